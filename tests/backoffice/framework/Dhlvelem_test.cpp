@@ -13,7 +13,7 @@ using hlvtest::TTestElement;
 namespace {
 
 struct ElementNaBazie : ::testing::Test, hlvtest::ElementyNaBazie {
-  std::unique_ptr<TTestElement> E{TDmHLVWDBase::Utworz<TTestElement>(nullptr, M.get())};
+  std::unique_ptr<TTestElement> E = TDmHLVWDBase::Utworz<TTestElement>(M.get());
   int Zmiany(int Akcja) {
     return W.Count("select count(*) from Zmiana where Akcja = " + std::to_string(Akcja));
   }
@@ -48,7 +48,7 @@ TEST_F(ElementNaBazie, NewSavesAndGetsItsIdThenASecondSaveUpdates) {
   EXPECT_EQ(Zmiany(hlvtest::AkcjaZmiany), 1);
   EXPECT_EQ(E->Wywolania.back(), "AktualizujWBazie " + std::to_string(Id));
 
-  std::unique_ptr<TTestElement> Inny{TDmHLVWDBase::Utworz<TTestElement>(nullptr, M.get())};
+  std::unique_ptr<TTestElement> Inny = TDmHLVWDBase::Utworz<TTestElement>(M.get());
   Inny->Wczytaj(Id);
   EXPECT_EQ(Inny->GetNazwa(), "Drugi");
   EXPECT_FALSE(Inny->CzyNowy());

@@ -22,7 +22,7 @@ std::vector<int> Zbior(TQelSetOfIntegers& S) {
 }
 
 struct ListaNaBazie : ::testing::Test, hlvtest::ElementyNaBazie {
-  std::unique_ptr<TTestLista> L{TDmHLVWDBase::Utworz<TTestLista>(nullptr, false, M.get())};
+  std::unique_ptr<TTestLista> L = TDmHLVWDBase::Utworz<TTestLista>(false, M.get());
   int A = Wstaw("Cebula", "3.5"), Bb = Wstaw("Arbuz", "7"), C = Wstaw("Banan", "1.25"), D = Wstaw("Daktyl", "2", 0);
 };
 
@@ -121,7 +121,7 @@ TEST_F(ListaNaBazie, TheElementOfARowIsKeptUntilTheNextRefresh) {
 }
 
 TEST_F(ListaNaBazie, UnbufferedListKeepsTheCurrentRowsElement) {
-  std::unique_ptr<TTestLista> U{TDmHLVWDBase::Utworz<TTestLista>(nullptr, true, M.get())};
+  std::unique_ptr<TTestLista> U = TDmHLVWDBase::Utworz<TTestLista>(true, M.get());
   U->Odswiez();
   U->SetPozycja(0);
   int Zwolnione = TTestElement::Zwolnione;

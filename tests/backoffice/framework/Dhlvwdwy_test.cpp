@@ -23,7 +23,7 @@ struct WykazyNaBazie : ::testing::Test {
   hlvtest::PolaczonaBaza P;
   THLVBazaDanych* B = P.B.get();
   hlvtest::DbWorld& W = P.W;
-  std::unique_ptr<TDmHLVWDWykazy> M = std::make_unique<TDmHLVWDWykazy>(nullptr, nullptr, B, nullptr);
+  std::unique_ptr<TDmHLVWDWykazy> M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
 
   void TearDown() override { SetNowFunction(nullptr); }
   void Wiersz(const std::string& Grupa, const std::string& Nazwa, const std::string& Wartosc) {
@@ -48,7 +48,7 @@ struct WykazyBezBazy : ::testing::Test {
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
   }
   void TearDown() override { SetNowFunction(nullptr); }
-  std::unique_ptr<TDmHLVWDWykazy> Nowy() { return std::make_unique<TDmHLVWDWykazy>(nullptr, nullptr, nullptr, nullptr); }
+  std::unique_ptr<TDmHLVWDWykazy> Nowy() { return TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, nullptr); }
   void Rejestr(const std::function<void(TRegistry&)>& Zapis) {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -162,9 +162,9 @@ TEST_F(WykazyNaBazie, ValueOfARemovedRowStaysUntilANewModule) {
   W.Sql->Exec("delete from Konfig");
   M->WczytajParametry();
   EXPECT_EQ(M->ParametrKonfiguracji(75, true)->Value(), "0");
-  TDmHLVWDWykazy Nowy(nullptr, nullptr, B, nullptr);
-  Nowy.WczytajParametry();
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(75, true)->Value(), "1");
+  auto Nowy = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  Nowy->WczytajParametry();
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(75, true)->Value(), "1");
 }
 
 TEST_F(WykazyNaBazie, SavingOneComponentOfASharedGroupKeepsTheOthersRows) {
@@ -195,11 +195,11 @@ TEST_F(WykazyNaBazie, SavingOneComponentOfASharedGroupKeepsTheOthersRows) {
   EXPECT_EQ(Wartosc("Inne", "GodzinaZamknieciaDnia"), "600");
 
   // The module's values are what a new module loads.
-  TDmHLVWDWykazy Nowy(nullptr, nullptr, B, nullptr);
-  Nowy.WczytajParametry();
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(120, true)->Value(), "0");
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(178, true)->Value(), "0");
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(368, true)->Value(), "600");
+  auto Nowy = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  Nowy->WczytajParametry();
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(120, true)->Value(), "0");
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(178, true)->Value(), "0");
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(368, true)->Value(), "600");
 }
 
 TEST_F(WykazyNaBazie, SaveWritesOnlyTheDifferenceAndRefusesForeignGroups) {
@@ -390,9 +390,9 @@ TEST_F(WykazyBezBazy, ConstructionClearsAndLooksUpTheVatChangeDate) {
   auto M = Nowy();
   EXPECT_EQ(M->ParametrDataZmianyStawekVAT, M->ParametrKonfiguracji(355, true));
   EXPECT_EQ(M->IleParametrowUrzadzen, 10);
-  EXPECT_EQ(M->BuforTowarow, nullptr);
+  EXPECT_EQ(M->BuforTowarow.Obiekt(), nullptr);
   EXPECT_FALSE(M->BuforTowarowZewnetrzny);
-  EXPECT_EQ(M->Etykiety, nullptr);
+  EXPECT_EQ(M->Etykiety.Obiekt(), nullptr);
   EXPECT_EQ(M->ImLSort->Width(), 20);
   EXPECT_EQ(M->ImLSort->Height(), 14);
   EXPECT_EQ(M->ImLProgress->Width(), 61);
@@ -401,14 +401,15 @@ TEST_F(WykazyBezBazy, ConstructionClearsAndLooksUpTheVatChangeDate) {
   EXPECT_EQ(M->GrupaKomponentu(M->CfgPartie), "Inne");
   EXPECT_EQ(M->GrupaKomponentu(M->CfgUrzadzenia), "Kasy");
   TComponent Wlasciciel(nullptr);
-  auto* Pierwszy = new TDmHLVWDWykazy(&Wlasciciel, nullptr, nullptr, nullptr);
-  auto* Drugi = new TDmHLVWDWykazy(&Wlasciciel, nullptr, nullptr, nullptr);
+  auto* Pierwszy = TDmHLVWDBase::UtworzDla<TDmHLVWDWykazy>(Wlasciciel, nullptr, nullptr, nullptr);
+  auto* Drugi = TDmHLVWDBase::UtworzDla<TDmHLVWDWykazy>(Wlasciciel, nullptr, nullptr, nullptr);
   EXPECT_EQ(Pierwszy->Name(), "DmHLVWDWykazy");
   EXPECT_EQ(Drugi->Owner(), &Wlasciciel);
   auto* Bufor = reinterpret_cast<THLVBuforTowarow*>(&M);
-  TDmHLVWDWykazy Z(nullptr, nullptr, nullptr, Bufor);
-  EXPECT_EQ(Z.BuforTowarow, Bufor);
-  EXPECT_TRUE(Z.BuforTowarowZewnetrzny);
+  auto Z = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, Bufor);
+  EXPECT_EQ(Z->BuforTowarow.Obiekt(), Bufor);
+  EXPECT_FALSE(Z->BuforTowarow.Wlasny());
+  EXPECT_TRUE(Z->BuforTowarowZewnetrzny);
 }
 
 TEST_F(WykazyNaBazie, NetworkRoleIsReadAtEveryLoad) {
