@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -13,6 +16,43 @@
 #include "tests/backoffice/framework/WdTestUtil.h"
 
 using hlvtest::KodBledu;
+
+// Stand-ins for classes of later libraries, which the framework knows by
+// name only; each logs its life.
+std::vector<std::string> Dziennik;
+
+class THLVBuforTowarow {
+ public:
+  explicit THLVBuforTowarow(TDmHLVWDWykazy* W) : Wykazy(W) { Dziennik.push_back("+BuforTowarow"); }
+  ~THLVBuforTowarow() { Dziennik.push_back("-BuforTowarow"); }
+  TDmHLVWDWykazy* Wykazy;
+};
+
+class THLVBuforyStanowMag {
+ public:
+  explicit THLVBuforyStanowMag(TDmHLVWDWykazy* W) : Wykazy(W) { Dziennik.push_back("+BuforyStanowMag"); }
+  ~THLVBuforyStanowMag() { Dziennik.push_back("-BuforyStanowMag"); }
+  TDmHLVWDWykazy* Wykazy;
+};
+
+class THLVKontrolaCentralna {
+ public:
+  THLVKontrolaCentralna() { Dziennik.push_back("+KontrolaCentralna"); }
+  ~THLVKontrolaCentralna() { Dziennik.push_back("-KontrolaCentralna"); }
+  void Wczytaj() { Dziennik.push_back("KontrolaCentralna.Wczytaj"); }
+};
+
+class TDmHLVDrukarka : public TDmHLVWDBase {
+  HLV_CLASS(TDmHLVDrukarka, TDmHLVWDBase)
+  TDmHLVDrukarka(const TKlucz& K, TComponent* Owner) : TDmHLVWDBase(K, Owner) { Dziennik.push_back("+Drukarka"); }
+  ~TDmHLVDrukarka() override { Dziennik.push_back("-Drukarka"); }
+  void WczytajUstawienia() { Dziennik.push_back("Drukarka.WczytajUstawienia"); }
+};
+
+class THLVEtykiety {
+ public:
+  ~THLVEtykiety() { Dziennik.push_back("-Etykiety"); }
+};
 
 namespace {
 
@@ -506,4 +546,106 @@ TEST(ZnakiSpecjalneWykazow, EveryByteValueSurvivesTheRoundTrip) {
       ASSERT_EQ(OdkodujZnakiSpecjalne(ZakodujZnakiSpecjalne(Para)), Para) << A << " " << B;
     }
   }
+}
+
+// ---- members from later libraries ----
+
+namespace {
+
+// What a later library's registration function does.
+void ZarejestrujBiblioteke() {
+  HLVZarejestrujCzlon<THLVBuforTowarow>([](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W); });
+  HLVZarejestrujCzlon<THLVBuforyStanowMag>(
+      [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforyStanowMag>(W); });
+  HLVZarejestrujCzlon<THLVKontrolaCentralna>([](TDmHLVWDWykazy*) { return std::make_unique<THLVKontrolaCentralna>(); },
+                                             [](THLVKontrolaCentralna* K) { K->Wczytaj(); });
+  HLVZarejestrujCzlon<TDmHLVDrukarka>(
+      [](TDmHLVWDWykazy*) {
+        auto D = TDmHLVWDBase::Utworz<TDmHLVDrukarka>();
+        D->WczytajUstawienia();
+        return D;
+      },
+      [](TDmHLVDrukarka* D) { D->WczytajUstawienia(); });
+}
+
+struct CzlonyZBibliotek : WykazyNaBazie {
+  void SetUp() override {
+    ZarejestrujBiblioteke();
+    Dziennik.clear();
+  }
+  void TearDown() override {
+    HLVWyrejestrujCzlon<THLVBuforTowarow>();
+    HLVWyrejestrujCzlon<THLVBuforyStanowMag>();
+    HLVWyrejestrujCzlon<THLVKontrolaCentralna>();
+    HLVWyrejestrujCzlon<TDmHLVDrukarka>();
+    WykazyNaBazie::TearDown();
+  }
+  using Linie = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(CzlonyZBibliotek, TheModuleMakesRefreshesAndFreesThemInItsOwnOrder) {
+  auto N = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  EXPECT_EQ(Dziennik, (Linie{"+BuforTowarow", "+BuforyStanowMag", "+KontrolaCentralna"}));
+  EXPECT_EQ(N->BuforyStanowMag->Wykazy, N.get());
+  EXPECT_TRUE(N->BuforTowarow.Wlasny());
+  EXPECT_FALSE(N->BuforTowarowZewnetrzny);
+  EXPECT_EQ(N->Drukarka.Obiekt(), nullptr);
+
+  // Only what exists is refreshed; a lazy member is made, loaded, on first use.
+  Dziennik.clear();
+  N->WczytajParametry();
+  EXPECT_EQ(Dziennik, (Linie{"KontrolaCentralna.Wczytaj"}));
+  TDmHLVDrukarka* D = N->GetDrukarka();
+  EXPECT_EQ(N->GetDrukarka(), D);
+  EXPECT_EQ(N->Drukarka.JakoModul(), D);
+  Dziennik.clear();
+  N->WczytajParametry();
+  EXPECT_EQ(Dziennik, (Linie{"KontrolaCentralna.Wczytaj", "Drukarka.WczytajUstawienia"}));
+
+  // A host program's object handed over is the module's to free.
+  N->Etykiety.Ustaw(std::make_unique<THLVEtykiety>());
+  Dziennik.clear();
+  N.reset();
+  EXPECT_EQ(Dziennik, (Linie{"-KontrolaCentralna", "-Etykiety", "-Drukarka", "-BuforyStanowMag", "-BuforTowarow"}));
+}
+
+TEST_F(CzlonyZBibliotek, AGivenProductBufferStaysItsGivers) {
+  THLVBuforTowarow Bufor(nullptr);
+  {
+    auto N = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, &Bufor);
+    EXPECT_EQ(N->BuforTowarow.Obiekt(), &Bufor);
+    EXPECT_TRUE(N->BuforTowarowZewnetrzny);
+  }
+  EXPECT_EQ(Dziennik, (Linie{"+BuforTowarow", "+BuforyStanowMag", "+KontrolaCentralna", "-KontrolaCentralna",
+                             "-BuforyStanowMag"}));
+}
+
+TEST_F(CzlonyZBibliotek, AMemberOfALibraryNotLinkedInIsEmptyAndAskingForItSaysWhichClass) {
+  HLVWyrejestrujCzlon<THLVBuforyStanowMag>();
+  HLVWyrejestrujCzlon<TDmHLVDrukarka>();
+  auto N = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  EXPECT_EQ(N->BuforyStanowMag.Obiekt(), nullptr);
+  try {
+    N->GetDrukarka();
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029);
+    EXPECT_EQ(E.Tekst, "TDmHLVDrukarka");
+  }
+  EXPECT_EQ(KodBledu([&] { N->GetNumeryDokumentow(); }), 2029);
+  EXPECT_EQ(N->NumeryDokumentow.Obiekt(), nullptr);
+  N->WczytajParametry();
+
+  // A factory that fails leaves the member empty for the next call.
+  int Proby = 0;
+  HLVZarejestrujCzlon<TDmHLVDrukarka>([&](TDmHLVWDWykazy*) {
+    if (++Proby == 1) throw std::runtime_error("brak ustawien");
+    return TDmHLVWDBase::Utworz<TDmHLVDrukarka>();
+  });
+  EXPECT_THROW(N->GetDrukarka(), std::runtime_error);
+  EXPECT_EQ(N->Drukarka.Obiekt(), nullptr);
+  EXPECT_NE(N->GetDrukarka(), nullptr);
+  EXPECT_EQ(Proby, 2);
 }
