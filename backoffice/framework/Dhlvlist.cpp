@@ -111,15 +111,19 @@ void TDmHLVListaElementow::ZwolnijElementBezBufora() {
   FPozycjaElementuBezBufora = -1;
 }
 
+void TDmHLVListaElementow::BudujSQL() {
+  if (OnBudujSQL)
+    OnBudujSQL(this, Query);
+  else
+    ZbudujSQL();
+}
+
 void TDmHLVListaElementow::Wyczysc() {
   Query->Close();
   ZwolnijElementBezBufora();
   PowiazZapytanie();
   if (!FPolaZOpisu) {
-    if (OnBudujSQL)
-      OnBudujSQL(this, Query);
-    else
-      ZbudujSQL();
+    BudujSQL();
     Wykazy->NadajPolaZOpisu(Query);
     FPolaZOpisu = true;
   }
@@ -138,10 +142,7 @@ void TDmHLVListaElementow::Odswiez() {
     ZwolnijElementBezBufora();
     PowiazZapytanie();
     Query->SetOpenEmpty(false);
-    if (OnBudujSQL)
-      OnBudujSQL(this, Query);
-    else
-      ZbudujSQL();
+    BudujSQL();
     PrzedOtwarciem(true);
     Query->Open();
     ZnajdzPoleKlucza();

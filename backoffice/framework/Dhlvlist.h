@@ -6,8 +6,8 @@
 // removes rows in memory, and exchanges identifier sets as text and through
 // the clipboard ("HLV7_Lista", the kind, one identifier a line). Query's
 // fields come from the columns its SQL describes (the SQL that ZbudujSQL
-// or OnBudujSQL gives when the list is first emptied, that is at its
-// creation); a derived list declares none:
+// gives when the list is first emptied, that is at its creation, so it must
+// run with the list's initial filters); a derived list declares none:
 //
 //   class TDmHLVListaMagazynow : public TDmHLVListaElementow {
 //     HLV_CLASS(TDmHLVListaMagazynow, TDmHLVListaElementow)
@@ -123,6 +123,7 @@ class TDmHLVListaElementow : public TDmHLVWDBase {
   void AfterConstruction() override;
 
  private:
+  void BudujSQL();
   bool FPolaZOpisu = false;
   void ZnajdzPoleKlucza();
   void ZwolnijElementBezBufora();

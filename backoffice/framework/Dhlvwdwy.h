@@ -319,7 +319,6 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   // limit), keeping fields it already has. Each SQL text is described once
   // per connection, by running it for at most one row.
   void NadajPolaZOpisu(TKMQuery* zapytanie);
-  const std::vector<THLVOpisPola>& OpisPol(TKMQuery* zapytanie);
 
   // ---- change markers ----
   bool CzyZmienilySieAsortymenty(TDateTime& od);
@@ -346,6 +345,7 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
 
  private:
   TMConfig* UtworzGrupe(THLVGrupaParametrow grupa);
+  const std::vector<THLVOpisPola>& OpisPol(TKMQuery* zapytanie);
   std::map<std::string, std::vector<THLVOpisPola>> FOpisyPol;
   void WczytajWszystkieGrupy();
   void WczytajRoleWSieci();
