@@ -71,7 +71,6 @@ class TDmHLVElement : public TDmHLVWDBase {
   THLVBazaDanych* BazaDanych() const;
   TMField* PoleKlucza();
 
-
  protected:
   // Runs UtworzNowy before the creation event.
   void AfterConstruction() override;
