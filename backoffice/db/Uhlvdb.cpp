@@ -458,6 +458,10 @@ void THLVBazaDanych::Odlacz() {
   Uprawnienia.reset();
   OdswiezNazweStanowiska();
   if (Baza && Baza->Connected()) {
+    // Work a caller left open is unfinished (the object may be going away
+    // while that work fails): it is undone, never committed with the
+    // closing rows.
+    if (Baza->GetInTransaction()) WycofTransakcji();
     if (Sesja >= 0) ZamknijSesje(Sesja);
     Baza->SetConnected(false);
   }
@@ -1259,7 +1263,7 @@ void THLVBazaDanych::KolejnaSesja() {
 void THLVBazaDanych::ZamknijSesje(int ASesjaId) {
   TNeutralizacja N(this);
   try {
-    if (!Baza->GetInTransaction()) Baza->StartTransaction();
+    Baza->StartTransaction();
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(ASesjaId));
     WierszSesji(ASesjaId, 2);
     Baza->Commit();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "backoffice/db/Uhlvhas.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
@@ -109,12 +111,36 @@ TEST_F(Polaczenie, SessionIsRecordedAndClosed) {
   EXPECT_TRUE(B->NazwaPolaczenia.empty());
 }
 
-TEST_F(Polaczenie, DisconnectInsideTransactionCommitsItWithTheClosingRow) {
+// Work a caller left open is unfinished: disconnecting undoes it, and so
+// does destroying the object while the caller's work fails; the session is
+// closed all the same, in a transaction of its own.
+TEST_F(Polaczenie, DisconnectOrDestructionRollsOpenWorkBackAndStillClosesTheSession) {
+  auto Akcje = [&](int S) {
+    return W.Scalar("select string_agg(Akcja::text, ',' order by ZmId) from Zmiana where SesjaId = " +
+                    std::to_string(S));
+  };
   Polacz();
+  int S = B->SesjaId;
   B->StartTransakcji();
   B->ExecSQL("insert into Magazyn (Nazwa) values ('M1')");
   B->Odlacz();
-  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 1);
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
+  EXPECT_EQ(Akcje(S), "1,2");
+  EXPECT_TRUE(B->TransakcjaWycofana);
+
+  int S2 = -1;
+  try {
+    THLVBazaDanych Lokalna(21, "7.3.117.371");
+    Lokalna.PolaczBezOkna("Test", "ADMIN", true);
+    S2 = Lokalna.SesjaId;
+    Lokalna.StartTransakcji();
+    Lokalna.ExecSQL("insert into Magazyn (Nazwa) values ('M2')");
+    throw std::runtime_error("the caller's second step fails");
+  } catch (const std::runtime_error&) {
+  }
+  ASSERT_GE(S2, 0);
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
+  EXPECT_EQ(Akcje(S2), "1,2");
 }
 
 TEST_F(Polaczenie, NextSessionClosesTheOldOneFirst) {
