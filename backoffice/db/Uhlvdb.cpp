@@ -302,9 +302,11 @@ void THLVBazaDanych::WewnPolacz() {
         break;
       case rbdPostgreSQL:
         // Client encoding and the escaped literal style make every byte of a
-        // literal arrive as written, whatever the data source sets.
+        // literal arrive as written, whatever the data source sets; the
+        // escapes are meant, so the server logs no warning for each of them.
         Opcje = {"set DateStyle to 'ISO, YMD'", "set default_transaction_isolation to 'read committed'",
-                 "set client_encoding to 'WIN1250'", "set standard_conforming_strings to off"};
+                 "set client_encoding to 'WIN1250'", "set standard_conforming_strings to off",
+                 "set escape_string_warning to off"};
         break;
       case rbdSybaseASE:
         Opcje = {"set ansinull ON", "set quoted_identifier ON", "set dateformat ymd",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "backoffice/db/Uhlvhas.h"
@@ -141,6 +142,36 @@ TEST_F(Polaczenie, DisconnectOrDestructionRollsOpenWorkBackAndStillClosesTheSess
   ASSERT_GE(S2, 0);
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
   EXPECT_EQ(Akcje(S2), "1,2");
+}
+
+// The data source may set nothing: the object's own session options make
+// every byte of a literal arrive as written, with no server warning for
+// each backslash.
+TEST_F(Polaczenie, SessionOptionsHoldWithoutTheDataSourcesSettings) {
+  std::string Ini = W.Dir.Path() + "/odbc.ini";
+  std::string Bez;
+  {
+    std::ifstream In(Ini, std::ios::binary);
+    for (std::string L; std::getline(In, L);)
+      if (L.rfind("ConnSettings", 0) != 0) Bez += L + "\n";
+  }
+  std::ofstream(Ini, std::ios::binary | std::ios::trunc) << Bez;
+  Polacz();
+  auto Pokaz = [&](const std::string& Nazwa) {
+    TKMQuery Q(nullptr);
+    B->PowiazQuery(&Q);
+    TStringList L;
+    L.Add("show " + Nazwa);
+    Q.SetSQL(&L);
+    Q.Open();
+    return Q.Fields()->GetFields(0)->GetAsString();
+  };
+  EXPECT_EQ(Pokaz("escape_string_warning"), "off");
+  EXPECT_EQ(Pokaz("standard_conforming_strings"), "off");
+  EXPECT_EQ(Pokaz("client_encoding"), "WIN1250");
+  EXPECT_EQ(Pokaz("DateStyle"), "ISO, YMD");
+  B->ExecSQL("insert into Magazyn (Nazwa) values (" + TxTools("a\\b\r\xB9").ToDBField() + ")");
+  EXPECT_EQ(W.Scalar("select Nazwa from Magazyn"), "a\\b\r\xB9");
 }
 
 TEST_F(Polaczenie, NextSessionClosesTheOldOneFirst) {
