@@ -37,91 +37,116 @@ bool SlowoOd(const std::string& T, size_t At, const char* Slowo) {
   return true;
 }
 
-// The position after the engine's row limit "top n" found at At (the word
-// top, blanks, 1 to 9 digits, then another character), or npos.
+// What each character of an SQL text is: code, part of a quoted literal or
+// identifier (its quotes included), or part of a comment ("--" to the end of
+// the line, "/* */"). An apostrophe in a comment would otherwise turn the
+// rest of the text into a literal and hide it from the rewrites. With
+// Ukosnik a backslash inside a literal takes the next character along, as
+// PostgreSQL reads literals with standard_conforming_strings off.
+enum TCzescSQL : char { csKod, csCytat, csKomentarz };
+std::vector<TCzescSQL> CzesciSQL(const std::string& T, bool Ukosnik) {
+  std::vector<TCzescSQL> K(T.size(), csKod);
+  for (size_t I = 0; I < T.size();) {
+    char C = T[I];
+    size_t J = I + 1;
+    TCzescSQL Czesc = csKod;
+    if (C == '\'' || C == '"') {
+      while (J < T.size() && T[J] != C) J += (Ukosnik && C == '\'' && T[J] == '\\') ? 2 : 1;
+      J = std::min(J + 1, T.size());
+      Czesc = csCytat;
+    } else if (C == '-' && J < T.size() && T[J] == '-') {
+      while (J < T.size() && T[J] != '\n' && T[J] != '\r') ++J;
+      Czesc = csKomentarz;
+    } else if (C == '/' && J < T.size() && T[J] == '*') {
+      J = T.find("*/", J + 1);
+      J = J == std::string::npos ? T.size() : J + 2;
+      Czesc = csKomentarz;
+    }
+    std::fill(K.begin() + static_cast<std::ptrdiff_t>(I), K.begin() + static_cast<std::ptrdiff_t>(J), Czesc);
+    I = J;
+  }
+  return K;
+}
+
+// The position after the engine's row limit found at At: the word top,
+// blanks, then 1 to 9 digits followed by another character, or the same
+// digits in parentheses ("top (n)", "top(n)"); npos when there is none.
 size_t KoniecTop(const std::string& T, size_t At, std::string* Liczba) {
-  if (!SlowoOd(T, At, "top") || At + 3 >= T.size() || !Odstep(T[At + 3])) return std::string::npos;
-  size_t P = At + 4;
+  if (!SlowoOd(T, At, "top") || At + 3 >= T.size()) return std::string::npos;
+  size_t P = At + 3;
   while (P < T.size() && Odstep(T[P])) ++P;
+  bool Nawias = P < T.size() && T[P] == '(';
+  if (!Nawias && P == At + 3) return std::string::npos;
+  if (Nawias)
+    for (++P; P < T.size() && Odstep(T[P]);) ++P;
   size_t D = P;
   while (D < T.size() && Cyfra(T[D])) ++D;
   if (D == P || D - P > 9 || D >= T.size()) return std::string::npos;
   if (Liczba) *Liczba = T.substr(P, D - P);
-  return D;
+  if (!Nawias) return D;
+  size_t K = D;
+  while (K < T.size() && Odstep(T[K])) ++K;
+  return K < T.size() && T[K] == ')' ? K + 1 : std::string::npos;
 }
 
 // PostgreSQL: every keyword LIKE becomes ILIKE; identifiers that merely
 // contain or begin with "like" stay as they are.
 void PostgresILike(std::string& T) {
   if (T.size() < 4) return;
+  std::vector<TCzescSQL> K = CzesciSQL(T, true);
   std::vector<size_t> Miejsca;
-  bool Cudzyslow = false;
-  char Poprzedni = 0;
   for (size_t I = 0; I + 4 <= T.size(); ++I) {
     char C = T[I];
-    if (C == '\'') {
-      Cudzyslow = !Cudzyslow;
-    } else if (!Cudzyslow && (C == 'l' || C == 'L') && !ZnakNazwy(Poprzedni) && SlowoOd(T, I, "like") &&
-               (I + 4 >= T.size() || !ZnakNazwy(T[I + 4]))) {
+    if (K[I] == csKod && (C == 'l' || C == 'L') && (I == 0 || !ZnakNazwy(T[I - 1])) && SlowoOd(T, I, "like") &&
+        (I + 4 >= T.size() || !ZnakNazwy(T[I + 4])))
       Miejsca.push_back(I);
-    }
-    Poprzedni = C;
   }
   for (auto It = Miejsca.rbegin(); It != Miejsca.rend(); ++It) T.insert(*It, 1, T[*It] == 'L' ? 'I' : 'i');
 }
 
 // PostgreSQL: "select top n ..." becomes "select ... limit n" at the end of
-// the same select (a subquery ends at its closing parenthesis).
+// the same select (a subquery ends at its closing parenthesis), ahead of any
+// comment that closes the text.
 void PostgresTop(std::string& T) {
   for (;;) {
-    bool Cudzyslow = false;
-    char Poprzedni = 0;
+    std::vector<TCzescSQL> K = CzesciSQL(T, true);
     size_t Start = std::string::npos, Koniec = 0;
     std::string Liczba;
     for (size_t I = 0; I < T.size(); ++I) {
       char C = T[I];
-      if (C == '\'') {
-        Cudzyslow = !Cudzyslow;
-      } else if (!Cudzyslow && (C == 't' || C == 'T') && !ZnakNazwy(Poprzedni)) {
-        size_t K = KoniecTop(T, I, &Liczba);
-        if (K != std::string::npos) {
-          // Only a row limit right after "select" or "select distinct".
-          size_t P = I;
-          while (P > 0 && (Odstep(T[P - 1]) || T[P - 1] == '\r' || T[P - 1] == '\n')) --P;
-          size_t W = P;
-          while (W > 0 && ZnakNazwy(T[W - 1])) --W;
-          std::string Slowo;
-          for (size_t J = W; J < P; ++J) Slowo += Male(T[J]);
-          if (Slowo == "select" || Slowo == "distinct") {
-            Start = I;
-            Koniec = K;
-            break;
-          }
-        }
+      if (K[I] != csKod || (C != 't' && C != 'T') || (I > 0 && ZnakNazwy(T[I - 1]))) continue;
+      size_t E = KoniecTop(T, I, &Liczba);
+      if (E == std::string::npos) continue;
+      // Only a row limit right after "select" or "select distinct".
+      size_t P = I;
+      while (P > 0 && (Odstep(T[P - 1]) || T[P - 1] == '\r' || T[P - 1] == '\n')) --P;
+      size_t W = P;
+      while (W > 0 && ZnakNazwy(T[W - 1])) --W;
+      std::string Slowo;
+      for (size_t J = W; J < P; ++J) Slowo += Male(T[J]);
+      if (Slowo == "select" || Slowo == "distinct") {
+        Start = I;
+        Koniec = E;
+        break;
       }
-      Poprzedni = C;
     }
     if (Start == std::string::npos) return;
     // The end of this select: the parenthesis that closes its subquery, a
-    // semicolon at its own depth, or the end of the text.
-    size_t Wstaw = T.size();
+    // semicolon at its own depth, or the end of the text; the limit goes
+    // after its last character of code.
+    size_t Granica = T.size();
     int Glebokosc = 0;
-    Cudzyslow = false;
     for (size_t I = Koniec; I < T.size(); ++I) {
-      char C = T[I];
-      if (C == '\'') Cudzyslow = !Cudzyslow;
-      if (Cudzyslow) continue;
-      if (C == '(') ++Glebokosc;
-      if (C == ')' && --Glebokosc < 0) {
-        Wstaw = I;
-        break;
-      }
-      if (C == ';' && Glebokosc == 0) {
-        Wstaw = I;
+      if (K[I] != csKod) continue;
+      if (T[I] == '(') ++Glebokosc;
+      if ((T[I] == ')' && --Glebokosc < 0) || (T[I] == ';' && Glebokosc == 0)) {
+        Granica = I;
         break;
       }
     }
-    while (Wstaw > Koniec && (Odstep(T[Wstaw - 1]) || T[Wstaw - 1] == '\r' || T[Wstaw - 1] == '\n')) --Wstaw;
+    size_t Wstaw = Koniec;
+    for (size_t I = Koniec; I < Granica; ++I)
+      if (K[I] == csCytat || (K[I] == csKod && !Odstep(T[I]) && T[I] != '\r' && T[I] != '\n')) Wstaw = I + 1;
     T.insert(Wstaw, " limit " + Liczba);
     T.erase(Start, Koniec - Start);
   }
@@ -129,24 +154,15 @@ void PostgresTop(std::string& T) {
 
 // SQL Anywhere 5 knows no row limits: "top n" is removed.
 void SybaseBezTop(std::string& T) {
-  bool Cudzyslow = false;
-  char Poprzedni = 0;
+  std::vector<TCzescSQL> K = CzesciSQL(T, false);
   for (size_t I = 0; I + 6 <= T.size(); ++I) {
     char C = T[I];
-    if (C == '\'') {
-      Cudzyslow = !Cudzyslow;
-    } else if (!Cudzyslow && (C == 't' || C == 'T') && !ZnakNazwy(Poprzedni)) {
-      size_t K = KoniecTop(T, I, nullptr);
-      if (K != std::string::npos) {
-        T.erase(I, K - I);
-        Poprzedni = ' ';
-        if (I > 0) Poprzedni = T[I - 1];
-        if (I == 0) Poprzedni = 0;
-        --I;  // the loop moves on to the character that followed the number
-        continue;
-      }
-    }
-    Poprzedni = C;
+    if (K[I] != csKod || (C != 't' && C != 'T') || (I > 0 && ZnakNazwy(T[I - 1]))) continue;
+    size_t E = KoniecTop(T, I, nullptr);
+    if (E == std::string::npos) continue;
+    T.erase(I, E - I);
+    K.erase(K.begin() + static_cast<std::ptrdiff_t>(I), K.begin() + static_cast<std::ptrdiff_t>(E));
+    --I;  // the loop moves on to the character that followed the number
   }
 }
 
@@ -600,11 +616,18 @@ void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
 }
 
 void THLVBazaDanych::DostosujSQL(THLVRodzajBazyDanych Rodzaj, std::string& Text) {
+  // Cursor moves pass here twice a row: a text without the words costs a
+  // plain search for each.
+  auto Zawiera = [&](const char* Slowo) {
+    for (size_t I = 0; I < Text.size(); ++I)
+      if (SlowoOd(Text, I, Slowo)) return true;
+    return false;
+  };
   if (Rodzaj == rbdPostgreSQL) {
-    PostgresILike(Text);
-    PostgresTop(Text);
+    if (Zawiera("like")) PostgresILike(Text);
+    if (Zawiera("top")) PostgresTop(Text);
   } else if (Rodzaj == rbdSybaseSQLAny5) {
-    SybaseBezTop(Text);
+    if (Zawiera("top")) SybaseBezTop(Text);
   }
 }
 

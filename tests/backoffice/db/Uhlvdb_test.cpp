@@ -424,6 +424,47 @@ TEST_F(Polecenia, PostgresRunsLikeCaseInsensitiveAndRowLimits) {
             "ALFA,BETA");
 }
 
+// Row limits in parentheses, and quotes inside comments, as the server runs
+// the rewritten text.
+TEST_F(Polecenia, PostgresRewritesRowLimitsInParenthesesAndSkipsComments) {
+  W.Sql->Exec("insert into Magazyn (Nazwa) values ('Alfa'), ('beta'), ('Gamma'), ('ALFABET')");
+  struct {
+    std::string SQL, Przepisany, Wynik;
+  } Przypadki[] = {
+      {"select top (2) Nazwa from Magazyn order by Nazwa desc",
+       "select  Nazwa from Magazyn order by Nazwa desc limit 2", "beta,Gamma"},
+      {"select top(1) Nazwa from Magazyn order by MagId", "select  Nazwa from Magazyn order by MagId limit 1", "Alfa"},
+      {"select Nazwa from Magazyn -- don't\r\nwhere Nazwa like 'alfa%' order by MagId",
+       "select Nazwa from Magazyn -- don't\r\nwhere Nazwa ilike 'alfa%' order by MagId", "Alfa,ALFABET"},
+      {"select top 2 Nazwa from Magazyn order by MagId -- the first two\r\n",
+       "select  Nazwa from Magazyn order by MagId limit 2 -- the first two\r\n", "Alfa,beta"},
+      {"select Nazwa from Magazyn where MagId = (select top ( 1 ) MagId from Magazyn /* it's */\r\n"
+       "  where Nazwa LIKE 'b%' order by MagId desc /* last ) */) or Nazwa like 'g%' order by MagId",
+       "select Nazwa from Magazyn where MagId = (select  MagId from Magazyn /* it's */\r\n"
+       "  where Nazwa ILIKE 'b%' order by MagId desc limit 1 /* last ) */) or Nazwa ilike 'g%' order by MagId",
+       "beta,Gamma"},
+      {"select Nazwa from Magazyn where Nazwa <> 'it\\'s' and Nazwa like 'BETA'",
+       "select Nazwa from Magazyn where Nazwa <> 'it\\'s' and Nazwa ilike 'BETA'", "beta"},
+      {"select top 1 Nazwa from Magazyn where Nazwa like 'a%' and Nazwa <> 'x' order by MagId desc",
+       "select  Nazwa from Magazyn where Nazwa ilike 'a%' and Nazwa <> 'x' order by MagId desc limit 1", "ALFABET"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.SQL);
+    std::string T = P.SQL;
+    THLVBazaDanych::DostosujSQL(rbdPostgreSQL, T);
+    EXPECT_EQ(T, P.Przepisany);
+    TKMQuery Q(nullptr);
+    B->PowiazQuery(&Q);
+    TStringList L;
+    L.Add(P.SQL);
+    Q.SetSQL(&L);
+    Q.Open();
+    std::string R;
+    for (Q.First(); !Q.Eof(); Q.Next()) R += (R.empty() ? "" : ",") + Q.Fields()->GetFields(0)->GetAsString();
+    EXPECT_EQ(R, P.Wynik);
+  }
+}
+
 TEST(PrzepisanieSQL, LikeBecomesIlikeForPostgres) {
   struct {
     std::string Przed, Po;
@@ -468,7 +509,13 @@ TEST(PrzepisanieSQL, TopForSqlAnywhereAndPostgres) {
       {rbdPostgreSQL, "select distinct top 3 A from T", "select distinct  A from T limit 3"},
       {rbdPostgreSQL, "select A from T where X = 'select top 1 '", "select A from T where X = 'select top 1 '"},
       {rbdPostgreSQL, "select top A from T", "select top A from T"},
+      {rbdPostgreSQL, "select top (1 A from T", "select top (1 A from T"},
       {rbdMSSQLServer, "select top 1 A from T", "select top 1 A from T"},
+      {rbdSybaseSQLAny5, "select top (5) A from T", "select  A from T"},
+      {rbdSybaseSQLAny5, "select top( 12 )A from T", "select A from T"},
+      {rbdSybaseSQLAny5, "select A -- don't\r\nfrom T where B in (select top 2 C from U)",
+       "select A -- don't\r\nfrom T where B in (select  C from U)"},
+      {rbdSybaseSQLAny5, "select /* top 1 */ A from T", "select /* top 1 */ A from T"},
   };
   for (const auto& P : Przypadki) {
     std::string T = P.Przed;
