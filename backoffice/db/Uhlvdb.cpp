@@ -166,6 +166,29 @@ void SybaseBezTop(std::string& T) {
   }
 }
 
+// The table an insert statement writes into ("insert [into] name", after
+// any blanks and comments), or empty for every other statement.
+std::string TabelaWstawiania(const std::string& T) {
+  std::vector<TCzescSQL> K = CzesciSQL(T, false);
+  size_t I = 0;
+  auto Pomin = [&] {
+    while (I < T.size() && (K[I] == csKomentarz || Odstep(T[I]) || T[I] == '\r' || T[I] == '\n')) ++I;
+  };
+  auto Slowo = [&](const char* S) {
+    size_t N = std::char_traits<char>::length(S);
+    if (!SlowoOd(T, I, S) || (I + N < T.size() && ZnakNazwy(T[I + N]))) return false;
+    I += N;
+    return true;
+  };
+  Pomin();
+  if (!Slowo("insert")) return std::string();
+  Pomin();
+  if (Slowo("into")) Pomin();
+  size_t Od = I;
+  while (I < T.size() && (K[I] == csCytat || (K[I] == csKod && (ZnakNazwy(T[I]) || T[I] == '.')))) ++I;
+  return T.substr(Od, I - Od);
+}
+
 const char* const NaglowkiLogu[6] = {
     "Błąd polecenia SQL:\r\n",
     "Błąd zapytania SQL:\r\n",
@@ -298,6 +321,7 @@ void THLVBazaDanych::WewnPolacz() {
     BazaQuery(S, T, P, K, E);
   };
   Log->SetDTFormat(fmt4YDateTime);
+  TabelaOstatniegoWstawienia.clear();
   Baza->SetConnected(true);
 
   // The literal style follows the engine of every connection, so a process
@@ -544,16 +568,25 @@ void THLVBazaDanych::ZamknijZapytanie() {
 }
 
 int THLVBazaDanych::PobierzAutoId() {
+  // PostgreSQL: the id of the row the last insert wrote into its own table.
+  // lastval() answers with whichever sequence moved last, a trigger's too,
+  // and raises (aborting the caller's transaction) when the session has
+  // inserted nothing.
+  std::string SQL = "select @@identity as OstatniId";
+  if (RodzajBazyDanych == rbdPostgreSQL) {
+    if (TabelaOstatniegoWstawienia.empty()) return -1;
+    SQL = "select hlv_ostatni_id(" + Lit(TabelaOstatniegoWstawienia) + ") as OstatniId";
+  }
   bool Fo = Zapytanie->ForwardOnly();
   int Wynik = -1;
   try {
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
-    OtworzZapytanie(RodzajBazyDanych == rbdPostgreSQL ? "select lastval() as OstatniId"
-                                                      : "select @@identity as OstatniId");
+    OtworzZapytanie(SQL);
     Zapytanie->First();
-    if (!Zapytanie->Eof()) Wynik = Zapytanie->Fields()->GetFields(0)->GetAsInteger();
+    if (!Zapytanie->Eof() && !Zapytanie->Fields()->GetFields(0)->GetIsNull())
+      Wynik = Zapytanie->Fields()->GetFields(0)->GetAsInteger();
   } catch (...) {
     ZamknijZapytanie();
     Zapytanie->SetForwardOnly(Fo);
@@ -634,6 +667,10 @@ void THLVBazaDanych::DostosujSQL(THLVRodzajBazyDanych Rodzaj, std::string& Text)
 void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Params, TMQueryContext Kontekst,
                                const Exception* E) {
   DostosujSQL(RodzajBazyDanych, Text);
+  if (Kontekst == mqcAfterExecSQL || Kontekst == mqcErrorExecSQL) {
+    std::string Tabela = TabelaWstawiania(Text);
+    if (!Tabela.empty()) TabelaOstatniegoWstawienia = Kontekst == mqcAfterExecSQL ? Tabela : std::string();
+  }
   if (Kontekst == mqcBeforeExecSQL && TylkoDoOdczytu && NeutralizacjaTylkoDoOdczytu <= 0) throw EHLVDBError(1014);
   int Rodzaj = Kontekst / 3, Etap = Kontekst % 3;
   if (Etap == 2 && BlokadaLogu <= 0 && !Trim(Log->GetPath()).empty()) {
