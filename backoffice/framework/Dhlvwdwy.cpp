@@ -351,12 +351,17 @@ void TDmHLVWDWykazy::WczytajParametry() {
   DataOstatniegoBOWczytana = false;
   // Taken before loading, so a change made meanwhile is seen next time; a
   // load that fails must not count as one, so the old time comes back.
-  TDateTime Poprzedni = CzasWczytaniaParametrow;
+  TDateTime Poprzedni = CzasWczytaniaParametrow, PoprzedniSerwera = CzasSerweraWczytaniaParametrow;
   CzasWczytaniaParametrow = Now();
   try {
+    // The change stamps are the server's: a workstation clock ahead of it
+    // would hide every change made meanwhile.
+    if (!WymaganaBaza(BazaDanych)->GetPolaczenieAktywne()) throw EHLVDBError(1002);
+    CzasSerweraWczytaniaParametrow = BazaDanych->PobierzCzasSerwera();
     WczytajWszystkieGrupy();
   } catch (...) {
     CzasWczytaniaParametrow = Poprzedni;
+    CzasSerweraWczytaniaParametrow = PoprzedniSerwera;
     throw;
   }
 }

@@ -265,6 +265,9 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   bool CentralaSieci = false;
   bool WeryfikacjaPozycji = false;
   TDateTime CzasWczytaniaParametrow = 0;
+  // The server's time at the same load: what CzyZmienionoParametry compares
+  // the server's change stamp with.
+  TDateTime CzasSerweraWczytaniaParametrow = 0;
   THLVRaportTowaruEvent OnRaportKontrakty;
   THLVRaportTowaruEvent OnRaportObrot;
   THLVRaportTowaruEvent OnRaportPrzychod;
@@ -360,6 +363,8 @@ std::string ListaLiczbNaTekst(TQelSetOfIntegers* zbior, int wciecie, int naLinie
 
 // Change markers in configuration group "ZmianyKonfiguracji".
 void ZarejestrujZmianeParametrow(THLVBazaDanych* baza);
+// od is the server's time of the last load (CzasSerweraWczytaniaParametrow),
+// never the workstation's clock.
 bool CzyZmienionoParametry(THLVBazaDanych* baza, TDateTime od);
 void ZarejestrujZmianeKategoriiIParametrow(THLVBazaDanych* baza);
 void ZarejestrujZmianeAsortymentow(THLVBazaDanych* baza);

@@ -18,6 +18,29 @@ create extension if not exists citext;
 create function getdate() returns timestamp(3) language sql volatile
   as 'select localtimestamp(3)';
 
+-- The identity value the session's last insert into a table generated, as
+-- the other engines' @@identity, but of that table only: a sequence that a
+-- trigger moved does not count. Null when the table has no identity column
+-- or the session inserted no row into it; it never raises, so a caller's
+-- transaction goes on.
+create function hlv_ostatni_id(tabela text) returns bigint language plpgsql volatile as $$
+declare
+  sekwencja text;
+begin
+  select pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) into sekwencja
+    from pg_attribute a
+   where a.attrelid = to_regclass(tabela) and a.attnum > 0 and not a.attisdropped
+     and pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) is not null
+   order by a.attnum
+   limit 1;
+  if sekwencja is null then
+    return null;
+  end if;
+  return currval(sekwencja);
+exception when object_not_in_prerequisite_state then
+  return null;
+end $$;
+
 -- User tables ('U') and views ('V') of the current schema; names match
 -- without regard to letter case, as the other engines' catalogues do.
 create view sysobjects as

@@ -115,11 +115,12 @@ TEST_F(WykazyNaBazie, NumberZeroAnswersItsDefaultThenTheStoredValue) {
 
 TEST_F(WykazyNaBazie, FailedLoadDoesNotCountAsALoad) {
   M->WczytajParametry();
-  TDateTime Udany = M->CzasWczytaniaParametrow;
+  TDateTime Udany = M->CzasWczytaniaParametrow, UdanySerwera = M->CzasSerweraWczytaniaParametrow;
   Wiersz("Wykazy", "CenySprzedazyBrutto", "0");
   B->Odlacz();
   EXPECT_EQ(KodBledu([&] { M->WczytajParametry(); }), 1002);
   EXPECT_EQ(M->CzasWczytaniaParametrow, Udany);
+  EXPECT_EQ(M->CzasSerweraWczytaniaParametrow, UdanySerwera);
   EXPECT_EQ(M->ParametrKonfiguracji(0, true)->Value(), "1");
 }
 
@@ -305,6 +306,21 @@ TEST_F(WykazyNaBazie, ParameterMarkerAnswersByTheStoredTime) {
   EXPECT_EQ(Wiersze("ZmianyKonfiguracji"), 2);
   W.Sql->Exec("update Konfig set ParWartosc = 'zepsute' where ParNazwa = 'Parametry'");
   EXPECT_TRUE(CzyZmienionoParametry(B, Now()));
+}
+
+// The load is timed by the server's clock, as the stamps are: with the
+// workstation's clock two minutes ahead, a change stamped after the load is
+// still seen, and one stamped before it is not.
+TEST_F(WykazyNaBazie, ParameterChangeIsSeenWithTheWorkstationClockAhead) {
+  Wiersz("ZmianyKonfiguracji", "Parametry", TdtTools(CzasSerwera() - Sekunda).ToString(fmtDateTimeCompressed));
+  TDateTime Stacja = Now() + 2.0 / MinsPerDay;
+  SetNowFunction([&] { return Stacja; });
+  M->WczytajParametry();
+  EXPECT_NEAR(M->CzasSerweraWczytaniaParametrow, CzasSerwera(), 5 * Sekunda);
+  EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+  ZarejestrujZmianeParametrow(B);
+  EXPECT_TRUE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+  EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasWczytaniaParametrow));  // the workstation's time misses it
 }
 
 TEST_F(WykazyNaBazie, StampsInsertThenUpdateOneRowWithTheServerTime) {
