@@ -818,11 +818,67 @@ TDateTime FromUnixTime(const struct timespec& ts)
 
 std::atomic<unsigned> gTempCounter{0};
 
-// A fresh temporary name beside path.
+// A fresh temporary name beside path. It is hidden and ends in "~", so a
+// crash's leftover matches no listing of the exchange folders: those take no
+// hidden files, and their masks end in an extension or start with a prefix.
 std::string TempNameBeside(const std::string& diskPath)
 {
-    return diskPath + ".~" + std::to_string(getpid()) + "-" +
-           std::to_string(gTempCounter.fetch_add(1)) + ".tmp";
+    const size_t slash = diskPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : diskPath.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? diskPath : diskPath.substr(slash + 1);
+    // Leave room below NAME_MAX, cutting at a UTF-8 character boundary.
+    size_t cut = std::min<size_t>(base.size(), 64);
+    while (cut > 0 && cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    base.resize(cut);
+    return dir + ".~" + base + "." + std::to_string(getpid()) + "-" +
+           std::to_string(gTempCounter.fetch_add(1)) + "~";
+}
+
+// Makes a rename or a new name in the folder of diskPath durable. A file
+// system that cannot sync a folder (EINVAL) has nothing more to do.
+bool SyncFolderOf(const std::string& diskPath)
+{
+    const size_t slash = diskPath.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : diskPath.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return ok;
+}
+
+// The file a path names after following every symbolic link on its last
+// component; a dangling link gives the path it points at. False (errno set)
+// on a loop.
+bool FollowLinks(const std::string& diskPath, std::string& target)
+{
+    target = diskPath;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) >= buf.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string link(buf.data(), static_cast<size_t>(n));
+        const size_t slash = target.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            target = link;
+        else
+            target = target.substr(0, slash + 1) + link;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -898,11 +954,40 @@ bool DeleteFile(const std::string& path)
     return ::unlink(Disk(path).c_str()) == 0 ? true : Fail(false);
 }
 
+namespace {
+// A file moved to another file system, as the Windows move does it: a copy
+// that is on disk before the original goes. Folders do not move across.
+bool MoveFileAcross(const std::string& oldName, const std::string& newName)
+{
+    const std::string from = Disk(oldName), to = Disk(newName);
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
+        return Fail(false);
+    if (!S_ISREG(st.st_mode)) {
+        tLastError = EXDEV;
+        return false;
+    }
+    if (!CopyFile(oldName, newName, true))
+        return false;
+    if (!SyncFolderOf(to) || ::unlink(from.c_str()) != 0) {
+        // Never both: a file left in its folder would be taken up again.
+        const int e = errno;
+        ::unlink(to.c_str());
+        tLastError = e;
+        return false;
+    }
+    SyncFolderOf(from);
+    return true;
+}
+}  // namespace
+
 bool RenameFile(const std::string& oldName, const std::string& newName)
 {
     const std::string from = Disk(oldName), to = Disk(newName);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
+    if (errno == EXDEV)
+        return MoveFileAcross(oldName, newName);
     if (errno != EINVAL && errno != ENOSYS)
         return Fail(false);
     // The file system cannot refuse to replace by itself.
@@ -911,7 +996,11 @@ bool RenameFile(const std::string& oldName, const std::string& newName)
         tLastError = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? true : Fail(false);
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return Fail(false);
+    return MoveFileAcross(oldName, newName);
 }
 
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists)
@@ -1118,7 +1207,12 @@ std::string GetModuleFileName()
 
 void WriteFileAtomic(const std::string& path, const std::string& data)
 {
-    const std::string to = Disk(path);
+    // A link stays a link: the file it points at is the one replaced.
+    std::string to;
+    if (!FollowLinks(Disk(path), to)) {
+        tLastError = errno;
+        RaiseLastOSError("Cannot write file \"" + path + "\"");
+    }
     const std::string tmp = TempNameBeside(to);
     // Keep the mode of a file that is replaced.
     mode_t mode = 0666;
@@ -1143,6 +1237,11 @@ void WriteFileAtomic(const std::string& path, const std::string& data)
     if (!ok) {
         ::unlink(tmp.c_str());
         tLastError = e;
+        RaiseLastOSError("Cannot write file \"" + path + "\"");
+    }
+    // Without this the rename may be lost in a crash, leaving the old file.
+    if (!SyncFolderOf(to)) {
+        tLastError = errno;
         RaiseLastOSError("Cannot write file \"" + path + "\"");
     }
 }

@@ -168,7 +168,8 @@ bool ForceDirectories(const std::string& path);  // creates every missing level
 bool CreateDir(const std::string& path);
 bool RemoveDir(const std::string& path);         // an empty folder
 bool DeleteFile(const std::string& path);
-// Fails (false) when newName exists, as on Windows.
+// Fails (false) when newName exists, as on Windows. A file moves to another
+// file system too: copied, synced, then deleted; a folder does not.
 bool RenameFile(const std::string& oldName, const std::string& newName);
 // Windows CopyFile: with failIfExists an existing target is an error;
 // otherwise it is replaced. The target appears whole or not at all.
@@ -195,8 +196,10 @@ std::string GetTempPath();
 std::string GetModuleFileName();
 
 // Writes the file through a temporary file in the same folder and a rename,
-// so the path holds the old content or the new, never half of it. Raises
-// EOSError naming the path.
+// so the path holds the old content or the new, never half of it; the folder
+// is synced after the rename. A symbolic link is kept and the file it points
+// at replaced. The temporary file is hidden, so no listing without faHidden
+// sees one a crash left behind. Raises EOSError naming the path.
 void WriteFileAtomic(const std::string& path, const std::string& data);
 // The whole content; raises EOSError naming the path.
 std::string ReadFileBytes(const std::string& path);
