@@ -12,6 +12,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -1316,6 +1318,30 @@ bool MatchesFileMask(const std::string& name, const std::string& mask)
     return GlobMatch(n.c_str(), m.c_str());
 }
 
+namespace {
+std::mutex gRunTimeLogMutex;
+std::function<void(const std::string&)> gRunTimeLog;
+
+void RunTimeLog(const std::string& note)
+{
+    std::function<void(const std::string&)> log;
+    {
+        std::lock_guard<std::mutex> lock(gRunTimeLogMutex);
+        log = gRunTimeLog;
+    }
+    if (log)
+        log(note);
+    else
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(note).c_str());
+}
+}  // namespace
+
+void SetRunTimeLogFunction(std::function<void(const std::string&)> log)
+{
+    std::lock_guard<std::mutex> lock(gRunTimeLogMutex);
+    gRunTimeLog = std::move(log);
+}
+
 struct TSearchRec::State {
     std::vector<TSearchRec> found;
     size_t next = 0;
@@ -1352,6 +1378,12 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec)
         const std::string name = Utf8ToCp1250(diskName);
         if (!MatchesFileMask(name, mask))
             continue;
+        if (Cp1250ToUtf8(name) != diskName) {
+            // Its CP1250 text ("?" in place of what it lacks) names no file,
+            // so a caller could neither open, move nor delete it.
+            RunTimeLog("File name with no CP1250 form left out of the listing: \"" + dir + name + "\"");
+            continue;
+        }
         struct stat st;
         if (::stat((diskDir + "/" + diskName).c_str(), &st) != 0)
             continue;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/DateTime.h"
@@ -228,7 +229,8 @@ struct TSearchRec {
 
 // FindFirst takes a folder and a mask ("/x/imp_dok_*.xml"). It lists ordinary
 // files, plus folders when attr has faDirectory and hidden files when it has
-// faHidden; "." and ".." are never listed. Names come in the order NTFS
+// faHidden; "." and ".." are never listed. A name with no CP1250 form is left
+// out, with a note to the run-time log: its CP1250 text would name no file. Names come in the order NTFS
 // lists them: upper-cased, by Unicode code unit. Returns 0 when a file was found, else an error code (ENOENT).
 int FindFirst(const std::string& path, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
@@ -238,6 +240,11 @@ void FindClose(TSearchRec& rec);
 // "*.*" matches every name, and a mask ending in "." matches names without a
 // dot.
 bool MatchesFileMask(const std::string& name, const std::string& mask);
+
+// Where the run-time writes a note that is no error of its caller's (a file
+// name left out of a listing). Without a function, notes go to the standard
+// error. An empty function restores that.
+void SetRunTimeLogFunction(std::function<void(const std::string&)> log);
 
 // ----------------------------------------------------------- file handles
 

@@ -363,6 +363,35 @@ TEST(Files, FindFirstListsOrdinaryFilesInNameOrder)
     EXPECT_NE(0, FindFirst(dir.Path() + "/missing/*", faAnyFile, sr));
 }
 
+TEST(Files, NamesWithNoCp1250FormAreLeftOutOfTheListingWithANote)
+{
+    hlvtest::TempDir dir;
+    std::vector<std::string> notes;
+    SetRunTimeLogFunction([&](const std::string& note) { notes.push_back(note); });
+    // Valid UTF-8 without a CP1250 form (a snowman, Cyrillic), and bytes that
+    // are no UTF-8 at all, beside names that convert.
+    const std::vector<std::string> foreign = {"imp_dok_0001_\xE2\x98\x83.xml", "imp_dok_0001_\xD0\x96.xml",
+                                              "imp_dok_0001_\xB9.xml"};
+    for (const std::string& disk : foreign) {
+        const int fd = ::open((dir.Path() + "/" + disk).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    for (const char* n : {"imp_dok_0001_a.xml", "imp_dok_0001_ż.xml", "imp_dok_0001_?.xml"})
+        WriteFileAtomic(dir.Path() + "/" + n, n);
+    const std::vector<std::string> listed = ListNames(dir.Path(), "imp_dok_0001_*.xml", faReadOnly | faArchive);
+    SetRunTimeLogFunction(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"imp_dok_0001_?.xml", "imp_dok_0001_a.xml", "imp_dok_0001_ż.xml"}), listed);
+    ASSERT_EQ(3u, notes.size());
+    for (const std::string& note : notes)
+        EXPECT_NE(std::string::npos, note.find(dir.Path() + "/imp_dok_0001_?.xml")) << note;
+    // Every listed name reaches its file, as an import loop needs.
+    for (const std::string& name : listed) {
+        EXPECT_EQ(name, ReadFileBytes(dir.Path() + "/" + name));
+        EXPECT_TRUE(DeleteFile(dir.Path() + "/" + name)) << name;
+    }
+}
+
 TEST(Files, HandlesReachPastFourGigabytes)
 {
     hlvtest::TempDir dir;
