@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -357,28 +358,146 @@ std::string QuotedStr(const std::string& s)
     return "'" + StringReplace(s, "'", "''", rfReplaceAll) + "'";
 }
 
+namespace {
+// One conversion of Format, written by the C library.
+template <typename T>
+void AppendOne(std::string& out, const std::string& spec, T value)
+{
+    char buffer[128];
+    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    if (n < 0)
+        return;
+    if (static_cast<size_t>(n) < sizeof buffer) {
+        out.append(buffer, static_cast<size_t>(n));
+        return;
+    }
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    out.append(big.data(), static_cast<size_t>(n));
+}
+}  // namespace
+
 std::string Format(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    char buffer[512];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     std::string out;
-    if (n < 0) {
-        va_end(copy);
-        return out;
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        const char* const start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        std::string spec = "%";
+        while (*p && std::strchr("-+ #0", *p))
+            spec += *p++;
+        if (*p == '*') {
+            spec += std::to_string(va_arg(args, int));
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                spec += *p++;
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                const int precision = va_arg(args, int);
+                if (precision >= 0)  // a negative one counts as none
+                    spec += "." + std::to_string(precision);
+                ++p;
+            } else {
+                spec += '.';
+                while (*p >= '0' && *p <= '9')
+                    spec += *p++;
+            }
+        }
+        std::string length;
+        while (*p && std::strchr("hlLqjzt", *p))
+            length += *p++;
+        const char conversion = *p;
+        if (conversion)
+            ++p;
+        spec += length;
+        spec += conversion;
+        const bool isLong = length == "l", isLongLong = length == "ll" || length == "q";
+        switch (conversion) {
+        case 'd':
+        case 'i':
+            if (isLong)
+                AppendOne(out, spec, va_arg(args, long));
+            else if (isLongLong)
+                AppendOne(out, spec, va_arg(args, long long));
+            else if (length == "j")
+                AppendOne(out, spec, va_arg(args, intmax_t));
+            else if (length == "z" || length == "t")
+                AppendOne(out, spec, va_arg(args, ptrdiff_t));
+            else
+                AppendOne(out, spec, va_arg(args, int));
+            break;
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            if (isLong)
+                AppendOne(out, spec, va_arg(args, unsigned long));
+            else if (isLongLong)
+                AppendOne(out, spec, va_arg(args, unsigned long long));
+            else if (length == "j")
+                AppendOne(out, spec, va_arg(args, uintmax_t));
+            else if (length == "z" || length == "t")
+                AppendOne(out, spec, va_arg(args, size_t));
+            else
+                AppendOne(out, spec, va_arg(args, unsigned));
+            break;
+        case 'c':
+            AppendOne(out, spec, va_arg(args, int));
+            break;
+        case 's':
+            if (isLong)
+                AppendOne(out, spec, va_arg(args, const wchar_t*));
+            else
+                AppendOne(out, spec, va_arg(args, const char*));
+            break;
+        case 'p':
+            AppendOne(out, spec, va_arg(args, void*));
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': {
+            // Numbers follow the locale settings, as every other formatting
+            // function does; the C library writes its own locale's radix.
+            std::string number;
+            if (length == "L")
+                AppendOne(number, spec, va_arg(args, long double));
+            else
+                AppendOne(number, spec, va_arg(args, double));
+            const char* radix = std::localeconv()->decimal_point;
+            const std::string cRadix = radix && *radix ? radix : ".";
+            const size_t at = number.find(cRadix);
+            if (at != std::string::npos)
+                number.replace(at, cRadix.size(), 1, FormatSettings.DecimalSeparator);
+            out += number;
+            break;
+        }
+        case 'n':
+            (void)va_arg(args, void*);  // never written through
+            break;
+        default:
+            out.append(start, p);  // no conversion: kept as written
+        }
     }
-    if (static_cast<size_t>(n) < sizeof buffer) {
-        out.assign(buffer, static_cast<size_t>(n));
-    } else {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, copy);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(copy);
+    va_end(args);
     return out;
 }
 

@@ -105,6 +105,8 @@ std::string StringOfChar(char c, int count);
 std::string QuotedStr(const std::string& s);
 
 // printf-style formatting into a std::string (CP1250 in, CP1250 out).
+// Floating-point conversions write FormatSettings.DecimalSeparator, as the
+// other number texts do. No positional arguments; "%n" writes nothing.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ----------------------------------------------------------------- numbers

@@ -195,6 +195,20 @@ TEST(Numbers, FloatsUseTheLocaleSeparator)
     EXPECT_EQ(',', FormatSettings.DecimalSeparator);
 }
 
+TEST(Numbers, FormatWritesNumbersWithTheLocaleSeparator)
+{
+    EXPECT_EQ("1234,50", Format("%.2f", 1234.5));
+    EXPECT_EQ("-0,01|   2,500|7,0  |", Format("%.2f|%8.3f|%-5.1f|", -0.005, 2.5, 7.0));
+    EXPECT_EQ("1,500000e+00 2,5E-07 0,5 1e+20", Format("%e %.1E %g %g", 1.5, 2.5e-7, 0.5, 1e20));
+    EXPECT_EQ("3,14159265358979324", Format("%.17Lf", 3.14159265358979323846L));
+    EXPECT_EQ("  1,2|1,234560", Format("%*.*f|%.*f", 5, 1, 1.23, -1, 1.23456));  // no precision: 6
+    EXPECT_EQ("VAT 23,0% of 10,00 (3)", Format("%s %.1f%% of %.2f (%d)", "VAT", 23.0, 10.0, 3));
+    EXPECT_EQ("12 -4 ff 9223372036854775807 x", Format("%ld %hd %x %lld %c", 12L, static_cast<short>(-4), 255u, 9223372036854775807LL, 'x'));
+    FormatSettings.DecimalSeparator = '.';
+    EXPECT_EQ("1234.50", Format("%.2f", 1234.5));
+    ResetFormatSettings();
+}
+
 TEST(Numbers, FormatFloatPictures)
 {
     struct Case {
