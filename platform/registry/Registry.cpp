@@ -302,21 +302,52 @@ std::string AutostartFolder()
     return IncludeTrailingPathDelimiter(base) + "autostart";
 }
 
+// One file per value: '/', '%', control characters and a leading '.' are
+// written as %XX, so no two names meet and no entry is hidden; the default
+// value (no name) is "%", which no other name gives.
 std::string AutostartFile(const std::string& valueName)
 {
-    std::string name = valueName;
-    for (char& c : name)
-        if (c == '/' || static_cast<unsigned char>(c) < ' ')
-            c = '_';
+    static const char hex[] = "0123456789ABCDEF";
+    std::string name = valueName.empty() ? std::string("%") : std::string();
+    for (size_t i = 0; i < valueName.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(valueName[i]);
+        if (b < 0x20 || b == 0x7F || b == '/' || b == '%' || (i == 0 && b == '.')) {
+            name += '%';
+            name += hex[b >> 4];
+            name += hex[b & 15];
+        } else {
+            name += static_cast<char>(b);
+        }
+    }
     return AutostartFolder() + PathDelim + name + ".desktop";
 }
 
 constexpr const char* kAutostartMarker = "X-HLV-Registry-Value=";
 
+// A value of a desktop entry's key: the escapes of its string type, so a line
+// break stays inside its line.
+std::string DesktopString(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out;
+}
+
 // One argument of an Exec line, quoted when it needs it.
 std::string DesktopArg(const std::string& arg)
 {
-    const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+    const std::string reserved = " \t\r\n\"'\\><~|&;$*?#()`";
     bool needs = arg.empty();
     for (char c : arg)
         if (reserved.find(c) != std::string::npos)
@@ -335,10 +366,8 @@ std::string DesktopArg(const std::string& arg)
     }
     // The Exec value is itself an escaped string, and % starts a field code.
     std::string value;
-    for (char c : out) {
-        if (c == '\\')
-            value += "\\\\";
-        else if (c == '%')
+    for (char c : DesktopString(out)) {
+        if (c == '%')
             value += "%%";
         else
             value += c;
@@ -354,11 +383,9 @@ std::string DesktopEntry(const Value& v)
             exec += ' ';
         exec += DesktopArg(arg);
     }
-    std::string name;
-    for (char c : v.name)
-        name += (c == '\r' || c == '\n') ? ' ' : c;
-    return "[Desktop Entry]\nType=Application\nName=" + Cp1250ToUtf8(name) + "\nExec=" +
-           Cp1250ToUtf8(exec) + "\n" + kAutostartMarker + Cp1250ToUtf8(name) + "\n";
+    const std::string name = Cp1250ToUtf8(DesktopString(v.name));
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + Cp1250ToUtf8(exec) +
+           "\n" + kAutostartMarker + name + "\n";
 }
 
 bool OurAutostartFile(const std::string& path)

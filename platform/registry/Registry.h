@@ -18,7 +18,10 @@
 //
 // Values under the user's "Software\Microsoft\Windows\CurrentVersion\Run" key
 // are also kept as XDG autostart entries,
-// $XDG_CONFIG_HOME/autostart/<value name>.desktop, Exec from the value's data.
+// $XDG_CONFIG_HOME/autostart/<value name>.desktop, Exec from the value's data,
+// escaped by the desktop-entry rules. In the file name '/', '%', control
+// characters and a leading '.' are written as %XX and the default value is
+// "%", so each value has a visible file of its own.
 
 #include <cstdint>
 #include <string>

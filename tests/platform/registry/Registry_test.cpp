@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <sys/wait.h>
@@ -425,6 +426,52 @@ TEST_F(RegistryTest, RunValuesBecomeAutostartEntries)
     ASSERT_TRUE(machine.OpenKey(kRun, true));
     machine.WriteString("Maszyna", "x");
     EXPECT_FALSE(FileExists(Autostart("Maszyna")));
+}
+
+TEST_F(RegistryTest, AutostartEntryKeepsLineBreaksInItsLinesAndOneFilePerValue)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kRun, true));
+    // A line break in the data or the name stays inside its key's line.
+    reg.WriteString("Zła\nnazwa\\x", "prog \"a\nb\" c\r\nX-Obce=1 50%");
+    const std::string entry = ReadFileBytes(Autostart("Zła%0Anazwa\\x"));
+    EXPECT_EQ(Cp1250ToUtf8("[Desktop Entry]\nType=Application\nName=Zła\\nnazwa\\\\x\n"
+                           "Exec=prog \"a\\nb\" \"c\\r\\nX-Obce=1\" 50%%\n"
+                           "X-HLV-Registry-Value=Zła\\nnazwa\\\\x\n"),
+              entry);
+
+    // Names that were one file before: "/" and "_", the default value, a
+    // leading dot, "%" itself. Each has its own visible entry.
+    const std::vector<std::string> names = {"a/b", "a_b", "", ".ukryty", "a%2Fb"};
+    for (const std::string& n : names)
+        reg.WriteString(n, "prog " + std::to_string(n.size()));
+    auto entries = [&] {
+        std::vector<std::string> files;
+        TSearchRec sr;
+        for (int r = FindFirst(dir_.Path() + "/config/autostart/*", faAnyFile, sr); r == 0; r = FindNext(sr))
+            files.push_back(sr.Name);
+        FindClose(sr);
+        return files;
+    };
+    const std::vector<std::string> files = entries();
+    EXPECT_EQ(names.size() + 1, files.size());
+    std::set<std::string> marked;
+    for (const std::string& f : files) {
+        EXPECT_NE('.', f[0]) << f;
+        const std::string text = Utf8ToCp1250(ReadFileBytes(dir_.Path() + "/config/autostart/" + f));
+        const std::string key = "\nX-HLV-Registry-Value=";
+        const size_t at = text.find(key);
+        ASSERT_NE(std::string::npos, at) << f;
+        const size_t from = at + key.size();
+        marked.insert(text.substr(from, text.find('\n', from) - from));
+    }
+    for (const std::string& n : names)
+        EXPECT_EQ(1u, marked.count(n)) << n;
+    // Deleting one value takes only its own entry.
+    EXPECT_TRUE(reg.DeleteValue("a/b"));
+    EXPECT_TRUE(reg.DeleteValue(""));
+    EXPECT_EQ(names.size() - 1, entries().size());
+    EXPECT_NE(std::string::npos, ReadFileBytes(Autostart("a_b")).find("Exec=prog 3\n"));
 }
 
 }  // namespace
