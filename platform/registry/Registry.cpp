@@ -196,6 +196,10 @@ Store Parse(const std::string& utf8)
         }
         if (line.empty())
             continue;
+        // The writer escapes every control character (a CR of a file edited
+        // elsewhere included).
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            refuse(lineNo, "a control character");
         if (line[0] == '[') {
             size_t i = 1;
             std::string path;

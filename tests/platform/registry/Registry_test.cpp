@@ -137,6 +137,7 @@ TEST_F(RegistryTest, FileNotReadWholeIsReadInPartButNeverWrittenOver)
         good + "s Zly=\\x4\n",
         good + "s Zly=koniec\\\n",
         good + "smieci\n",
+        good + "s Inna=x\r\n",                          // a line break of another system
         good + "s Obcy=\xD0\x96\n",                    // UTF-8 with no CP1250 form
         good + "s Obcy=\xB9\n",                         // no UTF-8 at all
     };
