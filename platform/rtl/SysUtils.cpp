@@ -361,10 +361,10 @@ std::string QuotedStr(const std::string& s)
 namespace {
 // One conversion of Format, written by the C library.
 template <typename T>
-void AppendOne(std::string& out, const std::string& spec, T value)
+void AppendOne(std::string& out, const std::string& directive, T value)
 {
     char buffer[128];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     if (n < 0)
         return;
     if (static_cast<size_t>(n) < sizeof buffer) {
@@ -372,7 +372,7 @@ void AppendOne(std::string& out, const std::string& spec, T value)
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
     out.append(big.data(), static_cast<size_t>(n));
 }
 }  // namespace
@@ -394,27 +394,27 @@ std::string Format(const char* format, ...)
             ++p;
             continue;
         }
-        std::string spec = "%";
+        std::string directive = "%";
         while (*p && std::strchr("-+ #0", *p))
-            spec += *p++;
+            directive += *p++;
         if (*p == '*') {
-            spec += std::to_string(va_arg(args, int));
+            directive += std::to_string(va_arg(args, int));
             ++p;
         } else {
             while (*p >= '0' && *p <= '9')
-                spec += *p++;
+                directive += *p++;
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 const int precision = va_arg(args, int);
                 if (precision >= 0)  // a negative one counts as none
-                    spec += "." + std::to_string(precision);
+                    directive += "." + std::to_string(precision);
                 ++p;
             } else {
-                spec += '.';
+                directive += '.';
                 while (*p >= '0' && *p <= '9')
-                    spec += *p++;
+                    directive += *p++;
             }
         }
         std::string length;
@@ -423,49 +423,49 @@ std::string Format(const char* format, ...)
         const char conversion = *p;
         if (conversion)
             ++p;
-        spec += length;
-        spec += conversion;
+        directive += length;
+        directive += conversion;
         const bool isLong = length == "l", isLongLong = length == "ll" || length == "q";
         switch (conversion) {
         case 'd':
         case 'i':
             if (isLong)
-                AppendOne(out, spec, va_arg(args, long));
+                AppendOne(out, directive, va_arg(args, long));
             else if (isLongLong)
-                AppendOne(out, spec, va_arg(args, long long));
+                AppendOne(out, directive, va_arg(args, long long));
             else if (length == "j")
-                AppendOne(out, spec, va_arg(args, intmax_t));
+                AppendOne(out, directive, va_arg(args, intmax_t));
             else if (length == "z" || length == "t")
-                AppendOne(out, spec, va_arg(args, ptrdiff_t));
+                AppendOne(out, directive, va_arg(args, ptrdiff_t));
             else
-                AppendOne(out, spec, va_arg(args, int));
+                AppendOne(out, directive, va_arg(args, int));
             break;
         case 'u':
         case 'o':
         case 'x':
         case 'X':
             if (isLong)
-                AppendOne(out, spec, va_arg(args, unsigned long));
+                AppendOne(out, directive, va_arg(args, unsigned long));
             else if (isLongLong)
-                AppendOne(out, spec, va_arg(args, unsigned long long));
+                AppendOne(out, directive, va_arg(args, unsigned long long));
             else if (length == "j")
-                AppendOne(out, spec, va_arg(args, uintmax_t));
+                AppendOne(out, directive, va_arg(args, uintmax_t));
             else if (length == "z" || length == "t")
-                AppendOne(out, spec, va_arg(args, size_t));
+                AppendOne(out, directive, va_arg(args, size_t));
             else
-                AppendOne(out, spec, va_arg(args, unsigned));
+                AppendOne(out, directive, va_arg(args, unsigned));
             break;
         case 'c':
-            AppendOne(out, spec, va_arg(args, int));
+            AppendOne(out, directive, va_arg(args, int));
             break;
         case 's':
             if (isLong)
-                AppendOne(out, spec, va_arg(args, const wchar_t*));
+                AppendOne(out, directive, va_arg(args, const wchar_t*));
             else
-                AppendOne(out, spec, va_arg(args, const char*));
+                AppendOne(out, directive, va_arg(args, const char*));
             break;
         case 'p':
-            AppendOne(out, spec, va_arg(args, void*));
+            AppendOne(out, directive, va_arg(args, void*));
             break;
         case 'f':
         case 'F':
@@ -479,9 +479,9 @@ std::string Format(const char* format, ...)
             // function does; the C library writes its own locale's radix.
             std::string number;
             if (length == "L")
-                AppendOne(number, spec, va_arg(args, long double));
+                AppendOne(number, directive, va_arg(args, long double));
             else
-                AppendOne(number, spec, va_arg(args, double));
+                AppendOne(number, directive, va_arg(args, double));
             const char* radix = std::localeconv()->decimal_point;
             const std::string cRadix = radix && *radix ? radix : ".";
             const size_t at = number.find(cRadix);
