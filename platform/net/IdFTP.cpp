@@ -330,7 +330,7 @@ void TIdFTP::Get(const std::string& sourceFile, const std::string& destFile, boo
     if (!canOverwrite && fs::exists(dest, ec))
         throw EIdException("Destination file exists: " + destFile);
     fs::path part = dest.parent_path() / ("." + dest.filename().string() + ".part");
-    FileCloser out{fopen(part.c_str(), "wb")};
+    FileCloser out{fopen(part.c_str(), "wbe")};
     if (!out.f)
         throw EIdException("Cannot create file " + destFile);
     PrepareRequest(UrlOf(FDir, sourceFile));
