@@ -361,7 +361,7 @@ void TIdFTP::Put(const std::string& sourceFile, const std::string& destFile, boo
 {
     CheckConnected();
     CheckCommandArgument(destFile);
-    FileCloser in{fopen(Cp1250ToUtf8(sourceFile).c_str(), "rb")};
+    FileCloser in{fopen(Cp1250ToUtf8(sourceFile).c_str(), "rbe")};
     if (!in.f)
         throw EIdException("Cannot open file " + sourceFile);
     std::error_code ec;
