@@ -65,9 +65,10 @@ public:
     void ChangeDir(const std::string& folder);
     // The folder as this client addresses it ("" is the log-in folder).
     const std::string& CurrentDir() const { return FDir; }
-    // Name list (NLST) of the current folder. A name with no exact CP1250
-    // form is not in names but in serverOnlyNames, as the server's own bytes:
-    // under a stand-in such as "?" it would name another file or none.
+    // Name list (NLST) of the current folder. Every name in names goes back
+    // to the server as exactly the bytes it sent. A name with no exact CP1250
+    // form is in serverOnlyNames instead, as the server's own bytes: under a
+    // stand-in such as "?" it would name another file or none.
     void List(std::vector<std::string>& names, std::vector<std::string>& serverOnlyNames);
     // Fetches a remote file of the current folder into a local path. The file
     // is written beside the target first and takes the target's place only
