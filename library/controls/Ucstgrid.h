@@ -244,6 +244,8 @@ class TMCustomGrid : public TCustomGrid
   virtual int GetTreeNodeLevelAndState(int ARow, bool &HasChildren, bool &IsExpanded);
   virtual bool CellHit(int X, int Y, int ACol, int ARow, TMCellHit &Hit);
   virtual bool IsClickableCellArea(const TMCellHit &Hit);
+  // A descendant that answers true adjusts the row height (AutoAdjustRowHeight)
+  // at the end of its constructor, where this answer first counts.
   virtual bool DrawBorder() { return false; }
   virtual int GetTreeButtonSize() { return 16; }
   virtual bool TreeCapable();

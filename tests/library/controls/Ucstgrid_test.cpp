@@ -399,6 +399,53 @@ TEST_F(Grid, MultiRowSelectionByKeys)
   EXPECT_EQ(events, 1);  // one event for the bulk change
 }
 
+TEST_F(Grid, KeyTableOfTheMultiRowStyle)
+{
+  G->SetStyle(mgsMultiRowSelect);
+  struct Case {
+    WORD key;
+    unsigned shift;
+    TMGridNavigation nav;
+    std::set<int> chosen;
+    int anchor;
+  } cases[] = {
+      {VK_DOWN, 0, mgnDown, {5}, 5},
+      {VK_DOWN, ssCtrl, mgnDown, {4}, 2},
+      {VK_DOWN, ssShift, mgnDown, {2, 3, 4, 5}, 2},
+      {VK_UP, ssCtrl | ssShift, mgnUp, {2, 3}, 2},
+      {VK_LEFT, ssShift, mgnLeft, {2, 3, 4}, 2},  // the column moved: the range applies
+      {VK_LEFT, ssCtrl | ssShift, mgnPageLeft, {2, 3, 4}, 2},
+      {VK_HOME, ssCtrl, mgnFirstCol, {4}, 2},
+      {VK_HOME, ssCtrl | ssShift, mgnFirstCell, {0, 1, 2}, 2},
+      {VK_PRIOR, ssShift, mgnPageUp, {0, 1, 2}, 2},
+      {VK_NEXT, ssCtrl | ssShift, mgnLastRow, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+                                               38, 39}, 2},
+      {VK_END, 0, mgnLastCol, {4}, 4},
+  };
+  for (const Case &c : cases) {
+    G->MultiSelectAll(false);
+    Cell(1, 4);
+    G->SetMRAnchor(2);
+    G->MultiSelectRow(4, true, false);
+    Navigations.clear();
+    Key(c.key, c.shift);
+    ASSERT_EQ(Navigations.size(), 1u) << c.key << " " << c.shift;
+    EXPECT_EQ(Navigations[0], c.nav) << c.key << " " << c.shift;
+    EXPECT_EQ(Chosen(), c.chosen) << c.key << " " << c.shift;
+    EXPECT_EQ(G->MRAnchor(), c.anchor) << c.key << " " << c.shift;
+  }
+}
+
+TEST_F(Grid, ClickOnAnotherCellDeliversTheEditorsText)
+{
+  Key(VK_F2);
+  G->InplaceEditor()->SetText("wpisany");
+  Click(2, 3);
+  EXPECT_EQ(Accepted, std::vector<std::string>{"0,0=wpisany/-1"});
+  EXPECT_EQ(Current(), (std::pair<int, int>{2, 3}));
+}
+
 TEST_F(Grid, ChecksToggleFromTheKeyboardOnlyWhenEnabled)
 {
   Styles[{0, 3}] = mesLeftCheck;
@@ -628,6 +675,29 @@ TEST_F(Paint, HorizontalLinesOnlyRunThroughTheEmptyArea)
   EXPECT_EQ(Px(250, 3 * h - 1), ColorToRGB(clRed));  // stripes to the right edge
   EXPECT_EQ(Px(250, 3 * h - 2), Bg());
   EXPECT_EQ(Px(59, 3 * h + 5), Bg());
+}
+
+class TBorderedGrid : public TMCustomGrid
+{
+public:
+  explicit TBorderedGrid(TComponent *owner) : TMCustomGrid(owner) { AutoAdjustRowHeight(); }
+  bool DrawBorder() override { return true; }
+};
+
+TEST_F(Paint, BorderedCellsHaveASunkenFrame)
+{
+  auto *bordered = new TBorderedGrid(&Form);
+  bordered->SetParent(&Form);
+  bordered->SetBounds(0, 220, 317, 117);
+  bordered->SetCols(2);
+  bordered->SetRows(3);
+  EXPECT_EQ(bordered->RowHeight(), G->RowHeight() + 4);
+  bordered->Repaint();
+  TRect cell = bordered->CellRect(1, 1);
+  const TColor bg = ColorToRGB(bordered->Color());
+  EXPECT_NE(bordered->Canvas()->Pixels(cell.Left, cell.Top + 5), bg);
+  EXPECT_NE(bordered->Canvas()->Pixels(cell.Left + 1, cell.Top + 5), bg);
+  EXPECT_EQ(bordered->Canvas()->Pixels(cell.Left + 2, cell.Top + 5), bg);
 }
 
 TEST_F(Paint, SelectionColoursPerStyle)

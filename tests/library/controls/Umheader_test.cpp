@@ -135,6 +135,14 @@ TEST_F(Header, ScrollsWithItsGrid)
   for (int i = 0; i < 3; ++i) H->Sections()->Add()->SetSize(100);  // six of 100 in about 400
   Application->ProcessMessages();
   ASSERT_EQ(grid.Cols(), 6);
+  TEdit elsewhere(&Form);
+  elsewhere.SetParent(&Form);
+  elsewhere.SetTop(250);
+  elsewhere.SetFocus();
+  H->SetFocusControl(&grid);
+  Click(20, 5, 20, 5);  // a press focuses the header's control
+  EXPECT_TRUE(grid.Focused());
+  Clicks.clear();
   grid.SetLeftCol(2);
   EXPECT_EQ(H->FirstVisibleSection(), 2);
   EXPECT_EQ(Inner()->Left(), -200);
