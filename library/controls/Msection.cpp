@@ -288,6 +288,7 @@ TMSlave::~TMSlave()
   OnNotify = nullptr;
   OnGetSize = nullptr;
   SetHeader(nullptr);
+  SetLeader(nullptr);
   FControl = nullptr;
 }
 
@@ -316,6 +317,25 @@ void TMSlave::SetHeader(TMCustomHeader *header)
   }
 }
 
+void TMSlave::SetLeader(TMCustomLeader *leader)
+{
+  if (leader == FLeader) return;
+  if (leader && leader->Leader()) return;
+  if (TMCustomLeader *old = FLeader) {
+    Notify(msnLeaderDetached, -1);
+    auto &list = old->FSlaves;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FLeader = nullptr;
+    old->SizeChanged();
+  }
+  FLeader = leader;
+  if (leader) {
+    leader->FSlaves.push_back(this);
+    Notify(msnLeaderAttached, -1);
+    leader->SizeChanged();
+  }
+}
+
 void TMSlave::GetSize(int &width, int &height)
 {
   width = GetSystemMetrics(SM_CXSCREEN);
@@ -334,6 +354,7 @@ void TMSlave::GetSize(int &width, int &height)
 void TMSlave::SizeChanged()
 {
   if (FHeader) FHeader->SizeChanged();
+  if (FLeader) FLeader->SizeChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -361,7 +382,8 @@ void TMMaster::ReleaseSlaves()
   FSections = std::make_unique<TMSections>(nullptr);
   while (!FSlaves.empty()) {
     TMSlave *slave = FSlaves.front();
-    slave->SetHeader(nullptr);
+    if (static_cast<TMMaster *>(slave->Header()) == this) slave->SetHeader(nullptr);
+    if (static_cast<TMMaster *>(slave->Leader()) == this) slave->SetLeader(nullptr);
     if (!FSlaves.empty() && FSlaves.front() == slave) FSlaves.erase(FSlaves.begin());
   }
 }
@@ -732,4 +754,73 @@ void TMCustomHeader::DoSectionResize(int index, int size)
 {
   TMMaster::DoSectionResize(index, size);
   if (TMCustomHeader *h = Header()) AdjustChainedMasterSection(h, index);
+}
+
+// ---------------------------------------------------------------------------
+// TMCustomLeader
+
+TMCustomLeader::TMCustomLeader(TComponent *owner) : TMMaster(owner) {}
+
+void TMCustomLeader::SetLeader(TMCustomLeader *value)
+{
+  if (value == this || !FOwnSlave) return;
+  if (value) FreeAllSlaves();
+  FOwnSlave->SetLeader(value);
+}
+
+void TMCustomLeader::SetFirstVisibleSection(int index)
+{
+  if (TMCustomLeader *l = Leader()) {
+    index = std::min(std::max(index, 0), std::max(l->GetMaxFirstVisibleSection(), 0));
+    l->SetFirstVisibleSection(index);
+  }
+  TMMaster::SetFirstVisibleSection(index);
+}
+
+void TMCustomLeader::LocalSlaveNotify(TMSlave *, TMSlaveNotification notification, int index)
+{
+  TMCustomLeader *l = Leader();
+  if (!l) return;
+  switch (notification) {
+  case msnLeaderAttached:
+    SetBounds(Left(), Top(), Width(), Height());
+    break;
+  case msnLeaderScrolled:
+    SetFirstVisibleSection(l->FirstVisibleSection());
+    break;
+  case msnLeaderSectionChanged:
+    if (index < 0 || ChainedMasterDiffers(l)) AdjustToChainedMaster(l);
+    break;
+  default:
+    break;
+  }
+}
+
+void TMCustomLeader::UpdateSlave(TMSlave *slave, int index)
+{
+  if (slave->Leader() == this && slave->OnNotify) slave->OnNotify(slave, msnLeaderSectionChanged, index);
+}
+
+void TMCustomLeader::ScrollSlave(TMSlave *slave)
+{
+  if (slave->Leader() == this && slave->OnNotify) slave->OnNotify(slave, msnLeaderScrolled, -1);
+}
+
+void TMCustomLeader::FreeSlave(TMSlave *slave) { slave->SetLeader(nullptr); }
+
+void TMCustomLeader::GetSlaveSize(TMSlave *slave, int &size)
+{
+  if (slave->Leader() != this) {
+    size = 0;
+    return;
+  }
+  int width = 0, height = 0;
+  slave->GetSize(width, height);
+  size = height;
+}
+
+void TMCustomLeader::DoSectionResize(int index, int size)
+{
+  TMMaster::DoSectionResize(index, size);
+  if (TMCustomLeader *l = Leader()) AdjustChainedMasterSection(l, index);
 }

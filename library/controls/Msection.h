@@ -16,6 +16,7 @@ class TMSections;
 class TMMaster;
 class TMSlave;
 class TMCustomHeader;
+class TMCustomLeader;
 class TImageList;
 
 enum TMSlaveNotification : uint8_t {
@@ -127,6 +128,8 @@ class TMSlave : public TComponent
   TWinControl *Control() const { return FControl; }
   TMCustomHeader *Header() const { return FHeader; }
   void SetHeader(TMCustomHeader *header);
+  TMCustomLeader *Leader() const { return FLeader; }
+  void SetLeader(TMCustomLeader *leader);
   // The follower's usable width and height; the screen's while it is hidden.
   void GetSize(int &width, int &height);
   void SizeChanged();
@@ -139,6 +142,7 @@ private:
   TWinControl *FControl;
   bool FInSizeQuery = false;
   TMCustomHeader *FHeader = nullptr;
+  TMCustomLeader *FLeader = nullptr;
 };
 
 using TMSectionEvent = std::function<void(TMMaster *Sender, TMSection *Section)>;
@@ -258,4 +262,25 @@ protected:
 
 private:
   bool FAutoHeight = true;
+};
+
+// The vertical twin of the header: its sections are rows and its slaves
+// follow it by their heights. The system has no concrete leader.
+class TMCustomLeader : public TMMaster
+{
+  HLV_CLASS(TMCustomLeader, TMMaster)
+  explicit TMCustomLeader(TComponent *owner);
+
+  // The leader this leader follows (one level of chaining only).
+  TMCustomLeader *Leader() const { return FOwnSlave ? FOwnSlave->Leader() : nullptr; }
+  void SetLeader(TMCustomLeader *value);
+  void SetFirstVisibleSection(int index) override;
+
+protected:
+  void LocalSlaveNotify(TMSlave *slave, TMSlaveNotification notification, int index) override;
+  void UpdateSlave(TMSlave *slave, int index) override;
+  void ScrollSlave(TMSlave *slave) override;
+  void FreeSlave(TMSlave *slave) override;
+  void GetSlaveSize(TMSlave *slave, int &size) override;
+  void DoSectionResize(int index, int size) override;
 };

@@ -234,6 +234,49 @@ TEST_F(Layout, OneLevelOfChaining)
   EXPECT_EQ(follower.Sections()->GetSections(1)->Size(), 70);
 }
 
+class TPlainLeader : public TMCustomLeader
+{
+public:
+  explicit TPlainLeader(TComponent *owner) : TMCustomLeader(owner) {}
+
+protected:
+  int GetBeginPos() override { return 0; }
+  int GetFullSize() override { return Height(); }
+  void RedrawSection(int) override {}
+};
+
+TEST_F(Layout, LeadersLayOutRowsByHeight)
+{
+  TPlainLeader leader(&Form), follower(&Form), third(&Form);
+  leader.SetParent(&Form);
+  leader.SetBounds(0, 0, 30, 300);
+  for (int size : {40, 40}) leader.Sections()->Add()->SetSize(size);
+  TCustomControl grid(&Form);
+  grid.SetParent(&Form);
+  Form.Show();
+  Follower f(&grid, 500);
+  f.Slave.OnGetSize = [](TMSlave *, int &w, int &h) {
+    w = 500;
+    h = 120;
+  };
+  f.Slave.SetLeader(&leader);
+  EXPECT_EQ(leader.GetMaxSize(), 120);  // the heights count, not the widths
+  EXPECT_EQ(leader.Sections()->GetSections(1)->GetRealSize(), 80);
+  f.Heard.clear();
+  leader.Sections()->GetSections(0)->SetAllowClick(false);
+  leader.Sections()->GetSections(0)->SetSize(100);
+  leader.SetFirstVisibleSection(1);
+  EXPECT_EQ(f.Heard, (std::vector<std::pair<TMSlaveNotification, int>>{
+                         {msnLeaderSectionChanged, 0}, {msnLeaderSectionChanged, -1}, {msnLeaderScrolled, -1}}));
+  follower.SetLeader(&leader);
+  third.SetLeader(&follower);  // one level of chaining
+  EXPECT_EQ(third.Leader(), nullptr);
+  EXPECT_EQ(follower.Sections()->Count(), 2);
+  f.Heard.clear();
+  f.Slave.SetLeader(nullptr);
+  EXPECT_EQ(f.Heard.front().first, msnLeaderDetached);
+}
+
 TEST_F(Layout, DestroyingAHeaderDetachesItsSlaves)
 {
   TCustomControl grid(&Form);
