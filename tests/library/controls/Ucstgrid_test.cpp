@@ -8,7 +8,9 @@
 #include <map>
 #include <set>
 
+#include "library/controls/Mwallpap.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/VclTest.h"
 
 namespace {
@@ -698,6 +700,67 @@ TEST_F(Paint, BorderedCellsHaveASunkenFrame)
   EXPECT_NE(bordered->Canvas()->Pixels(cell.Left, cell.Top + 5), bg);
   EXPECT_NE(bordered->Canvas()->Pixels(cell.Left + 1, cell.Top + 5), bg);
   EXPECT_EQ(bordered->Canvas()->Pixels(cell.Left + 2, cell.Top + 5), bg);
+}
+
+TEST_F(Paint, WallpaperScrollsWithTheContent)
+{
+  // A picture of 7 x 400 whose rows tell their own y.
+  TBitmap picture(7, 400);
+  for (int y = 0; y < 400; ++y) {
+    picture.Canvas()->Pen()->SetColor(RGB(0, y % 256, y / 256));
+    picture.Canvas()->MoveTo(0, y);
+    picture.Canvas()->LineTo(7, y);
+  }
+  TMWallpaper paper(nullptr);
+  paper.Picture()->SetGraphic(&picture);
+  paper.SetTile(true);
+  G->SetWallpaper(&paper);
+  G->SetShowHorizontalLine(false);
+  G->SetShowVerticalLine(false);
+  Cell(2, 0);
+  auto Y = [&](int x, int y) {
+    TColor c = Px(x, y);
+    return GetGValue(c) + 256 * GetBValue(c);
+  };
+  G->Repaint();
+  EXPECT_EQ(Y(3, 5), 5);
+  G->SetTopRow(2);
+  G->Repaint();
+  EXPECT_EQ(Y(3, 5), 5 + 2 * G->RowHeight());  // the picture moved with the rows
+  G->SetWallpaper(nullptr);
+  EXPECT_EQ(paper.RegisteredCount(), 0);
+}
+
+TEST_F(Paint, LeftCheckKeepsItsStripOnEveryLineBesideImages)
+{
+  TImageList images(nullptr);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images.Add(&red, nullptr);
+  G->SetImages(&images);
+  G->SetLinesPerRow(2);
+  G->SetCheckboxWidth(20);
+  G->OnGetImages = [](TObject *, int, int &, int &, int &pic, int &, bool) { pic = 0; };
+  G->OnGetEditedLine = [](TObject *, int, int, int &line) { line = 1; };
+  Styles[{0, 4}] = mesLeftCheck;
+  G->SetMode(mgmStatic);
+  Cell(2, 0);
+  G->Repaint();
+  TRect rc = G->CellRect(0, 4);
+  // The picture starts after the check strip + 1 on both lines alike.
+  int first = -1;
+  for (int x = rc.Left; x < rc.Right && first < 0; ++x)
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      if (Px(x, y) == clRed) {
+        first = x;
+        break;
+      }
+  EXPECT_EQ(first, rc.Left + 20 + 1);
+  // Only the edited (second) line shows the check box.
+  const int lineHeight = (G->RowHeight() - 1) / 2;
+  EXPECT_EQ(Px(rc.Left + 10, rc.Top + 2), Bg());
+  EXPECT_NE(Px(rc.Left + 10, rc.Top + lineHeight + lineHeight / 2), Bg());
 }
 
 TEST_F(Paint, SelectionColoursPerStyle)
