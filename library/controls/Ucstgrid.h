@@ -57,6 +57,9 @@ enum TMGridNavigation : uint8_t {
   mgnEditCancel
 };
 
+// The two check-box styles, toggled by clicks, never typed into.
+inline bool IsCheckStyle(TMEditStyle s) { return s == mesRightCheck || s == mesLeftCheck; }
+
 enum TMGridMultiRowCode : uint8_t { mrcNone, mrcSelect, mrcSelectOnly, mrcToggle, mrcAddRange, mrcSelectRange };
 
 // What a point inside a cell hits (CellHit).
