@@ -510,6 +510,11 @@ TEST_F(Grid, ClicksOnLinesAndCellsAndMultiSelection)
   Click(1, 2);
   EXPECT_EQ(Current(), (std::pair<int, int>{1, 2}));
   EXPECT_EQ(clicks, std::vector<std::string>{"1,2"});
+  Navigations.clear();
+  TPoint p = Mid(0, 3);
+  ClickControl(G, p.X, p.Y, mbLeft, true);  // the second press carries the double click
+  EXPECT_EQ(clicks, (std::vector<std::string>{"1,2", "0,3", "0,3d"}));
+  EXPECT_EQ(Navigations.back(), mgnDblClick);
 
   G->SetStyle(mgsMultiRowSelect);
   Click(0, 4);
