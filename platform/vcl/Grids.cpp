@@ -223,7 +223,7 @@ static void CalcAxis(TGridAxisDrawInfo& A, const std::vector<int>& Sizes, int Fi
                      int LineWidth)
 {
     A.EffectiveLineWidth = LineWidth;
-    A.Extents = Sizes;
+    A.Extents = &Sizes;
     A.FixedCellCount = Fixed;
     A.FirstGridCell = First;
     A.GridCellCount = int(Sizes.size());
@@ -582,8 +582,11 @@ void TCustomGrid::HideEdit()
         if (FInplaceEdit->Visible())
             UpdateText();
     } catch (...) {
+        // A refused text leaves the user in the grid, not on a hidden editor.
         FInplaceCol = FInplaceRow = -1;
         FInplaceEdit->Hide();
+        if (WasActive && CanFocus())
+            SetFocus();
         throw;
     }
     FInplaceCol = FInplaceRow = -1;

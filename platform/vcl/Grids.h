@@ -41,8 +41,13 @@ struct TGridAxisDrawInfo {
     int FixedCellCount = 0;
     int FirstGridCell = 0;     // left column or top row
     int GridCellCount = 0;
-    std::vector<int> Extents;  // cell sizes
-    int GetExtent(int Index) const { return Index >= 0 && Index < int(Extents.size()) ? Extents[size_t(Index)] : 0; }
+    // The grid's own cell sizes, not copied: the draw information of a grid of
+    // many rows costs what shows, not the row count.
+    const std::vector<int>* Extents = nullptr;
+    int GetExtent(int Index) const
+    {
+        return Extents && Index >= 0 && Index < int(Extents->size()) ? (*Extents)[size_t(Index)] : 0;
+    }
 };
 
 struct TGridDrawInfo {

@@ -814,6 +814,44 @@ TEST_F(Konfiguracja, SaveInsideCallersRolledBackTransactionLeavesRows) {
   EXPECT_EQ(Grupa("G"), "A=1,B=2");
 }
 
+// Every typed value survives the table: what one group writes, a fresh group
+// reads back equal, whatever the decimal separator of the reading workstation.
+TEST_F(Konfiguracja, TypedValuesComeBackEqualInAFreshGroup) {
+  const char Zapisujacy = FormatSettings.DecimalSeparator;
+  TMConfig C(nullptr);
+  auto Nowy = [&](const char* N) {
+    TMCfgParam* P = C.Params()->Add();
+    P->SetName(N);
+    return P;
+  };
+  const TDateTime Kiedy = EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 58, 7);
+  Nowy("Tekst")->SetAsString("Zażółć 'gęślą' \\ jaźń");
+  Nowy("Liczba")->SetAsInteger(-2147483647 - 1);
+  Nowy("Ulamek")->SetAsFloat(-1234.567890123);
+  Nowy("Kwota")->SetAsExtended(0.125L);
+  Nowy("Kiedy")->SetAsDateTime(Kiedy);
+  Nowy("Zero")->SetAsFloat(0.0);
+  B->ZapiszKonfiguracje(&C, "Typy");
+  EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParGrupa = 'Typy' and ParNazwa = 'Kiedy'"),
+            "20240229235958007");
+
+  for (char Czytajacy : {Zapisujacy, Zapisujacy == ',' ? '.' : ','}) {
+    FormatSettings.DecimalSeparator = Czytajacy;
+    TMConfig F(nullptr);
+    B->WczytajKonfiguracje(&F, "Typy");
+    ASSERT_EQ(F.Params()->Count(), 6);
+    for (int i = 0; i < F.Params()->Count(); ++i) EXPECT_EQ((*F.Params())[i]->Tag, 0) << i;
+    EXPECT_EQ(F.ParamByName("Tekst")->GetAsString(), "Zażółć 'gęślą' \\ jaźń");
+    EXPECT_EQ(F.ParamByName("Liczba")->GetAsInteger(), -2147483647 - 1);
+    EXPECT_DOUBLE_EQ(F.ParamByName("Ulamek")->GetAsFloat(), -1234.567890123);
+    EXPECT_EQ(F.ParamByName("Kwota")->GetAsExtended(), 0.125L);
+    EXPECT_NEAR(F.ParamByName("Kiedy")->GetAsDateTime(), Kiedy, 1e-9);
+    EXPECT_EQ(F.ParamByName("Zero")->GetAsFloat(), 0.0);
+    EXPECT_EQ(F.ParamByName("Zero")->Value(), "0");
+  }
+  FormatSettings.DecimalSeparator = Zapisujacy;
+}
+
 TEST_F(Konfiguracja, ResourcesOfARecord) {
   TMConfig C(nullptr);
   Dodaj(C, "Foto", "c:\\a.jpg");
