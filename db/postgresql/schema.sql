@@ -262,6 +262,8 @@ insert into Wersja_7_2 (Upgrade, Status, Nazwa) values
 -- Warehouses with their stock rows, tills, numbering and opening balances;
 -- currencies with dated rates and the payments of documents and receipts;
 -- users with their shop links; assortments with their price modifiers.
+-- The currency spreads and purchase rate, the dated rates (KursWaluty) and
+-- the shop links (PowiazanieSklep) are the 7.3 structure changes' own.
 create table Istw (
   MagId integer not null,
   TowId integer not null,
@@ -292,24 +294,8 @@ create table NumMag (
 
 alter table Waluta add column Kod varchar(10) not null default '';
 alter table Waluta add column Nazwa varchar(40) not null default '';
-alter table Waluta add column KursZak decimal(15,4) null;
-alter table Waluta add column Spread decimal(15,4) null;
-alter table Waluta add column SpreadZak decimal(15,4) null;
 alter table Waluta add column Znaczenie integer not null default 0;
 alter table Waluta add column Aktywny smallint not null default 1;
-create table KursWaluty (
-  WalId integer not null,
-  Data datetime not null,
-  KursZr decimal(15,4) null,
-  Spread decimal(15,4) null,
-  Kurs decimal(15,4) null,
-  NrTabeli varchar(30) null,
-  KursZakZr decimal(15,4) null,
-  SpreadZak decimal(15,4) null,
-  KursZak decimal(15,4) null,
-  NrTabeliZak varchar(30) null
-);
-create index KursWaluty_WalId on KursWaluty (WalId, Data);
 alter table SklepWaluta add column WalId integer null;
 create table DokWaluta (
   DokId integer not null,
@@ -348,14 +334,6 @@ alter table SklepUzytkownik add column Haslo varchar(255) not null default '';
 alter table SklepUzytkownik add column Aktywny smallint not null default 1;
 alter table SklepUzytkownik add column NrKasjera integer not null default 0;
 alter table SklepUzytkownik add column KodKasjera varchar(20) not null default '';
-create table PowiazanieSklep (
-  SklepId integer not null,
-  Id integer not null,
-  Typ integer not null,
-  Aktywny smallint not null default 1,
-  Zmiana datetime null
-);
-create index PowiazanieSklep_Id on PowiazanieSklep (Id, Typ, SklepId);
 
 alter table Asort add column Marza numeric(19,4) null;
 alter table Asort add column OpcjaMarzy smallint null;
