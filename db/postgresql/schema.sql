@@ -287,6 +287,7 @@ create table Kasa (
   Aktywny smallint not null default 1
 );
 alter table Dok add column NrDok varchar(30) not null default '';
+alter table Dok add column UzId integer null;
 create table NumMag (
   MagId integer not null,
   TypNumeru integer not null

@@ -150,3 +150,9 @@ extern std::function<TFmHLVWykazElementow*(TDmHLVListaAsortymentow*, int)> HLVWy
 int PobierzPodasortymenty(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers& ids, int asId, bool zSoba);
 std::string PelnaNazwaAsortymentu(TDmHLVWDWykazy* wykazy, int asId, bool& maPodasortymenty, std::string& nazwa);
 void SprawdzDomyslnyAsortyment(TDmHLVWDWykazy* wykazy);
+
+// The names the product code knows these two by.
+inline void ZapewnijDomyslnyAsortyment(TDmHLVWDWykazy* wykazy) { SprawdzDomyslnyAsortyment(wykazy); }
+inline int SpiszAsortymentyPodrzedne(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers& ids, int asId, bool zSoba) {
+  return PobierzPodasortymenty(wykazy, ids, asId, zSoba);
+}
