@@ -70,7 +70,11 @@ TEST_F(Magazyny, PriceChangeSettingWritesOneResourceStatementPerRealChange) {
 TEST_F(Magazyny, AStoredSettingOutsideOneToThreeReadsAsZeroAndASaveRemovesIt) {
   int Id = Nowy("A")->Zapisz();
   W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1088, " + std::to_string(Id) + ", '', ' 7')");
+  Wyczysc();
   auto E = Wczytany(Id);
+  // The read statement's row limit in its subquery runs on the server.
+  ASSERT_FALSE(Otwarte.empty());
+  EXPECT_EQ(Otwarte.back().rfind("select MagId, Nazwa,\r\n (select top 1 Sciezka from Zasob\r\n", 0), 0u);
   EXPECT_EQ(E->GetCenySp(), 0);
   E->Zapisz();
   EXPECT_EQ(Ustawienia(Id), 0);

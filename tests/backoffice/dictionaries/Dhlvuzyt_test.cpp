@@ -144,6 +144,20 @@ TEST_F(Uzytkownicy, ActivityChangesAreLoggedAsRemovalAndRestoration) {
   EXPECT_EQ(PobierzIdentyfikatorUzytkownika(M.get(), Id + 100), "");
 }
 
+TEST_F(Uzytkownicy, AShopCopyCarriesTheShopsRights) {
+  W.Sql->Exec("insert into SklepUzytkownik (SklepId, SklepUzId, Identyfikator, NrKasjera) values (3, 8, 'sklepowy', 12)");
+  W.Sql->Exec("insert into SklepUprawnienie (SklepId, SklepUzId, Rodzaj) values (3, 8, 57), (3, 8, 5), (3, 9, 0)");
+  auto E = TDmHLVWDBase::Utworz<TDmHLVUzytkownik>(M.get());
+  E->WczytajKopieZeSklepu(3, 8, false);
+  EXPECT_EQ(E->GetIdentyfikator(), "sklepowy");
+  EXPECT_EQ(E->GetNrKasjera(), 12);
+  EXPECT_TRUE(E->Uprawnienia.test(57));
+  EXPECT_TRUE(E->Uprawnienia.test(5));
+  EXPECT_FALSE(E->Uprawnienia.test(0));
+  EXPECT_EQ(KodBledu([&] { E->Zapisz(); }), 2033);
+  EXPECT_THROW(E->ZmienHasloAwaryjnie("x"), EAbort);
+}
+
 TEST_F(Uzytkownicy, CashierNumbersAreClampedOnReading) {
   int Zero = Wstaw("zero", {60}, 0), Duzy = Wstaw("duzy", {60}, 1000);
   EXPECT_EQ(Wczytany(Zero)->GetNrKasjera(), 1);
