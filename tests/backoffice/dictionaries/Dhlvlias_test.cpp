@@ -200,6 +200,26 @@ TEST_F(ListaAsortymentow, SharedTreeGivesPathsAndSubAssortmentsAndSeesChanges) {
   EXPECT_EQ(PobierzPodasortymenty(M.get(), Ids, A, false), 3);
 }
 
+TEST_F(ListaAsortymentow, WithTheChangeMarkerAnUnchangedListIsNotReadAgain) {
+  M->ParametrKonfiguracji(62, true)->SetAsInteger(1);
+  EXPECT_TRUE(L->CzyMoznaOdswiezac());
+  EXPECT_FALSE(L->CzyMoznaOdswiezac());
+  L->SetPoleSortowania("Nazwa");  // a new order needs a new reading
+  EXPECT_TRUE(L->CzyMoznaOdswiezac());
+  L->SetPoleSortowania("nazwa");
+  EXPECT_FALSE(L->CzyMoznaOdswiezac());
+  L->SetSortowanieRosnace(false);
+  EXPECT_TRUE(L->CzyMoznaOdswiezac());
+  auto E = TDmHLVWDBase::Utworz<TDmHLVAsortyment>(M.get());
+  E->SetNazwa("Nowy");
+  E->Zapisz();
+  EXPECT_TRUE(L->CzyMoznaOdswiezac());
+  M->ParametrKonfiguracji(62, true)->SetAsInteger(0);
+  EXPECT_TRUE(L->CzyMoznaOdswiezac());
+  EXPECT_TRUE(L->CzyMoznaOdswiezac());
+  EXPECT_EQ(L->DataWczytania, TDateTime(0.0));
+}
+
 TEST_F(ListaAsortymentow, TheDefaultAssortmentIsTheLowestOrANewOne) {
   TMCfgParam* P = M->ParametrKonfiguracji(31, true);
   P->SetAsInteger(-1);
