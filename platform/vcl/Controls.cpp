@@ -48,10 +48,13 @@ struct TControlAccess {
         if (W <= 0 || H <= 0)
             return false;
         bool& Need = NeedPaint(C);
+        auto* Scrolled = dynamic_cast<TCustomControl*>(C);
         if (I->Own.width() != W || I->Own.height() != H) {
             I->End();
             I->Own = QImage(W, H, QImage::Format_RGB32);
             Need = true;
+            if (Scrolled)
+                Scrolled->FPartialPaint = false;
         }
         I->Target = &I->Own;
         if (!Need)
@@ -60,8 +63,12 @@ struct TControlAccess {
         // A fresh device context: the control's font and colour, no clipping.
         auto OnDrawn = std::move(I->OnDrawn);
         I->OnDrawn = nullptr;
-        I->HasClip = false;
-        I->Clip = QRegion();
+        // After a scroll of the picture only the uncovered part is painted.
+        bool Partial = Scrolled && Scrolled->FPartialPaint;
+        if (Scrolled)
+            Scrolled->FPartialPaint = false;
+        I->HasClip = Partial;
+        I->Clip = Partial ? QRegion(vclqt::ToQRect(Scrolled->FPartialRect)) : QRegion();
         Canvas->Font()->Assign(C->Font());
         Canvas->Brush()->SetColor(C->Color());
         Canvas->Brush()->SetStyle(bsSolid);
@@ -69,7 +76,12 @@ struct TControlAccess {
         Canvas->Pen()->SetStyle(psSolid);
         Canvas->Pen()->SetMode(pmCopy);
         Canvas->Pen()->SetWidth(1);
-        I->Own.fill(vclqt::ToQColor(C->Color()));
+        if (Partial) {
+            QPainter Fill(&I->Own);
+            Fill.fillRect(vclqt::ToQRect(Scrolled->FPartialRect), vclqt::ToQColor(C->Color()));
+        } else {
+            I->Own.fill(vclqt::ToQColor(C->Color()));
+        }
         try {
             RunPaint(C);
         } catch (...) {
@@ -123,6 +135,9 @@ static void Detach(QWidget* W)
         P->Control = nullptr;
 }
 
+static void WheelMessage(TControl* C, TMessage& Message);
+static void ContextMenuMessage(TControl* C, TMessage& Message);
+
 // ---------------------------------------------------------------- TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
@@ -144,6 +159,7 @@ TControl::~TControl()
             F->BeforeDestruction();
     if (CaptureControl == this)
         SetMouseCapture(false);
+    vclqt::DragForget(this);
     if (FParent)
         FParent->RemoveControl(this);
     FParent = nullptr;
@@ -423,17 +439,24 @@ void TControl::SetMouseCapture(bool Value)
     // desktop can grab the mouse; the offscreen platform cannot).
     bool Grab = QGuiApplication::platformName() != "offscreen";
     QWidget* W = Widget(this);
+    TControl* Lost = nullptr;
     if (Value) {
         if (CaptureControl && CaptureControl != this && Grab && Widget(CaptureControl))
             Widget(CaptureControl)->releaseMouse();
+        if (CaptureControl != this)
+            Lost = CaptureControl;
         CaptureControl = this;
         if (Grab && W && W->isVisible())
             W->grabMouse();
     } else if (CaptureControl == this) {
         CaptureControl = nullptr;
+        Lost = this;
         if (Grab && W)
             W->releaseMouse();
     }
+    // The window that loses the capture hears of it (LParam: the new holder).
+    if (Lost)
+        Lost->Perform(WM_CAPTURECHANGED, 0, LPARAM(intptr_t(CaptureControl)));
 }
 
 TControl* GetCaptureControl() { return CaptureControl; }
@@ -497,7 +520,14 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
     return M.Result;
 }
 
-void TControl::Dispatch(TMessage& Message) { DefaultHandler(Message); }
+void TControl::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CM_MOUSEWHEEL: WheelMessage(this, Message); break;
+    case WM_CONTEXTMENU: ContextMenuMessage(this, Message); break;
+    default: DefaultHandler(Message); break;
+    }
+}
 void TControl::DefaultHandler(TMessage&) {}
 
 void TControl::Click()
@@ -952,12 +982,14 @@ void TCustomControl::Paint()
 void TCustomControl::Invalidate()
 {
     FNeedPaint = true;
+    FPartialPaint = false;
     TWinControl::Invalidate();
 }
 
 void TCustomControl::Repaint()
 {
     FNeedPaint = true;
+    FPartialPaint = false;
     TControlAccess::PaintBacking(this);
     Widget(this)->update();
 }
@@ -1050,6 +1082,7 @@ void TCustomControl::ApplyGeometry()
     if (QScrollBar* B = Bar(this, SB_HORZ))
         B->setGeometry(0, ClientHeight(), ClientWidth(), BarSize());
     FNeedPaint = true;
+    FPartialPaint = false;
 }
 
 // ---------------------------------------------------------------- TGraphicControl
@@ -1079,4 +1112,344 @@ void TGraphicControl::Repaint()
     FNeedPaint = true;
     TControlAccess::PaintBacking(this);
     Widget(this)->update();
+}
+
+// ---------------------------------------------------------------- wheel and context menu
+
+static void WheelMessage(TControl* C, TMessage& Message)
+{
+    TShiftState Shift(unsigned(Message.WParam & 0xFFFF));
+    int Delta = int(int16_t((Message.WParam >> 16) & 0xFFFF));
+    TPoint Pos(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+    if (C->DoMouseWheel(Shift, Delta, Pos))
+        Message.Result = 1;
+    else if (C->Parent())
+        Message.Result = C->Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    bool Handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+    if (Handled)
+        return true;
+    // Fine-stepped wheels add up until a whole notch has turned.
+    FWheelAccumulator += WheelDelta;
+    while (std::abs(FWheelAccumulator) >= WHEEL_DELTA) {
+        bool Down = FWheelAccumulator < 0;
+        FWheelAccumulator += Down ? WHEEL_DELTA : -WHEEL_DELTA;
+        Handled = Down ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
+    }
+    return Handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    bool Handled = false;
+    if (OnMouseWheelDown)
+        OnMouseWheelDown(this, Shift, MousePos, Handled);
+    return Handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    bool Handled = false;
+    if (OnMouseWheelUp)
+        OnMouseWheelUp(this, Shift, MousePos, Handled);
+    return Handled;
+}
+
+static void ContextMenuMessage(TControl* C, TMessage& Message)
+{
+    TPoint Pt(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+    bool Keyboard = Pt.X == -1 && Pt.Y == -1;
+    TPoint Local = Keyboard ? Pt : C->ScreenToClient(Pt);
+    auto PassOn = [&] {
+        if (C->Parent())
+            Message.Result = C->Parent()->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+    };
+    if (!Keyboard && !C->ClientRect().Contains(Local)) {
+        PassOn();
+        return;
+    }
+    bool Handled = false;
+    C->DoContextPopup(Local, Handled);
+    if (Handled) {
+        Message.Result = 1;
+        return;
+    }
+    if (TPopupMenu* Menu = C->PopupMenu()) {
+        C->SendCancelMode(nullptr);
+        if (Keyboard)
+            Pt = C->ClientToScreen(TPoint(0, 0));
+        Menu->SetPopupComponent(C);
+        Menu->Popup(Pt.X, Pt.Y);
+        Message.Result = 1;
+        return;
+    }
+    PassOn();
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled)
+{
+    if (OnContextPopup)
+        OnContextPopup(this, MousePos, Handled);
+}
+
+void TControl::SendCancelMode(TControl* Sender)
+{
+    for (TControl* C = this; C; C = C->Parent())
+        if (auto* F = dynamic_cast<TCustomForm*>(C))
+            if (TWinControl* A = F->ActiveControl())
+                A->Perform(CM_CANCELMODE, 0, LPARAM(intptr_t(Sender)));
+}
+
+// ---------------------------------------------------------------- windows under a point
+
+static TControl* ControlOfWidget(QWidget* W)
+{
+    for (; W; W = W->parentWidget())
+        if (auto* P = dynamic_cast<vclqt::TPeerBase*>(W))
+            if (P->Control)
+                return P->Control;
+    return nullptr;
+}
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled)
+{
+    vclqt::EnsureApplication();
+    TControl* C = ControlOfWidget(QApplication::widgetAt(QPoint(Pos.X, Pos.Y)));
+    while (C && !AllowDisabled && !C->Enabled())
+        C = C->Parent();
+    return C;
+}
+
+TWinControl* FindVCLWindow(const TPoint& Pos)
+{
+    TControl* C = FindDragTarget(Pos, false);
+    while (C && !dynamic_cast<TWinControl*>(C))
+        C = C->Parent();
+    return static_cast<TWinControl*>(C);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+namespace {
+struct TDragInfo {
+    TControl* Source = nullptr;
+    TObject* Object = nullptr;   // what OnStartDrag handed out, or null
+    bool Started = false;        // past the threshold
+    int Threshold = 5;
+    TPoint Start;
+    TControl* Target = nullptr;
+    bool Accepted = false;
+};
+TDragInfo Drag;
+TPoint LastMouse;  // screen position of the last mouse event
+
+TObject* DragSourceObject() { return Drag.Object ? Drag.Object : Drag.Source; }
+
+void AskTarget(TControl* Target, const TPoint& Screen, TDragState State, bool& Accept)
+{
+    TPoint P = Target->ScreenToClient(Screen);
+    Target->DragOver(DragSourceObject(), P.X, P.Y, State, Accept);
+}
+
+void DragTo(const TPoint& Screen)
+{
+    TControl* Target = FindDragTarget(Screen, false);
+    if (Target != Drag.Target && Drag.Target) {
+        bool Ignored = false;
+        TControl* Old = Drag.Target;
+        Drag.Target = nullptr;
+        AskTarget(Old, Screen, dsDragLeave, Ignored);
+    }
+    if (!Drag.Source)
+        return;
+    bool Accept = false;
+    if (Target)
+        AskTarget(Target, Screen, Target == Drag.Target ? dsDragMove : dsDragEnter, Accept);
+    if (!Drag.Source)
+        return;
+    Drag.Target = Target;
+    Drag.Accepted = Target && Accept;
+    if (QWidget* W = vclqt::WidgetOf(Drag.Source))
+        W->setCursor(Drag.Accepted && Drag.Source->DragCursor != crNoDrop ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+// Ends the drag: a drop when Drop and the target accepted, then OnEndDrag.
+void DragDone(bool Drop)
+{
+    TDragInfo D = Drag;
+    Drag = TDragInfo();
+    if (!D.Source)
+        return;
+    D.Source->SetCursor(D.Source->Cursor());
+    if (D.Source->MouseCapture())
+        D.Source->SetMouseCapture(false);
+    TObject* SourceObject = D.Object ? D.Object : D.Source;
+    TControl* Target = D.Started && D.Accepted && Drop ? D.Target : nullptr;
+    TPoint P = Target ? Target->ScreenToClient(LastMouse) : LastMouse;
+    if (D.Started && D.Target && !Target) {
+        bool Ignored = false;
+        TPoint TP = D.Target->ScreenToClient(LastMouse);
+        D.Target->DragOver(SourceObject, TP.X, TP.Y, dsDragLeave, Ignored);
+    }
+    if (Target)
+        Target->DragDrop(SourceObject, P.X, P.Y);
+    D.Source->DoEndDrag(Target, P.X, P.Y);
+}
+}  // namespace
+
+namespace vclqt {
+
+void NoteMousePos(int X, int Y) { LastMouse = TPoint(X, Y); }
+
+bool DragMouseMove()
+{
+    if (!Drag.Source)
+        return false;
+    if (!Drag.Started) {
+        if (std::abs(LastMouse.X - Drag.Start.X) < Drag.Threshold && std::abs(LastMouse.Y - Drag.Start.Y) < Drag.Threshold)
+            return true;
+        Drag.Started = true;
+    }
+    Guard([] { DragTo(LastMouse); });
+    return true;
+}
+
+bool DragMouseRelease()
+{
+    if (!Drag.Source)
+        return false;
+    bool Started = Drag.Started;
+    Guard([] {
+        if (Drag.Started)
+            DragTo(LastMouse);
+        DragDone(true);
+    });
+    // A press that never became a drag stays an ordinary press and release.
+    return Started;
+}
+
+bool DragKeyDown(WORD Key)
+{
+    if (!Drag.Source)
+        return false;
+    if (Key == VK_ESCAPE)
+        Guard([] { DragDone(false); });
+    return true;
+}
+
+void DragForget(TControl* C)
+{
+    if (Drag.Source == C)
+        Drag = TDragInfo();
+    else if (Drag.Target == C)
+        Drag.Target = nullptr, Drag.Accepted = false;
+}
+
+}  // namespace vclqt
+
+void TControl::BeginDrag(bool Immediate, int Threshold)
+{
+    if (Drag.Source)
+        return;
+    Drag.Source = this;
+    Drag.Threshold = Threshold < 0 ? 5 : Threshold;
+    Drag.Start = LastMouse;
+    SetMouseCapture(true);
+    TObject* Object = nullptr;
+    DoStartDrag(Object);
+    if (Drag.Source != this)
+        return;
+    Drag.Object = Object;
+    if (Immediate) {
+        Drag.Started = true;
+        DragTo(LastMouse);
+    }
+}
+
+void TControl::EndDrag(bool Drop)
+{
+    if (Drag.Source == this)
+        DragDone(Drop);
+}
+
+bool TControl::Dragging() const { return Drag.Source == this; }
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    Accept = false;
+    if (OnDragOver) {
+        Accept = true;
+        OnDragOver(this, Source, X, Y, State, Accept);
+    }
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y)
+{
+    if (OnDragDrop)
+        OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoStartDrag(TObject*& DragObject)
+{
+    if (OnStartDrag)
+        OnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y)
+{
+    if (OnEndDrag)
+        OnEndDrag(this, Target, X, Y);
+}
+
+// ---------------------------------------------------------------- scrolling a window's picture
+
+bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* ClipRect)
+{
+    QWidget* W = vclqt::WidgetOf(Wnd);
+    if (!W)
+        return false;
+    QRect Client = vclqt::ToQRect(Wnd->ClientRect());
+    QRect Source = Rect ? vclqt::ToQRect(*Rect) & Client : Client;
+    QRect Area = ClipRect ? Source & vclqt::ToQRect(*ClipRect) : Source;
+    if (auto* CC = dynamic_cast<TCustomControl*>(Wnd)) {
+        TCanvasImpl* I = CC->Canvas()->Impl();
+        // With a whole repaint pending there is no picture worth keeping.
+        bool Kept = (!CC->FNeedPaint || CC->FPartialPaint) && I->Own.size() == Client.size();
+        if (Kept && !Area.isEmpty()) {
+            I->End();
+            QImage Piece = I->Own.copy(Source);
+            QPainter P(&I->Own);
+            P.setClipRect(Area);
+            P.drawImage(Source.topLeft() + QPoint(DX, DY), Piece);
+            P.end();
+            QRegion Uncovered = QRegion(Area).subtracted(QRegion(Source.translated(DX, DY) & Area));
+            QRect Bounds = Uncovered.boundingRect();
+            if (CC->FPartialPaint)
+                Bounds |= vclqt::ToQRect(CC->FPartialRect);
+            if (!Bounds.isEmpty()) {
+                CC->FPartialRect = TRect(Bounds.left(), Bounds.top(), Bounds.right() + 1, Bounds.bottom() + 1);
+                CC->FPartialPaint = true;
+                CC->FNeedPaint = true;
+            }
+        } else if (!Kept) {
+            CC->Invalidate();
+        }
+        W->update();
+    } else {
+        W->scroll(DX, DY, Area);
+    }
+    // Without a rectangle the child controls move with the picture.
+    if (!Rect) {
+        std::vector<TControl*> Children;
+        for (int i = 0; i < Wnd->ControlCount(); ++i)
+            Children.push_back(Wnd->Controls(i));
+        for (TControl* C : Children)
+            C->SetBounds(C->Left() + DX, C->Top() + DY, C->Width(), C->Height());
+    }
+    return true;
 }

@@ -53,6 +53,24 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
+// Mouse wheel, context menu and drag and drop. Positions of the wheel events
+// are screen coordinates; those of the context menu client coordinates, or
+// (-1, -1) when the keyboard asked for the menu.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+constexpr int WHEEL_DELTA = 120;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Source is the dragged control, or the object its OnStartDrag handed out.
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+// Target is null when the drag ended without a drop.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 class TControl : public TComponent {
     HLV_CLASS(TControl, TComponent)
     explicit TControl(TComponent* AOwner);
@@ -145,6 +163,43 @@ class TControl : public TComponent {
     TMouseEvent OnMouseUp;
     TNotifyEvent OnResize;
 
+    // ---- mouse wheel: the form's focused control hears the wheel first;
+    // what a control leaves unhandled goes on to its parent.
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    // OnMouseWheel, then one OnMouseWheelDown/Up per WHEEL_DELTA turned.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+    virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+    virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+
+    // ---- context menu (WM_CONTEXTMENU after a right-button release, or from
+    // the keyboard): OnContextPopup, then PopupMenu, else the parent's turn.
+    TContextPopupEvent OnContextPopup;
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+
+    // ---- drag and drop between controls of the program.
+    TDragMode DragMode = dmManual;
+    TCursor DragCursor = crDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    // Starts at once, or once the mouse moved Threshold pixels (-1: 5).
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Drop: the target that accepted the source takes it.
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // A target is asked (Accept starts true only when OnDragOver is set).
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoStartDrag(TObject*& DragObject);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+
+    // ---- cancel mode: CM_CANCELMODE (LParam: the sending control) goes to
+    // the active control of every form from here up; a left press sends it.
+    void SendCancelMode(TControl* Sender);
+
     // The Qt widget behind the control; opaque outside platform/vcl.
     void* NativeWidget() const { return FWidget; }
     // The form the control sits on (null without one).
@@ -195,6 +250,7 @@ protected:
     bool FInternalChange = false;
     bool FClickEvents = true;
     bool FDblClickEvents = true;
+    int FWheelAccumulator = 0;
 
     friend class TWinControl;
     friend struct TControlAccess;
@@ -326,7 +382,11 @@ protected:
     bool FNeedPaint = true;
     TScrollStyle FScrollBars = ssNone;
     unsigned FDlgCode = 0;
+    // Only this part is painted next (the rest of the picture was scrolled).
+    bool FPartialPaint = false;
+    TRect FPartialRect;
     friend struct TControlAccess;
+    friend bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* ClipRect);
 };
 
 // A control without a window of its own, drawn by itself (labels, bevels).
@@ -354,6 +414,11 @@ TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
 TControl* FindControl(HWND Handle);
 TCustomForm* GetParentForm(const TControl* Control);
+// The windowed control under a screen point (null over no window of ours).
+TWinControl* FindVCLWindow(const TPoint& Pos);
+// The control under a screen point, windowed or not; disabled ones are passed
+// over for their parent unless AllowDisabled.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 
 // Raised for operations on a control that its state forbids (focusing a hidden control).
 class EInvalidOperation : public Exception {

@@ -3,7 +3,9 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 
 #include <clocale>
 #include <cstdlib>
@@ -228,14 +230,21 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
     if (K->key() == Qt::Key_Backtab)
         Shift << ssShift;
     CurrentShift = Shift;
+    if (Vk && DragKeyDown(Vk))
+        return true;
+    QString Text = K->text();
     int KeyDone = 0;
     if (Vk) {
+        // The key's character counts as queued already: KeyDown may take it away.
+        std::string Pending = Text.size() == 1 && !Shift.Contains(ssAlt) ? FromQ(Text) : std::string();
+        SetPendingChar(C, Pending.empty() ? 0 : Pending[0], !Pending.empty());
         Guard([&] { KeyDone = C->HandleKeyDown(Vk, Shift); });
+        bool Removed = !Pending.empty() && !PendingCharLeft();
+        SetPendingChar(nullptr, 0, false);
         // A shortcut or dialog key never becomes a character.
-        if (KeyDone == 1 || !Alive(W))
+        if (KeyDone == 1 || !Alive(W) || Removed)
             return true;
     }
-    QString Text = K->text();
     // Alt with a letter or digit, or a character on a control that takes none: an accelerator.
     if (Shift.Contains(ssAlt) && ((Vk >= 'A' && Vk <= 'Z') || (Vk >= '0' && Vk <= '9'))) {
         bool Taken = false;
@@ -317,13 +326,19 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             S << ssDouble;
         QPoint P = M->position().toPoint();
         CurrentShift = ShiftOf(M->modifiers());
+        NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
         if (M->button() == Qt::LeftButton)
             PressedControl = C->ClickEvents() ? C : nullptr;
         Guard([&] {
-            if (Double && M->button() == Qt::LeftButton && C->DblClickEvents())
+            // A left press elsewhere ends what the active control had going (an open drop list).
+            if (M->button() == Qt::LeftButton)
+                C->SendCancelMode(C);
+            if (Double && M->button() == Qt::LeftButton && C->DblClickEvents() && Alive(W))
                 C->DblClick();
             if (Alive(W))
                 C->MouseDown(ButtonOf(M->button()), S, P.x(), P.y());
+            if (Alive(W) && M->button() == Qt::LeftButton && C->DragMode == dmAutomatic && !C->Dragging())
+                C->BeginDrag(false);
         });
         // Mouse messages go to the window under the pointer only, never on to its parents.
         if (Alive(W))
@@ -334,6 +349,11 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     case QEvent::MouseButtonRelease: {
         auto* M = static_cast<QMouseEvent*>(E);
         QPoint P = M->position().toPoint();
+        NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+        if (M->button() == Qt::LeftButton && DragMouseRelease()) {
+            PressedControl = nullptr;
+            return true;
+        }
         TShiftState S = ShiftOf(M->modifiers(), M->buttons());
         bool Clicked = M->button() == Qt::LeftButton && PressedControl == C && W->rect().contains(P);
         if (M->button() == Qt::LeftButton)
@@ -349,14 +369,12 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             return true;
         if (C->MouseCapture())
             C->SetMouseCapture(false);
-        if (M->button() == Qt::RightButton && C->PopupMenu()) {
+        if (M->button() == Qt::RightButton) {
+            // The platform's context-menu message follows the release.
             QPoint G = W->mapToGlobal(P);
-            TPopupMenu* Menu = C->PopupMenu();
-            Guard([&] {
-                Menu->SetPopupComponent(C);
-                Menu->Popup(G.x(), G.y());
-            });
-            return true;
+            Guard([&] { C->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(G.x(), G.y())); });
+            if (!Alive(W))
+                return true;
         }
         Base(E);
         E->accept();
@@ -365,6 +383,9 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     case QEvent::MouseMove: {
         auto* M = static_cast<QMouseEvent*>(E);
         QPoint P = M->position().toPoint();
+        NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+        if (DragMouseMove())
+            return true;
         Guard([&] { C->MouseMove(ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
         if (Alive(W))
             Base(E);
@@ -393,8 +414,34 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         }
         return false;
     }
-    case QEvent::ContextMenu:
-        return C->PopupMenu() != nullptr;
+    case QEvent::ContextMenu: {
+        // Mouse menus come from the right-button release; the keyboard's has no point.
+        auto* M = static_cast<QContextMenuEvent*>(E);
+        if (M->reason() == QContextMenuEvent::Keyboard)
+            Guard([&] { C->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1)); });
+        return true;
+    }
+    case QEvent::Wheel: {
+        // The wheel turns for the focused control of the form, as on the platform.
+        auto* M = static_cast<QWheelEvent*>(E);
+        int Delta = M->angleDelta().y() ? M->angleDelta().y() : M->angleDelta().x();
+        QPoint G = M->globalPosition().toPoint();
+        TShiftState S = ShiftOf(M->modifiers(), M->buttons());
+        TControl* Target = C;
+        if (TCustomForm* F = GetParentForm(C))
+            if (F->ActiveControl())
+                Target = F->ActiveControl();
+        LRESULT Handled = 0;
+        Guard([&] {
+            Handled = Target->Perform(CM_MOUSEWHEEL, WPARAM((S.Bits & 0xFFFF) | ((Delta & 0xFFFF) << 16)),
+                                      MAKELPARAM(G.x(), G.y()));
+        });
+        // Unhandled, the window's own scrolling runs (once: not again in the parents).
+        if (!Handled && Alive(W))
+            Base(E);
+        E->accept();
+        return true;
+    }
     case QEvent::Close: {
         if (auto* F = dynamic_cast<TCustomForm*>(C)) {
             E->ignore();

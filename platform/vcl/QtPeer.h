@@ -108,4 +108,17 @@ bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id);
 // The modifier keys of the key being handled (for GetKeyState).
 extern TShiftState CurrentShift;
 
+// Drag and drop between controls: the screen position of the last mouse
+// event, and input that a drag in progress takes first (true: taken).
+void NoteMousePos(int X, int Y);
+bool DragMouseMove();
+bool DragMouseRelease();
+bool DragKeyDown(WORD Key);
+// A control going away leaves the drag.
+void DragForget(TControl* C);
+// The character that the key being handled will bring to Wnd (for
+// PeekMessage); false once PeekMessage removed it.
+void SetPendingChar(HWND Wnd, char Ch, bool Has);
+bool PendingCharLeft();
+
 }  // namespace vclqt
