@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
 
 #include "platform/rtl/CodePage.h"
@@ -143,4 +144,15 @@ bool GrabToPng(TControl* Control, const std::string& FileName)
     Application->ProcessMessages();
     QImage Img = W->grab().toImage();
     return Img.save(QString::fromStdString(Cp1250ToUtf8(FileName)), "PNG");
+}
+
+void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift)
+{
+    QWidget* W = vclqt::WidgetOf(Control);
+    if (!W)
+        return;
+    QPointF P(X, Y);
+    QWheelEvent E(P, W->mapToGlobal(P), QPoint(), QPoint(0, Delta), Qt::NoButton, vclqt::ModifiersOf(Shift),
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(W, &E);
 }
