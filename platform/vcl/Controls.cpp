@@ -204,7 +204,8 @@ void TControl::SetParent(TWinControl* AParent)
         Old->RemoveControl(this);
     FParent = AParent;
     QWidget* W = Widget(this);
-    W->setParent(AParent ? static_cast<QWidget*>(AParent->ChildHost()) : nullptr);
+    if (!FPopup)
+        W->setParent(AParent ? static_cast<QWidget*>(AParent->ChildHost()) : nullptr);
     if (AParent)
         AParent->InsertControl(this);
     ApplyGeometry();
@@ -1452,4 +1453,45 @@ bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* Clip
             C->SetBounds(C->Left() + DX, C->Top() + DY, C->Width(), C->Height());
     }
     return true;
+}
+
+// ---------------------------------------------------------------- pop-up windows
+
+void TWinControl::ShowPopup(int ScreenX, int ScreenY)
+{
+    QWidget* W = Widget(this);
+    if (!FPopup) {
+        FPopup = true;
+        // A tool-tip window is never activated by the desktop (nor by the
+        // offscreen platform, which activates every other window it shows).
+        W->hide();
+        W->setParent(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                  Qt::WindowDoesNotAcceptFocus);
+        W->setAttribute(Qt::WA_ShowWithoutActivating);
+        W->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* Child : W->findChildren<QWidget*>())
+            Child->setFocusPolicy(Qt::NoFocus);
+        // Drawn as if focused, while the keyboard stays with the opener.
+        QPalette Pal = W->palette();
+        for (int Role = 0; Role < QPalette::NColorRoles; ++Role)
+            Pal.setColor(QPalette::Inactive, QPalette::ColorRole(Role),
+                         Pal.color(QPalette::Active, QPalette::ColorRole(Role)));
+        W->setPalette(Pal);
+    }
+    FLeft = ScreenX;
+    FTop = ScreenY;
+    ApplyGeometry();
+    FVisible = true;
+    W->show();
+    W->raise();
+    VisibleChanged();
+}
+
+void TWinControl::HidePopup()
+{
+    if (!FPopup)
+        return;
+    FVisible = false;
+    Widget(this)->hide();
+    VisibleChanged();
 }

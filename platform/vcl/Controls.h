@@ -251,6 +251,7 @@ protected:
     bool FClickEvents = true;
     bool FDblClickEvents = true;
     int FWheelAccumulator = 0;
+    bool FPopup = false;
 
     friend class TWinControl;
     friend struct TControlAccess;
@@ -283,6 +284,15 @@ class TWinControl : public TControl {
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
                                  bool CheckParent) const;
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+    // ---- pop-up windows (drop-down lists, calendars, hints): a window of its
+    // own above all others, placed in screen coordinates (Left and Top are
+    // then screen positions), that never takes activation or the keyboard
+    // focus, so that the control which opened it keeps both. The control
+    // keeps its parent and owner; it stays a pop-up once made one.
+    void ShowPopup(int ScreenX, int ScreenY);
+    void HidePopup();
+    bool IsPopup() const { return FPopup; }
 
     // Lays the aligned children out in the client area.
     void Realign();

@@ -490,4 +490,75 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     }
 }
 
+// ---------------------------------------------------------------- viewports
+
+namespace {
+
+class TViewportMouse : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Obj, QEvent* E) override
+    {
+        auto* V = static_cast<QWidget*>(Obj);
+        auto* Peer = dynamic_cast<TPeerBase*>(V->parentWidget());
+        if (!Peer || !Peer->Control)
+            return false;
+        TControl* C = Peer->Control;
+        QWidget* W = V->parentWidget();
+        switch (E->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* M = static_cast<QMouseEvent*>(E);
+            QPoint P = M->position().toPoint();
+            NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+            TShiftState S = ShiftOf(M->modifiers(), M->buttons());
+            if (E->type() == QEvent::MouseButtonDblClick)
+                S << ssDouble;
+            Guard([&] {
+                if (M->button() == Qt::LeftButton)
+                    C->SendCancelMode(C);
+                if (Alive(W))
+                    C->MouseDown(ButtonOf(M->button()), S, P.x(), P.y());
+                if (Alive(W) && M->button() == Qt::LeftButton && C->DragMode == dmAutomatic && !C->Dragging())
+                    C->BeginDrag(false);
+            });
+            return !Alive(W);
+        }
+        case QEvent::MouseMove: {
+            auto* M = static_cast<QMouseEvent*>(E);
+            QPoint P = M->position().toPoint();
+            NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+            if (DragMouseMove())
+                return true;
+            Guard([&] { C->MouseMove(ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
+            return !Alive(W);
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* M = static_cast<QMouseEvent*>(E);
+            QPoint P = M->position().toPoint();
+            NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+            if (M->button() == Qt::LeftButton && DragMouseRelease())
+                return true;
+            Guard([&] { C->MouseUp(ButtonOf(M->button()), ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
+            if (Alive(W) && C->MouseCapture())
+                C->SetMouseCapture(false);
+            return !Alive(W);
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+void ForwardViewportMouse(QWidget* Viewport)
+{
+    Viewport->setMouseTracking(true);
+    Viewport->installEventFilter(new TViewportMouse(Viewport));
+    Viewport->setProperty("hlvForwardsMouse", true);
+}
+
 }  // namespace vclqt

@@ -116,6 +116,10 @@ bool DragMouseRelease();
 bool DragKeyDown(WORD Key);
 // A control going away leaves the drag.
 void DragForget(TControl* C);
+// Mouse events of a scroll area's viewport (list boxes) reach the control in
+// the viewport's coordinates, which are the control's client coordinates.
+void ForwardViewportMouse(QWidget* Viewport);
+
 // The character that the key being handled will bring to Wnd (for
 // PeekMessage); false once PeekMessage removed it.
 void SetPendingChar(HWND Wnd, char Ch, bool Has);

@@ -302,3 +302,57 @@ TEST(ScrollWindow, MovesThePictureAndChildrenAndPaintsOnlyTheUncoveredPart)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PopupWindow, ShowsAboveAtScreenPointWhileTheOpenerKeepsFocusAndActivation)
+{
+    TForm F(nullptr);
+    F.SetBounds(100, 100, 300, 200);
+    auto* E = new TEdit(&F);
+    E->SetParent(&F);
+    E->SetBounds(10, 10, 120, 21);
+    auto* Other = new TEdit(&F);
+    Other->SetParent(&F);
+    Other->SetBounds(10, 50, 120, 21);
+    // The drop list belongs to the edit, as an in-place editor's does.
+    auto* List = new TListBox(E);
+    List->SetParent(E);
+    List->SetBounds(0, 0, 120, 60);
+    for (const char* T : {"Kasa", "Karta", "Przelew"})
+        List->Items()->Add(T);
+    F.Show();
+    E->SetFocus();
+    Application->ProcessMessages();
+    TPoint Below = E->ClientToScreen(TPoint(0, E->Height()));
+    List->ShowPopup(Below.X, Below.Y + 150);  // reaching below the form
+    Application->ProcessMessages();
+
+    EXPECT_TRUE(List->IsPopup());
+    EXPECT_TRUE(List->Showing());
+    EXPECT_EQ(List->ClientToScreen(TPoint(0, 0)), TPoint(Below.X, Below.Y + 150));
+    EXPECT_EQ(Screen->ActiveForm(), &F);
+    EXPECT_TRUE(E->Focused());
+    EXPECT_TRUE(F.Active());
+    // Pointing into the list tells the editor's form, which keeps its focus.
+    std::vector<std::string> Log;
+    E->OnExit = [&](TObject*) { Log.push_back("exit"); };
+    ClickControl(List, 10, 25);
+    List->SelectItem(1);
+    Application->ProcessMessages();
+    EXPECT_EQ(List->ItemIndex(), 1);
+    EXPECT_TRUE(E->Focused());
+    EXPECT_TRUE(Log.empty());
+    EXPECT_EQ(WindowFromPoint(List->ClientToScreen(TPoint(5, 5))), List);
+
+    List->HidePopup();
+    Application->ProcessMessages();
+    EXPECT_FALSE(List->Showing());
+    EXPECT_TRUE(E->Focused());
+    // Shown again where asked, still a pop-up.
+    List->ShowPopup(Below.X + 5, Below.Y);
+    EXPECT_EQ(List->Left(), Below.X + 5);
+    EXPECT_TRUE(List->Showing());
+}
+
+}  // namespace
