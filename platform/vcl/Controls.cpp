@@ -16,6 +16,11 @@ TControl* CaptureControl = nullptr;
 // Custom-drawn controls keep their picture in a backing store; Paint runs
 // into it when the control was invalidated, and the widget shows the store.
 struct TControlAccess {
+    static void DestroyWindow(TWinControl* C)
+    {
+        C->FWndCreated = false;
+        C->DestroyWnd();
+    }
     static TCanvas* CanvasOf(TControl* C)
     {
         if (auto* CC = dynamic_cast<TCustomControl*>(C))
@@ -1494,4 +1499,45 @@ void TWinControl::HidePopup()
     FVisible = false;
     Widget(this)->hide();
     VisibleChanged();
+}
+
+// ---------------------------------------------------------------- window creation
+
+void TWinControl::HandleNeeded()
+{
+    if (FWndCreated)
+        return;
+    // A child window needs its parent's first.
+    if (FParent)
+        FParent->HandleNeeded();
+    FWndCreated = true;
+    CreateWnd();
+}
+
+static void DestroyWindows(TWinControl* C)
+{
+    for (int i = 0; i < C->ControlCount(); ++i)
+        if (auto* W = dynamic_cast<TWinControl*>(C->Controls(i)))
+            DestroyWindows(W);
+    if (C->HandleAllocated())
+        TControlAccess::DestroyWindow(C);
+}
+
+static void CreateShowingWindows(TWinControl* C)
+{
+    if (!C->Showing() && !C->IsPopup())
+        return;
+    C->HandleNeeded();
+    for (int i = 0; i < C->ControlCount(); ++i)
+        if (auto* W = dynamic_cast<TWinControl*>(C->Controls(i)))
+            CreateShowingWindows(W);
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!FWndCreated)
+        return;
+    DestroyWindows(this);
+    CreateShowingWindows(this);
+    Invalidate();
 }

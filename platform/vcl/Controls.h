@@ -276,7 +276,13 @@ class TWinControl : public TControl {
     virtual void SetFocus();
     bool Focused() const;
     HWND Handle() { return this; }
-    bool HandleAllocated() const { return true; }
+    // The window is made the first time the control shows (or on
+    // HandleNeeded): CreateWnd sets up what it holds. RecreateWnd makes it
+    // anew, with the windows inside it: DestroyWnd, then CreateWnd again
+    // (at once while showing, else when next shown).
+    bool HandleAllocated() const { return FWndCreated; }
+    void HandleNeeded();
+    void RecreateWnd();
 
     // Windowed children in tab order, containers followed by their contents.
     void GetTabOrderList(std::vector<TWinControl*>& List) const;
@@ -341,6 +347,8 @@ class TWinControl : public TControl {
     void HandleKeyUp(WORD Key, TShiftState Shift);
 
 protected:
+    virtual void CreateWnd() {}
+    virtual void DestroyWnd() {}
     void InsertControl(TControl* C);
     void RemoveControl(TControl* C);
     virtual void AlignControls(TRect Rect);
@@ -352,9 +360,11 @@ protected:
     bool FTabStop = false;
     int FAlignLevel = 0;
     bool FAligning = false;
+    bool FWndCreated = false;
 
     friend class TControl;
     friend class TCustomForm;
+    friend struct TControlAccess;
 };
 
 // A windowed control that paints itself on its canvas in Paint.

@@ -392,6 +392,11 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         E->accept();
         return true;
     }
+    case QEvent::Show:
+        // The platform makes a window when it first shows.
+        if (auto* WC = dynamic_cast<TWinControl*>(C))
+            Guard([&] { WC->HandleNeeded(); });
+        return false;
     case QEvent::Enter:
         Guard([&] { C->Perform(CM_MOUSEENTER, 0, 0); });
         return false;

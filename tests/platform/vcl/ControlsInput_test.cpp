@@ -356,3 +356,49 @@ TEST(PopupWindow, ShowsAboveAtScreenPointWhileTheOpenerKeepsFocusAndActivation)
 }
 
 }  // namespace
+
+namespace {
+
+// Logs the making and unmaking of its window.
+struct TWindowed : TCustomControl {
+    std::vector<std::string>* Log;
+    TWindowed(TComponent* AOwner, std::vector<std::string>* L, const std::string& N) : TCustomControl(AOwner), Log(L)
+    {
+        SetName(N);
+    }
+    void CreateWnd() override { Log->push_back("create " + Name()); }
+    void DestroyWnd() override { Log->push_back("destroy " + Name()); }
+};
+
+TEST(RecreateWnd, WindowsAreMadeWhenFirstShownAndMadeAnewWithTheirChildren)
+{
+    std::vector<std::string> Log;
+    TForm F(nullptr);
+    auto* Outer = new TWindowed(&F, &Log, "Outer");
+    Outer->SetParent(&F);
+    auto* Inner = new TWindowed(&F, &Log, "Inner");
+    Inner->SetParent(Outer);
+    auto* Hidden = new TWindowed(&F, &Log, "Hidden");
+    Hidden->SetParent(Outer);
+    Hidden->SetVisible(false);
+    EXPECT_FALSE(Outer->HandleAllocated());
+    F.Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Outer->HandleAllocated());
+    EXPECT_FALSE(Hidden->HandleAllocated());
+    EXPECT_EQ(Joined(Log), "create Outer; create Inner");
+    Log.clear();
+    Outer->RecreateWnd();
+    EXPECT_EQ(Joined(Log), "destroy Inner; destroy Outer; create Outer; create Inner");
+    Log.clear();
+    Hidden->SetVisible(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(Joined(Log), "create Hidden");
+    // A window not yet made is not made by RecreateWnd.
+    Log.clear();
+    auto* Later = new TWindowed(&F, &Log, "Later");
+    Later->RecreateWnd();
+    EXPECT_EQ(Joined(Log), "");
+}
+
+}  // namespace
