@@ -501,22 +501,29 @@ namespace {
 
 class TViewportMouse : public QObject {
 public:
-    using QObject::QObject;
+    TViewportMouse(QObject* Parent, bool ToPeer) : QObject(Parent), PeerCoordinates(ToPeer) {}
+    bool PeerCoordinates;
 
 protected:
     bool eventFilter(QObject* Obj, QEvent* E) override
     {
         auto* V = static_cast<QWidget*>(Obj);
-        auto* Peer = dynamic_cast<TPeerBase*>(V->parentWidget());
+        QWidget* W = V->parentWidget();
+        while (W && !dynamic_cast<TPeerBase*>(W))
+            W = W->parentWidget();
+        auto* Peer = dynamic_cast<TPeerBase*>(W);
         if (!Peer || !Peer->Control)
             return false;
         TControl* C = Peer->Control;
-        QWidget* W = V->parentWidget();
+        auto Local = [&](QMouseEvent* M) {
+            QPoint P = M->position().toPoint();
+            return PeerCoordinates ? V->mapTo(W, P) : P;
+        };
         switch (E->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* M = static_cast<QMouseEvent*>(E);
-            QPoint P = M->position().toPoint();
+            QPoint P = Local(M);
             NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
             TShiftState S = ShiftOf(M->modifiers(), M->buttons());
             if (E->type() == QEvent::MouseButtonDblClick)
@@ -533,7 +540,7 @@ protected:
         }
         case QEvent::MouseMove: {
             auto* M = static_cast<QMouseEvent*>(E);
-            QPoint P = M->position().toPoint();
+            QPoint P = Local(M);
             NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
             if (DragMouseMove())
                 return true;
@@ -542,7 +549,7 @@ protected:
         }
         case QEvent::MouseButtonRelease: {
             auto* M = static_cast<QMouseEvent*>(E);
-            QPoint P = M->position().toPoint();
+            QPoint P = Local(M);
             NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
             if (M->button() == Qt::LeftButton && DragMouseRelease())
                 return true;
@@ -559,10 +566,10 @@ protected:
 
 }  // namespace
 
-void ForwardViewportMouse(QWidget* Viewport)
+void ForwardViewportMouse(QWidget* Viewport, bool PeerCoordinates)
 {
     Viewport->setMouseTracking(true);
-    Viewport->installEventFilter(new TViewportMouse(Viewport));
+    Viewport->installEventFilter(new TViewportMouse(Viewport, PeerCoordinates));
     Viewport->setProperty("hlvForwardsMouse", true);
 }
 

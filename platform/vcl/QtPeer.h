@@ -116,9 +116,10 @@ bool DragMouseRelease();
 bool DragKeyDown(WORD Key);
 // A control going away leaves the drag.
 void DragForget(TControl* C);
-// Mouse events of a scroll area's viewport (list boxes) reach the control in
-// the viewport's coordinates, which are the control's client coordinates.
-void ForwardViewportMouse(QWidget* Viewport);
+// Mouse events of an inner widget (a list box's viewport) reach the control,
+// in the inner widget's coordinates (a list's client coordinates) or, with
+// PeerCoordinates, in the control's.
+void ForwardViewportMouse(QWidget* Viewport, bool PeerCoordinates = false);
 
 // The character that the key being handled will bring to Wnd (for
 // PeekMessage); false once PeekMessage removed it.

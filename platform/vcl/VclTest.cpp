@@ -4,7 +4,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
-#include <QtWidgets/QAbstractScrollArea>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
@@ -90,14 +89,10 @@ static void Mouse(TControl* C, QEvent::Type T, int X, int Y, TMouseButton B, Qt:
         return;
     QPointF P(X, Y);
     // A list's items lie on its viewport, which gets the events over them.
-    if (auto* A = qobject_cast<QAbstractScrollArea*>(W))
-        if (A->viewport()->property("hlvForwardsMouse").toBool()) {
-            QPoint V = A->viewport()->mapFrom(W, QPoint(X, Y));
-            if (A->viewport()->rect().contains(V)) {
-                W = A->viewport();
-                P = V;
-            }
-        }
+    if (QWidget* Inner = W->childAt(QPoint(X, Y)); Inner && Inner->property("hlvForwardsMouse").toBool()) {
+        P = Inner->mapFrom(W, QPoint(X, Y));
+        W = Inner;
+    }
     QMouseEvent E(T, P, W->mapToGlobal(P), T == QEvent::MouseMove ? Qt::NoButton : QtButton(B), Held,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(W, &E);
