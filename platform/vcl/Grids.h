@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 
 enum TGridOption : unsigned {
@@ -53,8 +54,8 @@ struct TGridDrawInfo {
 class TCustomGrid;
 
 // The edit that opens over the current cell.
-class TInplaceEdit : public TEdit {
-    HLV_CLASS(TInplaceEdit, TEdit)
+class TInplaceEdit : public TCustomMaskEdit {
+    HLV_CLASS(TInplaceEdit, TCustomMaskEdit)
     explicit TInplaceEdit(TComponent* AOwner);
     TCustomGrid* Grid() const { return FGrid; }
     void SetGrid(TCustomGrid* G) { FGrid = G; }
