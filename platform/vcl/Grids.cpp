@@ -900,3 +900,21 @@ void TCustomGrid::Paint()
     }
     FPainting = false;
 }
+
+bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    if (TCustomControl::DoMouseWheelDown(Shift, MousePos))
+        return true;
+    if (Row() < RowCount() - 1)
+        SetRow(Row() + 1);
+    return true;
+}
+
+bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    if (TCustomControl::DoMouseWheelUp(Shift, MousePos))
+        return true;
+    if (Row() > FixedRows())
+        SetRow(Row() - 1);
+    return true;
+}

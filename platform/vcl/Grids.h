@@ -158,6 +158,9 @@ class TCustomGrid : public TCustomControl {
     unsigned GetDlgCode() const override;
     void Resize() override;
     void Scroll(int Bar, int Code, int Pos) override;
+    // Unhandled, a notch of the wheel moves the current row by one.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
     // The base handling of a typed character: with editing allowed it opens
     // the editor with that character.

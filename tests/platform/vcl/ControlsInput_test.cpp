@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -399,6 +400,33 @@ TEST(RecreateWnd, WindowsAreMadeWhenFirstShownAndMadeAnewWithTheirChildren)
     auto* Later = new TWindowed(&F, &Log, "Later");
     Later->RecreateWnd();
     EXPECT_EQ(Joined(Log), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MouseWheel, AGridMovesItsRowUnlessAHandlerTookTheNotch)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 200);
+    auto* G = new TCustomGrid(&F);
+    G->SetParent(&F);
+    G->SetBounds(0, 0, 200, 150);
+    G->SetRowCount(4);
+    F.Show();
+    G->SetFocus();
+    ASSERT_EQ(G->Row(), 1);
+    SendMouseWheel(G, 10, 10, -WHEEL_DELTA);
+    EXPECT_EQ(G->Row(), 2);
+    SendMouseWheel(G, 10, 10, -3 * WHEEL_DELTA);
+    EXPECT_EQ(G->Row(), 3);  // stops at the last row
+    SendMouseWheel(G, 10, 10, 5 * WHEEL_DELTA);
+    EXPECT_EQ(G->Row(), 1);  // and at the first below the fixed one
+    G->OnMouseWheelUp = [](TObject*, TShiftState, TPoint, bool& Handled) { Handled = true; };
+    G->SetRow(2);
+    SendMouseWheel(G, 10, 10, WHEEL_DELTA);
+    EXPECT_EQ(G->Row(), 2);
 }
 
 }  // namespace
