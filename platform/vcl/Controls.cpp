@@ -1348,6 +1348,15 @@ bool DragKeyDown(WORD Key)
     return true;
 }
 
+void CancelModeForModal()
+{
+    if (TControl* C = CaptureControl) {
+        Guard([C] { C->Perform(WM_CANCELMODE, 0, 0); });
+        if (CaptureControl == C)
+            C->SetMouseCapture(false);
+    }
+}
+
 void DragForget(TControl* C)
 {
     if (Drag.Source == C)

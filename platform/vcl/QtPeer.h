@@ -114,6 +114,9 @@ void NoteMousePos(int X, int Y);
 bool DragMouseMove();
 bool DragMouseRelease();
 bool DragKeyDown(WORD Key);
+// A modal window or message box comes up: the control holding the mouse
+// capture hears WM_CANCELMODE and loses the capture.
+void CancelModeForModal();
 // A control going away leaves the drag.
 void DragForget(TControl* C);
 // Mouse events of an inner widget (a list box's viewport) reach the control,

@@ -30,6 +30,8 @@ struct TBox : TCustomControl {
         } else if (M.Msg == CM_CANCELMODE) {
             auto* Sender = reinterpret_cast<TControl*>(M.LParam);
             Log->push_back(Name() + " cancel mode from " + (Sender ? Sender->Name() : std::string("none")));
+        } else if (M.Msg == WM_CANCELMODE) {
+            Log->push_back(Name() + " WM_CANCELMODE");
         } else if (M.Msg == WM_CAPTURECHANGED) {
             auto* Next = reinterpret_cast<TControl*>(M.LParam);
             Log->push_back(Name() + " capture lost to " + (Next ? Next->Name() : std::string("none")));
@@ -207,6 +209,14 @@ TEST(CancelMode, LeftPressTellsTheActiveControlAndCaptureChangesAreHeard)
     F.B->SetMouseCapture(true);
     F.B->SetMouseCapture(false);
     EXPECT_EQ(Joined(F.Log), "A capture lost to B; B capture lost to none");
+
+    // A message box coming up cancels what the capturing control was doing.
+    F.Log.clear();
+    F.A->SetMouseCapture(true);
+    Application->MessageBoxAnswers.push_back(IDOK);
+    Application->MessageBox("Uwaga", "Test", MB_OK);
+    EXPECT_FALSE(F.A->MouseCapture());
+    EXPECT_EQ(Joined(F.Log), "A WM_CANCELMODE; A capture lost to none");
 }
 
 TEST(WindowUnderPoint, FindsTheInnermostControlAndSkipsDisabledOnes)
