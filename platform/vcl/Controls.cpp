@@ -141,6 +141,7 @@ static void Detach(QWidget* W)
 }
 
 static void WheelMessage(TControl* C, TMessage& Message);
+static void MouseMessage(TControl* C, TMessage& Message);
 static void ContextMenuMessage(TControl* C, TMessage& Message);
 
 // ---------------------------------------------------------------- TControl
@@ -529,6 +530,10 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
 void TControl::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: case WM_MOUSEMOVE:
+        MouseMessage(this, Message);
+        break;
     case CM_MOUSEWHEEL: WheelMessage(this, Message); break;
     case WM_CONTEXTMENU: ContextMenuMessage(this, Message); break;
     default: DefaultHandler(Message); break;
@@ -1118,6 +1123,50 @@ void TGraphicControl::Repaint()
     FNeedPaint = true;
     TControlAccess::PaintBacking(this);
     Widget(this)->update();
+}
+
+// ---------------------------------------------------------------- mouse messages
+
+// A mouse message sent by the program (a drop-down handing the pointer to
+// its list): the control's mouse handling runs, and a press captures the
+// mouse, so that the moves and the release that follow come here too.
+static void MouseMessage(TControl* C, TMessage& Message)
+{
+    TShiftState S;
+    if (Message.WParam & MK_SHIFT)
+        S << ssShift;
+    if (Message.WParam & MK_CONTROL)
+        S << ssCtrl;
+    if (Message.WParam & MK_LBUTTON)
+        S << ssLeft;
+    if (Message.WParam & MK_RBUTTON)
+        S << ssRight;
+    if (Message.WParam & MK_MBUTTON)
+        S << ssMiddle;
+    int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+    switch (Message.Msg) {
+    case WM_MOUSEMOVE: C->MouseMove(S, X, Y); break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+        if (Message.Msg == WM_LBUTTONDBLCLK)
+            S << ssDouble;
+        C->SendCancelMode(C);
+        C->SetMouseCapture(true);
+        C->MouseDown(mbLeft, S, X, Y);
+        break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+        if (Message.Msg == WM_RBUTTONDBLCLK)
+            S << ssDouble;
+        C->MouseDown(mbRight, S, X, Y);
+        break;
+    case WM_MBUTTONDOWN: C->MouseDown(mbMiddle, S, X, Y); break;
+    default: {
+        TMouseButton B = Message.Msg == WM_LBUTTONUP ? mbLeft : Message.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
+        C->MouseUp(B, S, X, Y);
+        if (B == mbLeft && C->MouseCapture())
+            C->SetMouseCapture(false);
+        break;
+    }
+    }
 }
 
 // ---------------------------------------------------------------- wheel and context menu

@@ -80,6 +80,8 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
 // ---- mouse wheel, context menu, capture and cancel mode, hit test
 constexpr UINT WM_CANCELMODE = 0x001F, WM_CONTEXTMENU = 0x007B, WM_NCHITTEST = 0x0084, WM_MOUSEWHEEL = 0x020A,
                WM_CAPTURECHANGED = 0x0215, CM_CANCELMODE = CM_BASE + 4, CM_MOUSEWHEEL = CM_BASE + 67;
+// Mouse messages carry these flags in WParam and a client point in LParam.
+constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
 // WM_NCHITTEST answers.
 constexpr LRESULT HTNOWHERE = 0, HTCLIENT = 1, HTBOTTOMRIGHT = 17;
 // A point in a message parameter: X in the low word, Y in the high word, both signed.

@@ -1,6 +1,8 @@
 #include "platform/vcl/QtPeer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QContextMenuEvent>
@@ -282,6 +284,53 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
 
 }  // namespace
 
+namespace {
+
+// While a control holds the mouse capture, the mouse is its own wherever the
+// pointer is, as the platform routes it (the desktop's grab does this too;
+// the offscreen platform has none). True when the event went to it.
+bool RouteToCapture(TControl* C, QEvent* E)
+{
+    TControl* Cap = GetCaptureControl();
+    if (!Cap || Cap == C)
+        return false;
+    QPointer<QWidget> CW = WidgetOf(Cap);
+    if (!CW || !Alive(CW))
+        return false;
+    auto* M = static_cast<QMouseEvent*>(E);
+    QPoint G = M->globalPosition().toPoint();
+    QWidget* Target = CW;
+    // A list's client area is its viewport.
+    if (auto* A = qobject_cast<QAbstractScrollArea*>(CW.data()))
+        if (A->viewport()->property("hlvForwardsMouse").toBool())
+            Target = A->viewport();
+    QPoint P = Target->mapFromGlobal(G);
+    TShiftState S = ShiftOf(M->modifiers(), M->buttons());
+    NoteMousePos(G.x(), G.y());
+    Guard([&] {
+        switch (E->type()) {
+        case QEvent::MouseButtonDblClick:
+            S << ssDouble;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+            Cap->MouseDown(ButtonOf(M->button()), S, P.x(), P.y());
+            break;
+        case QEvent::MouseMove:
+            Cap->MouseMove(S, P.x(), P.y());
+            break;
+        default:
+            Cap->MouseUp(ButtonOf(M->button()), S, P.x(), P.y());
+            if (CW && Alive(CW) && M->button() == Qt::LeftButton && Cap->MouseCapture())
+                Cap->SetMouseCapture(false);
+            break;
+        }
+    });
+    E->accept();
+    return true;
+}
+
+}  // namespace
+
 bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::function<bool(QEvent*)>& Base)
 {
     Result = true;
@@ -319,6 +368,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        if (RouteToCapture(C, E))
+            return true;
         auto* M = static_cast<QMouseEvent*>(E);
         TShiftState S = ShiftOf(M->modifiers(), M->buttons());
         bool Double = E->type() == QEvent::MouseButtonDblClick;
@@ -354,6 +405,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             PressedControl = nullptr;
             return true;
         }
+        if (RouteToCapture(C, E))
+            return true;
         TShiftState S = ShiftOf(M->modifiers(), M->buttons());
         bool Clicked = M->button() == Qt::LeftButton && PressedControl == C && W->rect().contains(P);
         if (M->button() == Qt::LeftButton)
@@ -384,7 +437,7 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         auto* M = static_cast<QMouseEvent*>(E);
         QPoint P = M->position().toPoint();
         NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
-        if (DragMouseMove())
+        if (DragMouseMove() || RouteToCapture(C, E))
             return true;
         Guard([&] { C->MouseMove(ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
         if (Alive(W))
@@ -522,6 +575,8 @@ protected:
         switch (E->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
+            if (RouteToCapture(C, E))
+                return true;
             auto* M = static_cast<QMouseEvent*>(E);
             QPoint P = Local(M);
             NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
@@ -542,7 +597,7 @@ protected:
             auto* M = static_cast<QMouseEvent*>(E);
             QPoint P = Local(M);
             NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
-            if (DragMouseMove())
+            if (DragMouseMove() || RouteToCapture(C, E))
                 return true;
             Guard([&] { C->MouseMove(ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
             return !Alive(W);
@@ -551,7 +606,7 @@ protected:
             auto* M = static_cast<QMouseEvent*>(E);
             QPoint P = Local(M);
             NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
-            if (M->button() == Qt::LeftButton && DragMouseRelease())
+            if ((M->button() == Qt::LeftButton && DragMouseRelease()) || RouteToCapture(C, E))
                 return true;
             Guard([&] { C->MouseUp(ButtonOf(M->button()), ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
             if (Alive(W) && C->MouseCapture())

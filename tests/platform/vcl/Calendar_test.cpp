@@ -45,16 +45,17 @@ TScan Scan(TMonthCalendar* C)
         for (int X = 0; X < C->Width(); X += 2) {
             TCalHitTestInfo I = C->HitTest(X, Y);
             ++S.Parts[I.Hit];
-            if (I.Hit == mchtCalendarDate || I.Hit == mchtCalendarDatePrev || I.Hit == mchtCalendarDateNext)
-                if (!S.Days.count(int(I.Date))) {
-                    S.Days[int(I.Date)] = TPoint(X, Y);
-                    S.DayKind[int(I.Date)] = I.Hit;
-                    S.Cells[int(I.Date)] = TRect(X, Y, X + 1, Y + 1);
-                } else {
-                    TRect& R = S.Cells[int(I.Date)];
-                    R.Right = std::max(R.Right, X + 1);
-                    R.Bottom = std::max(R.Bottom, Y + 1);
-                }
+            if (I.Hit != mchtCalendarDate && I.Hit != mchtCalendarDatePrev && I.Hit != mchtCalendarDateNext)
+                continue;
+            if (!S.Days.count(int(I.Date))) {
+                S.Days[int(I.Date)] = TPoint(X, Y);
+                S.DayKind[int(I.Date)] = I.Hit;
+                S.Cells[int(I.Date)] = TRect(X, Y, X + 1, Y + 1);
+            } else {
+                TRect& R = S.Cells[int(I.Date)];
+                R.Right = std::max(R.Right, X + 1);
+                R.Bottom = std::max(R.Bottom, Y + 1);
+            }
         }
     return S;
 }

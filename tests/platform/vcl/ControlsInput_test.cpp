@@ -440,3 +440,49 @@ TEST(MouseWheel, AGridMovesItsRowUnlessAHandlerTookTheNotch)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MouseCapture, TheHolderGetsTheMouseWhereverThePointerIsAndAListCanTakeItOver)
+{
+    TInputForm F(nullptr);
+    F.A->Quiet = F.B->Quiet = true;
+    auto* List = new TListBox(F.A);
+    List->SetParent(F.A);
+    for (const char* T : {"Kasa", "Karta", "Przelew"})
+        List->Items()->Add(T);
+    TPoint Below = F.A->ClientToScreen(TPoint(0, 100));
+    List->ShowPopup(Below.X, Below.Y);
+    // The editor tracks its arrow with the mouse captured; over the list it
+    // hands the pointer to it with a press there.
+    F.A->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { F.A->SetMouseCapture(true); };
+    F.A->OnMouseMove = [&](TObject*, TShiftState, int X, int Y) {
+        TPoint P = List->ScreenToClient(F.A->ClientToScreen(TPoint(X, Y)));
+        F.Log.push_back("A move " + Pt(TPoint(X, Y)));
+        if (List->ClientRect().Contains(P)) {
+            F.A->SetMouseCapture(false);
+            TRect R = List->ItemRect(0);
+            List->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(R.Left + 2, R.Top + 2));
+        }
+    };
+    List->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) { F.Log.push_back("list down " + Pt(TPoint(X, Y))); };
+    List->OnMouseMove = [&](TObject*, TShiftState, int X, int Y) {
+        int I = List->ItemAtPos(TPoint(X, Y), true);
+        if (I >= 0)
+            List->SetItemIndex(I);
+    };
+    List->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        F.Log.push_back("list up on " + IntToStr(List->ItemIndex()));
+    };
+    TRect R2 = List->ItemRect(2);
+    TPoint OnItem2 = F.A->ScreenToClient(List->ClientToScreen(TPoint(R2.Left + 5, R2.Top + 3)));
+    SendMouseDown(F.A, 50, 50);
+    SendMouseMove(F.A, 50, 200, TShiftState(ssLeft));  // below A, not yet over the list: still A's
+    SendMouseMove(F.A, OnItem2.X, OnItem2.Y, TShiftState(ssLeft));
+    SendMouseMove(F.A, OnItem2.X, OnItem2.Y + 1, TShiftState(ssLeft));  // now the list's
+    SendMouseUp(F.A, OnItem2.X, OnItem2.Y + 1);
+    EXPECT_EQ(Joined(F.Log), "A move 50,200; A move " + Pt(OnItem2) + "; list down 2,2; list up on 2");
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+}  // namespace
