@@ -858,6 +858,16 @@ void TWinControl::Dispatch(TMessage& Message)
         if (DoKeyPress(Key))
             Message.Result = 1;
         Message.WParam = WPARAM(static_cast<unsigned char>(Key));
+    } else if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) {
+        // A key sent by the program (an editor passing keys to its drop-down):
+        // KeyDown, then the window's own handling of what is left.
+        TShiftState Shift = vclqt::CurrentShift;
+        if (Message.Msg == WM_SYSKEYDOWN || (Message.LParam & 0x20000000))
+            Shift << ssAlt;
+        WORD Key = WORD(Message.WParam);
+        KeyDown(Key, Shift);
+        if (Key)
+            vclqt::NativeKeyDown(this, Key, Shift);
     } else
         TControl::Dispatch(Message);
 }

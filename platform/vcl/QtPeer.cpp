@@ -285,6 +285,25 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
 }  // namespace
 
 namespace {
+// Set while a key goes to a widget's own handling only.
+bool NativeKeyOnly = false;
+}  // namespace
+
+void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift)
+{
+    QWidget* W = WidgetOf(C);
+    int Q = QtKey(Key);
+    if (!W || !Q)
+        return;
+    // A view takes its keys where it has them: its focus proxy or itself.
+    QWidget* Target = W->focusProxy() ? W->focusProxy() : W;
+    QKeyEvent E(QEvent::KeyPress, Q, ModifiersOf(Shift));
+    NativeKeyOnly = true;
+    QCoreApplication::sendEvent(Target, &E);
+    NativeKeyOnly = false;
+}
+
+namespace {
 
 // While a control holds the mouse capture, the mouse is its own wherever the
 // pointer is, as the platform routes it (the desktop's grab does this too;
@@ -346,7 +365,7 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         return true;
     case QEvent::KeyPress: {
         auto* WC = dynamic_cast<TWinControl*>(C);
-        if (!WC)
+        if (!WC || NativeKeyOnly)
             return false;
         // Handled here or by the widget, a key never travels on to the parent window.
         if (!KeyPressEvent(WC, W, static_cast<QKeyEvent*>(E), Base) && Alive(W))

@@ -114,6 +114,8 @@ void NoteMousePos(int X, int Y);
 bool DragMouseMove();
 bool DragMouseRelease();
 bool DragKeyDown(WORD Key);
+// The widget's own handling of a key down, without the control's key events.
+void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift);
 // A modal window or message box comes up: the control holding the mouse
 // capture hears WM_CANCELMODE and loses the capture.
 void CancelModeForModal();

@@ -171,3 +171,16 @@ TEST(MonthCalendar, MouseOverTheDaysReachesTheControlAtItsOwnCoordinates)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonthCalendar, KeysSentToItMoveTheChosenDay)
+{
+    TCalendarForm F(nullptr);
+    F.Cal->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(F.Cal->Date(), EncodeDate(2024, 5, 16));
+    F.Cal->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(F.Cal->Date(), EncodeDate(2024, 5, 23));
+}
+
+}  // namespace

@@ -486,3 +486,36 @@ TEST(MouseCapture, TheHolderGetsTheMouseWhereverThePointerIsAndAListCanTakeItOve
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyMessages, AKeySentToAControlRunsKeyDownThenTheWindowsOwnHandling)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 200);
+    auto* E = new TEdit(&F);
+    E->SetParent(&F);
+    auto* List = new TListBox(E);
+    List->SetParent(E);
+    for (const char* T : {"Kasa", "Karta", "Przelew"})
+        List->Items()->Add(T);
+    F.Show();
+    E->SetFocus();
+    List->ShowPopup(10, 300);
+    List->SetItemIndex(0);
+    std::vector<std::string> Log;
+    List->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
+        Log.push_back("key " + IntToStr(Key));
+        if (Key == VK_HOME)
+            Key = 0;  // taken: the list does not move
+    };
+    List->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    List->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(List->ItemIndex(), 2);
+    List->Perform(WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(List->ItemIndex(), 2);
+    EXPECT_EQ(Joined(Log), "key 40; key 40; key 36");
+    EXPECT_TRUE(E->Focused());
+}
+
+}  // namespace
