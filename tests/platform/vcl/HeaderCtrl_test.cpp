@@ -283,6 +283,12 @@ TEST(HeaderControl, FormWithHeaderOverListAndOwnerDrawnStatusBarIsGrabbed)
     EXPECT_EQ(List->Top(), 17);
     EXPECT_EQ(Bar->Top(), 240 - 19);
     EXPECT_EQ(G.Canvas()->Pixels(369, 8), clGreen);
+    // The size grip marks the bar's far corner.
+    int Marks = 0;
+    for (int Y = 240 - 12; Y < 240; ++Y)
+        for (int X = 420 - 12; X < 420; ++X)
+            Marks += G.Canvas()->Pixels(X, Y) != ColorToRGB(clBtnFace);
+    EXPECT_GT(Marks, 0);
 }
 
 }  // namespace
