@@ -114,6 +114,9 @@ void NoteMousePos(int X, int Y);
 bool DragMouseMove();
 bool DragMouseRelease();
 bool DragKeyDown(WORD Key);
+// The mouse, wheel and context-menu messages of a control (Dispatch); false
+// for other messages.
+bool InputMessage(TControl* C, TMessage& Message);
 // The widget's own handling of a key down, without the control's key events.
 void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift);
 // A modal window or message box comes up: the control holding the mouse
