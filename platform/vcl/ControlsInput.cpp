@@ -134,6 +134,11 @@ static void ContextMenuMessage(TControl* C, TMessage& Message)
         Message.Result = 1;
         return;
     }
+    // An edit shows its own menu; other windows leave the request to their parent.
+    if (vclqt::NativeContextMenu(C, Pt)) {
+        Message.Result = 1;
+        return;
+    }
     PassOn();
 }
 

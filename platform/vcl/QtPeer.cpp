@@ -3,6 +3,10 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QContextMenuEvent>
@@ -285,9 +289,29 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
 }  // namespace
 
 namespace {
-// Set while a key goes to a widget's own handling only.
+// Set while a key or a context-menu request goes to a widget's own handling only.
 bool NativeKeyOnly = false;
+bool NativeMenuOnly = false;
 }  // namespace
+
+bool NativeContextMenu(TControl* C, const TPoint& Screen)
+{
+    QWidget* W = WidgetOf(C);
+    if (!W || !(qobject_cast<QLineEdit*>(W) || qobject_cast<QAbstractSpinBox*>(W) ||
+                qobject_cast<QPlainTextEdit*>(W) || qobject_cast<QTextEdit*>(W)))
+        return false;
+    if (Application->Unattended)
+        return true;  // nobody to choose from it
+    QWidget* Target = W;
+    if (auto* A = qobject_cast<QAbstractScrollArea*>(W))
+        Target = A->viewport();
+    QPoint G = Screen.X == -1 && Screen.Y == -1 ? Target->mapToGlobal(QPoint(0, 0)) : QPoint(Screen.X, Screen.Y);
+    QContextMenuEvent E(QContextMenuEvent::Mouse, Target->mapFromGlobal(G), G);
+    NativeMenuOnly = true;
+    QCoreApplication::sendEvent(Target, &E);
+    NativeMenuOnly = false;
+    return true;
+}
 
 void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift)
 {
@@ -492,6 +516,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         return false;
     }
     case QEvent::ContextMenu: {
+        if (NativeMenuOnly)
+            return false;
         // Mouse menus come from the right-button release; the keyboard's has no point.
         auto* M = static_cast<QContextMenuEvent*>(E);
         if (M->reason() == QContextMenuEvent::Keyboard)

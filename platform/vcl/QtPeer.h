@@ -117,6 +117,9 @@ bool DragKeyDown(WORD Key);
 // The mouse, wheel and context-menu messages of a control (Dispatch); false
 // for other messages.
 bool InputMessage(TControl* C, TMessage& Message);
+// The text editors' own context menu (cut, copy, paste), where the platform's
+// edit controls have one; false for other controls.
+bool NativeContextMenu(TControl* C, const TPoint& Screen);
 // The widget's own handling of a key down, without the control's key events.
 void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift);
 // A modal window or message box comes up: the control holding the mouse

@@ -128,6 +128,14 @@ TEST(ContextPopup, RightReleaseAsksTheControlThenItsMenuThenItsParent)
     F.A->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
     EXPECT_EQ(Joined(F.Log), "Panel popup at -1,-1");
     Application->PopupAnswers.clear();
+
+    // An edit keeps the request for its own menu: the parent hears nothing.
+    F.Log.clear();
+    auto* E = new TEdit(&F);
+    E->SetParent(F.Panel);
+    E->SetBounds(10, 150, 100, 21);
+    ClickControl(E, 5, 5, mbRight);
+    EXPECT_EQ(Joined(F.Log), "");
 }
 
 // A drags from A (starting after 3 pixels) to B.
