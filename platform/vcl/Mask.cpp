@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -165,4 +166,22 @@ void TCustomMaskEdit::DoExit()
 {
     ValidateEdit();
     TEdit::DoExit();
+}
+
+TRect TCustomMaskEdit::FormattingRect() const
+{
+    QMargins M = Line(this)->textMargins();
+    return TRect(M.left(), M.top(), ClientWidth() - M.right(), ClientHeight() - M.bottom());
+}
+
+void TCustomMaskEdit::SetFormattingRect(const TRect& R)
+{
+    QLineEdit* L = Line(this);
+    if (R.IsEmpty())
+        L->setTextMargins(0, 0, 0, 0);
+    else
+        L->setTextMargins(std::max(0, R.Left), std::max(0, R.Top), std::max(0, ClientWidth() - R.Right),
+                          std::max(0, ClientHeight() - R.Bottom));
+    // The caret stays in sight.
+    L->setCursorPosition(L->cursorPosition());
 }

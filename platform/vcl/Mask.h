@@ -36,6 +36,10 @@ class TCustomMaskEdit : public TEdit {
     // caret goes to the first such place. Leaving a modified edit checks it.
     virtual void ValidateEdit();
     void DoExit() override;
+    // The formatting rectangle (EM_SETRECT): the part of the client area
+    // the text is shown and edited in; an empty rectangle gives all of it.
+    TRect FormattingRect() const;
+    void SetFormattingRect(const TRect& R);
 
 private:
     std::string FEditMask;

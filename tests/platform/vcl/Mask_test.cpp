@@ -134,4 +134,30 @@ TEST(MaskEdit, GridEditorTakesTheMaskOfEachCell)
     EXPECT_EQ(E->Text(), "x");
 }
 
+TEST(MaskEdit, TextStaysInsideTheFormattingRectangle)
+{
+    TMaskForm F(nullptr);
+    F.Edit->SetBorderStyle(bsNone);
+    F.Edit->SetBounds(0, 0, 200, 20);
+    F.Edit->SetText("WWWW");
+    auto FirstInk = [&] {
+        TBitmap G;
+        GrabToBitmap(F.Edit, &G);
+        for (int X = 0; X < G.Width(); ++X)
+            for (int Y = 0; Y < G.Height(); ++Y) {
+                TColor C = G.Canvas()->Pixels(X, Y);
+                if (GetRValue(C) + GetGValue(C) + GetBValue(C) < 300)
+                    return X;
+            }
+        return -1;
+    };
+    int Plain = FirstInk();
+    ASSERT_GE(Plain, 0);
+    F.Edit->SetFormattingRect(TRect(40, 0, 180, 20));
+    EXPECT_EQ(F.Edit->FormattingRect(), TRect(40, 0, 180, 20));
+    EXPECT_EQ(FirstInk(), Plain + 40);
+    F.Edit->SetFormattingRect(TRect());
+    EXPECT_EQ(FirstInk(), Plain);
+}
+
 }  // namespace
