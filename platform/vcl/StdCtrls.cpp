@@ -876,11 +876,16 @@ public:
         if (!OnPaintFace(P, Field))
             P.drawControl(QStyle::CE_ComboBoxLabel, Opt);
     }
+    int DroppedWidth = 0;
     void showPopup() override
     {
         if (OnShow)
             OnShow();
         QComboBox::showPopup();
+        // The list is as wide as the box (or as asked), not as its widest item.
+        QWidget* Popup = view()->window();
+        if (Popup != window())
+            Popup->resize(std::max(width(), DroppedWidth), Popup->height());
     }
     void hidePopup() override
     {
@@ -1467,4 +1472,10 @@ void TComboBox::MeasureItem(int Index, int& Height)
 {
     if (OnMeasureItem)
         OnMeasureItem(this, Index, Height);
+}
+
+void TComboBox::SetDroppedWidth(int V)
+{
+    FDroppedWidth = std::max(0, V);
+    static_cast<TComboWidget*>(W<QComboBox>(this))->DroppedWidth = FDroppedWidth;
 }

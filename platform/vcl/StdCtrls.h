@@ -269,11 +269,16 @@ class TComboBox : public TCustomListControl {
     // The default: the brush fills Rect, the text goes at Rect.Left + 2, Rect.Top.
     virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
     virtual void MeasureItem(int Index, int& Height);
+    // The width the list opens with (CB_SETDROPPEDWIDTH), never narrower than
+    // the box; 0: as wide as the box.
+    int DroppedWidth() const { return FDroppedWidth; }
+    void SetDroppedWidth(int V);
 
 private:
     std::unique_ptr<TStrings> FItems;
     std::unique_ptr<TBitmap> FItemBitmap;
     int FItemHeight = 16;
+    int FDroppedWidth = 0;
     TComboBoxStyle FStyle = csDropDown;
     int FMaxLength = 0;
     bool FSorted = false;

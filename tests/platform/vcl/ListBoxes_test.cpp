@@ -158,4 +158,29 @@ TEST(OwnerDrawnComboBox, FaceAndItemsAreDrawnByTheControl)
     EXPECT_EQ(C->Text(), "tak");
 }
 
+TEST(ComboBox, DroppedListOpensAsWideAsAsked)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 400, 300);
+    auto* C = new TComboBox(&F);
+    C->SetParent(&F);
+    C->SetBounds(10, 10, 100, 21);
+    C->SetStyle(csDropDownList);
+    for (const char* T : {"Krótka", "Bardzo długa nazwa formy płatności"})
+        C->Items()->Add(T);
+    F.Show();
+    // Right of the box, level with the list's first row.
+    TPoint Beside = C->ClientToScreen(TPoint(200, C->Height() + 8));
+    for (int Width : {0, 260}) {
+        C->SetDroppedWidth(Width);
+        C->SetDroppedDown(true);
+        Application->ProcessMessages();
+        EXPECT_TRUE(C->DroppedDown());
+        EXPECT_EQ(FindVCLWindow(Beside), Width ? static_cast<TWinControl*>(C) : &F) << Width;
+        C->SetDroppedDown(false);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(C->DroppedWidth(), 260);
+}
+
 }  // namespace
