@@ -203,6 +203,19 @@ TEST(DragAndDrop, RefusedOrCancelledDragEndsWithoutTarget)
     }
 }
 
+TEST(DragAndDrop, AutomaticDragModeStartsOnAPressThatMovesFivePixels)
+{
+    TDragForm F(nullptr);
+    F.A->OnMouseDown = nullptr;
+    F.A->DragMode = dmAutomatic;
+    SendMouseDown(F.A, 50, 50);
+    SendMouseMove(F.A, 54, 50, TShiftState(ssLeft));
+    EXPECT_EQ(Joined(F.Log), "start");
+    SendMouseMove(F.A, 150, 50, TShiftState(ssLeft));
+    SendMouseUp(F.A, 150, 50);
+    EXPECT_EQ(Joined(F.Log), "start; over enter 10,50; over move 10,50; drop 10,50; end on B at 10,50");
+}
+
 TEST(CancelMode, LeftPressTellsTheActiveControlAndCaptureChangesAreHeard)
 {
     TInputForm F(nullptr);
