@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 
 enum TGridOption : unsigned {
@@ -58,8 +59,8 @@ struct TGridDrawInfo {
 class TCustomGrid;
 
 // The edit that opens over the current cell.
-class TInplaceEdit : public TEdit {
-    HLV_CLASS(TInplaceEdit, TEdit)
+class TInplaceEdit : public TCustomMaskEdit {
+    HLV_CLASS(TInplaceEdit, TCustomMaskEdit)
     explicit TInplaceEdit(TComponent* AOwner);
     TCustomGrid* Grid() const { return FGrid; }
     void SetGrid(TCustomGrid* G) { FGrid = G; }
@@ -162,6 +163,9 @@ class TCustomGrid : public TCustomControl {
     unsigned GetDlgCode() const override;
     void Resize() override;
     void Scroll(int Bar, int Code, int Pos) override;
+    // Unhandled, a notch of the wheel moves the current row by one.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
     // The base handling of a typed character: with editing allowed it opens
     // the editor with that character.
