@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 using vclqt::Guard;
 

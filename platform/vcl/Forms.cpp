@@ -14,7 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 #include "platform/vcl/StdCtrls.h"
 
 TApplication* Application = nullptr;

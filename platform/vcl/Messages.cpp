@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 // Window timers by widget and Qt timer id.

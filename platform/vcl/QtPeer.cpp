@@ -1,4 +1,4 @@
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QFontDatabase>

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 
