@@ -9,7 +9,10 @@
 #include <QtWidgets/QToolTip>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
@@ -490,7 +493,9 @@ int TCustomForm::ShowModal()
                     // A scripted answer that set nothing closes the form as Esc would.
                     if (FModalResult == 0)
                         FModalResult = mrCancel;
-                } else if (Application->Unattended && !EndsByItself) {
+                } else if (!EndsByItself && Application->Unanswered("Unanswered modal form " +
+                                                                     (Name().empty() ? ClassName() : Name()) +
+                                                                     " \"" + Caption() + "\"")) {
                     // Nobody answers: the form closes as cancelled, without asking.
                     FModalResult = mrCancel;
                     break;
@@ -739,6 +744,19 @@ const char* ButtonText(int Id)
 
 }  // namespace
 
+bool TApplication::Unanswered(const std::string& What)
+{
+    if (!Strict)
+        return Unattended;
+    if (OnUnanswered) {
+        OnUnanswered(What);
+    } else {
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(What).c_str());
+        std::abort();
+    }
+    return true;
+}
+
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags)
 {
     vclqt::EnsureApplication();
@@ -748,7 +766,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     if (!MessageBoxAnswers.empty()) {
         Rec.Result = MessageBoxAnswers.front();
         MessageBoxAnswers.pop_front();
-    } else if (Unattended) {
+    } else if (Unanswered("Unanswered message box \"" + Caption + "\": " + Text)) {
         Rec.Result = Buttons[Default];
     } else {
         QMessageBox Box;

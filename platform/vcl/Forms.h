@@ -221,6 +221,16 @@ class TApplication : public TComponent {
     // Everything shown through the seams, in order.
     std::vector<TMessageBoxRecord> MessageBoxes;
     std::vector<std::string> ModalForms;  // names (or class names) of the forms run modally
+    // Strict (the test suite runs so): a message box, modal form or file
+    // dialog that nobody scripted an answer for is a fault of the caller.
+    // It is reported to OnUnanswered, naming the window and its text, and the
+    // window then takes its unattended default without showing. Without a
+    // handler the program stops with the report on stderr.
+    bool Strict = false;
+    std::function<void(const std::string& What)> OnUnanswered;
+    // For the seams: nobody answered the window described by What. True when
+    // the window must take its default without showing (unattended or strict).
+    bool Unanswered(const std::string& What);
     // Whether the desktop has a tray (the offscreen platform has none); tests may force it.
     int TrayAvailableOverride = -1;  // -1 ask the platform, 0 no, 1 yes (in-memory tray)
 

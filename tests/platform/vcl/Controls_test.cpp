@@ -636,6 +636,7 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
 {
     TSaveDialog D(nullptr);
     D.Filter = "Pliki XML|*.xml|Wszystkie|*.*";
+    Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
     EXPECT_FALSE(D.Execute());
     Application->DialogAnswers.push_back([](TCommonDialog* Dlg) {
         static_cast<TOpenDialog*>(Dlg)->FileName = "/tmp/eksport.xml";
@@ -647,6 +648,7 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
 
     TBrowseFolderDialog B(nullptr);
     B.Directory = "/tmp";
+    Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
     EXPECT_FALSE(B.Execute());
     EXPECT_EQ(B.Directory, "/tmp");
     Application->DialogAnswers.push_back([](TCommonDialog* Dlg) {
@@ -666,6 +668,7 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
     Application->MessageBoxAnswers.push_back(IDYES);
     EXPECT_EQ(MessageDlg("Usunąć?", mtConfirmation, mbYes | mbNo), mrYes);
     EXPECT_EQ(Application->MessageBoxes.back().Caption, "Potwierdź");
+    Application->MessageBoxAnswers.push_back(IDOK);
     ShowMessage("Połączenie powiodło się");
     EXPECT_EQ(Application->MessageBoxes.back().Text, "Połączenie powiodło się");
 }

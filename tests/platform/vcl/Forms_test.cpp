@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,24 @@ protected:
         Application->MessageBoxes.clear();
         Application->ModalForms.clear();
         Application->OnException = nullptr;
+    }
+};
+
+// Collects what the strict mode reports instead of failing the test with it;
+// Strict false: the unattended behaviour of a program run without a person.
+struct TUnanswered {
+    bool OldStrict = Application->Strict;
+    std::function<void(const std::string&)> OldHandler = Application->OnUnanswered;
+    std::vector<std::string> Reports;
+    explicit TUnanswered(bool Strict)
+    {
+        Application->Strict = Strict;
+        Application->OnUnanswered = [this](const std::string& What) { Reports.push_back(What); };
+    }
+    ~TUnanswered()
+    {
+        Application->Strict = OldStrict;
+        Application->OnUnanswered = OldHandler;
     }
 };
 
@@ -122,6 +141,7 @@ TEST_F(FormsTest, ExitThatRaisesKeepsTheFocus)
     EXPECT_THROW(F.B->SetFocus(), Exception);
     EXPECT_EQ(F.ActiveControl(), F.A);
     // From the keyboard the error goes to the exception box and the focus stays.
+    Application->MessageBoxAnswers.push_back(IDOK);
     SendKey(F.A, VK_TAB);
     EXPECT_EQ(F.ActiveControl(), F.A);
     ASSERT_EQ(Application->MessageBoxes.size(), 1u);
@@ -218,10 +238,29 @@ TEST_F(FormsTest, RefusedCloseKeepsTheModalFormOpenForTheNextAnswer)
     EXPECT_EQ(Answers, 2);
 }
 
-TEST_F(FormsTest, UnansweredModalFormIsCancelledWithoutWaiting)
+TEST_F(FormsTest, UnansweredWindowsFailAStrictRunNamingTheirText)
 {
+    {
+        TUnanswered Strict(true);
+        TDialog D(nullptr);
+        D.SetCaption("Zmiana hasła");
+        EXPECT_EQ(D.ShowModal(), mrCancel);
+        EXPECT_EQ(Application->MessageBox("Czy zapisać zmiany?", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
+        EXPECT_EQ(Strict.Reports, (std::vector<std::string>{"Unanswered modal form Dialog \"Zmiana hasła\"",
+                                                            "Unanswered message box \"UWAGA\": Czy zapisać zmiany?"}));
+        // A scripted answer is no fault.
+        Application->MessageBoxAnswers.push_back(IDYES);
+        Application->MessageBox("Czy zapisać zmiany?", "UWAGA", MB_YESNO);
+        EXPECT_EQ(Strict.Reports.size(), 2u);
+    }
+    // An unattended run of the program: the modal form is cancelled and the
+    // message box takes its default button, without waiting and without a report.
+    TUnanswered Unattended(false);
     TDialog D(nullptr);
     EXPECT_EQ(D.ShowModal(), mrCancel);
+    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNOCANCEL), IDYES);
+    EXPECT_TRUE(Unattended.Reports.empty());
 }
 
 TEST_F(FormsTest, FormThatEndsByItselfRunsUntilItsWorkerIsDone)
@@ -256,10 +295,7 @@ TEST_F(FormsTest, ScriptedMessageBoxAnswerReachesTheCaller)
     EXPECT_EQ(Application->MessageBox("Czy rzeczywiście zamknąć program?", "UWAGA",
                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
               IDNO);
-    // Unanswered: the default button.
-    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
-    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNOCANCEL), IDYES);
-    ASSERT_EQ(Application->MessageBoxes.size(), 3u);
+    ASSERT_EQ(Application->MessageBoxes.size(), 1u);
     EXPECT_EQ(Application->MessageBoxes[0].Text, "Czy rzeczywiście zamknąć program?");
     EXPECT_EQ(Application->MessageBoxes[0].Caption, "UWAGA");
     EXPECT_EQ(Application->MessageBoxes[0].Result, IDNO);
