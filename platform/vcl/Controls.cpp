@@ -138,10 +138,6 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl()
 {
-    // Forms owned by this control fire their OnDestroy while they are whole.
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* F = dynamic_cast<TCustomForm*>(Components(i)))
-            F->BeforeDestruction();
     if (CaptureControl == this)
         SetMouseCapture(false);
     if (FParent)

@@ -408,8 +408,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             Guard([&] { F->Activated(); });
         return false;
     case QEvent::WindowDeactivate:
-        if (auto* F = dynamic_cast<TCustomForm*>(C))
-            Guard([&] { F->Deactivated(); });
+        // A form loses the activation only to another of the program's forms,
+        // which takes it in its own WindowActivate (or Hide hands it on).
         return false;
     case QEvent::Resize: {
         // A window the user resized: the form takes the new client size.

@@ -446,30 +446,124 @@ TEST_F(FormsTest, ScreenSizeAndBusyCursor)
     EXPECT_EQ(F.Top(), (Screen->Height() - 100) / 2);
 }
 
-TEST_F(FormsTest, DestroyEventRunsWhileTheFormIsWhole)
-{
-    struct TTrayForm : TForm {
-        std::vector<std::string>* Log;
-        std::string Tray = "tray icon";
-        TTrayForm(std::vector<std::string>* L) : TForm(nullptr), Log(L)
-        {
-            OnDestroy = [this](TObject*) { Log->push_back("remove " + Tray); };
-        }
-        ~TTrayForm() override { BeforeDestruction(); }
-    };
-    std::vector<std::string> Log;
+// A form whose OnDestroy needs its own (derived) parts, as the exchange's
+// main window removes its tray icon and closes its log there.
+struct TTrayForm : TForm {
+    std::vector<std::string>* Log;
+    std::string Tray;
+    TTrayForm(TComponent* Owner, std::vector<std::string>* L, std::string T = "tray icon")
+        : TForm(Owner), Log(L), Tray(std::move(T))
     {
-        TTrayForm F(&Log);
-        F.AfterConstruction();
+        OnDestroy = [this](TObject*) { Log->push_back("remove " + Tray); };
     }
-    EXPECT_EQ(Log, (std::vector<std::string>{"remove tray icon"}));
-    // A form owned by another control is destroyed with it, its event first.
+    ~TTrayForm() override { Log->push_back("destructor " + Tray); }
+};
+
+std::vector<std::string>* EndLog = nullptr;
+
+struct TEndForm : TForm {
+    explicit TEndForm(TComponent* Owner) : TForm(Owner)
+    {
+        OnDestroy = [this](TObject*) { EndLog->push_back("destroy " + Name()); };
+    }
+    ~TEndForm() override { EndLog->push_back("destructor " + Name()); }
+};
+
+TEST_F(FormsTest, RunEndsByTearingTheApplicationsFormsDownLastCreatedFirst)
+{
+    std::vector<std::string> Log;
+    EndLog = &Log;
+    TEndForm* Main = nullptr;
+    TEndForm* Second = nullptr;
+    Application->CreateForm(Main);
+    Main->SetName("Main");
+    Application->CreateForm(Second);
+    Second->SetName("Second");
+    auto* Timer = new TTimer(Main);
+    Timer->SetInterval(1);
+    Timer->OnTimer = [Main](TObject*) { Main->Close(); };
+    Application->Run();
+    EXPECT_EQ(Log, (std::vector<std::string>{"destroy Second", "destructor Second", "destroy Main",
+                                             "destructor Main"}));
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_EQ(Application->ComponentCount(), 0);
+    EndLog = nullptr;
+}
+
+TEST_F(FormsTest, PlainDeleteRunsOnDestroyWhileTheDerivedFormIsWhole)
+{
+    std::vector<std::string> Log;
+    auto* F = new TTrayForm(nullptr, &Log);
+    F->AfterConstruction();
+    TComponent* AsComponent = F;
+    delete AsComponent;
+    EXPECT_EQ(Log, (std::vector<std::string>{"remove tray icon", "destructor tray icon"}));
+    // Owned forms go with their owner, each event first.
+    Log.clear();
     auto* Main = new TForm(nullptr);
-    auto* Child = new TForm(Main);
-    Child->AfterConstruction();
-    Child->OnDestroy = [&](TObject*) { Log.push_back("child"); };
-    Main->Free();
-    EXPECT_EQ(Log.back(), "child");
+    (new TTrayForm(Main, &Log, "a"))->AfterConstruction();
+    (new TTrayForm(Main, &Log, "b"))->AfterConstruction();
+    delete Main;
+    EXPECT_EQ(Log, (std::vector<std::string>{"remove b", "destructor b", "remove a", "destructor a"}));
+    // A form never created (no OnCreate) fires no OnDestroy.
+    Log.clear();
+    delete new TTrayForm(nullptr, &Log);
+    EXPECT_EQ(Log, (std::vector<std::string>{"destructor tray icon"}));
+}
+
+TEST_F(FormsTest, FormWithOnDestroyEndingWithoutDeleteStopsADebugBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::vector<std::string> Log;
+            TTrayForm F(nullptr, &Log);
+            F.SetName("FrmMain");
+            F.AfterConstruction();
+        },
+        "FrmMain.*destroyed without its OnDestroy");
+#endif
+}
+
+TEST_F(FormsTest, OwnerIsActivatedAgainWhenItsModalFormCloses)
+{
+    std::vector<std::string> Log;
+    TForm Owner(nullptr);
+    Owner.OnActivate = [&](TObject*) { Log.push_back("owner activate"); };
+    Owner.OnDeactivate = [&](TObject*) { Log.push_back("owner deactivate"); };
+    auto* Edit = new TEdit(&Owner);
+    Edit->SetParent(&Owner);
+    Owner.Show();
+    auto* D = new TDialog(&Owner);
+    D->OnActivate = [&](TObject*) { Log.push_back("dialog activate"); };
+    D->OnDeactivate = [&](TObject*) { Log.push_back("dialog deactivate"); };
+    Application->ModalAnswers.push_back([](TCustomForm*) { return mrOk; });
+    Log.clear();
+    EXPECT_EQ(D->ShowModal(), mrOk);
+    Application->ProcessMessages();
+    EXPECT_EQ(Log, (std::vector<std::string>{"owner deactivate", "dialog activate", "dialog deactivate",
+                                             "owner activate"}));
+    EXPECT_EQ(Screen->ActiveForm(), &Owner);
+    EXPECT_TRUE(Edit->Focused());
+}
+
+TEST_F(FormsTest, MainFormClosingDeactivatesOnce)
+{
+    TForm Main(nullptr);
+    int Deactivations = 0;
+    Main.OnDeactivate = [&](TObject*) { ++Deactivations; };
+    Application->SetMainForm(&Main);
+    Main.Show();
+    Application->ProcessMessages();
+    Main.Close();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Deactivations, 1);
+    EXPECT_EQ(Screen->ActiveForm(), nullptr);
+    Application->SetMainForm(nullptr);
 }
 
 TEST_F(FormsTest, AlignLaysChildrenOut)
