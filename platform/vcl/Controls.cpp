@@ -545,14 +545,15 @@ TCustomForm* GetParentForm(const TControl* Control)
     return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(C));
 }
 
-TControl* FindControl(HWND Handle) { return Handle; }
+TControl* FindControl(HWND Handle) { return IsWindow(Handle) ? Handle : nullptr; }
 
 // ---------------------------------------------------------------- TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { vclqt::WindowCreated(this); }
 
 TWinControl::~TWinControl()
 {
+    vclqt::WindowDestroyed(this);
     Detach(Widget(this));
     if (TCustomForm* F = GetParentForm(this)) {
         if (F != this && (F->FActiveControl == this || ContainsControl(F->FActiveControl)))

@@ -6,6 +6,7 @@
 #include <QtGui/QScreen>
 
 #include <map>
+#include <set>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/private/QtPeer.h"
@@ -13,9 +14,34 @@
 namespace {
 // Window timers by widget and Qt timer id.
 std::map<std::pair<QWidget*, int>, uintptr_t> Timers;
+// The live windows.
+std::set<const TWinControl*> Windows;
 }
 
 namespace vclqt {
+
+void WindowCreated(const TWinControl* Wnd) { Windows.insert(Wnd); }
+
+void WindowDestroyed(TWinControl* Wnd)
+{
+    if (!Windows.erase(Wnd))
+        return;
+    QWidget* W = WidgetOf(Wnd);
+    for (auto It = Timers.begin(); It != Timers.end();) {
+        if (It->first.first == W) {
+            if (W)
+                W->killTimer(It->first.second);
+            It = Timers.erase(It);
+        } else {
+            ++It;
+        }
+    }
+    RemoveTrayIcons(Wnd);
+    // Messages posted to it and not yet delivered are dropped.
+    if (W)
+        QCoreApplication::removePostedEvents(W, MessageEventType);
+}
+
 bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
 {
     auto It = Timers.find({W, QtTimerId});
@@ -26,8 +52,12 @@ bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
 }
 }  // namespace vclqt
 
+bool IsWindow(HWND Wnd) { return Wnd && Windows.count(Wnd) > 0; }
+
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;
@@ -37,11 +67,13 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    return Wnd ? Wnd->Perform(Msg, WParam, LParam) : 0;
+    return IsWindow(Wnd) ? Wnd->Perform(Msg, WParam, LParam) : 0;
 }
 
 bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;
@@ -55,6 +87,8 @@ bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
 
 bool KillTimer(HWND Wnd, uintptr_t Id)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     bool Found = false;
     for (auto It = Timers.begin(); It != Timers.end();) {
@@ -80,6 +114,8 @@ bool GetCursorPos(TPoint* Point)
 
 bool SetForegroundWindow(HWND Wnd)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;

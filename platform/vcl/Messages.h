@@ -62,10 +62,16 @@ constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YES
                MB_SETFOREGROUND = 0x10000, MB_TOPMOST = 0x40000;
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
+// A window handle names a windowed control while it lives. The layer keeps
+// a table of the live windows: every call below given a handle of a window
+// that is gone does nothing and fails, and a destroyed window's timers, tray
+// icons and queued messages go with it.
+bool IsWindow(HWND Wnd);
+
 // Queues a message for the control; it arrives after the current handler
 // returns, through the control's Dispatch. False when the control is gone.
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-// Delivers a message at once and returns its result.
+// Delivers a message at once and returns its result (0 when the window is gone).
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // A window timer: WM_TIMER with WParam = Id every Elapse ms until KillTimer.
 bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse);

@@ -556,6 +556,38 @@ TEST_F(ControlsTest, WindowTimerDeliversWmTimer)
     EXPECT_EQ(F.Ticks, 2);
 }
 
+TEST_F(ControlsTest, AGoneWindowTakesNoMessagesAndTakesItsTimersAndTrayIconsAlong)
+{
+    Application->TrayAvailableOverride = 1;
+    auto* F = new TForm(nullptr);
+    HWND Wnd = F->Handle();
+    ASSERT_TRUE(SetTimer(Wnd, 1, 1));
+    NOTIFYICONDATA D;
+    D.hWnd = Wnd;
+    D.uID = 7;
+    D.uFlags = NIF_MESSAGE;
+    D.uCallbackMessage = WM_APP + 100;
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &D));
+    ASSERT_TRUE(PostMessage(Wnd, WM_USER + 1, 0, 0));
+    EXPECT_TRUE(IsWindow(Wnd));
+    delete F;
+    EXPECT_FALSE(IsWindow(Wnd));
+    EXPECT_FALSE(PostMessage(Wnd, WM_USER + 1, 0, 0));
+    EXPECT_EQ(SendMessage(Wnd, WM_USER + 1, 0, 0), 0);
+    EXPECT_FALSE(SetTimer(Wnd, 2, 1));
+    EXPECT_FALSE(KillTimer(Wnd, 1));
+    EXPECT_FALSE(SetForegroundWindow(Wnd));
+    EXPECT_FALSE(TrayIconExists(Wnd, 7));
+    EXPECT_FALSE(ClickTrayIcon(Wnd, 7, WM_LBUTTONUP));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &D));
+    EXPECT_EQ(FindControl(Wnd), nullptr);
+    // What was queued for it is dropped, and its timer fires no more.
+    uint32_t Start = GetTickCount();
+    while (GetTickCount() - Start < 30)
+        Application->ProcessMessages();
+    Application->TrayAvailableOverride = -1;
+}
+
 TEST_F(ControlsTest, TrayIconModelAndCallback)
 {
     struct TTrayForm : TForm {
