@@ -143,13 +143,39 @@ const std::pair<int, WORD> KeyTable[] = {
     {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Help, VK_HELP},       {Qt::Key_Clear, VK_CLEAR},
-    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},       {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_NumLock, VK_NUMLOCK},  {Qt::Key_ScrollLock, VK_SCROLL},
+    // The main row's punctuation, unshifted and shifted (US layout).
+    {Qt::Key_Semicolon, VK_OEM_1},  {Qt::Key_Colon, VK_OEM_1},     {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS},    {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS},  {Qt::Key_Underscore, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},   {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3},  {Qt::Key_AsciiTilde, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4},
+    {Qt::Key_BraceLeft, VK_OEM_4},  {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_Bar, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7},
+    // Shifted digits: the digit's key.
+    {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+};
+
+// Keys of the numeric keypad that differ from the main row's.
+const std::pair<int, WORD> KeypadTable[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Slash, VK_DIVIDE},      {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL},
 };
 }  // namespace
 
-WORD VirtualKey(int K)
+WORD VirtualKey(int K, bool Keypad)
 {
+    if (Keypad) {
+        if (K >= Qt::Key_0 && K <= Qt::Key_9)
+            return WORD(VK_NUMPAD0 + (K - Qt::Key_0));
+        for (auto& [Q, V] : KeypadTable)
+            if (Q == K)
+                return V;
+        // Enter, and the navigation keys with Num Lock off, are the main keys.
+    }
     if ((K >= Qt::Key_A && K <= Qt::Key_Z) || (K >= Qt::Key_0 && K <= Qt::Key_9))
         return WORD(K);
     if (K >= Qt::Key_F1 && K <= Qt::Key_F24)
@@ -160,16 +186,22 @@ WORD VirtualKey(int K)
     return 0;
 }
 
-int QtKey(WORD V)
+TQtKey QtKey(WORD V)
 {
+    if (V >= VK_NUMPAD0 && V <= VK_NUMPAD9)
+        return {Qt::Key_0 + (V - VK_NUMPAD0), true};
+    for (auto& [Q, Vk] : KeypadTable)
+        if (Vk == V)
+            return {Q, true};
     if ((V >= 'A' && V <= 'Z') || (V >= '0' && V <= '9'))
-        return V;
+        return {V, false};
     if (V >= VK_F1 && V < VK_F1 + 24)
-        return Qt::Key_F1 + (V - VK_F1);
+        return {Qt::Key_F1 + (V - VK_F1), false};
+    // The first (unshifted) key of a virtual key.
     for (auto& [Q, Vk] : KeyTable)
         if (Vk == V)
-            return Q;
-    return 0;
+            return {Q, false};
+    return {};
 }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B)
@@ -224,7 +256,7 @@ namespace {
 bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function<bool(QEvent*)>& Base)
 {
     TShiftState Shift = ShiftOf(K->modifiers());
-    WORD Vk = VirtualKey(K->key());
+    WORD Vk = VirtualKey(K->key(), K->modifiers() & Qt::KeypadModifier);
     if (K->key() == Qt::Key_Backtab)
         Shift << ssShift;
     CurrentShift = Shift;
@@ -301,7 +333,7 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         auto* K = static_cast<QKeyEvent*>(E);
         if (!WC)
             return false;
-        if (WORD Vk = VirtualKey(K->key()))
+        if (WORD Vk = VirtualKey(K->key(), K->modifiers() & Qt::KeypadModifier))
             Guard([&] { WC->HandleKeyUp(Vk, ShiftOf(K->modifiers())); });
         if (Alive(W))
             Base(E);

@@ -98,9 +98,15 @@ QWidget* WidgetOf(const TControl* C);
 bool Alive(QWidget* W);
 // Windows can be raised (the offscreen platform cannot).
 void RaiseWindow(QWidget* W);
-// Virtual keys and the platform's keys.
-WORD VirtualKey(int QtKey);
-int QtKey(WORD VirtualKey);
+// Virtual keys and the platform's keys. A key of the numeric keypad comes
+// with Qt's keypad flag and has virtual keys of its own (VK_NUMPAD5,
+// VK_SUBTRACT); the same character on the main row does not ('5', VK_OEM_MINUS).
+WORD VirtualKey(int QtKey, bool Keypad);
+struct TQtKey {
+    int Key = 0;
+    bool Keypad = false;
+};
+TQtKey QtKey(WORD VirtualKey);
 TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B = Qt::NoButton);
 Qt::KeyboardModifiers ModifiersOf(TShiftState S);
 // Window timers: the control's timer id behind a Qt timer of its widget.

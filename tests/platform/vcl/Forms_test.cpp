@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -397,6 +398,44 @@ TEST_F(FormsTest, KeyPressSeesCp1250CharactersAndMayChangeThem)
     EXPECT_EQ(F.A->Text(), "żbĄ");
 }
 
+TEST_F(FormsTest, KeypadAndPunctuationKeysHaveTheirOwnVirtualKeys)
+{
+    TTabForm F(nullptr);
+    F.Show();
+    std::vector<std::pair<WORD, char>> Seen;
+    F.A->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { Seen.push_back({Key, 0}); };
+    F.A->OnKeyPress = [&](TObject*, char& Key) {
+        if (!Seen.empty())
+            Seen.back().second = Key;
+    };
+    // A key of the numeric keypad, and the character it types.
+    const std::pair<WORD, char> Keypad[] = {
+        {VK_NUMPAD0, '0'}, {VK_NUMPAD5, '5'}, {VK_NUMPAD9, '9'}, {VK_ADD, '+'},
+        {VK_SUBTRACT, '-'}, {VK_MULTIPLY, '*'}, {VK_DIVIDE, '/'}, {VK_DECIMAL, FormatSettings.DecimalSeparator},
+    };
+    for (auto [Key, Ch] : Keypad) {
+        Seen.clear();
+        SendKey(F.A, Key);
+        EXPECT_EQ(Seen, (std::vector<std::pair<WORD, char>>{{Key, Ch}})) << "keypad key " << Key;
+    }
+    // The same characters typed on the main row come with the main row's keys.
+    const std::pair<char, WORD> MainRow[] = {
+        {'5', '5'},          {'-', VK_OEM_MINUS}, {'+', VK_OEM_PLUS},  {'=', VK_OEM_PLUS},  {'*', '8'},
+        {'/', VK_OEM_2},     {',', VK_OEM_COMMA}, {'.', VK_OEM_PERIOD}, {';', VK_OEM_1},    {'[', VK_OEM_4},
+        {']', VK_OEM_6},     {'\'', VK_OEM_7},   {'\\', VK_OEM_5},   {'`', VK_OEM_3},    {'?', VK_OEM_2},
+    };
+    for (auto [Ch, Key] : MainRow) {
+        Seen.clear();
+        SendText(F.A, std::string(1, Ch));
+        EXPECT_EQ(Seen, (std::vector<std::pair<WORD, char>>{{Key, Ch}})) << "typed " << Ch;
+    }
+    // The helper's keys come back as sent, shifted punctuation included.
+    Seen.clear();
+    SendKey(F.A, VK_OEM_COMMA);
+    SendKey(F.A, VK_OEM_MINUS, TShiftState(ssShift));
+    EXPECT_EQ(Seen, (std::vector<std::pair<WORD, char>>{{VK_OEM_COMMA, ','}, {VK_OEM_MINUS, '_'}}));
+}
+
 TEST_F(FormsTest, CloseQueryAndCloseActions)
 {
     TForm F(nullptr);
@@ -471,6 +510,8 @@ struct TEndForm : TForm {
 
 TEST_F(FormsTest, RunEndsByTearingTheApplicationsFormsDownLastCreatedFirst)
 {
+    if (Application->Terminated())
+        GTEST_SKIP() << "the application's one Run has ended in this process (run one case per process)";
     std::vector<std::string> Log;
     EndLog = &Log;
     TEndForm* Main = nullptr;
