@@ -960,7 +960,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
     SetWidget(C);
     C->setEditable(true);
     C->setInsertPolicy(QComboBox::NoInsert);
-    C->setMaxVisibleItems(DropDownCount);
+    C->setMaxVisibleItems(FDropDownCount);
     FTabStop = true;
     FParentColor = false;
     FColor = clWindow;
@@ -1009,12 +1009,24 @@ void TComboBox::SetStyle(TComboBoxStyle V)
         C->setEditable(Editable);
     }
     if (Editable && C->lineEdit()) {
-        C->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-        QObject::connect(C->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
-            if (!FInternalChange && OnChange)
-                Guard([this] { OnChange(this); });
-        });
+        QLineEdit* E = C->lineEdit();
+        E->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+        // Typing reports OnChange once: a line edit that kept its connection
+        // through a style change is not connected again.
+        if (!E->property("hlvOnChange").toBool()) {
+            E->setProperty("hlvOnChange", true);
+            QObject::connect(E, &QLineEdit::textEdited, [this](const QString&) {
+                if (!FInternalChange && OnChange)
+                    Guard([this] { OnChange(this); });
+            });
+        }
     }
+}
+
+void TComboBox::SetDropDownCount(int V)
+{
+    FDropDownCount = std::max(1, V);
+    W<QComboBox>(this)->setMaxVisibleItems(FDropDownCount);
 }
 
 int TComboBox::ItemIndex() const

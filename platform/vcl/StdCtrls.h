@@ -235,7 +235,9 @@ class TComboBox : public TCustomListControl {
     void SetText(const std::string& Value) override;
     bool DroppedDown() const;
     void SetDroppedDown(bool V);
-    int DropDownCount = 8;
+    // How many items the open list shows before it scrolls.
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int V);
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int V);
     bool Sorted() const;
@@ -252,6 +254,7 @@ class TComboBox : public TCustomListControl {
 private:
     std::unique_ptr<TStrings> FItems;
     TComboBoxStyle FStyle = csDropDown;
+    int FDropDownCount = 8;
     int FMaxLength = 0;
     bool FSorted = false;
     friend struct TComboAccess;

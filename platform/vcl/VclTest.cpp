@@ -183,6 +183,15 @@ void SendMouseUp(TControl* Control, int X, int Y, TMouseButton Button)
     Mouse(Control, QEvent::MouseButtonRelease, X, Y, Button, Qt::NoButton);
 }
 
+TRect OpenPopupRect()
+{
+    QWidget* P = QApplication::activePopupWidget();
+    if (!P || !P->isVisible())
+        return TRect();
+    QRect R = P->geometry();
+    return Bounds(R.x(), R.y(), R.width(), R.height());
+}
+
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap)
 {
     QWidget* W = vclqt::WidgetOf(Control);

@@ -330,6 +330,40 @@ TEST_F(ControlsTest, ComboAndListFromCodeAndFromTheUser)
     EXPECT_EQ(F.List->Items()->Get(0), "Bąk");
 }
 
+TEST_F(ControlsTest, ComboTypingChangesOnceAfterAStyleChangeAndItsListHeightFollowsDropDownCount)
+{
+    TForm F(nullptr);
+    auto* Combo = Put<TComboBox>(&F, 0, 0, 120, 21);
+    for (int i = 0; i < 30; ++i)
+        Combo->Items()->Add("pozycja " + std::to_string(i));
+    int Changes = 0;
+    Combo->OnChange = [&](TObject*) { ++Changes; };
+    Combo->SetStyle(csDropDown);
+    Combo->SetStyle(csSimple);
+    F.Show();
+    Combo->SetFocus();
+    SendText(Combo, "ab");
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Combo->Text(), "ab");
+    // Back from a list-only style: a new line edit, still one change a character.
+    Combo->SetStyle(csDropDownList);
+    Combo->SetStyle(csDropDown);
+    Changes = 0;
+    SendText(Combo, "c");
+    EXPECT_EQ(Changes, 1);
+
+    auto ListHeight = [&](int Count) {
+        Combo->SetDropDownCount(Count);
+        Combo->SetDroppedDown(true);
+        int H = OpenPopupRect().Height();
+        Combo->SetDroppedDown(false);
+        return H;
+    };
+    int Five = ListHeight(5), Twenty = ListHeight(20);
+    EXPECT_GT(Five, 0);
+    EXPECT_GT(Twenty, 3 * Five);
+}
+
 TEST_F(ControlsTest, ComboDropDownAndSplitter)
 {
     TSampleForm F(nullptr);
