@@ -76,10 +76,34 @@ QColor ToQColor(TColor C) { return QColor(ToQRgb(C)); }
 
 TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
 
+// The windows were laid out for the platform's fonts; these are drawn with
+// fonts of the same advance widths and heights (Liberation, installed with
+// the program's packages). "MS Sans Serif" has no such twin; the sans serif
+// one is the nearest.
+static QString FamilyOf(const std::string& Name)
+{
+    static const std::pair<const char*, const char*> Twins[] = {
+        {"arial", "Liberation Sans"},          {"arial ce", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},  {"microsoft sans serif", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},      {"times new roman", "Liberation Serif"},
+        {"times new roman ce", "Liberation Serif"}, {"courier new", "Liberation Mono"},
+        {"courier new ce", "Liberation Mono"}, {"courier", "Liberation Mono"},
+    };
+    std::string Lower;
+    for (char Ch : Name)
+        Lower += (Ch >= 'A' && Ch <= 'Z') ? char(Ch - 'A' + 'a') : Ch;
+    for (auto& [From, To] : Twins)
+        if (Lower == From)
+            return QString::fromLatin1(To);
+    return ToQ(Name);
+}
+
 QFont ToQFont(const TFont& F)
 {
     EnsureApplication();
-    QFont Q(ToQ(F.Name()));
+    QFont Q(FamilyOf(F.Name()));
+    // Whole-pixel glyph advances, as the platform measures and draws text.
+    Q.setHintingPreference(QFont::PreferFullHinting);
     Q.setPixelSize(std::max(1, std::abs(F.Height())));
     Q.setBold(F.Style() & fsBold);
     Q.setItalic(F.Style() & fsItalic);
