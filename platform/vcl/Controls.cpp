@@ -3,6 +3,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -48,9 +49,13 @@ struct TControlAccess {
         if (W <= 0 || H <= 0)
             return false;
         bool& Need = NeedPaint(C);
-        if (I->Own.width() != W || I->Own.height() != H) {
+        QWidget* Wd = vclqt::WidgetOf(C);
+        int Scale = std::max(1, int(std::ceil(Wd ? Wd->devicePixelRatioF() : 1.0)));
+        if (I->Own.width() != W * Scale || I->Own.height() != H * Scale) {
             I->End();
-            I->Own = QImage(W, H, QImage::Format_RGB32);
+            I->Own = QImage(W * Scale, H * Scale, QImage::Format_RGB32);
+            I->Own.setDevicePixelRatio(Scale);
+            I->Scale = Scale;
             Need = true;
         }
         I->Target = &I->Own;
@@ -101,6 +106,11 @@ bool PeerPaint(TControl* C, QWidget* W)
     if (Ok && Canvas) {
         Canvas->Impl()->End();
         P.drawImage(0, 0, Canvas->Impl()->Own);
+        // Outside the client area only the scroll bars paint themselves; the
+        // corner where two of them meet is the platform's button face.
+        QRegion Rest = QRegion(W->rect()).subtracted(QRect(0, 0, C->ClientWidth(), C->ClientHeight()));
+        for (const QRect& R : Rest)
+            P.fillRect(R, ToQColor(clBtnFace));
     } else {
         P.fillRect(W->rect(), ToQColor(C->Color()));
     }

@@ -23,6 +23,21 @@ struct TImageData {
 struct TCanvasImpl {
     QImage* Target = nullptr;
     QImage Own;  // the backing store of a custom-drawn control
+    // Device pixels to a canvas pixel, each way: a custom control's backing
+    // store follows the screen's pixel ratio, so text and lines are drawn
+    // sharp on a high-density screen while coordinates, pixel reads and the
+    // drawing rules stay in the canvas's own pixels. Bitmaps keep 1.
+    int Scale = 1;
+    // The target in canvas pixels.
+    QRect Bounds() const { return Target ? QRect(0, 0, Target->width() / Scale, Target->height() / Scale) : QRect(); }
+    // A canvas pixel: read from its first device pixel, written to all of them.
+    QRgb PixelAt(int X, int Y) const { return Target->pixel(X * Scale, Y * Scale); }
+    void SetPixelAt(int X, int Y, QRgb C)
+    {
+        for (int Dy = 0; Dy < Scale; ++Dy)
+            for (int Dx = 0; Dx < Scale; ++Dx)
+                Target->setPixel(X * Scale + Dx, Y * Scale + Dy, C);
+    }
     std::function<void()> OnDrawn;  // e.g. schedule a repaint of the control
     QPainter* Painter = nullptr;
     bool HasClip = false;

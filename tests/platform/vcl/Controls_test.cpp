@@ -532,6 +532,34 @@ TEST_F(ControlsTest, CustomControlPaintsThroughItsCanvas)
     EXPECT_EQ(Box->ScrollPos(SB_VERT), 40);
 }
 
+TEST_F(ControlsTest, TheCornerBetweenTwoScrollBarsIsButtonFace)
+{
+    struct TWhite : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void Paint() override
+        {
+            Canvas()->Brush()->SetColor(clWhite);
+            Canvas()->FillRect(ClientRect());
+        }
+    };
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 200, 150);
+    auto* Box = Put<TWhite>(&F, 10, 10, 120, 100);
+    Box->SetScrollBars(ssBoth);
+    F.Show();
+    TBitmap B;
+    GrabToBitmap(Box, &B);
+    ASSERT_EQ(B.Width(), 120);
+    // The corner square below the vertical bar and right of the horizontal one.
+    int Bar = GetSystemMetrics(SM_CXVSCROLL);
+    TRect Corner = Bounds(Box->ClientWidth(), Box->ClientHeight(), Bar, Bar);
+    EXPECT_EQ(Corner, Bounds(120 - Bar, 100 - Bar, Bar, Bar));
+    for (int Y = Corner.Top; Y < Corner.Bottom; ++Y)
+        for (int X = Corner.Left; X < Corner.Right; ++X)
+            ASSERT_EQ(B.Canvas()->Pixels(X, Y), ColorToRGB(clBtnFace)) << X << "," << Y;
+    EXPECT_EQ(B.Canvas()->Pixels(5, 5), clWhite);
+}
+
 TEST_F(ControlsTest, OwnerDrawnButtonHearsWhenItIsTheDefault)
 {
     struct TOwnButton : TButton {
