@@ -379,9 +379,8 @@ void TControl::ColorChanged()
 
 void TControl::SetHint(const std::string& Value)
 {
+    // Shown by the peer's tool-tip event, for the application's HintHidePause.
     FHint = Value;
-    if (QWidget* W = Widget(this))
-        W->setToolTip(FShowHint ? vclqt::ToQ(Value) : QString());
 }
 
 void TControl::SetShowHint(bool Value)

@@ -642,7 +642,14 @@ bool TApplication::Active() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-void TApplication::CancelHint() { QToolTip::hideText(); }
+void TApplication::CancelHint()
+{
+    QToolTip::hideText();
+    // The desktop fades a hint out; a cancelled one goes at once.
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (W->inherits("QTipLabel"))
+            W->hide();
+}
 
 void TApplication::SetTitle(const std::string& Value)
 {

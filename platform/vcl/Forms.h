@@ -208,7 +208,8 @@ class TApplication : public TComponent {
     bool Active() const;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // How long a hint stays (ms), and taking a shown hint away.
+    // How long a shown hint stays (ms), read when a hint shows; and taking a
+    // shown hint away.
     int HintHidePause = 2500;
     void CancelHint();
 

@@ -4,6 +4,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QToolTip>
 
 #include <clocale>
 #include <cstdlib>
@@ -448,6 +449,15 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
                     OW->setFocus();
         }
         return false;
+    }
+    case QEvent::ToolTip: {
+        // The control's own hint, shown for the application's hide pause.
+        auto* H = static_cast<QHelpEvent*>(E);
+        if (C->ShowHint() && !C->Hint().empty())
+            QToolTip::showText(H->globalPos(), ToQ(C->Hint()), W, QRect(), Application->HintHidePause);
+        else
+            QToolTip::hideText();
+        return true;
     }
     case QEvent::ContextMenu:
         return C->PopupMenu() != nullptr;

@@ -8,7 +8,11 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -253,6 +257,14 @@ void TEdit::SetAlignment(TAlignment V)
                                                        : Qt::AlignLeft);
 }
 
+void TEdit::DoEnter()
+{
+    // A click places the caret where it goes down instead.
+    if (AutoSelect && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        SelectAll();
+    TCustomEdit::DoEnter();
+}
+
 void TEdit::KeyPress(char& Key)
 {
     TCustomEdit::KeyPress(Key);
@@ -474,6 +486,15 @@ void TMemo::SetScrollBars(TScrollStyle V)
     E->setVerticalScrollBarPolicy(Vt ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A horizontal scroll bar means long lines are not wrapped.
     E->setLineWrapMode(FWordWrap && !H ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetAlignment(TAlignment V)
+{
+    FAlignment = V;
+    QTextDocument* D = W<QPlainTextEdit>(this)->document();
+    QTextOption O = D->defaultTextOption();
+    O.setAlignment(V == taRightJustify ? Qt::AlignRight : V == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    D->setDefaultTextOption(O);
 }
 
 void TMemo::SetWordWrap(bool V)
@@ -1143,6 +1164,7 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner)
     auto Items = std::make_unique<TItemStrings<QListWidget>>(L);
     Items->Sorted = &FSorted;
     FItems = std::move(Items);
+    ApplyItemHeight();
     QObject::connect(L, &QListWidget::itemSelectionChanged, [this] {
         if (!FInternalChange)
             Guard([this] { Click(); });
@@ -1153,6 +1175,73 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner)
 }
 
 TListBox::~TListBox() = default;
+
+namespace {
+// Rows of one height, as the platform's list box has them.
+class TRowHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int Height = 13;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QSize S = QStyledItemDelegate::sizeHint(Option, Index);
+        S.setHeight(Height);
+        return S;
+    }
+};
+}  // namespace
+
+void TListBox::ApplyItemHeight()
+{
+    QListWidget* L = W<QListWidget>(this);
+    auto* D = dynamic_cast<TRowHeight*>(L->itemDelegate());
+    if (!D) {
+        D = new TRowHeight(L);
+        L->setItemDelegate(D);
+    }
+    int H = ItemHeight();
+    if (D->Height != H) {
+        D->Height = H;
+        L->doItemsLayout();
+    }
+}
+
+int TListBox::ItemHeight() const
+{
+    if (FStyle != lbStandard)
+        return FItemHeight;
+    return QFontMetrics(vclqt::ToQFont(*FFont)).height();
+}
+
+void TListBox::SetItemHeight(int V)
+{
+    if (V > 0) {
+        FItemHeight = V;
+        ApplyItemHeight();
+    }
+}
+
+void TListBox::SetStyle(TListBoxStyle V)
+{
+    FStyle = V;
+    ApplyItemHeight();
+}
+
+void TListBox::FontChanged()
+{
+    TCustomListControl::FontChanged();
+    ApplyItemHeight();
+}
+
+TRect TListBox::ItemRect(int Index) const
+{
+    QListWidget* L = W<QListWidget>(this);
+    if (Index < 0 || Index >= L->count())
+        return TRect();
+    QRect R = L->visualItemRect(L->item(Index));
+    QPoint Off = L->viewport()->mapTo(L, QPoint(0, 0));
+    return Bounds(R.x() + Off.x(), R.y() + Off.y(), R.width(), R.height());
+}
 
 int TListBox::ItemIndex() const { return W<QListWidget>(this)->currentRow(); }
 

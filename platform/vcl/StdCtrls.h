@@ -89,7 +89,9 @@ class TEdit : public TCustomEdit {
     void SetCharCase(TEditCharCase V) { FCharCase = V; }
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment V);
+    // Entering the edit (but not by a click) selects its whole text.
     bool AutoSelect = true;
+    void DoEnter() override;
     void KeyPress(char& Key) override;
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
@@ -123,7 +125,8 @@ class TMemo : public TCustomEdit {
     // Enter starts a new line (otherwise it goes to the dialog: default button).
     bool WantReturns = true;
     bool WantTabs = false;
-    TAlignment Alignment = taLeftJustify;
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment V);
     // The caret's line and column.
     TPoint CaretPos() const;
     // Adds a line at the end without rewriting the text (a log pane).
@@ -137,6 +140,7 @@ private:
     int FMaxLength = 0;
     TScrollStyle FScrollBars = ssNone;
     bool FWordWrap = true;
+    TAlignment FAlignment = taLeftJustify;
 };
 
 class TButtonControl : public TWinControl {
@@ -280,16 +284,26 @@ class TListBox : public TCustomListControl {
     int TopIndex() const;
     void SetTopIndex(int V);
     void Clear() { FItems->Clear(); }
-    int ItemHeight = 13;
-    TListBoxStyle Style = lbStandard;
+    // lbStandard: every row is as high as the font's text, and ItemHeight
+    // tells that height; the owner-drawn styles use the ItemHeight set.
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle V);
+    int ItemHeight() const;
+    void SetItemHeight(int V);
+    // The item's rectangle in client coordinates.
+    TRect ItemRect(int Index) const;
+    void FontChanged() override;
     // The user's click on an item.
     void SelectItem(int Index);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 private:
+    void ApplyItemHeight();
     std::unique_ptr<TStrings> FItems;
     bool FMultiSelect = false;
     bool FSorted = false;
+    TListBoxStyle FStyle = lbStandard;
+    int FItemHeight = 13;
 };
 
 class TGroupBox : public TWinControl {

@@ -3,6 +3,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QToolTip>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -182,6 +183,18 @@ void SendMouseUp(TControl* Control, int X, int Y, TMouseButton Button)
 {
     Mouse(Control, QEvent::MouseButtonRelease, X, Y, Button, Qt::NoButton);
 }
+
+void RestMouseOver(TControl* Control)
+{
+    QWidget* W = vclqt::WidgetOf(Control);
+    if (!W)
+        return;
+    QPoint P(Control->Width() / 2, Control->Height() / 2);
+    QHelpEvent E(QEvent::ToolTip, P, W->mapToGlobal(P));
+    QCoreApplication::sendEvent(W, &E);
+}
+
+std::string ShownHint() { return QToolTip::isVisible() ? vclqt::FromQ(QToolTip::text()) : std::string(); }
 
 TRect OpenPopupRect()
 {

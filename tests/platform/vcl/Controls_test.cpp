@@ -560,6 +560,176 @@ TEST_F(ControlsTest, TheCornerBetweenTwoScrollBarsIsButtonFace)
     EXPECT_EQ(B.Canvas()->Pixels(5, 5), clWhite);
 }
 
+// Pixels of the picture's rectangle darker than mid grey (text), by column.
+std::vector<int> DarkColumns(TBitmap& B, const TRect& R)
+{
+    std::vector<int> Columns;
+    for (int X = R.Left; X < R.Right; ++X)
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            if (GetRValue(B.Canvas()->Pixels(X, Y)) < 128) {
+                Columns.push_back(X);
+                break;
+            }
+    return Columns;
+}
+
+int CountPixels(TBitmap& B, const TRect& R, TColor Colour)
+{
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+            N += B.Canvas()->Pixels(X, Y) == Colour;
+    return N;
+}
+
+TEST_F(ControlsTest, EditSelectsItsTextWhenEnteredFromTheKeyboardUnlessAutoSelectIsOff)
+{
+    TForm F(nullptr);
+    auto* A = Put<TEdit>(&F, 0, 0, 100, 21);
+    auto* B = Put<TEdit>(&F, 0, 30, 100, 21);
+    B->SetText("Warszawa");
+    F.Show();
+    ASSERT_EQ(F.ActiveControl(), A);
+    SendKey(A, VK_TAB);
+    ASSERT_EQ(F.ActiveControl(), B);
+    EXPECT_EQ(B->SelStart(), 0);
+    EXPECT_EQ(B->SelLength(), 8);
+    // Typing replaces the whole value.
+    SendText(B, "K");
+    EXPECT_EQ(B->Text(), "K");
+    B->SetText("Kraków");
+    B->AutoSelect = false;
+    B->SetSelStart(2);
+    SendKey(B, VK_TAB);
+    SendKey(A, VK_TAB);
+    ASSERT_EQ(F.ActiveControl(), B);
+    EXPECT_EQ(B->SelLength(), 0);
+}
+
+TEST_F(ControlsTest, MemoAlignmentPlacesItsLines)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 100);
+    auto* M = Put<TMemo>(&F, 0, 0, 240, 60);
+    M->SetText("ab");
+    F.Show();
+    TBitmap G;
+    TRect Inside = Bounds(4, 4, 232, 40);
+    auto Columns = [&] {
+        GrabToBitmap(M, &G);
+        return DarkColumns(G, Inside);
+    };
+    std::vector<int> Left = Columns();
+    ASSERT_FALSE(Left.empty());
+    EXPECT_LT(Left.back(), 40);
+    M->SetAlignment(taRightJustify);
+    std::vector<int> Right = Columns();
+    ASSERT_FALSE(Right.empty());
+    EXPECT_GT(Right.front(), 200);
+    M->SetAlignment(taCenter);
+    std::vector<int> Centre = Columns();
+    ASSERT_FALSE(Centre.empty());
+    EXPECT_GT(Centre.front(), 100);
+    EXPECT_LT(Centre.back(), 140);
+    EXPECT_EQ(M->Alignment(), taCenter);
+}
+
+TEST_F(ControlsTest, ListBoxRowsAreTheFontsHeightOrTheOwnerDrawnItemHeight)
+{
+    TForm F(nullptr);
+    auto* L = Put<TListBox>(&F, 0, 0, 120, 120);
+    for (const char* T : {"Jeden", "Dwa", "Trzy"})
+        L->Items()->Add(T);
+    F.Show();
+    TCanvas C;
+    C.SetFont(L->Font());
+    // Standard rows: the font's text height, whatever ItemHeight was set to.
+    EXPECT_EQ(L->ItemHeight(), C.TextHeight("Wg"));
+    L->SetItemHeight(30);
+    EXPECT_EQ(L->ItemHeight(), C.TextHeight("Wg"));
+    EXPECT_EQ(L->ItemRect(1).Top - L->ItemRect(0).Top, C.TextHeight("Wg"));
+    EXPECT_EQ(L->ItemRect(0).Height(), C.TextHeight("Wg"));
+    L->Font()->SetHeight(-20);
+    C.SetFont(L->Font());
+    EXPECT_EQ(L->ItemHeight(), C.TextHeight("Wg"));
+    EXPECT_EQ(L->ItemRect(2).Top - L->ItemRect(1).Top, C.TextHeight("Wg"));
+    // Owner-drawn fixed rows take the ItemHeight set.
+    L->SetStyle(lbOwnerDrawFixed);
+    EXPECT_EQ(L->ItemHeight(), 30);
+    EXPECT_EQ(L->ItemRect(1).Top - L->ItemRect(0).Top, 30);
+    EXPECT_EQ(L->ItemRect(3), TRect());
+}
+
+TEST_F(ControlsTest, HintStaysForTheApplicationsHidePause)
+{
+    TForm F(nullptr);
+    auto* B = Put<TButton>(&F, 0, 0, 75, 25, "Zapisz");
+    B->SetHint("Zapisuje zmiany");
+    F.Show();
+    // The form's activation is over (it would take a hint away).
+    Application->ProcessMessages();
+    RestMouseOver(B);
+    EXPECT_EQ(ShownHint(), "");  // ShowHint off
+    B->SetShowHint(true);
+    int Old = Application->HintHidePause;
+    auto ShownAfter = [&](int Pause, int Ms) {
+        Application->HintHidePause = Pause;
+        RestMouseOver(B);
+        EXPECT_EQ(ShownHint(), "Zapisuje zmiany");
+        uint32_t Start = GetTickCount();
+        while (GetTickCount() - Start < uint32_t(Ms)) {
+            Application->ProcessMessages();
+            Sleep(5);
+        }
+        return ShownHint();
+    };
+    // (The desktop fades a hint out over a further 300 ms.)
+    EXPECT_EQ(ShownAfter(100, 800), "");
+    EXPECT_EQ(ShownAfter(60000, 800), "Zapisuje zmiany");
+    Application->CancelHint();
+    EXPECT_EQ(ShownHint(), "");
+    Application->HintHidePause = Old;
+}
+
+TEST_F(ControlsTest, TabsShowThePictureOfTheirImageIndex)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 200);
+    auto* Pages = Put<TPageControl>(&F, 0, 0, 300, 200);
+    auto* A = new TTabSheet(&F);
+    A->SetPageControl(Pages);
+    A->SetCaption("Konfiguracja");
+    auto* B = new TTabSheet(&F);
+    B->SetPageControl(Pages);
+    B->SetCaption("Komunikaty");
+    auto* Images = new TImageList(&F);
+    TBitmap Strip(32, 16);
+    Strip.Canvas()->Brush()->SetColor(clRed);
+    Strip.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    Strip.Canvas()->Brush()->SetColor(clLime);
+    Strip.Canvas()->FillRect(Rect(16, 0, 32, 16));
+    Images->Add(&Strip, nullptr);
+    ASSERT_EQ(Images->Count(), 2);
+    F.Show();
+    TBitmap G;
+    TRect Tabs = Bounds(0, 0, 300, 30);
+    GrabToBitmap(Pages, &G);
+    EXPECT_EQ(CountPixels(G, Tabs, clRed), 0);
+    Pages->SetImages(Images);
+    A->SetImageIndex(0);
+    B->SetImageIndex(1);
+    GrabToBitmap(Pages, &G);
+    EXPECT_GE(CountPixels(G, Tabs, clRed), 16 * 14);
+    EXPECT_GE(CountPixels(G, Tabs, clLime), 16 * 14);
+    A->SetImageIndex(-1);
+    GrabToBitmap(Pages, &G);
+    EXPECT_EQ(CountPixels(G, Tabs, clRed), 0);
+    // The image list gone, the tabs lose their pictures.
+    delete Images;
+    GrabToBitmap(Pages, &G);
+    EXPECT_EQ(CountPixels(G, Tabs, clLime), 0);
+}
+
 TEST_F(ControlsTest, OwnerDrawnButtonHearsWhenItIsTheDefault)
 {
     struct TOwnButton : TButton {
