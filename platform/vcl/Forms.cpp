@@ -663,10 +663,10 @@ std::string TApplication::ExeName() const { return ParamStr(0); }
 void TApplication::Run()
 {
     vclqt::EnsureApplication();
-    if (FTerminated)
-        return;
     FRunning = true;
-    if (FMainForm && ShowMainForm && !FMainForm->Visible()) {
+    // Terminated before it ran (the program found another copy of itself
+    // running, say): the windows are not shown, but still ended below.
+    if (!FTerminated && FMainForm && ShowMainForm && !FMainForm->Visible()) {
         try {
             FMainForm->Show();
         } catch (const std::exception& E) {

@@ -531,6 +531,21 @@ TEST_F(FormsTest, RunEndsByTearingTheApplicationsFormsDownLastCreatedFirst)
     EndLog = nullptr;
 }
 
+TEST_F(FormsTest, RunAfterAnEarlyTerminateStillEndsTheForms)
+{
+    std::vector<std::string> Log;
+    EndLog = &Log;
+    TEndForm* Main = nullptr;
+    Application->CreateForm(Main);
+    Main->SetName("Main");
+    Main->OnShow = [&](TObject*) { Log.push_back("shown"); };
+    Application->Terminate();
+    Application->Run();
+    EXPECT_EQ(Log, (std::vector<std::string>{"destroy Main", "destructor Main"}));
+    EXPECT_EQ(Application->ComponentCount(), 0);
+    EndLog = nullptr;
+}
+
 TEST_F(FormsTest, PlainDeleteRunsOnDestroyWhileTheDerivedFormIsWhole)
 {
     std::vector<std::string> Log;
