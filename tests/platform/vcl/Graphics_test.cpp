@@ -204,6 +204,13 @@ TEST(Canvas, TextMeasuresWithTheAdvanceWidthsOfTheFontsTheWindowsWereLaidOutIn)
         C.Font()->SetHeight(T.Height);
         EXPECT_EQ(C.TextWidth(T.Text), T.Width) << T.Font << " " << T.Height << " \"" << Cp1250ToUtf8(T.Text) << "\"";
     }
+    // Heights: the Windows ascent and descent of Arial (1854 and 434 of 2048
+    // units), each scaled and rounded.
+    C.Font()->SetName("Arial");
+    for (auto [Height, Expected] : {std::pair{-11, 12}, {-13, 15}, {-16, 17}}) {
+        C.Font()->SetHeight(Height);
+        EXPECT_EQ(C.TextHeight("Wg"), Expected) << Height;
+    }
     // Bold Arial keeps the digits' width.
     C.Font()->SetName("Arial");
     C.Font()->SetHeight(-11);
