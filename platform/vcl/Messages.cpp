@@ -6,6 +6,7 @@
 #include <QtGui/QScreen>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/vcl/Controls.h"
@@ -14,18 +15,29 @@
 namespace {
 // Window timers by widget and Qt timer id.
 std::map<std::pair<QWidget*, int>, uintptr_t> Timers;
-// The live windows.
+// The live windows. A worker thread may post to a window while the main
+// thread makes or destroys one.
 std::set<const TWinControl*> Windows;
+std::mutex WindowsLock;
+
+bool Live(HWND Wnd) { return Wnd && Windows.count(Wnd) > 0; }
 }
 
 namespace vclqt {
 
-void WindowCreated(const TWinControl* Wnd) { Windows.insert(Wnd); }
+void WindowCreated(const TWinControl* Wnd)
+{
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    Windows.insert(Wnd);
+}
 
 void WindowDestroyed(TWinControl* Wnd)
 {
-    if (!Windows.erase(Wnd))
-        return;
+    {
+        std::lock_guard<std::mutex> Lock(WindowsLock);
+        if (!Windows.erase(Wnd))
+            return;
+    }
     QWidget* W = WidgetOf(Wnd);
     for (auto It = Timers.begin(); It != Timers.end();) {
         if (It->first.first == W) {
@@ -52,11 +64,17 @@ bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
 }
 }  // namespace vclqt
 
-bool IsWindow(HWND Wnd) { return Wnd && Windows.count(Wnd) > 0; }
+bool IsWindow(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    return Live(Wnd);
+}
 
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    if (!IsWindow(Wnd))
+    // Held until the message is queued: the window cannot go in between.
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    if (!Live(Wnd))
         return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
