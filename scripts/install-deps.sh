@@ -11,8 +11,9 @@ packages=(
   unixodbc unixodbc-dev odbc-postgresql postgresql-15 postgresql-client-15
   # FTP, HTTP, archiver
   libcurl4-openssl-dev python3 python3-pyftpdlib p7zip-full
-  # windows, pictures
-  qt6-base-dev libjpeg62-turbo-dev
+  # windows, pictures; fonts with the advance widths of the ones the windows
+  # were laid out in (Arial, Times New Roman, Courier New)
+  qt6-base-dev libjpeg62-turbo-dev fonts-liberation2
   # tools the tests use
   socat libxml2-utils
 )

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QtGui/QClipboard>
 
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 std::string TClipboard::AsText() const
 {

@@ -1,5 +1,7 @@
 #include "platform/vcl/ComCtrls.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QFrame>
@@ -11,7 +13,8 @@
 #include <cmath>
 
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/private/QtPeer.h"
 
 using vclqt::Guard;
 
@@ -91,6 +94,13 @@ int TTabSheet::TabIndex() const
     return -1;
 }
 
+void TTabSheet::SetImageIndex(int Value)
+{
+    FImageIndex = Value;
+    if (FPageControl)
+        FPageControl->UpdateTabs();
+}
+
 void TTabSheet::SetText(const std::string& Value)
 {
     FText = Value;
@@ -158,9 +168,19 @@ void TPageControl::UpdateTabs()
     FInternalChange = true;
     while (Bar->count() > 0)
         Bar->removeTab(0);
-    for (TTabSheet* P : FPages)
-        if (P->FTabVisible)
-            Bar->addTab(vclqt::ToQ(P->Caption()));
+    if (FImages)
+        Bar->setIconSize(QSize(FImages->Width(), FImages->Height()));
+    for (TTabSheet* P : FPages) {
+        if (!P->FTabVisible)
+            continue;
+        int I = Bar->addTab(vclqt::ToQ(P->Caption()));
+        if (FImages && P->FImageIndex >= 0 && P->FImageIndex < FImages->Count()) {
+            TIcon Icon;
+            FImages->GetIcon(P->FImageIndex, &Icon);
+            if (const TImageData* D = Icon.ImageData())
+                Bar->setTabIcon(I, QIcon(QPixmap::fromImage(D->Image)));
+        }
+    }
     Bar->setCurrentIndex(FActivePage ? FActivePage->TabIndex() : -1);
     Bar->setGeometry(0, 0, FWidth, TabBarHeight(Bar));
     FInternalChange = Old;
@@ -181,6 +201,25 @@ void TPageControl::Resize()
     AdjustClientRect(R);
     for (TTabSheet* P : FPages)
         P->SetBoundsRect(R);
+}
+
+void TPageControl::SetImages(TImageList* Value)
+{
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    UpdateTabs();
+}
+
+void TPageControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages) {
+        FImages = nullptr;
+        UpdateTabs();
+    }
 }
 
 int TPageControl::ActivePageIndex() const

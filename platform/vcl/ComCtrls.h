@@ -24,7 +24,9 @@ class TTabSheet : public TWinControl {
     void SetPageIndex(int Value);
     // Position among the visible tabs; -1 when the tab is hidden.
     int TabIndex() const;
-    int ImageIndex = -1;
+    // The picture on the tab: this image of the page control's Images (-1: none).
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
     void SetText(const std::string& Value) override;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -33,6 +35,7 @@ class TTabSheet : public TWinControl {
 private:
     TPageControl* FPageControl = nullptr;
     bool FTabVisible = true;
+    int FImageIndex = -1;
     friend class TPageControl;
 };
 
@@ -53,13 +56,18 @@ class TPageControl : public TWinControl {
     bool SelectPage(TTabSheet* Page);
     void SelectNextPage(bool GoForward);
     TTabSheet* FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const;
-    TImageList* Images = nullptr;
+    // The tabs' pictures, by each sheet's ImageIndex.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;
     void AdjustClientRect(TRect& Rect) const override;
     void Dispatch(TMessage& Message) override;
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS; }
     void Resize() override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void InsertPage(TTabSheet* Page);
@@ -68,6 +76,7 @@ private:
     void TabClicked(int TabIndex);
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
+    TImageList* FImages = nullptr;
     void* FTabBar = nullptr;
     friend class TTabSheet;
 };
@@ -100,8 +109,6 @@ public:
     std::string Text() const { return FText; }
     void SetText(const std::string& V);
     void* Data = nullptr;
-    int ImageIndex = -1;
-    int SelectedIndex = -1;
     TTreeNode* Parent() const { return FParent; }
     int Count() const { return int(FChildren.size()); }
     TTreeNode* Item(int Index) const { return FChildren.at(Index); }
@@ -177,9 +184,6 @@ class TTreeView : public TWinControl {
     void SetSelected(TTreeNode* Node);
     void FullExpand();
     void FullCollapse();
-    bool ReadOnly = true;
-    bool HideSelection = true;
-    TImageList* Images = nullptr;
     TTVChangedEvent OnChange;
     TTVChangingEvent OnChanging;
     TTVExpandingEvent OnExpanding;
@@ -215,8 +219,6 @@ class TDateTimePicker : public TWinControl {
     void SetMinDate(TDateTime V);
     TDateTime MaxDate() const { return FMaxDate; }
     void SetMaxDate(TDateTime V);
-    bool ShowCheckbox = false;
-    bool Checked = true;
     // The calendar is open.
     bool DroppedDown() const;
     TNotifyEvent OnChange;

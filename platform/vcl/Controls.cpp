@@ -3,11 +3,12 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 TControl* CaptureControl = nullptr;
@@ -54,9 +55,13 @@ struct TControlAccess {
             return false;
         bool& Need = NeedPaint(C);
         auto* Scrolled = dynamic_cast<TCustomControl*>(C);
-        if (I->Own.width() != W || I->Own.height() != H) {
+        QWidget* Wd = vclqt::WidgetOf(C);
+        int Scale = std::max(1, int(std::ceil(Wd ? Wd->devicePixelRatioF() : 1.0)));
+        if (I->Own.width() != W * Scale || I->Own.height() != H * Scale) {
             I->End();
-            I->Own = QImage(W, H, QImage::Format_RGB32);
+            I->Own = QImage(W * Scale, H * Scale, QImage::Format_RGB32);
+            I->Own.setDevicePixelRatio(Scale);
+            I->Scale = Scale;
             Need = true;
             if (Scrolled)
                 Scrolled->FPartialPaint = false;
@@ -118,6 +123,11 @@ bool PeerPaint(TControl* C, QWidget* W)
     if (Ok && Canvas) {
         Canvas->Impl()->End();
         P.drawImage(0, 0, Canvas->Impl()->Own);
+        // Outside the client area only the scroll bars paint themselves; the
+        // corner where two of them meet is the platform's button face.
+        QRegion Rest = QRegion(W->rect()).subtracted(QRect(0, 0, C->ClientWidth(), C->ClientHeight()));
+        for (const QRect& R : Rest)
+            P.fillRect(R, ToQColor(clBtnFace));
     } else {
         P.fillRect(W->rect(), ToQColor(C->Color()));
     }
@@ -155,10 +165,6 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl()
 {
-    // Forms owned by this control fire their OnDestroy while they are whole.
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* F = dynamic_cast<TCustomForm*>(Components(i)))
-            F->BeforeDestruction();
     if (CaptureControl == this)
         SetMouseCapture(false);
     vclqt::DragForget(this);
@@ -392,9 +398,8 @@ void TControl::ColorChanged()
 
 void TControl::SetHint(const std::string& Value)
 {
+    // Shown by the peer's tool-tip event, for the application's HintHidePause.
     FHint = Value;
-    if (QWidget* W = Widget(this))
-        W->setToolTip(FShowHint ? vclqt::ToQ(Value) : QString());
 }
 
 void TControl::SetShowHint(bool Value)
@@ -579,14 +584,15 @@ TCustomForm* GetParentForm(const TControl* Control)
     return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(C));
 }
 
-TControl* FindControl(HWND Handle) { return Handle; }
+TControl* FindControl(HWND Handle) { return IsWindow(Handle) ? Handle : nullptr; }
 
 // ---------------------------------------------------------------- TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { vclqt::WindowCreated(this); }
 
 TWinControl::~TWinControl()
 {
+    vclqt::WindowDestroyed(this);
     Detach(Widget(this));
     if (TCustomForm* F = GetParentForm(this)) {
         if (F != this && (F->FActiveControl == this || ContainsControl(F->FActiveControl)))

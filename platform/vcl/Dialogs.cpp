@@ -4,7 +4,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
 TOpenDialog::~TOpenDialog() = default;
@@ -34,7 +34,7 @@ bool TOpenDialog::Execute()
             FFiles->Add(FileName);
         return Ok;
     }
-    if (Application->Unattended)
+    if (Application->Unanswered("Unanswered file dialog \"" + Title + "\""))
         return false;
     QString Dir = QString::fromUtf8(Cp1250ToUtf8(FileName.empty() ? InitialDir : FileName).c_str());
     QStringList Names;
@@ -74,7 +74,7 @@ bool TBrowseFolderDialog::Execute()
         Application->DialogAnswers.pop_front();
         return Answer(this);
     }
-    if (Application->Unattended)
+    if (Application->Unanswered("Unanswered folder dialog \"" + (Title.empty() ? Prompt : Title) + "\""))
         return false;
     QFileDialog Dlg(nullptr, vclqt::ToQ(Title.empty() ? Prompt : Title),
                     QString::fromUtf8(Cp1250ToUtf8(Directory).c_str()));

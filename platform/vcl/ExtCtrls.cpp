@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 // ---------------------------------------------------------------- TTimer
 

@@ -9,12 +9,15 @@
 #include <QtWidgets/QToolTip>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Menus.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 #include "platform/vcl/StdCtrls.h"
 
 TApplication* Application = nullptr;
@@ -66,10 +69,19 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TCustomForm::~TCustomForm()
 {
-    // OnDestroy is not fired from here: the derived form is already gone.
+    // OnDestroy cannot run from here: the derived form is already gone.
+#ifndef NDEBUG
+    if (!FDestroyed && FCreated && OnDestroy) {
+        std::fprintf(stderr, "Form %s (%s) destroyed without its OnDestroy: end it with delete, Free or Release\n",
+                     Cp1250ToUtf8(Name()).c_str(), ClassName().c_str());
+        std::abort();
+    }
+#endif
     FDestroyed = true;
     auto& F = Screen->FForms;
     F.erase(std::remove(F.begin(), F.end(), this), F.end());
+    auto& H = Screen->FActivation;
+    H.erase(std::remove(H.begin(), H.end(), this), H.end());
     if (Screen->FActiveForm == this)
         Screen->FActiveForm = nullptr;
     if (Application->FMainForm == this)
@@ -100,11 +112,16 @@ void TCustomForm::BeforeDestruction()
     }
 }
 
-void TCustomForm::Free()
+void TCustomForm::operator delete(TCustomForm* Form, std::destroying_delete_t)
 {
-    BeforeDestruction();
-    delete this;
+    // The event runs while every derived part of the form still exists.
+    Form->BeforeDestruction();
+    void* Storage = dynamic_cast<void*>(Form);
+    Form->~TCustomForm();
+    ::operator delete(Storage);
 }
+
+void TCustomForm::Free() { delete this; }
 
 void TCustomForm::Release()
 {
@@ -282,12 +299,17 @@ void TCustomForm::Hide()
     DoHide();
     if (Screen->FActiveForm == this) {
         Deactivated();
-        Screen->FActiveForm = nullptr;
-        for (auto It = Screen->FForms.rbegin(); It != Screen->FForms.rend(); ++It)
-            if ((*It)->FVisible) {
-                Screen->FActiveForm = *It;
-                break;
-            }
+        // The form active before this one takes the activation back (the
+        // owner of a modal form), as the platform activates the next window.
+        TCustomForm* Next = nullptr;
+        for (auto It = Screen->FActivation.rbegin(); It != Screen->FActivation.rend() && !Next; ++It)
+            if (*It != this && (*It)->FVisible)
+                Next = *It;
+        for (auto It = Screen->FForms.rbegin(); It != Screen->FForms.rend() && !Next; ++It)
+            if (*It != this && (*It)->FVisible)
+                Next = *It;
+        if (Next)
+            Next->Activated();
     }
 }
 
@@ -309,14 +331,25 @@ void TCustomForm::DoClose(TCloseAction& Action)
         OnClose(this, Action);
 }
 
+bool TCustomForm::TakeActivation()
+{
+    TCustomForm* Old = Screen->FActiveForm;
+    if (Old == this)
+        return false;
+    if (Old)
+        Old->Deactivated();
+    Screen->FActiveForm = this;
+    auto& H = Screen->FActivation;
+    H.erase(std::remove(H.begin(), H.end(), this), H.end());
+    H.push_back(this);
+    return true;
+}
+
 void TCustomForm::Activated()
 {
     if (!FVisible)
         return;
-    bool Changed = Screen->FActiveForm != this;
-    if (Changed && Screen->FActiveForm)
-        Screen->FActiveForm->Deactivated();
-    Screen->FActiveForm = this;
+    bool Changed = TakeActivation();
     if (!FActiveControl || !FActiveControl->CanFocus()) {
         FActiveControl = nullptr;
         FEnterPending = false;
@@ -336,6 +369,10 @@ void TCustomForm::Activated()
 
 void TCustomForm::Deactivated()
 {
+    // Only the active form loses the activation, and only once.
+    if (Screen->FActiveForm != this)
+        return;
+    Screen->FActiveForm = nullptr;
     if (OnDeactivate)
         OnDeactivate(this);
 }
@@ -397,11 +434,8 @@ void TCustomForm::FocusControl(TWinControl* Control)
         UpdateButtonStyles(this);
         ActiveChanged();
     }
-    if (FVisible && Screen->FActiveForm != this) {
-        if (Screen->FActiveForm)
-            Screen->FActiveForm->Deactivated();
-        Screen->FActiveForm = this;
-    }
+    if (FVisible && TakeActivation() && OnActivate)
+        OnActivate(this);
     if (FActiveControl)
         if (QWidget* W = Widget(FActiveControl))
             W->setFocus(Qt::OtherFocusReason);
@@ -491,7 +525,9 @@ int TCustomForm::ShowModal()
                     // A scripted answer that set nothing closes the form as Esc would.
                     if (FModalResult == 0)
                         FModalResult = mrCancel;
-                } else if (Application->Unattended && !EndsByItself) {
+                } else if (!EndsByItself && Application->Unanswered("Unanswered modal form " +
+                                                                     (Name().empty() ? ClassName() : Name()) +
+                                                                     " \"" + Caption() + "\"")) {
                     // Nobody answers: the form closes as cancelled, without asking.
                     FModalResult = mrCancel;
                     break;
@@ -597,12 +633,7 @@ void TCustomForm::CMDialogKey(TMessage& Message)
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
-TApplication::~TApplication()
-{
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* F = dynamic_cast<TCustomForm*>(Components(i)))
-            F->BeforeDestruction();
-}
+TApplication::~TApplication() = default;
 
 void TApplication::Initialize() { vclqt::EnsureApplication(); }
 
@@ -612,7 +643,14 @@ bool TApplication::Active() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-void TApplication::CancelHint() { QToolTip::hideText(); }
+void TApplication::CancelHint()
+{
+    QToolTip::hideText();
+    // The desktop fades a hint out; a cancelled one goes at once.
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (W->inherits("QTipLabel"))
+            W->hide();
+}
 
 void TApplication::SetTitle(const std::string& Value)
 {
@@ -626,10 +664,10 @@ std::string TApplication::ExeName() const { return ParamStr(0); }
 void TApplication::Run()
 {
     vclqt::EnsureApplication();
-    if (FTerminated)
-        return;
     FRunning = true;
-    if (FMainForm && ShowMainForm && !FMainForm->Visible()) {
+    // Terminated before it ran (the program found another copy of itself
+    // running, say): the windows are not shown, but still ended below.
+    if (!FTerminated && FMainForm && ShowMainForm && !FMainForm->Visible()) {
         try {
             FMainForm->Show();
         } catch (const std::exception& E) {
@@ -639,6 +677,11 @@ void TApplication::Run()
     while (!FTerminated)
         HandleMessage();
     FRunning = false;
+    // The program ends as the component library ends it: the application's
+    // components go, last created first (the main form, created first, goes
+    // last), forms with their OnDestroy; then the widgets they left.
+    DestroyComponents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TApplication::ProcessMessages()
@@ -740,6 +783,19 @@ const char* ButtonText(int Id)
 
 }  // namespace
 
+bool TApplication::Unanswered(const std::string& What)
+{
+    if (!Strict)
+        return Unattended;
+    if (OnUnanswered) {
+        OnUnanswered(What);
+    } else {
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(What).c_str());
+        std::abort();
+    }
+    return true;
+}
+
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags)
 {
     vclqt::EnsureApplication();
@@ -750,7 +806,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     if (!MessageBoxAnswers.empty()) {
         Rec.Result = MessageBoxAnswers.front();
         MessageBoxAnswers.pop_front();
-    } else if (Unattended) {
+    } else if (Unanswered("Unanswered message box \"" + Caption + "\": " + Text)) {
         Rec.Result = Buttons[Default];
     } else {
         QMessageBox Box;

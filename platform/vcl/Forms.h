@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,13 @@ class TCustomForm : public TWinControl {
     // Runs OnCreate once; the application's CreateForm and the first Show
     // call it, so a form built in code fires OnCreate after all constructors.
     virtual void AfterConstruction();
-    // Runs OnDestroy once, while the whole form still exists. Free(),
-    // Release(), the end of the owning control or of the application call it;
-    // a form deleted otherwise (or living on the stack) calls it first thing
-    // in its own destructor when it has an OnDestroy handler.
+    // Runs OnDestroy once, while the whole form still exists. Every delete
+    // of a form (delete, Free, Release, the end of its owner or of the
+    // application) runs it before the destructors. A form that ends otherwise
+    // (on the stack, as a member) must call it in its own destructor; a debug
+    // build stops when such a form had an OnDestroy and did not.
     virtual void BeforeDestruction();
+    static void operator delete(TCustomForm* Form, std::destroying_delete_t);
     void Free();
     // Frees the form once the current event is over.
     void Release();
@@ -109,7 +112,8 @@ class TCustomForm : public TWinControl {
 
     void AddActionList(TActionList* List);
     void RemoveActionList(TActionList* List);
-    // Called by the platform when the window becomes or stops being the active one.
+    // The window becomes the active one (OnActivate when it was not; the
+    // form active before hears OnDeactivate), or stops being it.
     void Activated();
     void Deactivated();
 
@@ -121,6 +125,8 @@ protected:
     virtual void DoClose(TCloseAction& Action);
     void ApplyWindowFlags();
     void CloseModal();
+    // Makes the form the active one; true when it was not.
+    bool TakeActivation();
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TFormBorderStyle FBorderStyle = bsSizeable;
@@ -179,7 +185,9 @@ class TApplication : public TComponent {
         Reference->AfterConstruction();
     }
 
-    // The event loop: returns when Terminate was called or the main form closed.
+    // The event loop: runs until Terminate was called or the main form
+    // closed, then ends the program's windows: the application's forms go,
+    // last created first, each with its OnDestroy.
     void Run();
     // Handles every pending event (timers, posted messages, painting) and returns.
     void ProcessMessages();
@@ -200,7 +208,8 @@ class TApplication : public TComponent {
     bool Active() const;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // How long a hint stays (ms), and taking a shown hint away.
+    // How long a shown hint stays (ms), read when a hint shows; and taking a
+    // shown hint away.
     int HintHidePause = 2500;
     void CancelHint();
 
@@ -221,6 +230,16 @@ class TApplication : public TComponent {
     // Everything shown through the seams, in order.
     std::vector<TMessageBoxRecord> MessageBoxes;
     std::vector<std::string> ModalForms;  // names (or class names) of the forms run modally
+    // Strict (the test suite runs so): a message box, modal form or file
+    // dialog that nobody scripted an answer for is a fault of the caller.
+    // It is reported to OnUnanswered, naming the window and its text, and the
+    // window then takes its unattended default without showing. Without a
+    // handler the program stops with the report on stderr.
+    bool Strict = false;
+    std::function<void(const std::string& What)> OnUnanswered;
+    // For the seams: nobody answered the window described by What. True when
+    // the window must take its default without showing (unattended or strict).
+    bool Unanswered(const std::string& What);
     // Whether the desktop has a tray (the offscreen platform has none); tests may force it.
     int TrayAvailableOverride = -1;  // -1 ask the platform, 0 no, 1 yes (in-memory tray)
 
@@ -254,6 +273,9 @@ private:
     TCustomForm* FActiveForm = nullptr;
     TCursor FCursor = crDefault;
     std::vector<TCustomForm*> FForms;
+    // Forms in the order they were last active, the latest last: a hidden
+    // active form hands the activation back along it.
+    std::vector<TCustomForm*> FActivation;
     friend class TCustomForm;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Jpeg.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 // ---------------------------------------------------------------- geometry
 
@@ -484,8 +484,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
 
 static bool InClip(const TCanvasImpl* I, int X, int Y)
 {
-    return X >= 0 && Y >= 0 && X < I->Target->width() && Y < I->Target->height() &&
-           (!I->HasClip || I->Clip.contains(QPoint(X, Y)));
+    return I->Bounds().contains(X, Y) && (!I->HasClip || I->Clip.contains(QPoint(X, Y)));
 }
 
 void TCanvas::DrawFocusRect(const TRect& R)
@@ -493,11 +492,11 @@ void TCanvas::DrawFocusRect(const TRect& R)
     if (!HasSurface() || R.IsEmpty())
         return;
     FImpl->End();
-    QImage& Img = *FImpl->Target;
+    TCanvasImpl* I = FImpl.get();
     // A dotted frame drawn by inverting every other pixel, so drawing it twice removes it.
     auto Invert = [&](int X, int Y) {
-        if (InClip(FImpl.get(), X, Y))
-            Img.setPixel(X, Y, Img.pixel(X, Y) ^ 0x00FFFFFF);
+        if (InClip(I, X, Y))
+            I->SetPixelAt(X, Y, I->PixelAt(X, Y) ^ 0x00FFFFFF);
     };
     for (int X = R.Left; X < R.Right; X += 2) {
         Invert(X, R.Top);
@@ -517,23 +516,22 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle)
     if (!HasSurface() || !InClip(FImpl.get(), X, Y) || FBrush->Style() == bsClear)
         return;
     FImpl->End();
-    QImage& Img = *FImpl->Target;
+    TCanvasImpl* I = FImpl.get();
     QRgb Key = vclqt::ToQRgb(Color) | 0xFF000000;
     QRgb Fill = vclqt::ToQRgb(FBrush->Color()) | 0xFF000000;
     auto Matches = [&](int x, int y) {
-        QRgb Px = Img.pixel(x, y) | 0xFF000000;
+        QRgb Px = I->PixelAt(x, y) | 0xFF000000;
         return FillStyle == fsBorder ? Px != Key : Px == Key;
     };
-    if (!Matches(X, Y) || (Img.pixel(X, Y) | 0xFF000000) == Fill)
+    if (!Matches(X, Y) || (I->PixelAt(X, Y) | 0xFF000000) == Fill)
         return;
     std::deque<QPoint> Todo{QPoint(X, Y)};
     while (!Todo.empty()) {
         QPoint Pt = Todo.front();
         Todo.pop_front();
-        if (!InClip(FImpl.get(), Pt.x(), Pt.y()) || !Matches(Pt.x(), Pt.y()) ||
-            (Img.pixel(Pt) | 0xFF000000) == Fill)
+        if (!InClip(I, Pt.x(), Pt.y()) || !Matches(Pt.x(), Pt.y()) || (I->PixelAt(Pt.x(), Pt.y()) | 0xFF000000) == Fill)
             continue;
-        Img.setPixel(Pt, Fill);
+        I->SetPixelAt(Pt.x(), Pt.y(), Fill);
         Todo.emplace_back(Pt.x() + 1, Pt.y());
         Todo.emplace_back(Pt.x() - 1, Pt.y());
         Todo.emplace_back(Pt.x(), Pt.y() + 1);
@@ -617,7 +615,10 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
     if (!Source || !Source->HasSurface())
         return;
     Source->FImpl->End();
-    QImage Src = Source->FImpl->Target->copy(vclqt::ToQRect(SourceRect));
+    int S = Source->FImpl->Scale;
+    QRect From = vclqt::ToQRect(SourceRect);
+    QImage Src = Source->FImpl->Target->copy(QRect(From.x() * S, From.y() * S, From.width() * S, From.height() * S));
+    Src.setDevicePixelRatio(S);
     QPainter* P = FImpl->Begin();
     if (!P)
         return;
@@ -636,10 +637,10 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
 
 TColor TCanvas::Pixels(int X, int Y)
 {
-    if (!HasSurface() || X < 0 || Y < 0 || X >= FImpl->Target->width() || Y >= FImpl->Target->height())
+    if (!HasSurface() || !FImpl->Bounds().contains(X, Y))
         return TColor(-1);
     FImpl->End();
-    return vclqt::FromQColor(QColor(FImpl->Target->pixel(X, Y)));
+    return vclqt::FromQColor(QColor(FImpl->PixelAt(X, Y)));
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Color)
@@ -647,13 +648,13 @@ void TCanvas::SetPixels(int X, int Y, TColor Color)
     if (!HasSurface() || !InClip(FImpl.get(), X, Y))
         return;
     FImpl->End();
-    FImpl->Target->setPixel(X, Y, vclqt::ToQRgb(Color) | 0xFF000000);
+    FImpl->SetPixelAt(X, Y, vclqt::ToQRgb(Color) | 0xFF000000);
     Drawn(FImpl.get());
 }
 
 TRect TCanvas::ClipRect() const
 {
-    QRect Full = HasSurface() ? FImpl->Target->rect() : QRect();
+    QRect Full = HasSurface() ? FImpl->Bounds() : QRect();
     QRect R = FImpl->HasClip ? (FImpl->Clip.boundingRect() & Full) : Full;
     return Bounds(R.x(), R.y(), R.width(), R.height());
 }
@@ -677,7 +678,7 @@ void TCanvas::SetClipRect(const TRect& R)
 
 void TCanvas::IntersectClipRect(const TRect& R)
 {
-    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(HasSurface() ? FImpl->Target->rect() : QRect());
+    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(HasSurface() ? FImpl->Bounds() : QRect());
     FImpl->HasClip = true;
     FImpl->Clip = Base & QRegion(vclqt::ToQRect(R));
     ApplyClip(FImpl.get());
@@ -685,7 +686,7 @@ void TCanvas::IntersectClipRect(const TRect& R)
 
 void TCanvas::ExcludeClipRect(const TRect& R)
 {
-    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(HasSurface() ? FImpl->Target->rect() : QRect());
+    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(HasSurface() ? FImpl->Bounds() : QRect());
     FImpl->HasClip = true;
     FImpl->Clip = Base.subtracted(QRegion(vclqt::ToQRect(R)));
     ApplyClip(FImpl.get());

@@ -9,18 +9,19 @@
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 
+// The platform's values; sizing and moving rows and columns with the mouse
+// (0x40-0x200) are not offered.
 enum TGridOption : unsigned {
     goFixedVertLine = 0x1, goFixedHorzLine = 0x2, goVertLine = 0x4, goHorzLine = 0x8, goRangeSelect = 0x10,
-    goDrawFocusSelected = 0x20, goRowSizing = 0x40, goColSizing = 0x80, goRowMoving = 0x100,
-    goColMoving = 0x200, goEditing = 0x400, goTabs = 0x800, goRowSelect = 0x1000, goAlwaysShowEditor = 0x2000,
-    goThumbTracking = 0x4000
+    goDrawFocusSelected = 0x20, goEditing = 0x400, goTabs = 0x800, goRowSelect = 0x1000,
+    goAlwaysShowEditor = 0x2000, goThumbTracking = 0x4000
 };
 using TGridOptions = unsigned;
 
 enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
-enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
+enum TGridState { gsNormal, gsSelecting };
 
 struct TGridCoord {
     int X = 0;

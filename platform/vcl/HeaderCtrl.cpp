@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 // Half the width of the zone around a divider where a press starts resizing.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 TShortCut ShortCut(WORD Key, TShiftState Shift)
 {

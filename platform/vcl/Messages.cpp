@@ -6,16 +6,54 @@
 #include <QtGui/QScreen>
 
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 // Window timers by widget and Qt timer id.
 std::map<std::pair<QWidget*, int>, uintptr_t> Timers;
+// The live windows. A worker thread may post to a window while the main
+// thread makes or destroys one.
+std::set<const TWinControl*> Windows;
+std::mutex WindowsLock;
+
+bool Live(HWND Wnd) { return Wnd && Windows.count(Wnd) > 0; }
 }
 
 namespace vclqt {
+
+void WindowCreated(const TWinControl* Wnd)
+{
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    Windows.insert(Wnd);
+}
+
+void WindowDestroyed(TWinControl* Wnd)
+{
+    {
+        std::lock_guard<std::mutex> Lock(WindowsLock);
+        if (!Windows.erase(Wnd))
+            return;
+    }
+    QWidget* W = WidgetOf(Wnd);
+    for (auto It = Timers.begin(); It != Timers.end();) {
+        if (It->first.first == W) {
+            if (W)
+                W->killTimer(It->first.second);
+            It = Timers.erase(It);
+        } else {
+            ++It;
+        }
+    }
+    RemoveTrayIcons(Wnd);
+    // Messages posted to it and not yet delivered are dropped.
+    if (W)
+        QCoreApplication::removePostedEvents(W, MessageEventType);
+}
+
 bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
 {
     auto It = Timers.find({W, QtTimerId});
@@ -26,8 +64,18 @@ bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
 }
 }  // namespace vclqt
 
+bool IsWindow(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    return Live(Wnd);
+}
+
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
+    // Held until the message is queued: the window cannot go in between.
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    if (!Live(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;
@@ -37,11 +85,13 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    return Wnd ? Wnd->Perform(Msg, WParam, LParam) : 0;
+    return IsWindow(Wnd) ? Wnd->Perform(Msg, WParam, LParam) : 0;
 }
 
 bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;
@@ -55,6 +105,8 @@ bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
 
 bool KillTimer(HWND Wnd, uintptr_t Id)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     bool Found = false;
     for (auto It = Timers.begin(); It != Timers.end();) {
@@ -80,6 +132,8 @@ bool GetCursorPos(TPoint* Point)
 
 bool SetForegroundWindow(HWND Wnd)
 {
+    if (!IsWindow(Wnd))
+        return false;
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;

@@ -1,4 +1,4 @@
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -12,6 +12,7 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QToolTip>
 
 #include <clocale>
 #include <cstdlib>
@@ -84,10 +85,34 @@ QColor ToQColor(TColor C) { return QColor(ToQRgb(C)); }
 
 TColor FromQColor(const QColor& C) { return RGB(C.red(), C.green(), C.blue()); }
 
+// The windows were laid out for the platform's fonts; these are drawn with
+// fonts of the same advance widths and heights (Liberation, installed with
+// the program's packages). "MS Sans Serif" has no such twin; the sans serif
+// one is the nearest.
+static QString FamilyOf(const std::string& Name)
+{
+    static const std::pair<const char*, const char*> Twins[] = {
+        {"arial", "Liberation Sans"},          {"arial ce", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"},  {"microsoft sans serif", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},      {"times new roman", "Liberation Serif"},
+        {"times new roman ce", "Liberation Serif"}, {"courier new", "Liberation Mono"},
+        {"courier new ce", "Liberation Mono"}, {"courier", "Liberation Mono"},
+    };
+    std::string Lower;
+    for (char Ch : Name)
+        Lower += (Ch >= 'A' && Ch <= 'Z') ? char(Ch - 'A' + 'a') : Ch;
+    for (auto& [From, To] : Twins)
+        if (Lower == From)
+            return QString::fromLatin1(To);
+    return ToQ(Name);
+}
+
 QFont ToQFont(const TFont& F)
 {
     EnsureApplication();
-    QFont Q(ToQ(F.Name()));
+    QFont Q(FamilyOf(F.Name()));
+    // Whole-pixel glyph advances, as the platform measures and draws text.
+    Q.setHintingPreference(QFont::PreferFullHinting);
     Q.setPixelSize(std::max(1, std::abs(F.Height())));
     Q.setBold(F.Style() & fsBold);
     Q.setItalic(F.Style() & fsItalic);
@@ -151,13 +176,39 @@ const std::pair<int, WORD> KeyTable[] = {
     {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},       {Qt::Key_Insert, VK_INSERT},
     {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Help, VK_HELP},       {Qt::Key_Clear, VK_CLEAR},
-    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},       {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_NumLock, VK_NUMLOCK},  {Qt::Key_ScrollLock, VK_SCROLL},
+    // The main row's punctuation, unshifted and shifted (US layout).
+    {Qt::Key_Semicolon, VK_OEM_1},  {Qt::Key_Colon, VK_OEM_1},     {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS},    {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS},  {Qt::Key_Underscore, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},   {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3},  {Qt::Key_AsciiTilde, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4},
+    {Qt::Key_BraceLeft, VK_OEM_4},  {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_Bar, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7},
+    // Shifted digits: the digit's key.
+    {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'},
+};
+
+// Keys of the numeric keypad that differ from the main row's.
+const std::pair<int, WORD> KeypadTable[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Slash, VK_DIVIDE},      {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL},
 };
 }  // namespace
 
-WORD VirtualKey(int K)
+WORD VirtualKey(int K, bool Keypad)
 {
+    if (Keypad) {
+        if (K >= Qt::Key_0 && K <= Qt::Key_9)
+            return WORD(VK_NUMPAD0 + (K - Qt::Key_0));
+        for (auto& [Q, V] : KeypadTable)
+            if (Q == K)
+                return V;
+        // Enter, and the navigation keys with Num Lock off, are the main keys.
+    }
     if ((K >= Qt::Key_A && K <= Qt::Key_Z) || (K >= Qt::Key_0 && K <= Qt::Key_9))
         return WORD(K);
     if (K >= Qt::Key_F1 && K <= Qt::Key_F24)
@@ -168,16 +219,22 @@ WORD VirtualKey(int K)
     return 0;
 }
 
-int QtKey(WORD V)
+TQtKey QtKey(WORD V)
 {
+    if (V >= VK_NUMPAD0 && V <= VK_NUMPAD9)
+        return {Qt::Key_0 + (V - VK_NUMPAD0), true};
+    for (auto& [Q, Vk] : KeypadTable)
+        if (Vk == V)
+            return {Q, true};
     if ((V >= 'A' && V <= 'Z') || (V >= '0' && V <= '9'))
-        return V;
+        return {V, false};
     if (V >= VK_F1 && V < VK_F1 + 24)
-        return Qt::Key_F1 + (V - VK_F1);
+        return {Qt::Key_F1 + (V - VK_F1), false};
+    // The first (unshifted) key of a virtual key.
     for (auto& [Q, Vk] : KeyTable)
         if (Vk == V)
-            return Q;
-    return 0;
+            return {Q, false};
+    return {};
 }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B)
@@ -232,7 +289,7 @@ namespace {
 bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function<bool(QEvent*)>& Base)
 {
     TShiftState Shift = ShiftOf(K->modifiers());
-    WORD Vk = VirtualKey(K->key());
+    WORD Vk = VirtualKey(K->key(), K->modifiers() & Qt::KeypadModifier);
     if (K->key() == Qt::Key_Backtab)
         Shift << ssShift;
     CurrentShift = Shift;
@@ -316,12 +373,15 @@ bool NativeContextMenu(TControl* C, const TPoint& Screen)
 void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift)
 {
     QWidget* W = WidgetOf(C);
-    int Q = QtKey(Key);
-    if (!W || !Q)
+    TQtKey Q = QtKey(Key);
+    if (!W || !Q.Key)
         return;
     // A view takes its keys where it has them: its focus proxy or itself.
     QWidget* Target = W->focusProxy() ? W->focusProxy() : W;
-    QKeyEvent E(QEvent::KeyPress, Q, ModifiersOf(Shift));
+    Qt::KeyboardModifiers M = ModifiersOf(Shift);
+    if (Q.Keypad)
+        M |= Qt::KeypadModifier;
+    QKeyEvent E(QEvent::KeyPress, Q.Key, M);
     NativeKeyOnly = true;
     QCoreApplication::sendEvent(Target, &E);
     NativeKeyOnly = false;
@@ -402,7 +462,7 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         auto* K = static_cast<QKeyEvent*>(E);
         if (!WC)
             return false;
-        if (WORD Vk = VirtualKey(K->key()))
+        if (WORD Vk = VirtualKey(K->key(), K->modifiers() & Qt::KeypadModifier))
             Guard([&] { WC->HandleKeyUp(Vk, ShiftOf(K->modifiers())); });
         if (Alive(W))
             Base(E);
@@ -515,6 +575,15 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         }
         return false;
     }
+    case QEvent::ToolTip: {
+        // The control's own hint, shown for the application's hide pause.
+        auto* H = static_cast<QHelpEvent*>(E);
+        if (C->ShowHint() && !C->Hint().empty())
+            QToolTip::showText(H->globalPos(), ToQ(C->Hint()), W, QRect(), Application->HintHidePause);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     case QEvent::ContextMenu: {
         if (NativeMenuOnly)
             return false;
@@ -558,8 +627,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             Guard([&] { F->Activated(); });
         return false;
     case QEvent::WindowDeactivate:
-        if (auto* F = dynamic_cast<TCustomForm*>(C))
-            Guard([&] { F->Deactivated(); });
+        // A form loses the activation only to another of the program's forms,
+        // which takes it in its own WindowActivate (or Hide hands it on).
         return false;
     case QEvent::Resize: {
         // A window the user resized: the form takes the new client size.

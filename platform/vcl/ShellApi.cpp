@@ -9,7 +9,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
 
@@ -56,9 +56,27 @@ void Apply(TTrayIcon& T, const NOTIFYICONDATA& D)
 
 }  // namespace
 
+namespace vclqt {
+
+void RemoveTrayIcons(HWND Wnd)
+{
+    auto& M = Icons();
+    for (auto It = M.begin(); It != M.end();) {
+        if (It->first.first == Wnd) {
+            if (It->second.Icon)
+                It->second.Icon->hide();
+            It = M.erase(It);
+        } else {
+            ++It;
+        }
+    }
+}
+
+}  // namespace vclqt
+
 bool Shell_NotifyIcon(DWORD Message, NOTIFYICONDATA* D)
 {
-    if (!D || !D->hWnd || !TrayAvailable())
+    if (!D || !IsWindow(D->hWnd) || !TrayAvailable())
         return false;
     auto& M = Icons();
     auto Key = std::make_pair(D->hWnd, D->uID);

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 static QSpinBox* Box(const TSpinEdit* S) { return static_cast<QSpinBox*>(static_cast<QWidget*>(S->NativeWidget())); }
 

@@ -12,13 +12,16 @@
 #include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QRadioButton>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 using vclqt::FromQ;
 using vclqt::Guard;
@@ -257,6 +260,14 @@ void TEdit::SetAlignment(TAlignment V)
                                                        : Qt::AlignLeft);
 }
 
+void TEdit::DoEnter()
+{
+    // A click places the caret where it goes down instead.
+    if (AutoSelect && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        SelectAll();
+    TCustomEdit::DoEnter();
+}
+
 void TEdit::KeyPress(char& Key)
 {
     TCustomEdit::KeyPress(Key);
@@ -478,6 +489,15 @@ void TMemo::SetScrollBars(TScrollStyle V)
     E->setVerticalScrollBarPolicy(Vt ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A horizontal scroll bar means long lines are not wrapped.
     E->setLineWrapMode(FWordWrap && !H ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetAlignment(TAlignment V)
+{
+    FAlignment = V;
+    QTextDocument* D = W<QPlainTextEdit>(this)->document();
+    QTextOption O = D->defaultTextOption();
+    O.setAlignment(V == taRightJustify ? Qt::AlignRight : V == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+    D->setDefaultTextOption(O);
 }
 
 void TMemo::SetWordWrap(bool V)
@@ -1073,7 +1093,18 @@ void RelayItems(QAbstractItemView* View)
         L->setUniformItemSizes(false);
     if (View->model() && View->model()->rowCount() > 0 && View->itemDelegate())
         emit View->itemDelegate()->sizeHintChanged(View->model()->index(0, 0));
+    View->setProperty("hlvRelayPending", true);
     View->viewport()->update();
+}
+
+// The view lays its items out before the next paint; a question about their
+// places before then has them laid out at once.
+void LayOutNow(QAbstractItemView* View)
+{
+    if (View->property("hlvRelayPending").toBool()) {
+        View->setProperty("hlvRelayPending", false);
+        View->doItemsLayout();
+    }
 }
 
 }  // namespace
@@ -1087,7 +1118,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
     SetWidget(C);
     C->setEditable(true);
     C->setInsertPolicy(QComboBox::NoInsert);
-    C->setMaxVisibleItems(DropDownCount);
+    C->setMaxVisibleItems(FDropDownCount);
     FTabStop = true;
     FParentColor = false;
     FColor = clWindow;
@@ -1149,12 +1180,24 @@ void TComboBox::SetStyle(TComboBoxStyle V)
         C->setEditable(Editable);
     }
     if (Editable && C->lineEdit()) {
-        C->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-        QObject::connect(C->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
-            if (!FInternalChange && OnChange)
-                Guard([this] { OnChange(this); });
-        });
+        QLineEdit* E = C->lineEdit();
+        E->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+        // Typing reports OnChange once: a line edit that kept its connection
+        // through a style change is not connected again.
+        if (!E->property("hlvOnChange").toBool()) {
+            E->setProperty("hlvOnChange", true);
+            QObject::connect(E, &QLineEdit::textEdited, [this](const QString&) {
+                if (!FInternalChange && OnChange)
+                    Guard([this] { OnChange(this); });
+            });
+        }
     }
+}
+
+void TComboBox::SetDropDownCount(int V)
+{
+    FDropDownCount = std::max(1, V);
+    W<QComboBox>(this)->setMaxVisibleItems(FDropDownCount);
 }
 
 int TComboBox::ItemIndex() const
@@ -1283,6 +1326,19 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner)
 }
 
 TListBox::~TListBox() = default;
+
+int TListBox::ItemHeight() const
+{
+    if (FStyle != lbStandard)
+        return FItemHeight;
+    return QFontMetrics(vclqt::ToQFont(*FFont)).height();
+}
+
+void TListBox::FontChanged()
+{
+    TCustomListControl::FontChanged();
+    RelayItems(W<QListWidget>(this));
+}
 
 int TListBox::ItemIndex() const { return W<QListWidget>(this)->currentRow(); }
 
@@ -1428,6 +1484,7 @@ void TListBox::MeasureItem(int Index, int& Height)
 TRect TListBox::ItemRect(int Index) const
 {
     QListWidget* L = W<QListWidget>(this);
+    LayOutNow(L);
     if (Index < 0 || Index >= L->count())
         return TRect();
     QRect R = L->visualItemRect(L->item(Index));
@@ -1437,6 +1494,7 @@ TRect TListBox::ItemRect(int Index) const
 int TListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
 {
     QListWidget* L = W<QListWidget>(this);
+    LayOutNow(L);
     if (QListWidgetItem* It = L->itemAt(QPoint(Pos.X, Pos.Y)))
         return L->row(It);
     return Existing ? -1 : L->count();

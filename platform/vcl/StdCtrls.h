@@ -89,7 +89,9 @@ class TEdit : public TCustomEdit {
     void SetCharCase(TEditCharCase V) { FCharCase = V; }
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment V);
+    // Entering the edit (but not by a click) selects its whole text.
     bool AutoSelect = true;
+    void DoEnter() override;
     void KeyPress(char& Key) override;
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
@@ -123,7 +125,8 @@ class TMemo : public TCustomEdit {
     // Enter starts a new line (otherwise it goes to the dialog: default button).
     bool WantReturns = true;
     bool WantTabs = false;
-    TAlignment Alignment = taLeftJustify;
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment V);
     // The caret's line and column.
     TPoint CaretPos() const;
     // Adds a line at the end without rewriting the text (a log pane).
@@ -137,6 +140,7 @@ private:
     int FMaxLength = 0;
     TScrollStyle FScrollBars = ssNone;
     bool FWordWrap = true;
+    TAlignment FAlignment = taLeftJustify;
 };
 
 class TButtonControl : public TWinControl {
@@ -244,7 +248,9 @@ class TComboBox : public TCustomListControl {
     void SetText(const std::string& Value) override;
     bool DroppedDown() const;
     void SetDroppedDown(bool V);
-    int DropDownCount = 8;
+    // How many items the open list shows before it scrolls.
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int V);
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int V);
     bool Sorted() const;
@@ -280,6 +286,7 @@ private:
     int FItemHeight = 16;
     int FDroppedWidth = 0;
     TComboBoxStyle FStyle = csDropDown;
+    int FDropDownCount = 8;
     int FMaxLength = 0;
     bool FSorted = false;
     friend struct TComboAccess;
@@ -305,12 +312,14 @@ class TListBox : public TCustomListControl {
     int TopIndex() const;
     void SetTopIndex(int V);
     void Clear() { FItems->Clear(); }
-    // Every item is ItemHeight high, or as OnMeasureItem says with
-    // lbOwnerDrawVariable; the owner-drawn styles paint items in DrawItem.
-    int ItemHeight() const { return FItemHeight; }
-    void SetItemHeight(int V);
+    // lbStandard: every row is as high as the font's text, and ItemHeight
+    // tells that height; the owner-drawn styles use the ItemHeight set, every
+    // item that high or as OnMeasureItem says with lbOwnerDrawVariable, and
+    // paint items in DrawItem.
     TListBoxStyle Style() const { return FStyle; }
     void SetStyle(TListBoxStyle V);
+    int ItemHeight() const;
+    void SetItemHeight(int V);
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
     TCanvas* Canvas() const;
@@ -322,6 +331,7 @@ class TListBox : public TCustomListControl {
     // The item under a client point; -1 off the items when Existing, else
     // the count (the place after the last item).
     int ItemAtPos(const TPoint& Pos, bool Existing) const;
+    void FontChanged() override;
     // The user's click on an item.
     void SelectItem(int Index);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }

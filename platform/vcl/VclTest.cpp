@@ -4,12 +4,32 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QToolTip>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/QtPeer.h"
+#include "platform/vcl/private/QtPeer.h"
 
 namespace {
+
+struct TQtKeyOfChar {
+    int Key;
+    bool Shift;
+};
+
+// The main row's punctuation keys: the character unshifted and shifted (US layout).
+struct TOemKey {
+    WORD Key;
+    char Plain;
+    char Shifted;
+};
+const TOemKey OemKeys[] = {
+    {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},   {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+    {VK_OEM_5, '\\', '|'},   {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
+};
+const char ShiftedDigits[] = ")!@#$%^&*(";
 
 QString KeyText(WORD Key, TShiftState Shift)
 {
@@ -23,15 +43,47 @@ QString KeyText(WORD Key, TShiftState Shift)
     if (Shift.Contains(ssCtrl))
         return {};
     if (Key >= '0' && Key <= '9')
-        return QString(QChar(char16_t(Key)));
+        return QString(QChar(char16_t(Shift.Contains(ssShift) ? ShiftedDigits[Key - '0'] : Key)));
+    if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9)
+        return QString(QChar(char16_t('0' + (Key - VK_NUMPAD0))));
+    for (const TOemKey& K : OemKeys)
+        if (K.Key == Key)
+            return QString(QChar(char16_t(Shift.Contains(ssShift) ? K.Shifted : K.Plain)));
     switch (Key) {
     case VK_RETURN: return "\r";
     case VK_ESCAPE: return "\x1b";
     case VK_TAB: return "\t";
     case VK_BACK: return "\b";
     case VK_SPACE: return " ";
+    case VK_MULTIPLY: return "*";
+    case VK_ADD: return "+";
+    case VK_SUBTRACT: return "-";
+    case VK_DIVIDE: return "/";
+    case VK_DECIMAL: return QString(QChar(char16_t(static_cast<unsigned char>(FormatSettings.DecimalSeparator))));
     default: return {};
     }
+}
+
+// The key that types Ch on the main row, with Shift when it needs it.
+TQtKeyOfChar KeyOfChar(char Ch)
+{
+    unsigned char U = static_cast<unsigned char>(Ch);
+    if (U >= 'a' && U <= 'z')
+        return {Qt::Key_A + (U - 'a'), false};
+    if (U >= 'A' && U <= 'Z')
+        return {int(U), true};
+    if (U >= '0' && U <= '9')
+        return {int(U), false};
+    if (U == ' ')
+        return {Qt::Key_Space, false};
+    for (int D = 0; D < 10; ++D)
+        if (ShiftedDigits[D] == Ch)
+            return {int(U), true};
+    for (const TOemKey& K : OemKeys)
+        if (K.Plain == Ch || K.Shifted == Ch)
+            return {int(U), K.Shifted == Ch};
+    // Letters of other layouts (Polish ones typed with AltGr): the character alone.
+    return {0, false};
 }
 
 void Deliver(TControl* C, QEvent* E)
@@ -45,15 +97,23 @@ void Deliver(TControl* C, QEvent* E)
 
 void SendKey(TWinControl* Control, WORD Key, TShiftState Shift)
 {
-    int Q = vclqt::QtKey(Key);
+    vclqt::TQtKey K = vclqt::QtKey(Key);
+    int Q = K.Key;
     if (Key == VK_TAB && Shift.Contains(ssShift))
         Q = Qt::Key_Backtab;
+    // A shifted punctuation key arrives as the character's own key, as the desktop sends it.
     QString Text = KeyText(Key, Shift);
-    QKeyEvent Press(QEvent::KeyPress, Q, vclqt::ModifiersOf(Shift), Text);
+    if (!K.Keypad && Shift.Contains(ssShift) && Text.size() == 1 && !Text[0].isLetter() && Text[0].unicode() < 0x80 &&
+        Text[0].unicode() > ' ')
+        Q = Text[0].unicode();
+    Qt::KeyboardModifiers Mods = vclqt::ModifiersOf(Shift);
+    if (K.Keypad)
+        Mods |= Qt::KeypadModifier;
+    QKeyEvent Press(QEvent::KeyPress, Q, Mods, Text);
     QPointer<QWidget> W(vclqt::WidgetOf(Control));
     Deliver(Control, &Press);
     if (W && vclqt::WidgetOf(Control) == W) {
-        QKeyEvent Release(QEvent::KeyRelease, Q, vclqt::ModifiersOf(Shift), Text);
+        QKeyEvent Release(QEvent::KeyRelease, Q, Mods, Text);
         Deliver(Control, &Release);
     }
     vclqt::CurrentShift = TShiftState();
@@ -62,19 +122,15 @@ void SendKey(TWinControl* Control, WORD Key, TShiftState Shift)
 void SendText(TWinControl* Control, const std::string& Text)
 {
     for (char Ch : Text) {
-        unsigned char U = static_cast<unsigned char>(Ch);
-        int Q = 0;
-        if (U >= 'a' && U <= 'z')
-            Q = Qt::Key_A + (U - 'a');
-        else if ((U >= 'A' && U <= 'Z') || (U >= '0' && U <= '9'))
-            Q = U;
-        else if (U == ' ')
-            Q = Qt::Key_Space;
-        QKeyEvent Press(QEvent::KeyPress, Q, Qt::NoModifier, vclqt::ToQ(std::string(1, Ch)));
+        TQtKeyOfChar K = KeyOfChar(Ch);
+        Qt::KeyboardModifiers Mods = K.Shift ? Qt::ShiftModifier : Qt::NoModifier;
+        vclqt::CurrentShift = K.Shift ? TShiftState(ssShift) : TShiftState();
+        QKeyEvent Press(QEvent::KeyPress, K.Key, Mods, vclqt::ToQ(std::string(1, Ch)));
         Deliver(Control, &Press);
-        QKeyEvent Release(QEvent::KeyRelease, Q, Qt::NoModifier, vclqt::ToQ(std::string(1, Ch)));
+        QKeyEvent Release(QEvent::KeyRelease, K.Key, Mods, vclqt::ToQ(std::string(1, Ch)));
         Deliver(Control, &Release);
     }
+    vclqt::CurrentShift = TShiftState();
 }
 
 static Qt::MouseButton QtButton(TMouseButton B)
@@ -132,6 +188,27 @@ void SendMouseDown(TControl* Control, int X, int Y, TMouseButton Button)
 void SendMouseUp(TControl* Control, int X, int Y, TMouseButton Button)
 {
     Mouse(Control, QEvent::MouseButtonRelease, X, Y, Button, Qt::NoButton);
+}
+
+void RestMouseOver(TControl* Control)
+{
+    QWidget* W = vclqt::WidgetOf(Control);
+    if (!W)
+        return;
+    QPoint P(Control->Width() / 2, Control->Height() / 2);
+    QHelpEvent E(QEvent::ToolTip, P, W->mapToGlobal(P));
+    QCoreApplication::sendEvent(W, &E);
+}
+
+std::string ShownHint() { return QToolTip::isVisible() ? vclqt::FromQ(QToolTip::text()) : std::string(); }
+
+TRect OpenPopupRect()
+{
+    QWidget* P = QApplication::activePopupWidget();
+    if (!P || !P->isVisible())
+        return TRect();
+    QRect R = P->geometry();
+    return Bounds(R.x(), R.y(), R.width(), R.height());
 }
 
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap)

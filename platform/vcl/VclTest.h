@@ -19,6 +19,15 @@ void SendMouseMove(TControl* Control, int X, int Y, TShiftState Shift = TShiftSt
 void SendMouseDown(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
 void SendMouseUp(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
 
+// The mouse rests over the control: its hint shows (when it has one and
+// ShowHint is on). The text of the hint showing now ("" when none).
+void RestMouseOver(TControl* Control);
+std::string ShownHint();
+
+// The screen rectangle of the open pop-up (a combo box's list, a calendar,
+// a menu); empty when none is open.
+TRect OpenPopupRect();
+
 // The control as it shows now (forms must be shown).
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap);
 // Writes the picture as a PNG file; false when it cannot be written.

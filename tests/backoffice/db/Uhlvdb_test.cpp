@@ -11,6 +11,7 @@
 #include "library/data/Qelparam.h"
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
 
 using hlvtest::DbWorld;
 
@@ -917,8 +918,13 @@ TEST_F(Polecenia, PasswordChangeThroughTheWindowSeam) {
     ++Nr;
     return true;
   };
+  // The wrong old password is refused with a message, then asked again.
+  hlvtest::AnswerMessageBox(1);
+  size_t Pokazane = hlvtest::MessageBoxCount();
   B->ZmianaHasla(2);
   HLVOknaBazy.ZmianaHasla = nullptr;
+  ASSERT_EQ(hlvtest::MessageBoxCount(), Pokazane + 1);
+  EXPECT_EQ(hlvtest::LastMessageBoxText(), "Złe hasło użytkownika");
   EXPECT_EQ(W.Scalar("select Haslo from Uzytkownik where UzId = 1"), B->KodujHasloUzytkownika("admin", "NOWE"));
   EXPECT_EQ(W.Count("select count(*) from Zmiana where Akcja = 4"), 1);
   EXPECT_THROW(B->ZmianaHasla(1), EAbort);  // no window: the user cannot answer

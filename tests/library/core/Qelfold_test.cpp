@@ -68,7 +68,8 @@ TEST_F(FolderDialog, CancelLeavesTheFolderUnchangedAndBlankCaptionShowsNoPrompt)
   EXPECT_EQ("", opened.prompt);
   EXPECT_EQ("/srv/hlv/Faktury", folder);
 
-  // Unattended and unanswered: cancelled at once.
+  // Cancelled without a word from the dialog: the folder stays too.
+  Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
   EXPECT_FALSE(d.Execute(folder));
   EXPECT_EQ("/srv/hlv/Faktury", folder);
 }

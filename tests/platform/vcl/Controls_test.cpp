@@ -330,6 +330,40 @@ TEST_F(ControlsTest, ComboAndListFromCodeAndFromTheUser)
     EXPECT_EQ(F.List->Items()->Get(0), "Bąk");
 }
 
+TEST_F(ControlsTest, ComboTypingChangesOnceAfterAStyleChangeAndItsListHeightFollowsDropDownCount)
+{
+    TForm F(nullptr);
+    auto* Combo = Put<TComboBox>(&F, 0, 0, 120, 21);
+    for (int i = 0; i < 30; ++i)
+        Combo->Items()->Add("pozycja " + std::to_string(i));
+    int Changes = 0;
+    Combo->OnChange = [&](TObject*) { ++Changes; };
+    Combo->SetStyle(csDropDown);
+    Combo->SetStyle(csSimple);
+    F.Show();
+    Combo->SetFocus();
+    SendText(Combo, "ab");
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(Combo->Text(), "ab");
+    // Back from a list-only style: a new line edit, still one change a character.
+    Combo->SetStyle(csDropDownList);
+    Combo->SetStyle(csDropDown);
+    Changes = 0;
+    SendText(Combo, "c");
+    EXPECT_EQ(Changes, 1);
+
+    auto ListHeight = [&](int Count) {
+        Combo->SetDropDownCount(Count);
+        Combo->SetDroppedDown(true);
+        int H = OpenPopupRect().Height();
+        Combo->SetDroppedDown(false);
+        return H;
+    };
+    int Five = ListHeight(5), Twenty = ListHeight(20);
+    EXPECT_GT(Five, 0);
+    EXPECT_GT(Twenty, 3 * Five);
+}
+
 TEST_F(ControlsTest, ComboDropDownAndSplitter)
 {
     TSampleForm F(nullptr);
@@ -498,6 +532,204 @@ TEST_F(ControlsTest, CustomControlPaintsThroughItsCanvas)
     EXPECT_EQ(Box->ScrollPos(SB_VERT), 40);
 }
 
+TEST_F(ControlsTest, TheCornerBetweenTwoScrollBarsIsButtonFace)
+{
+    struct TWhite : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void Paint() override
+        {
+            Canvas()->Brush()->SetColor(clWhite);
+            Canvas()->FillRect(ClientRect());
+        }
+    };
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 200, 150);
+    auto* Box = Put<TWhite>(&F, 10, 10, 120, 100);
+    Box->SetScrollBars(ssBoth);
+    F.Show();
+    TBitmap B;
+    GrabToBitmap(Box, &B);
+    ASSERT_EQ(B.Width(), 120);
+    // The corner square below the vertical bar and right of the horizontal one.
+    int Bar = GetSystemMetrics(SM_CXVSCROLL);
+    TRect Corner = Bounds(Box->ClientWidth(), Box->ClientHeight(), Bar, Bar);
+    EXPECT_EQ(Corner, Bounds(120 - Bar, 100 - Bar, Bar, Bar));
+    for (int Y = Corner.Top; Y < Corner.Bottom; ++Y)
+        for (int X = Corner.Left; X < Corner.Right; ++X)
+            ASSERT_EQ(B.Canvas()->Pixels(X, Y), ColorToRGB(clBtnFace)) << X << "," << Y;
+    EXPECT_EQ(B.Canvas()->Pixels(5, 5), clWhite);
+}
+
+// Pixels of the picture's rectangle darker than mid grey (text), by column.
+std::vector<int> DarkColumns(TBitmap& B, const TRect& R)
+{
+    std::vector<int> Columns;
+    for (int X = R.Left; X < R.Right; ++X)
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            if (GetRValue(B.Canvas()->Pixels(X, Y)) < 128) {
+                Columns.push_back(X);
+                break;
+            }
+    return Columns;
+}
+
+int CountPixels(TBitmap& B, const TRect& R, TColor Colour)
+{
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+            N += B.Canvas()->Pixels(X, Y) == Colour;
+    return N;
+}
+
+TEST_F(ControlsTest, EditSelectsItsTextWhenEnteredFromTheKeyboardUnlessAutoSelectIsOff)
+{
+    TForm F(nullptr);
+    auto* A = Put<TEdit>(&F, 0, 0, 100, 21);
+    auto* B = Put<TEdit>(&F, 0, 30, 100, 21);
+    B->SetText("Warszawa");
+    F.Show();
+    ASSERT_EQ(F.ActiveControl(), A);
+    SendKey(A, VK_TAB);
+    ASSERT_EQ(F.ActiveControl(), B);
+    EXPECT_EQ(B->SelStart(), 0);
+    EXPECT_EQ(B->SelLength(), 8);
+    // Typing replaces the whole value.
+    SendText(B, "K");
+    EXPECT_EQ(B->Text(), "K");
+    B->SetText("Kraków");
+    B->AutoSelect = false;
+    B->SetSelStart(2);
+    SendKey(B, VK_TAB);
+    SendKey(A, VK_TAB);
+    ASSERT_EQ(F.ActiveControl(), B);
+    EXPECT_EQ(B->SelLength(), 0);
+}
+
+TEST_F(ControlsTest, MemoAlignmentPlacesItsLines)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 100);
+    auto* M = Put<TMemo>(&F, 0, 0, 240, 60);
+    M->SetText("ab");
+    F.Show();
+    TBitmap G;
+    TRect Inside = Bounds(4, 4, 232, 40);
+    auto Columns = [&] {
+        GrabToBitmap(M, &G);
+        return DarkColumns(G, Inside);
+    };
+    std::vector<int> Left = Columns();
+    ASSERT_FALSE(Left.empty());
+    EXPECT_LT(Left.back(), 40);
+    M->SetAlignment(taRightJustify);
+    std::vector<int> Right = Columns();
+    ASSERT_FALSE(Right.empty());
+    EXPECT_GT(Right.front(), 200);
+    M->SetAlignment(taCenter);
+    std::vector<int> Centre = Columns();
+    ASSERT_FALSE(Centre.empty());
+    EXPECT_GT(Centre.front(), 100);
+    EXPECT_LT(Centre.back(), 140);
+    EXPECT_EQ(M->Alignment(), taCenter);
+}
+
+TEST_F(ControlsTest, ListBoxRowsAreTheFontsHeightOrTheOwnerDrawnItemHeight)
+{
+    TForm F(nullptr);
+    auto* L = Put<TListBox>(&F, 0, 0, 120, 120);
+    for (const char* T : {"Jeden", "Dwa", "Trzy"})
+        L->Items()->Add(T);
+    F.Show();
+    TCanvas C;
+    C.SetFont(L->Font());
+    // Standard rows: the font's text height, whatever ItemHeight was set to.
+    EXPECT_EQ(L->ItemHeight(), C.TextHeight("Wg"));
+    L->SetItemHeight(30);
+    EXPECT_EQ(L->ItemHeight(), C.TextHeight("Wg"));
+    EXPECT_EQ(L->ItemRect(1).Top - L->ItemRect(0).Top, C.TextHeight("Wg"));
+    EXPECT_EQ(L->ItemRect(0).Height(), C.TextHeight("Wg"));
+    L->Font()->SetHeight(-20);
+    C.SetFont(L->Font());
+    EXPECT_EQ(L->ItemHeight(), C.TextHeight("Wg"));
+    EXPECT_EQ(L->ItemRect(2).Top - L->ItemRect(1).Top, C.TextHeight("Wg"));
+    // Owner-drawn fixed rows take the ItemHeight set.
+    L->SetStyle(lbOwnerDrawFixed);
+    EXPECT_EQ(L->ItemHeight(), 30);
+    EXPECT_EQ(L->ItemRect(1).Top - L->ItemRect(0).Top, 30);
+    EXPECT_EQ(L->ItemRect(3), TRect());
+}
+
+TEST_F(ControlsTest, HintStaysForTheApplicationsHidePause)
+{
+    TForm F(nullptr);
+    auto* B = Put<TButton>(&F, 0, 0, 75, 25, "Zapisz");
+    B->SetHint("Zapisuje zmiany");
+    F.Show();
+    // The form's activation is over (it would take a hint away).
+    Application->ProcessMessages();
+    RestMouseOver(B);
+    EXPECT_EQ(ShownHint(), "");  // ShowHint off
+    B->SetShowHint(true);
+    int Old = Application->HintHidePause;
+    auto ShownAfter = [&](int Pause, int Ms) {
+        Application->HintHidePause = Pause;
+        RestMouseOver(B);
+        EXPECT_EQ(ShownHint(), "Zapisuje zmiany");
+        uint32_t Start = GetTickCount();
+        while (GetTickCount() - Start < uint32_t(Ms)) {
+            Application->ProcessMessages();
+            Sleep(5);
+        }
+        return ShownHint();
+    };
+    // (The desktop fades a hint out over a further 300 ms.)
+    EXPECT_EQ(ShownAfter(100, 800), "");
+    EXPECT_EQ(ShownAfter(60000, 800), "Zapisuje zmiany");
+    Application->CancelHint();
+    EXPECT_EQ(ShownHint(), "");
+    Application->HintHidePause = Old;
+}
+
+TEST_F(ControlsTest, TabsShowThePictureOfTheirImageIndex)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 200);
+    auto* Pages = Put<TPageControl>(&F, 0, 0, 300, 200);
+    auto* A = new TTabSheet(&F);
+    A->SetPageControl(Pages);
+    A->SetCaption("Konfiguracja");
+    auto* B = new TTabSheet(&F);
+    B->SetPageControl(Pages);
+    B->SetCaption("Komunikaty");
+    auto* Images = new TImageList(&F);
+    TBitmap Strip(32, 16);
+    Strip.Canvas()->Brush()->SetColor(clRed);
+    Strip.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    Strip.Canvas()->Brush()->SetColor(clLime);
+    Strip.Canvas()->FillRect(Rect(16, 0, 32, 16));
+    Images->Add(&Strip, nullptr);
+    ASSERT_EQ(Images->Count(), 2);
+    F.Show();
+    TBitmap G;
+    TRect Tabs = Bounds(0, 0, 300, 30);
+    GrabToBitmap(Pages, &G);
+    EXPECT_EQ(CountPixels(G, Tabs, clRed), 0);
+    Pages->SetImages(Images);
+    A->SetImageIndex(0);
+    B->SetImageIndex(1);
+    GrabToBitmap(Pages, &G);
+    EXPECT_GE(CountPixels(G, Tabs, clRed), 16 * 14);
+    EXPECT_GE(CountPixels(G, Tabs, clLime), 16 * 14);
+    A->SetImageIndex(-1);
+    GrabToBitmap(Pages, &G);
+    EXPECT_EQ(CountPixels(G, Tabs, clRed), 0);
+    // The image list gone, the tabs lose their pictures.
+    delete Images;
+    GrabToBitmap(Pages, &G);
+    EXPECT_EQ(CountPixels(G, Tabs, clLime), 0);
+}
+
 TEST_F(ControlsTest, OwnerDrawnButtonHearsWhenItIsTheDefault)
 {
     struct TOwnButton : TButton {
@@ -554,6 +786,38 @@ TEST_F(ControlsTest, WindowTimerDeliversWmTimer)
         Sleep(2);
     }
     EXPECT_EQ(F.Ticks, 2);
+}
+
+TEST_F(ControlsTest, AGoneWindowTakesNoMessagesAndTakesItsTimersAndTrayIconsAlong)
+{
+    Application->TrayAvailableOverride = 1;
+    auto* F = new TForm(nullptr);
+    HWND Wnd = F->Handle();
+    ASSERT_TRUE(SetTimer(Wnd, 1, 1));
+    NOTIFYICONDATA D;
+    D.hWnd = Wnd;
+    D.uID = 7;
+    D.uFlags = NIF_MESSAGE;
+    D.uCallbackMessage = WM_APP + 100;
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &D));
+    ASSERT_TRUE(PostMessage(Wnd, WM_USER + 1, 0, 0));
+    EXPECT_TRUE(IsWindow(Wnd));
+    delete F;
+    EXPECT_FALSE(IsWindow(Wnd));
+    EXPECT_FALSE(PostMessage(Wnd, WM_USER + 1, 0, 0));
+    EXPECT_EQ(SendMessage(Wnd, WM_USER + 1, 0, 0), 0);
+    EXPECT_FALSE(SetTimer(Wnd, 2, 1));
+    EXPECT_FALSE(KillTimer(Wnd, 1));
+    EXPECT_FALSE(SetForegroundWindow(Wnd));
+    EXPECT_FALSE(TrayIconExists(Wnd, 7));
+    EXPECT_FALSE(ClickTrayIcon(Wnd, 7, WM_LBUTTONUP));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &D));
+    EXPECT_EQ(FindControl(Wnd), nullptr);
+    // What was queued for it is dropped, and its timer fires no more.
+    uint32_t Start = GetTickCount();
+    while (GetTickCount() - Start < 30)
+        Application->ProcessMessages();
+    Application->TrayAvailableOverride = -1;
 }
 
 TEST_F(ControlsTest, TrayIconModelAndCallback)
@@ -636,6 +900,7 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
 {
     TSaveDialog D(nullptr);
     D.Filter = "Pliki XML|*.xml|Wszystkie|*.*";
+    Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
     EXPECT_FALSE(D.Execute());
     Application->DialogAnswers.push_back([](TCommonDialog* Dlg) {
         static_cast<TOpenDialog*>(Dlg)->FileName = "/tmp/eksport.xml";
@@ -647,6 +912,7 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
 
     TBrowseFolderDialog B(nullptr);
     B.Directory = "/tmp";
+    Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
     EXPECT_FALSE(B.Execute());
     EXPECT_EQ(B.Directory, "/tmp");
     Application->DialogAnswers.push_back([](TCommonDialog* Dlg) {
@@ -666,6 +932,7 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
     Application->MessageBoxAnswers.push_back(IDYES);
     EXPECT_EQ(MessageDlg("Usunąć?", mtConfirmation, mbYes | mbNo), mrYes);
     EXPECT_EQ(Application->MessageBoxes.back().Caption, "Potwierdź");
+    Application->MessageBoxAnswers.push_back(IDOK);
     ShowMessage("Połączenie powiodło się");
     EXPECT_EQ(Application->MessageBoxes.back().Text, "Połączenie powiodło się");
 }

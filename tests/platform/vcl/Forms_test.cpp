@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -24,6 +26,24 @@ protected:
         Application->MessageBoxes.clear();
         Application->ModalForms.clear();
         Application->OnException = nullptr;
+    }
+};
+
+// Collects what the strict mode reports instead of failing the test with it;
+// Strict false: the unattended behaviour of a program run without a person.
+struct TUnanswered {
+    bool OldStrict = Application->Strict;
+    std::function<void(const std::string&)> OldHandler = Application->OnUnanswered;
+    std::vector<std::string> Reports;
+    explicit TUnanswered(bool Strict)
+    {
+        Application->Strict = Strict;
+        Application->OnUnanswered = [this](const std::string& What) { Reports.push_back(What); };
+    }
+    ~TUnanswered()
+    {
+        Application->Strict = OldStrict;
+        Application->OnUnanswered = OldHandler;
     }
 };
 
@@ -122,6 +142,7 @@ TEST_F(FormsTest, ExitThatRaisesKeepsTheFocus)
     EXPECT_THROW(F.B->SetFocus(), Exception);
     EXPECT_EQ(F.ActiveControl(), F.A);
     // From the keyboard the error goes to the exception box and the focus stays.
+    Application->MessageBoxAnswers.push_back(IDOK);
     SendKey(F.A, VK_TAB);
     EXPECT_EQ(F.ActiveControl(), F.A);
     ASSERT_EQ(Application->MessageBoxes.size(), 1u);
@@ -218,10 +239,29 @@ TEST_F(FormsTest, RefusedCloseKeepsTheModalFormOpenForTheNextAnswer)
     EXPECT_EQ(Answers, 2);
 }
 
-TEST_F(FormsTest, UnansweredModalFormIsCancelledWithoutWaiting)
+TEST_F(FormsTest, UnansweredWindowsFailAStrictRunNamingTheirText)
 {
+    {
+        TUnanswered Strict(true);
+        TDialog D(nullptr);
+        D.SetCaption("Zmiana hasła");
+        EXPECT_EQ(D.ShowModal(), mrCancel);
+        EXPECT_EQ(Application->MessageBox("Czy zapisać zmiany?", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
+        EXPECT_EQ(Strict.Reports, (std::vector<std::string>{"Unanswered modal form Dialog \"Zmiana hasła\"",
+                                                            "Unanswered message box \"UWAGA\": Czy zapisać zmiany?"}));
+        // A scripted answer is no fault.
+        Application->MessageBoxAnswers.push_back(IDYES);
+        Application->MessageBox("Czy zapisać zmiany?", "UWAGA", MB_YESNO);
+        EXPECT_EQ(Strict.Reports.size(), 2u);
+    }
+    // An unattended run of the program: the modal form is cancelled and the
+    // message box takes its default button, without waiting and without a report.
+    TUnanswered Unattended(false);
     TDialog D(nullptr);
     EXPECT_EQ(D.ShowModal(), mrCancel);
+    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNOCANCEL), IDYES);
+    EXPECT_TRUE(Unattended.Reports.empty());
 }
 
 TEST_F(FormsTest, FormThatEndsByItselfRunsUntilItsWorkerIsDone)
@@ -256,10 +296,7 @@ TEST_F(FormsTest, ScriptedMessageBoxAnswerReachesTheCaller)
     EXPECT_EQ(Application->MessageBox("Czy rzeczywiście zamknąć program?", "UWAGA",
                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
               IDNO);
-    // Unanswered: the default button.
-    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
-    EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNOCANCEL), IDYES);
-    ASSERT_EQ(Application->MessageBoxes.size(), 3u);
+    ASSERT_EQ(Application->MessageBoxes.size(), 1u);
     EXPECT_EQ(Application->MessageBoxes[0].Text, "Czy rzeczywiście zamknąć program?");
     EXPECT_EQ(Application->MessageBoxes[0].Caption, "UWAGA");
     EXPECT_EQ(Application->MessageBoxes[0].Result, IDNO);
@@ -361,6 +398,44 @@ TEST_F(FormsTest, KeyPressSeesCp1250CharactersAndMayChangeThem)
     EXPECT_EQ(F.A->Text(), "żbĄ");
 }
 
+TEST_F(FormsTest, KeypadAndPunctuationKeysHaveTheirOwnVirtualKeys)
+{
+    TTabForm F(nullptr);
+    F.Show();
+    std::vector<std::pair<WORD, char>> Seen;
+    F.A->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { Seen.push_back({Key, 0}); };
+    F.A->OnKeyPress = [&](TObject*, char& Key) {
+        if (!Seen.empty())
+            Seen.back().second = Key;
+    };
+    // A key of the numeric keypad, and the character it types.
+    const std::pair<WORD, char> Keypad[] = {
+        {VK_NUMPAD0, '0'}, {VK_NUMPAD5, '5'}, {VK_NUMPAD9, '9'}, {VK_ADD, '+'},
+        {VK_SUBTRACT, '-'}, {VK_MULTIPLY, '*'}, {VK_DIVIDE, '/'}, {VK_DECIMAL, FormatSettings.DecimalSeparator},
+    };
+    for (auto [Key, Ch] : Keypad) {
+        Seen.clear();
+        SendKey(F.A, Key);
+        EXPECT_EQ(Seen, (std::vector<std::pair<WORD, char>>{{Key, Ch}})) << "keypad key " << Key;
+    }
+    // The same characters typed on the main row come with the main row's keys.
+    const std::pair<char, WORD> MainRow[] = {
+        {'5', '5'},          {'-', VK_OEM_MINUS}, {'+', VK_OEM_PLUS},  {'=', VK_OEM_PLUS},  {'*', '8'},
+        {'/', VK_OEM_2},     {',', VK_OEM_COMMA}, {'.', VK_OEM_PERIOD}, {';', VK_OEM_1},    {'[', VK_OEM_4},
+        {']', VK_OEM_6},     {'\'', VK_OEM_7},   {'\\', VK_OEM_5},   {'`', VK_OEM_3},    {'?', VK_OEM_2},
+    };
+    for (auto [Ch, Key] : MainRow) {
+        Seen.clear();
+        SendText(F.A, std::string(1, Ch));
+        EXPECT_EQ(Seen, (std::vector<std::pair<WORD, char>>{{Key, Ch}})) << "typed " << Ch;
+    }
+    // The helper's keys come back as sent, shifted punctuation included.
+    Seen.clear();
+    SendKey(F.A, VK_OEM_COMMA);
+    SendKey(F.A, VK_OEM_MINUS, TShiftState(ssShift));
+    EXPECT_EQ(Seen, (std::vector<std::pair<WORD, char>>{{VK_OEM_COMMA, ','}, {VK_OEM_MINUS, '_'}}));
+}
+
 TEST_F(FormsTest, CloseQueryAndCloseActions)
 {
     TForm F(nullptr);
@@ -410,30 +485,141 @@ TEST_F(FormsTest, ScreenSizeAndBusyCursor)
     EXPECT_EQ(F.Top(), (Screen->Height() - 100) / 2);
 }
 
-TEST_F(FormsTest, DestroyEventRunsWhileTheFormIsWhole)
-{
-    struct TTrayForm : TForm {
-        std::vector<std::string>* Log;
-        std::string Tray = "tray icon";
-        TTrayForm(std::vector<std::string>* L) : TForm(nullptr), Log(L)
-        {
-            OnDestroy = [this](TObject*) { Log->push_back("remove " + Tray); };
-        }
-        ~TTrayForm() override { BeforeDestruction(); }
-    };
-    std::vector<std::string> Log;
+// A form whose OnDestroy needs its own (derived) parts, as the exchange's
+// main window removes its tray icon and closes its log there.
+struct TTrayForm : TForm {
+    std::vector<std::string>* Log;
+    std::string Tray;
+    TTrayForm(TComponent* Owner, std::vector<std::string>* L, std::string T = "tray icon")
+        : TForm(Owner), Log(L), Tray(std::move(T))
     {
-        TTrayForm F(&Log);
-        F.AfterConstruction();
+        OnDestroy = [this](TObject*) { Log->push_back("remove " + Tray); };
     }
-    EXPECT_EQ(Log, (std::vector<std::string>{"remove tray icon"}));
-    // A form owned by another control is destroyed with it, its event first.
+    ~TTrayForm() override { Log->push_back("destructor " + Tray); }
+};
+
+std::vector<std::string>* EndLog = nullptr;
+
+struct TEndForm : TForm {
+    explicit TEndForm(TComponent* Owner) : TForm(Owner)
+    {
+        OnDestroy = [this](TObject*) { EndLog->push_back("destroy " + Name()); };
+    }
+    ~TEndForm() override { EndLog->push_back("destructor " + Name()); }
+};
+
+TEST_F(FormsTest, RunEndsByTearingTheApplicationsFormsDownLastCreatedFirst)
+{
+    if (Application->Terminated())
+        GTEST_SKIP() << "the application's one Run has ended in this process (run one case per process)";
+    std::vector<std::string> Log;
+    EndLog = &Log;
+    TEndForm* Main = nullptr;
+    TEndForm* Second = nullptr;
+    Application->CreateForm(Main);
+    Main->SetName("Main");
+    Application->CreateForm(Second);
+    Second->SetName("Second");
+    auto* Timer = new TTimer(Main);
+    Timer->SetInterval(1);
+    Timer->OnTimer = [Main](TObject*) { Main->Close(); };
+    Application->Run();
+    EXPECT_EQ(Log, (std::vector<std::string>{"destroy Second", "destructor Second", "destroy Main",
+                                             "destructor Main"}));
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_EQ(Application->ComponentCount(), 0);
+    EndLog = nullptr;
+}
+
+TEST_F(FormsTest, RunAfterAnEarlyTerminateStillEndsTheForms)
+{
+    std::vector<std::string> Log;
+    EndLog = &Log;
+    TEndForm* Main = nullptr;
+    Application->CreateForm(Main);
+    Main->SetName("Main");
+    Main->OnShow = [&](TObject*) { Log.push_back("shown"); };
+    Application->Terminate();
+    Application->Run();
+    EXPECT_EQ(Log, (std::vector<std::string>{"destroy Main", "destructor Main"}));
+    EXPECT_EQ(Application->ComponentCount(), 0);
+    EndLog = nullptr;
+}
+
+TEST_F(FormsTest, PlainDeleteRunsOnDestroyWhileTheDerivedFormIsWhole)
+{
+    std::vector<std::string> Log;
+    auto* F = new TTrayForm(nullptr, &Log);
+    F->AfterConstruction();
+    TComponent* AsComponent = F;
+    delete AsComponent;
+    EXPECT_EQ(Log, (std::vector<std::string>{"remove tray icon", "destructor tray icon"}));
+    // Owned forms go with their owner, each event first.
+    Log.clear();
     auto* Main = new TForm(nullptr);
-    auto* Child = new TForm(Main);
-    Child->AfterConstruction();
-    Child->OnDestroy = [&](TObject*) { Log.push_back("child"); };
-    Main->Free();
-    EXPECT_EQ(Log.back(), "child");
+    (new TTrayForm(Main, &Log, "a"))->AfterConstruction();
+    (new TTrayForm(Main, &Log, "b"))->AfterConstruction();
+    delete Main;
+    EXPECT_EQ(Log, (std::vector<std::string>{"remove b", "destructor b", "remove a", "destructor a"}));
+    // A form never created (no OnCreate) fires no OnDestroy.
+    Log.clear();
+    delete new TTrayForm(nullptr, &Log);
+    EXPECT_EQ(Log, (std::vector<std::string>{"destructor tray icon"}));
+}
+
+TEST_F(FormsTest, FormWithOnDestroyEndingWithoutDeleteStopsADebugBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::vector<std::string> Log;
+            TTrayForm F(nullptr, &Log);
+            F.SetName("FrmMain");
+            F.AfterConstruction();
+        },
+        "FrmMain.*destroyed without its OnDestroy");
+#endif
+}
+
+TEST_F(FormsTest, OwnerIsActivatedAgainWhenItsModalFormCloses)
+{
+    std::vector<std::string> Log;
+    TForm Owner(nullptr);
+    Owner.OnActivate = [&](TObject*) { Log.push_back("owner activate"); };
+    Owner.OnDeactivate = [&](TObject*) { Log.push_back("owner deactivate"); };
+    auto* Edit = new TEdit(&Owner);
+    Edit->SetParent(&Owner);
+    Owner.Show();
+    auto* D = new TDialog(&Owner);
+    D->OnActivate = [&](TObject*) { Log.push_back("dialog activate"); };
+    D->OnDeactivate = [&](TObject*) { Log.push_back("dialog deactivate"); };
+    Application->ModalAnswers.push_back([](TCustomForm*) { return mrOk; });
+    Log.clear();
+    EXPECT_EQ(D->ShowModal(), mrOk);
+    Application->ProcessMessages();
+    EXPECT_EQ(Log, (std::vector<std::string>{"owner deactivate", "dialog activate", "dialog deactivate",
+                                             "owner activate"}));
+    EXPECT_EQ(Screen->ActiveForm(), &Owner);
+    EXPECT_TRUE(Edit->Focused());
+}
+
+TEST_F(FormsTest, MainFormClosingDeactivatesOnce)
+{
+    TForm Main(nullptr);
+    int Deactivations = 0;
+    Main.OnDeactivate = [&](TObject*) { ++Deactivations; };
+    Application->SetMainForm(&Main);
+    Main.Show();
+    Application->ProcessMessages();
+    Main.Close();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Deactivations, 1);
+    EXPECT_EQ(Screen->ActiveForm(), nullptr);
+    Application->SetMainForm(nullptr);
 }
 
 TEST_F(FormsTest, AlignLaysChildrenOut)

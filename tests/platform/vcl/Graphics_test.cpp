@@ -175,6 +175,49 @@ TEST(Canvas, TextWidthMatchesTheRenderedText)
     EXPECT_GT(C->TextWidth("Wg Wg Wg"), 3 * W);
 }
 
+TEST(Canvas, TextMeasuresWithTheAdvanceWidthsOfTheFontsTheWindowsWereLaidOutIn)
+{
+    // Expected: the fonts' advance widths (Arial's, in 1000ths of the em)
+    // scaled to the pixel height and rounded glyph by glyph, as the platform
+    // measures; no glyph here lies near half a pixel.
+    struct TCase {
+        const char* Font;
+        int Height;
+        const char* Text;
+        int Width;
+    } Cases[] = {
+        {"Arial", -11, "0123456789", 60},           // 556 -> 6.1
+        {"Arial", -11, "Wg", 16},                   // 944 -> 10.4, 556 -> 6.1
+        {"Arial", -11, "iiiiiiiiii", 20},           // 222 -> 2.4
+        {"Arial", -11, "Konfiguraja ogólna", 89},
+        {"Arial", -13, "rrrrrrrrrr", 40},           // 333 -> 4.3
+        {"Arial", -13, "mmmmm", 55},                // 833 -> 10.8
+        {"Arial", -16, "Wg", 24},
+        {"MS Sans Serif", -11, "0123456789", 60},   // drawn in Arial's twin
+        {"Courier New", -11, "ABC12", 35},          // 600 -> 6.6
+        {"Courier New", -13, "Łódź", 32},           // 600 -> 7.8
+        {"Times New Roman", -11, "mmmmm", 45},      // 778 -> 8.6
+    };
+    TCanvas C;
+    for (const TCase& T : Cases) {
+        C.Font()->SetName(T.Font);
+        C.Font()->SetHeight(T.Height);
+        EXPECT_EQ(C.TextWidth(T.Text), T.Width) << T.Font << " " << T.Height << " \"" << Cp1250ToUtf8(T.Text) << "\"";
+    }
+    // Heights: the Windows ascent and descent of Arial (1854 and 434 of 2048
+    // units), each scaled and rounded.
+    C.Font()->SetName("Arial");
+    for (auto [Height, Expected] : {std::pair{-11, 12}, {-13, 15}, {-16, 17}}) {
+        C.Font()->SetHeight(Height);
+        EXPECT_EQ(C.TextHeight("Wg"), Expected) << Height;
+    }
+    // Bold Arial keeps the digits' width.
+    C.Font()->SetName("Arial");
+    C.Font()->SetHeight(-11);
+    C.Font()->SetStyle(fsBold);
+    EXPECT_EQ(C.TextWidth("0123456789"), 60);
+}
+
 TEST(Canvas, OpaqueTextFillsItsCellTransparentTextDoesNot)
 {
     TBitmap B(100, 30);

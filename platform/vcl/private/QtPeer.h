@@ -23,6 +23,21 @@ struct TImageData {
 struct TCanvasImpl {
     QImage* Target = nullptr;
     QImage Own;  // the backing store of a custom-drawn control
+    // Device pixels to a canvas pixel, each way: a custom control's backing
+    // store follows the screen's pixel ratio, so text and lines are drawn
+    // sharp on a high-density screen while coordinates, pixel reads and the
+    // drawing rules stay in the canvas's own pixels. Bitmaps keep 1.
+    int Scale = 1;
+    // The target in canvas pixels.
+    QRect Bounds() const { return Target ? QRect(0, 0, Target->width() / Scale, Target->height() / Scale) : QRect(); }
+    // A canvas pixel: read from its first device pixel, written to all of them.
+    QRgb PixelAt(int X, int Y) const { return Target->pixel(X * Scale, Y * Scale); }
+    void SetPixelAt(int X, int Y, QRgb C)
+    {
+        for (int Dy = 0; Dy < Scale; ++Dy)
+            for (int Dx = 0; Dx < Scale; ++Dx)
+                Target->setPixel(X * Scale + Dx, Y * Scale + Dy, C);
+    }
     std::function<void()> OnDrawn;  // e.g. schedule a repaint of the control
     QPainter* Painter = nullptr;
     bool HasClip = false;
@@ -98,13 +113,25 @@ QWidget* WidgetOf(const TControl* C);
 bool Alive(QWidget* W);
 // Windows can be raised (the offscreen platform cannot).
 void RaiseWindow(QWidget* W);
-// Virtual keys and the platform's keys.
-WORD VirtualKey(int QtKey);
-int QtKey(WORD VirtualKey);
+// Virtual keys and the platform's keys. A key of the numeric keypad comes
+// with Qt's keypad flag and has virtual keys of its own (VK_NUMPAD5,
+// VK_SUBTRACT); the same character on the main row does not ('5', VK_OEM_MINUS).
+WORD VirtualKey(int QtKey, bool Keypad);
+struct TQtKey {
+    int Key = 0;
+    bool Keypad = false;
+};
+TQtKey QtKey(WORD VirtualKey);
 TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B = Qt::NoButton);
 Qt::KeyboardModifiers ModifiersOf(TShiftState S);
 // Window timers: the control's timer id behind a Qt timer of its widget.
 bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id);
+// The table of live windows: a windowed control enters it when made and
+// leaves it first thing when destroyed, taking its timers, tray icons and
+// queued messages along.
+void WindowCreated(const TWinControl* Wnd);
+void WindowDestroyed(TWinControl* Wnd);
+void RemoveTrayIcons(HWND Wnd);
 // The modifier keys of the key being handled (for GetKeyState).
 extern TShiftState CurrentShift;
 
