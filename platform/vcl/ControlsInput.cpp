@@ -379,10 +379,13 @@ bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* Clip
     if (auto* CC = dynamic_cast<TCustomControl*>(Wnd)) {
         TCanvasImpl* I = CC->Canvas()->Impl();
         // With a whole repaint pending there is no picture worth keeping.
-        bool Kept = (!CC->FNeedPaint || CC->FPartialPaint) && I->Own.size() == Client.size();
+        // The picture holds Scale device pixels to a client pixel each way.
+        int S = I->Scale;
+        bool Kept = (!CC->FNeedPaint || CC->FPartialPaint) && I->Own.size() == Client.size() * S;
         if (Kept && !Area.isEmpty()) {
             I->End();
-            QImage Piece = I->Own.copy(Source);
+            QImage Piece = I->Own.copy(QRect(Source.topLeft() * S, Source.size() * S));
+            Piece.setDevicePixelRatio(S);
             QPainter P(&I->Own);
             P.setClipRect(Area);
             P.drawImage(Source.topLeft() + QPoint(DX, DY), Piece);

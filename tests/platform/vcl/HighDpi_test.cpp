@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/VclTest.h"
 
 namespace {
@@ -68,6 +70,50 @@ TEST(HighDensityScreen, CustomControlDrawsInDevicePixelsAndKeepsItsCanvasPixels)
     EXPECT_EQ(Shown.Canvas()->Pixels(80, 20), clBlue);
     EXPECT_EQ(Shown.Canvas()->Pixels(81, 21), clBlue);
     EXPECT_EQ(Shown.Canvas()->Pixels(82, 20), clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// Paints row y in colour y, logging where it was asked to paint.
+struct TRows : TCustomControl {
+    std::vector<TRect> Paints;
+    int Shift = 0;  // content offset
+    using TCustomControl::TCustomControl;
+    void Paint() override
+    {
+        Paints.push_back(Canvas()->ClipRect());
+        for (int Y = 0; Y < ClientHeight(); ++Y) {
+            Canvas()->Brush()->SetColor(RGB(0, Y + Shift, 0));
+            Canvas()->FillRect(TRect(0, Y, ClientWidth(), Y + 1));
+        }
+    }
+};
+
+TEST(HighDensityScreen, ScrolledPictureMovesInDevicePixelsAndOnlyTheUncoveredPartIsPainted)
+{
+    ASSERT_TRUE(DoubleDensity);
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 200, 200);
+    auto* R = new TRows(&F);
+    R->SetParent(&F);
+    R->SetBounds(0, 0, 100, 100);
+    F.Show();
+    TBitmap Shown;
+    GrabToBitmap(R, &Shown);
+    ASSERT_EQ(R->Paints.size(), 1u);
+    R->Shift = 10;
+    ScrollWindow(R, 0, -10, nullptr, nullptr);
+    GrabToBitmap(R, &Shown);
+    ASSERT_EQ(R->Paints.size(), 2u);
+    EXPECT_EQ(R->Paints[1], TRect(0, 90, 100, 100));
+    EXPECT_EQ(R->Canvas()->Pixels(80, 0), RGB(0, 10, 0));  // the old row 10, moved up
+    EXPECT_EQ(R->Canvas()->Pixels(80, 95), RGB(0, 105, 0));  // painted anew
+    // On the screen a canvas row is two device rows.
+    EXPECT_EQ(Shown.Canvas()->Pixels(160, 1), RGB(0, 10, 0));
+    EXPECT_EQ(Shown.Canvas()->Pixels(160, 2), RGB(0, 11, 0));
+    EXPECT_EQ(Shown.Canvas()->Pixels(160, 191), RGB(0, 105, 0));
 }
 
 }  // namespace
