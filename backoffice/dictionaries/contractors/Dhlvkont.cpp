@@ -24,6 +24,7 @@
 std::function<TFmHLVFormularzElementu*(TDmHLVKontrahent*)> HLVFormularzKontrahenta;
 std::function<bool(TDmHLVKontrahent*)> HLVEdycjaKontrahentaZRegulami;
 std::function<bool(TDmHLVKontrahent*, bool)> HLVOknoNumerowRejestracyjnych;
+std::function<bool(TDmHLVKontrahent*, TQelSetOfIntegers*)> HLVWyborUzytkownikowSklepu;
 
 namespace {
 
@@ -1209,9 +1210,8 @@ void TDmHLVKontrahent::SpiszUzytkownikowSklepu(TQelSetOfIntegers* zbior) {
 void TDmHLVKontrahent::WybierzUzytkownikowSklepu() {
   TQelSetOfIntegers Wybrani(100);
   PobierzBiezacychUzytkownikowSklepu(&Wybrani);
-  auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaUzytkownikow>(false, Wykazy);
-  Lista->Odswiez();
-  if (Lista->WybierzWiele(&Wybrani, true)) WypelnijUzytkownikowSklepu(&Wybrani);
+  if (!HLVWyborUzytkownikowSklepu) Abort();
+  if (HLVWyborUzytkownikowSklepu(this, &Wybrani)) WypelnijUzytkownikowSklepu(&Wybrani);
 }
 
 void TDmHLVKontrahent::UsunUzytkownikaSklepu(int pozycja) {

@@ -1,0 +1,490 @@
+#include "backoffice/dictionaries/contractors/Dhlvkont.h"
+
+#include <gtest/gtest.h>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Fhlvkont.h"
+#include "backoffice/dictionaries/contractors/Uhlvhika.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
+#include "library/data/Kmquery.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+using hlvtest::KodBledu;
+
+namespace {
+
+struct Kontrahenci : ::testing::Test, hlvtest::SlownikiNaBazie {
+  std::unique_ptr<TDmHLVKontrahent> Nowy(const std::string& Nazwa) {
+    auto E = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(M.get());
+    E->UstawNazwe(Nazwa);
+    return E;
+  }
+  std::unique_ptr<TDmHLVKontrahent> Wczytany(int Id) {
+    auto E = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(M.get());
+    E->Wczytaj(Id);
+    return E;
+  }
+  std::string Kolumna(const std::string& K, int Id) {
+    return W.Scalar("select " + K + " from Kontrahent where KontrId = " + std::to_string(Id));
+  }
+  // The contractor's change-log actions in the order written.
+  std::string Akcje(int Id) {
+    return W.Scalar("select string_agg(Z.Akcja::text || ':' || Z.Tekst, ',' order by Z.ZmId) from Zmiana Z "
+                    "left join ZmianaTabeli T on T.ZmId = Z.ZmId where Z.Tabela = 4 and coalesce(Z.TabId, T.Id) = " +
+                    std::to_string(Id));
+  }
+  std::string Opisy(int Id) {
+    return W.Scalar("select coalesce(string_agg(Znaczenie::text || '=' || Tekst, ',' order by Znaczenie), '') "
+                    "from KontrOpis where KontrId = " +
+                    std::to_string(Id));
+  }
+  void UstawParametr(short Nr, const std::string& Wartosc) {
+    M->ParametrKonfiguracji(Nr, true)->SetValue(Wartosc);
+  }
+};
+
+TEST_F(Kontrahenci, ANewInactiveContractorWithPointsLogsNewInactiveAndPointsInOrder) {
+  auto E = Nowy("  Hurtownia Owoców  ");
+  E->UstawAktywny(false);
+  E->UstawPunkty(12.5L);
+  E->UstawOdbiorca(true);
+  E->UstawKodKarty(" 000123 ");
+  int Id = E->Zapisz();
+  EXPECT_EQ(E->GetId(), Id);
+  EXPECT_EQ(Akcje(Id), "301:OK('123'A20101231),302:,308:12.5");
+  EXPECT_EQ(Kolumna("concat_ws('|', Nazwa, NaPrzelewie1, NaPrzelewie2, Staly, CzasRealZam, MaxPoTermPlat, "
+                    "KodKarty, TermWaznKarty, Rezerwa1, Rezerwa2, AkwId is null, IndeksCentr is null, Zmiana is null)",
+                    Id),
+            "Hurtownia Owoców|Hurtownia Owoców||1|1|-1|123|2010-12-31 00:00:00|12.5||t|t|f");
+  // Nothing of a shop, no descriptions read: none written.
+  EXPECT_EQ(Liczba("select count(*) from Sklep"), 0);
+  EXPECT_EQ(Opisy(Id), "");
+  // Read back, every accessor gives what was stored.
+  auto L = Wczytany(Id);
+  EXPECT_EQ(L->PobierzNazwe(), "Hurtownia Owoców");
+  EXPECT_EQ(L->PobierzPunkty(), 12.5L);
+  EXPECT_FALSE(L->CzyAktywny());
+  EXPECT_TRUE(L->CzyOdbiorca());
+  EXPECT_FALSE(L->CzyJestSklepem());
+  EXPECT_EQ(L->PobierzIdSklepu(), -1);
+  EXPECT_EQ(L->PobierzTermWaznKarty(), EncodeDate(2010, 12, 31));
+  EXPECT_FALSE(L->CzyZmieniony());
+}
+
+TEST_F(Kontrahenci, AnUpdateLogsChangedThenTaxNumberWithOldAndNewValues) {
+  auto E = Nowy("Firma");
+  E->UstawNIP("123-45");
+  int Id = E->Zapisz();
+  auto L = Wczytany(Id);
+  L->UstawNIP(" 12345 ");
+  Wyczysc();
+  L->Zapisz();
+  EXPECT_EQ(Akcje(Id), "301:,304:,307:z '123-45' na '12345'");
+  // The update names every column and stamps the change.
+  auto U = Zapisy("Kontrahent");
+  ASSERT_EQ(U.size(), 1u);
+  EXPECT_EQ(U[0].rfind("update Kontrahent\r\nset AkwId = null,\r\n    Nazwa = 'Firma',\r\n", 0), 0u) << U[0];
+  EXPECT_NE(U[0].find(",\r\n    IndeksCentr = null,\r\n    Zmiana = getdate()\r\nwhere KontrId = " +
+                      std::to_string(Id)),
+            std::string::npos);
+  // Name, type and activity changes have entries of their own.
+  auto K = Wczytany(Id);
+  K->UstawNazwe("Firma 2");
+  K->UstawDostawca(true);
+  K->UstawAktywny(false);
+  K->Zapisz();
+  EXPECT_EQ(Akcje(Id), "301:,304:,307:z '123-45' na '12345',304:,302:,305:D,306:");
+  PrzywrocKontrahenta(B, Id);
+  EXPECT_EQ(Kolumna("Aktywny", Id), "1");
+  UsunKontrahenta(B, Id);
+  EXPECT_EQ(Kolumna("Aktywny", Id), "0");
+  EXPECT_EQ(Zmiany(303, Id), 1);
+  EXPECT_EQ(Zmiany(302, Id), 2);
+}
+
+TEST_F(Kontrahenci, PersonsAreStoredTrimmedOncePerNameInOrder) {
+  auto E = Nowy("Firma");
+  EXPECT_EQ(E->DodajOsobe("Nowak"), 0);
+  EXPECT_EQ(E->DodajOsobe(" Nowak"), 0);
+  EXPECT_EQ(E->DodajOsobe(""), -1);
+  EXPECT_EQ(E->DodajOsobe("Adamski"), 0);
+  int Id = E->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(Nazwisko, ',' order by Nazwisko) from Osoba where KontrId = " +
+                     std::to_string(Id)),
+            "Adamski,Nowak");
+  auto L = Wczytany(Id);
+  EXPECT_EQ(L->PobierzLiczbeOsob(), 2);
+  EXPECT_EQ(L->PobierzOsobe(0), "Adamski");
+  EXPECT_EQ(L->PobierzOsobe(2), "");
+  EXPECT_FALSE(L->CzyZmieniony());
+  L->UsunOsobe(0);
+  EXPECT_TRUE(L->CzyZmieniony());
+  L->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from Osoba where KontrId = " + std::to_string(Id)), 1);
+}
+
+TEST_F(Kontrahenci, DescriptionsAreLeftAloneUnlessReadAndNeverTouchStatusOrHistory) {
+  auto E = Nowy("Firma");
+  E->UstawOpis(74, std::string(300, 'k') + "  ");
+  E->UstawOpis(10, "nie wolno");
+  E->UstawDodatkowyOpis(0, 1, "Magazyn");
+  E->UstawDodatkowyOpis(99, 20, "ostatni");
+  E->UstawDodatkowyOpis(99, 21, "nie");
+  E->UstawDodatkowyOpis(0, 0, "nie");
+  E->UstawDodatkowyOpis(100, 1, "nie");
+  int Id = E->Zapisz();
+  EXPECT_EQ(Opisy(Id), "74=" + std::string(255, 'k') + ",8000=Magazyn,9999=ostatni");
+  W.Sql->Exec("insert into KontrOpis values (" + std::to_string(Id) + ", 10, 'O;20120101'), (" + std::to_string(Id) +
+              ", 10000, 'historia'), (" + std::to_string(Id) + ", 5, 'z innego programu')");
+  // Never read in this edit: the stored rows stay as they are.
+  auto L = Wczytany(Id);
+  L->UstawSkrot("F");
+  Wyczysc();
+  L->Zapisz();
+  EXPECT_TRUE(Zapisy("KontrOpis").empty());
+  // Read: rows below 10000 but 10 are rewritten from memory.
+  auto K = Wczytany(Id);
+  EXPECT_EQ(K->PobierzOpis(10), "O;20120101");
+  EXPECT_EQ(K->PobierzOpis(5), "z innego programu");
+  EXPECT_EQ(K->PobierzDodatkowyOpis(0, 1), "Magazyn");
+  EXPECT_EQ(K->PobierzDodatkowyOpis(99, 21), "");
+  K->UstawOpis(74, "   ");
+  K->UstawOpis(75, "uwagi");
+  K->Zapisz();
+  EXPECT_EQ(Opisy(Id), "5=z innego programu,10=O;20120101,75=uwagi,8000=Magazyn,9999=ostatni,10000=historia");
+  int Stan;
+  TDateTime Data;
+  bool F1, F2, F3;
+  auto S = Wczytany(Id);
+  S->PobierzStatusKontroli(Stan, Data, F1, F2, F3);
+  EXPECT_EQ(Stan, 1);
+  EXPECT_EQ(Data, EncodeDate(2012, 1, 1));
+}
+
+TEST_F(Kontrahenci, RefusedShopFlagChangeRollsBackTheWholeSave) {
+  auto E = Nowy("Sklep 5");
+  E->UstawJestSklepem(true);
+  E->UstawNrSklepu(5);
+  E->UstawNrSeryjny("S-5");
+  E->DodajOsobe("Kierownik");
+  int Id = E->Zapisz();
+  EXPECT_EQ(W.Scalar("select concat_ws('|', NrSklepu, NrSeryjny, WymImport is null, PelnyImport) from Sklep where "
+                     "SklepId = " +
+                     std::to_string(Id)),
+            "5|S-5|t|1");
+  EXPECT_EQ(Akcje(Id), "301:S(5/S-5)");
+  // Import results refer to the shop: its row cannot go.
+  W.Sql->Exec("insert into PowiazanieSklep (SklepId, Id, Typ, Aktywny) values (" + std::to_string(Id) + ", 1, 7, 1)");
+  auto L = Wczytany(Id);
+  EXPECT_TRUE(L->CzyJestSklepem());
+  EXPECT_EQ(L->PobierzIdSklepu(), Id);
+  L->UstawJestSklepem(false);
+  L->UstawNazwe("Zmieniona");
+  L->UsunOsobe(0);
+  L->UstawOpis(74, "nowy opis");
+  EXPECT_EQ(KodBledu([&] { L->Zapisz(); }), 2882);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Kolumna("Nazwa", Id), "Sklep 5");
+  EXPECT_EQ(Liczba("select count(*) from Osoba where KontrId = " + std::to_string(Id)), 1);
+  EXPECT_EQ(Opisy(Id), "");
+  EXPECT_EQ(Liczba("select count(*) from Sklep"), 1);
+  EXPECT_EQ(Zmiany(304, Id), 0);
+}
+
+TEST_F(Kontrahenci, EmptyNameAndDuplicateShopNumberAtTheHeadOfficeWriteNothing) {
+  auto E = Nowy("   ");
+  Wyczysc();
+  EXPECT_EQ(KodBledu([&] { E->Zapisz(); }), 2839);
+  EXPECT_TRUE(Wykonane.empty());
+  auto A = Nowy("Sklep A");
+  A->UstawJestSklepem(true);
+  A->UstawNrSklepu(5);
+  A->UstawAktywny(false);
+  A->Zapisz();
+  auto S = Nowy("Sklep B");
+  S->UstawJestSklepem(true);
+  S->UstawNrSklepu(5);
+  M->CentralaSieci = true;
+  Wyczysc();
+  EXPECT_EQ(KodBledu([&] { S->Zapisz(); }), 2860);
+  EXPECT_TRUE(Wykonane.empty());
+  M->CentralaSieci = false;
+  EXPECT_GT(S->Zapisz(), 0);
+}
+
+TEST_F(Kontrahenci, ASaveKeepsTheCounterAndPointsAnotherConnectionChanged) {
+  auto E = Nowy("Producent");
+  E->UstawLicznikArtykulow(7);
+  E->UstawPunkty(5);
+  int Id = E->Zapisz();
+  auto L = Wczytany(Id);
+  // Meanwhile another program numbers an article and a till adds points.
+  W.Sql->Exec("update Kontrahent set Rezerwa2 = 'ArtCnt:9', Rezerwa1 = '20.25' where KontrId = " + std::to_string(Id));
+  L->UstawSkrot("P");
+  L->UstawBlokadeDostaw(true);  // outside a network: no effect
+  L->Zapisz();
+  EXPECT_EQ(Kolumna("Rezerwa2", Id), "ArtCnt:9");
+  EXPECT_EQ(Kolumna("Rezerwa1", Id), "20.25");
+  EXPECT_EQ(Zmiany(308, Id), 1);  // the insert's only
+  // Changed in the edit, the element's values win and the points are logged.
+  auto K = Wczytany(Id);
+  W.Sql->Exec("update Kontrahent set Rezerwa2 = 'ArtCnt:11', Rezerwa1 = '30' where KontrId = " + std::to_string(Id));
+  K->UstawLicznikArtykulow(10);
+  K->UstawPunkty(1.5L);
+  K->Zapisz();
+  EXPECT_EQ(Kolumna("Rezerwa2", Id), "ArtCnt:10");
+  EXPECT_EQ(Kolumna("Rezerwa1", Id), "1.5");
+  EXPECT_EQ(TekstZmiany(308, Id), "1.5");
+}
+
+TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) {
+  auto E = Nowy("Klient");
+  E->UstawKwotyZakupu(1);
+  E->UstawPunkty(10);
+  int Id = E->Zapisz();
+  EXPECT_EQ(PobierzPunktyKontrahenta(M.get(), Id), 10);
+  EXPECT_EQ(PobierzPunktyKontrahenta(M.get(), Id + 100), 0);
+  Wyczysc();
+  ZmienPunktyKontrahenta(M.get(), Id, true, 10, true, "", false);
+  ZmienPunktyKontrahenta(M.get(), Id, false, 0, true, "", false);
+  EXPECT_TRUE(Wykonane.empty());
+  // The stored text is read in the transaction that writes it: a change
+  // another connection made first is added to, not overwritten.
+  W.Sql->Exec("update Kontrahent set Rezerwa1 = 'ZakBrutto;15' where KontrId = " + std::to_string(Id));
+  B->StartTransakcji();
+  ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false);
+  EXPECT_TRUE(B->GetCzyWTransakcji());
+  B->KoniecTransakcji();
+  EXPECT_EQ(Kolumna("Rezerwa1", Id), "ZakBrutto;17.25");
+  EXPECT_EQ(TekstZmiany(308, Id), "17.25");
+  ZmienPunktyKontrahenta(M.get(), Id + 100, false, 1, true, "", true);
+  long double Zmiana;
+  ZmienPunktyPoczatkoweKontrahenta(M.get(), Id, Zmiana, 0, "kom", 8, false);
+  EXPECT_EQ(Zmiana, 0);
+  EXPECT_EQ(TekstZmiany(310, Id), "z: 0 na: 0");
+  ZmienPunktyPoczatkoweKontrahenta(M.get(), Id, Zmiana, 7.5L, "", 8, true);
+  EXPECT_EQ(Zmiana, 7.5L);
+  EXPECT_EQ(TekstZmiany(310, Id), "z: 0 na: 7.5");
+  EXPECT_EQ(Opisy(Id), "8=" + PunktyPoczatkoweNaTekst(7.5L));
+}
+
+TEST_F(Kontrahenci, CardHistoryRecordsChangesCompactsAndFindsThePreviousCode) {
+  auto E = Nowy("Klient");
+  E->UstawKodKarty("A");
+  int Id = E->Zapisz();
+  const std::string S = std::to_string(Id);
+  // Only letter case and time of day: no entry.
+  auto L = Wczytany(Id);
+  L->UstawKodKarty("a");
+  L->UstawTermWaznKarty(EncodeDateTime(2010, 12, 31, 15, 0, 0, 0));
+  L->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from KontrOpis where KontrId = " + S), 0);
+  W.Sql->Exec("insert into KontrOpis values (" + S + ", 8, '12,5')");
+  L = Wczytany(Id);
+  L->UstawKodKarty("B");
+  L->Zapisz();
+  std::string Wpis = W.Scalar("select Tekst from KontrOpis where KontrId = " + S + " and Znaczenie = 10000");
+  EXPECT_EQ(Wpis.substr(17), ";a;1;20101231000000000;B;12,5");
+  std::string Kod;
+  TDateTime Czas = ZnajdzPoprzedniKodKarty(M.get(), -1, Id, "B", Kod);
+  EXPECT_EQ(Kod, "a");
+  EXPECT_GT(Czas, 0.1);
+  EXPECT_EQ(ZnajdzPoprzedniKodKarty(M.get(), -1, Id, "a", Kod), 0);
+  EXPECT_EQ(Kod, "");
+  // A full range keeps its newer half and continues at 15000.
+  W.Sql->Exec("insert into KontrOpis select " + S +
+              ", g, '20110101000000000;K' || g || ';1;20101231000000000;;' from generate_series(10001, 19999) g");
+  L = Wczytany(Id);
+  L->UstawKartaAktywna(false);
+  L->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from KontrOpis where KontrId = " + S + " and Znaczenie >= 10000"), 5001);
+  EXPECT_EQ(W.Scalar("select Tekst from KontrOpis where KontrId = " + S + " and Znaczenie = 10000"),
+            "20110101000000000;K15000;1;20101231000000000;;");
+  EXPECT_EQ(W.Scalar("select substr(Tekst, 18) from KontrOpis where KontrId = " + S + " and Znaczenie = 15000"),
+            ";B;1;20101231000000000;B;12,5");
+  THLVHistoriaKarty H(M.get(), Id, -1);
+  H.Wczytaj();
+  EXPECT_EQ(H.PobierzLiczbeWpisow(), 5001);
+  H.UstawWpis(5000);
+  EXPECT_EQ(H.PobierzPoprzKodKarty(), "B");
+}
+
+TEST_F(Kontrahenci, TaxNumbersCompareByDigitsOnPostgreSqlAndWithoutDashesAndBlanksOnSqlServer) {
+  for (const char* N : {"123-456-78-90", "123 456 78 90", "PL 123-456-78-90"}) Nowy(N)->Zapisz();
+  auto Ids = [&](const char* Nazwa) { return std::stoi(W.Scalar(std::string("select KontrId from Kontrahent where Nazwa = '") + Nazwa + "'")); };
+  for (const char* N : {"123-456-78-90", "123 456 78 90", "PL 123-456-78-90"}) {
+    auto E = Wczytany(Ids(N));
+    E->UstawNIP(N);
+    E->Zapisz();
+  }
+  auto E = Nowy("Nowy");
+  E->UstawNIP("1234567890");
+  int Id, Ile;
+  std::string Nazwa;
+  ASSERT_TRUE(E->CzyNIPPowtarzaSie(Id, Nazwa, Ile));
+  EXPECT_EQ(Ile, 3);
+  EXPECT_EQ(Nazwa, "123-456-78-90");
+  // The SQL form of the engines that compare in the database runs here too.
+  B->RodzajBazyDanych = rbdMSSQLServer;
+  ASSERT_TRUE(E->CzyNIPPowtarzaSie(Id, Nazwa, Ile));
+  EXPECT_EQ(Ile, 2);
+  B->RodzajBazyDanych = rbdPostgreSQL;
+  // An unchanged number of a stored contractor is not tested again.
+  auto S = Wczytany(Ids("123 456 78 90"));
+  EXPECT_FALSE(S->CzyNIPPowtarzaSie(Id, Nazwa, Ile));
+  S->UstawNIP("123.456.78.90");
+  ASSERT_TRUE(S->CzyNIPPowtarzaSie(Id, Nazwa, Ile));
+  EXPECT_EQ(Ile, 2);
+  // Card codes: active holders other than itself.
+  auto K = Nowy("Karta");
+  K->UstawKodKarty("777");
+  K->Zapisz();
+  auto D = Nowy("Druga");
+  D->UstawKodKarty("0777");
+  ASSERT_TRUE(D->CzyKodKartyPowtarzaSie(Id, Nazwa));
+  EXPECT_EQ(Nazwa, "Karta");
+  bool Akt, KartaAkt;
+  TDateTime Termin;
+  int Poziom;
+  std::string Nr;
+  W.Sql->Exec("update Kontrahent set PoziomRabatu = 12 where Nazwa = 'Karta'");
+  EXPECT_EQ(ZnajdzKontrahentaPoKodzieKarty(M.get(), " 00777", Nazwa, Akt, KartaAkt, Termin, Poziom, Nr, -1, true),
+            Id);
+  EXPECT_EQ(Poziom, 9);
+}
+
+TEST_F(Kontrahenci, ShopsAreFoundByNumberLowestIdFirst) {
+  int Ids[2];
+  for (int I = 0; I < 2; ++I) {
+    auto E = Nowy("Sklep " + std::to_string(I));
+    E->UstawJestSklepem(true);
+    E->UstawNrSklepu(3);
+    E->UstawOpis(92, "obcy" + std::to_string(I));
+    Ids[I] = E->Zapisz();
+  }
+  int Id;
+  std::string Nazwa, Obcy;
+  ASSERT_TRUE(ZnajdzSklepONumerze(M.get(), 3, -1, Id, Nazwa, Obcy, true));
+  EXPECT_EQ(Id, Ids[0]);
+  EXPECT_EQ(Obcy, "obcy0");
+  ASSERT_TRUE(ZnajdzSklepONumerze(M.get(), 3, Ids[0], Id, Nazwa, Obcy, false));
+  EXPECT_EQ(Nazwa, "Sklep 1");
+  EXPECT_FALSE(ZnajdzSklepONumerze(M.get(), 4, -1, Id, Nazwa, Obcy, false));
+  EXPECT_EQ(Id, -1);
+  EXPECT_FALSE(CzySaRegulyLPS(M.get()));
+  W.Sql->Exec("insert into Konfig values ('LPS_RulesConfiguration1', 'R', '1')");
+  EXPECT_TRUE(CzySaRegulyLPS(M.get()));
+}
+
+TEST_F(Kontrahenci, BankAccountsAreTheRowsNamedAWithDigits) {
+  W.Sql->Exec("insert into Konfig values ('KontaDodatkowe', 'A12345', ' PKO '), ('KontaDodatkowe', 'a777', ''), "
+              "('KontaDodatkowe', 'B1', 'x'), ('KontaDodatkowe', 'A', 'x'), ('KontaDodatkowe', 'AX1', 'x'), "
+              "('KontaDodatkowe', 'A12_34', 'x')");
+  W.Sql->Exec("insert into Konfig values ('Firma', 'Konto', ' 999 '), ('Firma', 'Bank', 'Główny'), "
+              "('Firma', 'Nazwa1', 'Firma Sp.'), ('Firma', 'Nazwa2', 'z o.o.')");
+  THLVListaKontBankowych L(M.get());
+  L.Wczytaj();
+  ASSERT_EQ(L.GetLiczbaKont(), 2);
+  EXPECT_EQ(L.GetNumerKonta(0) + "/" + L.GetNumerKonta(1), "12345/777");
+  EXPECT_EQ(L.GetBank(0), "PKO");
+  EXPECT_EQ(L.GetBank(1), "");
+  EXPECT_EQ(L.GetNumerKonta(-1), "");
+  EXPECT_EQ(L.GetNumerKonta(2), "");
+  EXPECT_EQ(L.KontoGlowne, "999");
+  EXPECT_EQ(L.BankGlowny, "Główny");
+  // The own firm as a contractor takes the account chosen for the customer.
+  auto K = Nowy("Klient");
+  K->UstawOpis(7, "777");
+  int Id = K->Zapisz();
+  auto F = Nowy("x");
+  F->WypelnijDanymiFirmy(Id);
+  EXPECT_EQ(F->PobierzNazwe(), "Firma Sp. z o.o.");
+  EXPECT_EQ(F->PobierzNaPrzelewie1(), "Firma Sp.");
+  EXPECT_EQ(F->PobierzKonto(), "777");
+  EXPECT_EQ(F->PobierzBank(), "");
+  F->WypelnijDanymiFirmy(-1);
+  EXPECT_EQ(F->PobierzKonto(), "999");
+}
+
+TEST_F(Kontrahenci, ShopUsersAreRewrittenOnlyAtTheHeadOfficeAndOnlyWhenKnown) {
+  auto E = Nowy("Sklep");
+  E->UstawJestSklepem(true);
+  int Id = E->Zapisz();
+  const std::string S = std::to_string(Id);
+  W.Sql->Exec("insert into Uzytkownik (Identyfikator, Nazwisko) values ('ZOSIA', 'Zofia'), ('ADAM', 'Adam')");
+  W.Sql->Exec("insert into PowiazanieSklep (SklepId, Id, Typ, Aktywny) select " + S +
+              ", UzId, 1, 1 from Uzytkownik where Identyfikator = 'ZOSIA'");
+  // Outside the head office nothing is loaded or written.
+  auto L = Wczytany(Id);
+  EXPECT_EQ(L->PobierzLiczbeUzytkownikowSklepu(), 0);
+  L->Zapisz();
+  M->CentralaSieci = true;
+  // Never loaded in this edit: the stored links stay.
+  L = Wczytany(Id);
+  L->UstawSkrot("S");
+  L->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from PowiazanieSklep where Aktywny = 1 and Typ = 1"), 1);
+  L = Wczytany(Id);
+  ASSERT_EQ(L->PobierzLiczbeUzytkownikowSklepu(), 1);
+  EXPECT_EQ(L->PobierzNazweUzytkownikaSklepu(0), "ZOSIA");
+  TQelSetOfIntegers Z(100);
+  Z.Add(std::stoi(W.Scalar("select UzId from Uzytkownik where Identyfikator = 'ADAM'")));
+  L->WypelnijUzytkownikowSklepu(&Z);
+  L->SpiszUzytkownikowSklepu(&Z);
+  L->UstawZbiorUzytkownikowSklepu(&Z);
+  L->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(U.Identyfikator || ':' || P.Aktywny, ',' order by U.Identyfikator) from "
+                     "PowiazanieSklep P join Uzytkownik U on U.UzId = P.Id where P.Typ = 1"),
+            "ADAM:1,ZOSIA:0");
+  M->CentralaSieci = false;
+}
+
+TEST_F(Kontrahenci, RecordSettersKeepTheirRanges) {
+  auto E = Nowy("Przedsiębiorstwo Handlowo Usługowe Hurtownia Owoców i Warzyw");
+  EXPECT_EQ(E->PobierzNaPrzelewie2(), "Usługowe Hurtownia Owoców i");
+  E->UstawNaPrzelewie1("Moja linia");
+  E->UstawNazwe("Inna nazwa");
+  EXPECT_EQ(E->PobierzNaPrzelewie1(), "Moja linia");
+  EXPECT_EQ(E->PobierzNaPrzelewie2(), "Usługowe Hurtownia Owoców i");
+  E->UstawCzasRealZam(0);
+  E->UstawTermPlatDost(12000);
+  E->UstawMaxPoTermPlat(-5);
+  E->UstawPoziomRabatu(10);
+  E->UstawRabatOdb(1.5L);
+  E->UstawRabatDost(-1);
+  E->UstawMaxKredyt(-3);
+  EXPECT_EQ(E->PobierzCzasRealZam(), 1);
+  EXPECT_EQ(E->PobierzTermPlatDost(), 9999);
+  EXPECT_EQ(E->PobierzMaxPoTermPlat(), -1);
+  EXPECT_EQ(E->PobierzPoziomRabatu(), 9);
+  EXPECT_EQ(E->PobierzRabatOdb(), 0.9999L);
+  EXPECT_EQ(E->PobierzRabatDost(), 0);
+  EXPECT_EQ(E->PobierzMaxKredyt(), 0);
+  E->UstawRabatOdb(0.05L);
+  int Id = E->Zapisz();
+  auto L = Wczytany(Id);
+  L->UstawRabatOdb(0.05L);
+  EXPECT_FALSE(L->CzyZmieniony());
+  // The head office manages suppliers: a stored flag stays, a new one is 0.
+  HLVFlagaKontroliCentralnej = [](TDmHLVWDWykazy*, const std::string& F) { return F == "ZarzDostK"; };
+  L->UstawDostawca(true);
+  EXPECT_FALSE(L->CzyDostawca());
+  auto N = Nowy("n");
+  N->UstawDostawca(true);
+  EXPECT_FALSE(N->CzyDostawca());
+  N->UstawOdbiorca(true);
+  EXPECT_TRUE(N->CzyOdbiorca());
+  HLVFlagaKontroliCentralnej = nullptr;
+  // Shop import dates never run past the last import.
+  L->UstawWymImport(EncodeDate(2030, 1, 1));
+  EXPECT_TRUE(L->CzyPelnyImport());
+  EXPECT_EQ(L->PobierzWymImport(), 0);
+  EXPECT_EQ(L->PobierzMagId(), -1);
+}
+
+}  // namespace
