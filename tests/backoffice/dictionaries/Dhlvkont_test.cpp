@@ -487,4 +487,73 @@ TEST_F(Kontrahenci, RecordSettersKeepTheirRanges) {
   EXPECT_EQ(L->PobierzMagId(), -1);
 }
 
+TEST_F(Kontrahenci, TheReadUsesTheOuterJoinOfTheEngine) {
+  auto E = Nowy("x");
+  const std::string Glowa =
+      "select K.*,\r\n (select Tekst from KontrOpis\r\n  where KontrId = 7 and Znaczenie = 10) as KCStatus,\r\n"
+      " S.SklepId, S.NrSklepu, S.NrSeryjny, S.MagId, S.Rola, S.KrajId,\r\n"
+      " S.OstImport, S.WymImport, S.DataBO, S.KolejnyWDniuBO, S.PelnyImport, S.OstEksport, S.PotwEksport\r\n";
+  for (auto R : {rbdSybaseSQLAny5, rbdSybaseASE}) {
+    B->RodzajBazyDanych = R;
+    E->UstawSQLOdczytu(7);
+    EXPECT_EQ(E->Query->SQLText(), Glowa + "from Kontrahent K, Sklep S\r\nwhere K.KontrId = 7\r\nand   K.KontrId *= S.SklepId");
+  }
+  for (auto R : {rbdMSSQLServer, rbdSybaseASAny, rbdPostgreSQL}) {
+    B->RodzajBazyDanych = R;
+    E->UstawSQLOdczytu(7);
+    EXPECT_EQ(E->Query->SQLText(),
+              Glowa + "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)\r\nwhere K.KontrId = 7\r\n");
+  }
+  // A contractor without a shop row reads with a null shop id.
+  int Id = E->Zapisz();
+  EXPECT_FALSE(Wczytany(Id)->CzyJestSklepem());
+}
+
+TEST_F(Kontrahenci, TheHeadOfficeTakesTheEarliestFirstTransactionOfAnyShop) {
+  auto S = Nowy("Sklep 4");
+  S->UstawJestSklepem(true);
+  S->UstawNrSklepu(4);
+  int Sklep = S->Zapisz();
+  auto E = Nowy("Klient");
+  E->UstawOpis(12, DataNaTekstOpisu(EncodeDate(2011, 5, 10)));
+  int Id = E->Zapisz();
+  W.Sql->Exec("insert into SklepKontr values (" + std::to_string(Sklep) + ", 50, " + std::to_string(Id) + ")");
+  W.Sql->Exec("insert into SklepKontrOpis values (" + std::to_string(Sklep) + ", 50, 12, '20100301'), (" +
+              std::to_string(Sklep) + ", 50, 10000, '20100301000000000;Q;1;20101231000000000;R;')");
+  bool Wlasna, Edytowalna;
+  int SklepId, Nr;
+  std::string Nazwa;
+  auto L = Wczytany(Id);
+  EXPECT_EQ(L->PobierzDatePierwszejTransakcji(Wlasna, Edytowalna, SklepId, Nr, Nazwa), EncodeDate(2011, 5, 10));
+  EXPECT_TRUE(Wlasna);
+  M->CentralaSieci = true;
+  EXPECT_EQ(L->PobierzDatePierwszejTransakcji(Wlasna, Edytowalna, SklepId, Nr, Nazwa), EncodeDate(2010, 3, 1));
+  M->CentralaSieci = false;
+  EXPECT_FALSE(Wlasna);
+  EXPECT_TRUE(Edytowalna);
+  EXPECT_EQ(SklepId, Sklep);
+  EXPECT_EQ(Nr, 4);
+  EXPECT_EQ(Nazwa, "Sklep 4");
+  // The shop's copy of the card history is read by the shop's own id.
+  std::string Kod;
+  ZnajdzPoprzedniKodKarty(M.get(), Sklep, 50, "R", Kod);
+  EXPECT_EQ(Kod, "Q");
+}
+
+TEST_F(Kontrahenci, ReplicatedFieldsComeFromTheirParametersWithTheTableDefaults) {
+  EXPECT_EQ(NazwaPolaReplikacjiKontrahenta(0, true), "ReplKthNazwa");
+  EXPECT_EQ(NazwaPolaReplikacjiKontrahenta(37, false), "czy sklep i nr sklepu");
+  EXPECT_EQ(NazwaPolaReplikacjiKontrahenta(38, true), "");
+  EXPECT_EQ(NazwaPolaReplikacjiKontrahenta(38, false), "???");
+  for (int I = 0; I < 38; ++I) EXPECT_EQ(CzyPoleKontrahentaWCentrali(I, M.get(), true), I >= 32 && I <= 34) << I;
+  // Without its parameters no field is kept at the head office.
+  EXPECT_TRUE(WczytajPolaReplikacjiKontrahenta(M.get()).none());
+  M->UtworzParametryReplKth();
+  M->CfgReplKth->ParamByName("ReplKthNIP")->SetValue("1");
+  auto P = WczytajPolaReplikacjiKontrahenta(M.get());
+  EXPECT_TRUE(P.test(9));
+  EXPECT_TRUE(P.test(32));  // the default of the card's activity
+  EXPECT_FALSE(P.test(0));
+}
+
 }  // namespace
