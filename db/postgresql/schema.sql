@@ -491,3 +491,20 @@ create table Odbiorca (
   StalaCena numeric(19,4) null,
   primary key (KontrId, TowId)
 );
+
+-- A shop's copy of a contractor carries the contractor's columns (the
+-- shop's own values; KontrId above is the central contractor).
+do $$
+declare
+  k record;
+begin
+  for k in select a.attname, format_type(a.atttypid, a.atttypmod) as typ,
+                  coalesce(' default ' || pg_get_expr(d.adbin, d.adrelid), '') as domyslna
+             from pg_attribute a
+             left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
+            where a.attrelid = 'kontrahent'::regclass and a.attnum > 0 and not a.attisdropped
+              and a.attname <> 'kontrid'
+            order by a.attnum loop
+    execute format('alter table SklepKontr add column %I %s null%s', k.attname, k.typ, k.domyslna);
+  end loop;
+end $$;

@@ -556,4 +556,23 @@ TEST_F(Kontrahenci, ReplicatedFieldsComeFromTheirParametersWithTheTableDefaults)
   EXPECT_FALSE(P.test(0));
 }
 
+TEST_F(Kontrahenci, AShopsCopyReadsItsOwnDescriptionsAndSavesOnlyAsANewContractor) {
+  W.Sql->Exec("insert into SklepKontr (SklepId, SklepKontrId, KontrId, Nazwa, NIP, Aktywny, Rezerwa1) "
+              "values (9, 50, null, 'Klient sklepu', '111', 1, 'ZakNetto;3')");
+  W.Sql->Exec("insert into SklepKontrOpis values (9, 50, 74, 'uwaga ze sklepu'), (9, 50, 10000, 'h')");
+  auto E = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(M.get());
+  E->WczytajKopieZeSklepu(9, 50, false);
+  EXPECT_EQ(E->PobierzNazwe(), "Klient sklepu");
+  EXPECT_FALSE(E->CzyJestSklepem());  // the copy's shop is where it came from
+  EXPECT_EQ(E->PobierzPunkty(), 3);
+  EXPECT_EQ(E->PobierzOpis(74), "uwaga ze sklepu");
+  EXPECT_EQ(KodBledu([&] { E->Zapisz(); }), 2033);
+  E->WczytajKopieZeSklepu(9, 50, true);
+  E->UstawOpis(75, "centrala");
+  int Id = E->Zapisz();
+  EXPECT_EQ(Kolumna("NIP", Id), "111");
+  // Read as new, it is a new contractor: its descriptions start empty.
+  EXPECT_EQ(Opisy(Id), "75=centrala");
+}
+
 }  // namespace
