@@ -780,7 +780,10 @@ int TDmHLVKontrahent::WstawDoBazy() {
       WartosciKolumn(",\r\n ", false) + ",\r\ngetdate()\r\n");
   int Id = B->PobierzAutoId();
   WstawOpisyIOsoby(Id);
-  if (CzyJestSklepem()) WstawSklep(Id);
+  if (CzyJestSklepem()) {
+    WstawSklep(Id);
+    Pole("SklepId")->SetAsInteger(Id);
+  }
   ZapiszUzytkownikowSklepu(Id);
   if (FWartosciParametrow) ZapiszWartosciParametrow(Id, true);
   ZapiszRabaty(Id);

@@ -4,6 +4,7 @@
 // the contact persons, the descriptions of KontrOpis, the chosen
 // shop-parameter values, the users of a shop and the rebate lists; all of
 // them are written in the one transaction of Zapisz, with the change log.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>

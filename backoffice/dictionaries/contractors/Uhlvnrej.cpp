@@ -6,7 +6,7 @@
 
 namespace {
 
-const int IleOpisow = 30, DlugoscOpisu = 255;
+const int DlugoscOpisu = 255;
 
 std::string Klucz(const std::string& numer) { return Trim(TxTools(Trim(numer)).DelAnyChar(" \t")); }
 
@@ -80,11 +80,4 @@ bool ZapiszNrRejDoTekstu(const THLVListaNrRej& lista, std::string& tekst, int& p
     ++pozycja;
   }
   return !tekst.empty();
-}
-
-int IleNrRejPozaOpisami(const THLVListaNrRej& lista) {
-  int P = 0;
-  std::string T;
-  for (int I = 0; I < IleOpisow; ++I) ZapiszNrRejDoTekstu(lista, T, P);
-  return static_cast<int>(lista.size()) - P;
 }

@@ -24,6 +24,3 @@ void WczytajNrRejZTekstu(THLVListaNrRej& lista, const std::string& tekst);
 // Packs the numbers from pozycja on into one text and moves pozycja past
 // them; true when the text is not empty.
 bool ZapiszNrRejDoTekstu(const THLVListaNrRej& lista, std::string& tekst, int& pozycja);
-// The numbers that do not fit into the 30 texts, from the position where
-// packing stopped; empty when all fit.
-int IleNrRejPozaOpisami(const THLVListaNrRej& lista);

@@ -575,4 +575,28 @@ TEST_F(Kontrahenci, AShopsCopyReadsItsOwnDescriptionsAndSavesOnlyAsANewContracto
   EXPECT_EQ(Opisy(Id), "75=centrala");
 }
 
+TEST_F(Kontrahenci, RegistrationNumbersFillDescriptionsFrom31AndReportWhatDoesNotFit) {
+  auto E = Nowy("Przewoźnik");
+  for (int Z = 31; Z <= 60; ++Z) E->UstawOpis(Z, "STARY" + std::to_string(Z));
+  THLVListaNrRej L;
+  int P;
+  // 30 numbers of 20 characters: 12, 12 and 6 a text.
+  for (int I = 0; I < 30; ++I) DodajNrRej(L, "WX" + std::to_string(100000000000000000LL + I), P);
+  EXPECT_EQ(E->ZapiszNumeryRejestracyjne(L), 0);
+  EXPECT_NE(E->PobierzOpis(33), "");
+  EXPECT_EQ(E->PobierzOpis(34), "");
+  EXPECT_EQ(E->PobierzOpis(60), "");
+  int Id = E->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from KontrOpis where KontrId = " + std::to_string(Id)), 3);
+  THLVListaNrRej R;
+  Wczytany(Id)->WczytajNumeryRejestracyjne(R);
+  ASSERT_EQ(R.size(), 30u);
+  EXPECT_EQ(R[0]->Numer, L[0]->Numer);
+  // Beyond 30 texts of 255 characters the rest cannot be stored: the caller
+  // learns how many.
+  THLVListaNrRej Duzo;
+  for (int I = 0; I < 400; ++I) DodajNrRej(Duzo, "NR" + std::to_string(100000 + I) + std::string(12, 'q'), P);
+  EXPECT_EQ(E->ZapiszNumeryRejestracyjne(Duzo), 400 - 30 * 12);
+}
+
 }  // namespace

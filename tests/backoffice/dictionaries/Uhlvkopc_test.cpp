@@ -178,7 +178,6 @@ TEST(NumeryRejestracyjne, PackIntoTextsOf255AndReadAsOneNumberRegardlessOfBlanks
   EXPECT_EQ(Poz, 20);
   EXPECT_EQ(T.size(), 8u * 20 + 7);
   EXPECT_FALSE(ZapiszNrRejDoTekstu(L, T, Poz));
-  EXPECT_EQ(IleNrRejPozaOpisami(L), 0);
 
   THLVListaNrRej J;
   WczytajNrRejZTekstu(J, "AB1; AB1 ;ab1");
