@@ -253,9 +253,24 @@ TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) 
   ZmienPunktyKontrahenta(M.get(), Id, true, 10, true, "", false);
   ZmienPunktyKontrahenta(M.get(), Id, false, 0, true, "", false);
   EXPECT_TRUE(Wykonane.empty());
-  // The stored text is read in the transaction that writes it: a change
-  // another connection made first is added to, not overwritten.
-  W.Sql->Exec("update Kontrahent set Rezerwa1 = 'ZakBrutto;15' where KontrId = " + std::to_string(Id));
+  // The stored text is read in the transaction that writes it: a till
+  // adding points between that read and the write makes the addition fail
+  // instead of overwriting the till's points.
+  auto Poprzedni = B->Baza->OnQuery;
+  bool Wstawiono = false;
+  B->Baza->OnQuery = [&](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
+    if (K == mqcBeforeExecSQL && !Wstawiono && T.rfind("update Kontrahent\r\nset Rezerwa1", 0) == 0) {
+      Wstawiono = true;
+      W.Sql->Exec("update Kontrahent set Rezerwa1 = 'ZakBrutto;15' where KontrId = " + std::to_string(Id));
+    }
+    Poprzedni(L, T, P, K, E);
+  };
+  EXPECT_THROW(ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false), std::exception);
+  B->Baza->OnQuery = Poprzedni;
+  EXPECT_TRUE(Wstawiono);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Kolumna("Rezerwa1", Id), "ZakBrutto;15");
+  // Inside the caller's transaction, which stays open for the caller.
   B->StartTransakcji();
   ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false);
   EXPECT_TRUE(B->GetCzyWTransakcji());
