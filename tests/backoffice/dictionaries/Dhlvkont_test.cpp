@@ -614,4 +614,39 @@ TEST_F(Kontrahenci, RegistrationNumbersFillDescriptionsFrom31AndReportWhatDoesNo
   EXPECT_EQ(E->ZapiszNumeryRejestracyjne(Duzo), 400 - 30 * 12);
 }
 
+TEST_F(Kontrahenci, AShopKeepsOneOptionalParameterValueEach) {
+  W.Sql->Exec("insert into KthParam (Nazwa, Wymagany) values ('Region', 0), ('Wymagany', 1)");
+  W.Sql->Exec("insert into KthParWartosc (KthParId, Tekst) select KthParId, 'a' from KthParam");
+  W.Sql->Exec("insert into KthParWartosc (KthParId, Tekst) select KthParId, 'b' from KthParam where Wymagany = 0");
+  auto Wartosci = [&](const char* Warunek) {
+    return std::stoi(W.Scalar(std::string("select min(KPWId) from KthParWartosc W join KthParam P using (KthParId) "
+                                          "where ") + Warunek));
+  };
+  int A = Wartosci("P.Wymagany = 0"), B2 = Wartosci("P.Wymagany = 0 and W.Tekst = 'b'"),
+      Wym = Wartosci("P.Wymagany = 1");
+  auto E = Nowy("Sklep");
+  E->UstawJestSklepem(true);
+  E->UstawNrSklepu(2);
+  E->UstawRole(1);
+  for (int V : {B2, Wym, A}) E->PobierzWartosciParametrow()->Add(V);
+  int Id = E->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(KPWId::text, ',') from KthWartosc where KontrId = " + std::to_string(Id)),
+            std::to_string(A));
+  auto L = Wczytany(Id);
+  EXPECT_EQ(L->PobierzRole(), 1);
+  EXPECT_FALSE(L->CzyZmienilaSieRolaSklepu());
+  L->UstawRole(2);
+  EXPECT_TRUE(L->CzyZmienilaSieRolaSklepu());
+  L->PobierzWartosciParametrow()->Remove(A);
+  L->PobierzWartosciParametrow()->Add(B2);
+  L->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(KPWId::text, ',') from KthWartosc where KontrId = " + std::to_string(Id)),
+            std::to_string(B2));
+  // Never read in the edit: the stored values stay.
+  auto K = Wczytany(Id);
+  K->UstawSkrot("S");
+  K->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from KthWartosc"), 1);
+}
+
 }  // namespace

@@ -183,4 +183,41 @@ TEST_F(Rabaty, ImposedSuppliersBlockProductsUntilTheLastOneGoes) {
   EXPECT_EQ(SpiszTowaryZBlokadaDostawcow(M.get(), &Wynik, nullptr), 0);
 }
 
+TEST_F(Rabaty, InAShopTheHeadOfficesBlocksLimitSuppliersAndChosenProducts) {
+  const std::string T0 = std::to_string(Towary[0]), T1 = std::to_string(Towary[1]);
+  W.Sql->Exec("update Towar set CKU = 'C', BlokDostawcow = 1, BlokCenSp = 1 where TowId in (" + T0 + ", " + T1 + ")");
+  W.Sql->Exec("insert into Dostawca (KontrId, TowId) values (" + std::to_string(Klient) + ", " + T1 + ")");
+  W.Sql->Exec("insert into Odbiorca (KontrId, TowId, RabatTow) values (" + std::to_string(Klient) + ", " + T0 +
+              ", 0.1), (" + std::to_string(Klient) + ", " + std::to_string(Towary[2]) + ", 0.2)");
+  M->IleSklepowWSieci = 5;
+  M->ParametrKonfiguracji(224, true)->SetValue("2");
+  TQelSetOfIntegers Z(100), Wynik(100);
+  // The supplier may be ordered everything but a blocked central product it
+  // does not deliver.
+  EXPECT_EQ(SpiszTowaryDostepneUDostawcy(M.get(), Klient, &Wynik), 3);
+  EXPECT_FALSE(Wynik.Contains(Towary[0]));
+  EXPECT_EQ(SpiszTowaryZBlokadaDostawcow(M.get(), &Wynik, nullptr), 2);
+  Wyczysc();
+  EXPECT_EQ(SpiszTowaryZBlokadaDostawcow(M.get(), &Wynik, &Z), 0);
+  EXPECT_TRUE(Otwarte.empty());
+  Z.Add(Towary[0]);
+  Z.Add(Towary[2]);
+  EXPECT_EQ(SpiszTowaryZBlokadaDostawcow(M.get(), &Wynik, &Z), 1);
+  ASSERT_EQ(Otwarte.size(), 1u);
+  EXPECT_NE(Otwarte[0].find("and   TowId in (\r\n"), std::string::npos);
+  // 256 ids or more are filtered here, not in the statement.
+  for (int I = 0; I < 300; ++I) Z.Add(100000 + I);
+  Z.Add(Towary[1]);
+  Wyczysc();
+  EXPECT_EQ(SpiszTowaryZBlokadaDostawcow(M.get(), &Wynik, &Z), 2);
+  EXPECT_EQ(Otwarte[0].find(" in ("), std::string::npos);
+  // Chosen products with the head office's price block are not the shop's.
+  Wlacz(136, true);
+  THLVRabatyNaWybraneTowary L(M.get(), Klient);
+  L.Wczytaj();
+  L.PobierzTowary(&Wynik);
+  EXPECT_EQ(Wynik.GetCount(), 1);
+  EXPECT_TRUE(Wynik.Contains(Towary[2]));
+}
+
 }  // namespace
