@@ -17,6 +17,7 @@
 #include "platform/rtl/DateTime.h"
 
 class TMDataSet;
+struct THLVOpcjeKontrahenta;
 class THLVRabatyNaTowaryProducenta;
 class THLVRabatyNaWybraneTowary;
 
@@ -227,7 +228,7 @@ class TDmHLVKontrahent : public TDmHLVElement {
   void UstawLiczbe(const char* nazwa, int x);
   void UstawFlage(const char* nazwa, bool b) { UstawLiczbe(nazwa, b ? 1 : 0); }
   void UstawRabat(const char* nazwa, long double x);
-  void UstawOpcje(const std::function<void(struct THLVOpcjeKontrahenta&)>& zmiana);
+  void UstawOpcje(const std::function<void(THLVOpcjeKontrahenta&)>& zmiana);
   void SprawdzPrzedZapisem(int pomijanyId);
   std::string WartosciKolumn(const std::string& separator, bool zNazwami);
   void WstawOpisyIOsoby(int id);

@@ -129,7 +129,8 @@ void DekodujOkresRozliczeniowy(const std::string& tekst, int& rodzaj, int& dlugo
   rodzaj = dlugosc = 0;
   if (tekst.empty()) return;
   rodzaj = tekst[0] == '1' ? 1 : tekst[0] == '2' ? 2 : 0;
-  if (tekst.size() > 2) dlugosc = StrToIntDef(Trim(Trim(tekst).substr(std::min<size_t>(2, Trim(tekst).size()))), 0);
+  std::string T = Trim(tekst);
+  if (tekst.size() > 2 && T.size() > 2) dlugosc = StrToIntDef(T.substr(2), 0);
 }
 
 long double PobierzPunktyKontrahenta(TDmHLVWDWykazy* wykazy, int id) {

@@ -90,6 +90,13 @@ TEST_F(Rabaty, ARowHoldsARebateOrAFixedPriceAndOrderedProductsKeepTheirRow) {
   L.Zapisz();
   // The ordered product keeps its row with both values null.
   EXPECT_EQ(Odbiorca(), "0:0.0000:0.0500:-,1:0.0000:-:0.0000,2:4.0000:-:-");
+  // A copy keeps each product's rebate or price as it is.
+  THLVRabatyNaWybraneTowary K(M.get(), Klient);
+  K.KopiujZ(L);
+  ASSERT_TRUE(K.PobierzRabat(Towary[0], X));
+  EXPECT_EQ(X, 0.05L);
+  EXPECT_FALSE(K.PobierzStalaCene(Towary[0], X));
+  ASSERT_TRUE(K.PobierzStalaCene(Towary[1], X));
   L.UstawStalaCene(Towary[0], 7);
   L.Zapisz();
   EXPECT_EQ(Odbiorca(), "0:0.0000:-:7.0000,1:0.0000:-:0.0000,2:4.0000:-:-");
