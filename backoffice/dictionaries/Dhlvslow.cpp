@@ -2,6 +2,7 @@
 
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 
 void HLVZarejestrujSlowniki() {
@@ -9,4 +10,6 @@ void HLVZarejestrujSlowniki() {
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaAsortymentow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, W); });
+  HLVZarejestrujCzlon<TDmHLVKontrahent>(
+      [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVKontrahent>(W); });
 }
