@@ -25,10 +25,12 @@ void TMXFieldDescription::Classify(const std::string& AName, int16_t ASQLType, i
   DecimalDigits = ADecimalDigits;
   MatchIndex = -1;
   Long = false;
-  auto Text = [&](int64_t Bytes, bool IsLong) {
+  // Any text may outgrow its slot: a varchar of no declared length, or an
+  // expression over one, is described with the driver's default size.
+  auto Text = [&](int64_t Bytes) {
     CType = SQL_C_CHAR;
     FieldType = mftString;
-    Long = IsLong || Bytes <= 1 || Bytes > LongSlotBytes;
+    Long = true;
     if (Bytes <= 1 || Bytes > LongSlotBytes) Bytes = LongSlotBytes;
     BufferLength = ElementSize = static_cast<int32_t>(Bytes);
   };
@@ -39,18 +41,14 @@ void TMXFieldDescription::Classify(const std::string& AName, int16_t ASQLType, i
     case SQL_WVARCHAR:
     case SQL_GUID:
     case -150:
-      Text(int64_t(ColumnSize) + 1, false);
-      break;
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-      Text(int64_t(ColumnSize) + 1, true);
+      Text(int64_t(ColumnSize) + 1);
       break;
     case SQL_BINARY:
     case SQL_VARBINARY:
-      Text(2 * int64_t(ColumnSize) + 2, false);
-      break;
     case SQL_LONGVARBINARY:
-      Text(2 * int64_t(ColumnSize) + 2, true);
+      Text(2 * int64_t(ColumnSize) + 2);
       break;
     case SQL_NUMERIC:
     case SQL_DECIMAL:
@@ -132,20 +130,7 @@ void TMXRowset::ReadLongValues(void* AStatement, int ARows) {
       LongValues[C][R].clear();
       TMOdbcLen L = LenInd[C][R];
       if (L != SQL_NO_TOTAL && (L < 0 || L < D.ElementSize)) continue;
-      SQLRETURN Rc = SQLSetPos(AStatement, static_cast<SQLSETPOSIROW>(R + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
-      if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(421, Rc, SQL_HANDLE_STMT, AStatement);
-      std::string Whole;
-      char Piece[16384];
-      for (;;) {
-        SQLLEN Ind = 0;
-        Rc = SQLGetData(AStatement, static_cast<SQLUSMALLINT>(C + 1), SQL_C_CHAR, Piece, sizeof Piece, &Ind);
-        if (Rc == SQL_NO_DATA || Ind == SQL_NULL_DATA) break;
-        if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(421, Rc, SQL_HANDLE_STMT, AStatement);
-        size_t Got = (Ind == SQL_NO_TOTAL || Ind >= SQLLEN(sizeof Piece)) ? sizeof Piece - 1 : size_t(Ind);
-        Whole.append(Piece, Got);
-        if (Rc == SQL_SUCCESS) break;
-      }
-      LongValues[C][R] = std::move(Whole);
+      LongValues[C][R] = TMOdbcFieldData::ReadWholeText(AStatement, C + 1, R, 421);
       HasLong[C][R] = true;
     }
   }

@@ -23,8 +23,8 @@ struct TMXFieldDescription {
   int32_t ElementSize = 0;
   TMFieldType FieldType = mftString;
   int32_t MatchIndex = -1;
-  // A text column whose values may outgrow their slot; those are kept whole
-  // beside the slots.
+  // A text column: its values may outgrow their slot whatever its described
+  // size, and those are kept whole beside the slots.
   bool Long = false;
 
   // Classifies a described column; raises EMOdbcError 413 for other types.

@@ -133,3 +133,27 @@ TEST_F(TUpdatableFixture, RefusesWithoutLinkOrColumns) {
   }
   EXPECT_EQ(Q->State(), TMUpdatableQuery::usClosed);
 }
+
+// Texts of a column described with the driver's default size (a varchar of no
+// declared length, an expression over one) are loaded whole.
+TEST_F(TUpdatableFixture, TextsLongerThanTheDescribedSizeLoadWhole) {
+  Link->ExecSQL("create table v(id int primary key, v varchar)");
+  Link->ExecSQL("insert into v select n, repeat(chr(97 + n % 26), case when n % 2 = 0 then 300 else 10000 end + n) "
+                "from generate_series(1, 45) as n");
+  for (const char* Select : {"select id, v as t from v order by id", "select id, coalesce(v, '') as t from v order by id",
+                             "select id, cast(v as varchar) as t from v order by id"}) {
+    SCOPED_TRACE(Select);
+    Q->Close();
+    Q->SQLText = Select;
+    Q->Open();
+    Q->LoadData(0);
+    ASSERT_EQ(Q->GetCount(), 45);
+    for (int P = 0; P < 45; ++P) {
+      Q->SetPosition(P);
+      int N = P + 1;
+      std::string T = Q->FieldByName("t")->GetAsString();
+      EXPECT_EQ(T.size(), size_t((N % 2 == 0 ? 300 : 10000) + N)) << N;
+      EXPECT_TRUE(T == std::string(T.size(), char(97 + N % 26))) << N;
+    }
+  }
+}
