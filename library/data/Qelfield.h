@@ -135,6 +135,9 @@ class TMField {
   friend class TMFields;
   TMFieldType StorageType() const;
   bool ReadIsNull(bool Previous) const;
+  // The checked dataset when the current value is asked in its stored type,
+  // else null (the value is converted).
+  TMCustomDataSet* StoredReader(bool Previous, TMFieldType Asked) const;
   std::string ReadString(bool Previous) const;
   int32_t ReadInteger(bool Previous) const;
   double ReadFloat(bool Previous) const;

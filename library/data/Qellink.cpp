@@ -121,6 +121,36 @@ TMCustomResultSet::TMCustomResultSet(TMCustomDBLink* ALink, TKMQuery* AQuery) : 
 
 TMCustomResultSet::~TMCustomResultSet() = default;
 
+bool TMCustomResultSet::ReadString(int Column, std::string& Value) {
+  if (IsFieldNull(Column)) return false;
+  Value = GetStringFieldValue(Column);
+  return true;
+}
+
+bool TMCustomResultSet::ReadInteger(int Column, int32_t& Value) {
+  if (IsFieldNull(Column)) return false;
+  Value = GetIntegerFieldValue(Column);
+  return true;
+}
+
+bool TMCustomResultSet::ReadFloat(int Column, double& Value) {
+  if (IsFieldNull(Column)) return false;
+  Value = GetFloatFieldValue(Column);
+  return true;
+}
+
+bool TMCustomResultSet::ReadExtended(int Column, long double& Value) {
+  if (IsFieldNull(Column)) return false;
+  Value = GetExtendedFieldValue(Column);
+  return true;
+}
+
+bool TMCustomResultSet::ReadDateTime(int Column, TDateTime& Value) {
+  if (IsFieldNull(Column)) return false;
+  Value = GetDateTimeFieldValue(Column);
+  return true;
+}
+
 void TMCustomResultSet::Open(const std::string& Text, TMParams* Params) {
   Link->CheckConnected();
   std::string Copy = Text;

@@ -459,3 +459,37 @@ TEST_F(TQueryFixture, TextsLongerThanTheDescribedSizeReadWhole) {
   EXPECT_EQ(Query->FieldByName("t")->GetAsString(), Expected(2, false));
 }
 
+// Each type read in the type it is stored in and in another, null and not,
+// from the fetched block (forward only) and from kept rowsets.
+TEST_F(TQueryFixture, FieldsReadNullAndValueOfEveryType) {
+  Link->ExecSQL("create table f(id int, s varchar(20), i int, n numeric(9,2), e numeric(18,4), d timestamp)");
+  Link->ExecSQL("insert into f values (1, 'abc', 42, 12.5, 123456789.1234, '2024-02-29 13:14:15'), "
+                "(2, null, null, null, null, null)");
+  for (bool ForwardOnly : {false, true}) {
+    SCOPED_TRACE(ForwardOnly ? "forward only" : "kept rowsets");
+    Open("select * from f order by id", ForwardOnly);
+    TMFields* F = Query->Fields();
+    TMField* S = F->ByName("s");
+    TMField* I = F->ByName("i");
+    TMField* N = F->ByName("n");
+    TMField* E = F->ByName("e");
+    TMField* D = F->ByName("d");
+    EXPECT_EQ(S->GetAsString(), "abc");
+    EXPECT_EQ(I->GetAsInteger(), 42);
+    EXPECT_EQ(I->GetAsString(), "42");
+    EXPECT_DOUBLE_EQ(N->GetAsFloat(), 12.5);
+    EXPECT_EQ(N->GetAsInteger(), 13);
+    EXPECT_NEAR(static_cast<double>(E->GetAsExtended()), 123456789.1234, 1e-6);
+    EXPECT_DOUBLE_EQ(D->GetAsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(13, 14, 15, 0));
+    EXPECT_EQ(D->GetAsInteger(), static_cast<int>(EncodeDate(2024, 2, 29)));
+    Query->Next();
+    for (TMField* X : {S, I, N, E, D}) EXPECT_TRUE(X->GetIsNull()) << X->FieldName();
+    EXPECT_EQ(S->GetAsString(), "");
+    EXPECT_EQ(I->GetAsInteger(), 0);
+    EXPECT_EQ(I->GetAsString(), "");
+    EXPECT_EQ(N->GetAsFloat(), 0.0);
+    EXPECT_EQ(E->GetAsExtended(), 0.0L);
+    EXPECT_EQ(D->GetAsDateTime(), EncodeDate(1970, 1, 1));
+    EXPECT_EQ(D->GetAsString(), "");
+  }
+}
