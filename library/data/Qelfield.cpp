@@ -242,8 +242,6 @@ std::string TMField::GetNamePath() const {
   return FCollection ? FCollection->GetNamePath() + "[" + std::to_string(Index()) + "]" : "TMField";
 }
 
-TMCustomDataSet* TMField::GetDataSet() const { return FCollection ? FCollection->GetOwner() : nullptr; }
-
 int TMField::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
 
 void TMField::CheckDataSet(bool Previous) const {
@@ -300,7 +298,8 @@ bool TMField::GetWasNull() const { return ReadIsNull(true); }
 TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
   if (Previous) return nullptr;
   CheckDataSet(false);
-  return StorageType() == Asked ? GetDataSet() : nullptr;
+  TMCustomDataSet* DS = GetDataSet();
+  return (DS->UseFieldDBTypes() ? DBType : FDataType) == Asked ? DS : nullptr;
 }
 
 std::string TMField::ReadString(bool Previous) const {

@@ -190,3 +190,6 @@ class TMFields {
   TMCustomDataSet* FDataSet;
   std::vector<TMField*> FItems;
 };
+
+inline TMCustomDataSet* TMField::GetDataSet() const { return FCollection ? FCollection->GetOwner() : nullptr; }
+
