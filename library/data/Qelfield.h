@@ -19,6 +19,15 @@ class TQelSetOfIntegers;
 
 enum TMFieldType : uint8_t { mftString = 0, mftInteger = 1, mftFloat = 2, mftExtended = 3, mftDateTime = 4 };
 
+// A cell read by two questions, null and then value, for the one-call readers
+// of datasets and result sets: false for null, else true with Value read by Get.
+template <class T, class TGet>
+bool NullOrValue(bool Null, T& Value, TGet Get) {
+  if (Null) return false;
+  Value = Get();
+  return true;
+}
+
 class TMField {
  public:
   using TGetTextEvent = std::function<void(TMField* Sender, std::string& Text, bool DisplayText)>;

@@ -122,33 +122,23 @@ TMCustomResultSet::TMCustomResultSet(TMCustomDBLink* ALink, TKMQuery* AQuery) : 
 TMCustomResultSet::~TMCustomResultSet() = default;
 
 bool TMCustomResultSet::ReadString(int Column, std::string& Value) {
-  if (IsFieldNull(Column)) return false;
-  Value = GetStringFieldValue(Column);
-  return true;
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetStringFieldValue(Column); });
 }
 
 bool TMCustomResultSet::ReadInteger(int Column, int32_t& Value) {
-  if (IsFieldNull(Column)) return false;
-  Value = GetIntegerFieldValue(Column);
-  return true;
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetIntegerFieldValue(Column); });
 }
 
 bool TMCustomResultSet::ReadFloat(int Column, double& Value) {
-  if (IsFieldNull(Column)) return false;
-  Value = GetFloatFieldValue(Column);
-  return true;
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetFloatFieldValue(Column); });
 }
 
 bool TMCustomResultSet::ReadExtended(int Column, long double& Value) {
-  if (IsFieldNull(Column)) return false;
-  Value = GetExtendedFieldValue(Column);
-  return true;
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetExtendedFieldValue(Column); });
 }
 
 bool TMCustomResultSet::ReadDateTime(int Column, TDateTime& Value) {
-  if (IsFieldNull(Column)) return false;
-  Value = GetDateTimeFieldValue(Column);
-  return true;
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetDateTimeFieldValue(Column); });
 }
 
 void TMCustomResultSet::Open(const std::string& Text, TMParams* Params) {

@@ -76,33 +76,23 @@ void TMCustomDataSet::SetActive(bool Value) {
 }
 
 bool TMCustomDataSet::ReadCurrentString(int ADSIndex, int ADBIndex, std::string& Value) {
-  if (IsCurrentFieldNull(ADSIndex, ADBIndex)) return false;
-  Value = GetCurrentStringFieldValue(ADSIndex, ADBIndex);
-  return true;
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentStringFieldValue(ADSIndex, ADBIndex); });
 }
 
 bool TMCustomDataSet::ReadCurrentInteger(int ADSIndex, int ADBIndex, int32_t& Value) {
-  if (IsCurrentFieldNull(ADSIndex, ADBIndex)) return false;
-  Value = GetCurrentIntegerFieldValue(ADSIndex, ADBIndex);
-  return true;
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentIntegerFieldValue(ADSIndex, ADBIndex); });
 }
 
 bool TMCustomDataSet::ReadCurrentFloat(int ADSIndex, int ADBIndex, double& Value) {
-  if (IsCurrentFieldNull(ADSIndex, ADBIndex)) return false;
-  Value = GetCurrentFloatFieldValue(ADSIndex, ADBIndex);
-  return true;
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentFloatFieldValue(ADSIndex, ADBIndex); });
 }
 
 bool TMCustomDataSet::ReadCurrentExtended(int ADSIndex, int ADBIndex, long double& Value) {
-  if (IsCurrentFieldNull(ADSIndex, ADBIndex)) return false;
-  Value = GetCurrentExtendedFieldValue(ADSIndex, ADBIndex);
-  return true;
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentExtendedFieldValue(ADSIndex, ADBIndex); });
 }
 
 bool TMCustomDataSet::ReadCurrentDateTime(int ADSIndex, int ADBIndex, TDateTime& Value) {
-  if (IsCurrentFieldNull(ADSIndex, ADBIndex)) return false;
-  Value = GetCurrentDateTimeFieldValue(ADSIndex, ADBIndex);
-  return true;
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentDateTimeFieldValue(ADSIndex, ADBIndex); });
 }
 
 int TMCustomDataSet::GetCount() { return FActive ? DoGetCount() : 0; }
