@@ -733,14 +733,15 @@ F RoundHalfUp(F value, int decimals)
   // on .5 exactly and make a tie of a value that has none.
   const W s = decimals >= 0 ? a * f : a / f;
   constexpr int digits = std::numeric_limits<F>::digits;
-  // The value holds no digit at that place: rounding cannot change it.
-  if (s >= std::ldexp(W(1), digits - 1)) return value;
+  // The value holds no digit at that place: rounding cannot change it (nor
+  // a value that is no number).
+  if (!(s < std::ldexp(W(1), digits - 1))) return value;
   W r = std::floor(s);
   // A decimal tie misses 0.5 by the value's representation error and by what
   // computing it cost: a few units in the last place of the scaled value. More
   // would round up values that lie truly below the tie, so the tolerance stays
   // within that and far below 0.5 (whole numbers never count as ties).
-  const W ulp = std::ldexp(W(1), std::ilogb(s) - (digits - 1));
+  const W ulp = s > 0 ? std::ldexp(W(1), std::ilogb(s) - (digits - 1)) : W(0);
   const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.01)));
   if (s - r - W(0.5) >= -tol) r += 1;
   if (r == 0) return 0;

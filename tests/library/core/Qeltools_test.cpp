@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -384,6 +385,12 @@ TEST_F(Tools, RoundingAroundTiesAcrossMagnitudes)
       EXPECT_EQ(TxfTools(x).Round(c.decimals), sign * std::strtold(c.rounded, nullptr)) << sign << " * " << c.value << " " << c.decimals;
     }
   }
+  // Values too small for the scale, or no number, come through.
+  EXPECT_EQ(TfTools(4.9e-324).Round(-12), 0.0);
+  EXPECT_EQ(TfTools(1e-300).Round(2), 0.0);
+  EXPECT_TRUE(std::isnan(TfTools(std::nan("")).Round(2)));
+  EXPECT_EQ(TxfTools(-std::numeric_limits<long double>::infinity()).Round(2),
+            -std::numeric_limits<long double>::infinity());
   // The extended class holds more digits, so its neighbours can lie closer.
   EXPECT_EQ(TxfTools(999999999999.004999L).Round(2), 999999999999.0L);
   EXPECT_EQ(TxfTools(999999999999.005L).Round(2), 999999999999.01L);
