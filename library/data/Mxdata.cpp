@@ -105,11 +105,22 @@ TMXRowset::TMXRowset(const TMXFieldDescriptions* ADescriptions) : Descriptions(A
     const auto& D = (*ADescriptions)[C];
     Data[C].assign(size_t(MXRowsetRows) * D.ElementSize, 0);
     LenInd[C].assign(MXRowsetRows, SQL_NULL_DATA);
-    if (D.Long) {
-      LongValues[C].resize(MXRowsetRows);
-      HasLong[C].assign(MXRowsetRows, false);
-    }
   }
+}
+
+void TMXRowset::SetWhole(int C, int R, std::string AText) {
+  if (HasLong[C].empty()) {
+    LongValues[C].resize(MXRowsetRows);
+    HasLong[C].assign(MXRowsetRows, false);
+  }
+  LongValues[C][R] = std::move(AText);
+  HasLong[C][R] = true;
+}
+
+void TMXRowset::ClearWhole(int C, int R) {
+  if (!HasWhole(C, R)) return;
+  LongValues[C][R].clear();
+  HasLong[C][R] = false;
 }
 
 void TMXRowset::Bind(void* AStatement) {
@@ -126,12 +137,10 @@ void TMXRowset::ReadLongValues(void* AStatement, int ARows) {
     const auto& D = (*Descriptions)[C];
     if (!D.Long) continue;
     for (int R = 0; R < ARows; ++R) {
-      HasLong[C][R] = false;
-      LongValues[C][R].clear();
+      ClearWhole(C, R);
       TMOdbcLen L = LenInd[C][R];
       if (L != SQL_NO_TOTAL && (L < 0 || L < D.ElementSize)) continue;
-      LongValues[C][R] = TMOdbcFieldData::ReadWholeText(AStatement, C + 1, R, 421);
-      HasLong[C][R] = true;
+      SetWhole(C, R, TMOdbcFieldData::ReadWholeText(AStatement, C + 1, R, 421));
     }
   }
 }
@@ -141,16 +150,17 @@ void TMXRowset::CopyCell(int C, int R, const TMXRowset& ASource, int SC, int SR)
   memcpy(Slot(C, R), ASource.Slot(SC, SR), D.ElementSize);
   LenInd[C][R] = ASource.LenInd[SC][SR];
   if (D.Long) {
-    bool Has = (*ASource.Descriptions)[SC].Long && ASource.HasLong[SC][SR];
-    HasLong[C][R] = Has;
-    LongValues[C][R] = Has ? ASource.LongValues[SC][SR] : std::string();
+    if (ASource.HasWhole(SC, SR))
+      SetWhole(C, R, ASource.LongValues[SC][SR]);
+    else
+      ClearWhole(C, R);
   }
 }
 
 std::string TMXRowset::AsString(int C, int R) const {
   const auto& D = (*Descriptions)[C];
   if (LenInd[C][R] < 0 && LenInd[C][R] != SQL_NO_TOTAL) return std::string();
-  if (D.Long && HasLong[C][R]) return LongValues[C][R];
+  if (HasWhole(C, R)) return LongValues[C][R];
   return TMOdbcFieldData::TextOf(Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
@@ -210,11 +220,8 @@ void TMXResultSet::AppendBlock(const TMXRowset& ASource, int ARows) {
     const auto& D = (*Descriptions)[C];
     memcpy(R->Data[C].data(), ASource.Data[C].data(), size_t(ARows) * D.ElementSize);
     std::copy_n(ASource.LenInd[C].begin(), ARows, R->LenInd[C].begin());
-    if (D.Long)
-      for (int Row = 0; Row < ARows; ++Row) {
-        R->HasLong[C][Row] = ASource.HasLong[C][Row];
-        if (ASource.HasLong[C][Row]) R->LongValues[C][Row] = ASource.LongValues[C][Row];
-      }
+    for (int Row = 0; Row < ARows; ++Row)
+      if (ASource.HasWhole(C, Row)) R->SetWhole(C, Row, ASource.LongValues[C][Row]);
   }
   RowCount += ARows;
 }

@@ -156,4 +156,18 @@ TEST_F(TUpdatableFixture, TextsLongerThanTheDescribedSizeLoadWhole) {
       EXPECT_TRUE(T == std::string(T.size(), char(97 + N % 26))) << N;
     }
   }
+  // Merged updates: a long value replaces a short one whole, a short one a long one.
+  Link->ExecSQL("update v set v = repeat('z', 5000) where id = 8; update v set v = 'krotki' where id = 9");
+  Q->SQLText = "select id, cast(v as varchar) as t from v where id in (8, 9) order by id";
+  Q->OpenUpdates();
+  Q->OnProgress = [&](TMUpdatableQuery* S, int, int, int, int& Main) {
+    Main = S->FieldByName("id")->GetAsInteger() - 1;
+  };
+  Q->LoadUpdates(0, true);
+  Q->SetPosition(7);
+  EXPECT_TRUE(Q->FieldByName("t")->GetAsString() == std::string(5000, 'z'));
+  Q->SetPosition(8);
+  EXPECT_EQ(Q->FieldByName("t")->GetAsString(), "krotki");
+  Q->SetPosition(10);
+  EXPECT_EQ(Q->FieldByName("t")->GetAsString().size(), 10011u);
 }
