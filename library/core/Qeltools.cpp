@@ -739,10 +739,11 @@ F RoundHalfUp(F value, int decimals)
   W r = std::floor(s);
   // A decimal tie misses 0.5 by the value's representation error and by what
   // computing it cost: a few units in the last place of the scaled value. More
-  // would round up values that lie truly below the tie, so the tolerance stays
-  // within that and far below 0.5 (whole numbers never count as ties).
+  // would round up values that lie truly below the tie. Where those units grow
+  // coarse the tolerance stays far below 0.5, so that whole numbers, and values
+  // with fewer decimals than asked, never count as ties.
   const W ulp = s > 0 ? std::ldexp(W(1), std::ilogb(s) - (digits - 1)) : W(0);
-  const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.01)));
+  const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
   if (s - r - W(0.5) >= -tol) r += 1;
   if (r == 0) return 0;
   // Divided in the class's precision: r and f are exact there, so the result is

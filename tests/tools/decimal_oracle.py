@@ -107,6 +107,9 @@ def main() -> int:
             # significant digits as its type holds.
             w = rnd(Decimal(a[0]), int(a[1]))
             want = got if Decimal(got) == w else str(w)
+        elif op == "roundmul":
+            w = rnd(Decimal(a[0]) * Decimal(a[1]), int(a[2]))
+            want = got if Decimal(got) == w else str(w)
         elif op == "kurs":
             want = fixed(rnd(Decimal(a[0]), 4), 4)
         elif op == "brutto":

@@ -385,6 +385,22 @@ TEST_F(Tools, RoundingAroundTiesAcrossMagnitudes)
       EXPECT_EQ(TxfTools(x).Round(c.decimals), sign * std::strtold(c.rounded, nullptr)) << sign << " * " << c.value << " " << c.decimals;
     }
   }
+  // Computed ties: a price times a quantity whose exact product ends in 5 at
+  // the place after the last kept, its double missing the tie by more than a
+  // hundredth of a unit of the scaled value.
+  struct Product
+  {
+    double a, b;
+    int decimals;
+    double rounded;
+  };
+  const Product products[] = {{249079.4385, 329423, 3, 82052495868.986},
+                              {13277688.79, 616.045, 4, 8179653790.6356},
+                              {9745002.45, 992487, 1, 9671788246593.2}};
+  for (const Product &c : products) {
+    EXPECT_EQ(TfTools(c.a * c.b).Round(c.decimals), c.rounded) << c.a << " * " << c.b;
+    EXPECT_EQ(TfTools(-c.a * c.b).Round(c.decimals), -c.rounded) << c.a << " * " << c.b;
+  }
   // Values too small for the scale, or no number, come through.
   EXPECT_EQ(TfTools(4.9e-324).Round(-12), 0.0);
   EXPECT_EQ(TfTools(1e-300).Round(2), 0.0);
@@ -398,10 +414,12 @@ TEST_F(Tools, RoundingAroundTiesAcrossMagnitudes)
   EXPECT_EQ(TxfTools(123456789.1234549L).Round(5), 123456789.12345L);
 }
 
-// Random decimals up to 1e12, many of them ties or a last digit from one,
-// rounded by both classes and checked against an exact decimal computation
-// (tests/tools/decimal_oracle.py). The double class gets decimals of up to 15
-// significant digits, the extended class up to 18: what each holds apart.
+// Random decimals up to 1e12, many of them ties or a last digit from one, and
+// products of two decimals (a price times a quantity) whose exact value is
+// often a tie, rounded by both classes and checked against an exact decimal
+// computation (tests/tools/decimal_oracle.py). The double class gets numbers of
+// up to 15 significant digits, the extended class up to 18: what each holds
+// apart.
 TEST_F(Tools, RoundingAgreesWithExactDecimals)
 {
   std::mt19937_64 gen(20261212);
@@ -410,7 +428,8 @@ TEST_F(Tools, RoundingAgreesWithExactDecimals)
   ASSERT_GE(fd, 0);
   close(fd);
   std::ofstream out(name);
-  for (int i = 0; i < 40000; ++i) {
+  int checked = 0;
+  for (int i = 0; i < 40000; ++i, ++checked) {
     const bool extended = i % 2 == 1;
     const int maxDigits = extended ? 18 : 15;
     const int intDigits = static_cast<int>(gen() % 13);
@@ -438,6 +457,39 @@ TEST_F(Tools, RoundingAgreesWithExactDecimals)
     std::snprintf(printed, sizeof printed, "%.*Lg", maxDigits, rounded);
     out << "round|" << text << "|" << decimals << "|" << printed << "\n";
   }
+  auto Decimal = [&](int intDigits, int fraction, char last) {
+    std::string t;
+    for (int k = 0; k < intDigits; ++k) t += static_cast<char>('0' + gen() % 10);
+    if (t.empty()) t = "0";
+    if (fraction > 0) {
+      t += '.';
+      for (int k = 0; k < fraction; ++k) t += static_cast<char>('0' + gen() % 10);
+    }
+    if (last) t.back() = last;
+    return t;
+  };
+  for (int i = 0; i < 200000 && checked < 60000; ++i) {
+    const bool extended = i % 2 == 1;
+    const int maxDigits = extended ? 18 : 15;
+    // Mostly products with as many digits as the class holds, where a tie is
+    // missed by the most.
+    const int ia = static_cast<int>(gen() % 11), da = static_cast<int>(gen() % 5);
+    const int ib = static_cast<int>(gen() % 7), db = static_cast<int>(gen() % 4);
+    const int productDigits = ia + da + ib + db;
+    if (productDigits > maxDigits || (productDigits < maxDigits - 3 && gen() % 4 != 0) || da + db == 0) continue;
+    // An odd last digit times a last 5 makes the product's last digit 5.
+    const bool tie = gen() % 2 == 0;
+    const std::string a = Decimal(ia, da, tie ? "13579"[gen() % 5] : 0);
+    const std::string b = (gen() % 2 ? "-" : "") + Decimal(ib, db, tie ? '5' : 0);
+    const int decimals = da + db - 1 - static_cast<int>(gen() % 3);
+    const long double rounded =
+        extended ? TxfTools(std::strtold(a.c_str(), nullptr) * std::strtold(b.c_str(), nullptr)).Round(decimals)
+                 : TfTools(std::strtod(a.c_str(), nullptr) * std::strtod(b.c_str(), nullptr)).Round(decimals);
+    char printed[80];
+    std::snprintf(printed, sizeof printed, "%.*Lg", maxDigits, rounded);
+    out << "roundmul|" << a << "|" << b << "|" << decimals << "|" << printed << "\n";
+    ++checked;
+  }
   out.close();
   std::string cmd = "python3 " HLV_SOURCE_DIR "/tests/tools/decimal_oracle.py " + std::string(name) + " 2>&1";
   FILE *p = popen(cmd.c_str(), "r");
@@ -448,7 +500,7 @@ TEST_F(Tools, RoundingAgreesWithExactDecimals)
   const int status = pclose(p);
   std::remove(name);
   EXPECT_EQ(status, 0) << report;
-  EXPECT_NE(report.find("40000 values checked, 0 differ"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::to_string(checked) + " values checked, 0 differ"), std::string::npos) << report;
 }
 
 TEST_F(Tools, NumberPrinting)
