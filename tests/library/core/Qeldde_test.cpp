@@ -177,7 +177,8 @@ TEST_F(DDE, ClientAndServerInTwoProcessesExchangeRequestExecutePokeAndAdvise) {
   ASSERT_TRUE(server.Ready());
 
   TMDDEClient client(nullptr);
-  int changes = 0;
+  // Counted on the reader thread when the server goes away.
+  std::atomic<int> changes{0};
   client.OnAfterConnectChange = [&](TComponent*) { ++changes; };
   std::mutex m;
   std::vector<std::string> advised;
@@ -229,8 +230,9 @@ TEST_F(DDE, ClientAndServerInTwoProcessesExchangeRequestExecutePokeAndAdvise) {
 
   // The server program ends: the client hears the disconnect.
   server.Stop();
+  // The conversation is gone before the event tells of it.
   ASSERT_TRUE(WaitFor([&] { return !client.GetConnected(); }));
-  EXPECT_EQ(2, changes);
+  ASSERT_TRUE(WaitFor([&] { return changes == 2; }));
   EXPECT_EQ("DDE/C/304", CodeOf([&] { client.Request("Stan"); }));
 }
 
