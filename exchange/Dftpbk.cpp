@@ -13,6 +13,24 @@ std::string TekstBledu(const std::exception& e)
     return e.what();
 }
 
+// A server name CP1250 cannot hold, shown exactly: its bytes beyond ASCII
+// as %XX, so two such names never read alike in the log.
+std::string NazwaSerwera(const std::string& nazwa)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string wynik;
+    for (unsigned char c : nazwa) {
+        if (c >= 0x20 && c < 0x7F) {
+            wynik += static_cast<char>(c);
+        } else {
+            wynik += '%';
+            wynik += hex[c >> 4];
+            wynik += hex[c & 15];
+        }
+    }
+    return wynik;
+}
+
 }  // namespace
 
 std::string RozszerzeniePliku(const std::string& path)
@@ -164,11 +182,14 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
 {
     lista.Clear();
     bool blad = false;
+    TStringList pominiete;
     try {
-        std::vector<std::string> nazwy;
-        IndyFtp.List(nazwy);
+        std::vector<std::string> nazwy, nazwySerwera;
+        IndyFtp.List(nazwy, nazwySerwera);
         for (const auto& n : nazwy)
             lista.Add(n);
+        for (const auto& n : nazwySerwera)
+            pominiete.Add(NazwaSerwera(n));
     } catch (const std::exception& e) {
         // Some servers answer the listing of an empty folder with "No files found".
         if (TekstBledu(e).find("found") == std::string::npos) {
@@ -176,8 +197,14 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
             blad = true;
         }
         lista.Clear();
+        pominiete.Clear();
     }
     FiltrujNazwy(prefiks, rozszerzenie, lista);
+    // Such a file can be neither fetched nor deleted under a CP1250 name; it
+    // stays on the server and is named at every run, and the others go on.
+    FiltrujNazwy(prefiks, rozszerzenie, pominiete);
+    for (int i = 0; i < pominiete.Count(); ++i)
+        Dopisz(" Pominięto plik o nazwie spoza strony kodowej 1250: " + pominiete.Get(i) + " ");
     if (blad) {
         Dopisz("  Nie powiodło się wylistowanie plików  ");
         return false;
@@ -226,7 +253,11 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
         if (folder.empty() || folder.back() != PathDelim)
             folder += PathDelim;
         TStringList nazwy;
-        ListaPlikow(prefiks, rozszerzenie, nazwy);
+        // A listing that failed is no empty folder: the run failed.
+        if (!ListaPlikow(prefiks, rozszerzenie, nazwy)) {
+            ZglosBlad();
+            return;
+        }
         for (int i = 0; i < nazwy.Count(); ++i) {
             const std::string nazwa = nazwy.Get(i);
             if (!OdbierzPlik(nazwa, folder + nazwa)) {

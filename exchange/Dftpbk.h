@@ -32,7 +32,9 @@ bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komu
                    const UstawieniaFtp& ustawienia);
 // Fetches into the local folder every remote file whose name begins with the
 // prefix (letter case kept) and has the extension (any letter case), removes
-// each fetched file from the server and lists the local paths.
+// each fetched file from the server and lists the local paths. A matching
+// name that CP1250 cannot hold is left on the server and named in komunikat;
+// a listing the server refuses fails the fetch.
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
                      StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
                      const UstawieniaFtp& ustawienia);

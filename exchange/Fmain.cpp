@@ -17,9 +17,16 @@ const char* const KoniecLinii = "\r\n";
 constexpr int SzerokoscCzasu = 54;
 constexpr int MaksLiniiPanelu = 1000;
 
+// A line break of any kind would start a file line without a date, so every
+// CR and every LF goes, not only CR LF pairs.
 std::string BezCrLf(const std::string& s)
 {
-    return StringReplace(s, "\r\n", "", rfReplaceAll);
+    std::string wynik;
+    wynik.reserve(s.size());
+    for (char c : s)
+        if (c != '\r' && c != '\n')
+            wynik += c;
+    return wynik;
 }
 
 std::string OpisBledu(std::exception_ptr blad)
@@ -114,8 +121,10 @@ void TFrmMain::OtworzLog()
             plik->Open();
             plik->SetPointer(plik->GetSize());
             FPlikLogu = std::move(plik);
-        } catch (const std::exception&) {
-            // Messages then go to the pane only.
+        } catch (...) {
+            // Messages then go to the pane only; the first one says why.
+            FBladOtwarciaLogu =
+                "UWAGA! Nie można otworzyć pliku " + sciezka + ": " + OpisBledu(std::current_exception());
             return;
         }
     }
@@ -162,6 +171,10 @@ void TFrmMain::ZapiszKomunikat(const std::string& tekst, int flaga)
     }
 
     DodajDoPanelu(tekst);
+    if (!FBladOtwarciaLogu.empty()) {
+        DodajDoPanelu(FBladOtwarciaLogu);
+        FBladOtwarciaLogu.clear();
+    }
     if (blad && !FBladLoguZgloszony) {
         FBladLoguZgloszony = true;
         DodajDoPanelu("UWAGA! Nie można zapisać komunikatu w pliku " + FPlikLogu->GetPath() + ": " +

@@ -52,6 +52,8 @@ private:
     std::unique_ptr<TMFile> FPlikLogu;
     // A failed write is shown once on the pane, not with every message.
     bool FBladLoguZgloszony = false;
+    // Why the log could not be opened at start-up, until the pane shows it.
+    std::string FBladOtwarciaLogu;
 
     std::string TekstCzasu();
 };

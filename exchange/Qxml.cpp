@@ -1,5 +1,11 @@
 #include "exchange/Qxml.h"
 
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -22,19 +28,186 @@ std::string_view Wycinek(std::string_view s, std::ptrdiff_t od, std::ptrdiff_t i
   return s.substr(static_cast<size_t>(od), static_cast<size_t>(ile));
 }
 
-bool ZawieraElementView(std::string_view t) {
-  const size_t l = t.find('<');
-  const size_t g = t.find('>');
-  if (l == std::string_view::npos || g == std::string_view::npos) return false;
-  if (g >= 1 && t[g - 1] == '/') return true;
-  const std::string_view name = Wycinek(t, std::ptrdiff_t(l) + 1, std::ptrdiff_t(g) - std::ptrdiff_t(l) - 1);
-  std::string zamkniecie = "</";
-  zamkniecie.append(name);
-  zamkniecie += '>';
-  return t.find(zamkniecie) != std::string_view::npos;
+}  // namespace
+
+// The searches the reader makes at every level: the first '<' or '>' of a
+// text and the first closing tag of a name in it. Each level's text lies
+// inside its parent's, so searching it anew costs the depth times the file's
+// size (a 20 MB file nested 250 deep took tens of seconds). Inside the
+// outermost element the searches go through what one pass over it found: the
+// next '<' and '>' are remembered, as the reader moves only forward, and every
+// "</...>" is indexed by a hash of the name it closes.
+class TQXmlNode::Szukacz {
+ public:
+  // Plain searches of each text.
+  Szukacz() = default;
+  // Indexed searches of texts that lie inside obszar.
+  explicit Szukacz(std::string_view obszar);
+
+  bool Indeksowany() const { return FIndeksowany; }
+  // Position of the first c in s, or npos.
+  size_t Znak(std::string_view s, char c);
+  // Position of the first "</" + nazwa + ">" lying wholly in s, or npos;
+  // the caller knows that none begins before position od of s.
+  size_t Zamkniecie(std::string_view s, size_t od, std::string_view nazwa);
+
+ private:
+  // An index entry: the name's hash bucket above the tag's position.
+  static constexpr int BityPozycji = 40;
+  static constexpr uint64_t MaskaPozycji = (uint64_t(1) << BityPozycji) - 1;
+
+  struct Zapamietany {
+    size_t od = std::string_view::npos;  // no c in [od, wynik)
+    size_t wynik = std::string_view::npos;
+  };
+
+  static uint64_t Hasz(std::string_view nazwa);
+  static uint64_t Dolacz(uint64_t h, char c);
+  static uint32_t Kubelek(uint64_t h, size_t dlugosc);
+  size_t Nastepny(Zapamietany& z, char c, size_t od);
+
+  bool FIndeksowany = false;
+  std::string_view FObszar;
+  std::vector<uint64_t> FWpisy;  // by bucket, then by position
+  std::unordered_map<uint32_t, size_t> FKursory;  // per bucket, where its last search began
+  Zapamietany FMniejszy, FWiekszy;
+};
+
+namespace {
+
+// Polynomial hash modulo 2^61-1 with a base drawn at start, so no file can be
+// made to collide on purpose; it is built from the name's end, the way the
+// index walks back from each '>'.
+constexpr uint64_t ModulHasza = (uint64_t(1) << 61) - 1;
+
+uint64_t PodstawaHasza() {
+  static const uint64_t podstawa = [] {
+    std::random_device los;
+    const uint64_t r = (uint64_t(los()) << 32) ^ los();
+    return 1000003 + r % (ModulHasza - 2000006);
+  }();
+  return podstawa;
 }
 
 }  // namespace
+
+uint64_t TQXmlNode::Szukacz::Dolacz(uint64_t h, char c) {
+  const unsigned __int128 x = static_cast<unsigned __int128>(h) * PodstawaHasza() + static_cast<unsigned char>(c) + 1;
+  uint64_t r = static_cast<uint64_t>(x & ModulHasza) + static_cast<uint64_t>(x >> 61);
+  if (r >= ModulHasza) r -= ModulHasza;
+  return r;
+}
+
+uint64_t TQXmlNode::Szukacz::Hasz(std::string_view nazwa) {
+  uint64_t h = 0;
+  for (size_t i = nazwa.size(); i > 0; --i) h = Dolacz(h, nazwa[i - 1]);
+  return h;
+}
+
+uint32_t TQXmlNode::Szukacz::Kubelek(uint64_t h, size_t dlugosc) {
+  uint64_t z = h ^ (static_cast<uint64_t>(dlugosc) * 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<uint32_t>(z >> BityPozycji);
+}
+
+TQXmlNode::Szukacz::Szukacz(std::string_view obszar) : FObszar(obszar) {
+  if (obszar.size() > MaskaPozycji) return;  // stays with plain searches
+  FIndeksowany = true;
+  const char* const t = obszar.data();
+  size_t pierwszy = obszar.find("</");
+  // Between two '>' every "</" is closed by the second one, if by any.
+  for (size_t bieg = 0, q = obszar.find('>'); q != std::string_view::npos; bieg = q + 1, q = obszar.find('>', bieg)) {
+    if (pierwszy != std::string_view::npos && pierwszy < bieg) pierwszy = obszar.find("</", bieg);
+    if (pierwszy == std::string_view::npos) break;
+    if (pierwszy + 2 > q) continue;
+    // Walking back from the '>' hashes the text after each "</" of the run.
+    const size_t przed = FWpisy.size();
+    uint64_t h = 0;
+    for (size_t i = q;; --i) {
+      if (i >= 2 && t[i - 2] == '<' && t[i - 1] == '/')
+        FWpisy.push_back((uint64_t(Kubelek(h, q - i)) << BityPozycji) | (i - 2));
+      if (i == pierwszy + 2) break;
+      h = Dolacz(h, t[i - 1]);
+    }
+    std::reverse(FWpisy.begin() + static_cast<std::ptrdiff_t>(przed), FWpisy.end());
+  }
+  // Two stable passes of 12 bits group the entries by bucket and keep each
+  // bucket's positions in order.
+  std::vector<uint64_t> pomoc(FWpisy.size());
+  for (int przesuniecie : {BityPozycji, BityPozycji + 12}) {
+    std::vector<size_t> licznik(4097, 0);
+    for (uint64_t w : FWpisy) ++licznik[((w >> przesuniecie) & 4095) + 1];
+    for (size_t i = 1; i < licznik.size(); ++i) licznik[i] += licznik[i - 1];
+    for (uint64_t w : FWpisy) pomoc[licznik[(w >> przesuniecie) & 4095]++] = w;
+    FWpisy.swap(pomoc);
+  }
+}
+
+size_t TQXmlNode::Szukacz::Nastepny(Zapamietany& z, char c, size_t od) {
+  if (z.od != std::string_view::npos && od >= z.od && od <= z.wynik) return z.wynik;
+  z.od = od;
+  z.wynik = FObszar.find(c, od);
+  return z.wynik;
+}
+
+size_t TQXmlNode::Szukacz::Znak(std::string_view s, char c) {
+  if (!FIndeksowany) return s.find(c);
+  const size_t od = static_cast<size_t>(s.data() - FObszar.data());
+  const size_t p = Nastepny(c == '<' ? FMniejszy : FWiekszy, c, od);
+  if (p == std::string_view::npos || p >= od + s.size()) return std::string_view::npos;
+  return p - od;
+}
+
+size_t TQXmlNode::Szukacz::Zamkniecie(std::string_view s, size_t odS, std::string_view nazwa) {
+  auto zamyka = [&](size_t p) {
+    return p + nazwa.size() + 3 <= s.size() && s[p + 1] == '/' && s.compare(p + 2, nazwa.size(), nazwa) == 0 &&
+           s[p + 2 + nazwa.size()] == '>';
+  };
+  if (!FIndeksowany) {
+    std::string zamkniecie = "</";
+    zamkniecie.append(nazwa);
+    zamkniecie += '>';
+    return s.find(zamkniecie, odS);
+  }
+  // Most often the next tag closes the element: a text leaf.
+  const size_t nastepny = odS < s.size() ? Znak(s.substr(odS), '<') : std::string_view::npos;
+  if (nastepny == std::string_view::npos) return std::string_view::npos;
+  if (zamyka(odS + nastepny)) return odS + nastepny;
+
+  const size_t od = static_cast<size_t>(s.data() - FObszar.data()) + odS + nastepny;
+  const size_t koniec = static_cast<size_t>(s.data() - FObszar.data()) + s.size();
+  const uint64_t kubelek = Kubelek(Hasz(nazwa), nazwa.size());
+  const uint64_t szukany = (kubelek << BityPozycji) | od;
+  auto pozycja = [](uint64_t w) { return static_cast<size_t>(w & MaskaPozycji); };
+  auto zKubelka = [&](size_t i) { return i < FWpisy.size() && (FWpisy[i] >> BityPozycji) == kubelek; };
+
+  auto [kursor, nowy] = FKursory.try_emplace(static_cast<uint32_t>(kubelek), 0);
+  size_t i = kursor->second;
+  if (nowy || (i > 0 && zKubelka(i - 1) && pozycja(FWpisy[i - 1]) >= od))
+    i = static_cast<size_t>(std::lower_bound(FWpisy.begin(), FWpisy.end(), szukany) - FWpisy.begin());
+  while (zKubelka(i) && pozycja(FWpisy[i]) < od) ++i;
+  kursor->second = i;
+
+  // Another name may share the bucket: each candidate is compared whole.
+  const size_t poczatekS = static_cast<size_t>(s.data() - FObszar.data());
+  for (; zKubelka(i); ++i) {
+    const size_t p = pozycja(FWpisy[i]);
+    if (p + nazwa.size() + 3 > koniec) break;
+    if (zamyka(p - poczatekS)) return p - poczatekS;
+  }
+  return std::string_view::npos;
+}
+
+bool TQXmlNode::ZawieraElementView(std::string_view t, Szukacz& szukacz) {
+  const size_t l = szukacz.Znak(t, '<');
+  const size_t g = szukacz.Znak(t, '>');
+  if (l == std::string_view::npos || g == std::string_view::npos) return false;
+  if (g >= 1 && t[g - 1] == '/') return true;
+  const std::string_view name = Wycinek(t, std::ptrdiff_t(l) + 1, std::ptrdiff_t(g) - std::ptrdiff_t(l) - 1);
+  return szukacz.Zamkniecie(t, g + 1, name) != std::string_view::npos;
+}
 
 TQXmlNode::TQXmlNode() = default;
 
@@ -58,7 +231,8 @@ void TQXmlNode::Clear() {
 
 void TQXmlNode::Parse(std::string& s) {
   std::string_view reszta(s);
-  ParseView(reszta, 0);
+  Szukacz szukacz;
+  ParseView(reszta, 0, szukacz);
   s = std::string(reszta);
 }
 
@@ -66,12 +240,12 @@ void TQXmlNode::Parse(std::string& s) {
 // refused rather than allowed to exhaust the stack.
 constexpr int MaxXmlDepth = 200;
 
-void TQXmlNode::ParseView(std::string_view& s, int depth) {
+void TQXmlNode::ParseView(std::string_view& s, int depth, Szukacz& szukacz) {
   if (depth > MaxXmlDepth) throw Exception("Invalid XML format: elements nested too deeply");
   Clear();
   s = Przytnij(s);
-  const size_t l = s.find('<');
-  const size_t g = s.find('>');
+  const size_t l = szukacz.Znak(s, '<');
+  const size_t g = szukacz.Znak(s, '>');
   if (l == std::string_view::npos && g == std::string_view::npos) {
     FText = std::string(s);
     s = {};
@@ -88,20 +262,25 @@ void TQXmlNode::ParseView(std::string_view& s, int depth) {
     s.remove_prefix(g + 1);
   } else {
     FName = std::string(Wycinek(s, L + 1, G - L - 1));
-    const std::string zamkniecie = "</" + FName + ">";
-    const size_t p = s.find(zamkniecie);
-    if (p == std::string_view::npos) throw Exception("Invalid XML format: '" + zamkniecie + "' not found");
+    // No closing tag can begin before the end of the opening one.
+    const size_t p = szukacz.Zamkniecie(s, g + 1, FName);
+    if (p == std::string_view::npos) throw Exception("Invalid XML format: '</" + FName + ">' not found");
     tresc = Przytnij(Wycinek(s, G + 1, std::ptrdiff_t(p) - G - 1));
-    s = Przytnij(s.substr(p + zamkniecie.size()));
+    s = Przytnij(s.substr(p + FName.size() + 3));
   }
 
-  if (ZawieraElementView(tresc)) {
+  // The outermost element's content is indexed once for every level below.
+  std::optional<Szukacz> indeks;
+  Szukacz* wewnatrz = &szukacz;
+  if (!szukacz.Indeksowany() && !tresc.empty()) wewnatrz = &indeks.emplace(tresc);
+
+  if (ZawieraElementView(tresc, *wewnatrz)) {
     while (!tresc.empty()) {
       auto dziecko = std::make_unique<TQXmlNode>();
       TQXmlNode* wezel = dziecko.get();
       // Appended before parsing, so a failure leaves what was read so far.
       FChildren.push_back(std::move(dziecko));
-      wezel->ParseView(tresc, depth + 1);
+      wezel->ParseView(tresc, depth + 1, *wewnatrz);
     }
   } else {
     FText = std::string(tresc);
@@ -181,4 +360,7 @@ void TQXmlNode::Assign(const TQXmlNode& other) {
   FChildren = std::move(kopia.FChildren);
 }
 
-bool TQXmlNode::ZawieraElement(const std::string& text) { return ZawieraElementView(text); }
+bool TQXmlNode::ZawieraElement(const std::string& text) {
+  Szukacz szukacz;
+  return ZawieraElementView(text, szukacz);
+}

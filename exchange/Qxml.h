@@ -48,7 +48,10 @@ public:
   static bool ZawieraElement(const std::string& text);
 
 private:
-  void ParseView(std::string_view& s, int depth);
+  // The searches the reader makes at every level (in Qxml.cpp).
+  class Szukacz;
+  void ParseView(std::string_view& s, int depth, Szukacz& szukacz);
+  static bool ZawieraElementView(std::string_view t, Szukacz& szukacz);
   void AppendTo(std::string& out) const;
   const TQXmlNode* FindChild(const std::string& name) const;
 

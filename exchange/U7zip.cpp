@@ -13,6 +13,12 @@ constexpr int MaksLiczbaOczekiwan = 1500;
 
 enum class Wynik { Zakonczony, Przerwany, NieUruchomiony };
 
+// 7z reads "*" and "?" in a path as wildcards, so "imp_?.zip" would also
+// unpack imp_1.zip and its like, and a path beginning with "-" as a switch:
+// every path goes literally, after the end of the switches.
+const char* const DoslowneSciezki = "-spd";
+const char* const KoniecPrzelacznikow = "--";
+
 std::string Program7z(const std::string& katalog7z)
 {
     std::string katalog = katalog7z;
@@ -82,8 +88,7 @@ bool SpakujPlik(const std::string& katalog7z, const std::string& plik, std::stri
     std::vector<std::string> argumenty{program, "a"};
     if (!przelacznik.empty())
         argumenty.push_back(przelacznik);
-    argumenty.push_back(archiwum);
-    argumenty.push_back(plik);
+    argumenty.insert(argumenty.end(), {DoslowneSciezki, KoniecPrzelacznikow, archiwum, plik});
 
     uint32_t kod = 0;
     switch (Uruchom(argumenty, false, kod)) {
@@ -114,7 +119,7 @@ bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std
     const std::string katalog = ExtractFileDir(archiwum);
 
     uint32_t kod = 0;
-    switch (Uruchom({program, "e", "-y", "-o" + katalog, archiwum}, true, kod)) {
+    switch (Uruchom({program, "e", "-y", "-o" + katalog, DoslowneSciezki, KoniecPrzelacznikow, archiwum}, true, kod)) {
     case Wynik::NieUruchomiony:
         return false;
     case Wynik::Przerwany:

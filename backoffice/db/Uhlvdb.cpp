@@ -37,91 +37,116 @@ bool SlowoOd(const std::string& T, size_t At, const char* Slowo) {
   return true;
 }
 
-// The position after the engine's row limit "top n" found at At (the word
-// top, blanks, 1 to 9 digits, then another character), or npos.
+// What each character of an SQL text is: code, part of a quoted literal or
+// identifier (its quotes included), or part of a comment ("--" to the end of
+// the line, "/* */"). An apostrophe in a comment would otherwise turn the
+// rest of the text into a literal and hide it from the rewrites. With
+// Ukosnik a backslash inside a literal takes the next character along, as
+// PostgreSQL reads literals with standard_conforming_strings off.
+enum TCzescSQL : char { csKod, csCytat, csKomentarz };
+std::vector<TCzescSQL> CzesciSQL(const std::string& T, bool Ukosnik) {
+  std::vector<TCzescSQL> K(T.size(), csKod);
+  for (size_t I = 0; I < T.size();) {
+    char C = T[I];
+    size_t J = I + 1;
+    TCzescSQL Czesc = csKod;
+    if (C == '\'' || C == '"') {
+      while (J < T.size() && T[J] != C) J += (Ukosnik && C == '\'' && T[J] == '\\') ? 2 : 1;
+      J = std::min(J + 1, T.size());
+      Czesc = csCytat;
+    } else if (C == '-' && J < T.size() && T[J] == '-') {
+      while (J < T.size() && T[J] != '\n' && T[J] != '\r') ++J;
+      Czesc = csKomentarz;
+    } else if (C == '/' && J < T.size() && T[J] == '*') {
+      J = T.find("*/", J + 1);
+      J = J == std::string::npos ? T.size() : J + 2;
+      Czesc = csKomentarz;
+    }
+    std::fill(K.begin() + static_cast<std::ptrdiff_t>(I), K.begin() + static_cast<std::ptrdiff_t>(J), Czesc);
+    I = J;
+  }
+  return K;
+}
+
+// The position after the engine's row limit found at At: the word top,
+// blanks, then 1 to 9 digits followed by another character, or the same
+// digits in parentheses ("top (n)", "top(n)"); npos when there is none.
 size_t KoniecTop(const std::string& T, size_t At, std::string* Liczba) {
-  if (!SlowoOd(T, At, "top") || At + 3 >= T.size() || !Odstep(T[At + 3])) return std::string::npos;
-  size_t P = At + 4;
+  if (!SlowoOd(T, At, "top") || At + 3 >= T.size()) return std::string::npos;
+  size_t P = At + 3;
   while (P < T.size() && Odstep(T[P])) ++P;
+  bool Nawias = P < T.size() && T[P] == '(';
+  if (!Nawias && P == At + 3) return std::string::npos;
+  if (Nawias)
+    for (++P; P < T.size() && Odstep(T[P]);) ++P;
   size_t D = P;
   while (D < T.size() && Cyfra(T[D])) ++D;
   if (D == P || D - P > 9 || D >= T.size()) return std::string::npos;
   if (Liczba) *Liczba = T.substr(P, D - P);
-  return D;
+  if (!Nawias) return D;
+  size_t K = D;
+  while (K < T.size() && Odstep(T[K])) ++K;
+  return K < T.size() && T[K] == ')' ? K + 1 : std::string::npos;
 }
 
 // PostgreSQL: every keyword LIKE becomes ILIKE; identifiers that merely
 // contain or begin with "like" stay as they are.
 void PostgresILike(std::string& T) {
   if (T.size() < 4) return;
+  std::vector<TCzescSQL> K = CzesciSQL(T, true);
   std::vector<size_t> Miejsca;
-  bool Cudzyslow = false;
-  char Poprzedni = 0;
   for (size_t I = 0; I + 4 <= T.size(); ++I) {
     char C = T[I];
-    if (C == '\'') {
-      Cudzyslow = !Cudzyslow;
-    } else if (!Cudzyslow && (C == 'l' || C == 'L') && !ZnakNazwy(Poprzedni) && SlowoOd(T, I, "like") &&
-               (I + 4 >= T.size() || !ZnakNazwy(T[I + 4]))) {
+    if (K[I] == csKod && (C == 'l' || C == 'L') && (I == 0 || !ZnakNazwy(T[I - 1])) && SlowoOd(T, I, "like") &&
+        (I + 4 >= T.size() || !ZnakNazwy(T[I + 4])))
       Miejsca.push_back(I);
-    }
-    Poprzedni = C;
   }
   for (auto It = Miejsca.rbegin(); It != Miejsca.rend(); ++It) T.insert(*It, 1, T[*It] == 'L' ? 'I' : 'i');
 }
 
 // PostgreSQL: "select top n ..." becomes "select ... limit n" at the end of
-// the same select (a subquery ends at its closing parenthesis).
+// the same select (a subquery ends at its closing parenthesis), ahead of any
+// comment that closes the text.
 void PostgresTop(std::string& T) {
   for (;;) {
-    bool Cudzyslow = false;
-    char Poprzedni = 0;
+    std::vector<TCzescSQL> K = CzesciSQL(T, true);
     size_t Start = std::string::npos, Koniec = 0;
     std::string Liczba;
     for (size_t I = 0; I < T.size(); ++I) {
       char C = T[I];
-      if (C == '\'') {
-        Cudzyslow = !Cudzyslow;
-      } else if (!Cudzyslow && (C == 't' || C == 'T') && !ZnakNazwy(Poprzedni)) {
-        size_t K = KoniecTop(T, I, &Liczba);
-        if (K != std::string::npos) {
-          // Only a row limit right after "select" or "select distinct".
-          size_t P = I;
-          while (P > 0 && (Odstep(T[P - 1]) || T[P - 1] == '\r' || T[P - 1] == '\n')) --P;
-          size_t W = P;
-          while (W > 0 && ZnakNazwy(T[W - 1])) --W;
-          std::string Slowo;
-          for (size_t J = W; J < P; ++J) Slowo += Male(T[J]);
-          if (Slowo == "select" || Slowo == "distinct") {
-            Start = I;
-            Koniec = K;
-            break;
-          }
-        }
+      if (K[I] != csKod || (C != 't' && C != 'T') || (I > 0 && ZnakNazwy(T[I - 1]))) continue;
+      size_t E = KoniecTop(T, I, &Liczba);
+      if (E == std::string::npos) continue;
+      // Only a row limit right after "select" or "select distinct".
+      size_t P = I;
+      while (P > 0 && (Odstep(T[P - 1]) || T[P - 1] == '\r' || T[P - 1] == '\n')) --P;
+      size_t W = P;
+      while (W > 0 && ZnakNazwy(T[W - 1])) --W;
+      std::string Slowo;
+      for (size_t J = W; J < P; ++J) Slowo += Male(T[J]);
+      if (Slowo == "select" || Slowo == "distinct") {
+        Start = I;
+        Koniec = E;
+        break;
       }
-      Poprzedni = C;
     }
     if (Start == std::string::npos) return;
     // The end of this select: the parenthesis that closes its subquery, a
-    // semicolon at its own depth, or the end of the text.
-    size_t Wstaw = T.size();
+    // semicolon at its own depth, or the end of the text; the limit goes
+    // after its last character of code.
+    size_t Granica = T.size();
     int Glebokosc = 0;
-    Cudzyslow = false;
     for (size_t I = Koniec; I < T.size(); ++I) {
-      char C = T[I];
-      if (C == '\'') Cudzyslow = !Cudzyslow;
-      if (Cudzyslow) continue;
-      if (C == '(') ++Glebokosc;
-      if (C == ')' && --Glebokosc < 0) {
-        Wstaw = I;
-        break;
-      }
-      if (C == ';' && Glebokosc == 0) {
-        Wstaw = I;
+      if (K[I] != csKod) continue;
+      if (T[I] == '(') ++Glebokosc;
+      if ((T[I] == ')' && --Glebokosc < 0) || (T[I] == ';' && Glebokosc == 0)) {
+        Granica = I;
         break;
       }
     }
-    while (Wstaw > Koniec && (Odstep(T[Wstaw - 1]) || T[Wstaw - 1] == '\r' || T[Wstaw - 1] == '\n')) --Wstaw;
+    size_t Wstaw = Koniec;
+    for (size_t I = Koniec; I < Granica; ++I)
+      if (K[I] == csCytat || (K[I] == csKod && !Odstep(T[I]) && T[I] != '\r' && T[I] != '\n')) Wstaw = I + 1;
     T.insert(Wstaw, " limit " + Liczba);
     T.erase(Start, Koniec - Start);
   }
@@ -129,25 +154,39 @@ void PostgresTop(std::string& T) {
 
 // SQL Anywhere 5 knows no row limits: "top n" is removed.
 void SybaseBezTop(std::string& T) {
-  bool Cudzyslow = false;
-  char Poprzedni = 0;
+  std::vector<TCzescSQL> K = CzesciSQL(T, false);
   for (size_t I = 0; I + 6 <= T.size(); ++I) {
     char C = T[I];
-    if (C == '\'') {
-      Cudzyslow = !Cudzyslow;
-    } else if (!Cudzyslow && (C == 't' || C == 'T') && !ZnakNazwy(Poprzedni)) {
-      size_t K = KoniecTop(T, I, nullptr);
-      if (K != std::string::npos) {
-        T.erase(I, K - I);
-        Poprzedni = ' ';
-        if (I > 0) Poprzedni = T[I - 1];
-        if (I == 0) Poprzedni = 0;
-        --I;  // the loop moves on to the character that followed the number
-        continue;
-      }
-    }
-    Poprzedni = C;
+    if (K[I] != csKod || (C != 't' && C != 'T') || (I > 0 && ZnakNazwy(T[I - 1]))) continue;
+    size_t E = KoniecTop(T, I, nullptr);
+    if (E == std::string::npos) continue;
+    T.erase(I, E - I);
+    K.erase(K.begin() + static_cast<std::ptrdiff_t>(I), K.begin() + static_cast<std::ptrdiff_t>(E));
+    --I;  // the loop moves on to the character that followed the number
   }
+}
+
+// The table an insert statement writes into ("insert [into] name", after
+// any blanks and comments), or empty for every other statement.
+std::string TabelaWstawiania(const std::string& T) {
+  std::vector<TCzescSQL> K = CzesciSQL(T, false);
+  size_t I = 0;
+  auto Pomin = [&] {
+    while (I < T.size() && (K[I] == csKomentarz || Odstep(T[I]) || T[I] == '\r' || T[I] == '\n')) ++I;
+  };
+  auto Slowo = [&](const char* S) {
+    size_t N = std::char_traits<char>::length(S);
+    if (!SlowoOd(T, I, S) || (I + N < T.size() && ZnakNazwy(T[I + N]))) return false;
+    I += N;
+    return true;
+  };
+  Pomin();
+  if (!Slowo("insert")) return std::string();
+  Pomin();
+  if (Slowo("into")) Pomin();
+  size_t Od = I;
+  while (I < T.size() && (K[I] == csCytat || (K[I] == csKod && (ZnakNazwy(T[I]) || T[I] == '.')))) ++I;
+  return T.substr(Od, I - Od);
 }
 
 const char* const NaglowkiLogu[6] = {
@@ -282,6 +321,7 @@ void THLVBazaDanych::WewnPolacz() {
     BazaQuery(S, T, P, K, E);
   };
   Log->SetDTFormat(fmt4YDateTime);
+  TabelaOstatniegoWstawienia.clear();
   Baza->SetConnected(true);
 
   // The literal style follows the engine of every connection, so a process
@@ -302,9 +342,11 @@ void THLVBazaDanych::WewnPolacz() {
         break;
       case rbdPostgreSQL:
         // Client encoding and the escaped literal style make every byte of a
-        // literal arrive as written, whatever the data source sets.
+        // literal arrive as written, whatever the data source sets; the
+        // escapes are meant, so the server logs no warning for each of them.
         Opcje = {"set DateStyle to 'ISO, YMD'", "set default_transaction_isolation to 'read committed'",
-                 "set client_encoding to 'WIN1250'", "set standard_conforming_strings to off"};
+                 "set client_encoding to 'WIN1250'", "set standard_conforming_strings to off",
+                 "set escape_string_warning to off"};
         break;
       case rbdSybaseASE:
         Opcje = {"set ansinull ON", "set quoted_identifier ON", "set dateformat ymd",
@@ -458,6 +500,10 @@ void THLVBazaDanych::Odlacz() {
   Uprawnienia.reset();
   OdswiezNazweStanowiska();
   if (Baza && Baza->Connected()) {
+    // Work a caller left open is unfinished (the object may be going away
+    // while that work fails): it is undone, never committed with the
+    // closing rows.
+    if (Baza->GetInTransaction()) WycofTransakcji();
     if (Sesja >= 0) ZamknijSesje(Sesja);
     Baza->SetConnected(false);
   }
@@ -522,16 +568,25 @@ void THLVBazaDanych::ZamknijZapytanie() {
 }
 
 int THLVBazaDanych::PobierzAutoId() {
+  // PostgreSQL: the id of the row the last insert wrote into its own table.
+  // lastval() answers with whichever sequence moved last, a trigger's too,
+  // and raises (aborting the caller's transaction) when the session has
+  // inserted nothing.
+  std::string SQL = "select @@identity as OstatniId";
+  if (RodzajBazyDanych == rbdPostgreSQL) {
+    if (TabelaOstatniegoWstawienia.empty()) return -1;
+    SQL = "select hlv_ostatni_id(" + Lit(TabelaOstatniegoWstawienia) + ") as OstatniId";
+  }
   bool Fo = Zapytanie->ForwardOnly();
   int Wynik = -1;
   try {
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
-    OtworzZapytanie(RodzajBazyDanych == rbdPostgreSQL ? "select lastval() as OstatniId"
-                                                      : "select @@identity as OstatniId");
+    OtworzZapytanie(SQL);
     Zapytanie->First();
-    if (!Zapytanie->Eof()) Wynik = Zapytanie->Fields()->GetFields(0)->GetAsInteger();
+    if (!Zapytanie->Eof() && !Zapytanie->Fields()->GetFields(0)->GetIsNull())
+      Wynik = Zapytanie->Fields()->GetFields(0)->GetAsInteger();
   } catch (...) {
     ZamknijZapytanie();
     Zapytanie->SetForwardOnly(Fo);
@@ -594,17 +649,28 @@ void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
 }
 
 void THLVBazaDanych::DostosujSQL(THLVRodzajBazyDanych Rodzaj, std::string& Text) {
+  // Cursor moves pass here twice a row: a text without the words costs a
+  // plain search for each.
+  auto Zawiera = [&](const char* Slowo) {
+    for (size_t I = 0; I < Text.size(); ++I)
+      if (SlowoOd(Text, I, Slowo)) return true;
+    return false;
+  };
   if (Rodzaj == rbdPostgreSQL) {
-    PostgresILike(Text);
-    PostgresTop(Text);
+    if (Zawiera("like")) PostgresILike(Text);
+    if (Zawiera("top")) PostgresTop(Text);
   } else if (Rodzaj == rbdSybaseSQLAny5) {
-    SybaseBezTop(Text);
+    if (Zawiera("top")) SybaseBezTop(Text);
   }
 }
 
 void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Params, TMQueryContext Kontekst,
                                const Exception* E) {
   DostosujSQL(RodzajBazyDanych, Text);
+  if (Kontekst == mqcAfterExecSQL || Kontekst == mqcErrorExecSQL) {
+    std::string Tabela = TabelaWstawiania(Text);
+    if (!Tabela.empty()) TabelaOstatniegoWstawienia = Kontekst == mqcAfterExecSQL ? Tabela : std::string();
+  }
   if (Kontekst == mqcBeforeExecSQL && TylkoDoOdczytu && NeutralizacjaTylkoDoOdczytu <= 0) throw EHLVDBError(1014);
   int Rodzaj = Kontekst / 3, Etap = Kontekst % 3;
   if (Etap == 2 && BlokadaLogu <= 0 && !Trim(Log->GetPath()).empty()) {
@@ -1259,7 +1325,7 @@ void THLVBazaDanych::KolejnaSesja() {
 void THLVBazaDanych::ZamknijSesje(int ASesjaId) {
   TNeutralizacja N(this);
   try {
-    if (!Baza->GetInTransaction()) Baza->StartTransaction();
+    Baza->StartTransaction();
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(ASesjaId));
     WierszSesji(ASesjaId, 2);
     Baza->Commit();

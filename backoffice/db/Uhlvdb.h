@@ -143,6 +143,8 @@ class THLVBazaDanych : public TObject {
   void PowiazQuery(TKMQuery* Query);
   void PowiazModul(TComponent* Modul);
   void ExecSQL(const std::string& SQL);
+  // The identity value the last insert on the link generated in its table;
+  // -1 when there is none.
   int PobierzAutoId();
   int GenerujPMIdWTransakcji(bool& Flaga, int TowId);
   TDateTime PobierzCzasSerwera();
@@ -266,6 +268,9 @@ class THLVBazaDanych : public TObject {
 
  private:
   std::string HasloBazy;  // the database user's password from the definition
+  // The table of the last insert that ran on the link (empty when it failed):
+  // where PobierzAutoId reads the new id on PostgreSQL.
+  std::string TabelaOstatniegoWstawienia;
   void ZamknijSesje(int ASesjaId);
   void WierszSesji(int ASesjaId, int Akcja);
   void WstawSesje();

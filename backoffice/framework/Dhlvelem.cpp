@@ -8,8 +8,8 @@
 
 std::function<bool(TDmHLVElement*, TFmHLVFormularzElementu*)> HLVEdycjaElementu;
 
-TDmHLVElement::TDmHLVElement(TComponent* owner, TDmHLVWDWykazy* wykazy)
-    : TDmHLVWDBase(owner), Query(new TKMQuery(this)), Wykazy(wykazy) {
+TDmHLVElement::TDmHLVElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
+    : TDmHLVWDBase(klucz, owner), Query(new TKMQuery(this)), Wykazy(wykazy) {
   Query->SetName("Query");
   Query->SetCachedUpdates(true);
   Query->AutoUndo = true;
@@ -67,6 +67,11 @@ void TDmHLVElement::PrzygotujZapytanie(bool puste) {
 void TDmHLVElement::UtworzNowy() {
   SklepId = SklepElementId = -1;
   PrzygotujZapytanie(true);
+  if (!FPolaZOpisu) {
+    UstawSQLOdczytu(-1);
+    Wykazy->NadajPolaZOpisu(Query);
+    FPolaZOpisu = true;
+  }
   Query->Open();
   Query->Append();
   PoWczytaniu(true, -1);

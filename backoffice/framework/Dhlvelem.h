@@ -3,7 +3,17 @@
 // a query of its own, created new, read by its identifier or as a shop's
 // replicated copy, saved inside the outermost caller's transaction and
 // edited in its form. Derived elements supply the SQL, the key field's name
-// and the writes; the base fixes the order of the calls.
+// and the writes; the base fixes the order of the calls. Query's fields
+// come from the columns its read SQL describes (UstawSQLOdczytu with -1, an
+// id no row has, once per element); a derived element declares none:
+//
+//   class TDmHLVMagazyn : public TDmHLVElement {
+//     HLV_CLASS(TDmHLVMagazyn, TDmHLVElement)
+//     using TDmHLVElement::TDmHLVElement;
+//     void UstawSQLOdczytu(int id) override;  // select MagId, Nazwa, ... where MagId = id
+//     ...
+//   };
+//   auto Magazyn = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);  // a new empty row
 #include <functional>
 #include <string>
 
@@ -17,9 +27,9 @@ class TMField;
 
 class TDmHLVElement : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVElement, TDmHLVWDBase)
-  // Create with TDmHLVWDBase::Utworz<T>(owner, wykazy): once all
-  // constructors ran the element becomes a new empty row.
-  TDmHLVElement(TComponent* owner, TDmHLVWDWykazy* wykazy);
+  // Made by TDmHLVWDBase::Utworz<T>(wykazy) or UtworzDla<T>(owner,
+  // wykazy), which make it a new empty row once all constructors ran.
+  TDmHLVElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   // Runs the base ZwolnijSzczegoly only: an element with details frees them
   // in its own destructor too.
   ~TDmHLVElement() override;
@@ -61,12 +71,14 @@ class TDmHLVElement : public TDmHLVWDBase {
   THLVBazaDanych* BazaDanych() const;
   TMField* PoleKlucza();
 
+ protected:
   // Runs UtworzNowy before the creation event.
   void AfterConstruction() override;
 
  private:
   void PrzygotujZapytanie(bool puste);
   void NowyPoBledzie();
+  bool FPolaZOpisu = false;
 };
 
 // The element form's unit installs the modal edit here; without it Edytuj

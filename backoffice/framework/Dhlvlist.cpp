@@ -33,10 +33,9 @@ std::vector<std::string> Linie(const std::string& Tekst) {
 
 }  // namespace
 
-std::function<TDmHLVListaElementow*(TDmHLVWDWykazy*)> HLVUtworzListeMagazynow;
-
-TDmHLVListaElementow::TDmHLVListaElementow(TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy)
-    : TDmHLVWDBase(owner), Query(new TKMQuery(this)), Wykazy(wykazy) {
+TDmHLVListaElementow::TDmHLVListaElementow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania,
+                                           TDmHLVWDWykazy* wykazy)
+    : TDmHLVWDBase(klucz, owner), Query(new TKMQuery(this)), Wykazy(wykazy) {
   Query->SetName("Query");
   Query->AutoUndo = true;
   Query->SetCachedUpdates(!bezBuforowania);
@@ -112,10 +111,22 @@ void TDmHLVListaElementow::ZwolnijElementBezBufora() {
   FPozycjaElementuBezBufora = -1;
 }
 
+void TDmHLVListaElementow::BudujSQL() {
+  if (OnBudujSQL)
+    OnBudujSQL(this, Query);
+  else
+    ZbudujSQL();
+}
+
 void TDmHLVListaElementow::Wyczysc() {
   Query->Close();
   ZwolnijElementBezBufora();
   PowiazZapytanie();
+  if (!FPolaZOpisu) {
+    BudujSQL();
+    Wykazy->NadajPolaZOpisu(Query);
+    FPolaZOpisu = true;
+  }
   Query->SetOpenEmpty(true);
   PrzedOtwarciem(false);
   Query->SetMaxRows(MaksWierszy);
@@ -131,10 +142,7 @@ void TDmHLVListaElementow::Odswiez() {
     ZwolnijElementBezBufora();
     PowiazZapytanie();
     Query->SetOpenEmpty(false);
-    if (OnBudujSQL)
-      OnBudujSQL(this, Query);
-    else
-      ZbudujSQL();
+    BudujSQL();
     PrzedOtwarciem(true);
     Query->Open();
     ZnajdzPoleKlucza();
@@ -182,24 +190,22 @@ TDmHLVElement* TDmHLVListaElementow::GetElement() {
     if (FElementBezBufora && FPozycjaElementuBezBufora == GetPozycja()) return FElementBezBufora;
     ZwolnijElementBezBufora();
   }
-  TDmHLVElement* E = nullptr;
+  std::unique_ptr<TDmHLVElement> E;
   try {
     E = UtworzElement(nullptr);
-    WczytajElement(E);
+    WczytajElement(E.get());
   } catch (const Exception& Blad) {
-    delete E;
     throw EHLVWDError(2004, "", &Blad);
   } catch (...) {
-    delete E;
     throw EHLVWDError(2004);
   }
   if (WWierszu) {
-    Query->SetData(E);
+    Query->SetData(E.get());
   } else {
-    FElementBezBufora = E;
+    FElementBezBufora = E.get();
     FPozycjaElementuBezBufora = GetPozycja();
   }
-  return E;
+  return E.release();
 }
 
 bool CzyTenSamElement(int sklepId1, int id1, int sklepId2, int id2) {
@@ -220,17 +226,11 @@ bool TDmHLVListaElementow::UstawSieNaElemencie(int id, int sklepId) {
 // ---- rows in memory ----
 
 int TDmHLVListaElementow::DodajWiersz(int id) {
-  TDmHLVElement* E = UtworzElement(nullptr);
-  try {
-    E->Wczytaj(id);
-    Query->Append();
-    PoleKlucza->SetAsInteger(id);
-    KopiujZElementu(E);
-  } catch (...) {
-    delete E;
-    throw;
-  }
-  delete E;
+  std::unique_ptr<TDmHLVElement> E = UtworzElement(nullptr);
+  E->Wczytaj(id);
+  Query->Append();
+  PoleKlucza->SetAsInteger(id);
+  KopiujZElementu(E.get());
   return GetPozycja();
 }
 

@@ -4,8 +4,23 @@
 // a row and make the element of a row; the base empties and refreshes,
 // positions, keeps the element of a row until the row goes, sorts, adds and
 // removes rows in memory, and exchanges identifier sets as text and through
-// the clipboard ("HLV7_Lista", the kind, one identifier a line).
+// the clipboard ("HLV7_Lista", the kind, one identifier a line). Query's
+// fields come from the columns its SQL describes (the SQL that ZbudujSQL
+// gives when the list is first emptied, that is at its creation, so it must
+// run with the list's initial filters); a derived list declares none:
+//
+//   class TDmHLVListaMagazynow : public TDmHLVListaElementow {
+//     HLV_CLASS(TDmHLVListaMagazynow, TDmHLVListaElementow)
+//     using TDmHLVListaElementow::TDmHLVListaElementow;
+//     void ZbudujSQL() override;  // select MagId, Nazwa, ... order by PoleSortowania
+//     std::unique_ptr<TDmHLVElement> UtworzElement(TDmHLVElement*) override {
+//       return TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
+//     }
+//     ...
+//   };
+//   auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, Wykazy);  // open, empty
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "backoffice/framework/Dhlvwdbs.h"
@@ -26,9 +41,10 @@ using THLVWydrukListyEvent = std::function<void(TDmHLVListaElementow* Sender, TQ
 
 class TDmHLVListaElementow : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVListaElementow, TDmHLVWDBase)
-  // Create with TDmHLVWDBase::Utworz<T>(owner, bezBuforowania, wykazy): once
-  // all constructors ran the list is open and empty.
-  TDmHLVListaElementow(TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
+  // Made by TDmHLVWDBase::Utworz<T>(bezBuforowania, wykazy) or
+  // UtworzDla<T>(owner, ...), which leave it open and empty once all
+  // constructors ran.
+  TDmHLVListaElementow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
   ~TDmHLVListaElementow() override;
 
   TKMQuery* Query;         // owned
@@ -65,7 +81,7 @@ class TDmHLVListaElementow : public TDmHLVWDBase {
   virtual void SetSortowanieRosnace(bool rosnaco);
   // Creates, unread, an element of the list's kind with the list's module;
   // wzor is the element a clone starts from.
-  virtual TDmHLVElement* UtworzElement(TDmHLVElement* wzor) = 0;
+  virtual std::unique_ptr<TDmHLVElement> UtworzElement(TDmHLVElement* wzor) = 0;
   // Remove (or mark inactive) and make active again in the database; true
   // when the list should be refreshed. A refusal raises.
   virtual bool UsunElement(int id) = 0;
@@ -102,10 +118,13 @@ class TDmHLVListaElementow : public TDmHLVWDBase {
   // Reports bad clipboard data only through the result and komunikat.
   bool WklejZeSchowka(TQelSetOfIntegers* ids, std::string& komunikat);
 
+ protected:
   // Runs Wyczysc before the creation event.
   void AfterConstruction() override;
 
  private:
+  void BudujSQL();
+  bool FPolaZOpisu = false;
   void ZnajdzPoleKlucza();
   void ZwolnijElementBezBufora();
   // Without cached updates a row carries no object: the element of the
@@ -113,11 +132,6 @@ class TDmHLVListaElementow : public TDmHLVWDBase {
   TDmHLVElement* FElementBezBufora = nullptr;
   int FPozycjaElementuBezBufora = -1;
 };
-
-// The warehouse list's unit installs its factory here (a list of all
-// warehouses, unread, without owner); the system-parameter module takes the
-// warehouses from it.
-extern std::function<TDmHLVListaElementow*(TDmHLVWDWykazy* wykazy)> HLVUtworzListeMagazynow;
 
 bool IdentyfikatoryZTekstu(TQelSetOfIntegers* ids, const std::string& tekst);
 std::string TekstZIdentyfikatorow(TQelSetOfIntegers* ids);

@@ -1,6 +1,6 @@
 #include "backoffice/framework/Dhlvwdbs.h"
 
-TDmHLVWDBase::TDmHLVWDBase(TComponent* owner) : TComponent(owner) {}
+TDmHLVWDBase::TDmHLVWDBase(const TKlucz&, TComponent* owner) : TComponent(owner) {}
 
 TDmHLVWDBase::~TDmHLVWDBase() {
   try {

@@ -8,6 +8,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Qellink.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/ImgList.h"
@@ -116,9 +117,9 @@ void StemplujZmiane(THLVBazaDanych* Baza, const char* Nazwa) {
 
 // ------------------------------------------------------------------ module
 
-TDmHLVWDWykazy::TDmHLVWDWykazy(TComponent* owner, THLVBibliotekiUrzadzen* sterowniki, THLVBazaDanych* bazaDanych,
-                               THLVBuforTowarow* bufor)
-    : TDmHLVWDBase(owner) {
+TDmHLVWDWykazy::TDmHLVWDWykazy(const TKlucz& klucz, TComponent* owner, THLVBibliotekiUrzadzen* sterowniki,
+                               THLVBazaDanych* bazaDanych, THLVBuforTowarow* bufor)
+    : TDmHLVWDBase(klucz, owner) {
   // A second module of one owner stays unnamed: names are unique per owner.
   if (!owner || !owner->FindComponent("DmHLVWDWykazy")) SetName("DmHLVWDWykazy");
   ImLSort = UtworzListeObrazow(this, "ImLSort", 20, 14);
@@ -143,9 +144,13 @@ TDmHLVWDWykazy::TDmHLVWDWykazy(TComponent* owner, THLVBibliotekiUrzadzen* sterow
   Sterowniki = sterowniki;
   BazaDanych = bazaDanych;
   if (bufor) {
-    BuforTowarow = bufor;
+    BuforTowarow.UstawZewnetrzny(bufor);
     BuforTowarowZewnetrzny = true;
+  } else {
+    BuforTowarow.UtworzJesliZarejestrowany();
   }
+  BuforyStanowMag.UtworzJesliZarejestrowany();
+  KontrolaCentralna.UtworzJesliZarejestrowany();
   IleParametrowUrzadzen = CfgUrzadzenia->Params()->Count();
   ParametrDataZmianyStawekVAT = ParametrKonfiguracji(355, true);
   CzytajRejestr();
@@ -155,18 +160,37 @@ TDmHLVWDWykazy::~TDmHLVWDWykazy() {
   BeforeDestruction();
   delete ZapytanieZmianyStawekVat;
   ZapytanieZmianyStawekVat = nullptr;
+  WspolnaListaAsortymentow.Zwolnij();
+  WspolnyAsortymentId = -1;
   if (MutexLokalnychPlikow) {
     delete MutexLokalnychPlikow;
     MutexLokalnychPlikow = nullptr;
   }
+  KontrolaCentralna.Zwolnij();
+  UstawieniaTypowDokEDI.Zwolnij();
+  Etykiety.Zwolnij();
+  Kontrahent.Zwolnij();
+  ListaKontrahentow.Zwolnij();
+  ListaMagazynow.Zwolnij();
+  FormyPlatnosci.Zwolnij();
+  ListaAsortymentow.Zwolnij();
+  ListaJednostek.Zwolnij();
+  WyswietlaczKasowy.Zwolnij();
   delete KasyOperacji;
   KasyOperacji = nullptr;
   delete WynikiOperacji;
   WynikiOperacji = nullptr;
-  // Label printing, the till display and label printers are never created
-  // by this system; a host program that sets them frees them itself.
-  BuforTowarow = nullptr;
+  NumeryDokumentow.Zwolnij();
+  Drukarka.Zwolnij();
+  Inwentaryzator.Zwolnij();
+  KodyKreskowe.Zwolnij();
+  BuforyStanowMag.Zwolnij();
+  // A buffer given by the creator is only let go of.
+  BuforTowarow.Zwolnij();
+  DaneLogistyczne.Zwolnij();
 }
+
+void ZglosBrakRejestracji(const char* klasa) { throw EHLVWDError(2029, klasa); }
 
 TMConfig* TDmHLVWDWykazy::UtworzGrupe(THLVGrupaParametrow grupa) {
   const THLVOpisGrupy& O = OpisGrupyParametrow(grupa);
@@ -327,27 +351,33 @@ void TDmHLVWDWykazy::WczytajParametry() {
   DataOstatniegoBOWczytana = false;
   // Taken before loading, so a change made meanwhile is seen next time; a
   // load that fails must not count as one, so the old time comes back.
-  TDateTime Poprzedni = CzasWczytaniaParametrow;
+  TDateTime Poprzedni = CzasWczytaniaParametrow, PoprzedniSerwera = CzasSerweraWczytaniaParametrow;
   CzasWczytaniaParametrow = Now();
   try {
+    // The change stamps are the server's: a workstation clock ahead of it
+    // would hide every change made meanwhile.
+    if (!WymaganaBaza(BazaDanych)->GetPolaczenieAktywne()) throw EHLVDBError(1002);
+    CzasSerweraWczytaniaParametrow = BazaDanych->PobierzCzasSerwera();
     WczytajWszystkieGrupy();
   } catch (...) {
     CzasWczytaniaParametrow = Poprzedni;
+    CzasSerweraWczytaniaParametrow = PoprzedniSerwera;
     throw;
   }
 }
 
 void TDmHLVWDWykazy::WczytajWszystkieGrupy() {
   WczytajRoleWSieci();
-  // The head-office control settings are reloaded here once their unit
-  // exists (shops and head office).
+  KontrolaCentralna.Wczytaj();
   DodajParametryUrzadzen();
   UtworzParametryReplKth();
   UtworzParametryReplTow();
   UtworzParametryArtPola();
-  // The auxiliary objects that exist are refreshed here (stock-taking,
-  // label printing, print settings, EDI document types) once their units
-  // exist; this system creates none of them yet.
+  // Only what exists is refreshed; nothing is made here.
+  Inwentaryzator.Wczytaj();
+  KodyKreskowe.Wczytaj();
+  Drukarka.Wczytaj();
+  UstawieniaTypowDokEDI.Wczytaj();
   for (int G = 0; G < HLVIleGrupParametrow; ++G) {
     auto Grupa = static_cast<THLVGrupaParametrow>(G);
     WczytajGrupeParametrow(GetKomponent(Grupa), OpisGrupyParametrow(Grupa).Grupa);
@@ -438,6 +468,47 @@ void TDmHLVWDWykazy::UtworzParametryArtPola() {
 void TDmHLVWDWykazy::DodajParametryUrzadzen() {
   // Without a driver list (the exchange program) there is nothing to add;
   // the drivers' own parameters join CfgUrzadzenia with the device units.
+}
+
+// ------------------------------------------------ fields of module queries
+
+const std::vector<THLVOpisPola>& TDmHLVWDWykazy::OpisPol(TKMQuery* zapytanie) {
+  std::string SQL = zapytanie->SQLText();
+  auto Jest = FOpisyPol.find(SQL);
+  if (Jest != FOpisyPol.end()) return Jest->second;
+  WymaganaBaza(BazaDanych);
+  TKMQuery Q(nullptr);
+  BazaDanych->PowiazQuery(&Q);
+  Q.SetSQL(zapytanie->GetSQL());
+  Q.SetParams(zapytanie->Params());
+  Q.SetMaxRows(1);
+  std::vector<THLVOpisPola> Opis;
+  Q.Open();
+  try {
+    TMCustomResultSet* R = Q.ResultSet();
+    for (int I = 0; R && I < R->GetFieldCount(); ++I)
+      Opis.push_back({R->GetFieldName(I), R->GetFieldType(I), R->GetFieldSize(I)});
+  } catch (...) {
+    Q.Close();
+    throw;
+  }
+  Q.Close();
+  return FOpisyPol.emplace(SQL, std::move(Opis)).first->second;
+}
+
+void TDmHLVWDWykazy::NadajPolaZOpisu(TKMQuery* zapytanie) {
+  for (const THLVOpisPola& O : OpisPol(zapytanie)) {
+    if (zapytanie->FindField(O.Nazwa)) continue;
+    TMField* F = zapytanie->Fields()->Add();
+    try {
+      F->SetName(O.Nazwa);
+    } catch (...) {
+      delete F;
+      throw;
+    }
+    F->SetType(O.Typ);
+    if (O.Typ == mftString) F->SetEditLimit(O.Rozmiar);
+  }
 }
 
 // --------------------------------------------------------- change markers

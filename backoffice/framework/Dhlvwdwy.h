@@ -4,13 +4,43 @@
 // serves them by number, tells when shared data changed since a given time,
 // and is the hub through which every element and list module reaches the
 // database object.
+//
+// Members from later libraries. The module owns objects whose classes are
+// defined in libraries above the framework (product and stock buffers,
+// head-office control, the editors' lists, document numbering, ...). The
+// framework names such a class only by a declaration and holds it in a
+// THLVCzlon<T>; the library that defines T says how to make it, in its one
+// registration function, which the program calls at start before it creates
+// the module:
+//
+//   // backoffice/dictionaries, next to TDmHLVListaMagazynow:
+//   void HLVZarejestrujSlowniki() {
+//     HLVZarejestrujCzlon<TDmHLVListaMagazynow>([](TDmHLVWDWykazy* W) {
+//       return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W);
+//     });
+//     HLVZarejestrujCzlon<THLVKontrolaCentralna>(
+//         [](TDmHLVWDWykazy* W) { return std::make_unique<THLVKontrolaCentralna>(W); },
+//         [](THLVKontrolaCentralna* K) { K->Wczytaj(); });  // refresh, optional
+//   }
+//
+// The factory makes the object ready to use (a lazy member is made on its
+// first use, so the factory also loads what the first use needs); the
+// optional second function is what WczytajParametry runs on a member that
+// exists. The registration keeps how to free T, so the module frees its
+// members in its own order without knowing their classes, and nothing in
+// the framework links upwards. A member whose library is not linked in (or
+// not registered) stays null; asking a lazy one for its object then raises.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "backoffice/framework/Dhlvwdbs.h"
 #include "backoffice/framework/Dhlvwdkt.h"
+#include "library/data/Qelfield.h"
 #include "platform/rtl/DateTime.h"
 
 class TImageList;
@@ -22,16 +52,144 @@ class TPicture;
 class TQelSetOfIntegers;
 class TStringList;
 class THLVBazaDanych;
-
-// Types of the subsystems that plug in later (declared here so callers can
-// already pass or test null).
-class THLVBibliotekiUrzadzen;  // device-driver libraries (devices)
-class THLVBuforTowarow;        // product buffer (product windows)
-class TDmHLVKodyKreskowe;      // label printing, never created by this system
-class TDmHLVWyswietlaczKasowy; // till display, never created by this system
-class THLVEtykiety;            // label printers, never created by this system
-
 class TDmHLVWDWykazy;
+
+// Classes of later libraries that the module owns.
+class THLVBibliotekiUrzadzen;      // device-driver libraries (devices), not owned
+class THLVBuforTowarow;            // product buffer (product windows)
+class THLVBuforyStanowMag;         // stock buffers (warehouse lots)
+class THLVKontrolaCentralna;       // head-office control (shops and head office)
+class TDmHLVNumeryDokumentow;      // document numbering (documents)
+class THLVFormyPlatnosci;          // payment forms (documents)
+class THLVUstawieniaTypowDokEDI;   // EDI document types (documents)
+class TDmHLVInwentaryzator;        // stock-taking import (devices)
+class TDmHLVDrukarka;              // print settings (devices)
+class TDmHLVListaJednostek;        // unit list (basic dictionaries)
+class TDmHLVListaAsortymentow;     // assortment list (basic dictionaries)
+class TDmHLVListaMagazynow;        // warehouse list (basic dictionaries)
+class TDmHLVListaKontrahentow;     // customer list (contractors)
+class TDmHLVKontrahent;            // customer element (contractors)
+class THLVDaneLogistyczne;         // logistics data (contractors)
+class TDmHLVKodyKreskowe;          // label printing, never created by this system
+class TDmHLVWyswietlaczKasowy;     // till display, never created by this system
+class THLVEtykiety;                // label printers, never created by this system
+
+// How the library of T makes, frees and refreshes it; one per class and
+// process, filled by HLVZarejestrujCzlon.
+template <class T>
+struct THLVRejestracjaCzlonu {
+  std::function<T*(TDmHLVWDWykazy*)> Utworz;
+  void (*Zwolnij)(T*) = nullptr;
+  std::function<void(T*)> Wczytaj;
+  TDmHLVWDBase* (*JakoModul)(T*) = nullptr;  // for module classes
+  static THLVRejestracjaCzlonu& Biezaca() {
+    static THLVRejestracjaCzlonu R;
+    return R;
+  }
+};
+
+// Called where T is defined (its library's registration function).
+template <class T>
+void HLVZarejestrujCzlon(std::function<std::unique_ptr<T>(TDmHLVWDWykazy*)> utworz,
+                         std::function<void(T*)> wczytaj = nullptr) {
+  static_assert(sizeof(T) > 0, "register a member where its class is defined");
+  auto& R = THLVRejestracjaCzlonu<T>::Biezaca();
+  R.Utworz = [U = std::move(utworz)](TDmHLVWDWykazy* W) { return U(W).release(); };
+  R.Zwolnij = [](T* O) { delete O; };
+  R.Wczytaj = std::move(wczytaj);
+  if constexpr (std::is_base_of_v<TDmHLVWDBase, T>) R.JakoModul = [](T* O) -> TDmHLVWDBase* { return O; };
+}
+
+template <class T>
+bool HLVCzyZarejestrowany() {
+  return static_cast<bool>(THLVRejestracjaCzlonu<T>::Biezaca().Utworz);
+}
+
+// Modules already holding a T keep freeing it with the registration they
+// were given it under; unregister only when none is left (tests).
+template <class T>
+void HLVWyrejestrujCzlon() {
+  THLVRejestracjaCzlonu<T>::Biezaca() = THLVRejestracjaCzlonu<T>();
+}
+
+// EHLVWDError 2029 naming the class: no library registered it.
+[[noreturn]] void ZglosBrakRejestracji(const char* klasa);
+
+// A member of the module whose class a later library defines: empty, or an
+// object the module owns (made through the registration or handed over
+// whole), or one it only uses (given to the module by its creator).
+template <class T>
+class THLVCzlon {
+ public:
+  THLVCzlon(TDmHLVWDWykazy* wykazy, const char* klasa) : FWykazy(wykazy), FKlasa(klasa) {}
+  ~THLVCzlon() { Zwolnij(); }
+  THLVCzlon(const THLVCzlon&) = delete;
+  THLVCzlon& operator=(const THLVCzlon&) = delete;
+
+  // The object, or null; never makes one.
+  T* Obiekt() const { return FObiekt; }
+  operator T*() const { return FObiekt; }
+  T* operator->() const { return FObiekt; }
+  bool Wlasny() const { return FZwolnij != nullptr; }
+  // The object, made through the registration on first use; without a
+  // registration raises EHLVWDError 2029 naming the class. A failure of the
+  // factory reaches the caller and leaves the member empty.
+  T* Utworzony() {
+    if (!FObiekt) {
+      auto& R = THLVRejestracjaCzlonu<T>::Biezaca();
+      if (!R.Utworz) ZglosBrakRejestracji(FKlasa);
+      T* O = R.Utworz(FWykazy);
+      FObiekt = O;
+      FZwolnij = R.Zwolnij;
+    }
+    return FObiekt;
+  }
+  // Makes the object when its library is registered; else leaves it empty.
+  void UtworzJesliZarejestrowany() {
+    if (HLVCzyZarejestrowany<T>()) Utworzony();
+  }
+  // Hands an owned object over (called where T is defined).
+  void Ustaw(std::unique_ptr<T> obiekt) {
+    Zwolnij();
+    FObiekt = obiekt.release();
+    if (FObiekt) FZwolnij = [](T* O) { delete O; };
+  }
+  // An object that stays its giver's.
+  void UstawZewnetrzny(T* obiekt) {
+    Zwolnij();
+    FObiekt = obiekt;
+  }
+  void Zwolnij() {
+    T* O = FObiekt;
+    auto* Z = FZwolnij;
+    FObiekt = nullptr;
+    FZwolnij = nullptr;
+    if (O && Z) Z(O);
+  }
+  // Runs the registered refresh on an existing object.
+  void Wczytaj() {
+    auto& R = THLVRejestracjaCzlonu<T>::Biezaca();
+    if (FObiekt && R.Wczytaj) R.Wczytaj(FObiekt);
+  }
+  // The object as a module (null for other classes or when empty).
+  TDmHLVWDBase* JakoModul() const {
+    auto* J = THLVRejestracjaCzlonu<T>::Biezaca().JakoModul;
+    return FObiekt && J ? J(FObiekt) : nullptr;
+  }
+
+ private:
+  TDmHLVWDWykazy* FWykazy;
+  const char* FKlasa;
+  T* FObiekt = nullptr;
+  void (*FZwolnij)(T*) = nullptr;
+};
+
+// One described column of a query.
+struct THLVOpisPola {
+  std::string Nazwa;
+  TMFieldType Typ;
+  int Rozmiar;  // as described; 0 when the source gives none
+};
 
 using THLVWynikiOperacjiNaKasachEvent =
     std::function<void(TDmHLVWDWykazy* Sender, TQelSetOfIntegers* Kasy, TStringList* Wyniki)>;
@@ -40,8 +198,8 @@ using THLVRaportTowaruEvent = std::function<void(int TowId, int Ile)>;
 class TDmHLVWDWykazy : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVWDWykazy, TDmHLVWDBase)
   // Reads no parameter values: the creator calls WczytajParametry next.
-  TDmHLVWDWykazy(TComponent* owner, THLVBibliotekiUrzadzen* sterowniki, THLVBazaDanych* bazaDanych,
-                 THLVBuforTowarow* bufor);
+  TDmHLVWDWykazy(const TKlucz& klucz, TComponent* owner, THLVBibliotekiUrzadzen* sterowniki,
+                 THLVBazaDanych* bazaDanych, THLVBuforTowarow* bufor);
   ~TDmHLVWDWykazy() override;
 
   // ---- components ----
@@ -64,25 +222,37 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   TMConfig* CfgPartie = nullptr;
 
   // ---- members ----
-  // Members whose types come with later subsystems join here with their
-  // units, created and freed in the order the module keeps:
-  //   NumeryDokumentow, FormyPlatnosci, UstawieniaTypowDokEDI (documents,
-  //   Dhlvnumd and the document units); BuforyStanowMag (warehouse lots);
-  //   KontrolaCentralna (shops and head office); Inwentaryzator, Drukarka
-  //   (devices, Dhlvdruk); ListaJednostek, ListaAsortymentow, ListaMagazynow
-  //   and the shared assortment list with its remembered id (basic
-  //   dictionaries); ListaKontrahentow, Kontrahent, DaneLogistyczne
-  //   (contractors); SortowanieBuforaTowarow and the module's own product
-  //   buffer (product buffer, Uhlvtbuf). Until the buffer unit exists the
-  //   module keeps only a buffer given to it.
+  // Members of later libraries (see the top of this header). Made at
+  // construction when registered: BuforTowarow (unless one is given),
+  // BuforyStanowMag, KontrolaCentralna. The others on first use; the label
+  // printing, till display and label printers are never made by this
+  // system, a host program hands them over.
   THLVWynikiOperacjiNaKasachEvent OnWynikiOperacjiNaKasach;
   THLVBibliotekiUrzadzen* Sterowniki = nullptr;  // not owned
   THLVBazaDanych* BazaDanych = nullptr;          // not owned
-  THLVBuforTowarow* BuforTowarow = nullptr;
+  THLVCzlon<TDmHLVNumeryDokumentow> NumeryDokumentow{this, "TDmHLVNumeryDokumentow"};
+  THLVCzlon<THLVBuforTowarow> BuforTowarow{this, "THLVBuforTowarow"};
   bool BuforTowarowZewnetrzny = false;
-  TDmHLVKodyKreskowe* KodyKreskowe = nullptr;
-  TDmHLVWyswietlaczKasowy* WyswietlaczKasowy = nullptr;
-  THLVEtykiety* Etykiety = nullptr;
+  THLVCzlon<THLVBuforyStanowMag> BuforyStanowMag{this, "THLVBuforyStanowMag"};
+  THLVCzlon<TDmHLVKodyKreskowe> KodyKreskowe{this, "TDmHLVKodyKreskowe"};
+  THLVCzlon<TDmHLVInwentaryzator> Inwentaryzator{this, "TDmHLVInwentaryzator"};
+  THLVCzlon<TDmHLVDrukarka> Drukarka{this, "TDmHLVDrukarka"};
+  THLVCzlon<TDmHLVListaJednostek> ListaJednostek{this, "TDmHLVListaJednostek"};
+  THLVCzlon<TDmHLVListaAsortymentow> ListaAsortymentow{this, "TDmHLVListaAsortymentow"};
+  THLVCzlon<TDmHLVListaMagazynow> ListaMagazynow{this, "TDmHLVListaMagazynow"};
+  THLVCzlon<THLVFormyPlatnosci> FormyPlatnosci{this, "THLVFormyPlatnosci"};
+  THLVCzlon<TDmHLVListaKontrahentow> ListaKontrahentow{this, "TDmHLVListaKontrahentow"};
+  THLVCzlon<TDmHLVKontrahent> Kontrahent{this, "TDmHLVKontrahent"};
+  THLVCzlon<TDmHLVWyswietlaczKasowy> WyswietlaczKasowy{this, "TDmHLVWyswietlaczKasowy"};
+  THLVCzlon<THLVEtykiety> Etykiety{this, "THLVEtykiety"};
+  THLVCzlon<THLVDaneLogistyczne> DaneLogistyczne{this, "THLVDaneLogistyczne"};
+  THLVCzlon<THLVKontrolaCentralna> KontrolaCentralna{this, "THLVKontrolaCentralna"};
+  THLVCzlon<THLVUstawieniaTypowDokEDI> UstawieniaTypowDokEDI{this, "THLVUstawieniaTypowDokEDI"};
+  // The assortment tree cache of the assortment code: its list, handed
+  // over by that code, and the remembered assortment.
+  THLVCzlon<TDmHLVListaAsortymentow> WspolnaListaAsortymentow{this, "TDmHLVListaAsortymentow"};
+  int WspolnyAsortymentId = -1;
+  // SortowanieBuforaTowarow comes with the product buffer's sort order type.
   bool ZadanieOznaczeniaKontrahentow = false;
   bool ZadanieOznaczeniaTowarow = false;
   bool ZadanieOznaczeniaTowarowFranszyzowych = false;
@@ -95,6 +265,9 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   bool CentralaSieci = false;
   bool WeryfikacjaPozycji = false;
   TDateTime CzasWczytaniaParametrow = 0;
+  // The server's time at the same load: what CzyZmienionoParametry compares
+  // the server's change stamp with.
+  TDateTime CzasSerweraWczytaniaParametrow = 0;
   THLVRaportTowaruEvent OnRaportKontrakty;
   THLVRaportTowaruEvent OnRaportObrot;
   THLVRaportTowaruEvent OnRaportPrzychod;
@@ -112,6 +285,13 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   int OstatniZnacznikDzialaniaSekund = 0;
   TDateTime DataOstatniegoBO = 0;
   bool DataOstatniegoBOWczytana = false;
+
+  // Lazy members: made (and loaded) on first call.
+  TDmHLVNumeryDokumentow* GetNumeryDokumentow() { return NumeryDokumentow.Utworzony(); }
+  TDmHLVDrukarka* GetDrukarka() { return Drukarka.Utworzony(); }
+  TDmHLVInwentaryzator* GetInwentaryzator() { return Inwentaryzator.Utworzony(); }
+  THLVUstawieniaTypowDokEDI* GetUstawieniaTypowDokEDI() { return UstawieniaTypowDokEDI.Utworzony(); }
+  THLVDaneLogistyczne* GetDaneLogistyczne() { return DaneLogistyczne.Utworzony(); }
 
   TDateTime GetCzasWczytaniaParametrow();
   int UstawWynikiOperacjiNaKasach(TQelSetOfIntegers* kasy, TStringList* wyniki, const std::string& tytul);
@@ -135,6 +315,13 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   // for a config that is not the module's).
   TMConfig* GetKomponent(THLVGrupaParametrow grupa) const;
   std::string GrupaKomponentu(const TMConfig* cfg) const;
+
+  // ---- fields of element and list queries ----
+  // Gives zapytanie a field for every column that the SQL it holds
+  // describes (name, type, and the described size of a text as its edit
+  // limit), keeping fields it already has. Each SQL text is described once
+  // per connection, by running it for at most one row.
+  void NadajPolaZOpisu(TKMQuery* zapytanie);
 
   // ---- change markers ----
   bool CzyZmienilySieAsortymenty(TDateTime& od);
@@ -161,6 +348,8 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
 
  private:
   TMConfig* UtworzGrupe(THLVGrupaParametrow grupa);
+  const std::vector<THLVOpisPola>& OpisPol(TKMQuery* zapytanie);
+  std::map<std::string, std::vector<THLVOpisPola>> FOpisyPol;
   void WczytajWszystkieGrupy();
   void WczytajRoleWSieci();
   void CzytajRejestr();
@@ -174,6 +363,8 @@ std::string ListaLiczbNaTekst(TQelSetOfIntegers* zbior, int wciecie, int naLinie
 
 // Change markers in configuration group "ZmianyKonfiguracji".
 void ZarejestrujZmianeParametrow(THLVBazaDanych* baza);
+// od is the server's time of the last load (CzasSerweraWczytaniaParametrow),
+// never the workstation's clock.
 bool CzyZmienionoParametry(THLVBazaDanych* baza, TDateTime od);
 void ZarejestrujZmianeKategoriiIParametrow(THLVBazaDanych* baza);
 void ZarejestrujZmianeAsortymentow(THLVBazaDanych* baza);

@@ -2,8 +2,6 @@
 // the network role, default and user warehouses, product photos, the lock
 // over shared local files, the sales data of the VAT-change day and the
 // upgrade-117 test.
-#include <memory>
-
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -30,13 +28,16 @@ enum : short {
 const int TypPozycjiZmianyStawek = 4;
 const int TypDokumentuZmianyStawek = 100;
 
-// All warehouse ids: through the warehouse list when its unit is linked in,
-// else straight from the table.
+// All warehouse ids: through a warehouse list of its own when the list's
+// library is registered, else straight from the table.
 void WszystkieMagazyny(TDmHLVWDWykazy* Wykazy, TQelSetOfIntegers& Ids) {
-  if (HLVUtworzListeMagazynow) {
-    std::unique_ptr<TDmHLVListaElementow> Lista(HLVUtworzListeMagazynow(Wykazy));
-    Lista->Odswiez();
-    Lista->PobierzWszystkieId(&Ids);
+  if (HLVCzyZarejestrowany<TDmHLVListaMagazynow>()) {
+    THLVCzlon<TDmHLVListaMagazynow> Lista(Wykazy, "TDmHLVListaMagazynow");
+    Lista.Utworzony();
+    auto* L = dynamic_cast<TDmHLVListaElementow*>(Lista.JakoModul());
+    if (!L) throw EHLVWDError(2029, "TDmHLVListaMagazynow");
+    L->Odswiez();
+    L->PobierzWszystkieId(&Ids);
     return;
   }
   TKMQuery Q(nullptr);

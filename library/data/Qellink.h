@@ -117,6 +117,9 @@ class TMCustomResultSet {
   virtual bool GetIsEmpty() = 0;
   virtual std::string GetFieldName(int Column) = 0;
   virtual TMFieldType GetFieldType(int Column) = 0;
+  // The column's size as the source describes it (characters of a text,
+  // digits of a number); 0 when the source gives none.
+  virtual int GetFieldSize(int /*Column*/) { return 0; }
   virtual void DoOpen(const std::string& Text, TMParams* Params) = 0;
   virtual bool IsFieldNull(int Column) = 0;
   virtual std::string GetStringFieldValue(int Column) = 0;

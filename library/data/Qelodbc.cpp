@@ -433,6 +433,7 @@ TMOdbcFieldData& TMOdbcResultSet::Column(int C) { return *FColumns.at(static_cas
 
 std::string TMOdbcResultSet::GetFieldName(int Column) { return FColumns.at(Column)->Name; }
 TMFieldType TMOdbcResultSet::GetFieldType(int Column) { return FColumns.at(Column)->FieldType; }
+int TMOdbcResultSet::GetFieldSize(int Column) { return FColumns.at(Column)->ColumnSize; }
 
 int TMOdbcResultSet::GetPosition() {
   if (FEndOfData && FRowsetsFetched == 0) return -1;

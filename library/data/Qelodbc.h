@@ -143,6 +143,7 @@ class TMOdbcResultSet : public TMCustomResultSet {
   bool GetIsEmpty() override { return FEndOfData && FRowsetsFetched == 0; }
   std::string GetFieldName(int Column) override;
   TMFieldType GetFieldType(int Column) override;
+  int GetFieldSize(int Column) override;
   void DoOpen(const std::string& Text, TMParams* Params) override;
   bool IsFieldNull(int Column) override;
   std::string GetStringFieldValue(int Column) override;

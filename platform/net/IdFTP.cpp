@@ -296,10 +296,11 @@ void TIdFTP::ChangeDir(const std::string& folder)
     FDir = dir;
 }
 
-void TIdFTP::List(std::vector<std::string>& names)
+void TIdFTP::List(std::vector<std::string>& names, std::vector<std::string>& serverOnlyNames)
 {
     CheckConnected();
     names.clear();
+    serverOnlyNames.clear();
     std::string data;
     PrepareRequest(UrlOf(FDir, ""));
     curl_easy_setopt(FImpl->curl, CURLOPT_DIRLISTONLY, 1L);
@@ -314,8 +315,13 @@ void TIdFTP::List(std::vector<std::string>& names)
         std::string line = data.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty())
-            names.push_back(Utf8ToCp1250(line));
+        if (!line.empty()) {
+            std::string text = Utf8ToCp1250(line);
+            if (Cp1250ToUtf8(text) == line)
+                names.push_back(std::move(text));
+            else
+                serverOnlyNames.push_back(line);
+        }
         start = end + 1;
     }
 }
@@ -330,7 +336,7 @@ void TIdFTP::Get(const std::string& sourceFile, const std::string& destFile, boo
     if (!canOverwrite && fs::exists(dest, ec))
         throw EIdException("Destination file exists: " + destFile);
     fs::path part = dest.parent_path() / ("." + dest.filename().string() + ".part");
-    FileCloser out{fopen(part.c_str(), "wb")};
+    FileCloser out{fopen(part.c_str(), "wbe")};
     if (!out.f)
         throw EIdException("Cannot create file " + destFile);
     PrepareRequest(UrlOf(FDir, sourceFile));
@@ -361,7 +367,7 @@ void TIdFTP::Put(const std::string& sourceFile, const std::string& destFile, boo
 {
     CheckConnected();
     CheckCommandArgument(destFile);
-    FileCloser in{fopen(Cp1250ToUtf8(sourceFile).c_str(), "rb")};
+    FileCloser in{fopen(Cp1250ToUtf8(sourceFile).c_str(), "rbe")};
     if (!in.f)
         throw EIdException("Cannot open file " + sourceFile);
     std::error_code ec;

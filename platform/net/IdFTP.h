@@ -5,7 +5,8 @@
 // the server's reply text when it fails.
 //
 // Texts are CP1250. Remote names go to the server as UTF-8 (RFC 2640) and
-// listed names come back converted; local paths are UTF-8 on disk.
+// listed names come back converted, except those CP1250 cannot hold; local
+// paths are UTF-8 on disk.
 
 #include <cstdint>
 #include <functional>
@@ -64,8 +65,11 @@ public:
     void ChangeDir(const std::string& folder);
     // The folder as this client addresses it ("" is the log-in folder).
     const std::string& CurrentDir() const { return FDir; }
-    // Name list (NLST) of the current folder.
-    void List(std::vector<std::string>& names);
+    // Name list (NLST) of the current folder. Every name in names goes back
+    // to the server as exactly the bytes it sent. A name with no exact CP1250
+    // form is in serverOnlyNames instead, as the server's own bytes: under a
+    // stand-in such as "?" it would name another file or none.
+    void List(std::vector<std::string>& names, std::vector<std::string>& serverOnlyNames);
     // Fetches a remote file of the current folder into a local path. The file
     // is written beside the target first and takes the target's place only
     // when complete, so a broken transfer never leaves a half file under the

@@ -21,8 +21,9 @@ namespace {
 struct Value {
     std::string name;  // as first written
     TRegDataType type = rdString;
-    std::string text;
+    std::string text;  // of an integer: its stored text when that is no 32-bit integer
     int32_t number = 0;
+    bool badNumber = false;
 };
 
 struct Key {
@@ -112,12 +113,21 @@ std::string Escape(const std::string& s, bool name)
 }
 
 // Unescapes s from i up to an unescaped stop character (0: to the end).
-std::string Unescape(const std::string& s, size_t& i, char stop)
+// False on an escape that Escape never writes.
+bool Unescape(const std::string& s, size_t& i, char stop, std::string& out)
 {
-    std::string out;
+    out.clear();
+    auto hex = [](char h) {
+        return h >= '0' && h <= '9' ? h - '0'
+               : h >= 'A' && h <= 'F' ? h - 'A' + 10
+               : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                      : -1;
+    };
     while (i < s.size() && !(stop && s[i] == stop)) {
         char c = s[i++];
-        if (c == '\\' && i < s.size()) {
+        if (c == '\\') {
+            if (i >= s.size())
+                return false;
             const char e = s[i++];
             switch (e) {
             case 'r':
@@ -129,68 +139,108 @@ std::string Unescape(const std::string& s, size_t& i, char stop)
             case 't':
                 c = '\t';
                 break;
+            case '\\':
+            case '=':
+            case ']':
+                c = e;
+                break;
             case 'x': {
-                int v = 0;
-                for (int k = 0; k < 2 && i < s.size(); ++k, ++i) {
-                    const char h = s[i];
-                    v = v * 16 + (h >= 'A' ? (h & 0x0F) + 9 : h - '0');
-                }
-                c = static_cast<char>(v);
+                if (i + 2 > s.size() || hex(s[i]) < 0 || hex(s[i + 1]) < 0)
+                    return false;
+                c = static_cast<char>(hex(s[i]) * 16 + hex(s[i + 1]));
+                i += 2;
                 break;
             }
             default:
-                c = e;
+                return false;
             }
         }
         out += c;
     }
-    return out;
+    return true;
 }
 
-Tree Parse(const std::string& utf8)
-{
+// A root file as read: the keys and values understood, and what was not (the
+// first line that was not; empty when the file was read whole).
+struct Store {
     Tree tree;
+    std::string problem;
+};
+
+Store Parse(const std::string& utf8)
+{
+    Store store;
+    Tree& tree = store.tree;
     EnsureKey(tree, "");
     const std::string data = Utf8ToCp1250(utf8);
+    if (Cp1250ToUtf8(data) != utf8)
+        store.problem = "characters outside CP1250 or bytes that are no UTF-8";
+    auto refuse = [&](int lineNo, const char* what) {
+        if (store.problem.empty())
+            store.problem = "line " + std::to_string(lineNo) + ": " + what;
+    };
     Key* current = &tree[""];
     size_t pos = 0;
+    int lineNo = 0;
     while (pos < data.size()) {
         size_t end = data.find('\n', pos);
         if (end == std::string::npos)
             end = data.size();
         const std::string line = data.substr(pos, end - pos);
         pos = end + 1;
-        if (line.empty() || line == kHeader)
+        ++lineNo;
+        if (lineNo == 1) {
+            if (line == kHeader)
+                continue;
+            refuse(1, "not the header \"HLV-REGISTRY 1\"");
+        }
+        if (line.empty())
             continue;
+        // The writer escapes every control character (a CR of a file edited
+        // elsewhere included).
+        if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            refuse(lineNo, "a control character");
         if (line[0] == '[') {
             size_t i = 1;
-            const std::string path = NormalizePath(Unescape(line, i, ']'));
+            std::string path;
+            if (!Unescape(line, i, ']', path) || i + 1 != line.size()) {
+                refuse(lineNo, "a key line that cannot be read");
+                continue;
+            }
+            path = NormalizePath(path);
             EnsureKey(tree, path);
             current = &tree[AnsiUpperCase(path)];
-        } else if (line.size() >= 2 && line[1] == ' ') {
-            size_t i = 2;
-            Value v;
-            v.name = Unescape(line, i, '=');
-            if (i >= line.size())
-                continue;
-            ++i;
-            const std::string rest = Unescape(line, i, 0);
-            if (line[0] == 'i') {
-                v.type = rdInteger;
-                int64_t n = 0;
-                TryStrToInt64(rest, n);
-                v.number = static_cast<int32_t>(n);
-            } else {
-                v.type = line[0] == 'x' ? rdExpandString : rdString;
-                v.text = rest;
-            }
-            if (Value* old = current->Find(v.name))
-                *old = v;
-            else
-                current->values.push_back(v);
+            continue;
         }
+        const char kind = line[0];
+        if (line.size() < 2 || line[1] != ' ' || (kind != 's' && kind != 'x' && kind != 'i')) {
+            refuse(lineNo, "a line of unknown kind");
+            continue;
+        }
+        size_t i = 2;
+        Value v;
+        std::string rest;
+        if (!Unescape(line, i, '=', v.name) || i >= line.size() || !Unescape(line, ++i, 0, rest)) {
+            refuse(lineNo, "a value line that cannot be read");
+            continue;
+        }
+        if (kind == 'i') {
+            v.type = rdInteger;
+            int n = 0;
+            v.badNumber = !TryStrToInt(rest, n);
+            v.number = n;
+            if (v.badNumber)
+                v.text = rest;  // kept as it stands; reading it raises
+        } else {
+            v.type = kind == 'x' ? rdExpandString : rdString;
+            v.text = rest;
+        }
+        if (Value* old = current->Find(v.name))
+            *old = v;
+        else
+            current->values.push_back(v);
     }
-    return tree;
+    return store;
 }
 
 std::string Serialize(const Tree& tree)
@@ -200,7 +250,8 @@ std::string Serialize(const Tree& tree)
         out += "[" + Escape(key.path, true) + "]\n";
         for (const Value& v : key.values) {
             if (v.type == rdInteger)
-                out += "i " + Escape(v.name, true) + "=" + std::to_string(v.number) + "\n";
+                out += "i " + Escape(v.name, true) + "=" +
+                       (v.badNumber ? Escape(v.text, false) : std::to_string(v.number)) + "\n";
             else
                 out += std::string(v.type == rdExpandString ? "x " : "s ") + Escape(v.name, true) +
                        "=" + Escape(v.text, false) + "\n";
@@ -212,8 +263,8 @@ std::string Serialize(const Tree& tree)
 // ---- reading: every call reads the file as it now is, so a write of
 // another process is seen at once (the rename makes each read whole).
 
-// The current tree of a root file; a missing file is an empty root.
-Tree ReadTree(const std::string& file)
+// The current content of a root file; a missing file is an empty root.
+Store ReadStore(const std::string& file)
 {
     std::string data;
     try {
@@ -222,11 +273,22 @@ Tree ReadTree(const std::string& file)
         if (e.ErrorCode != ENOENT && e.ErrorCode != ENOTDIR)
             throw ERegistryException("Cannot read the registry file \"" + file + "\": " +
                                      SysErrorMessage(e.ErrorCode));
-        Tree empty;
-        EnsureKey(empty, "");
+        Store empty;
+        EnsureKey(empty.tree, "");
+        return empty;
+    }
+    if (data.empty()) {
+        Store empty;
+        EnsureKey(empty.tree, "");
         return empty;
     }
     return Parse(data);
+}
+
+// What a reader sees: everything of the file that was understood.
+Tree ReadTree(const std::string& file)
+{
+    return ReadStore(file).tree;
 }
 
 // ---- autostart entries for the user's Run key
@@ -244,21 +306,52 @@ std::string AutostartFolder()
     return IncludeTrailingPathDelimiter(base) + "autostart";
 }
 
+// One file per value: '/', '%', control characters and a leading '.' are
+// written as %XX, so no two names meet and no entry is hidden; the default
+// value (no name) is "%", which no other name gives.
 std::string AutostartFile(const std::string& valueName)
 {
-    std::string name = valueName;
-    for (char& c : name)
-        if (c == '/' || static_cast<unsigned char>(c) < ' ')
-            c = '_';
+    static const char hex[] = "0123456789ABCDEF";
+    std::string name = valueName.empty() ? std::string("%") : std::string();
+    for (size_t i = 0; i < valueName.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(valueName[i]);
+        if (b < 0x20 || b == 0x7F || b == '/' || b == '%' || (i == 0 && b == '.')) {
+            name += '%';
+            name += hex[b >> 4];
+            name += hex[b & 15];
+        } else {
+            name += static_cast<char>(b);
+        }
+    }
     return AutostartFolder() + PathDelim + name + ".desktop";
 }
 
 constexpr const char* kAutostartMarker = "X-HLV-Registry-Value=";
 
+// A value of a desktop entry's key: the escapes of its string type, so a line
+// break stays inside its line.
+std::string DesktopString(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out;
+}
+
 // One argument of an Exec line, quoted when it needs it.
 std::string DesktopArg(const std::string& arg)
 {
-    const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+    const std::string reserved = " \t\r\n\"'\\><~|&;$*?#()`";
     bool needs = arg.empty();
     for (char c : arg)
         if (reserved.find(c) != std::string::npos)
@@ -277,10 +370,8 @@ std::string DesktopArg(const std::string& arg)
     }
     // The Exec value is itself an escaped string, and % starts a field code.
     std::string value;
-    for (char c : out) {
-        if (c == '\\')
-            value += "\\\\";
-        else if (c == '%')
+    for (char c : DesktopString(out)) {
+        if (c == '%')
             value += "%%";
         else
             value += c;
@@ -296,11 +387,9 @@ std::string DesktopEntry(const Value& v)
             exec += ' ';
         exec += DesktopArg(arg);
     }
-    std::string name;
-    for (char c : v.name)
-        name += (c == '\r' || c == '\n') ? ' ' : c;
-    return "[Desktop Entry]\nType=Application\nName=" + Cp1250ToUtf8(name) + "\nExec=" +
-           Cp1250ToUtf8(exec) + "\n" + kAutostartMarker + Cp1250ToUtf8(name) + "\n";
+    const std::string name = Cp1250ToUtf8(DesktopString(v.name));
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + Cp1250ToUtf8(exec) +
+           "\n" + kAutostartMarker + name + "\n";
 }
 
 bool OurAutostartFile(const std::string& path)
@@ -388,7 +477,15 @@ bool Modify(HKEY root, const std::function<bool(Tree&)>& change)
     }
     bool changed = false;
     try {
-        const Tree before = ReadTree(file);
+        Store store = ReadStore(file);
+        if (!store.problem.empty()) {
+            // Writing back only what was understood would lose the rest.
+            SetLastError(EILSEQ);
+            throw ERegistryException("The registry file \"" + file +
+                                     "\" holds what this program cannot read (" + store.problem +
+                                     "); it is left unchanged and nothing is written to it");
+        }
+        const Tree before = std::move(store.tree);
         Tree tree = before;
         changed = change(tree);
         if (changed) {
@@ -705,7 +802,7 @@ bool TRegistry::TryReadString(const std::string& name, std::string& value)
 bool TRegistry::TryReadInteger(const std::string& name, int& value)
 {
     Value v;
-    if (!LoadValue(rootKey_, open_, currentPath_, name, v) || v.type != rdInteger)
+    if (!LoadValue(rootKey_, open_, currentPath_, name, v) || v.type != rdInteger || v.badNumber)
         return false;
     value = v.number;
     return true;
@@ -723,6 +820,10 @@ int TRegistry::ReadInteger(const std::string& name)
     if (TryReadInteger(name, n))
         return n;
     const std::string where = RootName(rootKey_) + "\\" + currentPath_;
+    Value v;
+    if (LoadValue(rootKey_, open_, currentPath_, name, v) && v.type == rdInteger && v.badNumber)
+        throw ERegistryException("Invalid data for '" + name + "' in " + where + ": \"" + v.text +
+                                 "\" is not a 32-bit integer");
     if (ValueExists(name))
         throw ERegistryException("Invalid data type for '" + name + "' in " + where);
     throw ERegistryException("Failed to get data for '" + name + "' in " + where);

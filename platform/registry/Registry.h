@@ -10,11 +10,18 @@
 // changes it and replaces it through a temporary file and a rename, so two
 // processes writing at once lose nothing and no reader sees half a file.
 // A root whose file cannot be written refuses writes as Windows does for a
-// user without rights: creating a key fails, writing a value raises.
+// user without rights: creating a key fails, writing a value raises. A file
+// holding anything this reader does not understand (another header, a line
+// of unknown kind or form, text outside CP1250) is read as far as it is
+// understood and never written over: every write raises ERegistryException
+// naming the file.
 //
 // Values under the user's "Software\Microsoft\Windows\CurrentVersion\Run" key
 // are also kept as XDG autostart entries,
-// $XDG_CONFIG_HOME/autostart/<value name>.desktop, Exec from the value's data.
+// $XDG_CONFIG_HOME/autostart/<value name>.desktop, Exec from the value's data,
+// escaped by the desktop-entry rules. In the file name '/', '%', control
+// characters and a leading '.' are written as %XX and the default value is
+// "%", so each value has a visible file of its own.
 
 #include <cstdint>
 #include <string>
@@ -90,7 +97,9 @@ class TRegistry : public TObject {
     int GetDataSize(const std::string& name);  // -1 when absent
 
     // A value that is missing or of another type reads as absent: "" for
-    // ReadString; ReadInteger raises ERegistryException naming the value.
+    // ReadString; ReadInteger raises ERegistryException naming the value. A
+    // stored integer that is no 32-bit integer makes TryReadInteger false and
+    // ReadInteger raise; it stays in the file as it stands.
     std::string ReadString(const std::string& name);
     int ReadInteger(const std::string& name);
     bool ReadBool(const std::string& name);

@@ -26,9 +26,12 @@ F Load(const F& f)
 }
 
 // Splits a value into whole days (from 1899-12-30) and milliseconds of the
-// day, rounding to the millisecond first, as the platform does.
+// day, rounding to the millisecond first, as the platform does. NaN, the
+// infinities and values past the years 1 to 9999 name no instant: they raise.
 void Split(TDateTime dt, int64_t& days, int64_t& msOfDay)
 {
+    if (!(dt > -693594.0 && dt < 2958466.0))
+        throw EConvertError("'" + FloatToStr(dt) + "' is not a valid date and time");
     const int64_t total = std::llround(dt * MSecsPerDay);
     days = total / MSecsPerDay;
     msOfDay = std::llabs(total) % MSecsPerDay;

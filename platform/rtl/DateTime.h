@@ -27,6 +27,8 @@ bool TryEncodeDate(uint16_t year, uint16_t month, uint16_t day, TDateTime& resul
 bool TryEncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec, TDateTime& result);
 // The value is first rounded to whole milliseconds. A negative value's
 // fraction is the time of day of the day before zero, as on the platform.
+// NaN, infinite values and values outside the years 1 to 9999 raise
+// EConvertError here and in everything that decodes or formats them.
 void DecodeDate(TDateTime dt, uint16_t& year, uint16_t& month, uint16_t& day);
 void DecodeTime(TDateTime dt, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec);
 void DecodeDateTime(TDateTime dt, uint16_t& year, uint16_t& month, uint16_t& day,

@@ -117,14 +117,24 @@ bool TChildProcess::Start(const std::vector<std::string>& argv, const std::strin
     cargv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    int rc = posix_spawn_file_actions_init(&actions);
+    if (rc != 0) {
+        SetLastError(rc);
+        return false;
+    }
     // The child reads nothing from us, as a program started without a console.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    rc = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Nothing else of ours reaches the child: a descriptor opened without
+    // close-on-exec here or in a library (a socket, a lock file) would stay
+    // open, and held, for as long as the child runs.
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     const std::string dir = Cp1250ToUtf8(workingDir);
-    if (!workingDir.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (rc == 0 && !workingDir.empty())
+        rc = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    if (rc == 0)
+        rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         SetLastError(rc);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -355,28 +358,146 @@ std::string QuotedStr(const std::string& s)
     return "'" + StringReplace(s, "'", "''", rfReplaceAll) + "'";
 }
 
+namespace {
+// One conversion of Format, written by the C library.
+template <typename T>
+void AppendOne(std::string& out, const std::string& directive, T value)
+{
+    char buffer[128];
+    const int n = std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
+    if (n < 0)
+        return;
+    if (static_cast<size_t>(n) < sizeof buffer) {
+        out.append(buffer, static_cast<size_t>(n));
+        return;
+    }
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
+    out.append(big.data(), static_cast<size_t>(n));
+}
+}  // namespace
+
 std::string Format(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    char buffer[512];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     std::string out;
-    if (n < 0) {
-        va_end(copy);
-        return out;
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        const char* const start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        std::string directive = "%";
+        while (*p && std::strchr("-+ #0", *p))
+            directive += *p++;
+        if (*p == '*') {
+            directive += std::to_string(va_arg(args, int));
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                directive += *p++;
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                const int precision = va_arg(args, int);
+                if (precision >= 0)  // a negative one counts as none
+                    directive += "." + std::to_string(precision);
+                ++p;
+            } else {
+                directive += '.';
+                while (*p >= '0' && *p <= '9')
+                    directive += *p++;
+            }
+        }
+        std::string length;
+        while (*p && std::strchr("hlLqjzt", *p))
+            length += *p++;
+        const char conversion = *p;
+        if (conversion)
+            ++p;
+        directive += length;
+        directive += conversion;
+        const bool isLong = length == "l", isLongLong = length == "ll" || length == "q";
+        switch (conversion) {
+        case 'd':
+        case 'i':
+            if (isLong)
+                AppendOne(out, directive, va_arg(args, long));
+            else if (isLongLong)
+                AppendOne(out, directive, va_arg(args, long long));
+            else if (length == "j")
+                AppendOne(out, directive, va_arg(args, intmax_t));
+            else if (length == "z" || length == "t")
+                AppendOne(out, directive, va_arg(args, ptrdiff_t));
+            else
+                AppendOne(out, directive, va_arg(args, int));
+            break;
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            if (isLong)
+                AppendOne(out, directive, va_arg(args, unsigned long));
+            else if (isLongLong)
+                AppendOne(out, directive, va_arg(args, unsigned long long));
+            else if (length == "j")
+                AppendOne(out, directive, va_arg(args, uintmax_t));
+            else if (length == "z" || length == "t")
+                AppendOne(out, directive, va_arg(args, size_t));
+            else
+                AppendOne(out, directive, va_arg(args, unsigned));
+            break;
+        case 'c':
+            AppendOne(out, directive, va_arg(args, int));
+            break;
+        case 's':
+            if (isLong)
+                AppendOne(out, directive, va_arg(args, const wchar_t*));
+            else
+                AppendOne(out, directive, va_arg(args, const char*));
+            break;
+        case 'p':
+            AppendOne(out, directive, va_arg(args, void*));
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': {
+            // Numbers follow the locale settings, as every other formatting
+            // function does; the C library writes its own locale's radix.
+            std::string number;
+            if (length == "L")
+                AppendOne(number, directive, va_arg(args, long double));
+            else
+                AppendOne(number, directive, va_arg(args, double));
+            const char* radix = std::localeconv()->decimal_point;
+            const std::string cRadix = radix && *radix ? radix : ".";
+            const size_t at = number.find(cRadix);
+            if (at != std::string::npos)
+                number.replace(at, cRadix.size(), 1, FormatSettings.DecimalSeparator);
+            out += number;
+            break;
+        }
+        case 'n':
+            (void)va_arg(args, void*);  // never written through
+            break;
+        default:
+            out.append(start, p);  // no conversion: kept as written
+        }
     }
-    if (static_cast<size_t>(n) < sizeof buffer) {
-        out.assign(buffer, static_cast<size_t>(n));
-    } else {
-        out.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, copy);
-        out.resize(static_cast<size_t>(n));
-    }
-    va_end(copy);
+    va_end(args);
     return out;
 }
 
@@ -818,11 +939,67 @@ TDateTime FromUnixTime(const struct timespec& ts)
 
 std::atomic<unsigned> gTempCounter{0};
 
-// A fresh temporary name beside path.
+// A fresh temporary name beside path. It is hidden and ends in "~", so a
+// crash's leftover matches no listing of the exchange folders: those take no
+// hidden files, and their masks end in an extension or start with a prefix.
 std::string TempNameBeside(const std::string& diskPath)
 {
-    return diskPath + ".~" + std::to_string(getpid()) + "-" +
-           std::to_string(gTempCounter.fetch_add(1)) + ".tmp";
+    const size_t slash = diskPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : diskPath.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? diskPath : diskPath.substr(slash + 1);
+    // Leave room below NAME_MAX, cutting at a UTF-8 character boundary.
+    size_t cut = std::min<size_t>(base.size(), 64);
+    while (cut > 0 && cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    base.resize(cut);
+    return dir + ".~" + base + "." + std::to_string(getpid()) + "-" +
+           std::to_string(gTempCounter.fetch_add(1)) + "~";
+}
+
+// Makes a rename or a new name in the folder of diskPath durable. A file
+// system that cannot sync a folder (EINVAL) has nothing more to do.
+bool SyncFolderOf(const std::string& diskPath)
+{
+    const size_t slash = diskPath.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : diskPath.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return ok;
+}
+
+// The file a path names after following every symbolic link on its last
+// component; a dangling link gives the path it points at. False (errno set)
+// on a loop.
+bool FollowLinks(const std::string& diskPath, std::string& target)
+{
+    target = diskPath;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) >= buf.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string link(buf.data(), static_cast<size_t>(n));
+        const size_t slash = target.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            target = link;
+        else
+            target = target.substr(0, slash + 1) + link;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -898,11 +1075,40 @@ bool DeleteFile(const std::string& path)
     return ::unlink(Disk(path).c_str()) == 0 ? true : Fail(false);
 }
 
+namespace {
+// A file moved to another file system, as the Windows move does it: a copy
+// that is on disk before the original goes. Folders do not move across.
+bool MoveFileAcross(const std::string& oldName, const std::string& newName)
+{
+    const std::string from = Disk(oldName), to = Disk(newName);
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
+        return Fail(false);
+    if (!S_ISREG(st.st_mode)) {
+        tLastError = EXDEV;
+        return false;
+    }
+    if (!CopyFile(oldName, newName, true))
+        return false;
+    if (!SyncFolderOf(to) || ::unlink(from.c_str()) != 0) {
+        // Never both: a file left in its folder would be taken up again.
+        const int e = errno;
+        ::unlink(to.c_str());
+        tLastError = e;
+        return false;
+    }
+    SyncFolderOf(from);
+    return true;
+}
+}  // namespace
+
 bool RenameFile(const std::string& oldName, const std::string& newName)
 {
     const std::string from = Disk(oldName), to = Disk(newName);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
+    if (errno == EXDEV)
+        return MoveFileAcross(oldName, newName);
     if (errno != EINVAL && errno != ENOSYS)
         return Fail(false);
     // The file system cannot refuse to replace by itself.
@@ -911,7 +1117,11 @@ bool RenameFile(const std::string& oldName, const std::string& newName)
         tLastError = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? true : Fail(false);
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return Fail(false);
+    return MoveFileAcross(oldName, newName);
 }
 
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists)
@@ -1118,7 +1328,12 @@ std::string GetModuleFileName()
 
 void WriteFileAtomic(const std::string& path, const std::string& data)
 {
-    const std::string to = Disk(path);
+    // A link stays a link: the file it points at is the one replaced.
+    std::string to;
+    if (!FollowLinks(Disk(path), to)) {
+        tLastError = errno;
+        RaiseLastOSError("Cannot write file \"" + path + "\"");
+    }
     const std::string tmp = TempNameBeside(to);
     // Keep the mode of a file that is replaced.
     mode_t mode = 0666;
@@ -1143,6 +1358,11 @@ void WriteFileAtomic(const std::string& path, const std::string& data)
     if (!ok) {
         ::unlink(tmp.c_str());
         tLastError = e;
+        RaiseLastOSError("Cannot write file \"" + path + "\"");
+    }
+    // Without this the rename may be lost in a crash, leaving the old file.
+    if (!SyncFolderOf(to)) {
+        tLastError = errno;
         RaiseLastOSError("Cannot write file \"" + path + "\"");
     }
 }
@@ -1217,6 +1437,30 @@ bool MatchesFileMask(const std::string& name, const std::string& mask)
     return GlobMatch(n.c_str(), m.c_str());
 }
 
+namespace {
+std::mutex gRunTimeLogMutex;
+std::function<void(const std::string&)> gRunTimeLog;
+
+void RunTimeLog(const std::string& note)
+{
+    std::function<void(const std::string&)> log;
+    {
+        std::lock_guard<std::mutex> lock(gRunTimeLogMutex);
+        log = gRunTimeLog;
+    }
+    if (log)
+        log(note);
+    else
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(note).c_str());
+}
+}  // namespace
+
+void SetRunTimeLogFunction(std::function<void(const std::string&)> log)
+{
+    std::lock_guard<std::mutex> lock(gRunTimeLogMutex);
+    gRunTimeLog = std::move(log);
+}
+
 struct TSearchRec::State {
     std::vector<TSearchRec> found;
     size_t next = 0;
@@ -1253,6 +1497,12 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec)
         const std::string name = Utf8ToCp1250(diskName);
         if (!MatchesFileMask(name, mask))
             continue;
+        if (Cp1250ToUtf8(name) != diskName) {
+            // Its CP1250 text ("?" in place of what it lacks) names no file,
+            // so a caller could neither open, move nor delete it.
+            RunTimeLog("File name with no CP1250 form left out of the listing: \"" + dir + name + "\"");
+            continue;
+        }
         struct stat st;
         if (::stat((diskDir + "/" + diskName).c_str(), &st) != 0)
             continue;

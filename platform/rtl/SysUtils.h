@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/DateTime.h"
@@ -104,6 +105,8 @@ std::string StringOfChar(char c, int count);
 std::string QuotedStr(const std::string& s);
 
 // printf-style formatting into a std::string (CP1250 in, CP1250 out).
+// Floating-point conversions write FormatSettings.DecimalSeparator, as the
+// other number texts do. No positional arguments; "%n" writes nothing.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ----------------------------------------------------------------- numbers
@@ -168,7 +171,8 @@ bool ForceDirectories(const std::string& path);  // creates every missing level
 bool CreateDir(const std::string& path);
 bool RemoveDir(const std::string& path);         // an empty folder
 bool DeleteFile(const std::string& path);
-// Fails (false) when newName exists, as on Windows.
+// Fails (false) when newName exists, as on Windows. A file moves to another
+// file system too: copied, synced, then deleted; a folder does not.
 bool RenameFile(const std::string& oldName, const std::string& newName);
 // Windows CopyFile: with failIfExists an existing target is an error;
 // otherwise it is replaced. The target appears whole or not at all.
@@ -195,8 +199,10 @@ std::string GetTempPath();
 std::string GetModuleFileName();
 
 // Writes the file through a temporary file in the same folder and a rename,
-// so the path holds the old content or the new, never half of it. Raises
-// EOSError naming the path.
+// so the path holds the old content or the new, never half of it; the folder
+// is synced after the rename. A symbolic link is kept and the file it points
+// at replaced. The temporary file is hidden, so no listing without faHidden
+// sees one a crash left behind. Raises EOSError naming the path.
 void WriteFileAtomic(const std::string& path, const std::string& data);
 // The whole content; raises EOSError naming the path.
 std::string ReadFileBytes(const std::string& path);
@@ -225,7 +231,8 @@ struct TSearchRec {
 
 // FindFirst takes a folder and a mask ("/x/imp_dok_*.xml"). It lists ordinary
 // files, plus folders when attr has faDirectory and hidden files when it has
-// faHidden; "." and ".." are never listed. Names come in the order NTFS
+// faHidden; "." and ".." are never listed. A name with no CP1250 form is left
+// out, with a note to the run-time log: its CP1250 text would name no file. Names come in the order NTFS
 // lists them: upper-cased, by Unicode code unit. Returns 0 when a file was found, else an error code (ENOENT).
 int FindFirst(const std::string& path, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
@@ -235,6 +242,11 @@ void FindClose(TSearchRec& rec);
 // "*.*" matches every name, and a mask ending in "." matches names without a
 // dot.
 bool MatchesFileMask(const std::string& name, const std::string& mask);
+
+// Where the run-time writes a note that is no error of its caller's (a file
+// name left out of a listing). Without a function, notes go to the standard
+// error. An empty function restores that.
+void SetRunTimeLogFunction(std::function<void(const std::string&)> log);
 
 // ----------------------------------------------------------- file handles
 

@@ -16,6 +16,11 @@ TControl* CaptureControl = nullptr;
 // Custom-drawn controls keep their picture in a backing store; Paint runs
 // into it when the control was invalidated, and the widget shows the store.
 struct TControlAccess {
+    static void DestroyWindow(TWinControl* C)
+    {
+        C->FWndCreated = false;
+        C->DestroyWnd();
+    }
     static TCanvas* CanvasOf(TControl* C)
     {
         if (auto* CC = dynamic_cast<TCustomControl*>(C))
@@ -48,10 +53,13 @@ struct TControlAccess {
         if (W <= 0 || H <= 0)
             return false;
         bool& Need = NeedPaint(C);
+        auto* Scrolled = dynamic_cast<TCustomControl*>(C);
         if (I->Own.width() != W || I->Own.height() != H) {
             I->End();
             I->Own = QImage(W, H, QImage::Format_RGB32);
             Need = true;
+            if (Scrolled)
+                Scrolled->FPartialPaint = false;
         }
         I->Target = &I->Own;
         if (!Need)
@@ -60,8 +68,12 @@ struct TControlAccess {
         // A fresh device context: the control's font and colour, no clipping.
         auto OnDrawn = std::move(I->OnDrawn);
         I->OnDrawn = nullptr;
-        I->HasClip = false;
-        I->Clip = QRegion();
+        // After a scroll of the picture only the uncovered part is painted.
+        bool Partial = Scrolled && Scrolled->FPartialPaint;
+        if (Scrolled)
+            Scrolled->FPartialPaint = false;
+        I->HasClip = Partial;
+        I->Clip = Partial ? QRegion(vclqt::ToQRect(Scrolled->FPartialRect)) : QRegion();
         Canvas->Font()->Assign(C->Font());
         Canvas->Brush()->SetColor(C->Color());
         Canvas->Brush()->SetStyle(bsSolid);
@@ -69,7 +81,12 @@ struct TControlAccess {
         Canvas->Pen()->SetStyle(psSolid);
         Canvas->Pen()->SetMode(pmCopy);
         Canvas->Pen()->SetWidth(1);
-        I->Own.fill(vclqt::ToQColor(C->Color()));
+        if (Partial) {
+            QPainter Fill(&I->Own);
+            Fill.fillRect(vclqt::ToQRect(Scrolled->FPartialRect), vclqt::ToQColor(C->Color()));
+        } else {
+            I->Own.fill(vclqt::ToQColor(C->Color()));
+        }
         try {
             RunPaint(C);
         } catch (...) {
@@ -144,6 +161,7 @@ TControl::~TControl()
             F->BeforeDestruction();
     if (CaptureControl == this)
         SetMouseCapture(false);
+    vclqt::DragForget(this);
     if (FParent)
         FParent->RemoveControl(this);
     FParent = nullptr;
@@ -188,7 +206,8 @@ void TControl::SetParent(TWinControl* AParent)
         Old->RemoveControl(this);
     FParent = AParent;
     QWidget* W = Widget(this);
-    W->setParent(AParent ? static_cast<QWidget*>(AParent->ChildHost()) : nullptr);
+    if (!FPopup)
+        W->setParent(AParent ? static_cast<QWidget*>(AParent->ChildHost()) : nullptr);
     if (AParent)
         AParent->InsertControl(this);
     ApplyGeometry();
@@ -423,17 +442,24 @@ void TControl::SetMouseCapture(bool Value)
     // desktop can grab the mouse; the offscreen platform cannot).
     bool Grab = QGuiApplication::platformName() != "offscreen";
     QWidget* W = Widget(this);
+    TControl* Lost = nullptr;
     if (Value) {
         if (CaptureControl && CaptureControl != this && Grab && Widget(CaptureControl))
             Widget(CaptureControl)->releaseMouse();
+        if (CaptureControl != this)
+            Lost = CaptureControl;
         CaptureControl = this;
         if (Grab && W && W->isVisible())
             W->grabMouse();
     } else if (CaptureControl == this) {
         CaptureControl = nullptr;
+        Lost = this;
         if (Grab && W)
             W->releaseMouse();
     }
+    // The window that loses the capture hears of it (LParam: the new holder).
+    if (Lost)
+        Lost->Perform(WM_CAPTURECHANGED, 0, LPARAM(intptr_t(CaptureControl)));
 }
 
 TControl* GetCaptureControl() { return CaptureControl; }
@@ -497,7 +523,11 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
     return M.Result;
 }
 
-void TControl::Dispatch(TMessage& Message) { DefaultHandler(Message); }
+void TControl::Dispatch(TMessage& Message)
+{
+    if (!vclqt::InputMessage(this, Message))
+        DefaultHandler(Message);
+}
 void TControl::DefaultHandler(TMessage&) {}
 
 void TControl::Click()
@@ -817,6 +847,16 @@ void TWinControl::Dispatch(TMessage& Message)
         if (DoKeyPress(Key))
             Message.Result = 1;
         Message.WParam = WPARAM(static_cast<unsigned char>(Key));
+    } else if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) {
+        // A key sent by the program (an editor passing keys to its drop-down):
+        // KeyDown, then the window's own handling of what is left.
+        TShiftState Shift = vclqt::CurrentShift;
+        if (Message.Msg == WM_SYSKEYDOWN || (Message.LParam & 0x20000000))
+            Shift << ssAlt;
+        WORD Key = WORD(Message.WParam);
+        KeyDown(Key, Shift);
+        if (Key)
+            vclqt::NativeKeyDown(this, Key, Shift);
     } else
         TControl::Dispatch(Message);
 }
@@ -952,12 +992,14 @@ void TCustomControl::Paint()
 void TCustomControl::Invalidate()
 {
     FNeedPaint = true;
+    FPartialPaint = false;
     TWinControl::Invalidate();
 }
 
 void TCustomControl::Repaint()
 {
     FNeedPaint = true;
+    FPartialPaint = false;
     TControlAccess::PaintBacking(this);
     Widget(this)->update();
 }
@@ -1050,6 +1092,7 @@ void TCustomControl::ApplyGeometry()
     if (QScrollBar* B = Bar(this, SB_HORZ))
         B->setGeometry(0, ClientHeight(), ClientWidth(), BarSize());
     FNeedPaint = true;
+    FPartialPaint = false;
 }
 
 // ---------------------------------------------------------------- TGraphicControl
@@ -1079,4 +1122,45 @@ void TGraphicControl::Repaint()
     FNeedPaint = true;
     TControlAccess::PaintBacking(this);
     Widget(this)->update();
+}
+
+// ---------------------------------------------------------------- window creation
+
+void TWinControl::HandleNeeded()
+{
+    if (FWndCreated)
+        return;
+    // A child window needs its parent's first.
+    if (FParent)
+        FParent->HandleNeeded();
+    FWndCreated = true;
+    CreateWnd();
+}
+
+static void DestroyWindows(TWinControl* C)
+{
+    for (int i = 0; i < C->ControlCount(); ++i)
+        if (auto* W = dynamic_cast<TWinControl*>(C->Controls(i)))
+            DestroyWindows(W);
+    if (C->HandleAllocated())
+        TControlAccess::DestroyWindow(C);
+}
+
+static void CreateShowingWindows(TWinControl* C)
+{
+    if (!C->Showing() && !C->IsPopup())
+        return;
+    C->HandleNeeded();
+    for (int i = 0; i < C->ControlCount(); ++i)
+        if (auto* W = dynamic_cast<TWinControl*>(C->Controls(i)))
+            CreateShowingWindows(W);
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!FWndCreated)
+        return;
+    DestroyWindows(this);
+    CreateShowingWindows(this);
+    Invalidate();
 }

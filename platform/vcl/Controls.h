@@ -53,6 +53,24 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
+// Mouse wheel, context menu and drag and drop. Positions of the wheel events
+// are screen coordinates; those of the context menu client coordinates, or
+// (-1, -1) when the keyboard asked for the menu.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+constexpr int WHEEL_DELTA = 120;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Source is the dragged control, or the object its OnStartDrag handed out.
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+// Target is null when the drag ended without a drop.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 class TControl : public TComponent {
     HLV_CLASS(TControl, TComponent)
     explicit TControl(TComponent* AOwner);
@@ -145,6 +163,43 @@ class TControl : public TComponent {
     TMouseEvent OnMouseUp;
     TNotifyEvent OnResize;
 
+    // ---- mouse wheel: the form's focused control hears the wheel first;
+    // what a control leaves unhandled goes on to its parent.
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    // OnMouseWheel, then one OnMouseWheelDown/Up per WHEEL_DELTA turned.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+    virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+    virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+
+    // ---- context menu (WM_CONTEXTMENU after a right-button release, or from
+    // the keyboard): OnContextPopup, then PopupMenu, else the parent's turn.
+    TContextPopupEvent OnContextPopup;
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+
+    // ---- drag and drop between controls of the program.
+    TDragMode DragMode = dmManual;
+    TCursor DragCursor = crDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    // Starts at once, or once the mouse moved Threshold pixels (-1: 5).
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    // Drop: the target that accepted the source takes it.
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // A target is asked (Accept starts true only when OnDragOver is set).
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoStartDrag(TObject*& DragObject);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+
+    // ---- cancel mode: CM_CANCELMODE (LParam: the sending control) goes to
+    // the active control of every form from here up; a left press sends it.
+    void SendCancelMode(TControl* Sender);
+
     // The Qt widget behind the control; opaque outside platform/vcl.
     void* NativeWidget() const { return FWidget; }
     // The form the control sits on (null without one).
@@ -195,6 +250,8 @@ protected:
     bool FInternalChange = false;
     bool FClickEvents = true;
     bool FDblClickEvents = true;
+    int FWheelAccumulator = 0;
+    bool FPopup = false;
 
     friend class TWinControl;
     friend struct TControlAccess;
@@ -219,7 +276,13 @@ class TWinControl : public TControl {
     virtual void SetFocus();
     bool Focused() const;
     HWND Handle() { return this; }
-    bool HandleAllocated() const { return true; }
+    // The window is made the first time the control shows (or on
+    // HandleNeeded): CreateWnd sets up what it holds. RecreateWnd makes it
+    // anew, with the windows inside it: DestroyWnd, then CreateWnd again
+    // (at once while showing, else when next shown).
+    bool HandleAllocated() const { return FWndCreated; }
+    void HandleNeeded();
+    void RecreateWnd();
 
     // Windowed children in tab order, containers followed by their contents.
     void GetTabOrderList(std::vector<TWinControl*>& List) const;
@@ -227,6 +290,15 @@ class TWinControl : public TControl {
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
                                  bool CheckParent) const;
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+    // ---- pop-up windows (drop-down lists, calendars, hints): a window of its
+    // own above all others, placed in screen coordinates (Left and Top are
+    // then screen positions), that never takes activation or the keyboard
+    // focus, so that the control which opened it keeps both. The control
+    // keeps its parent and owner; it stays a pop-up once made one.
+    void ShowPopup(int ScreenX, int ScreenY);
+    void HidePopup();
+    bool IsPopup() const { return FPopup; }
 
     // Lays the aligned children out in the client area.
     void Realign();
@@ -275,6 +347,8 @@ class TWinControl : public TControl {
     void HandleKeyUp(WORD Key, TShiftState Shift);
 
 protected:
+    virtual void CreateWnd() {}
+    virtual void DestroyWnd() {}
     void InsertControl(TControl* C);
     void RemoveControl(TControl* C);
     virtual void AlignControls(TRect Rect);
@@ -286,9 +360,11 @@ protected:
     bool FTabStop = false;
     int FAlignLevel = 0;
     bool FAligning = false;
+    bool FWndCreated = false;
 
     friend class TControl;
     friend class TCustomForm;
+    friend struct TControlAccess;
 };
 
 // A windowed control that paints itself on its canvas in Paint.
@@ -326,7 +402,11 @@ protected:
     bool FNeedPaint = true;
     TScrollStyle FScrollBars = ssNone;
     unsigned FDlgCode = 0;
+    // Only this part is painted next (the rest of the picture was scrolled).
+    bool FPartialPaint = false;
+    TRect FPartialRect;
     friend struct TControlAccess;
+    friend bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* ClipRect);
 };
 
 // A control without a window of its own, drawn by itself (labels, bevels).
@@ -354,6 +434,11 @@ TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
 TControl* FindControl(HWND Handle);
 TCustomForm* GetParentForm(const TControl* Control);
+// The windowed control under a screen point (null over no window of ours).
+TWinControl* FindVCLWindow(const TPoint& Pos);
+// The control under a screen point, windowed or not; disabled ones are passed
+// over for their parent unless AllowDisabled.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 
 // Raised for operations on a control that its state forbids (focusing a hidden control).
 class EInvalidOperation : public Exception {

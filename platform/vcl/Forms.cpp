@@ -465,6 +465,7 @@ int TCustomForm::ShowModal()
     if (FVisible || !FEnabled || FModalLevel > 0)
         throw EInvalidOperation("Nie można pokazać okna modalnego: okno jest już widoczne lub zablokowane");
     AfterConstruction();
+    vclqt::CancelModeForModal();
     Application->ModalForms.push_back(Name().empty() ? ClassName() : Name());
     QWidget* W = Widget(this);
     W->setWindowModality(Qt::ApplicationModal);
@@ -742,6 +743,7 @@ const char* ButtonText(int Id)
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags)
 {
     vclqt::EnsureApplication();
+    vclqt::CancelModeForModal();
     TMessageBoxRecord Rec{Text, Caption, Flags, 0};
     std::vector<int> Buttons = ButtonsOf(Flags);
     size_t Default = std::min<size_t>((Flags >> 8) & 3, Buttons.size() - 1);

@@ -721,7 +721,18 @@ int DrawText(TCanvas* Canvas, const std::string& Text, TRect& R, unsigned Format
     QRect QR = vclqt::ToQRect(R);
     QRect Bound = FM.boundingRect(QR.isEmpty() ? QRect(QR.x(), QR.y(), 100000, 100000) : QR, Flags, Q);
     if (Format & DT_CALCRECT) {
-        R.Right = R.Left + Bound.width();
+        // Unbroken lines are as wide as the platform's text extent (the
+        // advance), which the ink's bounding box may miss by a pixel.
+        int Width = Bound.width();
+        if (!(Format & DT_WORDBREAK)) {
+            QString Shown = Q;
+            if (!(Format & DT_NOPREFIX))
+                Shown.replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), "&");
+            Width = 0;
+            for (const QString& Line : (Format & DT_SINGLELINE) ? QStringList{Shown} : Shown.split('\n'))
+                Width = std::max(Width, FM.horizontalAdvance(Line));
+        }
+        R.Right = R.Left + Width;
         R.Bottom = R.Top + Bound.height();
         return Bound.height();
     }

@@ -6,7 +6,7 @@
 
 // ---------------------------------------------------------------- TInplaceEdit
 
-TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TEdit(AOwner)
+TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner)
 {
     FTabStop = false;
     SetBorderStyle(bsNone);
@@ -18,8 +18,10 @@ void TInplaceEdit::UpdateContents()
 {
     if (!FGrid)
         return;
-    SetMaxLength(FGrid->GetEditLimit());
+    SetText("");
+    SetEditMask(FGrid->GetEditMask(FGrid->Col(), FGrid->Row()));
     SetText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
+    SetMaxLength(FGrid->GetEditLimit());
     Modified = false;
 }
 
@@ -33,7 +35,7 @@ void TInplaceEdit::Deselect() { SetSelStart(int(Text().size())); }
 
 void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift)
 {
-    TEdit::KeyDown(Key, Shift);
+    TCustomMaskEdit::KeyDown(Key, Shift);
     if (!Key || !FGrid)
         return;
     // Keys that move between cells belong to the grid.
@@ -53,7 +55,7 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift)
 
 void TInplaceEdit::KeyPress(char& Key)
 {
-    TEdit::KeyPress(Key);
+    TCustomMaskEdit::KeyPress(Key);
     if (FGrid && (Key == '\r' || Key == 27)) {
         FGrid->KeyPress(Key);
         Key = 0;
@@ -62,7 +64,7 @@ void TInplaceEdit::KeyPress(char& Key)
 
 unsigned TInplaceEdit::GetDlgCode() const
 {
-    unsigned Code = TEdit::GetDlgCode() | DLGC_WANTALLKEYS;
+    unsigned Code = TCustomMaskEdit::GetDlgCode() | DLGC_WANTALLKEYS;
     if (FGrid && (FGrid->Options() & goTabs))
         Code |= DLGC_WANTTAB;
     return Code;
@@ -223,7 +225,7 @@ static void CalcAxis(TGridAxisDrawInfo& A, const std::vector<int>& Sizes, int Fi
                      int LineWidth)
 {
     A.EffectiveLineWidth = LineWidth;
-    A.Extents = Sizes;
+    A.Extents = &Sizes;
     A.FixedCellCount = Fixed;
     A.FirstGridCell = First;
     A.GridCellCount = int(Sizes.size());
@@ -582,8 +584,11 @@ void TCustomGrid::HideEdit()
         if (FInplaceEdit->Visible())
             UpdateText();
     } catch (...) {
+        // A refused text leaves the user in the grid, not on a hidden editor.
         FInplaceCol = FInplaceRow = -1;
         FInplaceEdit->Hide();
+        if (WasActive && CanFocus())
+            SetFocus();
         throw;
     }
     FInplaceCol = FInplaceRow = -1;
@@ -897,4 +902,22 @@ void TCustomGrid::Paint()
         throw;
     }
     FPainting = false;
+}
+
+bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    if (TCustomControl::DoMouseWheelDown(Shift, MousePos))
+        return true;
+    if (Row() < RowCount() - 1)
+        SetRow(Row() + 1);
+    return true;
+}
+
+bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    if (TCustomControl::DoMouseWheelUp(Shift, MousePos))
+        return true;
+    if (Row() > FixedRows())
+        SetRow(Row() - 1);
+    return true;
 }

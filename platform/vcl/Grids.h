@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 
 enum TGridOption : unsigned {
@@ -41,8 +42,13 @@ struct TGridAxisDrawInfo {
     int FixedCellCount = 0;
     int FirstGridCell = 0;     // left column or top row
     int GridCellCount = 0;
-    std::vector<int> Extents;  // cell sizes
-    int GetExtent(int Index) const { return Index >= 0 && Index < int(Extents.size()) ? Extents[size_t(Index)] : 0; }
+    // The grid's own cell sizes, not copied: the draw information of a grid of
+    // many rows costs what shows, not the row count.
+    const std::vector<int>* Extents = nullptr;
+    int GetExtent(int Index) const
+    {
+        return Extents && Index >= 0 && Index < int(Extents->size()) ? (*Extents)[size_t(Index)] : 0;
+    }
 };
 
 struct TGridDrawInfo {
@@ -53,8 +59,8 @@ struct TGridDrawInfo {
 class TCustomGrid;
 
 // The edit that opens over the current cell.
-class TInplaceEdit : public TEdit {
-    HLV_CLASS(TInplaceEdit, TEdit)
+class TInplaceEdit : public TCustomMaskEdit {
+    HLV_CLASS(TInplaceEdit, TCustomMaskEdit)
     explicit TInplaceEdit(TComponent* AOwner);
     TCustomGrid* Grid() const { return FGrid; }
     void SetGrid(TCustomGrid* G) { FGrid = G; }
@@ -157,6 +163,9 @@ class TCustomGrid : public TCustomControl {
     unsigned GetDlgCode() const override;
     void Resize() override;
     void Scroll(int Bar, int Code, int Pos) override;
+    // Unhandled, a notch of the wheel moves the current row by one.
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
     // The base handling of a typed character: with editing allowed it opens
     // the editor with that character.

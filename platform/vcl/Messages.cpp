@@ -111,3 +111,36 @@ int GetSystemMetrics(int Index)
     default: return 0;
     }
 }
+
+// ---------------------------------------------------------------- pending characters
+
+namespace {
+struct TPendingChar {
+    HWND Wnd = nullptr;
+    char Ch = 0;
+    bool Has = false;
+};
+TPendingChar Pending;
+}  // namespace
+
+namespace vclqt {
+void SetPendingChar(HWND Wnd, char Ch, bool Has) { Pending = {Wnd, Ch, Has}; }
+bool PendingCharLeft() { return Pending.Has; }
+}  // namespace vclqt
+
+bool PeekMessage(TMsg* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg)
+{
+    if (FilterMin != WM_CHAR || FilterMax != WM_CHAR)
+        throw EInvalidOperation("PeekMessage: tylko WM_CHAR");
+    if (!Pending.Has || (Wnd && Wnd != Pending.Wnd))
+        return false;
+    if (Msg)
+        *Msg = TMsg{Pending.Wnd, WM_CHAR, WPARAM(static_cast<unsigned char>(Pending.Ch)), 0};
+    if (RemoveMsg & PM_REMOVE)
+        Pending.Has = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- windows under a point, scrolling
+
+HWND WindowFromPoint(const TPoint& Point) { return FindVCLWindow(Point); }

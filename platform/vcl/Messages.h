@@ -76,3 +76,34 @@ bool SetForegroundWindow(HWND Wnd);
 short GetKeyState(int VirtKey);
 int GetSystemMetrics(int Index);
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYMENU = 15;
+
+// ---- mouse wheel, context menu, capture and cancel mode, hit test
+constexpr UINT WM_CANCELMODE = 0x001F, WM_CONTEXTMENU = 0x007B, WM_NCHITTEST = 0x0084, WM_MOUSEWHEEL = 0x020A,
+               WM_CAPTURECHANGED = 0x0215, CM_CANCELMODE = CM_BASE + 4, CM_MOUSEWHEEL = CM_BASE + 67;
+// Mouse messages carry these flags in WParam and a client point in LParam.
+constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
+// WM_NCHITTEST answers.
+constexpr LRESULT HTNOWHERE = 0, HTCLIENT = 1, HTBOTTOMRIGHT = 17;
+// A point in a message parameter: X in the low word, Y in the high word, both signed.
+constexpr LPARAM MAKELPARAM(int Lo, int Hi) { return LPARAM(uint32_t((Lo & 0xFFFF) | ((Hi & 0xFFFF) << 16))); }
+constexpr int GET_X_LPARAM(LPARAM L) { return int(int16_t(L & 0xFFFF)); }
+constexpr int GET_Y_LPARAM(LPARAM L) { return int(int16_t((L >> 16) & 0xFFFF)); }
+
+// Scrolls the window's picture by DX, DY pixels (within Rect, or all of the
+// client area and its child controls when Rect is null), clipped to ClipRect;
+// only the uncovered part is painted anew.
+bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* ClipRect);
+// The innermost window under a screen point (null when none of ours).
+HWND WindowFromPoint(const TPoint& Point);
+
+// A queued message. The queue that PeekMessage reads holds the character
+// of the key now being handled (a WM_CHAR still to come to Wnd).
+struct TMsg {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
+// Only WM_CHAR can be asked for; another filter raises EInvalidOperation.
+bool PeekMessage(TMsg* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg);

@@ -1,9 +1,17 @@
 #include "platform/vcl/QtPeer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 
 #include <clocale>
 #include <cstdlib>
@@ -228,14 +236,21 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
     if (K->key() == Qt::Key_Backtab)
         Shift << ssShift;
     CurrentShift = Shift;
+    if (Vk && DragKeyDown(Vk))
+        return true;
+    QString Text = K->text();
     int KeyDone = 0;
     if (Vk) {
+        // The key's character counts as queued already: KeyDown may take it away.
+        std::string Pending = Text.size() == 1 && !Shift.Contains(ssAlt) ? FromQ(Text) : std::string();
+        SetPendingChar(C, Pending.empty() ? 0 : Pending[0], !Pending.empty());
         Guard([&] { KeyDone = C->HandleKeyDown(Vk, Shift); });
+        bool Removed = !Pending.empty() && !PendingCharLeft();
+        SetPendingChar(nullptr, 0, false);
         // A shortcut or dialog key never becomes a character.
-        if (KeyDone == 1 || !Alive(W))
+        if (KeyDone == 1 || !Alive(W) || Removed)
             return true;
     }
-    QString Text = K->text();
     // Alt with a letter or digit, or a character on a control that takes none: an accelerator.
     if (Shift.Contains(ssAlt) && ((Vk >= 'A' && Vk <= 'Z') || (Vk >= '0' && Vk <= '9'))) {
         bool Taken = false;
@@ -273,6 +288,92 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
 
 }  // namespace
 
+namespace {
+// Set while a key or a context-menu request goes to a widget's own handling only.
+bool NativeKeyOnly = false;
+bool NativeMenuOnly = false;
+}  // namespace
+
+bool NativeContextMenu(TControl* C, const TPoint& Screen)
+{
+    QWidget* W = WidgetOf(C);
+    if (!W || !(qobject_cast<QLineEdit*>(W) || qobject_cast<QAbstractSpinBox*>(W) ||
+                qobject_cast<QPlainTextEdit*>(W) || qobject_cast<QTextEdit*>(W)))
+        return false;
+    if (Application->Unattended)
+        return true;  // nobody to choose from it
+    QWidget* Target = W;
+    if (auto* A = qobject_cast<QAbstractScrollArea*>(W))
+        Target = A->viewport();
+    QPoint G = Screen.X == -1 && Screen.Y == -1 ? Target->mapToGlobal(QPoint(0, 0)) : QPoint(Screen.X, Screen.Y);
+    QContextMenuEvent E(QContextMenuEvent::Mouse, Target->mapFromGlobal(G), G);
+    NativeMenuOnly = true;
+    QCoreApplication::sendEvent(Target, &E);
+    NativeMenuOnly = false;
+    return true;
+}
+
+void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift)
+{
+    QWidget* W = WidgetOf(C);
+    int Q = QtKey(Key);
+    if (!W || !Q)
+        return;
+    // A view takes its keys where it has them: its focus proxy or itself.
+    QWidget* Target = W->focusProxy() ? W->focusProxy() : W;
+    QKeyEvent E(QEvent::KeyPress, Q, ModifiersOf(Shift));
+    NativeKeyOnly = true;
+    QCoreApplication::sendEvent(Target, &E);
+    NativeKeyOnly = false;
+}
+
+namespace {
+
+// While a control holds the mouse capture, the mouse is its own wherever the
+// pointer is, as the platform routes it (the desktop's grab does this too;
+// the offscreen platform has none). True when the event went to it.
+bool RouteToCapture(TControl* C, QEvent* E)
+{
+    TControl* Cap = GetCaptureControl();
+    if (!Cap || Cap == C)
+        return false;
+    QPointer<QWidget> CW = WidgetOf(Cap);
+    if (!CW || !Alive(CW))
+        return false;
+    auto* M = static_cast<QMouseEvent*>(E);
+    QPoint G = M->globalPosition().toPoint();
+    QWidget* Target = CW;
+    // A list's client area is its viewport.
+    if (auto* A = qobject_cast<QAbstractScrollArea*>(CW.data()))
+        if (A->viewport()->property("hlvForwardsMouse").toBool())
+            Target = A->viewport();
+    QPoint P = Target->mapFromGlobal(G);
+    TShiftState S = ShiftOf(M->modifiers(), M->buttons());
+    NoteMousePos(G.x(), G.y());
+    Guard([&] {
+        switch (E->type()) {
+        case QEvent::MouseButtonDblClick:
+            S << ssDouble;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+            Cap->MouseDown(ButtonOf(M->button()), S, P.x(), P.y());
+            break;
+        case QEvent::MouseMove:
+            Cap->MouseMove(S, P.x(), P.y());
+            break;
+        default:
+            Cap->MouseUp(ButtonOf(M->button()), S, P.x(), P.y());
+            if (CW && Alive(CW) && M->button() == Qt::LeftButton && Cap->MouseCapture())
+                Cap->SetMouseCapture(false);
+            break;
+        }
+    });
+    E->accept();
+    return true;
+}
+
+}  // namespace
+
 bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::function<bool(QEvent*)>& Base)
 {
     Result = true;
@@ -288,7 +389,7 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         return true;
     case QEvent::KeyPress: {
         auto* WC = dynamic_cast<TWinControl*>(C);
-        if (!WC)
+        if (!WC || NativeKeyOnly)
             return false;
         // Handled here or by the widget, a key never travels on to the parent window.
         if (!KeyPressEvent(WC, W, static_cast<QKeyEvent*>(E), Base) && Alive(W))
@@ -310,6 +411,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        if (RouteToCapture(C, E))
+            return true;
         auto* M = static_cast<QMouseEvent*>(E);
         TShiftState S = ShiftOf(M->modifiers(), M->buttons());
         bool Double = E->type() == QEvent::MouseButtonDblClick;
@@ -317,13 +420,19 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             S << ssDouble;
         QPoint P = M->position().toPoint();
         CurrentShift = ShiftOf(M->modifiers());
+        NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
         if (M->button() == Qt::LeftButton)
             PressedControl = C->ClickEvents() ? C : nullptr;
         Guard([&] {
-            if (Double && M->button() == Qt::LeftButton && C->DblClickEvents())
+            // A left press elsewhere ends what the active control had going (an open drop list).
+            if (M->button() == Qt::LeftButton)
+                C->SendCancelMode(C);
+            if (Double && M->button() == Qt::LeftButton && C->DblClickEvents() && Alive(W))
                 C->DblClick();
             if (Alive(W))
                 C->MouseDown(ButtonOf(M->button()), S, P.x(), P.y());
+            if (Alive(W) && M->button() == Qt::LeftButton && C->DragMode == dmAutomatic && !C->Dragging())
+                C->BeginDrag(false);
         });
         // Mouse messages go to the window under the pointer only, never on to its parents.
         if (Alive(W))
@@ -334,6 +443,13 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     case QEvent::MouseButtonRelease: {
         auto* M = static_cast<QMouseEvent*>(E);
         QPoint P = M->position().toPoint();
+        NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+        if (M->button() == Qt::LeftButton && DragMouseRelease()) {
+            PressedControl = nullptr;
+            return true;
+        }
+        if (RouteToCapture(C, E))
+            return true;
         TShiftState S = ShiftOf(M->modifiers(), M->buttons());
         bool Clicked = M->button() == Qt::LeftButton && PressedControl == C && W->rect().contains(P);
         if (M->button() == Qt::LeftButton)
@@ -349,14 +465,12 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
             return true;
         if (C->MouseCapture())
             C->SetMouseCapture(false);
-        if (M->button() == Qt::RightButton && C->PopupMenu()) {
+        if (M->button() == Qt::RightButton) {
+            // The platform's context-menu message follows the release.
             QPoint G = W->mapToGlobal(P);
-            TPopupMenu* Menu = C->PopupMenu();
-            Guard([&] {
-                Menu->SetPopupComponent(C);
-                Menu->Popup(G.x(), G.y());
-            });
-            return true;
+            Guard([&] { C->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(G.x(), G.y())); });
+            if (!Alive(W))
+                return true;
         }
         Base(E);
         E->accept();
@@ -365,12 +479,20 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     case QEvent::MouseMove: {
         auto* M = static_cast<QMouseEvent*>(E);
         QPoint P = M->position().toPoint();
+        NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+        if (DragMouseMove() || RouteToCapture(C, E))
+            return true;
         Guard([&] { C->MouseMove(ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
         if (Alive(W))
             Base(E);
         E->accept();
         return true;
     }
+    case QEvent::Show:
+        // The platform makes a window when it first shows.
+        if (auto* WC = dynamic_cast<TWinControl*>(C))
+            Guard([&] { WC->HandleNeeded(); });
+        return false;
     case QEvent::Enter:
         Guard([&] { C->Perform(CM_MOUSEENTER, 0, 0); });
         return false;
@@ -393,8 +515,36 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         }
         return false;
     }
-    case QEvent::ContextMenu:
-        return C->PopupMenu() != nullptr;
+    case QEvent::ContextMenu: {
+        if (NativeMenuOnly)
+            return false;
+        // Mouse menus come from the right-button release; the keyboard's has no point.
+        auto* M = static_cast<QContextMenuEvent*>(E);
+        if (M->reason() == QContextMenuEvent::Keyboard)
+            Guard([&] { C->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1)); });
+        return true;
+    }
+    case QEvent::Wheel: {
+        // The wheel turns for the focused control of the form, as on the platform.
+        auto* M = static_cast<QWheelEvent*>(E);
+        int Delta = M->angleDelta().y() ? M->angleDelta().y() : M->angleDelta().x();
+        QPoint G = M->globalPosition().toPoint();
+        TShiftState S = ShiftOf(M->modifiers(), M->buttons());
+        TControl* Target = C;
+        if (TCustomForm* F = GetParentForm(C))
+            if (F->ActiveControl())
+                Target = F->ActiveControl();
+        LRESULT Handled = 0;
+        Guard([&] {
+            Handled = Target->Perform(CM_MOUSEWHEEL, WPARAM((S.Bits & 0xFFFF) | ((Delta & 0xFFFF) << 16)),
+                                      MAKELPARAM(G.x(), G.y()));
+        });
+        // Unhandled, the window's own scrolling runs (once: not again in the parents).
+        if (!Handled && Alive(W))
+            Base(E);
+        E->accept();
+        return true;
+    }
     case QEvent::Close: {
         if (auto* F = dynamic_cast<TCustomForm*>(C)) {
             E->ignore();
@@ -441,6 +591,86 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     default:
         return false;
     }
+}
+
+// ---------------------------------------------------------------- viewports
+
+namespace {
+
+class TViewportMouse : public QObject {
+public:
+    TViewportMouse(QObject* Parent, bool ToPeer) : QObject(Parent), PeerCoordinates(ToPeer) {}
+    bool PeerCoordinates;
+
+protected:
+    bool eventFilter(QObject* Obj, QEvent* E) override
+    {
+        auto* V = static_cast<QWidget*>(Obj);
+        QWidget* W = V->parentWidget();
+        while (W && !dynamic_cast<TPeerBase*>(W))
+            W = W->parentWidget();
+        auto* Peer = dynamic_cast<TPeerBase*>(W);
+        if (!Peer || !Peer->Control)
+            return false;
+        TControl* C = Peer->Control;
+        auto Local = [&](QMouseEvent* M) {
+            QPoint P = M->position().toPoint();
+            return PeerCoordinates ? V->mapTo(W, P) : P;
+        };
+        switch (E->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (RouteToCapture(C, E))
+                return true;
+            auto* M = static_cast<QMouseEvent*>(E);
+            QPoint P = Local(M);
+            NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+            TShiftState S = ShiftOf(M->modifiers(), M->buttons());
+            if (E->type() == QEvent::MouseButtonDblClick)
+                S << ssDouble;
+            Guard([&] {
+                if (M->button() == Qt::LeftButton)
+                    C->SendCancelMode(C);
+                if (Alive(W))
+                    C->MouseDown(ButtonOf(M->button()), S, P.x(), P.y());
+                if (Alive(W) && M->button() == Qt::LeftButton && C->DragMode == dmAutomatic && !C->Dragging())
+                    C->BeginDrag(false);
+            });
+            return !Alive(W);
+        }
+        case QEvent::MouseMove: {
+            auto* M = static_cast<QMouseEvent*>(E);
+            QPoint P = Local(M);
+            NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+            if (DragMouseMove() || RouteToCapture(C, E))
+                return true;
+            Guard([&] { C->MouseMove(ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
+            return !Alive(W);
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* M = static_cast<QMouseEvent*>(E);
+            QPoint P = Local(M);
+            NoteMousePos(M->globalPosition().toPoint().x(), M->globalPosition().toPoint().y());
+            if ((M->button() == Qt::LeftButton && DragMouseRelease()) || RouteToCapture(C, E))
+                return true;
+            Guard([&] { C->MouseUp(ButtonOf(M->button()), ShiftOf(M->modifiers(), M->buttons()), P.x(), P.y()); });
+            if (Alive(W) && C->MouseCapture())
+                C->SetMouseCapture(false);
+            return !Alive(W);
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+void ForwardViewportMouse(QWidget* Viewport, bool PeerCoordinates)
+{
+    Viewport->setMouseTracking(true);
+    Viewport->installEventFilter(new TViewportMouse(Viewport, PeerCoordinates));
+    Viewport->setProperty("hlvForwardsMouse", true);
 }
 
 }  // namespace vclqt

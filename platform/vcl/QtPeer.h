@@ -108,4 +108,33 @@ bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id);
 // The modifier keys of the key being handled (for GetKeyState).
 extern TShiftState CurrentShift;
 
+// Drag and drop between controls: the screen position of the last mouse
+// event, and input that a drag in progress takes first (true: taken).
+void NoteMousePos(int X, int Y);
+bool DragMouseMove();
+bool DragMouseRelease();
+bool DragKeyDown(WORD Key);
+// The mouse, wheel and context-menu messages of a control (Dispatch); false
+// for other messages.
+bool InputMessage(TControl* C, TMessage& Message);
+// The text editors' own context menu (cut, copy, paste), where the platform's
+// edit controls have one; false for other controls.
+bool NativeContextMenu(TControl* C, const TPoint& Screen);
+// The widget's own handling of a key down, without the control's key events.
+void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift);
+// A modal window or message box comes up: the control holding the mouse
+// capture hears WM_CANCELMODE and loses the capture.
+void CancelModeForModal();
+// A control going away leaves the drag.
+void DragForget(TControl* C);
+// Mouse events of an inner widget (a list box's viewport) reach the control,
+// in the inner widget's coordinates (a list's client coordinates) or, with
+// PeerCoordinates, in the control's.
+void ForwardViewportMouse(QWidget* Viewport, bool PeerCoordinates = false);
+
+// The character that the key being handled will bring to Wnd (for
+// PeekMessage); false once PeekMessage removed it.
+void SetPendingChar(HWND Wnd, char Ch, bool Has);
+bool PendingCharLeft();
+
 }  // namespace vclqt

@@ -7,6 +7,10 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QStylePainter>
+#include <QtWidgets/QStyleOptionComboBox>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QRadioButton>
 #include <QtGui/QTextBlock>
 
@@ -854,11 +858,34 @@ private:
 class TComboWidget : public QComboBox {
 public:
     std::function<void()> OnShow, OnHide;
+    // Paints the face's chosen item in the given rectangle; false: Qt paints.
+    std::function<bool(QPainter& P, const QRect& R)> OnPaintFace;
+    void paintEvent(QPaintEvent* E) override
+    {
+        if (!OnPaintFace) {
+            QComboBox::paintEvent(E);
+            return;
+        }
+        QStyleOptionComboBox Opt;
+        initStyleOption(&Opt);
+        Opt.currentText.clear();
+        Opt.currentIcon = QIcon();
+        QStylePainter P(this);
+        P.drawComplexControl(QStyle::CC_ComboBox, Opt);
+        QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxEditField, this);
+        if (!OnPaintFace(P, Field))
+            P.drawControl(QStyle::CE_ComboBoxLabel, Opt);
+    }
+    int DroppedWidth = 0;
     void showPopup() override
     {
         if (OnShow)
             OnShow();
         QComboBox::showPopup();
+        // The list is as wide as the box (or as asked), not as its widest item.
+        QWidget* Popup = view()->window();
+        if (Popup != window())
+            Popup->resize(std::max(width(), DroppedWidth), Popup->height());
     }
     void hidePopup() override
     {
@@ -951,6 +978,106 @@ void TItemStrings<QListWidget>::ClearAll()
 
 }  // namespace
 
+// ---------------------------------------------------------------- owner-drawn items
+
+namespace {
+
+// Draws a list's items through the owning control's DrawItem and sizes them
+// by its ItemHeight and MeasureItem.
+class TItemDelegate : public QStyledItemDelegate {
+public:
+    std::function<bool()> OwnerDrawn;
+    std::function<int(int Row)> Height;
+    std::function<void(QPainter& P, int Row, const QRect& R, TOwnerDrawState S)> Draw;
+
+    void paint(QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) const override
+    {
+        if (!OwnerDrawn()) {
+            QStyledItemDelegate::paint(P, O, I);
+            return;
+        }
+        TOwnerDrawState S = 0;
+        if (O.state & QStyle::State_Selected)
+            S |= odSelected;
+        if (O.state & QStyle::State_HasFocus)
+            S |= odFocus;
+        if (!(O.state & QStyle::State_Enabled))
+            S |= odDisabled;
+        Draw(*P, I.row(), O.rect, S);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& O, const QModelIndex& I) const override
+    {
+        QSize Size = QStyledItemDelegate::sizeHint(O, I);
+        Size.setHeight(std::max(1, Height(I.row())));
+        return Size;
+    }
+};
+
+template <class Control>
+void PaintItem(Control* C, std::unique_ptr<TBitmap>& B, int Row, const QRect& R, TOwnerDrawState S, QPainter& P)
+{
+    // The item is drawn where it lies in the control, on a canvas as large.
+    if (!B)
+        B = std::make_unique<TBitmap>();
+    if (B->Width() < R.right() + 1 || B->Height() < R.bottom() + 1)
+        B->SetSize(std::max(B->Width(), R.right() + 1), std::max(B->Height(), R.bottom() + 1));
+    TCanvas* Cv = B->Canvas();
+    TRect Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
+    Cv->Font()->Assign(C->Font());
+    Cv->Pen()->SetColor(clBlack);
+    Cv->Pen()->SetMode(pmCopy);
+    Cv->Brush()->SetStyle(bsSolid);
+    Cv->Brush()->SetColor(C->Color());
+    if ((S & odSelected) && Row >= 0) {
+        Cv->Brush()->SetColor(clHighlight);
+        Cv->Font()->SetColor(clHighlightText);
+    }
+    Cv->SetClipRect(Rect);
+    Guard([&] {
+        if (Row >= 0 && Row < C->Items()->Count())
+            C->DrawItem(Row, Rect, S);
+        else
+            Cv->FillRect(Rect);
+        if ((S & odFocus) && !(S & odComboBoxEdit))
+            Cv->DrawFocusRect(Rect);
+    });
+    Cv->ResetClip();
+    P.drawImage(R.topLeft(), B->ImageData()->Image, R);
+}
+
+bool IsOwnerDrawn(const TListBox* L) { return L->Style() != lbStandard; }
+bool IsOwnerDrawn(const TComboBox* C) { return C->Style() == csOwnerDrawFixed || C->Style() == csOwnerDrawVariable; }
+bool IsVariable(const TListBox* L) { return L->Style() == lbOwnerDrawVariable; }
+bool IsVariable(const TComboBox* C) { return C->Style() == csOwnerDrawVariable; }
+
+template <class Control>
+void InstallItemDrawing(Control* C, QAbstractItemView* View, std::unique_ptr<TBitmap>& B)
+{
+    auto* D = new TItemDelegate;
+    D->setParent(View);
+    D->OwnerDrawn = [C] { return IsOwnerDrawn(C); };
+    D->Height = [C](int Row) {
+        int H = C->ItemHeight();
+        if (IsVariable(C))
+            Guard([&] { C->MeasureItem(Row, H); });
+        return H;
+    };
+    D->Draw = [C, &B](QPainter& P, int Row, const QRect& R, TOwnerDrawState S) { PaintItem(C, B, Row, R, S, P); };
+    View->setItemDelegate(D);
+}
+
+// Item heights or drawing changed: the view lays its items out again.
+void RelayItems(QAbstractItemView* View)
+{
+    if (auto* L = dynamic_cast<QListView*>(View))
+        L->setUniformItemSizes(false);
+    if (View->model() && View->model()->rowCount() > 0 && View->itemDelegate())
+        emit View->itemDelegate()->sizeHintChanged(View->model()->index(0, 0));
+    View->viewport()->update();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- TComboBox
 
 TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
@@ -990,6 +1117,17 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
         if (OnCloseUp)
             Guard([this] { OnCloseUp(this); });
     };
+    InstallItemDrawing(this, C->view(), FItemBitmap);
+    C->OnPaintFace = [this](QPainter& P, const QRect& R) {
+        if (FStyle != csOwnerDrawFixed && FStyle != csOwnerDrawVariable)
+            return false;
+        QComboBox* Box = W<QComboBox>(this);
+        TOwnerDrawState S = odComboBoxEdit | (Box->hasFocus() ? odSelected | odFocus : 0);
+        if (!Box->isEnabled())
+            S |= odDisabled;
+        PaintItem(this, FItemBitmap, ItemIndex(), R, S, P);
+        return true;
+    };
 }
 
 TComboBox::~TComboBox()
@@ -1003,6 +1141,8 @@ void TComboBox::SetStyle(TComboBoxStyle V)
 {
     FStyle = V;
     QComboBox* C = W<QComboBox>(this);
+    RelayItems(C->view());
+    C->update();
     bool Editable = V == csDropDown || V == csSimple;
     if (C->isEditable() != Editable) {
         TInternal I(FInternalChange);
@@ -1138,6 +1278,8 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner)
     QObject::connect(L, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
         Guard([this] { DblClick(); });
     });
+    InstallItemDrawing(this, L, FItemBitmap);
+    vclqt::ForwardViewportMouse(L->viewport());
 }
 
 TListBox::~TListBox() = default;
@@ -1239,4 +1381,101 @@ void TGroupBox::AdjustClientRect(TRect& R) const
     C.SetFont(FFont.get());
     R.Top += C.TextHeight("0");
     InflateRect(R, -1, -1);
+}
+
+// ---------------------------------------------------------------- owner-drawn list and combo boxes
+
+void TListBox::SetItemHeight(int V)
+{
+    if (V > 0 && V != FItemHeight) {
+        FItemHeight = V;
+        RelayItems(W<QListWidget>(this));
+    }
+}
+
+void TListBox::SetStyle(TListBoxStyle V)
+{
+    if (V != FStyle) {
+        FStyle = V;
+        RelayItems(W<QListWidget>(this));
+    }
+}
+
+TCanvas* TListBox::Canvas() const
+{
+    if (!FItemBitmap)
+        const_cast<TListBox*>(this)->FItemBitmap = std::make_unique<TBitmap>(1, 1);
+    return FItemBitmap->Canvas();
+}
+
+void TListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
+{
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    Canvas()->FillRect(Rect);
+    if (Index < FItems->Count())
+        Canvas()->TextOut(Rect.Left + 2, Rect.Top, FItems->Get(Index));
+}
+
+void TListBox::MeasureItem(int Index, int& Height)
+{
+    if (OnMeasureItem)
+        OnMeasureItem(this, Index, Height);
+}
+
+TRect TListBox::ItemRect(int Index) const
+{
+    QListWidget* L = W<QListWidget>(this);
+    if (Index < 0 || Index >= L->count())
+        return TRect();
+    QRect R = L->visualItemRect(L->item(Index));
+    return TRect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
+}
+
+int TListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
+{
+    QListWidget* L = W<QListWidget>(this);
+    if (QListWidgetItem* It = L->itemAt(QPoint(Pos.X, Pos.Y)))
+        return L->row(It);
+    return Existing ? -1 : L->count();
+}
+
+void TComboBox::SetItemHeight(int V)
+{
+    if (V > 0 && V != FItemHeight) {
+        FItemHeight = V;
+        RelayItems(W<QComboBox>(this)->view());
+    }
+}
+
+TCanvas* TComboBox::Canvas() const
+{
+    if (!FItemBitmap)
+        const_cast<TComboBox*>(this)->FItemBitmap = std::make_unique<TBitmap>(1, 1);
+    return FItemBitmap->Canvas();
+}
+
+void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
+{
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    Canvas()->FillRect(Rect);
+    if (Index >= 0 && Index < FItems->Count())
+        Canvas()->TextOut(Rect.Left + 2, Rect.Top, FItems->Get(Index));
+}
+
+void TComboBox::MeasureItem(int Index, int& Height)
+{
+    if (OnMeasureItem)
+        OnMeasureItem(this, Index, Height);
+}
+
+void TComboBox::SetDroppedWidth(int V)
+{
+    FDroppedWidth = std::max(0, V);
+    static_cast<TComboWidget*>(W<QComboBox>(this))->DroppedWidth = FDroppedWidth;
 }

@@ -144,8 +144,17 @@ class TButtonControl : public TWinControl {
     explicit TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 };
 
-enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odDisabled = 4, odFocus = 16, odDefault = 32 };
+enum TOwnerDrawStateFlag : unsigned {
+    odSelected = 1, odDisabled = 4, odFocus = 16, odDefault = 32,
+    odComboBoxEdit = 0x1000  // the item shown in a combo box's own face
+};
 using TOwnerDrawState = unsigned;
+
+// Owner-drawn list and combo box items. The control's Canvas holds its font
+// and brush, in the highlight colours for a selected item; Rect is in the
+// control's client coordinates.
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 class TButton : public TButtonControl {
     HLV_CLASS(TButton, TButtonControl)
@@ -249,8 +258,27 @@ class TComboBox : public TCustomListControl {
     TNotifyEvent OnCloseUp;
     unsigned GetDlgCode() const override;
 
+    // csOwnerDrawFixed and csOwnerDrawVariable: a fixed list whose items, and
+    // the chosen one in the face (odComboBoxEdit), DrawItem paints; every item
+    // is ItemHeight high, or as OnMeasureItem says for the variable style.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int V);
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    TCanvas* Canvas() const;
+    // The default: the brush fills Rect, the text goes at Rect.Left + 2, Rect.Top.
+    virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int& Height);
+    // The width the list opens with (CB_SETDROPPEDWIDTH), never narrower than
+    // the box; 0: as wide as the box.
+    int DroppedWidth() const { return FDroppedWidth; }
+    void SetDroppedWidth(int V);
+
 private:
     std::unique_ptr<TStrings> FItems;
+    std::unique_ptr<TBitmap> FItemBitmap;
+    int FItemHeight = 16;
+    int FDroppedWidth = 0;
     TComboBoxStyle FStyle = csDropDown;
     int FMaxLength = 0;
     bool FSorted = false;
@@ -277,14 +305,32 @@ class TListBox : public TCustomListControl {
     int TopIndex() const;
     void SetTopIndex(int V);
     void Clear() { FItems->Clear(); }
-    int ItemHeight = 13;
-    TListBoxStyle Style = lbStandard;
+    // Every item is ItemHeight high, or as OnMeasureItem says with
+    // lbOwnerDrawVariable; the owner-drawn styles paint items in DrawItem.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int V);
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle V);
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    TCanvas* Canvas() const;
+    // The default: the brush fills Rect, the text goes at Rect.Left + 2, Rect.Top.
+    virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int& Height);
+    // An item's place in client coordinates (empty when out of range).
+    TRect ItemRect(int Index) const;
+    // The item under a client point; -1 off the items when Existing, else
+    // the count (the place after the last item).
+    int ItemAtPos(const TPoint& Pos, bool Existing) const;
     // The user's click on an item.
     void SelectItem(int Index);
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 private:
     std::unique_ptr<TStrings> FItems;
+    std::unique_ptr<TBitmap> FItemBitmap;
+    int FItemHeight = 13;
+    TListBoxStyle FStyle = lbStandard;
     bool FMultiSelect = false;
     bool FSorted = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
 
 #include "platform/rtl/CodePage.h"
@@ -87,6 +88,11 @@ static void Mouse(TControl* C, QEvent::Type T, int X, int Y, TMouseButton B, Qt:
     if (!W)
         return;
     QPointF P(X, Y);
+    // A list's items lie on its viewport, which gets the events over them.
+    if (QWidget* Inner = W->childAt(QPoint(X, Y)); Inner && Inner->property("hlvForwardsMouse").toBool()) {
+        P = Inner->mapFrom(W, QPoint(X, Y));
+        W = Inner;
+    }
     QMouseEvent E(T, P, W->mapToGlobal(P), T == QEvent::MouseMove ? Qt::NoButton : QtButton(B), Held,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(W, &E);
@@ -143,4 +149,15 @@ bool GrabToPng(TControl* Control, const std::string& FileName)
     Application->ProcessMessages();
     QImage Img = W->grab().toImage();
     return Img.save(QString::fromStdString(Cp1250ToUtf8(FileName)), "PNG");
+}
+
+void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift)
+{
+    QWidget* W = vclqt::WidgetOf(Control);
+    if (!W)
+        return;
+    QPointF P(X, Y);
+    QWheelEvent E(P, W->mapToGlobal(P), QPoint(), QPoint(0, Delta), Qt::NoButton, vclqt::ModifiersOf(Shift),
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(W, &E);
 }

@@ -23,3 +23,6 @@ void SendMouseUp(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap);
 // Writes the picture as a PNG file; false when it cannot be written.
 bool GrabToPng(TControl* Control, const std::string& FileName);
+// The mouse wheel turned by Delta (WHEEL_DELTA a notch; negative: towards the
+// user) with the pointer at X, Y of the control.
+void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift = TShiftState());

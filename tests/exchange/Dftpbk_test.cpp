@@ -204,6 +204,90 @@ TEST_F(FtpTransfer, AFetchThatFailsMidwayKeepsWhatItTookAndReportsMinusOne)
     }
 }
 
+// The shop's server may hold a name CP1250 has no letters for. Under a "?"
+// stand-in it cannot be fetched, and it used to stop the fetch of every file
+// after it, at every run.
+TEST_F(FtpTransfer, ANameCp1250CannotHoldIsLeftOnTheServerAndTheOthersAreFetchedAtEveryRun)
+{
+    const std::string cyrillic = "imp_dok_0001_\xD0\x96\xD1\x83\xD0\xBA.xml";  // "...Жук.xml" in UTF-8
+    const std::string skipped = " Pominięto plik o nazwie spoza strony kodowej 1250: imp_dok_0001_%D0%96%D1%83%D0%BA.xml ";
+    WriteAll(remote / cyrillic, "odd");
+    // A name that really holds "?" is an ordinary name.
+    for (const char* name : {"imp_dok_0001_1.xml", "imp_dok_0001_???.xml", "imp_dok_0001_3.xml"})
+        WriteAll(remote / name, name);
+    // Names of other files the fetch does not take are not reported.
+    WriteAll(remote / "imp_dok_0002_\xD0\x96.xml", "other firm");
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        WriteAll(remote / ("imp_dok_0001_run" + std::to_string(run) + ".xml"), "run");
+        StatusFtp status = -1;
+        std::string messages;
+        TStringList files;
+        EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(messages, skipped);
+        std::set<std::string> fetched;
+        for (int i = 0; i < files.Count(); ++i)
+            fetched.insert(ExtractFileName(files.Get(i)));
+        if (run == 1) {
+            EXPECT_EQ(fetched, (std::set<std::string>{"imp_dok_0001_1.xml", "imp_dok_0001_???.xml",
+                                                      "imp_dok_0001_3.xml", "imp_dok_0001_run1.xml"}));
+            EXPECT_EQ(ReadAll(fs::path(local.Path()) / "imp_dok_0001_???.xml"), "imp_dok_0001_???.xml");
+        } else {
+            EXPECT_EQ(fetched, std::set<std::string>{"imp_dok_0001_run2.xml"});
+        }
+        EXPECT_EQ(Names(remote), (std::set<std::string>{cyrillic, "imp_dok_0002_\xD0\x96.xml"}));
+        EXPECT_EQ(ReadAll(remote / cyrillic), "odd");
+    }
+}
+
+// A server that refuses every name list, with a reason other than an empty
+// folder.
+class RefusingListFtpServer : public nettest::ServerProcess {
+public:
+    explicit RefusingListFtpServer(const std::string& root)
+    {
+        Port = nettest::FreePort();
+        static const char* script = R"PY(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+auth = DummyAuthorizer()
+auth.add_user("u", "p", sys.argv[2], perm="elradfmwMT")
+class Handler(FTPHandler):
+    def ftp_NLST(self, path):
+        self.respond("550 Permission denied.")
+Handler.authorizer = auth
+FTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
+)PY";
+        Start({"/usr/bin/python3", "-c", script, std::to_string(Port), root});
+    }
+};
+
+TEST(FtpTransferRefusedListing, AListingRefusedForAnotherReasonFailsTheFetch)
+{
+    hlvtest::TempDir root, local;
+    WriteAll(fs::path(root.Path()) / "imp_dok_0001_1.xml", "order");
+    RefusingListFtpServer ftp(root.Path());
+    UstawieniaFtp s;
+    s.Host = "127.0.0.1";
+    s.Port = ftp.Port;
+    s.User = "u";
+    s.Password = "p";
+    s.Passive = true;
+    s.RemoteFolder = "./";
+    StatusFtp status = 0;
+    std::string messages;
+    TStringList files;
+    EXPECT_FALSE(FtpOdbierzPliki(local.Path(), "imp_dok_", messages, status, files, "xml", s));
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(messages, "  Problem z odczytem listy plików   Nie powiodło się wylistowanie plików  ");
+    EXPECT_EQ(files.Count(), 0);
+    EXPECT_TRUE(fs::exists(fs::path(root.Path()) / "imp_dok_0001_1.xml"));
+}
+
 TEST_F(FtpTransfer, ConnectionTestReportsItsThreeOutcomesWithoutRaising)
 {
     struct Case {

@@ -160,14 +160,43 @@ TEST_F(ExchangeLog, ALogFileThatCannotBeWrittenIsReportedOnceAndTheMessagesGoOn)
     EXPECT_EQ(Log(), "05-01-24|14:30:07|third\r\n");
 }
 
-TEST_F(ExchangeLog, WithoutAUsableFolderMessagesGoToThePaneOnly)
+TEST_F(ExchangeLog, ALogThatCannotBeOpenedAtStartIsReportedOnceAndMessagesGoToThePane)
 {
     TFrmMain::KatalogLogu = dir.Path() + "/missing";
     TFrmMain form(nullptr);
     EXPECT_EQ(form.SciezkaLogu(), "");
     form.ZapiszKomunikat("pane only", 1);
-    EXPECT_EQ(form.Memo->Lines()->Count(), 2);
+    form.ZapiszKomunikat("still pane only", 1);
+    TStrings* lines = form.Memo->Lines();
+    ASSERT_EQ(lines->Count(), 4);
+    EXPECT_NE(lines->Get(0).find("| Uruchomiono program"), std::string::npos);
+    EXPECT_NE(lines->Get(1).find("| UWAGA! Nie można otworzyć pliku " + dir.Path() + "/missing/Hlv2www.log: "),
+              std::string::npos)
+        << lines->Get(1);
+    EXPECT_NE(lines->Get(2).find("| pane only"), std::string::npos);
+    EXPECT_NE(lines->Get(3).find("| still pane only"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.Path() + "/missing"));
+}
+
+TEST_F(ExchangeLog, EveryCrAndLfOfAMessageIsTakenOutOfTheFileLine)
+{
+    struct Case {
+        const char* message;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"lone\nlf", "lonelf"},         {"lone\rcr", "lonecr"},   {"lf cr\n\rpair", "lf crpair"},
+        {"\r\nat both ends\r", "at both ends"}, {"a\n\n\nb|c\nd", "ab"}, {"\n", ""},
+    };
+    std::string expected = "05-01-24|14:30:07|Uruchomiono program w wersji: 7.3.2.15\r\n";
+    {
+        TFrmMain form(nullptr);
+        for (const Case& c : cases) {
+            form.ZapiszKomunikat(c.message, 1);
+            expected += std::string("05-01-24|14:30:07|") + c.line + "\r\n";
+        }
+    }
+    EXPECT_EQ(Log(), expected);
 }
 
 }  // namespace

@@ -180,16 +180,52 @@ TEST(Archiver, CommandLinesPassEveryPathWhole)
     std::string archive, message;
     for (const std::string& folder : {fake.Path(), fake.Path() + "/"}) {
         ASSERT_TRUE(SpakujPlik(folder, file, archive, 0, message)) << message;
-        EXPECT_EQ(Args(fake.Path()), lines({"a", "-tzip", zip, file}));
+        EXPECT_EQ(Args(fake.Path()), lines({"a", "-tzip", "-spd", "--", zip, file}));
     }
     // An unknown kind: no switch and the extension taken off.
     ASSERT_TRUE(SpakujPlik(fake.Path(), file, archive, 9, message));
     EXPECT_EQ(archive, dir.Cp1250 + "/exp_wyk_0001_20240105143000");
-    EXPECT_EQ(Args(fake.Path()), lines({"a", archive, file}));
+    EXPECT_EQ(Args(fake.Path()), lines({"a", "-spd", "--", archive, file}));
 
     WriteAll(Cp1250ToUtf8(zip), "x");
     ASSERT_TRUE(RozpakujPlik(fake.Path(), zip, message));
-    EXPECT_EQ(Args(fake.Path()), lines({"e", "-y", "-o" + dir.Cp1250, zip}));
+    EXPECT_EQ(Args(fake.Path()), lines({"e", "-y", "-o" + dir.Cp1250, "-spd", "--", zip}));
+}
+
+// Names the shop may send: "?" and "*" are ordinary characters to us.
+TEST(Archiver, PathsWithWildcardCharactersAreTakenLiterally)
+{
+    hlvtest::TempDir tmp;
+    const fs::path dir = tmp.Path();
+    auto pack = [&](const std::string& archive, const std::string& member, const std::string& content) {
+        WriteAll(dir / member, content);
+        ASSERT_EQ(std::system(("cd " + Quote(dir.string()) + " && 7z a -tzip -spd -- " + Quote(archive) + " " +
+                               Quote(member) + " >/dev/null")
+                                  .c_str()),
+                  0);
+        fs::remove(dir / member);
+    };
+    for (int i = 1; i <= 3; ++i)
+        pack("imp_" + std::to_string(i) + ".zip", "imp_dok_0001_" + std::to_string(i) + ".xml", "other");
+    pack("imp_?.zip", "imp_dok_0001_q.xml", "literal");
+
+    std::string message;
+    ASSERT_TRUE(RozpakujPlik(Real7zFolder, tmp.Path() + "/imp_?.zip", message)) << message;
+    EXPECT_EQ(ReadAll(dir / "imp_dok_0001_q.xml"), "literal");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(fs::exists(dir / ("imp_dok_0001_" + std::to_string(i) + ".xml"))) << i;
+
+    // Packing "exp_*.xml" takes that one file, not its neighbours.
+    WriteAll(dir / "exp_*.xml", "star");
+    WriteAll(dir / "exp_1.xml", "one");
+    std::string archive;
+    ASSERT_TRUE(SpakujPlik(Real7zFolder, tmp.Path() + "/exp_*.xml", archive, 0, message)) << message;
+    EXPECT_EQ(archive, tmp.Path() + "/exp_*.zip");
+    fs::remove(dir / "exp_*.xml");
+    fs::remove(dir / "exp_1.xml");
+    ASSERT_TRUE(RozpakujPlik(Real7zFolder, archive, message)) << message;
+    EXPECT_EQ(ReadAll(dir / "exp_*.xml"), "star");
+    EXPECT_FALSE(fs::exists(dir / "exp_1.xml"));
 }
 
 TEST(Archiver, A7zThatNeverEndsIsStoppedAfterItsWaits)

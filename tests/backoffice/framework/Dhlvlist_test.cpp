@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
@@ -22,7 +24,7 @@ std::vector<int> Zbior(TQelSetOfIntegers& S) {
 }
 
 struct ListaNaBazie : ::testing::Test, hlvtest::ElementyNaBazie {
-  std::unique_ptr<TTestLista> L{TDmHLVWDBase::Utworz<TTestLista>(nullptr, false, M.get())};
+  std::unique_ptr<TTestLista> L = TDmHLVWDBase::Utworz<TTestLista>(false, M.get());
   int A = Wstaw("Cebula", "3.5"), Bb = Wstaw("Arbuz", "7"), C = Wstaw("Banan", "1.25"), D = Wstaw("Daktyl", "2", 0);
 };
 
@@ -41,6 +43,28 @@ TEST_F(ListaNaBazie, ANewListIsOpenAndEmpty) {
     EXPECT_EQ(E.Tekst, "0");
   }
   EXPECT_FALSE(L->UstawSieNaElemencie(A, -1));
+}
+
+static_assert(!std::is_constructible_v<TTestLista, TComponent*, bool, TDmHLVWDWykazy*>);
+static_assert(!std::is_constructible_v<TDmHLVListaElementow, TComponent*, bool, TDmHLVWDWykazy*>);
+
+// TTestLista declares no field: its query has those of its SQL from the
+// start, so rows can be built in memory before any refresh.
+TEST_F(ListaNaBazie, AListHasTheFieldsOfItsSqlBeforeItsFirstRefresh) {
+  TMFields* F = L->Query->Fields();
+  std::vector<std::string> Nazwy;
+  for (int I = 0; I < F->Count(); ++I) Nazwy.push_back((*F)[I]->FieldName());
+  EXPECT_EQ(Nazwy, (std::vector<std::string>{"teid", "nazwa", "cena", "aktywny"}));
+  EXPECT_EQ(L->Query->FieldByName("Nazwa")->EditLimit(), 40);
+  ASSERT_NE(L->PoleKlucza, nullptr);
+  EXPECT_EQ(L->DodajWiersz(Bb), 0);
+  EXPECT_EQ(L->GetOpisBiezacego(), "Arbuz");
+  EXPECT_EQ(L->Query->FieldByName("Cena")->GetAsExtended(), 7);
+  L->Odswiez();
+  EXPECT_EQ(F->Count(), 4);
+  EXPECT_EQ(L->Query->FieldByName("Cena")->DataType(), mftFloat);
+  L->SetPozycja(0);
+  EXPECT_EQ(L->GetBiezaceId(), A);
 }
 
 TEST_F(ListaNaBazie, RefreshPositionsAndOrder) {
@@ -121,7 +145,7 @@ TEST_F(ListaNaBazie, TheElementOfARowIsKeptUntilTheNextRefresh) {
 }
 
 TEST_F(ListaNaBazie, UnbufferedListKeepsTheCurrentRowsElement) {
-  std::unique_ptr<TTestLista> U{TDmHLVWDBase::Utworz<TTestLista>(nullptr, true, M.get())};
+  std::unique_ptr<TTestLista> U = TDmHLVWDBase::Utworz<TTestLista>(true, M.get());
   U->Odswiez();
   U->SetPozycja(0);
   int Zwolnione = TTestElement::Zwolnione;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -12,7 +14,7 @@ std::vector<std::string> Kolejnosc;
 // A module whose description asks for the old creation order and whose
 // creation event uses what only the derived constructor builds.
 struct TDmPochodny : TDmHLVWDBase {
-  explicit TDmPochodny(TComponent* owner) : TDmHLVWDBase(owner) {
+  TDmPochodny(const TKlucz& klucz, TComponent* owner) : TDmHLVWDBase(klucz, owner) {
     OldCreateOrder = true;
     OnCreate = [this](TObject*) { Kolejnosc.push_back("OnCreate:" + Skladnik); };
     OpisWczytany();
@@ -22,7 +24,7 @@ struct TDmPochodny : TDmHLVWDBase {
 };
 
 struct TDmWnuk : TDmPochodny {
-  explicit TDmWnuk(TComponent* owner) : TDmPochodny(owner) {
+  TDmWnuk(const TKlucz& klucz, TComponent* owner) : TDmPochodny(klucz, owner) {
     Skladnik = "gotowy";
     Kolejnosc.push_back("TDmWnuk");
   }
@@ -32,20 +34,49 @@ struct TDmWnuk : TDmPochodny {
 
 TEST(TDmHLVWDBase, CreationEventRunsAfterAllConstructorsWhateverTheDescriptionAsks) {
   Kolejnosc.clear();
-  TDmWnuk* M = TDmHLVWDBase::Utworz<TDmWnuk>(nullptr);
+  TDmWnuk* M = TDmHLVWDBase::Utworz<TDmWnuk>().release();
   EXPECT_FALSE(M->OldCreateOrder);
   EXPECT_EQ(Kolejnosc, (std::vector<std::string>{"TDmPochodny", "TDmWnuk", "OnCreate:gotowy"}));
-  M->AfterConstruction();
-  EXPECT_EQ(Kolejnosc.size(), 3u);
   int Zniszczenia = 0;
   M->OnDestroy = [&](TObject*) { ++Zniszczenia; };
   M->Zwolnij();
   EXPECT_EQ(Zniszczenia, 1);
 }
 
+// Only the creation functions hold the key that every module constructor
+// takes, so no module is ever without its second phase.
+static_assert(!std::is_default_constructible_v<TDmHLVWDBase::TKlucz>);
+static_assert(!std::is_copy_constructible_v<TDmHLVWDBase::TKlucz>);
+static_assert(!std::is_constructible_v<TDmWnuk, TComponent*>);
+static_assert(!std::is_constructible_v<TDmHLVWDBase, TComponent*>);
+
 TEST(TDmHLVWDBase, OwnerFreesTheModule) {
+  Kolejnosc.clear();
+  {
+    TComponent Wlasciciel(nullptr);
+    TDmWnuk* M = TDmHLVWDBase::UtworzDla<TDmWnuk>(Wlasciciel);
+    EXPECT_EQ(Wlasciciel.ComponentCount(), 1);
+    EXPECT_EQ(M->Owner(), &Wlasciciel);
+    M->OnDestroy = [](TObject*) { Kolejnosc.push_back("OnDestroy"); };
+  }
+  EXPECT_EQ(Kolejnosc.back(), "OnDestroy");
+}
+
+namespace {
+struct TDmNieudany : TDmHLVWDBase {
+  TDmNieudany(const TKlucz& klucz, TComponent* owner) : TDmHLVWDBase(klucz, owner) {
+    OnCreate = [](TObject*) { throw std::runtime_error("drugi etap"); };
+    ++Zywe;
+  }
+  ~TDmNieudany() override { --Zywe; }
+  static inline int Zywe = 0;
+};
+}  // namespace
+
+TEST(TDmHLVWDBase, AModuleWhoseSecondPhaseFailsIsFreedAndLeavesItsOwner) {
   TComponent Wlasciciel(nullptr);
-  auto* M = new TDmHLVWDBase(&Wlasciciel);
-  EXPECT_EQ(Wlasciciel.ComponentCount(), 1);
-  EXPECT_EQ(M->Owner(), &Wlasciciel);
+  EXPECT_THROW(TDmHLVWDBase::UtworzDla<TDmNieudany>(Wlasciciel), std::runtime_error);
+  EXPECT_THROW(TDmHLVWDBase::Utworz<TDmNieudany>(), std::runtime_error);
+  EXPECT_EQ(TDmNieudany::Zywe, 0);
+  EXPECT_EQ(Wlasciciel.ComponentCount(), 0);
 }

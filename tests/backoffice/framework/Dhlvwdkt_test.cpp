@@ -54,7 +54,7 @@ struct KatalogParametrow : ::testing::Test {
   void SetUp() override {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
-    M = std::make_unique<TDmHLVWDWykazy>(nullptr, nullptr, nullptr, nullptr);
+    M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, nullptr);
   }
 };
 

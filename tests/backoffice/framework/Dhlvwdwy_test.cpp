@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -14,6 +17,43 @@
 
 using hlvtest::KodBledu;
 
+// Stand-ins for classes of later libraries, which the framework knows by
+// name only; each logs its life.
+std::vector<std::string> Dziennik;
+
+class THLVBuforTowarow {
+ public:
+  explicit THLVBuforTowarow(TDmHLVWDWykazy* W) : Wykazy(W) { Dziennik.push_back("+BuforTowarow"); }
+  ~THLVBuforTowarow() { Dziennik.push_back("-BuforTowarow"); }
+  TDmHLVWDWykazy* Wykazy;
+};
+
+class THLVBuforyStanowMag {
+ public:
+  explicit THLVBuforyStanowMag(TDmHLVWDWykazy* W) : Wykazy(W) { Dziennik.push_back("+BuforyStanowMag"); }
+  ~THLVBuforyStanowMag() { Dziennik.push_back("-BuforyStanowMag"); }
+  TDmHLVWDWykazy* Wykazy;
+};
+
+class THLVKontrolaCentralna {
+ public:
+  THLVKontrolaCentralna() { Dziennik.push_back("+KontrolaCentralna"); }
+  ~THLVKontrolaCentralna() { Dziennik.push_back("-KontrolaCentralna"); }
+  void Wczytaj() { Dziennik.push_back("KontrolaCentralna.Wczytaj"); }
+};
+
+class TDmHLVDrukarka : public TDmHLVWDBase {
+  HLV_CLASS(TDmHLVDrukarka, TDmHLVWDBase)
+  TDmHLVDrukarka(const TKlucz& K, TComponent* Owner) : TDmHLVWDBase(K, Owner) { Dziennik.push_back("+Drukarka"); }
+  ~TDmHLVDrukarka() override { Dziennik.push_back("-Drukarka"); }
+  void WczytajUstawienia() { Dziennik.push_back("Drukarka.WczytajUstawienia"); }
+};
+
+class THLVEtykiety {
+ public:
+  ~THLVEtykiety() { Dziennik.push_back("-Etykiety"); }
+};
+
 namespace {
 
 constexpr TDateTime Sekunda = 1.0 / SecsPerDay;
@@ -23,7 +63,7 @@ struct WykazyNaBazie : ::testing::Test {
   hlvtest::PolaczonaBaza P;
   THLVBazaDanych* B = P.B.get();
   hlvtest::DbWorld& W = P.W;
-  std::unique_ptr<TDmHLVWDWykazy> M = std::make_unique<TDmHLVWDWykazy>(nullptr, nullptr, B, nullptr);
+  std::unique_ptr<TDmHLVWDWykazy> M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
 
   void TearDown() override { SetNowFunction(nullptr); }
   void Wiersz(const std::string& Grupa, const std::string& Nazwa, const std::string& Wartosc) {
@@ -48,7 +88,7 @@ struct WykazyBezBazy : ::testing::Test {
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
   }
   void TearDown() override { SetNowFunction(nullptr); }
-  std::unique_ptr<TDmHLVWDWykazy> Nowy() { return std::make_unique<TDmHLVWDWykazy>(nullptr, nullptr, nullptr, nullptr); }
+  std::unique_ptr<TDmHLVWDWykazy> Nowy() { return TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, nullptr); }
   void Rejestr(const std::function<void(TRegistry&)>& Zapis) {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -75,11 +115,12 @@ TEST_F(WykazyNaBazie, NumberZeroAnswersItsDefaultThenTheStoredValue) {
 
 TEST_F(WykazyNaBazie, FailedLoadDoesNotCountAsALoad) {
   M->WczytajParametry();
-  TDateTime Udany = M->CzasWczytaniaParametrow;
+  TDateTime Udany = M->CzasWczytaniaParametrow, UdanySerwera = M->CzasSerweraWczytaniaParametrow;
   Wiersz("Wykazy", "CenySprzedazyBrutto", "0");
   B->Odlacz();
   EXPECT_EQ(KodBledu([&] { M->WczytajParametry(); }), 1002);
   EXPECT_EQ(M->CzasWczytaniaParametrow, Udany);
+  EXPECT_EQ(M->CzasSerweraWczytaniaParametrow, UdanySerwera);
   EXPECT_EQ(M->ParametrKonfiguracji(0, true)->Value(), "1");
 }
 
@@ -162,9 +203,9 @@ TEST_F(WykazyNaBazie, ValueOfARemovedRowStaysUntilANewModule) {
   W.Sql->Exec("delete from Konfig");
   M->WczytajParametry();
   EXPECT_EQ(M->ParametrKonfiguracji(75, true)->Value(), "0");
-  TDmHLVWDWykazy Nowy(nullptr, nullptr, B, nullptr);
-  Nowy.WczytajParametry();
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(75, true)->Value(), "1");
+  auto Nowy = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  Nowy->WczytajParametry();
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(75, true)->Value(), "1");
 }
 
 TEST_F(WykazyNaBazie, SavingOneComponentOfASharedGroupKeepsTheOthersRows) {
@@ -195,11 +236,11 @@ TEST_F(WykazyNaBazie, SavingOneComponentOfASharedGroupKeepsTheOthersRows) {
   EXPECT_EQ(Wartosc("Inne", "GodzinaZamknieciaDnia"), "600");
 
   // The module's values are what a new module loads.
-  TDmHLVWDWykazy Nowy(nullptr, nullptr, B, nullptr);
-  Nowy.WczytajParametry();
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(120, true)->Value(), "0");
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(178, true)->Value(), "0");
-  EXPECT_EQ(Nowy.ParametrKonfiguracji(368, true)->Value(), "600");
+  auto Nowy = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  Nowy->WczytajParametry();
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(120, true)->Value(), "0");
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(178, true)->Value(), "0");
+  EXPECT_EQ(Nowy->ParametrKonfiguracji(368, true)->Value(), "600");
 }
 
 TEST_F(WykazyNaBazie, SaveWritesOnlyTheDifferenceAndRefusesForeignGroups) {
@@ -265,6 +306,21 @@ TEST_F(WykazyNaBazie, ParameterMarkerAnswersByTheStoredTime) {
   EXPECT_EQ(Wiersze("ZmianyKonfiguracji"), 2);
   W.Sql->Exec("update Konfig set ParWartosc = 'zepsute' where ParNazwa = 'Parametry'");
   EXPECT_TRUE(CzyZmienionoParametry(B, Now()));
+}
+
+// The load is timed by the server's clock, as the stamps are: with the
+// workstation's clock two minutes ahead, a change stamped after the load is
+// still seen, and one stamped before it is not.
+TEST_F(WykazyNaBazie, ParameterChangeIsSeenWithTheWorkstationClockAhead) {
+  Wiersz("ZmianyKonfiguracji", "Parametry", TdtTools(CzasSerwera() - Sekunda).ToString(fmtDateTimeCompressed));
+  TDateTime Stacja = Now() + 2.0 / MinsPerDay;
+  SetNowFunction([&] { return Stacja; });
+  M->WczytajParametry();
+  EXPECT_NEAR(M->CzasSerweraWczytaniaParametrow, CzasSerwera(), 5 * Sekunda);
+  EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+  ZarejestrujZmianeParametrow(B);
+  EXPECT_TRUE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+  EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasWczytaniaParametrow));  // the workstation's time misses it
 }
 
 TEST_F(WykazyNaBazie, StampsInsertThenUpdateOneRowWithTheServerTime) {
@@ -390,9 +446,9 @@ TEST_F(WykazyBezBazy, ConstructionClearsAndLooksUpTheVatChangeDate) {
   auto M = Nowy();
   EXPECT_EQ(M->ParametrDataZmianyStawekVAT, M->ParametrKonfiguracji(355, true));
   EXPECT_EQ(M->IleParametrowUrzadzen, 10);
-  EXPECT_EQ(M->BuforTowarow, nullptr);
+  EXPECT_EQ(M->BuforTowarow.Obiekt(), nullptr);
   EXPECT_FALSE(M->BuforTowarowZewnetrzny);
-  EXPECT_EQ(M->Etykiety, nullptr);
+  EXPECT_EQ(M->Etykiety.Obiekt(), nullptr);
   EXPECT_EQ(M->ImLSort->Width(), 20);
   EXPECT_EQ(M->ImLSort->Height(), 14);
   EXPECT_EQ(M->ImLProgress->Width(), 61);
@@ -401,14 +457,15 @@ TEST_F(WykazyBezBazy, ConstructionClearsAndLooksUpTheVatChangeDate) {
   EXPECT_EQ(M->GrupaKomponentu(M->CfgPartie), "Inne");
   EXPECT_EQ(M->GrupaKomponentu(M->CfgUrzadzenia), "Kasy");
   TComponent Wlasciciel(nullptr);
-  auto* Pierwszy = new TDmHLVWDWykazy(&Wlasciciel, nullptr, nullptr, nullptr);
-  auto* Drugi = new TDmHLVWDWykazy(&Wlasciciel, nullptr, nullptr, nullptr);
+  auto* Pierwszy = TDmHLVWDBase::UtworzDla<TDmHLVWDWykazy>(Wlasciciel, nullptr, nullptr, nullptr);
+  auto* Drugi = TDmHLVWDBase::UtworzDla<TDmHLVWDWykazy>(Wlasciciel, nullptr, nullptr, nullptr);
   EXPECT_EQ(Pierwszy->Name(), "DmHLVWDWykazy");
   EXPECT_EQ(Drugi->Owner(), &Wlasciciel);
   auto* Bufor = reinterpret_cast<THLVBuforTowarow*>(&M);
-  TDmHLVWDWykazy Z(nullptr, nullptr, nullptr, Bufor);
-  EXPECT_EQ(Z.BuforTowarow, Bufor);
-  EXPECT_TRUE(Z.BuforTowarowZewnetrzny);
+  auto Z = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, nullptr, Bufor);
+  EXPECT_EQ(Z->BuforTowarow.Obiekt(), Bufor);
+  EXPECT_FALSE(Z->BuforTowarow.Wlasny());
+  EXPECT_TRUE(Z->BuforTowarowZewnetrzny);
 }
 
 TEST_F(WykazyNaBazie, NetworkRoleIsReadAtEveryLoad) {
@@ -505,4 +562,106 @@ TEST(ZnakiSpecjalneWykazow, EveryByteValueSurvivesTheRoundTrip) {
       ASSERT_EQ(OdkodujZnakiSpecjalne(ZakodujZnakiSpecjalne(Para)), Para) << A << " " << B;
     }
   }
+}
+
+// ---- members from later libraries ----
+
+namespace {
+
+// What a later library's registration function does.
+void ZarejestrujBiblioteke() {
+  HLVZarejestrujCzlon<THLVBuforTowarow>([](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W); });
+  HLVZarejestrujCzlon<THLVBuforyStanowMag>(
+      [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforyStanowMag>(W); });
+  HLVZarejestrujCzlon<THLVKontrolaCentralna>([](TDmHLVWDWykazy*) { return std::make_unique<THLVKontrolaCentralna>(); },
+                                             [](THLVKontrolaCentralna* K) { K->Wczytaj(); });
+  HLVZarejestrujCzlon<TDmHLVDrukarka>(
+      [](TDmHLVWDWykazy*) {
+        auto D = TDmHLVWDBase::Utworz<TDmHLVDrukarka>();
+        D->WczytajUstawienia();
+        return D;
+      },
+      [](TDmHLVDrukarka* D) { D->WczytajUstawienia(); });
+}
+
+struct CzlonyZBibliotek : WykazyNaBazie {
+  void SetUp() override {
+    ZarejestrujBiblioteke();
+    Dziennik.clear();
+  }
+  void TearDown() override {
+    HLVWyrejestrujCzlon<THLVBuforTowarow>();
+    HLVWyrejestrujCzlon<THLVBuforyStanowMag>();
+    HLVWyrejestrujCzlon<THLVKontrolaCentralna>();
+    HLVWyrejestrujCzlon<TDmHLVDrukarka>();
+    WykazyNaBazie::TearDown();
+  }
+  using Linie = std::vector<std::string>;
+};
+
+}  // namespace
+
+TEST_F(CzlonyZBibliotek, TheModuleMakesRefreshesAndFreesThemInItsOwnOrder) {
+  auto N = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  EXPECT_EQ(Dziennik, (Linie{"+BuforTowarow", "+BuforyStanowMag", "+KontrolaCentralna"}));
+  EXPECT_EQ(N->BuforyStanowMag->Wykazy, N.get());
+  EXPECT_TRUE(N->BuforTowarow.Wlasny());
+  EXPECT_FALSE(N->BuforTowarowZewnetrzny);
+  EXPECT_EQ(N->Drukarka.Obiekt(), nullptr);
+
+  // Only what exists is refreshed; a lazy member is made, loaded, on first use.
+  Dziennik.clear();
+  N->WczytajParametry();
+  EXPECT_EQ(Dziennik, (Linie{"KontrolaCentralna.Wczytaj"}));
+  TDmHLVDrukarka* D = N->GetDrukarka();
+  EXPECT_EQ(N->GetDrukarka(), D);
+  EXPECT_EQ(N->Drukarka.JakoModul(), D);
+  Dziennik.clear();
+  N->WczytajParametry();
+  EXPECT_EQ(Dziennik, (Linie{"KontrolaCentralna.Wczytaj", "Drukarka.WczytajUstawienia"}));
+
+  // A host program's object handed over is the module's to free.
+  N->Etykiety.Ustaw(std::make_unique<THLVEtykiety>());
+  Dziennik.clear();
+  N.reset();
+  EXPECT_EQ(Dziennik, (Linie{"-KontrolaCentralna", "-Etykiety", "-Drukarka", "-BuforyStanowMag", "-BuforTowarow"}));
+}
+
+TEST_F(CzlonyZBibliotek, AGivenProductBufferStaysItsGivers) {
+  THLVBuforTowarow Bufor(nullptr);
+  {
+    auto N = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, &Bufor);
+    EXPECT_EQ(N->BuforTowarow.Obiekt(), &Bufor);
+    EXPECT_TRUE(N->BuforTowarowZewnetrzny);
+  }
+  EXPECT_EQ(Dziennik, (Linie{"+BuforTowarow", "+BuforyStanowMag", "+KontrolaCentralna", "-KontrolaCentralna",
+                             "-BuforyStanowMag"}));
+}
+
+TEST_F(CzlonyZBibliotek, AMemberOfALibraryNotLinkedInIsEmptyAndAskingForItSaysWhichClass) {
+  HLVWyrejestrujCzlon<THLVBuforyStanowMag>();
+  HLVWyrejestrujCzlon<TDmHLVDrukarka>();
+  auto N = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  EXPECT_EQ(N->BuforyStanowMag.Obiekt(), nullptr);
+  try {
+    N->GetDrukarka();
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029);
+    EXPECT_EQ(E.Tekst, "TDmHLVDrukarka");
+  }
+  EXPECT_EQ(KodBledu([&] { N->GetNumeryDokumentow(); }), 2029);
+  EXPECT_EQ(N->NumeryDokumentow.Obiekt(), nullptr);
+  N->WczytajParametry();
+
+  // A factory that fails leaves the member empty for the next call.
+  int Proby = 0;
+  HLVZarejestrujCzlon<TDmHLVDrukarka>([&](TDmHLVWDWykazy*) {
+    if (++Proby == 1) throw std::runtime_error("brak ustawien");
+    return TDmHLVWDBase::Utworz<TDmHLVDrukarka>();
+  });
+  EXPECT_THROW(N->GetDrukarka(), std::runtime_error);
+  EXPECT_EQ(N->Drukarka.Obiekt(), nullptr);
+  EXPECT_NE(N->GetDrukarka(), nullptr);
+  EXPECT_EQ(Proby, 2);
 }

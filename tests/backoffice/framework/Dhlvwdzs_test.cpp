@@ -16,6 +16,15 @@
 
 using hlvtest::KodBledu;
 
+// Stands in for the basic dictionaries' warehouse list: a class of a later
+// library that the framework knows by name only.
+class TDmHLVListaMagazynow : public hlvtest::TTestLista {
+  HLV_CLASS(TDmHLVListaMagazynow, hlvtest::TTestLista)
+  using hlvtest::TTestLista::TTestLista;
+  ~TDmHLVListaMagazynow() override { ++Zwolnione; }
+  static inline int Zwolnione = 0;
+};
+
 namespace {
 
 std::vector<int> Zbior(TQelSetOfIntegers& S) {
@@ -92,16 +101,20 @@ TEST_F(ZasobyWykazow, UsersWarehouses) {
   Parametr(51, "0");
   EXPECT_FALSE(M->PobierzMagazynyUzytkownika(&S));
   EXPECT_EQ(Zbior(S), (std::vector<int>{1, 4}));
-  // With the warehouse list's unit linked in, its rows are the warehouses.
+  // With the warehouse list's library registered, the rows of a list of
+  // its own are the warehouses, and the list is freed after the call.
   int Id = Wstaw("Magazyn z listy");
   int Utworzone = 0;
-  HLVUtworzListeMagazynow = [&](TDmHLVWDWykazy* Wykazy) -> TDmHLVListaElementow* {
+  HLVZarejestrujCzlon<TDmHLVListaMagazynow>([&](TDmHLVWDWykazy* Wykazy) {
     ++Utworzone;
-    return TDmHLVWDBase::Utworz<hlvtest::TTestLista>(nullptr, false, Wykazy);
-  };
+    return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, Wykazy);
+  });
+  TDmHLVListaMagazynow::Zwolnione = 0;
   EXPECT_FALSE(M->PobierzMagazynyUzytkownika(&S));
-  HLVUtworzListeMagazynow = nullptr;
+  HLVWyrejestrujCzlon<TDmHLVListaMagazynow>();
   EXPECT_EQ(Utworzone, 1);
+  EXPECT_EQ(TDmHLVListaMagazynow::Zwolnione, 1);
+  EXPECT_EQ(M->ListaMagazynow.Obiekt(), nullptr);
   EXPECT_EQ(Zbior(S), std::vector<int>{Id});
 }
 

@@ -10,16 +10,6 @@ namespace hlvtest {
 
 namespace {
 
-void Pola(TKMQuery* Q) {
-  const std::pair<const char*, TMFieldType> Opis[] = {
-      {"TeId", mftInteger}, {"Nazwa", mftString}, {"Cena", mftExtended}, {"Aktywny", mftInteger}};
-  for (auto& [Nazwa, Typ] : Opis) {
-    TMField* F = Q->Fields()->Add();
-    F->SetName(Nazwa);
-    F->SetType(Typ);
-  }
-}
-
 void UstawSQL(TKMQuery* Q, const std::string& SQL) {
   TStringList L;
   L.Add(SQL);
@@ -55,8 +45,8 @@ void UtworzTabeleTestowe(DbWorld& W) {
 
 // ---- element ----
 
-TTestElement::TTestElement(TComponent* owner, TDmHLVWDWykazy* wykazy) : TDmHLVElement(owner, wykazy) {
-  Pola(Query);
+TTestElement::TTestElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
+    : TDmHLVElement(klucz, owner, wykazy) {
   ++Utworzone;
 }
 
@@ -112,11 +102,6 @@ void TTestElement::PoWczytaniuKopiiSklepu(bool jakoNowy) {
 
 // ---- list ----
 
-TTestLista::TTestLista(TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy)
-    : TDmHLVListaElementow(owner, bezBuforowania, wykazy) {
-  Pola(Query);
-}
-
 bool TTestLista::CzyPoleSortowania(std::string& pole) {
   for (const char* Nazwa : {"TeId", "Nazwa", "Cena"})
     if (AnsiUpperCase(pole) == AnsiUpperCase(Nazwa)) {
@@ -143,9 +128,9 @@ void TTestLista::KopiujZElementu(TDmHLVElement* element) {
     Query->FieldByName("Cena")->SetAsExtended(Cena->GetAsExtended());
 }
 
-TDmHLVElement* TTestLista::UtworzElement(TDmHLVElement*) {
+std::unique_ptr<TDmHLVElement> TTestLista::UtworzElement(TDmHLVElement*) {
   if (BladElementu) throw Exception("brak elementu");
-  return TDmHLVWDBase::Utworz<TTestElement>(nullptr, Wykazy);
+  return TDmHLVWDBase::Utworz<TTestElement>(Wykazy);
 }
 
 bool TTestLista::UsunElement(int id) {
@@ -170,7 +155,7 @@ bool TTestLista::PrzywrocElement(int id) {
 
 ElementyNaBazie::ElementyNaBazie() : B(P.B.get()), W(P.W) {
   UtworzTabeleTestowe(W);
-  M = std::make_unique<TDmHLVWDWykazy>(nullptr, nullptr, B, nullptr);
+  M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
 }
 
 ElementyNaBazie::~ElementyNaBazie() = default;

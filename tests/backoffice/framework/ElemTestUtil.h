@@ -21,7 +21,7 @@ void UtworzTabeleTestowe(DbWorld& W);
 
 class TTestElement : public TDmHLVElement {
   HLV_CLASS(TTestElement, TDmHLVElement)
-  TTestElement(TComponent* owner, TDmHLVWDWykazy* wykazy);
+  TTestElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TTestElement() override;
   static inline int Utworzone = 0;
   static inline int Zwolnione = 0;
@@ -46,7 +46,7 @@ class TTestElement : public TDmHLVElement {
 
 class TTestLista : public TDmHLVListaElementow {
   HLV_CLASS(TTestLista, TDmHLVListaElementow)
-  TTestLista(TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
+  using TDmHLVListaElementow::TDmHLVListaElementow;
   std::string Typ = "TestElem";
   bool BladElementu = false;  // UtworzElement fails
 
@@ -57,7 +57,7 @@ class TTestLista : public TDmHLVListaElementow {
   void NazwaPolaKlucza(std::string& nazwa) override { nazwa = "TeId"; }
   void OpisWiersza(std::string& opis) override;
   void KopiujZElementu(TDmHLVElement* element) override;
-  TDmHLVElement* UtworzElement(TDmHLVElement* wzor) override;
+  std::unique_ptr<TDmHLVElement> UtworzElement(TDmHLVElement* wzor) override;
   // Deactivation and reactivation with their change-log rows in one
   // transaction (the caller's when one is open).
   bool UsunElement(int id) override;

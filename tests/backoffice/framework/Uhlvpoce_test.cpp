@@ -10,7 +10,7 @@ namespace {
 
 struct PoleceniaCentrali : ::testing::Test {
   hlvtest::PolaczonaBaza P;
-  TDmHLVWDWykazy M{nullptr, nullptr, P.B.get(), nullptr};
+  std::unique_ptr<TDmHLVWDWykazy> M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, P.B.get(), nullptr);
   void Wiersz(const std::string& Nazwa, const std::string& Wartosc) {
     P.W.Sql->Exec("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('PoleceniaZCentrali', '" + Nazwa +
                   "', '" + Wartosc + "')");
@@ -20,7 +20,7 @@ struct PoleceniaCentrali : ::testing::Test {
 }  // namespace
 
 TEST_F(PoleceniaCentrali, EmptyGroupGivesTheMissingValues) {
-  THLVPoleceniaCentraliDlaSklepu C(&M);
+  THLVPoleceniaCentraliDlaSklepu C(M.get());
   EXPECT_FALSE(C.ReplikacjaSzablonowMenu);
   EXPECT_FALSE(C.BlokadaWzorcowPrzesuniec);
   EXPECT_TRUE(C.EksportPelny);
@@ -54,7 +54,7 @@ TEST_F(PoleceniaCentrali, StoredValuesAreDecodedAndClamped) {
   Wiersz("MarginesPLNBlokCenyZak", "1.25");
   Wiersz("CentralnaObslugaReklamacji", "1");
   Wiersz("ReplikowacMniejDanychDoCentrali", "abc");
-  THLVPoleceniaCentraliDlaSklepu C(&M);
+  THLVPoleceniaCentraliDlaSklepu C(M.get());
   C.Wczytaj();
   EXPECT_EQ(C.OstatniEksportZeSklepu, EncodeDateTime(2026, 5, 4, 10, 11, 12, 0));
   EXPECT_FALSE(C.EksportPelny);

@@ -43,6 +43,12 @@ TEST(CtrlsError, CodesAndDescriptions)
     EXPECT_EQ(copy->Code, c.code);
     EXPECT_EQ(copy->Extra, c.extra);
   }
+  EMException::Language = 1;
+  EMCtrlsError english(513, "Nazwa");
+  EXPECT_EQ(english.QelMessage(), "Control component error");
+  EXPECT_EQ(english.QelDescription(), "Section name 'Nazwa' already used in this section list");
+  EXPECT_EQ(english.GetTitle(), "Warning");
+  EMException::Language = 0;
 }
 
 TEST(CfgParam, ValueTextFormat)
@@ -71,8 +77,17 @@ TEST(CfgParam, ValueTextFormat)
   EXPECT_EQ(p->Value(), "-5");
   p->SetAsFloat(2.0);
   EXPECT_EQ(p->Value(), "2");
-  p->SetAsFloat(0.5);
-  EXPECT_EQ(p->Value(), std::string("0") + FormatSettings.DecimalSeparator + "5");
+  const char separator = FormatSettings.DecimalSeparator;
+  for (char workstation : {',', '.'}) {
+    FormatSettings.DecimalSeparator = workstation;
+    p->SetAsFloat(0.5);
+    EXPECT_EQ(p->Value(), std::string("0") + workstation + "5");
+    p->SetAsExtended(-1234.5L);
+    EXPECT_EQ(p->Value(), std::string("-1234") + workstation + "5");
+    p->SetAsFloat(4e-13);  // below the 12th decimal
+    EXPECT_EQ(p->Value(), "0");
+  }
+  FormatSettings.DecimalSeparator = separator;
 
   TDateTime when = EncodeDate(2024, 1, 5) + EncodeTime(12, 30, 45, 123);
   p->SetAsDateTime(when);
@@ -80,7 +95,11 @@ TEST(CfgParam, ValueTextFormat)
   EXPECT_NEAR(p->GetAsDateTime(), when, 1e-9);
   p->SetValue("20240105");
   EXPECT_EQ(p->GetAsDateTime(), EncodeDate(2024, 1, 5));
-  for (std::string stored : {"2024", "", "20241305"}) {
+  p->SetValue("20240229");
+  EXPECT_EQ(p->GetAsDateTime(), EncodeDate(2024, 2, 29));
+  p->SetValue("x202402291830");
+  EXPECT_EQ(p->GetAsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(18, 30, 0, 0));
+  for (std::string stored : {"2024", "", "20241305", "20230230", "2023022"}) {
     p->SetValue(stored);
     EXPECT_EQ(p->GetAsDateTime(), 0) << stored;
   }

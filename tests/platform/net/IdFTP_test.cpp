@@ -126,8 +126,8 @@ TEST_F(FtpClient, ChangeDirFollowsRelativeAndAbsoluteFoldersAndRefusesMissingOne
     EXPECT_THROW(client.ChangeDir(""), EIdException);
     EXPECT_EQ(client.CurrentDir(), "/" + folder);
     // A refused command leaves the session usable.
-    std::vector<std::string> names;
-    client.List(names);
+    std::vector<std::string> names, serverOnly;
+    client.List(names, serverOnly);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "inner"}));
 }
@@ -149,8 +149,8 @@ TEST_F(FtpClient, TransfersAreByteExactInPassiveAndActiveMode)
         client.Get("renamed.bin", local.Path() + "/down.bin", true);
         EXPECT_EQ(ReadAll(fs::path(local.Path()) / "down.bin"), content);
 
-        std::vector<std::string> names;
-        client.List(names);
+        std::vector<std::string> names, serverOnly;
+        client.List(names, serverOnly);
         EXPECT_NE(std::find(names.begin(), names.end(), "renamed.bin"), names.end());
         client.Delete("renamed.bin");
         EXPECT_FALSE(fs::exists(remote / "renamed.bin"));
@@ -198,9 +198,25 @@ TEST_F(FtpClient, PolishNamesTravelAsUtf8AndComeBackAsCp1250)
     WriteAll(fs::path(local.Path()) / Cp1250ToUtf8(name), "z");
     client.Put(local.Path() + "/" + name, name);
     EXPECT_TRUE(fs::exists(remote / Cp1250ToUtf8(name)));
-    std::vector<std::string> names;
-    client.List(names);
+    std::vector<std::string> names, serverOnly;
+    client.List(names, serverOnly);
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+    EXPECT_TRUE(serverOnly.empty());
+}
+
+TEST_F(FtpClient, NamesCp1250CannotHoldComeBackAsTheServersOwnBytes)
+{
+    client.Connect();
+    client.ChangeDir(folder);
+    const std::string cyrillic = "\xD0\x96\xD1\x83\xD0\xBA.xml";  // "Жук.xml" in UTF-8
+    const std::string questionMarks = "???.xml";                 // what CP1250 would make of it
+    for (const std::string& n : {cyrillic, questionMarks, std::string("\xC5\x82\xC4\x85ka.xml")})
+        WriteAll(remote / n, n);
+    std::vector<std::string> names, serverOnly;
+    client.List(names, serverOnly);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{questionMarks, "inner", "\xB3\xB9ka.xml"}));
+    EXPECT_EQ(serverOnly, std::vector<std::string>{cyrillic});
 }
 
 TEST_F(FtpClient, NamesThatWouldEndTheCommandAreRefused)
@@ -228,8 +244,8 @@ TEST(FtpClientOwnServer, ALostServerEndsTheSession)
     client.OnStatus = [&](TIdFTP*, TIdStatus s, const std::string&) { statuses.push_back(s); };
     client.Connect();
     ftp.Stop();
-    std::vector<std::string> names;
-    EXPECT_THROW(client.List(names), EIdException);
+    std::vector<std::string> names, serverOnly;
+    EXPECT_THROW(client.List(names, serverOnly), EIdException);
     EXPECT_FALSE(client.Connected());
     EXPECT_EQ(statuses.back(), hsDisconnected);
 }

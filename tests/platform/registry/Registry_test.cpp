@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <sys/wait.h>
@@ -117,6 +119,81 @@ TEST_F(RegistryTest, ReadsAreTyped)
     TStringList names;
     reg.GetValueNames(&names);
     EXPECT_EQ((std::vector<std::string>{"Baza", "Tekst"}), Items(names));
+}
+
+TEST_F(RegistryTest, FileNotReadWholeIsReadInPartButNeverWrittenOver)
+{
+    const std::string file = dir_.Path() + "/user/registry";
+    ASSERT_TRUE(ForceDirectories(dir_.Path() + "/user"));
+    const std::string good = "HLV-REGISTRY 1\n[SOFTWARE\\\\A]\ns Baza=x\n";
+    const std::string cases[] = {
+        "HLV-REGISTRY 2\n[SOFTWARE\\\\A]\ns Baza=x\n",  // another version
+        "[SOFTWARE\\\\A]\ns Baza=x\n",                  // no header
+        good + "b Blob=00FF\n",                        // an unknown type letter
+        good + "s Bez znaku rownosci\n",
+        good + "[SOFTWARE\\\\B\n",                       // a key line left open
+        good + "[SOFTWARE\\\\B]x\n",
+        good + "s Zly=\\q\n",                          // an escape never written
+        good + "s Zly=\\x4\n",
+        good + "s Zly=koniec\\\n",
+        good + "smieci\n",
+        good + "s Inna=x\r\n",                          // a line break of another system
+        good + "s Obcy=\xD0\x96\n",                    // UTF-8 with no CP1250 form
+        good + "s Obcy=\xB9\n",                         // no UTF-8 at all
+    };
+    for (const std::string& content : cases) {
+        WriteFileAtomic(file, content);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\A", false)) << content;
+        EXPECT_EQ("x", reg.ReadString("Baza")) << content;  // what was understood still reads
+        const std::function<void()> writes[] = {
+            [&] { reg.WriteString("Nowy", "y"); },
+            [&] { reg.WriteInteger("Baza", 1); },
+            [&] { reg.DeleteValue("Baza"); },
+            [&] { reg.CreateKey("Nowy"); },
+            [&] { reg.DeleteKey("\\SOFTWARE"); },
+        };
+        for (const auto& write : writes) {
+            try {
+                write();
+                ADD_FAILURE() << "written over: " << content;
+            } catch (const ERegistryException& e) {
+                EXPECT_NE(std::string::npos, e.Message.find("\"" + file + "\"")) << e.Message;
+            }
+            EXPECT_EQ(content, ReadFileBytes(file));
+        }
+    }
+}
+
+TEST_F(RegistryTest, StoredIntegerThatIsNoInt32RaisesAndIsKept)
+{
+    const std::string file = dir_.Path() + "/user/registry";
+    ASSERT_TRUE(ForceDirectories(dir_.Path() + "/user"));
+    WriteFileAtomic(file, "HLV-REGISTRY 1\n[SOFTWARE\\\\A]\ni Duzy=2147483648\ni Tekst=abc\n"
+                          "i Pusty=\ni Max=2147483647\ni Min=-2147483648\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\A", false));
+    EXPECT_EQ(INT32_MAX, reg.ReadInteger("Max"));
+    EXPECT_EQ(INT32_MIN, reg.ReadInteger("Min"));
+    for (const char* name : {"Duzy", "Tekst", "Pusty"}) {
+        int n = 5;
+        EXPECT_FALSE(reg.TryReadInteger(name, n)) << name;
+        EXPECT_EQ(5, n);
+        EXPECT_EQ(rdInteger, reg.GetDataType(name));
+        try {
+            reg.ReadInteger(name);
+            ADD_FAILURE() << name;
+        } catch (const ERegistryException& e) {
+            EXPECT_NE(std::string::npos, e.Message.find(std::string("'") + name + "'")) << e.Message;
+            EXPECT_NE(std::string::npos, e.Message.find("not a 32-bit integer")) << e.Message;
+        }
+    }
+    // Another write keeps the stored texts as they stand.
+    reg.WriteString("Nowy", "y");
+    const std::string after = ReadFileBytes(file);
+    for (const char* line : {"\ni Duzy=2147483648\n", "\ni Tekst=abc\n", "\ni Pusty=\n"})
+        EXPECT_NE(std::string::npos, after.find(line)) << line;
+    EXPECT_THROW(reg.ReadInteger("Duzy"), ERegistryException);
 }
 
 TEST_F(RegistryTest, KeysOpenCreateListAndDelete)
@@ -350,6 +427,52 @@ TEST_F(RegistryTest, RunValuesBecomeAutostartEntries)
     ASSERT_TRUE(machine.OpenKey(kRun, true));
     machine.WriteString("Maszyna", "x");
     EXPECT_FALSE(FileExists(Autostart("Maszyna")));
+}
+
+TEST_F(RegistryTest, AutostartEntryKeepsLineBreaksInItsLinesAndOneFilePerValue)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kRun, true));
+    // A line break in the data or the name stays inside its key's line.
+    reg.WriteString("Zła\nnazwa\\x", "prog \"a\nb\" c\r\nX-Obce=1 50%");
+    const std::string entry = ReadFileBytes(Autostart("Zła%0Anazwa\\x"));
+    EXPECT_EQ(Cp1250ToUtf8("[Desktop Entry]\nType=Application\nName=Zła\\nnazwa\\\\x\n"
+                           "Exec=prog \"a\\nb\" \"c\\r\\nX-Obce=1\" 50%%\n"
+                           "X-HLV-Registry-Value=Zła\\nnazwa\\\\x\n"),
+              entry);
+
+    // Names that were one file before: "/" and "_", the default value, a
+    // leading dot, "%" itself. Each has its own visible entry.
+    const std::vector<std::string> names = {"a/b", "a_b", "", ".ukryty", "a%2Fb"};
+    for (const std::string& n : names)
+        reg.WriteString(n, "prog " + std::to_string(n.size()));
+    auto entries = [&] {
+        std::vector<std::string> files;
+        TSearchRec sr;
+        for (int r = FindFirst(dir_.Path() + "/config/autostart/*", faAnyFile, sr); r == 0; r = FindNext(sr))
+            files.push_back(sr.Name);
+        FindClose(sr);
+        return files;
+    };
+    const std::vector<std::string> files = entries();
+    EXPECT_EQ(names.size() + 1, files.size());
+    std::set<std::string> marked;
+    for (const std::string& f : files) {
+        EXPECT_NE('.', f[0]) << f;
+        const std::string text = Utf8ToCp1250(ReadFileBytes(dir_.Path() + "/config/autostart/" + f));
+        const std::string key = "\nX-HLV-Registry-Value=";
+        const size_t at = text.find(key);
+        ASSERT_NE(std::string::npos, at) << f;
+        const size_t from = at + key.size();
+        marked.insert(text.substr(from, text.find('\n', from) - from));
+    }
+    for (const std::string& n : names)
+        EXPECT_EQ(1u, marked.count(n)) << n;
+    // Deleting one value takes only its own entry.
+    EXPECT_TRUE(reg.DeleteValue("a/b"));
+    EXPECT_TRUE(reg.DeleteValue(""));
+    EXPECT_EQ(names.size() - 1, entries().size());
+    EXPECT_NE(std::string::npos, ReadFileBytes(Autostart("a_b")).find("Exec=prog 3\n"));
 }
 
 }  // namespace

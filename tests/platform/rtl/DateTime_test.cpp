@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <random>
 
 #include "platform/rtl/SysUtils.h"
@@ -86,6 +87,34 @@ TEST(DateTime, ImpossibleValuesRaise)
     EXPECT_THROW(EncodeTime(0, 60, 0, 0), EConvertError);
     EXPECT_NO_THROW(EncodeDate(2024, 2, 29));
     EXPECT_DOUBLE_EQ(0.5, EncodeTime(12, 0, 0, 0));
+
+    // Values that name no instant are refused by every reader of a value,
+    // with the value in the message; the first and last instants still work.
+    struct Case {
+        double value;
+        const char* text;
+    } bad[] = {
+        {std::nan(""), "'NAN' is not a valid date and time"},
+        {HUGE_VAL, "'INF' is not a valid date and time"},
+        {-HUGE_VAL, "'-INF' is not a valid date and time"},
+        {2958466.0, "'2958466' is not a valid date and time"},
+        {1e300, "'1E300' is not a valid date and time"},
+        {-693594.0, "'-693594' is not a valid date and time"},
+    };
+    for (const Case& c : bad) {
+        uint16_t y, m, d, h, mi, s, ms;
+        EXPECT_THROW(DecodeDate(c.value, y, m, d), EConvertError) << c.text;
+        EXPECT_THROW(DecodeTime(c.value, h, mi, s, ms), EConvertError) << c.text;
+        EXPECT_THROW(DayOfWeek(c.value), EConvertError) << c.text;
+        try {
+            FormatDateTime("yyyy-mm-dd hh:nn", c.value);
+            ADD_FAILURE() << c.text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(c.text, e.Message);
+        }
+    }
+    EXPECT_EQ("9999-12-31 23:59:59.999", FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", EncodeDateTime(9999, 12, 31, 23, 59, 59, 999)));
+    EXPECT_EQ("0001-01-01 12:00", FormatDateTime("yyyy-mm-dd hh:nn", -693593.5));
 }
 
 TEST(DateTime, LeapYearsAndWeekdays)

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -72,6 +78,30 @@ TEST(Process, MissingProgramDoesNotStart)
     EXPECT_FALSE(p.GetExitCode(code));
     TChildProcess q;
     EXPECT_FALSE(q.Start("sleep 1", "/nonexistent folder"));
+}
+
+TEST(Process, ChildHoldsOnlyTheStandardDescriptors)
+{
+    // Opened the way a library might, without close-on-exec.
+    hlvtest::TempDir dir;
+    const int file = ::open((dir.Path() + "/held").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    TChildProcess p;
+    ASSERT_TRUE(p.Start("sleep 30", ""));
+    // posix_spawn returns after the exec, so the child's table is final.
+    std::set<std::string> fds;
+    if (DIR* d = ::opendir(("/proc/" + std::to_string(p.Pid()) + "/fd").c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                fds.insert(e->d_name);
+        ::closedir(d);
+    }
+    p.Terminate(0);
+    ::close(file);
+    ::close(sock);
+    EXPECT_EQ((std::set<std::string>{"0", "1", "2"}), fds);
 }
 
 TEST(Process, OwnCommandLine)

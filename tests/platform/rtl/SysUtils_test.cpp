@@ -2,15 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <set>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/rtl/CodePage.h"
 #include "tests/support/TestEnv.h"
 
+// Every fsync of this program, by the path of what was synced. The run-time
+// is linked in statically, so its calls come here.
 namespace {
+std::mutex gSyncedMutex;
+std::vector<std::string> gSynced;
+}  // namespace
+
+extern "C" int fsync(int fd)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+    if (n > 0) {
+        std::lock_guard<std::mutex> lock(gSyncedMutex);
+        gSynced.emplace_back(buf, static_cast<size_t>(n));
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+std::vector<std::string> Synced()
+{
+    std::lock_guard<std::mutex> lock(gSyncedMutex);
+    return gSynced;
+}
+
+// The names a folder search gives for folder + "/" + mask.
+std::vector<std::string> ListNames(const std::string& folder, const std::string& mask, int attr)
+{
+    std::vector<std::string> names;
+    TSearchRec sr;
+    for (int r = FindFirst(folder + "/" + mask, attr, sr); r == 0; r = FindNext(sr))
+        names.push_back(sr.Name);
+    FindClose(sr);
+    return names;
+}
 
 TEST(Exceptions, MessageClassNameAndHierarchy)
 {
@@ -152,6 +193,20 @@ TEST(Numbers, FloatsUseTheLocaleSeparator)
     EXPECT_EQ(2.5L, StrToFloat("2.5"));
     ResetFormatSettings();
     EXPECT_EQ(',', FormatSettings.DecimalSeparator);
+}
+
+TEST(Numbers, FormatWritesNumbersWithTheLocaleSeparator)
+{
+    EXPECT_EQ("1234,50", Format("%.2f", 1234.5));
+    EXPECT_EQ("-0,01|   2,500|7,0  |", Format("%.2f|%8.3f|%-5.1f|", -0.005, 2.5, 7.0));
+    EXPECT_EQ("1,500000e+00 2,5E-07 0,5 1e+20", Format("%e %.1E %g %g", 1.5, 2.5e-7, 0.5, 1e20));
+    EXPECT_EQ("3,14159265358979324", Format("%.17Lf", 3.14159265358979323846L));
+    EXPECT_EQ("  1,2|1,234560", Format("%*.*f|%.*f", 5, 1, 1.23, -1, 1.23456));  // no precision: 6
+    EXPECT_EQ("VAT 23,0% of 10,00 (3)", Format("%s %.1f%% of %.2f (%d)", "VAT", 23.0, 10.0, 3));
+    EXPECT_EQ("12 -4 ff 9223372036854775807 x", Format("%ld %hd %x %lld %c", 12L, static_cast<short>(-4), 255u, 9223372036854775807LL, 'x'));
+    FormatSettings.DecimalSeparator = '.';
+    EXPECT_EQ("1234.50", Format("%.2f", 1234.5));
+    ResetFormatSettings();
 }
 
 TEST(Numbers, FormatFloatPictures)
@@ -322,6 +377,35 @@ TEST(Files, FindFirstListsOrdinaryFilesInNameOrder)
     EXPECT_NE(0, FindFirst(dir.Path() + "/missing/*", faAnyFile, sr));
 }
 
+TEST(Files, NamesWithNoCp1250FormAreLeftOutOfTheListingWithANote)
+{
+    hlvtest::TempDir dir;
+    std::vector<std::string> notes;
+    SetRunTimeLogFunction([&](const std::string& note) { notes.push_back(note); });
+    // Valid UTF-8 without a CP1250 form (a snowman, Cyrillic), and bytes that
+    // are no UTF-8 at all, beside names that convert.
+    const std::vector<std::string> foreign = {"imp_dok_0001_\xE2\x98\x83.xml", "imp_dok_0001_\xD0\x96.xml",
+                                              "imp_dok_0001_\xB9.xml"};
+    for (const std::string& disk : foreign) {
+        const int fd = ::open((dir.Path() + "/" + disk).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    for (const char* n : {"imp_dok_0001_a.xml", "imp_dok_0001_ż.xml", "imp_dok_0001_?.xml"})
+        WriteFileAtomic(dir.Path() + "/" + n, n);
+    const std::vector<std::string> listed = ListNames(dir.Path(), "imp_dok_0001_*.xml", faReadOnly | faArchive);
+    SetRunTimeLogFunction(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"imp_dok_0001_?.xml", "imp_dok_0001_a.xml", "imp_dok_0001_ż.xml"}), listed);
+    ASSERT_EQ(3u, notes.size());
+    for (const std::string& note : notes)
+        EXPECT_NE(std::string::npos, note.find(dir.Path() + "/imp_dok_0001_?.xml")) << note;
+    // Every listed name reaches its file, as an import loop needs.
+    for (const std::string& name : listed) {
+        EXPECT_EQ(name, ReadFileBytes(dir.Path() + "/" + name));
+        EXPECT_TRUE(DeleteFile(dir.Path() + "/" + name)) << name;
+    }
+}
+
 TEST(Files, HandlesReachPastFourGigabytes)
 {
     hlvtest::TempDir dir;
@@ -369,6 +453,95 @@ TEST(Files, AtomicWriteLeavesTheOldContentOnFailure)
     }
     EXPECT_EQ("old", ReadFileBytes(path));
     EXPECT_THROW(ReadFileBytes(dir.Path() + "/none"), EOSError);
+}
+
+TEST(Files, AtomicWriteKeepsLinksSyncsTheFolderAndHidesItsTemporaryFile)
+{
+    hlvtest::TempDir dir;
+    const std::string real = dir.Path() + "/real ż.xml";
+    WriteFileAtomic(real, "old");
+    ASSERT_TRUE(CreateDir(dir.Path() + "/links"));
+    // A relative link, a link to that link, and an absolute one elsewhere.
+    ASSERT_EQ(0, ::symlink(Cp1250ToUtf8("real ż.xml").c_str(), Cp1250ToUtf8(dir.Path() + "/rel.xml").c_str()));
+    ASSERT_EQ(0, ::symlink("rel.xml", (dir.Path() + "/chain.xml").c_str()));
+    ASSERT_EQ(0, ::symlink(Cp1250ToUtf8(real).c_str(), (dir.Path() + "/links/abs.xml").c_str()));
+    for (const char* link : {"/rel.xml", "/chain.xml", "/links/abs.xml"}) {
+        const std::string path = dir.Path() + link;
+        WriteFileAtomic(path, link);
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+        EXPECT_EQ(link, ReadFileBytes(real));
+    }
+    // A dangling link makes the file it names.
+    ASSERT_EQ(0, ::symlink("made.xml", (dir.Path() + "/dangling.xml").c_str()));
+    WriteFileAtomic(dir.Path() + "/dangling.xml", "new");
+    EXPECT_EQ("new", ReadFileBytes(dir.Path() + "/made.xml"));
+
+    // The folder is synced after the rename; the temporary file before it.
+    const size_t before = Synced().size();
+    const std::string order = dir.Path() + "/imp_dok_0001_a.xml";
+    WriteFileAtomic(order, "x");
+    const std::vector<std::string> all = Synced();
+    const std::vector<std::string> synced(all.begin() + static_cast<long>(before), all.end());
+    ASSERT_EQ(2u, synced.size());
+    EXPECT_EQ(dir.Path(), synced[1]);
+    const std::string tmp = synced[0];
+    ASSERT_EQ(dir.Path() + "/", tmp.substr(0, dir.Path().size() + 1));
+
+    // A temporary file a crash left behind matches no exchange listing: they
+    // take ordinary files that are not hidden, by prefix and extension masks.
+    hlvtest::TempDir crash;
+    const std::string leftover = tmp.substr(dir.Path().size() + 1);
+    WriteFileAtomic(crash.Path() + "/" + leftover, "half");
+    const int ordinary = faReadOnly | faArchive;
+    for (const char* mask : {"*.xml", "*.zip", "imp_*.*", "imp_dok_0001_*.xml", "*.*", "*", "*.*_arch", "*.tmp", "*.temp"})
+        EXPECT_TRUE(ListNames(crash.Path(), mask, ordinary).empty()) << leftover << " / " << mask;
+    EXPECT_EQ(std::vector<std::string>{leftover}, ListNames(crash.Path(), "*", faHidden));
+}
+
+TEST(Files, RenameMovesAFileToAnotherFileSystem)
+{
+    hlvtest::TempDir dir;
+    struct stat here, shm;
+    if (::stat(dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on another file system than " << dir.Path();
+    std::string other = "/dev/shm/hlvtest.XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(other.data()));
+    struct Remove {
+        std::string path;
+        ~Remove() { std::system(("rm -rf '" + path + "'").c_str()); }
+    } remove{other};
+
+    const std::string from = other + "/ą.xml", to = dir.Path() + "/archiwum ą.xml";
+    WriteFileAtomic(from, "zamówienie");
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, Cp1250ToUtf8(from).c_str(), times, 0));
+    EXPECT_TRUE(RenameFile(from, to));
+    EXPECT_FALSE(FileExists(from));
+    EXPECT_EQ("zamówienie", ReadFileBytes(to));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(Cp1250ToUtf8(to).c_str(), &st));
+    EXPECT_EQ(1000000000, st.st_mtim.tv_sec);
+    const std::vector<std::string> synced = Synced();
+    EXPECT_NE(synced.end(), std::find(synced.begin(), synced.end(), dir.Path()));
+
+    // An existing target is refused and both files stay; so does a folder.
+    WriteFileAtomic(from, "drugie");
+    EXPECT_FALSE(RenameFile(from, to));
+    EXPECT_EQ(EEXIST, GetLastError());
+    EXPECT_EQ("drugie", ReadFileBytes(from));
+    EXPECT_EQ("zamówienie", ReadFileBytes(to));
+    ASSERT_TRUE(CreateDir(other + "/sub"));
+    EXPECT_FALSE(RenameFile(other + "/sub", dir.Path() + "/sub"));
+    EXPECT_TRUE(DirectoryExists(other + "/sub"));
+    EXPECT_FALSE(DirectoryExists(dir.Path() + "/sub"));
+    // The moved file is back where it came from, and nothing else is left.
+    EXPECT_TRUE(DeleteFile(from));
+    EXPECT_TRUE(RenameFile(to, from));
+    EXPECT_EQ("zamówienie", ReadFileBytes(from));
+    EXPECT_TRUE(ListNames(dir.Path(), "*", faAnyFile).empty());
 }
 
 TEST(LocaleSettings, PolishDefaultsAndReset)

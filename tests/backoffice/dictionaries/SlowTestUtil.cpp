@@ -1,0 +1,56 @@
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+#include <cstdio>
+
+#include "backoffice/dictionaries/Dhlvslow.h"
+#include "library/core/Qeltools.h"
+
+// The framework's test world is shared, not copied.
+#include "tests/backoffice/framework/WdTestUtil.cpp"
+
+namespace hlvtest {
+
+SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
+  HLVZarejestrujSlowniki();
+  FPoprzedni = B->Baza->OnQuery;
+  B->Baza->OnQuery = [this, Poprzedni = FPoprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+                                       const Exception* E) {
+    // The transaction's own settings are not the modules' statements.
+    if (K == mqcBeforeExecSQL && T.rfind("set ", 0) != 0) Wykonane.push_back(T);
+    if (K == mqcBeforeOpen) Otwarte.push_back(T);
+    // The executed statements go to the test's output, as the log of its run.
+    if (K == mqcBeforeExecSQL && std::getenv("HLV_TEST_SQL")) std::printf("SQL> %s\n", T.c_str());
+    Poprzedni(S, T, Par, K, E);
+  };
+  M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+}
+
+SlownikiNaBazie::~SlownikiNaBazie() {
+  // The recorder's lists go before the connection closes.
+  M.reset();
+  B->Baza->OnQuery = FPoprzedni;
+}
+
+std::vector<std::string> SlownikiNaBazie::Zapisy(const std::string& Tabela) const {
+  std::vector<std::string> W;
+  for (const std::string& S : Wykonane)
+    for (const char* Poczatek : {"insert into ", "update ", "delete from "})
+      if (S.rfind(Poczatek + Tabela, 0) == 0 &&
+          (S.size() == std::string(Poczatek).size() + Tabela.size() ||
+           !isalnum(static_cast<unsigned char>(S[std::string(Poczatek).size() + Tabela.size()]))))
+        W.push_back(S);
+  return W;
+}
+
+int SlownikiNaBazie::Zmiany(int Akcja, int Id) {
+  return W.Count("select count(*) from Zmiana Z left join ZmianaTabeli T on T.ZmId = Z.ZmId where Z.Akcja = " +
+                 std::to_string(Akcja) + " and coalesce(Z.TabId, T.Id) = " + std::to_string(Id));
+}
+
+std::string SlownikiNaBazie::TekstZmiany(int Akcja, int Id) {
+  return W.Scalar("select Z.Tekst from Zmiana Z left join ZmianaTabeli T on T.ZmId = Z.ZmId where Z.Akcja = " +
+                  std::to_string(Akcja) + " and coalesce(Z.TabId, T.Id) = " + std::to_string(Id) +
+                  " order by Z.ZmId desc limit 1");
+}
+
+}  // namespace hlvtest

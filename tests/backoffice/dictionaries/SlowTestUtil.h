@@ -1,0 +1,38 @@
+#pragma once
+// A connected database object with a system-parameter module, the
+// dictionaries registered, and every statement it runs recorded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "tests/backoffice/framework/WdTestUtil.h"
+
+namespace hlvtest {
+
+struct SlownikiNaBazie {
+  SlownikiNaBazie();
+  ~SlownikiNaBazie();
+  PolaczonaBaza P;
+  THLVBazaDanych* B;
+  DbWorld& W;
+  std::unique_ptr<TDmHLVWDWykazy> M;
+  // Texts of the statements run without a result (before the engine's
+  // rewrite), and of the queries opened, since the last Wyczysc.
+  std::vector<std::string> Wykonane;
+  std::vector<std::string> Otwarte;
+  void Wyczysc() {
+    Wykonane.clear();
+    Otwarte.clear();
+  }
+  // The executed statements that begin with the word (insert, update, delete).
+  std::vector<std::string> Zapisy(const std::string& Tabela) const;
+  int Zmiany(int Akcja, int Id);
+  std::string TekstZmiany(int Akcja, int Id);
+  int Liczba(const std::string& Sql) { return W.Count(Sql); }
+
+ private:
+  TMCustomDBLink::TQueryEvent FPoprzedni;
+};
+
+}  // namespace hlvtest
