@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -128,7 +129,10 @@ std::string UpToNul(const std::string& s) {
 }
 
 // The folder of the service sockets: the user's runtime folder, else a
-// private folder in the temporary folder.
+// private folder in the temporary folder. Anyone can create that name in the
+// temporary folder before us, to read our conversations or plant a server of
+// their own, so the folder is used only when it is a folder of this user that
+// no one else may enter (lstat: a symbolic link is refused, not followed).
 std::string SocketFolder() {
   const char* xdg = getenv("XDG_RUNTIME_DIR");
   std::string dir;
@@ -136,7 +140,19 @@ std::string SocketFolder() {
     dir = IncludeTrailingPathDelimiter(xdg) + "hlvdde";
   else
     dir = GetTempPath() + "hlvdde-" + std::to_string(getuid());
-  mkdir(dir.c_str(), 0700);
+  // The umask may have taken bits we need from the new folder.
+  if (mkdir(dir.c_str(), 0700) == 0) chmod(dir.c_str(), 0700);
+  struct stat st;
+  std::string problem;
+  if (lstat(dir.c_str(), &st) != 0)
+    problem = strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    problem = "nie jest folderem";
+  else if (st.st_uid != geteuid())
+    problem = "należy do innego użytkownika";
+  else if ((st.st_mode & 07777) != 0700)
+    problem = "ma prawa inne niż 0700";
+  if (!problem.empty()) throw Exception("Folder gniazd DDE \"" + dir + "\" odrzucony: " + problem);
   return dir;
 }
 
@@ -325,7 +341,12 @@ void TMDDEClient::SetConnected(bool Value) {
   if (Value == GetConnected()) return;
   if (Value) {
     CheckInitialized();
-    std::string path = SocketPath(GetServiceName());
+    std::string path;
+    try {
+      path = SocketPath(GetServiceName());
+    } catch (const Exception& e) {
+      throw EMDDEError(false, 302, DMLERR_NO_CONV_ESTABLISHED, &e);
+    }
     sockaddr_un addr;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     bool ok = fd >= 0 && MakeAddress(path, addr) &&
@@ -707,7 +728,11 @@ void TMDDEServer::SetRegistered(bool Value) {
     }
     auto state = std::make_unique<TMDDEServerState>();
     state->Owner = this;
-    state->Path = SocketPath(GetServiceName());
+    try {
+      state->Path = SocketPath(GetServiceName());
+    } catch (const Exception& e) {
+      throw EMDDEError(true, 322, DMLERR_SYS_ERROR, &e);
+    }
     uint32_t error = DMLERR_NO_ERROR;
     sockaddr_un addr;
     if (GetServiceName().empty() || !MakeAddress(state->Path, addr)) {

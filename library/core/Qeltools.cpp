@@ -724,19 +724,33 @@ std::string PrintNumber(F value, int minDecimals, int maxDecimals)
 template <class F>
 F RoundHalfUp(F value, int decimals)
 {
+  using W = long double;
   if (value == 0) return 0;
   decimals = ClampDecimals(decimals, -12, 12);
-  F a = std::fabs(value);
-  F f = std::pow(F(10), static_cast<F>(std::abs(decimals)));
-  F s = decimals >= 0 ? a * f : a / f;
-  F r = std::floor(s);
-  // A decimal tie of a large value misses 0.5 by its representation error,
-  // which grows with the value: the tolerance grows with it, but stays far
-  // below 0.5 so that whole numbers never count as ties.
-  F tol = std::clamp(s * 8 * std::numeric_limits<F>::epsilon(), F(1e-10), F(0.01));
-  if (s - r - F(0.5) >= -tol) r += 1;
+  const W a = std::fabs(static_cast<W>(value));
+  const W f = std::pow(W(10), static_cast<W>(std::abs(decimals)));
+  // Scaled in extended precision: a double's product rounded to double can land
+  // on .5 exactly and make a tie of a value that has none.
+  const W s = decimals >= 0 ? a * f : a / f;
+  constexpr int digits = std::numeric_limits<F>::digits;
+  // The value holds no digit at that place: rounding cannot change it (nor
+  // a value that is no number).
+  if (!(s < std::ldexp(W(1), digits - 1))) return value;
+  W r = std::floor(s);
+  // A decimal tie misses 0.5 by the value's representation error and by what
+  // computing it cost: a few units in the last place of the scaled value. More
+  // would round up values that lie truly below the tie. Where those units grow
+  // coarse the tolerance stays far below 0.5, so that whole numbers, and values
+  // with fewer decimals than asked, never count as ties.
+  const W ulp = s > 0 ? std::ldexp(W(1), std::ilogb(s) - (digits - 1)) : W(0);
+  const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
+  if (s - r - W(0.5) >= -tol) r += 1;
   if (r == 0) return 0;
-  F res = decimals >= 0 ? r / f : r * f;
+  // Divided in the class's precision: r and f are exact there, so the result is
+  // the value nearest the decimal one.
+  const F rf = static_cast<F>(r);
+  const F ff = std::pow(F(10), static_cast<F>(std::abs(decimals)));
+  const F res = decimals >= 0 ? rf / ff : rf * ff;
   return value < 0 ? -res : res;
 }
 

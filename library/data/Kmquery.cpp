@@ -414,6 +414,33 @@ TDateTime TKMQuery::GetCurrentDateTimeFieldValue(int ADSIndex, int ADBIndex) {
   return FCache.GetDateTime(ADSIndex, false);
 }
 
+// Without cached updates a cell is the result set's, asked once for null and
+// value together.
+bool TKMQuery::ReadCurrentString(int ADSIndex, int ADBIndex, std::string& Value) {
+  if (FCachedUpdates) return TMCustomDataSet::ReadCurrentString(ADSIndex, ADBIndex, Value);
+  return FResultSet && ADBIndex >= 0 && FResultSet->ReadString(ADBIndex, Value);
+}
+
+bool TKMQuery::ReadCurrentInteger(int ADSIndex, int ADBIndex, int32_t& Value) {
+  if (FCachedUpdates) return TMCustomDataSet::ReadCurrentInteger(ADSIndex, ADBIndex, Value);
+  return FResultSet && ADBIndex >= 0 && FResultSet->ReadInteger(ADBIndex, Value);
+}
+
+bool TKMQuery::ReadCurrentFloat(int ADSIndex, int ADBIndex, double& Value) {
+  if (FCachedUpdates) return TMCustomDataSet::ReadCurrentFloat(ADSIndex, ADBIndex, Value);
+  return FResultSet && ADBIndex >= 0 && FResultSet->ReadFloat(ADBIndex, Value);
+}
+
+bool TKMQuery::ReadCurrentExtended(int ADSIndex, int ADBIndex, long double& Value) {
+  if (FCachedUpdates) return TMCustomDataSet::ReadCurrentExtended(ADSIndex, ADBIndex, Value);
+  return FResultSet && ADBIndex >= 0 && FResultSet->ReadExtended(ADBIndex, Value);
+}
+
+bool TKMQuery::ReadCurrentDateTime(int ADSIndex, int ADBIndex, TDateTime& Value) {
+  if (FCachedUpdates) return TMCustomDataSet::ReadCurrentDateTime(ADSIndex, ADBIndex, Value);
+  return FResultSet && ADBIndex >= 0 && FResultSet->ReadDateTime(ADBIndex, Value);
+}
+
 // Which cells answer for the previous value: the previous cells of a modified
 // or deleted row, nothing for an inserted row, the current cells otherwise.
 bool TKMQuery::PreviousFromCache(int ADSIndex) const {

@@ -96,6 +96,11 @@ class TKMQuery : public TMCustomDataSet {
   double GetCurrentFloatFieldValue(int ADSIndex, int ADBIndex) override;
   long double GetCurrentExtendedFieldValue(int ADSIndex, int ADBIndex) override;
   TDateTime GetCurrentDateTimeFieldValue(int ADSIndex, int ADBIndex) override;
+  bool ReadCurrentString(int ADSIndex, int ADBIndex, std::string& Value) override;
+  bool ReadCurrentInteger(int ADSIndex, int ADBIndex, int32_t& Value) override;
+  bool ReadCurrentFloat(int ADSIndex, int ADBIndex, double& Value) override;
+  bool ReadCurrentExtended(int ADSIndex, int ADBIndex, long double& Value) override;
+  bool ReadCurrentDateTime(int ADSIndex, int ADBIndex, TDateTime& Value) override;
   void SetCurrentFieldNull(int ADSIndex, int ADBIndex) override;
   void SetCurrentStringFieldValue(int ADSIndex, int ADBIndex, const std::string& Value) override;
   void SetCurrentIntegerFieldValue(int ADSIndex, int ADBIndex, int32_t Value) override;

@@ -103,12 +103,12 @@ TMOdbcFieldData::TMOdbcFieldData(const std::string& AName, int16_t ASQLType, int
     default:
       throw EMOdbcError(413, 0);
   }
-  if (ElementLength > 0) FDataSize = MOdbcBlockRows * ElementLength;
-  FData.assign(FDataSize, 0);
-  if (FLong) {
+  if (ElementLength > 0) {
+    FDataSize = MOdbcBlockRows * ElementLength;
     FLongValues.resize(MOdbcBlockRows);
     FHasLong.assign(MOdbcBlockRows, false);
   }
+  FData.assign(FDataSize, 0);
 }
 
 TMOdbcFieldData::~TMOdbcFieldData() = default;
@@ -130,27 +130,34 @@ void TMOdbcFieldData::BindParameter(void* AStatement, int ANumber) {
   FNeedsRebind = false;
 }
 
+std::string TMOdbcFieldData::ReadWholeText(void* AStatement, int AColumn, int ARow, int32_t AErrorCode) {
+  SQLRETURN Rc = SQLSetPos(AStatement, static_cast<SQLSETPOSIROW>(ARow + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
+  if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(AErrorCode, Rc, SQL_HANDLE_STMT, AStatement);
+  std::string Whole;
+  char Piece[16384];
+  for (;;) {
+    SQLLEN Ind = 0;
+    Rc = SQLGetData(AStatement, static_cast<SQLUSMALLINT>(AColumn), SQL_C_CHAR, Piece, sizeof Piece, &Ind);
+    if (Rc == SQL_NO_DATA) break;
+    if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(AErrorCode, Rc, SQL_HANDLE_STMT, AStatement);
+    if (Ind == SQL_NULL_DATA) break;
+    size_t Got = (Ind == SQL_NO_TOTAL || Ind >= SQLLEN(sizeof Piece)) ? sizeof Piece - 1 : size_t(Ind);
+    Whole.append(Piece, Got);
+    if (Rc == SQL_SUCCESS) break;
+  }
+  return Whole;
+}
+
+// Not only long types: a varchar of no declared length, or an expression over
+// one, is described with the driver's default size (255 for psqlODBC) and may
+// hold far more.
 void TMOdbcFieldData::ReadLongValues(void* AStatement, int AColumn, int ARows) {
-  if (!FLong) return;
+  if (ElementLength == 0) return;
   for (int R = 0; R < ARows && R < MOdbcBlockRows; ++R) {
     FHasLong[R] = false;
     TMOdbcLen L = FLenInd[R];
     if (L != SQL_NO_TOTAL && (L < 0 || L < ElementLength)) continue;
-    SQLRETURN Rc = SQLSetPos(AStatement, static_cast<SQLSETPOSIROW>(R + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
-    if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(424, Rc, SQL_HANDLE_STMT, AStatement);
-    std::string Whole;
-    char Piece[16384];
-    for (;;) {
-      SQLLEN Ind = 0;
-      Rc = SQLGetData(AStatement, static_cast<SQLUSMALLINT>(AColumn), SQL_C_CHAR, Piece, sizeof Piece, &Ind);
-      if (Rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(424, Rc, SQL_HANDLE_STMT, AStatement);
-      if (Ind == SQL_NULL_DATA) break;
-      size_t Got = (Ind == SQL_NO_TOTAL || Ind >= SQLLEN(sizeof Piece)) ? sizeof Piece - 1 : size_t(Ind);
-      Whole.append(Piece, Got);
-      if (Rc == SQL_SUCCESS) break;
-    }
-    FLongValues[R] = std::move(Whole);
+    FLongValues[R] = ReadWholeText(AStatement, AColumn, R, 424);
     FHasLong[R] = true;
   }
 }
@@ -206,7 +213,7 @@ TDateTime TMOdbcFieldData::DateTimeOf(int16_t ASQLType, const char* ASlot) {
 }
 
 std::string TMOdbcFieldData::LongOrSlotText(int ARow) const {
-  if (FLong && FHasLong[ARow]) return FLongValues[ARow];
+  if (ElementLength > 0 && FHasLong[ARow]) return FLongValues[ARow];
   return TextOf(Slot(ARow), FLenInd[ARow], ElementLength);
 }
 
@@ -231,7 +238,7 @@ void TMOdbcFieldData::CopyTo(TMOdbcColumnCopy& ACopy, int ARows) const {
     ACopy.Offsets[R] = static_cast<uint32_t>(ACopy.Data.size());
     if (R < ARows && FLenInd[R] != SQL_NULL_DATA) {
       size_t Before = ACopy.Data.size();
-      if (FLong && FHasLong[R]) {
+      if (FHasLong[R]) {
         ACopy.Data += FLongValues[R];
       } else {
         TMOdbcLen L = FLenInd[R];

@@ -36,7 +36,7 @@ class TMOdbcFieldData {
 
   std::string Name;
   int16_t SQLType;
-  int32_t ColumnSize;  // as described (long texts are read whole, see ReadLongValues)
+  int32_t ColumnSize;  // as described (texts are read whole, see ReadLongValues)
   int16_t DecimalDigits;
   int32_t ElementLength = 0;  // bytes of one row's slot for text-bound columns, else 0
   TMFieldType FieldType = mftString;
@@ -46,7 +46,8 @@ class TMOdbcFieldData {
 
   bool IsText() const { return ElementLength > 0; }
   // A text whose declared size has no real bound (long text and binary types):
-  // a value that does not fit its slot is read or sent whole, never cut.
+  // its slot is at most LongSlotSize and a value written grows it, so it is
+  // sent whole.
   bool IsLong() const { return FLong; }
   int DataBufferSize() const { return FDataSize; }
   char* Data() { return FData.data(); }
@@ -54,7 +55,8 @@ class TMOdbcFieldData {
 
   void BindCol(void* AStatement, int ANumber);
   void BindParameter(void* AStatement, int ANumber);
-  // After a fetch of ARows rows: reads whole every text the slot cut.
+  // After a fetch of ARows rows: reads whole every text its slot cut, of any
+  // text-bound column.
   void ReadLongValues(void* AStatement, int AColumn, int ARows);
   // Parameters: a value written since the last bind outgrew the buffer.
   bool NeedsRebind() const { return FNeedsRebind; }
@@ -90,6 +92,9 @@ class TMOdbcFieldData {
   static double FloatOf(int16_t ASQLType, const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength);
   static long double ExtendedOf(int16_t ASQLType, const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength);
   static TDateTime DateTimeOf(int16_t ASQLType, const char* ASlot);
+  // The whole text of column AColumn (from 1) of row ARow (from 0) of the
+  // rowset fetched last, read in pieces; raises EMOdbcError AErrorCode.
+  static std::string ReadWholeText(void* AStatement, int AColumn, int ARow, int32_t AErrorCode);
   // Field type of a numeric column of size S and scale D.
   static TMFieldType NumericFieldType(int64_t S, int16_t D);
 
@@ -103,7 +108,7 @@ class TMOdbcFieldData {
   int FDataSize = 0;
   bool FLong = false;
   bool FNeedsRebind = false;
-  // Whole values of the rows whose text did not fit the slot (long columns).
+  // Whole values of the rows whose text did not fit the slot.
   std::vector<std::string> FLongValues;
   std::vector<bool> FHasLong;
 };

@@ -25,10 +25,12 @@ void TMXFieldDescription::Classify(const std::string& AName, int16_t ASQLType, i
   DecimalDigits = ADecimalDigits;
   MatchIndex = -1;
   Long = false;
-  auto Text = [&](int64_t Bytes, bool IsLong) {
+  // Any text may outgrow its slot: a varchar of no declared length, or an
+  // expression over one, is described with the driver's default size.
+  auto Text = [&](int64_t Bytes) {
     CType = SQL_C_CHAR;
     FieldType = mftString;
-    Long = IsLong || Bytes <= 1 || Bytes > LongSlotBytes;
+    Long = true;
     if (Bytes <= 1 || Bytes > LongSlotBytes) Bytes = LongSlotBytes;
     BufferLength = ElementSize = static_cast<int32_t>(Bytes);
   };
@@ -39,18 +41,14 @@ void TMXFieldDescription::Classify(const std::string& AName, int16_t ASQLType, i
     case SQL_WVARCHAR:
     case SQL_GUID:
     case -150:
-      Text(int64_t(ColumnSize) + 1, false);
-      break;
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-      Text(int64_t(ColumnSize) + 1, true);
+      Text(int64_t(ColumnSize) + 1);
       break;
     case SQL_BINARY:
     case SQL_VARBINARY:
-      Text(2 * int64_t(ColumnSize) + 2, false);
-      break;
     case SQL_LONGVARBINARY:
-      Text(2 * int64_t(ColumnSize) + 2, true);
+      Text(2 * int64_t(ColumnSize) + 2);
       break;
     case SQL_NUMERIC:
     case SQL_DECIMAL:
@@ -107,11 +105,22 @@ TMXRowset::TMXRowset(const TMXFieldDescriptions* ADescriptions) : Descriptions(A
     const auto& D = (*ADescriptions)[C];
     Data[C].assign(size_t(MXRowsetRows) * D.ElementSize, 0);
     LenInd[C].assign(MXRowsetRows, SQL_NULL_DATA);
-    if (D.Long) {
-      LongValues[C].resize(MXRowsetRows);
-      HasLong[C].assign(MXRowsetRows, false);
-    }
   }
+}
+
+void TMXRowset::SetWhole(int C, int R, std::string AText) {
+  if (HasLong[C].empty()) {
+    LongValues[C].resize(MXRowsetRows);
+    HasLong[C].assign(MXRowsetRows, false);
+  }
+  LongValues[C][R] = std::move(AText);
+  HasLong[C][R] = true;
+}
+
+void TMXRowset::ClearWhole(int C, int R) {
+  if (!HasWhole(C, R)) return;
+  LongValues[C][R].clear();
+  HasLong[C][R] = false;
 }
 
 void TMXRowset::Bind(void* AStatement) {
@@ -128,25 +137,10 @@ void TMXRowset::ReadLongValues(void* AStatement, int ARows) {
     const auto& D = (*Descriptions)[C];
     if (!D.Long) continue;
     for (int R = 0; R < ARows; ++R) {
-      HasLong[C][R] = false;
-      LongValues[C][R].clear();
+      ClearWhole(C, R);
       TMOdbcLen L = LenInd[C][R];
       if (L != SQL_NO_TOTAL && (L < 0 || L < D.ElementSize)) continue;
-      SQLRETURN Rc = SQLSetPos(AStatement, static_cast<SQLSETPOSIROW>(R + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
-      if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(421, Rc, SQL_HANDLE_STMT, AStatement);
-      std::string Whole;
-      char Piece[16384];
-      for (;;) {
-        SQLLEN Ind = 0;
-        Rc = SQLGetData(AStatement, static_cast<SQLUSMALLINT>(C + 1), SQL_C_CHAR, Piece, sizeof Piece, &Ind);
-        if (Rc == SQL_NO_DATA || Ind == SQL_NULL_DATA) break;
-        if (!SQL_SUCCEEDED(Rc)) EMOdbcError::GenerateOdbcDriverErrors(421, Rc, SQL_HANDLE_STMT, AStatement);
-        size_t Got = (Ind == SQL_NO_TOTAL || Ind >= SQLLEN(sizeof Piece)) ? sizeof Piece - 1 : size_t(Ind);
-        Whole.append(Piece, Got);
-        if (Rc == SQL_SUCCESS) break;
-      }
-      LongValues[C][R] = std::move(Whole);
-      HasLong[C][R] = true;
+      SetWhole(C, R, TMOdbcFieldData::ReadWholeText(AStatement, C + 1, R, 421));
     }
   }
 }
@@ -156,16 +150,17 @@ void TMXRowset::CopyCell(int C, int R, const TMXRowset& ASource, int SC, int SR)
   memcpy(Slot(C, R), ASource.Slot(SC, SR), D.ElementSize);
   LenInd[C][R] = ASource.LenInd[SC][SR];
   if (D.Long) {
-    bool Has = (*ASource.Descriptions)[SC].Long && ASource.HasLong[SC][SR];
-    HasLong[C][R] = Has;
-    LongValues[C][R] = Has ? ASource.LongValues[SC][SR] : std::string();
+    if (ASource.HasWhole(SC, SR))
+      SetWhole(C, R, ASource.LongValues[SC][SR]);
+    else
+      ClearWhole(C, R);
   }
 }
 
 std::string TMXRowset::AsString(int C, int R) const {
   const auto& D = (*Descriptions)[C];
   if (LenInd[C][R] < 0 && LenInd[C][R] != SQL_NO_TOTAL) return std::string();
-  if (D.Long && HasLong[C][R]) return LongValues[C][R];
+  if (HasWhole(C, R)) return LongValues[C][R];
   return TMOdbcFieldData::TextOf(Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
@@ -225,11 +220,8 @@ void TMXResultSet::AppendBlock(const TMXRowset& ASource, int ARows) {
     const auto& D = (*Descriptions)[C];
     memcpy(R->Data[C].data(), ASource.Data[C].data(), size_t(ARows) * D.ElementSize);
     std::copy_n(ASource.LenInd[C].begin(), ARows, R->LenInd[C].begin());
-    if (D.Long)
-      for (int Row = 0; Row < ARows; ++Row) {
-        R->HasLong[C][Row] = ASource.HasLong[C][Row];
-        if (ASource.HasLong[C][Row]) R->LongValues[C][Row] = ASource.LongValues[C][Row];
-      }
+    for (int Row = 0; Row < ARows; ++Row)
+      if (ASource.HasWhole(C, Row)) R->SetWhole(C, Row, ASource.LongValues[C][Row]);
   }
   RowCount += ARows;
 }

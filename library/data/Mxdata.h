@@ -23,8 +23,8 @@ struct TMXFieldDescription {
   int32_t ElementSize = 0;
   TMFieldType FieldType = mftString;
   int32_t MatchIndex = -1;
-  // A text column whose values may outgrow their slot; those are kept whole
-  // beside the slots.
+  // A text column: its values may outgrow their slot whatever its described
+  // size, and those are kept whole beside the slots.
   bool Long = false;
 
   // Classifies a described column; raises EMOdbcError 413 for other types.
@@ -46,7 +46,9 @@ class TMXRowset {
   const TMXFieldDescriptions* Descriptions;
   std::vector<std::vector<char>> Data;                     // per column, 20 slots
   std::vector<std::vector<TMOdbcLen>> LenInd;              // per column, 20 values
-  std::vector<std::vector<std::string>> LongValues;        // per long column, 20 whole texts
+  // Per text column, the whole values of the rows whose text outgrew its
+  // slot; a column's 20 entries are made at its first such value.
+  std::vector<std::vector<std::string>> LongValues;
   std::vector<std::vector<bool>> HasLong;
 
   char* Slot(int C, int R) { return Data[C].data() + size_t(R) * (*Descriptions)[C].ElementSize; }
@@ -56,6 +58,9 @@ class TMXRowset {
   // After a fetch of ARows rows bound to AStatement: reads whole every text
   // its slot cut.
   void ReadLongValues(void* AStatement, int ARows);
+  bool HasWhole(int C, int R) const { return !HasLong[C].empty() && HasLong[C][R]; }
+  void SetWhole(int C, int R, std::string AText);
+  void ClearWhole(int C, int R);
   void Bind(void* AStatement);
 
   bool IsNull(int C, int R) const { return LenInd[C][R] == -1; }

@@ -242,8 +242,6 @@ std::string TMField::GetNamePath() const {
   return FCollection ? FCollection->GetNamePath() + "[" + std::to_string(Index()) + "]" : "TMField";
 }
 
-TMCustomDataSet* TMField::GetDataSet() const { return FCollection ? FCollection->GetOwner() : nullptr; }
-
 int TMField::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
 
 void TMField::CheckDataSet(bool Previous) const {
@@ -295,23 +293,57 @@ TMValue ReadAs(const TMField* F, TMFieldType Asked, bool Previous, TMCustomDataS
 bool TMField::GetIsNull() const { return ReadIsNull(false); }
 bool TMField::GetWasNull() const { return ReadIsNull(true); }
 
+// A current value asked in the type it is stored in is the dataset's own,
+// read with its null flag in one call; other reads convert.
+TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
+  if (Previous) return nullptr;
+  CheckDataSet(false);
+  TMCustomDataSet* DS = GetDataSet();
+  return (DS->UseFieldDBTypes() ? DBType : FDataType) == Asked ? DS : nullptr;
+}
+
 std::string TMField::ReadString(bool Previous) const {
+  if (TMCustomDataSet* DS = StoredReader(Previous, mftString)) {
+    std::string V;
+    if (DSIndex >= 0 && !DS->ReadCurrentString(DSIndex, DBIndex, V)) V.clear();
+    return V;
+  }
   bool Null = ReadIsNull(Previous);
   return ReadAs(this, mftString, Previous, GetDataSet(), StorageType(), Null).S;
 }
 int32_t TMField::ReadInteger(bool Previous) const {
+  if (TMCustomDataSet* DS = StoredReader(Previous, mftInteger)) {
+    int32_t V = 0;
+    if (DSIndex >= 0 && !DS->ReadCurrentInteger(DSIndex, DBIndex, V)) V = 0;
+    return V;
+  }
   bool Null = ReadIsNull(Previous);
   return ReadAs(this, mftInteger, Previous, GetDataSet(), StorageType(), Null).I;
 }
 double TMField::ReadFloat(bool Previous) const {
+  if (TMCustomDataSet* DS = StoredReader(Previous, mftFloat)) {
+    double V = 0.0;
+    if (DSIndex >= 0 && !DS->ReadCurrentFloat(DSIndex, DBIndex, V)) V = 0.0;
+    return V;
+  }
   bool Null = ReadIsNull(Previous);
   return ReadAs(this, mftFloat, Previous, GetDataSet(), StorageType(), Null).F;
 }
 long double TMField::ReadExtended(bool Previous) const {
+  if (TMCustomDataSet* DS = StoredReader(Previous, mftExtended)) {
+    long double V = 0.0L;
+    if (DSIndex >= 0 && !DS->ReadCurrentExtended(DSIndex, DBIndex, V)) V = 0.0L;
+    return V;
+  }
   bool Null = ReadIsNull(Previous);
   return ReadAs(this, mftExtended, Previous, GetDataSet(), StorageType(), Null).X;
 }
 TDateTime TMField::ReadDateTime(bool Previous) const {
+  if (TMCustomDataSet* DS = StoredReader(Previous, mftDateTime)) {
+    TDateTime V = NullDateTime;
+    if (DSIndex >= 0 && !DS->ReadCurrentDateTime(DSIndex, DBIndex, V)) V = NullDateTime;
+    return V;
+  }
   bool Null = ReadIsNull(Previous);
   return ReadAs(this, mftDateTime, Previous, GetDataSet(), StorageType(), Null).D;
 }

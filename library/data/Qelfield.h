@@ -19,6 +19,15 @@ class TQelSetOfIntegers;
 
 enum TMFieldType : uint8_t { mftString = 0, mftInteger = 1, mftFloat = 2, mftExtended = 3, mftDateTime = 4 };
 
+// A cell read by two questions, null and then value, for the one-call readers
+// of datasets and result sets: false for null, else true with Value read by Get.
+template <class T, class TGet>
+bool NullOrValue(bool Null, T& Value, TGet Get) {
+  if (Null) return false;
+  Value = Get();
+  return true;
+}
+
 class TMField {
  public:
   using TGetTextEvent = std::function<void(TMField* Sender, std::string& Text, bool DisplayText)>;
@@ -135,6 +144,9 @@ class TMField {
   friend class TMFields;
   TMFieldType StorageType() const;
   bool ReadIsNull(bool Previous) const;
+  // The checked dataset when the current value is asked in its stored type,
+  // else null (the value is converted).
+  TMCustomDataSet* StoredReader(bool Previous, TMFieldType Asked) const;
   std::string ReadString(bool Previous) const;
   int32_t ReadInteger(bool Previous) const;
   double ReadFloat(bool Previous) const;
@@ -187,3 +199,6 @@ class TMFields {
   TMCustomDataSet* FDataSet;
   std::vector<TMField*> FItems;
 };
+
+inline TMCustomDataSet* TMField::GetDataSet() const { return FCollection ? FCollection->GetOwner() : nullptr; }
+

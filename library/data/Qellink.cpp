@@ -121,6 +121,26 @@ TMCustomResultSet::TMCustomResultSet(TMCustomDBLink* ALink, TKMQuery* AQuery) : 
 
 TMCustomResultSet::~TMCustomResultSet() = default;
 
+bool TMCustomResultSet::ReadString(int Column, std::string& Value) {
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetStringFieldValue(Column); });
+}
+
+bool TMCustomResultSet::ReadInteger(int Column, int32_t& Value) {
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetIntegerFieldValue(Column); });
+}
+
+bool TMCustomResultSet::ReadFloat(int Column, double& Value) {
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetFloatFieldValue(Column); });
+}
+
+bool TMCustomResultSet::ReadExtended(int Column, long double& Value) {
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetExtendedFieldValue(Column); });
+}
+
+bool TMCustomResultSet::ReadDateTime(int Column, TDateTime& Value) {
+  return NullOrValue(IsFieldNull(Column), Value, [&] { return GetDateTimeFieldValue(Column); });
+}
+
 void TMCustomResultSet::Open(const std::string& Text, TMParams* Params) {
   Link->CheckConnected();
   std::string Copy = Text;

@@ -127,6 +127,13 @@ class TMCustomResultSet {
   virtual double GetFloatFieldValue(int Column) = 0;
   virtual long double GetExtendedFieldValue(int Column) = 0;
   virtual TDateTime GetDateTimeFieldValue(int Column) = 0;
+  // A cell and whether it is null, in one call: false for null, else true
+  // with Value. By default the two questions above.
+  virtual bool ReadString(int Column, std::string& Value);
+  virtual bool ReadInteger(int Column, int32_t& Value);
+  virtual bool ReadFloat(int Column, double& Value);
+  virtual bool ReadExtended(int Column, long double& Value);
+  virtual bool ReadDateTime(int Column, TDateTime& Value);
   virtual bool ExternalIndexSupport() { return false; }
   virtual void* GetExternalIndexData() { return nullptr; }
 

@@ -644,50 +644,74 @@ bool TMOdbcResultSet::IsFieldNull(int C) {
   return Column(C).IsNull(Copy, Row);
 }
 
-std::string TMOdbcResultSet::GetStringFieldValue(int C) {
+template <class T, class TGet>
+bool TMOdbcResultSet::ReadCell(int C, T& Value, TGet Get) {
   CheckReadable();
-  std::string V;
+  const TMOdbcFieldData& Col = Column(C);
   if (ForwardOnly()) {
-    V = Column(C).AsString(FCurrentRow);
-  } else {
-    int Row;
-    const auto& Copy = CachedCell(C, Row);
-    V = Column(C).AsString(Copy, Row);
+    if (Col.IsNull(FCurrentRow)) return false;
+    Value = Get(Col, FCurrentRow);
+    return true;
   }
-  if (OdbcLink()->OEMConversion) V = Cp852ToCp1250(V);
+  int Row;
+  const auto& Copy = CachedCell(C, Row);
+  if (Col.IsNull(Copy, Row)) return false;
+  Value = Get(Col, Copy, Row);
+  return true;
+}
+
+bool TMOdbcResultSet::ReadString(int C, std::string& Value) {
+  if (!ReadCell(C, Value, [](const TMOdbcFieldData& D, const auto&... At) { return D.AsString(At...); }))
+    return false;
+  if (OdbcLink()->OEMConversion) Value = Cp852ToCp1250(Value);
+  return true;
+}
+
+bool TMOdbcResultSet::ReadInteger(int C, int32_t& Value) {
+  return ReadCell(C, Value, [](const TMOdbcFieldData& D, const auto&... At) { return D.AsInteger(At...); });
+}
+
+bool TMOdbcResultSet::ReadFloat(int C, double& Value) {
+  return ReadCell(C, Value, [](const TMOdbcFieldData& D, const auto&... At) { return D.AsFloat(At...); });
+}
+
+bool TMOdbcResultSet::ReadExtended(int C, long double& Value) {
+  return ReadCell(C, Value, [](const TMOdbcFieldData& D, const auto&... At) { return D.AsExtended(At...); });
+}
+
+bool TMOdbcResultSet::ReadDateTime(int C, TDateTime& Value) {
+  return ReadCell(C, Value, [](const TMOdbcFieldData& D, const auto&... At) { return D.AsDateTime(At...); });
+}
+
+// A null cell reads as the empty value of its type.
+std::string TMOdbcResultSet::GetStringFieldValue(int C) {
+  std::string V;
+  ReadString(C, V);
   return V;
 }
 
 int32_t TMOdbcResultSet::GetIntegerFieldValue(int C) {
-  CheckReadable();
-  if (ForwardOnly()) return Column(C).AsInteger(FCurrentRow);
-  int Row;
-  const auto& Copy = CachedCell(C, Row);
-  return Column(C).AsInteger(Copy, Row);
+  int32_t V = 0;
+  ReadInteger(C, V);
+  return V;
 }
 
 double TMOdbcResultSet::GetFloatFieldValue(int C) {
-  CheckReadable();
-  if (ForwardOnly()) return Column(C).AsFloat(FCurrentRow);
-  int Row;
-  const auto& Copy = CachedCell(C, Row);
-  return Column(C).AsFloat(Copy, Row);
+  double V = 0.0;
+  ReadFloat(C, V);
+  return V;
 }
 
 long double TMOdbcResultSet::GetExtendedFieldValue(int C) {
-  CheckReadable();
-  if (ForwardOnly()) return Column(C).AsExtended(FCurrentRow);
-  int Row;
-  const auto& Copy = CachedCell(C, Row);
-  return Column(C).AsExtended(Copy, Row);
+  long double V = 0.0L;
+  ReadExtended(C, V);
+  return V;
 }
 
 TDateTime TMOdbcResultSet::GetDateTimeFieldValue(int C) {
-  CheckReadable();
-  if (ForwardOnly()) return Column(C).AsDateTime(FCurrentRow);
-  int Row;
-  const auto& Copy = CachedCell(C, Row);
-  return Column(C).AsDateTime(Copy, Row);
+  TDateTime V = 0.0;
+  ReadDateTime(C, V);
+  return V;
 }
 
 bool TMOdbcResultSet::ExternalIndexSupport() { return !ForwardOnly(); }

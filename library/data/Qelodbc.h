@@ -151,6 +151,11 @@ class TMOdbcResultSet : public TMCustomResultSet {
   double GetFloatFieldValue(int Column) override;
   long double GetExtendedFieldValue(int Column) override;
   TDateTime GetDateTimeFieldValue(int Column) override;
+  bool ReadString(int Column, std::string& Value) override;
+  bool ReadInteger(int Column, int32_t& Value) override;
+  bool ReadFloat(int Column, double& Value) override;
+  bool ReadExtended(int Column, long double& Value) override;
+  bool ReadDateTime(int Column, TDateTime& Value) override;
   bool ExternalIndexSupport() override;
   void* GetExternalIndexData() override;
 
@@ -168,6 +173,10 @@ class TMOdbcResultSet : public TMCustomResultSet {
   // The copy and row to read for column C of the current row (cached queries).
   const TMOdbcColumnCopy& CachedCell(int C, int& Row);
   void CheckReadable();
+  // Column C of the current row, from the fetched block or its cached copy,
+  // read by Get(column, row) or Get(column, copy, row); false for null.
+  template <class T, class TGet>
+  bool ReadCell(int C, T& Value, TGet Get);
 
   void* FHStmt = nullptr;
   std::vector<std::unique_ptr<TMOdbcFieldData>> FColumns;

@@ -75,6 +75,26 @@ void TMCustomDataSet::SetActive(bool Value) {
   }
 }
 
+bool TMCustomDataSet::ReadCurrentString(int ADSIndex, int ADBIndex, std::string& Value) {
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentStringFieldValue(ADSIndex, ADBIndex); });
+}
+
+bool TMCustomDataSet::ReadCurrentInteger(int ADSIndex, int ADBIndex, int32_t& Value) {
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentIntegerFieldValue(ADSIndex, ADBIndex); });
+}
+
+bool TMCustomDataSet::ReadCurrentFloat(int ADSIndex, int ADBIndex, double& Value) {
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentFloatFieldValue(ADSIndex, ADBIndex); });
+}
+
+bool TMCustomDataSet::ReadCurrentExtended(int ADSIndex, int ADBIndex, long double& Value) {
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentExtendedFieldValue(ADSIndex, ADBIndex); });
+}
+
+bool TMCustomDataSet::ReadCurrentDateTime(int ADSIndex, int ADBIndex, TDateTime& Value) {
+  return NullOrValue(IsCurrentFieldNull(ADSIndex, ADBIndex), Value, [&] { return GetCurrentDateTimeFieldValue(ADSIndex, ADBIndex); });
+}
+
 int TMCustomDataSet::GetCount() { return FActive ? DoGetCount() : 0; }
 
 int TMCustomDataSet::GetPosition() {

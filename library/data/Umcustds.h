@@ -68,6 +68,14 @@ class TMCustomDataSet : public TComponent {
   virtual double GetCurrentFloatFieldValue(int ADSIndex, int ADBIndex) = 0;
   virtual long double GetCurrentExtendedFieldValue(int ADSIndex, int ADBIndex) = 0;
   virtual TDateTime GetCurrentDateTimeFieldValue(int ADSIndex, int ADBIndex) = 0;
+  // A cell of the current row and whether it is null, in one call: false for
+  // null, else true with Value read in the type asked. By default the two
+  // questions above; a storage that answers both at once overrides these.
+  virtual bool ReadCurrentString(int ADSIndex, int ADBIndex, std::string& Value);
+  virtual bool ReadCurrentInteger(int ADSIndex, int ADBIndex, int32_t& Value);
+  virtual bool ReadCurrentFloat(int ADSIndex, int ADBIndex, double& Value);
+  virtual bool ReadCurrentExtended(int ADSIndex, int ADBIndex, long double& Value);
+  virtual bool ReadCurrentDateTime(int ADSIndex, int ADBIndex, TDateTime& Value);
   virtual void SetCurrentFieldNull(int /*ADSIndex*/, int /*ADBIndex*/) {}
   virtual void SetCurrentStringFieldValue(int /*ADSIndex*/, int /*ADBIndex*/, const std::string& /*Value*/) {}
   virtual void SetCurrentIntegerFieldValue(int /*ADSIndex*/, int /*ADBIndex*/, int32_t /*Value*/) {}

@@ -102,6 +102,14 @@ def main() -> int:
             want = sql(Decimal(a[0]) * Decimal(a[1]))
         elif op == "kwota":
             want = grouped(Decimal(a[0]), 2)
+        elif op == "round":
+            # Compared as numbers: the result is printed with as many
+            # significant digits as its type holds.
+            w = rnd(Decimal(a[0]), int(a[1]))
+            want = got if Decimal(got) == w else str(w)
+        elif op == "roundmul":
+            w = rnd(Decimal(a[0]) * Decimal(a[1]), int(a[2]))
+            want = got if Decimal(got) == w else str(w)
         elif op == "kurs":
             want = fixed(rnd(Decimal(a[0]), 4), 4)
         elif op == "brutto":

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -174,7 +177,8 @@ TEST_F(DDE, ClientAndServerInTwoProcessesExchangeRequestExecutePokeAndAdvise) {
   ASSERT_TRUE(server.Ready());
 
   TMDDEClient client(nullptr);
-  int changes = 0;
+  // Counted on the reader thread when the server goes away.
+  std::atomic<int> changes{0};
   client.OnAfterConnectChange = [&](TComponent*) { ++changes; };
   std::mutex m;
   std::vector<std::string> advised;
@@ -226,8 +230,9 @@ TEST_F(DDE, ClientAndServerInTwoProcessesExchangeRequestExecutePokeAndAdvise) {
 
   // The server program ends: the client hears the disconnect.
   server.Stop();
+  // The conversation is gone before the event tells of it.
   ASSERT_TRUE(WaitFor([&] { return !client.GetConnected(); }));
-  EXPECT_EQ(2, changes);
+  ASSERT_TRUE(WaitFor([&] { return changes == 2; }));
   EXPECT_EQ("DDE/C/304", CodeOf([&] { client.Request("Stan"); }));
 }
 
@@ -331,6 +336,91 @@ TEST_F(DDE, ServerWithoutHandlersAcceptsNoConversation) {
   client.SetConnected(true);
   EXPECT_EQ("DDE/C/307/NOTPROCESSED", CodeOf([&] { client.Poke("x", "y"); }));
   EXPECT_EQ("DDE/C/305/NOTPROCESSED", CodeOf([&] { client.Request("y"); }));
+}
+
+// Without a runtime folder the sockets live in the temporary folder, where
+// anyone may have made the folder's name first: such a folder is refused for
+// serving and connecting alike and left as it was, with its name in the error.
+TEST_F(DDE, ForeignOrOpenSocketFolderInTheTemporaryFolderIsRefused) {
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", dir.Path().c_str(), 1);
+  const std::string folder = dir.Path() + "/hlvdde-" + std::to_string(getuid());
+  const std::string elsewhere = dir.Path() + "/elsewhere";
+  ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"symbolic link to a private folder", [&] { ASSERT_EQ(0, symlink(elsewhere.c_str(), folder.c_str())); }},
+      {"open to others", [&] { ASSERT_EQ(0, mkdir(folder.c_str(), 0700)); ASSERT_EQ(0, chmod(folder.c_str(), 0755)); }},
+      {"writable by all", [&] { ASSERT_EQ(0, mkdir(folder.c_str(), 0700)); ASSERT_EQ(0, chmod(folder.c_str(), 01777)); }},
+      {"a plain file", [&] { FILE* f = fopen(folder.c_str(), "w"); ASSERT_NE(nullptr, f); fclose(f); }},
+  };
+  // Only root can give a folder away.
+  if (geteuid() == 0)
+    cases.push_back({"another user's", [&] {
+                       ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+                       ASSERT_EQ(0, chown(folder.c_str(), 65534, 65534));
+                     }});
+  else
+    std::printf("not root: the case of another user's folder is not run\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    struct stat before;
+    ASSERT_EQ(0, lstat(folder.c_str(), &before));
+    TMDDEServer s(nullptr);
+    s.SetServiceName(service);
+    s.OnConnect = [](TMDDEServer*, bool& result, const std::string&) { result = true; };
+    try {
+      s.SetRegistered(true);
+      ADD_FAILURE() << "registered in the folder";
+    } catch (const EMDDEError& e) {
+      EXPECT_EQ("DDE/S/322/SYS_ERROR", e.GetCode());
+      ASSERT_NE(nullptr, e.InnerException());
+      EXPECT_NE(std::string::npos, std::string(e.InnerException()->what()).find("\"" + folder + "\" odrzucony"))
+          << e.InnerException()->what();
+    }
+    EXPECT_FALSE(s.GetRegistered());
+    TMDDEClient client(nullptr);
+    client.SetServiceName(service);
+    EXPECT_EQ("DDE/C/302/NO_CONV_ESTABLISHED", CodeOf([&] { client.SetConnected(true); }));
+    struct stat after;
+    ASSERT_EQ(0, lstat(folder.c_str(), &after));
+    EXPECT_EQ(before.st_mode, after.st_mode);
+    EXPECT_EQ(before.st_uid, after.st_uid);
+    ASSERT_EQ(0, S_ISDIR(before.st_mode) ? rmdir(folder.c_str()) : unlink(folder.c_str()));
+  }
+
+  // Made afresh by us, even under a umask that would take its owner's bits.
+  const mode_t oldMask = umask(0277);
+  {
+    TMDDEClient client(nullptr);
+    client.SetServiceName(service);
+    EXPECT_EQ("DDE/C/302/NO_CONV_ESTABLISHED", CodeOf([&] { client.SetConnected(true); }));
+  }
+  umask(oldMask);
+  struct stat st;
+  ASSERT_EQ(0, lstat(folder.c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 07777);
+  {
+    TMDDEServer s(nullptr);
+    s.SetServiceName(service);
+    s.OnConnect = [](TMDDEServer*, bool& result, const std::string&) { result = true; };
+    s.SetRegistered(true);
+    TMDDEClient client(nullptr);
+    client.SetServiceName(service);
+    client.SetConnected(true);
+    EXPECT_TRUE(client.GetConnected());
+  }
+  if (oldTmp)
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 TEST(TMDDEClient, TimeoutIsClamped) {

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -327,6 +331,176 @@ TEST_F(Tools, NumberRounding)
   EXPECT_EQ(TfTools(2251799813685248.5).Round(0), 2251799813685249.0);
   for (long double whole : {999999999999999.0L, 1e18L, 18446744073709551615.0L})
     EXPECT_EQ(TxfTools(whole).Round(0), whole);
+}
+
+// Ties typed as decimals and their neighbours on both sides, from small values
+// up to 1e12: the neighbour below rounds down even where the tolerance that
+// catches the tie's representation error is largest.
+TEST_F(Tools, RoundingAroundTiesAcrossMagnitudes)
+{
+  struct Case
+  {
+    const char *value;
+    int decimals;
+    const char *rounded;
+  };
+  const Case cases[] = {
+      {"0.285", 2, "0.29"},
+      {"0.2849", 2, "0.28"},
+      {"0.2851", 2, "0.29"},
+      {"1234.565", 2, "1234.57"},
+      {"1234.5649", 2, "1234.56"},
+      {"1000000.125", 2, "1000000.13"},
+      {"1000000.1249", 2, "1000000.12"},
+      {"1000000.1251", 2, "1000000.13"},
+      {"282955337.675", 2, "282955337.68"},
+      {"282955337.6749", 2, "282955337.67"},
+      {"282955337.6751", 2, "282955337.68"},
+      {"50678847.30205", 4, "50678847.3021"},
+      {"50678847.302049", 4, "50678847.302"},
+      {"123456789012.005", 2, "123456789012.01"},
+      {"123456789012.0049", 2, "123456789012"},
+      {"123456789012.004", 2, "123456789012"},
+      {"123456789012.0051", 2, "123456789012.01"},
+      {"123456789012.125", 2, "123456789012.13"},
+      {"123456789012.124", 2, "123456789012.12"},
+      {"999999999999.995", 2, "1000000000000"},
+      {"999999999999.994", 2, "999999999999.99"},
+      {"999999999999.375", 2, "999999999999.38"},
+      {"999999999999.5", 0, "1000000000000"},
+      {"999999999999.49", 0, "999999999999"},
+      {"99999999999.0005", 3, "99999999999.001"},
+      {"99999999999.0004", 3, "99999999999"},
+      {"123456789050", -2, "123456789100"},
+      {"123456789049.99", -2, "123456789000"},
+      {"1.005", 2, "1.01"},
+      {"1.00499999999", 2, "1"},
+      {"2.675", 2, "2.68"},
+  };
+  for (const Case &c : cases) {
+    for (int sign : {1, -1}) {
+      const double v = sign * std::strtod(c.value, nullptr);
+      EXPECT_EQ(TfTools(v).Round(c.decimals), sign * std::strtod(c.rounded, nullptr)) << sign << " * " << c.value << " " << c.decimals;
+      const long double x = sign * std::strtold(c.value, nullptr);
+      EXPECT_EQ(TxfTools(x).Round(c.decimals), sign * std::strtold(c.rounded, nullptr)) << sign << " * " << c.value << " " << c.decimals;
+    }
+  }
+  // Computed ties: a price times a quantity whose exact product ends in 5 at
+  // the place after the last kept, its double missing the tie by more than a
+  // hundredth of a unit of the scaled value.
+  struct Product
+  {
+    double a, b;
+    int decimals;
+    double rounded;
+  };
+  const Product products[] = {{249079.4385, 329423, 3, 82052495868.986},
+                              {13277688.79, 616.045, 4, 8179653790.6356},
+                              {9745002.45, 992487, 1, 9671788246593.2}};
+  for (const Product &c : products) {
+    EXPECT_EQ(TfTools(c.a * c.b).Round(c.decimals), c.rounded) << c.a << " * " << c.b;
+    EXPECT_EQ(TfTools(-c.a * c.b).Round(c.decimals), -c.rounded) << c.a << " * " << c.b;
+  }
+  // Values too small for the scale, or no number, come through.
+  EXPECT_EQ(TfTools(4.9e-324).Round(-12), 0.0);
+  EXPECT_EQ(TfTools(1e-300).Round(2), 0.0);
+  EXPECT_TRUE(std::isnan(TfTools(std::nan("")).Round(2)));
+  EXPECT_EQ(TxfTools(-std::numeric_limits<long double>::infinity()).Round(2),
+            -std::numeric_limits<long double>::infinity());
+  // The extended class holds more digits, so its neighbours can lie closer.
+  EXPECT_EQ(TxfTools(999999999999.004999L).Round(2), 999999999999.0L);
+  EXPECT_EQ(TxfTools(999999999999.005L).Round(2), 999999999999.01L);
+  EXPECT_EQ(TxfTools(123456789.123455L).Round(5), 123456789.12346L);
+  EXPECT_EQ(TxfTools(123456789.1234549L).Round(5), 123456789.12345L);
+}
+
+// Random decimals up to 1e12, many of them ties or a last digit from one, and
+// products of two decimals (a price times a quantity) whose exact value is
+// often a tie, rounded by both classes and checked against an exact decimal
+// computation (tests/tools/decimal_oracle.py). The double class gets numbers of
+// up to 15 significant digits, the extended class up to 18: what each holds
+// apart.
+TEST_F(Tools, RoundingAgreesWithExactDecimals)
+{
+  std::mt19937_64 gen(20261212);
+  char name[] = "/tmp/hlv-round-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::ofstream out(name);
+  int checked = 0;
+  for (int i = 0; i < 40000; ++i, ++checked) {
+    const bool extended = i % 2 == 1;
+    const int maxDigits = extended ? 18 : 15;
+    const int intDigits = static_cast<int>(gen() % 13);
+    const int decimals = static_cast<int>(gen() % 8) - 2;
+    int fraction = std::max(decimals, 0) + 1 + static_cast<int>(gen() % 3);
+    fraction = std::min(fraction, maxDigits - intDigits);
+    std::string digits;
+    for (int k = 0; k < intDigits + fraction; ++k) digits += static_cast<char>('0' + gen() % 10);
+    // Below the rounding place: a tie, one unit either side of it, or random.
+    const int below = fraction - decimals;
+    if (below > 0 && below <= static_cast<int>(digits.size()) && gen() % 4 != 0) {
+      std::string tail(static_cast<size_t>(below), '0');
+      switch (gen() % 3) {
+      case 0: tail[0] = '5'; break;
+      case 1: tail.assign(static_cast<size_t>(below), '9'); tail[0] = '4'; break;
+      default: tail[0] = '5'; tail.back() = static_cast<char>(tail.back() + 1); break;
+      }
+      digits.replace(digits.size() - tail.size(), tail.size(), tail);
+    }
+    std::string text = (gen() % 2 ? "-" : "") + (intDigits ? digits.substr(0, intDigits) : "0") + "." +
+                       (fraction > 0 ? digits.substr(static_cast<size_t>(intDigits)) : "0");
+    const long double rounded = extended ? TxfTools(std::strtold(text.c_str(), nullptr)).Round(decimals)
+                                         : TfTools(std::strtod(text.c_str(), nullptr)).Round(decimals);
+    char printed[80];
+    std::snprintf(printed, sizeof printed, "%.*Lg", maxDigits, rounded);
+    out << "round|" << text << "|" << decimals << "|" << printed << "\n";
+  }
+  auto Decimal = [&](int intDigits, int fraction, char last) {
+    std::string t;
+    for (int k = 0; k < intDigits; ++k) t += static_cast<char>('0' + gen() % 10);
+    if (t.empty()) t = "0";
+    if (fraction > 0) {
+      t += '.';
+      for (int k = 0; k < fraction; ++k) t += static_cast<char>('0' + gen() % 10);
+    }
+    if (last) t.back() = last;
+    return t;
+  };
+  for (int i = 0; i < 200000 && checked < 60000; ++i) {
+    const bool extended = i % 2 == 1;
+    const int maxDigits = extended ? 18 : 15;
+    // Mostly products with as many digits as the class holds, where a tie is
+    // missed by the most.
+    const int ia = static_cast<int>(gen() % 11), da = static_cast<int>(gen() % 5);
+    const int ib = static_cast<int>(gen() % 7), db = static_cast<int>(gen() % 4);
+    const int productDigits = ia + da + ib + db;
+    if (productDigits > maxDigits || (productDigits < maxDigits - 3 && gen() % 4 != 0) || da + db == 0) continue;
+    // An odd last digit times a last 5 makes the product's last digit 5.
+    const bool tie = gen() % 2 == 0;
+    const std::string a = Decimal(ia, da, tie ? "13579"[gen() % 5] : 0);
+    const std::string b = (gen() % 2 ? "-" : "") + Decimal(ib, db, tie ? '5' : 0);
+    const int decimals = da + db - 1 - static_cast<int>(gen() % 3);
+    const long double rounded =
+        extended ? TxfTools(std::strtold(a.c_str(), nullptr) * std::strtold(b.c_str(), nullptr)).Round(decimals)
+                 : TfTools(std::strtod(a.c_str(), nullptr) * std::strtod(b.c_str(), nullptr)).Round(decimals);
+    char printed[80];
+    std::snprintf(printed, sizeof printed, "%.*Lg", maxDigits, rounded);
+    out << "roundmul|" << a << "|" << b << "|" << decimals << "|" << printed << "\n";
+    ++checked;
+  }
+  out.close();
+  std::string cmd = "python3 " HLV_SOURCE_DIR "/tests/tools/decimal_oracle.py " + std::string(name) + " 2>&1";
+  FILE *p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string report;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) report += buf;
+  const int status = pclose(p);
+  std::remove(name);
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_NE(report.find(std::to_string(checked) + " values checked, 0 differ"), std::string::npos) << report;
 }
 
 TEST_F(Tools, NumberPrinting)

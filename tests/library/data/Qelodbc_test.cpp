@@ -414,3 +414,82 @@ TEST_F(TQueryFixture, FailingBulkArrayLeavesAnOpenQueryWhole) {
   EXPECT_THROW(U.ExecSQL(), EMOdbcError);
   EXPECT_EQ(Query->GetCount(), 5000);
 }
+
+// A varchar of no declared length, and expressions over one, are described
+// with the driver's default size; their values are read whole however long,
+// in every rowset and in both reading modes.
+TEST_F(TQueryFixture, TextsLongerThanTheDescribedSizeReadWhole) {
+  Link->ExecSQL("create table v(id int, v varchar, x int)");
+  Link->ExecSQL("insert into v select n, case when n % 3 = 0 then null else repeat(chr(97 + n % 26), "
+                "case when n % 2 = 0 then 300 else 10000 end + n) end, n * 7 from generate_series(1, 45) as n");
+  auto Expected = [](int N, bool NullAsEmpty) {
+    if (N % 3 == 0) return NullAsEmpty ? std::string() : std::string("(null)");
+    return std::string((N % 2 == 0 ? 300 : 10000) + N, char(97 + N % 26));
+  };
+  struct Case {
+    const char* Select;
+    bool NullAsEmpty;
+  };
+  const Case Cases[] = {
+      {"select id, v as t from v order by id", false},
+      {"select id, coalesce(v, '') as t from v order by id", true},
+      {"select id, cast(v as varchar) as t from v order by id", false},
+      {"select id, coalesce(v, '') || '' as t from v order by id", true},
+  };
+  for (const Case& C : Cases) {
+    for (bool ForwardOnly : {false, true}) {
+      SCOPED_TRACE(std::string(C.Select) + (ForwardOnly ? " (forward only)" : ""));
+      Open(C.Select, ForwardOnly);
+      int Rows = 0;
+      for (Query->First(); !Query->Eof(); Query->Next()) {
+        int N = Query->FieldByName("id")->GetAsInteger();
+        TMField* T = Query->FieldByName("t");
+        std::string Got = T->GetIsNull() ? "(null)" : T->GetAsString();
+        EXPECT_EQ(Got.size(), Expected(N, C.NullAsEmpty).size()) << N;
+        EXPECT_TRUE(Got == Expected(N, C.NullAsEmpty)) << N;
+        ++Rows;
+      }
+      EXPECT_EQ(Rows, 45);
+    }
+  }
+  // Kept rows read back whole too.
+  Open("select id, cast(v as varchar) as t from v order by id");
+  Query->SetPosition(44);
+  Query->SetPosition(1);
+  EXPECT_EQ(Query->FieldByName("t")->GetAsString(), Expected(2, false));
+}
+
+// Each type read in the type it is stored in and in another, null and not,
+// from the fetched block (forward only) and from kept rowsets.
+TEST_F(TQueryFixture, FieldsReadNullAndValueOfEveryType) {
+  Link->ExecSQL("create table f(id int, s varchar(20), i int, n numeric(9,2), e numeric(18,4), d timestamp)");
+  Link->ExecSQL("insert into f values (1, 'abc', 42, 12.5, 123456789.1234, '2024-02-29 13:14:15'), "
+                "(2, null, null, null, null, null)");
+  for (bool ForwardOnly : {false, true}) {
+    SCOPED_TRACE(ForwardOnly ? "forward only" : "kept rowsets");
+    Open("select * from f order by id", ForwardOnly);
+    TMFields* F = Query->Fields();
+    TMField* S = F->ByName("s");
+    TMField* I = F->ByName("i");
+    TMField* N = F->ByName("n");
+    TMField* E = F->ByName("e");
+    TMField* D = F->ByName("d");
+    EXPECT_EQ(S->GetAsString(), "abc");
+    EXPECT_EQ(I->GetAsInteger(), 42);
+    EXPECT_EQ(I->GetAsString(), "42");
+    EXPECT_DOUBLE_EQ(N->GetAsFloat(), 12.5);
+    EXPECT_EQ(N->GetAsInteger(), 13);
+    EXPECT_NEAR(static_cast<double>(E->GetAsExtended()), 123456789.1234, 1e-6);
+    EXPECT_DOUBLE_EQ(D->GetAsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(13, 14, 15, 0));
+    EXPECT_EQ(D->GetAsInteger(), static_cast<int>(EncodeDate(2024, 2, 29)));
+    Query->Next();
+    for (TMField* X : {S, I, N, E, D}) EXPECT_TRUE(X->GetIsNull()) << X->FieldName();
+    EXPECT_EQ(S->GetAsString(), "");
+    EXPECT_EQ(I->GetAsInteger(), 0);
+    EXPECT_EQ(I->GetAsString(), "");
+    EXPECT_EQ(N->GetAsFloat(), 0.0);
+    EXPECT_EQ(E->GetAsExtended(), 0.0L);
+    EXPECT_EQ(D->GetAsDateTime(), EncodeDate(1970, 1, 1));
+    EXPECT_EQ(D->GetAsString(), "");
+  }
+}

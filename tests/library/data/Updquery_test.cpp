@@ -133,3 +133,41 @@ TEST_F(TUpdatableFixture, RefusesWithoutLinkOrColumns) {
   }
   EXPECT_EQ(Q->State(), TMUpdatableQuery::usClosed);
 }
+
+// Texts of a column described with the driver's default size (a varchar of no
+// declared length, an expression over one) are loaded whole.
+TEST_F(TUpdatableFixture, TextsLongerThanTheDescribedSizeLoadWhole) {
+  Link->ExecSQL("create table v(id int primary key, v varchar)");
+  Link->ExecSQL("insert into v select n, repeat(chr(97 + n % 26), case when n % 2 = 0 then 300 else 10000 end + n) "
+                "from generate_series(1, 45) as n");
+  for (const char* Select : {"select id, v as t from v order by id", "select id, coalesce(v, '') as t from v order by id",
+                             "select id, cast(v as varchar) as t from v order by id"}) {
+    SCOPED_TRACE(Select);
+    Q->Close();
+    Q->SQLText = Select;
+    Q->Open();
+    Q->LoadData(0);
+    ASSERT_EQ(Q->GetCount(), 45);
+    for (int P = 0; P < 45; ++P) {
+      Q->SetPosition(P);
+      int N = P + 1;
+      std::string T = Q->FieldByName("t")->GetAsString();
+      EXPECT_EQ(T.size(), size_t((N % 2 == 0 ? 300 : 10000) + N)) << N;
+      EXPECT_TRUE(T == std::string(T.size(), char(97 + N % 26))) << N;
+    }
+  }
+  // Merged updates: a long value replaces a short one whole, a short one a long one.
+  Link->ExecSQL("update v set v = repeat('z', 5000) where id = 8; update v set v = 'krotki' where id = 9");
+  Q->SQLText = "select id, cast(v as varchar) as t from v where id in (8, 9) order by id";
+  Q->OpenUpdates();
+  Q->OnProgress = [&](TMUpdatableQuery* S, int, int, int, int& Main) {
+    Main = S->FieldByName("id")->GetAsInteger() - 1;
+  };
+  Q->LoadUpdates(0, true);
+  Q->SetPosition(7);
+  EXPECT_TRUE(Q->FieldByName("t")->GetAsString() == std::string(5000, 'z'));
+  Q->SetPosition(8);
+  EXPECT_EQ(Q->FieldByName("t")->GetAsString(), "krotki");
+  Q->SetPosition(10);
+  EXPECT_EQ(Q->FieldByName("t")->GetAsString().size(), 10011u);
+}
