@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev libjpeg62-turbo-dev
   # tools the tests use
   socat libxml2-utils
+  fp-compiler fp-units-rtl  # Free Pascal: its streaming checks the band streams
 )
 
 missing=()
