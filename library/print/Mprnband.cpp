@@ -174,9 +174,9 @@ void TMPrintBand::AdjustColumnsToNewWidth(int width)
     int oldSum = 0, newSum = 0;
     for (int i = 0; i < FColumns->Count(); ++i) {
       TMPrintColumn *c = FColumns->GetColumns(i);
-      // 32-bit product, as the layout has always computed it.
-      const int edge = static_cast<int>(static_cast<int32_t>(oldSum + c->Width()) * static_cast<int32_t>(width) /
-                                        static_cast<int32_t>(total));
+      // A 32-bit product that wraps, as the layout has always computed it.
+      const auto product = static_cast<int32_t>(static_cast<uint32_t>(oldSum + c->Width()) * static_cast<uint32_t>(width));
+      const int edge = product / total;
       oldSum += c->GetRealWidth();
       c->SetWidth(edge - newSum);
       newSum += c->GetRealWidth();

@@ -37,7 +37,9 @@ TEST(PrintBand, AdjustColumnsToNewWidthCarriesTheRounding)
     }
     band->AdjustColumnsToNewWidth(c.target);
     EXPECT_EQ(Widths(*band), c.out) << c.target;
-    if (c.target == 400) EXPECT_EQ(band->GetTotalWidth(), 400);
+    if (c.target == 400) {
+      EXPECT_EQ(band->GetTotalWidth(), 400);
+    }
   }
 }
 
@@ -142,6 +144,7 @@ std::unique_ptr<TMPrintBand> SampleBand()
   s->Font()->SetName("DejaVu Sans");
   s->Font()->SetSize(10);
   s->SetMargin(0, 0.5);
+  s->SetMargin(2, 0.5);
   TMPrintStyle *bold = band->Styles()->Add();
   bold->Font()->SetName("DejaVu Sans");
   bold->Font()->SetSize(14);
