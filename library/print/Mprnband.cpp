@@ -248,6 +248,18 @@ void TMPrintBand::InvalidateDesignPreview(TCollectionItem *item)
   if (Editor) Editor->InvalidateItem(item);
 }
 
+void TMPrintBand::FieldGone(TMPrintField *field)
+{
+  for (int i = 0; i < FRows->Count(); ++i) FRows->GetRows(i)->ForgetField(field);
+  if (FBoundFields && FBoundDataFields)
+    for (size_t i = FBoundFields->size(); i-- > 0;)
+      if ((*FBoundFields)[i] == field) {
+        FBoundFields->erase(FBoundFields->begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < FBoundDataFields->size())
+          FBoundDataFields->erase(FBoundDataFields->begin() + static_cast<std::ptrdiff_t>(i));
+      }
+}
+
 void TMPrintBand::ReadState()
 {
   StoreDefaultColumnWidths();

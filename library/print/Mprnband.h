@@ -99,6 +99,9 @@ class TMPrintBand : public TComponent
   void TextPaint(TMPrintCharMap *map, int x, int y);
 
   void InvalidateDesignPreview(TCollectionItem *item);
+  // A field about to be freed leaves the rows' adjusting lists and the
+  // binding, which would otherwise point at freed memory.
+  void FieldGone(TMPrintField *field);
   // After the band's properties were read from a stream: the sizes read
   // become the defaults, and the rows learn their adjusting fields.
   void ReadState();

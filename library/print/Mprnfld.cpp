@@ -42,6 +42,7 @@ TMPrintField::TMPrintField(TCollection *collection) : TMPrintNamedItem(collectio
 
 TMPrintField::~TMPrintField()
 {
+  if (TMPrintBand *band = GetBand()) band->FieldGone(this);
   FLines->OnChange = nullptr;
   FPicture->OnChange = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "library/print/Mprnitem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/core/Qeltools.h"
@@ -348,6 +349,15 @@ void TMPrintRow::SaveAutoAdjustingFields()
     if (!FAdjusting) FAdjusting = std::make_unique<std::vector<TMPrintField *>>(fields->Count() + 1, nullptr);
     (*FAdjusting)[used++] = f;
   }
+}
+
+void TMPrintRow::ForgetField(TMPrintField *field)
+{
+  if (!FAdjusting) return;
+  auto &list = *FAdjusting;
+  auto end = std::remove(list.begin(), list.end(), field);
+  std::fill(end, list.end(), nullptr);
+  if (!list[0]) FAdjusting.reset();
 }
 
 void TMPrintRow::AutoAdjustToFields(bool textMode, bool fromDefault)

@@ -169,6 +169,8 @@ class TMPrintRow : public TMPrintNamedItem
   // placing a record walks only them.
   void SaveAutoAdjustingFields();
   void ClearAutoAdjustingFields() { FAdjusting.reset(); }
+  // Drops a field from the list, keeping the others in order.
+  void ForgetField(TMPrintField *field);
   const std::vector<TMPrintField *> *AutoAdjustingFields() const { return FAdjusting.get(); }
   void AutoAdjustToFields(bool textMode, bool fromDefault);
   void AdjustToFields(TMPrintField *const *fields, int count, bool textMode, bool fromDefault);

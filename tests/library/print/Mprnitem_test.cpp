@@ -251,4 +251,25 @@ TEST(PrintRows, AutoAdjustGrowsToTheTextButNotBelowTheDefault)
   EXPECT_NE(row->AutoAdjustingFields(), nullptr);
 }
 
+TEST(PrintRows, ADeletedFieldLeavesTheAdjustingListsAndTheBinding)
+{
+  auto band = MakeBand(1, 1);
+  TMPrintField *a = band->Fields()->Add(), *b = band->Fields()->Add();
+  for (TMPrintField *f : {a, b}) {
+    f->SetColBegin(band->Columns()->GetColumns(0));
+    f->SetRowBegin(band->Rows()->GetRows(0));
+    f->SetStyle(band->Styles()->GetStyles(0));
+    f->SetAdjustRows(true);
+  }
+  TMPrintRow *row = band->Rows()->GetRows(0);
+  ASSERT_EQ((*row->AutoAdjustingFields())[1], b);
+  delete a;
+  ASSERT_NE(row->AutoAdjustingFields(), nullptr);
+  EXPECT_EQ((*row->AutoAdjustingFields())[0], b);
+  EXPECT_EQ((*row->AutoAdjustingFields())[1], nullptr);
+  row->AutoAdjustToFields(false, true);  // walks only the living field
+  delete b;
+  EXPECT_EQ(row->AutoAdjustingFields(), nullptr);
+}
+
 } // namespace
