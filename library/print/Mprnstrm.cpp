@@ -482,10 +482,12 @@ public:
       handle(name);
     }
   }
+  // A collection's items replace the ones it holds.
   template <class Add, class F>
-  void Collection(Add add, F handle)
+  void Collection(TCollection *target, Add add, F handle)
   {
     if (Byte() != vaCollection) Bad("collection expected");
+    target->Clear();
     for (;;) {
       uint8_t k = Peek();
       if (k == vaNull) {
@@ -582,7 +584,6 @@ public:
     if (n == "Font.Charset") return f->SetCharset(IdentOrInt(kCharsets));
     if (n == "Font.Color") return f->SetColor(IdentOrInt(kColors));
     if (n == "Font.Height") return f->SetHeight(Int32Value());
-    if (n == "Font.Size") return f->SetSize(Int32Value());
     if (n == "Font.Name") return f->SetName(Str());
     if (n == "Font.Pitch") return f->SetPitch(static_cast<TFontPitch>(Enum(kPitches)));
     if (n == "Font.Style") return f->SetStyle(Set());
@@ -632,7 +633,7 @@ void ReadBandStream(const std::string &stream, TMPrintBand *band)
     if (n == "Tag") {
       band->Tag = r.Int32Value();
     } else if (n == "Columns") {
-      r.Collection([&] { return band->Columns()->Add(); },
+      r.Collection(band->Columns(), [&] { return band->Columns()->Add(); },
                    [&](TMPrintColumn *c, const std::string &p) {
                      if (p == "Name") return c->SetName(r.Str());
                      if (p == "Active") return c->SetActive(r.Bool());
@@ -641,7 +642,7 @@ void ReadBandStream(const std::string &stream, TMPrintBand *band)
                      TReader::Unknown("TMPrintColumn", p);
                    });
     } else if (n == "Rows") {
-      r.Collection([&] { return band->Rows()->Add(); },
+      r.Collection(band->Rows(), [&] { return band->Rows()->Add(); },
                    [&](TMPrintRow *c, const std::string &p) {
                      if (p == "Name") return c->SetName(r.Str());
                      if (p == "Active") return c->SetActive(r.Bool());
@@ -650,10 +651,10 @@ void ReadBandStream(const std::string &stream, TMPrintBand *band)
                      TReader::Unknown("TMPrintRow", p);
                    });
     } else if (n == "Styles") {
-      r.Collection([&] { return band->Styles()->Add(); },
+      r.Collection(band->Styles(), [&] { return band->Styles()->Add(); },
                    [&](TMPrintStyle *s, const std::string &p) { r.Style(s, p); });
     } else if (n == "Fields") {
-      r.Collection([&] { return band->Fields()->Add(); },
+      r.Collection(band->Fields(), [&] { return band->Fields()->Add(); },
                    [&](TMPrintField *f, const std::string &p) { r.Field(f, p); });
     } else if (n == "TextCondensed") {
       band->SetTextCondensed(r.Bool());
