@@ -251,4 +251,31 @@ TEST(PrintBandCanvas, TransparentPictureShowsTheFieldBackground)
   EXPECT_FALSE(band->Modified);  // making the bitmap transparent is no change
 }
 
+TEST(PrintBandCanvas, BitmapRouteDrawsTheSameTextOnPrinters)
+{
+  auto band = MakeBand(1, 1);
+  band->Columns()->GetColumns(0)->SetWidth(600);
+  TMPrintField *f = band->Fields()->Add();
+  f->SetColBegin(band->Columns()->GetColumns(0));
+  f->SetRowBegin(band->Rows()->GetRows(0));
+  TMPrintStyle *s = band->Styles()->GetStyles(0);
+  s->Font()->SetName("DejaVu Sans");
+  s->SetFontQuality(1);
+  f->SetStyle(s);
+  TStringList l;
+  l.SetText("Wg 123");
+  f->SetLines(&l);
+  auto dark = [&](TMPrintContext context) {
+    TBitmap out(260, 60);
+    band->Paint(out.Canvas(), 0, 0, 254, 254, context);
+    int n = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 260; ++x) n += GetRValue(out.Canvas()->Pixels(x, y)) < 100;
+    return n;
+  };
+  const int direct = dark(mpcPreview), routed = dark(mpcPrinter);
+  EXPECT_GT(direct, 20);
+  EXPECT_NEAR(routed, direct, direct / 10);
+}
+
 } // namespace
