@@ -861,7 +861,7 @@ void TMPrintField::TextPaint(TMPrintCharMap *map, const TRect &rect)
 
 TMPrintFields::TMPrintFields(TMPrintBand *band)
     : TMPrintCollection(
-          band, [](TCollection *c) -> TCollectionItem * { return new TMPrintField(c); }, 924, 925, 926)
+          band, "Fields", [](TCollection *c) -> TCollectionItem * { return new TMPrintField(c); }, 924, 925, 926)
 {
 }
 

@@ -64,8 +64,10 @@ std::string TMPrintNamedItem::GetDisplayName() const { return FName.empty() ? Cl
 
 std::string TMPrintNamedItem::GetNamePath() const
 {
-  if (!FName.empty() && Collection()) return Collection()->ClassName() + "." + FName;
-  return (Collection() ? Collection()->ClassName() : ClassName()) + "[" + std::to_string(Index()) + "]";
+  TMPrintCollection *c = GetCollection();
+  if (!c) return ClassName();
+  if (!FName.empty()) return c->GetNamePath() + "." + FName;
+  return c->GetNamePath() + "[" + std::to_string(Index()) + "]";
 }
 
 TMPrintCollection *TMPrintNamedItem::GetCollection() const
@@ -107,11 +109,17 @@ void TMPrintNamedItem::TryTakeName(const std::string &name)
 
 // ------------------------------------------------------------ collections
 
-TMPrintCollection::TMPrintCollection(TMPrintBand *band, TItemFactory factory, int notAddedCode, int indexCode,
-                                     int notFoundCode)
-    : TCollection(std::move(factory)), FBand(band), FNotAddedCode(notAddedCode), FIndexCode(indexCode),
+TMPrintCollection::TMPrintCollection(TMPrintBand *band, const char *property, TItemFactory factory, int notAddedCode,
+                                     int indexCode, int notFoundCode)
+    : TCollection(std::move(factory)), FBand(band), FProperty(property), FNotAddedCode(notAddedCode), FIndexCode(indexCode),
       FNotFoundCode(notFoundCode)
 {
+}
+
+std::string TMPrintCollection::GetNamePath() const
+{
+  if (FBand && !FBand->Name().empty()) return FBand->Name() + "." + FProperty;
+  return FProperty;
 }
 
 TMPrintNamedItem *TMPrintCollection::FindItem(const std::string &name) const
@@ -261,7 +269,7 @@ void TMPrintColumn::Assign(const TPersistent *source)
 
 TMPrintColumns::TMPrintColumns(TMPrintBand *band)
     : TMPrintCollection(
-          band, [](TCollection *c) -> TCollectionItem * { return new TMPrintColumn(c); }, 904, 905, 906)
+          band, "Columns", [](TCollection *c) -> TCollectionItem * { return new TMPrintColumn(c); }, 904, 905, 906)
 {
 }
 
@@ -406,7 +414,7 @@ void TMPrintRow::Assign(const TPersistent *source)
 
 TMPrintRows::TMPrintRows(TMPrintBand *band)
     : TMPrintCollection(
-          band, [](TCollection *c) -> TCollectionItem * { return new TMPrintRow(c); }, 914, 915, 916)
+          band, "Rows", [](TCollection *c) -> TCollectionItem * { return new TMPrintRow(c); }, 914, 915, 916)
 {
 }
 
@@ -526,6 +534,6 @@ void TMPrintStyle::Assign(const TPersistent *source)
 
 TMPrintStyles::TMPrintStyles(TMPrintBand *band)
     : TMPrintCollection(
-          band, [](TCollection *c) -> TCollectionItem * { return new TMPrintStyle(c); }, 917, 918, 919)
+          band, "Styles", [](TCollection *c) -> TCollectionItem * { return new TMPrintStyle(c); }, 917, 918, 919)
 {
 }

@@ -61,6 +61,8 @@ class TMPrintCollection : public TCollection
   TMPrintNamedItem *ItemByName(const std::string &name) const;
   TMPrintNamedItem *ItemAt(int index) const;
   TMPrintNamedItem *AddItem();
+  // The band's name (when it has one) and the collection's property.
+  std::string GetNamePath() const;
   // A batch of changes closed also on failure.
   template <class F>
   void Batch(F work)
@@ -76,11 +78,13 @@ class TMPrintCollection : public TCollection
   }
 
 protected:
-  TMPrintCollection(TMPrintBand *band, TItemFactory factory, int notAddedCode, int indexCode, int notFoundCode);
+  TMPrintCollection(TMPrintBand *band, const char *property, TItemFactory factory, int notAddedCode, int indexCode,
+                    int notFoundCode);
   void Update(TCollectionItem *item) override;
 
 private:
   TMPrintBand *FBand;
+  const char *FProperty;
   int FNotAddedCode, FIndexCode, FNotFoundCode;
 };
 

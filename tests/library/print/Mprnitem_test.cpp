@@ -39,6 +39,9 @@ TEST(PrintNames, RulesAndCodesPerKind)
   c1->SetName("");
   c2->SetName("");
   EXPECT_EQ(c1->GetDisplayName(), "TMPrintColumn");
+  EXPECT_EQ(c1->GetNamePath(), "Columns[0]");
+  band->SetName("Naglowek");
+  EXPECT_EQ(s1->GetNamePath(), "Naglowek.Styles.A");
   EXPECT_EQ(band->Columns()->Find(""), nullptr);
 }
 
