@@ -16,6 +16,7 @@ packages=(
   qt6-base-dev libjpeg62-turbo-dev fonts-liberation2
   # tools the tests use
   socat libxml2-utils
+  fp-compiler fp-units-rtl  # Free Pascal: its streaming checks the band streams
 )
 
 missing=()

@@ -1,0 +1,24 @@
+#pragma once
+// The band in the class library's binary component stream (signature
+// "TPF0"): exactly the properties a band, its columns, rows, styles and
+// fields carry, written in the library's order and value kinds, and read back
+// from whatever value kinds that library's own writers use for them.
+
+#include <string>
+
+#include "platform/rtl/Classes.h"
+
+class TMPrintBand;
+
+// A stream that is not a band's stream in that format.
+class EMPrintStreamError : public EStreamError
+{
+  HLV_CLASS(EMPrintStreamError, EStreamError)
+  using EStreamError::EStreamError;
+};
+
+// The band's stream, from the signature to the end of its (empty) child list.
+std::string WriteBandStream(const TMPrintBand *band);
+// Reads a stream into an empty band, then runs the band's reading steps
+// (ReadState). Raises EMPrintStreamError for a stream it cannot read.
+void ReadBandStream(const std::string &stream, TMPrintBand *band);

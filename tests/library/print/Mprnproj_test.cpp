@@ -1,0 +1,276 @@
+#include "library/print/Mprnproj.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "PrintTestUtil.h"
+#include "library/core/Mfierror.h"
+#include "library/print/Mprnstrm.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+class PrintProject : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Dir = IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_q5p_" + std::to_string(getpid()) + "_" +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ForceDirectories(Dir);
+    Path = Dir + "/projekt.q5p";
+    Project.SetPath(Path);
+  }
+  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+
+  std::string File() const
+  {
+    std::ifstream in(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void SetFile(const std::string &data) const
+  {
+    std::ofstream(Path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  std::vector<std::string> Names()
+  {
+    TStringList l;
+    Project.ReadBandNames(&l);
+    std::vector<std::string> out;
+    for (int i = 0; i < l.Count(); ++i) out.push_back(l.Get(i));
+    return out;
+  }
+  // A band told apart by its first column's width.
+  static std::unique_ptr<TMPrintBand> Band(int width)
+  {
+    auto b = std::make_unique<TMPrintBand>(nullptr);
+    b->Columns()->Add()->SetWidth(width);
+    return b;
+  }
+  int WidthOf(const std::string &name)
+  {
+    TMPrintBand b(nullptr);
+    Project.ReadBand(&b, name, true);
+    return b.Columns()->GetColumns(0)->Width();
+  }
+
+  std::string Dir, Path;
+  TMPrintProject Project;
+};
+
+TEST_F(PrintProject, ByteLayoutOfARecord)
+{
+  auto band = Band(321);
+  const std::string stream = WriteBandStream(band.get());
+  Project.WriteBand(band.get(), "Nag\xB3\xF3wek");
+  const std::string file = File();
+  EXPECT_EQ(file.size(), 17 + 18 + stream.size() + 2);
+  char size[9];
+  std::snprintf(size, sizeof size, "%08zu", stream.size());
+  EXPECT_EQ(file, "Do5DadidProject\r\n" + std::string(size) + "Naglowek\r\n" + stream + "\r\n");
+  EXPECT_EQ(WidthOf("naglowek"), 321);
+}
+
+TEST_F(PrintProject, NamesAreNormalized)
+{
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"Nag\xB3\xF3wek", "Naglowek"}, {"2kolumny", "_2kolumny"}, {"Stopka-1", "Stopka1"},
+               {" \x8C" "ciana\t", "Sciana"}, {"----", ""}};
+  for (const auto &c : cases) EXPECT_EQ(TMPrintProject::ValidateBandName(c.in), c.out) << c.in;
+  auto band = Band(1);
+  for (const char *n : {"Nag\xB3\xF3wek", "2kolumny", "Stopka-1"}) Project.WriteBand(band.get(), n);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Naglowek", "_2kolumny", "Stopka1"}));
+}
+
+TEST_F(PrintProject, RewritingABandMovesItToTheEnd)
+{
+  Project.WriteBand(Band(1).get(), "A");
+  Project.WriteBand(Band(2).get(), "B");
+  Project.WriteBand(Band(3).get(), "C");
+  Project.WriteBand(Band(4).get(), "a");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C", "a"}));
+  EXPECT_EQ(WidthOf("A"), 4);
+  EXPECT_EQ(WidthOf("C"), 3);
+  EXPECT_TRUE(Project.DeleteBand("b"));
+  EXPECT_FALSE(Project.DeleteBand("b"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "a"}));
+}
+
+TEST_F(PrintProject, DamagedRecordsEndTheScan)
+{
+  Project.WriteBand(Band(1).get(), "Jeden");
+  Project.WriteBand(Band(2).get(), "Dwa");
+  Project.WriteBand(Band(3).get(), "Trzy");
+  std::string f = File();
+  const size_t second = f.find("Dwa") - 8;
+  f[second + 3] = 'x';  // the size field of the second record
+  SetFile(f);
+  EXPECT_EQ(Names(), std::vector<std::string>{"Jeden"});
+  EXPECT_FALSE(Project.ReadBand(Band(0).get(), "Trzy", false));
+  // Writing cuts the damaged record and what follows, then appends.
+  Project.WriteBand(Band(4).get(), "Cztery");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Jeden", "Cztery"}));
+  EXPECT_EQ(WidthOf("Cztery"), 4);
+}
+
+TEST_F(PrintProject, ShortLastStreamIsListedButNotRead)
+{
+  Project.WriteBand(Band(1).get(), "Jeden");
+  Project.WriteBand(Band(2).get(), "Dwa");
+  std::string f = File();
+  SetFile(f.substr(0, f.size() - 10));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Jeden", "Dwa"}));
+  auto target = Band(77);
+  EXPECT_FALSE(Project.ReadBand(target.get(), "Dwa", false));
+  EXPECT_EQ(PrintCode([&] { Project.ReadBand(target.get(), "dwa", true); }), 962);
+  EXPECT_EQ(target->Columns()->GetColumns(0)->Width(), 77);  // left as it was
+  EXPECT_EQ(WidthOf("Jeden"), 1);
+}
+
+TEST_F(PrintProject, RejectedStreamLeavesTheTargetBandAsItWas)
+{
+  Project.WriteBand(Band(1).get(), "Jeden");
+  std::string f = File();
+  f[f.find("TPF0") + 3] = '1';
+  SetFile(f);
+  auto target = Band(77);
+  bool placed = false;
+  target->OnPlacement = [&](TMPrintBand *, TMPrintDocument *, const TMPrintRecordDescription &) { placed = true; };
+  EXPECT_FALSE(Project.ReadBand(target.get(), "Jeden", false));
+  EXPECT_EQ(target->Columns()->Count(), 1);
+  EXPECT_EQ(target->Columns()->GetColumns(0)->Width(), 77);
+  EXPECT_TRUE(static_cast<bool>(target->OnPlacement));
+}
+
+TEST_F(PrintProject, HeaderChecks)
+{
+  Project.WriteBand(Band(5).get(), "A");
+  const std::string body = File().substr(17);
+  SetFile("DO5DADIDPROJECT\r\n" + body);
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+  SetFile("Do5DadidProject v2\r\n" + body);
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+  // Writing into such a file keeps its header line and its bands.
+  Project.WriteBand(Band(6).get(), "B");
+  EXPECT_EQ(File().substr(0, 20), "Do5DadidProject v2\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+  // Any other file is refused and left whole.
+  const std::string foreign = "Zestawienie sprzedazy\r\nwiersz 1\r\n";
+  SetFile(foreign);
+  EXPECT_EQ(PrintCode([&] { Names(); }), 961);
+  EXPECT_EQ(PrintCode([&] { Project.WriteBand(Band(1).get(), "A"); }), 961);
+  EXPECT_EQ(File(), foreign);
+}
+
+TEST_F(PrintProject, ANameThatNormalizesToNothingChangesNothing)
+{
+  Project.WriteBand(Band(1).get(), "A");
+  const std::string before = File();
+  try {
+    Project.WriteBand(Band(2).get(), "----");
+    FAIL() << "no error";
+  } catch (const EMPrintError &e) {
+    EXPECT_EQ(e.Code, 963);
+    EXPECT_EQ(e.Text, Path);
+  }
+  EXPECT_EQ(File(), before);
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
+
+TEST_F(PrintProject, MissingFiles)
+{
+  EXPECT_EQ(Names().size(), 0u);
+  EXPECT_FALSE(Project.DeleteBand("A"));
+  EXPECT_THROW(Project.ReadBand(Band(1).get(), "A", false), EMFileError);
+}
+
+TEST_F(PrintProject, BandsInMemory)
+{
+  for (int i = 0; i < 4; ++i) Project.CreateBand()->Columns()->Add()->SetWidth(10 + i);
+  Project.SetBandNames(0, "KOLUMNA");
+  EXPECT_EQ(PrintCode([&] { Project.SetBandNames(1, "kolumna"); }), 964);
+  Project.SetBandNames(1, "");
+  Project.SetBandNames(2, "");
+  Project.SetBandNames(3, "Stopka");
+  EXPECT_EQ(Project.FindBand(" stopka "), Project.GetBands(3));
+  EXPECT_EQ(Project.FindBand(""), nullptr);
+  EXPECT_EQ(PrintCode([&] { Project.BandByName("Brak"); }), 965);
+  Project.ExchangeBands(-3, 99);
+  EXPECT_EQ(Project.GetBandNames(0), "Stopka");
+  EXPECT_EQ(Project.GetBandNames(3), "KOLUMNA");
+  Project.ExchangeBands(2, 2);
+  Project.SetBandNames(1, "Srodek");
+  Project.SetBandNames(2, "Dol");
+  Project.SaveAllBands();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Stopka", "Srodek", "Dol", "KOLUMNA"}));
+  TMPrintProject other;
+  other.SetPath(Path);
+  other.LoadAllBands();
+  ASSERT_EQ(other.GetBandCount(), 4);
+  EXPECT_EQ(other.GetBandNames(3), "KOLUMNA");
+  EXPECT_EQ(other.GetBands(3)->Columns()->GetColumns(0)->Width(), 10);
+  other.DestroyBand(0);
+  EXPECT_EQ(other.GetBandCount(), 3);
+}
+
+// A designer link that runs a second project's operations while the first
+// one is reading the file.
+struct TWhileReading : TMPrintBandEditorLink {
+  std::function<void()> Action;
+  void InvalidateItem(TCollectionItem *) override
+  {
+    if (Action) std::exchange(Action, nullptr)();
+  }
+};
+
+TEST_F(PrintProject, ReadersShareTheFileAndAWriterHasItAlone)
+{
+  Project.WriteBand(Band(1).get(), "A");
+  TMPrintProject second;
+  second.SetPath(Path);
+  int otherReader = -1;
+  bool writerFailed = false;
+  TWhileReading link;
+  link.Action = [&] {
+    TStringList names;
+    otherReader = second.ReadBandNames(&names);
+    try {
+      second.WriteBand(Band(2).get(), "B");
+    } catch (const EMFileError &) {
+      writerFailed = true;
+    }
+  };
+  auto target = std::make_unique<TMPrintBand>(nullptr);
+  target->Editor = &link;
+  EXPECT_TRUE(Project.ReadBand(target.get(), "A", true));
+  target->Editor = nullptr;
+  EXPECT_EQ(otherReader, 1);
+  EXPECT_TRUE(writerFailed);
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+  // While another program writes (it holds the file alone), reading fails.
+  const int fd = ::open(Path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_THROW(Names(), EMFileError);
+  ::close(fd);
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
+
+TEST_F(PrintProject, ShowBandEditorWithoutADesignerAbortsSilently)
+{
+  auto band = Band(1);
+  band->Modified = true;
+  EXPECT_THROW(Project.ShowBandEditor(band.get()), EAbort);
+  EXPECT_FALSE(band->Modified);
+  TMPrintProject::BandEditorRunner = [](TMPrintBand *b, TMPrintProject *) { b->Columns()->Add(); };
+  EXPECT_TRUE(Project.ShowBandEditor(band.get()));
+  TMPrintProject::BandEditorRunner = nullptr;
+}
+
+} // namespace
