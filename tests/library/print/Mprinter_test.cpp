@@ -555,6 +555,54 @@ TEST_F(PrinterDriverTest, CopiesAreJobsWithNumberedTitlesAndTheirCopyIndex)
   EXPECT_EQ(Rec->Pages.back(), 2);
 }
 
+// Run a command; its standard output.
+std::string RunCommand(const std::string &command)
+{
+  std::string out;
+  FILE *f = popen(command.c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  pclose(f);
+  return out;
+}
+
+TEST_F(PrinterDriverTest, PrintedPdfShowsTheBandsWhereTheyWereLaidOut)
+{
+  // Boxes 150 x 20 mm, red, with text, 12 to a page, 25 records: 3 pages.
+  Row->Columns()->GetColumns(0)->SetWidth(1500);
+  Row->Rows()->GetRows(0)->SetHeight(200);
+  TMPrintField *f = Row->Fields()->GetFields(0);
+  f->SetBackground(true);
+  f->SetBackgroundColor(clRed);
+  Header->Columns()->GetColumns(0)->SetWidth(1800);
+  Header->Rows()->GetRows(0)->SetHeight(300);
+  Footer->Columns()->GetColumns(0)->SetWidth(1800);
+  Footer->Rows()->GetRows(0)->SetHeight(150);
+  Header->Styles()->GetStyles(0)->Font()->SetSize(28);
+  Rows = 25;
+  P.PrintOptions = mpoGraphic;
+  P.OnPageRange = [](TMPrinter *, bool &, int &, int &, int, bool) {};
+  P.PrintWithoutPreview();
+  const std::string info = RunCommand("pdfinfo '" + File("out.pdf") + "'");
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+  ASSERT_EQ(std::system(("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + File("out.pdf") + "' '" +
+                         File("page") + "'").c_str()),
+            0);
+  std::filesystem::copy_file(File("page.png"), "printed_page.png", std::filesystem::copy_options::overwrite_existing);
+  TBitmap page;
+  page.LoadFromFile(File("page.png"));
+  EXPECT_NEAR(page.Width(), 413, 1);  // 210 mm at 50 dpi
+  // Origin: 1 % of the sheet; the first record under the 30 mm header.
+  const int x = (21 + 100) * 50 / 254, y = (30 + 300 + 100) * 50 / 254;
+  const TColor c = page.Canvas()->Pixels(x, y);
+  EXPECT_GT(GetRValue(c), 200);
+  EXPECT_LT(GetGValue(c), 60);
+  EXPECT_GT(GetGValue(page.Canvas()->Pixels(400, y)), 240);  // right of the 150 mm box: white
+}
+
 TEST_F(PrinterDriverTest, AvoidingRasterPrintingPassesItsContext)
 {
   Row->Fields()->GetFields(0)->SetOwnerDraw(true);
