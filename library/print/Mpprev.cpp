@@ -99,6 +99,7 @@ void TMPrintPreview::Recalculate()
   FPageCount = std::max(1, FPageCount);
   UpdateScrollBars();
   Invalidate();
+  if (OnUpdatePosition) OnUpdatePosition(this, FHPos, FVPos);
 }
 
 void TMPrintPreview::UpdateScrollBars()
@@ -116,6 +117,7 @@ void TMPrintPreview::SetHorzPosition(int value)
   if (value == FHPos) return;
   FHPos = value;
   Invalidate();
+  if (OnUpdatePosition) OnUpdatePosition(this, FHPos, FVPos);
 }
 
 void TMPrintPreview::SetVertPosition(int value)
@@ -125,6 +127,7 @@ void TMPrintPreview::SetVertPosition(int value)
   if (value == FVPos) return;
   FVPos = value;
   Invalidate();
+  if (OnUpdatePosition) OnUpdatePosition(this, FHPos, FVPos);
 }
 
 void TMPrintPreview::ScrollBy(int bar, int code)
@@ -150,6 +153,8 @@ void TMPrintPreview::ScrollBy(int bar, int code)
 
 void TMPrintPreview::Scroll(int bar, int code, int pos)
 {
+  if (code == SB_THUMBTRACK && OnTrackPosition)
+    OnTrackPosition(this, bar == SB_HORZ ? pos : FHPos, bar == SB_VERT ? pos : FVPos);
   if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
     if (bar == SB_HORZ) SetHorzPosition(pos);
     else SetVertPosition(pos);

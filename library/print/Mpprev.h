@@ -11,6 +11,7 @@
 
 class TMPrintPreview;
 using TMPrintSetNextZoomEvent = std::function<void(TMPrintPreview *Sender, bool AZoomIn)>;
+using TMPrintPositionEvent = std::function<void(TObject *Sender, int HPos, int VPos)>;
 
 class TMPrintPreview : public TCustomControl
 {
@@ -27,6 +28,9 @@ class TMPrintPreview : public TCustomControl
   void SetFactor(int value);
   TMPrintSetNextZoomEvent OnSetNextZoom;
   TNotifyEvent OnZoomChange;
+  // The view moved (OnUpdatePosition) or a scroll bar's thumb is being dragged.
+  TMPrintPositionEvent OnUpdatePosition;
+  TMPrintPositionEvent OnTrackPosition;
 
   int PageWidthPx() const { return FPageWidthPx; }
   int PageHeightPx() const { return FPageHeightPx; }

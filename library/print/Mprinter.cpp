@@ -14,6 +14,7 @@
 #include "library/print/Fmexptp.h"
 #include "library/print/Fmpcfg.h"
 #include "library/print/Fmppgrng.h"
+#include "library/print/Fmprevdg.h"
 #include "library/print/Mpprev.h"
 #include "library/print/Mprerror.h"
 #include "platform/registry/Registry.h"
@@ -931,6 +932,12 @@ void TMPrinter::SmartPrint(TMPrintPreview *preview)
   } else {
     PrintGraphicToDriver(from, to);
   }
+}
+
+void TMPrinter::ModalPreview()
+{
+  if (OnPreview) OnPreview(this);
+  else ExecuteModalPreview(this);
 }
 
 void TMPrinter::PrintWithoutPreview()

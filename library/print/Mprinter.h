@@ -168,6 +168,8 @@ class TMPrinter : public TComponent
   const void *ExportTextToFileKey() const { return &FDeadMargins[1]; }
 
   // Print flow.
+  // The preview window, or the application's OnPreview in its place.
+  void ModalPreview();
   void SmartPrint(TMPrintPreview *preview);
   void PrintWithoutPreview();
   bool ModalConfig();
