@@ -17,6 +17,7 @@
 #include "library/print/Fmprevdg.h"
 #include "library/print/Mpprev.h"
 #include "library/print/Mprerror.h"
+#include "library/print/Mprnemf.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
@@ -69,6 +70,7 @@ TMPrinter::TMPrinter(TComponent *owner)
   FTextFont->SetSize(12);
   FTextFont->SetCharset(238);
   const bool en = EMException::English();
+  RegisterExportType(ExportToEMFKey(), [this](TObject *s) { DefaultExportToEMF(s); }, "EMF", mpoBoth);
   RegisterExportType(PrintTextToFileKey(), [this](TObject *s) { DefaultPrintTextToFile(s); },
                      en ? "Dot printer format" : "Plik dla drukarki igłowej", mpoText);
   RegisterExportType(ExportTextToFileKey(), [this](TObject *s) { DefaultExportTextToFile(s); },
@@ -860,6 +862,125 @@ void TMPrinter::DefaultExportTextToFile(TObject *)
                    name))
     return;
   ExportTextToFile(name, from, to);
+}
+
+namespace
+{
+// Metafile pages are painted at this resolution.
+constexpr int EmfPPI = 150;
+} // namespace
+
+std::string TMPrinter::EmfPageFileName(const std::string &chosen, int page, int subpage, bool hasSubpages)
+{
+  const std::string ext = ExtractFileExt(chosen);
+  std::string base = chosen.substr(0, chosen.size() - ext.size());
+  char number[16];
+  // Four digits as the names always had, more where a page needs them:
+  // keeping only the last four would write page 10001 over page 1.
+  std::snprintf(number, sizeof number, "%04d", page + 1);
+  base += number;
+  if (subpage >= 0) base += static_cast<char>('B' + subpage);
+  else if (hasSubpages) base += 'A';
+  return base + ext;
+}
+
+std::string TMPrinter::EmfDescription(TMPrintDocument *doc, int page, int subpage) const
+{
+  std::string d = Trim(PreviewTitle);
+  if (d.empty()) d = Trim(JobTitle);
+  d += EMException::English() ? " page " : " strona ";
+  d += std::to_string(page + 1);
+  if (subpage >= 0) d += static_cast<char>('B' + subpage);
+  else if (doc->GetPages(page)->GetSubpageCount() > 0) d += 'A';
+  return d + " / " + std::to_string(doc->GetPageCount());
+}
+
+namespace
+{
+// The page, or its sub-page; null when either is outside the document.
+TMPrintPage *EmfPage(TMPrintDocument *doc, int page, int subpage)
+{
+  if (page < 0 || page >= doc->GetPageCount()) return nullptr;
+  TMPrintPage *p = doc->GetPages(page);
+  if (subpage < -1 || subpage >= p->GetSubpageCount()) return nullptr;
+  return subpage >= 0 ? p->GetSubpages(subpage) : p;
+}
+} // namespace
+
+void TMPrinter::ExportGraphicToEMF(const std::string &fileName, int page, int subpage)
+{
+  TMPrintPage *p = EmfPage(FGraphicDoc.get(), page, subpage);
+  if (!p) return;
+  const int w = FGraphicDoc->PageWidth(), h = FGraphicDoc->PageHeight();
+  TMPrintMetafile emf(fileName, EmfDescription(FGraphicDoc.get(), page, subpage), TRect(0, 0, w * 10, h * 10),
+                      EmfPPI);
+  if (!emf.Created()) throw EMPrintError(981, fileName);
+  const int ppi = std::max(1, emf.PixelsPerInch());
+  emf.Canvas()->SetClipRect(TRect(0, 0, w * ppi / 254, h * ppi / 254));
+  p->Paint(emf.Canvas(), 0, 0, ppi, ppi, mpcEmfExport);
+  if (!emf.Close()) throw EMPrintError(981, fileName);
+}
+
+void TMPrinter::ExportTextToEMF(const std::string &fileName, int page, int subpage)
+{
+  TMPrintPage *p = EmfPage(FTextDoc.get(), page, subpage);
+  if (!p) return;
+  int cw, lh, width, height, nw, nh, ccw, ch;
+  {
+    TBitmap measure(1, 1);
+    TCanvas *c = measure.Canvas();
+    c->SetFont(FTextFont.get());
+    cw = std::max(1, c->TextWidth("x") * 9 / 8);
+    lh = std::max(1, c->TextHeight("Wg") * 9 / 8);
+    width = cw * std::min(FTextDoc->TextNormalWidth(), FTextDoc->TextCondensedWidth());
+    height = lh * FTextDoc->TextHeight();
+    TMPrintCharMap::NegotiateFontSizes(c, width, height, FTextDoc->TextNormalWidth(), FTextDoc->TextCondensedWidth(),
+                                       FTextDoc->TextHeight(), nw, nh, ccw, ch, FFactor);
+  }
+  // The screen measured the page: its size in 0.1 mm at 96 pixels an inch.
+  const int w = width * 254 / 96, h = height * 254 / 96;
+  TMPrintMetafile emf(fileName, EmfDescription(FTextDoc.get(), page, subpage), TRect(0, 0, w * 10, h * 10), 96);
+  if (!emf.Created()) throw EMPrintError(981, fileName);
+  const TRect area(0, 0, w * 96 / 254, h * 96 / 254);
+  emf.Canvas()->SetClipRect(area);
+  TRect nm, ng, cm, cg;
+  TMPrintCharMap::GetRequiredMapSize(nm, ng, area, area, FTextDoc->TextNormalWidth(), FTextDoc->TextHeight());
+  TMPrintCharMap::GetRequiredMapSize(cm, cg, area, area, FTextDoc->TextCondensedWidth(), FTextDoc->TextHeight());
+  TMPrintCharMap normal(nm.Width(), nm.Height()), condensed(cm.Width(), cm.Height());
+  emf.Canvas()->SetFont(FTextFont.get());
+  emf.Canvas()->Font()->SetColor(clBlack);
+  p->TextPaint(&normal, &condensed, nm.Left, cm.Left, nm.Top, -1, -1);
+  normal.Draw(emf.Canvas(), ng, nw, nh, mpcEmfExport);
+  condensed.Draw(emf.Canvas(), cg, ccw, ch, mpcEmfExport);
+  if (!emf.Close()) throw EMPrintError(981, fileName);
+}
+
+void TMPrinter::DefaultExportToEMF(TObject *)
+{
+  const bool text = FGraphicDoc->GetPageCount() == 0;
+  int from, to;
+  if (!PageRangeQueryUser(from, to, text, true)) return;
+  TSaveDialog dialog(nullptr);
+  const bool en = EMException::English();
+  dialog.DefaultExt = "emf";
+  dialog.Filter = en ? "Extended metafiles (*.emf)|*.EMF|All files (*.*)|*.*"
+                     : "Rozszerzone metapliki (*.emf)|*.EMF|Wszystkie pliki (*.*)|*.*";
+  dialog.Title = en ? "File name prefix" : "Początek nazwy pliku";
+  dialog.Options = ofHideReadOnly | ofPathMustExist;
+  if (!dialog.Execute()) return;
+  if (!ValidatePageRange(from, to, text)) return;
+  TMPrintDocument *doc = text ? FTextDoc.get() : FGraphicDoc.get();
+  for (int p = from; p <= to; ++p) {
+    bool userBreak = false;
+    if (OnProgress) OnProgress(this, userBreak, p, -1, true);
+    if (userBreak) break;
+    const int subpages = doc->GetPages(p)->GetSubpageCount();
+    for (int s = -1; s < subpages; ++s) {
+      const std::string name = EmfPageFileName(dialog.FileName, p, s, subpages > 0);
+      if (text) ExportTextToEMF(name, p, s);
+      else ExportGraphicToEMF(name, p, s);
+    }
+  }
 }
 
 void TMPrinter::Export(TMPrintPreview *preview)

@@ -163,9 +163,17 @@ class TMPrinter : public TComponent
   void Export(TMPrintPreview *preview);
   void DefaultPrintTextToFile(TObject *Sender);
   void DefaultExportTextToFile(TObject *Sender);
+  void DefaultExportToEMF(TObject *Sender);
+  void ExportTextToEMF(const std::string &fileName, int page, int subpage);
+  void ExportGraphicToEMF(const std::string &fileName, int page, int subpage);
+  // The metafile of a page: the chosen name with the 1-based page number
+  // (four digits at least) and, with sub-pages, "A" for the main page and
+  // "B", "C", ... for the sub-pages.
+  static std::string EmfPageFileName(const std::string &chosen, int page, int subpage, bool hasSubpages);
   // The keys the built-in export types are registered under.
   const void *PrintTextToFileKey() const { return &FDeadMargins[0]; }
   const void *ExportTextToFileKey() const { return &FDeadMargins[1]; }
+  const void *ExportToEMFKey() const { return &FDeadMargins[2]; }
 
   // Print flow.
   // The preview window, or the application's OnPreview in its place.
@@ -189,6 +197,7 @@ private:
   void PaperSaving(TMPrintPage *page, int &bodyBottom, int &footerTop) const;
   void StreamPages(int fromPage, int toPage, bool exportFlag);
   std::string SpoolTitle(int copy) const;
+  std::string EmfDescription(TMPrintDocument *doc, int page, int subpage) const;
   bool AskFileName(const std::string &ext, const std::string &filterEn, const std::string &filterPl,
                    const std::string &titleEn, const std::string &titlePl, std::string &fileName);
 

@@ -680,7 +680,9 @@ TEST_F(PrinterTest, IndirectPortPrintGoesThroughTheInterimFile)
 TEST_F(PrinterTest, ExportTypesShowByDocumentKindAndRenameInPlace)
 {
   P.PrintOptions = mpoGraphic;
-  EXPECT_EQ(P.GetExportType(0), "");
+  EXPECT_EQ(P.GetExportType(0), "EMF");
+  EXPECT_EQ(P.GetExportType(1), "");
+  P.UnregisterExportType(P.ExportToEMFKey());
   P.PrintOptions = mpoText;
   EXPECT_EQ(P.GetExportType(0), "Plik dla drukarki igłowej");
   EXPECT_EQ(P.GetExportType(1), "Tekst do przeglądania");
@@ -704,6 +706,7 @@ TEST_F(PrinterTest, ExportTypesShowByDocumentKindAndRenameInPlace)
 TEST_F(PrinterTest, ExportWithOneTypeRunsItWithoutTheDialog)
 {
   P.UnregisterExportType(P.PrintTextToFileKey());
+  P.UnregisterExportType(P.ExportToEMFKey());
   P.PrintOptions = mpoText;
   P.OnPageRange = [](TMPrinter *, bool &, int &, int &, int, bool) {};
   Application->DialogAnswers.push_back([this](TCommonDialog *d) {
@@ -720,6 +723,64 @@ TEST_F(PrinterTest, ExportWithOneTypeRunsItWithoutTheDialog)
   std::filesystem::remove(File("export.txt"));
   P.Export(nullptr);
   EXPECT_FALSE(std::filesystem::exists(File("export.txt")));
+}
+
+// A field of little-endian bytes of a file.
+uint32_t U32At(const std::string &s, size_t at)
+{
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+TEST_F(PrinterTest, MetafilesArePerPageAndSubpageWithDescriptionAndFrame)
+{
+  P.PrintOptions = mpoGraphic;
+  P.PreviewTitle = "T";
+  P.OnBuildDoc = [this](TMPrinter *, TMPrintDocument *doc) {
+    doc->AddRecordsInOneColumnEx(1, Row.get(), maLeftTop, nullptr, 0, "", nullptr, nullptr, true, 0);
+    auto *second = new TMPrintPage(doc, nullptr);
+    new TMPrintPage(doc, second);
+    new TMPrintPage(doc, second);
+  };
+  P.RebuildGraphicDoc();
+  P.OnPageRange = [](TMPrinter *, bool &, int &, int &, int, bool) {};
+  Application->DialogAnswers.push_back([this](TCommonDialog *d) {
+    auto *s = dynamic_cast<TSaveDialog *>(d);
+    EXPECT_EQ(s->Title, "Początek nazwy pliku");
+    EXPECT_FALSE(s->Options & ofOverwritePrompt);
+    s->FileName = File("Raport.emf");
+    return true;
+  });
+  P.RunExportType(0);
+  for (const char *n : {"Raport0001.emf", "Raport0002A.emf", "Raport0002B.emf", "Raport0002C.emf"})
+    EXPECT_TRUE(std::filesystem::exists(File(n))) << n;
+  EXPECT_FALSE(std::filesystem::exists(File("Raport0002D.emf")));
+  const std::string emf = ReadAll(File("Raport0002B.emf"));
+  EXPECT_EQ(U32At(emf, 0), 1u);             // header record
+  EXPECT_EQ(U32At(emf, 40), 0x464D4520u);   // " EMF"
+  EXPECT_EQ(U32At(emf, 48), emf.size());
+  const int w = P.GraphicDoc()->PageWidth(), h = P.GraphicDoc()->PageHeight();
+  EXPECT_EQ(static_cast<int>(U32At(emf, 32)), w * 10 - 1);  // frame in 0.01 mm
+  EXPECT_EQ(static_cast<int>(U32At(emf, 36)), h * 10 - 1);
+  std::string description;
+  for (size_t i = U32At(emf, 64); emf[i]; i += 2) description += emf[i];
+  EXPECT_EQ(description, "T strona 2B / 2");
+  // Outside the document nothing is written; a missing folder is 981.
+  P.ExportGraphicToEMF(File("x.emf"), 1, -2);
+  P.ExportGraphicToEMF(File("y.emf"), 1, 2);
+  EXPECT_FALSE(std::filesystem::exists(File("x.emf")));
+  EXPECT_FALSE(std::filesystem::exists(File("y.emf")));
+  EXPECT_EQ(PrintCode([&] { P.ExportGraphicToEMF(File("brak/x.emf"), 0, -1); }), 981);
+  // Page 10,000 keeps all its digits instead of overwriting page 1's file.
+  EXPECT_EQ(TMPrinter::EmfPageFileName("R.emf", 9999, -1, false), "R10000.emf");
+  EXPECT_EQ(TMPrinter::EmfPageFileName("R.emf", 0, 1, true), "R0001C.emf");
+  // A text page is drawn into its metafile through the cell maps.
+  P.RebuildTextDoc();
+  P.ExportTextToEMF(File("text.emf"), 0, -1);
+  const std::string t = ReadAll(File("text.emf"));
+  EXPECT_EQ(U32At(t, 40), 0x464D4520u);
+  EXPECT_EQ(U32At(t, 108 + ((U32At(t, 60) * 2 + 3) / 4 * 4)), 81u);  // the page's picture record
 }
 
 TEST_F(PrinterTest, ModalConfigAsksTheHandler)
