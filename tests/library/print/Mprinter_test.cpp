@@ -626,7 +626,13 @@ TEST_F(PrinterDriverTest, TextThroughTheDriverIsOneJobACopyAndNoPrinterRaises952
   P.PrintTextToDriver(0, -1);
   EXPECT_EQ(Rec->Titles, (std::vector<std::string>{"Lista_1_of_2", "Lista_2_of_2"}));
   EXPECT_EQ(Rec->Pages, (std::vector<int>{3, 3}));
-  EXPECT_TRUE(std::filesystem::exists(File("out.pdf")));
+  ASSERT_TRUE(std::filesystem::exists(File("out.pdf")));
+  // The page's lines in the text font, to look at.
+  ASSERT_EQ(std::system(("pdftoppm -r 40 -png -f 1 -l 1 -singlefile '" + File("out.pdf") + "' '" + File("text") +
+                         "'").c_str()),
+            0);
+  std::filesystem::copy_file(File("text.png"), "printed_text_page.png",
+                             std::filesystem::copy_options::overwrite_existing);
   auto held = SetPrinter(nullptr);
   EXPECT_EQ(PrintCode([&] { P.PrintTextToDriver(0, -1); }), 952);
   EXPECT_EQ(PrintCode([&] { P.PrintGraphicToDriver(0, -1); }), 0);  // no graphic pages: nothing to do
