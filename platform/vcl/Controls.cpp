@@ -584,11 +584,11 @@ TCustomForm* GetParentForm(const TControl* Control)
     return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(C));
 }
 
-TControl* FindControl(HWND Handle) { return IsWindow(Handle) ? Handle : nullptr; }
+TControl* FindControl(HWND Handle) { return vclqt::WindowOf(Handle); }
 
 // ---------------------------------------------------------------- TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { vclqt::WindowCreated(this); }
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FHandle(vclqt::WindowCreated(this)) {}
 
 TWinControl::~TWinControl()
 {

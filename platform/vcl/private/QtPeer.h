@@ -126,11 +126,13 @@ TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B = Qt::NoButton);
 Qt::KeyboardModifiers ModifiersOf(TShiftState S);
 // Window timers: the control's timer id behind a Qt timer of its widget.
 bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id);
-// The table of live windows: a windowed control enters it when made and
-// leaves it first thing when destroyed, taking its timers, tray icons and
-// queued messages along.
-void WindowCreated(const TWinControl* Wnd);
+// The table of live windows: a windowed control enters it when made, with a
+// handle issued to it alone, and leaves it first thing when destroyed,
+// taking its timers, tray icons and queued messages along.
+HWND WindowCreated(TWinControl* Wnd);
 void WindowDestroyed(TWinControl* Wnd);
+// The live control behind a handle (null when its window is gone).
+TWinControl* WindowOf(HWND Wnd);
 void RemoveTrayIcons(HWND Wnd);
 // The modifier keys of the key being handled (for GetKeyState).
 extern TShiftState CurrentShift;

@@ -104,7 +104,7 @@ TEST(HighDensityScreen, ScrolledPictureMovesInDevicePixelsAndOnlyTheUncoveredPar
     GrabToBitmap(R, &Shown);
     ASSERT_EQ(R->Paints.size(), 1u);
     R->Shift = 10;
-    ScrollWindow(R, 0, -10, nullptr, nullptr);
+    ScrollWindow(R->Handle(), 0, -10, nullptr, nullptr);
     GrabToBitmap(R, &Shown);
     ASSERT_EQ(R->Paints.size(), 2u);
     EXPECT_EQ(R->Paints[1], TRect(0, 90, 100, 100));
