@@ -13,6 +13,7 @@
 #include "platform/vcl/HeaderCtrl.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StatusBar.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 
 namespace {
@@ -202,7 +203,72 @@ struct TOwnerDrawForm : TForm {
         C->SetBounds(L, Top, W, H);
         return C;
     }
+    // Shows the form and checks the figure in the control's picture.
+    void ExpectSharp(TControl* C, const std::vector<TColor>& Drawn)
+    {
+        Show();
+        TBitmap G;
+        GrabToBitmap(C, &G);
+        ExpectSharpFigure(&G, Drawn);
+    }
 };
+
+struct TFigureButton : TButton {
+    std::vector<TColor>* Read = nullptr;
+    using TButton::TButton;
+    void DrawItem(TCanvas* Canvas, const TRect& Rect, TOwnerDrawState) override { DrawFigure(Canvas, Rect, *Read); }
+};
+
+TEST(HighDensityScreen, OwnerDrawnListItemsAreDrawnInDevicePixels)
+{
+    ASSERT_TRUE(DoubleDensity);
+    TOwnerDrawForm F(nullptr);
+    auto* L = F.Put<TListBox>(10, 10, 150, 60);
+    L->Items()->Add("a");
+    L->SetStyle(lbOwnerDrawFixed);
+    L->SetItemHeight(20);
+    L->OnDrawItem = [&](TWinControl*, int, const TRect& R, TOwnerDrawState) { DrawFigure(L->Canvas(), R, F.Read); };
+    F.ExpectSharp(L, F.Read);
+}
+
+// The combo box's face (odComboBoxEdit) and its dropped list's items.
+TEST(HighDensityScreen, OwnerDrawnComboBoxFaceAndItemsAreDrawnInDevicePixels)
+{
+    ASSERT_TRUE(DoubleDensity);
+    for (bool Dropped : {false, true}) {
+        TOwnerDrawForm F(nullptr);
+        auto* C = F.Put<TComboBox>(10, 10, 150, 21);
+        C->Items()->Add("a");
+        C->SetStyle(csOwnerDrawFixed);
+        C->SetItemHeight(18);
+        C->SetItemIndex(0);
+        C->OnDrawItem = [&](TWinControl*, int, const TRect& R, TOwnerDrawState State) {
+            if (bool(State & odComboBoxEdit) != Dropped)
+                DrawFigure(C->Canvas(), R, F.Read);
+        };
+        SCOPED_TRACE(Dropped ? "items" : "face");
+        if (!Dropped) {
+            F.ExpectSharp(C, F.Read);
+            continue;
+        }
+        F.Show();
+        C->SetDroppedDown(true);
+        TBitmap G;
+        GrabOpenPopup(&G);
+        C->SetDroppedDown(false);
+        ExpectSharpFigure(&G, F.Read);
+    }
+}
+
+TEST(HighDensityScreen, OwnerDrawnButtonIsDrawnInDevicePixels)
+{
+    ASSERT_TRUE(DoubleDensity);
+    TOwnerDrawForm F(nullptr);
+    auto* B = F.Put<TFigureButton>(10, 10, 80, 25);
+    B->Read = &F.Read;
+    B->SetOwnerDraw(true);
+    F.ExpectSharp(B, F.Read);
+}
 
 TEST(HighDensityScreen, OwnerDrawnHeaderSectionsAndStatusPanelsAreDrawnInDevicePixels)
 {
@@ -221,12 +287,8 @@ TEST(HighDensityScreen, OwnerDrawnHeaderSectionsAndStatusPanelsAreDrawnInDeviceP
     P->SetStyle(psOwnerDraw);
     std::vector<TColor> PanelRead;
     Bar->OnDrawPanel = [&](TStatusBar*, TStatusPanel*, const TRect& R) { DrawFigure(Bar->Canvas(), R, PanelRead); };
-    F.Show();
-    TBitmap G;
-    GrabToBitmap(H, &G);
-    ExpectSharpFigure(&G, F.Read);
-    GrabToBitmap(Bar, &G);
-    ExpectSharpFigure(&G, PanelRead);
+    F.ExpectSharp(H, F.Read);
+    F.ExpectSharp(Bar, PanelRead);
 }
 
 }  // namespace
