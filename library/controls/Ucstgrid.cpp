@@ -695,7 +695,7 @@ void TMCustomGrid::ExpandOrCollapseTreeBranch(int ARow, bool AExpand)
 
 void TMCustomGrid::AdjustToHeader()
 {
-  if (FUpdateCount <= 0 && !FGridDestroying) PostMessage(this, WM_MGRID_ADJUSTTOHEADER, 0, 0);
+  if (FUpdateCount <= 0 && !FGridDestroying) PostMessage(Handle(), WM_MGRID_ADJUSTTOHEADER, 0, 0);
 }
 
 void TMCustomGrid::AdjustToHeaderNow()
@@ -792,7 +792,7 @@ TRect TMCustomGrid::GetClientRect() const
   // was laid out for.
   if (FSlave && FSlave->Header() && FLastClientHeight >= 0 && FLastWidth == Width() &&
       r.Height() != FLastClientHeight)
-    PostMessage(const_cast<TMCustomGrid *>(this), WM_MGRID_ADJUSTHEADER, 0, 0);
+    PostMessage(Handle(), WM_MGRID_ADJUSTHEADER, 0, 0);
   FLastWidth = Width();
   FLastClientHeight = r.Height();
   return r;
@@ -862,7 +862,7 @@ void TMCustomGrid::DoEnter()
 {
   TCustomGrid::DoEnter();
   RepaintSelection();
-  if (!FGridDestroying) PostMessage(this, WM_MGRID_AFTERENTER, 0, 0);
+  if (!FGridDestroying) PostMessage(Handle(), WM_MGRID_AFTERENTER, 0, 0);
 }
 
 void TMCustomGrid::DoExit()
