@@ -527,7 +527,7 @@ create table KatParam (
   KatId integer not null references Kategoria (KatId),
   ParId integer not null references Parametr (ParId),
   Kolejnosc integer not null,
-  WartDom integer null,
+  WartDom integer not null default 0,
   primary key (KatId, ParId)
 );
 create index idx_KatParamParId on KatParam (ParId);
