@@ -392,6 +392,14 @@ bool TMCustomGrid::CanEditShow() const
   return answer;
 }
 
+TInplaceEdit *TMCustomGrid::CreateEditor() { return new TMInplaceEdit(this); }
+
+bool TMCustomGrid::ExtendedEdition() const
+{
+  auto *editor = dynamic_cast<TMInplaceEdit *>(InplaceEditor());
+  return EditorMode() && editor && editor->DroppedDown();
+}
+
 std::string TMCustomGrid::GetEditText(int ACol, int ARow)
 {
   std::string txt;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/controls/Msection.h"
+#include "library/controls/Uminedit.h"
 #include "library/core/Qellist.h"
 #include "library/data/Mctltypes.h"
 #include "platform/vcl/Grids.h"
@@ -203,7 +204,8 @@ class TMCustomGrid : public TCustomGrid
   bool ClientToCell(int X, int Y, int &ACol, int &ARow);
 
   // ---- editing
-  bool ExtendedEdition() const { return false; }
+  // True while the open editor shows its drop-down list or calendar.
+  bool ExtendedEdition() const;
   std::string CurrentEditorText(int ACol, int ARow);
   void UpdateEditorContents();
   void CancelEditor();
@@ -297,6 +299,7 @@ class TMCustomGrid : public TCustomGrid
   void TopLeftChanged() override;
   void SizeChanged(int OldColCount, int OldRowCount) override;
   bool CanEditShow() const override;
+  TInplaceEdit *CreateEditor() override;
   std::string GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const std::string &Value) override;
   std::string GetEditMask(int ACol, int ARow) override;
@@ -351,6 +354,7 @@ protected:
   int LineHeight(int i) const { return FLineHeights[i]; }
 
 private:
+  friend class TMInplaceEdit;
   void SlaveNotify(TMSlave *Slave, TMSlaveNotification Notification, int Index);
   void AdjustToHeaderNow();
   void RepaintSelection();
