@@ -326,6 +326,8 @@ protected:
   virtual void BeforeGroupPaint() {}
   virtual void AfterGroupPaint() {}
   virtual bool CanProcessKeyDown(WORD Key, TShiftState Shift);
+  // The mode and read-only rules over the style a cell asked for.
+  void ApplyEditStyleRules(TMEditStyle &EditStyle, bool &AllowEdit, bool IsReadOnly) const;
   virtual void ExpandOrCollapseTreeBranch(int ARow, bool AExpand);
   virtual void DoNavigation(TMGridNavigation Nav, int &ACol, int &ARow, int &ALeftCol, int &ATopRow,
                             bool &EdMode);
