@@ -13,15 +13,15 @@ constexpr uintptr_t RepeatTimerId = 1;
 constexpr UINT RepeatPause = 60;
 constexpr int ArrowStep = 15;
 
-bool IsMetafileOrIcon(const TGraphic *g)
-{
-  const std::string kind = g ? g->ClassName() : "";
-  return kind == "TMetafile" || kind == "TIcon";
-}
-
 TColor Rgb(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
 
 }  // namespace
+
+bool IsMetafileOrIcon(const TGraphic *Graphic)
+{
+  const std::string kind = Graphic ? Graphic->ClassName() : "";
+  return kind == "TMetafile" || kind == "TIcon";
+}
 
 void GreyPicture(TBitmap *Bitmap, TColor Background)
 {

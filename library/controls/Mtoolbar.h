@@ -18,6 +18,8 @@ class TImageList;
 // The disabled look of the owner-drawn controls: every pixel whose colour
 // differs from Background becomes the grey (red + green + blue) div 3.
 void GreyPicture(TBitmap *Bitmap, TColor Background);
+// Metafiles and icons keep their own transparency; other pictures take one.
+bool IsMetafileOrIcon(const TGraphic *Graphic);
 
 class TMToolIcon : public TCollectionItem
 {

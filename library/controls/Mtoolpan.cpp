@@ -16,12 +16,6 @@ constexpr uint32_t DoubleClickPause = 500;
 
 TColor Rgb(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
 
-bool IsMetafileOrIcon(const TGraphic *g)
-{
-  const std::string kind = g ? g->ClassName() : "";
-  return kind == "TMetafile" || kind == "TIcon";
-}
-
 std::vector<std::string> Lines(const std::string &text)
 {
   std::vector<std::string> lines;

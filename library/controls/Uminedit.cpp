@@ -618,6 +618,16 @@ void TMInplaceEdit::DoExit()
   TInplaceEdit::DoExit();
 }
 
+void TMInplaceEdit::DoContextPopup(TPoint MousePos, bool &Handled)
+{
+  // An open list or calendar keeps the right button to itself.
+  if (FDroppedDown) {
+    Handled = true;
+    return;
+  }
+  TInplaceEdit::DoContextPopup(MousePos, Handled);
+}
+
 void TMInplaceEdit::Dispatch(TMessage &Message)
 {
   switch (Message.Msg) {

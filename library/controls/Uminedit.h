@@ -116,6 +116,7 @@ class TMInplaceEdit : public TInplaceEdit
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Change() override;
   void DoExit() override;
+  void DoContextPopup(TPoint MousePos, bool &Handled) override;
   void Dispatch(TMessage &Message) override;
 
   // Paints one of the editor's drawn parts (button, other lines, grid lines).

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "library/controls/Cfggrid.h"
 #include "library/controls/Mctrlerr.h"
+#include "library/controls/Mtoolbar.h"
+#include "library/controls/Umheader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -303,6 +306,101 @@ TEST_F(Bar, SortingByNameOrByTheBarsComparison)
   EXPECT_EQ(B->Buttons()->GetButtons(0)->Name(), "ZapiszKonfig");
   SendKey(Edit, VK_ESCAPE);  // shortcuts follow the new order
   EXPECT_EQ(Clicks, std::vector<std::string>{"Zamknij"});
+}
+
+// A configuration dialog as the exchange program shows one: a tool bar, a
+// configuration grid with its header and the status button bar at the foot.
+// Regenerate the picture by running this test; it lands in the working folder.
+TEST(DialogPicture, ToolBarConfigurationGridAndStatusButtonBar)
+{
+  SetSleepFunction([](uint32_t) {});
+  TForm form(nullptr);
+  form.SetCaption("Konfiguracja wymiany danych");
+  form.SetBounds(0, 0, 520, 300);
+  auto *tools = new TMToolBar(&form);
+  tools->SetParent(&form);
+  const struct {
+    const char *name, *title;
+    TColor colour;
+    bool enabled;
+  } icons[] = {{"Nowy", "Nowy", clGreen, true},
+               {"Zapisz", "Zapisz", clBlue, true},
+               {"Usun", "Usuń", clRed, false},
+               {"Drukuj", "Drukuj", clPurple, true}};
+  for (const auto &i : icons) {
+    TBitmap pic(16, 16);
+    pic.Canvas()->Brush()->SetColor(clWhite);
+    pic.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    pic.Canvas()->Brush()->SetColor(i.colour);
+    pic.Canvas()->Ellipse(2, 2, 14, 14);
+    TMToolIcon *icon = tools->Icons()->Add();
+    icon->SetName(i.name);
+    icon->SetTitle(i.title);
+    icon->Picture()->Assign(&pic);
+    icon->SetEnabled(i.enabled);
+    tools->Buttons()->Add()->SetIcon(icon);
+    if (std::string(i.name) == "Zapisz") tools->Buttons()->Add();  // a separator
+  }
+  auto *bar = new TMStatusButtonBar(&form);
+  bar->SetParent(&form);
+  const struct {
+    const char *name, *text;
+    TShortCut sc;
+  } buttons[] = {{"OK", "Rozpocznij wymianę danych", VK_F2},
+                 {"ZapiszKonfig", "Zapisz konfig", ShortCut(VK_F2, TShiftState(ssAlt))},
+                 {"Zamknij", "Zamknij", VK_ESCAPE}};
+  for (const auto &b : buttons) {
+    TMStatusButton *sb = bar->Buttons()->Add();
+    sb->SetName(b.name);
+    sb->SetText(b.text);
+    sb->SetShortCut(b.sc);
+  }
+  auto *header = new TMHeader(&form);
+  header->SetParent(&form);
+  header->SetAlign(alTop);
+  for (auto [title, size] : {std::pair<const char *, int>{"Parametr", 200}, {"Wartość", 296}}) {
+    TMSection *s = header->Sections()->Add();
+    s->SetTitle(title);
+    s->SetSize(size);
+  }
+  TMConfig config(nullptr);
+  const struct {
+    const char *name, *title, *value;
+    TMEditStyle style;
+  } params[] = {{"Serwer", "Serwer FTP", "ftp.sklep.example", mesEdit},
+                {"Port", "Port", "21", mesUpDown},
+                {"Tryb", "Tryb przesyłania", "pasywny", mesDrop},
+                {"Od", "Eksport od dnia", "2026-12-01", mesCalendar},
+                {"Archiwum", "Pakuj archiwum 7z", "1", mesRightCheck},
+                {"Katalog", "Katalog roboczy", "/var/lib/hlv", mesButton}};
+  for (const auto &p : params) {
+    TMCfgParam *cp = config.Params()->Add();
+    cp->SetName(p.name);
+    cp->SetTitle(p.title);
+    cp->SetValue(p.value);
+    cp->SetEditStyle(p.style);
+  }
+  auto *grid = new TMCfgGrid(&form);
+  grid->SetParent(&form);
+  grid->SetAlign(alClient);
+  grid->SetHeader(header);
+  grid->SetConfig(&config);
+  form.Show();
+  grid->SetFocus();
+  Application->ProcessMessages();
+  grid->SetSelRow(2);
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->Rows(), 6);
+  ASSERT_EQ(bar->PartEdges().size(), 4u);
+  EXPECT_EQ(bar->Top() + bar->Height(), form.ClientHeight());
+  EXPECT_EQ(tools->Top(), 0);
+  EXPECT_TRUE(GrabToPng(&form, "Controls_dialog.png"));
+  TBitmap shot;
+  GrabToBitmap(&form, &shot);
+  // The status bar's raised parts: a light top edge over the face.
+  const int y = bar->Top() + bar->Height() / 2;
+  EXPECT_EQ(shot.Canvas()->Pixels(bar->PartEdges()[2] + 20, y), ColorToRGB(clBtnFace));
+  SetSleepFunction(nullptr);
 }
 
 }  // namespace
