@@ -217,6 +217,7 @@ TMInplaceEdit::TMInplaceEdit(TComponent *AOwner) : TInplaceEdit(AOwner), ButtonW
   FBelow = new TMInplacePart(this);
   FVertLine = new TMInplacePart(this);
   FHorzLine = new TMInplacePart(this);
+  for (TMInplacePart *&edge : FEdges) edge = new TMInplacePart(this);
 }
 
 TMInplaceEdit::~TMInplaceEdit() = default;
@@ -349,12 +350,30 @@ void TMInplaceEdit::LayoutParts()
   };
   place(FVertLine, vl ? TRect(Width() - vl, 0, Width(), Height()) : TRect());
   place(FHorzLine, hl ? TRect(0, Height() - hl, Width() - vl, Height()) : TRect());
+  // The working area: inside the grid lines, and inside the sunken frame of a bordered grid.
+  TRect work(0, 0, Width() - vl, Height() - hl);
+  const bool framed = g && g->DrawBorder();
+  FFramed = work;
+  place(FEdges[0], framed ? TRect(work.Left, work.Top, work.Right, work.Top + 2) : TRect());
+  place(FEdges[1], framed ? TRect(work.Left, work.Bottom - 2, work.Right, work.Bottom) : TRect());
+  place(FEdges[2], framed ? TRect(work.Left, work.Top + 2, work.Left + 2, work.Bottom - 2) : TRect());
+  place(FEdges[3], framed ? TRect(work.Right - 2, work.Top + 2, work.Right, work.Bottom - 2) : TRect());
+  if (framed) work = TRect(work.Left + 2, work.Top + 2, work.Right - 2, work.Bottom - 2);
   const bool multi = g && g->LinesPerRow() > 1;
-  place(FAbove, multi && LineTop() > 0 ? TRect(0, 0, Width() - vl, LineTop()) : TRect());
-  place(FBelow, multi && LineBottom() < Height() - hl ? TRect(0, LineBottom(), Width() - vl, Height() - hl) : TRect());
+  place(FAbove, multi && LineTop() > work.Top ? TRect(work.Left, work.Top, work.Right, LineTop()) : TRect());
+  place(FBelow, multi && LineBottom() < work.Bottom ? TRect(work.Left, LineBottom(), work.Right, work.Bottom) : TRect());
   TRect b = ButtonRect();
-  if (!b.IsEmpty() && b.Right > Width() - vl) b.Right = Width() - vl, b.Left = b.Right - ButtonWidth;
-  if (!b.IsEmpty() && b.Bottom > Height() - hl) b.Bottom = Height() - hl;
+  if (!b.IsEmpty()) {
+    if (FEditStyle == mesLeftCheck) {
+      b.Left = std::max(b.Left, work.Left);
+      b.Right = b.Left + ButtonWidth;
+    } else {
+      b.Right = std::min(b.Right, work.Right);
+      b.Left = b.Right - ButtonWidth;
+    }
+    b.Top = std::max(b.Top, work.Top);
+    b.Bottom = std::min(b.Bottom, work.Bottom);
+  }
   place(FButton, b);
 }
 
@@ -368,6 +387,13 @@ void TMInplaceEdit::PaintPart(TMInplacePart *Part)
   TCanvas *c = Part->Canvas();
   TMCustomGrid *g = MGrid();
   const TRect all(0, 0, Part->Width(), Part->Height());
+  for (TMInplacePart *edge : FEdges)
+    if (Part == edge) {
+      TRect r(FFramed.Left - Part->Left(), FFramed.Top - Part->Top(), FFramed.Right - Part->Left(),
+              FFramed.Bottom - Part->Top());
+      DrawEdge(c, r, EDGE_SUNKEN, BF_RECT);
+      return;
+    }
   if (Part == FVertLine || Part == FHorzLine) {
     c->Brush()->SetColor(g ? g->GridLineColor() : clBtnFace);
     c->FillRect(all);

@@ -145,5 +145,7 @@ private:
   TMInplacePart *FBelow = nullptr;
   TMInplacePart *FVertLine = nullptr;
   TMInplacePart *FHorzLine = nullptr;
+  TMInplacePart *FEdges[4] = {};  // the sunken frame of a bordered grid: top, bottom, left, right
+  TRect FFramed;                   // what the frame goes around
   friend class TMInplacePart;
 };

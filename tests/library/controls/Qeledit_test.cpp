@@ -228,3 +228,40 @@ TEST_F(DataEditors, IllegalFieldNameRaisesAndTheOldNameStays)
 }
 
 }  // namespace
+
+namespace {
+
+// A form of field editors in every style, the drop list open on one.
+// Regenerate the picture by running this test; it lands in the working folder.
+TEST_F(Editors, PictureOfEveryStyle)
+{
+  Form.SetBounds(0, 0, 360, 260);
+  const struct {
+    TMEditStyle style;
+    const char *text;
+  } rows[] = {{mesEdit, "Tekst"},       {mesButton, "Wybierz..."}, {mesUpDown, "12"},
+              {mesDrop, "średnio"},     {mesCalendar, "2026-12-12"}, {mesRightCheck, "1"},
+              {mesLeftCheck, "0"}};
+  std::vector<TMEditor *> editors;
+  int y = 8;
+  for (const auto &r : rows) {
+    TMEditor *e = Make<TMEditor>(200);
+    e->SetTop(y);
+    e->SetEditStyle(r.style);
+    e->SetText(r.text);
+    e->OnGetCheckState = [](TObject *, int, int, bool &, bool &en) { en = true; };
+    TStringList l;
+    for (const char *s : {"mało", "średnio", "dużo"}) l.Add(s);
+    e->SetDropList(&l);
+    editors.push_back(e);
+    y += e->Height() + 6;
+  }
+  editors[3]->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(&Form, "Qeledit_styles.png"));
+  TMInplaceEdit *ie = Inplace(editors[3]);
+  ASSERT_NE(ie, nullptr);
+  EXPECT_EQ(ie->ButtonRect().Width(), ie->ButtonWidth);
+}
+
+}  // namespace
