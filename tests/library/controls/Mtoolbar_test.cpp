@@ -255,4 +255,54 @@ TEST_F(ToolBar, SelectionDeletionAndTheGreyedPicture)
   EXPECT_EQ(icon->DisabledBmp(), nullptr);  // a new source drops the cache
 }
 
+TEST_F(ToolBar, EdgesAndArrowsToThePixel)
+{
+  T->SetColor(TColor(0xC0C0C0));
+  TBitmap bmp(40, 30);
+  TCanvas *c = bmp.Canvas();
+  auto clear = [&] {
+    c->Brush()->SetColor(TColor(0xC0C0C0));
+    c->FillRect(TRect(0, 0, 40, 30));
+  };
+  clear();
+  T->PaintButtonEdge(c, TRect(0, 0, 30, 20), true);
+  EXPECT_EQ(c->Pixels(0, 0), clWhite);
+  EXPECT_EQ(c->Pixels(0, 19), clWhite);  // the light line starts at the bottom-left
+  EXPECT_EQ(c->Pixels(28, 0), clWhite);
+  EXPECT_EQ(c->Pixels(29, 0), clBlack);  // the dark one turns at the top-right
+  EXPECT_EQ(c->Pixels(29, 19), clBlack);
+  EXPECT_EQ(c->Pixels(1, 19), clBlack);
+  EXPECT_EQ(c->Pixels(30, 10), TColor(0xC0C0C0));
+  clear();
+  T->PaintButtonEdge(c, TRect(0, 0, 30, 20), false);
+  EXPECT_EQ(c->Pixels(0, 0), clBlack);
+  EXPECT_EQ(c->Pixels(29, 19), clWhite);
+  clear();
+  T->RoundedEdges = true;
+  T->PaintButtonEdge(c, TRect(0, 0, 30, 20), true);
+  EXPECT_EQ(c->Pixels(0, 0), TColor(0xC0C0C0));  // the corner is cut
+  EXPECT_EQ(c->Pixels(1, 3), clWhite);
+  EXPECT_EQ(c->Pixels(3, 1), clWhite);
+  EXPECT_EQ(c->Pixels(28, 3), TColor(0xBFBFBF));
+  EXPECT_EQ(c->Pixels(28, 15), TColor(0x7F7F7F));
+  EXPECT_EQ(c->Pixels(0, 10), clWhite);
+  EXPECT_EQ(c->Pixels(29, 10), TColor(0x7F7F7F));
+  T->RoundedEdges = false;
+  // A right arrow in a 10 x 20 strip: h 10, w 5, top 5, base x 2, tip at 7.
+  clear();
+  T->PaintScrollButton(c, TRect(0, 0, 10, 20), true, true, false);
+  EXPECT_EQ(c->Pixels(2, 5), clBlack);
+  EXPECT_EQ(c->Pixels(2, 14), clBlack);
+  EXPECT_EQ(c->Pixels(4, 10), clBlack);  // filled
+  EXPECT_EQ(c->Pixels(8, 10), TColor(0xC0C0C0));
+  EXPECT_EQ(c->Pixels(2, 4), TColor(0xC0C0C0));
+  clear();
+  T->PaintScrollButton(c, TRect(0, 0, 10, 20), false, false, true);  // left, inactive, pressed
+  EXPECT_EQ(c->Pixels(8, 6), TColor(0x808080));  // base at (10 + 5) div 2 + 1, one lower
+  EXPECT_EQ(c->Pixels(8, 5), TColor(0xC0C0C0));
+  clear();
+  T->PaintScrollButton(c, TRect(0, 0, 10, 3), true, true, false);  // h 1: nothing
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(c->Pixels(x, 1), TColor(0xC0C0C0));
+}
+
 }  // namespace

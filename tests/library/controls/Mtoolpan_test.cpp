@@ -207,4 +207,39 @@ TEST_F(Panel, NamesFollowTheRulesAndTitlesNameUnnamedButtons)
   EXPECT_THROW(P->Buttons()->GetButtons(7), EMCtrlsError);
 }
 
+TEST_F(Panel, EdgeColoursOfRaisedSunkenAndHotButtons)
+{
+  TBitmap bmp(40, 40);
+  TCanvas *c = bmp.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect(0, 0, 40, 40));
+  P->PaintEdge(c, TRect(0, 0, 30, 30), true, false);
+  EXPECT_EQ(c->Pixels(0, 0), TColor(0xEFEFEF));
+  EXPECT_EQ(c->Pixels(29, 29), TColor(0x6F6F6F));
+  P->PaintEdge(c, TRect(0, 0, 30, 30), false, true);
+  EXPECT_EQ(c->Pixels(0, 0), TColor(0x6F6F6F));
+  EXPECT_EQ(c->Pixels(29, 29), TColor(0xAFAFAF));
+  c->FillRect(TRect(0, 0, 40, 40));
+  P->SetRoundedEdges(true);
+  P->PaintEdge(c, TRect(0, 0, 30, 30), true, false);
+  EXPECT_EQ(c->Pixels(0, 0), clWhite);  // corners stay open
+  EXPECT_EQ(c->Pixels(1, 3), TColor(0xEFEFEF));
+  EXPECT_EQ(c->Pixels(28, 3), TColor(0xAFAFAF));  // the middle colour on two corners
+  EXPECT_EQ(c->Pixels(27, 27), TColor(0x6F6F6F));
+}
+
+TEST_F(Panel, HighlightIsStrongestInTheMiddleOfTheSelectedButton)
+{
+  TBitmap bmp(64, 64);
+  TCanvas *c = bmp.Canvas();
+  c->Brush()->SetColor(TColor(0xC8C8C8));  // 200 in every channel
+  c->FillRect(TRect(0, 0, 64, 64));
+  P->DimmButton(c, TRect(0, 0, 64, 64), c, 0, 0, false);
+  EXPECT_EQ(c->Pixels(32, 32), TColor(0xDEDEDE));  // p 40: 200 -> 222
+  EXPECT_EQ(c->Pixels(0, 0), TColor(0xD3D3D3));  // p 20 at the edge: 200 -> 211
+  c->FillRect(TRect(0, 0, 64, 64));
+  P->DimmButton(c, TRect(0, 0, 64, 64), c, 0, 0, true);
+  EXPECT_EQ(c->Pixels(32, 32), TColor(0xCDCDCD));  // lit: p 10 -> 205
+}
+
 }  // namespace
