@@ -226,8 +226,12 @@ bool TMDataEditor::IsDataReadOnly() const
   return ReadOnly() || !ds || ds->GetReadOnly();
 }
 
-void TMDataEditor::DataInterfaceNotify(TMDataInterface *, TMDataInterfaceAction Action, int)
+void TMDataEditor::DataInterfaceNotify(TMDataInterface *, TMDataInterfaceAction Action, int Index)
 {
+  if (std::this_thread::get_id() != FWindowThread) {
+    PostMessage(this, WM_MGRID_DATANOTIFY, WPARAM(Action), LPARAM(Index));
+    return;
+  }
   TMCustomDataSet *ds = DataSet();
   switch (Action) {
   case mdiaBeginUpdate:
@@ -374,4 +378,13 @@ void TMDataEditor::DoAcceptDateTime(int ACol, int ARow, double Value)
     OnAcceptDateTime(this, ACol, ARow, Value);
   else
     f->SetFromDateTimeEditor(Value);
+}
+
+void TMDataEditor::Dispatch(TMessage &Message)
+{
+  if (Message.Msg == WM_MGRID_DATANOTIFY) {
+    DataInterfaceNotify(FDataInterface.get(), TMDataInterfaceAction(Message.WParam), int(Message.LParam));
+    return;
+  }
+  TMCustomEditor::Dispatch(Message);
 }

@@ -4,6 +4,7 @@
 // own value; TMDataEditor shows and edits one field of a dataset's current
 // row and follows the dataset.
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "library/controls/Ucstgrid.h"
@@ -81,7 +82,10 @@ class TMDataEditor : public TMCustomEditor
   // Raises the field-name error for a name that no field may have; the old name stays.
   void SetFieldName(const std::string &Value);
   TMField *GetField() const;
+  // Notifications from another thread than the window's are handed to the
+  // window's thread in order; windows are never touched from a worker.
   void DataInterfaceNotify(TMDataInterface *Sender, TMDataInterfaceAction Action, int Index);
+  void Dispatch(TMessage &Message) override;
 
   void GetEditStyle(int ACol, int ARow, TMEditStyle &Style, bool &Allow) override;
   void GetCheckState(int ACol, int ARow, bool &Checked, bool &Enabled, bool &Grayed) override;
@@ -110,4 +114,5 @@ private:
 
   std::string FFieldName;
   std::unique_ptr<TMDataInterface> FDataInterface;
+  std::thread::id FWindowThread = std::this_thread::get_id();
 };

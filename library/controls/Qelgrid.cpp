@@ -210,6 +210,10 @@ void TMDataGrid::InternalMultiSelectRow(int ARow, bool ASelect)
 
 void TMDataGrid::DataInterfaceNotify(TMDataInterface *, TMDataInterfaceAction Action, int Index)
 {
+  if (std::this_thread::get_id() != FWindowThread) {
+    PostMessage(this, WM_MGRID_DATANOTIFY, WPARAM(Action), LPARAM(Index));
+    return;
+  }
   TMCustomDataSet *ds = DataSet();
   switch (Action) {
   case mdiaAttach:
@@ -425,4 +429,13 @@ void TMDataGrid::DoGetImages(int ACol, int ARow, bool &ShowStatPic, bool &ShowPi
   InRow(ARow, [&](TMCustomDataSet *) {
     TMCustomGrid::DoGetImages(ACol, ARow, ShowStatPic, ShowPic, StatPic, StatMask, Pic, Mask, Highlighted);
   });
+}
+
+void TMDataGrid::Dispatch(TMessage &Message)
+{
+  if (Message.Msg == WM_MGRID_DATANOTIFY) {
+    DataInterfaceNotify(FDataInterface.get(), TMDataInterfaceAction(Message.WParam), int(Message.LParam));
+    return;
+  }
+  TMCustomGrid::Dispatch(Message);
 }

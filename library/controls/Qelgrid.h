@@ -4,6 +4,7 @@
 // follows the dataset through its notification link; TMTextGrid takes all
 // of its content from events.
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "library/controls/Ucstgrid.h"
@@ -31,7 +32,10 @@ class TMDataGrid : public TMCustomGrid
   TMGetFieldByColumnEvent OnGetFieldByColumn;
 
   virtual TMField *DoGetFieldByColumn(TMCustomDataSet *ADataSet, int ACol);
+  // Notifications from another thread than the window's are handed to the
+  // window's thread in order; windows are never touched from a worker.
   void DataInterfaceNotify(TMDataInterface *Sender, TMDataInterfaceAction Action, int Index);
+  void Dispatch(TMessage &Message) override;
   // Opens the dataset's scroll bracket (its position is saved) when the grid
   // may touch it; null otherwise. EndScrollUpdate restores the position.
   TMCustomDataSet *BeginScrollUpdate();
@@ -80,6 +84,7 @@ private:
   std::vector<TMField *> FColumnFields;
   TMCustomDataSet *FPaintDataSet = nullptr;
   std::unique_ptr<TMDataInterface> FDataInterface;
+  std::thread::id FWindowThread = std::this_thread::get_id();
   TQelSetOfIntegers FMarks{100};
   bool FMoving = false;
 };

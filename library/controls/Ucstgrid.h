@@ -127,6 +127,9 @@ using TMGridTreeBranchesEvent =
 constexpr UINT WM_MGRID_ADJUSTTOHEADER = WM_USER + 401;
 constexpr UINT WM_MGRID_ADJUSTHEADER = WM_USER + 402;
 constexpr UINT WM_MGRID_AFTERENTER = WM_USER + 403;
+// A dataset notification that came from another thread, handed to the
+// window's own thread in order (WParam: the action, LParam: the index).
+constexpr UINT WM_MGRID_DATANOTIFY = WM_USER + 404;
 
 class TMCustomGrid : public TCustomGrid
 {

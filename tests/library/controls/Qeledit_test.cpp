@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "library/data/Kmquery.h"
 #include "library/data/Mdterror.h"
 #include "library/data/Qelfield.h"
@@ -212,6 +214,28 @@ TEST_F(DataEditors, UpdateBracketCancelsTheOpenEditAndRepaintsOnceAtTheEnd)
   if (e->EditorMode()) {
     EXPECT_EQ(Inplace(e)->Text(), "nowy");
   }
+}
+
+TEST_F(DataEditors, AWorkersChangesReachTheEditorOnItsOwnThread)
+{
+  TMDataEditor *e = Make<TMDataEditor>();
+  e->SetFieldName("Nazwa");
+  e->SetDataSet(&Q);
+  Q.Append();
+  Nazwa->SetAsString("przed");
+  e->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(e->EditorMode());
+  std::thread worker([&] {
+    Q.BeginUpdate();
+    Nazwa->SetAsString("po");
+    Q.EndUpdate();
+  });
+  worker.join();
+  EXPECT_EQ(Inplace(e)->Text(), "przed");  // the window was not touched from the worker
+  Application->ProcessMessages();
+  EXPECT_EQ(e->UpdateCount(), 0);
+  EXPECT_EQ(Inplace(e)->Text(), "po");
 }
 
 TEST_F(DataEditors, IllegalFieldNameRaisesAndTheOldNameStays)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "library/controls/Umheader.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
@@ -196,6 +198,40 @@ TEST(TextGrid, WithoutEventsPaintsEmptyCellsAndOpensNoEditor)
   std::string t = "x";
   g->DoGetText(1, 1, t);
   EXPECT_EQ(t, "x");
+}
+
+// A list refreshed on a worker thread tells its grid there; the grid takes
+// the news on its own thread, in order, and stays frozen in between.
+TEST(DataGridThreads, NotificationsFromAWorkerArriveOnTheWindowsThread)
+{
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  TKMQuery q(nullptr);
+  q.SetOpenEmpty(true);
+  q.SetCachedUpdates(true);
+  q.Fields()->Add()->SetName("Nazwa");
+  q.Open();
+  auto *g = new TMDataGrid(&form);
+  g->SetParent(&form);
+  g->SetCols(1);
+  g->SetDataSet(&q);
+  form.Show();
+  Application->ProcessMessages();
+  std::thread worker([&] {
+    q.BeginUpdate();
+    for (int i = 0; i < 50; ++i) {
+      q.Append();
+      q.FieldByName("Nazwa")->SetAsString("w" + std::to_string(i));
+    }
+    q.EndUpdate();
+  });
+  worker.join();
+  EXPECT_EQ(g->Rows(), 0);  // nothing was done on the worker
+  EXPECT_EQ(g->UpdateCount(), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(g->Rows(), 50);
+  EXPECT_EQ(g->UpdateCount(), 0);
+  EXPECT_EQ(g->SelRow(), q.GetPosition());
 }
 
 }  // namespace
