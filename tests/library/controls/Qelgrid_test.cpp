@@ -149,6 +149,29 @@ TEST_F(DataGrid, MarksOfTheDatasetAreTheGridsSelection)
   EXPECT_FALSE(Q.IsPositionBookmarked(20));
 }
 
+TEST_F(DataGrid, AFieldChangeRepaintsOnlyWhenTheFieldHasAColumn)
+{
+  Q.Open();
+  H->Sections()->GetSections(0)->SetActive(false);  // JMId has no column now
+  Application->ProcessMessages();
+  ASSERT_EQ(G->Cols(), 1);
+  int painted = 0;
+  G->OnGetText = [&](TObject *, int, int, std::string &) { ++painted; };
+  Application->ProcessMessages();
+  painted = 0;
+  const int jmid = Q.FieldByName("JMId")->DSIndex, nazwa = Q.FieldByName("Nazwa")->DSIndex;
+  Q.NotifyInterfaces(mdiaFieldChange, jmid);
+  Application->ProcessMessages();
+  EXPECT_EQ(painted, 0);
+  Q.NotifyInterfaces(mdiaFieldChange, nazwa);
+  Application->ProcessMessages();
+  EXPECT_GT(painted, 0);
+  painted = 0;
+  Q.NotifyInterfaces(mdiaFieldChange, -1);  // the whole current record
+  Application->ProcessMessages();
+  EXPECT_GT(painted, 0);
+}
+
 TEST_F(DataGrid, CheckColumnOverAReadOnlyQueryIsGrayedAndCannotToggle)
 {
   Q.Open();
