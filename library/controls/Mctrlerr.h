@@ -32,3 +32,19 @@ bool IsTheSameControlName(const std::string &a, const std::string &b);
 // The name a caption suggests: Polish letters folded, other characters
 // dropped, "_" before a leading digit.
 std::string NameFromCaption(const std::string &caption);
+
+// Replaces a collection's items by copies of another's, under one update.
+template <class Items>
+void CopyItems(Items *Into, const Items *From)
+{
+  if (!From || From == Into) return;
+  Into->BeginUpdate();
+  try {
+    Into->Clear();
+    for (int i = 0; i < From->Count(); ++i) Into->Add()->Assign(From->Items(i));
+  } catch (...) {
+    Into->EndUpdate();
+    throw;
+  }
+  Into->EndUpdate();
+}

@@ -223,8 +223,8 @@ void TMToolButton::SetIcon(TMToolIcon *Value)
 {
   TMToolBar *bar = GetToolBar();
   TMToolIcon *icon = nullptr;
+  // By name among this bar's icons: a button copied from another bar shows this bar's icon of that name.
   if (bar && Value && !Value->Name().empty()) icon = bar->FindIcon(Value->Name());
-  if (icon != Value) icon = nullptr;
   if (icon == FIcon) return;
   FIcon = icon;
   Changed(true);
@@ -339,6 +339,9 @@ void TMToolBar::SetHotImages(TImageList *Value)
   if (FHotImages) FHotImages->FreeNotification(this);
   RebuildButtons(false);
 }
+
+void TMToolBar::SetIcons(const TMToolIcons *Value) { CopyItems(FIcons.get(), Value); }
+void TMToolBar::SetButtons(const TMToolButtons *Value) { CopyItems(FButtons.get(), Value); }
 
 void TMToolBar::SetSeparatorWidth(int Value)
 {

@@ -92,7 +92,7 @@ class TMToolButton : public TCollectionItem
   int Left = 0;   // in the row, before scrolling (the layout's)
   int Width = 0;  // the layout's; 0 while hidden
   TMToolIcon *Icon() const { return FIcon; }
-  // Only a named icon of the same bar; anything else makes a separator.
+  // This bar's icon of the given icon's name; no such icon makes a separator.
   void SetIcon(TMToolIcon *Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
@@ -145,7 +145,10 @@ class TMToolBar : public TCustomControl
   TImageList *HotImages() const { return FHotImages; }
   void SetHotImages(TImageList *Value);
   TMToolIcons *Icons() const { return FIcons.get(); }
+  // Copies the given icons (buttons) into the bar's own; null is ignored.
+  void SetIcons(const TMToolIcons *Value);
   TMToolButtons *Buttons() const { return FButtons.get(); }
+  void SetButtons(const TMToolButtons *Value);
   TMToolIcon *IconByName(const std::string &AName) const { return FIcons->ByName(AName); }
   TMToolIcon *FindIcon(const std::string &AName) const { return FIcons->Find(AName); }
   int SeparatorWidth() const { return FSeparatorWidth; }

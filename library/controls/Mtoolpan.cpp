@@ -277,6 +277,8 @@ TMToolPanel::~TMToolPanel()
   FButtons->Clear();
 }
 
+void TMToolPanel::SetButtons(const TMToolPanelButtons *Value) { CopyItems(FButtons.get(), Value); }
+
 void TMToolPanel::GeometryChanged(bool Bitmaps)
 {
   CalcAutoRange();

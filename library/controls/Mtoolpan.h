@@ -112,6 +112,8 @@ class TMToolPanel : public TMAutoScrollingControl
   void SetRoundedEdges(bool Value);
   bool EnableBtnPlacement = true;
   TMToolPanelButtons *Buttons() const { return FButtons.get(); }
+  // Copies the given buttons into the panel's own; null is ignored.
+  void SetButtons(const TMToolPanelButtons *Value);
   TMToolPanelButton *ButtonByName(const std::string &AName) const { return FButtons->ByName(AName); }
   TMToolPanelButton *FindButton(const std::string &AName) const { return FButtons->Find(AName); }
   TPicture *BackgroundPicture() const { return FBackgroundPicture.get(); }

@@ -279,18 +279,7 @@ void TMStatusButtonBar::Notification(TComponent *AComponent, TOperation Operatio
   if (Operation == opRemove && AComponent == FActions) FActions = nullptr;
 }
 
-void TMStatusButtonBar::SetButtons(const TMStatusButtons *Value)
-{
-  FButtons->BeginUpdate();
-  try {
-    FButtons->Clear();
-    for (int i = 0; i < Value->Count(); ++i) FButtons->Add()->Assign(Value->GetButtons(i));
-  } catch (...) {
-    FButtons->EndUpdate();
-    throw;
-  }
-  FButtons->EndUpdate();
-}
+void TMStatusButtonBar::SetButtons(const TMStatusButtons *Value) { CopyItems(FButtons.get(), Value); }
 
 void TMStatusButtonBar::SetHelpShortCut(TShortCut Value)
 {

@@ -255,6 +255,28 @@ TEST_F(ToolBar, SelectionDeletionAndTheGreyedPicture)
   EXPECT_EQ(icon->DisabledBmp(), nullptr);  // a new source drops the cache
 }
 
+TEST_F(ToolBar, AssigningIconsAndButtonsCopiesThem)
+{
+  TMToolBar other(nullptr);
+  for (const char *n : {"Nowy", "Zapisz"}) {
+    TMToolIcon *icon = other.Icons()->Add();
+    icon->SetName(n);
+    icon->SetTitle(std::string(n) + " plik");
+    other.Buttons()->Add()->SetIcon(icon);
+  }
+  other.Buttons()->Add();
+  T->SetIcons(other.Icons());
+  T->SetButtons(other.Buttons());
+  ASSERT_EQ(T->Icons()->Count(), 2);
+  EXPECT_EQ(T->Icons()->GetIcons(1)->Name(), "Zapisz");
+  EXPECT_EQ(T->Icons()->GetIcons(1)->Title(), "Zapisz plik");
+  ASSERT_EQ(T->Buttons()->Count(), 3);
+  EXPECT_EQ(T->Buttons()->GetButtons(0)->Icon(), T->Icons()->GetIcons(0));  // this bar's own icon
+  EXPECT_EQ(T->Buttons()->GetButtons(2)->Icon(), nullptr);
+  T->SetIcons(nullptr);
+  EXPECT_EQ(T->Icons()->Count(), 2);
+}
+
 TEST_F(ToolBar, EdgesAndArrowsToThePixel)
 {
   T->SetColor(TColor(0xC0C0C0));

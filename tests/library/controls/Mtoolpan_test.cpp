@@ -207,6 +207,19 @@ TEST_F(Panel, NamesFollowTheRulesAndTitlesNameUnnamedButtons)
   EXPECT_THROW(P->Buttons()->GetButtons(7), EMCtrlsError);
 }
 
+TEST_F(Panel, AssigningButtonsCopiesThemAndKeepsTheSelectionInside)
+{
+  Fill(6);
+  P->SetSelBtn(5);
+  TMToolPanel other(nullptr);
+  other.Buttons()->Add()->SetTitle("Raporty");
+  other.Buttons()->Add()->SetTitle("Kasa");
+  P->SetButtons(other.Buttons());
+  ASSERT_EQ(P->Buttons()->Count(), 2);
+  EXPECT_EQ(P->Buttons()->GetButtons(1)->Name(), "Kasa");
+  EXPECT_EQ(P->SelBtn(), 1);
+}
+
 TEST_F(Panel, EdgeColoursOfRaisedSunkenAndHotButtons)
 {
   TBitmap bmp(40, 40);

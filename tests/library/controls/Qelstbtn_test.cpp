@@ -294,6 +294,24 @@ TEST_F(Bar, UpdateBracketLaysOutOnceAndOnlyForVisibleChanges)
   EXPECT_GT(B->PartEdges()[0], before[0]);
 }
 
+TEST_F(Bar, AssigningButtonsCopiesThemWithoutTheirHandlers)
+{
+  TMStatusButtonBar other(nullptr);
+  TMStatusButton *b = other.Buttons()->Add();
+  b->SetName("Drukuj");
+  b->SetShortCut(VK_F9);
+  b->Description = "opis";
+  b->OnClick = [](TMStatusButton *, bool &h) { h = true; };
+  B->SetButtons(other.Buttons());
+  ASSERT_EQ(B->Buttons()->Count(), 1);
+  TMStatusButton *copy = B->Buttons()->GetButtons(0);
+  EXPECT_EQ(copy->Text(), "Drukuj");
+  EXPECT_EQ(copy->ShortCut(), VK_F9);
+  EXPECT_EQ(copy->Description, "");  // not copied, nor the handler
+  EXPECT_FALSE(copy->OnClick);
+  EXPECT_EQ(B->PartEdges().size(), 2u);
+}
+
 TEST_F(Bar, SortingByNameOrByTheBarsComparison)
 {
   B->SortButtons();
