@@ -8,6 +8,7 @@
 #include "library/controls/Mctrlerr.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/VclTest.h"
 
 namespace {
 
@@ -218,6 +219,38 @@ TEST_F(Panel, AssigningButtonsCopiesThemAndKeepsTheSelectionInside)
   ASSERT_EQ(P->Buttons()->Count(), 2);
   EXPECT_EQ(P->Buttons()->GetButtons(1)->Name(), "Kasa");
   EXPECT_EQ(P->SelBtn(), 1);
+}
+
+// Regenerate the picture by running this test; it lands in the working folder.
+TEST_F(Panel, PictureOfSelectedLitAndDisabledButtons)
+{
+  P->SetColor(TColor(0x604020));
+  P->SetRoundedEdges(true);
+  const char *titles[] = {"Zamówienia", "Dokumenty magazynowe", "Kontrahenci", "Raporty", "Kasa", "Ustawienia"};
+  const TColor colours[] = {clRed, clYellow, clLime, clAqua, clFuchsia, clWhite};
+  for (int i = 0; i < 6; ++i) {
+    TBitmap pic(32, 32);
+    pic.Canvas()->Brush()->SetColor(clBlack);
+    pic.Canvas()->FillRect(TRect(0, 0, 32, 32));
+    pic.Canvas()->Brush()->SetColor(colours[i]);
+    pic.Canvas()->Ellipse(2, 2, 30, 30);
+    TMToolPanelButton *b = P->Buttons()->Add();
+    b->SetTitle(titles[i]);
+    b->Picture()->Assign(&pic);
+  }
+  P->Buttons()->GetButtons(4)->SetEnabled(false);
+  P->SetSelBtn(1);
+  Application->ProcessMessages();
+  P->MouseMove(TShiftState(), Mid(2).X, Mid(2).Y);
+  P->Repaint();
+  EXPECT_TRUE(GrabToPng(&Form, "Mtoolpan_panel.png"));
+  TBitmap shot;
+  GrabToBitmap(P, &shot);
+  TRect r;
+  P->GetButtonClientRect(r, 1);
+  EXPECT_NE(shot.Canvas()->Pixels(r.Left + 10, r.Bottom - 8), TColor(0x604020));  // the selected one is lighter
+  P->GetButtonClientRect(r, 3);
+  EXPECT_EQ(shot.Canvas()->Pixels(r.Left + 2, r.Top + 2), TColor(0x604020));  // a plain one shows the background
 }
 
 TEST_F(Panel, EdgeColoursOfRaisedSunkenAndHotButtons)
