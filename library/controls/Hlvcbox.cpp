@@ -19,7 +19,7 @@ THLVComboBox::THLVComboBox(TComponent *AOwner) : TComboBox(AOwner)
   };
   TComboBox::OnCloseUp = [this](TObject *) {
     HLVAdjustCloseUp();
-    PostMessage(this, WM_HLVCOMBO_CLOSEUP, 0, 0);
+    PostMessage(Handle(), WM_HLVCOMBO_CLOSEUP, 0, 0);
   };
 }
 
@@ -101,7 +101,7 @@ void THLVComboBox::HLVAdjustDropDown()
   if (!ShowLongTextAsHint) return;
   FRememberedWidth = Width();
   const int count = Items()->Count();
-  const int extra = 8 + (count > DropDownCount ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const int extra = 8 + (count > DropDownCount() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
   int width = FRememberedWidth;
   TCanvas *c = Canvas();
   c->Font()->Assign(Font());

@@ -94,9 +94,9 @@ void TMControlScrollBar::SetPosition(int Value)
     FPosition = Value;
     if (FControl->CanScrollControlImage()) {
       if (FKind == sbHorizontal)
-        ScrollWindow(FControl, old - Value, 0, nullptr, nullptr);
+        ScrollWindow(FControl->Handle(), old - Value, 0, nullptr, nullptr);
       else
-        ScrollWindow(FControl, 0, old - Value, nullptr, nullptr);
+        ScrollWindow(FControl->Handle(), 0, old - Value, nullptr, nullptr);
     } else {
       FControl->Invalidate();
     }

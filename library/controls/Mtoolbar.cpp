@@ -433,7 +433,7 @@ void TMToolBar::StopRepeat()
 {
   if (FScrollTicks > 0) {
     FScrollTicks = 0;
-    KillTimer(this, RepeatTimerId);
+    KillTimer(Handle(), RepeatTimerId);
   }
 }
 
@@ -631,7 +631,7 @@ void TMToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   Application->CancelHint();
   if (hit == tbForward || hit == tbBack) {
     if (FScrollTicks <= 0) {
-      SetTimer(this, RepeatTimerId, RepeatPause);
+      SetTimer(Handle(), RepeatTimerId, RepeatPause);
       FScrollTicks = 1;
     }
     DoClickButton(hit);
@@ -650,7 +650,7 @@ void TMToolBar::Dispatch(TMessage &Message)
       return;
     }
     StopRepeat();
-    KillTimer(this, RepeatTimerId);
+    KillTimer(Handle(), RepeatTimerId);
     Application->CancelHint();
     return;
   }

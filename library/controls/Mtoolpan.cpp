@@ -495,7 +495,7 @@ TRect TMToolPanel::GetCorrectTextRect() const
 
 int TMToolPanel::TestButtonHit(int X, int Y)
 {
-  if (WindowFromPoint(ClientToScreen(TPoint(X, Y))) != static_cast<HWND>(this)) return -1;
+  if (WindowFromPoint(ClientToScreen(TPoint(X, Y))) != Handle()) return -1;
   const int cx = X + HorzScrollBar()->Position(), cy = Y + VertScrollBar()->Position();
   const int row = (cy - FBtnVertSpace) / (FBtnHeight + FBtnVertSpace);
   const int col = (cx - FBtnHorzSpace) / (FBtnWidth + FBtnHorzSpace);
@@ -890,7 +890,7 @@ void TMToolPanel::EmulateSelBtnClick()
   InvalidateButton(FSelBtn);
   Repaint();
   FSelBtnPressed = false;
-  PostMessage(this, WM_MTOOLPANEL_PRESSEMULATION, 0, LPARAM(FSelBtn));
+  PostMessage(Handle(), WM_MTOOLPANEL_PRESSEMULATION, 0, LPARAM(FSelBtn));
 }
 
 void TMToolPanel::Dispatch(TMessage &Message)

@@ -229,7 +229,7 @@ bool TMDataEditor::IsDataReadOnly() const
 void TMDataEditor::DataInterfaceNotify(TMDataInterface *, TMDataInterfaceAction Action, int Index)
 {
   if (std::this_thread::get_id() != FWindowThread) {
-    PostMessage(this, WM_MGRID_DATANOTIFY, WPARAM(Action), LPARAM(Index));
+    PostMessage(Handle(), WM_MGRID_DATANOTIFY, WPARAM(Action), LPARAM(Index));
     return;
   }
   TMCustomDataSet *ds = DataSet();

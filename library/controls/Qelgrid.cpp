@@ -211,7 +211,7 @@ void TMDataGrid::InternalMultiSelectRow(int ARow, bool ASelect)
 void TMDataGrid::DataInterfaceNotify(TMDataInterface *, TMDataInterfaceAction Action, int Index)
 {
   if (std::this_thread::get_id() != FWindowThread) {
-    PostMessage(this, WM_MGRID_DATANOTIFY, WPARAM(Action), LPARAM(Index));
+    PostMessage(Handle(), WM_MGRID_DATANOTIFY, WPARAM(Action), LPARAM(Index));
     return;
   }
   TMCustomDataSet *ds = DataSet();

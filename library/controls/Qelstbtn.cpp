@@ -431,7 +431,7 @@ void TMStatusButtonBar::ForceUpdateButtons()
   Repaint();
   if (!FRedrawTimer) {
     FRedrawTimer = true;
-    SetTimer(this, RedrawTimerId, RedrawPause);
+    SetTimer(Handle(), RedrawTimerId, RedrawPause);
   }
 }
 
@@ -510,7 +510,7 @@ void TMStatusButtonBar::EmulateButtonPressed(TMStatusButton *AButton)
   Repaint();
   FPressed = -1;
   FShownPressed = false;
-  PostMessage(this, WM_MSTATUS_PRESSEMULATION, WPARAM(index), 0);
+  PostMessage(Handle(), WM_MSTATUS_PRESSEMULATION, WPARAM(index), 0);
 }
 
 void TMStatusButtonBar::Dispatch(TMessage &Message)
@@ -527,7 +527,7 @@ void TMStatusButtonBar::Dispatch(TMessage &Message)
     return;
   }
   if (Message.Msg == WM_TIMER && Message.WParam == RedrawTimerId) {
-    KillTimer(this, RedrawTimerId);
+    KillTimer(Handle(), RedrawTimerId);
     FRedrawTimer = false;
     Repaint();
     return;

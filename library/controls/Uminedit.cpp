@@ -516,7 +516,7 @@ void TMInplaceEdit::Flash(bool Lower)
 void TMInplaceEdit::RemovePendingChar()
 {
   TMsg m;
-  PeekMessage(&m, this, WM_CHAR, WM_CHAR, PM_REMOVE);
+  PeekMessage(&m, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
 }
 
 void TMInplaceEdit::KeyDown(WORD &Key, TShiftState Shift)
@@ -620,7 +620,7 @@ bool TMInplaceEdit::PopupKey(UINT Msg, WORD Key, TShiftState Shift)
     }
   }
   if (FDroppedDown && FActivePopup) {
-    SendMessage(FActivePopup, Msg, WPARAM(Key), Shift.Contains(ssAlt) ? LPARAM(0x20000000) : 0);
+    SendMessage(FActivePopup->Handle(), Msg, WPARAM(Key), Shift.Contains(ssAlt) ? LPARAM(0x20000000) : 0);
     return true;
   }
   return false;

@@ -114,7 +114,7 @@ TEST_F(Combo, WidenedListCountsAScrollBarOnlyWhenItemsExceedTheRows)
     C->Canvas()->Font()->Assign(C->Font());
     const int text = C->Canvas()->TextWidth(longText);
     C->HLVAdjustDropDown();
-    const int extra = 8 + (n > C->DropDownCount ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int extra = 8 + (n > C->DropDownCount() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
     EXPECT_EQ(C->DroppedWidth(), std::max(120, text + extra)) << n;
     C->HLVAdjustCloseUp();
     EXPECT_EQ(C->DroppedWidth(), 0);

@@ -154,7 +154,9 @@ TEST_F(Editor, ListTakesRowsFromTheGridAndEnterDeliversTheChoice)
   Texts[{0, 0}] = "c";
   TMInplaceEdit *e = Open();
   e->DropDown();
-  EXPECT_EQ(e->PopupList()->Height(), 11 * 7 + 4);  // seven rows unless the grid says otherwise
+  // Seven rows unless the grid says otherwise; a standard list's rows are
+  // as high as its font's text, whatever item height was asked for.
+  EXPECT_EQ(e->PopupList()->Height(), e->PopupList()->ItemHeight() * 7 + 4);
   SendKey(e, VK_DOWN);  // arrow keys work the list, not the edit
   EXPECT_EQ(e->PopupList()->ItemIndex(), 3);
   EXPECT_TRUE(Navigations.empty());
