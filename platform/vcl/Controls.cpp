@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/private/FlatBars.h"
 #include "platform/vcl/private/QtPeer.h"
 
 namespace {
@@ -55,18 +56,11 @@ struct TControlAccess {
             return false;
         bool& Need = NeedPaint(C);
         auto* Scrolled = dynamic_cast<TCustomControl*>(C);
-        QWidget* Wd = vclqt::WidgetOf(C);
-        int Scale = std::max(1, int(std::ceil(Wd ? Wd->devicePixelRatioF() : 1.0)));
-        if (I->Own.width() != W * Scale || I->Own.height() != H * Scale) {
-            I->End();
-            I->Own = QImage(W * Scale, H * Scale, QImage::Format_RGB32);
-            I->Own.setDevicePixelRatio(Scale);
-            I->Scale = Scale;
+        if (vclqt::SizeCanvas(I, W, H, vclqt::ScaleOf(vclqt::WidgetOf(C)))) {
             Need = true;
             if (Scrolled)
                 Scrolled->FPartialPaint = false;
         }
-        I->Target = &I->Own;
         if (!Need)
             return true;
         Need = false;
@@ -110,6 +104,28 @@ namespace vclqt {
 
 QWidget* WidgetOf(const TControl* C) { return C ? static_cast<QWidget*>(C->NativeWidget()) : nullptr; }
 
+int ScaleOf(const QPaintDevice* Device) { return std::max(1, int(std::ceil(Device ? Device->devicePixelRatioF() : 1.0))); }
+
+bool SizeCanvas(TCanvasImpl* I, int W, int H, int Scale)
+{
+    bool Anew = I->Own.width() != W * Scale || I->Own.height() != H * Scale || I->Scale != Scale;
+    if (Anew) {
+        I->End();
+        I->Own = QImage(W * Scale, H * Scale, QImage::Format_RGB32);
+        I->Own.setDevicePixelRatio(Scale);
+        I->Scale = Scale;
+    }
+    I->Target = &I->Own;
+    return Anew;
+}
+
+void ShowCanvas(QPainter& P, TCanvasImpl* I, const QRect& R)
+{
+    I->End();
+    int S = I->Scale;
+    P.drawImage(QRectF(R), I->Own, QRectF(R.x() * S, R.y() * S, R.width() * S, R.height() * S));
+}
+
 bool PeerPaint(TControl* C, QWidget* W)
 {
     if (PaintOwnerDrawnButton(C, W))
@@ -121,8 +137,7 @@ bool PeerPaint(TControl* C, QWidget* W)
     QPainter P(W);
     TCanvas* Canvas = TControlAccess::CanvasOf(C);
     if (Ok && Canvas) {
-        Canvas->Impl()->End();
-        P.drawImage(0, 0, Canvas->Impl()->Own);
+        ShowCanvas(P, Canvas->Impl(), QRect(0, 0, C->ClientWidth(), C->ClientHeight()));
         // Outside the client area only the scroll bars paint themselves; the
         // corner where two of them meet is the platform's button face.
         QRegion Rest = QRegion(W->rect()).subtracted(QRect(0, 0, C->ClientWidth(), C->ClientHeight()));
@@ -584,11 +599,11 @@ TCustomForm* GetParentForm(const TControl* Control)
     return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(C));
 }
 
-TControl* FindControl(HWND Handle) { return IsWindow(Handle) ? Handle : nullptr; }
+TControl* FindControl(HWND Handle) { return vclqt::WindowOf(Handle); }
 
 // ---------------------------------------------------------------- TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { vclqt::WindowCreated(this); }
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FHandle(vclqt::WindowCreated(this)) {}
 
 TWinControl::~TWinControl()
 {
@@ -1010,10 +1025,12 @@ void TCustomControl::Repaint()
     Widget(this)->update();
 }
 
-static QScrollBar* Bar(const TCustomControl* C, int Which)
+QScrollBar* vclqt::OwnScrollBar(const TCustomControl* C, int Which)
 {
     return Widget(C)->findChild<QScrollBar*>(Which == SB_HORZ ? "hbar" : "vbar", Qt::FindDirectChildrenOnly);
 }
+
+static QScrollBar* Bar(const TCustomControl* C, int Which) { return vclqt::OwnScrollBar(C, Which); }
 
 void TCustomControl::SetScrollBars(TScrollStyle Value)
 {
@@ -1026,6 +1043,8 @@ void TCustomControl::SetScrollBars(TScrollStyle Value)
             B = new QScrollBar(Which == SB_HORZ ? Qt::Horizontal : Qt::Vertical, W);
             B->setObjectName(Which == SB_HORZ ? "hbar" : "vbar");
             B->setFocusPolicy(Qt::NoFocus);
+            if (FFlatBars)
+                vclqt::StyleFlatBar(B, Which, FFlatBars->Bars[Which], false);
             QObject::connect(B, &QScrollBar::actionTriggered, [this, B, Which](int Action) {
                 int Code = SB_ENDSCROLL;
                 switch (Action) {
@@ -1078,25 +1097,30 @@ void TCustomControl::Scroll(int Which, int Code, int Pos)
     Perform(Which == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, WPARAM(Code | (Pos << 16)), 0);
 }
 
-static int BarSize() { return 17; }
+int TCustomControl::BarSize(int Which) const
+{
+    if (FFlatBars)
+        return vclqt::FlatBarThickness(Which, FFlatBars->Bars[Which]);
+    return GetSystemMetrics(Which == SB_HORZ ? SM_CYHSCROLL : SM_CXVSCROLL);
+}
 
 int TCustomControl::ClientWidth() const
 {
-    return std::max(0, FWidth - ((FScrollBars == ssVertical || FScrollBars == ssBoth) ? BarSize() : 0));
+    return std::max(0, FWidth - ((FScrollBars == ssVertical || FScrollBars == ssBoth) ? BarSize(SB_VERT) : 0));
 }
 
 int TCustomControl::ClientHeight() const
 {
-    return std::max(0, FHeight - ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) ? BarSize() : 0));
+    return std::max(0, FHeight - ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) ? BarSize(SB_HORZ) : 0));
 }
 
 void TCustomControl::ApplyGeometry()
 {
     TWinControl::ApplyGeometry();
     if (QScrollBar* B = Bar(this, SB_VERT))
-        B->setGeometry(ClientWidth(), 0, BarSize(), ClientHeight());
+        B->setGeometry(ClientWidth(), 0, BarSize(SB_VERT), ClientHeight());
     if (QScrollBar* B = Bar(this, SB_HORZ))
-        B->setGeometry(0, ClientHeight(), ClientWidth(), BarSize());
+        B->setGeometry(0, ClientHeight(), ClientWidth(), BarSize(SB_HORZ));
     FNeedPaint = true;
     FPartialPaint = false;
 }

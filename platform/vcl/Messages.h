@@ -2,12 +2,36 @@
 // Window messages, virtual-key codes, message-box flags and the few window
 // calls the forms make (posting messages, window timers, cursor position).
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/vcl/Graphics.h"
 
-class TWinControl;
-using HWND = TWinControl*;
+class HWND;
+namespace vclqt {
+HWND IssueWindowHandle();
+}
+
+// A window handle: a number the layer gives a windowed control when it is
+// made and never gives again while the program runs, so a handle kept past
+// its window's end can name no other window, not even one made at the same
+// address. It converts to nothing and from nothing but nullptr (no window);
+// FindControl gives the control behind it.
+class HWND {
+public:
+    constexpr HWND() = default;
+    constexpr HWND(std::nullptr_t) {}
+    constexpr explicit operator bool() const { return FValue != 0; }
+    constexpr bool operator==(const HWND&) const = default;
+    constexpr std::strong_ordering operator<=>(const HWND&) const = default;
+
+private:
+    constexpr explicit HWND(uint64_t Value) : FValue(Value) {}
+    uint64_t FValue = 0;
+    friend HWND vclqt::IssueWindowHandle();
+};
+
 using WPARAM = intptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -89,7 +113,8 @@ bool SetForegroundWindow(HWND Wnd);
 // The state of a key: the high bit (negative) while it is held down.
 short GetKeyState(int VirtKey);
 int GetSystemMetrics(int Index);
-constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYMENU = 15;
+constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYVTHUMB = 9,
+              SM_CXHTHUMB = 10, SM_CYMENU = 15, SM_CYVSCROLL = 20, SM_CXHSCROLL = 21;
 
 // ---- mouse wheel, context menu, capture and cancel mode, hit test
 constexpr UINT WM_CANCELMODE = 0x001F, WM_CONTEXTMENU = 0x007B, WM_NCHITTEST = 0x0084, WM_MOUSEWHEEL = 0x020A,
