@@ -326,6 +326,8 @@ void TFmMPrinterPreviewDlg::PreparePreview(bool refresh)
     Preview->SetPrintDoc(FPrinter->GraphicDoc());
   }
   Preview->MoveToPage(0);
+  Preview->HorzScrollBar()->SetLineDiv(FPrinter->ScrollDiv());
+  Preview->VertScrollBar()->SetLineDiv(FPrinter->ScrollDiv());
   Preview->Font()->Assign(FPrinter->TextFont());
   Preview->SetFactor(FPrinter->Factor());
   int w = Preview->Width();

@@ -19,12 +19,11 @@ void CellSize(const TFont *font, int &charWidth, int &lineHeight)
 }
 } // namespace
 
-TMPrintPreview::TMPrintPreview(TComponent *owner) : TCustomControl(owner)
+TMPrintPreview::TMPrintPreview(TComponent *owner) : TMAutoScrollingControl(owner)
 {
   SetColor(clWindow);
   SetTabStop(true);
   SetDlgCode(DLGC_WANTARROWS);
-  SetScrollBars(ssBoth);
   Recalculate();
 }
 
@@ -39,8 +38,8 @@ void TMPrintPreview::SetZoom(int value)
 {
   value = std::clamp(value, 10, 1000);
   if (value == FZoom) return;
-  const double rx = double(FHPos) / std::max(1, 5 * FDistancePx + FPageWidthPx);
-  const double ry = double(FVPos) / std::max(1, 5 * FDistancePx + FPageHeightPx);
+  const double rx = double(HorzPosition()) / std::max(1, 5 * FDistancePx + FPageWidthPx);
+  const double ry = double(VertPosition()) / std::max(1, 5 * FDistancePx + FPageHeightPx);
   FZoom = value;
   Recalculate();
   SetHorzPosition(static_cast<int>(std::max(1, 5 * FDistancePx + FPageWidthPx) * rx));
@@ -64,8 +63,8 @@ void TMPrintPreview::SetFactor(int value)
   Recalculate();
 }
 
-int TMPrintPreview::GetTotalWidth() const { return (FMaxSubpageCount + 1) * SlotWidth(); }
-int TMPrintPreview::GetTotalHeight() const { return FPageCount * SlotHeight(); }
+int TMPrintPreview::GetTotalWidth() { return (FMaxSubpageCount + 1) * SlotWidth(); }
+int TMPrintPreview::GetTotalHeight() { return FPageCount * SlotHeight(); }
 
 void TMPrintPreview::Recalculate()
 {
@@ -97,77 +96,26 @@ void TMPrintPreview::Recalculate()
     for (int i = 0; i < FDoc->GetPageCount(); ++i)
       FMaxSubpageCount = std::max(FMaxSubpageCount, FDoc->GetPages(i)->GetSubpageCount());
   FPageCount = std::max(1, FPageCount);
-  UpdateScrollBars();
-  Invalidate();
-  if (OnUpdatePosition) OnUpdatePosition(this, FHPos, FVPos);
-}
-
-void TMPrintPreview::UpdateScrollBars()
-{
-  SetScrollRange(SB_HORZ, 0, std::max(0, GetTotalWidth() - 1), ClientWidth());
-  SetScrollRange(SB_VERT, 0, std::max(0, GetTotalHeight() - 1), ClientHeight());
-  SetHorzPosition(FHPos);
-  SetVertPosition(FVPos);
-}
-
-void TMPrintPreview::SetHorzPosition(int value)
-{
-  value = std::clamp(value, 0, std::max(0, GetTotalWidth() - ClientWidth()));
-  SetScrollPos(SB_HORZ, value);
-  if (value == FHPos) return;
-  FHPos = value;
-  Invalidate();
-  if (OnUpdatePosition) OnUpdatePosition(this, FHPos, FVPos);
-}
-
-void TMPrintPreview::SetVertPosition(int value)
-{
-  value = std::clamp(value, 0, std::max(0, GetTotalHeight() - ClientHeight()));
-  SetScrollPos(SB_VERT, value);
-  if (value == FVPos) return;
-  FVPos = value;
-  Invalidate();
-  if (OnUpdatePosition) OnUpdatePosition(this, FHPos, FVPos);
-}
-
-void TMPrintPreview::ScrollBy(int bar, int code)
-{
-  const bool h = bar == SB_HORZ;
-  const int pos = h ? FHPos : FVPos;
-  const int line = std::max(1, (h ? SlotWidth() : SlotHeight()) / 20);
-  const int page = std::max(1, h ? ClientWidth() : ClientHeight());
-  const int end = h ? GetTotalWidth() : GetTotalHeight();
-  int v = pos;
-  switch (code) {
-  case SB_LINEUP: v = pos - line; break;
-  case SB_LINEDOWN: v = pos + line; break;
-  case SB_PAGEUP: v = pos - page; break;
-  case SB_PAGEDOWN: v = pos + page; break;
-  case SB_TOP: v = 0; break;
-  case SB_BOTTOM: v = end; break;
-  default: return;
-  }
-  if (h) SetHorzPosition(v);
-  else SetVertPosition(v);
-}
-
-void TMPrintPreview::Scroll(int bar, int code, int pos)
-{
-  if (code == SB_THUMBTRACK && OnTrackPosition)
-    OnTrackPosition(this, bar == SB_HORZ ? pos : FHPos, bar == SB_VERT ? pos : FVPos);
-  if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
-    if (bar == SB_HORZ) SetHorzPosition(pos);
-    else SetVertPosition(pos);
-  } else {
-    ScrollBy(bar, code);
+  if (HandleAllocated() && !FRecalculating) {
+    FRecalculating = true;  // a bar coming or going resizes the control
+    try {
+      CalcAutoRange();
+    } catch (...) {
+      FRecalculating = false;
+      throw;
+    }
+    FRecalculating = false;
+    Invalidate();
   }
 }
+
+void TMPrintPreview::ScrollBy(TMControlScrollBar *bar, int code) { bar->ScrollMessage(code, 0); }
 
 bool TMPrintPreview::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
 {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (TMAutoScrollingControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   const int notches = WheelDelta / 120;
-  for (int i = 0; i < std::abs(notches); ++i) ScrollBy(SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+  for (int i = 0; i < std::abs(notches); ++i) ScrollBy(VertScrollBar(), notches > 0 ? SB_LINEUP : SB_LINEDOWN);
   return true;
 }
 
@@ -190,8 +138,10 @@ void TMPrintPreview::MoveToSubpage(int n) { SetHorzPosition(n * SlotWidth()); }
 
 void TMPrintPreview::MoveByNPages(int n)
 {
+  // The bar's page step is the window's; a page of the document is moved
+  // to directly.
   if (n == 0) return;
-  SetVertPosition(FVPos + n * (FPageHeightPx + 5 * FDistancePx));
+  SetVertPosition(VertPosition() + n * (FPageHeightPx + 5 * FDistancePx));
 }
 
 void TMPrintPreview::EndPrinting()
@@ -271,9 +221,10 @@ void TMPrintPreview::Paint()
   c->FillRect(clip);
   if (FPrintingCount > 0) return;
   const int sw = SlotWidth(), sh = std::max(1, SlotHeight());
-  const int i0 = FVPos / sh;
+  const int hpos = HorzPosition(), vpos = VertPosition();
+  const int i0 = vpos / sh;
   for (int i = i0;; ++i) {
-    const int top = (i - i0) * sh - FVPos % sh;
+    const int top = (i - i0) * sh - vpos % sh;
     if (top > clip.Bottom) break;
     TMPrintPage *page = FDoc && i < FDoc->GetPageCount() ? FDoc->GetPages(i) : nullptr;
     if (!page && i > 0) break;
@@ -281,7 +232,7 @@ void TMPrintPreview::Paint()
       TMPrintPage *shown = page;
       if (j >= 0) shown = page && j < page->GetSubpageCount() ? page->GetSubpages(j) : nullptr;
       if (!shown && !(i == 0 && j == -1)) continue;
-      const int left = (j + 1) * sw - FHPos;
+      const int left = (j + 1) * sw - hpos;
       PaintSlot(shown, TRect(left, top, left + sw, top + sh), clip, false);
     }
   }
@@ -289,7 +240,7 @@ void TMPrintPreview::Paint()
 
 void TMPrintPreview::KeyDown(WORD &Key, TShiftState Shift)
 {
-  TCustomControl::KeyDown(Key, Shift);
+  TMAutoScrollingControl::KeyDown(Key, Shift);
   if (Shift.Contains(ssShift) || Shift.Contains(ssAlt)) return;
   const bool ctrl = Shift.Contains(ssCtrl);
   switch (Key) {
@@ -312,32 +263,32 @@ void TMPrintPreview::KeyDown(WORD &Key, TShiftState Shift)
   }
   if (!ctrl) {
     switch (Key) {
-    case VK_LEFT: ScrollBy(SB_HORZ, SB_LINEUP); break;
-    case VK_RIGHT: ScrollBy(SB_HORZ, SB_LINEDOWN); break;
-    case VK_UP: ScrollBy(SB_VERT, SB_LINEUP); break;
-    case VK_DOWN: ScrollBy(SB_VERT, SB_LINEDOWN); break;
-    case VK_HOME: ScrollBy(SB_HORZ, SB_TOP); break;
-    case VK_END: ScrollBy(SB_HORZ, SB_BOTTOM); break;
+    case VK_LEFT: ScrollBy(HorzScrollBar(), SB_LINEUP); break;
+    case VK_RIGHT: ScrollBy(HorzScrollBar(), SB_LINEDOWN); break;
+    case VK_UP: ScrollBy(VertScrollBar(), SB_LINEUP); break;
+    case VK_DOWN: ScrollBy(VertScrollBar(), SB_LINEDOWN); break;
+    case VK_HOME: ScrollBy(HorzScrollBar(), SB_TOP); break;
+    case VK_END: ScrollBy(HorzScrollBar(), SB_BOTTOM); break;
     case VK_PRIOR: MoveByNPages(-1); break;
     case VK_NEXT: MoveByNPages(1); break;
     default: break;
     }
   } else {
     switch (Key) {
-    case VK_PRIOR: ScrollBy(SB_VERT, SB_TOP); break;
-    case VK_NEXT: ScrollBy(SB_VERT, SB_BOTTOM); break;
+    case VK_PRIOR: ScrollBy(VertScrollBar(), SB_TOP); break;
+    case VK_NEXT: ScrollBy(VertScrollBar(), SB_BOTTOM); break;
     case VK_HOME:
-      ScrollBy(SB_HORZ, SB_TOP);
-      ScrollBy(SB_VERT, SB_TOP);
+      ScrollBy(HorzScrollBar(), SB_TOP);
+      ScrollBy(VertScrollBar(), SB_TOP);
       break;
     case VK_END:
-      ScrollBy(SB_HORZ, SB_BOTTOM);
-      ScrollBy(SB_VERT, SB_BOTTOM);
+      ScrollBy(HorzScrollBar(), SB_BOTTOM);
+      ScrollBy(VertScrollBar(), SB_BOTTOM);
       break;
-    case VK_LEFT: ScrollBy(SB_HORZ, SB_PAGEUP); break;
-    case VK_RIGHT: ScrollBy(SB_HORZ, SB_PAGEDOWN); break;
-    case VK_UP: ScrollBy(SB_VERT, SB_PAGEUP); break;
-    case VK_DOWN: ScrollBy(SB_VERT, SB_PAGEDOWN); break;
+    case VK_LEFT: ScrollBy(HorzScrollBar(), SB_PAGEUP); break;
+    case VK_RIGHT: ScrollBy(HorzScrollBar(), SB_PAGEDOWN); break;
+    case VK_UP: ScrollBy(VertScrollBar(), SB_PAGEUP); break;
+    case VK_DOWN: ScrollBy(VertScrollBar(), SB_PAGEDOWN); break;
     default: break;
     }
   }
@@ -346,17 +297,17 @@ void TMPrintPreview::KeyDown(WORD &Key, TShiftState Shift)
 void TMPrintPreview::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
   if (CanFocus()) SetFocus();
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TMAutoScrollingControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TMPrintPreview::Resize()
 {
-  TCustomControl::Resize();
+  TMAutoScrollingControl::Resize();
   Recalculate();
 }
 
 void TMPrintPreview::FontChanged()
 {
   Recalculate();
-  TCustomControl::FontChanged();
+  TMAutoScrollingControl::FontChanged();
 }

@@ -1,21 +1,20 @@
 #pragma once
 // The preview control: the pages of a print document one below the other,
 // each main page's sub-pages to its right, as white sheets with a shadow on
-// the control's colour, at a zoom of 10 to 1000 per cent. Scrolls with its
-// own scroll bars, the keyboard and the mouse wheel.
+// the control's colour, at a zoom of 10 to 1000 per cent. Scrolls with the
+// auto-scrolling control's bars (smooth line steps), the keys and the wheel.
 
 #include <functional>
 
+#include "library/controls/Mscrollc.h"
 #include "library/print/Mprndoc.h"
-#include "platform/vcl/Controls.h"
 
 class TMPrintPreview;
 using TMPrintSetNextZoomEvent = std::function<void(TMPrintPreview *Sender, bool AZoomIn)>;
-using TMPrintPositionEvent = std::function<void(TObject *Sender, int HPos, int VPos)>;
 
-class TMPrintPreview : public TCustomControl
+class TMPrintPreview : public TMAutoScrollingControl
 {
-  HLV_CLASS(TMPrintPreview, TCustomControl)
+  HLV_CLASS(TMPrintPreview, TMAutoScrollingControl)
   explicit TMPrintPreview(TComponent *owner);
 
   TMPrintDocument *PrintDoc() const { return FDoc; }
@@ -28,21 +27,18 @@ class TMPrintPreview : public TCustomControl
   void SetFactor(int value);
   TMPrintSetNextZoomEvent OnSetNextZoom;
   TNotifyEvent OnZoomChange;
-  // The view moved (OnUpdatePosition) or a scroll bar's thumb is being dragged.
-  TMPrintPositionEvent OnUpdatePosition;
-  TMPrintPositionEvent OnTrackPosition;
 
   int PageWidthPx() const { return FPageWidthPx; }
   int PageHeightPx() const { return FPageHeightPx; }
   int DistancePx() const { return FDistancePx; }
   int PageCount() const { return FPageCount; }
   int MaxSubpageCount() const { return FMaxSubpageCount; }
-  int GetTotalWidth() const;
-  int GetTotalHeight() const;
-  int HorzPosition() const { return FHPos; }
-  int VertPosition() const { return FVPos; }
-  void SetHorzPosition(int value);
-  void SetVertPosition(int value);
+  int GetTotalWidth() override;
+  int GetTotalHeight() override;
+  int HorzPosition() const { return HorzScrollBar()->Position(); }
+  int VertPosition() const { return VertScrollBar()->Position(); }
+  void SetHorzPosition(int value) { HorzScrollBar()->SetPosition(value); }
+  void SetVertPosition(int value) { VertScrollBar()->SetPosition(value); }
 
   void Recalculate();
   int CalculateZoomForPage(int size, bool vertical);
@@ -60,14 +56,12 @@ class TMPrintPreview : public TCustomControl
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Resize() override;
   void FontChanged() override;
-  void Scroll(int Bar, int Code, int Pos) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
   int SlotWidth() const { return FPageWidthPx + 5 * FDistancePx; }
   int SlotHeight() const { return FPageHeightPx + 5 * FDistancePx; }
-  void UpdateScrollBars();
-  void ScrollBy(int bar, int code);
+  void ScrollBy(TMControlScrollBar *bar, int code);
   void PaintSlot(TMPrintPage *page, const TRect &slot, const TRect &clip, bool sheetOnly);
   TMPrintDocument *FDoc = nullptr;
   int FZoom = 100;
@@ -80,7 +74,7 @@ private:
   int FPageCount = 1;
   int FMaxSubpageCount = 0;
   int FNormalCharWidth = 10, FNormalFontHeight = 10, FCondensedCharWidth = 10, FCondensedFontHeight = 10;
-  int FHPos = 0, FVPos = 0;
+  bool FRecalculating = false;
 };
 
 // Brackets an output started from a preview (none when null): the preview

@@ -91,7 +91,9 @@ TEST_F(PreviewDialog, ZoomBoxStepsAndPageIndicator)
 {
   TFmMPrinterPreviewDlg form(nullptr, &P);
   EXPECT_EQ(form.PanPage->Caption(), "1");  // no document
+  P.SetScrollDiv(2);
   form.PreparePreview(false);
+  EXPECT_EQ(form.Preview->VertScrollBar()->LineDiv(), 2);
   form.Show();
   const int pages = P.GraphicDoc()->GetPageCount();
   ASSERT_EQ(pages, 3);
