@@ -101,28 +101,22 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *print
   SbConfig = button("SbConfig", en ? "Set" : "Kon", en ? "Settings - F5" : "Konfiguracja - F5", 36);
   SbExit = button("SbExit", "X", en ? "Exit - Esc" : "Wyjście - Esc");
 
-  StatBar = new TPanel(this);
+  StatBar = new TMStatusButtonBar(this);
   StatBar->SetName("StatBar");
   StatBar->SetParent(this);
-  StatBar->SetAlign(alBottom);
-  StatBar->SetHeight(26);
-  StatBar->SetCaption("");
-  int bx = 2;
-  auto command = [&](const char *name, const std::string &text, const std::string &key) {
-    auto *b = new TButton(this);
+  auto command = [&](const char *name, const std::string &text, WORD key) {
+    TMStatusButton *b = StatBar->Buttons()->Add();
     b->SetName(name);
-    b->SetParent(StatBar);
-    b->SetBounds(bx, 2, 110, 22);
-    b->SetCaption(key + " " + text);
-    b->SetTabStop(false);
-    b->OnClick = [this](TObject *s) { StatBarButtonClick(s); };
-    bx += 112;
-    return b;
+    b->SetText(text);
+    b->SetShortCut(ShortCut(key, TShiftState()));
   };
-  Eksport = command("Eksport", en ? "Export" : "Eksport", "F3");
-  Wydruk = command("Wydruk", en ? "Print" : "Wydruk", "F4");
-  Ustawienia = command("Ustawienia", en ? "Settings" : "Ustawienia", "F5");
-  Wyjscie = command("Wyjscie", en ? "Exit" : "Wyjście", "Esc");
+  command("Eksport", en ? "Export" : "Eksport", VK_F3);
+  command("Wydruk", en ? "Print" : "Wydruk", VK_F4);
+  command("Ustawienia", en ? "Settings" : "Ustawienia", VK_F5);
+  command("Wyjscie", en ? "Exit" : "Wyjście", VK_ESCAPE);
+  StatBar->OnButtonClick = [this](TMStatusButtonBar *, TMStatusButton *b, bool &handled) {
+    handled = StatBarButtonClick(b);
+  };
 
   Preview = new TMPrintPreview(this);
   Preview->SetName("Preview");
@@ -149,15 +143,6 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *print
   CbZoom->OnChange = [this](TObject *s) { CbZoomChange(s); };
   CbZoom->OnExit = [this](TObject *s) { CbZoomExit(s); };
   CbZoom->OnKeyPress = [this](TObject *s, char &k) { CbZoomKeyPress(s, k); };
-  // The command keys act only while the preview has the focus.
-  OnKeyDown = [this](TObject *, WORD &key, TShiftState shift) {
-    if (ActiveControl() != Preview || !shift.Empty()) return;
-    TButton *b = key == VK_F3 ? Eksport : key == VK_F4 ? Wydruk : key == VK_F5 ? Ustawienia : nullptr;
-    if (b) {
-      StatBarButtonClick(b);
-      key = 0;
-    }
-  };
   if (!Trim(printer->PreviewTitle).empty()) SetCaption(printer->PreviewTitle);
   PreviewUpdatePosition(Preview, 0, 0);
 }
@@ -194,13 +179,15 @@ void TFmMPrinterPreviewDlg::SbConfigClick(TObject *)
 
 void TFmMPrinterPreviewDlg::SbExitClick(TObject *) { SetModalResult(mrCancel); }
 
-void TFmMPrinterPreviewDlg::StatBarButtonClick(TObject *Sender)
+bool TFmMPrinterPreviewDlg::StatBarButtonClick(TMStatusButton *Button)
 {
-  if (ActiveControl() != Preview) return;
-  if (Sender == Eksport) SbExportClick(Sender);
-  else if (Sender == Wydruk) SbPrintClick(Sender);
-  else if (Sender == Ustawienia) SbConfigClick(Sender);
-  else if (Sender == Wyjscie) SbExitClick(Sender);
+  if (ActiveControl() != Preview) return false;
+  if (Button->HasName("Eksport")) SbExportClick(this);
+  else if (Button->HasName("Wydruk")) SbPrintClick(this);
+  else if (Button->HasName("Ustawienia")) SbConfigClick(this);
+  else if (Button->HasName("Wyjscie")) SbExitClick(this);
+  else return false;
+  return true;
 }
 
 void TFmMPrinterPreviewDlg::PreviewKeyDown(TObject *, WORD &Key, TShiftState Shift)

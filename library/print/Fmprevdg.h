@@ -3,6 +3,7 @@
 // a toolbar for pages and zoom, and the export, print, settings and exit
 // commands; its placement is kept in the registry.
 
+#include "library/controls/Qelstbtn.h"
 #include "library/print/Mpprev.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -23,9 +24,7 @@ class TFmMPrinterPreviewDlg : public TForm
   TLabel *LblZoom;
   TComboBox *CbZoom;
   TSpeedButton *SbExport, *SbPrint, *SbConfig, *SbExit;
-  // The command buttons along the bottom with their keys (F3, F4, F5, Esc).
-  TPanel *StatBar;
-  TButton *Eksport, *Wydruk, *Ustawienia, *Wyjscie;
+  TMStatusButtonBar *StatBar;
   TMPrintPreview *Preview;
   TMPrinter *Printer() const { return FPrinter; }
 
@@ -43,7 +42,8 @@ class TFmMPrinterPreviewDlg : public TForm
   void SbExportClick(TObject *Sender);
   void SbConfigClick(TObject *Sender);
   void SbExitClick(TObject *Sender);
-  void StatBarButtonClick(TObject *Sender);
+  // True when the button's command ran (only while the preview has the focus).
+  bool StatBarButtonClick(TMStatusButton *Button);
   void PreviewKeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
   void PreviewTrackPosition(TObject *Sender, int HPos, int VPos);
   void PreviewUpdatePosition(TObject *Sender, int HPos, int VPos);
