@@ -476,6 +476,14 @@ TEST_F(PrinterTest, PortOutputGoesToTheTerminalAndAMissingPortRaises951)
   EXPECT_EQ(got, expected);
   close(slave);
   close(master);
+  // A device that refuses the bytes fails the write: 953 with the system's error.
+  P.PortName = "/dev/full";
+  try {
+    P.PrintTextToPort(0, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const EMPrintError &e) {
+    EXPECT_EQ(e.Code, 953);
+  }
   auto fds = [] {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
   };
