@@ -1,0 +1,366 @@
+#include "library/print/Mpdesign.h"
+
+#include <gtest/gtest.h>
+
+#include "PrintTestUtil.h"
+#include "library/print/Mprinter.h"
+#include "library/print/Mprnproj.h"
+#include "platform/registry/Registry.h"
+#include "platform/vcl/ColorDlgs.h"
+#include "platform/vcl/VclTest.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+TEST(DesignerArithmetic, StatusNumbersZoomListAndDeletion)
+{
+  EXPECT_EQ("pole " + DesignerPair(1234, 56, false), "pole 1234 X 0056");
+  EXPECT_EQ("pole " + DesignerPair(80, 5, true), "pole 080 X 005");
+  EXPECT_EQ(DesignerNumber(12345, false), "12345");
+  EXPECT_EQ(DesignerNumber(1000, true), "1000");
+  EXPECT_EQ("(" + DesignerNumber(12, false) + "," + DesignerNumber(3, false) + ")", "(0012,0003)");
+  EXPECT_EQ("(" + DesignerNumber(7, true) + "," + DesignerNumber(0, true) + ")", "(007,000)");
+
+  struct Case {
+    bool Text;
+    int Current;
+    int Index;  // -1: nothing selected
+  };
+  const Case cases[] = {
+      {true, 3, -1}, {true, 4, 0},    {true, 11, 6},    {true, 12, 7},    {true, 99, 10},
+      {false, 8, -1}, {false, 10, 0}, {false, 99, 9},   {false, 100, 10}, {false, 101, 10},
+      {false, 800, 19}, {false, 5000, 19},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.Current));
+    EXPECT_EQ(DesignerZoomIndex(DesignerZoomItems(c.Text), c.Current), c.Index);
+  }
+  EXPECT_EQ(DesignerZoomItems(true)[6], "10");
+
+  EXPECT_EQ(DesignerIndexAfterDelete(0, 3), 1);
+  EXPECT_EQ(DesignerIndexAfterDelete(1, 3), 2);
+  EXPECT_EQ(DesignerIndexAfterDelete(2, 3), 1);
+  EXPECT_EQ(DesignerIndexAfterDelete(0, 1), -1);
+}
+
+class Designer : public ::testing::Test
+{
+protected:
+  hlvtest::TempDir Dir;
+  void SetUp() override { setenv("HLV_REGISTRY_USER", (Dir.Path() + "/registry").c_str(), 1); }
+  void TearDown() override { unsetenv("HLV_REGISTRY_USER"); }
+  void Store(std::initializer_list<std::pair<const char *, int>> values)
+  {
+    TRegistry reg(KEY_ALL_ACCESS);
+    ASSERT_TRUE(reg.OpenKey(DesignerSettingsKey, true));
+    for (auto [n, v] : values) reg.WriteInteger(n, v);
+  }
+  int Stored(const char *name)
+  {
+    TRegistry reg(KEY_READ);
+    int v = -12345;
+    if (reg.OpenKeyReadOnly(DesignerSettingsKey)) reg.TryReadInteger(name, v);
+    return v;
+  }
+  std::string Cell(TFmMPrintBandEditor &w, int col, int row)
+  {
+    std::string t;
+    w.GrPropertiesGetText(nullptr, col, row, t);
+    return t;
+  }
+  void Accept(TFmMPrintBandEditor &w, int row, const std::string &text)
+  {
+    w.GrProperties->OnAcceptText(w.GrProperties, 1, row, text, -1);
+  }
+};
+
+TEST_F(Designer, SettingsClampToTheScreenAndNeedAllFourBounds)
+{
+  const int sw = Screen->Width(), sh = Screen->Height();
+  // Nothing stored: centred, graphic page, split at its minimum.
+  TDesignerPlacement p = DesignerRestorePlacement(600, 450, 100, sw, sh, 12, 19);
+  EXPECT_EQ(p.Left, (sw - 600) / 2);
+  EXPECT_EQ(p.Top, (sh - 450) / 2);
+  EXPECT_EQ(p.Split, 185);
+  EXPECT_FALSE(p.TextMode);
+  // Too wide: as wide as the screen at left 0.
+  Store({{"Left", 300}, {"Top", 10}, {"Width", sw + 500}, {"Height", 400}, {"TextMode", 7}, {"Split", 190}});
+  p = DesignerRestorePlacement(600, 450, 185, sw, sh, 12, 19);
+  EXPECT_EQ(p.Left, 0);
+  EXPECT_EQ(p.Width, sw);
+  EXPECT_EQ(p.Top, 10);
+  EXPECT_TRUE(p.TextMode);
+  // The split leaves room for the splitter, the preview and the status bar.
+  EXPECT_EQ(p.Split, 400 - 50 - (12 + 185 + 19));
+  {
+    TRegistry reg(KEY_ALL_ACCESS);
+    ASSERT_TRUE(reg.OpenKey(DesignerSettingsKey, false));
+    reg.DeleteValue("Top");
+    reg.WriteString("Maximized", "1");  // not an integer: ignored
+  }
+  p = DesignerRestorePlacement(600, 450, 185, sw, sh, 12, 19);
+  EXPECT_EQ(p.Left, (sw - 600) / 2);
+  EXPECT_EQ(p.Top, (sh - 450) / 2);
+  EXPECT_FALSE(p.Maximized);
+}
+
+TEST_F(Designer, NewWindowSelectsTheFirstFieldAndKindsReturnToTheirLastItem)
+{
+  auto band = MakeBand(2, 2);
+  band->SetName("PasNaglowek");
+  TMPrintField *f1 = band->Fields()->Add();
+  band->Fields()->Add();
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  EXPECT_EQ(w.Caption(), "Edycja parametrów pasma - PasNaglowek");
+  EXPECT_EQ(w.Kind(), mikFields);
+  EXPECT_EQ(w.Selected(), f1);
+  EXPECT_TRUE(w.SbFields->Down());
+  EXPECT_EQ(w.GrItems->Rows(), 2);
+  EXPECT_EQ(w.GrProperties->Rows(), 24);  // graphic project, fields
+  EXPECT_EQ(Cell(w, 0, 12), "FrameLeft");
+
+  // Rows: the first row; then back to fields returns to the field last used,
+  // and the property grid to the row last used there.
+  w.GrProperties->SetSelRow(4);
+  w.SbItemKindClick(w.SbRows);
+  EXPECT_EQ(w.Selected(), band->Rows()->GetRows(0));
+  EXPECT_EQ(w.GrProperties->Rows(), 3);
+  w.SelectItem(band->Rows()->GetRows(1));
+  w.SbItemKindClick(w.SbFields);
+  EXPECT_EQ(w.Selected(), f1);
+  EXPECT_EQ(w.GrProperties->SelRow(), 4);
+  w.SbItemKindClick(w.SbRows);
+  EXPECT_EQ(w.Selected(), band->Rows()->GetRows(1));
+
+  // Switching the project keeps the row position: AutoBreak in both.
+  w.SbItemKindClick(w.SbFields);
+  EXPECT_EQ(Cell(w, 0, w.GrProperties->SelRow()), "AutoBreak");
+  bool allow = true;
+  w.PgCtrlChanging(w.PgCtrl, allow);
+  w.PgCtrl->SetActivePage(w.TsText);
+  w.PgCtrlChange(w.PgCtrl);
+  EXPECT_EQ(w.GrProperties->Rows(), 16);
+  EXPECT_EQ(Cell(w, 0, w.GrProperties->SelRow()), "AutoBreak");
+  EXPECT_EQ(w.LblZoom->Caption(), "C&zcionka:");
+  EXPECT_EQ(w.CbZoom->Items()->Count(), 11);
+}
+
+TEST_F(Designer, PropertyGridAcceptsThroughTheCatalogueAndKeepsTheCursorOnTheRow)
+{
+  auto band = MakeBand(2, 1);
+  TMPrintField *f = band->Fields()->Add();
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  Accept(w, 0, " Kwota ");
+  EXPECT_EQ(f->Name(), "Kwota");
+  std::string item;
+  w.GrItemsGetText(nullptr, 0, 0, item);
+  EXPECT_EQ(item, "Kwota");
+  Accept(w, 4, "YES!");  // AutoBreak
+  EXPECT_TRUE(f->AutoBreak());
+  Accept(w, 6, "column2");  // ColBegin
+  EXPECT_EQ(Cell(w, 1, 6), "Column2");
+  // Text for the names column is ignored.
+  w.GrProperties->OnAcceptText(w.GrProperties, 0, 0, "Other", -1);
+  EXPECT_EQ(f->Name(), "Kwota");
+
+  TMEditStyle style = mesEdit;
+  bool allowEdit = true;
+  w.GrPropertiesGetEditStyle(nullptr, 0, 0, style, allowEdit);
+  EXPECT_EQ(style, mesStatic);
+  EXPECT_FALSE(allowEdit);
+  w.GrPropertiesGetEditStyle(nullptr, 1, 20, style, allowEdit);  // PPI
+  EXPECT_EQ(style, mesUpDown);
+  bool down = true;
+  w.GrPropertiesButtonClick(nullptr, 1, 20, down);
+  EXPECT_FALSE(down);
+  EXPECT_EQ(f->PPI(), 149);  // 150 less one
+
+  // A move to the next cell after an accept stays on the row, never on the
+  // names column.
+  int col = 1, row = 4, left = 0, top = 0;
+  bool ed = false, handled = false;
+  w.GrPropertiesNavigation(nullptr, static_cast<TMGridNavigation>(29), col, row, left, top, ed, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(col, 1);
+  col = 0;
+  w.GrPropertiesNavigation(nullptr, mgnNone, col, row, left, top, ed, handled);
+  EXPECT_EQ(col, 1);
+
+  // The colour button asks the colour dialog with the sixteen grey ramps.
+  Application->DialogAnswers.push_back([](TCommonDialog *d) {
+    auto *c = dynamic_cast<TColorDialog *>(d);
+    EXPECT_EQ(c->CustomColors()->Count(), 16);
+    EXPECT_EQ(c->CustomColors()->Get(2), "ColorC=203040");
+    EXPECT_EQ(c->Options, static_cast<TColorDialogOptions>(cdPreventFullOpen));
+    c->SetColor(RGB(1, 2, 3));
+    return true;
+  });
+  w.GrPropertiesButtonClick(nullptr, 1, 16, down);  // FrameColor
+  EXPECT_EQ(f->FrameColor(), RGB(1, 2, 3));
+  Application->DialogAnswers.push_back([](TCommonDialog *) { return false; });
+  w.GrPropertiesButtonClick(nullptr, 1, 18, down);  // BackgroundColor, cancelled
+  EXPECT_NE(f->BackgroundColor(), RGB(1, 2, 3));
+  EXPECT_TRUE(Application->DialogAnswers.empty());
+}
+
+TEST_F(Designer, NewItemsDeletionAndOrder)
+{
+  auto band = MakeBand(1, 1);
+  TMPrintField *f1 = band->Fields()->Add();
+  f1->SetFrame(0, 1);
+  f1->SetPPI(150);
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+
+  // A new field copies the selected field and shows its own name.
+  w.SbNewClick(w.SbNew);
+  ASSERT_EQ(band->Fields()->Count(), 2);
+  TMPrintField *f2 = band->Fields()->GetFields(1);
+  EXPECT_EQ(w.Selected(), f2);
+  EXPECT_EQ(f2->Name(), "Field2");
+  EXPECT_EQ(f2->GetFrame(0), 1);
+  EXPECT_EQ(f2->PPI(), 150);
+  ASSERT_EQ(f2->GetLines()->Count(), 1);
+  EXPECT_EQ(f2->GetLines()->Get(0), "Field2");
+  // A new row copies nothing.
+  band->Rows()->GetRows(0)->SetHeight(333);
+  w.SbItemKindClick(w.SbRows);
+  w.SbNewClick(w.SbNew);
+  EXPECT_EQ(band->Rows()->GetRows(1)->Height(), 100);
+  EXPECT_EQ(w.Selected(), band->Rows()->GetRows(1));
+
+  // Up on the first and down on the last change nothing.
+  w.SbDownClick(w.SbDown);
+  EXPECT_EQ(band->Rows()->GetRows(1)->Name(), "Row2");
+  w.SbUpClick(w.SbUp);
+  EXPECT_EQ(band->Rows()->GetRows(0)->Name(), "Row2");
+  w.SbUpClick(w.SbUp);
+  EXPECT_EQ(band->Rows()->GetRows(0)->Name(), "Row2");
+
+  // Declining keeps the item; the last item's deletion selects the one before.
+  w.SbItemKindClick(w.SbFields);
+  w.SelectItem(f2);
+  Application->MessageBoxAnswers.push_back(IDNO);
+  w.SbDelClick(w.SbDel);
+  EXPECT_EQ(band->Fields()->Count(), 2);
+  Application->MessageBoxAnswers.push_back(IDYES);
+  w.SbDelClick(w.SbDel);
+  EXPECT_EQ(band->Fields()->Count(), 1);
+  EXPECT_EQ(w.Selected(), f1);
+  ASSERT_FALSE(Application->MessageBoxes.empty());
+  EXPECT_EQ(Application->MessageBoxes.back().Text, "Potwierdź usunięcie");
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Usuwanie obiektu");
+  Application->MessageBoxAnswers.push_back(IDYES);
+  w.SbDelClick(w.SbDel);
+  EXPECT_EQ(w.Selected(), nullptr);
+  EXPECT_EQ(w.GrProperties->Rows(), 0);
+}
+
+TEST_F(Designer, StatusPanelsAndCondensedBox)
+{
+  auto band = MakeBand(1, 1);
+  band->Columns()->GetColumns(0)->SetWidth(1234);
+  band->Rows()->GetRows(0)->SetHeight(56);
+  TMPrintField *f = band->Fields()->Add();
+  f->SetColBegin(band->Columns()->GetColumns(0));
+  f->SetRowBegin(band->Rows()->GetRows(0));
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  w.UpdateSizePanels();
+  EXPECT_EQ(w.StatusBar->Panels()->Items(1)->Text().substr(0, 5), "pole ");
+  EXPECT_EQ(w.StatusBar->Panels()->Items(3)->Text(), "całe pasmo 1234 X 0056");
+  w.SbItemKindClick(w.SbStyles);
+  w.UpdateSizePanels();
+  EXPECT_EQ(w.StatusBar->Panels()->Items(1)->Text(), "styl");
+  EXPECT_EQ(w.StatusBar->Panels()->Items(2)->Text(), "");
+  w.SbItemKindClick(w.SbRows);
+  w.UpdateSizePanels();
+  EXPECT_EQ(w.StatusBar->Panels()->Items(1)->Text(), "wiersz 1234 X 0056");
+
+  EXPECT_FALSE(w.CbCondensed->Checked());
+  w.CbCondensed->SetChecked(true);
+  EXPECT_TRUE(band->TextCondensed());
+}
+
+// A band designed in the window, saved to the project file, read back and
+// previewed; pictures of the designer and the preview are written to look at.
+TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
+{
+  InstallPrintBandDesigner();
+  const std::string path = Dir.Path() + "/projekt.prn";
+  TMPrintProject project;
+  project.SetPath(path);
+  TMPrintBand *band = project.CreateBand();
+  project.SetBandNames(0, "Naglowek");
+  band->SetMeasureCanvas(std::make_unique<TRecordingDevice>());
+
+  Application->ModalAnswers.push_back([&](TCustomForm *f) {
+    auto *w = dynamic_cast<TFmMPrintBandEditor *>(f);
+    EXPECT_EQ(w->Caption(), "Edycja parametrów pasma - Naglowek");
+    EXPECT_EQ(band->Editor, static_cast<TMPrintBandEditorLink *>(w));
+    EXPECT_EQ(w->Selected(), nullptr);
+    EXPECT_EQ(w->GrProperties->Rows(), 0);
+    w->SbItemKindClick(w->SbColumns);
+    w->SbNewClick(w->SbNew);
+    w->SbNewClick(w->SbNew);
+    Accept(*w, 0, "Nazwa");
+    Accept(*w, 2, "900");
+    w->SbItemKindClick(w->SbRows);
+    w->SbNewClick(w->SbNew);
+    Accept(*w, 2, "120");
+    w->SbItemKindClick(w->SbStyles);
+    w->SbNewClick(w->SbNew);
+    w->SbItemKindClick(w->SbFields);
+    w->SbNewClick(w->SbNew);
+    Accept(*w, 0, "Tytul");
+    Accept(*w, 5, "Style1");
+    Accept(*w, 6, "Column1");
+    Accept(*w, 7, "nazwa");
+    Accept(*w, 8, "Row1");
+    Accept(*w, 2, "maCenter");
+    w->SetBounds(0, 0, 640, 480);
+    w->Show();
+    GrabToPng(w, "band_designer_graphic.png");
+    w->PgCtrl->SetActivePage(w->TsText);
+    w->PgCtrlChange(w->PgCtrl);
+    GrabToPng(w, "band_designer_text.png");
+    w->SbExit->OnClick(w->SbExit);
+    return mrCancel;
+  });
+  EXPECT_TRUE(project.ShowBandEditor(band));
+  EXPECT_TRUE(Application->ModalAnswers.empty());
+  EXPECT_EQ(band->Editor, nullptr);
+  EXPECT_EQ(Stored("TextMode"), 1);
+  EXPECT_EQ(Stored("Width"), 640);
+  project.WriteBand(band, "Naglowek");
+
+  TMPrintProject reread;
+  reread.SetPath(path);
+  TMPrintBand back(nullptr);
+  back.SetMeasureCanvas(std::make_unique<TRecordingDevice>());
+  ASSERT_TRUE(reread.ReadBand(&back, "Naglowek", true));
+  ASSERT_EQ(back.Fields()->Count(), 1);
+  TMPrintField *f = back.Fields()->GetFields(0);
+  EXPECT_EQ(f->Name(), "Tytul");
+  EXPECT_EQ(f->ColEnd()->Name(), "Nazwa");
+  EXPECT_EQ(f->ColEnd()->Width(), 900);
+  EXPECT_EQ(f->RowBegin()->Height(), 120);
+  EXPECT_EQ(f->AlignmentH(), maCenter);
+  EXPECT_EQ(f->GetLines()->Get(0), "Field1");
+
+  TMPrinter printer(nullptr);
+  printer.OnBuildDoc = [&](TMPrinter *, TMPrintDocument *doc) {
+    doc->AddRecordsInOneColumnEx(3, &back, maCenter, nullptr, 0, "", nullptr, nullptr, false, 0);
+  };
+  bool previewed = false;
+  Application->ModalAnswers.push_back([&](TCustomForm *d) {
+    previewed = true;
+    d->SetWindowState(wsNormal);
+    d->SetBounds(0, 0, 700, 500);
+    GrabToPng(d, "band_designer_preview.png");
+    return mrCancel;
+  });
+  printer.ModalPreview();
+  EXPECT_TRUE(previewed);
+}
+
+}  // namespace
