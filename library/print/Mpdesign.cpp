@@ -160,10 +160,16 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   SbExit->SetCaption("X");
 
   PanItems = Make<TPanel>(PanCtrls, this, "PanItems", 8, 32, 170, 118);
-  GrItems = Make<TMTextGrid>(PanItems, this, "GrItems", 0, 0, 170, 118);
+  HdItems = Make<TMHeader>(PanItems, this, "HdItems", 0, 0, 170, 18);
+  HdItems->SetAlign(alTop);
+  TMSection *section = HdItems->Sections()->Add();
+  section->SetName("Items");
+  section->SetTitle("Obiekty");
+  section->SetSize(140);
+  GrItems = Make<TMTextGrid>(PanItems, this, "GrItems", 0, 18, 170, 100);
   GrItems->SetAlign(alClient);
   GrItems->SetHint("List of collection items");
-  GrItems->SetCols(1);
+  GrItems->SetHeader(HdItems);
   GrItems->SetStyle(mgsRowSelect);
   GrItems->SetMode(mgmStatic);
   SbNew = flat("SbNew", "Nowy obiekt", 184, 32);
@@ -176,14 +182,22 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   SbDown->SetCaption("v");
 
   PamProperties = Make<TPanel>(PanCtrls, this, "PamProperties", 214, 32, 378, 118);
-  GrProperties = Make<TMTextGrid>(PamProperties, this, "GrProperties", 0, 0, 378, 118);
+  HdProperties = Make<TMHeader>(PamProperties, this, "HdProperties", 0, 0, 378, 18);
+  HdProperties->SetAlign(alTop);
+  section = HdProperties->Sections()->Add();
+  section->SetName("Property");
+  section->SetTitle("Właściwość obiektu");
+  section->SetSize(150);
+  section = HdProperties->Sections()->Add();
+  section->SetName("Value");
+  section->SetTitle("Wartość");
+  section->SetSize(200);
+  GrProperties = Make<TMTextGrid>(PamProperties, this, "GrProperties", 0, 18, 378, 100);
   GrProperties->SetAlign(alClient);
   GrProperties->SetHint("Collection item properties");
-  GrProperties->SetCols(2);
   GrProperties->SetMode(mgmPreferEdit);
   GrProperties->SetStyle(mgsRowSelect);
-  GrProperties->SetColWidths(0, 150);
-  GrProperties->SetColWidths(1, 220);
+  GrProperties->SetHeader(HdProperties);
 
   CbCondensed = Make<TCheckBox>(PanCtrls, this, "CbCondensed", 8, 158, 150, 20);
   CbCondensed->SetCaption("Tryb &Condensed");
@@ -195,6 +209,7 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
 
   Splitter = Make<TSplitter>(this, this, "Splitter", 0, 185, 600, 12);
   Splitter->SetAlign(alTop);
+  Splitter->SetHeight(12);
   Splitter->MinSize = SplitMinSize;
 
   StatusBar = Make<TStatusBar>(this, this, "StatusBar", 0, 431, 600, 19);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/controls/Qelgrid.h"
+#include "library/controls/Umheader.h"
 #include "library/print/Mpdsprop.h"
 #include "library/print/Mprnband.h"
 #include "platform/vcl/Buttons.h"
@@ -69,8 +70,10 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   TPanel *PanCtrls;
   TSpeedButton *SbRows, *SbColumns, *SbStyles, *SbFields;
   TPanel *PanItems;
+  TMHeader *HdItems;
   TMTextGrid *GrItems;
   TPanel *PamProperties;
+  TMHeader *HdProperties;
   TMTextGrid *GrProperties;
   TSpeedButton *SbNew, *SbDel, *SbUp, *SbDown, *SbPrint, *SbExit;
   TCheckBox *CbCondensed;

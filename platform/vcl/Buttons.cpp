@@ -133,7 +133,11 @@ void TSpeedButton::Paint()
     int Off = Pressed ? 1 : 0;
     int GW = FGlyph->Empty() ? 0 : FGlyph->Width() / std::max(1, NumGlyphs), GH = FGlyph->Height();
     C->SetFont(FFont.get());
-    int TW = FText.empty() ? 0 : C->TextWidth(FText), TH = FText.empty() ? 0 : C->TextHeight(FText);
+    // The caption's "&" marks its accelerator, underlined, as on other buttons.
+    TRect Measure(0, 0, 0, 0);
+    if (!FText.empty())
+        DrawText(C, FText, Measure, DT_SINGLELINE | DT_CALCRECT);
+    int TW = Measure.Width(), TH = Measure.Height();
     int Gap = (GW && TW) ? Spacing : 0;
     int Total = GW + Gap + TW;
     int X = (FWidth - Total) / 2 + Off, Y = Off;
@@ -160,6 +164,7 @@ void TSpeedButton::Paint()
         C->Brush()->SetStyle(bsClear);
         if (!FEnabled)
             C->Font()->SetColor(clGrayText);
-        C->TextOut(X + GW + Gap, (FHeight - TH) / 2 + Y, FText);
+        TRect Place(X + GW + Gap, (FHeight - TH) / 2 + Y, X + GW + Gap + TW, (FHeight - TH) / 2 + Y + TH);
+        DrawText(C, FText, Place, DT_SINGLELINE);
     }
 }

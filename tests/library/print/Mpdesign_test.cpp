@@ -319,9 +319,12 @@ TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
     Accept(*w, 2, "maCenter");
     w->SetBounds(0, 0, 640, 480);
     w->Show();
+    w->UpdateSizePanels();
+    Application->ProcessMessages();
     GrabToPng(w, "band_designer_graphic.png");
     w->PgCtrl->SetActivePage(w->TsText);
     w->PgCtrlChange(w->PgCtrl);
+    Application->ProcessMessages();
     GrabToPng(w, "band_designer_text.png");
     w->SbExit->OnClick(w->SbExit);
     return mrCancel;
