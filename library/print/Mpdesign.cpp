@@ -5,6 +5,9 @@
 
 #include "library/print/Fmplines.h"
 #include "library/print/Fmppict.h"
+#include "library/print/Mpdsprev.h"
+#include "library/print/Mprinter.h"
+#include "library/print/Mprndoc.h"
 #include "library/print/Mprnproj.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -253,6 +256,11 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   }
   SetCaption(std::string("Edycja parametrów pasma") + " - " + name);
 
+  FTextPreview = std::make_unique<TMPrintBandTextPreview>(this, SBText);
+  FGraphPreview = std::make_unique<TMPrintBandGraphPreview>(this, SBGraph);
+  FTextPreview->UpdateSize(false);
+  FGraphPreview->UpdateSize(false);
+
   CbZoom->SetTabStop(false);
   CbCondensed->SetTabStop(false);
   SetCondensedBox();
@@ -279,6 +287,7 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   SbUp->OnClick = [this](TObject *s) { SbUpClick(s); };
   SbDown->OnClick = [this](TObject *s) { SbDownClick(s); };
   SbExit->OnClick = [this](TObject *) { Close(); };
+  SbPrint->OnClick = [this](TObject *s) { SbPrintClick(s); };
   CbCondensed->OnClick = [this](TObject *s) { CbCondensedClick(s); };
   CbZoom->OnExit = [this](TObject *s) { CbZoomExit(s); };
   PgCtrl->OnChanging = [this](TObject *s, bool &a) { PgCtrlChanging(s, a); };
@@ -296,6 +305,8 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
 TFmMPrintBandEditor::~TFmMPrintBandEditor()
 {
   FSelected = nullptr;
+  FGraphPreview.reset();
+  FTextPreview.reset();
   if (FBand->Editor == this) FBand->Editor = nullptr;
 }
 
@@ -393,6 +404,10 @@ void TFmMPrintBandEditor::SelectItem(TCollectionItem *item)
   AttachKindButtons(true);
   if (item == FSelected) return;
   ClosePropertyGrid(true);
+  if (IsTextMode())
+    FTextPreview->MoveSelection(item);
+  else
+    FGraphPreview->MoveSelection(item);
   FSelected = item;
   FillItemList();
   FillPropertyGrid();
@@ -488,11 +503,25 @@ void TFmMPrintBandEditor::EndUpdate()
   FillPropertyGrid();
 }
 
-void TFmMPrintBandEditor::InvalidateItem(TCollectionItem *)
+void TFmMPrintBandEditor::InvalidateItem(TCollectionItem *item)
 {
   if (IsUpdating()) return;
-  // The previews repaint the whole page until they draw the band themselves.
-  (IsTextMode() ? SBText : SBGraph)->Invalidate();
+  TRect r;
+  TColor color;
+  if (IsTextMode()) {
+    FTextPreview->GetItemRect(r, item, color);
+    const int tw = FBand->GetTextTotalWidth(), th = FBand->GetTextTotalHeight();
+    if (tw <= 0 || th <= 0) return;
+    const int w = FTextPreview->Width(), h = FTextPreview->Height();
+    FTextPreview->InvalidateRect(
+        TRect(w * r.Left / tw, h * r.Top / th, (w * r.Right + tw - 1) / tw, (h * r.Bottom + th - 1) / th));
+  } else {
+    FGraphPreview->GetItemRect(r, item, color);
+    FGraphPreview->InvalidateRect(TRect(FGraphPreview->UnitsToPixels(r.Left, false),
+                                        FGraphPreview->UnitsToPixels(r.Top, true),
+                                        FGraphPreview->UnitsToPixels(r.Right, false),
+                                        FGraphPreview->UnitsToPixels(r.Bottom, true)));
+  }
   if (FLink) FLink->Modified();
 }
 
@@ -584,19 +613,25 @@ void TFmMPrintBandEditor::UpdateZoomList()
     LblZoom->SetCaption(text ? "C&zcionka:" : "&Zoom [%]:");
     CbZoom->Items()->Clear();
     for (const std::string &item : DesignerZoomItems(text)) CbZoom->Items()->Add(item);
-    CbZoom->SetItemIndex(DesignerZoomIndex(DesignerZoomItems(text), text ? TextFontSize : GraphZoom));
+    CbZoom->SetItemIndex(
+        DesignerZoomIndex(DesignerZoomItems(text), text ? FTextPreview->Font()->Size() : FGraphPreview->Zoom));
   });
 }
 
 void TFmMPrintBandEditor::CbZoomExit(TObject *)
 {
   const bool text = IsTextMode();
-  int &current = text ? TextFontSize : GraphZoom;
+  const int current = text ? FTextPreview->Font()->Size() : FGraphPreview->Zoom;
   const int index = CbZoom->ItemIndex();
   const int value = index >= 0 ? StrToIntDef(Trim(CbZoom->Items()->Get(index)), current) : current;
   if (value != current) {
-    current = value;
-    (text ? SBText : SBGraph)->Invalidate();
+    if (text) {
+      FTextPreview->Font()->SetSize(value);
+      FTextPreview->UpdateSize(true);
+    } else {
+      FGraphPreview->Zoom = value;
+      FGraphPreview->UpdateSize(true);
+    }
   }
   CbZoom->SetTabStop(false);
 }
@@ -643,12 +678,58 @@ void TFmMPrintBandEditor::TimerTimer(TObject *)
   try {
     SelectItem(FSelected);
     UpdateSizePanels();
+    if (IsTextMode())
+      FTextPreview->UpdateSize(false);
+    else
+      FGraphPreview->UpdateSize(false);
   } catch (const std::exception &e) {
     // The window stays on screen: hiding a modal window would leave the
     // user with nothing to act on.
     Application->ShowException(e);
   }
   Timer->SetEnabled(true);
+}
+
+void TFmMPrintBandEditor::UpdateCursorPanel(int x, int y)
+{
+  const bool text = IsTextMode();
+  if (text)
+    FTextPreview->ClientToBand(x, y);
+  else
+    FGraphPreview->ClientToBand(x, y);
+  SetPanel(0, x >= 0 && y >= 0 ? "(" + DesignerNumber(x, text) + "," + DesignerNumber(y, text) + ")" : "");
+}
+
+// ------------------------------------------------------------- test print
+
+void TFmMPrintBandEditor::SbPrintClick(TObject *)
+{
+  FBand->StoreDefaultColumnWidths();
+  FBand->StoreDefaultRowHeights();
+  try {
+    TMPrinter printer(nullptr);
+    printer.OnBuildDoc = [this](TMPrinter *p, TMPrintDocument *d) { BuildTestDocument(p, d); };
+    printer.JobTitle = "Test print";
+    printer.PreviewTitle = "Test print";
+    printer.PrintOptions = IsTextMode() ? mpoText : mpoGraphic;
+    printer.ModalPreview();
+  } catch (...) {
+    FBand->RestoreDefaultRowHeights();
+    FBand->RestoreDefaultColumnWidths();
+    throw;
+  }
+  FBand->RestoreDefaultRowHeights();
+  FBand->RestoreDefaultColumnWidths();
+}
+
+void TFmMPrintBandEditor::BuildTestDocument(TMPrinter *, TMPrintDocument *document)
+{
+  const bool text = IsTextMode();
+  TMPrintRecordDescription description;
+  TMPrintPage *page = new TMPrintPage(document, nullptr);
+  TRect rect(0, 0, text ? FBand->GetTextTotalWidth() : FBand->GetTotalWidth(),
+             text ? FBand->GetTextTotalHeight() : FBand->GetTotalHeight());
+  page->AddBandImage(FBand, rect, description, maLeftTop, maLeftTop, true, true);
 }
 
 // ------------------------------------------------------- property grid

@@ -3,6 +3,7 @@
 // columns, text styles and fields) through its item list and property grid,
 // in the text or the graphic project.
 
+#include <memory>
 #include <string>
 
 #include "library/controls/Qelgrid.h"
@@ -17,6 +18,10 @@
 #include "platform/vcl/StdCtrls.h"
 
 class TMPrintProject;
+class TMPrintBandTextPreview;
+class TMPrintBandGraphPreview;
+class TMPrinter;
+class TMPrintDocument;
 
 // The host's design-time link: told whenever the band changed.
 class TMPrintDesignerLink
@@ -91,9 +96,8 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   TMPrintItemKind Kind() const { return FKind; }
   TCollectionItem *Selected() const { return FSelected; }
   bool IsTextMode() const { return PgCtrl->ActivePage() == TsText; }
-  // The preview's zoom (per cent) and the text preview's font size (points).
-  int GraphZoom = 100;
-  int TextFontSize = 10;
+  TMPrintBandTextPreview *TextPreview() const { return FTextPreview.get(); }
+  TMPrintBandGraphPreview *GraphPreview() const { return FGraphPreview.get(); }
 
   void RestoreWindowSettings();
   void SaveWindowSettings();
@@ -109,6 +113,9 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   bool IsUpdating() const { return FUpdateCount > 0; }
   void UpdateZoomList();
   void UpdateSizePanels();
+  // The band position under the mouse at x, y of the current preview.
+  void UpdateCursorPanel(int x, int y);
+  void BuildTestDocument(TMPrinter *printer, TMPrintDocument *document);
   int GetPropertyId(int row) const;
   int GetPropertyCount() const;
 
@@ -125,6 +132,7 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   void CbCondensedClick(TObject *Sender);
   void CbZoomExit(TObject *Sender);
   void TimerTimer(TObject *Sender);
+  void SbPrintClick(TObject *Sender);
   void GrPropertiesGetText(TObject *Sender, int ACol, int ARow, std::string &Txt);
   void GrPropertiesGetEditStyle(TObject *Sender, int ACol, int ARow, TMEditStyle &EditStyle, bool &AllowEdit);
   void GrPropertiesGetDropList(TObject *Sender, int ACol, int ARow, TStrings *Strings, int &Rows);
@@ -148,6 +156,8 @@ private:
   TCollectionItem *FLastItem[4] = {nullptr, nullptr, nullptr, nullptr};
   int FLastRow[4] = {0, 0, 0, 0};
   int FUpdateCount = 0;
+  std::unique_ptr<TMPrintBandTextPreview> FTextPreview;
+  std::unique_ptr<TMPrintBandGraphPreview> FGraphPreview;
 };
 
 // Opens the designer modally for the band: restores the window's placement,

@@ -6,6 +6,8 @@
 #include "library/print/Mprinter.h"
 #include "library/print/Mprnproj.h"
 #include "platform/registry/Registry.h"
+#include "library/print/Mpdsprev.h"
+#include "platform/vcl/Beep.h"
 #include "platform/vcl/ColorDlgs.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
@@ -281,6 +283,67 @@ TEST_F(Designer, StatusPanelsAndCondensedBox)
   EXPECT_TRUE(band->TextCondensed());
 }
 
+TEST_F(Designer, PreviewsSizeToTheBandAndClicksCycleThroughOverlappingFields)
+{
+  auto band = MakeBand(2, 1);
+  band->Columns()->GetColumns(0)->SetWidth(1000);
+  band->Columns()->GetColumns(1)->SetWidth(1100);
+  band->Columns()->GetColumns(0)->SetTextWidth(30);
+  band->Columns()->GetColumns(1)->SetTextWidth(50);
+  band->Rows()->GetRows(0)->SetHeight(254);
+  TMPrintField *a = band->Fields()->Add(), *b = band->Fields()->Add();
+  for (TMPrintField *f : {a, b}) {
+    f->SetColBegin(band->Columns()->GetColumns(1));  // begin right of end
+    f->SetColEnd(band->Columns()->GetColumns(0));
+    f->SetRowBegin(band->Rows()->GetRows(0));
+  }
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  TMPrintBandGraphPreview *g = w.GraphPreview();
+  g->UpdateSize(false);
+  EXPECT_EQ(g->Width(), 793);  // 2100 * 96 * 100 / 25400 = 793.7
+  EXPECT_EQ(g->Height(), 96);
+  TMPrintBandTextPreview *t = w.TextPreview();
+  t->UpdateSize(false);
+  EXPECT_EQ(t->Width(), 80 * t->CellWidth() * 9 / 8);
+
+  // The highlight of a field spans both its columns whatever their order.
+  TRect r;
+  TColor color;
+  ASSERT_TRUE(g->GetItemRect(r, a, color));
+  EXPECT_EQ(r, TRect(0, 0, 2100, 254));
+  EXPECT_EQ(color, static_cast<TColor>(0x00FFFF));
+  EXPECT_FALSE(g->GetItemRect(r, band->Styles()->GetStyles(0), color));
+  EXPECT_EQ(color, clWhite);
+
+  int beeps = 0;
+  OnBeep = [&] { ++beeps; };
+  EXPECT_EQ(w.Selected(), a);
+  g->MouseDown(mbLeft, TShiftState(), 10, 10);
+  EXPECT_EQ(w.Selected(), b);
+  g->MouseDown(mbLeft, TShiftState(), 500, 10);
+  EXPECT_EQ(w.Selected(), a);
+  g->MouseDown(mbRight, TShiftState(), 10, 10);
+  TShiftState ctrl;
+  ctrl.Bits = ssCtrl;
+  g->MouseDown(mbLeft, ctrl, 10, 10);
+  EXPECT_EQ(w.Selected(), a);
+  EXPECT_EQ(beeps, 0);
+  // Columns kind: a click picks the column; styles: nothing, with a beep.
+  w.SbItemKindClick(w.SbColumns);
+  g->MouseDown(mbLeft, TShiftState(), 500, 10);
+  EXPECT_EQ(w.Selected(), band->Columns()->GetColumns(1));
+  w.SbItemKindClick(w.SbStyles);
+  g->MouseDown(mbLeft, TShiftState(), 500, 10);
+  EXPECT_EQ(beeps, 1);
+  OnBeep = nullptr;
+
+  // The cursor panel in band units.
+  g->MouseMove(TShiftState(), 5, 1);
+  EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "(0013,0002)");
+  g->MouseMove(TShiftState(), 5000, 1);
+  EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "");
+}
+
 // A band designed in the window, saved to the project file, read back and
 // previewed; pictures of the designer and the preview are written to look at.
 TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
@@ -319,11 +382,19 @@ TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
     Accept(*w, 2, "maCenter");
     w->SetBounds(0, 0, 640, 480);
     w->Show();
-    w->UpdateSizePanels();
+    w->TimerTimer(w->Timer);
     Application->ProcessMessages();
     GrabToPng(w, "band_designer_graphic.png");
     w->PgCtrl->SetActivePage(w->TsText);
     w->PgCtrlChange(w->PgCtrl);
+    // Text widths in cells, typed in the text project.
+    w->SbItemKindClick(w->SbColumns);
+    w->SelectItem(band->Columns()->GetColumns(0));
+    Accept(*w, 2, "12");
+    w->SelectItem(band->Columns()->GetColumns(1));
+    Accept(*w, 2, "20");
+    w->SbItemKindClick(w->SbFields);
+    w->TimerTimer(w->Timer);
     Application->ProcessMessages();
     GrabToPng(w, "band_designer_text.png");
     w->SbExit->OnClick(w->SbExit);
@@ -346,6 +417,7 @@ TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
   EXPECT_EQ(f->Name(), "Tytul");
   EXPECT_EQ(f->ColEnd()->Name(), "Nazwa");
   EXPECT_EQ(f->ColEnd()->Width(), 900);
+  EXPECT_EQ(f->ColEnd()->TextWidth(), 20);
   EXPECT_EQ(f->RowBegin()->Height(), 120);
   EXPECT_EQ(f->AlignmentH(), maCenter);
   EXPECT_EQ(f->GetLines()->Get(0), "Field1");
