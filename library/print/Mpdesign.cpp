@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ColorDlgs.h"
+#include "platform/vcl/Messages.h"
 
 const char *const DesignerSettingsKey = "Software\\Dravik\\Do5Dadid\\Designer\\BandEditor";
 
@@ -241,6 +242,15 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
     p->Font()->SetHeight(-12);
   }
   PgCtrl->SetActivePage(TsGraph);
+
+  ActionList = new TActionList(this);
+  ActionList->SetName("ActionList");
+  DoWindowClose = new TAction(this);
+  DoWindowClose->SetName("DoWindowClose");
+  DoWindowClose->Caption = "C&lose";
+  DoWindowClose->ShortCut = ShortCut(VK_ESCAPE, TShiftState());
+  DoWindowClose->SetActionList(ActionList);
+  DoWindowClose->OnExecute = [this](TObject *s) { DoWindowCloseExecute(s); };
 
   Timer = new TTimer(this);
   Timer->SetName("Timer");
@@ -698,6 +708,15 @@ void TFmMPrintBandEditor::UpdateCursorPanel(int x, int y)
   else
     FGraphPreview->ClientToBand(x, y);
   SetPanel(0, x >= 0 && y >= 0 ? "(" + DesignerNumber(x, text) + "," + DesignerNumber(y, text) + ")" : "");
+}
+
+void TFmMPrintBandEditor::DoWindowCloseExecute(TObject *)
+{
+  // Esc first closes an open drop list or an extended in-place editor.
+  TWinControl *active = ActiveControl();
+  if (auto *box = dynamic_cast<TComboBox *>(active); box && box->DroppedDown()) return;
+  if (auto *grid = dynamic_cast<TMCustomGrid *>(active); grid && grid->ExtendedEdition()) return;
+  Close();
 }
 
 // ------------------------------------------------------------- test print

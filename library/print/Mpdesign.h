@@ -10,6 +10,7 @@
 #include "library/controls/Umheader.h"
 #include "library/print/Mpdsprop.h"
 #include "library/print/Mprnband.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -90,6 +91,8 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   TPanel *SBText, *SBGraph;
   TStatusBar *StatusBar;
   TTimer *Timer;
+  TActionList *ActionList;
+  TAction *DoWindowClose;
 
   TMPrintBand *Band() const { return FBand; }
   TMPrintProject *Project() const { return FProject; }
@@ -133,6 +136,7 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   void CbZoomExit(TObject *Sender);
   void TimerTimer(TObject *Sender);
   void SbPrintClick(TObject *Sender);
+  void DoWindowCloseExecute(TObject *Sender);
   void GrPropertiesGetText(TObject *Sender, int ACol, int ARow, std::string &Txt);
   void GrPropertiesGetEditStyle(TObject *Sender, int ACol, int ARow, TMEditStyle &EditStyle, bool &AllowEdit);
   void GrPropertiesGetDropList(TObject *Sender, int ACol, int ARow, TStrings *Strings, int &Rows);

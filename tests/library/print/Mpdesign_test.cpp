@@ -344,6 +344,60 @@ TEST_F(Designer, PreviewsSizeToTheBandAndClicksCycleThroughOverlappingFields)
   EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "");
 }
 
+class CountingLink : public TMPrintDesignerLink
+{
+public:
+  int Count = 0;
+  void Modified() override { ++Count; }
+};
+
+TEST_F(Designer, DesignTimeLinkHearsEveryChangeAndEscCloses)
+{
+  auto band = MakeBand(1, 1);
+  band->SetName("MPrintBand1");
+  band->Fields()->Add();
+  CountingLink link;
+  Application->ModalAnswers.push_back([&](TCustomForm *f) {
+    auto *w = dynamic_cast<TFmMPrintBandEditor *>(f);
+    EXPECT_EQ(w->Caption(), "Edycja parametrów pasma - MPrintBand1");
+    const int before = link.Count;
+    Accept(*w, 4, "yes");  // AutoBreak
+    EXPECT_GT(link.Count, before);
+    w->Show();
+    w->SetActiveControl(w->GrItems);
+    SendKey(w->GrItems, VK_ESCAPE);
+    return w->ModalResult();
+  });
+  ShowPrintBandDesigner(band.get(), nullptr, &link);
+  EXPECT_TRUE(Application->ModalAnswers.empty());
+  EXPECT_EQ(band->Editor, nullptr);
+  EXPECT_TRUE(band->Fields()->GetFields(0)->AutoBreak());
+}
+
+TEST_F(Designer, TestPrintShowsTheBandAndGivesItsSizesBack)
+{
+  auto band = MakeBand(1, 1);
+  band->Columns()->GetColumns(0)->SetWidth(800);
+  band->Rows()->GetRows(0)->SetHeight(100);
+  TMPrintField *f = band->Fields()->Add();
+  f->SetColBegin(band->Columns()->GetColumns(0));
+  f->SetRowBegin(band->Rows()->GetRows(0));
+  TStringList lines;
+  lines.SetText("Pierwsza linia\nDruga linia\nTrzecia linia");
+  f->SetLines(&lines);
+  f->SetAdjustRows(true);
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  bool shown = false;
+  Application->ModalAnswers.push_back([&](TCustomForm *) {
+    shown = true;
+    return mrCancel;
+  });
+  w.SbPrintClick(w.SbPrint);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(band->Rows()->GetRows(0)->Height(), 100);
+  EXPECT_EQ(band->Columns()->GetColumns(0)->Width(), 800);
+}
+
 // A band designed in the window, saved to the project file, read back and
 // previewed; pictures of the designer and the preview are written to look at.
 TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
