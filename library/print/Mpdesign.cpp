@@ -300,6 +300,9 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   SbPrint->OnClick = [this](TObject *s) { SbPrintClick(s); };
   CbCondensed->OnClick = [this](TObject *s) { CbCondensedClick(s); };
   CbZoom->OnExit = [this](TObject *s) { CbZoomExit(s); };
+  CbZoom->OnCloseUp = [this](TObject *s) { CbZoomCloseUp(s); };
+  GrItems->OnEnter = [this](TObject *s) { GrEnter(s); };
+  GrProperties->OnEnter = [this](TObject *s) { GrEnter(s); };
   PgCtrl->OnChanging = [this](TObject *s, bool &a) { PgCtrlChanging(s, a); };
   PgCtrl->OnChange = [this](TObject *s) { PgCtrlChange(s); };
   Timer->OnTimer = [this](TObject *s) { TimerTimer(s); };
@@ -599,9 +602,20 @@ void TFmMPrintBandEditor::SbDownClick(TObject *)
   FillItemList();
 }
 
+void TFmMPrintBandEditor::GrEnter(TObject *Sender) { FLastGrid = static_cast<TMTextGrid *>(Sender); }
+
+void TFmMPrintBandEditor::RestoreGridFocus()
+{
+  if (ActiveControl() == GrItems || ActiveControl() == GrProperties) return;
+  SetActiveControl(FLastGrid ? FLastGrid : GrItems);
+}
+
+void TFmMPrintBandEditor::CbZoomCloseUp(TObject *) { RestoreGridFocus(); }
+
 void TFmMPrintBandEditor::CbCondensedClick(TObject *)
 {
   FBand->SetTextCondensed(CbCondensed->Checked());
+  RestoreGridFocus();
   CbCondensed->SetTabStop(false);
 }
 
@@ -618,14 +632,14 @@ void TFmMPrintBandEditor::PgCtrlChange(TObject *)
 
 void TFmMPrintBandEditor::UpdateZoomList()
 {
-  Detached(CbZoom->OnExit, [&] {
+  Detached(CbZoom->OnCloseUp, [&] { Detached(CbZoom->OnExit, [&] {
     const bool text = IsTextMode();
     LblZoom->SetCaption(text ? "C&zcionka:" : "&Zoom [%]:");
     CbZoom->Items()->Clear();
     for (const std::string &item : DesignerZoomItems(text)) CbZoom->Items()->Add(item);
     CbZoom->SetItemIndex(
         DesignerZoomIndex(DesignerZoomItems(text), text ? FTextPreview->Font()->Size() : FGraphPreview->Zoom));
-  });
+  }); });
 }
 
 void TFmMPrintBandEditor::CbZoomExit(TObject *)

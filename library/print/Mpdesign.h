@@ -134,6 +134,11 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   void SbDownClick(TObject *Sender);
   void CbCondensedClick(TObject *Sender);
   void CbZoomExit(TObject *Sender);
+  void CbZoomCloseUp(TObject *Sender);
+  void GrEnter(TObject *Sender);
+  // Back to the grid last focused (the item list when none) unless a grid
+  // has the focus.
+  void RestoreGridFocus();
   void TimerTimer(TObject *Sender);
   void SbPrintClick(TObject *Sender);
   void DoWindowCloseExecute(TObject *Sender);
@@ -160,6 +165,7 @@ private:
   TCollectionItem *FLastItem[4] = {nullptr, nullptr, nullptr, nullptr};
   int FLastRow[4] = {0, 0, 0, 0};
   int FUpdateCount = 0;
+  TMTextGrid *FLastGrid = nullptr;
   std::unique_ptr<TMPrintBandTextPreview> FTextPreview;
   std::unique_ptr<TMPrintBandGraphPreview> FGraphPreview;
 };

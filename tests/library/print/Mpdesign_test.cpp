@@ -344,6 +344,42 @@ TEST_F(Designer, PreviewsSizeToTheBandAndClicksCycleThroughOverlappingFields)
   EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "");
 }
 
+TEST_F(Designer, ZoomBoxShowsTheLowerItemAndAppliesOnlyListValues)
+{
+  auto band = MakeBand(2, 1);
+  TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  w.Show();
+  // Graphic project: 8 % lies below the list.
+  w.GraphPreview()->Zoom = 8;
+  w.UpdateZoomList();
+  EXPECT_EQ(w.CbZoom->ItemIndex(), -1);
+  w.SetActiveControl(w.CbZoom);
+  w.SetActiveControl(w.GrProperties);  // leaving the box
+  EXPECT_EQ(w.GraphPreview()->Zoom, 8);
+  w.CbZoom->SetItemIndex(w.CbZoom->Items()->IndexOf("200"));
+  w.SetActiveControl(w.CbZoom);
+  w.CbZoom->OnCloseUp(w.CbZoom);  // back to the grid last focused, which applies
+  EXPECT_EQ(w.ActiveControl(), w.GrProperties);
+  EXPECT_EQ(w.GraphPreview()->Zoom, 200);
+  EXPECT_EQ(w.GraphPreview()->Width(), 200 * 96 * 2 / 254);  // two columns of 100 units at 200 %
+
+  // Text project: 11 points shows 10, and leaving applies it.
+  w.PgCtrl->SetActivePage(w.TsText);
+  w.PgCtrlChange(w.PgCtrl);
+  w.TextPreview()->Font()->SetSize(11);
+  w.UpdateZoomList();
+  EXPECT_EQ(w.CbZoom->GetText(), "10");
+  w.SetActiveControl(w.CbZoom);
+  w.SetActiveControl(w.GrItems);
+  EXPECT_EQ(w.TextPreview()->Font()->Size(), 10);
+  w.TextPreview()->Font()->SetSize(3);
+  w.UpdateZoomList();
+  EXPECT_EQ(w.CbZoom->ItemIndex(), -1);
+  w.SetActiveControl(w.CbZoom);
+  w.SetActiveControl(w.GrItems);
+  EXPECT_EQ(w.TextPreview()->Font()->Size(), 3);
+}
+
 class CountingLink : public TMPrintDesignerLink
 {
 public:
