@@ -1,0 +1,109 @@
+#include "backoffice/framework/Fhlvwddg.h"
+
+#include "library/controls/Ucstgrid.h"
+#include "library/core/Qeltools.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+bool Jest(const TObject* O, const char* Klasa) { return O && IsNameOfObjectParentClass(O, Klasa, true); }
+
+void ZamknijEdytorSiatki(TWinControl* K) {
+  if (Jest(K, "TMCustomGrid")) static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
+}
+
+}  // namespace
+
+TFmHLVWDDlgBase::TFmHLVWDDlgBase(TComponent* AOwner) : TFmHLVWDBase(AOwner) { DodajPrzyciskiNawigacji(StatBar); }
+
+void TFmHLVWDDlgBase::OdswiezStan() {
+  StatBar.BeginUpdate();
+  try {
+    for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
+      if (THLVPrzyciskStatusu* P = StatBar.PrzyciskWgNazwy(N)) {
+        P->Enabled = true;
+        P->Visible = false;
+      }
+    UstawPrzyciski(&StatBar);
+  } catch (...) {
+    StatBar.EndUpdate();
+    throw;
+  }
+  StatBar.EndUpdate();
+}
+
+THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(THLVPrzyciskStatusu* Przycisk) {
+  THLVFlagiPaska F;
+  TWinControl* A = AktywnaKontrolka();
+  const bool Prev = Przycisk->IsTheSameName("PrevCtrl"), Next = Przycisk->IsTheSameName("NextCtrl");
+  if (!A) return F;
+  if ((Jest(A, "TComboBox") && static_cast<TComboBox*>(A)->DroppedDown()) ||
+      (Jest(A, "TDateTimePicker") && static_cast<TDateTimePicker*>(A)->DroppedDown()) ||
+      (Jest(A, "TMCustomGrid") && static_cast<TMCustomGrid*>(A)->ExtendedEdition()) || Jest(A, "THLVMenu"))
+    return THLVFlagiPaska{false, false, false, false};
+  if (Jest(A, "TMCustomGrid")) {
+    auto* G = static_cast<TMCustomGrid*>(A);
+    if (Prev || Next) {
+      const int Pierwszy = G->FixedRows(), Ostatni = G->RowCount() - 1;
+      F.Nawigacja = Ostatni < Pierwszy || (Prev && G->GetSelRow() <= Pierwszy) || (Next && G->GetSelRow() >= Ostatni);
+      if (F.Nawigacja) CzyWyjscZSiatki(F.Nawigacja, G, Next);
+    } else {
+      F.Nawigacja = false;
+    }
+    // A data or text grid with its in-place editor open keeps the dialog's
+    // commands away from the cell being typed.
+    F.Dozwolony = !((Jest(A, "TMDataGrid") || Jest(A, "TMTextGrid")) && G->EditorMode());
+    return F;
+  }
+  if (Jest(A, "TMemo")) {
+    auto* M = static_cast<TMemo*>(A);
+    F.Nawigacja = M->SelLength() == 0;
+    F.Enter = !M->WantReturns;
+    return F;
+  }
+  if (Jest(A, "TTreeView")) F.Nawigacja = false;
+  return F;
+}
+
+void TFmHLVWDDlgBase::StatBarButtonClick(TObject*, THLVPrzyciskStatusu* Przycisk, bool& Handled) {
+  Handled = false;
+  if (!Przycisk) return;
+  const THLVFlagiPaska F = FlagiPaska(Przycisk);
+  TWinControl* A = AktywnaKontrolka();
+  const bool Prev = Przycisk->IsTheSameName("PrevCtrl"), Next = Przycisk->IsTheSameName("NextCtrl");
+  if (Prev || Next) {
+    if (!F.Nawigacja) return;
+    if (A && PrzejdzZKontrolki(A, Next)) {
+      Handled = true;
+      return;
+    }
+    if (Jest(A, "TMemo")) {
+      // Leaves a memo only from its first line up or its last line down.
+      auto* M = static_cast<TMemo*>(A);
+      const std::string Tekst = M->GetText();
+      const size_t Poz = std::min<size_t>(M->SelStart(), Tekst.size());
+      if (Prev && Tekst.substr(0, Poz).find_first_of("\r\n") != std::string::npos) return;
+      if (Next && Tekst.find_first_of("\r\n", Poz) != std::string::npos) return;
+    }
+    ZamknijEdytorSiatki(A);
+    ZatwierdzAktywnaKontrolke();
+    PrzejdzDoKolejnejKontrolki(Next);
+    Handled = true;
+    return;
+  }
+  const bool Ctrl = Przycisk->IsTheSameName("CtrlEnter");
+  if (Ctrl || Przycisk->IsTheSameName("Enter")) {
+    if (!F.Enter) return;
+    Handled = true;
+    bool Dalej = !Ctrl;
+    if (!EnterTylkoZFokusem || A) ObsluzEnter(A, Dalej, Ctrl);
+    if (Dalej) {
+      ZamknijEdytorSiatki(AktywnaKontrolka());
+      ZatwierdzAktywnaKontrolke();
+      PrzejdzDoKolejnejKontrolki(true);
+    }
+    return;
+  }
+  Handled = PrzyciskKlikniety(Przycisk, F.NawigacjaDozwolona, F.Dozwolony);
+}
