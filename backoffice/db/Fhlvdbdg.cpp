@@ -76,9 +76,7 @@ void TFmHLVDBDlgBase::StatBarButtonClick(TObject*, THLVPrzyciskStatusu* AButton,
     F = THLVFlagiPaska{false, false, false, false};
   } else if (Jest(A, "TMCustomGrid")) {
     auto* G = static_cast<TMCustomGrid*>(A);
-    const bool BezWierszy = G->RowCount() <= G->FixedRows();
-    F.Nawigacja = BezWierszy || (Prev && G->GetSelRow() <= G->FixedRows()) ||
-                  (Next && G->GetSelRow() >= G->RowCount() - 1);
+    F.Nawigacja = G->Rows() <= 0 || (Prev && G->GetSelRow() <= 0) || (Next && G->GetSelRow() >= G->Rows() - 1);
   }
   if (Prev || Next) {
     if (!F.Nawigacja) return;

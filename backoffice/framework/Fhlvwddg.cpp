@@ -45,15 +45,14 @@ THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(THLVPrzyciskStatusu* Przycisk) {
   if (Jest(A, "TMCustomGrid")) {
     auto* G = static_cast<TMCustomGrid*>(A);
     if (Prev || Next) {
-      const int Pierwszy = G->FixedRows(), Ostatni = G->RowCount() - 1;
-      F.Nawigacja = Ostatni < Pierwszy || (Prev && G->GetSelRow() <= Pierwszy) || (Next && G->GetSelRow() >= Ostatni);
+      F.Nawigacja = G->Rows() <= 0 || (Prev && G->GetSelRow() <= 0) || (Next && G->GetSelRow() >= G->Rows() - 1);
       if (F.Nawigacja) CzyWyjscZSiatki(F.Nawigacja, G, Next);
     } else {
       F.Nawigacja = false;
     }
     // A data or text grid with its in-place editor open keeps the dialog's
     // commands away from the cell being typed.
-    F.Dozwolony = !((Jest(A, "TMDataGrid") || Jest(A, "TMTextGrid")) && G->EditorMode());
+    F.Dozwolony = !((Jest(A, "TMDataGrid") || Jest(A, "TMTextGrid")) && G->Mode() == mgmNormal && G->EditorMode());
     return F;
   }
   if (Jest(A, "TMemo")) {

@@ -1,0 +1,39 @@
+#pragma once
+// A test card with one field, and the hands that work it, for the element
+// form's tests. Kept apart from the window headers: they cannot share a
+// translation unit with the database tests' ODBC headers.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class TDmHLVElement;
+class TFmHLVFormularzElementu;
+
+namespace hlvtest {
+
+// The card's one field edits the text that Pobierz gives and Ustaw stores.
+TFmHLVFormularzElementu* UtworzKarteTestowa(TDmHLVElement* Element, std::function<std::string()> Pobierz,
+                                            std::function<void(const std::string&)> Ustaw, bool MozeEdytowac);
+
+// What a user does with the open card.
+class Reka {
+public:
+  virtual ~Reka() = default;
+  virtual void Wpisz(const std::string& Tekst) = 0;  // into the field, which gets the focus
+  virtual std::string Pole() = 0;
+  virtual bool Klik(const char* Przycisk) = 0;       // handled?
+  virtual bool Wlaczony(const char* Przycisk) = 0;   // after a state refresh
+  virtual int ModalResult() = 0;
+  virtual std::string Tytul() = 0;
+  virtual bool BylNowy() = 0;
+  virtual void KontrolkiDoDanych() = 0;
+};
+// The next modal card is worked by Praca; it closes as cancelled when Praca
+// left it open.
+void Karta(std::function<void(Reka&)> Praca);
+
+void OdpowiedzNaPytanie(int Odpowiedz);  // IDYES = 6, IDNO = 7
+size_t IlePytan();
+std::string Pytanie(size_t I);  // "text / caption"
+
+}  // namespace hlvtest
