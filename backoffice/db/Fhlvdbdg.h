@@ -15,6 +15,8 @@ struct THLVPrzyciskStatusu {
   std::string Name;
   std::string Caption;
   TShortCut ShortCut = scNone;
+  // Shown in place of the shortcut's own text when not empty.
+  std::string ShortCutText;
   bool Visible = true;
   bool Enabled = true;
   int Tag = 0;
