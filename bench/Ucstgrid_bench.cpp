@@ -1,14 +1,18 @@
 // The custom grid on long lists, offscreen: painting a screenful and moving
 // through the rows cost what shows, not the row count. Each case runs on a
-// grid of 1,000 and of 100,000 rows; the times should match.
+// grid of 1,000 and of 100,000 rows; the times should match. The data grid
+// cases do the same over a query of that many records.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "library/controls/Qelgrid.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/controls/Umheader.h"
+#include "library/data/Kmquery.h"
+#include "library/data/Qelfield.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -78,6 +82,68 @@ void BM_ScrollBarDrag(benchmark::State &state)
   }
 }
 BENCHMARK(BM_ScrollBarDrag)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A data grid over a query of many records: painting reads the records on
+// show (each cell in its own position bracket) and leaves the position alone.
+struct DataWindow {
+  std::unique_ptr<TForm> Form;
+  std::unique_ptr<TKMQuery> Query;
+  TMDataGrid *Grid = nullptr;
+  explicit DataWindow(int rows)
+  {
+    Query = std::make_unique<TKMQuery>(nullptr);
+    Query->SetOpenEmpty(true);
+    Query->SetCachedUpdates(true);
+    const char *names[] = {"Id", "Kod", "Nazwa", "Ilosc", "Cena"};
+    for (const char *n : names) Query->Fields()->Add()->SetName(n);
+    Query->Open();
+    Query->BeginUpdate();
+    for (int r = 0; r < rows; ++r) {
+      Query->Append();
+      for (int c = 0; c < 5; ++c) (*Query->Fields())[c]->SetAsString(std::to_string(c * 1000003 + r));
+    }
+    Query->EndUpdate();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 640, 480);
+    auto *header = new TMHeader(Form.get());
+    header->SetParent(Form.get());
+    int i = 0;
+    for (int size : {60, 90, 250, 90, 90}) {
+      TMSection *s = header->Sections()->Add();
+      s->SetSize(size);
+      s->SetName(names[i++]);
+    }
+    Grid = new TMDataGrid(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetAlign(alClient);
+    Grid->SetHeader(header);
+    Grid->SetDataSet(Query.get());
+    Form->Show();
+    Grid->SetFocus();
+    Application->ProcessMessages();
+  }
+};
+
+void BM_DataGridPaintScreenful(benchmark::State &state)
+{
+  DataWindow w(static_cast<int>(state.range(0)));
+  w.Grid->SetSelRow(w.Grid->Rows() / 2);
+  const int before = w.Query->GetPosition();
+  for (auto _ : state) w.Grid->Repaint();
+  if (w.Query->GetPosition() != before) state.SkipWithError("painting moved the dataset");
+}
+BENCHMARK(BM_DataGridPaintScreenful)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_DataGridPageDownAndPaint(benchmark::State &state)
+{
+  DataWindow w(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (w.Grid->SelRow() == w.Grid->Rows() - 1) w.Grid->Navigate(mgnFirstRow);
+    w.Grid->Navigate(mgnPageDown);
+    w.Grid->Repaint();
+  }
+}
+BENCHMARK(BM_DataGridPageDownAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "library/controls/Mctrlerr.h"
 
 #include "library/core/Qeltools.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -90,4 +91,29 @@ void EMCtrlsError::Assign(const EMException *source)
     Code = s->Code;
     Extra = s->Extra;
   }
+}
+
+namespace {
+const char ControlNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+}
+
+std::string ValidateControlName(const std::string &name, int32_t CharCode)
+{
+  std::string trimmed = Trim(name);
+  if (TxTools(trimmed).ContainsAnyOtherChar(ControlNameChars)) throw EMCtrlsError(CharCode, name);
+  if (!trimmed.empty() && trimmed[0] >= '0' && trimmed[0] <= '9') throw EMCtrlsError(CharCode + 1, name);
+  return trimmed;
+}
+
+bool IsTheSameControlName(const std::string &a, const std::string &b)
+{
+  std::string ta = Trim(a), tb = Trim(b);
+  return !ta.empty() && !tb.empty() && AnsiSameText(ta, tb);
+}
+
+std::string NameFromCaption(const std::string &caption)
+{
+  std::string derived = TxTools(TxTools(caption).NoPl()).DelAnyOtherChar(ControlNameChars);
+  if (!derived.empty() && derived[0] >= '0' && derived[0] <= '9') derived = "_" + derived;
+  return derived;
 }

@@ -21,3 +21,30 @@ class EMCtrlsError : public EMException
   EMException *Clone() const override;
   void Assign(const EMException *source) override;
 };
+
+// The naming rules of the library's named item lists (status buttons, tool
+// icons and buttons). A name is trimmed, holds only A-Z, a-z, 0-9 and "_" and
+// does not begin with a digit; CharCode is raised for a bad character and
+// CharCode + 1 for a leading digit, each with the name as passed in.
+std::string ValidateControlName(const std::string &name, int32_t CharCode);
+// Trimmed, case ignored; an empty name never matches.
+bool IsTheSameControlName(const std::string &a, const std::string &b);
+// The name a caption suggests: Polish letters folded, other characters
+// dropped, "_" before a leading digit.
+std::string NameFromCaption(const std::string &caption);
+
+// Replaces a collection's items by copies of another's, under one update.
+template <class Items>
+void CopyItems(Items *Into, const Items *From)
+{
+  if (!From || From == Into) return;
+  Into->BeginUpdate();
+  try {
+    Into->Clear();
+    for (int i = 0; i < From->Count(); ++i) Into->Add()->Assign(From->Items(i));
+  } catch (...) {
+    Into->EndUpdate();
+    throw;
+  }
+  Into->EndUpdate();
+}

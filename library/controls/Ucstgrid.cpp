@@ -55,7 +55,7 @@ void TMCustomGrid::SetStyle(TMGridStyle s)
 {
   if (s == FStyle) return;
   FStyle = s;
-  InternalMultiSelectedRows()->Clear();
+  if (TQelSetOfIntegers *set = InternalMultiSelectedRows()) set->Clear();
   SetMRAnchor(GetSelRow());
   InvalidateRowEx(GetSelRow());
 }
@@ -340,6 +340,11 @@ void TMCustomGrid::GetEditStyle(int ACol, int ARow, TMEditStyle &EditStyle, bool
   AllowEdit = false;
   if (ACol < 0 || ACol >= FCols || ARow < 0 || ARow >= FRows) return;
   if (OnGetEditStyle) OnGetEditStyle(this, ACol, ARow, EditStyle, AllowEdit);
+  ApplyEditStyleRules(EditStyle, AllowEdit, FReadOnly);
+}
+
+void TMCustomGrid::ApplyEditStyleRules(TMEditStyle &EditStyle, bool &AllowEdit, bool IsReadOnly) const
+{
   if (EditStyle == mesStatic) {
     AllowEdit = false;
   } else if (IsCheckStyle(EditStyle)) {
@@ -347,7 +352,7 @@ void TMCustomGrid::GetEditStyle(int ACol, int ARow, TMEditStyle &EditStyle, bool
   } else if (FMode == mgmStatic) {
     EditStyle = mesStatic;
     AllowEdit = false;
-  } else if (FReadOnly) {
+  } else if (IsReadOnly) {
     // A read-only grid still opens an editor, as a plain edit that takes nothing.
     EditStyle = mesEdit;
     AllowEdit = false;
@@ -390,6 +395,14 @@ bool TMCustomGrid::CanEditShow() const
       self->FEditorMode = false;
   }
   return answer;
+}
+
+TInplaceEdit *TMCustomGrid::CreateEditor() { return new TMInplaceEdit(this); }
+
+bool TMCustomGrid::ExtendedEdition() const
+{
+  auto *editor = dynamic_cast<TMInplaceEdit *>(InplaceEditor());
+  return EditorMode() && editor && editor->DroppedDown();
 }
 
 std::string TMCustomGrid::GetEditText(int ACol, int ARow)
@@ -695,7 +708,7 @@ void TMCustomGrid::ExpandOrCollapseTreeBranch(int ARow, bool AExpand)
 
 void TMCustomGrid::AdjustToHeader()
 {
-  if (FUpdateCount <= 0 && !FGridDestroying) PostMessage(this, WM_MGRID_ADJUSTTOHEADER, 0, 0);
+  if (FUpdateCount <= 0 && !FGridDestroying) PostMessage(Handle(), WM_MGRID_ADJUSTTOHEADER, 0, 0);
 }
 
 void TMCustomGrid::AdjustToHeaderNow()
@@ -792,7 +805,7 @@ TRect TMCustomGrid::GetClientRect() const
   // was laid out for.
   if (FSlave && FSlave->Header() && FLastClientHeight >= 0 && FLastWidth == Width() &&
       r.Height() != FLastClientHeight)
-    PostMessage(const_cast<TMCustomGrid *>(this), WM_MGRID_ADJUSTHEADER, 0, 0);
+    PostMessage(Handle(), WM_MGRID_ADJUSTHEADER, 0, 0);
   FLastWidth = Width();
   FLastClientHeight = r.Height();
   return r;
@@ -862,7 +875,7 @@ void TMCustomGrid::DoEnter()
 {
   TCustomGrid::DoEnter();
   RepaintSelection();
-  if (!FGridDestroying) PostMessage(this, WM_MGRID_AFTERENTER, 0, 0);
+  if (!FGridDestroying) PostMessage(Handle(), WM_MGRID_AFTERENTER, 0, 0);
 }
 
 void TMCustomGrid::DoExit()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/controls/Msection.h"
+#include "library/controls/Uminedit.h"
 #include "library/core/Qellist.h"
 #include "library/data/Mctltypes.h"
 #include "platform/vcl/Grids.h"
@@ -126,6 +127,9 @@ using TMGridTreeBranchesEvent =
 constexpr UINT WM_MGRID_ADJUSTTOHEADER = WM_USER + 401;
 constexpr UINT WM_MGRID_ADJUSTHEADER = WM_USER + 402;
 constexpr UINT WM_MGRID_AFTERENTER = WM_USER + 403;
+// A dataset notification that came from another thread, handed to the
+// window's own thread in order (WParam: the action, LParam: the index).
+constexpr UINT WM_MGRID_DATANOTIFY = WM_USER + 404;
 
 class TMCustomGrid : public TCustomGrid
 {
@@ -203,7 +207,8 @@ class TMCustomGrid : public TCustomGrid
   bool ClientToCell(int X, int Y, int &ACol, int &ARow);
 
   // ---- editing
-  bool ExtendedEdition() const { return false; }
+  // True while the open editor shows its drop-down list or calendar.
+  bool ExtendedEdition() const;
   std::string CurrentEditorText(int ACol, int ARow);
   void UpdateEditorContents();
   void CancelEditor();
@@ -297,6 +302,7 @@ class TMCustomGrid : public TCustomGrid
   void TopLeftChanged() override;
   void SizeChanged(int OldColCount, int OldRowCount) override;
   bool CanEditShow() const override;
+  TInplaceEdit *CreateEditor() override;
   std::string GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const std::string &Value) override;
   std::string GetEditMask(int ACol, int ARow) override;
@@ -323,6 +329,8 @@ protected:
   virtual void BeforeGroupPaint() {}
   virtual void AfterGroupPaint() {}
   virtual bool CanProcessKeyDown(WORD Key, TShiftState Shift);
+  // The mode and read-only rules over the style a cell asked for.
+  void ApplyEditStyleRules(TMEditStyle &EditStyle, bool &AllowEdit, bool IsReadOnly) const;
   virtual void ExpandOrCollapseTreeBranch(int ARow, bool AExpand);
   virtual void DoNavigation(TMGridNavigation Nav, int &ACol, int &ARow, int &ALeftCol, int &ATopRow,
                             bool &EdMode);
@@ -351,6 +359,7 @@ protected:
   int LineHeight(int i) const { return FLineHeights[i]; }
 
 private:
+  friend class TMInplaceEdit;
   void SlaveNotify(TMSlave *Slave, TMSlaveNotification Notification, int Index);
   void AdjustToHeaderNow();
   void RepaintSelection();

@@ -640,7 +640,7 @@ void TMCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   if (passed == mbLeft && wasEditing && inCell && (col != GetSelCol() || row != GetSelRow())) HideEditor();
   TCustomGrid::MouseDown(passed, Shift, X, Y);
   if (GridState() == gsSelecting) {
-    KillTimer(this, 1);
+    KillTimer(Handle(), 1);
     FGridState = gsNormal;
   }
   if (FMode == mgmStatic && FStyle != mgsCellSelect && FCols > 0 && Col() != oldLeft) {

@@ -55,18 +55,11 @@ struct TControlAccess {
             return false;
         bool& Need = NeedPaint(C);
         auto* Scrolled = dynamic_cast<TCustomControl*>(C);
-        QWidget* Wd = vclqt::WidgetOf(C);
-        int Scale = std::max(1, int(std::ceil(Wd ? Wd->devicePixelRatioF() : 1.0)));
-        if (I->Own.width() != W * Scale || I->Own.height() != H * Scale) {
-            I->End();
-            I->Own = QImage(W * Scale, H * Scale, QImage::Format_RGB32);
-            I->Own.setDevicePixelRatio(Scale);
-            I->Scale = Scale;
+        if (vclqt::SizeCanvas(I, W, H, vclqt::ScaleOf(vclqt::WidgetOf(C)))) {
             Need = true;
             if (Scrolled)
                 Scrolled->FPartialPaint = false;
         }
-        I->Target = &I->Own;
         if (!Need)
             return true;
         Need = false;
@@ -110,6 +103,28 @@ namespace vclqt {
 
 QWidget* WidgetOf(const TControl* C) { return C ? static_cast<QWidget*>(C->NativeWidget()) : nullptr; }
 
+int ScaleOf(const QPaintDevice* Device) { return std::max(1, int(std::ceil(Device ? Device->devicePixelRatioF() : 1.0))); }
+
+bool SizeCanvas(TCanvasImpl* I, int W, int H, int Scale)
+{
+    bool Anew = I->Own.width() != W * Scale || I->Own.height() != H * Scale || I->Scale != Scale;
+    if (Anew) {
+        I->End();
+        I->Own = QImage(W * Scale, H * Scale, QImage::Format_RGB32);
+        I->Own.setDevicePixelRatio(Scale);
+        I->Scale = Scale;
+    }
+    I->Target = &I->Own;
+    return Anew;
+}
+
+void ShowCanvas(QPainter& P, TCanvasImpl* I, const QRect& R)
+{
+    I->End();
+    int S = I->Scale;
+    P.drawImage(QRectF(R), I->Own, QRectF(R.x() * S, R.y() * S, R.width() * S, R.height() * S));
+}
+
 bool PeerPaint(TControl* C, QWidget* W)
 {
     if (PaintOwnerDrawnButton(C, W))
@@ -121,8 +136,7 @@ bool PeerPaint(TControl* C, QWidget* W)
     QPainter P(W);
     TCanvas* Canvas = TControlAccess::CanvasOf(C);
     if (Ok && Canvas) {
-        Canvas->Impl()->End();
-        P.drawImage(0, 0, Canvas->Impl()->Own);
+        ShowCanvas(P, Canvas->Impl(), QRect(0, 0, C->ClientWidth(), C->ClientHeight()));
         // Outside the client area only the scroll bars paint themselves; the
         // corner where two of them meet is the platform's button face.
         QRegion Rest = QRegion(W->rect()).subtracted(QRect(0, 0, C->ClientWidth(), C->ClientHeight()));
@@ -584,11 +598,11 @@ TCustomForm* GetParentForm(const TControl* Control)
     return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(C));
 }
 
-TControl* FindControl(HWND Handle) { return IsWindow(Handle) ? Handle : nullptr; }
+TControl* FindControl(HWND Handle) { return vclqt::WindowOf(Handle); }
 
 // ---------------------------------------------------------------- TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { vclqt::WindowCreated(this); }
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FHandle(vclqt::WindowCreated(this)) {}
 
 TWinControl::~TWinControl()
 {

@@ -275,11 +275,13 @@ class TWinControl : public TControl {
     virtual bool CanFocus() const;
     virtual void SetFocus();
     bool Focused() const;
-    HWND Handle() { return this; }
     // The window is made the first time the control shows (or on
     // HandleNeeded): CreateWnd sets up what it holds. RecreateWnd makes it
     // anew, with the windows inside it: DestroyWnd, then CreateWnd again
-    // (at once while showing, else when next shown).
+    // (at once while showing, else when next shown). The handle is issued
+    // when the control is made and stays through RecreateWnd, so timers,
+    // tray icons and messages already addressed to it still arrive.
+    HWND Handle() const { return FHandle; }
     bool HandleAllocated() const { return FWndCreated; }
     void HandleNeeded();
     void RecreateWnd();
@@ -361,6 +363,7 @@ protected:
     int FAlignLevel = 0;
     bool FAligning = false;
     bool FWndCreated = false;
+    HWND FHandle;
 
     friend class TControl;
     friend class TCustomForm;

@@ -368,8 +368,9 @@ void TControl::DoEndDrag(TObject* Target, int X, int Y)
 
 // ---------------------------------------------------------------- scrolling a window's picture
 
-bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* ClipRect)
+bool ScrollWindow(HWND Handle, int DX, int DY, const TRect* Rect, const TRect* ClipRect)
 {
+    TWinControl* Wnd = vclqt::WindowOf(Handle);
     QWidget* W = vclqt::WidgetOf(Wnd);
     if (!W)
         return false;

@@ -342,9 +342,16 @@ static void StrokeLine(QPainter* P, const TPen* Pen, int x0, int y0, int x1, int
             }
             Pixels.swap(On);
         }
-        P->setPen(QPen(PenColor(Pen), 1));
-        if (!Pixels.empty())
-            P->drawPoints(Pixels.data(), int(Pixels.size()));
+        // Each a whole canvas pixel: a point's pen square would straddle two
+        // device pixels of a scaled canvas.
+        std::vector<QRect> Squares;
+        Squares.reserve(Pixels.size());
+        for (const QPoint& Px : Pixels)
+            Squares.emplace_back(Px, QSize(1, 1));
+        P->setBrush(PenColor(Pen));
+        if (!Squares.empty())
+            P->drawRects(Squares.data(), int(Squares.size()));
+        P->setBrush(Qt::NoBrush);
     } else {
         QPen QP(PenColor(Pen), Pen->Width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         P->setPen(QP);

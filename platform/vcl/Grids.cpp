@@ -762,7 +762,7 @@ void TCustomGrid::Dispatch(TMessage& Message)
     }
     if (Message.Msg == WM_TIMER && Message.WParam == 1) {
         if (FGridState != gsSelecting)
-            KillTimer(this, 1);
+            KillTimer(Handle(), 1);
         return;
     }
     TCustomControl::Dispatch(Message);
@@ -790,7 +790,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
                 Click();
             } else {
                 FGridState = gsSelecting;
-                SetTimer(this, 1, 60);
+                SetTimer(Handle(), 1, 60);
                 if (Shift.Contains(ssShift) && (FOptions & goRangeSelect))
                     FAnchor = Cell;
                 else
@@ -814,7 +814,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y)
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (FGridState == gsSelecting) {
-        KillTimer(this, 1);
+        KillTimer(Handle(), 1);
         FGridState = gsNormal;
         Click();
     }

@@ -15,27 +15,37 @@
 namespace {
 // Window timers by widget and Qt timer id.
 std::map<std::pair<QWidget*, int>, uintptr_t> Timers;
-// The live windows. A worker thread may post to a window while the main
-// thread makes or destroys one.
-std::set<const TWinControl*> Windows;
+// The live windows by handle. A worker thread may post to a window while the
+// main thread makes or destroys one.
+std::map<HWND, TWinControl*> Windows;
+uint64_t LastHandle = 0;
 std::mutex WindowsLock;
 
-bool Live(HWND Wnd) { return Wnd && Windows.count(Wnd) > 0; }
+TWinControl* LiveWindow(HWND Wnd)
+{
+    auto It = Windows.find(Wnd);
+    return It == Windows.end() ? nullptr : It->second;
 }
+}  // namespace
 
 namespace vclqt {
 
-void WindowCreated(const TWinControl* Wnd)
+HWND IssueWindowHandle() { return HWND(++LastHandle); }
+
+HWND WindowCreated(TWinControl* Wnd)
 {
     std::lock_guard<std::mutex> Lock(WindowsLock);
-    Windows.insert(Wnd);
+    HWND Handle = IssueWindowHandle();
+    Windows.emplace(Handle, Wnd);
+    return Handle;
 }
 
 void WindowDestroyed(TWinControl* Wnd)
 {
+    HWND Handle = Wnd->Handle();
     {
         std::lock_guard<std::mutex> Lock(WindowsLock);
-        if (!Windows.erase(Wnd))
+        if (!Windows.erase(Handle))
             return;
     }
     QWidget* W = WidgetOf(Wnd);
@@ -48,10 +58,16 @@ void WindowDestroyed(TWinControl* Wnd)
             ++It;
         }
     }
-    RemoveTrayIcons(Wnd);
+    RemoveTrayIcons(Handle);
     // Messages posted to it and not yet delivered are dropped.
     if (W)
         QCoreApplication::removePostedEvents(W, MessageEventType);
+}
+
+TWinControl* WindowOf(HWND Wnd)
+{
+    std::lock_guard<std::mutex> Lock(WindowsLock);
+    return LiveWindow(Wnd);
 }
 
 bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
@@ -64,19 +80,13 @@ bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id)
 }
 }  // namespace vclqt
 
-bool IsWindow(HWND Wnd)
-{
-    std::lock_guard<std::mutex> Lock(WindowsLock);
-    return Live(Wnd);
-}
+bool IsWindow(HWND Wnd) { return vclqt::WindowOf(Wnd) != nullptr; }
 
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     // Held until the message is queued: the window cannot go in between.
     std::lock_guard<std::mutex> Lock(WindowsLock);
-    if (!Live(Wnd))
-        return false;
-    QWidget* W = vclqt::WidgetOf(Wnd);
+    QWidget* W = vclqt::WidgetOf(LiveWindow(Wnd));
     if (!W)
         return false;
     QCoreApplication::postEvent(W, new vclqt::TMessageEvent(Msg, WParam, LParam));
@@ -85,14 +95,13 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    return IsWindow(Wnd) ? Wnd->Perform(Msg, WParam, LParam) : 0;
+    TWinControl* C = vclqt::WindowOf(Wnd);
+    return C ? C->Perform(Msg, WParam, LParam) : 0;
 }
 
 bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
 {
-    if (!IsWindow(Wnd))
-        return false;
-    QWidget* W = vclqt::WidgetOf(Wnd);
+    QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
     if (!W)
         return false;
     KillTimer(Wnd, Id);
@@ -105,9 +114,9 @@ bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
 
 bool KillTimer(HWND Wnd, uintptr_t Id)
 {
-    if (!IsWindow(Wnd))
+    QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
+    if (!W)
         return false;
-    QWidget* W = vclqt::WidgetOf(Wnd);
     bool Found = false;
     for (auto It = Timers.begin(); It != Timers.end();) {
         if (It->first.first == W && It->second == Id) {
@@ -132,9 +141,7 @@ bool GetCursorPos(TPoint* Point)
 
 bool SetForegroundWindow(HWND Wnd)
 {
-    if (!IsWindow(Wnd))
-        return false;
-    QWidget* W = vclqt::WidgetOf(Wnd);
+    QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
     if (!W)
         return false;
     vclqt::RaiseWindow(W->window());
@@ -197,4 +204,8 @@ bool PeekMessage(TMsg* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT Remov
 
 // ---------------------------------------------------------------- windows under a point, scrolling
 
-HWND WindowFromPoint(const TPoint& Point) { return FindVCLWindow(Point); }
+HWND WindowFromPoint(const TPoint& Point)
+{
+    TWinControl* C = FindVCLWindow(Point);
+    return C ? C->Handle() : nullptr;
+}

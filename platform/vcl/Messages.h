@@ -2,12 +2,36 @@
 // Window messages, virtual-key codes, message-box flags and the few window
 // calls the forms make (posting messages, window timers, cursor position).
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/vcl/Graphics.h"
 
-class TWinControl;
-using HWND = TWinControl*;
+class HWND;
+namespace vclqt {
+HWND IssueWindowHandle();
+}
+
+// A window handle: a number the layer gives a windowed control when it is
+// made and never gives again while the program runs, so a handle kept past
+// its window's end can name no other window, not even one made at the same
+// address. It converts to nothing and from nothing but nullptr (no window);
+// FindControl gives the control behind it.
+class HWND {
+public:
+    constexpr HWND() = default;
+    constexpr HWND(std::nullptr_t) {}
+    constexpr explicit operator bool() const { return FValue != 0; }
+    constexpr bool operator==(const HWND&) const = default;
+    constexpr std::strong_ordering operator<=>(const HWND&) const = default;
+
+private:
+    constexpr explicit HWND(uint64_t Value) : FValue(Value) {}
+    uint64_t FValue = 0;
+    friend HWND vclqt::IssueWindowHandle();
+};
+
 using WPARAM = intptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;

@@ -300,7 +300,7 @@ bool KeyPressEvent(TWinControl* C, QWidget* W, QKeyEvent* K, const std::function
     if (Vk) {
         // The key's character counts as queued already: KeyDown may take it away.
         std::string Pending = Text.size() == 1 && !Shift.Contains(ssAlt) ? FromQ(Text) : std::string();
-        SetPendingChar(C, Pending.empty() ? 0 : Pending[0], !Pending.empty());
+        SetPendingChar(C->Handle(), Pending.empty() ? 0 : Pending[0], !Pending.empty());
         Guard([&] { KeyDone = C->HandleKeyDown(Vk, Shift); });
         bool Removed = !Pending.empty() && !PendingCharLeft();
         SetPendingChar(nullptr, 0, false);

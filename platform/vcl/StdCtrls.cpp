@@ -25,6 +25,9 @@
 
 using vclqt::FromQ;
 using vclqt::Guard;
+using vclqt::ScaleOf;
+using vclqt::ShowCanvas;
+using vclqt::SizeCanvas;
 using vclqt::ToQ;
 
 template <class T>
@@ -598,8 +601,9 @@ bool PaintOwnerDrawnButton(TControl* C, QWidget* Wd)
     if (!B || !B->OwnerDraw())
         return false;
     auto* Q = static_cast<QPushButton*>(Wd);
-    TBitmap Bmp(Wd->width(), Wd->height());
-    TCanvas* Cv = Bmp.Canvas();
+    TCanvas Canvas;
+    TCanvas* Cv = &Canvas;
+    SizeCanvas(Cv->Impl(), Wd->width(), Wd->height(), ScaleOf(Wd));
     Cv->Brush()->SetColor(B->Color());
     Cv->FillRect(Bounds(0, 0, Wd->width(), Wd->height()));
     Cv->SetFont(B->Font());
@@ -614,7 +618,7 @@ bool PaintOwnerDrawnButton(TControl* C, QWidget* Wd)
         State |= odDefault;
     Guard([&] { B->DrawItem(Cv, Bounds(0, 0, Wd->width(), Wd->height()), State); });
     QPainter P(Wd);
-    P.drawImage(0, 0, Bmp.ImageData()->Image);
+    ShowCanvas(P, Cv->Impl(), Wd->rect());
     return true;
 }
 }  // namespace vclqt
@@ -1034,14 +1038,14 @@ public:
 };
 
 template <class Control>
-void PaintItem(Control* C, std::unique_ptr<TBitmap>& B, int Row, const QRect& R, TOwnerDrawState S, QPainter& P)
+void PaintItem(Control* C, int Row, const QRect& R, TOwnerDrawState S, QPainter& P)
 {
-    // The item is drawn where it lies in the control, on a canvas as large.
-    if (!B)
-        B = std::make_unique<TBitmap>();
-    if (B->Width() < R.right() + 1 || B->Height() < R.bottom() + 1)
-        B->SetSize(std::max(B->Width(), R.right() + 1), std::max(B->Height(), R.bottom() + 1));
-    TCanvas* Cv = B->Canvas();
+    // The item is drawn where it lies in the control, on a canvas as large,
+    // at the pixel ratio of the screen it shows on.
+    TCanvas* Cv = C->Canvas();
+    TCanvasImpl* I = Cv->Impl();
+    QRect Had = I->Bounds();
+    SizeCanvas(I, std::max(Had.width(), R.right() + 1), std::max(Had.height(), R.bottom() + 1), ScaleOf(P.device()));
     TRect Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
     Cv->Font()->Assign(C->Font());
     Cv->Pen()->SetColor(clBlack);
@@ -1062,7 +1066,18 @@ void PaintItem(Control* C, std::unique_ptr<TBitmap>& B, int Row, const QRect& R,
             Cv->DrawFocusRect(Rect);
     });
     Cv->ResetClip();
-    P.drawImage(R.topLeft(), B->ImageData()->Image, R);
+    ShowCanvas(P, I, R);
+}
+
+// The canvas of a list's items: a surface from the start, so text can be
+// measured before any item is drawn.
+TCanvas* ItemCanvas(std::unique_ptr<TCanvas>& Canvas)
+{
+    if (!Canvas) {
+        Canvas = std::make_unique<TCanvas>();
+        SizeCanvas(Canvas->Impl(), 1, 1, 1);
+    }
+    return Canvas.get();
 }
 
 bool IsOwnerDrawn(const TListBox* L) { return L->Style() != lbStandard; }
@@ -1071,7 +1086,7 @@ bool IsVariable(const TListBox* L) { return L->Style() == lbOwnerDrawVariable; }
 bool IsVariable(const TComboBox* C) { return C->Style() == csOwnerDrawVariable; }
 
 template <class Control>
-void InstallItemDrawing(Control* C, QAbstractItemView* View, std::unique_ptr<TBitmap>& B)
+void InstallItemDrawing(Control* C, QAbstractItemView* View)
 {
     auto* D = new TItemDelegate;
     D->setParent(View);
@@ -1082,7 +1097,7 @@ void InstallItemDrawing(Control* C, QAbstractItemView* View, std::unique_ptr<TBi
             Guard([&] { C->MeasureItem(Row, H); });
         return H;
     };
-    D->Draw = [C, &B](QPainter& P, int Row, const QRect& R, TOwnerDrawState S) { PaintItem(C, B, Row, R, S, P); };
+    D->Draw = [C](QPainter& P, int Row, const QRect& R, TOwnerDrawState S) { PaintItem(C, Row, R, S, P); };
     View->setItemDelegate(D);
 }
 
@@ -1148,7 +1163,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
         if (OnCloseUp)
             Guard([this] { OnCloseUp(this); });
     };
-    InstallItemDrawing(this, C->view(), FItemBitmap);
+    InstallItemDrawing(this, C->view());
     C->OnPaintFace = [this](QPainter& P, const QRect& R) {
         if (FStyle != csOwnerDrawFixed && FStyle != csOwnerDrawVariable)
             return false;
@@ -1156,7 +1171,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner)
         TOwnerDrawState S = odComboBoxEdit | (Box->hasFocus() ? odSelected | odFocus : 0);
         if (!Box->isEnabled())
             S |= odDisabled;
-        PaintItem(this, FItemBitmap, ItemIndex(), R, S, P);
+        PaintItem(this, ItemIndex(), R, S, P);
         return true;
     };
 }
@@ -1321,7 +1336,7 @@ TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner)
     QObject::connect(L, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
         Guard([this] { DblClick(); });
     });
-    InstallItemDrawing(this, L, FItemBitmap);
+    InstallItemDrawing(this, L);
     vclqt::ForwardViewportMouse(L->viewport());
 }
 
@@ -1457,12 +1472,7 @@ void TListBox::SetStyle(TListBoxStyle V)
     }
 }
 
-TCanvas* TListBox::Canvas() const
-{
-    if (!FItemBitmap)
-        const_cast<TListBox*>(this)->FItemBitmap = std::make_unique<TBitmap>(1, 1);
-    return FItemBitmap->Canvas();
-}
+TCanvas* TListBox::Canvas() const { return ItemCanvas(const_cast<TListBox*>(this)->FItemCanvas); }
 
 void TListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
 {
@@ -1508,12 +1518,7 @@ void TComboBox::SetItemHeight(int V)
     }
 }
 
-TCanvas* TComboBox::Canvas() const
-{
-    if (!FItemBitmap)
-        const_cast<TComboBox*>(this)->FItemBitmap = std::make_unique<TBitmap>(1, 1);
-    return FItemBitmap->Canvas();
-}
+TCanvas* TComboBox::Canvas() const { return ItemCanvas(const_cast<TComboBox*>(this)->FItemCanvas); }
 
 void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State)
 {

@@ -282,7 +282,7 @@ class TComboBox : public TCustomListControl {
 
 private:
     std::unique_ptr<TStrings> FItems;
-    std::unique_ptr<TBitmap> FItemBitmap;
+    std::unique_ptr<TCanvas> FItemCanvas;
     int FItemHeight = 16;
     int FDroppedWidth = 0;
     TComboBoxStyle FStyle = csDropDown;
@@ -338,7 +338,7 @@ class TListBox : public TCustomListControl {
 
 private:
     std::unique_ptr<TStrings> FItems;
-    std::unique_ptr<TBitmap> FItemBitmap;
+    std::unique_ptr<TCanvas> FItemCanvas;
     int FItemHeight = 13;
     TListBoxStyle FStyle = lbStandard;
     bool FMultiSelect = false;

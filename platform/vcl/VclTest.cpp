@@ -211,13 +211,20 @@ TRect OpenPopupRect()
     return Bounds(R.x(), R.y(), R.width(), R.height());
 }
 
-void GrabToBitmap(TControl* Control, TBitmap* Bitmap)
+static void GrabWidget(QWidget* W, TBitmap* Bitmap)
 {
-    QWidget* W = vclqt::WidgetOf(Control);
     Application->ProcessMessages();
-    QImage Img = W->grab().toImage().convertToFormat(QImage::Format_RGB32);
     Bitmap->SetSize(0, 0);
-    Bitmap->MutableImageData()->Image = Img;
+    if (W)
+        Bitmap->MutableImageData()->Image = W->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void GrabToBitmap(TControl* Control, TBitmap* Bitmap) { GrabWidget(vclqt::WidgetOf(Control), Bitmap); }
+
+void GrabOpenPopup(TBitmap* Bitmap)
+{
+    QWidget* P = QApplication::activePopupWidget();
+    GrabWidget(P && P->isVisible() ? P : nullptr, Bitmap);
 }
 
 bool GrabToPng(TControl* Control, const std::string& FileName)

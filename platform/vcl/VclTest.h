@@ -30,6 +30,8 @@ TRect OpenPopupRect();
 
 // The control as it shows now (forms must be shown).
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap);
+// The open pop-up as it shows now (empty when none is open).
+void GrabOpenPopup(TBitmap* Bitmap);
 // Writes the picture as a PNG file; false when it cannot be written.
 bool GrabToPng(TControl* Control, const std::string& FileName);
 // The mouse wheel turned by Delta (WHEEL_DELTA a notch; negative: towards the

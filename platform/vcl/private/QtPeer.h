@@ -22,9 +22,10 @@ struct TImageData {
 // store) through a painter opened on demand and closed before the pixels are read.
 struct TCanvasImpl {
     QImage* Target = nullptr;
-    QImage Own;  // the backing store of a custom-drawn control
+    QImage Own;  // a picture of its own (a custom control's backing store)
     // Device pixels to a canvas pixel, each way: a custom control's backing
-    // store follows the screen's pixel ratio, so text and lines are drawn
+    // store and the canvases of owner-drawn items and buttons follow the
+    // screen's pixel ratio (SizeCanvas), so text and lines are drawn
     // sharp on a high-density screen while coordinates, pixel reads and the
     // drawing rules stay in the canvas's own pixels. Bitmaps keep 1.
     int Scale = 1;
@@ -52,6 +53,17 @@ namespace vclqt {
 
 // Starts the Qt application object once (offscreen when there is no display).
 void EnsureApplication();
+
+// Device pixels to a canvas pixel when painting on Device (the screen's pixel
+// ratio, rounded up; 1 on an ordinary screen).
+int ScaleOf(const QPaintDevice* Device);
+// Gives the canvas a picture of its own, W x H canvas pixels of Scale x Scale
+// device pixels each, so what it draws is sharp on Device's screen while its
+// coordinates and pixel reads stay in canvas pixels. A picture of that size
+// and scale is kept; true when it was made anew (and must be drawn whole).
+bool SizeCanvas(TCanvasImpl* I, int W, int H, int Scale);
+// Draws the part R (canvas pixels) of the canvas's picture at R of the painter.
+void ShowCanvas(QPainter& P, TCanvasImpl* I, const QRect& R);
 
 QString ToQ(const std::string& Cp1250);
 std::string FromQ(const QString& S);
@@ -126,11 +138,13 @@ TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B = Qt::NoButton);
 Qt::KeyboardModifiers ModifiersOf(TShiftState S);
 // Window timers: the control's timer id behind a Qt timer of its widget.
 bool WindowTimerId(QWidget* W, int QtTimerId, uintptr_t& Id);
-// The table of live windows: a windowed control enters it when made and
-// leaves it first thing when destroyed, taking its timers, tray icons and
-// queued messages along.
-void WindowCreated(const TWinControl* Wnd);
+// The table of live windows: a windowed control enters it when made, with a
+// handle issued to it alone, and leaves it first thing when destroyed,
+// taking its timers, tray icons and queued messages along.
+HWND WindowCreated(TWinControl* Wnd);
 void WindowDestroyed(TWinControl* Wnd);
+// The live control behind a handle (null when its window is gone).
+TWinControl* WindowOf(HWND Wnd);
 void RemoveTrayIcons(HWND Wnd);
 // The modifier keys of the key being handled (for GetKeyState).
 extern TShiftState CurrentShift;

@@ -249,8 +249,8 @@ TEST(WindowUnderPoint, FindsTheInnermostControlAndSkipsDisabledOnes)
     TPoint OverLabel = F.A->ClientToScreen(TPoint(25, 25));
     EXPECT_EQ(FindDragTarget(OverLabel, false), L);
     EXPECT_EQ(FindVCLWindow(OverLabel), F.A);
-    EXPECT_EQ(WindowFromPoint(F.B->ClientToScreen(TPoint(1, 1))), F.B);
-    EXPECT_EQ(WindowFromPoint(F.Panel->ClientToScreen(TPoint(130, 5))), F.Panel);
+    EXPECT_EQ(WindowFromPoint(F.B->ClientToScreen(TPoint(1, 1))), F.B->Handle());
+    EXPECT_EQ(WindowFromPoint(F.Panel->ClientToScreen(TPoint(130, 5))), F.Panel->Handle());
     F.B->SetEnabled(false);
     EXPECT_EQ(FindDragTarget(F.B->ClientToScreen(TPoint(1, 1)), false), F.Panel);
     EXPECT_EQ(FindDragTarget(F.B->ClientToScreen(TPoint(1, 1)), true), F.B);
@@ -268,8 +268,8 @@ TEST(PeekMessage, KeyDownTakesItsPendingCharacter)
         std::string Seen;
         E->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
             TMsg M;
-            if (Key == VK_SPACE && PeekMessage(&M, E, WM_CHAR, WM_CHAR, Remove ? PM_REMOVE : PM_NOREMOVE))
-                Seen = IntToStr(int(M.wParam)) + (M.hwnd == E ? "" : " ?");
+            if (Key == VK_SPACE && PeekMessage(&M, E->Handle(), WM_CHAR, WM_CHAR, Remove ? PM_REMOVE : PM_NOREMOVE))
+                Seen = IntToStr(int(M.wParam)) + (M.hwnd == E->Handle() ? "" : " ?");
         };
         int Presses = 0;
         E->OnKeyPress = [&](TObject*, char&) { ++Presses; };
@@ -316,7 +316,7 @@ TEST(ScrollWindow, MovesThePictureAndChildrenAndPaintsOnlyTheUncoveredPart)
     EXPECT_EQ(R->Paints[0], "0-100");
 
     R->Shift = 10;
-    ScrollWindow(R, 0, -10, nullptr, nullptr);
+    ScrollWindow(R->Handle(), 0, -10, nullptr, nullptr);
     GrabToBitmap(R, &G);
     ASSERT_EQ(R->Paints.size(), 2u);
     EXPECT_EQ(R->Paints[1], "90-100");
@@ -326,7 +326,7 @@ TEST(ScrollWindow, MovesThePictureAndChildrenAndPaintsOnlyTheUncoveredPart)
 
     // Within a rectangle the children stay; a later invalidation paints all.
     TRect Part(0, 0, 50, 50);
-    ScrollWindow(R, 0, 5, &Part, nullptr);
+    ScrollWindow(R->Handle(), 0, 5, &Part, nullptr);
     EXPECT_EQ(Child->Top(), 40);
     R->Invalidate();
     GrabToBitmap(R, &G);
@@ -375,7 +375,7 @@ TEST(PopupWindow, ShowsAboveAtScreenPointWhileTheOpenerKeepsFocusAndActivation)
     EXPECT_EQ(List->ItemIndex(), 1);
     EXPECT_TRUE(E->Focused());
     EXPECT_TRUE(Log.empty());
-    EXPECT_EQ(WindowFromPoint(List->ClientToScreen(TPoint(5, 5))), List);
+    EXPECT_EQ(WindowFromPoint(List->ClientToScreen(TPoint(5, 5))), List->Handle());
 
     List->HidePopup();
     Application->ProcessMessages();

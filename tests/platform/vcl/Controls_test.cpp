@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
@@ -772,14 +773,14 @@ TEST_F(ControlsTest, WindowTimerDeliversWmTimer)
         {
             if (M.Msg == WM_TIMER && M.WParam == 1) {
                 if (++Ticks == 2)
-                    KillTimer(this, 1);
+                    KillTimer(Handle(), 1);
                 return;
             }
             TForm::Dispatch(M);
         }
     };
     TTimed F(nullptr);
-    ASSERT_TRUE(SetTimer(&F, 1, 5));
+    ASSERT_TRUE(SetTimer(F.Handle(), 1, 5));
     uint32_t Start = GetTickCount();
     while (GetTickCount() - Start < 300) {
         Application->ProcessMessages();
@@ -788,17 +789,24 @@ TEST_F(ControlsTest, WindowTimerDeliversWmTimer)
     EXPECT_EQ(F.Ticks, 2);
 }
 
+// Tray icon 7 of the window, calling back with WM_APP + 100.
+NOTIFYICONDATA TrayIconOf(HWND Wnd)
+{
+    NOTIFYICONDATA D;
+    D.hWnd = Wnd;
+    D.uID = 7;
+    D.uFlags = NIF_MESSAGE;
+    D.uCallbackMessage = WM_APP + 100;
+    return D;
+}
+
 TEST_F(ControlsTest, AGoneWindowTakesNoMessagesAndTakesItsTimersAndTrayIconsAlong)
 {
     Application->TrayAvailableOverride = 1;
     auto* F = new TForm(nullptr);
     HWND Wnd = F->Handle();
     ASSERT_TRUE(SetTimer(Wnd, 1, 1));
-    NOTIFYICONDATA D;
-    D.hWnd = Wnd;
-    D.uID = 7;
-    D.uFlags = NIF_MESSAGE;
-    D.uCallbackMessage = WM_APP + 100;
+    NOTIFYICONDATA D = TrayIconOf(Wnd);
     ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &D));
     ASSERT_TRUE(PostMessage(Wnd, WM_USER + 1, 0, 0));
     EXPECT_TRUE(IsWindow(Wnd));
@@ -820,6 +828,62 @@ TEST_F(ControlsTest, AGoneWindowTakesNoMessagesAndTakesItsTimersAndTrayIconsAlon
     Application->TrayAvailableOverride = -1;
 }
 
+// A handle is made only by the layer and never stands for a pointer.
+static_assert(!std::is_constructible_v<HWND, TWinControl*> && !std::is_constructible_v<HWND, uint64_t>);
+static_assert(!std::is_convertible_v<HWND, void*> && !std::is_convertible_v<HWND, uintptr_t>);
+
+TEST_F(ControlsTest, AHandleIsNeverReusedByAWindowMadeAtTheGoneWindowsAddress)
+{
+    struct TRecorder : TForm {
+        using TForm::TForm;
+        std::vector<UINT> Heard;
+        void Dispatch(TMessage& M) override
+        {
+            if ((M.Msg >= WM_USER && M.Msg < WM_USER + 100) || M.Msg == WM_TIMER)
+                Heard.push_back(M.Msg);
+            TForm::Dispatch(M);
+        }
+    };
+    Application->TrayAvailableOverride = 1;
+    // The second window is made in the very memory of the first.
+    alignas(TRecorder) unsigned char Store[sizeof(TRecorder)];
+    auto* Old = new (Store) TRecorder(nullptr);
+    HWND Gone = Old->Handle();
+    NOTIFYICONDATA D = TrayIconOf(Gone);
+    ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &D));
+    ASSERT_TRUE(PostMessage(Gone, WM_USER + 1, 0, 0));
+    Old->~TRecorder();
+    auto* New = new (Store) TRecorder(nullptr);
+    ASSERT_EQ(static_cast<void*>(New), static_cast<void*>(Old));
+    EXPECT_NE(New->Handle(), Gone);
+    EXPECT_TRUE(IsWindow(New->Handle()));
+    EXPECT_EQ(FindControl(New->Handle()), New);
+    EXPECT_FALSE(IsWindow(Gone));
+    EXPECT_EQ(FindControl(Gone), nullptr);
+    EXPECT_FALSE(PostMessage(Gone, WM_USER + 2, 0, 0));
+    EXPECT_EQ(SendMessage(Gone, WM_USER + 3, 0, 0), 0);
+    EXPECT_FALSE(SetTimer(Gone, 1, 1));
+    EXPECT_FALSE(SetForegroundWindow(Gone));
+    EXPECT_FALSE(TrayIconExists(Gone, 7));
+    EXPECT_FALSE(ClickTrayIcon(Gone, 7, WM_LBUTTONUP));
+    EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &D));
+    uint32_t Start = GetTickCount();
+    while (GetTickCount() - Start < 30)
+        Application->ProcessMessages();
+    EXPECT_TRUE(New->Heard.empty());
+    // The new window's own handle works, and keeps working across RecreateWnd.
+    HWND Wnd = New->Handle();
+    New->Show();
+    New->RecreateWnd();
+    EXPECT_EQ(New->Handle(), Wnd);
+    ASSERT_TRUE(PostMessage(Wnd, WM_USER + 4, 0, 0));
+    Application->ProcessMessages();
+    EXPECT_EQ(New->Heard, std::vector<UINT>{WM_USER + 4});
+    New->~TRecorder();
+    EXPECT_FALSE(IsWindow(Wnd));
+    Application->TrayAvailableOverride = -1;
+}
+
 TEST_F(ControlsTest, TrayIconModelAndCallback)
 {
     struct TTrayForm : TForm {
@@ -837,7 +901,7 @@ TEST_F(ControlsTest, TrayIconModelAndCallback)
     TTrayForm F(nullptr);
     TIcon Icon;
     NOTIFYICONDATA D;
-    D.hWnd = &F;
+    D.hWnd = F.Handle();
     D.uID = 1006;
     D.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     D.uCallbackMessage = WM_APP + 100;
@@ -850,11 +914,11 @@ TEST_F(ControlsTest, TrayIconModelAndCallback)
     Application->TrayAvailableOverride = 1;
     EXPECT_TRUE(Shell_NotifyIcon(NIM_ADD, &D));
     EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &D));
-    EXPECT_EQ(TrayIconTip(&F, 1006), "Halvora <-> Sklep Internetowy (Sklep1)");
+    EXPECT_EQ(TrayIconTip(F.Handle(), 1006), "Halvora <-> Sklep Internetowy (Sklep1)");
     std::snprintf(D.szTip, sizeof(D.szTip), "%s", "inny");
     EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &D));
-    EXPECT_EQ(TrayIconTip(&F, 1006), "inny");
-    EXPECT_TRUE(ClickTrayIcon(&F, 1006, WM_RBUTTONUP));
+    EXPECT_EQ(TrayIconTip(F.Handle(), 1006), "inny");
+    EXPECT_TRUE(ClickTrayIcon(F.Handle(), 1006, WM_RBUTTONUP));
     Application->ProcessMessages();
     EXPECT_EQ(F.Mouse, (std::vector<LPARAM>{WM_RBUTTONUP}));
     EXPECT_TRUE(Shell_NotifyIcon(NIM_DELETE, &D));

@@ -283,7 +283,7 @@ TEST_F(FormsTest, FormThatEndsByItselfRunsUntilItsWorkerIsDone)
     P.OnShow = [&](TObject*) {
         Worker = std::thread([&] {
             Sleep(30);
-            PostMessage(&P, WM_USER + 1, mrOk, 0);
+            PostMessage(P.Handle(), WM_USER + 1, mrOk, 0);
         });
     };
     EXPECT_EQ(P.ShowModal(), mrOk);
@@ -345,7 +345,7 @@ TEST_F(FormsTest, PostedMessageArrivesAfterTheCurrentHandler)
     auto* B = new TButton(&F);
     B->SetParent(&F);
     B->OnClick = [&](TObject*) {
-        PostMessage(&F, WM_USER + 401, 7, -3);
+        PostMessage(F.Handle(), WM_USER + 401, 7, -3);
         F.Log.push_back("handler done");
     };
     F.Show();
@@ -353,7 +353,7 @@ TEST_F(FormsTest, PostedMessageArrivesAfterTheCurrentHandler)
     EXPECT_EQ(F.Log, (std::vector<std::string>{"handler done"}));
     Application->ProcessMessages();
     EXPECT_EQ(F.Log, (std::vector<std::string>{"handler done", "posted 7,-3"}));
-    EXPECT_EQ(SendMessage(&F, WM_USER + 401, 1, 2), 1);
+    EXPECT_EQ(SendMessage(F.Handle(), WM_USER + 401, 1, 2), 1);
 }
 
 TEST_F(FormsTest, ShortcutsComeBeforeTheFocusedControl)
