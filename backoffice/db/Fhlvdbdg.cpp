@@ -29,6 +29,13 @@ THLVPrzyciskStatusu* THLVPasekPrzyciskow::PrzyciskWgNazwy(const std::string& ANa
   return nullptr;
 }
 
+THLVPrzyciskStatusu* THLVPasekPrzyciskow::PrzyciskSkrotu(TShortCut ASkrot) const {
+  if (ASkrot == scNone) return nullptr;
+  for (const auto& P : FPrzyciski)
+    if (P->ShortCut == ASkrot && P->Enabled) return P.get();
+  return nullptr;
+}
+
 void DodajPrzyciskiNawigacji(THLVPasekPrzyciskow& Pasek) {
   Pasek.Dodaj("PrevCtrl", "Poprz. pole", ShortCut(VK_UP, TShiftState()), false);
   Pasek.Dodaj("NextCtrl", "Nast. pole", ShortCut(VK_DOWN, TShiftState()), false);
@@ -52,6 +59,15 @@ void TFmHLVDBDlgBase::OdswiezStan() {
     throw;
   }
   StatBar.EndUpdate();
+}
+
+bool TFmHLVDBDlgBase::IsShortCut(WORD Key, TShiftState Shift) {
+  if (THLVPrzyciskStatusu* P = StatBar.PrzyciskSkrotu(ShortCut(Key, Shift))) {
+    bool Handled = false;
+    StatBarButtonClick(this, P, Handled);
+    if (Handled) return true;
+  }
+  return TFmHLVDBBase::IsShortCut(Key, Shift);
 }
 
 namespace {

@@ -24,13 +24,16 @@ struct THLVPrzyciskStatusu {
   bool IsTheSameName(const std::string& ANazwa) const;
 };
 
-// The dialog's buttons in order. The bar draws nothing yet: clicks and
-// shortcuts reach the dialog through StatBarButtonClick.
+// The dialog's buttons in order. The bar draws nothing yet: its shortcuts
+// reach the dialog's StatBarButtonClick before the focused control sees the
+// key, which goes on to the control when the click was not handled.
 class THLVPasekPrzyciskow {
 public:
   THLVPrzyciskStatusu* Dodaj(const std::string& ANazwa, const std::string& ATekst, TShortCut ASkrot,
                              bool AWidoczny = true);
   THLVPrzyciskStatusu* PrzyciskWgNazwy(const std::string& ANazwa) const;
+  // The enabled button with this shortcut, visible or not; null when none.
+  THLVPrzyciskStatusu* PrzyciskSkrotu(TShortCut ASkrot) const;
   int Ilosc() const { return int(FPrzyciski.size()); }
   THLVPrzyciskStatusu* Przycisk(int I) const { return FPrzyciski.at(I).get(); }
   // Changes between the two calls are shown once.
@@ -69,4 +72,5 @@ class TFmHLVDBDlgBase : public TFmHLVDBBase {
   // A click or shortcut of a bar button; Handled false lets the key go on to
   // the focused control.
   void StatBarButtonClick(TObject* Sender, THLVPrzyciskStatusu* AButton, bool& Handled);
+  bool IsShortCut(WORD Key, TShiftState Shift) override;
 };

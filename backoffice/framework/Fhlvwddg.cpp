@@ -33,6 +33,15 @@ void TFmHLVWDDlgBase::OdswiezStan() {
   StatBar.EndUpdate();
 }
 
+bool TFmHLVWDDlgBase::IsShortCut(WORD Key, TShiftState Shift) {
+  if (THLVPrzyciskStatusu* P = StatBar.PrzyciskSkrotu(ShortCut(Key, Shift))) {
+    bool Handled = false;
+    StatBarButtonClick(this, P, Handled);
+    if (Handled) return true;
+  }
+  return TFmHLVWDBase::IsShortCut(Key, Shift);
+}
+
 THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(THLVPrzyciskStatusu* Przycisk) {
   THLVFlagiPaska F;
   TWinControl* A = AktywnaKontrolka();

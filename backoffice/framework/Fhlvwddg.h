@@ -16,6 +16,8 @@ class TFmHLVWDDlgBase : public TFmHLVWDBase {
 
   void OdswiezStan() override;
   void StatBarButtonClick(TObject* Sender, THLVPrzyciskStatusu* Przycisk, bool& Handled);
+  // The bar's shortcuts act before the focused control sees the key.
+  bool IsShortCut(WORD Key, TShiftState Shift) override;
   // The flags the active control sets for a click of Przycisk.
   THLVFlagiPaska FlagiPaska(THLVPrzyciskStatusu* Przycisk);
 };

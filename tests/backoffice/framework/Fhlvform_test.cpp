@@ -14,6 +14,7 @@ using hlvtest::TTestElement;
 namespace {
 
 constexpr int IDYES_ = 6, IDNO_ = 7;
+constexpr unsigned short F2 = 0x71, Esc = 0x1B;
 
 // The test element edited on the test card.
 struct TElementZKarta : TTestElement {
@@ -58,7 +59,7 @@ TEST_F(KartaElementu, YesSavesInItsOwnTransactionAndClosesWithOK) {
   Karta([&](Reka& K) {
     K.Wpisz("Zapisany");
     OdpowiedzNaPytanie(IDYES_);
-    K.Klik("OK");
+    K.Klawisz(F2);
   });
   EXPECT_TRUE(E->Edytuj());
   EXPECT_EQ(W.Scalar("select Nazwa from TestElem"), "Zapisany");
@@ -108,8 +109,11 @@ TEST_F(KartaElementu, CardThatCannotEditHasF2DisabledAndDoingNothing) {
     EXPECT_FALSE(K.Wlaczony("Zastosuj"));
     EXPECT_FALSE(K.Klik("OK"));
     EXPECT_FALSE(K.Klik("Zastosuj"));
+    K.Klawisz(F2);
+    K.Klawisz(F2, true);
     EXPECT_EQ(K.ModalResult(), 0);
-    K.Klik("Anuluj");
+    K.Klawisz(Esc);
+    EXPECT_EQ(K.ModalResult(), 2);
   });
   EXPECT_FALSE(E->Edytuj());
   EXPECT_TRUE(PytaniaOZapis().empty());

@@ -6,6 +6,7 @@
 
 #include "library/controls/Ucstgrid.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
 
 namespace {
 
@@ -166,6 +167,32 @@ TEST_F(Pasek, EnterStoresTheFieldAndCtrlEnterOnlyAsksTheWindow) {
   D->Klik("Enter");
   EXPECT_EQ(D->Log, (std::vector<std::string>{"Enter E1", "K E1"}));
   EXPECT_EQ(Aktywna(), "C");
+}
+
+}  // namespace
+
+namespace {
+
+// The bar's shortcuts come from the keyboard before the focused control.
+TEST_F(Pasek, KeysActThroughTheBarAndGoOnToTheControlWhenNotHandled) {
+  D->SetActiveControl(D->E1);
+  SendKey(D->E1, VK_DOWN);
+  EXPECT_EQ(Aktywna(), "C");
+  D->C->SetDroppedDown(true);
+  SendKey(D->C, VK_DOWN);
+  EXPECT_EQ(Aktywna(), "C");
+  D->C->SetDroppedDown(false);
+  D->SetActiveControl(D->G);
+  D->G->SetSelRow(0);
+  SendKey(D->G, VK_DOWN);  // the grid moves its row
+  EXPECT_EQ(Aktywna(), "G");
+  EXPECT_EQ(D->G->GetSelRow(), 1);
+  SendKey(D->G, VK_F2);
+  EXPECT_TRUE(D->Kliknieto);
+  D->SetActiveControl(D->E1);
+  SendKey(D->E1, VK_RETURN, TShiftState() << ssCtrl);
+  EXPECT_EQ(Aktywna(), "E1");
+  EXPECT_EQ(D->Log.back(), "CtrlEnter E1");
 }
 
 }  // namespace

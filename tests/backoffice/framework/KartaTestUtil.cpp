@@ -4,6 +4,7 @@
 #include "backoffice/framework/Fhlvform.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
 
 namespace hlvtest {
 
@@ -59,6 +60,10 @@ public:
   std::string Tytul() override { return K->Caption(); }
   bool BylNowy() override { return K->BylNowy; }
   void KontrolkiDoDanych() override { K->KontrolkiDoDanych(); }
+  void Klawisz(unsigned short Kod, bool Shift) override {
+    K->SetActiveControl(K->EdNazwa);
+    SendKey(K->EdNazwa, Kod, Shift ? TShiftState() << ssShift : TShiftState());
+  }
 
 private:
   TKarta* K;

@@ -27,6 +27,8 @@ public:
   virtual std::string Tytul() = 0;
   virtual bool BylNowy() = 0;
   virtual void KontrolkiDoDanych() = 0;
+  // A key pressed in the card's field (virtual-key code, with Shift).
+  virtual void Klawisz(unsigned short Kod, bool Shift = false) = 0;
 };
 // The next modal card is worked by Praca; it closes as cancelled when Praca
 // left it open.
