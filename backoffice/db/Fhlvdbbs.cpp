@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "library/core/Qellist.h"
+#include "library/core/Qeltools.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -136,4 +137,39 @@ bool TFmHLVDBBase::WczytajUstawienia(const std::string& Klucz, TQelListOfInteger
 
 void TFmHLVDBBase::ZapiszUstawienia(const std::string& Klucz, TQelListOfIntegers* Parametry) {
   ZapiszUstawieniaOkna(this, Klucz, Parametry);
+}
+
+bool KlawiszDialogowy(TWinControl* Okno, TWinControl* Aktywna, TMessage& Message) {
+  if (GetKeyState(VK_MENU) < 0) return false;
+  const bool Menu = Aktywna && IsNameOfObjectParentClass(Aktywna, "THLVMenu", true);
+  switch (Message.WParam) {
+    case VK_TAB:
+      if (GetKeyState(VK_CONTROL) < 0) {
+        Message.Result = 1;
+        return true;
+      }
+      if (!Menu) return false;
+      Okno->Broadcast(Message);
+      return true;
+    case VK_UP:
+    case VK_DOWN:
+      Okno->Broadcast(Message);
+      return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (!Menu) return false;
+      Okno->Broadcast(Message);
+      return true;
+    default:
+      if (Message.WParam >= VK_F2 && Message.WParam <= VK_F10) {
+        Okno->Broadcast(Message);
+        Message.Result = 1;
+        return true;
+      }
+      return false;
+  }
+}
+
+void TFmHLVDBBase::CMDialogKey(TMessage& Message) {
+  if (!KlawiszDialogowy(this, ActiveControl(), Message)) TForm::CMDialogKey(Message);
 }

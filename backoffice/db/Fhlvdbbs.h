@@ -27,6 +27,13 @@ bool WczytajUstawieniaOkna(TCustomForm* Okno, const std::string& Klucz, TQelList
 void ZapiszUstawieniaOkna(TCustomForm* Okno, const std::string& Klucz, TQelListOfIntegers* Parametry,
                           const THLVUstawieniaDodatkowe& Dodatkowe = nullptr);
 
+// The back office's dialog keys, while Alt is up: Ctrl+Tab is swallowed;
+// Up and Down, and Tab or Left/Right on a THLVMenu, go to every control of
+// the window (so the status bar's shortcuts see them) and never move the
+// focus; F2..F10 go to every control and are swallowed. False: the key takes
+// the normal dialog-key path.
+bool KlawiszDialogowy(TWinControl* Okno, TWinControl* Aktywna, TMessage& Message);
+
 class TFmHLVDBBase : public TForm {
   HLV_CLASS(TFmHLVDBBase, TForm)
   explicit TFmHLVDBBase(TComponent* AOwner);
@@ -40,4 +47,5 @@ class TFmHLVDBBase : public TForm {
 
   bool WczytajUstawienia(const std::string& Klucz, TQelListOfIntegers* Parametry);
   void ZapiszUstawienia(const std::string& Klucz, TQelListOfIntegers* Parametry);
+  void CMDialogKey(TMessage& Message) override;
 };

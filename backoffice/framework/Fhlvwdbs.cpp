@@ -247,30 +247,7 @@ void TFmHLVWDBase::ZmianaKontrolki(TObject* Sender) {
 }
 
 void TFmHLVWDBase::CMDialogKey(TMessage& Message) {
-  if (GetKeyState(VK_MENU) < 0) {
-    TForm::CMDialogKey(Message);
-    return;
-  }
-  const bool Menu = Jest(AktywnaKontrolka(), "THLVMenu");
-  const WPARAM Klawisz = Message.WParam;
-  if (Klawisz == VK_TAB) {
-    if (GetKeyState(VK_CONTROL) < 0) {
-      Message.Result = 1;
-    } else if (Menu) {
-      Broadcast(Message);
-    } else {
-      TForm::CMDialogKey(Message);
-    }
-  } else if (Klawisz == VK_UP || Klawisz == VK_DOWN) {
-    Broadcast(Message);
-  } else if ((Klawisz == VK_LEFT || Klawisz == VK_RIGHT) && Menu) {
-    Broadcast(Message);
-  } else if (Klawisz >= VK_F2 && Klawisz <= VK_F10) {
-    Broadcast(Message);
-    Message.Result = 1;
-  } else {
-    TForm::CMDialogKey(Message);
-  }
+  if (!KlawiszDialogowy(this, AktywnaKontrolka(), Message)) TForm::CMDialogKey(Message);
 }
 
 void TFmHLVWDBase::ActiveChanged() {
