@@ -32,10 +32,8 @@ void TFmHLVFormularzElementu::NarysujIkone() {
   B.Canvas()->Brush()->SetColor(ColorToRGB(Color()));
   B.Canvas()->FillRect(TRect(0, 0, 32, 32));
   TImageList* L = Wykazy ? Wykazy->ImLFormularze : nullptr;
-  if (L && Ikona >= 0 && Ikona < L->Count()) {
-    L->Draw(B.Canvas(), 0, 0, Ikona);
-    if (Nakladka >= 0 && Nakladka < L->Count()) L->Draw(B.Canvas(), 0, 0, Nakladka);
-  }
+  for (int I : {Ikona, Nakladka})
+    if (L && I >= 0 && I < L->Count()) L->Draw(B.Canvas(), 0, 0, I);
   Image->Picture()->Bitmap()->Assign(&B);
 }
 

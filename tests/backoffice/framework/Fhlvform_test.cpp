@@ -21,9 +21,11 @@ struct TElementZKarta : TTestElement {
   HLV_CLASS(TElementZKarta, TTestElement)
   using TTestElement::TTestElement;
   bool MozeEdytowac = true;
+  int Ikona = -1, Nakladka = -1;
   TFmHLVFormularzElementu* UtworzFormularz() override {
     return hlvtest::UtworzKarteTestowa(
-        this, [this] { return GetNazwa(); }, [this](const std::string& N) { SetNazwa(N); }, MozeEdytowac);
+        this, [this] { return GetNazwa(); }, [this](const std::string& N) { SetNazwa(N); }, MozeEdytowac, Ikona,
+        Nakladka);
   }
 };
 
@@ -149,6 +151,31 @@ TEST_F(KartaElementu, FailedSaveRollsBackShowsTheElementAgainAndStaysOpen) {
   EXPECT_TRUE(B->GetCzyWTransakcji());
   B->WycofTransakcji();
   EXPECT_EQ(Wiersze(), 0);
+}
+
+// The card's icon: its colour, the module's icon, the overlay on top.
+TEST_F(KartaElementu, IconIsTheCardColourWithTheIconAndItsOverlay) {
+  hlvtest::DodajIkonyTestowe(E.get());
+  constexpr int Czerwony = 0x0000FF, Niebieski = 0xFF0000;  // as RGB() packs them
+  struct Przypadek {
+    int Ikona, Nakladka;
+    int Rog, Srodek;  // -1: the card's colour
+  } Przypadki[] = {{-1, -1, -1, -1}, {0, -1, Czerwony, Czerwony}, {0, 1, Niebieski, Czerwony},
+                   {5, 1, Niebieski, -1}, {-1, 7, -1, -1}};
+  for (const auto& P : Przypadki) {
+    E->Ikona = P.Ikona;
+    E->Nakladka = P.Nakladka;
+    int Rog = 0, Srodek = 0, Tlo = 0;
+    Karta([&](Reka& K) {
+      Rog = K.PikselIkony(2, 2);
+      Srodek = K.PikselIkony(20, 20);
+      Tlo = K.KolorKarty();
+      K.Klik("Anuluj");
+    });
+    E->Edytuj();
+    EXPECT_EQ(Rog, P.Rog < 0 ? Tlo : P.Rog) << P.Ikona << "," << P.Nakladka;
+    EXPECT_EQ(Srodek, P.Srodek < 0 ? Tlo : P.Srodek) << P.Ikona << "," << P.Nakladka;
+  }
 }
 
 }  // namespace

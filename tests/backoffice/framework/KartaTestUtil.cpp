@@ -1,7 +1,10 @@
 #include "tests/backoffice/framework/KartaTestUtil.h"
 
 #include "backoffice/framework/Dhlvelem.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvform.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -15,8 +18,15 @@ struct TKarta : TFmHLVFormularzElementu {
   std::function<std::string()> Pobierz;
   std::function<void(const std::string&)> Ustaw;
   bool MozeEdytowac;
-  TKarta(TDmHLVElement* E, std::function<std::string()> P, std::function<void(const std::string&)> U, bool M)
-      : TFmHLVFormularzElementu(nullptr, E), Pobierz(std::move(P)), Ustaw(std::move(U)), MozeEdytowac(M) {
+  int Ikona, Nakladka;
+  TKarta(TDmHLVElement* E, std::function<std::string()> P, std::function<void(const std::string&)> U, bool M,
+         int I, int N)
+      : TFmHLVFormularzElementu(nullptr, E),
+        Pobierz(std::move(P)),
+        Ustaw(std::move(U)),
+        MozeEdytowac(M),
+        Ikona(I),
+        Nakladka(N) {
     SetBounds(0, 0, 300, 120);
     EdNazwa = new TEdit(this);
     EdNazwa->SetParent(this);
@@ -32,7 +42,10 @@ struct TKarta : TFmHLVFormularzElementu {
   }
   bool CzyMoznaEdytowac() override { return MozeEdytowac; }
   void KluczUstawien(std::string& Klucz) override { Klucz = "Test"; }
-  void IndeksyIkon(int& Ikona, int& Nakladka) override { Ikona = Nakladka = -1; }
+  void IndeksyIkon(int& I, int& N) override {
+    I = Ikona;
+    N = Nakladka;
+  }
   void UstawZElementu() override {
     SetCaption(Element->CzyNowy() ? "Nowy element" : "Element [" + std::to_string(Element->GetId()) + "]");
   }
@@ -60,6 +73,8 @@ public:
   std::string Tytul() override { return K->Caption(); }
   bool BylNowy() override { return K->BylNowy; }
   void KontrolkiDoDanych() override { K->KontrolkiDoDanych(); }
+  int PikselIkony(int X, int Y) override { return K->Image->Picture()->Bitmap()->Canvas()->Pixels(X, Y); }
+  int KolorKarty() override { return ColorToRGB(K->Color()); }
   void Klawisz(unsigned short Kod, bool Shift) override {
     K->SetActiveControl(K->EdNazwa);
     SendKey(K->EdNazwa, Kod, Shift ? TShiftState() << ssShift : TShiftState());
@@ -72,8 +87,24 @@ private:
 }  // namespace
 
 TFmHLVFormularzElementu* UtworzKarteTestowa(TDmHLVElement* Element, std::function<std::string()> Pobierz,
-                                            std::function<void(const std::string&)> Ustaw, bool MozeEdytowac) {
-  return new TKarta(Element, std::move(Pobierz), std::move(Ustaw), MozeEdytowac);
+                                            std::function<void(const std::string&)> Ustaw, bool MozeEdytowac,
+                                            int Ikona, int Nakladka) {
+  return new TKarta(Element, std::move(Pobierz), std::move(Ustaw), MozeEdytowac, Ikona, Nakladka);
+}
+
+void DodajIkonyTestowe(TDmHLVElement* Element) {
+  TImageList* L = Element->Wykazy->ImLFormularze;
+  L->SetSize(32, 32);
+  TBitmap Czerwona(32, 32);
+  Czerwona.Canvas()->Brush()->SetColor(clRed);
+  Czerwona.Canvas()->FillRect(TRect(0, 0, 32, 32));
+  L->Add(&Czerwona, nullptr);
+  TBitmap Kwadrat(32, 32);
+  Kwadrat.Canvas()->Brush()->SetColor(clFuchsia);
+  Kwadrat.Canvas()->FillRect(TRect(0, 0, 32, 32));
+  Kwadrat.Canvas()->Brush()->SetColor(clBlue);
+  Kwadrat.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  L->AddMasked(&Kwadrat, clFuchsia);
 }
 
 void Karta(std::function<void(Reka&)> Praca) {

@@ -12,8 +12,13 @@ class TFmHLVFormularzElementu;
 namespace hlvtest {
 
 // The card's one field edits the text that Pobierz gives and Ustaw stores.
+// Ikona and Nakladka index the module's card icons (-1: none).
 TFmHLVFormularzElementu* UtworzKarteTestowa(TDmHLVElement* Element, std::function<std::string()> Pobierz,
-                                            std::function<void(const std::string&)> Ustaw, bool MozeEdytowac);
+                                            std::function<void(const std::string&)> Ustaw, bool MozeEdytowac,
+                                            int Ikona = -1, int Nakladka = -1);
+// Gives the element's module two card icons: 0 all red, 1 a blue 8 x 8
+// square in the top left corner, transparent elsewhere.
+void DodajIkonyTestowe(TDmHLVElement* Element);
 
 // What a user does with the open card.
 class Reka {
@@ -29,6 +34,9 @@ public:
   virtual void KontrolkiDoDanych() = 0;
   // A key pressed in the card's field (virtual-key code, with Shift).
   virtual void Klawisz(unsigned short Kod, bool Shift = false) = 0;
+  // A pixel of the card's icon as RGB, and the card's colour as RGB.
+  virtual int PikselIkony(int X, int Y) = 0;
+  virtual int KolorKarty() = 0;
 };
 // The next modal card is worked by Praca; it closes as cancelled when Praca
 // left it open.
