@@ -119,8 +119,9 @@ void TFmHLVWDBase::DaneDoKontrolek() {
 
 void TFmHLVWDBase::PrzejmijDate(TWinControl* Kontrolka) {
   if (Kontrolka == AktywnaKontrolka() && Jest(Kontrolka, "TDateTimePicker") && Kontrolka->HandleAllocated()) {
-    Kontrolka->Perform(WM_KILLFOCUS, 0, 0);
-    Kontrolka->Perform(WM_SETFOCUS, 0, 0);
+    const WPARAM Uchwyt = (WPARAM)Kontrolka->Handle();
+    Kontrolka->Perform(WM_KILLFOCUS, Uchwyt, 0);
+    Kontrolka->Perform(WM_SETFOCUS, Uchwyt, 0);
   }
 }
 
