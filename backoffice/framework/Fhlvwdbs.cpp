@@ -119,9 +119,9 @@ void TFmHLVWDBase::DaneDoKontrolek() {
 
 void TFmHLVWDBase::PrzejmijDate(TWinControl* Kontrolka) {
   if (Kontrolka == AktywnaKontrolka() && Jest(Kontrolka, "TDateTimePicker") && Kontrolka->HandleAllocated()) {
-    const WPARAM Uchwyt = (WPARAM)Kontrolka->Handle();
-    Kontrolka->Perform(WM_KILLFOCUS, Uchwyt, 0);
-    Kontrolka->Perform(WM_SETFOCUS, Uchwyt, 0);
+    // A window handle converts to no message argument here.
+    Kontrolka->Perform(WM_KILLFOCUS, 0, 0);
+    Kontrolka->Perform(WM_SETFOCUS, 0, 0);
   }
 }
 
