@@ -109,7 +109,11 @@ void ZapiszUstawieniaOkna(TCustomForm* Okno, const std::string& Klucz, TQelListO
   if (Dodatkowe) Dodatkowe(&R, Pelny);
 }
 
-TFmHLVDBBase::TFmHLVDBBase(TComponent* AOwner) : TForm(AOwner) {}
+TFmHLVDBBase::TFmHLVDBBase(TComponent* AOwner) : TForm(AOwner) {
+  Font()->SetName("Arial");
+  Font()->SetHeight(-13);
+  SetColor(clBtnFace);
+}
 
 void TFmHLVDBBase::KontrolkiDoDanych() {
   std::vector<TWinControl*> Lista;
