@@ -6,68 +6,39 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
-bool THLVPrzyciskStatusu::HasName() const { return !Trim(Name).empty(); }
-
-bool THLVPrzyciskStatusu::IsTheSameName(const std::string& ANazwa) const {
-  return HasName() && AnsiSameText(Trim(Name), Trim(ANazwa));
+TMStatusButton* DodajPrzycisk(TMStatusButtonBar* Pasek, const std::string& ANazwa, const std::string& ATekst,
+                              TShortCut ASkrot, bool AWidoczny) {
+  TMStatusButton* P = Pasek->Buttons()->Add();
+  P->SetName(ANazwa);
+  P->SetText(ATekst);
+  P->SetShortCut(ASkrot);
+  P->SetVisible(AWidoczny);
+  return P;
 }
 
-THLVPrzyciskStatusu* THLVPasekPrzyciskow::Dodaj(const std::string& ANazwa, const std::string& ATekst,
-                                                TShortCut ASkrot, bool AWidoczny) {
-  auto P = std::make_unique<THLVPrzyciskStatusu>();
-  P->Name = ANazwa;
-  P->Caption = ATekst;
-  P->ShortCut = ASkrot;
-  P->Visible = AWidoczny;
-  FPrzyciski.push_back(std::move(P));
-  return FPrzyciski.back().get();
+void DodajPrzyciskiNawigacji(TMStatusButtonBar* Pasek) {
+  DodajPrzycisk(Pasek, "PrevCtrl", "Poprz. pole", ShortCut(VK_UP, TShiftState()), false);
+  DodajPrzycisk(Pasek, "NextCtrl", "Nast. pole", ShortCut(VK_DOWN, TShiftState()), false);
+  DodajPrzycisk(Pasek, "Enter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState()), false);
+  DodajPrzycisk(Pasek, "CtrlEnter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState() << ssCtrl), false);
 }
 
-THLVPrzyciskStatusu* THLVPasekPrzyciskow::PrzyciskWgNazwy(const std::string& ANazwa) const {
-  for (const auto& P : FPrzyciski)
-    if (P->IsTheSameName(ANazwa)) return P.get();
-  return nullptr;
-}
-
-THLVPrzyciskStatusu* THLVPasekPrzyciskow::PrzyciskSkrotu(TShortCut ASkrot) const {
-  if (ASkrot == scNone) return nullptr;
-  for (const auto& P : FPrzyciski)
-    if (P->ShortCut == ASkrot && P->Enabled) return P.get();
-  return nullptr;
-}
-
-void DodajPrzyciskiNawigacji(THLVPasekPrzyciskow& Pasek) {
-  Pasek.Dodaj("PrevCtrl", "Poprz. pole", ShortCut(VK_UP, TShiftState()), false);
-  Pasek.Dodaj("NextCtrl", "Nast. pole", ShortCut(VK_DOWN, TShiftState()), false);
-  Pasek.Dodaj("Enter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState()), false);
-  Pasek.Dodaj("CtrlEnter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState() << ssCtrl), false);
-}
-
-TFmHLVDBDlgBase::TFmHLVDBDlgBase(TComponent* AOwner) : TFmHLVDBBase(AOwner) { DodajPrzyciskiNawigacji(StatBar); }
+TFmHLVDBDlgBase::TFmHLVDBDlgBase(TComponent* AOwner) : TFmHLVDBBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}
 
 void TFmHLVDBDlgBase::OdswiezStan() {
-  StatBar.BeginUpdate();
+  StatBar->Buttons()->BeginUpdate();
   try {
     for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
-      if (THLVPrzyciskStatusu* P = StatBar.PrzyciskWgNazwy(N)) {
-        P->Enabled = true;
-        P->Visible = false;
+      if (TMStatusButton* P = StatBar->FindButton(N)) {
+        P->SetEnabled(true);
+        P->SetVisible(false);
       }
-    UstawPrzyciski(&StatBar);
+    UstawPrzyciski(StatBar);
   } catch (...) {
-    StatBar.EndUpdate();
+    StatBar->Buttons()->EndUpdate();
     throw;
   }
-  StatBar.EndUpdate();
-}
-
-bool TFmHLVDBDlgBase::IsShortCut(WORD Key, TShiftState Shift) {
-  if (THLVPrzyciskStatusu* P = StatBar.PrzyciskSkrotu(ShortCut(Key, Shift))) {
-    bool Handled = false;
-    StatBarButtonClick(this, P, Handled);
-    if (Handled) return true;
-  }
-  return TFmHLVDBBase::IsShortCut(Key, Shift);
+  StatBar->Buttons()->EndUpdate();
 }
 
 namespace {
@@ -80,12 +51,12 @@ void ZamknijEdytorSiatki(TWinControl* K) {
 
 }  // namespace
 
-void TFmHLVDBDlgBase::StatBarButtonClick(TObject*, THLVPrzyciskStatusu* AButton, bool& Handled) {
+void TFmHLVDBDlgBase::StatBarButtonClick(TObject*, TMStatusButton* AButton, bool& Handled) {
   Handled = false;
   if (!AButton) return;
   THLVFlagiPaska F;
   TWinControl* A = ActiveControl();
-  const bool Prev = AButton->IsTheSameName("PrevCtrl"), Next = AButton->IsTheSameName("NextCtrl");
+  const bool Prev = AButton->HasName("PrevCtrl"), Next = AButton->HasName("NextCtrl");
   if ((Jest(A, "TComboBox") && static_cast<TComboBox*>(A)->DroppedDown()) ||
       (Jest(A, "TDateTimePicker") && static_cast<TDateTimePicker*>(A)->DroppedDown()) ||
       (Jest(A, "TMCustomGrid") && static_cast<TMCustomGrid*>(A)->ExtendedEdition()) || Jest(A, "THLVMenu")) {
@@ -101,8 +72,8 @@ void TFmHLVDBDlgBase::StatBarButtonClick(TObject*, THLVPrzyciskStatusu* AButton,
     Handled = true;
     return;
   }
-  const bool Ctrl = AButton->IsTheSameName("CtrlEnter");
-  if (Ctrl || AButton->IsTheSameName("Enter")) {
+  const bool Ctrl = AButton->HasName("CtrlEnter");
+  if (Ctrl || AButton->HasName("Enter")) {
     if (!F.Enter) return;
     Handled = true;
     bool Dalej = !Ctrl;

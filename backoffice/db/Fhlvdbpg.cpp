@@ -68,7 +68,7 @@ TFmHLVDBProgress::TFmHLVDBProgress(TComponent* AOwner, bool APrzerywalne, const 
   Thread = new TMThread(this);
   Thread->OnProcedure = [this](TMThread* S) { ThreadProcedure(S); };
   OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
-  StatBar.Dodaj("Przerwij", "Przerwij", ShortCut('P', TShiftState() << ssCtrl));
+  DodajPrzycisk(StatBar, "Przerwij", "Przerwij", ShortCut('P', TShiftState() << ssCtrl));
   CzasUtworzenia = Now();
   EndsByItself = true;
 }
@@ -124,15 +124,15 @@ void TFmHLVDBProgress::ThreadProcedure(TMThread*) {
   if (Zadanie) Zadanie(this);
 }
 
-void TFmHLVDBProgress::UstawPrzyciski(THLVPasekPrzyciskow* Pasek) {
-  if (THLVPrzyciskStatusu* P = Pasek->PrzyciskWgNazwy("Przerwij")) {
-    P->Visible = Przerywalne;
-    P->Enabled = Przerywalne && !Przerwano;
+void TFmHLVDBProgress::UstawPrzyciski(TMStatusButtonBar* Pasek) {
+  if (TMStatusButton* P = Pasek->FindButton("Przerwij")) {
+    P->SetVisible(Przerywalne);
+    P->SetEnabled(Przerywalne && !Przerwano);
   }
 }
 
-bool TFmHLVDBProgress::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
-  if (!Przycisk->IsTheSameName("Przerwij"))
+bool TFmHLVDBProgress::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+  if (!Przycisk->HasName("Przerwij"))
     return TFmHLVDBDlgBase::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
   if (!Przerywalne || Zwiniete) return false;
   Przerwano = true;

@@ -40,8 +40,8 @@ class TFmHLVDBProgress : public TFmHLVDBDlgBase {
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void ThreadProcedure(TMThread* Sender);
 
-  void UstawPrzyciski(THLVPasekPrzyciskow* Pasek) override;
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 
   bool GetZwiniete() const { return Zwiniete; }
   bool GetPrzerwano() const { return Przerwano; }

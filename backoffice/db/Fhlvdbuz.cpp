@@ -63,12 +63,12 @@ TFmHLVDBNoUserPrivileges::TFmHLVDBNoUserPrivileges(TComponent* AOwner) : TFmHLVD
       Y += 273;
     }
   }
-  StatBar.Dodaj("Anuluj", "Powrót", ShortCut(VK_ESCAPE, TShiftState()));
+  DodajPrzycisk(StatBar, "Anuluj", "Powrót", ShortCut(VK_ESCAPE, TShiftState()));
 }
 
-bool TFmHLVDBNoUserPrivileges::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona,
+bool TFmHLVDBNoUserPrivileges::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,
                                                  bool Dozwolony) {
-  if (!Przycisk->IsTheSameName("Anuluj"))
+  if (!Przycisk->HasName("Anuluj"))
     return TFmHLVDBDlgBase::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
   if (!Dozwolony) return false;
   SetModalResult(mrCancel);

@@ -9,7 +9,7 @@ class TFmHLVDBNoUserPrivileges : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBNoUserPrivileges, TFmHLVDBDlgBase)
   explicit TFmHLVDBNoUserPrivileges(TComponent* AOwner);
   TImage* Obraz;
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 };
 
 // True when the process may change what every user of the machine gets: it

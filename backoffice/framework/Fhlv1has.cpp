@@ -37,8 +37,8 @@ TFmHLVPierwszeHaslo::TFmHLVPierwszeHaslo(TComponent* AOwner) : TFmHLVWDDlgBase(A
     E->OnChange = [this](TObject* S) { ZmianaKontrolki(S); };
     E->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
   }
-  StatBar.Dodaj("OK", "OK", ShortCut(VK_F2, TShiftState()));
-  StatBar.Dodaj("Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
+  DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
+  DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
 }
 
 void TFmHLVPierwszeHaslo::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) {
@@ -47,21 +47,21 @@ void TFmHLVPierwszeHaslo::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool 
     return;
   }
   Dalej = false;
-  THLVPrzyciskStatusu* OK = StatBar.PrzyciskWgNazwy("OK");
-  if (!CtrlEnter && OK && OK->Enabled) PrzyciskKlikniety(OK, true, true);
+  TMStatusButton* OK = StatBar->FindButton("OK");
+  if (!CtrlEnter && OK && OK->Enabled()) PrzyciskKlikniety(OK, true, true);
 }
 
-void TFmHLVPierwszeHaslo::UstawPrzyciski(THLVPasekPrzyciskow* Pasek) {
-  if (THLVPrzyciskStatusu* OK = Pasek->PrzyciskWgNazwy("OK")) {
-    OK->Enabled = EdHaslo1->GetText() == EdHaslo2->GetText();
-    OK->ShortCutText = AktywnaKontrolka() == EdHaslo2 ? "F2, Enter" : "";
+void TFmHLVPierwszeHaslo::UstawPrzyciski(TMStatusButtonBar* Pasek) {
+  if (TMStatusButton* OK = Pasek->FindButton("OK")) {
+    OK->SetEnabled(EdHaslo1->GetText() == EdHaslo2->GetText());
+    OK->SetShortCutText(AktywnaKontrolka() == EdHaslo2 ? "F2, Enter" : "");
   }
   TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
 }
 
-bool TFmHLVPierwszeHaslo::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona,
+bool TFmHLVPierwszeHaslo::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,
                                             bool Dozwolony) {
-  if (Przycisk->IsTheSameName("OK")) {
+  if (Przycisk->HasName("OK")) {
     if (!Dozwolony) return false;
     KontrolkiDoDanych();
     if (EdHaslo1->GetText() != EdHaslo2->GetText())
@@ -70,7 +70,7 @@ bool TFmHLVPierwszeHaslo::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool 
       SetModalResult(mrOk);
     return true;
   }
-  if (Przycisk->IsTheSameName("Anuluj")) {
+  if (Przycisk->HasName("Anuluj")) {
     if (!Dozwolony) return false;
     SetModalResult(mrCancel);
     return true;

@@ -20,8 +20,8 @@ class TFmHLVPierwszeHaslo : public TFmHLVWDDlgBase {
   TEdit* EdHaslo2;
 
   void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
-  void UstawPrzyciski(THLVPasekPrzyciskow* Pasek) override;
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 };
 
 // True when closed with OK; *Haslo then holds the password without blanks

@@ -20,9 +20,9 @@ TFmHLVFormularzElementu::TFmHLVFormularzElementu(TComponent* AOwner, TDmHLVEleme
   Image->SetBounds(8, 8, 32, 32);
   Image->SetAutoSize(true);
   OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
-  StatBar.Dodaj("OK", "Zapis i wyjście", ShortCut(VK_F2, TShiftState()));
-  StatBar.Dodaj("Zastosuj", "Tylko zapis", ShortCut(VK_F2, TShiftState() << ssShift));
-  StatBar.Dodaj("Anuluj", "Wyjście bez zapisu", ShortCut(VK_ESCAPE, TShiftState()));
+  DodajPrzycisk(StatBar, "OK", "Zapis i wyjście", ShortCut(VK_F2, TShiftState()));
+  DodajPrzycisk(StatBar, "Zastosuj", "Tylko zapis", ShortCut(VK_F2, TShiftState() << ssShift));
+  DodajPrzycisk(StatBar, "Anuluj", "Wyjście bez zapisu", ShortCut(VK_ESCAPE, TShiftState()));
 }
 
 void TFmHLVFormularzElementu::NarysujIkone() {
@@ -48,13 +48,13 @@ void TFmHLVFormularzElementu::DaneDoKontrolek() {
   UstawZElementu();
 }
 
-void TFmHLVFormularzElementu::UstawPrzyciski(THLVPasekPrzyciskow* Pasek) {
+void TFmHLVFormularzElementu::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   const bool Moze = CzyMoznaEdytowac();
-  if (THLVPrzyciskStatusu* P = Pasek->PrzyciskWgNazwy("OK")) P->Enabled = Moze;
-  if (THLVPrzyciskStatusu* P = Pasek->PrzyciskWgNazwy("Zastosuj")) {
+  if (TMStatusButton* P = Pasek->FindButton("OK")) P->SetEnabled(Moze);
+  if (TMStatusButton* P = Pasek->FindButton("Zastosuj")) {
     bool Zmieniony = Element->CzyNowyLubZmieniony();
-    P->Visible = CzyPokazacZastosuj(Zmieniony);
-    P->Enabled = P->Visible && Moze && (Zmieniony || CzyPoleZmienione(AktywnaKontrolka()));
+    P->SetVisible(CzyPokazacZastosuj(Zmieniony));
+    P->SetEnabled(P->Visible() && Moze && (Zmieniony || CzyPoleZmienione(AktywnaKontrolka())));
   }
   TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
 }
@@ -84,7 +84,7 @@ bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
   return true;
 }
 
-bool TFmHLVFormularzElementu::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona,
+bool TFmHLVFormularzElementu::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,
                                                 bool Dozwolony) {
   auto PoZatwierdzeniuPokazujac = [this](bool Nowy) {
     try {
@@ -93,7 +93,7 @@ bool TFmHLVFormularzElementu::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, b
       EMException::ShowExceptionNow(&E);
     }
   };
-  if (Przycisk->IsTheSameName("OK")) {
+  if (Przycisk->HasName("OK")) {
     if (!Dozwolony || !CzyMoznaEdytowac()) return false;
     bool Nowy = false;
     if (Zapisz(Nowy)) {
@@ -105,7 +105,7 @@ bool TFmHLVFormularzElementu::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, b
     }
     return true;
   }
-  if (Przycisk->IsTheSameName("Zastosuj")) {
+  if (Przycisk->HasName("Zastosuj")) {
     if (!Dozwolony || !CzyMoznaEdytowac()) return false;
     bool Zmieniony = Element->CzyNowyLubZmieniony();
     if (!CzyPokazacZastosuj(Zmieniony)) return false;
@@ -124,7 +124,7 @@ bool TFmHLVFormularzElementu::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, b
     DaneDoKontrolek();
     return true;
   }
-  if (Przycisk->IsTheSameName("Anuluj")) {
+  if (Przycisk->HasName("Anuluj")) {
     if (!Dozwolony) return false;
     int Wynik = mrCancel;
     if (Zapisany) {

@@ -41,8 +41,8 @@ class TFmHLVFormularzElementu : public TFmHLVWDDlgBase {
   virtual void WczytajUstawieniaFormularza(const std::string&) {}
 
   void DaneDoKontrolek() override;
-  void UstawPrzyciski(THLVPasekPrzyciskow* Pasek) override;
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 
   void OznaczJakoZapisany() { Zapisany = true; }
   void FormCloseQuery(TObject* Sender, bool& CanClose);

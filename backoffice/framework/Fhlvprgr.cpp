@@ -108,7 +108,7 @@ TFmHLVProgress::TFmHLVProgress(TComponent* AOwner, bool APrzerywalne, THLVKrok A
   Queue = new TMQueue(this);
   Queue->OnDeleteData = [this](TMQueue* S, void* D, int K) { QueueDeleteData(S, D, K); };
   OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
-  StatBar.Dodaj("Przerwij", "Przerwij", ShortCut('P', TShiftState() << ssCtrl));
+  DodajPrzycisk(StatBar, "Przerwij", "Przerwij", ShortCut('P', TShiftState() << ssCtrl));
   CzasUtworzenia = Now();
   EndsByItself = true;
 }
@@ -127,16 +127,16 @@ void TFmHLVProgress::QueueDeleteData(TMQueue*, void* Data, int) { delete static_
 
 void TFmHLVProgress::FormCloseQuery(TObject*, bool& CanClose) { CanClose = Zakonczono; }
 
-void TFmHLVProgress::UstawPrzyciski(THLVPasekPrzyciskow* Pasek) {
-  if (THLVPrzyciskStatusu* P = Pasek->PrzyciskWgNazwy("Przerwij")) {
-    P->Visible = Przerywalne;
-    P->Enabled = Przerywalne && !Przerwano;
+void TFmHLVProgress::UstawPrzyciski(TMStatusButtonBar* Pasek) {
+  if (TMStatusButton* P = Pasek->FindButton("Przerwij")) {
+    P->SetVisible(Przerywalne);
+    P->SetEnabled(Przerywalne && !Przerwano);
   }
   TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
 }
 
-bool TFmHLVProgress::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
-  if (!Przycisk->IsTheSameName("Przerwij"))
+bool TFmHLVProgress::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+  if (!Przycisk->HasName("Przerwij"))
     return TFmHLVWDDlgBase::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
   if (!Przerywalne || Ukryte) return false;
   Przerwano = true;

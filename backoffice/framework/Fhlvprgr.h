@@ -45,8 +45,8 @@ class TFmHLVProgress : public TFmHLVWDDlgBase {
   void TimerTimer(TObject* Sender);
   void QueueDeleteData(TMQueue* Sender, void* Data, int Key);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
-  void UstawPrzyciski(THLVPasekPrzyciskow* Pasek) override;
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 
   bool GetUkryte() const { return Ukryte; }
   bool GetPrzerwano() const { return Przerwano; }

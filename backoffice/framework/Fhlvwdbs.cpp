@@ -89,13 +89,13 @@ void TFmHLVWDBase::DaneDoKontrolki(TWinControl* Kontrolka) {
   if (TFmHLVWDBase* F = FormaKontrolki(Kontrolka)) F->DaneDoKontrolki(Kontrolka);
 }
 
-void TFmHLVWDBase::UstawPrzyciski(THLVPasekPrzyciskow* Pasek) {
+void TFmHLVWDBase::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   std::vector<TFmHLVWDBase*> Formy;
   FormyZagniezdzone(Formy);
   for (TFmHLVWDBase* F : Formy) F->UstawPrzyciski(Pasek);
 }
 
-bool TFmHLVWDBase::PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+bool TFmHLVWDBase::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
   std::vector<TFmHLVWDBase*> Formy;
   FormyZagniezdzone(Formy);
   for (TFmHLVWDBase* F : Formy)

@@ -33,8 +33,8 @@ class TFmHLVWDBase : public TForm {
   virtual void KontrolkaDoDanych(TWinControl* Kontrolka);
   virtual void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter);
   virtual void DaneDoKontrolki(TWinControl* Kontrolka);
-  virtual void UstawPrzyciski(THLVPasekPrzyciskow* Pasek);
-  virtual bool PrzyciskKlikniety(THLVPrzyciskStatusu* Przycisk, bool NawigacjaDozwolona, bool Dozwolony);
+  virtual void UstawPrzyciski(TMStatusButtonBar* Pasek);
+  virtual bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony);
 
   // The root form: the top of the chain of parents (this when not embedded).
   TCustomForm* FormaGlowna() const;

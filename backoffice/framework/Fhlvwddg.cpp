@@ -15,37 +15,28 @@ void ZamknijEdytorSiatki(TWinControl* K) {
 
 }  // namespace
 
-TFmHLVWDDlgBase::TFmHLVWDDlgBase(TComponent* AOwner) : TFmHLVWDBase(AOwner) { DodajPrzyciskiNawigacji(StatBar); }
+TFmHLVWDDlgBase::TFmHLVWDDlgBase(TComponent* AOwner) : TFmHLVWDBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}
 
 void TFmHLVWDDlgBase::OdswiezStan() {
-  StatBar.BeginUpdate();
+  StatBar->Buttons()->BeginUpdate();
   try {
     for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
-      if (THLVPrzyciskStatusu* P = StatBar.PrzyciskWgNazwy(N)) {
-        P->Enabled = true;
-        P->Visible = false;
+      if (TMStatusButton* P = StatBar->FindButton(N)) {
+        P->SetEnabled(true);
+        P->SetVisible(false);
       }
-    UstawPrzyciski(&StatBar);
+    UstawPrzyciski(StatBar);
   } catch (...) {
-    StatBar.EndUpdate();
+    StatBar->Buttons()->EndUpdate();
     throw;
   }
-  StatBar.EndUpdate();
+  StatBar->Buttons()->EndUpdate();
 }
 
-bool TFmHLVWDDlgBase::IsShortCut(WORD Key, TShiftState Shift) {
-  if (THLVPrzyciskStatusu* P = StatBar.PrzyciskSkrotu(ShortCut(Key, Shift))) {
-    bool Handled = false;
-    StatBarButtonClick(this, P, Handled);
-    if (Handled) return true;
-  }
-  return TFmHLVWDBase::IsShortCut(Key, Shift);
-}
-
-THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(THLVPrzyciskStatusu* Przycisk) {
+THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(TMStatusButton* Przycisk) {
   THLVFlagiPaska F;
   TWinControl* A = AktywnaKontrolka();
-  const bool Prev = Przycisk->IsTheSameName("PrevCtrl"), Next = Przycisk->IsTheSameName("NextCtrl");
+  const bool Prev = Przycisk->HasName("PrevCtrl"), Next = Przycisk->HasName("NextCtrl");
   if (!A) return F;
   if ((Jest(A, "TComboBox") && static_cast<TComboBox*>(A)->DroppedDown()) ||
       (Jest(A, "TDateTimePicker") && static_cast<TDateTimePicker*>(A)->DroppedDown()) ||
@@ -74,12 +65,12 @@ THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(THLVPrzyciskStatusu* Przycisk) {
   return F;
 }
 
-void TFmHLVWDDlgBase::StatBarButtonClick(TObject*, THLVPrzyciskStatusu* Przycisk, bool& Handled) {
+void TFmHLVWDDlgBase::StatBarButtonClick(TObject*, TMStatusButton* Przycisk, bool& Handled) {
   Handled = false;
   if (!Przycisk) return;
   const THLVFlagiPaska F = FlagiPaska(Przycisk);
   TWinControl* A = AktywnaKontrolka();
-  const bool Prev = Przycisk->IsTheSameName("PrevCtrl"), Next = Przycisk->IsTheSameName("NextCtrl");
+  const bool Prev = Przycisk->HasName("PrevCtrl"), Next = Przycisk->HasName("NextCtrl");
   if (Prev || Next) {
     if (!F.Nawigacja) return;
     if (A && PrzejdzZKontrolki(A, Next)) {
@@ -100,8 +91,8 @@ void TFmHLVWDDlgBase::StatBarButtonClick(TObject*, THLVPrzyciskStatusu* Przycisk
     Handled = true;
     return;
   }
-  const bool Ctrl = Przycisk->IsTheSameName("CtrlEnter");
-  if (Ctrl || Przycisk->IsTheSameName("Enter")) {
+  const bool Ctrl = Przycisk->HasName("CtrlEnter");
+  if (Ctrl || Przycisk->HasName("Enter")) {
     if (!F.Enter) return;
     Handled = true;
     bool Dalej = !Ctrl;

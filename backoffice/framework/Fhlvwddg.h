@@ -10,14 +10,12 @@ class TFmHLVWDDlgBase : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVWDDlgBase, TFmHLVWDBase)
   explicit TFmHLVWDDlgBase(TComponent* AOwner);
 
-  THLVPasekPrzyciskow StatBar;
+  TMStatusButtonBar* StatBar;
   // Enter and Ctrl+Enter reach ObsluzEnter only while a control has the focus.
   bool EnterTylkoZFokusem = true;
 
   void OdswiezStan() override;
-  void StatBarButtonClick(TObject* Sender, THLVPrzyciskStatusu* Przycisk, bool& Handled);
-  // The bar's shortcuts act before the focused control sees the key.
-  bool IsShortCut(WORD Key, TShiftState Shift) override;
+  void StatBarButtonClick(TObject* Sender, TMStatusButton* Przycisk, bool& Handled);
   // The flags the active control sets for a click of Przycisk.
-  THLVFlagiPaska FlagiPaska(THLVPrzyciskStatusu* Przycisk);
+  THLVFlagiPaska FlagiPaska(TMStatusButton* Przycisk);
 };

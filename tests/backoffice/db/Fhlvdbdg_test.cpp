@@ -20,8 +20,8 @@ struct TDialogDB : TFmHLVDBDlgBase {
   bool Dalej = true;
   TDialogDB() : TFmHLVDBDlgBase(nullptr) {
     SetBounds(0, 0, 400, 300);
-    StatBar.Dodaj("OK", "OK", ShortCut(VK_F2, TShiftState()));
-    StatBar.Dodaj("", "bez nazwy", ShortCut(VK_F3, TShiftState()));
+    DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
+    DodajPrzycisk(StatBar, "", "bez nazwy", ShortCut(VK_F3, TShiftState()));
     E1 = Pole<TEdit>("E1", 10);
     C = Pole<TComboBox>("C", 40);
     C->Items()->Add("a");
@@ -43,8 +43,8 @@ struct TDialogDB : TFmHLVDBDlgBase {
     Log.push_back(std::string(Ctrl ? "CtrlEnter " : "Enter ") + K->Name());
     D = D && Dalej;
   }
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu* P, bool, bool Dozwolony) override {
-    Log.push_back("klik " + P->Caption + (Dozwolony ? " dozwolony" : " niedozwolony"));
+  bool PrzyciskKlikniety(TMStatusButton* P, bool, bool Dozwolony) override {
+    Log.push_back("klik " + P->Text() + (Dozwolony ? " dozwolony" : " niedozwolony"));
     return Dozwolony;
   }
 };
@@ -94,7 +94,7 @@ TEST_F(DialogBazy, CtrlEnterStaysEnterMovesUnlessTheDialogStopsIt) {
   EXPECT_EQ(D->Log, (std::vector<std::string>{"CtrlEnter E1", "Enter E1", "Enter C"}));
   // A button without a name is no navigation button and no "OK".
   bool Handled = true;
-  D->StatBarButtonClick(D.get(), D->StatBar.Przycisk(D->StatBar.Ilosc() - 1), Handled);
+  D->StatBarButtonClick(D.get(), D->StatBar->Buttons()->GetButtons(D->StatBar->Buttons()->Count() - 1), Handled);
   EXPECT_TRUE(Handled);
   EXPECT_EQ(D->Log.back(), "klik bez nazwy dozwolony");
 }

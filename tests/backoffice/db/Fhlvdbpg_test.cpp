@@ -54,7 +54,7 @@ struct PostepDB : ::testing::Test {
   }
   static bool Kliknij(TFmHLVDBProgress* P, const std::string& Nazwa) {
     bool Handled = false;
-    P->StatBarButtonClick(P, P->StatBar.PrzyciskWgNazwy(Nazwa), Handled);
+    P->StatBarButtonClick(P, P->StatBar->FindButton(Nazwa), Handled);
     return Handled;
   }
 };
@@ -136,9 +136,9 @@ TEST_F(PostepDB, AbortAndErrors) {
   // ignores the request and finishes.
   bool Widoczny = false, Wlaczony = true, Obsluzono = false;
   Prowadz([&](TFmHLVDBProgress* P) {
-    Widoczny = P->StatBar.PrzyciskWgNazwy("Przerwij")->Visible;
+    Widoczny = P->StatBar->FindButton("Przerwij")->Visible();
     Obsluzono = Kliknij(P, "Przerwij");
-    Wlaczony = P->StatBar.PrzyciskWgNazwy("Przerwij")->Enabled;
+    Wlaczony = P->StatBar->FindButton("Przerwij")->Enabled();
     return true;
   });
   bool Skonczyl = false;
@@ -152,7 +152,7 @@ TEST_F(PostepDB, AbortAndErrors) {
   EXPECT_TRUE(Skonczyl);
   // Not abortable: hidden, and Ctrl+P does nothing.
   Prowadz([&](TFmHLVDBProgress* P) {
-    Widoczny = P->StatBar.PrzyciskWgNazwy("Przerwij")->Visible;
+    Widoczny = P->StatBar->FindButton("Przerwij")->Visible();
     Obsluzono = Kliknij(P, "Przerwij");
     return true;
   });

@@ -44,7 +44,7 @@ TEST_F(Powiadomienie, NoticeClosesOnlyByEscapeAndNamesTheAutostart) {
 
 TEST_F(Powiadomienie, CancelActsOnlyWhenAllowed) {
   TFmHLVDBNoUserPrivileges O(nullptr);
-  THLVPrzyciskStatusu* Anuluj = O.StatBar.PrzyciskWgNazwy("Anuluj");
+  TMStatusButton* Anuluj = O.StatBar->FindButton("Anuluj");
   EXPECT_FALSE(O.PrzyciskKlikniety(Anuluj, true, false));
   EXPECT_EQ(O.ModalResult(), 0);
   EXPECT_TRUE(O.PrzyciskKlikniety(Anuluj, true, true));

@@ -15,7 +15,7 @@ struct PierwszeHaslo : ::testing::Test {
   PierwszeHaslo() { setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1); }
   static bool Klik(TFmHLVPierwszeHaslo* O, const char* Nazwa) {
     bool Handled = false;
-    O->StatBarButtonClick(O, O->StatBar.PrzyciskWgNazwy(Nazwa), Handled);
+    O->StatBarButtonClick(O, O->StatBar->FindButton(Nazwa), Handled);
     return Handled;
   }
   static void Okno(std::function<void(TFmHLVPierwszeHaslo*)> Praca) {
@@ -24,7 +24,7 @@ struct PierwszeHaslo : ::testing::Test {
       return 0;
     });
   }
-  static bool OK(TFmHLVPierwszeHaslo* O) { return O->StatBar.PrzyciskWgNazwy("OK")->Enabled; }
+  static bool OK(TFmHLVPierwszeHaslo* O) { return O->StatBar->FindButton("OK")->Enabled(); }
 };
 
 TEST_F(PierwszeHaslo, OKOnlyForEqualTextsAndThePasswordComesBackTrimmed) {
@@ -38,7 +38,7 @@ TEST_F(PierwszeHaslo, OKOnlyForEqualTextsAndThePasswordComesBackTrimmed) {
     O->EdHaslo1->SetText(" Tajne ");
     EXPECT_FALSE(OK(O));  // each keystroke refreshes the buttons
     O->SetActiveControl(O->EdHaslo2);
-    EXPECT_EQ(O->StatBar.PrzyciskWgNazwy("OK")->ShortCutText, "F2, Enter");
+    EXPECT_EQ(O->StatBar->FindButton("OK")->ShortCutText(), "F2, Enter");
     O->EdHaslo2->SetText(" tajne ");
     EXPECT_FALSE(OK(O));  // letter case counts
     // Enter in the second edit with different texts stays there.
@@ -64,7 +64,7 @@ TEST_F(PierwszeHaslo, CancelLeavesTheCallersTextAndEnterInTheFirstEditMovesOn) {
     O->EdHaslo1->SetText("abc");
     EXPECT_TRUE(Klik(O, "Enter"));
     EXPECT_EQ(O->ActiveControl(), O->EdHaslo2);
-    EXPECT_EQ(O->StatBar.PrzyciskWgNazwy("OK")->ShortCutText, "F2, Enter");
+    EXPECT_EQ(O->StatBar->FindButton("OK")->ShortCutText(), "F2, Enter");
     EXPECT_TRUE(Klik(O, "Anuluj"));
   });
   EXPECT_FALSE(PodajHaslo(&Haslo, false));

@@ -58,7 +58,7 @@ struct Postep : ::testing::Test {
   }
   static bool Kliknij(TFmHLVProgress* P, const std::string& Nazwa) {
     bool Handled = false;
-    P->StatBarButtonClick(P, P->StatBar.PrzyciskWgNazwy(Nazwa), Handled);
+    P->StatBarButtonClick(P, P->StatBar->FindButton(Nazwa), Handled);
     return Handled;
   }
 };
@@ -103,9 +103,9 @@ TEST_F(Postep, InterruptAnswersFalseEvenWhenTheJobIgnoresIt) {
   std::atomic<bool> Przerwane{false}, Widzial{false};
   Prowadz([&](TFmHLVProgress* P) {
     P->OdswiezStan();
-    Widoczny = P->StatBar.PrzyciskWgNazwy("Przerwij")->Visible;
+    Widoczny = P->StatBar->FindButton("Przerwij")->Visible();
     Obsluzono = Kliknij(P, "Przerwij");
-    Wlaczony = P->StatBar.PrzyciskWgNazwy("Przerwij")->Enabled;
+    Wlaczony = P->StatBar->FindButton("Przerwij")->Enabled();
     Przerwane = true;
     return true;
   });
@@ -123,7 +123,7 @@ TEST_F(Postep, InterruptAnswersFalseEvenWhenTheJobIgnoresIt) {
   std::atomic<bool> Gotowe{false};
   Prowadz([&](TFmHLVProgress* P) {
     P->OdswiezStan();
-    Widoczny = P->StatBar.PrzyciskWgNazwy("Przerwij")->Visible;
+    Widoczny = P->StatBar->FindButton("Przerwij")->Visible();
     Obsluzono = Kliknij(P, "Przerwij");
     Gotowe = true;
     return true;

@@ -22,7 +22,7 @@ struct TDialog : TFmHLVWDDlgBase {
   bool Kliknieto = false;
 
   TDialog() : TFmHLVWDDlgBase(nullptr) {
-    StatBar.Dodaj("OK", "OK", ShortCut(VK_F2, TShiftState()));
+    DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
     SetBounds(0, 0, 400, 400);
     E1 = Dodaj<TEdit>("E1", 10);
     C = Dodaj<TComboBox>("C", 40);
@@ -48,7 +48,7 @@ struct TDialog : TFmHLVWDDlgBase {
   void ObsluzEnter(TWinControl* K, bool&, bool Ctrl) override {
     Log.push_back(std::string(Ctrl ? "CtrlEnter " : "Enter ") + K->Name());
   }
-  bool PrzyciskKlikniety(THLVPrzyciskStatusu*, bool NawigacjaDozwolona, bool Dozwolony) override {
+  bool PrzyciskKlikniety(TMStatusButton*, bool NawigacjaDozwolona, bool Dozwolony) override {
     Kliknieto = true;
     Flagi.NawigacjaDozwolona = NawigacjaDozwolona;
     Flagi.Dozwolony = Dozwolony;
@@ -56,7 +56,7 @@ struct TDialog : TFmHLVWDDlgBase {
   }
   bool Klik(const char* Nazwa) {
     bool Handled = false;
-    StatBarButtonClick(this, StatBar.PrzyciskWgNazwy(Nazwa), Handled);
+    StatBarButtonClick(this, StatBar->FindButton(Nazwa), Handled);
     return Handled;
   }
 };
@@ -71,13 +71,14 @@ struct Pasek : ::testing::Test {
 TEST_F(Pasek, NavigationButtonsStartHiddenAndEnabled) {
   D->OdswiezStan();
   for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"}) {
-    EXPECT_FALSE(D->StatBar.PrzyciskWgNazwy(N)->Visible) << N;
-    EXPECT_TRUE(D->StatBar.PrzyciskWgNazwy(N)->Enabled) << N;
+    EXPECT_FALSE(D->StatBar->FindButton(N)->Visible()) << N;
+    EXPECT_TRUE(D->StatBar->FindButton(N)->Enabled()) << N;
   }
-  EXPECT_EQ(D->StatBar.Aktualizacja(), 0);
-  THLVPrzyciskStatusu Bez;
-  EXPECT_FALSE(Bez.IsTheSameName(""));
-  EXPECT_EQ(D->StatBar.PrzyciskWgNazwy(" ok "), D->StatBar.PrzyciskWgNazwy("OK"));
+  // A button without a name is never taken for one of them.
+  TMStatusButton* Bez = DodajPrzycisk(D->StatBar, "", "bez nazwy", scNone);
+  EXPECT_FALSE(Bez->HasName(""));
+  EXPECT_EQ(D->StatBar->FindButton(""), nullptr);
+  EXPECT_EQ(D->StatBar->FindButton(" ok "), D->StatBar->FindButton("OK"));
 }
 
 // The flag table: what each active control lets the bar's buttons do.

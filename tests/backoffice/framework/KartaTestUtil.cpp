@@ -62,12 +62,12 @@ public:
   std::string Pole() override { return K->EdNazwa->GetText(); }
   bool Klik(const char* Przycisk) override {
     bool Handled = false;
-    K->StatBarButtonClick(K, K->StatBar.PrzyciskWgNazwy(Przycisk), Handled);
+    K->StatBarButtonClick(K, K->StatBar->FindButton(Przycisk), Handled);
     return Handled;
   }
   bool Wlaczony(const char* Przycisk) override {
     K->OdswiezStan();
-    return K->StatBar.PrzyciskWgNazwy(Przycisk)->Enabled;
+    return K->StatBar->FindButton(Przycisk)->Enabled();
   }
   int ModalResult() override { return K->ModalResult(); }
   std::string Tytul() override { return K->Caption(); }
