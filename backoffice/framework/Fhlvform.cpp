@@ -23,6 +23,10 @@ TFmHLVFormularzElementu::TFmHLVFormularzElementu(TComponent* AOwner, TDmHLVEleme
   DodajPrzycisk(StatBar, "OK", "Zapis i wyjście", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Zastosuj", "Tylko zapis", ShortCut(VK_F2, TShiftState() << ssShift));
   DodajPrzycisk(StatBar, "Anuluj", "Wyjście bez zapisu", ShortCut(VK_ESCAPE, TShiftState()));
+  // The card's commands come before the dialog's hidden buttons.
+  StatBar->FindButton("OK")->SetIndex(0);
+  StatBar->FindButton("Zastosuj")->SetIndex(1);
+  StatBar->FindButton("Anuluj")->SetIndex(2);
 }
 
 void TFmHLVFormularzElementu::NarysujIkone() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backoffice/db/Fhlvdbbs.h"
+#include "library/controls/Qeledit.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
@@ -75,6 +76,10 @@ void TFmHLVWDBase::CzyWyjscZSiatki(bool& Pozwol, TWinControl* Siatka, bool Naprz
 bool TFmHLVWDBase::PrzejdzZKontrolki(TWinControl* Kontrolka, bool Naprzod) {
   TFmHLVWDBase* F = FormaKontrolki(Kontrolka);
   return F ? F->PrzejdzZKontrolki(Kontrolka, Naprzod) : false;
+}
+
+void TFmHLVWDBase::TekstEdytora(std::string& Tekst, TMEditor* Edytor, bool DoWyswietlenia) {
+  if (TFmHLVWDBase* F = FormaKontrolki(Edytor)) F->TekstEdytora(Tekst, Edytor, DoWyswietlenia);
 }
 
 void TFmHLVWDBase::KontrolkaDoDanych(TWinControl* Kontrolka) {
@@ -150,6 +155,13 @@ void TFmHLVWDBase::KontrolkiDoDanych() {
           throw;
         }
         WTrakciePrzenoszenia = true;
+        if (Jest(K, "TMEditor") && K->Enabled() && !static_cast<TMEditor*>(K)->ReadOnly()) {
+          auto* E = static_cast<TMEditor*>(K);
+          std::string Tekst;
+          TekstEdytora(Tekst, E, false);
+          E->SetText(Tekst);
+          KontrolkaDoDanych(E);
+        }
       } else {
         PrzejmijDate(K);
         KontrolkaDoDanych(K);
@@ -245,6 +257,31 @@ void TFmHLVWDBase::ZmianaKontrolki(TObject* Sender) {
   }
   DaneDoKontrolki(K);
   OdswiezStan();
+}
+
+void TFmHLVWDBase::MEditorAcceptText(TObject* Sender, int, int, const std::string& Value, int) {
+  auto* E = Jest(Sender, "TMEditor") ? static_cast<TMEditor*>(Sender) : nullptr;
+  if (!E || WTrakciePrzenoszenia) return;
+  TStraznik S(WTrakciePrzenoszenia);
+  try {
+    E->SetText(Value);
+    KontrolkaDoDanych(E);
+  } catch (...) {
+    DaneDoKontrolki(E);
+    OdswiezStan();
+    AktywujKontrolke(E);
+    throw;
+  }
+  DaneDoKontrolki(E);
+  OdswiezStan();
+}
+
+void TFmHLVWDBase::MEditorGetEditText(TObject* Sender, int, int, std::string& Txt) {
+  if (Jest(Sender, "TMEditor")) TekstEdytora(Txt, static_cast<TMEditor*>(Sender), false);
+}
+
+void TFmHLVWDBase::MEditorGetText(TObject* Sender, int, int, std::string& Txt) {
+  if (Jest(Sender, "TMEditor")) TekstEdytora(Txt, static_cast<TMEditor*>(Sender), true);
 }
 
 void TFmHLVWDBase::CMDialogKey(TMessage& Message) {

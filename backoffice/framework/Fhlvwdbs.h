@@ -10,6 +10,7 @@
 #include "backoffice/db/Fhlvdbdg.h"
 #include "platform/vcl/Forms.h"
 
+class TMEditor;
 class TQelListOfIntegers;
 class TRegistry;
 class TSpeedButton;
@@ -30,6 +31,8 @@ class TFmHLVWDBase : public TForm {
   virtual void DaneDoKontrolek();
   virtual void WczytajUstawieniaDodatkowe(TRegistry*, const std::string&) {}
   virtual void ZapiszUstawieniaDodatkowe(TRegistry*, const std::string&) {}
+  // The text a single-value editor shows (DoWyswietlenia) or edits.
+  virtual void TekstEdytora(std::string& Tekst, TMEditor* Edytor, bool DoWyswietlenia);
   virtual void KontrolkaDoDanych(TWinControl* Kontrolka);
   virtual void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter);
   virtual void DaneDoKontrolki(TWinControl* Kontrolka);
@@ -55,6 +58,11 @@ class TFmHLVWDBase : public TForm {
 
   // Bound to change, click and exit events of the window's controls.
   void ZmianaKontrolki(TObject* Sender);
+  // Bound to a single-value editor's accept-text, get-edit-text and
+  // get-text events; nothing for a sender that is no TMEditor.
+  void MEditorAcceptText(TObject* Sender, int ACol, int ARow, const std::string& Value, int SelIdx);
+  void MEditorGetEditText(TObject* Sender, int ACol, int ARow, std::string& Txt);
+  void MEditorGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
 
   void CMDialogKey(TMessage& Message) override;
   void ActiveChanged() override;

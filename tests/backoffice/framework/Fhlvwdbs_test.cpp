@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "library/controls/Qeledit.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -129,6 +130,66 @@ TEST_F(OknoBazowe, PressingAButtonRunsItOnlyWhenEnabledAndAnswersItsTag) {
   EXPECT_FALSE(B->Down());
   EXPECT_EQ(B->GroupIndex(), 0);
   EXPECT_FALSE(O->NacisnijPrzycisk(nullptr));
+}
+
+// A window with a single-value editor whose texts come from the window.
+struct TOknoEdytora : TFmHLVWDBase {
+  TMEditor* Ed;
+  std::string Dane = "12,5";
+  bool Odrzuc = false;
+  std::vector<std::string> Log;
+  TOknoEdytora() : TFmHLVWDBase(nullptr) {
+    Ed = new TMEditor(this);
+    Ed->SetParent(this);
+    Ed->SetName("Ed");
+    Ed->SetBounds(10, 10, 100, 24);
+    Ed->OnAcceptText = [this](TObject* S, int C, int R, const std::string& V, int I) { MEditorAcceptText(S, C, R, V, I); };
+  }
+  void TekstEdytora(std::string& T, TMEditor*, bool DoWyswietlenia) override {
+    T = DoWyswietlenia ? "[" + Dane + "]" : Dane;
+  }
+  void KontrolkaDoDanych(TWinControl* K) override {
+    if (K != Ed) return;
+    if (Odrzuc) throw std::runtime_error("zła liczba");
+    Dane = Ed->GetText();
+    Log.push_back("K " + Dane);
+  }
+  void DaneDoKontrolki(TWinControl* K) override {
+    if (K == Ed) Log.push_back("D");
+  }
+};
+
+TEST(OknoZEdytorem, EditorTextsComeFromTheWindowAndTheWholePassTakesTheEditor) {
+  TOknoEdytora O;
+  O.Show();
+  std::string T = "bez zmian";
+  O.MEditorGetText(O.Ed, 0, 0, T);
+  EXPECT_EQ(T, "[12,5]");
+  O.MEditorGetEditText(O.Ed, 0, 0, T);
+  EXPECT_EQ(T, "12,5");
+  O.MEditorGetText(nullptr, 0, 0, T);
+  O.MEditorGetText(&O, 0, 0, T);
+  EXPECT_EQ(T, "12,5");  // no editor, no change
+  // The whole pass gives the editor its edit text and takes it.
+  O.Dane = "7";
+  O.KontrolkiDoDanych();
+  EXPECT_EQ(O.Ed->GetText(), "7");
+  EXPECT_EQ(O.Log, (std::vector<std::string>{"K 7"}));
+  O.Ed->SetEnabled(false);
+  O.KontrolkiDoDanych();
+  EXPECT_EQ(O.Log.size(), 1u);  // a disabled editor is left alone
+  O.Ed->SetEnabled(true);
+  // An accepted text is taken and shown again; a refused one shows the data again.
+  O.Log.clear();
+  O.MEditorAcceptText(O.Ed, 0, 0, "3", -1);
+  EXPECT_EQ(O.Dane, "3");
+  EXPECT_EQ(O.Log, (std::vector<std::string>{"K 3", "D"}));
+  O.Odrzuc = true;
+  O.Log.clear();
+  EXPECT_THROW(O.MEditorAcceptText(O.Ed, 0, 0, "x", -1), std::runtime_error);
+  EXPECT_EQ(O.Log, (std::vector<std::string>{"D"}));
+  EXPECT_FALSE(O.WTrakciePrzenoszenia);
+  O.Hide();
 }
 
 }  // namespace
