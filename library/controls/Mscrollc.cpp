@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/FlatSB.h"
 
 // ---------------------------------------------------------------- TMControlScrollBar
 
@@ -33,6 +34,76 @@ void TMControlScrollBar::SetVisible(bool Value)
 }
 
 void TMControlScrollBar::SetLineDiv(int Value) { FLineDiv = std::clamp(Value, 0, 10); }
+
+void TMControlScrollBar::SetSizeProperty(int &Field, int Value, int SystemMetric)
+{
+  Value = std::max(Value, 0);
+  if (Value == Field) return;
+  // The window keeps a size once given: 0 has to be sent as the system size.
+  Field = Value > 0 ? Value : GetSystemMetrics(SystemMetric);
+  FUpdateNeeded = true;
+  try {
+    FControl->UpdateScrollBars();
+  } catch (...) {
+    Field = Value;
+    throw;
+  }
+  Field = Value;
+}
+
+void TMControlScrollBar::SetButtonSize(int Value)
+{
+  SetSizeProperty(FButtonSize, Value, FKind == sbHorizontal ? SM_CXHSCROLL : SM_CXVSCROLL);
+}
+
+void TMControlScrollBar::SetSize(int Value)
+{
+  SetSizeProperty(FSize, Value, FKind == sbHorizontal ? SM_CYHSCROLL : SM_CXVSCROLL);
+}
+
+void TMControlScrollBar::SetThumbSize(int Value)
+{
+  SetSizeProperty(FThumbSize, Value, FKind == sbHorizontal ? SM_CXHTHUMB : SM_CYVTHUMB);
+}
+
+void TMControlScrollBar::SetColor(TColor Value)
+{
+  if (Value == FColor && !FParentColor) return;
+  FColor = Value;
+  FParentColor = false;
+  FUpdateNeeded = true;
+  FControl->UpdateScrollBars();
+}
+
+void TMControlScrollBar::SetParentColor(bool Value)
+{
+  if (Value == FParentColor && (!Value || FColor == clBtnHighlight)) return;
+  FParentColor = Value;
+  if (Value) FColor = clBtnHighlight;
+  FUpdateNeeded = true;
+  FControl->UpdateScrollBars();
+}
+
+void TMControlScrollBar::SetStyle(TScrollBarStyle Value)
+{
+  if (Value == FStyle) return;
+  FStyle = Value;
+  FUpdateNeeded = true;
+  FControl->UpdateScrollBars();
+}
+
+void TMControlScrollBar::SendAppearance()
+{
+  const HWND wnd = FControl->Handle();
+  const bool horz = FKind == sbHorizontal;
+  static constexpr int modes[] = {FSB_REGULAR_MODE, FSB_ENCARTA_MODE, FSB_FLAT_MODE};
+  FlatSB_SetScrollProp(wnd, horz ? WSB_PROP_HSTYLE : WSB_PROP_VSTYLE, modes[FStyle], FUpdateNeeded);
+  if (FButtonSize > 0) FlatSB_SetScrollProp(wnd, horz ? WSB_PROP_CXHSCROLL : WSB_PROP_CYVSCROLL, FButtonSize, false);
+  if (FThumbSize > 0) FlatSB_SetScrollProp(wnd, horz ? WSB_PROP_CXHTHUMB : WSB_PROP_CYVTHUMB, FThumbSize, false);
+  if (FSize > 0) FlatSB_SetScrollProp(wnd, horz ? WSB_PROP_CYHSCROLL : WSB_PROP_CXVSCROLL, FSize, false);
+  FlatSB_SetScrollProp(wnd, horz ? WSB_PROP_HBKGCOLOR : WSB_PROP_VBKGCOLOR, ColorToRGB(FColor), false);
+  FUpdateNeeded = false;
+}
 
 void TMControlScrollBar::CalcAutoRange()
 {
@@ -79,6 +150,7 @@ void TMControlScrollBar::Update(bool ControlBar, bool AssumeBar)
   if (want != s) FControl->SetScrollBars(want);
   const int bar = FKind == sbVertical ? SB_VERT : SB_HORZ;
   const int page = ControlSize(ControlBar, AssumeBar) + 1;
+  SendAppearance();
   FControl->SetScrollRange(bar, 0, FCalcRange > 0 ? FRange : 0, page);
   FControl->SetScrollPos(bar, FPosition);
   SetPosition(FPosition);
@@ -193,6 +265,7 @@ void TMAutoScrollingControl::UpdateScrollBars()
 {
   if (FUpdatingScrollBars || !HandleAllocated() || !FHorz || !FVert) return;
   const TScrollStyle before = ScrollBars();
+  const int width = ClientWidth(), height = ClientHeight();
   FUpdatingScrollBars = true;
   try {
     if (FVert->NeedsScrollBarVisible()) {
@@ -210,8 +283,10 @@ void TMAutoScrollingControl::UpdateScrollBars()
     throw;
   }
   FUpdatingScrollBars = false;
-  // A bar that came or went changed the client area, as a resize does.
-  if (ScrollBars() != before && !FClientChanging) {
+  // A bar that came, went or changed its thickness changed the client area,
+  // as a resize does.
+  const bool changed = ScrollBars() != before || ClientWidth() != width || ClientHeight() != height;
+  if (changed && !FClientChanging) {
     FClientChanging = true;
     try {
       Resize();
@@ -227,6 +302,7 @@ void TMAutoScrollingControl::UpdateScrollBars()
 void TMAutoScrollingControl::CreateWnd()
 {
   TCustomControl::CreateWnd();
+  InitializeFlatSB(Handle());
   UpdateScrollBars();
 }
 

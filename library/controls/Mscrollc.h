@@ -13,6 +13,8 @@
 class TMAutoScrollingControl;
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
+// Raised arrows and thumb; flat ones; flat ones lit under the mouse.
+enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 
 class TMControlScrollBar : public TPersistent
 {
@@ -38,6 +40,21 @@ class TMControlScrollBar : public TPersistent
   // 0..10 smooth sub-steps a line step; 0: no smooth scrolling.
   void SetLineDiv(int Value);
 
+  // The bar's look. A size of 0 is the system one.
+  int ButtonSize() const { return FButtonSize; }
+  void SetButtonSize(int Value);
+  int Size() const { return FSize; }
+  void SetSize(int Value);
+  int ThumbSize() const { return FThumbSize; }
+  void SetThumbSize(int Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  // True while the colour is the default one.
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TScrollBarStyle Style() const { return FStyle; }
+  void SetStyle(TScrollBarStyle Value);
+
   void CalcAutoRange();
   void DoSetRange(int Value);
   // The visible extent in the bar's direction (see the window's other bar).
@@ -51,6 +68,9 @@ class TMControlScrollBar : public TPersistent
 
 private:
   void Step(int Delta);
+  // Sends a changed size; 0 or less sends the system size once and reads 0.
+  void SetSizeProperty(int &Field, int Value, int SystemMetric);
+  void SendAppearance();
   TMAutoScrollingControl *FControl;
   TScrollBarKind FKind;
   uint16_t FIncrement = 8;
@@ -60,6 +80,13 @@ private:
   int FCalcRange = 0;
   bool FVisible = true;
   int FLineDiv = 4;
+  int FButtonSize = 0;
+  TColor FColor = clBtnHighlight;
+  bool FParentColor = true;
+  int FSize = 0;
+  TScrollBarStyle FStyle = ssRegular;
+  int FThumbSize = 0;
+  bool FUpdateNeeded = true;
 };
 
 using TMScrollPositionEvent = std::function<void(TObject *Sender, int HPos, int VPos)>;

@@ -1,13 +1,14 @@
 #pragma once
 // Where a band paints and measures: a device with the few drawing operations
 // that field painting needs (over TCanvas for screens, printers and bitmaps),
-// and the character map that text-printer pages are painted on.
+// and (from Mptxcanv) the character map that text-printer pages are painted on.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library/print/Mptxcanv.h"
 #include "platform/vcl/Graphics.h"
 
 // A logical font as field painting describes it: negative height in pixels,
@@ -86,39 +87,4 @@ private:
   int FXPPI;
   int FYPPI;
   TMPrintLogFont FFont;
-};
-
-// ------------------------------------------------------------ character map
-
-// A character cell: a character with its font style, or frame arms (left,
-// up, right, down: 0 none, 1 single, 2 double) when it holds no character.
-class TMPrintChar
-{
-public:
-  char Character = 0;
-  TFontStyles Style = 0;
-  uint8_t Arms[4] = {0, 0, 0, 0};
-
-  void PutCharacter(TFontStyles style, char character);
-  void PutFrame(int left, int up, int right, int down);
-  // What the cell prints as: its character, a frame character for its arms,
-  // or a blank.
-  char Printed() const;
-};
-
-class TMPrintCharMap
-{
-public:
-  TMPrintCharMap(int width, int height);
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
-  // Null outside the map.
-  TMPrintChar *Chars(int x, int y);
-  // The map's lines as printed, for looking at.
-  std::vector<std::string> Lines() const;
-
-private:
-  int FWidth;
-  int FHeight;
-  std::vector<TMPrintChar> FCells;
 };

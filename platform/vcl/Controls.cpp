@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/private/FlatBars.h"
 #include "platform/vcl/private/QtPeer.h"
 
 namespace {
@@ -1024,10 +1025,12 @@ void TCustomControl::Repaint()
     Widget(this)->update();
 }
 
-static QScrollBar* Bar(const TCustomControl* C, int Which)
+QScrollBar* vclqt::OwnScrollBar(const TCustomControl* C, int Which)
 {
     return Widget(C)->findChild<QScrollBar*>(Which == SB_HORZ ? "hbar" : "vbar", Qt::FindDirectChildrenOnly);
 }
+
+static QScrollBar* Bar(const TCustomControl* C, int Which) { return vclqt::OwnScrollBar(C, Which); }
 
 void TCustomControl::SetScrollBars(TScrollStyle Value)
 {
@@ -1040,6 +1043,8 @@ void TCustomControl::SetScrollBars(TScrollStyle Value)
             B = new QScrollBar(Which == SB_HORZ ? Qt::Horizontal : Qt::Vertical, W);
             B->setObjectName(Which == SB_HORZ ? "hbar" : "vbar");
             B->setFocusPolicy(Qt::NoFocus);
+            if (FFlatBars)
+                vclqt::StyleFlatBar(B, Which, FFlatBars->Bars[Which], false);
             QObject::connect(B, &QScrollBar::actionTriggered, [this, B, Which](int Action) {
                 int Code = SB_ENDSCROLL;
                 switch (Action) {
@@ -1092,25 +1097,30 @@ void TCustomControl::Scroll(int Which, int Code, int Pos)
     Perform(Which == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, WPARAM(Code | (Pos << 16)), 0);
 }
 
-static int BarSize() { return 17; }
+int TCustomControl::BarSize(int Which) const
+{
+    if (FFlatBars)
+        return vclqt::FlatBarThickness(Which, FFlatBars->Bars[Which]);
+    return GetSystemMetrics(Which == SB_HORZ ? SM_CYHSCROLL : SM_CXVSCROLL);
+}
 
 int TCustomControl::ClientWidth() const
 {
-    return std::max(0, FWidth - ((FScrollBars == ssVertical || FScrollBars == ssBoth) ? BarSize() : 0));
+    return std::max(0, FWidth - ((FScrollBars == ssVertical || FScrollBars == ssBoth) ? BarSize(SB_VERT) : 0));
 }
 
 int TCustomControl::ClientHeight() const
 {
-    return std::max(0, FHeight - ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) ? BarSize() : 0));
+    return std::max(0, FHeight - ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) ? BarSize(SB_HORZ) : 0));
 }
 
 void TCustomControl::ApplyGeometry()
 {
     TWinControl::ApplyGeometry();
     if (QScrollBar* B = Bar(this, SB_VERT))
-        B->setGeometry(ClientWidth(), 0, BarSize(), ClientHeight());
+        B->setGeometry(ClientWidth(), 0, BarSize(SB_VERT), ClientHeight());
     if (QScrollBar* B = Bar(this, SB_HORZ))
-        B->setGeometry(0, ClientHeight(), ClientWidth(), BarSize());
+        B->setGeometry(0, ClientHeight(), ClientWidth(), BarSize(SB_HORZ));
     FNeedPaint = true;
     FPartialPaint = false;
 }

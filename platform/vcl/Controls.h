@@ -410,6 +410,15 @@ protected:
     TRect FPartialRect;
     friend struct TControlAccess;
     friend bool ScrollWindow(HWND Wnd, int DX, int DY, const TRect* Rect, const TRect* ClipRect);
+
+public:
+    // The look of flat scroll bars (FlatSB.h), once they are on.
+    struct TFlatBars;
+
+private:
+    std::unique_ptr<TFlatBars> FFlatBars;
+    int BarSize(int Bar) const;
+    friend struct TFlatBarsAccess;
 };
 
 // A control without a window of its own, drawn by itself (labels, bevels).

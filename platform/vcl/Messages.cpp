@@ -167,7 +167,8 @@ int GetSystemMetrics(int Index)
     switch (Index) {
     case SM_CXSCREEN: return S ? S->geometry().width() : 800;
     case SM_CYSCREEN: return S ? S->geometry().height() : 600;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: case SM_CXHTHUMB: case SM_CYVTHUMB:
+        return 17;
     case SM_CYMENU: return 19;
     default: return 0;
     }

@@ -113,7 +113,8 @@ bool SetForegroundWindow(HWND Wnd);
 // The state of a key: the high bit (negative) while it is held down.
 short GetKeyState(int VirtKey);
 int GetSystemMetrics(int Index);
-constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYMENU = 15;
+constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYVTHUMB = 9,
+              SM_CXHTHUMB = 10, SM_CYMENU = 15, SM_CYVSCROLL = 20, SM_CXHSCROLL = 21;
 
 // ---- mouse wheel, context menu, capture and cancel mode, hit test
 constexpr UINT WM_CANCELMODE = 0x001F, WM_CONTEXTMENU = 0x007B, WM_NCHITTEST = 0x0084, WM_MOUSEWHEEL = 0x020A,

@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
 #include "platform/rtl/CodePage.h"
@@ -144,10 +145,17 @@ static void Mouse(TControl* C, QEvent::Type T, int X, int Y, TMouseButton B, Qt:
     if (!W)
         return;
     QPointF P(X, Y);
-    // A list's items lie on its viewport, which gets the events over them.
-    if (QWidget* Inner = W->childAt(QPoint(X, Y)); Inner && Inner->property("hlvForwardsMouse").toBool()) {
+    // A list's items lie on its viewport, which gets the events over them; a
+    // control's own scroll bar gets those over it.
+    if (QWidget* Inner = W->childAt(QPoint(X, Y));
+        Inner && (Inner->property("hlvForwardsMouse").toBool() || qobject_cast<QScrollBar*>(Inner))) {
         P = Inner->mapFrom(W, QPoint(X, Y));
         W = Inner;
+    }
+    // The pointer moving over a widget that follows it (a hot-tracking bar).
+    if (T == QEvent::MouseMove && W->testAttribute(Qt::WA_Hover)) {
+        QHoverEvent H(QEvent::HoverMove, P, W->mapToGlobal(P), P);
+        QCoreApplication::sendEvent(W, &H);
     }
     QMouseEvent E(T, P, W->mapToGlobal(P), T == QEvent::MouseMove ? Qt::NoButton : QtButton(B), Held,
                   Qt::NoModifier);

@@ -595,10 +595,10 @@ TEST(PrintTextMode, FrameArmsAndTextOverTheFrame)
   TMPrintCharMap map(6, 4);
   band->TextPaint(&map, 1, 0);
   TMPrintChar *tl = map.Chars(1, 0), *br = map.Chars(4, 2), *edge = map.Chars(1, 1), *top = map.Chars(2, 0);
-  EXPECT_EQ(std::vector<int>(tl->Arms, tl->Arms + 4), (std::vector<int>{0, 0, 2, 1}));
-  EXPECT_EQ(std::vector<int>(br->Arms, br->Arms + 4), (std::vector<int>{1, 1, 0, 0}));
-  EXPECT_EQ(std::vector<int>(edge->Arms, edge->Arms + 4), (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_EQ(std::vector<int>(top->Arms, top->Arms + 4), (std::vector<int>{2, 0, 2, 0}));
+  EXPECT_EQ((std::vector<int>{tl->ArmLeft, tl->ArmTop, tl->ArmRight, tl->ArmBottom}), (std::vector<int>{0, 0, 2, 1}));
+  EXPECT_EQ((std::vector<int>{br->ArmLeft, br->ArmTop, br->ArmRight, br->ArmBottom}), (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_EQ((std::vector<int>{edge->ArmLeft, edge->ArmTop, edge->ArmRight, edge->ArmBottom}), (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ((std::vector<int>{top->ArmLeft, top->ArmTop, top->ArmRight, top->ArmBottom}), (std::vector<int>{2, 0, 2, 0}));
   EXPECT_EQ(map.Chars(0, 0)->Printed(), ' ');
   // Text written over the top line replaces the frame in the cells it covers.
   TStringList l = Lines("ab");

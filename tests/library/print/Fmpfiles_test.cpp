@@ -1,0 +1,109 @@
+#include "library/print/Fmpfiles.h"
+
+#include <gtest/gtest.h>
+
+#include "PrintTestUtil.h"
+#include "library/print/Fmplines.h"
+#include "library/print/Fmppict.h"
+#include "platform/vcl/VclTest.h"
+#include "tests/support/TestEnv.h"
+
+namespace
+{
+
+TEST(DesignerDialogs, LinesAreTakenOnlyOnOk)
+{
+  EXPECT_FALSE(EditPrintFieldLines(nullptr));  // nothing shown
+  auto band = MakeBand(1, 1);
+  TMPrintField *f = band->Fields()->Add();
+  f->GetLines()->Add("stare");
+  Application->ModalAnswers.push_back([](TCustomForm *form) {
+    auto *d = dynamic_cast<TFmPrintLines *>(form);
+    EXPECT_EQ(d->Memo->Lines()->Get(0), "stare");
+    d->Memo->Lines()->SetText("nowe\r\nlinie");
+    SendKey(d->Memo, VK_ESCAPE);
+    EXPECT_EQ(d->ModalResult(), mrCancel);
+    return d->ModalResult();
+  });
+  EXPECT_FALSE(EditPrintFieldLines(f));
+  EXPECT_EQ(f->GetLines()->Text(), "stare\r\n");
+  Application->ModalAnswers.push_back([](TCustomForm *form) {
+    dynamic_cast<TFmPrintLines *>(form)->Memo->Lines()->SetText("nowe\r\nlinie");
+    return mrOk;
+  });
+  EXPECT_TRUE(EditPrintFieldLines(f));
+  EXPECT_EQ(f->GetLines()->Count(), 2);
+  EXPECT_EQ(f->GetLines()->Get(1), "linie");
+}
+
+TEST(DesignerDialogs, PictureLoadsFromAFileAndEmptyPictureIsNotSaved)
+{
+  hlvtest::TempDir dir;
+  TBitmap bmp(20, 10);
+  bmp.Canvas()->Brush()->SetColor(clBlue);
+  bmp.Canvas()->FillRect(TRect(0, 0, 20, 10));
+  bmp.SaveToFile(dir.Path() + "/logo.bmp");
+  auto band = MakeBand(1, 1);
+  TMPrintField *f = band->Fields()->Add();
+  Application->ModalAnswers.push_back([&](TCustomForm *form) {
+    auto *d = dynamic_cast<TFmPrintPicture *>(form);
+    d->BtnSaveClick(d->BtnSave);  // empty: no file dialog is shown
+    Application->DialogAnswers.push_back([&](TCommonDialog *dialog) {
+      dynamic_cast<TOpenDialog *>(dialog)->FileName = dir.Path() + "/logo.bmp";
+      return true;
+    });
+    d->BtnLoadClick(d->BtnLoad);
+    EXPECT_EQ(d->Img->Picture()->Width(), 20);
+    return mrOk;
+  });
+  EXPECT_TRUE(EditPrintFieldPicture(f));
+  EXPECT_EQ(f->Picture()->Width(), 20);
+  EXPECT_EQ(f->Picture()->Height(), 10);
+}
+
+TEST(DesignerDialogs, SaveAsValidatesTheNameAndLoadNeedsAChoice)
+{
+  hlvtest::TempDir dir;
+  const std::string file = dir.Path() + "/wydruki.q5p";
+  auto band = MakeBand(2, 1);
+  std::string path = file, name = "1 Nag\xB3\xF3wek";  // 1 Nagłówek
+  Application->ModalAnswers.push_back([](TCustomForm *form) {
+    auto *d = dynamic_cast<TFmMPrintSaveAs *>(form);
+    EXPECT_EQ(d->CbName->Items()->Count(), 0);  // no file yet
+    d->BtnOKClick(d->BtnOK);
+    EXPECT_EQ(d->CbName->GetText(), "_1Naglowek");
+    return d->ModalResult();
+  });
+  ASSERT_TRUE(SaveBandToProject(band.get(), path, name));
+  EXPECT_EQ(name, "_1Naglowek");
+  TMPrintProject project(nullptr);
+  project.SetPath(file);
+  TStringList names;
+  project.ReadBandNames(&names);
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_EQ(names.Get(0), "_1Naglowek");
+  // Loading lists the file's bands and reads the chosen one.
+  auto loaded = MakeBand(0, 0);
+  std::string lpath = file, lname;
+  Application->ModalAnswers.push_back([](TCustomForm *form) {
+    auto *d = dynamic_cast<TFmMPrintSaveAs *>(form);
+    EXPECT_EQ(d->Caption(), "Load band from project file");
+    EXPECT_EQ(d->CbName->ItemIndex(), 0);
+    d->BtnOKClick(d->BtnOK);
+    return d->ModalResult();
+  });
+  ASSERT_TRUE(LoadBandFromProject(loaded.get(), lpath, lname));
+  EXPECT_EQ(lname, "_1Naglowek");
+  EXPECT_EQ(loaded->Columns()->Count(), 2);
+  // An empty list and OK keep the dialog open.
+  std::string epath, ename;
+  Application->ModalAnswers.push_back([](TCustomForm *form) {
+    auto *d = dynamic_cast<TFmMPrintSaveAs *>(form);
+    d->BtnOKClick(d->BtnOK);
+    EXPECT_EQ(d->ModalResult(), 0);
+    return mrCancel;
+  });
+  EXPECT_FALSE(LoadBandFromProject(loaded.get(), epath, ename));
+}
+
+} // namespace
