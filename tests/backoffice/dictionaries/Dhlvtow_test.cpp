@@ -1,0 +1,453 @@
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+
+#include <gtest/gtest.h>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
+#include "library/data/Kmquery.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+using hlvtest::KodBledu;
+
+namespace {
+
+struct Towary : ::testing::Test, hlvtest::SlownikiNaBazie {
+  Towary() { WczytajTowary(); }
+  void Param(short Nr, int X) { M->ParametrKonfiguracji(Nr, true)->SetAsInteger(X); }
+  void ParamTekst(short Nr, const std::string& X) { M->ParametrKonfiguracji(Nr, true)->SetAsString(X); }
+  std::unique_ptr<TDmHLVTowar> Nowy() { return TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get()); }
+  std::unique_ptr<TDmHLVTowar> Wczytany(int Id) {
+    auto T = Nowy();
+    T->Wczytaj(Id);
+    return T;
+  }
+  std::string Kolumna(TDmHLVTowar* T, const char* Nazwa) {
+    TMField* P = T->Query->FieldByName(Nazwa);
+    return P->GetIsNull() ? "null" : P->GetAsString();
+  }
+};
+
+TEST_F(Towary, ReadStatementFollowsTheEngineKindAndRunsOnTheServer) {
+  auto T = Nowy();
+  const std::string Glowa =
+      "select T.*,\r\n"
+      " (select Tekst from Notatki\r\n"
+      "  where TowId = 7 and Kolejnosc = 10) as KCStatus,\r\n"
+      " (select Tekst from Notatki\r\n"
+      "  where TowId = 7 and Kolejnosc = 11) as KCCenySp,\r\n"
+      " P.OpakId, P.IleWOpak, P.Tandem\r\n";
+  const std::string Zlaczenie =
+      Glowa + "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)\r\nwhere T.TowId = 7";
+  const std::string Gwiazdka = Glowa + "from Towar T, Powiazanie P\r\nwhere T.TowId *= P.TowId\r\nand   T.TowId = 7";
+  const THLVRodzajBazyDanych Rodzaj = B->RodzajBazyDanych;
+  for (auto [R, Oczekiwany] : {std::pair{rbdSybaseSQLAny5, Gwiazdka}, std::pair{rbdMSSQLServer, Zlaczenie},
+                               std::pair{rbdSybaseASAny, Zlaczenie}, std::pair{rbdPostgreSQL, Zlaczenie},
+                               std::pair{rbdSybaseASE, Gwiazdka}}) {
+    B->RodzajBazyDanych = R;
+    T->UstawSQLOdczytu(7);
+    EXPECT_EQ(T->Query->SQLText(), Oczekiwany) << int(R);
+  }
+  B->RodzajBazyDanych = Rodzaj;
+
+  // On the server: a packaging link and the head-office notes come along;
+  // without a link the packaging columns are null.
+  Wyczysc();
+  T->Wczytaj(1);
+  ASSERT_EQ(Otwarte.size(), 1u);
+  EXPECT_NE(Otwarte[0].find("left outer join Powiazanie P on (T.TowId = P.TowId)\r\nwhere T.TowId = 1"),
+            std::string::npos);
+  EXPECT_EQ(T->GetNazwa(), "Chleb razowy");
+  EXPECT_EQ(T->GetOpakId(), 2);
+  EXPECT_EQ(T->GetIleWOpak(), 6.0L);
+  EXPECT_FALSE(T->GetTandem());
+  EXPECT_EQ(Kolumna(T.get(), "KCStatus"), "O;20240131;L;T;C");
+  T->Wczytaj(2);
+  EXPECT_EQ(T->GetOpakId(), -1);
+  EXPECT_EQ(T->GetIleWOpak(), 1.0L);
+  EXPECT_EQ(Kolumna(T.get(), "KCStatus"), "null");
+  EXPECT_EQ(KodBledu([&] { T->Wczytaj(99); }), 2001);
+  EXPECT_TRUE(T->CzyNowy());
+}
+
+TEST_F(Towary, NewProductTakesTheConfiguredDefaults) {
+  ParamTekst(26, "23");
+  Param(32, 102);
+  Param(5, 2);
+  Param(46, 1);
+  ParamTekst(27, "0.05");
+  auto T = Nowy();
+  EXPECT_TRUE(T->CzyNowy());
+  EXPECT_EQ(T->GetId(), -1);
+  EXPECT_EQ(Kolumna(T.get(), "Przeznaczenie"), "3");
+  EXPECT_TRUE(T->GetPrzeznaczenieUE() && T->GetPrzeznaczeniePozaUE());
+  EXPECT_TRUE(T->GetAktywny());
+  EXPECT_EQ(T->GetIleNaPalecie(), 1.0L);
+  EXPECT_EQ(Kolumna(T.get(), "Rezerwa1"), "0;1.0;");
+  EXPECT_EQ(T->GetNazwa(), "");
+  EXPECT_EQ(T->GetKod(), "");
+  EXPECT_EQ(T->GetCKU(), "");
+  EXPECT_EQ(T->GetArtId(), -1);
+  EXPECT_EQ(T->GetKatId(), -1);
+  EXPECT_EQ(T->GetProducent(), -1);
+  EXPECT_EQ(T->GetAsId(), T->DomyslnyAsortyment);
+  EXPECT_EQ(T->GetJMId(), 102);
+  EXPECT_EQ(T->GetStawka(), 2300);
+  EXPECT_EQ(T->GetCenaOtwarta(), 2);
+  EXPECT_TRUE(T->GetWysylacNaKasy());
+  EXPECT_EQ(T->GetRabatNaKasach(), 0.05L);
+  EXPECT_EQ(Kolumna(T.get(), "NrDrukarki"), "null");
+  EXPECT_LE(T->GetZmiana(), Now());
+  EXPECT_GT(T->GetZmiana(), Now() - 1);
+  EXPECT_EQ(T->GetIloscKodowDod(), 0);
+  TQelSetOfIntegers Par(10);
+  T->SpiszParametryZWartoscia(&Par);
+  EXPECT_EQ(Par.GetCount(), 0);
+
+  // A default rate that is no rate leaves the rate empty without an error;
+  // any other open-price value becomes a fixed price.
+  ParamTekst(26, "abc");
+  Param(5, 7);
+  Param(46, 0);
+  auto Z = Nowy();
+  EXPECT_FALSE(Z->CzyJestStawka());
+  EXPECT_EQ(Z->GetCenaOtwarta(), 0);
+  EXPECT_FALSE(Z->GetWysylacNaKasy());
+}
+
+TEST_F(Towary, LoadingAnotherProductLeavesNothingOfTheFirst) {
+  auto T = Wczytany(1);
+  ASSERT_EQ(T->GetIloscKodowDod(), 2);
+  EXPECT_EQ(T->GetWartoscParametru(405), 7);
+  EXPECT_EQ(T->GetNazwaJednostki(), "szt");
+  EXPECT_EQ(T->GetNazwaArtykulu(), "Koszulka");
+  T->DodajKodDod("NOWY", "");
+  T->SetWartoscParametru(999, 1);
+  T->Wczytaj(3);
+  EXPECT_FALSE(T->CzyZmieniony());
+  EXPECT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(T->GetKodDod(0), "5900000000062");
+  EXPECT_EQ(T->GetIleWKodzie(0), 6.0L);
+  TQelSetOfIntegers Par(10);
+  T->SpiszParametryZWartoscia(&Par);
+  EXPECT_EQ(Par.GetCount(), 0);
+  EXPECT_EQ(T->GetOpakId(), -1);
+  int S;
+  TDateTime D;
+  bool C, Zw, Z4;
+  T->OdczytajKCStatus(S, D, C, Zw, Z4);
+  EXPECT_EQ(S, 0);
+  EXPECT_EQ(D, 0);
+  // The unit is read again for the new id; an article that is gone reads
+  // as an error text, not an exception.
+  EXPECT_EQ(T->GetNazwaArtykulu(), "<błąd odczytu>");
+  T->Wczytaj(4);
+  EXPECT_EQ(T->GetNazwaJednostki(), "kg");
+  EXPECT_EQ(T->GetPrecyzjaJednostki(), 3);
+  EXPECT_EQ(T->GetNazwaArtykulu(), "");
+  EXPECT_FALSE(T->GetAktywny());
+  T->Wczytaj(1);
+  EXPECT_EQ(T->GetPrecyzjaJednostki(), 0);
+  T->UtworzNowy();
+  EXPECT_EQ(T->GetPrecyzjaJednostki(), 3);
+  EXPECT_EQ(T->GetIloscKodowDod(), 0);
+}
+
+// Each case sets a column as stored (or calls a setter) and checks what the
+// getter returns and what the column holds.
+TEST_F(Towary, FieldsClampMapAndStoreTheirEncodings) {
+  auto T = Wczytany(1);
+  auto Kol = [&](const char* N) { return Kolumna(T.get(), N); };
+  auto Zapisz = [&](const char* N, int X) { T->Query->FieldByName(N)->SetAsInteger(X); };
+
+  T->SetArtId(-5);
+  EXPECT_EQ(Kol("ArtId"), "null");
+  EXPECT_EQ(T->GetArtId(), -1);
+  T->SetAsId(-5);
+  EXPECT_EQ(T->GetAsId(), -5);
+  T->SetTermWazn(1500);
+  EXPECT_EQ(Kol("TermWazn"), "999");
+  T->SetTermWazn(-3);
+  EXPECT_EQ(Kol("TermWazn"), "0");
+  Zapisz("TermWazn", 1500);
+  EXPECT_EQ(T->GetTermWazn(), 999);
+  T->SetPrefPLU(1000000);
+  EXPECT_EQ(Kol("PrefPLU"), "999999");
+  T->SetIndeks2(" 10.20,30 ");
+  EXPECT_EQ(Kol("Indeks2"), "10.20.30");
+  T->SetOpis1(std::string(59, 'a') + "b " + std::string(9, 'c'));
+  EXPECT_EQ(Kol("Opis1"), std::string(59, 'a') + "b");
+  T->SetCenaOtwarta(5);
+  EXPECT_EQ(Kol("CenaOtwarta"), "0");
+  Zapisz("CenaOtwarta", 3);
+  EXPECT_EQ(T->GetCenaOtwarta(), 0);
+  T->SetWysylacNaKasy(false);
+  EXPECT_EQ(Kol("PoziomCen"), "1");
+  Zapisz("PoziomCen", 2);
+  EXPECT_FALSE(T->GetWysylacNaKasy());
+  Zapisz("TypTowaru", 7);
+  EXPECT_EQ(T->GetTypTowaru(), 0);
+  T->Query->FieldByName("Stawka")->SetNull();
+  EXPECT_EQ(T->GetStawka(), 0);
+  Zapisz("Stawka", -5);
+  EXPECT_EQ(T->GetStawka(), -1);
+  Zapisz("Stawka", 12000);
+  EXPECT_EQ(T->GetStawka(), 10000);
+  EXPECT_EQ(T->GetPoprzedniaStawka(), 2300);
+  T->SetIleWOpak(0);
+  EXPECT_NEAR(static_cast<double>(T->Query->FieldByName("IleWOpak")->GetAsExtended()), 0.001, 1e-12);
+  T->SetTandem(true);
+  EXPECT_EQ(T->GetIleWOpak(), 1.0L);
+  T->SetWaga(-200);
+  EXPECT_EQ(Kol("Waga"), "0");
+  EXPECT_EQ(KodBledu([&] { T->SetCenaDet(1e11L); }), 2006);
+  EXPECT_EQ(T->GetCenaDet(), 3.2L);
+  T->SetCenaDet(-3);
+  EXPECT_EQ(T->Query->FieldByName("CenaDet")->GetAsExtended(), -3.0L);
+  EXPECT_EQ(T->GetCenaDet(), 0.0L);
+  Zapisz("Przeznaczenie", 2);
+  T->SetPrzeznaczenieUE(true);
+  EXPECT_EQ(Kol("Przeznaczenie"), "3");
+  T->SetPrzeznaczeniePozaUE(false);
+  EXPECT_EQ(Kol("Przeznaczenie"), "1");
+  long double Wynik = 0;
+  EXPECT_TRUE(T->ObliczCeneZaCalosc(Wynik, 3.20L));
+  EXPECT_NEAR(static_cast<double>(Wynik), 6.40, 1e-12);
+  T->SetIleWCalosci(0);
+  EXPECT_FALSE(T->ObliczCeneZaCalosc(Wynik, 3.20L));
+
+  // A packaging linked where none was makes a tandem of one; an existing
+  // Tandem stays.
+  auto Bez = Wczytany(2);
+  Bez->SetOpakId(15);
+  EXPECT_EQ(Kolumna(Bez.get(), "Tandem"), "1");
+  EXPECT_EQ(Bez->Query->FieldByName("IleWOpak")->GetAsExtended(), 1.0L);
+  auto Z = Wczytany(1);
+  Z->SetOpakId(15);
+  EXPECT_EQ(Kolumna(Z.get(), "Tandem"), "0");
+  EXPECT_EQ(Z->GetIleWOpak(), 6.0L);
+
+  // Printer, goods subtype, batch profile.
+  T->SetNrDrukarki(0);
+  EXPECT_EQ(Kol("NrDrukarki"), "null");
+  T->SetNrDrukarki(12);
+  EXPECT_EQ(Kol("NrDrukarki"), "8");
+  Zapisz("NrDrukarki", 12);
+  EXPECT_EQ(T->GetNrDrukarki(), 12);
+  for (int X : {-1, 7}) {
+    Zapisz("SledzPartii", X);
+    EXPECT_EQ(T->GetSledzPartii(), 0);
+  }
+  Zapisz("ObslugaPartii", 150);
+  EXPECT_EQ(T->GetObslugaPartii(), 99);
+}
+
+TEST_F(Towary, PackedTextsKeepTheirOtherValues) {
+  struct {
+    const char* Rezerwa1;
+    int Skladowanie;
+    long double Ile;
+    const char* Kod;
+  } Logistyka[] = {{"2;48.5;ABC", 2, 48.5L, "ABC"}, {"7;x", 2, 0, ""},          {"1.5;12abc;X", 0, 12, "X"},
+                   {"0;48,5;", 0, 48.5L, ""},       {"1;-5", 1, 0, ""},          {"0;;ABC", 0, 0, ""},
+                   {"", 0, 0, ""}};
+  for (auto& P : Logistyka) {
+    unsigned char S;
+    long double I;
+    std::string K;
+    RozbierzDaneLogistyczne(P.Rezerwa1, S, I, K);
+    EXPECT_EQ(S, P.Skladowanie) << P.Rezerwa1;
+    EXPECT_EQ(I, P.Ile) << P.Rezerwa1;
+    EXPECT_EQ(K, P.Kod) << P.Rezerwa1;
+  }
+  auto T = Wczytany(1);
+  T->SetIleNaPalecie(60);
+  EXPECT_EQ(Kolumna(T.get(), "Rezerwa1"), "2;60.0;ABC");
+  T->SetSkladowanie(5);
+  EXPECT_EQ(Kolumna(T.get(), "Rezerwa1"), "5;60.0;ABC");
+  EXPECT_EQ(T->GetSkladowanie(), 2);
+  T->SetIleNaPalecie(-5);
+  EXPECT_EQ(Kolumna(T.get(), "Rezerwa1"), "2;-5.0;ABC");
+  EXPECT_EQ(T->GetIleNaPalecie(), 0.0L);
+
+  // The order code follows the product's codes in their letter case.
+  T->SetKodDlaZamowien("abc");
+  T->PoprawKodDlaZamowien();
+  EXPECT_EQ(T->GetKodDlaZamowien(), "ABC");
+  T->SetTypTowaru(2);
+  T->PoprawKodDlaZamowien();
+  EXPECT_EQ(T->GetKodDlaZamowien(), "");
+
+  auto N = Wczytany(2);
+  N->SetRabatNaKasach(0.05L);
+  EXPECT_EQ(Kolumna(N.get(), "Rezerwa2"), "0.0;0.05;0.0;0.0");
+  N->SetRabatNaKasach(1.2L);
+  EXPECT_EQ(N->GetRabatNaKasach(), 0.9999L);
+  N->SetUbytki(-0.1L);
+  EXPECT_EQ(N->GetUbytki(), 0.0L);
+  N->SetMaxRabatZReki(0.1L);
+  N->SetMinRabatZReki(0.2L);
+  EXPECT_EQ(N->GetMinRabatZReki(), 0.2L);
+  EXPECT_EQ(N->GetMaxRabatZReki(), 0.2L);
+  N->SetMaxRabatZReki(0.05L);
+  EXPECT_EQ(N->GetMinRabatZReki(), 0.05L);
+  EXPECT_EQ(N->GetMaxRabatZReki(), 0.05L);
+  EXPECT_EQ(Kolumna(N.get(), "Rezerwa2"), "0.0;0.9999;0.05;0.05");
+}
+
+TEST_F(Towary, HeadOfficeNotesParseAndRewrite) {
+  auto T = Wczytany(1);
+  int S;
+  TDateTime D;
+  bool C, Zw, Z4;
+  T->OdczytajKCStatus(S, D, C, Zw, Z4);
+  EXPECT_EQ(S, 1);
+  EXPECT_EQ(TdtTools(D).ToString(fmtDateTimeCompressed).substr(0, 8), "20240131");
+  EXPECT_FALSE(C);
+  EXPECT_TRUE(Zw);
+  EXPECT_TRUE(Z4);
+  const std::string Dzis = TdtTools(Now()).ToString(fmtDateTimeCompressed).substr(0, 8);
+  T->UstawKCStatus(-1);
+  EXPECT_TRUE(T->ZmienionyKCStatus);
+  EXPECT_EQ(Kolumna(T.get(), "KCStatus"), "Z;" + Dzis + ";L;T;C");
+  T->Query->FieldByName("KCStatus")->SetAsString("O;20240131;C;T;C");
+  T->ZmienionyKCStatus = false;
+  T->UstawKCStatus(-1);
+  EXPECT_FALSE(T->ZmienionyKCStatus);
+  EXPECT_EQ(Kolumna(T.get(), "KCStatus"), "O;20240131;C;T;C");
+
+  bool R2, Z1, BezZ2;
+  long double Mn, Mx, Mz;
+  EXPECT_TRUE(T->OdczytajKCCenySp(R2, Mn, Mx, Z1, Mz, BezZ2));
+  EXPECT_FALSE(R2);
+  EXPECT_EQ(Mn, 0.1L);
+  EXPECT_EQ(Mx, 0.3L);
+  EXPECT_EQ(Mz, 0.2L);
+  EXPECT_FALSE(Z1);
+  EXPECT_FALSE(BezZ2);
+  T->Query->FieldByName("KCCenySp")->SetAsString("1;12.5;10.0;30.0;N;20.0;T");
+  EXPECT_FALSE(T->OdczytajKCCenySp(R2, Mn, Mx, Z1, Mz, BezZ2));
+
+  auto N = Wczytany(2);
+  N->UstawKCStatus(1);
+  EXPECT_EQ(Kolumna(N.get(), "KCStatus"), "O;" + Dzis + ";L;N;L");
+  N->ZapiszKCCenySp(0.1L, 0.3L, 0.2L);
+  EXPECT_TRUE(N->ZmienionyKCCenySp);
+  EXPECT_EQ(Kolumna(N.get(), "KCCenySp"), "-1;0.0;10.0;30.0;N;20.0;N");
+  N->Wczytaj(2);
+  EXPECT_FALSE(N->ZmienionyKCStatus || N->ZmienionyKCCenySp);
+}
+
+TEST_F(Towary, BlocksHoldOnlyForCentralProductsInAShopOfANetwork) {
+  auto T = Wczytany(1);
+  T->SetBlokCenSp(true);
+  EXPECT_EQ(Kolumna(T.get(), "BlokCenSp"), "1");
+  EXPECT_FALSE(T->GetBlokCenSp());  // a stand-alone database
+}
+
+TEST_F(Towary, FreeCentralCodeFillsTheFirstGapUnderThePrefix) {
+  auto T = Nowy();
+  T->PrefiksCKU = "P";
+  EXPECT_EQ(T->ZnajdzWolnyKodCKU(), "P000003");
+  W.Sql->Exec("update Towar set CKU = 'p000003' where TowId = 4");
+  EXPECT_EQ(T->ZnajdzWolnyKodCKU(), "P000005");
+  W.Sql->Exec("update Towar set CKU = 'P0000057' where TowId = 4");
+  EXPECT_EQ(T->ZnajdzWolnyKodCKU(), "P000003");
+  W.Sql->Exec("update Towar set CKU = ''");
+  EXPECT_EQ(T->ZnajdzWolnyKodCKU(), "P000001");
+  T->PrefiksCKU = "";
+  W.Sql->Exec("update Towar set CKU = '000001' where TowId = 1");
+  EXPECT_EQ(T->ZnajdzWolnyKodCKU(), "000002");
+}
+
+TEST_F(Towary, AdditionalCodesReadAddAndDeleteAsTheTillsAllow) {
+  auto T = Wczytany(1);
+  ASSERT_EQ(T->GetIloscKodowDod(), 2);
+  EXPECT_EQ(T->GetKodDod(0), "ABC");
+  EXPECT_EQ(T->GetSkrotKoduDod(0), "Chleb 1");
+  EXPECT_EQ(T->GetPoziomCenKoduDod(0), 2);
+  EXPECT_EQ(T->GetPrefPLUKoduDod(0), 12);
+  EXPECT_EQ(T->GetPoziomCenKoduDod(1), 1);  // stored 5
+  EXPECT_EQ(T->GetPrefPLUKoduDod(1), 0);    // stored -3
+  EXPECT_EQ(T->GetIleWKodzie(1), 1.0L);     // stored 0
+  EXPECT_EQ(T->GetKodDod(2), "");
+  EXPECT_EQ(T->GetKodDod(-1), "");
+  EXPECT_TRUE(T->CzyKodDodZapisany(0));
+  EXPECT_TRUE(T->CzyKodDodWyslany(0));   // a till row with FlagaExp 0
+  EXPECT_FALSE(T->CzyKodDodWyslany(1));  // only FlagaExp -1
+  EXPECT_FALSE(T->CzyZmieniony());
+
+  EXPECT_EQ(T->DodajKodDod(" abc ", ""), 0);
+  EXPECT_EQ(T->DodajKodDod("  ", "x"), -1);
+  EXPECT_EQ(T->GetIloscKodowDod(), 2);
+  EXPECT_EQ(T->DodajKodDod(" nowy1 ", "N"), 2);
+  EXPECT_EQ(T->GetKodDod(2), "nowy1");
+  EXPECT_FALSE(T->CzyKodDodZapisany(2));
+  EXPECT_TRUE(T->CzyZmieniony());
+  T->SetPoziomCenKoduDod(2, 9, false);
+  EXPECT_EQ(T->QDodKody->FieldByName("PoziomCen")->GetAsInteger(), 1);
+  T->SetPrefPLUKoduDod(2, 1234567, false);
+  EXPECT_EQ(T->QDodKody->FieldByName("PrefPLU")->GetAsInteger(), 999999);
+  T->SetPrefPLUKoduDod(2, -5, false);
+  EXPECT_EQ(T->QDodKody->FieldByName("PrefPLU")->GetAsInteger(), 0);
+  T->SetIleWKodzie(2, -2, false);
+  EXPECT_EQ(T->QDodKody->FieldByName("IleWKodzie")->GetAsExtended(), 1.0L);
+
+  // A head-office code is guarded only while the head office manages products.
+  HLVCentralaZarzadzaTowarami = [](TDmHLVWDWykazy*) { return true; };
+  EXPECT_EQ(KodBledu([&] { T->SetSkrotKoduDod(1, "Inny", true); }), 2933);
+  EXPECT_EQ(T->GetSkrotKoduDod(1), "Chleb 2");
+  T->SetSkrotKoduDod(0, "Inny", true);
+  EXPECT_EQ(T->GetSkrotKoduDod(0), "Inny");
+  T->SetSkrotKoduDod(1, "Inny 2", false);
+  EXPECT_EQ(T->GetSkrotKoduDod(1), "Inny 2");
+  HLVCentralaZarzadzaTowarami = nullptr;
+
+  // A code a till holds stays in KodDod; one no till holds goes and is logged.
+  T->UsunKodDod(0, false);
+  T->UsunKodDod(0, false);
+  EXPECT_EQ(T->GetIloscKodowDod(), 1);
+  B->StartTransakcji();
+  T->QDodKody->ApplyUpdates(mumDeleted);
+  B->KoniecTransakcji();
+  EXPECT_EQ(W.Scalar("select string_agg(Kod, ',' order by Kolejnosc) from KodDod where TowId = 1"), "ABC");
+  EXPECT_EQ(Zmiany(217, 1), 1);
+  EXPECT_EQ(TekstZmiany(217, 1), "2000000000015");
+  EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(), "delete from KodDod where TowId = 1 and Kolejnosc = 2"),
+            Wykonane.end());
+
+  // Services and packaging have no additional codes.
+  auto Op = Wczytany(2);
+  EXPECT_EQ(Op->DodajKodDod("X1", ""), -1);
+  EXPECT_EQ(Op->GetIloscKodowDod(), 0);
+}
+
+TEST_F(Towary, ParameterValuesKeepOneRowPerParameterAndDoNotMarkTheProductChanged) {
+  auto T = Wczytany(1);
+  TQelSetOfIntegers Zbior(10);
+  Zbior.Add(403);
+  Zbior.Add(407);
+  T->UsunWartosciSpozaZbioru(&Zbior);
+  TQelSetOfIntegers Jest(10);
+  T->SpiszParametryZWartoscia(&Jest);
+  ASSERT_EQ(Jest.GetCount(), 2);
+  EXPECT_TRUE(Jest.Contains(403) && Jest.Contains(407));
+  int Wartosc = -1;
+  EXPECT_TRUE(T->ZnajdzWartoscParametru(403, Wartosc));
+  EXPECT_EQ(Wartosc, 0);
+  EXPECT_FALSE(T->ZnajdzWartoscParametru(401, Wartosc));
+  EXPECT_EQ(Wartosc, 0);
+  T->SetWartoscParametru(999, 5);
+  T->SetWartoscParametru(999, 6);
+  T->SpiszParametryZWartoscia(&Jest);
+  EXPECT_EQ(Jest.GetCount(), 3);
+  EXPECT_EQ(T->GetWartoscParametru(999), 6);
+  EXPECT_FALSE(T->CzyZmieniony());
+  TQelSetOfIntegers Pusty(10);
+  T->UsunWartosciSpozaZbioru(&Pusty);
+  T->SpiszParametryZWartoscia(&Jest);
+  EXPECT_EQ(Jest.GetCount(), 0);
+}
+
+}  // namespace
