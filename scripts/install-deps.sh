@@ -15,7 +15,7 @@ packages=(
   # were laid out in (Arial, Times New Roman, Courier New)
   qt6-base-dev libjpeg62-turbo-dev fonts-liberation2
   # tools the tests use
-  socat libxml2-utils
+  socat libxml2-utils python3-stdnum  # GS1 check digits, an independent implementation
   fp-compiler fp-units-rtl  # Free Pascal: its streaming checks the band streams
 )
 
