@@ -613,6 +613,7 @@ create table Notatki (
   TowId integer not null references Towar (TowId),
   Kolejnosc integer not null,
   Tekst varchar(255) null,
+  KoniecLinii smallint not null default 0,
   primary key (TowId, Kolejnosc)
 );
 -- Additional codes, in their 1-based order.

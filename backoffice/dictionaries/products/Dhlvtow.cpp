@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -304,6 +305,9 @@ void TDmHLVTowar::UstawSQLOdczytu(int id) {
 void TDmHLVTowar::ZwolnijSzczegoly() {
   QDodKody->Close();
   QWartosci->Close();
+  UstawNotatki(false);
+  ZwolnijStareCeny();
+  ZwolnijStaraCeneZak();
 }
 
 void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
@@ -312,6 +316,10 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
     Q->Close();
     BazaDanych()->PowiazQuery(Q);
   }
+  ZwolnijStareCeny();
+  ZwolnijStaraCeneZak();
+  // A new product has nothing stored: its notes count as read.
+  UstawNotatki(nowy);
   if (!nowy) {
     if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, id, GetZmiana());
     return;
@@ -1011,3 +1019,345 @@ void TDmHLVTowar::UsunWartosciSpozaZbioru(TQelSetOfIntegers* zbior) {
       QWartosci->Delete();
   }
 }
+
+// ---- notes and other note rows ----
+
+namespace {
+
+const int NotatkaPierwsza = 0, NotatkaDruga = 22, NotatkaUwagi = 1, NotatkaZdjecie = 3;
+const int AtrybutyOd = 12, AtrybutyDo = 21;
+const int KosztTransportuNr = 24, KosztPrzechowywaniaNr = 25, KosztyInneNr = 26;
+const size_t DlugoscWiersza = 255;
+
+std::string Przytnij(const std::string& s, size_t limit) {
+  std::string T = Trim(s);
+  return T.size() > limit ? Trim(T.substr(0, limit)) : T;
+}
+
+}  // namespace
+
+void TDmHLVTowar::UstawNotatki(bool wczytane) {
+  for (TNotatka* N : {&FNotatki, &FUwagi, &FZdjecie, &FAtrybuty}) {
+    N->Tekst.clear();
+    N->Wczytana = wczytane;
+  }
+  KosztTransportu = KosztPrzechowywania = KosztyInne = 0;
+  FKosztyWczytane = wczytane;
+}
+
+void TDmHLVTowar::UsunNotatki(int id, const std::string& warunek) {
+  BazaDanych()->ExecSQL("delete from Notatki\r\nwhere TowId = " + IntToStr(id) + "\r\n" + warunek + "\r\n");
+}
+
+void TDmHLVTowar::WstawNotatke(int id, int kolejnosc, const std::string& wartosc) {
+  BazaDanych()->ExecSQL("insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii)\r\nvalues (" + IntToStr(id) +
+                        ", " + IntToStr(kolejnosc) + ", " + wartosc + ", 0)");
+}
+
+std::string TDmHLVTowar::GetNotatki() {
+  if (CzyNowy()) FNotatki.Wczytana = true;
+  if (!FNotatki.Wczytana) {
+    FNotatki.Tekst.clear();
+    TZapytanieSlownika Z(BazaDanych(), true);
+    std::string T;
+    for (Z.Otworz(LinieSQL({"select Tekst from Notatki", "where TowId = " + IntToStr(GetId()),
+                            "and   Kolejnosc in (" + IntToStr(NotatkaPierwsza) + "," + IntToStr(NotatkaDruga) + ")",
+                            "order by Kolejnosc asc"}));
+         !Z.Koniec(); Z.Dalej())
+      T += Tekst(Z.Pole("Tekst"));
+    FNotatki.Tekst = Trim(T);
+    FNotatki.Wczytana = true;
+  }
+  return FNotatki.Tekst;
+}
+
+void TDmHLVTowar::SetNotatki(const std::string& s) {
+  FNotatki.Tekst = Przytnij(s, 2 * DlugoscWiersza);
+  FNotatki.Wczytana = true;
+}
+
+void TDmHLVTowar::ZapiszNotatki(int id, bool nowy) {
+  if (!FNotatki.Wczytana) return;
+  if (!nowy) UsunNotatki(id, "and   Kolejnosc in (" + IntToStr(NotatkaPierwsza) + ", " + IntToStr(NotatkaDruga) + ")");
+  const std::string& T = FNotatki.Tekst;
+  if (Trim(T).empty()) return;
+  // Both rows exactly as cut: blanks at the seam stay, so the rows join back.
+  WstawNotatke(id, NotatkaPierwsza, TxTools(T.substr(0, DlugoscWiersza)).ToDBField());
+  if (T.size() > DlugoscWiersza) WstawNotatke(id, NotatkaDruga, TxTools(T.substr(DlugoscWiersza)).ToDBField());
+}
+
+std::string TDmHLVTowar::CzytajNotatke(TNotatka& n, int kolejnosc) {
+  if (CzyNowy()) n.Wczytana = true;
+  if (!n.Wczytana) {
+    n.Tekst.clear();
+    TZapytanieSlownika Z(BazaDanych(), true);
+    if (Z.CzyJestWiersz("select Tekst from Notatki\r\nwhere TowId = " + IntToStr(GetId()) +
+                        "\r\nand   Kolejnosc = " + IntToStr(kolejnosc) + "\r\n"))
+      n.Tekst = Trim(Tekst(Z.Pole("Tekst")));
+    n.Wczytana = true;
+  }
+  return n.Tekst;
+}
+
+void TDmHLVTowar::UstawNotatke(TNotatka& n, const std::string& s) {
+  n.Tekst = Przytnij(s, DlugoscWiersza);
+  n.Wczytana = true;
+}
+
+void TDmHLVTowar::ZapiszNotatke(TNotatka& n, int kolejnosc, int id, bool nowy) {
+  if (!n.Wczytana) return;
+  if (!nowy) UsunNotatki(id, "and   Kolejnosc = " + IntToStr(kolejnosc));
+  std::string T = Trim(n.Tekst);
+  if (!T.empty()) WstawNotatke(id, kolejnosc, TxTools(T).ToDBField());
+}
+
+std::string TDmHLVTowar::GetUwagiDoDostaw() { return CzytajNotatke(FUwagi, NotatkaUwagi); }
+void TDmHLVTowar::SetUwagiDoDostaw(const std::string& s) { UstawNotatke(FUwagi, s); }
+void TDmHLVTowar::ZapiszUwagiDoDostaw(int id, bool nowy) { ZapiszNotatke(FUwagi, NotatkaUwagi, id, nowy); }
+std::string TDmHLVTowar::GetZdjecie() { return CzytajNotatke(FZdjecie, NotatkaZdjecie); }
+void TDmHLVTowar::SetZdjecie(const std::string& s) { UstawNotatke(FZdjecie, s); }
+void TDmHLVTowar::ZapiszZdjecie(int id, bool nowy) { ZapiszNotatke(FZdjecie, NotatkaZdjecie, id, nowy); }
+
+std::string TDmHLVTowar::GetAtrybuty() {
+  if (CzyNowy()) FAtrybuty.Wczytana = true;
+  if (!FAtrybuty.Wczytana) {
+    FAtrybuty.Tekst.clear();
+    TZapytanieSlownika Z(BazaDanych(), true);
+    std::string T;
+    for (Z.Otworz(LinieSQL({"select Tekst, Kolejnosc from Notatki", "where TowId = " + IntToStr(GetId()),
+                            "and   Kolejnosc >= " + IntToStr(AtrybutyOd), "and   Kolejnosc <= " + IntToStr(AtrybutyDo),
+                            "order by Kolejnosc"}));
+         !Z.Koniec(); Z.Dalej())
+      T += Tekst(Z.Pole("Tekst"));
+    FAtrybuty.Tekst = T;
+    FAtrybuty.Wczytana = true;
+  }
+  return FAtrybuty.Tekst;
+}
+
+void TDmHLVTowar::SetAtrybuty(const std::string& s) {
+  const size_t Limit = (AtrybutyDo - AtrybutyOd + 1) * DlugoscWiersza;
+  FAtrybuty.Tekst = s.size() > Limit ? Trim(s.substr(0, Limit)) : s;
+}
+
+void TDmHLVTowar::ZapiszAtrybuty(int id, bool nowy) {
+  if (!FAtrybuty.Wczytana) return;
+  if (!nowy)
+    UsunNotatki(id, "and   Kolejnosc >= " + IntToStr(AtrybutyOd) + "\r\nand   Kolejnosc <= " + IntToStr(AtrybutyDo));
+  const std::string& T = FAtrybuty.Tekst;
+  for (size_t I = 0, N = 0; I < T.size(); I += DlugoscWiersza, ++N)
+    WstawNotatke(id, AtrybutyOd + static_cast<int>(N), TxTools(T.substr(I, DlugoscWiersza)).ToDBField());
+}
+
+void TDmHLVTowar::WczytajKoszty() {
+  if (CzyNowy()) FKosztyWczytane = true;
+  if (FKosztyWczytane) return;
+  KosztTransportu = KosztPrzechowywania = KosztyInne = 0;
+  TZapytanieSlownika Z(BazaDanych(), true);
+  for (Z.Otworz(LinieSQL({"select Tekst, Kolejnosc from Notatki", "where TowId = " + IntToStr(GetId()),
+                          "and   Kolejnosc in (" + IntToStr(KosztTransportuNr) + "," + IntToStr(KosztPrzechowywaniaNr) +
+                              ", " + IntToStr(KosztyInneNr) + ")",
+                          "order by Kolejnosc"}));
+       !Z.Koniec(); Z.Dalej()) {
+    std::string T = Tekst(Z.Pole("Tekst"));
+    if (T.empty()) continue;
+    long double X = Liczba(T);
+    switch (Z.Pole("Kolejnosc")->GetAsInteger()) {
+      case KosztTransportuNr:
+        KosztTransportu = X;
+        break;
+      case KosztPrzechowywaniaNr:
+        KosztPrzechowywania = X;
+        break;
+      case KosztyInneNr:
+        KosztyInne = X;
+        break;
+    }
+  }
+  FKosztyWczytane = true;
+}
+
+long double TDmHLVTowar::GetKosztTransportu() {
+  WczytajKoszty();
+  return KosztTransportu;
+}
+long double TDmHLVTowar::GetKosztPrzechowywania() {
+  WczytajKoszty();
+  return KosztPrzechowywania;
+}
+long double TDmHLVTowar::GetKosztyInne() {
+  WczytajKoszty();
+  return KosztyInne;
+}
+
+void TDmHLVTowar::ZapiszKoszty(int id, bool nowy) {
+  if (!FKosztyWczytane) return;
+  if (!nowy)
+    UsunNotatki(id, "and   Kolejnosc in (" + IntToStr(KosztTransportuNr) + "," + IntToStr(KosztPrzechowywaniaNr) +
+                        ", " + IntToStr(KosztyInneNr) + ")");
+  for (auto [Nr, X] : {std::pair{KosztTransportuNr, KosztTransportu}, std::pair{KosztPrzechowywaniaNr, KosztPrzechowywania},
+                       std::pair{KosztyInneNr, KosztyInne}}) {
+    if ((X < 0 ? -X : X) < 0.0001L) continue;
+    // Written as a text literal of the number: the column is text, and an
+    // engine without numeric-to-text conversion would refuse the bare number.
+    WstawNotatke(id, Nr, TxTools(LiczbaDB(X, 0, 4)).ToDBField());
+  }
+}
+
+void TDmHLVTowar::ZapiszKCStatusIKCCenySp(int id, bool nowy) {
+  for (auto [Zmieniony, Nr, Pole] : {std::tuple{ZmienionyKCStatus, NotatkaKCStatus, FKCStatus},
+                                     std::tuple{ZmienionyKCCenySp, NotatkaKCCenySp, FKCCenySp}}) {
+    if (!Zmieniony) continue;
+    if (!nowy) UsunNotatki(id, "and   Kolejnosc = " + IntToStr(Nr));
+    WstawNotatke(id, Nr, Pole->ToStringSQL(-1));
+  }
+}
+
+// ---- saved pre-promotion prices ----
+
+namespace {
+
+const int NotatkaStareCeny = 2, NotatkaStaraCenaZak = 4;
+
+std::string Cena(long double x) { return LiczbaDB(x, 0, 4); }
+
+// Fields of the text; -1 as the id when there are none or it is no number.
+std::vector<std::string> PolaCen(const std::string& tekst, int& id) {
+  id = -1;
+  std::string T = Trim(tekst);
+  if (T.empty()) return {};
+  TStringList L;
+  TxTools(T).ParseLineFields(&L, ';');
+  std::vector<std::string> W;
+  for (int I = 0; I < L.Count(); ++I) W.push_back(Trim(L[I]));
+  if (!W.empty()) id = TekstNaInt(W[0], -1);
+  return W;
+}
+
+long double CenaZTekstu(const std::vector<std::string>& pola, size_t i) {
+  if (i >= pola.size() || pola[i].empty()) return 0;
+  return std::max<long double>(Liczba(pola[i]), 0);
+}
+
+bool WczytajWierszCen(TDmHLVWDWykazy* wykazy, int towId, int kolejnosc, std::string& tekst) {
+  TZapytanieSlownika Z(wykazy->BazaDanych, true);
+  if (!Z.CzyJestWiersz("select Tekst from Notatki\r\nwhere TowId = " + IntToStr(towId) + "\r\nand   Kolejnosc = " +
+                       IntToStr(kolejnosc) + "\r\n"))
+    return false;
+  tekst = Z.Pole("Tekst")->GetIsNull() ? "" : Trim(Z.Pole("Tekst")->GetAsString());
+  return !tekst.empty();
+}
+
+void ZapiszWierszCen(TDmHLVWDWykazy* wykazy, int towId, int kolejnosc, bool jest, const std::string& tekst,
+                     bool znacznik) {
+  if (towId < 0) return;
+  THLVBazaDanych* B = wykazy->BazaDanych;
+  const std::string Id = IntToStr(towId);
+  WTransakcji(B, [&] {
+    B->ExecSQL("delete from Notatki\r\nwhere TowId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(kolejnosc) + "\r\n");
+    if (jest)
+      B->ExecSQL("insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii)\r\nvalues (" + Id + ", " +
+                 IntToStr(kolejnosc) + ", " + TxTools(Trim(tekst)).ToDBField() + ", 0)");
+    if (!znacznik) return;
+    if (kolejnosc == NotatkaStareCeny)
+      B->ExecSQL("update Towar set Zmiana = getdate(), ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Id);
+    else
+      B->ExecSQL("update Towar set\r\n Zmiana = getdate(), ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Id);
+    int Ile = 0;
+    if (wykazy->CzyCentralaSieci(Ile, false))
+      B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Id);
+  });
+}
+
+}  // namespace
+
+void THLVTowStareCeny::Wyczysc() {
+  Id = -1;
+  FlagaC = false;
+  CenaDet = CenaHurt = CenaDod = CenaNoc = 0;
+}
+
+bool THLVTowStareCeny::Koduj(std::string& tekst) const {
+  tekst.clear();
+  if (Id < 0) return false;
+  tekst = IntToStr(Id) + ";" + (FlagaC ? "C" : "S") + ";" + Cena(CenaDet) + ";" + Cena(CenaHurt) + ";" +
+          Cena(CenaDod) + ";" + Cena(CenaNoc);
+  return true;
+}
+
+bool THLVTowStareCeny::Dekoduj(const std::string& tekst) {
+  Wyczysc();
+  auto P = PolaCen(tekst, Id);
+  if (Id < 0) return false;
+  FlagaC = P.size() > 1 && !P[1].empty() && (P[1][0] == 'C' || P[1][0] == 'c');
+  CenaDet = CenaZTekstu(P, 2);
+  CenaHurt = CenaZTekstu(P, 3);
+  CenaDod = CenaZTekstu(P, 4);
+  CenaNoc = CenaZTekstu(P, 5);
+  return CzyUstawione();
+}
+
+bool THLVTowStareCeny::Wczytaj(TDmHLVWDWykazy* wykazy, int towId) {
+  Wyczysc();
+  std::string T;
+  return WczytajWierszCen(wykazy, towId, NotatkaStareCeny, T) && Dekoduj(T);
+}
+
+void THLVTowStareCeny::Zapisz(TDmHLVWDWykazy* wykazy, int towId, bool znacznik) {
+  std::string T;
+  bool Jest = Koduj(T);
+  ZapiszWierszCen(wykazy, towId, NotatkaStareCeny, Jest, T, znacznik);
+}
+
+void THLVTowStaraCenaZak::Wyczysc() {
+  Id = -1;
+  FlagaC = false;
+  CenaZak = 0;
+}
+
+bool THLVTowStaraCenaZak::Koduj(std::string& tekst) const {
+  tekst.clear();
+  if (Id < 0) return false;
+  tekst = IntToStr(Id) + ";" + (FlagaC ? "C" : "S") + ";" + Cena(CenaZak);
+  return true;
+}
+
+bool THLVTowStaraCenaZak::Dekoduj(const std::string& tekst) {
+  Wyczysc();
+  auto P = PolaCen(tekst, Id);
+  if (Id < 0) return false;
+  FlagaC = P.size() > 1 && !P[1].empty() && (P[1][0] == 'C' || P[1][0] == 'c');
+  CenaZak = CenaZTekstu(P, 2);
+  return CzyUstawione();
+}
+
+bool THLVTowStaraCenaZak::Wczytaj(TDmHLVWDWykazy* wykazy, int towId) {
+  Wyczysc();
+  std::string T;
+  return WczytajWierszCen(wykazy, towId, NotatkaStaraCenaZak, T) && Dekoduj(T);
+}
+
+void THLVTowStaraCenaZak::Zapisz(TDmHLVWDWykazy* wykazy, int towId, bool znacznik) {
+  std::string T;
+  bool Jest = Koduj(T);
+  ZapiszWierszCen(wykazy, towId, NotatkaStaraCenaZak, Jest, T, znacznik);
+}
+
+THLVTowStareCeny* TDmHLVTowar::GetStareCeny() {
+  if (!FStareCeny) {
+    FStareCeny = std::make_unique<THLVTowStareCeny>();
+    if (!CzyNowy() && !CzyKopiaZeSklepu()) FStareCeny->Wczytaj(Wykazy, GetId());
+  }
+  return FStareCeny.get();
+}
+
+THLVTowStaraCenaZak* TDmHLVTowar::GetStaraCenaZak() {
+  if (!FStaraCenaZak) {
+    FStaraCenaZak = std::make_unique<THLVTowStaraCenaZak>();
+    if (!CzyNowy() && !CzyKopiaZeSklepu()) FStaraCenaZak->Wczytaj(Wykazy, GetId());
+  }
+  return FStaraCenaZak.get();
+}
+
+void TDmHLVTowar::ZwolnijStareCeny() { FStareCeny.reset(); }
+void TDmHLVTowar::ZwolnijStaraCeneZak() { FStaraCenaZak.reset(); }

@@ -4,6 +4,7 @@
 // values and further notes. The export loads product after product into one
 // element, so every load drops what the previous product had opened.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
@@ -13,6 +14,38 @@
 
 class TMField;
 class TQelSetOfIntegers;
+
+// The sale prices saved before a promotion (note row 2) and the purchase
+// price (row 4): "Id;C|S;prices", Id -1 when none are saved.
+class THLVTowStareCeny {
+ public:
+  THLVTowStareCeny() { Wyczysc(); }
+  int Id;
+  bool FlagaC;
+  long double CenaDet, CenaHurt, CenaDod, CenaNoc;
+  void Wyczysc();
+  bool CzyUstawione() const { return Id >= 0; }
+  bool Koduj(std::string& tekst) const;
+  bool Dekoduj(const std::string& tekst);
+  bool Wczytaj(TDmHLVWDWykazy* wykazy, int towId);
+  // Joins the caller's transaction or holds its own; with znacznik the
+  // product is marked as changed in its prices only.
+  void Zapisz(TDmHLVWDWykazy* wykazy, int towId, bool znacznik);
+};
+
+class THLVTowStaraCenaZak {
+ public:
+  THLVTowStaraCenaZak() { Wyczysc(); }
+  int Id;
+  bool FlagaC;
+  long double CenaZak;
+  void Wyczysc();
+  bool CzyUstawione() const { return Id >= 0; }
+  bool Koduj(std::string& tekst) const;
+  bool Dekoduj(const std::string& tekst);
+  bool Wczytaj(TDmHLVWDWykazy* wykazy, int towId);
+  void Zapisz(TDmHLVWDWykazy* wykazy, int towId, bool znacznik);
+};
 
 class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   HLV_CLASS(TDmHLVTowar, TDmHLVElement)
@@ -223,6 +256,36 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void SpiszParametryZWartoscia(TQelSetOfIntegers* zbior);
   void UsunWartosciSpozaZbioru(TQelSetOfIntegers* zbior);
 
+  // ---- notes and other note rows; the save calls the Zapisz* ones ----
+  std::string GetNotatki();
+  void SetNotatki(const std::string& s);
+  void ZapiszNotatki(int id, bool nowy);
+  std::string GetUwagiDoDostaw();
+  void SetUwagiDoDostaw(const std::string& s);
+  void ZapiszUwagiDoDostaw(int id, bool nowy);
+  std::string GetZdjecie();
+  void SetZdjecie(const std::string& s);
+  void ZapiszZdjecie(int id, bool nowy);
+  std::string GetAtrybuty();
+  // Does not mark the attributes read: the window always reads them first.
+  void SetAtrybuty(const std::string& s);
+  void ZapiszAtrybuty(int id, bool nowy);
+  void WczytajKoszty();
+  long double GetKosztTransportu();
+  long double GetKosztPrzechowywania();
+  long double GetKosztyInne();
+  void ZapiszKoszty(int id, bool nowy);
+  void ZapiszKCStatusIKCCenySp(int id, bool nowy);
+  long double KosztTransportu = 0;
+  long double KosztPrzechowywania = 0;
+  long double KosztyInne = 0;
+
+  // ---- saved pre-promotion prices, read on first use ----
+  THLVTowStareCeny* GetStareCeny();
+  THLVTowStaraCenaZak* GetStaraCenaZak();
+  void ZwolnijStareCeny();
+  void ZwolnijStaraCeneZak();
+
  protected:
   void AfterConstruction() override;
 
@@ -301,6 +364,22 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   TMField* FAkcyzowy = nullptr;
   TMField* FPrzeznaczenie = nullptr;
   TMField* FUkrycNaKasie = nullptr;
+
+  // A note cache: its text and whether it was read.
+  struct TNotatka {
+    std::string Tekst;
+    bool Wczytana = false;
+  };
+  void UstawNotatki(bool wczytane);
+  std::string CzytajNotatke(TNotatka& n, int kolejnosc);
+  void UstawNotatke(TNotatka& n, const std::string& s);
+  void ZapiszNotatke(TNotatka& n, int kolejnosc, int id, bool nowy);
+  void UsunNotatki(int id, const std::string& warunek);
+  void WstawNotatke(int id, int kolejnosc, const std::string& wartosc);
+  TNotatka FNotatki, FUwagi, FZdjecie, FAtrybuty;
+  bool FKosztyWczytane = false;
+  std::unique_ptr<THLVTowStareCeny> FStareCeny;
+  std::unique_ptr<THLVTowStaraCenaZak> FStaraCenaZak;
 
   // The unit and article names, read once per id.
   int FJednostkaId = -1;

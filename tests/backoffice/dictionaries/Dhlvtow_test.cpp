@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -448,6 +450,139 @@ TEST_F(Towary, ParameterValuesKeepOneRowPerParameterAndDoNotMarkTheProductChange
   T->UsunWartosciSpozaZbioru(&Pusty);
   T->SpiszParametryZWartoscia(&Jest);
   EXPECT_EQ(Jest.GetCount(), 0);
+}
+
+std::string Wiersze(hlvtest::SlownikiNaBazie& S, int TowId) {
+  return S.W.Scalar("select coalesce(string_agg(Kolejnosc || ':' || length(Tekst), ' ' order by Kolejnosc), '') "
+                    "from Notatki where TowId = " +
+                    std::to_string(TowId));
+}
+
+TEST_F(Towary, NotesRoundTripThroughTheirRows) {
+  // Blanks at the 255-character seam survive the two rows.
+  const std::string Notatki = std::string(254, 'n') + "  " + std::string(44, 'm');
+  auto T = Wczytany(2);
+  T->SetNotatki(Notatki);
+  T->SetUwagiDoDostaw("   ");
+  T->SetZdjecie(" foto.jpg ");
+  ASSERT_EQ(T->GetAtrybuty(), "");
+  T->SetAtrybuty(std::string(600, 'a'));
+  T->WczytajKoszty();
+  T->KosztTransportu = 12.5L;
+  T->KosztPrzechowywania = 0;
+  T->KosztyInne = 0.00005L;
+  Wyczysc();
+  B->StartTransakcji();
+  for (auto Z : {&TDmHLVTowar::ZapiszAtrybuty, &TDmHLVTowar::ZapiszKoszty, &TDmHLVTowar::ZapiszNotatki,
+                  &TDmHLVTowar::ZapiszKCStatusIKCCenySp, &TDmHLVTowar::ZapiszUwagiDoDostaw,
+                  &TDmHLVTowar::ZapiszZdjecie})
+    (T.get()->*Z)(2, false);
+  B->KoniecTransakcji();
+  EXPECT_EQ(Wiersze(*this, 2), "0:255 3:8 12:255 13:255 14:90 22:45 24:4");
+  EXPECT_EQ(W.Scalar("select Tekst from Notatki where TowId = 2 and Kolejnosc = 24"), "12.5");
+  EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(),
+                      "insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii)\r\nvalues (2, 24, '12.5', 0)"),
+            Wykonane.end());
+  EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(),
+                      "delete from Notatki\r\nwhere TowId = 2\r\nand   Kolejnosc in (0, 22)\r\n"),
+            Wykonane.end());
+
+  T->Wczytaj(2);
+  EXPECT_EQ(T->GetNotatki(), Notatki);
+  EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
+  EXPECT_EQ(T->GetUwagiDoDostaw(), "");
+  EXPECT_EQ(T->GetAtrybuty(), std::string(600, 'a'));
+  EXPECT_EQ(T->GetKosztTransportu(), 12.5L);
+  EXPECT_EQ(T->GetKosztyInne(), 0.0L);
+
+  // Limits of the setters; a comma reads as a point, a word as 0.
+  T->SetNotatki(std::string(600, 'x'));
+  EXPECT_EQ(T->GetNotatki(), std::string(510, 'x'));
+  T->SetUwagiDoDostaw(std::string(254, 'u') + " " + std::string(10, 'v'));
+  EXPECT_EQ(T->GetUwagiDoDostaw(), std::string(254, 'u'));
+  W.Sql->Exec("update Notatki set Tekst = '3,25' where TowId = 2 and Kolejnosc = 24");
+  W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (2, 25, 'abc'), (2, 26, ' +1.5x')");
+  T->Wczytaj(2);
+  EXPECT_EQ(T->GetKosztTransportu(), 3.25L);
+  EXPECT_EQ(T->GetKosztPrzechowywania(), 0.0L);
+  EXPECT_EQ(T->GetKosztyInne(), 1.5L);
+
+  // Never read, never written: the rows stay through a save.
+  Wyczysc();
+  T->ZapiszNotatki(2, false);
+  T->ZapiszAtrybuty(2, false);
+  EXPECT_TRUE(Wykonane.empty());
+
+  // Exactly 255 characters make one row; a head-office note set to an empty
+  // text is written as an empty literal.
+  auto N = Wczytany(3);
+  N->SetNotatki(std::string(255, 'k'));
+  N->Query->FieldByName("KCStatus")->SetAsString("");
+  N->ZmienionyKCStatus = true;
+  B->StartTransakcji();
+  N->ZapiszNotatki(3, false);
+  N->ZapiszKCStatusIKCCenySp(3, false);
+  B->KoniecTransakcji();
+  EXPECT_EQ(Wiersze(*this, 3), "0:255 10:0");
+
+  // A new product reads nothing and its save deletes nothing.
+  auto Z = Nowy();
+  Wyczysc();
+  EXPECT_EQ(Z->GetNotatki() + Z->GetZdjecie() + Z->GetUwagiDoDostaw() + Z->GetAtrybuty(), "");
+  EXPECT_EQ(Z->GetKosztTransportu(), 0.0L);
+  EXPECT_FALSE(Z->GetStareCeny()->CzyUstawione());
+  EXPECT_TRUE(Otwarte.empty());
+}
+
+TEST_F(Towary, SavedPricesDecodeEncodeAndRoundTrip) {
+  THLVTowStareCeny C;
+  EXPECT_TRUE(C.Dekoduj("15;c;12.5;;-3"));
+  EXPECT_EQ(C.Id, 15);
+  EXPECT_TRUE(C.FlagaC);
+  EXPECT_EQ(C.CenaDet, 12.5L);
+  EXPECT_EQ(C.CenaHurt + C.CenaDod + C.CenaNoc, 0.0L);
+  for (const char* Zly : {"-1;C;10", "x;C;10", "  "}) {
+    EXPECT_FALSE(C.Dekoduj(Zly)) << Zly;
+    EXPECT_FALSE(C.FlagaC);
+    EXPECT_EQ(C.CenaDet, 0.0L);
+  }
+  EXPECT_TRUE(C.Dekoduj("7"));
+  EXPECT_EQ(C.Id, 7);
+  C.Id = 15;
+  C.FlagaC = true;
+  C.CenaDet = 12.5L;
+  C.CenaHurt = 10;
+  C.CenaDod = 0;
+  C.CenaNoc = 13.25L;
+  std::string T;
+  EXPECT_TRUE(C.Koduj(T));
+  EXPECT_EQ(T, "15;C;12.5;10;0;13.25");
+  C.FlagaC = false;
+  C.CenaNoc = 13.2L;
+  C.Koduj(T);
+  EXPECT_EQ(T, "15;S;12.5;10;0;13.2");
+
+  Wyczysc();
+  C.Zapisz(M.get(), 3, true);
+  EXPECT_EQ(W.Scalar("select Tekst from Notatki where TowId = 3 and Kolejnosc = 2"), "15;S;12.5;10;0;13.2");
+  EXPECT_EQ(W.Scalar("select (Zmiana is not null and ZmianaTylkoCen is not null)::text from Towar where TowId = 3"),
+            "true");
+  THLVTowStaraCenaZak Z;
+  Z.Dekoduj("9;C;4.1234");
+  Z.Zapisz(M.get(), 3, false);
+  auto P = Wczytany(3);
+  EXPECT_EQ(P->GetStareCeny()->CenaNoc, 13.2L);
+  EXPECT_EQ(P->GetStaraCenaZak()->CenaZak, 4.1234L);
+  EXPECT_TRUE(P->GetStaraCenaZak()->FlagaC);
+  // A record without prices removes the row; product -1 writes nothing.
+  C.Wyczysc();
+  C.Zapisz(M.get(), 3, false);
+  EXPECT_EQ(Liczba("select count(*) from Notatki where TowId = 3 and Kolejnosc = 2"), 0);
+  Wyczysc();
+  C.Zapisz(M.get(), -1, true);
+  EXPECT_TRUE(Wykonane.empty());
+  P->Wczytaj(3);
+  EXPECT_FALSE(P->GetStareCeny()->CzyUstawione());
 }
 
 }  // namespace
