@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Dhlvskrt.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -438,10 +439,35 @@ void TDmHLVTowar::SetKatId(int id) { UstawId(FKatId, id, true); }
 int TDmHLVTowar::GetProducent() { return IdZPola(FProducent); }
 void TDmHLVTowar::SetProducent(int id) { UstawId(FProducent, id, true); }
 
+TDmHLVNazwySkrocone* TDmHLVTowar::GetNazwySkrocone() {
+  if (!FNazwySkrocone) {
+    auto N = TDmHLVWDBase::Utworz<TDmHLVNazwySkrocone>(Wykazy);
+    N->WczytajUstawienia();
+    FNazwySkrocone = std::move(N);
+  }
+  return FNazwySkrocone.get();
+}
+
 std::string TDmHLVTowar::GetNazwa() { return Tekst(FNazwa); }
-void TDmHLVTowar::SetNazwa(const std::string& nazwa) { FNazwa->SetAsString(Trim(nazwa)); }
+
+void TDmHLVTowar::SetNazwa(const std::string& nazwa) {
+  std::string N = Trim(nazwa);
+  bool Nowa = Trim(GetNazwa()) != N && Trim(GetSkrot()).empty();
+  FNazwa->SetAsString(N);
+  // A product that has a short name keeps it when renamed.
+  if (Nowa) FSkrot->SetAsString(GetNazwySkrocone()->GenerujSkrot(N, this, -1, true, GetId(), nullptr));
+}
+
 std::string TDmHLVTowar::GetSkrot() { return Tekst(FSkrot); }
-void TDmHLVTowar::SetSkrot(const std::string& skrot) { FSkrot->SetAsString(Trim(skrot)); }
+
+void TDmHLVTowar::SetSkrot(const std::string& skrot) {
+  int Typ = BazaDanych()->TypAplikacji;
+  bool Sprawdzac = Typ == 6 || Typ == 2;
+  std::string S = GetNazwySkrocone()->NormalizujSkrot(skrot, Sprawdzac ? this : nullptr, -1, Sprawdzac,
+                                                      Sprawdzac ? GetId() : -1);
+  if (Trim(S).empty()) S = GetNazwySkrocone()->GenerujSkrot(GetNazwa(), this, -1, true, GetId(), nullptr);
+  FSkrot->SetAsString(S);
+}
 void TDmHLVTowar::WyczyscSkrot() { FSkrot->SetAsString(""); }
 std::string TDmHLVTowar::GetKod() { return Tekst(FKod); }
 void TDmHLVTowar::SetKod(const std::string& kod) { FKod->SetAsString(Trim(kod)); }
@@ -887,9 +913,10 @@ int TDmHLVTowar::DodajKodDod(const std::string& kod, const std::string& skrot) {
   }
   TAktualizacja A(QDodKody);
   int Indeks = QDodKody->GetCount();
+  std::string S = SkrotKodu(skrot, Indeks);
   QDodKody->Append();
   QDodKody->FieldByName("Kod")->SetAsString(K);
-  QDodKody->FieldByName("Skrot")->SetAsString(Trim(skrot));
+  QDodKody->FieldByName("Skrot")->SetAsString(S);
   QDodKody->FieldByName("PoziomCen")->SetAsInteger(1);
   QDodKody->FieldByName("PrefPLU")->SetAsInteger(0);
   QDodKody->FieldByName("IleWKodzie")->SetAsExtended(1);
@@ -906,8 +933,19 @@ void TDmHLVTowar::ZmienKodDod(int i, bool straz, const std::function<void()>& zm
   if (QDodKody->GetPosition() == i && i < QDodKody->GetCount()) zmiana();
 }
 
+// The code's short name brought to the rules, or made from the product's name.
+std::string TDmHLVTowar::SkrotKodu(const std::string& skrot, int pozycja) {
+  int Typ = BazaDanych()->TypAplikacji;
+  bool Sprawdzac = Typ == 6 || Typ == 2;
+  std::string S = GetNazwySkrocone()->NormalizujSkrot(skrot, Sprawdzac ? this : nullptr, Sprawdzac ? pozycja : -1,
+                                                      Sprawdzac, Sprawdzac ? GetId() : -1);
+  if (Trim(S).empty()) S = GetNazwySkrocone()->GenerujSkrot(GetNazwa(), this, pozycja, true, GetId(), nullptr);
+  return S;
+}
+
 void TDmHLVTowar::SetSkrotKoduDod(int i, const std::string& skrot, bool straz) {
-  std::string S = Trim(skrot);
+  if (i < 0 || !CzyMaKodyDodatkowe()) return;
+  std::string S = SkrotKodu(skrot, i);
   ZmienKodDod(i, straz, [&] { QDodKody->FieldByName("Skrot")->SetAsString(S); });
 }
 

@@ -12,6 +12,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVNazwySkrocone;
 class TMField;
 class TQelSetOfIntegers;
 
@@ -93,6 +94,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   // then a product is read-only here and saving raises EHLVWDError 2029.
   int WstawDoBazy() override;
   void AktualizujWBazie(int id) override;
+
+  // The element's short-name rules, made and loaded on first use.
+  TDmHLVNazwySkrocone* GetNazwySkrocone();
 
   // ---- fields ----
   int GetAsId();
@@ -378,6 +382,8 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void WstawNotatke(int id, int kolejnosc, const std::string& wartosc);
   TNotatka FNotatki, FUwagi, FZdjecie, FAtrybuty;
   bool FKosztyWczytane = false;
+  std::string SkrotKodu(const std::string& skrot, int pozycja);
+  std::unique_ptr<TDmHLVNazwySkrocone> FNazwySkrocone;
   std::unique_ptr<THLVTowStareCeny> FStareCeny;
   std::unique_ptr<THLVTowStaraCenaZak> FStaraCenaZak;
 
