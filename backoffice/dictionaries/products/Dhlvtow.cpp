@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Dhlvmarz.h"
 #include "backoffice/dictionaries/products/Dhlvskrt.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -343,12 +344,14 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   SetIndeks2("");
   for (int I = 0; I < 4; ++I) UstawOpis(I, "");
   SetTermWazn(0);
-  FMarza->SetAsExtended(0);
-  FHurtRabat->SetAsExtended(0);
-  FNocNarzut->SetAsExtended(0);
-  FOpcjaMarzy->SetAsInteger(RachunekMarzy ? 1 : 0);
-  FOpcjaRabatu->SetAsInteger((CenySpOdCenyZak ? RachunekMarzy : RachunekRabatuHurtowego) ? 1 : 0);
-  FOpcjaNarzutu->SetAsInteger((CenySpOdCenyZak ? RachunekMarzy : RachunekNarzutuNocnego) ? 1 : 0);
+  SetMarza(0);
+  if (CenySpOdCenyZak) {
+    SetMarzaHurt(0);
+    SetMarzaNoc(0);
+  } else {
+    SetHurtRabat(0);
+    SetNocNarzut(0);
+  }
   SetCenaEw(0);
   SetCenaDet(0);
   SetCenaHurt(0);

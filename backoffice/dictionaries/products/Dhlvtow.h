@@ -12,6 +12,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVMarzownik;
 class TDmHLVNazwySkrocone;
 class TMField;
 class TQelSetOfIntegers;
@@ -186,6 +187,32 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   int GetPrecyzjaJednostki();
   std::string GetNazwaArtykulu();
   bool ObliczCeneZaCalosc(long double& wynik, long double cena);
+
+  // ---- margins, discounts and recomputation (Dhlvtowc.cpp) ----
+  // Fractions in the configured forms, whatever form they are stored in.
+  long double GetMarza();
+  void SetMarza(long double x);
+  long double GetMarzaHurt();
+  void SetMarzaHurt(long double x);
+  long double GetMarzaNoc();
+  void SetMarzaNoc(long double x);
+  long double GetHurtRabat();
+  void SetHurtRabat(long double x);
+  long double GetNocNarzut();
+  void SetNocNarzut(long double x);
+  // What the current prices give; ok is false for a price below 0.01 or a
+  // result out of range.
+  long double GetMarzaEfektywna(bool& ok);
+  long double GetMarzaHurtEfektywna(bool& ok);
+  long double GetMarzaNocEfektywna(bool& ok);
+  long double GetHurtRabatEfektywny(bool& ok);
+  long double GetNocNarzutEfektywny(bool& ok);
+  long double GetCenaZakZKosztami();
+  long double GetCenaSpZKosztami();
+  // tryb: what changed: 1 rate, 2 purchase price, 3 margin, 4 wholesale
+  // modifier, 5 night modifier, 6 retail price (7, 8: nothing to do).
+  void PrzeliczCenyWgMarz(unsigned char tryb);
+  void UstawMarzeZAsortymentu();
 
   // ---- logistics, blocks, head-office notes ----
   bool GetBlokDostawcow() { return BlokadaCentrali(FBlokDostawcow); }
@@ -383,6 +410,8 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   TNotatka FNotatki, FUwagi, FZdjecie, FAtrybuty;
   bool FKosztyWczytane = false;
   std::string SkrotKodu(const std::string& skrot, int pozycja);
+  TDmHLVMarzownik* Marzownik(unsigned char rodzaj);
+  std::unique_ptr<TDmHLVMarzownik> FMarzownik[3];
   std::unique_ptr<TDmHLVNazwySkrocone> FNazwySkrocone;
   std::unique_ptr<THLVTowStareCeny> FStareCeny;
   std::unique_ptr<THLVTowStaraCenaZak> FStaraCenaZak;
@@ -424,6 +453,11 @@ void OdczytajRezerwa2(TMField* pole, long double& ubytki, long double& rabatNaKa
 std::string ZlozRezerwa2(long double ubytki, long double rabatNaKasach, long double minRabat, long double maxRabat);
 void ZapiszRezerwa2(TMField* pole, long double ubytki, long double rabatNaKasach, long double minRabat,
                     long double maxRabat);
+
+// A stored modifier (value and form-flag columns) in the wanted form.
+long double OdczytajMarze(TMField* wartosc, TMField* opcja, bool od100);
+long double OdczytajRabatHurtowy(TMField* wartosc, TMField* opcja, bool od100);
+long double OdczytajNarzutNocny(TMField* wartosc, TMField* opcja, bool od100);
 
 // The head-office notes: purchase status "S;yyyymmdd;C|L;T|N;C|L" and the
 // sale-price control "kind;price;min %;max %;T|N;margin %;T|N".

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -583,6 +584,124 @@ TEST_F(Towary, SavedPricesDecodeEncodeAndRoundTrip) {
   EXPECT_TRUE(Wykonane.empty());
   P->Wczytaj(3);
   EXPECT_FALSE(P->GetStareCeny()->CzyUstawione());
+}
+
+TEST_F(Towary, ModifiersReadAndWriteInTheConfiguredForms) {
+  Param(1, 1);
+  W.Sql->Exec("update Towar set Marza = 0.2, OpcjaMarzy = 0 where TowId = 1");
+  auto T = Wczytany(1);
+  EXPECT_EQ(T->GetMarza(), 0.25L);
+  T->SetMarza(0.25L);
+  EXPECT_FALSE(T->CzyZmieniony());
+  T->SetMarza(0.3L);
+  EXPECT_EQ(Kolumna(T.get(), "Marza") + "/" + Kolumna(T.get(), "OpcjaMarzy"), "0,3/1");
+  Param(1, 0);
+  auto N = Wczytany(3);  // Marza null
+  EXPECT_EQ(N->GetMarza(), 0.0L);
+  N->SetMarza(0);
+  EXPECT_EQ(Kolumna(N.get(), "Marza") + "/" + Kolumna(N.get(), "OpcjaMarzy"), "0/0");
+  N->SetMarza(1.5L);
+  EXPECT_EQ(N->GetMarza(), 0.9999L);
+  bool Ok = true;
+  N->SetCenaEw(0);
+  N->SetCenaDet(10);
+  N->GetMarzaEfektywna(Ok);
+  EXPECT_FALSE(Ok);
+  N->SetCenaEw(8);
+  EXPECT_EQ(N->GetMarzaEfektywna(Ok), 0.2L);
+  EXPECT_TRUE(Ok);
+  N->SetCenaHurt(9);
+  EXPECT_EQ(N->GetHurtRabatEfektywny(Ok), 0.1L);
+}
+
+// Retail margin 0.2, wholesale 0.1 and night 0.2, all "w 100", purchase
+// price 5, retail 7; the margin tables have no ranges and round net prices.
+TEST_F(Towary, RecomputationFollowsTheChangeAndThePriceModel) {
+  struct {
+    bool OdZakupu;
+    int Tryb;
+    bool Zestaw;
+    const char* Ceny;  // retail/wholesale/night afterwards
+  } Przypadki[] = {
+      {false, 1, false, "6.25/5.63/7.81"}, {false, 2, false, "6.25/5.63/7.81"}, {false, 3, false, "6.25/5.63/7.81"},
+      {false, 4, false, "7.00/6.30/1.00"}, {false, 5, false, "7.00/1.00/8.75"}, {false, 6, false, "7.00/6.30/8.75"},
+      {false, 7, false, "7.00/1.00/1.00"}, {false, 8, false, "7.00/1.00/1.00"}, {false, 3, true, "7.00/6.30/8.75"},
+      {true, 1, false, "6.25/5.56/6.25"},  {true, 2, false, "6.25/5.56/6.25"},  {true, 3, false, "6.25/1.00/1.00"},
+      {true, 4, false, "7.00/5.56/1.00"},  {true, 5, false, "7.00/1.00/6.25"},  {true, 6, false, "7.00/1.00/1.00"},
+      {true, 2, true, "7.00/1.00/1.00"},
+  };
+  auto Ceny = [](TDmHLVTowar* T) {
+    char B[80];
+    std::snprintf(B, sizeof B, "%.2Lf/%.2Lf/%.2Lf", T->GetCenaDet(), T->GetCenaHurt(), T->GetCenaNoc());
+    return std::string(B);
+  };
+  Param(0, 0);
+  for (short P : {1, 2, 3}) Param(P, 0);
+  for (auto& P : Przypadki) {
+    Param(4, P.OdZakupu ? 1 : 0);
+    auto T = Wczytany(4);
+    T->SetStawka(0);
+    T->SetCenaEw(5);
+    T->SetCenaDet(7);
+    T->SetCenaHurt(1);
+    T->SetCenaNoc(1);
+    T->SetMarza(0.2L);
+    if (P.OdZakupu) {
+      T->SetMarzaHurt(0.1L);
+      T->SetMarzaNoc(0.2L);
+    } else {
+      T->SetHurtRabat(0.1L);
+      T->SetNocNarzut(0.2L);
+    }
+    if (P.Zestaw) T->SetSledzPartii(5);
+    T->PrzeliczCenyWgMarz(static_cast<unsigned char>(P.Tryb));
+    EXPECT_EQ(Ceny(T.get()), P.Ceny) << P.OdZakupu << " " << P.Tryb << " " << P.Zestaw;
+  }
+  // No purchase price: retail stays, wholesale and night follow it.
+  Param(4, 0);
+  auto T = Wczytany(4);
+  T->SetCenaEw(0);
+  T->SetCenaDet(10);
+  T->SetHurtRabat(0.1L);
+  T->PrzeliczCenyWgMarz(1);
+  EXPECT_EQ(Ceny(T.get()), "10.00/9.00/10.00");
+
+  // The guard of the tables keeps sale prices at the purchase price.
+  T->SetCenaEw(9.5L);
+  T->PrzeliczCenyWgMarz(4);
+  EXPECT_EQ(T->GetCenaHurt(), 9.5L);
+
+  // The retail price with costs is what mode 3 sets when there are none.
+  T->SetCenaEw(8);
+  T->SetMarza(0.2L);
+  EXPECT_EQ(T->GetCenaSpZKosztami(), 10.0L);
+  T->WczytajKoszty();
+  T->KosztTransportu = 2;
+  EXPECT_EQ(T->GetCenaZakZKosztami(), 10.0L);
+  EXPECT_EQ(T->GetCenaSpZKosztami(), 12.5L);
+}
+
+TEST_F(Towary, AssortmentMarginsAreCopiedWhenPositive) {
+  for (short P : {0, 1, 2, 3, 4}) Param(P, 0);
+  int As = std::stoi(W.Scalar("insert into Asort (Nazwa, Marza, OpcjaMarzy, HurtRabat, OpcjaRabatu) values "
+                              "('Pieczywo', 0.2, 0, 0, 0) returning AsId"));
+  auto T = Wczytany(4);
+  T->SetStawka(0);
+  T->SetHurtRabat(0.05L);
+  T->SetCenaEw(8);
+  T->SetAsId(-1);
+  T->UstawMarzeZAsortymentu();
+  EXPECT_EQ(T->GetCenaDet(), 4.5L);
+  T->SetAsId(As);
+  T->UstawMarzeZAsortymentu();
+  EXPECT_EQ(T->GetMarza(), 0.2L);
+  EXPECT_EQ(T->GetHurtRabat(), 0.05L);  // 0 at the assortment keeps the product's
+  EXPECT_EQ(T->GetCenaDet(), 10.0L);
+  EXPECT_EQ(T->GetCenaHurt(), 9.5L);
+  T->SetAsId(99999);
+  T->SetMarza(0.5L);
+  T->UstawMarzeZAsortymentu();  // cannot be read: nothing changes
+  EXPECT_EQ(T->GetCenaDet(), 10.0L);
 }
 
 }  // namespace
