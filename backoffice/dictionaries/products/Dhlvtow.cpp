@@ -167,12 +167,16 @@ std::string ZlozKCCenySp(int rodzaj, long double cena, long double marzaMin, lon
 // ---- element ----
 
 TDmHLVTowar::TDmHLVTowar(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
-    : TDmHLVElement(klucz, owner, wykazy), QDodKody(new TKMQuery(this)), QWartosci(new TKMQuery(this)) {
-  for (TKMQuery* Q : {QDodKody, QWartosci}) {
+    : TDmHLVElement(klucz, owner, wykazy),
+      QStany(new TKMQuery(this)),
+      QDodKody(new TKMQuery(this)),
+      QWartosci(new TKMQuery(this)) {
+  for (TKMQuery* Q : {QStany, QDodKody, QWartosci}) {
     Q->SetCachedUpdates(true);
     Q->AutoUndo = true;
     Q->SetDelayLoad(false);
   }
+  QStany->SetName("QStany");
   QDodKody->SetName("QDodKody");
   QWartosci->SetName("QWartosci");
   QDodKody->OnUpdateRecord = [this](TKMQuery* S, TMUpdateKind K, TMUpdateResult& R, bool& F) {
@@ -279,6 +283,7 @@ TFmHLVFormularzElementu* TDmHLVTowar::UtworzFormularz() {
 }
 
 bool TDmHLVTowar::CzyZmieniony() {
+  if (QStany->Active() && QStany->GetUpdatesPending()) return true;
   if (QDodKody->Active() && QDodKody->GetUpdatesPending()) return true;
   return TDmHLVElement::CzyZmieniony();
 }
@@ -306,6 +311,7 @@ void TDmHLVTowar::UstawSQLOdczytu(int id) {
 
 void TDmHLVTowar::ZwolnijSzczegoly() {
   QDodKody->Close();
+  QStany->Close();
   QWartosci->Close();
   UstawNotatki(false);
   ZwolnijStareCeny();
@@ -314,7 +320,7 @@ void TDmHLVTowar::ZwolnijSzczegoly() {
 
 void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   ZmienionyKCStatus = ZmienionyKCCenySp = false;
-  for (TKMQuery* Q : {QDodKody, QWartosci}) {
+  for (TKMQuery* Q : {QDodKody, QStany, QWartosci}) {
     Q->Close();
     BazaDanych()->PowiazQuery(Q);
   }

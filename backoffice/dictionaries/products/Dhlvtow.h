@@ -54,6 +54,7 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   TDmHLVTowar(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVTowar() override;
 
+  TKMQuery* QStany;     // owned: the stock per warehouse, opened on first use
   TKMQuery* QDodKody;   // owned: the additional codes, opened on first use
   TKMQuery* QWartosci;  // owned: the parameter values, opened on first use
 
@@ -213,6 +214,14 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   // modifier, 5 night modifier, 6 retail price (7, 8: nothing to do).
   void PrzeliczCenyWgMarz(unsigned char tryb);
   void UstawMarzeZAsortymentu();
+
+  // ---- stock per warehouse (Dhlvtowc.cpp) ----
+  void OtworzStany();
+  long double GetStanRazem();
+  long double GetBlokadaRazem();
+  long double GetStanMag(int magId, bool zBlokada);
+  long double GetCenaMag(int magId);
+  long double GetMaxCenaMag();
 
   // ---- logistics, blocks, head-office notes ----
   bool GetBlokDostawcow() { return BlokadaCentrali(FBlokDostawcow); }
@@ -411,6 +420,7 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   bool FKosztyWczytane = false;
   std::string SkrotKodu(const std::string& skrot, int pozycja);
   TDmHLVMarzownik* Marzownik(unsigned char rodzaj);
+  void ZaStanami(const std::function<void()>& wiersz);
   std::unique_ptr<TDmHLVMarzownik> FMarzownik[3];
   std::unique_ptr<TDmHLVNazwySkrocone> FNazwySkrocone;
   std::unique_ptr<THLVTowStareCeny> FStareCeny;

@@ -1,14 +1,20 @@
-// The product element's prices: its three stored modifiers, the margins its
-// prices give, and the recomputation of sale prices through the margin
-// tables (declared in Dhlvtow.h).
+// The product element's prices and stock: its three stored modifiers, the
+// margins its prices give, the recomputation of sale prices through the
+// margin tables, and its stock per warehouse (declared in Dhlvtow.h).
+#include <algorithm>
 #include <memory>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvmarz.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -158,4 +164,98 @@ void TDmHLVTowar::UstawMarzeZAsortymentu() {
     if (A->GetNocNarzut() > 0) SetNocNarzut(A->GetNocNarzut());
   }
   PrzeliczCenyWgMarz(3);
+}
+
+// ---- stock per warehouse ----
+
+void TDmHLVTowar::OtworzStany() {
+  if (QStany->Active()) return;
+  TQelSetOfIntegers Magazyny(100);
+  if (!Wykazy->PobierzMagazynyUzytkownika(&Magazyny)) Magazyny.Clear();
+  while (Magazyny.GetCount() > 255) Magazyny.Delete(Magazyny.GetCount() - 1);
+  std::string Filtr;
+  if (Magazyny.GetCount() > 0) Filtr = "M.MagId in (\r\n" + ListaLiczbNaTekst(&Magazyny, 1, 16) + ")\r\n";
+  BazaDanych()->PowiazQuery(QStany);
+  QStany->SetOpenEmpty(false);
+  const std::string Id = IntToStr(GetId());
+  std::string S = "select M.MagId, M.Nazwa, I.StanMag, I.BlokadaMag, I.CenaMag, I.StanMin, I.StanMax\r\n";
+  THLVRodzajBazyDanych R = BazaDanych()->RodzajBazyDanych;
+  if (R == rbdMSSQLServer || R == rbdSybaseASAny || R == rbdPostgreSQL) {
+    // The product's condition belongs to the join: in the WHERE clause it
+    // would drop the warehouses without a stock row, which "*=" keeps.
+    S += "from Magazyn M left outer join Istw I on (M.MagId = I.MagId and I.TowId = " + Id + ")\r\n";
+    if (!Filtr.empty()) S += "where " + Filtr;
+  } else {
+    S += "from Magazyn M, Istw I\r\nwhere M.MagId *= I.MagId\r\nand I.TowId = " + Id + "\r\n";
+    if (!Filtr.empty()) S += "and   " + Filtr;
+  }
+  if (CzyNowy()) {
+    // A new product lists the warehouses only; the stock fields, described
+    // by the stored product's statement, stay null.
+    UstawTekstSQL(QStany, S + "order by M.Nazwa asc");
+    Wykazy->NadajPolaZOpisu(QStany);
+    S = "select M.MagId, M.Nazwa\r\nfrom Magazyn M\r\n";
+    if (!Filtr.empty()) S += "where " + Filtr;
+  }
+  S += "order by M.Nazwa asc";
+  UstawTekstSQL(QStany, S);
+  Wykazy->NadajPolaZOpisu(QStany);
+  QStany->Open();
+}
+
+void TDmHLVTowar::ZaStanami(const std::function<void()>& wiersz) {
+  OtworzStany();
+  QStany->BeginScrollUpdate();
+  try {
+    for (QStany->First(); !QStany->Eof(); QStany->Next()) wiersz();
+  } catch (...) {
+    QStany->EndScrollUpdate();
+    throw;
+  }
+  QStany->EndScrollUpdate();
+}
+
+long double TDmHLVTowar::GetStanRazem() {
+  long double Suma = 0;
+  ZaStanami([&] { Suma += IloscZPola(QStany->FieldByName("StanMag"), true); });
+  return Suma;
+}
+
+long double TDmHLVTowar::GetBlokadaRazem() {
+  long double Suma = 0;
+  ZaStanami([&] { Suma += IloscZPola(QStany->FieldByName("BlokadaMag"), true); });
+  return Suma;
+}
+
+long double TDmHLVTowar::GetStanMag(int magId, bool zBlokada) {
+  if (magId < 0) return 0;
+  long double Wynik = 0;
+  bool Jest = false;
+  ZaStanami([&] {
+    TMField* Mag = QStany->FieldByName("MagId");
+    if (Jest || Mag->GetIsNull() || Mag->GetAsInteger() != magId) return;
+    Jest = true;
+    Wynik = IloscZPola(QStany->FieldByName("StanMag"), true);
+    if (zBlokada) Wynik += IloscZPola(QStany->FieldByName("BlokadaMag"), false);
+    Wynik = TxfTools(Wynik).Round(3);
+  });
+  return Wynik;
+}
+
+long double TDmHLVTowar::GetCenaMag(int magId) {
+  long double Wynik = 0;
+  bool Jest = false;
+  ZaStanami([&] {
+    TMField* Mag = QStany->FieldByName("MagId");
+    if (Jest || Mag->GetIsNull() || Mag->GetAsInteger() != magId) return;
+    Jest = true;
+    Wynik = CenaZPola(QStany->FieldByName("CenaMag"));
+  });
+  return Wynik;
+}
+
+long double TDmHLVTowar::GetMaxCenaMag() {
+  long double Max = 0;
+  ZaStanami([&] { Max = std::max(Max, CenaZPola(QStany->FieldByName("CenaMag"))); });
+  return std::max(Max, GetCenaEw());
 }

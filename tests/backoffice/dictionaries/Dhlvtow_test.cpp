@@ -704,4 +704,67 @@ TEST_F(Towary, AssortmentMarginsAreCopiedWhenPositive) {
   EXPECT_EQ(T->GetCenaDet(), 10.0L);
 }
 
+TEST_F(Towary, StockListsEveryVisibleWarehouseWithTheProductsRow) {
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (11, 'A'), (12, 'B'), (13, 'C')");
+  W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, BlokadaMag, CenaMag) values (11, 1, -2.5, 1, 4), "
+              "(12, 2, 7, 0, 9), (13, 1, 3, -1, 5)");
+  auto T = Wczytany(1);
+  const THLVRodzajBazyDanych Rodzaj = B->RodzajBazyDanych;
+  const std::string Kolumny = "select M.MagId, M.Nazwa, I.StanMag, I.BlokadaMag, I.CenaMag, I.StanMin, I.StanMax\r\n";
+  for (auto [R, Oczekiwany] :
+       {std::pair{rbdSybaseSQLAny5, Kolumny + "from Magazyn M, Istw I\r\nwhere M.MagId *= I.MagId\r\nand I.TowId = 1\r\n"
+                                              "order by M.Nazwa asc"},
+        std::pair{rbdMSSQLServer, Kolumny + "from Magazyn M left outer join Istw I on (M.MagId = I.MagId and I.TowId = "
+                                            "1)\r\norder by M.Nazwa asc"},
+        std::pair{rbdSybaseASE, Kolumny + "from Magazyn M, Istw I\r\nwhere M.MagId *= I.MagId\r\nand I.TowId = 1\r\n"
+                                          "order by M.Nazwa asc"}}) {
+    B->RodzajBazyDanych = R;
+    T->QStany->Close();
+    try {
+      T->OtworzStany();  // only the text matters for the other engines
+    } catch (...) {
+    }
+    EXPECT_EQ(T->QStany->SQLText(), Oczekiwany) << int(R);
+  }
+  B->RodzajBazyDanych = Rodzaj;
+  T->Wczytaj(1);
+  EXPECT_EQ(T->GetStanMag(-1, true), 0.0L);
+  EXPECT_FALSE(T->QStany->Active());
+  EXPECT_EQ(T->GetStanMag(11, true), -1.5L);
+  EXPECT_EQ(T->GetStanMag(11, false), -2.5L);
+  EXPECT_EQ(T->GetStanMag(13, true), 3.0L);  // a negative blocked quantity counts 0
+  EXPECT_EQ(T->GetStanMag(12, true), 0.0L);
+  EXPECT_EQ(T->QStany->GetCount(), 3);       // B without a row for the product stays
+  EXPECT_EQ(T->GetStanRazem(), 0.5L);
+  EXPECT_EQ(T->GetBlokadaRazem(), 0.0L);
+  EXPECT_EQ(T->GetCenaMag(13), 5.0L);
+  EXPECT_EQ(T->GetCenaMag(12), 0.0L);
+  EXPECT_EQ(T->GetMaxCenaMag(), 5.0L);
+  T->QStany->SetPosition(1);
+  T->GetStanRazem();
+  EXPECT_EQ(T->QStany->GetPosition(), 1);
+  T->Wczytaj(3);
+  T->SetCenaEw(2.5L);
+  EXPECT_EQ(T->GetMaxCenaMag(), 2.5L);  // no stock rows: the purchase price
+  auto N = Nowy();
+  EXPECT_EQ(N->GetStanRazem(), 0.0L);
+  EXPECT_EQ(N->QStany->GetCount(), 3);
+}
+
+TEST_F(Towary, StockOfARestrictedUserNamesAtMost255Warehouses) {
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value select n, 'M' || n from "
+              "generate_series(1001, 1300) n");
+  Param(51, 1);
+  for (int I = 1300; I >= 1001; --I) B->MagazynyUzytkownika.Add(I);
+  auto T = Wczytany(1);
+  Wyczysc();
+  T->OtworzStany();
+  EXPECT_EQ(T->QStany->GetCount(), 255);
+  ASSERT_FALSE(Otwarte.empty());
+  const std::string& S = Otwarte.back();
+  EXPECT_NE(S.find("where M.MagId in (\r\n 1001, 1002, "), std::string::npos);
+  EXPECT_NE(S.find(", 1255)\r\norder by M.Nazwa asc"), std::string::npos);
+  EXPECT_EQ(S.find("1256"), std::string::npos);
+}
+
 }  // namespace
