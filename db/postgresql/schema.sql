@@ -637,3 +637,9 @@ create table KasTow (
   FlagaExp smallint not null default 0
 );
 create index idx_KasTowKod on KasTow (KodWyslany);
+-- Weighted-code formats, one per prefix (the 7.3 changes add CentrKWId).
+alter table KodWazony add column Prefix smallint not null default 21;
+alter table KodWazony add column CzescStala smallint not null default 4;
+alter table KodWazony add column WartoscWKodzie smallint not null default 0;
+alter table KodWazony add column DodKontrola smallint not null default 10;
+alter table KodWazony add column PrecyzjaWKodzie smallint not null default 3;
