@@ -9,6 +9,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Mdataset.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -54,6 +55,179 @@ TDmHLVNazwySkrocone::TDmHLVNazwySkrocone(const TKlucz& klucz, TComponent* owner,
 }
 
 TDmHLVNazwySkrocone::~TDmHLVNazwySkrocone() = default;
+
+// ---- the index ----
+
+namespace {
+
+std::unique_ptr<TMDataSet> Zbior(std::initializer_list<std::pair<const char*, TMFieldType>> pola) {
+  auto D = std::make_unique<TMDataSet>(nullptr);
+  for (auto [Nazwa, Typ] : pola) {
+    TMField* F = D->Fields()->Add();
+    F->SetName(Nazwa);
+    F->SetType(Typ);
+  }
+  D->Open();
+  return D;
+}
+
+}  // namespace
+
+THLVIndeksSkrotow::THLVIndeksSkrotow()
+    : FWpisy(Zbior({{"Skrot", mftString},
+                    {"TowId", mftInteger},
+                    {"Dodatkowy", mftInteger},
+                    {"Nazwa", mftString},
+                    {"Aktywny", mftInteger}})),
+      FLiczniki(Zbior({{"Poczatek", mftString}, {"OstIndeks", mftInteger}})) {
+  FWpisy->OnCacheCurrentValue = [this](TMCustomDataSet* D) {
+    FSkrot = Trim(D->FieldByName("Skrot")->GetAsString());
+    FDodatkowy = D->FieldByName("Dodatkowy")->GetAsInteger();
+    FTowId = D->FieldByName("TowId")->GetAsInteger();
+  };
+  FLiczniki->OnCacheCurrentValue = [this](TMCustomDataSet* D) { FSkrot = Trim(D->FieldByName("Poczatek")->GetAsString()); };
+  for (TMDataSet* D : {FWpisy.get(), FLiczniki.get()})
+    D->OnCompareCurrentValue = [this](TMCustomDataSet* Z, TMDSCompareResult& W) {
+      int R = Porownaj(Z);
+      W = R < 0 ? mdscrLess : (R == 0 ? mdscrEqual : mdscrGreater);
+    };
+}
+
+THLVIndeksSkrotow::~THLVIndeksSkrotow() = default;
+
+// The current row against the remembered key.
+int THLVIndeksSkrotow::Porownaj(TMCustomDataSet* zbior) {
+  const bool Wpisy = zbior == FWpisy.get();
+  int R = AnsiCompareText(Trim(zbior->FieldByName(Wpisy ? "Skrot" : "Poczatek")->GetAsString()), FSkrot);
+  if (R != 0 || !Wpisy || !FPelnyKlucz) return R;
+  int D = zbior->FieldByName("Dodatkowy")->GetAsInteger();
+  if (D != FDodatkowy) return D < FDodatkowy ? -1 : 1;
+  int T = zbior->FieldByName("TowId")->GetAsInteger();
+  return T < FTowId ? -1 : (T > FTowId ? 1 : 0);
+}
+
+bool THLVIndeksSkrotow::Szukaj(TMDataSet* zbior, bool pelnyKlucz) {
+  FPelnyKlucz = pelnyKlucz;
+  FMiejsce = 0;
+  if (zbior->GetCount() == 0) return false;
+  bool Jest = zbior->QuickFind() == 0;
+  // The binary search leaves the row next to the key's place; settle on it.
+  int P = zbior->GetPosition();
+  auto Mniejszy = [&](int i) {
+    zbior->SetPosition(i);
+    return Porownaj(zbior) < 0;
+  };
+  while (P < zbior->GetCount() && Mniejszy(P)) ++P;
+  while (P > 0 && !Mniejszy(P - 1)) --P;
+  FMiejsce = P;
+  if (P < zbior->GetCount()) {
+    zbior->SetPosition(P);
+    Jest = Porownaj(zbior) == 0;
+  } else {
+    Jest = false;
+  }
+  return Jest;
+}
+
+// A new row at the place the last search found.
+void THLVIndeksSkrotow::Wstaw(TMDataSet* zbior) {
+  if (FMiejsce >= zbior->GetCount()) {
+    zbior->Append();
+  } else {
+    zbior->SetPosition(FMiejsce);
+    zbior->Insert();
+  }
+}
+
+void THLVIndeksSkrotow::Dodaj(const std::string& skrot, int towId, bool dodatkowy, const std::string& nazwa,
+                              bool aktywny, bool wKolejnosci) {
+  const std::string S = Trim(skrot);
+  if (S.empty() || towId < 0) return;
+  FSkrot = S;
+  FTowId = towId;
+  FDodatkowy = dodatkowy ? 1 : 0;
+  if (wKolejnosci) {
+    Szukaj(FWpisy.get(), true);
+    Wstaw(FWpisy.get());
+  } else {
+    FWpisy->Append();
+  }
+  FWpisy->FieldByName("Skrot")->SetAsString(S);
+  FWpisy->FieldByName("TowId")->SetAsInteger(towId);
+  FWpisy->FieldByName("Dodatkowy")->SetAsInteger(dodatkowy ? 1 : 0);
+  FWpisy->FieldByName("Nazwa")->SetAsString(Trim(nazwa));
+  FWpisy->FieldByName("Aktywny")->SetAsInteger(aktywny ? 1 : 0);
+}
+
+void THLVIndeksSkrotow::Sortuj() {
+  FPelnyKlucz = true;
+  FWpisy->QuickSort();
+}
+
+bool THLVIndeksSkrotow::Znajdz(const std::string& skrot, int pominTowId, int& towId, bool& dodatkowy,
+                               std::string& nazwa, bool& aktywny) {
+  FSkrot = Trim(skrot);
+  if (FSkrot.empty() || !Szukaj(FWpisy.get(), false)) return false;
+  for (int P = FWpisy->GetPosition(); P < FWpisy->GetCount(); ++P) {
+    FWpisy->SetPosition(P);
+    if (Porownaj(FWpisy.get()) != 0) break;
+    int T = FWpisy->FieldByName("TowId")->GetAsInteger();
+    if (T == pominTowId) continue;
+    towId = T;
+    dodatkowy = FWpisy->FieldByName("Dodatkowy")->GetAsInteger() != 0;
+    nazwa = Trim(FWpisy->FieldByName("Nazwa")->GetAsString());
+    aktywny = FWpisy->FieldByName("Aktywny")->GetAsInteger() != 0;
+    return true;
+  }
+  return false;
+}
+
+int THLVIndeksSkrotow::OstatniNumer(const std::string& poczatek) {
+  FSkrot = Trim(poczatek);
+  if (FSkrot.empty() || !Szukaj(FLiczniki.get(), false)) return 0;
+  return FLiczniki->FieldByName("OstIndeks")->GetAsInteger();
+}
+
+void THLVIndeksSkrotow::UstawOstatniNumer(const std::string& poczatek, int numer) {
+  FSkrot = Trim(poczatek);
+  if (numer <= 0 || FSkrot.empty()) return;
+  if (Szukaj(FLiczniki.get(), false)) {
+    if (numer > FLiczniki->FieldByName("OstIndeks")->GetAsInteger())
+      FLiczniki->FieldByName("OstIndeks")->SetAsInteger(numer);
+    return;
+  }
+  Wstaw(FLiczniki.get());
+  FLiczniki->FieldByName("Poczatek")->SetAsString(FSkrot);
+  FLiczniki->FieldByName("OstIndeks")->SetAsInteger(numer);
+}
+
+void TDmHLVNazwySkrocone::ZarejestrujSkrot(const std::string& skrot, int towId, bool dodatkowy,
+                                           const std::string& nazwa, bool aktywny) {
+  if (Indeks) Indeks->Dodaj(skrot, towId, dodatkowy, nazwa, aktywny, true);
+}
+
+// A build that fails leaves no index: a partly filled, unsorted one would
+// give wrong answers to every later binary search.
+void TDmHLVNazwySkrocone::ZbudujIndeks() {
+  auto I = std::make_unique<THLVIndeksSkrotow>();
+  struct TZamknij {
+    TKMQuery* Q;
+    ~TZamknij() { Q->Close(); }
+  } Zamknij{QSzukaj};
+  auto Dodaj = [&](const std::string& sql, bool dodatkowy) {
+    QSzukaj->Close();
+    UstawTekstSQL(QSzukaj, sql);
+    for (QSzukaj->Open(); !QSzukaj->Eof(); QSzukaj->Next())
+      I->Dodaj(QSzukaj->FieldByName("Skrot")->GetAsString(), QSzukaj->FieldByName("TowId")->GetAsInteger(), dodatkowy,
+               QSzukaj->FieldByName("Nazwa")->GetAsString(), QSzukaj->FieldByName("Aktywny")->GetAsInteger() != 0,
+               false);
+  };
+  Dodaj("select TowId, Nazwa, Aktywny, Skrot from Towar order by TowId\r\n", false);
+  Dodaj("select T.TowId, T.Nazwa, T.Aktywny, KD.Skrot from Towar T, KodDod KD where T.TowId = KD.TowId\r\n", true);
+  QSzukaj->Close();
+  I->Sortuj();
+  Indeks = std::move(I);
+}
 
 void TDmHLVNazwySkrocone::UstawDomyslne() {
   JakTworzycSkrot = 0;
@@ -204,14 +378,26 @@ std::string TDmHLVNazwySkrocone::GenerujSkrot(const std::string& nazwa, TDmHLVTo
   std::string Forma = JakTworzycSkrot == 0 && static_cast<int>(Pelna.size()) > MaxDlugosc ? Polacz(C, true) : Pelna;
   if (Trim(Forma).empty()) return "";
   std::string Baza = Wykoncz(Forma);
-  for (int I = pozycja >= 0 ? 1 : 0;; ++I) {
-    std::string Kandydat = Dopasuj(Baza, I, nullptr);
-    if (I >= OstatniLicznik) return Kandydat;
+  std::string Kandydat, Rdzen;
+  int I = pozycja >= 0 ? 1 : 0;
+  for (;; ++I) {
+    Kandydat = Dopasuj(Baza, I, &Rdzen);
+    // Where the suffix gains a digit, go on after the stem's last number.
+    if (Indeks && (I == 1 || I == 10 || I == 100 || I == 1000 || I == 10000)) {
+      int W = Indeks->OstatniNumer(Rdzen);
+      if (W >= I) {
+        I = W;
+        continue;
+      }
+    }
+    if (I >= OstatniLicznik) break;
     if (!Wolny(Kandydat, towar, pozycja, szukacWBazie, pominTowId)) continue;
     bool NaLiscie = false;
     for (int J = 0; unikac && J < unikac->Count() && !NaLiscie; ++J) NaLiscie = PorownajSkroty((*unikac)[J], Kandydat) == 0;
-    if (!NaLiscie) return Kandydat;
+    if (!NaLiscie) break;
   }
+  if (Indeks && I > 0) Indeks->UstawOstatniNumer(Rdzen, I);
+  return Kandydat;
 }
 
 std::string TDmHLVNazwySkrocone::NormalizujSkrot(const std::string& skrot, TDmHLVTowar* towar, int pozycja,
@@ -292,6 +478,22 @@ int TDmHLVNazwySkrocone::ZnajdzTowarZeSkrotem(const std::string& skrot, std::str
     komunikat = "Pusta nazwa skrócona";
     return -1;
   }
+  auto Komunikat = [&](int id, bool kodDodatkowy, bool aktywny, const std::string& nazwa) {
+    komunikat = PoczatekKomunikatu(S, dodatkowy) + "jest już używany przez ";
+    if (kodDodatkowy)
+      komunikat += std::string("jeden z kodów dodatkowych ") + (aktywny ? "" : "usuniętego ") + "towaru [";
+    else
+      komunikat += std::string(aktywny ? "" : "usunięty ") + "towar [";
+    komunikat += IntToStr(id) + "]: " + nazwa;
+    return id;
+  };
+  if (Wykazy->BazaDanych->TypAplikacji == 6) {
+    if (!Indeks) ZbudujIndeks();
+    int Id;
+    bool Dod, Akt;
+    std::string Nazwa;
+    if (Indeks->Znajdz(S, pominTowId, Id, Dod, Nazwa, Akt)) return Komunikat(Id, Dod, Akt, Nazwa);
+  }
   THLVRodzajBazyDanych R = Wykazy->BazaDanych->RodzajBazyDanych;
   const std::string Top = R == rbdMSSQLServer || R == rbdSybaseASAny ? "top 1 " : "";
   const std::string Literal = LiteralSQL(S);
@@ -309,13 +511,8 @@ int TDmHLVNazwySkrocone::ZnajdzTowarZeSkrotem(const std::string& skrot, std::str
     int Id = QSzukaj->FieldByName("TowId")->GetAsInteger();
     bool Aktywny = QSzukaj->FieldByName("Aktywny")->GetAsInteger() != 0;
     std::string Nazwa = Trim(QSzukaj->FieldByName("Nazwa")->GetAsString());
-    komunikat = PoczatekKomunikatu(S, dodatkowy) + "jest już używany przez ";
-    if (kodDodatkowy)
-      komunikat += std::string("jeden z kodów dodatkowych ") + (Aktywny ? "" : "usuniętego ") + "towaru [";
-    else
-      komunikat += std::string(Aktywny ? "" : "usunięty ") + "towar [";
-    komunikat += IntToStr(Id) + "]: " + Nazwa;
-    return Id;
+    if (Indeks) Indeks->Dodaj(S, Id, kodDodatkowy, Nazwa, Aktywny, true);
+    return Komunikat(Id, kodDodatkowy, Aktywny, Nazwa);
   };
   std::string Sql = "/* Wyszukiwanie wolnej nazwy skroconej */\r\nselect " + Top +
                     "TowId, Nazwa, Aktywny from Towar\r\nwhere Skrot = " + Literal + "\r\n";

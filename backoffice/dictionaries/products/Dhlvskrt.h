@@ -3,6 +3,7 @@
 // configuration group "NazwaSkrocona", the form check, the checks against
 // the product's other codes and against other products, generation from a
 // product name and normalisation of a typed short name.
+#include <memory>
 #include <string>
 
 #include "backoffice/framework/Dhlvwdbs.h"
@@ -10,7 +11,40 @@
 class TDmHLVTowar;
 class TDmHLVWDWykazy;
 class TKMQuery;
+class TMCustomDataSet;
+class TMDataSet;
 class TStringList;
+
+// The short names known in memory, for a program that stores many products
+// in one run (application type 6): entries ordered by short name without
+// regard to case, main short names first, then by product; and the highest
+// number generation gave each stem. Entries are only ever added.
+class THLVIndeksSkrotow {
+ public:
+  THLVIndeksSkrotow();
+  ~THLVIndeksSkrotow();
+  THLVIndeksSkrotow(const THLVIndeksSkrotow&) = delete;
+  THLVIndeksSkrotow& operator=(const THLVIndeksSkrotow&) = delete;
+
+  void Dodaj(const std::string& skrot, int towId, bool dodatkowy, const std::string& nazwa, bool aktywny,
+             bool wKolejnosci);
+  void Sortuj();
+  bool Znajdz(const std::string& skrot, int pominTowId, int& towId, bool& dodatkowy, std::string& nazwa,
+              bool& aktywny);
+  int OstatniNumer(const std::string& poczatek);
+  void UstawOstatniNumer(const std::string& poczatek, int numer);
+
+ private:
+  // Moves to where the key belongs: true when the row there has it.
+  bool Szukaj(TMDataSet* zbior, bool pelnyKlucz);
+  void Wstaw(TMDataSet* zbior);
+  int FMiejsce = 0;
+  std::unique_ptr<TMDataSet> FWpisy, FLiczniki;
+  std::string FSkrot;
+  int FTowId = 0, FDodatkowy = 0;
+  bool FPelnyKlucz = false;
+  int Porownaj(TMCustomDataSet* zbior);
+};
 
 class TDmHLVNazwySkrocone : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVNazwySkrocone, TDmHLVWDBase)
@@ -29,6 +63,8 @@ class TDmHLVNazwySkrocone : public TDmHLVWDBase {
   std::string InneSeparatory;
   int MinDlugosc = 1;
   int MaxDlugosc = 12;
+  // Built by the first search under application type 6; owned.
+  std::unique_ptr<THLVIndeksSkrotow> Indeks;
 
   void WczytajUstawienia();
   void UstawDomyslne();
@@ -49,12 +85,15 @@ class TDmHLVNazwySkrocone : public TDmHLVWDBase {
                            int pominTowId, TStringList* unikac);
   std::string NormalizujSkrot(const std::string& skrot, TDmHLVTowar* towar, int pozycja, bool szukacWBazie,
                               int pominTowId);
+  // A stored short name joins the index when there is one.
+  void ZarejestrujSkrot(const std::string& skrot, int towId, bool dodatkowy, const std::string& nazwa, bool aktywny);
 
  private:
   std::string Wyczysc(const std::string& tekst) const;
   std::string Polacz(const std::string& wyczyszczony, bool skrocic) const;
   std::string Wykoncz(std::string tekst) const;
   std::string Dopasuj(const std::string& baza, int licznik, std::string* rdzen) const;
+  void ZbudujIndeks();
   bool Wolny(const std::string& kandydat, TDmHLVTowar* towar, int pozycja, bool szukacWBazie, int pominTowId);
 };
 

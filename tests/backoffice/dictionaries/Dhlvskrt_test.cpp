@@ -209,4 +209,82 @@ TEST_F(Skroty, ProductNamesAndCodesTakeShortNames) {
   EXPECT_EQ(T->GetSkrotKoduDod(I), "x y");
 }
 
+TEST_F(Skroty, UnderTheStoringProgramAnIndexAnswersAndOnlyGrows) {
+  B->TypAplikacji = 6;
+  // A build that fails leaves no index behind.
+  W.Sql->Exec("alter table KodDod rename to KodDodX");
+  std::string K;
+  EXPECT_ANY_THROW(N->ZnajdzTowarZeSkrotem("Chleb razo", K, false, -1));
+  EXPECT_EQ(N->Indeks, nullptr);
+  W.Sql->Exec("alter table KodDodX rename to KodDod");
+
+  Wyczysc();
+  EXPECT_EQ(N->ZnajdzTowarZeSkrotem("CHLEB RAZO", K, false, -1), 1);
+  ASSERT_NE(N->Indeks, nullptr);
+  EXPECT_EQ(Otwarte.size(), 2u);  // the two statements of the build, no search
+  EXPECT_EQ(K, "Skrót 'CHLEB RAZO' jest już używany przez towar [1]: Chleb razowy");
+  EXPECT_EQ(N->ZnajdzTowarZeSkrotem("Chleb razo", K, false, 1), -1);
+  EXPECT_EQ(N->ZnajdzTowarZeSkrotem("Sok jab natu", K, false, -1), 4);
+  EXPECT_EQ(K, "Skrót 'Sok jab natu' jest już używany przez usunięty towar [4]: Sok jablkowy");
+  EXPECT_EQ(N->ZnajdzTowarZeSkrotem("Mleko 6", K, true, -1), 3);
+  EXPECT_EQ(K, "Skrót kodu dodatkowego 'Mleko 6' jest już używany przez jeden z kodów dodatkowych towaru [3]: "
+               "Mleko UHT 3,2%");
+  // Stored elsewhere after the build: found in the database and kept.
+  W.Sql->Exec("insert into Towar (TowId, Nazwa, Skrot) overriding system value values (60, 'Inny', 'Obcy')");
+  EXPECT_EQ(N->ZnajdzTowarZeSkrotem("Obcy", K, false, -1), 60);
+  W.Sql->Exec("delete from Towar where TowId = 60");
+  Wyczysc();
+  EXPECT_EQ(N->ZnajdzTowarZeSkrotem("Obcy", K, false, -1), 60);
+  EXPECT_TRUE(Otwarte.empty());
+
+  // Generation jumps over the numbers it already gave a stem.
+  EXPECT_EQ(N->GenerujSkrot("Chleb razowy", nullptr, -1, true, -1, nullptr), "Chleb razowy");
+  N->ZarejestrujSkrot("Chleb razowy", 50, false, "Chleb razowy", true);
+  EXPECT_EQ(N->GenerujSkrot("Chleb razowy", nullptr, -1, true, -1, nullptr), "Chleb razo 1");
+  EXPECT_EQ(N->Indeks->OstatniNumer(" chleb RAZO "), 1);
+  Wyczysc();
+  EXPECT_EQ(N->GenerujSkrot("Chleb razowy", nullptr, -1, true, -1, nullptr), "Chleb razo 2");
+  EXPECT_EQ(N->Indeks->OstatniNumer("Chleb razo"), 2);
+  N->Indeks->UstawOstatniNumer("Chleb razo", 1);
+  EXPECT_EQ(N->Indeks->OstatniNumer("Chleb razo"), 2);
+}
+
+TEST(IndeksSkrotow, EntriesKeepTheirOrderWhateverOrderTheyCameIn) {
+  THLVIndeksSkrotow I;
+  I.Dodaj("beta", 5, true, "B5", true, false);
+  I.Dodaj("Alfa", 9, false, "A9", true, false);
+  I.Dodaj("beta", 3, false, "B3", false, false);
+  I.Dodaj("  ", 1, false, "X", true, false);
+  I.Dodaj("gamma", -1, false, "X", true, false);
+  I.Sortuj();
+  I.Dodaj("BETA", 1, true, "B1", true, true);
+  I.Dodaj("alfa", 2, false, " A2 ", true, true);
+  I.Dodaj("delta", 7, false, "D7", true, true);
+  I.Dodaj("aaa", 8, false, "A8", true, true);
+  int Id;
+  bool Dod, Akt;
+  std::string Nazwa;
+  ASSERT_TRUE(I.Znajdz("Beta", -1, Id, Dod, Nazwa, Akt));
+  EXPECT_EQ(Id, 3);  // main short names first
+  EXPECT_FALSE(Dod);
+  EXPECT_FALSE(Akt);
+  ASSERT_TRUE(I.Znajdz("Beta", 3, Id, Dod, Nazwa, Akt));
+  EXPECT_EQ(Id, 1);
+  EXPECT_TRUE(Dod);
+  ASSERT_TRUE(I.Znajdz("ALFA", -1, Id, Dod, Nazwa, Akt));
+  EXPECT_EQ(Id, 2);
+  EXPECT_EQ(Nazwa, "A2");
+  for (const char* S : {"aaa", "delta"}) EXPECT_TRUE(I.Znajdz(S, -1, Id, Dod, Nazwa, Akt)) << S;
+  for (const char* S : {"gamma", "", "zeta", "a"}) EXPECT_FALSE(I.Znajdz(S, -1, Id, Dod, Nazwa, Akt)) << S;
+  EXPECT_EQ(I.OstatniNumer("x"), 0);
+  I.UstawOstatniNumer("m", 4);
+  I.UstawOstatniNumer("b", 2);
+  I.UstawOstatniNumer("z", 9);
+  I.UstawOstatniNumer("a", 0);
+  EXPECT_EQ(I.OstatniNumer("M"), 4);
+  EXPECT_EQ(I.OstatniNumer("b"), 2);
+  EXPECT_EQ(I.OstatniNumer("z"), 9);
+  EXPECT_EQ(I.OstatniNumer("a"), 0);
+}
+
 }  // namespace
