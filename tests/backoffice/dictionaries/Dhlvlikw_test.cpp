@@ -220,6 +220,26 @@ TEST_F(KodyWazone, CodesAreRecognisedAndCompleted) {
   EXPECT_FALSE(L->UzupelnijKodWazony(K, 0));
   EXPECT_EQ(hlvtest::LastMessageBoxText(), "Czy założyć nowy kod ważony ?");
 
+  // With every item number of a one-digit constant part in use the
+  // numbering ends with a message and the next format is tried.
+  W.Sql->Exec("delete from KodWazony");
+  Format(23, 1, 0, false, false, 3);
+  for (int I = 1; I <= 9; ++I)
+    W.Sql->Exec("insert into Towar (Nazwa, Kod) values ('W', '23" + std::to_string(I) + std::string(10, '?') + "')");
+  Param(17, 2);
+  M->WczytajParametry();
+  auto Pelna = Lista();
+  hlvtest::AnswerMessageBox(1);
+  K = "23";
+  EXPECT_FALSE(Pelna->UzupelnijKodWazony(K, 0));
+  EXPECT_EQ(hlvtest::LastMessageBoxText(), "Koniec zakresu numeracji ważonych kodów własnych\r\ndla przedrostka 23.");
+  W.Sql->Exec("delete from Towar where Kod = '235" + std::string(10, '?') + "'");
+  EXPECT_TRUE(Pelna->UzupelnijKodWazony(K, 0));
+  EXPECT_EQ(K, "235" + std::string(10, '?'));
+  W.Sql->Exec("delete from KodWazony");
+  Format(21, 5, 0, true, false, 3);
+  L = Lista();
+
   // Short codes of weighted products.
   Param(19, 2);
   M->WczytajParametry();

@@ -345,8 +345,18 @@ TEST_F(Towary, HeadOfficeNotesParseAndRewrite) {
 TEST_F(Towary, BlocksHoldOnlyForCentralProductsInAShopOfANetwork) {
   auto T = Wczytany(1);
   T->SetBlokCenSp(true);
+  T->SetBlokZmian(true);
   EXPECT_EQ(Kolumna(T.get(), "BlokCenSp"), "1");
   EXPECT_FALSE(T->GetBlokCenSp());  // a stand-alone database
+  M->IleSklepowWSieci = 3;
+  M->CentralaSieci = true;
+  EXPECT_FALSE(T->GetBlokCenSp());  // the head office
+  Param(224, 2);
+  EXPECT_TRUE(T->GetBlokCenSp());
+  EXPECT_TRUE(T->GetBlokZmian());
+  EXPECT_FALSE(T->GetBlokDostawcow());
+  T->SetCKU("");
+  EXPECT_FALSE(T->GetBlokCenSp());  // no central code
 }
 
 TEST_F(Towary, FreeCentralCodeFillsTheFirstGapUnderThePrefix) {
