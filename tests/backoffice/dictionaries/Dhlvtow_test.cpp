@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -120,7 +122,14 @@ TEST_F(Towary, NewProductTakesTheConfiguredDefaults) {
 }
 
 TEST_F(Towary, LoadingAnotherProductLeavesNothingOfTheFirst) {
+  // Every load asks the product buffer to reload the product when it changed.
+  std::vector<std::pair<int, TDateTime>> Bufor;
+  HLVWczytajTowarDoBufora = [&](TDmHLVWDWykazy*, int Id, TDateTime Zmiana) { Bufor.emplace_back(Id, Zmiana); };
   auto T = Wczytany(1);
+  HLVWczytajTowarDoBufora = nullptr;
+  ASSERT_EQ(Bufor.size(), 1u);
+  EXPECT_EQ(Bufor[0].first, 1);
+  EXPECT_EQ(TdtTools(Bufor[0].second).ToString(fmtDateTimeCompressed).substr(0, 10), "2024013110");
   ASSERT_EQ(T->GetIloscKodowDod(), 2);
   EXPECT_EQ(T->GetWartoscParametru(405), 7);
   EXPECT_EQ(T->GetNazwaJednostki(), "szt");
