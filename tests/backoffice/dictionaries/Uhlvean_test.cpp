@@ -116,7 +116,9 @@ TEST(KodyKreskowe, CheckDigitsAgreeWithAnIndependentImplementation) {
     EXPECT_EQ(SprawdzKodEAN(D + Cyfra), D.size() == 7 ? 0 : (D.size() == 12 ? 2 : 4));
     // Any other last digit is wrong.
     std::string Zly = D + static_cast<char>('0' + (Cyfra[0] - '0' + 1 + Los() % 9) % 10);
-    if (D.size() != 11) EXPECT_EQ(SprawdzKodEAN(Zly), D.size() == 7 ? 1 : 3);
+    if (D.size() != 11) {
+      EXPECT_EQ(SprawdzKodEAN(Zly), D.size() == 7 ? 1 : 3);
+    }
   }
 }
 
