@@ -17,6 +17,7 @@ packages=(
   # tools the tests use
   socat libxml2-utils
   poppler-utils  # pdftoppm and pdfinfo look at printed PDF files
+  python3-stdnum  # GS1 check digits, an independent implementation
   fp-compiler fp-units-rtl  # Free Pascal: its streaming checks the band streams
 )
 

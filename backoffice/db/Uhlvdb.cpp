@@ -1,5 +1,7 @@
 #include "backoffice/db/Uhlvdb.h"
 
+#include "backoffice/db/Fhlvdbuz.h"
+
 #include <cctype>
 
 #include "backoffice/db/Uhlvhas.h"
@@ -1819,7 +1821,7 @@ bool TestZapisuLocalMachine() {
 
 bool THLVBazaDanych::TestPrzedZapisemLocalMachine(bool PokazKomunikat) {
   if (TestZapisuLocalMachine()) return true;
-  if (PokazKomunikat && HLVOknaBazy.BrakUprawnienDoRejestru) HLVOknaBazy.BrakUprawnienDoRejestru(false);
+  if (PokazKomunikat) PokazBrakUprawnienDoRejestru(false);
   Abort();
 }
 

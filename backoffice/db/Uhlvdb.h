@@ -59,7 +59,6 @@ struct THLVOknaBazy {
   std::function<bool(THLVBazaDanych*, int)> ZmianaUzytkownika;
   std::function<bool(THLVBazaDanych*, std::string&, std::string&)> ZmianaHasla;
   std::function<bool(THLVBazaDanych*, int)> HasloPrzedOperacjaSerwisowa;
-  std::function<void(bool)> BrakUprawnienDoRejestru;
   std::function<bool(THLVBazaDanych*)> NazwaStanowiska;
 };
 extern THLVOknaBazy HLVOknaBazy;
@@ -247,6 +246,10 @@ class THLVBazaDanych : public TObject {
 
   // ---- database upgrades (defined in Uhlvupgr.cpp) ----
   void WewnUpgradeDowngrade(const std::string& AUzytkownik);
+  // The check as the log-in window runs it: on the worker of the database
+  // progress window, which shows a failure itself. Connecting without a
+  // window calls WewnUpgradeDowngrade on its own thread.
+  bool WykonajUpgradeStruktury(const std::string& AUzytkownik);
   void WczytajPrzeprowadzoneUpgradeyWpisow();
   void UpgradeujStruktureBazyZ_7_2_Do_7_3();
   bool CzyUpgradeWykryty(int Numer);

@@ -1,5 +1,7 @@
 #include "backoffice/db/Uhlvupgr.h"
 
+#include "backoffice/db/Fhlvdbpg.h"
+
 #include <memory>
 #include <vector>
 
@@ -166,6 +168,11 @@ void THLVBazaDanych::WewnUpgradeDowngrade(const std::string& AUzytkownik) {
     }
   }
   WczytanoUpgrade = true;
+}
+
+bool THLVBazaDanych::WykonajUpgradeStruktury(const std::string& AUzytkownik) {
+  return WykonajZPostepemDB("Trwa automatyczny upgrade struktury bazy danych.", false, nullptr,
+                            [this, AUzytkownik](TFmHLVDBProgress*) { WewnUpgradeDowngrade(AUzytkownik); });
 }
 
 void THLVBazaDanych::UpgradeujStruktureBazyZ_7_2_Do_7_3() {

@@ -1,12 +1,15 @@
 #include "backoffice/framework/Dhlvelem.h"
 
+#include <memory>
+
+#include "backoffice/framework/Fhlvform.h"
+
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<bool(TDmHLVElement*, TFmHLVFormularzElementu*)> HLVEdycjaElementu;
 
 TDmHLVElement::TDmHLVElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
     : TDmHLVWDBase(klucz, owner), Query(new TKMQuery(this)), Wykazy(wykazy) {
@@ -49,8 +52,13 @@ void TDmHLVElement::UstawSQLOdczytuKopiiSklepu() { throw EHLVWDError(2032); }
 void TDmHLVElement::PoWczytaniuKopiiSklepu(bool) {}
 
 bool TDmHLVElement::Edytuj() {
-  if (!HLVEdycjaElementu) Abort();
-  return HLVEdycjaElementu(this, UtworzFormularz());
+  std::unique_ptr<TFmHLVFormularzElementu> Formularz(UtworzFormularz());
+  if (!Formularz) Abort();
+  Formularz->WczytajUstawieniaKarty();
+  Formularz->DaneDoKontrolek();
+  const int Wynik = Formularz->ShowModal();
+  Formularz->ZapiszUstawieniaKarty();
+  return Wynik == mrOk;
 }
 
 bool TDmHLVElement::CzyNowy() { return PoleKlucza()->GetIsNull(); }

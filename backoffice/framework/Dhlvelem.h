@@ -53,7 +53,9 @@ class TDmHLVElement : public TDmHLVWDBase {
   // Raises EHLVWDError 2032: the kind has no shop copies.
   virtual void UstawSQLOdczytuKopiiSklepu();
   virtual void PoWczytaniuKopiiSklepu(bool jakoNowy);
-  // Modal edit in the element's form; true when saved and left with OK.
+  // Modal edit in the element's form (placement restored and saved); true
+  // when left with OK. Without a form (UtworzFormularz gives none) it ends
+  // with the silent abort.
   virtual bool Edytuj();
 
   bool CzyNowy();
@@ -80,7 +82,3 @@ class TDmHLVElement : public TDmHLVWDBase {
   void NowyPoBledzie();
   bool FPolaZOpisu = false;
 };
-
-// The element form's unit installs the modal edit here; without it Edytuj
-// ends with the silent abort, as operations without their window do.
-extern std::function<bool(TDmHLVElement*, TFmHLVFormularzElementu*)> HLVEdycjaElementu;

@@ -554,3 +554,92 @@ create table GrWartosc (
   Wartosc integer not null,
   primary key (GrId, ParId, Wartosc)
 );
+
+-- ==== Products ====
+-- The product row. ZmianaIstotna, ZmianaTylkoCen, Przeznaczenie,
+-- ObslugaPartii and UkrycNaKasie come with the 7.3 structure changes.
+alter table Towar add column JMId integer null;
+alter table Towar add column Skrot varchar(40) not null default '';
+alter table Towar add column Kod varchar(20) not null default '';
+alter table Towar add column TypTowaru smallint not null default 0;
+alter table Towar add column Indeks1 varchar(40) not null default '';
+alter table Towar add column Indeks2 varchar(40) not null default '';
+alter table Towar add column Opis1 varchar(60) not null default '';
+alter table Towar add column Opis2 varchar(60) not null default '';
+alter table Towar add column Opis3 varchar(60) not null default '';
+alter table Towar add column Opis4 varchar(60) not null default '';
+alter table Towar add column TermWazn smallint not null default 0;
+alter table Towar add column Marza decimal(10,4) null;
+alter table Towar add column HurtRabat decimal(10,4) null;
+alter table Towar add column NocNarzut decimal(10,4) null;
+alter table Towar add column OpcjaMarzy smallint null;
+alter table Towar add column OpcjaRabatu smallint null;
+alter table Towar add column OpcjaNarzutu smallint null;
+alter table Towar add column CenaDet numeric(19,4) not null default 0;
+alter table Towar add column CenaHurt numeric(19,4) not null default 0;
+alter table Towar add column CenaNoc numeric(19,4) not null default 0;
+alter table Towar add column CenaDod numeric(19,4) not null default 0;
+alter table Towar add column CenaOtwarta smallint not null default 0;
+alter table Towar add column PrefPLU integer not null default 0;
+alter table Towar add column Stawka smallint null;
+alter table Towar add column IleWZgrzewce decimal(15,4) not null default 0;
+alter table Towar add column IleWCalosci decimal(15,4) not null default 0;
+alter table Towar add column KodZgrzewki varchar(20) not null default '';
+alter table Towar add column Aktywny smallint not null default 1;
+alter table Towar add column Waga integer not null default 0;
+alter table Towar add column Szerokosc integer not null default 0;
+alter table Towar add column Wysokosc integer not null default 0;
+alter table Towar add column Glebokosc integer not null default 0;
+alter table Towar add column BlokCenyZak smallint not null default 0;
+alter table Towar add column BlokZmian smallint not null default 0;
+alter table Towar add column Rezerwa1 varchar(255) not null default '';
+alter table Towar add column Rezerwa2 varchar(255) not null default '';
+alter table Towar add column ArtId integer null;
+alter table Towar add column NrDrukarki smallint null;
+alter table Towar add column SledzPartii smallint not null default 0;
+alter table Towar add column Akcyzowy smallint not null default 0;
+create index idx_TowarKod on Towar (Kod);
+create index idx_TowarCKU on Towar (CKU);
+alter table JM add column Precyzja smallint not null default 3;
+-- A product's returnable packaging.
+create table Powiazanie (
+  TowId integer not null primary key references Towar (TowId),
+  OpakId integer null,
+  IleWOpak decimal(15,4) null,
+  Tandem smallint null
+);
+-- Note rows of a product by kind (Kolejnosc).
+create table Notatki (
+  TowId integer not null references Towar (TowId),
+  Kolejnosc integer not null,
+  Tekst varchar(255) null,
+  KoniecLinii smallint not null default 0,
+  primary key (TowId, Kolejnosc)
+);
+-- Additional codes, in their 1-based order.
+create table KodDod (
+  TowId integer not null references Towar (TowId),
+  Kolejnosc integer not null,
+  Skrot varchar(40) not null default '',
+  Kod varchar(20) not null default '',
+  PoziomCen smallint not null default 0,
+  PrefPLU integer not null default 0,
+  IleWKodzie decimal(15,4) not null default 1,
+  TypKodu smallint not null default 0,
+  primary key (TowId, Kolejnosc)
+);
+create index idx_KodDodKod on KodDod (Kod);
+-- What the tills were sent of each product and code.
+create table KasTow (
+  KasaId integer not null,
+  TowId integer not null,
+  KodWyslany varchar(20) not null default '',
+  FlagaExp smallint not null default 0
+);
+create index idx_KasTowKod on KasTow (KodWyslany);
+-- Weighted-code formats, one per prefix (the 7.3 changes add CentrKWId).
+alter table KodWazony add column Prefix smallint not null default 21;
+alter table KodWazony add column CzescStala smallint not null default 4;
+alter table KodWazony add column WartoscWKodzie smallint not null default 0;
+alter table KodWazony add column DodKontrola smallint not null default 10;
+alter table KodWazony add column PrecyzjaWKodzie smallint not null default 3;

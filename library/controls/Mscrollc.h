@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ScrollBox.h"
 
 class TMAutoScrollingControl;
 
-enum TScrollBarKind { sbHorizontal, sbVertical };
 // Raised arrows and thumb; flat ones; flat ones lit under the mouse.
 enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 
@@ -30,6 +30,8 @@ class TMControlScrollBar : public TPersistent
   int CalcRange() const { return FCalcRange; }
   uint16_t Increment() const { return FIncrement; }
   uint16_t PageIncrement() const { return FPageIncrement; }
+  // Holds until the next Update (a resize or range change) recomputes it.
+  void SetPageIncrement(uint16_t Value) { FPageIncrement = Value; }
   uint16_t Margin = 0;
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);

@@ -38,12 +38,11 @@ TFmPrintPicture::TFmPrintPicture(TComponent *owner) : TForm(owner)
   BtnLoad = button("BtnLoad", "&Wczytaj z pliku");
   BtnSave = button("BtnSave", "&Zapisz do pliku");
   BtnClear = button("BtnClear", "&Czyść");
-  SBox = new TPanel(this);
+  SBox = new TScrollBox(this);
   SBox->SetName("SBox");
   SBox->SetParent(this);
   SBox->SetBounds(8, 8, 218, 223);
   SBox->SetColor(clWindow);
-  SBox->SetCaption("");
   Img = new TImage(this);
   Img->SetName("Img");
   Img->SetParent(SBox);

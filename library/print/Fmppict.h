@@ -4,6 +4,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 
 class TMPrintField;
@@ -13,7 +14,7 @@ class TFmPrintPicture : public TForm
   HLV_CLASS(TFmPrintPicture, TForm)
   explicit TFmPrintPicture(TComponent *owner);
   TButton *BtnOK, *BtnCancel, *BtnLoad, *BtnSave, *BtnClear;
-  TPanel *SBox;
+  TScrollBox *SBox;
   TImage *Img;
   TOpenDialog *OpenDlg;
   TSaveDialog *SaveDlg;

@@ -30,6 +30,8 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *print
   SetName("FmMPrinterPreviewDlg");
   SetCaption(en ? "Print preview" : "Podgląd wydruku");
   SetBounds(0, 0, 640, 480);
+  Constraints()->SetMinWidth(624);
+  Constraints()->SetMinHeight(300);
   SetColor(clGray);
   Font()->SetName("Arial");
   Font()->SetHeight(-13);

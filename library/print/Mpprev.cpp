@@ -1,6 +1,7 @@
 #include "library/print/Mpprev.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -138,10 +139,21 @@ void TMPrintPreview::MoveToSubpage(int n) { SetHorzPosition(n * SlotWidth()); }
 
 void TMPrintPreview::MoveByNPages(int n)
 {
-  // The bar's page step is the window's; a page of the document is moved
-  // to directly.
+  // The move goes through the bar's page step, so it is animated by the
+  // bar's smooth sub-steps; the bar keeps its own page step afterwards. A
+  // step beyond the bar's 16 bits stops at their limit instead of wrapping.
   if (n == 0) return;
-  SetVertPosition(VertPosition() + n * (FPageHeightPx + 5 * FDistancePx));
+  TMControlScrollBar *bar = VertScrollBar();
+  const uint16_t saved = bar->PageIncrement();
+  const long long step = std::llabs(n) * (long long)(FPageHeightPx + 5 * FDistancePx);
+  bar->SetPageIncrement(uint16_t(std::clamp(step, 0LL, 65535LL)));
+  try {
+    ScrollBy(bar, n < 0 ? SB_PAGEUP : SB_PAGEDOWN);
+  } catch (...) {
+    bar->SetPageIncrement(saved);
+    throw;
+  }
+  bar->SetPageIncrement(saved);
 }
 
 void TMPrintPreview::EndPrinting()

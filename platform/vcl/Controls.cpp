@@ -18,6 +18,7 @@ TControl* CaptureControl = nullptr;
 // Custom-drawn controls keep their picture in a backing store; Paint runs
 // into it when the control was invalidated, and the widget shows the store.
 struct TControlAccess {
+    static void* ChildHostOf(const TWinControl* C) { return C->ChildHost(); }
     static void DestroyWindow(TWinControl* C)
     {
         C->FWndCreated = false;
@@ -102,6 +103,20 @@ struct TControlAccess {
 
 namespace vclqt {
 
+int ScrollCode(int SliderAction)
+{
+    switch (SliderAction) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    default: return SB_ENDSCROLL;
+    }
+}
+
 QWidget* WidgetOf(const TControl* C) { return C ? static_cast<QWidget*>(C->NativeWidget()) : nullptr; }
 
 int ScaleOf(const QPaintDevice* Device) { return std::max(1, int(std::ceil(Device ? Device->devicePixelRatioF() : 1.0))); }
@@ -167,7 +182,8 @@ static void Detach(QWidget* W)
 
 // ---------------------------------------------------------------- TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>(this))
 {
     vclqt::EnsureApplication();
     FFont->OnChange = [this](TGraphicsObject*) {
@@ -261,6 +277,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
+    FConstraints->Constrain(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     bool Sized = AWidth != FWidth || AHeight != FHeight;
@@ -273,20 +290,117 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         Resize();
     if (FParent && FAlign != alNone)
         FParent->Realign();
+    if (FParent)
+        FParent->ChildBoundsChanged(this);
+}
+
+void TControl::ConstraintsChanged() { SetBounds(FLeft, FTop, FWidth, FHeight); }
+
+// ---------------------------------------------------------------- TSizeConstraints
+
+void TSizeConstraints::Assign(const TPersistent* Source)
+{
+    auto* S = dynamic_cast<const TSizeConstraints*>(Source);
+    if (!S) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    FMinWidth = S->FMinWidth;
+    FMinHeight = S->FMinHeight;
+    FMaxWidth = S->FMaxWidth;
+    FMaxHeight = S->FMaxHeight;
+    Change();
+}
+
+static void CheckConstraintSize(int Value)
+{
+    if (Value < 0)
+        throw EInvalidOperation("Ujemny rozmiar ograniczenia: " + std::to_string(Value));
+}
+
+void TSizeConstraints::SetMinWidth(int Value)
+{
+    CheckConstraintSize(Value);
+    if (Value == FMinWidth)
+        return;
+    FMinWidth = Value;
+    if (FMaxWidth > 0 && Value > FMaxWidth)
+        FMaxWidth = Value;
+    Change();
+}
+
+void TSizeConstraints::SetMinHeight(int Value)
+{
+    CheckConstraintSize(Value);
+    if (Value == FMinHeight)
+        return;
+    FMinHeight = Value;
+    if (FMaxHeight > 0 && Value > FMaxHeight)
+        FMaxHeight = Value;
+    Change();
+}
+
+void TSizeConstraints::SetMaxWidth(int Value)
+{
+    CheckConstraintSize(Value);
+    if (Value == FMaxWidth)
+        return;
+    FMaxWidth = Value;
+    if (Value > 0 && Value < FMinWidth)
+        FMinWidth = Value;
+    Change();
+}
+
+void TSizeConstraints::SetMaxHeight(int Value)
+{
+    CheckConstraintSize(Value);
+    if (Value == FMaxHeight)
+        return;
+    FMaxHeight = Value;
+    if (Value > 0 && Value < FMinHeight)
+        FMinHeight = Value;
+    Change();
+}
+
+void TSizeConstraints::Constrain(int& Width, int& Height) const
+{
+    if (FMinWidth > 0 && Width < FMinWidth)
+        Width = FMinWidth;
+    else if (FMaxWidth > 0 && Width > FMaxWidth)
+        Width = FMaxWidth;
+    if (FMinHeight > 0 && Height < FMinHeight)
+        Height = FMinHeight;
+    else if (FMaxHeight > 0 && Height > FMaxHeight)
+        Height = FMaxHeight;
+}
+
+void TSizeConstraints::Change()
+{
+    if (FControl)
+        FControl->ConstraintsChanged();
 }
 
 void TControl::SetClientWidth(int V) { SetWidth(FWidth - ClientWidth() + V); }
 void TControl::SetClientHeight(int V) { SetHeight(FHeight - ClientHeight() + V); }
 
+// The client area's origin: where a windowed control's children sit (inside
+// a scroll box's border), else the control's own corner.
+static QWidget* ClientOrigin(const TControl* C)
+{
+    if (auto* W = dynamic_cast<const TWinControl*>(C))
+        return static_cast<QWidget*>(TControlAccess::ChildHostOf(W));
+    return Widget(C);
+}
+
 TPoint TControl::ClientToScreen(const TPoint& P) const
 {
-    QPoint G = Widget(this)->mapToGlobal(QPoint(P.X, P.Y));
+    QPoint G = ClientOrigin(this)->mapToGlobal(QPoint(P.X, P.Y));
     return {G.x(), G.y()};
 }
 
 TPoint TControl::ScreenToClient(const TPoint& P) const
 {
-    QPoint L = Widget(this)->mapFromGlobal(QPoint(P.X, P.Y));
+    QPoint L = ClientOrigin(this)->mapFromGlobal(QPoint(P.X, P.Y));
     return {L.x(), L.y()};
 }
 
@@ -1046,17 +1160,7 @@ void TCustomControl::SetScrollBars(TScrollStyle Value)
             if (FFlatBars)
                 vclqt::StyleFlatBar(B, Which, FFlatBars->Bars[Which], false);
             QObject::connect(B, &QScrollBar::actionTriggered, [this, B, Which](int Action) {
-                int Code = SB_ENDSCROLL;
-                switch (Action) {
-                case QAbstractSlider::SliderSingleStepAdd: Code = SB_LINEDOWN; break;
-                case QAbstractSlider::SliderSingleStepSub: Code = SB_LINEUP; break;
-                case QAbstractSlider::SliderPageStepAdd: Code = SB_PAGEDOWN; break;
-                case QAbstractSlider::SliderPageStepSub: Code = SB_PAGEUP; break;
-                case QAbstractSlider::SliderMove: Code = SB_THUMBTRACK; break;
-                case QAbstractSlider::SliderToMinimum: Code = SB_TOP; break;
-                case QAbstractSlider::SliderToMaximum: Code = SB_BOTTOM; break;
-                default: break;
-                }
+                int Code = vclqt::ScrollCode(Action);
                 int Pos = B->sliderPosition();
                 vclqt::Guard([&] { Scroll(Which, Code, Pos); });
             });

@@ -12,6 +12,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
 
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
@@ -71,6 +72,32 @@ using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject
 // Target is null when the drag ended without a drop.
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
+// The smallest and largest size a control may take, in pixels; 0 leaves
+// that side free. SetBounds keeps to them, and a window the user resizes
+// cannot pass them. A minimum above the maximum raises the maximum with it
+// (and a maximum below the minimum lowers the minimum).
+class TSizeConstraints : public TPersistent {
+    HLV_CLASS(TSizeConstraints, TPersistent)
+    explicit TSizeConstraints(TControl* AControl) : FControl(AControl) {}
+    void Assign(const TPersistent* Source) override;
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    int MaxWidth() const { return FMaxWidth; }
+    int MaxHeight() const { return FMaxHeight; }
+    // A negative size raises EInvalidOperation.
+    void SetMinWidth(int Value);
+    void SetMinHeight(int Value);
+    void SetMaxWidth(int Value);
+    void SetMaxHeight(int Value);
+    // The size the constraints allow for the one asked.
+    void Constrain(int& Width, int& Height) const;
+
+private:
+    void Change();
+    TControl* FControl;
+    int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
 class TControl : public TComponent {
     HLV_CLASS(TControl, TComponent)
     explicit TControl(TComponent* AOwner);
@@ -94,6 +121,10 @@ class TControl : public TComponent {
     virtual int ClientHeight() const { return FHeight; }
     void SetClientWidth(int V);
     void SetClientHeight(int V);
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    void SetConstraints(const TSizeConstraints* Value) { FConstraints->Assign(Value); }
+    // The constraints changed: the size is taken through them again.
+    virtual void ConstraintsChanged();
     TRect ClientRect() const { return GetClientRect(); }
     virtual TRect GetClientRect() const { return TRect(0, 0, ClientWidth(), ClientHeight()); }
     TPoint ClientToScreen(const TPoint& P) const;
@@ -237,6 +268,7 @@ protected:
     bool FEnabled = true;
     std::string FText;
     std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TSizeConstraints> FConstraints;
     bool FParentFont = true;
     TColor FColor = clBtnFace;
     bool FParentColor = true;
@@ -354,6 +386,8 @@ protected:
     void InsertControl(TControl* C);
     void RemoveControl(TControl* C);
     virtual void AlignControls(TRect Rect);
+    // A child moved or changed size by SetBounds.
+    virtual void ChildBoundsChanged(TControl*) {}
     // Qt: the widget that holds the children (the control's own by default).
     virtual void* ChildHost() const { return FWidget; }
 

@@ -167,10 +167,8 @@ void TCustomForm::ApplyWindowFlags()
     bool Fixed = !(FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin);
     if (Fixed)
         W->setFixedSize(std::max(0, FWidth), std::max(0, FHeight));
-    else {
-        W->setMinimumSize(0, 0);
-        W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    else
+        ApplySizeLimits();
     if (WasVisible)
         W->show();
 }
@@ -211,6 +209,24 @@ void TCustomForm::SetText(const std::string& Value)
 {
     FText = Value;
     Widget(this)->setWindowTitle(vclqt::ToQ(Value));
+}
+
+// A sizeable window tells the window manager its constraints, so the
+// user's resizing stops at them.
+void TCustomForm::ApplySizeLimits()
+{
+    QWidget* W = Widget(this);
+    const TSizeConstraints* C = FConstraints.get();
+    W->setMinimumSize(C->MinWidth(), C->MinHeight());
+    W->setMaximumSize(C->MaxWidth() > 0 ? C->MaxWidth() : QWIDGETSIZE_MAX,
+                      C->MaxHeight() > 0 ? C->MaxHeight() : QWIDGETSIZE_MAX);
+}
+
+void TCustomForm::ConstraintsChanged()
+{
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin)
+        ApplySizeLimits();
+    TWinControl::ConstraintsChanged();
 }
 
 void TCustomForm::ApplyGeometry()

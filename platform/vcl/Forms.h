@@ -99,6 +99,7 @@ class TCustomForm : public TWinControl {
     void SetFocus() override;
     void SetVisible(bool Value) override;
     void SetText(const std::string& Value) override;
+    void ConstraintsChanged() override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -124,6 +125,7 @@ protected:
     virtual void DoHide();
     virtual void DoClose(TCloseAction& Action);
     void ApplyWindowFlags();
+    void ApplySizeLimits();
     void CloseModal();
     // Makes the form the active one; true when it was not.
     bool TakeActivation();

@@ -9,6 +9,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -633,9 +634,13 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
     case QEvent::Resize: {
         // A window the user resized: the form takes the new client size.
         if (auto* F = dynamic_cast<TCustomForm*>(C)) {
-            QSize S = W->size();
+            QSize S = static_cast<QResizeEvent*>(E)->size();
             if (S.width() != F->Width() || S.height() != F->Height())
                 Guard([&] { F->SetBounds(F->Left(), F->Top(), S.width(), S.height()); });
+            // A window manager that let the size pass the form's constraints
+            // gets the constrained size back.
+            if (Alive(W) && W->size() != QSize(F->Width(), F->Height()) && F->WindowState() == wsNormal)
+                W->resize(std::max(1, F->Width()), std::max(1, F->Height()));
         }
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
@@ -252,4 +253,19 @@ void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shif
     QWheelEvent E(P, W->mapToGlobal(P), QPoint(), QPoint(0, Delta), Qt::NoButton, vclqt::ModifiersOf(Shift),
                   Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(W, &E);
+}
+
+void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints)
+{
+    QWidget* W = vclqt::WidgetOf(Form);
+    if (!W)
+        return;
+    if (HonourHints) {
+        W->resize(Width, Height);
+    } else {
+        // The window manager's word on the new size, whatever the window's limits.
+        QResizeEvent E(QSize(Width, Height), W->size());
+        QCoreApplication::sendEvent(W, &E);
+    }
+    QCoreApplication::processEvents();
 }

@@ -34,6 +34,10 @@ void GrabToBitmap(TControl* Control, TBitmap* Bitmap);
 void GrabOpenPopup(TBitmap* Bitmap);
 // Writes the picture as a PNG file; false when it cannot be written.
 bool GrabToPng(TControl* Control, const std::string& FileName);
+// The user drags the window's frame to Width x Height. With HonourHints the
+// window manager keeps to the size limits the window gave it; without, it
+// hands the window the size asked and the window must keep to its limits itself.
+void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints = true);
 // The mouse wheel turned by Delta (WHEEL_DELTA a notch; negative: towards the
 // user) with the pointer at X, Y of the control.
 void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift = TShiftState());

@@ -9,6 +9,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/products/Uhlvean.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
@@ -302,7 +303,7 @@ std::string TDmHLVKategoria::GenerujKod(THLVTowarDoKodu* towar, int licznik, std
       continue;
     }
     if (C == '#') {
-      if (Kod.size() == 12) DodajCyfreKontrolnaEAN13(Kod);
+      if (Kod.size() == 12) UstawCyfreKontrolnaEAN13(Kod);
       break;
     }
     TSeria S;
@@ -339,16 +340,6 @@ std::string TDmHLVKategoria::GenerujKod(THLVTowarDoKodu* towar, int licznik, std
     I = S.Nastepny;
   }
   return Trim(Kod.substr(0, MaksDlugoscFormatu));
-}
-
-void DodajCyfreKontrolnaEAN13(std::string& kod) {
-  std::string Cyfry;
-  for (char C : kod)
-    if (Cyfra(C)) Cyfry += C;
-  Cyfry.resize(12, '0');
-  int Suma = 0;
-  for (int I = 0; I < 12; ++I) Suma += (Cyfry[11 - I] - '0') * (I % 2 == 0 ? 3 : 1);
-  kod = Cyfry + static_cast<char>('0' + (10 - Suma % 10) % 10);
 }
 
 // ---- saving ----

@@ -91,7 +91,3 @@ void UsunKategorie(THLVBazaDanych* baza, int katId);
 void UzgodnijWartosciParametrowTowarow(TDmHLVWDWykazy* wykazy);
 // Keeps the parameters every category of the set has; the number removed.
 int OgraniczDoParametrowKategorii(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* parametry, TQelSetOfIntegers* kategorie);
-
-// The digits of kod, cut or padded with "0" on the right to 12, and the
-// EAN-13 check digit (weights 3 and 1 from the right).
-void DodajCyfreKontrolnaEAN13(std::string& kod);

@@ -120,6 +120,9 @@ protected:
     }
 };
 
+// The scroll request (SB_ code) of a scroll bar's slider action.
+int ScrollCode(int SliderAction);
+
 QWidget* WidgetOf(const TControl* C);
 // The widget still belongs to a living control.
 bool Alive(QWidget* W);

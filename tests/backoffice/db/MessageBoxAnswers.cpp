@@ -13,4 +13,12 @@ std::string LastMessageBoxText()
     return Application->MessageBoxes.empty() ? std::string() : Application->MessageBoxes.back().Text;
 }
 
+void AnswerModalForm(std::vector<std::string>* Captions)
+{
+    Application->ModalAnswers.push_back([Captions](TCustomForm* F) {
+        Captions->push_back(F->Caption());
+        return mrCancel;
+    });
+}
+
 }  // namespace hlvtest

@@ -6,6 +6,7 @@
 #include "library/controls/Cfgparam.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -151,19 +152,18 @@ TEST_F(Rejestr, MachineRootThatCannotBeWrittenAbortsTheWrite) {
   // A machine root whose file cannot be written at all.
   setenv("HLV_REGISTRY_MACHINE", "/dev/null/machine", 1);
   EXPECT_FALSE(TestZapisuLocalMachine());
-  int Pokazano = 0;
-  HLVOknaBazy.BrakUprawnienDoRejestru = [&](bool Autostart) {
-    EXPECT_FALSE(Autostart);
-    ++Pokazano;
-  };
+  // The notice shows once per refused write, then the write ends silently.
+  std::vector<std::string> Pokazano;
+  hlvtest::AnswerModalForm(&Pokazano);
   THLVBazaDanych B(21, "1");
   EXPECT_THROW(B.ZmienNazweStanowiska("Nowe"), EAbort);
   EXPECT_EQ(B.NazwaStanowiska, "0");  // refreshed from what the registry now gives
-  EXPECT_EQ(Pokazano, 1);
+  ASSERT_EQ(Pokazano.size(), 1u);
+  EXPECT_EQ(Pokazano[0], "Brak uprawnień w systemie do zapisu konfiguracji");
+  hlvtest::AnswerModalForm(&Pokazano);
   TMConfig G(nullptr);
   EXPECT_THROW(THLVBazaDanych::ZapiszParametryPolaczenia(&G, "X"), EAbort);
-  EXPECT_EQ(Pokazano, 2);
-  HLVOknaBazy.BrakUprawnienDoRejestru = nullptr;
+  EXPECT_EQ(Pokazano.size(), 2u);
 }
 
 TEST_F(Rejestr, FoldersOfAConnection) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "library/core/Qelerror.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
@@ -502,4 +504,33 @@ TEST_F(UpgradeDanychNaSerwerze, AFailingMigrationRollsBackEveryMigrationAndTheRe
   B.PolaczBezOkna("Test", "ADMIN", true);
   EXPECT_EQ(PrawaUzytkownika(Kierownik), "11,89,94");
   EXPECT_EQ(Zapis(), "PoprzWersjaProgramu=115,WersjaProgramu=117");
+}
+
+// Through the log-in window the check runs on the progress window's worker,
+// with the dialogs it shows; connecting without a window runs it on the
+// caller's thread. A failing check is shown once and answers false.
+TEST_F(SprawdzenieUpgrade, CheckOfTheLogInWindowRunsOnTheProgressWorker) {
+  std::vector<std::thread::id> Watki;
+  HLVOknaUpgrade.NieznanyUpgrade = [&](int N, const std::string&, const std::string&) {
+    Watki.push_back(std::this_thread::get_id());
+    W.Sql->Exec("delete from Wersja_7_2 where Upgrade = " + std::to_string(N));
+    return true;
+  };
+  W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (400, 1, 'c')");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  ASSERT_EQ(Watki.size(), 1u);
+  EXPECT_EQ(Watki[0], std::this_thread::get_id());
+  W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (400, 1, 'c')");
+  EXPECT_TRUE(B->WykonajUpgradeStruktury("ADMIN"));
+  ASSERT_EQ(Watki.size(), 2u);
+  EXPECT_NE(Watki[1], std::this_thread::get_id());
+  EXPECT_TRUE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(W.Count("select count(*) from Wersja_7_2 where Upgrade = 400"), 0);
+
+  std::vector<std::string> Pokazane;
+  EMException::SetShowHandler([&](const std::exception* E) { Pokazane.push_back(E ? E->what() : "?"); });
+  B->Odlacz();
+  EXPECT_FALSE(B->WykonajUpgradeStruktury("ADMIN"));
+  EMException::SetShowHandler(nullptr);
+  EXPECT_EQ(Pokazane.size(), 1u);
 }

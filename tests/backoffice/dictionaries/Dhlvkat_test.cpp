@@ -5,6 +5,7 @@
 #include <map>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvean.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
@@ -158,13 +159,13 @@ TEST_F(Kategorie, TheWorkedExampleMakesAValidEan13CodeAndLettersFollowTheOrder) 
 TEST_F(Kategorie, CheckDigitsAgreeWithTheStandard) {
   for (std::string Kod : {"400638133393", "590123412345", "2000000000019", "12-34", "", "220004230815"}) {
     std::string Z = Kod;
-    DodajCyfreKontrolnaEAN13(Z);
+    UstawCyfreKontrolnaEAN13(Z);
     EXPECT_TRUE(PoprawnyEAN13(Z)) << Kod << " -> " << Z;
   }
   std::string A = "400638133393", B_ = "590123412345", C = "12345";
-  DodajCyfreKontrolnaEAN13(A);
-  DodajCyfreKontrolnaEAN13(B_);
-  DodajCyfreKontrolnaEAN13(C);
+  UstawCyfreKontrolnaEAN13(A);
+  UstawCyfreKontrolnaEAN13(B_);
+  UstawCyfreKontrolnaEAN13(C);
   EXPECT_EQ(A, "4006381333931");
   EXPECT_EQ(B_, "5901234123457");
   EXPECT_EQ(C, "1234500000003");

@@ -1,6 +1,8 @@
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "library/core/Qeltools.h"
@@ -51,6 +53,14 @@ std::string SlownikiNaBazie::TekstZmiany(int Akcja, int Id) {
   return W.Scalar("select Z.Tekst from Zmiana Z left join ZmianaTabeli T on T.ZmId = Z.ZmId where Z.Akcja = " +
                   std::to_string(Akcja) + " and coalesce(Z.TabId, T.Id) = " + std::to_string(Id) +
                   " order by Z.ZmId desc limit 1");
+}
+
+void SlownikiNaBazie::WczytajTowary() {
+  std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/backoffice/dictionaries/Towary.sql", std::ios::binary);
+  if (!In) throw std::runtime_error("Towary.sql missing");
+  std::stringstream S;
+  S << In.rdbuf();
+  W.Sql->Exec(S.str());
 }
 
 }  // namespace hlvtest

@@ -30,6 +30,8 @@ struct SlownikiNaBazie {
   int Zmiany(int Akcja, int Id);
   std::string TekstZmiany(int Akcja, int Id);
   int Liczba(const std::string& Sql) { return W.Count(Sql); }
+  // The products' shared rows (fixtures/backoffice/dictionaries/Towary.sql).
+  void WczytajTowary();
 
  private:
   TMCustomDBLink::TQueryEvent FPoprzedni;

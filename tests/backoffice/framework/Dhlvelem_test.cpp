@@ -154,18 +154,7 @@ TEST_F(ElementNaBazie, ShopCopies) {
   EXPECT_FALSE(E->CzyKopiaZeSklepu());
 }
 
-TEST_F(ElementNaBazie, EditingWithoutTheFormUnitEndsSilently) {
-  HLVEdycjaElementu = nullptr;
-  EXPECT_THROW(E->Edytuj(), EAbort);
-  bool Wywolana = false;
-  HLVEdycjaElementu = [&](TDmHLVElement* El, TFmHLVFormularzElementu* F) {
-    Wywolana = El == E.get() && F == nullptr;
-    return true;
-  };
-  EXPECT_TRUE(E->Edytuj());
-  EXPECT_TRUE(Wywolana);
-  HLVEdycjaElementu = nullptr;
-}
+TEST_F(ElementNaBazie, EditingAnElementWithoutAFormEndsSilently) { EXPECT_THROW(E->Edytuj(), EAbort); }
 
 }  // namespace
 

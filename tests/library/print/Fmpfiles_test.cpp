@@ -61,6 +61,57 @@ TEST(DesignerDialogs, PictureLoadsFromAFileAndEmptyPictureIsNotSaved)
   EXPECT_EQ(f->Picture()->Height(), 10);
 }
 
+TEST(DesignerDialogs, ALargePictureScrollsInItsBox)
+{
+  // Green, with a black lower-right corner that only scrolling brings into view.
+  TBitmap bmp(900, 700);
+  bmp.Canvas()->Brush()->SetColor(clLime);
+  bmp.Canvas()->FillRect(TRect(0, 0, 900, 700));
+  bmp.Canvas()->Brush()->SetColor(clBlack);
+  bmp.Canvas()->FillRect(TRect(800, 600, 900, 700));
+  auto band = MakeBand(1, 1);
+  TMPrintField *f = band->Fields()->Add();
+  TPicture picture;
+  picture.SetGraphic(&bmp);
+  f->SetPicture(&picture);
+  Application->ModalAnswers.push_back([&](TCustomForm *form) {
+    auto *d = dynamic_cast<TFmPrintPicture *>(form);
+    TScrollBox *box = d->SBox;
+    EXPECT_EQ(box->HorzScrollBar()->Range(), 900);
+    EXPECT_EQ(box->VertScrollBar()->Range(), 700);
+    EXPECT_TRUE(box->HorzScrollBar()->IsScrollBarVisible());
+    EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+    const int cw = box->ClientWidth(), ch = box->ClientHeight();
+    EXPECT_LT(cw, 218);
+    EXPECT_LT(ch, 223);
+    auto shownAt = [&](int x, int y) {
+      TBitmap shot;
+      GrabToBitmap(box, &shot);
+      return shot.Canvas()->Pixels(x, y);
+    };
+    d->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(shownAt(cw - 5, ch - 5), clLime);
+    box->HorzScrollBar()->ScrollMessage(SB_BOTTOM, 0);
+    box->VertScrollBar()->ScrollMessage(SB_BOTTOM, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(d->Img->Left(), cw - 900);
+    EXPECT_EQ(d->Img->Top(), ch - 700);
+    EXPECT_EQ(shownAt(cw - 5, ch - 5), clBlack);
+    EXPECT_TRUE(GrabToPng(d, ::testing::TempDir() + "picture-dialog-scrolled.png"));
+    // A small picture in its place: nothing left to scroll, the picture back at the corner.
+    TBitmap small(50, 40);
+    d->Img->Picture()->SetGraphic(&small);
+    EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
+    EXPECT_FALSE(box->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_EQ(d->Img->Left(), 0);
+    EXPECT_EQ(d->Img->Top(), 0);
+    return mrCancel;
+  });
+  EXPECT_FALSE(EditPrintFieldPicture(f));
+  EXPECT_EQ(f->Picture()->Width(), 900);
+}
+
 TEST(DesignerDialogs, SaveAsValidatesTheNameAndLoadNeedsAChoice)
 {
   hlvtest::TempDir dir;

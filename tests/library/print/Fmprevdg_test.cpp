@@ -87,6 +87,33 @@ TEST_F(PreviewDialog, PlacementComesFromTheRegistryWithinTheScreen)
   EXPECT_EQ(Stored("Left"), -50);  // the last normal placement stays
 }
 
+TEST_F(PreviewDialog, WindowCannotBeMadeSmallerThan624By300)
+{
+  Store({{"Left", 10}, {"Top", 10}, {"Width", 200}, {"Height", 100}, {"Maximized", 0}});
+  TFmMPrinterPreviewDlg form(nullptr, &P);
+  form.RestorePlacement();
+  EXPECT_EQ(form.Width(), 624);
+  EXPECT_EQ(form.Height(), 300);
+  form.SetBounds(0, 0, 623, 299);
+  EXPECT_EQ(form.Width(), 624);
+  EXPECT_EQ(form.Height(), 300);
+  form.SetBounds(0, 0, 640, 480);
+  form.Show();
+  for (bool honoured : {true, false}) {
+    SendUserResize(&form, 500, 200, honoured);
+    EXPECT_EQ(form.Width(), 624) << honoured;
+    EXPECT_EQ(form.Height(), 300) << honoured;
+    SendUserResize(&form, 700, 301, honoured);
+    EXPECT_EQ(form.Width(), 700) << honoured;
+    EXPECT_EQ(form.Height(), 301) << honoured;
+  }
+  // The smallest window still shows the whole tool bar and the preview.
+  SendUserResize(&form, 1, 1);
+  EXPECT_GT(form.Preview->ClientHeight(), 0);
+  EXPECT_TRUE(GrabToPng(&form, ::testing::TempDir() + "preview-smallest.png"));
+  form.Hide();
+}
+
 TEST_F(PreviewDialog, ZoomBoxStepsAndPageIndicator)
 {
   TFmMPrinterPreviewDlg form(nullptr, &P);

@@ -166,6 +166,45 @@ TEST_F(PreviewTest, KeysScrollAndMoveByPages)
   EXPECT_GT(Preview->PageHeightPx() + 5 * Preview->DistancePx(), Preview->ClientHeight() * 9 / 10);
 }
 
+TEST_F(PreviewTest, MoveByNPagesStepsThroughTheBarsPageStepAndKeepsIt)
+{
+  Doc.SetPageHeight(2540);
+  Fill(4, 0);
+  Form.Show();
+  TMControlScrollBar *bar = Preview->VertScrollBar();
+  const int slot = Preview->PageHeightPx() + 5 * Preview->DistancePx();
+  ASSERT_EQ(slot, 1010);
+  const uint16_t ownStep = bar->PageIncrement();
+  ASSERT_NE(ownStep, slot);
+  std::vector<int> seen;
+  Preview->OnUpdatePosition = [&](TObject *, int, int v) { seen.push_back(v); };
+
+  // Smooth: 3 x LineDiv sub-steps of the page step, then the remainder.
+  bar->SetLineDiv(4);
+  Preview->MoveByNPages(1);
+  ASSERT_EQ(seen.size(), 13u);
+  EXPECT_EQ(seen.front(), slot / 12);
+  EXPECT_EQ(seen[11], 12 * (slot / 12));
+  EXPECT_EQ(seen.back(), slot);
+  EXPECT_EQ(bar->PageIncrement(), ownStep);
+
+  // Without smooth steps one move of n pages, either way; 0 moves nothing.
+  bar->SetLineDiv(0);
+  seen.clear();
+  Preview->MoveByNPages(2);
+  EXPECT_EQ(seen, (std::vector<int>{3 * slot}));
+  Preview->MoveByNPages(-3);
+  EXPECT_EQ(Preview->VertPosition(), 0);
+  seen.clear();
+  Preview->MoveByNPages(0);
+  EXPECT_TRUE(seen.empty());
+  // Past the end it stops at the end.
+  Preview->MoveByNPages(10);
+  EXPECT_EQ(Preview->VertPosition(), Preview->GetTotalHeight() - Preview->ClientHeight());
+  EXPECT_EQ(bar->PageIncrement(), ownStep);
+  Form.Hide();
+}
+
 TEST(PreviewText, TextPagesAreDrawnFromCellMaps)
 {
   TForm form(nullptr);

@@ -1,0 +1,88 @@
+#include "backoffice/db/Fhlvdbdg.h"
+
+#include "library/controls/Ucstgrid.h"
+#include "library/core/Qeltools.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+TMStatusButton* DodajPrzycisk(TMStatusButtonBar* Pasek, const std::string& ANazwa, const std::string& ATekst,
+                              TShortCut ASkrot, bool AWidoczny) {
+  TMStatusButton* P = Pasek->Buttons()->Add();
+  P->SetName(ANazwa);
+  P->SetText(ATekst);
+  P->SetShortCut(ASkrot);
+  P->SetVisible(AWidoczny);
+  return P;
+}
+
+void DodajPrzyciskiNawigacji(TMStatusButtonBar* Pasek) {
+  DodajPrzycisk(Pasek, "PrevCtrl", "Poprz. pole", ShortCut(VK_UP, TShiftState()), false);
+  DodajPrzycisk(Pasek, "NextCtrl", "Nast. pole", ShortCut(VK_DOWN, TShiftState()), false);
+  DodajPrzycisk(Pasek, "Enter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState()), false);
+  DodajPrzycisk(Pasek, "CtrlEnter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState() << ssCtrl), false);
+}
+
+TFmHLVDBDlgBase::TFmHLVDBDlgBase(TComponent* AOwner) : TFmHLVDBBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}
+
+void TFmHLVDBDlgBase::OdswiezStan() {
+  StatBar->Buttons()->BeginUpdate();
+  try {
+    for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
+      if (TMStatusButton* P = StatBar->FindButton(N)) {
+        P->SetEnabled(true);
+        P->SetVisible(false);
+      }
+    UstawPrzyciski(StatBar);
+  } catch (...) {
+    StatBar->Buttons()->EndUpdate();
+    throw;
+  }
+  StatBar->Buttons()->EndUpdate();
+}
+
+namespace {
+
+bool Jest(const TObject* O, const char* Klasa) { return O && IsNameOfObjectParentClass(O, Klasa, true); }
+
+void ZamknijEdytorSiatki(TWinControl* K) {
+  if (Jest(K, "TMCustomGrid")) static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
+}
+
+}  // namespace
+
+void TFmHLVDBDlgBase::StatBarButtonClick(TObject*, TMStatusButton* AButton, bool& Handled) {
+  Handled = false;
+  if (!AButton) return;
+  THLVFlagiPaska F;
+  TWinControl* A = ActiveControl();
+  const bool Prev = AButton->HasName("PrevCtrl"), Next = AButton->HasName("NextCtrl");
+  if ((Jest(A, "TComboBox") && static_cast<TComboBox*>(A)->DroppedDown()) ||
+      (Jest(A, "TDateTimePicker") && static_cast<TDateTimePicker*>(A)->DroppedDown()) ||
+      (Jest(A, "TMCustomGrid") && static_cast<TMCustomGrid*>(A)->ExtendedEdition()) || Jest(A, "THLVMenu")) {
+    F = THLVFlagiPaska{false, false, false, false};
+  } else if (Jest(A, "TMCustomGrid")) {
+    auto* G = static_cast<TMCustomGrid*>(A);
+    F.Nawigacja = G->Rows() <= 0 || (Prev && G->GetSelRow() <= 0) || (Next && G->GetSelRow() >= G->Rows() - 1);
+  }
+  if (Prev || Next) {
+    if (!F.Nawigacja) return;
+    ZamknijEdytorSiatki(A);
+    SelectNext(A, Next, true);
+    Handled = true;
+    return;
+  }
+  const bool Ctrl = AButton->HasName("CtrlEnter");
+  if (Ctrl || AButton->HasName("Enter")) {
+    if (!F.Enter) return;
+    Handled = true;
+    bool Dalej = !Ctrl;
+    if (A) ObsluzEnter(A, Dalej, Ctrl);
+    if (Dalej) {
+      ZamknijEdytorSiatki(A);
+      SelectNext(A, true, true);
+    }
+    return;
+  }
+  Handled = PrzyciskKlikniety(AButton, F.NawigacjaDozwolona, F.Dozwolony);
+}

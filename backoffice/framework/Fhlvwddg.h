@@ -1,0 +1,21 @@
+#pragma once
+// The base of the back office's dialogs: a window with a status button bar
+// whose every click, by mouse or shortcut, arrives in StatBarButtonClick.
+// Up/Down move between fields, Enter stores the field and moves on,
+// Ctrl+Enter stores it in place; every other button goes to
+// PrzyciskKlikniety, with what the active control lets it do.
+#include "backoffice/framework/Fhlvwdbs.h"
+
+class TFmHLVWDDlgBase : public TFmHLVWDBase {
+  HLV_CLASS(TFmHLVWDDlgBase, TFmHLVWDBase)
+  explicit TFmHLVWDDlgBase(TComponent* AOwner);
+
+  TMStatusButtonBar* StatBar;
+  // Enter and Ctrl+Enter reach ObsluzEnter only while a control has the focus.
+  bool EnterTylkoZFokusem = true;
+
+  void OdswiezStan() override;
+  void StatBarButtonClick(TObject* Sender, TMStatusButton* Przycisk, bool& Handled);
+  // The flags the active control sets for a click of Przycisk.
+  THLVFlagiPaska FlagiPaska(TMStatusButton* Przycisk);
+};

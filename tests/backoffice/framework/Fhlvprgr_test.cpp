@@ -1,0 +1,281 @@
+#include "backoffice/framework/Fhlvprgr.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
+#include "library/core/Qelerror.h"
+#include "library/core/Qethread.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// A clock that tests move forward, errors shown counted, registry roots of
+// the test's own.
+struct Postep : ::testing::Test {
+  hlvtest::TempDir Dir;
+  static inline std::atomic<double> Przesuniecie{0};
+  std::vector<std::string> Pokazane;
+  Postep() {
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
+    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
+    Przesuniecie = 0;
+    const TDateTime Start = Now();
+    const auto Zegar = std::chrono::steady_clock::now();
+    SetNowFunction([Start, Zegar] {
+      const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
+      return TDateTime(Start + Minelo.count() / 86400.0 + Przesuniecie.load());
+    });
+    EMException::SetShowHandler([this](const std::exception* E) { Pokazane.push_back(E ? E->what() : "?"); });
+  }
+  ~Postep() override {
+    SetNowFunction(nullptr);
+    EMException::SetShowHandler(nullptr);
+  }
+  static void Przesun(double Sekundy) { Przesuniecie = Przesuniecie.load() + Sekundy / 86400.0; }
+  // Drives the modal window: Krok runs on each pass until it answers true,
+  // while a hidden window is brought out by moving the clock; then the
+  // window runs until it closes by itself.
+  static void Prowadz(std::function<bool(TFmHLVProgress*)> Krok) {
+    Application->ModalAnswers.push_back([Krok](TCustomForm* F) {
+      auto* P = static_cast<TFmHLVProgress*>(F);
+      bool Zrobione = false;
+      while (P->ModalResult() == 0) {
+        if (P->GetUkryte()) Przesun(61);
+        if (!Zrobione && !P->GetUkryte()) Zrobione = Krok(P);
+        Application->ProcessMessages();
+        Sleep(2);
+      }
+      return P->ModalResult();
+    });
+  }
+  static bool Kliknij(TFmHLVProgress* P, const std::string& Nazwa) {
+    bool Handled = false;
+    P->StatBarButtonClick(P, P->StatBar->FindButton(Nazwa), Handled);
+    return Handled;
+  }
+};
+
+TEST_F(Postep, ShortJobShowsNothingAndAnswersTrue) {
+  const size_t Modalne = Application->ModalForms.size();
+  const TCursor Kursor = Screen->Cursor();
+  std::atomic<bool> Wykonano{false};
+  EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+    UstawProgressTekst1(P, "krótko");
+    Sleep(100);
+    Wykonano = true;
+  }));
+  EXPECT_TRUE(Wykonano);
+  EXPECT_EQ(Application->ModalForms.size(), Modalne);
+  EXPECT_EQ(Screen->Cursor(), Kursor);
+  EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, nullptr));
+  EXPECT_TRUE(WykonajCyklicznieZPostepem(nullptr, true, 100, nullptr, nullptr));
+}
+
+TEST_F(Postep, ErrorOfTheJobIsShownOnceAndTheRunAnswersFalse) {
+  // Ended before the window showed, and ended under a shown window.
+  EXPECT_FALSE(WykonajZPostepem(nullptr, false, nullptr,
+                                [](TFmHLVProgress*) { throw Exception("Zadanie nie powiodło się"); }));
+  ASSERT_EQ(Pokazane.size(), 1u);
+  EXPECT_NE(Pokazane[0].find("Zadanie nie powiodło się"), std::string::npos);
+  std::atomic<bool> Widoczne{false};
+  Prowadz([&](TFmHLVProgress*) { return Widoczne = true; });
+  EXPECT_FALSE(WykonajZPostepem(nullptr, false, nullptr, [&](TFmHLVProgress*) {
+    while (!Widoczne) Sleep(5);
+    throw Exception("Drugi błąd");
+  }));
+  ASSERT_EQ(Pokazane.size(), 2u);
+  EXPECT_NE(Pokazane[1].find("Drugi błąd"), std::string::npos);
+  // The silent abort is no error.
+  EXPECT_TRUE(WykonajZPostepem(nullptr, false, nullptr, [](TFmHLVProgress*) { Abort(); }));
+  EXPECT_EQ(Pokazane.size(), 2u);
+}
+
+TEST_F(Postep, InterruptAnswersFalseEvenWhenTheJobIgnoresIt) {
+  bool Widoczny = false, Wlaczony = true, Obsluzono = false;
+  std::atomic<bool> Przerwane{false}, Widzial{false};
+  Prowadz([&](TFmHLVProgress* P) {
+    P->OdswiezStan();
+    Widoczny = P->StatBar->FindButton("Przerwij")->Visible();
+    Obsluzono = Kliknij(P, "Przerwij");
+    Wlaczony = P->StatBar->FindButton("Przerwij")->Enabled();
+    Przerwane = true;
+    return true;
+  });
+  EXPECT_FALSE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+    while (!Przerwane) Sleep(5);
+    Widzial = CzyPrzerwac(P);
+    Sleep(200);  // and goes on to the end
+  }));
+  EXPECT_TRUE(Widoczny);
+  EXPECT_TRUE(Obsluzono);
+  EXPECT_FALSE(Wlaczony);
+  EXPECT_TRUE(Widzial);
+  EXPECT_TRUE(Pokazane.empty());
+  // Not abortable: the button is hidden and Ctrl+P does nothing.
+  std::atomic<bool> Gotowe{false};
+  Prowadz([&](TFmHLVProgress* P) {
+    P->OdswiezStan();
+    Widoczny = P->StatBar->FindButton("Przerwij")->Visible();
+    Obsluzono = Kliknij(P, "Przerwij");
+    Gotowe = true;
+    return true;
+  });
+  EXPECT_TRUE(WykonajZPostepem(nullptr, false, nullptr, [&](TFmHLVProgress* P) {
+    while (!Gotowe) Sleep(5);
+    Widzial = CzyPrzerwac(P);
+  }));
+  EXPECT_FALSE(Widoczny);
+  EXPECT_FALSE(Obsluzono);
+  EXPECT_FALSE(Widzial);
+}
+
+// Each tick shows only the net result of the messages queued since the last.
+TEST_F(Postep, OneTickShowsOnlyTheLastTextOfALineAndTheBarReplacesTheThirdLine) {
+  std::atomic<int> Etap{0};
+  struct Obraz {
+    std::string L1, L2, L3;
+    bool L3Widoczna, PasekWidoczny;
+    int Pozycja;
+  };
+  std::vector<Obraz> Obrazy;
+  auto Zapamietaj = [&](TFmHLVProgress* P) {
+    Obrazy.push_back({P->Lbl1->Caption(), P->Lbl2->Caption(), P->Lbl3->Caption(), P->Lbl3->Visible(),
+                      P->PrBar->Visible(), P->PrBar->Position()});
+  };
+  Prowadz([&](TFmHLVProgress* P) {
+    for (int E = 1; E <= 4; ++E) {
+      while (Etap != E) Sleep(2);  // the job queued stage E
+      P->TimerTimer(nullptr);
+      Zapamietaj(P);
+      Etap = E * 10;
+    }
+    return true;
+  });
+  auto Czekaj = [&](int E) {
+    Etap = E;
+    while (Etap != E * 10) Sleep(2);
+  };
+  EXPECT_TRUE(WykonajZPostepem(nullptr, false, nullptr, [&](TFmHLVProgress* P) {
+    UstawProgressTekst1(P, "pierwszy");
+    UstawProgressTekst1(P, "drugi");
+    UstawProgressTekst1(P, "  trzeci  ");
+    UstawProgressTekst3(P, "linia 3");
+    UstawProgress(P, -1);
+    Czekaj(1);
+    UstawProgress(P, 50);
+    UstawProgressTekst2(P, "x");
+    Czekaj(2);
+    UstawProgress(P, 101);
+    Czekaj(3);
+    UstawProgress(P, 0);
+    UstawProgress(P, 100);
+    Czekaj(4);
+  }));
+  ASSERT_EQ(Obrazy.size(), 4u);
+  EXPECT_EQ(Obrazy[0].L1, "trzeci");
+  EXPECT_EQ(Obrazy[0].L3, "linia 3");
+  EXPECT_TRUE(Obrazy[0].L3Widoczna);
+  EXPECT_FALSE(Obrazy[0].PasekWidoczny);
+  EXPECT_EQ(Obrazy[1].L2, "x");
+  EXPECT_EQ(Obrazy[1].L1, "trzeci");
+  EXPECT_TRUE(Obrazy[1].PasekWidoczny);
+  EXPECT_FALSE(Obrazy[1].L3Widoczna);
+  EXPECT_EQ(Obrazy[1].Pozycja, 50);
+  EXPECT_FALSE(Obrazy[2].PasekWidoczny);
+  EXPECT_TRUE(Obrazy[2].L3Widoczna);
+  EXPECT_TRUE(Obrazy[3].PasekWidoczny);
+  EXPECT_EQ(Obrazy[3].Pozycja, 100);
+}
+
+TEST_F(Postep, DelayIsReadFromTheMachineAndHeldWithinSixtySeconds) {
+  struct Przypadek {
+    std::function<void(TRegistry&)> Zapisz;
+    int Oczekiwane;
+  } Przypadki[] = {
+      {[](TRegistry&) {}, 4},
+      {[](TRegistry& R) { R.WriteInteger("ProgressDelay", 100); }, 60},
+      {[](TRegistry& R) { R.WriteInteger("ProgressDelay", 61); }, 60},
+      {[](TRegistry& R) { R.WriteInteger("ProgressDelay", 60); }, 60},
+      {[](TRegistry& R) { R.WriteInteger("ProgressDelay", 0); }, 0},
+      {[](TRegistry& R) { R.WriteInteger("ProgressDelay", -1); }, 4},
+      {[](TRegistry& R) { R.WriteString("ProgressDelay", "10"); }, 4},
+  };
+  for (const auto& P : Przypadki) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true);
+    if (R.ValueExists("ProgressDelay")) R.DeleteValue("ProgressDelay");
+    P.Zapisz(R);
+    R.CloseKey();
+    EXPECT_EQ(OdczytajOpoznieniePostepu(), P.Oczekiwane);
+  }
+  setenv("HLV_REGISTRY_MACHINE", "/dev/null/machine", 1);
+  EXPECT_EQ(OdczytajOpoznieniePostepu(), 4);
+}
+
+TEST_F(Postep, CyclicStepRunsOnTheMainThreadUntilItEnds) {
+  int Wywolania = 0;
+  Prowadz([](TFmHLVProgress*) { return true; });
+  EXPECT_TRUE(WykonajCyklicznieZPostepem(nullptr, false, 1, [&](TFmHLVProgress* P, bool& Koniec) {
+    UstawProgressTekst1(P, std::to_string(Wywolania));
+    Koniec = ++Wywolania == 3;
+  }, nullptr));
+  EXPECT_EQ(Wywolania, 3);
+  // A step that raises: shown once, the window closes, false.
+  Wywolania = 0;
+  Prowadz([](TFmHLVProgress*) { return true; });
+  EXPECT_FALSE(WykonajCyklicznieZPostepem(nullptr, false, 10, [&](TFmHLVProgress*, bool&) {
+    ++Wywolania;
+    throw Exception("Krok nie powiódł się");
+  }, nullptr));
+  EXPECT_EQ(Wywolania, 1);
+  ASSERT_EQ(Pokazane.size(), 1u);
+  // Aborted: the step sees it through CzyPrzerwac and the run answers false.
+  bool Widzial = false;
+  Prowadz([](TFmHLVProgress* P) { return Kliknij(P, "Przerwij"); });
+  EXPECT_FALSE(WykonajCyklicznieZPostepem(nullptr, true, 10, [&](TFmHLVProgress* P, bool& Koniec) {
+    Koniec = Widzial = CzyPrzerwac(P);
+  }, nullptr));
+  EXPECT_TRUE(Widzial);
+}
+
+// The worker and the window share only the queue and the thread's flags:
+// runs that raise and runs that ignore the interrupt never hang.
+TEST_F(Postep, RepeatedRaisingJobsNeverHang) {
+  for (int I = 0; I < 100; ++I) {
+    std::atomic<bool> Widoczne{false};
+    Prowadz([&](TFmHLVProgress*) { return Widoczne = true; });
+    ASSERT_FALSE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+      UstawProgressTekst1(P, "krok " + std::to_string(I));
+      while (!Widoczne) Sleep(1);
+      throw Exception("błąd");
+    })) << I;
+    Application->ModalAnswers.clear();
+  }
+  EXPECT_EQ(Pokazane.size(), 100u);
+}
+
+TEST_F(Postep, RepeatedIgnoredInterruptsNeverHang) {
+  for (int I = 0; I < 100; ++I) {
+    std::atomic<bool> Przerwane{false};
+    Prowadz([&](TFmHLVProgress* P) { return Przerwane = Kliknij(P, "Przerwij"); });
+    ASSERT_FALSE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+      while (!Przerwane) {
+        UstawProgress(P, I);
+        Sleep(1);
+      }
+    })) << I;
+    Application->ModalAnswers.clear();
+  }
+  EXPECT_TRUE(Pokazane.empty());
+}
+
+}  // namespace
