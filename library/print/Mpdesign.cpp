@@ -135,6 +135,8 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   SetName("FmMPrintBandEditor");
   SetClientWidth(600);
   SetClientHeight(450);
+  Constraints()->SetMinWidth(Width());
+  Constraints()->SetMinHeight(Height());
   Font()->SetName("MS Sans Serif");
   Font()->SetHeight(-11);
   Font()->SetStyle(fsBold);
@@ -232,12 +234,10 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   TsGraph->SetName("TsGraph");
   TsGraph->SetPageControl(PgCtrl);
   TsGraph->SetCaption("Projekt &Graficzny");
-  // Plain panels hold the previews' place until a scroll box exists here.
-  SBText = Make<TPanel>(TsText, this, "SBText", 0, 0, 592, 206);
-  SBGraph = Make<TPanel>(TsGraph, this, "SBGraph", 0, 0, 592, 206);
-  for (TPanel *p : {SBText, SBGraph}) {
+  SBText = Make<TScrollBox>(TsText, this, "SBText", 0, 0, 592, 206);
+  SBGraph = Make<TScrollBox>(TsGraph, this, "SBGraph", 0, 0, 592, 206);
+  for (TScrollBox *p : {SBText, SBGraph}) {
     p->SetAlign(alClient);
-    p->SetCaption("");
     p->Font()->SetName("Courier New");
     p->Font()->SetHeight(-12);
   }

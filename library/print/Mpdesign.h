@@ -15,6 +15,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StatusBar.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -88,7 +89,7 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   TSplitter *Splitter;
   TPageControl *PgCtrl;
   TTabSheet *TsText, *TsGraph;
-  TPanel *SBText, *SBGraph;
+  TScrollBox *SBText, *SBGraph;
   TStatusBar *StatusBar;
   TTimer *Timer;
   TActionList *ActionList;
