@@ -1,0 +1,84 @@
+#pragma once
+// Sort indexes of the product buffer: per sort mode, the buffer's rows in key
+// order (number, text in Polish order, product id), kept as lists of small
+// vectors that split when full and merge when thin.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct THLVBufTowKlucz {
+  long double Liczba = 0;
+  std::string Tekst;
+  int Id = 0;
+};
+
+class THLVBufTowIdxVector {
+ public:
+  static constexpr int Pojemnosc = 8;
+  explicit THLVBufTowIdxVector(int APrecyzja) : FPrecyzja(APrecyzja) {}
+  // The key against the entry in the slot: 1 after it, -1 before, 0 equal.
+  int Compare(int Slot, const THLVBufTowKlucz& Klucz) const;
+  bool Find(int& Slot, const THLVBufTowKlucz& Klucz) const;
+  // An equal key stores nothing; a ninth entry splits off the upper four,
+  // returned as a new vector.
+  std::unique_ptr<THLVBufTowIdxVector> Add(int Wartosc, const THLVBufTowKlucz& Klucz);
+  bool Remove(const THLVBufTowKlucz& Klucz);
+  // Takes the right neighbour's entries when both fit by the 2s + L rule.
+  bool Merge(THLVBufTowIdxVector& Prawy);
+  bool IsBefore(const THLVBufTowKlucz& Klucz) const { return FCount > 0 && Compare(0, Klucz) < 0; }
+  int GetCount() const { return FCount; }
+  int Wartosc(int Slot) const { return FWartosci[Slot]; }
+  long double Liczba(int Slot) const { return FLiczby[Slot]; }
+  THLVBufTowKlucz Klucz(int Slot) const { return {FLiczby[Slot], FTeksty[Slot], FIdy[Slot]}; }
+
+ private:
+  int FPrecyzja;
+  int FCount = 0;
+  std::array<int, Pojemnosc + 1> FWartosci{};
+  std::array<long double, Pojemnosc + 1> FLiczby{};
+  std::array<std::string, Pojemnosc + 1> FTeksty;
+  std::array<int, Pojemnosc + 1> FIdy{};
+};
+
+class THLVBufTowIdxList {
+ public:
+  static constexpr int Pojemnosc = 64;
+  explicit THLVBufTowIdxList(int APrecyzja) : FPrecyzja(APrecyzja) { FWektory.reserve(Pojemnosc + 1); }
+  bool LocateVector(int& Pozycja, const THLVBufTowKlucz& Klucz) const;
+  std::unique_ptr<THLVBufTowIdxList> Add(int Wartosc, const THLVBufTowKlucz& Klucz);
+  bool Remove(const THLVBufTowKlucz& Klucz);
+  bool Merge(THLVBufTowIdxList& Prawy);
+  bool IsBefore(const THLVBufTowKlucz& Klucz) const { return !FWektory.empty() && FWektory[0]->IsBefore(Klucz); }
+  int GetCount() const { return static_cast<int>(FWektory.size()); }
+  const THLVBufTowIdxVector& Wektor(int I) const { return *FWektory[I]; }
+
+ private:
+  int FPrecyzja;
+  std::vector<std::unique_ptr<THLVBufTowIdxVector>> FWektory;
+};
+
+class THLVBufTowIndeks {
+ public:
+  explicit THLVBufTowIndeks(int APrecyzja) : FPrecyzja(APrecyzja) {}
+  THLVBufTowIndeks(const THLVBufTowIndeks&) = delete;
+  THLVBufTowIndeks& operator=(const THLVBufTowIndeks&) = delete;
+  ~THLVBufTowIndeks();
+
+  void Dodaj(int Wartosc, const std::string& Tekst, int Id, long double Liczba);
+  bool Usun(const std::string& Tekst, int Id, long double Liczba);
+  // The walk in key order; with TylkoWartosc only entries whose number equals
+  // Wartosc to one decimal. -1 at the end.
+  int Pierwszy(long double Wartosc, bool TylkoWartosc);
+  int Nastepny(long double Wartosc, bool TylkoWartosc);
+  int Biezacy(long double& Liczba);
+  bool LocateList(int& Pozycja, const THLVBufTowKlucz& Klucz) const;
+  int GetCount() const { return static_cast<int>(FListy.size()); }
+  const THLVBufTowIdxList& Lista(int I) const { return *FListy[I]; }
+  int GetPrecyzja() const { return FPrecyzja; }
+
+ private:
+  int FPrecyzja;
+  std::vector<std::unique_ptr<THLVBufTowIdxList>> FListy;
+  int FKursorListy = 0, FKursorWektora = 0, FKursorWpisu = 0;
+};
