@@ -4,11 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "backoffice/framework/Dhlvlist.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Msection.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
+#include "platform/vcl/ExtCtrls.h"
 
 int CzasKasowaniaPrzeszukiwarki = 10;
 
@@ -106,4 +112,186 @@ void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, cons
     R.WriteString("Sort", poleSortowania);
     R.WriteInteger("Order", rosnaco ? 1 : 0);
   }
+}
+
+TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* lista, char tryb)
+    : TFmHLVWykazElementow(owner, lista, tryb) {
+  SetName("FmHLVWykazZwykly");
+  SetBounds(0, 0, 627, 250);
+  KeyPreview = true;
+  PanWszystko = new TPanel(this);
+  PanWszystko->SetName("PanWszystko");
+  PanWszystko->SetParent(this);
+  PanWszystko->SetAlign(alClient);
+  PanWszystko->SetBevelOuter(bvNone);
+  PanDane = new TPanel(this);
+  PanDane->SetName("PanDane");
+  PanDane->SetParent(PanWszystko);
+  PanDane->SetAlign(alClient);
+  PanDane->SetBevelOuter(bvLowered);
+  Header = new TMHeader(this);
+  Header->SetName("Header");
+  Header->SetParent(PanDane);
+  Header->SetAlign(alTop);
+  Header->SetFloatingTitles(true);
+  Header->OnSectionClick = [this](TMMaster* S, TMSection* K, TMouseButton B, TShiftState Sh) {
+    HeaderSectionClick(S, K, B, Sh);
+  };
+  GrDane = new TMDataGrid(this);
+  GrDane->SetName("GrDane");
+  GrDane->SetParent(PanDane);
+  GrDane->SetAlign(alClient);
+  GrDane->SetHeader(Header);
+  GrDane->SetTabStop(true);
+  GrDane->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { GrDaneKeyDown(S, K, Sh); };
+  GrDane->OnCellClick = [this](TObject* S, int C, int R, int X, int Y, TMouseButton B, TShiftState Sh) {
+    GrDaneCellClick(S, C, R, X, Y, B, Sh);
+  };
+  Header->SetFocusControl(GrDane);
+  ZapamietanaKontrolka = GrDane;
+  SetActiveControl(GrDane);
+}
+
+TWinControl* TFmHLVWykazZwykly::ZapamietajAktywnaKontrolke() {
+  TWinControl* A = AktywnaKontrolka();
+  if (A == GrDane) ZapamietanaKontrolka = GrDane;
+  return A;
+}
+
+void TFmHLVWykazZwykly::OdswiezStan() {
+  ZapamietajAktywnaKontrolke();
+  TFmHLVWykazElementow::OdswiezStan();
+}
+
+bool TFmHLVWykazZwykly::CzyWykazAktywny() { return AktywnaKontrolka() == GrDane; }
+
+void TFmHLVWykazZwykly::PrzywrocAktywnaKontrolke() {
+  if (AktywnaKontrolka() != GrDane) AktywujKontrolke(ZapamietanaKontrolka);
+}
+
+void TFmHLVWykazZwykly::UstawObrazki() {
+  if (TDmHLVWDWykazy* W = GetWykazy()) {
+    Header->SetImages(W->ImLSort);
+    GrDane->SetImages(W->ImLWykazy);
+  }
+}
+
+void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
+  if (Kontrolka == GrDane) {
+    GrDane->SetStyle(Tryb == 3 || Tryb == 4 ? mgsMultiRowSelect : mgsRowSelect);
+    GrDane->SetDataSet(Lista->Query);
+    GrDane->Invalidate();
+  } else if (Kontrolka == Header) {
+    UstawObrazki();
+    TMSections* S = Header->Sections();
+    int K = 0;
+    TMSection* Sortowana = nullptr;
+    const std::string Pole = Trim(Lista->PoleSortowania);
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* Sekcja = (*S)[I];
+      int Cyfra = -1;
+      if (Sekcja->Active() && ++K <= 10 && Sekcja->AllowClick()) Cyfra = K % 10;
+      Sekcja->SetFirstImageIndex(Cyfra);
+      Sekcja->SetSecondImageIndex(-1);
+      if (!Pole.empty() && !Trim(Sekcja->Name()).empty() && AnsiUpperCase(Trim(Sekcja->Name())) == AnsiUpperCase(Pole))
+        Sortowana = Sekcja;
+    }
+    if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
+  }
+  TFmHLVWykazElementow::DaneDoKontrolki(Kontrolka);
+}
+
+TMSection* TFmHLVWykazZwykly::KolumnaSortowania(const std::string& nazwa) {
+  TMSections* S = Header->Sections();
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* K = (*S)[I];
+    if (K->Active() && K->AllowClick() && !Trim(K->Name()).empty() &&
+        AnsiUpperCase(Trim(K->Name())) == AnsiUpperCase(Trim(nazwa)))
+      return K;
+  }
+  return nullptr;
+}
+
+void TFmHLVWykazZwykly::Odswiez(bool pelne) {
+  KasujPrzeszukiwarke(true);
+  if (!Trim(Lista->PoleSortowania).empty() && !KolumnaSortowania(Lista->PoleSortowania))
+    Lista->SetPoleSortowania("");
+  if (Trim(Lista->PoleSortowania).empty()) {
+    TMSections* S = Header->Sections();
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* K = (*S)[I];
+      if (K->Active() && K->AllowClick() && !Trim(K->Name()).empty()) {
+        Lista->SetPoleSortowania(Trim(K->Name()));
+        Lista->SetSortowanieRosnace(true);
+        break;
+      }
+    }
+  }
+  try {
+    DaneDoKontrolki(Header);
+    TFmHLVWykazElementow::Odswiez(pelne);
+  } catch (...) {
+    PrzywrocAktywnaKontrolke();
+    ZmianaBiezacegoWiersza(GrDane);
+    throw;
+  }
+  PrzywrocAktywnaKontrolke();
+  ZmianaBiezacegoWiersza(GrDane);
+}
+
+void TFmHLVWykazZwykly::WczytajUstawieniaOkna(const std::string& klucz) {
+  TFmHLVWykazElementow::WczytajUstawieniaOkna(klucz);
+  std::string Pole;
+  bool Rosnaco;
+  WczytajUstawieniaNaglowka(Header, klucz, Pole, Rosnaco, true);
+  Lista->SetPoleSortowania(Pole);
+  Lista->SetSortowanieRosnace(Rosnaco);
+}
+
+void TFmHLVWykazZwykly::ZapiszUstawieniaOkna(const std::string& klucz) {
+  TQelSetOfIntegers BezStanu(16);
+  TMSections* S = Header->Sections();
+  for (int I = 0; I < S->Count(); ++I)
+    if (!CzyZapisywacKolumne((*S)[I]->Name())) BezStanu.Add(I);
+  TFmHLVWykazElementow::ZapiszUstawieniaOkna(klucz);
+  ZapiszUstawieniaNaglowka(Header, klucz, Lista->PoleSortowania, Lista->SortowanieRosnace, &BezStanu);
+}
+
+void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouseButton Button, TShiftState) {
+  // The header reports clicks on every title; one that cannot sort would
+  // otherwise be taken and then dropped by the refresh for the first column.
+  if (Button != mbLeft || !Section || !Section->AllowClick()) return;
+  KasujPrzeszukiwarke(true);
+  const std::string Pole = Lista->PoleSortowania;
+  const bool Rosnaco = Lista->SortowanieRosnace;
+  const std::string Nazwa = Trim(Section->Name());
+  if (Nazwa.empty()) return;
+  if (AnsiUpperCase(Nazwa) == AnsiUpperCase(Trim(Pole))) {
+    Lista->SetSortowanieRosnace(!Rosnaco);
+  } else {
+    Lista->SetPoleSortowania(Nazwa);
+    if (Lista->PoleSortowania != Pole) Lista->SetSortowanieRosnace(true);
+  }
+  if (Lista->PoleSortowania != Pole || Lista->SortowanieRosnace != Rosnaco) Odswiez(false);
+}
+
+void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && Key >= '0' && Key <= '9') {
+    const int Numer = Key == '0' ? 10 : Key - '0';
+    TMSection* K = Numer <= Header->GetActiveSectionCount() ? Header->GetActiveSections(Numer - 1) : nullptr;
+    if (K && K->AllowClick()) {
+      Key = 0;
+      HeaderSectionClick(Header, K, mbLeft, TShiftState());
+    }
+  }
+}
+
+void TFmHLVWykazZwykly::GrDaneCellClick(TObject*, int, int ARow, int, int, TMouseButton Button, TShiftState Shift) {
+  if (Button == mbLeft && Shift.Contains(ssDouble)) AkcjaNaWierszu(ARow, Shift.Contains(ssCtrl));
+}
+
+void TFmHLVWykazZwykly::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) {
+  if (Kontrolka != GrDane) return TFmHLVWykazElementow::ObsluzEnter(Kontrolka, Dalej, CtrlEnter);
+  Dalej = false;
+  AkcjaNaWierszu(GrDane->SelRow(), CtrlEnter);
 }

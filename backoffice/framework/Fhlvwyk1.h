@@ -1,12 +1,53 @@
 #pragma once
-// The column layout of a list kept in the registry: each column's position,
-// size and shown state under the window's settings key, the list's sort
-// field and order beside them, and the search-clearing time shared by every
-// list.
+// The list window that nearly every list derives from: the rows in a data
+// grid under a header whose sections are the columns (each named after the
+// query's field it shows), sorting by a click on a title or Ctrl with the
+// column's digit, and the column layout kept per list in the registry: each
+// column's position, size and shown state under the window's settings key,
+// the list's sort field and order beside them, and the search-clearing time
+// shared by every list.
 #include <string>
 
+#include "backoffice/framework/Fhlvwyk.h"
+
+class TMDataGrid;
 class TMHeader;
+class TMMaster;
+class TMSection;
 class TQelSetOfIntegers;
+
+class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
+  HLV_CLASS(TFmHLVWykazZwykly, TFmHLVWykazElementow)
+  TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* lista, char tryb);
+
+  TPanel* PanWszystko;
+  TPanel* PanDane;
+  TMHeader* Header;
+  TMDataGrid* GrDane;
+  TWinControl* ZapamietanaKontrolka;
+
+  virtual TWinControl* ZapamietajAktywnaKontrolke();
+  virtual void UstawObrazki();
+  virtual bool CzyZapisywacKolumne(const std::string&) { return true; }
+  virtual void ZmianaBiezacegoWiersza(TObject*) {}
+
+  void OdswiezStan() override;
+  void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
+  void WczytajUstawieniaOkna(const std::string& klucz) override;
+  void ZapiszUstawieniaOkna(const std::string& klucz) override;
+  bool CzyWykazAktywny() override;
+  void PrzywrocAktywnaKontrolke() override;
+  void Odswiez(bool pelne) override;
+
+  void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
+  void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
+  void GrDaneKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
+ private:
+  // The shown section that can sort and has the name; null when none.
+  TMSection* KolumnaSortowania(const std::string& nazwa);
+};
 
 // Seconds after which a list's search line clears; 1..59 once read.
 extern int CzasKasowaniaPrzeszukiwarki;

@@ -220,6 +220,40 @@ TEST_F(Wykaz, FirstRefreshFailingOpensEmptyAndShowsTheErrorOnce) {
   });
 }
 
+// The plain window over the test table: sorting by a title (twice
+// reverses), Ctrl with a digit, a stored sort field that no longer names a
+// column that can sort, and the layout kept between sessions.
+TEST_F(Wykaz, PlainWindowSortsByItsColumnsAndKeepsTheLayout) {
+  Opcje.Zwykly = true;
+  Wstaw("Żurawina", "12.5");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Kolumny(), "TeId^ Nazwa Cena");  // nothing stored: the first column that can sort
+    R.KliknijKolumne("Nazwa");
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    EXPECT_EQ(R.Komorka(1, 0), "Arbuz");
+    EXPECT_EQ(R.Komorka(1, 3), "Żurawina");
+    R.KliknijKolumne("Nazwa");
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
+    EXPECT_EQ(R.Komorka(1, 0), "Żurawina");
+    R.KliknijKolumne("Cena");  // cannot sort: nothing changes
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
+    R.CtrlCyfra('3');  // the third column cannot sort either
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
+    R.CtrlCyfra('1');
+    EXPECT_EQ(R.Kolumny(), "TeId^ Nazwa Cena");
+    R.CtrlCyfra('2');
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    EXPECT_TRUE(R.ZrzutPng("WykazZwykly.png"));
+    R.Zamknij();
+  }, Opcje);
+  // The next session sorts as the last one ended.
+  L->SetPoleSortowania("TeId");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    EXPECT_EQ(R.Komorka(1, 0), "Arbuz");
+  }, Opcje);
+}
+
 // Owner 0 nests and waits; a worker (owner 1001) never waits and gets the
 // lock once the count is back to 0; a refresh waits for the worker.
 TEST_F(Wykaz, BusyLockWithTwoThreads) {

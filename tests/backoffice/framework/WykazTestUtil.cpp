@@ -1,24 +1,43 @@
 #include "tests/backoffice/framework/WykazTestUtil.h"
 
 #include <memory>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
 
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Fhlvwyk.h"
+#include "backoffice/framework/Fhlvwyk1.h"
+#include "library/controls/Msection.h"
+#include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
+#include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
+#include "library/data/Kmquery.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/VclTest.h"
 
 namespace hlvtest {
 
 namespace {
 
-struct TWykazTestowy : TFmHLVWykazElementow {
+template <class TBaza>
+struct TWykazTestowy : TBaza {
   OpcjeWykazu Opcje;
-  TWykazTestowy(TDmHLVListaElementow* L, int Tryb, OpcjeWykazu O)
-      : TFmHLVWykazElementow(nullptr, L, char(Tryb)), Opcje(O) {}
+  TWykazTestowy(TDmHLVListaElementow* L, int Tryb, OpcjeWykazu O) : TBaza(nullptr, L, char(Tryb)), Opcje(O) {
+    if constexpr (std::is_same_v<TBaza, TFmHLVWykazZwykly>) {
+      for (auto [Nazwa, Tytul, Rozmiar] : {std::tuple{"TeId", "Id", 50}, {"Nazwa", "Nazwa", 220}, {"Cena", "Cena", 90}}) {
+        TMSection* K = this->Header->Sections()->Add();
+        K->SetName(Nazwa);
+        K->SetTitle(Tytul);
+        K->SetSize(Rozmiar);
+        K->SetAllowClick(std::string(Nazwa) != "Cena");
+      }
+    }
+  }
   void KluczWykazu(std::string& Klucz) override { Klucz = "TestElem"; }
   void IkonyWiersza(int& Obrazek, int& Maska) override { Obrazek = Maska = 0; }
-  void UstawTytul(bool Po) override { SetCaption(Po ? "Elementy testowe" : "Elementy"); }
+  void UstawTytul(bool Po) override { this->SetCaption(Po ? "Elementy testowe" : "Elementy"); }
   bool CzyWyborPojedynczy() override { return Opcje.Pojedynczy; }
   bool CzyZaznaczanieDozwolone() override { return Opcje.ZaznaczanieDozwolone; }
   bool CzyMoznaUsuwac() override { return Opcje.Usuwanie; }
@@ -60,6 +79,41 @@ class TReka : public RekaWykazu {
   bool Zablokuj(bool C, int W) override { return O->Zablokuj(C, W); }
   void Odblokuj(int W) override { O->Odblokuj(W); }
   int ModalResult() override { return O->ModalResult(); }
+  TFmHLVWykazZwykly* Z() {
+    auto* W = dynamic_cast<TFmHLVWykazZwykly*>(O);
+    if (!W) throw std::logic_error("not a plain list window");
+    return W;
+  }
+  void KliknijKolumne(const char* N) override {
+    Z()->HeaderSectionClick(Z()->Header, Z()->Header->Sections()->ByName(N), mbLeft, TShiftState());
+  }
+  void CtrlCyfra(char C) override {
+    WORD K = WORD(C);
+    Z()->GrDaneKeyDown(Z()->GrDane, K, TShiftState() << ssCtrl);
+  }
+  std::string Kolumny() override {
+    std::string T;
+    TMSections* S = Z()->Header->Sections();
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* K = (*S)[I];
+      if (!K->Active()) continue;
+      T += (T.empty() ? "" : " ") + K->Name();
+      if (K->SecondImageIndex() == 10) T += "^";
+      if (K->SecondImageIndex() == 11) T += "v";
+    }
+    return T;
+  }
+  std::string Komorka(int C, int R) override {
+    std::string T;
+    Z()->GrDane->DoGetText(C, R, T);
+    return T;
+  }
+  bool ZrzutPng(const std::string& Plik) override {
+    O->Show();
+    Application->ProcessMessages();
+    return GrabToPng(O, Plik);
+  }
+  void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
 
  private:
   TFmHLVWykazElementow* O;
@@ -68,7 +122,8 @@ class TReka : public RekaWykazu {
 }  // namespace
 
 TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje) {
-  return new TWykazTestowy(Lista, Tryb, Opcje);
+  if (Opcje.Zwykly) return new TWykazTestowy<TFmHLVWykazZwykly>(Lista, Tryb, Opcje);
+  return new TWykazTestowy<TFmHLVWykazElementow>(Lista, Tryb, Opcje);
 }
 
 void Wykaz(std::function<void(RekaWykazu&)> Praca) {

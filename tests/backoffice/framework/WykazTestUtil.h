@@ -17,6 +17,9 @@ struct OpcjeWykazu {
   bool ZaznaczanieDozwolone = true;
   bool Usuwanie = false;
   bool Przywracanie = false;
+  // The plain list window: a grid under columns TeId, Nazwa, Cena (Cena
+  // cannot sort).
+  bool Zwykly = false;
 };
 
 TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje = {});
@@ -39,6 +42,13 @@ class RekaWykazu {
   virtual bool Zablokuj(bool Czekaj, int Wlasciciel) = 0;
   virtual void Odblokuj(int Wlasciciel) = 0;
   virtual int ModalResult() = 0;
+  // The plain window only.
+  virtual void KliknijKolumne(const char* Nazwa) = 0;
+  virtual void CtrlCyfra(char Cyfra) = 0;
+  virtual std::string Kolumny() = 0;  // the shown columns' names in order, the sorted one marked ^ or v
+  virtual std::string Komorka(int Kolumna, int Wiersz) = 0;
+  virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
+  virtual void Zamknij() = 0;                          // saves the window's settings as the list module does
 };
 
 // The next modal list window is worked by Praca; it closes as cancelled
