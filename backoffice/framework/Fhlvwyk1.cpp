@@ -12,6 +12,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Umcustds.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -35,6 +36,86 @@ void Otworz(TRegistry& R, const std::string& Klucz) {
 }
 
 }  // namespace
+
+int WartoscZnakuPrzeszukiwarki(char znak) {
+  const auto Z = static_cast<unsigned char>(znak);
+  if (Z < 128) return Z >= 'A' && Z <= 'Z' ? 3 * (Z + 32) : 3 * Z;
+  switch (Z) {
+    case 0xA5: case 0xB9: return 292;  // Ą ą
+    case 0xC6: case 0xE6: return 298;  // Ć ć
+    case 0xCA: case 0xEA: return 304;  // Ę ę
+    case 0xA3: case 0xB3: return 325;  // Ł ł
+    case 0xD1: case 0xF1: return 331;  // Ń ń
+    case 0xD3: case 0xF3: return 334;  // Ó ó
+    case 0x8C: case 0x9C: return 346;  // Ś ś
+    case 0x8F: case 0x9F: return 367;  // Ź ź
+    case 0xAF: case 0xBF: return 368;  // Ż ż
+    default: return 3 * Z;
+  }
+}
+
+char ZnakNaPozycji(const std::string& tekst, int indeks, const char* pominiete) {
+  if (indeks < 0) return 0;
+  if (!pominiete) return indeks < int(tekst.size()) ? tekst[size_t(indeks)] : 0;
+  int N = 0;
+  for (char Z : tekst) {
+    if (pominiete[static_cast<unsigned char>(Z)]) continue;
+    if (N++ == indeks) return Z;
+  }
+  return 0;
+}
+
+bool ZawezZakresWyszukiwania(TMCustomDataSet* zbior, int& od, int& do_, TMField* pole, int indeks, char znak,
+                             const char* pominiete) {
+  auto Znak = [&](int Wiersz) {
+    zbior->SetPosition(Wiersz);
+    return ZnakNaPozycji(pole->GetAsString(), indeks, pominiete);
+  };
+  const int Szukany = WartoscZnakuPrzeszukiwarki(znak);
+  int P = od;
+  for (int N = 0; P <= do_ && N < 256; ++N, ++P) {
+    const int Poczatek = P;
+    const int Waga = WartoscZnakuPrzeszukiwarki(Znak(P));
+    for (int Krok : {64, 8, 1})
+      while (P + Krok <= do_ && WartoscZnakuPrzeszukiwarki(Znak(P + Krok)) == Waga) P += Krok;
+    if (Waga == Szukany) {
+      od = Poczatek;
+      do_ = P;
+      return true;
+    }
+  }
+  return false;
+}
+
+int SzukajPrzyrostowo(TMCustomDataSet* zbior, const std::string& nazwaPola, std::string& tekst,
+                      const char* pominiete) {
+  int Od = 0, Do = zbior->GetCount() - 1;
+  const int P0 = zbior->GetPosition();
+  TMField* Pole = zbior->FindField(nazwaPola);
+  if (!Pole) return P0;
+  int I = 0;
+  for (char C; (C = ZnakNaPozycji(tekst, I, pominiete)) != 0 &&
+               ZawezZakresWyszukiwania(zbior, Od, Do, Pole, I, C, pominiete);)
+    ++I;
+  if (I == 0) {
+    tekst.clear();
+    return P0;
+  }
+  // Keeps the first I significant characters with the skipped ones among them.
+  size_t Koniec = 0;
+  for (int N = 0; Koniec < tekst.size() && N < I; ++Koniec)
+    if (!pominiete || !pominiete[static_cast<unsigned char>(tekst[Koniec])]) ++N;
+  tekst.resize(Koniec);
+  return Od;
+}
+
+void ZapiszCzasKasowaniaPrzeszukiwarki() {
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  Otworz(R, KluczHLVWin + "\\Wykazy");
+  Usun(R, "Timeout");
+  R.WriteInteger("Timeout", CzasKasowaniaPrzeszukiwarki);
+}
 
 void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std::string& poleSortowania,
                                bool& rosnaco, bool wymusAktywna) {

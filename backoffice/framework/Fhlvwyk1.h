@@ -10,7 +10,9 @@
 
 #include "backoffice/framework/Fhlvwyk.h"
 
+class TMCustomDataSet;
 class TMDataGrid;
+class TMField;
 class TMHeader;
 class TMMaster;
 class TMSection;
@@ -60,3 +62,20 @@ void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std
 // bezStanu: section indices whose shown state is not written (null: none).
 void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, const std::string& poleSortowania,
                               bool rosnaco, TQelSetOfIntegers* bezStanu);
+
+// Incremental search over a list already sorted by the database: the typed
+// text narrows a range of rows one significant character at a time, jumping
+// over runs of equal characters 64, 8 and 1 rows at a time. pominiete is a
+// 256-entry table (1: the collation ignores the character) or null.
+// The comparison weight: a letter weighs as its other case, a Polish letter
+// just above its base letter.
+int WartoscZnakuPrzeszukiwarki(char znak);
+// The significant character number indeks (0-based); 0 past the end.
+char ZnakNaPozycji(const std::string& tekst, int indeks, const char* pominiete);
+bool ZawezZakresWyszukiwania(TMCustomDataSet* zbior, int& od, int& do_, TMField* pole, int indeks, char znak,
+                             const char* pominiete);
+// The first row the text leads to; the text keeps only its matched
+// characters. A field the set lacks leaves text and position unchanged.
+int SzukajPrzyrostowo(TMCustomDataSet* zbior, const std::string& nazwaPola, std::string& tekst,
+                      const char* pominiete);
+void ZapiszCzasKasowaniaPrzeszukiwarki();

@@ -149,6 +149,12 @@ TEST_F(Naglowek, SearchTimeoutIsHeldWithinOneToFiftyNine) {
   bool Rosnaco;
   WczytajUstawieniaNaglowka(G.get(), "Wykazy\\T", Pole, Rosnaco, true);
   EXPECT_EQ(CzasKasowaniaPrzeszukiwarki, 10);
+  // Saving replaces the text with the integer.
+  CzasKasowaniaPrzeszukiwarki = 42;
+  ZapiszCzasKasowaniaPrzeszukiwarki();
+  CzasKasowaniaPrzeszukiwarki = 10;
+  WczytajUstawieniaNaglowka(G.get(), "Wykazy\\T", Pole, Rosnaco, true);
+  EXPECT_EQ(CzasKasowaniaPrzeszukiwarki, 42);
 }
 
 }  // namespace

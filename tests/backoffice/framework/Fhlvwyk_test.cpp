@@ -254,6 +254,66 @@ TEST_F(Wykaz, PlainWindowSortsByItsColumnsAndKeepsTheLayout) {
   }, Opcje);
 }
 
+// Rows in the order the search trusts (by TeId here, as inserted); each
+// case types its text from the first row.
+TEST_F(Wykaz, IncrementalSearchMatchesCaseAndPolishLettersOnly) {
+  W.Sql->Exec("delete from TestElem");
+  for (const char* N : {"Adam", "Kot", "Kowal", "kowalski", "KOZA", "Lis", "Lot", "łabędź", "Łoś", "ŁOŚ2", "Ósemka"})
+    Wstaw(N);
+  L->Odswiez();
+  struct Przypadek {
+    std::string Wpisany, Zostaje;
+    int Wiersz;
+  };
+  for (const Przypadek& P : {Przypadek{"kow", "kow", 2}, {"KOWA", "KOWA", 2}, {"kowalS", "kowalS", 3},
+                             {"kox", "ko", 1}, {"koz", "koz", 4}, {"Ł", "Ł", 7}, {"ł", "ł", 7},
+                             {"L", "L", 5}, {"łO", "łO", 8}, {"łoś", "łoś", 8}, {"łos", "ło", 8},
+                             {"ó", "ó", 10}, {"o", "", 0}, {"x", "", 0}, {"", "", 0}}) {
+    L->SetPozycja(0);
+    std::string T = P.Wpisany;
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), P.Wiersz) << P.Wpisany;
+    EXPECT_EQ(T, P.Zostaje) << P.Wpisany;
+  }
+  // A text that matches nothing leaves the grid where it was.
+  L->SetPozycja(6);
+  std::string T = "q";
+  EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), 6);
+  EXPECT_EQ(T, "");
+  // A field the list lacks changes neither text nor position.
+  L->SetPozycja(6);
+  T = "Kow";
+  EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Brak", T), 6);
+  EXPECT_EQ(T, "Kow");
+}
+
+TEST_F(Wykaz, IncrementalSearchSkipsWhatTheCollationIgnoresAndJumpsRuns) {
+  W.Sql->Exec("delete from TestElem");
+  std::string Wartosci = "insert into TestElem (Nazwa, Cena, Aktywny) values ";
+  for (int I = 0; I < 300; ++I) Wartosci += std::string(I ? ", " : "") + "('aa" + std::to_string(1000 + I) + "', 1, 1)";
+  W.Sql->Exec(Wartosci);
+  for (const char* N : {"a-b", "ab-c", "abd", "b"}) Wstaw(N);
+  L->Odswiez();
+  char Pominiete[256] = {};
+  Pominiete[static_cast<unsigned char>('-')] = 1;
+  struct Przypadek {
+    std::string Wpisany, Zostaje;
+    int Wiersz;
+  };
+  for (const Przypadek& P : {Przypadek{"ab", "ab", 300}, {"a-", "a", 0}, {"ab-", "ab", 300}, {"abc", "abc", 301},
+                             {"a-b-d", "a-b-d", 302}, {"b", "b", 303}, {"aa1299", "aa1299", 299},
+                             {"aa1150", "aa1150", 150}}) {
+    L->SetPozycja(0);
+    std::string T = P.Wpisany;
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T, Pominiete), P.Wiersz) << P.Wpisany;
+    EXPECT_EQ(T, P.Zostaje) << P.Wpisany;
+  }
+  // Without the table "-" is a character like any other.
+  L->SetPozycja(0);
+  std::string T = "a-";
+  EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), 300);
+  EXPECT_EQ(T, "a-");
+}
+
 // Owner 0 nests and waits; a worker (owner 1001) never waits and gets the
 // lock once the count is back to 0; a refresh waits for the worker.
 TEST_F(Wykaz, BusyLockWithTwoThreads) {

@@ -126,6 +126,10 @@ TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, 
   return new TWykazTestowy<TFmHLVWykazElementow>(Lista, Tryb, Opcje);
 }
 
+int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::string& Tekst, const char* Pominiete) {
+  return SzukajPrzyrostowo(Lista->Query, Pole, Tekst, Pominiete);
+}
+
 void Wykaz(std::function<void(RekaWykazu&)> Praca) {
   Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);

@@ -51,6 +51,11 @@ class RekaWykazu {
   virtual void Zamknij() = 0;                          // saves the window's settings as the list module does
 };
 
+// The incremental search over the list's query by the field, from the
+// list's current row: the row found, and the text as the search left it.
+int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::string& Tekst,
+                  const char* Pominiete = nullptr);
+
 // The next modal list window is worked by Praca; it closes as cancelled
 // when Praca left it open.
 void Wykaz(std::function<void(RekaWykazu&)> Praca);
