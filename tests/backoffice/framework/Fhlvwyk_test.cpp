@@ -314,6 +314,27 @@ TEST_F(Wykaz, IncrementalSearchSkipsWhatTheCollationIgnoresAndJumpsRuns) {
   EXPECT_EQ(T, "a-");
 }
 
+// A list whose order disagrees with the weights: each row is a run of its
+// own, and a character is looked for in the first 256 runs only.
+TEST_F(Wykaz, IncrementalSearchLooksAtTheFirst256RunsOnly) {
+  for (int Ostatni : {255, 256}) {
+    W.Sql->Exec("delete from TestElem");
+    std::string Wartosci = "insert into TestElem (Nazwa, Cena, Aktywny) values ";
+    for (int I = 0; I <= Ostatni; ++I)
+      // A cycle of three: no jump of 64, 8 or 1 rows lands on the same letter.
+      Wartosci += std::string(I ? ", " : "") + "('" + (I == Ostatni ? 'c' : "abd"[I % 3]) + "', 1, 1)";
+    W.Sql->Exec(Wartosci);
+    L->Odswiez();
+    L->SetPozycja(0);
+    std::string T = "c";
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), Ostatni == 255 ? 255 : 0) << Ostatni;
+    EXPECT_EQ(T, Ostatni == 255 ? "c" : "") << Ostatni;
+    L->SetPozycja(0);
+    T = "b";
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), 1);  // the first run of b
+  }
+}
+
 // Owner 0 nests and waits; a worker (owner 1001) never waits and gets the
 // lock once the count is back to 0; a refresh waits for the worker.
 TEST_F(Wykaz, BusyLockWithTwoThreads) {
