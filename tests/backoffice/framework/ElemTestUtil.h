@@ -1,6 +1,7 @@
 #pragma once
 // A small concrete element and list over the test table TestElem (created
 // by ElementyNaBazie's setup SQL), for the element and list bases' tests.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ class TTestLista : public TDmHLVListaElementow {
   using TDmHLVListaElementow::TDmHLVListaElementow;
   std::string Typ = "TestElem";
   bool BladElementu = false;  // UtworzElement fails
+  // Makes the list's window of a mode; none when unset.
+  std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> Okno;
 
   bool CzyPoleSortowania(std::string& pole) override;
-  TFmHLVWykazElementow* UtworzOknoWykazu(int) override { return nullptr; }
+  TFmHLVWykazElementow* UtworzOknoWykazu(int tryb) override { return Okno ? Okno(this, tryb) : nullptr; }
   void ZbudujSQL() override;
   void NazwaTypu(std::string& nazwa) override { nazwa = Typ; }
   void NazwaPolaKlucza(std::string& nazwa) override { nazwa = "TeId"; }

@@ -1,0 +1,378 @@
+#include "backoffice/framework/Fhlvwyk1.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "backoffice/framework/Dhlvlist.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Msection.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/controls/Umheader.h"
+#include "library/core/Qellist.h"
+#include "library/core/Qeltools.h"
+#include "library/data/Umcustds.h"
+#include "library/data/Kmquery.h"
+#include "platform/registry/Registry.h"
+#include "platform/vcl/ExtCtrls.h"
+
+int CzasKasowaniaPrzeszukiwarki = 10;
+
+namespace {
+
+const std::string KluczHLVWin = "SOFTWARE\\DRAVIK\\HLVWin";
+
+bool CzytajLiczbe(TRegistry& R, const std::string& Nazwa, int& Wartosc) {
+  return R.ValueExists(Nazwa) && R.GetDataType(Nazwa) == rdInteger && R.TryReadInteger(Nazwa, Wartosc);
+}
+
+void Usun(TRegistry& R, const std::string& Nazwa) {
+  if (R.ValueExists(Nazwa)) R.DeleteValue(Nazwa);
+}
+
+void Otworz(TRegistry& R, const std::string& Klucz) {
+  if (!R.OpenKey(Klucz, true)) throw ERegistryException("Nie można utworzyć klucza " + Klucz);
+}
+
+}  // namespace
+
+int WartoscZnakuPrzeszukiwarki(char znak) {
+  const auto Z = static_cast<unsigned char>(znak);
+  if (Z < 128) return Z >= 'A' && Z <= 'Z' ? 3 * (Z + 32) : 3 * Z;
+  switch (Z) {
+    case 0xA5: case 0xB9: return 292;  // Ą ą
+    case 0xC6: case 0xE6: return 298;  // Ć ć
+    case 0xCA: case 0xEA: return 304;  // Ę ę
+    case 0xA3: case 0xB3: return 325;  // Ł ł
+    case 0xD1: case 0xF1: return 331;  // Ń ń
+    case 0xD3: case 0xF3: return 334;  // Ó ó
+    case 0x8C: case 0x9C: return 346;  // Ś ś
+    case 0x8F: case 0x9F: return 367;  // Ź ź
+    case 0xAF: case 0xBF: return 368;  // Ż ż
+    default: return 3 * Z;
+  }
+}
+
+char ZnakNaPozycji(const std::string& tekst, int indeks, const char* pominiete) {
+  if (indeks < 0) return 0;
+  if (!pominiete) return indeks < int(tekst.size()) ? tekst[size_t(indeks)] : 0;
+  int N = 0;
+  for (char Z : tekst) {
+    if (pominiete[static_cast<unsigned char>(Z)]) continue;
+    if (N++ == indeks) return Z;
+  }
+  return 0;
+}
+
+bool ZawezZakresWyszukiwania(TMCustomDataSet* zbior, int& od, int& do_, TMField* pole, int indeks, char znak,
+                             const char* pominiete) {
+  auto Znak = [&](int Wiersz) {
+    zbior->SetPosition(Wiersz);
+    return ZnakNaPozycji(pole->GetAsString(), indeks, pominiete);
+  };
+  const int Szukany = WartoscZnakuPrzeszukiwarki(znak);
+  int P = od;
+  for (int N = 0; P <= do_ && N < 256; ++N, ++P) {
+    const int Poczatek = P;
+    const int Waga = WartoscZnakuPrzeszukiwarki(Znak(P));
+    for (int Krok : {64, 8, 1})
+      while (P + Krok <= do_ && WartoscZnakuPrzeszukiwarki(Znak(P + Krok)) == Waga) P += Krok;
+    if (Waga == Szukany) {
+      od = Poczatek;
+      do_ = P;
+      return true;
+    }
+  }
+  return false;
+}
+
+int SzukajPrzyrostowo(TMCustomDataSet* zbior, const std::string& nazwaPola, std::string& tekst,
+                      const char* pominiete) {
+  int Od = 0, Do = zbior->GetCount() - 1;
+  const int P0 = zbior->GetPosition();
+  TMField* Pole = zbior->FindField(nazwaPola);
+  if (!Pole) return P0;
+  int I = 0;
+  for (char C; (C = ZnakNaPozycji(tekst, I, pominiete)) != 0 &&
+               ZawezZakresWyszukiwania(zbior, Od, Do, Pole, I, C, pominiete);)
+    ++I;
+  if (I == 0) {
+    tekst.clear();
+    return P0;
+  }
+  // Keeps the first I significant characters with the skipped ones among them.
+  size_t Koniec = 0;
+  for (int N = 0; Koniec < tekst.size() && N < I; ++Koniec)
+    if (!pominiete || !pominiete[static_cast<unsigned char>(tekst[Koniec])]) ++N;
+  tekst.resize(Koniec);
+  return Od;
+}
+
+void ZapiszCzasKasowaniaPrzeszukiwarki() {
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  Otworz(R, KluczHLVWin + "\\Wykazy");
+  Usun(R, "Timeout");
+  R.WriteInteger("Timeout", CzasKasowaniaPrzeszukiwarki);
+}
+
+void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std::string& poleSortowania,
+                               bool& rosnaco, bool wymusAktywna) {
+  poleSortowania.clear();
+  rosnaco = true;
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    if (R.OpenKeyReadOnly(KluczHLVWin + "\\Wykazy")) {
+      int T = 10;
+      CzytajLiczbe(R, "Timeout", T);
+      CzasKasowaniaPrzeszukiwarki = std::clamp(T, 1, 59);
+    }
+  }
+  TMSections* S = naglowek->Sections();
+  const int N = S->Count();
+  std::vector<std::pair<std::string, int>> Pary;
+  for (int I = 0; I < N; ++I) {
+    TMSection* Sekcja = (*S)[I];
+    const std::string Nazwa = Trim(Sekcja->Name());
+    int Idx = N + I;
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    if (R.OpenKeyReadOnly(KluczHLVWin + "\\" + klucz + "\\" + Nazwa)) {
+      int V;
+      CzytajLiczbe(R, "Index", Idx);
+      if (CzytajLiczbe(R, "Size", V)) Sekcja->SetSize(V);
+      if (CzytajLiczbe(R, "Active", V)) Sekcja->SetActive(V != 0);
+    }
+    Pary.emplace_back(Nazwa, Idx);
+  }
+  std::stable_sort(Pary.begin(), Pary.end(), [](const auto& A, const auto& B) { return A.second < B.second; });
+  for (int K = 0; K + 1 < int(Pary.size()); ++K)
+    if (TMSection* Sekcja = S->Find(Pary[K].first)) Sekcja->SetIndex(K);
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    int Porzadek;
+    if (R.OpenKeyReadOnly(KluczHLVWin + "\\" + klucz) && R.ValueExists("Sort") &&
+        R.GetDataType("Sort") == rdString && CzytajLiczbe(R, "Order", Porzadek)) {
+      poleSortowania = R.ReadString("Sort");
+      rosnaco = Porzadek != 0;
+    }
+  }
+  if (wymusAktywna && N > 0) {
+    bool Jest = false;
+    for (int I = 0; I < N && !Jest; ++I) Jest = (*S)[I]->Active();
+    if (!Jest) (*S)[0]->SetActive(true);
+  }
+}
+
+void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, const std::string& poleSortowania,
+                              bool rosnaco, TQelSetOfIntegers* bezStanu) {
+  TMSections* S = naglowek->Sections();
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* Sekcja = (*S)[I];
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    Otworz(R, KluczHLVWin + "\\" + klucz + "\\" + Trim(Sekcja->Name()));
+    Usun(R, "Index");
+    R.WriteInteger("Index", Sekcja->Index());
+    Usun(R, "Size");
+    R.WriteInteger("Size", Sekcja->Size());
+    if (!bezStanu || !bezStanu->Contains(I)) {
+      Usun(R, "Active");
+      R.WriteInteger("Active", Sekcja->Active() ? 1 : 0);
+    }
+  }
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  Otworz(R, KluczHLVWin + "\\" + klucz);
+  Usun(R, "Sort");
+  Usun(R, "Order");
+  if (!Trim(poleSortowania).empty()) {
+    R.WriteString("Sort", poleSortowania);
+    R.WriteInteger("Order", rosnaco ? 1 : 0);
+  }
+}
+
+TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* lista, char tryb)
+    : TFmHLVWykazElementow(owner, lista, tryb) {
+  SetName("FmHLVWykazZwykly");
+  SetBounds(0, 0, 627, 250);
+  KeyPreview = true;
+  PanWszystko = new TPanel(this);
+  PanWszystko->SetName("PanWszystko");
+  PanWszystko->SetParent(this);
+  PanWszystko->SetAlign(alClient);
+  PanWszystko->SetBevelOuter(bvNone);
+  PanDane = new TPanel(this);
+  PanDane->SetName("PanDane");
+  PanDane->SetParent(PanWszystko);
+  PanDane->SetAlign(alClient);
+  PanDane->SetBevelOuter(bvLowered);
+  Header = new TMHeader(this);
+  Header->SetName("Header");
+  Header->SetParent(PanDane);
+  Header->SetAlign(alTop);
+  Header->SetFloatingTitles(true);
+  Header->OnSectionClick = [this](TMMaster* S, TMSection* K, TMouseButton B, TShiftState Sh) {
+    HeaderSectionClick(S, K, B, Sh);
+  };
+  GrDane = new TMDataGrid(this);
+  GrDane->SetName("GrDane");
+  GrDane->SetParent(PanDane);
+  GrDane->SetAlign(alClient);
+  GrDane->SetHeader(Header);
+  GrDane->SetTabStop(true);
+  GrDane->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { GrDaneKeyDown(S, K, Sh); };
+  GrDane->OnCellClick = [this](TObject* S, int C, int R, int X, int Y, TMouseButton B, TShiftState Sh) {
+    GrDaneCellClick(S, C, R, X, Y, B, Sh);
+  };
+  Header->SetFocusControl(GrDane);
+  ZapamietanaKontrolka = GrDane;
+  SetActiveControl(GrDane);
+}
+
+TWinControl* TFmHLVWykazZwykly::ZapamietajAktywnaKontrolke() {
+  TWinControl* A = AktywnaKontrolka();
+  if (A == GrDane) ZapamietanaKontrolka = GrDane;
+  return A;
+}
+
+void TFmHLVWykazZwykly::OdswiezStan() {
+  ZapamietajAktywnaKontrolke();
+  TFmHLVWykazElementow::OdswiezStan();
+}
+
+bool TFmHLVWykazZwykly::CzyWykazAktywny() { return AktywnaKontrolka() == GrDane; }
+
+void TFmHLVWykazZwykly::PrzywrocAktywnaKontrolke() {
+  if (AktywnaKontrolka() != GrDane) AktywujKontrolke(ZapamietanaKontrolka);
+}
+
+void TFmHLVWykazZwykly::UstawObrazki() {
+  if (TDmHLVWDWykazy* W = GetWykazy()) {
+    Header->SetImages(W->ImLSort);
+    GrDane->SetImages(W->ImLWykazy);
+  }
+}
+
+void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
+  if (Kontrolka == GrDane) {
+    GrDane->SetStyle(Tryb == 3 || Tryb == 4 ? mgsMultiRowSelect : mgsRowSelect);
+    GrDane->SetDataSet(Lista->Query);
+    GrDane->Invalidate();
+  } else if (Kontrolka == Header) {
+    UstawObrazki();
+    TMSections* S = Header->Sections();
+    int K = 0;
+    TMSection* Sortowana = nullptr;
+    const std::string Pole = Trim(Lista->PoleSortowania);
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* Sekcja = (*S)[I];
+      int Cyfra = -1;
+      if (Sekcja->Active() && ++K <= 10 && Sekcja->AllowClick()) Cyfra = K % 10;
+      Sekcja->SetFirstImageIndex(Cyfra);
+      Sekcja->SetSecondImageIndex(-1);
+      if (!Pole.empty() && !Trim(Sekcja->Name()).empty() && AnsiUpperCase(Trim(Sekcja->Name())) == AnsiUpperCase(Pole))
+        Sortowana = Sekcja;
+    }
+    if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
+  }
+  TFmHLVWykazElementow::DaneDoKontrolki(Kontrolka);
+}
+
+TMSection* TFmHLVWykazZwykly::KolumnaSortowania(const std::string& nazwa) {
+  TMSections* S = Header->Sections();
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* K = (*S)[I];
+    if (K->Active() && K->AllowClick() && !Trim(K->Name()).empty() &&
+        AnsiUpperCase(Trim(K->Name())) == AnsiUpperCase(Trim(nazwa)))
+      return K;
+  }
+  return nullptr;
+}
+
+void TFmHLVWykazZwykly::Odswiez(bool pelne) {
+  KasujPrzeszukiwarke(true);
+  if (!Trim(Lista->PoleSortowania).empty() && !KolumnaSortowania(Lista->PoleSortowania))
+    Lista->SetPoleSortowania("");
+  if (Trim(Lista->PoleSortowania).empty()) {
+    TMSections* S = Header->Sections();
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* K = (*S)[I];
+      if (K->Active() && K->AllowClick() && !Trim(K->Name()).empty()) {
+        Lista->SetPoleSortowania(Trim(K->Name()));
+        Lista->SetSortowanieRosnace(true);
+        break;
+      }
+    }
+  }
+  try {
+    DaneDoKontrolki(Header);
+    TFmHLVWykazElementow::Odswiez(pelne);
+  } catch (...) {
+    PrzywrocAktywnaKontrolke();
+    ZmianaBiezacegoWiersza(GrDane);
+    throw;
+  }
+  PrzywrocAktywnaKontrolke();
+  ZmianaBiezacegoWiersza(GrDane);
+}
+
+void TFmHLVWykazZwykly::WczytajUstawieniaOkna(const std::string& klucz) {
+  TFmHLVWykazElementow::WczytajUstawieniaOkna(klucz);
+  std::string Pole;
+  bool Rosnaco;
+  WczytajUstawieniaNaglowka(Header, klucz, Pole, Rosnaco, true);
+  Lista->SetPoleSortowania(Pole);
+  Lista->SetSortowanieRosnace(Rosnaco);
+}
+
+void TFmHLVWykazZwykly::ZapiszUstawieniaOkna(const std::string& klucz) {
+  TQelSetOfIntegers BezStanu(16);
+  TMSections* S = Header->Sections();
+  for (int I = 0; I < S->Count(); ++I)
+    if (!CzyZapisywacKolumne((*S)[I]->Name())) BezStanu.Add(I);
+  TFmHLVWykazElementow::ZapiszUstawieniaOkna(klucz);
+  ZapiszUstawieniaNaglowka(Header, klucz, Lista->PoleSortowania, Lista->SortowanieRosnace, &BezStanu);
+}
+
+void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouseButton Button, TShiftState) {
+  // The header reports clicks on every title; one that cannot sort would
+  // otherwise be taken and then dropped by the refresh for the first column.
+  if (Button != mbLeft || !Section || !Section->AllowClick()) return;
+  KasujPrzeszukiwarke(true);
+  const std::string Pole = Lista->PoleSortowania;
+  const bool Rosnaco = Lista->SortowanieRosnace;
+  const std::string Nazwa = Trim(Section->Name());
+  if (Nazwa.empty()) return;
+  if (AnsiUpperCase(Nazwa) == AnsiUpperCase(Trim(Pole))) {
+    Lista->SetSortowanieRosnace(!Rosnaco);
+  } else {
+    Lista->SetPoleSortowania(Nazwa);
+    if (Lista->PoleSortowania != Pole) Lista->SetSortowanieRosnace(true);
+  }
+  if (Lista->PoleSortowania != Pole || Lista->SortowanieRosnace != Rosnaco) Odswiez(false);
+}
+
+void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && Key >= '0' && Key <= '9') {
+    const int Numer = Key == '0' ? 10 : Key - '0';
+    TMSection* K = Numer <= Header->GetActiveSectionCount() ? Header->GetActiveSections(Numer - 1) : nullptr;
+    if (K && K->AllowClick()) {
+      Key = 0;
+      HeaderSectionClick(Header, K, mbLeft, TShiftState());
+    }
+  }
+}
+
+void TFmHLVWykazZwykly::GrDaneCellClick(TObject*, int, int ARow, int, int, TMouseButton Button, TShiftState Shift) {
+  if (Button == mbLeft && Shift.Contains(ssDouble)) AkcjaNaWierszu(ARow, Shift.Contains(ssCtrl));
+}
+
+void TFmHLVWykazZwykly::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) {
+  if (Kontrolka != GrDane) return TFmHLVWykazElementow::ObsluzEnter(Kontrolka, Dalej, CtrlEnter);
+  Dalej = false;
+  AkcjaNaWierszu(GrDane->SelRow(), CtrlEnter);
+}

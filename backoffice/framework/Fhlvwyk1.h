@@ -1,0 +1,81 @@
+#pragma once
+// The list window that nearly every list derives from: the rows in a data
+// grid under a header whose sections are the columns (each named after the
+// query's field it shows), sorting by a click on a title or Ctrl with the
+// column's digit, and the column layout kept per list in the registry: each
+// column's position, size and shown state under the window's settings key,
+// the list's sort field and order beside them, and the search-clearing time
+// shared by every list.
+#include <string>
+
+#include "backoffice/framework/Fhlvwyk.h"
+
+class TMCustomDataSet;
+class TMDataGrid;
+class TMField;
+class TMHeader;
+class TMMaster;
+class TMSection;
+class TQelSetOfIntegers;
+
+class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
+  HLV_CLASS(TFmHLVWykazZwykly, TFmHLVWykazElementow)
+  TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* lista, char tryb);
+
+  TPanel* PanWszystko;
+  TPanel* PanDane;
+  TMHeader* Header;
+  TMDataGrid* GrDane;
+  TWinControl* ZapamietanaKontrolka;
+
+  virtual TWinControl* ZapamietajAktywnaKontrolke();
+  virtual void UstawObrazki();
+  virtual bool CzyZapisywacKolumne(const std::string&) { return true; }
+  virtual void ZmianaBiezacegoWiersza(TObject*) {}
+
+  void OdswiezStan() override;
+  void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
+  void WczytajUstawieniaOkna(const std::string& klucz) override;
+  void ZapiszUstawieniaOkna(const std::string& klucz) override;
+  bool CzyWykazAktywny() override;
+  void PrzywrocAktywnaKontrolke() override;
+  void Odswiez(bool pelne) override;
+
+  void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
+  void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
+  void GrDaneKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
+ private:
+  // The shown section that can sort and has the name; null when none.
+  TMSection* KolumnaSortowania(const std::string& nazwa);
+};
+
+// Seconds after which a list's search line clears; 1..59 once read.
+extern int CzasKasowaniaPrzeszukiwarki;
+
+// Columns the registry does not know keep their relative order after the
+// stored ones; values of another type are skipped. With wymusAktywna a
+// header left with no shown column shows its first.
+void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std::string& poleSortowania,
+                               bool& rosnaco, bool wymusAktywna);
+// bezStanu: section indices whose shown state is not written (null: none).
+void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, const std::string& poleSortowania,
+                              bool rosnaco, TQelSetOfIntegers* bezStanu);
+
+// Incremental search over a list already sorted by the database: the typed
+// text narrows a range of rows one significant character at a time, jumping
+// over runs of equal characters 64, 8 and 1 rows at a time. pominiete is a
+// 256-entry table (1: the collation ignores the character) or null.
+// The comparison weight: a letter weighs as its other case, a Polish letter
+// just above its base letter.
+int WartoscZnakuPrzeszukiwarki(char znak);
+// The significant character number indeks (0-based); 0 past the end.
+char ZnakNaPozycji(const std::string& tekst, int indeks, const char* pominiete);
+bool ZawezZakresWyszukiwania(TMCustomDataSet* zbior, int& od, int& do_, TMField* pole, int indeks, char znak,
+                             const char* pominiete);
+// The first row the text leads to; the text keeps only its matched
+// characters. A field the set lacks leaves text and position unchanged.
+int SzukajPrzyrostowo(TMCustomDataSet* zbior, const std::string& nazwaPola, std::string& tekst,
+                      const char* pominiete);
+void ZapiszCzasKasowaniaPrzeszukiwarki();

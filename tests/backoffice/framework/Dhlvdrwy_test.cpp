@@ -1,0 +1,175 @@
+#include "backoffice/framework/Dhlvdrwy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "backoffice/framework/Uhlvkolt.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+std::string Czytaj(const std::string& Plik) {
+  std::ifstream F(Plik, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+struct Wiersz {
+  std::string Nazwa;
+  long double Ilosc, Wartosc;
+  int Vat;
+  TDateTime Data;
+};
+
+// A list of two rows with a column of each kind the file formats, a
+// column of two items (only the first is exported) and two sums.
+struct Eksport : ::testing::Test {
+  hlvtest::TempDir Dir;
+  TFormatSettings Zapamietane = FormatSettings;
+  std::vector<Wiersz> Wiersze{{"Łódź\tpół", 2.5L, 1234.5L, 2300, EncodeDate(2026, 12, 12)},
+                              {"Żółw\r\nx", 0.001L, -7, -1, EncodeDate(2027, 1, 1)}};
+  int Biezacy = -1;
+  std::vector<int> Ustawione;
+  Eksport() {
+    // The file writes "," whatever the system's separator.
+    FormatSettings.DecimalSeparator = '.';
+    FormatSettings.ThousandSeparator = ' ';
+    FormatSettings.ShortDateFormat = "dd.MM.yyyy";
+    FormatSettings.DateSeparator = '.';
+  }
+  ~Eksport() override { FormatSettings = Zapamietane; }
+  void Uruchom(uint8_t Tryb, int Ilosc = 2) {
+    DrukujLubEksportujTabele(
+        nullptr, " Towary ", "Magazyn 1 ", "Towary", Tryb, Ilosc,
+        [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
+          Pula->Dodaj("Nazwa", "Nazwa", rdkTekst, 0, 0);
+          Pula->Dodaj("Ilosc", "Ilość", rdkIlosc, 1, 1);
+          Pula->Dodaj("Wartosc", "Wartość", rdkKwota, 1, 2);
+          Pula->Dodaj("Vat", "VAT", rdkStawkaVat, 1, 3);
+          Pula->Dodaj("Data", "Data", rdkData, 0, 4);
+          Pula->Dodaj("Godz", "Godzina", rdkCzas, 0, 4);
+          Pula->Dodaj("SumaIlosci", "", rdkIlosc, 1, 5);
+          Pula->Dodaj("SumaWartosci", "", rdkKwota, 1, 6);
+          for (const char* N : {"Nazwa", "Ilosc", "Wartosc", "Vat", "Data"}) {
+            THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj(""));
+            K->DodajZListy(N, Pula);
+            K->UstawTytul(Pula->Dane(Pula->Indeks(N))->Tytul);
+          }
+          Kolumny->Kolumna(4)->DodajZListy("Godz", Pula);
+          Kolumny->Kolumna(1)->UstawPodsumowanieZListy("SumaIlosci", Pula);
+          Kolumny->Kolumna(2)->UstawPodsumowanieZListy("SumaWartosci", Pula);
+        },
+        [this](int Nr) {
+          Biezacy = Nr;
+          Ustawione.push_back(Nr);
+        },
+        [this](THLVDaneKolumnyTabeli* D, std::string& T, int& C, long double& L, TDateTime& Data) {
+          if (D->Nazwa == "SumaIlosci") L = 2.501L;
+          if (D->Nazwa == "SumaWartosci") L = 1227.5L;
+          if (Biezacy < 0 || Biezacy >= int(Wiersze.size())) return;
+          const Wiersz& W = Wiersze[size_t(Biezacy)];
+          if (D->Nazwa == "Nazwa") T = W.Nazwa;
+          if (D->Nazwa == "Ilosc") L = W.Ilosc;
+          if (D->Nazwa == "Wartosc") L = W.Wartosc;
+          if (D->Nazwa == "Vat") C = W.Vat;
+          if (D->Nazwa == "Data" || D->Nazwa == "Godz") Data = W.Data;
+        },
+        nullptr);
+  }
+};
+
+// WykazEksport.txt is written by hand from the file's rules, in CP1250:
+//   printf 'Towary / Magazyn 1\r\nNazwa\tIlo\x9c\xe6...' (see its bytes with od -c)
+TEST_F(Eksport, TextFileMatchesTheHandMadeFixtureByteForByte) {
+  const std::string Plik = Dir.Path() + "/wykaz towarow.txt";
+  Application->DialogAnswers.push_back([&](TCommonDialog* D) {
+    auto* S = dynamic_cast<TSaveDialog*>(D);
+    EXPECT_NE(S, nullptr);
+    EXPECT_EQ(S->Title, "Podaj nazwę pliku");
+    S->FileName = " " + Plik + " ";
+    return true;
+  });
+  std::ofstream(Plik) << "an older and longer file that must be replaced whole\r\n\r\n\r\n\r\n";
+  Uruchom(2);
+  EXPECT_EQ(Czytaj(Plik), Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt"));
+  EXPECT_EQ(Ustawione, (std::vector<int>{0, 1}));
+}
+
+TEST_F(Eksport, AnEmptyListHasTitleHeadingsAndSumsOnly) {
+  const std::string Plik = Dir.Path() + "/pusty.txt";
+  Application->DialogAnswers.push_back([&](TCommonDialog* D) {
+    static_cast<TSaveDialog*>(D)->FileName = Plik;
+    return true;
+  });
+  Uruchom(2, -3);
+  EXPECT_EQ(Czytaj(Plik),
+            "Towary / Magazyn 1\r\nNazwa\tIlo\x9c\xe6\tWarto\x9c\xe6\tVAT\tData\r\n\t2,501\t1 227,50\t\t\r\n");
+  EXPECT_TRUE(Ustawione.empty());
+}
+
+TEST_F(Eksport, ACancelledDialogOrMissingClosureEndsSilently) {
+  Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
+  EXPECT_THROW(Uruchom(2), EAbort);
+  Application->DialogAnswers.push_back([](TCommonDialog* D) {
+    static_cast<TSaveDialog*>(D)->FileName = "   ";
+    return true;
+  });
+  EXPECT_THROW(Uruchom(2), EAbort);
+  EXPECT_THROW(DrukujLubEksportujTabele(nullptr, "", "", "", 2, 1, nullptr, [](int) {}, nullptr, nullptr), EAbort);
+}
+
+// The file is complete and closed when the desktop's handler gets it, as
+// one argument however many blanks its folder has; without a handler the
+// file stays and its path is told.
+TEST_F(Eksport, TemporaryFileOpensWithTheDesktopHandler) {
+  const std::string Tmp = Dir.Path() + "/katalog z odstepami";
+  ASSERT_TRUE(ForceDirectories(Tmp));
+  const std::string Bin = Dir.Path() + "/bin", Zapis = Dir.Path() + "/otwarte";
+  ASSERT_TRUE(ForceDirectories(Bin));
+  {
+    std::ofstream S(Bin + "/xdg-open");
+    S << "#!/bin/sh\necho $# > '" << Zapis << ".args'\necho \"$1\" > '" << Zapis << ".path'\ncp \"$1\" '" << Zapis
+      << "'\n";
+  }
+  ASSERT_EQ(chmod((Bin + "/xdg-open").c_str(), 0755), 0);
+  const std::string Path = getenv("PATH") ? getenv("PATH") : "";
+  const std::string TmpDir = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  setenv("TMPDIR", Tmp.c_str(), 1);
+  setenv("PATH", (Bin + ":" + Path).c_str(), 1);
+  Uruchom(3);
+  Uruchom(3);  // the same second: a file of its own
+  for (int I = 0; I < 200 && !FileExists(Zapis); ++I) Sleep(10);
+  Sleep(200);
+  EXPECT_EQ(Czytaj(Zapis), Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt"));
+  EXPECT_EQ(Czytaj(Zapis + ".args"), "1\n");
+  const std::string Otwarty = Czytaj(Zapis + ".path");
+  EXPECT_EQ(Otwarty.rfind(Tmp + "/WykazHLV_", 0), 0u) << Otwarty;
+  int Pliki = 0;
+  TSearchRec R;
+  for (int E = FindFirst(Tmp + "/WykazHLV_*.txt", faAnyFile, R); E == 0; E = FindNext(R)) ++Pliki;
+  FindClose(R);
+  EXPECT_EQ(Pliki, 2);
+
+  setenv("PATH", Dir.Path().c_str(), 1);  // no handler anywhere
+  Application->MessageBoxAnswers.push_back(IDOK);
+  const size_t Przed = Application->MessageBoxes.size();
+  Uruchom(3);
+  setenv("PATH", Path.c_str(), 1);
+  if (TmpDir.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", TmpDir.c_str(), 1);
+  ASSERT_EQ(Application->MessageBoxes.size(), Przed + 1);
+  const std::string Tekst = Application->MessageBoxes.back().Text;
+  const size_t Poz = Tekst.find(Tmp + "/WykazHLV_");
+  ASSERT_NE(Poz, std::string::npos) << Tekst;
+  EXPECT_EQ(Czytaj(Tekst.substr(Poz)), Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt"));
+}
+
+}  // namespace

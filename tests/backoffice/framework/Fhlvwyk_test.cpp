@@ -1,0 +1,372 @@
+// The list window over the test list on the real server, worked through the
+// window test helpers (the window headers cannot meet the ODBC headers here).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/core/Qelerror.h"
+#include "library/core/Qellist.h"
+#include "tests/backoffice/framework/ElemTestUtil.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
+
+using hlvtest::KodBledu;
+using hlvtest::OpcjeWykazu;
+using hlvtest::RekaWykazu;
+using hlvtest::TTestLista;
+using Pary = std::vector<std::pair<int, int>>;
+
+namespace {
+
+struct Wykaz : ::testing::Test, hlvtest::ElementyNaBazie {
+  std::unique_ptr<TTestLista> L = TDmHLVWDBase::Utworz<TTestLista>(false, M.get());
+  // In TeId order: Cebula, Arbuz, Banan; Daktyl is inactive and not listed.
+  int A = Wstaw("Cebula", "3.5"), Bb = Wstaw("Arbuz", "7"), C = Wstaw("Banan", "1.25"), D = Wstaw("Daktyl", "2", 0);
+  OpcjeWykazu Opcje;
+  std::vector<int> Tryby;
+  std::vector<std::string> Pokazane;  // errors shown to the user
+  size_t OczekiwanePokazane = 0;
+  ~Wykaz() override {
+    EMException::SetShowHandler(nullptr);
+    EXPECT_EQ(Pokazane.size(), OczekiwanePokazane) << (Pokazane.empty() ? "" : Pokazane[0]);
+  }
+  Wykaz() {
+    EMException::SetShowHandler([this](const std::exception* E) { Pokazane.push_back(E ? E->what() : "?"); });
+    L->Okno = [this](TDmHLVListaElementow* Lista, int Tryb) {
+      Tryby.push_back(Tryb);
+      return hlvtest::UtworzWykazTestowy(Lista, Tryb, Opcje);
+    };
+  }
+};
+
+TEST_F(Wykaz, PickOneGivesTheRowConfirmedAndNothingWhenCancelled) {
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_EQ(R.Tekst("Anuluj"), "Bez wyboru");
+    EXPECT_TRUE(R.Widoczny("OK"));
+    EXPECT_FALSE(R.Widoczny("Wszystko"));
+    EXPECT_EQ(R.Skrot("OK"), "F2, Enter");
+    EXPECT_EQ(R.Skrot("Szczegoly"), "");
+    R.Ustaw(1);
+    EXPECT_TRUE(R.Klik("OK"));
+  });
+  int Poz = 9, Id = 9;
+  EXPECT_TRUE(L->WybierzJeden(&Poz, &Id));
+  EXPECT_EQ(Poz, 1);
+  EXPECT_EQ(Id, Bb);
+
+  hlvtest::Wykaz([&](RekaWykazu& R) { EXPECT_TRUE(R.Klik("Anuluj")); });
+  EXPECT_FALSE(L->WybierzJeden(&Poz, &Id));
+  EXPECT_EQ(Poz, -1);
+  EXPECT_EQ(Id, -1);
+
+  // Enter on a row confirms it in the pick modes.
+  hlvtest::Wykaz([&](RekaWykazu& R) { R.Akcja(2); });
+  EXPECT_TRUE(L->WybierzJeden(&Poz, &Id));
+  EXPECT_EQ(Id, C);
+  EXPECT_EQ(Tryby, (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(Wykaz, PickOneOrAllClosesWithAllWhateverTheRow) {
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_TRUE(R.Widoczny("Wszystko"));
+    EXPECT_EQ(R.Tekst("Wszystko"), "Wszystkie elementy");
+    R.Ustaw(2);
+    EXPECT_TRUE(R.Klik("Wszystko"));
+    EXPECT_EQ(R.ModalResult(), 8);
+  });
+  bool Wszystko = false;
+  int Poz = 9, Id = 9;
+  EXPECT_TRUE(L->WybierzJedenLubWszystkie(&Wszystko, "Wszystkie elementy", &Poz, &Id));
+  EXPECT_TRUE(Wszystko);
+  EXPECT_EQ(Poz, -1);
+  EXPECT_EQ(Id, -1);
+
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_EQ(R.Tekst("Wszystko"), "Wszystko");  // a blank text keeps the caption
+    R.Ustaw(0);
+    EXPECT_TRUE(R.Klik("OK"));
+  });
+  EXPECT_TRUE(L->WybierzJedenLubWszystkie(&Wszystko, "  ", &Poz, &Id));
+  EXPECT_FALSE(Wszystko);
+  EXPECT_EQ(Id, A);
+}
+
+TEST_F(Wykaz, ManyKeepsListedMarksAndConfirmsOnTheSecondEnter) {
+  TQelSetOfIntegers Ids(10);
+  Ids.Add(A);
+  Ids.Add(D);  // not listed: the first refresh drops it
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    EXPECT_EQ(R.Tekst("Anuluj"), "Anuluj");
+    EXPECT_EQ(R.Tekst("Ins"), "Zaznacz wszystko");
+    EXPECT_EQ(R.Tekst("Del"), "Odznacz wszystko");
+    EXPECT_TRUE(R.Klik("Del"));
+    EXPECT_FALSE(R.Wlaczony("OK"));  // nothing marked, an empty choice not allowed
+    EXPECT_FALSE(R.Klik("OK"));
+    EXPECT_TRUE(R.Klik("Ins"));
+    EXPECT_EQ(R.Zaznaczone().size(), 3u);
+    R.Akcja(1);  // another row is marked: this one alone
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    EXPECT_EQ(R.Skrot("OK"), "F2, Enter");
+    R.Akcja(1);  // and again: confirmed
+    EXPECT_EQ(R.ModalResult(), 1);
+  });
+  EXPECT_TRUE(L->WybierzWiele(&Ids, false));
+  ASSERT_EQ(Ids.GetCount(), 1);
+  EXPECT_EQ(Ids.GetValues(0), Bb);
+
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    R.Klik("Ins");
+    R.Klik("Anuluj");
+  });
+  EXPECT_FALSE(L->WybierzWiele(&Ids, false));
+  ASSERT_EQ(Ids.GetCount(), 1);
+  EXPECT_EQ(Ids.GetValues(0), Bb);
+
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    R.Klik("Del");
+    EXPECT_TRUE(R.Klik("OK"));
+  });
+  EXPECT_TRUE(L->WybierzWiele(&Ids, true));
+  EXPECT_EQ(Ids.GetCount(), 0);
+}
+
+TEST_F(Wykaz, SingleChoiceKeepsOneMarkAndRefusesTwo) {
+  Opcje.Pojedynczy = true;
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    EXPECT_FALSE(R.Widoczny("Ins"));
+    R.Zaznacz(0);
+    R.Zaznacz(2);
+    EXPECT_FALSE(R.Wlaczony("OK"));
+    R.Odswiez();
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    EXPECT_TRUE(R.Wlaczony("OK"));
+  }, Opcje);
+}
+
+TEST_F(Wykaz, BrowseModeShowsDetailsOnEnterAndHidesOk) {
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_FALSE(R.Widoczny("OK"));
+    EXPECT_EQ(R.Tekst("Anuluj"), "Powrót");
+    EXPECT_EQ(R.Skrot("Szczegoly"), "F7, Enter");
+    EXPECT_EQ(R.Skrot("OK"), "");
+  });
+  L->PokazWykaz();
+  EXPECT_EQ(Tryby, (std::vector<int>{0}));
+}
+
+TEST_F(Wykaz, RefreshLandsOnTheSameElementOrTheSameRowIndex) {
+  L->SetPoleSortowania("Nazwa");  // Arbuz, Banan, Cebula
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Ustaw(2);
+    Wstaw("Aronia");  // sorts before the current row
+    R.Odswiez();
+    EXPECT_EQ(L->GetPozycja(), 3);
+    EXPECT_EQ(L->GetBiezaceId(), A);
+    R.Ustaw(2);  // Banan
+    L->UsunElement(C);
+    R.Odswiez();
+    EXPECT_EQ(L->GetPozycja(), 2);  // the next element, Cebula
+    EXPECT_EQ(L->GetBiezaceId(), A);
+    // A requested element wins over the current one.
+    int E = Wstaw("Żurawina");
+    L->IdDoUstawienia = E;
+    R.Odswiez();
+    EXPECT_EQ(L->GetBiezaceId(), E);
+    EXPECT_EQ(L->IdDoUstawienia, -1);
+    // The last row gone: the list lands on the new last row.
+    L->UsunElement(E);
+    R.Odswiez();
+    EXPECT_EQ(L->GetPozycja(), 2);
+    EXPECT_EQ(L->GetBiezaceId(), A);
+  });
+}
+
+TEST_F(Wykaz, DeleteKeyRemovesTheCurrentElementAndRefreshes) {
+  Opcje.Usuwanie = true;
+  hlvtest::OtwartyWykaz(L.get(), 0, [&](RekaWykazu& R) {
+    R.Ustaw(0);
+    EXPECT_EQ(R.Tekst("Del"), "Usuń");
+    EXPECT_TRUE(R.Klik("Del"));
+    EXPECT_EQ(L->GetLiczbaElementow(), 2);
+    EXPECT_EQ(L->GetBiezaceId(), Bb);
+  }, Opcje);
+  Opcje = OpcjeWykazu{};
+  Opcje.Przywracanie = true;
+  hlvtest::OtwartyWykaz(L.get(), 0, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Tekst("Del"), "Przywróć");
+    EXPECT_TRUE(R.Widoczny("Del"));
+  }, Opcje);
+}
+
+TEST_F(Wykaz, EverySelectionWithoutAWindowRaises2010) {
+  L->Okno = nullptr;
+  int P, I;
+  bool W;
+  TQelSetOfIntegers Ids(10);
+  EXPECT_EQ(KodBledu([&] { L->PokazWykaz(); }), 2010);
+  EXPECT_EQ(KodBledu([&] { L->WybierzJeden(&P, &I); }), 2010);
+  EXPECT_EQ(KodBledu([&] { L->WybierzJedenLubWszystkie(&W, "", &P, &I); }), 2010);
+  EXPECT_EQ(KodBledu([&] { L->WybierzWiele(&Ids, true); }), 2010);
+}
+
+TEST_F(Wykaz, FirstRefreshFailingOpensEmptyAndShowsTheErrorOnce) {
+  OczekiwanePokazane = 1;
+  W.Sql->Exec("drop table TestElem cascade");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(L->GetLiczbaElementow(), 0);
+    EXPECT_FALSE(R.Wlaczony("OK"));
+  });
+}
+
+// The plain window over the test table: sorting by a title (twice
+// reverses), Ctrl with a digit, a stored sort field that no longer names a
+// column that can sort, and the layout kept between sessions.
+TEST_F(Wykaz, PlainWindowSortsByItsColumnsAndKeepsTheLayout) {
+  Opcje.Zwykly = true;
+  Wstaw("Żurawina", "12.5");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Kolumny(), "TeId^ Nazwa Cena");  // nothing stored: the first column that can sort
+    R.KliknijKolumne("Nazwa");
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    EXPECT_EQ(R.Komorka(1, 0), "Arbuz");
+    EXPECT_EQ(R.Komorka(1, 3), "Żurawina");
+    R.KliknijKolumne("Nazwa");
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
+    EXPECT_EQ(R.Komorka(1, 0), "Żurawina");
+    R.KliknijKolumne("Cena");  // cannot sort: nothing changes
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
+    R.CtrlCyfra('3');  // the third column cannot sort either
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
+    R.CtrlCyfra('1');
+    EXPECT_EQ(R.Kolumny(), "TeId^ Nazwa Cena");
+    R.CtrlCyfra('2');
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    EXPECT_TRUE(R.ZrzutPng("WykazZwykly.png"));
+    R.Zamknij();
+  }, Opcje);
+  // The next session sorts as the last one ended.
+  L->SetPoleSortowania("TeId");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    EXPECT_EQ(R.Komorka(1, 0), "Arbuz");
+  }, Opcje);
+}
+
+// Rows in the order the search trusts (by TeId here, as inserted); each
+// case types its text from the first row.
+TEST_F(Wykaz, IncrementalSearchMatchesCaseAndPolishLettersOnly) {
+  W.Sql->Exec("delete from TestElem");
+  for (const char* N : {"Adam", "Kot", "Kowal", "kowalski", "KOZA", "Lis", "Lot", "łabędź", "Łoś", "ŁOŚ2", "Ósemka"})
+    Wstaw(N);
+  L->Odswiez();
+  struct Przypadek {
+    std::string Wpisany, Zostaje;
+    int Wiersz;
+  };
+  for (const Przypadek& P : {Przypadek{"kow", "kow", 2}, {"KOWA", "KOWA", 2}, {"kowalS", "kowalS", 3},
+                             {"kox", "ko", 1}, {"koz", "koz", 4}, {"Ł", "Ł", 7}, {"ł", "ł", 7},
+                             {"L", "L", 5}, {"łO", "łO", 8}, {"łoś", "łoś", 8}, {"łos", "ło", 8},
+                             {"ó", "ó", 10}, {"o", "", 0}, {"x", "", 0}, {"", "", 0}}) {
+    L->SetPozycja(0);
+    std::string T = P.Wpisany;
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), P.Wiersz) << P.Wpisany;
+    EXPECT_EQ(T, P.Zostaje) << P.Wpisany;
+  }
+  // A text that matches nothing leaves the grid where it was.
+  L->SetPozycja(6);
+  std::string T = "q";
+  EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), 6);
+  EXPECT_EQ(T, "");
+  // A field the list lacks changes neither text nor position.
+  L->SetPozycja(6);
+  T = "Kow";
+  EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Brak", T), 6);
+  EXPECT_EQ(T, "Kow");
+}
+
+TEST_F(Wykaz, IncrementalSearchSkipsWhatTheCollationIgnoresAndJumpsRuns) {
+  W.Sql->Exec("delete from TestElem");
+  std::string Wartosci = "insert into TestElem (Nazwa, Cena, Aktywny) values ";
+  for (int I = 0; I < 300; ++I) Wartosci += std::string(I ? ", " : "") + "('aa" + std::to_string(1000 + I) + "', 1, 1)";
+  W.Sql->Exec(Wartosci);
+  for (const char* N : {"a-b", "ab-c", "abd", "b"}) Wstaw(N);
+  L->Odswiez();
+  char Pominiete[256] = {};
+  Pominiete[static_cast<unsigned char>('-')] = 1;
+  struct Przypadek {
+    std::string Wpisany, Zostaje;
+    int Wiersz;
+  };
+  for (const Przypadek& P : {Przypadek{"ab", "ab", 300}, {"a-", "a", 0}, {"ab-", "ab", 300}, {"abc", "abc", 301},
+                             {"a-b-d", "a-b-d", 302}, {"b", "b", 303}, {"aa1299", "aa1299", 299},
+                             {"aa1150", "aa1150", 150}}) {
+    L->SetPozycja(0);
+    std::string T = P.Wpisany;
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T, Pominiete), P.Wiersz) << P.Wpisany;
+    EXPECT_EQ(T, P.Zostaje) << P.Wpisany;
+  }
+  // Without the table "-" is a character like any other.
+  L->SetPozycja(0);
+  std::string T = "a-";
+  EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), 300);
+  EXPECT_EQ(T, "a-");
+}
+
+// A list whose order disagrees with the weights: each row is a run of its
+// own, and a character is looked for in the first 256 runs only.
+TEST_F(Wykaz, IncrementalSearchLooksAtTheFirst256RunsOnly) {
+  for (int Ostatni : {255, 256}) {
+    W.Sql->Exec("delete from TestElem");
+    std::string Wartosci = "insert into TestElem (Nazwa, Cena, Aktywny) values ";
+    for (int I = 0; I <= Ostatni; ++I)
+      // A cycle of three: no jump of 64, 8 or 1 rows lands on the same letter.
+      Wartosci += std::string(I ? ", " : "") + "('" + (I == Ostatni ? 'c' : "abd"[I % 3]) + "', 1, 1)";
+    W.Sql->Exec(Wartosci);
+    L->Odswiez();
+    L->SetPozycja(0);
+    std::string T = "c";
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), Ostatni == 255 ? 255 : 0) << Ostatni;
+    EXPECT_EQ(T, Ostatni == 255 ? "c" : "") << Ostatni;
+    L->SetPozycja(0);
+    T = "b";
+    EXPECT_EQ(hlvtest::SzukajWLiscie(L.get(), "Nazwa", T), 1);  // the first run of b
+  }
+}
+
+// Owner 0 nests and waits; a worker (owner 1001) never waits and gets the
+// lock once the count is back to 0; a refresh waits for the worker.
+TEST_F(Wykaz, BusyLockWithTwoThreads) {
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    auto Watek = [&](bool Czekaj, int Wl) {
+      bool Wynik = false;
+      std::thread T([&] { Wynik = R.Zablokuj(Czekaj, Wl); });
+      T.join();
+      return Wynik;
+    };
+    EXPECT_TRUE(R.Zablokuj(true, 0));
+    EXPECT_TRUE(R.Zablokuj(true, 0));
+    R.Odblokuj(1001);  // not the owner: nothing changes
+    R.Odblokuj(0);
+    EXPECT_FALSE(Watek(false, 1001));
+    R.Odblokuj(0);
+    EXPECT_TRUE(Watek(false, 1001));
+
+    std::atomic<bool> Odswiezono{false};
+    std::thread Okno([&] {
+      R.Zablokuj(true, 0);  // waits for the worker without a limit
+      Odswiezono = true;
+      R.Odblokuj(0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(Odswiezono);
+    R.Odblokuj(1001);
+    Okno.join();
+    EXPECT_TRUE(Odswiezono);
+    EXPECT_TRUE(Watek(false, 1001));
+    R.Odblokuj(1001);
+  });
+}
+
+}  // namespace

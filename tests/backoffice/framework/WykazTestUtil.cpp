@@ -1,0 +1,150 @@
+#include "tests/backoffice/framework/WykazTestUtil.h"
+
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+
+#include "backoffice/framework/Dhlvlist.h"
+#include "backoffice/framework/Fhlvwyk.h"
+#include "backoffice/framework/Fhlvwyk1.h"
+#include "library/controls/Msection.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/controls/Umheader.h"
+#include "library/core/Qellist.h"
+#include "library/data/Kmquery.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/VclTest.h"
+
+namespace hlvtest {
+
+namespace {
+
+template <class TBaza>
+struct TWykazTestowy : TBaza {
+  OpcjeWykazu Opcje;
+  TWykazTestowy(TDmHLVListaElementow* L, int Tryb, OpcjeWykazu O) : TBaza(nullptr, L, char(Tryb)), Opcje(O) {
+    if constexpr (std::is_same_v<TBaza, TFmHLVWykazZwykly>) {
+      for (auto [Nazwa, Tytul, Rozmiar] : {std::tuple{"TeId", "Id", 50}, {"Nazwa", "Nazwa", 220}, {"Cena", "Cena", 90}}) {
+        TMSection* K = this->Header->Sections()->Add();
+        K->SetName(Nazwa);
+        K->SetTitle(Tytul);
+        K->SetSize(Rozmiar);
+        K->SetAllowClick(std::string(Nazwa) != "Cena");
+      }
+    }
+  }
+  void KluczWykazu(std::string& Klucz) override { Klucz = "TestElem"; }
+  void IkonyWiersza(int& Obrazek, int& Maska) override { Obrazek = Maska = 0; }
+  void UstawTytul(bool Po) override { this->SetCaption(Po ? "Elementy testowe" : "Elementy"); }
+  bool CzyWyborPojedynczy() override { return Opcje.Pojedynczy; }
+  bool CzyZaznaczanieDozwolone() override { return Opcje.ZaznaczanieDozwolone; }
+  bool CzyMoznaUsuwac() override { return Opcje.Usuwanie; }
+  bool CzyMoznaPrzywracac() override { return Opcje.Przywracanie; }
+};
+
+class TReka : public RekaWykazu {
+ public:
+  explicit TReka(TFmHLVWykazElementow* O) : O(O) {}
+  bool Klik(const char* N) override {
+    bool Handled = false;
+    O->StatBarButtonClick(O, O->StatBar->FindButton(N), Handled);
+    return Handled;
+  }
+  TMStatusButton* Przycisk(const char* N) {
+    O->OdswiezStan();
+    return O->StatBar->FindButton(N);
+  }
+  bool Wlaczony(const char* N) override { return Przycisk(N)->Enabled(); }
+  bool Widoczny(const char* N) override { return Przycisk(N)->Visible(); }
+  std::string Tekst(const char* N) override { return Przycisk(N)->Text(); }
+  std::string Skrot(const char* N) override { return Przycisk(N)->ShortCutText(); }
+  void Ustaw(int W) override {
+    O->Lista->SetPozycja(W);
+    O->OdswiezStan();
+  }
+  void Akcja(int W) override { O->AkcjaNaWierszu(W, false); }
+  void Odswiez() override { O->Odswiez(true); }
+  std::vector<std::pair<int, int>> Zaznaczone() override {
+    std::vector<std::pair<int, int>> V;
+    for (int I = 0, S, E; I < O->Zaznaczenie->GetCount(); ++I)
+      if (O->Zaznaczenie->GetValues(I, S, E)) V.emplace_back(S, E);
+    return V;
+  }
+  void Zaznacz(int W) override {
+    O->Lista->SetPozycja(W);
+    O->ZaznaczBiezacy(true);
+  }
+  bool Zablokuj(bool C, int W) override { return O->Zablokuj(C, W); }
+  void Odblokuj(int W) override { O->Odblokuj(W); }
+  int ModalResult() override { return O->ModalResult(); }
+  TFmHLVWykazZwykly* Z() {
+    auto* W = dynamic_cast<TFmHLVWykazZwykly*>(O);
+    if (!W) throw std::logic_error("not a plain list window");
+    return W;
+  }
+  void KliknijKolumne(const char* N) override {
+    Z()->HeaderSectionClick(Z()->Header, Z()->Header->Sections()->ByName(N), mbLeft, TShiftState());
+  }
+  void CtrlCyfra(char C) override {
+    WORD K = WORD(C);
+    Z()->GrDaneKeyDown(Z()->GrDane, K, TShiftState() << ssCtrl);
+  }
+  std::string Kolumny() override {
+    std::string T;
+    TMSections* S = Z()->Header->Sections();
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* K = (*S)[I];
+      if (!K->Active()) continue;
+      T += (T.empty() ? "" : " ") + K->Name();
+      if (K->SecondImageIndex() == 10) T += "^";
+      if (K->SecondImageIndex() == 11) T += "v";
+    }
+    return T;
+  }
+  std::string Komorka(int C, int R) override {
+    std::string T;
+    Z()->GrDane->DoGetText(C, R, T);
+    return T;
+  }
+  bool ZrzutPng(const std::string& Plik) override {
+    O->Show();
+    Application->ProcessMessages();
+    return GrabToPng(O, Plik);
+  }
+  void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
+
+ private:
+  TFmHLVWykazElementow* O;
+};
+
+}  // namespace
+
+TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje) {
+  if (Opcje.Zwykly) return new TWykazTestowy<TFmHLVWykazZwykly>(Lista, Tryb, Opcje);
+  return new TWykazTestowy<TFmHLVWykazElementow>(Lista, Tryb, Opcje);
+}
+
+int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::string& Tekst, const char* Pominiete) {
+  return SzukajPrzyrostowo(Lista->Query, Pole, Tekst, Pominiete);
+}
+
+void Wykaz(std::function<void(RekaWykazu&)> Praca) {
+  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
+    if (!O) return int(mrCancel);
+    TReka R(O);
+    Praca(R);
+    return O->ModalResult() ? O->ModalResult() : int(mrCancel);
+  });
+}
+
+void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca, OpcjeWykazu Opcje) {
+  std::unique_ptr<TFmHLVWykazElementow> O(UtworzWykazTestowy(Lista, Tryb, Opcje));
+  O->OtworzWykaz(true);
+  TReka R(O.get());
+  Praca(R);
+}
+
+}  // namespace hlvtest

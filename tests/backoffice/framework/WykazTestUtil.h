@@ -1,0 +1,66 @@
+#pragma once
+// A list window for the test list, and the hands that work it, for the list
+// window's tests. Kept apart from the window headers: they cannot share a
+// translation unit with the database tests' ODBC headers.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TDmHLVListaElementow;
+class TFmHLVWykazElementow;
+
+namespace hlvtest {
+
+struct OpcjeWykazu {
+  bool Pojedynczy = false;             // mode 5 keeps at most one mark
+  bool ZaznaczanieDozwolone = true;
+  bool Usuwanie = false;
+  bool Przywracanie = false;
+  // The plain list window: a grid under columns TeId, Nazwa, Cena (Cena
+  // cannot sort).
+  bool Zwykly = false;
+};
+
+TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje = {});
+
+// What a user (or a worker thread) does with the open list window.
+class RekaWykazu {
+ public:
+  virtual ~RekaWykazu() = default;
+  virtual bool Klik(const char* Przycisk) = 0;  // handled?
+  // After a state refresh.
+  virtual bool Wlaczony(const char* Przycisk) = 0;
+  virtual bool Widoczny(const char* Przycisk) = 0;
+  virtual std::string Tekst(const char* Przycisk) = 0;
+  virtual std::string Skrot(const char* Przycisk) = 0;  // shortcut text shown
+  virtual void Ustaw(int Wiersz) = 0;                      // the current row
+  virtual void Akcja(int Wiersz) = 0;                      // Enter or a double click on the row
+  virtual void Odswiez() = 0;
+  virtual std::vector<std::pair<int, int>> Zaznaczone() = 0;
+  virtual void Zaznacz(int Wiersz) = 0;                    // adds the row's pair to the marks
+  virtual bool Zablokuj(bool Czekaj, int Wlasciciel) = 0;
+  virtual void Odblokuj(int Wlasciciel) = 0;
+  virtual int ModalResult() = 0;
+  // The plain window only.
+  virtual void KliknijKolumne(const char* Nazwa) = 0;
+  virtual void CtrlCyfra(char Cyfra) = 0;
+  virtual std::string Kolumny() = 0;  // the shown columns' names in order, the sorted one marked ^ or v
+  virtual std::string Komorka(int Kolumna, int Wiersz) = 0;
+  virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
+  virtual void Zamknij() = 0;                          // saves the window's settings as the list module does
+};
+
+// The incremental search over the list's query by the field, from the
+// list's current row: the row found, and the text as the search left it.
+int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::string& Tekst,
+                  const char* Pominiete = nullptr);
+
+// The next modal list window is worked by Praca; it closes as cancelled
+// when Praca left it open.
+void Wykaz(std::function<void(RekaWykazu&)> Praca);
+// A window of the list made and opened outside a modal run, worked by Praca.
+void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,
+                  OpcjeWykazu Opcje = {});
+
+}  // namespace hlvtest
