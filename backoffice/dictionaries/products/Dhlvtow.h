@@ -93,8 +93,7 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void UstawSQLOdczytu(int id) override;
   void ZwolnijSzczegoly() override;
   void PoWczytaniu(bool nowy, int id) override;
-  // The save path comes with the product's validation and writes; until
-  // then a product is read-only here and saving raises EHLVWDError 2029.
+  // Updating a stored product is not built yet and raises EHLVWDError 2029.
   int WstawDoBazy() override;
   void AktualizujWBazie(int id) override;
 

@@ -205,4 +205,81 @@ TEST_F(SprawdzanieTowaru, PreparingDropsParameterValuesOutsideTheCategory) {
   EXPECT_FALSE(T->ZnajdzWartoscParametru(407, X));
 }
 
+
+TEST_F(SprawdzanieTowaru, InsertWritesTheRowItsDetailsAndTheLogInOrder) {
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Glowny'), (2, 'Sklep')");
+  W.Sql->Exec("select setval(pg_get_serial_sequence('towar', 'towid'), 1233)");
+  Param(36, 1);
+  M->WczytajParametry();
+  auto T = Poprawny();
+  T->Query->FieldByName("KodZgrzewki")->SetAsString("Z1");
+  T->SetCenaEw(2.5);
+  T->SetCenaDet(3.99);
+  T->SetOpakId(2);
+  T->SetTandem(false);
+  T->SetIleWOpak(6);
+  T->DodajKodDod("4322", "Bulka 2");
+  T->DodajKodDod("4323", "Bulka 3");
+  T->SetWysylacNaKasy(false);
+  T->SetAktywny(false);
+  Wyczysc();
+  const int Id = T->Zapisz();
+  EXPECT_EQ(Id, 1234);
+  EXPECT_EQ(T->GetPrefPLU(), 1234);
+  EXPECT_EQ(W.Scalar("select concat_ws('|', Nazwa, Skrot, Kod, TypTowaru, AsId, JMId, Stawka, CenaEw, CenaDet, "
+                     "KodZgrzewki, PrefPLU, Aktywny, ZmianaIstotna is not null) from Towar where TowId = 1234"),
+            "Bułka|Bulka|4321|0|11|101|2300|2.5000|3.9900||1234|0|t");
+  EXPECT_EQ(W.Scalar("select concat_ws('|', OpakId, IleWOpak, Tandem) from Powiazanie where TowId = 1234"),
+            "2|6.0000|0");
+  EXPECT_EQ(W.Scalar("select string_agg(Kolejnosc || ':' || Kod || ':' || Skrot, ',' order by Kolejnosc) "
+                     "from KodDod where TowId = 1234"),
+            "1:4322:Bulka 2,2:4323:Bulka 3");
+  EXPECT_EQ(W.Scalar("select string_agg(MagId || ':' || CenaMag, ',' order by MagId) from Istw where TowId = 1234"),
+            "1:2.5000,2:2.5000");
+  EXPECT_EQ(W.Scalar("select string_agg(Z.Akcja || ':' || coalesce(Z.Tekst, ''), ',' order by Z.ZmId) "
+                     "from Zmiana Z left join ZmianaTabeli T on T.ZmId = Z.ZmId "
+                     "where coalesce(Z.TabId, T.Id) = 1234 and Z.Akcja between 200 and 299"),
+            "215:4322,215:4323,201:Bulka,219:,202:");
+}
+
+TEST_F(SprawdzanieTowaru, InsertKeepsAGivenPluAndWritesNoCodesOfAService) {
+  Param(36, 1);
+  M->WczytajParametry();
+  auto T = Poprawny();
+  T->SetPrefPLU(17);
+  T->SetTypTowaru(2);
+  T->DodajKodDod("4322", "Bulka 2");
+  const int Id = T->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from Towar where TowId = " + std::to_string(Id) + " and PrefPLU = 17"), 1);
+  EXPECT_EQ(Liczba("select count(*) from KodDod where TowId = " + std::to_string(Id)), 0);
+  EXPECT_EQ(Liczba("select count(*) from Powiazanie where TowId = " + std::to_string(Id)), 0);
+
+  W.Sql->Exec("select setval(pg_get_serial_sequence('towar', 'towid'), 999999)");
+  auto Duzy = Poprawny();
+  Duzy->SetKod("4329");
+  Duzy->SetSkrot("Bulka 9");
+  EXPECT_EQ(Duzy->Zapisz(), 1000000);
+  EXPECT_EQ(Duzy->GetPrefPLU(), 0);
+}
+
+TEST_F(SprawdzanieTowaru, FailingInsertLeavesNoRowBehind) {
+  const int Towarow = Liczba("select count(*) from Towar");
+  const int Zmian = Liczba("select count(*) from Zmiana");
+  auto Dlugi = Poprawny();
+  Dlugi->SetNazwa(std::string(130, 'x'));
+  EXPECT_EQ(KodBledu([&] { Dlugi->Zapisz(); }), 2007);
+
+  W.Sql->Exec("alter table Powiazanie rename to PowiazanieX");
+  auto T = Poprawny();
+  T->SetOpakId(2);
+  T->DodajKodDod("4322", "Bulka 2");
+  EXPECT_ANY_THROW(T->Zapisz());
+  W.Sql->Exec("alter table PowiazanieX rename to Powiazanie");
+  EXPECT_TRUE(T->CzyNowy());
+  EXPECT_EQ(Liczba("select count(*) from Towar"), Towarow);
+  EXPECT_EQ(Liczba("select count(*) from KodDod where Kod = '4322'"), 0);
+  EXPECT_EQ(Liczba("select count(*) from Zmiana"), Zmian);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+}
+
 }  // namespace
