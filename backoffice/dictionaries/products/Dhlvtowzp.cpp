@@ -65,6 +65,8 @@ int TDmHLVTowar::WstawDoBazy() {
     B->ExecSQL(Sql);
   } catch (const EMException& E) {
     throw EHLVWDError(2007, "", &E);
+  } catch (...) {
+    throw EHLVWDError(2007);
   }
   const int Id = B->PobierzAutoId();
   OznaczJakoProducenta(Wykazy, GetProducent());
