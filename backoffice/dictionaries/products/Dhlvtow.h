@@ -12,6 +12,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVListaKodowWazonych;
 class TDmHLVMarzownik;
 class TDmHLVNazwySkrocone;
 class TMField;
@@ -92,13 +93,22 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void UstawSQLOdczytu(int id) override;
   void ZwolnijSzczegoly() override;
   void PoWczytaniu(bool nowy, int id) override;
-  // The save path comes with the product's validation and writes; until
-  // then a product is read-only here and saving raises EHLVWDError 2029.
+  // Updating a stored product is not built yet and raises EHLVWDError 2029.
   int WstawDoBazy() override;
   void AktualizujWBazie(int id) override;
 
   // The element's short-name rules, made and loaded on first use.
   TDmHLVNazwySkrocone* GetNazwySkrocone();
+
+  // Borrowed from the caller; without it a check makes and frees its own.
+  TDmHLVListaKodowWazonych* ListaKodowWazonych = nullptr;
+  // 0, or the number of the first failed check with its text in tekst. On
+  // success the main code is kept trimmed and a weighted product may have
+  // gained its short code as an additional code.
+  int SprawdzDane(std::string& tekst);
+  // Raises the failed check as EHLVWDError and drops the parameter values
+  // that do not belong to the product's category.
+  void SprawdzIPrzygotuj();
 
   // ---- fields ----
   int GetAsId();
