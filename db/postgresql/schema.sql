@@ -643,3 +643,8 @@ alter table KodWazony add column CzescStala smallint not null default 4;
 alter table KodWazony add column WartoscWKodzie smallint not null default 0;
 alter table KodWazony add column DodKontrola smallint not null default 10;
 alter table KodWazony add column PrecyzjaWKodzie smallint not null default 3;
+-- The user's own payment forms; codes up to 4 are the fixed ones.
+create table FormaPlatnosci (
+  FormaPlat integer not null primary key,
+  Tekst varchar(40) not null default ''
+);
