@@ -309,3 +309,5 @@ void THLVFormyPlatnosci::WypelnijListe(TStrings* lista, const std::string& pierw
   if (!Trim(pierwsza).empty()) lista->Add(Trim(pierwsza));
   for (int n = 0; n < GetIlosc(); ++n) lista->Add(GetNazwaKrotka(n));
 }
+
+bool CzyKorektaFakturyWewn(int32_t opcja3) { return opcja3 != 0 && opcja3 != 2; }

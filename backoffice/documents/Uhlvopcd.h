@@ -64,3 +64,6 @@ class THLVFormyPlatnosci : public TObject {
   std::unique_ptr<TMDataSet> Formy;
   TMField* PoleTekst;  // owned by Formy
 };
+
+// Whether an internal invoice with this Opcja3 is a correction.
+bool CzyKorektaFakturyWewn(int32_t opcja3);

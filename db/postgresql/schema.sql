@@ -648,3 +648,12 @@ create table FormaPlatnosci (
   FormaPlat integer not null primary key,
   Tekst varchar(40) not null default ''
 );
+-- Document number counters and formats, one row per number type.
+create table NumDok (
+  TypNumeru integer not null primary key,
+  Licznik integer not null default 0,
+  Format varchar(60) not null default ''
+);
+-- The warehouse counters and formats of the number types.
+alter table NumMag add column Licznik integer not null default 0;
+alter table NumMag add column Format varchar(60) not null default '';
