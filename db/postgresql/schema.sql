@@ -643,3 +643,17 @@ alter table KodWazony add column CzescStala smallint not null default 4;
 alter table KodWazony add column WartoscWKodzie smallint not null default 0;
 alter table KodWazony add column DodKontrola smallint not null default 10;
 alter table KodWazony add column PrecyzjaWKodzie smallint not null default 3;
+-- The user's own payment forms; codes up to 4 are the fixed ones.
+create table FormaPlatnosci (
+  FormaPlat integer not null primary key,
+  Tekst varchar(40) not null default ''
+);
+-- Document number counters and formats, one row per number type.
+create table NumDok (
+  TypNumeru integer not null primary key,
+  Licznik integer not null default 0,
+  Format varchar(60) not null default ''
+);
+-- The warehouse counters and formats of the number types.
+alter table NumMag add column Licznik integer not null default 0;
+alter table NumMag add column Format varchar(60) not null default '';
