@@ -267,6 +267,9 @@ TEST_F(Designer, StatusPanelsAndCondensedBox)
   f->SetColBegin(band->Columns()->GetColumns(0));
   f->SetRowBegin(band->Rows()->GetRows(0));
   TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  EXPECT_EQ(w.Splitter->Align(), alTop);
+  EXPECT_EQ(w.Splitter->Height(), 12);
+  EXPECT_EQ(w.Splitter->Top(), w.PanCtrls->Height());
   w.UpdateSizePanels();
   EXPECT_EQ(w.StatusBar->Panels()->Items(1)->Text().substr(0, 5), "pole ");
   EXPECT_EQ(w.StatusBar->Panels()->Items(3)->Text(), "całe pasmo 1234 X 0056");
