@@ -14,6 +14,8 @@ TFmPrintLines::TFmPrintLines(TComponent *owner) : TForm(owner)
   SetPosition(poScreenCenter);
   SetClientWidth(492);
   SetClientHeight(240);
+  Constraints()->SetMinWidth(400);
+  Constraints()->SetMinHeight(200);
   LblMemo = new TLabel(this);
   LblMemo->SetName("LblMemo");
   LblMemo->SetParent(this);

@@ -213,9 +213,9 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, T
   CbZoom->SetHint("Band preview zoom factor");
   LblZoom->FocusControl = CbZoom;
 
-  Splitter = Make<TSplitter>(this, this, "Splitter", 0, 185, 600, 12);
+  // Made as a left splitter 12 wide; turned to the top, that width becomes its height.
+  Splitter = Make<TSplitter>(this, this, "Splitter", 0, 185, 12, 265);
   Splitter->SetAlign(alTop);
-  Splitter->SetHeight(12);
   Splitter->MinSize = SplitMinSize;
 
   StatusBar = Make<TStatusBar>(this, this, "StatusBar", 0, 431, 600, 19);

@@ -408,7 +408,14 @@ void TControl::SetAlign(TAlign Value)
 {
     if (Value == FAlign)
         return;
+    const TAlign Old = FAlign;
     FAlign = Value;
+    // Moving between a vertical and a horizontal side turns the control, as on
+    // Windows, so that a splitter stays a thin bar instead of a wide block.
+    auto Vertical = [](TAlign A) { return A == alLeft || A == alRight; };
+    auto Horizontal = [](TAlign A) { return A == alTop || A == alBottom; };
+    if ((Vertical(Old) && Horizontal(Value)) || (Horizontal(Old) && Vertical(Value)))
+        SetBounds(FLeft, FTop, FHeight, FWidth);
     if (FParent)
         FParent->Realign();
 }

@@ -36,6 +36,21 @@ TEST(DesignerDialogs, LinesAreTakenOnlyOnOk)
   EXPECT_EQ(f->GetLines()->Get(1), "linie");
 }
 
+TEST(DesignerDialogs, LinesEditorCannotBeMadeSmallerThan400By200)
+{
+  TFmPrintLines form(nullptr);
+  EXPECT_EQ(form.Constraints()->MinWidth(), 400);
+  EXPECT_EQ(form.Constraints()->MinHeight(), 200);
+  struct Case {
+    int w, h, wantW, wantH;
+  } cases[] = {{399, 199, 400, 200}, {100, 300, 400, 300}, {450, 150, 450, 200}, {400, 200, 400, 200}, {401, 201, 401, 201}};
+  for (const Case &c : cases) {
+    form.SetBounds(0, 0, c.w, c.h);
+    EXPECT_EQ(form.Width(), c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(form.Height(), c.wantH) << c.w << "x" << c.h;
+  }
+}
+
 TEST(DesignerDialogs, PictureLoadsFromAFileAndEmptyPictureIsNotSaved)
 {
   hlvtest::TempDir dir;

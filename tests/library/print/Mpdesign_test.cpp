@@ -267,6 +267,9 @@ TEST_F(Designer, StatusPanelsAndCondensedBox)
   f->SetColBegin(band->Columns()->GetColumns(0));
   f->SetRowBegin(band->Rows()->GetRows(0));
   TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
+  EXPECT_EQ(w.Splitter->Align(), alTop);
+  EXPECT_EQ(w.Splitter->Height(), 12);
+  EXPECT_EQ(w.Splitter->Top(), w.PanCtrls->Height());
   w.UpdateSizePanels();
   EXPECT_EQ(w.StatusBar->Panels()->Items(1)->Text().substr(0, 5), "pole ");
   EXPECT_EQ(w.StatusBar->Panels()->Items(3)->Text(), "całe pasmo 1234 X 0056");
@@ -408,6 +411,65 @@ TEST_F(Designer, DesignTimeLinkHearsEveryChangeAndEscCloses)
   EXPECT_TRUE(Application->ModalAnswers.empty());
   EXPECT_EQ(band->Editor, nullptr);
   EXPECT_TRUE(band->Fields()->GetFields(0)->AutoBreak());
+}
+
+// Measuring fails while armed, as a printer driver may when it goes away.
+class TFailingDevice : public TRecordingDevice
+{
+public:
+  bool Fail = false;
+  void SelectFont(const TMPrintLogFont &font) override
+  {
+    if (Fail) throw Exception("Pomiar nieudany");
+    TRecordingDevice::SelectFont(font);
+  }
+};
+
+TEST_F(Designer, FailedTimerRefreshIsShownOnceAndTheModalWindowStaysUsable)
+{
+  auto band = MakeBand(1, 1);
+  auto device = std::make_unique<TFailingDevice>();
+  TFailingDevice *dev = device.get();
+  band->SetMeasureCanvas(std::move(device));
+  band->Columns()->GetColumns(0)->SetWidth(800);
+  band->Rows()->GetRows(0)->SetHeight(100);
+  TMPrintField *f = band->Fields()->Add();
+  f->SetColBegin(band->Columns()->GetColumns(0));
+  f->SetRowBegin(band->Rows()->GetRows(0));
+  f->SetStyle(band->Styles()->GetStyles(0));
+  f->GetLines()->Add("Tekst");
+  Application->ModalAnswers.push_back([&](TCustomForm *form) {
+    auto *w = dynamic_cast<TFmMPrintBandEditor *>(form);
+    EXPECT_FALSE(w->IsTextMode());
+    w->Show();
+    w->SelectItem(f);
+    const size_t shown = Application->MessageBoxes.size();
+    dev->Fail = true;
+    Application->MessageBoxAnswers.push_back(IDOK);
+    w->TimerTimer(w->Timer);
+    EXPECT_TRUE(Application->MessageBoxAnswers.empty());
+    EXPECT_EQ(Application->MessageBoxes.size(), shown + 1);
+    if (Application->MessageBoxes.size() == shown + 1) {
+      EXPECT_EQ(Application->MessageBoxes.back().Text, "Pomiar nieudany.");
+    }
+    EXPECT_TRUE(w->Visible());
+    EXPECT_TRUE(w->Timer->Enabled());
+    EXPECT_EQ(w->Selected(), f);  // the band keeps every change made so far
+    // Once measuring works again the next tick refreshes as usual, silently.
+    dev->Fail = false;
+    w->TimerTimer(w->Timer);
+    EXPECT_EQ(Application->MessageBoxes.size(), shown + 1);
+    EXPECT_EQ(w->StatusBar->Panels()->Items(2)->Text().substr(0, 9), "potrzeba ");
+    EXPECT_TRUE(w->Visible());
+    // and the window still closes the usual way.
+    w->SetActiveControl(w->GrItems);
+    SendKey(w->GrItems, VK_ESCAPE);
+    return w->ModalResult();
+  });
+  ShowPrintBandDesigner(band.get(), nullptr);
+  EXPECT_TRUE(Application->ModalAnswers.empty());
+  EXPECT_EQ(band->Editor, nullptr);
+  EXPECT_EQ(band->Fields()->Count(), 1);
 }
 
 TEST_F(Designer, TestPrintShowsTheBandAndGivesItsSizesBack)

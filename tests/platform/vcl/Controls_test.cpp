@@ -398,6 +398,50 @@ TEST_F(ControlsTest, ComboDropDownAndSplitter)
     EXPECT_EQ(Rest->Width(), 157);
 }
 
+TEST_F(ControlsTest, SplitterTurnedBetweenSidesStaysAThinBar)
+{
+    // Between a vertical and a horizontal side width and height swap; along
+    // one axis, or to or from alNone/alClient, the size stays.
+    struct Case {
+        TAlign From, To;
+        int W, H;
+    } Cases[] = {
+        {alLeft, alTop, 100, 3},   {alLeft, alBottom, 100, 3}, {alRight, alTop, 100, 3},
+        {alTop, alLeft, 100, 3},   {alBottom, alRight, 100, 3}, {alLeft, alRight, 3, 100},
+        {alTop, alBottom, 3, 100}, {alNone, alTop, 3, 100},     {alLeft, alNone, 3, 100},
+        {alClient, alLeft, 3, 100},
+    };
+    for (const Case& C : Cases) {
+        TSplitter Split(nullptr);
+        Split.SetAlign(C.From);
+        Split.SetBounds(0, 0, 3, 100);
+        Split.SetAlign(C.To);
+        EXPECT_EQ(Split.Width(), C.W) << C.From << "->" << C.To;
+        EXPECT_EQ(Split.Height(), C.H) << C.From << "->" << C.To;
+    }
+
+    // Placed on a form as a left splitter and then turned to the top, it
+    // resizes the panel above it.
+    TForm S(nullptr);
+    S.SetBounds(0, 0, 300, 200);
+    auto* Top = Put<TPanel>(&S, 0, 0, 300, 60);
+    Top->SetAlign(alTop);
+    auto* Split = Put<TSplitter>(&S, 0, 60, 5, 300);
+    Split->SetAlign(alTop);
+    auto* Rest = Put<TPanel>(&S, 0, 65, 300, 100);
+    Rest->SetAlign(alClient);
+    S.Show();
+    EXPECT_EQ(Split->Height(), 5);
+    EXPECT_EQ(Split->Width(), S.ClientWidth());
+    EXPECT_EQ(Split->Top(), 60);
+    EXPECT_EQ(Split->FindControl(), Top);
+    SendMouseDown(Split, 50, 1);
+    SendMouseMove(Split, 50, 31, TShiftState(ssLeft));
+    SendMouseUp(Split, 50, 31);
+    EXPECT_EQ(Top->Height(), 90);
+    EXPECT_EQ(Rest->Top(), 95);
+}
+
 TEST_F(ControlsTest, PageControlPagesAndTabs)
 {
     TSampleForm F(nullptr);
