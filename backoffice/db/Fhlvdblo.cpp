@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "backoffice/db/Fhlvdbzh.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
@@ -376,4 +377,5 @@ void ZainstalujOknaBazy() {
                              const std::string& H) { PolaczPrzezOkno(B, N, P, I, H, Zmiana); };
   HLVOknaBazy.WeryfikacjaHasla = WeryfikujHasloWOknie;
   HLVOknaBazy.ZmianaUzytkownika = ZmienUzytkownikaWOknie;
+  HLVOknaBazy.ZmianaHasla = ZmienHasloWOknie;
 }

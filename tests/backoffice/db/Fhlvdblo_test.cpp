@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvdber.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
 
 using hlvtest::AnswerLoginWindow;
 using hlvtest::DbWorld;
@@ -146,6 +148,41 @@ TEST_F(Logowanie, VerificationAndSwitch) {
   AnswerLoginWindow({{"", "tajne"}, {"", "tajne"}});
   EXPECT_THROW(B->WeryfikacjaHasla(3), EAbort);
   EXPECT_EQ(Bledy, std::vector<int>{1004});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Logowanie, PasswordChangeWindowFeedsTheStoredPassword) {
+  int Id = DodajUzytkownika("janek", {60});
+  B->Polacz("Test", 3, "janek", "tajne", true);
+  ASSERT_TRUE(B->GetPolaczenieAktywne());
+  auto Zapisane = [&] { return W.Scalar("select Haslo from Uzytkownik where UzId = " + std::to_string(Id)); };
+  const std::string Przed = Zapisane();
+
+  // Texts that differ only in letter case keep "OK" off; Esc gives up silently.
+  bool OkWlaczony = true;
+  hlvtest::AnswerPasswordChangeWindow("tajne", "Nowe", "nowe", &OkWlaczony);
+  EXPECT_THROW(B->ZmianaHasla(3), EAbort);
+  EXPECT_FALSE(OkWlaczony);
+  EXPECT_EQ(Zapisane(), Przed);
+
+  // A wrong old password is warned about and asked again; blanks are trimmed.
+  hlvtest::AnswerPasswordChangeWindow("zle", "nowe", "nowe");
+  hlvtest::AnswerMessageBox(1);
+  hlvtest::AnswerPasswordChangeWindow(" TAJNE ", " nowe ", " nowe ", &OkWlaczony);
+  B->ZmianaHasla(3);
+  EXPECT_TRUE(OkWlaczony);
+  EXPECT_EQ(hlvtest::LastMessageBoxText(), "Złe hasło użytkownika");
+  EXPECT_EQ(Zapisane(), B->KodujHasloUzytkownika("janek", "nowe"));
+
+  // Every attempt wrong: 1006 after the last.
+  hlvtest::AnswerPasswordChangeWindow("zle", "x", "x");
+  hlvtest::AnswerMessageBox(1);
+  EXPECT_THROW(B->ZmianaHasla(1), EHLVDBError);
+  EXPECT_EQ(Zapisane(), B->KodujHasloUzytkownika("janek", "nowe"));
+  EXPECT_TRUE(Bledy.empty());
 }
 
 }  // namespace

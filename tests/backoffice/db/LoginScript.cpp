@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdblo.h"
+#include "backoffice/db/Fhlvdbzh.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
 #include "platform/vcl/StdCtrls.h"
@@ -30,6 +31,22 @@ void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts
       if (Okno->ModalResult() != 0) return Okno->ModalResult();
     }
     SendKey(Okno->EdHaslo, VK_ESCAPE);
+    return Okno->ModalResult() != 0 ? Okno->ModalResult() : static_cast<int>(mrCancel);
+  });
+}
+
+void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, const std::string& Repeat,
+                                bool* OkEnabled) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* Okno = dynamic_cast<TFmHLVDBZmianaHasla*>(F);
+    if (!Okno) return static_cast<int>(mrCancel);
+    Okno->EdStareHaslo->SetText(Old);
+    Okno->EdNoweHaslo->SetText(New);
+    Okno->EdPowtorzHaslo->SetText(Repeat);
+    Okno->SetActiveControl(Okno->EdPowtorzHaslo);
+    if (OkEnabled) *OkEnabled = Okno->StatBar->FindButton("OK")->Enabled();
+    SendKey(Okno->EdPowtorzHaslo, VK_RETURN);
+    if (Okno->ModalResult() == 0) SendKey(Okno->EdPowtorzHaslo, VK_ESCAPE);
     return Okno->ModalResult() != 0 ? Okno->ModalResult() : static_cast<int>(mrCancel);
   });
 }

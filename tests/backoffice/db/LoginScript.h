@@ -20,6 +20,12 @@ struct LoginWindowSeen {
 };
 void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen = nullptr);
 
+// The next modal form is the password-change window: types the three
+// passwords and presses Enter in the repeat field; when that does not close
+// it, Esc. Whether "OK" was enabled then goes to OkEnabled.
+void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, const std::string& Repeat,
+                                bool* OkEnabled = nullptr);
+
 // Errors the layer shows go to Codes instead of the screen: the database
 // layer's code, -1 for any other error.
 void CollectShownErrors(std::vector<int>* Codes);
