@@ -1,5 +1,6 @@
 #include "backoffice/db/Uhlvdb.h"
 
+#include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Fhlvdbuz.h"
 
 #include <cctype>
@@ -241,6 +242,7 @@ THLVBazaDanych::THLVBazaDanych(int ATypAplikacji, const std::string& AWersja) {
 }
 
 THLVBazaDanych::~THLVBazaDanych() {
+  FCzytnik.reset();
   UsunWykryteUpgrade();
   if (Baza) {
     try {
@@ -1826,3 +1828,21 @@ bool THLVBazaDanych::TestPrzedZapisemLocalMachine(bool PokazKomunikat) {
 }
 
 std::string THLVBazaDanych::GetOdbcDsn() const { return Baza ? Baza->DataSourceName() : std::string(); }
+
+TFmHLVDBCzytnik* THLVBazaDanych::Czytnik() {
+  if (!FCzytnik) FCzytnik = std::make_unique<TFmHLVDBCzytnik>(nullptr);
+  return FCzytnik.get();
+}
+
+bool THLVBazaDanych::GetCzytnikZainstalowany() { return Czytnik()->GetZainstalowany(); }
+
+bool THLVBazaDanych::GetCzytnikObslugiwany() { return Czytnik()->GetObslugiwany(); }
+
+void THLVBazaDanych::PokazKonfiguracjeCzytnika(bool Wznow) { Czytnik()->PokazKonfiguracje(Wznow); }
+
+void THLVBazaDanych::AplikacjaJestTerazAktywna(bool Aktywna) { Czytnik()->AplikacjaJestTerazAktywna(Aktywna); }
+
+bool THLVBazaDanych::PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek,
+                                             bool TylkoJeden) {
+  return Czytnik()->PodajKodDlaOkna(Okno, Kod, MaksymalnyWiek, TylkoJeden);
+}

@@ -23,6 +23,8 @@ class TMLogfile;
 class TMParams;
 class TStrings;
 class THLVBazaDanych;
+class TFmHLVDBCzytnik;
+class TWinControl;
 
 // Engine kind behind a connection.
 enum THLVRodzajBazyDanych : uint8_t {
@@ -269,7 +271,17 @@ class THLVBazaDanych : public TObject {
   bool DekodujParametryWywolaniaZewnProgramu(std::string& Polaczenie, std::string& AUzytkownik, std::string& Haslo);
   static std::string GetPathFromCmdLine(const std::string& Linia, int Pozycja);
 
+  // ---- barcode reader (the reader form, made on first use) ----
+  bool GetCzytnikZainstalowany();
+  bool GetCzytnikObslugiwany();
+  void PokazKonfiguracjeCzytnika(bool Wznow);
+  void AplikacjaJestTerazAktywna(bool Aktywna);
+  // The window is the polling window itself (where a handle was passed).
+  bool PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek, bool TylkoJeden);
+  TFmHLVDBCzytnik* Czytnik();
+
  private:
+  std::unique_ptr<TFmHLVDBCzytnik> FCzytnik;
   std::string HasloBazy;  // the database user's password from the definition
   // The table of the last insert that ran on the link (empty when it failed):
   // where PobierzAutoId reads the new id on PostgreSQL.
