@@ -242,7 +242,6 @@ THLVBazaDanych::THLVBazaDanych(int ATypAplikacji, const std::string& AWersja) {
 }
 
 THLVBazaDanych::~THLVBazaDanych() {
-  FCzytnik.reset();
   UsunWykryteUpgrade();
   if (Baza) {
     try {
@@ -256,6 +255,7 @@ THLVBazaDanych::~THLVBazaDanych() {
   Baza = nullptr;
   delete Log;
   Log = nullptr;
+  Czytnik.reset();
   Sekcja.reset();
 }
 
@@ -1829,20 +1829,20 @@ bool THLVBazaDanych::TestPrzedZapisemLocalMachine(bool PokazKomunikat) {
 
 std::string THLVBazaDanych::GetOdbcDsn() const { return Baza ? Baza->DataSourceName() : std::string(); }
 
-TFmHLVDBCzytnik* THLVBazaDanych::Czytnik() {
-  if (!FCzytnik) FCzytnik = std::make_unique<TFmHLVDBCzytnik>(nullptr);
-  return FCzytnik.get();
+TFmHLVDBCzytnik* THLVBazaDanych::GetCzytnik() {
+  if (!Czytnik) Czytnik = std::make_unique<TFmHLVDBCzytnik>(nullptr);
+  return Czytnik.get();
 }
 
-bool THLVBazaDanych::GetCzytnikZainstalowany() { return Czytnik()->GetZainstalowany(); }
+bool THLVBazaDanych::GetCzytnikZainstalowany() { return GetCzytnik()->GetZainstalowany(); }
 
-bool THLVBazaDanych::GetCzytnikObslugiwany() { return Czytnik()->GetObslugiwany(); }
+bool THLVBazaDanych::GetCzytnikObslugiwany() { return GetCzytnik()->GetObslugiwany(); }
 
-void THLVBazaDanych::PokazKonfiguracjeCzytnika(bool Wznow) { Czytnik()->PokazKonfiguracje(Wznow); }
+void THLVBazaDanych::PokazKonfiguracjeCzytnika(bool Wznow) { GetCzytnik()->PokazKonfiguracje(Wznow); }
 
-void THLVBazaDanych::AplikacjaJestTerazAktywna(bool Aktywna) { Czytnik()->AplikacjaJestTerazAktywna(Aktywna); }
+void THLVBazaDanych::AplikacjaJestTerazAktywna(bool Aktywna) { GetCzytnik()->AplikacjaJestTerazAktywna(Aktywna); }
 
 bool THLVBazaDanych::PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek,
                                              bool TylkoJeden) {
-  return Czytnik()->PodajKodDlaOkna(Okno, Kod, MaksymalnyWiek, TylkoJeden);
+  return GetCzytnik()->PodajKodDlaOkna(Okno, Kod, MaksymalnyWiek, TylkoJeden);
 }

@@ -278,10 +278,10 @@ class THLVBazaDanych : public TObject {
   void AplikacjaJestTerazAktywna(bool Aktywna);
   // The window is the polling window itself (where a handle was passed).
   bool PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek, bool TylkoJeden);
-  TFmHLVDBCzytnik* Czytnik();
+  TFmHLVDBCzytnik* GetCzytnik();
+  std::unique_ptr<TFmHLVDBCzytnik> Czytnik;  // made on first use
 
  private:
-  std::unique_ptr<TFmHLVDBCzytnik> FCzytnik;
   std::string HasloBazy;  // the database user's password from the definition
   // The table of the last insert that ran on the link (empty when it failed):
   // where PobierzAutoId reads the new id on PostgreSQL.
