@@ -1,5 +1,6 @@
 #include "backoffice/db/Uhlvdb.h"
 
+#include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Fhlvdbuz.h"
 
 #include <cctype>
@@ -254,6 +255,7 @@ THLVBazaDanych::~THLVBazaDanych() {
   Baza = nullptr;
   delete Log;
   Log = nullptr;
+  Czytnik.reset();
   Sekcja.reset();
 }
 
@@ -1826,3 +1828,21 @@ bool THLVBazaDanych::TestPrzedZapisemLocalMachine(bool PokazKomunikat) {
 }
 
 std::string THLVBazaDanych::GetOdbcDsn() const { return Baza ? Baza->DataSourceName() : std::string(); }
+
+TFmHLVDBCzytnik* THLVBazaDanych::GetCzytnik() {
+  if (!Czytnik) Czytnik = std::make_unique<TFmHLVDBCzytnik>(nullptr);
+  return Czytnik.get();
+}
+
+bool THLVBazaDanych::GetCzytnikZainstalowany() { return GetCzytnik()->GetZainstalowany(); }
+
+bool THLVBazaDanych::GetCzytnikObslugiwany() { return GetCzytnik()->GetObslugiwany(); }
+
+void THLVBazaDanych::PokazKonfiguracjeCzytnika(bool Wznow) { GetCzytnik()->PokazKonfiguracje(Wznow); }
+
+void THLVBazaDanych::AplikacjaJestTerazAktywna(bool Aktywna) { GetCzytnik()->AplikacjaJestTerazAktywna(Aktywna); }
+
+bool THLVBazaDanych::PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek,
+                                             bool TylkoJeden) {
+  return GetCzytnik()->PodajKodDlaOkna(Okno, Kod, MaksymalnyWiek, TylkoJeden);
+}

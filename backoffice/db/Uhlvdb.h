@@ -23,6 +23,8 @@ class TMLogfile;
 class TMParams;
 class TStrings;
 class THLVBazaDanych;
+class TFmHLVDBCzytnik;
+class TWinControl;
 
 // Engine kind behind a connection.
 enum THLVRodzajBazyDanych : uint8_t {
@@ -268,6 +270,16 @@ class THLVBazaDanych : public TObject {
   void UruchomZewnProgramPrzekazujacHaslo(const std::string& Program);
   bool DekodujParametryWywolaniaZewnProgramu(std::string& Polaczenie, std::string& AUzytkownik, std::string& Haslo);
   static std::string GetPathFromCmdLine(const std::string& Linia, int Pozycja);
+
+  // ---- barcode reader (the reader form, made on first use) ----
+  bool GetCzytnikZainstalowany();
+  bool GetCzytnikObslugiwany();
+  void PokazKonfiguracjeCzytnika(bool Wznow);
+  void AplikacjaJestTerazAktywna(bool Aktywna);
+  // The window is the polling window itself (where a handle was passed).
+  bool PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek, bool TylkoJeden);
+  TFmHLVDBCzytnik* GetCzytnik();
+  std::unique_ptr<TFmHLVDBCzytnik> Czytnik;  // made on first use
 
  private:
   std::string HasloBazy;  // the database user's password from the definition

@@ -1,0 +1,63 @@
+#include "tests/backoffice/db/LoginScript.h"
+
+#include <memory>
+
+#include "backoffice/db/Fhlvdblo.h"
+#include "backoffice/db/Fhlvdbzh.h"
+#include "backoffice/db/Uhlvdber.h"
+#include "library/core/Qelerror.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
+
+namespace hlvtest {
+
+void InstallDatabaseWindows() { ZainstalujOknaBazy(); }
+
+void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen) {
+  Application->ModalAnswers.push_back([Attempts, Seen](TCustomForm* F) {
+    auto* Okno = dynamic_cast<TFmHLVDBLogin*>(F);
+    if (!Okno) return static_cast<int>(mrCancel);
+    if (Seen) {
+      Seen->Caption = Okno->Caption();
+      Seen->Identifier = Okno->EdIdentyfikator->GetText();
+      Seen->Password = Okno->EdHaslo->GetText();
+      Seen->IdentifierEnabled = Okno->EdIdentyfikator->Enabled();
+    }
+    for (const auto& [Id, Haslo] : Attempts) {
+      if (Okno->EdIdentyfikator->Enabled()) Okno->EdIdentyfikator->SetText(Id);
+      Okno->EdHaslo->SetText(Haslo);
+      Okno->SetActiveControl(Okno->EdHaslo);
+      SendKey(Okno->EdHaslo, VK_RETURN);
+      if (Okno->ModalResult() != 0) return Okno->ModalResult();
+    }
+    SendKey(Okno->EdHaslo, VK_ESCAPE);
+    return Okno->ModalResult() != 0 ? Okno->ModalResult() : static_cast<int>(mrCancel);
+  });
+}
+
+void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, const std::string& Repeat,
+                                bool* OkEnabled) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* Okno = dynamic_cast<TFmHLVDBZmianaHasla*>(F);
+    if (!Okno) return static_cast<int>(mrCancel);
+    Okno->EdStareHaslo->SetText(Old);
+    Okno->EdNoweHaslo->SetText(New);
+    Okno->EdPowtorzHaslo->SetText(Repeat);
+    Okno->SetActiveControl(Okno->EdPowtorzHaslo);
+    if (OkEnabled) *OkEnabled = Okno->StatBar->FindButton("OK")->Enabled();
+    SendKey(Okno->EdPowtorzHaslo, VK_RETURN);
+    if (Okno->ModalResult() == 0) SendKey(Okno->EdPowtorzHaslo, VK_ESCAPE);
+    return Okno->ModalResult() != 0 ? Okno->ModalResult() : static_cast<int>(mrCancel);
+  });
+}
+
+void CollectShownErrors(std::vector<int>* Codes) {
+  EMException::SetShowHandler([Codes](const std::exception* E) {
+    const auto* D = dynamic_cast<const EHLVDBError*>(E);
+    Codes->push_back(D ? D->Code : -1);
+  });
+}
+
+void StopCollectingShownErrors() { EMException::SetShowHandler(nullptr); }
+
+}  // namespace hlvtest

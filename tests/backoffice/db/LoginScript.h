@@ -1,0 +1,34 @@
+#pragma once
+// Driving the log-in window from tests that also include the ODBC headers,
+// whose HWND clashes with the window layer's.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hlvtest {
+
+// The database object's windows are the real ones from now on.
+void InstallDatabaseWindows();
+
+// The next modal form is the log-in window: for each (identifier, password)
+// it types what the enabled fields take and presses Enter in the password
+// field, until the window closes; then Esc. Its caption and what the fields
+// showed when it opened (identifier, password) go to Seen.
+struct LoginWindowSeen {
+  std::string Caption, Identifier, Password;
+  bool IdentifierEnabled = false;
+};
+void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen = nullptr);
+
+// The next modal form is the password-change window: types the three
+// passwords and presses Enter in the repeat field; when that does not close
+// it, Esc. Whether "OK" was enabled then goes to OkEnabled.
+void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, const std::string& Repeat,
+                                bool* OkEnabled = nullptr);
+
+// Errors the layer shows go to Codes instead of the screen: the database
+// layer's code, -1 for any other error.
+void CollectShownErrors(std::vector<int>* Codes);
+void StopCollectingShownErrors();
+
+}  // namespace hlvtest
