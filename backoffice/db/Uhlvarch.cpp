@@ -9,6 +9,7 @@
 #include "library/core/Qelerror.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Qelodbc.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 
@@ -335,12 +336,42 @@ void THLVSkrypt::WykonajBlokSQL() {
 
 void THLVSkrypt::WykonajSQL(const std::string& SQL) {
   if (!Baza) throw EHLVDBError(1106);
+  // The word list misses much that writes (truncate, alter, select into,
+  // functions with side effects): where the engine can, the server itself
+  // keeps the batch from changing data. Nothing of it is kept, so it is
+  // rolled back; a transaction the caller has open is left as it is.
+  TMOdbcLink* Link = Baza->Baza;
+  const bool TylkoOdczyt = Baza->RodzajBazyDanych == rbdPostgreSQL && Link && Link->Connected() &&
+                           !Link->GetInTransaction();
   std::unique_ptr<TKMQuery> Q(new TKMQuery(nullptr));
   Baza->PowiazQuery(Q.get());
   Q->SetForwardOnly(true);
   Q->GetSQL()->SetText(SQL);
-  Q->Open();
-  Q->First();
+  if (TylkoOdczyt) {
+    Link->StartTransaction();
+    Baza->NeutralizujTylkoDoOdczytu();
+  }
+  try {
+    if (TylkoOdczyt) Link->ExecSQL("set transaction read only");
+    Q->Open();
+    Q->First();
+  } catch (...) {
+    Q.reset();
+    if (TylkoOdczyt) {
+      Baza->PrzywrocTylkoDoOdczytu();
+      try {
+        Link->Rollback();
+      } catch (const std::exception&) {
+        // The batch's own error is the one to report.
+      }
+    }
+    throw;
+  }
+  Q.reset();
+  if (TylkoOdczyt) {
+    Baza->PrzywrocTylkoDoOdczytu();
+    Link->Rollback();
+  }
 }
 
 void THLVSkrypt::WykonajWszystko(THLVBazaDanych* ABaza, THLVSkryptZdarzenie AOnRozlacz,

@@ -199,7 +199,6 @@ struct ArchiwizacjaUruchomienie : ::testing::Test {
       auto* M = dynamic_cast<const EMException*>(E);
       Teksty.push_back(M ? M->ChainText() : E->what());
     });
-    W.Sql->Exec("create sequence arch_seq");
   }
   void TearDown() override {
     EMException::SetShowHandler(nullptr);
@@ -213,7 +212,13 @@ struct ArchiwizacjaUruchomienie : ::testing::Test {
     hlvtest::OdpowiedzArchiwizacji(-1);
     THLVSkrypt::WykonajWszystko(Baza, Rozlacz, Polacz, Makro);
   }
-  int Licznik() { return W.Count("select last_value * (case when is_called then 1 else 0 end) from arch_seq"); }
+  // The batches mark their run by taking session advisory locks: the sum of
+  // the keys held in this database (a read-only transaction allows them).
+  int Klucze() {
+    return W.Count(
+        "select coalesce(sum(objid::text::int), 0) from pg_locks where locktype = 'advisory' and "
+        "database = (select oid from pg_database where datname = current_database())");
+  }
 };
 
 TEST_F(ArchiwizacjaUruchomienie, PlikiFolderyIProgramy) {
@@ -298,37 +303,36 @@ TEST_F(ArchiwizacjaUruchomienie, BladKonczyPrzebiegNaPoleceniu) {
 }
 
 TEST_F(ArchiwizacjaUruchomienie, BlokiSQLNaSerwerze) {
-  THLVBazaDanych B(21, "7.3.117.371");
-  B.PolaczBezSesji("Test");
   struct {
     const char* Nazwa;
     std::string Tresc;
-    int Licznik;
+    int Klucze;
     int Kod;
   } Przypadki[] = {
       {"two batches around GO",
-       "SQLSTART\r\nselect nextval('arch_seq')\r\nGO\r\n\r\nselect nextval('arch_seq')\r\n  sqlstop\r\n", 2, 0},
+       "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\n\r\nselect pg_advisory_lock(2)\r\n  sqlstop\r\n", 3, 0},
       {"a batch of two lines, macros expanded",
-       "SqlStart\r\nselect setval('arch_seq',\r\n <PARAMETRY_BAZY>) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n", 40, 0},
+       "SqlStart\r\nselect pg_advisory_lock(\r\n <PARAMETRY_BAZY>) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n", 40, 0},
       {"delete in a comment stops the block after the closed batches",
-       "SQLSTART\r\nselect nextval('arch_seq')\r\ngo\r\nselect nextval('arch_seq') -- DeLeTe\r\nSQLSTOP\r\n"
-       "SQLSTART\r\nselect nextval('arch_seq')\r\nSQLSTOP\r\n",
+       "SQLSTART\r\nselect pg_advisory_lock(1)\r\ngo\r\nselect pg_advisory_lock(2) -- DeLeTe\r\nSQLSTOP\r\n"
+       "SQLSTART\r\nselect pg_advisory_lock(4)\r\nSQLSTOP\r\n",
        1, 1109},
-      {"delete in a string",
-       "SQLSTART\r\nselect nextval('arch_seq'), 'delete'\r\nSQLSTOP\r\n", 0, 1109},
+      {"delete in a string", "SQLSTART\r\nselect pg_advisory_lock(1), 'delete'\r\nSQLSTOP\r\n", 0, 1109},
       {"longer words do not count",
-       "SQLSTART\r\nselect nextval('arch_seq') as deleted, 1 as created, 2 as updated_at\r\nSQLSTOP\r\n", 1, 0},
+       "SQLSTART\r\nselect pg_advisory_lock(1) as deleted, 1 as created, 2 as updated_at\r\nSQLSTOP\r\n", 1, 0},
       {"end of the file drops the last batch",
-       "SQLSTART\r\nselect nextval('arch_seq')\r\nGO\r\nselect nextval('arch_seq')\r\n", 1, 0},
-      {"connect while connected", "POLACZ\r\nSQLSTART\r\nselect nextval('arch_seq')\r\nSQLSTOP\r\n", 0, 1107},
+       "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\nselect pg_advisory_lock(2)\r\n", 1, 0},
+      {"connect while connected", "POLACZ\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n", 0, 1107},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Nazwa);
     Pokazane.clear();
-    W.Sql->Exec("alter sequence arch_seq restart");
+    Teksty.clear();
+    THLVBazaDanych B(21, "7.3.117.371");
+    B.PolaczBezSesji("Test");
     Uruchom("OPIS \"SQL\"\r\n" + P.Tresc, &B, nullptr, nullptr,
             [](THLVSkrypt*, THLVSkryptMakro, std::string& V) { V = "40"; });
-    EXPECT_EQ(Licznik(), P.Licznik);
+    EXPECT_EQ(Klucze(), P.Klucze);
     if (P.Kod) {
       ASSERT_EQ(Pokazane.size(), 1u);
       EXPECT_EQ(Pokazane[0], P.Kod);
@@ -338,20 +342,49 @@ TEST_F(ArchiwizacjaUruchomienie, BlokiSQLNaSerwerze) {
   }
 }
 
+// Writes that no forbidden word names are refused by the server: the batch
+// runs in a read-only transaction.
+TEST_F(ArchiwizacjaUruchomienie, SerwerOdrzucaZapisyBezZakazanychSlow) {
+  W.Sql->Exec("create sequence arch_trwala");
+  W.Sql->Exec("create table arch_t (x int)");
+  W.Sql->Exec("insert into arch_t values (1)");
+  THLVBazaDanych B(21, "7.3.117.371");
+  B.PolaczBezSesji("Test");
+  const char* Partie[] = {"select setval('arch_trwala', 5)", "truncate arch_t", "select * into arch_kopia from arch_t",
+                          "alter table arch_t add y int"};
+  for (const char* Partia : Partie) {
+    SCOPED_TRACE(Partia);
+    Pokazane.clear();
+    Uruchom(std::string("OPIS x\r\nSQLSTART\r\n") + Partia + "\r\nSQLSTOP\r\n", &B);
+    ASSERT_EQ(Pokazane.size(), 1u);
+    EXPECT_EQ(Pokazane[0], -1);  // the server's error, passed through
+  }
+  EXPECT_EQ(W.Scalar("select is_called from arch_trwala"), "0");
+  EXPECT_EQ(W.Count("select count(*) from arch_t"), 1);
+  EXPECT_EQ(W.Count("select count(*) from information_schema.columns where table_name = 'arch_t'"), 1);
+  EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'arch_kopia'"), 0);
+  // The connection is left as it was: the next script's reads run.
+  Pokazane.clear();
+  Uruchom("OPIS x\r\nSQLSTART\r\nselect pg_advisory_lock(6)\r\nSQLSTOP\r\n", &B);
+  EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty.back());
+  EXPECT_EQ(Klucze(), 6);
+}
+
 TEST_F(ArchiwizacjaUruchomienie, BladBazyPrzechodziBezZmian) {
   THLVBazaDanych B(21, "7.3.117.371");
   B.PolaczBezSesji("Test");
-  Uruchom("OPIS x\r\nSQLSTART\r\nselect * from nie_ma_takiej\r\nSQLSTOP\r\nSQLSTART\r\nselect nextval('arch_seq')\r\nSQLSTOP\r\n",
+  Uruchom("OPIS x\r\nSQLSTART\r\nselect * from nie_ma_takiej\r\nSQLSTOP\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n",
           &B);
   ASSERT_EQ(Pokazane.size(), 1u);
   EXPECT_EQ(Pokazane[0], -1);  // not the script's own error
   EXPECT_NE(Teksty[0].find("nie_ma_takiej"), std::string::npos) << Teksty[0];
-  EXPECT_EQ(Licznik(), 0);
+  EXPECT_EQ(Klucze(), 0);
 }
 
 TEST_F(ArchiwizacjaUruchomienie, PolaczenieIRozlaczeniePrzezWywolujacego) {
   std::unique_ptr<THLVBazaDanych> B;
   std::vector<std::string> Zdarzenia;
+  int KluczePrzedRozlaczeniem = -1;
   auto NaPolacz = [&](THLVSkrypt* S) {
     Zdarzenia.push_back("polacz");
     B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
@@ -360,17 +393,18 @@ TEST_F(ArchiwizacjaUruchomienie, PolaczenieIRozlaczeniePrzezWywolujacego) {
   };
   auto NaRozlacz = [&](THLVSkrypt* S) {
     Zdarzenia.push_back("rozlacz");
+    KluczePrzedRozlaczeniem = Klucze();
     S->Baza = nullptr;
     B.reset();
   };
   Uruchom(
-      "OPIS x\r\nPOŁĄCZ\r\nSQLSTART\r\nselect setval('arch_seq', 7) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n"
-      "rozłącz\r\nSQLSTART\r\nselect nextval('arch_seq')\r\nSQLSTOP\r\n",
+      "OPIS x\r\nPOŁĄCZ\r\nSQLSTART\r\nselect pg_advisory_lock(7) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n"
+      "rozłącz\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n",
       nullptr, NaRozlacz, NaPolacz);
   EXPECT_EQ(Polacz(Zdarzenia), "[polacz][rozlacz]");
+  EXPECT_EQ(KluczePrzedRozlaczeniem, 7);
   ASSERT_EQ(Pokazane.size(), 1u);
   EXPECT_EQ(Pokazane[0], 1106);
-  EXPECT_EQ(Licznik(), 7);
 }
 
 TEST_F(ArchiwizacjaUruchomienie, AnulowanieIBrakSkryptow) {
