@@ -1065,6 +1065,28 @@ bool RemoveDir(const std::string& path)
     return ::rmdir(Disk(path).c_str()) == 0 ? true : Fail(false);
 }
 
+int FileGetAttr(const std::string& path)
+{
+    struct stat st;
+    if (!StatPath(path, st))
+        return Fail(-1);
+    int a = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        a |= faReadOnly;
+    return a;
+}
+
+int FileSetAttr(const std::string& path, int attr)
+{
+    struct stat st;
+    if (!StatPath(path, st))
+        return Fail(errno);
+    // Read-only takes every write permission away; writable gives the owner's back.
+    mode_t m = st.st_mode & 07777;
+    m = (attr & faReadOnly) ? (m & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (m | S_IWUSR);
+    return ::chmod(Disk(path).c_str(), m) == 0 ? 0 : Fail(errno);
+}
+
 bool DeleteFile(const std::string& path)
 {
     struct stat st;

@@ -207,6 +207,12 @@ void WriteFileAtomic(const std::string& path, const std::string& data);
 // The whole content; raises EOSError naming the path.
 std::string ReadFileBytes(const std::string& path);
 
+// The file's attributes (faReadOnly when it cannot be written, faDirectory,
+// faArchive for a file), -1 when it does not exist. Setting maps faReadOnly
+// to the write permissions and ignores the other bits; 0 or an error code.
+int FileGetAttr(const std::string& path);
+int FileSetAttr(const std::string& path, int attr);
+
 // Folder search with the Windows wildcard rules.
 enum : int {
     faReadOnly = 0x01,

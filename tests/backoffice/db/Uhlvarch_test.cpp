@@ -1,0 +1,428 @@
+#include "backoffice/db/Uhlvarch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvdber.h"
+#include "library/core/Qelerror.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/ArchiwizacjaAnswers.h"
+#include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
+
+using hlvtest::DbWorld;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Czytaj(const std::string& Sciezka) {
+  std::ifstream In(Sciezka, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+void Zapisz(const std::string& Sciezka, const std::string& Tresc) {
+  std::ofstream(Sciezka, std::ios::binary) << Tresc;
+}
+
+void UstawBinaria(const std::string& Folder) {
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true);
+  R.WriteString("Binaria", Folder);
+}
+
+std::string Polacz(const std::vector<std::string>& V) {
+  std::string S;
+  for (const auto& E : V) S += "[" + E + "]";
+  return S;
+}
+
+// ------------------------------------------------------------ line syntax
+
+TEST(ArchiwizacjaSkladnia, LinieDajaPolecenieIArgumenty) {
+  struct {
+    const char* Linia;
+    int Kod;
+    const char* Argumenty;
+  } Przypadki[] = {
+      {"KOPIUJ a b", slKopiuj, "[a][b]"},
+      {"  kopiuj\t\"a b;c\"  d ; komentarz \"x\"", slKopiuj, "[a b;c][d]"},
+      {"Usuń \"x\"\"y\"", slUsun, "[x\"y]"},
+      {"PRZENIEŚ \"\" b", slPrzenies, "[][b]"},
+      {"połącz", slPolacz, ""},
+      {"ROZŁĄCZ teraz", slRozlacz, "[teraz]"},
+      {"Przejdź abc\"d e\"f", slPrzejdz, "[abc][d e][f]"},
+      {"przenieś\"a\"", slPrzenies, "[a]"},
+      {"; tylko komentarz", slPusta, ""},
+      {" \t ", slPusta, ""},
+      {"Kasuj x", slNieznane, "[x]"},
+      {"\"\" x", slNieznane, "[x]"},
+      {"opis \"Kopia dzienna", slOpis, "[Kopia dzienna]"},
+      {"opis \"", slOpis, "[]"},
+      {"SqlStart ; blok", slSqlStart, ""},
+      {"sqlstop", slSqlStop, ""},
+      {"WyKoNaJ prog", slWykonaj, "[prog]"},
+      {"OPIS \"<BAZA> \"\"dzienna\"\"\" ;", slOpis, "[<BAZA> \"dzienna\"]"},
+  };
+  TStringList Slowa;
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(Cp1250ToUtf8(P.Linia));
+    Slowa.Add("stare");
+    EXPECT_EQ(THLVSkrypt::ParsujLinie(&Slowa, P.Linia), P.Kod);
+    std::vector<std::string> V;
+    for (int I = 0; I < Slowa.Count(); ++I) V.push_back(Slowa.Get(I));
+    EXPECT_EQ(Polacz(V), P.Argumenty);
+  }
+}
+
+TEST(ArchiwizacjaSkladnia, SlowaWLiniiSQL) {
+  struct {
+    const char* Linia;
+    const char* Slowo;
+    bool Zaczyna;
+    bool Zawiera;
+  } Przypadki[] = {
+      {"  go  ", "GO", true, true},
+      {"GOTO x", "GO", false, false},
+      {"go;", "GO", true, true},
+      {"goś", "GO", false, false},
+      {"go1", "GO", false, false},
+      {"select 1 -- Delete", "DELETE", false, true},
+      {"select 1 as deleted", "DELETE", false, false},
+      {"select 'x' as created, 'delete'", "DELETE", false, true},
+      {"xdelete delete2 _delete", "DELETE", false, true},
+      {"xdelete delete2 ądelete", "DELETE", false, false},
+      {"DELETE", "delete", true, true},
+      {"sqlstop ; koniec", "SQLSTOP", true, true},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(Cp1250ToUtf8(P.Linia));
+    EXPECT_EQ(THLVSkrypt::CzyLiniaZaczynaSieOdSlowa(P.Linia, P.Slowo), P.Zaczyna);
+    EXPECT_EQ(THLVSkrypt::CzyLiniaZawieraSlowo(P.Linia, P.Slowo), P.Zawiera);
+  }
+}
+
+// ------------------------------------------------------------ macros
+
+struct ArchiwizacjaMakra : ::testing::Test {
+  hlvtest::TempDir Dir;
+  void SetUp() override {
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/registry-user").c_str(), 1);
+    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/registry-machine").c_str(), 1);
+  }
+  void TearDown() override { SetNowFunction(nullptr); }
+  static void Zegar(int R, int M, int D, int G, int Mi) {
+    const TDateTime T = EncodeDate(R, M, D) + EncodeTime(G, Mi, 30, 0);
+    SetNowFunction([T] { return T; });
+  }
+};
+
+TEST_F(ArchiwizacjaMakra, DataCzasDzienIMiesiac) {
+  THLVSkrypt S(nullptr);
+  struct {
+    int R, M, D, G, Mi;
+    const char* Oczekiwany;
+  } Przypadki[] = {
+      {2026, 3, 9, 9, 5, "20260309 0905 PN MAR"},    // a Monday
+      {2026, 10, 4, 23, 59, "20261004 2359 ND PAZ"},  // a Sunday
+      {2026, 1, 7, 0, 0, "20260107 0000 SR STY"},
+      {2026, 12, 12, 12, 30, "20261212 1230 SB GRU"},
+  };
+  for (const auto& P : Przypadki) {
+    Zegar(P.R, P.M, P.D, P.G, P.Mi);
+    std::string T = "<DATA> <czas> <Dzien_Tyg> <MIESIAC>";
+    S.RozwinSlowaKluczowe(T);
+    EXPECT_EQ(T, P.Oczekiwany);
+  }
+}
+
+TEST_F(ArchiwizacjaMakra, PierwszeWystapienieIWartosciWywolujacego) {
+  Zegar(2026, 3, 9, 9, 5);
+  UstawBinaria(" /opt/hlv/ ");
+  THLVSkrypt S(nullptr);
+  S.NazwaBazy = " Sklep ";
+  std::string T = "<PARAMETRY_BAZY>|<CZAS><CZAS>|<BINARIA>|<baza>";
+  S.RozwinSlowaKluczowe(T);
+  EXPECT_EQ(T, "|0905<CZAS>|/opt/hlv|Sklep");  // no handler: empty
+
+  int Rodzaj = -1;
+  S.OnMakro = [&](THLVSkrypt* Skrypt, THLVSkryptMakro R, std::string& W) {
+    EXPECT_EQ(Skrypt, &S);
+    Rodzaj = R;
+    W = "-b<BAZA>";
+  };
+  T = "x <parametry_bazy> y";
+  S.RozwinSlowaKluczowe(T);
+  EXPECT_EQ(T, "x -bSklep y");  // a later macro is found in an earlier one's value
+  EXPECT_EQ(Rodzaj, smParametryBazy);
+
+  TStringList A;
+  A.Add("<DATA>.zip");
+  A.Add("\"<BAZA> <CZAS>\"");
+  S.ProcesujParametry(&A);
+  EXPECT_EQ(A.Get(0), "20260309.zip");
+  EXPECT_EQ(A.Get(1), "\"Sklep 0905\"");
+}
+
+// ------------------------------------------------------------ running scripts
+
+int KodBledu(const std::exception* E) {
+  auto* D = dynamic_cast<const EHLVDBError*>(E);
+  return D ? D->Code : -1;
+}
+
+struct ArchiwizacjaUruchomienie : ::testing::Test {
+  DbWorld W;
+  std::string Binaria = W.Dir.Path() + "/binaria/";
+  std::string Praca = W.Dir.Path() + "/praca";
+  std::string Start = GetCurrentDir();
+  std::vector<int> Pokazane;
+  std::vector<std::string> Teksty;
+
+  void SetUp() override {
+    fs::create_directories(Binaria);
+    fs::create_directories(Praca);
+    UstawBinaria(Binaria);
+    EMException::SetShowHandler([this](const std::exception* E) {
+      Pokazane.push_back(KodBledu(E));
+      auto* M = dynamic_cast<const EMException*>(E);
+      Teksty.push_back(M ? M->ChainText() : E->what());
+    });
+  }
+  void TearDown() override {
+    EMException::SetShowHandler(nullptr);
+    SetCurrentDir(Start);
+    unsetenv("HLV_ARCH_EXIT");
+  }
+  // The script is the only one, so the dialog opens with it chosen.
+  void Uruchom(const std::string& Tresc, THLVBazaDanych* Baza = nullptr, THLVSkryptZdarzenie Rozlacz = nullptr,
+               THLVSkryptZdarzenie Polacz = nullptr, THLVSkryptMakroZdarzenie Makro = nullptr) {
+    Zapisz(Binaria + "zadanie.arh", Tresc);
+    hlvtest::OdpowiedzArchiwizacji(-1);
+    THLVSkrypt::WykonajWszystko(Baza, Rozlacz, Polacz, Makro);
+  }
+  // The batches mark their run by taking session advisory locks: the sum of
+  // the keys held in this database (a read-only transaction allows them).
+  int Klucze() {
+    return W.Count(
+        "select coalesce(sum(objid::text::int), 0) from pg_locks where locktype = 'advisory' and "
+        "database = (select oid from pg_database where datname = current_database())");
+  }
+};
+
+TEST_F(ArchiwizacjaUruchomienie, PlikiFolderyIProgramy) {
+  Zapisz(Praca + "/zrodlo.txt", "dane");
+  Zapisz(Praca + "/cel ro.txt", "stare");
+  fs::permissions(Praca + "/cel ro.txt", fs::perms::owner_read);
+  fs::create_directories(Praca + "/stare/sub");
+  Zapisz(Praca + "/stare/sub/x.txt", "x");
+  const std::string Standin = std::string(HLV_SOURCE_DIR) + "/tests/tools/archive-standin.sh";
+  const std::string Log = W.Dir.Path() + "/standin.log";
+  SetNowFunction([] { return EncodeDate(2026, 10, 4) + EncodeTime(9, 5, 0, 0); });
+  setenv("HLV_ARCH_EXIT", "3", 1);
+  Uruchom(
+      "OPIS \"Kopia dzienna\"\r\n"
+      "Przejdź \"" + Praca + "\\\"\r\n"
+      "kopiuj zrodlo.txt \"cel ro.txt\"\r\n"
+      "WYKONAJ mkdir \"arch <MIESIAC> <DATA>\"\r\n"
+      "KOPIUJ zrodlo.txt \"arch PAZ 20261004/kopia <CZAS>.txt\"\r\n"
+      "usuń brak.txt ; nothing to delete\r\n"
+      "Kasuj zrodlo.txt\r\n"
+      "WYKONAJ sh -c \"exit 3\"\r\n"
+      "WYKONAJ sh " + Standin + " " + Log + " \"a b\" \"\"\"c d\"\"\" e\r\n"
+      "WYKONAJ rm -r stare\r\n"
+      "PRZENIEŚ zrodlo.txt przeniesiony.txt\r\n"
+      "USUN \"cel ro.txt\"\r\n");
+  EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
+  EXPECT_EQ(GetCurrentDir(), Praca);
+  EXPECT_EQ(Czytaj(Praca + "/arch PAZ 20261004/kopia 0905.txt"), "dane");
+  EXPECT_FALSE(fs::exists(Praca + "/stare"));
+  EXPECT_FALSE(fs::exists(Praca + "/zrodlo.txt"));
+  EXPECT_EQ(Czytaj(Praca + "/przeniesiony.txt"), "dane");
+  EXPECT_FALSE(fs::exists(Praca + "/cel ro.txt"));
+  // The program ran in the script's folder, each argument whole.
+  EXPECT_EQ(Czytaj(Log), Praca + "\na b\nc d\ne\n--\n");
+  SetNowFunction(nullptr);
+}
+
+TEST_F(ArchiwizacjaUruchomienie, KopiaNadPlikiemTylkoDoOdczytu) {
+  Zapisz(Praca + "/zrodlo.txt", "nowe");
+  Zapisz(Praca + "/cel.txt", "stare");
+  fs::permissions(Praca + "/cel.txt", fs::perms::owner_read);
+  Uruchom("OPIS x\r\nKOPIUJ " + Praca + "/zrodlo.txt " + Praca + "/cel.txt\r\n");
+  EXPECT_TRUE(Pokazane.empty());
+  EXPECT_EQ(Czytaj(Praca + "/cel.txt"), "nowe");
+}
+
+TEST_F(ArchiwizacjaUruchomienie, BladKonczyPrzebiegNaPoleceniu) {
+  struct {
+    const char* Nazwa;
+    std::string Tresc;
+    int Kod;
+    const char* Przyczyna;
+  } Przypadki[] = {
+      {"move onto an existing file", "PRZENIES a.txt b.txt\r\n", 1103, "MoveFile"},
+      {"copy of a missing file", "KOPIUJ brak.txt b.txt\r\n", 1102, "CopyFile"},
+      {"copy with one argument", "KOPIUJ a.txt\r\n", 1101, nullptr},
+      {"delete without argument", "USUN\r\n", 1101, nullptr},
+      {"folder that is not there", "PRZEJDZ brak\\\r\n", 1108, "SetCurrentDirectory"},
+      {"program that is not there", "WYKONAJ /nie/ma/programu\r\n", 1105, "CreateProcess"},
+      {"program without a name", "WYKONAJ\r\n", 1105, "CreateProcess"},
+      {"disconnect without a database", "ROZLACZ\r\n", 1106, nullptr},
+      {"SQL without a database", "SQLSTART\r\nselect 1\r\nSQLSTOP\r\n", 1106, nullptr},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    Pokazane.clear();
+    Teksty.clear();
+    SetCurrentDir(Praca);
+    Zapisz(Praca + "/a.txt", "a");
+    Zapisz(Praca + "/b.txt", "b");
+    fs::remove(Praca + "/po.txt");
+    Uruchom("OPIS x\r\nPRZEJDZ " + Praca + "\r\n" + P.Tresc + "KOPIUJ a.txt po.txt\r\n");
+    ASSERT_EQ(Pokazane.size(), 1u);
+    EXPECT_EQ(Pokazane[0], P.Kod);
+    if (P.Przyczyna) {
+      EXPECT_NE(Teksty[0].find(P.Przyczyna), std::string::npos) << Teksty[0];
+    }
+    EXPECT_FALSE(fs::exists(Praca + "/po.txt"));  // nothing after the failing command
+    EXPECT_EQ(Czytaj(Praca + "/a.txt"), "a");
+    EXPECT_EQ(Czytaj(Praca + "/b.txt"), "b");
+  }
+}
+
+TEST_F(ArchiwizacjaUruchomienie, BlokiSQLNaSerwerze) {
+  struct {
+    const char* Nazwa;
+    std::string Tresc;
+    int Klucze;
+    int Kod;
+  } Przypadki[] = {
+      {"two batches around GO",
+       "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\n\r\nselect pg_advisory_lock(2)\r\n  sqlstop\r\n", 3, 0},
+      {"a batch of two lines, macros expanded",
+       "SqlStart\r\nselect pg_advisory_lock(\r\n <PARAMETRY_BAZY>) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n", 40, 0},
+      {"delete in a comment stops the block after the closed batches",
+       "SQLSTART\r\nselect pg_advisory_lock(1)\r\ngo\r\nselect pg_advisory_lock(2) -- DeLeTe\r\nSQLSTOP\r\n"
+       "SQLSTART\r\nselect pg_advisory_lock(4)\r\nSQLSTOP\r\n",
+       1, 1109},
+      {"delete in a string", "SQLSTART\r\nselect pg_advisory_lock(1), 'delete'\r\nSQLSTOP\r\n", 0, 1109},
+      {"longer words do not count",
+       "SQLSTART\r\nselect pg_advisory_lock(1) as deleted, 1 as created, 2 as updated_at\r\nSQLSTOP\r\n", 1, 0},
+      {"end of the file drops the last batch",
+       "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\nselect pg_advisory_lock(2)\r\n", 1, 0},
+      {"connect while connected", "POLACZ\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n", 0, 1107},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    Pokazane.clear();
+    Teksty.clear();
+    THLVBazaDanych B(21, "7.3.117.371");
+    B.PolaczBezSesji("Test");
+    Uruchom("OPIS \"SQL\"\r\n" + P.Tresc, &B, nullptr, nullptr,
+            [](THLVSkrypt*, THLVSkryptMakro, std::string& V) { V = "40"; });
+    EXPECT_EQ(Klucze(), P.Klucze);
+    if (P.Kod) {
+      ASSERT_EQ(Pokazane.size(), 1u);
+      EXPECT_EQ(Pokazane[0], P.Kod);
+    } else {
+      EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
+    }
+  }
+}
+
+// Writes that no forbidden word names are refused by the server: the batch
+// runs in a read-only transaction.
+TEST_F(ArchiwizacjaUruchomienie, SerwerOdrzucaZapisyBezZakazanychSlow) {
+  W.Sql->Exec("create sequence arch_trwala");
+  W.Sql->Exec("create table arch_t (x int)");
+  W.Sql->Exec("insert into arch_t values (1)");
+  THLVBazaDanych B(21, "7.3.117.371");
+  B.PolaczBezSesji("Test");
+  const char* Partie[] = {"select setval('arch_trwala', 5)", "truncate arch_t", "select * into arch_kopia from arch_t",
+                          "alter table arch_t add y int"};
+  for (const char* Partia : Partie) {
+    SCOPED_TRACE(Partia);
+    Pokazane.clear();
+    Uruchom(std::string("OPIS x\r\nSQLSTART\r\n") + Partia + "\r\nSQLSTOP\r\n", &B);
+    ASSERT_EQ(Pokazane.size(), 1u);
+    EXPECT_EQ(Pokazane[0], -1);  // the server's error, passed through
+  }
+  EXPECT_EQ(W.Scalar("select is_called from arch_trwala"), "0");
+  EXPECT_EQ(W.Count("select count(*) from arch_t"), 1);
+  EXPECT_EQ(W.Count("select count(*) from information_schema.columns where table_name = 'arch_t'"), 1);
+  EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'arch_kopia'"), 0);
+  // The connection is left as it was: the next script's reads run.
+  Pokazane.clear();
+  Uruchom("OPIS x\r\nSQLSTART\r\nselect pg_advisory_lock(6)\r\nSQLSTOP\r\n", &B);
+  EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty.back());
+  EXPECT_EQ(Klucze(), 6);
+}
+
+TEST_F(ArchiwizacjaUruchomienie, BladBazyPrzechodziBezZmian) {
+  THLVBazaDanych B(21, "7.3.117.371");
+  B.PolaczBezSesji("Test");
+  Uruchom("OPIS x\r\nSQLSTART\r\nselect * from nie_ma_takiej\r\nSQLSTOP\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n",
+          &B);
+  ASSERT_EQ(Pokazane.size(), 1u);
+  EXPECT_EQ(Pokazane[0], -1);  // not the script's own error
+  EXPECT_NE(Teksty[0].find("nie_ma_takiej"), std::string::npos) << Teksty[0];
+  EXPECT_EQ(Klucze(), 0);
+}
+
+TEST_F(ArchiwizacjaUruchomienie, PolaczenieIRozlaczeniePrzezWywolujacego) {
+  std::unique_ptr<THLVBazaDanych> B;
+  std::vector<std::string> Zdarzenia;
+  int KluczePrzedRozlaczeniem = -1;
+  auto NaPolacz = [&](THLVSkrypt* S) {
+    Zdarzenia.push_back("polacz");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->PolaczBezSesji("Test");
+    S->Baza = B.get();
+  };
+  auto NaRozlacz = [&](THLVSkrypt* S) {
+    Zdarzenia.push_back("rozlacz");
+    KluczePrzedRozlaczeniem = Klucze();
+    S->Baza = nullptr;
+    B.reset();
+  };
+  Uruchom(
+      "OPIS x\r\nPOŁĄCZ\r\nSQLSTART\r\nselect pg_advisory_lock(7) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n"
+      "rozłącz\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n",
+      nullptr, NaRozlacz, NaPolacz);
+  EXPECT_EQ(Polacz(Zdarzenia), "[polacz][rozlacz]");
+  EXPECT_EQ(KluczePrzedRozlaczeniem, 7);
+  ASSERT_EQ(Pokazane.size(), 1u);
+  EXPECT_EQ(Pokazane[0], 1106);
+}
+
+TEST_F(ArchiwizacjaUruchomienie, AnulowanieIBrakSkryptow) {
+  Zapisz(Praca + "/a.txt", "a");
+  Zapisz(Binaria + "a.arh", "OPIS A\r\nUSUN " + Praca + "/a.txt\r\n");
+  Zapisz(Binaria + "b.arh", "OPIS B\r\nUSUN " + Praca + "/a.txt\r\n");
+  hlvtest::OdpowiedzArchiwizacji(0, true);
+  THLVSkrypt::WykonajWszystko(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(Pokazane.empty());
+  EXPECT_EQ(hlvtest::MessageBoxCount(), 0u);
+  EXPECT_TRUE(fs::exists(Praca + "/a.txt"));
+
+  fs::remove(Binaria + "a.arh");
+  fs::remove(Binaria + "b.arh");
+  hlvtest::AnswerMessageBox(1);
+  THLVSkrypt::WykonajWszystko(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(hlvtest::LastMessageBoxText(), "Brak konfiguracji archiwizatora");
+  EXPECT_TRUE(Pokazane.empty());
+}
+
+}  // namespace
