@@ -1,8 +1,12 @@
 #pragma once
 // The in-memory product buffer: sort modes and the Polish order in which its
 // lists compare texts.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "backoffice/db/Uhlvdb.h"
 
 enum THLVSposobSortowaniaTowarow : uint8_t {
   sstTowId, sstAsortyment, sstJM, sstKategoria, sstArtNazwa, sstNazwa, sstSkrot, sstKod,
@@ -16,8 +20,32 @@ enum THLVSposobSortowaniaTowarow : uint8_t {
   sstWartParam4, sstWartParam5
 };
 
+// What shapes the buffer's SQL texts: the engine, the buffer's kind, what
+// the database's structure offers, and the stock and parameter choices.
+struct THLVKsztaltSQLBufora {
+  THLVRodzajBazyDanych Rodzaj = rbdSybaseSQLAny5;
+  bool Okrojony = false;
+  bool Partie = false;        // the structure is ready for lots
+  bool UkrycNaKasie = false;  // Towar has the column UkrycNaKasie
+  std::vector<int> MagazynySumowane;  // ascending
+  std::array<int, 5> Parametry{-1, -1, -1, -1, -1};
+  TDateTime PoprzedniCzasAktualizacji = TDateTime(0.0);
+};
+
 class THLVBuforTowarow {
  public:
+  enum TJakiTekstSQLTowarow : uint8_t {
+    jtsWszystkie, jtsAktywne, jtsKluczeNieaktywnych, jtsZmienione, jtsScalanieZmian, jtsJedenTowar
+  };
+
+  static bool CzyBazaTop1(THLVRodzajBazyDanych Rodzaj) { return Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny; }
+  static std::string Top1SQL(THLVRodzajBazyDanych Rodzaj) { return CzyBazaTop1(Rodzaj) ? "top 1 " : ""; }
+  // The product text of a stage; towId serves jtsJedenTowar only.
+  static std::string TekstSQLTowarow(const THLVKsztaltSQLBufora& Ksztalt, TJakiTekstSQLTowarow etap, int towId);
+  // Additional codes: all, those of the products changed since the previous
+  // load (towId negative), or one product's.
+  static std::string TekstSQLKodow(const THLVKsztaltSQLBufora& Ksztalt, bool wszystkie, int towId);
+
   // Decimals to which the numbers of two keys are compared; -1: not at all.
   static int PrecyzjaDlaSortowania(THLVSposobSortowaniaTowarow sposob, bool wgIdentyfikatora);
   // Letters weigh alike in both cases, each Polish letter right after its
