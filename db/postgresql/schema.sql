@@ -643,3 +643,6 @@ alter table KodWazony add column CzescStala smallint not null default 4;
 alter table KodWazony add column WartoscWKodzie smallint not null default 0;
 alter table KodWazony add column DodKontrola smallint not null default 10;
 alter table KodWazony add column PrecyzjaWKodzie smallint not null default 3;
+
+-- The article name the product buffer reads with every product.
+alter table Artykul add column ArtNazwa varchar(60) not null default '';

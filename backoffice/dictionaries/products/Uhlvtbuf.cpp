@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "backoffice/db/Uhlvdber.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
+#include "library/data/Updquery.h"
+#include "platform/rtl/DateTime.h"
 
 int THLVBuforTowarow::PrecyzjaDlaSortowania(THLVSposobSortowaniaTowarow sposob, bool wgIdentyfikatora) {
   switch (sposob) {
@@ -173,4 +178,334 @@ std::string THLVBuforTowarow::TekstSQLKodow(const THLVKsztaltSQLBufora& K, bool 
     S += "where T.Zmiana > " + Od + CRLF;
   }
   return S;
+}
+
+// ---- the buffer over the database ----
+
+namespace {
+
+void DodajPole(TKMQuery* Q, const char* Nazwa, TMFieldType Typ) {
+  Q->Fields()->FindOrAddDBField(Nazwa, Typ, -1);
+}
+
+}  // namespace
+
+THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
+    : FBaza(baza),
+      FOkrojony(baza->TypAplikacji == 6 || baza->TypAplikacji == 7 || baza->TypAplikacji == 14),
+      FUQTowary(std::make_unique<TMUpdatableQuery>()),
+      QAsortymenty(std::make_unique<TKMQuery>(nullptr)),
+      QJednostki(std::make_unique<TKMQuery>(nullptr)),
+      QKategorie(std::make_unique<TKMQuery>(nullptr)),
+      QKody(std::make_unique<TKMQuery>(nullptr)),
+      QCzas(std::make_unique<TKMQuery>(nullptr)) {
+  FUQTowary->OnProgress = [this](TMUpdatableQuery*, int etap, int biezacy, int ogolem, int& pozycja) {
+    FUQTowaryProgress(etap, biezacy, ogolem, pozycja);
+  };
+  DodajPole(QAsortymenty.get(), "Asortyment", mftString);
+  DodajPole(QJednostki.get(), "JM", mftString);
+  DodajPole(QJednostki.get(), "Precyzja", mftInteger);
+  DodajPole(QKategorie.get(), "Kategoria", mftString);
+  DodajPole(QKody.get(), "TowId", mftInteger);
+  DodajPole(QKody.get(), "KodDodatkowy", mftString);
+}
+
+THLVBuforTowarow::~THLVBuforTowarow() {
+  try {
+    FUQTowary->Close();
+  } catch (...) {
+  }
+}
+
+void THLVBuforTowarow::Postep(const std::string& tekst, int procent) {
+  if (FPostep) FPostep(FPostepKontekst, procent, tekst);
+}
+
+std::string THLVBuforTowarow::TekstSQLTowarow(TJakiTekstSQLTowarow etap, int towId) {
+  THLVKsztaltSQLBufora K;
+  K.Rodzaj = FBaza->RodzajBazyDanych;
+  K.Okrojony = FOkrojony;
+  K.Partie = FBaza->SprawdzCzySaZmianyDlaPartiiMag(false);
+  K.UkrycNaKasie = FBaza->SprawdzCzyJestKolumnaONazwieWTabeliONazwie("UkrycNaKasie", "Towar", "TowId = -1");
+  K.MagazynySumowane = MagazynySumowane;
+  K.Parametry = Parametry;
+  K.PoprzedniCzasAktualizacji = FPoprzedniCzasAktualizacji;
+  return TekstSQLTowarow(K, etap, towId);
+}
+
+void THLVBuforTowarow::UstalCzasAktualizacji() {
+  QCzas->Close();
+  FBaza->PowiazQuery(QCzas.get());
+  UstawTekstSQL(QCzas.get(), "select getdate() as Teraz");
+  QCzas->Open();
+  const TDateTime Teraz = QCzas->FieldByName("Teraz")->GetAsDateTime();
+  QCzas->Close();
+  FPoprzedniCzasAktualizacji = FCzasAktualizacji;
+  FCzasAktualizacji = Teraz;
+}
+
+void THLVBuforTowarow::WczytajAsortymentyJednostkiMiaryIKategorie() {
+  FIdxAsortymentow.Clear();
+  FIdxJednostek.Clear();
+  FIdxKategorii.Clear();
+  const struct {
+    TKMQuery* Q;
+    const char* SQL;
+    const char* Klucz;
+    THLVBufTowSmallIdx* Idx;
+  } Slowniki[] = {
+      {QAsortymenty.get(), "select AsId, Nazwa as Asortyment from Asort order by Nazwa", "AsId", &FIdxAsortymentow},
+      {QJednostki.get(), "select JMId, Nazwa as JM, Precyzja from JM order by JM", "JMId", &FIdxJednostek},
+      {QKategorie.get(), "select KatId, Nazwa as Kategoria from Kategoria order by Nazwa", "KatId", &FIdxKategorii},
+  };
+  for (const auto& S : Slowniki) {
+    S.Q->Close();
+    UstawTekstSQL(S.Q, S.SQL);
+    FBaza->PowiazQuery(S.Q);
+    S.Q->Open();
+    S.Q->FetchAll();
+    S.Idx->Set(S.Q, S.Klucz);
+  }
+}
+
+void THLVBuforTowarow::WczytajKody(bool wszystkie, int towId) {
+  struct TZamknij {
+    TKMQuery* Q;
+    ~TZamknij() { Q->Close(); }
+  } Zamknij{QKody.get()};
+  QKody->Close();
+  FBaza->PowiazQuery(QKody.get());
+  QKody->SetForwardOnly(true);
+  THLVKsztaltSQLBufora K;
+  K.Rodzaj = FBaza->RodzajBazyDanych;
+  K.PoprzedniCzasAktualizacji = FPoprzedniCzasAktualizacji;
+  UstawTekstSQL(QKody.get(), TekstSQLKodow(K, wszystkie, towId));
+  QKody->Open();
+  if (wszystkie)
+    FIdxKodDod.Clear();
+  else if (towId >= 0)
+    FIdxKodDod.RemoveCodes(towId);
+  TMField* PoleTowId = QKody->FieldByName("TowId");
+  TMField* PoleKod = QKody->FieldByName("KodDodatkowy");
+  bool Pierwszy = true;
+  int Poprzedni = 0;
+  for (; !QKody->Eof(); QKody->Next()) {
+    const int Id = PoleTowId->GetAsInteger();
+    if (!wszystkie && towId >= 0 && Id != towId) continue;
+    // The outer join gives a changed product without codes one row with a
+    // null code, so its old codes go too.
+    if (!wszystkie && towId < 0 && (Pierwszy || Id != Poprzedni)) FIdxKodDod.RemoveCodes(Id);
+    Pierwszy = false;
+    Poprzedni = Id;
+    const std::string Kod = Trim(PoleKod->GetAsString());
+    if (!Kod.empty()) FIdxKodDod.AddCode(Id, Kod);
+  }
+}
+
+bool THLVBuforTowarow::ZnajdzPierwszyKodDodatkowy(int towId, std::string& kod) {
+  kod.clear();
+  return ZnajdzKolejnyKodDodatkowy(towId, kod);
+}
+
+bool THLVBuforTowarow::ZnajdzKolejnyKodDodatkowy(int towId, std::string& kod) {
+  return FIdxKodDod.FindNextCode(towId, kod);
+}
+
+int THLVBuforTowarow::MaxTowId() {
+  TCriticalSectionLock Blokada(FSekcja);
+  const int N = FIdxTowId.GetCount();
+  if (N == 0) return -1;
+  int32_t Klucz = -1, Wartosc = -1;
+  FIdxTowId.GetByIdx(N - 1, &Klucz, &Wartosc);
+  return Klucz;
+}
+
+int THLVBuforTowarow::LiczbaWierszy() { return FUQTowary->Active() ? FUQTowary->GetCount() : 0; }
+
+int THLVBuforTowarow::TowIdWiersza() {
+  if (FPoleTowId == nullptr) FPoleTowId = FUQTowary->FieldByName("TowId");
+  return FPoleTowId->GetAsInteger();
+}
+
+void THLVBuforTowarow::FUQTowaryProgress(int etap, int biezacy, int ogolem, int& pozycja) {
+  if (biezacy % 500 == 0 && etap != jtsJedenTowar) {
+    std::string Tekst;
+    int Procent = -1;
+    switch (etap) {
+      case jtsAktywne: Tekst = "Wczytywanie aktywnych towarów: " + std::to_string(biezacy); break;
+      case jtsKluczeNieaktywnych:
+        Tekst = "Doczytywanie najważniejszych pól towarów usuniętych: " + std::to_string(biezacy);
+        break;
+      case jtsZmienione: Tekst = "Wczytywanie zmienionych towarów: " + std::to_string(biezacy); break;
+      case jtsScalanieZmian:
+        Tekst = "Aktualizacja danych i indeksów: " + std::to_string(biezacy) + " z " + std::to_string(ogolem);
+        Procent = biezacy * 100 / std::max(ogolem, 1);
+        break;
+      default: Tekst = "Wczytywanie towarów: " + std::to_string(biezacy); break;
+    }
+    Postep(Tekst, Procent);
+    if (biezacy > 0) Sleep(10);
+  }
+  switch (etap) {
+    case jtsKluczeNieaktywnych: {
+      const int Id = TowIdWiersza();
+      if (FIdxTowId.Contains(Id, nullptr)) {
+        pozycja = -1;
+      } else {
+        pozycja = FUQTowary->GetCount();
+        FIdxTowId.Add(Id, pozycja);
+      }
+      break;
+    }
+    case jtsZmienione: break;
+    case jtsScalanieZmian:
+    case jtsJedenTowar: {
+      const int Id = TowIdWiersza();
+      int32_t Pozycja = -1;
+      if (FIdxTowId.Contains(Id, &Pozycja)) {
+        pozycja = Pozycja;
+      } else {
+        pozycja = FUQTowary->GetCount();
+        FIdxTowId.Add(Id, pozycja);
+      }
+      break;
+    }
+    default: FIdxTowId.Add(TowIdWiersza(), biezacy); break;
+  }
+}
+
+void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow /*sortowanie*/, THLVPostepBufora postep,
+                                       void* kontekst) {
+  // The whole load holds the lock: the rows are replaced and renumbered,
+  // and no other thread may read them meanwhile.
+  TCriticalSectionLock Blokada(FSekcja);
+  FWczytany = true;
+  FPostep = std::move(postep);
+  FPostepKontekst = kontekst;
+  ++FGeneracja;
+  FIdxTowId.Clear();
+  UstalCzasAktualizacji();
+  Postep("Wczytywanie kategorii, asortymentów i jednostek miary...");
+  WczytajAsortymentyJednostkiMiaryIKategorie();
+  if (!FOkrojony) WczytajKody(true, -1);
+  const int Strategia = FOkrojony ? 2 : FBaza->StrategiaLadowania;
+  const bool TylkoAktywne = Strategia == 1 || Strategia == 3;
+  Postep(std::string(TylkoAktywne ? "Wczytywanie aktywnych towarów" : "Wczytywanie towarów") + "...");
+  FUQTowary->Close();
+  FPoleTowId = nullptr;
+  FUQTowary->SetLink(FBaza->Baza);
+  FUQTowary->SQLText = TekstSQLTowarow(TylkoAktywne ? jtsAktywne : jtsWszystkie, -1);
+  FUQTowary->Open();
+  FUQTowary->LoadData(TylkoAktywne ? jtsAktywne : jtsWszystkie);
+  if (TylkoAktywne) {
+    Postep("Doczytywanie najważniejszych pól towarów usuniętych...");
+    FUQTowary->SQLText = TekstSQLTowarow(jtsKluczeNieaktywnych, -1);
+    FUQTowary->OpenUpdates();
+    FUQTowary->LoadUpdates(jtsKluczeNieaktywnych, true);
+  }
+}
+
+void THLVBuforTowarow::WczytajZmiany(THLVPostepBufora postep, void* kontekst) {
+  if (!FWczytany) return;
+  FPostep = postep;
+  FPostepKontekst = kontekst;
+  TCriticalSectionLock Blokada(FSekcja);
+  try {
+    if (static_cast<double>(FCzasAktualizacji) < 0.1) {
+      WczytajWszystko(sstTowId, postep, kontekst);
+      return;
+    }
+    UstalCzasAktualizacji();
+    Postep("Wczytywanie kategorii, asortymentów i jednostek miary...");
+    WczytajAsortymentyJednostkiMiaryIKategorie();
+    if (!FOkrojony) {
+      Postep("Wczytywanie zmian w kodach dodatkowych...");
+      WczytajKody(false, -1);
+    }
+    Postep("Wczytywanie zmienionych towarów...");
+    FUQTowary->SQLText = TekstSQLTowarow(jtsZmienione, -1);
+    FUQTowary->OpenUpdates();
+    FUQTowary->LoadUpdates(jtsZmienione, false);
+    FUQTowary->MoveUpdates(jtsScalanieZmian);
+  } catch (...) {
+    // The next refresh covers the same period again.
+    PrzywrocPoprzedniCzasAktualizacji();
+    throw;
+  }
+}
+
+void THLVBuforTowarow::WczytajTowar(int towId, TDateTime zmiana) {
+  if (!FWczytany) return;
+  FPostep = nullptr;
+  FPostepKontekst = nullptr;
+  if (towId < 0) return;
+  const double Zmiana = zmiana;
+  if (Zmiana > 1.0 && Zmiana < static_cast<double>(FCzasAktualizacji)) return;
+  TCriticalSectionLock Blokada(FSekcja);
+  WczytajAsortymentyJednostkiMiaryIKategorie();
+  if (!FOkrojony) WczytajKody(false, towId);
+  FUQTowary->SQLText = TekstSQLTowarow(jtsJedenTowar, towId);
+  FUQTowary->OpenUpdates();
+  FUQTowary->LoadUpdates(jtsJedenTowar, true);
+}
+
+bool THLVBuforTowarow::UstawSieNaPozycji(int pozycja) {
+  if (!FUQTowary->Active() || pozycja < 0 || pozycja >= FUQTowary->GetCount()) return false;
+  FUQTowary->SetPosition(pozycja);
+  return FUQTowary->GetPosition() == pozycja;
+}
+
+bool THLVBuforTowarow::UstawSieNaTowarze(int towId) {
+  int32_t Pozycja = -1;
+  return FIdxTowId.Contains(towId, &Pozycja) && UstawSieNaPozycji(Pozycja);
+}
+
+bool THLVBuforTowarow::UstawSieNaSlowniku(TKMQuery* Q, THLVBufTowSmallIdx& Idx, const char* Pole) {
+  TMField* F = FUQTowary->FindField(Pole);
+  if (F == nullptr || F->GetIsNull() || !Q->Active()) return false;
+  int Wiersz = -1;
+  if (!Idx.Find(Wiersz, F->GetAsInteger())) return false;
+  Q->SetPosition(Wiersz);
+  return Q->GetPosition() == Wiersz;
+}
+
+bool THLVBuforTowarow::UstawSieNaJM() { return UstawSieNaSlowniku(QJednostki.get(), FIdxJednostek, "JMId"); }
+bool THLVBuforTowarow::UstawSieNaAsortymencie() {
+  return UstawSieNaSlowniku(QAsortymenty.get(), FIdxAsortymentow, "AsId");
+}
+bool THLVBuforTowarow::UstawSieNaKategorii() { return UstawSieNaSlowniku(QKategorie.get(), FIdxKategorii, "KatId"); }
+
+void THLVBuforTowarow::ZablokujNaTowarze(int towId) {
+  FSekcja.Enter();
+  try {
+    if (!UstawSieNaTowarze(towId)) {
+      WczytajTowar(towId, TDateTime(0.0));
+      if (!UstawSieNaTowarze(towId)) throw EHLVDBError(1016, std::string());
+    }
+    UstawSieNaJM();
+    UstawSieNaAsortymencie();
+    UstawSieNaKategorii();
+  } catch (...) {
+    FSekcja.Leave();
+    throw;
+  }
+}
+
+bool THLVBuforTowarow::ZablokujNaKolejnymTowarze(int pozycja, int& towId) {
+  FSekcja.Enter();
+  try {
+    if (UstawSieNaPozycji(pozycja)) {
+      towId = TowIdWiersza();
+      UstawSieNaJM();
+      UstawSieNaAsortymencie();
+      UstawSieNaKategorii();
+      return true;
+    }
+  } catch (...) {
+    FSekcja.Leave();
+    throw;
+  }
+  towId = -1;
+  FSekcja.Leave();
+  return false;
 }

@@ -3,10 +3,18 @@
 // lists compare texts.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtkey.h"
+#include "backoffice/dictionaries/products/Uhlvtkod.h"
+#include "platform/rtl/SyncObjs.h"
+
+class TMUpdatableQuery;
+class TMField;
 
 enum THLVSposobSortowaniaTowarow : uint8_t {
   sstTowId, sstAsortyment, sstJM, sstKategoria, sstArtNazwa, sstNazwa, sstSkrot, sstKod,
@@ -32,6 +40,9 @@ struct THLVKsztaltSQLBufora {
   TDateTime PoprzedniCzasAktualizacji = TDateTime(0.0);
 };
 
+// Progress of a load: context, percent (-1 unknown), text.
+using THLVPostepBufora = std::function<void(void* kontekst, int procent, const std::string& tekst)>;
+
 class THLVBuforTowarow {
  public:
   enum TJakiTekstSQLTowarow : uint8_t {
@@ -53,4 +64,70 @@ class THLVBuforTowarow {
   static int WartoscZnakuDoPorownania(char znak);
   // 1 when a sorts after b, -1 before, 0 equal; a prefix sorts first.
   static int PorownajTeksty(const std::string& a, const std::string& b);
+
+  explicit THLVBuforTowarow(THLVBazaDanych* baza);
+  ~THLVBuforTowarow();
+  THLVBuforTowarow(const THLVBuforTowarow&) = delete;
+  THLVBuforTowarow& operator=(const THLVBuforTowarow&) = delete;
+
+  void WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, THLVPostepBufora postep, void* kontekst);
+  void WczytajZmiany(THLVPostepBufora postep, void* kontekst);
+  void WczytajTowar(int towId, TDateTime zmiana);
+  void UstalCzasAktualizacji();
+  void PrzywrocPoprzedniCzasAktualizacji() { FCzasAktualizacji = FPoprzedniCzasAktualizacji; }
+
+  bool UstawSieNaPozycji(int pozycja);
+  bool UstawSieNaTowarze(int towId);
+  bool UstawSieNaJM();
+  bool UstawSieNaAsortymencie();
+  bool UstawSieNaKategorii();
+
+  void ZablokujNaTowarze(int towId);
+  bool ZablokujNaKolejnymTowarze(int pozycja, int& towId);
+  void Odblokuj() { FSekcja.Leave(); }
+
+  std::string TekstSQLTowarow(TJakiTekstSQLTowarow etap, int towId);
+  bool CzyBazaTop1() const { return CzyBazaTop1(FBaza->RodzajBazyDanych); }
+  std::string Top1SQL() const { return Top1SQL(FBaza->RodzajBazyDanych); }
+  void WczytajAsortymentyJednostkiMiaryIKategorie();
+  void WczytajKody(bool wszystkie, int towId);
+  bool ZnajdzPierwszyKodDodatkowy(int towId, std::string& kod);
+  bool ZnajdzKolejnyKodDodatkowy(int towId, std::string& kod);
+  int MaxTowId();
+
+  // Grows with every full load, which renumbers the rows: a holder of bare
+  // row positions compares it before trusting them.
+  uint32_t Generacja() const { return FGeneracja; }
+  int LiczbaWierszy();
+  TMUpdatableQuery* Towary() const { return FUQTowary.get(); }
+  TKMQuery* Asortymenty() const { return QAsortymenty.get(); }
+  TKMQuery* Jednostki() const { return QJednostki.get(); }
+  TKMQuery* Kategorie() const { return QKategorie.get(); }
+  TDateTime CzasAktualizacji() const { return FCzasAktualizacji; }
+  bool Wczytany() const { return FWczytany; }
+  bool Okrojony() const { return FOkrojony; }
+  std::vector<int> MagazynySumowane;
+  std::array<int, 5> Parametry{-1, -1, -1, -1, -1};
+
+ private:
+  void FUQTowaryProgress(int etap, int biezacy, int ogolem, int& pozycja);
+  void Postep(const std::string& tekst, int procent = -1);
+  int TowIdWiersza();
+  bool UstawSieNaSlowniku(TKMQuery* Q, THLVBufTowSmallIdx& Idx, const char* Pole);
+
+  THLVBazaDanych* FBaza;
+  bool FOkrojony;
+  TCriticalSection FSekcja;
+  std::unique_ptr<TMUpdatableQuery> FUQTowary;
+  std::unique_ptr<TKMQuery> QAsortymenty, QJednostki, QKategorie, QKody, QCzas;
+  TDateTime FCzasAktualizacji = TDateTime(0.0);
+  TDateTime FPoprzedniCzasAktualizacji = TDateTime(0.0);
+  bool FWczytany = false;
+  uint32_t FGeneracja = 0;
+  THLVPostepBufora FPostep;
+  void* FPostepKontekst = nullptr;
+  THLVBufTowIdxTowId FIdxTowId{0};
+  THLVBufTowSmallIdx FIdxAsortymentow, FIdxJednostek, FIdxKategorii;
+  THLVBufTowIdxKodDod FIdxKodDod;
+  TMField* FPoleTowId = nullptr;
 };

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "library/data/Updquery.h"
+#include "library/data/Qelfield.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+using hlvtest::KodBledu;
+
+namespace {
+
+struct BuforNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
+  BuforNaBazie() {
+    WczytajTowary();
+    W.Sql->Exec("update Artykul set ArtNazwa = 'Koszulka' where ArtId = 201");
+    SetSleepFunction([](uint32_t) {});
+    Bufor = std::make_unique<THLVBuforTowarow>(B);
+  }
+  ~BuforNaBazie() override { SetSleepFunction(nullptr); }
+  std::unique_ptr<THLVBuforTowarow> Bufor;
+  std::vector<std::string> Teksty;
+  THLVPostepBufora Zapisuj() {
+    return [this](void*, int, const std::string& T) { Teksty.push_back(T); };
+  }
+  void Pelny(int Strategia) {
+    B->StrategiaLadowania = Strategia;
+    Bufor->WczytajWszystko(sstTowId, Zapisuj(), nullptr);
+  }
+  // The rows' product ids in row order.
+  std::vector<int> Wiersze() {
+    std::vector<int> W;
+    for (int i = 0; Bufor->UstawSieNaPozycji(i); ++i) W.push_back(Pole("TowId"));
+    return W;
+  }
+  int Pole(const char* N) { return Bufor->Towary()->FieldByName(N)->GetAsInteger(); }
+  std::string Tekst(const char* N) {
+    TMField* F = Bufor->Towary()->FindField(N);
+    return F == nullptr || F->GetIsNull() ? "null" : F->GetAsString();
+  }
+  std::vector<std::string> Kody(int TowId) {
+    std::vector<std::string> K;
+    std::string Kod;
+    for (bool Jest = Bufor->ZnajdzPierwszyKodDodatkowy(TowId, Kod); Jest;
+         Jest = Bufor->ZnajdzKolejnyKodDodatkowy(TowId, Kod))
+      K.push_back(Kod);
+    return K;
+  }
+  // Changes stamped after the load's server time.
+  void Zmien(const std::string& Sql) { W.Sql->Exec(Sql); }
+};
+
+TEST_F(BuforNaBazie, FullLoadUnderEachStrategy) {
+  for (int Strategia : {0, 2, -1, 7}) {
+    SCOPED_TRACE(Strategia);
+    Pelny(Strategia);
+    EXPECT_EQ(Wiersze(), (std::vector<int>{1, 2, 3, 4}));
+    ASSERT_TRUE(Bufor->UstawSieNaTowarze(4));
+    EXPECT_EQ(Tekst("CenaDet"), "4,5");
+    EXPECT_EQ(Tekst("ArtNazwa"), "null");
+    ASSERT_TRUE(Bufor->UstawSieNaTowarze(1));
+    EXPECT_EQ(Tekst("ArtNazwa"), "Koszulka");
+    EXPECT_EQ(Pole("IleKodowDod"), static_cast<int>(Kody(1).size()));
+    EXPECT_TRUE(Bufor->UstawSieNaJM());
+    EXPECT_EQ(Bufor->Jednostki()->FieldByName("JM")->GetAsString(), "szt");
+  }
+  EXPECT_EQ(Teksty.front(), "Wczytywanie kategorii, asortymentów i jednostek miary...");
+  EXPECT_EQ(Teksty.at(1), "Wczytywanie towarów...");
+  EXPECT_EQ(Teksty.at(2), "Wczytywanie towarów: 0");
+
+  // Strategies 1 and 3: inactive products after the active ones, with their
+  // key fields only.
+  for (int Strategia : {1, 3}) {
+    SCOPED_TRACE(Strategia);
+    Teksty.clear();
+    Pelny(Strategia);
+    EXPECT_EQ(Wiersze(), (std::vector<int>{1, 2, 3, 4}));
+    ASSERT_TRUE(Bufor->UstawSieNaTowarze(4));
+    EXPECT_EQ(Tekst("Nazwa"), "Sok jablkowy");
+    EXPECT_EQ(Tekst("CenaDet"), "null");
+    EXPECT_EQ(Teksty.at(1), "Wczytywanie aktywnych towarów...");
+    EXPECT_EQ(Teksty.at(2), "Wczytywanie aktywnych towarów: 0");
+    EXPECT_EQ(Teksty.at(3), "Doczytywanie najważniejszych pól towarów usuniętych...");
+  }
+  Zmien("update Towar set Aktywny = 0 where TowId = 2");
+  Pelny(1);
+  EXPECT_EQ(Wiersze(), (std::vector<int>{1, 3, 2, 4}));
+  EXPECT_EQ(Bufor->MaxTowId(), 4);
+}
+
+TEST_F(BuforNaBazie, RefreshKeepsPositionsAppendsNewProductsAndDropsDeletedCodes) {
+  Pelny(0);
+  ASSERT_FALSE(Kody(1).empty());
+  const uint32_t Generacja = Bufor->Generacja();
+  Zmien("update Towar set Nazwa = 'Bulka', Zmiana = getdate() + interval '1 second' where TowId = 2");
+  Zmien("delete from KodDod where TowId = 1");
+  Zmien("update Towar set Zmiana = getdate() + interval '1 second' where TowId = 1");
+  Zmien("insert into Towar (Nazwa, Zmiana) values ('Nowy', getdate() + interval '1 second')");
+  const int Nowy = std::stoi(W.Scalar("select max(TowId) from Towar"));
+  Teksty.clear();
+  Bufor->WczytajZmiany(Zapisuj(), nullptr);
+  EXPECT_EQ(Wiersze(), (std::vector<int>{1, 2, 3, 4, Nowy}));
+  ASSERT_TRUE(Bufor->UstawSieNaPozycji(1));
+  EXPECT_EQ(Tekst("Nazwa"), "Bulka");
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(Nowy));
+  EXPECT_EQ(Tekst("Nazwa"), "Nowy");
+  EXPECT_TRUE(Kody(1).empty());
+  EXPECT_EQ(Bufor->Generacja(), Generacja);  // a refresh does not renumber
+  EXPECT_EQ(Bufor->MaxTowId(), Nowy);
+  EXPECT_NE(std::find(Teksty.begin(), Teksty.end(), "Aktualizacja danych i indeksów: 0 z 3"), Teksty.end());
+}
+
+TEST_F(BuforNaBazie, AbortDuringRefreshAsksForTheSamePeriodAgain) {
+  Pelny(0);
+  Bufor->WczytajZmiany(Zapisuj(), nullptr);  // the previous time is now a real one
+  const std::string Okres = Bufor->TekstSQLTowarow(THLVBuforTowarow::jtsZmienione, -1);
+  ASSERT_NE(Okres.find("where T.Zmiana > '"), std::string::npos);
+  const TDateTime Czas = Bufor->CzasAktualizacji();
+  auto Przerwij = [](void*, int, const std::string& T) {
+    if (T == "Wczytywanie zmienionych towarów...") throw std::runtime_error("przerwano");
+  };
+  EXPECT_THROW(Bufor->WczytajZmiany(Przerwij, nullptr), std::runtime_error);
+  EXPECT_EQ(Bufor->CzasAktualizacji(), Czas);
+  // The failed refresh read a new server time; the next one still starts
+  // from the old load.
+  Bufor->UstalCzasAktualizacji();
+  EXPECT_EQ(Bufor->TekstSQLTowarow(THLVBuforTowarow::jtsZmienione, -1), Okres);
+  // The lock was released.
+  std::thread([&] {
+    int Id = 0;
+    EXPECT_TRUE(Bufor->ZablokujNaKolejnymTowarze(0, Id));
+    Bufor->Odblokuj();
+  }).join();
+}
+
+TEST_F(BuforNaBazie, LockFindsLoadsOrRefusesTheProduct) {
+  // Before any load: nothing is refreshed, every product refused.
+  Bufor->WczytajZmiany(Zapisuj(), nullptr);
+  EXPECT_TRUE(Teksty.empty());
+  EXPECT_EQ(KodBledu([&] { Bufor->ZablokujNaTowarze(1); }), 1016);
+
+  Pelny(0);
+  Zmien("insert into Towar (Nazwa, JMId, Zmiana) values ('Po wczytaniu', 102, getdate())");
+  const int Nowy = std::stoi(W.Scalar("select max(TowId) from Towar"));
+  Bufor->ZablokujNaTowarze(Nowy);
+  EXPECT_EQ(Pole("TowId"), Nowy);
+  EXPECT_EQ(Bufor->LiczbaWierszy(), 5);
+  EXPECT_EQ(Bufor->Jednostki()->FieldByName("JM")->GetAsString(), "kg");
+  Bufor->Odblokuj();
+
+  EXPECT_EQ(KodBledu([&] { Bufor->ZablokujNaTowarze(9999); }), 1016);
+  std::atomic<bool> Wzial{false};
+  std::thread([&] {
+    Bufor->ZablokujNaTowarze(1);
+    Wzial = true;
+    Bufor->Odblokuj();
+  }).join();
+  EXPECT_TRUE(Wzial);
+
+  int Id = 0;
+  EXPECT_FALSE(Bufor->ZablokujNaKolejnymTowarze(5, Id));
+  EXPECT_EQ(Id, -1);
+  std::thread([&] {
+    int Inny = 0;
+    EXPECT_TRUE(Bufor->ZablokujNaKolejnymTowarze(4, Inny));
+    EXPECT_EQ(Inny, Nowy);
+    Bufor->Odblokuj();
+  }).join();
+}
+
+TEST_F(BuforNaBazie, OneProductReloadFollowsItsChangeTime) {
+  Pelny(0);
+  Zmien("update Towar set Nazwa = 'Zmieniony' where TowId = 3");
+  Bufor->WczytajTowar(-3, TDateTime(0.0));
+  Bufor->WczytajTowar(3, TDateTime(2.0));  // a change the load already saw
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(3));
+  EXPECT_EQ(Tekst("Nazwa"), "Mleko UHT 3,2%");
+  Bufor->WczytajTowar(3, TDateTime(0.0));
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(3));
+  EXPECT_EQ(Tekst("Nazwa"), "Zmieniony");
+  EXPECT_EQ(Wiersze(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+}  // namespace
