@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -172,6 +174,27 @@ TEST_F(BuforNaBazie, LockFindsLoadsOrRefusesTheProduct) {
     EXPECT_EQ(Inny, Nowy);
     Bufor->Odblokuj();
   }).join();
+}
+
+// A full load renumbers the rows: it holds the lock throughout, and counts
+// itself so that holders of bare positions can tell.
+TEST_F(BuforNaBazie, FullLoadHoldsTheLockAndCountsItself) {
+  Pelny(0);
+  const uint32_t Generacja = Bufor->Generacja();
+  std::future<bool> Inny;
+  Bufor->WczytajWszystko(sstTowId, [&](void*, int, const std::string& T) {
+    if (T != "Wczytywanie towarów...") return;
+    Inny = std::async(std::launch::async, [&] {
+      int Id = 0;
+      const bool Jest = Bufor->ZablokujNaKolejnymTowarze(0, Id);
+      if (Jest) Bufor->Odblokuj();
+      return Jest;
+    });
+    EXPECT_EQ(Inny.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  }, nullptr);
+  ASSERT_TRUE(Inny.valid());
+  EXPECT_TRUE(Inny.get());
+  EXPECT_EQ(Bufor->Generacja(), Generacja + 1);
 }
 
 TEST_F(BuforNaBazie, OneProductReloadFollowsItsChangeTime) {
