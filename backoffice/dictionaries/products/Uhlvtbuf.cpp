@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdber.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Uhlvtidx.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Updquery.h"
@@ -211,6 +212,7 @@ THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
 }
 
 THLVBuforTowarow::~THLVBuforTowarow() {
+  FIndeksy.reset();
   try {
     FUQTowary->Close();
   } catch (...) {
@@ -374,7 +376,7 @@ void THLVBuforTowarow::FUQTowaryProgress(int etap, int biezacy, int ogolem, int&
   }
 }
 
-void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow /*sortowanie*/, THLVPostepBufora postep,
+void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, THLVPostepBufora postep,
                                        void* kontekst) {
   // The whole load holds the lock: the rows are replaced and renumbered,
   // and no other thread may read them meanwhile.
@@ -383,6 +385,9 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow /*sortowanie*
   FPostep = std::move(postep);
   FPostepKontekst = kontekst;
   ++FGeneracja;
+  FUQTowary->OnBeforeChange = nullptr;
+  FUQTowary->OnAfterChange = nullptr;
+  FIndeksy.reset();
   FIdxTowId.Clear();
   UstalCzasAktualizacji();
   Postep("Wczytywanie kategorii, asortymentów i jednostek miary...");
@@ -403,6 +408,25 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow /*sortowanie*
     FUQTowary->OpenUpdates();
     FUQTowary->LoadUpdates(jtsKluczeNieaktywnych, true);
   }
+  if (Strategia != 0 && Strategia != 1) return;
+  try {
+    FIndeksy = std::make_unique<TIndeksyBuforaTowarow>(this);
+    FIndeksy->PodajIndeks(sstNazwa);
+    FIndeksy->PodajIndeks(sstKod);
+    if (sortowanie != sstTowId) FIndeksy->PodajIndeks(sortowanie);
+    for (int Wiersz = 0; UstawSieNaPozycji(Wiersz); ++Wiersz) {
+      if (Wiersz % 500 == 0) Postep("Zakładanie początkowych indeksów: " + std::to_string(Wiersz));
+      FIndeksy->DodajBiezacyTowar(Wiersz);
+    }
+  } catch (...) {
+    FIndeksy.reset();
+    throw;
+  }
+  // The old row is still current before it is replaced, the new one after.
+  FUQTowary->OnBeforeChange = [this](TMUpdatableQuery*, int, int) { FIndeksy->UsunBiezacyTowar(); };
+  FUQTowary->OnAfterChange = [this](TMUpdatableQuery*, int, int pozycja) {
+    if (pozycja >= 0) FIndeksy->DodajBiezacyTowar(pozycja);
+  };
 }
 
 void THLVBuforTowarow::WczytajZmiany(THLVPostepBufora postep, void* kontekst) {
@@ -508,4 +532,131 @@ bool THLVBuforTowarow::ZablokujNaKolejnymTowarze(int pozycja, int& towId) {
   towId = -1;
   FSekcja.Leave();
   return false;
+}
+
+// ---- sort keys
+
+namespace {
+
+long double R2(long double x) {
+  const long double r = TxfTools(x).Round(2);
+  return r < 0.01L ? 0.01L : r;
+}
+
+}  // namespace
+
+void THLVBuforTowarow::UstawBiezaceWartosciDlaSortowania(long double& wartosc, std::string& tekst, int& id, int towId,
+                                                          THLVSposobSortowaniaTowarow sposob,
+                                                          bool wgIdentyfikatora) {
+  wartosc = 0;
+  tekst.clear();
+  id = towId;
+  auto Pole = [this](const char* N) { return FUQTowary->FindField(N); };
+  auto Liczba = [&](const char* N) -> long double {
+    TMField* F = Pole(N);
+    return F == nullptr || F->GetIsNull() ? 0.0L : F->GetAsExtended();
+  };
+  auto Tekst = [&](const char* N) -> std::string {
+    TMField* F = Pole(N);
+    return F == nullptr || F->GetIsNull() ? std::string() : F->GetAsString();
+  };
+  auto Pusty = [&](const char* N) {
+    TMField* F = Pole(N);
+    return F == nullptr || F->GetIsNull();
+  };
+  auto M = [&](const char* V, const char* Opcja) {
+    const long double v = Liczba(V);
+    return Liczba(Opcja) == 0 ? v : 1.0L - 1.0L / (v + 1.0L);
+  };
+  auto Ef = [&](const char* Licznik, const char* Mianownik) { return 1.0L - R2(Liczba(Licznik)) / R2(Liczba(Mianownik)); };
+  auto G = [&](const char* Cena) {
+    const long double Stawka = std::max(Liczba("Stawka"), 0.0L);
+    return TxfTools(Liczba(Cena) * (10000.0L + Stawka)).Round(0);
+  };
+  auto W = [&](int k) -> long double {
+    const std::string Slowo = Trim(TxTools(Trim(Tekst("Rezerwa2"))).SelectWord(k, ";"));
+    try {
+      return TxfTools().FromDBField(Slowo).Value();
+    } catch (...) {
+      return 0.0L;  // a word that is no number counts as 0
+    }
+  };
+  auto Grupa = [&](const char* IdPola, const char* NazwaPola, THLVBufTowSmallIdx& Idx) {
+    tekst = Tekst(NazwaPola);
+    if (Pusty(IdPola)) {
+      wartosc = -1;
+      return;
+    }
+    const int GrupaId = static_cast<int>(Liczba(IdPola));
+    int Ranga = -1;
+    if (wgIdentyfikatora)
+      wartosc = GrupaId;
+    else
+      wartosc = Idx.Find(Ranga, GrupaId) ? Ranga : -1;
+  };
+  switch (sposob) {
+    case sstAsortyment: Grupa("AsId", "Nazwa", FIdxAsortymentow); break;
+    case sstJM: Grupa("JMId", "Nazwa", FIdxJednostek); break;
+    case sstKategoria: Grupa("KatId", "Nazwa", FIdxKategorii); break;
+    case sstArtNazwa: tekst = Tekst("ArtNazwa"); break;
+    case sstNazwa: tekst = Tekst("Nazwa"); break;
+    case sstSkrot: tekst = Tekst("Skrot"); break;
+    case sstKod: tekst = Tekst("Kod"); break;
+    case sstObslugaPartii:
+      wartosc = Liczba("ObslugaPartii");
+      tekst = Pusty("ObslugaPartii") ? "0" : "1";
+      break;
+    case sstIndeks1: tekst = Tekst("Indeks1"); break;
+    case sstIndeks2: tekst = Tekst("Indeks2"); break;
+    case sstCKU: tekst = Tekst("CKU"); break;
+    case sstOpis1: tekst = Tekst("Opis1"); break;
+    case sstOpis2: tekst = Tekst("Opis2"); break;
+    case sstOpis3: tekst = Tekst("Opis3"); break;
+    case sstOpis4: tekst = Tekst("Opis4"); break;
+    case sstNazwaProducenta: tekst = Tekst("NazwaProducenta"); break;
+    case sstMarza: wartosc = M("Marza", "OpcjaMarzy"); break;
+    case sstMarzaEf: wartosc = Ef("CenaEw", "CenaDet"); break;
+    case sstHurtRabatZakup:
+    case sstHurtRabat: wartosc = M("HurtRabat", "OpcjaRabatu"); break;
+    case sstHurtRabatEfZakup: wartosc = Ef("CenaEw", "CenaHurt"); break;
+    case sstNocNarzutZakup:
+    case sstNocNarzut: wartosc = M("NocNarzut", "OpcjaNarzutu"); break;
+    case sstNocNarzutEfZakup: wartosc = Ef("CenaEw", "CenaNoc"); break;
+    case sstHurtRabatEf: wartosc = Ef("CenaDet", "CenaHurt"); break;
+    case sstNocNarzutEf: wartosc = Ef("CenaDet", "CenaNoc"); break;
+    case sstCenaEw: wartosc = Liczba("CenaEw"); break;
+    case sstCenaDet: wartosc = Liczba("CenaDet"); break;
+    case sstCenaDetBrutto: wartosc = G("CenaDet"); break;
+    case sstCenaHurt: wartosc = Liczba("CenaHurt"); break;
+    case sstCenaHurtBrutto: wartosc = G("CenaHurt"); break;
+    case sstCenaNoc: wartosc = Liczba("CenaNoc"); break;
+    case sstCenaNocBrutto: wartosc = G("CenaNoc"); break;
+    case sstCenaDod: wartosc = Liczba("CenaDod"); break;
+    case sstCenaDodBrutto: wartosc = G("CenaDod"); break;
+    case sstPoziomCen: wartosc = Liczba("PoziomCen") == 0 ? 1 : 0; break;
+    case sstStawka: wartosc = Liczba("Stawka"); break;
+    case sstZmiana: {
+      TMField* F = Pole("Zmiana");
+      wartosc = F == nullptr || F->GetIsNull() ? 0.0L : static_cast<long double>(F->GetAsDateTime());
+      break;
+    }
+    case sstIlosc: wartosc = Liczba("Ilosc"); break;
+    case sstIloscZBlokada: wartosc = Liczba("IloscZBlokada"); break;
+    case sstMinRabatZReki: wartosc = W(2); break;
+    case sstMaxRabatZReki: wartosc = W(3); break;
+    case sstNrDrukarki: wartosc = Liczba("NrDrukarki"); break;
+    case sstUkrycNaKasie: wartosc = Liczba("UkrycNaKasie") == 0 ? 1 : 0; break;
+    case sstDodRabatNaKasach: wartosc = W(1); break;
+    case sstWartParam1:
+    case sstWartParam2:
+    case sstWartParam3:
+    case sstWartParam4:
+    case sstWartParam5: {
+      const std::string N = "WartParam" + std::to_string(sposob - sstWartParam1 + 1);
+      wartosc = Liczba(N.c_str());
+      tekst = Pusty(N.c_str()) ? "0" : "1";
+      break;
+    }
+    default: break;
+  }
 }

@@ -15,6 +15,7 @@
 
 class TMUpdatableQuery;
 class TMField;
+class TIndeksyBuforaTowarow;
 
 enum THLVSposobSortowaniaTowarow : uint8_t {
   sstTowId, sstAsortyment, sstJM, sstKategoria, sstArtNazwa, sstNazwa, sstSkrot, sstKod,
@@ -95,6 +96,14 @@ class THLVBuforTowarow {
   bool ZnajdzKolejnyKodDodatkowy(int towId, std::string& kod);
   int MaxTowId();
 
+  // The key (number, text, product id) of the current row in a sort mode;
+  // the caller holds the lock.
+  void UstawBiezaceWartosciDlaSortowania(long double& wartosc, std::string& tekst, int& id, int towId,
+                                         THLVSposobSortowaniaTowarow sposob, bool wgIdentyfikatora);
+  int TowIdBiezacego() { return TowIdWiersza(); }
+  // Null unless the last full load ran under strategy 0 or 1.
+  TIndeksyBuforaTowarow* Indeksy() const { return FIndeksy.get(); }
+
   // Grows with every full load, which renumbers the rows: a holder of bare
   // row positions compares it before trusting them.
   uint32_t Generacja() const { return FGeneracja; }
@@ -130,4 +139,5 @@ class THLVBuforTowarow {
   THLVBufTowSmallIdx FIdxAsortymentow, FIdxJednostek, FIdxKategorii;
   THLVBufTowIdxKodDod FIdxKodDod;
   TMField* FPoleTowId = nullptr;
+  std::unique_ptr<TIndeksyBuforaTowarow> FIndeksy;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -9,6 +11,8 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/dictionaries/products/Uhlvtidx.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Updquery.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/DateTime.h"
@@ -54,6 +58,37 @@ struct BuforNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
       K.push_back(Kod);
     return K;
   }
+  THLVBufTowKlucz Klucz(int Wiersz, THLVSposobSortowaniaTowarow Sposob, bool WgId = true) {
+    THLVBufTowKlucz K;
+    EXPECT_TRUE(Bufor->UstawSieNaPozycji(Wiersz));
+    Bufor->UstawBiezaceWartosciDlaSortowania(K.Liczba, K.Tekst, K.Id, Pole("TowId"), Sposob, WgId);
+    return K;
+  }
+  // Every index walks every row once, in strictly rising keys computed
+  // afresh from the rows.
+  void SprawdzIndeksy() {
+    TIndeksyBuforaTowarow* I = Bufor->Indeksy();
+    ASSERT_NE(I, nullptr);
+    for (int n = 0; n < I->GetCount(); ++n) {
+      THLVBufTowIndeks* Idx = I->Indeks(n);
+      SCOPED_TRACE(static_cast<int>(Idx->GetSposob()));
+      std::vector<int> Kolejne;
+      for (int W = Idx->Pierwszy(0, false); W >= 0; W = Idx->Nastepny(0, false)) Kolejne.push_back(W);
+      std::vector<int> Posortowane = Kolejne;
+      std::sort(Posortowane.begin(), Posortowane.end());
+      std::vector<int> Wszystkie(Bufor->LiczbaWierszy());
+      std::iota(Wszystkie.begin(), Wszystkie.end(), 0);
+      EXPECT_EQ(Posortowane, Wszystkie);
+      for (size_t k = 1; k < Kolejne.size(); ++k) {
+        const THLVBufTowKlucz A = Klucz(Kolejne[k - 1], Idx->GetSposob()), B = Klucz(Kolejne[k], Idx->GetSposob());
+        const int p = Idx->GetPrecyzja();
+        const long double d = p >= 0 ? TxfTools(A.Liczba - B.Liczba).Round(p) : 0;
+        const int t = THLVBuforTowarow::PorownajTeksty(A.Tekst, B.Tekst);
+        EXPECT_TRUE(d < 0 || (d == 0 && (t < 0 || (t == 0 && A.Id < B.Id))))
+            << A.Tekst << "/" << A.Id << " before " << B.Tekst << "/" << B.Id;
+      }
+    }
+  }
   // Changes stamped after the load's server time.
   void Zmien(const std::string& Sql) { W.Sql->Exec(Sql); }
 };
@@ -97,7 +132,10 @@ TEST_F(BuforNaBazie, FullLoadUnderEachStrategy) {
 }
 
 TEST_F(BuforNaBazie, RefreshKeepsPositionsAppendsNewProductsAndDropsDeletedCodes) {
-  Pelny(0);
+  B->StrategiaLadowania = 0;
+  Bufor->WczytajWszystko(sstCenaDet, Zapisuj(), nullptr);
+  ASSERT_EQ(Bufor->Indeksy()->GetCount(), 3);
+  SprawdzIndeksy();
   ASSERT_FALSE(Kody(1).empty());
   const uint32_t Generacja = Bufor->Generacja();
   Zmien("update Towar set Nazwa = 'Bulka', Zmiana = getdate() + interval '1 second' where TowId = 2");
@@ -116,6 +154,76 @@ TEST_F(BuforNaBazie, RefreshKeepsPositionsAppendsNewProductsAndDropsDeletedCodes
   EXPECT_EQ(Bufor->Generacja(), Generacja);  // a refresh does not renumber
   EXPECT_EQ(Bufor->MaxTowId(), Nowy);
   EXPECT_NE(std::find(Teksty.begin(), Teksty.end(), "Aktualizacja danych i indeksów: 0 z 3"), Teksty.end());
+  SprawdzIndeksy();
+  // The renamed product moved in the name index: Bulka now leads.
+  THLVBufTowIndeks* Nazwy = Bufor->Indeksy()->PodajIndeks(sstNazwa);
+  EXPECT_EQ(Nazwy->Pierwszy(0, false), 1);
+  // A mode met later is built from the rows, and kept current from then on.
+  std::vector<std::string> Zgloszone;
+  THLVBufTowIndeks* Skroty =
+      Bufor->Indeksy()->PodajIndeks(sstSkrot, [&](const std::string& T) { Zgloszone.push_back(T); });
+  EXPECT_EQ(Zgloszone, std::vector<std::string>{"Zakładanie nowego indeksu: 0"});
+  EXPECT_EQ(Bufor->Indeksy()->PodajIndeks(sstSkrot, [&](const std::string& T) { Zgloszone.push_back(T); }), Skroty);
+  EXPECT_EQ(Zgloszone.size(), 1u);
+  Zmien("update Towar set Skrot = 'AAA', Zmiana = getdate() + interval '1 second' where TowId = 4");
+  Bufor->WczytajZmiany(Zapisuj(), nullptr);
+  EXPECT_EQ(Skroty->Pierwszy(0, false), 4);  // the new product's empty short name first
+  EXPECT_EQ(Skroty->Nastepny(0, false), 3);
+  SprawdzIndeksy();
+}
+
+TEST_F(BuforNaBazie, StrategiesTwoAndThreeBuildNoSortIndexes) {
+  for (int Strategia : {2, 3, 5}) {
+    Pelny(Strategia);
+    EXPECT_EQ(Bufor->Indeksy(), nullptr);
+  }
+  Pelny(1);
+  ASSERT_NE(Bufor->Indeksy(), nullptr);
+  EXPECT_EQ(Bufor->Indeksy()->GetCount(), 2);
+  SprawdzIndeksy();
+}
+
+// The keys of a few modes on real rows: margins from markups, effective
+// margins over rounded prices, gross prices, words of Rezerwa2 and ranks.
+TEST_F(BuforNaBazie, SortKeysOfTheModes) {
+  Zmien("update Towar set Marza = 0.25, OpcjaMarzy = 1, CenaEw = 0, CenaDet = 10, HurtRabat = 0.1, OpcjaRabatu = 0, "
+        "Stawka = 2300, Rezerwa2 = '0;5;10;15' where TowId = 1");
+  Zmien("update Towar set CenaEw = 0, CenaDet = 0, Stawka = -1, CenaHurt = 10, Rezerwa2 = '0;;10;x' where TowId = 2");
+  Pelny(2);
+  struct {
+    int Wiersz;
+    THLVSposobSortowaniaTowarow Sposob;
+    bool WgId;
+    long double Liczba;
+    const char* Tekst;
+  } Przypadki[] = {
+      {0, sstMarza, true, 0.2L, ""},
+      {0, sstHurtRabat, true, 0.1L, ""},
+      {0, sstMarzaEf, true, 1.0L - 0.01L / 10.0L, ""},
+      {1, sstMarzaEf, true, 0.0L, ""},
+      {0, sstCenaDetBrutto, true, 123000.0L, ""},
+      {1, sstCenaHurtBrutto, true, 100000.0L, ""},
+      {0, sstDodRabatNaKasach, true, 5.0L, ""},
+      {0, sstMinRabatZReki, true, 10.0L, ""},
+      {0, sstMaxRabatZReki, true, 15.0L, ""},
+      {1, sstDodRabatNaKasach, true, 10.0L, ""},
+      {1, sstMinRabatZReki, true, 0.0L, ""},  // "x" is no number
+      {0, sstJM, true, 101.0L, "Chleb razowy"},
+      {3, sstJM, false, 0.0L, "Sok jablkowy"},  // kg before szt
+      {0, sstJM, false, 1.0L, "Chleb razowy"},
+      {0, sstAsortyment, true, -1.0L, "Chleb razowy"},
+      {0, sstPoziomCen, true, 1.0L, ""},
+      {0, sstWartParam1, true, 0.0L, "0"},
+      {2, sstNazwa, true, 0.0L, "Mleko UHT 3,2%"},
+      {0, sstTowId, true, 0.0L, ""},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(std::to_string(P.Wiersz) + " mode " + std::to_string(P.Sposob));
+    const THLVBufTowKlucz K = Klucz(P.Wiersz, P.Sposob, P.WgId);
+    EXPECT_NEAR(static_cast<double>(K.Liczba), static_cast<double>(P.Liczba), 1e-12);
+    EXPECT_EQ(K.Tekst, P.Tekst);
+    EXPECT_EQ(K.Id, P.Wiersz + 1);
+  }
 }
 
 TEST_F(BuforNaBazie, AbortDuringRefreshAsksForTheSamePeriodAgain) {
