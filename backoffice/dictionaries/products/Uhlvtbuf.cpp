@@ -5,7 +5,9 @@
 #include "backoffice/db/Uhlvdber.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtidx.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "platform/registry/Registry.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Updquery.h"
 #include "platform/rtl/DateTime.h"
@@ -209,6 +211,7 @@ THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
   DodajPole(QKategorie.get(), "Kategoria", mftString);
   DodajPole(QKody.get(), "TowId", mftInteger);
   DodajPole(QKody.get(), "KodDodatkowy", mftString);
+  WczytajZRejestruStanyDlaMagazynowIParametry();
 }
 
 THLVBuforTowarow::~THLVBuforTowarow() {
@@ -229,8 +232,8 @@ std::string THLVBuforTowarow::TekstSQLTowarow(TJakiTekstSQLTowarow etap, int tow
   K.Okrojony = FOkrojony;
   K.Partie = FBaza->SprawdzCzySaZmianyDlaPartiiMag(false);
   K.UkrycNaKasie = FBaza->SprawdzCzyJestKolumnaONazwieWTabeliONazwie("UkrycNaKasie", "Towar", "TowId = -1");
-  K.MagazynySumowane = MagazynySumowane;
-  K.Parametry = Parametry;
+  K.MagazynySumowane = FMagazynySumowane;
+  K.Parametry = FParametry;
   K.PoprzedniCzasAktualizacji = FPoprzedniCzasAktualizacji;
   return TekstSQLTowarow(K, etap, towId);
 }
@@ -268,6 +271,7 @@ void THLVBuforTowarow::WczytajAsortymentyJednostkiMiaryIKategorie() {
     S.Q->FetchAll();
     S.Idx->Set(S.Q, S.Klucz);
   }
+  WczytajParametryKategorii();
 }
 
 void THLVBuforTowarow::WczytajKody(bool wszystkie, int towId) {
@@ -652,11 +656,200 @@ void THLVBuforTowarow::UstawBiezaceWartosciDlaSortowania(long double& wartosc, s
     case sstWartParam3:
     case sstWartParam4:
     case sstWartParam5: {
-      const std::string N = "WartParam" + std::to_string(sposob - sstWartParam1 + 1);
-      wartosc = Liczba(N.c_str());
-      tekst = Pusty(N.c_str()) ? "0" : "1";
+      bool Brak = true;
+      wartosc = EfektywnaWartoscParametru(Brak, sposob - sstWartParam1);
+      tekst = Brak ? "0" : "1";
       break;
     }
     default: break;
   }
+}
+
+// ---- stock warehouses and kept parameters
+
+namespace {
+
+std::vector<int> ZeZbioru(TQelSetOfIntegers& Z) {
+  std::vector<int> W;
+  for (int i = 0; i < Z.GetCount(); ++i) W.push_back(Z.GetValues(i));
+  std::sort(W.begin(), W.end());
+  W.erase(std::unique(W.begin(), W.end()), W.end());
+  return W;
+}
+
+void DoZbioru(const std::vector<int>& W, TQelSetOfIntegers& Z) {
+  Z.Clear();
+  for (int v : W) Z.Add(v);
+}
+
+}  // namespace
+
+std::string THLVBuforTowarow::KluczRejestru() const {
+  return "SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + FBaza->NazwaPolaczenia;
+}
+
+void THLVBuforTowarow::WczytajZRejestruStanyDlaMagazynowIParametry() {
+  FMagazynyWybrane.clear();
+  FMagazynySumowane.clear();
+  FParametry.fill(-1);
+  TQelSetOfIntegers Wybrane(100);
+  {
+    TRegistry R(KEY_READ);
+    if (R.OpenKeyReadOnly(KluczRejestru())) {
+      int Ile = -1;
+      if (!R.TryReadInteger("StanyZMagIle", Ile)) Ile = -1;
+      Ile = std::min(Ile, 1000);
+      int Id = -1;
+      if (Ile < 0) {
+        if (R.TryReadInteger("StanyZMagId", Id) && Id >= 0) Wybrane.Add(Id);
+      } else {
+        for (int n = 0; n < Ile; ++n)
+          if (R.TryReadInteger("StanyZMagId" + std::to_string(n), Id) && Id >= 0) Wybrane.Add(Id);
+      }
+      for (int i = 0; i < 5; ++i) {
+        int Par = -1;
+        if (R.TryReadInteger("Parametr" + std::to_string(i), Par)) FParametry[i] = Par;
+      }
+    }
+  }
+  PoprawStanyDlaMagazynow(Wybrane);
+  FMagazynyWybrane = ZeZbioru(Wybrane);
+  FMagazynySumowane = FMagazynyWybrane;
+}
+
+int THLVBuforTowarow::SpiszStanyDlaMagazynow(TQelSetOfIntegers& magazyny, bool sumowane) {
+  DoZbioru(sumowane ? FMagazynySumowane : FMagazynyWybrane, magazyny);
+  return magazyny.GetCount();
+}
+
+void THLVBuforTowarow::PoprawStanyDlaMagazynow(TQelSetOfIntegers& magazyny) {
+  TKMQuery Q(nullptr);
+  FBaza->PowiazQuery(&Q);
+  Q.SetForwardOnly(true);
+  UstawTekstSQL(&Q, "select MagId from Magazyn");
+  std::vector<int> Istniejace;
+  for (Q.Open(); !Q.Eof(); Q.Next()) Istniejace.push_back(Q.FieldByName("MagId")->GetAsInteger());
+  Q.Close();
+  std::sort(Istniejace.begin(), Istniejace.end());
+  Istniejace.erase(std::unique(Istniejace.begin(), Istniejace.end()), Istniejace.end());
+  std::vector<int> W;
+  for (int v : ZeZbioru(magazyny))
+    if (std::binary_search(Istniejace.begin(), Istniejace.end(), v)) W.push_back(v);
+  if (W.size() == Istniejace.size()) W.clear();
+  if (W.size() > 255) W.resize(255);
+  DoZbioru(W, magazyny);
+}
+
+void THLVBuforTowarow::ZmienStanyDlaMagazynow(TQelSetOfIntegers& magazyny, TQelSetOfIntegers* podzbior) {
+  TQelSetOfIntegers Kopia(100);
+  Kopia.CopySet(magazyny);
+  PoprawStanyDlaMagazynow(Kopia);
+  std::vector<int> W = ZeZbioru(Kopia), P;
+  if (podzbior != nullptr && !podzbior->GetIsEmpty()) {
+    TQelSetOfIntegers KopiaP(100);
+    KopiaP.CopySet(*podzbior);
+    PoprawStanyDlaMagazynow(KopiaP);
+    P = ZeZbioru(KopiaP);
+  }
+  std::vector<int> S;
+  if (P.empty()) {
+    S = W;
+  } else {
+    std::erase_if(W, [&](int v) { return !std::binary_search(P.begin(), P.end(), v); });
+    S = W.empty() ? P : W;
+  }
+  TCriticalSectionLock Blokada(FSekcja);
+  if (W == FMagazynyWybrane && S == FMagazynySumowane) return;
+  FCzasAktualizacji = TDateTime(0.0);
+  FMagazynyWybrane = W;
+  FMagazynySumowane = S;
+  ZapiszDoRejestruStanyDlaMagazynow();
+}
+
+void THLVBuforTowarow::ZapiszDoRejestruStanyDlaMagazynow() {
+  TRegistry R;
+  if (!R.OpenKey(KluczRejestru(), true)) throw ERegistryException("Nie można otworzyć klucza " + KluczRejestru());
+  const int Ile = static_cast<int>(FMagazynyWybrane.size());
+  R.DeleteValue("StanyZMagId");
+  R.WriteInteger("StanyZMagId", Ile > 0 ? FMagazynyWybrane.front() : -1);
+  R.DeleteValue("StanyZMagIle");
+  R.WriteInteger("StanyZMagIle", Ile);
+  for (int n = 0; n < 1000; ++n) {
+    const std::string Nazwa = "StanyZMagId" + std::to_string(n);
+    if (R.ValueExists(Nazwa))
+      R.DeleteValue(Nazwa);
+    else if (n >= Ile)
+      break;
+    if (n < Ile) R.WriteInteger(Nazwa, FMagazynyWybrane[n]);
+  }
+}
+
+void THLVBuforTowarow::ZapiszDoRejestruParametry() {
+  TRegistry R;
+  if (!R.OpenKey(KluczRejestru(), true)) throw ERegistryException("Nie można otworzyć klucza " + KluczRejestru());
+  for (int i = 0; i < 5; ++i) {
+    const std::string Nazwa = "Parametr" + std::to_string(i);
+    R.DeleteValue(Nazwa);
+    R.WriteInteger(Nazwa, FParametry[i]);
+  }
+}
+
+int THLVBuforTowarow::WartosciKtoregoParametru(int i) {
+  if (i < 0 || i > 4) return 0;
+  TCriticalSectionLock Blokada(FSekcja);
+  return FParametry[i];
+}
+
+void THLVBuforTowarow::ZmienWartosciKtoregoParametru(int i, int parId) {
+  if (i < 0 || i > 4) return;
+  TCriticalSectionLock Blokada(FSekcja);
+  const int Stary = FParametry[i] < 0 ? -1 : FParametry[i], Nowy = parId < 0 ? -1 : parId;
+  if (Stary == Nowy) return;
+  FCzasAktualizacji = TDateTime(0.0);
+  FParametry[i] = Nowy;
+  ZapiszDoRejestruParametry();
+}
+
+void THLVBuforTowarow::WczytajParametryKategorii() {
+  FKatParam.clear();
+  std::string Lista;
+  for (int Par : FParametry)
+    if (Par >= 0) Lista += (Lista.empty() ? "" : ", ") + std::to_string(Par);
+  if (Lista.empty()) return;
+  TKMQuery Q(nullptr);
+  FBaza->PowiazQuery(&Q);
+  Q.SetForwardOnly(true);
+  UstawTekstSQL(&Q, "select KatId, ParId, WartDom from KatParam\r\nwhere ParId in (" + Lista + ")\r\n");
+  for (Q.Open(); !Q.Eof(); Q.Next()) {
+    TMField* Dom = Q.FieldByName("WartDom");
+    FKatParam.push_back({Q.FieldByName("KatId")->GetAsInteger(), Q.FieldByName("ParId")->GetAsInteger(),
+                         !Dom->GetIsNull(), Dom->GetIsNull() ? 0 : Dom->GetAsInteger()});
+  }
+  Q.Close();
+  std::sort(FKatParam.begin(), FKatParam.end(), [](const TKatParam& a, const TKatParam& b) {
+    return a.KatId != b.KatId ? a.KatId < b.KatId : a.ParId < b.ParId;
+  });
+}
+
+int THLVBuforTowarow::EfektywnaWartoscParametru(bool& brak, int i) {
+  brak = true;
+  if (i < 0 || i > 4 || FParametry[i] < 0) return 0;
+  TMField* Kat = FUQTowary->FindField("KatId");
+  if (Kat == nullptr || Kat->GetIsNull()) return 0;
+  const int KatId = Kat->GetAsInteger(), ParId = FParametry[i];
+  auto It = std::lower_bound(FKatParam.begin(), FKatParam.end(), std::pair{KatId, ParId},
+                             [](const TKatParam& a, const std::pair<int, int>& k) {
+                               return a.KatId != k.first ? a.KatId < k.first : a.ParId < k.second;
+                             });
+  if (It == FKatParam.end() || It->KatId != KatId || It->ParId != ParId) return 0;
+  TMField* Wlasna = FUQTowary->FindField("WartParam" + std::to_string(i + 1));
+  if (Wlasna != nullptr && !Wlasna->GetIsNull()) {
+    brak = false;
+    return Wlasna->GetAsInteger();
+  }
+  if (It->JestWartDom) {
+    brak = false;
+    return It->WartDom;
+  }
+  return 0;
 }

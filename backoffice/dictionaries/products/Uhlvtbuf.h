@@ -15,6 +15,7 @@
 
 class TMUpdatableQuery;
 class TMField;
+class TQelSetOfIntegers;
 class TIndeksyBuforaTowarow;
 
 enum THLVSposobSortowaniaTowarow : uint8_t {
@@ -115,10 +116,23 @@ class THLVBuforTowarow {
   TDateTime CzasAktualizacji() const { return FCzasAktualizacji; }
   bool Wczytany() const { return FWczytany; }
   bool Okrojony() const { return FOkrojony; }
-  std::vector<int> MagazynySumowane;
-  std::array<int, 5> Parametry{-1, -1, -1, -1, -1};
+
+  // Stock warehouses and kept category parameters, per user and connection.
+  void WczytajZRejestruStanyDlaMagazynowIParametry();
+  int SpiszStanyDlaMagazynow(TQelSetOfIntegers& magazyny, bool sumowane);
+  void PoprawStanyDlaMagazynow(TQelSetOfIntegers& magazyny);
+  void ZmienStanyDlaMagazynow(TQelSetOfIntegers& magazyny, TQelSetOfIntegers* podzbior);
+  void ZapiszDoRejestruStanyDlaMagazynow();
+  void ZapiszDoRejestruParametry();
+  int WartosciKtoregoParametru(int i);
+  void ZmienWartosciKtoregoParametru(int i, int parId);
+  // The current row's value of kept parameter i, else its category's
+  // default; brak when there is neither or the category lacks the parameter.
+  int EfektywnaWartoscParametru(bool& brak, int i);
 
  private:
+  void WczytajParametryKategorii();
+  std::string KluczRejestru() const;
   void FUQTowaryProgress(int etap, int biezacy, int ogolem, int& pozycja);
   void Postep(const std::string& tekst, int procent = -1);
   int TowIdWiersza();
@@ -140,4 +154,13 @@ class THLVBuforTowarow {
   THLVBufTowIdxKodDod FIdxKodDod;
   TMField* FPoleTowId = nullptr;
   std::unique_ptr<TIndeksyBuforaTowarow> FIndeksy;
+  std::vector<int> FMagazynyWybrane, FMagazynySumowane;  // ascending; empty: all
+  std::array<int, 5> FParametry{-1, -1, -1, -1, -1};
+  // KatParam rows of the kept parameters, by KatId and ParId.
+  struct TKatParam {
+    int KatId, ParId;
+    bool JestWartDom;
+    int WartDom;
+  };
+  std::vector<TKatParam> FKatParam;
 };

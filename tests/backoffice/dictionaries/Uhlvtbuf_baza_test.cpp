@@ -12,7 +12,9 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/dictionaries/products/Uhlvtidx.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "platform/registry/Registry.h"
 #include "library/data/Updquery.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/DateTime.h"
@@ -316,6 +318,152 @@ TEST_F(BuforNaBazie, OneProductReloadFollowsItsChangeTime) {
   ASSERT_TRUE(Bufor->UstawSieNaTowarze(3));
   EXPECT_EQ(Tekst("Nazwa"), "Zmieniony");
   EXPECT_EQ(Wiersze(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// Warehouses 1 to 8 exist; the choices live in the user's registry under
+// the connection's name.
+struct WyborMagazynow : BuforNaBazie {
+  WyborMagazynow() {
+    W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value select g, 'M' || g "
+                "from generate_series(1, 8) g");
+  }
+  std::string Klucz() { return "SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + B->NazwaPolaczenia; }
+  void Rejestr(std::initializer_list<std::pair<const char*, int>> Wartosci) {
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKey(Klucz(), true));
+    for (const auto& [N, V] : Wartosci) R.WriteInteger(N, V);
+  }
+  std::vector<int> Zbior(bool Sumowane) {
+    TQelSetOfIntegers Z(100);
+    Bufor->SpiszStanyDlaMagazynow(Z, Sumowane);
+    std::vector<int> V;
+    for (int i = 0; i < Z.GetCount(); ++i) V.push_back(Z.GetValues(i));
+    return V;
+  }
+  void Zmien(std::vector<int> Wybrane, std::vector<int> Uzytkownika) {
+    TQelSetOfIntegers A(100), U(100);
+    for (int v : Wybrane) A.Add(v);
+    for (int v : Uzytkownika) U.Add(v);
+    Bufor->ZmienStanyDlaMagazynow(A, Uzytkownika.empty() ? nullptr : &U);
+  }
+  std::string Wartosc(const std::string& N) {
+    TRegistry R;
+    int V = 0;
+    return R.OpenKeyReadOnly(Klucz()) && R.TryReadInteger(N, V) ? std::to_string(V) : "-";
+  }
+};
+
+TEST_F(WyborMagazynow, RegistryChoicesAreReadCorrectedAndCapped) {
+  Rejestr({{"StanyZMagId", 7}});
+  Bufor = std::make_unique<THLVBuforTowarow>(B);
+  EXPECT_EQ(Zbior(false), std::vector<int>{7});
+  EXPECT_EQ(Zbior(true), std::vector<int>{7});
+
+  // Three announced, the second missing, one not a warehouse.
+  Rejestr({{"StanyZMagIle", 3}, {"StanyZMagId0", 2}, {"StanyZMagId2", 5}, {"Parametr1", 403}});
+  Bufor = std::make_unique<THLVBuforTowarow>(B);
+  EXPECT_EQ(Zbior(false), (std::vector<int>{2, 5}));
+  EXPECT_EQ(Bufor->WartosciKtoregoParametru(1), 403);
+  EXPECT_EQ(Bufor->WartosciKtoregoParametru(0), -1);
+  EXPECT_EQ(Bufor->WartosciKtoregoParametru(5), 0);
+
+  // Every warehouse chosen is stored as none (all).
+  Rejestr({{"StanyZMagIle", 9}, {"StanyZMagId8", 99}});
+  for (int n = 0; n < 8; ++n) Rejestr({{("StanyZMagId" + std::to_string(n)).c_str(), n + 1}});
+  Bufor = std::make_unique<THLVBuforTowarow>(B);
+  EXPECT_TRUE(Zbior(false).empty());
+
+  // Of 300 chosen among 400, the 255 smallest stay.
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value select g, 'M' || g "
+              "from generate_series(9, 400) g");
+  TQelSetOfIntegers Duzo(100);
+  for (int v = 101; v <= 400; ++v) Duzo.Add(v);
+  Bufor->PoprawStanyDlaMagazynow(Duzo);
+  EXPECT_EQ(Duzo.GetCount(), 255);
+  EXPECT_EQ(Duzo.GetValues(254), 355);
+}
+
+TEST_F(WyborMagazynow, ChoiceWithTheUsersWarehousesAndItsRegistryLayout) {
+  const struct {
+    std::vector<int> Wybrane, Uzytkownika, Zapisane, Sumowane;
+  } Przypadki[] = {
+      {{1, 2, 3}, {2, 5}, {2}, {2}},
+      {{}, {2, 5}, {}, {2, 5}},
+      {{1, 3}, {2, 5}, {}, {2, 5}},
+      {{1, 3, 9}, {}, {1, 3}, {1, 3}},
+  };
+  for (const auto& P : Przypadki) {
+    Zmien(P.Wybrane, P.Uzytkownika);
+    EXPECT_EQ(Zbior(false), P.Zapisane);
+    EXPECT_EQ(Zbior(true), P.Sumowane);
+  }
+  // Left-over values go up to the first gap; one past it stays.
+  Rejestr({{"StanyZMagId2", 8}, {"StanyZMagId3", 8}, {"StanyZMagId5", 8}});
+  Zmien({4}, {});
+  EXPECT_EQ(Wartosc("StanyZMagIle"), "1");
+  EXPECT_EQ(Wartosc("StanyZMagId"), "4");
+  EXPECT_EQ(Wartosc("StanyZMagId0"), "4");
+  EXPECT_EQ(Wartosc("StanyZMagId1"), "-");
+  EXPECT_EQ(Wartosc("StanyZMagId2"), "-");
+  EXPECT_EQ(Wartosc("StanyZMagId3"), "-");
+  EXPECT_EQ(Wartosc("StanyZMagId5"), "8");
+  Zmien(std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}, {});
+  EXPECT_EQ(Wartosc("StanyZMagIle"), "0");
+  EXPECT_EQ(Wartosc("StanyZMagId"), "-1");
+  EXPECT_EQ(Wartosc("StanyZMagId0"), "-");
+}
+
+// A change forces the next refresh to load everything, with the new stock
+// sum and parameter columns; the same choice again forces nothing.
+TEST_F(WyborMagazynow, ChangeForcesAFullReloadWithTheNewColumns) {
+  W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, BlokadaMag) values (2, 1, 10, 1), (5, 1, 20, 2), (7, 1, 40, 4)");
+  W.Sql->Exec("update Towar set KatId = 301 where TowId in (1, 3)");
+  W.Sql->Exec("insert into KatParam (KatId, ParId, Kolejnosc, WartDom) values (301, 405, 1, 4)");
+  Pelny(0);
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(1));
+  EXPECT_EQ(Tekst("IloscZBlokada"), "63");
+  Zmien({2, 5}, {});
+  EXPECT_EQ(static_cast<double>(Bufor->CzasAktualizacji()), 0.0);
+  Bufor->ZmienWartosciKtoregoParametru(2, 405);
+  Bufor->ZmienWartosciKtoregoParametru(0, 401);
+  Bufor->WczytajZmiany(Zapisuj(), nullptr);
+  ASSERT_NE(Bufor->Indeksy(), nullptr);
+  EXPECT_EQ(Bufor->Indeksy()->GetCount(), 2);  // name and code only
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(1));
+  EXPECT_EQ(Tekst("IloscZBlokada"), "27");
+  const double Czas = Bufor->CzasAktualizacji();
+  EXPECT_GT(Czas, 0.1);
+  Zmien({5, 2}, {});
+  Bufor->ZmienWartosciKtoregoParametru(2, 405);
+  Bufor->ZmienWartosciKtoregoParametru(3, -7);
+  EXPECT_EQ(static_cast<double>(Bufor->CzasAktualizacji()), Czas);
+  EXPECT_EQ(Wartosc("Parametr2"), "405");
+  EXPECT_EQ(Wartosc("Parametr1"), "-1");
+
+  // Own value, else the category's default; nothing where the category
+  // lacks the parameter, whatever the product holds.
+  bool Brak = false;
+  EXPECT_EQ(Bufor->EfektywnaWartoscParametru(Brak, 2), 7);
+  EXPECT_FALSE(Brak);
+  EXPECT_EQ(Bufor->EfektywnaWartoscParametru(Brak, 0), 0);
+  EXPECT_TRUE(Brak);
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(3));
+  EXPECT_EQ(Bufor->EfektywnaWartoscParametru(Brak, 2), 4);
+  EXPECT_FALSE(Brak);
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(2));  // no category
+  EXPECT_EQ(Bufor->EfektywnaWartoscParametru(Brak, 2), 0);
+  EXPECT_TRUE(Brak);
+  long double Liczba;
+  std::string Tekst_;
+  int Id;
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(3));
+  Bufor->UstawBiezaceWartosciDlaSortowania(Liczba, Tekst_, Id, 3, sstWartParam3, true);
+  EXPECT_EQ(static_cast<int>(Liczba), 4);
+  EXPECT_EQ(Tekst_, "1");
 }
 
 }  // namespace
