@@ -326,6 +326,46 @@ int THLVBuforTowarow::MaxTowId() {
   return Klucz;
 }
 
+int THLVBuforTowarow::SpiszSlownikTowId2KatId(TQelIntegerIndex& slownik) {
+  slownik.Clear();
+  TCriticalSectionLock Blokada(FSekcja);
+  TMField* Kat = FUQTowary->FindField("KatId");
+  for (int Wiersz = 0; UstawSieNaPozycji(Wiersz); ++Wiersz) {
+    const int TowId = TowIdWiersza();
+    int Jest;
+    if (slownik.Contains(TowId, Jest)) continue;
+    slownik.Add(TowId, Kat == nullptr || Kat->GetIsNull() ? -1 : Kat->GetAsInteger());
+  }
+  return slownik.GetCount();
+}
+
+void THLVBuforTowarow::WypelnijIlosciKodow(const int* asIdy, int* ileGlownych, int* ileDodatkowych, int* ileOpakowan,
+                                           int* ileUslug, int* ileWazonych, int n) {
+  for (int k = 0; k < n; ++k) ileGlownych[k] = ileDodatkowych[k] = ileOpakowan[k] = ileUslug[k] = ileWazonych[k] = 0;
+  if (n <= 0) return;
+  TCriticalSectionLock Blokada(FSekcja);
+  auto Pole = [this](const char* N) { return FUQTowary->FindField(N); };
+  TMField *Aktywny = Pole("Aktywny"), *AsId = Pole("AsId"), *Typ = Pole("TypTowaru"), *Kod = Pole("Kod"),
+          *IleKodow = Pole("IleKodowDod");
+  if (Aktywny == nullptr || AsId == nullptr) return;
+  for (int Wiersz = 0; UstawSieNaPozycji(Wiersz); ++Wiersz) {
+    if (Aktywny->GetIsNull() || Aktywny->GetAsInteger() == 0 || AsId->GetIsNull()) continue;
+    const int* Gdzie = std::lower_bound(asIdy, asIdy + n, AsId->GetAsInteger());
+    if (Gdzie == asIdy + n || *Gdzie != AsId->GetAsInteger()) continue;
+    const int k = static_cast<int>(Gdzie - asIdy);
+    const int Rodzaj = Typ == nullptr || Typ->GetIsNull() ? 0 : Typ->GetAsInteger();
+    if (Rodzaj == 1) {
+      ++ileOpakowan[k];
+    } else if (Rodzaj == 2) {
+      ++ileUslug[k];
+    } else {
+      ++ileGlownych[k];
+      if (Kod != nullptr && Kod->GetAsString().find('?') != std::string::npos) ++ileWazonych[k];
+      if (IleKodow != nullptr && !IleKodow->GetIsNull()) ileDodatkowych[k] += IleKodow->GetAsInteger();
+    }
+  }
+}
+
 int THLVBuforTowarow::LiczbaWierszy() { return FUQTowary->Active() ? FUQTowary->GetCount() : 0; }
 
 int THLVBuforTowarow::TowIdWiersza() {

@@ -16,6 +16,7 @@
 class TMUpdatableQuery;
 class TMField;
 class TQelSetOfIntegers;
+class TQelIntegerIndex;
 class TIndeksyBuforaTowarow;
 
 enum THLVSposobSortowaniaTowarow : uint8_t {
@@ -96,6 +97,11 @@ class THLVBuforTowarow {
   bool ZnajdzPierwszyKodDodatkowy(int towId, std::string& kod);
   bool ZnajdzKolejnyKodDodatkowy(int towId, std::string& kod);
   int MaxTowId();
+  // Every buffered product's category (-1 for none); the number of entries.
+  int SpiszSlownikTowId2KatId(TQelIntegerIndex& slownik);
+  // Counts of the active products of n assortments (ids ascending).
+  void WypelnijIlosciKodow(const int* asIdy, int* ileGlownych, int* ileDodatkowych, int* ileOpakowan, int* ileUslug,
+                           int* ileWazonych, int n);
 
   // The key (number, text, product id) of the current row in a sort mode;
   // the caller holds the lock.

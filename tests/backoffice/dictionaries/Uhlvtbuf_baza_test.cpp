@@ -11,6 +11,9 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/parameters/Dhlvgrup.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtidx.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
@@ -464,6 +467,46 @@ TEST_F(WyborMagazynow, ChangeForcesAFullReloadWithTheNewColumns) {
   Bufor->UstawBiezaceWartosciDlaSortowania(Liczba, Tekst_, Id, 3, sstWartParam3, true);
   EXPECT_EQ(static_cast<int>(Liczba), 4);
   EXPECT_EQ(Tekst_, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// The module's own buffer, reached through the hooks other dictionaries
+// call.
+TEST_F(BuforNaBazie, ModuleOwnsTheBufferAndTheHooksReachIt) {
+  THLVBuforTowarow* Modulu = M->BuforTowarow.Obiekt();
+  ASSERT_NE(Modulu, nullptr);
+  EXPECT_TRUE(M->BuforTowarow.Wlasny());
+  EXPECT_EQ(Modulu->MaxTowId(), -1);
+  TQelIntegerIndex Kategorie(100);
+  W.Sql->Exec("update Towar set KatId = 301 where TowId = 3");
+  EXPECT_EQ(HLVSlownikTowId2KatId(M.get(), &Kategorie), 4);  // loads on first use
+  int Kat = 0;
+  ASSERT_TRUE(Kategorie.Contains(3, Kat));
+  EXPECT_EQ(Kat, 301);
+  ASSERT_TRUE(Kategorie.Contains(1, Kat));
+  EXPECT_EQ(Kat, -1);
+
+  W.Sql->Exec("update Towar set Nazwa = 'Przeladowany' where TowId = 2");
+  HLVWczytajTowarDoBufora(M.get(), 2, TDateTime(0.0));
+  ASSERT_TRUE(Modulu->UstawSieNaTowarze(2));
+  EXPECT_EQ(Modulu->Towary()->FieldByName("Nazwa")->GetAsString(), "Przeladowany");
+
+  W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (11, 'A'), (12, 'B')");
+  W.Sql->Exec("update Towar set AsId = 11, Aktywny = 1 where TowId in (1, 2, 4)");
+  W.Sql->Exec("update Towar set AsId = 12, Kod = '2?????' where TowId = 3");
+  W.Sql->Exec("update Towar set Zmiana = getdate() + interval '1 second'");
+  const int Jedno[] = {12}, Oba[] = {11, 12};
+  int G[2], D[2], O[2], U[2], Wz[2];
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(M.get(), Jedno, G, D, O, U, Wz, 1);
+  EXPECT_EQ((std::vector<int>{G[0], D[0], O[0], U[0], Wz[0]}), (std::vector<int>{1, 1, 0, 0, 1}));
+  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(M.get(), Oba, G, D, O, U, Wz, 2);
+  // Product 1 has two additional codes, product 2 is packaging.
+  EXPECT_EQ((std::vector<int>{G[0], D[0], O[0], U[0], Wz[0]}), (std::vector<int>{2, 2, 1, 0, 0}));
+  EXPECT_EQ((std::vector<int>{G[1], D[1], O[1], U[1], Wz[1]}), (std::vector<int>{1, 1, 0, 0, 1}));
 }
 
 }  // namespace
