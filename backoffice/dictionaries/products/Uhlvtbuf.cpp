@@ -60,13 +60,21 @@ int THLVBuforTowarow::WartoscZnakuDoPorownania(char znak) {
 }
 
 int THLVBuforTowarow::PorownajTeksty(const std::string& a, const std::string& b) {
+  // The weights of all 256 bytes once: the sort indexes compare on every
+  // insertion.
+  static const std::array<int, 256> Wagi = [] {
+    std::array<int, 256> W{};
+    for (int c = 0; c < 256; ++c) W[c] = WartoscZnakuDoPorownania(static_cast<char>(c));
+    return W;
+  }();
+  const unsigned char* Pa = reinterpret_cast<const unsigned char*>(a.data());
+  const unsigned char* Pb = reinterpret_cast<const unsigned char*>(b.data());
+  const size_t Na = a.size(), Nb = b.size();
   for (size_t I = 0;; ++I) {
-    const char Ca = I < a.size() ? a[I] : '\0';
-    const char Cb = I < b.size() ? b[I] : '\0';
-    const int Wa = WartoscZnakuDoPorownania(Ca), Wb = WartoscZnakuDoPorownania(Cb);
-    if (Wa > Wb) return 1;
-    if (Wa < Wb) return -1;
-    if (Ca == '\0' || Cb == '\0') return 0;
+    const unsigned char Ca = I < Na ? Pa[I] : 0, Cb = I < Nb ? Pb[I] : 0;
+    const int Wa = Wagi[Ca], Wb = Wagi[Cb];
+    if (Wa != Wb) return Wa > Wb ? 1 : -1;
+    if (Ca == 0 || Cb == 0) return 0;
   }
 }
 
@@ -187,8 +195,11 @@ std::string THLVBuforTowarow::TekstSQLKodow(const THLVKsztaltSQLBufora& K, bool 
 
 namespace {
 
-void DodajPole(TKMQuery* Q, const char* Nazwa, TMFieldType Typ) {
-  Q->Fields()->FindOrAddDBField(Nazwa, Typ, -1);
+// A field of its own: it stays while the query closes and opens again.
+TMField* DodajPole(TMCustomDataSet* Q, const char* Nazwa, TMFieldType Typ) {
+  TMField* F = Q->Fields()->FindOrAddDBField(Nazwa, Typ, -1);
+  F->AutoCreated = false;
+  return F;
 }
 
 }  // namespace
@@ -205,6 +216,7 @@ THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
   FUQTowary->OnProgress = [this](TMUpdatableQuery*, int etap, int biezacy, int ogolem, int& pozycja) {
     FUQTowaryProgress(etap, biezacy, ogolem, pozycja);
   };
+  UtworzPolaTowarow();
   DodajPole(QAsortymenty.get(), "Asortyment", mftString);
   DodajPole(QJednostki.get(), "JM", mftString);
   DodajPole(QJednostki.get(), "Precyzja", mftInteger);
@@ -212,6 +224,28 @@ THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
   DodajPole(QKody.get(), "TowId", mftInteger);
   DodajPole(QKody.get(), "KodDodatkowy", mftString);
   WczytajZRejestruStanyDlaMagazynowIParametry();
+}
+
+void THLVBuforTowarow::UtworzPolaTowarow() {
+  const TMFieldType S = mftString, I = mftInteger, E = mftExtended, D = mftDateTime;
+  const std::pair<const char*, TMFieldType> Pola[] = {
+      {"TowId", I}, {"AsId", I}, {"ArtId", I}, {"ArtNazwa", S}, {"JMId", I}, {"KatId", I}, {"Producent", I},
+      {"Nazwa", S}, {"Skrot", S}, {"Kod", S}, {"TypTowaru", I}, {"SledzPartii", I}, {"ObslugaPartii", I},
+      {"Indeks1", S}, {"Indeks2", S}, {"CKU", S}, {"BlokCenyZak", I}, {"BlokCenSp", I}, {"Opis1", S},
+      {"Opis2", S}, {"Opis3", S}, {"Opis4", S}, {"NazwaProducenta", S}, {"IleWZgrzewce", E}, {"TermWazn", I},
+      {"Marza", E}, {"MarzaEf", E}, {"OpcjaMarzy", I}, {"HurtRabat", E}, {"HurtRabatEf", E}, {"OpcjaRabatu", I},
+      {"NocNarzut", E}, {"NocNarzutEf", E}, {"OpcjaNarzutu", I}, {"CenaEw", E}, {"CenaDet", E}, {"CenaHurt", E},
+      {"CenaNoc", E}, {"CenaDod", E}, {"CenaOtwarta", I}, {"PoziomCen", I}, {"StareCeny", S}, {"PrefPLU", I},
+      {"IleKodowDod", I}, {"Stawka", I}, {"Aktywny", I}, {"Rezerwa2", S}, {"Zmiana", D}, {"Ilosc", E},
+      {"IloscZBlokada", E}, {"NrDrukarki", I}, {"UkrycNaKasie", I}, {"WartParam1", I}, {"WartParam2", I},
+      {"WartParam3", I}, {"WartParam4", I}, {"WartParam5", I}};
+  for (const auto& [Nazwa, Typ] : Pola) FPola[Nazwa] = DodajPole(FUQTowary.get(), Nazwa, Typ);
+  FPoleTowId = FPola.at("TowId");
+}
+
+TMField* THLVBuforTowarow::Pole(const std::string& Nazwa) const {
+  auto It = FPola.find(Nazwa);
+  return It == FPola.end() ? FUQTowary->FindField(Nazwa) : It->second;
 }
 
 THLVBuforTowarow::~THLVBuforTowarow() {
@@ -329,7 +363,7 @@ int THLVBuforTowarow::MaxTowId() {
 int THLVBuforTowarow::SpiszSlownikTowId2KatId(TQelIntegerIndex& slownik) {
   slownik.Clear();
   TCriticalSectionLock Blokada(FSekcja);
-  TMField* Kat = FUQTowary->FindField("KatId");
+  TMField* Kat = Pole("KatId");
   for (int Wiersz = 0; UstawSieNaPozycji(Wiersz); ++Wiersz) {
     const int TowId = TowIdWiersza();
     int Jest;
@@ -344,7 +378,6 @@ void THLVBuforTowarow::WypelnijIlosciKodow(const int* asIdy, int* ileGlownych, i
   for (int k = 0; k < n; ++k) ileGlownych[k] = ileDodatkowych[k] = ileOpakowan[k] = ileUslug[k] = ileWazonych[k] = 0;
   if (n <= 0) return;
   TCriticalSectionLock Blokada(FSekcja);
-  auto Pole = [this](const char* N) { return FUQTowary->FindField(N); };
   TMField *Aktywny = Pole("Aktywny"), *AsId = Pole("AsId"), *Typ = Pole("TypTowaru"), *Kod = Pole("Kod"),
           *IleKodow = Pole("IleKodowDod");
   if (Aktywny == nullptr || AsId == nullptr) return;
@@ -369,7 +402,6 @@ void THLVBuforTowarow::WypelnijIlosciKodow(const int* asIdy, int* ileGlownych, i
 int THLVBuforTowarow::LiczbaWierszy() { return FUQTowary->Active() ? FUQTowary->GetCount() : 0; }
 
 int THLVBuforTowarow::TowIdWiersza() {
-  if (FPoleTowId == nullptr) FPoleTowId = FUQTowary->FieldByName("TowId");
   return FPoleTowId->GetAsInteger();
 }
 
@@ -441,7 +473,6 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
   const bool TylkoAktywne = Strategia == 1 || Strategia == 3;
   Postep(std::string(TylkoAktywne ? "Wczytywanie aktywnych towarów" : "Wczytywanie towarów") + "...");
   FUQTowary->Close();
-  FPoleTowId = nullptr;
   FUQTowary->SetLink(FBaza->Baza);
   FUQTowary->SQLText = TekstSQLTowarow(TylkoAktywne ? jtsAktywne : jtsWszystkie, -1);
   FUQTowary->Open();
@@ -529,7 +560,7 @@ bool THLVBuforTowarow::UstawSieNaTowarze(int towId) {
 }
 
 bool THLVBuforTowarow::UstawSieNaSlowniku(TKMQuery* Q, THLVBufTowSmallIdx& Idx, const char* Pole) {
-  TMField* F = FUQTowary->FindField(Pole);
+  TMField* F = this->Pole(Pole);
   if (F == nullptr || F->GetIsNull() || !Q->Active()) return false;
   int Wiersz = -1;
   if (!Idx.Find(Wiersz, F->GetAsInteger())) return false;
@@ -595,7 +626,6 @@ void THLVBuforTowarow::UstawBiezaceWartosciDlaSortowania(long double& wartosc, s
   wartosc = 0;
   tekst.clear();
   id = towId;
-  auto Pole = [this](const char* N) { return FUQTowary->FindField(N); };
   auto Liczba = [&](const char* N) -> long double {
     TMField* F = Pole(N);
     return F == nullptr || F->GetIsNull() ? 0.0L : F->GetAsExtended();
@@ -874,7 +904,7 @@ void THLVBuforTowarow::WczytajParametryKategorii() {
 int THLVBuforTowarow::EfektywnaWartoscParametru(bool& brak, int i) {
   brak = true;
   if (i < 0 || i > 4 || FParametry[i] < 0) return 0;
-  TMField* Kat = FUQTowary->FindField("KatId");
+  TMField* Kat = Pole("KatId");
   if (Kat == nullptr || Kat->GetIsNull()) return 0;
   const int KatId = Kat->GetAsInteger(), ParId = FParametry[i];
   auto It = std::lower_bound(FKatParam.begin(), FKatParam.end(), std::pair{KatId, ParId},
@@ -882,7 +912,7 @@ int THLVBuforTowarow::EfektywnaWartoscParametru(bool& brak, int i) {
                                return a.KatId != k.first ? a.KatId < k.first : a.ParId < k.second;
                              });
   if (It == FKatParam.end() || It->KatId != KatId || It->ParId != ParId) return 0;
-  TMField* Wlasna = FUQTowary->FindField("WartParam" + std::to_string(i + 1));
+  TMField* Wlasna = Pole("WartParam" + std::to_string(i + 1));
   if (Wlasna != nullptr && !Wlasna->GetIsNull()) {
     brak = false;
     return Wlasna->GetAsInteger();

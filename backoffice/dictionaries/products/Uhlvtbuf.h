@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -137,6 +138,8 @@ class THLVBuforTowarow {
   int EfektywnaWartoscParametru(bool& brak, int i);
 
  private:
+  void UtworzPolaTowarow();
+  TMField* Pole(const std::string& Nazwa) const;
   void WczytajParametryKategorii();
   std::string KluczRejestru() const;
   void FUQTowaryProgress(int etap, int biezacy, int ogolem, int& pozycja);
@@ -159,6 +162,7 @@ class THLVBuforTowarow {
   THLVBufTowSmallIdx FIdxAsortymentow, FIdxJednostek, FIdxKategorii;
   THLVBufTowIdxKodDod FIdxKodDod;
   TMField* FPoleTowId = nullptr;
+  std::unordered_map<std::string, TMField*> FPola;  // the row fields by name
   std::unique_ptr<TIndeksyBuforaTowarow> FIndeksy;
   std::vector<int> FMagazynyWybrane, FMagazynySumowane;  // ascending; empty: all
   std::array<int, 5> FParametry{-1, -1, -1, -1, -1};
