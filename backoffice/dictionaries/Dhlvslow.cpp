@@ -3,7 +3,27 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/parameters/Dhlvgrup.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "library/core/Qellist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+
+namespace {
+
+// The module's product buffer with the changes since its last load; the
+// first use loads it whole. No progress window is shown.
+THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
+  THLVBuforTowarow* B = W->BuforTowarow.Utworzony();
+  const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
+  if (B->Wczytany())
+    B->WczytajZmiany(BezOkna, nullptr);
+  else
+    B->WczytajWszystko(sstTowId, BezOkna, nullptr);
+  return B;
+}
+
+}  // namespace
 
 void HLVZarejestrujSlowniki() {
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
@@ -12,4 +32,19 @@ void HLVZarejestrujSlowniki() {
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVKontrahent>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVKontrahent>(W); });
+  HLVZarejestrujCzlon<THLVBuforTowarow>(
+      [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W->BazaDanych); });
+  // The buffer's parts in other dictionaries; without a buffer there is
+  // nothing to reload, and the lookups made on first use load it whole.
+  HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
+    if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
+  };
+  HLVSlownikTowId2KatId = [](TDmHLVWDWykazy* W, TQelIntegerIndex* slownik) {
+    return AktualnyBufor(W)->SpiszSlownikTowId2KatId(*slownik);
+  };
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow = [](TDmHLVWDWykazy* W) { AktualnyBufor(W); };
+  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow = [](TDmHLVWDWykazy* W, const int* asIdy, int* g, int* d, int* o,
+                                                     int* u, int* w, int n) {
+    W->BuforTowarow.Utworzony()->WypelnijIlosciKodow(asIdy, g, d, o, u, w, n);
+  };
 }

@@ -657,3 +657,6 @@ create table NumDok (
 -- The warehouse counters and formats of the number types.
 alter table NumMag add column Licznik integer not null default 0;
 alter table NumMag add column Format varchar(60) not null default '';
+
+-- The article name the product buffer reads with every product.
+alter table Artykul add column ArtNazwa varchar(60) not null default '';

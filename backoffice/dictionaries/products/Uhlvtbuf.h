@@ -1,8 +1,24 @@
 #pragma once
 // The in-memory product buffer: sort modes and the Polish order in which its
 // lists compare texts.
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtkey.h"
+#include "backoffice/dictionaries/products/Uhlvtkod.h"
+#include "platform/rtl/SyncObjs.h"
+
+class TMUpdatableQuery;
+class TMField;
+class TQelSetOfIntegers;
+class TQelIntegerIndex;
+class TIndeksyBuforaTowarow;
 
 enum THLVSposobSortowaniaTowarow : uint8_t {
   sstTowId, sstAsortyment, sstJM, sstKategoria, sstArtNazwa, sstNazwa, sstSkrot, sstKod,
@@ -16,8 +32,35 @@ enum THLVSposobSortowaniaTowarow : uint8_t {
   sstWartParam4, sstWartParam5
 };
 
+// What shapes the buffer's SQL texts: the engine, the buffer's kind, what
+// the database's structure offers, and the stock and parameter choices.
+struct THLVKsztaltSQLBufora {
+  THLVRodzajBazyDanych Rodzaj = rbdSybaseSQLAny5;
+  bool Okrojony = false;
+  bool Partie = false;        // the structure is ready for lots
+  bool UkrycNaKasie = false;  // Towar has the column UkrycNaKasie
+  std::vector<int> MagazynySumowane;  // ascending
+  std::array<int, 5> Parametry{-1, -1, -1, -1, -1};
+  TDateTime PoprzedniCzasAktualizacji = TDateTime(0.0);
+};
+
+// Progress of a load: context, percent (-1 unknown), text.
+using THLVPostepBufora = std::function<void(void* kontekst, int procent, const std::string& tekst)>;
+
 class THLVBuforTowarow {
  public:
+  enum TJakiTekstSQLTowarow : uint8_t {
+    jtsWszystkie, jtsAktywne, jtsKluczeNieaktywnych, jtsZmienione, jtsScalanieZmian, jtsJedenTowar
+  };
+
+  static bool CzyBazaTop1(THLVRodzajBazyDanych Rodzaj) { return Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny; }
+  static std::string Top1SQL(THLVRodzajBazyDanych Rodzaj) { return CzyBazaTop1(Rodzaj) ? "top 1 " : ""; }
+  // The product text of a stage; towId serves jtsJedenTowar only.
+  static std::string TekstSQLTowarow(const THLVKsztaltSQLBufora& Ksztalt, TJakiTekstSQLTowarow etap, int towId);
+  // Additional codes: all, those of the products changed since the previous
+  // load (towId negative), or one product's.
+  static std::string TekstSQLKodow(const THLVKsztaltSQLBufora& Ksztalt, bool wszystkie, int towId);
+
   // Decimals to which the numbers of two keys are compared; -1: not at all.
   static int PrecyzjaDlaSortowania(THLVSposobSortowaniaTowarow sposob, bool wgIdentyfikatora);
   // Letters weigh alike in both cases, each Polish letter right after its
@@ -25,4 +68,109 @@ class THLVBuforTowarow {
   static int WartoscZnakuDoPorownania(char znak);
   // 1 when a sorts after b, -1 before, 0 equal; a prefix sorts first.
   static int PorownajTeksty(const std::string& a, const std::string& b);
+
+  explicit THLVBuforTowarow(THLVBazaDanych* baza);
+  ~THLVBuforTowarow();
+  THLVBuforTowarow(const THLVBuforTowarow&) = delete;
+  THLVBuforTowarow& operator=(const THLVBuforTowarow&) = delete;
+
+  void WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, THLVPostepBufora postep, void* kontekst);
+  void WczytajZmiany(THLVPostepBufora postep, void* kontekst);
+  void WczytajTowar(int towId, TDateTime zmiana);
+  void UstalCzasAktualizacji();
+  void PrzywrocPoprzedniCzasAktualizacji() { FCzasAktualizacji = FPoprzedniCzasAktualizacji; }
+
+  bool UstawSieNaPozycji(int pozycja);
+  bool UstawSieNaTowarze(int towId);
+  bool UstawSieNaJM();
+  bool UstawSieNaAsortymencie();
+  bool UstawSieNaKategorii();
+
+  void ZablokujNaTowarze(int towId);
+  bool ZablokujNaKolejnymTowarze(int pozycja, int& towId);
+  void Odblokuj() { FSekcja.Leave(); }
+
+  std::string TekstSQLTowarow(TJakiTekstSQLTowarow etap, int towId);
+  bool CzyBazaTop1() const { return CzyBazaTop1(FBaza->RodzajBazyDanych); }
+  std::string Top1SQL() const { return Top1SQL(FBaza->RodzajBazyDanych); }
+  void WczytajAsortymentyJednostkiMiaryIKategorie();
+  void WczytajKody(bool wszystkie, int towId);
+  bool ZnajdzPierwszyKodDodatkowy(int towId, std::string& kod);
+  bool ZnajdzKolejnyKodDodatkowy(int towId, std::string& kod);
+  int MaxTowId();
+  // Every buffered product's category (-1 for none); the number of entries.
+  int SpiszSlownikTowId2KatId(TQelIntegerIndex& slownik);
+  // Counts of the active products of n assortments (ids ascending).
+  void WypelnijIlosciKodow(const int* asIdy, int* ileGlownych, int* ileDodatkowych, int* ileOpakowan, int* ileUslug,
+                           int* ileWazonych, int n);
+
+  // The key (number, text, product id) of the current row in a sort mode;
+  // the caller holds the lock.
+  void UstawBiezaceWartosciDlaSortowania(long double& wartosc, std::string& tekst, int& id, int towId,
+                                         THLVSposobSortowaniaTowarow sposob, bool wgIdentyfikatora);
+  int TowIdBiezacego() { return TowIdWiersza(); }
+  // Null unless the last full load ran under strategy 0 or 1.
+  TIndeksyBuforaTowarow* Indeksy() const { return FIndeksy.get(); }
+
+  // Grows with every full load, which renumbers the rows: a holder of bare
+  // row positions compares it before trusting them.
+  uint32_t Generacja() const { return FGeneracja; }
+  int LiczbaWierszy();
+  TMUpdatableQuery* Towary() const { return FUQTowary.get(); }
+  TKMQuery* Asortymenty() const { return QAsortymenty.get(); }
+  TKMQuery* Jednostki() const { return QJednostki.get(); }
+  TKMQuery* Kategorie() const { return QKategorie.get(); }
+  TDateTime CzasAktualizacji() const { return FCzasAktualizacji; }
+  bool Wczytany() const { return FWczytany; }
+  bool Okrojony() const { return FOkrojony; }
+
+  // Stock warehouses and kept category parameters, per user and connection.
+  void WczytajZRejestruStanyDlaMagazynowIParametry();
+  int SpiszStanyDlaMagazynow(TQelSetOfIntegers& magazyny, bool sumowane);
+  void PoprawStanyDlaMagazynow(TQelSetOfIntegers& magazyny);
+  void ZmienStanyDlaMagazynow(TQelSetOfIntegers& magazyny, TQelSetOfIntegers* podzbior);
+  void ZapiszDoRejestruStanyDlaMagazynow();
+  void ZapiszDoRejestruParametry();
+  int WartosciKtoregoParametru(int i);
+  void ZmienWartosciKtoregoParametru(int i, int parId);
+  // The current row's value of kept parameter i, else its category's
+  // default; brak when there is neither or the category lacks the parameter.
+  int EfektywnaWartoscParametru(bool& brak, int i);
+
+ private:
+  void UtworzPolaTowarow();
+  TMField* Pole(const std::string& Nazwa) const;
+  void WczytajParametryKategorii();
+  std::string KluczRejestru() const;
+  void FUQTowaryProgress(int etap, int biezacy, int ogolem, int& pozycja);
+  void Postep(const std::string& tekst, int procent = -1);
+  int TowIdWiersza();
+  bool UstawSieNaSlowniku(TKMQuery* Q, THLVBufTowSmallIdx& Idx, const char* Pole);
+
+  THLVBazaDanych* FBaza;
+  bool FOkrojony;
+  TCriticalSection FSekcja;
+  std::unique_ptr<TMUpdatableQuery> FUQTowary;
+  std::unique_ptr<TKMQuery> QAsortymenty, QJednostki, QKategorie, QKody, QCzas;
+  TDateTime FCzasAktualizacji = TDateTime(0.0);
+  TDateTime FPoprzedniCzasAktualizacji = TDateTime(0.0);
+  bool FWczytany = false;
+  uint32_t FGeneracja = 0;
+  THLVPostepBufora FPostep;
+  void* FPostepKontekst = nullptr;
+  THLVBufTowIdxTowId FIdxTowId{0};
+  THLVBufTowSmallIdx FIdxAsortymentow, FIdxJednostek, FIdxKategorii;
+  THLVBufTowIdxKodDod FIdxKodDod;
+  TMField* FPoleTowId = nullptr;
+  std::unordered_map<std::string, TMField*> FPola;  // the row fields by name
+  std::unique_ptr<TIndeksyBuforaTowarow> FIndeksy;
+  std::vector<int> FMagazynyWybrane, FMagazynySumowane;  // ascending; empty: all
+  std::array<int, 5> FParametry{-1, -1, -1, -1, -1};
+  // KatParam rows of the kept parameters, by KatId and ParId.
+  struct TKatParam {
+    int KatId, ParId;
+    bool JestWartDom;
+    int WartDom;
+  };
+  std::vector<TKatParam> FKatParam;
 };

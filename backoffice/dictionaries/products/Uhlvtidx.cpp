@@ -4,6 +4,7 @@
 #include "library/core/Qeltools.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -232,4 +233,62 @@ int THLVBufTowIndeks::Nastepny(long double Wartosc, bool TylkoWartosc) {
 int THLVBufTowIndeks::Pierwszy(long double Wartosc, bool TylkoWartosc) {
   FKursorListy = FKursorWektora = FKursorWpisu = 0;
   return Nastepny(Wartosc, TylkoWartosc);
+}
+
+THLVBufTowKlucz THLVBufTowIndeks::KluczTowaru(int TowId) const {
+  if (FBufor == nullptr) throw std::logic_error("THLVBufTowIndeks: no buffer to read the product's key from");
+  THLVBufTowKlucz K;
+  FBufor->UstawBiezaceWartosciDlaSortowania(K.Liczba, K.Tekst, K.Id, TowId, FSposob, true);
+  return K;
+}
+
+void THLVBufTowIndeks::DodajTowar(int Wiersz, int TowId) {
+  const THLVBufTowKlucz K = KluczTowaru(TowId);
+  Dodaj(Wiersz, K.Tekst, K.Id, K.Liczba);
+}
+
+void THLVBufTowIndeks::UsunTowar(int TowId) {
+  const THLVBufTowKlucz K = KluczTowaru(TowId);
+  Usun(K.Tekst, K.Id, K.Liczba);
+}
+
+// ---- the set of indexes
+
+void TIndeksyBuforaTowarow::UsunIndeksy() {
+  while (!FIndeksy.empty()) FIndeksy.pop_back();
+}
+
+THLVBufTowIndeks* TIndeksyBuforaTowarow::Znajdz(THLVSposobSortowaniaTowarow Sposob) const {
+  for (const auto& I : FIndeksy)
+    if (I->GetSposob() == Sposob) return I.get();
+  return nullptr;
+}
+
+THLVBufTowIndeks* TIndeksyBuforaTowarow::PodajIndeks(THLVSposobSortowaniaTowarow Sposob) {
+  if (auto* I = Znajdz(Sposob)) return I;
+  FIndeksy.push_back(std::make_unique<THLVBufTowIndeks>(FBufor, Sposob));
+  return FIndeksy.back().get();
+}
+
+THLVBufTowIndeks* TIndeksyBuforaTowarow::PodajIndeks(THLVSposobSortowaniaTowarow Sposob,
+                                                     const TZglosPostep& ZglosPostep) {
+  if (auto* I = Znajdz(Sposob)) return I;
+  auto Nowy = std::make_unique<THLVBufTowIndeks>(FBufor, Sposob);
+  for (int Wiersz = 0; FBufor->UstawSieNaPozycji(Wiersz); ++Wiersz) {
+    if (Wiersz % 500 == 0 && ZglosPostep) ZglosPostep("Zakładanie nowego indeksu: " + std::to_string(Wiersz));
+    const int TowId = FBufor->TowIdBiezacego();
+    if (TowId >= 0) Nowy->DodajTowar(Wiersz, TowId);
+  }
+  FIndeksy.push_back(std::move(Nowy));
+  return FIndeksy.back().get();
+}
+
+void TIndeksyBuforaTowarow::DodajBiezacyTowar(int Wiersz) {
+  const int TowId = FBufor->TowIdBiezacego();
+  for (auto& I : FIndeksy) I->DodajTowar(Wiersz, TowId);
+}
+
+void TIndeksyBuforaTowarow::UsunBiezacyTowar() {
+  const int TowId = FBufor->TowIdBiezacego();
+  for (auto& I : FIndeksy) I->UsunTowar(TowId);
 }

@@ -3,9 +3,12 @@
 // order (number, text in Polish order, product id), kept as lists of small
 // vectors that split when full and merge when thin.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 
 struct THLVBufTowKlucz {
   long double Liczba = 0;
@@ -60,11 +63,16 @@ class THLVBufTowIdxList {
 
 class THLVBufTowIndeks {
  public:
-  explicit THLVBufTowIndeks(int APrecyzja) : FPrecyzja(APrecyzja) {}
+  // The precision is the mode's; the buffer serves DodajTowar and UsunTowar.
+  THLVBufTowIndeks(THLVBuforTowarow* ABufor, THLVSposobSortowaniaTowarow ASposob)
+      : FBufor(ABufor), FSposob(ASposob), FPrecyzja(THLVBuforTowarow::PrecyzjaDlaSortowania(ASposob, false)) {}
   THLVBufTowIndeks(const THLVBufTowIndeks&) = delete;
   THLVBufTowIndeks& operator=(const THLVBufTowIndeks&) = delete;
   ~THLVBufTowIndeks();
 
+  // The key of the product on the buffer's current row.
+  void DodajTowar(int Wiersz, int TowId);
+  void UsunTowar(int TowId);
   void Dodaj(int Wartosc, const std::string& Tekst, int Id, long double Liczba);
   bool Usun(const std::string& Tekst, int Id, long double Liczba);
   // The walk in key order; with TylkoWartosc only entries whose number equals
@@ -76,9 +84,38 @@ class THLVBufTowIndeks {
   int GetCount() const { return static_cast<int>(FListy.size()); }
   const THLVBufTowIdxList& Lista(int I) const { return *FListy[I]; }
   int GetPrecyzja() const { return FPrecyzja; }
+  THLVSposobSortowaniaTowarow GetSposob() const { return FSposob; }
 
  private:
+  THLVBufTowKlucz KluczTowaru(int TowId) const;
+  THLVBuforTowarow* FBufor;
+  THLVSposobSortowaniaTowarow FSposob;
   int FPrecyzja;
   std::vector<std::unique_ptr<THLVBufTowIdxList>> FListy;
   int FKursorListy = 0, FKursorWektora = 0, FKursorWpisu = 0;
+};
+
+// The buffer's sort indexes, at most one per sort mode.
+class TIndeksyBuforaTowarow {
+ public:
+  using TZglosPostep = std::function<void(const std::string& tekst)>;
+  explicit TIndeksyBuforaTowarow(THLVBuforTowarow* ABufor) : FBufor(ABufor) {}
+  TIndeksyBuforaTowarow(const TIndeksyBuforaTowarow&) = delete;
+  TIndeksyBuforaTowarow& operator=(const TIndeksyBuforaTowarow&) = delete;
+  ~TIndeksyBuforaTowarow() { UsunIndeksy(); }
+
+  void UsunIndeksy();
+  // The mode's index; a new one starts empty.
+  THLVBufTowIndeks* PodajIndeks(THLVSposobSortowaniaTowarow Sposob);
+  // A new one is filled from the buffer's rows, reporting every 500 rows.
+  THLVBufTowIndeks* PodajIndeks(THLVSposobSortowaniaTowarow Sposob, const TZglosPostep& ZglosPostep);
+  void DodajBiezacyTowar(int Wiersz);
+  void UsunBiezacyTowar();
+  int GetCount() const { return static_cast<int>(FIndeksy.size()); }
+  THLVBufTowIndeks* Indeks(int I) const { return FIndeksy[I].get(); }
+
+ private:
+  THLVBufTowIndeks* Znajdz(THLVSposobSortowaniaTowarow Sposob) const;
+  THLVBuforTowarow* FBufor;
+  std::vector<std::unique_ptr<THLVBufTowIndeks>> FIndeksy;
 };

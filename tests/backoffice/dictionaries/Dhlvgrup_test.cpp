@@ -35,23 +35,15 @@ struct Grupy : ::testing::Test, hlvtest::SlownikiNaBazie {
     K3 = NowaKategoria("K3");
     W.Sql->Exec("insert into KatParam (KatId, ParId, Kolejnosc, WartDom) values (" + S(K1) + ", 17, 1, 1), (" + S(K1) +
                 ", 30, 2, 15), (" + S(K2) + ", 17, 1, 0)");
-    // The product buffer as its unit will give it: every product's category.
-    HLVSlownikTowId2KatId = [](TDmHLVWDWykazy* Wy, TQelIntegerIndex* Indeks) {
-      Indeks->Clear();
-      TZapytanieSlownika Z(Wy->BazaDanych, true);
-      for (Z.Otworz("select TowId, coalesce(KatId, -1) as KatId from Towar"); !Z.Koniec(); Z.Dalej())
-        Indeks->Add(Z.Pole("TowId")->GetAsInteger(), Z.Pole("KatId")->GetAsInteger());
-      return Indeks->GetCount();
-    };
   }
-  ~Grupy() override { HLVSlownikTowId2KatId = nullptr; }
   static std::string S(int I) { return std::to_string(I); }
   int NowaKategoria(const std::string& Nazwa) {
     W.Sql->Exec("insert into Kategoria (Nazwa) values ('" + Nazwa + "')");
     return Liczba("select max(KatId) from Kategoria");
   }
   int Towar(const std::string& KatId, std::initializer_list<std::pair<int, int>> Wartosci) {
-    W.Sql->Exec("insert into Towar (Nazwa, KatId) values ('t', " + KatId + ")");
+    // Stamped past the second the product buffer last read the server's time.
+    W.Sql->Exec("insert into Towar (Nazwa, KatId, Zmiana) values ('t', " + KatId + ", getdate() + interval '1 second')");
     int Id = Liczba("select max(TowId) from Towar");
     for (auto [P, V] : Wartosci)
       W.Sql->Exec("insert into TowWartosc (TowId, ParId, Wartosc) values (" + S(Id) + ", " + S(P) + ", " + S(V) + ")");

@@ -128,22 +128,29 @@ TEST_F(ListaAsortymentow, CountsAddUpToTheGroupAndItsPseudoNodeKeepsItsOwn) {
   int E = Wstaw("E");
   L->ZLicznikami = true;
   L->ZBezPodasortymentow = true;
-  EXPECT_EQ(KodBledu([&] { L->Odswiez(); }), 2029);
-  int Odswiezenia = 0;
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow = [&](TDmHLVWDWykazy*) { ++Odswiezenia; };
-  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow = [&](TDmHLVWDWykazy*, const int* Ids, int* G1, int* G2, int* G3,
-                                                       int* G4, int* G5, int n) {
-    for (int I = 0; I < n; ++I) {
-      G1[I] = Ids[I] == G ? 5 : Ids[I] == D ? 3 : 0;
-      G2[I] = G3[I] = G4[I] = 0;
-      G5[I] = Ids[I] == D ? 1 : 0;
-    }
+  // Counted by the product buffer: active products only; packaging and
+  // services apart; a code with "?" is weighted as well.
+  auto Towar = [&](int AsId, const std::string& Kod, int Typ, int Aktywny) {
+    W.Sql->Exec("insert into Towar (Nazwa, AsId, Kod, TypTowaru, Aktywny, Zmiana) values ('T', " +
+                std::to_string(AsId) + ", '" + Kod + "', " + std::to_string(Typ) + ", " + std::to_string(Aktywny) +
+                ", getdate())");
   };
+  Towar(G, "1", 0, 1);
+  Towar(G, "2????", 0, 1);
+  Towar(G, "3", 1, 1);
+  Towar(G, "4", 0, 0);
+  Towar(D, "5", 0, 1);
+  Towar(D, "6", 2, 1);
   L->Odswiez();
-  EXPECT_EQ(Odswiezenia, 1);
-  EXPECT_EQ(Drzewo(L->Korzen.get(), true), "<wszystkie asortymenty>(8)[G(8)[*(5) D(3)] E(0)]");
+  EXPECT_EQ(Drzewo(L->Korzen.get(), true), "<wszystkie asortymenty>(3)[G(3)[*(2) D(1)] E(0)]");
   EXPECT_EQ(L->Korzen->ZnajdzWezel(G)->IleWazonych, 1);
   EXPECT_EQ(L->Korzen->ZnajdzWezel(E)->Rodzaj, THLVAsTreeNode::rLisc);
+  // The next build sees the products added since.
+  Towar(E, "7", 0, 1);
+  L->Odswiez();
+  EXPECT_EQ(Drzewo(L->Korzen.get(), true), "<wszystkie asortymenty>(4)[G(3)[*(2) D(1)] E(1)]");
+  HLVIlosciKodowAsortymentow = {};
+  EXPECT_EQ(KodBledu([&] { L->Odswiez(); }), 2029);
 }
 
 TEST_F(ListaAsortymentow, ExpansionSurvivesRefreshesAndAShownAssortmentOpensItsBranch) {

@@ -27,7 +27,7 @@ std::vector<int> Wiersze(THLVBufTowIndeks& Idx, long double Wartosc = 0, bool Ty
 }
 
 TEST(IndeksSortowania, VectorsSplitAtNineAndMergeByTheTwoSPlusLRule) {
-  THLVBufTowIndeks Idx(-1);
+  THLVBufTowIndeks Idx(nullptr, sstNazwa);
   long double L;
   EXPECT_EQ(Idx.Pierwszy(0, false), -1);
   EXPECT_EQ(Idx.Biezacy(L), -1);
@@ -52,7 +52,7 @@ TEST(IndeksSortowania, VectorsSplitAtNineAndMergeByTheTwoSPlusLRule) {
 }
 
 TEST(IndeksSortowania, PrecisionDecidesWhetherNumbersTie) {
-  THLVBufTowIndeks Zero(0), Bez(-1), Cztery(4);
+  THLVBufTowIndeks Zero(nullptr, sstStawka), Bez(nullptr, sstNazwa), Cztery(nullptr, sstCenaDet);
   for (auto* Idx : {&Zero, &Bez, &Cztery}) {
     Idx->Dodaj(1, "b", 1, 2.4L);
     Idx->Dodaj(2, "a", 2, 2.0L);
@@ -61,7 +61,7 @@ TEST(IndeksSortowania, PrecisionDecidesWhetherNumbersTie) {
   EXPECT_EQ(Wiersze(Zero), (std::vector<int>{3, 2, 1})) << "2.4 and 2.0 tie; the text decides";
   EXPECT_EQ(Wiersze(Bez), (std::vector<int>{2, 1, 3})) << "numbers ignored";
   EXPECT_EQ(Wiersze(Cztery), (std::vector<int>{3, 2, 1}));
-  THLVBufTowIndeks Pl(-1);
+  THLVBufTowIndeks Pl(nullptr, sstNazwa);
   Pl.Dodaj(1, "\x8Fr\xF3" "d\xB3o", 1, 0);
   Pl.Dodaj(2, "\xAF" "aba", 2, 0);
   Pl.Dodaj(3, "Zebra", 3, 0);
@@ -69,7 +69,7 @@ TEST(IndeksSortowania, PrecisionDecidesWhetherNumbersTie) {
 }
 
 TEST(IndeksSortowania, WalkOnlyOverOneValue) {
-  THLVBufTowIndeks Idx(0);
+  THLVBufTowIndeks Idx(nullptr, sstStawka);
   Idx.Dodaj(30, "", 1, 3);
   Idx.Dodaj(71, "", 2, 7);
   Idx.Dodaj(72, "", 3, 7);
@@ -82,7 +82,7 @@ TEST(IndeksSortowania, WalkOnlyOverOneValue) {
 // A list that cannot merge with its full neighbour is emptied: its emptied
 // vector must go, or later keys from the neighbour's range land in it.
 TEST(IndeksSortowania, EmptiedListNextToAFullOneTakesNoKeysOutOfOrder) {
-  THLVBufTowIndeks Idx(-1);
+  THLVBufTowIndeks Idx(nullptr, sstNazwa);
   std::set<int> Wzor;
   auto Dodaj = [&](int Id) {
     Idx.Dodaj(Id, "", Id, 0);
@@ -118,7 +118,7 @@ TEST(IndeksSortowania, AgreesWithOrderedSetOverRandomInsertsAndRemovals) {
       return A.Id < B.Id;
     };
     std::set<THLVBufTowKlucz, decltype(Porownaj)> Wzor(Porownaj);
-    THLVBufTowIndeks Idx(Precyzja);
+    THLVBufTowIndeks Idx(nullptr, Precyzja < 0 ? sstNazwa : sstStawka);
     std::mt19937 Los(111 + Precyzja);
     std::uniform_int_distribution<int> Id(1, 3000), Liczba(0, 20), Znak(0, 4), Akcja(0, 99);
     const std::string Znaki = "a\xB9Zz\xAF";
