@@ -1,11 +1,13 @@
 #include "backoffice/framework/Fhlvwyk1.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fkolkonf.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
@@ -229,6 +231,7 @@ TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* li
     GrDaneCellClick(S, C, R, X, Y, B, Sh);
   };
   Header->SetFocusControl(GrDane);
+  DodajPrzycisk(StatBar, "Kolumny", "Ustawienia", ShortCut(VK_F8, TShiftState() << ssCtrl));
   ZapamietanaKontrolka = GrDane;
   SetActiveControl(GrDane);
 }
@@ -278,8 +281,29 @@ void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
         Sortowana = Sekcja;
     }
     if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
+    if (Sortowana && Sortowana->Active()) PokazKolumne(Sortowana);
   }
   TFmHLVWykazElementow::DaneDoKontrolki(Kontrolka);
+}
+
+void TFmHLVWykazZwykly::PokazKolumne(TMSection* Kolumna) {
+  const int Aktywnych = Header->GetActiveSectionCount();
+  for (;;) {
+    const int Pierwsza = Header->GetFirstVisibleActiveSection();
+    const int Lewa = Header->GetSectionPositions(Kolumna->Index());
+    int Nowa;
+    if (Lewa < 0)
+      Nowa = Pierwsza - 1;
+    // A column wider than the header stops once it is first, or the two
+    // moves would undo each other for ever.
+    else if (Lewa > 0 && Lewa + Kolumna->GetRealSize() > Header->Width())
+      Nowa = Pierwsza + 1;
+    else
+      break;
+    if (Nowa < 0 || Nowa >= Aktywnych) break;
+    Header->SetFirstVisibleActiveSection(Nowa);
+    if (Header->GetFirstVisibleActiveSection() == Pierwsza) break;
+  }
 }
 
 TMSection* TFmHLVWykazZwykly::KolumnaSortowania(const std::string& nazwa) {
@@ -354,6 +378,27 @@ void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouse
     if (Lista->PoleSortowania != Pole) Lista->SetSortowanieRosnace(true);
   }
   if (Lista->PoleSortowania != Pole || Lista->SortowanieRosnace != Rosnaco) Odswiez(false);
+}
+
+bool TFmHLVWykazZwykly::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+  if (!Przycisk->HasName("Kolumny")) return TFmHLVWykazElementow::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
+  if (!Dozwolony) return false;
+  KasujPrzeszukiwarke(false);
+  bool Zmiana;
+  TMSections* S = Header->Sections();
+  S->BeginUpdate();
+  try {
+    // A fresh window of the same list holds the layout as designed.
+    std::unique_ptr<TFmHLVWykazElementow> Nowe(Lista->UtworzOknoWykazu(Tryb));
+    auto* Zwykle = dynamic_cast<TFmHLVWykazZwykly*>(Nowe.get());
+    Zmiana = KonfigurujKolumny(S, Zwykle ? Zwykle->Header->Sections() : nullptr, "", nullptr, nullptr);
+  } catch (...) {
+    S->EndUpdate();
+    throw;
+  }
+  S->EndUpdate();
+  if (Zmiana) Odswiez(DostosujDoKolumn());
+  return true;
 }
 
 void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {

@@ -41,6 +41,7 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   bool CzyWykazAktywny() override;
   void PrzywrocAktywnaKontrolke() override;
   void Odswiez(bool pelne) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 
   void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
   void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
@@ -49,6 +50,8 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
  private:
   // The shown section that can sort and has the name; null when none.
   TMSection* KolumnaSortowania(const std::string& nazwa);
+  // Scrolls the header one column at a time until the column is in view.
+  void PokazKolumne(TMSection* Kolumna);
 };
 
 // Seconds after which a list's search line clears; 1..59 once read.

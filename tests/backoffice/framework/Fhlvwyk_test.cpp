@@ -254,6 +254,33 @@ TEST_F(Wykaz, PlainWindowSortsByItsColumnsAndKeepsTheLayout) {
   }, Opcje);
 }
 
+// "Ustawienia" edits the shown columns through the column dialog; the
+// defaults are those of a new window of the list; a hidden sort column hands
+// the sort to the first that can sort; a narrow window scrolls its header to
+// the sort column, and a column wider than the window stops first.
+TEST_F(Wykaz, ColumnSettingsButtonReconfiguresTheWindowAndTheHeaderFollowsTheSort) {
+  Opcje.Zwykly = true;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Tekst("Kolumny"), "Ustawienia");
+    R.KliknijKolumne("Nazwa");
+    hlvtest::DialogKolumn({"Nazwa"}, false, false);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    hlvtest::DialogKolumn({"Nazwa"}, false, true);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(R.Kolumny(), "TeId^ Cena");
+    hlvtest::DialogKolumn({}, true, true);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(R.Kolumny(), "TeId^ Nazwa Cena");
+    EXPECT_EQ(R.PierwszaKolumna(), 0);
+    R.Szerokosc(200);
+    R.KliknijKolumne("Nazwa");  // 220 wide, wider than the window
+    EXPECT_EQ(R.PierwszaKolumna(), 1);
+    R.KliknijKolumne("TeId");
+    EXPECT_EQ(R.PierwszaKolumna(), 0);
+  }, Opcje);
+}
+
 // Rows in the order the search trusts (by TeId here, as inserted); each
 // case types its text from the first row.
 TEST_F(Wykaz, IncrementalSearchMatchesCaseAndPolishLettersOnly) {

@@ -8,6 +8,7 @@
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Fhlvwyk1.h"
+#include "backoffice/framework/Fkolkonf.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
@@ -108,6 +109,8 @@ class TReka : public RekaWykazu {
     Z()->GrDane->DoGetText(C, R, T);
     return T;
   }
+  void Szerokosc(int P) override { O->SetWidth(P); }
+  int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
   bool ZrzutPng(const std::string& Plik) override {
     O->Show();
     Application->ProcessMessages();
@@ -137,6 +140,26 @@ void Wykaz(std::function<void(RekaWykazu&)> Praca) {
     TReka R(O);
     Praca(R);
     return O->ModalResult() ? O->ModalResult() : int(mrCancel);
+  });
+}
+
+void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVKonfiguracjaKolumn*>(F);
+    if (!O) throw std::logic_error("not the column dialog");
+    auto Klik = [O](const char* N) {
+      bool Handled = false;
+      O->StatBarButtonClick(O, O->StatBar->FindButton(N), Handled);
+    };
+    for (const std::string& N : Ukryj)
+      for (int I = 0; I < O->GetKolumny()->Count(); ++I)
+        if ((*O->GetKolumny())[I]->HasName(N)) {
+          bool Down = false;
+          O->GrKolumnyButtonClick(O->GrKolumny, 0, I, Down);
+        }
+    if (Domyslne) Klik("Domyslne");
+    Klik(Zatwierdz ? "OK" : "Anuluj");
+    return O->ModalResult();
   });
 }
 

@@ -47,6 +47,8 @@ class RekaWykazu {
   virtual void CtrlCyfra(char Cyfra) = 0;
   virtual std::string Kolumny() = 0;  // the shown columns' names in order, the sorted one marked ^ or v
   virtual std::string Komorka(int Kolumna, int Wiersz) = 0;
+  virtual void Szerokosc(int Piksele) = 0;  // the window's width
+  virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
   virtual void Zamknij() = 0;                          // saves the window's settings as the list module does
 };
@@ -59,6 +61,9 @@ int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::str
 // The next modal list window is worked by Praca; it closes as cancelled
 // when Praca left it open.
 void Wykaz(std::function<void(RekaWykazu&)> Praca);
+// The next column dialog: the named columns are unticked, then "Domyślne"
+// when asked, then "OK" or "Anuluj".
+void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz);
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,
                   OpcjeWykazu Opcje = {});
