@@ -8,6 +8,7 @@
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fkolkonf.h"
+#include "backoffice/framework/Uhlvkolt.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
@@ -381,7 +382,8 @@ void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouse
 }
 
 bool TFmHLVWykazZwykly::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
-  if (!Przycisk->HasName("Kolumny")) return TFmHLVWykazElementow::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
+  if (!Przycisk->HasName("Kolumny"))
+    return TFmHLVWykazElementow::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
   if (!Dozwolony) return false;
   KasujPrzeszukiwarke(false);
   bool Zmiana;
@@ -420,4 +422,70 @@ void TFmHLVWykazZwykly::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool Ct
   if (Kontrolka != GrDane) return TFmHLVWykazElementow::ObsluzEnter(Kontrolka, Dalej, CtrlEnter);
   Dalej = false;
   AkcjaNaWierszu(GrDane->SelRow(), CtrlEnter);
+}
+
+bool TFmHLVWykazZwykly::KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie,
+                                         char) {
+  naglowek = kolumna->Title();
+  rodzaj = 0;
+  wyrownanie = char(kolumna->Alignment());
+  return true;
+}
+
+void TFmHLVWykazZwykly::PrzygotujKolumnyDoWydruku(THLVListaDanychKolumnyTabeli* pula, THLVListaKolumnTabeli* kolumny,
+                                                  char tryb) {
+  TMSections* S = Header->Sections();
+  std::string Naglowek;
+  char Rodzaj, Wyrownanie;
+  int Razem = 0;
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* K = (*S)[I];
+    if (!KolumnaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb)) continue;
+    pula->Dodaj(K->Name(), Naglowek, uint8_t(Rodzaj), uint8_t(Wyrownanie), 0);
+    if (K->Active()) Razem += K->Size();
+    if (KolumnaPodsumowaniaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb))
+      pula->Dodaj(Trim(K->Name()) + "_Podsumowanie", Naglowek, uint8_t(Rodzaj), uint8_t(Wyrownanie), 0);
+  }
+  Razem = std::max(Razem, 1);
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* K = (*S)[I];
+    if (!K->Active() || !KolumnaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb)) continue;
+    THLVKolumnaTabeli* Kolumna = kolumny->Kolumna(kolumny->Dodaj(Naglowek));
+    Kolumna->DodajZListy(K->Name(), pula);
+    Kolumna->UstawSzerokosc(K->Size() * 100 / Razem);
+    if (KolumnaPodsumowaniaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb))
+      Kolumna->UstawPodsumowanieZListy(Trim(K->Name()) + "_Podsumowanie", pula);
+  }
+}
+
+void TFmHLVWykazZwykly::PowiazKolumneDoWydruku(THLVDaneKolumnyTabeli* dane) {
+  dane->Powiazanie = reinterpret_cast<intptr_t>(Lista->Query->FindField(dane->Nazwa));
+}
+
+void TFmHLVWykazZwykly::WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* dane, std::string& tekst, int& calkowita,
+                                                long double& liczba, TDateTime& data) {
+  auto* Pole = reinterpret_cast<TMField*>(dane->Powiazanie);
+  if (!Pole) return;
+  switch (dane->Rodzaj) {
+    case 1: case 2: calkowita = Pole->GetAsInteger(); break;
+    case 3: case 4: liczba = Pole->GetAsExtended(); break;
+    case 5: case 6: case 7: data = Pole->GetAsDateTime(); break;
+    default: tekst = Pole->GetDisplayText();
+  }
+}
+
+bool TFmHLVWykazZwykly::PrzedWydrukiem() {
+  // The print walks the rows; a detached grid does not repaint for each.
+  GrDane->SetDataSet(nullptr);
+  return TFmHLVWykazElementow::PrzedWydrukiem();
+}
+
+void TFmHLVWykazZwykly::PoWydruku() {
+  try {
+    TFmHLVWykazElementow::PoWydruku();
+  } catch (...) {
+    GrDane->SetDataSet(Lista->Query);
+    throw;
+  }
+  GrDane->SetDataSet(Lista->Query);
 }

@@ -32,6 +32,11 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   virtual void UstawObrazki();
   virtual bool CzyZapisywacKolumne(const std::string&) { return true; }
   virtual void ZmianaBiezacegoWiersza(TObject*) {}
+  // A column's heading, value kind and alignment in a printout; false
+  // leaves the column out.
+  virtual bool KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie, char tryb);
+  // The same for the column's sum; false: no sum.
+  virtual bool KolumnaPodsumowaniaDoWydruku(TMSection*, std::string&, char&, char&, char) { return false; }
 
   void OdswiezStan() override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
@@ -42,6 +47,13 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   void PrzywrocAktywnaKontrolke() override;
   void Odswiez(bool pelne) override;
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void PrzygotujKolumnyDoWydruku(THLVListaDanychKolumnyTabeli* pula, THLVListaKolumnTabeli* kolumny,
+                                 char tryb) override;
+  void PowiazKolumneDoWydruku(THLVDaneKolumnyTabeli* dane) override;
+  void WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* dane, std::string& tekst, int& calkowita, long double& liczba,
+                               TDateTime& data) override;
+  bool PrzedWydrukiem() override;
+  void PoWydruku() override;
 
   void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
   void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);

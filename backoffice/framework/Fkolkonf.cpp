@@ -111,8 +111,9 @@ TFmHLVKonfiguracjaKolumn::TFmHLVKonfiguracjaKolumn(TComponent* AOwner) : TFmHLVW
   LblTimeout2->SetCaption("(ustawienie dotyczy wszystkich wykazów)");
   DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
-  DodajPrzycisk(StatBar, "Blizej", "Bliżej", ShortCut(VK_UP, TShiftState() << ssShift))->SetShortCutText("Shift+Góra");
-  DodajPrzycisk(StatBar, "Dalej", "Dalej", ShortCut(VK_DOWN, TShiftState() << ssShift))->SetShortCutText("Shift+Dół");
+  const TShiftState Shift = TShiftState() << ssShift;
+  DodajPrzycisk(StatBar, "Blizej", "Bliżej", ShortCut(VK_UP, Shift))->SetShortCutText("Shift+Góra");
+  DodajPrzycisk(StatBar, "Dalej", "Dalej", ShortCut(VK_DOWN, Shift))->SetShortCutText("Shift+Dół");
   DodajPrzycisk(StatBar, "Domyslne", "Domyślne", ShortCut(VK_F5, TShiftState()));
   DodajPrzycisk(StatBar, "Wszystkie", "Wszystkie", ShortCut(VK_INSERT, TShiftState()), false);
   DodajPrzycisk(StatBar, "Zadna", "Żadna", ShortCut(VK_DELETE, TShiftState()), false);

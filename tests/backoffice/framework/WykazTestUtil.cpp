@@ -9,12 +9,16 @@
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "backoffice/framework/Fkolkonf.h"
+#include "backoffice/framework/Uhlvkolt.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
 
@@ -43,6 +47,40 @@ struct TWykazTestowy : TBaza {
   bool CzyZaznaczanieDozwolone() override { return Opcje.ZaznaczanieDozwolone; }
   bool CzyMoznaUsuwac() override { return Opcje.Usuwanie; }
   bool CzyMoznaPrzywracac() override { return Opcje.Przywracanie; }
+  bool ParametryWydruku(std::string& T, std::string& P, std::string& K) override {
+    TBaza::ParametryWydruku(T, P, K);
+    T = "Elementy testowe";
+    P = "tylko aktywne";
+    return Opcje.Wydruk;
+  }
+};
+
+// The plain window's print columns: Cena an amount with its sum, which the
+// window adds up as the rows go out.
+struct TWykazZwyklyTestowy : TWykazTestowy<TFmHLVWykazZwykly> {
+  using TWykazTestowy::TWykazTestowy;
+  long double Suma = 0;
+  bool PrzedWydrukiem() override {
+    Suma = 0;
+    return TWykazTestowy::PrzedWydrukiem();
+  }
+  void WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* D, std::string& T, int& C, long double& L,
+                               TDateTime& Dt) override {
+    if (D->Nazwa == "Cena_Podsumowanie") {
+      L = Suma;
+      return;
+    }
+    TWykazTestowy::WartoscKolumnyDoWydruku(D, T, C, L, Dt);
+    if (D->Nazwa == "Cena") Suma += L;
+  }
+  bool KolumnaDoWydruku(TMSection* K, std::string& N, char& R, char& W, char T) override {
+    TWykazTestowy::KolumnaDoWydruku(K, N, R, W, T);
+    if (K->HasName("Cena")) R = 4, W = 1;
+    return true;
+  }
+  bool KolumnaPodsumowaniaDoWydruku(TMSection* K, std::string& N, char& R, char& W, char T) override {
+    return K->HasName("Cena") && KolumnaDoWydruku(K, N, R, W, T);
+  }
 };
 
 class TReka : public RekaWykazu {
@@ -109,6 +147,32 @@ class TReka : public RekaWykazu {
     Z()->GrDane->DoGetText(C, R, T);
     return T;
   }
+  std::string MenuDrukowania() override {
+    std::string T;
+    TMenuItem* Wybrany = nullptr;
+    Application->PopupAnswers.push_front([&](TPopupMenu* M) {
+      for (int I = 0; I < M->Items()->Count(); ++I) {
+        TMenuItem* P = M->Items()->Items(I);
+        if (P->Visible) T += (T.empty() ? "" : " ") + P->Name() + (P->Enabled ? "" : "-");
+      }
+      return Wybrany;
+    });
+    Klik("Drukuj");
+    return T;
+  }
+  bool DrukujZMenu(const char* Pozycja) override {
+    Application->PopupAnswers.push_front([Pozycja](TPopupMenu* M) {
+      for (int I = 0; I < M->Items()->Count(); ++I)
+        if (M->Items()->Items(I)->Name() == Pozycja) return M->Items()->Items(I);
+      return static_cast<TMenuItem*>(nullptr);
+    });
+    try {
+      Klik("Drukuj");
+    } catch (const EAbort&) {
+      return false;
+    }
+    return true;
+  }
   void Szerokosc(int P) override { O->SetWidth(P); }
   int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
   bool ZrzutPng(const std::string& Plik) override {
@@ -125,7 +189,7 @@ class TReka : public RekaWykazu {
 }  // namespace
 
 TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje) {
-  if (Opcje.Zwykly) return new TWykazTestowy<TFmHLVWykazZwykly>(Lista, Tryb, Opcje);
+  if (Opcje.Zwykly) return new TWykazZwyklyTestowy(Lista, Tryb, Opcje);
   return new TWykazTestowy<TFmHLVWykazElementow>(Lista, Tryb, Opcje);
 }
 
@@ -141,6 +205,24 @@ void Wykaz(std::function<void(RekaWykazu&)> Praca) {
     Praca(R);
     return O->ModalResult() ? O->ModalResult() : int(mrCancel);
   });
+}
+
+void ZapiszJako(const std::string& Plik) {
+  Application->DialogAnswers.push_back([Plik](TCommonDialog* D) {
+    auto* S = dynamic_cast<TSaveDialog*>(D);
+    if (!S) throw std::logic_error("not a save dialog");
+    S->FileName = Plik;
+    return true;
+  });
+}
+
+void OdpowiedzKomunikatowi(int Odpowiedz) { Application->MessageBoxAnswers.push_back(Odpowiedz); }
+
+std::vector<std::string> Komunikaty() {
+  std::vector<std::string> V;
+  for (const TMessageBoxRecord& M : Application->MessageBoxes)
+    V.push_back(M.Caption + "|" + M.Text + "|" + IntToStr(M.Flags));
+  return V;
 }
 
 void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz) {
