@@ -162,27 +162,29 @@ void TFmHLVWykazElementow::Drukuj(bool wgSzablonu, char tryb) {
     }
   }
   PrzedWydrukiem();
-  struct TPo {
-    TFmHLVWykazElementow* O;
-    ~TPo() { O->PoWydruku(); }
-  } Po{this};
-  if (wgSzablonu) {
-    if (Lista->OnWydruk) Lista->OnWydruk(Lista, WierszeDoWydruku.get());
-    return;
+  try {
+    if (wgSzablonu) {
+      if (Lista->OnWydruk) Lista->OnWydruk(Lista, WierszeDoWydruku.get());
+    } else {
+      std::string T, P, K;
+      if (!ParametryWydruku(T, P, K)) Abort();
+      const int Wiersze = WierszeDoWydruku ? WierszeDoWydruku->GetCount() : Lista->GetLiczbaElementow();
+      DrukujLubEksportujTabele(
+          GetWykazy(), T, P, K, uint8_t(tryb), Wiersze,
+          [this](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t Tr) {
+            PrzygotujKolumnyDoWydruku(Pula, Kolumny, char(Tr));
+          },
+          [this](int Nr) { UstawWierszDoWydruku(Nr); },
+          [this](THLVDaneKolumnyTabeli* D, std::string& Tx, int& C, long double& L, TDateTime& Dt) {
+            WartoscKolumnyDoWydruku(D, Tx, C, L, Dt);
+          },
+          [this](THLVDaneKolumnyTabeli* D) { PowiazKolumneDoWydruku(D); });
+    }
+  } catch (...) {
+    PoWydruku();
+    throw;
   }
-  std::string T, P, K;
-  if (!ParametryWydruku(T, P, K)) Abort();
-  const int Wiersze = WierszeDoWydruku ? WierszeDoWydruku->GetCount() : Lista->GetLiczbaElementow();
-  DrukujLubEksportujTabele(
-      GetWykazy(), T, P, K, uint8_t(tryb), Wiersze,
-      [this](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t Tr) {
-        PrzygotujKolumnyDoWydruku(Pula, Kolumny, char(Tr));
-      },
-      [this](int Nr) { UstawWierszDoWydruku(Nr); },
-      [this](THLVDaneKolumnyTabeli* D, std::string& Tx, int& C, long double& L, TDateTime& Dt) {
-        WartoscKolumnyDoWydruku(D, Tx, C, L, Dt);
-      },
-      [this](THLVDaneKolumnyTabeli* D) { PowiazKolumneDoWydruku(D); });
+  PoWydruku();
 }
 
 bool TFmHLVWykazElementow::Zablokuj(bool czekaj, int wlasciciel) {

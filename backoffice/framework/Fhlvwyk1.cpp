@@ -9,6 +9,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fkolkonf.h"
 #include "backoffice/framework/Uhlvkolt.h"
+#include "library/controls/Cfgparam.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
@@ -361,6 +362,15 @@ void TFmHLVWykazZwykly::ZapiszUstawieniaOkna(const std::string& klucz) {
     if (!CzyZapisywacKolumne((*S)[I]->Name())) BezStanu.Add(I);
   TFmHLVWykazElementow::ZapiszUstawieniaOkna(klucz);
   ZapiszUstawieniaNaglowka(Header, klucz, Lista->PoleSortowania, Lista->SortowanieRosnace, &BezStanu);
+}
+
+const char* TFmHLVWykazZwykly::ZnakiPomijanePrzySortowaniu() {
+  if (!ZnakiPomijaneGotowe) {
+    for (char Z : Trim(GetWykazy()->ParametrKonfiguracji(50, true)->GetAsString()))
+      ZnakiPomijane[static_cast<unsigned char>(Z)] = 1;
+    ZnakiPomijaneGotowe = true;
+  }
+  return ZnakiPomijane;
 }
 
 void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouseButton Button, TShiftState) {

@@ -55,11 +55,17 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   bool PrzedWydrukiem() override;
   void PoWydruku() override;
 
+  // The characters the database skips when it sorts (system parameter 50),
+  // read on the window's first call: 256 entries, 1 = skipped.
+  const char* ZnakiPomijanePrzySortowaniu();
+
   void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
   void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
   void GrDaneKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
  private:
+  bool ZnakiPomijaneGotowe = false;
+  char ZnakiPomijane[256] = {};
   // The shown section that can sort and has the name; null when none.
   TMSection* KolumnaSortowania(const std::string& nazwa);
   // Scrolls the header one column at a time until the column is in view.

@@ -283,6 +283,19 @@ TEST_F(Wykaz, ColumnSettingsButtonReconfiguresTheWindowAndTheHeaderFollowsTheSor
   }, Opcje);
 }
 
+// The skip table comes from system parameter 50, trimmed, once per window.
+TEST_F(Wykaz, SkipTableComesFromSystemParameterFiftyOncePerWindow) {
+  Opcje.Zwykly = true;
+  hlvtest::UstawZnakiPomijane(L.get(), "");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) { EXPECT_EQ(R.ZnakiPomijane(), ""); }, Opcje);
+  hlvtest::UstawZnakiPomijane(L.get(), " -.- ");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.ZnakiPomijane(), "-.");
+    hlvtest::UstawZnakiPomijane(L.get(), "x");
+    EXPECT_EQ(R.ZnakiPomijane(), "-.");
+  }, Opcje);
+}
+
 // Rows in the order the search trusts (by TeId here, as inserted); each
 // case types its text from the first row.
 TEST_F(Wykaz, IncrementalSearchMatchesCaseAndPolishLettersOnly) {

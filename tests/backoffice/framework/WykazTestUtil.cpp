@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "backoffice/framework/Dhlvlist.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Cfgparam.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "backoffice/framework/Fkolkonf.h"
@@ -173,6 +175,13 @@ class TReka : public RekaWykazu {
     }
     return true;
   }
+  std::string ZnakiPomijane() override {
+    const char* T = Z()->ZnakiPomijanePrzySortowaniu();
+    std::string Z;
+    for (int I = 0; I < 256; ++I)
+      if (T[I]) Z += char(I);
+    return Z;
+  }
   void Szerokosc(int P) override { O->SetWidth(P); }
   int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
   bool ZrzutPng(const std::string& Plik) override {
@@ -205,6 +214,10 @@ void Wykaz(std::function<void(RekaWykazu&)> Praca) {
     Praca(R);
     return O->ModalResult() ? O->ModalResult() : int(mrCancel);
   });
+}
+
+void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki) {
+  Lista->Wykazy->ParametrKonfiguracji(50, true)->SetAsString(Znaki);
 }
 
 void ZapiszJako(const std::string& Plik) {

@@ -54,6 +54,7 @@ class RekaWykazu {
   virtual std::string MenuDrukowania() = 0;
   // "Drukuj" and the menu item; false when the print ended in the silent abort.
   virtual bool DrukujZMenu(const char* Pozycja) = 0;
+  virtual std::string ZnakiPomijane() = 0;  // the skip table's characters
   virtual void Szerokosc(int Piksele) = 0;  // the window's width
   virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
@@ -68,6 +69,9 @@ int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::str
 // The next modal list window is worked by Praca; it closes as cancelled
 // when Praca left it open.
 void Wykaz(std::function<void(RekaWykazu&)> Praca);
+// System parameter 50 of the list's module, as held in memory.
+void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki);
+
 // The next save dialog gets the file name; the next message box the answer.
 void ZapiszJako(const std::string& Plik);
 void OdpowiedzKomunikatowi(int Odpowiedz);
