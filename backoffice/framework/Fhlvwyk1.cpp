@@ -232,6 +232,16 @@ TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* li
   GrDane->OnCellClick = [this](TObject* S, int C, int R, int X, int Y, TMouseButton B, TShiftState Sh) {
     GrDaneCellClick(S, C, R, X, Y, B, Sh);
   };
+  GrDane->OnGetEditStyle = [this](TObject* S, int C, int R, TMEditStyle& St, bool& A) {
+    GrDaneGetEditStyle(S, C, R, St, A);
+  };
+  GrDane->OnGetCheckState = [this](TObject* S, int C, int R, bool& Ch, bool& E) {
+    GrDaneGetCheckState(S, C, R, Ch, E);
+  };
+  GrDane->OnButtonClick = [this](TObject* S, int C, int R, bool& D) { GrDaneButtonClick(S, C, R, D); };
+  GrDane->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
+    GrDaneGetColors(S, C, R, B, F, H);
+  };
   Header->SetFocusControl(GrDane);
   DodajPrzycisk(StatBar, "Kolumny", "Ustawienia", ShortCut(VK_F8, TShiftState() << ssCtrl));
   ZapamietanaKontrolka = GrDane;
@@ -422,6 +432,83 @@ void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       HeaderSectionClick(Header, K, mbLeft, TShiftState());
     }
   }
+  if (Tryb != 5 || !CzyZaznaczanieDozwolone() || (Key != VK_ADD && Key != VK_SUBTRACT && Key != VK_MULTIPLY)) return;
+  const bool Ctrl = Shift.Contains(ssCtrl), Alt = Shift.Contains(ssAlt), Sh = Shift.Contains(ssShift);
+  const bool Plus = Key == VK_ADD;
+  const bool NaBiezacym = GrDane->SelRow() == Lista->GetPozycja();
+  auto Nizej = [this] {
+    if (GrDane->SelRow() + 1 < GrDane->Rows()) GrDane->SetSelRow(GrDane->SelRow() + 1);
+  };
+  if (Key == VK_MULTIPLY) {
+    if (Ctrl || Alt || Sh || CzyWyborPojedynczy()) return;
+    Key = 0;
+    OdwrocZaznaczenie();
+    return;
+  }
+  if (Ctrl || Alt) return;
+  Key = 0;
+  if (CzyWyborPojedynczy()) {
+    if (Plus)
+      ZaznaczTylkoBiezacy();
+    else if (Sh || (NaBiezacym && CzyBiezacyZaznaczony()))
+      OdznaczWszystkie();
+    if (!Sh) Nizej();
+    return;
+  }
+  if (Sh) {
+    if (Plus)
+      ZaznaczWszystkie();
+    else
+      OdznaczWszystkie();
+    return;
+  }
+  try {
+    int S, E;
+    if (NaBiezacym && Lista->GetIdentyfikatory(S, E)) {
+      ZaznaczBiezacy(Plus);
+      GrDane->InvalidateRowEx(GrDane->SelRow());
+      Nizej();
+    }
+  } catch (...) {
+    ZmianaZaznaczenia(false);
+    throw;
+  }
+  ZmianaZaznaczenia(false);
+}
+
+void TFmHLVWykazZwykly::GrDaneGetEditStyle(TObject*, int ACol, int ARow, TMEditStyle& EditStyle, bool& AllowEdit) {
+  AllowEdit = false;
+  if (Tryb == 5 && ACol == 0 && ARow >= 0 && ARow < Lista->GetLiczbaElementow()) EditStyle = mesLeftCheck;
+}
+
+void TFmHLVWykazZwykly::GrDaneGetCheckState(TObject*, int, int, bool& Checked, bool& Enabled) {
+  Enabled = CzyZaznaczanieDozwolone();
+  Checked = CzyBiezacyZaznaczony();
+}
+
+void TFmHLVWykazZwykly::GrDaneButtonClick(TObject*, int, int ARow, bool& Down) {
+  if (Tryb != 5 || !CzyZaznaczanieDozwolone()) return;
+  if (CzyWyborPojedynczy()) {
+    if (Down)
+      ZaznaczTylkoBiezacy();
+    else
+      OdznaczWszystkie();
+    return;
+  }
+  try {
+    ZaznaczBiezacy(Down);
+    GrDane->InvalidateRowEx(ARow);
+  } catch (...) {
+    ZmianaZaznaczenia(false);
+    throw;
+  }
+  ZmianaZaznaczenia(false);
+}
+
+void TFmHLVWykazZwykly::GrDaneGetColors(TObject*, int ACol, int ARow, TColor& BGColor, TColor& FGColor,
+                                        bool Highlighted) {
+  if (Tryb == 5 && !CzyBiezacyZaznaczony()) FGColor = Highlighted ? clSilver : clGrayText;
+  UstalKoloryKomorki(ACol, ARow, BGColor, FGColor, Highlighted);
 }
 
 void TFmHLVWykazZwykly::GrDaneCellClick(TObject*, int, int ARow, int, int, TMouseButton Button, TShiftState Shift) {

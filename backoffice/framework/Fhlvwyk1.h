@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backoffice/framework/Fhlvwyk.h"
+#include "library/data/Mctltypes.h"
 
 class TMCustomDataSet;
 class TMDataGrid;
@@ -62,6 +63,12 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
   void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
   void GrDaneKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void GrDaneGetEditStyle(TObject* Sender, int ACol, int ARow, TMEditStyle& EditStyle, bool& AllowEdit);
+  void GrDaneGetCheckState(TObject* Sender, int ACol, int ARow, bool& Checked, bool& Enabled);
+  void GrDaneButtonClick(TObject* Sender, int ACol, int ARow, bool& Down);
+  void GrDaneGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor, bool Highlighted);
+  // Derived windows colour cells of the grid.
+  virtual void UstalKoloryKomorki(int, int, TColor&, TColor&, bool) {}
 
  private:
   bool ZnakiPomijaneGotowe = false;

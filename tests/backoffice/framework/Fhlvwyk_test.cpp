@@ -283,6 +283,51 @@ TEST_F(Wykaz, ColumnSettingsButtonReconfiguresTheWindowAndTheHeaderFollowsTheSor
   }, Opcje);
 }
 
+// Mode 5 of the plain window: a check box a row, unmarked rows grey, and
+// the number-pad keys marking, clearing and inverting.
+TEST_F(Wykaz, ModeFiveCheckBoxesGreyRowsAndNumberPadKeys) {
+  Opcje.Zwykly = true;
+  const unsigned Szary = 0xFF000011u, Srebrny = 0xC0C0C0;
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Ustaw(0);
+    EXPECT_EQ(R.Pole(0) + R.Pole(1) + R.Pole(2), "...");
+    EXPECT_EQ(R.KolorTekstu(1, false), Szary);
+    EXPECT_EQ(R.KolorTekstu(1, true), Srebrny);
+    R.KlawiszSiatki(107, false);  // plus: marks row 0 and moves down
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    EXPECT_EQ(R.WierszSiatki(), 1);
+    EXPECT_EQ(R.Pole(0) + R.Pole(1), "x.");
+    EXPECT_EQ(R.KolorTekstu(0, false), 0u);
+    R.KlawiszSiatki(106, false);  // multiply inverts
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}, {-1, C}}));
+    R.KlawiszSiatki(109, true);  // Shift+minus clears all
+    EXPECT_TRUE(R.Zaznaczone().empty());
+    R.KlawiszSiatki(107, true);  // Shift+plus marks all
+    EXPECT_EQ(R.Zaznaczone().size(), 3u);
+    R.Ustaw(2);
+    R.KlawiszSiatki(109, false);  // minus unmarks the current row; the last row stays
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}, {-1, Bb}}));
+    EXPECT_EQ(R.WierszSiatki(), 2);
+  }, Opcje);
+  Opcje.Pojedynczy = true;
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Ustaw(0);
+    R.KlawiszSiatki(107, false);
+    R.KlawiszSiatki(107, false);  // the next row, alone
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    R.KlawiszSiatki(106, false);  // no inverting with a single choice
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+  }, Opcje);
+  Opcje.Pojedynczy = false;
+  hlvtest::OtwartyWykaz(L.get(), 3, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Pole(0), "");
+    R.Ustaw(0);
+    R.KlawiszSiatki(107, false);
+    EXPECT_TRUE(R.Zaznaczone().empty());
+    EXPECT_EQ(R.KolorTekstu(1, false), 0u);
+  }, Opcje);
+}
+
 // The skip table comes from system parameter 50, trimmed, once per window.
 TEST_F(Wykaz, SkipTableComesFromSystemParameterFiftyOncePerWindow) {
   Opcje.Zwykly = true;

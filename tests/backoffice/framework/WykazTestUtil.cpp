@@ -175,6 +175,26 @@ class TReka : public RekaWykazu {
     }
     return true;
   }
+  void KlawiszSiatki(int Key, bool Shift) override {
+    WORD K = WORD(Key);
+    Z()->GrDaneKeyDown(Z()->GrDane, K, Shift ? TShiftState() << ssShift : TShiftState());
+  }
+  int WierszSiatki() override { return Z()->GrDane->SelRow(); }
+  std::string Pole(int W) override {
+    Application->ProcessMessages();  // the grid takes its columns from the header
+    TMEditStyle S = mesStatic;
+    bool A = true;
+    Z()->GrDane->GetEditStyle(0, W, S, A);
+    if (S != mesLeftCheck) return "";
+    bool C = false, E = true, G = false;
+    Z()->GrDane->GetCheckState(0, W, C, E, G);
+    return std::string(C ? "x" : ".") + (E ? "" : "-");
+  }
+  unsigned KolorTekstu(int W, bool H) override {
+    TColor B = 0, F = 0;
+    Z()->GrDane->DoGetColors(0, W, B, F, H);
+    return unsigned(F);
+  }
   std::string ZnakiPomijane() override {
     const char* T = Z()->ZnakiPomijanePrzySortowaniu();
     std::string Z;

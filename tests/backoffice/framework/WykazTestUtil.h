@@ -54,6 +54,14 @@ class RekaWykazu {
   virtual std::string MenuDrukowania() = 0;
   // "Drukuj" and the menu item; false when the print ended in the silent abort.
   virtual bool DrukujZMenu(const char* Pozycja) = 0;
+  // A key of the grid with or without Shift (VK_ADD 107, VK_SUBTRACT 109, VK_MULTIPLY 106).
+  virtual void KlawiszSiatki(int Key, bool Shift) = 0;
+  virtual int WierszSiatki() = 0;
+  // The row's check box as "x" ticked or "." not, "-" after it when disabled;
+  // "" without a box.
+  virtual std::string Pole(int Wiersz) = 0;
+  // The row's text colour as drawn (0 when left as the grid's).
+  virtual unsigned KolorTekstu(int Wiersz, bool Podswietlony) = 0;
   virtual std::string ZnakiPomijane() = 0;  // the skip table's characters
   virtual void Szerokosc(int Piksele) = 0;  // the window's width
   virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
