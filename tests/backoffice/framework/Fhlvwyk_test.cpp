@@ -308,6 +308,9 @@ TEST_F(Wykaz, ModeFiveCheckBoxesGreyRowsAndNumberPadKeys) {
     R.KlawiszSiatki(109, false);  // minus unmarks the current row; the last row stays
     EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}, {-1, Bb}}));
     EXPECT_EQ(R.WierszSiatki(), 2);
+    R.KliknijPole(0);
+    R.KliknijPole(2);
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}, {-1, C}}));
   }, Opcje);
   Opcje.Pojedynczy = true;
   hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
@@ -317,6 +320,10 @@ TEST_F(Wykaz, ModeFiveCheckBoxesGreyRowsAndNumberPadKeys) {
     EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
     R.KlawiszSiatki(106, false);  // no inverting with a single choice
     EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    R.KliknijPole(0);  // ticking keeps one mark, unticking clears
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    R.KliknijPole(0);
+    EXPECT_TRUE(R.Zaznaczone().empty());
   }, Opcje);
   Opcje.Pojedynczy = false;
   hlvtest::OtwartyWykaz(L.get(), 3, [&](RekaWykazu& R) {

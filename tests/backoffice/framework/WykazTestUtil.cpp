@@ -180,6 +180,11 @@ class TReka : public RekaWykazu {
     Z()->GrDaneKeyDown(Z()->GrDane, K, Shift ? TShiftState() << ssShift : TShiftState());
   }
   int WierszSiatki() override { return Z()->GrDane->SelRow(); }
+  void KliknijPole(int W) override {
+    O->Lista->SetPozycja(W);
+    const bool Zaznaczony = Pole(W).substr(0, 1) == "x";
+    Z()->GrDane->EditButtonClick(0, !Zaznaczony);
+  }
   std::string Pole(int W) override {
     Application->ProcessMessages();  // the grid takes its columns from the header
     TMEditStyle S = mesStatic;

@@ -57,6 +57,7 @@ class RekaWykazu {
   // A key of the grid with or without Shift (VK_ADD 107, VK_SUBTRACT 109, VK_MULTIPLY 106).
   virtual void KlawiszSiatki(int Key, bool Shift) = 0;
   virtual int WierszSiatki() = 0;
+  virtual void KliknijPole(int Wiersz) = 0;  // a mouse click on the row's check box
   // The row's check box as "x" ticked or "." not, "-" after it when disabled;
   // "" without a box.
   virtual std::string Pole(int Wiersz) = 0;
