@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvelem.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Fhlvprgr.h"
@@ -12,6 +13,8 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 
@@ -37,6 +40,7 @@ TFmHLVWykazElementow::TFmHLVWykazElementow(TComponent* owner, TDmHLVListaElement
   DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Wszystko", "Wszystko", ShortCut(VK_F3, TShiftState()));
   DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
+  DodajPrzycisk(StatBar, "Drukuj", "Drukuj", ShortCut(VK_F4, TShiftState()));
   DodajPrzycisk(StatBar, "Ins", "Dodaj", ShortCut(VK_INSERT, TShiftState()));
   DodajPrzycisk(StatBar, "Klonuj", "Klonuj", ShortCut(VK_INSERT, TShiftState() << ssCtrl));
   DodajPrzycisk(StatBar, "Del", "Usuń", ShortCut(VK_DELETE, TShiftState()));
@@ -55,11 +59,133 @@ TFmHLVWykazElementow::TFmHLVWykazElementow(TComponent* owner, TDmHLVListaElement
   PMIDodaj = Pozycja(PopMen, "PMIDodaj", "&Dodaj", [this](TObject* S) { PMIDodajClick(S); });
   PMIUsun = Pozycja(PopMen, "PMIUsun", "&Usuń", [this](TObject* S) { PMIUsunClick(S); });
   PMIPrzywroc = Pozycja(PopMen, "PMIPrzywroc", "&Przywróć", [this](TObject* S) { PMIPrzywrocClick(S); });
+  PopMenDrukuj = new TPopupMenu(this);
+  PopMenDrukuj->SetName("PopMenDrukuj");
+  PMIDrukujNaDrukarce = Pozycja(PopMenDrukuj, "PMIDrukujNaDrukarce", "Wydruk na drukarce",
+                                [this](TObject*) { Drukuj(false, 0); });
+  PMIDrukujDoExcel = Pozycja(PopMenDrukuj, "PMIDrukujDoExcel", "Eksport do arkusza kalkulacyjnego",
+                             [this](TObject*) { Drukuj(false, 1); });
+  PMIDrukujDoPliku = Pozycja(PopMenDrukuj, "PMIDrukujDoPliku", "Eksport do pliku tekstowego",
+                             [this](TObject*) { Drukuj(false, 2); });
+  PMIDrukujDoOpenOffice = Pozycja(PopMenDrukuj, "PMIDrukujDoOpenOffice", "Eksport do pakietu biurowego",
+                                  [this](TObject*) { Drukuj(false, 3); });
+  PMIDrukujWgSzablonu = Pozycja(PopMenDrukuj, "PMIDrukujWgSzablonu", "Wydruk według szablonu",
+                                [this](TObject*) { Drukuj(true, 0); });
 }
 
 TFmHLVWykazElementow::~TFmHLVWykazElementow() = default;
 
 TDmHLVWDWykazy* TFmHLVWykazElementow::GetWykazy() { return Lista->Wykazy; }
+
+bool TFmHLVWykazElementow::ParametryWydruku(std::string& tytul, std::string& podtytul, std::string& klucz) {
+  tytul.clear();
+  podtytul.clear();
+  KluczWykazu(klucz);
+  return false;
+}
+
+bool TFmHLVWykazElementow::CzyDrukowanieDostepne() {
+  std::string T, P, K;
+  return bool(Lista->OnWydruk) || ParametryWydruku(T, P, K);
+}
+
+bool TFmHLVWykazElementow::PrzedWydrukiem() {
+  Lista->Query->BeginScrollUpdate();
+  return Zablokuj(true, 0);
+}
+
+void TFmHLVWykazElementow::PoWydruku() {
+  Odblokuj(0);
+  Lista->Query->EndScrollUpdate();
+}
+
+void TFmHLVWykazElementow::PokazMenuDrukowania(TMStatusButton* przycisk) {
+  std::string T, P, K;
+  const bool Tabela = ParametryWydruku(T, P, K);
+  for (TMenuItem* M : {PMIDrukujNaDrukarce, PMIDrukujDoExcel, PMIDrukujDoPliku, PMIDrukujDoOpenOffice})
+    M->Enabled = Tabela;
+  PMIDrukujWgSzablonu->Visible = PMIDrukujWgSzablonu->Enabled = bool(Lista->OnWydruk);
+  przycisk->DoPopupMenu(PopMenDrukuj);
+}
+
+void TFmHLVWykazElementow::UstawWierszDoWydruku(int nr) {
+  const int Ostatni = Lista->GetLiczbaElementow() - 1;
+  if (Ostatni < 0) return;
+  nr = std::max(nr, 0);
+  if (WierszeDoWydruku) {
+    if (WierszeDoWydruku->GetIsEmpty()) return;
+    nr = WierszeDoWydruku->GetValues(std::min(nr, WierszeDoWydruku->GetCount() - 1));
+  }
+  Lista->SetPozycja(std::clamp(nr, 0, Ostatni));
+}
+
+void TFmHLVWykazElementow::Drukuj(bool wgSzablonu, char tryb) {
+  if (!CzyMoznaDrukowac()) return;
+  THLVBlokadaWykazu Blokada(this);
+  struct TZwolnij {
+    std::unique_ptr<TQelSetOfIntegers>& W;
+    ~TZwolnij() { W.reset(); }
+  } Zwolnij{WierszeDoWydruku};
+  const bool Eksport = !wgSzablonu && tryb != 0;
+  const std::string Tytul = Eksport ? "Eksport listy" : "Wydruk listy";
+  const std::string Czy = Eksport ? " Czy eksportować ?" : " Czy drukować ?";
+  const int Ilosc = Lista->GetLiczbaElementow();
+  if (Ilosc <= 0) {
+    if (Application->MessageBox("Lista jest pusta." + Czy, Tytul, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+        IDYES)
+      Abort();
+  } else if (Tryb == 5) {
+    WierszeDoWydruku = std::make_unique<TQelSetOfIntegers>(64);
+  }
+  if (WierszeDoWydruku) {
+    int Wiersz = 0;
+    DlaKazdegoWiersza([&](int S, int E) {
+      if (Zaznaczenie->Contains(S, E)) WierszeDoWydruku->Add(Wiersz);
+      ++Wiersz;
+    });
+    const std::string Co = Eksport ? "eksport" : "wydruk";
+    const std::string Pytanie = "Lista zawiera elementów: " + IntToStr(Ilosc) + "\r\n" +
+                                "Zaznaczono elementów: " + IntToStr(WierszeDoWydruku->GetCount()) + "\r\n" +
+                                (Eksport ? "Czy eksportować" : "Czy drukować") + " tylko zaznaczone ?\r\n" +
+                                "[tak] - " + Co + " tylko zaznaczonych\r\n" + "[nie] - " + Co +
+                                " całej listy\r\n" + "[anuluj] - rezygnacja";
+    const int Odp = Application->MessageBox(Pytanie, Tytul, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1);
+    if (Odp == IDNO) {
+      WierszeDoWydruku.reset();
+    } else if (Odp == IDYES) {
+      if (WierszeDoWydruku->GetIsEmpty() &&
+          Application->MessageBox("Nie zaznaczono ani jednego elementu !" + Czy, Tytul,
+                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        Abort();
+    } else {
+      Abort();
+    }
+  }
+  PrzedWydrukiem();
+  try {
+    if (wgSzablonu) {
+      if (Lista->OnWydruk) Lista->OnWydruk(Lista, WierszeDoWydruku.get());
+    } else {
+      std::string T, P, K;
+      if (!ParametryWydruku(T, P, K)) Abort();
+      const int Wiersze = WierszeDoWydruku ? WierszeDoWydruku->GetCount() : Lista->GetLiczbaElementow();
+      DrukujLubEksportujTabele(
+          GetWykazy(), T, P, K, uint8_t(tryb), Wiersze,
+          [this](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t Tr) {
+            PrzygotujKolumnyDoWydruku(Pula, Kolumny, char(Tr));
+          },
+          [this](int Nr) { UstawWierszDoWydruku(Nr); },
+          [this](THLVDaneKolumnyTabeli* D, std::string& Tx, int& C, long double& L, TDateTime& Dt) {
+            WartoscKolumnyDoWydruku(D, Tx, C, L, Dt);
+          },
+          [this](THLVDaneKolumnyTabeli* D) { PowiazKolumneDoWydruku(D); });
+    }
+  } catch (...) {
+    PoWydruku();
+    throw;
+  }
+  PoWydruku();
+}
 
 bool TFmHLVWykazElementow::Zablokuj(bool czekaj, int wlasciciel) {
   for (;;) {
@@ -263,6 +389,7 @@ void TFmHLVWykazElementow::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   }
   const bool Klon = !Tryb5 && CzyMoznaKlonowac();
   Ustaw("Klonuj", Klon, Klon && CzyMoznaKlonowacTeraz());
+  Ustaw("Drukuj", CzyDrukowanieDostepne(), CzyMoznaDrukowac());
   TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
   OznaczPrzyciskEnter();
 }
@@ -331,6 +458,12 @@ bool TFmHLVWykazElementow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawi
   }
   if (Przycisk->HasName("Odswiez")) {
     Odswiez(true);
+    return true;
+  }
+  if (Przycisk->HasName("Drukuj")) {
+    if (!Dozwolony || !CzyMoznaDrukowac()) return false;
+    KasujPrzeszukiwarke(true);
+    PokazMenuDrukowania(Przycisk);
     return true;
   }
   if (Przycisk->HasName("Kontekst")) {

@@ -8,12 +8,16 @@
 #include <string>
 
 #include "backoffice/framework/Fhlvwddg.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/SyncObjs.h"
 
 class TDmHLVElement;
 class TDmHLVListaElementow;
 class TDmHLVWDWykazy;
 class TFmHLVProgress;
+class THLVDaneKolumnyTabeli;
+class THLVListaDanychKolumnyTabeli;
+class THLVListaKolumnTabeli;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
@@ -31,6 +35,15 @@ class TFmHLVWykazElementow : public TFmHLVWDDlgBase {
   TMenuItem* PMIDodaj;
   TMenuItem* PMIUsun;
   TMenuItem* PMIPrzywroc;
+  TPopupMenu* PopMenDrukuj;
+  TMenuItem* PMIDrukujNaDrukarce;
+  TMenuItem* PMIDrukujDoExcel;
+  TMenuItem* PMIDrukujDoPliku;
+  TMenuItem* PMIDrukujDoOpenOffice;
+  TMenuItem* PMIDrukujWgSzablonu;
+  // The rows a print of marked rows takes, ascending; null outside a print
+  // and when the whole list is printed.
+  std::unique_ptr<TQelSetOfIntegers> WierszeDoWydruku;
 
   bool PustyWyborDozwolony = false;
   std::unique_ptr<TQelSetOfCoords> Zaznaczenie;
@@ -90,10 +103,26 @@ class TFmHLVWykazElementow : public TFmHLVWDDlgBase {
   virtual bool CzyWyborPojedynczy() { return false; }
   virtual void ZmianaZaznaczenia(bool odswiezSiatke);
   virtual void PokazMenuKontekstowe(int wiersz, int x, int y);
+  // Printing: false from ParametryWydruku means no table printout.
+  virtual bool ParametryWydruku(std::string& tytul, std::string& podtytul, std::string& klucz);
+  virtual bool CzyMoznaDrukowac() { return CzyDrukowanieDostepne(); }
+  virtual void PrzygotujKolumnyDoWydruku(THLVListaDanychKolumnyTabeli*, THLVListaKolumnTabeli*, char) {}
+  virtual void PowiazKolumneDoWydruku(THLVDaneKolumnyTabeli*) {}
+  virtual void WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli*, std::string&, int&, long double&, TDateTime&) {}
+  // Takes the busy lock and stops the query scrolling the window's rows.
+  virtual bool PrzedWydrukiem();
+  virtual void PoWydruku();
 
   TDmHLVWDWykazy* GetWykazy();
   void UstawTekstPrzyciskuWszystko(const std::string& tekst);
   void ZapiszUstawieniaWykazu();
+  bool CzyDrukowanieDostepne();
+  void PokazMenuDrukowania(TMStatusButton* przycisk);
+  // tryb: 0 printer, 1 spreadsheet, 2 text file, 3 office suite. A refusal
+  // of the user ends in the silent abort.
+  void Drukuj(bool wgSzablonu, char tryb);
+  // Output row nr becomes the list's current row.
+  void UstawWierszDoWydruku(int nr);
   // Owner 0 is the window's own thread and waits; a worker uses its own
   // owner and never waits (it sleeps and tries again itself).
   bool Zablokuj(bool czekaj, int wlasciciel);

@@ -1,11 +1,15 @@
 #include "backoffice/framework/Fhlvwyk1.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fkolkonf.h"
+#include "backoffice/framework/Uhlvkolt.h"
+#include "library/controls/Cfgparam.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
@@ -228,7 +232,18 @@ TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* li
   GrDane->OnCellClick = [this](TObject* S, int C, int R, int X, int Y, TMouseButton B, TShiftState Sh) {
     GrDaneCellClick(S, C, R, X, Y, B, Sh);
   };
+  GrDane->OnGetEditStyle = [this](TObject* S, int C, int R, TMEditStyle& St, bool& A) {
+    GrDaneGetEditStyle(S, C, R, St, A);
+  };
+  GrDane->OnGetCheckState = [this](TObject* S, int C, int R, bool& Ch, bool& E) {
+    GrDaneGetCheckState(S, C, R, Ch, E);
+  };
+  GrDane->OnButtonClick = [this](TObject* S, int C, int R, bool& D) { GrDaneButtonClick(S, C, R, D); };
+  GrDane->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
+    GrDaneGetColors(S, C, R, B, F, H);
+  };
   Header->SetFocusControl(GrDane);
+  DodajPrzycisk(StatBar, "Kolumny", "Ustawienia", ShortCut(VK_F8, TShiftState() << ssCtrl));
   ZapamietanaKontrolka = GrDane;
   SetActiveControl(GrDane);
 }
@@ -278,8 +293,29 @@ void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
         Sortowana = Sekcja;
     }
     if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
+    if (Sortowana && Sortowana->Active()) PokazKolumne(Sortowana);
   }
   TFmHLVWykazElementow::DaneDoKontrolki(Kontrolka);
+}
+
+void TFmHLVWykazZwykly::PokazKolumne(TMSection* Kolumna) {
+  const int Aktywnych = Header->GetActiveSectionCount();
+  for (;;) {
+    const int Pierwsza = Header->GetFirstVisibleActiveSection();
+    const int Lewa = Header->GetSectionPositions(Kolumna->Index());
+    int Nowa;
+    if (Lewa < 0)
+      Nowa = Pierwsza - 1;
+    // A column wider than the header stops once it is first, or the two
+    // moves would undo each other for ever.
+    else if (Lewa > 0 && Lewa + Kolumna->GetRealSize() > Header->Width())
+      Nowa = Pierwsza + 1;
+    else
+      break;
+    if (Nowa < 0 || Nowa >= Aktywnych) break;
+    Header->SetFirstVisibleActiveSection(Nowa);
+    if (Header->GetFirstVisibleActiveSection() == Pierwsza) break;
+  }
 }
 
 TMSection* TFmHLVWykazZwykly::KolumnaSortowania(const std::string& nazwa) {
@@ -338,6 +374,15 @@ void TFmHLVWykazZwykly::ZapiszUstawieniaOkna(const std::string& klucz) {
   ZapiszUstawieniaNaglowka(Header, klucz, Lista->PoleSortowania, Lista->SortowanieRosnace, &BezStanu);
 }
 
+const char* TFmHLVWykazZwykly::ZnakiPomijanePrzySortowaniu() {
+  if (!ZnakiPomijaneGotowe) {
+    for (char Z : Trim(GetWykazy()->ParametrKonfiguracji(50, true)->GetAsString()))
+      ZnakiPomijane[static_cast<unsigned char>(Z)] = 1;
+    ZnakiPomijaneGotowe = true;
+  }
+  return ZnakiPomijane;
+}
+
 void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouseButton Button, TShiftState) {
   // The header reports clicks on every title; one that cannot sort would
   // otherwise be taken and then dropped by the refresh for the first column.
@@ -356,6 +401,28 @@ void TFmHLVWykazZwykly::HeaderSectionClick(TMMaster*, TMSection* Section, TMouse
   if (Lista->PoleSortowania != Pole || Lista->SortowanieRosnace != Rosnaco) Odswiez(false);
 }
 
+bool TFmHLVWykazZwykly::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+  if (!Przycisk->HasName("Kolumny"))
+    return TFmHLVWykazElementow::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
+  if (!Dozwolony) return false;
+  KasujPrzeszukiwarke(false);
+  bool Zmiana;
+  TMSections* S = Header->Sections();
+  S->BeginUpdate();
+  try {
+    // A fresh window of the same list holds the layout as designed.
+    std::unique_ptr<TFmHLVWykazElementow> Nowe(Lista->UtworzOknoWykazu(Tryb));
+    auto* Zwykle = dynamic_cast<TFmHLVWykazZwykly*>(Nowe.get());
+    Zmiana = KonfigurujKolumny(S, Zwykle ? Zwykle->Header->Sections() : nullptr, "", nullptr, nullptr);
+  } catch (...) {
+    S->EndUpdate();
+    throw;
+  }
+  S->EndUpdate();
+  if (Zmiana) Odswiez(DostosujDoKolumn());
+  return true;
+}
+
 void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && Key >= '0' && Key <= '9') {
     const int Numer = Key == '0' ? 10 : Key - '0';
@@ -365,6 +432,83 @@ void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       HeaderSectionClick(Header, K, mbLeft, TShiftState());
     }
   }
+  if (Tryb != 5 || !CzyZaznaczanieDozwolone() || (Key != VK_ADD && Key != VK_SUBTRACT && Key != VK_MULTIPLY)) return;
+  const bool Ctrl = Shift.Contains(ssCtrl), Alt = Shift.Contains(ssAlt), Sh = Shift.Contains(ssShift);
+  const bool Plus = Key == VK_ADD;
+  const bool NaBiezacym = GrDane->SelRow() == Lista->GetPozycja();
+  auto Nizej = [this] {
+    if (GrDane->SelRow() + 1 < GrDane->Rows()) GrDane->SetSelRow(GrDane->SelRow() + 1);
+  };
+  if (Key == VK_MULTIPLY) {
+    if (Ctrl || Alt || Sh || CzyWyborPojedynczy()) return;
+    Key = 0;
+    OdwrocZaznaczenie();
+    return;
+  }
+  if (Ctrl || Alt) return;
+  Key = 0;
+  if (CzyWyborPojedynczy()) {
+    if (Plus)
+      ZaznaczTylkoBiezacy();
+    else if (Sh || (NaBiezacym && CzyBiezacyZaznaczony()))
+      OdznaczWszystkie();
+    if (!Sh) Nizej();
+    return;
+  }
+  if (Sh) {
+    if (Plus)
+      ZaznaczWszystkie();
+    else
+      OdznaczWszystkie();
+    return;
+  }
+  try {
+    int S, E;
+    if (NaBiezacym && Lista->GetIdentyfikatory(S, E)) {
+      ZaznaczBiezacy(Plus);
+      GrDane->InvalidateRowEx(GrDane->SelRow());
+      Nizej();
+    }
+  } catch (...) {
+    ZmianaZaznaczenia(false);
+    throw;
+  }
+  ZmianaZaznaczenia(false);
+}
+
+void TFmHLVWykazZwykly::GrDaneGetEditStyle(TObject*, int ACol, int ARow, TMEditStyle& EditStyle, bool& AllowEdit) {
+  AllowEdit = false;
+  if (Tryb == 5 && ACol == 0 && ARow >= 0 && ARow < Lista->GetLiczbaElementow()) EditStyle = mesLeftCheck;
+}
+
+void TFmHLVWykazZwykly::GrDaneGetCheckState(TObject*, int, int, bool& Checked, bool& Enabled) {
+  Enabled = CzyZaznaczanieDozwolone();
+  Checked = CzyBiezacyZaznaczony();
+}
+
+void TFmHLVWykazZwykly::GrDaneButtonClick(TObject*, int, int ARow, bool& Down) {
+  if (Tryb != 5 || !CzyZaznaczanieDozwolone()) return;
+  if (CzyWyborPojedynczy()) {
+    if (Down)
+      ZaznaczTylkoBiezacy();
+    else
+      OdznaczWszystkie();
+    return;
+  }
+  try {
+    ZaznaczBiezacy(Down);
+    GrDane->InvalidateRowEx(ARow);
+  } catch (...) {
+    ZmianaZaznaczenia(false);
+    throw;
+  }
+  ZmianaZaznaczenia(false);
+}
+
+void TFmHLVWykazZwykly::GrDaneGetColors(TObject*, int ACol, int ARow, TColor& BGColor, TColor& FGColor,
+                                        bool Highlighted) {
+  if (Tryb == 5 && !CzyBiezacyZaznaczony()) FGColor = Highlighted ? clSilver : clGrayText;
+  UstalKoloryKomorki(ACol, ARow, BGColor, FGColor, Highlighted);
 }
 
 void TFmHLVWykazZwykly::GrDaneCellClick(TObject*, int, int ARow, int, int, TMouseButton Button, TShiftState Shift) {
@@ -375,4 +519,70 @@ void TFmHLVWykazZwykly::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool Ct
   if (Kontrolka != GrDane) return TFmHLVWykazElementow::ObsluzEnter(Kontrolka, Dalej, CtrlEnter);
   Dalej = false;
   AkcjaNaWierszu(GrDane->SelRow(), CtrlEnter);
+}
+
+bool TFmHLVWykazZwykly::KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie,
+                                         char) {
+  naglowek = kolumna->Title();
+  rodzaj = 0;
+  wyrownanie = char(kolumna->Alignment());
+  return true;
+}
+
+void TFmHLVWykazZwykly::PrzygotujKolumnyDoWydruku(THLVListaDanychKolumnyTabeli* pula, THLVListaKolumnTabeli* kolumny,
+                                                  char tryb) {
+  TMSections* S = Header->Sections();
+  std::string Naglowek;
+  char Rodzaj, Wyrownanie;
+  int Razem = 0;
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* K = (*S)[I];
+    if (!KolumnaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb)) continue;
+    pula->Dodaj(K->Name(), Naglowek, uint8_t(Rodzaj), uint8_t(Wyrownanie), 0);
+    if (K->Active()) Razem += K->Size();
+    if (KolumnaPodsumowaniaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb))
+      pula->Dodaj(Trim(K->Name()) + "_Podsumowanie", Naglowek, uint8_t(Rodzaj), uint8_t(Wyrownanie), 0);
+  }
+  Razem = std::max(Razem, 1);
+  for (int I = 0; I < S->Count(); ++I) {
+    TMSection* K = (*S)[I];
+    if (!K->Active() || !KolumnaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb)) continue;
+    THLVKolumnaTabeli* Kolumna = kolumny->Kolumna(kolumny->Dodaj(Naglowek));
+    Kolumna->DodajZListy(K->Name(), pula);
+    Kolumna->UstawSzerokosc(K->Size() * 100 / Razem);
+    if (KolumnaPodsumowaniaDoWydruku(K, Naglowek, Rodzaj, Wyrownanie, tryb))
+      Kolumna->UstawPodsumowanieZListy(Trim(K->Name()) + "_Podsumowanie", pula);
+  }
+}
+
+void TFmHLVWykazZwykly::PowiazKolumneDoWydruku(THLVDaneKolumnyTabeli* dane) {
+  dane->Powiazanie = reinterpret_cast<intptr_t>(Lista->Query->FindField(dane->Nazwa));
+}
+
+void TFmHLVWykazZwykly::WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* dane, std::string& tekst, int& calkowita,
+                                                long double& liczba, TDateTime& data) {
+  auto* Pole = reinterpret_cast<TMField*>(dane->Powiazanie);
+  if (!Pole) return;
+  switch (dane->Rodzaj) {
+    case 1: case 2: calkowita = Pole->GetAsInteger(); break;
+    case 3: case 4: liczba = Pole->GetAsExtended(); break;
+    case 5: case 6: case 7: data = Pole->GetAsDateTime(); break;
+    default: tekst = Pole->GetDisplayText();
+  }
+}
+
+bool TFmHLVWykazZwykly::PrzedWydrukiem() {
+  // The print walks the rows; a detached grid does not repaint for each.
+  GrDane->SetDataSet(nullptr);
+  return TFmHLVWykazElementow::PrzedWydrukiem();
+}
+
+void TFmHLVWykazZwykly::PoWydruku() {
+  try {
+    TFmHLVWykazElementow::PoWydruku();
+  } catch (...) {
+    GrDane->SetDataSet(Lista->Query);
+    throw;
+  }
+  GrDane->SetDataSet(Lista->Query);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backoffice/framework/Fhlvwyk.h"
+#include "library/data/Mctltypes.h"
 
 class TMCustomDataSet;
 class TMDataGrid;
@@ -32,6 +33,11 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   virtual void UstawObrazki();
   virtual bool CzyZapisywacKolumne(const std::string&) { return true; }
   virtual void ZmianaBiezacegoWiersza(TObject*) {}
+  // A column's heading, value kind and alignment in a printout; false
+  // leaves the column out.
+  virtual bool KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie, char tryb);
+  // The same for the column's sum; false: no sum.
+  virtual bool KolumnaPodsumowaniaDoWydruku(TMSection*, std::string&, char&, char&, char) { return false; }
 
   void OdswiezStan() override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
@@ -41,14 +47,36 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   bool CzyWykazAktywny() override;
   void PrzywrocAktywnaKontrolke() override;
   void Odswiez(bool pelne) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void PrzygotujKolumnyDoWydruku(THLVListaDanychKolumnyTabeli* pula, THLVListaKolumnTabeli* kolumny,
+                                 char tryb) override;
+  void PowiazKolumneDoWydruku(THLVDaneKolumnyTabeli* dane) override;
+  void WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* dane, std::string& tekst, int& calkowita, long double& liczba,
+                               TDateTime& data) override;
+  bool PrzedWydrukiem() override;
+  void PoWydruku() override;
+
+  // The characters the database skips when it sorts (system parameter 50),
+  // read on the window's first call: 256 entries, 1 = skipped.
+  const char* ZnakiPomijanePrzySortowaniu();
 
   void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
   void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
   void GrDaneKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void GrDaneGetEditStyle(TObject* Sender, int ACol, int ARow, TMEditStyle& EditStyle, bool& AllowEdit);
+  void GrDaneGetCheckState(TObject* Sender, int ACol, int ARow, bool& Checked, bool& Enabled);
+  void GrDaneButtonClick(TObject* Sender, int ACol, int ARow, bool& Down);
+  void GrDaneGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor, bool Highlighted);
+  // Derived windows colour cells of the grid.
+  virtual void UstalKoloryKomorki(int, int, TColor&, TColor&, bool) {}
 
  private:
+  bool ZnakiPomijaneGotowe = false;
+  char ZnakiPomijane[256] = {};
   // The shown section that can sort and has the name; null when none.
   TMSection* KolumnaSortowania(const std::string& nazwa);
+  // Scrolls the header one column at a time until the column is in view.
+  void PokazKolumne(TMSection* Kolumna);
 };
 
 // Seconds after which a list's search line clears; 1..59 once read.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "backoffice/framework/Uhlvwder.h"
@@ -254,6 +256,98 @@ TEST_F(Wykaz, PlainWindowSortsByItsColumnsAndKeepsTheLayout) {
   }, Opcje);
 }
 
+// "Ustawienia" edits the shown columns through the column dialog; the
+// defaults are those of a new window of the list; a hidden sort column hands
+// the sort to the first that can sort; a narrow window scrolls its header to
+// the sort column, and a column wider than the window stops first.
+TEST_F(Wykaz, ColumnSettingsButtonReconfiguresTheWindowAndTheHeaderFollowsTheSort) {
+  Opcje.Zwykly = true;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Tekst("Kolumny"), "Ustawienia");
+    R.KliknijKolumne("Nazwa");
+    hlvtest::DialogKolumn({"Nazwa"}, false, false);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
+    hlvtest::DialogKolumn({"Nazwa"}, false, true);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(R.Kolumny(), "TeId^ Cena");
+    hlvtest::DialogKolumn({}, true, true);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(R.Kolumny(), "TeId^ Nazwa Cena");
+    EXPECT_EQ(R.PierwszaKolumna(), 0);
+    R.Szerokosc(200);
+    R.KliknijKolumne("Nazwa");  // 220 wide, wider than the window
+    EXPECT_EQ(R.PierwszaKolumna(), 1);
+    R.KliknijKolumne("TeId");
+    EXPECT_EQ(R.PierwszaKolumna(), 0);
+  }, Opcje);
+}
+
+// Mode 5 of the plain window: a check box a row, unmarked rows grey, and
+// the number-pad keys marking, clearing and inverting.
+TEST_F(Wykaz, ModeFiveCheckBoxesGreyRowsAndNumberPadKeys) {
+  Opcje.Zwykly = true;
+  const unsigned Szary = 0xFF000011u, Srebrny = 0xC0C0C0;
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Ustaw(0);
+    EXPECT_EQ(R.Pole(0) + R.Pole(1) + R.Pole(2), "...");
+    EXPECT_EQ(R.KolorTekstu(1, false), Szary);
+    EXPECT_EQ(R.KolorTekstu(1, true), Srebrny);
+    R.KlawiszSiatki(107, false);  // plus: marks row 0 and moves down
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    EXPECT_EQ(R.WierszSiatki(), 1);
+    EXPECT_EQ(R.Pole(0) + R.Pole(1), "x.");
+    EXPECT_EQ(R.KolorTekstu(0, false), 0u);
+    R.KlawiszSiatki(106, false);  // multiply inverts
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}, {-1, C}}));
+    R.KlawiszSiatki(109, true);  // Shift+minus clears all
+    EXPECT_TRUE(R.Zaznaczone().empty());
+    R.KlawiszSiatki(107, true);  // Shift+plus marks all
+    EXPECT_EQ(R.Zaznaczone().size(), 3u);
+    R.Ustaw(2);
+    R.KlawiszSiatki(109, false);  // minus unmarks the current row; the last row stays
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}, {-1, Bb}}));
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    R.KliknijPole(0);
+    R.KliknijPole(2);
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}, {-1, C}}));
+  }, Opcje);
+  Opcje.Pojedynczy = true;
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Ustaw(0);
+    R.KlawiszSiatki(107, false);
+    R.KlawiszSiatki(107, false);  // the next row, alone
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    R.KlawiszSiatki(106, false);  // no inverting with a single choice
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    R.KliknijPole(0);  // ticking keeps one mark, unticking clears
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    R.KliknijPole(0);
+    EXPECT_TRUE(R.Zaznaczone().empty());
+  }, Opcje);
+  Opcje.Pojedynczy = false;
+  hlvtest::OtwartyWykaz(L.get(), 3, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.Pole(0), "");
+    R.Ustaw(0);
+    R.KlawiszSiatki(107, false);
+    EXPECT_TRUE(R.Zaznaczone().empty());
+    EXPECT_EQ(R.KolorTekstu(1, false), 0u);
+  }, Opcje);
+}
+
+// The skip table comes from system parameter 50, trimmed, once per window.
+TEST_F(Wykaz, SkipTableComesFromSystemParameterFiftyOncePerWindow) {
+  Opcje.Zwykly = true;
+  hlvtest::UstawZnakiPomijane(L.get(), "");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) { EXPECT_EQ(R.ZnakiPomijane(), ""); }, Opcje);
+  hlvtest::UstawZnakiPomijane(L.get(), " -.- ");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.ZnakiPomijane(), "-.");
+    hlvtest::UstawZnakiPomijane(L.get(), "x");
+    EXPECT_EQ(R.ZnakiPomijane(), "-.");
+  }, Opcje);
+}
+
 // Rows in the order the search trusts (by TeId here, as inserted); each
 // case types its text from the first row.
 TEST_F(Wykaz, IncrementalSearchMatchesCaseAndPolishLettersOnly) {
@@ -367,6 +461,128 @@ TEST_F(Wykaz, BusyLockWithTwoThreads) {
     EXPECT_TRUE(Watek(false, 1001));
     R.Odblokuj(1001);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Answers and flags of the message layer (Windows values), which this
+// database test cannot include.
+constexpr int Tak = 6, Nie = 7, Rezygnuj = 2;  // 35: yes/no/cancel, question; 292: yes/no, question, No default
+
+std::string CzytajPlik(const std::string& Plik) {
+  std::ifstream F(Plik, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(F), {});
+}
+
+struct WydrukWykazu : Wykaz {
+  hlvtest::TempDir Dir;
+  std::string Plik = Dir.Path() + "/lista.txt";
+  int E = Wstaw("Śliwka", "1234.5");
+  WydrukWykazu() {
+    Opcje.Zwykly = true;
+    Opcje.Wydruk = true;
+  }
+  static std::string Wiersz(int Id, const std::string& Nazwa, const std::string& Cena) {
+    return std::to_string(Id) + "\t" + Nazwa + "\t" + Cena + "\r\n";
+  }
+  const std::string Naglowek = "Elementy testowe / tylko aktywne\r\nId\tNazwa\tCena\r\n";
+  const size_t Poczatek = hlvtest::Komunikaty().size();
+  // The message boxes of this test.
+  std::vector<std::string> Komunikaty() {
+    auto V = hlvtest::Komunikaty();
+    return std::vector<std::string>(V.begin() + long(Poczatek), V.end());
+  }
+};
+
+// The plain window prints its shown columns from the list query, amounts
+// formatted with their sum, and is back on its row with the grid attached.
+TEST_F(WydrukWykazu, PlainWindowExportsItsShownColumnsAndComesBackToItsRow) {
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    EXPECT_TRUE(R.Widoczny("Drukuj"));
+    EXPECT_EQ(R.MenuDrukowania(), "PMIDrukujNaDrukarce PMIDrukujDoExcel PMIDrukujDoPliku PMIDrukujDoOpenOffice");
+    R.Ustaw(2);
+    hlvtest::ZapiszJako(Plik);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujDoPliku"));
+    EXPECT_EQ(L->GetPozycja(), 2);
+    EXPECT_EQ(R.Komorka(1, 2), "Banan");
+    EXPECT_TRUE(R.Zablokuj(false, 7));  // the lock is free again
+    R.Odblokuj(7);
+  }, Opcje);
+  EXPECT_EQ(CzytajPlik(Plik), Naglowek + Wiersz(A, "Cebula", "3,50") + Wiersz(Bb, "Arbuz", "7,00") +
+                                  Wiersz(C, "Banan", "1,25") + Wiersz(E, "Śliwka", "1 234,50") + "\t\t1 246,25\r\n");
+  EXPECT_TRUE(Komunikaty().empty());
+}
+
+// Mode 5 asks whether only the marked rows go out; they go in list order.
+TEST_F(WydrukWykazu, MarkedRowsOrTheWholeListInModeFive) {
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Zaznacz(3);
+    R.Zaznacz(1);
+    hlvtest::OdpowiedzKomunikatowi(Tak);
+    hlvtest::ZapiszJako(Plik);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujDoPliku"));
+    EXPECT_EQ(CzytajPlik(Plik), Naglowek + Wiersz(Bb, "Arbuz", "7,00") + Wiersz(E, "Śliwka", "1 234,50") +
+                                    "\t\t1 241,50\r\n");
+    ASSERT_EQ(Komunikaty().size(), 1u);
+    EXPECT_EQ(Komunikaty()[0],
+              "Eksport listy|Lista zawiera elementów: 4\r\nZaznaczono elementów: 2\r\n"
+              "Czy eksportować tylko zaznaczone ?\r\n[tak] - eksport tylko zaznaczonych\r\n"
+              "[nie] - eksport całej listy\r\n[anuluj] - rezygnacja|35");
+    hlvtest::OdpowiedzKomunikatowi(Nie);
+    hlvtest::ZapiszJako(Plik);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujDoPliku"));
+    EXPECT_EQ(CzytajPlik(Plik), Naglowek + Wiersz(A, "Cebula", "3,50") + Wiersz(Bb, "Arbuz", "7,00") +
+                                    Wiersz(C, "Banan", "1,25") + Wiersz(E, "Śliwka", "1 234,50") +
+                                    "\t\t1 246,25\r\n");
+    hlvtest::OdpowiedzKomunikatowi(Rezygnuj);
+    EXPECT_FALSE(R.DrukujZMenu("PMIDrukujDoPliku"));
+    EXPECT_TRUE(R.Zablokuj(false, 7));
+    R.Odblokuj(7);
+  }, Opcje);
+}
+
+TEST_F(WydrukWykazu, NothingMarkedOrAnEmptyListAsksFirst) {
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    hlvtest::OdpowiedzKomunikatowi(Tak);
+    hlvtest::OdpowiedzKomunikatowi(Nie);
+    EXPECT_FALSE(R.DrukujZMenu("PMIDrukujDoPliku"));
+    ASSERT_EQ(Komunikaty().size(), 2u);
+    EXPECT_EQ(Komunikaty()[1], "Eksport listy|Nie zaznaczono ani jednego elementu ! Czy eksportować ?|292");
+    hlvtest::OdpowiedzKomunikatowi(Tak);
+    hlvtest::OdpowiedzKomunikatowi(Tak);
+    hlvtest::ZapiszJako(Plik);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujDoPliku"));
+    EXPECT_EQ(CzytajPlik(Plik), Naglowek + "\t\t0,00\r\n");
+  }, Opcje);
+  B->ExecSQL("update TestElem set Aktywny = 0");
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    hlvtest::OdpowiedzKomunikatowi(Nie);
+    EXPECT_FALSE(R.DrukujZMenu("PMIDrukujNaDrukarce"));
+    EXPECT_EQ(Komunikaty().back(), "Wydruk listy|Lista jest pusta. Czy drukować ?|292");
+  }, Opcje);
+}
+
+// The list's own printout gets the marked rows' indices; without a table
+// printout the table items are disabled, and without either "Drukuj" is hidden.
+TEST_F(WydrukWykazu, TheListsOwnPrintoutGetsTheMarkedRows) {
+  std::vector<int> Dostane;
+  L->OnWydruk = [&](TDmHLVListaElementow*, TQelSetOfIntegers* Pozycje) {
+    for (int I = 0; Pozycje && I < Pozycje->GetCount(); ++I) Dostane.push_back(Pozycje->GetValues(I));
+  };
+  Opcje.Wydruk = false;
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    EXPECT_EQ(R.MenuDrukowania(),
+              "PMIDrukujNaDrukarce- PMIDrukujDoExcel- PMIDrukujDoPliku- PMIDrukujDoOpenOffice- PMIDrukujWgSzablonu");
+    R.Zaznacz(2);
+    R.Zaznacz(0);
+    hlvtest::OdpowiedzKomunikatowi(Tak);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujWgSzablonu"));
+  }, Opcje);
+  EXPECT_EQ(Dostane, (std::vector<int>{0, 2}));
+  L->OnWydruk = nullptr;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) { EXPECT_FALSE(R.Widoczny("Drukuj")); }, Opcje);
 }
 
 }  // namespace

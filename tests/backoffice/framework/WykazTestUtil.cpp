@@ -6,14 +6,21 @@
 #include <type_traits>
 
 #include "backoffice/framework/Dhlvlist.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Cfgparam.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Fhlvwyk1.h"
+#include "backoffice/framework/Fkolkonf.h"
+#include "backoffice/framework/Uhlvkolt.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
 
@@ -42,6 +49,40 @@ struct TWykazTestowy : TBaza {
   bool CzyZaznaczanieDozwolone() override { return Opcje.ZaznaczanieDozwolone; }
   bool CzyMoznaUsuwac() override { return Opcje.Usuwanie; }
   bool CzyMoznaPrzywracac() override { return Opcje.Przywracanie; }
+  bool ParametryWydruku(std::string& T, std::string& P, std::string& K) override {
+    TBaza::ParametryWydruku(T, P, K);
+    T = "Elementy testowe";
+    P = "tylko aktywne";
+    return Opcje.Wydruk;
+  }
+};
+
+// The plain window's print columns: Cena an amount with its sum, which the
+// window adds up as the rows go out.
+struct TWykazZwyklyTestowy : TWykazTestowy<TFmHLVWykazZwykly> {
+  using TWykazTestowy::TWykazTestowy;
+  long double Suma = 0;
+  bool PrzedWydrukiem() override {
+    Suma = 0;
+    return TWykazTestowy::PrzedWydrukiem();
+  }
+  void WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* D, std::string& T, int& C, long double& L,
+                               TDateTime& Dt) override {
+    if (D->Nazwa == "Cena_Podsumowanie") {
+      L = Suma;
+      return;
+    }
+    TWykazTestowy::WartoscKolumnyDoWydruku(D, T, C, L, Dt);
+    if (D->Nazwa == "Cena") Suma += L;
+  }
+  bool KolumnaDoWydruku(TMSection* K, std::string& N, char& R, char& W, char T) override {
+    TWykazTestowy::KolumnaDoWydruku(K, N, R, W, T);
+    if (K->HasName("Cena")) R = 4, W = 1;
+    return true;
+  }
+  bool KolumnaPodsumowaniaDoWydruku(TMSection* K, std::string& N, char& R, char& W, char T) override {
+    return K->HasName("Cena") && KolumnaDoWydruku(K, N, R, W, T);
+  }
 };
 
 class TReka : public RekaWykazu {
@@ -108,6 +149,66 @@ class TReka : public RekaWykazu {
     Z()->GrDane->DoGetText(C, R, T);
     return T;
   }
+  std::string MenuDrukowania() override {
+    std::string T;
+    TMenuItem* Wybrany = nullptr;
+    Application->PopupAnswers.push_front([&](TPopupMenu* M) {
+      for (int I = 0; I < M->Items()->Count(); ++I) {
+        TMenuItem* P = M->Items()->Items(I);
+        if (P->Visible) T += (T.empty() ? "" : " ") + P->Name() + (P->Enabled ? "" : "-");
+      }
+      return Wybrany;
+    });
+    Klik("Drukuj");
+    return T;
+  }
+  bool DrukujZMenu(const char* Pozycja) override {
+    Application->PopupAnswers.push_front([Pozycja](TPopupMenu* M) {
+      for (int I = 0; I < M->Items()->Count(); ++I)
+        if (M->Items()->Items(I)->Name() == Pozycja) return M->Items()->Items(I);
+      return static_cast<TMenuItem*>(nullptr);
+    });
+    try {
+      Klik("Drukuj");
+    } catch (const EAbort&) {
+      return false;
+    }
+    return true;
+  }
+  void KlawiszSiatki(int Key, bool Shift) override {
+    WORD K = WORD(Key);
+    Z()->GrDaneKeyDown(Z()->GrDane, K, Shift ? TShiftState() << ssShift : TShiftState());
+  }
+  int WierszSiatki() override { return Z()->GrDane->SelRow(); }
+  void KliknijPole(int W) override {
+    O->Lista->SetPozycja(W);
+    const bool Zaznaczony = Pole(W).substr(0, 1) == "x";
+    Z()->GrDane->EditButtonClick(0, !Zaznaczony);
+  }
+  std::string Pole(int W) override {
+    Application->ProcessMessages();  // the grid takes its columns from the header
+    TMEditStyle S = mesStatic;
+    bool A = true;
+    Z()->GrDane->GetEditStyle(0, W, S, A);
+    if (S != mesLeftCheck) return "";
+    bool C = false, E = true, G = false;
+    Z()->GrDane->GetCheckState(0, W, C, E, G);
+    return std::string(C ? "x" : ".") + (E ? "" : "-");
+  }
+  unsigned KolorTekstu(int W, bool H) override {
+    TColor B = 0, F = 0;
+    Z()->GrDane->DoGetColors(0, W, B, F, H);
+    return unsigned(F);
+  }
+  std::string ZnakiPomijane() override {
+    const char* T = Z()->ZnakiPomijanePrzySortowaniu();
+    std::string Z;
+    for (int I = 0; I < 256; ++I)
+      if (T[I]) Z += char(I);
+    return Z;
+  }
+  void Szerokosc(int P) override { O->SetWidth(P); }
+  int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
   bool ZrzutPng(const std::string& Plik) override {
     O->Show();
     Application->ProcessMessages();
@@ -122,7 +223,7 @@ class TReka : public RekaWykazu {
 }  // namespace
 
 TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje) {
-  if (Opcje.Zwykly) return new TWykazTestowy<TFmHLVWykazZwykly>(Lista, Tryb, Opcje);
+  if (Opcje.Zwykly) return new TWykazZwyklyTestowy(Lista, Tryb, Opcje);
   return new TWykazTestowy<TFmHLVWykazElementow>(Lista, Tryb, Opcje);
 }
 
@@ -137,6 +238,48 @@ void Wykaz(std::function<void(RekaWykazu&)> Praca) {
     TReka R(O);
     Praca(R);
     return O->ModalResult() ? O->ModalResult() : int(mrCancel);
+  });
+}
+
+void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki) {
+  Lista->Wykazy->ParametrKonfiguracji(50, true)->SetAsString(Znaki);
+}
+
+void ZapiszJako(const std::string& Plik) {
+  Application->DialogAnswers.push_back([Plik](TCommonDialog* D) {
+    auto* S = dynamic_cast<TSaveDialog*>(D);
+    if (!S) throw std::logic_error("not a save dialog");
+    S->FileName = Plik;
+    return true;
+  });
+}
+
+void OdpowiedzKomunikatowi(int Odpowiedz) { Application->MessageBoxAnswers.push_back(Odpowiedz); }
+
+std::vector<std::string> Komunikaty() {
+  std::vector<std::string> V;
+  for (const TMessageBoxRecord& M : Application->MessageBoxes)
+    V.push_back(M.Caption + "|" + M.Text + "|" + IntToStr(M.Flags));
+  return V;
+}
+
+void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVKonfiguracjaKolumn*>(F);
+    if (!O) throw std::logic_error("not the column dialog");
+    auto Klik = [O](const char* N) {
+      bool Handled = false;
+      O->StatBarButtonClick(O, O->StatBar->FindButton(N), Handled);
+    };
+    for (const std::string& N : Ukryj)
+      for (int I = 0; I < O->GetKolumny()->Count(); ++I)
+        if ((*O->GetKolumny())[I]->HasName(N)) {
+          bool Down = false;
+          O->GrKolumnyButtonClick(O->GrKolumny, 0, I, Down);
+        }
+    if (Domyslne) Klik("Domyslne");
+    Klik(Zatwierdz ? "OK" : "Anuluj");
+    return O->ModalResult();
   });
 }
 

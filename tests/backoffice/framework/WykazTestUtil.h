@@ -20,6 +20,9 @@ struct OpcjeWykazu {
   // The plain list window: a grid under columns TeId, Nazwa, Cena (Cena
   // cannot sort).
   bool Zwykly = false;
+  // A table printout titled "Elementy testowe"; Cena prints as an amount
+  // with its sum.
+  bool Wydruk = false;
 };
 
 TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje = {});
@@ -47,6 +50,22 @@ class RekaWykazu {
   virtual void CtrlCyfra(char Cyfra) = 0;
   virtual std::string Kolumny() = 0;  // the shown columns' names in order, the sorted one marked ^ or v
   virtual std::string Komorka(int Kolumna, int Wiersz) = 0;
+  // The print menu's shown items as "Name" or "Name-" when disabled.
+  virtual std::string MenuDrukowania() = 0;
+  // "Drukuj" and the menu item; false when the print ended in the silent abort.
+  virtual bool DrukujZMenu(const char* Pozycja) = 0;
+  // A key of the grid with or without Shift (VK_ADD 107, VK_SUBTRACT 109, VK_MULTIPLY 106).
+  virtual void KlawiszSiatki(int Key, bool Shift) = 0;
+  virtual int WierszSiatki() = 0;
+  virtual void KliknijPole(int Wiersz) = 0;  // a mouse click on the row's check box
+  // The row's check box as "x" ticked or "." not, "-" after it when disabled;
+  // "" without a box.
+  virtual std::string Pole(int Wiersz) = 0;
+  // The row's text colour as drawn (0 when left as the grid's).
+  virtual unsigned KolorTekstu(int Wiersz, bool Podswietlony) = 0;
+  virtual std::string ZnakiPomijane() = 0;  // the skip table's characters
+  virtual void Szerokosc(int Piksele) = 0;  // the window's width
+  virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
   virtual void Zamknij() = 0;                          // saves the window's settings as the list module does
 };
@@ -59,6 +78,18 @@ int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::str
 // The next modal list window is worked by Praca; it closes as cancelled
 // when Praca left it open.
 void Wykaz(std::function<void(RekaWykazu&)> Praca);
+// System parameter 50 of the list's module, as held in memory.
+void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki);
+
+// The next save dialog gets the file name; the next message box the answer.
+void ZapiszJako(const std::string& Plik);
+void OdpowiedzKomunikatowi(int Odpowiedz);
+// The message boxes shown so far, each "caption|text|flags".
+std::vector<std::string> Komunikaty();
+
+// The next column dialog: the named columns are unticked, then "Domyślne"
+// when asked, then "OK" or "Anuluj".
+void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz);
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,
                   OpcjeWykazu Opcje = {});
