@@ -643,3 +643,7 @@ alter table KodWazony add column CzescStala smallint not null default 4;
 alter table KodWazony add column WartoscWKodzie smallint not null default 0;
 alter table KodWazony add column DodKontrola smallint not null default 10;
 alter table KodWazony add column PrecyzjaWKodzie smallint not null default 3;
+-- Till marks of a changed product, cleared by the till side.
+alter table KasTow add column ZmianyCen smallint not null default 0;
+alter table KasTow add column ZmianyInne smallint not null default 0;
+alter table SklepFlagi add column ZmianaIstotna datetime null;

@@ -93,9 +93,12 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void UstawSQLOdczytu(int id) override;
   void ZwolnijSzczegoly() override;
   void PoWczytaniu(bool nowy, int id) override;
-  // Updating a stored product is not built yet and raises EHLVWDError 2029.
   int WstawDoBazy() override;
+  // Refuses (EHLVWDError 2820) a change of the main code, type, short name or
+  // rate of a product on tills before the product row is written.
   void AktualizujWBazie(int id) override;
+  // What the tills must hear of: changed prices, changed other data.
+  void SprawdzZmianyDlaKas(bool& cen, bool& inne);
 
   // The element's short-name rules, made and loaded on first use.
   TDmHLVNazwySkrocone* GetNazwySkrocone();
@@ -427,6 +430,14 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void UsunNotatki(int id, const std::string& warunek);
   void WstawNotatke(int id, int kolejnosc, const std::string& wartosc);
   TNotatka FNotatki, FUwagi, FZdjecie, FAtrybuty;
+  // The save's shared steps: the six note savers, the packaging link, one
+  // additional code row (the list's current one), the parameter values.
+  void ZapiszWszystkieNotatki(int id, bool nowy);
+  void WstawPowiazanie(int id);
+  void WstawKodDod(int id, int kolejnosc);
+  void WstawWartosciParametrow(int id);
+  void ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& inne);
+  void ZapiszStany(int id);
   bool FKosztyWczytane = false;
   std::string SkrotKodu(const std::string& skrot, int pozycja);
   TDmHLVMarzownik* Marzownik(unsigned char rodzaj);
@@ -453,6 +464,9 @@ extern std::function<void(TDmHLVWDWykazy*, int towId, TDateTime zmiana)> HLVWczy
 // The head-office control tells here whether the head office manages the
 // products (their head-office codes are then guarded); without it, not.
 extern std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaTowarami;
+
+// Whether a till holds the product (a KasTow row not marked -1).
+bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId);
 
 // 1 and 2 stay, anything else is 0 (a fixed price).
 int CenaOtwartaZLiczby(int x);
