@@ -235,6 +235,13 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   long double GetStanMag(int magId, bool zBlokada);
   long double GetCenaMag(int magId);
   long double GetMaxCenaMag();
+  // The stock list's texts: stock and limits need the stock right, the
+  // warehouse price the purchase-price right to be seen; the price can be
+  // typed without it.
+  void QStanyFieldsIloscGetText(TMField* pole, std::string& tekst, bool wyswietlany);
+  void QStanyFieldsCenaMagGetText(TMField* pole, std::string& tekst, bool wyswietlany);
+  void QStanyFieldsIloscSetText(TMField* pole, const std::string& tekst);
+  void QStanyFieldsCenaMagSetText(TMField* pole, const std::string& tekst);
 
   // ---- logistics, blocks, head-office notes ----
   bool GetBlokDostawcow() { return BlokadaCentrali(FBlokDostawcow); }
@@ -467,6 +474,13 @@ extern std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaTowarami;
 
 // Whether a till holds the product (a KasTow row not marked -1).
 bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId);
+// Deletion makes the product inactive; it refuses (EHLVWDError 2868) a
+// head-office product in a shop and (2867) goods with stock or a block.
+// Both join the caller's transaction or run in their own.
+void UsunTowar(TDmHLVWDWykazy* wykazy, int towId);
+void PrzywrocTowar(TDmHLVWDWykazy* wykazy, int towId);
+// Asks before restoring a product whose rate is no longer configured.
+bool CzyMoznaPrzywrocicTowar(TDmHLVWDWykazy* wykazy, int towId);
 
 // 1 and 2 stay, anything else is 0 (a fixed price).
 int CenaOtwartaZLiczby(int x);

@@ -11,6 +11,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -263,6 +264,128 @@ TEST_F(ZmianaTowaru, AFailingStepLeavesNoChangeBehind) {
   Dlugi->Query->FieldByName("Indeks2")->SetAsString(std::string(200, 'x'));
   EXPECT_EQ(KodBledu([&] { Dlugi->Zapisz(); }), 2007);
   EXPECT_EQ(Liczba("select count(*) from Zmiana"), Zmian);
+}
+
+}  // namespace
+
+namespace {
+
+struct UsuwanieTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
+  UsuwanieTowaru() {
+    WczytajTowary();
+    W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'A'), (2, 'B')");
+    W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, BlokadaMag) values (1, 3, 0, 0), (2, 3, 0.0004, 0)");
+  }
+  int Aktywny(int Id) { return Liczba("select Aktywny from Towar where TowId = " + std::to_string(Id)); }
+};
+
+TEST_F(UsuwanieTowaru, StockBelowAThousandthDoesNotKeepAProduct) {
+  UsunTowar(M.get(), 3);
+  EXPECT_EQ(Aktywny(3), 0);
+  EXPECT_EQ(Zmiany(202, 3), 1);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+
+  struct Przypadek {
+    const char* Opis;
+    const char* Stan;
+    int Typ;
+    int Nr;
+  } Przypadki[] = {
+      {"negative stock", "StanMag = -1", 0, 2867},
+      {"a thousandth blocked", "BlokadaMag = 0.001", 0, 2867},
+      {"half a thousandth blocked rounds up", "BlokadaMag = 0.0005", 0, 2867},
+      {"a service keeps stock", "StanMag = 5", 2, 0},
+      {"prepaid keeps stock", "StanMag = 5", 3, 0},
+      {"packaging does not", "StanMag = 5", 1, 2867},
+  };
+  for (auto& P : Przypadki) {
+    W.Sql->Exec("update Towar set Aktywny = 1, TypTowaru = " + std::to_string(P.Typ) + " where TowId = 3");
+    W.Sql->Exec("update Istw set StanMag = 0, BlokadaMag = 0 where TowId = 3");
+    W.Sql->Exec(std::string("update Istw set ") + P.Stan + " where TowId = 3 and MagId = 2");
+    const int Zmian = Liczba("select count(*) from Zmiana");
+    EXPECT_EQ(KodBledu([&] { UsunTowar(M.get(), 3); }), P.Nr) << P.Opis;
+    EXPECT_EQ(Aktywny(3), P.Nr ? 1 : 0) << P.Opis;
+    EXPECT_EQ(Liczba("select count(*) from Zmiana"), Zmian + (P.Nr ? 0 : 1)) << P.Opis;
+    EXPECT_FALSE(B->GetCzyWTransakcji());
+  }
+}
+
+TEST_F(UsuwanieTowaru, AHeadOfficeProductStaysInAShopAndTheHeadOfficeMarksItsShops) {
+  W.Sql->Exec("insert into SklepFlagi (SklepId, TowId) values (1, 1), (2, 1), (1, 3)");
+  M->IleSklepowWSieci = 2;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  EXPECT_EQ(KodBledu([&] { UsunTowar(M.get(), 1); }), 2868);
+  EXPECT_EQ(Aktywny(1), 1);
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(0);
+  M->CentralaSieci = true;
+  UsunTowar(M.get(), 1);
+  EXPECT_EQ(Aktywny(1), 0);
+  EXPECT_EQ(Liczba("select count(*) from SklepFlagi where ZmianaIstotna is not null"), 2);
+  W.Sql->Exec("update SklepFlagi set ZmianaIstotna = null");
+  std::vector<int> Przeladowane;
+  HLVWczytajTowarDoBufora = [&](TDmHLVWDWykazy*, int Id, TDateTime) { Przeladowane.push_back(Id); };
+  PrzywrocTowar(M.get(), 1);
+  HLVWczytajTowarDoBufora = nullptr;
+  EXPECT_EQ(Przeladowane, std::vector<int>{1});
+  EXPECT_EQ(Aktywny(1), 1);
+  EXPECT_EQ(Zmiany(203, 1), 1);
+  EXPECT_EQ(Liczba("select count(*) from SklepFlagi where ZmianaIstotna is not null"), 2);
+
+  // Inside the caller's transaction the caller decides.
+  B->StartTransakcji();
+  UsunTowar(M.get(), 1);
+  B->WycofTransakcji();
+  EXPECT_EQ(Aktywny(1), 1);
+}
+
+TEST_F(UsuwanieTowaru, RestoringWithARateNoLongerConfiguredAsksFirst) {
+  W.Sql->Exec("insert into Vat (Stawka) values (2300), (800)");
+  const size_t Pytan = hlvtest::MessageBoxCount();
+  EXPECT_TRUE(CzyMoznaPrzywrocicTowar(M.get(), 4));
+  EXPECT_TRUE(CzyMoznaPrzywrocicTowar(M.get(), 999));
+  EXPECT_EQ(hlvtest::MessageBoxCount(), Pytan);
+  hlvtest::AnswerMessageBox(7);
+  EXPECT_FALSE(CzyMoznaPrzywrocicTowar(M.get(), 3));
+  EXPECT_EQ(hlvtest::LastMessageBoxText(),
+            "Przywracany towar ma stawkę VAT 5 %,\r\nktórej nie ma (już ?) w liście stawek VAT w konfiguracji "
+            "programu.\r\nPo przywróceniu towaru proszę pamiętać o zmianie stawki na prawidłową,\r\nnp. przy "
+            "pomocy grupowej operacji zmiany stawek VAT.\r\nCzy na pewno przywrócić teraz ten towar ?\r\n");
+  hlvtest::AnswerMessageBox(6);
+  EXPECT_TRUE(CzyMoznaPrzywrocicTowar(M.get(), 3));
+}
+
+TEST_F(UsuwanieTowaru, StockTextsFollowTheUsersRights) {
+  W.Sql->Exec("update Istw set StanMag = -2.5, BlokadaMag = 1, CenaMag = 1234.5, StanMin = -3, StanMax = 7 "
+              "where TowId = 3 and MagId = 1");
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
+  T->Wczytaj(3);
+  T->OtworzStany();
+  T->QStany->SetPosition(0);
+  auto P = [&](const char* N) { return T->QStany->FieldByName(N); };
+  auto Teksty = [&] {
+    std::string S;
+    for (const char* N : {"StanMag", "BlokadaMag", "StanMin", "StanMax", "CenaMag"})
+      S += P(N)->GetDisplayText() + "|";
+    return S + P("StanMax")->GetEditText();
+  };
+  B->Uprawnienia.reset();
+  EXPECT_EQ(Teksty(), "|1||||");
+  P("StanMax")->SetEditText("9");
+  P("CenaMag")->SetEditText("3,456");
+  EXPECT_EQ(IloscZPola(P("StanMax"), false), 7);
+  EXPECT_EQ(CenaZPola(P("CenaMag")), 3.46L);
+
+  B->Uprawnienia.set(26);
+  B->Uprawnienia.set(13);
+  EXPECT_EQ(Teksty(), "-2,5|1|0|7|3,46|7");
+  EXPECT_EQ(KodBledu([&] { P("StanMax")->SetEditText("-4"); }), 2406);
+  EXPECT_EQ(IloscZPola(P("StanMax"), true), 7);
+  P("StanMin")->SetEditText("2");
+  EXPECT_EQ(IloscZPola(P("StanMin"), false), 2);
+  EXPECT_EQ(KodBledu([&] { P("StanMin")->SetEditText("x"); }), 2405);
+  EXPECT_EQ(IloscZPola(P("StanMin"), false), 2);
+  UstawCeneWPolu(P("CenaMag"), 1234.5);
+  EXPECT_EQ(P("CenaMag")->GetDisplayText(), "1 234,50");
 }
 
 }  // namespace
