@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
+#include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Dhlvelem.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
@@ -340,6 +341,15 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   long double KosztPrzechowywania = 0;
   long double KosztyInne = 0;
 
+  // ---- fields shared with the head office and across an article's sizes ----
+  // Read once per element, also across product loads.
+  std::string GetSpecjalneBlokadyWSklepie();
+  // Copies the fields of pola from wzor, skipping fields this shop may not
+  // change; the flags tell what the caller has to save.
+  void KopiujPolaWspolneArtykulu(const THLVPolaTowaru& pola, TDmHLVTowar* wzor,
+                                 const THLVPolaTowaru& blokowaneZmiana, const THLVPolaTowaru& blokowaneCentralne,
+                                 bool& zmienionyTowar, bool& zmienioneStareCeny, bool& zmienionaStaraCenaZak);
+
   // ---- saved pre-promotion prices, read on first use ----
   THLVTowStareCeny* GetStareCeny();
   THLVTowStaraCenaZak* GetStaraCenaZak();
@@ -453,6 +463,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   std::unique_ptr<TDmHLVNazwySkrocone> FNazwySkrocone;
   std::unique_ptr<THLVTowStareCeny> FStareCeny;
   std::unique_ptr<THLVTowStaraCenaZak> FStaraCenaZak;
+
+  bool FSpecjalneBlokadyWczytane = false;
+  std::string FSpecjalneBlokady;
 
   // The unit and article names, read once per id.
   int FJednostkaId = -1;
