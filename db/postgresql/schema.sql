@@ -663,3 +663,10 @@ alter table PozDok add column if not exists CenaDomyslna numeric(19,4) not null 
 alter table PozDok add column if not exists Metoda smallint not null default 0;
 alter table PozDok add column if not exists RabatProc numeric(19,4) not null default 0;
 alter table PozDok add column if not exists Wartosc numeric(19,4) not null default 0;
+-- The head office's copy of the shops' stocks.
+create table if not exists SklepIstw (
+  SklepId integer not null,
+  SklepTowId integer not null,
+  MagId integer not null default 0,
+  StanMag numeric(19,4) not null default 0
+);
