@@ -660,3 +660,30 @@ alter table NumMag add column Format varchar(60) not null default '';
 
 -- The article name the product buffer reads with every product.
 alter table Artykul add column ArtNazwa varchar(60) not null default '';
+-- Till marks of a changed product, cleared by the till side.
+alter table KasTow add column ZmianyCen smallint not null default 0;
+alter table KasTow add column ZmianyInne smallint not null default 0;
+alter table SklepFlagi add column ZmianaIstotna datetime null;
+-- Document header and line columns a frozen price change writes; "if not
+-- exists" because the documents' own tables are being extended alongside.
+alter table Dok add column if not exists Opcja1 integer not null default 0;
+alter table Dok add column if not exists Opcja2 integer not null default 0;
+alter table Dok add column if not exists Opcja3 integer not null default 0;
+alter table Dok add column if not exists PoziomCen integer not null default 1;
+alter table PozDok add column if not exists TypTowaru smallint not null default 0;
+alter table PozDok add column if not exists CenaMag numeric(19,4) not null default 0;
+alter table PozDok add column if not exists CenaPrzedRab numeric(19,4) not null default 0;
+alter table PozDok add column if not exists IloscPlus numeric(19,4) not null default 0;
+alter table PozDok add column if not exists IloscMinus numeric(19,4) not null default 0;
+alter table PozDok add column if not exists PoziomCen integer not null default 1;
+alter table PozDok add column if not exists CenaDomyslna numeric(19,4) not null default 0;
+alter table PozDok add column if not exists Metoda smallint not null default 0;
+alter table PozDok add column if not exists RabatProc numeric(19,4) not null default 0;
+alter table PozDok add column if not exists Wartosc numeric(19,4) not null default 0;
+-- The head office's copy of the shops' stocks.
+create table if not exists SklepIstw (
+  SklepId integer not null,
+  SklepTowId integer not null,
+  MagId integer not null default 0,
+  StanMag numeric(19,4) not null default 0
+);

@@ -392,7 +392,6 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   SetUkrycNaKasie(false);
 }
 
-void TDmHLVTowar::AktualizujWBazie(int) { throw EHLVWDError(2029, "TDmHLVTowar::AktualizujWBazie"); }
 
 // ---- field helpers ----
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
+#include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Dhlvelem.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
@@ -93,9 +94,12 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void UstawSQLOdczytu(int id) override;
   void ZwolnijSzczegoly() override;
   void PoWczytaniu(bool nowy, int id) override;
-  // Updating a stored product is not built yet and raises EHLVWDError 2029.
   int WstawDoBazy() override;
+  // Refuses (EHLVWDError 2820) a change of the main code, type, short name or
+  // rate of a product on tills before the product row is written.
   void AktualizujWBazie(int id) override;
+  // What the tills must hear of: changed prices, changed other data.
+  void SprawdzZmianyDlaKas(bool& cen, bool& inne);
 
   // The element's short-name rules, made and loaded on first use.
   TDmHLVNazwySkrocone* GetNazwySkrocone();
@@ -232,6 +236,13 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   long double GetStanMag(int magId, bool zBlokada);
   long double GetCenaMag(int magId);
   long double GetMaxCenaMag();
+  // The stock list's texts: stock and limits need the stock right, the
+  // warehouse price the purchase-price right to be seen; the price can be
+  // typed without it.
+  void QStanyFieldsIloscGetText(TMField* pole, std::string& tekst, bool wyswietlany);
+  void QStanyFieldsCenaMagGetText(TMField* pole, std::string& tekst, bool wyswietlany);
+  void QStanyFieldsIloscSetText(TMField* pole, const std::string& tekst);
+  void QStanyFieldsCenaMagSetText(TMField* pole, const std::string& tekst);
 
   // ---- logistics, blocks, head-office notes ----
   bool GetBlokDostawcow() { return BlokadaCentrali(FBlokDostawcow); }
@@ -330,6 +341,15 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   long double KosztPrzechowywania = 0;
   long double KosztyInne = 0;
 
+  // ---- fields shared with the head office and across an article's sizes ----
+  // Read once per element, also across product loads.
+  std::string GetSpecjalneBlokadyWSklepie();
+  // Copies the fields of pola from wzor, skipping fields this shop may not
+  // change; the flags tell what the caller has to save.
+  void KopiujPolaWspolneArtykulu(const THLVPolaTowaru& pola, TDmHLVTowar* wzor,
+                                 const THLVPolaTowaru& blokowaneZmiana, const THLVPolaTowaru& blokowaneCentralne,
+                                 bool& zmienionyTowar, bool& zmienioneStareCeny, bool& zmienionaStaraCenaZak);
+
   // ---- saved pre-promotion prices, read on first use ----
   THLVTowStareCeny* GetStareCeny();
   THLVTowStaraCenaZak* GetStaraCenaZak();
@@ -427,6 +447,14 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void UsunNotatki(int id, const std::string& warunek);
   void WstawNotatke(int id, int kolejnosc, const std::string& wartosc);
   TNotatka FNotatki, FUwagi, FZdjecie, FAtrybuty;
+  // The save's shared steps: the six note savers, the packaging link, one
+  // additional code row (the list's current one), the parameter values.
+  void ZapiszWszystkieNotatki(int id, bool nowy);
+  void WstawPowiazanie(int id);
+  void WstawKodDod(int id, int kolejnosc);
+  void WstawWartosciParametrow(int id);
+  void ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& inne);
+  void ZapiszStany(int id);
   bool FKosztyWczytane = false;
   std::string SkrotKodu(const std::string& skrot, int pozycja);
   TDmHLVMarzownik* Marzownik(unsigned char rodzaj);
@@ -435,6 +463,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   std::unique_ptr<TDmHLVNazwySkrocone> FNazwySkrocone;
   std::unique_ptr<THLVTowStareCeny> FStareCeny;
   std::unique_ptr<THLVTowStaraCenaZak> FStaraCenaZak;
+
+  bool FSpecjalneBlokadyWczytane = false;
+  std::string FSpecjalneBlokady;
 
   // The unit and article names, read once per id.
   int FJednostkaId = -1;
@@ -453,6 +484,16 @@ extern std::function<void(TDmHLVWDWykazy*, int towId, TDateTime zmiana)> HLVWczy
 // The head-office control tells here whether the head office manages the
 // products (their head-office codes are then guarded); without it, not.
 extern std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaTowarami;
+
+// Whether a till holds the product (a KasTow row not marked -1).
+bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId);
+// Deletion makes the product inactive; it refuses (EHLVWDError 2868) a
+// head-office product in a shop and (2867) goods with stock or a block.
+// Both join the caller's transaction or run in their own.
+void UsunTowar(TDmHLVWDWykazy* wykazy, int towId);
+void PrzywrocTowar(TDmHLVWDWykazy* wykazy, int towId);
+// Asks before restoring a product whose rate is no longer configured.
+bool CzyMoznaPrzywrocicTowar(TDmHLVWDWykazy* wykazy, int towId);
 
 // 1 and 2 stay, anything else is 0 (a fixed price).
 int CenaOtwartaZLiczby(int x);

@@ -2,7 +2,9 @@
 // margins its prices give, the recomputation of sale prices through the
 // margin tables, and its stock per warehouse (declared in Dhlvtow.h).
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
@@ -200,7 +202,48 @@ void TDmHLVTowar::OtworzStany() {
   S += "order by M.Nazwa asc";
   UstawTekstSQL(QStany, S);
   Wykazy->NadajPolaZOpisu(QStany);
+  using namespace std::placeholders;
+  for (const char* Nazwa : {"StanMag", "BlokadaMag", "StanMin", "StanMax"})
+    if (TMField* P = QStany->FindField(Nazwa))
+      P->OnGetText = std::bind(&TDmHLVTowar::QStanyFieldsIloscGetText, this, _1, _2, _3);
+  for (const char* Nazwa : {"StanMin", "StanMax"})
+    if (TMField* P = QStany->FindField(Nazwa))
+      P->OnSetText = [this](TMField* F, const std::string& T, int) { QStanyFieldsIloscSetText(F, T); };
+  if (TMField* P = QStany->FindField("CenaMag")) {
+    P->OnGetText = std::bind(&TDmHLVTowar::QStanyFieldsCenaMagGetText, this, _1, _2, _3);
+    P->OnSetText = [this](TMField* F, const std::string& T, int) { QStanyFieldsCenaMagSetText(F, T); };
+  }
   QStany->Open();
+}
+
+namespace {
+
+constexpr int PrawoStanow = 26;
+constexpr int PrawoCenZakupu = 13;
+
+bool Prawo(TDmHLVTowar* t, int nr) { return t->BazaDanych()->GetUprawnienia().test(nr); }
+bool CzyLimit(TMField* pole) { return AnsiSameText(pole->FieldName(), "StanMin") || AnsiSameText(pole->FieldName(), "StanMax"); }
+
+}  // namespace
+
+void TDmHLVTowar::QStanyFieldsIloscGetText(TMField* pole, std::string& tekst, bool wyswietlany) {
+  tekst.clear();
+  if (!AnsiSameText(pole->FieldName(), "BlokadaMag") && !Prawo(this, PrawoStanow)) return;
+  tekst = IloscNaTekst(GetPrecyzjaJednostki(), wyswietlany, IloscZPola(pole, !CzyLimit(pole)));
+}
+
+void TDmHLVTowar::QStanyFieldsCenaMagGetText(TMField* pole, std::string& tekst, bool wyswietlany) {
+  tekst = Prawo(this, PrawoCenZakupu) ? CenaNaTekst(wyswietlany, CenaZPola(pole)) : std::string();
+}
+
+void TDmHLVTowar::QStanyFieldsIloscSetText(TMField* pole, const std::string& tekst) {
+  if (!Prawo(this, PrawoStanow)) return;
+  long double X = TekstNaIlosc(tekst, GetPrecyzjaJednostki(), false);
+  UstawIloscWPolu(pole, X < 0 ? 0 : X);
+}
+
+void TDmHLVTowar::QStanyFieldsCenaMagSetText(TMField* pole, const std::string& tekst) {
+  UstawCeneWPolu(pole, TekstNaCene(tekst));
 }
 
 void TDmHLVTowar::ZaStanami(const std::function<void()>& wiersz) {

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backoffice/dictionaries/products/Uhlvtowk.h"
+#include "library/controls/Cfgparam.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+namespace {
+
+struct KartaTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
+  KartaTowaru() {
+    WczytajTowary();
+    W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) overriding system value values "
+                "(31, 'Sklep Rynek'), (32, 'Sklep Dworzec')");
+    W.Sql->Exec("insert into Sklep (SklepId, NrSklepu) values (31, 4), (32, 2)");
+    W.Sql->Exec("insert into SklepTowar (SklepId, SklepTowId, TowId) values (31, 10, 1), (32, 20, 1), (32, 21, 3)");
+    W.Sql->Exec("insert into SklepIstw (SklepId, SklepTowId, StanMag) values (31, 10, 0), (32, 20, -0.5), "
+                "(32, 21, 7)");
+  }
+  void Tryb(int X) { M->ParametrKonfiguracji(256, true)->SetAsInteger(X); }
+  // 0 the deletion may go on, 1 it was stopped.
+  int Sprawdz(int TowId) {
+    try {
+      SprawdzStanyWSklepachPrzedUsunieciem(M.get(), TowId);
+      return 0;
+    } catch (const EAbort&) {
+      return 1;
+    }
+  }
+};
+
+TEST_F(KartaTowaru, ShopStockStopsOrQuestionsTheDeletion) {
+  const std::string Tekst = "Towar ma niezerowy stan w którymś z magazynów sklepu\r\nnr 2 Sklep Dworzec.\r\n";
+  const size_t Pytan = hlvtest::MessageBoxCount();
+  Tryb(3);
+  EXPECT_EQ(Sprawdz(1), 0);
+  Tryb(7);
+  EXPECT_EQ(Sprawdz(1), 0);
+  EXPECT_EQ(hlvtest::MessageBoxCount(), Pytan);
+
+  Tryb(0);
+  hlvtest::AnswerMessageBox(1);
+  EXPECT_EQ(Sprawdz(1), 1);
+  EXPECT_EQ(hlvtest::LastMessageBoxText(), Tekst + "Nie można usunąć.");
+  for (int T : {1, 2}) {
+    Tryb(T);
+    hlvtest::AnswerMessageBox(7);
+    EXPECT_EQ(Sprawdz(1), 1);
+    EXPECT_EQ(hlvtest::LastMessageBoxText(), Tekst + "Czy na pewno usunąć ten towar ?");
+    hlvtest::AnswerMessageBox(6);
+    EXPECT_EQ(Sprawdz(1), 0);
+  }
+
+  // The shop with the smaller id is named.
+  W.Sql->Exec("update SklepIstw set StanMag = 1 where SklepId = 31");
+  hlvtest::AnswerMessageBox(7);
+  EXPECT_EQ(Sprawdz(1), 1);
+  EXPECT_EQ(hlvtest::LastMessageBoxText(),
+            "Towar ma niezerowy stan w którymś z magazynów sklepu\r\nnr 4 Sklep Rynek.\r\n"
+            "Czy na pewno usunąć ten towar ?");
+  const size_t Teraz = hlvtest::MessageBoxCount();
+  EXPECT_EQ(Sprawdz(2), 0);
+  EXPECT_EQ(hlvtest::MessageBoxCount(), Teraz);
+}
+
+TEST_F(KartaTowaru, LocalCodesByLengthAndPrefix) {
+  struct Przypadek {
+    const char* Kod;
+    bool Wolno;
+  } Przypadki[] = {
+      {"123456", true},         {" 999999 ", true},       {"2000000", false},     {"20000000", true},
+      {"01234567", true},       {"51234567", false},      {"2012345678901", true}, {"2112345678901", false},
+      {"0212345678901", false}, {"20123456789012", false}, {"", true},
+  };
+  const size_t Pytan = hlvtest::MessageBoxCount();
+  for (auto& P : Przypadki) EXPECT_EQ(CzyDozwolonyKodLokalny(P.Kod, false), P.Wolno) << P.Kod;
+  EXPECT_EQ(hlvtest::MessageBoxCount(), Pytan);
+  hlvtest::AnswerMessageBox(1);
+  EXPECT_FALSE(CzyDozwolonyKodLokalny(" 5900000000017 ", true));
+  EXPECT_EQ(hlvtest::LastMessageBoxText(),
+            "Na sklepie można dopisywać tylko kody EAN13 zaczynające się od \"20\",\r\nEAN8 zaczynające się od \"2\" "
+            "lub \"0\", oraz kody poniżej 7 znaków.\r\nWpisany kod \"5900000000017\" nie spełnia tych warunków.\r\n");
+}
+
+}  // namespace
