@@ -4,12 +4,14 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
@@ -19,6 +21,10 @@ namespace {
 constexpr int16_t TypRozliczenia = 15;
 constexpr int ParSprzedazPodatekOdBrutto = 120;
 constexpr int32_t MaksTerminPlat = 9999;
+constexpr int MaksZnaczenieTekstu = 999;
+constexpr size_t MaksDlugoscTekstu = 255;
+constexpr int PierwszyDodatkowyKontrahent = 1000;
+constexpr int OstatniDodatkowyKontrahent = 9999;
 
 TDateTime CzescDaty(TDateTime d) { return std::floor(d); }
 
@@ -37,9 +43,18 @@ int32_t Przytnij(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 int32_t Wartosc01(int32_t v) { return v == 0 || v == 1 ? v : 0; }
 
 TDmHLVDokument::TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
-    : TDmHLVElement(klucz, owner, wykazy), MiejscaKwot(wykazy->CzyUpgrade117() ? 4 : 2) {}
+    : TDmHLVElement(klucz, owner, wykazy), QTeksty(new TKMQuery(this)), MiejscaKwot(wykazy->CzyUpgrade117() ? 4 : 2) {
+  QTeksty->SetName("QTeksty");
+  QTeksty->SetCachedUpdates(true);
+}
 
-TDmHLVDokument::~TDmHLVDokument() = default;
+TDmHLVDokument::~TDmHLVDokument() {
+  DodatkowiKontrahenci.reset();
+  try {
+    QTeksty->Close();
+  } catch (...) {
+  }
+}
 
 void TDmHLVDokument::UstawSQLOdczytu(int id) {
   std::string Sql = "select D.*, DKS.KasaId, Z.PoprzedniDokId, DKH.KontrId";
@@ -70,6 +85,8 @@ void TDmHLVDokument::UstawSQLOdczytuKopiiSklepu() {
 
 void TDmHLVDokument::ZwolnijSzczegoly() {
   ZaplaconoRazem = 0;
+  QTeksty->Close();
+  DodatkowiKontrahenci.reset();
   WyroznikNumeru.clear();
   NrDokZadany.clear();
   KolejnyWDniuZadany = 0;
@@ -138,16 +155,130 @@ void TDmHLVDokument::UstawInt(const char* nazwa, int32_t v) { Pole(nazwa)->SetAs
 int32_t TDmHLVDokument::GetUzId() { return IdLubMinus1("UzId"); }
 void TDmHLVDokument::SetUzId(int32_t v) { UstawIdLubNull("UzId", v); }
 int32_t TDmHLVDokument::GetMagId() { return IdLubMinus1("MagId"); }
-void TDmHLVDokument::SetMagId(int32_t v) { UstawIdLubNull("MagId", v); }
+void TDmHLVDokument::SetMagId(int32_t v) {
+  UstawIdLubNull("MagId", v);
+  OdswiezNumer();
+}
 TDateTime TDmHLVDokument::GetData() { return DataLubDzis("Data"); }
-void TDmHLVDokument::SetData(TDateTime v) { Pole("Data")->SetAsDateTime(CzescDaty(v)); }
+void TDmHLVDokument::SetData(TDateTime v) {
+  Pole("Data")->SetAsDateTime(CzescDaty(v));
+  OdswiezNumer();
+}
 int32_t TDmHLVDokument::GetKolejnyWDniu() { return IdLubMinus1("KolejnyWDniu"); }
 TDateTime TDmHLVDokument::GetDataDod() { return DataLubDzis("DataDod"); }
 void TDmHLVDokument::SetDataDod(TDateTime v) { Pole("DataDod")->SetAsDateTime(CzescDaty(v)); }
 TDateTime TDmHLVDokument::GetDataPom() { return DataLubDzis("DataPom"); }
 void TDmHLVDokument::SetDataPom(TDateTime v) { Pole("DataPom")->SetAsDateTime(CzescDaty(v)); }
 std::string TDmHLVDokument::GetNrDok() { return Pole("NrDok")->GetAsString(); }
-void TDmHLVDokument::SetNrDok(const std::string& v) { Pole("NrDok")->SetAsString(v); }
+
+void TDmHLVDokument::SetNrDok(const std::string& v) {
+  TMField* P = Pole("NrDok");
+  std::string Nowy = Trim(v);
+  if (Nowy.empty() && !CzyNowy()) Nowy = P->GetPreviousString();
+  bool Inny = Nowy != P->GetAsString();
+  P->SetAsString(Nowy);
+  if (Inny && OnZmianaNumeru) OnZmianaNumeru(this);
+}
+
+void TDmHLVDokument::OdswiezNumer() {
+  if (!CzyNowy() || CzyKopiaZeSklepu() || (TrybZapisu >= 1 && TrybZapisu <= 3) || !OnZmianaNumeru) return;
+  std::string Numer = GetNrDok();
+  int32_t Pozycja = -1, Szerokosc = 0;
+  Wykazy->GetNumeryDokumentow()->ZaproponujNumer(Numer, WyroznikNumeru, GetMagId(), GetKasaId(), GetData(),
+                                                  GetTypDok(), GetOpcja1(), GetOpcja2(), GetOpcja3(), GetFormaPlat(),
+                                                  false, NumerZTekstu, Pozycja, Szerokosc);
+  SetNrDok(WstawIdWNumer(Numer, -1, Pozycja, Szerokosc));
+}
+
+void TDmHLVDokument::SetWyroznikNumeru(const std::string& v) {
+  WyroznikNumeru = Trim(v);
+  OdswiezNumer();
+}
+
+void TDmHLVDokument::OtworzTeksty() {
+  if (QTeksty->Active()) return;
+  BazaDanych()->PowiazQuery(QTeksty);
+  if (!FPolaTekstow) {
+    UstawTekstSQL(QTeksty, "select Znaczenie, Tekst from TekstDok where DokId = -1");
+    Wykazy->NadajPolaZOpisu(QTeksty);
+    FPolaTekstow = true;
+  }
+  if (CzyKopiaZeSklepu()) {
+    UstawTekstSQL(QTeksty, "select Znaczenie, Tekst from SklepTekstDok\r\nwhere SklepId = " + IntToStr(SklepId) +
+                               "\r\nand   SklepDokId = " + IntToStr(SklepElementId) +
+                               "\r\nand   Znaczenie <= " + IntToStr(MaksZnaczenieTekstu));
+    QTeksty->SetOpenEmpty(false);
+  } else if (!CzyNowy()) {
+    UstawTekstSQL(QTeksty, "select Znaczenie, Tekst from TekstDok\r\nwhere DokId = " + IntToStr(GetId()) +
+                               "\r\nand   Znaczenie <= " + IntToStr(MaksZnaczenieTekstu));
+    QTeksty->SetOpenEmpty(false);
+  } else {
+    QTeksty->SetOpenEmpty(true);
+  }
+  QTeksty->Open();
+  QTeksty->FetchAll();
+}
+
+std::string TDmHLVDokument::GetTekst(uint8_t znaczenie) {
+  OtworzTeksty();
+  for (QTeksty->First(); !QTeksty->Eof(); QTeksty->Next())
+    if (QTeksty->FieldByName("Znaczenie")->GetAsInteger() == znaczenie)
+      return Trim(QTeksty->FieldByName("Tekst")->GetAsString());
+  return "";
+}
+
+void TDmHLVDokument::UstawTekst(uint8_t znaczenie, const std::string& tekst) {
+  std::string T = Trim(tekst);
+  if (T.size() > MaksDlugoscTekstu) T = Trim(T.substr(0, MaksDlugoscTekstu));
+  OtworzTeksty();
+  for (QTeksty->First(); !QTeksty->Eof(); QTeksty->Next()) {
+    if (QTeksty->FieldByName("Znaczenie")->GetAsInteger() != znaczenie) continue;
+    if (T.empty())
+      QTeksty->Delete();
+    else
+      QTeksty->FieldByName("Tekst")->SetAsString(T);
+    return;
+  }
+  if (T.empty()) return;
+  QTeksty->Append();
+  QTeksty->FieldByName("Znaczenie")->SetAsInteger(znaczenie);
+  QTeksty->FieldByName("Tekst")->SetAsString(T);
+}
+
+int TDmHLVDokument::GetTryb119() {
+  std::string T = GetTekst(119);
+  if (T.empty()) return 0;
+  return T == "0" ? 2 : 1;
+}
+
+TQelSetOfIntegers* TDmHLVDokument::GetDodatkowiKontrahenci() {
+  if (DodatkowiKontrahenci) return DodatkowiKontrahenci.get();
+  if (CzyKopiaZeSklepu() && (SklepId < 0 || SklepElementId < 0)) return nullptr;
+  DodatkowiKontrahenci = std::make_unique<TQelSetOfIntegers>(100);
+  if (!CzyKopiaZeSklepu() && CzyNowy()) return DodatkowiKontrahenci.get();
+  std::string Sql = CzyKopiaZeSklepu() ? "select KontrId from SklepDokDodKth where SklepDokId = " +
+                                             IntToStr(SklepElementId) + " and SklepId = " + IntToStr(SklepId)
+                                       : "select KontrId from DokDodKth where DokId = " + IntToStr(GetId());
+  Sql += " and Znaczenie >= " + IntToStr(PierwszyDodatkowyKontrahent) +
+         " and Znaczenie <= " + IntToStr(OstatniDodatkowyKontrahent);
+  TZapytanieSlownika Z(BazaDanych(), true);
+  for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej()) DodatkowiKontrahenci->Add(Z.Pole("KontrId")->GetAsInteger());
+  return DodatkowiKontrahenci.get();
+}
+
+bool RozbierzDateITekst(TDateTime& data, std::string& tekst, const std::string& wejscie) {
+  size_t Srednik = wejscie.find(';');
+  if (Srednik == std::string::npos) return false;
+  TDateTime D;
+  try {
+    D = TdtTools().FromString(Trim(wejscie.substr(0, Srednik)), fmtDateTimeCompressed).Value();
+  } catch (const std::exception&) {
+    return false;
+  }
+  data = std::floor(D);
+  tekst = Trim(wejscie.substr(Srednik + 1));
+  return true;
+}
 
 int16_t TDmHLVDokument::GetTypDok() {
   int16_t Typ;
@@ -160,6 +291,7 @@ void TDmHLVDokument::SetTypDok(int16_t v) {
   int16_t Typ;
   bool Oznaczony = RozlozTypDok(Pole("TypDok")->GetAsInteger(), Typ);
   Pole("TypDok")->SetAsInteger(ZlozTypDok(Oznaczony ? 1 : 0, v));
+  OdswiezNumer();
 }
 
 bool TDmHLVDokument::GetAktywny() { return Pole("Aktywny")->GetAsInteger() != 0; }
@@ -168,10 +300,22 @@ int32_t TDmHLVDokument::GetOpcja1() { return Pole("Opcja1")->GetAsInteger(); }
 int32_t TDmHLVDokument::GetOpcja2() { return Pole("Opcja2")->GetAsInteger(); }
 int32_t TDmHLVDokument::GetOpcja3() { return Pole("Opcja3")->GetAsInteger(); }
 int32_t TDmHLVDokument::GetOpcja4() { return Pole("Opcja4")->GetAsInteger(); }
-void TDmHLVDokument::SetOpcja1(int32_t v) { UstawInt("Opcja1", v); }
-void TDmHLVDokument::SetOpcja2(int32_t v) { UstawInt("Opcja2", v); }
-void TDmHLVDokument::SetOpcja3(int32_t v) { UstawInt("Opcja3", v); }
-void TDmHLVDokument::SetOpcja4(int32_t v) { UstawInt("Opcja4", v); }
+void TDmHLVDokument::SetOpcja1(int32_t v) {
+  UstawInt("Opcja1", v);
+  OdswiezNumer();
+}
+void TDmHLVDokument::SetOpcja2(int32_t v) {
+  UstawInt("Opcja2", v);
+  OdswiezNumer();
+}
+void TDmHLVDokument::SetOpcja3(int32_t v) {
+  UstawInt("Opcja3", v);
+  OdswiezNumer();
+}
+void TDmHLVDokument::SetOpcja4(int32_t v) {
+  UstawInt("Opcja4", v);
+  OdswiezNumer();
+}
 bool TDmHLVDokument::GetCenyZakBrutto() { return Pole("CenyZakBrutto")->GetAsInteger() != 0; }
 void TDmHLVDokument::SetCenyZakBrutto(bool v) { UstawInt("CenyZakBrutto", v ? 1 : 0); }
 bool TDmHLVDokument::GetCenySpBrutto() { return Pole("CenySpBrutto")->GetAsInteger() != 0; }
@@ -181,7 +325,10 @@ int32_t TDmHLVDokument::GetFormaPlat() {
   int32_t v = Pole("FormaPlat")->GetAsInteger();
   return v < 0 ? 0 : v;
 }
-void TDmHLVDokument::SetFormaPlat(int32_t v) { UstawInt("FormaPlat", v < 0 ? 0 : v); }
+void TDmHLVDokument::SetFormaPlat(int32_t v) {
+  UstawInt("FormaPlat", v < 0 ? 0 : v);
+  OdswiezNumer();
+}
 
 int32_t TDmHLVDokument::GetTerminPlat() {
   return Przytnij(Pole("TerminPlat")->GetAsInteger(), -MaksTerminPlat, MaksTerminPlat);
@@ -236,9 +383,15 @@ void TDmHLVDokument::SetZaplacono(long double v) { UstawKwote("Zaplacono", v); }
 long double TDmHLVDokument::GetKwota10JakoKurs() { return KursZPola(Pole("Kwota10")); }
 void TDmHLVDokument::SetEksportLedvo(int32_t v) { UstawInt("EksportLedvo", v); }
 int32_t TDmHLVDokument::GetKasaId() { return IdLubMinus1("KasaId"); }
-void TDmHLVDokument::SetKasaId(int32_t v) { UstawIdLubNull("KasaId", v); }
+void TDmHLVDokument::SetKasaId(int32_t v) {
+  UstawIdLubNull("KasaId", v);
+  OdswiezNumer();
+}
 int32_t TDmHLVDokument::GetKontrId() { return IdLubMinus1("KontrId"); }
-void TDmHLVDokument::SetKontrId(int32_t v) { UstawIdLubNull("KontrId", v); }
+void TDmHLVDokument::SetKontrId(int32_t v) {
+  UstawIdLubNull("KontrId", v);
+  OdswiezNumer();
+}
 int32_t TDmHLVDokument::GetPoprzedniDokId() { return IdLubMinus1("PoprzedniDokId"); }
 void TDmHLVDokument::SetPoprzedniDokId(int32_t v) { UstawIdLubNull("PoprzedniDokId", v); }
 

@@ -4,10 +4,15 @@
 // columns and some amounts mean depends on the kind; the accessors keep
 // every column inside the range the rest of the system relies on.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "backoffice/framework/Dhlvelem.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
+
+class TKMQuery;
+class TQelSetOfIntegers;
 
 class TDmHLVDokument : public TDmHLVElement {
   HLV_CLASS(TDmHLVDokument, TDmHLVElement)
@@ -26,6 +31,9 @@ class TDmHLVDokument : public TDmHLVElement {
   void UstawSQLOdczytuKopiiSklepu() override;
   void PoWczytaniuKopiiSklepu(bool jakoNowy) override;
 
+  // The texts by meaning, opened on first use; changes stay cached until
+  // the save.
+  TKMQuery* QTeksty;  // owned
   bool PomijajZaplacono = false;
   bool CzesciowaAktualizacja = false;
   int32_t KolejnyWDniuZadany = 0;
@@ -33,6 +41,7 @@ class TDmHLVDokument : public TDmHLVElement {
   uint8_t TrybZapisu = 0;
   std::string WyroznikNumeru;
   bool NumerZTekstu = true;
+  TNotifyEvent OnZmianaNumeru;
   // 4 with the structure upgrade 117, else 2; fixed at construction.
   const int32_t MiejscaKwot;
 
@@ -50,7 +59,22 @@ class TDmHLVDokument : public TDmHLVElement {
   TDateTime GetDataPom();
   void SetDataPom(TDateTime v);
   std::string GetNrDok();
+  // Trimmed; blanks on a stored document bring the stored number back.
+  // Fires OnZmianaNumeru when the number changed.
   void SetNrDok(const std::string& v);
+  // Proposes the number again while a new document is filled in and a
+  // window shows it (OnZmianaNumeru assigned); the id place shows "?".
+  void OdswiezNumer();
+  void SetWyroznikNumeru(const std::string& v);
+  void OtworzTeksty();
+  std::string GetTekst(uint8_t znaczenie);
+  // Sets, replaces or (with an empty text) deletes the text of a meaning;
+  // at most 255 characters are kept.
+  void UstawTekst(uint8_t znaczenie, const std::string& tekst);
+  // From the text of meaning 119: none 0, "0" 2, anything else 1.
+  int GetTryb119();
+  // Owned by the header; null for a shop copy without valid ids.
+  TQelSetOfIntegers* GetDodatkowiKontrahenci();
   // 999 for a marked document.
   int16_t GetTypDok();
   // The decoded kind even when marked; true when marked.
@@ -185,9 +209,14 @@ class TDmHLVDokument : public TDmHLVElement {
   void UstawKwote(const char* nazwa, long double v);
   void UstawInt(const char* nazwa, int32_t v);
 
+  std::unique_ptr<TQelSetOfIntegers> DodatkowiKontrahenci;
+  bool FPolaTekstow = false;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;
 };
 
+// Splits "date-time;text" (the date in the compressed form); false when
+// there is no ";" or the date does not read.
+bool RozbierzDateITekst(TDateTime& data, std::string& tekst, const std::string& wejscie);
 // The value when it is 0 or 1, else 0.
 int32_t Wartosc01(int32_t v);

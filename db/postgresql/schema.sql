@@ -717,3 +717,16 @@ create table Zaleznosc (
   DokId integer not null primary key,
   PoprzedniDokId integer not null
 );
+-- A document's texts by meaning and its additional contractors.
+create table TekstDok (
+  DokId integer not null,
+  Znaczenie integer not null,
+  Tekst varchar(255) not null default '',
+  primary key (DokId, Znaczenie)
+);
+create table DokDodKth (
+  DokId integer not null,
+  Znaczenie integer not null,
+  KontrId integer not null,
+  primary key (DokId, Znaczenie)
+);

@@ -1,4 +1,5 @@
 #include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvnumd.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -13,6 +16,7 @@
 namespace {
 
 struct DokumentNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
+  DokumentNaBazie() { HLVZarejestrujDokumenty(); }
   std::unique_ptr<TDmHLVDokument> Wczytany(int id) {
     auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
     D->Wczytaj(id);
@@ -147,6 +151,107 @@ TEST_F(DokumentNaBazie, ANewDocumentStartsFromTheDefaults) {
   EXPECT_EQ(D->GetDataPom(), std::floor(Date()));
   EXPECT_TRUE(D->Query->FieldByName("DataPom")->GetIsNull());
   EXPECT_THROW(D->Zapisz(), EHLVWDError);
+}
+
+TEST_F(DokumentNaBazie, NumberIsProposedOnlyWhileAWindowShowsIt) {
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  D->SetTypDok(49);
+  D->SetData(EncodeDate(2026, 3, 5));
+  EXPECT_EQ(D->GetNrDok(), "");
+  int Zmiany = 0;
+  D->OnZmianaNumeru = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, D.get());
+    ++Zmiany;
+  };
+  D->SetMagId(2);
+  std::string Numer = D->GetNrDok();
+  EXPECT_NE(Numer, "");
+  EXPECT_EQ(Zmiany, 1);
+  // The proposal stores nothing: the counter row is made but not advanced.
+  EXPECT_EQ(Liczba("select count(*) from NumDok where Licznik > 0"), 0);
+  // The same proposal again is no change.
+  D->SetMagId(2);
+  EXPECT_EQ(Zmiany, 1);
+  D->TrybZapisu = 2;
+  D->SetWyroznikNumeru(" inny ");
+  EXPECT_EQ(D->WyroznikNumeru, "inny");
+  EXPECT_EQ(D->GetNrDok(), Numer);
+  D->SetNrDok("   ");
+  EXPECT_EQ(D->GetNrDok(), "");
+  EXPECT_EQ(Zmiany, 2);
+}
+
+TEST_F(DokumentNaBazie, BlankNumberOfAStoredDocumentBringsTheStoredOneBack) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, NrDok) values (7, 2, 'PZ/1')");
+  auto D = Wczytany(7);
+  int Zmiany = 0;
+  D->OnZmianaNumeru = [&](TObject*) { ++Zmiany; };
+  D->SetNrDok("  ");
+  EXPECT_EQ(D->GetNrDok(), "PZ/1");
+  EXPECT_EQ(Zmiany, 0);
+  D->SetNrDok(" PZ/2 ");
+  EXPECT_EQ(D->GetNrDok(), "PZ/2");
+  D->SetNrDok("");
+  EXPECT_EQ(D->GetNrDok(), "PZ/1");
+  EXPECT_EQ(Zmiany, 2);
+  // Stored documents are not renumbered by their setters.
+  D->SetMagId(3);
+  EXPECT_EQ(D->GetNrDok(), "PZ/1");
+}
+
+TEST_F(DokumentNaBazie, TextsByMeaningAreReadCutAndDroppedOnReload) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok) values (8, 49)");
+  W.Sql->Exec("insert into TekstDok values (8, 17, ' uwaga '), (8, 119, ' 0 '), (8, 999, 'ostatni'), "
+              "(8, 1000, 'pominiety')");
+  auto D = Wczytany(8);
+  EXPECT_EQ(D->GetTekst(17), "uwaga");
+  EXPECT_EQ(D->GetTryb119(), 2);
+  EXPECT_EQ(D->QTeksty->GetCount(), 3);
+  // 300 characters: the first 255 end in blanks, which go too.
+  D->UstawTekst(16, std::string(252, 'a') + "    " + std::string(44, 'b'));
+  EXPECT_EQ(D->GetTekst(16), std::string(252, 'a'));
+  D->UstawTekst(17, "");
+  D->UstawTekst(18, "  ");
+  EXPECT_EQ(D->GetTekst(17), "");
+  EXPECT_EQ(D->QTeksty->GetCount(), 3);
+  D->UstawTekst(119, "00");
+  EXPECT_EQ(D->GetTryb119(), 1);
+  D->UstawTekst(119, "");
+  EXPECT_EQ(D->GetTryb119(), 0);
+  // Nothing reached the table; a reload forgets the changes.
+  D->Wczytaj(8);
+  EXPECT_EQ(D->GetTekst(17), "uwaga");
+  EXPECT_EQ(D->GetTekst(16), "");
+  auto N = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  Wyczysc();
+  N->UstawTekst(5, "nowy");
+  EXPECT_EQ(N->GetTekst(5), "nowy");
+  EXPECT_TRUE(Otwarte.empty());
+}
+
+TEST_F(DokumentNaBazie, AdditionalContractorsAreThoseOfTheirMeanings) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok) values (9, 49)");
+  W.Sql->Exec("insert into DokDodKth values (9, 999, 1), (9, 1000, 2), (9, 9999, 3), (9, 10000, 4)");
+  auto D = Wczytany(9);
+  TQelSetOfIntegers* K = D->GetDodatkowiKontrahenci();
+  ASSERT_NE(K, nullptr);
+  EXPECT_EQ(K->GetCount(), 2);
+  EXPECT_TRUE(K->Contains(2));
+  EXPECT_TRUE(K->Contains(3));
+  EXPECT_EQ(D->GetDodatkowiKontrahenci(), K);
+  D->UtworzNowy();
+  EXPECT_EQ(D->GetDodatkowiKontrahenci()->GetCount(), 0);
+}
+
+TEST(RozbieranieDatyITekstu, DateBeforeTheSemicolonTextAfter) {
+  TDateTime Data = 0;
+  std::string Tekst;
+  std::string Skompresowana = TdtTools(EncodeDateTime(2024, 1, 31, 12, 0, 0, 0)).ToString(fmtDateTimeCompressed);
+  EXPECT_TRUE(RozbierzDateITekst(Data, Tekst, " " + Skompresowana + " ; FV 12/03 "));
+  EXPECT_EQ(Data, EncodeDate(2024, 1, 31));
+  EXPECT_EQ(Tekst, "FV 12/03");
+  for (std::string Zly : {Skompresowana, std::string("20241331;FV"), std::string("abc;FV"), std::string(";FV")})
+    EXPECT_FALSE(RozbierzDateITekst(Data, Tekst, Zly)) << Zly;
 }
 
 }  // namespace
