@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Dhlvregd.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -49,6 +50,7 @@ TDmHLVDokument::TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDW
 }
 
 TDmHLVDokument::~TDmHLVDokument() {
+  Reguly.reset();
   DodatkowiKontrahenci.reset();
   try {
     QTeksty->Close();
@@ -86,6 +88,7 @@ void TDmHLVDokument::UstawSQLOdczytuKopiiSklepu() {
 void TDmHLVDokument::ZwolnijSzczegoly() {
   ZaplaconoRazem = 0;
   QTeksty->Close();
+  Reguly.reset();
   DodatkowiKontrahenci.reset();
   WyroznikNumeru.clear();
   NrDokZadany.clear();
@@ -249,6 +252,16 @@ int TDmHLVDokument::GetTryb119() {
   std::string T = GetTekst(119);
   if (T.empty()) return 0;
   return T == "0" ? 2 : 1;
+}
+
+TDmHLVRegulyDok* TDmHLVDokument::GetReguly() {
+  if (Reguly) return Reguly.get();
+  Reguly = TDmHLVWDBase::Utworz<TDmHLVRegulyDok>(Wykazy);
+  if (CzyKopiaZeSklepu())
+    Reguly->WczytajZeSklepu(SklepId, SklepElementId);
+  else if (!CzyNowy())
+    Reguly->Wczytaj(GetId());
+  return Reguly.get();
 }
 
 TQelSetOfIntegers* TDmHLVDokument::GetDodatkowiKontrahenci() {

@@ -11,6 +11,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVRegulyDok;
 class TKMQuery;
 class TQelSetOfIntegers;
 
@@ -73,6 +74,8 @@ class TDmHLVDokument : public TDmHLVElement {
   void UstawTekst(uint8_t znaczenie, const std::string& tekst);
   // From the text of meaning 119: none 0, "0" 2, anything else 1.
   int GetTryb119();
+  // The document's rules, made and loaded on first use; owned.
+  TDmHLVRegulyDok* GetReguly();
   // Owned by the header; null for a shop copy without valid ids.
   TQelSetOfIntegers* GetDodatkowiKontrahenci();
   // 999 for a marked document.
@@ -210,6 +213,7 @@ class TDmHLVDokument : public TDmHLVElement {
   void UstawInt(const char* nazwa, int32_t v);
 
   std::unique_ptr<TQelSetOfIntegers> DodatkowiKontrahenci;
+  std::unique_ptr<TDmHLVRegulyDok> Reguly;
   bool FPolaTekstow = false;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;
