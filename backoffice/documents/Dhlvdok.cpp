@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/documents/Dhlvkurd.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvregd.h"
 #include "backoffice/documents/Uhlvopcd.h"
@@ -51,6 +52,7 @@ TDmHLVDokument::TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDW
 
 TDmHLVDokument::~TDmHLVDokument() {
   Reguly.reset();
+  Kursy.reset();
   DodatkowiKontrahenci.reset();
   try {
     QTeksty->Close();
@@ -89,6 +91,8 @@ void TDmHLVDokument::ZwolnijSzczegoly() {
   ZaplaconoRazem = 0;
   QTeksty->Close();
   Reguly.reset();
+  Kursy.reset();
+  Kursy.reset();
   DodatkowiKontrahenci.reset();
   WyroznikNumeru.clear();
   NrDokZadany.clear();
@@ -262,6 +266,16 @@ TDmHLVRegulyDok* TDmHLVDokument::GetReguly() {
   else if (!CzyNowy())
     Reguly->Wczytaj(GetId());
   return Reguly.get();
+}
+
+TDmHLVDokKursy* TDmHLVDokument::GetKursy() {
+  if (Kursy) return Kursy.get();
+  Kursy = TDmHLVWDBase::Utworz<TDmHLVDokKursy>(Wykazy);
+  if (CzyKopiaZeSklepu())
+    Kursy->WczytajZeSklepu(SklepId, SklepElementId);
+  else if (!CzyNowy())
+    Kursy->Wczytaj(GetId());
+  return Kursy.get();
 }
 
 TQelSetOfIntegers* TDmHLVDokument::GetDodatkowiKontrahenci() {

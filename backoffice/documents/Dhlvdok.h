@@ -11,6 +11,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVDokKursy;
 class TDmHLVRegulyDok;
 class TKMQuery;
 class TQelSetOfIntegers;
@@ -74,8 +75,9 @@ class TDmHLVDokument : public TDmHLVElement {
   void UstawTekst(uint8_t znaczenie, const std::string& tekst);
   // From the text of meaning 119: none 0, "0" 2, anything else 1.
   int GetTryb119();
-  // The document's rules, made and loaded on first use; owned.
+  // The document's rules and rates, made and loaded on first use; owned.
   TDmHLVRegulyDok* GetReguly();
+  TDmHLVDokKursy* GetKursy();
   // Owned by the header; null for a shop copy without valid ids.
   TQelSetOfIntegers* GetDodatkowiKontrahenci();
   // 999 for a marked document.
@@ -214,6 +216,7 @@ class TDmHLVDokument : public TDmHLVElement {
 
   std::unique_ptr<TQelSetOfIntegers> DodatkowiKontrahenci;
   std::unique_ptr<TDmHLVRegulyDok> Reguly;
+  std::unique_ptr<TDmHLVDokKursy> Kursy;
   bool FPolaTekstow = false;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;

@@ -11,6 +11,7 @@
 TDmHLVRegulyDok::TDmHLVRegulyDok(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
     : TDmHLVWDBase(klucz, owner), QRegD(new TKMQuery(this)), Wykazy(wykazy) {
   QRegD->SetName("QRegD");
+  QRegD->SetCachedUpdates(true);
   Wyczysc();
 }
 

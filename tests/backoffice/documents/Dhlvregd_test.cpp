@@ -41,7 +41,9 @@ TEST_F(RegulyNaBazie, ReadAndSaveKeepsTheOrderOfTheRules) {
   W.Sql->Exec("insert into Dok (DokId, TypDok) values (2, 49)");
   Wyczysc();
   R->Zapisz(2, true);
-  EXPECT_TRUE(Zapisy("delete").empty());
+  auto Z = Zapisy("RegulaDok");
+  ASSERT_EQ(Z.size(), 3u);
+  for (auto& S : Z) EXPECT_EQ(S.rfind("insert into RegulaDok", 0), 0u) << S;
   EXPECT_EQ(Liczba("select count(*) from RegulaDok where DokId = 2 and "
                    "((RegulaId = 7 and Kolejnosc = 0) or (RegulaId = 3 and Kolejnosc = 1) or "
                    "(RegulaId = 5 and Kolejnosc = 2))"),
