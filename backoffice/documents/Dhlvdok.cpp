@@ -7,6 +7,7 @@
 #include "backoffice/documents/Dhlvkurd.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvregd.h"
+#include "backoffice/documents/Dhlvrozd.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -53,6 +54,7 @@ TDmHLVDokument::TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDW
 TDmHLVDokument::~TDmHLVDokument() {
   Reguly.reset();
   Kursy.reset();
+  Rozbicie.reset();
   DodatkowiKontrahenci.reset();
   try {
     QTeksty->Close();
@@ -92,7 +94,7 @@ void TDmHLVDokument::ZwolnijSzczegoly() {
   QTeksty->Close();
   Reguly.reset();
   Kursy.reset();
-  Kursy.reset();
+  Rozbicie.reset();
   DodatkowiKontrahenci.reset();
   WyroznikNumeru.clear();
   NrDokZadany.clear();
@@ -276,6 +278,16 @@ TDmHLVDokKursy* TDmHLVDokument::GetKursy() {
   else if (!CzyNowy())
     Kursy->Wczytaj(GetId());
   return Kursy.get();
+}
+
+TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() {
+  if (Rozbicie) return Rozbicie.get();
+  Rozbicie = TDmHLVWDBase::Utworz<TDmHLVRozbicieDok>(Wykazy);
+  if (CzyKopiaZeSklepu())
+    Rozbicie->WczytajZeSklepu(SklepId, SklepElementId);
+  else if (!CzyNowy())
+    Rozbicie->Wczytaj(GetId());
+  return Rozbicie.get();
 }
 
 TQelSetOfIntegers* TDmHLVDokument::GetDodatkowiKontrahenci() {

@@ -13,6 +13,7 @@
 
 class TDmHLVDokKursy;
 class TDmHLVRegulyDok;
+class TDmHLVRozbicieDok;
 class TKMQuery;
 class TQelSetOfIntegers;
 
@@ -78,6 +79,7 @@ class TDmHLVDokument : public TDmHLVElement {
   // The document's rules and rates, made and loaded on first use; owned.
   TDmHLVRegulyDok* GetReguly();
   TDmHLVDokKursy* GetKursy();
+  TDmHLVRozbicieDok* GetRozbicie();
   // Owned by the header; null for a shop copy without valid ids.
   TQelSetOfIntegers* GetDodatkowiKontrahenci();
   // 999 for a marked document.
@@ -217,6 +219,7 @@ class TDmHLVDokument : public TDmHLVElement {
   std::unique_ptr<TQelSetOfIntegers> DodatkowiKontrahenci;
   std::unique_ptr<TDmHLVRegulyDok> Reguly;
   std::unique_ptr<TDmHLVDokKursy> Kursy;
+  std::unique_ptr<TDmHLVRozbicieDok> Rozbicie;
   bool FPolaTekstow = false;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;

@@ -42,7 +42,12 @@ void TDmHLVDokKursy::Otworz(const std::string& sql, bool puste) {
   PrzebudujIndeks();
 }
 
-void TDmHLVDokKursy::Wyczysc() { Otworz("select * from DokKurs where DokId = -1", true); }
+void TDmHLVDokKursy::Wyczysc() {
+  Wykazy->BazaDanych->PowiazQuery(QKursy);
+  UstawTekstSQL(QKursy, "select * from DokKurs where DokId = -1");
+  Wykazy->NadajPolaZOpisu(QKursy);
+  Otworz("select * from DokKurs where DokId = -1", true);
+}
 
 void TDmHLVDokKursy::Wczytaj(int dokId) {
   Otworz("select * from DokKurs\r\nwhere DokId = " + IntToStr(dokId) + "\r\norder by DokId, Znaczenie", false);

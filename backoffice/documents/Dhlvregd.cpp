@@ -35,6 +35,7 @@ void TDmHLVRegulyDok::Wyczysc() {
   QRegD->Close();
   Wykazy->BazaDanych->PowiazQuery(QRegD);
   UstawTekstSQL(QRegD, "select * from RegulaDok where DokId = -1");
+  Wykazy->NadajPolaZOpisu(QRegD);
   QRegD->SetOpenEmpty(true);
   QRegD->Open();
 }

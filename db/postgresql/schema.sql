@@ -730,3 +730,13 @@ create table DokDodKth (
   KontrId integer not null,
   primary key (DokId, Znaczenie)
 );
+-- A document's net and VAT amounts per rate, in its own and in retail prices.
+create table RozbicieDok (
+  DokId integer not null,
+  Stawka smallint not null,
+  Netto numeric(19,4) not null default 0,
+  Podatek numeric(19,4) not null default 0,
+  NettoDet numeric(19,4) not null default 0,
+  PodatekDet numeric(19,4) not null default 0,
+  primary key (DokId, Stawka)
+);

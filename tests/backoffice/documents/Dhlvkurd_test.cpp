@@ -65,7 +65,8 @@ TEST_F(KursyNaBazie, ANewDocumentHasNoRatesAndReadsNothing) {
   Wyczysc();
   TDmHLVDokKursy* K = D->GetKursy();
   EXPECT_EQ(K->GetIloscKursow(), 0);
-  EXPECT_TRUE(Otwarte.empty());
+  // Only the one-time description of the columns, no read of rows.
+  for (auto& S : Otwarte) EXPECT_NE(S.find("DokId = -1"), std::string::npos) << S;
   EXPECT_DOUBLE_EQ(static_cast<double>(K->GetKurs(0)), 1);
 }
 

@@ -55,7 +55,8 @@ TEST_F(RegulyNaBazie, TheDocumentLoadsItsRulesOnFirstUse) {
   auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
   Wyczysc();
   EXPECT_EQ(D->GetReguly()->GetIloscRegul(), 0);
-  EXPECT_TRUE(Otwarte.empty());
+  // Only the one-time description of the columns, no read of rows.
+  for (auto& S : Otwarte) EXPECT_NE(S.find("DokId = -1"), std::string::npos) << S;
   D->Wczytaj(1);
   EXPECT_EQ(Kolejnosc(D->GetReguly()), (std::vector<int>{5, 7}));
   EXPECT_EQ(D->GetReguly(), D->GetReguly());
