@@ -686,4 +686,86 @@ create table if not exists SklepIstw (
   SklepTowId integer not null,
   MagId integer not null default 0,
   StanMag numeric(19,4) not null default 0
+-- The document header's columns, and its till, contractor and previous-document links.
+alter table Dok add column DataDod datetime null;
+alter table Dok add column DataPom datetime null;
+alter table Dok add column Opcja1 integer not null default 0;
+alter table Dok add column Opcja2 integer not null default 0;
+alter table Dok add column Opcja3 integer not null default 0;
+alter table Dok add column Opcja4 integer not null default 0;
+alter table Dok add column CenyZakBrutto smallint not null default 0;
+alter table Dok add column CenySpBrutto smallint not null default 0;
+alter table Dok add column FormaPlat integer not null default 0;
+alter table Dok add column TerminPlat integer not null default 0;
+alter table Dok add column PoziomCen integer not null default 1;
+alter table Dok add column RabatProc numeric(19,4) not null default 0;
+alter table Dok add column Netto numeric(19,4) not null default 0;
+alter table Dok add column Podatek numeric(19,4) not null default 0;
+alter table Dok add column NettoUslugi numeric(19,4) not null default 0;
+alter table Dok add column PodatekUslugi numeric(19,4) not null default 0;
+alter table Dok add column NettoDet numeric(19,4) not null default 0;
+alter table Dok add column PodatekDet numeric(19,4) not null default 0;
+alter table Dok add column NettoDetUslugi numeric(19,4) not null default 0;
+alter table Dok add column PodatekDetUslugi numeric(19,4) not null default 0;
+alter table Dok add column NettoMag numeric(19,4) not null default 0;
+alter table Dok add column PodatekMag numeric(19,4) not null default 0;
+alter table Dok add column NettoMagUslugi numeric(19,4) not null default 0;
+alter table Dok add column PodatekMagUslugi numeric(19,4) not null default 0;
+alter table Dok add column Razem numeric(19,4) not null default 0;
+alter table Dok add column DoZaplaty numeric(19,4) not null default 0;
+alter table Dok add column Zaplacono numeric(19,4) not null default 0;
+alter table Dok add column Kwota1 numeric(19,4) not null default 0;
+alter table Dok add column Kwota2 numeric(19,4) not null default 0;
+alter table Dok add column Kwota3 numeric(19,4) not null default 0;
+alter table Dok add column Kwota4 numeric(19,4) not null default 0;
+alter table Dok add column Kwota5 numeric(19,4) not null default 0;
+alter table Dok add column Kwota6 numeric(19,4) not null default 0;
+alter table Dok add column Kwota7 numeric(19,4) not null default 0;
+alter table Dok add column Kwota8 numeric(19,4) not null default 0;
+alter table Dok add column Kwota9 numeric(19,4) not null default 0;
+alter table Dok add column Kwota10 numeric(19,4) not null default 0;
+alter table Dok add column Kwota11 numeric(19,4) not null default 0;
+alter table Dok add column Kwota12 numeric(19,4) not null default 0;
+alter table Dok add column Param1 integer not null default 0;
+alter table Dok add column Param2 integer not null default 0;
+alter table Dok add column Param3 integer not null default 0;
+alter table Dok add column Param4 integer not null default 0;
+alter table Dok add column Param5 integer not null default 0;
+alter table Dok add column Param6 integer not null default 0;
+alter table Dok add column EksportLedvo integer not null default 0;
+alter table Dok add column Zmiana datetime null;
+create table DokKasa (
+  DokId integer not null primary key,
+  KasaId integer not null
+);
+create table DokKontr (
+  DokId integer not null primary key,
+  KontrId integer not null
+);
+create table Zaleznosc (
+  DokId integer not null primary key,
+  PoprzedniDokId integer not null
+);
+-- A document's texts by meaning and its additional contractors.
+create table TekstDok (
+  DokId integer not null,
+  Znaczenie integer not null,
+  Tekst varchar(255) not null default '',
+  primary key (DokId, Znaczenie)
+);
+create table DokDodKth (
+  DokId integer not null,
+  Znaczenie integer not null,
+  KontrId integer not null,
+  primary key (DokId, Znaczenie)
+);
+-- A document's net and VAT amounts per rate, in its own and in retail prices.
+create table RozbicieDok (
+  DokId integer not null,
+  Stawka smallint not null,
+  Netto numeric(19,4) not null default 0,
+  Podatek numeric(19,4) not null default 0,
+  NettoDet numeric(19,4) not null default 0,
+  PodatekDet numeric(19,4) not null default 0,
+  primary key (DokId, Stawka)
 );
