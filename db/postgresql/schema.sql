@@ -286,8 +286,8 @@ create table Kasa (
   Nazwa varchar(40) not null default '',
   Aktywny smallint not null default 1
 );
-alter table Dok add column NrDok varchar(30) not null default '';
-alter table Dok add column UzId integer null;
+alter table Dok add column if not exists NrDok varchar(30) not null default '';
+alter table Dok add column if not exists UzId integer null;
 create table NumMag (
   MagId integer not null,
   TypNumeru integer not null
@@ -686,54 +686,55 @@ create table if not exists SklepIstw (
   SklepTowId integer not null,
   MagId integer not null default 0,
   StanMag numeric(19,4) not null default 0
+);
 -- The document header's columns, and its till, contractor and previous-document links.
-alter table Dok add column DataDod datetime null;
-alter table Dok add column DataPom datetime null;
-alter table Dok add column Opcja1 integer not null default 0;
-alter table Dok add column Opcja2 integer not null default 0;
-alter table Dok add column Opcja3 integer not null default 0;
-alter table Dok add column Opcja4 integer not null default 0;
-alter table Dok add column CenyZakBrutto smallint not null default 0;
-alter table Dok add column CenySpBrutto smallint not null default 0;
-alter table Dok add column FormaPlat integer not null default 0;
-alter table Dok add column TerminPlat integer not null default 0;
-alter table Dok add column PoziomCen integer not null default 1;
-alter table Dok add column RabatProc numeric(19,4) not null default 0;
-alter table Dok add column Netto numeric(19,4) not null default 0;
-alter table Dok add column Podatek numeric(19,4) not null default 0;
-alter table Dok add column NettoUslugi numeric(19,4) not null default 0;
-alter table Dok add column PodatekUslugi numeric(19,4) not null default 0;
-alter table Dok add column NettoDet numeric(19,4) not null default 0;
-alter table Dok add column PodatekDet numeric(19,4) not null default 0;
-alter table Dok add column NettoDetUslugi numeric(19,4) not null default 0;
-alter table Dok add column PodatekDetUslugi numeric(19,4) not null default 0;
-alter table Dok add column NettoMag numeric(19,4) not null default 0;
-alter table Dok add column PodatekMag numeric(19,4) not null default 0;
-alter table Dok add column NettoMagUslugi numeric(19,4) not null default 0;
-alter table Dok add column PodatekMagUslugi numeric(19,4) not null default 0;
-alter table Dok add column Razem numeric(19,4) not null default 0;
-alter table Dok add column DoZaplaty numeric(19,4) not null default 0;
-alter table Dok add column Zaplacono numeric(19,4) not null default 0;
-alter table Dok add column Kwota1 numeric(19,4) not null default 0;
-alter table Dok add column Kwota2 numeric(19,4) not null default 0;
-alter table Dok add column Kwota3 numeric(19,4) not null default 0;
-alter table Dok add column Kwota4 numeric(19,4) not null default 0;
-alter table Dok add column Kwota5 numeric(19,4) not null default 0;
-alter table Dok add column Kwota6 numeric(19,4) not null default 0;
-alter table Dok add column Kwota7 numeric(19,4) not null default 0;
-alter table Dok add column Kwota8 numeric(19,4) not null default 0;
-alter table Dok add column Kwota9 numeric(19,4) not null default 0;
-alter table Dok add column Kwota10 numeric(19,4) not null default 0;
-alter table Dok add column Kwota11 numeric(19,4) not null default 0;
-alter table Dok add column Kwota12 numeric(19,4) not null default 0;
-alter table Dok add column Param1 integer not null default 0;
-alter table Dok add column Param2 integer not null default 0;
-alter table Dok add column Param3 integer not null default 0;
-alter table Dok add column Param4 integer not null default 0;
-alter table Dok add column Param5 integer not null default 0;
-alter table Dok add column Param6 integer not null default 0;
-alter table Dok add column EksportLedvo integer not null default 0;
-alter table Dok add column Zmiana datetime null;
+alter table Dok add column if not exists DataDod datetime null;
+alter table Dok add column if not exists DataPom datetime null;
+alter table Dok add column if not exists Opcja1 integer not null default 0;
+alter table Dok add column if not exists Opcja2 integer not null default 0;
+alter table Dok add column if not exists Opcja3 integer not null default 0;
+alter table Dok add column if not exists Opcja4 integer not null default 0;
+alter table Dok add column if not exists CenyZakBrutto smallint not null default 0;
+alter table Dok add column if not exists CenySpBrutto smallint not null default 0;
+alter table Dok add column if not exists FormaPlat integer not null default 0;
+alter table Dok add column if not exists TerminPlat integer not null default 0;
+alter table Dok add column if not exists PoziomCen integer not null default 1;
+alter table Dok add column if not exists RabatProc numeric(19,4) not null default 0;
+alter table Dok add column if not exists Netto numeric(19,4) not null default 0;
+alter table Dok add column if not exists Podatek numeric(19,4) not null default 0;
+alter table Dok add column if not exists NettoUslugi numeric(19,4) not null default 0;
+alter table Dok add column if not exists PodatekUslugi numeric(19,4) not null default 0;
+alter table Dok add column if not exists NettoDet numeric(19,4) not null default 0;
+alter table Dok add column if not exists PodatekDet numeric(19,4) not null default 0;
+alter table Dok add column if not exists NettoDetUslugi numeric(19,4) not null default 0;
+alter table Dok add column if not exists PodatekDetUslugi numeric(19,4) not null default 0;
+alter table Dok add column if not exists NettoMag numeric(19,4) not null default 0;
+alter table Dok add column if not exists PodatekMag numeric(19,4) not null default 0;
+alter table Dok add column if not exists NettoMagUslugi numeric(19,4) not null default 0;
+alter table Dok add column if not exists PodatekMagUslugi numeric(19,4) not null default 0;
+alter table Dok add column if not exists Razem numeric(19,4) not null default 0;
+alter table Dok add column if not exists DoZaplaty numeric(19,4) not null default 0;
+alter table Dok add column if not exists Zaplacono numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota1 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota2 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota3 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota4 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota5 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota6 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota7 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota8 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota9 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota10 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota11 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Kwota12 numeric(19,4) not null default 0;
+alter table Dok add column if not exists Param1 integer not null default 0;
+alter table Dok add column if not exists Param2 integer not null default 0;
+alter table Dok add column if not exists Param3 integer not null default 0;
+alter table Dok add column if not exists Param4 integer not null default 0;
+alter table Dok add column if not exists Param5 integer not null default 0;
+alter table Dok add column if not exists Param6 integer not null default 0;
+alter table Dok add column if not exists EksportLedvo integer not null default 0;
+alter table Dok add column if not exists Zmiana datetime null;
 create table DokKasa (
   DokId integer not null primary key,
   KasaId integer not null
