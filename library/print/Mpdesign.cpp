@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "library/core/Qelerror.h"
 #include "library/print/Fmplines.h"
 #include "library/print/Fmppict.h"
 #include "library/print/Mpdsprev.h"
@@ -709,7 +710,7 @@ void TFmMPrintBandEditor::TimerTimer(TObject *)
   } catch (const std::exception &e) {
     // The window stays on screen: hiding a modal window would leave the
     // user with nothing to act on.
-    Application->ShowException(e);
+    EMException::ShowExceptionNow(&e);
   }
   Timer->SetEnabled(true);
 }

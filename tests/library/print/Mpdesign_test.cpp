@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintTestUtil.h"
+#include "library/core/Qelerrdlg.h"
 #include "library/print/Mprinter.h"
 #include "library/print/Mprnproj.h"
 #include "platform/registry/Registry.h"
@@ -425,8 +426,14 @@ public:
   }
 };
 
-TEST_F(Designer, FailedTimerRefreshIsShownOnceAndTheModalWindowStaysUsable)
+TEST_F(Designer, FailedTimerRefreshGoesToTheApplicationsHandlerOnceAndTheModalWindowStaysUsable)
 {
+  InstallExceptionDialog();  // as every program linking the error dialog has it
+  std::vector<std::string> errors;
+  Application->OnException = [&](TObject *, const std::exception &e) { errors.push_back(e.what()); };
+  struct Reset {
+    ~Reset() { Application->OnException = nullptr; }
+  } reset;
   auto band = MakeBand(1, 1);
   auto device = std::make_unique<TFailingDevice>();
   TFailingDevice *dev = device.get();
@@ -443,22 +450,18 @@ TEST_F(Designer, FailedTimerRefreshIsShownOnceAndTheModalWindowStaysUsable)
     EXPECT_FALSE(w->IsTextMode());
     w->Show();
     w->SelectItem(f);
-    const size_t shown = Application->MessageBoxes.size();
+    const size_t boxes = Application->MessageBoxes.size();
     dev->Fail = true;
-    Application->MessageBoxAnswers.push_back(IDOK);
     w->TimerTimer(w->Timer);
-    EXPECT_TRUE(Application->MessageBoxAnswers.empty());
-    EXPECT_EQ(Application->MessageBoxes.size(), shown + 1);
-    if (Application->MessageBoxes.size() == shown + 1) {
-      EXPECT_EQ(Application->MessageBoxes.back().Text, "Pomiar nieudany.");
-    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Pomiar nieudany"});
+    EXPECT_EQ(Application->MessageBoxes.size(), boxes);
     EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(w->Timer->Enabled());
     EXPECT_EQ(w->Selected(), f);  // the band keeps every change made so far
     // Once measuring works again the next tick refreshes as usual, silently.
     dev->Fail = false;
     w->TimerTimer(w->Timer);
-    EXPECT_EQ(Application->MessageBoxes.size(), shown + 1);
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(w->StatusBar->Panels()->Items(2)->Text().substr(0, 9), "potrzeba ");
     EXPECT_TRUE(w->Visible());
     // and the window still closes the usual way.
