@@ -341,11 +341,44 @@ TEST_F(Designer, PreviewsSizeToTheBandAndClicksCycleThroughOverlappingFields)
   EXPECT_EQ(beeps, 1);
   OnBeep = nullptr;
 
-  // The cursor panel in band units.
+  // The cursor panel in band units, after a mouse move and on every timer
+  // tick, only while the pointer is inside the scroll box's client area.
+  auto cursorPanel = [&] { return w.StatusBar->Panels()->Items(0)->Text(); };
+  PlaceCursorOver(g, 5, 1);
   g->MouseMove(TShiftState(), 5, 1);
-  EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "(0013,0002)");
+  EXPECT_EQ(cursorPanel(), "(0013,0002)");
+  PlaceCursorOver(g, 5000, 1);
   g->MouseMove(TShiftState(), 5000, 1);
-  EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "");
+  EXPECT_EQ(cursorPanel(), "");
+  w.Show();
+  TScrollBox *box = w.SBGraph;
+  ASSERT_LT(box->ClientWidth(), g->Width());  // the preview reaches past the box
+  ASSERT_GT(box->ClientHeight(), g->Height());
+  ASSERT_EQ(g->Left(), 0);
+  const int right = box->ClientWidth() - 1;
+  int bandX = right, bandY = 0;
+  g->ClientToBand(bandX, bandY);
+  ASSERT_GT(bandX, 0);
+  const std::string atRight = "(" + DesignerNumber(bandX, false) + ",0000)";
+  struct Case {
+    int X, Y;
+    const char *Panel;
+  };
+  const Case cases[] = {
+      {10, 2, "(0026,0005)"},
+      {right, 0, atRight.c_str()},
+      {box->ClientWidth(), 0, ""},
+      {-1, 0, ""},
+      {0, 95, "(0000,0251)"},
+      {0, 96, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+    PlaceCursorOver(g, c.X, c.Y);
+    w.TimerTimer(w.Timer);
+    EXPECT_EQ(cursorPanel(), c.Panel);
+  }
+  w.Hide();
 }
 
 TEST_F(Designer, ZoomBoxShowsTheLowerItemAndAppliesOnlyListValues)
