@@ -416,6 +416,7 @@ void TControl::SetAlign(TAlign Value)
     auto Horizontal = [](TAlign A) { return A == alTop || A == alBottom; };
     if ((Vertical(Old) && Horizontal(Value)) || (Horizontal(Old) && Vertical(Value)))
         SetBounds(FLeft, FTop, FHeight, FWidth);
+    AlignChanged();
     if (FParent)
         FParent->Realign();
 }

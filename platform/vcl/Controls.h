@@ -244,6 +244,8 @@ class TControl : public TComponent {
     virtual void ColorChanged();
     virtual void Resize();
     virtual void VisibleChanged();
+    // After the control moved to another side, before the parent realigns.
+    virtual void AlignChanged() {}
     virtual void EnabledChanged();
     virtual void TextChanged();
     // Whether the control paints itself through a canvas (see TCustomControl).

@@ -418,6 +418,16 @@ TEST_F(ControlsTest, SplitterTurnedBetweenSidesStaysAThinBar)
         Split.SetAlign(C.To);
         EXPECT_EQ(Split.Width(), C.W) << C.From << "->" << C.To;
         EXPECT_EQ(Split.Height(), C.H) << C.From << "->" << C.To;
+        // The pointer over it shows the direction it drags in.
+        const bool UpDown = C.To == alTop || C.To == alBottom;
+        EXPECT_EQ(Split.Cursor(), UpDown ? crVSplit : crHSplit) << C.From << "->" << C.To;
+    }
+    // A cursor of the program's own choice stays whatever the side.
+    {
+        TSplitter Split(nullptr);
+        Split.SetCursor(crHandPoint);
+        Split.SetAlign(alTop);
+        EXPECT_EQ(Split.Cursor(), crHandPoint);
     }
 
     // Placed on a form as a left splitter and then turned to the top, it
