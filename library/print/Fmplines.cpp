@@ -25,6 +25,7 @@ TFmPrintLines::TFmPrintLines(TComponent *owner) : TForm(owner)
   Memo->SetName("Memo");
   Memo->SetParent(this);
   Memo->SetBounds(8, 26, 476, 170);
+  Memo->SetAnchors(akLeft | akTop | akRight | akBottom);
   Memo->SetScrollBars(ssBoth);
   Memo->SetWordWrap(false);
   Memo->OnKeyDown = [this](TObject *s, WORD &k, TShiftState sh) { MemoKeyDown(s, k, sh); };

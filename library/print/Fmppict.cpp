@@ -42,6 +42,7 @@ TFmPrintPicture::TFmPrintPicture(TComponent *owner) : TForm(owner)
   SBox->SetName("SBox");
   SBox->SetParent(this);
   SBox->SetBounds(8, 8, 218, 223);
+  SBox->SetAnchors(akLeft | akTop | akRight | akBottom);
   SBox->SetColor(clWindow);
   Img = new TImage(this);
   Img->SetName("Img");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "library/core/Qelerror.h"
 #include "library/print/Fmplines.h"
 #include "library/print/Fmppict.h"
 #include "library/print/Mpdsprev.h"
@@ -702,6 +703,7 @@ void TFmMPrintBandEditor::TimerTimer(TObject *)
   try {
     SelectItem(FSelected);
     UpdateSizePanels();
+    UpdateCursorPanel();
     if (IsTextMode())
       FTextPreview->UpdateSize(false);
     else
@@ -709,18 +711,26 @@ void TFmMPrintBandEditor::TimerTimer(TObject *)
   } catch (const std::exception &e) {
     // The window stays on screen: hiding a modal window would leave the
     // user with nothing to act on.
-    Application->ShowException(e);
+    EMException::ShowExceptionNow(&e);
   }
   Timer->SetEnabled(true);
 }
 
-void TFmMPrintBandEditor::UpdateCursorPanel(int x, int y)
+void TFmMPrintBandEditor::UpdateCursorPanel()
 {
   const bool text = IsTextMode();
-  if (text)
-    FTextPreview->ClientToBand(x, y);
-  else
-    FGraphPreview->ClientToBand(x, y);
+  TScrollBox *box = text ? SBText : SBGraph;
+  TMPrintBandPreview *preview = text ? static_cast<TMPrintBandPreview *>(FTextPreview.get())
+                                     : static_cast<TMPrintBandPreview *>(FGraphPreview.get());
+  TPoint screen;
+  GetCursorPos(&screen);
+  const TPoint p = box->ScreenToClient(screen);
+  int x = -1, y = -1;
+  if (p.X >= 0 && p.Y >= 0 && p.X < box->ClientWidth() && p.Y < box->ClientHeight()) {
+    x = p.X - preview->Left();
+    y = p.Y - preview->Top();
+    preview->ClientToBand(x, y);
+  }
   SetPanel(0, x >= 0 && y >= 0 ? "(" + DesignerNumber(x, text) + "," + DesignerNumber(y, text) + ")" : "");
 }
 

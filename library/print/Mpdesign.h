@@ -117,8 +117,8 @@ class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
   bool IsUpdating() const { return FUpdateCount > 0; }
   void UpdateZoomList();
   void UpdateSizePanels();
-  // The band position under the mouse at x, y of the current preview.
-  void UpdateCursorPanel(int x, int y);
+  // The band position under the mouse pointer, wherever the pointer is.
+  void UpdateCursorPanel();
   void BuildTestDocument(TMPrinter *printer, TMPrintDocument *document);
   int GetPropertyId(int row) const;
   int GetPropertyCount() const;

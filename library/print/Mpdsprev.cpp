@@ -150,7 +150,7 @@ void TMPrintBandPreview::MouseDown(TMouseButton Button, TShiftState Shift, int X
 void TMPrintBandPreview::MouseMove(TShiftState Shift, int X, int Y)
 {
   TCustomControl::MouseMove(Shift, X, Y);
-  FEditor->UpdateCursorPanel(X, Y);
+  FEditor->UpdateCursorPanel();
 }
 
 // ------------------------------------------------------------------- text

@@ -247,6 +247,7 @@ void TControl::SetParent(TWinControl* AParent)
         W->setParent(AParent ? static_cast<QWidget*>(AParent->ChildHost()) : nullptr);
     if (AParent)
         AParent->InsertControl(this);
+    KeepAnchorBase();
     ApplyGeometry();
     ApplyVisible();
     ParentFontChanged();
@@ -278,13 +279,19 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
     FConstraints->Constrain(AWidth, AHeight);
-    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+    const bool Anchoring = FAnchoring;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
+        if (!Anchoring)
+            KeepAnchorBase();
         return;
+    }
     bool Sized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
+    if (!Anchoring)
+        KeepAnchorBase();
     ApplyGeometry();
     if (Sized)
         Resize();
@@ -292,6 +299,50 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         FParent->Realign();
     if (FParent)
         FParent->ChildBoundsChanged(this);
+}
+
+void TControl::SetAnchors(TAnchors Value)
+{
+    FAnchors = Value;
+    KeepAnchorBase();
+}
+
+void TControl::KeepAnchorBase()
+{
+    FAnchorBounds = TRect(FLeft, FTop, FLeft + FWidth, FTop + FHeight);
+    FAnchorParentWidth = FParent ? FParent->ClientWidth() : 0;
+    FAnchorParentHeight = FParent ? FParent->ClientHeight() : 0;
+}
+
+void TControl::FollowAnchors()
+{
+    if (!FParent || FAlign != alNone || FAnchors == TAnchors())
+        return;
+    // One axis: kept to the near edge, to the far edge, stretched between both,
+    // or (anchored to neither) kept centred on the same share of the parent.
+    auto Axis = [](bool Near, bool Far, int Pos, int Size, int Delta, int& NewPos, int& NewSize) {
+        NewPos = Pos;
+        NewSize = Size;
+        if (Near && Far)
+            NewSize = Size + Delta;
+        else if (Far)
+            NewPos = Pos + Delta;
+        else if (!Near)
+            NewPos = Pos + Delta / 2;
+    };
+    int L, T, W, H;
+    Axis(FAnchors.Contains(akLeft), FAnchors.Contains(akRight), FAnchorBounds.Left, FAnchorBounds.Width(),
+         FParent->ClientWidth() - FAnchorParentWidth, L, W);
+    Axis(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorBounds.Top, FAnchorBounds.Height(),
+         FParent->ClientHeight() - FAnchorParentHeight, T, H);
+    FAnchoring = true;
+    try {
+        SetBounds(L, T, W, H);
+    } catch (...) {
+        FAnchoring = false;
+        throw;
+    }
+    FAnchoring = false;
 }
 
 void TControl::ConstraintsChanged() { SetBounds(FLeft, FTop, FWidth, FHeight); }
@@ -416,6 +467,7 @@ void TControl::SetAlign(TAlign Value)
     auto Horizontal = [](TAlign A) { return A == alTop || A == alBottom; };
     if ((Vertical(Old) && Horizontal(Value)) || (Horizontal(Old) && Vertical(Value)))
         SetBounds(FLeft, FTop, FHeight, FWidth);
+    AlignChanged();
     if (FParent)
         FParent->Realign();
 }
@@ -865,6 +917,8 @@ void TWinControl::Realign()
         return;
     FAligning = true;
     try {
+        for (TControl* C : std::vector<TControl*>(FControls))
+            C->FollowAnchors();
         TRect R = ClientRect();
         AdjustClientRect(R);
         AlignControls(R);

@@ -34,6 +34,16 @@ struct TShiftState {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// The parent's edges a control keeps its distance to when the parent resizes;
+// anchored to both opposite edges it stretches.
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+struct TAnchors {
+    unsigned Bits = akLeft | akTop;
+    TAnchors() = default;
+    TAnchors(unsigned B) : Bits(B) {}
+    bool Contains(TAnchorKind K) const { return (Bits & K) != 0; }
+    bool operator==(const TAnchors&) const = default;
+};
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -132,6 +142,9 @@ class TControl : public TComponent {
 
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
+    // Followed by a control that is not aligned, when its parent resizes.
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value);
     bool Visible() const { return FVisible; }
     virtual void SetVisible(bool Value);
     void Show() { SetVisible(true); }
@@ -244,6 +257,8 @@ class TControl : public TComponent {
     virtual void ColorChanged();
     virtual void Resize();
     virtual void VisibleChanged();
+    // After the control moved to another side, before the parent realigns.
+    virtual void AlignChanged() {}
     virtual void EnabledChanged();
     virtual void TextChanged();
     // Whether the control paints itself through a canvas (see TCustomControl).
@@ -264,6 +279,14 @@ protected:
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
+    TAnchors FAnchors;
+    // The bounds the program last gave and its parent's client size then; the
+    // anchors move and stretch the control from these.
+    TRect FAnchorBounds;
+    int FAnchorParentWidth = 0, FAnchorParentHeight = 0;
+    bool FAnchoring = false;
+    void KeepAnchorBase();
+    void FollowAnchors();
     bool FVisible = true;
     bool FEnabled = true;
     std::string FText;

@@ -179,6 +179,14 @@ TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
     SetCursor(crHSplit);
 }
 
+void TSplitter::AlignChanged()
+{
+    // Only the splitter's own cursors follow the side; one the program chose stays.
+    if (Cursor() != crHSplit && Cursor() != crVSplit)
+        return;
+    SetCursor(FAlign == alTop || FAlign == alBottom ? crVSplit : crHSplit);
+}
+
 void TSplitter::Paint()
 {
     Canvas()->Brush()->SetColor(FColor);

@@ -88,6 +88,9 @@ class TSplitter : public TGraphicControl {
     // The control the splitter resizes (null when none lies next to it).
     TControl* FindControl() const;
 
+protected:
+    void AlignChanged() override;
+
 private:
     TControl* FControl = nullptr;
     TPoint FDown;

@@ -1,5 +1,6 @@
 #include "platform/vcl/VclTest.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -207,6 +208,13 @@ void RestMouseOver(TControl* Control)
     QPoint P(Control->Width() / 2, Control->Height() / 2);
     QHelpEvent E(QEvent::ToolTip, P, W->mapToGlobal(P));
     QCoreApplication::sendEvent(W, &E);
+}
+
+void PlaceCursorOver(TControl* Control, int X, int Y)
+{
+    QWidget* W = vclqt::WidgetOf(Control);
+    if (W)
+        QCursor::setPos(W->mapToGlobal(QPoint(X, Y)));
 }
 
 std::string ShownHint() { return QToolTip::isVisible() ? vclqt::FromQ(QToolTip::text()) : std::string(); }

@@ -23,6 +23,9 @@ void SendMouseUp(TControl* Control, int X, int Y, TMouseButton Button = mbLeft);
 // ShowHint is on). The text of the hint showing now ("" when none).
 void RestMouseOver(TControl* Control);
 std::string ShownHint();
+// The pointer is put at X, Y of the control, as GetCursorPos then reports it,
+// without a mouse event.
+void PlaceCursorOver(TControl* Control, int X, int Y);
 
 // The screen rectangle of the open pop-up (a combo box's list, a calendar,
 // a menu); empty when none is open.

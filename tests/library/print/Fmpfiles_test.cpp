@@ -51,6 +51,23 @@ TEST(DesignerDialogs, LinesEditorCannotBeMadeSmallerThan400By200)
   }
 }
 
+TEST(DesignerDialogs, EditingAreasFollowTheWindowsSize)
+{
+  TFmPrintLines lines(nullptr);
+  TFmPrintPicture picture(nullptr);
+  struct Case {
+    TForm *Form;
+    TControl *Area;
+  } cases[] = {{&lines, lines.Memo}, {&picture, picture.SBox}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Form->Name());
+    const TRect before = c.Area->BoundsRect();
+    c.Form->SetClientWidth(c.Form->ClientWidth() + 60);
+    c.Form->SetClientHeight(c.Form->ClientHeight() + 40);
+    EXPECT_EQ(c.Area->BoundsRect(), TRect(before.Left, before.Top, before.Right + 60, before.Bottom + 40));
+  }
+}
+
 TEST(DesignerDialogs, PictureLoadsFromAFileAndEmptyPictureIsNotSaved)
 {
   hlvtest::TempDir dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintTestUtil.h"
+#include "library/core/Qelerrdlg.h"
 #include "library/print/Mprinter.h"
 #include "library/print/Mprnproj.h"
 #include "platform/registry/Registry.h"
@@ -340,11 +341,44 @@ TEST_F(Designer, PreviewsSizeToTheBandAndClicksCycleThroughOverlappingFields)
   EXPECT_EQ(beeps, 1);
   OnBeep = nullptr;
 
-  // The cursor panel in band units.
+  // The cursor panel in band units, after a mouse move and on every timer
+  // tick, only while the pointer is inside the scroll box's client area.
+  auto cursorPanel = [&] { return w.StatusBar->Panels()->Items(0)->Text(); };
+  PlaceCursorOver(g, 5, 1);
   g->MouseMove(TShiftState(), 5, 1);
-  EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "(0013,0002)");
+  EXPECT_EQ(cursorPanel(), "(0013,0002)");
+  PlaceCursorOver(g, 5000, 1);
   g->MouseMove(TShiftState(), 5000, 1);
-  EXPECT_EQ(w.StatusBar->Panels()->Items(0)->Text(), "");
+  EXPECT_EQ(cursorPanel(), "");
+  w.Show();
+  TScrollBox *box = w.SBGraph;
+  ASSERT_LT(box->ClientWidth(), g->Width());  // the preview reaches past the box
+  ASSERT_GT(box->ClientHeight(), g->Height());
+  ASSERT_EQ(g->Left(), 0);
+  const int right = box->ClientWidth() - 1;
+  int bandX = right, bandY = 0;
+  g->ClientToBand(bandX, bandY);
+  ASSERT_GT(bandX, 0);
+  const std::string atRight = "(" + DesignerNumber(bandX, false) + ",0000)";
+  struct Case {
+    int X, Y;
+    const char *Panel;
+  };
+  const Case cases[] = {
+      {10, 2, "(0026,0005)"},
+      {right, 0, atRight.c_str()},
+      {box->ClientWidth(), 0, ""},
+      {-1, 0, ""},
+      {0, 95, "(0000,0251)"},
+      {0, 96, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+    PlaceCursorOver(g, c.X, c.Y);
+    w.TimerTimer(w.Timer);
+    EXPECT_EQ(cursorPanel(), c.Panel);
+  }
+  w.Hide();
 }
 
 TEST_F(Designer, ZoomBoxShowsTheLowerItemAndAppliesOnlyListValues)
@@ -425,8 +459,14 @@ public:
   }
 };
 
-TEST_F(Designer, FailedTimerRefreshIsShownOnceAndTheModalWindowStaysUsable)
+TEST_F(Designer, FailedTimerRefreshGoesToTheApplicationsHandlerOnceAndTheModalWindowStaysUsable)
 {
+  InstallExceptionDialog();  // as every program linking the error dialog has it
+  std::vector<std::string> errors;
+  Application->OnException = [&](TObject *, const std::exception &e) { errors.push_back(e.what()); };
+  struct Reset {
+    ~Reset() { Application->OnException = nullptr; }
+  } reset;
   auto band = MakeBand(1, 1);
   auto device = std::make_unique<TFailingDevice>();
   TFailingDevice *dev = device.get();
@@ -443,22 +483,18 @@ TEST_F(Designer, FailedTimerRefreshIsShownOnceAndTheModalWindowStaysUsable)
     EXPECT_FALSE(w->IsTextMode());
     w->Show();
     w->SelectItem(f);
-    const size_t shown = Application->MessageBoxes.size();
+    const size_t boxes = Application->MessageBoxes.size();
     dev->Fail = true;
-    Application->MessageBoxAnswers.push_back(IDOK);
     w->TimerTimer(w->Timer);
-    EXPECT_TRUE(Application->MessageBoxAnswers.empty());
-    EXPECT_EQ(Application->MessageBoxes.size(), shown + 1);
-    if (Application->MessageBoxes.size() == shown + 1) {
-      EXPECT_EQ(Application->MessageBoxes.back().Text, "Pomiar nieudany.");
-    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Pomiar nieudany"});
+    EXPECT_EQ(Application->MessageBoxes.size(), boxes);
     EXPECT_TRUE(w->Visible());
     EXPECT_TRUE(w->Timer->Enabled());
     EXPECT_EQ(w->Selected(), f);  // the band keeps every change made so far
     // Once measuring works again the next tick refreshes as usual, silently.
     dev->Fail = false;
     w->TimerTimer(w->Timer);
-    EXPECT_EQ(Application->MessageBoxes.size(), shown + 1);
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(w->StatusBar->Panels()->Items(2)->Text().substr(0, 9), "potrzeba ");
     EXPECT_TRUE(w->Visible());
     // and the window still closes the usual way.

@@ -418,6 +418,16 @@ TEST_F(ControlsTest, SplitterTurnedBetweenSidesStaysAThinBar)
         Split.SetAlign(C.To);
         EXPECT_EQ(Split.Width(), C.W) << C.From << "->" << C.To;
         EXPECT_EQ(Split.Height(), C.H) << C.From << "->" << C.To;
+        // The pointer over it shows the direction it drags in.
+        const bool UpDown = C.To == alTop || C.To == alBottom;
+        EXPECT_EQ(Split.Cursor(), UpDown ? crVSplit : crHSplit) << C.From << "->" << C.To;
+    }
+    // A cursor of the program's own choice stays whatever the side.
+    {
+        TSplitter Split(nullptr);
+        Split.SetCursor(crHandPoint);
+        Split.SetAlign(alTop);
+        EXPECT_EQ(Split.Cursor(), crHandPoint);
     }
 
     // Placed on a form as a left splitter and then turned to the top, it
@@ -440,6 +450,54 @@ TEST_F(ControlsTest, SplitterTurnedBetweenSidesStaysAThinBar)
     SendMouseUp(Split, 50, 31);
     EXPECT_EQ(Top->Height(), 90);
     EXPECT_EQ(Rest->Top(), 95);
+}
+
+TEST_F(ControlsTest, AnchoredControlsKeepTheirDistancesWhenTheParentResizes)
+{
+    // A 300 x 200 client grows by 40 x 30; each control starts at 10,20 sized 50 x 60
+    // (right distance 240, bottom distance 120).
+    struct Case {
+        unsigned Anchors;
+        TRect After;  // left, top, right, bottom
+    } Cases[] = {
+        {akLeft | akTop, TRect(10, 20, 60, 80)},
+        {akRight | akTop, TRect(50, 20, 100, 80)},
+        {akLeft | akBottom, TRect(10, 50, 60, 110)},
+        {akRight | akBottom, TRect(50, 50, 100, 110)},
+        {akLeft | akRight | akTop, TRect(10, 20, 100, 80)},
+        {akLeft | akTop | akBottom, TRect(10, 20, 60, 110)},
+        {akLeft | akTop | akRight | akBottom, TRect(10, 20, 100, 110)},
+    };
+    TForm S(nullptr);
+    S.SetClientWidth(300);
+    S.SetClientHeight(200);
+    std::vector<TPanel*> Panels;
+    for (const Case& C : Cases) {
+        auto* P = Put<TPanel>(&S, 10, 20, 50, 60);
+        P->SetAnchors(C.Anchors);
+        Panels.push_back(P);
+    }
+    EXPECT_EQ(Panels[0]->Anchors(), TAnchors(akLeft | akTop));  // the default
+    S.Show();
+    S.SetClientWidth(340);
+    S.SetClientHeight(230);
+    for (size_t i = 0; i < Panels.size(); ++i) {
+        SCOPED_TRACE(Cases[i].Anchors);
+        EXPECT_EQ(Panels[i]->BoundsRect(), Cases[i].After);
+    }
+    // Back to the first size: every control is where the program put it.
+    S.SetClientWidth(300);
+    S.SetClientHeight(200);
+    for (TPanel* P : Panels)
+        EXPECT_EQ(P->BoundsRect(), TRect(10, 20, 60, 80));
+    // Moved by the program, a control keeps its new distances.
+    TPanel* Corner = Panels[3];
+    Corner->SetBounds(200, 100, 50, 60);
+    S.SetClientWidth(290);
+    EXPECT_EQ(Corner->BoundsRect(), TRect(190, 100, 240, 160));
+    // Shrunk below its size, a stretched control is empty, not negative.
+    S.SetClientWidth(200);
+    EXPECT_EQ(Panels[4]->Width(), 0);
 }
 
 TEST_F(ControlsTest, PageControlPagesAndTabs)
