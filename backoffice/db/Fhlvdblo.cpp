@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdbzh.h"
+#include "backoffice/db/Fhlvnoup.h"
+#include "backoffice/db/Fhlvunup.h"
+#include "backoffice/db/Uhlvupgr.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
@@ -378,4 +381,6 @@ void ZainstalujOknaBazy() {
   HLVOknaBazy.WeryfikacjaHasla = WeryfikujHasloWOknie;
   HLVOknaBazy.ZmianaUzytkownika = ZmienUzytkownikaWOknie;
   HLVOknaBazy.ZmianaHasla = ZmienHasloWOknie;
+  HLVOknaUpgrade.BrakUpgrade = BrakUpgradeWOknie;
+  HLVOknaUpgrade.NieznanyUpgrade = NieznanyUpgradeWOknie;
 }

@@ -166,6 +166,17 @@ class THLVBazaDanych : public TObject {
   void WycofTransakcji();
   bool GetCzyWTransakcji();
 
+  // ---- agent guard ----
+  // The only running program of this application type on the database: the
+  // start refuses a live heartbeat of another session (1031); the heartbeat,
+  // at most every 15 s, needs its own row alone (1032, 1033); an abrupt end
+  // leaves a lock file that lets the restart take over its row.
+  void RozpocznijOchroneAgenta();
+  void KontynuujOchroneAgenta();
+  void AwaryjnieZakonczOchronyAgenta(int ASesjaId, const std::string& ANazwa);
+  std::string ZapytanieOchronyAgenta() const;
+  std::string OpisWpisuAgenta();
+
   // ---- change log ----
   int RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTabela Tabela, int Id, int SklepId,
                       const std::string& Komentarz);

@@ -171,8 +171,17 @@ void THLVBazaDanych::WewnUpgradeDowngrade(const std::string& AUzytkownik) {
 }
 
 bool THLVBazaDanych::WykonajUpgradeStruktury(const std::string& AUzytkownik) {
-  return WykonajZPostepemDB("Trwa automatyczny upgrade struktury bazy danych.", false, nullptr,
-                            [this, AUzytkownik](TFmHLVDBProgress*) { WewnUpgradeDowngrade(AUzytkownik); });
+  bool Sprawdzona = false;
+  const bool Wynik = WykonajZPostepemDB("Trwa automatyczny upgrade struktury bazy danych.", false, nullptr,
+                                        [this, AUzytkownik, &Sprawdzona](TFmHLVDBProgress*) {
+                                          WewnUpgradeDowngrade(AUzytkownik);
+                                          Sprawdzona = true;
+                                        });
+  // A failed or declined check ends the connection, as on the other connect
+  // paths: the user's giving up (a silent abort) must not leave a session
+  // the log-in goes on with.
+  if (!Sprawdzona) Odlacz();
+  return Wynik && Sprawdzona;
 }
 
 void THLVBazaDanych::UpgradeujStruktureBazyZ_7_2_Do_7_3() {

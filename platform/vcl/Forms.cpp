@@ -2,6 +2,7 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QMessageBox>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Process.h"
@@ -885,4 +887,27 @@ void TScreen::SetCursor(TCursor Value)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else if (Value != crDefault)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+void RunInMainThread(const std::function<void()>& Work)
+{
+    vclqt::EnsureApplication();
+    QCoreApplication* App = QCoreApplication::instance();
+    if (QThread::currentThread() == App->thread()) {
+        Work();
+        return;
+    }
+    std::exception_ptr Error;
+    QMetaObject::invokeMethod(
+        App,
+        [&] {
+            try {
+                Work();
+            } catch (...) {
+                Error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (Error)
+        std::rethrow_exception(Error);
 }

@@ -284,3 +284,8 @@ private:
 // Live for the whole process.
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// Runs Work on the thread of the windows and waits for it (at once when
+// called there), as a worker's window work must. An exception of Work passes
+// on to the caller.
+void RunInMainThread(const std::function<void()>& Work);

@@ -15,6 +15,7 @@
 #include "platform/rtl/Process.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/KatalogLink.h"
+#include "tests/backoffice/db/UpgradeWindowScript.h"
 
 using hlvtest::DbWorld;
 
@@ -533,4 +534,57 @@ TEST_F(SprawdzenieUpgrade, CheckOfTheLogInWindowRunsOnTheProgressWorker) {
   EXPECT_FALSE(B->WykonajUpgradeStruktury("ADMIN"));
   EMException::SetShowHandler(nullptr);
   EXPECT_EQ(Pokazane.size(), 1u);
+}
+
+// ------------------------------------------------------------ the upgrade windows
+
+// The windows come up from the check on the progress worker; the program
+// they start gets no user, and running it closes the window even when it
+// recorded nothing, so the check asks again.
+TEST_F(SprawdzenieUpgrade, MissingUpgradeWindowRunsTheProgramAndIsAskedAgainUntilRecorded) {
+  hlvtest::InstallUpgradeWindows();
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  W.Sql->Exec("delete from Wersja_7_2 where Upgrade = 95");
+  Program(95, Programy);
+  setenv("HLV_UPGR_MODE", "nothing", 1);
+  hlvtest::UpgradeWindowSeen Pierwsze, Drugie;
+  hlvtest::LetProgressWindowRun();
+  hlvtest::AnswerUpgradeWindow({"F5"}, &Pierwsze);
+  hlvtest::AnswerUpgradeWindow({"Esc"}, &Drugie);
+  // Giving up ends the connection; the job's result is not what tells it.
+  B->WykonajUpgradeStruktury("ADMIN");
+  EXPECT_FALSE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Uruchomienia(), (std::vector<std::string>{"-u|Test|-a|ADMIN", "-u|Test"}));
+  EXPECT_EQ(Pierwsze.Caption, "Brak wymaganego upgrade");
+  EXPECT_EQ(Pierwsze.Connection, "Test");
+  EXPECT_EQ(Pierwsze.Line2, "[95] zmniejszenie plików replikacji do centrali, ");
+  EXPECT_EQ(Pierwsze.Line3, "wymaganej do działania tej wersji programu.");
+  EXPECT_EQ(Pierwsze.Program, THLVBazaDanych::NazwaProgramuUpgrade(95));
+  EXPECT_EQ(Drugie.Line2, Pierwsze.Line2);
+  EXPECT_EQ(Zapisane(), "115:1");
+
+}
+
+TEST_F(SprawdzenieUpgrade, UnknownUpgradeWindowDowngradesAndTheCheckGoesOn) {
+  hlvtest::InstallUpgradeWindows();
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (200, 1, 'z przyszłości')");
+  Program(200, Programy);
+  hlvtest::UpgradeWindowSeen Widziane;
+  hlvtest::LetProgressWindowRun();
+  hlvtest::AnswerUpgradeWindow({"F5"}, &Widziane);
+  EXPECT_TRUE(B->WykonajUpgradeStruktury("ADMIN"));
+  EXPECT_EQ(Widziane.Caption, "Wykryto upgrade nieznany tej wersji");
+  EXPECT_EQ(Widziane.Line2, "[200] z przyszłości, ");
+  EXPECT_EQ(Widziane.Line3, "przez którąś z nowszych wersji programu.");
+  EXPECT_EQ(Uruchomienia(), (std::vector<std::string>{"-d|Test"}));
+  EXPECT_EQ(Zapisane(), "95:1,115:1");
+
+  // Leaving by Esc ends the attempt.
+  W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (200, 1, 'z przyszłości')");
+  hlvtest::LetProgressWindowRun();
+  hlvtest::AnswerUpgradeWindow({"Esc"});
+  B->WykonajUpgradeStruktury("ADMIN");
+  EXPECT_FALSE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Uruchomienia().size(), 1u);
 }
