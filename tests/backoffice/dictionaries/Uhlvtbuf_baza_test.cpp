@@ -496,7 +496,7 @@ TEST_F(BuforNaBazie, ModuleOwnsTheBufferAndTheHooksReachIt) {
 
   W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (11, 'A'), (12, 'B')");
   W.Sql->Exec("update Towar set AsId = 11, Aktywny = 1 where TowId in (1, 2, 4)");
-  W.Sql->Exec("update Towar set AsId = 12, Kod = '2?????' where TowId = 3");
+  W.Sql->Exec("update Towar set AsId = 12, Kod = '2\?\?\?\?\?' where TowId = 3");
   W.Sql->Exec("update Towar set Zmiana = getdate() + interval '1 second'");
   const int Jedno[] = {12}, Oba[] = {11, 12};
   int G[2], D[2], O[2], U[2], Wz[2];
