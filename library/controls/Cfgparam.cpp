@@ -447,15 +447,7 @@ void TMCfgParams::Assign(const TPersistent *source)
     TPersistent::Assign(source);
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < src->Count(); ++i) Add()->Assign(src->GetParams(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  CopyItems(this, src);
 }
 
 void TMCfgParams::Update(TCollectionItem *item)

@@ -262,15 +262,7 @@ void TMSections::Assign(const TPersistent *source)
     TCollection::Assign(source);
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < src->Count(); ++i) Add()->Assign(src->GetSections(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  CopyItems(this, src);
 }
 
 void TMSections::Update(TCollectionItem *item)
