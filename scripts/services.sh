@@ -44,8 +44,8 @@ start() {
   local port
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
   local ftpuser=hlvftp ftppass=hlv-ftp-test
-  nohup /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u "$ftpuser" -P "$ftppass" -d "$dir/ftp" -w \
-    >"$dir/ftp.log" 2>&1 &
+  # Its own process group, so stopping it also ends the sessions' processes.
+  setsid nohup /usr/bin/python3 "$root/scripts/ftpd.py" "$port" "$ftpuser" "$ftppass" "$dir/ftp" >"$dir/ftp.log" 2>&1 &
   echo $! >"$dir/ftp.pid"
   for _ in $(seq 100); do
     python3 -c "import socket; socket.create_connection(('127.0.0.1',$port),1)" 2>/dev/null && break
@@ -74,7 +74,7 @@ ENV
 stop() {
   [ -d "$dir" ] || return 0
   if [ -f "$dir/ftp.pid" ]; then
-    kill "$(cat "$dir/ftp.pid")" 2>/dev/null || true
+    kill -- "-$(cat "$dir/ftp.pid")" 2>/dev/null || true
   fi
   if [ -f "$dir/pg/data/postmaster.pid" ]; then
     as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -m immediate -w stop >/dev/null 2>&1 || true

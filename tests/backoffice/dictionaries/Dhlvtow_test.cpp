@@ -103,8 +103,12 @@ TEST_F(Towary, NewProductTakesTheConfiguredDefaults) {
   EXPECT_TRUE(T->GetWysylacNaKasy());
   EXPECT_EQ(T->GetRabatNaKasach(), 0.05L);
   EXPECT_EQ(Kolumna(T.get(), "NrDrukarki"), "null");
-  EXPECT_LE(T->GetZmiana(), Now());
-  EXPECT_GT(T->GetZmiana(), Now() - 1);
+  // The macro's arguments are evaluated in no set order, so the clock is read around the call.
+  const TDateTime Przed = Now();
+  const TDateTime Zmiana = T->GetZmiana();
+  const TDateTime Po = Now();
+  EXPECT_GE(Zmiana, Przed);
+  EXPECT_LE(Zmiana, Po);
   EXPECT_EQ(T->GetIloscKodowDod(), 0);
   TQelSetOfIntegers Par(10);
   T->SpiszParametryZWartoscia(&Par);

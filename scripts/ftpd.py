@@ -1,0 +1,21 @@
+"""The FTP server of the local test services: one user with write rights on a
+folder, logging each command to stderr.
+
+A process per session: the single-threaded server of `python3 -m pyftpdlib`
+stops reading a session's commands now and then when many sessions come and go
+at once, and a thread per session shares one working folder among them.
+"""
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import MultiprocessFTPServer
+
+port, user, password, root = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+logging.basicConfig(level=logging.INFO, format="[%(levelname)1.1s %(asctime)s] %(message)s",
+                    datefmt="%Y-%m-%d %H:%M:%S")
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elradfmwMT")
+FTPHandler.authorizer = authorizer
+MultiprocessFTPServer(("127.0.0.1", port), FTPHandler).serve_forever()
