@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvdwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvkurd.h"
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Dhlvregd.h"
 #include "backoffice/documents/Dhlvrozd.h"
 #include "backoffice/documents/Uhlvopcd.h"
@@ -52,9 +54,11 @@ TDmHLVDokument::TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDW
 }
 
 TDmHLVDokument::~TDmHLVDokument() {
-  Reguly.reset();
-  Kursy.reset();
   Rozbicie.reset();
+  Reguly.reset();
+  Waluty.reset();
+  Kursy.reset();
+  Pozycje.reset();
   DodatkowiKontrahenci.reset();
   try {
     QTeksty->Close();
@@ -92,9 +96,11 @@ void TDmHLVDokument::UstawSQLOdczytuKopiiSklepu() {
 void TDmHLVDokument::ZwolnijSzczegoly() {
   ZaplaconoRazem = 0;
   QTeksty->Close();
-  Reguly.reset();
-  Kursy.reset();
   Rozbicie.reset();
+  Reguly.reset();
+  Waluty.reset();
+  Kursy.reset();
+  Pozycje.reset();
   DodatkowiKontrahenci.reset();
   WyroznikNumeru.clear();
   NrDokZadany.clear();
@@ -288,6 +294,23 @@ TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() {
   else if (!CzyNowy())
     Rozbicie->Wczytaj(GetId());
   return Rozbicie.get();
+}
+
+TDmHLVDokWaluty* TDmHLVDokument::GetWaluty() {
+  if (Waluty) return Waluty.get();
+  Waluty = TDmHLVWDBase::Utworz<TDmHLVDokWaluty>(Wykazy);
+  if (CzyKopiaZeSklepu())
+    Waluty->WczytajKopieZeSklepu(SklepId, SklepElementId);
+  else if (!CzyNowy())
+    Waluty->Wczytaj(GetId());
+  return Waluty.get();
+}
+
+TDmHLVPozycjeDok* TDmHLVDokument::GetPozycje() {
+  if (Pozycje) return Pozycje.get();
+  Pozycje = TDmHLVWDBase::Utworz<TDmHLVPozycjeDok>(Wykazy, this);
+  Pozycje->WczytajPozycje();
+  return Pozycje.get();
 }
 
 TQelSetOfIntegers* TDmHLVDokument::GetDodatkowiKontrahenci() {

@@ -12,6 +12,8 @@
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVDokKursy;
+class TDmHLVDokWaluty;
+class TDmHLVPozycjeDok;
 class TDmHLVRegulyDok;
 class TDmHLVRozbicieDok;
 class TKMQuery;
@@ -80,6 +82,8 @@ class TDmHLVDokument : public TDmHLVElement {
   TDmHLVRegulyDok* GetReguly();
   TDmHLVDokKursy* GetKursy();
   TDmHLVRozbicieDok* GetRozbicie();
+  TDmHLVDokWaluty* GetWaluty();
+  TDmHLVPozycjeDok* GetPozycje();
   // Owned by the header; null for a shop copy without valid ids.
   TQelSetOfIntegers* GetDodatkowiKontrahenci();
   // 999 for a marked document.
@@ -220,6 +224,8 @@ class TDmHLVDokument : public TDmHLVElement {
   std::unique_ptr<TDmHLVRegulyDok> Reguly;
   std::unique_ptr<TDmHLVDokKursy> Kursy;
   std::unique_ptr<TDmHLVRozbicieDok> Rozbicie;
+  std::unique_ptr<TDmHLVDokWaluty> Waluty;
+  std::unique_ptr<TDmHLVPozycjeDok> Pozycje;
   bool FPolaTekstow = false;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;

@@ -770,3 +770,54 @@ create table RozbicieDok (
   PodatekDet numeric(19,4) not null default 0,
   primary key (DokId, Stawka)
 );
+-- Document lines: the columns of a line, its place on the document, the
+-- amounts stored with upgrade 117, the shop copies' lines and the line texts.
+alter table PozDok add column if not exists NrPozycji integer not null default 0;
+alter table PozDok add column if not exists IleWZgrzewce numeric(19,4) not null default 0;
+alter table PozDok add column if not exists SklepTowId integer null;
+alter table PozDok add column if not exists NietypoweSortowanie integer null;
+alter table PozDok add column if not exists Netto numeric(19,4) null;
+alter table PozDok add column if not exists Podatek numeric(19,4) null;
+alter table SklepDok add column if not exists DokId integer null;
+alter table SklepPozDok add column if not exists NrPozycji integer not null default 0;
+alter table SklepPozDok add column if not exists SklepTowId integer null;
+alter table SklepPozDok add column if not exists TypPoz smallint not null default 0;
+alter table SklepPozDok add column if not exists IloscPlus numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists IloscMinus numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists PoziomCen integer not null default 1;
+alter table SklepPozDok add column if not exists Metoda smallint not null default 0;
+alter table SklepPozDok add column if not exists CenaDomyslna numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists CenaPrzedRab numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists RabatProc numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists CenaPoRab numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists Wartosc numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists CenaDet numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists CenaMag numeric(19,4) not null default 0;
+alter table SklepPozDok add column if not exists Stawka smallint not null default 0;
+alter table SklepPozDok add column if not exists TypTowaru smallint not null default 0;
+alter table SklepPozDok add column if not exists IleWZgrzewce numeric(19,4) not null default 0;
+create table TekstPoz (
+  DokId integer not null,
+  Kolejnosc integer not null,
+  Znaczenie smallint not null,
+  Tekst varchar(255) not null default '',
+  primary key (DokId, Kolejnosc, Znaczenie)
+);
+create table SklepTekstPoz (
+  SklepId integer not null,
+  SklepDokId integer not null,
+  Kolejnosc integer not null,
+  Znaczenie smallint not null,
+  Tekst varchar(255) not null default '',
+  primary key (SklepId, SklepDokId, Kolejnosc, Znaczenie)
+);
+-- What the read of a shop's copy of a document joins: its contractor and
+-- previous document.
+alter table SklepDok add column if not exists SklepKontrId integer null;
+create table if not exists SklepZaleznosc (
+  SklepId integer not null,
+  SklepDokId integer not null,
+  PoprzedniSklepId integer not null,
+  PoprzedniSklepDokId integer not null,
+  primary key (SklepId, SklepDokId)
+);
