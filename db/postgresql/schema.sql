@@ -771,7 +771,8 @@ create table RozbicieDok (
   primary key (DokId, Stawka)
 );
 -- Document lines: the columns of a line, its place on the document, the
--- amounts stored with upgrade 117, the shop copies' lines and the line texts.
+-- amounts stored with upgrade 117 and the shop copies' lines (the line texts'
+-- tables come with the 7.3 structure changes).
 alter table PozDok add column if not exists NrPozycji integer not null default 0;
 alter table PozDok add column if not exists IleWZgrzewce numeric(19,4) not null default 0;
 alter table PozDok add column if not exists SklepTowId integer null;
@@ -796,21 +797,6 @@ alter table SklepPozDok add column if not exists CenaMag numeric(19,4) not null 
 alter table SklepPozDok add column if not exists Stawka smallint not null default 0;
 alter table SklepPozDok add column if not exists TypTowaru smallint not null default 0;
 alter table SklepPozDok add column if not exists IleWZgrzewce numeric(19,4) not null default 0;
-create table TekstPoz (
-  DokId integer not null,
-  Kolejnosc integer not null,
-  Znaczenie smallint not null,
-  Tekst varchar(255) not null default '',
-  primary key (DokId, Kolejnosc, Znaczenie)
-);
-create table SklepTekstPoz (
-  SklepId integer not null,
-  SklepDokId integer not null,
-  Kolejnosc integer not null,
-  Znaczenie smallint not null,
-  Tekst varchar(255) not null default '',
-  primary key (SklepId, SklepDokId, Kolejnosc, Znaczenie)
-);
 -- What the read of a shop's copy of a document joins: its contractor and
 -- previous document.
 alter table SklepDok add column if not exists SklepKontrId integer null;

@@ -1,10 +1,12 @@
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Dhlvpoz.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "backoffice/dictionaries/basic/Dhlvdwal.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
@@ -241,6 +243,34 @@ TEST_F(DokumentNaBazie, AdditionalContractorsAreThoseOfTheirMeanings) {
   EXPECT_EQ(D->GetDodatkowiKontrahenci(), K);
   D->UtworzNowy();
   EXPECT_EQ(D->GetDodatkowiKontrahenci()->GetCount(), 0);
+}
+
+TEST_F(DokumentNaBazie, CurrencyPaymentsAndLinesAreMadeOnFirstUseAndDroppedWithTheDocument) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok) values (11, 49), (12, 49)");
+  W.Sql->Exec("insert into DokWaluta (DokId, WalId, WalKwota, Kurs, DokKwota) values (11, 3, 10, 4.5, 45)");
+  W.Sql->Exec("insert into PozDok (DokId, Kolejnosc, NrPozycji) values (11, 1, 1), (11, 2, 2)");
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  Wyczysc();
+  EXPECT_EQ(D->GetWaluty()->GetLiczba(), 0);
+  EXPECT_EQ(D->GetPozycje()->GetIloscPozycji(), 0);
+  // A new document reads no rows, only the columns' description.
+  for (auto& S : Otwarte) EXPECT_NE(S.find("DokId = -1"), std::string::npos) << S;
+
+  D->Wczytaj(11);
+  TDmHLVDokWaluty* Waluty = D->GetWaluty();
+  EXPECT_EQ(D->GetWaluty(), Waluty);
+  ASSERT_EQ(Waluty->GetLiczba(), 1);
+  EXPECT_EQ(Waluty->GetWalId(0), 3);
+  TDmHLVPozycjeDok* Pozycje = D->GetPozycje();
+  EXPECT_EQ(Pozycje->Dokument, D.get());
+  EXPECT_EQ(Pozycje->GetIloscPozycji(), 2);
+  // Unsaved changes go with the document.
+  Pozycje->DodajPozycje(1);
+  D->Wczytaj(11);
+  EXPECT_EQ(D->GetPozycje()->GetIloscPozycji(), 2);
+  D->Wczytaj(12);
+  EXPECT_EQ(D->GetWaluty()->GetLiczba(), 0);
+  EXPECT_EQ(D->GetPozycje()->GetIloscPozycji(), 0);
 }
 
 TEST(RozbieranieDatyITekstu, DateBeforeTheSemicolonTextAfter) {

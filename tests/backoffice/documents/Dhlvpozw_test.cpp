@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
@@ -247,6 +248,30 @@ TEST_F(WycenaNaBazie, PriceMethodsStoreConsistentLinesAndRefuseAmountsBeyondTheF
   // What was written before the failing field stays.
   EXPECT_EQ(P->GetMetoda(), 0);
   EXPECT_EQ(d(P->GetCenaPrzedRab()), 12);
+}
+
+TEST_F(WycenaNaBazie, ProductDataFillTheLineAndPromotionsBringTheSavedRetailPrice) {
+  WczytajTowary();
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (11, 'A')");
+  W.Sql->Exec("insert into Istw (MagId, TowId, CenaMag) values (11, 2, 0.42)");
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
+  T->Wczytaj(2);
+  TDmHLVPozycjeDok* P = Nowy(49);
+  P->DodajPozycje(2);
+  P->UstawDaneTowaru(T.get(), -1, true);
+  EXPECT_EQ(P->GetTypTowaru(), 1);
+  EXPECT_EQ(P->GetStawka(), 2300);
+  EXPECT_EQ(d(P->GetCenaDet()), 0.5);
+  EXPECT_EQ(d(P->GetCenaMag()), 0);
+  P->UstawDaneTowaru(T.get(), 11, false);
+  EXPECT_EQ(d(P->GetCenaMag()), 0.42);
+  // Prices saved before a promotion replace the retail price when asked.
+  T->GetStareCeny()->Id = 2;
+  T->GetStareCeny()->CenaDet = 0.65L;
+  P->UstawDaneTowaru(T.get(), 11, false);
+  EXPECT_EQ(d(P->GetCenaDet()), 0.5);
+  P->UstawDaneTowaru(T.get(), 11, true);
+  EXPECT_EQ(d(P->GetCenaDet()), 0.65);
 }
 
 struct PrzeliczenieNaBazie : WycenaNaBazie {
