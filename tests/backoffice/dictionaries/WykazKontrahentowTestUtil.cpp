@@ -1,0 +1,94 @@
+#include "tests/backoffice/dictionaries/WykazKontrahentowTestUtil.h"
+
+#include <memory>
+
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace hlvtest {
+
+namespace {
+
+const std::string Wykazy = "SOFTWARE\\DRAVIK\\HLVWin\\Wykazy\\";
+
+class TOkno : public OknoKontrahentow {
+ public:
+  explicit TOkno(TFmHLVWykazKontrahentow* O) : O(O) {}
+  std::string Klucz() override {
+    std::string K;
+    O->KluczWykazu(K);
+    return K;
+  }
+  std::string Tytul() override { return O->Caption(); }
+  bool Klik(const char* N) override {
+    bool Handled = false;
+    O->StatBarButtonClick(O, O->StatBar->FindButton(N), Handled);
+    return Handled;
+  }
+  TWinControl* Kontrolka(const char* N) {
+    auto* K = dynamic_cast<TWinControl*>(O->FindComponent(N));
+    if (!K) throw Exception(std::string("no control ") + N);
+    return K;
+  }
+  void Zaznacz(const char* N, bool Z) override {
+    auto* C = static_cast<TCheckBox*>(Kontrolka(N));
+    O->AktywujKontrolke(C);
+    C->SetChecked(Z);
+  }
+  bool Zaznaczone(const char* N) override { return static_cast<TCheckBox*>(Kontrolka(N))->Checked(); }
+  bool Wlaczona(const char* N) override { return Kontrolka(N)->Enabled(); }
+  void Aktywuj(const char* N) override { O->AktywujKontrolke(Kontrolka(N)); }
+  int Wierszy() override { return O->Lista->GetLiczbaElementow(); }
+  void Ustaw(int W) override {
+    O->Lista->SetPozycja(W);
+    O->OdswiezStan();
+  }
+  bool MoznaDodac() override { return O->CzyMoznaDodawac() && O->CzyMoznaDodacTeraz(); }
+  bool MoznaUsunac() override { return O->CzyMoznaUsuwac() && O->CzyMoznaUsunacTeraz(); }
+  bool MoznaPrzywrocic() override { return O->CzyMoznaPrzywracac() && O->CzyMoznaPrzywrocicTeraz(); }
+  void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
+
+ private:
+  TFmHLVWykazKontrahentow* O;
+};
+
+}  // namespace
+
+void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
+  ZainstalujWykazKontrahentow();
+  std::unique_ptr<TFmHLVWykazKontrahentow> O(
+      static_cast<TFmHLVWykazKontrahentow*>(Lista->UtworzOknoWykazu(Tryb)));
+  O->OtworzWykaz(true);
+  // Only a shown window takes the focus.
+  O->Show();
+  Application->ProcessMessages();
+  O->AktywujKontrolke(O->GrDane);
+  TOkno R(O.get());
+  Praca(R);
+}
+
+std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa) {
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  if (!R.OpenKeyReadOnly(Wykazy + Klucz) || !R.ValueExists(Nazwa)) return "";
+  if (R.GetDataType(Nazwa) == rdInteger) return "i:" + IntToStr(R.ReadInteger(Nazwa));
+  return "s:" + R.ReadString(Nazwa);
+}
+
+void ZapiszWartoscWykazu(const std::string& Klucz, const std::string& Nazwa, const std::string& Wartosc) {
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  R.OpenKey(Wykazy + Klucz, true);
+  if (Wartosc.rfind("i:", 0) == 0)
+    R.WriteInteger(Nazwa, StrToInt(Wartosc.substr(2)));
+  else
+    R.WriteString(Nazwa, Wartosc.substr(2));
+}
+
+}  // namespace hlvtest
