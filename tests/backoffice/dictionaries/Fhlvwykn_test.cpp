@@ -8,7 +8,7 @@
 #include "library/controls/Cfgparam.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
-#include "tests/backoffice/dictionaries/WykazKontrahentowTestUtil.h"
+#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 
 namespace {
 

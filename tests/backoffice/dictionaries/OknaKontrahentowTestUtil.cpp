@@ -1,12 +1,16 @@
-#include "tests/backoffice/dictionaries/WykazKontrahentowTestUtil.h"
+#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 
 #include <memory>
 
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Fhlvklt.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
+#include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
+#include "library/controls/Umheader.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -58,7 +62,56 @@ class TOkno : public OknoKontrahentow {
   TFmHLVWykazKontrahentow* O;
 };
 
+class TEdytor : public EdytorTekstow {
+ public:
+  explicit TEdytor(TFmHLVKonfiguracjaListyTekstow* O) : O(O) {}
+  std::string Tytul() override { return O->Caption(); }
+  std::string TytulKolumny() override { return O->Header->Sections()->ByName("Tekst")->Title(); }
+  std::string Teksty() override {
+    std::string T;
+    for (int I = 0; I < O->GetLiczbaTekstow(); ++I) T += (I ? "|" : "") + O->GetTekst(I);
+    return T;
+  }
+  int Wierszy() override { return O->GrTeksty->Rows(); }
+  std::string Wiersz(int W) override {
+    std::string T;
+    O->GrTeksty->DoGetText(0, W, T);
+    return T;
+  }
+  void Wpisz(const std::string& Tekst) override {
+    O->GrTekstyAcceptText(O->GrTeksty, 0, O->GetLiczbaTekstow(), Tekst, -1);
+    Application->ProcessMessages();
+  }
+  void Ustaw(int W) override {
+    O->GrTeksty->SetSelRow(W);
+    O->OdswiezStan();
+  }
+  bool Klik(const char* N) override {
+    bool Handled = false;
+    O->StatBarButtonClick(O, O->StatBar->FindButton(N), Handled);
+    return Handled;
+  }
+  bool Wlaczony(const char* N) override {
+    O->OdswiezStan();
+    return O->StatBar->FindButton(N)->Enabled();
+  }
+  bool Zmieniony() override { return O->CzyZmieniony(); }
+
+ private:
+  TFmHLVKonfiguracjaListyTekstow* O;
+};
+
 }  // namespace
+
+void EdytorListy(std::function<void(EdytorTekstow&)> Praca) {
+  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVKonfiguracjaListyTekstow*>(F);
+    if (!O) return int(mrCancel);
+    TEdytor E(O);
+    Praca(E);
+    return O->ModalResult() ? O->ModalResult() : int(mrCancel);
+  });
+}
 
 void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
   ZainstalujWykazKontrahentow();

@@ -1,5 +1,5 @@
 #pragma once
-// The contractor list window worked by a test, kept apart from the database
+// The contractor windows worked by a test, kept apart from the database
 // tests' ODBC headers, whose window types clash with the window layer's.
 #include <functional>
 #include <string>
@@ -36,5 +36,26 @@ void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::fun
 // "i:<n>" an integer, "s:<text>" a text, "" none.
 std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa);
 void ZapiszWartoscWykazu(const std::string& Klucz, const std::string& Nazwa, const std::string& Wartosc);
+
+// The text-list editor as a user works it.
+class EdytorTekstow {
+ public:
+  virtual ~EdytorTekstow() = default;
+  virtual std::string Tytul() = 0;
+  virtual std::string TytulKolumny() = 0;
+  virtual std::string Teksty() = 0;  // the working list, "|" between entries
+  virtual int Wierszy() = 0;         // grid rows
+  virtual std::string Wiersz(int W) = 0;  // the row's text as shown
+  virtual void Wpisz(const std::string& Tekst) = 0;  // typed into the add row
+  virtual void Ustaw(int W) = 0;
+  // A button or its shortcut; handled? (message boxes need their answers)
+  virtual bool Klik(const char* Przycisk) = 0;
+  virtual bool Wlaczony(const char* Przycisk) = 0;
+  virtual bool Zmieniony() = 0;
+};
+
+// The next modal text-list editor is worked by Praca; it closes as
+// cancelled when Praca left it open.
+void EdytorListy(std::function<void(EdytorTekstow&)> Praca);
 
 }  // namespace hlvtest
