@@ -6,6 +6,8 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "library/data/Kmquery.h"
+#include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -133,6 +135,36 @@ TEST_F(Kraje, TheListSortsByCurrencyCodeThenCountryCode) {
   L->PoleSortowania = "Nazwa";
   L->SortowanieRosnace = true;
   EXPECT_EQ(Nazwy(), "Austria:EUR Niemcy:EUR Polska:PLN");
+}
+
+TEST_F(Kraje, TheWindowAddsAndDeletesWithConfigurationRightsOnly) {
+  const int Pl = Nowy("PL", "Polska", Pln)->Zapisz();
+  Nowy("DE", "Niemcy", Eur)->Zapisz();
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKrajow>(false, M.get());
+  B->Uprawnienia.reset();
+  hlvtest::ZOknemKrajow(L.get(), 1, [&](hlvtest::OknoKontrahentow& O) {
+    EXPECT_EQ(O.Klucz(), "Kraje");
+    EXPECT_EQ(O.Tytul(), "Wybierz kraj / znaleziono: 2");
+    O.Ustaw(0);
+    EXPECT_FALSE(O.MoznaDodac());
+    EXPECT_FALSE(O.MoznaUsunac());
+  });
+  B->Uprawnienia.set(1);
+  hlvtest::ZOknemKrajow(L.get(), 0, [&](hlvtest::OknoKontrahentow& O) {
+    EXPECT_EQ(O.Tytul(), "Kraje / znaleziono: 2");
+    EXPECT_TRUE(O.MoznaDodac());
+    L->UstawSieNaElemencie(Pl, -1);
+    O.Ustaw(L->GetPozycja());
+    EXPECT_TRUE(O.MoznaUsunac());
+    hlvtest::AnswerMessageBox(7);
+    O.Klik("Del");
+    EXPECT_EQ(Liczba("select count(*) from Kraj"), 2);
+    EXPECT_EQ(hlvtest::LastMessageBoxText(), "Czy na pewno chcesz usunąć ten kraj (z listy, oczywiście) ?");
+    hlvtest::AnswerMessageBox(6);
+    O.Klik("Del");
+    EXPECT_EQ(Liczba("select count(*) from Kraj"), 1);
+    EXPECT_EQ(O.Wierszy(), 1);
+  });
 }
 
 }  // namespace

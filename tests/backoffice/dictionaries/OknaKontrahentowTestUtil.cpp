@@ -5,6 +5,8 @@
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Fhlvklt.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
+#include "backoffice/dictionaries/contractors/Dhlvkraj.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykr.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
@@ -23,7 +25,7 @@ const std::string Wykazy = "SOFTWARE\\DRAVIK\\HLVWin\\Wykazy\\";
 
 class TOkno : public OknoKontrahentow {
  public:
-  explicit TOkno(TFmHLVWykazKontrahentow* O) : O(O) {}
+  explicit TOkno(TFmHLVWykazZwykly* O) : O(O) {}
   std::string Klucz() override {
     std::string K;
     O->KluczWykazu(K);
@@ -59,7 +61,7 @@ class TOkno : public OknoKontrahentow {
   void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
 
  private:
-  TFmHLVWykazKontrahentow* O;
+  TFmHLVWykazZwykly* O;
 };
 
 class TEdytor : public EdytorTekstow {
@@ -113,10 +115,10 @@ void EdytorListy(std::function<void(EdytorTekstow&)> Praca) {
   });
 }
 
-void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
-  ZainstalujWykazKontrahentow();
-  std::unique_ptr<TFmHLVWykazKontrahentow> O(
-      static_cast<TFmHLVWykazKontrahentow*>(Lista->UtworzOknoWykazu(Tryb)));
+namespace {
+
+void ZOknem(TFmHLVWykazZwykly* Okno, const std::function<void(OknoKontrahentow&)>& Praca) {
+  std::unique_ptr<TFmHLVWykazZwykly> O(Okno);
   O->OtworzWykaz(true);
   // Only a shown window takes the focus.
   O->Show();
@@ -124,6 +126,18 @@ void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::fun
   O->AktywujKontrolke(O->GrDane);
   TOkno R(O.get());
   Praca(R);
+}
+
+}  // namespace
+
+void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
+  ZainstalujWykazKontrahentow();
+  ZOknem(static_cast<TFmHLVWykazZwykly*>(Lista->UtworzOknoWykazu(Tryb)), Praca);
+}
+
+void ZOknemKrajow(TDmHLVListaKrajow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
+  ZainstalujWykazKrajow();
+  ZOknem(static_cast<TFmHLVWykazZwykly*>(Lista->UtworzOknoWykazu(Tryb)), Praca);
 }
 
 std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa) {

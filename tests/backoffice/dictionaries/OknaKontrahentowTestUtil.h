@@ -5,6 +5,7 @@
 #include <string>
 
 class TDmHLVListaKontrahentow;
+class TDmHLVListaKrajow;
 
 namespace hlvtest {
 
@@ -31,6 +32,9 @@ class OknoKontrahentow {
 
 // A window of the list, opened as its list opens it, worked by Praca.
 void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca);
+
+// The same for the country list window.
+void ZOknemKrajow(TDmHLVListaKrajow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca);
 
 // Values under the current user's "SOFTWARE\DRAVIK\HLVWin\Wykazy\" + klucz:
 // "i:<n>" an integer, "s:<text>" a text, "" none.
