@@ -182,7 +182,9 @@ void TDmHLVListaKontrahentow::ZbudujSQL() {
     const int Ile = WybraneId->GetCount();
     if (Ile == 0) {
       Pusta = true;
-    } else if (Ile <= MaksIdWSQL) {
+    } else if (Ile <= MaksIdWSQL || !Query->CachedUpdates()) {
+      // Without cached updates no row can be dropped after the fetch, so a
+      // bigger set goes into the statement too.
       S += "and   KontrId in (";
       for (int i = 0; i < Ile; ++i) {
         if (i > 0) S += i % 16 == 0 ? ",\r\n" + std::string(18, ' ') : ", ";

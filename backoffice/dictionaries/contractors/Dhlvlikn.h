@@ -72,7 +72,7 @@ class TDmHLVListaKontrahentow : public TDmHLVListaElementow {
 };
 
 // The most ids sent inside the statement; a bigger set is applied to the
-// fetched rows.
+// fetched rows (a list without cached updates sends them all).
 constexpr int MaksIdWSQL = 255;
 
 // A text searched with LIKE as the engine reads it: its wildcard characters

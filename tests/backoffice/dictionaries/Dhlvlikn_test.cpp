@@ -91,6 +91,11 @@ TEST_F(ListaKontrahentow, IdsBreakEvery16AndGoIntoTheStatementUpTo255) {
   EXPECT_NE(S.find(",\r\n" + std::string(18, ' ') + "241, "), std::string::npos);
   Zbior(Z, 1, 256);
   EXPECT_EQ(Warunki(), "where Aktywny <> 0\r\n");
+  // A list without cached updates cannot drop rows after the fetch.
+  auto Bez = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(true, M.get());
+  Bez->WybraneId = &Z;
+  Bez->ZbudujSQL();
+  EXPECT_NE(Bez->Query->SQLText().find(", 256)\r\n"), std::string::npos);
 }
 
 TEST_F(ListaKontrahentow, SupplierParameterColumnsAndSortClauses) {
