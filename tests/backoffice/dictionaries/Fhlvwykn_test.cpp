@@ -6,6 +6,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
@@ -161,6 +162,31 @@ TEST_F(WykazKontrahentow, RightsDecideAddingDeletingAndRestoring) {
     O.Klik("Del");
     EXPECT_EQ(W.Scalar("select Aktywny from Kontrahent where KontrId = " + std::to_string(Klient)), "0");
   });
+}
+
+TEST_F(WykazKontrahentow, ChoosingContractorsForAShopParameterSetsItAndKeepsTheWindowOpen) {
+  std::vector<int> Ustawieni;
+  bool Zmiana = false;
+  HLVGrupowaZmianaKthParam = [&](TDmHLVKthParam*, TQelSetOfIntegers* K) {
+    for (int I = 0; I < K->GetCount(); ++I) Ustawieni.push_back(K->GetValues(I));
+    return Zmiana;
+  };
+  int Atrapa = 0;
+  L->UstawianyParametr = reinterpret_cast<TDmHLVKthParam*>(&Atrapa);
+  hlvtest::ZOknemKontrahentow(L.get(), 5, [&](hlvtest::OknoKontrahentow& O) {
+    // Only pairs of the head office's own contractors count.
+    EXPECT_FALSE(O.Zatwierdz({{-1, Klient}, {3, Stały}}));
+    EXPECT_EQ(Ustawieni, std::vector<int>{Klient});
+    Ustawieni.clear();
+    EXPECT_FALSE(O.Zatwierdz({{3, Stały}}));
+    EXPECT_TRUE(Ustawieni.empty());
+  });
+  // Without a parameter to set, the choice closes the window as usual.
+  L->UstawianyParametr = nullptr;
+  hlvtest::ZOknemKontrahentow(L.get(), 5, [&](hlvtest::OknoKontrahentow& O) {
+    EXPECT_TRUE(O.Zatwierdz({{-1, Klient}}));
+  });
+  HLVGrupowaZmianaKthParam = nullptr;
 }
 
 }  // namespace

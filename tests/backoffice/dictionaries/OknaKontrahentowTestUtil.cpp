@@ -11,6 +11,7 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
 #include "library/controls/Qelstbtn.h"
+#include "library/core/Qellist.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -59,6 +60,11 @@ class TOkno : public OknoKontrahentow {
   bool MoznaUsunac() override { return O->CzyMoznaUsuwac() && O->CzyMoznaUsunacTeraz(); }
   bool MoznaPrzywrocic() override { return O->CzyMoznaPrzywracac() && O->CzyMoznaPrzywrocicTeraz(); }
   void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
+  bool Zatwierdz(const std::vector<std::pair<int, int>>& Wybor) override {
+    TQelSetOfCoords W(16);
+    for (auto [S, E] : Wybor) W.Add(S, E);
+    return O->Lista->ZatwierdzWybor(O, &W);
+  }
 
  private:
   TFmHLVWykazZwykly* O;

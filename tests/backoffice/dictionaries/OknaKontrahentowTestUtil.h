@@ -3,6 +3,8 @@
 // tests' ODBC headers, whose window types clash with the window layer's.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TDmHLVListaKontrahentow;
 class TDmHLVListaKrajow;
@@ -28,6 +30,8 @@ class OknoKontrahentow {
   virtual bool MoznaUsunac() = 0;
   virtual bool MoznaPrzywrocic() = 0;
   virtual void Zamknij() = 0;  // saves the window's settings as the list module does
+  // The list's answer to a confirmed choice of (shop id, id) pairs.
+  virtual bool Zatwierdz(const std::vector<std::pair<int, int>>& Wybor) = 0;
 };
 
 // A window of the list, opened as its list opens it, worked by Praca.
