@@ -3,6 +3,8 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -32,6 +34,13 @@ void HLVZarejestrujSlowniki() {
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVKontrahent>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVKontrahent>(W); });
+  HLVZarejestrujCzlon<TDmHLVListaKontrahentow>(
+      [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, W); });
+  HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
+    auto D = std::make_unique<THLVDaneLogistyczne>(W);
+    D->Wczytaj();
+    return D;
+  });
   HLVZarejestrujCzlon<THLVBuforTowarow>(
       [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W->BazaDanych); });
   // The buffer's parts in other dictionaries; without a buffer there is

@@ -807,3 +807,9 @@ create table if not exists SklepZaleznosc (
   PoprzedniSklepDokId integer not null,
   primary key (SklepId, SklepDokId)
 );
+
+-- ==== Contractor list ====
+-- The order of a shop parameter's values and whether a product's supplier is
+-- imposed on the shops.
+alter table KthParWartosc add column if not exists Kolejnosc integer not null default 0;
+alter table Dostawca add column if not exists Narzucany smallint not null default 0;

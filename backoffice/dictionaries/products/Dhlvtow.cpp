@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/products/Dhlvmarz.h"
 #include "backoffice/dictionaries/products/Dhlvskrt.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -285,6 +286,7 @@ TFmHLVFormularzElementu* TDmHLVTowar::UtworzFormularz() {
 bool TDmHLVTowar::CzyZmieniony() {
   if (QStany->Active() && QStany->GetUpdatesPending()) return true;
   if (QDodKody->Active() && QDodKody->GetUpdatesPending()) return true;
+  if (FListaDostawcow && FListaDostawcow->Query->GetUpdatesPending()) return true;
   return TDmHLVElement::CzyZmieniony();
 }
 
@@ -310,6 +312,7 @@ void TDmHLVTowar::UstawSQLOdczytu(int id) {
 }
 
 void TDmHLVTowar::ZwolnijSzczegoly() {
+  FListaDostawcow.reset();
   QDodKody->Close();
   QStany->Close();
   QWartosci->Close();
@@ -320,6 +323,7 @@ void TDmHLVTowar::ZwolnijSzczegoly() {
 
 void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   ZmienionyKCStatus = ZmienionyKCCenySp = false;
+  FListaDostawcow.reset();
   for (TKMQuery* Q : {QDodKody, QStany, QWartosci}) {
     Q->Close();
     BazaDanych()->PowiazQuery(Q);
@@ -445,6 +449,28 @@ int TDmHLVTowar::GetKatId() { return IdZPola(FKatId); }
 void TDmHLVTowar::SetKatId(int id) { UstawId(FKatId, id, true); }
 int TDmHLVTowar::GetProducent() { return IdZPola(FProducent); }
 void TDmHLVTowar::SetProducent(int id) { UstawId(FProducent, id, true); }
+
+TDmHLVListaKontrahentow* TDmHLVTowar::GetListaDostawcow() {
+  if (FListaDostawcow) return FListaDostawcow.get();
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+  L->FiltrAktywnych = 0;
+  L->UstawRodzajKontrahentow(1);
+  L->TylkoStaleKontakty = false;
+  L->FiltrNazwy.clear();
+  L->FiltrUlicy.clear();
+  L->FiltrMiasta.clear();
+  L->PoleSortowania = "Nazwa";
+  L->SortowanieRosnace = true;
+  if (CzyNowy()) {
+    L->Wyczysc();
+  } else {
+    L->TowarDostawcy = GetId();
+    L->BezDostawcowTowaru = false;
+    L->Odswiez();
+  }
+  FListaDostawcow = std::move(L);
+  return FListaDostawcow.get();
+}
 
 TDmHLVNazwySkrocone* TDmHLVTowar::GetNazwySkrocone() {
   if (!FNazwySkrocone) {

@@ -14,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVListaKodowWazonych;
+class TDmHLVListaKontrahentow;
 class TDmHLVMarzownik;
 class TDmHLVNazwySkrocone;
 class TMField;
@@ -103,6 +104,10 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
 
   // The element's short-name rules, made and loaded on first use.
   TDmHLVNazwySkrocone* GetNazwySkrocone();
+  // The product's suppliers, made and read on first use, with the product's
+  // purchase price and rebate of each; rows added or removed in it are the
+  // product's suppliers after the save. Freed by every read and release.
+  TDmHLVListaKontrahentow* GetListaDostawcow();
 
   // Borrowed from the caller; without it a check makes and frees its own.
   TDmHLVListaKodowWazonych* ListaKodowWazonych = nullptr;
@@ -461,6 +466,8 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void ZaStanami(const std::function<void()>& wiersz);
   std::unique_ptr<TDmHLVMarzownik> FMarzownik[3];
   std::unique_ptr<TDmHLVNazwySkrocone> FNazwySkrocone;
+  std::unique_ptr<TDmHLVListaKontrahentow> FListaDostawcow;
+  void ZapiszDostawcow(int id, bool nowy);
   std::unique_ptr<THLVTowStareCeny> FStareCeny;
   std::unique_ptr<THLVTowStaraCenaZak> FStaraCenaZak;
 

@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Dhlvskrt.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -15,6 +16,7 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qelerror.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
@@ -112,6 +114,7 @@ int TDmHLVTowar::WstawDoBazy() {
     }
   }
   WstawWartosciParametrow(Id);
+  ZapiszDostawcow(Id, true);
   if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, Id, 0);
 
   B->RejestrujZmiane(201, GetSkrot(), TabelaTowarow, Id, -1, "");
@@ -154,6 +157,37 @@ void TDmHLVTowar::WstawWartosciParametrow(int id) {
     BazaDanych()->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + IntToStr(id) + ", " +
                           IntToStr(QWartosci->FieldByName("ParId")->GetAsInteger()) + ", " +
                           IntToStr(QWartosci->FieldByName("Wartosc")->GetAsInteger()) + ")");
+}
+
+// The list's suppliers supply the product from now on, made active again
+// when deleted; a stored product's other suppliers no longer do.
+void TDmHLVTowar::ZapiszDostawcow(int id, bool nowy) {
+  if (!FListaDostawcow) return;
+  TDmHLVListaKontrahentow* L = FListaDostawcow.get();
+  THLVBazaDanych* B = BazaDanych();
+  TQelSetOfIntegers Byli(100);
+  if (!nowy) {
+    TZapytanieSlownika Z(B, true);
+    for (Z.Otworz("select KontrId from Dostawca where TowId = " + IntToStr(id)); !Z.Koniec(); Z.Dalej())
+      Byli.Add(Z.Pole("KontrId")->GetAsInteger());
+  }
+  TQelSetOfIntegers Towar(1);
+  Towar.Add(id);
+  {
+    TPozycjaListy Pozycja(L->Query);
+    for (int i = 0; i < L->GetLiczbaElementow(); ++i) {
+      L->SetPozycja(i);
+      if (L->CzyBiezaceIdPuste()) continue;
+      const int k = L->GetBiezaceId();
+      B->ExecSQL("update Kontrahent set Aktywny = 1, Zmiana = getdate()\r\nwhere KontrId = " + IntToStr(k) +
+                 " and Aktywny = 0");
+      if (Byli.Contains(k))
+        Byli.Remove(k);
+      else
+        DodajTowaryDostawcy(Wykazy, k, &Towar);
+    }
+  }
+  for (int i = 0; i < Byli.GetCount(); ++i) UsunTowaryDostawcy(Wykazy, Byli.GetValues(i), &Towar);
 }
 
 bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId) {
@@ -367,6 +401,7 @@ void TDmHLVTowar::AktualizujWBazie(int id) {
     B->ExecSQL("delete from TowWartosc where TowId = " + IntToStr(id));
     WstawWartosciParametrow(id);
   }
+  ZapiszDostawcow(id, false);
   int Sklepow = 0;
   if (Wykazy->CzyCentralaSieci(Sklepow, false))
     B->ExecSQL("update SklepFlagi set ZmianaIstotna = getdate()\r\nwhere TowId = " + IntToStr(id));
