@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 
 #include "backoffice/framework/Uhlvkolt.h"
+#include "library/core/Mfierror.h"
+#include "library/print/Mprnband.h"
+#include "library/print/Mprnproj.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -63,6 +67,7 @@ struct Eksport : ::testing::Test {
             THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj(""));
             K->DodajZListy(N, Pula);
             K->UstawTytul(Pula->Dane(Pula->Indeks(N))->Tytul);
+            K->UstawSzerokosc(20);
           }
           Kolumny->Kolumna(4)->DodajZListy("Godz", Pula);
           Kolumny->Kolumna(1)->UstawPodsumowanieZListy("SumaIlosci", Pula);
@@ -170,6 +175,111 @@ TEST_F(Eksport, TemporaryFileOpensWithTheDesktopHandler) {
   const size_t Poz = Tekst.find(Tmp + "/WykazHLV_");
   ASSERT_NE(Poz, std::string::npos) << Tekst;
   EXPECT_EQ(Czytaj(Tekst.substr(Poz)), Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt"));
+}
+
+// The printout of the same list through the template of a programs folder,
+// with registries of the test's own.
+struct Wydruk : Eksport {
+  Wydruk() {
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
+    hlvtest::SzablonWydruku(Dir.Path() + "/programy", false);
+  }
+  ~Wydruk() override {
+    unsetenv("HLV_REGISTRY_USER");
+    unsetenv("HLV_REGISTRY_MACHINE");
+  }
+  // The text document of a printout of Ilosc rows; Strony its page count.
+  std::string Tekst(int Ilosc, int* Strony = nullptr) {
+    std::pair<int, int> S;
+    hlvtest::PodgladWydruku(Dir.Path() + "/wydruk.pdf", Dir.Path() + "/wydruk.txt", &S);
+    Uruchom(0, Ilosc);
+    if (Strony) *Strony = S.second;
+    return Czytaj(Dir.Path() + "/wydruk.txt");
+  }
+};
+
+size_t Ile(const std::string& Tekst, const std::string& Co) {
+  size_t N = 0;
+  for (size_t P = Tekst.find(Co); P != std::string::npos; P = Tekst.find(Co, P + 1)) ++N;
+  return N;
+}
+
+// Columns in proportion to their shares of what the separators and edges
+// leave, in the graphic and the text widths, each share rounded down.
+TEST_F(Wydruk, TableBandGivesEachColumnItsShareBetweenSeparators) {
+  auto M = TDmHLVWDBase::Utworz<TDmHLVWydrukTabeli>(nullptr, "T", "", "K", uint8_t(0), 3);
+  M->OnPrzygotujKolumny = [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
+    for (auto [Nazwa, Udzial] : {std::pair{"A", 50}, {"B", 30}, {"C", 20}}) {
+      Pula->Dodaj(Nazwa, Nazwa, rdkTekst, 0, 0);
+      THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj(Nazwa));
+      K->DodajZListy(Nazwa, Pula);
+      K->UstawSzerokosc(Udzial);
+    }
+  };
+  ASSERT_TRUE(M->PrzygotujKolumny());
+  M->ZbudujPasmoTabeli();
+  std::string Uklad;
+  for (int I = 0; I < M->BTabela->Columns()->Count(); ++I) {
+    TMPrintColumn* K = M->BTabela->Columns()->GetColumns(I);
+    Uklad += K->Name() + ":" + std::to_string(K->Width()) + "/" + std::to_string(K->TextWidth()) + " ";
+  }
+  // 1945 - 3 * 3 = 1936 and 129 - 3 = 126 to share.
+  EXPECT_EQ(Uklad, "ICPoczatek:4/1 Column1:968/63 Column2:3/1 Column3:580/37 Column4:3/1 Column5:387/25 ICKoniec:4/1 ");
+  EXPECT_NE(M->Kolumny->Kolumna(2)->Dane(0)->PoleWydruku, 0);
+}
+
+// An empty list prints its headings, one blank row, the closing rule and the
+// sums; the spreadsheet's automation does not exist here.
+TEST_F(Wydruk, EmptyListPrintsHeadingsABlankRowAndTheSums) {
+  const std::string T = Tekst(0);
+  EXPECT_EQ(Ile(T, "Towary"), 1u) << T;
+  EXPECT_EQ(Ile(T, "Magazyn 1"), 1u);
+  EXPECT_EQ(Ile(T, "Warto\x9c\xe6"), 1u);
+  EXPECT_EQ(Ile(T, "1 227.50"), 1u) << T;
+  EXPECT_EQ(Ile(T, "STRONA 1"), 1u);
+  EXPECT_TRUE(Ustawione.empty());
+  try {
+    Uruchom(1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Brak zainstalowanego programu Excell");
+  }
+}
+
+// A long list: the headings open every page, the firm and title bands only
+// the first, every page is numbered and knows the count; a text with a TAB
+// or a line break is printed as it is.
+TEST_F(Wydruk, LongListRepeatsHeadingsOnEveryPageAndNumbersThem) {
+  for (int I = 0; I < 150; ++I)
+    Wiersze.push_back({"Poz" + std::to_string(I), 1, 2, 2300, EncodeDate(2026, 1, 1)});
+  int Strony = 0;
+  const std::string T = Tekst(int(Wiersze.size()), &Strony);
+  ASSERT_GE(Strony, 3);
+  EXPECT_EQ(Ile(T, "Towary"), 1u);
+  EXPECT_EQ(Ile(T, "Warto\x9c\xe6"), size_t(Strony));
+  for (int S = 1; S <= Strony; ++S) EXPECT_EQ(Ile(T, "STRONA " + std::to_string(S) + " "), 1u) << S;
+  EXPECT_EQ(Ile(T, "WSZYSTKICH STRON " + std::to_string(Strony)), size_t(Strony));
+  EXPECT_EQ(Ile(T, "Poz149"), 1u);
+  EXPECT_EQ(Ile(T, "\xa3\xf3" "d\x9f"), 1u);  // Łódź
+  EXPECT_EQ(Ile(T, "\xaf\xf3\xb3w"), 1u);  // Żółw
+  EXPECT_EQ(Ile(T, "1 227.50"), 1u);
+}
+
+// A template without the page band is the print engine's error, a missing
+// template file the file's; no preview opens.
+TEST_F(Wydruk, TemplateWithoutItsBandsFailsBeforeThePreview) {
+  const std::string Szablon = Dir.Path() + "/programy/Raporty/RZobNal.d5e";
+  {
+    TMPrintProject P;
+    P.SetPath(Szablon);
+    ASSERT_TRUE(P.DeleteBand("Strona"));
+  }
+  const size_t Okna = Application->ModalForms.size();
+  EXPECT_THROW(Uruchom(0), EMPrintError);
+  ASSERT_TRUE(DeleteFile(Szablon));
+  EXPECT_THROW(Uruchom(0), EMFileError);
+  EXPECT_EQ(Application->ModalForms.size(), Okna);
 }
 
 }  // namespace

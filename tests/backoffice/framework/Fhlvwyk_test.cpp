@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qelerror.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/framework/ElemTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
@@ -512,6 +515,47 @@ TEST_F(WydrukWykazu, PlainWindowExportsItsShownColumnsAndComesBackToItsRow) {
   }, Opcje);
   EXPECT_EQ(CzytajPlik(Plik), Naglowek + Wiersz(A, "Cebula", "3,50") + Wiersz(Bb, "Arbuz", "7,00") +
                                   Wiersz(C, "Banan", "1,25") + Wiersz(E, "Śliwka", "1 234,50") + "\t\t1 246,25\r\n");
+  EXPECT_TRUE(Komunikaty().empty());
+}
+
+// The printer printout: the firm and title bands of the template on the
+// first page, the headings, every row with its amount formatted, the sum
+// and the page band; graphic to a PDF through the platform's printer, text
+// to a plain-text file.
+TEST_F(WydrukWykazu, PrinterPrintoutHasFirmTitleHeadingsRowsSumAndPageNumbers) {
+  hlvtest::SzablonWydruku(Dir.Path() + "/programy");
+  const std::pair<short, const char*> Firma[] = {{213, "Sklep"},       {214, "Żółty"},         {215, "ul. Łąkowa 5"},
+                                                 {216, "90-001"},      {217, "Łódź"},          {223, "725-000-11-22"},
+                                                 {219, "42 123 45 67"}};
+  for (auto [Nr, Tekst] : Firma) M->ParametrKonfiguracji(Nr, true)->SetAsString(Tekst);
+  const std::string Pdf = Dir.Path() + "/lista.pdf", Txt = Dir.Path() + "/lista.txt";
+  std::pair<int, int> Strony;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Ustaw(1);
+    hlvtest::PodgladWydruku(Pdf, Txt, &Strony);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujNaDrukarce"));
+    EXPECT_EQ(L->GetPozycja(), 1);
+    EXPECT_EQ(R.Komorka(1, 1), "Arbuz");
+  }, Opcje);
+  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  const std::string T = CzytajPlik(Txt);
+  for (const std::string& W :
+       {std::string("Sklep Żółty"), std::string("ul. Łąkowa 5, 90-001 Łódź"), std::string("NIP: 725-000-11-22"),
+        std::string("Tel: 42 123 45 67"), std::string("Elementy testowe"), std::string("tylko aktywne"),
+        std::string("Cebula"), std::string("Śliwka"), std::string("1 234,50"), std::string("1 246,25"),
+        std::string("STRONA 1"), std::string("WSZYSTKICH STRON 1")})
+    EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
+  // Rows in list order, each on its line with its id and amount.
+  const size_t Cebula = T.find("Cebula"), Arbuz = T.find("Arbuz"), Banan = T.find("Banan"), Sliwka = T.find("Śliwka");
+  EXPECT_LT(Cebula, Arbuz);
+  EXPECT_LT(Arbuz, Banan);
+  EXPECT_LT(Banan, Sliwka);
+  const std::string LiniaArbuza = T.substr(T.rfind('\n', Arbuz) + 1, T.find('\n', Arbuz) - T.rfind('\n', Arbuz) - 1);
+  EXPECT_NE(LiniaArbuza.find(std::to_string(Bb)), std::string::npos) << LiniaArbuza;
+  EXPECT_NE(LiniaArbuza.find("7,00"), std::string::npos) << LiniaArbuza;
+  ASSERT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + Pdf + "' '" + Dir.Path() + "/strona'").c_str()), 0);
+  std::filesystem::copy_file(Dir.Path() + "/strona.png", "wydruk_listy.png",
+                             std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(Komunikaty().empty());
 }
 

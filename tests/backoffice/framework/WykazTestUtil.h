@@ -90,6 +90,15 @@ std::vector<std::string> Komunikaty();
 // The next column dialog: the named columns are unticked, then "Domyślne"
 // when asked, then "OK" or "Anuluj".
 void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz);
+// The table printout's template bands in Folder/Raporty/RZobNal.d5e, and
+// Folder as the installation's programs folder. Without DaneFirmy the firm
+// band has no fields of the firm's parameters.
+void SzablonWydruku(const std::string& Folder, bool DaneFirmy = true);
+// The next print preview prints its graphic document to the PDF file Pdf
+// through the platform's PDF printer, exports its text document to the
+// plain-text file Txt, and closes. Strony gets both page counts.
+void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony = nullptr);
+
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,
                   OpcjeWykazu Opcje = {});
