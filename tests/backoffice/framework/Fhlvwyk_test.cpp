@@ -2,6 +2,7 @@
 // window test helpers (the window headers cannot meet the ODBC headers here).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -434,6 +435,129 @@ TEST_F(Wykaz, IncrementalSearchLooksAtTheFirst256RunsOnly) {
 
 // Owner 0 nests and waits; a worker (owner 1001) never waits and gets the
 // lock once the count is back to 0; a refresh waits for the worker.
+// Typing in the grid of a list sorted by a searchable column: the search
+// line shows the text with its blinking cursor over the column, the grid
+// jumps to the row, a character no row continues with is refused, and the
+// text clears after the timeout or on a move by other means. An Enter right
+// after a keystroke is not a choice.
+// Virtual keys (the window headers cannot be included here).
+constexpr int Wstecz = 8, Enter = 13, WDol = 40;
+
+std::string BezKursora(std::string T) {
+  T.erase(std::remove(T.begin(), T.end(), '|'), T.end());
+  return T;
+}
+
+struct Przeszukiwarka : Wykaz {
+  TDateTime Teraz = EncodeDateTime(2026, 12, 12, 10, 0, 0, 0);
+  Przeszukiwarka() {
+    SetNowFunction([this] { return Teraz; });
+    Opcje.Zwykly = true;
+    Opcje.Przeszukiwanie = true;
+    for (const char* N : {"Cytryna", "Czosnek"}) Wstaw(N);
+  }
+  ~Przeszukiwarka() override { SetNowFunction(nullptr); }
+  void Uplywa(int Ms) { Teraz += double(Ms) / MSecsPerDay; }
+};
+
+TEST_F(Przeszukiwarka, TypingFindsTheRowAndTheLineShowsTheText) {
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Pokaz();
+    EXPECT_EQ(R.LiniaSzukania(), "-");  // sorted by TeId, which is not searched
+    R.Pisz("c");
+    EXPECT_EQ(R.WierszSiatki(), 0);
+    R.KliknijKolumne("Nazwa");  // Arbuz, Banan, Cebula, Cytryna, Czosnek
+    EXPECT_EQ(R.LiniaSzukania(), "//");
+    R.Pisz(" ");  // a space with no text is not text
+    EXPECT_EQ(R.LiniaSzukania(), "//");
+    R.Pisz("c");
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    EXPECT_EQ(L->GetPozycja(), 2);
+    EXPECT_EQ(R.LiniaSzukania(), "/c/");
+    R.Pisz("Y");
+    EXPECT_EQ(R.WierszSiatki(), 3);
+    R.Pisz("x");  // no row continues with it
+    EXPECT_EQ(R.LiniaSzukania(), "/cY/");
+    EXPECT_TRUE(R.ZrzutPng("WykazSzukanie.png"));
+    EXPECT_EQ(R.WierszSiatki(), 3);
+    R.Klawisz(Wstecz);
+    EXPECT_EQ(R.LiniaSzukania(), "/c/");
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    R.Pisz("z");
+    EXPECT_EQ(R.WierszSiatki(), 4);
+    // The cursor blinks on each tick; the text stays for 10 s after the last key.
+    Uplywa(9999);
+    R.Zegar();
+    const std::string Pierwszy = R.LiniaSzukania();
+    R.Zegar();
+    EXPECT_EQ(Pierwszy + " " + R.LiniaSzukania() == "/cz|/ /cz/" || Pierwszy + " " + R.LiniaSzukania() == "/cz/ /cz|/",
+              true)
+        << Pierwszy << " " << R.LiniaSzukania();
+    Uplywa(2);
+    R.Zegar();
+    EXPECT_EQ(BezKursora(R.LiniaSzukania()), "//");
+    EXPECT_EQ(R.WierszSiatki(), 4);
+    // A move by other means clears the text.
+    R.Pisz("a");
+    EXPECT_EQ(R.WierszSiatki(), 0);
+    R.Klawisz(WDol);
+    EXPECT_EQ(R.WierszSiatki(), 1);
+    EXPECT_EQ(BezKursora(R.LiniaSzukania()), "//");
+    // Enter within 200 ms of a keystroke does nothing; at 200 ms it picks.
+    R.Pisz("ce");
+    Uplywa(199);
+    R.Klawisz(Enter);
+    EXPECT_EQ(R.ModalResult(), 0);
+    Uplywa(1);
+    R.Klawisz(Enter);
+    EXPECT_EQ(R.ModalResult(), 1);
+    EXPECT_EQ(L->GetPozycja(), 2);
+  }, Opcje);
+}
+
+// A key within 500 ms of a change of the marks is dropped (the space that
+// toggled a mark is not text); Enter marks the row and never moves down.
+TEST_F(Przeszukiwarka, KeysRightAfterAMarkAreDroppedAndEnterStaysOnItsRow) {
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Pokaz();
+    R.KliknijKolumne("Nazwa");
+    R.Ustaw(0);
+    R.KlawiszSiatki(107, false);  // number-pad plus marks Arbuz
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    Uplywa(499);
+    R.Pisz("c");
+    EXPECT_EQ(R.LiniaSzukania(), "//");
+    Uplywa(1);
+    R.Pisz("c");
+    EXPECT_EQ(R.LiniaSzukania(), "/c/");
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    Uplywa(200);
+    R.Klawisz(Enter);
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    EXPECT_EQ(R.WierszSiatki(), 2);
+  }, Opcje);
+}
+
+// Each move of the grid posts the deferred message, handled in order once
+// the grid's event is over; a row's image is asked for with the list on the
+// row, and the list goes back to its row.
+TEST_F(Wykaz, DeferredMessagesFollowTheMovesAndRowImagesReadTheirRow) {
+  Opcje.Zwykly = true;
+  Opcje.Odroczone = true;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Pokaz();
+    const auto Przed = R.Odroczone();
+    R.Klawisz(WDol);
+    R.Klawisz(WDol);
+    auto Po = R.Odroczone();
+    ASSERT_GE(Po.size(), Przed.size() + 2);
+    for (size_t I = 1; I < Po.size(); ++I) EXPECT_LT(Po[I - 1], Po[I]);
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    EXPECT_EQ(R.Obrazek(0), std::make_pair(0, 2));
+    EXPECT_EQ(R.Obrazek(1), std::make_pair(1, 2));
+  }, Opcje);
+}
+
 TEST_F(Wykaz, BusyLockWithTwoThreads) {
   hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
     auto Watek = [&](bool Czekaj, int Wl) {

@@ -69,6 +69,20 @@ struct TWykazTestowy : TBaza {
 // out more than once).
 struct TWykazZwyklyTestowy : TWykazTestowy<TFmHLVWykazZwykly> {
   using TWykazTestowy::TWykazTestowy;
+  int Ruchy = 0;
+  std::vector<int> Odroczone;
+  bool CzyKolumnaPrzeszukiwana(const std::string& Nazwa) override {
+    return Opcje.Przeszukiwanie && AnsiUpperCase(Nazwa) == "NAZWA";
+  }
+  bool CzyWyslacKomunikatOdroczony(int& Parametr, TObject*) override {
+    Parametr = ++Ruchy;
+    return Opcje.Odroczone;
+  }
+  void ObsluzKomunikatOdroczony(int Parametr) override { Odroczone.push_back(Parametr); }
+  void IkonyWiersza(int& Obrazek, int& Maska) override {
+    Obrazek = Opcje.Odroczone ? Lista->GetPozycja() : 0;
+    Maska = 0;
+  }
   std::map<int, long double> Ceny;
   bool PrzedWydrukiem() override {
     Ceny.clear();
@@ -219,11 +233,41 @@ class TReka : public RekaWykazu {
   void Szerokosc(int P) override { O->SetWidth(P); }
   int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
   bool ZrzutPng(const std::string& Plik) override {
-    O->Show();
+    if (!O->Visible()) O->Show();
     Application->ProcessMessages();
     return GrabToPng(O, Plik);
   }
   void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
+  void Pisz(const std::string& Znaki) override { SendText(Z()->GrDane, Znaki); }
+  void Klawisz(int Key) override { SendKey(Z()->GrDane, WORD(Key)); }
+  std::string LiniaSzukania() override {
+    if (!Z()->GrZnajdz->Visible()) return "-";
+    std::string T;
+    for (int C = 0; C < Z()->GrZnajdz->Cols(); ++C) {
+      std::string K;
+      Z()->GrZnajdz->DoGetText(C, 0, K);
+      T += (C ? "/" : "") + K;
+    }
+    return T;
+  }
+  void Zegar() override { Z()->TimerKasowaniePrzeszukiwarkiTimer(nullptr); }
+  void Pokaz() override {
+    O->Show();
+    // Showing starts the search line's timer; the test gives the ticks.
+    if (!Z()->TimerKasowaniePrzeszukiwarki->Enabled()) throw std::logic_error("the search timer did not start");
+    Z()->TimerKasowaniePrzeszukiwarki->SetEnabled(false);
+    Application->ProcessMessages();
+    Z()->GrDane->SetFocus();
+  }
+  std::vector<int> Odroczone() override {
+    Application->ProcessMessages();
+    return static_cast<TWykazZwyklyTestowy*>(Z())->Odroczone;
+  }
+  std::pair<int, int> Obrazek(int W) override {
+    int SP = -1, SM = -1, P = -1, M = -1;
+    Z()->GrDane->OnGetImages(Z()->GrDane, W, SP, SM, P, M, false);
+    return {P, O->Lista->GetPozycja()};
+  }
 
  private:
   TFmHLVWykazElementow* O;
