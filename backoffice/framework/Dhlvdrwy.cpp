@@ -1,6 +1,9 @@
 #include "backoffice/framework/Dhlvdrwy.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -16,6 +19,7 @@
 #include "library/print/Mprndoc.h"
 #include "library/print/Mprnproj.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -31,13 +35,14 @@ std::string Tytul(const std::string& tytul, const std::string& podtytul) {
 
 // The temporary file's stamp has one-second resolution: a second export in
 // the same second gets its own name instead of replacing the first file.
-std::string PlikTymczasowy() {
+std::string PlikTymczasowy(const std::string& Rozszerzenie) {
   std::string Folder = Trim(TxTools::TempDirectory());
   if (Folder.empty()) throw Exception("Nie można ustalić katalogu dla pliku tymczasowego");
   if (Folder.back() != PathDelim) Folder += PathDelim;
   const std::string Stempel = TdtTools(Now()).ToString(fmtDateTimeCompressed).substr(0, 14);
-  std::string Plik = Folder + "WykazHLV_" + Stempel + ".txt";
-  for (int N = 2; FileExists(Plik); ++N) Plik = Folder + "WykazHLV_" + Stempel + "_" + std::to_string(N) + ".txt";
+  std::string Plik = Folder + "WykazHLV_" + Stempel + Rozszerzenie;
+  for (int N = 2; FileExists(Plik); ++N)
+    Plik = Folder + "WykazHLV_" + Stempel + "_" + std::to_string(N) + Rozszerzenie;
   return Plik;
 }
 
@@ -107,6 +112,66 @@ TMPrintBand* NowePasmo(TComponent* Wlasciciel, const char* Nazwa) {
   P->SetName(Nazwa);
   return P;
 }
+
+// The workbook the spreadsheet program opens: one sheet, its cells by
+// address, written as the spreadsheet's XML format in UTF-8.
+class TArkusz {
+ public:
+  struct TKomorka {
+    enum { Tekst, Liczba } Typ = Tekst;
+    std::string Wartosc;  // CP1250 text, or the number in the file's form
+    bool Gruba = false;
+  };
+  // Names the spreadsheet refuses: empty, over 31 characters, or with a
+  // character it reserves.
+  bool UstawNazwe(const std::string& Nazwa) {
+    if (Nazwa.empty() || Nazwa.size() > 31 || Nazwa.find_first_of("[]:*?/\\") != std::string::npos) return false;
+    FNazwa = Nazwa;
+    return true;
+  }
+  // Column 0 is the sheet's column A, row 1 its first row.
+  void Wstaw(int Kolumna, int Wiersz, const TKomorka& K) { FKomorki[{Wiersz, Kolumna}] = K; }
+  std::string Xml() const {
+    std::string X =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n"
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
+        "<Styles><Style ss:ID=\"Naglowek\"><Font ss:Bold=\"1\"/></Style></Styles>\r\n"
+        "<Worksheet ss:Name=\"" + Tekst(FNazwa) + "\"><Table>\r\n";
+    int Wiersz = 0;
+    for (const auto& [Adres, K] : FKomorki) {
+      if (Adres.first != Wiersz) {
+        if (Wiersz) X += "</Row>\r\n";
+        Wiersz = Adres.first;
+        X += "<Row ss:Index=\"" + std::to_string(Wiersz) + "\">";
+      }
+      X += "<Cell ss:Index=\"" + std::to_string(Adres.second + 1) + "\"" +
+           (K.Gruba ? " ss:StyleID=\"Naglowek\"" : "") + "><Data ss:Type=\"" +
+           (K.Typ == TKomorka::Liczba ? "Number" : "String") + "\">" + Tekst(K.Wartosc) + "</Data></Cell>";
+    }
+    if (Wiersz) X += "</Row>\r\n";
+    return X + "</Table></Worksheet>\r\n</Workbook>\r\n";
+  }
+
+ private:
+  static std::string Tekst(const std::string& T) {
+    std::string W;
+    for (char Z : T) switch (Z) {
+        case '&': W += "&amp;"; break;
+        case '<': W += "&lt;"; break;
+        case '>': W += "&gt;"; break;
+        case '"': W += "&quot;"; break;
+        case '\t': W += "&#9;"; break;
+        case '\r': W += "&#13;"; break;
+        case '\n': W += "&#10;"; break;
+        default:
+          if (static_cast<unsigned char>(Z) >= 32) W += Z;  // other control characters are not XML
+      }
+    return Cp1250ToUtf8(W);
+  }
+  std::string FNazwa = "Arkusz_0";
+  std::map<std::pair<int, int>, TKomorka> FKomorki;
+};
 
 }  // namespace
 
@@ -302,7 +367,6 @@ void TDmHLVWydrukTabeli::ZbudujPasmoTabeli() {
     }
   }
   B->StoreDefaultColumnWidths();
-  B->StoreDefaultRowHeights();
 }
 
 void TDmHLVWydrukTabeli::WczytajSzablon() {
@@ -407,7 +471,7 @@ void TDmHLVWydrukTabeli::Drukuj() {
 }
 
 void TDmHLVWydrukTabeli::Eksportuj() {
-  const std::string Plik = Tryb == 3 ? PlikTymczasowy() : PlikUzytkownika();
+  const std::string Plik = Tryb == 3 ? PlikTymczasowy(".txt") : PlikUzytkownika();
   TStringList Linie;
   Linie.Add(::Tytul(Tytul, Podtytul));
   std::string L;
@@ -434,6 +498,59 @@ void TDmHLVWydrukTabeli::Eksportuj() {
   if (Tryb == 3) OtworzPlik(Plik);
 }
 
+// The spreadsheet's automation does not exist here: the workbook it would
+// build (headings from B2 in bold, rows from row 3, values typed as the
+// automation puts them) is written to the temporary folder and opened with
+// the desktop's handler for it. The Part's blocks of 100 rows and the apostrophe
+// in front of texts served the automation only; the file types its cells.
+void TDmHLVWydrukTabeli::EksportujDoArkusza() {
+  TArkusz Arkusz;
+  if (!Arkusz.UstawNazwe(::Tytul(Tytul, Podtytul))) Arkusz.UstawNazwe("Arkusz_0");
+  const int Kolumn = Kolumny->Ilosc();
+  for (int K = 0; K < Kolumn; ++K) Arkusz.Wstaw(K + 1, 2, {TArkusz::TKomorka::Tekst, Kolumny->Kolumna(K)->Tytul, true});
+  for (int R = 0; R < IloscWierszy; ++R) {
+    OnUstawWiersz(R);
+    for (int K = 0; K < Kolumn; ++K) {
+      THLVKolumnaTabeli* Kol = Kolumny->Kolumna(K);
+      if (Kol->Ilosc() == 0) continue;
+      THLVDaneKolumnyTabeli* D = Kol->Dane(0);
+      std::string T;
+      int C = 0;
+      long double L = 0;
+      TDateTime Dt = 0;
+      OnWartoscKomorki(D, T, C, L, Dt);
+      TArkusz::TKomorka Komorka;
+      switch (D->Rodzaj) {
+        case rdkTekst: Komorka.Wartosc = T; break;
+        case rdkCalkowita:
+          Komorka = {TArkusz::TKomorka::Liczba, std::to_string(C), false};
+          break;
+        case rdkIlosc:
+        case rdkKwota:
+          if (std::isfinite(L)) {
+            char Liczba[64];
+            std::snprintf(Liczba, sizeof Liczba, "%.15Lg", L);
+            Komorka = {TArkusz::TKomorka::Liczba, Liczba, false};
+          } else {
+            Komorka.Wartosc = D->Rodzaj == rdkIlosc ? IloscNaTekst(3, true, L) : KwotaNaTekst(true, L);
+          }
+          break;
+        case rdkStawkaVat:
+        case rdkData:
+        case rdkCzas:
+        case rdkDataICzas: Komorka.Wartosc = TekstKomorki(D, false); break;
+        default: continue;
+      }
+      Arkusz.Wstaw(K + 1, R + 3, Komorka);
+    }
+  }
+  const std::string Plik = PlikTymczasowy(".xml");
+  TStringList Linie;
+  Linie.SetText(Arkusz.Xml());
+  TMFile::WriteStringsToFile(Plik, &Linie, 65536);
+  OtworzPlik(Plik);
+}
+
 void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, const std::string& podtytul,
                               const std::string& klucz, uint8_t tryb, int iloscWierszy,
                               THLVPrzygotujKolumny przygotujKolumny, THLVUstawWiersz ustawWiersz,
@@ -447,9 +564,7 @@ void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, 
   if (!M->PrzygotujKolumny()) Abort();
   switch (tryb) {
     case 0: M->Drukuj(); break;
-    // No automation server of a spreadsheet program exists here, as when
-    // none is installed.
-    case 1: throw Exception("Brak zainstalowanego programu Excell");
+    case 1: M->EksportujDoArkusza(); break;
     case 2:
     case 3: M->Eksportuj(); break;
     default: break;

@@ -35,8 +35,8 @@ using THLVPowiazDane = std::function<void(THLVDaneKolumnyTabeli* dane)>;
 
 // A missing required closure, no column left, a cancelled file dialog end in
 // the silent abort; other failures reach the caller with the file closed.
-// The spreadsheet program's automation (mode 1) does not exist on this
-// platform: that mode raises as when no spreadsheet program is installed.
+// Mode 1 writes the spreadsheet's workbook to the temporary folder and opens
+// it with the desktop's handler, as mode 3 does the text file.
 void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, const std::string& podtytul,
                               const std::string& klucz, uint8_t tryb, int iloscWierszy,
                               THLVPrzygotujKolumny przygotujKolumny, THLVUstawWiersz ustawWiersz,
@@ -78,6 +78,7 @@ class TDmHLVWydrukTabeli : public TDmHLVWDBase {
   // programs folder; a band missing there raises the print engine's error.
   void WczytajSzablon();
   void Drukuj();
+  void EksportujDoArkusza();
   void Eksportuj();
 
   void BudujDokument(TMPrinter* Sender, TMPrintDocument* dokument);
