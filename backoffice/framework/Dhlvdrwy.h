@@ -1,21 +1,30 @@
 #pragma once
-// A list's table as a text file: the window describes the columns with the
-// column model and delivers the rows through closures; this module lays out
-// and formats. Mode 2 writes a file the user names; mode 3 writes one to the
-// temporary folder and opens it with the desktop's handler for it (a
-// spreadsheet). The file: a title line, the headings, one line a row and a
-// sums line, fields separated by TAB, lines ended by CR LF, nothing quoted,
-// in the program's code page.
+// A list's table printed or exported: the window describes the columns with
+// the column model and delivers the rows through closures; this module lays
+// out and formats. Mode 0 prints through the print engine's preview, the
+// table band built from the columns between the firm, title and page bands
+// of a template file; mode 2 writes a text file the user names; mode 3
+// writes one to the temporary folder and opens it with the desktop's handler
+// for it (a spreadsheet). The text file: a title line, the headings, one
+// line a row and a sums line, fields separated by TAB, lines ended by CR LF,
+// nothing quoted, in the program's code page.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "backoffice/framework/Dhlvwdbs.h"
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
 class THLVDaneKolumnyTabeli;
 class THLVListaDanychKolumnyTabeli;
 class THLVListaKolumnTabeli;
+class TMPrintBand;
+class TMPrintDocument;
+class TMPrintPage;
+class TMPrintRecordDescription;
+class TMPrinter;
 
 using THLVPrzygotujKolumny =
     std::function<void(THLVListaDanychKolumnyTabeli* pula, THLVListaKolumnTabeli* kolumny, uint8_t tryb)>;
@@ -24,10 +33,10 @@ using THLVWartoscKomorki = std::function<void(THLVDaneKolumnyTabeli* dane, std::
                                               long double& liczba, TDateTime& data)>;
 using THLVPowiazDane = std::function<void(THLVDaneKolumnyTabeli* dane)>;
 
-// Modes 2 and 3. A missing required closure, no column left, a cancelled
-// file dialog end in the silent abort; other failures reach the caller with
-// the file closed. The printout (0) and the spreadsheet automation (1) are
-// not available here and raise.
+// A missing required closure, no column left, a cancelled file dialog end in
+// the silent abort; other failures reach the caller with the file closed.
+// Mode 1 writes the spreadsheet's workbook to the temporary folder and opens
+// it with the desktop's handler, as mode 3 does the text file.
 void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, const std::string& podtytul,
                               const std::string& klucz, uint8_t tryb, int iloscWierszy,
                               THLVPrzygotujKolumny przygotujKolumny, THLVUstawWiersz ustawWiersz,
@@ -35,3 +44,55 @@ void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, 
 
 // The text of an item's value in the current row as the file writes it.
 std::string TekstKomorkiEksportu(THLVDaneKolumnyTabeli* dane, const THLVWartoscKomorki& wartoscKomorki);
+
+// The module of one call of DrukujLubEksportujTabele.
+class TDmHLVWydrukTabeli : public TDmHLVWDBase {
+  HLV_CLASS(TDmHLVWydrukTabeli, TDmHLVWDBase)
+  TDmHLVWydrukTabeli(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, const std::string& tytul,
+                     const std::string& podtytul, const std::string& klucz_, uint8_t tryb, int iloscWierszy);
+  ~TDmHLVWydrukTabeli() override;
+
+  // Bands filled from the template at print time, and the table band.
+  TMPrintBand* BFirma;
+  TMPrintBand* BTytul;
+  TMPrintBand* BStrona;
+  TMPrintBand* BTabela;
+
+  TDmHLVWDWykazy* Wykazy;
+  THLVPrzygotujKolumny OnPrzygotujKolumny;
+  THLVUstawWiersz OnUstawWiersz;
+  THLVWartoscKomorki OnWartoscKomorki;
+  THLVPowiazDane OnPowiazDane;
+  std::unique_ptr<THLVListaDanychKolumnyTabeli> Pula;
+  std::unique_ptr<THLVListaKolumnTabeli> Kolumny;
+  std::unique_ptr<THLVListaKolumnTabeli> KolumnyPrzygotowane;
+  std::string Tytul, Podtytul, Klucz;
+  uint8_t Tryb;
+  int IloscWierszy;
+
+  // Fills Kolumny through the window; false when no column is left.
+  bool PrzygotujKolumny();
+  // The columns, separators, headings, cells and sums of the table band.
+  void ZbudujPasmoTabeli();
+  // The firm, title and page bands of "Raporty/RZobNal.d5e" in the
+  // programs folder; a band missing there raises the print engine's error.
+  void WczytajSzablon();
+  void Drukuj();
+  void EksportujDoArkusza();
+  void Eksportuj();
+
+  void BudujDokument(TMPrinter* Sender, TMPrintDocument* dokument);
+  void NowaStrona(TMPrintDocument* dokument, TMPrintPage* strona, int nrRekordu, const std::string& nazwa, int& gora,
+                  int& dol);
+  void BFirmaPlacement(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
+  void BTytulPlacement(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
+  void BTabelaPlacement(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
+  void BStronaModification(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
+
+  // The printer the printout goes through, for the print settings' seam.
+  TMPrinter* Drukarka() const { return FDrukarka.get(); }
+
+ private:
+  std::string TekstKomorki(THLVDaneKolumnyTabeli* dane, bool doPliku);
+  std::unique_ptr<TMPrinter> FDrukarka;
+};

@@ -462,7 +462,7 @@ bool TFmHLVWykazElementow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawi
   }
   if (Przycisk->HasName("Drukuj")) {
     if (!Dozwolony || !CzyMoznaDrukowac()) return false;
-    KasujPrzeszukiwarke(true);
+    KasujPrzeszukiwarke(false);
     PokazMenuDrukowania(Przycisk);
     return true;
   }

@@ -35,6 +35,8 @@ void Usun(TRegistry& R, const std::string& Nazwa) {
   if (R.ValueExists(Nazwa)) R.DeleteValue(Nazwa);
 }
 
+double MilisekundOd(TDateTime Czas) { return (Now() - Czas) * MSecsPerDay; }
+
 void Otworz(TRegistry& R, const std::string& Klucz) {
   if (!R.OpenKey(Klucz, true)) throw ERegistryException("Nie można utworzyć klucza " + Klucz);
 }
@@ -222,6 +224,24 @@ TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* li
   Header->OnSectionClick = [this](TMMaster* S, TMSection* K, TMouseButton B, TShiftState Sh) {
     HeaderSectionClick(S, K, B, Sh);
   };
+  GrZnajdz = new TMTextGrid(this);
+  GrZnajdz->SetName("GrZnajdz");
+  GrZnajdz->SetParent(PanDane);
+  GrZnajdz->SetAlign(alTop);
+  GrZnajdz->SetMode(mgmStatic);
+  GrZnajdz->SetStyle(mgsRowSelect);
+  GrZnajdz->SetHeader(Header);
+  GrZnajdz->SetRows(1);
+  GrZnajdz->SetHeight(20);
+  GrZnajdz->SetEnabled(false);
+  GrZnajdz->SetTabStop(false);
+  GrZnajdz->SetScrollBars(ssNone);
+  GrZnajdz->SetParentColor(true);
+  GrZnajdz->SetVisible(false);
+  GrZnajdz->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrZnajdzGetText(S, C, R, T); };
+  GrZnajdz->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
+    GrZnajdzGetColors(S, C, R, B, F, H);
+  };
   GrDane = new TMDataGrid(this);
   GrDane->SetName("GrDane");
   GrDane->SetParent(PanDane);
@@ -242,10 +262,222 @@ TFmHLVWykazZwykly::TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* li
   GrDane->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
     GrDaneGetColors(S, C, R, B, F, H);
   };
+  GrDane->AlwaysWantChars = true;
+  GrDane->OnKeyPress = [this](TObject* S, char& K) { GrDaneKeyPress(S, K); };
+  GrDane->OnCanProcessKeyDown = [this](TObject* S, bool& R, WORD K, TShiftState Sh) {
+    GrDaneCanProcessKeyDown(S, R, K, Sh);
+  };
+  GrDane->OnExit = [this](TObject* S) { GrDaneExit(S); };
+  GrDane->OnSelectCell = [this](TObject* S) { GrDaneSelectCell(S); };
+  GrDane->OnTopLeftChanged = [this](TObject* S) { GrDaneTopLeftChanged(S); };
+  GrDane->OnNavigation = [this](TObject* S, TMGridNavigation N, int& C, int& R, int& L, int& T, bool& E, bool& H) {
+    GrDaneNavigation(S, N, C, R, L, T, E, H);
+  };
+  GrDane->OnGetImages = [this](TObject* S, int R, int& SP, int& SM, int& P, int& M, bool H) {
+    GrDaneGetImages(S, R, SP, SM, P, M, H);
+  };
   Header->SetFocusControl(GrDane);
   DodajPrzycisk(StatBar, "Kolumny", "Ustawienia", ShortCut(VK_F8, TShiftState() << ssCtrl));
+  TimerKasowaniePrzeszukiwarki = new TTimer(this);
+  TimerKasowaniePrzeszukiwarki->SetName("TimerKasowaniePrzeszukiwarki");
+  TimerKasowaniePrzeszukiwarki->SetEnabled(false);
+  TimerKasowaniePrzeszukiwarki->SetInterval(300);
+  TimerKasowaniePrzeszukiwarki->OnTimer = [this](TObject* S) { TimerKasowaniePrzeszukiwarkiTimer(S); };
+  OnShow = [this](TObject* S) { FormShow(S); };
   ZapamietanaKontrolka = GrDane;
   SetActiveControl(GrDane);
+  KasujPrzeszukiwarke(true);
+}
+
+// ----------------------------------------------------------- the search line
+
+void TFmHLVWykazZwykly::KasujPrzeszukiwarke(bool pelne) {
+  const bool Byl = !TekstWyszukiwania.empty();
+  TekstWyszukiwania.clear();
+  if (pelne) {
+    IndeksKolumnyWyszukiwania = -1;
+    CzasOstatniegoZnaku = 0;
+    KursorWidoczny = false;
+  }
+  if (Byl && GrZnajdz->HandleAllocated()) GrZnajdz->Invalidate();
+}
+
+void TFmHLVWykazZwykly::OdswiezPrzeszukiwarke() { DaneDoKontrolki(GrZnajdz); }
+
+bool TFmHLVWykazZwykly::CzyPrzeszukiwarkaAktywna(bool sprawdzFokus) {
+  if (sprawdzFokus && AktywnaKontrolka() == GrDane) return GrDane->Focused();
+  return true;
+}
+
+void TFmHLVWykazZwykly::GrDaneKeyPress(TObject*, char& Key) {
+  const auto Z = static_cast<unsigned char>(Key);
+  if (Z < 32 && Z != 8) return;
+  if (IndeksKolumnyWyszukiwania < 0 || !Lista->Query->Active() || Lista->Query->GetIsEmpty()) {
+    TekstWyszukiwania.clear();
+    Key = 0;
+    return;
+  }
+  // The space that toggled a mark, or a key typed right after, is not text.
+  if (MilisekundOd(CzasZmianyZaznaczenia) < 500 || ((Z == ' ' || Z == 8) && TekstWyszukiwania.empty())) {
+    Key = 0;
+    return;
+  }
+  CzasOstatniegoZnaku = Now();
+  if (Z == 8)
+    TekstWyszukiwania.pop_back();
+  else
+    TekstWyszukiwania += Key;
+  Key = 0;
+  const char* Pominiete = ZnakiPomijanePrzySortowaniu();
+  TrwaWyszukiwanie = true;
+  struct TKoniec {
+    bool& Trwa;
+    ~TKoniec() { Trwa = false; }
+  } Koniec{TrwaWyszukiwanie};
+  int Wiersz;
+  Lista->Query->BeginScrollUpdate();
+  try {
+    Wiersz = SzukajPrzyrostowo(Lista->Query, Lista->PoleSortowania, TekstWyszukiwania, Pominiete);
+  } catch (...) {
+    Lista->Query->EndScrollUpdate();
+    KasujPrzeszukiwarke(false);
+    OdswiezPrzeszukiwarke();
+    throw;
+  }
+  Lista->Query->EndScrollUpdate();
+  CzasOstatniegoZnaku = Now();
+  if (Wiersz >= 0 && Wiersz < GrDane->Rows()) {
+    GrDane->SetSelRow(Wiersz);
+    GrDane->SetTopRow(std::min(Wiersz, std::max(GrDane->Rows() - GrDane->VisibleRowCount(), 0)));
+  }
+  TrwaWyszukiwanie = false;
+  OdswiezPrzeszukiwarke();
+  OdswiezStan();
+}
+
+void TFmHLVWykazZwykly::GrDaneCanProcessKeyDown(TObject*, bool& AResult, WORD AKey, TShiftState) {
+  if (AKey == VK_SPACE && !Trim(TekstWyszukiwania).empty()) AResult = false;
+}
+
+void TFmHLVWykazZwykly::GrDaneExit(TObject*) {
+  if (!CzyPrzeszukiwarkaAktywna(false)) KasujPrzeszukiwarke(false);
+}
+
+void TFmHLVWykazZwykly::GrZnajdzGetText(TObject*, int ACol, int ARow, std::string& Txt) {
+  Txt.clear();
+  if (ARow != 0 || ACol != IndeksKolumnyWyszukiwania) return;
+  Txt = TekstWyszukiwania;
+  if (KursorWidoczny && CzyPrzeszukiwarkaAktywna(true)) Txt += "|";
+}
+
+void TFmHLVWykazZwykly::GrZnajdzGetColors(TObject*, int ACol, int ARow, TColor& BGColor, TColor& FGColor, bool) {
+  BGColor = ARow == 0 && ACol == IndeksKolumnyWyszukiwania ? clWindow : clBtnFace;
+  FGColor = clRed;
+}
+
+void TFmHLVWykazZwykly::TimerKasowaniePrzeszukiwarkiTimer(TObject*) {
+  if (IndeksKolumnyWyszukiwania < 0 || ModalResult() != 0) return;
+  if (Screen->ActiveForm() == this) {
+    const int T = std::clamp(CzasKasowaniaPrzeszukiwarki, 1, 59);
+    KursorWidoczny = !KursorWidoczny;
+    if (!CzyPrzeszukiwarkaAktywna(false) || CzasOstatniegoZnaku + double(T) / SecsPerDay < Now())
+      KasujPrzeszukiwarke(false);
+  } else {
+    if (TekstWyszukiwania.empty() && !KursorWidoczny) return;
+    KasujPrzeszukiwarke(false);
+    KursorWidoczny = false;
+  }
+  GrZnajdz->InvalidateCellEx(IndeksKolumnyWyszukiwania, 0);
+}
+
+void TFmHLVWykazZwykly::FormShow(TObject*) {
+  if (!TimerKasowaniePrzeszukiwarki->Enabled()) TimerKasowaniePrzeszukiwarki->SetEnabled(true);
+}
+
+void TFmHLVWykazZwykly::PrzyZamknieciu() {
+  TimerKasowaniePrzeszukiwarki->SetEnabled(false);
+  TFmHLVWykazElementow::PrzyZamknieciu();
+}
+
+// ------------------------------------------------ moves, images, messages
+
+void TFmHLVWykazZwykly::GrDaneSelectCell(TObject* Sender) {
+  if (!TrwaWyszukiwanie) KasujPrzeszukiwarke(false);
+  ZmianaBiezacegoWiersza(Sender);
+  WyslijKomunikatOdroczony(Sender);
+  OdswiezStan();
+}
+
+void TFmHLVWykazZwykly::GrDaneTopLeftChanged(TObject* Sender) { WyslijKomunikatOdroczony(Sender); }
+
+void TFmHLVWykazZwykly::WyslijKomunikatOdroczony(TObject* Sender) {
+  int Parametr = 0;
+  if (CzyWyslacKomunikatOdroczony(Parametr, Sender) && HandleAllocated())
+    PostMessage(Handle(), WM_KOMUNIKAT_ODROCZONY, WPARAM(Parametr), 0);
+}
+
+void TFmHLVWykazZwykly::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_KOMUNIKAT_ODROCZONY)
+    ObsluzKomunikatOdroczony(int(Message.WParam));
+  else
+    TFmHLVWykazElementow::Dispatch(Message);
+}
+
+void TFmHLVWykazZwykly::GrDaneNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol,
+                                         int& ATopRow, bool& EdMode, bool& Handled) {
+  Handled = true;
+  // Enter never moves the row.
+  if (Nav == mgnReturn) return;
+  const int StaraKolumna = ACol, StaraLewa = ALeftCol;
+  GrDane->DefaultNavigation(Nav, ACol, ARow, ALeftCol, ATopRow, EdMode);
+  if (AktywnaKontrolka() != GrDane) return;
+  const int Ostatnia = std::max(GrDane->Cols() - 1, 0);
+  NawigacjaWSiatce(GrDane, Nav, std::clamp(StaraLewa, 0, Ostatnia), std::clamp(StaraKolumna, 0, Ostatnia),
+                   std::clamp(ALeftCol, 0, Ostatnia), std::clamp(ACol, 0, Ostatnia));
+  ZmianaBiezacegoWiersza(Sender);
+}
+
+void TFmHLVWykazZwykly::GrDaneGetImages(TObject*, int ARow, int& StatPic, int& StatMask, int& Pic, int& Mask,
+                                        bool Highlighted) {
+  if (ARow < 0 || ARow >= Lista->GetLiczbaElementow()) return;
+  Lista->Query->BeginScrollUpdate();
+  try {
+    Lista->SetPozycja(ARow);
+    IkonyWiersza(Pic, Mask);
+    IkonyDodatkoweWiersza(StatPic, StatMask, Highlighted);
+  } catch (...) {
+    Lista->Query->EndScrollUpdate();
+    throw;
+  }
+  Lista->Query->EndScrollUpdate();
+}
+
+void TFmHLVWykazZwykly::OdswiezWiersz(int wiersz) { GrDane->InvalidateRowEx(wiersz); }
+
+void TFmHLVWykazZwykly::ZmianaZaznaczenia(bool odswiezSiatke) {
+  TFmHLVWykazElementow::ZmianaZaznaczenia(odswiezSiatke);
+  CzasZmianyZaznaczenia = Now();
+  if (odswiezSiatke) DaneDoKontrolki(GrDane);
+}
+
+void TFmHLVWykazZwykly::ZaznaczWszystkie() {
+  TFmHLVWykazElementow::ZaznaczWszystkie();
+  DaneDoKontrolki(GrDane);
+}
+
+void TFmHLVWykazZwykly::OdznaczWszystkie() {
+  TFmHLVWykazElementow::OdznaczWszystkie();
+  DaneDoKontrolki(GrDane);
+}
+
+void TFmHLVWykazZwykly::OdwrocZaznaczenie() {
+  TFmHLVWykazElementow::OdwrocZaznaczenie();
+  DaneDoKontrolki(GrDane);
+}
+
+void TFmHLVWykazZwykly::ZaznaczTylkoBiezacy() {
+  TFmHLVWykazElementow::ZaznaczTylkoBiezacy();
+  DaneDoKontrolki(GrDane);
 }
 
 TWinControl* TFmHLVWykazZwykly::ZapamietajAktywnaKontrolke() {
@@ -293,7 +525,18 @@ void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
         Sortowana = Sekcja;
     }
     if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
-    if (Sortowana && Sortowana->Active()) PokazKolumne(Sortowana);
+    IndeksKolumnyWyszukiwania = -1;
+    if (Sortowana && Sortowana->Active()) {
+      PokazKolumne(Sortowana);
+      if (CzyKolumnaPrzeszukiwana(Lista->PoleSortowania)) {
+        int Indeks = 0;
+        for (int I = 0; I < Sortowana->Index(); ++I) Indeks += (*S)[I]->Active() ? 1 : 0;
+        IndeksKolumnyWyszukiwania = Indeks;
+      }
+    }
+  } else if (Kontrolka == GrZnajdz) {
+    GrZnajdz->SetVisible(!(IndeksKolumnyWyszukiwania < 0 && CzyUkrywacPustaPrzeszukiwarke()));
+    GrZnajdz->InvalidateRowEx(0);
   }
   TFmHLVWykazElementow::DaneDoKontrolki(Kontrolka);
 }
@@ -346,12 +589,15 @@ void TFmHLVWykazZwykly::Odswiez(bool pelne) {
   }
   try {
     DaneDoKontrolki(Header);
+    OdswiezPrzeszukiwarke();
     TFmHLVWykazElementow::Odswiez(pelne);
   } catch (...) {
+    OdswiezPrzeszukiwarke();
     PrzywrocAktywnaKontrolke();
     ZmianaBiezacegoWiersza(GrDane);
     throw;
   }
+  OdswiezPrzeszukiwarke();
   PrzywrocAktywnaKontrolke();
   ZmianaBiezacegoWiersza(GrDane);
 }
@@ -518,7 +764,8 @@ void TFmHLVWykazZwykly::GrDaneCellClick(TObject*, int, int ARow, int, int, TMous
 void TFmHLVWykazZwykly::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) {
   if (Kontrolka != GrDane) return TFmHLVWykazElementow::ObsluzEnter(Kontrolka, Dalej, CtrlEnter);
   Dalej = false;
-  AkcjaNaWierszu(GrDane->SelRow(), CtrlEnter);
+  // An Enter typed right after a search keystroke is not a choice.
+  if (MilisekundOd(CzasOstatniegoZnaku) >= 200) AkcjaNaWierszu(GrDane->SelRow(), CtrlEnter);
 }
 
 bool TFmHLVWykazZwykly::KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backoffice/framework/Fhlvwyk.h"
+#include "library/controls/Ucstgrid.h"
 #include "library/data/Mctltypes.h"
 
 class TMCustomDataSet;
@@ -16,8 +17,11 @@ class TMDataGrid;
 class TMField;
 class TMHeader;
 class TMMaster;
+class TMCustomGrid;
 class TMSection;
+class TMTextGrid;
 class TQelSetOfIntegers;
+class TTimer;
 
 class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   HLV_CLASS(TFmHLVWykazZwykly, TFmHLVWykazElementow)
@@ -26,13 +30,46 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   TPanel* PanWszystko;
   TPanel* PanDane;
   TMHeader* Header;
+  TMTextGrid* GrZnajdz;  // the search line, one cell a column
   TMDataGrid* GrDane;
+  TTimer* TimerKasowaniePrzeszukiwarki;
+
+  // The search as the user types: the searched column's index among the
+  // shown ones (-1: none), the text typed (only matched, significant
+  // characters), when it last changed and when the marks last changed.
+  int IndeksKolumnyWyszukiwania = -1;
+  std::string TekstWyszukiwania;
+  TDateTime CzasOstatniegoZnaku = 0;
+  TDateTime CzasZmianyZaznaczenia = 0;
+  bool KursorWidoczny = false;
+  // While a keystroke moves the grid, its cell selection keeps the text.
+  bool TrwaWyszukiwanie = false;
   TWinControl* ZapamietanaKontrolka;
+
+  virtual void OdswiezPrzeszukiwarke();
+  // With sprawdzFokus and the grid the active control: whether the grid
+  // has the keyboard focus; otherwise true.
+  virtual bool CzyPrzeszukiwarkaAktywna(bool sprawdzFokus);
+  // Whether the column of the field may be searched; none by default.
+  virtual bool CzyKolumnaPrzeszukiwana(const std::string&) { return false; }
+  virtual bool CzyUkrywacPustaPrzeszukiwarke() { return true; }
 
   virtual TWinControl* ZapamietajAktywnaKontrolke();
   virtual void UstawObrazki();
   virtual bool CzyZapisywacKolumne(const std::string&) { return true; }
   virtual void ZmianaBiezacegoWiersza(TObject*) {}
+  // A derived window does slow work for the row the user stopped on after
+  // the grid's event is over: when this answers true, the window posts
+  // itself WM_KOMUNIKAT_ODROCZONY with parametr, handled by
+  // ObsluzKomunikatOdroczony.
+  virtual bool CzyWyslacKomunikatOdroczony(int& parametr, TObject*) {
+    parametr = 0;
+    return false;
+  }
+  virtual void ObsluzKomunikatOdroczony(int) {}
+  // After a move in the grid: the old and new left and current columns.
+  virtual void NawigacjaWSiatce(TMCustomGrid*, TMGridNavigation, int, int, int, int) {}
+  virtual void OdswiezWiersz(int wiersz);
   // A column's heading, value kind and alignment in a printout; false
   // leaves the column out.
   virtual bool KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie, char tryb);
@@ -40,7 +77,14 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   virtual bool KolumnaPodsumowaniaDoWydruku(TMSection*, std::string&, char&, char&, char) { return false; }
 
   void OdswiezStan() override;
+  void KasujPrzeszukiwarke(bool pelne) override;
+  void ZmianaZaznaczenia(bool odswiezSiatke) override;
+  void PrzyZamknieciu() override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  void ZaznaczWszystkie() override;
+  void OdznaczWszystkie() override;
+  void OdwrocZaznaczenie() override;
+  void ZaznaczTylkoBiezacy() override;
   void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
   void WczytajUstawieniaOkna(const std::string& klucz) override;
   void ZapiszUstawieniaOkna(const std::string& klucz) override;
@@ -67,6 +111,20 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   void GrDaneGetCheckState(TObject* Sender, int ACol, int ARow, bool& Checked, bool& Enabled);
   void GrDaneButtonClick(TObject* Sender, int ACol, int ARow, bool& Down);
   void GrDaneGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor, bool Highlighted);
+  void GrDaneKeyPress(TObject* Sender, char& Key);
+  void GrDaneCanProcessKeyDown(TObject* Sender, bool& AResult, WORD AKey, TShiftState AShift);
+  void GrDaneExit(TObject* Sender);
+  void GrDaneSelectCell(TObject* Sender);
+  void GrZnajdzGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
+  void GrZnajdzGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor, bool Highlighted);
+  void TimerKasowaniePrzeszukiwarkiTimer(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void GrDaneNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol, int& ATopRow,
+                        bool& EdMode, bool& Handled);
+  void GrDaneGetImages(TObject* Sender, int ARow, int& StatPic, int& StatMask, int& Pic, int& Mask,
+                       bool Highlighted);
+  void GrDaneTopLeftChanged(TObject* Sender);
+  void Dispatch(TMessage& Message) override;
   // Derived windows colour cells of the grid.
   virtual void UstalKoloryKomorki(int, int, TColor&, TColor&, bool) {}
 
@@ -75,9 +133,12 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   char ZnakiPomijane[256] = {};
   // The shown section that can sort and has the name; null when none.
   TMSection* KolumnaSortowania(const std::string& nazwa);
+  void WyslijKomunikatOdroczony(TObject* Sender);
   // Scrolls the header one column at a time until the column is in view.
   void PokazKolumne(TMSection* Kolumna);
 };
+
+constexpr UINT WM_KOMUNIKAT_ODROCZONY = WM_USER + 499;
 
 // Seconds after which a list's search line clears; 1..59 once read.
 extern int CzasKasowaniaPrzeszukiwarki;

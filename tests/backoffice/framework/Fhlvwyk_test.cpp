@@ -2,13 +2,17 @@
 // window test helpers (the window headers cannot meet the ODBC headers here).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qelerror.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/framework/ElemTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
@@ -431,6 +435,129 @@ TEST_F(Wykaz, IncrementalSearchLooksAtTheFirst256RunsOnly) {
 
 // Owner 0 nests and waits; a worker (owner 1001) never waits and gets the
 // lock once the count is back to 0; a refresh waits for the worker.
+// Typing in the grid of a list sorted by a searchable column: the search
+// line shows the text with its blinking cursor over the column, the grid
+// jumps to the row, a character no row continues with is refused, and the
+// text clears after the timeout or on a move by other means. An Enter right
+// after a keystroke is not a choice.
+// Virtual keys (the window headers cannot be included here).
+constexpr int Wstecz = 8, Enter = 13, WDol = 40;
+
+std::string BezKursora(std::string T) {
+  T.erase(std::remove(T.begin(), T.end(), '|'), T.end());
+  return T;
+}
+
+struct Przeszukiwarka : Wykaz {
+  TDateTime Teraz = EncodeDateTime(2026, 12, 12, 10, 0, 0, 0);
+  Przeszukiwarka() {
+    SetNowFunction([this] { return Teraz; });
+    Opcje.Zwykly = true;
+    Opcje.Przeszukiwanie = true;
+    for (const char* N : {"Cytryna", "Czosnek"}) Wstaw(N);
+  }
+  ~Przeszukiwarka() override { SetNowFunction(nullptr); }
+  void Uplywa(int Ms) { Teraz += double(Ms) / MSecsPerDay; }
+};
+
+TEST_F(Przeszukiwarka, TypingFindsTheRowAndTheLineShowsTheText) {
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Pokaz();
+    EXPECT_EQ(R.LiniaSzukania(), "-");  // sorted by TeId, which is not searched
+    R.Pisz("c");
+    EXPECT_EQ(R.WierszSiatki(), 0);
+    R.KliknijKolumne("Nazwa");  // Arbuz, Banan, Cebula, Cytryna, Czosnek
+    EXPECT_EQ(R.LiniaSzukania(), "//");
+    R.Pisz(" ");  // a space with no text is not text
+    EXPECT_EQ(R.LiniaSzukania(), "//");
+    R.Pisz("c");
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    EXPECT_EQ(L->GetPozycja(), 2);
+    EXPECT_EQ(R.LiniaSzukania(), "/c/");
+    R.Pisz("Y");
+    EXPECT_EQ(R.WierszSiatki(), 3);
+    R.Pisz("x");  // no row continues with it
+    EXPECT_EQ(R.LiniaSzukania(), "/cY/");
+    EXPECT_TRUE(R.ZrzutPng("WykazSzukanie.png"));
+    EXPECT_EQ(R.WierszSiatki(), 3);
+    R.Klawisz(Wstecz);
+    EXPECT_EQ(R.LiniaSzukania(), "/c/");
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    R.Pisz("z");
+    EXPECT_EQ(R.WierszSiatki(), 4);
+    // The cursor blinks on each tick; the text stays for 10 s after the last key.
+    Uplywa(9999);
+    R.Zegar();
+    const std::string Pierwszy = R.LiniaSzukania();
+    R.Zegar();
+    EXPECT_EQ(Pierwszy + " " + R.LiniaSzukania() == "/cz|/ /cz/" || Pierwszy + " " + R.LiniaSzukania() == "/cz/ /cz|/",
+              true)
+        << Pierwszy << " " << R.LiniaSzukania();
+    Uplywa(2);
+    R.Zegar();
+    EXPECT_EQ(BezKursora(R.LiniaSzukania()), "//");
+    EXPECT_EQ(R.WierszSiatki(), 4);
+    // A move by other means clears the text.
+    R.Pisz("a");
+    EXPECT_EQ(R.WierszSiatki(), 0);
+    R.Klawisz(WDol);
+    EXPECT_EQ(R.WierszSiatki(), 1);
+    EXPECT_EQ(BezKursora(R.LiniaSzukania()), "//");
+    // Enter within 200 ms of a keystroke does nothing; at 200 ms it picks.
+    R.Pisz("ce");
+    Uplywa(199);
+    R.Klawisz(Enter);
+    EXPECT_EQ(R.ModalResult(), 0);
+    Uplywa(1);
+    R.Klawisz(Enter);
+    EXPECT_EQ(R.ModalResult(), 1);
+    EXPECT_EQ(L->GetPozycja(), 2);
+  }, Opcje);
+}
+
+// A key within 500 ms of a change of the marks is dropped (the space that
+// toggled a mark is not text); Enter marks the row and never moves down.
+TEST_F(Przeszukiwarka, KeysRightAfterAMarkAreDroppedAndEnterStaysOnItsRow) {
+  hlvtest::OtwartyWykaz(L.get(), 5, [&](RekaWykazu& R) {
+    R.Pokaz();
+    R.KliknijKolumne("Nazwa");
+    R.Ustaw(0);
+    R.KlawiszSiatki(107, false);  // number-pad plus marks Arbuz
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, Bb}}));
+    Uplywa(499);
+    R.Pisz("c");
+    EXPECT_EQ(R.LiniaSzukania(), "//");
+    Uplywa(1);
+    R.Pisz("c");
+    EXPECT_EQ(R.LiniaSzukania(), "/c/");
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    Uplywa(200);
+    R.Klawisz(Enter);
+    EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
+    EXPECT_EQ(R.WierszSiatki(), 2);
+  }, Opcje);
+}
+
+// Each move of the grid posts the deferred message, handled in order once
+// the grid's event is over; a row's image is asked for with the list on the
+// row, and the list goes back to its row.
+TEST_F(Wykaz, DeferredMessagesFollowTheMovesAndRowImagesReadTheirRow) {
+  Opcje.Zwykly = true;
+  Opcje.Odroczone = true;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Pokaz();
+    const auto Przed = R.Odroczone();
+    R.Klawisz(WDol);
+    R.Klawisz(WDol);
+    auto Po = R.Odroczone();
+    ASSERT_GE(Po.size(), Przed.size() + 2);
+    for (size_t I = 1; I < Po.size(); ++I) EXPECT_LT(Po[I - 1], Po[I]);
+    EXPECT_EQ(R.WierszSiatki(), 2);
+    EXPECT_EQ(R.Obrazek(0), std::make_pair(0, 2));
+    EXPECT_EQ(R.Obrazek(1), std::make_pair(1, 2));
+  }, Opcje);
+}
+
 TEST_F(Wykaz, BusyLockWithTwoThreads) {
   hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
     auto Watek = [&](bool Czekaj, int Wl) {
@@ -512,6 +639,47 @@ TEST_F(WydrukWykazu, PlainWindowExportsItsShownColumnsAndComesBackToItsRow) {
   }, Opcje);
   EXPECT_EQ(CzytajPlik(Plik), Naglowek + Wiersz(A, "Cebula", "3,50") + Wiersz(Bb, "Arbuz", "7,00") +
                                   Wiersz(C, "Banan", "1,25") + Wiersz(E, "Śliwka", "1 234,50") + "\t\t1 246,25\r\n");
+  EXPECT_TRUE(Komunikaty().empty());
+}
+
+// The printer printout: the firm and title bands of the template on the
+// first page, the headings, every row with its amount formatted, the sum
+// and the page band; graphic to a PDF through the platform's printer, text
+// to a plain-text file.
+TEST_F(WydrukWykazu, PrinterPrintoutHasFirmTitleHeadingsRowsSumAndPageNumbers) {
+  hlvtest::SzablonWydruku(Dir.Path() + "/programy");
+  const std::pair<short, const char*> Firma[] = {{213, "Sklep"},       {214, "Żółty"},         {215, "ul. Łąkowa 5"},
+                                                 {216, "90-001"},      {217, "Łódź"},          {223, "725-000-11-22"},
+                                                 {219, "42 123 45 67"}};
+  for (auto [Nr, Tekst] : Firma) M->ParametrKonfiguracji(Nr, true)->SetAsString(Tekst);
+  const std::string Pdf = Dir.Path() + "/lista.pdf", Txt = Dir.Path() + "/lista.txt";
+  std::pair<int, int> Strony;
+  hlvtest::OtwartyWykaz(L.get(), 1, [&](RekaWykazu& R) {
+    R.Ustaw(1);
+    hlvtest::PodgladWydruku(Pdf, Txt, &Strony);
+    EXPECT_TRUE(R.DrukujZMenu("PMIDrukujNaDrukarce"));
+    EXPECT_EQ(L->GetPozycja(), 1);
+    EXPECT_EQ(R.Komorka(1, 1), "Arbuz");
+  }, Opcje);
+  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  const std::string T = CzytajPlik(Txt);
+  for (const std::string& W :
+       {std::string("Sklep Żółty"), std::string("ul. Łąkowa 5, 90-001 Łódź"), std::string("NIP: 725-000-11-22"),
+        std::string("Tel: 42 123 45 67"), std::string("Elementy testowe"), std::string("tylko aktywne"),
+        std::string("Cebula"), std::string("Śliwka"), std::string("1 234,50"), std::string("1 246,25"),
+        std::string("STRONA 1"), std::string("WSZYSTKICH STRON 1")})
+    EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
+  // Rows in list order, each on its line with its id and amount.
+  const size_t Cebula = T.find("Cebula"), Arbuz = T.find("Arbuz"), Banan = T.find("Banan"), Sliwka = T.find("Śliwka");
+  EXPECT_LT(Cebula, Arbuz);
+  EXPECT_LT(Arbuz, Banan);
+  EXPECT_LT(Banan, Sliwka);
+  const std::string LiniaArbuza = T.substr(T.rfind('\n', Arbuz) + 1, T.find('\n', Arbuz) - T.rfind('\n', Arbuz) - 1);
+  EXPECT_NE(LiniaArbuza.find(std::to_string(Bb)), std::string::npos) << LiniaArbuza;
+  EXPECT_NE(LiniaArbuza.find("7,00"), std::string::npos) << LiniaArbuza;
+  ASSERT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + Pdf + "' '" + Dir.Path() + "/strona'").c_str()), 0);
+  std::filesystem::copy_file(Dir.Path() + "/strona.png", "wydruk_listy.png",
+                             std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(Komunikaty().empty());
 }
 

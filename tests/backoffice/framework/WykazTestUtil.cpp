@@ -1,5 +1,6 @@
 #include "tests/backoffice/framework/WykazTestUtil.h"
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
@@ -18,6 +19,12 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "library/print/Fmprevdg.h"
+#include "library/print/Mprinter.h"
+#include "library/print/Mprnband.h"
+#include "library/print/Mprnproj.h"
+#include "platform/registry/Registry.h"
+#include "platform/vcl/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
@@ -58,22 +65,38 @@ struct TWykazTestowy : TBaza {
 };
 
 // The plain window's print columns: Cena an amount with its sum, which the
-// window adds up as the rows go out.
+// window adds up over the rows that went out (a printout may lay its rows
+// out more than once).
 struct TWykazZwyklyTestowy : TWykazTestowy<TFmHLVWykazZwykly> {
   using TWykazTestowy::TWykazTestowy;
-  long double Suma = 0;
+  int Ruchy = 0;
+  std::vector<int> Odroczone;
+  bool CzyKolumnaPrzeszukiwana(const std::string& Nazwa) override {
+    return Opcje.Przeszukiwanie && AnsiUpperCase(Nazwa) == "NAZWA";
+  }
+  bool CzyWyslacKomunikatOdroczony(int& Parametr, TObject*) override {
+    Parametr = ++Ruchy;
+    return Opcje.Odroczone;
+  }
+  void ObsluzKomunikatOdroczony(int Parametr) override { Odroczone.push_back(Parametr); }
+  void IkonyWiersza(int& Obrazek, int& Maska) override {
+    Obrazek = Opcje.Odroczone ? Lista->GetPozycja() : 0;
+    Maska = 0;
+  }
+  std::map<int, long double> Ceny;
   bool PrzedWydrukiem() override {
-    Suma = 0;
+    Ceny.clear();
     return TWykazTestowy::PrzedWydrukiem();
   }
   void WartoscKolumnyDoWydruku(THLVDaneKolumnyTabeli* D, std::string& T, int& C, long double& L,
                                TDateTime& Dt) override {
     if (D->Nazwa == "Cena_Podsumowanie") {
-      L = Suma;
+      L = 0;
+      for (const auto& [Wiersz, Cena] : Ceny) L += Cena;
       return;
     }
     TWykazTestowy::WartoscKolumnyDoWydruku(D, T, C, L, Dt);
-    if (D->Nazwa == "Cena") Suma += L;
+    if (D->Nazwa == "Cena") Ceny[Lista->GetPozycja()] = L;
   }
   bool KolumnaDoWydruku(TMSection* K, std::string& N, char& R, char& W, char T) override {
     TWykazTestowy::KolumnaDoWydruku(K, N, R, W, T);
@@ -210,11 +233,41 @@ class TReka : public RekaWykazu {
   void Szerokosc(int P) override { O->SetWidth(P); }
   int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
   bool ZrzutPng(const std::string& Plik) override {
-    O->Show();
+    if (!O->Visible()) O->Show();
     Application->ProcessMessages();
     return GrabToPng(O, Plik);
   }
   void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
+  void Pisz(const std::string& Znaki) override { SendText(Z()->GrDane, Znaki); }
+  void Klawisz(int Key) override { SendKey(Z()->GrDane, WORD(Key)); }
+  std::string LiniaSzukania() override {
+    if (!Z()->GrZnajdz->Visible()) return "-";
+    std::string T;
+    for (int C = 0; C < Z()->GrZnajdz->Cols(); ++C) {
+      std::string K;
+      Z()->GrZnajdz->DoGetText(C, 0, K);
+      T += (C ? "/" : "") + K;
+    }
+    return T;
+  }
+  void Zegar() override { Z()->TimerKasowaniePrzeszukiwarkiTimer(nullptr); }
+  void Pokaz() override {
+    O->Show();
+    // Showing starts the search line's timer; the test gives the ticks.
+    if (!Z()->TimerKasowaniePrzeszukiwarki->Enabled()) throw std::logic_error("the search timer did not start");
+    Z()->TimerKasowaniePrzeszukiwarki->SetEnabled(false);
+    Application->ProcessMessages();
+    Z()->GrDane->SetFocus();
+  }
+  std::vector<int> Odroczone() override {
+    Application->ProcessMessages();
+    return static_cast<TWykazZwyklyTestowy*>(Z())->Odroczone;
+  }
+  std::pair<int, int> Obrazek(int W) override {
+    int SP = -1, SM = -1, P = -1, M = -1;
+    Z()->GrDane->OnGetImages(Z()->GrDane, W, SP, SM, P, M, false);
+    return {P, O->Lista->GetPozycja()};
+  }
 
  private:
   TFmHLVWykazElementow* O;
@@ -280,6 +333,86 @@ void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz)
     if (Domyslne) Klik("Domyslne");
     Klik(Zatwierdz ? "OK" : "Anuluj");
     return O->ModalResult();
+  });
+}
+
+void SzablonWydruku(const std::string& Folder, bool DaneFirmy) {
+  ForceDirectories(Folder + "/Raporty");
+  TMPrintProject Projekt;
+  Projekt.SetPath(Folder + "/Raporty/RZobNal.d5e");
+  // Each band: two columns across the page, one row a line of fields
+  // (name, first and last column, alignment, bold).
+  struct TPole {
+    const char* Nazwa;
+    int Od, Do;
+    TMAlignment Wyr;
+    bool Gruby;
+  };
+  const std::vector<std::pair<const char*, std::vector<std::vector<TPole>>>> Pasma{
+      {"Firma", DaneFirmy ? std::vector<std::vector<TPole>>{{{"Nazwa", 0, 1, maLeftTop, true}},
+                                                             {{"Adres", 0, 1, maLeftTop, false}},
+                                                             {{"NIP", 0, 0, maLeftTop, false}, {"Tel", 1, 1, maRightBottom, false}}}
+                          : std::vector<std::vector<TPole>>{{{"Logo", 0, 1, maLeftTop, true}}}},
+      {"Tytul", {{{"Tytul", 0, 1, maCenter, true}}, {{"Data", 0, 1, maCenter, false}},
+                 {{"ParNazwa", 0, 0, maLeftTop, false}, {"ParWartosc", 1, 1, maLeftTop, false}}}},
+      {"Strona", {{{"NrStrony", 0, 0, maLeftTop, false}, {"LiczbaStron", 1, 1, maRightBottom, false}}}},
+  };
+  for (const auto& [Nazwa, Linie] : Pasma) {
+    TMPrintBand B(nullptr);
+    for (int K = 0; K < 2; ++K) {
+      TMPrintColumn* C = B.Columns()->Add();
+      C->SetWidth(950);
+      C->SetTextWidth(39);
+    }
+    for (const char* N : {"SZwykly", "SGruby"}) {
+      TMPrintStyle* S = B.Styles()->Add();
+      S->SetName(N);
+      TFont F;
+      F.SetName("Arial");
+      F.SetHeight(std::string(N) == "SGruby" ? -16 : -11);
+      F.SetStyle(std::string(N) == "SGruby" ? fsBold : 0);
+      S->SetFont(&F);
+    }
+    for (const auto& Linia : Linie) {
+      TMPrintRow* R = B.Rows()->Add();
+      R->SetHeight(70);
+      R->SetTextHeight(1);
+      for (const TPole& P : Linia) {
+        TMPrintField* F = B.Fields()->Add();
+        F->SetName(P.Nazwa);
+        F->SetColBegin(B.Columns()->GetColumns(P.Od));
+        F->SetColEnd(B.Columns()->GetColumns(P.Do));
+        F->SetRowBegin(R);
+        F->SetRowEnd(R);
+        F->SetStyle(B.Styles()->GetStyles(P.Gruby ? 1 : 0));
+        F->SetAlignmentH(P.Wyr);
+      }
+    }
+    Projekt.WriteBand(&B, Nazwa);
+  }
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true)) throw std::runtime_error("no machine registry");
+  R.WriteString("Binaria", Folder);
+}
+
+void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
+    if (!Podglad) throw std::logic_error("not the print preview");
+    TMPrinter* P = Podglad->Printer();
+    TPrinter* Drukarka = Printer();
+    const int Byla = Drukarka->PrinterIndex();
+    Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
+    Drukarka->OutputFileName = Pdf;
+    P->RebuildGraphicDoc();
+    P->PrintGraphicToDriver(0, -1);
+    Drukarka->OutputFileName.clear();
+    Drukarka->SetPrinterIndex(Byla);
+    P->RebuildTextDoc();
+    P->ExportTextToFile(Txt, 0, -1);
+    if (Strony) *Strony = {P->GraphicDoc()->GetPageCount(), P->TextDoc()->GetPageCount()};
+    return int(mrCancel);
   });
 }
 

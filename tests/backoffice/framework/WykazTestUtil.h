@@ -23,6 +23,11 @@ struct OpcjeWykazu {
   // A table printout titled "Elementy testowe"; Cena prints as an amount
   // with its sum.
   bool Wydruk = false;
+  // The plain window searches its Nazwa column when sorted by it.
+  bool Przeszukiwanie = false;
+  // The plain window posts itself the deferred message 1, 2, 3, ... on every
+  // move, and gives each row its row index as its image.
+  bool Odroczone = false;
 };
 
 TFmHLVWykazElementow* UtworzWykazTestowy(TDmHLVListaElementow* Lista, int Tryb, OpcjeWykazu Opcje = {});
@@ -67,6 +72,14 @@ class RekaWykazu {
   virtual void Szerokosc(int Piksele) = 0;  // the window's width
   virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
+  // The plain window's search and moves.
+  virtual void Pisz(const std::string& Znaki) = 0;     // typed into the grid
+  virtual void Klawisz(int Key) = 0;                   // a key pressed in the grid
+  virtual std::string LiniaSzukania() = 0;             // the search line's cells joined by "/"; "-" hidden
+  virtual void Zegar() = 0;                            // one tick of the search line's timer
+  virtual void Pokaz() = 0;                            // shows the window, active
+  virtual std::vector<int> Odroczone() = 0;            // deferred messages handled (after the queue ran)
+  virtual std::pair<int, int> Obrazek(int Wiersz) = 0;  // the row's image and the list's row after asking
   virtual void Zamknij() = 0;                          // saves the window's settings as the list module does
 };
 
@@ -90,6 +103,15 @@ std::vector<std::string> Komunikaty();
 // The next column dialog: the named columns are unticked, then "Domyślne"
 // when asked, then "OK" or "Anuluj".
 void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz);
+// The table printout's template bands in Folder/Raporty/RZobNal.d5e, and
+// Folder as the installation's programs folder. Without DaneFirmy the firm
+// band has no fields of the firm's parameters.
+void SzablonWydruku(const std::string& Folder, bool DaneFirmy = true);
+// The next print preview prints its graphic document to the PDF file Pdf
+// through the platform's PDF printer, exports its text document to the
+// plain-text file Txt, and closes. Strony gets both page counts.
+void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony = nullptr);
+
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,
                   OpcjeWykazu Opcje = {});
