@@ -61,15 +61,15 @@ TFmHLVWykazElementow::TFmHLVWykazElementow(TComponent* owner, TDmHLVListaElement
   PMIPrzywroc = Pozycja(PopMen, "PMIPrzywroc", "&Przywróć", [this](TObject* S) { PMIPrzywrocClick(S); });
   PopMenDrukuj = new TPopupMenu(this);
   PopMenDrukuj->SetName("PopMenDrukuj");
-  PMIDrukujNaDrukarce = Pozycja(PopMenDrukuj, "PMIDrukujNaDrukarce", "Wydruk na drukarce",
+  PMIDrukujNaDrukarce = Pozycja(PopMenDrukuj, "PMIDrukujNaDrukarce", "Wydruk na &drukarce",
                                 [this](TObject*) { Drukuj(false, 0); });
-  PMIDrukujDoExcel = Pozycja(PopMenDrukuj, "PMIDrukujDoExcel", "Eksport do arkusza kalkulacyjnego",
+  PMIDrukujDoExcel = Pozycja(PopMenDrukuj, "PMIDrukujDoExcel", "Eksport do &Excel",
                              [this](TObject*) { Drukuj(false, 1); });
-  PMIDrukujDoPliku = Pozycja(PopMenDrukuj, "PMIDrukujDoPliku", "Eksport do pliku tekstowego",
+  PMIDrukujDoPliku = Pozycja(PopMenDrukuj, "PMIDrukujDoPliku", "Eksport do pliku &TXT",
                              [this](TObject*) { Drukuj(false, 2); });
-  PMIDrukujDoOpenOffice = Pozycja(PopMenDrukuj, "PMIDrukujDoOpenOffice", "Eksport do pakietu biurowego",
+  PMIDrukujDoOpenOffice = Pozycja(PopMenDrukuj, "PMIDrukujDoOpenOffice", "Eksport do &OpenOffice",
                                   [this](TObject*) { Drukuj(false, 3); });
-  PMIDrukujWgSzablonu = Pozycja(PopMenDrukuj, "PMIDrukujWgSzablonu", "Wydruk według szablonu",
+  PMIDrukujWgSzablonu = Pozycja(PopMenDrukuj, "PMIDrukujWgSzablonu", "Wydruk wg &szablonu",
                                 [this](TObject*) { Drukuj(true, 0); });
 }
 
