@@ -134,6 +134,14 @@ void TDmHLVWDWykazy::UstawPoczatkowePoziomyCen() {
       BazaDanych->ExecSQL(
           "Update Konfig SET ParWartosc = '2' WHERE ParGrupa = 'Inne' AND ParNazwa in ('PoziomCenNaMWZak', "
           "'PoziomCenNaRecepturze', 'PoziomCenNaStracie')");
+      // A level never saved has no row to update; without one it would stay
+      // at its default while the marker says the levels were set.
+      TMConfig Zapisane(nullptr);
+      BazaDanych->WczytajKonfiguracje(&Zapisane, "Inne");
+      for (const char* Poziom : {"PoziomCenNaMWZak", "PoziomCenNaRecepturze", "PoziomCenNaStracie"})
+        if (!Zapisane.FindParam(Poziom))
+          BazaDanych->ExecSQL(std::string("INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Inne', '") +
+                              Poziom + "', '2')");
       BazaDanych->ExecSQL(
           "INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Merolt', 'UstawionoPoziomyCen', '1')");
       WczytajGrupeParametrow(CfgInne, "Inne");
