@@ -43,6 +43,18 @@ void HLVZarejestrujSlowniki() {
     PobierzDateOstatniegoBO(W, Data, MinKolejny, MaxKolejny, nullptr);
     return Data;
   };
+  HLVNazwaKontrahenta = [](TDmHLVWDWykazy* W, int Id) -> std::string {
+    TDmHLVKontrahent* K = W->Kontrahent.Utworzony();
+    if (K->CzyNowy() || K->GetId() != Id) {
+      try {
+        K->Wczytaj(Id);
+      } catch (const std::exception&) {
+        // A contractor that cannot be read shows as unknown; Wczytaj left
+        // the element new and empty.
+      }
+    }
+    return !K->CzyNowy() && K->GetId() == Id ? K->PobierzNazwe() : "?";
+  };
   HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
     if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
   };

@@ -14,6 +14,9 @@
 
 using namespace hlvedytory;
 
+std::function<void(TDmHLVWDWykazy*, bool, TStrings*)> HLVNazwyFormPlatnosci;
+std::function<std::string(TDmHLVWDWykazy*, int)> HLVNazwaKontrahenta;
+
 namespace {
 
 // A list member of the module, made and filled once on first use. A picker
@@ -92,6 +95,16 @@ void TDmHLVWDWykazy::CfgWykazyParamsDomyslnyAsortymentGetText(TObject* Sender, s
 void TDmHLVWDWykazy::CfgWykazyParamsDomyslnyMagazynGetText(TObject* Sender, std::string& Text, bool) {
   int Id = Parametr(Sender)->GetAsInteger();
   Text = Id < 0 ? std::string() : NazwaElementu(Lista(ListaMagazynow, "TDmHLVListaMagazynow", false), Id);
+}
+
+void TDmHLVWDWykazy::CfgFirmaParamsCentralaDlaDrobnikaGetText(TObject* Sender, std::string& Text, bool) {
+  int Id = Parametr(Sender)->GetAsInteger();
+  if (Id < 0) {
+    Text.clear();
+    return;
+  }
+  if (!HLVNazwaKontrahenta) ZglosBrakRejestracji("TDmHLVKontrahent");
+  Text = HLVNazwaKontrahenta(this, Id);
 }
 
 // ------------------------------------------------------------------- pickers
@@ -181,6 +194,48 @@ void TDmHLVWDWykazy::CfgWykazyParamsDomyslnaStawkaGetText(TObject* Sender, std::
 
 void TDmHLVWDWykazy::CfgWykazyParamsDomyslnaStawkaSetText(TObject* Sender, const std::string& Text, int) {
   Parametr(Sender)->SetAsString(StawkaVatNaTekst(TekstNaStawkeVat(Text, true), false));
+}
+
+// ------------------------------------ default payment method of settlement
+
+namespace {
+
+const char* const ZPierwszegoDokumentu = "Pobierana z pierwszego dokumentu";
+
+// The module's payment forms; without the documents' library none.
+void NazwyForm(TDmHLVWDWykazy* W, TStringList& Nazwy) {
+  if (HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci(W, false, &Nazwy);
+}
+
+}  // namespace
+
+void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyPrepareDropList(TObject* Sender) {
+  TStringList* L = Parametr(Sender)->DropList();
+  L->Clear();
+  L->Add(ZPierwszegoDokumentu);
+  if (HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci(this, true, L);
+}
+
+void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyGetText(TObject* Sender, std::string& Text, bool) {
+  int V = Parametr(Sender)->GetAsInteger();
+  if (V <= 0) {
+    Text = ZPierwszegoDokumentu;
+    return;
+  }
+  TStringList Nazwy;
+  NazwyForm(this, Nazwy);
+  Text = V - 1 < Nazwy.Count() ? Nazwy.Get(V - 1) : std::string();
+}
+
+void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyDecode(TObject* Sender, TMFieldType DataType,
+                                                                      std::string& AString, int32_t& AInteger,
+                                                                      double& AFloat, long double& AExtended,
+                                                                      TDateTime& ADateTime) {
+  Parametr(Sender)->DefaultDecode(DataType, AString, AInteger, AFloat, AExtended, ADateTime);
+  if (DataType != mftInteger) return;
+  TStringList Nazwy;
+  NazwyForm(this, Nazwy);
+  if (AInteger < 0 || AInteger > Nazwy.Count()) AInteger = 0;
 }
 
 // --------------------------------------------------- data-collector import

@@ -52,6 +52,7 @@ class TNamedMutex;
 class TPicture;
 class TQelSetOfIntegers;
 class TStringList;
+class TStrings;
 class THLVBazaDanych;
 class TDmHLVWDWykazy;
 
@@ -445,12 +446,16 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   HLV_BTNCLICK(CfgWykazyParamsDomyslnyMagazynBtnClick);
   HLV_BTNCLICK(CfgInneParamsJMSumowanaBtnClick);
   HLV_BTNCLICK(CfgFirmaParamsCentralaDlaDrobnikaBtnClick);
+  HLV_GETTEXT(CfgFirmaParamsCentralaDlaDrobnikaGetText);
   HLV_BTNCLICK(CfgSprzedazParamsZbijanieSpDetDoMagazynuBtnClick);
   HLV_BTNCLICK(CfgWykazyParamsJMWazoneBtnClick);
   HLV_GETTEXT(CfgWykazyParamsJMWazoneGetText);
   void CfgWykazyParamsDomyslnaStawkaPrepareDropList(TObject* Sender);
   HLV_GETTEXT(CfgWykazyParamsDomyslnaStawkaGetText);
   HLV_SETTEXT(CfgWykazyParamsDomyslnaStawkaSetText);
+  void CfgInneParamsRozlDokDomyslnaMetodaZaplatyPrepareDropList(TObject* Sender);
+  HLV_GETTEXT(CfgInneParamsRozlDokDomyslnaMetodaZaplatyGetText);
+  HLV_DECODE(CfgInneParamsRozlDokDomyslnaMetodaZaplatyDecode);
   void CfgInneParamsMetodaImportuZKolektoraTypEDIPrepareDropList(TObject* Sender);
   HLV_GETTEXT(CfgInneParamsImportZKolektoraTypEDIGetText);
   HLV_SETTEXT(CfgInneParamsImportZKolektoraTypEDISetText);
@@ -520,6 +525,14 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
 // The date of the latest opening balance over all warehouses (0 for none);
 // the basic dictionaries install it. Without them no balance is known.
 extern std::function<TDateTime(TDmHLVWDWykazy*)> HLVPobierzDateOstatniegoBO;
+// The names of the payment forms in index order, which the documents'
+// library installs: with swieze from forms of their own read afresh (a
+// failure passes on), else from the module's FormyPlatnosci, loaded once
+// (a failed load leaves the fixed forms).
+extern std::function<void(TDmHLVWDWykazy*, bool swieze, TStrings* nazwy)> HLVNazwyFormPlatnosci;
+// The full name of a contractor through the module's Kontrahent, "?" when
+// there is none of that id; the contractors' library installs it.
+extern std::function<std::string(TDmHLVWDWykazy*, int id)> HLVNazwaKontrahenta;
 
 // Free functions of the module's unit.
 TDateTime MinutyNaCzas(int minuty);
