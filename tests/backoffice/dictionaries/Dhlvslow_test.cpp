@@ -2,6 +2,7 @@
 // office's contractor name and the date of the latest opening balance.
 #include <gtest/gtest.h>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
@@ -26,6 +27,36 @@ TEST_F(Slowniki, HeadOfficeForTheSmallShopShowsTheContractorsName) {
 
 TEST_F(Slowniki, NoOpeningBalanceGivesNoDate) {
   EXPECT_EQ(M->GetDataOstatniegoBO(), 0);
+}
+
+// The price-level step's statements as every engine gets them; the ones of
+// the engines that take "top 1" cannot run here and are only compared.
+TEST_F(Slowniki, PriceLevelStepStatementsPerEngine) {
+  const std::string Pytanie =
+      "SELECT  * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = 'UstawionoPoziomyCen'";
+  Wyczysc();
+  M->UstawPoczatkowePoziomyCen();
+  ASSERT_FALSE(Otwarte.empty());
+  EXPECT_EQ(Otwarte.front(), Pytanie);
+  EXPECT_EQ(Wykonane.at(0), "Update Konfig SET ParWartosc = '2' WHERE ParGrupa = 'Inne' AND ParNazwa in "
+                                     "('PoziomCenNaMWZak', 'PoziomCenNaRecepturze', 'PoziomCenNaStracie')");
+  EXPECT_EQ(Wykonane.back(),
+            "INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Merolt', 'UstawionoPoziomyCen', '1')");
+  for (THLVRodzajBazyDanych Rodzaj : {rbdSybaseSQLAny5, rbdSybaseASE, rbdMSSQLServer, rbdSybaseASAny}) {
+    Wyczysc();
+    B->RodzajBazyDanych = Rodzaj;
+    try {
+      M->UstawPoczatkowePoziomyCen();
+    } catch (const std::exception&) {
+    }
+    B->RodzajBazyDanych = rbdPostgreSQL;
+    bool Top = Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny;
+    ASSERT_FALSE(Otwarte.empty());
+    EXPECT_EQ(Otwarte.front(), Top ? "SELECT top 1  * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = "
+                                     "'UstawionoPoziomyCen'"
+                                   : Pytanie)
+        << int(Rodzaj);
+  }
 }
 
 }  // namespace
