@@ -14,6 +14,7 @@
 using namespace hlvedytory;
 
 std::function<TDateTime(TDmHLVWDWykazy*)> HLVPobierzDateOstatniegoBO;
+std::function<bool(TDmHLVWDWykazy*, TDateTime&)> HLVEdytujDateZmianyStawekVAT;
 
 namespace {
 
@@ -310,6 +311,13 @@ void TDmHLVWDWykazy::CfgInneParamsDataZmianyStawekVATDecode(TObject* Sender, TMF
   if (D < 0.1) D = 0;
   DataWszystkieTypy(D, AString, AInteger, AFloat, AExtended, ADateTime);
   if (D == 0) AString.clear();
+}
+
+void TDmHLVWDWykazy::CfgInneParamsDataZmianyStawekVATBtnClick(TObject* Sender, bool&) {
+  TMCfgParam* P = Parametr(Sender);
+  if (!HLVEdytujDateZmianyStawekVAT) ZglosBrakRejestracji("EdytujDateZmianyStawekVAT");
+  TDateTime D = P->GetAsDateTime();
+  if (HLVEdytujDateZmianyStawekVAT(this, D)) P->SetAsDateTime(D);
 }
 
 // ------------------------------------ closed period without effect on reports

@@ -14,6 +14,8 @@
 
 using namespace hlvedytory;
 
+std::function<bool(TDmHLVWDWykazy*, TMCfgParam*)> HLVEdytujTrybPracyTorsk7;
+
 namespace {
 
 bool WLiscie(TMCfgParam* P, int DropPos) {
@@ -49,6 +51,11 @@ void TDmHLVWDWykazy::CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineDecode(TObject*
 // gives only those that communicate through files.
 void TDmHLVWDWykazy::CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineGetText(TObject* Sender, std::string& Text, bool) {
   Text = IntToStr(Parametr(Sender)->GetAsInteger()) + " przez pliki";
+}
+
+void TDmHLVWDWykazy::CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineBtnClick(TObject* Sender, bool& Down) {
+  if (!HLVEdytujTrybPracyTorsk7) ZglosBrakRejestracji("EdytujTrybPracyTorsk7");
+  Down = HLVEdytujTrybPracyTorsk7(this, Parametr(Sender));
 }
 
 void TDmHLVWDWykazy::CfgSprzedazParamsZwParTylkoInfoDecode(TObject* Sender, TMFieldType DataType,

@@ -475,6 +475,7 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   HLV_DECODE(CfgSprzedazParamsSprzedazRolaKasjeraDecode);
   HLV_DECODE(CfgVavaRareParamsVavaRareDodFPlatDecode);
   HLV_DECODE(CfgInneParamsDataZmianyStawekVATDecode);
+  HLV_BTNCLICK(CfgInneParamsDataZmianyStawekVATBtnClick);
   HLV_DECODE(CfgInneParamsOkresZamknietyNieDoRuszeniaDecode);
   HLV_GETTEXT(CfgInneParamsOkresZamknietyNieDoRuszeniaGetText);
   void CfgInneParamsOkresZamknietyNieDoRuszeniaPrepareCalendar(TObject* Sender, TMCalendarData& CalData);
@@ -501,6 +502,7 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   HLV_SETTEXT(CfgUrzadzeniaParamsZKvTylkoSprawdzarkiSetText);
   HLV_DECODE(CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineDecode);
   HLV_GETTEXT(CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineGetText);
+  HLV_BTNCLICK(CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineBtnClick);
   HLV_DECODE(CfgSprzedazParamsZwParTylkoInfoDecode);
   HLV_SETTEXT(CfgSprzedazParamsZwParTylkoInfoSetText);
   HLV_SETTEXT(CfgVavaRareParamsRegulyRabatoweSetText);
@@ -530,6 +532,12 @@ extern std::function<TDateTime(TDmHLVWDWykazy*)> HLVPobierzDateOstatniegoBO;
 // failure passes on), else from the module's FormyPlatnosci, loaded once
 // (a failed load leaves the fixed forms).
 extern std::function<void(TDmHLVWDWykazy*, bool swieze, TStrings* nazwy)> HLVNazwyFormPlatnosci;
+// The VAT-change-date dialog: opens on data, gives the date chosen (0 for
+// none) and true when closed with OK.
+extern std::function<bool(TDmHLVWDWykazy*, TDateTime& data)> HLVEdytujDateZmianyStawekVAT;
+// The work-mode dialog of the stations that communicate through files: edits
+// the parameter itself, true when closed with OK.
+extern std::function<bool(TDmHLVWDWykazy*, TMCfgParam* parametr)> HLVEdytujTrybPracyTorsk7;
 // The full name of a contractor through the module's Kontrahent, "?" when
 // there is none of that id; the contractors' library installs it.
 extern std::function<std::string(TDmHLVWDWykazy*, int id)> HLVNazwaKontrahenta;

@@ -254,6 +254,41 @@ TEST_F(Edytory, DatesFallBackAndStoreEightDigits) {
   EXPECT_EQ(K->GetAsDateTime(), EncodeDate(2023, 12, 31));
 }
 
+// The dialogs behind two buttons belong to the devices' and VAT-change
+// code; without them a press says so.
+TEST_F(Edytory, ButtonsOpenTheirDialogs) {
+  TMCfgParam* V = Par("DataZmianyStawekVAT");
+  TMCfgParam* T = Par("ZKvLiczbaKasTorsk7Offline");
+  bool Down = false;
+  EXPECT_EQ(KodBledu([&] { V->RiseBtnClickEvent(Down); }), 2029);
+  EXPECT_EQ(KodBledu([&] { T->RiseBtnClickEvent(Down); }), 2029);
+  TDateTime Otwarta = -1;
+  bool Ok = true;
+  HLVEdytujDateZmianyStawekVAT = [&](TDmHLVWDWykazy*, TDateTime& D) {
+    Otwarta = D;
+    D = EncodeDate(2011, 1, 1) + 0.5;
+    return Ok;
+  };
+  V->SetValue("20100701");
+  V->RiseBtnClickEvent(Down);
+  EXPECT_EQ(Otwarta, EncodeDate(2010, 7, 1));
+  EXPECT_EQ(V->GetAsString(), "01.01.2011");
+  Ok = false;
+  V->SetValue("20100701");
+  V->RiseBtnClickEvent(Down);
+  EXPECT_EQ(V->Value(), "20100701");
+  HLVEdytujDateZmianyStawekVAT = nullptr;
+
+  HLVEdytujTrybPracyTorsk7 = [](TDmHLVWDWykazy*, TMCfgParam* P) {
+    P->SetAsInteger(4);
+    return true;
+  };
+  T->RiseBtnClickEvent(Down);
+  EXPECT_TRUE(Down);
+  EXPECT_EQ(T->GetDisplayText(), "4 przez pliki");
+  HLVEdytujTrybPracyTorsk7 = nullptr;
+}
+
 TEST_F(Edytory, LimitOfEditDigits) {
   TMCfgParam* P = Par("ZKvZachowacZakonczonychZle");
   for (auto [Limit, Maks] : {std::pair{0, 999999999}, {1, 9}, {4, 9999}, {9, 999999999}, {10, 999999999}}) {
