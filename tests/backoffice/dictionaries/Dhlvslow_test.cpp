@@ -25,8 +25,21 @@ TEST_F(Slowniki, HeadOfficeForTheSmallShopShowsTheContractorsName) {
   EXPECT_EQ(P->GetDisplayText(), "Centrala Sp. z o.o.");
 }
 
-TEST_F(Slowniki, NoOpeningBalanceGivesNoDate) {
+TEST_F(Slowniki, LatestOpeningBalanceBoundsTheClosedPeriod) {
   EXPECT_EQ(M->GetDataOstatniegoBO(), 0);
+  W.Sql->Exec("insert into Magazyn (Nazwa) values ('A'), ('B')");
+  W.Sql->Exec("insert into Dok (TypDok, MagId, Data, KolejnyWDniu, NrDok, Aktywny) select 14, MagId, "
+              "case when Nazwa = 'A' then timestamp '2024-03-05 08:00' else timestamp '2024-02-01' end, 1, 'BO', 1 "
+              "from Magazyn");
+  // Read once per load of the parameters.
+  EXPECT_EQ(M->GetDataOstatniegoBO(), 0);
+  M->WczytajParametry();
+  EXPECT_EQ(M->GetDataOstatniegoBO(), EncodeDate(2024, 3, 5));
+  TMCfgParam* O = M->CfgPartie->ParamByName("OkresZamknietyNieDoRuszenia");
+  O->SetValue("20240304");
+  EXPECT_EQ(O->GetDisplayText(), "");
+  O->SetValue("20240305");
+  EXPECT_EQ(O->GetDisplayText(), "05.03.2024");
 }
 
 // The price-level step's statements as every engine gets them; the ones of

@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
@@ -130,6 +131,45 @@ TEST_F(Urzadzenia, PriceLevelsStayWhenTheFifoToolIsOffOrLotsExist) {
   M->WczytajParametry();
   EXPECT_EQ(Zapisana("Inne", "PoziomCenNaMWZak"), "0");
   EXPECT_EQ(Znaczniki(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct Wszystkie : ::testing::Test, hlvtest::EdytoryNaBazie {};
+
+// Every parameter of every group shows its default and takes it back, with
+// the run-time groups built; only the dictionary pickers, whose lists this
+// library does not hold, say that their list is missing.
+TEST_F(Wszystkie, EveryParameterShowsAndTakesBackItsDefault) {
+  M->UtworzParametryReplKth();
+  M->UtworzParametryReplTow();
+  M->UtworzParametryArtPola();
+  int Ile = 0;
+  for (int G = 0; G < HLVIleGrupParametrow; ++G) {
+    TMCfgParams* Ps = M->GetKomponent(static_cast<THLVGrupaParametrow>(G))->Params();
+    for (int I = 0; I < Ps->Count(); ++I, ++Ile) {
+      TMCfgParam* P = (*Ps)[I];
+      std::string Przed = P->Value(), Pokaz;
+      int Kod = 0;
+      try {
+        Pokaz = P->GetDisplayText();
+        P->GetEditText();
+        P->GetAsInteger();
+        P->GetAsDateTime();
+      } catch (const EHLVWDError& E) {
+        Kod = E.Code;
+      }
+      // The pickers whose default names an element.
+      bool Slownik = P->HasName("DomyslnaJM") || P->HasName("DomyslnyAsortyment") || P->HasName("DomyslnyMagazyn");
+      EXPECT_EQ(Kod, Slownik ? 2029 : 0) << P->Name();
+      if (Kod) continue;
+      if (P->EditStyle() == mesDrop && P->DropList()->Count() > 0 && !P->OnSetText) ADD_FAILURE() << P->Name();
+      EXPECT_EQ(P->Value(), Przed) << P->Name();
+    }
+  }
+  EXPECT_GT(Ile, 390);
 }
 
 }  // namespace
