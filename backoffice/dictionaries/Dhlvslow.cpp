@@ -2,6 +2,7 @@
 
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
@@ -45,6 +46,24 @@ void HLVZarejestrujSlowniki() {
       [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W->BazaDanych); });
   // The buffer's parts in other dictionaries; without a buffer there is
   // nothing to reload, and the lookups made on first use load it whole.
+  HLVPobierzDateOstatniegoBO = [](TDmHLVWDWykazy* W) {
+    TDateTime Data = 0;
+    int MinKolejny = -1, MaxKolejny = -1;
+    PobierzDateOstatniegoBO(W, Data, MinKolejny, MaxKolejny, nullptr);
+    return Data;
+  };
+  HLVNazwaKontrahenta = [](TDmHLVWDWykazy* W, int Id) -> std::string {
+    TDmHLVKontrahent* K = W->Kontrahent.Utworzony();
+    if (K->CzyNowy() || K->GetId() != Id) {
+      try {
+        K->Wczytaj(Id);
+      } catch (const std::exception&) {
+        // A contractor that cannot be read shows as unknown; Wczytaj left
+        // the element new and empty.
+      }
+    }
+    return !K->CzyNowy() && K->GetId() == Id ? K->PobierzNazwe() : "?";
+  };
   HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
     if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
   };

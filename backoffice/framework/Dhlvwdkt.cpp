@@ -401,7 +401,7 @@ const THLVOpisParametru OpisCfgPartie[] = {
     {371, "UslugaZamkDniaRozliczanieOkresowe", "0", mesDrop, 0, false, "po jednym dniu\ntygodniowe (pn - nd)\ntygodniowe (wt - pn)\ntygodniowe (śr - wt)\ntygodniowe (cz - śr)\ntygodniowe (pt - cz)\ntygodniowe (sb - pt)\ntygodniowe (nd - sb)\ndekadowe (1-10, 11-20, 21-koniec miesiąca)\nmiesięczne (1-koniec miesiąca)", "Usluga zamk dnia rozliczanie okresowe"},
     {372, "UslugaZamkDniaOpoznienieRozliczania", "0", mesUpDown, 0, true, nullptr, "Usluga zamk dnia opoznienie rozliczania"},
     {373, "UslugaZamkDniaNaprawiaOkresOtwarty", "1", mesDrop, 0, false, "nie\ntak", "Usluga zamk dnia naprawia okres otwarty"},
-    {374, "OkresZamknietyNieDoRuszenia", "", mesCalendar, 0, true, nullptr, "Okres zamkniety nie do ruszenia"},
+    {374, "OkresZamknietyNieDoRuszenia", "", mesCalendar, 0, true, nullptr, "Zamykanie okresu bez wpływu na raporty do daty"},
     {375, "EksportEDISzczegolowPartii", "0", mesDrop, 0, false, "nie\ntak", "Eksport EDI szczegolow partii"},
     {376, "WszystkieNadwyzkiRemDoNowejPartii", "0", mesDrop, 0, false, "rozbijać na dostawy\nwszystkie do nowej partii", "Wszystkie nadwyzki rem do nowej partii"},
     {377, "NowaPartiaRemCenaZPoprzPartii", "0", mesDrop, 0, false, "ewidencyjna z karty towaru\nz wcześniejszej partii lub ewidencyjna", "Nowa partia rem cena z poprz partii"},

@@ -139,6 +139,7 @@ TDmHLVWDWykazy::TDmHLVWDWykazy(const TKlucz& klucz, TComponent* owner, THLVBibli
   CfgReplTow = UtworzGrupe(gpReplTow);
   CfgArtPola = UtworzGrupe(gpArtPola);
   CfgPartie = UtworzGrupe(gpPartie);
+  for (int G = 0; G < HLVIleGrupParametrow; ++G) PowiazEdytory(GetKomponent(static_cast<THLVGrupaParametrow>(G)));
   OpisWczytany();
 
   Sterowniki = sterowniki;
@@ -154,6 +155,9 @@ TDmHLVWDWykazy::TDmHLVWDWykazy(const TKlucz& klucz, TComponent* owner, THLVBibli
   IleParametrowUrzadzen = CfgUrzadzenia->Params()->Count();
   ParametrDataZmianyStawekVAT = ParametrKonfiguracji(355, true);
   CzytajRejestr();
+  ZerujZadanieOznaczeniaKontrahentow();
+  ZerujZadanieOznaczeniaTowarow();
+  ZerujZadanieReplikacjiStalychTekstow();
 }
 
 TDmHLVWDWykazy::~TDmHLVWDWykazy() {
@@ -382,7 +386,7 @@ void TDmHLVWDWykazy::WczytajWszystkieGrupy() {
     auto Grupa = static_cast<THLVGrupaParametrow>(G);
     WczytajGrupeParametrow(GetKomponent(Grupa), OpisGrupyParametrow(Grupa).Grupa);
   }
-  // The FIFO price tool's one-time price-level step comes with its editor.
+  if (CfgInne->ParamByName("CenaFifoWCenieMag")->GetAsInteger() == 1) UstawPoczatkowePoziomyCen();
 }
 
 void TDmHLVWDWykazy::ZapiszGrupeParametrow(TMConfig* cfg) {
@@ -432,7 +436,6 @@ void UtworzParametryRodzajow(TMConfig* Cfg, const TOpisGrupyRuntime& O) {
     O.Linie(K, L);
     P->SetDropList(&L);
     P->SetValue(std::to_string(R.Domyslna));
-    // The editor events of these parameters come with the parameter editors.
   }
 }
 
@@ -443,6 +446,7 @@ void TDmHLVWDWykazy::UtworzParametryReplKth() {
                                          L.Add("w sklepie");
                                          L.Add("w centrali");
                                        }});
+  PowiazEdytory(CfgReplKth);
 }
 
 void TDmHLVWDWykazy::UtworzParametryReplTow() {
@@ -456,6 +460,7 @@ void TDmHLVWDWykazy::UtworzParametryReplTow() {
                                          L.Add("w centrali dla towarów z blokadą zmian");
                                          L.Add("w centrali dla wszystkich towarów");
                                        }});
+  PowiazEdytory(CfgReplTow);
 }
 
 void TDmHLVWDWykazy::UtworzParametryArtPola() {
@@ -463,6 +468,7 @@ void TDmHLVWDWykazy::UtworzParametryArtPola() {
                                          L.Add("nie");
                                          L.Add("tak");
                                        }});
+  PowiazEdytory(CfgArtPola);
 }
 
 void TDmHLVWDWykazy::DodajParametryUrzadzen() {

@@ -47,10 +47,12 @@ class TImageList;
 class TKMQuery;
 class TMCfgParam;
 class TMConfig;
+struct TMCalendarData;
 class TNamedMutex;
 class TPicture;
 class TQelSetOfIntegers;
 class TStringList;
+class TStrings;
 class THLVBazaDanych;
 class TDmHLVWDWykazy;
 
@@ -346,6 +348,173 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   void UtworzParametryArtPola();
   void DodajParametryUrzadzen();
 
+  // ---- parameter editors (Dhlvwdpe*.cpp) ----
+  // The handlers the parameter grid reaches through each parameter's events;
+  // PowiazEdytory binds them to the parameters of a group by name (the
+  // construction does it for the stored groups, the run-time steps for
+  // theirs). Every handler gets the parameter as Sender.
+  void PowiazEdytory(TMConfig* cfg);
+  int MaksimumDlaLimituEdycji(TMCfgParam* parametr);
+  void ZerujZadanieOznaczeniaKontrahentow();
+  void ZerujZadanieOznaczeniaTowarow();
+  void ZerujZadanieReplikacjiStalychTekstow();
+  bool PytajOPowiazaniaTowarow();
+  TDateTime GetDataOstatniegoBO();
+  static void NormalizujOdstepCzasu(std::string& tekst, int& sekundy, TDateTime& czas);
+  // Sets the price levels once per database (marker Merolt/UstawionoPoziomyCen).
+  void UstawPoczatkowePoziomyCen();
+
+#define HLV_DECODE(N) \
+  void N(TObject* Sender, TMFieldType DataType, std::string& AString, int32_t& AInteger, double& AFloat, \
+         long double& AExtended, TDateTime& ADateTime)
+#define HLV_ENCODE(N) \
+  void N(TObject* Sender, TMFieldType DataType, const std::string& AString, int32_t AInteger, double AFloat, \
+         long double AExtended, TDateTime ADateTime)
+#define HLV_GETTEXT(N) void N(TObject* Sender, std::string& Text, bool DisplayText)
+#define HLV_SETTEXT(N) void N(TObject* Sender, const std::string& Text, int DropPos)
+#define HLV_BTNCLICK(N) void N(TObject* Sender, bool& Down)
+  // drop lists, counters, percentages, amounts
+  HLV_GETTEXT(CfgParamsReadOnlyDropGetText);
+  HLV_SETTEXT(CfgParamsReadOnlyDropSetText);
+  HLV_SETTEXT(CfgWykazyParamsArtykulySetText);
+  HLV_DECODE(CfgWykazyParamsArtykulyDecode);
+  HLV_BTNCLICK(CfgParamsUpDownBtnClick);
+  HLV_SETTEXT(CfgParamsUpDownSetText);
+  HLV_DECODE(CfgParamsKodKreskowyDecode);
+  HLV_DECODE(CfgParamsPrefixKoduWlasnegoDecode);
+  HLV_DECODE(CfgParamsPierwszyKodWlasnyDecode);
+  HLV_DECODE(CfgWykazyParamsOffsetPLUDecode);
+  HLV_DECODE(CfgZKvZakresOd1Decode);
+  HLV_DECODE(CfgWykazyParamsOkresObslugiHZCDecode);
+  HLV_DECODE(CfgCentralaParamsVendrixZamRapSprzedIloscDniDecode);
+  HLV_DECODE(CfgZakres_1_999_Decode);
+  HLV_DECODE(CfgSprzedazParamsSprzedazRozliczacMinutDecode);
+  HLV_DECODE(CfgSprzedazParamsSprzedazCzasNaReklamacjeDecode);
+  HLV_DECODE(CfgInneParamsUslugaZamkDniaOpoznienieRozliczaniaDecode);
+  HLV_DECODE(CfgInneParamsIleDniRaportySzybkieDecode);
+  HLV_DECODE(CfgParamsIleDniDecode);
+  HLV_DECODE(CfgInneParamsMaxRozmiarZdjeciaReklamacjiDecode);
+  HLV_DECODE(CfgWykazyParamsDniHistoriiDostawDecode);
+  HLV_DECODE(CfgZakupyParamsZakupyPodatekVatRRDecode);
+  HLV_DECODE(CfgVavaRareParamsVavaRareSiecNaKarcieDecode);
+  HLV_ENCODE(CfgParamsMinKodKreskowyEncode);
+  HLV_ENCODE(CfgParamsMaxKodKreskowyEncode);
+  HLV_GETTEXT(CfgParamsIleZnakowGetText);
+  HLV_SETTEXT(CfgParamsPierwszyKodWlasnySetText);
+  HLV_BTNCLICK(CfgWykazyParamsOffsetPLUBtnClick);
+  HLV_GETTEXT(CfgWykazyParamsOffsetPLUGetText);
+  HLV_SETTEXT(CfgWykazyParamsOffsetPLUSetText);
+  HLV_ENCODE(CfgZKvZakresOd1Encode);
+  HLV_BTNCLICK(CfgZKvZakresOd1BtnClick);
+  HLV_GETTEXT(CfgZKvZakresOd1GetText);
+  HLV_SETTEXT(CfgZKvZakresOd1SetText);
+  HLV_ENCODE(CfgWykazyParamsOkresObslugiHZCEncode);
+  HLV_BTNCLICK(CfgWykazyParamsOkresObslugiHZCBtnClick);
+  HLV_GETTEXT(CfgWykazyParamsOkresObslugiHZCGetText);
+  HLV_SETTEXT(CfgWykazyParamsOkresObslugiHZCSetText);
+  HLV_GETTEXT(CfgParamsIntGetText);
+  HLV_SETTEXT(CfgParamsIntSetText);
+  HLV_ENCODE(CfgWykazyParamsDniHistoriiDostawEncode);
+  HLV_ENCODE(CfgParamsIleDniEncode);
+  HLV_ENCODE(CfgInneParamsMaxRozmiarZdjeciaReklamacjiEncode);
+  HLV_GETTEXT(CfgParamsIleDniGetText);
+  HLV_GETTEXT(CfgCentralaParamsReplikacjaHistoriiKursowGetText);
+  HLV_GETTEXT(CfgInneParamsMaxRozmiarZdjeciaReklamacjiGetText);
+  HLV_BTNCLICK(CfgZakupyParamsZakupyPodatekVatRRBtnClick);
+  HLV_GETTEXT(CfgZakupyParamsZakupyPodatekVatRRGetText);
+  HLV_SETTEXT(CfgZakupyParamsZakupyPodatekVatRRSetText);
+  HLV_ENCODE(CfgVavaRareParamsVavaRareSiecNaKarcieEncode);
+  HLV_BTNCLICK(CfgVavaRareParamsVavaRareSiecNaKarcieBtnClick);
+  HLV_DECODE(CfgParamsRabatKthDecode);
+  HLV_GETTEXT(CfgParamsRabatKthGetText);
+  HLV_SETTEXT(CfgParamsRabatKthSetText);
+  HLV_BTNCLICK(CfgParamsRabatKthBtnClick);
+  HLV_DECODE(CfgParamsMarginesZmianDecode);
+  HLV_GETTEXT(CfgParamsMarginesZmianGetText);
+  HLV_SETTEXT(CfgParamsMarginesZmianSetText);
+  HLV_BTNCLICK(CfgParamsMarginesZmianBtnClick);
+  HLV_DECODE(CfgParamsKwotaDecode);
+  HLV_GETTEXT(CfgParamsKwotaGetText);
+  HLV_SETTEXT(CfgParamsKwotaSetText);
+  // dictionary pickers, lists filled at run time
+  HLV_DECODE(CfgWykazyParamsDomyslnyIdDecode);
+  HLV_GETTEXT(CfgWykazyParamsDomyslnaJMGetText);
+  HLV_GETTEXT(CfgWykazyParamsDomyslnyAsortymentGetText);
+  HLV_GETTEXT(CfgWykazyParamsDomyslnyMagazynGetText);
+  HLV_BTNCLICK(CfgWykazyParamsDomyslnaJMBtnClick);
+  HLV_BTNCLICK(CfgWykazyParamsDomyslnyAsortymentBtnClick);
+  HLV_BTNCLICK(CfgWykazyParamsDomyslnyMagazynBtnClick);
+  HLV_BTNCLICK(CfgInneParamsJMSumowanaBtnClick);
+  HLV_BTNCLICK(CfgFirmaParamsCentralaDlaDrobnikaBtnClick);
+  HLV_GETTEXT(CfgFirmaParamsCentralaDlaDrobnikaGetText);
+  HLV_BTNCLICK(CfgSprzedazParamsZbijanieSpDetDoMagazynuBtnClick);
+  HLV_BTNCLICK(CfgWykazyParamsJMWazoneBtnClick);
+  HLV_GETTEXT(CfgWykazyParamsJMWazoneGetText);
+  void CfgWykazyParamsDomyslnaStawkaPrepareDropList(TObject* Sender);
+  HLV_GETTEXT(CfgWykazyParamsDomyslnaStawkaGetText);
+  HLV_SETTEXT(CfgWykazyParamsDomyslnaStawkaSetText);
+  void CfgInneParamsRozlDokDomyslnaMetodaZaplatyPrepareDropList(TObject* Sender);
+  HLV_GETTEXT(CfgInneParamsRozlDokDomyslnaMetodaZaplatyGetText);
+  HLV_DECODE(CfgInneParamsRozlDokDomyslnaMetodaZaplatyDecode);
+  void CfgInneParamsMetodaImportuZKolektoraTypEDIPrepareDropList(TObject* Sender);
+  HLV_GETTEXT(CfgInneParamsImportZKolektoraTypEDIGetText);
+  HLV_SETTEXT(CfgInneParamsImportZKolektoraTypEDISetText);
+  // dates, times, texts
+  HLV_DECODE(CfgSprzedazParamsZbijanieSpDetOdDatyDecode);
+  HLV_GETTEXT(CfgSprzedazParamsZbijanieSpDetOdDatyGetText);
+  void CfgSprzedazParamsZbijanieSpDetOdDatyPrepareCalendar(TObject* Sender, TMCalendarData& CalData);
+  void CfgSprzedazParamsZbijanieSpDetOdDatySetDateTime(TObject* Sender, TDateTime DT);
+  HLV_GETTEXT(CfgKsiegowoscParamsKoniecOkresuZamknietegoGetText);
+  HLV_SETTEXT(CfgKsiegowoscParamsKoniecOkresuZamknietegoSetText);
+  HLV_DECODE(CfgCentralaParamsJHlvReplKlientOdstepPolaczenDecode);
+  HLV_SETTEXT(CfgCentralaParamsJHlvReplKlientOdstepPolaczenSetText);
+  HLV_DECODE(CfgInneParamsGodzinaZamknieciaDniaDecode);
+  HLV_ENCODE(CfgInneParamsGodzinaZamknieciaDniaEncode);
+  HLV_DECODE(CfgCentralaParamsPrefixCKUDecode);
+  HLV_DECODE(CfgWykazyParamsRolaUzytkownikaDecode);
+  HLV_DECODE(CfgSprzedazParamsSprzedazRolaKasjeraDecode);
+  HLV_DECODE(CfgVavaRareParamsVavaRareDodFPlatDecode);
+  HLV_DECODE(CfgInneParamsDataZmianyStawekVATDecode);
+  HLV_BTNCLICK(CfgInneParamsDataZmianyStawekVATBtnClick);
+  HLV_DECODE(CfgInneParamsOkresZamknietyNieDoRuszeniaDecode);
+  HLV_GETTEXT(CfgInneParamsOkresZamknietyNieDoRuszeniaGetText);
+  void CfgInneParamsOkresZamknietyNieDoRuszeniaPrepareCalendar(TObject* Sender, TMCalendarData& CalData);
+  void CfgInneParamsOkresZamknietyNieDoRuszeniaSetDateTime(TObject* Sender, TDateTime DT);
+  HLV_SETTEXT(CfgPartieParamsOkresZamknietyNieDoRuszeniaSetText);
+  // head office and shop network
+  HLV_DECODE(CfgFirmaParamsNrSklepuDecode);
+  HLV_GETTEXT(CfgFirmaParamsNrSklepuGetText);
+  HLV_SETTEXT(CfgCentralaParamsSetText);
+  HLV_SETTEXT(CfgCentralaParamsReplikacjaStalychTekstowDokumentowSetText);
+  HLV_SETTEXT(CfgSklepParamsSetText);
+  HLV_DECODE(CfgFirmaParamsNaliczaniePktLojWCentraliDecode);
+  HLV_SETTEXT(CfgCentralaParamsBlokadaReplikacjiKthSetText);
+  HLV_SETTEXT(CfgReplKthParamsSetText);
+  HLV_SETTEXT(CfgReplTowParamsSetText);
+  HLV_SETTEXT(CfgCentralaParamsNarzucacCeneZKartyTowaruSetText);
+  HLV_SETTEXT(CfgCentralaParamsCenyZakDlaSklepowFranszyzowychSetText);
+  HLV_SETTEXT(CfgCentralaParamsDokumentySklepoweDoMagazynowSetText);
+  HLV_SETTEXT(CfgCentralaParamsRozliczeniaSiecioweSetText);
+  HLV_SETTEXT(CfgCentralaParamsPowiazaniaTowWRepluSetText);
+  HLV_DECODE(CfgInneParamsTekstyDodatkoweDecode);
+  HLV_SETTEXT(CfgInneParamsTekstyDodatkoweSetText);
+  // devices, sales, cash report, FIFO price tool
+  HLV_SETTEXT(CfgUrzadzeniaParamsZKvTylkoSprawdzarkiSetText);
+  HLV_DECODE(CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineDecode);
+  HLV_GETTEXT(CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineGetText);
+  HLV_BTNCLICK(CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineBtnClick);
+  HLV_DECODE(CfgSprzedazParamsZwParTylkoInfoDecode);
+  HLV_SETTEXT(CfgSprzedazParamsZwParTylkoInfoSetText);
+  HLV_SETTEXT(CfgVavaRareParamsRegulyRabatoweSetText);
+  HLV_SETTEXT(CfgInneParamsSposobLiczeniaRapKasowegoSetText);
+  HLV_DECODE(CfgInneParamsCenaFifoWCenieMagDecode);
+  HLV_SETTEXT(CfgInneParamsCenaFifoWCenieMagSetText);
+#undef HLV_DECODE
+#undef HLV_ENCODE
+#undef HLV_GETTEXT
+#undef HLV_SETTEXT
+#undef HLV_BTNCLICK
+
  private:
   TMConfig* UtworzGrupe(THLVGrupaParametrow grupa);
   const std::vector<THLVOpisPola>& OpisPol(TKMQuery* zapytanie);
@@ -354,6 +523,24 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   void WczytajRoleWSieci();
   void CzytajRejestr();
 };
+
+// The date of the latest opening balance over all warehouses (0 for none);
+// the basic dictionaries install it. Without them no balance is known.
+extern std::function<TDateTime(TDmHLVWDWykazy*)> HLVPobierzDateOstatniegoBO;
+// The names of the payment forms in index order, which the documents'
+// library installs: with swieze from forms of their own read afresh (a
+// failure passes on), else from the module's FormyPlatnosci, loaded once
+// (a failed load leaves the fixed forms).
+extern std::function<void(TDmHLVWDWykazy*, bool swieze, TStrings* nazwy)> HLVNazwyFormPlatnosci;
+// The VAT-change-date dialog: opens on data, gives the date chosen (0 for
+// none) and true when closed with OK.
+extern std::function<bool(TDmHLVWDWykazy*, TDateTime& data)> HLVEdytujDateZmianyStawekVAT;
+// The work-mode dialog of the stations that communicate through files: edits
+// the parameter itself, true when closed with OK.
+extern std::function<bool(TDmHLVWDWykazy*, TMCfgParam* parametr)> HLVEdytujTrybPracyTorsk7;
+// The full name of a contractor through the module's Kontrahent, "?" when
+// there is none of that id; the contractors' library installs it.
+extern std::function<std::string(TDmHLVWDWykazy*, int id)> HLVNazwaKontrahenta;
 
 // Free functions of the module's unit.
 TDateTime MinutyNaCzas(int minuty);

@@ -364,6 +364,7 @@ TEST_F(Towary, BlocksHoldOnlyForCentralProductsInAShopOfANetwork) {
   M->IleSklepowWSieci = 3;
   M->CentralaSieci = true;
   EXPECT_FALSE(T->GetBlokCenSp());  // the head office
+  M->CentralaSieci = false;         // a shop of it: the head office's own number reads 0
   Param(224, 2);
   EXPECT_TRUE(T->GetBlokCenSp());
   EXPECT_TRUE(T->GetBlokZmian());

@@ -1,0 +1,75 @@
+// What the dictionaries give the system-parameter module's editors: the head
+// office's contractor name and the date of the latest opening balance.
+#include <gtest/gtest.h>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Cfgparam.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+namespace {
+
+struct Slowniki : ::testing::Test, hlvtest::SlownikiNaBazie {};
+
+TEST_F(Slowniki, HeadOfficeForTheSmallShopShowsTheContractorsName) {
+  int Id = Liczba("insert into Kontrahent (Nazwa) values ('Centrala Sp. z o.o.') returning KontrId");
+  TMCfgParam* P = M->CfgFirma->ParamByName("CentralaDlaDrobnika");
+  EXPECT_EQ(P->GetDisplayText(), "");
+  P->SetValue(std::to_string(Id));
+  EXPECT_EQ(P->GetDisplayText(), "Centrala Sp. z o.o.");
+  EXPECT_EQ(P->GetEditText(), "Centrala Sp. z o.o.");
+  P->SetValue(std::to_string(Id + 100));
+  EXPECT_EQ(P->GetDisplayText(), "?");
+  P->SetValue(std::to_string(Id));
+  EXPECT_EQ(P->GetDisplayText(), "Centrala Sp. z o.o.");
+}
+
+TEST_F(Slowniki, LatestOpeningBalanceBoundsTheClosedPeriod) {
+  EXPECT_EQ(M->GetDataOstatniegoBO(), 0);
+  W.Sql->Exec("insert into Magazyn (Nazwa) values ('A'), ('B')");
+  W.Sql->Exec("insert into Dok (TypDok, MagId, Data, KolejnyWDniu, NrDok, Aktywny) select 14, MagId, "
+              "case when Nazwa = 'A' then timestamp '2024-03-05 08:00' else timestamp '2024-02-01' end, 1, 'BO', 1 "
+              "from Magazyn");
+  // Read once per load of the parameters.
+  EXPECT_EQ(M->GetDataOstatniegoBO(), 0);
+  M->WczytajParametry();
+  EXPECT_EQ(M->GetDataOstatniegoBO(), EncodeDate(2024, 3, 5));
+  TMCfgParam* O = M->CfgPartie->ParamByName("OkresZamknietyNieDoRuszenia");
+  O->SetValue("20240304");
+  EXPECT_EQ(O->GetDisplayText(), "");
+  O->SetValue("20240305");
+  EXPECT_EQ(O->GetDisplayText(), "05.03.2024");
+}
+
+// The price-level step's statements as every engine gets them; the ones of
+// the engines that take "top 1" cannot run here and are only compared.
+TEST_F(Slowniki, PriceLevelStepStatementsPerEngine) {
+  const std::string Pytanie =
+      "SELECT  * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = 'UstawionoPoziomyCen'";
+  Wyczysc();
+  M->UstawPoczatkowePoziomyCen();
+  ASSERT_FALSE(Otwarte.empty());
+  EXPECT_EQ(Otwarte.front(), Pytanie);
+  EXPECT_EQ(Wykonane.at(0), "Update Konfig SET ParWartosc = '2' WHERE ParGrupa = 'Inne' AND ParNazwa in "
+                                     "('PoziomCenNaMWZak', 'PoziomCenNaRecepturze', 'PoziomCenNaStracie')");
+  EXPECT_EQ(Wykonane.back(),
+            "INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Merolt', 'UstawionoPoziomyCen', '1')");
+  for (THLVRodzajBazyDanych Rodzaj : {rbdSybaseSQLAny5, rbdSybaseASE, rbdMSSQLServer, rbdSybaseASAny}) {
+    Wyczysc();
+    B->RodzajBazyDanych = Rodzaj;
+    try {
+      M->UstawPoczatkowePoziomyCen();
+    } catch (const std::exception&) {
+    }
+    B->RodzajBazyDanych = rbdPostgreSQL;
+    bool Top = Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny;
+    ASSERT_FALSE(Otwarte.empty());
+    EXPECT_EQ(Otwarte.front(), Top ? "SELECT top 1  * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = "
+                                     "'UstawionoPoziomyCen'"
+                                   : Pytanie)
+        << int(Rodzaj);
+  }
+}
+
+}  // namespace
