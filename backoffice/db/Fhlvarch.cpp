@@ -31,11 +31,6 @@ TFmHLVArchiwizacja::TFmHLVArchiwizacja(TComponent* AOwner) : TFmHLVDBDlgBase(AOw
   DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
 }
 
-void TFmHLVArchiwizacja::ZmianaKontrolki(TObject* Sender) {
-  if (auto* K = dynamic_cast<TWinControl*>(Sender)) KontrolkaDoDanych(K);
-  OdswiezStan();
-}
-
 void TFmHLVArchiwizacja::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   if (TMStatusButton* OK = Pasek->FindButton("OK")) OK->SetEnabled(CbOpis->ItemIndex() >= 0);
   TFmHLVDBDlgBase::UstawPrzyciski(Pasek);
