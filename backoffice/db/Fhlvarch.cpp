@@ -22,7 +22,6 @@ TFmHLVArchiwizacja::TFmHLVArchiwizacja(TComponent* AOwner) : TFmHLVDBDlgBase(AOw
   CbOpis->SetName("CbOpis");
   CbOpis->SetParent(this);
   CbOpis->SetBounds(48, 8, 305, 24);
-  CbOpis->SetStyle(csDropDownList);
   CbOpis->SetTabStop(true);
   CbOpis->SetTabOrder(0);
   CbOpis->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };

@@ -55,7 +55,6 @@ TFmHLVDBCzytnik::TFmHLVDBCzytnik(TComponent* AOwner)
     auto* C = new THLVComboBox(this);
     C->SetName(Nazwa);
     C->SetParent(this);
-    C->SetStyle(csDropDownList);
     C->SetBounds(156, Y, 136, 24);
     C->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
     C->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };

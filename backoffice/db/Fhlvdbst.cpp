@@ -237,28 +237,20 @@ void TFmHLVNazwaStanowiska::KontrolkaDoDanych(TWinControl* K) {
     Stanowisko = EdStanowisko->GetText();
     THLVBazaDanych::FiltrujNazweStanowiska(Stanowisko);
   } else if (K == CbKvBaza) {
+    // The same connection again leaves its controls as typed.
     const std::string Nowa = Wybrany(CbKvBaza);
-    if (Nowa.empty()) {
-      KvBaza.clear();
-      KvUzytkownik.clear();
-      if (BazaKatalogu.empty()) Katalog.clear();
-    } else if (!AnsiSameText(Nowa, KvBaza)) {
-      KvBaza = Nowa;
-      KvUzytkownik = THLVBazaDanych::OdczytajUzytkownikaKolv(KvBaza);
-      if (BazaKatalogu.empty()) Katalog = THLVBazaDanych::OdczytajKatalogUrzadzen(KvBaza);
-    }
+    if (!Nowa.empty() && AnsiSameText(Nowa, KvBaza)) return TFmHLVDBDlgBase::KontrolkaDoDanych(K);
+    KvBaza = Nowa;
+    KvUzytkownik = Nowa.empty() ? std::string() : THLVBazaDanych::OdczytajUzytkownikaKolv(KvBaza);
+    if (BazaKatalogu.empty()) Katalog = Nowa.empty() ? std::string() : THLVBazaDanych::OdczytajKatalogUrzadzen(KvBaza);
     for (TWinControl* D : {static_cast<TWinControl*>(EdKvUzytkownik), static_cast<TWinControl*>(EdKatalog),
                            static_cast<TWinControl*>(CbKvAutoStart), static_cast<TWinControl*>(MEdKvPonawianie)})
       DaneDoKontrolki(D);
   } else if (K == CbAgBaza) {
     const std::string Nowa = Wybrany(CbAgBaza);
-    if (Nowa.empty()) {
-      AgBaza.clear();
-      AgUzytkownik.clear();
-    } else if (!AnsiSameText(Nowa, AgBaza)) {
-      AgBaza = Nowa;
-      AgUzytkownik = THLVBazaDanych::OdczytajUzytkownikaAgenta(AgBaza);
-    }
+    if (!Nowa.empty() && AnsiSameText(Nowa, AgBaza)) return TFmHLVDBDlgBase::KontrolkaDoDanych(K);
+    AgBaza = Nowa;
+    AgUzytkownik = Nowa.empty() ? std::string() : THLVBazaDanych::OdczytajUzytkownikaAgenta(AgBaza);
     for (TWinControl* D : {static_cast<TWinControl*>(EdAgUzytkownik), static_cast<TWinControl*>(CbAgAutoStart),
                            static_cast<TWinControl*>(MEdAgPonawianie), static_cast<TWinControl*>(MEdAgPrzerwa)})
       DaneDoKontrolki(D);

@@ -14,11 +14,10 @@ TFmHLVDBUstawieniaUslugiZamk::TFmHLVDBUstawieniaUslugiZamk(TComponent* AOwner, T
   SetCaption("Konfiguracja połączenia z bazą dla usługi \"Zamykanie dnia\"");
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu);
-  SetClientWidth(470);
+  SetClientWidth(500);
   SetClientHeight(170);
   UtworzEtykiete(this, "LblBaza", "Usługa łączy się z bazą:", 8, 12);
   CbBaza = UtworzKontrolke<THLVComboBox>(this, "CbBaza", 190, 8, 270, 21);
-  CbBaza->SetStyle(csDropDownList);
   UtworzEtykiete(this, "LblUzytkownik", "...jako użytkownik:", 8, 40);
   EdUzytkownik = UtworzKontrolke<TEdit>(this, "EdUzytkownik", 190, 36, 270, 21);
   auto Wiersz = [this](const char* Nazwa, const char* Przed, const char* Po, int Y, const TMGridButtonClickEvent& P) {
@@ -72,15 +71,13 @@ void TFmHLVDBUstawieniaUslugiZamk::TekstEdytora(std::string& Tekst, TMEditor* Ed
 
 void TFmHLVDBUstawieniaUslugiZamk::KontrolkaDoDanych(TWinControl* Kontrolka) {
   if (Kontrolka == CbBaza) {
+    // The same connection again leaves the user as typed.
     const int I = CbBaza->ItemIndex();
-    if (I <= 0) {
-      Polaczenie.clear();
+    if (I <= 0 || !AnsiSameText(Trim(CbBaza->Items()->Get(I)), Polaczenie)) {
+      Polaczenie = I <= 0 ? std::string() : Trim(CbBaza->Items()->Get(I));
       Uzytkownik.clear();
-    } else if (!AnsiSameText(Trim(CbBaza->Items()->Get(I)), Polaczenie)) {
-      Polaczenie = Trim(CbBaza->Items()->Get(I));
-      Uzytkownik.clear();
+      DaneDoKontrolki(EdUzytkownik);
     }
-    DaneDoKontrolki(EdUzytkownik);
   } else if (Kontrolka == EdUzytkownik) {
     if (!Polaczenie.empty()) Uzytkownik = Trim(EdUzytkownik->GetText());
   } else if (const int N = NumerEdytora(Kontrolka); N >= 0) {
