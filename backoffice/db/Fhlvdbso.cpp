@@ -8,6 +8,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
 TFmHLVPrzedOperacjaSerwisowa::TFmHLVPrzedOperacjaSerwisowa(TComponent* AOwner, THLVBazaDanych* ABaza, int AProby)
@@ -16,9 +17,23 @@ TFmHLVPrzedOperacjaSerwisowa::TFmHLVPrzedOperacjaSerwisowa(TComponent* AOwner, T
   SetCaption("Weryfikacja hasła użytkownika");
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu);
-  SetClientWidth(380);
+  SetClientWidth(430);
   SetClientHeight(170);
   Image1 = UtworzKontrolke<TImage>(this, "Image1", 8, 8, 32, 32);
+  {
+    // The warning sign: a yellow triangle with an exclamation mark.
+    TBitmap Znak(32, 32);
+    TCanvas* C = Znak.Canvas();
+    C->Brush()->SetColor(clBtnFace);
+    C->FillRect(TRect(0, 0, 32, 32));
+    C->Brush()->SetColor(clYellow);
+    C->Pen()->SetColor(clBlack);
+    C->Polygon({TPoint(16, 2), TPoint(30, 29), TPoint(2, 29)});
+    C->Brush()->SetColor(clBlack);
+    C->FillRect(TRect(15, 11, 18, 21));
+    C->FillRect(TRect(15, 23, 18, 26));
+    Image1->Picture()->Bitmap()->Assign(&Znak);
+  }
   int Y = 8;
   int N = 1;
   for (const char* Tekst : {"UWAGA: Operacje serwisowe są potencjalnie niebezpieczne",
