@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
 #include "library/core/Qeldde.h"
 #include "library/core/Qelfold.h"
@@ -74,10 +75,9 @@ TFmHLVNazwaStanowiska::TFmHLVNazwaStanowiska(TComponent* AOwner, THLVBazaDanych*
     Y += 15;
   }
   auto Polaczenie = [this, &Zmiana](const char* Lbl, const char* Tekst, const char* Cb, const char* LblJako,
-                                    const char* Ed, int Y, TComboBox*& C, TEdit*& E) {
+                                    const char* Ed, int Y, THLVComboBox*& C, TEdit*& E) {
     UtworzEtykiete(this, Lbl, Tekst, 8, Y + 4);
-    C = UtworzKontrolke<TComboBox>(this, Cb, 170, Y, 200, 21);
-    C->SetStyle(csDropDownList);
+    C = UtworzKontrolke<THLVComboBox>(this, Cb, 170, Y, 200, 21);
     C->OnChange = Zmiana;
     C->OnExit = Zmiana;
     C->OnCloseUp = Zmiana;
@@ -162,7 +162,7 @@ TFmHLVNazwaStanowiska::TFmHLVNazwaStanowiska(TComponent* AOwner, THLVBazaDanych*
     AgUzytkownik = THLVBazaDanych::OdczytajUzytkownikaAgenta(AgBaza);
   else
     AgBaza.clear();
-  for (TComboBox* C : {CbKvBaza, CbAgBaza}) {
+  for (THLVComboBox* C : {CbKvBaza, CbAgBaza}) {
     THLVBazaDanych::WczytajPolaczenia(C->Items());
     C->Items()->Insert(0, "<nie używany>");
   }

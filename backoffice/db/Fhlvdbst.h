@@ -9,7 +9,7 @@
 
 class THLVBazaDanych;
 class TCheckBox;
-class TComboBox;
+class THLVComboBox;
 class TEdit;
 class TLabel;
 class TMDDEClient;
@@ -22,7 +22,7 @@ class TFmHLVNazwaStanowiska : public TFmHLVDBDlgBase {
   TFmHLVNazwaStanowiska(TComponent* AOwner, THLVBazaDanych* ABaza);
 
   TEdit* EdStanowisko;
-  TComboBox* CbKvBaza;
+  THLVComboBox* CbKvBaza;
   TEdit* EdKvUzytkownik;
   TCheckBox* CbKvAutoStart;
   TMEditor* MEdKvPonawianie;
@@ -33,7 +33,7 @@ class TFmHLVNazwaStanowiska : public TFmHLVDBDlgBase {
   TLabel* LblUwaga1;
   TLabel* LblUwaga2;
   TLabel* LblUwaga3;
-  TComboBox* CbAgBaza;
+  THLVComboBox* CbAgBaza;
   TEdit* EdAgUzytkownik;
   TCheckBox* CbAgAutoStart;
   TMEditor* MEdAgPrzerwa;

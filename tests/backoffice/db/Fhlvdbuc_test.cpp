@@ -22,6 +22,7 @@ struct UslugaZamk : ::testing::Test {
   hlvtest::TempDir Dir;
   THLVBazaDanych B{21, "1"};
   UslugaZamk() {
+    Application->MessageBoxes.clear();
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
     for (const char* N : {"Sklep", "Biuro"}) {
