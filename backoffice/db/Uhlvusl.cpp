@@ -255,9 +255,11 @@ bool THLVBazaDanych::KonfigurujUstawieniaUslugiZamykaniaDnia() {
 
 namespace {
 const std::string KluczZELT = KluczHLV + "\\ServiceZELT";
-const char* const WartosciZELT[] = {"Baza",     "Uzytkownik", "IleMinutOczekiwaniaPrzedStartem",
-                                    "CoIleSekundWymianaDanych", "PoziomLogowania", "BazaZELT",
-                                    "UzytkownikZELT", "HasloZELT", "TypyPlatnosci", "CzasEkspZam"};
+// The texts in the order of the operations' arguments.
+const char* const TekstyZELT[] = {"Baza", "Uzytkownik", "BazaZELT", "UzytkownikZELT", "HasloZELT", "TypyPlatnosci"};
+// The values written every time ("CzasEkspZam" a text among them).
+const char* const LiczbyZELT[] = {"IleMinutOczekiwaniaPrzedStartem", "CoIleSekundWymianaDanych", "PoziomLogowania",
+                                  "CzasEkspZam"};
 }
 
 bool THLVBazaDanych::OdczytajImportWszystkiegoUslugiZELT() {
@@ -286,16 +288,11 @@ bool THLVBazaDanych::OdczytajUstawieniaUslugiZELT(std::string& ABaza, std::strin
   ACzasEksportu = TDateTime(0.0);
   TRegistry R(KEY_READ);
   if (Otworz(R, HKEY_LOCAL_MACHINE, KluczZELT, false)) {
-    auto Tekst = [&R](const char* Nazwa, std::string& Cel) {
+    std::string* Cele[] = {&ABaza, &AUzytkownik, &ABazaZELT, &AUzytkownikZELT, &AHasloZELT, &ATypyPlatnosci};
+    for (int I = 0; I < 6; ++I) {
       std::string S;
-      if (CzytajTekst(R, Nazwa, S)) Cel = Trim(S);
-    };
-    Tekst("Baza", ABaza);
-    Tekst("Uzytkownik", AUzytkownik);
-    Tekst("BazaZELT", ABazaZELT);
-    Tekst("UzytkownikZELT", AUzytkownikZELT);
-    Tekst("HasloZELT", AHasloZELT);
-    Tekst("TypyPlatnosci", ATypyPlatnosci);
+      if (CzytajTekst(R, TekstyZELT[I], S)) *Cele[I] = Trim(S);
+    }
     int V;
     if (CzytajLiczbe(R, "IleMinutOczekiwaniaPrzedStartem", V)) AMinutPrzedStartem = WZakresie(V, 0, 2000);
     if (CzytajLiczbe(R, "CoIleSekundWymianaDanych", V)) ASekundWymiany = WZakresie(V, 0, 99999);
@@ -322,16 +319,12 @@ void THLVBazaDanych::ZapiszUstawieniaUslugiZELT(const std::string& ABaza, const 
   TestPrzedZapisemLocalMachine(true);
   TRegistry R;
   Otworz(R, HKEY_LOCAL_MACHINE, KluczZELT, true);
-  for (const char* N : WartosciZELT) UsunWartosc(R, N);
-  auto Tekst = [&R](const char* Nazwa, const std::string& T) {
-    if (!Trim(T).empty()) R.WriteString(Nazwa, Trim(T));
-  };
-  Tekst("Baza", ABaza);
-  Tekst("Uzytkownik", AUzytkownik);
-  Tekst("BazaZELT", ABazaZELT);
-  Tekst("UzytkownikZELT", AUzytkownikZELT);
-  Tekst("HasloZELT", AHasloZELT);
-  Tekst("TypyPlatnosci", ATypyPlatnosci);
+  for (const char* N : TekstyZELT) UsunWartosc(R, N);
+  for (const char* N : LiczbyZELT) UsunWartosc(R, N);
+  // An empty text removes its setting.
+  const std::string* Zrodla[] = {&ABaza, &AUzytkownik, &ABazaZELT, &AUzytkownikZELT, &AHasloZELT, &ATypyPlatnosci};
+  for (int I = 0; I < 6; ++I)
+    if (!Trim(*Zrodla[I]).empty()) R.WriteString(TekstyZELT[I], Trim(*Zrodla[I]));
   R.WriteInteger("IleMinutOczekiwaniaPrzedStartem", AMinutPrzedStartem);
   R.WriteInteger("CoIleSekundWymianaDanych", ASekundWymiany);
   R.WriteInteger("PoziomLogowania", APoziomLogowania);
