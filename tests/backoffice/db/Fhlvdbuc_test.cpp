@@ -1,5 +1,7 @@
 #include "backoffice/db/Fhlvdbuc.h"
 
+#include "backoffice/db/Fhlvdblo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +147,29 @@ TEST_F(UslugaZamk, UnusedServiceStoresWithoutAUserAndEscapeStoresNothing) {
   });
   EXPECT_TRUE(PokazUstawieniaUslugiZamykaniaDnia(&B));
   EXPECT_EQ(Czytaj("NazwaPolaczenia") + "/" + Czytaj("Uzytkownik") + "/" + Czytaj("MinutPrzerwy"), "//9");
+}
+
+// With the windows installed, the database object's configuration calls
+// open their dialogs; without them they answer false.
+TEST_F(UslugaZamk, DatabaseObjectOpensTheSettingsDialogs) {
+  struct {
+    bool (THLVBazaDanych::*Wywolanie)();
+    const char* Okno;
+  } Przypadki[] = {{&THLVBazaDanych::KonfigurujUstawieniaUslugiZamykaniaDnia, "TFmHLVDBUstawieniaUslugiZamk"},
+                   {&THLVBazaDanych::KonfigurujSciezkeBitmapyPulpitu, "TFmHLVSciezkaTapety"},
+                   {&THLVBazaDanych::KonfigurujNazweStanowiska, "TFmHLVNazwaStanowiska"}};
+  for (const auto& P : Przypadki) EXPECT_FALSE((B.*P.Wywolanie)()) << P.Okno;
+  ZainstalujOknaBazy();
+  for (const auto& P : Przypadki) {
+    std::string Klasa;
+    Application->ModalAnswers.push_back([&](TCustomForm* F) {
+      Klasa = F->ClassName();
+      return static_cast<int>(mrCancel);
+    });
+    EXPECT_FALSE((B.*P.Wywolanie)());
+    EXPECT_EQ(Klasa, P.Okno);
+  }
+  HLVOknaBazy = THLVOknaBazy();
 }
 
 }  // namespace
