@@ -15,6 +15,7 @@
 #include "library/core/Qeldde.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -179,6 +180,34 @@ TEST_F(Stanowisko, OkStoresEverySettingOfTheWorkstation) {
   EXPECT_EQ(Czytaj("Agent\\Uzytkownik", "Sklep"), "agent");
   EXPECT_EQ(Czytaj("Bazy\\Sklep", "KartotekaKas"), "/kasy");
   EXPECT_EQ(Czytaj("Bazy\\Biuro", "KartotekaKas"), "-");
+}
+
+// Enter in the folder opens the folder chooser at the folder; the folder
+// chosen there is shown and stored.
+TEST_F(Stanowisko, EnterInTheFolderChoosesIt) {
+  std::string Zacheta, Poczatkowy;
+  Application->DialogAnswers.push_back([&](TCommonDialog* D) {
+    auto* O = static_cast<TBrowseFolderDialog*>(D);
+    Zacheta = O->Prompt;
+    Poczatkowy = O->Directory;
+    O->Directory = "/nowe/kasy";
+    return true;
+  });
+  std::string Pokazany;
+  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+    F->SetActiveControl(F->EdKatalog);
+    SendKey(F->EdKatalog, VK_RETURN);
+    Pokazany = F->EdKatalog->GetText();
+    EXPECT_EQ(F->ActiveControl(), F->EdKatalog);
+    SendKey(F, VK_F2);
+    return 0;
+  });
+  EXPECT_TRUE(PokazKonfiguracjeStanowiska(&B));
+  EXPECT_EQ(Zacheta, "Wskaż katalog roboczy urządzeń");
+  EXPECT_EQ(Poczatkowy, "c:\\HlvWin\\Kasy");
+  EXPECT_EQ(Pokazany, "/nowe/kasy");
+  EXPECT_EQ(Czytaj("Bazy\\Sklep", "KartotekaKas"), "/nowe/kasy");
 }
 
 // A failing step ends the save: what was stored before stays, the rest is
