@@ -22,18 +22,12 @@ TFmHLVArchiwizacja::TFmHLVArchiwizacja(TComponent* AOwner) : TFmHLVDBDlgBase(AOw
   CbOpis->SetName("CbOpis");
   CbOpis->SetParent(this);
   CbOpis->SetBounds(48, 8, 305, 24);
-  CbOpis->SetStyle(csDropDownList);
   CbOpis->SetTabStop(true);
   CbOpis->SetTabOrder(0);
   CbOpis->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
   CbOpis->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
   DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
-}
-
-void TFmHLVArchiwizacja::ZmianaKontrolki(TObject* Sender) {
-  if (auto* K = dynamic_cast<TWinControl*>(Sender)) KontrolkaDoDanych(K);
-  OdswiezStan();
 }
 
 void TFmHLVArchiwizacja::UstawPrzyciski(TMStatusButtonBar* Pasek) {

@@ -15,9 +15,6 @@ class TFmHLVArchiwizacja : public TFmHLVDBDlgBase {
   TLabel* LblOpis;
   THLVComboBox* CbOpis;
 
-  // A control's value was changed or left: its data are taken and the
-  // buttons follow.
-  void ZmianaKontrolki(TObject* Sender);
   void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 };

@@ -55,9 +55,9 @@ TFmHLVDBCzytnik::TFmHLVDBCzytnik(TComponent* AOwner)
     auto* C = new THLVComboBox(this);
     C->SetName(Nazwa);
     C->SetParent(this);
-    C->SetStyle(csDropDownList);
     C->SetBounds(156, Y, 136, 24);
-    C->OnCloseUp = [this, C](TObject*) { KontrolkaDoDanych(C); };
+    C->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
+    C->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
     Y += 32;
     return C;
   };

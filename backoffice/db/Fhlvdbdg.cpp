@@ -1,5 +1,6 @@
 #include "backoffice/db/Fhlvdbdg.h"
 
+#include "library/controls/Qeledit.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,6 +22,44 @@ void DodajPrzyciskiNawigacji(TMStatusButtonBar* Pasek) {
   DodajPrzycisk(Pasek, "NextCtrl", "Nast. pole", ShortCut(VK_DOWN, TShiftState()), false);
   DodajPrzycisk(Pasek, "Enter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState()), false);
   DodajPrzycisk(Pasek, "CtrlEnter", "Zatw. pole", ShortCut(VK_RETURN, TShiftState() << ssCtrl), false);
+}
+
+TLabel* UtworzEtykiete(TWinControl* ARodzic, const std::string& ANazwa, const std::string& ATekst, int L, int T,
+                       TColor AKolor, TFontStyles AStyl) {
+  auto* E = new TLabel(ARodzic);
+  E->SetName(ANazwa);
+  E->SetParent(ARodzic);
+  E->SetLeft(L);
+  E->SetTop(T);
+  E->SetCaption(ATekst);
+  E->Font()->SetColor(AKolor);
+  E->Font()->SetStyle(AStyl);
+  return E;
+}
+
+TMEditor* UtworzEdytorLiczby(TFmHLVDBBase* AForma, const std::string& ANazwa, int L, int T,
+                             const TMGridButtonClickEvent& APrzyciski) {
+  auto* E = UtworzKontrolke<TMEditor>(AForma, ANazwa, L, T, 48, 21);
+  E->SetEditStyle(mesUpDown);
+  E->EditLimit = 3;
+  E->SetAlignment(maRightBottom);
+  E->SetTabStop(true);
+  AForma->PowiazEdytor(E);
+  E->OnButtonClick = APrzyciski;
+  return E;
+}
+
+bool UruchomDialog(TFmHLVDBBase* AOkno, const std::string& AKlucz) {
+  AOkno->WczytajUstawienia(AKlucz, nullptr);
+  AOkno->DaneDoKontrolek();
+  const bool Wynik = AOkno->ShowModal() == mrOk;
+  AOkno->ZapiszUstawienia(AKlucz, nullptr);
+  return Wynik;
+}
+
+bool TFmHLVDBDlgBase::Anuluj(bool Dozwolony) {
+  if (Dozwolony) SetModalResult(mrCancel);
+  return Dozwolony;
 }
 
 TFmHLVDBDlgBase::TFmHLVDBDlgBase(TComponent* AOwner) : TFmHLVDBBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}

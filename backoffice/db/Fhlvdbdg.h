@@ -6,7 +6,12 @@
 
 #include "backoffice/db/Fhlvdbbs.h"
 #include "library/controls/Qelstbtn.h"
+#include "library/controls/Ucstgrid.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
+
+class TLabel;
+class TMEditor;
 
 // A button of a dialog's bar, hidden ones acting by their shortcut only.
 TMStatusButton* DodajPrzycisk(TMStatusButtonBar* Pasek, const std::string& ANazwa, const std::string& ATekst,
@@ -18,6 +23,27 @@ TMStatusButton* DodajPrzycisk(TMStatusButtonBar* Pasek, const std::string& ANazw
 template <class TOkno>
 TMStatusButtonBar* UtworzPasekDialogu(TOkno* Okno);
 void DodajPrzyciskiNawigacji(TMStatusButtonBar* Pasek);
+
+// Building a dialog's controls in code: a control of class T named ANazwa
+// on ARodzic at the given place.
+template <class T>
+T* UtworzKontrolke(TWinControl* ARodzic, const std::string& ANazwa, int L, int T_, int W, int H) {
+  auto* K = new T(ARodzic);
+  K->SetName(ANazwa);
+  K->SetParent(ARodzic);
+  K->SetBounds(L, T_, W, H);
+  return K;
+}
+// A label, in the given colour and styles.
+TLabel* UtworzEtykiete(TWinControl* ARodzic, const std::string& ANazwa, const std::string& ATekst, int L, int T,
+                       TColor AKolor = clWindowText, TFontStyles AStyl = TFontStyles());
+// A three-digit number editor with up and down buttons whose texts, accept
+// and buttons go to the form's handlers.
+TMEditor* UtworzEdytorLiczby(TFmHLVDBBase* AForma, const std::string& ANazwa, int L, int T,
+                             const TMGridButtonClickEvent& APrzyciski);
+// The modal run every dialog of the layer has: placement restored from
+// AKlucz, controls filled, shown, placement saved; true on OK.
+bool UruchomDialog(TFmHLVDBBase* AOkno, const std::string& AKlucz);
 
 // What the active control lets the bar do: move between fields, act on
 // Enter, and the two permissions given to PrzyciskKlikniety.
@@ -34,14 +60,17 @@ class TFmHLVDBDlgBase : public TFmHLVDBBase {
 
   TMStatusButtonBar* StatBar;
 
+  // Keeps the navigation buttons hidden and asks UstawPrzyciski for the
+  // rest; not passed on to an enclosing form.
   void OdswiezStan() override;
-  virtual void UstawPrzyciski(TMStatusButtonBar*) {}
-  virtual bool PrzyciskKlikniety(TMStatusButton*, bool /*NawigacjaDozwolona*/, bool /*Dozwolony*/) {
-    return false;
-  }
   // A click or shortcut of a bar button; Handled false lets the key go on to
   // the focused control.
   void StatBarButtonClick(TObject* Sender, TMStatusButton* AButton, bool& Handled);
+
+ protected:
+  // "Anuluj" as every dialog has it: Cancel when allowed; the answer is
+  // whether the button was handled.
+  bool Anuluj(bool Dozwolony);
 };
 
 template <class TOkno>

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "backoffice/db/Fhlvdbso.h"
+#include "backoffice/db/Fhlvdbst.h"
+#include "backoffice/db/Fhlvdbtp.h"
+#include "backoffice/db/Fhlvdbuc.h"
 #include "backoffice/db/Fhlvdbzh.h"
 #include "backoffice/db/Fhlvnoup.h"
 #include "backoffice/db/Fhlvunup.h"
@@ -73,7 +77,7 @@ TFmHLVDBLogin::TFmHLVDBLogin(TComponent* AOwner, THLVBazaDanych* ABaza, int APro
   CbPolaczenie->SetParent(this);
   CbPolaczenie->SetStyle(csDropDownList);
   CbPolaczenie->SetBounds(156, 8, 196, 24);
-  CbPolaczenie->OnChange = [this](TObject* S) { CbPolaczenieChange(S); };
+  CbPolaczenie->OnChange = [this](TObject* S) { ZmianaKontrolki(S); };
   Wiersz(LblIdentyfikator, "LblIdentyfikator", "Identyfikator:", 40);
   EdIdentyfikator = new TEdit(this);
   EdIdentyfikator->SetName("EdIdentyfikator");
@@ -298,18 +302,6 @@ bool TFmHLVDBLogin::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDo
 
 void TFmHLVDBLogin::EdIdentyfikatorChange(TObject*) { OdswiezStan(); }
 
-void TFmHLVDBLogin::CbPolaczenieChange(TObject*) {
-  try {
-    KontrolkaDoDanych(CbPolaczenie);
-  } catch (...) {
-    DaneDoKontrolki(CbPolaczenie);
-    if (CbPolaczenie->CanFocus()) SetActiveControl(CbPolaczenie);
-    OdswiezStan();
-    throw;
-  }
-  OdswiezStan();
-}
-
 void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
                      const std::string& AHaslo, bool AZmianaPolaczeniaDozwolona) {
   Baza->Odlacz();
@@ -381,6 +373,10 @@ void ZainstalujOknaBazy() {
   HLVOknaBazy.WeryfikacjaHasla = WeryfikujHasloWOknie;
   HLVOknaBazy.ZmianaUzytkownika = ZmienUzytkownikaWOknie;
   HLVOknaBazy.ZmianaHasla = ZmienHasloWOknie;
+  HLVOknaBazy.HasloPrzedOperacjaSerwisowa = WeryfikujHasloPrzedOperacjaSerwisowa;
+  HLVOknaBazy.NazwaStanowiska = PokazKonfiguracjeStanowiska;
+  HLVOknaBazy.UslugaZamykaniaDnia = PokazUstawieniaUslugiZamykaniaDnia;
+  HLVOknaBazy.Tapety = PokazKonfiguracjeTapety;
   HLVOknaUpgrade.BrakUpgrade = BrakUpgradeWOknie;
   HLVOknaUpgrade.NieznanyUpgrade = NieznanyUpgradeWOknie;
 }

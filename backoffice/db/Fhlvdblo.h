@@ -45,7 +45,6 @@ class TFmHLVDBLogin : public TFmHLVDBDlgBase {
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
 
   void EdIdentyfikatorChange(TObject* Sender);
-  void CbPolaczenieChange(TObject* Sender);
 
 private:
   // The active user whose trimmed identifier equals the typed one, letter

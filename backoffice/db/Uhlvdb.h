@@ -62,11 +62,18 @@ struct THLVOknaBazy {
   std::function<bool(THLVBazaDanych*, std::string&, std::string&)> ZmianaHasla;
   std::function<bool(THLVBazaDanych*, int)> HasloPrzedOperacjaSerwisowa;
   std::function<bool(THLVBazaDanych*)> NazwaStanowiska;
+  std::function<bool(THLVBazaDanych*)> UslugaZamykaniaDnia;
+  // Application type, connection name.
+  std::function<bool(int, const std::string&)> Tapety;
 };
 extern THLVOknaBazy HLVOknaBazy;
 
 // The fixed key text of users' passwords.
 extern const char* const HLVKluczHasel;
+// The executables of the cash-server program and of the agent in the
+// programs folder.
+extern const char* const HLVPlikKolvane;
+extern const char* const HLVPlikAgenta;
 
 // True when HKEY_LOCAL_MACHINE "SOFTWARE\DRAVIK\HLVWin\Instalacja" can be
 // written; leaves nothing behind and never raises.
@@ -234,6 +241,51 @@ class THLVBazaDanych : public TObject {
   void ZmienNazweStanowiska(const std::string& ANazwa);
   bool CzyNazwaStanowiskaJest(const std::string& ANazwa);
   bool KonfigurujNazweStanowiska();
+
+  // ---- programs and services of the workstation, pictures (Uhlvusl.cpp) ----
+  // Machine-wide settings of the cash-server program and of the agent: true
+  // when a connection is set. Numbers read are held within 0..999.
+  static bool OdczytajUstawieniaKolv(std::string& ABaza, bool& AAutoStart, int& APonawianie, bool& AKolejkowanie);
+  static void ZapiszUstawieniaKolv(const std::string& ABaza, bool AAutoStart, int APonawianie, bool AKolejkowanie);
+  static std::string OdczytajUzytkownikaKolv(const std::string& ABaza);
+  static void ZapiszUzytkownikaKolv(const std::string& ABaza, const std::string& AUzytkownik);
+  static bool OdczytajUstawieniaAgenta(std::string& ABaza, bool& AAutoStart, int& APonawianie, int& APrzerwa);
+  static void ZapiszUstawieniaAgenta(const std::string& ABaza, bool AAutoStart, int APonawianie, int APrzerwa);
+  static std::string OdczytajUzytkownikaAgenta(const std::string& ABaza);
+  static void ZapiszUzytkownikaAgenta(const std::string& ABaza, const std::string& AUzytkownik);
+  // The day-closing service: waits in seconds and the control interval in
+  // minutes, each within 1..999.
+  static bool OdczytajUstawieniaUslugiZamykaniaDnia(std::string& APolaczenie, std::string& AUzytkownik, int& AStart,
+                                                    int& APoBledzie, int& APrzerwy);
+  static void ZapiszUstawieniaUslugiZamykaniaDnia(const std::string& APolaczenie, const std::string& AUzytkownik,
+                                                  int AStart, int APoBledzie, int APrzerwy);
+  // True when a number was changed.
+  static bool PoprawUstawieniaUslugiZamykaniaDnia(int& AStart, int& APoBledzie, int& APrzerwy);
+  static bool DomyslneUstawieniaUslugiZamykaniaDnia(int& AStart, int& APoBledzie, int& APrzerwy);
+  bool KonfigurujUstawieniaUslugiZamykaniaDnia();
+  static bool OdczytajImportWszystkiegoUslugiZELT();
+  static void ZapiszImportWszystkiegoUslugiZELT(bool AImport);
+  // The user and the three texts of the outside system keep the caller's
+  // values when none is stored.
+  static bool OdczytajUstawieniaUslugiZELT(std::string& ABaza, std::string& AUzytkownik, int& AMinutPrzedStartem,
+                                           int& ASekundWymiany, int& APoziomLogowania, std::string& ABazaZELT,
+                                           std::string& AUzytkownikZELT, std::string& AHasloZELT,
+                                           std::string& ATypyPlatnosci, TDateTime& ACzasEksportu);
+  static void ZapiszUstawieniaUslugiZELT(const std::string& ABaza, const std::string& AUzytkownik,
+                                         int AMinutPrzedStartem, int ASekundWymiany, int APoziomLogowania,
+                                         const std::string& ABazaZELT, const std::string& AUzytkownikZELT,
+                                         const std::string& AHasloZELT, const std::string& ATypyPlatnosci,
+                                         TDateTime ACzasEksportu);
+  // Pictures: the defaults lie in the programs folder ("<BINARIA>\" in the
+  // form shown to the user); a stored path naming no file reads as the default.
+  static std::string WczytajDomyslnaSciezkeBitmapyPulpitu(int ATypAplikacji, bool ASymbolicznie);
+  static std::string WczytajDomyslnaSciezkeBitmapyStartowej(int ATypAplikacji, bool ASymbolicznie);
+  static std::string WczytajSciezkeBitmapyPulpitu(bool& ADomyslna, int ATypAplikacji, const std::string& APolaczenie);
+  static std::string WczytajSciezkeBitmapyStartowej(bool& ADomyslna, int ATypAplikacji);
+  static void ZapiszSciezkeBitmapyPulpitu(bool ADomyslna, const std::string& ASciezka, int ATypAplikacji,
+                                          const std::string& APolaczenie);
+  static void ZapiszSciezkeBitmapyStartowej(bool ADomyslna, const std::string& ASciezka, int ATypAplikacji);
+  bool KonfigurujSciezkeBitmapyPulpitu();
 
   // ---- user passwords ----
   std::string KodujHasloUzytkownika(const std::string& AIdentyfikator, const std::string& AHaslo) const;

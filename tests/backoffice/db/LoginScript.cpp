@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdblo.h"
+#include "backoffice/db/Fhlvdbso.h"
 #include "backoffice/db/Fhlvdbzh.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
@@ -47,6 +48,25 @@ void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, 
     if (OkEnabled) *OkEnabled = Okno->StatBar->FindButton("OK")->Enabled();
     SendKey(Okno->EdPowtorzHaslo, VK_RETURN);
     if (Okno->ModalResult() == 0) SendKey(Okno->EdPowtorzHaslo, VK_ESCAPE);
+    return Okno->ModalResult() != 0 ? Okno->ModalResult() : static_cast<int>(mrCancel);
+  });
+}
+
+void AnswerServicePasswordWindow(std::vector<std::string> Passwords, int* Typed, const std::string& Png) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* Okno = dynamic_cast<TFmHLVPrzedOperacjaSerwisowa*>(F);
+    if (!Okno) return static_cast<int>(mrCancel);
+    if (!Png.empty()) GrabToPng(Okno, Png);
+    if (Typed) *Typed = 0;
+    for (const std::string& Haslo : Passwords) {
+      Okno->SetActiveControl(Okno->EdHaslo);
+      Okno->EdHaslo->SetText("");
+      SendText(Okno->EdHaslo, Haslo);
+      if (Typed) ++*Typed;
+      SendKey(Okno->EdHaslo, VK_F2);
+      if (Okno->ModalResult() != 0) return Okno->ModalResult();
+    }
+    SendKey(Okno->EdHaslo, VK_ESCAPE);
     return Okno->ModalResult() != 0 ? Okno->ModalResult() : static_cast<int>(mrCancel);
   });
 }

@@ -26,6 +26,13 @@ void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts
 void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, const std::string& Repeat,
                                 bool* OkEnabled = nullptr);
 
+// The next modal form is the password check before a service operation:
+// types each password and presses F2 until the window closes, then Esc (an
+// empty list: Esc at once). How many attempts were typed goes to Typed; with
+// Png the window is grabbed to that file first.
+void AnswerServicePasswordWindow(std::vector<std::string> Passwords, int* Typed = nullptr,
+                                 const std::string& Png = std::string());
+
 // Errors the layer shows go to Codes instead of the screen: the database
 // layer's code, -1 for any other error.
 void CollectShownErrors(std::vector<int>* Codes);
