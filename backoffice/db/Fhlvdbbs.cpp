@@ -1,5 +1,7 @@
 #include "backoffice/db/Fhlvdbbs.h"
 
+#include "backoffice/db/Uhlvdb.h"
+
 #include <vector>
 
 #include "library/controls/Qeledit.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-const std::string KluczHLVWin = "SOFTWARE\\DRAVIK\\HLVWin";
 
 int WGranicach(int Wartosc, int Gora) {
   if (Wartosc < 0) return 0;
@@ -51,7 +52,7 @@ bool WczytajUstawieniaOkna(TCustomForm* Okno, const std::string& Klucz, TQelList
   }
   int L = (Sw - W) / 2, T = (Sh - H) / 2;
   bool Maks = false, Wynik = false;
-  const std::string Pelny = KluczHLVWin + "\\" + Klucz;
+  const std::string Pelny = HLVKluczRejestru + "\\" + Klucz;
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
   if (R.OpenKeyReadOnly(Pelny)) {
@@ -94,7 +95,7 @@ bool WczytajUstawieniaOkna(TCustomForm* Okno, const std::string& Klucz, TQelList
 void ZapiszUstawieniaOkna(TCustomForm* Okno, const std::string& Klucz, TQelListOfIntegers* Parametry,
                           const THLVUstawieniaDodatkowe& Dodatkowe) {
   const bool Rozciagliwe = Okno->BorderStyle() == bsSizeable;
-  const std::string Pelny = KluczHLVWin + "\\" + Klucz;
+  const std::string Pelny = HLVKluczRejestru + "\\" + Klucz;
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
   if (!R.OpenKey(Pelny, true)) throw ERegistryException("Nie można utworzyć klucza " + Pelny);

@@ -21,7 +21,6 @@ const char* const HLVKluczHasel = "Zumbet kra Lontissoe";
 
 namespace {
 
-const std::string KluczHLV = "SOFTWARE\\DRAVIK\\HLVWin";
 const char* const CRLF = "\r\n";
 
 std::string Lit(const std::string& S, int Max = -1) { return TxTools(S).ToDBField(Max); }
@@ -217,13 +216,6 @@ std::string TekstZmiany(const std::string& Tekst) {
   std::string T = Trim(Tekst);
   if (T.size() > 40) T = Trim(T.substr(0, 40));
   return T;
-}
-
-// Reads a string value of a key; absent or of another type gives false.
-bool CzytajTekst(TRegistry& R, const std::string& Nazwa, std::string& Wartosc) {
-  if (R.GetDataType(Nazwa) != rdString) return false;
-  Wartosc = R.ReadString(Nazwa);
-  return true;
 }
 
 }  // namespace
@@ -1347,7 +1339,7 @@ void THLVBazaDanych::WczytajPolaczenia(TStrings* Lista) {
   Lista->Clear();
   TRegistry R(KEY_READ);
   R.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!R.OpenKeyReadOnly(KluczHLV + "\\Bazy")) return;
+  if (!R.OpenKeyReadOnly(HLVKluczRejestru + "\\Bazy")) return;
   TStringList Nazwy;
   R.GetKeyNames(&Nazwy);
   for (int I = 0; I < Nazwy.Count(); ++I) Lista->Add(Nazwy[I]);
@@ -1359,12 +1351,12 @@ std::string THLVBazaDanych::WczytajDomyslnePolaczenie() {
   {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_CURRENT_USER);
-    if (R.OpenKeyReadOnly(KluczHLV + "\\OstatniePolaczenie") && CzytajTekst(R, "Baza", Nazwa)) Nazwa = Trim(Nazwa);
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\OstatniePolaczenie") && R.TryReadString("Baza", Nazwa)) Nazwa = Trim(Nazwa);
   }
   if (Nazwa.empty()) {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKeyReadOnly(KluczHLV + "\\Bazy") && CzytajTekst(R, "Baza", Nazwa)) Nazwa = Trim(Nazwa);
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Bazy") && R.TryReadString("Baza", Nazwa)) Nazwa = Trim(Nazwa);
   }
   return Nazwa;
 }
@@ -1372,7 +1364,7 @@ std::string THLVBazaDanych::WczytajDomyslnePolaczenie() {
 void THLVBazaDanych::ZapiszDomyslnePolaczenie(const std::string& ANazwa) {
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
-  if (!R.OpenKey(KluczHLV + "\\OstatniePolaczenie", true)) return;
+  if (!R.OpenKey(HLVKluczRejestru + "\\OstatniePolaczenie", true)) return;
   if (R.ValueExists("Baza")) R.DeleteValue("Baza");
   R.WriteString("Baza", Trim(ANazwa));
 }
@@ -1385,13 +1377,13 @@ void THLVBazaDanych::WczytajParametryPolaczenia(TMConfig* Grupa, const std::stri
   }
   TRegistry R(KEY_READ);
   R.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!R.OpenKeyReadOnly(KluczHLV + "\\Bazy\\" + Trim(ANazwa))) return;
+  if (!R.OpenKeyReadOnly(HLVKluczRejestru + "\\Bazy\\" + Trim(ANazwa))) return;
   TStringList Wartosci;
   R.GetValueNames(&Wartosci);
   for (int I = 0; I < Wartosci.Count(); ++I) {
     std::string Nazwa = Trim(Wartosci[I]);
     std::string Tekst;
-    if (Nazwa.empty() || !CzytajTekst(R, Wartosci[I], Tekst)) continue;
+    if (Nazwa.empty() || !R.TryReadString(Wartosci[I], Tekst)) continue;
     TMCfgParam* P = Grupa->FindParam(Nazwa);
     if (!P) {
       P = Ps->Add();
@@ -1412,7 +1404,7 @@ void THLVBazaDanych::ZapiszParametryPolaczenia(TMConfig* Grupa, const std::strin
   TestPrzedZapisemLocalMachine(true);
   TRegistry R;
   R.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!R.OpenKey(KluczHLV + "\\Bazy\\" + Trim(ANazwa), true)) return;
+  if (!R.OpenKey(HLVKluczRejestru + "\\Bazy\\" + Trim(ANazwa), true)) return;
   TMCfgParams* Ps = Grupa->Params();
   for (int I = 0; I < Ps->Count(); ++I) {
     std::string Nazwa = Trim((*Ps)[I]->Name());
@@ -1425,7 +1417,7 @@ void THLVBazaDanych::UsunPolaczenie(const std::string& ANazwa) {
   TestPrzedZapisemLocalMachine(true);
   TRegistry R;
   R.SetRootKey(HKEY_LOCAL_MACHINE);
-  std::string Klucz = KluczHLV + "\\Bazy\\" + Trim(ANazwa);
+  std::string Klucz = HLVKluczRejestru + "\\Bazy\\" + Trim(ANazwa);
   if (R.OpenKey(Klucz, false)) {
     R.CloseKey();
     R.DeleteKey(Klucz);
@@ -1447,7 +1439,7 @@ bool THLVBazaDanych::CzyPolaczenieRuntime(const std::string& ANazwa) {
     R.SetRootKey(Korzen);
     if (!R.OpenKeyReadOnly("Software\\ODBC\\ODBC.INI\\" + Dsn)) continue;
     std::string Start;
-    if (!CzytajTekst(R, "Start", Start)) return false;
+    if (!R.TryReadString("Start", Start)) return false;
     Start = Trim(Start);
     TxTools T(Start);
     return T.ContainsStr("rtdsk", true) || T.ContainsStr("rteng", true);
@@ -1460,12 +1452,12 @@ std::string THLVBazaDanych::OdczytajDomyslnegoUzytkownikaPolaczenia(const std::s
   {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_CURRENT_USER);
-    if (R.OpenKeyReadOnly(KluczHLV + "\\OstatniUzytkownik")) CzytajTekst(R, Trim(ANazwa), Wynik);
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\OstatniUzytkownik")) R.TryReadString(Trim(ANazwa), Wynik);
   }
   if (Wynik.empty()) {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKeyReadOnly(KluczHLV + "\\Bazy\\" + Trim(ANazwa))) CzytajTekst(R, "Uzytkownik", Wynik);
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Bazy\\" + Trim(ANazwa))) R.TryReadString("Uzytkownik", Wynik);
   }
   return Trim(Wynik);
 }
@@ -1475,7 +1467,7 @@ void THLVBazaDanych::ZapiszDomyslnegoUzytkownikaPolaczenia(const std::string& AN
   if (Nazwa.empty()) return;
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
-  if (!R.OpenKey(KluczHLV + "\\OstatniUzytkownik", true)) return;
+  if (!R.OpenKey(HLVKluczRejestru + "\\OstatniUzytkownik", true)) return;
   if (R.ValueExists(Nazwa)) R.DeleteValue(Nazwa);
   R.WriteString(Nazwa, Trim(AUzytkownik));
 }
@@ -1495,7 +1487,7 @@ void ZapiszWDefinicji(const std::string& ANazwa, const std::string& Wartosc, con
   THLVBazaDanych::TestPrzedZapisemLocalMachine(true);
   TRegistry R;
   R.SetRootKey(HKEY_LOCAL_MACHINE);
-  if (!R.OpenKey(KluczHLV + "\\Bazy\\" + Nazwa, false)) return;
+  if (!R.OpenKey(HLVKluczRejestru + "\\Bazy\\" + Nazwa, false)) return;
   if (R.ValueExists(Wartosc)) R.DeleteValue(Wartosc);
   R.WriteString(Wartosc, Tekst);
 }
@@ -1507,7 +1499,7 @@ std::string THLVBazaDanych::OdczytajKatalogUrzadzen(const std::string& ANazwa) {
   TRegistry R(KEY_READ);
   R.SetRootKey(HKEY_LOCAL_MACHINE);
   std::string S;
-  if (R.OpenKeyReadOnly(KluczHLV + "\\Bazy\\" + Trim(ANazwa)) && CzytajTekst(R, "KartotekaKas", S)) Katalog = Trim(S);
+  if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Bazy\\" + Trim(ANazwa)) && R.TryReadString("KartotekaKas", S)) Katalog = Trim(S);
   return Katalog;
 }
 
@@ -1520,7 +1512,7 @@ std::string THLVBazaDanych::OdczytajKatalogZdjec(const std::string& ANazwa) {
   TRegistry R(KEY_READ);
   R.SetRootKey(HKEY_LOCAL_MACHINE);
   std::string S;
-  if (!R.OpenKeyReadOnly(KluczHLV + "\\Bazy\\" + Trim(ANazwa)) || !CzytajTekst(R, "Zdjecia", S)) return std::string();
+  if (!R.OpenKeyReadOnly(HLVKluczRejestru + "\\Bazy\\" + Trim(ANazwa)) || !R.TryReadString("Zdjecia", S)) return std::string();
   return BezKoncowegoSeparatora(S);
 }
 
@@ -1535,7 +1527,7 @@ std::string THLVBazaDanych::WczytajSciezkeDoBinariow() {
   try {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKeyReadOnly(KluczHLV + "\\Instalacja") && CzytajTekst(R, "Binaria", S)) S = Trim(S);
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Instalacja") && R.TryReadString("Binaria", S)) S = Trim(S);
   } catch (...) {
     S.clear();
   }
@@ -1548,7 +1540,7 @@ std::string THLVBazaDanych::OkreslSciezkeDoSterownikow() {
   try {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKeyReadOnly(KluczHLV + "\\Instalacja") && CzytajTekst(R, "Sterowniki", S)) S = Trim(S);
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Instalacja") && R.TryReadString("Sterowniki", S)) S = Trim(S);
   } catch (...) {
     S.clear();
   }
@@ -1564,12 +1556,12 @@ std::string THLVBazaDanych::OdczytajNazweStanowiska() {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_LOCAL_MACHINE);
     std::string S;
-    bool Jest = R.OpenKeyReadOnly(KluczHLV + "\\Instalacja") && CzytajTekst(R, "Stanowisko", S);
+    bool Jest = R.OpenKeyReadOnly(HLVKluczRejestru + "\\Instalacja") && R.TryReadString("Stanowisko", S);
     if (Jest) {
       Nazwa = Trim(S);
     } else {
       R.CloseKey();
-      if (R.OpenKeyReadOnly(KluczHLV + "\\Kasy") && CzytajTekst(R, "NumerStanowiska", S)) Nazwa = Trim(S);
+      if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Kasy") && R.TryReadString("NumerStanowiska", S)) Nazwa = Trim(S);
     }
   } catch (...) {
   }
@@ -1597,7 +1589,7 @@ void THLVBazaDanych::ZmienNazweStanowiska(const std::string& ANazwa) {
     TestPrzedZapisemLocalMachine(true);
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKey(KluczHLV + "\\Instalacja", true)) {
+    if (R.OpenKey(HLVKluczRejestru + "\\Instalacja", true)) {
       if (R.ValueExists("Stanowisko")) R.DeleteValue("Stanowisko");
       R.WriteString("Stanowisko", Nazwa);
       R.CloseKey();
@@ -1807,7 +1799,7 @@ bool TestZapisuLocalMachine() {
   try {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!R.OpenKey(KluczHLV + "\\Instalacja", true)) return false;
+    if (!R.OpenKey(HLVKluczRejestru + "\\Instalacja", true)) return false;
     if (R.ValueExists("Test")) R.DeleteValue("Test");
     std::string Tekst = Trim(TdtTools(Now()).ToString(fmtDateTimeCompressed));
     R.WriteString("Test", Tekst);

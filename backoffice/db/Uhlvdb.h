@@ -68,6 +68,9 @@ struct THLVOknaBazy {
 };
 extern THLVOknaBazy HLVOknaBazy;
 
+// The programs' own key in the registry, under either root.
+inline const std::string HLVKluczRejestru = "SOFTWARE\\DRAVIK\\HLVWin";
+
 // The fixed key text of users' passwords.
 extern const char* const HLVKluczHasel;
 // The executables of the cash-server program and of the agent in the

@@ -16,14 +16,7 @@ const char* const HLVPlikAgenta = "HlvAgent.exe";
 
 namespace {
 
-const std::string KluczHLV = "SOFTWARE\\DRAVIK\\HLVWin";
 const std::string KluczRun = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-bool CzytajTekst(TRegistry& R, const std::string& Nazwa, std::string& Wartosc) {
-  if (R.GetDataType(Nazwa) != rdString) return false;
-  Wartosc = R.ReadString(Nazwa);
-  return true;
-}
 
 bool CzytajLiczbe(TRegistry& R, const std::string& Nazwa, int& Wartosc) {
   return R.GetDataType(Nazwa) == rdInteger && R.TryReadInteger(Nazwa, Wartosc);
@@ -70,9 +63,9 @@ const TProgram Agent{"Agent", "Agent Halvora", HLVPlikAgenta, 1030, "Przerwa"};
 bool OdczytajProgram(const TProgram& P, std::string& ABaza, bool& AAutoStart, int& APonawianie,
                      int& ADruga) {
   TRegistry R(KEY_READ);
-  if (Otworz(R, HKEY_LOCAL_MACHINE, KluczHLV + "\\" + P.Podklucz, false)) {
+  if (Otworz(R, HKEY_LOCAL_MACHINE, HLVKluczRejestru + "\\" + P.Podklucz, false)) {
     std::string S;
-    if (CzytajTekst(R, "Baza", S)) ABaza = Trim(S);
+    if (R.TryReadString("Baza", S)) ABaza = Trim(S);
     int V;
     if (CzytajLiczbe(R, "Ponawianie", V)) APonawianie = WZakresie(V, 0, 999);
     if (CzytajLiczbe(R, P.DrugaLiczba, V)) ADruga = V;
@@ -96,7 +89,7 @@ void ZapiszProgram(const TProgram& P, const std::string& ABaza, bool AAutoStart,
   std::string Obecne;
   {
     TRegistry Run(KEY_READ);
-    if (Otworz(Run, HKEY_LOCAL_MACHINE, KluczRun, false) && CzytajTekst(Run, P.Autostart, Obecne))
+    if (Otworz(Run, HKEY_LOCAL_MACHINE, KluczRun, false) && Run.TryReadString(P.Autostart, Obecne))
       Obecne = Trim(Obecne);
   }
   bool Zmiana = AnsiCompareText(Polecenie, Obecne) != 0;
@@ -109,7 +102,7 @@ void ZapiszProgram(const TProgram& P, const std::string& ABaza, bool AAutoStart,
   }
   {
     TRegistry R;
-    Otworz(R, HKEY_LOCAL_MACHINE, KluczHLV + "\\" + P.Podklucz, true);
+    Otworz(R, HKEY_LOCAL_MACHINE, HLVKluczRejestru + "\\" + P.Podklucz, true);
     UsunWartosc(R, "Baza");
     if (!Baza.empty()) R.WriteString("Baza", Baza);
     ZapiszLiczbe(R, "Ponawianie", APonawianie);
@@ -126,8 +119,8 @@ void ZapiszProgram(const TProgram& P, const std::string& ABaza, bool AAutoStart,
 std::string OdczytajUzytkownika(const TProgram& P, const std::string& ABaza) {
   TRegistry R(KEY_READ);
   std::string S;
-  if (Otworz(R, HKEY_LOCAL_MACHINE, KluczHLV + "\\" + P.Podklucz + "\\Uzytkownik", false))
-    CzytajTekst(R, Trim(ABaza), S);
+  if (Otworz(R, HKEY_LOCAL_MACHINE, HLVKluczRejestru + "\\" + P.Podklucz + "\\Uzytkownik", false))
+    R.TryReadString(Trim(ABaza), S);
   return Trim(S);
 }
 
@@ -136,7 +129,7 @@ void ZapiszUzytkownika(const TProgram& P, const std::string& ABaza, const std::s
   if (Baza.empty()) return;
   THLVBazaDanych::TestPrzedZapisemLocalMachine(true);
   TRegistry R;
-  Otworz(R, HKEY_LOCAL_MACHINE, KluczHLV + "\\" + P.Podklucz + "\\Uzytkownik", true);
+  Otworz(R, HKEY_LOCAL_MACHINE, HLVKluczRejestru + "\\" + P.Podklucz + "\\Uzytkownik", true);
   ZapiszTekst(R, Baza, Trim(AUzytkownik));
 }
 
@@ -195,7 +188,7 @@ void THLVBazaDanych::ZapiszUzytkownikaAgenta(const std::string& ABaza, const std
 // ====================================================== day-closing service
 
 namespace {
-const std::string KluczUslugiZamk = KluczHLV + "\\UslugaZamk";
+const std::string KluczUslugiZamk = HLVKluczRejestru + "\\UslugaZamk";
 }
 
 bool THLVBazaDanych::PoprawUstawieniaUslugiZamykaniaDnia(int& AStart, int& APoBledzie, int& APrzerwy) {
@@ -223,8 +216,8 @@ bool THLVBazaDanych::OdczytajUstawieniaUslugiZamykaniaDnia(std::string& APolacze
   TRegistry R(KEY_READ);
   if (Otworz(R, HKEY_LOCAL_MACHINE, KluczUslugiZamk, false)) {
     std::string S;
-    if (CzytajTekst(R, "NazwaPolaczenia", S)) APolaczenie = Trim(S);
-    if (CzytajTekst(R, "Uzytkownik", S)) AUzytkownik = Trim(S);
+    if (R.TryReadString("NazwaPolaczenia", S)) APolaczenie = Trim(S);
+    if (R.TryReadString("Uzytkownik", S)) AUzytkownik = Trim(S);
     CzytajLiczbe(R, "SekundOdczekacStart", AStart);
     CzytajLiczbe(R, "SekundOdczekacPoBledzie", APoBledzie);
     CzytajLiczbe(R, "MinutPrzerwy", APrzerwy);
@@ -254,7 +247,7 @@ bool THLVBazaDanych::KonfigurujUstawieniaUslugiZamykaniaDnia() {
 // ======================================== the outside system's exchange service
 
 namespace {
-const std::string KluczZELT = KluczHLV + "\\ServiceZELT";
+const std::string KluczZELT = HLVKluczRejestru + "\\ServiceZELT";
 // The texts in the order of the operations' arguments.
 const char* const TekstyZELT[] = {"Baza", "Uzytkownik", "BazaZELT", "UzytkownikZELT", "HasloZELT", "TypyPlatnosci"};
 // The values written every time ("CzasEkspZam" a text among them).
@@ -291,14 +284,14 @@ bool THLVBazaDanych::OdczytajUstawieniaUslugiZELT(std::string& ABaza, std::strin
     std::string* Cele[] = {&ABaza, &AUzytkownik, &ABazaZELT, &AUzytkownikZELT, &AHasloZELT, &ATypyPlatnosci};
     for (int I = 0; I < 6; ++I) {
       std::string S;
-      if (CzytajTekst(R, TekstyZELT[I], S)) *Cele[I] = Trim(S);
+      if (R.TryReadString(TekstyZELT[I], S)) *Cele[I] = Trim(S);
     }
     int V;
     if (CzytajLiczbe(R, "IleMinutOczekiwaniaPrzedStartem", V)) AMinutPrzedStartem = WZakresie(V, 0, 2000);
     if (CzytajLiczbe(R, "CoIleSekundWymianaDanych", V)) ASekundWymiany = WZakresie(V, 0, 99999);
     CzytajLiczbe(R, "PoziomLogowania", APoziomLogowania);
     std::string Czas;
-    if (CzytajTekst(R, "CzasEkspZam", Czas)) {
+    if (R.TryReadString("CzasEkspZam", Czas)) {
       try {
         TdtTools T;
         T.FromString(Trim(Czas), fmtTimeHMS);
@@ -345,7 +338,7 @@ std::string SciezkaBitmapy(bool& ADomyslna, const std::string& Klucz, const std:
   std::string S;
   if (!Klucz.empty()) {
     TRegistry R(KEY_READ);
-    if (Otworz(R, HKEY_CURRENT_USER, Klucz, false) && CzytajTekst(R, Wartosc, S)) S = Trim(S);
+    if (Otworz(R, HKEY_CURRENT_USER, Klucz, false) && R.TryReadString(Wartosc, S)) S = Trim(S);
   }
   ADomyslna = S.empty() || !FileExists(S);
   return ADomyslna ? DomyslnaSciezka(Plik, false) : S;
@@ -371,23 +364,23 @@ std::string THLVBazaDanych::WczytajDomyslnaSciezkeBitmapyStartowej(int, bool ASy
 std::string THLVBazaDanych::WczytajSciezkeBitmapyPulpitu(bool& ADomyslna, int ATypAplikacji,
                                                          const std::string& APolaczenie) {
   const std::string Polaczenie = Trim(APolaczenie);
-  return SciezkaBitmapy(ADomyslna, Polaczenie.empty() ? std::string() : KluczHLV + "\\Bazy\\" + Polaczenie,
+  return SciezkaBitmapy(ADomyslna, Polaczenie.empty() ? std::string() : HLVKluczRejestru + "\\Bazy\\" + Polaczenie,
                         "BmpPath" + std::to_string(ATypAplikacji), "Tapeta.bmp");
 }
 
 std::string THLVBazaDanych::WczytajSciezkeBitmapyStartowej(bool& ADomyslna, int ATypAplikacji) {
-  return SciezkaBitmapy(ADomyslna, KluczHLV + "\\Bazy", "StartBmpPath" + std::to_string(ATypAplikacji), "Start.bmp");
+  return SciezkaBitmapy(ADomyslna, HLVKluczRejestru + "\\Bazy", "StartBmpPath" + std::to_string(ATypAplikacji), "Start.bmp");
 }
 
 void THLVBazaDanych::ZapiszSciezkeBitmapyPulpitu(bool ADomyslna, const std::string& ASciezka, int ATypAplikacji,
                                                  const std::string& APolaczenie) {
   const std::string Polaczenie = Trim(APolaczenie);
   if (Polaczenie.empty()) return;
-  ZapiszSciezke(ADomyslna, ASciezka, KluczHLV + "\\Bazy\\" + Polaczenie, "BmpPath" + std::to_string(ATypAplikacji));
+  ZapiszSciezke(ADomyslna, ASciezka, HLVKluczRejestru + "\\Bazy\\" + Polaczenie, "BmpPath" + std::to_string(ATypAplikacji));
 }
 
 void THLVBazaDanych::ZapiszSciezkeBitmapyStartowej(bool ADomyslna, const std::string& ASciezka, int ATypAplikacji) {
-  ZapiszSciezke(ADomyslna, ASciezka, KluczHLV + "\\Bazy", "StartBmpPath" + std::to_string(ATypAplikacji));
+  ZapiszSciezke(ADomyslna, ASciezka, HLVKluczRejestru + "\\Bazy", "StartBmpPath" + std::to_string(ATypAplikacji));
 }
 
 bool THLVBazaDanych::KonfigurujSciezkeBitmapyPulpitu() {

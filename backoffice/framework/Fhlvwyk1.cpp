@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fkolkonf.h"
@@ -25,7 +26,6 @@ int CzasKasowaniaPrzeszukiwarki = 10;
 
 namespace {
 
-const std::string KluczHLVWin = "SOFTWARE\\DRAVIK\\HLVWin";
 
 bool CzytajLiczbe(TRegistry& R, const std::string& Nazwa, int& Wartosc) {
   return R.ValueExists(Nazwa) && R.GetDataType(Nazwa) == rdInteger && R.TryReadInteger(Nazwa, Wartosc);
@@ -118,7 +118,7 @@ int SzukajPrzyrostowo(TMCustomDataSet* zbior, const std::string& nazwaPola, std:
 void ZapiszCzasKasowaniaPrzeszukiwarki() {
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
-  Otworz(R, KluczHLVWin + "\\Wykazy");
+  Otworz(R, HLVKluczRejestru + "\\Wykazy");
   Usun(R, "Timeout");
   R.WriteInteger("Timeout", CzasKasowaniaPrzeszukiwarki);
 }
@@ -130,7 +130,7 @@ void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std
   {
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
-    if (R.OpenKeyReadOnly(KluczHLVWin + "\\Wykazy")) {
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Wykazy")) {
       int T = 10;
       CzytajLiczbe(R, "Timeout", T);
       CzasKasowaniaPrzeszukiwarki = std::clamp(T, 1, 59);
@@ -145,7 +145,7 @@ void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std
     int Idx = N + I;
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
-    if (R.OpenKeyReadOnly(KluczHLVWin + "\\" + klucz + "\\" + Nazwa)) {
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\" + klucz + "\\" + Nazwa)) {
       int V;
       CzytajLiczbe(R, "Index", Idx);
       if (CzytajLiczbe(R, "Size", V)) Sekcja->SetSize(V);
@@ -160,7 +160,7 @@ void WczytajUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, std
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
     int Porzadek;
-    if (R.OpenKeyReadOnly(KluczHLVWin + "\\" + klucz) && R.ValueExists("Sort") &&
+    if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\" + klucz) && R.ValueExists("Sort") &&
         R.GetDataType("Sort") == rdString && CzytajLiczbe(R, "Order", Porzadek)) {
       poleSortowania = R.ReadString("Sort");
       rosnaco = Porzadek != 0;
@@ -180,7 +180,7 @@ void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, cons
     TMSection* Sekcja = (*S)[I];
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
-    Otworz(R, KluczHLVWin + "\\" + klucz + "\\" + Trim(Sekcja->Name()));
+    Otworz(R, HLVKluczRejestru + "\\" + klucz + "\\" + Trim(Sekcja->Name()));
     Usun(R, "Index");
     R.WriteInteger("Index", Sekcja->Index());
     Usun(R, "Size");
@@ -192,7 +192,7 @@ void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, cons
   }
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
-  Otworz(R, KluczHLVWin + "\\" + klucz);
+  Otworz(R, HLVKluczRejestru + "\\" + klucz);
   Usun(R, "Sort");
   Usun(R, "Order");
   if (!Trim(poleSortowania).empty()) {
