@@ -84,7 +84,6 @@ TFmHLVFormularzKategorii::TFmHLVFormularzKategorii(TComponent* owner, TDmHLVKate
   CbParRozmiar = new THLVComboBox(this);
   CbParRozmiar->SetName("CbParRozmiar");
   CbParRozmiar->SetParent(this);
-  CbParRozmiar->SetStyle(csDropDownList);
   CbParRozmiar->SetBounds(320, 224, 222, 24);
   CbParRozmiar->SetTabStop(true);
   CbParRozmiar->OnDropDown = [this](TObject* S) { CbParRozmiarDropDown(S); };

@@ -64,7 +64,6 @@ TFmHLVFormularzParametru::TFmHLVFormularzParametru(TComponent* owner, TDmHLVPara
   CbTyp = new THLVComboBox(this);
   CbTyp->SetName("CbTyp");
   CbTyp->SetParent(this);
-  CbTyp->SetStyle(csDropDownList);
   CbTyp->SetBounds(96, 40, 150, 24);
   CbTyp->Items()->Add("lista wartości");
   CbTyp->Items()->Add("zakres liczb");

@@ -108,7 +108,6 @@ TFmHLVParametrLista::TFmHLVParametrLista(TComponent* owner, TStringList* teksty,
   CbWartosc = new THLVComboBox(this);
   CbWartosc->SetName("CbWartosc");
   CbWartosc->SetParent(this);
-  CbWartosc->SetStyle(csDropDownList);
   CbWartosc->SetBounds(64, 0, 169, 22);
   CbWartosc->SetTabStop(true);
   CbWartosc->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };

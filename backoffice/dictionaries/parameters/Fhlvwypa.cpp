@@ -29,7 +29,6 @@ TFmHLVWykazParametrow::TFmHLVWykazParametrow(TComponent* owner, int tryb, TDmHLV
   CbFiltrKategoria = new THLVComboBox(this);
   CbFiltrKategoria->SetName("CbFiltrKategoria");
   CbFiltrKategoria->SetParent(PanFiltry);
-  CbFiltrKategoria->SetStyle(csDropDownList);
   CbFiltrKategoria->SetBounds(228, 8, 250, 24);
   CbFiltrKategoria->SetTabStop(false);
   CbFiltrKategoria->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };

@@ -18,6 +18,8 @@ std::string BazaDlaOkien::Wartosc(const std::string& Zapytanie) { return D->W.Sc
 
 int BazaDlaOkien::Liczba(const std::string& Zapytanie) { return D->W.Count(Zapytanie); }
 
+void BazaDlaOkien::Towary() { D->WczytajTowary(); }
+
 void BazaDlaOkien::Prawo(int Numer, bool Ma) { D->B->Uprawnienia.set(Numer, Ma); }
 
 }  // namespace hlvtest

@@ -2,6 +2,7 @@
 // The dictionaries' database world for the window tests, whose translation
 // units cannot include the database test headers (the window layer's
 // handle names clash with the ODBC ones).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,16 @@ class BazaDlaOkien {
   int Liczba(const std::string& Zapytanie);
   // A right of the logged-in user (7: configuring assortments and categories).
   void Prawo(int Numer, bool Ma);
+  // The products' shared rows (fixtures/backoffice/dictionaries/Towary.sql).
+  void Towary();
 
  private:
   struct TDane;
   std::unique_ptr<TDane> D;
 };
+
+// The code of the family exception F raises, 0 when it raises nothing (the
+// framework tests' own, declared here for the window tests).
+int KodBledu(const std::function<void()>& F);
 
 }  // namespace hlvtest
