@@ -272,7 +272,7 @@ void TFmHLVFormularzGrupy::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   if (TMStatusButton* P = Pasek->FindButton("OK")) P->SetText(TrybFiltru ? "Zastosuj filtr" : "Zapis i wyjście");
   if (TMStatusButton* P = Pasek->FindButton("Anuluj"))
     P->SetText(TrybFiltru ? "Rezygnacja ze zmian" : "Wyjście bez zapisu");
-  if (TMStatusButton* P = Pasek->FindButton("WyczyscParametry")) {
+  if (TMStatusButton* P = Pasek->FindButton("WyczyscParametry"); P && Parametry) {
     TQelSetOfIntegers Ids(100);
     PokazaneParametry(&Ids);
     P->SetEnabled(GetGrupa()->CzySaWarunkiDlaParametrow(&Ids));

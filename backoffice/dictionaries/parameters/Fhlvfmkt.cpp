@@ -234,6 +234,13 @@ void TFmHLVFormularzKategorii::OdswiezEdytory() {
   Edytory->OdswiezParametry();
 }
 
+void TFmHLVFormularzKategorii::Aktywuj(int n) {
+  PrzebudujEdytory(n);
+  OdswiezEdytory();
+  // The editors take the focus once their values have enabled them.
+  Edytory->UstawAktywny(n);
+}
+
 void TFmHLVFormularzKategorii::DaneDoKontrolek() {
   // The editors are rebuilt before the controls are walked, so that the walk
   // never meets an editor the rebuild has just freed.
@@ -263,6 +270,7 @@ void TFmHLVFormularzKategorii::UsunPrzypisaneZWykazu(TDmHLVListaElementow* lista
 
 void TFmHLVFormularzKategorii::OdswiezStan() {
   TFmHLVFormularzElementu::OdswiezStan();
+  if (!Edytory) return;  // the form is being freed
   const bool Moze = CzyMoznaEdytowac();
   const int A = Edytory->GetIndeksAktywnego(), C = Edytory->GetIloscParametrow();
   auto Ustaw = [this](const char* Nazwa, bool Wlaczony) {
@@ -320,15 +328,13 @@ void TFmHLVFormularzKategorii::SBarListaButtonClick(TMStatusButtonBar*, TMStatus
     if (!WszystkieParametry->WybierzJeden(&Pozycja, &Id) || Id < 0) return;
     if (L->UstawSieNaElemencie(Id, -1)) return;
     L->DodajWiersz(Id);
-    PrzebudujEdytory(L->GetLiczbaElementow() - 1);
-    OdswiezEdytory();
+    Aktywuj(L->GetLiczbaElementow() - 1);
     OdswiezStan();
   } else if (Przycisk->HasName("Usun")) {
     if (C <= 0 || A < 0) return;
     L->SetPozycja(A);
     L->UsunWiersz();
-    PrzebudujEdytory(A);
-    OdswiezEdytory();
+    Aktywuj(A);
     OdswiezStan();
   } else if (Przycisk->HasName("Przesun")) {
     Application->MessageBox(
@@ -339,8 +345,7 @@ void TFmHLVFormularzKategorii::SBarListaButtonClick(TMStatusButtonBar*, TMStatus
     if (C < 2 || A < 0 || Cel < 0 || Cel >= C) return;
     L->SetPozycja(A);
     L->Query->Exchange(Cel);
-    PrzebudujEdytory(Cel);
-    OdswiezEdytory();
+    Aktywuj(Cel);
     OdswiezStan();
   }
 }

@@ -67,6 +67,8 @@ class TFmHLVFormularzKategorii : public TFmHLVFormularzElementu {
  private:
   void OdswiezEdytory();
   void PrzebudujEdytory(int aktywny);
+  // Rebuilds the editors after a change of the list and activates editor n.
+  void Aktywuj(int n);
   // The ids of the category's list parameters, in list order.
   std::vector<int> ParametryListowe();
 };

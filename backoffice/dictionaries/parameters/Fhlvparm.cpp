@@ -64,11 +64,6 @@ TFmHLVParametr::TFmHLVParametr(TComponent* owner, const std::string& nazwa, int 
 }
 
 TFmHLVParametr::~TFmHLVParametr() {
-  // The window layer forgets a freed control only as the outermost form's
-  // active control; the embedding forms between would keep pointing at it.
-  for (TWinControl* C = Parent(); C; C = C->Parent())
-    if (auto* F = dynamic_cast<TCustomForm*>(C); F && F->ActiveControl() && ContainsControl(F->ActiveControl()))
-      F->SetActiveControl(nullptr);
   auto& L = Panel->FParametry;
   L.erase(std::remove(L.begin(), L.end(), this), L.end());
 }
@@ -312,7 +307,16 @@ TFmHLVParametry::TFmHLVParametry(TComponent* owner) : TFmHLVWDBase(owner) {
 TFmHLVParametry::~TFmHLVParametry() { UsunParametry(); }
 
 void TFmHLVParametry::UsunParametry() {
-  while (!FParametry.empty()) delete FParametry.back();
+  while (!FParametry.empty()) {
+    TFmHLVParametr* P = FParametry.back();
+    // The window layer forgets a freed control only as the outermost form's
+    // active control; the embedding forms between would keep pointing at it.
+    // The focus leaves the editor while it is still whole.
+    for (TWinControl* C = P->Parent(); C; C = C->Parent())
+      if (auto* F = dynamic_cast<TCustomForm*>(C); F && F->ActiveControl() && P->ContainsControl(F->ActiveControl()))
+        F->SetActiveControl(nullptr);
+    delete P;
+  }
 }
 
 int TFmHLVParametry::GetIndeksAktywnego() {
@@ -327,6 +331,12 @@ void TFmHLVParametry::UstawAktywny(int n) {
   if (FParametry.empty()) return;
   n = std::clamp(n, 0, GetIloscParametrow() - 1);
   TWinControl* K = FParametry[n]->KontrolkaWartosci();
+  // New editors show only when laid out: they take the focus then.
+  if (!K->CanFocus()) {
+    FDoAktywacji = n;
+    return;
+  }
+  FDoAktywacji = -1;
   AktywujKontrolke(K);
   SBox->ScrollInView(K);
 }
@@ -345,6 +355,8 @@ void TFmHLVParametry::DodajParametrFiltr(int parId, const std::string& nazwa) {
 }
 
 void TFmHLVParametry::Rozmiesc(bool litery) {
+  // Hiding the editors while they move takes the focus away; it comes back.
+  const int Aktywny = GetIndeksAktywnego();
   const int W = SBox->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL) - 5;
   int N = 0;
   for (int I = 0; I < GetIloscParametrow(); ++I) {
@@ -372,6 +384,8 @@ void TFmHLVParametry::Rozmiesc(bool litery) {
     P->UstawKolumne(N, V);
     P->SetVisible(true);
   }
+  const int Cel = FDoAktywacji >= 0 ? FDoAktywacji : Aktywny;
+  if (Cel >= 0) UstawAktywny(Cel);
 }
 
 void TFmHLVParametry::OdswiezParametry() {

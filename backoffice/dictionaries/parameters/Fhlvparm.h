@@ -130,6 +130,8 @@ class TFmHLVParametry : public TFmHLVWDBase {
  private:
   friend class TFmHLVParametr;
   std::vector<TFmHLVParametr*> FParametry;
+  // The editor UstawAktywny chose before it could take the focus.
+  int FDoAktywacji = -1;
 };
 
 // The edge width Windows reports as SM_CXEDGE, which the window layer does
