@@ -319,8 +319,9 @@ void TFmHLVFormularzKategorii::DaneDoKontrolki(TWinControl* Kontrolka) {
 }
 
 void TFmHLVFormularzKategorii::SBarListaButtonClick(TMStatusButtonBar*, TMStatusButton* Przycisk, bool& Handled) {
-  Handled = true;
+  // A button that cannot act lets its key go on to the editor.
   if (!CzyMoznaEdytowac()) return;
+  Handled = true;
   TDmHLVListaParametrow* L = GetKategoria()->GetListaParametrow();
   const int A = Edytory->GetIndeksAktywnego(), C = Edytory->GetIloscParametrow();
   if (Przycisk->HasName("Dodaj")) {
@@ -331,7 +332,10 @@ void TFmHLVFormularzKategorii::SBarListaButtonClick(TMStatusButtonBar*, TMStatus
     Aktywuj(L->GetLiczbaElementow() - 1);
     OdswiezStan();
   } else if (Przycisk->HasName("Usun")) {
-    if (C <= 0 || A < 0) return;
+    if (C <= 0 || A < 0) {
+      Handled = false;
+      return;
+    }
     L->SetPozycja(A);
     L->UsunWiersz();
     Aktywuj(A);
@@ -342,7 +346,10 @@ void TFmHLVFormularzKategorii::SBarListaButtonClick(TMStatusButtonBar*, TMStatus
         "Przesuń parametr", MB_OK | MB_ICONINFORMATION);
   } else if (Przycisk->HasName("WGore") || Przycisk->HasName("WDol")) {
     const int Cel = Przycisk->HasName("WGore") ? A - 1 : A + 1;
-    if (C < 2 || A < 0 || Cel < 0 || Cel >= C) return;
+    if (C < 2 || A < 0 || Cel < 0 || Cel >= C) {
+      Handled = false;
+      return;
+    }
     L->SetPozycja(A);
     L->Query->Exchange(Cel);
     Aktywuj(Cel);

@@ -320,11 +320,12 @@ void TFmHLVFormularzParametru::GrWartosciNavigation(TObject*, TMGridNavigation N
 }
 
 void TFmHLVFormularzParametru::SBarListaButtonClick(TMStatusButtonBar*, TMStatusButton* Przycisk, bool& Handled) {
-  Handled = true;
+  // A button that cannot act lets its key go on to the grid.
   TDmHLVParametr* P = GetParametr();
   const int N = P->GetIloscWartosci();
   const int R = N > 0 ? BiezacaWartosc() : -1;
   if (R < 0) return;
+  Handled = true;
   if (Przycisk->HasName("Usun")) {
     P->UsunWartosc(R);
     DaneDoKontrolki(GrWartosci);
@@ -335,7 +336,10 @@ void TFmHLVFormularzParametru::SBarListaButtonClick(TMStatusButtonBar*, TMStatus
         "Przesuń wartość", MB_OK | MB_ICONINFORMATION);
   } else if (Przycisk->HasName("WGore") || Przycisk->HasName("WDol")) {
     const int Cel = Przycisk->HasName("WGore") ? R - 1 : R + 1;
-    if (N < 2 || Cel < 0 || Cel >= N) return;
+    if (N < 2 || Cel < 0 || Cel >= N) {
+      Handled = false;
+      return;
+    }
     P->ZamienWartosci(std::min(R, Cel), std::max(R, Cel));
     GrWartosci->DiscardEditor();
     GrWartosci->SetSelRow(Cel);

@@ -299,8 +299,18 @@ TEST_F(OknaGrup, SavingUnderAUsedNameAsksToReplaceThatFilter) {
   const int Stary = B.Liczba("select GrId from GrupaTow");
   auto G = NowaGrupa();
   Warunek(G.get(), 17, {1});
-  Okno<TFmHLVZapisFiltraTowarow>([](TFmHLVZapisFiltraTowarow* D) {
+  B.Sql("insert into GrupaTow (Nazwa, Opis) values ('Zima', '')");
+  Okno<TFmHLVZapisFiltraTowarow>([Stary](TFmHLVZapisFiltraTowarow* D) {
     EXPECT_EQ(D->Caption(), "Zapis ustawień filtra");
+    // The chooser of used names opens on the one typed, without regard to case.
+    D->EdNazwa->SetText("abc");
+    Okno<TFmHLVWykazElementow>([Stary](TFmHLVWykazElementow* O) {
+      EXPECT_EQ(O->Lista->GetBiezaceId(), Stary);
+      O->Lista->SetPozycja(1);  // Zima, by name
+      return static_cast<int>(mrOk);
+    });
+    EXPECT_TRUE(D->NacisnijPrzycisk(D->SbWybor));
+    EXPECT_EQ(D->EdNazwa->GetText(), "Zima");
     D->EdNazwa->SetText("  ");
     D->KontrolkaDoDanych(D->EdNazwa);
     EXPECT_FALSE(D->StatBar->FindButton("OK")->Enabled());
@@ -317,6 +327,7 @@ TEST_F(OknaGrup, SavingUnderAUsedNameAsksToReplaceThatFilter) {
   });
   const size_t Pytan = Application->MessageBoxes.size();
   ASSERT_TRUE(ZapiszFiltrTowarow(G.get()));
+  B.Sql("delete from GrupaTow where Nazwa = 'Zima'");
   ASSERT_EQ(Application->MessageBoxes.size(), Pytan + 2);
   EXPECT_EQ(Application->MessageBoxes.back().Caption, "Zapis ustawień filtra");
   EXPECT_EQ(Application->MessageBoxes.back().Text,
