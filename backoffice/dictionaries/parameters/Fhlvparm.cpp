@@ -23,11 +23,12 @@ TLabel* Etykieta(TWinControl* rodzic, const char* nazwa, int x, int y) {
   return L;
 }
 
-// The arrow of the up and down buttons, drawn once per button.
+// The arrow of the up and down buttons, drawn once per button; the empty
+// bottom row gives the transparent colour.
 void Strzalka(TSpeedButton* b, bool wGore) {
-  TBitmap G(7, 4);
+  TBitmap G(7, 5);
   G.Canvas()->Brush()->SetColor(clFuchsia);
-  G.Canvas()->FillRect(TRect(0, 0, 7, 4));
+  G.Canvas()->FillRect(TRect(0, 0, 7, 5));
   G.Canvas()->Pen()->SetColor(clBlack);
   for (int I = 0; I < 4; ++I) {
     const int Y = wGore ? 3 - I : I;

@@ -311,6 +311,7 @@ TEST_F(OknaGrup, SavingUnderAUsedNameAsksToReplaceThatFilter) {
     });
     EXPECT_TRUE(D->NacisnijPrzycisk(D->SbWybor));
     EXPECT_EQ(D->EdNazwa->GetText(), "Zima");
+    EXPECT_TRUE(GrabToPng(D, "Fhlvzafi.png"));
     D->EdNazwa->SetText("  ");
     D->KontrolkaDoDanych(D->EdNazwa);
     EXPECT_FALSE(D->StatBar->FindButton("OK")->Enabled());

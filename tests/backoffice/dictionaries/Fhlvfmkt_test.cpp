@@ -194,6 +194,7 @@ TEST_F(FormularzKategorii, CategoryAndGroupListsAskBeforeDeleting) {
   W->OtworzWykaz(true);
   W->Show();
   EXPECT_EQ(W->Caption(), "Filtry / grupy towarowe / znaleziono: 1");
+  EXPECT_TRUE(GrabToPng(W.get(), "Fhlvwygr.png"));
   B.Prawo(7, false);  // the groups need no right
   W->AktywujKontrolke(W->GrDane);
   G->SetPozycja(0);
