@@ -294,6 +294,34 @@ TEST_F(OknaGrup, TheWorkingFilterOfProductsWithoutACategoryIsAppliedWithoutCondi
   EXPECT_EQ(B.Liczba("select count(*) from GrupaTow"), 0);
 }
 
+TEST_F(OknaGrup, TheWorkingFilterReadsASavedOneAndOffersItsNameForSaving) {
+  B.Sql("insert into GrupaTow (Nazwa, Opis) values ('Lato', '')");
+  const int Lato = B.Liczba("select GrId from GrupaTow");
+  B.Sql("insert into GrWartosc (GrId, ParId, Wartosc) values (" + S(Lato) + ", 17, 1)");
+  auto G = NowaGrupa();
+  Okno<TFmHLVFormularzGrupy>([Lato](TFmHLVFormularzGrupy* F) {
+    EXPECT_EQ(Edytory(F), (std::vector<std::string>{"Kolor: ", "Rozmiar: ", "Waga: "}));
+    Okno<TFmHLVWykazElementow>([](TFmHLVWykazElementow* O) {
+      O->Lista->SetPozycja(0);
+      return static_cast<int>(mrOk);
+    });
+    EXPECT_TRUE(Klik(F, "Odczyt"));
+    EXPECT_EQ(F->Caption(), "Filtr towarów [" + S(Lato) + "]");
+    EXPECT_EQ(Edytory(F), (std::vector<std::string>{"Kolor: 1/3: czarny", "Rozmiar: ", "Waga: "}));
+    Okno<TFmHLVZapisFiltraTowarow>([](TFmHLVZapisFiltraTowarow* D) {
+      EXPECT_EQ(D->EdNazwa->GetText(), "Lato");
+      EXPECT_TRUE(Klik(D, "Anuluj"));
+      return D->ModalResult();
+    });
+    EXPECT_TRUE(Klik(F, "Zapis"));
+    EXPECT_TRUE(Klik(F, "Anuluj"));
+    return F->ModalResult();
+  });
+  EXPECT_FALSE(G->EdytujFiltr());
+  EXPECT_EQ(G->GetId(), Lato);  // read, though the filter was not applied
+  EXPECT_EQ(B.Liczba("select count(*) from GrupaTow"), 1);
+}
+
 TEST_F(OknaGrup, SavingUnderAUsedNameAsksToReplaceThatFilter) {
   B.Sql("insert into GrupaTow (Nazwa, Opis) values ('ABC', 'stary')");
   const int Stary = B.Liczba("select GrId from GrupaTow");
