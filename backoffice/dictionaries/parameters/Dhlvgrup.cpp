@@ -5,15 +5,15 @@
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/parameters/Fhlvfmgr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
 
-std::function<TFmHLVFormularzElementu*(TDmHLVGrupa*)> HLVFormularzGrupy;
-std::function<bool(TDmHLVGrupa*)> HLVEdycjaFiltruGrupy;
 std::function<int(TDmHLVWDWykazy*, TQelIntegerIndex*)> HLVSlownikTowId2KatId;
 
 namespace {
@@ -92,13 +92,16 @@ TDmHLVGrupa::~TDmHLVGrupa() {
 }
 
 TFmHLVFormularzElementu* TDmHLVGrupa::UtworzFormularz() {
-  if (!HLVFormularzGrupy) Abort();
-  return HLVFormularzGrupy(this);
+  return new TFmHLVFormularzGrupy(nullptr, false, this);
 }
 
 bool TDmHLVGrupa::EdytujFiltr() {
-  if (!HLVEdycjaFiltruGrupy) Abort();
-  return HLVEdycjaFiltruGrupy(this);
+  std::unique_ptr<TFmHLVFormularzGrupy> Formularz(new TFmHLVFormularzGrupy(nullptr, true, this));
+  Formularz->WczytajUstawieniaKarty();
+  Formularz->DaneDoKontrolek();
+  const int Wynik = Formularz->ShowModal();
+  Formularz->ZapiszUstawieniaKarty();
+  return Wynik == mrYes;
 }
 
 void TDmHLVGrupa::UstawSQLOdczytu(int id) {

@@ -74,11 +74,6 @@ class TDmHLVGrupa : public TDmHLVElement {
   bool FPolaWartosci = false;
 };
 
-// The group form's unit installs its windows here: the card of a group and
-// the working filter of the product list.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVGrupa*)> HLVFormularzGrupy;
-extern std::function<bool(TDmHLVGrupa*)> HLVEdycjaFiltruGrupy;
-
 // The product buffer's dictionary of every buffered product's category
 // (TowId -> KatId, -1 for none), which the evaluation's second pass needs;
 // the product buffer's unit installs it. Without it an evaluation of a

@@ -9,6 +9,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/parameters/Fhlvfmkt.h"
 #include "backoffice/dictionaries/products/Uhlvean.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -17,7 +18,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
-std::function<TFmHLVFormularzElementu*(TDmHLVKategoria*)> HLVFormularzKategorii;
 
 namespace {
 
@@ -86,8 +86,7 @@ TDmHLVKategoria::~TDmHLVKategoria() {
 }
 
 TFmHLVFormularzElementu* TDmHLVKategoria::UtworzFormularz() {
-  if (!HLVFormularzKategorii) Abort();
-  return HLVFormularzKategorii(this);
+  return new TFmHLVFormularzKategorii(nullptr, this);
 }
 
 void TDmHLVKategoria::UstawSQLOdczytu(int id) {

@@ -80,8 +80,6 @@ class TDmHLVKategoria : public TDmHLVElement {
   std::string FFormatKodu;
 };
 
-// The category form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVKategoria*)> HLVFormularzKategorii;
 
 bool ZnajdzTowarZKategoria(THLVBazaDanych* baza, int katId, int& towId, std::string& nazwa);
 // Refused with EHLVWDError 2879 while a product has the category.

@@ -4,19 +4,18 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/parameters/Fhlvwygr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVWykazElementow*(TDmHLVListaGrup*, int)> HLVWykazGrup;
 
 std::string TDmHLVListaGrup::GetNazwa() { return Trim(Query->FieldByName("Nazwa")->GetAsString()); }
 
 bool TDmHLVListaGrup::CzyPoleSortowania(std::string& pole) { return PoleSortowaniaZ(pole, {"GrId", "Nazwa", "Opis"}); }
 
 TFmHLVWykazElementow* TDmHLVListaGrup::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazGrup) Abort();
-  return HLVWykazGrup(this, tryb);
+  return new TFmHLVWykazGrup(nullptr, tryb, this);
 }
 
 void TDmHLVListaGrup::ZbudujSQL() {

@@ -23,5 +23,3 @@ class TDmHLVListaGrup : public TDmHLVListaElementow {
   bool PrzywrocElement(int) override { return false; }
 };
 
-// The group list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaGrup*, int)> HLVWykazGrup;

@@ -3,11 +3,11 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
+#include "backoffice/dictionaries/parameters/Fhlvwykt.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVWykazElementow*(TDmHLVListaKategorii*, int)> HLVWykazKategorii;
 
 bool PoleSortowaniaZ(std::string& pole, std::initializer_list<const char*> pola) {
   for (const char* N : pola)
@@ -30,8 +30,7 @@ std::string TDmHLVListaKategorii::GetNazwa() { return Trim(Query->FieldByName("N
 bool TDmHLVListaKategorii::CzyPoleSortowania(std::string& pole) { return PoleSortowaniaZ(pole, {"KatId", "Nazwa"}); }
 
 TFmHLVWykazElementow* TDmHLVListaKategorii::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKategorii) Abort();
-  return HLVWykazKategorii(this, tryb);
+  return new TFmHLVWykazKategorii(nullptr, tryb, this);
 }
 
 void TDmHLVListaKategorii::ZbudujSQL() {

@@ -23,8 +23,6 @@ class TDmHLVListaKategorii : public TDmHLVListaElementow {
   bool PrzywrocElement(int) override { return false; }
 };
 
-// The category list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaKategorii*, int)> HLVWykazKategorii;
 
 // The statement of a list of one table: the select, then "order by" the
 // accepted sort field with its direction, or by the key ascending.

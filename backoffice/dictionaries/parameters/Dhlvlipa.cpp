@@ -3,11 +3,11 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/parameters/Fhlvwypa.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVWykazElementow*(TDmHLVListaParametrow*, int)> HLVWykazParametrow;
 
 namespace {
 
@@ -53,8 +53,7 @@ bool TDmHLVListaParametrow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaParametrow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazParametrow) Abort();
-  return HLVWykazParametrow(this, tryb);
+  return new TFmHLVWykazParametrow(nullptr, tryb, this);
 }
 
 void TDmHLVListaParametrow::ZbudujSQL() {

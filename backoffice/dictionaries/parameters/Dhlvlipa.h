@@ -34,5 +34,3 @@ class TDmHLVListaParametrow : public TDmHLVListaElementow {
   void QueryFieldsTypParGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
 };
 
-// The parameter list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaParametrow*, int)> HLVWykazParametrow;

@@ -1,4 +1,5 @@
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/parameters/Fhlvfmpa.h"
 
 #include <utility>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVFormularzElementu*(TDmHLVParametr*)> HLVFormularzParametru;
 
 namespace {
 
@@ -37,8 +37,7 @@ TDmHLVParametr::~TDmHLVParametr() {
 }
 
 TFmHLVFormularzElementu* TDmHLVParametr::UtworzFormularz() {
-  if (!HLVFormularzParametru) Abort();
-  return HLVFormularzParametru(this);
+  return new TFmHLVFormularzParametru(nullptr, this);
 }
 
 void TDmHLVParametr::UstawSQLOdczytu(int id) {

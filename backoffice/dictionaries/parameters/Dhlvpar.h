@@ -71,8 +71,6 @@ class TDmHLVParametr : public TDmHLVElement {
   bool FPolaWartosci = false;
 };
 
-// The parameter form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVParametr*)> HLVFormularzParametru;
 
 bool ZnajdzKategorieZParametrem(THLVBazaDanych* baza, int parId, int& katId, std::string& nazwa);
 // Refused with EHLVWDError 2876 while a category uses the parameter.

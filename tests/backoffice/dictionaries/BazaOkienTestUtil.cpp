@@ -1,0 +1,25 @@
+#include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+namespace hlvtest {
+
+struct BazaDlaOkien::TDane : SlownikiNaBazie {};
+
+BazaDlaOkien::BazaDlaOkien() : D(std::make_unique<TDane>()) { Prawo(7, true); }
+
+BazaDlaOkien::~BazaDlaOkien() = default;
+
+TDmHLVWDWykazy* BazaDlaOkien::Wykazy() const { return D->M.get(); }
+
+void BazaDlaOkien::Sql(const std::string& Tekst) { D->W.Sql->Exec(Tekst); }
+
+std::string BazaDlaOkien::Wartosc(const std::string& Zapytanie) { return D->W.Scalar(Zapytanie); }
+
+int BazaDlaOkien::Liczba(const std::string& Zapytanie) { return D->W.Count(Zapytanie); }
+
+void BazaDlaOkien::Towary() { D->WczytajTowary(); }
+
+void BazaDlaOkien::Prawo(int Numer, bool Ma) { D->B->Uprawnienia.set(Numer, Ma); }
+
+}  // namespace hlvtest
