@@ -770,3 +770,5 @@ create table RozbicieDok (
   PodatekDet numeric(19,4) not null default 0,
   primary key (DokId, Stawka)
 );
+-- A unit's precision may be stored empty; it reads as whole units.
+alter table JM alter column Precyzja drop not null;
