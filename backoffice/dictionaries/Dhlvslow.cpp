@@ -2,6 +2,7 @@
 
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -26,6 +27,7 @@ THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
 }  // namespace
 
 void HLVZarejestrujSlowniki() {
+  ZainstalujOknaSlownikowPodstawowych();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaAsortymentow>(

@@ -1,0 +1,66 @@
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
+
+#include "backoffice/dictionaries/basic/Dhlvjm.h"
+#include "backoffice/dictionaries/basic/Dhlvlijm.h"
+#include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Dhlvliwa.h"
+#include "backoffice/dictionaries/basic/Dhlvmag.h"
+#include "backoffice/dictionaries/basic/Dhlvwal.h"
+#include "backoffice/dictionaries/basic/Fhlvfmjm.h"
+#include "backoffice/dictionaries/basic/Fhlvfmmg.h"
+#include "backoffice/dictionaries/basic/Fhlvwyjm.h"
+#include "backoffice/dictionaries/basic/Fhlvwymg.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "library/controls/Msection.h"
+#include "library/controls/Umheader.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+std::function<bool(std::string&, const std::string&)> HLVEdytujFiltrNazwyTowaru;
+
+void ZainstalujOknaSlownikowPodstawowych() {
+  HLVFormularzMagazynu = [](TDmHLVMagazyn* E) { return new TFmHLVFormularzMagazynu(nullptr, E); };
+  HLVWykazMagazynow = [](TDmHLVListaMagazynow* L, int T) { return new TFmHLVWykazMagazynow(nullptr, char(T), L); };
+  HLVFormularzJednostki = [](TDmHLVJednostka* E) { return new TFmHLVFormularzJednostki(nullptr, E); };
+  HLVWykazJednostek = [](TDmHLVListaJednostek* L, int T) { return new TFmHLVWykazJednostek(nullptr, char(T), L); };
+}
+
+TLabel* EtykietaOkna(TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,
+                     TWinControl* fokus) {
+  auto* E = new TLabel(rodzic);
+  E->SetParent(rodzic);
+  E->SetName(nazwa);
+  E->SetCaption(tekst);
+  E->SetLeft(x);
+  E->SetTop(y);
+  E->FocusControl = fokus;
+  return E;
+}
+
+TMSection* KolumnaWykazu(TMHeader* naglowek, const char* nazwa, const std::string& tytul, int rozmiar,
+                         TMAlignment wyrownanie, bool pokazana) {
+  TMSection* K = naglowek->Sections()->Add();
+  K->SetName(nazwa);
+  K->SetTitle(tytul);
+  K->SetSize(rozmiar);
+  K->SetAlignment(wyrownanie);
+  K->SetTitleAlignment(maCenter);
+  K->SetActive(pokazana);
+  return K;
+}
+
+std::string TytulWykazu(char tryb, bool poOdswiezeniu, int liczba, const std::string& przegladanie,
+                        const std::string& jeden, const std::string& wiele) {
+  if (!poOdswiezeniu) return przegladanie;
+  const std::string& T = tryb == 0 ? przegladanie : tryb == 1 || tryb == 2 ? jeden : wiele;
+  return T + " / znaleziono: " + IntToStr(liczba);
+}
+
+bool PotwierdzWOknie(const std::string& pytanie, const std::string& tytul) {
+  return Application->MessageBox(pytanie, tytul, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy) {
+  return CzyPrawoKonfiguracji(wykazy) && !(HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(wykazy));
+}

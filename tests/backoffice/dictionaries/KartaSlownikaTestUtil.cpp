@@ -1,0 +1,106 @@
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+
+#include <stdexcept>
+
+#include "backoffice/framework/Fhlvform.h"
+#include "backoffice/framework/Fhlvwyk.h"
+#include "library/controls/Hlvcbox.h"
+#include "library/controls/Qelstbtn.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
+
+// The framework's list window hands are shared, not copied.
+#include "tests/backoffice/framework/WykazTestUtil.cpp"
+
+namespace hlvtest {
+
+namespace {
+
+class TRekaKarty : public RekaKarty {
+ public:
+  explicit TRekaKarty(TFmHLVWDDlgBase* K) : K(K) {}
+  TControl* Kontrolka(const char* N) {
+    auto* C = dynamic_cast<TControl*>(K->FindComponent(N));
+    if (!C) throw std::logic_error(std::string("no control ") + N);
+    return C;
+  }
+  template <class T>
+  T* Jako(const char* N) {
+    auto* C = dynamic_cast<T*>(Kontrolka(N));
+    if (!C) throw std::logic_error(std::string("wrong kind of control ") + N);
+    return C;
+  }
+  void Wpisz(const char* N, const std::string& T) override {
+    auto* E = Jako<TCustomEdit>(N);
+    K->SetActiveControl(E);
+    E->SetText(T);
+    if (E->OnExit) E->OnExit(E);
+  }
+  void Wybierz(const char* N, int P) override {
+    auto* C = Jako<THLVComboBox>(N);
+    K->SetActiveControl(C);
+    C->SetItemIndex(P);
+    if (C->OnCloseUp) C->OnCloseUp(C);
+  }
+  std::string Tekst(const char* N) override {
+    TControl* C = Kontrolka(N);
+    if (auto* B = dynamic_cast<TComboBox*>(C))
+      return B->ItemIndex() < 0 ? "" : B->Items()->Strings(B->ItemIndex());
+    return C->GetText();
+  }
+  int Pozycja(const char* N) override { return Jako<TComboBox>(N)->ItemIndex(); }
+  std::string Pozycje(const char* N) override {
+    TStrings* S = Jako<TComboBox>(N)->Items();
+    std::string T;
+    for (int I = 0; I < S->Count(); ++I) T += (I ? "|" : "") + S->Strings(I);
+    return T;
+  }
+  bool Wlaczona(const char* N) override { return Kontrolka(N)->Enabled(); }
+  bool Widoczna(const char* N) override { return Kontrolka(N)->Visible(); }
+  bool Klik(const char* N) override {
+    bool Handled = false;
+    K->StatBarButtonClick(K, K->StatBar->FindButton(N), Handled);
+    return Handled;
+  }
+  bool PrzyciskWlaczony(const char* N) override {
+    K->OdswiezStan();
+    return K->StatBar->FindButton(N)->Enabled();
+  }
+  std::string Tytul() override { return K->Caption(); }
+  int WysokoscKlienta() override { return K->ClientHeight(); }
+  int ModalResult() override { return K->ModalResult(); }
+  bool ZrzutPng(const std::string& Plik) override {
+    K->Show();
+    Application->ProcessMessages();
+    return GrabToPng(K, Plik);
+  }
+
+ private:
+  TFmHLVWDDlgBase* K;
+};
+
+}  // namespace
+
+void KartaSlownika(std::function<void(RekaKarty&)> Praca) {
+  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
+    if (!K) throw std::logic_error("not an element card");
+    TRekaKarty R(K);
+    Praca(R);
+    return K->ModalResult() ? K->ModalResult() : int(mrCancel);
+  });
+}
+
+void WykazZKontrolkami(std::function<void(RekaWykazu&, RekaKarty&)> Praca) {
+  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
+    if (!O) throw std::logic_error("not a list window");
+    TReka R(O);
+    TRekaKarty K(O);
+    Praca(R, K);
+    return O->ModalResult() ? O->ModalResult() : int(mrCancel);
+  });
+}
+
+}  // namespace hlvtest

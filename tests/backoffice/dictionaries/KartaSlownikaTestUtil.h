@@ -1,0 +1,42 @@
+#pragma once
+// The hands that work a dictionary's card (any element form) and the list
+// window helpers of the framework's tests, for the dictionaries' window
+// tests. Kept apart from the window headers: they cannot share a
+// translation unit with the database tests' ODBC headers.
+#include <functional>
+#include <string>
+
+#include "tests/backoffice/framework/WykazTestUtil.h"
+
+namespace hlvtest {
+
+// Works on a card or a list window.
+class RekaKarty {
+ public:
+  virtual ~RekaKarty() = default;
+  // Focuses the edit, types the text and leaves it.
+  virtual void Wpisz(const char* Kontrolka, const std::string& Tekst) = 0;
+  // Picks the drop list's item (-1: none) and closes the list.
+  virtual void Wybierz(const char* Kontrolka, int Pozycja) = 0;
+  // An edit's text, a drop list's chosen item's text, a label's caption.
+  virtual std::string Tekst(const char* Kontrolka) = 0;
+  virtual int Pozycja(const char* Kontrolka) = 0;
+  virtual std::string Pozycje(const char* Kontrolka) = 0;  // the drop list's items joined by "|"
+  virtual bool Wlaczona(const char* Kontrolka) = 0;
+  virtual bool Widoczna(const char* Kontrolka) = 0;
+  virtual bool Klik(const char* Przycisk) = 0;
+  virtual bool PrzyciskWlaczony(const char* Przycisk) = 0;  // after a state refresh
+  virtual std::string Tytul() = 0;
+  virtual int WysokoscKlienta() = 0;
+  virtual int ModalResult() = 0;
+  virtual bool ZrzutPng(const std::string& Plik) = 0;
+};
+
+// The next modal card is worked by Praca; it closes as cancelled when Praca
+// left it open.
+void KartaSlownika(std::function<void(RekaKarty&)> Praca);
+// The next modal list window, worked by Praca both as a list and through its
+// controls, caption and status buttons.
+void WykazZKontrolkami(std::function<void(RekaWykazu&, RekaKarty&)> Praca);
+
+}  // namespace hlvtest
