@@ -25,7 +25,7 @@ TFmHLVFormularzJednostki::TFmHLVFormularzJednostki(TComponent* owner, TDmHLVJedn
   EdNazwa->SetBounds(120, 8, 180, 21);
   EdNazwa->SetTabStop(true);
   EdNazwa->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
-  LblNazwa = EtykietaOkna(this, "LblNazwa", "Nazwa:", 48, 11, EdNazwa);
+  LblNazwa = EtykietaOkna(this, this, "LblNazwa", "Nazwa:", 48, 11, EdNazwa);
   CbPrecyzja = new THLVComboBox(this);
   CbPrecyzja->SetParent(this);
   CbPrecyzja->SetName("CbPrecyzja");
@@ -36,7 +36,7 @@ TFmHLVFormularzJednostki::TFmHLVFormularzJednostki(TComponent* owner, TDmHLVJedn
   CbPrecyzja->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
   for (const char* P : {"1, sprzedaż na ćwiartki", "1, sprzedaż na połówki", "1", "0.1", "0.01", "0.001"})
     CbPrecyzja->Items()->Add(P);
-  LblPrecyzja = EtykietaOkna(this, "LblPrecyzja", "Precyzja:", 48, 38, CbPrecyzja);
+  LblPrecyzja = EtykietaOkna(this, this, "LblPrecyzja", "Precyzja:", 48, 38, CbPrecyzja);
 }
 
 TDmHLVJednostka* TFmHLVFormularzJednostki::Jednostka() { return static_cast<TDmHLVJednostka*>(Element); }

@@ -19,7 +19,7 @@ TFmHLVFormularzMagazynu::TFmHLVFormularzMagazynu(TComponent* owner, TDmHLVMagazy
   EdNazwa->SetBounds(236, 8, 206, 21);
   EdNazwa->SetTabStop(true);
   EdNazwa->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
-  LblNazwa = EtykietaOkna(this, "LblNazwa", "Nazwa:", 48, 11, EdNazwa);
+  LblNazwa = EtykietaOkna(this, this, "LblNazwa", "Nazwa:", 48, 11, EdNazwa);
   CbCenySp = new THLVComboBox(this);
   CbCenySp->SetParent(this);
   CbCenySp->SetName("CbCenySp");
@@ -29,7 +29,7 @@ TFmHLVFormularzMagazynu::TFmHLVFormularzMagazynu(TComponent* owner, TDmHLVMagazy
   CbCenySp->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
   CbCenySp->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
   for (const char* P : {"<wszystkie>", "detaliczny", "hurtowy", "nocny"}) CbCenySp->Items()->Add(P);
-  LblCenySp = EtykietaOkna(this, "LblCenySp", "Zmiany cen sp. na dostawach:", 48, 38, CbCenySp);
+  LblCenySp = EtykietaOkna(this, this, "LblCenySp", "Zmiany cen sp. na dostawach:", 48, 38, CbCenySp);
   PokazCenySp = Wykazy->ParametrKonfiguracji(4, true)->GetAsInteger() != 0;
   CbCenySp->SetVisible(PokazCenySp);
   LblCenySp->SetVisible(PokazCenySp);

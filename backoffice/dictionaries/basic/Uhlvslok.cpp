@@ -10,6 +10,7 @@
 #include "backoffice/dictionaries/basic/Fhlvfmmg.h"
 #include "backoffice/dictionaries/basic/Fhlvwyjm.h"
 #include "backoffice/dictionaries/basic/Fhlvwymg.h"
+#include "backoffice/dictionaries/basic/Fhlvwywa.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Umheader.h"
@@ -24,11 +25,12 @@ void ZainstalujOknaSlownikowPodstawowych() {
   HLVWykazMagazynow = [](TDmHLVListaMagazynow* L, int T) { return new TFmHLVWykazMagazynow(nullptr, char(T), L); };
   HLVFormularzJednostki = [](TDmHLVJednostka* E) { return new TFmHLVFormularzJednostki(nullptr, E); };
   HLVWykazJednostek = [](TDmHLVListaJednostek* L, int T) { return new TFmHLVWykazJednostek(nullptr, char(T), L); };
+  HLVWykazWalut = [](TDmHLVListaWalut* L, int T) { return new TFmHLVWykazWalut(nullptr, char(T), L); };
 }
 
-TLabel* EtykietaOkna(TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,
+TLabel* EtykietaOkna(TComponent* okno, TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,
                      TWinControl* fokus) {
-  auto* E = new TLabel(rodzic);
+  auto* E = new TLabel(okno);
   E->SetParent(rodzic);
   E->SetName(nazwa);
   E->SetCaption(tekst);

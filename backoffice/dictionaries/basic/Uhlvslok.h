@@ -6,6 +6,7 @@
 
 #include "library/data/Mctltypes.h"
 
+class TComponent;
 class TDmHLVWDWykazy;
 class TLabel;
 class TMHeader;
@@ -16,7 +17,8 @@ class TWinControl;
 // window hooks.
 void ZainstalujOknaSlownikowPodstawowych();
 
-TLabel* EtykietaOkna(TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,
+// The window owns the label, as it owns every control it shows.
+TLabel* EtykietaOkna(TComponent* okno, TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,
                      TWinControl* fokus);
 // A column of a list window, its title centred.
 TMSection* KolumnaWykazu(TMHeader* naglowek, const char* nazwa, const std::string& tytul, int rozmiar,

@@ -50,6 +50,7 @@ class TRekaKarty : public RekaKarty {
     return C->GetText();
   }
   int Pozycja(const char* N) override { return Jako<TComboBox>(N)->ItemIndex(); }
+  bool Rozwinieta(const char* N) override { return Jako<TComboBox>(N)->DroppedDown(); }
   std::string Pozycje(const char* N) override {
     TStrings* S = Jako<TComboBox>(N)->Items();
     std::string T;

@@ -21,6 +21,7 @@ class RekaKarty {
   // An edit's text, a drop list's chosen item's text, a label's caption.
   virtual std::string Tekst(const char* Kontrolka) = 0;
   virtual int Pozycja(const char* Kontrolka) = 0;
+  virtual bool Rozwinieta(const char* Kontrolka) = 0;  // the drop list is open
   virtual std::string Pozycje(const char* Kontrolka) = 0;  // the drop list's items joined by "|"
   virtual bool Wlaczona(const char* Kontrolka) = 0;
   virtual bool Widoczna(const char* Kontrolka) = 0;
