@@ -64,7 +64,7 @@ void TFmHLVFormularzJednostki::DaneDoKontrolki(TWinControl* kontrolka) {
   TFmHLVFormularzElementu::DaneDoKontrolki(kontrolka);
 }
 
-bool TFmHLVFormularzJednostki::CzyMoznaEdytowac() { return CzyMoznaZmieniacSlownikiTowarow(Wykazy); }
+bool TFmHLVFormularzJednostki::CzyMoznaEdytowac() { return CzyMoznaZmieniacSlownikiTowarow(Wykazy, 1); }
 
 void TFmHLVFormularzJednostki::UstawZElementu() {
   SetCaption(Element->CzyNowy() ? "Nowa jednostka miary" : "Jednostka miary [" + IntToStr(Element->GetId()) + "]");

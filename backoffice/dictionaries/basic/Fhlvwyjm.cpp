@@ -21,11 +21,11 @@ void TFmHLVWykazJednostek::UstawTytul(bool poOdswiezeniu) {
 }
 
 bool TFmHLVWykazJednostek::CzyMoznaDodacTeraz() {
-  return TFmHLVWykazZwykly::CzyMoznaDodacTeraz() && CzyMoznaZmieniacSlownikiTowarow(GetWykazy());
+  return TFmHLVWykazZwykly::CzyMoznaDodacTeraz() && CzyMoznaZmieniacSlownikiTowarow(GetWykazy(), 1);
 }
 
 bool TFmHLVWykazJednostek::CzyMoznaUsunacTeraz() {
-  return TFmHLVWykazZwykly::CzyMoznaUsunacTeraz() && CzyMoznaZmieniacSlownikiTowarow(GetWykazy());
+  return TFmHLVWykazZwykly::CzyMoznaUsunacTeraz() && CzyMoznaZmieniacSlownikiTowarow(GetWykazy(), 1);
 }
 
 bool TFmHLVWykazJednostek::Usun() {

@@ -1,17 +1,23 @@
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 
+#include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvjm.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvliwa.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
+#include "backoffice/dictionaries/basic/Fhlvfmas.h"
 #include "backoffice/dictionaries/basic/Fhlvfmjm.h"
 #include "backoffice/dictionaries/basic/Fhlvfmmg.h"
+#include "backoffice/dictionaries/basic/Fhlvwyas.h"
 #include "backoffice/dictionaries/basic/Fhlvwyjm.h"
 #include "backoffice/dictionaries/basic/Fhlvwymg.h"
 #include "backoffice/dictionaries/basic/Fhlvwywa.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Umheader.h"
 #include "platform/rtl/SysUtils.h"
@@ -25,6 +31,10 @@ void ZainstalujOknaSlownikowPodstawowych() {
   HLVWykazMagazynow = [](TDmHLVListaMagazynow* L, int T) { return new TFmHLVWykazMagazynow(nullptr, char(T), L); };
   HLVFormularzJednostki = [](TDmHLVJednostka* E) { return new TFmHLVFormularzJednostki(nullptr, E); };
   HLVWykazJednostek = [](TDmHLVListaJednostek* L, int T) { return new TFmHLVWykazJednostek(nullptr, char(T), L); };
+  HLVFormularzAsortymentu = [](TDmHLVAsortyment* E) { return new TFmHLVFormularzAsortymentu(nullptr, E); };
+  HLVWykazAsortymentow = [](TDmHLVListaAsortymentow* L, int T) {
+    return new TFmHLVWykazAsortymentow(nullptr, char(T), L);
+  };
   HLVWykazWalut = [](TDmHLVListaWalut* L, int T) { return new TFmHLVWykazWalut(nullptr, char(T), L); };
 }
 
@@ -63,6 +73,6 @@ bool PotwierdzWOknie(const std::string& pytanie, const std::string& tytul) {
   return Application->MessageBox(pytanie, tytul, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy) {
-  return CzyPrawoKonfiguracji(wykazy) && !(HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(wykazy));
+bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy, int prawo) {
+  return wykazy->BazaDanych->GetUprawnienia().test(size_t(prawo)) && !(HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(wykazy));
 }

@@ -30,9 +30,10 @@ std::string TytulWykazu(char tryb, bool poOdswiezeniu, int liczba, const std::st
                         const std::string& jeden, const std::string& wiele);
 // A Yes/No question with No as the default; true on Yes.
 bool PotwierdzWOknie(const std::string& pytanie, const std::string& tytul);
-// The user holds right 1 ("Konfiguracja") and the head office does not
-// manage the products and their dictionaries.
-bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy);
+// The user holds the right (1 "Konfiguracja", 7 for assortments and
+// categories) and the head office does not manage the products and their
+// dictionaries.
+bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy, int prawo);
 
 // The name-fragment dialog's unit installs itself here: it edits filtr under
 // the settings key "Wykazy\" + klucz + "\Kontekst" and gives true on OK.

@@ -5,7 +5,9 @@
 #include "backoffice/framework/Fhlvform.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Hlvcbox.h"
+#include "library/controls/Qeledit.h"
 #include "library/controls/Qelstbtn.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -32,6 +34,11 @@ class TRekaKarty : public RekaKarty {
     return C;
   }
   void Wpisz(const char* N, const std::string& T) override {
+    if (auto* M = dynamic_cast<TMEditor*>(Kontrolka(N))) {
+      K->SetActiveControl(M);
+      M->OnAcceptText(M, 0, 0, T, -1);
+      return;
+    }
     auto* E = Jako<TCustomEdit>(N);
     K->SetActiveControl(E);
     E->SetText(T);
@@ -45,9 +52,20 @@ class TRekaKarty : public RekaKarty {
   }
   std::string Tekst(const char* N) override {
     TControl* C = Kontrolka(N);
+    if (auto* M = dynamic_cast<TMEditor*>(C)) {
+      std::string T;
+      M->OnGetText(M, 0, 0, T);
+      return T;
+    }
     if (auto* B = dynamic_cast<TComboBox*>(C))
       return B->ItemIndex() < 0 ? "" : B->Items()->Strings(B->ItemIndex());
     return C->GetText();
+  }
+  std::string TekstEdycji(const char* N) override {
+    auto* M = Jako<TMEditor>(N);
+    std::string T;
+    M->OnGetEditText(M, 0, 0, T);
+    return T;
   }
   int Pozycja(const char* N) override { return Jako<TComboBox>(N)->ItemIndex(); }
   bool Rozwinieta(const char* N) override { return Jako<TComboBox>(N)->DroppedDown(); }
@@ -56,6 +74,11 @@ class TRekaKarty : public RekaKarty {
     std::string T;
     for (int I = 0; I < S->Count(); ++I) T += (I ? "|" : "") + S->Strings(I);
     return T;
+  }
+  void Nacisnij(const char* N) override {
+    auto* P = Jako<TSpeedButton>(N);
+    if (!P->Enabled()) throw std::logic_error(std::string("disabled button ") + N);
+    P->OnClick(P);
   }
   bool Wlaczona(const char* N) override { return Kontrolka(N)->Enabled(); }
   bool Widoczna(const char* N) override { return Kontrolka(N)->Visible(); }
@@ -91,6 +114,14 @@ void KartaSlownika(std::function<void(RekaKarty&)> Praca) {
     Praca(R);
     return K->ModalResult() ? K->ModalResult() : int(mrCancel);
   });
+}
+
+void OtwartyWykazListy(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&, RekaKarty&)> Praca) {
+  std::unique_ptr<TFmHLVWykazElementow> O(Lista->UtworzOknoWykazu(Tryb));
+  O->OtworzWykaz(true);
+  TReka R(O.get());
+  TRekaKarty K(O.get());
+  Praca(R, K);
 }
 
 void WykazZKontrolkami(std::function<void(RekaWykazu&, RekaKarty&)> Praca) {

@@ -14,15 +14,18 @@ namespace hlvtest {
 class RekaKarty {
  public:
   virtual ~RekaKarty() = default;
-  // Focuses the edit, types the text and leaves it.
+  // Focuses the edit, types the text and leaves it (a field editor accepts it).
   virtual void Wpisz(const char* Kontrolka, const std::string& Tekst) = 0;
   // Picks the drop list's item (-1: none) and closes the list.
   virtual void Wybierz(const char* Kontrolka, int Pozycja) = 0;
-  // An edit's text, a drop list's chosen item's text, a label's caption.
+  // An edit's text, a drop list's chosen item's text, a label's caption, a
+  // field editor's text as shown.
   virtual std::string Tekst(const char* Kontrolka) = 0;
+  virtual std::string TekstEdycji(const char* Edytor) = 0;  // a field editor's text to edit
   virtual int Pozycja(const char* Kontrolka) = 0;
   virtual bool Rozwinieta(const char* Kontrolka) = 0;  // the drop list is open
   virtual std::string Pozycje(const char* Kontrolka) = 0;  // the drop list's items joined by "|"
+  virtual void Nacisnij(const char* Przycisk) = 0;  // an enabled speed button
   virtual bool Wlaczona(const char* Kontrolka) = 0;
   virtual bool Widoczna(const char* Kontrolka) = 0;
   virtual bool Klik(const char* Przycisk) = 0;
@@ -39,5 +42,7 @@ void KartaSlownika(std::function<void(RekaKarty&)> Praca);
 // The next modal list window, worked by Praca both as a list and through its
 // controls, caption and status buttons.
 void WykazZKontrolkami(std::function<void(RekaWykazu&, RekaKarty&)> Praca);
+// The list's own window in the mode, opened outside a modal run.
+void OtwartyWykazListy(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&, RekaKarty&)> Praca);
 
 }  // namespace hlvtest
