@@ -15,6 +15,8 @@
 #include "backoffice/dictionaries/basic/Fhlvwyjm.h"
 #include "backoffice/dictionaries/basic/Fhlvwymg.h"
 #include "backoffice/dictionaries/basic/Fhlvwywa.h"
+#include "backoffice/dictionaries/basic/Fhlvwyuz.h"
+#include "backoffice/dictionaries/basic/Dhlvliuz.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -25,6 +27,12 @@
 #include "platform/vcl/StdCtrls.h"
 
 std::function<bool(std::string&, const std::string&)> HLVEdytujFiltrNazwyTowaru;
+std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaUzytkownikami;
+std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers*, int&)> HLVWybierzSklep;
+
+bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy) {
+  return HLVCentralaZarzadzaUzytkownikami && HLVCentralaZarzadzaUzytkownikami(wykazy);
+}
 
 void ZainstalujOknaSlownikowPodstawowych() {
   HLVFormularzMagazynu = [](TDmHLVMagazyn* E) { return new TFmHLVFormularzMagazynu(nullptr, E); };
@@ -34,6 +42,9 @@ void ZainstalujOknaSlownikowPodstawowych() {
   HLVFormularzAsortymentu = [](TDmHLVAsortyment* E) { return new TFmHLVFormularzAsortymentu(nullptr, E); };
   HLVWykazAsortymentow = [](TDmHLVListaAsortymentow* L, int T) {
     return new TFmHLVWykazAsortymentow(nullptr, char(T), L);
+  };
+  HLVWykazUzytkownikow = [](TDmHLVListaUzytkownikow* L, int T) {
+    return new TFmHLVWykazUzytkownikow(nullptr, char(T), L);
   };
   HLVWykazWalut = [](TDmHLVListaWalut* L, int T) { return new TFmHLVWykazWalut(nullptr, char(T), L); };
 }

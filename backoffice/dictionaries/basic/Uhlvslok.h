@@ -8,6 +8,7 @@
 
 class TComponent;
 class TDmHLVWDWykazy;
+class TQelSetOfIntegers;
 class TLabel;
 class TMHeader;
 class TMSection;
@@ -34,6 +35,16 @@ bool PotwierdzWOknie(const std::string& pytanie, const std::string& tytul);
 // categories) and the head office does not manage the products and their
 // dictionaries.
 bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy, int prawo);
+
+// The head-office control tells here whether the head office manages the
+// users; without it, not.
+extern std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaUzytkownikami;
+bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy);
+
+// The contractor list installs its shop picker here: one of the shops whose
+// ids are given, starting at idSklepu; true on OK. Without it the picker
+// ends in the silent abort.
+extern std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers* sklepy, int& idSklepu)> HLVWybierzSklep;
 
 // The name-fragment dialog's unit installs itself here: it edits filtr under
 // the settings key "Wykazy\" + klucz + "\Kontekst" and gives true on OK.

@@ -50,6 +50,13 @@ class TRekaKarty : public RekaKarty {
     C->SetItemIndex(P);
     if (C->OnCloseUp) C->OnCloseUp(C);
   }
+  void Zaznacz(const char* N, bool Z) override {
+    auto* C = Jako<TCheckBox>(N);
+    K->SetActiveControl(C);
+    C->SetChecked(Z);
+  }
+  bool Zaznaczona(const char* N) override { return Jako<TCheckBox>(N)->Checked(); }
+  bool Aktywna(const char* N) override { return K->ActiveControl() == Kontrolka(N); }
   std::string Tekst(const char* N) override {
     TControl* C = Kontrolka(N);
     if (auto* M = dynamic_cast<TMEditor*>(C)) {

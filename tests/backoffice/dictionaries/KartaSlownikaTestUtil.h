@@ -18,6 +18,10 @@ class RekaKarty {
   virtual void Wpisz(const char* Kontrolka, const std::string& Tekst) = 0;
   // Picks the drop list's item (-1: none) and closes the list.
   virtual void Wybierz(const char* Kontrolka, int Pozycja) = 0;
+  // Ticks or clears the check box as a click would.
+  virtual void Zaznacz(const char* Kontrolka, bool Zaznaczona) = 0;
+  virtual bool Zaznaczona(const char* Kontrolka) = 0;
+  virtual bool Aktywna(const char* Kontrolka) = 0;  // the window's active control
   // An edit's text, a drop list's chosen item's text, a label's caption, a
   // field editor's text as shown.
   virtual std::string Tekst(const char* Kontrolka) = 0;
