@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/basic/Fhlvfmas.h"
 #include "backoffice/dictionaries/basic/Fhlvfmjm.h"
 #include "backoffice/dictionaries/basic/Fhlvfmmg.h"
+#include "backoffice/dictionaries/basic/Fhlvfmwa.h"
 #include "backoffice/dictionaries/basic/Fhlvwyas.h"
 #include "backoffice/dictionaries/basic/Fhlvwyjm.h"
 #include "backoffice/dictionaries/basic/Fhlvwymg.h"
@@ -28,6 +29,7 @@
 
 std::function<bool(std::string&, const std::string&)> HLVEdytujFiltrNazwyTowaru;
 std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaUzytkownikami;
+std::function<bool(TDmHLVWaluta*, int)> HLVEdytujKursWaluty;
 std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers*, int&)> HLVWybierzSklep;
 
 bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy) {
@@ -46,6 +48,7 @@ void ZainstalujOknaSlownikowPodstawowych() {
   HLVWykazUzytkownikow = [](TDmHLVListaUzytkownikow* L, int T) {
     return new TFmHLVWykazUzytkownikow(nullptr, char(T), L);
   };
+  HLVFormularzWaluty = [](TDmHLVWaluta* E) { return new TFmHLVFormularzWaluty(nullptr, E); };
   HLVWykazWalut = [](TDmHLVListaWalut* L, int T) { return new TFmHLVWykazWalut(nullptr, char(T), L); };
 }
 

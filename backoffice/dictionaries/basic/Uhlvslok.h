@@ -8,6 +8,7 @@
 
 class TComponent;
 class TDmHLVWDWykazy;
+class TDmHLVWaluta;
 class TQelSetOfIntegers;
 class TLabel;
 class TMHeader;
@@ -45,6 +46,11 @@ bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy);
 // ids are given, starting at idSklepu; true on OK. Without it the picker
 // ends in the silent abort.
 extern std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers* sklepy, int& idSklepu)> HLVWybierzSklep;
+
+// The rate dialog of the documents installs itself here: side 0 purchase,
+// 1 sales; true when a rate changed. Without it the currency card's rate
+// menu ends in the silent abort.
+extern std::function<bool(TDmHLVWaluta*, int strona)> HLVEdytujKursWaluty;
 
 // The name-fragment dialog's unit installs itself here: it edits filtr under
 // the settings key "Wykazy\" + klucz + "\Kontekst" and gives true on OK.

@@ -59,9 +59,9 @@ class TRekaKarty : public RekaKarty {
   bool Aktywna(const char* N) override { return K->ActiveControl() == Kontrolka(N); }
   std::string Tekst(const char* N) override {
     TControl* C = Kontrolka(N);
-    if (auto* M = dynamic_cast<TMEditor*>(C)) {
+    if (auto* M = dynamic_cast<TMCustomEditor*>(C)) {
       std::string T;
-      M->OnGetText(M, 0, 0, T);
+      M->DoGetText(0, 0, T);
       return T;
     }
     if (auto* B = dynamic_cast<TComboBox*>(C))
@@ -87,6 +87,13 @@ class TRekaKarty : public RekaKarty {
     if (!P->Enabled()) throw std::logic_error(std::string("disabled button ") + N);
     P->OnClick(P);
   }
+  bool TylkoDoOdczytu(const char* N) override {
+    TControl* C = Kontrolka(N);
+    if (auto* G = dynamic_cast<TMCustomGrid*>(C)) return G->ReadOnly();
+    return Jako<TCustomEdit>(N)->ReadOnly();
+  }
+  unsigned KolorTekstu(const char* N) override { return unsigned(Kontrolka(N)->Font()->Color()); }
+  void Aktywuj(const char* N) override { K->SetActiveControl(Jako<TWinControl>(N)); }
   bool Wlaczona(const char* N) override { return Kontrolka(N)->Enabled(); }
   bool Widoczna(const char* N) override { return Kontrolka(N)->Visible(); }
   bool Klik(const char* N) override {

@@ -31,6 +31,9 @@ class RekaKarty {
   virtual std::string Pozycje(const char* Kontrolka) = 0;  // the drop list's items joined by "|"
   virtual void Nacisnij(const char* Przycisk) = 0;  // an enabled speed button
   virtual bool Wlaczona(const char* Kontrolka) = 0;
+  virtual bool TylkoDoOdczytu(const char* Kontrolka) = 0;  // an edit or a field editor
+  virtual unsigned KolorTekstu(const char* Kontrolka) = 0;  // the font's colour as set
+  virtual void Aktywuj(const char* Kontrolka) = 0;
   virtual bool Widoczna(const char* Kontrolka) = 0;
   virtual bool Klik(const char* Przycisk) = 0;
   virtual bool PrzyciskWlaczony(const char* Przycisk) = 0;  // after a state refresh
