@@ -11,6 +11,8 @@
 #include "backoffice/dictionaries/basic/Fhlvfmas.h"
 #include "backoffice/dictionaries/basic/Fhlvfmjm.h"
 #include "backoffice/dictionaries/basic/Fhlvfmmg.h"
+#include "backoffice/dictionaries/basic/Fhlvfmuz.h"
+#include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Fhlvfmwa.h"
 #include "backoffice/dictionaries/basic/Fhlvwyas.h"
 #include "backoffice/dictionaries/basic/Fhlvwyjm.h"
@@ -30,6 +32,7 @@
 std::function<bool(std::string&, const std::string&)> HLVEdytujFiltrNazwyTowaru;
 std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaUzytkownikami;
 std::function<bool(TDmHLVWaluta*, int)> HLVEdytujKursWaluty;
+std::function<bool(TDmHLVWDWykazy*)> HLVSpecjalneRegulyRabatowKasowych;
 std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers*, int&)> HLVWybierzSklep;
 
 bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy) {
@@ -49,6 +52,7 @@ void ZainstalujOknaSlownikowPodstawowych() {
     return new TFmHLVWykazUzytkownikow(nullptr, char(T), L);
   };
   HLVFormularzWaluty = [](TDmHLVWaluta* E) { return new TFmHLVFormularzWaluty(nullptr, E); };
+  HLVFormularzUzytkownika = [](TDmHLVUzytkownik* E) { return new TFmHLVFormularzUzytkownika(nullptr, E); };
   HLVWykazWalut = [](TDmHLVListaWalut* L, int T) { return new TFmHLVWykazWalut(nullptr, char(T), L); };
 }
 

@@ -47,6 +47,10 @@ bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy);
 // ends in the silent abort.
 extern std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers* sklepy, int& idSklepu)> HLVWybierzSklep;
 
+// The till rebates report here whether their special rules are on (rights
+// 44 and 45 then get rows on the user card); without it they are off.
+extern std::function<bool(TDmHLVWDWykazy*)> HLVSpecjalneRegulyRabatowKasowych;
+
 // The rate dialog of the documents installs itself here: side 0 purchase,
 // 1 sales; true when a rate changed. Without it the currency card's rate
 // menu ends in the silent abort.

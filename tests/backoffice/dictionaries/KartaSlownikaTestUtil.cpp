@@ -6,6 +6,7 @@
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
+#include "library/controls/Ucstgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
@@ -94,6 +95,30 @@ class TRekaKarty : public RekaKarty {
   }
   unsigned KolorTekstu(const char* N) override { return unsigned(Kontrolka(N)->Font()->Color()); }
   void Aktywuj(const char* N) override { K->SetActiveControl(Jako<TWinControl>(N)); }
+  int Wiersze(const char* N) override { return Jako<TMCustomGrid>(N)->Rows(); }
+  std::string Komorka(const char* N, int C, int R) override {
+    std::string T;
+    Jako<TMCustomGrid>(N)->DoGetText(C, R, T);
+    return T;
+  }
+  std::string PoleSiatki(const char* N, int R) override {
+    bool C = false, E = true, G = false;
+    Jako<TMCustomGrid>(N)->GetCheckState(0, R, C, E, G);
+    return std::string(C ? "x" : ".") + (E ? "" : "-");
+  }
+  void KliknijPoleSiatki(const char* N, int R) override {
+    auto* G = Jako<TMCustomGrid>(N);
+    K->SetActiveControl(G);
+    bool Down = PoleSiatki(N, R)[0] != 'x';
+    G->OnButtonClick(G, 0, R, Down);
+  }
+  int Wciecie(const char* N, int R) override { return Jako<TMCustomGrid>(N)->GetFirstColTab(R); }
+  void Klawisz(const char* N, unsigned short Kod, bool Shift) override {
+    auto* G = Jako<TWinControl>(N);
+    K->SetActiveControl(G);
+    WORD Key = Kod;
+    if (G->OnKeyDown) G->OnKeyDown(G, Key, Shift ? TShiftState() << ssShift : TShiftState());
+  }
   bool Wlaczona(const char* N) override { return Kontrolka(N)->Enabled(); }
   bool Widoczna(const char* N) override { return Kontrolka(N)->Visible(); }
   bool Klik(const char* N) override {
@@ -104,6 +129,10 @@ class TRekaKarty : public RekaKarty {
   bool PrzyciskWlaczony(const char* N) override {
     K->OdswiezStan();
     return K->StatBar->FindButton(N)->Enabled();
+  }
+  std::string TekstPrzycisku(const char* N) override {
+    K->OdswiezStan();
+    return K->StatBar->FindButton(N)->Text();
   }
   std::string Tytul() override { return K->Caption(); }
   int WysokoscKlienta() override { return K->ClientHeight(); }

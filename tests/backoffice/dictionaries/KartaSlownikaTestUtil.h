@@ -30,6 +30,15 @@ class RekaKarty {
   virtual bool Rozwinieta(const char* Kontrolka) = 0;  // the drop list is open
   virtual std::string Pozycje(const char* Kontrolka) = 0;  // the drop list's items joined by "|"
   virtual void Nacisnij(const char* Przycisk) = 0;  // an enabled speed button
+  // A grid's rows, a cell's text, the row's check box as "x" ticked or "."
+  // not with "-" after it when disabled, a click on that box, the row's
+  // first-column indent, and a key pressed in the grid.
+  virtual int Wiersze(const char* Siatka) = 0;
+  virtual std::string Komorka(const char* Siatka, int Kolumna, int Wiersz) = 0;
+  virtual std::string PoleSiatki(const char* Siatka, int Wiersz) = 0;
+  virtual void KliknijPoleSiatki(const char* Siatka, int Wiersz) = 0;
+  virtual int Wciecie(const char* Siatka, int Wiersz) = 0;
+  virtual void Klawisz(const char* Kontrolka, unsigned short Kod, bool Shift) = 0;
   virtual bool Wlaczona(const char* Kontrolka) = 0;
   virtual bool TylkoDoOdczytu(const char* Kontrolka) = 0;  // an edit or a field editor
   virtual unsigned KolorTekstu(const char* Kontrolka) = 0;  // the font's colour as set
@@ -37,6 +46,7 @@ class RekaKarty {
   virtual bool Widoczna(const char* Kontrolka) = 0;
   virtual bool Klik(const char* Przycisk) = 0;
   virtual bool PrzyciskWlaczony(const char* Przycisk) = 0;  // after a state refresh
+  virtual std::string TekstPrzycisku(const char* Przycisk) = 0;  // after a state refresh
   virtual std::string Tytul() = 0;
   virtual int WysokoscKlienta() = 0;
   virtual int ModalResult() = 0;
