@@ -45,14 +45,20 @@ TFmHLVWykazElementow* TDmHLVListaWalut::UtworzOknoWykazu(int tryb) {
   return HLVWykazWalut(this, tryb);
 }
 
-void TDmHLVListaWalut::ZbudujSQL() {
-  {
+void TDmHLVListaWalut::PrzedOtwarciem(bool pelne) {
+  // Only a refresh: the statement is also built once at the list's creation,
+  // to describe its columns, when nothing may be written yet.
+  if (pelne) {
     int Id;
     std::string Kod, Nazwa;
     long double Kurs, KursZak;
     bool Aktywna;
     PobierzWaluteEuro(Wykazy, Id, Kod, Nazwa, Kurs, KursZak, Aktywna);
   }
+  TDmHLVListaElementow::PrzedOtwarciem(pelne);
+}
+
+void TDmHLVListaWalut::ZbudujSQL() {
   std::string S =
       "select WalId, Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny,\r\n"
       " (select top 1 NrTabeli from KursWaluty KW1\r\n"

@@ -16,8 +16,9 @@ class TDmHLVListaWalut : public TDmHLVListaElementow {
 
   bool CzyPoleSortowania(std::string& pole) override;
   TFmHLVWykazElementow* UtworzOknoWykazu(int tryb) override;
-  // Runs the euro lookup first, so every refresh may create the euro.
   void ZbudujSQL() override;
+  // Every refresh runs the euro lookup first, so it may create the euro.
+  void PrzedOtwarciem(bool pelne) override;
   void NazwaTypu(std::string& nazwa) override { nazwa = "Waluta"; }
   void NazwaPolaKlucza(std::string& nazwa) override { nazwa = "WalId"; }
   void OpisWiersza(std::string& opis) override;

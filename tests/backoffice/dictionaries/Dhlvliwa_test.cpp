@@ -40,6 +40,7 @@ struct ListaWalut : ::testing::Test, hlvtest::SlownikiNaBazie {
 
 TEST_F(ListaWalut, TheFirstRefreshMakesTheEuroAndStoresItsRateTheNextReusesIt) {
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaWalut>(false, M.get());
+  EXPECT_TRUE(Wykonane.empty());  // made, not yet refreshed: nothing written
   L->Odswiez();
   EXPECT_EQ(Waluty(), "EUR|Euro|4.0000|4.0000|2|1");
   EXPECT_EQ(Euro(), "4");

@@ -51,11 +51,13 @@ TEST_F(KartaWaluty, WithOnlyTheRateRightRatesChangeBothWaysAndNothingElseIsTaken
     EXPECT_EQ(K.Tekst("Lbl1PLN"), "1.00 PLN = ");
     EXPECT_EQ(K.Tekst("LblEUR"), "USD");
     EXPECT_EQ(K.Tekst("MEdEUR"), "0,2500");
-    K.Wpisz("MEdEUR", "5");
-    EXPECT_EQ(E->GetKurs(), 0.2L);
-    EXPECT_EQ(K.Tekst("MEdPLN"), "0,2000");
-    K.Wpisz("MEdEUR", "5,0000");  // the inverse as shown: the rate stays
-    EXPECT_EQ(E->GetKurs(), 0.2L);
+    K.Wpisz("MEdEUR", "4");
+    EXPECT_EQ(E->GetKurs(), 0.25L);
+    EXPECT_EQ(K.Tekst("MEdPLN"), "0,2500");
+    K.Wpisz("MEdPLN", "0,3");
+    EXPECT_EQ(K.Tekst("MEdEUR"), "3,3333");
+    K.Wpisz("MEdEUR", "3,3333");  // the inverse as shown: the rate stays
+    EXPECT_EQ(E->GetKurs(), TxfTools(0.3L).Round(4));
     K.Wpisz("MEdPLNZak", "4,1");
     EXPECT_EQ(E->GetKursZak(), TxfTools(4.1L).Round(4));
     K.Wpisz("MEdSpread", "5");
@@ -67,7 +69,7 @@ TEST_F(KartaWaluty, WithOnlyTheRateRightRatesChangeBothWaysAndNothingElseIsTaken
   E->Edytuj();
   EXPECT_EQ(W.Scalar("select concat_ws('|', Nazwa, Kurs, KursZak, Spread) from Waluta where WalId = " +
                      std::to_string(Usd)),
-            "Dolar|0.2000|4.1000|0.0100");
+            "Dolar|0.3000|4.1000|0.0100");
 }
 
 TEST_F(KartaWaluty, WithOnlyConfigurationTheRatesAreGreyAndTheCodeReachesTheLabels) {
