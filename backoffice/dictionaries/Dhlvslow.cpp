@@ -3,6 +3,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
@@ -29,6 +30,7 @@ THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
 }  // namespace
 
 void HLVZarejestrujSlowniki() {
+  ZainstalujOknaSlownikowPodstawowych();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaAsortymentow>(

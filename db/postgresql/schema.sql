@@ -813,3 +813,5 @@ create table if not exists SklepZaleznosc (
 -- imposed on the shops.
 alter table KthParWartosc add column if not exists Kolejnosc integer not null default 0;
 alter table Dostawca add column if not exists Narzucany smallint not null default 0;
+-- A unit's precision may be stored empty; it reads as whole units.
+alter table JM alter column Precyzja drop not null;

@@ -97,3 +97,23 @@ bool TDmHLVListaMagazynow::UsunElement(int id) {
   UsunMagazyn(Wykazy->BazaDanych, id);
   return true;
 }
+
+bool WybierzMagazynWgNazwy(TDmHLVWDWykazy* wykazy, int& magId, const std::string& nazwa, bool pytaj) {
+  auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, wykazy);
+  Lista->Odswiez();
+  const std::string Szukana = Trim(nazwa);
+  if (!Szukana.empty())
+    for (int I = 0; I < Lista->GetLiczbaElementow(); ++I) {
+      Lista->SetPozycja(I);
+      if (AnsiSameText(Trim(Lista->Query->FieldByName("Nazwa")->GetAsString()), Szukana)) {
+        magId = Lista->GetBiezaceId();
+        return true;
+      }
+    }
+  if (!pytaj) return false;
+  Lista->IdDoUstawienia = magId;
+  int Pozycja = -1, Id = -1;
+  if (!Lista->WybierzJeden(&Pozycja, &Id) || Id < 0) return false;
+  magId = Id;
+  return true;
+}

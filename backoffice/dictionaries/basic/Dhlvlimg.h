@@ -32,3 +32,7 @@ extern std::function<TFmHLVWykazElementow*(TDmHLVListaMagazynow*, int)> HLVWykaz
 // 16 to a line; a set of 256 or more ids does not fit such a list and is
 // read from the user's links instead.
 std::string WarunekMagazynowUzytkownika(TQelSetOfIntegers* magazyny, int uzId);
+
+// The warehouse named so, letter case and surrounding blanks aside; when
+// there is none and pytaj is set, the user picks one starting at magId.
+bool WybierzMagazynWgNazwy(TDmHLVWDWykazy* wykazy, int& magId, const std::string& nazwa, bool pytaj);

@@ -13,6 +13,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVJednostka;
 class TDmHLVListaKodowWazonych;
 class TDmHLVListaKontrahentow;
 class TDmHLVMarzownik;
@@ -126,6 +127,11 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   void SetArtId(int id);
   int GetJMId();
   void SetJMId(int id);
+  // A unit defined in its card becomes the product's unit; true when one
+  // was stored (Uhlvtowk.cpp). The events prefill and take over the unit.
+  bool DodajNowaJednostke();
+  std::function<void(TDmHLVTowar*, TDmHLVJednostka*)> PrzedNowaJednostka;
+  std::function<void(TDmHLVTowar*, TDmHLVJednostka*)> PoNowejJednostce;
   int GetKatId();
   void SetKatId(int id);
   int GetProducent() override;

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvjm.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/controls/Cfgparam.h"
@@ -65,4 +67,15 @@ bool CzyDozwolonyKodLokalny(const std::string& kod, bool komunikat) {
                             "Wpisany kod \"" + K + "\" nie spełnia tych warunków.\r\n",
                             "Niedozwolony kod lokalny.", MB_OK | MB_ICONWARNING);
   return false;
+}
+
+bool TDmHLVTowar::DodajNowaJednostke() {
+  auto J = TDmHLVWDBase::Utworz<TDmHLVJednostka>(Wykazy);
+  J->UtworzNowy();
+  if (PrzedNowaJednostka) PrzedNowaJednostka(this, J.get());
+  const int Id = J->Edytuj() ? J->GetId() : -1;
+  if (Id < 0) return false;
+  SetJMId(Id);
+  if (PoNowejJednostce) PoNowejJednostce(this, J.get());
+  return true;
 }

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "backoffice/dictionaries/basic/Dhlvjm.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtowk.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -83,6 +86,48 @@ TEST_F(KartaTowaru, LocalCodesByLengthAndPrefix) {
   EXPECT_EQ(hlvtest::LastMessageBoxText(),
             "Na sklepie można dopisywać tylko kody EAN13 zaczynające się od \"20\",\r\nEAN8 zaczynające się od \"2\" "
             "lub \"0\", oraz kody poniżej 7 znaków.\r\nWpisany kod \"5900000000017\" nie spełnia tych warunków.\r\n");
+}
+
+
+// A unit defined from the product card, with its scripted card.
+struct NowaJednostka : ::testing::Test, hlvtest::SlownikiNaBazie {
+  NowaJednostka() {
+    WczytajTowary();
+    B->Uprawnienia.set(1);
+  }
+};
+
+TEST_F(NowaJednostka, AUnitSavedInItsCardBecomesTheProductsUnitACancelledOneChangesNothing) {
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
+  T->Wczytaj(1);
+  const int Byla = T->GetJMId();
+  std::vector<std::string> Zdarzenia;
+  T->PrzedNowaJednostka = [&](TDmHLVTowar* Tw, TDmHLVJednostka* J) {
+    EXPECT_EQ(Tw, T.get());
+    EXPECT_TRUE(J->CzyNowy());
+    J->SetNazwa("karton");  // prefilled as the EDI matching does
+    Zdarzenia.push_back("przed");
+  };
+  T->PoNowejJednostce = [&](TDmHLVTowar*, TDmHLVJednostka* J) { Zdarzenia.push_back("po " + J->GetNazwa()); };
+
+  hlvtest::KartaSlownika([](hlvtest::RekaKarty& K) {
+    EXPECT_EQ(K.Tekst("EdNazwa"), "karton");
+    K.Klik("Anuluj");
+  });
+  EXPECT_FALSE(T->DodajNowaJednostke());
+  EXPECT_EQ(T->GetJMId(), Byla);
+  EXPECT_EQ(Zdarzenia, std::vector<std::string>{"przed"});
+
+  hlvtest::KartaSlownika([](hlvtest::RekaKarty& K) {
+    K.Wybierz("CbPrecyzja", 4);
+    hlvtest::AnswerMessageBox(6);
+    K.Klik("OK");
+  });
+  EXPECT_TRUE(T->DodajNowaJednostke());
+  const int Nowa = std::stoi(W.Scalar("select JMId from JM where Nazwa = 'karton' and Precyzja = 2"));
+  EXPECT_EQ(T->GetJMId(), Nowa);
+  EXPECT_EQ((std::vector<std::string>{"przed", "przed", "po karton"}), Zdarzenia);
+  EXPECT_EQ(Liczba("select count(*) from JM where Nazwa = 'karton'"), 1);  // the cancelled one was not stored
 }
 
 }  // namespace
