@@ -30,7 +30,6 @@ struct OknaAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
   ~OknaAsortymentow() override {
     HLVCentralaZarzadzaTowarami = nullptr;
-    HLVWykazKategorii = nullptr;
   }
   void Param(short Nr, int Wartosc) { M->ParametrKonfiguracji(Nr, true)->SetAsInteger(Wartosc); }
   int Wstaw(const std::string& Nazwa, const std::string& Marza) {
@@ -97,7 +96,6 @@ TEST_F(OknaAsortymentow, AChildShowsItsParentAndWholesaleAndNightModifiersCanBeM
 
 TEST_F(OknaAsortymentow, CategoryAssignmentIsKeptUntilTheCardIsSavedAndOnlyLookedAtWithoutTheRight) {
   W.Sql->Exec("insert into Kategoria (Nazwa) values ('K1'), ('K2')");
-  HLVWykazKategorii = [](TDmHLVListaKategorii* L, int T) { return hlvtest::UtworzWykazTestowy(L, T); };
   Param(61, 1);
   auto E = Wczytany(Napoje);
   hlvtest::KartaSlownika([&](RekaKarty& K) {
