@@ -807,3 +807,7 @@ create table if not exists SklepZaleznosc (
   PoprzedniSklepDokId integer not null,
   primary key (SklepId, SklepDokId)
 );
+
+-- Lots: the shop documents' number and date, which a replica lot's links show.
+alter table SklepDok add column if not exists NrDok varchar(30) not null default '';
+alter table SklepDok add column if not exists Data datetime null;
