@@ -79,9 +79,84 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // A customer or receipt return (kinds 7, 80 and 8): the earlier issues.
   int WczytajPoprzednieDokumentyZTekstu(std::vector<int32_t>& lista, int32_t dokId, int32_t magId, int16_t typDok);
 
+  // ---- issue steps ----
+  // Each takes what it can of the line's remaining quantity (negative for
+  // an issue), lowers it by that and leaves the rest to the next step.
+
+  // Keeps, trims or deletes the line's stored links; true when it had any.
+  bool ZachowajIstniejaceRozliczenia(int32_t dokId, int32_t kolejnosc, long double& pozostalo, uint8_t klasa,
+                                     int32_t towId, int32_t magId, int16_t stawka, long double cena);
+  // First in first out from the open lots delivered before the document;
+  // lots of the line's lot text first.
+  void WydajFifo(int32_t towId, int32_t magId, int32_t dokId, int32_t kolejnosc, int16_t stawka, long double cena,
+                 long double& pozostalo, TDateTime dzien, uint8_t klasa, int32_t kontrId, const std::string& tekstPartii,
+                 TDateTime data, int32_t kolejnyWDniu);
+  // Everything still unplaced onto the newest lot delivered before the document.
+  void RozliczNaOstatniejPartii(int32_t towId, int32_t magId, int32_t dokId, int32_t kolejnosc, int16_t stawka,
+                                long double cena, long double& pozostalo, TDateTime dzien, uint8_t klasa,
+                                int32_t kontrId, const std::string& tekstPartii, TDateTime data, int32_t kolejnyWDniu);
+  // A return to the supplier from the lots of the receipts it corrects.
+  void WydajZPoprzednichDostaw(const std::vector<int32_t>& lista, int32_t towId, int32_t magId, int32_t dokId,
+                               int32_t kolejnosc, int16_t stawka, long double cena, long double& pozostalo,
+                               TDateTime dzien, int16_t typDok, int32_t poprzDokId, int32_t poprzKolejnosc);
+  // The press settlement's explicit links; true when the line had links or got one.
+  bool RozliczPrase(int32_t towId, int32_t dokId, int32_t kolejnosc, long double& pozostalo, bool noweDozwolone,
+                    TDateTime dzien);
+  // True when both sums of the line's links are positive or both negative.
+  bool SumaRozliczenPozycji(long double& ilosc, long double& wartosc, int32_t dokId, int32_t kolejnosc);
+
+  // ---- receipt steps ----
+
+  // The lot for whatever the line still has unplaced: numbered from the lot
+  // counter when the line names none; gives its PMId.
+  int32_t UtworzPartieZReszty(int32_t towId, int32_t magId, TDateTime data, int32_t kolejnyWDniu, long double cena,
+                              int16_t stawka, int32_t dokId, int32_t kolejnosc, long double ilosc, TDateTime dzien,
+                              int32_t termWazn, const std::string& tekstPartii);
+  // The newest open lot of that number, price and rate, or a new one, with
+  // the source lot's expiry and descriptions.
+  int32_t PrzyjmijDoPartiiWgNumeru(int32_t zrodloTowId, int32_t zrodloPMId, int32_t towId, const std::string& nrPartii,
+                                   long double cenaZak, int16_t stawka, int32_t magId, TDateTime data,
+                                   int32_t kolejnyWDniu, int32_t dokId, int32_t kolejnosc, long double ilosc,
+                                   TDateTime dzien);
+  // The newest copy of the source lot in the warehouse at the rate, or a new
+  // copy marked "source;MM;DokId;earlier" (";VAT;DokId" without an earlier).
+  int32_t PrzyjmijDoKopiiPartii(int32_t towId, int16_t stawka, int32_t zrodloPMId, int32_t magId, TDateTime data,
+                                int32_t kolejnyWDniu, int32_t poprzDokId, int32_t dokId, int32_t kolejnosc,
+                                long double ilosc, TDateTime dzien);
+  bool PrzyjmijMM(int32_t towId, int16_t stawka, int32_t dokId, int32_t kolejnosc, long double& pozostalo,
+                  bool noweDozwolone, int32_t magId, TDateTime data, int32_t kolejnyWDniu, TDateTime dzien);
+  bool PrzeniesZmianeStawki(int32_t towId, int16_t stawka, int32_t dokId, int32_t kolejnosc, int32_t kolejnoscPary,
+                            long double& pozostalo, bool noweDozwolone, int32_t magId, TDateTime data,
+                            int32_t kolejnyWDniu, TDateTime dzien);
+  bool PrzyjmijZPrzesuniecia(int32_t towId, int32_t dokId, int32_t kolejnosc, long double& pozostalo,
+                             bool noweDozwolone, int32_t magId, TDateTime data, int32_t kolejnyWDniu, TDateTime dzien);
+  // A customer or receipt return into the lots its earlier issues took from.
+  void PrzyjmijZwrotDoPartii(const std::vector<int32_t>& lista, int32_t towId, int32_t magId, int32_t dokId,
+                             int32_t kolejnosc, long double& pozostalo, TDateTime dzien, int16_t typDok);
+
+  // The statements of the two candidate queries (pass 1 with the lot text,
+  // pass 2 without it), as every engine but the given kind's order of nulls.
+  std::string SQLFifo(THLVRodzajBazyDanych rodzaj, int przebieg, int32_t towId, int32_t magId, int32_t dokId,
+                      int32_t kolejnosc, int16_t stawka, long double cena, uint8_t klasa, int32_t kontrId,
+                      const std::string& tekstPartii, TDateTime data, int32_t kolejnyWDniu) const;
+  std::string SQLOstatnia(THLVRodzajBazyDanych rodzaj, int przebieg, int32_t towId, int32_t magId, int32_t dokId,
+                          int32_t kolejnosc, int16_t stawka, long double cena, uint8_t klasa, int32_t kontrId,
+                          bool dodatnia, const std::string& tekstPartii, TDateTime data, int32_t kolejnyWDniu) const;
+
+  // One stored link of a line as the allocation rows show it.
+  struct TLinkLinii {
+    int32_t TowId, PMId;
+    long double Ilosc;
+    std::string NrPartii, KopiaPartii;
+    long double CenaZak;
+    int16_t Stawka;
+  };
+
  private:
   void Otworz(TKMQuery* q, const std::string& sql, bool wszystkie);
   void Indeksuj(TKMQuery* q, const char* pole, TQelIntegerIndex& idx);
+  void PrzyjmijDoLinku(const TLinkLinii& link, long double kwota, long double& pozostalo, int32_t dokId,
+                       int32_t kolejnosc);
   std::unique_ptr<THLVProfilePrtMag> FProfile;
   bool FProfileWczytane = false;
 };

@@ -8,6 +8,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -285,6 +286,408 @@ TEST_F(Rozliczanie, EarlierIssuesOfReturnsFromTextsAndSettlements) {
   EXPECT_EQ(R->WczytajPoprzednieDokumentyZTekstu(Lista, 40, 1, 5), 0);
   EXPECT_TRUE(Lista.empty());
   EXPECT_FALSE(R->QPoprz->Active());
+}
+
+
+// ------------------------------------------------------------ issue steps
+
+// Lots of product 1 in warehouse 1, each filled by line PMId of delivery 1;
+// the line under test is line 1 of document 3 (2026-03-05, fifth of its day).
+struct Wydania : ::testing::Test, SlownikiNaBazie {
+  struct TPartia {
+    int PMId;
+    const char* Data;  // null for no date
+    int Kolejny;
+    double Ilosc;
+    const char* NrPartii = nullptr;
+    double Cena = 2.0;
+    int Kontr = -1;
+  };
+  Wydania() {
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa) values (1, 'A');"
+        "insert into Magazyn (MagId, Nazwa) values (1, 'M1');"
+        "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+        " (1, 2, '2026-01-10', 1, 1, 'PZ/1'), (3, 5, '2026-03-05', 5, 1, 'X/3'), (4, 4, '2026-02-20', 1, 1, 'ZD/4');"
+        "insert into PozDok (DokId, Kolejnosc, TowId) select 1, g, 1 from generate_series(1, 6) g;"
+        "insert into PozDok (DokId, Kolejnosc, TowId) values (3, 1, 1), (4, 1, 1);");
+    R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(M.get(), static_cast<uint8_t>(3));
+  }
+  ~Wydania() override { R.reset(); }
+  std::unique_ptr<TDmHLVRozliczanieDokumentu> R;
+  const TDateTime Data = EncodeDate(2026, 3, 5);
+
+  void Przygotuj(const std::vector<TPartia>& Partie, const std::vector<std::pair<int, double>>& Linki,
+                 const std::string& Dodatkowe = "") {
+    W.Sql->Exec("delete from RozPrtMag; delete from PrtMag");
+    for (const TPartia& P : Partie) {
+      auto Tekst = [](const char* T) { return T ? "'" + std::string(T) + "'" : std::string("null"); };
+      W.Sql->Exec("insert into PrtMag (TowId, PMId, MagId, Status, Data, KolejnyWDniu, NrPartii, CenaZak, Stawka,"
+                  " Pozostalo, Dostarczono, Zmiana, KontrId) values (1, " + std::to_string(P.PMId) + ", 1, 1, " +
+                  Tekst(P.Data) + ", " + std::to_string(P.Kolejny) + ", " + Tekst(P.NrPartii) + ", " +
+                  std::to_string(P.Cena) + ", 2300, 0, 0, now(), " +
+                  (P.Kontr < 0 ? std::string("null") : std::to_string(P.Kontr)) + ");"
+                  "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, " +
+                  std::to_string(P.PMId) + ", 0, 1, " + std::to_string(P.PMId) + ", " + std::to_string(P.Ilosc) + ")");
+    }
+    for (const auto& [PMId, Ilosc] : Linki)
+      W.Sql->Exec("insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, " +
+                  std::to_string(PMId) + ", 0, 3, 1, " + std::to_string(Ilosc) + ")");
+    if (!Dodatkowe.empty()) W.Sql->Exec(Dodatkowe);
+    W.Sql->Exec("update PrtMag set Pozostalo = (select coalesce(sum(IloscPrt), 0) from RozPrtMag R"
+                " where R.TowId = PrtMag.TowId and R.PMId = PrtMag.PMId and R.Znaczenie = 0)");
+    R->WczytajRozliczenia(3);
+    Wyczysc();
+  }
+  std::string Linki() {
+    return W.Scalar("select coalesce(string_agg(PMId || '=' || trim_scale(IloscPrt), ',' order by PMId), '')"
+                    " from RozPrtMag where DokId = 3 and Kolejnosc = 1 and Znaczenie = 0");
+  }
+  std::string Stany() {
+    return W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo) || '/' || Status, ',' order by PMId)"
+                    " from PrtMag");
+  }
+};
+
+// The issue side of the settlement, steps in the run's order.
+TEST_F(Wydania, IssueSideEdgeCases) {
+  struct TPrzypadek {
+    const char* Nazwa;
+    std::vector<TPartia> Partie;
+    std::vector<std::pair<int, double>> Linki;
+    uint8_t Klasa;
+    long double Ilosc, Cena;
+    const char* Tekst;
+    int Kontr;
+    std::string Oczekiwane, Pozostalo, Stany;
+    std::string Dodatkowe = "";
+  };
+  const char* L1 = "2026-02-01";
+  const char* L2 = "2026-02-10";
+  const std::vector<TPrzypadek> Przypadki = {
+      {"lowered 10 to 6", {{1, L1, 1, 0}}, {{1, 10}}, 3, 6, 2, "", -1, "1=6", "0", "1=6/1"},
+      {"4+4+4 lowered to 6", {{1, L1, 1, 0}, {2, L1, 2, 0}, {3, L1, 3, 0}}, {{1, 4}, {2, 4}, {3, 4}}, 3, 6, 2, "",
+       -1, "1=4,2=2", "0", "1=4/1,2=2/1,3=0/1"},
+      {"sale of -5 with a +2 link", {{1, L1, 1, 10}}, {{1, 2}}, 10, -5, 9, "", -1, "1=-5", "0", "1=5/1"},
+      {"class 3 split kept at 2.60", {{1, L1, 1, 0, nullptr, 2.0}, {2, L1, 2, 0, nullptr, 3.0}}, {{1, 4}, {2, 6}}, 3,
+       10, 2.6L, "", -1, "1=4,2=6", "0", "1=4/1,2=6/1"},
+      {"class 3 split deleted at 2.50", {{1, L1, 1, 0, nullptr, 2.0}, {2, L1, 2, 0, nullptr, 3.0}}, {{1, 4}, {2, 6}}, 3,
+       10, 2.5L, "", -1, "", "10", "1=0/1,2=0/1"},
+      {"receipt raised 10 to 12", {{1, L1, 1, 0}, {2, L1, 2, 0}}, {{1, 4}, {2, 6}}, 3, 12, 2, "", -1, "1=4,2=8", "0",
+       "1=4/1,2=8/1"},
+      {"fifo over A(4), B(10)", {{1, L1, 1, 4}, {2, L2, 1, 10, "B7"}}, {}, 10, -6, 9, "", -1, "1=-4,2=-2", "0",
+       "1=0/1,2=8/1"},
+      {"fifo with B's lot text", {{1, L1, 1, 4}, {2, L2, 1, 10, "B7"}}, {}, 10, -6, 9, "B7", -1, "2=-6", "0",
+       "1=4/1,2=4/1"},
+      {"issue of 20 ends on the newer lot", {{1, L1, 1, 4}, {2, L2, 1, 10}}, {}, 10, -20, 9, "", -1, "1=-4,2=-16",
+       "0", "1=0/1,2=-6/1"},
+      {"same day: later excluded, no date first",
+       {{1, nullptr, 0, 3}, {2, "2026-03-05", 7, 10}, {3, "2026-03-05", 4, 10}, {4, "2026-03-04", 9, 10}},
+       {}, 10, -5, 9, "", -1, "1=-3,4=-2", "0", "1=0/1,2=10/1,3=10/1,4=8/1"},
+      {"no earlier lot", {{1, "2026-03-06", 1, 10}}, {}, 10, -5, 9, "", -1, "", "-5", "1=10/1"},
+      {"class 3 return: same price and contractor",
+       {{1, L1, 1, 10, nullptr, 2.0, 42}, {2, L1, 2, 10, nullptr, 2.5, 41}, {3, L2, 3, 10, nullptr, 2.0, 41}},
+       {}, 3, -3, 2, "", 41, "3=-3", "0", "1=10/1,2=10/1,3=7/1"},
+      {"remaining zero loses every link", {{1, L1, 1, 10}, {2, L1, 2, 10}}, {{1, -2}, {2, -3}}, 10, 0, 9, "", -1, "",
+       "0", "1=10/1,2=10/1"},
+      {"supplier return of -8 against 5 left", {{1, L1, 1, 10}, {2, "2026-01-05", 2, 10}}, {}, 5, -8, 2, "", -1,
+       "1=-5,2=-3", "0", "1=0/1,2=7/1",
+       "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 1, 0, 4, 1, -5)"},
+  };
+  for (const TPrzypadek& P : Przypadki) {
+    Przygotuj(P.Partie, P.Linki, P.Dodatkowe);
+    long double Pozostalo = P.Ilosc;
+    const std::vector<int32_t> Poprzednie{1};
+    R->ZachowajIstniejaceRozliczenia(3, 1, Pozostalo, P.Klasa, 1, 1, 2300, P.Cena);
+    if (P.Klasa == 5) R->WydajZPoprzednichDostaw(Poprzednie, 1, 1, 3, 1, 2300, P.Cena, Pozostalo, 0, 4, -1, -1);
+    if (Pozostalo < 0)
+      R->WydajFifo(1, 1, 3, 1, 2300, P.Cena, Pozostalo, 0, P.Klasa, P.Kontr, P.Tekst, Data, 5);
+    if (Pozostalo < 0 || (Pozostalo > 0 && (P.Klasa == 5 || P.Klasa == 10)))
+      R->RozliczNaOstatniejPartii(1, 1, 3, 1, 2300, P.Cena, Pozostalo, 0, P.Klasa, P.Kontr, P.Tekst, Data, 5);
+    EXPECT_EQ(Linki(), P.Oczekiwane) << P.Nazwa;
+    EXPECT_EQ(TxfTools(Pozostalo).ToDBField(0, 3), P.Pozostalo) << P.Nazwa;
+    EXPECT_EQ(Stany(), P.Stany) << P.Nazwa;
+    EXPECT_FALSE(B->GetCzyWTransakcji()) << P.Nazwa;
+  }
+}
+
+TEST_F(Wydania, CandidateQueriesPerClassAndLotText) {
+  const std::string Ruch =
+      " (select top 1 IloscPrt from RozPrtMag\r\n  where TowId = PrtMag.TowId and PMId = PrtMag.PMId\r\n"
+      "  and   Znaczenie = 0\r\n  and   DokId = 3\r\n  and   Kolejnosc = 1) as RuchTowaru";
+  const std::string Daty = "and   (Data is null or Data < '2026/03/05' or\r\n"
+                           "       (Data = '2026/03/05' and (KolejnyWDniu is null or KolejnyWDniu < 5)))\r\n";
+  EXPECT_EQ(R->SQLFifo(rbdMSSQLServer, 2, 1, 1, 3, 1, 2300, 2.5L, 10, 41, "", Data, 5),
+            "select PMId, Pozostalo,\r\n" + Ruch + ",\r\n 0.0 as PoprzPozycje\r\nfrom PrtMag\r\nwhere TowId = 1\r\n"
+            "and   MagId = 1\r\nand   Status <> 0\r\nand   Stawka = 2300\r\nand   Pozostalo > 0.0\r\n" + Daty +
+            "order by TowId, MagId, Data, KolejnyWDniu, PMId");
+  EXPECT_EQ(R->SQLFifo(rbdSybaseASAny, 1, 1, 1, 3, 1, 2300, 2.5L, 3, 41, "L'1", Data, 5),
+            "select PMId, Pozostalo,\r\n" + Ruch + ",\r\n 0.0 as PoprzPozycje\r\nfrom PrtMag\r\nwhere TowId = 1\r\n"
+            "and   MagId = 1\r\nand   Status <> 0\r\nand   Stawka = 2300\r\nand   CenaZak = 2.5\r\n"
+            "and   Pozostalo > 0.0\r\n" + Daty + "              and   KontrId = 41\r\n"
+            "              and   NrPartii = 'L''1'\r\norder by TowId, MagId, Data, KolejnyWDniu, PMId");
+  EXPECT_EQ(R->SQLFifo(rbdPostgreSQL, 2, 1, 1, 3, 1, 2300, 2.5L, 5, -1, "L1", Data, 5),
+            "select PMId, Pozostalo,\r\n" + Ruch + ",\r\n 0.0 as PoprzPozycje\r\nfrom PrtMag\r\nwhere TowId = 1\r\n"
+            "and   MagId = 1\r\nand   Status <> 0\r\nand   Stawka = 2300\r\nand   CenaZak = 2.5\r\n"
+            "and   Pozostalo > 0.0\r\n" + Daty + "              and   (NrPartii is null or NrPartii <> 'L1')\r\n"
+            "order by TowId, MagId, Data nulls first, KolejnyWDniu nulls first, PMId");
+  // The newest lot: the contractor also for a positive class-10 line.
+  const std::string Ostatnia = "select top 1 PMId,\r\n" + Ruch + "\r\nfrom PrtMag\r\nwhere TowId = 1\r\n"
+                               "and   MagId = 1\r\nand   Status <> 0\r\nand   Stawka = 2300\r\n" + Daty;
+  EXPECT_EQ(R->SQLOstatnia(rbdMSSQLServer, 2, 1, 1, 3, 1, 2300, 2.5L, 10, 41, true, "", Data, 5),
+            Ostatnia + "              and   KontrId = 41\r\n"
+                       "order by TowId desc, MagId desc, Data desc, KolejnyWDniu desc, PMId desc");
+  EXPECT_EQ(R->SQLOstatnia(rbdPostgreSQL, 2, 1, 1, 3, 1, 2300, 2.5L, 10, 41, false, "", Data, 5),
+            Ostatnia + "order by TowId desc, MagId desc, Data desc nulls last, KolejnyWDniu desc nulls last, PMId desc");
+  // With a settled-quantity table the earlier lines' links count and Pozostalo is no condition.
+  THLVTabelaIlosciPar T;
+  R->TabelaRozliczonych = &T;
+  const std::string Z = R->SQLFifo(rbdMSSQLServer, 2, 1, 1, 3, 1, 2300, 2.5L, 10, -1, "", Data, 5);
+  EXPECT_NE(Z.find(" (select sum(IloscPrt) from RozPrtMag\r\n  where TowId = PrtMag.TowId and PMId = PrtMag.PMId\r\n"
+                   "  and   Znaczenie = 0\r\n  and   DokId = 3\r\n  and   Kolejnosc < 1) as PoprzPozycje\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Z.find("Pozostalo > 0.0"), std::string::npos);
+}
+
+TEST_F(Wydania, IssueStepsCommitTheirOwnTransactionOrLeaveTheCallersOpen) {
+  Przygotuj({{1, "2026-02-01", 1, 4}, {2, "2026-02-10", 1, 10}}, {});
+  B->StartTransakcji();
+  long double Pozostalo = -6;
+  R->WydajFifo(1, 1, 3, 1, 2300, 9, Pozostalo, 0, 10, -1, "", Data, 5);
+  EXPECT_TRUE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 3"), 0);  // not committed yet
+  B->WycofTransakcji();
+  Pozostalo = -6;
+  R->WydajFifo(1, 1, 3, 1, 2300, 9, Pozostalo, 0, 10, -1, "", Data, 5);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Linki(), "1=-4,2=-2");
+  // A failing write inside the step's own transaction takes the step's earlier writes back.
+  Przygotuj({{1, "2026-02-01", 1, 4}, {2, "2026-02-10", 1, 10}}, {});
+  Pozostalo = -6;
+  EXPECT_THROW(R->WydajFifo(1, 1, 3, 9, 2300, 9, Pozostalo, 0, 10, -1, "", Data, 5), Exception);  // no line 9
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 3"), 0);
+  // Keeping links: the same both ways.
+  Przygotuj({{1, "2026-02-01", 1, 10}}, {{1, -2}});
+  B->StartTransakcji();
+  Pozostalo = 0;
+  EXPECT_TRUE(R->ZachowajIstniejaceRozliczenia(3, 1, Pozostalo, 10, 1, 1, 2300, 9));
+  EXPECT_TRUE(B->GetCzyWTransakcji());
+  B->KoniecTransakcji();
+  EXPECT_EQ(Linki(), "");
+  // A line without links changes nothing and reports it.
+  Pozostalo = -3;
+  EXPECT_FALSE(R->ZachowajIstniejaceRozliczenia(3, 2, Pozostalo, 10, 1, 1, 2300, 9));
+  long double Ilosc = 1, Wartosc = 1;
+  EXPECT_FALSE(R->SumaRozliczenPozycji(Ilosc, Wartosc, 3, 1));
+  EXPECT_EQ(Ilosc + Wartosc, 0.0L);
+}
+
+TEST_F(Wydania, KeptLinksOnlyRewriteWhatChanged) {
+  // An unchanged sale keeps its links without a write.
+  Przygotuj({{1, "2026-02-01", 1, 10}, {2, "2026-02-02", 2, 10}}, {{1, -4}, {2, -2}});
+  long double Pozostalo = -6;
+  EXPECT_TRUE(R->ZachowajIstniejaceRozliczenia(3, 1, Pozostalo, 10, 1, 1, 2300, 9));
+  EXPECT_EQ(TxfTools(Pozostalo).ToDBField(0, 3), "0");
+  EXPECT_TRUE(Wykonane.empty());
+  // Another rate or warehouse drops a link, except the rate in class 10.
+  W.Sql->Exec("update PrtMag set Stawka = 800 where PMId = 2");
+  R->WczytajRozliczenia(3);
+  Pozostalo = -6;
+  R->ZachowajIstniejaceRozliczenia(3, 1, Pozostalo, 10, 1, 1, 2300, 9);
+  EXPECT_EQ(Linki(), "1=-4,2=-2");
+  Pozostalo = -6;
+  R->ZachowajIstniejaceRozliczenia(3, 1, Pozostalo, 2, 1, 1, 2300, 9);
+  EXPECT_EQ(Linki(), "1=-4");
+  EXPECT_EQ(TxfTools(Pozostalo).ToDBField(0, 3), "-2");
+}
+
+TEST_F(Wydania, PressSettlementFollowsItsLinks) {
+  // Settlement line 1 of document 3 settles 4 of delivery line 1 (lot 1) and 3 of line 2 (lot 2).
+  Przygotuj({{1, "2026-02-01", 1, 10}, {2, "2026-02-02", 2, 10}, {3, "2026-02-03", 3, 10}}, {{1, -5}, {3, -1}},
+            "insert into RozliczeniePartii values (3, 1, 1, 1, 4), (3, 1, 1, 2, 3)");
+  R->WczytajRozliczeniaPrasy(3);
+  long double Pozostalo = -7;
+  EXPECT_TRUE(R->RozliczPrase(1, 3, 1, Pozostalo, false, 0));
+  EXPECT_EQ(Linki(), "1=-4");
+  EXPECT_EQ(TxfTools(Pozostalo).ToDBField(0, 3), "-3");
+  // Again with new links allowed: the kept link is not rewritten, the unused press row gets its link.
+  R->WczytajRozliczenia(3);
+  Wyczysc();
+  Pozostalo = -7;
+  EXPECT_TRUE(R->RozliczPrase(1, 3, 1, Pozostalo, true, 0));
+  EXPECT_EQ(Linki(), "1=-4,2=-3");
+  EXPECT_EQ(TxfTools(Pozostalo).ToDBField(0, 3), "0");
+  EXPECT_EQ(Zapisy("RozPrtMag").size(), 1u);
+  long double Ilosc, Wartosc;
+  EXPECT_TRUE(R->SumaRozliczenPozycji(Ilosc, Wartosc, 3, 1));
+  EXPECT_EQ(TxfTools(Ilosc).ToDBField(0, 3) + "|" + TxfTools(Wartosc).ToDBField(0, 4), "-7|-14");
+}
+
+
+// ------------------------------------------------------------ receipt steps
+
+TEST_F(Wydania, NewLotTakesTheNextCounterNumberOrTheLineTextAndAnExpiryDate) {
+  Przygotuj({}, {});
+  W.Sql->Exec("insert into NumDok (TypNumeru, Licznik, Format) values (1001, 41, E'L/\\\\N/\\\\r')");
+  const TDateTime Marzec1 = EncodeDate(2026, 3, 1);
+  const int P1 = R->UtworzPartieZReszty(1, 1, Marzec1, 2, 2.5L, 2300, 3, 1, 10, 0, 30, "  ");
+  EXPECT_EQ(P1, 1);
+  EXPECT_EQ(W.Scalar("select NrPartii || '|' || DataWazn || '|' || CenaZak || '|' || Pozostalo from PrtMag"),
+            "L/42/26|2026-03-31 00:00:00|2.5000|10.0000");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
+  EXPECT_EQ(Linki(), "1=10");
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  // Saved again: the lot this line made is found, not a new one.
+  W.Sql->Exec("delete from RozPrtMag where Znaczenie = 0 and DokId = 3");
+  EXPECT_EQ(R->UtworzPartieZReszty(1, 1, Marzec1, 2, 2.5L, 2300, 3, 1, 10, 0, 30, "X1"), 1);
+  // A line text is the number and leaves the counter; a negative quantity has no expiry.
+  W.Sql->Exec("insert into PozDok (DokId, Kolejnosc, TowId) values (3, 2, 1)");
+  const int P2 = R->UtworzPartieZReszty(1, 1, Marzec1, 2, 2.5L, 2300, 3, 2, -4, 0, 30, " X1 ");
+  EXPECT_EQ(W.Scalar("select NrPartii || '|' || coalesce(DataWazn::text, 'brak') || '|' || Pozostalo from PrtMag"
+                     " where PMId = " + std::to_string(P2)),
+            "X1|brak|-4.0000");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
+  // No expiry with a shelf life of 0, and no number without a format.
+  W.Sql->Exec("update NumDok set Format = '' where TypNumeru = 1001; insert into PozDok (DokId, Kolejnosc, TowId)"
+              " values (3, 3, 1)");
+  const int P3 = R->UtworzPartieZReszty(1, 1, Marzec1, 2, 2.5L, 2300, 3, 3, 4, 0, 0, "");
+  EXPECT_EQ(W.Scalar("select coalesce(NrPartii, 'brak') || '|' || coalesce(DataWazn::text, 'brak') from PrtMag"
+                     " where PMId = " + std::to_string(P3)),
+            "brak|brak");
+}
+
+// A move from warehouse 1 (document 7, line 2 issued 3 from lot 1 and 4 from
+// lot 2) into warehouse 2 (document 8, line 2).
+TEST_F(Wydania, MoveReceivesIntoMarkedCopiesAndReusesThem) {
+  W.Sql->Exec(
+      "insert into Magazyn (MagId, Nazwa) values (2, 'M2');"
+      "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values (7, 11, '2026-03-05', 1, 1, 'MM-'),"
+      " (8, 12, '2026-03-05', 2, 2, 'MM+'), (9, 11, '2026-03-06', 1, 1, 'MM-'), (10, 12, '2026-03-06', 2, 2, 'MM+');"
+      "insert into PozDok (DokId, Kolejnosc, TowId) values (7, 1, 1), (7, 2, 1), (8, 1, 1), (8, 2, 1), (9, 1, 1),"
+      " (10, 1, 1);"
+      "insert into Zaleznosc (DokId, PoprzedniDokId) values (8, 7), (10, 9);");
+  Przygotuj({{1, "2026-02-01", 1, 10, "N1"}, {2, "2026-02-02", 1, 10}}, {},
+            "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+            " (1, 1, 0, 7, 2, -3), (1, 2, 0, 7, 2, -4), (1, 2, 0, 7, 1, -1), (1, 1, 0, 9, 1, -2);"
+            "insert into SzczegPrtMag values (1, 1, 101, 'opis')");
+  auto Przyjmij = [&](int Dok, int Kol, long double Ilosc) {
+    R->WczytajRozliczeniaMM(Dok);
+    R->WczytajRozliczenia(Dok);
+    long double P = Ilosc;
+    R->PrzyjmijMM(1, 2300, Dok, Kol, P, true, 2, EncodeDate(2026, 3, 5), 2, 0);
+    return TxfTools(P).ToDBField(0, 3);
+  };
+  EXPECT_EQ(Przyjmij(8, 2, 7), "0");
+  EXPECT_EQ(W.Scalar("select string_agg(P.PMId || '=' || P.MagId || ':' || coalesce(P.NrPartii, '') || ':' || S.Tekst"
+                     " || ':' || trim_scale(R.IloscPrt), ',' order by P.PMId) from PrtMag P"
+                     " join SzczegPrtMag S on S.TowId = P.TowId and S.PMId = P.PMId and S.TypDanych = 0"
+                     " join RozPrtMag R on R.TowId = P.TowId and R.PMId = P.PMId and R.Znaczenie = 0 and R.DokId = 8"),
+            "3=2:N1:1;MM;8;7:3,4=2::2;MM;8;7:4");
+  EXPECT_EQ(W.Scalar("select Tekst from SzczegPrtMag where PMId = 3 and TypDanych = 101"), "opis");
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 8 and Znaczenie = 1"), 2);
+  // Saved again unchanged: nothing is written.
+  Wyczysc();
+  EXPECT_EQ(Przyjmij(8, 2, 7), "0");
+  EXPECT_TRUE(Wykonane.empty());
+  // Receiving 5 where 7 was issued: the links are limited in order.
+  EXPECT_EQ(Przyjmij(8, 2, 5), "0");
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(IloscPrt), ',' order by PMId) from RozPrtMag"
+                     " where DokId = 8 and Znaczenie = 0"),
+            "3=3,4=2");
+  // A later move of lot 1 into warehouse 2 reuses its copy.
+  EXPECT_EQ(Przyjmij(10, 1, 2), "0");
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(IloscPrt), ',') from RozPrtMag"
+                     " where DokId = 10 and Znaczenie = 0"),
+            "3=2");
+  EXPECT_EQ(Liczba("select count(*) from PrtMag"), 4);
+}
+
+TEST_F(Wydania, VatChangeReceivesCopiesAtTheNewRate) {
+  W.Sql->Exec("insert into PozDok (DokId, Kolejnosc, TowId) select 1, g, 1 from generate_series(7, 15) g");
+  Przygotuj({{12, "2026-02-01", 1, 10}, {15, "2026-02-02", 2, 10}}, {},
+            "insert into PozDok (DokId, Kolejnosc, TowId) values (3, 2, 1);"
+            "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+            " (1, 12, 0, 3, 1, -3), (1, 15, 0, 3, 1, -4)");
+  long double P = 7;
+  EXPECT_TRUE(R->PrzeniesZmianeStawki(1, 800, 3, 2, 1, P, true, 1, Data, 5, 0));
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "0");
+  EXPECT_EQ(W.Scalar("select string_agg(P.PMId || ':' || P.Stawka || ':' || S.Tekst || ':' || trim_scale(R.IloscPrt),"
+                     " ',' order by P.PMId) from PrtMag P"
+                     " join SzczegPrtMag S on S.TowId = P.TowId and S.PMId = P.PMId and S.TypDanych = 0"
+                     " join RozPrtMag R on R.TowId = P.TowId and R.PMId = P.PMId and R.Znaczenie = 0 and R.DokId = 3"),
+            "16:800:12;VAT;3:3,17:800:15;VAT;3:4");
+  // Again unchanged: the links are kept as they are.
+  R->WczytajRozliczenia(3);
+  Wyczysc();
+  P = 7;
+  EXPECT_TRUE(R->PrzeniesZmianeStawki(1, 800, 3, 2, 1, P, true, 1, Data, 5, 0));
+  EXPECT_TRUE(Wykonane.empty());
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "0");
+}
+
+// A shift released 5 of lot A1 at 2.50 from product X (2); product Y (1) receives it.
+TEST_F(Wydania, ShiftReceivesByLotNumberPriceAndRateIgnoringCase) {
+  W.Sql->Exec("insert into Towar (TowId, Nazwa) values (2, 'X'); insert into PozDok (DokId, Kolejnosc, TowId) values"
+              " (3, 2, 2)");
+  Przygotuj({{1, "2026-01-01", 1, 10, "A1", 2.5}, {2, "2026-02-01", 1, 10, "A1", 2.5}, {3, "2026-02-02", 1, 10, "A1", 3}}, {},
+            "insert into PrtMag (TowId, PMId, MagId, Status, Data, NrPartii, CenaZak, Stawka, Pozostalo, Zmiana)"
+            " values (2, 1, 1, 1, '2026-01-01', 'A1', 2.5, 2300, 10, now());"
+            "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (2, 1, 0, 3, 2, -5)");
+  R->ZbierzRozchodyPrzesuniecia(3, 2);
+  long double P = 5;
+  EXPECT_TRUE(R->PrzyjmijZPrzesuniecia(1, 3, 1, P, true, 1, Data, 5, 0));
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "0");
+  EXPECT_EQ(Linki(), "2=5");  // the newest lot A1 at 2.50 of Y
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where TowId = 1 and PMId = 2 and Znaczenie = 1 and DokId = 3"), 1);
+  // The existing link in a lot numbered a1 is kept with the released 5.
+  W.Sql->Exec("update PrtMag set NrPartii = 'a1' where TowId = 1 and PMId = 2");
+  R->WczytajRozliczenia(3);
+  R->DSRozPrzec->Clear();
+  R->ZbierzRozchodyPrzesuniecia(3, 2);
+  Wyczysc();
+  P = 5;
+  EXPECT_TRUE(R->PrzyjmijZPrzesuniecia(1, 3, 1, P, true, 1, Data, 5, 0));
+  EXPECT_EQ(Linki(), "2=5");
+  EXPECT_TRUE(Zapisy("RozPrtMag").empty());
+  // Without a lot of that number and price a new one is made.
+  W.Sql->Exec("delete from RozPrtMag where TowId = 1 and DokId = 3; update PrtMag set CenaZak = 2.4 where TowId = 1");
+  R->WczytajRozliczenia(3);
+  R->DSRozPrzec->Clear();
+  R->ZbierzRozchodyPrzesuniecia(3, 2);
+  P = 5;
+  R->PrzyjmijZPrzesuniecia(1, 3, 1, P, true, 1, Data, 5, 0);
+  EXPECT_EQ(Linki(), "4=5");
+  EXPECT_EQ(W.Scalar("select NrPartii || '|' || CenaZak from PrtMag where TowId = 1 and PMId = 4"), "A1|2.5000");
+}
+
+// A sale (document 5) issued 3 from lot A (1) and 2 from lot B (2).
+TEST_F(Wydania, CustomerReturnGoesBackIntoTheSalesLots) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+              " (5, 5, '2026-03-01', 1, 1, 'WZ'), (6, 7, '2026-03-06', 1, 1, 'ZW2');"
+              "insert into PozDok (DokId, Kolejnosc, TowId) values (5, 1, 1), (6, 1, 1)");
+  Przygotuj({{1, "2026-02-01", 1, 10}, {2, "2026-02-02", 2, 10}}, {},
+            "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+            " (1, 1, 0, 5, 1, -3), (1, 2, 0, 5, 1, -2)");
+  long double P = 4;
+  R->PrzyjmijZwrotDoPartii({5}, 1, 1, 3, 1, P, 0, 7);
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "0");
+  EXPECT_EQ(Linki(), "1=3,2=1");
+  EXPECT_EQ(R->QPartieOdb->Active(), false);
+  // Saved again with the same quantity: nothing free, nothing written.
+  Wyczysc();
+  P = 0;
+  R->PrzyjmijZwrotDoPartii({5}, 1, 1, 3, 1, P, 0, 7);
+  EXPECT_TRUE(Wykonane.empty());
+  // Only the return's own links count: another return of 2 again finds 3 free in A.
+  P = 2;
+  R->PrzyjmijZwrotDoPartii({5}, 1, 1, 6, 1, P, 0, 7);
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(IloscPrt), ',') from RozPrtMag where DokId = 6"),
+            "1=2");
+  // Other kinds and an issue quantity do nothing.
+  P = 2;
+  R->PrzyjmijZwrotDoPartii({5}, 1, 1, 6, 1, P, 0, 5);
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "2");
 }
 
 }  // namespace
