@@ -1,12 +1,16 @@
 #include "backoffice/documents/Dhlvrodo.h"
 
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Fhlvfmtp.h"
+#include "backoffice/documents/Uhlvopcd.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Updquery.h"
 #include "library/data/Mdataset.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
@@ -1034,3 +1038,251 @@ void TDmHLVRozliczanieDokumentu::PrzyjmijZwrotDoPartii(const std::vector<int32_t
     QPartieOdb->Close();
   }
 }
+
+// ================================================================ the run
+
+void TDmHLVRozliczanieDokumentu::DaneTowaru(int32_t towId, int32_t& obslugaPartii, int32_t& termWazn,
+                                            long double& cenaEw) {
+  THLVBuforTowarow* Bufor = Wykazy->BuforTowarow;
+  Bufor->ZablokujNaTowarze(towId);
+  try {
+    TMUpdatableQuery* T = Bufor->Towary();
+    TMField* F = T->FindField("ObslugaPartii");
+    obslugaPartii = F && !F->GetIsNull() ? F->GetAsInteger() : 0;
+    F = T->FieldByName("TermWazn");
+    termWazn = F->GetIsNull() ? 0 : F->GetAsInteger();
+    cenaEw = CenaZPola(T->FieldByName("CenaEw"));
+  } catch (...) {
+    Bufor->Odblokuj();
+    throw;
+  }
+  Bufor->Odblokuj();
+}
+
+void TDmHLVRozliczanieDokumentu::NoweIDzien(int32_t obslugaPartii, TDateTime data, bool& nowe, TDateTime& dzien) {
+  THLVProfilePrtMag* Profile = GetProfilePrtMag();
+  const bool Flaga = Profile && PobierzProfilPrtMag(*Profile, obslugaPartii)->PartieWOkresieOtwartym;
+  const TDateTime Dzien = TdtTools(data).Date();
+  switch (Tryb) {
+    case 0:
+      nowe = true;
+      dzien = Dzien;
+      break;
+    case 1:
+      nowe = true;
+      dzien = Flaga ? 0.0 : Dzien;
+      break;
+    default:
+      nowe = Flaga;
+      dzien = 0;
+  }
+}
+
+bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, int16_t typDok, int32_t opcja1,
+                                                 int32_t kontrId, bool aktywny, TDateTime data,
+                                                 int32_t kolejnyWDniu) {
+  const uint8_t Klasa =
+      aktywny && Wykazy->CzyUpgrade117() ? static_cast<uint8_t>(KlasaRuchuPartii(typDok, opcja1)) : 0;
+  // Stock-taking settles by the book and counted lot states, which this
+  // module does not keep: saying so beats settling the count wrongly.
+  if (Klasa == 2) throw EHLVWDError(2029, "TDmHLVRozliczanieDokumentu::RozliczRemanent");
+  struct TZamknijZbiory {
+    TDmHLVRozliczanieDokumentu* M;
+    void operator()() {
+      for (TMCustomDataSet* D : std::initializer_list<TMCustomDataSet*>{M->QPoz, M->QRoz, M->QRozMMW, M->QPras})
+        D->Close();
+      M->DSRec->Clear();
+      M->DSRozPrzec->Clear();
+    }
+    ~TZamknijZbiory() {
+      try {
+        (*this)();
+      } catch (...) {
+      }
+    }
+  } Zamknij{this};
+
+  std::vector<int32_t> Poprzednie;
+  TQelIntegerIndex IdxDok(16), IdxPoz(16), Pary(16);
+  if (Klasa == 5) WczytajPoprzednieDostawy(Poprzednie, dokId, magId, typDok, IdxDok, IdxPoz);
+  if (Klasa == 10) WczytajPoprzednieDokumentyZTekstu(Poprzednie, dokId, magId, typDok);
+  Zamknij();
+  WczytajPozycje(dokId);
+
+  struct TLinia {
+    int32_t Kolejnosc, TowId, TypPoz, TypTowaru;
+    int16_t Stawka;
+    long double Ilosc, Cena;
+    std::string Tekst;
+  };
+  std::vector<TLinia> Linie;
+  for (int I = 0; I < QPoz->GetCount(); ++I) {
+    QPoz->SetPosition(I);
+    TLinia L{QPoz->FieldByName("Kolejnosc")->GetAsInteger(),
+             QPoz->FieldByName("TowId")->GetIsNull() ? -1 : QPoz->FieldByName("TowId")->GetAsInteger(),
+             QPoz->FieldByName("TypPoz")->GetAsInteger(),
+             QPoz->FieldByName("TypTowaru")->GetAsInteger(),
+             StawkaVatZPola(QPoz->FieldByName("Stawka")),
+             0,
+             CenaZPola(QPoz->FieldByName("CenaPoRab")),
+             Trim(QPoz->FieldByName("KodKreskowy")->GetAsString())};
+    const long double Plus = Round3(IloscZPola(QPoz->FieldByName("IloscPlus"), true));
+    const long double Minus = Round3(IloscZPola(QPoz->FieldByName("IloscMinus"), true));
+    if (Klasa != 0 && (L.TypTowaru == 0 || L.TypTowaru == 1)) {
+      if (L.TypPoz >= 1 && L.TypPoz <= 3) L.Ilosc = Round3(Plus - Minus);
+      if (L.TypPoz == 4) L.Ilosc = Round3(Minus - Plus);
+      if (L.TypPoz == 7) L.Ilosc = -Minus;
+    }
+    Linie.push_back(L);
+  }
+
+  long double Koszt = 0, IloscWyjsc = 0, SumaRef = 0;
+  bool BrakCeny = false;
+  const int Przebiegi = Klasa == 5 || Klasa == 8 || Klasa == 9 ? 2 : 1;
+  for (int Przebieg = 1; Przebieg <= Przebiegi; ++Przebieg) {
+    WczytajRozliczenia(dokId);
+    if (Klasa == 6)
+      WczytajRozliczeniaPrasy(dokId);
+    else if (Klasa == 4)
+      WczytajRozliczeniaMM(dokId);
+    else
+      PoprzedniDokMM = -1;
+    if (Klasa == 7) DSRec->Clear();
+    if (Klasa == 8 && Przebieg == 2) DSRozPrzec->Clear();
+    for (const TLinia& L : Linie) {
+      int32_t PoprzDok = -1, PoprzPoz = -1, Para = -1;
+      if (Klasa == 5) {
+        int D = -1, K = -1;
+        const bool Powiazana = IdxDok.Contains(L.Kolejnosc, D) && IdxPoz.Contains(L.Kolejnosc, K);
+        if (Powiazana != (Przebieg == 1)) continue;
+        if (Powiazana) {
+          PoprzDok = D;
+          PoprzPoz = K;
+        }
+      } else if (Klasa == 9) {
+        int X = -1;
+        if (L.TypPoz == 4) {
+          if (Przebieg != 1) continue;
+          if (!Pary.Contains(L.TowId, X)) Pary.Add(L.TowId, L.Kolejnosc);
+        } else {
+          if (Przebieg != 2) continue;
+          if (Pary.Contains(L.TowId, X)) Para = X;
+        }
+      } else if (Klasa == 8 && Przebieg == 1 && L.Ilosc >= 0) {
+        continue;
+      }
+      int32_t Obsluga = 0, TermWazn = 0;
+      long double CenaEw = 0;
+      DaneTowaru(L.TowId, Obsluga, TermWazn, CenaEw);
+      bool Nowe = false;
+      TDateTime Dzien = 0;
+      NoweIDzien(Obsluga, data, Nowe, Dzien);
+      long double Pozostalo = L.Ilosc;
+      bool Dotknieta;
+      if (Klasa == 8 && Przebieg == 2) {
+        if (L.Ilosc < 0) {
+          ZbierzRozchodyPrzesuniecia(dokId, L.Kolejnosc);
+          continue;
+        }
+        Dotknieta = PrzyjmijZPrzesuniecia(L.TowId, dokId, L.Kolejnosc, Pozostalo, Nowe, magId, data, kolejnyWDniu,
+                                          Dzien);
+        DSRozPrzec->Clear();
+      } else if (Klasa == 4) {
+        Dotknieta = PrzyjmijMM(L.TowId, L.Stawka, dokId, L.Kolejnosc, Pozostalo, Nowe, magId, data, kolejnyWDniu, Dzien);
+      } else if (Klasa == 9 && Przebieg == 2 && Para > 0) {
+        Dotknieta = PrzeniesZmianeStawki(L.TowId, L.Stawka, dokId, L.Kolejnosc, Para, Pozostalo, Nowe, magId, data,
+                                         kolejnyWDniu, Dzien);
+      } else if (Klasa == 6) {
+        Dotknieta = RozliczPrase(L.TowId, dokId, L.Kolejnosc, Pozostalo, Nowe, Dzien);
+      } else {
+        Dotknieta = ZachowajIstniejaceRozliczenia(dokId, L.Kolejnosc, Pozostalo, Klasa, L.TowId, magId, L.Stawka,
+                                                  L.Cena);
+      }
+      const bool Niezerowa = PorownajLiczby(3, Pozostalo, 0) != 0;
+      if (Klasa != 0 && (Dotknieta || (Nowe && Niezerowa))) ZaznaczonePozycje.Add(dokId, L.Kolejnosc);
+      if (Nowe && Niezerowa && !((Klasa == 7 || Klasa == 8) && Pozostalo > 0)) {
+        if (Klasa == 5)
+          WydajZPoprzednichDostaw(Poprzednie, L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien,
+                                  typDok, PoprzDok, PoprzPoz);
+        if (Pozostalo > 0 && Klasa == 10)
+          PrzyjmijZwrotDoPartii(Poprzednie, L.TowId, magId, dokId, L.Kolejnosc, Pozostalo, Dzien, typDok);
+        if (PorownajLiczby(3, Pozostalo, 0) < 0)
+          WydajFifo(L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien, Klasa, kontrId, L.Tekst,
+                    data, kolejnyWDniu);
+        if (PorownajLiczby(3, Pozostalo, 0) < 0 ||
+            (PorownajLiczby(3, Pozostalo, 0) > 0 && (Klasa == 10 || Klasa == 5)))
+          RozliczNaOstatniejPartii(L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien, Klasa,
+                                   kontrId, L.Tekst, data, kolejnyWDniu);
+        if (PorownajLiczby(3, Pozostalo, 0) != 0) {
+          UtworzPartieZReszty(L.TowId, magId, data, kolejnyWDniu, Klasa == 10 ? CenaEw : L.Cena, L.Stawka, dokId,
+                              L.Kolejnosc, Pozostalo, Dzien, TermWazn, L.Tekst);
+          Pozostalo = 0;
+        }
+      }
+      if (Klasa != 7) continue;
+      // Recipe: ingredients add their cost, outputs wait for their share.
+      long double Cena = L.Cena;
+      if (Cena <= 0) BrakCeny = true;
+      long double SumaIlosci = 0, SumaWartosci = 0;
+      if (SumaRozliczenPozycji(SumaIlosci, SumaWartosci, dokId, L.Kolejnosc)) {
+        Koszt = Round4(Koszt - SumaWartosci);
+        if (Cena <= 0) Cena = Round4(SumaWartosci / SumaIlosci);
+      }
+      if (Pozostalo < 0) {
+        if (Cena <= 0) Cena = 1;
+        Koszt = Round4(Koszt - Round4(Pozostalo * Cena));
+      } else if (Pozostalo > 0) {
+        IloscWyjsc = Round3(IloscWyjsc + Pozostalo);
+        const long double Ref = Round4(Pozostalo * Cena);
+        SumaRef = Round4(SumaRef + Ref);
+        if (Nowe) {
+          DSRec->Append();
+          DSRec->FieldByName("Kolejnosc")->SetAsInteger(L.Kolejnosc);
+          DSRec->FieldByName("TowId")->SetAsInteger(L.TowId);
+          DSRec->FieldByName("KodKreskowy")->SetAsString(L.Tekst);
+          DSRec->FieldByName("IloscNieroz")->SetAsExtended(Pozostalo);
+          DSRec->FieldByName("WartoscRef")->SetAsExtended(Ref);
+          DSRec->FieldByName("Stawka")->SetAsInteger(L.Stawka);
+        }
+      }
+    }
+  }
+
+  if (Klasa == 7) {
+    long double Reszta = Koszt;
+    const int N = DSRec->GetCount();
+    for (int I = 0; I < N; ++I) {
+      DSRec->SetPosition(I);
+      const int32_t Kolejnosc = DSRec->FieldByName("Kolejnosc")->GetAsInteger();
+      const int32_t TowId = DSRec->FieldByName("TowId")->GetAsInteger();
+      const std::string Tekst = DSRec->FieldByName("KodKreskowy")->GetAsString();
+      const long double Ilosc = Round3(DSRec->FieldByName("IloscNieroz")->GetAsExtended());
+      const long double Ref = Round4(DSRec->FieldByName("WartoscRef")->GetAsExtended());
+      const auto Stawka = static_cast<int16_t>(DSRec->FieldByName("Stawka")->GetAsInteger());
+      long double Udzial = 0;
+      if (Reszta > 0) {
+        if (I == N - 1)
+          Udzial = Reszta;
+        else if (!BrakCeny && SumaRef > 0)
+          Udzial = Koszt * Ref / SumaRef;
+        else
+          Udzial = Koszt * Ilosc / IloscWyjsc;
+        if (Udzial > Reszta) Udzial = Reszta;
+        Udzial = Round4(Udzial);
+        Reszta = Round4(Reszta - Udzial);
+      } else {
+        Reszta = 0;
+      }
+      int32_t Obsluga = 0, TermWazn = 0;
+      long double CenaEw = 0;
+      DaneTowaru(TowId, Obsluga, TermWazn, CenaEw);
+      bool Nowe = false;
+      TDateTime Dzien = 0;
+      NoweIDzien(Obsluga, data, Nowe, Dzien);
+      UtworzPartieZReszty(TowId, magId, data, kolejnyWDniu, Round4(Udzial / Ilosc), Stawka, dokId, Kolejnosc, Ilosc,
+                          Dzien, TermWazn, Tekst);
+    }
+  }
+  return Klasa != 0;
+}
+

@@ -62,6 +62,10 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   const THLVTabelaIlosciPar* TabelaRozliczonych = nullptr;
 
   void WyczyscZmiany();
+  // Settles one stored document's lines against lots by its movement class;
+  // false for class 0 (no lot effect, inactive, or no lot structure).
+  bool RozliczDokument(int32_t dokId, int32_t magId, int16_t typDok, int32_t opcja1, int32_t kontrId, bool aktywny,
+                       TDateTime data, int32_t kolejnyWDniu);
   // Made on first use; null when lots are not in use.
   THLVProfilePrtMag* GetProfilePrtMag();
 
@@ -153,6 +157,12 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   };
 
  private:
+  // The product's lot profile index, shelf life and evidence price, read
+  // under the product buffer's lock.
+  void DaneTowaru(int32_t towId, int32_t& obslugaPartii, int32_t& termWazn, long double& cenaEw);
+  // Whether the line may take lots beyond its stored links, and the day its
+  // new links carry, by Tryb and the product's profile.
+  void NoweIDzien(int32_t obslugaPartii, TDateTime data, bool& nowe, TDateTime& dzien);
   void Otworz(TKMQuery* q, const std::string& sql, bool wszystkie);
   void Indeksuj(TKMQuery* q, const char* pole, TQelIntegerIndex& idx);
   void PrzyjmijDoLinku(const TLinkLinii& link, long double kwota, long double& pozostalo, int32_t dokId,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
 #include "library/core/Qeltools.h"
@@ -688,6 +690,143 @@ TEST_F(Wydania, CustomerReturnGoesBackIntoTheSalesLots) {
   P = 2;
   R->PrzyjmijZwrotDoPartii({5}, 1, 1, 6, 1, P, 0, 5);
   EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "2");
+}
+
+
+// ------------------------------------------------------------ the run
+
+// The shop's products: 1 with the lot profile that settles in the open
+// period (lots A and B), 3 with the plain profile (one lot), 2 with the lot
+// profile and no lot. Shop order 50 sells 6 of 1, 2 of 3 and 3 of 2.
+struct Rozliczenie : ::testing::Test, SlownikiNaBazie {
+  Rozliczenie() {
+    B->DodajWykrytyUpgrade(117, "Partie");
+    WczytajTowary();
+    W.Sql->Exec(
+        "update Towar set ObslugaPartii = 1, TermWazn = 30 where TowId = 1;"
+        "update Towar set ObslugaPartii = 0 where TowId = 3;"
+        "update Towar set ObslugaPartii = 1, CenaEw = 1.75, TermWazn = 10 where TowId = 2;"
+        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('ProfilePrtMag', 'A00_Nazwa', 'Zwykly'),"
+        " ('ProfilePrtMag', 'A01_Nazwa', 'Partie'), ('ProfilePrtMag', 'A01_PartieWOkresieOtwartym', '1');"
+        "insert into Magazyn (MagId, Nazwa) values (1, 'M1');"
+        "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values (1, 2, '2026-01-10', 1, 1, 'PZ/1'),"
+        " (50, 49, '2026-03-05', 1, 1, 'ZAM/50'), (60, 2, '2026-03-01', 2, 1, 'PZ/60');"
+        "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+        " (1, 1, 1, 1, 4, 0, 2, 2300), (1, 2, 1, 1, 10, 0, 3, 2300), (1, 3, 3, 1, 10, 0, 1, 2300),"
+        " (50, 1, 1, 1, 0, 6, 9, 2300), (50, 2, 3, 1, 0, 2, 9, 2300), (50, 3, 2, 1, 0, 3, 9, 2300),"
+        " (60, 1, 1, 1, 10, 0, 2.5, 2300);"
+        "insert into PrtMag (TowId, PMId, MagId, Status, Data, KolejnyWDniu, CenaZak, Stawka, Pozostalo, Zmiana) values"
+        " (1, 1, 1, 1, '2026-02-01', 1, 2, 2300, 4, now()), (1, 2, 1, 1, '2026-02-10', 1, 3, 2300, 10, now()),"
+        " (3, 1, 1, 1, '2026-02-01', 1, 1, 2300, 10, now());"
+        "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+        " (1, 1, 0, 1, 1, 4), (1, 2, 0, 1, 2, 10), (3, 1, 0, 1, 3, 10);"
+        "insert into NumDok (TypNumeru, Licznik, Format) values (1001, 41, E'L/\\\\N')");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    Wyczysc();
+  }
+  std::vector<std::pair<int, int>> Zaznaczone;
+  // As the line save drives it: a module with Tryb 3 inside the save's transaction.
+  bool Zapisz(int DokId, int16_t TypDok, bool Aktywny, TDateTime Data, int Kolejny) {
+    auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(M.get(), static_cast<uint8_t>(3));
+    B->StartTransakcji();
+    R->WyczyscZmiany();
+    const bool Wynik = R->RozliczDokument(DokId, 1, TypDok, 0, -1, Aktywny, Data, Kolejny);
+    EXPECT_TRUE(B->GetCzyWTransakcji());
+    B->KoniecTransakcji();
+    Zaznaczone.clear();
+    for (int I = 0; I < R->ZaznaczonePozycje.GetCount(); ++I) {
+      int X, Y;
+      R->ZaznaczonePozycje.GetValues(I, X, Y);
+      Zaznaczone.emplace_back(X, Y);
+    }
+    return Wynik;
+  }
+  std::string Linki(int DokId) {
+    return W.Scalar("select coalesce(string_agg(Kolejnosc || ':' || TowId || '/' || PMId || '=' || trim_scale(IloscPrt),"
+                    " ',' order by Kolejnosc, TowId, PMId), '') from RozPrtMag where DokId = " +
+                    std::to_string(DokId) + " and Znaczenie = 0");
+  }
+};
+
+TEST_F(Rozliczenie, AShopOrderSettlesFifoOnlyForProductsWhoseProfileSettlesInTheOpenPeriod) {
+  const TDateTime Data = EncodeDate(2026, 3, 5);
+  EXPECT_TRUE(Zapisz(50, 49, true, Data, 1));
+  EXPECT_EQ(Linki(50), "1:1/1=-4,1:1/2=-2,3:2/1=-3");
+  EXPECT_EQ(Zaznaczone, (std::vector<std::pair<int, int>>{{50, 1}, {50, 3}}));
+  // Product 2 had no lot: a new one of -3 at the evidence price, without an expiry date.
+  EXPECT_EQ(W.Scalar("select CenaZak || '|' || Pozostalo || '|' || coalesce(DataWazn::text, 'brak') || '|' ||"
+                     " coalesce(NrPartii, '')  from PrtMag where TowId = 2"),
+            "1.7500|-3.0000|brak|L/42");
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
+                     " where TowId = 1"),
+            "1=0,2=8");
+  // Saved again unchanged: only reads.
+  Wyczysc();
+  EXPECT_TRUE(Zapisz(50, 49, true, Data, 1));
+  EXPECT_TRUE(Zapisy("RozPrtMag").empty());
+  EXPECT_TRUE(Zapisy("PrtMag").empty());
+  EXPECT_TRUE(Zapisy("SzczegPrtMag").empty());
+  EXPECT_TRUE(Zapisy("NumDok").empty());
+  EXPECT_EQ(Linki(50), "1:1/1=-4,1:1/2=-2,3:2/1=-3");
+  // Made inactive: every link goes, nothing is marked.
+  EXPECT_FALSE(Zapisz(50, 49, false, Data, 1));
+  EXPECT_EQ(Linki(50), "");
+  EXPECT_TRUE(Zaznaczone.empty());
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
+                     " where TowId = 1"),
+            "1=4,2=10");
+}
+
+TEST_F(Rozliczenie, WithoutTheLotStructureEveryLinkIsReleased) {
+  const TDateTime Data = EncodeDate(2026, 3, 5);
+  ASSERT_TRUE(Zapisz(50, 49, true, Data, 1));
+  B->UsunWykryteUpgrade();
+  EXPECT_FALSE(Zapisz(50, 49, true, Data, 1));
+  EXPECT_EQ(Linki(50), "");
+}
+
+TEST_F(Rozliczenie, AReceiptMakesANumberedLotWithItsExpiry) {
+  EXPECT_TRUE(Zapisz(60, 2, true, EncodeDate(2026, 3, 1), 2));
+  EXPECT_EQ(Linki(60), "1:1/3=10");
+  EXPECT_EQ(W.Scalar("select NrPartii || '|' || DataWazn || '|' || CenaZak || '|' || Pozostalo || '|' || Dostarczono"
+                     " from PrtMag where TowId = 1 and PMId = 3"),
+            "L/42|2026-03-31 00:00:00|2.5000|10.0000|10.0000");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
+  EXPECT_EQ(Zaznaczone, (std::vector<std::pair<int, int>>{{60, 1}}));
+  // Stock-taking is not settled here and says so.
+  W.Sql->Exec("insert into Dok (DokId, TypDok, MagId) values (70, 16, 1)");
+  auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(M.get(), static_cast<uint8_t>(3));
+  EXPECT_EQ(hlvtest::KodBledu([&] { R->RozliczDokument(70, 1, 16, 0, -1, true, EncodeDate(2026, 3, 1), 1); }), 2029);
+}
+
+TEST_F(Rozliczenie, ARecipeSharesItsIngredientsCostAmongItsOutputs) {
+  struct {
+    const char* Nazwa;
+    double CenaDrugiego;
+    const char* Ceny;
+  } Przypadki[] = {
+      // By reference value: 8.00 of cost over references 9 and 2; the last takes the rest.
+      {"by reference", 2, "1=2.1818/3,2=1.4545/1"},
+      // A line without a price: by quantity, 3/4 and the rest.
+      {"by quantity", 0, "1=2.0000/3,2=2.0000/1"},
+  };
+  for (const auto& P : Przypadki) {
+    W.Sql->Exec("delete from RozPrtMag where TowId = 2 or DokId = 80; delete from PrtMag where TowId = 2;"
+                "delete from PozDok where DokId = 80; delete from Dok where DokId = 80;"
+                "update PrtMag set Pozostalo = 4, Status = 1 where TowId = 1 and PMId = 1;"
+                "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+                " (80, 25, '2026-03-05', 1, 1, 'REC');"
+                "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+                " (80, 1, 1, 1, 0, 4, 2, 2300), (80, 2, 2, 1, 3, 0, 3, 2300),"
+                " (80, 3, 2, 1, 1, 0, " + std::to_string(P.CenaDrugiego) + ", 2300)");
+    EXPECT_TRUE(Zapisz(80, 25, true, EncodeDate(2026, 3, 5), 1)) << P.Nazwa;
+    EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || CenaZak || '/' || trim_scale(Pozostalo), ',' order by PMId)"
+                       " from PrtMag where TowId = 2"),
+              P.Ceny)
+        << P.Nazwa;
+    // The ingredient came out of lot A at 2.00.
+    EXPECT_EQ(Linki(80).substr(0, 10), "1:1/1=-4,2") << P.Nazwa;
+  }
 }
 
 }  // namespace
