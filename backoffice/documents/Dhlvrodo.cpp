@@ -1286,3 +1286,111 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   return Klasa != 0;
 }
 
+// ================================================================ line prices from lots
+
+void TDmHLVRozliczanieDokumentu::WczytajRozliczeniaDoCen(int32_t dokId, int16_t typDok, TQelIntegerIndex& idx) {
+  Otworz(QFifoRoz,
+         "select Znaczenie, Kolejnosc, IloscPrt," + CRLF + KolumnaPartii("CenaZak", "CenaZak", true) +
+             KolumnaPartii("Stawka", "Stawka", false) + "from RozPrtMag" + CRLF + "where DokId = " + Liczba(dokId) +
+             CRLF + (typDok == 16 ? "and   Znaczenie in (0, 4)" : "and   Znaczenie = 0") + CRLF +
+             "order by DokId, Kolejnosc, Znaczenie, PMId" + CRLF,
+         true);
+  Indeksuj(QFifoRoz, "Kolejnosc", idx);
+}
+
+namespace {
+
+// Sums of one group of allocations: quantities to 3 places, values to 6.
+struct TGrupaCen {
+  long double Ilosc = 0, IloscAbs = 0, Netto = 0, Vat = 0, NettoAbs = 0;
+  void Dodaj(long double r, long double cena, int16_t stawka) {
+    const long double A = r < 0 ? -r : r;
+    const long double Net = Iloczyn(cena, A);
+    const long double Vat_ = VatOdNetto(stawka, Net);
+    const long double Znak = r < 0 ? -1 : 1;
+    Ilosc = Round3(Ilosc + r);
+    IloscAbs = Round3(IloscAbs + A);
+    Netto = TxfTools(Netto + Znak * Net).Round(6);
+    Vat = TxfTools(Vat + Znak * Vat_).Round(6);
+    NettoAbs = TxfTools(NettoAbs + Net).Round(6);
+  }
+};
+
+}  // namespace
+
+bool TDmHLVRozliczanieDokumentu::ObliczCenyPozycjiZPartii(int32_t kolejnosc, uint8_t podtryb, int16_t stawka,
+                                                          long double cenaReszty, long double ilosc,
+                                                          long double ilosc2, int pierwszy, long double& cenaMag,
+                                                          long double& cena, long double& netto,
+                                                          long double& podatek) {
+  cena = netto = podatek = 0;
+  if ((podtryb != 1 && podtryb != 3 && podtryb != 4 && podtryb != 7) || pierwszy < 0 || !QFifoRoz->Active())
+    return false;
+  TGrupaCen A, B;
+  long double Reszta = ilosc;
+  for (int I = pierwszy; I < QFifoRoz->GetCount(); ++I) {
+    QFifoRoz->SetPosition(I);
+    if (QFifoRoz->FieldByName("Kolejnosc")->GetAsInteger() != kolejnosc) break;
+    const long double R = Round3(IloscZPola(QFifoRoz->FieldByName("IloscPrt"), true));
+    if (PorownajLiczby(3, R, 0) == 0) continue;
+    long double CenaZak = CenaZPola(QFifoRoz->FieldByName("CenaZak"));
+    if (CenaZak <= 0) CenaZak = 0;
+    const int16_t StawkaPartii = StawkaVatZPola(QFifoRoz->FieldByName("Stawka"));
+    const int Znaczenie = QFifoRoz->FieldByName("Znaczenie")->GetAsInteger();
+    if (Znaczenie == 0) {
+      A.Dodaj(R, CenaZak, StawkaPartii);
+      Reszta = Round3(Reszta - R);
+    } else if (Znaczenie == 4 && podtryb == 3) {
+      B.Dodaj(R, CenaZak, StawkaPartii);
+    }
+  }
+  bool BDobra = false, ADobra = false;
+  if (podtryb == 3 && B.IloscAbs > 0) {
+    cena = Round4(B.NettoAbs / B.IloscAbs);
+    BDobra = true;
+  }
+  // The uncovered rest at the line's price, or at the covered part's average.
+  if (PorownajLiczby(3, Reszta, 0) != 0 && (A.IloscAbs > 0 || BDobra)) {
+    long double C = cenaReszty;
+    if (C <= 0) C = A.IloscAbs != 0 ? A.NettoAbs / A.IloscAbs : 0;
+    if (C <= 0) C = 0;
+    A.Dodaj(Reszta, C, stawka);
+  }
+  if (A.IloscAbs > 0) {
+    cenaMag = Round4(A.NettoAbs / A.IloscAbs);
+    netto = Round4(A.Netto);
+    podatek = Round4(A.Vat);
+    ADobra = true;
+  }
+  if (!ADobra && !BDobra) return false;
+  if (!ADobra) cenaMag = cena;
+  if (!BDobra) cena = cenaMag;
+  if (podtryb == 4) {
+    netto = -netto;
+    podatek = -podatek;
+  }
+  if (podtryb == 7) {
+    const long double Q = Round3(ilosc2);
+    if (PorownajLiczby(3, Q, 0) != 0) {
+      const long double Znak = Q < 0 ? -1 : 1;
+      const long double Net = Iloczyn(Q < 0 ? -Q : Q, cenaMag);
+      netto = TxfTools(netto + Znak * Net).Round(2);
+      podatek = TxfTools(podatek + Znak * VatOdNetto(stawka, Net)).Round(2);
+    }
+  }
+  return true;
+}
+
+void TDmHLVRozliczanieDokumentu::OznaczZmienioneDokumenty() {
+  TQelSetOfIntegers Partia(64);
+  int Id = 0;
+  const int N = ZmienioneDokumenty.GetCount();
+  int I = 0;
+  for (bool Jest = ZmienioneDokumenty.GetFirst(Id); Jest; Jest = ZmienioneDokumenty.GetNext(Id)) {
+    Partia.Add(Id);
+    if (++I < N && Partia.GetCount() < 255) continue;
+    Wykazy->BazaDanych->ExecSQL("update Dok set Zmiana = getdate() where DokId in (" + CRLF +
+                                ListaLiczbNaTekst(&Partia, 1, 16) + ")" + CRLF);
+    Partia.Clear();
+  }
+}

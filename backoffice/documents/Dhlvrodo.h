@@ -138,6 +138,22 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   void PrzyjmijZwrotDoPartii(const std::vector<int32_t>& lista, int32_t towId, int32_t magId, int32_t dokId,
                              int32_t kolejnosc, long double& pozostalo, TDateTime dzien, int16_t typDok);
 
+  // ---- line prices from lots ----
+
+  // Opens QFifoRoz with a document's allocations and their lots' prices and
+  // rates (with the counted ones of a stock-taking document) and indexes
+  // each line's first row.
+  void WczytajRozliczeniaDoCen(int32_t dokId, int16_t typDok, TQelIntegerIndex& idx);
+  // The lot-based values of one line from its QFifoRoz rows (pierwszy its
+  // first row, -1 for none): the average lot price into cenaMag, the
+  // counted-price candidate, the net and the VAT. False when neither the
+  // line's own nor its counted allocations give a value.
+  bool ObliczCenyPozycjiZPartii(int32_t kolejnosc, uint8_t podtryb, int16_t stawka, long double cenaReszty,
+                                long double ilosc, long double ilosc2, int pierwszy, long double& cenaMag,
+                                long double& cena, long double& netto, long double& podatek);
+  // Sets Dok.Zmiana of the changed documents, 255 ids a statement.
+  void OznaczZmienioneDokumenty();
+
   // The statements of the two candidate queries (pass 1 with the lot text,
   // pass 2 without it), as every engine but the given kind's order of nulls.
   std::string SQLFifo(THLVRodzajBazyDanych rodzaj, int przebieg, int32_t towId, int32_t magId, int32_t dokId,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -827,6 +828,71 @@ TEST_F(Rozliczenie, ARecipeSharesItsIngredientsCostAmongItsOutputs) {
     // The ingredient came out of lot A at 2.00.
     EXPECT_EQ(Linki(80).substr(0, 10), "1:1/1=-4,2") << P.Nazwa;
   }
+}
+
+// ------------------------------------------------------------ line prices from lots
+
+TEST_F(Wydania, LinePricesFollowTheirLots) {
+  struct {
+    const char* Nazwa;
+    std::vector<std::tuple<int, int, double>> Linki;  // meaning, lot, quantity
+    uint8_t Podtryb;
+    long double Ilosc, Ilosc2, CenaReszty;
+    bool Wynik;
+    const char* Oczekiwane;  // CenaMag|price|Netto|Podatek
+  } Przypadki[] = {
+      {"two lots give their average", {{0, 1, 4}, {0, 2, 6}}, 1, 10, 0, 9, true, "2.6|2.6|26|5.98"},
+      {"uncovered rest at the line's price", {{0, 1, 4}}, 1, 10, 0, 2.5L, true, "2.3|2.3|23|5.29"},
+      {"uncovered rest without a price at the average", {{0, 1, 4}}, 1, 10, 0, 0, true, "2|2|20|4.6"},
+      {"a type-4 line changes the signs", {{0, 1, 4}}, 4, 4, 0, 0, true, "2|2|-8|-1.84"},
+      {"a TypPoz 7 line adds its plus quantity", {{0, 1, -4}}, 7, -4, 2, 0, true, "2|2|-4|-0.92"},
+      {"stock-taking with counted links only", {{4, 1, 4}, {4, 2, 6}}, 3, 0, 0, 0, true, "2.6|2.6|0|0"},
+      {"counted links outside stock-taking count for nothing", {{4, 1, 4}}, 1, 4, 0, 0, false, "7|0|0|0"},
+      {"a service line", {{0, 1, 4}}, 0, 0, 0, 0, false, "7|0|0|0"},
+      {"no links", {}, 1, 4, 0, 0, false, "7|0|0|0"},
+  };
+  for (const auto& P : Przypadki) {
+    Przygotuj({{1, "2026-02-01", 1, 10, nullptr, 2.0}, {2, "2026-02-02", 2, 10, nullptr, 3.0}}, {});
+    for (const auto& [Znaczenie, PMId, Ilosc] : P.Linki)
+      W.Sql->Exec("insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, " +
+                  std::to_string(PMId) + ", " + std::to_string(Znaczenie) + ", 3, 1, " + std::to_string(Ilosc) + ")");
+    TQelIntegerIndex Idx(8);
+    R->WczytajRozliczeniaDoCen(3, 16, Idx);
+    int Pierwszy = -1;
+    if (!Idx.Contains(1, Pierwszy)) Pierwszy = -1;
+    long double CenaMag = 7, Cena = -1, Netto = -1, Podatek = -1;
+    EXPECT_EQ(R->ObliczCenyPozycjiZPartii(1, P.Podtryb, 2300, P.CenaReszty, P.Ilosc, P.Ilosc2, Pierwszy, CenaMag, Cena,
+                                          Netto, Podatek),
+              P.Wynik)
+        << P.Nazwa;
+    auto T = [](long double X) { return TxfTools(X).ToDBField(0, 4); };
+    EXPECT_EQ(T(CenaMag) + "|" + T(Cena) + "|" + T(Netto) + "|" + T(Podatek), P.Oczekiwane) << P.Nazwa;
+  }
+  TQelIntegerIndex Idx(8);
+  R->WczytajRozliczeniaDoCen(3, 5, Idx);
+  EXPECT_EQ(Otwarte.back(),
+            "select Znaczenie, Kolejnosc, IloscPrt,\r\n"
+            " (select top 1 CenaZak from PrtMag where TowId = RozPrtMag.TowId and PMId = RozPrtMag.PMId) as CenaZak,\r\n"
+            " (select top 1 Stawka from PrtMag where TowId = RozPrtMag.TowId and PMId = RozPrtMag.PMId) as Stawka\r\n"
+            "from RozPrtMag\r\nwhere DokId = 3\r\nand   Znaczenie = 0\r\norder by DokId, Kolejnosc, Znaczenie, PMId\r\n");
+}
+
+TEST_F(Wydania, ChangedDocumentsAreMarked255AStatement) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, MagId, Zmiana) select 1000 + g, 5, 1, '2020-01-01'"
+              " from generate_series(1, 300) g");
+  R->OznaczZmienioneDokumenty();
+  EXPECT_TRUE(Wykonane.empty());
+  for (int I = 300; I >= 1; --I) R->ZmienioneDokumenty.Add(1000 + I);
+  R->OznaczZmienioneDokumenty();
+  ASSERT_EQ(Wykonane.size(), 2u);
+  std::string Pierwsza = "update Dok set Zmiana = getdate() where DokId in (\r\n ";
+  for (int I = 1; I <= 255; ++I)
+    Pierwsza += std::to_string(1000 + I) + (I == 255 ? ")\r\n" : I % 16 == 0 ? ",\r\n " : ", ");
+  EXPECT_EQ(Wykonane[0], Pierwsza);
+  EXPECT_EQ(Wykonane[1].substr(0, 65), "update Dok set Zmiana = getdate() where DokId in (\r\n 1256, 1257, ");
+  EXPECT_EQ(Wykonane[1].substr(Wykonane[1].size() - 8), " 1300)\r\n");
+  EXPECT_EQ(Liczba("select count(*) from Dok where DokId > 1000 and Zmiana > '2025-01-01'"), 300);
+  EXPECT_EQ(R->ZmienioneDokumenty.GetCount(), 300);
 }
 
 }  // namespace
