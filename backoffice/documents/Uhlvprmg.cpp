@@ -753,3 +753,75 @@ long double PobierzIloscDlaPary(const THLVTabelaIlosciPar* tabela, int32_t klucz
   const THLVIloscPary* P = ZnajdzPare(tabela->Lista, klucz1, klucz2);
   return P ? P->Ilosc : 0;
 }
+
+// ================================================================ line lot breakdowns
+
+THLVListaSzczegolow* THLVDaneNowejPrtMag::PobierzSzczegoly(bool utworz) {
+  if (!Szczegoly && utworz) Szczegoly = std::make_unique<THLVListaSzczegolow>();
+  return Szczegoly.get();
+}
+
+THLVPrtMag* THLVRozPrtMagJednejPoz::PobierzPrtMag() {
+  if (FPrtMag) return FPrtMag.get();
+  FPrtMag = std::make_unique<THLVPrtMag>(Wykazy, TowId, PMId);
+  if (SklepId < 0)
+    FPrtMag->Wczytaj(TowId, PMId);
+  else
+    FPrtMag->WczytajReplike(SklepId, TowId, PMId);
+  return FPrtMag.get();
+}
+
+int DodajRozbiciePozycji(THLVRozbiciaPozycji& lista, TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId) {
+  lista.push_back(std::make_unique<THLVRozPrtMagJednejPoz>(wykazy, towId, pmId));
+  return static_cast<int>(lista.size()) - 1;
+}
+
+int DodajRozbicieRepliki(THLVRozbiciaPozycji& lista, TDmHLVWDWykazy* wykazy, int32_t sklepId, int32_t towId,
+                         int32_t pmId) {
+  const int Indeks = DodajRozbiciePozycji(lista, wykazy, towId, pmId);
+  lista[Indeks]->SklepId = sklepId;
+  return Indeks;
+}
+
+THLVRozPrtMagJednejPoz* PobierzRozbiciePozycji(THLVRozbiciaPozycji& lista, int indeks) {
+  if (indeks < 0 || indeks >= static_cast<int>(lista.size())) return nullptr;
+  return lista[indeks].get();
+}
+
+void UsunRozbiciePozycji(THLVRozbiciaPozycji& lista, int indeks) {
+  if (indeks < 0 || indeks >= static_cast<int>(lista.size())) return;
+  std::unique_ptr<THLVRozPrtMagJednejPoz> Wpis = std::move(lista[indeks]);
+  lista.erase(lista.begin() + indeks);
+}
+
+void WyczyscRozbiciaPozycji(THLVRozbiciaPozycji& lista) {
+  while (!lista.empty()) UsunRozbiciePozycji(lista, static_cast<int>(lista.size()) - 1);
+}
+
+void DopasujRozbiciaDoIlosci(THLVRozbiciaPozycji& lista, long double& ilosc, bool uzupelnij, uint8_t klasa) {
+  if (klasa == 1 || klasa == 2) return;
+  if (klasa != 3 && klasa != 4) uzupelnij = false;
+  const int Znak = PorownajLiczby(3, ilosc, 0);
+  for (int I = 0; I < static_cast<int>(lista.size());) {
+    THLVRozPrtMagJednejPoz& W = *lista[I];
+    // The exact tests look at the stored value, not at 3 places.
+    if (W.IloscPrt == 0 || Znak == 0 || (Znak == 1 && W.IloscPrt < 0) || (Znak == -1 && W.IloscPrt > 0) ||
+        ilosc == 0) {
+      UsunRozbiciePozycji(lista, I);
+      continue;
+    }
+    const int Porownanie = PorownajLiczby(3, W.IloscPrt, ilosc);
+    if ((Znak == 1 && Porownanie == 1) || (Znak == -1 && Porownanie == -1)) {
+      W.IloscPrt = ilosc;
+      ilosc = 0;
+    } else {
+      ilosc = TxfTools(ilosc - W.IloscPrt).Round(3);
+    }
+    ++I;
+  }
+  if (Znak == 1 && ilosc > 0 && uzupelnij && !lista.empty()) {
+    THLVRozPrtMagJednejPoz& Ostatni = *lista.back();
+    Ostatni.IloscPrt = TxfTools(Ostatni.IloscPrt + ilosc).Round(3);
+    ilosc = 0;
+  }
+}

@@ -192,3 +192,54 @@ bool SzukajParyBinarnie(const std::vector<THLVIloscPary>& lista, int32_t klucz1,
 const THLVIloscPary* ZnajdzPare(const std::vector<THLVIloscPary>& lista, int32_t klucz1, int32_t klucz2);
 // 0 without a table or a pair.
 long double PobierzIloscDlaPary(const THLVTabelaIlosciPar* tabela, int32_t klucz1, int32_t klucz2);
+
+// ------------------------------------------------------- line lot breakdowns
+
+// A lot still to be made when the document is saved.
+struct THLVDaneNowejPrtMag {
+  std::unique_ptr<THLVListaSzczegolow> Szczegoly;  // texts to store with the lot
+  std::string NrPartii;                             // empty: the save generates one
+  TDateTime DataWazn = 0;                           // below 0.1: none
+  long double CenaZak = 0;                          // 0 or less: a price of the line
+  // The texts list; made and kept when utworz, else null while there is none.
+  THLVListaSzczegolow* PobierzSzczegoly(bool utworz);
+};
+
+// One entry of a line's lot breakdown: the part of the line's quantity that
+// falls on one lot (a negative PMId: the lot in NowaPartia, still to be made).
+class THLVRozPrtMagJednejPoz {
+ public:
+  THLVRozPrtMagJednejPoz(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId)
+      : Wykazy(wykazy), TowId(towId), PMId(pmId) {}
+  THLVRozPrtMagJednejPoz(const THLVRozPrtMagJednejPoz&) = delete;
+  THLVRozPrtMagJednejPoz& operator=(const THLVRozPrtMagJednejPoz&) = delete;
+
+  TDmHLVWDWykazy* Wykazy;  // not owned
+  int32_t SklepId = -1;    // the shop of a replica lot
+  int32_t TowId;
+  int32_t PMId;
+  long double IloscPrt = 0;
+  TDateTime Dzien = 0;
+  THLVDaneNowejPrtMag NowaPartia;
+
+  // The lot record, read on first use (own lot or replica) and kept, also
+  // when the read failed.
+  THLVPrtMag* PobierzPrtMag();
+  void ZwolnijPrtMag() { FPrtMag.reset(); }
+
+ private:
+  std::unique_ptr<THLVPrtMag> FPrtMag;
+};
+// A line's breakdown, in the order the entries were added; it owns them.
+using THLVRozbiciaPozycji = std::vector<std::unique_ptr<THLVRozPrtMagJednejPoz>>;
+
+int DodajRozbiciePozycji(THLVRozbiciaPozycji& lista, TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId);
+int DodajRozbicieRepliki(THLVRozbiciaPozycji& lista, TDmHLVWDWykazy* wykazy, int32_t sklepId, int32_t towId,
+                         int32_t pmId);
+// Null outside 0 .. count - 1.
+THLVRozPrtMagJednejPoz* PobierzRozbiciePozycji(THLVRozbiciaPozycji& lista, int indeks);
+void UsunRozbiciePozycji(THLVRozbiciaPozycji& lista, int indeks);
+void WyczyscRozbiciaPozycji(THLVRozbiciaPozycji& lista);
+// Trims the breakdown to the line's signed quantity by the movement class;
+// ilosc comes back holding what no entry covers.
+void DopasujRozbiciaDoIlosci(THLVRozbiciaPozycji& lista, long double& ilosc, bool uzupelnij, uint8_t klasa);

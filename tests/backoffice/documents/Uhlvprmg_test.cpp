@@ -606,4 +606,88 @@ TEST(ParyIlosci, HalvingSearchFindsPairsAndInsertionPoints) {
   EXPECT_EQ(Poz, 4);
 }
 
+// ------------------------------------------------------- line lot breakdowns
+
+std::string Rozbicia(const THLVRozbiciaPozycji& L) {
+  std::string S;
+  for (const auto& W : L) S += (S.empty() ? "" : ",") + TxfTools(W->IloscPrt).ToDBField(0, 4);
+  return S;
+}
+
+TEST(RozbiciaPozycji, TrimmedToTheLinesQuantityByClass) {
+  struct {
+    const char* Nazwa;
+    std::vector<long double> Wpisy;
+    long double Ilosc;
+    bool Uzupelnij;
+    uint8_t Klasa;
+    const char* Wynik;
+    const char* Reszta;
+  } Przypadki[] = {
+      {"4,4,4 on +10", {4, 4, 4}, 10, true, 10, "4,4,2", "0"},
+      {"4,4 on +10, class 3 tops up the last", {4, 4}, 10, true, 3, "4,6", "0"},
+      {"4,4 on +10, class 4 tops up the last", {4, 4}, 10, true, 4, "4,6", "0"},
+      {"4,4 on +10, class 10 never tops up", {4, 4}, 10, true, 10, "4,4", "2"},
+      {"4,4 on +10, class 3 without topping up", {4, 4}, 10, false, 3, "4,4", "2"},
+      {"3,7,5 on +10", {3, 7, 5}, 10, true, 10, "3,7", "0"},
+      {"-2,1,-4 on -5", {-2, 1, -4}, -5, true, 10, "-2,-3", "0"},
+      {"-2 on -5 is never topped up", {-2}, -5, true, 3, "-2", "-3"},
+      {"a line of 0 loses every entry", {4, -3}, 0, true, 3, "", "0"},
+      {"a line below 3 places counts as 0", {4}, 0.0004L, true, 10, "", "0.0004"},
+      {"class 1 leaves everything", {0, -3, 8}, 1, true, 1, "0,-3,8", "1"},
+      {"class 2 leaves everything", {0, -3, 8}, 1, true, 2, "0,-3,8", "1"},
+      {"an exact 0 goes, 0.0004 stays", {0, 0.0004L}, 10, false, 10, "0.0004", "10"},
+      {"a rest below 3 places is no rest", {9.9996L}, 10, true, 3, "9.9996", "0"},
+  };
+  for (const auto& P : Przypadki) {
+    THLVRozbiciaPozycji L;
+    for (long double Q : P.Wpisy) PobierzRozbiciePozycji(L, DodajRozbiciePozycji(L, nullptr, 1, 1))->IloscPrt = Q;
+    long double Ilosc = P.Ilosc;
+    DopasujRozbiciaDoIlosci(L, Ilosc, P.Uzupelnij, P.Klasa);
+    EXPECT_EQ(Rozbicia(L), P.Wynik) << P.Nazwa;
+    EXPECT_EQ(TxfTools(Ilosc).ToDBField(0, 4), P.Reszta) << P.Nazwa;
+  }
+}
+
+TEST(RozbiciaPozycji, ListOperations) {
+  THLVRozbiciaPozycji L;
+  EXPECT_EQ(DodajRozbiciePozycji(L, nullptr, 1, 1), 0);
+  DodajRozbiciePozycji(L, nullptr, 1, 2);
+  EXPECT_EQ(DodajRozbicieRepliki(L, nullptr, 5, 8, -1), 2);
+  EXPECT_EQ(DodajRozbiciePozycji(L, nullptr, 1, 3), 3);
+  EXPECT_EQ(PobierzRozbiciePozycji(L, 2)->SklepId, 5);
+  EXPECT_EQ(PobierzRozbiciePozycji(L, 0)->SklepId, -1);
+  EXPECT_EQ(PobierzRozbiciePozycji(L, -1), nullptr);
+  EXPECT_EQ(PobierzRozbiciePozycji(L, 4), nullptr);
+  UsunRozbiciePozycji(L, 4);
+  EXPECT_EQ(L.size(), 4u);
+  UsunRozbiciePozycji(L, 1);
+  EXPECT_EQ(PobierzRozbiciePozycji(L, 1)->PMId, -1);
+  THLVDaneNowejPrtMag& N = PobierzRozbiciePozycji(L, 1)->NowaPartia;
+  EXPECT_EQ(N.PobierzSzczegoly(false), nullptr);
+  UstawSzczegolWLiscie(*N.PobierzSzczegoly(true), 101, "opis");
+  EXPECT_EQ(N.PobierzSzczegoly(false)->size(), 1u);
+  WyczyscRozbiciaPozycji(L);
+  EXPECT_TRUE(L.empty());
+}
+
+TEST_F(Partie, ABreakdownEntryReadsItsLotOnce) {
+  ASSERT_EQ(Dostawa(1, 1), 1);
+  THLVRozbiciaPozycji L;
+  DodajRozbiciePozycji(L, Wy(), 1, 1);
+  DodajRozbiciePozycji(L, Wy(), 1, 9);
+  Wyczysc();
+  THLVPrtMag* P = L[0]->PobierzPrtMag();
+  EXPECT_TRUE(P->Wczytana);
+  EXPECT_EQ(L[0]->PobierzPrtMag(), P);
+  EXPECT_EQ(Otwarte.size(), 1u);
+  // A lot that does not exist raises 2048 and stays attached, not loaded.
+  EXPECT_EQ(KodBledu([&] { L[1]->PobierzPrtMag(); }), 2048);
+  EXPECT_FALSE(L[1]->PobierzPrtMag()->Wczytana);
+  EXPECT_EQ(Otwarte.size(), 2u);
+  L[0]->ZwolnijPrtMag();
+  EXPECT_TRUE(L[0]->PobierzPrtMag()->Wczytana);
+  EXPECT_EQ(Otwarte.size(), 3u);
+}
+
 }  // namespace
