@@ -830,6 +830,79 @@ TEST_F(Rozliczenie, ARecipeSharesItsIngredientsCostAmongItsOutputs) {
   }
 }
 
+// The run's passes and step choice per class, with Tryb 0 (every line may take lots).
+struct RozliczenieKlas : Rozliczenie {
+  bool Rozlicz(int DokId, int16_t TypDok, int MagId, int Kolejny) {
+    auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(M.get(), static_cast<uint8_t>(0));
+    return R->RozliczDokument(DokId, MagId, TypDok, 0, -1, true, EncodeDate(2026, 3, 5), Kolejny);
+  }
+  std::string Kopie() {
+    return W.Scalar("select coalesce(string_agg(P.TowId || '/' || P.PMId || ':' || P.MagId || ':' || P.Stawka || ':' ||"
+                    " S.Tekst, ',' order by P.TowId, P.PMId), '') from PrtMag P join SzczegPrtMag S"
+                    " on S.TowId = P.TowId and S.PMId = P.PMId and S.TypDanych = 0");
+  }
+};
+
+TEST_F(RozliczenieKlas, AMoveIssuesFifoAndTheIncomingSideReceivesCopies) {
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (2, 'M2');"
+              "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+              " (90, 11, '2026-03-05', 1, 1, 'MM-'), (91, 12, '2026-03-05', 2, 2, 'MM+');"
+              "insert into Zaleznosc (DokId, PoprzedniDokId) values (91, 90);"
+              "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+              " (90, 1, 1, 1, 0, 6, 0, 2300), (91, 1, 1, 1, 6, 0, 0, 2300)");
+  EXPECT_TRUE(Rozlicz(90, 11, 1, 1));
+  EXPECT_EQ(Linki(90), "1:1/1=-4,1:1/2=-2");
+  EXPECT_TRUE(Rozlicz(91, 12, 2, 2));
+  EXPECT_EQ(Linki(91), "1:1/3=4,1:1/4=2");
+  EXPECT_EQ(Kopie(), "1/3:2:2300:1;MM;91;90,1/4:2:2300:2;MM;91;90");
+  // Dated by the receiving document, with its delivery mark.
+  EXPECT_EQ(W.Scalar("select Data || '|' || Dostarczono || '|' || Pozostalo from PrtMag where TowId = 1 and PMId = 3"),
+            "2026-03-05 00:00:00|4.0000|4.0000");
+}
+
+TEST_F(RozliczenieKlas, AVatChangeMovesTheOldRateLinesLotsToCopiesAtTheNewRate) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+              " (92, 100, '2026-03-05', 1, 1, 'VAT');"
+              "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+              " (92, 1, 1, 4, 5, 0, 0, 2300), (92, 2, 1, 1, 5, 0, 0, 800)");
+  EXPECT_TRUE(Rozlicz(92, 100, 1, 1));
+  EXPECT_EQ(Linki(92), "1:1/1=-4,1:1/2=-1,2:1/3=4,2:1/4=1");
+  EXPECT_EQ(Kopie(), "1/3:1:800:1;VAT;92,1/4:1:800:2;VAT;92");
+}
+
+TEST_F(RozliczenieKlas, AShiftReceivesWhatItsOutgoingLinesReleased) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+              " (93, 78, '2026-03-05', 1, 1, 'PRZES');"
+              "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+              " (93, 1, 1, 1, 0, 5, 0, 2300), (93, 2, 3, 1, 5, 0, 0, 2300)");
+  EXPECT_TRUE(Rozlicz(93, 78, 1, 1));
+  EXPECT_EQ(Linki(93), "1:1/1=-4,1:1/2=-1,2:3/2=4,2:3/3=1");
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || CenaZak || '/' || Pozostalo, ',' order by PMId) from PrtMag"
+                     " where TowId = 3 and PMId > 1"),
+            "2=2.0000/4.0000,3=3.0000/1.0000");
+}
+
+TEST_F(RozliczenieKlas, ASupplierReturnTakesFromTheLinkedDeliveryLineFirst) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
+              " (94, 4, '2026-03-05', 1, 1, 'ZD'), (95, 4, '2026-03-05', 2, 1, 'ZD2');"
+              "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+              " (94, 1, 1, 1, 0, 2, 3, 2300), (95, 1, 1, 1, 0, 2, 3, 2300);"
+              "insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (94, 1, 5, '1;2')");
+  EXPECT_TRUE(Rozlicz(94, 4, 1, 1));
+  EXPECT_EQ(Linki(94), "1:1/2=-2");
+  // Without a link, first in first out among the lots at the line's price; a kept
+  // issue link stays when the price changes later.
+  EXPECT_TRUE(Rozlicz(95, 4, 1, 2));
+  EXPECT_EQ(Linki(95), "1:1/2=-2");
+  W.Sql->Exec("update PozDok set CenaPoRab = 2 where DokId = 95; update PozDok set CenaPoRab = 2, IloscMinus = 3"
+              " where DokId = 94");
+  EXPECT_TRUE(Rozlicz(95, 4, 1, 2));
+  EXPECT_EQ(Linki(95), "1:1/2=-2");
+  // Raised to 3 at another price: the linked line's lot is not at that price, so FIFO takes lot A.
+  EXPECT_TRUE(Rozlicz(94, 4, 1, 1));
+  EXPECT_EQ(Linki(94), "1:1/1=-1,1:1/2=-2");
+}
+
 // ------------------------------------------------------------ line prices from lots
 
 TEST_F(Wydania, LinePricesFollowTheirLots) {
