@@ -10,7 +10,6 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
-#include "library/data/Updquery.h"
 #include "library/data/Mdataset.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
@@ -107,6 +106,11 @@ TDmHLVRozliczanieDokumentu::~TDmHLVRozliczanieDokumentu() = default;
 void TDmHLVRozliczanieDokumentu::WyczyscZmiany() {
   ZaznaczonePozycje.Clear();
   ZmienioneDokumenty.Clear();
+}
+
+THLVStanyRemanentu* TDmHLVRozliczanieDokumentu::GetStanyRemanentu() {
+  if (!FStanyRemanentu) FStanyRemanentu = std::make_unique<THLVStanyRemanentu>(Wykazy, Tryb == 0);
+  return FStanyRemanentu.get();
 }
 
 THLVProfilePrtMag* TDmHLVRozliczanieDokumentu::GetProfilePrtMag() {
@@ -1039,25 +1043,42 @@ void TDmHLVRozliczanieDokumentu::PrzyjmijZwrotDoPartii(const std::vector<int32_t
   }
 }
 
-// ================================================================ the run
-
-void TDmHLVRozliczanieDokumentu::DaneTowaru(int32_t towId, int32_t& obslugaPartii, int32_t& termWazn,
-                                            long double& cenaEw) {
-  THLVBuforTowarow* Bufor = Wykazy->BuforTowarow;
-  Bufor->ZablokujNaTowarze(towId);
-  try {
-    TMUpdatableQuery* T = Bufor->Towary();
-    TMField* F = T->FindField("ObslugaPartii");
-    obslugaPartii = F && !F->GetIsNull() ? F->GetAsInteger() : 0;
-    F = T->FieldByName("TermWazn");
-    termWazn = F->GetIsNull() ? 0 : F->GetAsInteger();
-    cenaEw = CenaZPola(T->FieldByName("CenaEw"));
-  } catch (...) {
-    Bufor->Odblokuj();
-    throw;
+bool TDmHLVRozliczanieDokumentu::RozliczRemanent(int32_t dokId, int32_t kolejnosc, int32_t towId,
+                                                 long double& pozostalo, TDateTime dzien) {
+  THLVStanyRemanentu* Stany = GetStanyRemanentu();
+  bool Wynik = false;
+  TTransakcjaKroku T(Wykazy->BazaDanych);
+  for (const TLinkLinii& L : LinkiLinii(QRoz, IdxRoz, kolejnosc, false)) {
+    long double Kwota = 0;
+    if (L.TowId == towId) Stany->PobierzRozniceDlaPartii(towId, L.PMId, kolejnosc, Kwota);
+    T.PrzedZapisem();
+    Wynik = true;
+    if (Kwota == 0) {
+      UsunRozPrtMag(Wykazy, L.TowId, L.PMId, 0, dokId, kolejnosc);
+      Przelicz(Wykazy, L.TowId, L.PMId, true);
+      continue;
+    }
+    pozostalo = Round3(pozostalo - Kwota);
+    if (PorownajLiczby(3, L.Ilosc, Kwota) != 0) {
+      ZmienIloscRozPrtMag(Wykazy, L.TowId, L.PMId, 0, dokId, kolejnosc, Kwota);
+      Przelicz(Wykazy, L.TowId, L.PMId, false);
+    }
   }
-  Bufor->Odblokuj();
+  int32_t PMId = -1;
+  long double Roznica = 0;
+  while (Stany->PobierzNastepnaRoznice(towId, PMId, kolejnosc, Roznica)) {
+    T.PrzedZapisem();
+    pozostalo = Round3(pozostalo - Roznica);
+    DodajRozPrtMag(Wykazy, towId, PMId, 0, dokId, kolejnosc, Roznica, dzien);
+    // A deleted lot that receives a surplus opens again.
+    PrzeliczPrtMag(Wykazy, towId, PMId, true, true, true, 0);
+    Wynik = true;
+  }
+  T.Zatwierdz();
+  return Wynik;
 }
+
+// ================================================================ the run
 
 void TDmHLVRozliczanieDokumentu::NoweIDzien(int32_t obslugaPartii, TDateTime data, bool& nowe, TDateTime& dzien) {
   THLVProfilePrtMag* Profile = GetProfilePrtMag();
@@ -1083,9 +1104,10 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
                                                  int32_t kolejnyWDniu) {
   const uint8_t Klasa =
       aktywny && Wykazy->CzyUpgrade117() ? static_cast<uint8_t>(KlasaRuchuPartii(typDok, opcja1)) : 0;
-  // Stock-taking settles by the book and counted lot states, which this
-  // module does not keep: saying so beats settling the count wrongly.
-  if (Klasa == 2) throw EHLVWDError(2029, "TDmHLVRozliczanieDokumentu::RozliczRemanent");
+  if (Klasa == 2) {
+    GetStanyRemanentu()->Wyczysc();
+    GetStanyRemanentu()->WczytajStanyDokumentu(dokId, true, true);
+  }
   struct TZamknijZbiory {
     TDmHLVRozliczanieDokumentu* M;
     void operator()() {
@@ -1173,7 +1195,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       }
       int32_t Obsluga = 0, TermWazn = 0;
       long double CenaEw = 0;
-      DaneTowaru(L.TowId, Obsluga, TermWazn, CenaEw);
+      DaneTowaruDlaPartii(Wykazy, L.TowId, Obsluga, TermWazn, CenaEw);
       bool Nowe = false;
       TDateTime Dzien = 0;
       NoweIDzien(Obsluga, data, Nowe, Dzien);
@@ -1187,6 +1209,9 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
         Dotknieta = PrzyjmijZPrzesuniecia(L.TowId, dokId, L.Kolejnosc, Pozostalo, Nowe, magId, data, kolejnyWDniu,
                                           Dzien);
         DSRozPrzec->Clear();
+      } else if (Klasa == 2) {
+        RozliczRemanent(dokId, L.Kolejnosc, L.TowId, Pozostalo, Dzien);
+        Dotknieta = true;
       } else if (Klasa == 4) {
         Dotknieta = PrzyjmijMM(L.TowId, L.Stawka, dokId, L.Kolejnosc, Pozostalo, Nowe, magId, data, kolejnyWDniu, Dzien);
       } else if (Klasa == 9 && Przebieg == 2 && Para > 0) {
@@ -1214,7 +1239,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
           RozliczNaOstatniejPartii(L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien, Klasa,
                                    kontrId, L.Tekst, data, kolejnyWDniu);
         if (PorownajLiczby(3, Pozostalo, 0) != 0) {
-          UtworzPartieZReszty(L.TowId, magId, data, kolejnyWDniu, Klasa == 10 ? CenaEw : L.Cena, L.Stawka, dokId,
+          UtworzPartieZReszty(L.TowId, magId, data, kolejnyWDniu, Klasa == 2 || Klasa == 10 ? CenaEw : L.Cena, L.Stawka, dokId,
                               L.Kolejnosc, Pozostalo, Dzien, TermWazn, L.Tekst);
           Pozostalo = 0;
         }
@@ -1275,7 +1300,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       }
       int32_t Obsluga = 0, TermWazn = 0;
       long double CenaEw = 0;
-      DaneTowaru(TowId, Obsluga, TermWazn, CenaEw);
+      DaneTowaruDlaPartii(Wykazy, TowId, Obsluga, TermWazn, CenaEw);
       bool Nowe = false;
       TDateTime Dzien = 0;
       NoweIDzien(Obsluga, data, Nowe, Dzien);

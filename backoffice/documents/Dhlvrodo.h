@@ -68,6 +68,8 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
                        TDateTime data, int32_t kolejnyWDniu);
   // Made on first use; null when lots are not in use.
   THLVProfilePrtMag* GetProfilePrtMag();
+  // The stock-taking states, made on first use; every product tracked under Tryb 0.
+  THLVStanyRemanentu* GetStanyRemanentu();
 
   // ---- reading steps ----
   void WczytajPozycje(int32_t dokId);
@@ -106,6 +108,9 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // The press settlement's explicit links; true when the line had links or got one.
   bool RozliczPrase(int32_t towId, int32_t dokId, int32_t kolejnosc, long double& pozostalo, bool noweDozwolone,
                     TDateTime dzien);
+  // A stock-taking line's links follow its lots' counted minus book states;
+  // true when it wrote a link.
+  bool RozliczRemanent(int32_t dokId, int32_t kolejnosc, int32_t towId, long double& pozostalo, TDateTime dzien);
   // True when both sums of the line's links are positive or both negative.
   bool SumaRozliczenPozycji(long double& ilosc, long double& wartosc, int32_t dokId, int32_t kolejnosc);
 
@@ -173,9 +178,6 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   };
 
  private:
-  // The product's lot profile index, shelf life and evidence price, read
-  // under the product buffer's lock.
-  void DaneTowaru(int32_t towId, int32_t& obslugaPartii, int32_t& termWazn, long double& cenaEw);
   // Whether the line may take lots beyond its stored links, and the day its
   // new links carry, by Tryb and the product's profile.
   void NoweIDzien(int32_t obslugaPartii, TDateTime data, bool& nowe, TDateTime& dzien);
@@ -185,4 +187,5 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
                        int32_t kolejnosc);
   std::unique_ptr<THLVProfilePrtMag> FProfile;
   bool FProfileWczytane = false;
+  std::unique_ptr<THLVStanyRemanentu> FStanyRemanentu;
 };

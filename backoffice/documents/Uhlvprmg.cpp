@@ -1,6 +1,7 @@
 #include "backoffice/documents/Uhlvprmg.h"
 
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvvat.h"
@@ -8,6 +9,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"
+#include "library/data/Updquery.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -824,4 +826,231 @@ void DopasujRozbiciaDoIlosci(THLVRozbiciaPozycji& lista, long double& ilosc, boo
     Ostatni.IloscPrt = TxfTools(Ostatni.IloscPrt + ilosc).Round(3);
     ilosc = 0;
   }
+}
+
+// ================================================================ stock-taking states
+
+void DaneTowaruDlaPartii(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t& obslugaPartii, int32_t& termWazn,
+                         long double& cenaEw) {
+  THLVBuforTowarow* Bufor = wykazy->BuforTowarow;
+  Bufor->ZablokujNaTowarze(towId);
+  try {
+    TMUpdatableQuery* T = Bufor->Towary();
+    TMField* F = T->FindField("ObslugaPartii");
+    obslugaPartii = F && !F->GetIsNull() ? F->GetAsInteger() : 0;
+    F = T->FieldByName("TermWazn");
+    termWazn = F->GetIsNull() ? 0 : F->GetAsInteger();
+    cenaEw = CenaZPola(T->FieldByName("CenaEw"));
+  } catch (...) {
+    Bufor->Odblokuj();
+    throw;
+  }
+  Bufor->Odblokuj();
+}
+
+THLVStanRemPozycja* THLVStanRemPartia::Pozycja(int indeks) {
+  return indeks < 0 || indeks >= LiczbaPozycji() ? nullptr : FPozycje[indeks].get();
+}
+
+THLVStanRemPozycja* THLVStanRemPartia::ZnajdzPozycje(int32_t kolejnosc) {
+  for (auto& P : FPozycje)
+    if (P->Kolejnosc == kolejnosc) return P.get();
+  return nullptr;
+}
+
+THLVStanRemPozycja* THLVStanRemPartia::DodajPozycje(int32_t kolejnosc) {
+  FPozycje.push_back(std::make_unique<THLVStanRemPozycja>());
+  FPozycje.back()->Kolejnosc = kolejnosc;
+  return FPozycje.back().get();
+}
+
+THLVStanRemPartia* THLVStanRemTowar::Partia(int indeks) {
+  return indeks < 0 || indeks >= LiczbaPartii() ? nullptr : FPartie[indeks].get();
+}
+
+THLVStanRemPartia* THLVStanRemTowar::ZnajdzPartie(int32_t pmId) {
+  for (auto& P : FPartie)
+    if (P->PMId == pmId) return P.get();
+  return nullptr;
+}
+
+THLVStanRemPartia* THLVStanRemTowar::DodajPartie(int32_t kolejnyWDniu, int32_t pmId, TDateTime data, int16_t stawka,
+                                                 long double cenaZak) {
+  auto Starsza = [&](const THLVStanRemPartia& S) {
+    if (data != S.Data) return S.Data < data;
+    if (kolejnyWDniu != S.KolejnyWDniu) return S.KolejnyWDniu < kolejnyWDniu;
+    return pmId < 0 || pmId > S.PMId;
+  };
+  auto I = FPartie.begin();
+  while (I != FPartie.end() && !Starsza(**I)) ++I;
+  return FPartie.insert(I, std::make_unique<THLVStanRemPartia>(kolejnyWDniu, pmId, data, stawka, cenaZak))->get();
+}
+
+void THLVStanRemTowar::UsunPartie(int indeks) {
+  if (indeks >= 0 && indeks < LiczbaPartii()) FPartie.erase(FPartie.begin() + indeks);
+}
+
+void THLVStanRemTowar::ZerujIlosci(bool przed, bool po, bool wykorzystanie) {
+  for (auto& P : FPartie)
+    for (int I = 0; I < P->LiczbaPozycji(); ++I) {
+      THLVStanRemPozycja* S = P->Pozycja(I);
+      if (przed) S->IloscPrzed = 0;
+      if (po) S->IloscPo = 0;
+      if (wykorzystanie) S->Wykorzystana = false;
+    }
+}
+
+bool THLVStanyRemanentu::SzukajTowaruBinarnie(int32_t towId, int& pozycja, int wysoki, int niski) {
+  while (niski <= wysoki) {
+    const int Srodek = (wysoki + niski) / 2;
+    const int32_t T = FTowary[Srodek]->TowId;
+    if (towId == T) {
+      pozycja = Srodek;
+      return true;
+    }
+    if (towId < T)
+      wysoki = Srodek - 1;
+    else
+      niski = Srodek + 1;
+  }
+  pozycja = niski;
+  return false;
+}
+
+THLVStanRemTowar* THLVStanyRemanentu::Towar(int indeks) {
+  return indeks < 0 || indeks >= LiczbaTowarow() ? nullptr : FTowary[indeks].get();
+}
+
+THLVStanRemTowar* THLVStanyRemanentu::ZnajdzTowar(int32_t towId) {
+  int Poz = 0;
+  return SzukajTowaruBinarnie(towId, Poz, LiczbaTowarow() - 1, 0) ? FTowary[Poz].get() : nullptr;
+}
+
+THLVStanRemTowar* THLVStanyRemanentu::PobierzLubDodajTowar(int32_t towId, bool& dodany) {
+  dodany = false;
+  int Poz = 0;
+  if (SzukajTowaruBinarnie(towId, Poz, LiczbaTowarow() - 1, 0)) return FTowary[Poz].get();
+  bool Sledzony = WszystkieTowary;
+  if (!Sledzony) {
+    if (!FProfileWczytane) {
+      FProfile = WczytajProfilePrtMag(Wykazy);
+      FProfileWczytane = true;
+    }
+    if (FProfile) {
+      int32_t Obsluga = 0, TermWazn = 0;
+      long double CenaEw = 0;
+      DaneTowaruDlaPartii(Wykazy, towId, Obsluga, TermWazn, CenaEw);
+      Sledzony = PobierzProfilPrtMag(*FProfile, Obsluga)->PartieWOkresieOtwartym;
+    }
+  }
+  dodany = true;
+  if (Poz > LiczbaTowarow()) Poz = LiczbaTowarow();
+  return FTowary.insert(FTowary.begin() + Poz, std::make_unique<THLVStanRemTowar>(towId, Sledzony))->get();
+}
+
+void THLVStanyRemanentu::ZerujIlosci(bool przed, bool po, bool wykorzystanie, TQelSetOfIntegers* towary) {
+  if ((!przed && !po && !wykorzystanie) || (towary && towary->GetIsEmpty())) return;
+  for (auto& T : FTowary)
+    if (!towary || towary->Contains(T->TowId)) T->ZerujIlosci(przed, po, wykorzystanie);
+}
+
+void THLVStanyRemanentu::WczytajStanyDokumentu(int32_t dokId, bool przed, bool po) {
+  if (dokId < 0) return;
+  if (przed) WczytajStany(dokId, 3);
+  if (po) WczytajStany(dokId, 4);
+}
+
+void THLVStanyRemanentu::WczytajStany(int32_t dokId, int znaczenie) {
+  ZerujIlosci(znaczenie == 3, znaczenie == 4, false, nullptr);
+  const std::string Linia = " from PozDok where DokId = RPM.DokId and Kolejnosc = RPM.Kolejnosc) as ";
+  TZapytanieSlownika Q(Baza(Wykazy), true);
+  Q.Otworz(LinieSQL({"select RPM.TowId, RPM.PMId, RPM.Kolejnosc, RPM.IloscPrt, PM.Data, PM.KolejnyWDniu, PM.Stawka, "
+                     "PM.CenaZak,",
+                     " (select top 1 TypTowaru" + Linia + "TypTowaru,", " (select top 1 Stawka" + Linia + "StawkaWPoz",
+                     "from RozPrtMag RPM, PrtMag PM", "where RPM.DokId = " + Liczba(dokId),
+                     "and   RPM.Znaczenie = " + Liczba(znaczenie), "and   PM.TowId = RPM.TowId",
+                     "and   PM.PMId = RPM.PMId", "order by RPM.DokId, RPM.Kolejnosc, RPM.Znaczenie, RPM.PMId"}));
+  for (; !Q.Koniec(); Q.Dalej()) {
+    const int32_t TowId = Q.Pole("TowId")->GetAsInteger(), PMId = Q.Pole("PMId")->GetAsInteger();
+    TMField* Typ = Q.Pole("TypTowaru");
+    const int32_t TypTowaru = Typ->GetIsNull() ? -1 : Typ->GetAsInteger();
+    if (TowId < 0 || PMId < 0 || (TypTowaru != 0 && TypTowaru != 1)) continue;
+    long double Ilosc = IloscZPola(Q.Pole("IloscPrt"), true);
+    if (znaczenie == 4 && Ilosc < 0) Ilosc = 0;
+    const int16_t Stawka = StawkaVatZPola(Q.Pole("Stawka"));
+    if (Ilosc == 0 || Q.Pole("StawkaWPoz")->GetIsNull() || Stawka != StawkaVatZPola(Q.Pole("StawkaWPoz"))) continue;
+    bool Dodany = false;
+    THLVStanRemTowar* T = PobierzLubDodajTowar(TowId, Dodany);
+    if (!T->Sledzony) continue;
+    THLVStanRemPartia* P = T->ZnajdzPartie(PMId);
+    if (!P)
+      P = T->DodajPartie(IntLubMinus1(Q.Pole("KolejnyWDniu")), PMId, CzescDaty(Q.Pole("Data")), Stawka,
+                         CenaZPola(Q.Pole("CenaZak")));
+    THLVStanRemPozycja* S = P->ZnajdzPozycje(Q.Pole("Kolejnosc")->GetAsInteger());
+    if (!S) S = P->DodajPozycje(Q.Pole("Kolejnosc")->GetAsInteger());
+    long double& Cel = znaczenie == 3 ? S->IloscPrzed : S->IloscPo;
+    Cel = TxfTools(Cel + Ilosc).Round(3);
+  }
+}
+
+bool THLVStanyRemanentu::PobierzRozniceDlaPartii(int32_t towId, int32_t pmId, int32_t kolejnosc, long double& ilosc) {
+  ilosc = 0;
+  THLVStanRemTowar* T = ZnajdzTowar(towId);
+  THLVStanRemPartia* P = T ? T->ZnajdzPartie(pmId) : nullptr;
+  THLVStanRemPozycja* S = P ? P->ZnajdzPozycje(kolejnosc) : nullptr;
+  if (!S) return false;
+  S->Wykorzystana = true;
+  ilosc = TxfTools(S->IloscPo - S->IloscPrzed).Round(3);
+  return ilosc != 0;
+}
+
+bool THLVStanyRemanentu::PobierzNastepnaRoznice(int32_t towId, int32_t& pmId, int32_t kolejnosc, long double& ilosc) {
+  ilosc = 0;
+  THLVStanRemTowar* T = ZnajdzTowar(towId);
+  if (!T) return false;
+  for (int I = 0; I < T->LiczbaPartii(); ++I) {
+    THLVStanRemPartia* P = T->Partia(I);
+    pmId = P->PMId;
+    if (pmId < 0) continue;
+    THLVStanRemPozycja* S = P->ZnajdzPozycje(kolejnosc);
+    if (!S || S->Wykorzystana) continue;
+    S->Wykorzystana = true;
+    ilosc = TxfTools(S->IloscPo - S->IloscPrzed).Round(3);
+    if (ilosc != 0) return true;
+  }
+  return false;
+}
+
+bool THLVStanyRemanentu::PobierzCeneZakupu(long double& cenaZak, TKMQuery* zapytanie, int32_t towId, TDateTime data,
+                                           int32_t kolejnyWDniu, bool pozniej) {
+  const std::string D = DataSQL(data);
+  std::string Sql = "select top 1 CenaZak" + CRLF + "from PrtMag" + CRLF + "where TowId = " + Liczba(towId) + CRLF +
+                    "and   Status <> 0" + CRLF;
+  if (!pozniej)
+    Sql += (kolejnyWDniu >= 0 ? "and   (Data < " + D + " or" + CRLF + "       (Data = " + D +
+                                    " and KolejnyWDniu <= " + Liczba(kolejnyWDniu) + "))"
+                              : "and   Data <= " + D) +
+           CRLF + "order by Data desc, KolejnyWDniu desc";
+  else
+    Sql += (kolejnyWDniu >= 0 ? "and   (Data > " + D + " or" + CRLF + "       (Data = " + D +
+                                    " and KolejnyWDniu > " + Liczba(kolejnyWDniu) + "))"
+                              : "and   Data > " + D) +
+           CRLF + "order by Data asc, KolejnyWDniu asc";
+  zapytanie->Close();
+  Baza(Wykazy)->PowiazQuery(zapytanie);
+  UstawTekstSQL(zapytanie, Sql);
+  bool Jest = false;
+  try {
+    zapytanie->Open();
+    zapytanie->First();
+    if (!zapytanie->Eof()) {
+      cenaZak = CenaZPola(zapytanie->FieldByName("CenaZak"));
+      Jest = true;
+    }
+  } catch (...) {
+    zapytanie->Close();
+    throw;
+  }
+  zapytanie->Close();
+  return Jest;
 }

@@ -14,7 +14,9 @@
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
+class TKMQuery;
 class TMConfig;
+class TQelSetOfIntegers;
 class TMCfgParam;
 class TMField;
 
@@ -243,3 +245,103 @@ void WyczyscRozbiciaPozycji(THLVRozbiciaPozycji& lista);
 // Trims the breakdown to the line's signed quantity by the movement class;
 // ilosc comes back holding what no entry covers.
 void DopasujRozbiciaDoIlosci(THLVRozbiciaPozycji& lista, long double& ilosc, bool uzupelnij, uint8_t klasa);
+
+// ------------------------------------------------------ stock-taking states
+
+// The product's lot profile index, shelf life and evidence price, read from
+// the product buffer under its lock (1016 for a product it cannot read).
+void DaneTowaruDlaPartii(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t& obslugaPartii, int32_t& termWazn,
+                         long double& cenaEw);
+
+// The book (meaning 3) and counted (meaning 4) state of one lot for one line.
+struct THLVStanRemPozycja {
+  int32_t Kolejnosc = 0;
+  long double IloscPrzed = 0;
+  long double IloscPo = 0;
+  bool Wykorzystana = false;  // the settlement took its difference
+  int32_t StanZapisu = -1;    // -1 new, 0 stored and equal, 1 stored otherwise, 2 to insert
+};
+
+// The state of one lot of a product (PMId below 0: a lot still to be made).
+class THLVStanRemPartia {
+ public:
+  THLVStanRemPartia(int32_t kolejnyWDniu, int32_t pmId, TDateTime data, int16_t stawka, long double cenaZak)
+      : Data(data), KolejnyWDniu(kolejnyWDniu), PMId(pmId), Stawka(stawka), CenaZak(cenaZak) {}
+  TDateTime Data;
+  int32_t KolejnyWDniu;
+  int32_t PMId;
+  std::string NrPartii;
+  int16_t Stawka;
+  long double CenaZak;
+  bool CenaZnana = false;
+
+  int LiczbaPozycji() const { return static_cast<int>(FPozycje.size()); }
+  THLVStanRemPozycja* Pozycja(int indeks);
+  THLVStanRemPozycja* ZnajdzPozycje(int32_t kolejnosc);
+  THLVStanRemPozycja* DodajPozycje(int32_t kolejnosc);
+  void WyczyscPozycje() { FPozycje.clear(); }
+  // Only a lot still to be made takes a PMId.
+  void UstawPMId(int32_t pmId) {
+    if (PMId < 0) PMId = pmId;
+  }
+
+ private:
+  std::vector<std::unique_ptr<THLVStanRemPozycja>> FPozycje;
+};
+
+// The lot states of one product, newest first.
+class THLVStanRemTowar {
+ public:
+  THLVStanRemTowar(int32_t towId, bool sledzony) : TowId(towId), Sledzony(sledzony) {}
+  int32_t TowId;
+  bool Sledzony;  // only tracked products keep lot states
+
+  int LiczbaPartii() const { return static_cast<int>(FPartie.size()); }
+  THLVStanRemPartia* Partia(int indeks);
+  THLVStanRemPartia* ZnajdzPartie(int32_t pmId);
+  // Inserted newest first: by Data, KolejnyWDniu and PMId descending, a lot
+  // still to be made before the lots of its day and sequence.
+  THLVStanRemPartia* DodajPartie(int32_t kolejnyWDniu, int32_t pmId, TDateTime data, int16_t stawka,
+                                 long double cenaZak);
+  void UsunPartie(int indeks);
+  void ZerujIlosci(bool przed, bool po, bool wykorzystanie);
+
+ private:
+  std::vector<std::unique_ptr<THLVStanRemPartia>> FPartie;
+};
+
+class THLVStanyRemanentu {
+ public:
+  THLVStanyRemanentu(TDmHLVWDWykazy* wykazy, bool wszystkieTowary) : Wykazy(wykazy), WszystkieTowary(wszystkieTowary) {}
+  THLVStanyRemanentu(const THLVStanyRemanentu&) = delete;
+  THLVStanyRemanentu& operator=(const THLVStanyRemanentu&) = delete;
+
+  TDmHLVWDWykazy* Wykazy;  // not owned
+  bool WszystkieTowary;
+
+  void Wyczysc() { FTowary.clear(); }
+  int LiczbaTowarow() const { return static_cast<int>(FTowary.size()); }
+  THLVStanRemTowar* Towar(int indeks);
+  THLVStanRemTowar* ZnajdzTowar(int32_t towId);
+  // Made in TowId order when missing, tracked by WszystkieTowary or the
+  // product's lot profile.
+  THLVStanRemTowar* PobierzLubDodajTowar(int32_t towId, bool& dodany);
+  // Of the products in towary, of all without a set; an empty set: none.
+  void ZerujIlosci(bool przed, bool po, bool wykorzystanie, TQelSetOfIntegers* towary);
+  void WczytajStanyDokumentu(int32_t dokId, bool przed, bool po);
+  void WczytajStany(int32_t dokId, int znaczenie);
+  // Counted minus book of the lot for the line, marking it taken; true when not 0.
+  bool PobierzRozniceDlaPartii(int32_t towId, int32_t pmId, int32_t kolejnosc, long double& ilosc);
+  // The next lot of the line with a difference not yet taken.
+  bool PobierzNastepnaRoznice(int32_t towId, int32_t& pmId, int32_t kolejnosc, long double& ilosc);
+  // The purchase price of the product's newest lot before the document, or
+  // with pozniej of its oldest lot after it.
+  bool PobierzCeneZakupu(long double& cenaZak, TKMQuery* zapytanie, int32_t towId, TDateTime data,
+                         int32_t kolejnyWDniu, bool pozniej);
+  bool SzukajTowaruBinarnie(int32_t towId, int& pozycja, int wysoki, int niski);
+
+ private:
+  std::unique_ptr<THLVProfilePrtMag> FProfile;
+  bool FProfileWczytane = false;
+  std::vector<std::unique_ptr<THLVStanRemTowar>> FTowary;
+};

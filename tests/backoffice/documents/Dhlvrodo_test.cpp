@@ -794,10 +794,106 @@ TEST_F(Rozliczenie, AReceiptMakesANumberedLotWithItsExpiry) {
             "L/42|2026-03-31 00:00:00|2.5000|10.0000|10.0000");
   EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
   EXPECT_EQ(Zaznaczone, (std::vector<std::pair<int, int>>{{60, 1}}));
-  // Stock-taking is not settled here and says so.
-  W.Sql->Exec("insert into Dok (DokId, TypDok, MagId) values (70, 16, 1)");
-  auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(M.get(), static_cast<uint8_t>(3));
-  EXPECT_EQ(hlvtest::KodBledu([&] { R->RozliczDokument(70, 1, 16, 0, -1, true, EncodeDate(2026, 3, 1), 1); }), 2029);
+}
+
+// Stock-taking document 70: line 1 counts lot A (book 10, counted 7); line 2
+// lots A (4 to 5) and B (10 to 8); line 3 at another rate than its lot.
+TEST_F(Rozliczenie, StockTakingLinesFollowTheirCountedMinusBookStates) {
+  const TDateTime Data = EncodeDate(2026, 3, 5);
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values (70, 16, '2026-03-05', 2, 1,"
+              " 'REM');"
+              "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+              " (70, 1, 1, 1, 0, 3, 0, 2300), (70, 2, 1, 1, 0, 1, 0, 2300), (70, 3, 1, 1, 0, 0, 0, 800);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+              " (1, 1, 3, 70, 1, 10), (1, 1, 4, 70, 1, 7), (1, 1, 3, 70, 2, 4), (1, 1, 4, 70, 2, 5),"
+              " (1, 2, 3, 70, 2, 10), (1, 2, 4, 70, 2, 8), (1, 1, 3, 70, 3, 1), (1, 1, 4, 70, 3, 3)");
+  EXPECT_TRUE(Zapisz(70, 16, true, Data, 2));
+  EXPECT_EQ(Linki(70), "1:1/1=-3,2:1/1=1,2:1/2=-2");
+  // Newest lot first.
+  std::vector<std::string> Wstawione = Zapisy("RozPrtMag");
+  ASSERT_EQ(Wstawione.size(), 3u);
+  EXPECT_NE(Wstawione[1].find(" 1, 2, 0, 70, 2, -2.0"), std::string::npos);
+  // Every line is marked, the one without a difference too.
+  EXPECT_EQ(Zaznaczone, (std::vector<std::pair<int, int>>{{70, 1}, {70, 2}, {70, 3}}));
+  // Counted 12: the link becomes +2; counted 10 again: it goes.
+  W.Sql->Exec("update RozPrtMag set IloscPrt = 12 where DokId = 70 and Kolejnosc = 1 and Znaczenie = 4;"
+              "update PozDok set IloscPlus = 2, IloscMinus = 0 where DokId = 70 and Kolejnosc = 1");
+  EXPECT_TRUE(Zapisz(70, 16, true, Data, 2));
+  EXPECT_EQ(Linki(70).substr(0, 9), "1:1/1=2,2");
+  W.Sql->Exec("update RozPrtMag set IloscPrt = 10 where DokId = 70 and Kolejnosc = 1 and Znaczenie = 4;"
+              "update PozDok set IloscPlus = 0 where DokId = 70 and Kolejnosc = 1");
+  EXPECT_TRUE(Zapisz(70, 16, true, Data, 2));
+  EXPECT_EQ(Linki(70), "2:1/1=1,2:1/2=-2");
+}
+
+TEST_F(Rozliczenie, StockStatesLoadOnlyTrackedProductsAtTheLinesRate) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId) values (70, 16, '2026-03-05', 2, 1);"
+              "insert into PozDok (DokId, Kolejnosc, TowId, Stawka) values (70, 1, 1, 2300), (70, 2, 1, 800),"
+              " (70, 3, 3, 2300);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+              " (1, 1, 3, 70, 1, 10), (1, 1, 4, 70, 1, -7), (1, 1, 3, 70, 2, 1), (3, 1, 3, 70, 3, 5)");
+  THLVStanyRemanentu S(M.get(), false);
+  S.WczytajStanyDokumentu(70, true, true);
+  ASSERT_EQ(S.LiczbaTowarow(), 2);
+  EXPECT_TRUE(S.Towar(0)->Sledzony);
+  EXPECT_FALSE(S.Towar(1)->Sledzony);  // product 3's profile does not settle in the open period
+  EXPECT_EQ(S.Towar(1)->LiczbaPartii(), 0);
+  THLVStanRemPartia* A = S.ZnajdzTowar(1)->ZnajdzPartie(1);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->LiczbaPozycji(), 1);  // line 2's rate differs from the lot's
+  // A negative count reads as 0.
+  long double Roznica = 0;
+  EXPECT_TRUE(S.PobierzRozniceDlaPartii(1, 1, 1, Roznica));
+  EXPECT_EQ(Roznica, -10.0L);
+  int32_t PMId = -1;
+  EXPECT_FALSE(S.PobierzNastepnaRoznice(1, PMId, 1, Roznica));  // already taken
+  S.ZerujIlosci(false, false, true, nullptr);
+  EXPECT_TRUE(S.PobierzNastepnaRoznice(1, PMId, 1, Roznica));
+  EXPECT_EQ(PMId, 1);
+  // Without the lot structure no product is tracked.
+  B->UsunWykryteUpgrade();
+  THLVStanyRemanentu Bez(M.get(), false);
+  Bez.WczytajStanyDokumentu(70, true, true);
+  EXPECT_FALSE(Bez.ZnajdzTowar(1)->Sledzony);
+  THLVStanyRemanentu Wszystkie(M.get(), true);
+  Wszystkie.WczytajStanyDokumentu(70, true, false);
+  EXPECT_EQ(Wszystkie.LiczbaTowarow(), 2);
+  EXPECT_TRUE(Wszystkie.ZnajdzTowar(3)->Sledzony);
+}
+
+TEST_F(Rozliczenie, StockStatesOfAProductAreKeptNewestFirst) {
+  THLVStanRemTowar T(1, true);
+  const TDateTime D1 = EncodeDate(2026, 3, 1), D2 = EncodeDate(2026, 3, 2);
+  T.DodajPartie(1, 4, D1, 2300, 1);
+  T.DodajPartie(2, 5, D2, 2300, 1);
+  T.DodajPartie(1, 6, D1, 2300, 1);
+  T.DodajPartie(1, -1, D1, 2300, 1);
+  T.DodajPartie(3, 7, D1, 2300, 1);
+  T.DodajPartie(1, 2, D1, 2300, 1);
+  std::string K;
+  for (int I = 0; I < T.LiczbaPartii(); ++I) K += std::to_string(T.Partia(I)->PMId) + " ";
+  // A lot still to be made goes before its day's lots; a real lot before
+  // every smaller PMId, the waiting one included.
+  EXPECT_EQ(K, "5 7 2 -1 6 4 ");
+  T.Partia(3)->UstawPMId(9);
+  T.Partia(0)->UstawPMId(9);
+  EXPECT_EQ(T.Partia(3)->PMId, 9);
+  EXPECT_EQ(T.Partia(0)->PMId, 5);
+  T.UsunPartie(0);
+  EXPECT_EQ(T.ZnajdzPartie(5), nullptr);
+  long double Cena = 0;
+  THLVStanyRemanentu S(M.get(), true);
+  TKMQuery Q(nullptr);
+  // The product's newest lot before the document, or its oldest after it.
+  EXPECT_TRUE(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 2, 5), 1, false));
+  EXPECT_EQ(Cena, 2.0L);
+  EXPECT_TRUE(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 2, 5), -1, true));
+  EXPECT_EQ(Cena, 3.0L);
+  EXPECT_FALSE(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 1, 5), 1, false));
+  EXPECT_EQ(Otwarte.back(), "select top 1 CenaZak\r\nfrom PrtMag\r\nwhere TowId = 1\r\nand   Status <> 0\r\n"
+                            "and   (Data < '2026/01/05' or\r\n       (Data = '2026/01/05' and KolejnyWDniu <= 1))\r\n"
+                            "order by Data desc, KolejnyWDniu desc");
+  EXPECT_FALSE(Q.Active());
 }
 
 TEST_F(Rozliczenie, ARecipeSharesItsIngredientsCostAmongItsOutputs) {
