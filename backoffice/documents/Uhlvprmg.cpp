@@ -2,6 +2,7 @@
 
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Fhlvfmtp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvvat.h"
@@ -1053,4 +1054,147 @@ bool THLVStanyRemanentu::PobierzCeneZakupu(long double& cenaZak, TKMQuery* zapyt
   }
   zapytanie->Close();
   return Jest;
+}
+
+void THLVStanRemTowar::ScalPartieBezNumeru(int16_t stawka, int32_t pmId, long double cenaZak) {
+  THLVStanRemPartia* Pierwsza = nullptr;
+  for (size_t I = 0; I < FPartie.size();) {
+    THLVStanRemPartia& P = *FPartie[I];
+    const bool Liczy = P.PMId < 0 && P.Stawka == stawka &&
+                       ((!P.CenaZnana && P.Data < 0.1) || PorownajLiczby(4, P.CenaZak, cenaZak) == 0);
+    if (!Liczy) {
+      ++I;
+      continue;
+    }
+    if (!Pierwsza) {
+      Pierwsza = &P;
+      P.UstawPMId(pmId);
+      ++I;
+      continue;
+    }
+    for (int K = 0; K < P.LiczbaPozycji(); ++K) {
+      const THLVStanRemPozycja& Z = *P.Pozycja(K);
+      THLVStanRemPozycja* Cel = Pierwsza->ZnajdzPozycje(Z.Kolejnosc);
+      if (Cel) {
+        Cel->IloscPrzed = TxfTools(Cel->IloscPrzed + Z.IloscPrzed).Round(3);
+        Cel->IloscPo = TxfTools(Cel->IloscPo + Z.IloscPo).Round(3);
+      } else {
+        Cel = Pierwsza->DodajPozycje(Z.Kolejnosc);
+        Cel->IloscPrzed = Z.IloscPrzed;
+        Cel->IloscPo = Z.IloscPo;
+        Cel->StanZapisu = 2;
+      }
+    }
+    FPartie.erase(FPartie.begin() + static_cast<std::ptrdiff_t>(I));
+  }
+}
+
+bool THLVStanyRemanentu::ZapiszStany(int32_t dokId, int32_t kolejnyWDniu, TDateTime data, int32_t magId,
+                                     bool zapiszPrzed, bool zapiszPo, TDateTime dzien) {
+  if (dokId < 0) return false;
+  bool Zmiana = false;
+  if (zapiszPrzed) Zmiana = ZapiszStanyDokumentu(3, dokId, data, kolejnyWDniu, magId, dzien) || Zmiana;
+  if (zapiszPo) Zmiana = ZapiszStanyDokumentu(4, dokId, data, kolejnyWDniu, magId, dzien) || Zmiana;
+  return Zmiana;
+}
+
+bool THLVStanyRemanentu::ZapiszStanyDokumentu(int znaczenie, int32_t dokId, TDateTime data, int32_t kolejnyWDniu,
+                                              int32_t magId, TDateTime dzien) {
+  // All of it or nothing: a half-written count would misstate the lots.
+  if (!Baza(Wykazy)->GetCzyWTransakcji()) {
+    bool Wynik = false;
+    WTransakcji(Baza(Wykazy), [&] { Wynik = ZapiszStanyDokumentu(znaczenie, dokId, data, kolejnyWDniu, magId, dzien); });
+    return Wynik;
+  }
+  auto Ilosc = [&](const THLVStanRemPozycja& S) { return znaczenie == 3 ? S.IloscPrzed : S.IloscPo; };
+  for (auto& T : FTowary)
+    for (int I = 0; I < T->LiczbaPartii(); ++I)
+      for (int K = 0; K < T->Partia(I)->LiczbaPozycji(); ++K) T->Partia(I)->Pozycja(K)->StanZapisu = 2;
+  std::string Format;
+  int32_t Licznik = 0;
+  if (!PobierzLicznikPartii(Wykazy, Format, Licznik)) Format.clear();
+  const bool CenaZPoprzedniej = Wykazy->ParametrKonfiguracji(377, true)->GetAsInteger() != 0;
+  bool Zmiana = false, ZapiszLicznik = false;
+  std::vector<std::pair<int32_t, int32_t>> Partie;  // lots to recount
+  auto Odnotuj = [&](int32_t TowId, int32_t PMId) {
+    for (const auto& P : Partie)
+      if (P.first == TowId && P.second == PMId) return;
+    Partie.emplace_back(TowId, PMId);
+  };
+  {
+    TZapytanieSlownika Q(Baza(Wykazy), false);
+    Q.Otworz(LinieSQL({"select Kolejnosc, TowId, PMId, IloscPrt from RozPrtMag", "where DokId = " + Liczba(dokId),
+                       "and   Znaczenie = " + Liczba(znaczenie), "order by DokId, Kolejnosc, Znaczenie, PMId"}));
+    Q.Q.FetchAll();
+    for (; !Q.Koniec(); Q.Dalej()) {
+      const int32_t Kol = Q.Pole("Kolejnosc")->GetAsInteger(), TowId = Q.Pole("TowId")->GetAsInteger(),
+                    PMId = Q.Pole("PMId")->GetAsInteger();
+      THLVStanRemTowar* T = ZnajdzTowar(TowId);
+      THLVStanRemPartia* P = T && T->Sledzony ? T->ZnajdzPartie(PMId) : nullptr;
+      THLVStanRemPozycja* S = P ? P->ZnajdzPozycje(Kol) : nullptr;
+      if (S && Ilosc(*S) != 0) {
+        S->StanZapisu = PorownajLiczby(3, IloscZPola(Q.Pole("IloscPrt"), true), Ilosc(*S)) != 0 ? 1 : 0;
+        continue;
+      }
+      UsunRozPrtMag(Wykazy, TowId, PMId, static_cast<int8_t>(znaczenie), dokId, Kol);
+      Odnotuj(TowId, PMId);
+      Zmiana = true;
+    }
+  }
+  auto DoZapisu = [&](THLVStanRemPartia& P) {
+    for (int K = 0; K < P.LiczbaPozycji(); ++K) {
+      const THLVStanRemPozycja& S = *P.Pozycja(K);
+      if ((S.StanZapisu == 1 || S.StanZapisu == 2) && Ilosc(S) != 0) return &S;
+    }
+    return static_cast<const THLVStanRemPozycja*>(nullptr);
+  };
+  for (auto& T : FTowary) {
+    if (!T->Sledzony) continue;
+    // Lots still to be made first. A merge can free any later lot state, so
+    // the walk starts again after each one instead of holding on to them.
+    for (bool Dalej = true; Dalej;) {
+      Dalej = false;
+      for (int I = 0; I < T->LiczbaPartii(); ++I) {
+        THLVStanRemPartia& P = *T->Partia(I);
+        const THLVStanRemPozycja* S = P.PMId < 0 ? DoZapisu(P) : nullptr;
+        if (!S) continue;
+        if (P.Data < 0.1 && !P.CenaZnana && CenaZPoprzedniej) {
+          TKMQuery Q(nullptr);
+          long double Cena = 0;
+          if (PobierzCeneZakupu(Cena, &Q, T->TowId, data, kolejnyWDniu, false) ||
+              PobierzCeneZakupu(Cena, &Q, T->TowId, data, kolejnyWDniu, true))
+            P.CenaZak = Cena;
+        }
+        std::string Numer = Trim(P.NrPartii);
+        if (Numer.empty() && !Format.empty()) {
+          ++Licznik;
+          FormatujNumerPartii(Wykazy, Format, Licznik, Numer, data, 0);
+          ZapiszLicznik = true;
+        }
+        const int32_t PMId = ZnajdzLubDodajPrtMag(Wykazy, T->TowId, magId, P.CenaZak, P.Stawka, data, kolejnyWDniu,
+                                                  Numer, 0, true, dokId, S->Kolejnosc, dzien);
+        T->ScalPartieBezNumeru(P.Stawka, PMId, P.CenaZak);
+        Dalej = true;
+        break;
+      }
+    }
+    for (int I = 0; I < T->LiczbaPartii(); ++I) {
+      THLVStanRemPartia& P = *T->Partia(I);
+      if (P.PMId < 0) continue;
+      for (int K = 0; K < P.LiczbaPozycji(); ++K) {
+        const THLVStanRemPozycja& S = *P.Pozycja(K);
+        if ((S.StanZapisu != 1 && S.StanZapisu != 2) || Ilosc(S) == 0) continue;
+        if (S.StanZapisu == 1)
+          ZmienIloscRozPrtMag(Wykazy, T->TowId, P.PMId, static_cast<int8_t>(znaczenie), dokId, S.Kolejnosc, Ilosc(S));
+        else
+          DodajRozPrtMag(Wykazy, T->TowId, P.PMId, static_cast<int8_t>(znaczenie), dokId, S.Kolejnosc, Ilosc(S),
+                         WszystkieTowary ? data : 0.0);
+        Odnotuj(T->TowId, P.PMId);
+        Zmiana = true;
+      }
+    }
+  }
+  if (ZapiszLicznik) ZapiszLicznikPartii(Wykazy, Licznik);
+  for (const auto& [TowId, PMId] : Partie) PrzeliczPrtMag(Wykazy, TowId, PMId, false, false, false, 0);
+  return Zmiana;
 }

@@ -305,6 +305,9 @@ class THLVStanRemTowar {
                                  long double cenaZak);
   void UsunPartie(int indeks);
   void ZerujIlosci(bool przed, bool po, bool wykorzystanie);
+  // The lot states still to be made at that rate (and price, where it was
+  // given or they have a date) become one, which receives the PMId.
+  void ScalPartieBezNumeru(int16_t stawka, int32_t pmId, long double cenaZak);
 
  private:
   std::vector<std::unique_ptr<THLVStanRemPartia>> FPartie;
@@ -334,6 +337,14 @@ class THLVStanyRemanentu {
   bool PobierzRozniceDlaPartii(int32_t towId, int32_t pmId, int32_t kolejnosc, long double& ilosc);
   // The next lot of the line with a difference not yet taken.
   bool PobierzNastepnaRoznice(int32_t towId, int32_t& pmId, int32_t kolejnosc, long double& ilosc);
+  // Writes the book (zapiszPrzed) and counted (zapiszPo) states of a
+  // document; true when anything changed.
+  bool ZapiszStany(int32_t dokId, int32_t kolejnyWDniu, TDateTime data, int32_t magId, bool zapiszPrzed, bool zapiszPo,
+                   TDateTime dzien);
+  // One kind: stored rows without a state go, changed ones are rewritten,
+  // new ones inserted, lots still to be made are made (numbered, priced).
+  bool ZapiszStanyDokumentu(int znaczenie, int32_t dokId, TDateTime data, int32_t kolejnyWDniu, int32_t magId,
+                            TDateTime dzien);
   // The purchase price of the product's newest lot before the document, or
   // with pozniej of its oldest lot after it.
   bool PobierzCeneZakupu(long double& cenaZak, TKMQuery* zapytanie, int32_t towId, TDateTime data,

@@ -11,6 +11,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -859,6 +860,47 @@ TEST_F(Rozliczenie, StockStatesLoadOnlyTrackedProductsAtTheLinesRate) {
   Wszystkie.WczytajStanyDokumentu(70, true, false);
   EXPECT_EQ(Wszystkie.LiczbaTowarow(), 2);
   EXPECT_TRUE(Wszystkie.ZnajdzTowar(3)->Sledzony);
+}
+
+TEST_F(Rozliczenie, WritingStockStatesRewritesOnlyWhatChangedAndMakesTheMissingLots) {
+  M->ParametrKonfiguracji(377, true)->SetAsInteger(1);  // a new lot takes an earlier lot's price
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId) values (70, 16, '2026-03-05', 2, 1);"
+              "insert into PozDok (DokId, Kolejnosc, TowId, Stawka) values (70, 1, 1, 2300), (70, 2, 1, 2300),"
+              " (70, 3, 1, 2300);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+              " (1, 1, 4, 70, 1, 7), (1, 2, 4, 70, 1, 5), (1, 2, 4, 70, 2, 1)");
+  const TDateTime Data = EncodeDate(2026, 3, 5);
+  THLVStanyRemanentu S(M.get(), true);
+  S.WczytajStanyDokumentu(70, false, true);
+  THLVStanRemTowar* T = S.ZnajdzTowar(1);
+  T->ZnajdzPartie(1)->ZnajdzPozycje(1)->IloscPo = 7;   // unchanged
+  T->ZnajdzPartie(2)->ZnajdzPozycje(1)->IloscPo = 6;   // changed
+  T->ZnajdzPartie(2)->ZnajdzPozycje(2)->IloscPo = 0;   // gone
+  // Two counted states without a lot at the same rate become one new lot.
+  T->DodajPartie(0, -1, 0, 2300, 0)->DodajPozycje(2)->IloscPo = 2;
+  T->DodajPartie(0, -2, 0, 2300, 0)->DodajPozycje(3)->IloscPo = 3;
+  Wyczysc();
+  EXPECT_TRUE(S.ZapiszStany(70, 2, Data, 1, false, true, 0));
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(W.Scalar("select string_agg(Kolejnosc || ':' || PMId || '=' || trim_scale(IloscPrt), ',' order by"
+                     " Kolejnosc, PMId) from RozPrtMag where DokId = 70 and Znaczenie = 4"),
+            "1:1=7,1:2=6,2:3=2,3:3=3");
+  // The new lot takes the price of the newest earlier lot (B at 3.00) and a generated number.
+  EXPECT_EQ(W.Scalar("select NrPartii || '|' || CenaZak || '|' || Stawka from PrtMag where TowId = 1 and PMId = 3"),
+            "L/42|3.0000|2300");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
+  EXPECT_EQ(T->LiczbaPartii(), 3);
+  EXPECT_EQ(Zapisy("RozPrtMag").size(), 5u);  // a delete, an update, the new lot's mark and two inserts
+  // Written again unchanged: nothing.
+  Wyczysc();
+  EXPECT_FALSE(S.ZapiszStany(70, 2, Data, 1, false, true, 0));
+  EXPECT_TRUE(Zapisy("RozPrtMag").empty());
+  // Without the lot structure nothing is tracked and every stored state goes.
+  B->UsunWykryteUpgrade();
+  THLVStanyRemanentu Bez(M.get(), false);
+  Bez.WczytajStanyDokumentu(70, true, true);
+  EXPECT_TRUE(Bez.ZapiszStany(70, 2, Data, 1, true, true, 0));
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 70 and Znaczenie in (3, 4)"), 0);
 }
 
 TEST_F(Rozliczenie, StockStatesOfAProductAreKeptNewestFirst) {
