@@ -815,3 +815,29 @@ alter table KthParWartosc add column if not exists Kolejnosc integer not null de
 alter table Dostawca add column if not exists Narzucany smallint not null default 0;
 -- A unit's precision may be stored empty; it reads as whole units.
 alter table JM alter column Precyzja drop not null;
+-- Lots: the shop documents' number and date, which a replica lot's links show.
+alter table SklepDok add column if not exists NrDok varchar(30) not null default '';
+alter table SklepDok add column if not exists Data datetime null;
+-- The settlement links of documents and the lot-line settlements of lines,
+-- as the settlement of lots reads them.
+create table if not exists Rozlicza (
+  DokId integer not null,
+  Kolejnosc integer not null,
+  RozliczanyDokId integer not null,
+  Rozliczenie decimal(15,4) not null default 0,
+  primary key (DokId, Kolejnosc)
+);
+create table if not exists RozliczeniePartii (
+  RozDokId integer not null,
+  RozKolejnosc integer not null,
+  PrtDokId integer not null,
+  PrtKolejnosc integer not null,
+  Rozliczenie decimal(15,4) not null default 0,
+  primary key (RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc)
+);
+-- The other engines' "id like text" (a receipt return naming its sale's id,
+-- after the rewrite into ilike): here the id must equal the whole trimmed
+-- text, so a "%" or "_" in the text cannot match another sale.
+create function hlv_id_jak_tekst(integer, text) returns boolean language sql immutable
+  as 'select $1::text = trim($2)';
+create operator ~~* (leftarg = integer, rightarg = text, function = hlv_id_jak_tekst);
