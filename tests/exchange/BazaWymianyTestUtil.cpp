@@ -1,0 +1,2 @@
+// The exchange's database world is the dictionaries' one, shared, not copied.
+#include "tests/backoffice/dictionaries/SlowTestUtil.cpp"
