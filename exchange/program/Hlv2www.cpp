@@ -1,6 +1,7 @@
 // Hlv2www: the exchange program between the back office's database and the
 // internet shop.
 #include <exception>
+#include <memory>
 
 #include "backoffice/db/Fhlvdblo.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
@@ -14,8 +15,8 @@ int main(int argc, char** argv)
     SetCommandLine(argc, argv);
     // A second copy for another connection runs beside the first: the mutex
     // only marks that one is running.
-    TNamedMutex mutex("Hlv2www");
-    if (!mutex.Valid()) {
+    auto mutex = std::make_unique<TNamedMutex>("Hlv2www");
+    if (!mutex->Valid()) {
         Application->MessageBox("Błąd utworzenia mutex", "HLV<->SklepInternetowy", MB_OK);
         return 0;
     }
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         Application->CreateForm(okno);
         Application->Run();
     } catch (const Exception& e) {
+        mutex.reset();
         Application->ShowException(e);
     }
     return 0;
