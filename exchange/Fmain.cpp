@@ -404,16 +404,22 @@ void TFrmMain::ImportTimerTimer(TObject*)
     FTakty.TaktImportu(FWymiana->Konfig()->CoIleImport, [this] { FWymiana->Importuj(); }, ZdarzenieLogu());
 }
 
+std::string AdresStrony(const std::string& strona)
+{
+    const std::string male = LowerCase(strona);
+    if (male.rfind("www", 0) == 0 || male.find("http") == std::string::npos)
+        return Format("http://%s", strona.c_str());
+    return strona;
+}
+
 void TFrmMain::OdwiedzStronePoEksporcie()
 {
-    std::string adres = FWymiana->Konfig()->Strona;
-    if (adres.empty()) {
-        ZapiszKomunikat("UWAGA! Niepoprawny adres strony " + adres, 0);
+    const std::string& strona = FWymiana->Konfig()->Strona;
+    if (strona.empty()) {
+        ZapiszKomunikat("UWAGA! Niepoprawny adres strony " + strona, 0);
         return;
     }
-    const std::string male = LowerCase(adres);
-    if (male.rfind("www", 0) == 0 || male.find("http") == std::string::npos)
-        adres = Format("http://%s", adres.c_str());
+    const std::string adres = AdresStrony(strona);
     IdHTTP->ProtocolVersion = pv1_0;
     IdHTTP->Request.Accept = "text/html, */*";
     IdHTTP->Request.ContentType = "application/x-www-form-urlencoded";

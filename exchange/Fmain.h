@@ -31,6 +31,10 @@ class WymianaDanych;
 constexpr UINT WM_IKONA_TRAY = WM_APP + 100;
 constexpr UINT IdIkonyTray = 1006;
 
+// The address requested after an export: "http://" goes in front of one
+// that begins with "www" or has no "http" anywhere.
+std::string AdresStrony(const std::string& strona);
+
 class TFrmMain : public TForm {
     HLV_CLASS(TFrmMain, TForm)
     explicit TFrmMain(TComponent* AOwner);

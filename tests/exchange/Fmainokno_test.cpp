@@ -2,6 +2,8 @@
 // tray, the tray menu, the message view and the way back to configuring.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "exchange/Fmain.h"
 #include "exchange/Wymiana.h"
 #include "library/controls/Qelstbtn.h"
@@ -10,6 +12,7 @@
 #include "platform/vcl/HeaderCtrl.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/exchange/SwiatWymianyTestUtil.h"
+#include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -157,6 +160,43 @@ TEST_F(OknoWymiany, StateWalkFromAutostartThroughTheTray) {
   EXPECT_EQ(Application->MessageBoxes.size(), pytania + 1);
   EXPECT_TRUE(Application->Terminated());
   EXPECT_FALSE(f.EksportTimer->Enabled());
+}
+
+TEST(AdresStrony, HttpGoesInFrontOnlyWhereMissing) {
+  const std::pair<const char*, const char*> przypadki[] = {
+      {"www.sklep.pl/odswiez", "http://www.sklep.pl/odswiez"},
+      {"WWW.sklep.pl", "http://WWW.sklep.pl"},
+      {"www.http.pl", "http://www.http.pl"},  // "www" first wins over a later "http"
+      {"sklep.pl/x", "http://sklep.pl/x"},
+      {"http://sklep.pl", "http://sklep.pl"},
+      {"HTTPS://sklep.pl", "HTTPS://sklep.pl"},
+      {"sklep.pl/?u=http", "sklep.pl/?u=http"},  // "http" anywhere: unchanged
+  };
+  for (const auto& [wej, wyj] : przypadki) EXPECT_EQ(AdresStrony(wej), wyj) << wej;
+}
+
+TEST_F(OknoWymiany, PageVisitAfterExportRequestsTheRecordsAddress) {
+  Argumenty({"Hlv2www", "BAZA=Test", "IDENT=ADMIN"});
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  ASSERT_NE(f.Wymiana(), nullptr);
+  const std::string zapytania = logi.Path() + "/zapytania.txt";
+  nettest::RecordingHttpServer serwer(zapytania, 200);
+  f.Wymiana()->Konfig()->Strona = "127.0.0.1:" + std::to_string(serwer.Port) + "/odswiez.php";
+  f.OdwiedzStronePoEksporcie();
+  std::ifstream plik(zapytania, std::ios::binary);
+  const std::string naglowek((std::istreambuf_iterator<char>(plik)), {});
+  EXPECT_EQ(naglowek.rfind("GET /odswiez.php HTTP/1.0\r\n", 0), 0u) << naglowek;
+  EXPECT_NE(naglowek.find("User-Agent: Mozilla/4.0 (compatible; MSIE 5.0; Windows NT)\r\n"), std::string::npos);
+
+  f.Wymiana()->Konfig()->Strona.clear();
+  f.OdwiedzStronePoEksporcie();
+  const std::string ostatnia = f.Memo->Lines()->Strings(f.Memo->Lines()->Count() - 1);
+  EXPECT_NE(ostatnia.find("| UWAGA! Niepoprawny adres strony "), std::string::npos) << ostatnia;
+
+  serwer.Stop();
+  f.Wymiana()->Konfig()->Strona = "127.0.0.1:" + std::to_string(serwer.Port) + "/";
+  EXPECT_THROW(f.OdwiedzStronePoEksporcie(), Exception);
 }
 
 }  // namespace
