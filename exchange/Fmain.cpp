@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/parameters/Dhlvlikt.h"
 #include "exchange/Wymiana.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelver.h"
@@ -333,6 +335,8 @@ void TFrmMain::FormCreate(TObject*)
     }
     FUkryjPrzyPokazaniu = start.Autostart();
     SetText(Text() + " (Baza:" + k->NazwaPolacznia + ")");
+    FWybraneKategorie = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, FWymiana->Wykazy());
+    FWybraneAsortymenty = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, FWymiana->Wykazy());
     KonfiguracjaDoKontrolek();
 }
 

@@ -26,6 +26,8 @@ class THeaderControl;
 class TImageList;
 class TIdHTTP;
 class WymianaDanych;
+class TDmHLVListaKategorii;
+class TDmHLVListaAsortymentow;
 
 // The window's message for clicks on its tray icon.
 constexpr UINT WM_IKONA_TRAY = WM_APP + 100;
@@ -86,6 +88,9 @@ class TFrmMain : public TForm {
     virtual bool KontrolkiDoKonfiguracji();
 
     WymianaDanych* Wymiana() const { return FWymiana.get(); }
+    // The categories and assortments chosen for the export.
+    TDmHLVListaKategorii* WybraneKategorie() const { return FWybraneKategorie.get(); }
+    TDmHLVListaAsortymentow* WybraneAsortymenty() const { return FWybraneAsortymenty.get(); }
     TTaktyWymiany& Takty() { return FTakty; }
     bool TrybKomunikatow() const { return FTrybKomunikatow; }
     bool IkonaPokazana() const { return FIkonaPokazana; }
@@ -114,6 +119,9 @@ private:
     bool FUkryjPrzyPokazaniu = false;
     bool FZamknijBezPytania = false;
     TTaktyWymiany FTakty;
+    // Declared after the controller: they go first, while its module exists.
+    std::unique_ptr<TDmHLVListaKategorii> FWybraneKategorie;
+    std::unique_ptr<TDmHLVListaAsortymentow> FWybraneAsortymenty;
     std::unique_ptr<TIdHTTP> IdHTTP;
     // A failed write is shown once on the pane, not with every message.
     bool FBladLoguZgloszony = false;

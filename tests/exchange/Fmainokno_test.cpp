@@ -76,6 +76,8 @@ TEST_F(OknoWymiany, StateWalkFromAutostartThroughTheTray) {
   TFrmMain f(nullptr);
   f.AfterConstruction();
   ASSERT_NE(f.Wymiana(), nullptr);
+  EXPECT_NE(f.WybraneKategorie(), nullptr);
+  EXPECT_NE(f.WybraneAsortymenty(), nullptr);
   EXPECT_EQ(f.Text(), "HLV  < - > Sklep Internetowy (Baza:Test)");
   EXPECT_EQ(f.HKomunikaty->Sections()->Count(), 2);
   EXPECT_EQ(f.HKomunikaty->Sections()->Items(1)->Text(), "Operacja");
