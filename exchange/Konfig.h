@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 
 class DefinicjePol;
+class TDmHLVWDWykazy;
 
 // The log callback of the exchange: a message and 1 for the exchange's own
 // messages, 0 for the main window's.
@@ -25,6 +26,16 @@ public:
 
   // The defaults of every stored setting; clears the force flags.
   void UstawDomyslne();
+
+  // ------------------------------------------------ storage in Konfig
+  // Loads every setting from the connected database of the module; errors
+  // of the database layer pass on.
+  void Wczytaj(TDmHLVWDWykazy* wykazy);
+  // Saves the settings; does nothing without a connected database.
+  void Zapisz(TDmHLVWDWykazy* wykazy);
+  // Make the pending change times the last-sent ones, once stored.
+  void ZapiszDateZmianyKontrahentow(TDmHLVWDWykazy* wykazy);
+  void ZapiszDateZmianyTowarow(TDmHLVWDWykazy* wykazy);
 
   // ------------------------------------------------------------ helpers
   std::string KodujZnakiXml(const std::string& s) const;

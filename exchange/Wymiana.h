@@ -1,0 +1,72 @@
+#pragma once
+// WymianaDanych: the working set of the exchange program (configuration
+// record, database object, system-parameter module, the two format trees)
+// and one export or import run at a time, framed by a reconnection and a
+// disconnection when the record asks for them.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "exchange/Konfig.h"
+
+class DefinicjePol;
+class THLVBazaDanych;
+class TDmHLVWDWykazy;
+
+// Called after an export run that wrote or sent something: the page visit.
+using TZdarzeniePoEksporcie = std::function<void()>;
+
+class WymianaDanych {
+public:
+  explicit WymianaDanych(TZdarzeniePoEksporcie poEksporcie);
+  virtual ~WymianaDanych();
+  WymianaDanych(const WymianaDanych&) = delete;
+  WymianaDanych& operator=(const WymianaDanych&) = delete;
+
+  void UstawLog(TZdarzenieLogu log);
+  void Loguj(const std::string& tekst);
+
+  // An empty connection name offers the default one in the login window.
+  // False when no connection came up; errors of the connection pass on.
+  bool Polacz(const std::string& wersja, const std::string& nazwa, const std::string& uzytkownik);
+  bool PolaczPonownie();
+  void Rozlacz();
+  void ZapiszKonfiguracje();
+
+  // A fresh exporter and importer for a new start of the exchange.
+  bool Inicjuj();
+  // False when nothing was started: not initialised, or no connection.
+  bool Eksportuj();
+  bool Importuj();
+
+  SkIntHLVKonfig* Konfig() const { return FKonfig.get(); }
+  THLVBazaDanych* Baza() const { return FBaza.get(); }
+  TDmHLVWDWykazy* Wykazy() const { return FWykazy.get(); }
+  DefinicjePol* DrzewoEksportu() const { return FDrzewoEksportu.get(); }
+  DefinicjePol* DrzewoPotwierdzen() const { return FDrzewoPotwierdzen.get(); }
+
+protected:
+  // The runs themselves. The catalogue export and the order import are not
+  // part of this program yet: a run writes nothing and reports no new data.
+  virtual bool WykonajEksport();
+  virtual void WykonajImport();
+
+private:
+  std::unique_ptr<SkIntHLVKonfig> FKonfig;
+  std::unique_ptr<THLVBazaDanych> FBaza;
+  std::unique_ptr<TDmHLVWDWykazy> FWykazy;
+  // Stand for the exporter and the importer until those land.
+  bool FEksporter = false;
+  bool FImporter = false;
+  TZdarzenieLogu FLog;
+  TZdarzeniePoEksporcie FPoEksporcie;
+  bool FLogowanie = false;
+  std::unique_ptr<DefinicjePol> FDrzewoEksportu;
+  std::unique_ptr<DefinicjePol> FDrzewoPotwierdzen;
+
+  // The run, closed by a disconnection when the record asks for one, also
+  // when it raises.
+  template <typename F>
+  bool Bieg(bool jest, F bieg);
+};

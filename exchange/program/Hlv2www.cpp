@@ -1,0 +1,36 @@
+// Hlv2www: the exchange program between the back office's database and the
+// internet shop.
+#include <exception>
+#include <memory>
+
+#include "backoffice/db/Fhlvdblo.h"
+#include "backoffice/dictionaries/Dhlvslow.h"
+#include "exchange/Fmain.h"
+#include "platform/rtl/Process.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/vcl/Forms.h"
+
+int main(int argc, char** argv)
+{
+    SetCommandLine(argc, argv);
+    // A second copy for another connection runs beside the first: the mutex
+    // only marks that one is running.
+    auto mutex = std::make_unique<TNamedMutex>("Hlv2www");
+    if (!mutex->Valid()) {
+        Application->MessageBox("Błąd utworzenia mutex", "HLV<->SklepInternetowy", MB_OK);
+        return 0;
+    }
+    try {
+        Application->Initialize();
+        Application->SetTitle("HLV < - > Sklep Internetowy");
+        ZainstalujOknaBazy();
+        HLVZarejestrujSlowniki();
+        TFrmMain* okno;
+        Application->CreateForm(okno);
+        Application->Run();
+    } catch (const Exception& e) {
+        mutex.reset();
+        Application->ShowException(e);
+    }
+    return 0;
+}
