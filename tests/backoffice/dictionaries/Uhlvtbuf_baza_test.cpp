@@ -234,8 +234,7 @@ TEST_F(BuforNaBazie, SortKeysOfTheModes) {
 TEST_F(BuforNaBazie, AbortDuringRefreshAsksForTheSamePeriodAgain) {
   Pelny(0);
   Bufor->WczytajZmiany(Zapisuj(), nullptr);  // the previous time is now a real one
-  const std::string Okres = Bufor->TekstSQLTowarow(THLVBuforTowarow::jtsZmienione, -1);
-  ASSERT_NE(Okres.find("where T.Zmiana > '"), std::string::npos);
+  ASSERT_NE(Bufor->TekstSQLTowarow(THLVBuforTowarow::jtsZmienione, -1).find("where T.Zmiana > '"), std::string::npos);
   const TDateTime Czas = Bufor->CzasAktualizacji();
   auto Przerwij = [](void*, int, const std::string& T) {
     if (T == "Wczytywanie zmienionych towarów...") throw std::runtime_error("przerwano");
@@ -243,9 +242,11 @@ TEST_F(BuforNaBazie, AbortDuringRefreshAsksForTheSamePeriodAgain) {
   EXPECT_THROW(Bufor->WczytajZmiany(Przerwij, nullptr), std::runtime_error);
   EXPECT_EQ(Bufor->CzasAktualizacji(), Czas);
   // The failed refresh read a new server time; the next one still starts
-  // from the old load.
+  // from the last refresh that succeeded.
   Bufor->UstalCzasAktualizacji();
-  EXPECT_EQ(Bufor->TekstSQLTowarow(THLVBuforTowarow::jtsZmienione, -1), Okres);
+  EXPECT_NE(Bufor->TekstSQLTowarow(THLVBuforTowarow::jtsZmienione, -1)
+                .find("where T.Zmiana > " + TdtTools(Czas).ToDBField(fmtSQLAnyDateTime) + "\r\n"),
+            std::string::npos);
   // The lock was released.
   std::thread([&] {
     int Id = 0;
