@@ -815,3 +815,28 @@ alter table KthParWartosc add column if not exists Kolejnosc integer not null de
 alter table Dostawca add column if not exists Narzucany smallint not null default 0;
 -- A unit's precision may be stored empty; it reads as whole units.
 alter table JM alter column Precyzja drop not null;
+
+-- Price-schedule entries: the header, one price row per product, and the
+-- link of a sale entry with its purchase entry.
+alter table HarmWpis add column if not exists HarmTyp integer not null default 1;
+alter table HarmWpis add column if not exists Nazwa varchar(40) not null default '';
+alter table HarmWpis add column if not exists Opcje varchar(10) not null default '';
+alter table HarmWpis add column if not exists Aktywny integer not null default 1;
+alter table HarmWpis add column if not exists Uwzgledniony integer not null default 0;
+alter table HarmWpis add column if not exists Zmiana datetime null;
+alter table HarmWpis add column if not exists CentrHarmId integer null;
+alter table HarmWpis add column if not exists PolId integer null;
+alter table HarmWpis add column if not exists WaznyOd datetime null;
+alter table HarmWpis add column if not exists WaznyDo datetime null;
+create table if not exists HarmCeny (
+  HarmId integer not null,
+  TowId integer not null,
+  CenaDet decimal(20,10) null,
+  CenaHurt decimal(20,10) null,
+  CenaDod decimal(20,10) null,
+  CenaNoc decimal(20,10) null,
+  Inne varchar(255) null,
+  primary key (HarmId, TowId)
+);
+alter table Polityka add column if not exists Zastosowanie integer not null default 0;
+alter table Polityka add column if not exists Aktywny integer not null default 1;
