@@ -840,3 +840,13 @@ create table if not exists HarmCeny (
 );
 alter table Polityka add column if not exists Zastosowanie integer not null default 0;
 alter table Polityka add column if not exists Aktywny integer not null default 1;
+
+-- Article names are kept up to 120 characters; a shop's articles as copied
+-- to the head office.
+alter table Artykul alter column ArtNazwa type varchar(120);
+create table if not exists SklepArtykul (
+  SklepId integer not null,
+  SklepArtId integer not null,
+  ArtNazwa varchar(120) not null default '',
+  primary key (SklepId, SklepArtId)
+);
