@@ -314,7 +314,9 @@ TEST_F(HarmNaBazie, EveryKindOrdersProductsStrictlyAsAnySortWould) {
         int AB = P(A, Bb);
         ASSERT_EQ(AB < 0, P(Bb, A) > 0) << Rodzaj << " " << A.TowId << " " << Bb.TowId;
         ASSERT_EQ(AB == 0, A.TowId == Bb.TowId) << Rodzaj;
-        if (AB < 0 && P(Bb, Cc) < 0) ASSERT_LT(P(A, Cc), 0) << Rodzaj;
+        if (AB < 0 && P(Bb, Cc) < 0) {
+          ASSERT_LT(P(A, Cc), 0) << Rodzaj;
+        }
       }
       THLVKolejnoscTowarow K;
       for (const auto& R : Rekordy) K.Lista.push_back(R);
