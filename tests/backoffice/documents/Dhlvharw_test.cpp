@@ -153,9 +153,16 @@ TEST_F(HarmNaBazie, NewEntryIsASalePromotionAndSavesItsHeaderAsWritten) {
   EXPECT_EQ(Z->GetUwzgledniony(), 2);
   EXPECT_EQ(Z->GetCentrHarmId(), -1);
 
+  Wyczysc();
   TDmHLVHarmWpis::UsunWpis(B, Id);
   EXPECT_EQ(W.Count("select Aktywny from HarmWpis where HarmId = " + std::to_string(Id)), 0);
   TDmHLVHarmWpis::PrzywrocWpis(B, Id);
+  EXPECT_EQ(Od("update HarmWpis set Aktywny"),
+            (std::vector<std::string>{
+                "update HarmWpis set Aktywny = 0, Zmiana = getdate()\r\nwhere HarmId = " + std::to_string(Id) +
+                    " and Aktywny <> 0\r\n",
+                "update HarmWpis set Aktywny = 1, Zmiana = getdate()\r\nwhere HarmId = " + std::to_string(Id) +
+                    " and Aktywny = 0\r\n"}));
   EXPECT_EQ(W.Count("select Aktywny from HarmWpis where HarmId = " + std::to_string(Id)), 1);
   EXPECT_EQ(Zmiany(333, Id) + Zmiany(334, Id), 2);
 }
@@ -267,10 +274,19 @@ TEST_F(HarmNaBazie, ShopSetsGoInChunksOfAtMost250Characters) {
   B->StartTransakcji();
   TDmHLVHarmWpis::ZapiszSklepy(M.get(), 5, S, true, true);
   B->KoniecTransakcji();
+  auto Ins = Od("insert into Zasob");
+  ASSERT_EQ(Ins.size(), 2u);
+  EXPECT_EQ(Ins[1], "insert into Zasob (Tabela, Id, Typ, Sciezka)\r\nvalues (1021, 5, 'Sklepy1', '" +
+                        Ins[1].substr(Ins[1].size() - 251, 249) + "')");
+  EXPECT_EQ(Ins[0].rfind("insert into Zasob (Tabela, Id, Typ, Sciezka)\r\nvalues (1021, 5, 'Sklepy0', '1000;1007;", 0), 0u)
+      << Ins[0];
+  Wyczysc();
   EXPECT_EQ(W.Scalar("select string_agg(Typ || ':' || length(Sciezka) || ':' || right(Sciezka, 1), ',' order by Typ) "
                      "from Zasob where Tabela = 1021 and Id = 5"),
             "Sklepy0:250:;,Sklepy1:249:" + IntToStr(1000 + 99 * 7).substr(3));
   EXPECT_EQ(TDmHLVHarmWpis::WczytajSklepy(M.get(), 5, R, false), 100);
+  EXPECT_EQ(Otwarte.back(), "select Sciezka from Zasob\r\nwhere Tabela = 1021\r\nand   Id = 5\r\n"
+                            "and   Typ like 'Sklepy%'\r\norder by Tabela, Id, Typ");
   EXPECT_EQ(R.GetValues(99), 1693);
   W.Sql->Exec("insert into Sklep (SklepId) values (1000), (1693)");
   EXPECT_EQ(TDmHLVHarmWpis::WczytajSklepy(M.get(), 5, R, true), 2);
