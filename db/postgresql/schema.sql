@@ -841,3 +841,38 @@ create table if not exists RozliczeniePartii (
 create function hlv_id_jak_tekst(integer, text) returns boolean language sql immutable
   as 'select $1::text = trim($2)';
 create operator ~~* (leftarg = integer, rightarg = text, function = hlv_id_jak_tekst);
+
+-- Price-schedule entries: the header, one price row per product, and the
+-- link of a sale entry with its purchase entry.
+alter table HarmWpis add column if not exists HarmTyp integer not null default 1;
+alter table HarmWpis add column if not exists Nazwa varchar(40) not null default '';
+alter table HarmWpis add column if not exists Opcje varchar(10) not null default '';
+alter table HarmWpis add column if not exists Aktywny integer not null default 1;
+alter table HarmWpis add column if not exists Uwzgledniony integer not null default 0;
+alter table HarmWpis add column if not exists Zmiana datetime null;
+alter table HarmWpis add column if not exists CentrHarmId integer null;
+alter table HarmWpis add column if not exists PolId integer null;
+alter table HarmWpis add column if not exists WaznyOd datetime null;
+alter table HarmWpis add column if not exists WaznyDo datetime null;
+create table if not exists HarmCeny (
+  HarmId integer not null,
+  TowId integer not null,
+  CenaDet decimal(20,10) null,
+  CenaHurt decimal(20,10) null,
+  CenaDod decimal(20,10) null,
+  CenaNoc decimal(20,10) null,
+  Inne varchar(255) null,
+  primary key (HarmId, TowId)
+);
+alter table Polityka add column if not exists Zastosowanie integer not null default 0;
+alter table Polityka add column if not exists Aktywny integer not null default 1;
+
+-- Article names are kept up to 120 characters; a shop's articles as copied
+-- to the head office.
+alter table Artykul alter column ArtNazwa type varchar(120);
+create table if not exists SklepArtykul (
+  SklepId integer not null,
+  SklepArtId integer not null,
+  ArtNazwa varchar(120) not null default '',
+  primary key (SklepId, SklepArtId)
+);

@@ -1,0 +1,53 @@
+#pragma once
+// An article: the named group of products that differ only in size, its
+// number within a producer, and the rule that derives a size product's name
+// from the article's name.
+#include <functional>
+#include <string>
+
+#include "backoffice/framework/Dhlvelem.h"
+
+class THLVBazaDanych;
+
+class TDmHLVArtykul : public TDmHLVElement {
+  HLV_CLASS(TDmHLVArtykul, TDmHLVElement)
+  using TDmHLVElement::TDmHLVElement;
+
+  TFmHLVFormularzElementu* UtworzFormularz() override;
+  void NazwaPolaKlucza(std::string& nazwa) override { nazwa = "ArtId"; }
+  void UstawSQLOdczytu(int id) override;
+  void PoWczytaniu(bool nowy, int id) override;
+  int WstawDoBazy() override;
+  void AktualizujWBazie(int id) override;
+  void UstawSQLOdczytuKopiiSklepu() override;
+
+  std::string GetNazwa();
+  // Trimmed, at most 120 characters.
+  void SetNazwa(const std::string& nazwa);
+  // Gives the article the next number of the producer (-1: none), giving
+  // the old producer's number back when it was the last one handed out.
+  void NumerujWProducencie(int producent);
+  int GetNumerWProducencie() const { return FNumer; }
+  int GetProducent() const { return FProducent; }
+
+ private:
+  int FNumer = 0;
+  int FProducent = -1;
+};
+
+// The article form's unit installs its window here.
+extern std::function<TFmHLVFormularzElementu*(TDmHLVArtykul*)> HLVFormularzArtykulu;
+
+std::string NazwaTowaruRozmiaru(const std::string& artykul, const std::string& rozmiar);
+// The size part of a product name that begins with the article's name
+// (case ignored, Polish letters too); empty and not found otherwise.
+std::string RozmiarZNazwyTowaru(const std::string& artykul, const std::string& towar, bool& znaleziony);
+bool CzyArtykulZCentrali(TDmHLVWDWykazy* wykazy, int artId);
+int SzukajArtykuluONazwie(TDmHLVWDWykazy* wykazy, const std::string& nazwa, int pomijany);
+// With nastepneId below 0 the id is the highest one plus one; a cached
+// next id that fails to insert is retried once with a fresh maximum.
+int WstawArtykul(TDmHLVWDWykazy* wykazy, int& nastepneId, const std::string& nazwa);
+void AktualizujArtykul(TDmHLVWDWykazy* wykazy, int artId, const std::string& nazwa);
+// Raises EHLVWDError 2930 while products still point to the article.
+void UsunArtykul(THLVBazaDanych* baza, int artId);
+void OdlaczTowarOdArtykulu(TDmHLVArtykul* artykul, int towId);
