@@ -408,6 +408,9 @@ protected:
     virtual void DestroyWnd() {}
     void InsertControl(TControl* C);
     void RemoveControl(TControl* C);
+    // W (or a control inside it) stops being the active control of the forms
+    // from Above up.
+    static void ForgetAsActive(const TWinControl* W, TWinControl* Above);
     virtual void AlignControls(TRect Rect);
     // A child moved or changed size by SetBounds.
     virtual void ChildBoundsChanged(TControl*) {}
