@@ -892,12 +892,14 @@ public:
         }
         QStyleOptionComboBox Opt;
         initStyleOption(&Opt);
-        Opt.currentText.clear();
-        Opt.currentIcon = QIcon();
         QStylePainter P(this);
         P.drawComplexControl(QStyle::CC_ComboBox, Opt);
         QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxEditField, this);
-        if (!OnPaintFace(P, Field))
+        bool Drawn = OnPaintFace(P, Field);
+        // A fixed list shows its chosen item in the face; an editable box's
+        // line edit shows the text itself.
+        setProperty("hlvFaceText", Drawn || isEditable() ? QString() : Opt.currentText);
+        if (!Drawn)
             P.drawControl(QStyle::CE_ComboBoxLabel, Opt);
     }
     int DroppedWidth = 0;
