@@ -176,8 +176,9 @@ TEST_F(FormsTest, AControlFreedHiddenOrTakenOutIsActiveInNoFormAroundIt)
         Outer.SetActiveControl(Edit);
         Case.Act(Panel, Edit, &Outer);
         EXPECT_EQ(Inner->ActiveControl(), nullptr);
-        if (std::string(Case.Name) != "edit moved to the outer form")
+        if (std::string(Case.Name) != "edit moved to the outer form") {
             EXPECT_EQ(Outer.ActiveControl(), nullptr);
+        }
         // The forms come up again without touching what went.
         Outer.Show();
         Inner->Show();
