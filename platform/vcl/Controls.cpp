@@ -199,6 +199,7 @@ TControl::~TControl()
     if (CaptureControl == this)
         SetMouseCapture(false);
     vclqt::DragForget(this);
+    vclqt::PressForget(this);
     if (FParent)
         FParent->RemoveControl(this);
     FParent = nullptr;
@@ -209,6 +210,24 @@ TControl::~TControl()
         W->setParent(nullptr);
     }
     FWidget = nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && FPopupMenu && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 void TControl::SetWidget(void* NewWidget)

@@ -53,6 +53,25 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
     ApplyGeometry();
 }
 
+TLabel::TFocusControl& TLabel::TFocusControl::operator=(TWinControl* Control)
+{
+    if (Control != FControl) {
+        if (FControl)
+            FControl->RemoveFreeNotification(FLabel);
+        FControl = Control;
+        if (Control)
+            Control->FreeNotification(FLabel);
+    }
+    return *this;
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && FocusControl.FControl && AComponent == FocusControl.FControl)
+        FocusControl.FControl = nullptr;
+}
+
 void TLabel::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_DIALOGCHAR && FocusControl && FEnabled && ShowAccelChar &&
