@@ -199,6 +199,7 @@ TControl::~TControl()
     if (CaptureControl == this)
         SetMouseCapture(false);
     vclqt::DragForget(this);
+    vclqt::PressForget(this);
     if (FParent)
         FParent->RemoveControl(this);
     FParent = nullptr;
@@ -209,6 +210,24 @@ TControl::~TControl()
         W->setParent(nullptr);
     }
     FWidget = nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && FPopupMenu && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }
 
 void TControl::SetWidget(void* NewWidget)
@@ -776,16 +795,24 @@ TControl* FindControl(HWND Handle) { return vclqt::WindowOf(Handle); }
 
 // ---------------------------------------------------------------- TWinControl
 
+// A form keeps its active control while another form is active; an embedded
+// form does so as much as the outermost one. A control that is freed, hidden
+// or taken out stops being the active control of every form around it.
+void TWinControl::ForgetAsActive(const TWinControl* W, TWinControl* Above)
+{
+    for (TWinControl* P = Above; P; P = P->FParent)
+        if (auto* F = dynamic_cast<TCustomForm*>(P))
+            if (F->FActiveControl && W->ContainsControl(F->FActiveControl))
+                F->FActiveControl = nullptr;
+}
+
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FHandle(vclqt::WindowCreated(this)) {}
 
 TWinControl::~TWinControl()
 {
     vclqt::WindowDestroyed(this);
     Detach(Widget(this));
-    if (TCustomForm* F = GetParentForm(this)) {
-        if (F != this && (F->FActiveControl == this || ContainsControl(F->FActiveControl)))
-            F->FActiveControl = nullptr;
-    }
+    ForgetAsActive(this, FParent);
     // Children go first, while the widget that holds them still exists.
     while (!FControls.empty()) {
         TControl* C = FControls.back();
@@ -812,11 +839,8 @@ void TWinControl::RemoveControl(TControl* C)
 {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), C), FControls.end());
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), C), FTabList.end());
-    if (TCustomForm* F = GetParentForm(this)) {
-        auto* W = dynamic_cast<TWinControl*>(C);
-        if (W && (F->FActiveControl == W || W->ContainsControl(F->FActiveControl)))
-            F->FActiveControl = nullptr;
-    }
+    if (auto* W = dynamic_cast<TWinControl*>(C))
+        ForgetAsActive(W, this);
 }
 
 int TWinControl::TabOrder() const
@@ -995,9 +1019,7 @@ void TWinControl::ColorChanged()
 void TWinControl::VisibleChanged()
 {
     if (!FVisible)
-        if (TCustomForm* F = GetParentForm(this))
-            if (F != this && (F->FActiveControl == this || ContainsControl(F->FActiveControl)))
-                F->FActiveControl = nullptr;
+        ForgetAsActive(this, FParent);
 }
 
 void TWinControl::EnabledChanged() { TControl::EnabledChanged(); }

@@ -175,8 +175,9 @@ class TControl : public TComponent {
     void SetShowHint(bool Value);
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // Forgotten when the menu is freed.
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+    void SetPopupMenu(TPopupMenu* Value);
 
     // Mouse capture: moves and the release come to this control.
     bool MouseCapture() const;
@@ -269,6 +270,7 @@ class TControl : public TComponent {
     bool DblClickEvents() const { return FDblClickEvents; }
 
 protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     // Installs the widget that shows the control (replacing the earlier one).
     void SetWidget(void* Widget);
     virtual void ApplyGeometry();
@@ -408,6 +410,9 @@ protected:
     virtual void DestroyWnd() {}
     void InsertControl(TControl* C);
     void RemoveControl(TControl* C);
+    // W (or a control inside it) stops being the active control of the forms
+    // from Above up.
+    static void ForgetAsActive(const TWinControl* W, TWinControl* Above);
     virtual void AlignControls(TRect Rect);
     // A child moved or changed size by SetBounds.
     virtual void ChildBoundsChanged(TControl*) {}

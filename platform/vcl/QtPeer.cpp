@@ -32,6 +32,12 @@ namespace {
 TControl* PressedControl = nullptr;
 }  // namespace
 
+void PressForget(TControl* C)
+{
+    if (PressedControl == C)
+        PressedControl = nullptr;
+}
+
 void EnsureApplication()
 {
     if (QCoreApplication::instance())

@@ -53,6 +53,25 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner)
     ApplyGeometry();
 }
 
+TLabel::TFocusControl& TLabel::TFocusControl::operator=(TWinControl* Control)
+{
+    if (Control != FControl) {
+        if (FControl)
+            FControl->RemoveFreeNotification(FLabel);
+        FControl = Control;
+        if (Control)
+            Control->FreeNotification(FLabel);
+    }
+    return *this;
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && FocusControl.FControl && AComponent == FocusControl.FControl)
+        FocusControl.FControl = nullptr;
+}
+
 void TLabel::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CM_DIALOGCHAR && FocusControl && FEnabled && ShowAccelChar &&
@@ -892,12 +911,14 @@ public:
         }
         QStyleOptionComboBox Opt;
         initStyleOption(&Opt);
-        Opt.currentText.clear();
-        Opt.currentIcon = QIcon();
         QStylePainter P(this);
         P.drawComplexControl(QStyle::CC_ComboBox, Opt);
         QRect Field = style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxEditField, this);
-        if (!OnPaintFace(P, Field))
+        bool Drawn = OnPaintFace(P, Field);
+        // A fixed list shows its chosen item in the face; an editable box's
+        // line edit shows the text itself.
+        setProperty("hlvFaceText", Drawn || isEditable() ? QString() : Opt.currentText);
+        if (!Drawn)
             P.drawControl(QStyle::CE_ComboBoxLabel, Opt);
     }
     int DroppedWidth = 0;

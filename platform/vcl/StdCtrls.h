@@ -26,11 +26,29 @@ class TLabel : public TGraphicControl {
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool V);
     bool ShowAccelChar = true;
-    TWinControl* FocusControl = nullptr;
+    // The control the label's accelerator focuses; forgotten when it is freed.
+    class TFocusControl {
+    public:
+        explicit TFocusControl(TLabel* Label) : FLabel(Label) {}
+        TFocusControl(const TFocusControl&) = delete;
+        TFocusControl& operator=(const TFocusControl&) = delete;
+        TFocusControl& operator=(TWinControl* Control);
+        operator TWinControl*() const { return FControl; }
+        TWinControl* operator->() const { return FControl; }
+
+    private:
+        TLabel* FLabel;
+        TWinControl* FControl = nullptr;
+        friend class TLabel;
+    };
+    TFocusControl FocusControl{this};
     void Paint() override;
     void Dispatch(TMessage& Message) override;
     void TextChanged() override;
     void FontChanged() override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void AdjustBounds();

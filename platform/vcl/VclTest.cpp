@@ -6,12 +6,15 @@
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/private/QtPeer.h"
 
 namespace {
@@ -242,6 +245,15 @@ void GrabOpenPopup(TBitmap* Bitmap)
 {
     QWidget* P = QApplication::activePopupWidget();
     GrabWidget(P && P->isVisible() ? P : nullptr, Bitmap);
+}
+
+std::string ShownFaceText(TComboBox* Combo)
+{
+    auto* C = static_cast<QComboBox*>(vclqt::WidgetOf(Combo));
+    if (C->isEditable())
+        return vclqt::FromQ(C->lineEdit()->text());
+    C->grab();
+    return vclqt::FromQ(C->property("hlvFaceText").toString());
 }
 
 bool GrabToPng(TControl* Control, const std::string& FileName)

@@ -7,6 +7,8 @@
 
 #include "platform/vcl/Controls.h"
 
+class TComboBox;
+
 // A key press and release at the control (shortcuts, dialog keys, key events
 // and the control's own handling all run).
 void SendKey(TWinControl* Control, WORD Key, TShiftState Shift = TShiftState());
@@ -35,6 +37,9 @@ TRect OpenPopupRect();
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap);
 // The open pop-up as it shows now (empty when none is open).
 void GrabOpenPopup(TBitmap* Bitmap);
+// The text a combo box's face shows now: its line edit's, or the chosen item
+// a fixed list painted there ("" for a face the control draws itself).
+std::string ShownFaceText(TComboBox* Combo);
 // Writes the picture as a PNG file; false when it cannot be written.
 bool GrabToPng(TControl* Control, const std::string& FileName);
 // The user drags the window's frame to Width x Height. With HonourHints the

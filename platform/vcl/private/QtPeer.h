@@ -171,6 +171,8 @@ void NativeKeyDown(TWinControl* C, WORD Key, TShiftState Shift);
 void CancelModeForModal();
 // A control going away leaves the drag.
 void DragForget(TControl* C);
+// A freed control is no longer the one a left press went to.
+void PressForget(TControl* C);
 // Mouse events of an inner widget (a list box's viewport) reach the control,
 // in the inner widget's coordinates (a list's client coordinates) or, with
 // PeerCoordinates, in the control's.

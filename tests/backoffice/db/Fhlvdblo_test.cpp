@@ -126,9 +126,10 @@ TEST_F(Logowanie, VerificationAndSwitch) {
   ASSERT_TRUE(B->GetPolaczenieAktywne());
 
   LoginWindowSeen Seen;
-  AnswerLoginWindow({{"", "zle"}, {"", "tajne"}}, &Seen);
+  AnswerLoginWindow({{"", "zle"}, {"", "tajne"}}, &Seen, "Fhlvdblo_verification.png");
   EXPECT_TRUE(B->WeryfikacjaHasla(3));
   EXPECT_EQ(Seen.Caption, "Weryfikacja hasła użytkownika");
+  EXPECT_EQ(Seen.Connection, "Test");  // the connection list shows the one in use
   EXPECT_FALSE(Seen.IdentifierEnabled);
   EXPECT_EQ(Bledy, std::vector<int>{ZleHaslo});
 

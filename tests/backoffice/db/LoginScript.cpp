@@ -14,12 +14,15 @@ namespace hlvtest {
 
 void InstallDatabaseWindows() { ZainstalujOknaBazy(); }
 
-void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen) {
-  Application->ModalAnswers.push_back([Attempts, Seen](TCustomForm* F) {
+void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen,
+                       const std::string& Png) {
+  Application->ModalAnswers.push_back([Attempts, Seen, Png](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVDBLogin*>(F);
     if (!Okno) return static_cast<int>(mrCancel);
+    if (!Png.empty()) GrabToPng(Okno, Png);
     if (Seen) {
       Seen->Caption = Okno->Caption();
+      Seen->Connection = ShownFaceText(Okno->CbPolaczenie);
       Seen->Identifier = Okno->EdIdentyfikator->GetText();
       Seen->Password = Okno->EdHaslo->GetText();
       Seen->IdentifierEnabled = Okno->EdIdentyfikator->Enabled();

@@ -13,12 +13,14 @@ void InstallDatabaseWindows();
 // The next modal form is the log-in window: for each (identifier, password)
 // it types what the enabled fields take and presses Enter in the password
 // field, until the window closes; then Esc. Its caption and what the fields
-// showed when it opened (identifier, password) go to Seen.
+// showed when it opened (connection list, identifier, password) go to Seen;
+// with Png the window is grabbed to that file first.
 struct LoginWindowSeen {
-  std::string Caption, Identifier, Password;
+  std::string Caption, Connection, Identifier, Password;
   bool IdentifierEnabled = false;
 };
-void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen = nullptr);
+void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen = nullptr,
+                       const std::string& Png = std::string());
 
 // The next modal form is the password-change window: types the three
 // passwords and presses Enter in the repeat field; when that does not close

@@ -87,6 +87,32 @@ TEST_F(Combo, CloseUpFiresOnceAfterTheListClosed)
   EXPECT_FALSE(wasOpen);
 }
 
+TEST_F(Combo, FaceShowsTheChosenItemDrawnByItselfOrAsAFixedList)
+{
+  Fill({"Baza główna", "Baza testowa"});
+  for (TComboBoxStyle style : {csOwnerDrawFixed, csDropDownList}) {
+    SCOPED_TRACE(style == csOwnerDrawFixed ? "own drawing" : "fixed list");
+    C->SetStyle(style);
+    C->SetItemIndex(1);
+    Application->ProcessMessages();
+    // The item's text inks many columns of the face's field.
+    TBitmap face;
+    GrabToBitmap(C, &face);
+    const int right = C->Width() - 26;
+    int inked = 0;
+    for (int x = 4; x < right; ++x)
+      for (int y = 5; y < C->Height() - 5; ++y)
+        if (face.Canvas()->Pixels(x, y) != face.Canvas()->Pixels(right, y)) {
+          ++inked;
+          break;
+        }
+    EXPECT_GT(inked, 20);
+    // A face the combo draws itself is its own; a fixed list's reads back.
+    EXPECT_EQ(ShownFaceText(C), style == csDropDownList ? "Baza testowa" : "");
+  }
+  EXPECT_TRUE(GrabToPng(&Form, "Hlvcbox_drop_down_list.png"));
+}
+
 TEST_F(Combo, GrayedItemsAreOnlyALookAndAFailingHandlerDrawsNormally)
 {
   Fill({"aktywny", "usunięty"});

@@ -138,6 +138,70 @@ TEST(ContextPopup, RightReleaseAsksTheControlThenItsMenuThenItsParent)
     EXPECT_EQ(Joined(F.Log), "");
 }
 
+// Components a control or label points at may be freed before it: the
+// pointer goes with them, and the keys and clicks that used it do nothing.
+TEST(FreedReferences, AControlsMenuFreedFirstIsForgotten)
+{
+    TInputForm F(nullptr);
+    F.A->Quiet = true;
+    auto* Menu = new TPopupMenu(nullptr);
+    F.A->SetPopupMenu(Menu);
+    delete Menu;
+    EXPECT_EQ(F.A->PopupMenu(), nullptr);
+    ClickControl(F.A, 7, 8, mbRight);  // the parent's turn, no menu
+    EXPECT_EQ(Joined(F.Log), "");
+}
+
+TEST(FreedReferences, ALabelsFocusControlFreedFirstIsForgotten)
+{
+    TInputForm F(nullptr);
+    F.A->Quiet = F.B->Quiet = true;
+    auto* Label = new TLabel(&F);
+    Label->SetParent(&F);
+    Label->SetCaption("&Nazwa:");
+    auto* Edit = new TEdit(nullptr);
+    Edit->SetParent(&F);
+    Label->FocusControl = Edit;
+    delete Edit;
+    EXPECT_EQ(static_cast<TWinControl*>(Label->FocusControl), nullptr);
+    F.B->SetFocus();
+    SendKey(F.B, 'N', TShiftState(ssAlt));
+    EXPECT_EQ(F.ActiveControl(), F.B);
+    // Given again, it takes the accelerator; the label freed first leaves the
+    // control with nothing to tell.
+    Edit = new TEdit(&F);
+    Edit->SetParent(&F);
+    Label->FocusControl = Edit;
+    SendKey(F.B, 'N', TShiftState(ssAlt));
+    EXPECT_EQ(F.ActiveControl(), Edit);
+    delete Label;
+    delete Edit;
+}
+
+// The release was not over a control that was pressed.
+TEST(FreedReferences, AControlMadeWhereAPressedOneWasFreedTakesNoClickFromTheRelease)
+{
+    TInputForm F(nullptr);
+    F.A->Quiet = F.B->Quiet = true;
+    // The same storage makes the new control's address the freed one's.
+    alignas(TPanel) unsigned char Place[sizeof(TPanel)];
+    int Clicks = 0;
+    auto* Pressed = new (Place) TPanel(nullptr);
+    Pressed->SetParent(&F);
+    Pressed->SetBounds(150, 10, 40, 40);
+    SendMouseDown(Pressed, 5, 5);
+    Pressed->~TPanel();
+    auto* Fresh = new (Place) TPanel(nullptr);
+    Fresh->SetParent(&F);
+    Fresh->SetBounds(150, 10, 40, 40);
+    Fresh->OnClick = [&](TObject*) { ++Clicks; };
+    SendMouseUp(Fresh, 5, 5);
+    EXPECT_EQ(Clicks, 0);
+    ClickControl(Fresh, 5, 5);
+    EXPECT_EQ(Clicks, 1);
+    Fresh->~TPanel();
+}
+
 // A drags from A (starting after 3 pixels) to B.
 struct TDragForm : TInputForm {
     bool Accept = true;

@@ -150,6 +150,42 @@ TEST_F(FormsTest, ExitThatRaisesKeepsTheFocus)
     EXPECT_EQ(Application->MessageBoxes[0].Flags, MB_OK | MB_ICONSTOP);
 }
 
+// Outer form > embedded form > panel > edit, the edit active in both forms.
+TEST_F(FormsTest, AControlFreedHiddenOrTakenOutIsActiveInNoFormAroundIt)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TPanel* Panel, TEdit* Edit, TForm* Outer)> Act;
+    };
+    const std::vector<TCase> Cases = {
+        {"edit freed", [](TPanel*, TEdit* Edit, TForm*) { delete Edit; }},
+        {"its panel freed", [](TPanel* Panel, TEdit*, TForm*) { delete Panel; }},
+        {"edit hidden", [](TPanel*, TEdit* Edit, TForm*) { Edit->Hide(); }},
+        {"edit moved to the outer form", [](TPanel*, TEdit* Edit, TForm* Outer) { Edit->SetParent(Outer); }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TForm Outer(nullptr);
+        auto* Inner = new TForm(&Outer);
+        Inner->SetParent(&Outer);
+        auto* Panel = new TPanel(Inner);
+        Panel->SetParent(Inner);
+        auto* Edit = new TEdit(Inner);
+        Edit->SetParent(Panel);
+        Inner->SetActiveControl(Edit);
+        Outer.SetActiveControl(Edit);
+        Case.Act(Panel, Edit, &Outer);
+        EXPECT_EQ(Inner->ActiveControl(), nullptr);
+        if (std::string(Case.Name) != "edit moved to the outer form") {
+            EXPECT_EQ(Outer.ActiveControl(), nullptr);
+        }
+        // The forms come up again without touching what went.
+        Outer.Show();
+        Inner->Show();
+        Application->ProcessMessages();
+    }
+}
+
 TEST_F(FormsTest, FocusingAHiddenControlRaises)
 {
     TTabForm F(nullptr);

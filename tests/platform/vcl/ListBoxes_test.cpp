@@ -158,6 +158,70 @@ TEST(OwnerDrawnComboBox, FaceAndItemsAreDrawnByTheControl)
     EXPECT_EQ(C->Text(), "tak");
 }
 
+// Columns of the face's text field (left of the arrow button) that hold
+// something besides the field's background (the pixel of its row at the
+// field's right end): the text of an item spans many,
+// a caret one.
+int InkedColumnsInFace(TComboBox* C)
+{
+    TBitmap G;
+    GrabToBitmap(C, &G);
+    const int Right = C->Width() - 26;
+    int Columns = 0;
+    for (int X = 4; X < Right; ++X)
+        for (int Y = 5; Y < C->Height() - 5; ++Y)
+            if (G.Canvas()->Pixels(X, Y) != G.Canvas()->Pixels(Right, Y)) {
+                ++Columns;
+                break;
+            }
+    return Columns;
+}
+
+TEST(ComboBox, FaceShowsTheChosenItemInEveryStyle)
+{
+    struct TCase {
+        TComboBoxStyle Style;
+        const char* Name;
+        const char* Face;  // what the face reads with the item chosen
+    };
+    const std::vector<TCase> Cases = {
+        {csDropDown, "csDropDown", "Przelew"},
+        {csSimple, "csSimple", "Przelew"},
+        {csDropDownList, "csDropDownList", "Przelew"},
+        {csOwnerDrawFixed, "csOwnerDrawFixed", ""},  // the control draws its face
+    };
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 300, 200);
+    F.Show();
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto* C = new TComboBox(&F);
+        C->SetParent(&F);
+        C->SetBounds(10, 10, 150, 24);
+        C->SetStyle(Case.Style);
+        for (const char* T : {"Gotówka", "Karta", "Przelew"})
+            C->Items()->Add(T);
+        C->SetItemIndex(2);
+        Application->ProcessMessages();
+        EXPECT_EQ(ShownFaceText(C), Case.Face);
+        EXPECT_GT(InkedColumnsInFace(C), 20);
+        if (Case.Style == csDropDownList) {
+            EXPECT_TRUE(GrabToPng(&F, "ComboBox_drop_down_list.png"));
+        }
+        C->SetItemIndex(-1);
+        Application->ProcessMessages();
+        EXPECT_EQ(ShownFaceText(C), "");
+        EXPECT_LE(InkedColumnsInFace(C), 1);
+        // A style change keeps the choice, and the face shows it.
+        C->SetItemIndex(1);
+        C->SetStyle(Case.Style == csDropDownList ? csDropDown : csDropDownList);
+        Application->ProcessMessages();
+        EXPECT_EQ(ShownFaceText(C), "Karta");
+        EXPECT_GT(InkedColumnsInFace(C), 20);
+        delete C;
+    }
+}
+
 TEST(ComboBox, DroppedListOpensAsWideAsAsked)
 {
     TForm F(nullptr);
