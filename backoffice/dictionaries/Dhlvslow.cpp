@@ -46,6 +46,7 @@ void HLVZarejestrujSlowniki() {
     L->UstawRodzajKontrahentow(0);
     return L;
   });
+  HLVWybierzSklep = WybierzSklep;
   HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
     auto D = std::make_unique<THLVDaneLogistyczne>(W);
     D->Wczytaj();
