@@ -69,7 +69,7 @@ TFmHLVFormularzKraju::TFmHLVFormularzKraju(TComponent* owner, TDmHLVKraj* kraj)
   SbWaluta->OnClick = [this](TObject* S) { SbWalutaClick(S); };
   PanDolny = Panel(this, this, "PanDolny", 0, 94, 399, 184);
   LblStawki = EtykietaOkna(this, PanDolny, "LblStawki", "Stawki VAT w tym kraju:", 48, 4, nullptr);
-  PanStawki = Panel(this, PanDolny, "PanStawki", 112, 22, 120, 158);
+  PanStawki = Panel(this, PanDolny, "PanStawki", 112, 22, 140, 158);
   PanStawki->SetBevelOuter(bvLowered);
   HdStawki = new TMHeader(this);
   HdStawki->SetParent(PanStawki);
@@ -208,7 +208,7 @@ void TFmHLVFormularzKraju::GrStawkiGetEditStyle(TObject*, int ACol, int ARow, TM
 }
 
 void TFmHLVFormularzKraju::GrStawkiGetAlignment(TObject*, int ACol, int ARow, TMAlignment& Al) {
-  if (ACol == 0 && ARow == Kraj()->GetLiczbaStawek()) Al = maCenter;
+  if (ACol == 0) Al = ARow == Kraj()->GetLiczbaStawek() ? maCenter : maRightBottom;
 }
 
 void TFmHLVFormularzKraju::PoZmianieStawek(int wiersz) {

@@ -116,6 +116,8 @@ TEST_F(FormularzKraju, RatesAreAddedChangedAndClearedInTheGridAndSavedHighestFir
   EXPECT_EQ(Wpisz(1, "23"), 2);
   EXPECT_EQ(Wpisz(2, "5"), 3);
   EXPECT_EQ(Wiersze(), "23 %|8 %|5 %|<nowa>");
+  F->GrStawkiGetAlignment(F->GrStawki, 0, 0, Al);
+  EXPECT_EQ(Al, maRightBottom);
   std::string Edycja;
   F->GrStawkiGetEditText(F->GrStawki, 0, 0, Edycja);
   EXPECT_EQ(Edycja, "23");
