@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -33,12 +34,19 @@ void HLVZarejestrujSlowniki() {
   ZainstalujOknaSlownikowPodstawowych();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
+  HLVZarejestrujCzlon<TDmHLVListaJednostek>(
+      [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaJednostek>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaAsortymentow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVKontrahent>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVKontrahent>(W); });
-  HLVZarejestrujCzlon<TDmHLVListaKontrahentow>(
-      [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, W); });
+  // The head-office picker chooses among contractors of every kind.
+  HLVZarejestrujCzlon<TDmHLVListaKontrahentow>([](TDmHLVWDWykazy* W) {
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, W);
+    L->UstawRodzajKontrahentow(0);
+    return L;
+  });
+  HLVWybierzSklep = WybierzSklep;
   HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
     auto D = std::make_unique<THLVDaneLogistyczne>(W);
     D->Wczytaj();

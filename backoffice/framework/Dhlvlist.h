@@ -105,7 +105,8 @@ class TDmHLVListaElementow : public TDmHLVWDBase {
   int DodajPustyWiersz();
   void UsunWiersz();
 
-  // Selection through the list window; defined with the list window.
+  // Selection through the list window; defined with the list window. A
+  // null position asks for the id alone.
   void PokazWykaz();
   bool WybierzJeden(int* pozycja, int* id);
   bool WybierzJedenLubWszystkie(bool* wszystko, const std::string& tekstWszystko, int* pozycja, int* id);

@@ -54,17 +54,16 @@ std::string NazwaElementu(TDmHLVListaElementow* L, int Id) {
 void WybierzJeden(TMCfgParam* P, TDmHLVListaElementow* L) {
   int Id = P->GetAsInteger();
   if (Id >= 0) L->IdDoUstawienia = Id;
-  // The list window's selection fills the position too, so it gets one.
-  int Pozycja = -1, Wybrany = -1;
-  if (L->WybierzJeden(&Pozycja, &Wybrany)) P->SetAsInteger(Wybrany);
+  int Wybrany = -1;
+  if (L->WybierzJeden(nullptr, &Wybrany)) P->SetAsInteger(Wybrany);
 }
 
 void WybierzJedenLubBrak(TMCfgParam* P, TDmHLVListaElementow* L, const std::string& TekstWszystko) {
   int Id = P->GetAsInteger();
   if (Id >= 0) L->IdDoUstawienia = Id;
   bool Wszystko = false;
-  int Pozycja = -1, Wybrany = -1;
-  if (!L->WybierzJedenLubWszystkie(&Wszystko, TekstWszystko, &Pozycja, &Wybrany)) return;
+  int Wybrany = -1;
+  if (!L->WybierzJedenLubWszystkie(&Wszystko, TekstWszystko, nullptr, &Wybrany)) return;
   P->SetAsInteger(Wszystko ? -1 : Wybrany);
 }
 

@@ -709,9 +709,10 @@ int Pokaz(TFmHLVWykazElementow* O) {
   return Wynik;
 }
 
+// A caller that asks for no position passes null for it.
 bool Wybrany(TDmHLVListaElementow* L, int* pozycja, int* id) {
   if (L->GetPozycja() < 0 || L->CzyBiezaceIdPuste()) return false;
-  *pozycja = L->GetPozycja();
+  if (pozycja) *pozycja = L->GetPozycja();
   *id = L->GetBiezaceId();
   return true;
 }
@@ -724,14 +725,16 @@ void TDmHLVListaElementow::PokazWykaz() {
 }
 
 bool TDmHLVListaElementow::WybierzJeden(int* pozycja, int* id) {
-  *pozycja = *id = -1;
+  if (pozycja) *pozycja = -1;
+  *id = -1;
   TOkno O = Okno(this, 1);
   return Pokaz(O.get()) == mrOk && Wybrany(this, pozycja, id);
 }
 
 bool TDmHLVListaElementow::WybierzJedenLubWszystkie(bool* wszystko, const std::string& tekstWszystko, int* pozycja,
                                                     int* id) {
-  *pozycja = *id = -1;
+  if (pozycja) *pozycja = -1;
+  *id = -1;
   *wszystko = false;
   TOkno O = Okno(this, 2);
   O->OtworzWykaz(true);

@@ -541,6 +541,10 @@ void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
   TFmHLVWykazElementow::DaneDoKontrolki(Kontrolka);
 }
 
+bool TFmHLVWykazZwykly::JednaZKolumn(const std::string& nazwa, std::initializer_list<const char*> kolumny) {
+  return std::any_of(kolumny.begin(), kolumny.end(), [&](const char* K) { return TMField::IsTheSameName(nazwa, K); });
+}
+
 void TFmHLVWykazZwykly::PokazKolumne(TMSection* Kolumna) {
   const int Aktywnych = Header->GetActiveSectionCount();
   for (;;) {

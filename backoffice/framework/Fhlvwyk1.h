@@ -6,6 +6,7 @@
 // column's position, size and shown state under the window's settings key,
 // the list's sort field and order beside them, and the search-clearing time
 // shared by every list.
+#include <initializer_list>
 #include <string>
 
 #include "backoffice/framework/Fhlvwyk.h"
@@ -52,6 +53,9 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   virtual bool CzyPrzeszukiwarkaAktywna(bool sprawdzFokus);
   // Whether the column of the field may be searched; none by default.
   virtual bool CzyKolumnaPrzeszukiwana(const std::string&) { return false; }
+  // The windows' answer: the field is one of kolumny, compared as field
+  // names are (trimmed, without regard to case).
+  static bool JednaZKolumn(const std::string& nazwa, std::initializer_list<const char*> kolumny);
   virtual bool CzyUkrywacPustaPrzeszukiwarke() { return true; }
 
   virtual TWinControl* ZapamietajAktywnaKontrolke();

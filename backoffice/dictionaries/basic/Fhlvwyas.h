@@ -16,6 +16,7 @@ class TFmHLVWykazAsortymentow : public TFmHLVWykazZwykly {
     obrazek = 4;
     maska = -1;
   }
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override { return JednaZKolumn(nazwa, {"Nazwa"}); }
   void UstawTytul(bool poOdswiezeniu) override;
   bool CzyMoznaDodawac() override { return true; }
   bool CzyMoznaDodacTeraz() override;

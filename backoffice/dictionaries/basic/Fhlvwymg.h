@@ -16,6 +16,7 @@ class TFmHLVWykazMagazynow : public TFmHLVWykazZwykly {
     obrazek = 9;
     maska = -1;
   }
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override { return JednaZKolumn(nazwa, {"Nazwa"}); }
   void UstawTytul(bool poOdswiezeniu) override;
   bool CzyJestKontekst() override { return true; }
   bool EdytujKontekst() override;

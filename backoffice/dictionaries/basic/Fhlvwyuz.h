@@ -37,6 +37,9 @@ class TFmHLVWykazUzytkownikow : public TFmHLVWykazZwykly {
   bool PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) override;
   void KluczWykazu(std::string& klucz) override { klucz = "Uzytkownicy"; }
   void IkonyWiersza(int& obrazek, int& maska) override;
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override {
+    return JednaZKolumn(nazwa, {"Identyfikator", "Nazwisko"});
+  }
   void UstawTytul(bool poOdswiezeniu) override;
   bool CzyMoznaDodawac() override { return true; }
   bool CzyMoznaDodacTeraz() override;

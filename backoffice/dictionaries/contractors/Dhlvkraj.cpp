@@ -3,13 +3,13 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmkr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVFormularzElementu*(TDmHLVKraj*)> HLVFormularzKraju;
 std::function<TFmHLVWykazElementow*(TDmHLVListaKrajow*, int)> HLVWykazKrajow;
 
 namespace {
@@ -62,10 +62,7 @@ void TDmHLVKraj::WczytajStawki(THLVStawkiVat* stawki, int id) {
     stawki->Add(StawkaVatZPola(Z.Pole("Stawka")));
 }
 
-TFmHLVFormularzElementu* TDmHLVKraj::UtworzFormularz() {
-  if (!HLVFormularzKraju) Abort();
-  return HLVFormularzKraju(this);
-}
+TFmHLVFormularzElementu* TDmHLVKraj::UtworzFormularz() { return new TFmHLVFormularzKraju(nullptr, this); }
 
 bool TDmHLVKraj::CzyZmieniony() { return TDmHLVElement::CzyZmieniony() || FZmienioneStawki; }
 

@@ -63,6 +63,5 @@ class TDmHLVListaKrajow : public TDmHLVListaElementow {
   bool PrzywrocElement(int) override { return false; }
 };
 
-// The country windows' unit installs its form and list window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVKraj*)> HLVFormularzKraju;
+// The country list window's unit installs its window here.
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaKrajow*, int)> HLVWykazKrajow;

@@ -74,6 +74,22 @@ TDmHLVListaKontrahentow::~TDmHLVListaKontrahentow() {
   delete KolumnyParametrow;
 }
 
+bool WybierzSklep(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* sklepy, int& idSklepu) {
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, wykazy);
+  L->UstawRodzajKontrahentow(5);
+  L->FiltrAktywnych = 0;
+  L->TylkoStaleKontakty = false;
+  L->WybraneId = sklepy;
+  L->SetPoleSortowania("Nazwa");
+  L->SetSortowanieRosnace(true);
+  L->Odswiez();
+  L->IdDoUstawienia = idSklepu;
+  int Id = -1;
+  if (!L->WybierzJeden(nullptr, &Id)) return false;
+  idSklepu = Id;
+  return true;
+}
+
 void TDmHLVListaKontrahentow::UstawRodzajKontrahentow(short rodzaj) {
   RodzajKontrahentow = rodzaj;
   PokazDostawcow = rodzaj == 0 || rodzaj == 1;

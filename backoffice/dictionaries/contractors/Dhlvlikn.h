@@ -79,6 +79,11 @@ constexpr int MaksIdWSQL = 255;
 // stand for themselves.
 std::string WzorzecLike(const std::string& tekst, bool postgreSQL);
 
+// The user list window's shop picker: the active shops among sklepy, by
+// name, in the list's select-one window opened on idSklepu; on OK with a
+// row, true and idSklepu the shop chosen.
+bool WybierzSklep(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* sklepy, int& idSklepu);
+
 // The contractor list window's unit installs its window here.
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaKontrahentow*, int)> HLVWykazKontrahentow;
 // The shops' unit sets a shop parameter on the chosen contractors here; true

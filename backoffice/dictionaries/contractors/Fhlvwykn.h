@@ -46,6 +46,9 @@ class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   void ZapiszUstawieniaFiltru(const std::string& klucz) override;
   void KluczWykazu(std::string& klucz) override;
   void IkonyWiersza(int& obrazek, int& maska) override;
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override {
+    return JednaZKolumn(nazwa, {"Nazwa", "Skrot", "NIP", "KodKarty", "EMail", "Telefon"});
+  }
   void UstawTytul(bool pelny) override;
   bool CzyMoznaDodawac() override;
   bool CzyMoznaDodacTeraz() override;

@@ -12,6 +12,7 @@ class TFmHLVWykazGrup : public TFmHLVWykazZwykly {
 
   void KluczWykazu(std::string& klucz) override { klucz = "GrupyTowarowe"; }
   void IkonyWiersza(int& obrazek, int& maska) override;
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override { return JednaZKolumn(nazwa, {"Nazwa", "Opis"}); }
   void UstawTytul(bool poOdswiezeniu) override;
   bool CzyMoznaDodawac() override { return true; }
   bool CzyMoznaUsuwac() override { return true; }

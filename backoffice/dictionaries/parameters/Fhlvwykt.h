@@ -14,6 +14,7 @@ class TFmHLVWykazKategorii : public TFmHLVWykazZwykly {
 
   void KluczWykazu(std::string& klucz) override { klucz = "Kategorie"; }
   void IkonyWiersza(int& obrazek, int& maska) override;
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override { return JednaZKolumn(nazwa, {"Nazwa"}); }
   void UstawTytul(bool poOdswiezeniu) override;
   bool CzyMoznaDodawac() override { return true; }
   bool CzyMoznaDodacTeraz() override;

@@ -30,6 +30,7 @@ class TFmHLVWykazParametrow : public TFmHLVWykazZwykly {
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
   void KluczWykazu(std::string& klucz) override { klucz = "Parametry"; }
   void IkonyWiersza(int& obrazek, int& maska) override;
+  bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override { return JednaZKolumn(nazwa, {"Nazwa"}); }
   void UstawTytul(bool poOdswiezeniu) override;
   bool CzyMoznaDodawac() override { return true; }
   bool CzyMoznaDodacTeraz() override;

@@ -132,6 +132,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   bool DodajNowaJednostke();
   std::function<void(TDmHLVTowar*, TDmHLVJednostka*)> PrzedNowaJednostka;
   std::function<void(TDmHLVTowar*, TDmHLVJednostka*)> PoNowejJednostce;
+  // The same for a category defined in its card; with categories assigned
+  // to assortments (parameter 61) the product's assortment gets it too.
+  bool DodajNowaKategorie();
   int GetKatId();
   void SetKatId(int id);
   int GetProducent() override;

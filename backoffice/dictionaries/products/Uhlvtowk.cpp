@@ -4,9 +4,11 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvjm.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr short ParametrUsuwaniaZeStanem = 256;
+constexpr short ParametrPrzydzialuKategorii = 61;
 
 }  // namespace
 
@@ -77,5 +80,22 @@ bool TDmHLVTowar::DodajNowaJednostke() {
   if (Id < 0) return false;
   SetJMId(Id);
   if (PoNowejJednostce) PoNowejJednostce(this, J.get());
+  return true;
+}
+
+// A failing assignment leaves the new category stored but not on the product.
+bool TDmHLVTowar::DodajNowaKategorie() {
+  auto A = TDmHLVWDBase::Utworz<TDmHLVAsortyment>(Wykazy);
+  auto K = TDmHLVWDBase::Utworz<TDmHLVKategoria>(Wykazy);
+  K->UtworzNowy();
+  const int Id = K->Edytuj() ? K->GetId() : -1;
+  if (Id < 0) return false;
+  const int AsId = GetAsId();
+  if (AsId >= 0 && Wykazy->ParametrKonfiguracji(ParametrPrzydzialuKategorii, true)->GetAsInteger() != 0) {
+    A->Wczytaj(AsId);
+    A->GetPrzydzialKategorii()->DodajKategorie(Id);
+    A->Zapisz();
+  }
+  SetKatId(Id);
   return true;
 }

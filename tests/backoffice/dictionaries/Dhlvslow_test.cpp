@@ -1,16 +1,102 @@
 // What the dictionaries give the system-parameter module's editors: the head
-// office's contractor name and the date of the latest opening balance.
+// office's contractor name, the unit and contractor pickers through the real
+// list windows, and the date of the latest opening balance.
 #include <gtest/gtest.h>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+using hlvtest::RekaKarty;
+using hlvtest::RekaWykazu;
 
 namespace {
 
-struct Slowniki : ::testing::Test, hlvtest::SlownikiNaBazie {};
+struct Slowniki : ::testing::Test, hlvtest::SlownikiNaBazie {
+  void Przycisk(TMCfgParam* P) {
+    bool Dol = false;
+    P->RiseBtnClickEvent(Dol);
+  }
+  // The id of the list member's current row while its window is open.
+  template <class T>
+  int Biezacy(THLVCzlon<T>& Czlon) {
+    return dynamic_cast<TDmHLVListaElementow*>(Czlon.JakoModul())->GetBiezaceId();
+  }
+};
+
+TEST_F(Slowniki, UnitPickersChooseThroughTheUnitListWindow) {
+  // Listed by name: kg, para, szt.
+  int Szt = Liczba("insert into JM (Nazwa) values ('szt') returning JMId");
+  int Kg = Liczba("insert into JM (Nazwa) values ('kg') returning JMId");
+  int Para = Liczba("insert into JM (Nazwa) values ('para') returning JMId");
+  TMCfgParam* Domyslna = M->ParametrKonfiguracji(32, true);  // DomyslnaJM
+  Domyslna->SetValue(std::to_string(Szt));
+  EXPECT_EQ(Domyslna->GetDisplayText(), "szt");
+  hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
+    EXPECT_EQ(O.Tytul(), "Wybierz jednostkę miary / znaleziono: 3");
+    EXPECT_FALSE(R.Widoczny("Wszystko"));
+    EXPECT_EQ(Biezacy(M->ListaJednostek), Szt);  // opened on the unit held
+    R.Ustaw(0);
+    R.Klik("OK");
+  });
+  Przycisk(Domyslna);
+  EXPECT_EQ(Domyslna->GetAsInteger(), Kg);
+  EXPECT_EQ(Domyslna->GetDisplayText(), "kg");
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    R.Ustaw(1);
+    R.Klik("Anuluj");
+  });
+  Przycisk(Domyslna);
+  EXPECT_EQ(Domyslna->GetAsInteger(), Kg);
+
+  TMCfgParam* Sumowana = M->ParametrKonfiguracji(308, true);  // JMSumowana
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_EQ(R.Tekst("Wszystko"), "Wszystkie");
+    R.Ustaw(1);
+    R.Klik("OK");
+  });
+  Przycisk(Sumowana);
+  EXPECT_EQ(Sumowana->GetAsInteger(), Para);
+  EXPECT_EQ(Sumowana->GetDisplayText(), "para");
+  hlvtest::Wykaz([&](RekaWykazu& R) { R.Klik("Wszystko"); });
+  Przycisk(Sumowana);
+  EXPECT_EQ(Sumowana->GetAsInteger(), -1);
+  EXPECT_EQ(Sumowana->GetDisplayText(), "");
+}
+
+TEST_F(Slowniki, HeadOfficePickerChoosesAmongContractorsOfEveryKind) {
+  hlvtest::ZainstalujOknaKontrahentow();
+  // Listed by name: Dostawca, Inny, Odbiorca.
+  int Dostawca = Liczba("insert into Kontrahent (Nazwa, Dostawca) values ('Dostawca', 1) returning KontrId");
+  int Odbiorca = Liczba("insert into Kontrahent (Nazwa, Odbiorca) values ('Odbiorca', 1) returning KontrId");
+  Liczba("insert into Kontrahent (Nazwa) values ('Inny') returning KontrId");
+  TMCfgParam* P = M->CfgFirma->ParamByName("CentralaDlaDrobnika");
+  hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
+    EXPECT_EQ(O.Tytul(), "Wybierz kontrahenta / znaleziono: 3");
+    EXPECT_EQ(R.Tekst("Wszystko"), "Brak powiązania");
+    R.Ustaw(2);
+    R.Klik("OK");
+  });
+  Przycisk(P);
+  EXPECT_EQ(P->GetAsInteger(), Odbiorca);
+  EXPECT_EQ(P->GetDisplayText(), "Odbiorca");
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    EXPECT_EQ(Biezacy(M->ListaKontrahentow), Odbiorca);
+    R.Ustaw(0);
+    R.Klik("OK");
+  });
+  Przycisk(P);
+  EXPECT_EQ(P->GetAsInteger(), Dostawca);
+  hlvtest::Wykaz([&](RekaWykazu& R) { R.Klik("Wszystko"); });
+  Przycisk(P);
+  EXPECT_EQ(P->GetAsInteger(), -1);
+  EXPECT_EQ(P->GetDisplayText(), "");
+}
 
 TEST_F(Slowniki, HeadOfficeForTheSmallShopShowsTheContractorsName) {
   int Id = Liczba("insert into Kontrahent (Nazwa) values ('Centrala Sp. z o.o.') returning KontrId");

@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -138,6 +139,49 @@ TEST_F(OknaUzytkownikow, AHeadOfficePicksTheShopAndCancellingThePickerClearsIt) 
   EXPECT_EQ(Podane.GetCount(), 1);
   EXPECT_FALSE(L->FiltrSklepu);
   EXPECT_EQ(L->FiltrKtorzy, 5);
+}
+
+// The shop picker is the contractor list's own window over the shops.
+TEST_F(OknaUzytkownikow, TheShopPickerOffersTheActiveShopsByNameAndOpensOnTheShopChosen) {
+  hlvtest::ZainstalujOknaKontrahentow();
+  M->CentralaSieci = true;
+  auto Kontrahent = [&](const char* Nazwa, int Aktywny, bool JestSklepem) {
+    int Id = std::stoi(W.Scalar(std::string("insert into Kontrahent (Nazwa, Aktywny) values ('") + Nazwa + "', " +
+                                std::to_string(Aktywny) + ") returning KontrId"));
+    if (JestSklepem) W.Sql->Exec("insert into Sklep (SklepId) values (" + std::to_string(Id) + ")");
+    return Id;
+  };
+  Kontrahent("Apteka", 1, true);
+  Kontrahent("Bazar", 0, true);  // closed
+  Kontrahent("Hurtownia", 1, false);
+  auto Nazwy = [](RekaWykazu& S) {
+    std::string Kolumny = S.Kolumny() + " ";
+    int Kolumna = 0;
+    for (size_t P = 0; Kolumny.compare(P, 5, "Nazwa") != 0; P = Kolumny.find(' ', P) + 1) ++Kolumna;
+    return S.Komorka(Kolumna, 0) + "|" + S.Komorka(Kolumna, 1);
+  };
+  hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
+    hlvtest::WykazZKontrolkami([&](RekaWykazu& S, RekaKarty& SO) {
+      EXPECT_EQ(SO.Tytul(), "Wybierz sklep / znaleziono: 2");
+      EXPECT_EQ(Nazwy(S), "Apteka|Sklep przy rynku");
+      S.Ustaw(1);
+      S.Klik("OK");
+    });
+    O.Nacisnij("SbFiltrGrupa");
+    EXPECT_EQ(O.Tekst("EdSklep"), "Sklep przy rynku");
+    EXPECT_EQ(R.Komorka(0, 0), "sklepowy");
+    hlvtest::Wykaz([&](RekaWykazu& S) {
+      EXPECT_EQ(S.WierszSiatki(), 1);
+      S.Klik("Anuluj");
+    });
+    EXPECT_TRUE(R.Klik("Sklepy"));
+    EXPECT_EQ(O.Tekst("EdSklep"), "<nie wybrano>");
+    EXPECT_EQ(O.Tytul(), "Wybierz użytkownika / znaleziono: 3");
+    R.Klik("Anuluj");
+  });
+  int P, Id;
+  EXPECT_FALSE(L->WybierzJeden(&P, &Id));
+  EXPECT_FALSE(L->FiltrSklepu);
 }
 
 }  // namespace

@@ -136,6 +136,11 @@ void ZOknem(TFmHLVWykazZwykly* Okno, const std::function<void(OknoKontrahentow&)
 
 }  // namespace
 
+void ZainstalujOknaKontrahentow() {
+  ::ZainstalujWykazKontrahentow();
+  ZainstalujWykazKrajow();
+}
+
 void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
   ZainstalujWykazKontrahentow();
   ZOknem(static_cast<TFmHLVWykazZwykly*>(Lista->UtworzOknoWykazu(Tryb)), Praca);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvjm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtowk.h"
@@ -128,6 +129,59 @@ TEST_F(NowaJednostka, AUnitSavedInItsCardBecomesTheProductsUnitACancelledOneChan
   EXPECT_EQ(T->GetJMId(), Nowa);
   EXPECT_EQ((std::vector<std::string>{"przed", "przed", "po karton"}), Zdarzenia);
   EXPECT_EQ(Liczba("select count(*) from JM where Nazwa = 'karton'"), 1);  // the cancelled one was not stored
+}
+
+// A category defined from the product card, with its scripted card; with
+// the assignment to assortments on, the product's assortment takes it too.
+TEST_F(NowaJednostka, ACategorySavedInItsCardBecomesTheProductsAndJoinsItsAssortmentWhenAssigned) {
+  B->Uprawnienia.set(7);
+  const int Napoje = 301;
+  const int AsId = std::stoi(W.Scalar("insert into Asort (Nazwa) values ('Pieczywo') returning AsId"));
+  W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1051, " + std::to_string(AsId) +
+              ", 'Kategorie_0', 'Y301')");
+  auto Przydzial = [&] {
+    return W.Scalar("select string_agg(Sciezka, ',' order by Typ) from Zasob where Tabela = 1051 and Id = " +
+                    std::to_string(AsId));
+  };
+  struct {
+    bool Przydzialy, MaAsortyment;
+    const char* Nazwa;
+    bool Dopisana;
+  } Przypadki[] = {{true, true, "Pieczywo jasne", true},
+                   {false, true, "Pieczywo ciemne", false},
+                   {true, false, "Pieczywo slodkie", false}};
+  for (auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    M->ParametrKonfiguracji(61, true)->SetAsInteger(P.Przydzialy ? 1 : 0);
+    auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
+    T->Wczytaj(1);
+    T->SetKatId(Napoje);
+    T->SetAsId(P.MaAsortyment ? AsId : -1);
+
+    hlvtest::KartaSlownika([&](hlvtest::RekaKarty& K) {
+      K.Wpisz("EdNazwa", P.Nazwa);
+      K.Klik("Anuluj");
+    });
+    EXPECT_FALSE(T->DodajNowaKategorie());
+    EXPECT_EQ(T->GetKatId(), Napoje);
+    EXPECT_EQ(Liczba(std::string("select count(*) from Kategoria where Nazwa = '") + P.Nazwa + "'"), 0);
+
+    hlvtest::KartaSlownika([&](hlvtest::RekaKarty& K) {
+      EXPECT_TRUE(K.Wlaczona("EdNazwa"));
+      K.Wpisz("EdNazwa", P.Nazwa);
+      hlvtest::AnswerMessageBox(6);
+      K.Klik("OK");
+    });
+    EXPECT_TRUE(T->DodajNowaKategorie());
+    const int Nowa = Liczba(std::string("select KatId from Kategoria where Nazwa = '") + P.Nazwa + "'");
+    EXPECT_EQ(T->GetKatId(), Nowa);
+    const std::string Bylo = Przydzial();
+    auto A = TDmHLVWDBase::Utworz<TDmHLVAsortyment>(M.get());
+    A->Wczytaj(AsId);
+    M->ParametrKonfiguracji(61, true)->SetAsInteger(1);
+    EXPECT_EQ(A->GetPrzydzialKategorii()->CzyKategoriaDozwolona(Nowa), P.Dopisana) << Bylo;
+    EXPECT_TRUE(A->GetPrzydzialKategorii()->CzyKategoriaDozwolona(Napoje)) << Bylo;
+  }
 }
 
 }  // namespace

@@ -98,6 +98,33 @@ TEST_F(Wykaz, PickOneOrAllClosesWithAllWhateverTheRow) {
   EXPECT_EQ(Id, A);
 }
 
+// The parameter editors' pickers ask for the id alone.
+TEST_F(Wykaz, PickWithoutAPositionGivesTheIdAlone) {
+  int Id = 9;
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    R.Ustaw(2);
+    EXPECT_TRUE(R.Klik("OK"));
+  });
+  EXPECT_TRUE(L->WybierzJeden(nullptr, &Id));
+  EXPECT_EQ(Id, C);
+  hlvtest::Wykaz([&](RekaWykazu& R) { EXPECT_TRUE(R.Klik("Anuluj")); });
+  EXPECT_FALSE(L->WybierzJeden(nullptr, &Id));
+  EXPECT_EQ(Id, -1);
+
+  bool Wszystko = true;
+  hlvtest::Wykaz([&](RekaWykazu& R) {
+    R.Ustaw(0);
+    EXPECT_TRUE(R.Klik("OK"));
+  });
+  EXPECT_TRUE(L->WybierzJedenLubWszystkie(&Wszystko, "Brak", nullptr, &Id));
+  EXPECT_FALSE(Wszystko);
+  EXPECT_EQ(Id, A);
+  hlvtest::Wykaz([&](RekaWykazu& R) { EXPECT_TRUE(R.Klik("Wszystko")); });
+  EXPECT_TRUE(L->WybierzJedenLubWszystkie(&Wszystko, "Brak", nullptr, &Id));
+  EXPECT_TRUE(Wszystko);
+  EXPECT_EQ(Id, -1);
+}
+
 TEST_F(Wykaz, ManyKeepsListedMarksAndConfirmsOnTheSecondEnter) {
   TQelSetOfIntegers Ids(10);
   Ids.Add(A);

@@ -232,6 +232,10 @@ class TReka : public RekaWykazu {
   }
   void Szerokosc(int P) override { O->SetWidth(P); }
   int PierwszaKolumna() override { return Z()->Header->GetFirstVisibleActiveSection(); }
+  void PokazKolumny() override {
+    TMSections* S = Z()->Header->Sections();
+    for (int I = 0; I < S->Count(); ++I) (*S)[I]->SetActive(true);
+  }
   bool ZrzutPng(const std::string& Plik) override {
     if (!O->Visible()) O->Show();
     Application->ProcessMessages();

@@ -54,6 +54,7 @@ class RekaWykazu {
   virtual void KliknijKolumne(const char* Nazwa) = 0;
   virtual void CtrlCyfra(char Cyfra) = 0;
   virtual std::string Kolumny() = 0;  // the shown columns' names in order, the sorted one marked ^ or v
+  virtual void PokazKolumny() = 0;    // every column shown
   virtual std::string Komorka(int Kolumna, int Wiersz) = 0;
   // The print menu's shown items as "Name" or "Name-" when disabled.
   virtual std::string MenuDrukowania() = 0;
