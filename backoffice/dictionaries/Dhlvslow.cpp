@@ -7,6 +7,8 @@
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykr.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -32,6 +34,8 @@ THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
 
 void HLVZarejestrujSlowniki() {
   ZainstalujOknaSlownikowPodstawowych();
+  ZainstalujWykazKontrahentow();
+  ZainstalujWykazKrajow();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(
