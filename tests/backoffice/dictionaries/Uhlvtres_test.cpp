@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -233,6 +234,195 @@ TEST_F(ListaNaBuforze, ExtraValuesKeepOrReplaceAndColumnNumbersStopAt37) {
   W.OknoPostepu = &Okno;
   W.ZglosPostep("z oknem");
   EXPECT_EQ(Postep, std::vector<std::string>{"z oknem"});
+}
+
+// The orders of every sort mode, read with the buffer's sort indexes and
+// with a plain sort of the computed keys.
+TEST_F(ListaNaBuforze, EverySortModeGivesTheSameOrderWithAndWithoutSortIndexes) {
+  std::vector<std::vector<Idy>> Porzadki(2);
+  for (int Strategia : {0, 2}) {
+    Wczytaj(Strategia);
+    ASSERT_EQ(Bufor->Indeksy() != nullptr, Strategia == 0);
+    for (int Tryb = 1; Tryb <= sstWartParam5; ++Tryb)
+      for (bool Rosnaco : {true, false}) {
+        THLVWarunkiWynikuListyTowarow Warunki;
+        Warunki.Filtr.Tryb = 10;
+        Warunki.Sortowanie = static_cast<THLVSposobSortowaniaTowarow>(Tryb);
+        Warunki.Rosnaco = Rosnaco;
+        Porzadki[Strategia == 0 ? 0 : 1].push_back(Wiersze(Warunki));
+      }
+  }
+  ASSERT_EQ(Porzadki[0].size(), Porzadki[1].size());
+  for (size_t i = 0; i < Porzadki[0].size(); ++i) {
+    SCOPED_TRACE("mode " + std::to_string(i / 2 + 1) + (i % 2 ? " descending" : " ascending"));
+    EXPECT_EQ(Porzadki[0][i], Porzadki[1][i]);
+    // Every product once (the code listing has a row per code instead).
+    if (i / 2 + 1 != sstKod) EXPECT_EQ(Posortowane(Porzadki[0][i]), Od(1, 30));
+  }
+}
+
+TEST_F(ListaNaBuforze, GroupSortsWithIndexesKeepProductsWhoseGroupIsMissingFromTheDictionary) {
+  Wczytaj(0);
+  for (auto Sposob : {sstAsortyment, sstJM, sstKategoria}) {
+    THLVWarunkiWynikuListyTowarow Warunki;
+    Warunki.Filtr.Tryb = 10;
+    Warunki.Sortowanie = Sposob;
+    const Idy Lista = Wiersze(Warunki);
+    EXPECT_NE(std::find(Lista.begin(), Lista.end(), 12), Lista.end()) << static_cast<int>(Sposob);
+    EXPECT_EQ(Lista.size(), 30u) << static_cast<int>(Sposob);
+  }
+}
+
+TEST_F(ListaNaBuforze, NameOrderFollowsPolishLettersAndReportsTheCurrentProductsPosition) {
+  for (int Strategia : {0, 2}) {
+    SCOPED_TRACE(Strategia);
+    Wczytaj(Strategia);
+    TQelSetOfIntegers Ktore(100);
+    for (int i : {1, 4, 6, 7, 9}) Ktore.Add(i);
+    for (bool Rosnaco : {true, false}) {
+      THLVWarunkiWynikuListyTowarow Warunki;
+      Warunki.Filtr.Tryb = 10;
+      Warunki.Filtr.TylkoTowary1 = &Ktore;
+      Warunki.Sortowanie = sstNazwa;
+      Warunki.Rosnaco = Rosnaco;
+      Warunki.IdBiezacy = 6;
+      // Chleb, Do..., Gazeta, Lodka with a capital L-stroke after Gazeta, Zurek with Z-dot last.
+      Idy Oczekiwane{1, 9, 7, 6, 4};
+      if (!Rosnaco) std::reverse(Oczekiwane.begin(), Oczekiwane.end());
+      EXPECT_EQ(Wiersze(Warunki), Oczekiwane);
+      EXPECT_EQ(Warunki.PozycjaBiezacego, Rosnaco ? 3 : 1);
+      Warunki.IdBiezacy = 2;  // not kept
+      Wiersze(Warunki);
+      EXPECT_EQ(Warunki.PozycjaBiezacego, -1);
+    }
+  }
+}
+
+TEST_F(ListaNaBuforze, CodeListingGivesOneRowPerCodeWithItsNumber) {
+  TQelSetOfIntegers Ktore(100);
+  for (int i : {1, 3, 9}) Ktore.Add(i);
+  for (bool Rosnaco : {true, false}) {
+    SCOPED_TRACE(Rosnaco);
+    THLVWarunkiWynikuListyTowarow Warunki;
+    Warunki.Filtr.Tryb = 10;
+    Warunki.Filtr.TylkoTowary1 = &Ktore;
+    Warunki.Sortowanie = sstKod;
+    Warunki.Rosnaco = Rosnaco;
+    Warunki.IdBiezacy = 3;
+    auto Q = Otworz(Warunki);
+    ASSERT_NE(Q->FindField("KtoryKod"), nullptr);
+    EXPECT_EQ(Q->FieldByName("KtoryKod")->DBType, mftInteger);
+    std::vector<std::string> Wiersz;
+    for (Q->First(); !Q->Eof(); Q->Next())
+      Wiersz.push_back(std::to_string(Q->FieldByName("TowId")->GetAsInteger()) + " " +
+                       Q->FieldByName("Kod")->GetAsString() + " " +
+                       std::to_string(Q->FieldByName("KtoryKod")->GetAsInteger()));
+    // Product 1: main code and ZZ1; the buffer keeps no empty additional code.
+    std::vector<std::string> Oczekiwane{"1 590001 -1", "3 590001 0", "3 590003 -1", "1 ZZ1 0"};
+    if (!Rosnaco) std::reverse(Oczekiwane.begin(), Oczekiwane.end());
+    EXPECT_EQ(Wiersz, Oczekiwane);
+    EXPECT_EQ(Warunki.PozycjaBiezacego, Rosnaco ? 2 : 1);
+  }
+}
+
+TEST_F(ListaNaBuforze, EmptyResultAndClampedPositions) {
+  TQelSetOfIntegers Nic(100);
+  THLVWarunkiWynikuListyTowarow Warunki;
+  Warunki.Filtr.Tryb = 10;
+  Warunki.Filtr.TylkoTowary1 = &Nic;
+  Warunki.Sortowanie = sstKod;
+  auto Q = Otworz(Warunki);
+  auto* R = static_cast<THLVWynikListyTowarow*>(Q->ResultSet());
+  EXPECT_EQ(R->GetCount(), 0);
+  EXPECT_TRUE(R->GetIsEmpty());
+  EXPECT_EQ(R->GetPosition(), -1);
+  EXPECT_TRUE(R->IsFieldNull(0));
+  EXPECT_EQ(R->GetStringFieldValue(4), "");
+  const int Ktory = R->GetFieldCount() - 1;
+  EXPECT_EQ(R->GetFieldName(Ktory), "KtoryKod");
+  EXPECT_FALSE(R->IsFieldNull(Ktory));
+  EXPECT_EQ(R->GetIntegerFieldValue(Ktory), -1);
+
+  TQelSetOfIntegers Dziesiec(100);
+  for (int i = 1; i <= 10; ++i) Dziesiec.Add(i);
+  Warunki.Filtr.TylkoTowary1 = &Dziesiec;
+  Warunki.Sortowanie = sstTowId;
+  auto Q2 = Otworz(Warunki);
+  auto* R2 = static_cast<THLVWynikListyTowarow*>(Q2->ResultSet());
+  R2->DoSetPosition(-5);
+  EXPECT_EQ(R2->GetPosition(), 0);
+  R2->DoSetPosition(50);
+  EXPECT_EQ(R2->GetPosition(), 9);
+  EXPECT_EQ(R2->GetIntegerFieldValue(0), 10);
+  EXPECT_EQ(R2->GetFieldName(99), "");
+  EXPECT_TRUE(R2->IsFieldNull(99));
+}
+
+TEST_F(ListaNaBuforze, OptionalColumnsAndTheWordsOfRezerwa2) {
+  TQelSetOfIntegers Ktore(100);
+  for (int i : {1, 2}) Ktore.Add(i);
+  THLVWarunkiWynikuListyTowarow Warunki;
+  Warunki.Filtr.Tryb = 10;
+  Warunki.Filtr.TylkoTowary1 = &Ktore;
+  for (int n : {15, 18, 21, 29, 32}) Warunki.Kolumny.set(n);
+  auto Q = Otworz(Warunki);
+  auto* R = Q->ResultSet();
+  std::vector<std::string> Nazwy;
+  for (int k = 13; k < R->GetFieldCount(); ++k) Nazwy.push_back(R->GetFieldName(k));
+  EXPECT_EQ(Nazwy, (std::vector<std::string>{"Zmiana", "JM", "Precyzja", "Kategoria", "DodRabatNaKasach",
+                                             "MinRabatZReki", "MaxRabatZReki"}));
+  EXPECT_EQ(R->GetFieldType(17), mftExtended);
+  Q->First();
+  EXPECT_EQ(Q->FieldByName("DodRabatNaKasach")->GetAsExtended(), 5);
+  EXPECT_EQ(Q->FieldByName("MinRabatZReki")->GetAsExtended(), 2);
+  EXPECT_EQ(Q->FieldByName("MaxRabatZReki")->GetAsExtended(), 10);
+  EXPECT_EQ(Q->FieldByName("JM")->GetAsString(), "szt");
+  EXPECT_EQ(Q->FieldByName("Kategoria")->GetAsString(), "Zimne");
+  Q->Next();
+  // Runs of separators count as one.
+  EXPECT_EQ(Q->FieldByName("DodRabatNaKasach")->GetAsExtended(), 2);
+  EXPECT_EQ(Q->FieldByName("MinRabatZReki")->GetAsExtended(), 10);
+  EXPECT_EQ(Q->FieldByName("MaxRabatZReki")->GetAsExtended(), 0);
+}
+
+TEST_F(ListaNaBuforze, ArticlesModeListsArticlesWithoutProductsFromTheArticleTable) {
+  THLVWarunkiWynikuListyTowarow Warunki;
+  Warunki.Filtr.TrybArtykulow = true;
+  Warunki.Sortowanie = sstArtNazwa;
+  auto Q = Otworz(Warunki);
+  std::vector<std::string> Wiersz;
+  for (Q->First(); !Q->Eof(); Q->Next())
+    Wiersz.push_back(Q->FieldByName("ArtId")->GetAsString() + " " + Q->FieldByName("ArtNazwa")->GetAsString() + " " +
+                     (Q->FieldByName("TowId")->GetIsNull() ? "null" : Q->FieldByName("TowId")->GetAsString()));
+  EXPECT_EQ(Wiersz, (std::vector<std::string>{"202 Bez towaru null", "201 Pieczywo 1"}));
+  Warunki.Filtr.FragmentNazwy = "PIECZ";
+  auto Q2 = Otworz(Warunki);
+  EXPECT_EQ(Q2->GetCount(), 1);
+}
+
+// A full load renumbers the rows: an open list keeps showing its products.
+TEST_F(ListaNaBuforze, AnOpenListReadsItsOwnProductsAfterAFullLoadRenumberedTheRows) {
+  Wczytaj(1);
+  THLVWarunkiWynikuListyTowarow Warunki;
+  Warunki.Filtr.Tryb = 10;
+  Warunki.Sortowanie = sstNazwa;
+  auto Q = Otworz(Warunki);
+  std::vector<std::string> Przed;
+  for (Q->First(); !Q->Eof(); Q->Next())
+    Przed.push_back(Q->FieldByName("TowId")->GetAsString() + " " + Q->FieldByName("Nazwa")->GetAsString());
+  W.Sql->Exec("update Towar set Aktywny = 0 where TowId in (1, 3)");
+  W.Sql->Exec("delete from Towar where TowId = 30");
+  Wczytaj(1);
+  std::vector<std::string> Po;
+  for (int i = 0; i < static_cast<int>(Przed.size()); ++i) {
+    Q->SetPosition(i);
+    Po.push_back(Q->FieldByName("TowId")->GetIsNull() ? "gone"
+                                                      : Q->FieldByName("TowId")->GetAsString() + " " +
+                                                            Q->FieldByName("Nazwa")->GetAsString());
+  }
+  for (std::string& P : Przed)
+    if (P.rfind("30 ", 0) == 0) P = "gone";
+  EXPECT_EQ(Po, Przed);
 }
 
 }  // namespace
