@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,7 @@
 #include "library/data/Qelparam.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
 
 namespace {
 
@@ -28,17 +26,7 @@ TDateTime Czas(int R, int M, int D, int G = 0, int Mi = 0) {
 
 struct ListaNaBuforze : ::testing::Test, hlvtest::SlownikiNaBazie {
   ListaNaBuforze() {
-    std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/backoffice/dictionaries/ListaTowarow.sql", std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    W.Sql->Exec(S.str());
-    // Names with Polish letters, as CP1250 bytes.
-    W.Sql->Exec("update Towar set Nazwa = '\xAFurek \x9Cl\xB9ski' where TowId = 4");
-    W.Sql->Exec("update Towar set Nazwa = '\xA3\xD3" "DKA KARTONOWA' where TowId = 6");
-    W.Sql->Exec("update Towar set Nazwa = 'Gazeta \xA3\xF3" "dzka' where TowId = 7");
-    W.Sql->Exec("update Towar set Nazwa = 'Butelka \xE4' where TowId = 8");
-    W.Sql->Exec("update Towar set Nazwa = 'Do\xC4" "adowanie' where TowId = 9");
-    W.Sql->Exec("update Towar set UkrycNaKasie = case TowId when 3 then 1 when 2 then 0 end");
+    hlvtest::WczytajListeTowarow(*this);
     SetSleepFunction([](uint32_t) {});
     Bufor = M->BuforTowarow.Obiekt();
     Wczytaj(0);
