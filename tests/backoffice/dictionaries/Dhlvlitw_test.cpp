@@ -10,6 +10,7 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -179,6 +180,83 @@ TEST_F(ListaTowarowNaBazie, PriceChangeModeShowsTheFirstPriceOfTheDayBeforeTheCu
   L->Odswiez();
   EXPECT_EQ(L->GetLiczbaElementow(), 28);
   EXPECT_EQ(L->Query->FieldByName("CenaDet")->GetDisplayText().find("->"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListaTowarowNaBazie, DisplayTextsOfTheListFields) {
+  W.Sql->Exec("update Towar set Marza = 0.25, OpcjaMarzy = 0, ObslugaPartii = 5, CenaDod = 10, "
+              "Rezerwa2 = 'x;0;0.05;0' where TowId = 1");
+  W.Sql->Exec("update Towar set Marza = 0.25, OpcjaMarzy = 1, CenaEw = 0.004 where TowId = 3");
+  WczytajBufor();
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  for (int n : {4, 5, 14, 15, 16, 17, 18, 29, 31, 32}) L->FZbiorKolumn.set(n);
+  L->FTrybListy = 10;
+  L->Odswiez();
+  auto Tekst = [&](int TowId, const char* Pole, bool Wyswietlany = true) {
+    EXPECT_TRUE(L->UstawSieNaElemencie(TowId, -1)) << TowId;
+    TMField* F = L->Query->FieldByName(Pole);
+    return Wyswietlany ? F->GetDisplayText() : F->GetEditText();
+  };
+  const std::string Data = TdtTools(TDateTime(static_cast<double>(EncodeDate(2024, 3, 1)))).ToString(fmt4YDate);
+  struct Przypadek {
+    int TowId;
+    const char* Pole;
+    bool Wyswietlany;
+    std::string Oczekiwany;
+  };
+  const Przypadek Przypadki[] = {
+      {1, "Stawka", true, "5 %"},
+      {1, "Stawka", false, "5"},
+      {8, "Stawka", true, ""},
+      {1, "CenaEw", true, "2,00"},          // always net
+      {1, "CenaDod", true, "10,50"},        // gross with the row's 5 %
+      {1, "CenaDet", true, "3,36"},
+      {1, "Marza", true, "33,33"},          // "w 100" stored, "od 100" shown
+      {3, "Marza", true, "25,00"},
+      {1, "MarzaEf", true, "60,00"},
+      {3, "MarzaEf", true, ""},             // a purchase price below 0.01
+      {1, "Zmiana", true, Data},
+      {1, "IloscZBlokada", true, "8,000"},
+      {1, "IloscZBlokada", false, "8"},
+      {5, "Ilosc", true, ""},               // a service shows no stock
+      {1, "JM", true, "1.000 szt"},
+      {4, "JM", true, "0.001 kg"},
+      {12, "JM", true, ""},                 // a unit the dictionary lacks
+      {1, "PoziomCen", true, "TAK"},
+      {2, "PoziomCen", true, "NIE"},
+      {3, "UkrycNaKasie", true, "TAK"},
+      {2, "UkrycNaKasie", true, "NIE"},
+      {1, "UkrycNaKasie", true, "NIE"},     // null
+      {1, "MinRabatZReki", true, "5,0 %"},
+      {1, "MaxRabatZReki", true, ""},
+      {1, "DodRabatNaKasach", true, ""},
+      {1, "ObslugaPartii", true, "5"},      // lots not in use
+  };
+  for (const Przypadek& P : Przypadki)
+    EXPECT_EQ(Tekst(P.TowId, P.Pole, P.Wyswietlany), P.Oczekiwany) << P.TowId << " " << P.Pole;
+
+  // With lots in use: the profile at the index, the first one beyond the
+  // list, and the default profile of an empty list.
+  HLVWczytajProfilePrtMag = [](TDmHLVWDWykazy*) {
+    auto P = std::make_unique<THLVProfilePrtMag>();
+    P->Nazwy = {"Pierwszy", "Drugi"};
+    return P;
+  };
+  auto L2 = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  L2->FTrybListy = 10;
+  L2->Odswiez();
+  ASSERT_TRUE(L2->UstawSieNaElemencie(1, -1));
+  EXPECT_EQ(L2->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Pierwszy");
+  HLVWczytajProfilePrtMag = [](TDmHLVWDWykazy*) { return std::make_unique<THLVProfilePrtMag>(); };
+  auto L3 = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  L3->FTrybListy = 10;
+  L3->Odswiez();
+  ASSERT_TRUE(L3->UstawSieNaElemencie(1, -1));
+  EXPECT_EQ(L3->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Domyślny");
+  HLVWczytajProfilePrtMag = nullptr;
 }
 
 }  // namespace
