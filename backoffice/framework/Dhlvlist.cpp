@@ -124,7 +124,7 @@ void TDmHLVListaElementow::Wyczysc() {
   PowiazZapytanie();
   if (!FPolaZOpisu) {
     BudujSQL();
-    Wykazy->NadajPolaZOpisu(Query);
+    if (PolaZOpisuSQL()) Wykazy->NadajPolaZOpisu(Query);
     FPolaZOpisu = true;
   }
   Query->SetOpenEmpty(true);

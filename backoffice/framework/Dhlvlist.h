@@ -122,6 +122,9 @@ class TDmHLVListaElementow : public TDmHLVWDBase {
  protected:
   // Runs Wyczysc before the creation event.
   void AfterConstruction() override;
+  // False for a list whose query declares its fields and is bound to no
+  // database, so that nothing asks the server to describe its text.
+  virtual bool PolaZOpisuSQL() const { return true; }
 
  private:
   void BudujSQL();

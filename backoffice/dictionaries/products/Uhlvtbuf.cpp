@@ -1,10 +1,12 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "backoffice/db/Uhlvdber.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtidx.h"
+#include "backoffice/dictionaries/products/Uhlvtres.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "platform/registry/Registry.h"
@@ -205,7 +207,8 @@ TMField* DodajPole(TMCustomDataSet* Q, const char* Nazwa, TMFieldType Typ) {
 }  // namespace
 
 THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
-    : FBaza(baza),
+    : TMCustomDBLink(nullptr),
+      FBaza(baza),
       FOkrojony(baza->TypAplikacji == 6 || baza->TypAplikacji == 7 || baza->TypAplikacji == 14),
       FUQTowary(std::make_unique<TMUpdatableQuery>()),
       QAsortymenty(std::make_unique<TKMQuery>(nullptr)),
@@ -249,6 +252,7 @@ TMField* THLVBuforTowarow::Pole(const std::string& Nazwa) const {
 }
 
 THLVBuforTowarow::~THLVBuforTowarow() {
+  BeforeDestruction();
   FIndeksy.reset();
   try {
     FUQTowary->Close();
@@ -923,3 +927,20 @@ int THLVBuforTowarow::EfektywnaWartoscParametru(bool& brak, int i) {
   }
   return 0;
 }
+
+// ---- the link
+
+TMCustomResultSet* THLVBuforTowarow::CreateResultSet(TKMQuery* Query) { return new THLVWynikListyTowarow(this, Query); }
+
+namespace {
+
+[[noreturn]] void TylkoOdczyt() {
+  throw std::logic_error("THLVBuforTowarow: the product buffer serves reading queries only");
+}
+
+}  // namespace
+
+void THLVBuforTowarow::DoStartTransaction() { TylkoOdczyt(); }
+void THLVBuforTowarow::DoCommit() { TylkoOdczyt(); }
+void THLVBuforTowarow::DoRollback() { TylkoOdczyt(); }
+void THLVBuforTowarow::DoExecSQL(const std::string&, TMParams*) { TylkoOdczyt(); }

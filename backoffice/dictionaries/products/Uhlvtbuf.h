@@ -12,6 +12,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtkey.h"
 #include "backoffice/dictionaries/products/Uhlvtkod.h"
+#include "library/data/Qellink.h"
 #include "platform/rtl/SyncObjs.h"
 
 class TMUpdatableQuery;
@@ -47,7 +48,11 @@ struct THLVKsztaltSQLBufora {
 // Progress of a load: context, percent (-1 unknown), text.
 using THLVPostepBufora = std::function<void(void* kontekst, int procent, const std::string& tekst)>;
 
-class THLVBuforTowarow {
+// The buffer is also a database link: a query bound to it opens a product
+// list result set (Uhlvtres) over the rows instead of running SQL.
+class THLVBuforTowarow : public TMCustomDBLink {
+  HLV_CLASS(THLVBuforTowarow, TMCustomDBLink)
+
  public:
   enum TJakiTekstSQLTowarow : uint8_t {
     jtsWszystkie, jtsAktywne, jtsKluczeNieaktywnych, jtsZmienione, jtsScalanieZmian, jtsJedenTowar
@@ -70,7 +75,7 @@ class THLVBuforTowarow {
   static int PorownajTeksty(const std::string& a, const std::string& b);
 
   explicit THLVBuforTowarow(THLVBazaDanych* baza);
-  ~THLVBuforTowarow();
+  ~THLVBuforTowarow() override;
   THLVBuforTowarow(const THLVBuforTowarow&) = delete;
   THLVBuforTowarow& operator=(const THLVBuforTowarow&) = delete;
 
@@ -89,6 +94,18 @@ class THLVBuforTowarow {
   void ZablokujNaTowarze(int towId);
   bool ZablokujNaKolejnymTowarze(int pozycja, int& towId);
   void Odblokuj() { FSekcja.Leave(); }
+  TCriticalSection& Sekcja() { return FSekcja; }
+
+  // The link: queries read the rows; nothing connects or writes.
+  TMCustomResultSet* CreateResultSet(TKMQuery* Query) override;
+  void DoConnect(const std::string&, const std::string&) override {}
+  void DoDisconnect() override {}
+  bool GetInTransaction() override { return false; }
+  void DoStartTransaction() override;
+  void DoCommit() override;
+  void DoRollback() override;
+  void DoExecSQL(const std::string& Text, TMParams* Params) override;
+  bool IsReallyConnected() const override { return true; }
 
   std::string TekstSQLTowarow(TJakiTekstSQLTowarow etap, int towId);
   bool CzyBazaTop1() const { return CzyBazaTop1(FBaza->RodzajBazyDanych); }
@@ -120,6 +137,13 @@ class THLVBuforTowarow {
   TKMQuery* Asortymenty() const { return QAsortymenty.get(); }
   TKMQuery* Jednostki() const { return QJednostki.get(); }
   TKMQuery* Kategorie() const { return QKategorie.get(); }
+  THLVBazaDanych* BazaDanych() const { return FBaza; }
+  // A row field by name (the product query's), null when absent.
+  TMField* Pole(const std::string& Nazwa) const;
+  const THLVBufTowIdxTowId& IdxTowId() const { return FIdxTowId; }
+  const THLVBufTowSmallIdx& IdxAsortymentow() const { return FIdxAsortymentow; }
+  const THLVBufTowSmallIdx& IdxJednostek() const { return FIdxJednostek; }
+  const THLVBufTowSmallIdx& IdxKategorii() const { return FIdxKategorii; }
   TDateTime CzasAktualizacji() const { return FCzasAktualizacji; }
   bool Wczytany() const { return FWczytany; }
   bool Okrojony() const { return FOkrojony; }
@@ -139,7 +163,6 @@ class THLVBuforTowarow {
 
  private:
   void UtworzPolaTowarow();
-  TMField* Pole(const std::string& Nazwa) const;
   void WczytajParametryKategorii();
   std::string KluczRejestru() const;
   void FUQTowaryProgress(int etap, int biezacy, int ogolem, int& pozycja);
