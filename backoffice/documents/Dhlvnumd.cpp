@@ -4,7 +4,9 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/documents/Uhlvopcd.h"
+#include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Mdataset.h"
@@ -495,6 +497,13 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 }
 
 void HLVZarejestrujDokumenty() {
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
+    const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
+    if (!Profile) return nullptr;
+    auto Nazwy = std::make_unique<THLVNazwyProfiliPrtMag>();
+    for (const auto& P : *Profile) Nazwy->Nazwy.push_back(P->Nazwa);
+    return Nazwy;
+  };
   HLVZarejestrujCzlon<TDmHLVNumeryDokumentow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVNumeryDokumentow>(W); });
   HLVZarejestrujCzlon<THLVFormyPlatnosci>([](TDmHLVWDWykazy* W) {

@@ -20,7 +20,7 @@
 #include "library/data/Qelparam.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<std::unique_ptr<THLVProfilePrtMag>(TDmHLVWDWykazy*)> HLVWczytajProfilePrtMag;
+std::function<std::unique_ptr<THLVNazwyProfiliPrtMag>(TDmHLVWDWykazy*)> HLVWczytajNazwyProfiliPrtMag;
 std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowarow;
 std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowPorownanieGrupSklepow;
 
@@ -222,8 +222,8 @@ std::string TDmHLVListaTowarow::PobierzSpecjalneBlokadyWSklepie() {
   return FSpecjalneBlokady;
 }
 
-THLVProfilePrtMag* TDmHLVListaTowarow::PobierzProfilePrtMag() {
-  if (!FProfilePrtMag && HLVWczytajProfilePrtMag) FProfilePrtMag = HLVWczytajProfilePrtMag(Wykazy);
+THLVNazwyProfiliPrtMag* TDmHLVListaTowarow::PobierzProfilePrtMag() {
+  if (!FProfilePrtMag && HLVWczytajNazwyProfiliPrtMag) FProfilePrtMag = HLVWczytajNazwyProfiliPrtMag(Wykazy);
   return FProfilePrtMag.get();
 }
 

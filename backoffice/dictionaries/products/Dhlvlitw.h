@@ -20,13 +20,13 @@ class TDmHLVParametr;
 class TDmHLVTowar;
 class TDmHLVListaArtykulow;
 
-// The names of the lot profiles, in their order. The lots unit installs the
-// loader; without it lots count as not in use and the list shows the lot
-// handling as a number.
-struct THLVProfilePrtMag {
+// The names of the lot profiles, in their order; null while lots are not in
+// use, and then the list shows the lot handling as a number. The documents
+// library installs the loader.
+struct THLVNazwyProfiliPrtMag {
   std::vector<std::string> Nazwy;
 };
-extern std::function<std::unique_ptr<THLVProfilePrtMag>(TDmHLVWDWykazy*)> HLVWczytajProfilePrtMag;
+extern std::function<std::unique_ptr<THLVNazwyProfiliPrtMag>(TDmHLVWDWykazy*)> HLVWczytajNazwyProfiliPrtMag;
 
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowarow;
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowPorownanieGrupSklepow;
@@ -107,7 +107,7 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   bool CzyTylkoCentralne();
   std::string PobierzSpecjalneBlokadyWSklepie();
   // Null while lots are not in use; then asked again on the next call.
-  THLVProfilePrtMag* PobierzProfilePrtMag();
+  THLVNazwyProfiliPrtMag* PobierzProfilePrtMag();
   // The progress window's third line shows the buffer's loading texts.
   void UstawOknoPostepu(void* okno);
   void WlaczFiltrRodzajowTowarow(bool wlacz);
@@ -172,5 +172,5 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   void ZadeklarujPola();
   std::string FSpecjalneBlokady;
   bool FSpecjalneBlokadyWczytane = false;
-  std::unique_ptr<THLVProfilePrtMag> FProfilePrtMag;
+  std::unique_ptr<THLVNazwyProfiliPrtMag> FProfilePrtMag;
 };

@@ -25,7 +25,7 @@ std::string WPostaciSystemu(THLVModyfikatorBase& M, long double wartosc, bool od
 
 void TDmHLVListaTowarow::QueryFieldsObslugaPartiiGetText(TMField* pole, std::string& tekst, bool) {
   if (pole->GetIsNull()) return;
-  THLVProfilePrtMag* Profile = PobierzProfilePrtMag();
+  THLVNazwyProfiliPrtMag* Profile = PobierzProfilePrtMag();
   if (Profile == nullptr) {
     tekst = std::to_string(pole->GetAsInteger());
     return;

@@ -240,8 +240,8 @@ TEST_F(ListaTowarowNaBazie, DisplayTextsOfTheListFields) {
 
   // With lots in use: the profile at the index, the first one beyond the
   // list, and the default profile of an empty list.
-  HLVWczytajProfilePrtMag = [](TDmHLVWDWykazy*) {
-    auto P = std::make_unique<THLVProfilePrtMag>();
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
+    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
     P->Nazwy = {"Pierwszy", "Drugi"};
     return P;
   };
@@ -250,13 +250,13 @@ TEST_F(ListaTowarowNaBazie, DisplayTextsOfTheListFields) {
   L2->Odswiez();
   ASSERT_TRUE(L2->UstawSieNaElemencie(1, -1));
   EXPECT_EQ(L2->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Pierwszy");
-  HLVWczytajProfilePrtMag = [](TDmHLVWDWykazy*) { return std::make_unique<THLVProfilePrtMag>(); };
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) { return std::make_unique<THLVNazwyProfiliPrtMag>(); };
   auto L3 = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
   L3->FTrybListy = 10;
   L3->Odswiez();
   ASSERT_TRUE(L3->UstawSieNaElemencie(1, -1));
   EXPECT_EQ(L3->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Domyślny");
-  HLVWczytajProfilePrtMag = nullptr;
+  HLVWczytajNazwyProfiliPrtMag = nullptr;
 }
 
 }  // namespace

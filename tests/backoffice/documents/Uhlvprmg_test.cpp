@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
@@ -553,6 +555,16 @@ TEST_F(Profile, StoredProfilesUpToTheFirstGapWithTheirLegacyKeys) {
   EXPECT_EQ(Pusta.size(), 1u);
   ZwolnijProfilePrtMag(L);
   EXPECT_FALSE(L);
+}
+
+TEST_F(Profile, TheProductListGetsTheProfileNamesOnlyWhileLotsAreInUse) {
+  HLVZarejestrujDokumenty();
+  Zapisz({{"A00_Nazwa", "Główny"}, {"A01_Nazwa", "Drugi"}});
+  auto N = HLVWczytajNazwyProfiliPrtMag(M.get());
+  ASSERT_TRUE(N);
+  EXPECT_EQ(N->Nazwy, (std::vector<std::string>{"Główny", "Drugi"}));
+  B->UsunWykryteUpgrade();
+  EXPECT_EQ(HLVWczytajNazwyProfiliPrtMag(M.get()), nullptr);
 }
 
 TEST_F(Profile, ParameterNamesAreTwoDigitIndexes) {
