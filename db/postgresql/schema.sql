@@ -841,3 +841,15 @@ create table if not exists RozliczeniePartii (
 create function hlv_id_jak_tekst(integer, text) returns boolean language sql immutable
   as 'select $1::text = trim($2)';
 create operator ~~* (leftarg = integer, rightarg = text, function = hlv_id_jak_tekst);
+-- Lot data of a document line (one row per line).
+create table if not exists Partia (
+  DokId integer not null,
+  Kolejnosc integer not null,
+  TypPartii smallint not null default 0,
+  TowId integer null,
+  Pozostalo numeric(19,4) not null default 0,
+  Cecha1 varchar(255) null,
+  Cecha2 varchar(255) null,
+  DataWazn datetime null,
+  primary key (DokId, Kolejnosc)
+);
