@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backoffice/documents/Uhlvprmg.h"
+#include "backoffice/documents/Uhlvwerp.h"
 #include "backoffice/framework/Dhlvwdbs.h"
 #include "platform/rtl/DateTime.h"
 
@@ -249,5 +250,7 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   std::map<int32_t, long double> ZmianyStanow;
   std::map<std::pair<int32_t, int32_t>, long double> ZmianyPozostalo;
   bool ZmianyOtwarte = false;
+  // Lives from PrzygotujZmianyStanow to ZamknijZmianyStanow when checking is on.
+  std::unique_ptr<THLVWeryfikacjaPozycji> Weryfikacja;
   void DodajZmianeStanu(int32_t towId, long double zmiana);
 };

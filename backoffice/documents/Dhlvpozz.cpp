@@ -102,12 +102,14 @@ int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna 
 
 }  // namespace
 
-void TDmHLVPozycjeDok::PrzygotujZmianyStanow(bool) {
+void TDmHLVPozycjeDok::PrzygotujZmianyStanow(bool weryfikuj) {
   ZamknijZmianyStanow();
   ZmianyOtwarte = true;
+  if (weryfikuj) Weryfikacja = std::make_unique<THLVWeryfikacjaPozycji>(Wykazy);
 }
 
 void TDmHLVPozycjeDok::ZamknijZmianyStanow() {
+  Weryfikacja.reset();
   ZmianyStanow.clear();
   ZmianyPozostalo.clear();
   ZmianyOtwarte = false;
@@ -301,7 +303,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   const bool Aktywny = Dokument->GetAktywny();
   const uint8_t Tryb = Dokument->TrybZapisu;
 
-  PrzygotujZmianyStanow(false);
+  PrzygotujZmianyStanow(Wykazy->WeryfikacjaPozycji);
   if (Wykazy->CzyUpgrade117()) WczytajPowiazaniaZPartiami();
 
   std::map<int32_t, int> Linie;  // Kolejnosc to the first line that carries it
@@ -317,6 +319,8 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       OznaczTypPoz(true);
       Oznaczone = true;
     }
+    if (Weryfikacja)
+      Weryfikacja->ZapamietajPrzedZapisem(this, bylAktywny ? dokId : -1, poprzedniMagId, MagId, Aktywny);
     // Texts of lines that are gone or emptied.
     WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
     for (size_t t = 0; t < Zapisane.size(); ++t) {
@@ -538,6 +542,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       R->RozliczDokument(dokId, MagId, Typ, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
                          Dokument->GetData(), Dokument->GetKolejnyWDniu());
     }
+    if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
   } catch (...) {
     if (Oznaczone) OznaczTypPoz(false);
     ZamknijZmianyStanow();

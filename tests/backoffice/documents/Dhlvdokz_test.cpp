@@ -13,6 +13,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -380,6 +381,47 @@ TEST_F(ZapisDokumentu, AMarkedDocumentStoresMarkedLinesMovesNoStockAndGetsItsLin
   W.Sql->Exec("alter table Partia rename to PartiaX");
   EXPECT_ANY_THROW(Z->Zapisz());
   EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 1);
+}
+
+TEST_F(ZapisDokumentu, WithTheInstallationSwitchOnASaveIsCheckedAgainstTheDatabase) {
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true));
+    R.WriteInteger("WeryfikacjaPozycji", 1);
+  }
+  // The switch is read when the parameter module starts.
+  ASSERT_FALSE(M->WeryfikacjaPozycji);
+  M.reset();
+  M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  ASSERT_TRUE(M->WeryfikacjaPozycji);
+  M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  // A line without a product is not written, and not expected either.
+  auto D = Dokument(2, {{1, 2}, {3, 1}, {-1, 1}});
+  D->GetPozycje()->PrzejdzDoPozycji(1);
+  D->GetPozycje()->GetDodatkoweDane()->TypPartii = 3;
+  const int Id = D->Zapisz();
+  auto Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UsunPozycje();
+  Z->SetMagId(2);
+  Z->Zapisz();
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000 2:3:1.000");
+  const std::string Przed = Stan();
+  W.Sql->Exec(
+      "create function podmien_cene() returns trigger language plpgsql as $$ begin new.CenaPoRab := new.CenaPoRab + "
+      "0.0001; return new; end $$;"
+      "create trigger podmien_cene before insert on PozDok for each row execute function podmien_cene();");
+  auto Zly = Dokument(2, {{1, 2}});
+  try {
+    Zly->Zapisz();
+    ADD_FAILURE() << "saved";
+  } catch (const EHLVWDError&) {
+    ADD_FAILURE() << "wrong kind of error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "Weryfikacja pozycji, PorownajPoZapisie: niezgodność pola CenaPoRab");
+  }
+  EXPECT_EQ(Stan(), Przed);
 }
 
 }  // namespace
