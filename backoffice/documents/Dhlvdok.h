@@ -233,6 +233,8 @@ class TDmHLVDokument : public TDmHLVElement {
   void ZapiszTeksty(const std::string& id, bool aktualizacja, bool czesciowo);
   void ZapiszDodatkowychKontrahentow(const std::string& id);
   void ZapiszSatelity(int id, bool nowy);
+  // The warehouse and purchase prices a receipt moves, once per product.
+  void AktualizujCenyPozycji(bool centralaSieci);
   TMField* Pole(const char* nazwa);
   int32_t IdLubMinus1(const char* nazwa);
   void UstawIdLubNull(const char* nazwa, int32_t v);

@@ -1,6 +1,7 @@
 #include "backoffice/documents/Dhlvdokz.h"
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -250,6 +251,8 @@ int WstawNaglowekNowegoDok(TDmHLVWDWykazy* wykazy, THLVNaglowekNowegoDok& dane) 
 }
 
 int TDmHLVDokument::WstawDoBazy() {
+  int IleSklepow = 0;
+  const bool Centrala = Wykazy->CzyCentralaSieci(IleSklepow, false);
   SprawdzPrzedZapisem();
   UstawDatyPomocnicze();
   THLVNaglowekNowegoDok N;
@@ -293,7 +296,10 @@ int TDmHLVDokument::WstawDoBazy() {
   if (DodatkowiKontrahenci) ZapiszDodatkowychKontrahentow(Id);
   ZapiszSatelity(DokId, true);
   if (Wykazy->CzyUpgrade117() && GetAktywny() && Pozycje) NadajNumeryPartii();
-  if (Pozycje) Pozycje->ZapiszPozycje(DokId, false, -1);
+  if (Pozycje) {
+    AktualizujCenyPozycji(Centrala);
+    Pozycje->ZapiszPozycje(DokId, false, -1);
+  }
   B->RejestrujZmiane(401, OpisDoRejestruZmian(), 3, DokId, -1, "");
   return DokId;
 }
@@ -456,4 +462,57 @@ void TDmHLVDokument::ZapiszSatelity(int id, bool nowy) {
   if (Reguly) Reguly->Zapisz(id, nowy);
   if (Waluty) Waluty->Zapisz(id, nowy);
   if (Kursy) Kursy->Zapisz(id, nowy);
+}
+
+void TDmHLVDokument::AktualizujCenyPozycji(bool centralaSieci) {
+  auto Par = [&](short n) { return Wykazy->ParametrKonfiguracji(n, true)->GetAsInteger() != 0; };
+  bool Aktualizuj = false, Przychody = false, CenyZakupu = false;
+  switch (GetTypDok()) {
+    case 1:
+      Aktualizuj = true;
+      Przychody = !Par(108);
+      CenyZakupu = Par(78);
+      break;
+    case 2:
+    case 3:
+    case 81:
+    case 85:
+    case 86:
+    case 87:
+    case 91:
+      Aktualizuj = true;
+      CenyZakupu = Par(78);
+      break;
+    case 4:
+    case 82:
+      Aktualizuj = Par(105);
+      break;
+    case 9:
+    case 12:
+      Aktualizuj = true;
+      break;
+    case 25:
+    case 78:
+    case 88:
+      Aktualizuj = Przychody = true;
+      break;
+    case 26:
+      Aktualizuj = true;
+      Przychody = !Par(106);
+      break;
+    case 27:
+      Aktualizuj = Par(107);
+      break;
+    default:
+      break;
+  }
+  if (!Aktualizuj) return;
+  std::set<int32_t> Zablokowane, Zrobione;
+  Pozycje->PobierzTowaryZBlokadaCenZakupu(Zablokowane);
+  for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
+    Pozycje->PrzejdzDoPozycji(i);
+    const int32_t T = Pozycje->GetTowId();
+    if (T < 0 || !Zrobione.insert(T).second) continue;
+    Pozycje->AktualizujCenyTowaru(GetMagId(), CenyZakupu && !Zablokowane.count(T), Przychody, centralaSieci);
+  }
 }

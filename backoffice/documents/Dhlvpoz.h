@@ -190,6 +190,12 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   bool CofnijRozliczeniaPartii(int dokId);
   void ZapiszZmianyPozostalo(std::set<int32_t>& dokumenty);
   void OznaczZmianeDokumentow(const std::set<int32_t>& dokumenty);
+  // Moves the current line's product's purchase and warehouse prices by the
+  // incoming lines from here on (moving average), writing and logging what changed.
+  void AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bool pomijajRozchody, bool centralaSieci);
+  // The products of the lines with a purchase-price block (only in a shop
+  // of a network), whatever the price.
+  int PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik);
   // The stock change of the current line by its TypPoz (0 for services).
   long double ZmianaStanuPozycji();
   // Writes the lines as a difference against the stored rows, with their

@@ -186,6 +186,94 @@ void TDmHLVPozycjeDok::OznaczTypPoz(bool oznacz) {
   }
 }
 
+void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bool pomijajRozchody,
+                                            bool centralaSieci) {
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  const int32_t TowId = GetTowId();
+  const std::string Tow = IntToStr(TowId), Mag = IntToStr(magId);
+  long double CenaEw = 0, Stan = 0, CenaMag = 0;
+  {
+    TZapytanieSlownika Z(B, true);
+    const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
+    Z.Otworz("select T.CenaEw, I.StanMag, I.CenaMag\r\n" +
+             (StaryZlacz ? "from Towar T, Istw I\r\nwhere T.TowId = " + Tow + "\r\nand   T.TowId *= I.TowId\r\n"
+                           "and   I.MagId = " + Mag + "\r\n"
+                         : "from Towar T left outer join Istw I on (T.TowId = I.TowId and I.MagId = " + Mag +
+                               ")\r\nwhere T.TowId = " + Tow + "\r\n"));
+    if (!Z.Koniec()) {
+      CenaEw = CenaZPola(Z.Pole("CenaEw"));
+      if (!Z.Pole("StanMag")->GetIsNull()) {
+        Stan = IloscZPola(Z.Pole("StanMag"), true);
+        CenaMag = CenaZPola(Z.Pole("CenaMag"));
+      }
+    }
+  }
+  const long double StaraEw = CenaEw, StaraMag = CenaMag;
+  const int Biezaca = GetNumerBiezacejPozycji();
+  try {
+    for (int i = Biezaca; i < GetIloscPozycji(); ++i) {
+      PrzejdzDoPozycji(i);
+      if (GetTowId() != TowId) continue;
+      const long double Q = ZmianaStanuPozycji();
+      if (Q == 0 || (Q < 0 && pomijajRozchody)) continue;
+      const long double C = GetCenaPoRab();
+      if (Q > 0) CenaEw = C;
+      const long double Nowy = Zaokraglij(Stan + Q, 3);
+      if (Stan > 0 && Nowy > 0) {
+        long double A = Stan * CenaMag, Bq = C * Q;
+        if (A < 0) A = 0;
+        if (Bq < 0) Bq = 0;
+        CenaMag = (A + Bq) / Nowy;
+      } else {
+        CenaMag = C;
+      }
+      Stan = Nowy;
+    }
+  } catch (...) {
+    PrzejdzDoPozycji(Biezaca);
+    throw;
+  }
+  PrzejdzDoPozycji(Biezaca);
+  const bool ZmianaMag = Zaokraglij(CenaMag - StaraMag, 4) != 0;
+  const bool ZmianaEw = aktualizujCeneEw && Zaokraglij(CenaEw - StaraEw, 4) != 0;
+  auto Cena = [](long double x) { return TxfTools(x).ToString(0, 4); };
+  if (ZmianaMag) {
+    B->RejestrujZmiane(212, "MagId = " + Mag + ", z " + Cena(StaraMag) + " na " + Cena(CenaMag) + " netto", 9, TowId,
+                       -1, "");
+    B->ExecSQL("update ISTW set CenaMag = " + CenaDoSQL(CenaMag) + "\r\nwhere MagId = " + Mag + " and TowId = " + Tow);
+  }
+  if (ZmianaEw) B->RejestrujZmiane(211, "z " + Cena(StaraEw) + " na " + Cena(CenaEw) + " netto", 9, TowId, -1, "");
+  if (ZmianaMag || ZmianaEw)
+    B->ExecSQL("update Towar set\r\n" + (ZmianaEw ? " CenaEw = " + CenaDoSQL(CenaEw) + ",\r\n" : std::string()) +
+               " Zmiana = getdate()" + (ZmianaEw ? ", ZmianaTylkoCen = getdate()" : "") + "\r\nwhere TowId = " + Tow);
+  if (centralaSieci && ZmianaEw)
+    B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Tow);
+}
+
+int TDmHLVPozycjeDok::PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik) {
+  wynik.clear();
+  std::set<int32_t> Towary;
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    if (GetTowId() >= 0) Towary.insert(GetTowId());
+  }
+  int NrSklepu = 0, IleSklepow = 0;
+  if (Towary.empty() || !Wykazy->CzySklepWSieci(NrSklepu, IleSklepow, false)) return 0;
+  std::string Sql = "/* Wyszukiwanie na dokumencie towarow z blokadami cen zakupu */\r\nselect TowId, CenaEw from "
+                    "Towar\r\nwhere CKU <> '' and BlokCenyZak <> 0\r\n";
+  if (Towary.size() <= 255) {
+    std::string Lista;
+    for (int32_t T : Towary) Lista += (Lista.empty() ? "" : ", ") + IntToStr(T);
+    Sql += "and   TowId in (" + Lista + ")\r\n";
+  }
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(Sql + "order by TowId"); !Z.Koniec(); Z.Dalej()) {
+    const int32_t T = Z.Pole("TowId")->GetAsInteger();
+    if (Towary.count(T)) wynik.insert(T);
+  }
+  return static_cast<int>(wynik.size());
+}
+
 // ------------------------------------------------------------------ lot data
 
 void TDmHLVPozycjeDok::WczytajPartie() {

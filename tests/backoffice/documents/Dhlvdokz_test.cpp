@@ -424,4 +424,21 @@ TEST_F(ZapisDokumentu, WithTheInstallationSwitchOnASaveIsCheckedAgainstTheDataba
   EXPECT_EQ(Stan(), Przed);
 }
 
+TEST_F(ZapisDokumentu, AReceiptMovesTheWarehousePriceByMovingAverageOncePerProduct) {
+  W.Sql->Exec("update Istw set CenaMag = 2 where MagId = 1 and TowId = 1; update Towar set CenaEw = 2 where TowId = 1");
+  auto D = Dokument(2, {{1, 2}, {3, 0}, {1, 3}});
+  Wyczysc();
+  D->Zapisz();
+  EXPECT_EQ(Zapisy("ISTW").size(), 1u);
+  EXPECT_EQ(W.Scalar("select CenaMag from Istw where MagId = 1 and TowId = 1"), "2.0238");
+  EXPECT_EQ(W.Scalar("select CenaEw from Towar where TowId = 1"), "2.5000");
+  EXPECT_EQ(TekstZmiany(212, 1), "MagId = 1, z 2 na 2,0238 netto");
+  EXPECT_EQ(TekstZmiany(211, 1), "z 2 na 2,5 netto");
+  // An issue moves no price.
+  Wyczysc();
+  Dokument(5, {{1, 1}})->Zapisz();
+  EXPECT_TRUE(Zapisy("ISTW").empty());
+  EXPECT_EQ(Zmiany(212, 1), 1);
+}
+
 }  // namespace
