@@ -441,4 +441,22 @@ TEST_F(ZapisDokumentu, AReceiptMovesTheWarehousePriceByMovingAverageOncePerProdu
   EXPECT_EQ(Zmiany(212, 1), 1);
 }
 
+TEST_F(ZapisDokumentu, AnUpdateRewritesAdditionalContractorsAndKeepsText39) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (5, 'K5'), (6, 'K6') on conflict do nothing");
+  auto D = Dokument(49, {{1, 1}});
+  D->GetDodatkowiKontrahenci()->Add(5);
+  D->UstawTekst(39, "stały");
+  D->UstawTekst(17, "stary");
+  const int Id = D->Zapisz();
+  auto Z = Wczytany(Id);
+  Z->GetDodatkowiKontrahenci()->Add(6);
+  Z->UstawTekst(17, "nowy");
+  Z->UstawTekst(39, "inny");
+  Z->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(Znaczenie || ':' || KontrId, ' ' order by Znaczenie) from DokDodKth"),
+            "1000:5 1001:6");
+  EXPECT_EQ(W.Scalar("select string_agg(Znaczenie || ':' || Tekst, ' ' order by Znaczenie) from TekstDok"),
+            "17:nowy 39:stały");
+}
+
 }  // namespace
