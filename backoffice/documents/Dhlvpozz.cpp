@@ -392,6 +392,30 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   const uint8_t Tryb = Dokument->TrybZapisu;
 
   PrzygotujZmianyStanow(Wykazy->WeryfikacjaPozycji);
+  // Lots whose links this save touched; recomputed at the end.
+  std::set<std::pair<int32_t, int32_t>> DoPrzeliczenia;
+  if (Typ == 2 || Typ == 3 || Typ == 9) {
+    // A receipt without stock (text 119 "0") keeps its quantity links
+    // under code 2, which the lot's open quantity does not count.
+    const bool BezStanu = Dokument->GetTryb119() == 2;
+    const std::string Stary = BezStanu ? "0" : "2", Nowy = BezStanu ? "2" : "0";
+    TZapytanieSlownika Z(B, true);
+    for (Z.Otworz("select distinct TowId, PMId from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
+                  Stary);
+         !Z.Koniec(); Z.Dalej())
+      DoPrzeliczenia.emplace(Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger());
+    if (!DoPrzeliczenia.empty()) {
+      // The self-alias form of this update is T-SQL only; this one runs on every engine.
+      B->ExecSQL("update RozPrtMag set Znaczenie = " + Nowy + "\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
+                 Stary + "\r\nand   not exists (select * from RozPrtMag RPM2\r\n"
+                 "                  where RPM2.TowId = RozPrtMag.TowId\r\n"
+                 "                  and   RPM2.PMId = RozPrtMag.PMId\r\n"
+                 "                  and   RPM2.Znaczenie = " + Nowy + "\r\n"
+                 "                  and   RPM2.DokId = RozPrtMag.DokId\r\n"
+                 "                  and   RPM2.Kolejnosc = RozPrtMag.Kolejnosc)");
+      B->ExecSQL("delete from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " + Stary);
+    }
+  }
   if (Wykazy->CzyUpgrade117()) WczytajPowiazaniaZPartiami();
 
   std::map<int32_t, int> Linie;  // Kolejnosc to the first line that carries it
@@ -620,6 +644,8 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                      IntToStr(T.Znaczenie));
       }
 
+    if (Wykazy->CzyUpgrade117())
+      for (const auto& [TowId, PMId] : DoPrzeliczenia) PrzeliczPrtMag(Wykazy, TowId, PMId, true, true, true, 0);
     if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
     OznaczZmianeTowarow(Zmienione);
 

@@ -459,4 +459,27 @@ TEST_F(ZapisDokumentu, AnUpdateRewritesAdditionalContractorsAndKeepsText39) {
             "17:nowy 39:stały");
 }
 
+TEST_F(ZapisDokumentu, AReceiptWithoutStockMovesItsLinksToCode2AndDropsThoseWithATwin) {
+  B->DodajWykrytyUpgrade(117, "Partie");
+  W.Sql->Exec("update Towar set ObslugaPartii = 0 where TowId in (1, 3)");
+  auto D = Dokument(2, {{1, 2}, {3, 1}});
+  const int Id = D->Zapisz();
+  const std::string I = std::to_string(Id);
+  W.Sql->Exec("delete from RozPrtMag; insert into PrtMag (TowId, PMId, MagId, Status, CenaZak, Stawka, Pozostalo, "
+              "Zmiana) values (1, 1, 1, 1, 2.5, 2300, 9, now()), (3, 1, 1, 1, 2.5, 2300, 9, now());"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+              " (1, 1, 1, " + I + ", 1, null), (1, 1, 0, " + I + ", 1, 2), (3, 1, 0, " + I + ", 2, 1),"
+              " (3, 1, 2, " + I + ", 2, 1)");
+  auto Z = Wczytany(Id);
+  Z->UstawTekst(119, "0");
+  Z->GetPozycje();
+  Z->TrybZapisu = 1;
+  Z->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', TowId, Znaczenie, Kolejnosc), ' ' order by TowId, Znaczenie) "
+                     "from RozPrtMag"),
+            "1:1:1 1:2:1 3:2:2");
+  // The lots no longer count the quantities as open.
+  EXPECT_EQ(W.Scalar("select string_agg(Pozostalo::text, ' ' order by TowId) from PrtMag"), "0.0000 0.0000");
+}
+
 }  // namespace
