@@ -141,8 +141,6 @@ void TDmHLVDokument::PoWczytaniu(bool nowy, int) {
 
 void TDmHLVDokument::PoWczytaniuKopiiSklepu(bool) { ZwolnijSzczegoly(); }
 
-int TDmHLVDokument::WstawDoBazy() { throw EHLVWDError(2029, "TDmHLVDokument::WstawDoBazy"); }
-void TDmHLVDokument::AktualizujWBazie(int) { throw EHLVWDError(2029, "TDmHLVDokument::AktualizujWBazie"); }
 
 TMField* TDmHLVDokument::Pole(const char* nazwa) { return Query->FieldByName(nazwa); }
 

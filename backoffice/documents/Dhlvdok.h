@@ -30,7 +30,6 @@ class TDmHLVDokument : public TDmHLVElement {
   void UstawSQLOdczytu(int id) override;
   void ZwolnijSzczegoly() override;
   void PoWczytaniu(bool nowy, int id) override;
-  // Raise EHLVWDError 2029 until the document save exists.
   int WstawDoBazy() override;
   void AktualizujWBazie(int id) override;
   void UstawSQLOdczytuKopiiSklepu() override;
@@ -207,11 +206,35 @@ class TDmHLVDokument : public TDmHLVElement {
   void SetOpcja4Flaga(bool v) { SetOpcja4(v ? 1 : 0); }
   void SetVatOdWartosci(bool v) { SetOpcja4(v ? 1 : 0); }
 
+  // ---- the save path (Dhlvdokz.cpp) ----
+  // Refuses (2841, 2842, 2945) before anything is written.
+  void SprawdzPrzedZapisem();
+  void UstawDatyPomocnicze();
+  // Numbers and expiry dates for the lots the lines still have to make.
+  void NadajNumeryPartii();
+  // The warehouse prices and totals the lot settlement set in memory,
+  // written straight to a stored active document.
+  void ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
+  std::string OpisDoRejestruZmian();
+  bool CzyMaPozycje() const { return Pozycje != nullptr; }
+  bool CzyMaRozbicie() const { return Rozbicie != nullptr; }
+  bool CzyMaReguly() const { return Reguly != nullptr; }
+  bool CzyMaKursy() const { return Kursy != nullptr; }
+  bool CzyMaWaluty() const { return Waluty != nullptr; }
+  bool CzyMaDodatkowychKontrahentow() const { return DodatkowiKontrahenci != nullptr; }
+
   // Zaplacono with the shop's part of a network and, at the head office,
   // the shops' payments of a settlement; computed on every call.
   long double GetZaplaconoRazem(bool flaga);
 
  private:
+  // Texts (all but the kept meanings), additional contractors and the
+  // satellites the document holds, as the insert and the update write them.
+  void ZapiszTeksty(const std::string& id, bool aktualizacja, bool czesciowo);
+  void ZapiszDodatkowychKontrahentow(const std::string& id);
+  void ZapiszSatelity(int id, bool nowy);
+  // The warehouse and purchase prices a receipt moves, once per product.
+  void AktualizujCenyPozycji(bool centralaSieci);
   TMField* Pole(const char* nazwa);
   int32_t IdLubMinus1(const char* nazwa);
   void UstawIdLubNull(const char* nazwa, int32_t v);

@@ -6,10 +6,14 @@
 // prices as gross only changes how a line's net amount and VAT come out.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "backoffice/documents/Uhlvprmg.h"
+#include "backoffice/documents/Uhlvwerp.h"
 #include "backoffice/framework/Dhlvwdbs.h"
 #include "platform/rtl/DateTime.h"
 
@@ -74,6 +78,8 @@ class THLVDodatkoweDanePozycji {
   std::string Cecha1;
   std::string Cecha2;
   TDateTime DataWazn = 0;
+  // The line's links with warehouse lots.
+  std::unique_ptr<THLVRozbiciaPozycji> RozbiciaPrtMag;
 
   int IloscRozliczen() const;
   int GetPrtDokId(int i) const;
@@ -162,6 +168,43 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   THLVDodatkoweDanePozycji* GetDodatkoweDane();
   bool CzyMaDodatkoweDane();
 
+  // ---- lot links (Dhlvpozz.cpp) ----
+  // Made on first use; null when lots are not in use.
+  THLVProfilePrtMag* GetProfilePrtMag();
+  // The current line's breakdown; with utworz made when missing.
+  THLVRozbiciaPozycji* PobierzRozbiciaPrtMag(bool utworz);
+  // Reads the stored links of the lines into their breakdowns, once per module.
+  void WczytajPowiazaniaZPartiami();
+
+  // ---- stock effects and lot data (Dhlvpozz.cpp) ----
+  // Opens the stock and open-quantity change tables empty.
+  void PrzygotujZmianyStanow(bool weryfikuj);
+  void ZamknijZmianyStanow();
+  void DodajZmianyZapisanychPozycji(int dokId, bool odwroc);
+  void ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienione);
+  void OznaczZmianeTowarow(const std::set<int32_t>& zmienione);
+  // Shifts TypPoz of every line by 100, as a marked document stores it.
+  void OznaczTypPoz(bool oznacz);
+  void WczytajPartie();
+  void DodajZmianePozostalo(int prtDokId, int prtKolejnosc, long double zmiana);
+  bool CofnijRozliczeniaPartii(int dokId);
+  void ZapiszZmianyPozostalo(std::set<int32_t>& dokumenty);
+  void OznaczZmianeDokumentow(const std::set<int32_t>& dokumenty);
+  // Moves the current line's product's purchase and warehouse prices by the
+  // incoming lines from here on (moving average), writing and logging what changed.
+  void AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bool pomijajRozchody, bool centralaSieci);
+  // The products of the lines with a purchase-price block (only in a shop
+  // of a network), whatever the price.
+  int PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik);
+  // The stock change of the current line by its TypPoz (0 for services).
+  long double ZmianaStanuPozycji();
+  // Writes the lines as a difference against the stored rows, with their
+  // texts, lot data, settlements and stock, then settles the document
+  // against lots. bylAktywny and poprzedniMagId are the stored row's.
+  void ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMagId);
+  // Products changed by the last ZapiszZmianyStanow calls of a save.
+  const std::map<int32_t, long double>& GetZmianyStanow() const { return ZmianyStanow; }
+
   // ---- valuation of the current line ----
   // rodzaj 0..8: quantity net/in/out (by threes) times the document, retail
   // or warehouse price. tryb: +2 VAT from the value, +1 gross prices.
@@ -206,4 +249,14 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   int32_t ZapamietanaKolejnosc = 0;
   bool BrakNettoPodatku = true;
   std::unique_ptr<THLVListaTekstowPoz> TekstyPozycji;
+  std::unique_ptr<THLVProfilePrtMag> FProfile;
+  bool FProfileWczytane = false;
+  bool PowiazaniaWczytane = false;
+  // Stock change per product, and open-quantity change per lot line, of one save.
+  std::map<int32_t, long double> ZmianyStanow;
+  std::map<std::pair<int32_t, int32_t>, long double> ZmianyPozostalo;
+  bool ZmianyOtwarte = false;
+  // Lives from PrzygotujZmianyStanow to ZamknijZmianyStanow when checking is on.
+  std::unique_ptr<THLVWeryfikacjaPozycji> Weryfikacja;
+  void DodajZmianeStanu(int32_t towId, long double zmiana);
 };

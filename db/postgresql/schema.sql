@@ -875,4 +875,15 @@ create table if not exists SklepArtykul (
   SklepArtId integer not null,
   ArtNazwa varchar(120) not null default '',
   primary key (SklepId, SklepArtId)
+-- Lot data of a document line (one row per line).
+create table if not exists Partia (
+  DokId integer not null,
+  Kolejnosc integer not null,
+  TypPartii smallint not null default 0,
+  TowId integer null,
+  Pozostalo numeric(19,4) not null default 0,
+  Cecha1 varchar(255) null,
+  Cecha2 varchar(255) null,
+  DataWazn datetime null,
+  primary key (DokId, Kolejnosc)
 );

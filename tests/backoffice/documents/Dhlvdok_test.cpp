@@ -152,7 +152,6 @@ TEST_F(DokumentNaBazie, ANewDocumentStartsFromTheDefaults) {
   D->Query->FieldByName("DataPom")->SetNull();
   EXPECT_EQ(D->GetDataPom(), std::floor(Date()));
   EXPECT_TRUE(D->Query->FieldByName("DataPom")->GetIsNull());
-  EXPECT_THROW(D->Zapisz(), EHLVWDError);
 }
 
 TEST_F(DokumentNaBazie, NumberIsProposedOnlyWhileAWindowShowsIt) {

@@ -1,0 +1,667 @@
+// The save path of the lines module: lot links, stock effects, lot data and
+// the line save itself.
+#include <cmath>
+#include <map>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/documents/Dhlvrodo.h"
+#include "backoffice/framework/Uhlvvat.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
+#include "platform/rtl/SysUtils.h"
+
+// ------------------------------------------------------------------ lot links
+
+THLVProfilePrtMag* TDmHLVPozycjeDok::GetProfilePrtMag() {
+  if (!FProfileWczytane) {
+    FProfile = WczytajProfilePrtMag(Wykazy);
+    FProfileWczytane = true;
+  }
+  return FProfile.get();
+}
+
+THLVRozbiciaPozycji* TDmHLVPozycjeDok::PobierzRozbiciaPrtMag(bool utworz) {
+  if (!utworz && !CzyMaDodatkoweDane()) return nullptr;
+  THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+  if (!D) return nullptr;
+  if (!D->RozbiciaPrtMag && utworz) D->RozbiciaPrtMag = std::make_unique<THLVRozbiciaPozycji>();
+  return D->RozbiciaPrtMag.get();
+}
+
+void TDmHLVPozycjeDok::WczytajPowiazaniaZPartiami() {
+  if (!Dokument || PowiazaniaWczytane) return;
+  PowiazaniaWczytane = true;
+  const bool Kopia = Dokument->CzyKopiaZeSklepu();
+  const bool Nowy = !Kopia && Dokument->CzyNowy();
+  // Kolejnosc to (position, product), the first line of a Kolejnosc winning.
+  std::map<int32_t, std::pair<int, int32_t>> Linie;
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    if (THLVRozbiciaPozycji* L = PobierzRozbiciaPrtMag(false)) WyczyscRozbiciaPozycji(*L);
+    if (!Nowy) Linie.emplace(GetKolejnosc(), std::make_pair(i, Kopia ? GetSklepTowId() : GetTowId()));
+  }
+  if (Nowy) return;
+  std::string Sql =
+      Kopia ? "/* odczyt powiazan pozycji repliki dokumentu z replikami partii towaru */\r\n"
+              "select SklepTowId, PMId, Kolejnosc, IloscPrt, Dzien\r\nfrom SklepRozPrtMag\r\nwhere SklepId = " +
+                  IntToStr(Dokument->SklepId) + "\r\nand   SklepDokId = " + IntToStr(Dokument->SklepElementId) +
+                  "\r\nand   Znaczenie in (0, 2)\r\norder by SklepId, SklepDokId, Kolejnosc, Znaczenie, PMId\r\n"
+            : "/* odczyt powiazan pozycji dokumentu z partiami towaru */\r\n"
+              "select TowId, PMId, Kolejnosc, IloscPrt, Dzien\r\nfrom RozPrtMag\r\nwhere DokId = " +
+                  IntToStr(Dokument->GetId()) +
+                  "\r\nand   Znaczenie in (0, 2)\r\norder by DokId, Kolejnosc, Znaczenie, PMId\r\n";
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej()) {
+    auto It = Linie.find(Z.Pole("Kolejnosc")->GetAsInteger());
+    const int32_t TowId = Z.Pole(Kopia ? "SklepTowId" : "TowId")->GetAsInteger();
+    if (It == Linie.end() || It->second.second != TowId) continue;
+    PrzejdzDoPozycji(It->second.first);
+    THLVRozbiciaPozycji* L = PobierzRozbiciaPrtMag(true);
+    const int32_t PMId = Z.Pole("PMId")->GetAsInteger();
+    int N = Kopia ? DodajRozbicieRepliki(*L, Wykazy, Dokument->SklepId, TowId, PMId)
+                  : DodajRozbiciePozycji(*L, Wykazy, TowId, PMId);
+    THLVRozPrtMagJednejPoz* R = PobierzRozbiciePozycji(*L, N);
+    R->IloscPrt = IloscZPola(Z.Pole("IloscPrt"), true);
+    TMField* Dz = Z.Pole("Dzien");
+    if (!Dz->GetIsNull()) R->Dzien = Dz->GetAsDateTime();
+  }
+}
+
+// ------------------------------------------------------------- stock effects
+
+namespace {
+
+long double Zaokraglij(long double x, int miejsca) { return TxfTools(x).Round(miejsca); }
+
+std::string Kwota(long double x) { return TxfTools(x).ToDBField(1, 10); }
+
+// The stock effect of a stored line by its TypPoz; a marked line (100 and
+// more) has none.
+long double EfektTypuPoz(int32_t typPoz, long double iloscPlus, long double iloscMinus) {
+  switch (typPoz) {
+    case 1:
+    case 2:
+    case 3:
+      return iloscPlus - iloscMinus;
+    case 4:
+      return -(iloscPlus - iloscMinus);
+    case 7:
+      return -iloscMinus;
+    default:
+      return 0;
+  }
+}
+
+int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
+
+}  // namespace
+
+void TDmHLVPozycjeDok::PrzygotujZmianyStanow(bool weryfikuj) {
+  ZamknijZmianyStanow();
+  ZmianyOtwarte = true;
+  if (weryfikuj) Weryfikacja = std::make_unique<THLVWeryfikacjaPozycji>(Wykazy);
+}
+
+void TDmHLVPozycjeDok::ZamknijZmianyStanow() {
+  Weryfikacja.reset();
+  ZmianyStanow.clear();
+  ZmianyPozostalo.clear();
+  ZmianyOtwarte = false;
+}
+
+void TDmHLVPozycjeDok::DodajZmianeStanu(int32_t towId, long double zmiana) {
+  if (zmiana == 0) return;
+  auto It = ZmianyStanow.find(towId);
+  const bool Jest = It != ZmianyStanow.end();
+  // Kept as a quantity field keeps it: a sum at 3 decimals, a first value
+  // at 4, both inside the field's range.
+  const long double W = Jest ? Zaokraglij(It->second + zmiana, 3) : Zaokraglij(zmiana, 4);
+  const long double Limit = 1e11L - 0.0001L;
+  if (W > Limit || W < -Limit) throw EHLVWDError(2006);
+  if (Jest)
+    It->second = W;
+  else
+    ZmianyStanow.emplace(towId, W);
+}
+
+long double TDmHLVPozycjeDok::ZmianaStanuPozycji() {
+  const int8_t Typ = GetTypTowaru();
+  if (Typ != 0 && Typ != 1) return 0;
+  return EfektTypuPoz(IntLub(Pole("TypPoz"), 0), GetIloscPlus(), GetIloscMinus());
+}
+
+void TDmHLVPozycjeDok::DodajZmianyZapisanychPozycji(int dokId, bool odwroc) {
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz("select TowId, TypPoz, IloscPlus - IloscMinus as Ilosc, IloscMinus\r\nfrom PozDok\r\nwhere DokId = " +
+                IntToStr(dokId) +
+                "\r\nand   ((TypPoz in (1, 2, 3, 4)\r\n        and IloscPlus <> IloscMinus) or\r\n"
+                "       (TypPoz = 7 and IloscMinus <> 0))\r\nand   TypTowaru in (0, 1)\r\n"
+                "order by DokId, Kolejnosc\r\n");
+       !Z.Koniec(); Z.Dalej()) {
+    const int32_t Typ = Z.Pole("TypPoz")->GetAsInteger();
+    const long double Ilosc = IloscZPola(Z.Pole("Ilosc"), true);
+    long double E = Typ == 7 ? -IloscZPola(Z.Pole("IloscMinus"), true) : (Typ == 4 ? -Ilosc : Ilosc);
+    DodajZmianeStanu(Z.Pole("TowId")->GetAsInteger(), odwroc ? -E : E);
+  }
+}
+
+void TDmHLVPozycjeDok::ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienione) {
+  if (ZmianyStanow.empty()) return;
+  TZapytanieSlownika Istw(Wykazy->BazaDanych, true);
+  for (const auto& [TowId, Zmiana] : ZmianyStanow) {
+    if (Zaokraglij(Zmiana, 3) == 0) continue;
+    zmienione.insert(TowId);
+    const std::string Gdzie = "\r\nwhere MagId = " + IntToStr(magId) + " and TowId = " + IntToStr(TowId);
+    // A product without its stock row in the warehouse gets one, so the
+    // movement is not lost.
+    if (Istw.CzyJestWiersz("select StanMag from Istw" + Gdzie))
+      Wykazy->BazaDanych->ExecSQL("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + Gdzie);
+    else
+      Wykazy->BazaDanych->ExecSQL("insert into Istw (MagId, TowId, StanMag) values (" + IntToStr(magId) + ", " +
+                                  IntToStr(TowId) + ", " + Kwota(Zmiana) + ")");
+  }
+  ZmianyStanow.clear();
+}
+
+void TDmHLVPozycjeDok::OznaczZmianeTowarow(const std::set<int32_t>& zmienione) {
+  for (int32_t T : zmienione)
+    Wykazy->BazaDanych->ExecSQL("update Towar set Zmiana = getdate() where TowId = " + IntToStr(T));
+}
+
+void TDmHLVPozycjeDok::OznaczTypPoz(bool oznacz) {
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    TMField* P = Pole("TypPoz");
+    const int32_t V = IntLub(P, 0);
+    if (oznacz)
+      P->SetAsInteger(V + 100);
+    else if (V >= 100)
+      P->SetAsInteger(V - 100);
+  }
+}
+
+void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bool pomijajRozchody,
+                                            bool centralaSieci) {
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  const int32_t TowId = GetTowId();
+  const std::string Tow = IntToStr(TowId), Mag = IntToStr(magId);
+  long double CenaEw = 0, Stan = 0, CenaMag = 0;
+  {
+    TZapytanieSlownika Z(B, true);
+    const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
+    Z.Otworz("select T.CenaEw, I.StanMag, I.CenaMag\r\n" +
+             (StaryZlacz ? "from Towar T, Istw I\r\nwhere T.TowId = " + Tow + "\r\nand   T.TowId *= I.TowId\r\n"
+                           "and   I.MagId = " + Mag + "\r\n"
+                         : "from Towar T left outer join Istw I on (T.TowId = I.TowId and I.MagId = " + Mag +
+                               ")\r\nwhere T.TowId = " + Tow + "\r\n"));
+    if (!Z.Koniec()) {
+      CenaEw = CenaZPola(Z.Pole("CenaEw"));
+      if (!Z.Pole("StanMag")->GetIsNull()) {
+        Stan = IloscZPola(Z.Pole("StanMag"), true);
+        CenaMag = CenaZPola(Z.Pole("CenaMag"));
+      }
+    }
+  }
+  const long double StaraEw = CenaEw, StaraMag = CenaMag;
+  const int Biezaca = GetNumerBiezacejPozycji();
+  try {
+    for (int i = Biezaca; i < GetIloscPozycji(); ++i) {
+      PrzejdzDoPozycji(i);
+      if (GetTowId() != TowId) continue;
+      const long double Q = ZmianaStanuPozycji();
+      if (Q == 0 || (Q < 0 && pomijajRozchody)) continue;
+      const long double C = GetCenaPoRab();
+      if (Q > 0) CenaEw = C;
+      const long double Nowy = Zaokraglij(Stan + Q, 3);
+      if (Stan > 0 && Nowy > 0) {
+        long double A = Stan * CenaMag, Bq = C * Q;
+        if (A < 0) A = 0;
+        if (Bq < 0) Bq = 0;
+        CenaMag = (A + Bq) / Nowy;
+      } else {
+        CenaMag = C;
+      }
+      Stan = Nowy;
+    }
+  } catch (...) {
+    PrzejdzDoPozycji(Biezaca);
+    throw;
+  }
+  PrzejdzDoPozycji(Biezaca);
+  const bool ZmianaMag = Zaokraglij(CenaMag - StaraMag, 4) != 0;
+  const bool ZmianaEw = aktualizujCeneEw && Zaokraglij(CenaEw - StaraEw, 4) != 0;
+  auto Cena = [](long double x) { return TxfTools(x).ToString(0, 4); };
+  if (ZmianaMag) {
+    B->RejestrujZmiane(212, "MagId = " + Mag + ", z " + Cena(StaraMag) + " na " + Cena(CenaMag) + " netto", 9, TowId,
+                       -1, "");
+    B->ExecSQL("update ISTW set CenaMag = " + CenaDoSQL(CenaMag) + "\r\nwhere MagId = " + Mag + " and TowId = " + Tow);
+  }
+  if (ZmianaEw) B->RejestrujZmiane(211, "z " + Cena(StaraEw) + " na " + Cena(CenaEw) + " netto", 9, TowId, -1, "");
+  if (ZmianaMag || ZmianaEw)
+    B->ExecSQL("update Towar set\r\n" + (ZmianaEw ? " CenaEw = " + CenaDoSQL(CenaEw) + ",\r\n" : std::string()) +
+               " Zmiana = getdate()" + (ZmianaEw ? ", ZmianaTylkoCen = getdate()" : "") + "\r\nwhere TowId = " + Tow);
+  if (centralaSieci && ZmianaEw)
+    B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Tow);
+}
+
+int TDmHLVPozycjeDok::PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik) {
+  wynik.clear();
+  std::set<int32_t> Towary;
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    if (GetTowId() >= 0) Towary.insert(GetTowId());
+  }
+  int NrSklepu = 0, IleSklepow = 0;
+  if (Towary.empty() || !Wykazy->CzySklepWSieci(NrSklepu, IleSklepow, false)) return 0;
+  std::string Sql = "/* Wyszukiwanie na dokumencie towarow z blokadami cen zakupu */\r\nselect TowId, CenaEw from "
+                    "Towar\r\nwhere CKU <> '' and BlokCenyZak <> 0\r\n";
+  if (Towary.size() <= 255) {
+    std::string Lista;
+    for (int32_t T : Towary) Lista += (Lista.empty() ? "" : ", ") + IntToStr(T);
+    Sql += "and   TowId in (" + Lista + ")\r\n";
+  }
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(Sql + "order by TowId"); !Z.Koniec(); Z.Dalej()) {
+    const int32_t T = Z.Pole("TowId")->GetAsInteger();
+    if (Towary.count(T)) wynik.insert(T);
+  }
+  return static_cast<int>(wynik.size());
+}
+
+// ------------------------------------------------------------------ lot data
+
+void TDmHLVPozycjeDok::WczytajPartie() {
+  if (!Dokument) return;
+  std::map<int32_t, int> Linie;
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    Linie.emplace(GetKolejnosc(), i);
+    if (CzyMaDodatkoweDane()) {
+      THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+      D->TypPartii = -1;
+      D->Cecha1.clear();
+      D->Cecha2.clear();
+      D->DataWazn = 0;
+    }
+  }
+  std::string Sql;
+  if (Dokument->CzyKopiaZeSklepu())
+    Sql = "select * from SklepPartia\r\nwhere SklepId = " + IntToStr(Dokument->SklepId) +
+          "\r\nand   SklepDokId = " + IntToStr(Dokument->SklepElementId) +
+          "\r\norder by SklepId, SklepDokId, Kolejnosc\r\n";
+  else if (!Dokument->CzyNowy())
+    Sql = "select * from Partia where DokId = " + IntToStr(Dokument->GetId()) + " order by DokId, Kolejnosc";
+  else
+    return;
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej()) {
+    auto It = Linie.find(Z.Pole("Kolejnosc")->GetAsInteger());
+    const int32_t Typ = IntLub(Z.Pole("TypPartii"), -1);
+    if (It == Linie.end() || Typ < 0 || Typ > 5) continue;
+    PrzejdzDoPozycji(It->second);
+    THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+    D->TypPartii = static_cast<int8_t>(Typ);
+    D->Cecha1 = Trim(Z.Pole("Cecha1")->GetAsString());
+    D->Cecha2 = Trim(Z.Pole("Cecha2")->GetAsString());
+    TMField* DW = Z.Pole("DataWazn");
+    D->DataWazn = DW->GetIsNull() ? 0 : std::floor(DW->GetAsDateTime());
+  }
+}
+
+void TDmHLVPozycjeDok::DodajZmianePozostalo(int prtDokId, int prtKolejnosc, long double zmiana) {
+  if (zmiana == 0) return;
+  auto Klucz = std::make_pair(prtDokId, prtKolejnosc);
+  const long double Suma = Zaokraglij(ZmianyPozostalo[Klucz] + zmiana, 4);
+  if (Suma == 0)
+    ZmianyPozostalo.erase(Klucz);
+  else
+    ZmianyPozostalo[Klucz] = Suma;
+}
+
+bool TDmHLVPozycjeDok::CofnijRozliczeniaPartii(int dokId) {
+  bool Jest = false;
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz("select * from RozliczeniePartii where RozDokId = " + IntToStr(dokId) +
+                " order by RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc");
+       !Z.Koniec(); Z.Dalej()) {
+    Jest = true;
+    DodajZmianePozostalo(Z.Pole("PrtDokId")->GetAsInteger(), Z.Pole("PrtKolejnosc")->GetAsInteger(),
+                         -Zaokraglij(IloscZPola(Z.Pole("Rozliczenie"), true), 4));
+  }
+  return Jest;
+}
+
+void TDmHLVPozycjeDok::ZapiszZmianyPozostalo(std::set<int32_t>& dokumenty) {
+  for (const auto& [Klucz, Zmiana] : ZmianyPozostalo) {
+    if (Zmiana == 0) continue;
+    dokumenty.insert(Klucz.first);
+    Wykazy->BazaDanych->ExecSQL("update Partia set Pozostalo = Pozostalo + " + Kwota(Zmiana) +
+                                "\r\nwhere DokId = " + IntToStr(Klucz.first) +
+                                " and Kolejnosc = " + IntToStr(Klucz.second));
+  }
+  ZmianyPozostalo.clear();
+}
+
+void TDmHLVPozycjeDok::OznaczZmianeDokumentow(const std::set<int32_t>& dokumenty) {
+  for (int32_t D : dokumenty)
+    Wykazy->BazaDanych->ExecSQL("update Dok set Zmiana = getdate() where DokId = " + IntToStr(D));
+}
+
+// ------------------------------------------------------------------ line save
+
+namespace {
+
+bool RozneKwoty(long double a, long double b) { return Zaokraglij(a - b, 4) != 0; }
+
+std::string Data(TDateTime d) { return TdtTools(std::floor(d)).ToDBField(fmtSQLAnyDate); }
+
+std::string Tekst(const std::string& t, int maks = -1) { return TxTools(t).ToDBField(maks); }
+
+struct TZapisanaLinia {
+  int Wiersz;
+  int32_t Kolejnosc, NrPozycji, TowId, TypPoz, PoziomCen, Metoda, TypTowaru;
+  short Stawka;
+  long double IloscPlus, IloscMinus, CenaDomyslna, CenaPrzedRab, RabatProc, CenaPoRab, Wartosc, CenaDet, CenaMag,
+      IleWZgrzewce;
+  bool MaPartie;
+  int32_t TypPartii, TowIdWPartii;
+  long double Pozostalo;
+  std::string Cecha1, Cecha2;
+  TDateTime DataWazn;  // 0 when null
+  bool MaDateWazn;
+  int32_t SaRozliczenia;  // -1 when null
+  long double SumaRozliczen;
+};
+
+}  // namespace
+
+void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMagId) {
+  if (!Dokument) return;
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  const std::string Id = IntToStr(dokId);
+  const int32_t MagId = Dokument->GetMagId();
+  int16_t Typ = 999;
+  const bool Oznaczony = Dokument->GetTypDokIOznaczenie(Typ);
+  const bool Aktywny = Dokument->GetAktywny();
+  const uint8_t Tryb = Dokument->TrybZapisu;
+
+  PrzygotujZmianyStanow(Wykazy->WeryfikacjaPozycji);
+  // Lots whose links this save touched; recomputed at the end.
+  std::set<std::pair<int32_t, int32_t>> DoPrzeliczenia;
+  if (Typ == 2 || Typ == 3 || Typ == 9) {
+    // A receipt without stock (text 119 "0") keeps its quantity links
+    // under code 2, which the lot's open quantity does not count.
+    const bool BezStanu = Dokument->GetTryb119() == 2;
+    const std::string Stary = BezStanu ? "0" : "2", Nowy = BezStanu ? "2" : "0";
+    TZapytanieSlownika Z(B, true);
+    for (Z.Otworz("select distinct TowId, PMId from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
+                  Stary);
+         !Z.Koniec(); Z.Dalej())
+      DoPrzeliczenia.emplace(Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger());
+    if (!DoPrzeliczenia.empty()) {
+      // The self-alias form of this update is T-SQL only; this one runs on every engine.
+      B->ExecSQL("update RozPrtMag set Znaczenie = " + Nowy + "\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
+                 Stary + "\r\nand   not exists (select * from RozPrtMag RPM2\r\n"
+                 "                  where RPM2.TowId = RozPrtMag.TowId\r\n"
+                 "                  and   RPM2.PMId = RozPrtMag.PMId\r\n"
+                 "                  and   RPM2.Znaczenie = " + Nowy + "\r\n"
+                 "                  and   RPM2.DokId = RozPrtMag.DokId\r\n"
+                 "                  and   RPM2.Kolejnosc = RozPrtMag.Kolejnosc)");
+      B->ExecSQL("delete from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " + Stary);
+    }
+  }
+  if (Wykazy->CzyUpgrade117()) WczytajPowiazaniaZPartiami();
+
+  std::map<int32_t, int> Linie;  // Kolejnosc to the first line that carries it
+  const int N = GetIloscPozycji();
+  for (int i = 0; i < N; ++i) {
+    PrzejdzDoPozycji(i);
+    Linie.emplace(GetKolejnosc(), i);
+  }
+  THLVListaTekstowPoz Zapisane;
+  bool Oznaczone = false;
+  try {
+    if (Oznaczony) {
+      OznaczTypPoz(true);
+      Oznaczone = true;
+    }
+    if (Weryfikacja)
+      Weryfikacja->ZapamietajPrzedZapisem(this, bylAktywny ? dokId : -1, poprzedniMagId, MagId, Aktywny);
+    // Texts of lines that are gone or emptied.
+    WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
+    for (size_t t = 0; t < Zapisane.size(); ++t) {
+      const THLVTekstPoz& T = Zapisane[t];
+      if (Linie.count(T.Kolejnosc)) {
+        if (TekstyPozycji && Trim(PobierzTekstPozycji(*TekstyPozycji, T.Kolejnosc, T.Znaczenie)).empty())
+          B->ExecSQL("delete from TekstPoz\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
+                     IntToStr(T.Kolejnosc) + "\r\nand   Znaczenie = " + IntToStr(T.Znaczenie) + "\r\n");
+      } else if (t == 0 || Zapisane[t - 1].Kolejnosc != T.Kolejnosc) {
+        B->ExecSQL("delete from TekstPoz\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(T.Kolejnosc) +
+                   "\r\n");
+      }
+    }
+    // The stored version's stock comes back first.
+    std::set<int32_t> Zmienione;
+    if (bylAktywny && poprzedniMagId >= 0 && !Oznaczony) DodajZmianyZapisanychPozycji(dokId, true);
+    if (!Aktywny || (MagId != poprzedniMagId && !Oznaczony)) ZapiszZmianyStanow(poprzedniMagId, Zmienione);
+
+    // The stored rows, read once.
+    std::vector<TZapisanaLinia> Zapisane2;
+    std::map<int32_t, size_t> IdxZapisanych;
+    {
+      TZapytanieSlownika Z(B, true);
+      const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
+      Z.Otworz(
+          "select PD.*,\r\n"
+          " P.TypPartii, P.TowId as TowIdWPartii, P.Pozostalo, P.Cecha1, P.Cecha2, P.DataWazn,\r\n"
+          " (select min(RozDokId) from RozliczeniePartii where PrtDokId = PD.DokId and PrtKolejnosc = PD.Kolejnosc)"
+          " as SaRozliczenia,\r\n"
+          " (select sum(Rozliczenie) from RozliczeniePartii where PrtDokId = PD.DokId and PrtKolejnosc ="
+          " PD.Kolejnosc) as SumaRozliczen\r\n" +
+          (StaryZlacz ? "from PozDok PD, Partia P\r\nwhere PD.DokId *= P.DokId and PD.Kolejnosc *= P.Kolejnosc\r\n"
+                        "and   PD.DokId = " + Id + "\r\n"
+                      : "from PozDok PD left outer join Partia P on (PD.DokId = P.DokId and PD.Kolejnosc = "
+                        "P.Kolejnosc)\r\nwhere PD.DokId = " + Id + "\r\n") +
+          "order by PD.DokId, PD.Kolejnosc");
+      for (int w = 0; !Z.Koniec(); Z.Dalej(), ++w) {
+        TZapisanaLinia L{};
+        L.Wiersz = w;
+        L.Kolejnosc = IntLub(Z.Pole("Kolejnosc"), 0);
+        L.NrPozycji = IntLub(Z.Pole("NrPozycji"), 0);
+        L.TowId = IntLub(Z.Pole("TowId"), -1);
+        L.TypPoz = IntLub(Z.Pole("TypPoz"), 0);
+        L.PoziomCen = IntLub(Z.Pole("PoziomCen"), 0);
+        L.Metoda = IntLub(Z.Pole("Metoda"), 0);
+        L.TypTowaru = IntLub(Z.Pole("TypTowaru"), 0);
+        L.Stawka = StawkaVatZPola(Z.Pole("Stawka"));
+        auto K = [&](const char* n) { return Z.Pole(n)->GetIsNull() ? 0.0L : Z.Pole(n)->GetAsExtended(); };
+        L.IloscPlus = K("IloscPlus");
+        L.IloscMinus = K("IloscMinus");
+        L.CenaDomyslna = K("CenaDomyslna");
+        L.CenaPrzedRab = K("CenaPrzedRab");
+        L.RabatProc = K("RabatProc");
+        L.CenaPoRab = K("CenaPoRab");
+        L.Wartosc = K("Wartosc");
+        L.CenaDet = K("CenaDet");
+        L.CenaMag = K("CenaMag");
+        L.IleWZgrzewce = K("IleWZgrzewce");
+        L.MaPartie = !Z.Pole("TypPartii")->GetIsNull();
+        L.TypPartii = IntLub(Z.Pole("TypPartii"), -1);
+        L.TowIdWPartii = IntLub(Z.Pole("TowIdWPartii"), -1);
+        L.Pozostalo = K("Pozostalo");
+        L.Cecha1 = Trim(Z.Pole("Cecha1")->GetAsString());
+        L.Cecha2 = Trim(Z.Pole("Cecha2")->GetAsString());
+        L.MaDateWazn = !Z.Pole("DataWazn")->GetIsNull();
+        L.DataWazn = L.MaDateWazn ? Z.Pole("DataWazn")->GetAsDateTime() : 0;
+        L.SaRozliczenia = IntLub(Z.Pole("SaRozliczenia"), -1);
+        L.SumaRozliczen = K("SumaRozliczen");
+        IdxZapisanych.emplace(L.Kolejnosc, Zapisane2.size());
+        Zapisane2.push_back(std::move(L));
+      }
+    }
+    std::set<size_t> Dopasowane, ZPartia;
+
+    // Lines: only what differs is written.
+    for (int i = 0; i < N; ++i) {
+      PrzejdzDoPozycji(i);
+      const int32_t TowId = GetTowId();
+      if (TowId < 0) continue;
+      const int32_t K = GetKolejnosc();
+      const int32_t TypPoz = IntLub(Pole("TypPoz"), 0);
+      auto It = IdxZapisanych.find(K);
+      bool Wstaw = It == IdxZapisanych.end(), Zmien = false;
+      if (!Wstaw) {
+        const TZapisanaLinia& S = Zapisane2[It->second];
+        Dopasowane.insert(It->second);
+        Zmien = S.TowId != TowId || S.NrPozycji != i + 1 || S.TypPoz != TypPoz ||
+                RozneKwoty(S.IloscPlus, GetIloscPlus()) || RozneKwoty(S.IloscMinus, GetIloscMinus()) ||
+                S.PoziomCen != GetPoziomCen() || S.Metoda != GetMetoda() ||
+                RozneKwoty(S.CenaDomyslna, GetCenaDomyslna()) || RozneKwoty(S.CenaPrzedRab, GetCenaPrzedRab()) ||
+                RozneKwoty(S.RabatProc, GetRabatProc()) || RozneKwoty(S.CenaPoRab, GetCenaPoRab()) ||
+                RozneKwoty(S.Wartosc, GetWartosc()) || RozneKwoty(S.CenaDet, GetCenaDet()) ||
+                RozneKwoty(S.CenaMag, GetCenaMag()) || S.Stawka != GetStawka() ||
+                S.TypTowaru != GetTypTowaru() || RozneKwoty(S.IleWZgrzewce, GetIleWZgrzewce());
+      }
+      if (Wstaw)
+        B->ExecSQL("insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
+                   " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
+                   " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
+                   " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\nvalues (" +
+                   Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
+                   IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
+                   IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
+                   ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
+                   Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
+                   Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
+                   Kwota(GetIleWZgrzewce()) + ")");
+      else if (Zmien)
+        B->ExecSQL("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
+                   ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
+                   ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
+                   IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
+                   ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
+                   Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
+                   ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
+                   ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
+                   ",\r\n Netto = null,\r\n Podatek = null,\r\n Stawka = " + IntToStr(GetStawka()) +
+                   ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
+                   Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+      const int8_t TT = GetTypTowaru();
+      if (Aktywny && MagId >= 0 && !Oznaczony && (TT == 0 || TT == 1)) DodajZmianeStanu(TowId, ZmianaStanuPozycji());
+    }
+
+    // Lot data of the lines.
+    for (int i = 0; i < N; ++i) {
+      PrzejdzDoPozycji(i);
+      const int32_t TowId = GetTowId();
+      if (TowId < 0 || !CzyMaDodatkoweDane()) continue;
+      THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+      if (D->TypPartii == -1) continue;
+      const int32_t K = GetKolejnosc();
+      long double Q = GetIlosc();
+      auto It = IdxZapisanych.find(K);
+      bool Wstaw = It == IdxZapisanych.end() || !Zapisane2[It->second].MaPartie, Zmien = false;
+      if (It != IdxZapisanych.end()) ZPartia.insert(It->second);
+      if (!Wstaw) {
+        const TZapisanaLinia& S = Zapisane2[It->second];
+        if (S.SaRozliczenia >= 0) Q = Zaokraglij(Q - S.SumaRozliczen, 4);
+        const bool MaData = D->DataWazn >= 0.1;
+        Zmien = S.TypPartii != D->TypPartii || S.TowIdWPartii != TowId || RozneKwoty(S.Pozostalo, Q) ||
+                S.Cecha1 != Trim(D->Cecha1) || S.Cecha2 != Trim(D->Cecha2) || S.MaDateWazn != MaData ||
+                (MaData && TdtTools(S.DataWazn).DateCompare(D->DataWazn) != 0);
+      }
+      if (!Wstaw && !Zmien) continue;
+      const std::string DW = D->DataWazn < 0.1 ? "null" : Data(D->DataWazn);
+      if (Wstaw)
+        B->ExecSQL("insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n Pozostalo, Cecha1, Cecha2, DataWazn)"
+                   "\r\nvalues (" + Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " +
+                   IntToStr(TowId) + ",\r\n " + Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " +
+                   Tekst(Trim(D->Cecha2)) + ", " + DW + ")");
+      else
+        B->ExecSQL("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
+                   IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
+                   ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
+                   Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+    }
+
+    // Settlements of lot lines.
+    if (!Zapisane2.empty() && CofnijRozliczeniaPartii(dokId))
+      B->ExecSQL("delete from RozliczeniePartii where RozDokId = " + Id);
+    for (int i = 0; i < N; ++i) {
+      PrzejdzDoPozycji(i);
+      if (GetTowId() < 0 || !CzyMaDodatkoweDane()) continue;
+      THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+      for (int r = 0; r < D->IloscRozliczen(); ++r) {
+        const long double R = Zaokraglij(D->GetRozliczenie(r), 4);
+        DodajZmianePozostalo(D->GetPrtDokId(r), D->GetPrtKolejnosc(r), R);
+        B->ExecSQL("insert into RozliczeniePartii (RozDokId, RozKolejnosc,\r\n PrtDokId, PrtKolejnosc, Rozliczenie)"
+                   "\r\nvalues (" + Id + ", " + IntToStr(GetKolejnosc()) + ",\r\n " + IntToStr(D->GetPrtDokId(r)) +
+                   ", " + IntToStr(D->GetPrtKolejnosc(r)) + ", " + Kwota(R) + ")");
+      }
+    }
+    {
+      std::set<int32_t> Dokumenty;
+      ZapiszZmianyPozostalo(Dokumenty);
+      OznaczZmianeDokumentow(Dokumenty);
+    }
+
+    // Stored rows no line kept.
+    for (size_t w = 0; w < Zapisane2.size(); ++w) {
+      const TZapisanaLinia& S = Zapisane2[w];
+      if (ZPartia.count(w) || !S.MaPartie) continue;
+      if (S.SaRozliczenia >= 0)
+        throw EHLVWDError(2045, "id dokumentu rozliczającego: " + IntToStr(S.SaRozliczenia) +
+                                    ", id towaru: " + IntToStr(S.TowIdWPartii));
+      B->ExecSQL("delete from Partia\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(S.Kolejnosc));
+    }
+    for (size_t w = 0; w < Zapisane2.size(); ++w)
+      if (!Dopasowane.count(w))
+        B->ExecSQL("delete from RegulaPozDok\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
+                   IntToStr(Zapisane2[w].Kolejnosc));
+    for (size_t w = 0; w < Zapisane2.size(); ++w)
+      if (!Dopasowane.count(w))
+        B->ExecSQL("delete from PozDok\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
+                   IntToStr(Zapisane2[w].Kolejnosc));
+
+    // Texts of kept lines.
+    if (TekstyPozycji)
+      for (const THLVTekstPoz& T : *TekstyPozycji) {
+        if (!Linie.count(T.Kolejnosc)) continue;
+        bool Jest = false;
+        const std::string Stary = PobierzTekstPozycji(Zapisane, T.Kolejnosc, T.Znaczenie, &Jest);
+        if (!Jest)
+          B->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst)\r\nvalues (" + Id + ", " +
+                     IntToStr(T.Kolejnosc) + ", " + IntToStr(T.Znaczenie) + ", " + Tekst(T.Tekst, 255) + ")");
+        else if (Trim(Stary) != T.Tekst)
+          B->ExecSQL("update TekstPoz set Tekst = " + Tekst(T.Tekst, 255) + "\r\nwhere DokId = " + Id +
+                     "\r\nand   Kolejnosc = " + IntToStr(T.Kolejnosc) + "\r\nand   Znaczenie = " +
+                     IntToStr(T.Znaczenie));
+      }
+
+    if (Wykazy->CzyUpgrade117())
+      for (const auto& [TowId, PMId] : DoPrzeliczenia) PrzeliczPrtMag(Wykazy, TowId, PMId, true, true, true, 0);
+    if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
+    OznaczZmianeTowarow(Zmienione);
+
+    // The document's lots, first in first out.
+    if (Tryb != 1 && Tryb != 5) {
+      auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
+      R->WyczyscZmiany();
+      R->RozliczDokument(dokId, MagId, Typ, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
+                         Dokument->GetData(), Dokument->GetKolejnyWDniu());
+    }
+    if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
+  } catch (...) {
+    if (Oznaczone) OznaczTypPoz(false);
+    ZamknijZmianyStanow();
+    throw;
+  }
+  if (Oznaczone) OznaczTypPoz(false);
+  ZamknijZmianyStanow();
+}

@@ -1,0 +1,95 @@
+// Saving shop orders over PostgreSQL: HLV_BENCH_ORDERS kind-49 orders (1000)
+// of 10 lines each through the document save, against bare INSERTs of the
+// same header, line and lot rows over the same connection in the same run,
+// one transaction an order in both. Needs the services of scripts/services.sh
+// (source their env.sh).
+//
+// Prints orders per second of both and the save's share of the bare rate.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+namespace {
+
+constexpr int Linii = 10;
+
+double Sekundy(const std::function<void()>& F) {
+  const auto T0 = std::chrono::steady_clock::now();
+  F();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+}
+
+void ZapiszZamowienie(hlvtest::SlownikiNaBazie& S, int n) {
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(S.M.get());
+  D->SetTypDok(49);
+  D->SetUzId(1);
+  D->SetMagId(1);
+  D->SetData(EncodeDate(2026, 5, 7));
+  D->SetWyroznikNumeru("WWW" + std::to_string(n));
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  for (int i = 0; i < Linii; ++i) {
+    P->DodajPozycje(i % 2 == 0 ? 1 : 3);
+    P->UstawPozycjeCena(2.5L, 1 + i, 0);
+    THLVDodatkoweDanePozycji* E = P->GetDodatkoweDane();
+    E->TypPartii = 3;
+    E->Cecha1 = "uwaga";
+  }
+  D->Zapisz();
+}
+
+void WstawGolo(THLVBazaDanych* B, int n) {
+  B->StartTransakcji();
+  B->ExecSQL("insert into Dok (UzId, MagId, Data, KolejnyWDniu, NrDok, TypDok, Zmiana) select 1, 1, '2026/05/07', " +
+             std::to_string(n + 1) + ", 'WWW" + std::to_string(n) + "', 49, getdate()");
+  const std::string Id = std::to_string(B->PobierzAutoId());
+  for (int i = 0; i < Linii; ++i) {
+    const std::string K = std::to_string(i + 1), T = i % 2 == 0 ? "1" : "3";
+    B->ExecSQL("insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, IloscPlus, IloscMinus, PoziomCen, "
+               "Metoda, CenaDomyslna, CenaPrzedRab, RabatProc, CenaPoRab, Wartosc, CenaDet, CenaMag, Stawka, "
+               "TypTowaru, IleWZgrzewce) values (" + Id + ", " + K + ", " + K + ", " + T + ", 0, " +
+               std::to_string(i + 1) + ", 0, 1, 0, 0, 2.5, 0, 2.5, 2.5, 0, 0, 2300, 0, 0)");
+    B->ExecSQL("insert into Partia (DokId, Kolejnosc, TypPartii, TowId, Pozostalo, Cecha1, Cecha2, DataWazn) values (" +
+               Id + ", " + K + ", 3, " + T + ", " + std::to_string(i + 1) + ", 'uwaga', '', null)");
+  }
+  B->RejestrujZmiane(401, "49(ZAM_ODB)", 3, std::stoi(Id), -1, "");
+  B->KoniecTransakcji();
+}
+
+void BM_ZapisZamowien(benchmark::State& State) {
+  const char* Env = std::getenv("HLV_BENCH_ORDERS");
+  const int Ile = Env ? std::atoi(Env) : 1000;
+  for (auto _ : State) {
+    hlvtest::SlownikiNaBazie S;
+    HLVZarejestrujDokumenty();
+    S.WczytajTowary();
+    S.W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'M1')");
+    S.M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    const double Zapis = Sekundy([&] {
+      for (int n = 0; n < Ile; ++n) ZapiszZamowienie(S, n);
+    });
+    const double Golo = Sekundy([&] {
+      for (int n = 0; n < Ile; ++n) WstawGolo(S.B, n);
+    });
+    State.counters["save_orders_per_s"] = Ile / Zapis;
+    State.counters["bare_orders_per_s"] = Ile / Golo;
+    State.counters["save_share_of_bare"] = Golo / Zapis;
+  }
+}
+BENCHMARK(BM_ZapisZamowien)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

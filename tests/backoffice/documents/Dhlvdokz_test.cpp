@@ -1,0 +1,485 @@
+#include "backoffice/documents/Dhlvdokz.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfgparam.h"
+#include "library/data/Kmquery.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+namespace {
+
+const TDateTime Marzec31 = EncodeDate(2026, 3, 31);
+
+struct PrzedZapisem : ::testing::Test, hlvtest::SlownikiNaBazie {
+  PrzedZapisem() {
+    HLVZarejestrujDokumenty();
+    W.Sql->Exec(
+        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('Ksiegowosc', 'KoniecOkresuZamknietego', "
+        "'20260331')");
+  }
+  std::unique_ptr<TDmHLVDokument> Nowy(int16_t typ, TDateTime data) {
+    auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+    D->SetTypDok(typ);
+    D->SetUzId(1);
+    D->SetMagId(1);
+    D->SetData(data);
+    return D;
+  }
+  // 0 when the check passes, else the error's code.
+  int Kod(TDmHLVDokument* d) {
+    try {
+      d->SprawdzPrzedZapisem();
+      return 0;
+    } catch (const EHLVWDError& E) {
+      return E.Code;
+    }
+  }
+};
+
+TEST_F(PrzedZapisem, TheClosedPeriodRefusesItsLastDayByRightKindAndFifoPrice) {
+  struct {
+    int16_t Typ;
+    TDateTime Data;
+    bool Prawo16, Fifo;
+    int Kod;
+  } Przypadki[] = {
+      {49, Marzec31, false, false, 2945},     {49, Marzec31 + 1, false, false, 0},
+      {49, Marzec31 + 0.99, false, false, 2945},
+      {49, Marzec31, true, false, 0},         {49, Marzec31, true, true, 2945},
+      {31, Marzec31, true, true, 0},          {14, Marzec31, false, false, 0},
+      {14, Marzec31, false, true, 0},         {16, Marzec31, false, true, 0},
+      {16, Marzec31 - 1, false, true, 2945},  {16, Marzec31, false, false, 2945},
+  };
+  for (const auto& P : Przypadki) {
+    B->Uprawnienia.reset();
+    if (P.Prawo16) B->Uprawnienia.set(16);
+    M->ParametrKonfiguracji(329, true)->SetAsInteger(P.Fifo ? 1 : 0);
+    auto D = Nowy(P.Typ, P.Data);
+    D->SetData(P.Data);
+    EXPECT_EQ(Kod(D.get()), P.Kod) << P.Typ << " " << P.Data << " " << P.Prawo16 << P.Fifo;
+  }
+  // With the lot structure no right lets a user into the closed period.
+  B->Uprawnienia.reset();
+  B->Uprawnienia.set(16);
+  M->ParametrKonfiguracji(329, true)->SetAsInteger(0);
+  B->DodajWykrytyUpgrade(117, "Partie");
+  EXPECT_EQ(Kod(Nowy(49, Marzec31).get()), 2945);
+}
+
+TEST_F(PrzedZapisem, AuthorAndWarehouseComeFirstAndMode10SkipsOnlyThePeriod) {
+  auto D = Nowy(49, Marzec31);
+  D->TrybZapisu = 10;
+  EXPECT_EQ(Kod(D.get()), 0);
+  D->SetMagId(-1);
+  EXPECT_EQ(Kod(D.get()), 2842);
+  D->SetUzId(-1);
+  EXPECT_EQ(Kod(D.get()), 2841);
+}
+
+TEST_F(PrzedZapisem, AnotherWorkstationsPeriodEndIsSeenAtTheNextCheck) {
+  auto D = Nowy(49, EncodeDate(2026, 4, 10));
+  EXPECT_EQ(Kod(D.get()), 0);
+  W.Sql->Exec("update Konfig set ParWartosc = '20260430' where ParNazwa = 'KoniecOkresuZamknietego'");
+  EXPECT_EQ(Kod(D.get()), 2945);
+  EXPECT_EQ(M->ParametrKonfiguracji(389, true)->GetAsDateTime(), EncodeDate(2026, 4, 30));
+  // A deleted row opens every date.
+  W.Sql->Exec("delete from Konfig where ParNazwa = 'KoniecOkresuZamknietego'");
+  D->SetData(EncodeDate(1990, 1, 1));
+  EXPECT_EQ(Kod(D.get()), 0);
+}
+
+TEST_F(PrzedZapisem, HelperDatesFollowTheKind) {
+  const TDateTime Data = EncodeDate(2026, 5, 7), Inna = EncodeDate(2026, 1, 2);
+  struct {
+    int16_t Typ;
+    const char* Tekst119;
+    bool Dod, Pom;  // becomes Data
+  } Przypadki[] = {{5, "", true, true},      {31, "", false, false}, {49, "", false, false},
+                   {101, "", false, false}, {102, "", true, true},  {50, "", false, true},
+                   {2, "", true, false},    {2, "0", true, false},  {2, "x", false, false},
+                   {3, "x", false, true},   {9, "", true, true},    {998, "", true, true}};
+  for (const auto& P : Przypadki) {
+    auto D = Nowy(P.Typ, Data);
+    D->SetDataDod(Inna);
+    D->SetDataPom(Inna);
+    D->UstawTekst(119, P.Tekst119);
+    D->UstawDatyPomocnicze();
+    EXPECT_EQ(D->GetDataDod(), P.Dod ? Data : Inna) << P.Typ << " " << P.Tekst119;
+    EXPECT_EQ(D->GetDataPom(), P.Pom ? Data : Inna) << P.Typ << " " << P.Tekst119;
+  }
+}
+
+TEST_F(PrzedZapisem, WarehouseValuesAreWrittenOnlyForAStoredActiveDocument) {
+  W.Sql->Exec(
+      "insert into Dok (DokId, TypDok, MagId, Aktywny, NettoMag, PodatekMag, NettoMagUslugi, PodatekMagUslugi, "
+      "Kwota5) values (7, 16, 1, 1, 0, 0, 0, 0, 0), (8, 16, 1, 0, 0, 0, 0, 0, 0);"
+      "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, CenaMag) values (7, 3, 1, 1, 0)");
+  auto N = Nowy(16, Marzec31);
+  Wyczysc();
+  N->ZapiszWartosciMagazynowe(true, 0);
+  auto I = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  I->Wczytaj(8);
+  I->ZapiszWartosciMagazynowe(true, 0);
+  EXPECT_TRUE(Wykonane.empty());
+
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  D->Wczytaj(7);
+  D->GetPozycje()->PrzejdzDoPozycji(0);
+  D->GetPozycje()->SetCenaMag(2.125L);
+  D->SetNettoMag(12.5L);
+  D->SetKwota5(3);
+  Wyczysc();
+  D->ZapiszWartosciMagazynowe(true, EncodeDate(2026, 3, 5) + 0.5);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  ASSERT_EQ(Wykonane.size(), 2u);
+  EXPECT_EQ(Wykonane[0], "update PozDok set CenaMag = 2.125\r\nwhere DokId = 7\r\nand   Kolejnosc = 3");
+  EXPECT_NE(Wykonane[1].find("    Kwota12 = "), std::string::npos);
+  EXPECT_NE(Wykonane[1].find("Zmiana = '2026/03/05 12:00:00'"), std::string::npos) << Wykonane[1];
+  EXPECT_EQ(W.Scalar("select concat_ws('|', NettoMag, Kwota5) from Dok where DokId = 7"), "12.5000|3.0000");
+  EXPECT_EQ(W.Scalar("select CenaMag from PozDok where DokId = 7"), "2.1250");
+}
+
+// Product 1 keeps 30 days and uses the profile that makes lots in the open
+// period; the lot counter stands at 41 with the format "L/\N".
+struct NumeryPartii : PrzedZapisem {
+  NumeryPartii() {
+    B->DodajWykrytyUpgrade(117, "Partie");
+    WczytajTowary();
+    W.Sql->Exec(
+        "update Towar set ObslugaPartii = 1, TermWazn = 30 where TowId = 1;"
+        "update Towar set ObslugaPartii = 0, TermWazn = 0 where TowId = 3;"
+        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('ProfilePrtMag', 'A00_Nazwa', 'Zwykly'),"
+        " ('ProfilePrtMag', 'A01_Nazwa', 'Partie'), ('ProfilePrtMag', 'A01_PartieWOkresieOtwartym', '1');");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  }
+};
+
+TEST_F(NumeryPartii, NewLotsGetTheNextNumbersAndExpiryWhileGivenOnesStay) {
+  W.Sql->Exec("insert into NumDok (TypNumeru, Licznik, Format) values (1001, 41, E'L/\\\\N')");
+  auto D = Nowy(2, EncodeDate(2026, 3, 1) + 0.4);
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  P->WczytajPowiazaniaZPartiami();
+  P->DodajPozycje(1);
+  auto* L = P->PobierzRozbiciaPrtMag(true);
+  DodajRozbiciePozycji(*L, M.get(), 1, -1);
+  DodajRozbiciePozycji(*L, M.get(), 1, -1);
+  (*L)[1]->NowaPartia.NrPartii = "WLASNY";
+  DodajRozbiciePozycji(*L, M.get(), 1, 5);
+  P->DodajPozycje(3);
+  DodajRozbiciePozycji(*P->PobierzRozbiciaPrtMag(true), M.get(), 3, -1);
+  D->NadajNumeryPartii();
+  P->PrzejdzDoPozycji(0);
+  L = P->PobierzRozbiciaPrtMag(false);
+  EXPECT_EQ((*L)[0]->NowaPartia.NrPartii, "L/42");
+  EXPECT_EQ((*L)[0]->NowaPartia.DataWazn, EncodeDate(2026, 3, 31));
+  EXPECT_EQ((*L)[1]->NowaPartia.NrPartii, "WLASNY");
+  EXPECT_EQ((*L)[2]->NowaPartia.NrPartii, "");
+  EXPECT_EQ((*L)[2]->NowaPartia.DataWazn, 0);
+  // The plain profile makes no lot numbers.
+  P->PrzejdzDoPozycji(1);
+  EXPECT_EQ((*P->PobierzRozbiciaPrtMag(false))[0]->NowaPartia.NrPartii, "");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
+}
+
+TEST_F(NumeryPartii, WithoutACounterFormatOnlyExpiryDatesAreSet) {
+  auto D = Nowy(2, EncodeDate(2026, 3, 1));
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  P->WczytajPowiazaniaZPartiami();
+  P->DodajPozycje(1);
+  DodajRozbiciePozycji(*P->PobierzRozbiciaPrtMag(true), M.get(), 1, -1);
+  Wyczysc();
+  D->NadajNumeryPartii();
+  auto* L = P->PobierzRozbiciaPrtMag(false);
+  EXPECT_EQ((*L)[0]->NowaPartia.NrPartii, "");
+  EXPECT_EQ((*L)[0]->NowaPartia.DataWazn, EncodeDate(2026, 3, 31));
+  EXPECT_TRUE(Wykonane.empty());
+}
+
+// Warehouse 1 with products 1 and 3 and their stock rows; every save goes
+// through the element save, which holds the transaction.
+struct ZapisDokumentu : PrzedZapisem {
+  ZapisDokumentu() {
+    WczytajTowary();
+    W.Sql->Exec(
+        "insert into Magazyn (MagId, Nazwa) values (1, 'M1'), (2, 'M2');"
+        "insert into Istw (MagId, TowId, StanMag) values (1, 1, 100), (1, 3, 50), (2, 1, 0);");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  }
+  const TDateTime Dzien = EncodeDate(2026, 5, 7);
+  std::unique_ptr<TDmHLVDokument> Dokument(int16_t typ, std::initializer_list<std::pair<int, long double>> linie) {
+    auto D = Nowy(typ, Dzien);
+    TDmHLVPozycjeDok* P = D->GetPozycje();
+    for (auto [TowId, Ilosc] : linie) {
+      P->DodajPozycje(TowId);
+      P->UstawPozycjeCena(2.5L, Ilosc, 0);
+      P->SetTypPoz(typ == 49 ? 0 : 1);
+    }
+    return D;
+  }
+  std::unique_ptr<TDmHLVDokument> Wczytany(int id) {
+    auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+    D->Wczytaj(id);
+    return D;
+  }
+  std::string Stany() { return W.Scalar("select string_agg(concat_ws(':', MagId, TowId, StanMag::numeric(19,3)), ' ' order by MagId, TowId) from Istw"); }
+  std::string Stan() {
+    return W.Scalar(
+        "select concat_ws('|', (select count(*) from Dok), (select count(*) from PozDok), (select count(*) from "
+        "Partia), (select count(*) from Zmiana), (select string_agg(TypNumeru || '=' || Licznik, ',' order by "
+        "TypNumeru) from NumDok))") + " " + Stany();
+  }
+  int Kod(const std::function<void()>& f) {
+    try {
+      f();
+      return 0;
+    } catch (const EHLVWDError& E) {
+      return E.Code;
+    }
+  }
+};
+
+TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoStock) {
+  const std::string Przed = Stany();
+  auto D = Dokument(49, {{1, 2}, {3, 1.5L}, {1, 4}});
+  D->SetWyroznikNumeru("WWW");
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  for (int i = 0; i < 3; ++i) {
+    P->PrzejdzDoPozycji(i);
+    THLVDodatkoweDanePozycji* E = P->GetDodatkoweDane();
+    E->TypPartii = 3;
+    E->Cecha1 = " uwaga " + std::to_string(i);
+    E->Cecha2 = "druga";
+  }
+  D->UstawTekst(17, "klient");
+  const int Id = D->Zapisz();
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok, TypDok) from Dok where DokId = " + std::to_string(Id)),
+            "1|WWW|49");
+  EXPECT_EQ(D->GetKolejnyWDniu(), 1);
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, NrPozycji, TowId), ' ' order by Kolejnosc) from "
+                     "PozDok where DokId = " + std::to_string(Id)),
+            "1:1:1 2:2:3 3:3:1");
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, TowId, Pozostalo, Cecha1, Cecha2), ' ' "
+                     "order by Kolejnosc) from Partia where DokId = " + std::to_string(Id)),
+            "1:3:1:2.0000:uwaga 0:druga 2:3:3:1.5000:uwaga 1:druga 3:3:1:4.0000:uwaga 2:druga");
+  EXPECT_EQ(W.Scalar("select Tekst from TekstDok where Znaczenie = 17"), "klient");
+  EXPECT_EQ(Zmiany(401, Id), 1);
+  const std::string Opis = TekstZmiany(401, Id);
+  EXPECT_EQ(Opis.substr(0, 27), "49(ZAM_ODB)/'WWW'/20260507/") << Opis;
+  EXPECT_EQ(Opis.size(), 40u);
+  EXPECT_EQ(Stany(), Przed);
+  auto D2 = Dokument(49, {{1, 1}});
+  const int Id2 = D2->Zapisz();
+  EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok) from Dok where DokId = " + std::to_string(Id2)),
+            "2|ZAM/ODB/26/2");
+}
+
+TEST_F(ZapisDokumentu, AFailedSaveLeavesNoRowAndNoCounterMoved) {
+  auto Zapisany = Dokument(49, {{1, 2}});
+  Zapisany->GetPozycje()->GetDodatkoweDane()->TypPartii = 3;
+  const int Id = Zapisany->Zapisz();
+  const std::string Przed = Stan();
+  // Inside the closed period.
+  W.Sql->Exec("update Konfig set ParWartosc = '20260601' where ParNazwa = 'KoniecOkresuZamknietego'");
+  auto D = Dokument(49, {{1, 2}});
+  EXPECT_EQ(Kod([&] { D->Zapisz(); }), 2945);
+  EXPECT_EQ(Stan(), Przed);
+  W.Sql->Exec("delete from Konfig where ParNazwa = 'KoniecOkresuZamknietego'");
+  // A stock change out of range, found after the header and the lines were written.
+  auto PZ = Dokument(2, {{1, 2}, {1, 2}});
+  for (int i = 0; i < 2; ++i) {
+    PZ->GetPozycje()->PrzejdzDoPozycji(i);
+    PZ->GetPozycje()->QLinie->FieldByName("IloscPlus")->SetAsExtended(5e10L);
+  }
+  EXPECT_EQ(Kod([&] { PZ->Zapisz(); }), 2006);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Stan(), Przed);
+  // A lot line another document settled cannot go.
+  W.Sql->Exec("insert into RozliczeniePartii (RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc, Rozliczenie) values "
+              "(900, 1, " + std::to_string(Id) + ", 1, 0.5)");
+  auto Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UsunPozycje();
+  try {
+    Z->Zapisz();
+    ADD_FAILURE() << "saved";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2045);
+    EXPECT_EQ(E.Tekst, "id dokumentu rozliczającego: 900, id towaru: 1");
+  }
+  EXPECT_EQ(Stan(), Przed);
+}
+
+TEST_F(ZapisDokumentu, OnlyDifferencesAreWrittenAndRemovedLinesRenumberTheRest) {
+  auto D = Dokument(2, {{1, 2}, {3, 1}, {1, 4}});
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Stany(), "1:1:106.000 1:3:51.000 2:1:0.000");
+  auto Z = Wczytany(Id);
+  Z->GetPozycje();
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_TRUE(Zapisy("Istw").empty());
+  EXPECT_EQ(Stany(), "1:1:106.000 1:3:51.000 2:1:0.000");
+  W.Sql->Exec("insert into Regula (Typ, Priorytet, Zmiana, Aktywny) values (0, 0, now(), 1);"
+              "insert into RegulaPozDok (DokId, Kolejnosc, RegulaId, Typ) select " + std::to_string(Id) +
+              ", 2, max(RegulaId), 0 from Regula");
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(1);
+  Z->GetPozycje()->UsunPozycje();
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(Zapisy("PozDok").size(), 2u);
+  EXPECT_EQ(Zapisy("RegulaPozDok").size(), 1u);
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, NrPozycji), ' ' order by Kolejnosc) from PozDok "
+                     "where DokId = " + std::to_string(Id)),
+            "1:1 3:2");
+  EXPECT_EQ(W.Count("select count(*) from RegulaPozDok"), 0);
+  EXPECT_EQ(Stany(), "1:1:106.000 1:3:50.000 2:1:0.000");
+}
+
+TEST_F(ZapisDokumentu, StockMovesOncePerProductFollowsTheWarehouseAndLeavesWithDeactivation) {
+  auto D = Dokument(2, {{1, 2}, {1, 3}});
+  Wyczysc();
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Zapisy("Istw").size(), 1u);
+  EXPECT_EQ(Stany(), "1:1:105.000 1:3:50.000 2:1:0.000");
+  auto Z = Wczytany(Id);
+  Z->SetMagId(2);
+  Z->Zapisz();
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:5.000");
+  Z = Wczytany(Id);
+  Z->SetAktywny(false);
+  Z->Zapisz();
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
+  EXPECT_EQ(Zmiany(404, Id), 2);
+  EXPECT_EQ(Zmiany(402, Id), 1);
+}
+
+TEST_F(ZapisDokumentu, AMarkedDocumentStoresMarkedLinesMovesNoStockAndGetsItsLinesBack) {
+  auto D = Dokument(2, {{1, 2}});
+  D->Query->FieldByName("TypDok")->SetAsInteger(10002);
+  const int Id = D->Zapisz();
+  EXPECT_EQ(W.Scalar("select TypPoz from PozDok where DokId = " + std::to_string(Id)), "101");
+  EXPECT_EQ(D->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 1);
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
+  auto Z = Wczytany(Id);
+  EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 101);
+  Z->GetPozycje()->QLinie->FieldByName("TypPoz")->SetAsInteger(1);
+  // The stored lines cannot be read: the save fails after it marked the lines.
+  W.Sql->Exec("alter table Partia rename to PartiaX");
+  EXPECT_ANY_THROW(Z->Zapisz());
+  EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 1);
+}
+
+TEST_F(ZapisDokumentu, WithTheInstallationSwitchOnASaveIsCheckedAgainstTheDatabase) {
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true));
+    R.WriteInteger("WeryfikacjaPozycji", 1);
+  }
+  // The switch is read when the parameter module starts.
+  ASSERT_FALSE(M->WeryfikacjaPozycji);
+  M.reset();
+  M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
+  ASSERT_TRUE(M->WeryfikacjaPozycji);
+  M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  // A line without a product is not written, and not expected either.
+  auto D = Dokument(2, {{1, 2}, {3, 1}, {-1, 1}});
+  D->GetPozycje()->PrzejdzDoPozycji(1);
+  D->GetPozycje()->GetDodatkoweDane()->TypPartii = 3;
+  const int Id = D->Zapisz();
+  auto Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UsunPozycje();
+  Z->SetMagId(2);
+  Z->Zapisz();
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000 2:3:1.000");
+  const std::string Przed = Stan();
+  W.Sql->Exec(
+      "create function podmien_cene() returns trigger language plpgsql as $$ begin new.CenaPoRab := new.CenaPoRab + "
+      "0.0001; return new; end $$;"
+      "create trigger podmien_cene before insert on PozDok for each row execute function podmien_cene();");
+  auto Zly = Dokument(2, {{1, 2}});
+  try {
+    Zly->Zapisz();
+    ADD_FAILURE() << "saved";
+  } catch (const EHLVWDError&) {
+    ADD_FAILURE() << "wrong kind of error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "Weryfikacja pozycji, PorownajPoZapisie: niezgodność pola CenaPoRab");
+  }
+  EXPECT_EQ(Stan(), Przed);
+}
+
+TEST_F(ZapisDokumentu, AReceiptMovesTheWarehousePriceByMovingAverageOncePerProduct) {
+  W.Sql->Exec("update Istw set CenaMag = 2 where MagId = 1 and TowId = 1; update Towar set CenaEw = 2 where TowId = 1");
+  auto D = Dokument(2, {{1, 2}, {3, 0}, {1, 3}});
+  Wyczysc();
+  D->Zapisz();
+  EXPECT_EQ(Zapisy("ISTW").size(), 1u);
+  EXPECT_EQ(W.Scalar("select CenaMag from Istw where MagId = 1 and TowId = 1"), "2.0238");
+  EXPECT_EQ(W.Scalar("select CenaEw from Towar where TowId = 1"), "2.5000");
+  EXPECT_EQ(TekstZmiany(212, 1), "MagId = 1, z 2 na 2,0238 netto");
+  EXPECT_EQ(TekstZmiany(211, 1), "z 2 na 2,5 netto");
+  // An issue moves no price.
+  Wyczysc();
+  Dokument(5, {{1, 1}})->Zapisz();
+  EXPECT_TRUE(Zapisy("ISTW").empty());
+  EXPECT_EQ(Zmiany(212, 1), 1);
+}
+
+TEST_F(ZapisDokumentu, AnUpdateRewritesAdditionalContractorsAndKeepsText39) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (5, 'K5'), (6, 'K6') on conflict do nothing");
+  auto D = Dokument(49, {{1, 1}});
+  D->GetDodatkowiKontrahenci()->Add(5);
+  D->UstawTekst(39, "stały");
+  D->UstawTekst(17, "stary");
+  const int Id = D->Zapisz();
+  auto Z = Wczytany(Id);
+  Z->GetDodatkowiKontrahenci()->Add(6);
+  Z->UstawTekst(17, "nowy");
+  Z->UstawTekst(39, "inny");
+  Z->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(Znaczenie || ':' || KontrId, ' ' order by Znaczenie) from DokDodKth"),
+            "1000:5 1001:6");
+  EXPECT_EQ(W.Scalar("select string_agg(Znaczenie || ':' || Tekst, ' ' order by Znaczenie) from TekstDok"),
+            "17:nowy 39:stały");
+}
+
+TEST_F(ZapisDokumentu, AReceiptWithoutStockMovesItsLinksToCode2AndDropsThoseWithATwin) {
+  B->DodajWykrytyUpgrade(117, "Partie");
+  W.Sql->Exec("update Towar set ObslugaPartii = 0 where TowId in (1, 3)");
+  auto D = Dokument(2, {{1, 2}, {3, 1}});
+  const int Id = D->Zapisz();
+  const std::string I = std::to_string(Id);
+  W.Sql->Exec("delete from RozPrtMag; insert into PrtMag (TowId, PMId, MagId, Status, CenaZak, Stawka, Pozostalo, "
+              "Zmiana) values (1, 1, 1, 1, 2.5, 2300, 9, now()), (3, 1, 1, 1, 2.5, 2300, 9, now());"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+              " (1, 1, 1, " + I + ", 1, null), (1, 1, 0, " + I + ", 1, 2), (3, 1, 0, " + I + ", 2, 1),"
+              " (3, 1, 2, " + I + ", 2, 1)");
+  auto Z = Wczytany(Id);
+  Z->UstawTekst(119, "0");
+  Z->GetPozycje();
+  Z->TrybZapisu = 1;
+  Z->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', TowId, Znaczenie, Kolejnosc), ' ' order by TowId, Znaczenie) "
+                     "from RozPrtMag"),
+            "1:1:1 1:2:1 3:2:2");
+  // The lots no longer count the quantities as open.
+  EXPECT_EQ(W.Scalar("select string_agg(Pozostalo::text, ' ' order by TowId) from PrtMag"), "0.0000 0.0000");
+}
+
+}  // namespace
