@@ -875,6 +875,7 @@ create table if not exists SklepArtykul (
   SklepArtId integer not null,
   ArtNazwa varchar(120) not null default '',
   primary key (SklepId, SklepArtId)
+);
 -- Lot data of a document line (one row per line).
 create table if not exists Partia (
   DokId integer not null,
