@@ -146,7 +146,9 @@ TEST_F(ListaTowarowNaBazie, SortFieldsAreRewrittenAndGuardedByRights) {
     std::string N = P.Nazwa;
     THLVSposobSortowaniaTowarow S = sstNazwa;
     EXPECT_EQ(CzyPoleSortowaniaTowarow(N, S, P.Prawo13, P.Prawo26, P.OdZakupu, P.Brutto), P.Wynik);
-    if (P.Wynik) EXPECT_EQ(N, P.Przepisana);
+    if (P.Wynik) {
+      EXPECT_EQ(N, P.Przepisana);
+    }
     EXPECT_EQ(S, P.Sposob);
   }
 }
