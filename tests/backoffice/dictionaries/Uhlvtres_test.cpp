@@ -245,7 +245,9 @@ TEST_F(ListaNaBuforze, EverySortModeGivesTheSameOrderWithAndWithoutSortIndexes) 
     SCOPED_TRACE("mode " + std::to_string(i / 2 + 1) + (i % 2 ? " descending" : " ascending"));
     EXPECT_EQ(Porzadki[0][i], Porzadki[1][i]);
     // Every product once (the code listing has a row per code instead).
-    if (i / 2 + 1 != sstKod) EXPECT_EQ(Posortowane(Porzadki[0][i]), Od(1, 30));
+    if (i / 2 + 1 != sstKod) {
+      EXPECT_EQ(Posortowane(Porzadki[0][i]), Od(1, 30));
+    }
   }
 }
 
