@@ -264,45 +264,24 @@ int TDmHLVDokument::GetTryb119() {
   return T == "0" ? 2 : 1;
 }
 
-TDmHLVRegulyDok* TDmHLVDokument::GetReguly() {
-  if (Reguly) return Reguly.get();
-  Reguly = TDmHLVWDBase::Utworz<TDmHLVRegulyDok>(Wykazy);
+template <class T, class F>
+T* TDmHLVDokument::Satelita(std::unique_ptr<T>& satelita, F wczytajZeSklepu) {
+  if (satelita) return satelita.get();
+  satelita = TDmHLVWDBase::Utworz<T>(Wykazy);
   if (CzyKopiaZeSklepu())
-    Reguly->WczytajZeSklepu(SklepId, SklepElementId);
+    (satelita.get()->*wczytajZeSklepu)(SklepId, SklepElementId);
   else if (!CzyNowy())
-    Reguly->Wczytaj(GetId());
-  return Reguly.get();
+    satelita->Wczytaj(GetId());
+  return satelita.get();
 }
 
-TDmHLVDokKursy* TDmHLVDokument::GetKursy() {
-  if (Kursy) return Kursy.get();
-  Kursy = TDmHLVWDBase::Utworz<TDmHLVDokKursy>(Wykazy);
-  if (CzyKopiaZeSklepu())
-    Kursy->WczytajZeSklepu(SklepId, SklepElementId);
-  else if (!CzyNowy())
-    Kursy->Wczytaj(GetId());
-  return Kursy.get();
-}
+TDmHLVRegulyDok* TDmHLVDokument::GetReguly() { return Satelita(Reguly, &TDmHLVRegulyDok::WczytajZeSklepu); }
 
-TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() {
-  if (Rozbicie) return Rozbicie.get();
-  Rozbicie = TDmHLVWDBase::Utworz<TDmHLVRozbicieDok>(Wykazy);
-  if (CzyKopiaZeSklepu())
-    Rozbicie->WczytajZeSklepu(SklepId, SklepElementId);
-  else if (!CzyNowy())
-    Rozbicie->Wczytaj(GetId());
-  return Rozbicie.get();
-}
+TDmHLVDokKursy* TDmHLVDokument::GetKursy() { return Satelita(Kursy, &TDmHLVDokKursy::WczytajZeSklepu); }
 
-TDmHLVDokWaluty* TDmHLVDokument::GetWaluty() {
-  if (Waluty) return Waluty.get();
-  Waluty = TDmHLVWDBase::Utworz<TDmHLVDokWaluty>(Wykazy);
-  if (CzyKopiaZeSklepu())
-    Waluty->WczytajKopieZeSklepu(SklepId, SklepElementId);
-  else if (!CzyNowy())
-    Waluty->Wczytaj(GetId());
-  return Waluty.get();
-}
+TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() { return Satelita(Rozbicie, &TDmHLVRozbicieDok::WczytajZeSklepu); }
+
+TDmHLVDokWaluty* TDmHLVDokument::GetWaluty() { return Satelita(Waluty, &TDmHLVDokWaluty::WczytajKopieZeSklepu); }
 
 TDmHLVPozycjeDok* TDmHLVDokument::GetPozycje() {
   if (Pozycje) return Pozycje.get();

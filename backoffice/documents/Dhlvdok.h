@@ -242,6 +242,10 @@ class TDmHLVDokument : public TDmHLVElement {
   long double Kwota(const char* nazwa);
   void UstawKwote(const char* nazwa, long double v);
   void UstawInt(const char* nazwa, int32_t v);
+  // A satellite made on first use: the shop's copy for a shop copy, the
+  // stored rows for a stored document, nothing for a new one.
+  template <class T, class F>
+  T* Satelita(std::unique_ptr<T>& satelita, F wczytajZeSklepu);
 
   std::unique_ptr<TQelSetOfIntegers> DodatkowiKontrahenci;
   std::unique_ptr<TDmHLVRegulyDok> Reguly;
