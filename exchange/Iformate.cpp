@@ -257,3 +257,24 @@ HLV_LISTA(DaneArtykulu)
 HLV_LISTA(DaneWaluty)
 HLV_LISTA(DaneMagazyn)
 #undef HLV_LISTA
+
+void DanePotwierdzenia::Wyczysc() {
+  DokId = -1;
+  IdZamowienia.clear();
+  Status = -1;
+  StatusWyslany = -1;
+  UzId = -1;
+  DokIdRealizujacy = -1;
+  TekstStatusu.clear();
+  NrDok.clear();
+  DokRealizujacy.clear();
+  Data = 0;
+  DataRealizacji = 0;
+  DataZadana = 0;
+  Komentarz.clear();
+  DotyczyDok.clear();
+  for (auto& t : Teksty) t.clear();
+  Zgodnosc = true;
+  Zmiana = 0;
+  Pozycje.clear();
+}

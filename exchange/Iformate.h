@@ -12,8 +12,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
+
+class DefinicjePol;
+class SkIntHLVKonfig;
+class TDmHLVListaKontrahentow;
+class TDmHLVWDWykazy;
+class TQelSetOfIntegers;
+class TStringList;
 
 // The list types, in the codes the exporter passes around.
 enum RodzajListy : int32_t {
@@ -304,3 +312,76 @@ private:
 using StanyWMagazynie = IndeksDwupoziomowy<DaneStanuMagazynu>;
 // Product id -> promotion id -> promotion.
 using PointerIndexIndex = IndeksDwupoziomowy<DanePromocji>;
+
+// ------------------------------------------------ order confirmation records
+
+// One order confirmation, as the exporter reads it from a shop order.
+struct DanePotwierdzenia {
+  struct TPozycja {
+    int32_t TowId = -1;
+    double Ilosc = 0;
+    double IloscZbiorczych = 0;
+    std::string Tekst1, Tekst2;
+  };
+
+  DanePotwierdzenia() { Wyczysc(); }
+  void Wyczysc();
+
+  int32_t DokId;
+  std::string IdZamowienia;  // the shop's own order id (text 16)
+  int32_t Status;
+  int32_t StatusWyslany;
+  int32_t UzId;
+  int32_t DokIdRealizujacy;
+  std::string TekstStatusu;
+  std::string NrDok;
+  std::string DokRealizujacy;
+  TDateTime Data;
+  TDateTime DataRealizacji;
+  TDateTime DataZadana;
+  std::string Komentarz;
+  std::string DotyczyDok;
+  std::string Teksty[10];  // free texts 1-10
+  bool Zgodnosc;
+  TDateTime Zmiana;
+  std::vector<TPozycja> Pozycje;
+};
+
+// Document id -> confirmation, ascending ids.
+using MapaPotwierdzen = std::map<int32_t, DanePotwierdzenia>;
+
+// ----------------------------------------------------------- the formatter
+
+// The exporter's only way to produce files: it hands over the records of a
+// run, has the formatter assemble the document and write its files.
+class IFormaterEksportu {
+public:
+  virtual ~IFormaterEksportu() = default;
+
+  // The confirmation tree may be null (the state-file writer).
+  virtual void Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) = 0;
+  // True when a file was written; its path is the only entry of pliki (may be null).
+  virtual bool ZapiszPlikEksportu(TStringList* pliki) = 0;
+  virtual bool ZapiszPlikStanu(const std::string& dodatkowaLinia) = 0;
+  // True when the document holds shop data or at least one list.
+  virtual bool ZbudujDokument() = 0;
+  virtual void DodajDaneSklepu(const DaneSklepu& dane) = 0;
+  virtual void DodajJednostkiMiary(const ListaDanych<DaneJednostki>& lista) = 0;
+  virtual void DodajStawkiVat(const ListaDanych<DaneStawki>& lista) = 0;
+  virtual void DodajFormyPlatnosci(const ListaDanych<DanePlatnosci>& lista) = 0;
+  virtual void DodajWaluty(const ListaDanych<DaneWaluty>& lista) = 0;
+  virtual void DodajMagazyny(const ListaDanych<DaneMagazyn>& lista) = 0;
+  virtual void DodajUzytkownikow(const ListaDanych<DaneUzytkownika>& lista) = 0;
+  virtual void DodajAsortymenty(const ListaDanych<DaneAsortymentu>& lista) = 0;
+  virtual void DodajGrupyTowarowe(const ListaDanych<DaneGrupy>& lista) = 0;
+  virtual void DodajParametry(const ListaDanych<DaneParametru>& lista) = 0;
+  virtual void DodajKategorie(const ListaDanych<DaneKategorii>& lista) = 0;
+  virtual void DodajArtykuly(const ListaDanych<DaneArtykulu>& lista) = 0;
+  // The list module's rows are the contractors to write.
+  virtual void DodajKontrahentow(TDmHLVListaKontrahentow& lista) = 0;
+  // Products in doWyslania are written, those also in doUsuniecia as deletions.
+  virtual void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
+                           const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) = 0;
+  virtual bool ZapiszPlikPotwierdzen(TStringList* pliki) = 0;
+  virtual void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) = 0;
+};
