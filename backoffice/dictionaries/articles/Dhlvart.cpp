@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
@@ -129,6 +130,8 @@ void OdlaczTowarOdArtykulu(TDmHLVArtykul* artykul, int towId) {
 
 // ---- element ----
 
+TDmHLVArtykul::~TDmHLVArtykul() { FListaRozmiarow.reset(); }
+
 TFmHLVFormularzElementu* TDmHLVArtykul::UtworzFormularz() {
   if (!HLVFormularzArtykulu) Abort();
   return HLVFormularzArtykulu(this);
@@ -146,6 +149,7 @@ void TDmHLVArtykul::UstawSQLOdczytuKopiiSklepu() {
 void TDmHLVArtykul::PoWczytaniu(bool nowy, int id) {
   FNumer = 0;
   FProducent = -1;
+  FListaRozmiarow.reset();
   if (nowy) {
     Query->FieldByName("ArtNazwa")->SetAsString("");
     return;
@@ -157,6 +161,23 @@ void TDmHLVArtykul::PoWczytaniu(bool nowy, int id) {
 std::string TDmHLVArtykul::GetNazwa() { return Query->FieldByName("ArtNazwa")->GetAsString(); }
 
 void TDmHLVArtykul::SetNazwa(const std::string& nazwa) { Query->FieldByName("ArtNazwa")->SetAsString(Przytnij120(nazwa)); }
+
+TDmHLVListaTowarow* TDmHLVArtykul::GetListaRozmiarow() {
+  if (!FListaRozmiarow) FListaRozmiarow = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, Wykazy);
+  FListaRozmiarow->FTrybListy = 10;
+  return FListaRozmiarow.get();
+}
+
+void TDmHLVArtykul::OdswiezListeRozmiarow(TQelSetOfIntegers* towary) {
+  TDmHLVListaTowarow* L = GetListaRozmiarow();
+  if (CzyNowy()) {
+    L->Wyczysc();
+  } else {
+    L->FArtId = GetId();
+    L->Odswiez();
+  }
+  if (towary != nullptr) L->PobierzWszystkieId(towary);
+}
 
 int TDmHLVArtykul::WstawDoBazy() {
   int Nastepne = -1;

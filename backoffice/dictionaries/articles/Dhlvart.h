@@ -3,15 +3,19 @@
 // number within a producer, and the rule that derives a size product's name
 // from the article's name.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "backoffice/framework/Dhlvelem.h"
 
+class TDmHLVListaTowarow;
 class THLVBazaDanych;
+class TQelSetOfIntegers;
 
 class TDmHLVArtykul : public TDmHLVElement {
   HLV_CLASS(TDmHLVArtykul, TDmHLVElement)
   using TDmHLVElement::TDmHLVElement;
+  ~TDmHLVArtykul() override;
 
   TFmHLVFormularzElementu* UtworzFormularz() override;
   void NazwaPolaKlucza(std::string& nazwa) override { nazwa = "ArtId"; }
@@ -29,10 +33,18 @@ class TDmHLVArtykul : public TDmHLVElement {
   void NumerujWProducencie(int producent);
   int GetNumerWProducencie() const { return FNumer; }
   int GetProducent() const { return FProducent; }
+  // The article's size products: made on first use and owned here, gone
+  // with every load, so not to be kept across one. Its rows come with
+  // OdswiezListeRozmiarow.
+  TDmHLVListaTowarow* GetListaRozmiarow();
+  // Re-reads the size list (empties it for a new article) and, with a set,
+  // puts the sizes' product ids in it.
+  void OdswiezListeRozmiarow(TQelSetOfIntegers* towary);
 
  private:
   int FNumer = 0;
   int FProducent = -1;
+  std::unique_ptr<TDmHLVListaTowarow> FListaRozmiarow;
 };
 
 // The article form's unit installs its window here.

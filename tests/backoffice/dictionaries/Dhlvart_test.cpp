@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "library/core/Qellist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
@@ -154,6 +157,117 @@ TEST_F(Artykuly, NumbersWithinAProducerComeFromItsCounterAndGoBack) {
     EXPECT_EQ(R->GetNumerWProducencie(), 0) << Zly;
     EXPECT_EQ(R->GetProducent(), -1) << Zly;
   }
+}
+
+// The sizes come from the product buffer: the article's products, inactive
+// ones included, while the article filter is switched on.
+TEST_F(Artykuly, TheSizeListHoldsTheArticlesProductsAndGoesWithEveryLoad) {
+  WczytajTowary();
+  W.Sql->Exec("update Towar set ArtId = 201 where TowId in (1, 4)");
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  M->ParametrKonfiguracji(59, true)->SetAsInteger(1);
+  auto A = Wczytany(201);
+  TDmHLVListaTowarow* L = A->GetListaRozmiarow();
+  EXPECT_EQ(A->GetListaRozmiarow(), L);
+  EXPECT_EQ(L->FTrybListy, 10);
+  EXPECT_EQ(L->GetLiczbaElementow(), 0);  // no rows before a refresh
+  TQelSetOfIntegers Towary(100);
+  Towary.Add(99);
+  A->OdswiezListeRozmiarow(&Towary);
+  EXPECT_EQ(Towary.GetCount(), 2);
+  EXPECT_TRUE(Towary.Contains(1) && Towary.Contains(4));
+  // Every call puts the list back in the sizes mode.
+  L->FTrybListy = 0;
+  EXPECT_EQ(A->GetListaRozmiarow()->FTrybListy, 10);
+
+  // With the article filter off the list is not held to the article.
+  M->ParametrKonfiguracji(59, true)->SetAsInteger(0);
+  A->OdswiezListeRozmiarow(&Towary);
+  EXPECT_EQ(Towary.GetCount(), 4);
+
+  // A load frees the list; the next one has no rows until refreshed.
+  A->Wczytaj(201);
+  EXPECT_EQ(A->GetListaRozmiarow()->GetLiczbaElementow(), 0);
+
+  // A new article has no sizes.
+  auto N = TDmHLVWDBase::Utworz<TDmHLVArtykul>(M.get());
+  N->OdswiezListeRozmiarow(&Towary);
+  EXPECT_EQ(Towary.GetCount(), 0);
+  EXPECT_EQ(N->GetListaRozmiarow()->GetLiczbaElementow(), 0);
+  N->OdswiezListeRozmiarow(nullptr);
+}
+
+// Every statement as the server receives it, lines joined by CR LF.
+TEST_F(Artykuly, StatementsAreWrittenByteForByte) {
+  using Linie = std::vector<std::string>;
+  int P = Producent("Producent");
+  const std::string Pr = std::to_string(P);
+  W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1041, 1, 'CentrArtId', '5')");
+  auto A = Nowy("O'Neil \xA3\xF3" "d\xBC");  // "O'Neil Łódź"
+  Wyczysc();
+  EXPECT_EQ(A->Zapisz(), 1);
+  EXPECT_EQ(Otwarte, Linie{"select max(ArtId) as MaxArtId from Artykul"});
+  EXPECT_EQ(Wykonane, Linie{"insert into Artykul (ArtId, ArtNazwa)\r\nvalues (1, 'O''Neil \xA3\xF3" "d\xBC')"});
+  EXPECT_EQ(W.Scalar("select ArtNazwa from Artykul where ArtId = 1"), "O'Neil \xA3\xF3" "d\xBC");
+
+  Wyczysc();
+  auto R = Wczytany(1);
+  EXPECT_EQ(Otwarte, (Linie{"select ArtId, ArtNazwa from Artykul where ArtId = 1",
+                            "select Sciezka from Zasob\r\nwhere Tabela = 1041\r\nand   Id = 1\r\nand   Typ = 'ArtCnt'\r\n"}));
+  W.Sql->Exec("insert into SklepArtykul (SklepId, SklepArtId, ArtNazwa) values (3, 17, 'Sklepowy')");
+  auto K = TDmHLVWDBase::Utworz<TDmHLVArtykul>(M.get());
+  Wyczysc();
+  K->WczytajKopieZeSklepu(3, 17, false);
+  EXPECT_EQ(Otwarte, Linie{"select SklepId, SklepArtId, ArtNazwa from SklepArtykul\r\nwhere SklepId = 3\r\n"
+                           "and   SklepArtId = 17"});
+  EXPECT_EQ(K->GetNazwa(), "Sklepowy");
+
+  Wyczysc();
+  R->SetNazwa("Buty");
+  R->Zapisz();
+  EXPECT_EQ(Wykonane, (Linie{"update Artykul set ArtNazwa = 'Buty'\r\nwhere ArtId = 1",
+                                     "update Towar set Zmiana = getdate()\r\nwhere ArtId = 1"}));
+
+  Wyczysc();
+  R->NumerujWProducencie(P);
+  EXPECT_EQ(Zapisy("Zasob"), Linie{"insert into Zasob (Tabela, Id, Typ, Sciezka)\r\nvalues (1041, 1, 'ArtCnt', '1;" + Pr + "')"});
+  W.Sql->Exec("update Zasob set Sciezka = ' 7;1 ' where Typ = 'ArtCnt'");
+  Wyczysc();
+  Wczytany(1)->NumerujWProducencie(-1);
+  EXPECT_EQ(Wykonane, Linie{"delete from Zasob\r\nwhere Tabela = 1041\r\nand   Id = 1\r\nand   Typ = 'ArtCnt'"});
+  W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1041, 1, 'ArtCnt', '1;" + Pr + "')");
+  Wyczysc();
+  Wczytany(1)->NumerujWProducencie(P);  // the same producer: nothing to write
+  EXPECT_TRUE(Wykonane.empty());
+  // A text that reads as no number is rewritten in place.
+  W.Sql->Exec("update Zasob set Sciezka = 'x' where Typ = 'ArtCnt'");
+  Wyczysc();
+  Wczytany(1)->NumerujWProducencie(P);
+  EXPECT_EQ(Zapisy("Zasob"),
+            Linie{"update Zasob set Sciezka = '2;" + Pr + "'\r\nwhere Tabela = 1041\r\nand   Id = 1\r\nand   Typ = 'ArtCnt'"});
+
+  Wyczysc();
+  SzukajArtykuluONazwie(M.get(), "Buty", 3);
+  SzukajArtykuluONazwie(M.get(), "Buty", -1);
+  M->IleSklepowWSieci = 3;
+  M->ParametrKonfiguracji(224, true)->SetValue("2");
+  EXPECT_TRUE(CzyArtykulZCentrali(M.get(), 1));
+  EXPECT_EQ(Otwarte, (Linie{"select ArtId from Artykul where ArtNazwa = 'Buty' and ArtId <> 3",
+                            "select ArtId from Artykul where ArtNazwa = 'Buty'",
+                            "select Sciezka from Zasob\r\nwhere Tabela = 1041\r\nand   Id = 1\r\nand   Typ = 'CentrArtId'"}));
+
+  WczytajTowary();
+  W.Sql->Exec("update Towar set ArtId = 1 where TowId = 2");
+  Wyczysc();
+  OdlaczTowarOdArtykulu(R.get(), 2);
+  EXPECT_EQ(Wykonane,
+            Linie{"update Towar set ArtId = null, Zmiana = getdate(), ZmianaIstotna = getdate()\r\nwhere Towid = 2\r\n"
+                  "and   ArtId = 1"});
+  Wyczysc();
+  UsunArtykul(B, 1);
+  EXPECT_EQ(Otwarte, Linie{"select TowId from Towar where ArtId = 1"});
+  EXPECT_EQ(Wykonane, (Linie{"delete from Artykul where ArtId = 1",
+                                     "delete from Zasob\r\nwhere Tabela = 1041\r\nand   Id = 1"}));
 }
 
 }  // namespace
