@@ -84,7 +84,7 @@ TEST_F(ListaArtykulowNaBazie, TheConditionsRecordCarriesTheFilterTheSortCodeAndN
   WczytajBufor();
   auto L = Lista();
   EXPECT_EQ(L->Query->GetSQL()->Text(), ":Warunki\r\n");
-  L->FFiltrNazwy = "zim";
+  L->FFiltrNazwy = "ZIM";
   L->FIdDoUstawienia = 203;
   L->FZbiorKolumn.set(11).set(18);
   L->SetPoleSortowania("artnazwa");
@@ -94,7 +94,7 @@ TEST_F(ListaArtykulowNaBazie, TheConditionsRecordCarriesTheFilterTheSortCodeAndN
   EXPECT_EQ(L->PoleSortowania, "ArtNazwa");
   EXPECT_TRUE(W.Filtr.TrybArtykulow);
   EXPECT_EQ(W.Filtr.Tryb, 10);
-  EXPECT_EQ(W.Filtr.FragmentNazwy, "zim");
+  EXPECT_EQ(W.Filtr.FragmentNazwy, "ZIM");
   EXPECT_EQ(W.Kolumny, L->FZbiorKolumn);
   EXPECT_EQ(W.Sortowanie, sstArtNazwa);
   EXPECT_FALSE(W.Rosnaco);
