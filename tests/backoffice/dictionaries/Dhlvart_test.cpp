@@ -151,6 +151,15 @@ TEST_F(Artykuly, NumbersWithinAProducerComeFromItsCounterAndGoBack) {
   EXPECT_EQ(ArtCnt(2), "brak");
   EXPECT_EQ(Wczytany(1)->GetProducent(), Bp);
 
+  // A failure on the way rolls everything back, the old producer's counter
+  // included, and the article keeps its number.
+  EXPECT_EQ(Licznik(Bp), 1);
+  EXPECT_EQ(hlvtest::KodBledu([&] { Art->NumerujWProducencie(999); }), 2001);
+  EXPECT_EQ(Licznik(Bp), 1);
+  EXPECT_EQ(Art->GetNumerWProducencie(), 1);
+  EXPECT_EQ(Art->GetProducent(), Bp);
+  EXPECT_EQ(ArtCnt(1), "1;" + std::to_string(Bp));
+
   for (const char* Zly : {"5;", ";7", "0;7", "x;7", "3"}) {
     W.Sql->Exec(std::string("update Zasob set Sciezka = '") + Zly + "' where Tabela = 1041 and Id = 1");
     auto R = Wczytany(1);
