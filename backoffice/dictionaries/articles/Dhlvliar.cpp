@@ -172,45 +172,25 @@ bool TDmHLVListaArtykulow::UsunElement(int id) {
 // ---- display texts
 
 void TDmHLVListaArtykulow::QueryFieldsStawkaGetText(TMField* pole, std::string& tekst, bool displayText) {
-  if (pole->GetIsNull()) return;
-  tekst = StawkaVatNaTekst(StawkaVatZPola(pole), displayText);
+  tekst = TekstStawkiPola(pole, displayText);
 }
 
 void TDmHLVListaArtykulow::QueryFieldsCenaEwGetText(TMField* pole, std::string& tekst, bool displayText) {
-  if (pole->GetIsNull()) return;
-  tekst = CenaNaTekst(displayText, pole->GetAsExtended());
+  tekst = TekstCenyPola(pole, displayText);
 }
 
 void TDmHLVListaArtykulow::QueryFieldsCenaSprzedazyGetText(TMField* pole, std::string& tekst, bool displayText) {
-  if (pole->GetIsNull()) return;
-  tekst = FCenyBrutto ? CenaNettoNaTekstBrutto(StawkaVatZPola(FPoleStawka), displayText, CenaZPola(pole))
-                      : CenaNaTekst(displayText, pole->GetAsExtended());
+  tekst = TekstCenySprzedazyPola(pole, FPoleStawka, FCenyBrutto, displayText);
 }
 
 void TDmHLVListaArtykulow::QueryFieldsMarzaGetText(TMField* pole, std::string& tekst, bool) {
-  if (pole->GetIsNull()) return;
-  // Stored in the row's own form, shown in the form the system reckons in.
-  THLVMarza M(FPoleOpcjaMarzy != nullptr && !FPoleOpcjaMarzy->GetIsNull() && FPoleOpcjaMarzy->GetAsInteger() != 0);
-  M.SetWartosc(pole->GetAsExtended());
-  M.UstawRachunekOd100(FRachunekMarzy != 0);
-  tekst = M.GetTekst2Miejsca();
+  tekst = TekstMarzyPola(pole, FPoleOpcjaMarzy, FRachunekMarzy);
 }
 
 void TDmHLVListaArtykulow::QueryFieldsMarzaEfGetText(TMField*, std::string& tekst, bool) {
-  tekst.clear();
-  if (FPoleCenaEw == nullptr || FPoleCenaDet == nullptr || FPoleCenaEw->GetIsNull() || FPoleCenaDet->GetIsNull())
-    return;
-  const long double Zakup = CenaZPola(FPoleCenaEw), Detal = CenaZPola(FPoleCenaDet);
-  THLVMarza M(FRachunekMarzy != 0);
-  long double Wartosc = 0;
-  if (Zakup < 0.01L || Detal < 0.01L || !M.ObliczZCen(&Wartosc, Zakup, Detal)) return;
-  M.Wartosc = Wartosc;
-  tekst = M.GetTekst2Miejsca();
+  tekst = TekstMarzyEfektywnej(FPoleCenaEw, FPoleCenaDet, FRachunekMarzy);
 }
 
 void TDmHLVListaArtykulow::QueryFieldsJMGetText(TMField* pole, std::string& tekst, bool) {
-  if (pole->GetIsNull()) return;
-  const int Precyzja = FPolePrecyzja != nullptr ? FPolePrecyzja->GetAsInteger() : 0;
-  tekst = std::string(Precyzja == 1 ? "0.100 " : Precyzja == 2 ? "0.010 " : Precyzja == 3 ? "0.001 " : "1.000 ") +
-          pole->GetAsString();
+  tekst = TekstJMPola(pole, FPolePrecyzja);
 }

@@ -33,6 +33,19 @@ extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykaz
 
 // Accepts a sort field (trimmed, any case) and rewrites it as the list names
 // it; the sort mode of the buffer goes to sposob (0 when refused).
+// Display texts that the product and article lists share; each is empty for
+// a null field.
+std::string TekstStawkiPola(TMField* pole, bool displayText);
+std::string TekstCenyPola(TMField* pole, bool displayText);
+// A net sale price, shown gross at the row's VAT rate when the system works
+// in gross prices.
+std::string TekstCenySprzedazyPola(TMField* pole, TMField* stawka, bool cenyBrutto, bool displayText);
+// A stored margin in the row's form (opcja), shown in the system's form.
+std::string TekstMarzyPola(TMField* pole, TMField* opcja, int rachunekMarzy);
+// The margin of the two prices; empty when one is missing or below 0.01.
+std::string TekstMarzyEfektywnej(TMField* cenaEw, TMField* cenaDet, int rachunekMarzy);
+std::string TekstJMPola(TMField* pole, TMField* precyzja);
+
 bool CzyPoleSortowaniaTowarow(std::string& nazwa, THLVSposobSortowaniaTowarow& sposob, bool prawo13, bool prawo26,
                               bool wszystkieCenyOdZakupu, bool cenyBrutto);
 

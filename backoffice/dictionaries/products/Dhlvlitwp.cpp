@@ -35,14 +35,32 @@ void TDmHLVListaTowarow::QueryFieldsObslugaPartiiGetText(TMField* pole, std::str
   tekst = Profile->Nazwy[i >= 0 && i < static_cast<int>(Profile->Nazwy.size()) ? i : 0];
 }
 
+std::string TekstStawkiPola(TMField* pole, bool displayText) {
+  return pole->GetIsNull() ? std::string() : StawkaVatNaTekst(StawkaVatZPola(pole), displayText);
+}
+
+std::string TekstCenyPola(TMField* pole, bool displayText) {
+  return pole->GetIsNull() ? std::string() : CenaNaTekst(displayText, pole->GetAsExtended());
+}
+
+std::string TekstCenySprzedazyPola(TMField* pole, TMField* stawka, bool cenyBrutto, bool displayText) {
+  if (pole->GetIsNull()) return std::string();
+  if (!cenyBrutto) return CenaNaTekst(displayText, pole->GetAsExtended());
+  return CenaNettoNaTekstBrutto(stawka != nullptr ? StawkaVatZPola(stawka) : 0, displayText, CenaZPola(pole));
+}
+
+std::string TekstMarzyPola(TMField* pole, TMField* opcja, int rachunekMarzy) {
+  if (pole->GetIsNull()) return std::string();
+  THLVMarza M(Od100(opcja));
+  return WPostaciSystemu(M, pole->GetAsExtended(), rachunekMarzy != 0);
+}
+
 void TDmHLVListaTowarow::QueryFieldsStawkaGetText(TMField* pole, std::string& tekst, bool displayText) {
-  if (pole->GetIsNull()) return;
-  tekst = StawkaVatNaTekst(static_cast<short>(pole->GetAsInteger()), displayText);
+  tekst = TekstStawkiPola(pole, displayText);
 }
 
 void TDmHLVListaTowarow::QueryFieldsCenaEwGetText(TMField* pole, std::string& tekst, bool displayText) {
-  if (pole->GetIsNull()) return;
-  tekst = CenaNaTekst(displayText, pole->GetAsExtended());
+  tekst = TekstCenyPola(pole, displayText);
 }
 
 void TDmHLVListaTowarow::QueryFieldsCenaSprzedazyGetText(TMField* pole, std::string& tekst, bool displayText) {
@@ -57,14 +75,11 @@ void TDmHLVListaTowarow::QueryFieldsCenaSprzedazyGetText(TMField* pole, std::str
       tekst = (FCenyBrutto ? CenaNettoNaTekstBrutto(Stawka, displayText, Stara) : CenaNaTekst(displayText, Stara)) +
               " -> ";
   }
-  tekst += FCenyBrutto ? CenaNettoNaTekstBrutto(Stawka, displayText, CenaZPola(pole))
-                       : CenaNaTekst(displayText, pole->GetAsExtended());
+  tekst += TekstCenySprzedazyPola(pole, FPoleStawka, FCenyBrutto, displayText);
 }
 
 void TDmHLVListaTowarow::QueryFieldsMarzaGetText(TMField* pole, std::string& tekst, bool) {
-  if (pole->GetIsNull()) return;
-  THLVMarza M(Od100(FPoleOpcjaMarzy));
-  tekst = WPostaciSystemu(M, pole->GetAsExtended(), FRachunekMarzy != 0);
+  tekst = TekstMarzyPola(pole, FPoleOpcjaMarzy, FRachunekMarzy);
 }
 
 void TDmHLVListaTowarow::QueryFieldsHurtRabatGetText(TMField* pole, std::string& tekst, bool) {
@@ -106,8 +121,12 @@ std::string Efektywny(TModyfikator M, TMField* p, TMField* q) {
 
 }  // namespace
 
+std::string TekstMarzyEfektywnej(TMField* cenaEw, TMField* cenaDet, int rachunekMarzy) {
+  return Efektywny(THLVMarza(rachunekMarzy != 0), cenaEw, cenaDet);
+}
+
 void TDmHLVListaTowarow::QueryFieldsMarzaEfGetText(TMField*, std::string& tekst, bool) {
-  tekst = Efektywny(THLVMarza(FRachunekMarzy != 0), FPoleCenaEw, FPoleCenaDet);
+  tekst = TekstMarzyEfektywnej(FPoleCenaEw, FPoleCenaDet, FRachunekMarzy);
 }
 
 void TDmHLVListaTowarow::QueryFieldsHurtRabatEfGetText(TMField*, std::string& tekst, bool) {
@@ -132,11 +151,15 @@ void TDmHLVListaTowarow::QueryFieldsIloscGetText(TMField* pole, std::string& tek
   tekst = IloscNaTekst(3, displayText, IloscZPola(pole, true));
 }
 
+std::string TekstJMPola(TMField* pole, TMField* precyzja) {
+  if (pole->GetIsNull()) return std::string();
+  const int Precyzja = precyzja != nullptr ? precyzja->GetAsInteger() : 0;
+  return std::string(Precyzja == 1 ? "0.100 " : Precyzja == 2 ? "0.010 " : Precyzja == 3 ? "0.001 " : "1.000 ") +
+         pole->GetAsString();
+}
+
 void TDmHLVListaTowarow::QueryFieldsJMGetText(TMField* pole, std::string& tekst, bool) {
-  if (pole->GetIsNull()) return;
-  const int Precyzja = FPolePrecyzja != nullptr ? FPolePrecyzja->GetAsInteger() : 0;
-  tekst = std::string(Precyzja == 1 ? "0.100 " : Precyzja == 2 ? "0.010 " : Precyzja == 3 ? "0.001 " : "1.000 ") +
-          pole->GetAsString();
+  tekst = TekstJMPola(pole, FPolePrecyzja);
 }
 
 void TDmHLVListaTowarow::QueryFieldsPoziomCenGetText(TMField* pole, std::string& tekst, bool) {
