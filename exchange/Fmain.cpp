@@ -1122,8 +1122,10 @@ void TFrmMain::KonfiguracjaDoKontrolek()
     CbAutoStart->SetChecked(CzyAutostart(*k, czekaj));
     IleCzekac->SetValue(czekaj);
 
+    FWybraneKategorie->Wyczysc();
     UzgodnijWybor(FWybraneKategorie.get(), k->Kategorie);
     PokazWybor(FWybraneKategorie.get(), EdKategoria, "wybranych kategorii: ");
+    FWybraneAsortymenty->Wyczysc();
     UzgodnijWybor(FWybraneAsortymenty.get(), k->Asortymenty);
     PokazWybor(FWybraneAsortymenty.get(), EdAsortyment, "wybranych asortymentów: ");
     EdGrupa->SetText(k->FiltrGrupaNazwa.empty() ? "<nie wybrano>" : k->FiltrGrupaNazwa);
