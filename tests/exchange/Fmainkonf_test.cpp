@@ -203,6 +203,10 @@ Kontrola Radio(std::vector<TRadioButton* TFrmMain::*> przyciski) {
 }
 
 TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
+  // Packing can be switched on only with the program in its folder.
+  const std::string z7z = logi.Path() + "/z7z";
+  fs::create_directories(z7z);
+  std::ofstream(z7z + "/7z") << "#!/bin/sh\n";
   const auto towary = Radio({&TFrmMain::RbWszystkie, &TFrmMain::RbKategorie, &TFrmMain::RbAsortymenty,
                              &TFrmMain::RbGrupy});
   const auto potwierdzenia =
@@ -226,7 +230,7 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
       {"KatalogPSCP", "/pscp", Edycja(&TFrmMain::EdKatalogPscp), "/pscp", "/p", "/p"},
       {"DodKat", "/dod", Edycja(&TFrmMain::EdDodKat), "/dod", "/dodatki", "/dodatki"},
       {"DodKatFtp", "./dod", Edycja(&TFrmMain::EdDodKatFtp), "./dod", "./x", "./x"},
-      {"ZipDir", "/usr/bin", Edycja(&TFrmMain::Ed7Zip), "/usr/bin", "/opt/7z", "/opt/7z"},
+      {"ZipDir", "/usr/bin", Edycja(&TFrmMain::Ed7Zip), "/usr/bin", z7z.c_str(), z7z.c_str()},
       {"Strona", "www.sklep.pl", Edycja(&TFrmMain::EdStrona), "www.sklep.pl", "sklep.pl/x", "sklep.pl/x"},
       {"PortFTP", "2121", Edycja(&TFrmMain::EdPortFTP), "2121", "abc", "21"},
       {"CoIle", "45", Licznik(&TFrmMain::CoIleSek), "45", "100", "100"},
@@ -249,10 +253,10 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
       {"WysylacDostawcy", "1", Pole(&TFrmMain::CbDostawcy), "1", "0", "0"},
       {"WysylacSklepy", "1", Pole(&TFrmMain::CbSklepy), "1", "0", "0"},
       {"WysylacPozostali", "1", Pole(&TFrmMain::CbPozostali), "1", "0", "0"},
-      {"ZipEksport", "0", Pole(&TFrmMain::CbZipEksport), "0", "0", "0"},
+      {"ZipEksport", "0", Pole(&TFrmMain::CbZipEksport), "0", "1", "1"},
       {"OdwiedzStrone", "1", Pole(&TFrmMain::CbStrona), "1", "0", "0"},
       {"WykonujImport", "1", Pole(&TFrmMain::CbImport), "1", "0", "0"},
-      {"ZipImport", "0", Pole(&TFrmMain::CbZipImport), "0", "0", "0"},
+      {"ZipImport", "0", Pole(&TFrmMain::CbZipImport), "0", "1", "1"},
       {"PolskieZnaki", "7", Lista(&TFrmMain::CBPolskieZnaki), "4", "2", "2"},
       {"SeparatorD", ",", Lista(&TFrmMain::CBSeparatorD), "1", "0", "."},
       {"EkspCenyNetto", "0", Lista(&TFrmMain::CBERodzajCen), "1", "0", "1"},
