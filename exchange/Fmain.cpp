@@ -634,12 +634,12 @@ T* Przelacznik(TFrmMain* f, TWinControl* rodzic, const char* nazwa, const std::s
     return k;
 }
 
-TSpinEdit* Licznik(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w, int od, int doo,
-                   int wartosc)
+TSpinEdit* Licznik(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w, int najmniej,
+                   int najwiecej, int wartosc)
 {
     TSpinEdit* s = Kontrolka<TSpinEdit>(f, rodzic, nazwa, x, y, w, 24);
-    s->SetMinValue(od);
-    s->SetMaxValue(doo);
+    s->SetMinValue(najmniej);
+    s->SetMaxValue(najwiecej);
     s->SetValue(wartosc);
     return s;
 }
@@ -793,14 +793,13 @@ int IndeksPolskichZnakow(KodPolskichZnakow kod)
     return kod <= kpzAscii ? kod : -1;
 }
 
-// The limits shown only when set; an edit holding no number or a number out
-// of range is emptied.
+// An edit left holding no number, a negative one or one above this is emptied.
 constexpr int MaksLimit = 999999999;
 
 int WartoscLimitu(const TEdit* e) { return StrToIntDef(e->GetText(), -1); }
 
-// Where the archiver of the given folder lies (one trailing delimiter of the
-// folder dropped).
+// Whether the folder holds the archiver, the "7z" program that the messages
+// call 7z.exe; one trailing delimiter of the folder is dropped.
 bool Jest7Zip(const std::string& katalog)
 {
     return FileExists(ExcludeTrailingPathDelimiter(katalog) + PathDelim + "7z");
