@@ -1,9 +1,17 @@
 #include "exchange/Fmain.h"
 
+#include <algorithm>
 #include <exception>
+#include <tuple>
+#include <vector>
 
+#include "backoffice/dictionaries/articles/Fhlvzafi.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "exchange/Autostart.h"
+#include "exchange/Dftpbk.h"
+#include "exchange/Fdirbox.h"
 #include "exchange/Wymiana.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelver.h"
@@ -14,6 +22,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -54,8 +63,8 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     SetName("FrmMain");
     SetText("HLV  < - > Sklep Internetowy");
     SetBorderStyle(bsSingle);
-    SetClientWidth(560);
-    SetClientHeight(420);
+    SetClientWidth(640);
+    SetClientHeight(580);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -102,6 +111,9 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     }
     PageControl->SetActivePage(TabKonfig);
     PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
+    UtworzStroneKonfiguracji();
+    UtworzStroneEksportu();
+    UtworzStroneImportu();
 
     HKomunikaty = new THeaderControl(this);
     HKomunikaty->SetName("HKomunikaty");
@@ -540,6 +552,8 @@ void TFrmMain::PrzywrocClick(TObject*)
     StatusButtonBar->ButtonByName("OK")->SetVisible(true);
     StatusButtonBar->ButtonByName("ZapiszKonfig")->SetVisible(true);
     StatusButtonBar->ButtonByName("Zamknij")->SetText("Zamknij");
+    CbEWymusTowary->SetChecked(FWymiana->Konfig()->WymusEksportTowarow);
+    CbWymusKontrahenci->SetChecked(FWymiana->Konfig()->WymusEksportKontrahentow);
     if (FWymiana->Konfig()->Rozlaczaj)
         FWymiana->PolaczPonownie();
     Show();
@@ -586,12 +600,780 @@ void TFrmMain::FormDestroy(TObject*)
         UstawIkone(NIM_DELETE);
 }
 
-// The configuration pages come with their own controls; until then the record
-// stands as loaded and is saved as it is.
-void TFrmMain::KonfiguracjaDoKontrolek() {}
+// ------------------------------------------------------------ configuration pages
+
+namespace {
+
+template <class T>
+T* Kontrolka(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w, int h)
+{
+    T* k = new T(f);
+    if (nazwa)
+        k->SetName(nazwa);
+    k->SetParent(rodzic);
+    k->SetBounds(x, y, w, h);
+    return k;
+}
+
+// The place right of a control, for the next one on its line.
+int Za(const TControl* c) { return c->Left() + c->Width() + 4; }
+
+// A caption sized to its text, level with an edit whose top is y.
+TLabel* Etykieta(TFrmMain* f, TWinControl* rodzic, const std::string& tekst, int x, int y)
+{
+    TLabel* l = Kontrolka<TLabel>(f, rodzic, nullptr, x, y + 4, 0, 16);
+    l->SetCaption(tekst);
+    return l;
+}
+
+template <class T>
+T* Przelacznik(TFrmMain* f, TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y)
+{
+    T* k = Kontrolka<T>(f, rodzic, nazwa, x, y + 3, f->Canvas()->TextWidth(tekst) + 24, 17);
+    k->SetCaption(tekst);
+    return k;
+}
+
+TSpinEdit* Licznik(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w, int najmniej,
+                   int najwiecej, int wartosc)
+{
+    TSpinEdit* s = Kontrolka<TSpinEdit>(f, rodzic, nazwa, x, y, w, 24);
+    s->SetMinValue(najmniej);
+    s->SetMaxValue(najwiecej);
+    s->SetValue(wartosc);
+    return s;
+}
+
+TComboBox* Wybor(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w,
+                 std::initializer_list<const char*> pozycje)
+{
+    TComboBox* c = Kontrolka<TComboBox>(f, rodzic, nazwa, x, y, w, 24);
+    c->SetStyle(csDropDownList);
+    for (const char* p : pozycje)
+        c->Items()->Add(p);
+    c->SetItemIndex(0);
+    return c;
+}
+
+TSpeedButton* Przycisk(TFrmMain* f, TWinControl* rodzic, const char* nazwa, const char* tekst, int x, int y,
+                       void (TFrmMain::*klik)(TObject*))
+{
+    TSpeedButton* b = Kontrolka<TSpeedButton>(f, rodzic, nazwa, x, y, 24, 24);
+    b->SetCaption(tekst);
+    b->OnClick = [f, klik](TObject* s) { (f->*klik)(s); };
+    return b;
+}
+
+TGroupBox* Grupa(TFrmMain* f, TWinControl* rodzic, const char* nazwa, const char* tytul, int x, int y, int w, int h)
+{
+    TGroupBox* g = Kontrolka<TGroupBox>(f, rodzic, nazwa, x, y, w, h);
+    g->SetCaption(tytul);
+    return g;
+}
+
+TPanel* Panel(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w, int h)
+{
+    TPanel* p = Kontrolka<TPanel>(f, rodzic, nazwa, x, y, w, h);
+    p->SetBevelOuter(bvNone);
+    return p;
+}
+
+TEdit* PoleWyswietlane(TFrmMain* f, TWinControl* rodzic, const char* nazwa, int x, int y, int w)
+{
+    TEdit* e = Kontrolka<TEdit>(f, rodzic, nazwa, x, y, w, 24);
+    e->SetReadOnly(true);
+    e->SetTabStop(false);
+    e->SetColor(clBtnFace);
+    return e;
+}
+
+// Which control carries which key of the record, for both directions.
+template <class C, class P>
+using TPowiazania = std::vector<std::pair<C*, P SkIntHLVKonfig::*>>;
+
+TPowiazania<TEdit, std::string> Teksty(const TFrmMain& f)
+{
+    return {{f.EdImportDir, &SkIntHLVKonfig::KatImportu}, {f.EdArchiwumDir, &SkIntHLVKonfig::KatArchiwum},
+            {f.EdStany, &SkIntHLVKonfig::KatStanow},      {f.EdHostFTP, &SkIntHLVKonfig::HostFTP},
+            {f.EdUserFTP, &SkIntHLVKonfig::UserFTP},      {f.EdHasloFTP, &SkIntHLVKonfig::HasloFTP},
+            {f.EdFolderFTP, &SkIntHLVKonfig::FolderFTP},  {f.EdKatalogPscp, &SkIntHLVKonfig::KatalogPSCP},
+            {f.EdDodKat, &SkIntHLVKonfig::DodKat},        {f.EdDodKatFtp, &SkIntHLVKonfig::DodKatFtp},
+            {f.Ed7Zip, &SkIntHLVKonfig::ZipDir},          {f.EdStrona, &SkIntHLVKonfig::Strona}};
+}
+
+TPowiazania<TCheckBox, bool> Flagi(const TFrmMain& f)
+{
+    return {{f.CbRozlacz, &SkIntHLVKonfig::Rozlaczaj},
+            {f.CbKopiaDoArchiwum, &SkIntHLVKonfig::KopiaDoArchiwum},
+            {f.CbUsunPoEksporcie, &SkIntHLVKonfig::UsunPlikiPoEksporcie},
+            {f.CbWyslij, &SkIntHLVKonfig::WyslijNaFTP},
+            {f.CbTrybPasywny, &SkIntHLVKonfig::TrybPasywnyFTP},
+            {f.CbWysylajDodKat, &SkIntHLVKonfig::WysylacDodKat},
+            {f.CbETowary, &SkIntHLVKonfig::EksportTowarow},
+            {f.CbETowaryAktywne, &SkIntHLVKonfig::EkspTowTylkoAktywne},
+            {f.CbEWymusTowary, &SkIntHLVKonfig::WymusEksportTowarow},
+            {f.CbEKontr, &SkIntHLVKonfig::EksportKontrahentow},
+            {f.CbEKontrTylkoAktywne, &SkIntHLVKonfig::EkspKontrTylkoAktywne},
+            {f.CbOdbiorcy, &SkIntHLVKonfig::WysylacOdbiorcy},
+            {f.CbStali, &SkIntHLVKonfig::WysylacStali},
+            {f.CbProducenci, &SkIntHLVKonfig::WysylacProducenci},
+            {f.CbDostawcy, &SkIntHLVKonfig::WysylacDostawcy},
+            {f.CbSklepy, &SkIntHLVKonfig::WysylacSklepy},
+            {f.CbPozostali, &SkIntHLVKonfig::WysylacPozostali},
+            {f.CbWymusKontrahenci, &SkIntHLVKonfig::WymusEksportKontrahentow},
+            {f.CbZipEksport, &SkIntHLVKonfig::ZipEksport},
+            {f.CbStrona, &SkIntHLVKonfig::OdwiedzStrone},
+            {f.CbImport, &SkIntHLVKonfig::WykonujImport},
+            {f.CbZipImport, &SkIntHLVKonfig::ZipImport}};
+}
+
+TPowiazania<TSpinEdit, int32_t> Liczby(const TFrmMain& f)
+{
+    return {{f.CoIleSek, &SkIntHLVKonfig::CoIle},
+            {f.CoIleEksport, &SkIntHLVKonfig::CoIleEksport},
+            {f.CoIleSprawdzWykazy, &SkIntHLVKonfig::CoIleSprawdzWykazy},
+            {f.CoIleImport, &SkIntHLVKonfig::CoIleImport}};
+}
+
+TPowiazania<TEdit, int32_t> Limity(const TFrmMain& f)
+{
+    return {{f.EdLimitEksp, &SkIntHLVKonfig::LimitEksp},
+            {f.EdLimitPotw, &SkIntHLVKonfig::LimitPotw},
+            {f.EdLimitImp, &SkIntHLVKonfig::LimitImp},
+            {f.EdLimitImpErr, &SkIntHLVKonfig::LimitImpErr}};
+}
+
+// Two-item choices of a flag: the item that stands for true.
+struct TWyborFlagi {
+    TComboBox* Lista;
+    bool SkIntHLVKonfig::*Klucz;
+    int IndeksPrawdy;
+};
+
+std::vector<TWyborFlagi> WyboryFlag(const TFrmMain& f)
+{
+    return {{f.CBERodzajCen, &SkIntHLVKonfig::EkspCenyNetto, 0},
+            {f.CBEDokladnoscCen, &SkIntHLVKonfig::EkspCeny2Miejsca, 0},
+            {f.CBEPromocje, &SkIntHLVKonfig::EkspPromocjeZawsze, 1}};
+}
+
+std::vector<TRadioButton*> RodzajeTowarow(const TFrmMain& f)
+{
+    return {f.RbWszystkie, f.RbKategorie, f.RbAsortymenty, f.RbGrupy};
+}
+
+std::vector<TRadioButton*> RodzajePotwierdzen(const TFrmMain& f)
+{
+    return {f.RbPotwNieWysylaj, f.RbPotwWybrane, f.RbPotwWszystkie};
+}
+
+void ZaznaczWedlug(const std::vector<TRadioButton*>& przyciski, int wartosc)
+{
+    for (size_t i = 0; i < przyciski.size(); ++i)
+        przyciski[i]->SetChecked(static_cast<int>(i) == wartosc);
+}
+
+// A group with no button checked leaves the key as it was.
+void OdczytajZaznaczony(const std::vector<TRadioButton*>& przyciski, uint8_t& wartosc)
+{
+    for (size_t i = 0; i < przyciski.size(); ++i)
+        if (przyciski[i]->Checked())
+            wartosc = static_cast<uint8_t>(i);
+}
+
+// The code pages offered: 0 to 3 in their own places, UTF-8 (7) last. Any
+// other stored coding shows no item, so that saving does not turn it into
+// another one.
+constexpr int IndeksUtf8 = 4;
+
+int IndeksPolskichZnakow(KodPolskichZnakow kod)
+{
+    if (kod == kpzUtf8)
+        return IndeksUtf8;
+    return kod <= kpzAscii ? kod : -1;
+}
+
+// An edit left holding no number, a negative one or one above this is emptied.
+constexpr int MaksLimit = 999999999;
+
+int WartoscLimitu(const TEdit* e) { return StrToIntDef(e->GetText(), -1); }
+
+// Whether the folder holds the archiver, the "7z" program that the messages
+// call 7z.exe; one trailing delimiter of the folder is dropped.
+bool Jest7Zip(const std::string& katalog)
+{
+    return FileExists(ExcludeTrailingPathDelimiter(katalog) + PathDelim + "7z");
+}
+
+// The selection brought in line with the ids: every row sorted by name, then
+// the rows not chosen removed. Nothing removed means everything chosen, which
+// the empty selection stands for.
+void UzgodnijWybor(TDmHLVListaElementow* wybrane, TQelSetOfIntegers& ids)
+{
+    wybrane->SetPoleSortowania("Nazwa");
+    wybrane->SetSortowanieRosnace(true);
+    wybrane->Odswiez();
+    bool usunieto = false;
+    for (int i = 0; i < wybrane->GetLiczbaElementow();) {
+        wybrane->SetPozycja(i);
+        if (wybrane->CzyBiezaceIdPuste() || !ids.Contains(wybrane->GetBiezaceId())) {
+            wybrane->UsunWiersz();
+            usunieto = true;
+        } else {
+            ++i;
+        }
+    }
+    if (!usunieto)
+        wybrane->Wyczysc();
+}
+
+void PokazWybor(TDmHLVListaElementow* wybrane, TEdit* pole, const std::string& tekstWielu)
+{
+    const int ile = wybrane->GetLiczbaElementow();
+    if (ile == 0) {
+        pole->SetText("<wszystkie>");
+    } else if (ile == 1) {
+        wybrane->SetPozycja(0);
+        pole->SetText(wybrane->GetOpisBiezacego());
+    } else {
+        pole->SetText(tekstWielu + IntToStr(ile));
+    }
+}
+
+}  // namespace
+
+void TFrmMain::UtworzStroneKonfiguracji()
+{
+    GBKonfiguracja = Grupa(this, TabKonfig, "GBKonfiguracja", " Konfiguracja ogólna", 4, 2, 624, 228);
+    struct {
+        TEdit** pole;
+        const char* nazwa;
+        const char* etykieta;
+        TSpeedButton** przycisk;
+        const char* nazwaPrzycisku;
+        void (TFrmMain::*klik)(TObject*);
+    } katalogi[] = {
+        {&EdImportDir, "EdImportDir", "Katalog wymiany danych:", &SBKatalogImportu, "SBKatalogImportu",
+         &TFrmMain::SBKatalogImportuClick},
+        {&EdArchiwumDir, "EdArchiwumDir", "Katalog archiwalny:", &SBKatalogArchiwalny, "SBKatalogArchiwalny",
+         &TFrmMain::SBKatalogArchiwalnyClick},
+        {&EdStany, "EdStany", "Katalog pliku stanów aktualnych:", &SBStany, "SBStany", &TFrmMain::SBStanyClick},
+    };
+    int y = 22;
+    for (auto& k : katalogi) {
+        Etykieta(this, GBKonfiguracja, k.etykieta, 8, y);
+        *k.pole = Kontrolka<TEdit>(this, GBKonfiguracja, k.nazwa, 196, y, 390, 24);
+        *k.przycisk = Przycisk(this, GBKonfiguracja, k.nazwaPrzycisku, "...", 590, y, k.klik);
+        y += 28;
+    }
+
+    // Kept for the record's sake; no step of the exchange reads it.
+    TLabel* coIleOd = Etykieta(this, GBKonfiguracja, "Przegladaj katalog wymiany co ", 8, y);
+    CoIleSek = Licznik(this, GBKonfiguracja, "CoIleSek", Za(coIleOd), y, 60, 2, 600, 30);
+    TLabel* coIleDo = Etykieta(this, GBKonfiguracja, "sekund", Za(CoIleSek), y);
+    for (TControl* c : {static_cast<TControl*>(coIleOd), static_cast<TControl*>(CoIleSek),
+                        static_cast<TControl*>(coIleDo)})
+        c->SetVisible(false);
+
+    CbRozlacz = Przelacznik<TCheckBox>(this, GBKonfiguracja, "CbRozlacz", "Odłączaj bazę po każdej transakcji", 8, y);
+    y += 28;
+    CbAutoStart = Przelacznik<TCheckBox>(this, GBKonfiguracja, "CbAutoStart",
+                                         "Uruchamiaj program podczas startu systemu,", 8, y);
+    TLabel* opoznienie = Etykieta(this, GBKonfiguracja, "opóźnienie startu", Za(CbAutoStart), y);
+    IleCzekac = Licznik(this, GBKonfiguracja, "IleCzekac", Za(opoznienie), y, 70, 5, 6000, 30);
+    IleCzekac->SetHint(
+        "Ile sekund ma czekać program po automatycznym starcie z systemem przed połączeniem z bazą danych");
+    IleCzekac->SetShowHint(true);
+    Etykieta(this, GBKonfiguracja, "sekund.", Za(IleCzekac), y);
+    y += 28;
+    TLabel* znaki = Etykieta(this, GBKonfiguracja, "Polskie znaki:", 8, y);
+    CBPolskieZnaki = Wybor(this, GBKonfiguracja, "CBPolskieZnaki", Za(znaki), y, 110,
+                           {"Windows", "Latin II", "Mazovia", "ASCII", "UTF-8"});
+    TLabel* separator = Etykieta(this, GBKonfiguracja, "Separator dziesiętny:", Za(CBPolskieZnaki) + 24, y);
+    CBSeparatorD = Wybor(this, GBKonfiguracja, "CBSeparatorD", Za(separator), y, 50, {".", ","});
+    y += 28;
+    CbKopiaDoArchiwum = Przelacznik<TCheckBox>(this, GBKonfiguracja, "CbKopiaDoArchiwum",
+                                               "Kopiuj pliki do archiwum po eksporcie", 8, y);
+    CbUsunPoEksporcie = Przelacznik<TCheckBox>(this, GBKonfiguracja, "CbUsunPoEksporcie", "Usuwaj pliki po eksporcie",
+                                               Za(CbKopiaDoArchiwum) + 24, y);
+    CbUsunPoEksporcie->SetVisible(false);
+
+    GBFTP = Grupa(this, TabKonfig, "GBFTP", "Serwer FTP", 4, 234, 624, 194);
+    struct {
+        TEdit** pole;
+        const char* nazwa;
+        const char* etykieta;
+    } serwer[] = {{&EdHostFTP, "EdHostFTP", "Nazwa (adres) serwera FTP"},
+                  {&EdUserFTP, "EdUserFTP", "Użytkownik"},
+                  {&EdHasloFTP, "EdHasloFTP", "Hasło"},
+                  {&EdFolderFTP, "EdFolderFTP", "Zdalny katalog wymiany"}};
+    y = 22;
+    for (auto& s : serwer) {
+        Etykieta(this, GBFTP, s.etykieta, 8, y);
+        *s.pole = Kontrolka<TEdit>(this, GBFTP, s.nazwa, 196, y, 220, 24);
+        y += 28;
+    }
+    EdHasloFTP->SetPasswordChar('*');
+    EdFolderFTP->SetText("./");
+    TLabel* port = Etykieta(this, GBFTP, "Numer portu", 432, 22);
+    EdPortFTP = Kontrolka<TEdit>(this, GBFTP, "EdPortFTP", Za(port), 22, 60, 24);
+    EdPortFTP->SetMaxLength(5);
+    EdPortFTP->SetText("21");
+    CbDomyslnyPortFTP = Przelacznik<TCheckBox>(this, GBFTP, "CbDomyslnyPortFTP", "Domyślny port FTP", 432, 50);
+    CbDomyslnyPortFTP->OnClick = [this](TObject* s) { CbDomyslnyPortFTPClick(s); };
+    CbWyslij = Przelacznik<TCheckBox>(this, GBFTP, "CbWyslij", "Komunikacja przez serwer FTP", 432, 78);
+    CbTrybPasywny = Przelacznik<TCheckBox>(this, GBFTP, "CbTrybPasywny", "Tryb pasywny FTP", 432, 106);
+
+    // Kept for the record's sake; no step of the exchange reads it.
+    TLabel* pscp = Etykieta(this, GBFTP, "Katalog programu pscp", 8, y);
+    EdKatalogPscp = Kontrolka<TEdit>(this, GBFTP, "EdKatalogPscp", 196, y, 220, 24);
+    SbKatalogPSCP = Przycisk(this, GBFTP, "SbKatalogPSCP", "...", Za(EdKatalogPscp), y,
+                             &TFrmMain::SbKatalogPSCPClick);
+    for (TControl* c : {static_cast<TControl*>(pscp), static_cast<TControl*>(EdKatalogPscp),
+                        static_cast<TControl*>(SbKatalogPSCP)})
+        c->SetVisible(false);
+
+    CbWysylajDodKat = Przelacznik<TCheckBox>(this, GBFTP, "CbWysylajDodKat",
+                                             "Wysłaj dodatkowo wszystkie pliki z katalogu", 8, y);
+    EdDodKat = Kontrolka<TEdit>(this, GBFTP, "EdDodKat", Za(CbWysylajDodKat), y, 586 - Za(CbWysylajDodKat), 24);
+    SbDodKat = Przycisk(this, GBFTP, "SbDodKat", "...", 590, y, &TFrmMain::SbDodKatClick);
+    y += 28;
+    Etykieta(this, GBFTP, "do katalogu zdalnego", 8, y);
+    EdDodKatFtp = Kontrolka<TEdit>(this, GBFTP, "EdDodKatFtp", Za(CbWysylajDodKat), y, 160, 24);
+    EdDodKatFtp->SetText("./");
+    FTPTest = Kontrolka<TButton>(this, GBFTP, "FTPTest", 484, y, 130, 25);
+    FTPTest->SetCaption("Test połączenia");
+    FTPTest->OnClick = [this](TObject* s) { FTPTestClick(s); };
+
+    GB7Zip = Grupa(this, TabKonfig, "GB7Zip", "Konfiguracja katalogu programu 7-Zip", 4, 432, 624, 56);
+    Ed7Zip = Kontrolka<TEdit>(this, GB7Zip, "Ed7Zip", 8, 22, 578, 24);
+    Ed7Zip->OnExit = [this](TObject* s) { Ed7ZipExit(s); };
+    Sb7Zip = Przycisk(this, GB7Zip, "Sb7Zip", "...", 590, 22, &TFrmMain::Sb7ZipClick);
+}
+
+void TFrmMain::UtworzStroneEksportu()
+{
+    GBEksport = Grupa(this, TabEksport, "GBEksport", " Konfiguracja eksportu", 4, 2, 624, 336);
+    GBETowary = Grupa(this, GBEksport, "GBETowary", "Towary", 8, 20, 608, 240);
+    CbETowary = Przelacznik<TCheckBox>(this, GBETowary, "CbETowary", "Eksport Towarów", 8, 22);
+    CbETowaryAktywne = Przelacznik<TCheckBox>(this, GBETowary, "CbETowaryAktywne", "Eksport tylko aktywne", 8, 48);
+    CbETowary->SetVisible(false);
+    CbETowaryAktywne->SetVisible(false);
+
+    TLabel* wysylaj = Etykieta(this, GBETowary, "Wysyłaj towary:", 8, 22);
+    const int xRadia = Za(wysylaj) + 8;
+    RbWszystkie = Przelacznik<TRadioButton>(this, GBETowary, "RbWszystkie", "Wszystkie", xRadia, 22);
+    RbWszystkie->SetChecked(true);
+    RbWszystkie->OnClick = [this](TObject* s) { RbWszystkieClick(s); };
+    struct {
+        TRadioButton** przycisk;
+        const char* nazwa;
+        const char* tekst;
+        void (TFrmMain::*klik)(TObject*);
+        TEdit** pole;
+        const char* nazwaPola;
+        TSpeedButton** wybor;
+        const char* nazwaWyboru;
+        void (TFrmMain::*wybierz)(TObject*);
+    } wybory[] = {
+        {&RbKategorie, "RbKategorie", "Z wybranych kategorii:", &TFrmMain::RbKategorieClick, &EdKategoria,
+         "EdKategoria", &SbKategorie, "SbKategorie", &TFrmMain::SbKategorieClick},
+        {&RbAsortymenty, "RbAsortymenty", "Z wybranych asortymentów:", &TFrmMain::RbAsortymentyClick, &EdAsortyment,
+         "EdAsortyment", &SbAsortyment, "SbAsortyment", &TFrmMain::SbAsortymentClick},
+        {&RbGrupy, "RbGrupy", "Z wybranych grup towarowych (filtrów):", &TFrmMain::RbAsortymentyClick, &EdGrupa,
+         "EdGrupa", &SbGrupa, "SbGrupa", &TFrmMain::SbGrupaClick},
+    };
+    int y = 48;
+    for (auto& w : wybory) {
+        *w.przycisk = Przelacznik<TRadioButton>(this, GBETowary, w.nazwa, w.tekst, xRadia, y);
+        (*w.przycisk)->OnClick = [this, klik = w.klik](TObject* s) { (this->*klik)(s); };
+        *w.pole = PoleWyswietlane(this, GBETowary, w.nazwaPola, 360, y, 210);
+        *w.wybor = Przycisk(this, GBETowary, w.nazwaWyboru, "...", 574, y, w.wybierz);
+        y += 26;
+    }
+    y += 4;
+    TLabel* rodzaj = Etykieta(this, GBETowary, "Wysyłane ceny sprzedaży są cenami:", 8, y);
+    CBERodzajCen = Wybor(this, GBETowary, "CBERodzajCen", Za(rodzaj), y, 80, {"netto", "brutto"});
+    y += 28;
+    TLabel* dokladnosc = Etykieta(this, GBETowary, "Wysyłane ceny sprzedaży z dokładnością do:", 8, y);
+    CBEDokladnoscCen = Wybor(this, GBETowary, "CBEDokladnoscCen", Za(dokladnosc), y, 50, {"2", "4"});
+    Etykieta(this, GBETowary, "miejsc po przecinku.", Za(CBEDokladnoscCen), y);
+    y += 28;
+    TLabel* promocje = Etykieta(
+        this, GBETowary, "Wysyłać dodatkowo dane trwających promocji przy każdym eksporcie danych towaru:", 8, y);
+    CBEPromocje = Wybor(this, GBETowary, "CBEPromocje", Za(promocje), y, 60, {"nie", "tak"});
+    y += 28;
+    CbEWymusTowary =
+        Przelacznik<TCheckBox>(this, GBETowary, "CbEWymusTowary", "Wymuś ponowny eksport wszystkich towarów", 8, y);
+
+    GBEKontr = Grupa(this, GBEksport, "GBEKontr", "Kontrahenci", 8, 262, 608, 68);
+    CbEKontr = Przelacznik<TCheckBox>(this, GBEKontr, "CbEKontr", "Eksport Kontrahentów", 8, 20);
+    CbEKontrTylkoAktywne =
+        Przelacznik<TCheckBox>(this, GBEKontr, "CbEKontrTylkoAktywne", "Eksport tylko aktywne", 8, 44);
+    CbEKontr->SetVisible(false);
+    CbEKontrTylkoAktywne->SetVisible(false);
+    TLabel* wysylac = Etykieta(this, GBEKontr, "Wysyłać:", 8, 20);
+    struct {
+        TCheckBox** pole;
+        const char* nazwa;
+        const char* tekst;
+    } rodzaje[] = {{&CbOdbiorcy, "CbOdbiorcy", "Odbiorcy"},       {&CbStali, "CbStali", "Stali klienci"},
+                   {&CbProducenci, "CbProducenci", "Producenci"}, {&CbDostawcy, "CbDostawcy", "Dostawcy"},
+                   {&CbSklepy, "CbSklepy", "Sklepy"},             {&CbPozostali, "CbPozostali", "Pozostali"}};
+    int x = Za(wysylac) + 8;
+    for (auto& r : rodzaje) {
+        *r.pole = Przelacznik<TCheckBox>(this, GBEKontr, r.nazwa, r.tekst, x, 20);
+        x = Za(*r.pole) + 8;
+    }
+    CbWymusKontrahenci = Przelacznik<TCheckBox>(this, GBEKontr, "CbWymusKontrahenci",
+                                                "Wymuś ponowny eksport wszystkich Kontrahentów", 8, 44);
+
+    GBWykazy = Grupa(this, TabEksport, "GBWykazy", "Wykazy", 4, 340, 624, 162);
+    PanETow = Panel(this, GBWykazy, "PanETow", 2, 20, 620, 106);
+    TLabel* eksportCo = Etykieta(this, PanETow, "Eksport co ", 6, 2);
+    CoIleEksport = Licznik(this, PanETow, "CoIleEksport", Za(eksportCo), 2, 80, 1, 150000, 10);
+    TLabel* minut = Etykieta(this, PanETow, "minut.", Za(CoIleEksport), 2);
+    TLabel* kroki = Etykieta(this, PanETow, "Co ile kroków sprawdzać zmiany wykazów: ", Za(minut) + 24, 2);
+    CoIleSprawdzWykazy = Licznik(this, PanETow, "CoIleSprawdzWykazy", Za(kroki), 2, 70, 1, 1000, 5);
+    CbZipEksport = Przelacznik<TCheckBox>(this, PanETow, "CbZipEksport",
+                                          "Użyj programu 7-Zip do pakowania plików eksportowych", 6, 28);
+    TLabel* limitEksp =
+        Etykieta(this, PanETow, "Ogranicz ilość plików archiwum eksportowych (exp_wyk...) do ", 6, 52);
+    TLabel* limitPotw =
+        Etykieta(this, PanETow, "Ogranicz ilość plików archiwum potwierdzeń (exp_dok...) do ", 6, 78);
+    const int xLimitu = std::max(Za(limitEksp), Za(limitPotw));
+    EdLimitEksp = Kontrolka<TEdit>(this, PanETow, "EdLimitEksp", xLimitu, 52, 90, 24);
+    EdLimitEksp->OnExit = [this](TObject* s) { EdLimitEkspExit(s); };
+    EdLimitPotw = Kontrolka<TEdit>(this, PanETow, "EdLimitPotw", xLimitu, 78, 90, 24);
+    EdLimitPotw->OnExit = [this](TObject* s) { EdLimitPotwExit(s); };
+    BEksportWszystkiego = Kontrolka<TButton>(this, PanETow, "BEksportWszystkiego", 394, 26, 222, 25);
+    BEksportWszystkiego->SetCaption("Eksport ponowny wszystkich wykazów");
+    BEksportWszystkiego->OnClick = [this](TObject* s) { BEksportWszystkiegoClick(s); };
+
+    PanStrona = Panel(this, GBWykazy, "PanStrona", 2, 128, 620, 28);
+    CbStrona = Przelacznik<TCheckBox>(this, PanStrona, "CbStrona", "Po wykonaniu eksportu odwiedź strone:", 6, 2);
+    EdStrona = Kontrolka<TEdit>(this, PanStrona, "EdStrona", Za(CbStrona), 2, 614 - Za(CbStrona), 24);
+}
+
+void TFrmMain::UtworzStroneImportu()
+{
+    PanWykonajImport = Panel(this, TabImport, "PanWykonajImport", 4, 4, 624, 32);
+    CbImport = Przelacznik<TCheckBox>(this, PanWykonajImport, "CbImport", "Włącz Import", 8, 4);
+    TLabel* importCo = Etykieta(this, PanWykonajImport, "Wykonuj import co", Za(CbImport) + 32, 4);
+    CoIleImport = Licznik(this, PanWykonajImport, "CoIleImport", Za(importCo), 4, 80, 2, 150000, 10);
+    Etykieta(this, PanWykonajImport, "minut", Za(CoIleImport), 4);
+
+    GBImport = Grupa(this, TabImport, "GBImport", " Konfiguracja Importu ", 4, 40, 624, 150);
+    CbZipImport = Przelacznik<TCheckBox>(this, GBImport, "CbZipImport",
+                                         "Użyj programu 7-Zip do rozpakowania plików importowych", 8, 22);
+    SBInfoZipImport = Przycisk(this, GBImport, "SBInfoZipImport", "?", Za(CbZipImport), 22,
+                               &TFrmMain::SBInfoZipImportClick);
+    TLabel* limitImp = Etykieta(this, GBImport, "Ogranicz ilość plików importowych archiwum do", 8, 52);
+    TLabel* limitErr =
+        Etykieta(this, GBImport, "Ogranicz ilość plików błędnych importów (err_imp) archiwum do", 8, 80);
+    const int xLimitu = std::max(Za(limitImp), Za(limitErr));
+    EdLimitImp = Kontrolka<TEdit>(this, GBImport, "EdLimitImp", xLimitu, 52, 90, 24);
+    EdLimitImp->OnExit = [this](TObject* s) { EdLimitImpExit(s); };
+    EdLimitImpErr = Kontrolka<TEdit>(this, GBImport, "EdLimitImpErr", xLimitu, 80, 90, 24);
+    EdLimitImpErr->OnExit = [this](TObject* s) { EdLimitImpErrExit(s); };
+    TLabel* rezerwacja = Etykieta(this, GBImport, "Rezerwacja stanu towarów przez dok. zamówienia:", 8, 112);
+    CbRezerwacjaStanu = Wybor(this, GBImport, "CbRezerwacjaStanu", Za(rezerwacja), 112, 280,
+                              {"nie", "tak", "wg. znacznika <rezerwacja_stanu_towarow>"});
+
+    GBPotwierdzenia = Grupa(this, TabImport, "GBPotwierdzenia", "Potwierdzenia zamówień", 4, 194, 624, 100);
+    RbPotwNieWysylaj =
+        Przelacznik<TRadioButton>(this, GBPotwierdzenia, "RbPotwNieWysylaj", "Nie wysyłaj potwierdzeń zamówień", 8, 22);
+    RbPotwNieWysylaj->SetChecked(true);
+    RbPotwWybrane = Przelacznik<TRadioButton>(
+        this, GBPotwierdzenia, "RbPotwWybrane",
+        "Wysyłaj potwierdzenia tylko ze statusem oczekuje, zrealizowano oraz częściowo zrealizowano", 8, 46);
+    RbPotwWszystkie = Przelacznik<TRadioButton>(this, GBPotwierdzenia, "RbPotwWszystkie",
+                                                "Wysyłaj potwierdzenia przy każdej zmianie statusu zamówienia", 8, 70);
+}
+
+void TFrmMain::KonfiguracjaDoKontrolek()
+{
+    SkIntHLVKonfig* k = FWymiana->Konfig();
+    for (auto [pole, klucz] : Teksty(*this))
+        pole->SetText(k->*klucz);
+    for (auto [pole, klucz] : Flagi(*this))
+        pole->SetChecked(k->*klucz);
+    for (auto [pole, klucz] : Liczby(*this))
+        pole->SetValue(k->*klucz);
+    for (auto [pole, klucz] : Limity(*this))
+        pole->SetText(k->*klucz > 0 ? IntToStr(k->*klucz) : std::string());
+    for (const TWyborFlagi& w : WyboryFlag(*this))
+        w.Lista->SetItemIndex(k->*w.Klucz ? w.IndeksPrawdy : 1 - w.IndeksPrawdy);
+    EdPortFTP->SetText(IntToStr(k->PortFTP));
+    CBPolskieZnaki->SetItemIndex(IndeksPolskichZnakow(k->PolskieZnaki));
+    CBSeparatorD->SetItemIndex(k->SeparatorD == '.' ? 0 : 1);
+    if (k->RezerwacjaStanuZamOdb < 0 || k->RezerwacjaStanuZamOdb > 2)
+        k->RezerwacjaStanuZamOdb = 0;
+    CbRezerwacjaStanu->SetItemIndex(k->RezerwacjaStanuZamOdb);
+    ZaznaczWedlug(RodzajeTowarow(*this), k->RodzajWysylanychT);
+    ZaznaczWedlug(RodzajePotwierdzen(*this), k->RodzWysPotw);
+
+    CbDomyslnyPortFTP->SetChecked(k->PortFTP == 21);
+    EdPortFTP->SetEnabled(!CbDomyslnyPortFTP->Checked());
+    UstawDostepnoscWyboru();
+
+    int czekaj = IleCzekac->Value();
+    CbAutoStart->SetChecked(CzyAutostart(*k, czekaj));
+    IleCzekac->SetValue(czekaj);
+
+    FWybraneKategorie->Wyczysc();
+    UzgodnijWybor(FWybraneKategorie.get(), k->Kategorie);
+    PokazWybor(FWybraneKategorie.get(), EdKategoria, "wybranych kategorii: ");
+    FWybraneAsortymenty->Wyczysc();
+    UzgodnijWybor(FWybraneAsortymenty.get(), k->Asortymenty);
+    PokazWybor(FWybraneAsortymenty.get(), EdAsortyment, "wybranych asortymentów: ");
+    EdGrupa->SetText(k->FiltrGrupaNazwa.empty() ? "<nie wybrano>" : k->FiltrGrupaNazwa);
+}
 
 bool TFrmMain::KontrolkiDoKonfiguracji()
 {
+    SkIntHLVKonfig* k = FWymiana->Konfig();
+    std::string braki;
+    if (Trim(EdImportDir->GetText()).empty())
+        braki += "Nie podano katalogu importu\n";
+    if (Trim(EdArchiwumDir->GetText()).empty() && CbKopiaDoArchiwum->Checked())
+        braki += "Nie podano katalogu archiwum\n";
+    if (Trim(EdStany->GetText()).empty())
+        braki += "Nie podano katalogu stanów\n";
+    if (RbGrupy->Checked() && k->FiltrGrupaId < 0)
+        braki += "Wybrano wysyłanie towarów wg. grup ale nie wybrano żadnej grupy\n";
+    if (CbZipEksport->Checked() || CbZipImport->Checked()) {
+        if (Trim(Ed7Zip->GetText()).empty())
+            braki += "Nie wskazano katalogu programu 7-Zip. Wyłącz pakowanie lub popraw katalog programu 7-Zip.\n";
+        else if (!Jest7Zip(Ed7Zip->GetText()))
+            braki += "We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw katalog "
+                     "programu 7-Zip.\n";
+    }
+    if (!braki.empty()) {
+        ZapiszKomunikat(braki, 0);
+        Application->MessageBox(braki, "Brak danych", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+
+    for (auto [pole, klucz] : Teksty(*this))
+        k->*klucz = pole->GetText();
+    k->KatExportu = k->KatImportu;
+    for (auto [pole, klucz] : Flagi(*this))
+        k->*klucz = pole->Checked();
+    for (auto [pole, klucz] : Liczby(*this))
+        k->*klucz = pole->Value();
+    for (auto [pole, klucz] : Limity(*this))
+        k->*klucz = WartoscLimitu(pole);
+    for (const TWyborFlagi& w : WyboryFlag(*this))
+        k->*w.Klucz = w.Lista->ItemIndex() == w.IndeksPrawdy;
+    k->PortFTP = StrToIntDef(EdPortFTP->GetText(), 21);
+    if (const int znaki = CBPolskieZnaki->ItemIndex(); znaki >= 0)
+        k->PolskieZnaki = static_cast<KodPolskichZnakow>(znaki == IndeksUtf8 ? kpzUtf8 : znaki);
+    k->SeparatorD = CBSeparatorD->ItemIndex() == 0 ? '.' : ',';
+    k->RezerwacjaStanuZamOdb = CbRezerwacjaStanu->ItemIndex();
+    OdczytajZaznaczony(RodzajeTowarow(*this), k->RodzajWysylanychT);
+    OdczytajZaznaczony(RodzajePotwierdzen(*this), k->RodzWysPotw);
+
     FWymiana->ZapiszKonfiguracje();
+    if (CbAutoStart->Checked())
+        ZapiszAutostart(*k, IleCzekac->Value());
+    else
+        UsunAutostart(*k);
     return true;
+}
+
+void TFrmMain::UstawDostepnoscWyboru()
+{
+    for (auto [przycisk, pole, wybor] : {std::tuple{RbKategorie, EdKategoria, SbKategorie},
+                                         std::tuple{RbAsortymenty, EdAsortyment, SbAsortyment},
+                                         std::tuple{RbGrupy, EdGrupa, SbGrupa}}) {
+        pole->SetEnabled(przycisk->Checked());
+        wybor->SetEnabled(przycisk->Checked());
+    }
+}
+
+void TFrmMain::RbWszystkieClick(TObject*) { UstawDostepnoscWyboru(); }
+void TFrmMain::RbKategorieClick(TObject*) { UstawDostepnoscWyboru(); }
+void TFrmMain::RbAsortymentyClick(TObject*) { UstawDostepnoscWyboru(); }
+
+// ------------------------------------------------------------ folders
+
+void TFrmMain::WybierzKatalog(TEdit* start, TEdit* cel)
+{
+    std::unique_ptr<TFrmDirBox> okno(new TFrmDirBox(nullptr));
+    okno->EdtDir->SetText(start->GetText());
+    if (okno->ShowModal() == mrOk)
+        cel->SetText(okno->DirListBox->Directory());
+}
+
+void TFrmMain::WybierzKatalog(TEdit* start, TEdit* cel, const std::string& ostrzezenie)
+{
+    try {
+        WybierzKatalog(start, cel);
+    } catch (const Exception& e) {
+        ZapiszKomunikat(ostrzezenie + ", Exception: " + e.Message, 0);
+    }
+}
+
+void TFrmMain::SBKatalogImportuClick(TObject*)
+{
+    WybierzKatalog(EdImportDir, EdImportDir, "UWAGA: Nie udało się ustawić katalogu wymiany danych");
+}
+
+void TFrmMain::SBKatalogArchiwalnyClick(TObject*) { WybierzKatalog(EdArchiwumDir, EdArchiwumDir); }
+
+// Starts at the archive folder, as it always has.
+void TFrmMain::SBStanyClick(TObject*) { WybierzKatalog(EdArchiwumDir, EdStany); }
+
+void TFrmMain::SbKatalogPSCPClick(TObject*) { WybierzKatalog(EdKatalogPscp, EdKatalogPscp); }
+
+void TFrmMain::SbDodKatClick(TObject*)
+{
+    WybierzKatalog(EdImportDir, EdDodKat, "UWAGA: Nie udało się ustawić katalogu dodatkowych plików");
+}
+
+void TFrmMain::Sb7ZipClick(TObject*)
+{
+    WybierzKatalog(Ed7Zip, Ed7Zip, "UWAGA: Nie udało się ustawić katalogu programu 7-Zip");
+    Sprawdz7Zip();
+}
+
+void TFrmMain::Ed7ZipExit(TObject*)
+{
+    if (!Trim(Ed7Zip->GetText()).empty())
+        Sprawdz7Zip();
+}
+
+void TFrmMain::Sprawdz7Zip()
+{
+    if (!Jest7Zip(Ed7Zip->GetText()))
+        Application->MessageBox("W wybranym katalogu nie ma programu 7z.exe.\nAby można było używać opcji pakowania "
+                                "plików należy wskazać poprawny katalog.",
+                                "UWAGA", MB_OK | MB_ICONWARNING);
+}
+
+// ------------------------------------------------------------ choosers
+
+void TFrmMain::WybierzElementy(TDmHLVListaElementow* wybrane, TDmHLVListaElementow* lista, TQelSetOfIntegers& klucz,
+                               TEdit* pole, const std::string& tekstWielu)
+{
+    TQelSetOfIntegers ids(100);
+    if (wybrane->GetLiczbaElementow() == 0) {
+        lista->Odswiez();
+        lista->PobierzWszystkieId(&ids);
+    } else {
+        wybrane->PobierzWszystkieId(&ids);
+    }
+    lista->Odswiez();
+    if (lista->WybierzWiele(&ids, false)) {
+        UzgodnijWybor(wybrane, ids);
+        klucz.Clear();
+        klucz.AddSet(ids);
+    }
+    PokazWybor(wybrane, pole, tekstWielu);
+}
+
+void TFrmMain::SbKategorieClick(TObject*)
+{
+    auto lista = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, FWymiana->Wykazy());
+    WybierzElementy(FWybraneKategorie.get(), lista.get(), FWymiana->Konfig()->Kategorie, EdKategoria,
+                    "wybranych kategorii: ");
+}
+
+void TFrmMain::SbAsortymentClick(TObject*)
+{
+    auto lista = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, FWymiana->Wykazy());
+    WybierzElementy(FWybraneAsortymenty.get(), lista.get(), FWymiana->Konfig()->Asortymenty, EdAsortyment,
+                    "wybranych asortymentów: ");
+}
+
+void TFrmMain::SbGrupaClick(TObject*)
+{
+    auto grupa = TDmHLVWDBase::Utworz<TDmHLVGrupa>(FWymiana->Wykazy());
+    if (!WybierzIWczytajGrupe(grupa.get()))
+        return;
+    SkIntHLVKonfig* k = FWymiana->Konfig();
+    k->FiltrGrupaId = grupa->GetId();
+    k->FiltrGrupaNazwa = grupa->GetNazwa();
+    EdGrupa->SetText(k->FiltrGrupaNazwa);
+}
+
+// ------------------------------------------------------------ FTP, limits, state file
+
+void TFrmMain::CbDomyslnyPortFTPClick(TObject*)
+{
+    if (CbDomyslnyPortFTP->Checked())
+        EdPortFTP->SetText("21");
+    EdPortFTP->SetEnabled(!CbDomyslnyPortFTP->Checked());
+}
+
+void TFrmMain::FTPTestClick(TObject*)
+{
+    UstawieniaFtp ustawienia;
+    ustawienia.Host = EdHostFTP->GetText();
+    ustawienia.User = EdUserFTP->GetText();
+    ustawienia.Password = EdHasloFTP->GetText();
+    ustawienia.RemoteFolder = EdFolderFTP->GetText();
+    ustawienia.Port = StrToIntDef(EdPortFTP->GetText(), 21);
+    ustawienia.Passive = CbTrybPasywny->Checked();
+    ZapiszKomunikat("Test połączenia z serwerem ftp: " + ustawienia.Host, 0);
+
+    StatusFtp status = -1;
+    std::string komunikat;
+    FtpTestPolaczenia(status, komunikat, ustawienia);
+    std::string bledy;
+    if (!komunikat.empty()) {
+        ZapiszKomunikat("UWAGA! " + komunikat, 0);
+        bledy = komunikat + "\n";
+    }
+    if (status == 0) {
+        Application->MessageBox("Połączenie powiodło się", "Test połączenia", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (status == -100)
+        bledy += "Nie znaleziono katalogu " + ustawienia.RemoteFolder + " na serwerze ftp.\n";
+    else
+        bledy += "Połączenie nie udane.";
+    ZapiszKomunikat("Błędy podczas testu połączenia z serwerem ftp: " + bledy, 0);
+    Application->MessageBox("Połączenie nie powiodło się:\n\n" + bledy, "UWAGA", MB_OK | MB_ICONWARNING);
+}
+
+namespace {
+
+void SprawdzLimit(TEdit* pole)
+{
+    const int wartosc = WartoscLimitu(pole);
+    if (wartosc < 0 || wartosc > MaksLimit)
+        pole->SetText("");
+}
+
+}  // namespace
+
+void TFrmMain::EdLimitEkspExit(TObject*) { SprawdzLimit(EdLimitEksp); }
+void TFrmMain::EdLimitPotwExit(TObject*) { SprawdzLimit(EdLimitPotw); }
+void TFrmMain::EdLimitImpExit(TObject*) { SprawdzLimit(EdLimitImp); }
+void TFrmMain::EdLimitImpErrExit(TObject*) { SprawdzLimit(EdLimitImpErr); }
+
+void TFrmMain::BEksportWszystkiegoClick(TObject*)
+{
+    if (Application->MessageBox("Ta operacja spowoduje, że program usunie plik stan.xml\ni wykona ponowną wysyłke "
+                                "wszystkich wykazów z bazy Halvora7.\n\nCzy jesteś pewnien?",
+                                "Uwaga!", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    const SkIntHLVKonfig* k = FWymiana->Konfig();
+    const std::string plik = k->KatStanow + PathDelim + k->PlikStanow + ".xml";
+    if (!FileExists(plik))
+        return;
+    // A file left in place would keep the export from sending everything.
+    if (!DeleteFile(plik)) {
+        ZapiszKomunikat("UWAGA! Nie udało się usunąć pliku stan (" + plik + "): " + SysErrorMessage(GetLastError()), 0);
+        return;
+    }
+    ZapiszKomunikat("Usunięto plik stan - w celu wykonania ponownej wysyłki wykazów. (" + plik + ")", 0);
+}
+
+void TFrmMain::SBInfoZipImportClick(TObject*)
+{
+    Application->MessageBox("Gdy wybrana ta opcja to z serwera ftp ściągane są tylko pliki z rozszerzeniem *.zip",
+                            "Informacja", MB_OK | MB_ICONINFORMATION);
 }

@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ShellApi.h"
+#include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 
 class TMFile;
@@ -26,8 +27,11 @@ class THeaderControl;
 class TImageList;
 class TIdHTTP;
 class WymianaDanych;
+class TDmHLVListaElementow;
 class TDmHLVListaKategorii;
 class TDmHLVListaAsortymentow;
+class TQelSetOfIntegers;
+class TSpeedButton;
 
 // The window's message for clicks on its tray icon.
 constexpr UINT WM_IKONA_TRAY = WM_APP + 100;
@@ -62,6 +66,98 @@ class TFrmMain : public TForm {
     TTimer* TrayTimer;
     TMExeVersion* ExeVersion;
 
+    // Page "Konfiguracja".
+    TGroupBox* GBKonfiguracja;
+    TEdit* EdImportDir;
+    TSpeedButton* SBKatalogImportu;
+    TEdit* EdArchiwumDir;
+    TSpeedButton* SBKatalogArchiwalny;
+    TEdit* EdStany;
+    TSpeedButton* SBStany;
+    TSpinEdit* CoIleSek;
+    TCheckBox* CbRozlacz;
+    TCheckBox* CbAutoStart;
+    TSpinEdit* IleCzekac;
+    TComboBox* CBPolskieZnaki;
+    TComboBox* CBSeparatorD;
+    TCheckBox* CbKopiaDoArchiwum;
+    TCheckBox* CbUsunPoEksporcie;
+    TGroupBox* GBFTP;
+    TEdit* EdHostFTP;
+    TEdit* EdUserFTP;
+    TEdit* EdHasloFTP;
+    TEdit* EdFolderFTP;
+    TEdit* EdPortFTP;
+    TCheckBox* CbDomyslnyPortFTP;
+    TEdit* EdKatalogPscp;
+    TSpeedButton* SbKatalogPSCP;
+    TCheckBox* CbWyslij;
+    TCheckBox* CbTrybPasywny;
+    TCheckBox* CbWysylajDodKat;
+    TEdit* EdDodKat;
+    TSpeedButton* SbDodKat;
+    TEdit* EdDodKatFtp;
+    TButton* FTPTest;
+    TGroupBox* GB7Zip;
+    TEdit* Ed7Zip;
+    TSpeedButton* Sb7Zip;
+
+    // Page "Eksport".
+    TGroupBox* GBEksport;
+    TGroupBox* GBETowary;
+    TCheckBox* CbETowary;
+    TCheckBox* CbETowaryAktywne;
+    TRadioButton* RbWszystkie;
+    TRadioButton* RbKategorie;
+    TEdit* EdKategoria;
+    TSpeedButton* SbKategorie;
+    TRadioButton* RbAsortymenty;
+    TEdit* EdAsortyment;
+    TSpeedButton* SbAsortyment;
+    TRadioButton* RbGrupy;
+    TEdit* EdGrupa;
+    TSpeedButton* SbGrupa;
+    TComboBox* CBERodzajCen;
+    TComboBox* CBEDokladnoscCen;
+    TComboBox* CBEPromocje;
+    TCheckBox* CbEWymusTowary;
+    TGroupBox* GBEKontr;
+    TCheckBox* CbEKontr;
+    TCheckBox* CbEKontrTylkoAktywne;
+    TCheckBox* CbOdbiorcy;
+    TCheckBox* CbStali;
+    TCheckBox* CbProducenci;
+    TCheckBox* CbDostawcy;
+    TCheckBox* CbSklepy;
+    TCheckBox* CbPozostali;
+    TCheckBox* CbWymusKontrahenci;
+    TGroupBox* GBWykazy;
+    TPanel* PanETow;
+    TPanel* PanStrona;
+    TSpinEdit* CoIleEksport;
+    TSpinEdit* CoIleSprawdzWykazy;
+    TCheckBox* CbZipEksport;
+    TEdit* EdLimitEksp;
+    TEdit* EdLimitPotw;
+    TCheckBox* CbStrona;
+    TEdit* EdStrona;
+    TButton* BEksportWszystkiego;
+
+    // Page "Import".
+    TPanel* PanWykonajImport;
+    TCheckBox* CbImport;
+    TSpinEdit* CoIleImport;
+    TGroupBox* GBImport;
+    TSpeedButton* SBInfoZipImport;
+    TEdit* EdLimitImp;
+    TEdit* EdLimitImpErr;
+    TComboBox* CbRezerwacjaStanu;
+    TCheckBox* CbZipImport;
+    TGroupBox* GBPotwierdzenia;
+    TRadioButton* RbPotwNieWysylaj;
+    TRadioButton* RbPotwWybrane;
+    TRadioButton* RbPotwWszystkie;
+
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -86,6 +182,29 @@ class TFrmMain : public TForm {
     // controls checked and saved into the record (false when refused).
     virtual void KonfiguracjaDoKontrolek();
     virtual bool KontrolkiDoKonfiguracji();
+    void UstawDostepnoscWyboru();
+
+    void SBKatalogImportuClick(TObject* Sender);
+    void SBKatalogArchiwalnyClick(TObject* Sender);
+    void SBStanyClick(TObject* Sender);
+    void SbKatalogPSCPClick(TObject* Sender);
+    void SbDodKatClick(TObject* Sender);
+    void Sb7ZipClick(TObject* Sender);
+    void SbKategorieClick(TObject* Sender);
+    void SbAsortymentClick(TObject* Sender);
+    void SbGrupaClick(TObject* Sender);
+    void RbWszystkieClick(TObject* Sender);
+    void RbKategorieClick(TObject* Sender);
+    void RbAsortymentyClick(TObject* Sender);
+    void CbDomyslnyPortFTPClick(TObject* Sender);
+    void FTPTestClick(TObject* Sender);
+    void Ed7ZipExit(TObject* Sender);
+    void EdLimitEkspExit(TObject* Sender);
+    void EdLimitPotwExit(TObject* Sender);
+    void EdLimitImpExit(TObject* Sender);
+    void EdLimitImpErrExit(TObject* Sender);
+    void BEksportWszystkiegoClick(TObject* Sender);
+    void SBInfoZipImportClick(TObject* Sender);
 
     WymianaDanych* Wymiana() const { return FWymiana.get(); }
     // The categories and assortments chosen for the export.
@@ -129,6 +248,18 @@ private:
     std::string FBladOtwarciaLogu;
 
     std::string TekstCzasu();
+    void UtworzStroneKonfiguracji();
+    void UtworzStroneEksportu();
+    void UtworzStroneImportu();
+    // The folder picker started at the text of start, its answer into cel.
+    void WybierzKatalog(TEdit* start, TEdit* cel);
+    // The same, an error logged after the warning's opening words.
+    void WybierzKatalog(TEdit* start, TEdit* cel, const std::string& ostrzezenie);
+    // The box that warns of a 7-Zip folder without the program.
+    void Sprawdz7Zip();
+    // The category or assortment chooser on a temporary list of its kind.
+    void WybierzElementy(TDmHLVListaElementow* wybrane, TDmHLVListaElementow* lista, TQelSetOfIntegers& klucz,
+                         TEdit* pole, const std::string& tekstWielu);
     // The tray menu while the window hides behind the icon.
     void MenuWTrayu();
     bool PytanieOZamkniecie();

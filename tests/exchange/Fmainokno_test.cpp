@@ -11,67 +11,18 @@
 #include "platform/rtl/Process.h"
 #include "platform/vcl/HeaderCtrl.h"
 #include "platform/vcl/VclTest.h"
-#include "tests/exchange/SwiatWymianyTestUtil.h"
+#include "tests/exchange/OknoWymianyTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
-class OknoWymiany : public ::testing::Test {
-protected:
-  void SetUp() override {
-    TFrmMain::KatalogLogu = logi.Path() + "/";
-    Application->TrayAvailableOverride = 1;
-  }
-  void TearDown() override {
-    TFrmMain::KatalogLogu.clear();
-    Application->TrayAvailableOverride = -1;
-    Application->PopupAnswers.clear();
-    Application->MessageBoxAnswers.clear();
-  }
-  static void Argumenty(std::vector<std::string> a) {
-    static std::vector<std::string> trwale;
-    static std::vector<char*> wskazniki;
-    trwale = std::move(a);
-    wskazniki.clear();
-    for (auto& s : trwale) wskazniki.push_back(s.data());
-    SetCommandLine(static_cast<int>(wskazniki.size()), wskazniki.data());
-  }
-  // Lets the window's timers and posted messages run until the test holds.
-  template <typename F>
-  static bool Czekaj(F warunek) {
-    for (int i = 0; i < 500 && !warunek(); ++i) {
-      Application->ProcessMessages();
-      Sleep(2);
-    }
-    return warunek();
-  }
-  // Right click on the tray icon: the menu shows; the answer picks an item.
-  std::string MenuTraya(TFrmMain& f, const char* wybor) {
-    std::string stan;
-    Application->PopupAnswers.push_back([&](TPopupMenu* m) -> TMenuItem* {
-      TMenuItem* wybrana = nullptr;
-      for (int i = 0; i < m->Items()->Count(); ++i) {
-        TMenuItem* p = m->Items()->Items(i);
-        stan += p->IsLine() ? "-" : (p->Enabled ? "+" : "0");
-        if (wybor && p->Name() == wybor) wybrana = p;
-      }
-      return wybrana;
-    });
-    EXPECT_TRUE(ClickTrayIcon(f.Handle(), IdIkonyTray, WM_RBUTTONUP));
-    EXPECT_TRUE(Czekaj([&] { return !stan.empty(); }));
-    return stan;
-  }
-  static TMStatusButton* Przycisk(TFrmMain& f, const char* n) { return f.StatusButtonBar->ButtonByName(n); }
-
-  hlvtest::SwiatWymiany swiat;
-  hlvtest::TempDir logi;
-};
-
 TEST_F(OknoWymiany, StateWalkFromAutostartThroughTheTray) {
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'CoIleEksport', '3')");
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'WykonujImport', '1')");
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'CoIleImport', '4')");
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + logi.Path() + "')");
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
   Argumenty({"Hlv2www", "baza=Test", "ident=ADMIN"});
   TFrmMain f(nullptr);
   f.AfterConstruction();
@@ -149,7 +100,7 @@ TEST_F(OknoWymiany, StateWalkFromAutostartThroughTheTray) {
   EXPECT_TRUE(Przycisk(f, "OK")->Enabled());
 
   // Configuring -> running: the record is saved, the export runs again.
-  f.Wymiana()->Konfig()->HostFTP = "ftp.sklep";
+  f.EdHostFTP->SetText("ftp.sklep");
   f.StatusButtonBar->DoButtonClick(Przycisk(f, "OK"));
   EXPECT_FALSE(f.Visible());
   EXPECT_TRUE(f.EksportTimer->Enabled());
