@@ -9,13 +9,10 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
-#include "exchange/Defpol.h"
-#include "exchange/Eksport.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/backoffice/dictionaries/SlowTestUtil.h"
-#include "tests/exchange/RejestrFormatera.h"
+#include "tests/exchange/EksporterTestUtil.h"
 
 namespace {
 
@@ -25,34 +22,13 @@ using Idy = std::vector<int>;
 
 TDateTime Data(int r, int m, int d) { return TDateTime(static_cast<double>(EncodeDate(r, m, d))); }
 
-// The exporter on a back office with the export fixture, its formatter
-// recording and its log collected.
-struct GeneratoryNaBazie : ::testing::Test {
-  hlvtest::SlownikiNaBazie S;
-  SkIntHLVKonfig K;
-  DefinicjePol Eksp, Potw;
-  Teksty Log;
-  std::unique_ptr<SklIntEksporter> E;
-  RejestrFormatera* F = nullptr;
-
+// The exporter on a back office with the export fixture.
+struct GeneratoryNaBazie : ::testing::Test, hlvtest::EksporterNaBazie {
   GeneratoryNaBazie() {
     std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
     std::stringstream T;
     T << In.rdbuf();
     S.W.Sql->Exec(T.str());
-    K.ZbudujDefinicjeEksportu(&Eksp);
-    K.ZbudujDefinicjePotwierdzen(&Potw);
-    E = std::make_unique<SklIntEksporter>(S.M.get(), &K, &Potw, &Eksp,
-                                          [this](const std::string& t, int) { Log.push_back(t); });
-    NowyCykl();
-  }
-  // A fresh formatter, log and statement record, as a new cycle has them.
-  void NowyCykl() {
-    auto f = std::make_unique<RejestrFormatera>();
-    F = f.get();
-    E->Formater = std::move(f);
-    Log.clear();
-    S.Wyczysc();
   }
   // What the cycle does once the file is written: the sent records become
   // the previous lists.
@@ -74,7 +50,6 @@ struct GeneratoryNaBazie : ::testing::Test {
     for (int i = 0; i < z.GetCount(); ++i) w.push_back(z.GetValues(i));
     return w;
   }
-  std::string OstatnieZapytanie() const { return S.Otwarte.empty() ? std::string() : S.Otwarte.back(); }
 };
 
 // ------------------------------------------------------------ dictionaries
