@@ -126,7 +126,7 @@ bool SklIntEksporter::WykonajEksport() {
   }
   Loguj("Rozpoczynam eksport");
   bool daneSklepu = false, kontrahenci = false, towary = false;
-  bool wynik = false;
+  bool wynik = false, zapisano = false;
   const bool bylBrakStanu = BrakStanu;
   try {
     WyczyscAktualneListy();
@@ -173,12 +173,9 @@ bool SklIntEksporter::WykonajEksport() {
     } else {
       TStringList pliki;
       Loguj("Zapisywanie plików z danymi");
-      if (!Formater->ZapiszPlikEksportu(&pliki)) {
-        // Nothing reached the outbox: the state stays as last sent, so the
-        // next cycle sends the same changes again.
-        BrakStanu = bylBrakStanu;
+      if (!Formater->ZapiszPlikEksportu(&pliki))
         throw Exception("UWAGA: Nie udało się zapisać pliku eksportu w katalogu: " + Konfiguracja->KatExportu);
-      }
+      zapisano = true;
       ScalWyslane();
       if (daneSklepu) KopiujDaneSklepu(AktualneDaneSklepu, PoprzednieDaneSklepu);
       if (kontrahenci) Konfiguracja->ZapiszDateZmianyKontrahentow(ModulWykazow);
@@ -194,6 +191,9 @@ bool SklIntEksporter::WykonajEksport() {
     WyczyscAktualneListy();
     if (Konfiguracja->WykonujImport && Konfiguracja->RodzWysPotw != 0) PotwierdzZamowienia();
   } catch (...) {
+    // Without the file nothing reached the outbox: the state stays as last
+    // sent, so the next cycle sends the same changes again.
+    if (!zapisano) BrakStanu = bylBrakStanu;
     WyczyscAktualneListy();
     Formater.reset();
     throw;

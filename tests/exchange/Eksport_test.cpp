@@ -1,13 +1,22 @@
-// The exporter's state file: written by the real XML writer, read back.
+// The exporter: its state file written by the real XML writer and read
+// back, and whole export cycles on the real database.
 #include "exchange/Eksport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
+#include "exchange/Qxml.h"
+#include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +262,308 @@ TEST_F(PlikStanu, ShopDataAloneIsLoadedAndARootWithNeitherLogsNothing) {
   EXPECT_TRUE(e->WczytajStan());
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Zbior(e->TowaryWyslane), std::vector<int>{1});
+}
+
+}  // namespace
+
+// ============================================================ the cycle
+// Real cycles on the export fixture of the back office, through the real
+// modules, the real XML writer, the real FTP server and the real 7z.
+
+namespace {
+
+using Teksty = std::vector<std::string>;
+
+std::vector<std::string> Pliki(const std::string& katalog) {
+  std::vector<std::string> p;
+  for (const auto& e : fs::directory_iterator(katalog)) p.push_back(e.path().filename().string());
+  std::sort(p.begin(), p.end());
+  return p;
+}
+
+// The export file as a tree (its declaration line dropped).
+TQXmlNode Drzewo(const std::string& sciezka) {
+  std::string t = Czytaj(sciezka);
+  t.erase(0, t.find("\r\n") + 2);
+  TQXmlNode n;
+  n.Parse(t);
+  return n;
+}
+
+// The ids of one list of the file's "wykazy", "-" before a record to delete.
+Teksty Idy(const TQXmlNode& dane, const std::string& lista, const std::string& pole) {
+  Teksty v;
+  TQXmlNode wykazy, l;
+  if (!dane.GetChildByName("wykazy", &wykazy) || !wykazy.GetChildByName(lista, &l)) return v;
+  for (int i = 0; i < l.GetChildCount(); ++i) {
+    const TQXmlNode* r = l.ChildAt(i);
+    v.push_back((r->GetChildText("do_usuniecia") == "Y" ? "-" : "") + r->GetChildText(pole));
+  }
+  return v;
+}
+
+Teksty Listy(const TQXmlNode& dane) {
+  Teksty v;
+  TQXmlNode wykazy;
+  if (dane.GetChildByName("dane_sklepu", &wykazy)) v.push_back("dane_sklepu");
+  if (dane.GetChildByName("wykazy", &wykazy))
+    for (int i = 0; i < wykazy.GetChildCount(); ++i) v.push_back(wykazy.ChildAt(i)->GetName());
+  return v;
+}
+
+struct Cykl : ::testing::Test {
+  Cykl() {
+    std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
+    std::stringstream T;
+    T << In.rdbuf();
+    S.W.Sql->Exec(T.str());
+    K.ZbudujDefinicjeEksportu(&Eksp);
+    K.ZbudujDefinicjePotwierdzen(&Potw);
+    K.KatExportu = tmp.Path() + "/eksport";
+    K.KatStanow = tmp.Path() + "/stan";
+    K.KatArchiwum = tmp.Path() + "/archiwum";
+    K.DodKat = tmp.Path() + "/dodatkowy";
+    for (const auto& k : {K.KatExportu, K.KatStanow, K.KatArchiwum, K.DodKat}) fs::create_directories(k);
+    K.NrSklepuFirmy = 1;
+    K.SeparatorD = ',';
+    Start();
+  }
+  ~Cykl() override { ResetFormatSettings(); }
+
+  // A start of the exchange: a new exporter that reads the state file.
+  void Start() {
+    E = std::make_unique<SklIntEksporter>(S.M.get(), &K, &Potw, &Eksp,
+                                          [this](const std::string& t, int) { Log.push_back(t); });
+    E->WczytajStan();
+  }
+  bool Uruchom() {
+    Log.clear();
+    S.Wyczysc();
+    return E->WykonajEksport();
+  }
+  std::vector<std::string> Eksporty() const { return Pliki(K.KatExportu); }
+  TQXmlNode Ostatni() const { return Drzewo(K.KatExportu + "/" + Eksporty().back()); }
+  bool Czytano(const std::string& sql) const {
+    return std::any_of(S.Otwarte.begin(), S.Otwarte.end(),
+                       [&](const std::string& s) { return s.find(sql) != std::string::npos; });
+  }
+  std::string Stan() const { return Czytaj(K.KatStanow + "/Stan.xml"); }
+  // The next cycle cannot move its file to the final name: each name it
+  // could take in the next seconds is held by a folder.
+  void ZablokujNazwy(const std::string& prefiks) {
+    const TDateTime teraz = Now();
+    for (int s = 0; s < 20; ++s)
+      fs::create_directories(K.KatExportu + "/" + prefiks + "0001_" +
+                             TdtTools(teraz + s / 86400.0).ToString(fmtDateTimeCompressed).substr(0, 14) + ".xml/x");
+  }
+  void Odblokuj() {
+    for (const auto& n : Eksporty())
+      if (fs::is_directory(K.KatExportu + "/" + n)) fs::remove_all(K.KatExportu + "/" + n);
+  }
+
+  hlvtest::SlownikiNaBazie S;
+  hlvtest::TempDir tmp;
+  SkIntHLVKonfig K;
+  DefinicjePol Eksp, Potw;
+  std::vector<std::string> Log;
+  std::unique_ptr<SklIntEksporter> E;
+};
+
+TEST_F(Cykl, FirstCycleSendsEverythingAndAnUnchangedOneWritesNothing) {
+  K.CoIleSprawdzWykazy = 1;  // the dictionaries in every cycle
+  // The database layer reads decimal(15,4) 4.3215 one bit below the double
+  // that "4,3215" gives, so that rate would differ after every restart.
+  S.W.Sql->Exec("update Waluta set Kurs = 4.25 where WalId = 2");
+  ASSERT_TRUE(E->BrakStanu);
+  ASSERT_TRUE(Uruchom());
+  EXPECT_FALSE(E->BrakStanu);
+  EXPECT_EQ(E->LicznikCykli, 0);
+  EXPECT_EQ(E->Formater, nullptr);
+  ASSERT_EQ(Eksporty().size(), 1u);
+  EXPECT_TRUE(Eksporty()[0].starts_with("exp_wyk_0001_")) << Eksporty()[0];
+  EXPECT_EQ(Log.front(), "Rozpoczynam eksport");
+  EXPECT_EQ(Log.back(), "Eksport zakończono");
+  for (const char* l : {"Zapisywanie plików z danymi", "Zapisywanie aktualnego stanu"})
+    EXPECT_NE(std::find(Log.begin(), Log.end(), l), Log.end()) << l;
+
+  const TQXmlNode d = Ostatni();
+  EXPECT_EQ(Listy(d), (Teksty{"dane_sklepu", "jednostki_miary", "stawki_vat", "formy_platnosci", "waluty", "magazyny",
+                              "uzytkownicy", "asortymenty", "grupy_towarowe", "parametry", "kategorie", "artykuly",
+                              "kontrahenci", "towary"}));
+  EXPECT_EQ(Idy(d, "waluty", "waluta_id"), (Teksty{"1", "2"}));
+  // Active contractors of the default kinds, active products of no filter.
+  EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), (Teksty{"201", "202", "203"}));
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+  EXPECT_TRUE(Stan().ends_with("</dane>\r\n<Towary_wyslane>101;102;103;105</Towary_wyslane>\r\n"));
+  EXPECT_GT(K.DataCzasOstatniejZmianyTow, 0);
+  EXPECT_GT(K.DataCzasOstatniejZmianyKontr, 0);
+
+  // Nothing changed, dictionaries read again: no file, no new state.
+  const std::string stan = Stan();
+  EXPECT_FALSE(Uruchom());
+  EXPECT_TRUE(Czytano("select Stawka from Vat"));
+  EXPECT_EQ(Log, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+  EXPECT_EQ(Eksporty().size(), 1u);
+  EXPECT_EQ(Stan(), stan);
+
+  // After a restart the state file stands for what was sent.
+  Start();
+  EXPECT_FALSE(E->BrakStanu);
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Log, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+}
+
+TEST_F(Cykl, DictionariesAreReadInTheFirstCycleAndThenEveryNth) {
+  struct Przypadek {
+    int co;
+    std::vector<bool> czytane;
+  };
+  for (const Przypadek& p : {Przypadek{5, {true, false, false, false, false, true}},
+                             Przypadek{1, {true, true, true}}, Przypadek{0, {true, true}},
+                             Przypadek{2, {true, false, true, false}}}) {
+    SCOPED_TRACE(p.co);
+    K.CoIleSprawdzWykazy = p.co;
+    Start();
+    std::vector<bool> czytane;
+    for (size_t i = 0; i < p.czytane.size(); ++i) {
+      Uruchom();
+      // Every dictionary generator reads, or none does; contractors and
+      // products are read in every cycle.
+      const bool vat = Czytano("select Stawka from Vat"), waluty = Czytano("from Waluta");
+      EXPECT_EQ(vat, waluty) << i;
+      EXPECT_TRUE(Czytano("Kontrahent")) << i;
+      EXPECT_TRUE(Czytano("Towar")) << i;
+      czytane.push_back(vat);
+      EXPECT_TRUE(E->LicznikCykli == 0 || E->LicznikCykli < p.co) << i;
+    }
+    EXPECT_EQ(czytane, p.czytane);
+  }
+}
+
+TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
+  ASSERT_TRUE(Uruchom());
+  K.CoIleSprawdzWykazy = 1;
+
+  // One product touched: only that product. Change times are compared to
+  // the second, so each change waits for the next one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  TQXmlNode d = Ostatni();
+  EXPECT_EQ(Listy(d), (Teksty{"towary"}));
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"102"}));
+
+  // One contractor changed, one currency deactivated.
+  S.W.Sql->Exec("update Kontrahent set Nazwa = 'Nowa', Zmiana = getdate() where KontrId = 202;"
+                "update Waluta set Aktywny = 0 where WalId = 2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  d = Ostatni();
+  EXPECT_EQ(Listy(d), (Teksty{"waluty", "kontrahenci"}));
+  EXPECT_EQ(Idy(d, "waluty", "waluta_id"), (Teksty{"-2"}));
+  EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), (Teksty{"202"}));
+  EXPECT_EQ(E->PoprzednieWaluty.Znajdz(2), nullptr);
+
+  // A product that leaves the filter goes once as a deletion and leaves the
+  // sent set.
+  S.W.Sql->Exec("update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 103");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  d = Ostatni();
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"-103"}));
+  EXPECT_TRUE(Stan().ends_with("<Towary_wyslane>101;102;105</Towary_wyslane>\r\n"));
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Eksporty().size(), 4u);
+}
+
+TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {
+  ZablokujNazwy("exp_wyk_");
+  EXPECT_THROW(Uruchom(), Exception);
+  // Nothing merged, stored or counted: the next cycle is the full one again.
+  EXPECT_TRUE(E->BrakStanu);
+  EXPECT_EQ(E->TowaryWyslane.GetCount(), 0);
+  EXPECT_EQ(E->TowaryWyslaneDodane.GetCount(), 0);
+  EXPECT_EQ(E->PoprzednieWaluty.Ilosc(), 0);
+  EXPECT_EQ(E->AktualneWaluty.Ilosc(), 0);
+  EXPECT_EQ(E->Formater, nullptr);
+  EXPECT_EQ(E->LicznikCykli, 0);
+  EXPECT_EQ(K.DataCzasOstatniejZmianyTow, 0);
+  EXPECT_FALSE(fs::exists(K.KatStanow + "/Stan.xml"));
+
+  Odblokuj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+  EXPECT_EQ(E->TowaryWyslane.GetCount(), 4);
+
+  // Later the same for a changed product: it is sent again next time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 101;"
+                "insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+                "overriding system value values (106, 'Nowy', '5906', 42, 21, 31, 1, getdate(), 500)");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ZablokujNazwy("exp_wyk_");
+  const std::string stan = Stan();
+  EXPECT_THROW(Uruchom(), Exception);
+  EXPECT_FALSE(E->TowaryWyslane.Contains(106));
+  EXPECT_EQ(Stan(), stan);
+  Odblokuj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "106"}));
+  EXPECT_TRUE(E->TowaryWyslane.Contains(106));
+}
+
+TEST_F(Cykl, AFailingGeneratorLeavesNothingBehindAndPassesTheErrorOn) {
+  S.W.Sql->Exec("alter table Waluta rename column Kurs to KursSredni");
+  EXPECT_ANY_THROW(Uruchom());
+  EXPECT_TRUE(E->BrakStanu);
+  EXPECT_EQ(E->LicznikCykli, 0);
+  EXPECT_EQ(E->Formater, nullptr);
+  EXPECT_EQ(E->AktualneJednostki.Ilosc(), 0);
+  EXPECT_EQ(E->AktualneStawkiVat.Ilosc(), 0);
+  EXPECT_TRUE(Eksporty().empty());
+  EXPECT_EQ(Log.back().rfind("UWAGA: Błąd podczas eksportu walut", 0), 0u) << Log.back();
+}
+
+TEST_F(Cykl, AMissingOrEmptyFormatIsRefused) {
+  DefinicjePol pusty;
+  for (DefinicjePol* d : {static_cast<DefinicjePol*>(nullptr), &pusty}) {
+    E->DefinicjeEksportu = d;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FALSE(Uruchom());
+      EXPECT_EQ(Log, Teksty{"UWAGA: nie można wykonać eksportu: brak lub źle zdefiniowany format pliku eksportu"});
+      EXPECT_EQ(E->LicznikCykli, 0);
+      EXPECT_TRUE(S.Otwarte.empty());
+    }
+  }
+  EXPECT_TRUE(Eksporty().empty());
+}
+
+// 254 products to send carry their ids in the stock query, 255 do not.
+TEST_F(Cykl, TheStockQueryListsTheIdsOfFewerThan255Products) {
+  for (int ile : {254, 255}) {
+    SCOPED_TRACE(ile);
+    S.W.Sql->Exec("delete from Istw; delete from HarmCeny; delete from Towar");
+    S.W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+                  "overriding system value select g, 'T' || g, 'K' || g, 42, 21, 31, 1, getdate(), 500 "
+                  "from generate_series(1001, " + std::to_string(1000 + ile) + ") g;"
+                  "insert into Istw (MagId, TowId, StanMag) select 1, g, 1 from generate_series(1001, 1300) g");
+    fs::remove(K.KatStanow + "/Stan.xml");
+    Start();
+    ASSERT_TRUE(Uruchom());
+    const auto istw = std::find_if(S.Otwarte.begin(), S.Otwarte.end(),
+                                   [](const std::string& s) { return s.find("from Istw") != std::string::npos; });
+    ASSERT_NE(istw, S.Otwarte.end());
+    EXPECT_EQ(istw->find(" where TowId in (") != std::string::npos, ile < 255);
+    const TQXmlNode d = Ostatni();
+    EXPECT_EQ(Idy(d, "towary", "towar_id").size(), static_cast<size_t>(ile));
+    // Each product carries its stock, whichever way it was read.
+    TQXmlNode w, t, ostatni, m;
+    ASSERT_TRUE(d.GetChildByName("wykazy", &w) && w.GetChildByName("towary", &t));
+    ASSERT_TRUE(t.GetChild(t.GetChildCount() - 1, &ostatni));
+    EXPECT_NE(ostatni.ToString().find("<magazyn_id>1</magazyn_id>"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
 }
 
 }  // namespace
