@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
@@ -564,6 +567,145 @@ TEST_F(Cykl, TheStockQueryListsTheIdsOfFewerThan255Products) {
     EXPECT_NE(ostatni.ToString().find("<magazyn_id>1</magazyn_id>"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   }
+}
+
+
+// Delivery inside the cycle: the outbox, the rejected order files and the
+// extra folder go to the FTP server; the archive keeps copies and is pruned.
+struct CyklDostawa : Cykl {
+  CyklDostawa() {
+    serwer = hlvtest::TestFtpServer();
+    folder = std::string("eksport_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+             std::to_string(getpid());
+    zdalny = fs::path(serwer.Root) / folder;
+    fs::remove_all(zdalny);
+    fs::create_directories(zdalny / "dod");
+    K.HostFTP = serwer.Host;
+    K.PortFTP = serwer.Port;
+    K.UserFTP = serwer.User;
+    K.HasloFTP = serwer.Password;
+    K.TrybPasywnyFTP = true;
+    K.FolderFTP = folder;
+    K.DodKatFtp = folder + "/dod";
+    K.ZipDir = "/usr/bin";
+  }
+  ~CyklDostawa() override { fs::remove_all(zdalny); }
+  std::vector<std::string> Zdalne() const { return Pliki(zdalny.string()); }
+  std::vector<std::string> Archiwum() const { return Pliki(K.KatArchiwum); }
+
+  hlvtest::FtpServer serwer;
+  std::string folder;
+  fs::path zdalny;
+};
+
+TEST_F(CyklDostawa, ByFtpWithArchiveCopiesRejectsTheExtraFolderAndPruning) {
+  K.WyslijNaFTP = true;
+  K.KopiaDoArchiwum = true;
+  K.WysylacDodKat = true;
+  K.LimitEksp = 2;
+  K.LimitImpErr = 5;
+  for (const char* n : {"exp_wyk_0001_20200101000000.xml_arch", "exp_wyk_0001_20200102000000.xml_arch",
+                        "exp_wyk_0001_20200103000000.xml_arch"})
+    Zapisz(K.KatArchiwum + "/" + n, n);
+  const std::string odrzucony = "err_imp_dok_0001_20240101000000.xml";
+  Zapisz(K.KatExportu + "/" + odrzucony, "<dane></dane>");
+  Zapisz(K.DodKat + "/cennik.pdf", "pdf");
+
+  ASSERT_TRUE(Uruchom());
+  const auto zdalne = Zdalne();
+  ASSERT_EQ(zdalne.size(), 3u);  // dod, the rejected file, the export file
+  EXPECT_EQ(zdalne[0], "dod");
+  EXPECT_EQ(zdalne[1], odrzucony);
+  const std::string eksport = zdalne[2];
+  EXPECT_TRUE(eksport.starts_with("exp_wyk_0001_")) << eksport;
+  EXPECT_EQ(Pliki((zdalny / "dod").string()), Teksty{"cennik.pdf"});
+  EXPECT_TRUE(Eksporty().empty());
+  EXPECT_TRUE(Pliki(K.DodKat).empty());
+  // The two newest export copies stay; the rejected file is archived, the
+  // extra folder's file is not.
+  EXPECT_EQ(Archiwum(), (Teksty{odrzucony + "_arch", "exp_wyk_0001_20200103000000.xml_arch", eksport + "_arch"}));
+  for (const char* l : {"Wysyłanie plików na FTP", "Rozpoczynam wysylanie plików błędów na serwer FTP.",
+                        "Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP.",
+                        "Usunięto archiwalny plik: "})
+    EXPECT_NE(std::find_if(Log.begin(), Log.end(), [&](const std::string& s) { return s.starts_with(l); }), Log.end())
+        << l;
+
+  // Nothing new, but a file in the extra folder: sent, and the cycle counts.
+  Zapisz(K.DodKat + "/regulamin.txt", "txt");
+  EXPECT_TRUE(Uruchom());
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "Nie ma nowych danych do eksportu"), Log.end());
+  EXPECT_EQ(Pliki((zdalny / "dod").string()), (Teksty{"cennik.pdf", "regulamin.txt"}));
+  EXPECT_FALSE(Uruchom());
+}
+
+TEST_F(CyklDostawa, WithoutFtpTheArchiveGetsPackedCopiesAndWithNeitherTheFileStays) {
+  K.KopiaDoArchiwum = true;
+  K.ZipEksport = true;
+  ASSERT_TRUE(Uruchom());
+  const auto eksporty = Eksporty();
+  ASSERT_EQ(eksporty.size(), 1u);
+  EXPECT_TRUE(eksporty[0].ends_with(".zip")) << eksporty[0];
+  EXPECT_EQ(Archiwum(), Teksty{eksporty[0] + "_arch"});
+  EXPECT_EQ(std::system(("7z t '" + K.KatExportu + "/" + eksporty[0] + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_TRUE(Zdalne() == Teksty{"dod"});
+
+  // Without KopiaDoArchiwum no limit applies; without either switch the
+  // file waits in the export folder.
+  K.KopiaDoArchiwum = false;
+  K.LimitEksp = 1;
+  Zapisz(K.KatArchiwum + "/exp_wyk_0001_20200101000000.xml_arch", "x");
+  S.W.Sql->Exec("update Waluta set Nazwa = 'Euro2' where WalId = 2");
+  E->LicznikCykli = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Archiwum().size(), 2u);
+  EXPECT_EQ(Eksporty().size(), 2u);
+  EXPECT_TRUE(Eksporty()[1].ends_with(".xml"));
+}
+
+// An order from the shop, status 0, never confirmed; its id.
+int Zamowienie(hlvtest::SlownikiNaBazie& S) {
+  const int id = std::stoi(S.W.Scalar(
+      "insert into Dok (TypDok, Opcja1, Opcja3, Opcja2, NrDok, Data, DataDod, DataPom, UzId, Zmiana) values "
+      "(49, 0, -1, 1, 'ZS/1', '2024-05-07 10:00:00', '2024-05-10', null, 1, '2024-05-08 12:30:00') returning DokId"));
+  S.W.Sql->Exec("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IleWZgrzewce) values (" +
+                std::to_string(id) + ", 1, 101, 2, 0)");
+  return id;
+}
+
+TEST_F(CyklDostawa, ConfirmationsAreStoredAsSentOnlyWhenTheirFileIsWritten) {
+  K.WykonujImport = true;
+  K.RodzWysPotw = 2;
+  K.WyslijNaFTP = true;
+  ASSERT_TRUE(Uruchom());
+  const int pierwsze = Zamowienie(S);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+  // The file cannot take its name: the order stays unconfirmed.
+  ZablokujNazwy("exp_dok_");
+  EXPECT_FALSE(Uruchom());
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "UWAGA: Nie udało się zapisać pliku potwierdzeń zamówień"), Log.end());
+  EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(pierwsze)), "-1");
+  Odblokuj();
+
+  // Written, sent and stored.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_FALSE(Uruchom());
+  const auto potw = std::find_if(Log.begin(), Log.end(), [](const std::string& s) {
+    return s.starts_with("Zapisano plik potwierdzeń zamówień: " + std::string());
+  });
+  ASSERT_NE(potw, Log.end());
+  const std::string nazwa = fs::path(potw->substr(potw->find(": ") + 2)).filename().string();
+  EXPECT_TRUE(nazwa.starts_with("exp_dok_0001_")) << nazwa;
+  EXPECT_TRUE(fs::exists(zdalny / nazwa));
+  EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(pierwsze)), "0");
+  EXPECT_NE(Czytaj((zdalny / nazwa).string()).find("<dok_id>"), std::string::npos);
+
+  // Confirmations are left alone without the import.
+  Zamowienie(S);
+  K.WykonujImport = false;
+  EXPECT_FALSE(Uruchom());
+  EXPECT_FALSE(Czytano("TypDok = 49"));
 }
 
 }  // namespace
