@@ -75,8 +75,9 @@ void SklIntEksporter::Dostarcz(TStringList& pliki) {
   }
 }
 
-void SklIntEksporter::WyslijOdrzuconeIDodatkowe(bool& wynik) {
+bool SklIntEksporter::WyslijOdrzuconeIDodatkowe() {
   TStringList pliki;
+  bool dodatkowe = false;
   try {
     if (ZnajdzPlikiDoWyslania(pliki, true, "xml") > 0) {
       Loguj("Rozpoczynam wysylanie plików błędów na serwer FTP.");
@@ -87,12 +88,13 @@ void SklIntEksporter::WyslijOdrzuconeIDodatkowe(bool& wynik) {
       Loguj("Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP.");
       if (Konfiguracja->ZipEksport && SpakujPliki(&pliki)) ZnajdzPlikiDodatkowe(pliki, "zip");
       WyslijNaFtp(pliki, false, true);
-      wynik = true;
+      dodatkowe = true;
     }
   } catch (...) {
     Loguj("Błąd podczasy odczytu i wysyłania plików błędów.");
     throw;
   }
+  return dodatkowe;
 }
 
 void SklIntEksporter::PotwierdzZamowienia() {
@@ -187,7 +189,7 @@ bool SklIntEksporter::WykonajEksport() {
       wynik = true;
     }
 
-    if (Konfiguracja->WyslijNaFTP) WyslijOdrzuconeIDodatkowe(wynik);
+    if (Konfiguracja->WyslijNaFTP && WyslijOdrzuconeIDodatkowe()) wynik = true;
     WyczyscAktualneListy();
     if (Konfiguracja->WykonujImport && Konfiguracja->RodzWysPotw != 0) PotwierdzZamowienia();
   } catch (...) {
