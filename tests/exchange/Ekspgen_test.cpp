@@ -10,6 +10,8 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
+#include "exchange/Xmlfeksp.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/exchange/EksporterTestUtil.h"
@@ -511,6 +513,45 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     EXPECT_EQ(Promocje.Ilosc(), Ile);
     EXPECT_EQ(DoWyslania.GetCount(), Ile);
   }
+}
+
+// The whole set of generators through the real XML writer: one export file
+// holding every kind of record, a removed product as a bare deletion.
+TEST_F(GeneratoryNaBazie, GeneratorsThroughTheXmlWriterGiveOneExportFile) {
+  K.KatExportu = S.W.Dir.Path();
+  auto X = std::make_unique<XmlEksport>();
+  X->Inicjuj(&Eksp, &K, &Potw);
+  E->Formater = std::move(X);
+  E->BrakStanu = true;
+  E->TowaryWyslane.Add(106);  // sent once, its row since removed
+  for (auto Generuj : {&SklIntEksporter::GenerujDaneSklepu, &SklIntEksporter::GenerujJednostki,
+                       &SklIntEksporter::GenerujStawkiVat, &SklIntEksporter::GenerujFormyPlatnosci,
+                       &SklIntEksporter::GenerujWaluty, &SklIntEksporter::GenerujMagazyny,
+                       &SklIntEksporter::GenerujUzytkownikow, &SklIntEksporter::GenerujAsortymenty,
+                       &SklIntEksporter::GenerujGrupy, &SklIntEksporter::GenerujParametry,
+                       &SklIntEksporter::GenerujKategorie, &SklIntEksporter::GenerujArtykuly,
+                       &SklIntEksporter::GenerujKontrahentow, &SklIntEksporter::GenerujTowary})
+    ((*E).*Generuj)();
+  ASSERT_TRUE(E->Formater->ZbudujDokument());
+  TStringList Pliki;
+  ASSERT_TRUE(E->Formater->ZapiszPlikEksportu(&Pliki));
+  ASSERT_EQ(Pliki.Count(), 1);
+  std::ifstream In(Pliki[0], std::ios::binary);
+  std::stringstream T;
+  T << In.rdbuf();
+  const std::string Plik = T.str();
+  for (const char* Wiersz :
+       {"<nazwa1>Sklep Pod Lipa</nazwa1>", "<jm_nazwa>szt</jm_nazwa>", "<waluta_symbol>EUR</waluta_symbol>",
+        "<magazyn_nazwa>Glowny</magazyn_nazwa>", "<asortyment_nazwa>Nabial</asortyment_nazwa>",
+        "<grupa_nazwa>Czerwone</grupa_nazwa>", "<nazwa_parametru>Kolor</nazwa_parametru>",
+        "<nazwa_kategorii>Zimne</nazwa_kategorii>", "<artykul_nazwa>Koszula</artykul_nazwa>",
+        "<kontrahent_id>203</kontrahent_id>", "<towar_id>105</towar_id>", "<id_promocji>301</id_promocji>",
+        "<stan_magazynu>10</stan_magazynu>"})
+    EXPECT_NE(Plik.find(Wiersz), std::string::npos) << Wiersz;
+  const size_t Usuniety = Plik.find("<towar_id>106</towar_id>");
+  ASSERT_NE(Usuniety, std::string::npos);
+  EXPECT_NE(Plik.find("<do_usuniecia>Y</do_usuniecia>", Usuniety), std::string::npos);
+  EXPECT_EQ(Plik.find("<towar_id>104</towar_id>"), std::string::npos);
 }
 
 }  // namespace
