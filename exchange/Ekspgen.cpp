@@ -13,6 +13,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvliuz.h"
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
@@ -29,7 +30,7 @@
 #include "exchange/Eksport.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
-#include "library/data/Kmquery.h"
+#include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -49,16 +50,6 @@ void ZOstrzezeniem(SklIntEksporter& e, const std::string& tekst, const std::stri
   }
 }
 
-// A forward-only query of the export's connection, open.
-std::unique_ptr<TKMQuery> OtworzZapytanie(SklIntEksporter& e, const std::string& sql) {
-  auto Q = std::make_unique<TKMQuery>(nullptr);
-  e.ModulWykazow->BazaDanych->PowiazQuery(Q.get());
-  Q->GetSQL()->SetText(sql);
-  Q->SetForwardOnly(true);
-  Q->Open();
-  return Q;
-}
-
 // A list module of the dictionary, refreshed; wiersz sees it at each row.
 template <class L, class F>
 void PrzejdzListe(SklIntEksporter& e, F&& wiersz) {
@@ -70,8 +61,6 @@ void PrzejdzListe(SklIntEksporter& e, F&& wiersz) {
   }
 }
 
-// The family of the dictionary generators: the current list read anew,
-// reduced to what changed since it was last sent, and handed over.
 // The warning of a failing generator: "UWAGA: Błąd podczas eksportu " and
 // what it exports, the short form at times with a ";" of its own.
 struct TOstrzezenie {
@@ -79,6 +68,8 @@ struct TOstrzezenie {
   const char* Koniec = "";
 };
 
+// The family of the dictionary generators: the current list read anew,
+// reduced to what changed since it was last sent, and handed over.
 template <class T, class F>
 void GenerujSlownik(SklIntEksporter& e, ListaDanych<T>& aktualna, ListaDanych<T>& poprzednia, F&& wczytaj,
                     void (IFormaterEksportu::*dodaj)(const ListaDanych<T>&), const char* sufiks,
@@ -147,189 +138,191 @@ void SklIntEksporter::GenerujDaneSklepu() {
 // ----------------------------------------------------------- dictionaries
 
 void SklIntEksporter::GenerujJednostki() {
-  GenerujSlownik(
-      *this, AktualneJednostki, PoprzednieJednostki,
-      [&] {
-        PrzejdzListe<TDmHLVListaJednostek>(*this, [&](TDmHLVListaJednostek& L) {
-          const int32_t Id = L.GetBiezaceId();
-          AktualneJednostki.Dodaj(Id, std::make_unique<DaneJednostki>(Id, false, Trim(L.GetNazwa()), L.GetPrecyzja()));
-        });
-      },
-      &IFormaterEksportu::DodajJednostkiMiary, " jednostek", {"jednostek miary"});
+  GenerujSlownik(*this, AktualneJednostki, PoprzednieJednostki,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaJednostek>(*this, [&](TDmHLVListaJednostek& L) {
+                     const int32_t Id = L.GetBiezaceId();
+                     AktualneJednostki.Dodaj(
+                         Id, std::make_unique<DaneJednostki>(Id, false, Trim(L.GetNazwa()), L.GetPrecyzja()));
+                   });
+                 },
+                 &IFormaterEksportu::DodajJednostkiMiary, " jednostek", {"jednostek miary"});
 }
 
 void SklIntEksporter::GenerujStawkiVat() {
-  GenerujSlownik(
-      *this, AktualneStawkiVat, PoprzednieStawkiVat,
-      [&] {
-        auto Q = OtworzZapytanie(*this, "select Stawka from Vat\r\n");
-        for (; !Q->Eof(); Q->Next()) {
-          const int32_t Stawka = Q->FieldByName("Stawka")->GetAsInteger();
-          const bool Zwolniona = Stawka == -1;
-          AktualneStawkiVat.Dodaj(Stawka, std::make_unique<DaneStawki>(
-                                              Stawka, false, StawkaVatNaTekst(static_cast<short>(Stawka), true),
-                                              Zwolniona ? 0.0 : Stawka * 0.01, Zwolniona));
-        }
-        Q->Close();
-      },
-      &IFormaterEksportu::DodajStawkiVat, nullptr, {"stawek vat", ";"});
+  GenerujSlownik(*this, AktualneStawkiVat, PoprzednieStawkiVat,
+                 [&] {
+                   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+                   Z.Otworz("select Stawka from Vat\r\n");
+                   for (; !Z.Koniec(); Z.Dalej()) {
+                     const int32_t Stawka = Z.Pole("Stawka")->GetAsInteger();
+                     const bool Zwolniona = Stawka == -1;
+                     AktualneStawkiVat.Dodaj(
+                         Stawka,
+                         std::make_unique<DaneStawki>(Stawka, false, StawkaVatNaTekst(static_cast<short>(Stawka), true),
+                                                      Zwolniona ? 0.0 : Stawka * 0.01, Zwolniona));
+                   }
+                   Z.Zamknij();
+                 },
+                 &IFormaterEksportu::DodajStawkiVat, nullptr, {"stawek vat", ";"});
 }
 
 void SklIntEksporter::GenerujFormyPlatnosci() {
-  GenerujSlownik(
-      *this, AktualneFormyPlatnosci, PoprzednieFormyPlatnosci,
-      [&] {
-        THLVFormyPlatnosci Formy(ModulWykazow);
-        Formy.Wczytaj();
-        // Keyed by position: the fixed forms 0 to 4, the user's own after them.
-        for (int32_t n = 0; n < Formy.GetIlosc(); ++n)
-          AktualneFormyPlatnosci.Dodaj(
-              n, std::make_unique<DanePlatnosci>(n, false, Formy.GetNazwa(n), Formy.GetNazwaKrotka(n), true));
-      },
-      &IFormaterEksportu::DodajFormyPlatnosci, " form płatności", {"form płatności"});
+  GenerujSlownik(*this, AktualneFormyPlatnosci, PoprzednieFormyPlatnosci,
+                 [&] {
+                   THLVFormyPlatnosci Formy(ModulWykazow);
+                   Formy.Wczytaj();
+                   // Keyed by position: the fixed forms 0 to 4, the user's own
+                   // after them.
+                   for (int32_t n = 0; n < Formy.GetIlosc(); ++n)
+                     AktualneFormyPlatnosci.Dodaj(n, std::make_unique<DanePlatnosci>(n, false, Formy.GetNazwa(n),
+                                                                                     Formy.GetNazwaKrotka(n), true));
+                 },
+                 &IFormaterEksportu::DodajFormyPlatnosci, " form płatności", {"form płatności"});
 }
 
 void SklIntEksporter::GenerujWaluty() {
-  GenerujSlownik(
-      *this, AktualneWaluty, PoprzednieWaluty,
-      [&] {
-        auto Q = OtworzZapytanie(*this, "select WalId, Kod, Nazwa, Kurs from Waluta\r\n where Aktywny <> 0  order by WalId");
-        for (; !Q->Eof(); Q->Next()) {
-          const int32_t Id = Q->FieldByName("WalId")->GetAsInteger();
-          AktualneWaluty.Dodaj(Id, std::make_unique<DaneWaluty>(Id, false, Q->FieldByName("Nazwa")->GetAsString(),
-                                                                Q->FieldByName("Kod")->GetAsString(),
-                                                                Q->FieldByName("Kurs")->GetAsFloat()));
-        }
-        Q->Close();
-      },
-      &IFormaterEksportu::DodajWaluty, " walut", {"walut", ";"});
+  GenerujSlownik(*this, AktualneWaluty, PoprzednieWaluty,
+                 [&] {
+                   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+                   Z.Otworz(
+                       "select WalId, Kod, Nazwa, Kurs from Waluta\r\n "
+                       "where Aktywny <> 0  order by WalId");
+                   for (; !Z.Koniec(); Z.Dalej()) {
+                     const int32_t Id = Z.Pole("WalId")->GetAsInteger();
+                     AktualneWaluty.Dodaj(
+                         Id, std::make_unique<DaneWaluty>(Id, false, Z.Pole("Nazwa")->GetAsString(),
+                                                          Z.Pole("Kod")->GetAsString(), Z.Pole("Kurs")->GetAsFloat()));
+                   }
+                   Z.Zamknij();
+                 },
+                 &IFormaterEksportu::DodajWaluty, " walut", {"walut", ";"});
 }
 
 void SklIntEksporter::GenerujMagazyny() {
-  GenerujSlownik(
-      *this, AktualneMagazyny, PoprzednieMagazyny,
-      [&] {
-        PrzejdzListe<TDmHLVListaMagazynow>(*this, [&](TDmHLVListaMagazynow& L) {
-          const int32_t Id = L.GetBiezaceId();
-          AktualneMagazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, false, L.GetOpisBiezacego()));
-        });
-      },
-      &IFormaterEksportu::DodajMagazyny, " magazynów", {"magazynow"});
+  GenerujSlownik(*this, AktualneMagazyny, PoprzednieMagazyny,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaMagazynow>(*this, [&](TDmHLVListaMagazynow& L) {
+                     const int32_t Id = L.GetBiezaceId();
+                     AktualneMagazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, false, L.GetOpisBiezacego()));
+                   });
+                 },
+                 &IFormaterEksportu::DodajMagazyny, " magazynów", {"magazynow"});
 }
 
 void SklIntEksporter::GenerujUzytkownikow() {
-  GenerujSlownik(
-      *this, AktualneUzytkownicy, PoprzednieUzytkownicy,
-      [&] {
-        PrzejdzListe<TDmHLVListaUzytkownikow>(*this, [&](TDmHLVListaUzytkownikow& L) {
-          auto* U = static_cast<TDmHLVUzytkownik*>(L.GetElement());
-          const int32_t Id = U->GetId();
-          AktualneUzytkownicy.Dodaj(Id, std::make_unique<DaneUzytkownika>(Id, false, U->GetIdentyfikator(),
-                                                                          U->GetNazwisko(), IntToStr(U->GetNrKasjera())));
-        });
-      },
-      &IFormaterEksportu::DodajUzytkownikow, " użytkowników", {"użytkowników"});
+  GenerujSlownik(*this, AktualneUzytkownicy, PoprzednieUzytkownicy,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaUzytkownikow>(*this, [&](TDmHLVListaUzytkownikow& L) {
+                     auto* U = static_cast<TDmHLVUzytkownik*>(L.GetElement());
+                     const int32_t Id = U->GetId();
+                     AktualneUzytkownicy.Dodaj(
+                         Id, std::make_unique<DaneUzytkownika>(Id, false, U->GetIdentyfikator(), U->GetNazwisko(),
+                                                               IntToStr(U->GetNrKasjera())));
+                   });
+                 },
+                 &IFormaterEksportu::DodajUzytkownikow, " użytkowników", {"użytkowników"});
 }
 
 void SklIntEksporter::GenerujAsortymenty() {
-  GenerujSlownik(
-      *this, AktualneAsortymenty, PoprzednieAsortymenty,
-      [&] {
-        auto L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, ModulWykazow);
-        L->SetPoleSortowania("Nazwa");
-        L->ZBezPodasortymentow = true;
-        L->ZLicznikami = false;
-        L->Odswiez();
-        L->Korzen->UstawRozwiniecie(true);
-        THLVWierszeAs Wiersze;
-        ZbudujWiersze(&Wiersze, L->Korzen.get(), nullptr);
-        // Every assortment, group or leaf, is one record; a group lists its
-        // direct sub-assortments.
-        for (int i = 0; i < static_cast<int>(Wiersze.size()); ++i) {
-          THLVAsTreeNode* W = WezelWiersza(&Wiersze, i);
-          if (W->Rodzaj == THLVAsTreeNode::rKorzen || W->Rodzaj == THLVAsTreeNode::rBezPodasortymentow) continue;
-          DaneAsortymentu::Podasortymenty Pod;
-          for (THLVAsTreeNode* D : W->Dzieci)
-            if (D->Rodzaj != THLVAsTreeNode::rBezPodasortymentow) Pod.emplace(D->AsId, D->Nazwa);
-          AktualneAsortymenty.Dodaj(W->AsId, std::make_unique<DaneAsortymentu>(W->AsId, false, W->Nazwa, "", "", -1, &Pod));
-        }
-      },
-      &IFormaterEksportu::DodajAsortymenty, " asortymentów.", {"asortymentów"});
+  GenerujSlownik(*this, AktualneAsortymenty, PoprzednieAsortymenty,
+                 [&] {
+                   auto L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, ModulWykazow);
+                   L->SetPoleSortowania("Nazwa");
+                   L->ZBezPodasortymentow = true;
+                   L->ZLicznikami = false;
+                   L->Odswiez();
+                   L->Korzen->UstawRozwiniecie(true);
+                   THLVWierszeAs Wiersze;
+                   ZbudujWiersze(&Wiersze, L->Korzen.get(), nullptr);
+                   // Every assortment, group or leaf, is one record; a group lists its
+                   // direct sub-assortments.
+                   for (int i = 0; i < static_cast<int>(Wiersze.size()); ++i) {
+                     THLVAsTreeNode* W = WezelWiersza(&Wiersze, i);
+                     if (W->Rodzaj == THLVAsTreeNode::rKorzen || W->Rodzaj == THLVAsTreeNode::rBezPodasortymentow)
+                       continue;
+                     DaneAsortymentu::Podasortymenty Pod;
+                     for (THLVAsTreeNode* D : W->Dzieci)
+                       if (D->Rodzaj != THLVAsTreeNode::rBezPodasortymentow) Pod.emplace(D->AsId, D->Nazwa);
+                     AktualneAsortymenty.Dodaj(
+                         W->AsId, std::make_unique<DaneAsortymentu>(W->AsId, false, W->Nazwa, "", "", -1, &Pod));
+                   }
+                 },
+                 &IFormaterEksportu::DodajAsortymenty, " asortymentów.", {"asortymentów"});
 }
 
 void SklIntEksporter::GenerujGrupy() {
-  GenerujSlownik(
-      *this, AktualneGrupy, PoprzednieGrupy,
-      [&] {
-        PrzejdzListe<TDmHLVListaGrup>(*this, [&](TDmHLVListaGrup& L) {
-          auto* G = static_cast<TDmHLVGrupa*>(L.GetElement());
-          TQelSetOfIntegers Kategorie(100), Parametry(100), Wartosci(100);
-          G->PobierzKategorie(&Kategorie);
-          G->PobierzParametryWarunkow(&Parametry);
-          const std::set<int32_t> ZbiorKategorii = Zbior(Kategorie);
-          DaneGrupy::ParametryGrupy ParametryGrupy;
-          for (int i = 0; i < Parametry.GetCount(); ++i) {
-            const int32_t ParId = Parametry.GetValues(i);
-            Wartosci.Clear();
-            G->PobierzWartosciWarunku(&Wartosci, ParId);
-            // A parameter without values keeps its id and no set.
-            ParametryGrupy[ParId] =
-                Wartosci.GetCount() > 0 ? std::optional<DaneGrupy::ZbiorWartosci>(Zbior(Wartosci)) : std::nullopt;
-          }
-          const int32_t Id = G->GetId();
-          AktualneGrupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, false, G->GetNazwa(), G->GetOpis(), &ZbiorKategorii,
-                                                              &ParametryGrupy));
-        });
-      },
-      &IFormaterEksportu::DodajGrupyTowarowe, " grup towarowych", {"grup towarowych"});
+  GenerujSlownik(*this, AktualneGrupy, PoprzednieGrupy,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaGrup>(*this, [&](TDmHLVListaGrup& L) {
+                     auto* G = static_cast<TDmHLVGrupa*>(L.GetElement());
+                     TQelSetOfIntegers Kategorie(100), Parametry(100), Wartosci(100);
+                     G->PobierzKategorie(&Kategorie);
+                     G->PobierzParametryWarunkow(&Parametry);
+                     const std::set<int32_t> ZbiorKategorii = Zbior(Kategorie);
+                     DaneGrupy::ParametryGrupy ParametryGrupy;
+                     for (int i = 0; i < Parametry.GetCount(); ++i) {
+                       const int32_t ParId = Parametry.GetValues(i);
+                       Wartosci.Clear();
+                       G->PobierzWartosciWarunku(&Wartosci, ParId);
+                       // A parameter without values keeps its id and no set.
+                       ParametryGrupy[ParId] = Wartosci.GetCount() > 0
+                                                   ? std::optional<DaneGrupy::ZbiorWartosci>(Zbior(Wartosci))
+                                                   : std::nullopt;
+                     }
+                     const int32_t Id = G->GetId();
+                     AktualneGrupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, false, G->GetNazwa(), G->GetOpis(),
+                                                                         &ZbiorKategorii, &ParametryGrupy));
+                   });
+                 },
+                 &IFormaterEksportu::DodajGrupyTowarowe, " grup towarowych", {"grup towarowych"});
 }
 
 void SklIntEksporter::GenerujParametry() {
-  GenerujSlownik(
-      *this, AktualneParametry, PoprzednieParametry,
-      [&] {
-        PrzejdzListe<TDmHLVListaParametrow>(*this, [&](TDmHLVListaParametrow& L) {
-          auto* P = static_cast<TDmHLVParametr*>(L.GetElement());
-          DaneParametru::ListyWartosci Listy;
-          for (int n = 0; n < P->GetIloscWartosci(); ++n)
-            Listy.emplace(n + 1, ListaWartosciParametru(n + 1, P->GetTekstWartosci(n), P->GetWartosc(n)));
-          const int32_t Id = P->GetId();
-          AktualneParametry.Dodaj(Id, std::make_unique<DaneParametru>(Id, false, P->GetNazwa(), P->GetTypPar() ? 1 : 0,
-                                                                      P->GetWartMin(), P->GetWartMax(), &Listy));
-        });
-      },
-      &IFormaterEksportu::DodajParametry, " parametrów", {"parametrów"});
+  GenerujSlownik(*this, AktualneParametry, PoprzednieParametry,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaParametrow>(*this, [&](TDmHLVListaParametrow& L) {
+                     auto* P = static_cast<TDmHLVParametr*>(L.GetElement());
+                     DaneParametru::ListyWartosci Listy;
+                     for (int n = 0; n < P->GetIloscWartosci(); ++n)
+                       Listy.emplace(n + 1, ListaWartosciParametru(n + 1, P->GetTekstWartosci(n), P->GetWartosc(n)));
+                     const int32_t Id = P->GetId();
+                     AktualneParametry.Dodaj(
+                         Id, std::make_unique<DaneParametru>(Id, false, P->GetNazwa(), P->GetTypPar() ? 1 : 0,
+                                                             P->GetWartMin(), P->GetWartMax(), &Listy));
+                   });
+                 },
+                 &IFormaterEksportu::DodajParametry, " parametrów", {"parametrów"});
 }
 
 void SklIntEksporter::GenerujKategorie() {
-  GenerujSlownik(
-      *this, AktualneKategorie, PoprzednieKategorie,
-      [&] {
-        PrzejdzListe<TDmHLVListaKategorii>(*this, [&](TDmHLVListaKategorii& L) {
-          auto* K = static_cast<TDmHLVKategoria*>(L.GetElement());
-          TDmHLVListaParametrow* Lp = K->GetListaParametrow();
-          DaneKategorii::ParametryKategorii Parametry;
-          for (int n = 0; n < Lp->GetLiczbaElementow(); ++n) {
-            Lp->SetPozycja(n);
-            Parametry.emplace(n + 1, Lp->GetBiezaceId());
-          }
-          const int32_t Id = K->GetId();
-          AktualneKategorie.Dodaj(Id, std::make_unique<DaneKategorii>(Id, false, K->GetNazwa(), "", "", &Parametry));
-        });
-      },
-      &IFormaterEksportu::DodajKategorie, " kategorii.", {"kategorii"});
+  GenerujSlownik(*this, AktualneKategorie, PoprzednieKategorie,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaKategorii>(*this, [&](TDmHLVListaKategorii& L) {
+                     auto* K = static_cast<TDmHLVKategoria*>(L.GetElement());
+                     TDmHLVListaParametrow* Lp = K->GetListaParametrow();
+                     DaneKategorii::ParametryKategorii Parametry;
+                     for (int n = 0; n < Lp->GetLiczbaElementow(); ++n) {
+                       Lp->SetPozycja(n);
+                       Parametry.emplace(n + 1, Lp->GetBiezaceId());
+                     }
+                     const int32_t Id = K->GetId();
+                     AktualneKategorie.Dodaj(
+                         Id, std::make_unique<DaneKategorii>(Id, false, K->GetNazwa(), "", "", &Parametry));
+                   });
+                 },
+                 &IFormaterEksportu::DodajKategorie, " kategorii.", {"kategorii"});
 }
 
 void SklIntEksporter::GenerujArtykuly() {
-  GenerujSlownik(
-      *this, AktualneArtykuly, PoprzednieArtykuly,
-      [&] {
-        PrzejdzListe<TDmHLVListaArtykulow>(*this, [&](TDmHLVListaArtykulow& L) {
-          const int32_t Id = L.GetBiezaceId();
-          AktualneArtykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, L.GetOpisBiezacego()));
-        });
-      },
-      &IFormaterEksportu::DodajArtykuly, " artykułów", {"artykulow"});
+  GenerujSlownik(*this, AktualneArtykuly, PoprzednieArtykuly,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaArtykulow>(*this, [&](TDmHLVListaArtykulow& L) {
+                     const int32_t Id = L.GetBiezaceId();
+                     AktualneArtykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, L.GetOpisBiezacego()));
+                   });
+                 },
+                 &IFormaterEksportu::DodajArtykuly, " artykułów", {"artykulow"});
 }
 
 // -------------------------------------------------------------- contractors
@@ -352,8 +345,8 @@ void SklIntEksporter::GenerujKontrahentow() {
     L->PokazDostawcow = K.WysylacDostawcy;
     L->PokazSklepy = K.WysylacSklepy;
     L->PokazPozostalych = K.WysylacPozostali;
-    // No kind chosen means no kind condition, as all six do; the list itself
-    // would show nothing.
+    // No kind chosen means no kind condition, as all six do; the list
+    // itself would show nothing.
     if (!(K.WysylacOdbiorcy || K.WysylacStali || K.WysylacProducenci || K.WysylacDostawcy || K.WysylacSklepy ||
           K.WysylacPozostali))
       L->PokazOdbiorcow = L->PokazStalychKlientow = L->PokazProducentow = L->PokazDostawcow = L->PokazSklepy =
@@ -399,10 +392,17 @@ void SklIntEksporter::GenerujTowary() {
     L->FZbiorKategorii = L->FDozwoloneAsortymenty = L->FTylkoTowary = L->FPominTowary = nullptr;
     L->FTrybListy = 0;
     switch (K.RodzajWysylanychT) {
-      case 1: L->FZbiorKategorii = &K.Kategorie; break;
-      case 2: L->FDozwoloneAsortymenty = &K.Asortymenty; break;
-      case 3: L->FGrupa->Wczytaj(K.FiltrGrupaId); break;
-      default: break;
+      case 1:
+        L->FZbiorKategorii = &K.Kategorie;
+        break;
+      case 2:
+        L->FDozwoloneAsortymenty = &K.Asortymenty;
+        break;
+      case 3:
+        L->FGrupa->Wczytaj(K.FiltrGrupaId);
+        break;
+      default:
+        break;
     }
 
     // Current products never sent go whatever their change time.
@@ -434,8 +434,8 @@ void SklIntEksporter::GenerujTowary() {
     DoWyslania.AddSet(DoUsuniecia);
 
     if (!DoWyslania.GetIsEmpty()) {
-      Loguj("Rozpoczęto generowanie danych: " + IntToStr(DoWyslania.GetCount()) + " towarów (w tym: " +
-            IntToStr(DoUsuniecia.GetCount()) + " do usunięcia).");
+      Loguj("Rozpoczęto generowanie danych: " + IntToStr(DoWyslania.GetCount()) +
+            " towarów (w tym: " + IntToStr(DoUsuniecia.GetCount()) + " do usunięcia).");
       Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia);
       Loguj("Zakończono generowanie danych towarów.");
     }
@@ -450,7 +450,8 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
                                       PointerIndexIndex& promocje) {
   const SkIntHLVKonfig& K = *Konfiguracja;
   std::string Sql =
-      "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, HW.WaznyOd, HW.WaznyDo,\r\n"
+      "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
+      "HW.WaznyOd, HW.WaznyDo,\r\n"
       " HC.CenaDet, HC.CenaHurt, HC.CenaDod, HC.CenaNoc, HC.TowId\r\n"
       " from HarmWpis HW, HarmCeny HC\r\n"
       " where HW.HarmId = HC.HarmId \r\n";
@@ -461,12 +462,13 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
     Sql += " and HW.Zmiana >= " + TdtTools(K.DataCzasOstatniejZmianyTow).ToDBField(fmtSQLAnyDateTime);
   Sql += " order by HC.TowId";
 
-  auto Q = OtworzZapytanie(*this, Sql);
-  for (; !Q->Eof(); Q->Next()) {
-    const int32_t TowId = Q->FieldByName("TowId")->GetAsInteger();
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int32_t TowId = Z.Pole("TowId")->GetAsInteger();
     if (!aktualne.Contains(TowId)) continue;
-    const TDateTime Zmiana = DataLubZero(Q->FieldByName("Zmiana"));
-    const TDateTime WaznyOd = DataLubZero(Q->FieldByName("WaznyOd"));
+    const TDateTime Zmiana = DataLubZero(Z.Pole("Zmiana"));
+    const TDateTime WaznyOd = DataLubZero(Z.Pole("WaznyOd"));
     const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
     if (doWyslania.Contains(TowId)) {
       // An unchanged promotion that has not started yet.
@@ -475,32 +477,33 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
       if (K.EkspPromocjeZawsze && !Zmieniona) continue;
       doWyslania.Add(TowId);  // its promotion changed: the product goes again
     }
-    promocje.Dodaj(TowId, Q->FieldByName("HarmId")->GetAsInteger(),
-                   DanePromocji(Q->FieldByName("HarmId")->GetAsInteger(), Q->FieldByName("Aktywny")->GetAsInteger() != 1,
-                                Q->FieldByName("HarmTyp")->GetAsInteger(), Q->FieldByName("Nazwa")->GetAsString(),
-                                WaznyOd, DataLubZero(Q->FieldByName("WaznyDo")), Q->FieldByName("CenaDet")->GetAsFloat(),
-                                Q->FieldByName("CenaHurt")->GetAsFloat(), Q->FieldByName("CenaNoc")->GetAsFloat(),
-                                Q->FieldByName("CenaDod")->GetAsFloat(), Zmiana));
+    promocje.Dodaj(
+        TowId, Z.Pole("HarmId")->GetAsInteger(),
+        DanePromocji(Z.Pole("HarmId")->GetAsInteger(), Z.Pole("Aktywny")->GetAsInteger() != 1,
+                     Z.Pole("HarmTyp")->GetAsInteger(), Z.Pole("Nazwa")->GetAsString(), WaznyOd,
+                     DataLubZero(Z.Pole("WaznyDo")), Z.Pole("CenaDet")->GetAsFloat(), Z.Pole("CenaHurt")->GetAsFloat(),
+                     Z.Pole("CenaNoc")->GetAsFloat(), Z.Pole("CenaDod")->GetAsFloat(), Zmiana));
   }
-  Q->Close();
+  Z.Zamknij();
 }
 
 void SklIntEksporter::WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany) {
   const bool ListaWSQL = doWyslania.GetCount() < MaksIdWZapytaniu;
   std::string Sql =
-      "select TowId, MagId, StanMag, BlokadaMag, CenaMag, StanMin, StanMax, RezerwacjaMag from Istw\r\n";
+      "select TowId, MagId, StanMag, BlokadaMag, CenaMag, "
+      "StanMin, StanMax, RezerwacjaMag from Istw\r\n";
   if (ListaWSQL) Sql += " where TowId in (" + ListaIdWSQL(doWyslania) + " )\r\n";
   Sql += " order by TowId, MagId";
 
-  auto Q = OtworzZapytanie(*this, Sql);
-  for (; !Q->Eof(); Q->Next()) {
-    const int32_t TowId = Q->FieldByName("TowId")->GetAsInteger();
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int32_t TowId = Z.Pole("TowId")->GetAsInteger();
     if (!ListaWSQL && !doWyslania.Contains(TowId)) continue;
-    stany.Dodaj(TowId, Q->FieldByName("MagId")->GetAsInteger(),
-                DaneStanuMagazynu(Q->FieldByName("StanMag")->GetAsFloat(), Q->FieldByName("BlokadaMag")->GetAsFloat(),
-                                  Q->FieldByName("CenaMag")->GetAsFloat(), Q->FieldByName("StanMin")->GetAsFloat(),
-                                  Q->FieldByName("StanMax")->GetAsFloat(),
-                                  Q->FieldByName("RezerwacjaMag")->GetAsFloat()));
+    stany.Dodaj(TowId, Z.Pole("MagId")->GetAsInteger(),
+                DaneStanuMagazynu(Z.Pole("StanMag")->GetAsFloat(), Z.Pole("BlokadaMag")->GetAsFloat(),
+                                  Z.Pole("CenaMag")->GetAsFloat(), Z.Pole("StanMin")->GetAsFloat(),
+                                  Z.Pole("StanMax")->GetAsFloat(), Z.Pole("RezerwacjaMag")->GetAsFloat()));
   }
-  Q->Close();
+  Z.Zamknij();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Eksport.h"
@@ -21,18 +22,9 @@ struct TTekstZamowienia {
   const char* Alias;
 };
 constexpr TTekstZamowienia TekstyZamowienia[] = {
-    {28, "DotyczyDok"}, {17, "Komentarz"}, {71, "Tekst1"}, {72, "Tekst2"},   {73, "Tekst3"},
-    {74, "Tekst4"},     {75, "Tekst5"},    {76, "Tekst6"}, {77, "Tekst7"},   {78, "Tekst8"},
+    {28, "DotyczyDok"}, {17, "Komentarz"}, {71, "Tekst1"},    {72, "Tekst2"},          {73, "Tekst3"},
+    {74, "Tekst4"},     {75, "Tekst5"},    {76, "Tekst6"},    {77, "Tekst7"},          {78, "Tekst8"},
     {79, "Tekst9"},     {80, "Tekst10"},   {16, "DokIdObcy"}, {29, "DokIdRealizujacy"}};
-
-std::unique_ptr<TKMQuery> OtworzZapytanie(SklIntEksporter& e, const std::string& sql) {
-  auto Q = std::make_unique<TKMQuery>(nullptr);
-  e.ModulWykazow->BazaDanych->PowiazQuery(Q.get());
-  Q->GetSQL()->SetText(sql);
-  Q->SetForwardOnly(true);
-  Q->Open();
-  return Q;
-}
 
 std::string TekstKolumny(TKMQuery& q, const char* pole) {
   TMField* F = q.FieldByName(pole);
@@ -59,7 +51,8 @@ bool IlosciZgodne(double a, double b) { return std::fabs(a - b) < 0.001 - 1e-10;
 std::string SklIntEksporter::ZapytaniePotwierdzen() const {
   std::string S =
       "/*Wczytanie dokumentow zamowien celem wyslania potwierdzen*/ \r\n"
-      "SELECT D.DokId, D.Opcja1, D.Opcja3, D.NrDok, D.Data, D.DataDod, D.DataPom, D.UzId, D.Zmiana ";
+      "SELECT D.DokId, D.Opcja1, D.Opcja3, D.NrDok, D.Data, D.DataDod, "
+      "D.DataPom, D.UzId, D.Zmiana ";
   for (const TTekstZamowienia& T : TekstyZamowienia)
     S += ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = " + IntToStr(T.Znaczenie) + " ) as " +
          T.Alias;
@@ -74,15 +67,16 @@ bool SklIntEksporter::WczytajPotwierdzenia(MapaPotwierdzen& potwierdzenia) {
   potwierdzenia.clear();
   Loguj("Sprawdzanie potwierdzeń zamówień");
   try {
-    auto Q = OtworzZapytanie(*this, ZapytaniePotwierdzen());
-    for (; !Q->Eof(); Q->Next()) {
+    TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+    Z.Otworz(ZapytaniePotwierdzen());
+    for (; !Z.Koniec(); Z.Dalej()) {
       DanePotwierdzenia P;
-      P.DokId = Q->FieldByName("DokId")->GetAsInteger();
-      P.IdZamowienia = TekstKolumny(*Q, "DokIdObcy");
-      P.Status = Q->FieldByName("Opcja1")->GetAsInteger();
-      P.StatusWyslany = Q->FieldByName("Opcja3")->GetAsInteger();
-      P.UzId = LiczbaKolumny(*Q, "UzId");
-      TMField* Realizujacy = Q->FieldByName("DokIdRealizujacy");
+      P.DokId = Z.Pole("DokId")->GetAsInteger();
+      P.IdZamowienia = TekstKolumny(Z.Q, "DokIdObcy");
+      P.Status = Z.Pole("Opcja1")->GetAsInteger();
+      P.StatusWyslany = Z.Pole("Opcja3")->GetAsInteger();
+      P.UzId = LiczbaKolumny(Z.Q, "UzId");
+      TMField* Realizujacy = Z.Pole("DokIdRealizujacy");
       if (!Realizujacy->GetIsNull()) {
         const std::string Tekst = Realizujacy->GetAsString();
         // One unreadable text must not stop every later confirmation.
@@ -93,19 +87,19 @@ bool SklIntEksporter::WczytajPotwierdzenia(MapaPotwierdzen& potwierdzenia) {
         }
       }
       P.TekstStatusu = TekstStatusuZamowienia(static_cast<uint8_t>(P.Status));
-      P.NrDok = Q->FieldByName("NrDok")->GetAsString();
-      P.DokRealizujacy = TekstKolumny(*Q, "DotyczyDok");
-      P.Data = DataKolumny(*Q, "Data");
-      P.DataRealizacji = DataKolumny(*Q, "DataPom");
-      P.DataZadana = DataKolumny(*Q, "DataDod");
-      P.Komentarz = TekstKolumny(*Q, "Komentarz");
-      P.DotyczyDok = TekstKolumny(*Q, "DotyczyDok");
-      for (int i = 0; i < 10; ++i) P.Teksty[i] = TekstKolumny(*Q, TekstyZamowienia[2 + i].Alias);
+      P.NrDok = Z.Pole("NrDok")->GetAsString();
+      P.DokRealizujacy = TekstKolumny(Z.Q, "DotyczyDok");
+      P.Data = DataKolumny(Z.Q, "Data");
+      P.DataRealizacji = DataKolumny(Z.Q, "DataPom");
+      P.DataZadana = DataKolumny(Z.Q, "DataDod");
+      P.Komentarz = TekstKolumny(Z.Q, "Komentarz");
+      P.DotyczyDok = TekstKolumny(Z.Q, "DotyczyDok");
+      for (int i = 0; i < 10; ++i) P.Teksty[i] = TekstKolumny(Z.Q, TekstyZamowienia[2 + i].Alias);
       P.Zgodnosc = true;
-      P.Zmiana = DataKolumny(*Q, "Zmiana");
+      P.Zmiana = DataKolumny(Z.Q, "Zmiana");
       potwierdzenia[P.DokId] = P;
     }
-    Q->Close();
+    Z.Zamknij();
 
     for (auto& [DokId, P] : potwierdzenia) {
       std::map<int32_t, double> Ilosci;
@@ -142,24 +136,26 @@ bool SklIntEksporter::WczytajPotwierdzenia(MapaPotwierdzen& potwierdzenia) {
 }
 
 void SklIntEksporter::WczytajPozycjeDokumentu(int32_t dokId, std::vector<DanePotwierdzenia::TPozycja>& pozycje,
-                                             std::map<int32_t, double>& ilosci) {
+                                              std::map<int32_t, double>& ilosci) {
   pozycje.clear();
   ilosci.clear();
   try {
-    auto Q = OtworzZapytanie(*this,
-                             "/*Wczytanie pozycji dokumentu*/ \r\n"
-                             "SELECT TowId, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce FROM PozDok where DokId = " +
-                                 IntToStr(dokId));
-    for (; !Q->Eof(); Q->Next()) {
+    TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+    Z.Otworz(
+        "/*Wczytanie pozycji dokumentu*/ \r\n"
+        "SELECT TowId, IloscPlus - IloscMinus as Ilosc, IleWZgrzewce FROM "
+        "PozDok where DokId = " +
+        IntToStr(dokId));
+    for (; !Z.Koniec(); Z.Dalej()) {
       DanePotwierdzenia::TPozycja P;
-      P.TowId = Q->FieldByName("TowId")->GetAsInteger();
-      P.Ilosc = Q->FieldByName("Ilosc")->GetAsFloat();
-      const double WZgrzewce = Q->FieldByName("IleWZgrzewce")->GetAsFloat();
+      P.TowId = Z.Pole("TowId")->GetAsInteger();
+      P.Ilosc = Z.Pole("Ilosc")->GetAsFloat();
+      const double WZgrzewce = Z.Pole("IleWZgrzewce")->GetAsFloat();
       P.IloscZbiorczych = WZgrzewce != 0 ? P.Ilosc / WZgrzewce : 0;
       pozycje.push_back(P);
       ilosci[P.TowId] += P.Ilosc;
     }
-    Q->Close();
+    Z.Zamknij();
   } catch (const std::exception& b) {
     Loguj("Błąd podczas wyciągania pozycji dokumentu o id " + IntToStr(dokId) + " : " + b.what());
     throw;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "exchange/Xmlfeksp.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/exchange/EksporterTestUtil.h"
@@ -58,10 +61,10 @@ struct PrzypadekSlownika {
   const char* Nazwa;
   void (SklIntEksporter::*Generuj)();
   const char* Operacja;
-  Teksty Pierwszy;       // every record, as the first run hands them over
-  const char* Log;       // its log line; null for none
-  const char* Zmiany;    // SQL: one record changed, one removed, one added
-  Teksty Drugi;          // what the second run hands over
+  Teksty Pierwszy;     // every record, as the first run hands them over
+  const char* Log;     // its log line; null for none
+  const char* Zmiany;  // SQL: one record changed, one removed, one added
+  Teksty Drugi;        // what the second run hands over
 };
 
 class Slowniki : public GeneratoryNaBazie, public ::testing::WithParamInterface<PrzypadekSlownika> {};
@@ -90,68 +93,112 @@ TEST_P(Slowniki, FirstRunSendsEveryRecordThenOnlyNewChangedAndVanishedOnes) {
 INSTANTIATE_TEST_SUITE_P(
     NaBazie, Slowniki,
     ::testing::Values(
-        PrzypadekSlownika{"Jednostki", &SklIntEksporter::GenerujJednostki, "DodajJednostkiMiary",
-                          {"31|szt|0", "32|kg|3"}, "Generowanie danych: 2 jednostek",
-                          "update JM set Nazwa = 'kilogram' where JMId = 32; delete from JM where JMId = 31;"
-                          "insert into JM (JMId, Nazwa, Precyzja) overriding system value values (33, 'l', 2)",
+        PrzypadekSlownika{"Jednostki",
+                          &SklIntEksporter::GenerujJednostki,
+                          "DodajJednostkiMiary",
+                          {"31|szt|0", "32|kg|3"},
+                          "Generowanie danych: 2 jednostek",
+                          "update JM set Nazwa = 'kilogram' where JMId = 32; "
+                          "delete from JM where JMId = 31;"
+                          "insert into JM (JMId, Nazwa, Precyzja) overriding "
+                          "system value values (33, 'l', 2)",
                           {"-31|szt|0", "32|kilogram|3", "33|l|2"}},
-        PrzypadekSlownika{"StawkiVat", &SklIntEksporter::GenerujStawkiVat, "DodajStawkiVat",
-                          {"-1|ZW|0|zw", "500|5 %|5|", "2300|23 %|23|"}, nullptr,
-                          "delete from Vat where Stawka = 500; insert into Vat (Stawka) values (800)",
+        PrzypadekSlownika{"StawkiVat",
+                          &SklIntEksporter::GenerujStawkiVat,
+                          "DodajStawkiVat",
+                          {"-1|ZW|0|zw", "500|5 %|5|", "2300|23 %|23|"},
+                          nullptr,
+                          "delete from Vat where Stawka = 500; insert into Vat "
+                          "(Stawka) values (800)",
                           {"-500|5 %|5|", "800|8 %|8|"}},
-        PrzypadekSlownika{"Waluty", &SklIntEksporter::GenerujWaluty, "DodajWaluty",
-                          {"1|Zloty|PLN|1", "2|Euro|EUR|4.3215"}, "Generowanie danych: 2 walut",
-                          "update Waluta set Aktywny = 0 where WalId = 2; update Waluta set Aktywny = 1 where WalId = 3;"
+        PrzypadekSlownika{"Waluty",
+                          &SklIntEksporter::GenerujWaluty,
+                          "DodajWaluty",
+                          {"1|Zloty|PLN|1", "2|Euro|EUR|4.3215"},
+                          "Generowanie danych: 2 walut",
+                          "update Waluta set Aktywny = 0 where WalId = 2; update Waluta set "
+                          "Aktywny = 1 where WalId = 3;"
                           "update Waluta set Kurs = 1.0001 where WalId = 1",
                           {"1|Zloty|PLN|1.0001", "-2|Euro|EUR|4.3215", "3|Dolar|USD|3.9"}},
-        PrzypadekSlownika{"Magazyny", &SklIntEksporter::GenerujMagazyny, "DodajMagazyny",
-                          {"1|Glowny", "2|Sklep"}, "Generowanie danych: 2 magazyn\xF3w",
-                          "update Magazyn set Nazwa = 'Hurtownia' where MagId = 1; delete from Magazyn where MagId = 2;"
-                          "insert into Magazyn (MagId, Nazwa) overriding system value values (3, 'Nowy')",
+        PrzypadekSlownika{"Magazyny",
+                          &SklIntEksporter::GenerujMagazyny,
+                          "DodajMagazyny",
+                          {"1|Glowny", "2|Sklep"},
+                          "Generowanie danych: 2 magazyn\xF3w",
+                          "update Magazyn set Nazwa = 'Hurtownia' where MagId "
+                          "= 1; delete from Magazyn where MagId = 2;"
+                          "insert into Magazyn (MagId, Nazwa) overriding "
+                          "system value values (3, 'Nowy')",
                           {"1|Hurtownia", "-2|Sklep", "3|Nowy"}},
-        PrzypadekSlownika{"Uzytkownicy", &SklIntEksporter::GenerujUzytkownikow, "DodajUzytkownikow",
+        PrzypadekSlownika{"Uzytkownicy",
+                          &SklIntEksporter::GenerujUzytkownikow,
+                          "DodajUzytkownikow",
                           {"1|ADMIN|Administrator|1", "11|JAN|Jan Kowal|7"},
                           "Generowanie danych: 2 u\xBFytkownik\xF3w",
-                          "update Uzytkownik set NrKasjera = 8 where UzId = 11; update Uzytkownik set Aktywny = 1 "
+                          "update Uzytkownik set NrKasjera = 8 where UzId = "
+                          "11; update Uzytkownik set Aktywny = 1 "
                           "where UzId = 12",
                           {"11|JAN|Jan Kowal|8", "12|EWA|Ewa Nowa|1"}},
-        PrzypadekSlownika{"Asortymenty", &SklIntEksporter::GenerujAsortymenty, "DodajAsortymenty",
-                          {"41|Spozywcze|||-1|42=Pieczywo;43=Nabial;", "42|Pieczywo|||-1|",
-                           "43|Nabial|||-1|", "44|Chemia|||-1|"},
-                          "Generowanie danych: 4 asortyment\xF3w.",
-                          "delete from Asort where AsId = 42; update Zasob set Sciezka = '41' where Tabela = 1052;"
-                          "insert into Zasob (Tabela, Id, Typ, Sciezka) values (1052, 44, 'TREE_PARENT', '43')",
-                          {"41|Spozywcze|||-1|43=Nabial;", "-42|Pieczywo|||-1|", "43|Nabial|||-1|44=Chemia;"}},
-        PrzypadekSlownika{"Grupy", &SklIntEksporter::GenerujGrupy, "DodajGrupyTowarowe",
-                          {"61|Czerwone|Zimne czerwone|21;22;|51=2,3,;"}, "Generowanie danych: 1 grup towarowych",
+        PrzypadekSlownika{
+            "Asortymenty",
+            &SklIntEksporter::GenerujAsortymenty,
+            "DodajAsortymenty",
+            {"41|Spozywcze|||-1|42=Pieczywo;43=Nabial;", "42|Pieczywo|||-1|", "43|Nabial|||-1|", "44|Chemia|||-1|"},
+            "Generowanie danych: 4 asortyment\xF3w.",
+            "delete from Asort where AsId = 42; update Zasob set "
+            "Sciezka = '41' where Tabela = 1052;"
+            "insert into Zasob (Tabela, Id, Typ, Sciezka) values "
+            "(1052, 44, 'TREE_PARENT', '43')",
+            {"41|Spozywcze|||-1|43=Nabial;", "-42|Pieczywo|||-1|", "43|Nabial|||-1|44=Chemia;"}},
+        PrzypadekSlownika{"Grupy",
+                          &SklIntEksporter::GenerujGrupy,
+                          "DodajGrupyTowarowe",
+                          {"61|Czerwone|Zimne czerwone|21;22;|51=2,3,;"},
+                          "Generowanie danych: 1 grup towarowych",
                           "insert into GrWartosc (GrId, ParId, Wartosc) values (61, 52, 100);"
-                          "insert into GrupaTow (GrId, Nazwa, Opis) values (62, 'Puste', null)",
+                          "insert into GrupaTow (GrId, Nazwa, Opis) values (62, 'Puste', "
+                          "null)",
                           {"61|Czerwone|Zimne czerwone|21;22;|51=2,3,;52=100,;", "62|Puste|||"}},
-        PrzypadekSlownika{"Parametry", &SklIntEksporter::GenerujParametry, "DodajParametry",
+        PrzypadekSlownika{"Parametry",
+                          &SklIntEksporter::GenerujParametry,
+                          "DodajParametry",
                           {"51|Kolor|0|0|0|1:1=czerwony=3;2:2=zielony=1;3:3=niebieski=2;", "52|Waga|1|10|500|"},
                           "Generowanie danych: 2 parametr\xF3w",
-                          "update ParWartosc set Tekst = 'zolty' where ParId = 51 and Wartosc = 1;"
-                          "delete from KatParam where ParId = 52; delete from Parametr where ParId = 52",
+                          "update ParWartosc set Tekst = 'zolty' where ParId = 51 and "
+                          "Wartosc = 1;"
+                          "delete from KatParam where ParId = 52; delete from Parametr where "
+                          "ParId = 52",
                           {"51|Kolor|0|0|0|1:1=czerwony=3;2:2=zolty=1;3:3=niebieski=2;", "-52|Waga|1|10|500|"}},
-        PrzypadekSlownika{"Kategorie", &SklIntEksporter::GenerujKategorie, "DodajKategorie",
-                          {"21|Zimne|||1=52;2=51;", "22|Cieple|||"}, "Generowanie danych: 2 kategorii.",
+        PrzypadekSlownika{"Kategorie",
+                          &SklIntEksporter::GenerujKategorie,
+                          "DodajKategorie",
+                          {"21|Zimne|||1=52;2=51;", "22|Cieple|||"},
+                          "Generowanie danych: 2 kategorii.",
                           "update KatParam set Kolejnosc = 3 where KatId = 21 and ParId = 52;"
                           "delete from Kategoria where KatId = 22",
                           {"21|Zimne|||1=51;2=52;", "-22|Cieple|||"}},
-        PrzypadekSlownika{"Artykuly", &SklIntEksporter::GenerujArtykuly, "DodajArtykuly", {"71|Koszula"},
+        PrzypadekSlownika{"Artykuly",
+                          &SklIntEksporter::GenerujArtykuly,
+                          "DodajArtykuly",
+                          {"71|Koszula"},
                           "Generowanie danych: 1 artyku\xB3\xF3w",
-                          "insert into Artykul (ArtId, Nazwa, ArtNazwa) overriding system value values "
-                          "(72, 'Spodnie', 'Spodnie'); update Towar set ArtId = 72, Zmiana = getdate() where TowId = 102",
+                          "insert into Artykul (ArtId, Nazwa, ArtNazwa) "
+                          "overriding system value values "
+                          "(72, 'Spodnie', 'Spodnie'); update Towar set ArtId "
+                          "= 72, Zmiana = getdate() where TowId = 102",
                           {"72|Spodnie"}}),
     [](const auto& I) { return std::string(I.param.Nazwa); });
 
 TEST_F(GeneratoryNaBazie, PaymentFormsAreKeyedByPositionFixedFormsFirst) {
   E->GenerujFormyPlatnosci();
   EXPECT_EQ(F->Lista("DodajFormyPlatnosci"),
-            (Teksty{"0|got\xF3wka|got\xF3wka|reszta", "1|przelew|przelew|reszta",
-                    "2|czek potwierdzony|czek|reszta", "3|karta p\xB3" "atnicza|karta|reszta", "4|inna|inna|reszta",
-                    "5|Karta podarunkowa|Karta podarunkowa|reszta", "6|Bon|Bon|reszta"}));
-  EXPECT_EQ(Log, Teksty{"Generowanie danych: 7 form p\xB3" "atno\x9C" "ci"});
+            (Teksty{"0|got\xF3wka|got\xF3wka|reszta", "1|przelew|przelew|reszta", "2|czek potwierdzony|czek|reszta",
+                    "3|karta p\xB3"
+                    "atnicza|karta|reszta",
+                    "4|inna|inna|reszta", "5|Karta podarunkowa|Karta podarunkowa|reszta", "6|Bon|Bon|reszta"}));
+  EXPECT_EQ(Log, Teksty{"Generowanie danych: 7 form p\xB3"
+                        "atno\x9C"
+                        "ci"});
 }
 
 // ------------------------------------------------------------ shop data
@@ -163,7 +210,8 @@ TEST_F(GeneratoryNaBazie, ShopDataAreSentWhenAnyFieldChangedAndReadAgainWhenTheP
   EXPECT_EQ(D.nazwa1, "Sklep Pod Lipa");
   EXPECT_EQ(D.ulica + "|" + D.kod_pocztowy + "|" + D.miasto + "|" + D.email + "|" + D.telefon + "|" + D.fax + "|" +
                 D.bank1 + "|" + D.konto1 + "|" + D.nip,
-            "Lipowa 1|00-001|Warszawa|sklep@example.com|22 111|22 112|Bank|12 3456|123-456");
+            "Lipowa 1|00-001|Warszawa|sklep@example.com|22 111|22 112|Bank|12 "
+            "3456|123-456");
   // The module gives the shop number within the chain: 0 outside one.
   EXPECT_EQ(D.nr_sklepu, 0);
   EXPECT_EQ(Log, Teksty{"Generowanie danych sklepu"});
@@ -177,7 +225,9 @@ TEST_F(GeneratoryNaBazie, ShopDataAreSentWhenAnyFieldChangedAndReadAgainWhenTheP
 
   // A changed parameter is read again once the change is marked; an empty
   // second name leaves one blank.
-  S.W.Sql->Exec("update Konfig set ParWartosc = '' where ParGrupa = 'Firma' and ParNazwa = 'Nazwa2'");
+  S.W.Sql->Exec(
+      "update Konfig set ParWartosc = '' where ParGrupa = 'Firma' "
+      "and ParNazwa = 'Nazwa2'");
   ZarejestrujZmianeParametrow(S.B);
   NowyCykl();
   E->GenerujDaneSklepu();
@@ -195,34 +245,80 @@ TEST_F(GeneratoryNaBazie, FailingGeneratorLogsItsWarningAndPassesTheErrorOn) {
     const char* Krotki;
   };
   const Przypadek Przypadki[] = {
-      {&SklIntEksporter::GenerujDaneSklepu, "UWAGA: B\xB3\xB9" "d podczas eksportu danych sklepu",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu danych sklepu"},
-      {&SklIntEksporter::GenerujJednostki, "UWAGA: B\xB3\xB9" "d podczas eksportu jednostek miary",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu jednostek miary"},
-      {&SklIntEksporter::GenerujStawkiVat, "UWAGA: B\xB3\xB9" "d podczas eksportu stawek vat",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu stawek vat;"},
-      {&SklIntEksporter::GenerujFormyPlatnosci, "UWAGA: B\xB3\xB9" "d podczas eksportu form p\xB3" "atno\x9C" "ci",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu form p\xB3" "atno\x9C" "ci"},
-      {&SklIntEksporter::GenerujWaluty, "UWAGA: B\xB3\xB9" "d podczas eksportu walut",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu walut;"},
-      {&SklIntEksporter::GenerujMagazyny, "UWAGA: B\xB3\xB9" "d podczas eksportu magazynow",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu magazynow"},
-      {&SklIntEksporter::GenerujUzytkownikow, "UWAGA: B\xB3\xB9" "d podczas eksportu u\xBFytkownik\xF3w",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu u\xBFytkownik\xF3w"},
-      {&SklIntEksporter::GenerujAsortymenty, "UWAGA: B\xB3\xB9" "d podczas eksportu asortyment\xF3w",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu asortyment\xF3w"},
-      {&SklIntEksporter::GenerujGrupy, "UWAGA: B\xB3\xB9" "d podczas eksportu grup towarowych",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu grup towarowych"},
-      {&SklIntEksporter::GenerujParametry, "UWAGA: B\xB3\xB9" "d podczas eksportu parametr\xF3w",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu parametr\xF3w"},
-      {&SklIntEksporter::GenerujKategorie, "UWAGA: B\xB3\xB9" "d podczas eksportu kategorii",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu kategorii"},
-      {&SklIntEksporter::GenerujArtykuly, "UWAGA: B\xB3\xB9" "d podczas eksportu artykulow",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu artykulow"},
-      {&SklIntEksporter::GenerujKontrahentow, "UWAGA: B\xB3\xB9" "d podczas eksportu kontrahent\xF3w",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu kontrahent\xF3w"},
-      {&SklIntEksporter::GenerujTowary, "UWAGA: B\xB3\xB9" "d podczas eksportu towar\xF3w",
-       "UWAGA: B\xB3\xB9" "d podczas eksportu towar\xF3w"},
+      {&SklIntEksporter::GenerujDaneSklepu,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu danych sklepu",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu danych sklepu"},
+      {&SklIntEksporter::GenerujJednostki,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu jednostek miary",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu jednostek miary"},
+      {&SklIntEksporter::GenerujStawkiVat,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu stawek vat",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu stawek vat;"},
+      {&SklIntEksporter::GenerujFormyPlatnosci,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu form p\xB3"
+       "atno\x9C"
+       "ci",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu form p\xB3"
+       "atno\x9C"
+       "ci"},
+      {&SklIntEksporter::GenerujWaluty,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu walut",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu walut;"},
+      {&SklIntEksporter::GenerujMagazyny,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu magazynow",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu magazynow"},
+      {&SklIntEksporter::GenerujUzytkownikow,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu u\xBFytkownik\xF3w",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu u\xBFytkownik\xF3w"},
+      {&SklIntEksporter::GenerujAsortymenty,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu asortyment\xF3w",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu asortyment\xF3w"},
+      {&SklIntEksporter::GenerujGrupy,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu grup towarowych",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu grup towarowych"},
+      {&SklIntEksporter::GenerujParametry,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu parametr\xF3w",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu parametr\xF3w"},
+      {&SklIntEksporter::GenerujKategorie,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu kategorii",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu kategorii"},
+      {&SklIntEksporter::GenerujArtykuly,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu artykulow",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu artykulow"},
+      {&SklIntEksporter::GenerujKontrahentow,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu kontrahent\xF3w",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu kontrahent\xF3w"},
+      {&SklIntEksporter::GenerujTowary,
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu towar\xF3w",
+       "UWAGA: B\xB3\xB9"
+       "d podczas eksportu towar\xF3w"},
   };
   for (const Przypadek& P : Przypadki) {
     SCOPED_TRACE(P.Tekst);
@@ -244,7 +340,8 @@ TEST_F(GeneratoryNaBazie, DatabaseErrorOfAQueryGeneratorReachesTheCycleWithItsMe
   S.W.Sql->Exec("alter table Waluta rename column Kurs to KursSredni");
   EXPECT_THROW(E->GenerujWaluty(), std::exception);
   ASSERT_EQ(Log.size(), 1u);
-  EXPECT_EQ(Log[0].rfind("UWAGA: B\xB3\xB9" "d podczas eksportu walut Exception: ", 0), 0u) << Log[0];
+  EXPECT_THAT(Log[0], ::testing::StartsWith("UWAGA: B\xB3\xB9"
+                                            "d podczas eksportu walut Exception: "));
   EXPECT_TRUE(F->Wywolania.empty());
 }
 
@@ -259,12 +356,39 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
     Idy Wynik;
   };
   const Przypadek Przypadki[] = {
-      {"no state: active ones of the default kinds, whatever their time", true, false, Data(2024, 3, 5), true, true,
-       true, false, false, false, {201, 202, 203}},
-      {"incremental: changed since, inactive ones too", false, false, Data(2024, 3, 5), true, true, true, true, true,
-       true, {202, 204, 206, 207}},
+      {"no state: active ones of the default kinds, whatever their time",
+       true,
+       false,
+       Data(2024, 3, 5),
+       true,
+       true,
+       true,
+       false,
+       false,
+       false,
+       {201, 202, 203}},
+      {"incremental: changed since, inactive ones too",
+       false,
+       false,
+       Data(2024, 3, 5),
+       true,
+       true,
+       true,
+       true,
+       true,
+       true,
+       {202, 204, 206, 207}},
       {"forced: every time", false, true, Data(2024, 3, 5), true, false, false, false, false, false, {201, 207}},
-      {"all six off: every kind", false, false, Data(2024, 3, 5), false, false, false, false, false, false,
+      {"all six off: every kind",
+       false,
+       false,
+       Data(2024, 3, 5),
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
        {202, 204, 206, 207}},
       {"shops and others", false, true, 0, false, false, false, false, true, true, {205, 206}},
       {"suppliers and card holders", false, true, 0, false, true, false, true, false, false, {202, 204}},
@@ -291,7 +415,8 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
     EXPECT_GE(K.DataCzasZmianyKontrDoZapisu, Przed);
     EXPECT_EQ(K.DataCzasOstatniejZmianyKontr, P.Od);  // stored only by the cycle
     EXPECT_EQ(Log, (Teksty{"Rozpocz\xEAto generowanie danych: " + std::to_string(P.Wynik.size()) + " kontrahent\xF3w.",
-                           "Zako\xF1" "czono generowanie danych kontrahent\xF3w."}));
+                           "Zako\xF1"
+                           "czono generowanie danych kontrahent\xF3w."}));
   }
 
   // Nothing changed since: no line, no call.
@@ -325,15 +450,19 @@ TEST_F(Towary, WithoutStateEveryActiveProductOfTheFilterIsSentAndTheSentSetWaits
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, (Idy{101, 102, 103, 105}));
   EXPECT_TRUE(F->DoUsuniecia.empty());
-  EXPECT_EQ(Log, (Teksty{"Rozpocz\xEAto generowanie danych: 4 towar\xF3w (w tym: 0 do usuni\xEA" "cia).",
-                         "Zako\xF1" "czono generowanie danych towar\xF3w."}));
+  EXPECT_EQ(Log, (Teksty{"Rozpocz\xEAto generowanie danych: 4 towar\xF3w (w "
+                         "tym: 0 do usuni\xEA"
+                         "cia).",
+                         "Zako\xF1"
+                         "czono generowanie danych towar\xF3w."}));
   EXPECT_TRUE(K.BuforTowarowWczytany);
   EXPECT_GE(K.DataCzasZmianyTowDoZapisu, Przed);
   // The sent set changes with the cycle's merge, after the file is written.
   EXPECT_EQ(E->TowaryWyslane.GetCount(), 0);
   EXPECT_EQ(Zbior(E->TowaryWyslaneDodane), (Idy{101, 102, 103, 105}));
   EXPECT_EQ(E->TowaryWyslaneUsuniete.GetCount(), 0);
-  // Stock of the products sent, every warehouse; promotions of the current ones.
+  // Stock of the products sent, every warehouse; promotions of the current
+  // ones.
   ASSERT_NE(F->Stany.Znajdz(101), nullptr);
   EXPECT_EQ(F->Stany.Znajdz(101)->size(), 2u);
   const DaneStanuMagazynu& S1 = F->Stany.Znajdz(101)->at(1);
@@ -347,9 +476,9 @@ TEST_F(Towary, WithoutStateEveryActiveProductOfTheFilterIsSentAndTheSentSetWaits
   const DanePromocji& P = F->Promocje.Znajdz(102)->at(301);
   EXPECT_EQ(P.opis_promocji, "Wiosna");
   EXPECT_EQ(P.typ_promocji, 1);
-  EXPECT_EQ(std::vector<double>({P.cena_prom_detaliczna, P.cena_prom_hurtowa, P.cena_prom_dodatkowa,
-                                 P.cena_prom_nocna}),
-            std::vector<double>({1.99, 1.5, 1.7, 2.1}));
+  EXPECT_EQ(
+      std::vector<double>({P.cena_prom_detaliczna, P.cena_prom_hurtowa, P.cena_prom_dodatkowa, P.cena_prom_nocna}),
+      std::vector<double>({1.99, 1.5, 1.7, 2.1}));
   EXPECT_EQ(P.termin_prom_od, Data(2024, 3, 6));
   EXPECT_EQ(P.data_aktualizacji, Data(2024, 3, 5));
 }
@@ -363,7 +492,9 @@ TEST_F(Towary, IncrementalRunSendsChangedNeverSentAndDeletedProducts) {
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, (Idy{103, 104, 105, 106}));
   EXPECT_EQ(F->DoUsuniecia, (Idy{104, 106}));
-  EXPECT_EQ(Log.front(), "Rozpocz\xEAto generowanie danych: 4 towar\xF3w (w tym: 2 do usuni\xEA" "cia).");
+  EXPECT_EQ(Log.front(),
+            "Rozpocz\xEAto generowanie danych: 4 towar\xF3w (w tym: 2 do usuni\xEA"
+            "cia).");
   EXPECT_EQ(Zbior(E->TowaryWyslaneDodane), (Idy{103, 104, 105, 106}));
   EXPECT_EQ(Zbior(E->TowaryWyslaneUsuniete), (Idy{104, 106}));
   EXPECT_EQ(Zbior(E->TowaryWyslane), (Idy{101, 102, 103, 104, 106}));
@@ -371,7 +502,9 @@ TEST_F(Towary, IncrementalRunSendsChangedNeverSentAndDeletedProducts) {
   // The merge done, the next run sends nothing but a changed product.
   E->TowaryWyslane.AddSet(E->TowaryWyslaneDodane);
   E->TowaryWyslane.RemoveSet(E->TowaryWyslaneUsuniete);
-  S.W.Sql->Exec("update Towar set Zmiana = getdate() + interval '1 second' where TowId = 102");
+  S.W.Sql->Exec(
+      "update Towar set Zmiana = getdate() + interval '1 second' "
+      "where TowId = 102");
   K.DataCzasOstatniejZmianyTow = K.DataCzasZmianyTowDoZapisu;
   NowyCykl();
   E->GenerujTowary();
@@ -407,8 +540,10 @@ TEST_F(Towary, ForcedRunSendsEveryProductActiveOrNotOnceAndTheFilterDecidesWhich
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, Idy{105});
   NowyCykl();
-  S.W.Sql->Exec("insert into GrupaTow (GrId, Nazwa) values (62, 'Zimne');"
-                "insert into Zasob (Tabela, Id, Typ, Sciezka) values (1011, 62, 'Kategorie000000000', '21')");
+  S.W.Sql->Exec(
+      "insert into GrupaTow (GrId, Nazwa) values (62, 'Zimne');"
+      "insert into Zasob (Tabela, Id, Typ, Sciezka) values (1011, "
+      "62, 'Kategorie000000000', '21')");
   K.RodzajWysylanychT = 3;
   K.FiltrGrupaId = 62;
   E->GenerujTowary();
@@ -419,7 +554,8 @@ TEST_F(Towary, ForcedRunSendsEveryProductActiveOrNotOnceAndTheFilterDecidesWhich
   K.FiltrGrupaId = 999;
   EXPECT_THROW(E->GenerujTowary(), std::exception);
   ASSERT_FALSE(Log.empty());
-  EXPECT_EQ(Log.back().rfind("UWAGA: B\xB3\xB9" "d podczas eksportu towar\xF3w Exception: ", 0), 0u) << Log.back();
+  EXPECT_THAT(Log.back(), ::testing::StartsWith("UWAGA: B\xB3\xB9"
+                                                "d podczas eksportu towar\xF3w Exception: "));
 }
 
 TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral) {
@@ -435,7 +571,8 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
                                 [](const std::string& s) { return s.find("HarmWpis") != std::string::npos; });
   ASSERT_NE(Sql, S.Otwarte.end());
   EXPECT_EQ(*Sql,
-            "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, HW.WaznyOd, HW.WaznyDo,\r\n"
+            "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
+            "HW.WaznyOd, HW.WaznyDo,\r\n"
             " HC.CenaDet, HC.CenaHurt, HC.CenaDod, HC.CenaNoc, HC.TowId\r\n"
             " from HarmWpis HW, HarmCeny HC\r\n"
             " where HW.HarmId = HC.HarmId \r\n"
@@ -445,10 +582,13 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
   // With the promotions always sent, the query asks what is still valid now,
   // and unchanged rows go only with products sent for another reason.
   NowyCykl();
-  S.W.Sql->Exec("update Towar set Zmiana = '2024-03-10' where TowId = 103;"
-                "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo) overriding system "
-                "value values (304, 1, 'Przyszla', 1, '2024-03-01', '2098-01-01', '2099-12-31');"
-                "insert into HarmCeny (HarmId, TowId, CenaDet) values (304, 103, 4)");
+  S.W.Sql->Exec(
+      "update Towar set Zmiana = '2024-03-10' where TowId = 103;"
+      "insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, "
+      "WaznyDo) overriding system "
+      "value values (304, 1, 'Przyszla', 1, '2024-03-01', '2098-01-01', "
+      "'2099-12-31');"
+      "insert into HarmCeny (HarmId, TowId, CenaDet) values (304, 103, 4)");
   K.EkspPromocjeZawsze = true;
   K.DataCzasOstatniejZmianyTow = Data(2024, 3, 9);
   K.BuforTowarowWczytany = false;  // the change time was set back by hand
@@ -482,8 +622,12 @@ TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral)
 // Fewer than 255 ids go into the statement; from 255 the whole table is
 // read and the rows of other products are left out here.
 TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
-  S.W.Sql->Exec("insert into Istw (MagId, TowId, StanMag) select 1, g, g from generate_series(1000, 1300) g");
-  S.W.Sql->Exec("insert into HarmCeny (HarmId, TowId, CenaDet) select 301, g, 1 from generate_series(1000, 1300) g");
+  S.W.Sql->Exec(
+      "insert into Istw (MagId, TowId, StanMag) select 1, g, g from "
+      "generate_series(1000, 1300) g");
+  S.W.Sql->Exec(
+      "insert into HarmCeny (HarmId, TowId, CenaDet) select 301, g, "
+      "1 from generate_series(1000, 1300) g");
   for (int Ile : {254, 255}) {
     SCOPED_TRACE(Ile);
     TQelSetOfIntegers Ids(100), Aktualne(100);
@@ -511,6 +655,44 @@ TEST_F(Towary, IdListGoesIntoTheStatementBelow255IdsOnly) {
     EXPECT_EQ(Promocje.Ilosc(), Ile);
     EXPECT_EQ(DoWyslania.GetCount(), Ile);
   }
+}
+
+// The whole set of generators through the real XML writer: one export file
+// holding every kind of record, a removed product as a bare deletion.
+TEST_F(GeneratoryNaBazie, GeneratorsThroughTheXmlWriterGiveOneExportFile) {
+  K.KatExportu = S.W.Dir.Path();
+  auto X = std::make_unique<XmlEksport>();
+  X->Inicjuj(&Eksp, &K, &Potw);
+  E->Formater = std::move(X);
+  E->BrakStanu = true;
+  E->TowaryWyslane.Add(106);  // sent once, its row since removed
+  for (auto Generuj :
+       {&SklIntEksporter::GenerujDaneSklepu, &SklIntEksporter::GenerujJednostki, &SklIntEksporter::GenerujStawkiVat,
+        &SklIntEksporter::GenerujFormyPlatnosci, &SklIntEksporter::GenerujWaluty, &SklIntEksporter::GenerujMagazyny,
+        &SklIntEksporter::GenerujUzytkownikow, &SklIntEksporter::GenerujAsortymenty, &SklIntEksporter::GenerujGrupy,
+        &SklIntEksporter::GenerujParametry, &SklIntEksporter::GenerujKategorie, &SklIntEksporter::GenerujArtykuly,
+        &SklIntEksporter::GenerujKontrahentow, &SklIntEksporter::GenerujTowary})
+    ((*E).*Generuj)();
+  ASSERT_TRUE(E->Formater->ZbudujDokument());
+  TStringList Pliki;
+  ASSERT_TRUE(E->Formater->ZapiszPlikEksportu(&Pliki));
+  ASSERT_EQ(Pliki.Count(), 1);
+  std::ifstream In(Pliki[0], std::ios::binary);
+  std::stringstream T;
+  T << In.rdbuf();
+  const std::string Plik = T.str();
+  for (const char* Wiersz :
+       {"<nazwa1>Sklep Pod Lipa</nazwa1>", "<jm_nazwa>szt</jm_nazwa>", "<waluta_symbol>EUR</waluta_symbol>",
+        "<magazyn_nazwa>Glowny</magazyn_nazwa>", "<asortyment_nazwa>Nabial</asortyment_nazwa>",
+        "<grupa_nazwa>Czerwone</grupa_nazwa>", "<nazwa_parametru>Kolor</nazwa_parametru>",
+        "<nazwa_kategorii>Zimne</nazwa_kategorii>", "<artykul_nazwa>Koszula</artykul_nazwa>",
+        "<kontrahent_id>203</kontrahent_id>", "<towar_id>105</towar_id>", "<id_promocji>301</id_promocji>",
+        "<stan_magazynu>10</stan_magazynu>"})
+    EXPECT_NE(Plik.find(Wiersz), std::string::npos) << Wiersz;
+  const size_t Usuniety = Plik.find("<towar_id>106</towar_id>");
+  ASSERT_NE(Usuniety, std::string::npos);
+  EXPECT_NE(Plik.find("<do_usuniecia>Y</do_usuniecia>", Usuniety), std::string::npos);
+  EXPECT_EQ(Plik.find("<towar_id>104</towar_id>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,18 +20,22 @@ struct Potwierdzenia : ::testing::Test, hlvtest::EksporterNaBazie {
   // An order (or, with typ other than 49, any document) and its lines
   // "towId:ilosc:wZgrzewce"; its id.
   int Dokument(int typ, int status, int wyslany, int zeSklepu, const std::vector<const char*>& pozycje) {
-    const int Id = std::stoi(S.W.Scalar(
-        "insert into Dok (TypDok, Opcja1, Opcja3, Opcja2, NrDok, Data, DataDod, DataPom, UzId, Zmiana) values (" +
-        std::to_string(typ) + ", " + std::to_string(status) + ", " + std::to_string(wyslany) + ", " +
-        std::to_string(zeSklepu) +
-        ", 'ZS/1', '2024-05-07 10:00:00', '2024-05-10', null, 1, '2024-05-08 12:30:00') returning DokId"));
+    const int Id =
+        std::stoi(S.W.Scalar("insert into Dok (TypDok, Opcja1, Opcja3, Opcja2, NrDok, "
+                             "Data, DataDod, DataPom, UzId, Zmiana) values (" +
+                             std::to_string(typ) + ", " + std::to_string(status) + ", " + std::to_string(wyslany) +
+                             ", " + std::to_string(zeSklepu) +
+                             ", 'ZS/1', '2024-05-07 10:00:00', '2024-05-10', null, 1, "
+                             "'2024-05-08 12:30:00') returning DokId"));
     int Kolejnosc = 0;
     for (const char* P : pozycje) {
       std::string T = P;
       const size_t a = T.find(':'), b = T.rfind(':');
-      S.W.Sql->Exec("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IleWZgrzewce) values (" +
-                    std::to_string(Id) + ", " + std::to_string(++Kolejnosc) + ", " + T.substr(0, a) + ", " +
-                    T.substr(a + 1, b - a - 1) + ", " + T.substr(b + 1) + ")");
+      S.W.Sql->Exec(
+          "insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, "
+          "IleWZgrzewce) values (" +
+          std::to_string(Id) + ", " + std::to_string(++Kolejnosc) + ", " + T.substr(0, a) + ", " +
+          T.substr(a + 1, b - a - 1) + ", " + T.substr(b + 1) + ")");
     }
     return Id;
   }
@@ -54,22 +59,38 @@ struct Potwierdzenia : ::testing::Test, hlvtest::EksporterNaBazie {
 
 const char* const ZapytanieWzorcowe =
     "/*Wczytanie dokumentow zamowien celem wyslania potwierdzen*/ \r\n"
-    "SELECT D.DokId, D.Opcja1, D.Opcja3, D.NrDok, D.Data, D.DataDod, D.DataPom, D.UzId, D.Zmiana "
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 28 ) as DotyczyDok"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 17 ) as Komentarz"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 71 ) as Tekst1"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 72 ) as Tekst2"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 73 ) as Tekst3"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 74 ) as Tekst4"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 75 ) as Tekst5"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 76 ) as Tekst6"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 77 ) as Tekst7"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 78 ) as Tekst8"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 79 ) as Tekst9"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 80 ) as Tekst10"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 16 ) as DokIdObcy"
-    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 29 ) as DokIdRealizujacy"
-    " FROM Dok D  WHERE D.TypDok = 49 AND D.Opcja1 <> D.Opcja3 AND D.Opcja2 = 1";
+    "SELECT D.DokId, D.Opcja1, D.Opcja3, D.NrDok, D.Data, D.DataDod, "
+    "D.DataPom, D.UzId, D.Zmiana "
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 28 ) "
+    "as DotyczyDok"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 17 ) "
+    "as Komentarz"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 71 ) "
+    "as Tekst1"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 72 ) "
+    "as Tekst2"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 73 ) "
+    "as Tekst3"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 74 ) "
+    "as Tekst4"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 75 ) "
+    "as Tekst5"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 76 ) "
+    "as Tekst6"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 77 ) "
+    "as Tekst7"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 78 ) "
+    "as Tekst8"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 79 ) "
+    "as Tekst9"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 80 ) "
+    "as Tekst10"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 16 ) "
+    "as DokIdObcy"
+    ",(Select Tekst FROM TekstDok WHERE DokId = D.DokId AND Znaczenie = 29 ) "
+    "as DokIdRealizujacy"
+    " FROM Dok D  WHERE D.TypDok = 49 AND D.Opcja1 <> D.Opcja3 AND D.Opcja2 = "
+    "1";
 
 // The selection runs on the server as it is written, the subselects of the
 // texts and the leading comment included.
@@ -112,7 +133,8 @@ TEST_F(Potwierdzenia, SelectionRunsAsWrittenAndTakesOnlyShopOrdersWhoseStatusCha
   EXPECT_EQ(F->Wywolania, Teksty{"DodajPotwierdzenia"});
   EXPECT_EQ(F->Potwierdzenia.size(), 1u);
   EXPECT_EQ(Log, (Teksty{"Sprawdzanie potwierdze\xF1 zam\xF3wie\xF1",
-                         "Znaleziono 1 potwierdze\xF1 do wys\xB3" "ania. Rozpoczynam ich zapis."}));
+                         "Znaleziono 1 potwierdze\xF1 do wys\xB3"
+                         "ania. Rozpoczynam ich zapis."}));
 }
 
 TEST_F(Potwierdzenia, OnlyWaitingAndRealisedStatusesWithTheNarrowSetting) {
@@ -124,7 +146,9 @@ TEST_F(Potwierdzenia, OnlyWaitingAndRealisedStatusesWithTheNarrowSetting) {
   ASSERT_TRUE(E->WczytajPotwierdzenia(M));
   EXPECT_EQ(M.count(Potwierdzone), 0u);
   ASSERT_EQ(M.count(Czesciowo), 1u);
-  EXPECT_EQ(M.at(Czesciowo).TekstStatusu, "cz\xEA\x9C" "ciowo zrealizowane");
+  EXPECT_EQ(M.at(Czesciowo).TekstStatusu,
+            "cz\xEA\x9C"
+            "ciowo zrealizowane");
 
   E->ZapiszWyslaneStatusy(M);
   EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(Potwierdzone)), "0");
@@ -146,8 +170,11 @@ TEST_F(Potwierdzenia, RealisedOrdersCarryTheRealisingLinesAndTheirConformity) {
     const char* Linie;
   };
   const Przypadek Przypadki[] = {
-      {"every product, same quantities, more products", {"101:1:0", "102:2:0"}, {"101:1:0", "102:2:0", "103:5:0"},
-       true, "101:1:0;102:2:0;103:5:0;"},
+      {"every product, same quantities, more products",
+       {"101:1:0", "102:2:0"},
+       {"101:1:0", "102:2:0", "103:5:0"},
+       true,
+       "101:1:0;102:2:0;103:5:0;"},
       {"two lines of one product against one", {"101:1:0", "101:2:0"}, {"101:3:0"}, true, "101:3:0;"},
       {"0.0004 apart", {"101:1.0004:0"}, {"101:1:0"}, true, "101:1:0;"},
       {"0.0009 apart", {"101:1.0009:0"}, {"101:1:0"}, true, "101:1:0;"},
@@ -189,7 +216,8 @@ TEST_F(Potwierdzenia, WithoutARealisingDocumentOrInAnotherStatusNoLinesAreSent) 
   EXPECT_EQ(Pozycje(M.at(Dobre)), "101:1:0;");
   EXPECT_NE(std::find(Log.begin(), Log.end(),
                       "UWAGA: zam\xF3wienie o id " + std::to_string(Zepsute) +
-                          " ma nieprawid\xB3owy identyfikator dokumentu realizuj\xB9" "cego: \"FV/7\""),
+                          " ma nieprawid\xB3owy identyfikator dokumentu realizuj\xB9"
+                          "cego: \"FV/7\""),
             Log.end());
 }
 
@@ -203,7 +231,8 @@ TEST_F(Potwierdzenia, SentStatusesAreStoredOneStatementAnOrder) {
   Log.clear();
   S.Wyczysc();
   E->ZapiszWyslaneStatusy(M);
-  EXPECT_EQ(Log, Teksty{"Zapisuj\xEA wys\xB3" "ane statusy potwierdze\xF1 zam\xF3wie\xF1"});
+  EXPECT_EQ(Log, Teksty{"Zapisuj\xEA wys\xB3"
+                        "ane statusy potwierdze\xF1 zam\xF3wie\xF1"});
   EXPECT_EQ(S.Wykonane, (Teksty{"Update Dok SET Opcja3 = 0 WHERE DokId = " + std::to_string(A),
                                 "Update Dok SET Opcja3 = 5 WHERE DokId = " + std::to_string(B)}));
   EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(A)), "0");
@@ -229,17 +258,19 @@ TEST_F(Potwierdzenia, ErrorsOfTheSelectionAndOfTheLinesAreLoggedAndPassedOn) {
   MapaPotwierdzen M;
   EXPECT_THROW(E->WczytajPotwierdzenia(M), std::exception);
   ASSERT_EQ(Log.size(), 3u);
-  EXPECT_EQ(Log[1].rfind("B\xB3\xB9" "d podczas wyci\xB9gania pozycji dokumentu o id " + std::to_string(Z) + " : ", 0),
-            0u)
-      << Log[1];
-  EXPECT_EQ(Log[2].rfind("B\xB3\xB9" "d podczas wyci\xB9gania i zapisywania zam\xF3wie\xF1: ", 0), 0u) << Log[2];
+  EXPECT_THAT(Log[1], ::testing::StartsWith("B\xB3\xB9"
+                                            "d podczas wyci\xB9gania pozycji dokumentu o id " +
+                                            std::to_string(Z) + " : "));
+  EXPECT_THAT(Log[2], ::testing::StartsWith("B\xB3\xB9"
+                                            "d podczas wyci\xB9gania i zapisywania zam\xF3wie\xF1: "));
   EXPECT_TRUE(F->Wywolania.empty());
 
   S.W.Sql->Exec("alter table TekstDok rename column Tekst to Tresc");
   Log.clear();
   EXPECT_THROW(E->WczytajPotwierdzenia(M), std::exception);
   ASSERT_EQ(Log.size(), 2u);
-  EXPECT_EQ(Log[1].rfind("B\xB3\xB9" "d podczas wyci\xB9gania i zapisywania zam\xF3wie\xF1: ", 0), 0u) << Log[1];
+  EXPECT_THAT(Log[1], ::testing::StartsWith("B\xB3\xB9"
+                                            "d podczas wyci\xB9gania i zapisywania zam\xF3wie\xF1: "));
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ public:
       s += "|";
       for (const auto& [par, wartosci] : r.parametry) {
         s += Id(par) + "=";
-        if (!wartosci) s += "brak";
+        if (!wartosci)
+          s += "brak";
         else
           for (int w : *wartosci) s += Id(w) + ",";
         s += ";";
@@ -100,8 +101,8 @@ public:
   }
   void DodajParametry(const ListaDanych<DaneParametru>& l) override {
     Zapisz("DodajParametry", l, [](const DaneParametru& r) {
-      std::string s = Znak(r.do_usuniecia) + Id(r.parametr_id) + "|" + r.nazwa_parametru + "|" +
-                      Id(r.typ_parametru) + "|" + Id(r.wartosc_min) + "|" + Id(r.wartosc_max) + "|";
+      std::string s = Znak(r.do_usuniecia) + Id(r.parametr_id) + "|" + r.nazwa_parametru + "|" + Id(r.typ_parametru) +
+                      "|" + Id(r.wartosc_min) + "|" + Id(r.wartosc_max) + "|";
       for (const auto& [klucz, w] : r.listy_wartosci)
         s += Id(klucz) + ":" + Id(w.kolejnosc) + "=" + w.tekst + "=" + Id(w.wartosc) + ";";
       return s;
@@ -109,8 +110,8 @@ public:
   }
   void DodajKategorie(const ListaDanych<DaneKategorii>& l) override {
     Zapisz("DodajKategorie", l, [](const DaneKategorii& r) {
-      std::string s = Znak(r.do_usuniecia) + Id(r.kategoria_id) + "|" + r.nazwa_kategorii + "|" + r.folder_zdjec +
-                      "|" + r.zdjecie_kategorii + "|";
+      std::string s = Znak(r.do_usuniecia) + Id(r.kategoria_id) + "|" + r.nazwa_kategorii + "|" + r.folder_zdjec + "|" +
+                      r.zdjecie_kategorii + "|";
       for (const auto& [klucz, par] : r.parametry_kategorii) s += Id(klucz) + "=" + Id(par) + ";";
       return s;
     });
