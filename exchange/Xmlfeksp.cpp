@@ -8,13 +8,19 @@
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvmod.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "exchange/Defpol.h"
 #include "exchange/Konfig.h"
 #include "library/core/Qeltools.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Ucstfile.h"
+#include "library/data/Kmquery.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -25,16 +31,15 @@ constexpr size_t kRozmiarBufora = 64 * 1024;
 
 const std::string kKoniecLinii = "\r\n";
 
-// Products are read this many at a time.
-constexpr size_t kPorcjaTowarow = 1000;
+// Products and contractors are read this many at a time: an id list of a statement stays
+// below 255 ids, as everywhere in the export.
+constexpr size_t kPorcja = 254;
 
 std::string Tekst(int32_t x) { return IntToStr(x); }
 
 }  // namespace
 
-void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary);
-
-XmlEksport::XmlEksport() : Czytnik(CzytajTowaryElementami) {}
+XmlEksport::XmlEksport() : CzytnikTowarow(CzytajTowary), CzytnikKontrahentow(CzytajKontrahentow) {}
 XmlEksport::~XmlEksport() = default;
 
 void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) {
@@ -563,16 +568,119 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) {
 
 // ------------------------------------------------------------- contractors
 
-namespace {
-
-// Item 1 of an address group is its name.
-int GrupaAdresu(TDmHLVKontrahent& k, int ileGrup, const std::string& nazwa) {
-  for (int g = 0; g < ileGrup; ++g)
-    if (k.PobierzDodatkowyOpis(g, 1) == nazwa) return g;
-  return -1;
+std::string KontrahentDoEksportu::Opis(int znaczenie) const {
+  const auto it = Opisy.find(znaczenie);
+  return it != Opisy.end() ? it->second : std::string();
 }
 
-}  // namespace
+std::string KontrahentDoEksportu::DodatkowyOpis(int grupa, int pozycja) const {
+  // Groups of 20 items from meaning 8000, as the contractor module keeps them.
+  if (grupa < 0 || grupa > 99 || pozycja < 1 || pozycja > 20) return "";
+  return Opis(7999 + 20 * grupa + pozycja);
+}
+
+void XmlEksport::DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, const UkladRekordu& uklad,
+                                  const UkladRekordu& ukladDostawy, const UkladRekordu& ukladFaktury,
+                                  const KontrahentDoEksportu& k) const {
+  std::string host, uzytkownik, haslo;
+  int port = 0;
+  bool pasywny = false;
+  RozbierzDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo, k.Opis(1));
+  int ileGrup = -1;
+  if (!TryStrToInt(k.Opis(61), ileGrup)) ileGrup = -1;
+  // An address block: its group's items, and the contractor's own delivery
+  // descriptions, only when the address group of that name exists.
+  auto blok = [&](TQXmlNode& el, const UkladRekordu& u) {
+    int g = 0;
+    while (g < ileGrup && k.DodatkowyOpis(g, 1) != el.GetName()) ++g;
+    if (g >= ileGrup) return;
+    for (const ElementRekordu& e : u) {
+      auto x = std::make_unique<TQXmlNode>();
+      x->SetName(e.Znacznik);
+      switch (e.Id) {
+        case 160: x->SetText(k.Opis(71)); break;
+        case 161: case 174: x->SetText(k.DodatkowyOpis(g, 4)); break;
+        case 162: case 175: x->SetText(k.DodatkowyOpis(g, 2)); break;
+        case 163: case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k.DodatkowyOpis(g, 2))); break;
+        case 164: case 177: x->SetText(k.DodatkowyOpis(g, 3)); break;
+        case 165: x->SetText(k.Opis(70)); break;
+        case 166: x->SetText(k.Opis(63)); break;
+        case 167: x->SetText(k.Opis(64)); break;
+        case 168: x->SetText(k.Opis(68)); break;
+        case 169: {
+          const std::string p = Trim(k.Opis(65));
+          x->SetText(p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string());
+          break;
+        }
+        case 170: x->SetText(k.Opis(66)); break;
+        case 171: x->SetText(k.Opis(72)); break;
+        case 172: x->SetText(k.Opis(73)); break;
+        case 178: x->SetText(k.DodatkowyOpis(g, 8)); break;
+        default: continue;
+      }
+      el.AttachChild(x.release());
+    }
+  };
+  DodajRekord(lista, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 113: el.SetText(Tekst(k.Id)); return true;
+      case 114: el.SetText(TakNie(!k.Aktywny)); return true;
+      case 115: return true;
+      case 116: el.SetText(TakNie(k.Dostawca)); return true;
+      case 117: el.SetText(TakNie(k.Producent)); return true;
+      case 118: el.SetText(TakNie(k.Odbiorca)); return true;
+      case 119: el.SetText(TakNie(!k.KodKarty.empty())); return true;
+      case 120: el.SetText(TakNie(k.Staly == 1)); return true;
+      case 121: el.SetText(TakNie(k.Staly == 0)); return true;
+      case 122: el.SetText(TakNie(k.Staly == 2)); return true;
+      case 123: el.SetText(TakNie(k.JestSklepem)); return true;
+      case 124: el.SetText(Tekst(k.NrSklepu)); return true;
+      case 125: el.SetText(k.NrSeryjny); return true;
+      case 126: el.SetText(k.Nazwa); return true;
+      case 127: el.SetText(k.NaPrzelewie1); return true;
+      case 128: el.SetText(k.NaPrzelewie2); return true;
+      case 129: el.SetText(k.Skrot); return true;
+      case 130: el.SetText(k.Ulica); return true;
+      case 131: el.SetText(k.Kod); return true;
+      case 132: el.SetText(k.Miasto); return true;
+      case 133: el.SetText(k.NIP); return true;
+      case 134: el.SetText(k.Bank); return true;
+      case 135: el.SetText(k.Opis(7)); return true;
+      case 136: el.SetText(k.Telefon); return true;
+      case 137: el.SetText(k.Fax); return true;
+      case 138: el.SetText(k.EMail); return true;
+      case 139: el.SetText(k.KodKontr); return true;
+      case 140: el.SetText(k.Opis(78)); return true;
+      case 141: el.SetText(k.NrAnalityki); return true;
+      case 142: el.SetText(k.KodKarty); return true;
+      case 143: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k.Punkty), 3)); return true;
+      case 144: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k.RabatOdb), 2)); return true;
+      case 145: el.SetText(k.Opis(5)); return true;
+      case 146: el.SetText(Tekst(k.PoziomCen)); return true;
+      case 147: el.SetText(Tekst(k.FormaPlatOdb)); return true;
+      case 148: el.SetText(Tekst(k.TermPlatOdb)); return true;
+      case 149: {
+        std::string osoby;
+        for (size_t i = 0; i < k.Osoby.size(); ++i) osoby += (i > 0 ? ", " : "") + k.Osoby[i];
+        el.SetText(osoby);
+        return true;
+      }
+      case 150: el.SetText(host); return true;
+      case 151: el.SetText(uzytkownik); return true;
+      case 152: el.SetText(haslo); return true;
+      case 153: el.SetText(k.Opis(2)); return true;
+      case 154: el.SetText(k.Opis(3)); return true;
+      case 155: el.SetText(k.Opis(76)); return true;
+      case 156: el.SetText(k.Opis(74)); return true;
+      case 157: el.SetText(k.Opis(75)); return true;
+      case 158: el.SetText(k.Opis(77)); return true;
+      case 159: blok(el, ukladDostawy); return true;
+      case 173: blok(el, ukladFaktury); return true;
+      case 179: el.SetText(Data(k.Zmiana)); return true;
+      default: return false;
+    }
+  });
+}
 
 void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(111);
@@ -589,108 +697,21 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
   const UkladRekordu ukladFaktury = grupaFaktury ? Uklad(*grupaFaktury) : UkladRekordu();
   try {
-    auto k = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(lista.Wykazy);
+    std::vector<int> ids;
     const int ile = lista.GetLiczbaElementow();
     for (int i = 0; i < ile; ++i) {
       lista.SetPozycja(i);
-      k->Wczytaj(lista.GetBiezaceId());
-      std::string host, uzytkownik, haslo;
-      int port = 0;
-      bool pasywny = false;
-      RozbierzDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo, k->PobierzOpis(1));
-      int ileGrup = -1;
-      if (!TryStrToInt(k->PobierzOpis(61), ileGrup)) ileGrup = -1;
-      // One address block: its group's items and the contractor's own
-      // delivery descriptions, only when the named address group exists.
-      auto blok = [&](TQXmlNode& el, const std::string& znacznik, const UkladRekordu& u) {
-        const int g = GrupaAdresu(*k, ileGrup, znacznik);
-        if (g < 0) return;
-        for (const ElementRekordu& e : u) {
-          auto x = std::make_unique<TQXmlNode>();
-          x->SetName(e.Znacznik);
-          switch (e.Id) {
-            case 160: x->SetText(k->PobierzOpis(71)); break;
-            case 161: case 174: x->SetText(k->PobierzDodatkowyOpis(g, 4)); break;
-            case 162: case 175: x->SetText(k->PobierzDodatkowyOpis(g, 2)); break;
-            case 163: case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k->PobierzDodatkowyOpis(g, 2))); break;
-            case 164: case 177: x->SetText(k->PobierzDodatkowyOpis(g, 3)); break;
-            case 165: x->SetText(k->PobierzOpis(70)); break;
-            case 166: x->SetText(k->PobierzOpis(63)); break;
-            case 167: x->SetText(k->PobierzOpis(64)); break;
-            case 168: x->SetText(k->PobierzOpis(68)); break;
-            case 169: {
-              const std::string p = Trim(k->PobierzOpis(65));
-              x->SetText(p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string());
-              break;
-            }
-            case 170: x->SetText(k->PobierzOpis(66)); break;
-            case 171: x->SetText(k->PobierzOpis(72)); break;
-            case 172: x->SetText(k->PobierzOpis(73)); break;
-            case 178: x->SetText(k->PobierzDodatkowyOpis(g, 8)); break;
-            default: continue;
-          }
-          el.AttachChild(x.release());
-        }
-      };
-      DodajRekord(wezel, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
-        switch (id) {
-          case 113: el.SetText(Tekst(k->GetId())); return true;
-          case 114: el.SetText(TakNie(!k->CzyAktywny())); return true;
-          case 115: return true;
-          case 116: el.SetText(TakNie(k->CzyDostawca())); return true;
-          case 117: el.SetText(TakNie(k->CzyProducent())); return true;
-          case 118: el.SetText(TakNie(k->CzyOdbiorca())); return true;
-          case 119: el.SetText(TakNie(!k->PobierzKodKarty().empty())); return true;
-          case 120: el.SetText(TakNie(k->PobierzStaly() == 1)); return true;
-          case 121: el.SetText(TakNie(k->PobierzStaly() == 0)); return true;
-          case 122: el.SetText(TakNie(k->PobierzStaly() == 2)); return true;
-          case 123: el.SetText(TakNie(k->CzyJestSklepem())); return true;
-          case 124: el.SetText(Tekst(k->PobierzNrSklepu())); return true;
-          case 125: el.SetText(k->PobierzNrSeryjny()); return true;
-          case 126: el.SetText(k->PobierzNazwe()); return true;
-          case 127: el.SetText(k->PobierzNaPrzelewie1()); return true;
-          case 128: el.SetText(k->PobierzNaPrzelewie2()); return true;
-          case 129: el.SetText(k->PobierzSkrot()); return true;
-          case 130: el.SetText(k->PobierzUlice()); return true;
-          case 131: el.SetText(k->PobierzKod()); return true;
-          case 132: el.SetText(k->PobierzMiasto()); return true;
-          case 133: el.SetText(k->PobierzNIP()); return true;
-          case 134: el.SetText(k->PobierzBank()); return true;
-          case 135: el.SetText(k->PobierzOpis(7)); return true;
-          case 136: el.SetText(k->PobierzTelefon()); return true;
-          case 137: el.SetText(k->PobierzFax()); return true;
-          case 138: el.SetText(k->PobierzEMail()); return true;
-          case 139: el.SetText(k->PobierzKodKontr()); return true;
-          case 140: el.SetText(k->PobierzOpis(78)); return true;
-          case 141: el.SetText(k->PobierzNrAnalityki()); return true;
-          case 142: el.SetText(k->PobierzKodKarty()); return true;
-          case 143: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k->PobierzPunkty()), 3)); return true;
-          case 144: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k->PobierzRabatOdb()), 2)); return true;
-          case 145: el.SetText(k->PobierzOpis(5)); return true;
-          case 146: el.SetText(Tekst(k->PobierzPoziomCenSprzedazy())); return true;
-          case 147: el.SetText(Tekst(k->PobierzFormePlatOdb())); return true;
-          case 148: el.SetText(Tekst(k->PobierzTermPlatOdb())); return true;
-          case 149: {
-            std::string osoby;
-            for (int o = 0; o < k->PobierzLiczbeOsob(); ++o) osoby += (o > 0 ? ", " : "") + k->PobierzOsobe(o);
-            el.SetText(osoby);
-            return true;
-          }
-          case 150: el.SetText(host); return true;
-          case 151: el.SetText(uzytkownik); return true;
-          case 152: el.SetText(haslo); return true;
-          case 153: el.SetText(k->PobierzOpis(2)); return true;
-          case 154: el.SetText(k->PobierzOpis(3)); return true;
-          case 155: el.SetText(k->PobierzOpis(76)); return true;
-          case 156: el.SetText(k->PobierzOpis(74)); return true;
-          case 157: el.SetText(k->PobierzOpis(75)); return true;
-          case 158: el.SetText(k->PobierzOpis(77)); return true;
-          case 159: blok(el, el.GetName(), ukladDostawy); return true;
-          case 173: blok(el, el.GetName(), ukladFaktury); return true;
-          case 179: el.SetText(Data(k->Query->FieldByName("Zmiana")->GetAsDateTime())); return true;
-          default: return false;
-        }
-      });
+      ids.push_back(lista.GetBiezaceId());
+    }
+    std::vector<int> porcja;
+    std::vector<KontrahentDoEksportu> kontrahenci;
+    for (size_t od = 0; od < ids.size(); od += kPorcja) {
+      porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
+                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
+      kontrahenci.clear();
+      CzytnikKontrahentow(*lista.Wykazy, porcja, kontrahenci);
+      for (const KontrahentDoEksportu& k : kontrahenci)
+        DodajKontrahenta(wezel, nazwa, uklad, ukladDostawy, ukladFaktury, k);
     }
   } catch (...) {
     wezel.Clear();
@@ -877,11 +898,11 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
     for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
     std::vector<int> porcja;
     std::vector<TowarDoEksportu> towary;
-    for (size_t od = 0; od < ids.size(); od += kPorcjaTowarow) {
+    for (size_t od = 0; od < ids.size(); od += kPorcja) {
       porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
-                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcjaTowarow)));
+                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
       towary.clear();
-      Czytnik(wykazy, porcja, towary);
+      CzytnikTowarow(wykazy, porcja, towary);
       for (const TowarDoEksportu& t : towary) {
         const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
         // A product that vanished while it was still to be sent is an error.
@@ -895,78 +916,299 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   }
 }
 
-// Element by element, as the product module reads one product.
-void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
-  auto e = TDmHLVWDBase::Utworz<TDmHLVTowar>(&wykazy);
-  for (int id : ids) {
-    TowarDoEksportu t;
-    t.Id = id;
+
+// ------------------------------------------------- products read in sets
+
+namespace {
+
+// Rows of Notatki by Kolejnosc, as the product module numbers them.
+constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2,
+              kNotatkaZdjecie = 3;
+
+std::string TekstPola(TMField* p) { return p->GetIsNull() ? std::string() : p->GetAsString(); }
+int IdPola(TMField* p) { return p->GetIsNull() ? -1 : p->GetAsInteger(); }
+int LiczbaPola(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsInteger(); }
+int NieUjemnaPola(TMField* p) { return std::max(LiczbaPola(p), 0); }
+bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
+
+// One forward-only statement over the connection of the module.
+class Zapytanie {
+public:
+  Zapytanie(TDmHLVWDWykazy& wykazy, const std::string& sql, bool opisanePola) : Q(nullptr) {
+    wykazy.BazaDanych->PowiazQuery(&Q);
+    Q.SetForwardOnly(true);
+    UstawTekstSQL(&Q, sql);
+    // The product module reads its row with the fields its descriptions give.
+    if (opisanePola) wykazy.NadajPolaZOpisu(&Q);
+    Q.Open();
+  }
+  ~Zapytanie() {
     try {
-      e->Wczytaj(id);
-    } catch (const EHLVWDError&) {
-      t.Istnieje = false;
-      towary.push_back(t);
-      continue;
+      Q.Close();
+    } catch (...) {
+      // Closing a read-only statement has nothing to lose.
     }
-    t.Kod = e->GetKod();
-    t.CKU = e->GetCKU();
-    t.Aktywny = e->GetAktywny();
-    t.TypTowaru = e->GetTypTowaru();
-    t.Nazwa = e->GetNazwa();
-    t.Skrot = e->GetSkrot();
-    t.Stawka = e->GetStawka();
-    t.Indeks1 = e->GetIndeks1();
-    t.Indeks2 = e->GetIndeks2();
-    t.AsId = e->GetAsId();
-    t.JMId = e->GetJMId();
-    t.Waga = e->GetWaga();
-    t.Wysokosc = e->GetWysokosc();
-    t.Szerokosc = e->GetSzerokosc();
-    t.Glebokosc = e->GetGlebokosc();
-    t.IleWZgrzewce = e->GetIleWZgrzewce();
-    t.Skladowanie = e->GetSkladowanie();
-    t.IleNaPalecie = e->GetIleNaPalecie();
-    t.IleWCalosci = e->GetIleWCalosci();
-    t.CenaEw = e->GetCenaEw();
-    t.CenaDet = e->GetCenaDet();
-    t.CenaHurt = e->GetCenaHurt();
-    t.CenaNoc = e->GetCenaNoc();
-    t.CenaDod = e->GetCenaDod();
-    if (const THLVTowStareCeny* s = e->GetStareCeny(); s->CzyUstawione()) {
-      t.StareCeny = true;
-      t.StaraCenaDet = s->CenaDet;
-      t.StaraCenaHurt = s->CenaHurt;
-      t.StaraCenaNoc = s->CenaNoc;
-      t.StaraCenaDod = s->CenaDod;
+  }
+  TMField* Pole(const char* nazwa) { return Q.FieldByName(nazwa); }
+  TKMQuery Q;
+};
+
+// Walks the rows of a statement ordered by TowId alongside the records.
+template <class F>
+void PrzypiszWiersze(Zapytanie& z, std::vector<TowarDoEksportu>& towary, F wiersz) {
+  TMField* towId = z.Pole("TowId");
+  auto t = towary.begin();
+  for (; !z.Q.Eof(); z.Q.Next()) {
+    const int id = towId->GetAsInteger();
+    while (t != towary.end() && t->Id < id) ++t;
+    if (t == towary.end()) break;
+    if (t->Id == id) wiersz(*t);
+  }
+}
+
+}  // namespace
+
+void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
+  towary.clear();
+  if (ids.empty()) return;
+  for (int id : ids) {
+    towary.emplace_back();
+    towary.back().Id = id;
+    towary.back().Istnieje = false;
+  }
+  std::string lista;
+  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  const std::string wTowarach = "where TowId in (" + lista + ")";
+  auto wlaczony = [&](short numer) { return wykazy.ParametrKonfiguracji(numer, true)->GetAsInteger() != 0; };
+  const bool rachunekMarzy = wlaczony(1), rachunekRabatu = wlaczony(2), rachunekNarzutu = wlaczony(3);
+
+  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
+  const bool staraSkladnia = rodzaj == rbdSybaseSQLAny5 || rodzaj == rbdSybaseASE;
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - towary */", "select T.*, P.OpakId, P.IleWOpak, P.Tandem",
+                          staraSkladnia ? "from Towar T, Powiazanie P"
+                                        : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
+                          staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1",
+                          "and   T.TowId in (" + lista + ")", "order by T.TowId"}),
+                true);
+    auto P = [&](const char* n) { return z.Pole(n); };
+    TMField *kod = P("Kod"), *cku = P("CKU"), *aktywny = P("Aktywny"), *typ = P("TypTowaru"), *nazwa = P("Nazwa"),
+            *skrot = P("Skrot"), *stawka = P("Stawka"), *indeks1 = P("Indeks1"), *indeks2 = P("Indeks2"),
+            *asId = P("AsId"), *jmId = P("JMId"), *waga = P("Waga"), *wysokosc = P("Wysokosc"),
+            *szerokosc = P("Szerokosc"), *glebokosc = P("Glebokosc"), *ileWZgrzewce = P("IleWZgrzewce"),
+            *rezerwa1 = P("Rezerwa1"), *rezerwa2 = P("Rezerwa2"), *ileWCalosci = P("IleWCalosci"),
+            *cenaEw = P("CenaEw"), *cenaDet = P("CenaDet"), *cenaHurt = P("CenaHurt"), *cenaNoc = P("CenaNoc"),
+            *cenaDod = P("CenaDod"), *marza = P("Marza"), *opcjaMarzy = P("OpcjaMarzy"), *hurtRabat = P("HurtRabat"),
+            *opcjaRabatu = P("OpcjaRabatu"), *nocNarzut = P("NocNarzut"), *opcjaNarzutu = P("OpcjaNarzutu"),
+            *cenaOtwarta = P("CenaOtwarta"), *opakId = P("OpakId"), *ileWOpak = P("IleWOpak"), *tandem = P("Tandem"),
+            *sledzPartii = P("SledzPartii"), *artId = P("ArtId"), *katId = P("KatId"), *producent = P("Producent"),
+            *nrDrukarki = P("NrDrukarki"), *zmiana = P("Zmiana");
+    TMField* opis[4] = {P("Opis1"), P("Opis2"), P("Opis3"), P("Opis4")};
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      t.Istnieje = true;
+      t.Kod = TekstPola(kod);
+      t.CKU = TekstPola(cku);
+      t.Aktywny = FlagaPola(aktywny);
+      const int typTowaru = LiczbaPola(typ);
+      t.TypTowaru = typTowaru >= 0 && typTowaru <= 3 ? typTowaru : 0;
+      t.Nazwa = TekstPola(nazwa);
+      t.Skrot = TekstPola(skrot);
+      t.Stawka = StawkaVatZPola(stawka);
+      t.Indeks1 = TekstPola(indeks1);
+      t.Indeks2 = TekstPola(indeks2);
+      t.AsId = IdPola(asId);
+      t.JMId = IdPola(jmId);
+      t.Waga = NieUjemnaPola(waga);
+      t.Wysokosc = NieUjemnaPola(wysokosc);
+      t.Szerokosc = NieUjemnaPola(szerokosc);
+      t.Glebokosc = NieUjemnaPola(glebokosc);
+      t.IleWZgrzewce = IloscZPola(ileWZgrzewce, false);
+      std::string kodZamowien;
+      OdczytajDaneLogistyczne(rezerwa1, t.Skladowanie, t.IleNaPalecie, kodZamowien, false);
+      t.IleWCalosci = IloscZPola(ileWCalosci, false);
+      t.CenaEw = CenaZPola(cenaEw);
+      t.CenaDet = CenaZPola(cenaDet);
+      t.CenaHurt = CenaZPola(cenaHurt);
+      t.CenaNoc = CenaZPola(cenaNoc);
+      t.CenaDod = CenaZPola(cenaDod);
+      t.Marza = OdczytajMarze(marza, opcjaMarzy, rachunekMarzy);
+      t.HurtRabat = OdczytajRabatHurtowy(hurtRabat, opcjaRabatu, rachunekRabatu);
+      t.NocNarzut = OdczytajNarzutNocny(nocNarzut, opcjaNarzutu, rachunekNarzutu);
+      long double ubytki, minRabat, maxRabat;
+      OdczytajRezerwa2(rezerwa2, ubytki, t.RabatNaKasach, minRabat, maxRabat, false);
+      t.CenaOtwarta = CenaOtwartaZLiczby(LiczbaPola(cenaOtwarta));
+      t.OpakId = IdPola(opakId);
+      t.Tandem = FlagaPola(tandem);
+      t.IleWOpak = t.Tandem || ileWOpak->GetIsNull() ? 1 : std::max<long double>(IloscZPola(ileWOpak, false), 0.001L);
+      const int partie = LiczbaPola(sledzPartii);
+      t.SledzPartii = partie >= 0 && partie <= 6 ? partie : 0;
+      t.ArtId = IdPola(artId);
+      t.KatId = IdPola(katId);
+      t.Producent = IdPola(producent);
+      for (int i = 0; i < 4; ++i) t.Opis[i] = TekstPola(opis[i]);
+      const int drukarka = LiczbaPola(nrDrukarki);
+      t.NrDrukarki = drukarka < 1 ? 0 : drukarka;
+      t.Zmiana = zmiana->GetIsNull() ? 0 : zmiana->GetAsDateTime();
+    });
+  }
+  {
+    // Notes: the two rows of the notes joined, the other rows one each.
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - notatki towarow */", "select TowId, Kolejnosc, Tekst", "from Notatki",
+                          wTowarach,
+                          "and   Kolejnosc in (" + IntToStr(kNotatkaPierwsza) + ", " + IntToStr(kNotatkaDruga) + ", " +
+                              IntToStr(kNotatkaUwagi) + ", " + IntToStr(kNotatkaStareCeny) + ", " +
+                              IntToStr(kNotatkaZdjecie) + ")",
+                          "order by TowId, Kolejnosc"}),
+                false);
+    TMField *kolejnosc = z.Pole("Kolejnosc"), *tekst = z.Pole("Tekst");
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      const std::string s = TekstPola(tekst);
+      switch (kolejnosc->GetAsInteger()) {
+        case kNotatkaPierwsza: case kNotatkaDruga: t.Notatki += s; break;
+        case kNotatkaUwagi: t.UwagiDoDostaw = Trim(s); break;
+        case kNotatkaZdjecie: t.Zdjecie = Trim(s); break;
+        case kNotatkaStareCeny: {
+          THLVTowStareCeny stare;
+          if (const std::string k = Trim(s); !k.empty()) stare.Dekoduj(k);
+          if (stare.CzyUstawione()) {
+            t.StareCeny = true;
+            t.StaraCenaDet = stare.CenaDet;
+            t.StaraCenaHurt = stare.CenaHurt;
+            t.StaraCenaNoc = stare.CenaNoc;
+            t.StaraCenaDod = stare.CenaDod;
+          }
+          break;
+        }
+        default: break;
+      }
+    });
+    for (TowarDoEksportu& t : towary) t.Notatki = Trim(t.Notatki);
+  }
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - kody dodatkowe towarow */", "select TowId, Kolejnosc, Skrot, Kod, PoziomCen, IleWKodzie",
+                          "from KodDod", wTowarach, "order by TowId, Kolejnosc"}),
+                true);
+    TMField *kod = z.Pole("Kod"), *skrot = z.Pole("Skrot"), *poziom = z.Pole("PoziomCen"), *ile = z.Pole("IleWKodzie");
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      // Only goods and weighed goods carry additional codes.
+      if (t.TypTowaru != 0 && t.TypTowaru != 3) return;
+      const int p = poziom->GetIsNull() ? 1 : poziom->GetAsInteger();
+      const long double w = IloscZPola(ile, false);
+      t.KodyDodatkowe.push_back({Trim(TekstPola(kod)), w > 0 ? w : 1, Trim(TekstPola(skrot)), p >= 2 && p <= 4 ? p : 1});
+    });
+  }
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - wartosci parametrow towarow */", "select TowId, ParId, Wartosc", "from TowWartosc",
+                          wTowarach, "order by TowId, ParId"}),
+                true);
+    TMField *parId = z.Pole("ParId"), *wartosc = z.Pole("Wartosc");
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      t.Parametry.try_emplace(parId->GetAsInteger(), wartosc->GetAsInteger());
+    });
+  }
+}
+
+// ---------------------------------------------- contractors read in sets
+
+void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
+                        std::vector<KontrahentDoEksportu>& kontrahenci) {
+  kontrahenci.clear();
+  if (ids.empty()) return;
+  // The ids come in the list's order; the statements give them ascending.
+  std::map<int, KontrahentDoEksportu> wczytani;
+  std::string lista;
+  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
+  const bool zlaczenie = rodzaj == rbdMSSQLServer || rodzaj == rbdSybaseASAny || rodzaj == rbdPostgreSQL;
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - kontrahenci */", "select K.*, S.SklepId, S.NrSklepu, S.NrSeryjny",
+                          zlaczenie ? "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)"
+                                    : "from Kontrahent K, Sklep S",
+                          zlaczenie ? "where 1 = 1" : "where K.KontrId *= S.SklepId",
+                          "and   K.KontrId in (" + lista + ")", "order by K.KontrId"}),
+                true);
+    auto T = [&](const char* n) { return z.Pole(n)->GetAsString(); };
+    auto L = [&](const char* n) { return LiczbaPola(z.Pole(n)); };
+    auto rabat = [](long double x) {
+      THLVRabatKontrahenta r;
+      r.SetWartosc(x);
+      return r.Wartosc;
+    };
+    auto wZakresie = [](int x, int od, int doo) { return x < od ? od : x > doo ? doo : x; };
+    for (TMField* id = z.Pole("KontrId"); !z.Q.Eof(); z.Q.Next()) {
+      KontrahentDoEksportu& k = wczytani[id->GetAsInteger()];
+      k.Id = id->GetAsInteger();
+      k.Aktywny = L("Aktywny") != 0;
+      k.Dostawca = L("Dostawca") != 0;
+      k.Producent = L("Producent") != 0;
+      k.Odbiorca = L("Odbiorca") != 0;
+      k.KodKarty = T("KodKarty");
+      k.Staly = L("Staly");
+      k.JestSklepem = !z.Pole("SklepId")->GetIsNull();
+      k.NrSklepu = L("NrSklepu");
+      k.NrSeryjny = T("NrSeryjny");
+      k.Nazwa = T("Nazwa");
+      k.NaPrzelewie1 = T("NaPrzelewie1");
+      k.NaPrzelewie2 = T("NaPrzelewie2");
+      k.Skrot = T("Skrot");
+      k.Ulica = T("Ulica");
+      k.Kod = T("Kod");
+      k.Miasto = T("Miasto");
+      k.NIP = T("NIP");
+      k.Bank = T("Bank");
+      k.Telefon = T("Telefon");
+      k.Fax = T("Fax");
+      k.EMail = T("EMail");
+      k.KodKontr = T("KodKontr");
+      k.NrAnalityki = T("NrAnalityki");
+      const THLVOpcjeKontrahenta opcje = DekodujOpcjeKontrahenta(Trim(T("Rezerwa1")));
+      k.Punkty = opcje.Punkty;
+      k.PoziomCen = opcje.PoziomCen;
+      k.RabatOdb = rabat(z.Pole("RabatOdb")->GetAsExtended());
+      k.FormaPlatOdb = std::max(0, L("FormaPlatOdb"));
+      k.TermPlatOdb = wZakresie(L("TermPlatOdb"), 0, 9999);
+      k.Zmiana = z.Pole("Zmiana")->GetAsDateTime();
     }
-    t.Marza = e->GetMarza();
-    t.NocNarzut = e->GetNocNarzut();
-    t.HurtRabat = e->GetHurtRabat();
-    t.RabatNaKasach = e->GetRabatNaKasach();
-    t.CenaOtwarta = e->GetCenaOtwarta();
-    t.OpakId = e->GetOpakId();
-    t.IleWOpak = e->GetIleWOpak();
-    t.Tandem = e->GetTandem();
-    t.SledzPartii = e->GetSledzPartii();
-    t.ArtId = e->GetArtId();
-    t.KatId = e->GetKatId();
-    t.Producent = e->GetProducent();
-    t.Opis[0] = e->GetOpis1();
-    t.Opis[1] = e->GetOpis2();
-    t.Opis[2] = e->GetOpis3();
-    t.Opis[3] = e->GetOpis4();
-    t.Notatki = e->GetNotatki();
-    t.UwagiDoDostaw = e->GetUwagiDoDostaw();
-    t.NrDrukarki = e->GetNrDrukarki();
-    t.Zdjecie = e->GetZdjecie();
-    for (int i = 0; i < e->GetIloscKodowDod(); ++i)
-      t.KodyDodatkowe.push_back({e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
-    TQelSetOfIntegers parametry(100);
-    e->SpiszParametryZWartoscia(&parametry);
-    int parId;
-    for (bool jest = parametry.GetFirst(parId); jest; jest = parametry.GetNext(parId))
-      t.Parametry[parId] = e->GetWartoscParametru(parId);
-    t.Zmiana = e->GetZmiana();
-    towary.push_back(std::move(t));
+  }
+  {
+    // The first description of a meaning counts, as the contractor module reads them.
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - opisy kontrahentow */", "select KontrId, Znaczenie, Tekst", "from KontrOpis",
+                          "where KontrId in (" + lista + ")", "and   Znaczenie <= 9999"}),
+                false);
+    TMField *id = z.Pole("KontrId"), *znaczenie = z.Pole("Znaczenie"), *tekst = z.Pole("Tekst");
+    for (; !z.Q.Eof(); z.Q.Next()) {
+      const auto it = wczytani.find(id->GetAsInteger());
+      if (it != wczytani.end()) it->second.Opisy.try_emplace(znaczenie->GetAsInteger(), Trim(tekst->GetAsString()));
+    }
+  }
+  {
+    // Persons sorted by the Polish order, one of names alike but for letter case.
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - osoby kontrahentow */", "select distinct KontrId, Nazwisko", "from Osoba",
+                          "where KontrId in (" + lista + ")", "order by KontrId, Nazwisko"}),
+                false);
+    TMField *id = z.Pole("KontrId"), *nazwisko = z.Pole("Nazwisko");
+    for (; !z.Q.Eof(); z.Q.Next()) {
+      const auto it = wczytani.find(id->GetAsInteger());
+      const std::string n = Trim(nazwisko->GetAsString());
+      if (it == wczytani.end() || n.empty()) continue;
+      std::vector<std::string>& osoby = it->second.Osoby;
+      const auto gdzie = std::lower_bound(osoby.begin(), osoby.end(), n, [](const std::string& a, const std::string& b) {
+        return AnsiCompareText(a, b) < 0;
+      });
+      if (gdzie == osoby.end() || AnsiCompareText(*gdzie, n) != 0) osoby.insert(gdzie, n);
+    }
+  }
+  for (int id : ids) {
+    const auto it = wczytani.find(id);
+    // A contractor removed since the list was read cannot be written.
+    if (it == wczytani.end()) throw EHLVWDError(2001, IntToStr(id));
+    kontrahenci.push_back(it->second);
   }
 }
