@@ -374,9 +374,6 @@ struct Cykl : ::testing::Test {
 
 TEST_F(Cykl, FirstCycleSendsEverythingAndAnUnchangedOneWritesNothing) {
   K.CoIleSprawdzWykazy = 1;  // the dictionaries in every cycle
-  // The database layer reads decimal(15,4) 4.3215 one bit below the double
-  // that "4,3215" gives, so that rate would differ after every restart.
-  S.W.Sql->Exec("update Waluta set Kurs = 4.25 where WalId = 2");
   ASSERT_TRUE(E->BrakStanu);
   ASSERT_TRUE(Uruchom());
   EXPECT_FALSE(E->BrakStanu);

@@ -128,9 +128,6 @@ TEST_F(Kontroler, StartReadsTheStateAndAnExportRunWritesAndSendsTheFile) {
   std::stringstream T;
   T << In.rdbuf();
   W.Sql->Exec(T.str());
-  // The database layer reads decimal(15,4) 4.3215 one bit below the double
-  // that "4,3215" gives, so that rate would differ after every restart.
-  W.Sql->Exec("update Waluta set Kurs = 4.25 where WalId = 2");
   const hlvtest::FtpServer serwer = hlvtest::TestFtpServer();
   const std::string folder = "wymiana_" + std::to_string(getpid());
   const fs::path zdalny = fs::path(serwer.Root) / folder;
