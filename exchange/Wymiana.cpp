@@ -1,8 +1,10 @@
 #include "exchange/Wymiana.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
+#include "exchange/Import.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -24,6 +26,7 @@ WymianaDanych::~WymianaDanych() {
     FBaza.reset();
   }
   FKonfig.reset();
+  FImporter.reset();
   FDrzewoEksportu.reset();
   FDrzewoPotwierdzen.reset();
 }
@@ -101,7 +104,11 @@ void WymianaDanych::ZapiszKonfiguracje() {
 
 bool WymianaDanych::Inicjuj() {
   FEksporter = true;
-  FImporter = true;
+  // The import stores orders through the document layer.
+  HLVZarejestrujDokumenty();
+  FImporter = std::make_unique<SklIntImporter>(FWykazy.get(), FKonfig.get(), FLog);
+  if (GrupaPol* g = FDrzewoEksportu->ZnajdzGrupe(159)) FImporter->ZnacznikDostawy = g->GetZnacznik();
+  if (GrupaPol* g = FDrzewoEksportu->ZnajdzGrupe(173)) FImporter->ZnacznikFaktury = g->GetZnacznik();
   return true;
 }
 
@@ -126,9 +133,9 @@ bool WymianaDanych::Eksportuj() {
 }
 
 bool WymianaDanych::Importuj() {
-  return Bieg(FImporter, [this] { WykonajImport(); });
+  return Bieg(FImporter != nullptr, [this] { WykonajImport(); });
 }
 
 bool WymianaDanych::WykonajEksport() { return false; }
 
-void WymianaDanych::WykonajImport() {}
+void WymianaDanych::WykonajImport() { FImporter->WykonajImport(); }

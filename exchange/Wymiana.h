@@ -11,6 +11,7 @@
 #include "exchange/Konfig.h"
 
 class DefinicjePol;
+class SklIntImporter;
 class THLVBazaDanych;
 class TDmHLVWDWykazy;
 
@@ -47,18 +48,19 @@ public:
   DefinicjePol* DrzewoPotwierdzen() const { return FDrzewoPotwierdzen.get(); }
 
 protected:
-  // The runs themselves. The catalogue export and the order import are not
-  // part of this program yet: a run writes nothing and reports no new data.
+  // The runs themselves. The catalogue export is not part of this program
+  // yet: its run writes nothing and reports no new data.
   virtual bool WykonajEksport();
   virtual void WykonajImport();
+  SklIntImporter* Importer() const { return FImporter.get(); }
 
 private:
   std::unique_ptr<SkIntHLVKonfig> FKonfig;
   std::unique_ptr<THLVBazaDanych> FBaza;
   std::unique_ptr<TDmHLVWDWykazy> FWykazy;
-  // Stand for the exporter and the importer until those land.
+  // Stands for the exporter until it lands.
   bool FEksporter = false;
-  bool FImporter = false;
+  std::unique_ptr<SklIntImporter> FImporter;
   TZdarzenieLogu FLog;
   TZdarzeniePoEksporcie FPoEksporcie;
   bool FLogowanie = false;
