@@ -5,6 +5,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
 #include "exchange/Import.h"
+#include "exchange/Xmlfimp.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -133,9 +134,20 @@ bool WymianaDanych::Eksportuj() {
 }
 
 bool WymianaDanych::Importuj() {
+  // A link lost in an earlier run is made again, as with Rozlaczaj.
+  if (FImporter && !FBaza->GetPolaczenieAktywne() && !PolaczPonownie()) return false;
   return Bieg(FImporter != nullptr, [this] { WykonajImport(); });
 }
 
 bool WymianaDanych::WykonajEksport() { return false; }
 
-void WymianaDanych::WykonajImport() { FImporter->WykonajImport(); }
+void WymianaDanych::WykonajImport() {
+  try {
+    FImporter->WykonajImport();
+  } catch (const std::exception& e) {
+    // The dead link is let go, so that the next run connects again instead
+    // of failing on it for good.
+    if (CzyBladPolaczenia(e)) FBaza->Odlacz();
+    throw;
+  }
+}
