@@ -180,11 +180,13 @@ bool PolaczenieDziala(THLVBazaDanych* baza) {
   }
 }
 
-// One line of the reject file: the error's message without its line ends.
+// The description of the error on one line of the reject file.
 std::string JednaLinia(const std::string& tekst) {
-  std::string wynik = tekst;
-  for (char& c : wynik)
-    if (c == '\r' || c == '\n') c = ' ';
+  std::string wynik;
+  for (char c : tekst) {
+    if (c == '\r') continue;
+    wynik += c == '\n' ? ' ' : c;
+  }
   return Trim(wynik);
 }
 
@@ -208,7 +210,7 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
     // A fault of this order's data refuses this order alone; without the
     // database nothing more can be stored, and the file is read again.
     if (CzyBladPolaczenia(e) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
-    return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + JednaLinia(ExceptionMessage(&e)));
+    return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + JednaLinia(OpisWyjatku(&e)));
   } catch (...) {
     LogujWyjatek(nullptr, "Problem przy imporcie dokumentu");
     throw;

@@ -232,7 +232,7 @@ void XmlImport::Loguj(const std::string& tekst) {
   if (Log) Log(tekst, 1);
 }
 
-void XmlImport::LogujWyjatek(const std::exception* blad, const std::string& prefiks) {
+std::string OpisWyjatku(const std::exception* blad) {
   std::string opis;
   if (const auto* em = dynamic_cast<const EMException*>(blad)) {
     for (int i = 0; i < em->GetTopicCount(); ++i) {
@@ -244,6 +244,11 @@ void XmlImport::LogujWyjatek(const std::exception* blad, const std::string& pref
   } else {
     opis = "Nieznany wyjątek";
   }
+  return opis;
+}
+
+void XmlImport::LogujWyjatek(const std::exception* blad, const std::string& prefiks) {
+  const std::string opis = OpisWyjatku(blad);
   Loguj(prefiks.empty() ? opis : prefiks + ": " + opis);
 }
 

@@ -101,6 +101,10 @@ int LiczbaCalkowita(const std::string& tekst);
 // The customer's shop id: "kod" of the order, else of its "nowy_kontrahent".
 std::string KodKontrahenta(const TQXmlNode& zamowienie);
 
+// "[code] title", CR LF, the description and CR LF for every record of an
+// error of the family; the message of another; "Nieznany wyjątek" for none.
+std::string OpisWyjatku(const std::exception* blad);
+
 // The error broke the link with the database (the server went away, the
 // session was ended): nothing more can be stored in this run.
 bool CzyBladPolaczenia(const std::exception& blad);
