@@ -1,6 +1,7 @@
 #include "exchange/Import.h"
 
 #include <memory>
+#include <vector>
 
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -158,8 +159,8 @@ bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
       Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
       return false;
     }
-    ArchiwizujIUsun(sciezka, Konfig->ZipImport && Konfig->KopiaDoArchiwum);
-    Loguj("Rozpakowano i usunieto plik: " + sciezka);
+    if (ArchiwizujIUsun(sciezka, Konfig->ZipImport && Konfig->KopiaDoArchiwum))
+      Loguj("Rozpakowano i usunieto plik: " + sciezka);
   }
   return true;
 }
@@ -336,29 +337,69 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
                       IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
   if (linia.size() > 255) linia.resize(255);
   dok->UstawTekst(96, linia);
-  dok->Zapisz();
+  const int nowy = dok->Zapisz();
+  // The same order later in the file is then found as stored.
+  if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = nowy;
   return true;
 }
 
-int XmlImport::ZnajdzDokIdZamowienia(const std::string& idSklepu) {
-  // Found by the text as it is stored, among the shop's orders only.
-  const std::string sql = "select T.DokId From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
-                          "T.znaczenie = " + std::string("16") + " \r\n" + "and T.tekst = " + LiteralSQL(idSklepu) +
-                          " and D.TypDok = 49 and D.Opcja2 = 1";
+namespace {
+
+// Orders are found again by the text as it is stored, among the shop's
+// orders only.
+const char* const SqlDokIdZamowien =
+    "select T.DokId, T.Tekst From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
+    "T.znaczenie = 16 \r\n"
+    "and D.TypDok = 49 and D.Opcja2 = 1 and T.tekst ";
+
+// Shop ids in one "in" list of a query: fewer than 255, as every list of ids.
+constexpr size_t IdowWZapytaniu = 254;
+
+}  // namespace
+
+void XmlImport::WczytajDokIdZamowien(const TQXmlNode& zamowienia) {
+  DokIdZamowien.clear();
+  std::vector<std::string> ids;
+  for (int i = 0; i < zamowienia.GetChildCount(); ++i) {
+    const std::string id = Trim(zamowienia.ChildAt(i)->GetChildText("dok_id"));
+    if (!id.empty() && DokIdZamowien.emplace(id, -1).second) ids.push_back(id);
+  }
   try {
     TZapytanieSlownika q(Wykazy->BazaDanych, true);
-    q.Otworz(sql);
-    if (q.Koniec()) return -1;
-    const int dokId = q.Pole("DokId")->GetAsInteger();
-    Loguj("Znaleziono dokId: " + IntToStr(dokId) + " dla exDokId: " + idSklepu);
-    return dokId;
+    for (size_t od = 0; od < ids.size(); od += IdowWZapytaniu) {
+      std::string lista;
+      for (size_t i = od; i < ids.size() && i < od + IdowWZapytaniu; ++i) lista += (i > od ? ", " : "") + LiteralSQL(ids[i]);
+      for (q.Otworz(SqlDokIdZamowien + ("in (" + lista + ")")); !q.Koniec(); q.Dalej()) {
+        int32_t& dokId = DokIdZamowien[q.Pole("Tekst")->GetAsString()];
+        if (dokId < 0) dokId = q.Pole("DokId")->GetAsInteger();
+      }
+    }
   } catch (const std::exception& e) {
-    LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu + "  ");
-    throw;
-  } catch (...) {
-    LogujWyjatek(nullptr, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu);
+    DokIdZamowien.clear();
+    LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + (ids.empty() ? "" : ids.front()) + "  ");
     throw;
   }
+}
+
+int XmlImport::ZnajdzDokIdZamowienia(const std::string& idSklepu) {
+  int dokId = -1;
+  if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) {
+    dokId = it->second;
+  } else {
+    try {
+      TZapytanieSlownika q(Wykazy->BazaDanych, true);
+      q.Otworz(SqlDokIdZamowien + ("= " + LiteralSQL(idSklepu)));
+      if (!q.Koniec()) dokId = q.Pole("DokId")->GetAsInteger();
+    } catch (const std::exception& e) {
+      LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu + "  ");
+      throw;
+    } catch (...) {
+      LogujWyjatek(nullptr, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu);
+      throw;
+    }
+  }
+  if (dokId >= 0) Loguj("Znaleziono dokId: " + IntToStr(dokId) + " dla exDokId: " + idSklepu);
+  return dokId;
 }
 
 void XmlImport::ZapiszTekstyZamowienia(const TQXmlNode& opis, TDmHLVDokument* dokument) {

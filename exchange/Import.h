@@ -10,6 +10,7 @@
 
 class TDmHLVWDWykazy;
 class TStrings;
+class XmlImport;
 
 class SklIntImporter {
 public:
@@ -33,12 +34,13 @@ public:
   std::string ZnacznikFaktury;
 
 private:
-  // The archive copy name + "_arch"; a copy that fails keeps the file
-  // beside its original name with that suffix, out of the import's way.
+  // The archive copy is name + "_arch". When it fails, the file is not
+  // deleted but renamed so in its own folder, out of the import's way;
+  // false then.
   bool KopiujDoArchiwum(const std::string& sciezka);
   bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
-  void ZapiszOdrzucone(class XmlImport& import, const std::string& sciezka);
-  bool ZaimportujPlik(class XmlImport& import, const std::string& sciezka);
+  void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
+  bool ZaimportujPlik(XmlImport& import, const std::string& sciezka);
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;

@@ -183,9 +183,11 @@ bool XmlImport::PrzetworzDokument(const TQXmlNode& drzewo) {
   Odrzucone.Clear();
   for (int i = 0; i < drzewo.GetChildCount(); ++i) {
     const TQXmlNode* dziecko = drzewo.ChildAt(i);
-    if (AnsiSameText(dziecko->GetName(), "transmisja_id")) {
+    // A walk over children matches names with their letter case.
+    if (dziecko->GetName() == "transmisja_id") {
       TransmisjaId = dziecko->GetText();
-    } else if (AnsiSameText(dziecko->GetName(), "dokumenty_zamowien")) {
+    } else if (dziecko->GetName() == "dokumenty_zamowien") {
+      WczytajDokIdZamowien(*dziecko);
       for (int j = 0; j < dziecko->GetChildCount(); ++j) {
         const TQXmlNode* dokument = dziecko->ChildAt(j);
         if (dokument->GetName() != "dokument_zamowienia") continue;
@@ -194,6 +196,7 @@ bool XmlImport::PrzetworzDokument(const TQXmlNode& drzewo) {
       }
     }
   }
+  DokIdZamowien.clear();
   return true;
 }
 

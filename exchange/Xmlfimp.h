@@ -62,6 +62,9 @@ public:
 
   // ---- the storing of one order (Import.cpp, Impzapis.cpp) ----
   bool ZapiszZamowienie(TQXmlNode& zamowienie);
+  // The stored orders of the shop ids of one file, read in sets before its
+  // orders are stored; ZnajdzDokIdZamowienia then needs no query of its own.
+  void WczytajDokIdZamowien(const TQXmlNode& zamowienia);
   int ZnajdzDokIdZamowienia(const std::string& idSklepu);
   void ZapiszTekstyZamowienia(const TQXmlNode& opis, TDmHLVDokument* dokument);
   int ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQXmlNode* faktura, const TQXmlNode* dostawa);
@@ -94,6 +97,8 @@ private:
   TQelSetOfIntegers Uzytkownicy{100};
   TQelSetOfIntegers Kontrahenci{100};
   std::map<std::string, int32_t> KontrahenciZewnetrzni;
+  // Shop id -> DokId (-1: none) of the file being read.
+  std::map<std::string, int32_t> DokIdZamowien;
 };
 
 // A whole decimal number with an optional sign, -1 for any other text.

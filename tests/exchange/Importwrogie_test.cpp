@@ -195,6 +195,13 @@ TEST_F(WrogiePliki, AFileOfTenThousandOrdersIsStoredWhole) {
   EXPECT_EQ(W.Count("select count(distinct Tekst) from TekstDok where Znaczenie = 16"), 10000);
   EXPECT_EQ(W.Count("select count(*) from PozDok"), 10000);
   EXPECT_TRUE(Pliki().empty());
+  // Found again in whichever set of ids they were read.
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(ZTekstem("1", "") + ZTekstem("300", "") + ZTekstem("9999", "")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 10000);
+  const std::string R = Odczytaj("err_imp_dok_0001_b.xml");
+  for (const char* Id : {"1", "300", "9999"})
+    EXPECT_NE(R.find(std::string("exDokId: ") + Id + " istnieje ju\xBF w bazie"), std::string::npos) << Id;
 }
 
 }  // namespace
