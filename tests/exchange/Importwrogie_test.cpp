@@ -72,35 +72,15 @@ TEST_F(WrogiePliki, EveryByteQuotesAndBackslashesAreStoredByteForByte) {
   EXPECT_EQ(Zamowien(), 2);
 }
 
-TEST_F(WrogiePliki, ReferencesAreDecodedOnceAndNeverBecomeMarkup) {
-  struct Przypadek {
-    std::string Plik, Zapisany;
-  } Przypadki[] = {
-      {"&#65;&#x42;&#0;&#x110000;&#;&#x;", "AB&#0;&#x110000;&#;&#x;"},
-      {"&#x20AC;&#x141;&#322;", "\x80\xA3\xB3"},
-      {"&amp;amp;&amp;#60;", "&amp;&#60;"},
-      {"&lt;/komentarz&gt;&lt;tekst1&gt;x&lt;/tekst1&gt;", "</komentarz><tekst1>x</tekst1>"},
-      {"&lt;/dane&gt;&lt;?x?&gt;&lt;!--", "</dane><?x?><!--"},
-  };
-  std::string Zamowienia;
-  int N = 0;
-  for (const Przypadek& P : Przypadki)
-    Zamowienia += ZTekstem(std::to_string(++N), "<opis_zamowienia><komentarz>" + P.Plik + "</komentarz></opis_zamowienia>");
-  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia));
-  ASSERT_TRUE(Importer()->WykonajImport());
-  N = 0;
-  for (const Przypadek& P : Przypadki) EXPECT_EQ(Tekst(std::to_string(++N), 17), P.Zapisany) << P.Plik;
-  EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 71"), 0);
-
-  // Declarations of entities are no part of the format: the file is refused.
+TEST_F(WrogiePliki, DeclaredEntitiesAreNoPartOfTheFormatAndRefuseTheFile) {
+  // (References in texts: CzytnikZamowien.ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass.)
   Zapisz("imp_dok_0001_b.xml", "<!DOCTYPE dane [<!ENTITY a \"&amp;lt;\"><!ENTITY b \"&a;&a;&a;\">]>\r\n" +
                                    PlikZamowien(ZTekstem("9", "<opis_zamowienia><komentarz>&b;</komentarz>"
                                                               "</opis_zamowienia>")));
-  Log.clear();
   EXPECT_TRUE(Importer()->WykonajImport());
   EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : "));
   EXPECT_TRUE(Jest("err_imp_dok_0001_b.xml"));
-  EXPECT_EQ(Zamowien(), 5);
+  EXPECT_EQ(Zamowien(), 0);
 }
 
 TEST_F(WrogiePliki, TruncatedMalformedAndMisencodedFilesAreRefusedOrReadAsTheyStand) {

@@ -113,6 +113,11 @@ TEST_F(CzytnikZamowien, ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass) {
       {"&lt;?x?&gt; &lt;!--y--&gt;", "<?x?> <!--y-->"},
       {"&quot;&apos;&#60;&#x141;", "\"'<\xA3"},
       {"&foo; &amp", "&foo; &amp"},
+      {"&#65;&#x42;&#0;&#x110000;&#;&#x;", "AB&#0;&#x110000;&#;&#x;"},
+      {"&#x20AC;&#x141;&#322;", "\x80\xA3\xB3"},
+      {"&amp;amp;&amp;#60;", "&amp;&#60;"},
+      {"&lt;/komentarz&gt;&lt;tekst1&gt;x&lt;/tekst1&gt;", "</komentarz><tekst1>x</tekst1>"},
+      {"&lt;/dane&gt;&lt;?x?&gt;&lt;!--", "</dane><?x?><!--"},
   };
   std::string Zamowienia;
   int N = 0;
@@ -127,6 +132,7 @@ TEST_F(CzytnikZamowien, ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass) {
                        "K.Znaczenie = 17 and I.Tekst = '" + std::to_string(++N) + "'"),
               P.Zapisany)
         << P.Plik;
+  EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 71"), 0);
 }
 
 TEST_F(CzytnikZamowien, DeclarationsCommentsAndLineBreaksCarryNoMeaning) {
