@@ -65,7 +65,7 @@ bool SklIntImporter::WykonajImport() {
   return true;
 }
 
-bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
+void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
   const std::string nazwa = ExtractFileName(sciezka);
   const std::string bledny = ExtractFilePath(sciezka) + "err_" + nazwa;
   bool odrzucone = false, wczytany = false;
@@ -81,12 +81,11 @@ bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
   if (!wczytany) {
     Loguj("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: " + bledny);
     RenameFile(sciezka, bledny);
-    return false;
+    return;
   }
   if (odrzucone) ZapiszOdrzucone(import, bledny);
   ArchiwizujIUsun(sciezka, Konfig->KopiaDoArchiwum && !Konfig->ZipImport);
   Loguj("Zakończono import pliku: " + sciezka);
-  return true;
 }
 
 void SklIntImporter::ZapiszOdrzucone(XmlImport& import, const std::string& sciezka) {

@@ -40,7 +40,7 @@ private:
   bool KopiujDoArchiwum(const std::string& sciezka);
   bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
   void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
-  bool ZaimportujPlik(XmlImport& import, const std::string& sciezka);
+  void ZaimportujPlik(XmlImport& import, const std::string& sciezka);
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;

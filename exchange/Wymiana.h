@@ -52,7 +52,6 @@ protected:
   // yet: its run writes nothing and reports no new data.
   virtual bool WykonajEksport();
   virtual void WykonajImport();
-  SklIntImporter* Importer() const { return FImporter.get(); }
 
 private:
   std::unique_ptr<SkIntHLVKonfig> FKonfig;
