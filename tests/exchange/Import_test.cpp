@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvpoz.h"
@@ -268,6 +270,44 @@ TEST_F(ZamowieniaTestu, AnOrderThatTheDatabaseRefusesIsRejectedAndTheNextIsStore
   EXPECT_EQ(W.Count("select count(*) from PozDok"), 1);
   EXPECT_NE(Odrzucone().find("<przyczyna_bledu>Problem przy imporcie dokumentu: "), std::string::npos) << Odrzucone();
   EXPECT_FALSE(B->GetCzyWTransakcji());
+}
+
+
+TEST_F(ZamowieniaTestu, TheCustomersTagsSetItsFieldsWithinTheirBounds) {
+  XmlImport Czytnik(&K, M.get(), Loguj());
+  Czytnik.ZnacznikDostawy = "dane_dostawy";
+  auto Zapisany = [&](const std::string& Tagi) {
+    TQXmlNode Klient;
+    std::string T = "<nowy_kontrahent>" + Tagi + "</nowy_kontrahent>";
+    Klient.Parse(T);
+    const int Id = Czytnik.ZapiszKontrahenta(-1, &Klient, nullptr, nullptr);
+    auto Kth = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(M.get());
+    Kth->Wczytaj(Id);
+    return Kth;
+  };
+  auto A = Zapisany("<nazwa>A</nazwa><ma_u_nas_rabat>5</ma_u_nas_rabat><poziom_cen>3</poziom_cen>"
+                    "<termin_platnosci>-5</termin_platnosci><czy_kontakt_umowa>Y</czy_kontakt_umowa>"
+                    "<czy_odbiorca>Y</czy_odbiorca><realizuj_zam_przez>5</realizuj_zam_przez><wiek>40</wiek>"
+                    "<adres_serwera_ftp>ftp.sklep.pl</adres_serwera_ftp><login_do_serwera>jan</login_do_serwera>");
+  EXPECT_EQ(A->PobierzRabatOdb(), 0.9999L);
+  EXPECT_EQ(A->PobierzPoziomCenSprzedazy(), 3);
+  EXPECT_EQ(A->PobierzTermPlatOdb(), 0);
+  EXPECT_EQ(A->PobierzStaly(), 2);
+  EXPECT_TRUE(A->CzyOdbiorca());
+  EXPECT_EQ(A->PobierzOpis(77), "5");
+  EXPECT_EQ(A->PobierzOpis(5), "40");
+  std::string Host, Uzytkownik, Haslo;
+  int Port = 0;
+  bool Pasywny = true;
+  ASSERT_TRUE(RozbierzDefinicjePolaczeniaFTP(Host, Port, Pasywny, Uzytkownik, Haslo, A->PobierzOpis(1)));
+  EXPECT_EQ(Host + "|" + Uzytkownik + "|" + Haslo, "ftp.sklep.pl|jan|");
+  // Out of their ranges, the numbers are passed over.
+  auto B = Zapisany("<nazwa>B</nazwa><ma_u_nas_rabat>0.05</ma_u_nas_rabat><poziom_cen>8</poziom_cen>"
+                    "<realizuj_zam_przez>6</realizuj_zam_przez><czy_odbiorca>y</czy_odbiorca>");
+  EXPECT_EQ(B->PobierzRabatOdb(), 0.05L);
+  EXPECT_EQ(B->PobierzPoziomCenSprzedazy(), 1);
+  EXPECT_EQ(B->PobierzOpis(77), "");
+  EXPECT_FALSE(B->CzyOdbiorca());
 }
 
 }  // namespace
