@@ -208,8 +208,9 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
   } catch (const std::exception& e) {
     LogujWyjatek(&e, "Problem przy imporcie dokumentu ");
     // A fault of this order's data refuses this order alone; without the
-    // database nothing more can be stored, and the file is read again.
-    if (CzyBladPolaczenia(e) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
+    // database, or after losing to another transaction, the run stops and
+    // the file is read again.
+    if (CzyBladPolaczenia(e) || CzyBladPrzejsciowy(e) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
     return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + JednaLinia(OpisWyjatku(&e)));
   } catch (...) {
     LogujWyjatek(nullptr, "Problem przy imporcie dokumentu");

@@ -113,3 +113,6 @@ std::string OpisWyjatku(const std::exception* blad);
 // The error broke the link with the database (the server went away, the
 // session was ended): nothing more can be stored in this run.
 bool CzyBladPolaczenia(const std::exception& blad);
+// The transaction lost to another (serialization, deadlock): the order's
+// data is sound and it is stored when the file is read again.
+bool CzyBladPrzejsciowy(const std::exception& blad);

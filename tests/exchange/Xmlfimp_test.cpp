@@ -6,6 +6,7 @@
 
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "library/data/Uodbcerr.h"
 #include "tests/exchange/ImportTestUtil.h"
 
 namespace {
@@ -160,6 +161,23 @@ TEST_F(CzytnikZamowien, DeclarationsCommentsAndLineBreaksCarryNoMeaning) {
             0u)
       << R;
   EXPECT_EQ(R.find("<dok_id>2</dok_id>"), std::string::npos);
+}
+
+
+TEST(BledyBazy, TheRunStopsOnALostLinkOrALostRaceAndRefusesTheOrderOnAnythingElse) {
+  struct Przypadek {
+    const char* Stan;
+    bool Polaczenie, Przejsciowy;
+  } Przypadki[] = {{"08S01", true, false}, {"57P01", true, false}, {"40001", false, true},
+                   {"40P01", false, true}, {"22001", false, false}, {"23505", false, false}};
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Stan);
+    EMOdbcError Blad(412, -1);
+    Blad.SetInnerException(new EMOdbcDriverError(1, P.Stan, "tekst", 7));
+    EXPECT_EQ(CzyBladPolaczenia(Blad), P.Polaczenie);
+    EXPECT_EQ(CzyBladPrzejsciowy(Blad), P.Przejsciowy);
+  }
+  EXPECT_FALSE(CzyBladPolaczenia(std::runtime_error("08S01")));
 }
 
 }  // namespace
