@@ -56,8 +56,11 @@ TEST_F(WrogiePliki, EveryByteQuotesAndBackslashesAreStoredByteForByte) {
   Z.replace(Z.find("<kod>"), Z.find("</kod>") - Z.find("<kod>"), "<kod>" + Koduj(Wstrzykniecie));
   Z.insert(Z.find("</pozycja_zamowienia>"), "<komentarz1>" + Wysokie + "</komentarz1><komentarz2>" +
                                                 Koduj(Wstrzykniecie) + "</komentarz2>");
-  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
+  // A shop id is looked up before the check refuses it.
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z + ZTekstem(Koduj(Wstrzykniecie), "")));
   ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_NE(Odczytaj("err_imp_dok_0001_a.xml").find("<braki_pozostale> B\xB3\xEA" "dne id dokumentu: x&apos;); delete "),
+            std::string::npos);
   EXPECT_EQ(Tekst("1", 17), Wszystkie);
   EXPECT_EQ(Tekst("1", 72), Wstrzykniecie);
   EXPECT_EQ(W.Scalar("select Nazwa from Kontrahent where KontrId <> 50"), Wstrzykniecie);
