@@ -4,6 +4,8 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
 #include "exchange/Eksport.h"
+#include "exchange/Import.h"
+#include "exchange/Xmlfimp.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -26,6 +28,7 @@ WymianaDanych::~WymianaDanych() {
   }
   FKonfig.reset();
   FEksporter.reset();
+  FImporter.reset();
   FDrzewoEksportu.reset();
   FDrzewoPotwierdzen.reset();
 }
@@ -106,7 +109,9 @@ bool WymianaDanych::Inicjuj() {
   FEksporter = std::make_unique<SklIntEksporter>(FWykazy.get(), FKonfig.get(), FDrzewoPotwierdzen.get(),
                                                  FDrzewoEksportu.get(), FLog);
   FEksporter->WczytajStan();
-  FImporter = true;
+  FImporter = std::make_unique<SklIntImporter>(FWykazy.get(), FKonfig.get(), FLog);
+  if (GrupaPol* g = FDrzewoEksportu->ZnajdzGrupe(159)) FImporter->ZnacznikDostawy = g->GetZnacznik();
+  if (GrupaPol* g = FDrzewoEksportu->ZnajdzGrupe(173)) FImporter->ZnacznikFaktury = g->GetZnacznik();
   return true;
 }
 
@@ -131,9 +136,20 @@ bool WymianaDanych::Eksportuj() {
 }
 
 bool WymianaDanych::Importuj() {
-  return Bieg(FImporter, [this] { WykonajImport(); });
+  // A link lost in an earlier run is made again, as with Rozlaczaj.
+  if (FImporter && !FBaza->GetPolaczenieAktywne() && !PolaczPonownie()) return false;
+  return Bieg(FImporter != nullptr, [this] { WykonajImport(); });
 }
 
 bool WymianaDanych::WykonajEksport() { return FEksporter->WykonajEksport(); }
 
-void WymianaDanych::WykonajImport() {}
+void WymianaDanych::WykonajImport() {
+  try {
+    FImporter->WykonajImport();
+  } catch (const std::exception& e) {
+    // The dead link is let go, so that the next run connects again instead
+    // of failing on it for good.
+    if (CzyBladPolaczenia(e)) FBaza->Odlacz();
+    throw;
+  }
+}

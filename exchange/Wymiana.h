@@ -12,6 +12,7 @@
 
 class DefinicjePol;
 class SklIntEksporter;
+class SklIntImporter;
 class THLVBazaDanych;
 class TDmHLVWDWykazy;
 
@@ -49,8 +50,7 @@ public:
   SklIntEksporter* Eksporter() const { return FEksporter.get(); }
 
 protected:
-  // The runs themselves. The order import is not part of this program yet:
-  // its run does nothing.
+  // The runs themselves.
   virtual bool WykonajEksport();
   virtual void WykonajImport();
 
@@ -59,8 +59,7 @@ private:
   std::unique_ptr<THLVBazaDanych> FBaza;
   std::unique_ptr<TDmHLVWDWykazy> FWykazy;
   std::unique_ptr<SklIntEksporter> FEksporter;
-  // Stands for the importer until it lands.
-  bool FImporter = false;
+  std::unique_ptr<SklIntImporter> FImporter;
   TZdarzenieLogu FLog;
   TZdarzeniePoEksporcie FPoEksporcie;
   bool FLogowanie = false;

@@ -756,6 +756,8 @@ create table TekstDok (
   Tekst varchar(255) not null default '',
   primary key (DokId, Znaczenie)
 );
+-- The order import finds a shop's order again by its text of meaning 16.
+create index TekstDok_Znaczenie_Tekst on TekstDok (Znaczenie, Tekst);
 create table DokDodKth (
   DokId integer not null,
   Znaczenie integer not null,

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Fhlvdblo.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "exchange/Fmain.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SyncObjs.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         Application->SetTitle("HLV < - > Sklep Internetowy");
         ZainstalujOknaBazy();
         HLVZarejestrujSlowniki();
+        HLVZarejestrujDokumenty();
         TFrmMain* okno;
         Application->CreateForm(okno);
         Application->Run();

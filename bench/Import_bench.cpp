@@ -1,0 +1,97 @@
+// Importing shop orders over PostgreSQL: a file of HLV_BENCH_ORDERS orders
+// (1000) of 10 lines each, of a known customer, read, checked and stored by
+// the order import, against bare INSERTs of the same header, text, line, lot,
+// breakdown and change-log rows over the same connection in the same run, one
+// transaction an order in both. Needs the services of scripts/services.sh
+// (source their env.sh).
+//
+// Prints orders per second of both and the import's share of the bare rate.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "exchange/Import.h"
+#include "tests/exchange/ImportTestUtil.h"
+
+namespace {
+
+constexpr int Linii = 10;
+
+double Sekundy(const std::function<void()>& F) {
+  const auto T0 = std::chrono::steady_clock::now();
+  F();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+}
+
+std::string Zamowienia(int Ile) {
+  std::vector<std::string> L;
+  for (int i = 0; i < Linii; ++i) L.push_back(std::string(i % 2 == 0 ? "1" : "3") + ":" + std::to_string(i + 1) + ":2.5");
+  std::string Z;
+  for (int n = 1; n <= Ile; ++n) {
+    std::string T = hlvtest::Zamowienie(std::to_string(n), "", L, "<kontrahent_id>50</kontrahent_id>");
+    T.replace(T.find("<czy_nowy_kontrahent>Y"), 22, "<czy_nowy_kontrahent>N");
+    for (size_t P = 0; (P = T.find("</cena_po_rabacie>", P)) != std::string::npos; P += 20)
+      T.insert(P + 18, "<komentarz1>uwaga</komentarz1>");
+    Z += T;
+  }
+  return hlvtest::PlikZamowien(Z, "B");
+}
+
+void WstawGolo(THLVBazaDanych* B, int n) {
+  B->StartTransakcji();
+  B->ExecSQL("insert into Dok (UzId, MagId, Data, KolejnyWDniu, DataDod, NrDok, TypDok, Opcja2, Opcja3, Netto, Podatek, "
+             "Razem, Zmiana) select 1, 1, '2026/05/07', " + std::to_string(n + 1) +
+             ", '2026/05/08', 'ZAM/ODB/" + std::to_string(n) + "', 49, 1, -1, 100, 10, 110, getdate()");
+  const std::string Id = std::to_string(B->PobierzAutoId());
+  B->ExecSQL("insert into DokKontr (DokId, KontrId) values (" + Id + ", 50)");
+  for (const char* T : {"8, 'Paragon'", "16, 'B" , "96, '07-05-2026 12:00:00; Status: oczekuje; Import'"}) {
+    std::string W = T;
+    if (W == "16, 'B") W = "16, '" + std::to_string(n) + "'";
+    B->ExecSQL("insert into TekstDok (DokId, Znaczenie, Tekst) values (" + Id + ", " + W + ")");
+  }
+  for (int i = 0; i < Linii; ++i) {
+    const std::string K = std::to_string(i + 1), T = i % 2 == 0 ? "1" : "3";
+    B->ExecSQL("insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, IloscPlus, IloscMinus, PoziomCen, "
+               "Metoda, CenaDomyslna, CenaPrzedRab, RabatProc, CenaPoRab, Wartosc, CenaDet, CenaMag, Stawka, "
+               "TypTowaru, IleWZgrzewce) values (" + Id + ", " + K + ", " + K + ", " + T + ", 0, " +
+               std::to_string(i + 1) + ", 0, 1, 3, 3.2, 2.0325, 0, 2.0325, 2.0325, 3.2, 0, 2300, 0, 0)");
+    B->ExecSQL("insert into Partia (DokId, Kolejnosc, TypPartii, TowId, Pozostalo, Cecha1, Cecha2, DataWazn) values (" +
+               Id + ", " + K + ", 3, " + T + ", " + std::to_string(i + 1) + ", 'uwaga', '', null)");
+  }
+  for (const char* S : {"2300", "500"})
+    B->ExecSQL("insert into RozbicieDok (DokId, Stawka, Netto, Podatek, NettoDet, PodatekDet) values (" + Id + ", " + S +
+               ", 50, 5, 0, 0)");
+  B->RejestrujZmiane(401, "49(ZAM_ODB)", 3, std::stoi(Id), -1, "");
+  B->KoniecTransakcji();
+}
+
+void BM_ImportZamowien(benchmark::State& State) {
+  const char* Env = std::getenv("HLV_BENCH_ORDERS");
+  const int Ile = Env ? std::atoi(Env) : 1000;
+  for (auto _ : State) {
+    hlvtest::SwiatImportu S;
+    S.W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (50, 'Znany')");
+    S.Zapisz("imp_dok_0001_b.xml", Zamowienia(Ile));
+    auto Importer = S.Importer();
+    const double Import = Sekundy([&] {
+      if (!Importer->WykonajImport()) State.SkipWithError("nothing imported");
+    });
+    if (S.W.Count("select count(*) from Dok") != Ile) State.SkipWithError("not every order was stored");
+    const double Golo = Sekundy([&] {
+      for (int n = 0; n < Ile; ++n) WstawGolo(S.B, n);
+    });
+    State.counters["import_orders_per_s"] = Ile / Import;
+    State.counters["bare_orders_per_s"] = Ile / Golo;
+    State.counters["import_share_of_bare"] = Golo / Import;
+  }
+}
+BENCHMARK(BM_ImportZamowien)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

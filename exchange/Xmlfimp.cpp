@@ -1,0 +1,403 @@
+#include "exchange/Xmlfimp.h"
+
+#include <charconv>
+#include <initializer_list>
+
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "exchange/Import.h"
+#include "library/core/Qelerror.h"
+#include "library/core/Ucstfile.h"
+#include "library/data/Uodbcerr.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const char* const ZnacznikDane = "</dane>";
+
+// Texts come decoded from the file only after parsing: a reference then
+// always stands for one character of a text and can never turn into markup.
+void DekodujTeksty(TQXmlNode& wezel, const SkIntHLVKonfig& konfig) {
+  if (wezel.GetChildCount() == 0) {
+    if (wezel.GetText().find('&') != std::string::npos) wezel.SetText(konfig.DekodujZnakiXml(wezel.GetText()));
+    return;
+  }
+  for (int i = 0; i < wezel.GetChildCount(); ++i) DekodujTeksty(*wezel.ChildAt(i), konfig);
+}
+
+// Deletes every "poczatek ... koniec" from the text, as long as the first
+// end stands after the first beginning.
+void UsunBloki(std::string& tekst, const std::string& poczatek, const std::string& koniec) {
+  for (;;) {
+    const size_t s = tekst.find(poczatek);
+    if (s == std::string::npos) return;
+    const size_t e = tekst.find(koniec);
+    if (e == std::string::npos || e <= s) return;
+    tekst.erase(s, e + koniec.size() - s);
+  }
+}
+
+void Dopisz(std::string& lista, const std::string& nazwa) { lista += nazwa + " "; }
+
+}  // namespace
+
+int LiczbaCalkowita(const std::string& tekst) {
+  int32_t wynik = -1;
+  const char* p = tekst.data();
+  const char* koniec = tekst.data() + tekst.size();
+  if (p != koniec && *p == '+') ++p;
+  const auto [gdzie, blad] = std::from_chars(p, koniec, wynik);
+  if (tekst.empty() || blad != std::errc() || gdzie != koniec) return -1;
+  return wynik;
+}
+
+namespace {
+
+// Whether a driver record of the error bears a state beginning so.
+bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki) {
+  const auto* em = dynamic_cast<const EMException*>(&blad);
+  if (em == nullptr) return false;
+  for (int i = 0; i < em->GetTopicCount(); ++i) {
+    const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(em->GetTopics(i));
+    if (sterownik == nullptr) continue;
+    for (const char* p : poczatki)
+      if (sterownik->SQLState.rfind(p, 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Class 08 is the connection's; 57P01-57P03 the server ending the session.
+bool CzyBladPolaczenia(const std::exception& blad) { return MaStanSql(blad, {"08", "57P0"}); }
+
+// Class 40: a serialization failure or a deadlock, gone when tried again.
+bool CzyBladPrzejsciowy(const std::exception& blad) { return MaStanSql(blad, {"40"}); }
+
+XmlImport::XmlImport(SkIntHLVKonfig* konfig, TDmHLVWDWykazy* wykazy, TZdarzenieLogu log)
+    : Konfig(konfig), Wykazy(wykazy), Log(std::move(log)) {
+  WczytajMagazyny();
+  WczytajKontrahentow();
+  WczytajUzytkownikow();
+}
+
+XmlImport::~XmlImport() = default;
+
+namespace {
+
+// Runs one preload query; its error is logged with the operation's texts.
+template <class F>
+void Wczytaj(XmlImport& import, THLVBazaDanych* baza, const std::string& sql, const char* zKomunikatem,
+             const char* bezKomunikatu, F wiersz) {
+  try {
+    TZapytanieSlownika q(baza, true);
+    for (q.Otworz(sql); !q.Koniec(); q.Dalej()) wiersz(q);
+  } catch (const std::exception& e) {
+    import.LogujWyjatek(&e, zKomunikatem);
+    throw;
+  } catch (...) {
+    import.LogujWyjatek(nullptr, bezKomunikatu);
+    throw;
+  }
+}
+
+}  // namespace
+
+void XmlImport::WczytajMagazyny() {
+  Magazyny.Clear();
+  Wczytaj(*this, Wykazy->BazaDanych, "select MagId from Magazyn", "UWAGA: Błąd podczas wyszukiwania wszystkich magazynów ",
+          "UWAGA: Nieznany błąd podczas wyszukiwania wszystkich magazynów. ",
+          [this](TZapytanieSlownika& q) { Magazyny.Add(q.Pole("MagId")->GetAsInteger()); });
+}
+
+void XmlImport::WczytajKontrahentow() {
+  Kontrahenci.Clear();
+  KontrahenciZewnetrzni.clear();
+  Wczytaj(*this, Wykazy->BazaDanych,
+          "select KontrId, (select tekst from KontrOpis where KontrId = K.KontrId and Znaczenie = " + std::string("78") +
+              ") as ExId from Kontrahent K",
+          "UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów ",
+          "UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów.", [this](TZapytanieSlownika& q) {
+            const int id = q.Pole("KontrId")->GetAsInteger();
+            Kontrahenci.Add(id);
+            TMField* ex = q.Pole("ExId");
+            if (!ex->GetIsNull()) KontrahenciZewnetrzni[ex->GetAsString()] = id;
+          });
+}
+
+void XmlImport::WczytajUzytkownikow() {
+  Uzytkownicy.Clear();
+  Wczytaj(*this, Wykazy->BazaDanych, "select UzId from Uzytkownik",
+          "UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników ",
+          "UWAGA: Błąd podczas wyszukiwania wszystkich użytkowników.",
+          [this](TZapytanieSlownika& q) { Uzytkownicy.Add(q.Pole("UzId")->GetAsInteger()); });
+}
+
+void XmlImport::WczytajMaxFormePlatnosci() {
+  MaxFormaPlatnosci = 5;
+  TZapytanieSlownika q(Wykazy->BazaDanych, true);
+  q.Otworz("select max(FormaPlat) as FormaPlat from FormaPlatnosci");
+  if (!q.Koniec() && !q.Pole("FormaPlat")->GetIsNull()) MaxFormaPlatnosci = q.Pole("FormaPlat")->GetAsInteger();
+  if (MaxFormaPlatnosci < 5) MaxFormaPlatnosci = 5;
+}
+
+int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie) {
+  lista->Clear();
+  std::string folder = Trim(Konfig->KatImportu);
+  if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
+  TSearchRec r;
+  if (FindFirst(folder + PrefiksPlikowImportu(*Konfig) + "*." + rozszerzenie, faReadOnly | faArchive, r) == 0) {
+    do lista->Add(folder + Trim(r.Name));
+    while (FindNext(r) == 0);
+    FindClose(r);
+  }
+  return lista->Count();
+}
+
+bool XmlImport::SprawdzZnacznikDane(const std::string& tekst) {
+  if (tekst.find(ZnacznikDane) != std::string::npos) return true;
+  Loguj("Brak znacznika </dane> w pliku importowym, odrzucam taki plik.");
+  return false;
+}
+
+bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
+  Odrzucone.Clear();
+  odrzucone = false;
+  if (plik == nullptr) return false;
+  std::string tekst, linia;
+  while (plik->ReadLine(linia, "\r\n")) tekst += linia;
+  tekst = Konfig->DekodujPolskieZnaki(tekst);
+  if (Trim(tekst).empty()) return true;
+  if (!SprawdzZnacznikDane(tekst)) return false;
+  UsunBloki(tekst, "<?", "?>");
+  UsunBloki(tekst, "<!--", "-->");
+
+  TQXmlNode drzewo;
+  try {
+    drzewo.Parse(tekst);
+  } catch (const std::exception& e) {
+    LogujWyjatek(&e, "Nie udało się parsowanie pliku xml ");
+    return false;
+  } catch (...) {
+    LogujWyjatek(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
+    return false;
+  }
+  DekodujTeksty(drzewo, *Konfig);
+  PrzetworzDokument(drzewo);
+  odrzucone = Odrzucone.GetChildCount() > 0;
+  return true;
+}
+
+bool XmlImport::PrzetworzDokument(const TQXmlNode& drzewo) {
+  TransmisjaId.clear();
+  Odrzucone.Clear();
+  for (int i = 0; i < drzewo.GetChildCount(); ++i) {
+    const TQXmlNode* dziecko = drzewo.ChildAt(i);
+    // A walk over children matches names with their letter case.
+    if (dziecko->GetName() == "transmisja_id") {
+      TransmisjaId = dziecko->GetText();
+    } else if (dziecko->GetName() == "dokumenty_zamowien") {
+      WczytajDokIdZamowien(*dziecko);
+      for (int j = 0; j < dziecko->GetChildCount(); ++j) {
+        const TQXmlNode* dokument = dziecko->ChildAt(j);
+        if (dokument->GetName() != "dokument_zamowienia") continue;
+        auto kopia = std::make_unique<TQXmlNode>(*dokument);
+        if (!ZapiszZamowienie(*kopia)) Odrzucone.AttachChild(kopia.release());
+      }
+    }
+  }
+  DokIdZamowien.clear();
+  return true;
+}
+
+bool XmlImport::ZapiszOdrzucone(TMFile* plik) {
+  if (Odrzucone.GetChildCount() == 0 || plik == nullptr) return false;
+  TQXmlNode dane;
+  dane.SetName("dane");
+  Odrzucone.SetName("dokumenty_zamowien");
+  if (!TransmisjaId.empty()) {
+    TQXmlNode id;
+    id.SetName("transmisja_id");
+    id.SetText(TransmisjaId);
+    dane.AddChild(id);
+  }
+  dane.AddChild(Odrzucone);
+  plik->WriteLine(Konfig->NaglowekXml(), "\r\n");
+  ZapiszElement(plik, dane, 0);
+  plik->SetEof();
+  return true;
+}
+
+void XmlImport::ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc) {
+  const std::string wciecie(static_cast<size_t>(glebokosc), '\t');
+  if (wezel.GetChildCount() == 0) {
+    plik->WriteLine(Konfig->KodujPolskieZnaki(wciecie + "<" + wezel.GetName() + ">" +
+                                              Konfig->KodujZnakiXml(wezel.GetText()) + "</" + wezel.GetName() + ">"),
+                    "\r\n");
+    return;
+  }
+  plik->WriteLine(Konfig->KodujPolskieZnaki(wciecie + "<" + wezel.GetName() + ">"), "\r\n");
+  for (int i = 0; i < wezel.GetChildCount(); ++i) ZapiszElement(plik, *wezel.ChildAt(i), glebokosc + 1);
+  plik->WriteLine(Konfig->KodujPolskieZnaki(wciecie + "</" + wezel.GetName() + ">"), "\r\n");
+}
+
+void XmlImport::Loguj(const std::string& tekst) {
+  if (Log) Log(tekst, 1);
+}
+
+std::string OpisWyjatku(const std::exception* blad) {
+  std::string opis;
+  if (const auto* em = dynamic_cast<const EMException*>(blad)) {
+    for (int i = 0; i < em->GetTopicCount(); ++i) {
+      const EMException* t = em->GetTopics(i);
+      opis += "[" + t->GetCode() + "] " + t->GetTitle() + "\r\n" + t->GetDescription() + "\r\n";
+    }
+  } else if (blad != nullptr) {
+    opis = ExceptionMessage(blad);
+  } else {
+    opis = "Nieznany wyjątek";
+  }
+  return opis;
+}
+
+void XmlImport::LogujWyjatek(const std::exception* blad, const std::string& prefiks) {
+  const std::string opis = OpisWyjatku(blad);
+  Loguj(prefiks.empty() ? opis : prefiks + ": " + opis);
+}
+
+bool XmlImport::CzyMagazyn(int id) { return Magazyny.Contains(id); }
+bool XmlImport::CzyUzytkownik(int id) { return Uzytkownicy.Contains(id); }
+bool XmlImport::CzyKontrahent(int id) { return Kontrahenci.Contains(id); }
+
+bool XmlImport::CzyTowar(int id) { return Wykazy->BuforTowarow.Utworzony()->UstawSieNaTowarze(id); }
+
+int XmlImport::KontrahentWgKodu(const std::string& kod) {
+  if (kod.empty()) return -1;
+  const auto it = KontrahenciZewnetrzni.find(kod);
+  return it == KontrahenciZewnetrzni.end() ? -1 : it->second;
+}
+
+void XmlImport::DodajKontrahenta(int id, const std::string& kod) {
+  Kontrahenci.Add(id);
+  if (!kod.empty()) KontrahenciZewnetrzni[kod] = id;
+}
+
+std::string KodKontrahenta(const TQXmlNode& zamowienie) {
+  std::string kod = zamowienie.GetChildText("kod");
+  if (kod.empty()) {
+    TQXmlNode klient;
+    if (zamowienie.GetChildByName("nowy_kontrahent", &klient)) kod = klient.GetChildText("kod");
+  }
+  return kod;
+}
+
+bool XmlImport::SprawdzZamowienie(TQXmlNode& z) {
+  int idZamowienia = -1;
+  std::string braki1, braki2, braki3, inne;
+  auto jest = [](const TQXmlNode& w, const char* nazwa) { return !w.GetChildText(nazwa).empty(); };
+  auto data = [&](const char* nazwa) {
+    if (!jest(z, nazwa)) return Dopisz(braki1, nazwa);
+    try {
+      Konfig->TekstNaDate(z.GetChildText(nazwa));
+    } catch (const std::exception&) {
+      inne += std::string(" Błędny format daty: ") + nazwa + " (wymagany format YYYY-MM-DD, w pliku data: " +
+              z.GetChildText(nazwa) + ")";
+    }
+  };
+  // A required element whose number must pass the test.
+  auto liczba = [&](const char* nazwa, auto dobra, const char* blad) {
+    if (!jest(z, nazwa)) return Dopisz(braki1, nazwa);
+    const std::string t = z.GetChildText(nazwa);
+    if (!dobra(LiczbaCalkowita(t))) inne += blad + t;
+  };
+
+  if (!jest(z, "dok_id")) Dopisz(braki1, "dok_id");
+  else {
+    idZamowienia = LiczbaCalkowita(z.GetChildText("dok_id"));
+    if (idZamowienia < 0) inne += " Błędne id dokumentu: " + z.GetChildText("dok_id");
+  }
+  if (!jest(z, "numer_dokumentu")) Dopisz(braki1, "numer_dokumentu");
+  if (!jest(z, "nr_seryjny_sklepu")) Dopisz(braki1, "nr_seryjny_sklepu");
+  else if (z.GetChildText("nr_seryjny_sklepu") != Konfig->NrSeryjnyBazy)
+    inne += " Dokument odrzucony - numer seryjny sklepu w pliku: " + z.GetChildText("nr_seryjny_sklepu") +
+            " a w bazie: " + Konfig->NrSeryjnyBazy;
+  data("data_zamowienia");
+  data("data_realizacji_zamowienia");
+  liczba("magazyn_id", [this](int n) { return n >= 0 && CzyMagazyn(n); }, " Błędne id magazynu: ");
+  liczba("uzytkownik_id", [this](int n) { return n >= 0 && CzyUzytkownik(n); }, " Błędne id użytkownika: ");
+  liczba("poziom_cen", [](int n) { return n >= 1 && n <= 4; }, " Błędny poziom Cen: ");
+  // The storing takes the highest form too: one bound for both.
+  liczba("platnosc_id", [this](int n) { return n >= 0 && n <= MaxFormaPlatnosci; }, " Błędne id form płatności: ");
+  if (!jest(z, "dokument_finansowy")) Dopisz(braki1, "dokument_finansowy");
+  else if (!Konfig->RodzajDokumentuWgNazwy(z.GetChildText("dokument_finansowy")))
+    inne += " Błedny rodzaj dokumentu finansowego: " + z.GetChildText("dokument_finansowy");
+
+  const std::string kontrahentId = z.GetChildText("kontrahent_id");
+  auto sprawdzKontrahentaId = [&] {
+    const int n = LiczbaCalkowita(kontrahentId);
+    if (n < 0 || !CzyKontrahent(n)) inne += " Brak kontrahenta o id: " + kontrahentId;
+  };
+  if (!jest(z, "czy_nowy_kontrahent")) {
+    Dopisz(braki1, "czy_nowy_kontrahent");
+  } else if (z.GetChildText("czy_nowy_kontrahent") == Konfig->TekstTak) {
+    TQXmlNode klient;
+    if (!z.GetChildByName("nowy_kontrahent", &klient)) {
+      Dopisz(braki2, "nowy_kontrahent");
+    } else {
+      if (!jest(klient, "czy_odbiorca")) Dopisz(braki2, "czy_odbiorca");
+      if (!jest(klient, "czy_kontakt_staly") && !jest(klient, "czy_kontakt_tymczasowy") &&
+          !jest(klient, "czy_kontakt_umowa"))
+        braki2 += "(czy_kontakt_staly lub czy_kontakt_tymczasowy lub czy_kontakt_umowa) ";
+      for (const char* nazwa : {"nazwa", "ulica", "kod_pocztowy", "miejscowosc", "kod"})
+        if (!jest(klient, nazwa)) Dopisz(braki2, nazwa);
+    }
+    // A new customer named by a contractor id is loaded by it: one that
+    // does not exist is refused here, not in the middle of the storing.
+    if (!kontrahentId.empty()) sprawdzKontrahentaId();
+  } else if (!kontrahentId.empty()) {
+    sprawdzKontrahentaId();
+  } else {
+    // The storing looks in both places, so the check does too.
+    const std::string kod = KodKontrahenta(z);
+    if (kod.empty())
+      inne += " Brak <kontrahent_id> oraz <kod> gdy znacznik nowego kontrahenta ustawiony na nie. ";
+    else if (KontrahentWgKodu(kod) == -1)
+      inne += " Brak kontrahenta o ExtId: " + kod;
+  }
+
+  TQXmlNode pozycje;
+  if (!z.GetChildByName("pozycje_zamowienia", &pozycje)) {
+    Dopisz(braki1, "pozycje_zamowienia");
+  } else if (pozycje.GetChildCount() == 0) {
+    Dopisz(braki3, "pozycja_zamowienia");
+  } else {
+    for (int i = 0; i < pozycje.GetChildCount(); ++i) {
+      const TQXmlNode& p = *pozycje.ChildAt(i);
+      if (!jest(p, "towar_id")) Dopisz(braki3, "towar_id");
+      else {
+        const int n = LiczbaCalkowita(p.GetChildText("towar_id"));
+        if (n < 0 || !CzyTowar(n)) inne += " Brak towaru o id: " + p.GetChildText("towar_id");
+      }
+      if (!jest(p, "ilosc")) Dopisz(braki3, "ilosc");
+      if (!jest(p, "cena_po_rabacie") && !jest(p, "wartosc_brutto")) braki3 += "(cena_po_rabacie lub wartosc_brutto) ";
+    }
+  }
+
+  const bool dobre = braki1.empty() && braki2.empty() && braki3.empty() && inne.empty();
+  if (!dobre && idZamowienia >= 0)
+    Loguj("UWAGA: Dokument o id " + IntToStr(idZamowienia) + "zostaje odrzucony. Powody odrzucenia poniżej:");
+  auto powod = [&](const std::string& lista, const char* element, const std::string& tekst) {
+    if (lista.empty()) return;
+    Loguj(tekst);
+    TQXmlNode w;
+    w.SetName(element);
+    w.SetText(tekst);
+    z.AddChild(w);
+  };
+  powod(braki1, "braki_dokument", "UWAGA: Brakujące wymagane tagi w dokumencie zamówienia: " + braki1);
+  powod(braki2, "braki_kontrahent", "UWAGA: Brakujące wymagane tagi w kontrahencie: " + braki2);
+  powod(braki3, "braki_pozycje", "UWAGA: Brakujące wymagane tagi w pozycjach dokumentu zamówienia: " + braki3);
+  powod(inne, "braki_pozostale", inne);
+  return dobre;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// XmlImport: the reader of the shop's order files. It preloads what the
+// check of an order needs, lists, reads and parses one file, checks and
+// stores each order in it, and writes the orders it refused, with their
+// reasons, into the reject file. The storing of orders, their customers and
+// lines is in Import.cpp and Impzapis.cpp.
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <string>
+
+#include "exchange/Konfig.h"
+#include "exchange/Qxml.h"
+#include "library/core/Qellist.h"
+
+class TDmHLVDokument;
+class TDmHLVWDWykazy;
+class TMFile;
+class TStrings;
+
+class XmlImport {
+public:
+  // Preloads the warehouses, the contractors with their shop ids and the
+  // users; an error of a preload is logged and goes on.
+  XmlImport(SkIntHLVKonfig* konfig, TDmHLVWDWykazy* wykazy, TZdarzenieLogu log);
+  ~XmlImport();
+  XmlImport(const XmlImport&) = delete;
+  XmlImport& operator=(const XmlImport&) = delete;
+
+  void WczytajMagazyny();
+  void WczytajKontrahentow();
+  void WczytajUzytkownikow();
+  void WczytajMaxFormePlatnosci();
+
+  // The order files of this firm with the extension in the import folder,
+  // in the order of the folder search.
+  int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
+  // Reads, checks and stores the orders of one file; false when the file
+  // lacks "</dane>" or does not parse. odrzucone tells whether any order was
+  // refused. A connection error goes on up.
+  bool WczytajPlik(TMFile* plik, bool& odrzucone);
+  bool PrzetworzDokument(const TQXmlNode& drzewo);
+  // Writes the refused orders of the last file from its beginning and cuts
+  // off what an older, longer file had after them.
+  bool ZapiszOdrzucone(TMFile* plik);
+
+  void Loguj(const std::string& tekst);
+  // The description of the error (or "Nieznany wyjątek"), after the prefix
+  // and ": " when there is one.
+  void LogujWyjatek(const std::exception* blad, const std::string& prefiks);
+
+  bool CzyMagazyn(int id);
+  bool CzyUzytkownik(int id);
+  bool CzyKontrahent(int id);
+  bool CzyTowar(int id);
+  // -1 for an empty text or an unknown shop id.
+  int KontrahentWgKodu(const std::string& kod);
+
+  // ---- the check of one order ----
+  bool SprawdzZamowienie(TQXmlNode& zamowienie);
+
+  // ---- the storing of one order (Import.cpp, Impzapis.cpp) ----
+  bool ZapiszZamowienie(TQXmlNode& zamowienie);
+  // The stored orders of the shop ids of one file, read in sets before its
+  // orders are stored; ZnajdzDokIdZamowienia then needs no query of its own.
+  void WczytajDokIdZamowien(const TQXmlNode& zamowienia);
+  int ZnajdzDokIdZamowienia(const std::string& idSklepu);
+  void ZapiszTekstyZamowienia(const TQXmlNode& opis, TDmHLVDokument* dokument);
+  int ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQXmlNode* faktura, const TQXmlNode* dostawa);
+  bool DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument* dokument);
+
+  // A contractor saved in this run is known to the later orders of it.
+  void DodajKontrahenta(int id, const std::string& kod);
+
+  const std::string& GetTransmisjaId() const { return TransmisjaId; }
+  const TQXmlNode& GetOdrzucone() const { return Odrzucone; }
+  int GetMaxFormaPlatnosci() const { return MaxFormaPlatnosci; }
+
+  std::string ZnacznikDostawy;
+  std::string ZnacznikFaktury;
+
+private:
+  // A refused order keeps the reason in "przyczyna_bledu".
+  bool Odrzuc(TQXmlNode& zamowienie, const std::string& powod);
+  bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
+  void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
+  bool SprawdzZnacznikDane(const std::string& tekst);
+
+  int32_t MaxFormaPlatnosci = 5;
+  TQXmlNode Odrzucone;
+  std::string TransmisjaId;
+  SkIntHLVKonfig* Konfig;
+  TDmHLVWDWykazy* Wykazy;
+  TZdarzenieLogu Log;
+  TQelSetOfIntegers Magazyny{100};
+  TQelSetOfIntegers Uzytkownicy{100};
+  TQelSetOfIntegers Kontrahenci{100};
+  std::map<std::string, int32_t> KontrahenciZewnetrzni;
+  // Shop id -> DokId (-1: none) of the file being read.
+  std::map<std::string, int32_t> DokIdZamowien;
+};
+
+// A whole decimal number with an optional sign, -1 for any other text.
+int LiczbaCalkowita(const std::string& tekst);
+// The customer's shop id: "kod" of the order, else of its "nowy_kontrahent".
+std::string KodKontrahenta(const TQXmlNode& zamowienie);
+
+// "[code] title", CR LF, the description and CR LF for every record of an
+// error of the family; the message of another; "Nieznany wyjątek" for none.
+std::string OpisWyjatku(const std::exception* blad);
+
+// The error broke the link with the database (the server went away, the
+// session was ended): nothing more can be stored in this run.
+bool CzyBladPolaczenia(const std::exception& blad);
+// The transaction lost to another (serialization, deadlock): the order's
+// data is sound and it is stored when the file is read again.
+bool CzyBladPrzejsciowy(const std::exception& blad);

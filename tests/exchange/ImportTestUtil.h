@@ -1,0 +1,47 @@
+#pragma once
+// The order import's test world: the dictionaries' database with the
+// products of Towary.sql, warehouses 1 and 2, the document layer registered,
+// an import and an archive folder, and a configuration record for firm 1 of
+// shop "SKLEP-1" whose log is kept.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/Import.h"
+#include "exchange/Konfig.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
+
+namespace hlvtest {
+
+struct SwiatImportu : SlownikiNaBazie {
+  SwiatImportu();
+  TempDir Katalogi;
+  std::string KatImportu, KatArchiwum;
+  SkIntHLVKonfig K;
+  std::vector<std::string> Log;
+  TZdarzenieLogu Loguj();
+  // An importer with the address labels the controller gives it.
+  std::unique_ptr<SklIntImporter> Importer();
+  // A file of the import folder, written or read whole.
+  void Zapisz(const std::string& Nazwa, const std::string& Bajty);
+  std::string Odczytaj(const std::string& Nazwa) const;
+  bool Jest(const std::string& Nazwa) const;
+  // The names in the import folder, sorted.
+  std::vector<std::string> Pliki() const;
+  // Whether a logged line contains the text.
+  bool Zalogowano(const std::string& Fragment) const;
+};
+
+// A fixture of tests/fixtures/exchange/import, as bytes.
+std::string Fixture(const std::string& Nazwa);
+
+// One order of the fixtures' shape: a new customer with the shop id kod and
+// the lines given as "towar_id:ilosc:cena_po_rabacie" (CP1250, no
+// declaration); extra is put inside the order before its lines.
+std::string Zamowienie(const std::string& DokId, const std::string& Kod,
+                       const std::vector<std::string>& Linie, const std::string& Extra = "");
+// The file around orders.
+std::string PlikZamowien(const std::string& Zamowienia, const std::string& TransmisjaId = "");
+
+}  // namespace hlvtest

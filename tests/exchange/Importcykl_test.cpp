@@ -1,0 +1,150 @@
+// The import run around the files: the fetch from the real FTP server of the
+// test services, real 7z archives, the reject and archive files, and files
+// that cannot be read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "exchange/Import.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/exchange/ImportTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using hlvtest::PlikZamowien;
+using hlvtest::Zamowienie;
+
+class CyklImportu : public ::testing::Test, public hlvtest::SwiatImportu {
+ protected:
+  int Zamowien() { return W.Count("select count(*) from Dok where TypDok = 49"); }
+  static std::string Plik(const std::string& Id) { return PlikZamowien(Zamowienie(Id, "KL-" + Id, {"1:1:3.936"})); }
+  static void ZapiszDo(const std::string& Sciezka, const std::string& Bajty) {
+    std::ofstream F(Sciezka, std::ios::binary);
+    F << Bajty;
+  }
+};
+
+TEST_F(CyklImportu, OrderFilesAreFetchedFromTheFtpServerAsXmlAndAsZipArchives) {
+  const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
+  const std::string Folder = "import_" + std::to_string(getpid());
+  const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
+  fs::remove_all(Zdalny);
+  fs::create_directories(Zdalny);
+  K.WyslijNaFTP = true;
+  K.HostFTP = Ftp.Host;
+  K.PortFTP = Ftp.Port;
+  K.UserFTP = Ftp.User;
+  K.HasloFTP = Ftp.Password;
+  K.TrybPasywnyFTP = true;
+  K.FolderFTP = Folder;
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("1"));
+  ZapiszDo(Zdalny / "imp_dok_0002_b.xml", Plik("2"));  // another firm's
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 1);
+  EXPECT_TRUE(Zalogowano("Odebrano: 1 plik\xF3w."));
+  EXPECT_FALSE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0002_b.xml"));
+  EXPECT_TRUE(Pliki().empty());
+
+  // Zipped: only archives are fetched; they are unpacked by the real 7z into
+  // the import folder (here with a blank in its name), copied to the archive
+  // and deleted, and an order file already lying there is read too.
+  K.KatImportu = KatImportu + "/z odst\xEApem";
+  fs::create_directories(Cp1250ToUtf8(K.KatImportu));
+  K.ZipImport = true;
+  K.ZipDir = "/usr/bin";
+  K.KopiaDoArchiwum = true;
+  const fs::path Robocze = fs::path(Katalogi.Path()) / "pakowanie";
+  fs::create_directories(Robocze);
+  ZapiszDo(Robocze / "imp_dok_0001_c.xml", Plik("3"));
+  ZapiszDo(Robocze / "imp_dok_0001_d.xml", Plik("4"));
+  ASSERT_EQ(std::system(("cd " + Robocze.string() + " && 7z a -tzip " + (Zdalny / "imp_dok_0001_z.zip").string() +
+                         " imp_dok_0001_c.xml imp_dok_0001_d.xml >/dev/null")
+                            .c_str()),
+            0);
+  ZapiszDo(Zdalny / "imp_dok_0001_e.xml", Plik("5"));  // not fetched: not an archive
+  ZapiszDo(Cp1250ToUtf8(K.KatImportu) + "/imp_dok_0001_f.xml", Plik("6"));
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 4);
+  EXPECT_TRUE(Zalogowano("Wykryto 1 plik\xF3w do rozpakowania"));
+  EXPECT_TRUE(Zalogowano("Wykryto 3 plik\xF3w do zaimportowania."));
+  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_e.xml"));
+  EXPECT_TRUE(fs::is_empty(Cp1250ToUtf8(K.KatImportu)));
+  std::vector<std::string> Archiwum;
+  for (const auto& E : fs::directory_iterator(KatArchiwum)) Archiwum.push_back(E.path().filename().string());
+  EXPECT_EQ(Archiwum, std::vector<std::string>{"imp_dok_0001_z.zip_arch"});
+  fs::remove_all(Zdalny);
+}
+
+TEST_F(CyklImportu, AFailedFetchLeavesTheRunToTheLocalFiles) {
+  K.WyslijNaFTP = true;
+  K.HostFTP = "127.0.0.1";
+  K.PortFTP = 1;  // nothing listens there
+  Zapisz("imp_dok_0001_a.xml", Plik("1"));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(Zalogowano("UWAGA! B\xB3\xB9" "d podczas odbierania pliku."));
+  EXPECT_EQ(Zamowien(), 1);
+}
+
+TEST_F(CyklImportu, OnlyThisFirmsOrderFilesAreRead) {
+  K.NrSklepuFirmy = 123456;
+  Zapisz("imp_dok_0001_a.xml", Plik("1"));
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_TRUE(Log.empty());
+  Zapisz("IMP_DOK_3456_b.XML", Plik("2"));
+  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 1);
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml"});
+}
+
+TEST_F(CyklImportu, AFileThatDoesNotParseIsSetAsideOnceAndAnEmptyOneCountsAsRead) {
+  Zapisz("imp_dok_0001_a.xml", "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n");
+  Zapisz("imp_dok_0001_b.xml", "<dane><dokumenty_zamowien></dokumenty_zamowien></Dane>\r\n");
+  Zapisz("imp_dok_0001_c.xml", " \r\n \t\r\n");
+  Zapisz("imp_dok_0001_d.xml", "<dane><a>1</a> > </dane>");
+  Zapisz("err_imp_dok_0001_d.xml", "earlier");
+  K.KopiaDoArchiwum = true;
+  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "err_imp_dok_0001_b.xml",
+                                               "err_imp_dok_0001_d.xml", "imp_dok_0001_d.xml"}));
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_d.xml"), "earlier");
+  EXPECT_TRUE(Zalogowano("Brak znacznika </dane> w pliku importowym, odrzucam taki plik."));
+  EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : Invalid XML format: '</x>' not found"));
+  EXPECT_TRUE(Zalogowano("Zako\xF1" "czono import pliku: " + KatImportu + "/imp_dok_0001_c.xml"));
+  EXPECT_TRUE(fs::exists(KatArchiwum + "/imp_dok_0001_c.xml_arch"));
+}
+
+TEST_F(CyklImportu, TheRejectFileReplacesALongerOneWhole) {
+  Zapisz("err_imp_dok_0001_a.xml", std::string(20000, 'x'));
+  std::string Z = Zamowienie("1", "KL-1", {"1:1:3.936"});
+  Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  const std::string R = Odczytaj("err_imp_dok_0001_a.xml");
+  EXPECT_EQ(R.rfind("<?xml version=\"1.0\" encoding=\"Windows\" ?>\r\n<dane>\r\n\t<dokumenty_zamowien>\r\n", 0), 0u);
+  EXPECT_EQ(R.substr(R.size() - 9), "</dane>\r\n");
+  EXPECT_EQ(R.find("xx"), std::string::npos);
+}
+
+TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
+  K.KopiaDoArchiwum = true;
+  K.KatArchiwum = KatImportu + "/brak";  // no such folder
+  Zapisz("imp_dok_0001_a.xml", Plik("1"));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(Zalogowano("UWAGA: Problem z kopiowaniem pliku importu: " + KatImportu + "/imp_dok_0001_a.xml do katalogu "
+                         "archiwum: " + KatImportu + "/brak"));
+  EXPECT_FALSE(Zalogowano("Skopiowano plik importu"));
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml_arch"});
+  EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml_arch"), Plik("1"));
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 1);
+}
+
+}  // namespace

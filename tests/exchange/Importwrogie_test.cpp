@@ -1,0 +1,190 @@
+// Hostile order files: each is refused with its reason or stored byte for
+// byte, never crashes the run and never reaches SQL unescaped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "exchange/Import.h"
+#include "tests/exchange/ImportTestUtil.h"
+
+namespace {
+
+using hlvtest::PlikZamowien;
+using hlvtest::Zamowienie;
+
+class WrogiePliki : public ::testing::Test, public hlvtest::SwiatImportu {
+ protected:
+  WrogiePliki() {
+    W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (50, 'Znany')");
+  }
+  // An order of customer 50 with the texts given.
+  static std::string ZTekstem(const std::string& DokId, const std::string& Extra, const std::string& Linia = "") {
+    std::string Z = Zamowienie(DokId, "", {"1:1:3.936"}, Extra + "<kontrahent_id>50</kontrahent_id>");
+    Z.replace(Z.find("<czy_nowy_kontrahent>Y"), 22, "<czy_nowy_kontrahent>N");
+    if (!Linia.empty()) Z.insert(Z.find("</pozycja_zamowienia>"), Linia);
+    return Z;
+  }
+  // Escaped as the shop must write it: the markup characters as references.
+  static std::string Koduj(const std::string& T) {
+    std::string W;
+    for (char C : T) W += C == '&' ? std::string("&amp;") : C == '<' ? std::string("&lt;") : std::string(1, C);
+    return W;
+  }
+  std::string Tekst(const std::string& DokId, int Znaczenie) {
+    return W.Scalar("select K.Tekst from TekstDok K join TekstDok I on I.DokId = K.DokId and I.Znaczenie = 16 where "
+                    "K.Znaczenie = " + std::to_string(Znaczenie) + " and I.Tekst = '" + DokId + "'");
+  }
+  int Zamowien() { return W.Count("select count(*) from Dok"); }
+};
+
+TEST_F(WrogiePliki, EveryByteQuotesAndBackslashesAreStoredByteForByte) {
+  // Bytes 1..255 but the line ends, which end a line of the file, between
+  // two letters (blanks at the ends of a text are trimmed).
+  std::string Wszystkie = "A";
+  for (int B = 1; B <= 255; ++B)
+    if (B != '\r' && B != '\n') Wszystkie += static_cast<char>(B);
+  Wszystkie += "Z";
+  ASSERT_EQ(Wszystkie.size(), 255u);
+  const std::string Wstrzykniecie = "x'); delete from Dok; -- \\' \\\\ \"q\" \\x41 ''";
+  std::string Wysokie;
+  for (int B = 160; B <= 255; ++B) Wysokie += static_cast<char>(B);
+  std::string Z = Zamowienie("1", Wstrzykniecie, {"1:1:3.936"}, "<opis_zamowienia><komentarz>" + Koduj(Wszystkie) +
+                                                                   "</komentarz><tekst2>" + Koduj(Wstrzykniecie) +
+                                                                   "</tekst2></opis_zamowienia>");
+  Z.replace(Z.find("<nazwa>"), Z.find("</nazwa>") - Z.find("<nazwa>"), "<nazwa>" + Koduj(Wstrzykniecie));
+  Z.replace(Z.find("<kod>"), Z.find("</kod>") - Z.find("<kod>"), "<kod>" + Koduj(Wstrzykniecie));
+  Z.insert(Z.find("</pozycja_zamowienia>"), "<komentarz1>" + Wysokie + "</komentarz1><komentarz2>" +
+                                                Koduj(Wstrzykniecie) + "</komentarz2>");
+  // A shop id is looked up before the check refuses it.
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z + ZTekstem(Koduj(Wstrzykniecie), "")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_NE(Odczytaj("err_imp_dok_0001_a.xml").find("<braki_pozostale> B\xB3\xEA" "dne id dokumentu: x&apos;); delete "),
+            std::string::npos);
+  EXPECT_EQ(Tekst("1", 17), Wszystkie);
+  EXPECT_EQ(Tekst("1", 72), Wstrzykniecie);
+  EXPECT_EQ(W.Scalar("select Nazwa from Kontrahent where KontrId <> 50"), Wstrzykniecie);
+  EXPECT_EQ(W.Scalar("select Tekst from KontrOpis where Znaczenie = 78"), Wstrzykniecie);
+  EXPECT_EQ(W.Scalar("select Cecha1 || '|' || Cecha2 from Partia"), Wysokie + "|" + Wstrzykniecie);
+  EXPECT_EQ(Zamowien(), 1);
+
+  // Known by that shop id in the next run, the customer is not added again.
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(Zamowienie("2", Koduj(Wstrzykniecie), {"1:1:3.936"})));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(W.Count("select count(*) from Kontrahent"), 2);
+  EXPECT_EQ(Zamowien(), 2);
+}
+
+TEST_F(WrogiePliki, DeclaredEntitiesAreNoPartOfTheFormatAndRefuseTheFile) {
+  // (References in texts: CzytnikZamowien.ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass.)
+  Zapisz("imp_dok_0001_b.xml", "<!DOCTYPE dane [<!ENTITY a \"&amp;lt;\"><!ENTITY b \"&a;&a;&a;\">]>\r\n" +
+                                   PlikZamowien(ZTekstem("9", "<opis_zamowienia><komentarz>&b;</komentarz>"
+                                                              "</opis_zamowienia>")));
+  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : "));
+  EXPECT_TRUE(Jest("err_imp_dok_0001_b.xml"));
+  EXPECT_EQ(Zamowien(), 0);
+}
+
+TEST_F(WrogiePliki, TruncatedMalformedAndMisencodedFilesAreRefusedOrReadAsTheyStand) {
+  const std::string Dobry = PlikZamowien(ZTekstem("1", "") + ZTekstem("2", ""));
+  // Cut anywhere: refused for the missing "</dane>", nothing stored.
+  for (size_t Dlugosc = 0; Dlugosc + 9 < Dobry.size(); Dlugosc += 97) {
+    SCOPED_TRACE(Dlugosc);
+    Zapisz("imp_dok_0001_a.xml", Dobry.substr(0, Dlugosc));
+    Importer()->WykonajImport();
+    EXPECT_EQ(Zamowien(), 0);
+    EXPECT_TRUE(Pliki().empty() || Pliki() == std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+    std::filesystem::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+  }
+  // Broken markup with "</dane>" present, and elements nested beyond reason.
+  const std::string Zle[] = {
+      "<dane><dokumenty_zamowien><dokument_zamowienia></dane>",
+      "<dane>></dane>",
+      "<dane><a></b></dane><",
+      "<dane attr=\"1\"><dokumenty_zamowien></dokumenty_zamowien></dane>",
+      std::string(1000, '<') + "</dane>",
+      [] {
+        std::string G;
+        for (int i = 0; i < 400; ++i) G += "<a>";
+        G += "x";
+        for (int i = 0; i < 400; ++i) G += "</a>";
+        return "<dane>" + G + "</dane>";
+      }(),
+  };
+  for (const std::string& T : Zle) {
+    Zapisz("imp_dok_0001_a.xml", T);
+    EXPECT_NO_THROW(Importer()->WykonajImport());
+    std::filesystem::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    std::filesystem::remove(KatImportu + "/imp_dok_0001_a.xml");
+  }
+  EXPECT_EQ(Zamowien(), 0);
+
+  // A file in UTF-8 read as code page 852: its bytes are converted as that
+  // page says and stored as they come out.
+  K.PolskieZnaki = kpzLatin2;
+  const std::string Utf8 = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";  // "Zażółć"
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(ZTekstem("3", "<opis_zamowienia><komentarz>" + Utf8 +
+                                                          "</komentarz></opis_zamowienia>")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Tekst("3", 17), K.DekodujPolskieZnaki(Utf8));
+  // And one in code page 852 read as UTF-8.
+  K.PolskieZnaki = kpzUtf8;
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(ZTekstem("4", "<opis_zamowienia><komentarz>\xA5\xBE\x88"
+                                                          "</komentarz></opis_zamowienia>")));
+  EXPECT_NO_THROW(Importer()->WykonajImport());
+  EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+}
+
+TEST_F(WrogiePliki, OversizedValuesAreCutOrRefusedWithTheirReason) {
+  std::string Dlugi(100000, 'k');
+  std::string Z1 = ZTekstem("1", "<opis_zamowienia><komentarz>" + Dlugi + "</komentarz></opis_zamowienia>",
+                            "<komentarz1>" + Dlugi + "</komentarz1>");
+  std::string Z2 = ZTekstem("99999999999", "");
+  std::string Z3 = ZTekstem("3", "");
+  Z3.replace(Z3.find("WWW/3"), 5, std::string(5000, 'N'));
+  std::string Z4 = Zamowienie("4", std::string(300, 'K'), {"1:1:3.936"});
+  Z4.replace(Z4.find("Klient "), 7, std::string(5000, 'n'));
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z1 + Z2 + Z3 + Z4));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  // Texts of the document are cut to 255 characters; a line's lot text too
+  // long for its column refuses the order with the server's reason.
+  const std::string R = Odczytaj("err_imp_dok_0001_a.xml");
+  EXPECT_NE(R.find("<przyczyna_bledu>Problem przy imporcie dokumentu: [MODBC/412]"), std::string::npos);
+  EXPECT_NE(R.find("[22001] ERROR: value too long for type character varying(255)"), std::string::npos);
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(ZTekstem("5", "<opis_zamowienia><komentarz>" + Dlugi +
+                                                          "</komentarz></opis_zamowienia>")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Tekst("5", 17), std::string(255, 'k'));
+  EXPECT_NE(R.find("<braki_pozostale> B\xB3\xEA" "dne id dokumentu: 99999999999</braki_pozostale>"), std::string::npos);
+  // Every order is either stored or refused with a reason.
+  for (const char* Id : {"3", "4"}) {
+    const bool Zapisany = W.Count(std::string("select count(*) from TekstDok where Znaczenie = 16 and Tekst = '") + Id +
+                                  "'") == 1;
+    const bool Odrzucony = R.find(std::string("<dok_id>") + Id + "</dok_id>") != std::string::npos;
+    EXPECT_NE(Zapisany, Odrzucony) << Id;
+  }
+}
+
+TEST_F(WrogiePliki, AFileOfTenThousandOrdersIsStoredWhole) {
+  std::string Zamowienia;
+  for (int i = 1; i <= 10000; ++i) Zamowienia += ZTekstem(std::to_string(i), "");
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia, "T"));
+  const auto T0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  std::printf("10000 orders: %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count());
+  EXPECT_EQ(Zamowien(), 10000);
+  EXPECT_EQ(W.Count("select count(distinct Tekst) from TekstDok where Znaczenie = 16"), 10000);
+  EXPECT_EQ(W.Count("select count(*) from PozDok"), 10000);
+  EXPECT_TRUE(Pliki().empty());
+  // Found again in whichever set of ids they were read.
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(ZTekstem("1", "") + ZTekstem("300", "") + ZTekstem("9999", "")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 10000);
+  const std::string R = Odczytaj("err_imp_dok_0001_b.xml");
+  for (const char* Id : {"1", "300", "9999"})
+    EXPECT_NE(R.find(std::string("exDokId: ") + Id + " istnieje ju\xBF w bazie"), std::string::npos) << Id;
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The order-file reader and the check of one order, on PostgreSQL (the check
+// reads what the reader preloaded and the product buffer).
+#include "exchange/Xmlfimp.h"
+
+#include <gtest/gtest.h>
+
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "library/data/Uodbcerr.h"
+#include "tests/exchange/ImportTestUtil.h"
+
+namespace {
+
+using hlvtest::PlikZamowien;
+using hlvtest::Zamowienie;
+
+class CzytnikZamowien : public ::testing::Test, public hlvtest::SwiatImportu {
+ protected:
+  CzytnikZamowien() {
+    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (50, 'Znany'); insert into KontrOpis (KontrId, "
+                "Znaczenie, Tekst) values (50, 78, 'KL-50')");
+  }
+  // The reason elements the check adds to the order, as "name=text;".
+  std::string Powody(std::string Tekst) {
+    XmlImport Czytnik(&K, M.get(), Loguj());
+    TQXmlNode Z;
+    Z.Parse(Tekst);
+    const int Przed = Z.GetChildCount();
+    const bool Dobre = Czytnik.SprawdzZamowienie(Z);
+    std::string Wynik;
+    for (int i = Przed; i < Z.GetChildCount(); ++i) Wynik += Z.ChildAt(i)->GetName() + "=" + Z.ChildAt(i)->GetText() + ";";
+    EXPECT_EQ(Dobre, Wynik.empty());
+    return Wynik;
+  }
+  static std::string Zmien(std::string Z, const std::string& Co, const std::string& Na) {
+    const size_t P = Z.find(Co);
+    EXPECT_NE(P, std::string::npos) << Co;
+    return P == std::string::npos ? Z : Z.replace(P, Co.size(), Na);
+  }
+  const std::string Dobre = Zamowienie("1", "KL-1", {"1:1:3.936"});
+};
+
+TEST_F(CzytnikZamowien, TheCheckCollectsEveryFaultOfAnOrderIntoItsReasonElements) {
+  const std::string Braki1 = "braki_dokument=UWAGA: Brakuj\xB9" "ce wymagane tagi w dokumencie zam\xF3wienia: ";
+  const std::string Braki2 = "braki_kontrahent=UWAGA: Brakuj\xB9" "ce wymagane tagi w kontrahencie: ";
+  const std::string Braki3 = "braki_pozycje=UWAGA: Brakuj\xB9" "ce wymagane tagi w pozycjach dokumentu zam\xF3wienia: ";
+  struct Przypadek {
+    std::string Co, Na, Powody;
+  } Przypadki[] = {
+      {"", "", ""},
+      {"<numer_dokumentu>WWW/1</numer_dokumentu>", "<numer_dokumentu> </numer_dokumentu>", Braki1 + "numer_dokumentu ;"},
+      {"<dok_id>1</dok_id>", "<dok_id>abc</dok_id>", "braki_pozostale= B\xB3\xEA" "dne id dokumentu: abc;"},
+      {"<poziom_cen>1", "<poziom_cen>0", "braki_pozostale= B\xB3\xEA" "dny poziom Cen: 0;"},
+      {"<poziom_cen>1", "<poziom_cen>4", ""},
+      {"<poziom_cen>1", "<poziom_cen>5", "braki_pozostale= B\xB3\xEA" "dny poziom Cen: 5;"},
+      {"<platnosc_id>0", "<platnosc_id>5", ""},
+      {"<platnosc_id>0", "<platnosc_id>6", "braki_pozostale= B\xB3\xEA" "dne id form p\xB3" "atno\x9C" "ci: 6;"},
+      {"<platnosc_id>0", "<platnosc_id>-1", "braki_pozostale= B\xB3\xEA" "dne id form p\xB3" "atno\x9C" "ci: -1;"},
+      {"<magazyn_id>1", "<magazyn_id>3", "braki_pozostale= B\xB3\xEA" "dne id magazynu: 3;"},
+      {"<uzytkownik_id>1", "<uzytkownik_id>2", "braki_pozostale= B\xB3\xEA" "dne id u\xBFytkownika: 2;"},
+      {"<nr_seryjny_sklepu>SKLEP-1", "<nr_seryjny_sklepu>sklep-1",
+       "braki_pozostale= Dokument odrzucony - numer seryjny sklepu w pliku: sklep-1 a w bazie: SKLEP-1;"},
+      {"<data_zamowienia>2026-05-07", "<data_zamowienia>2026-02-30",
+       "braki_pozostale= B\xB3\xEA" "dny format daty: data_zamowienia (wymagany format YYYY-MM-DD, w pliku data: "
+       "2026-02-30);"},
+      {"Paragon", "Faktura sprzeda\xBFy", ""},
+      {"Paragon", "faktura sprzeda\xBFy", "braki_pozostale= B\xB3" "edny rodzaj dokumentu finansowego: faktura sprzeda\xBFy;"},
+      {"<czy_nowy_kontrahent>Y</czy_nowy_kontrahent>", "", Braki1 + "czy_nowy_kontrahent ;"},
+      {"<czy_nowy_kontrahent>Y", "<czy_nowy_kontrahent>y",
+       "braki_pozostale= Brak kontrahenta o ExtId: KL-1;"},
+      {"<czy_nowy_kontrahent>Y", "<kod>KL-50</kod><czy_nowy_kontrahent>N", ""},
+      {"<kod>KL-1</kod>", "<kod>KL-50</kod>", ""},
+      {"<czy_odbiorca>Y</czy_odbiorca><czy_kontakt_staly>Y</czy_kontakt_staly>", "<czy_kontakt_umowa></czy_kontakt_umowa>",
+       Braki2 + "czy_odbiorca (czy_kontakt_staly lub czy_kontakt_tymczasowy lub czy_kontakt_umowa) ;"},
+      {"<ilosc>1</ilosc><cena_po_rabacie>3.936</cena_po_rabacie>", "<cena_po_rabacie></cena_po_rabacie>",
+       Braki3 + "ilosc (cena_po_rabacie lub wartosc_brutto) ;"},
+      {"<cena_po_rabacie>3.936</cena_po_rabacie>", "<wartosc_brutto>3</wartosc_brutto>", ""},
+      {"<towar_id>1</towar_id><ilosc>1</ilosc>", "", Braki3 + "towar_id ilosc ;"},
+      {"<towar_id>1</towar_id>", "<towar_id>555</towar_id>", "braki_pozostale= Brak towaru o id: 555;"},
+      {"<pozycje_zamowienia>", "<pozycje_zamowienia><pozycja_zamowienia><towar_id>3</towar_id></pozycja_zamowienia>",
+       Braki3 + "ilosc (cena_po_rabacie lub wartosc_brutto) ;"},
+      {"<pozycje_zamowienia><pozycja_zamowienia><towar_id>1</towar_id><ilosc>1</ilosc><cena_po_rabacie>3.936"
+       "</cena_po_rabacie></pozycja_zamowienia></pozycje_zamowienia>",
+       "<pozycje_zamowienia></pozycje_zamowienia>", Braki3 + "pozycja_zamowienia ;"},
+      {"<pozycje_zamowienia><pozycja_zamowienia><towar_id>1</towar_id><ilosc>1</ilosc><cena_po_rabacie>3.936"
+       "</cena_po_rabacie></pozycja_zamowienia></pozycje_zamowienia>",
+       "", Braki1 + "pozycje_zamowienia ;"},
+  };
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co + " -> " + P.Na);
+    EXPECT_EQ(Powody(P.Co.empty() ? Dobre : Zmien(Dobre, P.Co, P.Na)), P.Powody);
+  }
+  EXPECT_EQ(Powody(Zmien(Zmien(Dobre, "<nowy_kontrahent>", "<klient>"), "</nowy_kontrahent>", "</klient>")),
+            Braki2 + "nowy_kontrahent ;");
+  // Every fault at once, in the order of the lists, each list logged.
+  Log.clear();
+  std::string Z = Zmien(Zmien(Zmien(Dobre, "<numer_dokumentu>WWW/1</numer_dokumentu>", ""), "<nazwa>Klient KL-1</nazwa>", ""),
+                        "<towar_id>1</towar_id>", "<towar_id>7</towar_id>");
+  Z = Zmien(Z, "<ilosc>1</ilosc>", "");
+  EXPECT_EQ(Powody(Z), Braki1 + "numer_dokumentu ;" + Braki2 + "nazwa ;" + Braki3 + "ilosc ;" +
+                           "braki_pozostale= Brak towaru o id: 7;");
+  EXPECT_EQ(Log.size(), 5u);
+  EXPECT_EQ(Log[0], "UWAGA: Dokument o id 1zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:");
+}
+
+TEST_F(CzytnikZamowien, ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass) {
+  struct Przypadek {
+    std::string Plik, Zapisany;
+  } Przypadki[] = {
+      {"A&amp;B&amp;C", "A&B&C"},
+      {"&amp;lt;", "&lt;"},
+      {"&lt;b&gt;x&lt;/b&gt;", "<b>x</b>"},
+      {"&lt;?x?&gt; &lt;!--y--&gt;", "<?x?> <!--y-->"},
+      {"&quot;&apos;&#60;&#x141;", "\"'<\xA3"},
+      {"&foo; &amp", "&foo; &amp"},
+      {"&#65;&#x42;&#0;&#x110000;&#;&#x;", "AB&#0;&#x110000;&#;&#x;"},
+      {"&#x20AC;&#x141;&#322;", "\x80\xA3\xB3"},
+      {"&amp;amp;&amp;#60;", "&amp;&#60;"},
+      {"&lt;/komentarz&gt;&lt;tekst1&gt;x&lt;/tekst1&gt;", "</komentarz><tekst1>x</tekst1>"},
+      {"&lt;/dane&gt;&lt;?x?&gt;&lt;!--", "</dane><?x?><!--"},
+  };
+  std::string Zamowienia;
+  int N = 0;
+  for (const Przypadek& P : Przypadki)
+    Zamowienia += Zamowienie(std::to_string(++N), "KL-1", {"1:1:3.936"},
+                             "<opis_zamowienia><komentarz>" + P.Plik + "</komentarz></opis_zamowienia>");
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  N = 0;
+  for (const Przypadek& P : Przypadki)
+    EXPECT_EQ(W.Scalar("select K.Tekst from TekstDok K join TekstDok I on I.DokId = K.DokId and I.Znaczenie = 16 where "
+                       "K.Znaczenie = 17 and I.Tekst = '" + std::to_string(++N) + "'"),
+              P.Zapisany)
+        << P.Plik;
+  EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 71"), 0);
+}
+
+TEST_F(CzytnikZamowien, DeclarationsCommentsAndLineBreaksCarryNoMeaning) {
+  std::string Z = Zamowienie("1", "KL-1", {"1:1:3.936"}, "<opis_zamowienia><komentarz>pierwsza\r\ndruga\nlinia</komentarz>"
+                                                         "<!-- <tekst1>nie</tekst1> --></opis_zamowienia>");
+  // Another order element name, differing in letter case only, is skipped;
+  // the second transmission id wins.
+  std::string Pominiety = Zmien(Zamowienie("2", "KL-2", {"1:1:3.936"}), "dokument_zamowienia>", "Dokument_zamowienia>");
+  Pominiety = Zmien(Pominiety, "</dokument_zamowienia>", "</Dokument_zamowienia>");
+  std::string Odrzucony = Zmien(Zamowienie("3", "KL-3", {"1:1:3.936"}), "<magazyn_id>1", "<magazyn_id>9");
+  Zapisz("imp_dok_0001_a.xml", "<?xml version=\"1.0\" encoding=\"Windows\" ?>\r\n<!-- x -->" +
+                                   PlikZamowien("<?pi?>" + Z + Pominiety + Odrzucony, "T1<!--c-->") +
+                                   "<!-- po -->");
+  std::string P = Odczytaj("imp_dok_0001_a.xml");
+  P.insert(P.find("<dokumenty_zamowien>"), "<transmisja_id>T2</transmisja_id>\r\n");
+  Zapisz("imp_dok_0001_a.xml", P);
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',') from TekstDok where Znaczenie = 16"), "1");
+  EXPECT_EQ(W.Scalar("select Tekst from TekstDok where Znaczenie = 17"), "pierwszadrugalinia");
+  EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 71"), 0);
+  const std::string R = Odczytaj("err_imp_dok_0001_a.xml");
+  EXPECT_EQ(R.rfind("<?xml version=\"1.0\" encoding=\"Windows\" ?>\r\n<dane>\r\n\t<transmisja_id>T2</transmisja_id>\r\n"
+                    "\t<dokumenty_zamowien>\r\n\t\t<dokument_zamowienia>\r\n\t\t\t<dok_id>3</dok_id>\r\n",
+                    0),
+            0u)
+      << R;
+  EXPECT_EQ(R.find("<dok_id>2</dok_id>"), std::string::npos);
+}
+
+
+TEST(BledyBazy, TheRunStopsOnALostLinkOrALostRaceAndRefusesTheOrderOnAnythingElse) {
+  struct Przypadek {
+    const char* Stan;
+    bool Polaczenie, Przejsciowy;
+  } Przypadki[] = {{"08S01", true, false}, {"57P01", true, false}, {"40001", false, true},
+                   {"40P01", false, true}, {"22001", false, false}, {"23505", false, false}};
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Stan);
+    EMOdbcError Blad(412, -1);
+    Blad.SetInnerException(new EMOdbcDriverError(1, P.Stan, "tekst", 7));
+    EXPECT_EQ(CzyBladPolaczenia(Blad), P.Polaczenie);
+    EXPECT_EQ(CzyBladPrzejsciowy(Blad), P.Przejsciowy);
+  }
+  EXPECT_FALSE(CzyBladPolaczenia(std::runtime_error("08S01")));
+}
+
+}  // namespace
