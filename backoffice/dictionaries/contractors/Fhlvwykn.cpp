@@ -1,5 +1,7 @@
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 
+#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
+
 #include <tuple>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -381,6 +383,8 @@ bool TFmHLVWykazKontrahentow::KolumnaDoWydruku(TMSection* kolumna, std::string& 
 }
 
 void ZainstalujWykazKontrahentow() {
+  // The list opens contractors in their forms.
+  ZainstalujFormularzeKontrahenta();
   HLVWykazKontrahentow = [](TDmHLVListaKontrahentow* Lista, int Tryb) -> TFmHLVWykazElementow* {
     return new TFmHLVWykazKontrahentow(nullptr, char(Tryb), Lista);
   };
