@@ -16,8 +16,8 @@
 #include "backoffice/dictionaries/contractors/Dhlvrblj.h"
 #include "backoffice/dictionaries/contractors/Fhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
+#include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
-#include "backoffice/dictionaries/contractors/Fhlvpwd.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -1866,14 +1866,23 @@ void TFmHLVFormularzKontrahenta::PrzedZapisemPunkty() {
 }
 
 void TFmHLVFormularzKontrahenta::ZapiszElement(bool nowy) {
-  if (FZmianaPunktowPocz) {
-    TDmHLVKontrahent* K = GetKontrahent();
+  if (!FZmianaPunktowPocz) {
+    TFmHLVFormularzElementu::ZapiszElement(nowy);
+    return;
+  }
+  TDmHLVKontrahent* K = GetKontrahent();
+  const long double Punkty = K->PobierzPunkty();
+  try {
     long double Zmiana = 0;
     ZmienPunktyPoczatkoweKontrahenta(Wykazy, K->GetId(), Zmiana, FPunktyPocz, "", 8, false);
-    K->UstawPunkty(K->PobierzPunkty() + Zmiana);
-    FZmianaPunktowPocz = false;
+    K->UstawPunkty(Punkty + Zmiana);
+    TFmHLVFormularzElementu::ZapiszElement(nowy);
+  } catch (...) {
+    // The transaction is rolled back: so are the points.
+    K->UstawPunkty(Punkty);
+    throw;
   }
-  TFmHLVFormularzElementu::ZapiszElement(nowy);
+  FZmianaPunktowPocz = false;
 }
 
 // -------------------------------------------------------------- buttons

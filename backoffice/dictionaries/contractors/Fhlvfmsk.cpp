@@ -9,7 +9,9 @@
 #include "backoffice/dictionaries/contractors/Dhlvrblj.h"
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/contractors/Fhlvnrej.h"
+#include "backoffice/dictionaries/contractors/Fhlvpwd.h"
 #include "backoffice/dictionaries/contractors/Fhlvrabk.h"
+#include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvmod.h"
 #include "library/controls/Cfgparam.h"
@@ -420,4 +422,5 @@ void ZainstalujFormularzeKontrahenta() {
   HLVEdycjaKontrahentaZRegulami = EdytujKontrahentaZRegulami;
   HLVOknoNumerowRejestracyjnych = EdytujNumeryRejestracyjneWOknie;
   HLVWyborRabatuLubCeny = WybierzRabatLubCeneWOknie;
+  HLVOknoHaslaFTP = PodajHasloFTPWOknie;
 }

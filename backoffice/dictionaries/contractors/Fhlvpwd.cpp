@@ -14,7 +14,7 @@ TFmHLVPWD::TFmHLVPWD(TComponent* owner) : TFmHLVPierwszeHaslo(owner) {
   StatBar->FindButton("Anuluj")->SetText("Pozostaw dotychczasowe");
 }
 
-bool PodajHasloFTP(std::string& haslo) {
+bool PodajHasloFTPWOknie(std::string& haslo) {
   std::unique_ptr<TFmHLVPWD> Okno(new TFmHLVPWD(nullptr));
   Okno->WczytajUstawienia("Okna\\FTP_PWD", nullptr);
   Okno->EdHaslo1->SetText("");

@@ -10,6 +10,6 @@ class TFmHLVPWD : public TFmHLVPierwszeHaslo {
   explicit TFmHLVPWD(TComponent* owner);
 };
 
-// True on OK, haslo then holds the password without blanks around it;
-// cancelled, it keeps the old one.
-bool PodajHasloFTP(std::string& haslo);
+// The dialog behind the FTP password question: true on OK, haslo then holds
+// the password without blanks around it; cancelled, it keeps the old one.
+bool PodajHasloFTPWOknie(std::string& haslo);

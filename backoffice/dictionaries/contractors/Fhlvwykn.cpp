@@ -1,11 +1,10 @@
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 
-#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
-
 #include <tuple>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
