@@ -123,7 +123,7 @@ int KolumnaSekcji(TMHeader* naglowek, const char* nazwa) {
 TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLVKontrahent* kontrahent)
     : TFmHLVFormularzElementu(owner, kontrahent) {
   SetName("FmHLVFormularzKontrahenta");
-  SetClientWidth(680);
+  SetClientWidth(760);
   SetClientHeight(560);
   auto Zmiana = [this](TObject* S) { ZmianaKontrolki(S); };
   auto Edycja = [&](TWinControl* Rodzic, const char* Nazwa, const char* Etykieta, int X, int Y, int W, int Maks,
@@ -228,7 +228,7 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PgCtrl = new TPageControl(this);
   PgCtrl->SetName("PgCtrl");
   PgCtrl->SetParent(this);
-  PgCtrl->SetBounds(0, 108, 680, 452);
+  PgCtrl->SetBounds(0, 108, 760, 452);
   PgCtrl->OnChange = [this](TObject* S) { PgCtrlChange(S); };
   TsAdresy = Zakladka(PgCtrl, "TsAdresy", "Adresy");
   TsOgolne = Zakladka(PgCtrl, "TsOgolne", "Ogólne informacje");
@@ -263,35 +263,35 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   EdEMail = Edycja(TsOgolne, "EdEMail", "EMail:", 110, 80, 220, 60, 8);
   EdTelefon = Edycja(TsOgolne, "EdTelefon", "Telefon:", 110, 104, 220, 60, 8);
   EdFax = Edycja(TsOgolne, "EdFax", "Fax:", 110, 128, 220, 60, 8);
-  EdBank = Edycja(TsOgolne, "EdBank", "Bank:", 440, 8, 220, 60, 340);
-  EdKonto = Edycja(TsOgolne, "EdKonto", "Konto:", 440, 32, 220, 60, 340);
-  EdNIP = Edycja(TsOgolne, "EdNIP", "NIP:", 440, 56, 220, 40, 340);
-  EdKodKontrahenta = Edycja(TsOgolne, "EdKodKontrahenta", "Kod kontr.:", 440, 80, 220, 20, 340);
-  EdNrAnalityki = Edycja(TsOgolne, "EdNrAnalityki", "Nr analityki:", 440, 104, 220, 20, 340);
+  EdBank = Edycja(TsOgolne, "EdBank", "Bank:", 480, 8, 260, 60, 360);
+  EdKonto = Edycja(TsOgolne, "EdKonto", "Konto:", 480, 32, 260, 60, 360);
+  EdNIP = Edycja(TsOgolne, "EdNIP", "NIP:", 480, 56, 260, 40, 360);
+  EdKodKontrahenta = Edycja(TsOgolne, "EdKodKontrahenta", "Kod kontr.:", 480, 80, 260, 20, 360);
+  EdNrAnalityki = Edycja(TsOgolne, "EdNrAnalityki", "Nr analityki:", 480, 104, 260, 20, 360);
   CbZakladPracyChronionej =
-      Lista(TsOgolne, "CbZakladPracyChronionej", "Zakład pracy chr.:", 440, 128, 80, {"nie", "tak"}, 340);
-  CbNaszeKonto = Lista(TsOgolne, "CbNaszeKonto", "Nasze konto:", 110, 156, 550, {}, 8);
+      Lista(TsOgolne, "CbZakladPracyChronionej", "Zakład pracy chr.:", 480, 128, 80, {"nie", "tak"}, 360);
+  CbNaszeKonto = Lista(TsOgolne, "CbNaszeKonto", "Nasze konto:", 110, 156, 630, {}, 8);
   CbNaszeKonto->SetHint("Nasze konto używane na wydrukach dokumentów dla tego kontrahenta");
   CbNaszeKonto->SetShowHint(true);
-  CbSterownikEDI = Lista(TsOgolne, "CbSterownikEDI", "Sterownik EDI:", 110, 184, 550, {}, 8);
+  CbSterownikEDI = Lista(TsOgolne, "CbSterownikEDI", "Sterownik EDI:", 110, 184, 630, {}, 8);
   EdSerwerFTP = Edycja(TsOgolne, "EdSerwerFTP", "Serwer FTP:", 110, 212, 220, 60, 8);
   EdKatalogZdalny = Edycja(TsOgolne, "EdKatalogZdalny", "Katalog zdalny:", 110, 236, 220, 60, 8);
   EdKatalogLokalny = Edycja(TsOgolne, "EdKatalogLokalny", "Katalog lokalny:", 110, 260, 220, 60, 8);
   EtykietaOkna(this, TsOgolne, "LblKatalogLokalnyOpis", "(podkatalog we wspólnym, ustawionym w konfiguracji EDI)", 110,
                284, nullptr);
-  EdUserID = Edycja(TsOgolne, "EdUserID", "User ID:", 440, 212, 220, 60, 340);
-  EtykietaOkna(this, TsOgolne, "LblPWD", "PWD:", 340, 239, nullptr);
+  EdUserID = Edycja(TsOgolne, "EdUserID", "User ID:", 480, 212, 260, 60, 360);
+  EtykietaOkna(this, TsOgolne, "LblPWD", "PWD:", 360, 239, nullptr);
   BbPWD = new TButton(this);
   BbPWD->SetParent(TsOgolne);
   BbPWD->SetName("BbPWD");
   BbPWD->SetCaption("...");
-  BbPWD->SetBounds(440, 236, 40, 21);
+  BbPWD->SetBounds(480, 236, 40, 21);
   BbPWD->SetTabStop(true);
   BbPWD->OnClick = [this](TObject* S) { BbPWDClick(S); };
-  EdPort = Edycja(TsOgolne, "EdPort", "Port:", 440, 260, 60, 5, 340);
+  EdPort = Edycja(TsOgolne, "EdPort", "Port:", 480, 260, 60, 5, 360);
   EdPort->SetHint("Nr portu (pusty = domyślny)");
   EdPort->SetShowHint(true);
-  CbTrybPasywny = Pole(TsOgolne, "CbTrybPasywny", "Tryb pasywny:", 520, 261, 140);
+  CbTrybPasywny = Pole(TsOgolne, "CbTrybPasywny", "Tryb pasywny:", 560, 261, 140);
 
   // "Dostawca".
   MEdRabatDostawcy = Edytor(TsDostawca, "MEdRabatDostawcy", "Nasz rabat u dostawcy [%]:", 240, 8, 80, 8);
@@ -309,11 +309,11 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   EtykietaOkna(this, TsDostawca, "LblTowaryDostawcy", "Lista towarów tego dostawcy:", 8, 203, nullptr);
   SbTowaryDostawcy = Przycisk(TsDostawca, "SbTowaryDostawcy", "Ctrl+F6", nullptr, 240, 200, 70, nullptr);
   LblDostProdRabOpis =
-      EtykietaOkna(this, TsDostawca, "LblDostProdRabOpis", "Dod. rabat na wszystkie towary producenta", 440, 8, nullptr);
+      EtykietaOkna(this, TsDostawca, "LblDostProdRabOpis", "Dod. rabat na wszystkie towary producenta", 460, 8, nullptr);
   auto* PanDostProd = new TPanel(this);
   PanDostProd->SetParent(TsDostawca);
   PanDostProd->SetName("PanDostProd");
-  PanDostProd->SetBounds(440, 26, 226, 390);
+  PanDostProd->SetBounds(460, 26, 286, 390);
   PanDostProd->SetCaption("");
   HdDostProd = Naglowek(PanDostProd, "HdDostProd");
   Sekcja(HdDostProd, "RabatProd", "Rabat", 80, maRightBottom);
@@ -356,10 +356,10 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PanOsoby = new TPanel(this);
   PanOsoby->SetParent(TsOdbiorca);
   PanOsoby->SetName("PanOsoby");
-  PanOsoby->SetBounds(414, 8, 252, 400);
+  PanOsoby->SetBounds(440, 8, 306, 400);
   PanOsoby->SetCaption("");
   HdOsoby = Naglowek(PanOsoby, "HdOsoby");
-  Sekcja(HdOsoby, "Nazwiska", "Osoby uprawnione do odbioru faktur:", 240, maLeftTop);
+  Sekcja(HdOsoby, "Nazwiska", "Osoby uprawnione do odbioru faktur:", 290, maLeftTop);
   GrOsoby = new TMTextGrid(this);
   GrOsoby->SetParent(PanOsoby);
   GrOsoby->SetName("GrOsoby");
@@ -388,71 +388,71 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
       EtykietaOkna(this, TsProducent, "LblLicznikArtykulow", "Licznik artykułów:", 8, 39, EdLicznikArtykulow);
 
   // "Sklep".
-  EdNrSklepu = Edycja(TsSklep, "EdNrSklepu", "Nr sklepu w sieci:", 250, 6, 100, 20, 8);
-  EdNrSeryjny = Edycja(TsSklep, "EdNrSeryjny", "Nr seryjny bazy sklepu:", 250, 29, 100, 20, 8);
-  EdOstEksport = Edycja(TsSklep, "EdOstEksport", "Ostatni eksport:", 250, 52, 130, 0, 8);
-  EdOstImport = Edycja(TsSklep, "EdOstImport", "Ostatni import aktualny na:", 250, 75, 130, 0, 8);
-  EdDataBO = Edycja(TsSklep, "EdDataBO", "Data bilansu otwarcia:", 250, 98, 130, 0, 8);
-  EdPotwEksport = Edycja(TsSklep, "EdPotwEksport", nullptr, 250, 121, 130, 0, 8);
+  EdNrSklepu = Edycja(TsSklep, "EdNrSklepu", "Nr sklepu w sieci:", 290, 6, 100, 20, 8);
+  EdNrSeryjny = Edycja(TsSklep, "EdNrSeryjny", "Nr seryjny bazy sklepu:", 290, 29, 100, 20, 8);
+  EdOstEksport = Edycja(TsSklep, "EdOstEksport", "Ostatni eksport:", 290, 52, 130, 0, 8);
+  EdOstImport = Edycja(TsSklep, "EdOstImport", "Ostatni import aktualny na:", 290, 75, 130, 0, 8);
+  EdDataBO = Edycja(TsSklep, "EdDataBO", "Data bilansu otwarcia:", 290, 98, 130, 0, 8);
+  EdPotwEksport = Edycja(TsSklep, "EdPotwEksport", nullptr, 290, 121, 130, 0, 8);
   LblPotwEksport =
       EtykietaOkna(this, TsSklep, "LblPotwEksport", "Ostatni potwierdz. eksport:", 8, 124, EdPotwEksport);
   for (TEdit* E : {EdOstEksport, EdOstImport, EdDataBO, EdPotwEksport}) E->SetReadOnly(true);
-  CbPelnyImport = Lista(TsSklep, "CbPelnyImport", "Najbliższy import towarów i kontrahentów:", 250, 144, 130,
+  CbPelnyImport = Lista(TsSklep, "CbPelnyImport", "Najbliższy import towarów i kontrahentów:", 290, 144, 130,
                         {"przyrostowy", "pełny"}, 8);
   DtWymImport = new TDateTimePicker(this);
   DtWymImport->SetParent(TsSklep);
   DtWymImport->SetName("DtWymImport");
-  DtWymImport->SetBounds(250, 167, 100, 21);
+  DtWymImport->SetBounds(290, 167, 100, 21);
   DtWymImport->SetTabStop(true);
   DtWymImport->OnExit = Zmiana;
   EtykietaOkna(this, TsSklep, "LblWymImport", "Min. data zmian w kolejnym imporcie:", 8, 170, DtWymImport);
-  EdMagazyn = Edycja(TsSklep, "EdMagazyn", nullptr, 250, 190, 150, 0, 0);
+  EdMagazyn = Edycja(TsSklep, "EdMagazyn", nullptr, 290, 190, 150, 0, 0);
   EdMagazyn->SetReadOnly(true);
   LblMagazyn = EtykietaOkna(this, TsSklep, "LblMagazyn", "Magazyn:", 8, 193, EdMagazyn);
-  SbMagazyn = Przycisk(TsSklep, "SbMagazyn", "...", "Wybierz magazyn", 402, 190, 22,
+  SbMagazyn = Przycisk(TsSklep, "SbMagazyn", "...", "Wybierz magazyn", 442, 190, 22,
                        &TFmHLVFormularzKontrahenta::SbMagazynClick);
-  SbKasujMagazyn = Przycisk(TsSklep, "SbKasujMagazyn", "X", "Bez powiązania z magazynem", 426, 190, 22,
+  SbKasujMagazyn = Przycisk(TsSklep, "SbKasujMagazyn", "X", "Bez powiązania z magazynem", 466, 190, 22,
                             &TFmHLVFormularzKontrahenta::SbKasujMagazynClick);
-  CbRola = Lista(TsSklep, "CbRola", "Rola sklepu w sieci:", 250, 213, 150,
+  CbRola = Lista(TsSklep, "CbRola", "Rola sklepu w sieci:", 290, 213, 150,
                  {"sklep własny", "sklep franszyzowy", "magazyn centralny"}, 8);
-  EdKraj = Edycja(TsSklep, "EdKraj", nullptr, 250, 236, 150, 0, 0);
+  EdKraj = Edycja(TsSklep, "EdKraj", nullptr, 290, 236, 150, 0, 0);
   EdKraj->SetReadOnly(true);
   LblKraj = EtykietaOkna(this, TsSklep, "LblKraj", "Kraj:", 8, 239, EdKraj);
-  SbKraj = Przycisk(TsSklep, "SbKraj", "...", "Wybierz kraj", 402, 236, 22, &TFmHLVFormularzKontrahenta::SbKrajClick);
-  SbKasujKraj = Przycisk(TsSklep, "SbKasujKraj", "X", "Bez powiązania z krajem", 426, 236, 22,
+  SbKraj = Przycisk(TsSklep, "SbKraj", "...", "Wybierz kraj", 442, 236, 22, &TFmHLVFormularzKontrahenta::SbKrajClick);
+  SbKasujKraj = Przycisk(TsSklep, "SbKasujKraj", "X", "Bez powiązania z krajem", 466, 236, 22,
                          &TFmHLVFormularzKontrahenta::SbKasujKrajClick);
-  EdUzytkownicy = Edycja(TsSklep, "EdUzytkownicy", nullptr, 250, 259, 150, 0, 0);
+  EdUzytkownicy = Edycja(TsSklep, "EdUzytkownicy", nullptr, 290, 259, 150, 0, 0);
   EdUzytkownicy->SetReadOnly(true);
   LbUzytkownicy = EtykietaOkna(this, TsSklep, "LbUzytkownicy", "Użytkownicy:", 8, 262, EdUzytkownicy);
-  SbUzytkownicy = Przycisk(TsSklep, "SbUzytkownicy", "...", "Wybierz użytkowników", 402, 259, 22,
+  SbUzytkownicy = Przycisk(TsSklep, "SbUzytkownicy", "...", "Wybierz użytkowników", 442, 259, 22,
                            &TFmHLVFormularzKontrahenta::SbUzytkownicyClick);
-  CbJHlvReplEksportEDI = Lista(TsSklep, "CbJHlvReplEksportEDI", "JHlvPepl: EDI sklep->centrala:", 250, 282, 130,
+  CbJHlvReplEksportEDI = Lista(TsSklep, "CbJHlvReplEksportEDI", "JHlvPepl: EDI sklep->centrala:", 290, 282, 130,
                                {"nie", "tak", "wg konfiguracji"}, 8);
-  CbJHlvReplImportEDI = Lista(TsSklep, "CbJHlvReplImportEDI", "JHlvPepl: EDI centrala->sklep:", 250, 305, 130,
+  CbJHlvReplImportEDI = Lista(TsSklep, "CbJHlvReplImportEDI", "JHlvPepl: EDI centrala->sklep:", 290, 305, 130,
                               {"nie", "tak", "wg konfiguracji"}, 8);
-  EdNumerObcySklepu = Edycja(TsSklep, "EdNumerObcySklepu", "Nr obcy sklepu:", 250, 328, 100, 20, 8);
+  EdNumerObcySklepu = Edycja(TsSklep, "EdNumerObcySklepu", "Nr obcy sklepu:", 290, 328, 100, 20, 8);
   EtykietaOkna(this, TsSklep, "LblBlokWSklepie", "Blokada zakł. własnych:", 8, 353, nullptr);
-  CbBlokWSklepieNwTow = Pole(TsSklep, "CbBlokWSklepieNwTow", "towarów", 250, 351, 80);
-  CbBlokWSklepieNwPrasy = Pole(TsSklep, "CbBlokWSklepieNwPrasy", "prasy", 334, 351, 80);
+  CbBlokWSklepieNwTow = Pole(TsSklep, "CbBlokWSklepieNwTow", "towarów", 290, 351, 80);
+  CbBlokWSklepieNwPrasy = Pole(TsSklep, "CbBlokWSklepieNwPrasy", "prasy", 374, 351, 80);
   PanSklepParam = new TPanel(this);
   PanSklepParam->SetParent(TsSklep);
   PanSklepParam->SetName("PanSklepParam");
-  PanSklepParam->SetBounds(460, 24, 206, 370);
+  PanSklepParam->SetBounds(500, 24, 246, 370);
   PanSklepParam->SetCaption("");
-  EtykietaOkna(this, TsSklep, "LblSklepParam", "Parametry:", 460, 6, nullptr);
+  EtykietaOkna(this, TsSklep, "LblSklepParam", "Parametry:", 500, 6, nullptr);
 
   // "Rabaty".
   PanRabProd = new TPanel(this);
   PanRabProd->SetParent(TsRabaty);
   PanRabProd->SetName("PanRabProd");
   PanRabProd->SetAlign(alLeft);
-  PanRabProd->SetWidth(250);
+  PanRabProd->SetWidth(280);
   PanRabProd->SetCaption("");
   SplitRabaty = new TSplitter(this);
   SplitRabaty->SetParent(TsRabaty);
   SplitRabaty->SetName("SplitRabaty");
   SplitRabaty->SetAlign(alLeft);
-  SplitRabaty->SetLeft(251);
+  SplitRabaty->SetLeft(281);
   auto* PanRabTow = new TPanel(this);
   PanRabTow->SetParent(TsRabaty);
   PanRabTow->SetName("PanRabTow");
@@ -465,10 +465,15 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PanProdGora->SetHeight(52);
   PanProdGora->SetCaption("");
   LblProdOpis = EtykietaOkna(this, PanProdGora, "LblProdOpis", "Dod. rabat na wszystkie towary producenta", 4, 32, nullptr);
-  HdProducenci = Naglowek(PanRabProd, "HdProducenci");
+  auto* PanProdDol = new TPanel(this);
+  PanProdDol->SetParent(PanRabProd);
+  PanProdDol->SetName("PanProdDol");
+  PanProdDol->SetAlign(alClient);
+  PanProdDol->SetCaption("");
+  HdProducenci = Naglowek(PanProdDol, "HdProducenci");
   Sekcja(HdProducenci, "RabatProd", "Rabat", 80, maRightBottom);
   Sekcja(HdProducenci, "Nazwa", "Producent", 150, maLeftTop);
-  GrProducenci = SiatkaDanych(PanRabProd, "GrProducenci", HdProducenci);
+  GrProducenci = SiatkaDanych(PanProdDol, "GrProducenci", HdProducenci);
   auto* PanTowGora = new TPanel(this);
   PanTowGora->SetParent(PanRabTow);
   PanTowGora->SetName("PanTowGora");
@@ -479,12 +484,17 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   LblTowProd = EtykietaOkna(this, PanTowGora, "LblTowProd", "Towary producenta:", 4, 7, CbTowProd);
   LblTowOpis = EtykietaOkna(this, PanTowGora, "LblTowOpis", "Dod. rabat / stała cena dla wybranych towarów", 4, 32,
                             nullptr);
-  HdTowary = Naglowek(PanRabTow, "HdTowary");
+  auto* PanTowDol = new TPanel(this);
+  PanTowDol->SetParent(PanRabTow);
+  PanTowDol->SetName("PanTowDol");
+  PanTowDol->SetAlign(alClient);
+  PanTowDol->SetCaption("");
+  HdTowary = Naglowek(PanTowDol, "HdTowary");
   Sekcja(HdTowary, "RabatTow", "Rabat", 80, maRightBottom);
   Sekcja(HdTowary, "StalaCena", "Stała cena", 75, maRightBottom);
   Sekcja(HdTowary, "CenaRef", "Cena ref.", 75, maRightBottom);
   Sekcja(HdTowary, "Nazwa", "Towar", 180, maLeftTop);
-  GrTowary = SiatkaDanych(PanRabTow, "GrTowary", HdTowary);
+  GrTowary = SiatkaDanych(PanTowDol, "GrTowary", HdTowary);
   PopMenCennik = new TPopupMenu(this);
   PopMenCennik->SetName("PopMenCennik");
   PMIKopiujCennik = new TMenuItem(this);
@@ -539,16 +549,16 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   CbZaPobraniem = Lista(TsDaneLog, "CbZaPobraniem", "Za pobraniem:", 160, 56, 80, {"nie", "tak"}, 8);
   MEdKosztDostawy = Edytor(TsDaneLog, "MEdKosztDostawy", "Koszt dostawy/wysyłki:", 160, 80, 100, 8);
   MEdKosztPobrania = Edytor(TsDaneLog, "MEdKosztPobrania", "Koszt pobrania:", 160, 104, 100, 8);
-  EdNrPrzesylki = Edycja(TsDaneLog, "EdNrPrzesylki", "Nr. przesyłki:", 160, 128, 500, 200, 8);
-  EdNrRozliczeniowy = Edycja(TsDaneLog, "EdNrRozliczeniowy", "Nr. rozliczeniowy:", 160, 152, 500, 250, 8);
-  EdKodKraju = Edycja(TsDaneLog, "EdKodKraju", "Kod kraju:", 160, 176, 500, 200, 8);
-  EdOsobaKontaktowa = Edycja(TsDaneLog, "EdOsobaKontaktowa", "Osoba kontaktowa:", 160, 200, 500, 250, 8);
-  EdTelefonKontaktowy = Edycja(TsDaneLog, "EdTelefonKontaktowy", "Telefon kontaktowy:", 160, 224, 500, 250, 8);
-  EdEMailKontaktowy = Edycja(TsDaneLog, "EdEMailKontaktowy", "EMail kontaktowy:", 160, 248, 500, 250, 8);
-  EdNotatki = Edycja(TsDaneLog, "EdNotatki", "Notatki:", 160, 272, 500, 255, 8);
-  EdUwagi = Edycja(TsDaneLog, "EdUwagi", "Uwagi:", 160, 296, 500, 255, 8);
-  EdKomentarz = Edycja(TsDaneLog, "EdKomentarz", "Komentarz:", 160, 320, 500, 255, 8);
-  CbTypDokFinansowego = Lista(TsDaneLog, "CbTypDokFinansowego", nullptr, 160, 344, 250,
+  EdNrPrzesylki = Edycja(TsDaneLog, "EdNrPrzesylki", "Nr. przesyłki:", 160, 128, 580, 200, 8);
+  EdNrRozliczeniowy = Edycja(TsDaneLog, "EdNrRozliczeniowy", "Nr. rozliczeniowy:", 160, 152, 580, 250, 8);
+  EdKodKraju = Edycja(TsDaneLog, "EdKodKraju", "Kod kraju:", 160, 176, 580, 200, 8);
+  EdOsobaKontaktowa = Edycja(TsDaneLog, "EdOsobaKontaktowa", "Osoba kontaktowa:", 160, 200, 580, 250, 8);
+  EdTelefonKontaktowy = Edycja(TsDaneLog, "EdTelefonKontaktowy", "Telefon kontaktowy:", 160, 224, 580, 250, 8);
+  EdEMailKontaktowy = Edycja(TsDaneLog, "EdEMailKontaktowy", "EMail kontaktowy:", 160, 248, 580, 250, 8);
+  EdNotatki = Edycja(TsDaneLog, "EdNotatki", "Notatki:", 160, 272, 580, 255, 8);
+  EdUwagi = Edycja(TsDaneLog, "EdUwagi", "Uwagi:", 160, 296, 580, 255, 8);
+  EdKomentarz = Edycja(TsDaneLog, "EdKomentarz", "Komentarz:", 160, 320, 580, 255, 8);
+  CbTypDokFinansowego = Lista(TsDaneLog, "CbTypDokFinansowego", nullptr, 200, 344, 250,
                               {"WZ", "Paragon / WZ-ka paragonowa", "MW w cenach sprzedaży", "MW w cenach zakupu",
                                "Faktura Sprzedaży", "Faktura Pro forma"},
                               0);
