@@ -44,7 +44,6 @@ TFmHLVFormularzStalegoKlienta::TFmHLVFormularzStalegoKlienta(TComponent* owner, 
     : TFmHLVFormularzElementu(owner, kontrahent) {
   SetName("FmHLVFormularzStalegoKlienta");
   SetClientWidth(470);
-  SetClientHeight(392);
   auto Zmiana = [this](TObject* S) { ZmianaKontrolki(S); };
   int Y = 8;
   auto Etykieta = [&](const char* Nazwa, const char* Tekst, TWinControl* Fokus) {
@@ -111,7 +110,7 @@ TFmHLVFormularzStalegoKlienta::TFmHLVFormularzStalegoKlienta(TComponent* owner, 
   CbKartaAktywna->Items()->Add("TAK");
   Etykieta("LblKartaAktywna", "Karta aktywna:", CbKartaAktywna);
   DtTermWaznKarty = Data("DtTermWaznKarty");
-  DtTermWaznKarty->SetLeft(360);
+  DtTermWaznKarty->SetLeft(366);
   EtykietaOkna(this, this, "LblTermWaznKarty", "Ważna do", 306, Y + 3, DtTermWaznKarty);
   Y += 24;
   CbPoziomRabatu = Lista("CbPoziomRabatu", 220);
@@ -130,9 +129,10 @@ TFmHLVFormularzStalegoKlienta::TFmHLVFormularzStalegoKlienta(TComponent* owner, 
   SbFormularzZwykly->SetParent(this);
   SbFormularzZwykly->SetName("SbFormularzZwykly");
   SbFormularzZwykly->SetCaption("Ctrl+F7");
-  SbFormularzZwykly->SetBounds(240, Y, 70, 22);
+  SbFormularzZwykly->SetBounds(270, Y, 70, 22);
   SbFormularzZwykly->OnClick = [this](TObject* S) { SbFormularzZwyklyClick(S); };
   LblFormularzStalegoKlienta = Etykieta("LblFormularzStalegoKlienta", "Pokaż wszystkie dane kontrahenta:", nullptr);
+  SetClientHeight(Y + 56);
   TimerCzytnika = new TTimer(this);
   TimerCzytnika->SetName("TimerCzytnika");
   TimerCzytnika->SetInterval(OkresCzytnika);
