@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -19,6 +20,7 @@
 #include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -500,7 +502,7 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PMIKopiujCennik = new TMenuItem(this);
   PMIKopiujCennik->SetName("PMIKopiujCennik");
   PMIKopiujCennik->Caption = "&kopiuj cennik innego odbiorcy";
-  PMIKopiujCennik->Enabled = false;  // copying from another customer is not offered here
+  PMIKopiujCennik->OnClick = [this](TObject* S) { PMIKopiujCennikClick(S); };
   PopMenCennik->Items()->Add(PMIKopiujCennik);
   PMIWyczyscCennik = new TMenuItem(this);
   PMIWyczyscCennik->SetName("PMIWyczyscCennik");
@@ -1758,6 +1760,63 @@ void TFmHLVFormularzKontrahenta::GrTowaryNavigation(TObject*, TMGridNavigation, 
   Handled = true;
 }
 
+void TFmHLVFormularzKontrahenta::DodajTowaryDoCennika() {
+  THLVRabatyNaWybraneTowary* R = GetKontrahent()->PobierzRabatyNaWybraneTowary();
+  if (!ListaTowarowDoDodania) {
+    ListaTowarowDoDodania = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, Wykazy);
+    ListaTowarowDoDodania->FTrybListy = 0;
+    ListaTowarowDoDodania->FMoznaZmieniacStatus = true;
+  }
+  TDmHLVListaTowarow* L = ListaTowarowDoDodania.get();
+  // Not offered: what is listed already and, in a shop, the products whose
+  // selling prices the head office locks.
+  TQelSetOfIntegers Pomin(100);
+  if (CzySklepSieci) {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    for (Z.Otworz("select TowId from Towar where CKU <> '' and BlokCenSp <> 0"); !Z.Koniec(); Z.Dalej())
+      Pomin.Add(Z.Pole("TowId")->GetAsInteger());
+  }
+  Pomin.AddSet(TowaryZRabatem);
+  TQelSetOfIntegers Wybrane(100);
+  bool Wybrano = false;
+  L->FPominTowary = &Pomin;
+  L->FProducent = IdProducentaTowarow;
+  try {
+    Wybrano = L->WybierzWiele(&Wybrane, false);
+  } catch (...) {
+    L->FPominTowary = nullptr;
+    throw;
+  }
+  L->FPominTowary = nullptr;
+  if (!Wybrano || Wybrane.GetIsEmpty()) return;
+  int Rodzaj = 0;
+  long double Rabat = 0;
+  if (!WybierzRabatLubCene(Rodzaj, Rabat, Wybrane.GetCount(), R->CenyWlaczone, R->RabatyWlaczone)) return;
+  std::vector<int> Idy;
+  for (int I = 0; I < Wybrane.GetCount(); ++I) Idy.push_back(Wybrane.GetValues(I));
+  std::sort(Idy.begin(), Idy.end());
+  static const char* const Ceny[] = {"CenaDet", "CenaHurt", "CenaNoc", "CenaDod"};
+  THLVBuforTowarow* Bufor = Wykazy->BuforTowarow.Utworzony();
+  for (int Id : Idy) {
+    if (Rodzaj == 5) {
+      R->UstawRabat(Id, Rabat);
+      continue;
+    }
+    Bufor->ZablokujNaTowarze(Id);
+    try {
+      const long double Cena = std::round(Bufor->Pole(Ceny[std::clamp(Rodzaj, 1, 4) - 1])->GetAsExtended() * 10000) / 10000;
+      R->UstawStalaCene(Id, Cena);
+    } catch (...) {
+      Bufor->Odblokuj();
+      throw;
+    }
+    Bufor->Odblokuj();
+  }
+  const int Kolumna = KolumnaSekcji(HdTowary, Rodzaj == 5 ? "RabatTow" : "StalaCena");
+  if (Kolumna >= 0) GrTowary->SetSelCol(Kolumna);
+  OdswiezTowaryZRabatem(Idy.front());
+}
+
 // ---------------------------------------------------------- save checks
 
 void TFmHLVFormularzKontrahenta::PrzedZapisem() {
@@ -1978,6 +2037,11 @@ bool TFmHLVFormularzKontrahenta::PrzyciskKlikniety(TMStatusButton* przycisk, boo
     GrTowary->Invalidate();
     return true;
   }
+  if (przycisk->HasName("DodajTowary")) {
+    if (!Rabaty || Aktywna != GrTowary || !Moze) return false;
+    DodajTowaryDoCennika();
+    return true;
+  }
   if (przycisk->HasName("UsunTowar")) {
     if (!Rabaty || Aktywna != GrTowary || !Moze || ListaTowarowZRabatem->GetLiczbaElementow() == 0) return false;
     UsunBiezacyTowar();
@@ -2174,6 +2238,52 @@ void TFmHLVFormularzKontrahenta::SbUzytkownicyClick(TObject*) {
   K->PobierzZbiorUzytkownikowSklepu(&Zbior);
   K->WypelnijUzytkownikowSklepu(&Zbior);
   DaneDoKontrolki(EdUzytkownicy);
+}
+
+void TFmHLVFormularzKontrahenta::UkryjSiebieNaLiscie(TDmHLVListaElementow* lista, bool) {
+  if (!Element->CzyNowy() && lista->UstawSieNaElemencie(Element->GetId(), -1)) lista->UsunWiersz();
+}
+
+void TFmHLVFormularzKontrahenta::PMIKopiujCennikClick(TObject*) {
+  if (!ZakladkaRabatowOtwarta() || !CzyMoznaEdytowac()) return;
+  TDmHLVKontrahent* K = GetKontrahent();
+  int Id = -1;
+  {
+    auto Odbiorcy = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+    Odbiorcy->UstawRodzajKontrahentow(2);
+    Odbiorcy->FiltrAktywnych = 0;
+    Odbiorcy->TylkoStaleKontakty = false;
+    Odbiorcy->OnZmiana = [this](TDmHLVListaElementow* L, bool P) { UkryjSiebieNaLiscie(L, P); };
+    if (!Odbiorcy->WybierzJeden(nullptr, &Id) || Id < 0) return;
+  }
+  TMCustomDataSet* Producenci = ListaProducentow->Query;
+  TMCustomDataSet* Towary = ListaTowarowZRabatem ? ListaTowarowZRabatem->Query : nullptr;
+  Producenci->BeginUpdate();
+  if (Towary) Towary->BeginUpdate();
+  try {
+    {
+      auto Wzor = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(Wykazy);
+      Wzor->Wczytaj(Id);
+      K->PobierzRabatyNaTowaryProducenta()->KopiujZ(*Wzor->PobierzRabatyNaTowaryProducenta());
+      K->PobierzRabatyNaWybraneTowary()->KopiujZ(*Wzor->PobierzRabatyNaWybraneTowary());
+    }
+    TQelSetOfIntegers Z(100);
+    K->PobierzRabatyNaTowaryProducenta()->PobierzProducentow(&Z);
+    for (int I = 0; I < Z.GetCount(); ++I)
+      if (!ListaProducentow->UstawSieNaElemencie(Z.GetValues(I), -1)) {
+        ListaProducentow->DodajWiersz(Z.GetValues(I));
+        if (RabatyTowarowWlaczone()) CbTowProd->Items()->Add(ListaProducentow->GetOpisBiezacego());
+      }
+    if (ListaProducentow->GetLiczbaElementow() > 0) ListaProducentow->SetPozycja(0);
+    DaneDoKontrolki(CbTowProd);
+    OdswiezTowaryZRabatem(-1);
+  } catch (...) {
+    if (Towary) Towary->EndUpdate();
+    Producenci->EndUpdate();
+    throw;
+  }
+  if (Towary) Towary->EndUpdate();
+  Producenci->EndUpdate();
 }
 
 void TFmHLVFormularzKontrahenta::PMIWyczyscCennikClick(TObject*) {

@@ -20,6 +20,7 @@ class TCheckBox;
 class TComboBox;
 class TDateTimePicker;
 class TDmHLVKontrahent;
+class TDmHLVListaElementow;
 class TDmHLVKraj;
 class TDmHLVListaKontrahentow;
 class TDmHLVListaKrajow;
@@ -121,6 +122,7 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   void UstawKolumneCeny(int poziom);
   void NastepnaKolumnaCeny();
   void OdswiezTowaryZRabatem(int towId);
+  void DodajTowaryDoCennika();
   void ZlecWyborOsoby(int wiersz);
   void WybierzOsobe(int wiersz);
   void AktywujPierwszaKontrolkeZakladki();
@@ -180,7 +182,11 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   void SbDodajRodzWysylkiClick(TObject* Sender);
   void SbDodajKurieraClick(TObject* Sender);
   void SbUzytkownicyClick(TObject* Sender);
+  void PMIKopiujCennikClick(TObject* Sender);
   void PMIWyczyscCennikClick(TObject* Sender);
+  // The change event of the list a price list is copied from: the edited
+  // contractor is not offered.
+  void UkryjSiebieNaLiscie(TDmHLVListaElementow* Lista, bool Pelne);
 
  private:
   void ZapiszKodKarty();
@@ -202,6 +208,7 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
 
   std::unique_ptr<TDmHLVListaKontrahentow> ListaProducentow;
   std::unique_ptr<TDmHLVListaTowarow> ListaTowarowZRabatem;
+  std::unique_ptr<TDmHLVListaTowarow> ListaTowarowDoDodania;
   int IdProducentaTowarow = -1;
   TQelSetOfIntegers TowaryZRabatem{100};
   std::unique_ptr<TDmHLVMagazyn> Magazyn;

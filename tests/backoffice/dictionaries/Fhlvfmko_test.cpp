@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -14,10 +15,14 @@
 
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvrbdf.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
+#include "backoffice/dictionaries/contractors/Fhlvrabk.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvwyk1.h"
+#include "library/core/Qellist.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
@@ -31,6 +36,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 
 namespace {
 
@@ -497,6 +503,102 @@ TEST_F(FormularzKontrahenta, TheSelectedProductRebatesShowWholePercentAndStepByO
     EXPECT_EQ(Tytul(), Oczekiwany);
   }
   EXPECT_EQ(F->PoziomCenyReferencyjnej, 1);
+}
+
+TEST_F(FormularzKontrahenta, AddedProductsGetTheChosenRebateAndListedOnesAreNotOffered) {
+  B.Towary();
+  Parametr(136, 1);
+  Parametr(137, 1);
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  const auto PoprzedniWykaz = HLVWykazTowarow;
+  // The product windows are not part of this library: a plain list window.
+  struct TWykazTowarow : TFmHLVWykazZwykly {
+    using TFmHLVWykazZwykly::TFmHLVWykazZwykly;
+    void KluczWykazu(std::string& klucz) override { klucz = "Towary"; }
+    void IkonyWiersza(int& obrazek, int& maska) override { obrazek = maska = -1; }
+    void UstawTytul(bool) override { SetCaption("Towary"); }
+  };
+  HLVWykazTowarow = [](TDmHLVListaElementow* L, int Tryb) -> TFmHLVWykazElementow* {
+    return new TWykazTowarow(nullptr, L, char(Tryb));
+  };
+  ZainstalujFormularzeKontrahenta();
+  const int Pierwszy = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
+  Nowy();
+  K->UstawOdbiorca(true);
+  K->PobierzRabatyNaWybraneTowary()->UstawRabat(Pierwszy, 0.05L);
+  Otworz();
+  std::vector<int> Wybrane;
+  hlvtest::Wykaz([&](hlvtest::RekaWykazu& R) {
+    R.Zaznacz(0);
+    R.Zaznacz(1);
+    for (auto [Sklep, Id] : R.Zaznaczone()) Wybrane.push_back(Id);
+    R.Klik("OK");
+  });
+  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
+    auto* D = dynamic_cast<TFmHLVDodajTowaryDoWybranych*>(Okno);
+    EXPECT_EQ(D->LblOpis->Caption(), "Dla wybranych 2 towarów ustaw:");
+    D->MEdRabat->CancelEditor();
+    D->MEditorAcceptText(D->MEdRabat, 0, 0, "10", -1);
+    bool Dalej = true;
+    D->ObsluzEnter(D->MEdRabat, Dalej, false);
+    return D->ModalResult();
+  });
+  F->DodajTowaryDoCennika();
+  HLVWykazTowarow = PoprzedniWykaz;
+  ASSERT_EQ(Wybrane.size(), 2u);
+  EXPECT_EQ(std::count(Wybrane.begin(), Wybrane.end(), Pierwszy), 0);
+  for (int Id : Wybrane) {
+    long double R = 0;
+    ASSERT_TRUE(K->PobierzRabatyNaWybraneTowary()->PobierzRabat(Id, R)) << Id;
+    EXPECT_NEAR(double(R), 0.1, 1e-9);
+  }
+  TQelSetOfIntegers Towary(100);
+  K->PobierzRabatyNaWybraneTowary()->PobierzTowary(&Towary);
+  EXPECT_EQ(Towary.GetCount(), 3);
+  EXPECT_EQ(F->GrTowary->DataSet()->GetPosition(), F->GrTowary->SelRow());
+}
+
+TEST_F(FormularzKontrahenta, APriceListIsCopiedFromAnotherCustomerButNotFromItself) {
+  B.Towary();
+  Parametr(135, 1);
+  Parametr(136, 1);
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  ZainstalujFormularzeKontrahenta();
+  const int Towar = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
+  const int Producent = Wstaw(", Producent, Aktywny", ", 1, 0");  // inactive, still shown with its rebate
+  Nowy();
+  K->UstawNazwe("Wzór");
+  K->UstawOdbiorca(true);
+  K->PobierzRabatyNaWybraneTowary()->UstawRabat(Towar, 0.12L);
+  K->PobierzRabatyNaTowaryProducenta()->UstawRabat(Producent, 0.03L);
+  K->Zapisz();
+  Nowy();
+  K->UstawNazwe("Zzz Odbiorca");
+  K->UstawOdbiorca(true);
+  Wczytaj(K->Zapisz());
+  Otworz();
+  F->PgCtrl->SetActivePage(F->TsRabaty);
+  int Wierszy = -1;
+  hlvtest::Wykaz([&](hlvtest::RekaWykazu& R) {
+    Wierszy = int(R.Komorka(0, 1).empty());  // one row: the edited contractor is hidden
+    R.Ustaw(0);
+    R.Klik("OK");
+  });
+  F->PMIKopiujCennikClick(nullptr);
+  EXPECT_EQ(Wierszy, 1);
+  long double R = 0;
+  ASSERT_TRUE(K->PobierzRabatyNaWybraneTowary()->PobierzRabat(Towar, R));
+  EXPECT_NEAR(double(R), 0.12, 1e-9);
+  ASSERT_TRUE(K->PobierzRabatyNaTowaryProducenta()->PobierzRabat(Producent, R));
+  EXPECT_EQ(F->CbTowProd->Items()->Count(), 2);  // the producer joined the filter
+  EXPECT_EQ(F->GrTowary->DataSet()->GetPosition(), 0);
+
+  // Clearing empties both customer lists.
+  Application->MessageBoxAnswers = {IDYES};
+  F->PMIWyczyscCennikClick(nullptr);
+  EXPECT_EQ(Komunikat(), "Czyszczenie cennika: Czy na pewno wyczyścić cały indywidualny cennik odbiorcy ?");
+  EXPECT_FALSE(K->PobierzRabatyNaWybraneTowary()->PobierzRabat(Towar, R));
+  EXPECT_FALSE(K->PobierzRabatyNaTowaryProducenta()->PobierzRabat(Producent, R));
 }
 
 TEST_F(FormularzKontrahenta, TheProductGridMovesOnlyBetweenItsEditableColumns) {
