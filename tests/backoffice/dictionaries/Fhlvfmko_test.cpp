@@ -219,6 +219,62 @@ TEST_F(FormularzKontrahenta, TheRoleBoxesShowTheirTabsAndTheCaptionNamesTheContr
   EXPECT_EQ(F->Caption(), "Usunięty kontrahent [" + std::to_string(Id) + "]");
 }
 
+TEST_F(FormularzKontrahenta, FieldsStoreIntoTheirDescriptionsAsTheUserLeavesThem) {
+  Parametr(176, 1);
+  Nowy();
+  K->UstawOdbiorca(true);
+  K->UstawOpis(4, "edi-stary");
+  K->UstawOpis(68, "12.5");
+  K->UstawOpis(69, "3");
+  Otworz();
+  // A driver that is not installed keeps its identifier.
+  EXPECT_EQ(F->CbSterownikEDI->Items()->Count(), 2);
+  EXPECT_EQ((*F->CbSterownikEDI->Items())[1], "[edi-stary]");
+  EXPECT_EQ(F->CbSterownikEDI->ItemIndex(), 1);
+  F->ZmianaKontrolki(F->CbSterownikEDI);
+  EXPECT_EQ(K->PobierzOpis(4), "edi-stary");
+
+  // The settlement period gets its usual length when switched on.
+  F->CbOkresRozliczeniowy->SetItemIndex(1);
+  F->ZmianaKontrolki(F->CbOkresRozliczeniowy);
+  EXPECT_EQ(F->EdOkresRozliczeniowy->GetText(), "30");
+  F->CbOkresRozliczeniowy->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbOkresRozliczeniowy);
+  EXPECT_EQ(K->PobierzDlugoscOkresuRozl(), 30);  // days to months keeps the length
+  Wpisz(F->EdOkresRozliczeniowy, "");
+  F->CbOkresRozliczeniowy->SetItemIndex(0);
+  F->ZmianaKontrolki(F->CbOkresRozliczeniowy);
+  F->CbOkresRozliczeniowy->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbOkresRozliczeniowy);
+  EXPECT_EQ(K->PobierzDlugoscOkresuRozl(), 1);
+
+  // The FTP port: empty is the default, a non-number keeps the old one.
+  Wpisz(F->EdSerwerFTP, " ftp.sklep.pl ");
+  Wpisz(F->EdPort, "2121");
+  Wpisz(F->EdPort, "abc");
+  EXPECT_EQ(F->EdPort->GetText(), "2121");
+  Wpisz(F->EdPort, "");
+  EXPECT_EQ(F->EdPort->GetText(), "");
+  EXPECT_EQ(F->EdSerwerFTP->GetText(), "ftp.sklep.pl");
+
+  // Clearing the cash-on-delivery cost leaves the delivery cost.
+  TMEditor* Koszt = F->MEdKosztPobrania;
+  Koszt->CancelEditor();
+  F->MEditorAcceptText(Koszt, 0, 0, "", -1);
+  EXPECT_EQ(K->PobierzOpis(69), "");
+  EXPECT_EQ(K->PobierzOpis(68), "12.5");
+  F->MEditorAcceptText(Koszt, 0, 0, "1234,5", -1);
+  EXPECT_EQ(K->PobierzOpis(69), "1234,50");
+
+  // A contact e-mail without "@" is refused.
+  Application->MessageBoxAnswers = {IDOK};
+  Wpisz(F->EdEMailKontaktowy, "jan.sklep.pl");
+  EXPECT_EQ(Komunikat(), "Uwaga: Niepoprawny adres e-mail");
+  EXPECT_EQ(K->PobierzOpis(73), "");
+  Wpisz(F->EdEMailKontaktowy, " jan@sklep.pl ");
+  EXPECT_EQ(K->PobierzOpis(73), "jan@sklep.pl");
+}
+
 // ---------------------------------------------------------- save checks
 
 TEST_F(FormularzKontrahenta, ANewContractorIsRefusedForTheKindsTheUserMayNotAdd) {
