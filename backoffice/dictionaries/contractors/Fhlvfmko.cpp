@@ -51,13 +51,11 @@ constexpr int PozycjiAdresu = 20;
 constexpr int MaksNazwiska = 60;
 
 // Rights of the logged-in user.
-constexpr int PrawoZmian = 14, PrawoDodawania = 15, PrawoPunktowPocz = 76, PrawoProducenta = 81,
-              PrawoDostawcy = 82, PrawoOdbiorcy = 83, PrawoStalegoKlienta = 84, PrawoSklepu = 85,
-              PrawoKontrahenta = 86;
+constexpr int PrawoZmian = 14, PrawoDodawania = 15, PrawoPunktowPocz = 76, PrawoProducenta = 81, PrawoDostawcy = 82,
+              PrawoOdbiorcy = 83, PrawoStalegoKlienta = 84, PrawoSklepu = 85, PrawoKontrahenta = 86;
 // System parameters.
 constexpr short ParCenySprzedazyBrutto = 0, ParSprawdzacNIP = 42, ParSprawdzacKarte = 43, ParArtykuly = 59,
-                ParCenyZakFranszyzy = 264, ParZmianaVat2014 = 176, ParPunktyWCentrali = 226,
-                ParRegulyRabatowe = 328;
+                ParCenyZakFranszyzy = 264, ParZmianaVat2014 = 176, ParPunktyWCentrali = 226, ParRegulyRabatowe = 328;
 
 long double Zaokr2(long double x) { return std::round(x * 100) / 100; }
 
@@ -165,8 +163,7 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
     C->OnExit = Zmiana;
     return C;
   };
-  auto Edytor = [&](TWinControl* Rodzic, const char* Nazwa, const char* Etykieta, int X, int Y, int W,
-                    int XEtykiety) {
+  auto Edytor = [&](TWinControl* Rodzic, const char* Nazwa, const char* Etykieta, int X, int Y, int W, int XEtykiety) {
     auto* E = new TMEditor(this);
     E->SetParent(Rodzic);
     E->SetName(Nazwa);
@@ -181,8 +178,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
     EtykietaOkna(this, Rodzic, (std::string("Lbl") + (Nazwa + 3)).c_str(), Etykieta, XEtykiety, Y + 3, E);
     return E;
   };
-  auto Przycisk = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, const char* Podpowiedz, int X,
-                      int Y, int W, void (TFmHLVFormularzKontrahenta::*Klik)(TObject*)) {
+  auto Przycisk = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, const char* Podpowiedz, int X, int Y,
+                      int W, void (TFmHLVFormularzKontrahenta::*Klik)(TObject*)) {
     auto* B = new TSpeedButton(this);
     B->SetParent(Rodzic);
     B->SetName(Nazwa);
@@ -245,8 +242,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   CbAdresy = Lista(TsAdresy, "CbAdresy", "Adres dodatkowy:", 150, 10, 300, {}, 16);
   SbDodajAdres = Przycisk(TsAdresy, "SbDodajAdres", "+", "Dodaj adres", 456, 10, 22,
                           &TFmHLVFormularzKontrahenta::SbDodajAdresClick);
-  SbUsunAdres = Przycisk(TsAdresy, "SbUsunAdres", "-", "Usuń adres", 480, 10, 22,
-                         &TFmHLVFormularzKontrahenta::SbUsunAdresClick);
+  SbUsunAdres =
+      Przycisk(TsAdresy, "SbUsunAdres", "-", "Usuń adres", 480, 10, 22, &TFmHLVFormularzKontrahenta::SbUsunAdresClick);
   CbDomyslnyAdres = Lista(TsAdresy, "CbDomyslnyAdres", "Adres domyślny:", 150, 36, 300, {}, 16);
   LblNrAdresu = EtykietaOkna(this, TsAdresy, "LblNrAdresu", "", 516, 70, nullptr);
   EdAdresyNazwa = Edycja(TsAdresy, "EdAdresyNazwa", "Nazwa adresu:", 150, 70, 350, 255, 16);
@@ -304,14 +301,14 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
                       {"netto", "brutto", "wg. konfiguracji"}, 8);
   CbZakPrzedRb = Lista(TsDostawca, "CbZakPrzedRb", "Ceny zakupu na fakturach:", 240, 128, 180,
                        {"po rabacie", "przed rabatem", "wg. konfiguracji"}, 8);
-  CbZakPrzeliczacWStawkach = Lista(TsDostawca, "CbZakPrzeliczacWStawkach", "Przeliczać VAT w każdej stawce:", 240,
-                                   152, 180, {"nie", "tak", "wg. konfiguracji"}, 8);
-  CbBlokadaDostawcy = Lista(TsDostawca, "CbBlokadaDostawcy", "Całkowita blokada dostaw na sklepach:", 240, 176, 80,
-                            {"nie", "TAK"}, 8);
+  CbZakPrzeliczacWStawkach = Lista(TsDostawca, "CbZakPrzeliczacWStawkach", "Przeliczać VAT w każdej stawce:", 240, 152,
+                                   180, {"nie", "tak", "wg. konfiguracji"}, 8);
+  CbBlokadaDostawcy =
+      Lista(TsDostawca, "CbBlokadaDostawcy", "Całkowita blokada dostaw na sklepach:", 240, 176, 80, {"nie", "TAK"}, 8);
   EtykietaOkna(this, TsDostawca, "LblTowaryDostawcy", "Lista towarów tego dostawcy:", 8, 203, nullptr);
   SbTowaryDostawcy = Przycisk(TsDostawca, "SbTowaryDostawcy", "Ctrl+F6", nullptr, 240, 200, 70, nullptr);
-  LblDostProdRabOpis =
-      EtykietaOkna(this, TsDostawca, "LblDostProdRabOpis", "Dod. rabat na wszystkie towary producenta", 460, 8, nullptr);
+  LblDostProdRabOpis = EtykietaOkna(this, TsDostawca, "LblDostProdRabOpis", "Dod. rabat na wszystkie towary producenta",
+                                    460, 8, nullptr);
   auto* PanDostProd = new TPanel(this);
   PanDostProd->SetParent(TsDostawca);
   PanDostProd->SetName("PanDostProd");
@@ -331,8 +328,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   CbPoziomCenSprzedazy = Lista(TsOdbiorca, "CbPoziomCenSprzedazy", "Domyślny poziom cen sprzedaży:", 230, 128, 160,
                                {"detaliczny", "hurtowy", "nocny", "dodatkowy"}, 8);
   EdOkresRozliczeniowy = Edycja(TsOdbiorca, "EdOkresRozliczeniowy", "Okres rozliczeniowy:", 230, 152, 50, 4, 8);
-  CbOkresRozliczeniowy = Lista(TsOdbiorca, "CbOkresRozliczeniowy", nullptr, 286, 152, 104,
-                               {"wyłączony", "dni", "miesiące"}, 0);
+  CbOkresRozliczeniowy =
+      Lista(TsOdbiorca, "CbOkresRozliczeniowy", nullptr, 286, 152, 104, {"wyłączony", "dni", "miesiące"}, 0);
   BvKarta = new TBevel(this);
   BvKarta->SetParent(TsOdbiorca);
   BvKarta->SetName("BvKarta");
@@ -396,8 +393,7 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   EdOstImport = Edycja(TsSklep, "EdOstImport", "Ostatni import aktualny na:", 290, 75, 130, 0, 8);
   EdDataBO = Edycja(TsSklep, "EdDataBO", "Data bilansu otwarcia:", 290, 98, 130, 0, 8);
   EdPotwEksport = Edycja(TsSklep, "EdPotwEksport", nullptr, 290, 121, 130, 0, 8);
-  LblPotwEksport =
-      EtykietaOkna(this, TsSklep, "LblPotwEksport", "Ostatni potwierdz. eksport:", 8, 124, EdPotwEksport);
+  LblPotwEksport = EtykietaOkna(this, TsSklep, "LblPotwEksport", "Ostatni potwierdz. eksport:", 8, 124, EdPotwEksport);
   for (TEdit* E : {EdOstEksport, EdOstImport, EdDataBO, EdPotwEksport}) E->SetReadOnly(true);
   CbPelnyImport = Lista(TsSklep, "CbPelnyImport", "Najbliższy import towarów i kontrahentów:", 290, 144, 130,
                         {"przyrostowy", "pełny"}, 8);
@@ -466,7 +462,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PanProdGora->SetAlign(alTop);
   PanProdGora->SetHeight(52);
   PanProdGora->SetCaption("");
-  LblProdOpis = EtykietaOkna(this, PanProdGora, "LblProdOpis", "Dod. rabat na wszystkie towary producenta", 4, 32, nullptr);
+  LblProdOpis =
+      EtykietaOkna(this, PanProdGora, "LblProdOpis", "Dod. rabat na wszystkie towary producenta", 4, 32, nullptr);
   auto* PanProdDol = new TPanel(this);
   PanProdDol->SetParent(PanRabProd);
   PanProdDol->SetName("PanProdDol");
@@ -484,8 +481,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PanTowGora->SetCaption("");
   CbTowProd = Lista(PanTowGora, "CbTowProd", nullptr, 120, 4, 280, {}, 0);
   LblTowProd = EtykietaOkna(this, PanTowGora, "LblTowProd", "Towary producenta:", 4, 7, CbTowProd);
-  LblTowOpis = EtykietaOkna(this, PanTowGora, "LblTowOpis", "Dod. rabat / stała cena dla wybranych towarów", 4, 32,
-                            nullptr);
+  LblTowOpis =
+      EtykietaOkna(this, PanTowGora, "LblTowOpis", "Dod. rabat / stała cena dla wybranych towarów", 4, 32, nullptr);
   auto* PanTowDol = new TPanel(this);
   PanTowDol->SetParent(PanRabTow);
   PanTowDol->SetName("PanTowDol");
@@ -577,10 +574,9 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   Dodaj("PrevTabInaczej", "Poprzednia zakładka", Klawisz(VK_TAB, TShiftState() << ssCtrl << ssShift), false);
   Dodaj("NextTab", "Zmiana zakładki", Klawisz(VK_F11), false);
   Dodaj("NextTabInaczej", "Następna zakładka", Klawisz(VK_TAB, Ctrl), false);
-  const std::pair<const char*, WORD> Zakladki[] = {{"TabAdresy", VK_F4},   {"TabOgolne", VK_F5},
-                                                   {"TabDostawca", VK_F6}, {"TabOdbiorca", VK_F7},
-                                                   {"TabProducent", VK_F8}, {"TabSklep", VK_F9},
-                                                   {"TabRabaty", VK_F10},  {"TabDaneLog", VK_F12}};
+  const std::pair<const char*, WORD> Zakladki[] = {
+      {"TabAdresy", VK_F4},    {"TabOgolne", VK_F5}, {"TabDostawca", VK_F6}, {"TabOdbiorca", VK_F7},
+      {"TabProducent", VK_F8}, {"TabSklep", VK_F9},  {"TabRabaty", VK_F10},  {"TabDaneLog", VK_F12}};
   for (auto [Nazwa, K] : Zakladki) Dodaj(Nazwa, "", Klawisz(K), false);
   Dodaj("NumeryRej", "Nry rejestracyjne", Klawisz('N', Ctrl), true);
   Dodaj("TowaryDostawcy", "", Klawisz(VK_F6, Ctrl), false);
@@ -715,8 +711,8 @@ void TFmHLVFormularzKontrahenta::UstawOpis(int znaczenie, const std::string& tek
 
 bool TFmHLVFormularzKontrahenta::CzyMoznaEdytowac() {
   if (!Element->CzyNowy()) return Prawo(PrawoZmian);
-  for (int P : {PrawoZmian, PrawoDodawania, PrawoDostawcy, PrawoOdbiorcy, PrawoProducenta, PrawoStalegoKlienta,
-                PrawoSklepu})
+  for (int P :
+       {PrawoZmian, PrawoDodawania, PrawoDostawcy, PrawoOdbiorcy, PrawoProducenta, PrawoStalegoKlienta, PrawoSklepu})
     if (Prawo(P)) return true;
   return false;
 }
@@ -871,9 +867,7 @@ namespace {
 
 void Tekst(TEdit* e, const std::string& t) { e->SetText(t); }
 void Pozycja(TComboBox* c, int i) { c->SetItemIndex(i >= 0 && i < c->Items()->Count() ? i : -1); }
-std::string DataICzas(TDateTime d) {
-  return double(d) == 0 ? "" : FormatDateTime("dd.mm.yyyy hh:nn:ss", d);
-}
+std::string DataICzas(TDateTime d) { return double(d) == 0 ? "" : FormatDateTime("dd.mm.yyyy hh:nn:ss", d); }
 // One-cell editors show a disabled state by grey text on the window colour.
 void Stan(TMEditor* e, bool wlaczony) {
   e->SetEnabled(wlaczony);
@@ -936,11 +930,16 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   }
   // "Ogólne informacje".
   const std::pair<TEdit*, std::pair<std::string (TDmHLVKontrahent::*)(), int>> Pola[] = {
-      {EdUlica, {&TDmHLVKontrahent::PobierzUlice, 3}},     {EdKod, {&TDmHLVKontrahent::PobierzKod, 3}},
-      {EdMiasto, {&TDmHLVKontrahent::PobierzMiasto, 3}},   {EdTelefon, {&TDmHLVKontrahent::PobierzTelefon, 4}},
-      {EdFax, {&TDmHLVKontrahent::PobierzFax, 5}},         {EdEMail, {&TDmHLVKontrahent::PobierzEMail, 6}},
-      {EdBank, {&TDmHLVKontrahent::PobierzBank, 7}},       {EdKonto, {&TDmHLVKontrahent::PobierzKonto, 7}},
-      {EdNIP, {&TDmHLVKontrahent::PobierzNIP, 9}},         {EdKodKontrahenta, {&TDmHLVKontrahent::PobierzKodKontr, 12}},
+      {EdUlica, {&TDmHLVKontrahent::PobierzUlice, 3}},
+      {EdKod, {&TDmHLVKontrahent::PobierzKod, 3}},
+      {EdMiasto, {&TDmHLVKontrahent::PobierzMiasto, 3}},
+      {EdTelefon, {&TDmHLVKontrahent::PobierzTelefon, 4}},
+      {EdFax, {&TDmHLVKontrahent::PobierzFax, 5}},
+      {EdEMail, {&TDmHLVKontrahent::PobierzEMail, 6}},
+      {EdBank, {&TDmHLVKontrahent::PobierzBank, 7}},
+      {EdKonto, {&TDmHLVKontrahent::PobierzKonto, 7}},
+      {EdNIP, {&TDmHLVKontrahent::PobierzNIP, 9}},
+      {EdKodKontrahenta, {&TDmHLVKontrahent::PobierzKodKontr, 12}},
       {EdNrAnalityki, {&TDmHLVKontrahent::PobierzNrAnalityki, 11}}};
   for (const auto& [E, Opis] : Pola)
     if (kontrolka == E) {
@@ -988,8 +987,11 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   }
   // "Dostawca".
   if (kontrolka == MEdRabatDostawcy) Stan(MEdRabatDostawcy, P(16));
-  if (kontrolka == CbZakBrutto) Pozycja(CbZakBrutto, std::clamp(K->PobierzKwotyZakupu(), 0, 2) == K->PobierzKwotyZakupu() ? K->PobierzKwotyZakupu() : 2);
-  if (kontrolka == CbZakPrzedRb) Pozycja(CbZakPrzedRb, K->PobierzCenyZakupu() == 0 || K->PobierzCenyZakupu() == 1 ? K->PobierzCenyZakupu() : 2);
+  if (kontrolka == CbZakBrutto)
+    Pozycja(CbZakBrutto,
+            std::clamp(K->PobierzKwotyZakupu(), 0, 2) == K->PobierzKwotyZakupu() ? K->PobierzKwotyZakupu() : 2);
+  if (kontrolka == CbZakPrzedRb)
+    Pozycja(CbZakPrzedRb, K->PobierzCenyZakupu() == 0 || K->PobierzCenyZakupu() == 1 ? K->PobierzCenyZakupu() : 2);
   if (kontrolka == CbZakPrzeliczacWStawkach)
     Pozycja(CbZakPrzeliczacWStawkach,
             K->PobierzPrzeliczanieVat() == 0 || K->PobierzPrzeliczanieVat() == 1 ? K->PobierzPrzeliczanieVat() : 2);
@@ -1131,9 +1133,7 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     K->PobierzBiezacychUzytkownikowSklepu(&Uzytkownicy);
     const int N = Uzytkownicy.GetCount();
     LbUzytkownicy->SetCaption(N == 1 ? "Użytkownik:" : "Użytkownicy:");
-    Tekst(EdUzytkownicy, N == 0   ? "<brak>"
-                         : N == 1 ? K->PobierzNazweUzytkownikaSklepu(0)
-                                  : "Wybrano: " + IntToStr(N));
+    Tekst(EdUzytkownicy, N == 0 ? "<brak>" : N == 1 ? K->PobierzNazweUzytkownikaSklepu(0) : "Wybrano: " + IntToStr(N));
   }
   if (kontrolka == CbJHlvReplEksportEDI || kontrolka == CbJHlvReplImportEDI) {
     const int X = Liczba(Opis(kontrolka == CbJHlvReplEksportEDI ? 90 : 91), -1);
@@ -1180,9 +1180,15 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   }
   if (kontrolka == MEdKosztDostawy) Stan(MEdKosztDostawy, Moze);
   if (kontrolka == MEdKosztPobrania) Stan(MEdKosztPobrania, Moze);
-  const std::pair<TEdit*, int> Opisy[] = {{EdNrPrzesylki, 67},     {EdNrRozliczeniowy, 66}, {EdKodKraju, 70},
-                                          {EdOsobaKontaktowa, 71}, {EdTelefonKontaktowy, 72}, {EdEMailKontaktowy, 73},
-                                          {EdKomentarz, 74},       {EdUwagi, 75},           {EdNotatki, 76}};
+  const std::pair<TEdit*, int> Opisy[] = {{EdNrPrzesylki, 67},
+                                          {EdNrRozliczeniowy, 66},
+                                          {EdKodKraju, 70},
+                                          {EdOsobaKontaktowa, 71},
+                                          {EdTelefonKontaktowy, 72},
+                                          {EdEMailKontaktowy, 73},
+                                          {EdKomentarz, 74},
+                                          {EdUwagi, 75},
+                                          {EdNotatki, 76}};
   for (auto [E, Znaczenie] : Opisy)
     if (kontrolka == E) {
       Tekst(E, Opis(Znaczenie));
@@ -1224,8 +1230,8 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     CbDomyslnyAdres->SetItemIndex(D >= 0 && D < M ? D : -1);
     CbDomyslnyAdres->SetEnabled(Moze);
   }
-  const TEdit* Adres[] = {EdAdresyNazwa,   EdAdresyUlica, EdAdresyKod,   EdAdresyMiasto,
-                          EdAdresyFax,     EdAdresyTelefon, EdAdresyEMail, EdAdresyKomentarz};
+  const TEdit* Adres[] = {EdAdresyNazwa, EdAdresyUlica,   EdAdresyKod,   EdAdresyMiasto,
+                          EdAdresyFax,   EdAdresyTelefon, EdAdresyEMail, EdAdresyKomentarz};
   for (int Item = 1; Item <= 8; ++Item)
     if (kontrolka == Adres[Item - 1]) {
       const int A = WybranyAdres();
@@ -1278,11 +1284,16 @@ void TFmHLVFormularzKontrahenta::KontrolkaDoDanych(TWinControl* kontrolka) {
   }
   // "Ogólne informacje".
   const std::tuple<TEdit*, void (TDmHLVKontrahent::*)(const std::string&), int> Pola[] = {
-      {EdUlica, &TDmHLVKontrahent::UstawUlice, 3},   {EdKod, &TDmHLVKontrahent::UstawKod, 3},
-      {EdMiasto, &TDmHLVKontrahent::UstawMiasto, 3}, {EdTelefon, &TDmHLVKontrahent::UstawTelefon, 4},
-      {EdFax, &TDmHLVKontrahent::UstawFax, 5},       {EdEMail, &TDmHLVKontrahent::UstawEMail, 6},
-      {EdBank, &TDmHLVKontrahent::UstawBank, 7},     {EdKonto, &TDmHLVKontrahent::UstawKonto, 7},
-      {EdNIP, &TDmHLVKontrahent::UstawNIP, 9},       {EdKodKontrahenta, &TDmHLVKontrahent::UstawKodKontr, 12},
+      {EdUlica, &TDmHLVKontrahent::UstawUlice, 3},
+      {EdKod, &TDmHLVKontrahent::UstawKod, 3},
+      {EdMiasto, &TDmHLVKontrahent::UstawMiasto, 3},
+      {EdTelefon, &TDmHLVKontrahent::UstawTelefon, 4},
+      {EdFax, &TDmHLVKontrahent::UstawFax, 5},
+      {EdEMail, &TDmHLVKontrahent::UstawEMail, 6},
+      {EdBank, &TDmHLVKontrahent::UstawBank, 7},
+      {EdKonto, &TDmHLVKontrahent::UstawKonto, 7},
+      {EdNIP, &TDmHLVKontrahent::UstawNIP, 9},
+      {EdKodKontrahenta, &TDmHLVKontrahent::UstawKodKontr, 12},
       {EdNrAnalityki, &TDmHLVKontrahent::UstawNrAnalityki, 11}};
   for (const auto& [E, Ustaw, Nr] : Pola)
     if (kontrolka == E && P(Nr)) (K->*Ustaw)(E->GetText());
@@ -1322,7 +1333,8 @@ void TFmHLVFormularzKontrahenta::KontrolkaDoDanych(TWinControl* kontrolka) {
     if (kontrolka == CbZakPrzedRb && P(22)) K->UstawCenyZakupu(CbZakPrzedRb->ItemIndex());
     if (kontrolka == CbZakPrzeliczacWStawkach && P(21)) K->UstawPrzeliczanieVat(CbZakPrzeliczacWStawkach->ItemIndex());
     if (kontrolka == CbFormaPlatDost && P(17)) K->UstawFormePlatDost(CbFormaPlatDost->ItemIndex());
-    if (kontrolka == EdTermPlatDost && P(18)) K->UstawTermPlatDost(NumerLubStary(EdTermPlatDost, K->PobierzTermPlatDost()));
+    if (kontrolka == EdTermPlatDost && P(18))
+      K->UstawTermPlatDost(NumerLubStary(EdTermPlatDost, K->PobierzTermPlatDost()));
     if (kontrolka == EdCzasRealZam && P(19)) K->UstawCzasRealZam(NumerLubStary(EdCzasRealZam, K->PobierzCzasRealZam()));
   }
   int IleSklepow = 0;
@@ -1337,7 +1349,8 @@ void TFmHLVFormularzKontrahenta::KontrolkaDoDanych(TWinControl* kontrolka) {
     if (kontrolka == CbFormaPlatOdb && P(26)) K->UstawFormePlatOdb(CbFormaPlatOdb->ItemIndex());
     if (kontrolka == EdTermPlatOdb && P(27)) K->UstawTermPlatOdb(NumerLubStary(EdTermPlatOdb, K->PobierzTermPlatOdb()));
     if (kontrolka == EdMaxPoTermPlat && P(29))
-      K->UstawMaxPoTermPlat(T(EdMaxPoTermPlat).empty() ? -1 : NumerLubStary(EdMaxPoTermPlat, K->PobierzMaxPoTermPlat()));
+      K->UstawMaxPoTermPlat(T(EdMaxPoTermPlat).empty() ? -1
+                                                       : NumerLubStary(EdMaxPoTermPlat, K->PobierzMaxPoTermPlat()));
     if (kontrolka == MEdMaxKredyt && P(28)) {
       const std::string Tx = Trim(MEdMaxKredyt->GetText());
       K->UstawMaxKredyt(Tx.empty() ? 0 : TekstNaKwote(Tx));
@@ -1345,9 +1358,8 @@ void TFmHLVFormularzKontrahenta::KontrolkaDoDanych(TWinControl* kontrolka) {
     if (kontrolka == CbPoziomCenSprzedazy && P(30)) K->UstawPoziomCenSprzedazy(CbPoziomCenSprzedazy->ItemIndex() + 1);
     if (Wykazy->ParametrKonfiguracji(ParZmianaVat2014, true)->GetAsInteger() != 0) {
       if (kontrolka == EdOkresRozliczeniowy)
-        K->UstawDlugoscOkresuRozl(T(EdOkresRozliczeniowy).empty()
-                                      ? 0
-                                      : NumerLubStary(EdOkresRozliczeniowy, K->PobierzDlugoscOkresuRozl()));
+        K->UstawDlugoscOkresuRozl(
+            T(EdOkresRozliczeniowy).empty() ? 0 : NumerLubStary(EdOkresRozliczeniowy, K->PobierzDlugoscOkresuRozl()));
       if (kontrolka == CbOkresRozliczeniowy) {
         const int Byl = K->PobierzRodzajOkresuRozl(), Jest = CbOkresRozliczeniowy->ItemIndex();
         K->UstawRodzajOkresuRozl(Jest);
@@ -1422,9 +1434,9 @@ void TFmHLVFormularzKontrahenta::KontrolkaDoDanych(TWinControl* kontrolka) {
       const std::string Tx = Trim(static_cast<TMEditor*>(kontrolka)->GetText());
       UstawOpis(kontrolka == MEdKosztDostawy ? 68 : 69, Tx.empty() ? "" : KwotaNaTekst(false, TekstNaKwote(Tx)));
     }
-    const std::pair<TEdit*, int> Opisy[] = {{EdNrPrzesylki, 67},     {EdNrRozliczeniowy, 66}, {EdKodKraju, 70},
-                                            {EdOsobaKontaktowa, 71}, {EdTelefonKontaktowy, 72}, {EdKomentarz, 74},
-                                            {EdUwagi, 75},           {EdNotatki, 76}};
+    const std::pair<TEdit*, int> Opisy[] = {
+        {EdNrPrzesylki, 67},       {EdNrRozliczeniowy, 66}, {EdKodKraju, 70}, {EdOsobaKontaktowa, 71},
+        {EdTelefonKontaktowy, 72}, {EdKomentarz, 74},       {EdUwagi, 75},    {EdNotatki, 76}};
     for (auto [E, Znaczenie] : Opisy)
       if (kontrolka == E) UstawOpis(Znaczenie, T(E));
     if (kontrolka == EdEMailKontaktowy) {
@@ -1437,7 +1449,7 @@ void TFmHLVFormularzKontrahenta::KontrolkaDoDanych(TWinControl* kontrolka) {
     // "Adresy".
     if (kontrolka == CbDomyslnyAdres)
       UstawOpis(62, CbDomyslnyAdres->ItemIndex() < 0 ? "" : IntToStr(CbDomyslnyAdres->ItemIndex()));
-    const TEdit* Adres[] = {EdAdresyNazwa, EdAdresyUlica, EdAdresyKod,   EdAdresyMiasto,
+    const TEdit* Adres[] = {EdAdresyNazwa, EdAdresyUlica,   EdAdresyKod,   EdAdresyMiasto,
                             EdAdresyFax,   EdAdresyTelefon, EdAdresyEMail, EdAdresyKomentarz};
     const int A = WybranyAdres();
     for (int Item = 1; Item <= 8 && A >= 0; ++Item)
@@ -1565,7 +1577,9 @@ void TFmHLVFormularzKontrahenta::GrOsobyAcceptText(TObject*, int ACol, int ARow,
   }
 }
 
-void TFmHLVFormularzKontrahenta::ZlecWyborOsoby(int wiersz) { PostMessage(Handle(), WmWybierzOsobe, WPARAM(wiersz), 0); }
+void TFmHLVFormularzKontrahenta::ZlecWyborOsoby(int wiersz) {
+  PostMessage(Handle(), WmWybierzOsobe, WPARAM(wiersz), 0);
+}
 
 void TFmHLVFormularzKontrahenta::WybierzOsobe(int wiersz) {
   const int Wierszy = GrOsoby->Rows();
@@ -1598,8 +1612,7 @@ void TFmHLVFormularzKontrahenta::GrProducenciGetEditStyle(TObject*, int ACol, in
   Styl = Wolno ? mesUpDown : mesStatic;
 }
 
-void TFmHLVFormularzKontrahenta::GrProducenciAcceptText(TObject* Sender, int ACol, int, const std::string& Value,
-                                                        int) {
+void TFmHLVFormularzKontrahenta::GrProducenciAcceptText(TObject* Sender, int ACol, int, const std::string& Value, int) {
   if (ACol != 0 || !CzyMoznaEdytowac()) return;
   THLVRabatyNaTowaryProducenta* R = RabatyGrid(Sender);
   const int Id = ListaProducentow->GetBiezaceId();
@@ -1657,8 +1670,8 @@ void TFmHLVFormularzKontrahenta::GrTowaryGetText(TObject*, int ACol, int, std::s
       return;
     }
     const bool Brutto = Wykazy->ParametrKonfiguracji(ParCenySprzedazyBrutto, true)->GetAsInteger() != 0;
-    Txt = Brutto ? CenaNettoNaTekstBrutto(ListaTowarowZRabatem->PobierzStawkeVat(), true, Cena)
-                 : CenaNaTekst(true, Cena);
+    Txt =
+        Brutto ? CenaNettoNaTekstBrutto(ListaTowarowZRabatem->PobierzStawkeVat(), true, Cena) : CenaNaTekst(true, Cena);
   }
 }
 
@@ -1724,7 +1737,8 @@ void TFmHLVFormularzKontrahenta::GrTowaryAcceptText(TObject*, int ACol, int, con
       return;
     }
     const bool Brutto = Wykazy->ParametrKonfiguracji(ParCenySprzedazyBrutto, true)->GetAsInteger() != 0;
-    R->UstawStalaCene(Id, Brutto ? TekstBruttoNaCeneNetto(T, ListaTowarowZRabatem->PobierzStawkeVat()) : TekstNaCene(T));
+    R->UstawStalaCene(Id,
+                      Brutto ? TekstBruttoNaCeneNetto(T, ListaTowarowZRabatem->PobierzStawkeVat()) : TekstNaCene(T));
     GrTowary->InvalidateRowEx(GrTowary->SelRow());
   }
 }
@@ -1804,7 +1818,8 @@ void TFmHLVFormularzKontrahenta::DodajTowaryDoCennika() {
     }
     Bufor->ZablokujNaTowarze(Id);
     try {
-      const long double Cena = std::round(Bufor->Pole(Ceny[std::clamp(Rodzaj, 1, 4) - 1])->GetAsExtended() * 10000) / 10000;
+      const long double Cena =
+          std::round(Bufor->Pole(Ceny[std::clamp(Rodzaj, 1, 4) - 1])->GetAsExtended() * 10000) / 10000;
       R->UstawStalaCene(Id, Cena);
     } catch (...) {
       Bufor->Odblokuj();

@@ -9,8 +9,8 @@
 
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/framework/Fhlvform.h"
-#include "library/core/Qellist.h"
 #include "library/controls/Ucstgrid.h"
+#include "library/core/Qellist.h"
 #include "library/data/Mctltypes.h"
 
 class TBevel;
@@ -107,14 +107,14 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   THLVComboBox *CbRodzajWysylki, *CbKurier, *CbZaPobraniem, *CbTypDokFinansowego;
   TSpeedButton *SbDodajRodzWysylki, *SbDodajKuriera, *SbUsunRodzWysylki, *SbUsunKuriera;
   TMEditor *MEdKosztDostawy, *MEdKosztPobrania;
-  TEdit *EdNrPrzesylki, *EdNrRozliczeniowy, *EdKodKraju, *EdOsobaKontaktowa, *EdTelefonKontaktowy,
-      *EdEMailKontaktowy, *EdNotatki, *EdUwagi, *EdKomentarz;
+  TEdit *EdNrPrzesylki, *EdNrRozliczeniowy, *EdKodKraju, *EdOsobaKontaktowa, *EdTelefonKontaktowy, *EdEMailKontaktowy,
+      *EdNotatki, *EdUwagi, *EdKomentarz;
   TLabel* LblRealizacjaZam;
   // "Adresy".
   THLVComboBox *CbAdresy, *CbDomyslnyAdres;
   TSpeedButton *SbDodajAdres, *SbUsunAdres;
-  TEdit *EdAdresyNazwa, *EdAdresyUlica, *EdAdresyKod, *EdAdresyMiasto, *EdAdresyFax, *EdAdresyTelefon,
-      *EdAdresyEMail, *EdAdresyKomentarz;
+  TEdit *EdAdresyNazwa, *EdAdresyUlica, *EdAdresyKod, *EdAdresyMiasto, *EdAdresyFax, *EdAdresyTelefon, *EdAdresyEMail,
+      *EdAdresyKomentarz;
   TLabel* LblNrAdresu;
 
   TDmHLVKontrahent* GetKontrahent();
@@ -159,15 +159,15 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   void GrProducenciGetEditStyle(TObject* Sender, int ACol, int ARow, TMEditStyle& Styl, bool& Wolno);
   void GrProducenciAcceptText(TObject* Sender, int ACol, int ARow, const std::string& Value, int SelIdx);
   void GrProducenciButtonClick(TObject* Sender, int ACol, int ARow, bool& Gora);
-  void GrProducenciNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol,
-                              int& ATopRow, bool& EdMode, bool& Handled);
+  void GrProducenciNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol, int& ATopRow,
+                              bool& EdMode, bool& Handled);
   void GrTowaryGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
   void GrTowaryGetEditText(TObject* Sender, int ACol, int ARow, std::string& Txt);
   void GrTowaryGetEditStyle(TObject* Sender, int ACol, int ARow, TMEditStyle& Styl, bool& Wolno);
   void GrTowaryAcceptText(TObject* Sender, int ACol, int ARow, const std::string& Value, int SelIdx);
   void GrTowaryButtonClick(TObject* Sender, int ACol, int ARow, bool& Gora);
-  void GrTowaryNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol,
-                          int& ATopRow, bool& EdMode, bool& Handled);
+  void GrTowaryNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol, int& ATopRow,
+                          bool& EdMode, bool& Handled);
   // Where the grid goes after its own move from column odKolumny to kolumna.
   int KolumnaTowarowPoRuchu(int odKolumny, int kolumna);
 

@@ -157,8 +157,8 @@ TFmHLVFormularzStalegoKlienta::TFmHLVFormularzStalegoKlienta(TComponent* owner, 
   }
   try {
     bool Wlasna = false, Edytowalna = false;
-    FDataPierwTrans = kontrahent->PobierzDatePierwszejTransakcji(Wlasna, Edytowalna, FPierwSklepId, FPierwSklepNr,
-                                                                 FPierwSklepNazwa);
+    FDataPierwTrans =
+        kontrahent->PobierzDatePierwszejTransakcji(Wlasna, Edytowalna, FPierwSklepId, FPierwSklepNr, FPierwSklepNazwa);
     // Shown where the date is known here; changed only where it is the
     // database's own.
     FPierwTransWidoczna = Edytowalna;
@@ -208,11 +208,20 @@ void TFmHLVFormularzStalegoKlienta::UstawZElementu() {
 }
 
 int TFmHLVFormularzStalegoKlienta::PoleKontrolki(TWinControl* k) {
-  const std::pair<TWinControl*, int> Pola[] = {
-      {EdNazwa, 0},          {EdUlica, 3},         {EdKod, 3},           {EdMiasto, 3},
-      {EdNIP, 9},            {EdEMail, 6},         {EdTelefon, 4},       {MEdRabatOdbiorcy, 25},
-      {EdKodKarty, 31},      {CbKartaAktywna, 32}, {DtTermWaznKarty, 33}, {CbPoziomRabatu, 34},
-      {EdWiek, 35},          {EdKartaMatka, 36}};
+  const std::pair<TWinControl*, int> Pola[] = {{EdNazwa, 0},
+                                               {EdUlica, 3},
+                                               {EdKod, 3},
+                                               {EdMiasto, 3},
+                                               {EdNIP, 9},
+                                               {EdEMail, 6},
+                                               {EdTelefon, 4},
+                                               {MEdRabatOdbiorcy, 25},
+                                               {EdKodKarty, 31},
+                                               {CbKartaAktywna, 32},
+                                               {DtTermWaznKarty, 33},
+                                               {CbPoziomRabatu, 34},
+                                               {EdWiek, 35},
+                                               {EdKartaMatka, 36}};
   for (auto [C, N] : Pola)
     if (C == k) return N;
   return -1;
@@ -230,9 +239,9 @@ void TFmHLVFormularzStalegoKlienta::TekstEdytora(std::string& tekst, TMEditor* e
 void TFmHLVFormularzStalegoKlienta::DaneDoKontrolki(TWinControl* k) {
   TDmHLVKontrahent* K = PobierzKontrahenta();
   const std::pair<TEdit*, std::string (TDmHLVKontrahent::*)()> Teksty[] = {
-      {EdNazwa, &TDmHLVKontrahent::PobierzNazwe},   {EdUlica, &TDmHLVKontrahent::PobierzUlice},
-      {EdKod, &TDmHLVKontrahent::PobierzKod},       {EdMiasto, &TDmHLVKontrahent::PobierzMiasto},
-      {EdNIP, &TDmHLVKontrahent::PobierzNIP},       {EdEMail, &TDmHLVKontrahent::PobierzEMail},
+      {EdNazwa, &TDmHLVKontrahent::PobierzNazwe},     {EdUlica, &TDmHLVKontrahent::PobierzUlice},
+      {EdKod, &TDmHLVKontrahent::PobierzKod},         {EdMiasto, &TDmHLVKontrahent::PobierzMiasto},
+      {EdNIP, &TDmHLVKontrahent::PobierzNIP},         {EdEMail, &TDmHLVKontrahent::PobierzEMail},
       {EdTelefon, &TDmHLVKontrahent::PobierzTelefon}, {EdKodKarty, &TDmHLVKontrahent::PobierzKodKarty}};
   for (auto [E, Pobierz] : Teksty)
     if (k == E) E->SetText((K->*Pobierz)());

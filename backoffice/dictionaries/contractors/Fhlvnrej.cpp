@@ -125,8 +125,7 @@ void TFmHLVNumeryRejestracyjne::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
 }
 
-bool TFmHLVNumeryRejestracyjne::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,
-                                                  bool Dozwolony) {
+bool TFmHLVNumeryRejestracyjne::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
   if (Przycisk->HasName("OK")) {
     if (!Dozwolony || !Edycja) return false;
     KontrolkiDoDanych();
@@ -153,9 +152,9 @@ bool EdytujNumeryRejestracyjneWOknie(TDmHLVKontrahent* kontrahent, bool edycja) 
   if (Wynik) {
     // Numbers past the 30 descriptions would otherwise vanish unnoticed.
     if (const int Pominiete = kontrahent->ZapiszNumeryRejestracyjne(Okno->Numery); Pominiete > 0)
-      Application->MessageBox("Nie zmieściło się " + IntToStr(Pominiete) +
-                                  " numerów rejestracyjnych, nie zostaną one zapisane.",
-                              "Lista numerów rejestracyjnych", MB_OK | MB_ICONWARNING);
+      Application->MessageBox(
+          "Nie zmieściło się " + IntToStr(Pominiete) + " numerów rejestracyjnych, nie zostaną one zapisane.",
+          "Lista numerów rejestracyjnych", MB_OK | MB_ICONWARNING);
   }
   return Wynik;
 }

@@ -22,7 +22,6 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk1.h"
-#include "library/core/Qellist.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
@@ -30,6 +29,7 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
+#include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -65,8 +65,8 @@ struct Swiat {
   }
   void Parametr(short Nr, int Wartosc) { B.Wykazy()->ParametrKonfiguracji(Nr, true)->SetAsInteger(Wartosc); }
   int Wstaw(const std::string& Kolumny, const std::string& Wartosci) {
-    return std::stoi(B.Wartosc("insert into Kontrahent (Nazwa" + Kolumny + ") values ('Firma'" + Wartosci +
-                               ") returning KontrId"));
+    return std::stoi(
+        B.Wartosc("insert into Kontrahent (Nazwa" + Kolumny + ") values ('Firma'" + Wartosci + ") returning KontrId"));
   }
   void Nowy() { K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(B.Wykazy()); }
   void Wczytaj(int Id) {
@@ -97,7 +97,9 @@ struct Swiat {
     }
     return F->ModalResult() == mrOk;
   }
-  std::string Komunikat() { return Application->MessageBoxes.back().Caption + ": " + Application->MessageBoxes.back().Text; }
+  std::string Komunikat() {
+    return Application->MessageBoxes.back().Caption + ": " + Application->MessageBoxes.back().Text;
+  }
 };
 
 struct FormularzKontrahenta : ::testing::Test, Swiat {};
@@ -122,49 +124,174 @@ TEST_F(FormularzKontrahenta, TheEditRightsOfEachFieldFollowRightsNetworkHeadOffi
   };
   auto Odbiorca = [](Swiat& T, const std::string& Karta, bool StatusT) {
     const int Id = T.Wstaw(", Odbiorca, KodKarty", ", 1, '" + Karta + "'");
-    if (StatusT) T.B.Sql("insert into KontrOpis (KontrId, Znaczenie, Tekst) values (" + std::to_string(Id) +
-                         ", 10, 'O;20240101;C;T;C')");
+    if (StatusT)
+      T.B.Sql("insert into KontrOpis (KontrId, Znaczenie, Tekst) values (" + std::to_string(Id) +
+              ", 10, 'O;20240101;C;T;C')");
     T.Wczytaj(Id);
   };
   auto Dostawca = [](Swiat& T, bool StatusT) {
     const int Id = T.Wstaw(", Dostawca", ", 1");
-    if (StatusT) T.B.Sql("insert into KontrOpis (KontrId, Znaczenie, Tekst) values (" + std::to_string(Id) +
-                         ", 10, 'O;20240101;C;T;C')");
+    if (StatusT)
+      T.B.Sql("insert into KontrOpis (KontrId, Znaczenie, Tekst) values (" + std::to_string(Id) +
+              ", 10, 'O;20240101;C;T;C')");
     T.Wczytaj(Id);
   };
   const Przypadek Przypadki[] = {
-      {"right 15 only, new: editable", [](Swiat& T) { T.Prawa({15}); T.Nowy(); }, 0, true},
-      {"right 15 only, stored: nothing", [&](Swiat& T) { T.Prawa({15}); Odbiorca(T, "", false); }, 0, false},
-      {"right 15 only, stored card field", [&](Swiat& T) { T.Prawa({15}); Odbiorca(T, "", false); }, 31, false},
-      {"right 83 only, new", [](Swiat& T) { T.Prawa({83}); T.Nowy(); }, 24, true},
-      {"no right, new", [](Swiat& T) { T.Prawa({}); T.Nowy(); }, 0, false},
-      {"own database, name kept at head office", [&](Swiat& T) { Repl(T, "ReplKthNazwa"); Odbiorca(T, "K1", false); }, 0, true},
-      {"shop, stored, name kept at head office", [&](Swiat& T) { Sklep(T); Repl(T, "ReplKthNazwa"); Odbiorca(T, "K1", false); }, 0, false},
-      {"shop, stored, name not kept", [&](Swiat& T) { Sklep(T); Odbiorca(T, "K1", false); }, 0, true},
-      {"shop, new, name kept", [&](Swiat& T) { Sklep(T); Repl(T, "ReplKthNazwa"); T.Nowy(); }, 0, true},
-      {"shop, card kept, stored card empty", [&](Swiat& T) { Sklep(T); Repl(T, "ReplKthKodKarty"); Odbiorca(T, "", false); }, 31, true},
-      {"shop, mother card kept, stored card empty", [&](Swiat& T) { Sklep(T); Repl(T, "ReplKartaMatka"); Odbiorca(T, "", false); }, 36, true},
-      {"shop, card kept, stored card set", [&](Swiat& T) { Sklep(T); Repl(T, "ReplKthKodKarty"); Odbiorca(T, "K1", false); }, 31, false},
-      {"customers at head office: is customer", [](Swiat& T) { T.Flagi = {"ZarzOdbK"}; T.Nowy(); }, 24, false},
-      {"customers at head office: card", [](Swiat& T) { T.Flagi = {"ZarzOdbK"}; T.Nowy(); }, 31, false},
-      {"customers at head office: stored customer's NIP", [&](Swiat& T) { T.Flagi = {"ZarzOdbK"}; Odbiorca(T, "", false); }, 9, false},
-      {"customers at head office: stored customer's name", [&](Swiat& T) { T.Flagi = {"ZarzOdbK"}; Odbiorca(T, "", false); }, 0, true},
-      {"customers at head office: status T", [&](Swiat& T) { T.Flagi = {"ZarzOdbK"}; Odbiorca(T, "", true); }, 0, false},
-      {"suppliers at head office: is supplier", [](Swiat& T) { T.Flagi = {"ZarzDostK"}; T.Nowy(); }, 15, false},
-      {"suppliers at head office: stored supplier's NIP", [&](Swiat& T) { T.Flagi = {"ZarzDostK"}; Dostawca(T, false); }, 9, false},
-      {"suppliers at head office: stored supplier with T", [&](Swiat& T) { T.Flagi = {"ZarzDostK"}; Dostawca(T, true); }, 3, false},
-      {"suppliers at head office: new supplier's NIP", [](Swiat& T) { T.Flagi = {"ZarzDostK"}; T.Nowy(); }, 9, true},
+      {"right 15 only, new: editable",
+       [](Swiat& T) {
+         T.Prawa({15});
+         T.Nowy();
+       },
+       0, true},
+      {"right 15 only, stored: nothing",
+       [&](Swiat& T) {
+         T.Prawa({15});
+         Odbiorca(T, "", false);
+       },
+       0, false},
+      {"right 15 only, stored card field",
+       [&](Swiat& T) {
+         T.Prawa({15});
+         Odbiorca(T, "", false);
+       },
+       31, false},
+      {"right 83 only, new",
+       [](Swiat& T) {
+         T.Prawa({83});
+         T.Nowy();
+       },
+       24, true},
+      {"no right, new",
+       [](Swiat& T) {
+         T.Prawa({});
+         T.Nowy();
+       },
+       0, false},
+      {"own database, name kept at head office",
+       [&](Swiat& T) {
+         Repl(T, "ReplKthNazwa");
+         Odbiorca(T, "K1", false);
+       },
+       0, true},
+      {"shop, stored, name kept at head office",
+       [&](Swiat& T) {
+         Sklep(T);
+         Repl(T, "ReplKthNazwa");
+         Odbiorca(T, "K1", false);
+       },
+       0, false},
+      {"shop, stored, name not kept",
+       [&](Swiat& T) {
+         Sklep(T);
+         Odbiorca(T, "K1", false);
+       },
+       0, true},
+      {"shop, new, name kept",
+       [&](Swiat& T) {
+         Sklep(T);
+         Repl(T, "ReplKthNazwa");
+         T.Nowy();
+       },
+       0, true},
+      {"shop, card kept, stored card empty",
+       [&](Swiat& T) {
+         Sklep(T);
+         Repl(T, "ReplKthKodKarty");
+         Odbiorca(T, "", false);
+       },
+       31, true},
+      {"shop, mother card kept, stored card empty",
+       [&](Swiat& T) {
+         Sklep(T);
+         Repl(T, "ReplKartaMatka");
+         Odbiorca(T, "", false);
+       },
+       36, true},
+      {"shop, card kept, stored card set",
+       [&](Swiat& T) {
+         Sklep(T);
+         Repl(T, "ReplKthKodKarty");
+         Odbiorca(T, "K1", false);
+       },
+       31, false},
+      {"customers at head office: is customer",
+       [](Swiat& T) {
+         T.Flagi = {"ZarzOdbK"};
+         T.Nowy();
+       },
+       24, false},
+      {"customers at head office: card",
+       [](Swiat& T) {
+         T.Flagi = {"ZarzOdbK"};
+         T.Nowy();
+       },
+       31, false},
+      {"customers at head office: stored customer's NIP",
+       [&](Swiat& T) {
+         T.Flagi = {"ZarzOdbK"};
+         Odbiorca(T, "", false);
+       },
+       9, false},
+      {"customers at head office: stored customer's name",
+       [&](Swiat& T) {
+         T.Flagi = {"ZarzOdbK"};
+         Odbiorca(T, "", false);
+       },
+       0, true},
+      {"customers at head office: status T",
+       [&](Swiat& T) {
+         T.Flagi = {"ZarzOdbK"};
+         Odbiorca(T, "", true);
+       },
+       0, false},
+      {"suppliers at head office: is supplier",
+       [](Swiat& T) {
+         T.Flagi = {"ZarzDostK"};
+         T.Nowy();
+       },
+       15, false},
+      {"suppliers at head office: stored supplier's NIP",
+       [&](Swiat& T) {
+         T.Flagi = {"ZarzDostK"};
+         Dostawca(T, false);
+       },
+       9, false},
+      {"suppliers at head office: stored supplier with T",
+       [&](Swiat& T) {
+         T.Flagi = {"ZarzDostK"};
+         Dostawca(T, true);
+       },
+       3, false},
+      {"suppliers at head office: new supplier's NIP",
+       [](Swiat& T) {
+         T.Flagi = {"ZarzDostK"};
+         T.Nowy();
+       },
+       9, true},
       {"no head-office flags: stored customer with T", [&](Swiat& T) { Odbiorca(T, "", true); }, 3, false},
       {"no head-office flags: stored supplier with T", [&](Swiat& T) { Dostawca(T, true); }, 3, true},
-      {"products at head office: is producer", [](Swiat& T) { T.Flagi = {"ZarzTowK"}; T.Nowy(); }, 23, false},
-      {"products at head office: is customer", [](Swiat& T) { T.Flagi = {"ZarzTowK"}; T.Nowy(); }, 24, true},
+      {"products at head office: is producer",
+       [](Swiat& T) {
+         T.Flagi = {"ZarzTowK"};
+         T.Nowy();
+       },
+       23, false},
+      {"products at head office: is customer",
+       [](Swiat& T) {
+         T.Flagi = {"ZarzTowK"};
+         T.Nowy();
+       },
+       24, true},
   };
   for (const Przypadek& P : Przypadki) {
     Swiat T;
     try {
-    P.Przygotuj(T);
-    T.Otworz();
-    } catch (const std::exception& E) { ADD_FAILURE() << P.Opis << ": " << E.what(); continue; }
+      P.Przygotuj(T);
+      T.Otworz();
+    } catch (const std::exception& E) {
+      ADD_FAILURE() << P.Opis << ": " << E.what();
+      continue;
+    }
     EXPECT_EQ(T.F->CzyMoznaEdytowacPole(P.Pole), P.Wynik) << P.Opis;
   }
 }
@@ -313,7 +440,8 @@ TEST_F(FormularzKontrahenta, ASharedTaxNumberIsAskedAboutAndNoKeepsTheFormOpen) 
   Wpisz(F->EdNIP, "");
   Application->MessageBoxAnswers = {IDYES, IDNO};
   EXPECT_FALSE(Zapisz());
-  EXPECT_EQ(Komunikat(), "Brak numeru NIP: Uwaga: dla nowego kontrahenta nie wpisano numeru NIP.\r\nCzy na pewno zapisać ?");
+  EXPECT_EQ(Komunikat(),
+            "Brak numeru NIP: Uwaga: dla nowego kontrahenta nie wpisano numeru NIP.\r\nCzy na pewno zapisać ?");
 }
 
 TEST_F(FormularzKontrahenta, TheRegularCustomerBoxAndTheCardCodeMustAgree) {
@@ -368,9 +496,12 @@ TEST_F(FormularzKontrahenta, ChangingAStoredCardCodeMovesThePointsAndSavesAtOnce
   const std::string I = std::to_string(Id);
   EXPECT_EQ(B.Wartosc("select KodKarty from Kontrahent where KontrId = " + I), "B200");
   EXPECT_EQ(B.Wartosc("select Tekst from KontrOpis where KontrId = " + I + " and Znaczenie = 8"), "12,5");
-  EXPECT_EQ(B.Wartosc("select K.Opis from Zmiana Z join Komentarz K on K.ZmId = Z.ZmId left join ZmianaTabeli T on T.ZmId = Z.ZmId "
-                      "where Z.Akcja = 310 and coalesce(Z.TabId, T.Id) = " + I),
-            "Zmiana kodu karty z: A100 na: B200. Ilosc przepisanych punktów: 12,5");
+  EXPECT_EQ(
+      B.Wartosc(
+          "select K.Opis from Zmiana Z join Komentarz K on K.ZmId = Z.ZmId left join ZmianaTabeli T on T.ZmId = Z.ZmId "
+          "where Z.Akcja = 310 and coalesce(Z.TabId, T.Id) = " +
+          I),
+      "Zmiana kodu karty z: A100 na: B200. Ilosc przepisanych punktów: 12,5");
   EXPECT_EQ(F->EdPunktyPocz->GetText(), "12,5");
   EXPECT_EQ(F->EdKodKarty->GetText(), "B200");
   EXPECT_TRUE(F->Zapisany);
@@ -512,7 +643,8 @@ TEST_F(FormularzKontrahenta, TheSelectedProductRebatesShowWholePercentAndStepByO
   Parametr(135, 1);
   Parametr(136, 1);
   Parametr(137, 1);
-  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(
+      sstTowId, [](void*, int, const std::string&) {}, nullptr);
   const int Towar = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
   const int Producent = Wstaw(", Producent", ", 1");
   Nowy();
@@ -565,7 +697,8 @@ TEST_F(FormularzKontrahenta, AddedProductsGetTheChosenRebateAndListedOnesAreNotO
   B.Towary();
   Parametr(136, 1);
   Parametr(137, 1);
-  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(
+      sstTowId, [](void*, int, const std::string&) {}, nullptr);
   const auto PoprzedniWykaz = HLVWykazTowarow;
   // The product windows are not part of this library: a plain list window.
   struct TWykazTowarow : TFmHLVWykazZwykly {
@@ -618,7 +751,8 @@ TEST_F(FormularzKontrahenta, APriceListIsCopiedFromAnotherCustomerButNotFromItse
   B.Towary();
   Parametr(135, 1);
   Parametr(136, 1);
-  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(
+      sstTowId, [](void*, int, const std::string&) {}, nullptr);
   ZainstalujFormularzeKontrahenta();
   const int Towar = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
   const int Producent = Wstaw(", Producent, Aktywny", ", 1, 0");  // inactive, still shown with its rebate
@@ -670,8 +804,8 @@ TEST_F(FormularzKontrahenta, TheProductGridMovesOnlyBetweenItsEditableColumns) {
   EXPECT_EQ(F->KolumnaTowarowPoRuchu(2, 1), 0);  // left from StalaCena: RabatTow
   // Only one of them shown: always that one.
   F->HdTowary->FindSection("RabatTow")->SetActive(false);
-  EXPECT_EQ(F->KolumnaTowarowPoRuchu(0, 2), F->HdTowary->GetActiveIndexOfSection(
-                                                     F->HdTowary->FindSection("StalaCena")->Index()));
+  EXPECT_EQ(F->KolumnaTowarowPoRuchu(0, 2),
+            F->HdTowary->GetActiveIndexOfSection(F->HdTowary->FindSection("StalaCena")->Index()));
 }
 
 // ---------------------------------------------------------------- look

@@ -3,9 +3,8 @@
 // switch, and the edit loop between it and the contractor card.
 #include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -181,9 +180,9 @@ TEST_F(FormularzStalegoKlienta, ACardCodeIsRequiredToSaveAndAskedAboutBeforeSwit
   Wpisz(F->EdKodKarty, "0042");
   Application->MessageBoxAnswers = {IDYES};
   EXPECT_TRUE(Zapisz());
-  EXPECT_EQ(B.Wartosc("select KodKarty || '/' || Odbiorca from Kontrahent where KontrId = " +
-                      std::to_string(K->GetId())),
-            "42/1");
+  EXPECT_EQ(
+      B.Wartosc("select KodKarty || '/' || Odbiorca from Kontrahent where KontrId = " + std::to_string(K->GetId())),
+      "42/1");
 }
 
 TEST_F(FormularzStalegoKlienta, InAShopTheHeadOfficeFieldsAreLockedButACardMayBeIssued) {
@@ -201,7 +200,7 @@ TEST_F(FormularzStalegoKlienta, InAShopTheHeadOfficeFieldsAreLockedButACardMayBe
   EXPECT_FALSE(F->EdNazwa->Enabled());
   EXPECT_TRUE(F->EdUlica->Enabled());
   for (TWinControl* C : std::initializer_list<TWinControl*>{F->EdKodKarty, F->CbKartaAktywna, F->DtTermWaznKarty,
-                                                             F->CbPoziomRabatu, F->EdWiek, F->EdKartaMatka})
+                                                            F->CbPoziomRabatu, F->EdWiek, F->EdKartaMatka})
     EXPECT_TRUE(C->Enabled()) << C->Name();
   EXPECT_EQ(F->LblPoziomRabatu->Caption(), "Poziom rabatu:");
   EXPECT_EQ(F->CbPoziomRabatu->Items()->Count(), 10);

@@ -60,7 +60,7 @@ TEST(NumeryRejestracyjne, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
     EXPECT_EQ(Wpisz(F, 2, "Ab3"), 1);
     EXPECT_EQ(Wpisz(F, 3, "ab2"), 1);
     EXPECT_EQ(Wiersze(F), "AB1|ab2|Ab3|WX123|<nowy>");
-    EXPECT_EQ(Wpisz(F, 0, ""), 0);  // emptied: removed
+    EXPECT_EQ(Wpisz(F, 0, ""), 0);       // emptied: removed
     EXPECT_EQ(Wpisz(F, 0, "WX123"), 1);  // changed into another: merged
     EXPECT_EQ(Wiersze(F), "Ab3|WX123|<nowy>");
     EXPECT_TRUE(F->StatBar->FindButton("OK")->Enabled());
