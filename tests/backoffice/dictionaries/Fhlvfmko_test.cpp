@@ -536,6 +536,32 @@ TEST_F(FormularzKontrahenta, StoredInitialPointsAreWrittenOnlyWithTheContractor)
   EXPECT_EQ(K->PobierzPunkty(), 7.0L);
 }
 
+TEST_F(FormularzKontrahenta, AChangedShopRoleAtTheHeadOfficeMarksTheShopsProductsForExport) {
+  Nowy();
+  K->UstawNazwe("Sklep Północ");
+  K->UstawJestSklepem(true);
+  K->UstawNrSklepu(3);
+  const int Id = K->Zapisz();
+  const std::string I = std::to_string(Id);
+  B.Sql("insert into SklepFlagi (SklepId, TowId) values (" + I + ", 1), (" + I + ", 2)");
+  B.Wykazy()->CentralaSieci = true;
+  Parametr(264, 1);
+  Wczytaj(Id);
+  Otworz();
+  if (!K->CzyJestMagId()) GTEST_SKIP() << "the shop role needs the head office's tables";
+  F->CbRola->SetItemIndex(1);
+  F->ZmianaKontrolki(F->CbRola);
+  Application->MessageBoxAnswers = {IDYES, IDCANCEL};
+  EXPECT_FALSE(Zapisz());
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Zmiana roli sklepu");
+  EXPECT_EQ(Application->MessageBoxes.back().Text.rfind("Dla sklepów franszyzowych włączone jest zastępowanie", 0), 0u);
+  EXPECT_EQ(B.Wartosc("select count(ZmianaTylkoCen) from SklepFlagi where SklepId = " + I), "0");
+  Application->MessageBoxAnswers = {IDYES, IDOK};
+  EXPECT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select count(ZmianaTylkoCen) from SklepFlagi where SklepId = " + I), "2");
+  EXPECT_EQ(B.Wartosc("select Rola from Sklep where SklepId = " + I), "1");
+}
+
 // ------------------------------------------------------------ addresses
 
 TEST_F(FormularzKontrahenta, AddressesAreAddedUpToAHundredAndRemovedWithTheirNamesFollowing) {
