@@ -37,6 +37,8 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
@@ -563,6 +565,25 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
                               0);
   LblRealizacjaZam =
       EtykietaOkna(this, TsDaneLog, "LblRealizacjaZam", "Realizacja zamówienia przez:", 8, 347, CbTypDokFinansowego);
+
+  ImLPrzyciski = new TImageList(this);
+  ImLPrzyciski->SetName("ImLPrzyciski");
+  for (int I = 0; I < 4; ++I) {
+    TBitmap Obraz(16, 16);
+    TCanvas* C = Obraz.Canvas();
+    C->Brush()->SetColor(clFuchsia);
+    C->FillRect(TRect(0, 0, 16, 16));
+    C->Pen()->SetColor(I % 2 ? clBlue : clBlack);
+    C->Pen()->SetWidth(I % 2 ? 3 : 1);
+    C->MoveTo(3, 8);
+    C->LineTo(13, 8);
+    if (I >= 2) {
+      C->MoveTo(8, 3);
+      C->LineTo(8, 13);
+    }
+    ImLPrzyciski->AddMasked(&Obraz, clFuchsia);
+  }
+  for (TSpeedButton* B : {SbDodajRodzWysylki, SbDodajKuriera, SbDodajAdres, SbUsunAdres}) B->SetCaption("");
 
   // Status bar.
   auto Klawisz = [](WORD K, TShiftState S = TShiftState()) { return ShortCut(K, S); };
@@ -1996,7 +2017,22 @@ void TFmHLVFormularzKontrahenta::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   if (TMStatusButton* P = Pasek->FindButton("CbDel")) P->SetEnabled(PgCtrl->ActivePage() == TsAdresy);
   if (TMStatusButton* P = Pasek->FindButton("Kasuj")) P->SetEnabled(PgCtrl->ActivePage() != TsAdresy);
   Ustaw("NumeryRej", true, true);
+  const TWinControl* A = AktywnaKontrolka();
+  UstawObrazek(SbDodajRodzWysylki, A == CbRodzajWysylki ? 3 : 2, IkonaDodajRodzWysylki);
+  UstawObrazek(SbDodajKuriera, A == CbKurier ? 3 : 2, IkonaDodajKuriera);
+  UstawObrazek(SbDodajAdres, A == CbAdresy ? 3 : 2, IkonaDodajAdres);
+  UstawObrazek(SbUsunAdres, A == CbAdresy ? 1 : 0, IkonaUsunAdres);
   TFmHLVFormularzElementu::UstawPrzyciski(Pasek);
+}
+
+void TFmHLVFormularzKontrahenta::UstawObrazek(TSpeedButton* przycisk, int obrazek, int& ostatni) {
+  if (obrazek == ostatni) return;
+  TBitmap Obraz(ImLPrzyciski->Width(), ImLPrzyciski->Height());
+  Obraz.Canvas()->Brush()->SetColor(clBtnFace);
+  Obraz.Canvas()->FillRect(TRect(0, 0, ImLPrzyciski->Width(), ImLPrzyciski->Height()));
+  ImLPrzyciski->Draw(Obraz.Canvas(), 0, 0, obrazek);
+  przycisk->SetGlyph(&Obraz);
+  ostatni = obrazek;
 }
 
 bool TFmHLVFormularzKontrahenta::PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) {

@@ -28,6 +28,7 @@ class TDmHLVListaMagazynow;
 class TDmHLVListaTowarow;
 class TDmHLVMagazyn;
 class TEdit;
+class TImageList;
 class THLVComboBox;
 class THLVListaKontBankowych;
 class TLabel;
@@ -103,6 +104,9 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   THLVComboBox* CbTowProd;
   TPopupMenu* PopMenCennik;
   TMenuItem *PMIKopiujCennik, *PMIWyczyscCennik;
+  // The small buttons' pictures: 0 and 1 remove, 2 and 3 add; the odd one
+  // marks the button the Insert or Delete key acts on.
+  TImageList* ImLPrzyciski;
   // "Dane logistyczne".
   THLVComboBox *CbRodzajWysylki, *CbKurier, *CbZaPobraniem, *CbTypDokFinansowego;
   TSpeedButton *SbDodajRodzWysylki, *SbDodajKuriera, *SbUsunRodzWysylki, *SbUsunKuriera;
@@ -217,6 +221,8 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   THLVPolaReplikacjiKontrahenta PolaReplikowane;
   bool CzySklepSieci = false;
   std::unique_ptr<THLVListaKontBankowych> KontaBankowe;
+  void UstawObrazek(TSpeedButton* przycisk, int obrazek, int& ostatni);
+  int IkonaDodajRodzWysylki = -1, IkonaDodajKuriera = -1, IkonaDodajAdres = -1, IkonaUsunAdres = -1;
   // The initial points taken at the save check, written in the save's own
   // transaction.
   bool FZmianaPunktowPocz = false;

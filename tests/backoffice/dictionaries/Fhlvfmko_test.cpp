@@ -31,7 +31,9 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
@@ -580,6 +582,17 @@ TEST_F(FormularzKontrahenta, AddressesAreAddedUpToAHundredAndRemovedWithTheirNam
   F->CbDomyslnyAdres->SetItemIndex(2);
   F->ZmianaKontrolki(F->CbDomyslnyAdres);
   EXPECT_EQ(K->PobierzOpis(62), "2");
+
+  // The picture of the button that Insert and Delete act on is marked.
+  auto Srodek = [](TSpeedButton* B) { return B->Glyph()->Canvas()->Pixels(8, 8); };
+  F->AktywujKontrolke(F->CbAdresy);
+  F->OdswiezStan();
+  EXPECT_EQ(Srodek(F->SbDodajAdres), clBlue);
+  EXPECT_EQ(Srodek(F->SbUsunAdres), clBlue);
+  EXPECT_EQ(Srodek(F->SbDodajKuriera), clBlack);
+  F->AktywujKontrolke(F->EdAdresyUlica);
+  F->OdswiezStan();
+  EXPECT_EQ(Srodek(F->SbDodajAdres), clBlack);
 
   // Removing the first: the generated name follows its place, the default
   // follows its address.
