@@ -17,6 +17,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
+#include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
@@ -212,6 +213,39 @@ TEST_F(FormularzStalegoKlienta, InAShopTheHeadOfficeFieldsAreLockedButACardMayBe
   F->DaneDoKontrolek();
   EXPECT_FALSE(F->EdKodKarty->Enabled());
   EXPECT_TRUE(F->EdWiek->Enabled());  // age is not kept at the head office
+}
+
+TEST_F(FormularzStalegoKlienta, TheFirstTransactionShowsTheShopThatReportedIt) {
+  auto S = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(B.Wykazy());
+  S->UstawNazwe("Sklep A");
+  S->UstawJestSklepem(true);
+  S->UstawNrSklepu(3);
+  const int Sklep = S->Zapisz();
+  K->UstawNazwe("Jan Kowalski");
+  K->UstawKodKarty("9");
+  K->UstawOpis(12, DataNaTekstOpisu(EncodeDate(2011, 5, 10)));
+  const int Id = K->Zapisz();
+  B.Sql("insert into SklepKontr values (" + std::to_string(Sklep) + ", 50, " + std::to_string(Id) + ")");
+  B.Sql("insert into SklepKontrOpis values (" + std::to_string(Sklep) + ", 50, 12, '20100301')");
+  K->Wczytaj(Id);
+  // The own database: its own date, editable, no shop.
+  Otworz();
+  EXPECT_TRUE(F->DtPierwTrans->Visible());
+  EXPECT_TRUE(F->DtPierwTrans->Enabled());
+  EXPECT_EQ(F->DtPierwTrans->Date(), EncodeDate(2011, 5, 10));
+  EXPECT_FALSE(F->EdPierwSklep->Visible());
+  F->DtPierwTrans->SetDate(EncodeDate(2011, 6, 1));
+  F->ZmianaKontrolki(F->DtPierwTrans);
+  EXPECT_EQ(K->PobierzOpis(12), "20110601");
+  // At the head office the earliest shop's date wins and is only shown.
+  K->Wczytaj(Id);
+  B.Wykazy()->CentralaSieci = true;
+  Otworz();
+  EXPECT_EQ(F->DtPierwTrans->Date(), EncodeDate(2010, 3, 1));
+  EXPECT_FALSE(F->DtPierwTrans->Enabled());
+  EXPECT_TRUE(F->EdPierwSklep->Visible());
+  EXPECT_EQ(F->EdPierwSklep->GetText(), "nr 3 'Sklep A'");
+  B.Wykazy()->CentralaSieci = false;
 }
 
 // The edit loop opens the form the flag asks for, and again the other one
