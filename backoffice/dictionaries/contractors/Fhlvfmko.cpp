@@ -915,8 +915,9 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   const bool Moze = CzyMoznaEdytowac();
   auto P = [this](int n) { return CzyMoznaEdytowacPole(n); };
   const bool Dostawca = K->CzyDostawca(), Odbiorca = K->CzyOdbiorca(), Karta = CbStalyKlient->Checked();
-  auto W = [&](TWinControl* C, bool Wlaczona) {
-    if (kontrolka == C) C->SetEnabled(Wlaczona);
+  // The rule is worked out only for the control being refreshed.
+  auto W = [&](TWinControl* C, const auto& Wlaczona) {
+    if (kontrolka == C) C->SetEnabled(Wlaczona());
   };
   // Header and roles.
   if (kontrolka == EdNazwa) Tekst(EdNazwa, K->PobierzNazwe());
@@ -928,16 +929,17 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   if (kontrolka == CbOdbiorca) CbOdbiorca->SetChecked(Odbiorca);
   if (kontrolka == CbSklep) CbSklep->SetChecked(K->CzyJestSklepem());
   if (kontrolka == CbProducent) CbProducent->SetChecked(K->CzyProducent());
-  W(EdNazwa, P(0));
-  W(EdSkrot, P(2));
-  W(EdNaPrzelewie1, P(1));
-  W(EdNaPrzelewie2, P(1));
-  W(CbStaly, P(10));
-  W(CbDostawca, P(15) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoDostawcy)));
-  W(CbOdbiorca, P(24) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoOdbiorcy)));
-  W(CbStalyKlient, P(31) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoStalegoKlienta)));
-  W(CbSklep, !CzyZarzadzaCentrala("ZarzOdbK") && P(37) && (Prawo(PrawoSklepu) || Prawo(PrawoDodawania)));
-  W(CbProducent, P(23) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoProducenta)));
+  W(EdNazwa, [&] { return P(0); });
+  W(EdSkrot, [&] { return P(2); });
+  W(EdNaPrzelewie1, [&] { return P(1); });
+  W(EdNaPrzelewie2, [&] { return P(1); });
+  W(CbStaly, [&] { return P(10); });
+  W(CbDostawca, [&] { return P(15) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoDostawcy)); });
+  W(CbOdbiorca, [&] { return P(24) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoOdbiorcy)); });
+  W(CbStalyKlient, [&] { return P(31) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoStalegoKlienta)); });
+  W(CbSklep,
+    [&] { return !CzyZarzadzaCentrala("ZarzOdbK") && P(37) && (Prawo(PrawoSklepu) || Prawo(PrawoDodawania)); });
+  W(CbProducent, [&] { return P(23) && (Prawo(PrawoZmian) || Prawo(PrawoDodawania) || Prawo(PrawoProducenta)); });
   // Tabs.
   if (kontrolka == PgCtrl || kontrolka == TsDostawca || kontrolka == TsOdbiorca || kontrolka == TsRabaty ||
       kontrolka == TsProducent || kontrolka == TsSklep) {
@@ -968,7 +970,7 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
       E->SetEnabled(P(Opis.second));
     }
   if (kontrolka == CbZakladPracyChronionej) Pozycja(CbZakladPracyChronionej, K->CzyZakPracChron() ? 1 : 0);
-  W(CbZakladPracyChronionej, P(13));
+  W(CbZakladPracyChronionej, [&] { return P(13); });
   if (kontrolka == CbNaszeKonto) {
     const std::string Konto = Trim(Opis(7));
     int Poz = 0;
@@ -976,7 +978,7 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
       if (Trim(KontaBankowe->GetNumerKonta(I)) == Konto) Poz = I + 1;
     Pozycja(CbNaszeKonto, Poz);
   }
-  W(CbNaszeKonto, P(8));
+  W(CbNaszeKonto, [&] { return P(8); });
   if (kontrolka == EdSerwerFTP || kontrolka == EdUserID || kontrolka == EdPort || kontrolka == CbTrybPasywny) {
     std::string Host, Uzytkownik, Haslo;
     int Port = -1;
@@ -991,8 +993,8 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   if (kontrolka == BbPWD) BbPWD->SetEnabled(Moze);
   if (kontrolka == EdKatalogZdalny) Tekst(EdKatalogZdalny, Opis(3));
   if (kontrolka == EdKatalogLokalny) Tekst(EdKatalogLokalny, UporzadkujKatalogLokalny(Opis(2)));
-  W(EdKatalogZdalny, Moze);
-  W(EdKatalogLokalny, Moze);
+  W(EdKatalogZdalny, [&] { return Moze; });
+  W(EdKatalogLokalny, [&] { return Moze; });
   if (kontrolka == CbSterownikEDI) {
     const std::string Id = Trim(Opis(4));
     int Poz = 0;
@@ -1020,14 +1022,14 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
   if (kontrolka == EdTermPlatDost) Tekst(EdTermPlatDost, IntToStr(K->PobierzTermPlatDost()));
   if (kontrolka == EdCzasRealZam) Tekst(EdCzasRealZam, IntToStr(K->PobierzCzasRealZam()));
   if (kontrolka == CbBlokadaDostawcy) Pozycja(CbBlokadaDostawcy, K->CzyBlokadaDostaw() ? 1 : 0);
-  W(CbZakBrutto, P(20));
-  W(CbZakPrzedRb, P(22));
-  W(CbZakPrzeliczacWStawkach, P(21));
-  W(CbFormaPlatDost, P(17));
-  W(EdTermPlatDost, P(18));
-  W(EdCzasRealZam, P(19));
+  W(CbZakBrutto, [&] { return P(20); });
+  W(CbZakPrzedRb, [&] { return P(22); });
+  W(CbZakPrzeliczacWStawkach, [&] { return P(21); });
+  W(CbFormaPlatDost, [&] { return P(17); });
+  W(EdTermPlatDost, [&] { return P(18); });
+  W(EdCzasRealZam, [&] { return P(19); });
   int IleSklepow = 0;
-  W(CbBlokadaDostawcy, Moze && Wykazy->CzyCentralaSieci(IleSklepow, false));
+  W(CbBlokadaDostawcy, [&] { return Moze && Wykazy->CzyCentralaSieci(IleSklepow, false); });
   // "Odbiorca".
   if (kontrolka == MEdRabatOdbiorcy) Stan(MEdRabatOdbiorcy, P(25) && (Odbiorca || Karta));
   if (kontrolka == MEdMaxKredyt) Stan(MEdMaxKredyt, P(28) && Odbiorca);
@@ -1039,10 +1041,10 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     const int Poziom = K->PobierzPoziomCenSprzedazy();
     Pozycja(CbPoziomCenSprzedazy, Poziom >= 2 && Poziom <= 4 ? Poziom - 1 : 0);
   }
-  W(CbFormaPlatOdb, P(26) && Odbiorca);
-  W(EdTermPlatOdb, P(27) && Odbiorca);
-  W(EdMaxPoTermPlat, P(29) && Odbiorca);
-  W(CbPoziomCenSprzedazy, P(30) && Odbiorca);
+  W(CbFormaPlatOdb, [&] { return P(26) && Odbiorca; });
+  W(EdTermPlatOdb, [&] { return P(27) && Odbiorca; });
+  W(EdMaxPoTermPlat, [&] { return P(29) && Odbiorca; });
+  W(CbPoziomCenSprzedazy, [&] { return P(30) && Odbiorca; });
   const bool Okres = Odbiorca && Wykazy->ParametrKonfiguracji(ParZmianaVat2014, true)->GetAsInteger() != 0;
   if (kontrolka == EdOkresRozliczeniowy) {
     const int D = K->PobierzDlugoscOkresuRozl();
@@ -1056,7 +1058,7 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     CbOkresRozliczeniowy->Font()->SetColor(Okres ? clWindowText : clGrayText);
   }
   if (kontrolka == EdKodKarty) Tekst(EdKodKarty, K->PobierzKodKarty());
-  W(EdKodKarty, P(31) && (Prawo(PrawoStalegoKlienta) || Prawo(PrawoDodawania)));
+  W(EdKodKarty, [&] { return P(31) && (Prawo(PrawoStalegoKlienta) || Prawo(PrawoDodawania)); });
   if (kontrolka == CbKartaAktywna) {
     Pozycja(CbKartaAktywna, K->CzyKartaAktywna() ? 1 : 0);
     const bool Reguly = Wykazy->ParametrKonfiguracji(ParRegulyRabatowe, true)->GetAsInteger() != 0;
@@ -1064,15 +1066,15 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     LblFormularzStalegoKlienta->SetVisible(Reguly);
     SbFormularzStalegoKlienta->SetEnabled(Reguly && Karta);
   }
-  W(CbKartaAktywna, P(32) && Karta);
+  W(CbKartaAktywna, [&] { return P(32) && Karta; });
   if (kontrolka == DtTermWaznKarty) DtTermWaznKarty->SetDate(K->PobierzTermWaznKarty());
-  W(DtTermWaznKarty, P(33) && Karta);
+  W(DtTermWaznKarty, [&] { return P(33) && Karta; });
   if (kontrolka == CbPoziomRabatu) Pozycja(CbPoziomRabatu, K->PobierzPoziomRabatu());
-  W(CbPoziomRabatu, P(34) && Karta);
+  W(CbPoziomRabatu, [&] { return P(34) && Karta; });
   if (kontrolka == EdKartaMatka) Tekst(EdKartaMatka, Opis(6));
-  W(EdKartaMatka, P(36) && Karta);
+  W(EdKartaMatka, [&] { return P(36) && Karta; });
   if (kontrolka == EdWiek) Tekst(EdWiek, Opis(5));
-  W(EdWiek, P(35) && Karta);
+  W(EdWiek, [&] { return P(35) && Karta; });
   if (kontrolka == EdPunktyPocz) {
     const std::string T = Opis(8);
     Tekst(EdPunktyPocz, T.empty() ? "0" : T);
@@ -1097,9 +1099,9 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     Tekst(EdLicznikArtykulow, IntToStr(K->PobierzLicznikArtykulow()));
   }
   if (kontrolka == EdNrSklepu) Tekst(EdNrSklepu, IntToStr(K->PobierzNrSklepu()));
-  W(EdNrSklepu, P(37));
+  W(EdNrSklepu, [&] { return P(37); });
   if (kontrolka == EdNrSeryjny) Tekst(EdNrSeryjny, K->PobierzNrSeryjny());
-  W(EdNrSeryjny, Moze);
+  W(EdNrSeryjny, [&] { return Moze; });
   if (kontrolka == EdOstEksport) Tekst(EdOstEksport, K->CzyBylEksport() ? DataICzas(K->PobierzOstEksport()) : "");
   if (kontrolka == EdOstImport) Tekst(EdOstImport, K->CzyBylImport() ? DataICzas(K->PobierzOstImport()) : "");
   if (kontrolka == EdPotwEksport) {
@@ -1112,7 +1114,7 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     Tekst(EdDataBO, K->PobierzBilansOtwarcia(Data, Kolejny) ? FormatDateTime("dd.mm.yyyy", Data) : "");
   }
   if (kontrolka == CbPelnyImport) Pozycja(CbPelnyImport, K->CzyPelnyImport() ? 1 : 0);
-  W(CbPelnyImport, Moze && K->CzyBylImport());
+  W(CbPelnyImport, [&] { return Moze && K->CzyBylImport(); });
   if (kontrolka == DtWymImport) {
     if (K->CzyBylImport()) {
       DtWymImport->SetMaxDate(K->PobierzOstImport());
@@ -1148,7 +1150,7 @@ void TFmHLVFormularzKontrahenta::DaneDoKontrolki(TWinControl* kontrolka) {
     Kasuj->SetEnabled(Jest && Moze && Id >= 0);
   }
   if (kontrolka == CbRola) Pozycja(CbRola, K->PobierzRole());
-  W(CbRola, Moze);
+  W(CbRola, [&] { return Moze; });
   if (kontrolka == EdUzytkownicy) {
     TQelSetOfIntegers Uzytkownicy(100);
     K->PobierzBiezacychUzytkownikowSklepu(&Uzytkownicy);
