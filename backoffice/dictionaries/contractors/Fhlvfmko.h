@@ -3,7 +3,8 @@
 // role boxes at the top switch the tabs of the roles on and off; every
 // field is guarded by the user's rights and, in a network, by what the head
 // office keeps. Nothing reaches the database before the save, except a
-// card-code change that moves the loyalty points, which saves at once.
+// card-code change that moves the loyalty points, which saves at once, and
+// the export marks of a shop whose role change the save check confirmed.
 #include <memory>
 #include <string>
 
