@@ -666,6 +666,9 @@ alter table Artykul add column ArtNazwa varchar(60) not null default '';
 alter table KasTow add column ZmianyCen smallint not null default 0;
 alter table KasTow add column ZmianyInne smallint not null default 0;
 alter table SklepFlagi add column ZmianaIstotna datetime null;
+-- Set when a shop's role changes at a head office that sends franchise shops
+-- selling prices in place of purchase prices.
+alter table SklepFlagi add column ZmianaTylkoCen datetime null;
 -- Document header and line columns a frozen price change writes; "if not
 -- exists" because the documents' own tables are being extended alongside.
 alter table Dok add column if not exists Opcja1 integer not null default 0;

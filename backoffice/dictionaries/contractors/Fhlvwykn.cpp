@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
@@ -381,6 +382,8 @@ bool TFmHLVWykazKontrahentow::KolumnaDoWydruku(TMSection* kolumna, std::string& 
 }
 
 void ZainstalujWykazKontrahentow() {
+  // The list opens contractors in their forms.
+  ZainstalujFormularzeKontrahenta();
   HLVWykazKontrahentow = [](TDmHLVListaKontrahentow* Lista, int Tryb) -> TFmHLVWykazElementow* {
     return new TFmHLVWykazKontrahentow(nullptr, char(Tryb), Lista);
   };
