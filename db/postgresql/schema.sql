@@ -669,6 +669,7 @@ alter table SklepFlagi add column ZmianaIstotna datetime null;
 -- Set when a shop's role changes at a head office that sends franchise shops
 -- selling prices in place of purchase prices.
 alter table SklepFlagi add column ZmianaTylkoCen datetime null;
+create index idx_SFZmianaTylkoCen on SklepFlagi (SklepId asc, ZmianaTylkoCen desc);
 -- Document header and line columns a frozen price change writes; "if not
 -- exists" because the documents' own tables are being extended alongside.
 alter table Dok add column if not exists Opcja1 integer not null default 0;

@@ -94,7 +94,6 @@ TEST_F(KartaUzytkownika, AllAndNoneWorkPerGridAndReadSetAndRemoveOnTheShops) {
     EXPECT_TRUE(K.PrzyciskWlaczony("Zadne"));
     EXPECT_EQ(K.TekstPrzycisku("Wszystkie"), "Ustaw");
     EXPECT_EQ(K.TekstPrzycisku("Zadne"), "Usuń");
-    hlvtest::OdpowiedzKomunikatowi(IDYES);  // leave without saving
   });
   E->Edytuj();
 }
