@@ -183,7 +183,8 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   void DodajZmianyZapisanychPozycji(int dokId, bool odwroc);
   void ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienione);
   void OznaczZmianeTowarow(const std::set<int32_t>& zmienione);
-  // Shifts TypPoz of every line by 100, as a marked document stores it.
+  // Marks every line not yet marked (TypPoz + 100, as a marked document
+  // stores it), or takes the mark off every marked line.
   void OznaczTypPoz(bool oznacz);
   void WczytajPartie();
   void DodajZmianePozostalo(int prtDokId, int prtKolejnosc, long double zmiana);

@@ -179,10 +179,12 @@ void TDmHLVPozycjeDok::OznaczTypPoz(bool oznacz) {
     PrzejdzDoPozycji(i);
     TMField* P = Pole("TypPoz");
     const int32_t V = IntLub(P, 0);
-    if (oznacz)
-      P->SetAsInteger(V + 100);
-    else if (V >= 100)
+    // A line read back from a marked document is marked already.
+    if (oznacz) {
+      if (V < 100) P->SetAsInteger(V + 100);
+    } else if (V >= 100) {
       P->SetAsInteger(V - 100);
+    }
   }
 }
 
@@ -655,6 +657,8 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       R->WyczyscZmiany();
       R->RozliczDokument(dokId, MagId, Typ, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
                          Dokument->GetData(), Dokument->GetKolejnyWDniu());
+      R->PrzeliczCenyZPartii(false, nullptr, Now());
+      R->OznaczZmienioneDokumenty();
     }
     if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
   } catch (...) {

@@ -376,7 +376,14 @@ TEST_F(ZapisDokumentu, AMarkedDocumentStoresMarkedLinesMovesNoStockAndGetsItsLin
   EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
   auto Z = Wczytany(Id);
   EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 101);
-  Z->GetPozycje()->QLinie->FieldByName("TypPoz")->SetAsInteger(1);
+  // Lines read back marked are not marked twice.
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_EQ(W.Scalar("select TypPoz from PozDok where DokId = " + std::to_string(Id)), "101");
+  EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 1);
+  Z = Wczytany(Id);
+  Z->GetPozycje()->QLinie->FieldByName("IloscPlus")->SetAsExtended(3);
   // The stored lines cannot be read: the save fails after it marked the lines.
   W.Sql->Exec("alter table Partia rename to PartiaX");
   EXPECT_ANY_THROW(Z->Zapisz());

@@ -733,6 +733,8 @@ struct Rozliczenie : ::testing::Test, SlownikiNaBazie {
     B->StartTransakcji();
     R->WyczyscZmiany();
     const bool Wynik = R->RozliczDokument(DokId, 1, TypDok, 0, -1, Aktywny, Data, Kolejny);
+    R->PrzeliczCenyZPartii(false, nullptr, Now());
+    R->OznaczZmienioneDokumenty();
     EXPECT_TRUE(B->GetCzyWTransakcji());
     B->KoniecTransakcji();
     Zaznaczone.clear();
@@ -762,9 +764,19 @@ TEST_F(Rozliczenie, AShopOrderSettlesFifoOnlyForProductsWhoseProfileSettlesInThe
   EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
                      " where TowId = 1"),
             "1=0,2=8");
+  // The settled lines take their lots' average price and values; the
+  // document's warehouse totals follow and it is marked changed.
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, CenaMag, Netto, Podatek), ' ' order by Kolejnosc)"
+                     " from PozDok where DokId = 50"),
+            "1:2.3333:-14.0000:-3.2200 2:0.0000 3:1.7500:-5.2500:-1.2075");
+  EXPECT_EQ(W.Scalar("select concat_ws('|', NettoMag, PodatekMag, Zmiana > now() - interval '1 minute') from Dok"
+                     " where DokId = 50"),
+            "-19.2500|-4.4275|t");
   // Saved again unchanged: only reads.
   Wyczysc();
   EXPECT_TRUE(Zapisz(50, 49, true, Data, 1));
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_TRUE(Zapisy("Dok").empty());
   EXPECT_TRUE(Zapisy("RozPrtMag").empty());
   EXPECT_TRUE(Zapisy("PrtMag").empty());
   EXPECT_TRUE(Zapisy("SzczegPrtMag").empty());
