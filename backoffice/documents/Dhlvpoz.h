@@ -175,6 +175,9 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   THLVRozbiciaPozycji* PobierzRozbiciaPrtMag(bool utworz);
   // Reads the stored links of the lines into their breakdowns, once per module.
   void WczytajPowiazaniaZPartiami();
+  // Fits the breakdowns before a save: entries of lots the line cannot use
+  // go, the rest is trimmed to the line's signed quantity.
+  void WeryfikujRozbiciaPrtMag(bool aktywny, bool oznaczony, short typDok, int opcja1, int magId);
 
   // ---- stock effects and lot data (Dhlvpozz.cpp) ----
   // Opens the stock and open-quantity change tables empty.
@@ -245,6 +248,16 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   void UstawIlosci(long double ileWZgrzewce, long double iloscPlus, long double iloscMinus, int8_t metoda);
   void Wartosciuj(long double& netto, long double& podatek, int8_t tryb, int8_t rodzaj);
   void QLinieDeleteData(void* dane);
+  // The save's lot links: (Kolejnosc, entry) pairs whose stored link is kept
+  // as it is or with another quantity, and (TowId, PMId) lots to recompute.
+  struct TPowiazaniaZapisu {
+    std::set<std::pair<int32_t, int>> Niezmienione, Zmienione;
+    std::set<std::pair<int32_t, int32_t>> DoPrzeliczenia;
+  };
+  // Deletes the stored links no breakdown keeps and sorts the kept ones.
+  void PorownajPowiazaniaPrtMag(int dokId, const std::map<int32_t, int>& linie, TPowiazaniaZapisu& p);
+  // Writes the breakdowns: new lots, changed and new links.
+  void ZapiszRozbiciaPrtMag(int dokId, uint8_t klasa, bool bezStanu, TPowiazaniaZapisu& p);
 
   int32_t NastepnaKolejnosc = 0;
   int32_t ZapamietanaKolejnosc = 0;

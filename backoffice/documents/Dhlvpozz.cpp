@@ -8,6 +8,7 @@
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Dhlvrodo.h"
+#include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -15,6 +16,12 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+
+namespace {
+
+int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
+
+}  // namespace
 
 // ------------------------------------------------------------------ lot links
 
@@ -73,6 +80,136 @@ void TDmHLVPozycjeDok::WczytajPowiazaniaZPartiami() {
   }
 }
 
+void TDmHLVPozycjeDok::WeryfikujRozbiciaPrtMag(bool aktywny, bool oznaczony, short typDok, int opcja1, int magId) {
+  const uint8_t Klasa = !aktywny || oznaczony || !Wykazy->CzyUpgrade117()
+                            ? 0
+                            : static_cast<uint8_t>(KlasaRuchuPartii(typDok, opcja1));
+  const bool BezStanu = Klasa != 0 && (typDok == 2 || typDok == 3 || typDok == 9) && Dokument &&
+                        Dokument->GetTryb119() == 2;
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    THLVRozbiciaPozycji* L = PobierzRozbiciaPrtMag(false);
+    if (!L) continue;
+    if (Klasa == 0) {
+      WyczyscRozbiciaPozycji(*L);
+      continue;
+    }
+    const int32_t TowId = GetTowId();
+    for (int j = 0; j < static_cast<int>(L->size());) {
+      const THLVRozPrtMagJednejPoz& R = *(*L)[j];
+      bool Zostaje = R.PMId < 0;
+      if (!Zostaje && R.TowId == TowId) {
+        Z.Otworz("select Status, MagId, Stawka, CenaZak, KontrId\r\nfrom PrtMag\r\nwhere TowId = " +
+                 IntToStr(R.TowId) + " and PMId = " + IntToStr(R.PMId));
+        Zostaje = !Z.Koniec() && IntLub(Z.Pole("Status"), 0) != 0 && IntLub(Z.Pole("MagId"), -1) == magId;
+        if (Zostaje && Klasa != 1 && Klasa != 10 && StawkaVatZPola(Z.Pole("Stawka")) != GetStawka()) Zostaje = false;
+        if (Zostaje && (Klasa == 3 || Klasa == 5) &&
+            PorownajKwoty(CenaZPola(Z.Pole("CenaZak")), GetCenaPoRab()) != 0)
+          Zostaje = false;
+        Z.Zamknij();
+      }
+      if (Zostaje)
+        ++j;
+      else
+        UsunRozbiciePozycji(*L, j);
+    }
+    long double Ilosc = 0;
+    switch (GetTypPoz()) {
+      case 1:
+      case 2:
+      case 3:
+        Ilosc = GetIlosc();
+        break;
+      case 4:
+        Ilosc = -GetIlosc();
+        break;
+      case 7:
+        Ilosc = -GetIloscMinus();
+        break;
+      case 0:
+        Ilosc = BezStanu ? GetIlosc() : 0;
+        break;
+      default:
+        break;
+    }
+    DopasujRozbiciaDoIlosci(*L, Ilosc, true, Klasa);
+  }
+}
+
+void TDmHLVPozycjeDok::PorownajPowiazaniaPrtMag(int dokId, const std::map<int32_t, int>& linie,
+                                               TPowiazaniaZapisu& p) {
+  const bool Partie = Wykazy->CzyUpgrade117();
+  struct TLink {
+    int32_t TowId, PMId, Kolejnosc;
+    int8_t Znaczenie;
+  };
+  std::vector<TLink> DoUsuniecia;
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz("select * from RozPrtMag\r\nwhere DokId = " + IntToStr(dokId) + "\r\norder by DokId, Kolejnosc");
+       !Z.Koniec(); Z.Dalej()) {
+    const TLink L{Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger(), IntLub(Z.Pole("Kolejnosc"), 0),
+                  static_cast<int8_t>(IntLub(Z.Pole("Znaczenie"), 0))};
+    auto Linia = linie.find(L.Kolejnosc);
+    bool Zostaje = false;
+    if (Partie && Linia != linie.end()) {
+      PrzejdzDoPozycji(Linia->second);
+      if (GetTowId() == L.TowId) {
+        if (L.Znaczenie != 0 && L.Znaczenie != 2) {
+          Zostaje = true;
+        } else if (THLVRozbiciaPozycji* R = PobierzRozbiciaPrtMag(false)) {
+          for (int j = 0; j < static_cast<int>(R->size()) && !Zostaje; ++j) {
+            const THLVRozPrtMagJednejPoz& W = *(*R)[j];
+            if (W.TowId != L.TowId || W.PMId != L.PMId) continue;
+            Zostaje = true;
+            const bool Rowne = PorownajLiczby(3, IloscZPola(Z.Pole("IloscPrt"), true), W.IloscPrt) == 0;
+            (Rowne ? p.Niezmienione : p.Zmienione).emplace(L.Kolejnosc, j);
+          }
+        }
+      }
+    }
+    if (!Zostaje) DoUsuniecia.push_back(L);
+  }
+  Z.Zamknij();
+  for (const TLink& L : DoUsuniecia) {
+    UsunRozPrtMag(Wykazy, L.TowId, L.PMId, L.Znaczenie, dokId, L.Kolejnosc);
+    if (Partie) p.DoPrzeliczenia.emplace(L.TowId, L.PMId);
+  }
+}
+
+void TDmHLVPozycjeDok::ZapiszRozbiciaPrtMag(int dokId, uint8_t klasa, bool bezStanu, TPowiazaniaZapisu& p) {
+  const int8_t Kod = bezStanu ? 2 : 0;
+  const int32_t MagId = Dokument->GetMagId();
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    THLVRozbiciaPozycji* L = PobierzRozbiciaPrtMag(false);
+    if (!L) continue;
+    const int32_t K = GetKolejnosc();
+    for (int j = 0; j < static_cast<int>(L->size()); ++j) {
+      THLVRozPrtMagJednejPoz& R = *(*L)[j];
+      if (R.PMId < 0) {
+        long double Cena = R.NowaPartia.CenaZak;
+        if (Cena <= 0)
+          Cena = klasa != 0 && klasa != 2 && klasa != 10 ? GetCenaPoRab() : GetCenaMag();
+        const int32_t PMId = ZnajdzLubDodajPrtMag(Wykazy, R.TowId, MagId, Cena, GetStawka(), Dokument->GetData(),
+                                                  Dokument->GetKolejnyWDniu(), R.NowaPartia.NrPartii,
+                                                  R.NowaPartia.DataWazn, true, dokId, K, 0);
+        DodajRozPrtMag(Wykazy, R.TowId, PMId, Kod, dokId, K, R.IloscPrt, 0);
+        if (const THLVListaSzczegolow* S = R.NowaPartia.PobierzSzczegoly(false))
+          for (const THLVSzczegPrtMag& T : *S) DodajSzczegPrtMag(Wykazy, R.TowId, PMId, T.TypDanych, T.Tekst);
+        p.DoPrzeliczenia.emplace(R.TowId, PMId);
+        continue;
+      }
+      if (p.Niezmienione.count({K, j})) continue;
+      if (p.Zmienione.count({K, j}))
+        ZmienIloscRozPrtMag(Wykazy, R.TowId, R.PMId, Kod, dokId, K, R.IloscPrt);
+      else
+        DodajRozPrtMag(Wykazy, R.TowId, R.PMId, Kod, dokId, K, R.IloscPrt, 0);
+      p.DoPrzeliczenia.emplace(R.TowId, R.PMId);
+    }
+  }
+}
+
 // ------------------------------------------------------------- stock effects
 
 namespace {
@@ -97,8 +234,6 @@ long double EfektTypuPoz(int32_t typPoz, long double iloscPlus, long double ilos
       return 0;
   }
 }
-
-int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
 
 }  // namespace
 
@@ -393,13 +528,16 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   const bool Aktywny = Dokument->GetAktywny();
   const uint8_t Tryb = Dokument->TrybZapisu;
 
+  const bool Partie = Wykazy->CzyUpgrade117();
+  const uint8_t Klasa = Oznaczony ? 0 : static_cast<uint8_t>(KlasaRuchuPartii(Typ, Dokument->GetOpcja1()));
+  // A receipt without stock (text 119 "0") keeps its quantity links under
+  // code 2, which the lot's open quantity does not count.
+  const bool BezStanu = (Typ == 2 || Typ == 3 || Typ == 9) && Dokument->GetTryb119() == 2;
+
   PrzygotujZmianyStanow(Wykazy->WeryfikacjaPozycji);
-  // Lots whose links this save touched; recomputed at the end.
-  std::set<std::pair<int32_t, int32_t>> DoPrzeliczenia;
+  TPowiazaniaZapisu Powiazania;
+  std::set<std::pair<int32_t, int32_t>>& DoPrzeliczenia = Powiazania.DoPrzeliczenia;
   if (Typ == 2 || Typ == 3 || Typ == 9) {
-    // A receipt without stock (text 119 "0") keeps its quantity links
-    // under code 2, which the lot's open quantity does not count.
-    const bool BezStanu = Dokument->GetTryb119() == 2;
     const std::string Stary = BezStanu ? "0" : "2", Nowy = BezStanu ? "2" : "0";
     TZapytanieSlownika Z(B, true);
     for (Z.Otworz("select distinct TowId, PMId from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
@@ -418,7 +556,10 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       B->ExecSQL("delete from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " + Stary);
     }
   }
-  if (Wykazy->CzyUpgrade117()) WczytajPowiazaniaZPartiami();
+  if (Partie) {
+    WczytajPowiazaniaZPartiami();
+    if (Tryb != 1 && Tryb != 5) WeryfikujRozbiciaPrtMag(Aktywny, Oznaczony, Typ, Dokument->GetOpcja1(), MagId);
+  }
 
   std::map<int32_t, int> Linie;  // Kolejnosc to the first line that carries it
   const int N = GetIloscPozycji();
@@ -426,6 +567,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     PrzejdzDoPozycji(i);
     Linie.emplace(GetKolejnosc(), i);
   }
+  PorownajPowiazaniaPrtMag(dokId, Linie, Powiazania);
   THLVListaTekstowPoz Zapisane;
   bool Oznaczone = false;
   try {
@@ -646,8 +788,10 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                      IntToStr(T.Znaczenie));
       }
 
-    if (Wykazy->CzyUpgrade117())
+    if (Partie) {
+      ZapiszRozbiciaPrtMag(dokId, Klasa, BezStanu, Powiazania);
       for (const auto& [TowId, PMId] : DoPrzeliczenia) PrzeliczPrtMag(Wykazy, TowId, PMId, true, true, true, 0);
+    }
     if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
     OznaczZmianeTowarow(Zmienione);
 

@@ -489,4 +489,109 @@ TEST_F(ZapisDokumentu, AReceiptWithoutStockMovesItsLinksToCode2AndDropsThoseWith
   EXPECT_EQ(W.Scalar("select string_agg(Pozostalo::text, ' ' order by TowId) from PrtMag"), "0.0000 0.0000");
 }
 
+// Lots in use: product 1 settles in the open period, product 3 does not.
+struct ZapisZPartiami : ZapisDokumentu {
+  ZapisZPartiami() {
+    B->DodajWykrytyUpgrade(117, "Partie");
+    W.Sql->Exec(
+        "update Towar set ObslugaPartii = 1 where TowId = 1; update Towar set ObslugaPartii = 0 where TowId = 3;"
+        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('ProfilePrtMag', 'A00_Nazwa', 'Zwykly'),"
+        " ('ProfilePrtMag', 'A01_Nazwa', 'Partie'), ('ProfilePrtMag', 'A01_PartieWOkresieOtwartym', '1')");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  }
+  std::string Linki(int id) {
+    return W.Scalar("select coalesce(string_agg(concat_ws(':', Kolejnosc, TowId, PMId, Znaczenie, trim_scale(IloscPrt)),"
+                    " ' ' order by Kolejnosc, TowId, PMId, Znaczenie), '') from RozPrtMag where DokId = " +
+                    std::to_string(id));
+  }
+  std::string Partie() {
+    return W.Scalar("select coalesce(string_agg(concat_ws(':', TowId, PMId, Status, trim_scale(Pozostalo),"
+                    " trim_scale(CenaZak), NrPartii), ' ' order by TowId, PMId), '') from PrtMag");
+  }
+  std::string Ceny(int id) {
+    return W.Scalar("select string_agg(concat_ws(':', Kolejnosc, trim_scale(CenaMag), trim_scale(Netto)), ' '"
+                    " order by Kolejnosc) from PozDok where DokId = " + std::to_string(id));
+  }
+  std::unique_ptr<TDmHLVDokument> Wydanie(long double ilosc) {
+    auto D = Dokument(5, {{1, 0}});
+    D->GetPozycje()->UstawPozycjeCena(9, 0, ilosc);
+    return D;
+  }
+};
+
+TEST_F(ZapisZPartiami, SavedLinesSettleAgainstLotsAndTakeTheirPricesAndEveryResaveWritesOnlyTheDifference) {
+  // A receipt names its lot: the save makes it with its texts.
+  auto PZ = Dokument(2, {{1, 10}});
+  // The first reading empties the breakdowns, so it comes before the entries.
+  PZ->GetPozycje()->WczytajPowiazaniaZPartiami();
+  THLVRozPrtMagJednejPoz* Nowa = PobierzRozbiciePozycji(
+      *PZ->GetPozycje()->PobierzRozbiciaPrtMag(true),
+      DodajRozbiciePozycji(*PZ->GetPozycje()->PobierzRozbiciaPrtMag(true), M.get(), 1, -1));
+  Nowa->IloscPrt = 10;
+  Nowa->NowaPartia.NrPartii = "ABC";
+  UstawSzczegolWLiscie(*Nowa->NowaPartia.PobierzSzczegoly(true), 101, "opis");
+  const int Pz = PZ->Zapisz();
+  EXPECT_EQ(Linki(Pz), "1:1:1:0:10 1:1:1:1");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
+  EXPECT_EQ(W.Scalar("select Tekst from SzczegPrtMag where TowId = 1 and PMId = 1 and TypDanych = 101"), "opis");
+  EXPECT_EQ(Ceny(Pz), "1:2.5:25");
+
+  // An issue takes its lot first in first out and its warehouse price from it.
+  const int Wz = Wydanie(4)->Zapisz();
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5:ABC");
+  EXPECT_EQ(Ceny(Wz), "1:2.5:-10");
+
+  // Saved again unchanged: no line, link, lot or document total is written.
+  auto Z = Wczytany(Wz);
+  Z->GetPozycje();
+  Wyczysc();
+  Z->Zapisz();
+  for (const char* T : {"PozDok", "RozPrtMag", "PrtMag", "SzczegPrtMag"}) EXPECT_TRUE(Zapisy(T).empty()) << T;
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+
+  // Lowered: the stored link is trimmed in place and the lot gets the rest back.
+  Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(9, 0, 3);
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(Zapisy("RozPrtMag").size(), 1u);
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-3");
+  EXPECT_EQ(Partie(), "1:1:1:7:2.5:ABC");
+  EXPECT_EQ(Ceny(Wz), "1:2.5:-7.5");
+
+  // Another product on the line: its links go, the new product has no lot to settle in.
+  Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->QLinie->FieldByName("TowId")->SetAsInteger(3);
+  Z->Zapisz();
+  EXPECT_EQ(Linki(Wz), "");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
+
+  // Made inactive, a document gives its lots back.
+  const int Wz2 = Wydanie(4)->Zapisz();
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5:ABC");
+  Z = Wczytany(Wz2);
+  Z->SetAktywny(false);
+  Z->Zapisz();
+  EXPECT_EQ(Linki(Wz2), "");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
+}
+
+TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
+  auto D = Dokument(49, {{1, 2}, {3, 1}});
+  for (int i = 0; i < 2; ++i) {
+    D->GetPozycje()->PrzejdzDoPozycji(i);
+    D->GetPozycje()->GetDodatkoweDane()->TypPartii = 3;
+  }
+  const int Id = D->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, Pozostalo), ' ' order by Kolejnosc)"
+                     " from Partia where DokId = " + std::to_string(Id)),
+            "1:3:2.0000 2:3:1.0000");
+  EXPECT_EQ(Linki(Id), "");
+  EXPECT_EQ(Partie(), "");
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
+}
+
 }  // namespace
