@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class TDmHLVWDWykazy;
 class TFmHLVProgress;
 class TKMQuery;
 class TMField;
+class TQelSetOfIntegers;
 
 // One line text, keyed by the line's Kolejnosc and a meaning.
 struct THLVTekstPoz {
@@ -198,8 +200,20 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   // incoming lines from here on (moving average), writing and logging what changed.
   void AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bool pomijajRozchody, bool centralaSieci);
   // The products of the lines with a purchase-price block (only in a shop
-  // of a network), whatever the price.
-  int PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik);
+  // of a network); with sprawdzMargines only those whose line price passes
+  // the head office's allowed margin above the purchase price.
+  int PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik, bool sprawdzMargines);
+  // The lines' products (-1 for a line without one), or of the new lines only.
+  int PobierzTowaryPozycji(TQelSetOfIntegers& wynik, bool tylkoNowe);
+  // The lines' products with a supplier block (only in a shop of a network),
+  // without those the contractor (when 0 or more) already supplies.
+  int PobierzTowaryZBlokadaDostawcow(TQelSetOfIntegers& wynik, int kontrId);
+  // Records the lines' goods as supplied by the document's contractor.
+  void DopiszTowaryDostawcy();
+  // The product's stock in the warehouse when first asked, kept for later
+  // calls (true when it came from what was kept). magId -1 only looks.
+  bool PobierzStanPoczatkowy(int towId, long double& stan, int magId);
+  void PrzygotujStanyPoczatkowe();
   // The stock change of the current line by its TypPoz (0 for services).
   long double ZmianaStanuPozycji();
   // Writes the lines as a difference against the stored rows, with their
@@ -272,5 +286,7 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   bool ZmianyOtwarte = false;
   // Lives from PrzygotujZmianyStanow to ZamknijZmianyStanow when checking is on.
   std::unique_ptr<THLVWeryfikacjaPozycji> Weryfikacja;
+  // Opening stock per product; a product without a value yet has none.
+  std::unique_ptr<std::map<int32_t, std::optional<long double>>> StanyPoczatkowe;
   void DodajZmianeStanu(int32_t towId, long double zmiana);
 };

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Dhlvrodo.h"
@@ -12,7 +13,10 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvmod.h"
+#include "backoffice/framework/Uhlvpoce.h"
 #include "backoffice/framework/Uhlvwder.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
@@ -387,28 +391,108 @@ void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bo
     B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Tow);
 }
 
-int TDmHLVPozycjeDok::PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik) {
+int TDmHLVPozycjeDok::PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik, bool sprawdzMargines) {
   wynik.clear();
-  std::set<int32_t> Towary;
+  TQelSetOfIntegers Towary(64);
   for (int i = 0; i < GetIloscPozycji(); ++i) {
     PrzejdzDoPozycji(i);
-    if (GetTowId() >= 0) Towary.insert(GetTowId());
+    if (GetTowId() >= 0) Towary.Add(GetTowId());
   }
   int NrSklepu = 0, IleSklepow = 0;
-  if (Towary.empty() || !Wykazy->CzySklepWSieci(NrSklepu, IleSklepow, false)) return 0;
+  if (Towary.GetIsEmpty() || !Wykazy->CzySklepWSieci(NrSklepu, IleSklepow, false)) return 0;
+  THLVMarginesZmianyCen Margines;
+  if (sprawdzMargines) {
+    THLVPoleceniaCentraliDlaSklepu Polecenia(Wykazy);
+    Polecenia.Wczytaj();
+    Margines.SetWartosc(Polecenia.MarginesProcBlokCenyZak);
+    const long double Kwota = Polecenia.MarginesPLNBlokCenyZak;
+    Margines.UstawMarginesKwotowy(Zaokraglij(Kwota < 0 ? 0 : Kwota, 2));
+  }
   std::string Sql = "/* Wyszukiwanie na dokumencie towarow z blokadami cen zakupu */\r\nselect TowId, CenaEw from "
                     "Towar\r\nwhere CKU <> '' and BlokCenyZak <> 0\r\n";
-  if (Towary.size() <= 255) {
-    std::string Lista;
-    for (int32_t T : Towary) Lista += (Lista.empty() ? "" : ", ") + IntToStr(T);
-    Sql += "and   TowId in (" + Lista + ")\r\n";
+  if (Towary.GetCount() <= 255) Sql += "and   TowId in (\r\n" + ListaLiczbNaTekst(&Towary, 1, 16) + ")\r\n";
+  // Sorted by TowId, so each line finds its product by halving.
+  std::map<int32_t, long double> Zablokowane;
+  {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    for (Z.Otworz(Sql + "order by TowId"); !Z.Koniec(); Z.Dalej())
+      Zablokowane.emplace(Z.Pole("TowId")->GetAsInteger(), CenaZPola(Z.Pole("CenaEw")));
   }
-  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
-  for (Z.Otworz(Sql + "order by TowId"); !Z.Koniec(); Z.Dalej()) {
-    const int32_t T = Z.Pole("TowId")->GetAsInteger();
-    if (Towary.count(T)) wynik.insert(T);
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    auto It = Zablokowane.find(GetTowId());
+    if (It == Zablokowane.end()) continue;
+    if (sprawdzMargines &&
+        Margines.CzyCenaWMarginesie(false, true, It->second, GetCenaPoRab(), GetStawka(), CzyCenyZakBrutto()))
+      continue;
+    wynik.insert(It->first);
   }
   return static_cast<int>(wynik.size());
+}
+
+int TDmHLVPozycjeDok::PobierzTowaryPozycji(TQelSetOfIntegers& wynik, bool tylkoNowe) {
+  wynik.Clear();
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    if (!tylkoNowe || CzyNowaPozycja()) wynik.Add(GetTowId());
+  }
+  return wynik.GetCount();
+}
+
+int TDmHLVPozycjeDok::PobierzTowaryZBlokadaDostawcow(TQelSetOfIntegers& wynik, int kontrId) {
+  wynik.Clear();
+  TQelSetOfIntegers Towary(64);
+  PobierzTowaryPozycji(Towary, false);
+  Towary.Remove(-1);
+  if (Towary.GetIsEmpty()) return 0;
+  SpiszTowaryZBlokadaDostawcow(Wykazy, &wynik, &Towary);
+  if (kontrId >= 0 && !wynik.GetIsEmpty()) {
+    TQelSetOfIntegers Dostarczane(64);
+    SpiszTowaryDostawcy(Wykazy, kontrId, &Dostarczane);
+    wynik.RemoveSet(Dostarczane);
+  }
+  return wynik.GetCount();
+}
+
+void TDmHLVPozycjeDok::DopiszTowaryDostawcy() {
+  if (!Dokument || Dokument->GetKontrId() < 0) return;
+  TQelSetOfIntegers Zablokowane(64), Towary(64);
+  PobierzTowaryZBlokadaDostawcow(Zablokowane, -1);
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    const int32_t T = GetTowId();
+    const int8_t Typ = GetTypTowaru();
+    if ((Typ == 0 || Typ == 1) && !Towary.Contains(T) && !Zablokowane.Contains(T)) Towary.Add(T);
+  }
+  DodajTowaryDostawcy(Wykazy, Dokument->GetKontrId(), &Towary);
+}
+
+void TDmHLVPozycjeDok::PrzygotujStanyPoczatkowe() {
+  if (!StanyPoczatkowe) StanyPoczatkowe = std::make_unique<std::map<int32_t, std::optional<long double>>>();
+}
+
+bool TDmHLVPozycjeDok::PobierzStanPoczatkowy(int towId, long double& stan, int magId) {
+  stan = 0;
+  if (!StanyPoczatkowe) {
+    if (magId < 0) return false;
+    PrzygotujStanyPoczatkowe();
+  }
+  auto It = StanyPoczatkowe->find(towId);
+  if (It == StanyPoczatkowe->end()) {
+    if (magId < 0) return false;
+    It = StanyPoczatkowe->emplace(towId, std::nullopt).first;
+  }
+  if (It->second) {
+    stan = Zaokraglij(*It->second, 3);
+    return true;
+  }
+  if (magId >= 0) {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    Z.Otworz("select StanMag from Istw where TowId = " + IntToStr(towId) + " and MagId = " + IntToStr(magId));
+    if (!Z.Koniec()) stan = IloscZPola(Z.Pole("StanMag"), true);
+  }
+  It->second = stan;
+  return false;
 }
 
 // ------------------------------------------------------------------ lot data

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -487,6 +488,65 @@ TEST_F(ZapisDokumentu, AReceiptWithoutStockMovesItsLinksToCode2AndDropsThoseWith
             "1:1:1 1:2:1 3:2:2");
   // The lots no longer count the quantities as open.
   EXPECT_EQ(W.Scalar("select string_agg(Pozostalo::text, ' ' order by TowId) from PrtMag"), "0.0000 0.0000");
+}
+
+TEST_F(ZapisDokumentu, AReceiptRecordsItsGoodsAsSuppliedSkippingThoseWithASupplierBlock) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (5, 'K5') on conflict do nothing;"
+              "update Towar set CKU = 'C', BlokDostawcow = 1 where TowId = 3");
+  // Only a shop of a network knows supplier blocks.
+  M->IleSklepowWSieci = 5;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  auto D = Dokument(2, {{1, 2}, {3, 1}, {2, 1}, {1, 1}});
+  D->SetKontrId(5);
+  D->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(TowId::text, ' ' order by TowId) from Dostawca where KontrId = 5"), "1 2");
+  // Issues link no supplier.
+  W.Sql->Exec("delete from Dostawca");
+  auto WZ = Dokument(5, {{1, 2}});
+  WZ->SetKontrId(5);
+  WZ->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from Dostawca"), 0);
+}
+
+TEST_F(ZapisDokumentu, PurchasePriceBlocksHoldUnlessTheLinePriceIsWithinTheHeadOfficesMargin) {
+  W.Sql->Exec("update Towar set CKU = 'C', BlokCenyZak = 1, CenaEw = 2 where TowId = 1");
+  auto D = Dokument(2, {{1, 2}, {3, 1}});
+  std::set<int32_t> Wynik;
+  EXPECT_EQ(D->GetPozycje()->PobierzTowaryZBlokadaCenZakupu(Wynik, false), 0);
+  M->IleSklepowWSieci = 5;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  EXPECT_EQ(D->GetPozycje()->PobierzTowaryZBlokadaCenZakupu(Wynik, false), 1);
+  EXPECT_EQ(Wynik, std::set<int32_t>{1});
+  // The line's 2.50 against 2.00: outside 20 %, inside 30 %.
+  for (auto [Procent, Ile] : {std::pair<const char*, int>{"0.2", 1}, {"0.3", 0}}) {
+    W.Sql->Exec(std::string("delete from Konfig where ParGrupa = 'PoleceniaZCentrali';"
+                            "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('PoleceniaZCentrali', "
+                            "'MarginesProcBlokCenyZak', '") + Procent + "')");
+    EXPECT_EQ(D->GetPozycje()->PobierzTowaryZBlokadaCenZakupu(Wynik, true), Ile) << Procent;
+  }
+}
+
+TEST_F(ZapisDokumentu, OpeningStockIsReadOnceAndKept) {
+  auto D = Dokument(5, {{1, 1}});
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  long double Stan = -1;
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(1, Stan, -1));
+  EXPECT_EQ(Stan, 0);
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(1, Stan, 1));
+  EXPECT_EQ(Stan, 100);
+  W.Sql->Exec("update Istw set StanMag = 7");
+  EXPECT_TRUE(P->PobierzStanPoczatkowy(1, Stan, 1));
+  EXPECT_EQ(Stan, 100);
+  EXPECT_TRUE(P->PobierzStanPoczatkowy(1, Stan, -1));
+  EXPECT_EQ(Stan, 100);
+  // Only looking adds no product.
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(3, Stan, -1));
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(3, Stan, 1));
+  EXPECT_EQ(Stan, 7);
+  // A product without a stock row starts at 0.
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(4, Stan, 1));
+  EXPECT_TRUE(P->PobierzStanPoczatkowy(4, Stan, 1));
+  EXPECT_EQ(Stan, 0);
 }
 
 // Lots in use: product 1 settles in the open period, product 3 does not.
