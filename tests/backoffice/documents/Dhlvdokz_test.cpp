@@ -261,8 +261,13 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
     E->TypPartii = 3;
     E->Cecha1 = " uwaga " + std::to_string(i);
     E->Cecha2 = "druga";
+    P->SetStawka(i == 1 ? 500 : 2300);
   }
-  D->UstawTekst(17, "klient");
+  for (auto [Znaczenie, Tekst] : {std::pair<uint8_t, const char*>{17, "klient"}, {71, "dostawa"}, {96, "uwagi"},
+                                  {117, "WWW/7"}})
+    D->UstawTekst(Znaczenie, Tekst);
+  // The order's sums and VAT breakdown, as the import computes them.
+  P->PrzeliczDokument(false, nullptr, 0);
   const int Id = D->Zapisz();
   EXPECT_FALSE(B->GetCzyWTransakcji());
   EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok, TypDok) from Dok where DokId = " + std::to_string(Id)),
@@ -274,7 +279,15 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
   EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, TowId, Pozostalo, Cecha1, Cecha2), ' ' "
                      "order by Kolejnosc) from Partia where DokId = " + std::to_string(Id)),
             "1:3:1:2.0000:uwaga 0:druga 2:3:3:1.5000:uwaga 1:druga 3:3:1:4.0000:uwaga 2:druga");
-  EXPECT_EQ(W.Scalar("select Tekst from TekstDok where Znaczenie = 17"), "klient");
+  EXPECT_EQ(W.Scalar("select string_agg(Znaczenie || ':' || Tekst, ' ' order by Znaczenie) from TekstDok where DokId = " +
+                     std::to_string(Id)),
+            "17:klient 71:dostawa 96:uwagi 117:WWW/7");
+  // One VAT row per rate, adding up to the header's sums.
+  EXPECT_EQ(W.Scalar("select string_agg(Stawka::text, ' ' order by Stawka) from RozbicieDok where DokId = " +
+                     std::to_string(Id)),
+            "500 2300");
+  EXPECT_EQ(W.Scalar("select sum(Netto) || '|' || sum(Podatek) from RozbicieDok where DokId = " + std::to_string(Id)),
+            W.Scalar("select Netto || '|' || Podatek from Dok where DokId = " + std::to_string(Id)));
   EXPECT_EQ(Zmiany(401, Id), 1);
   const std::string Opis = TekstZmiany(401, Id);
   EXPECT_EQ(Opis.substr(0, 27), "49(ZAM_ODB)/'WWW'/20260507/") << Opis;
@@ -549,6 +562,50 @@ TEST_F(ZapisDokumentu, OpeningStockIsReadOnceAndKept) {
   EXPECT_EQ(Stan, 0);
 }
 
+TEST_F(ZapisDokumentu, Mode8WritesOnlyTheHeaderAndMode1SkipsChecksLinksAndTexts) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (5, 'K5') on conflict do nothing");
+  auto D = Dokument(2, {{1, 2}});
+  D->SetKontrId(5);
+  D->UstawTekst(17, "tekst");
+  const int Id = D->Zapisz();
+  const std::string Przed = Stany();
+
+  auto Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(2.5L, 5, 0);
+  Z->UstawTekst(17, "inny");
+  Z->SetOpcja2(1);
+  Z->TrybZapisu = 8;
+  Wyczysc();
+  Z->Zapisz();
+  ASSERT_EQ(Wykonane.size(), 1u);
+  EXPECT_EQ(Wykonane[0].substr(0, 22), "update Dok set\r\n    Uz");
+  EXPECT_EQ(W.Scalar("select Opcja2 from Dok where DokId = " + std::to_string(Id)), "1");
+  EXPECT_EQ(W.Scalar("select Tekst from TekstDok where Znaczenie = 17"), "tekst");
+  EXPECT_EQ(Stany(), Przed);
+
+  // Mode 1 saves inside the closed period, keeps the author, link rows and
+  // texts, saves the lines and logs 404 only.
+  W.Sql->Exec("update Konfig set ParWartosc = '20260601' where ParNazwa = 'KoniecOkresuZamknietego'");
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(2.5L, 5, 0);
+  Z->UstawTekst(17, "inny");
+  Z->SetUzId(7);
+  Z->SetAktywny(false);
+  Z->TrybZapisu = 1;
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(Wykonane[0].find("UzId"), std::string::npos);
+  for (const char* T : {"DokKasa", "DokKontr", "Zaleznosc", "TekstDok"}) EXPECT_TRUE(Zapisy(T).empty()) << T;
+  EXPECT_EQ(Zapisy("PozDok").size(), 1u);
+  EXPECT_EQ(W.Scalar("select concat_ws('|', UzId, Aktywny) from Dok where DokId = " + std::to_string(Id)), "1|0");
+  EXPECT_EQ(Zmiany(404, Id), 1);
+  EXPECT_EQ(Zmiany(402, Id), 0);
+  // The stored state is the document's own: inactive before and after, so no stock moves.
+  EXPECT_EQ(Stany(), Przed);
+}
+
 // Lots in use: product 1 settles in the open period, product 3 does not.
 struct ZapisZPartiami : ZapisDokumentu {
   ZapisZPartiami() {
@@ -652,6 +709,20 @@ TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
   EXPECT_EQ(Linki(Id), "");
   EXPECT_EQ(Partie(), "");
   EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
+}
+
+TEST_F(ZapisZPartiami, Mode1NeitherFitsNorSettlesTheLinks) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  const int Wz = Wydanie(4)->Zapisz();
+  auto Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(9, 0, 3);
+  Z->TrybZapisu = 1;
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_TRUE(Zapisy("RozPrtMag").empty());
+  EXPECT_TRUE(Zapisy("PrtMag").empty());
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
 }
 
 }  // namespace
