@@ -584,6 +584,32 @@ std::string Data(TDateTime d) { return TdtTools(std::floor(d)).ToDBField(fmtSQLA
 
 std::string Tekst(const std::string& t, int maks = -1) { return TxTools(t).ToDBField(maks); }
 
+// Rows for one table: on PostgreSQL up to 100 rows go in one statement,
+// elsewhere each row is its own statement.
+class TWstawianieWierszy {
+ public:
+  TWstawianieWierszy(THLVBazaDanych* b, std::string naglowek)
+      : B(b), Naglowek(std::move(naglowek)), Razem(b->RodzajBazyDanych == rbdPostgreSQL) {}
+  ~TWstawianieWierszy() = default;
+  void Dodaj(const std::string& wartosci) {
+    Wiersze.push_back(wartosci);
+    if (!Razem || Wiersze.size() >= 100) Wyslij();
+  }
+  void Wyslij() {
+    if (Wiersze.empty()) return;
+    std::string S = Naglowek + "values (" + Wiersze[0] + ")";
+    for (size_t i = 1; i < Wiersze.size(); ++i) S += ",\r\n (" + Wiersze[i] + ")";
+    Wiersze.clear();
+    B->ExecSQL(S);
+  }
+
+ private:
+  THLVBazaDanych* B;
+  std::string Naglowek;
+  bool Razem;
+  std::vector<std::string> Wiersze;
+};
+
 struct TZapisanaLinia {
   int Wiersz;
   int32_t Kolejnosc, NrPozycji, TowId, TypPoz, PoziomCen, Metoda, TypTowaru;
@@ -613,6 +639,8 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   const uint8_t Tryb = Dokument->TrybZapisu;
 
   const bool Partie = Wykazy->CzyUpgrade117();
+  // A document being inserted has no stored rows of any kind to read.
+  const bool Nowy = Dokument->CzyNowy() && !Dokument->CzyKopiaZeSklepu();
   const uint8_t Klasa = Oznaczony ? 0 : static_cast<uint8_t>(KlasaRuchuPartii(Typ, Dokument->GetOpcja1()));
   // A receipt without stock (text 119 "0") keeps its quantity links under
   // code 2, which the lot's open quantity does not count.
@@ -621,8 +649,8 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   PrzygotujZmianyStanow(Wykazy->WeryfikacjaPozycji);
   TPowiazaniaZapisu Powiazania;
   std::set<std::pair<int32_t, int32_t>>& DoPrzeliczenia = Powiazania.DoPrzeliczenia;
-  if (Typ == 2 || Typ == 3 || Typ == 9) {
-    const std::string Stary = BezStanu ? "0" : "2", Nowy = BezStanu ? "2" : "0";
+  if ((Typ == 2 || Typ == 3 || Typ == 9) && !Nowy) {
+    const std::string Stary = BezStanu ? "0" : "2", NowyKod = BezStanu ? "2" : "0";
     TZapytanieSlownika Z(B, true);
     for (Z.Otworz("select distinct TowId, PMId from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
                   Stary);
@@ -630,11 +658,11 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       DoPrzeliczenia.emplace(Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger());
     if (!DoPrzeliczenia.empty()) {
       // The self-alias form of this update is T-SQL only; this one runs on every engine.
-      B->ExecSQL("update RozPrtMag set Znaczenie = " + Nowy + "\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
+      B->ExecSQL("update RozPrtMag set Znaczenie = " + NowyKod + "\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
                  Stary + "\r\nand   not exists (select * from RozPrtMag RPM2\r\n"
                  "                  where RPM2.TowId = RozPrtMag.TowId\r\n"
                  "                  and   RPM2.PMId = RozPrtMag.PMId\r\n"
-                 "                  and   RPM2.Znaczenie = " + Nowy + "\r\n"
+                 "                  and   RPM2.Znaczenie = " + NowyKod + "\r\n"
                  "                  and   RPM2.DokId = RozPrtMag.DokId\r\n"
                  "                  and   RPM2.Kolejnosc = RozPrtMag.Kolejnosc)");
       B->ExecSQL("delete from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " + Stary);
@@ -651,7 +679,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     PrzejdzDoPozycji(i);
     Linie.emplace(GetKolejnosc(), i);
   }
-  PorownajPowiazaniaPrtMag(dokId, Linie, Powiazania);
+  if (!Nowy) PorownajPowiazaniaPrtMag(dokId, Linie, Powiazania);
   THLVListaTekstowPoz Zapisane;
   bool Oznaczone = false;
   try {
@@ -662,7 +690,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     if (Weryfikacja)
       Weryfikacja->ZapamietajPrzedZapisem(this, bylAktywny ? dokId : -1, poprzedniMagId, MagId, Aktywny);
     // Texts of lines that are gone or emptied.
-    WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
+    if (!Nowy) WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
     for (size_t t = 0; t < Zapisane.size(); ++t) {
       const THLVTekstPoz& T = Zapisane[t];
       if (Linie.count(T.Kolejnosc)) {
@@ -682,7 +710,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     // The stored rows, read once.
     std::vector<TZapisanaLinia> Zapisane2;
     std::map<int32_t, size_t> IdxZapisanych;
-    {
+    if (!Nowy) {
       TZapytanieSlownika Z(B, true);
       const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
       Z.Otworz(
@@ -735,7 +763,13 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     }
     std::set<size_t> Dopasowane, ZPartia;
 
-    // Lines: only what differs is written.
+    // Lines: only what differs is written, new rows first.
+    TWstawianieWierszy InsLinie(B,
+                                "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
+                                " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
+                                " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
+                                " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\n");
+    std::vector<std::string> UpdLinie;
     for (int i = 0; i < N; ++i) {
       PrzejdzDoPozycji(i);
       const int32_t TowId = GetTowId();
@@ -757,19 +791,15 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                 S.TypTowaru != GetTypTowaru() || RozneKwoty(S.IleWZgrzewce, GetIleWZgrzewce());
       }
       if (Wstaw)
-        B->ExecSQL("insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
-                   " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
-                   " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
-                   " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\nvalues (" +
-                   Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
+        InsLinie.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
                    IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
                    IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
                    ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
                    Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
                    Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
-                   Kwota(GetIleWZgrzewce()) + ")");
+                   Kwota(GetIleWZgrzewce()));
       else if (Zmien)
-        B->ExecSQL("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
+        UpdLinie.push_back("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
                    ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
                    ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
                    IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
@@ -783,8 +813,14 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       const int8_t TT = GetTypTowaru();
       if (Aktywny && MagId >= 0 && !Oznaczony && (TT == 0 || TT == 1)) DodajZmianeStanu(TowId, ZmianaStanuPozycji());
     }
+    InsLinie.Wyslij();
+    for (const std::string& U : UpdLinie) B->ExecSQL(U);
 
     // Lot data of the lines.
+    TWstawianieWierszy InsPartia(B,
+                                 "insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n"
+                                 " Pozostalo, Cecha1, Cecha2, DataWazn)\r\n");
+    std::vector<std::string> UpdPartia;
     for (int i = 0; i < N; ++i) {
       PrzejdzDoPozycji(i);
       const int32_t TowId = GetTowId();
@@ -807,16 +843,16 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       if (!Wstaw && !Zmien) continue;
       const std::string DW = D->DataWazn < 0.1 ? "null" : Data(D->DataWazn);
       if (Wstaw)
-        B->ExecSQL("insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n Pozostalo, Cecha1, Cecha2, DataWazn)"
-                   "\r\nvalues (" + Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " +
-                   IntToStr(TowId) + ",\r\n " + Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " +
-                   Tekst(Trim(D->Cecha2)) + ", " + DW + ")");
+        InsPartia.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " + IntToStr(TowId) + ",\r\n " +
+                        Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " + Tekst(Trim(D->Cecha2)) + ", " + DW);
       else
-        B->ExecSQL("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
+        UpdPartia.push_back("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
                    IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
                    ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
                    Id + "\r\nand   Kolejnosc = " + IntToStr(K));
     }
+    InsPartia.Wyslij();
+    for (const std::string& U : UpdPartia) B->ExecSQL(U);
 
     // Settlements of lot lines.
     if (!Zapisane2.empty() && CofnijRozliczeniaPartii(dokId))
@@ -879,11 +915,16 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
     OznaczZmianeTowarow(Zmienione);
 
-    // The document's lots, first in first out.
-    if (Tryb != 1 && Tryb != 5) {
+    // The document's lots, first in first out; the kind as the header gives
+    // it, 999 for a marked document, which thus moves no lot. A new document
+    // has no allocations for a run of class 0 to release.
+    const int16_t TypRozliczenia = Dokument->GetTypDok();
+    const bool BezRozliczenia =
+        Nowy && (!Aktywny || !Partie || KlasaRuchuPartii(TypRozliczenia, Dokument->GetOpcja1()) == 0);
+    if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
       auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
       R->WyczyscZmiany();
-      R->RozliczDokument(dokId, MagId, Typ, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
+      R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
                          Dokument->GetData(), Dokument->GetKolejnyWDniu());
       R->PrzeliczCenyZPartii(false, nullptr, Now());
       R->OznaczZmienioneDokumenty();

@@ -1134,6 +1134,11 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   if (Klasa == 5) WczytajPoprzednieDostawy(Poprzednie, dokId, magId, typDok, IdxDok, IdxPoz);
   if (Klasa == 10) WczytajPoprzednieDokumentyZTekstu(Poprzednie, dokId, magId, typDok);
   Zamknij();
+  if (Klasa == 0) {
+    // Class 0 only releases stored allocations: without any there is nothing to do.
+    WczytajRozliczenia(dokId);
+    if (QRoz->GetCount() == 0) return false;
+  }
   WczytajPozycje(dokId);
 
   struct TLinia {
@@ -1198,14 +1203,22 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       } else if (Klasa == 8 && Przebieg == 1 && L.Ilosc >= 0) {
         continue;
       }
+      // The product's data, read from the buffer only for a line that needs them.
       int32_t Obsluga = 0, TermWazn = 0;
       long double CenaEw = 0;
-      DaneTowaruDlaPartii(Wykazy, L.TowId, Obsluga, TermWazn, CenaEw);
-      bool Nowe = false;
+      bool Nowe = false, MaDane = false;
       TDateTime Dzien = 0;
-      NoweIDzien(Obsluga, data, Nowe, Dzien);
+      auto Dane = [&] {
+        if (MaDane) return;
+        DaneTowaruDlaPartii(Wykazy, L.TowId, Obsluga, TermWazn, CenaEw);
+        NoweIDzien(Obsluga, data, Nowe, Dzien);
+        MaDane = true;
+      };
       long double Pozostalo = L.Ilosc;
       bool Dotknieta;
+      const bool ZwyklyKrok = !(Klasa == 8 && Przebieg == 2) && Klasa != 2 && Klasa != 4 &&
+                              !(Klasa == 9 && Przebieg == 2 && Para > 0) && Klasa != 6;
+      if (!ZwyklyKrok) Dane();
       if (Klasa == 8 && Przebieg == 2) {
         if (L.Ilosc < 0) {
           ZbierzRozchodyPrzesuniecia(dokId, L.Kolejnosc);
@@ -1229,6 +1242,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
                                                   L.Cena);
       }
       const bool Niezerowa = PorownajLiczby(3, Pozostalo, 0) != 0;
+      if (Niezerowa) Dane();
       if (Klasa != 0 && (Dotknieta || (Nowe && Niezerowa))) ZaznaczonePozycje.Add(dokId, L.Kolejnosc);
       if (Nowe && Niezerowa && !((Klasa == 7 || Klasa == 8) && Pozostalo > 0)) {
         if (Klasa == 5)

@@ -268,7 +268,15 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
     D->UstawTekst(Znaczenie, Tekst);
   // The order's sums and VAT breakdown, as the import computes them.
   P->PrzeliczDokument(false, nullptr, 0);
+  Wyczysc();
   const int Id = D->Zapisz();
+  // A new document reads none of its stored rows and sends its lines and
+  // their lot data in one statement each.
+  EXPECT_EQ(Zapisy("PozDok").size(), 1u);
+  EXPECT_EQ(Zapisy("Partia").size(), 1u);
+  for (const std::string& Q : Otwarte)
+    for (const char* T : {"PozDok", "TekstPoz", "RozPrtMag", "Partia"})
+      EXPECT_EQ(Q.find(std::string("from ") + T), std::string::npos) << Q;
   EXPECT_FALSE(B->GetCzyWTransakcji());
   EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok, TypDok) from Dok where DokId = " + std::to_string(Id)),
             "1|WWW|49");
@@ -709,6 +717,14 @@ TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
   EXPECT_EQ(Linki(Id), "");
   EXPECT_EQ(Partie(), "");
   EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
+}
+
+TEST_F(ZapisZPartiami, AMarkedReceiptMakesNoLot) {
+  auto D = Dokument(2, {{1, 10}});
+  D->Query->FieldByName("TypDok")->SetAsInteger(10002);
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Linki(Id), "");
+  EXPECT_EQ(Partie(), "");
 }
 
 TEST_F(ZapisZPartiami, Mode1NeitherFitsNorSettlesTheLinks) {
