@@ -1152,6 +1152,15 @@ TEST_F(Wydania, PricesAreRewrittenOnlyForMarkedLinesAndOnlyWhereTheyChange) {
             "order by DokId, Kolejnosc");
   EXPECT_TRUE(Wykonane.empty());
   EXPECT_EQ(R->ZmienioneDokumenty.GetCount(), 0);
+
+  // A failing line rolls back the document's own transaction.
+  W.Sql->Exec("update PozDok set Netto = null, Podatek = null where DokId = 80;"
+              "create function odrzuc() returns trigger language plpgsql as $$ begin"
+              " if new.Kolejnosc = 3 then raise exception 'odrzucona'; end if; return new; end $$;"
+              "create trigger odrzuc before update on PozDok for each row execute function odrzuc();");
+  EXPECT_ANY_THROW(R->PrzeliczCenyZPartii(false, nullptr, Now()));
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Liczba("select count(*) from PozDok where DokId = 80 and Netto is not null"), 0);
 }
 
 // Stock-taking 70 counted lot 1 (4 at 2.00) and lot 2 (6 at 3.00) on line 1.
