@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -13,6 +14,7 @@
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
@@ -739,6 +741,45 @@ TEST_F(ZapisZPartiami, Mode1NeitherFitsNorSettlesTheLinks) {
   EXPECT_TRUE(Zapisy("RozPrtMag").empty());
   EXPECT_TRUE(Zapisy("PrtMag").empty());
   EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+}
+
+// Lots of product 1: 1 fits a receipt of warehouse 1 at 2.50 and 23 %; 2 is
+// at 8 %, 3 in warehouse 2, 4 deleted, 5 at 2.51.
+TEST_F(ZapisZPartiami, BreakdownsKeepOnlyUsableLotsAndAreTrimmedToTheLine) {
+  W.Sql->Exec("insert into PrtMag (TowId, PMId, MagId, Status, CenaZak, Stawka, Pozostalo, Zmiana) values"
+              " (1, 1, 1, 1, 2.5, 2300, 0, now()), (1, 2, 1, 1, 2.5, 800, 0, now()), (1, 3, 2, 1, 2.5, 2300, 0, now()),"
+              " (1, 4, 1, 0, 2.5, 2300, 0, now()), (1, 5, 1, 1, 2.51, 2300, 0, now())");
+  struct {
+    const char* Nazwa;
+    int16_t Typ;
+    long double Plus, Minus;
+    bool Aktywny, Oznaczony;
+    std::vector<std::pair<int, double>> Wpisy;  // PMId, quantity
+    const char* Zostaje;
+  } Przypadki[] = {
+      {"a receipt keeps its usable lots and gives the surplus to the last", 2, 10, 0, true, false,
+       {{1, 4}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {-1, 3}}, "1=4 -1=6"},
+      {"an issue keeps another rate and cuts what exceeds the line", 5, 0, 3, true, false, {{2, -2}, {1, -4}, {1, -1}},
+       "2=-2 1=-1"},
+      {"an entry of the wrong sign goes", 5, 0, 3, true, false, {{1, 2}, {1, -1}}, "1=-1"},
+      {"an issue gets no surplus", 5, 0, 3, true, false, {{1, -1}}, "1=-1"},
+      {"an inactive document keeps nothing", 2, 10, 0, false, false, {{1, 4}}, ""},
+      {"a marked document keeps nothing", 2, 10, 0, true, true, {{1, 4}}, ""},
+  };
+  for (const auto& P : Przypadki) {
+    auto D = Dokument(P.Typ, {{1, 0}});
+    TDmHLVPozycjeDok* Poz = D->GetPozycje();
+    Poz->UstawPozycjeCena(2.5L, P.Plus, P.Minus);
+    Poz->SetStawka(2300);
+    THLVRozbiciaPozycji* L = Poz->PobierzRozbiciaPrtMag(true);
+    for (auto [PMId, Ilosc] : P.Wpisy)
+      PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, M.get(), 1, PMId))->IloscPrt = Ilosc;
+    Poz->WeryfikujRozbiciaPrtMag(P.Aktywny, P.Oznaczony, P.Typ, 0, 1);
+    std::string Wynik;
+    for (const auto& W : *L)
+      Wynik += (Wynik.empty() ? "" : " ") + std::to_string(W->PMId) + "=" + TxfTools(W->IloscPrt).ToDBField(0, 3);
+    EXPECT_EQ(Wynik, P.Zostaje) << P.Nazwa;
+  }
 }
 
 }  // namespace
