@@ -782,4 +782,35 @@ TEST_F(ZapisZPartiami, BreakdownsKeepOnlyUsableLotsAndAreTrimmedToTheLine) {
   }
 }
 
+// As the import saves an order that reserves stock: lines of TypPoz 4.
+TEST_F(ZapisZPartiami, AReservingShopOrderIssuesItsLotsFirstInFirstOutAndTakesTheirPrices) {
+  const int Pz = Dokument(2, {{1, 10}, {3, 5}})->Zapisz();
+  // Product 3's profile does not make lots in the open period.
+  EXPECT_EQ(Linki(Pz), "1:1:1:0:10 1:1:1:1");
+  auto D = Dokument(49, {{1, 3}, {3, 2}});
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  for (int i = 0; i < 2; ++i) {
+    P->PrzejdzDoPozycji(i);
+    P->SetTypPoz(4);
+    P->GetDodatkoweDane()->TypPartii = 3;
+  }
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-3");
+  EXPECT_EQ(Partie(), "1:1:1:7:2.5");
+  // A type-4 line's values carry the opposite sign.
+  EXPECT_EQ(Ceny(Id), "1:2.5:7.5 2:0");
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, Pozostalo), ' ' order by Kolejnosc)"
+                     " from Partia where DokId = " + std::to_string(Id)),
+            "1:3:3.0000 2:3:2.0000");
+  EXPECT_EQ(Stany(), "1:1:107.000 1:3:53.000 2:1:0.000");
+  // Saved again unchanged: nothing of its lines, links or lots is written.
+  auto Z = Wczytany(Id);
+  Z->GetPozycje();
+  Wyczysc();
+  Z->Zapisz();
+  for (const char* T : {"PozDok", "Partia", "RozPrtMag", "PrtMag", "Istw"})
+    EXPECT_TRUE(Zapisy(T).empty()) << T << " " << (Zapisy(T).empty() ? "" : Zapisy(T)[0]);
+  EXPECT_EQ(Stany(), "1:1:107.000 1:3:53.000 2:1:0.000");
+}
+
 }  // namespace
