@@ -1187,6 +1187,26 @@ TEST_F(Wydania, AStockTakingLineTakesItsCountedPriceAndTheDocumentIsSavedWithout
   EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 70"), 2);
 }
 
+// An outgoing transfer 90 issued 4 from lot 1 at 2.00 on a line priced 9.
+TEST_F(Wydania, WithTheSalePriceFlagATransferLineTakesItsNewWarehousePrice) {
+  Przygotuj({{1, "2026-02-01", 1, 10, nullptr, 2.0}}, {});
+  B->DodajWykrytyUpgrade(117, "Partie");
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok, UzId) values"
+              " (90, 11, '2026-03-06', 1, 1, 'MM/90', 1);"
+              "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, IloscMinus, CenaPrzedRab, CenaPoRab,"
+              " Wartosc, Stawka) values (90, 1, 1, 1, 1, 4, 9, 9, 36, 2300);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 1, 0, 90, 1, -4)");
+  R->ZaznaczonePozycje.Add(90, 1);
+  TQelSetOfIntegers Zapisane(8);
+  R->PrzeliczCenyZPartii(true, &Zapisane, Now());
+  // Saving the repriced line clears its lot values, as every line update does.
+  EXPECT_EQ(W.Scalar("select concat_ws('|', CenaMag, CenaPoRab, coalesce(Netto::text, 'null')) from PozDok"
+                     " where DokId = 90"),
+            "2.0000|2.0000|null");
+  EXPECT_TRUE(Zapisane.Contains(90));
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 90"), 1);
+}
+
 TEST_F(Wydania, ChangedDocumentsAreMarked255AStatement) {
   W.Sql->Exec("insert into Dok (DokId, TypDok, MagId, Zmiana) select 1000 + g, 5, 1, '2020-01-01'"
               " from generate_series(1, 300) g");
