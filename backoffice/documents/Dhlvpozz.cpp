@@ -590,7 +590,6 @@ class TWstawianieWierszy {
  public:
   TWstawianieWierszy(THLVBazaDanych* b, std::string naglowek)
       : B(b), Naglowek(std::move(naglowek)), Razem(b->RodzajBazyDanych == rbdPostgreSQL) {}
-  ~TWstawianieWierszy() = default;
   void Dodaj(const std::string& wartosci) {
     Wiersze.push_back(wartosci);
     if (!Razem || Wiersze.size() >= 100) Wyslij();
@@ -792,24 +791,24 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       }
       if (Wstaw)
         InsLinie.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
-                   IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
-                   IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
-                   ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
-                   Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
-                   Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
-                   Kwota(GetIleWZgrzewce()));
+                       IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
+                       IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
+                       ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
+                       Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
+                       Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
+                       Kwota(GetIleWZgrzewce()));
       else if (Zmien)
         UpdLinie.push_back("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
-                   ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
-                   ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
-                   IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
-                   ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
-                   Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
-                   ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
-                   ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
-                   ",\r\n Netto = null,\r\n Podatek = null,\r\n Stawka = " + IntToStr(GetStawka()) +
-                   ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
-                   Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+                           ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
+                           ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
+                           IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
+                           ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
+                           Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
+                           ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
+                           ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
+                           ",\r\n Netto = null,\r\n Podatek = null,\r\n Stawka = " + IntToStr(GetStawka()) +
+                           ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
+                           Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
       const int8_t TT = GetTypTowaru();
       if (Aktywny && MagId >= 0 && !Oznaczony && (TT == 0 || TT == 1)) DodajZmianeStanu(TowId, ZmianaStanuPozycji());
     }
@@ -847,9 +846,9 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                         Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " + Tekst(Trim(D->Cecha2)) + ", " + DW);
       else
         UpdPartia.push_back("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
-                   IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
-                   ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
-                   Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+                            IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
+                            ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
+                            Id + "\r\nand   Kolejnosc = " + IntToStr(K));
     }
     InsPartia.Wyslij();
     for (const std::string& U : UpdPartia) B->ExecSQL(U);
@@ -915,9 +914,9 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
     OznaczZmianeTowarow(Zmienione);
 
-    // The document's lots, first in first out; the kind as the header gives
-    // it, 999 for a marked document, which thus moves no lot. A new document
-    // has no allocations for a run of class 0 to release.
+    // The document's lots, first in first out, by the kind as the header
+    // gives it (999 when marked). A new document has no allocations for a
+    // run of class 0 to release.
     const int16_t TypRozliczenia = Dokument->GetTypDok();
     const bool BezRozliczenia =
         Nowy && (!Aktywny || !Partie || KlasaRuchuPartii(TypRozliczenia, Dokument->GetOpcja1()) == 0);
