@@ -1,8 +1,8 @@
 // Saving shop orders over PostgreSQL: HLV_BENCH_ORDERS kind-49 orders (1000)
 // of 10 lines each through the document save, against bare INSERTs of the
 // same header, line and lot rows over the same connection in the same run,
-// one transaction an order in both. Needs the services of scripts/services.sh
-// (source their env.sh).
+// one transaction an order in both, the two taking turns order by order.
+// Needs the services of scripts/services.sh (source their env.sh).
 //
 // Prints orders per second of both and the save's share of the bare rate.
 
@@ -77,12 +77,12 @@ void BM_ZapisZamowien(benchmark::State& State) {
     S.WczytajTowary();
     S.W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'M1')");
     S.M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
-    const double Zapis = Sekundy([&] {
-      for (int n = 0; n < Ile; ++n) ZapiszZamowienie(S, n);
-    });
-    const double Golo = Sekundy([&] {
-      for (int n = 0; n < Ile; ++n) WstawGolo(S.B, n);
-    });
+    // One of each in turn, so that a change of the machine's load falls on both.
+    double Zapis = 0, Golo = 0;
+    for (int n = 0; n < Ile; ++n) {
+      Zapis += Sekundy([&] { ZapiszZamowienie(S, n); });
+      Golo += Sekundy([&] { WstawGolo(S.B, n); });
+    }
     State.counters["save_orders_per_s"] = Ile / Zapis;
     State.counters["bare_orders_per_s"] = Ile / Golo;
     State.counters["save_share_of_bare"] = Golo / Zapis;
