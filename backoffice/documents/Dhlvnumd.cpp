@@ -116,7 +116,11 @@ const TTypNumeru* ZnajdzTyp(uint8_t typ) {
   return nullptr;
 }
 
-std::string Dwie(int v) { return (v < 10 ? "0" : "") + IntToStr(v); }
+std::string Dwie(int v) {
+  std::string S = IntToStr(v);
+  if (v < 10) S.insert(S.begin(), '0');
+  return S;
+}
 
 std::string Dopelnij(int32_t v, int szerokosc) {
   std::string s = IntToStr(v);
