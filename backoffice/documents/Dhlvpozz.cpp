@@ -292,15 +292,26 @@ void TDmHLVPozycjeDok::DodajZmianyZapisanychPozycji(int dokId, bool odwroc) {
 
 void TDmHLVPozycjeDok::ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienione) {
   if (ZmianyStanow.empty()) return;
-  TZapytanieSlownika Istw(Wykazy->BazaDanych, true);
+  TQelSetOfIntegers Towary(64);
+  for (const auto& [TowId, Zmiana] : ZmianyStanow)
+    if (Zaokraglij(Zmiana, 3) != 0) Towary.Add(TowId);
+  // A product without its stock row in the warehouse gets one, so the
+  // movement is not lost; the rows there are found in one read.
+  std::set<int32_t> ZWierszem;
+  if (!Towary.GetIsEmpty()) {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    for (Z.Otworz("select TowId from Istw\r\nwhere MagId = " + IntToStr(magId) +
+                  (Towary.GetCount() <= 255 ? "\r\nand   TowId in (\r\n" + ListaLiczbNaTekst(&Towary, 1, 16) + ")"
+                                            : std::string()));
+         !Z.Koniec(); Z.Dalej())
+      ZWierszem.insert(Z.Pole("TowId")->GetAsInteger());
+  }
   for (const auto& [TowId, Zmiana] : ZmianyStanow) {
     if (Zaokraglij(Zmiana, 3) == 0) continue;
     zmienione.insert(TowId);
-    const std::string Gdzie = "\r\nwhere MagId = " + IntToStr(magId) + " and TowId = " + IntToStr(TowId);
-    // A product without its stock row in the warehouse gets one, so the
-    // movement is not lost.
-    if (Istw.CzyJestWiersz("select StanMag from Istw" + Gdzie))
-      Wykazy->BazaDanych->ExecSQL("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + Gdzie);
+    if (ZWierszem.count(TowId))
+      Wykazy->BazaDanych->ExecSQL("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + "\r\nwhere MagId = " +
+                                  IntToStr(magId) + " and TowId = " + IntToStr(TowId));
     else
       Wykazy->BazaDanych->ExecSQL("insert into Istw (MagId, TowId, StanMag) values (" + IntToStr(magId) + ", " +
                                   IntToStr(TowId) + ", " + Kwota(Zmiana) + ")");
