@@ -1,10 +1,11 @@
 // Saving shop orders over PostgreSQL: HLV_BENCH_ORDERS kind-49 orders (1000)
 // of 10 lines each through the document save, against bare INSERTs of the
 // same header, line and lot rows over the same connection in the same run,
-// one transaction an order in both. Needs the services of scripts/services.sh
-// (source their env.sh).
+// one transaction an order in both, the two taking turns order by order.
+// Needs the services of scripts/services.sh (source their env.sh).
 //
-// Prints orders per second of both and the save's share of the bare rate.
+// Prints orders per second of both and the save's share of the bare rate;
+// the second run has lots in use and settles each order against them.
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,8 @@ double Sekundy(const std::function<void()>& F) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
 }
 
-void ZapiszZamowienie(hlvtest::SlownikiNaBazie& S, int n) {
+// typPoz 4 reserves the stock, which the lot settlement then issues.
+void ZapiszZamowienie(hlvtest::SlownikiNaBazie& S, int n, int8_t typPoz) {
   auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(S.M.get());
   D->SetTypDok(49);
   D->SetUzId(1);
@@ -43,6 +45,8 @@ void ZapiszZamowienie(hlvtest::SlownikiNaBazie& S, int n) {
   for (int i = 0; i < Linii; ++i) {
     P->DodajPozycje(i % 2 == 0 ? 1 : 3);
     P->UstawPozycjeCena(2.5L, 1 + i, 0);
+    P->SetTypPoz(typPoz);
+    P->SetStawka(i % 2 == 0 ? 2300 : 500);
     THLVDodatkoweDanePozycji* E = P->GetDodatkoweDane();
     E->TypPartii = 3;
     E->Cecha1 = "uwaga";
@@ -60,7 +64,7 @@ void WstawGolo(THLVBazaDanych* B, int n) {
     B->ExecSQL("insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, IloscPlus, IloscMinus, PoziomCen, "
                "Metoda, CenaDomyslna, CenaPrzedRab, RabatProc, CenaPoRab, Wartosc, CenaDet, CenaMag, Stawka, "
                "TypTowaru, IleWZgrzewce) values (" + Id + ", " + K + ", " + K + ", " + T + ", 0, " +
-               std::to_string(i + 1) + ", 0, 1, 0, 0, 2.5, 0, 2.5, 2.5, 0, 0, 2300, 0, 0)");
+               std::to_string(i + 1) + ", 0, 1, 0, 0, 2.5, 0, 2.5, 2.5, 0, 0, " + (i % 2 == 0 ? "2300" : "500") + ", 0, 0)");
     B->ExecSQL("insert into Partia (DokId, Kolejnosc, TypPartii, TowId, Pozostalo, Cecha1, Cecha2, DataWazn) values (" +
                Id + ", " + K + ", 3, " + T + ", " + std::to_string(i + 1) + ", 'uwaga', '', null)");
   }
@@ -76,19 +80,36 @@ void BM_ZapisZamowien(benchmark::State& State) {
     HLVZarejestrujDokumenty();
     S.WczytajTowary();
     S.W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'M1')");
+    const bool Partie = State.range(0) != 0;
+    if (Partie) {
+      // Both products settle in the open period from one large lot each.
+      S.B->DodajWykrytyUpgrade(117, "Partie");
+      S.W.Sql->Exec(
+          "update Towar set ObslugaPartii = 1 where TowId in (1, 3);"
+          "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('ProfilePrtMag', 'A00_Nazwa', 'Zwykly'),"
+          " ('ProfilePrtMag', 'A01_Nazwa', 'Partie'), ('ProfilePrtMag', 'A01_PartieWOkresieOtwartym', '1');"
+          "insert into Dok (DokId, TypDok, MagId, Data) values (999999, 2, 1, '2026-01-02');"
+          "insert into PozDok (DokId, Kolejnosc, TowId) values (999999, 1, 1), (999999, 2, 3);"
+          "insert into PrtMag (TowId, PMId, MagId, Status, Data, KolejnyWDniu, CenaZak, Stawka, Pozostalo, Zmiana)"
+          " select TowId, 1, 1, 1, '2026-01-02', 1, 2, Stawka, 1000000, now() from Towar where TowId in (1, 3);"
+          "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+          " (1, 1, 0, 999999, 1, 1000000), (3, 1, 0, 999999, 2, 1000000)");
+    }
     S.M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
-    const double Zapis = Sekundy([&] {
-      for (int n = 0; n < Ile; ++n) ZapiszZamowienie(S, n);
-    });
-    const double Golo = Sekundy([&] {
-      for (int n = 0; n < Ile; ++n) WstawGolo(S.B, n);
-    });
+    // One of each in turn, so that a change of the machine's load falls on both.
+    double Zapis = 0, Golo = 0;
+    for (int n = 0; n < Ile; ++n) {
+      Zapis += Sekundy([&] { ZapiszZamowienie(S, n, Partie ? 4 : 0); });
+      Golo += Sekundy([&] { WstawGolo(S.B, n); });
+    }
     State.counters["save_orders_per_s"] = Ile / Zapis;
     State.counters["bare_orders_per_s"] = Ile / Golo;
     State.counters["save_share_of_bare"] = Golo / Zapis;
+    if (Partie) State.counters["lots"] = S.Liczba("select count(*) from PrtMag");
   }
 }
-BENCHMARK(BM_ZapisZamowien)->Iterations(1)->Unit(benchmark::kSecond);
+// 0: the plain order; 1: lots in use, the reserving order settled against them.
+BENCHMARK(BM_ZapisZamowien)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

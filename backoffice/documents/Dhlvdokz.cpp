@@ -299,6 +299,7 @@ int TDmHLVDokument::WstawDoBazy() {
   if (Pozycje) {
     AktualizujCenyPozycji(Centrala);
     Pozycje->ZapiszPozycje(DokId, false, -1);
+    if (Wsrod(GetTypDok(), {2, 3, 81, 85, 86, 87, 91})) Pozycje->DopiszTowaryDostawcy();
   }
   B->RejestrujZmiane(401, OpisDoRejestruZmian(), 3, DokId, -1, "");
   return DokId;
@@ -508,7 +509,7 @@ void TDmHLVDokument::AktualizujCenyPozycji(bool centralaSieci) {
   }
   if (!Aktualizuj) return;
   std::set<int32_t> Zablokowane, Zrobione;
-  Pozycje->PobierzTowaryZBlokadaCenZakupu(Zablokowane);
+  Pozycje->PobierzTowaryZBlokadaCenZakupu(Zablokowane, false);
   for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
     Pozycje->PrzejdzDoPozycji(i);
     const int32_t T = Pozycje->GetTowId();

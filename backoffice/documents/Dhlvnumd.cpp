@@ -116,7 +116,11 @@ const TTypNumeru* ZnajdzTyp(uint8_t typ) {
   return nullptr;
 }
 
-std::string Dwie(int v) { return (v < 10 ? "0" : "") + IntToStr(v); }
+std::string Dwie(int v) {
+  std::string S = IntToStr(v);
+  if (v < 10) S.insert(S.begin(), '0');
+  return S;
+}
 
 std::string Dopelnij(int32_t v, int szerokosc) {
   std::string s = IntToStr(v);
@@ -418,14 +422,18 @@ void TDmHLVNumeryDokumentow::ZapiszLicznik(uint8_t typ, int32_t wartosc, int32_t
   THLVBazaDanych* B = Wykazy->BazaDanych;
   WTransakcji(B, [&] {
     if (!CzyJestWierszLicznika(typ, -1)) UtworzWierszNumDok(typ);
-    if (magId < 0) {
-      B->ExecSQL("update NumDok set Licznik = " + IntToStr(wartosc) + "\r\nwhere TypNumeru = " + IntToStr(typ));
-      return;
-    }
-    if (!CzyJestWierszLicznika(typ, magId)) UtworzWierszeNumMag(typ);
+    if (magId >= 0 && !CzyJestWierszLicznika(typ, magId)) UtworzWierszeNumMag(typ);
+    UstawLicznik(typ, wartosc, magId);
+  });
+}
+
+void TDmHLVNumeryDokumentow::UstawLicznik(uint8_t typ, int32_t wartosc, int32_t magId) {
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  if (magId < 0)
+    B->ExecSQL("update NumDok set Licznik = " + IntToStr(wartosc) + "\r\nwhere TypNumeru = " + IntToStr(typ));
+  else
     B->ExecSQL("update NumMag set Licznik = " + IntToStr(wartosc) + "\r\nwhere TypNumeru = " + IntToStr(typ) +
                "\r\nand   MagId = " + IntToStr(magId));
-  });
 }
 
 // The till's number; a till that cannot be read shows no number.
@@ -456,6 +464,8 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
   THLVBazaDanych* B = Wykazy->BazaDanych;
   int32_t N = 0, L = 0;
   std::string format;
+  // Rows read in this transaction need no second look before their update.
+  bool JestNumDok = false, JestNumMag = false;
   auto Czytaj = [&] {
     TZapytanieSlownika Q(B, true);
     // The warehouse counter: a missing row is created and counts from 0.
@@ -466,6 +476,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
         UtworzWierszeNumMag(T);
         return;
       }
+      JestNumMag = true;
       L = Q.Pole("Licznik")->GetAsInteger();
       if (format.empty()) format = Trim(Q.Pole("Format")->GetAsString());
     };
@@ -477,6 +488,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
       // Warehouse rows that outlived their type's row keep their counters.
       if (magId >= 0 && CzyJestNumMag()) CzytajMagazyn();
     } else {
+      JestNumDok = true;
       N = Q.Pole("Licznik")->GetAsInteger();
       format = Trim(Q.Pole("Format")->GetAsString());
       Q.Zamknij();
@@ -485,8 +497,14 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
     if (N < 0) N = 0;
     if (L < 0) L = 0;
     if (nadaj) {
-      ZapiszLicznik(T, N + 1, -1);
-      if (magId >= 0) ZapiszLicznik(T, L + 1, magId);
+      if (JestNumDok)
+        UstawLicznik(T, N + 1, -1);
+      else
+        ZapiszLicznik(T, N + 1, -1);
+      if (magId >= 0 && JestNumDok && JestNumMag)
+        UstawLicznik(T, L + 1, magId);
+      else if (magId >= 0)
+        ZapiszLicznik(T, L + 1, magId);
     }
   };
   if (nadaj)

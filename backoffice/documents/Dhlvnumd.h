@@ -50,6 +50,8 @@ class TDmHLVNumeryDokumentow : public TDmHLVWDBase {
   void DSNumeryFieldsTypNumeruGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
 
  private:
+  // The counter's update alone, for a row known to exist.
+  void UstawLicznik(uint8_t typ, int32_t wartosc, int32_t magId);
   int32_t NumerKasy(int32_t kasaId);
 };
 

@@ -219,6 +219,9 @@ void TDmHLVPozycjeDok::WczytajPozycje() {
     QLinie->SetOpenEmpty(true);
   }
   QLinie->Open();
+  // The lines' lot data come with them: a save takes the lot data in memory
+  // as complete and would otherwise delete the stored rows.
+  if (Dokument && !Dokument->CzyKopiaZeSklepu() && !Dokument->CzyNowy()) WczytajPartie();
 }
 
 int TDmHLVPozycjeDok::GetIloscPozycji() { return QLinie->Active() ? QLinie->GetCount() : 0; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class TDmHLVWDWykazy;
 class TFmHLVProgress;
 class TKMQuery;
 class TMField;
+class TQelSetOfIntegers;
 
 // One line text, keyed by the line's Kolejnosc and a meaning.
 struct THLVTekstPoz {
@@ -175,6 +177,9 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   THLVRozbiciaPozycji* PobierzRozbiciaPrtMag(bool utworz);
   // Reads the stored links of the lines into their breakdowns, once per module.
   void WczytajPowiazaniaZPartiami();
+  // Fits the breakdowns before a save: entries of lots the line cannot use
+  // go, the rest is trimmed to the line's signed quantity.
+  void WeryfikujRozbiciaPrtMag(bool aktywny, bool oznaczony, short typDok, int opcja1, int magId);
 
   // ---- stock effects and lot data (Dhlvpozz.cpp) ----
   // Opens the stock and open-quantity change tables empty.
@@ -183,7 +188,8 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   void DodajZmianyZapisanychPozycji(int dokId, bool odwroc);
   void ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienione);
   void OznaczZmianeTowarow(const std::set<int32_t>& zmienione);
-  // Shifts TypPoz of every line by 100, as a marked document stores it.
+  // Marks every line not yet marked (TypPoz + 100, as a marked document
+  // stores it), or takes the mark off every marked line.
   void OznaczTypPoz(bool oznacz);
   void WczytajPartie();
   void DodajZmianePozostalo(int prtDokId, int prtKolejnosc, long double zmiana);
@@ -194,8 +200,20 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   // incoming lines from here on (moving average), writing and logging what changed.
   void AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bool pomijajRozchody, bool centralaSieci);
   // The products of the lines with a purchase-price block (only in a shop
-  // of a network), whatever the price.
-  int PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik);
+  // of a network); with sprawdzMargines only those whose line price passes
+  // the head office's allowed margin above the purchase price.
+  int PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik, bool sprawdzMargines);
+  // The lines' products (-1 for a line without one), or of the new lines only.
+  int PobierzTowaryPozycji(TQelSetOfIntegers& wynik, bool tylkoNowe);
+  // The lines' products with a supplier block (only in a shop of a network),
+  // without those the contractor (when 0 or more) already supplies.
+  int PobierzTowaryZBlokadaDostawcow(TQelSetOfIntegers& wynik, int kontrId);
+  // Records the lines' goods as supplied by the document's contractor.
+  void DopiszTowaryDostawcy();
+  // The product's stock in the warehouse when first asked, kept for later
+  // calls (true when it came from what was kept). magId -1 only looks.
+  bool PobierzStanPoczatkowy(int towId, long double& stan, int magId);
+  void PrzygotujStanyPoczatkowe();
   // The stock change of the current line by its TypPoz (0 for services).
   long double ZmianaStanuPozycji();
   // Writes the lines as a difference against the stored rows, with their
@@ -244,6 +262,16 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   void UstawIlosci(long double ileWZgrzewce, long double iloscPlus, long double iloscMinus, int8_t metoda);
   void Wartosciuj(long double& netto, long double& podatek, int8_t tryb, int8_t rodzaj);
   void QLinieDeleteData(void* dane);
+  // The save's lot links: (Kolejnosc, entry) pairs whose stored link is kept
+  // as it is or with another quantity, and (TowId, PMId) lots to recompute.
+  struct TPowiazaniaZapisu {
+    std::set<std::pair<int32_t, int>> Niezmienione, Zmienione;
+    std::set<std::pair<int32_t, int32_t>> DoPrzeliczenia;
+  };
+  // Deletes the stored links no breakdown keeps and sorts the kept ones.
+  void PorownajPowiazaniaPrtMag(int dokId, const std::map<int32_t, int>& linie, TPowiazaniaZapisu& p);
+  // Writes the breakdowns: new lots, changed and new links.
+  void ZapiszRozbiciaPrtMag(int dokId, uint8_t klasa, bool bezStanu, TPowiazaniaZapisu& p);
 
   int32_t NastepnaKolejnosc = 0;
   int32_t ZapamietanaKolejnosc = 0;
@@ -258,5 +286,7 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   bool ZmianyOtwarte = false;
   // Lives from PrzygotujZmianyStanow to ZamknijZmianyStanow when checking is on.
   std::unique_ptr<THLVWeryfikacjaPozycji> Weryfikacja;
+  // Opening stock per product; a product without a value yet has none.
+  std::unique_ptr<std::map<int32_t, std::optional<long double>>> StanyPoczatkowe;
   void DodajZmianeStanu(int32_t towId, long double zmiana);
 };

@@ -5,16 +5,27 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Dhlvrodo.h"
+#include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvmod.h"
+#include "backoffice/framework/Uhlvpoce.h"
 #include "backoffice/framework/Uhlvwder.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+
+namespace {
+
+int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
+
+}  // namespace
 
 // ------------------------------------------------------------------ lot links
 
@@ -73,6 +84,136 @@ void TDmHLVPozycjeDok::WczytajPowiazaniaZPartiami() {
   }
 }
 
+void TDmHLVPozycjeDok::WeryfikujRozbiciaPrtMag(bool aktywny, bool oznaczony, short typDok, int opcja1, int magId) {
+  const uint8_t Klasa = !aktywny || oznaczony || !Wykazy->CzyUpgrade117()
+                            ? 0
+                            : static_cast<uint8_t>(KlasaRuchuPartii(typDok, opcja1));
+  const bool BezStanu = Klasa != 0 && (typDok == 2 || typDok == 3 || typDok == 9) && Dokument &&
+                        Dokument->GetTryb119() == 2;
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    THLVRozbiciaPozycji* L = PobierzRozbiciaPrtMag(false);
+    if (!L) continue;
+    if (Klasa == 0) {
+      WyczyscRozbiciaPozycji(*L);
+      continue;
+    }
+    const int32_t TowId = GetTowId();
+    for (int j = 0; j < static_cast<int>(L->size());) {
+      const THLVRozPrtMagJednejPoz& R = *(*L)[j];
+      bool Zostaje = R.PMId < 0;
+      if (!Zostaje && R.TowId == TowId) {
+        Z.Otworz("select Status, MagId, Stawka, CenaZak, KontrId\r\nfrom PrtMag\r\nwhere TowId = " +
+                 IntToStr(R.TowId) + " and PMId = " + IntToStr(R.PMId));
+        Zostaje = !Z.Koniec() && IntLub(Z.Pole("Status"), 0) != 0 && IntLub(Z.Pole("MagId"), -1) == magId;
+        if (Zostaje && Klasa != 1 && Klasa != 10 && StawkaVatZPola(Z.Pole("Stawka")) != GetStawka()) Zostaje = false;
+        if (Zostaje && (Klasa == 3 || Klasa == 5) &&
+            PorownajKwoty(CenaZPola(Z.Pole("CenaZak")), GetCenaPoRab()) != 0)
+          Zostaje = false;
+        Z.Zamknij();
+      }
+      if (Zostaje)
+        ++j;
+      else
+        UsunRozbiciePozycji(*L, j);
+    }
+    long double Ilosc = 0;
+    switch (GetTypPoz()) {
+      case 1:
+      case 2:
+      case 3:
+        Ilosc = GetIlosc();
+        break;
+      case 4:
+        Ilosc = -GetIlosc();
+        break;
+      case 7:
+        Ilosc = -GetIloscMinus();
+        break;
+      case 0:
+        Ilosc = BezStanu ? GetIlosc() : 0;
+        break;
+      default:
+        break;
+    }
+    DopasujRozbiciaDoIlosci(*L, Ilosc, true, Klasa);
+  }
+}
+
+void TDmHLVPozycjeDok::PorownajPowiazaniaPrtMag(int dokId, const std::map<int32_t, int>& linie,
+                                               TPowiazaniaZapisu& p) {
+  const bool Partie = Wykazy->CzyUpgrade117();
+  struct TLink {
+    int32_t TowId, PMId, Kolejnosc;
+    int8_t Znaczenie;
+  };
+  std::vector<TLink> DoUsuniecia;
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz("select * from RozPrtMag\r\nwhere DokId = " + IntToStr(dokId) + "\r\norder by DokId, Kolejnosc");
+       !Z.Koniec(); Z.Dalej()) {
+    const TLink L{Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger(), IntLub(Z.Pole("Kolejnosc"), 0),
+                  static_cast<int8_t>(IntLub(Z.Pole("Znaczenie"), 0))};
+    auto Linia = linie.find(L.Kolejnosc);
+    bool Zostaje = false;
+    if (Partie && Linia != linie.end()) {
+      PrzejdzDoPozycji(Linia->second);
+      if (GetTowId() == L.TowId) {
+        if (L.Znaczenie != 0 && L.Znaczenie != 2) {
+          Zostaje = true;
+        } else if (THLVRozbiciaPozycji* R = PobierzRozbiciaPrtMag(false)) {
+          for (int j = 0; j < static_cast<int>(R->size()) && !Zostaje; ++j) {
+            const THLVRozPrtMagJednejPoz& W = *(*R)[j];
+            if (W.TowId != L.TowId || W.PMId != L.PMId) continue;
+            Zostaje = true;
+            const bool Rowne = PorownajLiczby(3, IloscZPola(Z.Pole("IloscPrt"), true), W.IloscPrt) == 0;
+            (Rowne ? p.Niezmienione : p.Zmienione).emplace(L.Kolejnosc, j);
+          }
+        }
+      }
+    }
+    if (!Zostaje) DoUsuniecia.push_back(L);
+  }
+  Z.Zamknij();
+  for (const TLink& L : DoUsuniecia) {
+    UsunRozPrtMag(Wykazy, L.TowId, L.PMId, L.Znaczenie, dokId, L.Kolejnosc);
+    if (Partie) p.DoPrzeliczenia.emplace(L.TowId, L.PMId);
+  }
+}
+
+void TDmHLVPozycjeDok::ZapiszRozbiciaPrtMag(int dokId, uint8_t klasa, bool bezStanu, TPowiazaniaZapisu& p) {
+  const int8_t Kod = bezStanu ? 2 : 0;
+  const int32_t MagId = Dokument->GetMagId();
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    THLVRozbiciaPozycji* L = PobierzRozbiciaPrtMag(false);
+    if (!L) continue;
+    const int32_t K = GetKolejnosc();
+    for (int j = 0; j < static_cast<int>(L->size()); ++j) {
+      THLVRozPrtMagJednejPoz& R = *(*L)[j];
+      if (R.PMId < 0) {
+        long double Cena = R.NowaPartia.CenaZak;
+        if (Cena <= 0)
+          Cena = klasa != 0 && klasa != 2 && klasa != 10 ? GetCenaPoRab() : GetCenaMag();
+        const int32_t PMId = ZnajdzLubDodajPrtMag(Wykazy, R.TowId, MagId, Cena, GetStawka(), Dokument->GetData(),
+                                                  Dokument->GetKolejnyWDniu(), R.NowaPartia.NrPartii,
+                                                  R.NowaPartia.DataWazn, true, dokId, K, 0);
+        DodajRozPrtMag(Wykazy, R.TowId, PMId, Kod, dokId, K, R.IloscPrt, 0);
+        if (const THLVListaSzczegolow* S = R.NowaPartia.PobierzSzczegoly(false))
+          for (const THLVSzczegPrtMag& T : *S) DodajSzczegPrtMag(Wykazy, R.TowId, PMId, T.TypDanych, T.Tekst);
+        p.DoPrzeliczenia.emplace(R.TowId, PMId);
+        continue;
+      }
+      if (p.Niezmienione.count({K, j})) continue;
+      if (p.Zmienione.count({K, j}))
+        ZmienIloscRozPrtMag(Wykazy, R.TowId, R.PMId, Kod, dokId, K, R.IloscPrt);
+      else
+        DodajRozPrtMag(Wykazy, R.TowId, R.PMId, Kod, dokId, K, R.IloscPrt, 0);
+      p.DoPrzeliczenia.emplace(R.TowId, R.PMId);
+    }
+  }
+}
+
 // ------------------------------------------------------------- stock effects
 
 namespace {
@@ -97,8 +238,6 @@ long double EfektTypuPoz(int32_t typPoz, long double iloscPlus, long double ilos
       return 0;
   }
 }
-
-int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
 
 }  // namespace
 
@@ -153,15 +292,26 @@ void TDmHLVPozycjeDok::DodajZmianyZapisanychPozycji(int dokId, bool odwroc) {
 
 void TDmHLVPozycjeDok::ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienione) {
   if (ZmianyStanow.empty()) return;
-  TZapytanieSlownika Istw(Wykazy->BazaDanych, true);
+  TQelSetOfIntegers Towary(64);
+  for (const auto& [TowId, Zmiana] : ZmianyStanow)
+    if (Zaokraglij(Zmiana, 3) != 0) Towary.Add(TowId);
+  // A product without its stock row in the warehouse gets one, so the
+  // movement is not lost; the rows there are found in one read.
+  std::set<int32_t> ZWierszem;
+  if (!Towary.GetIsEmpty()) {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    for (Z.Otworz("select TowId from Istw\r\nwhere MagId = " + IntToStr(magId) +
+                  (Towary.GetCount() <= 255 ? "\r\nand   TowId in (\r\n" + ListaLiczbNaTekst(&Towary, 1, 16) + ")"
+                                            : std::string()));
+         !Z.Koniec(); Z.Dalej())
+      ZWierszem.insert(Z.Pole("TowId")->GetAsInteger());
+  }
   for (const auto& [TowId, Zmiana] : ZmianyStanow) {
     if (Zaokraglij(Zmiana, 3) == 0) continue;
     zmienione.insert(TowId);
-    const std::string Gdzie = "\r\nwhere MagId = " + IntToStr(magId) + " and TowId = " + IntToStr(TowId);
-    // A product without its stock row in the warehouse gets one, so the
-    // movement is not lost.
-    if (Istw.CzyJestWiersz("select StanMag from Istw" + Gdzie))
-      Wykazy->BazaDanych->ExecSQL("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + Gdzie);
+    if (ZWierszem.count(TowId))
+      Wykazy->BazaDanych->ExecSQL("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + "\r\nwhere MagId = " +
+                                  IntToStr(magId) + " and TowId = " + IntToStr(TowId));
     else
       Wykazy->BazaDanych->ExecSQL("insert into Istw (MagId, TowId, StanMag) values (" + IntToStr(magId) + ", " +
                                   IntToStr(TowId) + ", " + Kwota(Zmiana) + ")");
@@ -179,10 +329,12 @@ void TDmHLVPozycjeDok::OznaczTypPoz(bool oznacz) {
     PrzejdzDoPozycji(i);
     TMField* P = Pole("TypPoz");
     const int32_t V = IntLub(P, 0);
-    if (oznacz)
-      P->SetAsInteger(V + 100);
-    else if (V >= 100)
+    // A line read back from a marked document is marked already.
+    if (oznacz) {
+      if (V < 100) P->SetAsInteger(V + 100);
+    } else if (V >= 100) {
       P->SetAsInteger(V - 100);
+    }
   }
 }
 
@@ -250,28 +402,108 @@ void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bo
     B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate()\r\nwhere TowId = " + Tow);
 }
 
-int TDmHLVPozycjeDok::PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik) {
+int TDmHLVPozycjeDok::PobierzTowaryZBlokadaCenZakupu(std::set<int32_t>& wynik, bool sprawdzMargines) {
   wynik.clear();
-  std::set<int32_t> Towary;
+  TQelSetOfIntegers Towary(64);
   for (int i = 0; i < GetIloscPozycji(); ++i) {
     PrzejdzDoPozycji(i);
-    if (GetTowId() >= 0) Towary.insert(GetTowId());
+    if (GetTowId() >= 0) Towary.Add(GetTowId());
   }
   int NrSklepu = 0, IleSklepow = 0;
-  if (Towary.empty() || !Wykazy->CzySklepWSieci(NrSklepu, IleSklepow, false)) return 0;
+  if (Towary.GetIsEmpty() || !Wykazy->CzySklepWSieci(NrSklepu, IleSklepow, false)) return 0;
+  THLVMarginesZmianyCen Margines;
+  if (sprawdzMargines) {
+    THLVPoleceniaCentraliDlaSklepu Polecenia(Wykazy);
+    Polecenia.Wczytaj();
+    Margines.SetWartosc(Polecenia.MarginesProcBlokCenyZak);
+    const long double Kwota = Polecenia.MarginesPLNBlokCenyZak;
+    Margines.UstawMarginesKwotowy(Zaokraglij(Kwota < 0 ? 0 : Kwota, 2));
+  }
   std::string Sql = "/* Wyszukiwanie na dokumencie towarow z blokadami cen zakupu */\r\nselect TowId, CenaEw from "
                     "Towar\r\nwhere CKU <> '' and BlokCenyZak <> 0\r\n";
-  if (Towary.size() <= 255) {
-    std::string Lista;
-    for (int32_t T : Towary) Lista += (Lista.empty() ? "" : ", ") + IntToStr(T);
-    Sql += "and   TowId in (" + Lista + ")\r\n";
+  if (Towary.GetCount() <= 255) Sql += "and   TowId in (\r\n" + ListaLiczbNaTekst(&Towary, 1, 16) + ")\r\n";
+  // Sorted by TowId, so each line finds its product by halving.
+  std::map<int32_t, long double> Zablokowane;
+  {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    for (Z.Otworz(Sql + "order by TowId"); !Z.Koniec(); Z.Dalej())
+      Zablokowane.emplace(Z.Pole("TowId")->GetAsInteger(), CenaZPola(Z.Pole("CenaEw")));
   }
-  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
-  for (Z.Otworz(Sql + "order by TowId"); !Z.Koniec(); Z.Dalej()) {
-    const int32_t T = Z.Pole("TowId")->GetAsInteger();
-    if (Towary.count(T)) wynik.insert(T);
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    auto It = Zablokowane.find(GetTowId());
+    if (It == Zablokowane.end()) continue;
+    if (sprawdzMargines &&
+        Margines.CzyCenaWMarginesie(false, true, It->second, GetCenaPoRab(), GetStawka(), CzyCenyZakBrutto()))
+      continue;
+    wynik.insert(It->first);
   }
   return static_cast<int>(wynik.size());
+}
+
+int TDmHLVPozycjeDok::PobierzTowaryPozycji(TQelSetOfIntegers& wynik, bool tylkoNowe) {
+  wynik.Clear();
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    if (!tylkoNowe || CzyNowaPozycja()) wynik.Add(GetTowId());
+  }
+  return wynik.GetCount();
+}
+
+int TDmHLVPozycjeDok::PobierzTowaryZBlokadaDostawcow(TQelSetOfIntegers& wynik, int kontrId) {
+  wynik.Clear();
+  TQelSetOfIntegers Towary(64);
+  PobierzTowaryPozycji(Towary, false);
+  Towary.Remove(-1);
+  if (Towary.GetIsEmpty()) return 0;
+  SpiszTowaryZBlokadaDostawcow(Wykazy, &wynik, &Towary);
+  if (kontrId >= 0 && !wynik.GetIsEmpty()) {
+    TQelSetOfIntegers Dostarczane(64);
+    SpiszTowaryDostawcy(Wykazy, kontrId, &Dostarczane);
+    wynik.RemoveSet(Dostarczane);
+  }
+  return wynik.GetCount();
+}
+
+void TDmHLVPozycjeDok::DopiszTowaryDostawcy() {
+  if (!Dokument || Dokument->GetKontrId() < 0) return;
+  TQelSetOfIntegers Zablokowane(64), Towary(64);
+  PobierzTowaryZBlokadaDostawcow(Zablokowane, -1);
+  for (int i = 0; i < GetIloscPozycji(); ++i) {
+    PrzejdzDoPozycji(i);
+    const int32_t T = GetTowId();
+    const int8_t Typ = GetTypTowaru();
+    if ((Typ == 0 || Typ == 1) && !Towary.Contains(T) && !Zablokowane.Contains(T)) Towary.Add(T);
+  }
+  DodajTowaryDostawcy(Wykazy, Dokument->GetKontrId(), &Towary);
+}
+
+void TDmHLVPozycjeDok::PrzygotujStanyPoczatkowe() {
+  if (!StanyPoczatkowe) StanyPoczatkowe = std::make_unique<std::map<int32_t, std::optional<long double>>>();
+}
+
+bool TDmHLVPozycjeDok::PobierzStanPoczatkowy(int towId, long double& stan, int magId) {
+  stan = 0;
+  if (!StanyPoczatkowe) {
+    if (magId < 0) return false;
+    PrzygotujStanyPoczatkowe();
+  }
+  auto It = StanyPoczatkowe->find(towId);
+  if (It == StanyPoczatkowe->end()) {
+    if (magId < 0) return false;
+    It = StanyPoczatkowe->emplace(towId, std::nullopt).first;
+  }
+  if (It->second) {
+    stan = Zaokraglij(*It->second, 3);
+    return true;
+  }
+  if (magId >= 0) {
+    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+    Z.Otworz("select StanMag from Istw where TowId = " + IntToStr(towId) + " and MagId = " + IntToStr(magId));
+    if (!Z.Koniec()) stan = IloscZPola(Z.Pole("StanMag"), true);
+  }
+  It->second = stan;
+  return false;
 }
 
 // ------------------------------------------------------------------ lot data
@@ -363,6 +595,31 @@ std::string Data(TDateTime d) { return TdtTools(std::floor(d)).ToDBField(fmtSQLA
 
 std::string Tekst(const std::string& t, int maks = -1) { return TxTools(t).ToDBField(maks); }
 
+// Rows for one table: on PostgreSQL up to 100 rows go in one statement,
+// elsewhere each row is its own statement.
+class TWstawianieWierszy {
+ public:
+  TWstawianieWierszy(THLVBazaDanych* b, std::string naglowek)
+      : B(b), Naglowek(std::move(naglowek)), Razem(b->RodzajBazyDanych == rbdPostgreSQL) {}
+  void Dodaj(const std::string& wartosci) {
+    Wiersze.push_back(wartosci);
+    if (!Razem || Wiersze.size() >= 100) Wyslij();
+  }
+  void Wyslij() {
+    if (Wiersze.empty()) return;
+    std::string S = Naglowek + "values (" + Wiersze[0] + ")";
+    for (size_t i = 1; i < Wiersze.size(); ++i) S += ",\r\n (" + Wiersze[i] + ")";
+    Wiersze.clear();
+    B->ExecSQL(S);
+  }
+
+ private:
+  THLVBazaDanych* B;
+  std::string Naglowek;
+  bool Razem;
+  std::vector<std::string> Wiersze;
+};
+
 struct TZapisanaLinia {
   int Wiersz;
   int32_t Kolejnosc, NrPozycji, TowId, TypPoz, PoziomCen, Metoda, TypTowaru;
@@ -391,14 +648,19 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   const bool Aktywny = Dokument->GetAktywny();
   const uint8_t Tryb = Dokument->TrybZapisu;
 
+  const bool Partie = Wykazy->CzyUpgrade117();
+  // A document being inserted has no stored rows of any kind to read.
+  const bool Nowy = Dokument->CzyNowy() && !Dokument->CzyKopiaZeSklepu();
+  const uint8_t Klasa = Oznaczony ? 0 : static_cast<uint8_t>(KlasaRuchuPartii(Typ, Dokument->GetOpcja1()));
+  // A receipt without stock (text 119 "0") keeps its quantity links under
+  // code 2, which the lot's open quantity does not count.
+  const bool BezStanu = (Typ == 2 || Typ == 3 || Typ == 9) && Dokument->GetTryb119() == 2;
+
   PrzygotujZmianyStanow(Wykazy->WeryfikacjaPozycji);
-  // Lots whose links this save touched; recomputed at the end.
-  std::set<std::pair<int32_t, int32_t>> DoPrzeliczenia;
-  if (Typ == 2 || Typ == 3 || Typ == 9) {
-    // A receipt without stock (text 119 "0") keeps its quantity links
-    // under code 2, which the lot's open quantity does not count.
-    const bool BezStanu = Dokument->GetTryb119() == 2;
-    const std::string Stary = BezStanu ? "0" : "2", Nowy = BezStanu ? "2" : "0";
+  TPowiazaniaZapisu Powiazania;
+  std::set<std::pair<int32_t, int32_t>>& DoPrzeliczenia = Powiazania.DoPrzeliczenia;
+  if ((Typ == 2 || Typ == 3 || Typ == 9) && !Nowy) {
+    const std::string Stary = BezStanu ? "0" : "2", NowyKod = BezStanu ? "2" : "0";
     TZapytanieSlownika Z(B, true);
     for (Z.Otworz("select distinct TowId, PMId from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
                   Stary);
@@ -406,17 +668,20 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       DoPrzeliczenia.emplace(Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger());
     if (!DoPrzeliczenia.empty()) {
       // The self-alias form of this update is T-SQL only; this one runs on every engine.
-      B->ExecSQL("update RozPrtMag set Znaczenie = " + Nowy + "\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
+      B->ExecSQL("update RozPrtMag set Znaczenie = " + NowyKod + "\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " +
                  Stary + "\r\nand   not exists (select * from RozPrtMag RPM2\r\n"
                  "                  where RPM2.TowId = RozPrtMag.TowId\r\n"
                  "                  and   RPM2.PMId = RozPrtMag.PMId\r\n"
-                 "                  and   RPM2.Znaczenie = " + Nowy + "\r\n"
+                 "                  and   RPM2.Znaczenie = " + NowyKod + "\r\n"
                  "                  and   RPM2.DokId = RozPrtMag.DokId\r\n"
                  "                  and   RPM2.Kolejnosc = RozPrtMag.Kolejnosc)");
       B->ExecSQL("delete from RozPrtMag\r\nwhere DokId = " + Id + "\r\nand   Znaczenie = " + Stary);
     }
   }
-  if (Wykazy->CzyUpgrade117()) WczytajPowiazaniaZPartiami();
+  if (Partie) {
+    WczytajPowiazaniaZPartiami();
+    if (Tryb != 1 && Tryb != 5) WeryfikujRozbiciaPrtMag(Aktywny, Oznaczony, Typ, Dokument->GetOpcja1(), MagId);
+  }
 
   std::map<int32_t, int> Linie;  // Kolejnosc to the first line that carries it
   const int N = GetIloscPozycji();
@@ -424,6 +689,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     PrzejdzDoPozycji(i);
     Linie.emplace(GetKolejnosc(), i);
   }
+  if (!Nowy) PorownajPowiazaniaPrtMag(dokId, Linie, Powiazania);
   THLVListaTekstowPoz Zapisane;
   bool Oznaczone = false;
   try {
@@ -434,7 +700,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     if (Weryfikacja)
       Weryfikacja->ZapamietajPrzedZapisem(this, bylAktywny ? dokId : -1, poprzedniMagId, MagId, Aktywny);
     // Texts of lines that are gone or emptied.
-    WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
+    if (!Nowy) WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
     for (size_t t = 0; t < Zapisane.size(); ++t) {
       const THLVTekstPoz& T = Zapisane[t];
       if (Linie.count(T.Kolejnosc)) {
@@ -454,7 +720,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     // The stored rows, read once.
     std::vector<TZapisanaLinia> Zapisane2;
     std::map<int32_t, size_t> IdxZapisanych;
-    {
+    if (!Nowy) {
       TZapytanieSlownika Z(B, true);
       const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
       Z.Otworz(
@@ -507,7 +773,13 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     }
     std::set<size_t> Dopasowane, ZPartia;
 
-    // Lines: only what differs is written.
+    // Lines: only what differs is written, new rows first.
+    TWstawianieWierszy InsLinie(B,
+                                "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
+                                " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
+                                " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
+                                " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\n");
+    std::vector<std::string> UpdLinie;
     for (int i = 0; i < N; ++i) {
       PrzejdzDoPozycji(i);
       const int32_t TowId = GetTowId();
@@ -529,34 +801,36 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                 S.TypTowaru != GetTypTowaru() || RozneKwoty(S.IleWZgrzewce, GetIleWZgrzewce());
       }
       if (Wstaw)
-        B->ExecSQL("insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
-                   " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
-                   " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
-                   " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\nvalues (" +
-                   Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
-                   IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
-                   IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
-                   ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
-                   Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
-                   Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
-                   Kwota(GetIleWZgrzewce()) + ")");
+        InsLinie.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
+                       IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
+                       IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
+                       ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
+                       Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
+                       Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
+                       Kwota(GetIleWZgrzewce()));
       else if (Zmien)
-        B->ExecSQL("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
-                   ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
-                   ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
-                   IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
-                   ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
-                   Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
-                   ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
-                   ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
-                   ",\r\n Netto = null,\r\n Podatek = null,\r\n Stawka = " + IntToStr(GetStawka()) +
-                   ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
-                   Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+        UpdLinie.push_back("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
+                           ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
+                           ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
+                           IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
+                           ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
+                           Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
+                           ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
+                           ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
+                           ",\r\n Netto = null,\r\n Podatek = null,\r\n Stawka = " + IntToStr(GetStawka()) +
+                           ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
+                           Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
       const int8_t TT = GetTypTowaru();
       if (Aktywny && MagId >= 0 && !Oznaczony && (TT == 0 || TT == 1)) DodajZmianeStanu(TowId, ZmianaStanuPozycji());
     }
+    InsLinie.Wyslij();
+    for (const std::string& U : UpdLinie) B->ExecSQL(U);
 
     // Lot data of the lines.
+    TWstawianieWierszy InsPartia(B,
+                                 "insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n"
+                                 " Pozostalo, Cecha1, Cecha2, DataWazn)\r\n");
+    std::vector<std::string> UpdPartia;
     for (int i = 0; i < N; ++i) {
       PrzejdzDoPozycji(i);
       const int32_t TowId = GetTowId();
@@ -579,16 +853,16 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
       if (!Wstaw && !Zmien) continue;
       const std::string DW = D->DataWazn < 0.1 ? "null" : Data(D->DataWazn);
       if (Wstaw)
-        B->ExecSQL("insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n Pozostalo, Cecha1, Cecha2, DataWazn)"
-                   "\r\nvalues (" + Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " +
-                   IntToStr(TowId) + ",\r\n " + Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " +
-                   Tekst(Trim(D->Cecha2)) + ", " + DW + ")");
+        InsPartia.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " + IntToStr(TowId) + ",\r\n " +
+                        Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " + Tekst(Trim(D->Cecha2)) + ", " + DW);
       else
-        B->ExecSQL("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
-                   IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
-                   ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
-                   Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+        UpdPartia.push_back("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
+                            IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
+                            ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
+                            Id + "\r\nand   Kolejnosc = " + IntToStr(K));
     }
+    InsPartia.Wyslij();
+    for (const std::string& U : UpdPartia) B->ExecSQL(U);
 
     // Settlements of lot lines.
     if (!Zapisane2.empty() && CofnijRozliczeniaPartii(dokId))
@@ -644,17 +918,26 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                      IntToStr(T.Znaczenie));
       }
 
-    if (Wykazy->CzyUpgrade117())
+    if (Partie) {
+      ZapiszRozbiciaPrtMag(dokId, Klasa, BezStanu, Powiazania);
       for (const auto& [TowId, PMId] : DoPrzeliczenia) PrzeliczPrtMag(Wykazy, TowId, PMId, true, true, true, 0);
+    }
     if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
     OznaczZmianeTowarow(Zmienione);
 
-    // The document's lots, first in first out.
-    if (Tryb != 1 && Tryb != 5) {
+    // The document's lots, first in first out, by the kind as the header
+    // gives it (999 when marked). A new document has no allocations for a
+    // run of class 0 to release.
+    const int16_t TypRozliczenia = Dokument->GetTypDok();
+    const bool BezRozliczenia =
+        Nowy && (!Aktywny || !Partie || KlasaRuchuPartii(TypRozliczenia, Dokument->GetOpcja1()) == 0);
+    if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
       auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
       R->WyczyscZmiany();
-      R->RozliczDokument(dokId, MagId, Typ, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
+      R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
                          Dokument->GetData(), Dokument->GetKolejnyWDniu());
+      R->PrzeliczCenyZPartii(false, nullptr, Now());
+      R->OznaczZmienioneDokumenty();
     }
     if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
   } catch (...) {

@@ -1,7 +1,12 @@
 #include "backoffice/documents/Dhlvrodo.h"
 
+#include <map>
+#include <set>
+
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Fhlvfmtp.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -1129,6 +1134,11 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   if (Klasa == 5) WczytajPoprzednieDostawy(Poprzednie, dokId, magId, typDok, IdxDok, IdxPoz);
   if (Klasa == 10) WczytajPoprzednieDokumentyZTekstu(Poprzednie, dokId, magId, typDok);
   Zamknij();
+  if (Klasa == 0) {
+    // Class 0 only releases stored allocations: without any there is nothing to do.
+    WczytajRozliczenia(dokId);
+    if (QRoz->GetCount() == 0) return false;
+  }
   WczytajPozycje(dokId);
 
   struct TLinia {
@@ -1193,14 +1203,22 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       } else if (Klasa == 8 && Przebieg == 1 && L.Ilosc >= 0) {
         continue;
       }
+      // The product's data, read from the buffer only for a line that needs them.
       int32_t Obsluga = 0, TermWazn = 0;
       long double CenaEw = 0;
-      DaneTowaruDlaPartii(Wykazy, L.TowId, Obsluga, TermWazn, CenaEw);
-      bool Nowe = false;
+      bool Nowe = false, MaDane = false;
       TDateTime Dzien = 0;
-      NoweIDzien(Obsluga, data, Nowe, Dzien);
+      auto Dane = [&] {
+        if (MaDane) return;
+        DaneTowaruDlaPartii(Wykazy, L.TowId, Obsluga, TermWazn, CenaEw);
+        NoweIDzien(Obsluga, data, Nowe, Dzien);
+        MaDane = true;
+      };
       long double Pozostalo = L.Ilosc;
       bool Dotknieta;
+      const bool ZwyklyKrok = !(Klasa == 8 && Przebieg == 2) && Klasa != 2 && Klasa != 4 &&
+                              !(Klasa == 9 && Przebieg == 2 && Para > 0) && Klasa != 6;
+      if (!ZwyklyKrok) Dane();
       if (Klasa == 8 && Przebieg == 2) {
         if (L.Ilosc < 0) {
           ZbierzRozchodyPrzesuniecia(dokId, L.Kolejnosc);
@@ -1224,6 +1242,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
                                                   L.Cena);
       }
       const bool Niezerowa = PorownajLiczby(3, Pozostalo, 0) != 0;
+      if (Niezerowa) Dane();
       if (Klasa != 0 && (Dotknieta || (Nowe && Niezerowa))) ZaznaczonePozycje.Add(dokId, L.Kolejnosc);
       if (Nowe && Niezerowa && !((Klasa == 7 || Klasa == 8) && Pozostalo > 0)) {
         if (Klasa == 5)
@@ -1404,6 +1423,204 @@ bool TDmHLVRozliczanieDokumentu::ObliczCenyPozycjiZPartii(int32_t kolejnosc, uin
     }
   }
   return true;
+}
+
+namespace {
+
+bool Wsrod(int x, std::initializer_list<int> lista) {
+  for (int Y : lista)
+    if (Y == x) return true;
+  return false;
+}
+
+// Whether the price rewrite of a document also sets its sale prices.
+bool CenySprzedazyDokumentu(bool flaga, int typDok, int32_t opcja1, int poziomCen) {
+  if (!flaga) return false;
+  if (Wsrod(typDok, {6, 16, 23, 25, 78, 88})) return poziomCen == 6;
+  if (typDok == 80) return opcja1 != 0 && poziomCen == 6;
+  return Wsrod(typDok, {10, 11, 12});
+}
+
+long double KwotaLubZero(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsExtended(); }
+
+bool Rozne4(long double a, long double b) { return Round4(a - b) != 0; }
+
+}  // namespace
+
+void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane,
+                                                     TDateTime teraz) {
+  // Marked lines per document, documents in ascending order.
+  std::map<int32_t, std::unique_ptr<TQelSetOfIntegers>> Dokumenty;
+  for (int I = 0; I < ZaznaczonePozycje.GetCount(); ++I) {
+    int DokId = 0, Kolejnosc = 0;
+    ZaznaczonePozycje.GetValues(I, DokId, Kolejnosc);
+    auto& Linie = Dokumenty[DokId];
+    if (!Linie) Linie = std::make_unique<TQelSetOfIntegers>(64);
+    Linie->Add(Kolejnosc);
+  }
+  if (Dokumenty.empty()) return;
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  const bool WlasneTransakcje = !B->GetCzyWTransakcji();
+  std::unique_ptr<TDmHLVDokument> Dokument;
+  auto Element = [&](int32_t dokId) {
+    if (!Dokument) Dokument = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
+    Dokument->Wczytaj(dokId);
+    return Dokument.get();
+  };
+  auto ZapiszCaly = [&](TDmHLVDokument* D) {
+    D->GetPozycje()->PrzeliczDokument(false, nullptr, 0);
+    D->SetRazem(D->GetNetto() + D->GetPodatek());
+    // Mode 1: the save does not settle this document again.
+    D->TrybZapisu = 1;
+    D->Zapisz();
+    if (zapisane) zapisane->Add(D->GetId());
+  };
+  auto ZamknijZapytania = [this] {
+    for (TKMQuery* Q : {QFifoDok, QFifoPoz, QFifoRoz}) Q->Close();
+  };
+
+  for (auto& [DokId, Linie] : Dokumenty) {
+    if (Linie->GetIsEmpty()) continue;
+    const std::string Id = Liczba(DokId);
+    bool Transakcja = false, Zmiany = false, ZmianyCen = false;
+    std::set<int32_t> DoPrzecenienia;
+    try {
+      Otworz(QFifoDok,
+             "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
+                 "where DokId = " + Id + CRLF,
+             false);
+      int TypDok = 0;
+      uint8_t Klasa = 0;
+      bool CenySp = false;
+      if (!QFifoDok->Eof() && QFifoDok->FieldByName("Aktywny")->GetAsInteger() != 0) {
+        TypDok = QFifoDok->FieldByName("TypDok")->GetAsInteger();
+        const int32_t Opcja1 = QFifoDok->FieldByName("Opcja1")->GetAsInteger();
+        Klasa = static_cast<uint8_t>(KlasaRuchuPartii(static_cast<int16_t>(TypDok), Opcja1));
+        CenySp = CenySprzedazyDokumentu(cenySprzedazy, TypDok, Opcja1,
+                                        QFifoDok->FieldByName("PoziomCenDok")->GetAsInteger());
+      }
+      const bool CalyDokument = Linie->GetCount() > 255;
+      Otworz(QFifoPoz,
+             "select Kolejnosc, TypPoz, IloscPlus, IloscMinus, CenaPrzedRab, CenaPoRab, CenaMag, Stawka, TypTowaru, "
+             "Netto, Podatek" + CRLF + "from PozDok" + CRLF + "where DokId = " + Id + CRLF +
+                 (CalyDokument ? std::string()
+                               : "and   Kolejnosc in (" + CRLF + ListaLiczbNaTekst(Linie.get(), 1, 16) + ")" + CRLF) +
+                 "order by DokId, Kolejnosc",
+             true);
+      TQelIntegerIndex Idx(64);
+      if (Klasa != 0)
+        WczytajRozliczeniaDoCen(DokId, static_cast<int16_t>(TypDok), Idx);
+      else
+        QFifoRoz->Close();
+
+      for (int I = 0; I < QFifoPoz->GetCount(); ++I) {
+        QFifoPoz->SetPosition(I);
+        auto Pole = [this](const char* n) { return QFifoPoz->FieldByName(n); };
+        const int32_t Kolejnosc = Pole("Kolejnosc")->GetAsInteger();
+        if (!Linie->Contains(Kolejnosc)) continue;
+        const int TypPoz = Pole("TypPoz")->GetIsNull() ? 0 : Pole("TypPoz")->GetAsInteger();
+        const int TypTowaru = Pole("TypTowaru")->GetIsNull() ? 0 : Pole("TypTowaru")->GetAsInteger();
+        const long double Plus = Round3(IloscZPola(Pole("IloscPlus"), true));
+        const long double Minus = Round3(IloscZPola(Pole("IloscMinus"), true));
+        uint8_t Podtryb = 0;
+        long double Ilosc = 0, Ilosc2 = 0;
+        if (Klasa != 0 && (TypTowaru == 0 || TypTowaru == 1)) {
+          if (TypPoz >= 1 && TypPoz <= 3) {
+            Podtryb = TypDok == 16 ? 3 : 1;
+            Ilosc = Round3(Plus - Minus);
+          } else if (TypPoz == 4) {
+            Podtryb = 4;
+            Ilosc = Round3(Minus - Plus);
+          } else if (TypPoz == 7) {
+            Podtryb = 7;
+            Ilosc = -Minus;
+            Ilosc2 = Plus;
+          }
+        }
+        const int16_t Stawka = StawkaVatZPola(Pole("Stawka"));
+        const bool CenySpLinii = CenySp && !(Wsrod(TypDok, {25, 78, 88}) && Ilosc < 0);
+        const long double CenaPrzedRab = CenaZPola(Pole("CenaPrzedRab"));
+        const long double CenaPoRab = CenaZPola(Pole("CenaPoRab"));
+        long double CenaReszty = 0;
+        if (Wsrod(Klasa, {1, 3, 4, 5, 6, 7, 8, 9, 11}))
+          CenaReszty = CenaPoRab;
+        else if (Klasa == 2)
+          CenaReszty = CenaPrzedRab;
+        long double H = CenaZPola(Pole("CenaMag")), P = 0, N = 0, V = 0;
+        const long double StaraCenaMag = H;
+        int Pierwszy = -1;
+        if (!Idx.Contains(Kolejnosc, Pierwszy)) Pierwszy = -1;
+        const bool ZPartii =
+            ObliczCenyPozycjiZPartii(Kolejnosc, Podtryb, Stawka, CenaReszty, Ilosc, Ilosc2, Pierwszy, H, P, N, V);
+        TMField* Netto = Pole("Netto");
+        TMField* Podatek = Pole("Podatek");
+        const bool Pod3 = Podtryb == 3;
+        if (!ZPartii && Pod3) P = H;
+        const bool PiszPrzedRab = Pod3 && Rozne4(CenaPrzedRab, P);
+        const bool PiszPoRab = Pod3 && CenySpLinii && Rozne4(CenaPoRab, P);
+        std::string Sql;
+        if (ZPartii) {
+          if (Rozne4(StaraCenaMag, H) || Netto->GetIsNull() || Rozne4(KwotaLubZero(Netto), N) ||
+              Podatek->GetIsNull() || Rozne4(KwotaLubZero(Podatek), V) || PiszPrzedRab || PiszPoRab)
+            Sql = " CenaMag = " + CenaDoSQL(H) + "," + CRLF + " Netto = " + KwotaDoSQL(N) + "," + CRLF +
+                  " Podatek = " + KwotaDoSQL(V) + CRLF;
+        } else if (Pod3) {
+          if (!Netto->GetIsNull() || !Podatek->GetIsNull() || PiszPrzedRab || PiszPoRab)
+            Sql = " Netto = null," + CRLF + " Podatek = null" + CRLF;
+        } else if (!Netto->GetIsNull() || !Podatek->GetIsNull()) {
+          Sql = " Netto = null," + CRLF + " Podatek = null" + CRLF;
+        }
+        if (!Sql.empty()) {
+          std::string Ceny;
+          if (PiszPrzedRab) Ceny += " CenaPrzedRab = " + CenaDoSQL(P) + "," + CRLF;
+          if (PiszPoRab) Ceny += " CenaPoRab = " + CenaDoSQL(P) + "," + CRLF;
+          if (WlasneTransakcje && !Transakcja) {
+            B->StartTransakcji();
+            Transakcja = true;
+          }
+          B->ExecSQL("update PozDok set" + CRLF + Ceny + Sql + "where DokId = " + Id + CRLF +
+                     "and   Kolejnosc = " + Liczba(Kolejnosc));
+          Zmiany = true;
+          if (PiszPrzedRab || PiszPoRab) ZmianyCen = true;
+        }
+        if (TypDok != 16 && CenySpLinii && PorownajZDokladnoscia(4, CenaPoRab, H) != 0)
+          DoPrzecenienia.insert(Kolejnosc);
+      }
+      if (Zmiany) {
+        ZmienioneDokumenty.Add(DokId);
+        TDmHLVDokument* D = Element(DokId);
+        if (ZmianyCen) {
+          ZapiszCaly(D);
+        } else {
+          D->GetPozycje()->PrzeliczDokument(true, nullptr, 0);
+          D->ZapiszWartosciMagazynowe(false, teraz - 1.0 / 86400);
+        }
+      }
+      if (Transakcja) B->KoniecTransakcji();
+    } catch (...) {
+      if (Transakcja) {
+        try {
+          B->WycofTransakcji();
+        } catch (...) {
+        }
+      }
+      ZamknijZapytania();
+      throw;
+    }
+    ZamknijZapytania();
+    if (DoPrzecenienia.empty()) continue;
+    TDmHLVDokument* D = Element(DokId);
+    TDmHLVPozycjeDok* P = D->GetPozycje();
+    for (int I = 0; I < P->GetIloscPozycji(); ++I) {
+      P->PrzejdzDoPozycji(I);
+      if (!DoPrzecenienia.count(P->GetKolejnosc())) continue;
+      if (P->GetMetoda() != 0)
+        P->UstawPozycjeCenaPoRabacie(P->GetCenaMag(), P->GetIloscPlus(), 0, P->GetIloscMinus());
+      else
+        P->UstawPozycjeCena(P->GetCenaMag(), P->GetIloscPlus(), P->GetIloscMinus());
+    }
+    ZapiszCaly(D);
+  }
 }
 
 void TDmHLVRozliczanieDokumentu::OznaczZmienioneDokumenty() {

@@ -156,6 +156,12 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   bool ObliczCenyPozycjiZPartii(int32_t kolejnosc, uint8_t podtryb, int16_t stawka, long double cenaReszty,
                                 long double ilosc, long double ilosc2, int pierwszy, long double& cenaMag,
                                 long double& cena, long double& netto, long double& podatek);
+  // Rewrites CenaMag, Netto and Podatek (and a stock-taking line's counted
+  // price) of every marked line from its lots, document by document, and
+  // stores the changed documents' totals again; with cenySprzedazy the
+  // sale prices of the kinds that take them follow too. zapisane receives
+  // the documents saved again as a whole.
+  void PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane, TDateTime teraz);
   // Sets Dok.Zmiana of the changed documents, 255 ids a statement.
   void OznaczZmienioneDokumenty();
 

@@ -627,7 +627,8 @@ void UstawDomyslnyProfilPrtMag(THLVProfilPrtMag& profil) {
 }
 
 TMCfgParam* ParametrProfiluPrtMag(TMConfig* konfig, int indeks, const std::string& klucz, bool utworz) {
-  const std::string Nazwa = "A" + TxTools(Liczba(indeks)).PadLeft('0', 2, 2) + "_" + Trim(klucz);
+  std::string Nazwa(1, 'A');
+  Nazwa += TxTools(Liczba(indeks)).PadLeft('0', 2, 2) + "_" + Trim(klucz);
   TMCfgParam* P = konfig->FindParam(Nazwa);
   if (!P && utworz) {
     P = konfig->Params()->Add();

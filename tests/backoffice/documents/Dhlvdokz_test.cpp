@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -12,6 +14,7 @@
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
@@ -260,9 +263,22 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
     E->TypPartii = 3;
     E->Cecha1 = " uwaga " + std::to_string(i);
     E->Cecha2 = "druga";
+    P->SetStawka(i == 1 ? 500 : 2300);
   }
-  D->UstawTekst(17, "klient");
+  for (auto [Znaczenie, Tekst] : {std::pair<uint8_t, const char*>{17, "klient"}, {71, "dostawa"}, {96, "uwagi"},
+                                  {117, "WWW/7"}})
+    D->UstawTekst(Znaczenie, Tekst);
+  // The order's sums and VAT breakdown, as the import computes them.
+  P->PrzeliczDokument(false, nullptr, 0);
+  Wyczysc();
   const int Id = D->Zapisz();
+  // A new document reads none of its stored rows and sends its lines and
+  // their lot data in one statement each.
+  EXPECT_EQ(Zapisy("PozDok").size(), 1u);
+  EXPECT_EQ(Zapisy("Partia").size(), 1u);
+  for (const std::string& Q : Otwarte)
+    for (const char* T : {"PozDok", "TekstPoz", "RozPrtMag", "Partia"})
+      EXPECT_EQ(Q.find(std::string("from ") + T), std::string::npos) << Q;
   EXPECT_FALSE(B->GetCzyWTransakcji());
   EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok, TypDok) from Dok where DokId = " + std::to_string(Id)),
             "1|WWW|49");
@@ -273,7 +289,15 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
   EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, TowId, Pozostalo, Cecha1, Cecha2), ' ' "
                      "order by Kolejnosc) from Partia where DokId = " + std::to_string(Id)),
             "1:3:1:2.0000:uwaga 0:druga 2:3:3:1.5000:uwaga 1:druga 3:3:1:4.0000:uwaga 2:druga");
-  EXPECT_EQ(W.Scalar("select Tekst from TekstDok where Znaczenie = 17"), "klient");
+  EXPECT_EQ(W.Scalar("select string_agg(Znaczenie || ':' || Tekst, ' ' order by Znaczenie) from TekstDok where DokId = " +
+                     std::to_string(Id)),
+            "17:klient 71:dostawa 96:uwagi 117:WWW/7");
+  // One VAT row per rate, adding up to the header's sums.
+  EXPECT_EQ(W.Scalar("select string_agg(Stawka::text, ' ' order by Stawka) from RozbicieDok where DokId = " +
+                     std::to_string(Id)),
+            "500 2300");
+  EXPECT_EQ(W.Scalar("select sum(Netto) || '|' || sum(Podatek) from RozbicieDok where DokId = " + std::to_string(Id)),
+            W.Scalar("select Netto || '|' || Podatek from Dok where DokId = " + std::to_string(Id)));
   EXPECT_EQ(Zmiany(401, Id), 1);
   const std::string Opis = TekstZmiany(401, Id);
   EXPECT_EQ(Opis.substr(0, 27), "49(ZAM_ODB)/'WWW'/20260507/") << Opis;
@@ -376,7 +400,14 @@ TEST_F(ZapisDokumentu, AMarkedDocumentStoresMarkedLinesMovesNoStockAndGetsItsLin
   EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
   auto Z = Wczytany(Id);
   EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 101);
-  Z->GetPozycje()->QLinie->FieldByName("TypPoz")->SetAsInteger(1);
+  // Lines read back marked are not marked twice.
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_EQ(W.Scalar("select TypPoz from PozDok where DokId = " + std::to_string(Id)), "101");
+  EXPECT_EQ(Z->GetPozycje()->QLinie->FieldByName("TypPoz")->GetAsInteger(), 1);
+  Z = Wczytany(Id);
+  Z->GetPozycje()->QLinie->FieldByName("IloscPlus")->SetAsExtended(3);
   // The stored lines cannot be read: the save fails after it marked the lines.
   W.Sql->Exec("alter table Partia rename to PartiaX");
   EXPECT_ANY_THROW(Z->Zapisz());
@@ -480,6 +511,306 @@ TEST_F(ZapisDokumentu, AReceiptWithoutStockMovesItsLinksToCode2AndDropsThoseWith
             "1:1:1 1:2:1 3:2:2");
   // The lots no longer count the quantities as open.
   EXPECT_EQ(W.Scalar("select string_agg(Pozostalo::text, ' ' order by TowId) from PrtMag"), "0.0000 0.0000");
+}
+
+TEST_F(ZapisDokumentu, AReceiptRecordsItsGoodsAsSuppliedSkippingThoseWithASupplierBlock) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (5, 'K5') on conflict do nothing;"
+              "update Towar set CKU = 'C', BlokDostawcow = 1 where TowId = 3");
+  // Only a shop of a network knows supplier blocks.
+  M->IleSklepowWSieci = 5;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  auto D = Dokument(2, {{1, 2}, {3, 1}, {2, 1}, {1, 1}});
+  D->SetKontrId(5);
+  D->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(TowId::text, ' ' order by TowId) from Dostawca where KontrId = 5"), "1 2");
+  // Issues link no supplier.
+  W.Sql->Exec("delete from Dostawca");
+  auto WZ = Dokument(5, {{1, 2}});
+  WZ->SetKontrId(5);
+  WZ->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from Dostawca"), 0);
+}
+
+TEST_F(ZapisDokumentu, PurchasePriceBlocksHoldUnlessTheLinePriceIsWithinTheHeadOfficesMargin) {
+  W.Sql->Exec("update Towar set CKU = 'C', BlokCenyZak = 1, CenaEw = 2 where TowId = 1");
+  auto D = Dokument(2, {{1, 2}, {3, 1}});
+  std::set<int32_t> Wynik;
+  EXPECT_EQ(D->GetPozycje()->PobierzTowaryZBlokadaCenZakupu(Wynik, false), 0);
+  M->IleSklepowWSieci = 5;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  EXPECT_EQ(D->GetPozycje()->PobierzTowaryZBlokadaCenZakupu(Wynik, false), 1);
+  EXPECT_EQ(Wynik, std::set<int32_t>{1});
+  // The line's 2.50 against 2.00: outside 20 %, inside 30 %.
+  for (auto [Procent, Ile] : {std::pair<const char*, int>{"0.2", 1}, {"0.3", 0}}) {
+    W.Sql->Exec(std::string("delete from Konfig where ParGrupa = 'PoleceniaZCentrali';"
+                            "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('PoleceniaZCentrali', "
+                            "'MarginesProcBlokCenyZak', '") + Procent + "')");
+    EXPECT_EQ(D->GetPozycje()->PobierzTowaryZBlokadaCenZakupu(Wynik, true), Ile) << Procent;
+  }
+}
+
+TEST_F(ZapisDokumentu, OpeningStockIsReadOnceAndKept) {
+  auto D = Dokument(5, {{1, 1}});
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  long double Stan = -1;
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(1, Stan, -1));
+  EXPECT_EQ(Stan, 0);
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(1, Stan, 1));
+  EXPECT_EQ(Stan, 100);
+  W.Sql->Exec("update Istw set StanMag = 7");
+  EXPECT_TRUE(P->PobierzStanPoczatkowy(1, Stan, 1));
+  EXPECT_EQ(Stan, 100);
+  EXPECT_TRUE(P->PobierzStanPoczatkowy(1, Stan, -1));
+  EXPECT_EQ(Stan, 100);
+  // Only looking adds no product.
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(3, Stan, -1));
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(3, Stan, 1));
+  EXPECT_EQ(Stan, 7);
+  // A product without a stock row starts at 0.
+  EXPECT_FALSE(P->PobierzStanPoczatkowy(4, Stan, 1));
+  EXPECT_TRUE(P->PobierzStanPoczatkowy(4, Stan, 1));
+  EXPECT_EQ(Stan, 0);
+}
+
+TEST_F(ZapisDokumentu, Mode8WritesOnlyTheHeaderAndMode1SkipsChecksLinksAndTexts) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (5, 'K5') on conflict do nothing");
+  auto D = Dokument(2, {{1, 2}});
+  D->SetKontrId(5);
+  D->UstawTekst(17, "tekst");
+  const int Id = D->Zapisz();
+  const std::string Przed = Stany();
+
+  auto Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(2.5L, 5, 0);
+  Z->UstawTekst(17, "inny");
+  Z->SetOpcja2(1);
+  Z->TrybZapisu = 8;
+  Wyczysc();
+  Z->Zapisz();
+  ASSERT_EQ(Wykonane.size(), 1u);
+  EXPECT_EQ(Wykonane[0].substr(0, 22), "update Dok set\r\n    Uz");
+  EXPECT_EQ(W.Scalar("select Opcja2 from Dok where DokId = " + std::to_string(Id)), "1");
+  EXPECT_EQ(W.Scalar("select Tekst from TekstDok where Znaczenie = 17"), "tekst");
+  EXPECT_EQ(Stany(), Przed);
+
+  // Mode 1 saves inside the closed period, keeps the author, link rows and
+  // texts, saves the lines and logs 404 only.
+  W.Sql->Exec("update Konfig set ParWartosc = '20260601' where ParNazwa = 'KoniecOkresuZamknietego'");
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(2.5L, 5, 0);
+  Z->UstawTekst(17, "inny");
+  Z->SetUzId(7);
+  Z->SetAktywny(false);
+  Z->TrybZapisu = 1;
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(Wykonane[0].find("UzId"), std::string::npos);
+  for (const char* T : {"DokKasa", "DokKontr", "Zaleznosc", "TekstDok"}) EXPECT_TRUE(Zapisy(T).empty()) << T;
+  EXPECT_EQ(Zapisy("PozDok").size(), 1u);
+  EXPECT_EQ(W.Scalar("select concat_ws('|', UzId, Aktywny) from Dok where DokId = " + std::to_string(Id)), "1|0");
+  EXPECT_EQ(Zmiany(404, Id), 1);
+  EXPECT_EQ(Zmiany(402, Id), 0);
+  // The stored state is the document's own: inactive before and after, so no stock moves.
+  EXPECT_EQ(Stany(), Przed);
+}
+
+// Lots in use: product 1 settles in the open period, product 3 does not.
+struct ZapisZPartiami : ZapisDokumentu {
+  ZapisZPartiami() {
+    B->DodajWykrytyUpgrade(117, "Partie");
+    W.Sql->Exec(
+        "update Towar set ObslugaPartii = 1 where TowId = 1; update Towar set ObslugaPartii = 0 where TowId = 3;"
+        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('ProfilePrtMag', 'A00_Nazwa', 'Zwykly'),"
+        " ('ProfilePrtMag', 'A01_Nazwa', 'Partie'), ('ProfilePrtMag', 'A01_PartieWOkresieOtwartym', '1')");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  }
+  std::string Linki(int id) {
+    return W.Scalar("select coalesce(string_agg(concat_ws(':', Kolejnosc, TowId, PMId, Znaczenie, trim_scale(IloscPrt)),"
+                    " ' ' order by Kolejnosc, TowId, PMId, Znaczenie), '') from RozPrtMag where DokId = " +
+                    std::to_string(id));
+  }
+  std::string Partie() {
+    return W.Scalar("select coalesce(string_agg(concat_ws(':', TowId, PMId, Status, trim_scale(Pozostalo),"
+                    " trim_scale(CenaZak), NrPartii), ' ' order by TowId, PMId), '') from PrtMag");
+  }
+  std::string Ceny(int id) {
+    return W.Scalar("select string_agg(concat_ws(':', Kolejnosc, trim_scale(CenaMag), trim_scale(Netto)), ' '"
+                    " order by Kolejnosc) from PozDok where DokId = " + std::to_string(id));
+  }
+  std::unique_ptr<TDmHLVDokument> Wydanie(long double ilosc) {
+    auto D = Dokument(5, {{1, 0}});
+    D->GetPozycje()->UstawPozycjeCena(9, 0, ilosc);
+    return D;
+  }
+};
+
+TEST_F(ZapisZPartiami, SavedLinesSettleAgainstLotsAndTakeTheirPricesAndEveryResaveWritesOnlyTheDifference) {
+  // A receipt names its lot: the save makes it with its texts.
+  auto PZ = Dokument(2, {{1, 10}});
+  // The first reading empties the breakdowns, so it comes before the entries.
+  PZ->GetPozycje()->WczytajPowiazaniaZPartiami();
+  THLVRozPrtMagJednejPoz* Nowa = PobierzRozbiciePozycji(
+      *PZ->GetPozycje()->PobierzRozbiciaPrtMag(true),
+      DodajRozbiciePozycji(*PZ->GetPozycje()->PobierzRozbiciaPrtMag(true), M.get(), 1, -1));
+  Nowa->IloscPrt = 10;
+  Nowa->NowaPartia.NrPartii = "ABC";
+  UstawSzczegolWLiscie(*Nowa->NowaPartia.PobierzSzczegoly(true), 101, "opis");
+  const int Pz = PZ->Zapisz();
+  EXPECT_EQ(Linki(Pz), "1:1:1:0:10 1:1:1:1");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
+  EXPECT_EQ(W.Scalar("select Tekst from SzczegPrtMag where TowId = 1 and PMId = 1 and TypDanych = 101"), "opis");
+  EXPECT_EQ(Ceny(Pz), "1:2.5:25");
+
+  // An issue takes its lot first in first out and its warehouse price from it.
+  const int Wz = Wydanie(4)->Zapisz();
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5:ABC");
+  EXPECT_EQ(Ceny(Wz), "1:2.5:-10");
+
+  // Saved again unchanged: no line, link, lot or document total is written.
+  auto Z = Wczytany(Wz);
+  Z->GetPozycje();
+  Wyczysc();
+  Z->Zapisz();
+  for (const char* T : {"PozDok", "RozPrtMag", "PrtMag", "SzczegPrtMag"}) EXPECT_TRUE(Zapisy(T).empty()) << T;
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+
+  // Lowered: the stored link is trimmed in place and the lot gets the rest back.
+  Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(9, 0, 3);
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(Zapisy("RozPrtMag").size(), 1u);
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-3");
+  EXPECT_EQ(Partie(), "1:1:1:7:2.5:ABC");
+  EXPECT_EQ(Ceny(Wz), "1:2.5:-7.5");
+
+  // Another product on the line: its links go, the new product has no lot to settle in.
+  Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->QLinie->FieldByName("TowId")->SetAsInteger(3);
+  Z->Zapisz();
+  EXPECT_EQ(Linki(Wz), "");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
+
+  // Made inactive, a document gives its lots back.
+  const int Wz2 = Wydanie(4)->Zapisz();
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5:ABC");
+  Z = Wczytany(Wz2);
+  Z->SetAktywny(false);
+  Z->Zapisz();
+  EXPECT_EQ(Linki(Wz2), "");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
+}
+
+TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
+  auto D = Dokument(49, {{1, 2}, {3, 1}});
+  for (int i = 0; i < 2; ++i) {
+    D->GetPozycje()->PrzejdzDoPozycji(i);
+    D->GetPozycje()->GetDodatkoweDane()->TypPartii = 3;
+  }
+  const int Id = D->Zapisz();
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, Pozostalo), ' ' order by Kolejnosc)"
+                     " from Partia where DokId = " + std::to_string(Id)),
+            "1:3:2.0000 2:3:1.0000");
+  EXPECT_EQ(Linki(Id), "");
+  EXPECT_EQ(Partie(), "");
+  EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000");
+}
+
+TEST_F(ZapisZPartiami, AMarkedReceiptMakesNoLot) {
+  auto D = Dokument(2, {{1, 10}});
+  D->Query->FieldByName("TypDok")->SetAsInteger(10002);
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Linki(Id), "");
+  EXPECT_EQ(Partie(), "");
+}
+
+TEST_F(ZapisZPartiami, Mode1NeitherFitsNorSettlesTheLinks) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  const int Wz = Wydanie(4)->Zapisz();
+  auto Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(9, 0, 3);
+  Z->TrybZapisu = 1;
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_TRUE(Zapisy("RozPrtMag").empty());
+  EXPECT_TRUE(Zapisy("PrtMag").empty());
+  EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+}
+
+// Lots of product 1: 1 fits a receipt of warehouse 1 at 2.50 and 23 %; 2 is
+// at 8 %, 3 in warehouse 2, 4 deleted, 5 at 2.51.
+TEST_F(ZapisZPartiami, BreakdownsKeepOnlyUsableLotsAndAreTrimmedToTheLine) {
+  W.Sql->Exec("insert into PrtMag (TowId, PMId, MagId, Status, CenaZak, Stawka, Pozostalo, Zmiana) values"
+              " (1, 1, 1, 1, 2.5, 2300, 0, now()), (1, 2, 1, 1, 2.5, 800, 0, now()), (1, 3, 2, 1, 2.5, 2300, 0, now()),"
+              " (1, 4, 1, 0, 2.5, 2300, 0, now()), (1, 5, 1, 1, 2.51, 2300, 0, now())");
+  struct {
+    const char* Nazwa;
+    int16_t Typ;
+    long double Plus, Minus;
+    bool Aktywny, Oznaczony;
+    std::vector<std::pair<int, double>> Wpisy;  // PMId, quantity
+    const char* Zostaje;
+  } Przypadki[] = {
+      {"a receipt keeps its usable lots and gives the surplus to the last", 2, 10, 0, true, false,
+       {{1, 4}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {-1, 3}}, "1=4 -1=6"},
+      {"an issue keeps another rate and cuts what exceeds the line", 5, 0, 3, true, false, {{2, -2}, {1, -4}, {1, -1}},
+       "2=-2 1=-1"},
+      {"an entry of the wrong sign goes", 5, 0, 3, true, false, {{1, 2}, {1, -1}}, "1=-1"},
+      {"an issue gets no surplus", 5, 0, 3, true, false, {{1, -1}}, "1=-1"},
+      {"an inactive document keeps nothing", 2, 10, 0, false, false, {{1, 4}}, ""},
+      {"a marked document keeps nothing", 2, 10, 0, true, true, {{1, 4}}, ""},
+  };
+  for (const auto& P : Przypadki) {
+    auto D = Dokument(P.Typ, {{1, 0}});
+    TDmHLVPozycjeDok* Poz = D->GetPozycje();
+    Poz->UstawPozycjeCena(2.5L, P.Plus, P.Minus);
+    Poz->SetStawka(2300);
+    THLVRozbiciaPozycji* L = Poz->PobierzRozbiciaPrtMag(true);
+    for (auto [PMId, Ilosc] : P.Wpisy)
+      PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, M.get(), 1, PMId))->IloscPrt = Ilosc;
+    Poz->WeryfikujRozbiciaPrtMag(P.Aktywny, P.Oznaczony, P.Typ, 0, 1);
+    std::string Wynik;
+    for (const auto& W : *L)
+      Wynik += (Wynik.empty() ? "" : " ") + std::to_string(W->PMId) + "=" + TxfTools(W->IloscPrt).ToDBField(0, 3);
+    EXPECT_EQ(Wynik, P.Zostaje) << P.Nazwa;
+  }
+}
+
+// As the import saves an order that reserves stock: lines of TypPoz 4.
+TEST_F(ZapisZPartiami, AReservingShopOrderIssuesItsLotsFirstInFirstOutAndTakesTheirPrices) {
+  const int Pz = Dokument(2, {{1, 10}, {3, 5}})->Zapisz();
+  // Product 3's profile does not make lots in the open period.
+  EXPECT_EQ(Linki(Pz), "1:1:1:0:10 1:1:1:1");
+  auto D = Dokument(49, {{1, 3}, {3, 2}});
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  for (int i = 0; i < 2; ++i) {
+    P->PrzejdzDoPozycji(i);
+    P->SetTypPoz(4);
+    P->GetDodatkoweDane()->TypPartii = 3;
+  }
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-3");
+  EXPECT_EQ(Partie(), "1:1:1:7:2.5");
+  // A type-4 line's values carry the opposite sign.
+  EXPECT_EQ(Ceny(Id), "1:2.5:7.5 2:0");
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, Pozostalo), ' ' order by Kolejnosc)"
+                     " from Partia where DokId = " + std::to_string(Id)),
+            "1:3:3.0000 2:3:2.0000");
+  EXPECT_EQ(Stany(), "1:1:107.000 1:3:53.000 2:1:0.000");
+  // Saved again unchanged: nothing of its lines, links or lots is written.
+  auto Z = Wczytany(Id);
+  Z->GetPozycje();
+  Wyczysc();
+  Z->Zapisz();
+  for (const char* T : {"PozDok", "Partia", "RozPrtMag", "PrtMag", "Istw"})
+    EXPECT_TRUE(Zapisy(T).empty()) << T << " " << (Zapisy(T).empty() ? "" : Zapisy(T)[0]);
+  EXPECT_EQ(Stany(), "1:1:107.000 1:3:53.000 2:1:0.000");
 }
 
 }  // namespace

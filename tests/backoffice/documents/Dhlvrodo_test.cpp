@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -733,6 +735,8 @@ struct Rozliczenie : ::testing::Test, SlownikiNaBazie {
     B->StartTransakcji();
     R->WyczyscZmiany();
     const bool Wynik = R->RozliczDokument(DokId, 1, TypDok, 0, -1, Aktywny, Data, Kolejny);
+    R->PrzeliczCenyZPartii(false, nullptr, Now());
+    R->OznaczZmienioneDokumenty();
     EXPECT_TRUE(B->GetCzyWTransakcji());
     B->KoniecTransakcji();
     Zaznaczone.clear();
@@ -762,9 +766,19 @@ TEST_F(Rozliczenie, AShopOrderSettlesFifoOnlyForProductsWhoseProfileSettlesInThe
   EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
                      " where TowId = 1"),
             "1=0,2=8");
+  // The settled lines take their lots' average price and values; the
+  // document's warehouse totals follow and it is marked changed.
+  EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, CenaMag, Netto, Podatek), ' ' order by Kolejnosc)"
+                     " from PozDok where DokId = 50"),
+            "1:2.3333:-14.0000:-3.2200 2:0.0000 3:1.7500:-5.2500:-1.2075");
+  EXPECT_EQ(W.Scalar("select concat_ws('|', NettoMag, PodatekMag, Zmiana > now() - interval '1 minute') from Dok"
+                     " where DokId = 50"),
+            "-19.2500|-4.4275|t");
   // Saved again unchanged: only reads.
   Wyczysc();
   EXPECT_TRUE(Zapisz(50, 49, true, Data, 1));
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_TRUE(Zapisy("Dok").empty());
   EXPECT_TRUE(Zapisy("RozPrtMag").empty());
   EXPECT_TRUE(Zapisy("PrtMag").empty());
   EXPECT_TRUE(Zapisy("SzczegPrtMag").empty());
@@ -1086,6 +1100,111 @@ TEST_F(Wydania, LinePricesFollowTheirLots) {
             " (select top 1 CenaZak from PrtMag where TowId = RozPrtMag.TowId and PMId = RozPrtMag.PMId) as CenaZak,\r\n"
             " (select top 1 Stawka from PrtMag where TowId = RozPrtMag.TowId and PMId = RozPrtMag.PMId) as Stawka\r\n"
             "from RozPrtMag\r\nwhere DokId = 3\r\nand   Znaczenie = 0\r\norder by DokId, Kolejnosc, Znaczenie, PMId\r\n");
+}
+
+// Issue 80 has 300 lines, each of -1 from lot 1 at 2.00.
+TEST_F(Wydania, PricesAreRewrittenOnlyForMarkedLinesAndOnlyWhereTheyChange) {
+  Przygotuj({{1, "2026-02-01", 1, 400, nullptr, 2.0}}, {});
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok, UzId) values"
+              " (80, 5, '2026-03-06', 1, 1, 'WZ/80', 1);"
+              "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, IloscMinus, CenaPoRab, Stawka)"
+              " select 80, g, g, 1, 1, 1, 9, 2300 from generate_series(1, 300) g;"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt)"
+              " select 1, 1, 0, 80, g, -1 from generate_series(1, 300) g");
+  // Nothing marked, nothing read.
+  Wyczysc();
+  R->PrzeliczCenyZPartii(false, nullptr, Now());
+  EXPECT_TRUE(Otwarte.empty());
+  for (int K = 1; K <= 256; ++K) R->ZaznaczonePozycje.Add(80, K);
+  Wyczysc();
+  TQelSetOfIntegers Zapisane(8);
+  R->PrzeliczCenyZPartii(false, &Zapisane, Now());
+  // More than 255 lines: the whole document is read, the marked lines written.
+  EXPECT_NE(std::find_if(Otwarte.begin(), Otwarte.end(),
+                         [](const std::string& Q) {
+                           return Q == "select Kolejnosc, TypPoz, IloscPlus, IloscMinus, CenaPrzedRab, CenaPoRab, "
+                                       "CenaMag, Stawka, TypTowaru, Netto, Podatek\r\nfrom PozDok\r\nwhere DokId = 80"
+                                       "\r\norder by DokId, Kolejnosc";
+                         }),
+            Otwarte.end());
+  EXPECT_EQ(Zapisy("PozDok").size(), 256u);
+  EXPECT_EQ(Zapisy("PozDok")[0],
+            "update PozDok set\r\n CenaMag = 2.0,\r\n Netto = -2.0,\r\n Podatek = -0.46\r\nwhere DokId = 80\r\n"
+            "and   Kolejnosc = 1");
+  EXPECT_EQ(Liczba("select count(*) from PozDok where DokId = 80 and Netto is null"), 44);
+  // Only warehouse values changed: the totals are stored, the document is not saved again.
+  EXPECT_EQ(Zapisy("Dok").size(), 1u);
+  EXPECT_EQ(W.Scalar("select NettoMag from Dok where DokId = 80"), "-512.0000");
+  EXPECT_EQ(Zapisane.GetCount(), 0);
+  EXPECT_TRUE(R->ZmienioneDokumenty.Contains(80));
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+
+  // Again, with three lines named in the statement: nothing differs, nothing is written.
+  R->WyczyscZmiany();
+  for (int K = 1; K <= 3; ++K) R->ZaznaczonePozycje.Add(80, K);
+  Wyczysc();
+  R->PrzeliczCenyZPartii(false, nullptr, Now());
+  ASSERT_GE(Otwarte.size(), 2u);
+  EXPECT_EQ(Otwarte[0], "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok\r\nfrom Dok\r\nwhere DokId = 80\r\n");
+  EXPECT_EQ(Otwarte[1],
+            "select Kolejnosc, TypPoz, IloscPlus, IloscMinus, CenaPrzedRab, CenaPoRab, CenaMag, Stawka, TypTowaru, "
+            "Netto, Podatek\r\nfrom PozDok\r\nwhere DokId = 80\r\nand   Kolejnosc in (\r\n 1, 2, 3)\r\n"
+            "order by DokId, Kolejnosc");
+  EXPECT_TRUE(Wykonane.empty());
+  EXPECT_EQ(R->ZmienioneDokumenty.GetCount(), 0);
+
+  // A failing line rolls back the document's own transaction.
+  W.Sql->Exec("update PozDok set Netto = null, Podatek = null where DokId = 80;"
+              "create function odrzuc() returns trigger language plpgsql as $$ begin"
+              " if new.Kolejnosc = 3 then raise exception 'odrzucona'; end if; return new; end $$;"
+              "create trigger odrzuc before update on PozDok for each row execute function odrzuc();");
+  EXPECT_ANY_THROW(R->PrzeliczCenyZPartii(false, nullptr, Now()));
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Liczba("select count(*) from PozDok where DokId = 80 and Netto is not null"), 0);
+}
+
+// Stock-taking 70 counted lot 1 (4 at 2.00) and lot 2 (6 at 3.00) on line 1.
+TEST_F(Wydania, AStockTakingLineTakesItsCountedPriceAndTheDocumentIsSavedWithoutSettlingAgain) {
+  Przygotuj({{1, "2026-02-01", 1, 10, nullptr, 2.0}, {2, "2026-02-02", 1, 10, nullptr, 3.0}}, {});
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok, UzId) values"
+              " (70, 16, '2026-03-06', 1, 1, 'REM/70', 1);"
+              "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, CenaPoRab, Stawka)"
+              " values (70, 1, 1, 1, 1, 5, 2300);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
+              " (1, 1, 4, 70, 1, 4), (1, 2, 4, 70, 1, 6)");
+  B->DodajWykrytyUpgrade(117, "Partie");
+  R->ZaznaczonePozycje.Add(70, 1);
+  TQelSetOfIntegers Zapisane(8);
+  Wyczysc();
+  R->PrzeliczCenyZPartii(false, &Zapisane, Now());
+  EXPECT_EQ(W.Scalar("select concat_ws('|', CenaMag, CenaPrzedRab, CenaPoRab) from PozDok where DokId = 70"),
+            "2.6000|2.6000|5.0000");
+  EXPECT_EQ(Zapisane.GetCount(), 1);
+  EXPECT_TRUE(Zapisane.Contains(70));
+  // Saved in mode 1: logged, and its lots are not settled again.
+  EXPECT_EQ(Zmiany(404, 70), 1);
+  EXPECT_TRUE(Zapisy("RozPrtMag").empty());
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 70"), 2);
+}
+
+// An outgoing transfer 90 issued 4 from lot 1 at 2.00 on a line priced 9.
+TEST_F(Wydania, WithTheSalePriceFlagATransferLineTakesItsNewWarehousePrice) {
+  Przygotuj({{1, "2026-02-01", 1, 10, nullptr, 2.0}}, {});
+  B->DodajWykrytyUpgrade(117, "Partie");
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok, UzId) values"
+              " (90, 11, '2026-03-06', 1, 1, 'MM/90', 1);"
+              "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz, IloscMinus, CenaPrzedRab, CenaPoRab,"
+              " Wartosc, Stawka) values (90, 1, 1, 1, 1, 4, 9, 9, 36, 2300);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 1, 0, 90, 1, -4)");
+  R->ZaznaczonePozycje.Add(90, 1);
+  TQelSetOfIntegers Zapisane(8);
+  R->PrzeliczCenyZPartii(true, &Zapisane, Now());
+  // Saving the repriced line clears its lot values, as every line update does.
+  EXPECT_EQ(W.Scalar("select concat_ws('|', CenaMag, CenaPoRab, coalesce(Netto::text, 'null')) from PozDok"
+                     " where DokId = 90"),
+            "2.0000|2.0000|null");
+  EXPECT_TRUE(Zapisane.Contains(90));
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 90"), 1);
 }
 
 TEST_F(Wydania, ChangedDocumentsAreMarked255AStatement) {
