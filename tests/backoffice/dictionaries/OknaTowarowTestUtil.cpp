@@ -1,0 +1,46 @@
+#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+
+#include <stdexcept>
+
+#include "backoffice/framework/Fhlvwddg.h"
+#include "library/controls/Hlvcbox.h"
+#include "platform/vcl/TrackBar.h"
+
+namespace hlvtest {
+
+namespace {
+
+template <class T>
+T* Kontrolka(RekaKarty& K, const char* N) {
+  auto* C = dynamic_cast<T*>(K.Okno()->FindComponent(N));
+  if (!C) throw std::logic_error(std::string("no such control ") + N);
+  return C;
+}
+
+}  // namespace
+
+std::string SzarePozycje(RekaKarty& K, const char* Lista) {
+  auto* C = Kontrolka<THLVComboBox>(K, Lista);
+  std::string S;
+  for (int I = 0; I < C->Items()->Count(); ++I) {
+    bool G = false;
+    if (C->OnIsItemGrayed) C->OnIsItemGrayed(C, I, G);
+    S += G ? '1' : '0';
+  }
+  return S;
+}
+
+void PrzesunSuwak(RekaKarty& K, const char* Suwak, int Pozycja) {
+  auto* T = Kontrolka<TTrackBar>(K, Suwak);
+  K.Okno()->SetActiveControl(T);
+  T->SetPosition(Pozycja);
+}
+
+unsigned short KlawiszKontrolki(RekaKarty& K, const char* N, unsigned short Kod) {
+  auto* C = Kontrolka<TWinControl>(K, N);
+  WORD Klawisz = Kod;
+  if (C->OnKeyDown) C->OnKeyDown(C, Klawisz, TShiftState());
+  return Klawisz;
+}
+
+}  // namespace hlvtest
