@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
+#include "backoffice/dictionaries/products/Fhlvzmkd.h"
 #include "backoffice/framework/Fhlvwddg.h"
 #include "library/controls/Hlvcbox.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TrackBar.h"
 
 namespace hlvtest {
@@ -18,6 +20,10 @@ T* Kontrolka(RekaKarty& K, const char* N) {
 }
 
 }  // namespace
+
+bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long double IleWKodzie) {
+  return ZmienKodTowaru(Wykazy, TowId, Kod, IleWKodzie);
+}
 
 std::string SzarePozycje(RekaKarty& K, const char* Lista) {
   auto* C = Kontrolka<THLVComboBox>(K, Lista);
@@ -42,5 +48,9 @@ unsigned short KlawiszKontrolki(RekaKarty& K, const char* N, unsigned short Kod)
   if (C->OnKeyDown) C->OnKeyDown(C, Klawisz, TShiftState());
   return Klawisz;
 }
+
+bool OpcjaWybrana(RekaKarty& K, const char* Opcja) { return Kontrolka<TRadioButton>(K, Opcja)->Checked(); }
+
+unsigned KolorTla(RekaKarty& K, const char* N) { return unsigned(Kontrolka<TControl>(K, N)->Color()); }
 
 }  // namespace hlvtest

@@ -5,7 +5,12 @@
 
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
+class TDmHLVWDWykazy;
+
 namespace hlvtest {
+
+// The dialogs' own calls, for tests that cannot include window headers.
+bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long double IleWKodzie);
 
 // The drop list's items as "0" or "1" each, 1 where the item is shown grayed.
 std::string SzarePozycje(RekaKarty& K, const char* Lista);
@@ -13,5 +18,10 @@ std::string SzarePozycje(RekaKarty& K, const char* Lista);
 void PrzesunSuwak(RekaKarty& K, const char* Suwak, int Pozycja);
 // The key as the control's key handler leaves it (0 when swallowed).
 unsigned short KlawiszKontrolki(RekaKarty& K, const char* Kontrolka, unsigned short Kod);
+
+// The radio button is checked.
+bool OpcjaWybrana(RekaKarty& K, const char* Opcja);
+// The control's background colour.
+unsigned KolorTla(RekaKarty& K, const char* Kontrolka);
 
 }  // namespace hlvtest
