@@ -5,6 +5,11 @@
 #include "backoffice/dictionaries/products/Fhlvzmkd.h"
 #include "backoffice/framework/Fhlvwddg.h"
 #include "library/controls/Hlvcbox.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/data/Umcustds.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TrackBar.h"
 
@@ -52,5 +57,40 @@ unsigned short KlawiszKontrolki(RekaKarty& K, const char* N, unsigned short Kod)
 bool OpcjaWybrana(RekaKarty& K, const char* Opcja) { return Kontrolka<TRadioButton>(K, Opcja)->Checked(); }
 
 unsigned KolorTla(RekaKarty& K, const char* N) { return unsigned(Kontrolka<TControl>(K, N)->Color()); }
+
+std::string SkrotPrzycisku(RekaKarty& K, const char* Przycisk) {
+  K.Okno()->OdswiezStan();
+  return K.Okno()->StatBar->FindButton(Przycisk)->ShortCutResult();
+}
+
+void UstawWiersz(RekaKarty& K, const char* Siatka, int Wiersz) {
+  auto* G = Kontrolka<TMDataGrid>(K, Siatka);
+  K.Okno()->SetActiveControl(G);
+  G->DataSet()->SetPosition(Wiersz);
+}
+
+int BiezacyWiersz(RekaKarty& K, const char* Siatka) { return Kontrolka<TMDataGrid>(K, Siatka)->DataSet()->GetPosition(); }
+
+void KliknijWiersz(RekaKarty& K, const char* Siatka, int Wiersz, bool Prawy, bool Podwojny, bool Ctrl) {
+  auto* G = Kontrolka<TMDataGrid>(K, Siatka);
+  K.Okno()->SetActiveControl(G);
+  TShiftState S;
+  if (Podwojny) S = S << ssDouble;
+  if (Ctrl) S = S << ssCtrl;
+  G->OnCellClick(G, 0, Wiersz, 10, 10, Prawy ? mbRight : mbLeft, S);
+}
+
+void MenuPodreczne(std::string* Stan, const char* Wybierz) {
+  Application->PopupAnswers.push_back([Stan, Wybierz](TPopupMenu* M) -> TMenuItem* {
+    TMenuItem* Wybrana = nullptr;
+    Stan->clear();
+    for (int I = 0; I < M->Items()->Count(); ++I) {
+      TMenuItem* P = M->Items()->Items(I);
+      *Stan += (I ? " " : "") + P->Name() + (P->Enabled ? "" : "-");
+      if (Wybierz && P->Name() == Wybierz && P->Enabled) Wybrana = P;
+    }
+    return Wybrana;
+  });
+}
 
 }  // namespace hlvtest

@@ -24,4 +24,16 @@ bool OpcjaWybrana(RekaKarty& K, const char* Opcja);
 // The control's background colour.
 unsigned KolorTla(RekaKarty& K, const char* Kontrolka);
 
+// The shortcut text a status button shows, after a state refresh.
+std::string SkrotPrzycisku(RekaKarty& K, const char* Przycisk);
+// A grid bound to a dataset: moves the dataset to the row; its current row.
+void UstawWiersz(RekaKarty& K, const char* Siatka, int Wiersz);
+int BiezacyWiersz(RekaKarty& K, const char* Siatka);
+// A mouse click on the grid's row: left (double or not) or right, with Ctrl.
+void KliknijWiersz(RekaKarty& K, const char* Siatka, int Wiersz, bool Prawy, bool Podwojny, bool Ctrl);
+// The next pop-up menu: Stan gets its items as "Name" or "Name-" when
+// disabled, joined by blanks, and the item named Wybierz is chosen (none
+// when null or disabled).
+void MenuPodreczne(std::string* Stan, const char* Wybierz);
+
 }  // namespace hlvtest
