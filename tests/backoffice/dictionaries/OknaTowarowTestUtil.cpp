@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "backoffice/dictionaries/products/Fhlvnwkd.h"
 #include "backoffice/dictionaries/products/Fhlvzmkd.h"
 #include "backoffice/framework/Fhlvwddg.h"
 #include "library/controls/Hlvcbox.h"
@@ -28,6 +29,25 @@ T* Kontrolka(RekaKarty& K, const char* N) {
 
 bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long double IleWKodzie) {
   return ZmienKodTowaru(Wykazy, TowId, Kod, IleWKodzie);
+}
+
+WynikKodu WprowadzKod(const std::string& Kod, TDmHLVListaTowarow* Lista, TDmHLVListaKodowWazonych* KodyWazone,
+                      unsigned char Tryb, bool IloscDozwolona, bool ZamknijParagon, TDmHLVRabatyKasowe* Rabaty) {
+  WynikKodu W;
+  W.Kod = Kod;
+  W.IloscFlag = IloscDozwolona;
+  W.Wynik = WprowadzKodTowaru(W.TowId, W.Kod, Lista, KodyWazone, W.ZListy, Tryb, W.PelnyKodWazony, W.RodzajWartosci,
+                              W.WartoscZKodu, W.Ilosc, W.IloscFlag, Rabaty,
+                              ZamknijParagon ? &W.ZamknijParagon : nullptr, &W.IleWKodzie);
+  return W;
+}
+
+void Znak(RekaKarty& K, char Znak) {
+  TCustomForm* F = K.Okno();
+  if (F->OnKeyPress) F->OnKeyPress(F, Znak);
+  // What the window let through goes to its active control.
+  if (Znak)
+    if (auto* E = dynamic_cast<TCustomEdit*>(F->ActiveControl())) E->SetText(E->GetText() + Znak);
 }
 
 std::string SzarePozycje(RekaKarty& K, const char* Lista) {
@@ -57,6 +77,11 @@ unsigned short KlawiszKontrolki(RekaKarty& K, const char* N, unsigned short Kod)
 bool OpcjaWybrana(RekaKarty& K, const char* Opcja) { return Kontrolka<TRadioButton>(K, Opcja)->Checked(); }
 
 unsigned KolorTla(RekaKarty& K, const char* N) { return unsigned(Kontrolka<TControl>(K, N)->Color()); }
+
+bool PrzyciskWidoczny(RekaKarty& K, const char* Przycisk) {
+  K.Okno()->OdswiezStan();
+  return K.Okno()->StatBar->FindButton(Przycisk)->Visible();
+}
 
 std::string SkrotPrzycisku(RekaKarty& K, const char* Przycisk) {
   K.Okno()->OdswiezStan();
