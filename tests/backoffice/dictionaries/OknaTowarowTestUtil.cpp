@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "backoffice/dictionaries/products/Fhlvnwkd.h"
+#include "backoffice/dictionaries/products/Fhlvwytd.h"
 #include "backoffice/dictionaries/products/Fhlvzmkd.h"
 #include "backoffice/framework/Fhlvwddg.h"
 #include "library/controls/Hlvcbox.h"
@@ -30,6 +31,10 @@ T* Kontrolka(RekaKarty& K, const char* N) {
 bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long double IleWKodzie) {
   return ZmienKodTowaru(Wykazy, TowId, Kod, IleWKodzie);
 }
+
+void TowaryDostawcy(TDmHLVWDWykazy* Wykazy, int KontrId) { PokazTowaryDostawcy(Wykazy, KontrId); }
+
+void TowaryProducenta(TDmHLVWDWykazy* Wykazy, int KontrId) { PokazTowaryProducenta(Wykazy, KontrId); }
 
 WynikKodu WprowadzKod(const std::string& Kod, TDmHLVListaTowarow* Lista, TDmHLVListaKodowWazonych* KodyWazone,
                       unsigned char Tryb, bool IloscDozwolona, bool ZamknijParagon, TDmHLVRabatyKasowe* Rabaty) {
@@ -73,6 +78,8 @@ unsigned short KlawiszKontrolki(RekaKarty& K, const char* N, unsigned short Kod)
   if (C->OnKeyDown) C->OnKeyDown(C, Klawisz, TShiftState());
   return Klawisz;
 }
+
+int Wysokosc(RekaKarty& K, const char* N) { return Kontrolka<TControl>(K, N)->Height(); }
 
 bool OpcjaWybrana(RekaKarty& K, const char* Opcja) { return Kontrolka<TRadioButton>(K, Opcja)->Checked(); }
 

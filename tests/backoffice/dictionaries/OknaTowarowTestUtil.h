@@ -14,6 +14,8 @@ namespace hlvtest {
 
 // The dialogs' own calls, for tests that cannot include window headers.
 bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long double IleWKodzie);
+void TowaryDostawcy(TDmHLVWDWykazy* Wykazy, int KontrId);
+void TowaryProducenta(TDmHLVWDWykazy* Wykazy, int KontrId);
 // What the product code dialog gave back.
 struct WynikKodu {
   bool Wynik = false;
@@ -38,6 +40,8 @@ void PrzesunSuwak(RekaKarty& K, const char* Suwak, int Pozycja);
 // The key as the control's key handler leaves it (0 when swallowed).
 unsigned short KlawiszKontrolki(RekaKarty& K, const char* Kontrolka, unsigned short Kod);
 
+// A control's height.
+int Wysokosc(RekaKarty& K, const char* Kontrolka);
 // The radio button is checked.
 bool OpcjaWybrana(RekaKarty& K, const char* Opcja);
 // The control's background colour.
