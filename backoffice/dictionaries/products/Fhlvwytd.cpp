@@ -64,8 +64,9 @@ struct TJedenTowar : TQelSetOfIntegers {
 TFmHLVWykazTowarowDostawcy::TFmHLVWykazTowarowDostawcy(TComponent* owner, TDmHLVListaTowarow* lista)
     : TFmHLVWykazZwykly(owner, lista, 0) {
   SetName("FmHLVWykazTowarowDostawcy");
-  // Wider than the stored 500, which clips the status bar in our font.
-  SetClientWidth(680);
+  // Wider than the stored 500 and combo boxes wider than the stored 273:
+  // our font clips the status bar and the longest kind at those sizes.
+  SetClientWidth(760);
   PanFiltry->SetHeight(81);
   auto Etykieta = [this](const char* nazwa, const std::string& tekst, int x, int y) {
     auto* L = new TLabel(this);
@@ -80,7 +81,7 @@ TFmHLVWykazTowarowDostawcy::TFmHLVWykazTowarowDostawcy(TComponent* owner, TDmHLV
     C->SetName(nazwa);
     C->SetParent(PanFiltry);
     C->SetStyle(csOwnerDrawFixed);
-    C->SetBounds(104, y, 273, 21);
+    C->SetBounds(104, y, 330, 21);
     C->SetTabStop(false);
     C->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
     C->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };

@@ -34,6 +34,12 @@ bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long do
 
 void TowaryDostawcy(TDmHLVWDWykazy* Wykazy, int KontrId) { PokazTowaryDostawcy(Wykazy, KontrId); }
 
+TDmHLVListaTowarow* ListaOkna() {
+  auto* O = dynamic_cast<TFmHLVWykazTowarowDostawcy*>(Screen->ActiveForm());
+  if (!O) throw std::logic_error("no supplier's products window");
+  return O->PobierzListeTowarow();
+}
+
 void TowaryProducenta(TDmHLVWDWykazy* Wykazy, int KontrId) { PokazTowaryProducenta(Wykazy, KontrId); }
 
 WynikKodu WprowadzKod(const std::string& Kod, TDmHLVListaTowarow* Lista, TDmHLVListaKodowWazonych* KodyWazone,

@@ -15,6 +15,8 @@ namespace hlvtest {
 // The dialogs' own calls, for tests that cannot include window headers.
 bool ZmienKod(TDmHLVWDWykazy* Wykazy, int TowId, const std::string& Kod, long double IleWKodzie);
 void TowaryDostawcy(TDmHLVWDWykazy* Wykazy, int KontrId);
+// The product list of the supplier's products window last opened.
+TDmHLVListaTowarow* ListaOkna();
 void TowaryProducenta(TDmHLVWDWykazy* Wykazy, int KontrId);
 // What the product code dialog gave back.
 struct WynikKodu {
