@@ -187,6 +187,29 @@ TEST_F(KodTowaru, CodesFindProductsWithTheirQuantityInCodeAndWeightedValues) {
     K.Klik("Anuluj");
   });
   EXPECT_FALSE(Wprowadz("", 2).Wynik);
+  // A code in use cannot be given to a new product.
+  B->Uprawnienia.set(12);
+  hlvtest::DialogOkna([&](RekaKarty& K) {
+    K.Wpisz("EdKod", " 5900000000062");
+    EXPECT_TRUE(K.PrzyciskWlaczony("Dodaj"));
+    hlvtest::OdpowiedzKomunikatowi(IDOK);
+    K.Klik("Dodaj");
+    EXPECT_EQ(hlvtest::Komunikaty().back().substr(0, 22), "Kod jest wykorzystany|");
+    EXPECT_EQ(K.Tekst("EdKod"), "5900000000062");
+    EXPECT_EQ(K.ModalResult(), 0);
+    K.Klik("Anuluj");
+  });
+  EXPECT_FALSE(Wprowadz("", 2).Wynik);
+  // Looking a product up in mode 0 reports an unknown code and stays.
+  hlvtest::DialogOkna([&](RekaKarty& K) {
+    K.Wpisz("EdKod", "12345670");
+    hlvtest::OdpowiedzKomunikatowi(IDOK);
+    K.Klik("Kod");
+    EXPECT_EQ(hlvtest::Komunikaty().back().substr(0, 15), "Zły kod towaru|");
+    EXPECT_EQ(K.ModalResult(), 0);
+    K.Klik("Anuluj");
+  });
+  EXPECT_FALSE(Wprowadz("", 0).Wynik);
   // An assortment not assigned to the list is refused.
   TQelSetOfIntegers Przydzielone(100);
   Przydzielone.Add(11);
