@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Dhlvrbks.h"
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -361,6 +362,32 @@ TEST_F(KodTowaru, ADeletedProductIsOfferedForRestoringByModeAndRight) {
   EXPECT_EQ(hlvtest::Komunikaty().back(),
             "Wybrano towar usunięty|" + Opis + "\r\nBrak uprawnień do przywracania.\r\n"
             "Czy na pewno chcesz wybrać ten towar, pozostawiając mu status 'usunięty' ?|292");
+}
+
+TEST_F(KodTowaru, ALoyaltyCardCodeIsTakenAsACardUnlessAQuantityWasTyped) {
+  W.Sql->Exec("insert into Kontrahent (Nazwa, KodKarty, KartaAktywna, PoziomRabatu) values ('Jan', '12345', 1, 0)");
+  for (short P : {184, 185, 186, 187, 188, 189, 190, 191}) M->ParametrKonfiguracji(P, true)->SetAsInteger(0);
+  M->ParametrKonfiguracji(192, true)->SetAsInteger(1);  // cards accepted wherever a code is typed
+  M->ParametrKonfiguracji(187, true)->SetAsInteger(1);  // cards 99 + number, numbered at 3..11
+  auto Rabaty = TDmHLVWDBase::Utworz<TDmHLVRabatyKasowe>(M.get());
+  hlvtest::DialogOkna([&](RekaKarty& K) {
+    K.Wpisz("EdKod", "2");
+    K.Klik("Ilosc");
+    K.Wpisz("EdKod", "9900001234507");
+    hlvtest::OdpowiedzKomunikatowi(IDOK);
+    K.Klik("Kod");
+    EXPECT_EQ(hlvtest::Komunikaty().back(),
+              "Kod karty stałego klienta|Wpisano ilość i wprowadzono kod karty stałego klienta.\r\n"
+              "Zachodzi obawa, że nastąpiła jakaś pomyłka.|48");
+    EXPECT_FALSE(K.Widoczna("PanIlosc"));
+    EXPECT_EQ(K.ModalResult(), 0);
+    K.Klik("Kod");
+    EXPECT_EQ(K.ModalResult(), 6);
+  });
+  WynikKodu Wk = hlvtest::WprowadzKod("", L.get(), KW.get(), 2, true, false, Rabaty.get());
+  EXPECT_TRUE(Wk.Wynik);
+  EXPECT_EQ(Wk.TowId, -1);
+  EXPECT_EQ(Wk.Kod, "9900001234507");
 }
 
 }  // namespace
