@@ -16,7 +16,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;

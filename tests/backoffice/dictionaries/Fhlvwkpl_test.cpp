@@ -6,7 +6,7 @@
 
 #include "backoffice/dictionaries/products/Uhlvkomp.h"
 #include "library/controls/Cfgparam.h"
-#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
-#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;

@@ -12,7 +12,7 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qellist.h"
-#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backoffice/dictionaries/products/Dhlvtow.h"
-#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;

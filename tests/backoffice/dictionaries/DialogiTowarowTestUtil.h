@@ -1,5 +1,5 @@
 #pragma once
-// Hands for the product windows' controls that the card hands do not reach.
+// Hands for the product dialogs' and windows' controls that the card hands do not
 // Kept apart from the window headers, like the card hands.
 #include <string>
 

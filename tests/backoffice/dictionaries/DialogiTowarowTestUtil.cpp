@@ -1,4 +1,4 @@
-#include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 
 #include <stdexcept>
 
