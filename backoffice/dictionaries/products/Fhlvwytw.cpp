@@ -504,6 +504,7 @@ void TFmHLVWykazTowarow::TmZmianaAsTimer(TObject*) {
 
 TWinControl* TFmHLVWykazTowarow::ZapamietajAktywnaKontrolke() {
   if (CzyDrzewkoAktywne()) {
+    ZapamietanaKontrolka = FDrzewko->GrAsortymenty();
     TmZmianaAs->SetEnabled(true);
   } else {
     if (TmZmianaAs->Enabled()) {
