@@ -105,6 +105,10 @@ class TOkno : public OknoTowarow {
     Application->ProcessMessages();
     O->OdswiezStan();
   }
+  void Przewin(int W) override {
+    O->GrDane->SetSelRow(W);
+    O->GrDane->Repaint();
+  }
   void UstawId(int Id) override {
     O->Lista->UstawSieNaElemencie(Id, -1);
     O->OdswiezStan();

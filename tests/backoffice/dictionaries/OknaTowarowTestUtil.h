@@ -21,6 +21,8 @@ class OknoTowarow {
   virtual int Wierszy() = 0;
   virtual void Ustaw(int Wiersz) = 0;
   virtual void UstawId(int Id) = 0;
+  // The grid moves to the row and is painted.
+  virtual void Przewin(int Wiersz) = 0;
   virtual void Aktywuj(const char* Kontrolka) = 0;  // "GrDane", "GrAsortymenty" or a filter control
   // The user picks an item of a filter combo box.
   virtual void Wybierz(const char* Lista, int Pozycja) = 0;
