@@ -239,6 +239,34 @@ TEST_F(WykazTowarow, HeldArrowsInTheTreeRefreshOnceAndAChoiceAtOnce) {
   });
 }
 
+TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) {
+  hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
+  HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
+  L->FRodzajOkna = 1;
+  hlvtest::ZOknemTowarow(L.get(), 5, [&](hlvtest::OknoTowarow& O) {
+    // Nothing marked: a message, and the window stays.
+    hlvtest::AnswerMessageBox(1);
+    EXPECT_FALSE(O.Zatwierdz());
+    EXPECT_EQ(hlvtest::LastMessageBoxText(), "Nic nie zaznaczono");
+    for (int Id : {1, 2, 4}) O.Zaznacz(Id);
+    Linie Menu;
+    hlvtest::OdpowiedzMenu("PMIAkcjaGrupowaUkrycNaKasie", &Menu);
+    hlvtest::AnswerMessageBox(6);  // TAK: hide
+    hlvtest::AnswerMessageBox(1);  // "Operacja zakończona pomyślnie"
+    O.Klik("OK");
+    EXPECT_EQ(hlvtest::LastMessageBoxText(), "Operacja zakończona pomyślnie");
+    EXPECT_EQ(Menu, (Linie{"Zmiana &asortymentu|+|+", "Zmiana &kategorii|+|+",
+                           "Zmiana &wartości jednego parametru|+|-",
+                           "Ustalenie &marż / przeliczenie cen sprzedaży|+|-", "Zmiana stawki &VAT|+|-",
+                           "Wybór &drukarki kuchennej|+|-", "Zmiana &profilu obsługi partii towarów|-|-",
+                           "&Ukryć towary na Torsk 7|+|+", "K&lonowanie kartotek do wzorców przesunięć|+|-",
+                           "Zmiana &rabatów na kasach|+|-"}));
+    EXPECT_EQ(Liczba("select count(*) from Towar where UkrycNaKasie = 1"), 4);  // 3 was hidden already
+    EXPECT_EQ(L->FPierwszyZaznaczony, 2);  // "  Bulka maslana" comes first by name
+  });
+  HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
+}
+
 TEST_F(WykazTowarow, PicturesOfTheListAndTreeModes) {
   Dokup();
   hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");

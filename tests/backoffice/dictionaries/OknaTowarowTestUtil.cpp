@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 
@@ -137,6 +138,11 @@ class TOkno : public OknoTowarow {
   bool DostosujDoKolumn() override { return O->DostosujDoKolumn(); }
   bool DrzewkoZLewej() override { return O->FDrzewkoZLewej; }
   int SzerokoscDrzewka() override { return O->PanAsortymenty->Width(); }
+  void Zaznacz(int Id) override {
+    O->Zaznaczenie->Add(-1, Id);
+    O->OdswiezStan();
+  }
+  bool Zatwierdz() override { return O->Lista->ZatwierdzWybor(O, O->Zaznaczenie.get()); }
   void ZmianaWDrzewku(int AsId, int Rodzaj, bool Nawigacja, double Ms) override {
     Czas = Ms;
     O->FListaAsortymentowDrzewka->BiezacyAsId = AsId;
@@ -161,6 +167,19 @@ class TOkno : public OknoTowarow {
 };
 
 }  // namespace
+
+void OdpowiedzMenu(const std::string& Pozycja, std::vector<std::string>* Pozycje) {
+  Application->PopupAnswers.push_back([Pozycja, Pozycje](TPopupMenu* M) -> TMenuItem* {
+    TMenuItem* Wybrana = nullptr;
+    for (int i = 0; i < M->Items()->Count(); ++i) {
+      TMenuItem* P = M->Items()->Items(i);
+      if (Pozycje)
+        Pozycje->push_back(P->Caption + "|" + (P->Visible ? "+" : "-") + "|" + (P->Enabled ? "+" : "-"));
+      if (P->Name() == Pozycja) Wybrana = P;
+    }
+    return Wybrana;
+  });
+}
 
 void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void(OknoTowarow&)>& Praca) {
   ZainstalujWykazTowarow();

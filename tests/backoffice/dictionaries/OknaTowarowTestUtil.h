@@ -37,6 +37,10 @@ class OknoTowarow {
   virtual int SzerokoscDrzewka() = 0;
   // Tree mode: the tree's current node changes at Ms on the window's clock,
   // by navigation or an explicit choice; Tik is the timer at Ms.
+  // Marks a product of the rows (a group pick).
+  virtual void Zaznacz(int Id) = 0;
+  // The list's answer to the marked rows, as OK asks it; false keeps the window open.
+  virtual bool Zatwierdz() = 0;
   virtual void ZmianaWDrzewku(int AsId, int Rodzaj, bool Nawigacja, double Ms) = 0;
   virtual void Tik(double Ms) = 0;
   virtual int Odswiezen() = 0;  // refreshes of the list since the window opened
@@ -47,5 +51,9 @@ class OknoTowarow {
 // The window of the list, opened as its list opens it, worked by Praca; in
 // tree mode a plain tree of the assortments stands in for the tree form.
 void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void(OknoTowarow&)>& Praca);
+
+// The next popup menu: its items as "caption|shown|enabled" go to Pozycje,
+// and the item of that name is chosen (none for an empty name).
+void OdpowiedzMenu(const std::string& Pozycja, std::vector<std::string>* Pozycje);
 
 }  // namespace hlvtest
