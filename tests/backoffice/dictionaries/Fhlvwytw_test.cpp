@@ -108,6 +108,29 @@ TEST_F(WykazTowarow, TheStatusButtonsOfBrowsingAndOfAGroupPick) {
   });
 }
 
+TEST_F(WykazTowarow, DelClearsTheFocusedProducerFilterInsteadOfDeletingAProduct) {
+  hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
+  L->FProducent = 501;
+  hlvtest::ZOknemTowarow(L.get(), 0, [&](hlvtest::OknoTowarow& O) {
+    EXPECT_EQ(O.Tekst("EdFiltrProducent"), "Piekarnia");
+    const int Przed = O.Wierszy();
+    const int Usuniete = Liczba("select count(*) from Towar where Aktywny = 0");
+    // The producer filter in force: no adding, deleting or restoring.
+    Linie P = O.Przyciski();
+    EXPECT_EQ(P[15], "Del|Usuń||-|-");
+    EXPECT_EQ(P[34], "Kasuj|Kasuj|Del|-|+");
+    O.Aktywuj("EdFiltrProducent");
+    P = O.Przyciski();
+    EXPECT_EQ(P[15], "Del|Usuń|Del|-|-");
+    EXPECT_EQ(P[34], "Kasuj|Kasuj||-|+");
+    EXPECT_TRUE(O.Klik("Kasuj"));
+    EXPECT_EQ(L->FProducent, -1);
+    EXPECT_EQ(O.Tekst("EdFiltrProducent"), "<bez filtrowania>");
+    EXPECT_GT(O.Wierszy(), Przed);
+    EXPECT_EQ(Liczba("select count(*) from Towar where Aktywny = 0"), Usuniete);
+  });
+}
+
 TEST_F(WykazTowarow, SendingToDevicesAsksThenSwitchesTheCurrentProduct) {
   hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
   hlvtest::ZOknemTowarow(L.get(), 0, [&](hlvtest::OknoTowarow& O) {
