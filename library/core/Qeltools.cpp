@@ -1,6 +1,7 @@
 #include "library/core/Qeltools.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -661,10 +662,13 @@ std::string TxTools::AutoBreakText(int maxLength, int tabSize) const
 
 namespace {
 
+// The scan decides which characters make the number; the digits it keeps are
+// then converted in one step, so "4.3215" reads as the nearest value and not
+// as a sum of inexact tenths.
 template <class F>
 F ScanDBNumber(const std::string &text)
 {
-  F value = 0, divisor = 10;
+  std::string digits;
   bool negative = false, started = false, fraction = false;
   const char sep = FormatSettings.DecimalSeparator;
   for (char ch : text) {
@@ -678,19 +682,19 @@ F ScanDBNumber(const std::string &text)
     }
     if (ch >= '0' && ch <= '9') {
       started = true;
-      if (fraction) {
-        value += (ch - '0') / divisor;
-        divisor *= 10;
-      } else {
-        value = value * 10 + (ch - '0');
-      }
+      digits += ch;
     } else if (!fraction && (ch == ',' || ch == '.' || ch == sep)) {
       started = true;
       fraction = true;
+      digits += '.';
     } else {
       break;
     }
   }
+  F value = 0;
+  if (digits.find_first_of("0123456789") != std::string::npos &&
+      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
+    value = std::numeric_limits<F>::infinity();
   return negative ? -value : value;
 }
 

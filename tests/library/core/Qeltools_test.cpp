@@ -291,6 +291,14 @@ TEST_F(Tools, NumberReading)
     EXPECT_NEAR(TfTools().FromDBField(c.text).Value(), c.value, 1e-12) << c.text;
     EXPECT_NEAR(static_cast<double>(TxfTools().FromDBField(c.text).Value()), c.value, 1e-12) << c.text;
   }
+  // Read as the nearest value, as the compiler reads the same literal: a
+  // rate read back from the database compares equal to what was written.
+  EXPECT_EQ(TfTools().FromDBField("4.3215").Value(), 4.3215);
+  EXPECT_EQ(TfTools().FromDBField("-0,1").Value(), -0.1);
+  EXPECT_EQ(TfTools().FromDBField("123456789.0123").Value(), 123456789.0123);
+  EXPECT_EQ(TxfTools().FromDBField("4.3215").Value(), 4.3215L);
+  EXPECT_EQ(TxfTools().FromDBField("0.0000000001").Value(), 0.0000000001L);
+  EXPECT_EQ(TfTools().FromDBField(std::string(400, '9')).Value(), std::numeric_limits<double>::infinity());
   FormatSettings.DecimalSeparator = '#';
   EXPECT_DOUBLE_EQ(TfTools().FromDBField("3#25").Value(), 3.25);
 }
