@@ -9,9 +9,9 @@
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvlitwz.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
-#include "backoffice/dictionaries/products/Uhlvtwsp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -52,6 +52,15 @@ bool ZawszeWidoczna(const char* nazwa) {
 std::string WybraneMagazyny(int n) {
   const bool Wybrane = n % 10 >= 2 && n % 10 <= 4 && !(n % 100 >= 10 && n % 100 <= 19);
   return IntToStr(n) + (Wybrane ? " wybrane" : " wybranych");
+}
+
+// The buffer's loading texts on line 2 and its percentage on the bar; a
+// user's abort ends the load in the silent abort.
+void OdswiezBuforTowarowPostep(void* postep, int procent, const std::string& tekst) {
+  auto* P = static_cast<TFmHLVProgress*>(postep);
+  UstawProgressTekst2(P, tekst);
+  UstawProgress(P, procent);
+  if (CzyPrzerwac(P)) Abort();
 }
 
 // The product alone, as the contractor operations take a set.
@@ -349,11 +358,11 @@ bool TFmHLVWykazTowarowDostawcy::Dodaj() {
   TDmHLVListaTowarow* W = Wybor();
   TQelSetOfIntegers Kandydaci(100), NaLiscie(100), Wybrane(100);
   if (!TrybDostawcy())
-    SpiszTowaryBezBlokadyZmian(GetWykazy(), &Kandydaci);
+    SpiszTowaryZDozwolonaZmiana(GetWykazy(), &Kandydaci);
   else if (Rodzaj() == 2)
     SpiszWszystkieTowary(GetWykazy(), &Kandydaci);
   else
-    SpiszTowaryBezBlokadyDostawcow(GetWykazy(), &Kandydaci);
+    SpiszTowaryZDozwolonaZmianaDostawcow(GetWykazy(), &Kandydaci);
   Lista->PobierzWszystkieId(&NaLiscie);
   for (int I = 0; I < NaLiscie.GetCount(); ++I) Kandydaci.Remove(NaLiscie.GetValues(I));
   W->FTylkoTowary = &Kandydaci;
@@ -577,7 +586,7 @@ bool TFmHLVWykazTowarowDostawcy::PrzyciskKlikniety(TMStatusButton* przycisk, boo
   if (przycisk->HasName("Magazyn")) {
     if (!dozwolony || !CzyWykazAktywny() || !GetWykazy()->BazaDanych->GetUprawnienia().test(PrawoStanow))
       return false;
-    if (ZmienMagazynyDoSumowaniaStanow(PobierzListeTowarow())) TFmHLVWykazZwykly::Odswiez(true);
+    if (WybierzMagazynyStanow(PobierzListeTowarow())) TFmHLVWykazZwykly::Odswiez(true);
     return true;
   }
   return TFmHLVWykazZwykly::PrzyciskKlikniety(przycisk, nawigacjaDozwolona, dozwolony);

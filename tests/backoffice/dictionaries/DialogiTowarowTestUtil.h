@@ -1,5 +1,5 @@
 #pragma once
-// Hands for the product dialogs' and windows' controls that the card hands do not
+// Hands for the product dialogs and windows: controls the card hands do not reach.
 // Kept apart from the window headers, like the card hands.
 #include <string>
 
