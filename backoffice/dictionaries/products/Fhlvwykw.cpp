@@ -13,7 +13,7 @@ TFmHLVWykazKodowWazonych::TFmHLVWykazKodowWazonych(TComponent* owner, char tryb,
   KolumnaWykazu(Header, "KWId", "Id", 50, maRightBottom, false);
   KolumnaWykazu(Header, "Prefix", "Format", 130, maLeftTop, true);
   // Wider than the stored 120: the title is clipped at 120 in our font.
-  KolumnaWykazu(Header, "WartoscWKodzie", "W części zmiennej", 135, maCenter, true);
+  KolumnaWykazu(Header, "WartoscWKodzie", "W części zmiennej", 145, maCenter, true);
   KolumnaWykazu(Header, "PrecyzjaWKodzie", "Precyzja", 80, maRightBottom, true);
   KolumnaWykazu(Header, "Nazwa", "Nazwa", 150, maLeftTop, true);
   PanFiltry->SetHeight(0);
