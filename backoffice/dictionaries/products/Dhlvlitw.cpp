@@ -7,6 +7,8 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
+#include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"

@@ -16,7 +16,13 @@
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVGrupa;
+class TDmHLVListaAsortymentow;
+class TDmHLVListaKategorii;
+class TDmHLVListaParametrow;
 class TDmHLVParametr;
+class TFmHLVProgress;
+class TMenuItem;
+class TPopupMenu;
 class TDmHLVTowar;
 class TDmHLVListaArtykulow;
 
@@ -106,6 +112,23 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   bool FWszystkieCenyOdZakupu = false;
   bool FUkrywac = false;
   int FRabatKlonow = 0;
+  // A group operation: the marked products, the first of them in list
+  // order, the window, and the pickers and targets kept for the next pick.
+  TQelSetOfIntegers FZaznaczone{100};
+  int FPierwszyZaznaczony = -1;
+  TFmHLVWykazElementow* FOknoWykazu = nullptr;  // not owned
+  std::unique_ptr<TDmHLVListaAsortymentow> FListaAsortymentow;
+  std::unique_ptr<TDmHLVListaKategorii> FListaKategorii;
+  std::unique_ptr<TDmHLVListaParametrow> FListaParametrow;
+  int FNowyAsId = -1;
+  int FNowaKatId = -1;
+  int FParId = -1;
+  TPopupMenu* PopMenAkcjeGrupowe = nullptr;  // owned as a component; made on first use
+  TMenuItem *PMIAkcjaGrupowaZmianaAsortymentu = nullptr, *PMIAkcjaGrupowaZmianaKategorii = nullptr,
+            *PMIAkcjaGrupowaZmianaParametru = nullptr, *PMIAkcjaGrupowaMarzaRabatNarzut = nullptr,
+            *PMIAkcjaGrupowaZmianaStawkiVAT = nullptr, *PMIAkcjaGrupowaZmianaDrukarkiKuchennej = nullptr,
+            *PMIAkcjaGrupowaZmianaProfiluPrtMag = nullptr, *PMIAkcjaGrupowaUkrycNaKasie = nullptr,
+            *PMIAkcjaGrupowaKlonowanie = nullptr, *PMIAkcjaGrupowaDodRabatNaKasach = nullptr;
   std::array<std::unique_ptr<TDmHLVParametr>, 5> FParametry;
 
   char PobierzTrybListy() const;
@@ -140,7 +163,23 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   // What ZbudujSQL filled the record with; the result set reads it.
   const THLVWarunkiWynikuListyTowarow& Warunki() const { return FWarunki; }
 
+  // Group operations (Dhlvlitwg.cpp).
+  void PMIAkcjaGrupowaZmianaAsortymentuClick(TObject* Sender);
+  void PMIAkcjaGrupowaZmianaKategoriiClick(TObject* Sender);
+  void PMIAkcjaGrupowaZmianaParametruClick(TObject* Sender);
+  void PMIAkcjaGrupowaMarzaRabatNarzutClick(TObject* Sender);
+  void PMIAkcjaGrupowaZmianaStawkiVATClick(TObject* Sender);
+  void PMIAkcjaGrupowaZmianaDrukarkiKuchennejClick(TObject* Sender);
+  void PMIAkcjaGrupowaZmianaProfiluPrtMagClick(TObject* Sender);
+  void PMIAkcjaGrupowaUkrycNaKasieClick(TObject* Sender);
+  void PMIAkcjaGrupowaKlonowanieClick(TObject* Sender);
+  void PMIAkcjaGrupowaDodRabatNaKasachClick(TObject* Sender);
+  void PrzenoszenieDoAsortymentu(TFmHLVProgress* okno);
+  void PrzenoszenieDoKategorii(TFmHLVProgress* okno);
+  void ZmianaUkryciaNaKasach(TFmHLVProgress* okno);
+
   // Overrides of the list base.
+  bool ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoords* wybor) override;
   bool CzyPoleSortowania(std::string& nazwa) override;
   TFmHLVWykazElementow* UtworzOknoWykazu(int tryb) override;
   void PowiazZapytanie() override;
@@ -179,6 +218,10 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   bool PolaZOpisuSQL() const override { return false; }
 
  private:
+  void UtworzMenuAkcjiGrupowych();
+  // The shared body of the three batch changes; false when aborted.
+  void ZmianaGrupowa(TFmHLVProgress* okno, const std::string& tytul, const std::string& warunek,
+                     const std::string& ustaw, bool flagiSklepow);
   void WczytajParametrySystemowe();
   void WczytajZmianyCenDzisiaj(int akcja);
   void WczytajTowaryZNotatek(bool promocjaSprzedazy);

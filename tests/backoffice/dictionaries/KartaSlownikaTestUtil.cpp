@@ -142,6 +142,7 @@ class TRekaKarty : public RekaKarty {
     Application->ProcessMessages();
     return GrabToPng(K, Plik);
   }
+  TFmHLVWDDlgBase* Okno() override { return K; }
 
  private:
   TFmHLVWDDlgBase* K;
@@ -153,6 +154,16 @@ void KartaSlownika(std::function<void(RekaKarty&)> Praca) {
   Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
     auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
     if (!K) throw std::logic_error("not an element card");
+    TRekaKarty R(K);
+    Praca(R);
+    return K->ModalResult() ? K->ModalResult() : int(mrCancel);
+  });
+}
+
+void DialogOkna(std::function<void(RekaKarty&)> Praca) {
+  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    auto* K = dynamic_cast<TFmHLVWDDlgBase*>(F);
+    if (!K) throw std::logic_error("not a back-office dialog");
     TRekaKarty R(K);
     Praca(R);
     return K->ModalResult() ? K->ModalResult() : int(mrCancel);

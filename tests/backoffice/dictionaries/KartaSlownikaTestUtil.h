@@ -8,6 +8,8 @@
 
 #include "tests/backoffice/framework/WykazTestUtil.h"
 
+class TFmHLVWDDlgBase;
+
 namespace hlvtest {
 
 // Works on a card or a list window.
@@ -51,11 +53,16 @@ class RekaKarty {
   virtual int WysokoscKlienta() = 0;
   virtual int ModalResult() = 0;
   virtual bool ZrzutPng(const std::string& Plik) = 0;
+  // The window itself, for what the hands above do not reach.
+  virtual TFmHLVWDDlgBase* Okno() = 0;
 };
 
 // The next modal card is worked by Praca; it closes as cancelled when Praca
 // left it open.
 void KartaSlownika(std::function<void(RekaKarty&)> Praca);
+// The next modal dialog of the back office (any TFmHLVWDDlgBase), worked
+// by Praca; it closes as cancelled when Praca left it open.
+void DialogOkna(std::function<void(RekaKarty&)> Praca);
 // The next modal list window, worked by Praca both as a list and through its
 // controls, caption and status buttons.
 void WykazZKontrolkami(std::function<void(RekaWykazu&, RekaKarty&)> Praca);

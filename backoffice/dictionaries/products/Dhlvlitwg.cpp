@@ -1,0 +1,373 @@
+#include "backoffice/dictionaries/products/Dhlvlitwg.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/parameters/Dhlvlipa.h"
+#include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvtowrp.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvprgr.h"
+#include "backoffice/framework/Fhlvwyk.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/core/Qellist.h"
+#include "library/data/Kmquery.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+
+THLVAkcjeGrupoweTowarow HLVAkcjeGrupoweTowarow;
+std::function<bool(TDmHLVWDWykazy*)> HLVBlokadaWzorcowPrzesuniec;
+
+namespace {
+
+constexpr int PrawoZmianTowarow = 11;
+constexpr int PrawoWzorcow = 24;
+constexpr int MaksIdWPartii = 255;
+const char* const TytulOperacji = "Operacje grupowe";
+const char* const Pomyslnie = "Operacja zakończona pomyślnie";
+
+}  // namespace
+
+std::string SqlPotrzebyZmianyGrupowej(const std::string& warunek, TQelSetOfIntegers* zaznaczone) {
+  std::string Sql = "select TowId from Towar\r\n" + warunek;
+  if (zaznaczone->GetCount() < 256) Sql += "and   TowId in (\r\n" + ListaLiczbNaTekst(zaznaczone, 1, 16) + ")\r\n";
+  return Sql + "order by TowId";
+}
+
+std::string SqlZmianyGrupowej(const std::string& ustaw, TQelSetOfIntegers* partia) {
+  return "update Towar\r\n" + ustaw + "where TowId in (\r\n" + ListaLiczbNaTekst(partia, 1, 16) + ")\r\n";
+}
+
+std::string SqlFlagSklepowZmianyGrupowej(TQelSetOfIntegers* partia) {
+  return "update SklepFlagi set ZmianaIstotna = getdate()\r\nwhere TowId in (\r\n" + ListaLiczbNaTekst(partia, 1, 16) +
+         ")\r\n";
+}
+
+void TDmHLVListaTowarow::UtworzMenuAkcjiGrupowych() {
+  if (PopMenAkcjeGrupowe) return;
+  PopMenAkcjeGrupowe = new TPopupMenu(this);
+  PopMenAkcjeGrupowe->SetName("PopMenAkcjeGrupowe");
+  PopMenAkcjeGrupowe->AutoPopup = false;
+  struct {
+    TMenuItem** Pole;
+    const char* Nazwa;
+    const char* Tytul;
+    void (TDmHLVListaTowarow::*Klik)(TObject*);
+  } const Pozycje[] = {
+      {&PMIAkcjaGrupowaZmianaAsortymentu, "PMIAkcjaGrupowaZmianaAsortymentu", "Zmiana &asortymentu",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaAsortymentuClick},
+      {&PMIAkcjaGrupowaZmianaKategorii, "PMIAkcjaGrupowaZmianaKategorii", "Zmiana &kategorii",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaKategoriiClick},
+      {&PMIAkcjaGrupowaZmianaParametru, "PMIAkcjaGrupowaZmianaParametru", "Zmiana &wartości jednego parametru",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaParametruClick},
+      {&PMIAkcjaGrupowaMarzaRabatNarzut, "PMIAkcjaGrupowaMarzaRabatNarzut",
+       "Ustalenie &marż / przeliczenie cen sprzedaży", &TDmHLVListaTowarow::PMIAkcjaGrupowaMarzaRabatNarzutClick},
+      {&PMIAkcjaGrupowaZmianaStawkiVAT, "PMIAkcjaGrupowaZmianaStawkiVAT", "Zmiana stawki &VAT",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaStawkiVATClick},
+      {&PMIAkcjaGrupowaZmianaDrukarkiKuchennej, "PMIAkcjaGrupowaZmianaDrukarkiKuchennej",
+       "Wybór &drukarki kuchennej", &TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaDrukarkiKuchennejClick},
+      {&PMIAkcjaGrupowaZmianaProfiluPrtMag, "PMIAkcjaGrupowaZmianaProfiluPrtMag",
+       "Zmiana &profilu obsługi partii towarów", &TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaProfiluPrtMagClick},
+      {&PMIAkcjaGrupowaUkrycNaKasie, "PMIAkcjaGrupowaUkrycNaKasie", "&Ukryć towary na Torsk 7",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaUkrycNaKasieClick},
+      {&PMIAkcjaGrupowaKlonowanie, "PMIAkcjaGrupowaKlonowanie", "K&lonowanie kartotek do wzorców przesunięć",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaKlonowanieClick},
+      {&PMIAkcjaGrupowaDodRabatNaKasach, "PMIAkcjaGrupowaDodRabatNaKasach", "Zmiana &rabatów na kasach",
+       &TDmHLVListaTowarow::PMIAkcjaGrupowaDodRabatNaKasachClick},
+  };
+  for (const auto& P : Pozycje) {
+    auto* M = new TMenuItem(PopMenAkcjeGrupowe);
+    M->SetName(P.Nazwa);
+    M->Caption = P.Tytul;
+    auto Klik = P.Klik;
+    M->OnClick = [this, Klik](TObject* S) { (this->*Klik)(S); };
+    PopMenAkcjeGrupowe->Items()->Add(M);
+    *P.Pole = M;
+  }
+}
+
+bool TDmHLVListaTowarow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoords* wybor) {
+  const bool WieleWybor = okno && okno->Tryb == 5;
+  if (WieleWybor && FRodzajOkna == 2) return false;
+  if (!WieleWybor || FRodzajOkna != 1) return TDmHLVListaElementow::ZatwierdzWybor(okno, wybor);
+  FOknoWykazu = okno;
+  FZaznaczone.Clear();
+  FPierwszyZaznaczony = -1;
+  for (int i = 0, S = 0, E = 0; i < wybor->GetCount(); ++i)
+    if (wybor->GetValues(i, S, E) && S == -1) FZaznaczone.Add(E);
+  if (FZaznaczone.GetIsEmpty()) {
+    Application->MessageBox("Nic nie zaznaczono", TytulOperacji, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  {
+    const int Pozycja = GetPozycja();
+    Query->BeginScrollUpdate();
+    try {
+      for (int i = 0, N = GetLiczbaElementow(); i < N && FPierwszyZaznaczony < 0; ++i) {
+        SetPozycja(i);
+        int S = 0, E = 0;
+        if (GetIdentyfikatory(S, E) && S == -1 && FZaznaczone.Contains(E)) FPierwszyZaznaczony = E;
+      }
+      if (Pozycja >= 0) SetPozycja(Pozycja);
+    } catch (...) {
+      Query->EndScrollUpdate();
+      throw;
+    }
+    Query->EndScrollUpdate();
+  }
+  UtworzMenuAkcjiGrupowych();
+  const bool Prawo11 = Wykazy->BazaDanych->GetUprawnienia().test(PrawoZmianTowarow);
+  const auto& A = HLVAkcjeGrupoweTowarow;
+  PMIAkcjaGrupowaZmianaAsortymentu->Enabled = Prawo11;
+  PMIAkcjaGrupowaZmianaKategorii->Enabled = Prawo11;
+  PMIAkcjaGrupowaUkrycNaKasie->Enabled = Prawo11;
+  PMIAkcjaGrupowaZmianaParametru->Enabled = Prawo11 && bool(A.GrupowaZmianaWartosciParametru);
+  PMIAkcjaGrupowaMarzaRabatNarzut->Enabled = Prawo11 && bool(A.GrupoweNarzucanieCenSp);
+  PMIAkcjaGrupowaZmianaStawkiVAT->Enabled = Prawo11 && bool(A.GrupowaZmianaStawkiVAT);
+  PMIAkcjaGrupowaDodRabatNaKasach->Enabled = Prawo11 && bool(A.GrupowaZmianaDodRabatuNaKasach);
+  PMIAkcjaGrupowaZmianaDrukarkiKuchennej->Visible = true;
+  PMIAkcjaGrupowaZmianaDrukarkiKuchennej->Enabled = Prawo11 && bool(A.GrupowaZmianaDrukarkiKuchennej);
+  PMIAkcjaGrupowaZmianaProfiluPrtMag->Visible = Wykazy->CzyUpgrade117();
+  PMIAkcjaGrupowaZmianaProfiluPrtMag->Enabled =
+      PMIAkcjaGrupowaZmianaProfiluPrtMag->Visible && Prawo11 && bool(A.GrupowaZmianaProfiluPrtMag);
+  bool Klonowanie = Prawo11 && Wykazy->BazaDanych->GetUprawnienia().test(PrawoWzorcow) &&
+                    bool(A.PytajORabatKlonow) && bool(A.KlonowanieKartotek);
+  if (Klonowanie) Klonowanie = CzyMoznaZakladacKartotekiTowarow(Wykazy, PobierzSpecjalneBlokadyWSklepie());
+  if (Klonowanie) {
+    int Nr = 0, Ile = 0;
+    if (Wykazy->CzySklepWSieci(Nr, Ile, false))
+      Klonowanie = !HLVBlokadaWzorcowPrzesuniec || !HLVBlokadaWzorcowPrzesuniec(Wykazy);
+  }
+  PMIAkcjaGrupowaKlonowanie->Enabled = Klonowanie;
+  if (TMStatusButton* Ok = okno->StatBar->FindButton("OK")) Ok->DoPopupMenu(PopMenAkcjeGrupowe);
+  return false;
+}
+
+void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& tytul, const std::string& warunek,
+                                       const std::string& ustaw, bool flagiSklepow) {
+  UstawProgressTekst1(okno, tytul);
+  UstawProgressTekst2(okno, "");
+  UstawProgressTekst3(okno, "");
+  UstawProgress(okno, -1);
+  if (FZaznaczone.GetIsEmpty()) return;
+  UstawProgressTekst2(okno, "Analiza potrzeb...");
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  TQelSetOfIntegers Potrzebne(100);
+  {
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    B->PowiazQuery(Q.get());
+    Q->SetForwardOnly(true);
+    Q->GetSQL()->SetText(SqlPotrzebyZmianyGrupowej(warunek, &FZaznaczone));
+    Q->Open();
+    for (; !Q->Eof(); Q->Next()) {
+      const int Id = Q->FieldByName("TowId")->GetAsInteger();
+      if (FZaznaczone.Contains(Id)) Potrzebne.Add(Id);
+    }
+  }
+  const int Ile = Potrzebne.GetCount();
+  UstawProgressTekst2(okno, "Zmiana potrzebna dla " + IntToStr(Ile) + " z zaznaczonych " +
+                                IntToStr(FZaznaczone.GetCount()));
+  if (CzyPrzerwac(okno)) Abort();
+  Sleep(100);
+  for (int Od = 0; Od < Ile; Od += MaksIdWPartii) {
+    if (CzyPrzerwac(okno)) Abort();
+    TQelSetOfIntegers Partia(MaksIdWPartii);
+    for (int i = Od; i < std::min(Ile, Od + MaksIdWPartii); ++i) Partia.Add(Potrzebne.GetValues(i));
+    B->StartTransakcji();
+    try {
+      B->ExecSQL(SqlZmianyGrupowej(ustaw, &Partia));
+      if (flagiSklepow) B->ExecSQL(SqlFlagSklepowZmianyGrupowej(&Partia));
+      B->KoniecTransakcji();
+    } catch (...) {
+      B->WycofTransakcji();
+      throw;
+    }
+    UstawProgressTekst3(okno, "Gotowe dla: " + IntToStr(Od + Partia.GetCount()) + " z " + IntToStr(Ile));
+    Sleep(100);
+  }
+}
+
+namespace {
+
+bool CzyCentrala(TDmHLVWDWykazy* W) {
+  int Ile = 0;
+  return W->CzyCentralaSieci(Ile, false);
+}
+
+}  // namespace
+
+void TDmHLVListaTowarow::PrzenoszenieDoAsortymentu(TFmHLVProgress* okno) {
+  // A product without an assortment needs the move as much as one in
+  // another assortment.
+  ZmianaGrupowa(okno, "Przenoszenie towarów do asortymentu",
+                "where ((AsId is null) or (AsId <> " + IntToStr(FNowyAsId) + "))\r\n",
+                "set AsId = " + IntToStr(FNowyAsId) + ", Zmiana = getdate(), ZmianaIstotna = getdate()\r\n",
+                CzyCentrala(Wykazy));
+}
+
+void TDmHLVListaTowarow::PrzenoszenieDoKategorii(TFmHLVProgress* okno) {
+  ZmianaGrupowa(okno, "Przenoszenie towarów do kategorii",
+                "where ((KatId is null) or (KatId <> " + IntToStr(FNowaKatId) + "))\r\n",
+                "set KatId = " + IntToStr(FNowaKatId) + ", Zmiana = getdate(), ZmianaIstotna = getdate()\r\n",
+                CzyCentrala(Wykazy));
+}
+
+void TDmHLVListaTowarow::ZmianaUkryciaNaKasach(TFmHLVProgress* okno) {
+  ZmianaGrupowa(okno, "Zmiana parametru: ukryć na Torsk 7",
+                FUkrywac ? "where (UkrycNaKasie <> 1 or UkrycNaKasie is null)\r\n" : "where UkrycNaKasie = 1\r\n",
+                std::string("set UkrycNaKasie = ") + (FUkrywac ? "1 " : "0 ") +
+                    ", Zmiana = getdate(), ZmianaIstotna = getdate()\r\n",
+                false);
+}
+
+namespace {
+
+// Runs a batch body behind the progress window and reports its end.
+void WykonajZmianeGrupowa(TDmHLVListaTowarow* L, void (TDmHLVListaTowarow::*Cialo)(TFmHLVProgress*),
+                          const char* Tytul, const char* Przerwano) {
+  if (WykonajZPostepem(L->Wykazy, true, nullptr, [L, Cialo](TFmHLVProgress* P) { (L->*Cialo)(P); }))
+    Application->MessageBox(Pomyslnie, Tytul, MB_OK | MB_ICONINFORMATION);
+  else
+    Application->MessageBox(Przerwano, Tytul, MB_OK | MB_ICONWARNING);
+}
+
+bool Prawo11(TDmHLVListaTowarow* L) { return L->Wykazy->BazaDanych->GetUprawnienia().test(PrawoZmianTowarow); }
+
+}  // namespace
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaAsortymentuClick(TObject*) {
+  if (!Prawo11(this)) return;
+  if (!FListaAsortymentow) {
+    FListaAsortymentow = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, Wykazy);
+    FListaAsortymentow->ZBezPodasortymentow = false;
+  }
+  int Id = -1;
+  if (!FListaAsortymentow->WybierzJeden(nullptr, &Id) || Id < 0) {
+    FNowyAsId = -1;
+    return;
+  }
+  FNowyAsId = Id;
+  FListaAsortymentow->IdDoUstawienia = Id;
+  bool MaPodasortymenty = false;
+  std::string Nazwa;
+  const std::string Sciezka = PelnaNazwaAsortymentu(Wykazy, Id, MaPodasortymenty, Nazwa);
+  const char* Tytul = "Przenoszenie towarów do asortymentu";
+  if (Application->MessageBox("Zaznaczono towarów: " + IntToStr(FZaznaczone.GetCount()) + ".\r\n" +
+                                  "Czy wszystkie te towary przenieść teraz do asortymentu\r\n" + "[id = " +
+                                  IntToStr(Id) + "] " + Sciezka + " ?",
+                              Tytul, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    return;
+  Wykazy->BazaDanych->WeryfikacjaHaslaPrzedOperacjaSerwisowa(3);
+  WykonajZmianeGrupowa(this, &TDmHLVListaTowarow::PrzenoszenieDoAsortymentu, Tytul,
+                       "Operacja została przerwana.\r\nMogła zostać przeniesiona tylko część towarów.");
+  FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaKategoriiClick(TObject*) {
+  if (!Prawo11(this)) return;
+  if (!FListaKategorii) FListaKategorii = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, Wykazy);
+  int Id = -1;
+  if (!FListaKategorii->WybierzJeden(nullptr, &Id) || Id < 0) {
+    FNowaKatId = -1;
+    return;
+  }
+  FNowaKatId = Id;
+  FListaKategorii->IdDoUstawienia = Id;
+  const std::string Nazwa =
+      FListaKategorii->UstawSieNaElemencie(Id, -1) ? FListaKategorii->GetOpisBiezacego() : std::string("???");
+  const char* Tytul = "Przenoszenie towarów do kategorii";
+  if (Application->MessageBox("Zaznaczono towarów: " + IntToStr(FZaznaczone.GetCount()) + ".\r\n" +
+                                  "Czy wszystkie te towary przenieść teraz do kategorii\r\n" + "[id = " +
+                                  IntToStr(Id) + "] " + Nazwa + " ?",
+                              Tytul, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    return;
+  Wykazy->BazaDanych->WeryfikacjaHaslaPrzedOperacjaSerwisowa(3);
+  WykonajZmianeGrupowa(this, &TDmHLVListaTowarow::PrzenoszenieDoKategorii, Tytul,
+                       "Operacja została przerwana.\r\nMogła zostać przeniesiona tylko część towarów.");
+  FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaUkrycNaKasieClick(TObject*) {
+  if (!Prawo11(this)) return;
+  const char* Tytul = "Zmiana parametru: ukryć na kasach";
+  const int Odp = Application->MessageBox(
+      "Zaznaczono towarów: " + IntToStr(FZaznaczone.GetCount()) + ".\r\n" +
+          "Czy zmienić ustawienie parametru \"ukryć na Torsk 7\":\r\n\r\n" +
+          " TAK - ukrywać wybrane towary na kasach\r\n" +
+          " NIE - wyłączyć ukrywanie wybranych towarów na kasach\r\n" + " ANULUJ - anulowanie operacji\r\n",
+      Tytul, MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (Odp != IDYES && Odp != IDNO) return;
+  Wykazy->BazaDanych->WeryfikacjaHaslaPrzedOperacjaSerwisowa(3);
+  FUkrywac = Odp == IDYES;
+  WykonajZmianeGrupowa(this, &TDmHLVListaTowarow::ZmianaUkryciaNaKasach, Tytul,
+                       "Operacja została przerwana.\r\nParametr mógł zostać zmieniony tylko dla części towarów.");
+  FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaKlonowanieClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  const auto& U = Wykazy->BazaDanych->GetUprawnienia();
+  if (!U.test(PrawoZmianTowarow) || !U.test(PrawoWzorcow) || !A.PytajORabatKlonow || !A.KlonowanieKartotek) return;
+  FRabatKlonow = 0;
+  if (!A.PytajORabatKlonow(FRabatKlonow, FZaznaczone.GetCount())) return;
+  Wykazy->BazaDanych->WeryfikacjaHaslaPrzedOperacjaSerwisowa(3);
+  auto Cialo = A.KlonowanieKartotek;
+  if (WykonajZPostepem(Wykazy, true, nullptr, [this, Cialo](TFmHLVProgress* P) { Cialo(this, P); }))
+    Application->MessageBox(Pomyslnie, "Klonowanie kartotek", MB_OK | MB_ICONINFORMATION);
+  else
+    Application->MessageBox(
+        "Operacja została przerwana.\r\nMogła zostać sklonowana tylko część zaznaczonych kartotek towarów.",
+        "Klonowanie kartotek", MB_OK | MB_ICONWARNING);
+  FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaParametruClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  if (!Prawo11(this) || !A.GrupowaZmianaWartosciParametru) return;
+  if (!FListaParametrow) FListaParametrow = TDmHLVWDBase::Utworz<TDmHLVListaParametrow>(false, Wykazy);
+  int Id = -1;
+  FListaParametrow->IdDoUstawienia = FParId;
+  if (!FListaParametrow->WybierzJeden(nullptr, &Id) || Id < 0) return;
+  FParId = Id;
+  auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(Wykazy);
+  P->Wczytaj(Id);
+  if (A.GrupowaZmianaWartosciParametru(Wykazy, &FZaznaczone, P.get())) FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaMarzaRabatNarzutClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  if (Prawo11(this) && A.GrupoweNarzucanieCenSp && A.GrupoweNarzucanieCenSp(Wykazy, &FZaznaczone))
+    FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaStawkiVATClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  if (Prawo11(this) && A.GrupowaZmianaStawkiVAT && A.GrupowaZmianaStawkiVAT(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
+    FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaDrukarkiKuchennejClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  if (Prawo11(this) && A.GrupowaZmianaDrukarkiKuchennej &&
+      A.GrupowaZmianaDrukarkiKuchennej(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
+    FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaProfiluPrtMagClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  if (Prawo11(this) && Wykazy->CzyUpgrade117() && A.GrupowaZmianaProfiluPrtMag &&
+      A.GrupowaZmianaProfiluPrtMag(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
+    FOknoWykazu->Odswiez(true);
+}
+
+void TDmHLVListaTowarow::PMIAkcjaGrupowaDodRabatNaKasachClick(TObject*) {
+  auto& A = HLVAkcjeGrupoweTowarow;
+  if (Prawo11(this) && A.GrupowaZmianaDodRabatuNaKasach && A.GrupowaZmianaDodRabatuNaKasach(Wykazy, &FZaznaczone))
+    FOknoWykazu->Odswiez(true);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Puts the product windows and dialogs behind the product modules' window
+// hooks.
+void ZainstalujOknaTowarow();
