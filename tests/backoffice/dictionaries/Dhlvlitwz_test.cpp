@@ -144,6 +144,19 @@ TEST_F(GrupyTowarow, AMoveToAnAssortmentChangesExactlyTheMarkedProductsWithoutOn
   EXPECT_TRUE(Zapisy("Towar").empty());
 }
 
+TEST_F(GrupyTowarow, AGroupChangeThatFailsKeepsTheBatchesBeforeIt) {
+  W.Sql->Exec(
+      "create function odmowa() returns trigger language plpgsql as $$ begin "
+      "if new.TowId = 1700 then raise exception 'odmowa'; end if; return new; end $$; "
+      "create trigger odmowa before update on Towar for each row execute function odmowa()");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  Wypelnij(L->FZaznaczone, 1000, 1000);
+  L->FNowaKatId = 22;  // every one of them needs it
+  EXPECT_ANY_THROW(L->PrzenoszenieDoKategorii(nullptr));
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Ile("KatId = 22"), 510);  // two batches of 255; the third failed whole
+}
+
 TEST_F(GrupyTowarow, CategoryAndTillHidingChangeOnlyWhatNeedsIt) {
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
   Wypelnij(L->FZaznaczone, 1000, 10);
