@@ -312,7 +312,12 @@ TEST_F(WykazTowarow, PicturesOfTheListAndTreeModes) {
     EXPECT_EQ(O.SzerokoscDrzewka(), 220);
     O.UstawId(1005);
     EXPECT_TRUE(O.ZrzutPng("Fhlvwytw_drzewko.png"));
+    O.Zamknij();
   });
+  // Tree mode keeps its width and its expanded branches under the connection's name.
+  const std::string Exp = "Exp_" + B->NazwaPolaczenia + "_";
+  EXPECT_EQ(hlvtest::WartoscWykazu("Towary", "SzerokoscDrzewka"), "i:220");
+  EXPECT_EQ(hlvtest::WartoscWykazu("Towary", Exp + "cnt"), "i:0");  // nothing expanded
   // A width past the window is cut so that the rows keep the splitter's
   // minimum; one below the minimum is raised to it.
   for (auto [Zapisana, Min, Max] : {std::tuple{5000, 200, 1000 - 200}, {50, 200, 200}}) {
