@@ -130,7 +130,7 @@ const char* Wybranych(int n) { return n % 10 >= 2 && n % 10 <= 4 && n % 100 / 10
 // ======================================================================= form
 
 TFmHLVWykazTowarow::TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaElementow* lista)
-    : TFmHLVWykazZwykly(owner, lista, char(tryb)), Zegar([] { return Now(); }) {
+    : TFmHLVWykazZwykly(owner, lista, char(tryb)) {
   SetName("FmHLVWykazTowarow");
   SetBounds(0, 0, 1000, 400);
   Constraints()->SetMinWidth(800);
@@ -475,7 +475,7 @@ void TFmHLVWykazTowarow::ZmianaAsortymentuWDrzewku(bool przezNawigacje) {
     AsId = -1;
     Bez = false;
   }
-  const TDateTime Teraz = Zegar();
+  const TDateTime Teraz = Now();
   if (!przezNawigacje) FCzasWyboruWDrzewku = Teraz;
   TDmHLVListaTowarow* L = PobierzListeTowarow();
   const int Filtr = L->FAsId < 0 ? -1 : L->FAsId;
@@ -488,7 +488,7 @@ void TFmHLVWykazTowarow::ZmianaAsortymentuWDrzewku(bool przezNawigacje) {
 void TFmHLVWykazTowarow::TmZmianaAsTimer(TObject*) {
   if (!FDrzewkoZLewej || double(FCzasZmianyDrzewka) < 0.1) return;
   if ((FDrzewko && FDrzewko->CzyZablokowane()) || WTrakciePrzenoszenia || ModalResult() != mrNone) return;
-  const TDateTime Teraz = Zegar();
+  const TDateTime Teraz = Now();
   if (CzyDrzewkoAktywne() && double(Teraz) - double(FCzasZmianyDrzewka) < 700.0 / MSecsPerDay &&
       double(Teraz) - double(FCzasWyboruWDrzewku) > 300.0 / MSecsPerDay)
     return;

@@ -137,8 +137,6 @@ class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   std::unique_ptr<THLVStawkiVat> FStawkiVat;
   std::unique_ptr<TDmHLVKontrahent> FElementProducenta;
   std::unique_ptr<TDmHLVMagazyn> FMagazynTytulu;
-  // The clock of the tree's timer rules; tests set it.
-  std::function<TDateTime()> Zegar;
 
   virtual int PrawaKrawedzFiltrow();
   virtual bool CzyStalyFiltrAsortymentu() { return false; }

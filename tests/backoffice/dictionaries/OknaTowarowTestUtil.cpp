@@ -71,8 +71,12 @@ class TDrzewko : public THLVDrzewkoAsortymentow {
 
 class TOkno : public OknoTowarow {
  public:
-  explicit TOkno(TFmHLVWykazTowarow* O) : O(O) {
-    O->Zegar = [this] { return TDateTime(45000.0 + Czas / MSecsPerDay); };
+  explicit TOkno(TFmHLVWykazTowarow* O) : O(O) {}
+  ~TOkno() override { SetNowFunction(nullptr); }
+  // The window's clock for the tree's timer rules.
+  void Zegar(double Ms) {
+    Czas = Ms;
+    SetNowFunction([this] { return TDateTime(45000.0 + Czas / MSecsPerDay); });
   }
   std::string Tytul() override { return O->Caption(); }
   bool Klik(const char* N) override {
@@ -144,13 +148,13 @@ class TOkno : public OknoTowarow {
   }
   bool Zatwierdz() override { return O->Lista->ZatwierdzWybor(O, O->Zaznaczenie.get()); }
   void ZmianaWDrzewku(int AsId, int Rodzaj, bool Nawigacja, double Ms) override {
-    Czas = Ms;
+    Zegar(Ms);
     O->FListaAsortymentowDrzewka->BiezacyAsId = AsId;
     O->FListaAsortymentowDrzewka->BiezacyRodzaj = uint8_t(Rodzaj);
     O->ZmianaAsortymentuWDrzewku(Nawigacja);
   }
   void Tik(double Ms) override {
-    Czas = Ms;
+    Zegar(Ms);
     O->TmZmianaAsTimer(O->TmZmianaAs);
   }
   int Odswiezen() override { return Licznik; }
