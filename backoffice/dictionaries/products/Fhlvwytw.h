@@ -13,10 +13,7 @@
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "platform/rtl/DateTime.h"
 
-class TBitmap;
 class TCheckBox;
-class TComboBox;
-class TDmHLVArtykul;
 class TDmHLVKontrahent;
 class TDmHLVListaArtykulow;
 class TDmHLVListaAsortymentow;
