@@ -8,6 +8,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "library/controls/Cfgparam.h"
+#include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
@@ -223,6 +224,27 @@ TEST_F(WykazTowarow, CaptionAndColumnsFollowTheListAndTheRights) {
     EXPECT_TRUE(L->FZbiorKolumn.test(4));
     EXPECT_FALSE(L->FZbiorKolumn.test(17));
   });
+}
+
+TEST_F(WykazTowarow, ACodeFoundAmongTheAdditionalOnesIsMarkedOnlyInTheCodeOrder) {
+  hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
+  for (const char* Sortowanie : {"Kod", "Nazwa"}) {
+    hlvtest::ZOknemTowarow(L.get(), 0, [&](hlvtest::OknoTowarow& O) {
+      L->SetPoleSortowania(Sortowanie);
+      O.Klik("Odswiez");
+      int Dodatkowe = 0;
+      for (int W = 0; W < O.Wierszy(); ++W) {
+        L->SetPozycja(W);
+        TMField* K = L->Query->FieldByName("KtoryKod");
+        const bool ZDodatkowego = !K->GetIsNull() && K->GetAsInteger() >= 0;
+        Dodatkowe += ZDodatkowego;
+        EXPECT_EQ(O.KolorTla("Kod", W, false), ZDodatkowego ? 0xE7E7FF : -1) << Sortowanie << W;
+        EXPECT_EQ(O.KolorTla("Kod", W, true), ZDodatkowego ? 0x4F4F6F : -1);
+        EXPECT_EQ(O.KolorTla("Nazwa", W, false), -1);
+      }
+      EXPECT_EQ(Dodatkowe, std::string(Sortowanie) == "Kod" ? 2 : 0) << Sortowanie;
+    });
+  }
 }
 
 TEST_F(WykazTowarow, HeldArrowsInTheTreeRefreshOnceAndAChoiceAtOnce) {

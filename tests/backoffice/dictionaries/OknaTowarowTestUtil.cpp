@@ -138,6 +138,14 @@ class TOkno : public OknoTowarow {
     return K->Visible();
   }
   std::string TytulKolumny(const char* S) override { return O->Header->Sections()->ByName(S)->Title(); }
+  long KolorTla(const char* S, int W, bool Zaznaczona) override {
+    const int Kolumna = O->Header->GetActiveIndexOfSection(O->Header->Sections()->ByName(S)->Index());
+    O->Lista->SetPozycja(W);
+    const TColor Bazowy = TColor(0x7F7F7F7F);
+    TColor Tlo = Bazowy, Czcionka = clBlack;
+    O->UstalKoloryKomorki(Kolumna, W, Tlo, Czcionka, Zaznaczona);
+    return Tlo == Bazowy ? -1 : long(Tlo);
+  }
   void PokazKolumne(const char* S, bool P) override { O->Header->Sections()->ByName(S)->SetActive(P); }
   bool DostosujDoKolumn() override { return O->DostosujDoKolumn(); }
   bool DrzewkoZLewej() override { return O->FDrzewkoZLewej; }
