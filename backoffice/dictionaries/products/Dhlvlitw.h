@@ -219,7 +219,7 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
 
  private:
   void UtworzMenuAkcjiGrupowych();
-  // The shared body of the three batch changes; false when aborted.
+  // The shared body of the three batch changes.
   void ZmianaGrupowa(TFmHLVProgress* okno, const std::string& tytul, const std::string& warunek,
                      const std::string& ustaw, bool flagiSklepow);
   void WczytajParametrySystemowe();

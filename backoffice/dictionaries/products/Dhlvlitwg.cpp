@@ -173,10 +173,11 @@ void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& 
   const int Ile = Potrzebne.GetCount();
   UstawProgressTekst2(okno, "Zmiana potrzebna dla " + IntToStr(Ile) + " z zaznaczonych " +
                                 IntToStr(FZaznaczone.GetCount()));
-  if (CzyPrzerwac(okno)) Abort();
+  // An abort ends the run between batches; the progress window reports it.
+  if (CzyPrzerwac(okno)) return;
   Sleep(100);
   for (int Od = 0; Od < Ile; Od += MaksIdWPartii) {
-    if (CzyPrzerwac(okno)) Abort();
+    if (CzyPrzerwac(okno)) return;
     TQelSetOfIntegers Partia(MaksIdWPartii);
     for (int i = Od; i < std::min(Ile, Od + MaksIdWPartii); ++i) Partia.Add(Potrzebne.GetValues(i));
     B->StartTransakcji();

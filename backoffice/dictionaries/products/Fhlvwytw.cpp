@@ -4,9 +4,7 @@
 #include <tuple>
 
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/dictionaries/articles/Dhlvart.h"
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
-#include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -15,14 +13,12 @@
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
-#include "backoffice/dictionaries/products/Dhlvlitwz.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/dictionaries/products/Fhlvtwf9.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/dictionaries/products/Uhlvtowk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
-#include "backoffice/framework/Fkolkonf.h"
 #include "backoffice/framework/Uhlvkolt.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "library/controls/Cfgparam.h"
@@ -32,9 +28,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
-#include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
-#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -130,7 +124,7 @@ const char* Wybranych(int n) { return n % 10 >= 2 && n % 10 <= 4 && n % 100 / 10
 // ======================================================================= form
 
 TFmHLVWykazTowarow::TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaElementow* lista)
-    : TFmHLVWykazZwykly(owner, lista, char(tryb)), Zegar([] { return Now(); }) {
+    : TFmHLVWykazZwykly(owner, lista, char(tryb)) {
   SetName("FmHLVWykazTowarow");
   SetBounds(0, 0, 1000, 400);
   Constraints()->SetMinWidth(800);
@@ -475,7 +469,7 @@ void TFmHLVWykazTowarow::ZmianaAsortymentuWDrzewku(bool przezNawigacje) {
     AsId = -1;
     Bez = false;
   }
-  const TDateTime Teraz = Zegar();
+  const TDateTime Teraz = Now();
   if (!przezNawigacje) FCzasWyboruWDrzewku = Teraz;
   TDmHLVListaTowarow* L = PobierzListeTowarow();
   const int Filtr = L->FAsId < 0 ? -1 : L->FAsId;
@@ -488,7 +482,7 @@ void TFmHLVWykazTowarow::ZmianaAsortymentuWDrzewku(bool przezNawigacje) {
 void TFmHLVWykazTowarow::TmZmianaAsTimer(TObject*) {
   if (!FDrzewkoZLewej || double(FCzasZmianyDrzewka) < 0.1) return;
   if ((FDrzewko && FDrzewko->CzyZablokowane()) || WTrakciePrzenoszenia || ModalResult() != mrNone) return;
-  const TDateTime Teraz = Zegar();
+  const TDateTime Teraz = Now();
   if (CzyDrzewkoAktywne() && double(Teraz) - double(FCzasZmianyDrzewka) < 700.0 / MSecsPerDay &&
       double(Teraz) - double(FCzasWyboruWDrzewku) > 300.0 / MSecsPerDay)
     return;

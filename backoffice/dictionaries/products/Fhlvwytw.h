@@ -13,10 +13,7 @@
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "platform/rtl/DateTime.h"
 
-class TBitmap;
 class TCheckBox;
-class TComboBox;
-class TDmHLVArtykul;
 class TDmHLVKontrahent;
 class TDmHLVListaArtykulow;
 class TDmHLVListaAsortymentow;
@@ -137,8 +134,6 @@ class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   std::unique_ptr<THLVStawkiVat> FStawkiVat;
   std::unique_ptr<TDmHLVKontrahent> FElementProducenta;
   std::unique_ptr<TDmHLVMagazyn> FMagazynTytulu;
-  // The clock of the tree's timer rules; tests set it.
-  std::function<TDateTime()> Zegar;
 
   virtual int PrawaKrawedzFiltrow();
   virtual bool CzyStalyFiltrAsortymentu() { return false; }

@@ -8,6 +8,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Dhlvlitwz.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
@@ -144,6 +145,19 @@ TEST_F(GrupyTowarow, AMoveToAnAssortmentChangesExactlyTheMarkedProductsWithoutOn
   EXPECT_TRUE(Zapisy("Towar").empty());
 }
 
+TEST_F(GrupyTowarow, AGroupChangeThatFailsKeepsTheBatchesBeforeIt) {
+  W.Sql->Exec(
+      "create function odmowa() returns trigger language plpgsql as $$ begin "
+      "if new.TowId = 1700 then raise exception 'odmowa'; end if; return new; end $$; "
+      "create trigger odmowa before update on Towar for each row execute function odmowa()");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  Wypelnij(L->FZaznaczone, 1000, 1000);
+  L->FNowaKatId = 22;  // every one of them needs it
+  EXPECT_ANY_THROW(L->PrzenoszenieDoKategorii(nullptr));
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Ile("KatId = 22"), 510);  // two batches of 255; the third failed whole
+}
+
 TEST_F(GrupyTowarow, CategoryAndTillHidingChangeOnlyWhatNeedsIt) {
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
   Wypelnij(L->FZaznaczone, 1000, 10);
@@ -174,6 +188,43 @@ TEST_F(GrupyTowarow, IdSetsOutsideANetwork) {
   EXPECT_EQ(SpiszTowaryZBlokadaCenSp(M.get(), &Z, nullptr), 0);
 }
 
+TEST_F(GrupyTowarow, IdSetsOfANetworkShopFollowTheHeadOfficeLocks) {
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  M->IleSklepowWSieci = 4;
+  // 1000-1009 central; the even ones lock sale prices and changes.
+  W.Sql->Exec("update Towar set CKU = 'C' || TowId, BlokCenSp = 1 - TowId % 2, BlokZmian = 1 - TowId % 2 "
+              "where TowId < 1010");
+  TQelSetOfIntegers Z(100), Kandydaci(100);
+  EXPECT_EQ(SpiszTowaryZCKU(M.get(), &Z), 10);
+  EXPECT_EQ(SpiszTowaryZDozwolonaZmiana(M.get(), &Z), 1495);
+  EXPECT_FALSE(Z.Contains(1000));
+  EXPECT_TRUE(Z.Contains(1001));
+  EXPECT_EQ(SpiszTowaryZBlokadaCenSp(M.get(), &Z, nullptr), 5);
+  // An empty candidate set reads nothing; 300 candidates filter in memory.
+  Wyczysc();
+  EXPECT_EQ(SpiszTowaryZBlokadaCenSp(M.get(), &Z, &Kandydaci), 0);
+  EXPECT_TRUE(Otwarte.empty());
+  Wypelnij(Kandydaci, 1004, 300);
+  EXPECT_EQ(SpiszTowaryZBlokadaCenSp(M.get(), &Z, &Kandydaci), 3);
+  EXPECT_EQ(Otwarte.back(),
+            "/* Wyszukiwanie towarow z blokadami cen sprzedazy */\r\nselect TowId from Towar\r\n"
+            "where CKU <> '' and BlokCenSp <> 0\r\norder by TowId");
+}
+
+TEST_F(GrupyTowarow, AtTheHeadOfficeAMoveAlsoMarksTheShops) {
+  M->CentralaSieci = true;
+  W.Sql->Exec("insert into SklepFlagi (SklepId, TowId) select s, g from generate_series(1, 2) s, "
+              "generate_series(1000, 1002) g");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  Wypelnij(L->FZaznaczone, 1000, 3);
+  L->FNowyAsId = 13;
+  Wyczysc();
+  L->PrzenoszenieDoAsortymentu(nullptr);
+  EXPECT_EQ(Zapisy("SklepFlagi").size(), 1u);
+  EXPECT_EQ(Liczba("select count(*) from SklepFlagi where ZmianaIstotna is not null"), 6);
+  M->CentralaSieci = false;
+}
+
 TEST_F(GrupyTowarow, TheWarehouseChoiceMessageCountsInPolish) {
   W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (7, 'Główny')");
   struct {
@@ -197,6 +248,11 @@ TEST_F(GrupyTowarow, TheWarehouseChoiceMessageCountsInPolish) {
     EXPECT_NE(T.find(P.Tekst), std::string::npos) << P.N;
     EXPECT_NE(T.find("Uwaga: po zmianie nastąpi przeładowanie bufora towarów.\r\n"), std::string::npos);
   }
+  // Cancel at the message changes nothing.
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  hlvtest::AnswerMessageBox(2);
+  EXPECT_FALSE(WybierzMagazynyStanow(L.get()));
+  EXPECT_NE(hlvtest::LastMessageBoxText().find("Teraz nie jest wybrany"), std::string::npos);
   // A warehouse that cannot be read still gives the message.
   TQelSetOfIntegers Z(16);
   Z.Add(99);

@@ -8,6 +8,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "library/controls/Cfgparam.h"
+#include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
@@ -225,6 +226,27 @@ TEST_F(WykazTowarow, CaptionAndColumnsFollowTheListAndTheRights) {
   });
 }
 
+TEST_F(WykazTowarow, ACodeFoundAmongTheAdditionalOnesIsMarkedOnlyInTheCodeOrder) {
+  hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
+  for (const char* Sortowanie : {"Kod", "Nazwa"}) {
+    hlvtest::ZOknemTowarow(L.get(), 0, [&](hlvtest::OknoTowarow& O) {
+      L->SetPoleSortowania(Sortowanie);
+      O.Klik("Odswiez");
+      int Dodatkowe = 0;
+      for (int W = 0; W < O.Wierszy(); ++W) {
+        L->SetPozycja(W);
+        TMField* K = L->Query->FieldByName("KtoryKod");
+        const bool ZDodatkowego = !K->GetIsNull() && K->GetAsInteger() >= 0;
+        Dodatkowe += ZDodatkowego;
+        EXPECT_EQ(O.KolorTla("Kod", W, false), ZDodatkowego ? 0xE7E7FF : -1) << Sortowanie << W;
+        EXPECT_EQ(O.KolorTla("Kod", W, true), ZDodatkowego ? 0x4F4F6F : -1);
+        EXPECT_EQ(O.KolorTla("Nazwa", W, false), -1);
+      }
+      EXPECT_EQ(Dodatkowe, std::string(Sortowanie) == "Kod" ? 2 : 0) << Sortowanie;
+    });
+  }
+}
+
 TEST_F(WykazTowarow, HeldArrowsInTheTreeRefreshOnceAndAChoiceAtOnce) {
   hlvtest::ZOknemTowarow(L.get(), 0, [&](hlvtest::OknoTowarow& O) {
     ASSERT_TRUE(O.DrzewkoZLewej());  // the default
@@ -312,7 +334,12 @@ TEST_F(WykazTowarow, PicturesOfTheListAndTreeModes) {
     EXPECT_EQ(O.SzerokoscDrzewka(), 220);
     O.UstawId(1005);
     EXPECT_TRUE(O.ZrzutPng("Fhlvwytw_drzewko.png"));
+    O.Zamknij();
   });
+  // Tree mode keeps its width and its expanded branches under the connection's name.
+  const std::string Exp = "Exp_" + B->NazwaPolaczenia + "_";
+  EXPECT_EQ(hlvtest::WartoscWykazu("Towary", "SzerokoscDrzewka"), "i:220");
+  EXPECT_EQ(hlvtest::WartoscWykazu("Towary", Exp + "cnt"), "i:0");  // nothing expanded
   // A width past the window is cut so that the rows keep the splitter's
   // minimum; one below the minimum is raised to it.
   for (auto [Zapisana, Min, Max] : {std::tuple{5000, 200, 1000 - 200}, {50, 200, 200}}) {

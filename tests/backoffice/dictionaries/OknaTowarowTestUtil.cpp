@@ -71,8 +71,12 @@ class TDrzewko : public THLVDrzewkoAsortymentow {
 
 class TOkno : public OknoTowarow {
  public:
-  explicit TOkno(TFmHLVWykazTowarow* O) : O(O) {
-    O->Zegar = [this] { return TDateTime(45000.0 + Czas / MSecsPerDay); };
+  explicit TOkno(TFmHLVWykazTowarow* O) : O(O) {}
+  ~TOkno() override { SetNowFunction(nullptr); }
+  // The window's clock for the tree's timer rules.
+  void Zegar(double Ms) {
+    Czas = Ms;
+    SetNowFunction([this] { return TDateTime(45000.0 + Czas / MSecsPerDay); });
   }
   std::string Tytul() override { return O->Caption(); }
   bool Klik(const char* N) override {
@@ -134,6 +138,14 @@ class TOkno : public OknoTowarow {
     return K->Visible();
   }
   std::string TytulKolumny(const char* S) override { return O->Header->Sections()->ByName(S)->Title(); }
+  long KolorTla(const char* S, int W, bool Zaznaczona) override {
+    const int Kolumna = O->Header->GetActiveIndexOfSection(O->Header->Sections()->ByName(S)->Index());
+    O->Lista->SetPozycja(W);
+    const TColor Bazowy = TColor(0x7F7F7F7F);
+    TColor Tlo = Bazowy, Czcionka = clBlack;
+    O->UstalKoloryKomorki(Kolumna, W, Tlo, Czcionka, Zaznaczona);
+    return Tlo == Bazowy ? -1 : long(Tlo);
+  }
   void PokazKolumne(const char* S, bool P) override { O->Header->Sections()->ByName(S)->SetActive(P); }
   bool DostosujDoKolumn() override { return O->DostosujDoKolumn(); }
   bool DrzewkoZLewej() override { return O->FDrzewkoZLewej; }
@@ -144,13 +156,13 @@ class TOkno : public OknoTowarow {
   }
   bool Zatwierdz() override { return O->Lista->ZatwierdzWybor(O, O->Zaznaczenie.get()); }
   void ZmianaWDrzewku(int AsId, int Rodzaj, bool Nawigacja, double Ms) override {
-    Czas = Ms;
+    Zegar(Ms);
     O->FListaAsortymentowDrzewka->BiezacyAsId = AsId;
     O->FListaAsortymentowDrzewka->BiezacyRodzaj = uint8_t(Rodzaj);
     O->ZmianaAsortymentuWDrzewku(Nawigacja);
   }
   void Tik(double Ms) override {
-    Czas = Ms;
+    Zegar(Ms);
     O->TmZmianaAsTimer(O->TmZmianaAs);
   }
   int Odswiezen() override { return Licznik; }

@@ -31,6 +31,9 @@ class OknoTowarow {
   virtual std::string Tekst(const char* Kontrolka) = 0;
   virtual bool Widoczna(const char* Kontrolka) = 0;
   virtual std::string TytulKolumny(const char* Sekcja) = 0;
+  // The background the window gives a cell of the shown section on the row,
+  // as 0xBBGGRR; -1 when it keeps the base's colour.
+  virtual long KolorTla(const char* Sekcja, int Wiersz, bool Zaznaczona) = 0;
   virtual void PokazKolumne(const char* Sekcja, bool Pokaz) = 0;
   virtual bool DostosujDoKolumn() = 0;
   virtual bool DrzewkoZLewej() = 0;
