@@ -151,7 +151,7 @@ insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc)
 select 1, TowId, round(CenaDet * 0.8, 2), CenaHurt, CenaDod, CenaNoc from Towar where TowId in (16, 17, 18, 23);
 
 -- The exchange: export every minute into the local folder, sent to the FTP
--- server, no order import; the dictionaries are compared in every cycle.
+-- server, no order import.
 insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values
   ('SklepInternetowy', 'KatExportu', :'katalog' || '/wymiana'),
   ('SklepInternetowy', 'KatImportu', :'katalog' || '/wymiana'),
@@ -159,7 +159,6 @@ insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values
   ('SklepInternetowy', 'KatStanow', :'katalog' || '/stan'),
   ('SklepInternetowy', 'CoIleEksport', '1'),
   ('SklepInternetowy', 'CoIleImport', '1'),
-  ('SklepInternetowy', 'CoIleSprawdzWykazy', '1'),
   ('SklepInternetowy', 'WykonujImport', '0'),
   ('SklepInternetowy', 'PolskieZnaki', '0'),
   ('SklepInternetowy', 'SeparatorD', '.'),
