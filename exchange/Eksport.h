@@ -1,0 +1,148 @@
+#pragma once
+// SklIntEksporter: the catalogue exporter. It keeps what was last sent to the
+// shop (the previous lists, the previous shop data, the products sent so
+// far), and one export cycle reads the back office, sends what changed as an
+// export file, keeps the state file, delivers the files and writes the order
+// confirmations.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/Iformate.h"
+#include "exchange/Konfig.h"
+#include "library/core/Qellist.h"
+
+class DefinicjePol;
+class TDmHLVWDWykazy;
+class TQXmlNode;
+class TStringList;
+
+class SklIntEksporter {
+public:
+  SklIntEksporter(TDmHLVWDWykazy* modulWykazow, SkIntHLVKonfig* konfiguracja, DefinicjePol* definicjePotwierdzen,
+                  DefinicjePol* definicjeEksportu, TZdarzenieLogu zdarzenieLogu);
+  ~SklIntEksporter();
+  SklIntEksporter(const SklIntEksporter&) = delete;
+  SklIntEksporter& operator=(const SklIntEksporter&) = delete;
+
+  // ------------------------------------------------------------ the cycle
+  // True when an export file was written, or files of the extra folder were
+  // sent; false when there was nothing new or the cycle was refused.
+  bool WykonajEksport();
+  void Loguj(const std::string& tekst);
+
+  // ----------------------------------------------------- the state file
+  // Fills the previous lists and the sent products from the state file;
+  // sets BrakStanu when there is none.
+  bool WczytajStan();
+  bool ParsujStan(std::string tekst);
+  static bool CzyPelnyDokument(const std::string& tekst);
+  // The text of the node's child tagged as the export tree's element id.
+  std::string TekstPola(const TQXmlNode& wezel, int32_t id) const;
+  void ZapiszStan();
+
+  // ------------------------------------------------ dictionary generators
+  void GenerujDaneSklepu();
+  void GenerujJednostki();
+  void GenerujStawkiVat();
+  void GenerujFormyPlatnosci();
+  void GenerujWaluty();
+  void GenerujMagazyny();
+  void GenerujUzytkownikow();
+  void GenerujAsortymenty();
+  void GenerujGrupy();
+  void GenerujParametry();
+  void GenerujKategorie();
+  void GenerujArtykuly();
+
+  // ------------------------------------- contractor and product generators
+  void GenerujKontrahentow();
+  // Leaves TowaryWyslane as it is: what it sends and deletes goes to
+  // TowaryWyslaneDodane and TowaryWyslaneUsuniete.
+  void GenerujTowary();
+  void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
+  void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
+
+  // ----------------------------------------------------------- delivery
+  int ZnajdzPlikiDoWyslania(TStringList& pliki, bool odrzucone, const std::string& rozszerzenie);
+  int ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string& rozszerzenie);
+  // Without a list: everything waiting in the export folder.
+  bool WyslijPlikiEksportu(TStringList* pliki = nullptr);
+  // True when at least one file was sent and none failed.
+  bool WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool dodatkowyKatalog);
+  void KopiujPlikDoArchiwum(const std::string& plik);
+  void KopiujDoArchiwum(TStringList* pliki);
+  // Replaces each packed file's path by its archive's; false at the first
+  // file that could not be packed.
+  bool SpakujPliki(TStringList* pliki);
+  void UsunPlik(const std::string& plik);
+  void UsunPliki(TStringList* pliki);
+  void OgraniczArchiwum(int32_t limit, const std::string& prefiks);
+  int ZnajdzPlikiArchiwum(TStringList& pliki, const std::string& prefiks);
+
+  // ------------------------------------------------- order confirmations
+  std::string ZapytaniePotwierdzen() const;
+  bool WczytajPotwierdzenia(MapaPotwierdzen& potwierdzenia);
+  void WczytajPozycjeDokumentu(int32_t dokId, std::vector<DanePotwierdzenia::TPozycja>& pozycje,
+                               std::map<int32_t, double>& ilosci);
+  void ZapiszWyslaneStatusy(const MapaPotwierdzen& potwierdzenia);
+
+  // --------------------------------------------------------------- data
+  std::unique_ptr<IFormaterEksportu> Formater;  // only during a cycle
+  TDmHLVWDWykazy* ModulWykazow;
+  SkIntHLVKonfig* Konfiguracja;
+  TZdarzenieLogu ZdarzenieLogu;
+  DefinicjePol* DefinicjeEksportu;
+  DefinicjePol* DefinicjePotwierdzen;
+
+  // As last sent.
+  ListaDanych<DaneMagazyn> PoprzednieMagazyny;
+  ListaDanych<DaneWaluty> PoprzednieWaluty;
+  ListaDanych<DaneStawki> PoprzednieStawkiVat;
+  ListaDanych<DanePlatnosci> PoprzednieFormyPlatnosci;
+  ListaDanych<DaneJednostki> PoprzednieJednostki;
+  ListaDanych<DaneUzytkownika> PoprzednieUzytkownicy;
+  ListaDanych<DaneAsortymentu> PoprzednieAsortymenty;
+  ListaDanych<DaneGrupy> PoprzednieGrupy;
+  ListaDanych<DaneParametru> PoprzednieParametry;
+  ListaDanych<DaneKategorii> PoprzednieKategorie;
+  ListaDanych<DaneArtykulu> PoprzednieArtykuly;
+  DaneSklepu PoprzednieDaneSklepu;
+
+  // Read in this cycle; after the comparison only what is to be sent.
+  ListaDanych<DaneMagazyn> AktualneMagazyny;
+  ListaDanych<DaneWaluty> AktualneWaluty;
+  ListaDanych<DaneStawki> AktualneStawkiVat;
+  ListaDanych<DanePlatnosci> AktualneFormyPlatnosci;
+  ListaDanych<DaneJednostki> AktualneJednostki;
+  ListaDanych<DaneUzytkownika> AktualneUzytkownicy;
+  ListaDanych<DaneAsortymentu> AktualneAsortymenty;
+  ListaDanych<DaneGrupy> AktualneGrupy;
+  ListaDanych<DaneParametru> AktualneParametry;
+  ListaDanych<DaneKategorii> AktualneKategorie;
+  ListaDanych<DaneArtykulu> AktualneArtykuly;
+  DaneSklepu AktualneDaneSklepu;
+
+  // Ids of the products sent so far; kept in the state file.
+  TQelSetOfIntegers TowaryWyslane{100};
+  // The product generator's changes of TowaryWyslane, applied only once the
+  // export file holding them is written, so a failed write loses nothing.
+  TQelSetOfIntegers TowaryWyslaneDodane{100};
+  TQelSetOfIntegers TowaryWyslaneUsuniete{100};
+
+  // The dictionaries are read only in cycles that start with it at 0.
+  int32_t LicznikCykli = 0;
+  // No state file at start: the next cycle is a full export.
+  bool BrakStanu = false;
+
+private:
+  void WyczyscAktualneListy();
+  void ScalWyslane();
+  void Dostarcz(TStringList& pliki);
+  void WyslijOdrzuconeIDodatkowe(bool& wynik);
+  void PotwierdzZamowienia();
+  void OgraniczArchiwa();
+};
