@@ -1,0 +1,972 @@
+#include "exchange/Xmlfeksp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Uhlvvat.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "exchange/Defpol.h"
+#include "exchange/Konfig.h"
+#include "library/core/Qeltools.h"
+#include "library/core/Ucstfile.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// Lines are gathered and written in pieces of about this size.
+constexpr size_t kRozmiarBufora = 64 * 1024;
+
+const std::string kKoniecLinii = "\r\n";
+
+// Products are read this many at a time.
+constexpr size_t kPorcjaTowarow = 1000;
+
+std::string Tekst(int32_t x) { return IntToStr(x); }
+
+}  // namespace
+
+void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary);
+
+XmlEksport::XmlEksport() : Czytnik(CzytajTowaryElementami) {}
+XmlEksport::~XmlEksport() = default;
+
+void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) {
+  FDrzewo = drzewoEksportu;
+  FKonfig = konfig;
+  FDrzewoPotwierdzen = drzewoPotwierdzen;
+  FPotwierdzenia.Clear();
+}
+
+// ------------------------------------------------------------------ helpers
+
+std::string XmlEksport::ZnacznikCzasu() {
+  uint16_t r, m, d, g, n, s, ms;
+  DecodeDateTime(Now(), r, m, d, g, n, s, ms);
+  char bufor[32];
+  std::snprintf(bufor, sizeof bufor, "%4d%02d%02d%02d%02d%02d", r, m, d, g, n, s);
+  return bufor;
+}
+
+std::string XmlEksport::TakNie(bool b) const { return b ? FKonfig->TekstTak : FKonfig->TekstNie; }
+
+std::string XmlEksport::Data(TDateTime dt) const { return TdtTools(dt).ToString(fmtDateTime); }
+
+XmlEksport::UkladRekordu XmlEksport::Uklad(const GrupaPol& grupa) {
+  UkladRekordu uklad;
+  for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
+    if (const IElement* e = grupa.ElementONumerze(n)) uklad.push_back({e->GetId(), e->GetZnacznik()});
+  return uklad;
+}
+
+void XmlEksport::DodajRekord(TQXmlNode& cel, const std::string& nazwa, const UkladRekordu& uklad,
+                             const WypelnijElement& wypelnij) {
+  auto rekord = std::make_unique<TQXmlNode>();
+  rekord->SetName(nazwa);
+  for (const ElementRekordu& e : uklad) {
+    auto element = std::make_unique<TQXmlNode>();
+    element->SetName(e.Znacznik);
+    if (wypelnij(e.Id, *element)) rekord->AttachChild(element.release());
+  }
+  cel.AttachChild(rekord.release());
+}
+
+void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) {
+  if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
+}
+
+void XmlEksport::DodajWartosci(TQXmlNode& cel, int32_t id, const std::set<int32_t>& wartosci) const {
+  const IElement* e = FDrzewo->ZnajdzElement(id);
+  if (!e) return;
+  const std::string znacznik = e->GetZnacznik();
+  for (int32_t w : wartosci) {
+    auto wezel = std::make_unique<TQXmlNode>();
+    wezel->SetName(znacznik);
+    wezel->SetText(Tekst(w));
+    cel.AttachChild(wezel.release());
+  }
+}
+
+template <class T, class F>
+void XmlEksport::DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, const ListaDanych<T>& rekordy, F pole) {
+  const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(idListy);
+  if (!grupaListy) return;
+  TQXmlNode& wezel = FListy[lista];
+  wezel.Clear();
+  wezel.SetName(grupaListy->GetZnacznik());
+  const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(idRekordu);
+  if (!grupa) return;
+  const std::string nazwa = grupa->GetZnacznik();
+  const UkladRekordu uklad = Uklad(*grupa);
+  for (const auto& [id, rekord] : rekordy) {
+    const T& r = *rekord;
+    DodajRekord(wezel, nazwa, uklad, [&](int32_t e, TQXmlNode& el) { return pole(r, e, el); });
+  }
+}
+
+// --------------------------------------------------------- the document
+
+void XmlEksport::UstawTransmisjaId(bool potwierdzenia) {
+  DefinicjePol* drzewo = potwierdzenia ? FDrzewoPotwierdzen : FDrzewo;
+  const GrupaPol* grupa = drzewo ? drzewo->ZnajdzGrupe(0) : nullptr;
+  const IElement* pole = drzewo ? drzewo->ZnajdzElement(1) : nullptr;
+  if (!grupa || !pole || pole->GetRodzic() != grupa) return;
+  // Both formats name it alike; the export tree's tag is the one used.
+  const IElement* nazwa = FDrzewo ? FDrzewo->ZnajdzElement(1) : nullptr;
+  FTransmisjaId.Clear();
+  FTransmisjaId.SetName((nazwa ? nazwa : pole)->GetZnacznik());
+  FTransmisjaId.SetText(FZnacznikCzasu);
+}
+
+bool XmlEksport::ZbudujDokument() {
+  bool wynik = false;
+  try {
+    FZnacznikCzasu = ZnacznikCzasu();
+    FWykazy = std::make_unique<TQXmlNode>();
+    bool saWykazy = false;
+    for (TQXmlNode& lista : FListy) {
+      if (lista.GetChildCount() > 0) {
+        FWykazy->AddChild(lista);
+        saWykazy = true;
+      }
+      lista.Clear();
+    }
+    if (FTowary && FTowary->GetChildCount() > 0) {
+      FWykazy->AttachChild(FTowary.release());
+      saWykazy = true;
+    }
+    const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(0);
+    if (grupa && (saWykazy || FDaneSklepu.GetChildCount() > 0)) {
+      FDokument.SetName(grupa->GetZnacznik());
+      for (const ElementRekordu& e : Uklad(*grupa)) {
+        if (e.Id == 1) {
+          UstawTransmisjaId(false);
+          FDokument.AddChild(FTransmisjaId);
+          FTransmisjaId.Clear();
+        } else if (e.Id == 2) {
+          if (FDaneSklepu.GetChildCount() > 0) {
+            FDokument.AddChild(FDaneSklepu);
+            wynik = true;
+          }
+          FDaneSklepu.Clear();
+        } else if (e.Id == 18 && saWykazy) {
+          FWykazy->SetName(e.Znacznik);
+          FDokument.AttachChild(FWykazy.release());
+          wynik = true;
+        }
+      }
+    }
+  } catch (...) {
+    // An assembly that fails leaves what it reached; the caller sees the result.
+  }
+  FWykazy.reset();
+  return wynik;
+}
+
+// ----------------------------------------------------------- the printer
+
+std::string XmlEksport::NaglowekXml() const { return KodujLinie(FKonfig->NaglowekXml()); }
+
+std::string XmlEksport::KodujLinie(const std::string& linia) const { return FKonfig->KodujPolskieZnaki(linia); }
+
+void XmlEksport::ZapiszWezel(const TQXmlNode& wezel, TMFile& plik, std::string& bufor, int glebokosc,
+                             bool koduj) const {
+  std::string linia(static_cast<size_t>(glebokosc), '\t');
+  linia += '<';
+  linia += wezel.GetName();
+  linia += '>';
+  const int dzieci = wezel.GetChildCount();
+  if (dzieci == 0) {
+    linia += FKonfig->KodujZnakiXml(wezel.GetText());
+    linia += "</";
+    linia += wezel.GetName();
+    linia += '>';
+  }
+  bufor += koduj ? KodujLinie(linia) : linia;
+  bufor += kKoniecLinii;
+  if (dzieci > 0) {
+    for (int i = 0; i < dzieci; ++i) ZapiszWezel(*wezel.ChildAt(i), plik, bufor, glebokosc + 1, koduj);
+    linia.assign(static_cast<size_t>(glebokosc), '\t');
+    linia += "</";
+    linia += wezel.GetName();
+    linia += '>';
+    bufor += koduj ? KodujLinie(linia) : linia;
+    bufor += kKoniecLinii;
+  }
+  if (bufor.size() >= kRozmiarBufora) {
+    plik.Write(bufor.data(), static_cast<int>(bufor.size()));
+    bufor.clear();
+  }
+}
+
+bool XmlEksport::ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki) {
+  TStringList prywatna;
+  TStringList* lista = pliki ? pliki : &prywatna;
+  lista->Clear();
+  const std::string sciezka = FKonfig->KatExportu + PathDelim + nazwaBazowa;
+  const std::string tymczasowa = sciezka + ".temp";
+  const std::string docelowa = sciezka + ".xml";
+  if (FileExists(tymczasowa)) DeleteFile(tymczasowa);
+  if (FileExists(docelowa)) DeleteFile(docelowa);
+  {
+    TMFile plik;
+    plik.SetPath(tymczasowa);
+    plik.Open();
+    std::string bufor = NaglowekXml() + kKoniecLinii;
+    ZapiszWezel(korzen, plik, bufor, 0, true);
+    plik.Write(bufor.data(), static_cast<int>(bufor.size()));
+    plik.Close();
+  }
+  korzen.Clear();
+  if (!FileExists(tymczasowa)) return false;
+  // A file left under its temporary name would never be sent: the run must
+  // fail, so that its records are sent again by the next one.
+  if (!RenameFile(tymczasowa, docelowa)) {
+    DeleteFile(tymczasowa);
+    return false;
+  }
+  lista->Add(docelowa);
+  return true;
+}
+
+bool XmlEksport::ZapiszPlikEksportu(TStringList* pliki) {
+  return ZapiszPlik(FDokument, FKonfig->NazwaPlikuEksportu(FZnacznikCzasu, false), pliki);
+}
+
+bool XmlEksport::ZapiszPlikStanu(const std::string& dodatkowaLinia) {
+  const std::string sciezka = FKonfig->KatStanow + PathDelim + FKonfig->PlikStanow;
+  const std::string tymczasowa = sciezka + ".temp";
+  const std::string docelowa = sciezka + ".xml";
+  // A file left by an interrupted write must not keep its tail.
+  if (FileExists(tymczasowa)) DeleteFile(tymczasowa);
+  {
+    TMFile plik;
+    plik.SetPath(tymczasowa);
+    plik.Open();
+    std::string bufor;
+    ZapiszWezel(FDokument, plik, bufor, 0, false);
+    bufor += dodatkowaLinia;
+    bufor += kKoniecLinii;
+    plik.Write(bufor.data(), static_cast<int>(bufor.size()));
+    plik.Close();
+  }
+  if (!FileExists(tymczasowa)) return false;
+  if (FileExists(docelowa)) DeleteFile(docelowa);
+  return RenameFile(tymczasowa, docelowa);
+}
+
+bool XmlEksport::ZapiszPlikPotwierdzen(TStringList* pliki) {
+  FPotwierdzeniaDokument.Clear();
+  const GrupaPol* grupa = FDrzewoPotwierdzen ? FDrzewoPotwierdzen->ZnajdzGrupe(0) : nullptr;
+  bool saPotwierdzenia = false;
+  FZnacznikCzasu = ZnacznikCzasu();
+  if (grupa) {
+    FPotwierdzeniaDokument.SetName(grupa->GetZnacznik());
+    for (const ElementRekordu& e : Uklad(*grupa)) {
+      if (e.Id == 1) {
+        UstawTransmisjaId(true);
+        FPotwierdzeniaDokument.AddChild(FTransmisjaId);
+        FTransmisjaId.Clear();
+      } else if (e.Id == 2 && FPotwierdzenia.GetChildCount() > 0) {
+        FPotwierdzenia.SetName(e.Znacznik);
+        FPotwierdzeniaDokument.AddChild(FPotwierdzenia);
+        saPotwierdzenia = true;
+      }
+    }
+  }
+  FPotwierdzenia.Clear();
+  if (!saPotwierdzenia) return false;
+  return ZapiszPlik(FPotwierdzeniaDokument, FKonfig->NazwaPlikuPotwierdzen(FZnacznikCzasu, false), pliki);
+}
+
+// ------------------------------------------------ shop data and dictionaries
+
+void XmlEksport::DodajDaneSklepu(const DaneSklepu& d) {
+  const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(2);
+  if (!grupa) return;
+  FDaneSklepu.SetName(grupa->GetZnacznik());
+  for (const ElementRekordu& e : Uklad(*grupa)) {
+    auto element = std::make_unique<TQXmlNode>();
+    element->SetName(e.Znacznik);
+    switch (e.Id) {
+      case 3: element->SetText(d.nazwa1); break;
+      case 5: element->SetText(d.ulica); break;
+      case 6: element->SetText(d.kod_pocztowy); break;
+      case 7: element->SetText(d.miasto); break;
+      case 8: element->SetText(d.email); break;
+      case 9: element->SetText(d.telefon); break;
+      case 10: element->SetText(d.fax); break;
+      case 11: element->SetText(d.bank1); break;
+      case 12: element->SetText(d.konto1); break;
+      case 15: element->SetText(d.nip); break;
+      case 16: element->SetText(Tekst(d.nr_sklepu)); break;
+      case 17: element->SetText(d.nr_seryjny); break;
+      default: break;  // nazwa2, bank2 and konto2 stay empty
+    }
+    FDaneSklepu.AttachChild(element.release());
+  }
+}
+
+void XmlEksport::DodajJednostkiMiary(const ListaDanych<DaneJednostki>& lista) {
+  DodajListe(lJednostki, 19, 20, lista, [this](const DaneJednostki& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 21: el.SetText(Tekst(r.jm_id)); return true;
+      case 22: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 23: el.SetText(r.jm_nazwa); return true;
+      case 24: el.SetText(Tekst(r.jm_precyzja)); return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajStawkiVat(const ListaDanych<DaneStawki>& lista) {
+  DodajListe(lStawki, 25, 26, lista, [this](const DaneStawki& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 27: el.SetText(Tekst(r.vat_id)); return true;
+      case 28: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 29: el.SetText(FKonfig->FormatujLiczbe(r.procent_vat, 2)); return true;
+      case 30: el.SetText(r.nazwa_vat); return true;
+      case 31: el.SetText(TakNie(r.czy_stawka_zw)); return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajFormyPlatnosci(const ListaDanych<DanePlatnosci>& lista) {
+  DodajListe(lPlatnosci, 32, 33, lista, [this](const DanePlatnosci& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 34: el.SetText(Tekst(r.platnosc_id)); return true;
+      case 35: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 36: el.SetText(r.nazwa_platnosci); return true;
+      case 37: el.SetText(r.typ_platnosci); return true;
+      case 38: return true;  // the shop does not get the flag
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajWaluty(const ListaDanych<DaneWaluty>& lista) {
+  DodajListe(lWaluty, 39, 40, lista, [this](const DaneWaluty& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 41: el.SetText(Tekst(r.waluta_id)); return true;
+      case 42: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 43: el.SetText(r.waluta_nazwa); return true;
+      case 44: el.SetText(r.waluta_symbol); return true;
+      case 45: el.SetText(FKonfig->FormatujCene(r.waluta_kurs, 4)); return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajMagazyny(const ListaDanych<DaneMagazyn>& lista) {
+  DodajListe(lMagazyny, 46, 47, lista, [this](const DaneMagazyn& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 48: el.SetText(Tekst(r.magazyn_id)); return true;
+      case 49: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 50: el.SetText(r.magazyn_nazwa); return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajUzytkownikow(const ListaDanych<DaneUzytkownika>& lista) {
+  DodajListe(lUzytkownicy, 51, 52, lista, [this](const DaneUzytkownika& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 53: el.SetText(Tekst(r.uzytkownik_id)); return true;
+      case 54: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 55: el.SetText(r.login); return true;
+      case 56: el.SetText(r.nazwa); return true;
+      case 57: el.SetText(r.nr_kasjera); return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajAsortymenty(const ListaDanych<DaneAsortymentu>& lista) {
+  DodajListe(lAsortymenty, 58, 59, lista, [this](const DaneAsortymentu& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 60: el.SetText(Tekst(r.asortyment_id)); return true;
+      case 61: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 62: el.SetText(r.asortyment_nazwa); return true;
+      case 63: el.SetText(r.folder_zdjec); return true;
+      case 64: el.SetText(r.asortyment_zdjecie); return true;
+      case 65: el.SetText(Tekst(r.kategoria_id)); return true;
+      case 66:
+        for (const auto& [podId, nazwa] : r.pod_asortymenty) {
+          DodajGrupe(el, FDrzewo, 67, [&](int32_t e, TQXmlNode& p) {
+            if (e == 68) p.SetText(Tekst(podId));
+            else if (e == 69) p.SetText(nazwa);
+            else return false;
+            return true;
+          });
+        }
+        return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajGrupyTowarowe(const ListaDanych<DaneGrupy>& lista) {
+  DodajListe(lGrupy, 70, 71, lista, [this](const DaneGrupy& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 72: el.SetText(Tekst(r.grupa_id)); return true;
+      case 73: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 74: el.SetText(r.grupa_nazwa); return true;
+      case 75: el.SetText(r.grupa_opis); return true;
+      case 76: DodajWartosci(el, 77, r.kategorie); return true;
+      case 78:
+        for (const auto& [parId, wartosci] : r.parametry) {
+          DodajGrupe(el, FDrzewo, 79, [&](int32_t e, TQXmlNode& p) {
+            if (e == 80) {
+              p.SetText(Tekst(parId));
+              return true;
+            }
+            // An entry without a set of values gets no "wartosci" at all.
+            if (e != 81 || !wartosci) return false;
+            DodajWartosci(p, 82, *wartosci);
+            return true;
+          });
+        }
+        return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajParametry(const ListaDanych<DaneParametru>& lista) {
+  DodajListe(lParametry, 83, 84, lista, [this](const DaneParametru& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 85: el.SetText(Tekst(r.parametr_id)); return true;
+      case 86: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 87: el.SetText(Tekst(r.typ_parametru)); return true;
+      case 88: el.SetText(r.nazwa_parametru); return true;
+      case 89: el.SetText(Tekst(r.wartosc_min)); return true;
+      case 90: el.SetText(Tekst(r.wartosc_max)); return true;
+      case 91:
+        for (const auto& [kolejnosc, w] : r.listy_wartosci) {
+          DodajGrupe(el, FDrzewo, 92, [&](int32_t e, TQXmlNode& p) {
+            if (e == 93) p.SetText(Tekst(w.kolejnosc));
+            else if (e == 94) p.SetText(Tekst(w.wartosc));
+            else if (e == 95) p.SetText(w.tekst);
+            else return false;
+            return true;
+          });
+        }
+        return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajKategorie(const ListaDanych<DaneKategorii>& lista) {
+  DodajListe(lKategorie, 96, 97, lista, [this](const DaneKategorii& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 98: el.SetText(Tekst(r.kategoria_id)); return true;
+      case 99: el.SetText(TakNie(r.do_usuniecia)); return true;
+      case 100: el.SetText(r.nazwa_kategorii); return true;
+      case 101: el.SetText(r.folder_zdjec); return true;
+      case 102: el.SetText(r.zdjecie_kategorii); return true;
+      case 103:
+        for (const auto& [kolejnosc, parId] : r.parametry_kategorii) {
+          DodajGrupe(el, FDrzewo, 104, [&](int32_t e, TQXmlNode& p) {
+            if (e == 105) p.SetText(Tekst(parId));
+            else if (e == 106) p.SetText(Tekst(kolejnosc));
+            else return false;
+            return true;
+          });
+        }
+        return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajArtykuly(const ListaDanych<DaneArtykulu>& lista) {
+  DodajListe(lArtykuly, 107, 108, lista, [](const DaneArtykulu& r, int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 109: el.SetText(Tekst(r.artykul_id)); return true;
+      case 110: el.SetText(r.artykul_nazwa); return true;
+      default: return false;
+    }
+  });
+}
+
+// ------------------------------------------------------------ confirmations
+
+void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) {
+  const GrupaPol* lista = FDrzewoPotwierdzen ? FDrzewoPotwierdzen->ZnajdzGrupe(2) : nullptr;
+  if (!lista) return;
+  FPotwierdzenia.Clear();
+  FPotwierdzenia.SetName(lista->GetZnacznik());
+  const GrupaPol* grupa = FDrzewoPotwierdzen->ZnajdzGrupe(3);
+  if (!grupa) return;
+  const std::string nazwa = grupa->GetZnacznik();
+  const UkladRekordu uklad = Uklad(*grupa);
+  for (const auto& [dokId, p] : potwierdzenia) {
+    DodajRekord(FPotwierdzenia, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+      switch (id) {
+        case 4: el.SetText(p.IdZamowienia); return true;
+        case 5: el.SetText(p.NrDok); return true;
+        case 6: el.SetText(Tekst(FKonfig->NrSklepuFirmy)); return true;
+        case 7: el.SetText(FKonfig->NrSeryjnyBazy); return true;
+        case 8: el.SetText(Data(p.Data)); return true;
+        case 9: el.SetText(Data(p.DataRealizacji)); return true;
+        case 10: {
+          const double dni = std::trunc(p.DataRealizacji) - std::trunc(p.DataZadana);
+          el.SetText(Tekst(static_cast<int32_t>(dni)));
+          return true;
+        }
+        case 11: el.SetText(p.TekstStatusu); return true;
+        case 12: el.SetText(Tekst(p.UzId)); return true;
+        case 13: el.SetText(p.DokRealizujacy); return true;
+        case 14: {
+          const GrupaPol* opis = FDrzewoPotwierdzen->ZnajdzGrupe(14);
+          if (!opis) return true;
+          for (const ElementRekordu& e : Uklad(*opis)) {
+            auto t = std::make_unique<TQXmlNode>();
+            t->SetName(e.Znacznik);
+            if (e.Id == 15) t->SetText(p.Komentarz);
+            else if (e.Id == 16) t->SetText(p.DotyczyDok);
+            else if (e.Id >= 17 && e.Id <= 26) t->SetText(p.Teksty[e.Id - 17]);
+            else continue;
+            el.AttachChild(t.release());
+          }
+          return true;
+        }
+        case 27: el.SetText(TakNie(p.Zgodnosc)); return true;
+        case 28:
+          for (const DanePotwierdzenia::TPozycja& poz : p.Pozycje) {
+            DodajGrupe(el, FDrzewoPotwierdzen, 29, [&](int32_t e, TQXmlNode& x) {
+              switch (e) {
+                case 30: x.SetText(Tekst(poz.TowId)); return true;
+                case 31: x.SetText(FKonfig->FormatujLiczbe(poz.Ilosc, 3)); return true;
+                case 32: x.SetText(FKonfig->FormatujLiczbe(poz.IloscZbiorczych, 3)); return true;
+                case 33: x.SetText(poz.Tekst1); return true;
+                case 34: x.SetText(poz.Tekst2); return true;
+                default: return false;
+              }
+            });
+          }
+          return true;
+        case 35: el.SetText(Data(p.Zmiana)); return true;
+        default: return false;
+      }
+    });
+  }
+}
+
+// ------------------------------------------------------------- contractors
+
+namespace {
+
+// Item 1 of an address group is its name.
+int GrupaAdresu(TDmHLVKontrahent& k, int ileGrup, const std::string& nazwa) {
+  for (int g = 0; g < ileGrup; ++g)
+    if (k.PobierzDodatkowyOpis(g, 1) == nazwa) return g;
+  return -1;
+}
+
+}  // namespace
+
+void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
+  const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(111);
+  if (!grupaListy) return;
+  TQXmlNode& wezel = FListy[lKontrahenci];
+  wezel.Clear();
+  wezel.SetName(grupaListy->GetZnacznik());
+  const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(112);
+  if (!grupa) return;
+  const std::string nazwa = grupa->GetZnacznik();
+  const UkladRekordu uklad = Uklad(*grupa);
+  const GrupaPol* grupaDostawy = FDrzewo->ZnajdzGrupe(159);
+  const GrupaPol* grupaFaktury = FDrzewo->ZnajdzGrupe(173);
+  const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
+  const UkladRekordu ukladFaktury = grupaFaktury ? Uklad(*grupaFaktury) : UkladRekordu();
+  try {
+    auto k = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(lista.Wykazy);
+    const int ile = lista.GetLiczbaElementow();
+    for (int i = 0; i < ile; ++i) {
+      lista.SetPozycja(i);
+      k->Wczytaj(lista.GetBiezaceId());
+      std::string host, uzytkownik, haslo;
+      int port = 0;
+      bool pasywny = false;
+      RozbierzDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo, k->PobierzOpis(1));
+      int ileGrup = -1;
+      if (!TryStrToInt(k->PobierzOpis(61), ileGrup)) ileGrup = -1;
+      // One address block: its group's items and the contractor's own
+      // delivery descriptions, only when the named address group exists.
+      auto blok = [&](TQXmlNode& el, const std::string& znacznik, const UkladRekordu& u) {
+        const int g = GrupaAdresu(*k, ileGrup, znacznik);
+        if (g < 0) return;
+        for (const ElementRekordu& e : u) {
+          auto x = std::make_unique<TQXmlNode>();
+          x->SetName(e.Znacznik);
+          switch (e.Id) {
+            case 160: x->SetText(k->PobierzOpis(71)); break;
+            case 161: case 174: x->SetText(k->PobierzDodatkowyOpis(g, 4)); break;
+            case 162: case 175: x->SetText(k->PobierzDodatkowyOpis(g, 2)); break;
+            case 163: case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k->PobierzDodatkowyOpis(g, 2))); break;
+            case 164: case 177: x->SetText(k->PobierzDodatkowyOpis(g, 3)); break;
+            case 165: x->SetText(k->PobierzOpis(70)); break;
+            case 166: x->SetText(k->PobierzOpis(63)); break;
+            case 167: x->SetText(k->PobierzOpis(64)); break;
+            case 168: x->SetText(k->PobierzOpis(68)); break;
+            case 169: {
+              const std::string p = Trim(k->PobierzOpis(65));
+              x->SetText(p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string());
+              break;
+            }
+            case 170: x->SetText(k->PobierzOpis(66)); break;
+            case 171: x->SetText(k->PobierzOpis(72)); break;
+            case 172: x->SetText(k->PobierzOpis(73)); break;
+            case 178: x->SetText(k->PobierzDodatkowyOpis(g, 8)); break;
+            default: continue;
+          }
+          el.AttachChild(x.release());
+        }
+      };
+      DodajRekord(wezel, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+        switch (id) {
+          case 113: el.SetText(Tekst(k->GetId())); return true;
+          case 114: el.SetText(TakNie(!k->CzyAktywny())); return true;
+          case 115: return true;
+          case 116: el.SetText(TakNie(k->CzyDostawca())); return true;
+          case 117: el.SetText(TakNie(k->CzyProducent())); return true;
+          case 118: el.SetText(TakNie(k->CzyOdbiorca())); return true;
+          case 119: el.SetText(TakNie(!k->PobierzKodKarty().empty())); return true;
+          case 120: el.SetText(TakNie(k->PobierzStaly() == 1)); return true;
+          case 121: el.SetText(TakNie(k->PobierzStaly() == 0)); return true;
+          case 122: el.SetText(TakNie(k->PobierzStaly() == 2)); return true;
+          case 123: el.SetText(TakNie(k->CzyJestSklepem())); return true;
+          case 124: el.SetText(Tekst(k->PobierzNrSklepu())); return true;
+          case 125: el.SetText(k->PobierzNrSeryjny()); return true;
+          case 126: el.SetText(k->PobierzNazwe()); return true;
+          case 127: el.SetText(k->PobierzNaPrzelewie1()); return true;
+          case 128: el.SetText(k->PobierzNaPrzelewie2()); return true;
+          case 129: el.SetText(k->PobierzSkrot()); return true;
+          case 130: el.SetText(k->PobierzUlice()); return true;
+          case 131: el.SetText(k->PobierzKod()); return true;
+          case 132: el.SetText(k->PobierzMiasto()); return true;
+          case 133: el.SetText(k->PobierzNIP()); return true;
+          case 134: el.SetText(k->PobierzBank()); return true;
+          case 135: el.SetText(k->PobierzOpis(7)); return true;
+          case 136: el.SetText(k->PobierzTelefon()); return true;
+          case 137: el.SetText(k->PobierzFax()); return true;
+          case 138: el.SetText(k->PobierzEMail()); return true;
+          case 139: el.SetText(k->PobierzKodKontr()); return true;
+          case 140: el.SetText(k->PobierzOpis(78)); return true;
+          case 141: el.SetText(k->PobierzNrAnalityki()); return true;
+          case 142: el.SetText(k->PobierzKodKarty()); return true;
+          case 143: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k->PobierzPunkty()), 3)); return true;
+          case 144: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k->PobierzRabatOdb()), 2)); return true;
+          case 145: el.SetText(k->PobierzOpis(5)); return true;
+          case 146: el.SetText(Tekst(k->PobierzPoziomCenSprzedazy())); return true;
+          case 147: el.SetText(Tekst(k->PobierzFormePlatOdb())); return true;
+          case 148: el.SetText(Tekst(k->PobierzTermPlatOdb())); return true;
+          case 149: {
+            std::string osoby;
+            for (int o = 0; o < k->PobierzLiczbeOsob(); ++o) osoby += (o > 0 ? ", " : "") + k->PobierzOsobe(o);
+            el.SetText(osoby);
+            return true;
+          }
+          case 150: el.SetText(host); return true;
+          case 151: el.SetText(uzytkownik); return true;
+          case 152: el.SetText(haslo); return true;
+          case 153: el.SetText(k->PobierzOpis(2)); return true;
+          case 154: el.SetText(k->PobierzOpis(3)); return true;
+          case 155: el.SetText(k->PobierzOpis(76)); return true;
+          case 156: el.SetText(k->PobierzOpis(74)); return true;
+          case 157: el.SetText(k->PobierzOpis(75)); return true;
+          case 158: el.SetText(k->PobierzOpis(77)); return true;
+          case 159: blok(el, el.GetName(), ukladDostawy); return true;
+          case 173: blok(el, el.GetName(), ukladFaktury); return true;
+          case 179: el.SetText(Data(k->Query->FieldByName("Zmiana")->GetAsDateTime())); return true;
+          default: return false;
+        }
+      });
+    }
+  } catch (...) {
+    wezel.Clear();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------- products
+
+std::string XmlEksport::CenaSprzedazy(long double netto, short stawka) const {
+  const long double cena = FKonfig->EkspCenyNetto ? netto : NettoNaBrutto(stawka, netto);
+  return FKonfig->FormatujCene(static_cast<double>(cena), FKonfig->EkspCeny2Miejsca ? 2 : 4);
+}
+
+void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const UkladRekordu& uklad,
+                            const TowarDoEksportu& t, bool usuwany, const std::vector<int>& magazyny,
+                            const StanyWMagazynie& stany, const PointerIndexIndex& promocje) const {
+  // A product to delete whose row is gone is known by its id alone.
+  if (!t.Istnieje) {
+    DodajRekord(towary, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+      if (id == 182) el.SetText(Tekst(t.Id));
+      else if (id == 185) el.SetText(FKonfig->TekstTak);
+      else return false;
+      return true;
+    });
+    return;
+  }
+  auto lb = [this](long double x, int miejsca) { return FKonfig->FormatujLiczbe(static_cast<double>(x), miejsca); };
+  auto cena = [this](long double x) { return FKonfig->FormatujCene(static_cast<double>(x), 2); };
+  DodajRekord(towary, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 182: el.SetText(Tekst(t.Id)); return true;
+      case 183: el.SetText(t.Kod); return true;
+      case 184: el.SetText(t.CKU); return true;
+      case 185: el.SetText(TakNie(usuwany || !t.Aktywny)); return true;
+      case 186: el.SetText(TakNie(t.TypTowaru == 1)); return true;
+      case 187: el.SetText(t.Nazwa); return true;
+      case 188: el.SetText(t.Skrot); return true;
+      case 189: el.SetText(Tekst(t.TypTowaru)); return true;
+      case 190: el.SetText(Tekst(t.Stawka)); return true;
+      case 191: el.SetText(t.Indeks2); return true;
+      case 192: el.SetText(t.Indeks1); return true;
+      case 193: el.SetText(Tekst(t.AsId)); return true;
+      case 194: el.SetText(Tekst(t.JMId)); return true;
+      case 195: el.SetText(Tekst(t.Waga)); return true;
+      case 196: el.SetText(Tekst(t.Wysokosc)); return true;
+      case 197: el.SetText(Tekst(t.Szerokosc)); return true;
+      case 198: el.SetText(Tekst(t.Glebokosc)); return true;
+      case 199: el.SetText(lb(t.IleWZgrzewce, 3)); return true;
+      case 200: if (t.Skladowanie == 0) el.SetText(lb(t.IleNaPalecie, 3)); return true;
+      case 201: if (t.Skladowanie == 2) el.SetText(lb(t.IleNaPalecie, 3)); return true;
+      case 202: el.SetText(lb(t.IleWCalosci, 3)); return true;
+      case 203: el.SetText(cena(t.CenaEw)); return true;
+      case 204: el.SetText(CenaSprzedazy(t.CenaDet, t.Stawka)); return true;
+      case 205: el.SetText(CenaSprzedazy(t.CenaHurt, t.Stawka)); return true;
+      case 206: el.SetText(CenaSprzedazy(t.CenaNoc, t.Stawka)); return true;
+      case 207: el.SetText(CenaSprzedazy(t.CenaDod, t.Stawka)); return true;
+      case 208: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDet, t.Stawka)); return true;
+      case 209: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaHurt, t.Stawka)); return true;
+      case 210: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaNoc, t.Stawka)); return true;
+      case 211: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDod, t.Stawka)); return true;
+      case 212: el.SetText(cena(t.Marza)); return true;
+      case 213: el.SetText(cena(t.NocNarzut)); return true;
+      case 214: el.SetText(cena(t.HurtRabat)); return true;
+      case 215: el.SetText(cena(t.RabatNaKasach)); return true;
+      case 216: el.SetText(Tekst(t.CenaOtwarta)); return true;
+      case 217: el.SetText(Tekst(t.OpakId)); return true;
+      case 218: el.SetText(lb(t.IleWOpak, 3)); return true;
+      case 219: el.SetText(TakNie(t.Tandem)); return true;
+      case 220: el.SetText(TakNie(t.SledzPartii == 3)); return true;
+      case 221: el.SetText(TakNie(t.ArtId >= 0)); return true;
+      case 222: el.SetText(Tekst(t.ArtId)); return true;
+      case 223: if (t.KatId >= 0) el.SetText(Tekst(t.KatId)); return true;
+      case 224: el.SetText(Tekst(t.Producent)); return true;
+      case 225: return true;
+      case 226: case 227: case 228: case 229: el.SetText(t.Opis[id - 226]); return true;
+      case 230: el.SetText(t.Notatki); return true;
+      case 231: el.SetText(t.UwagiDoDostaw); return true;
+      case 232: el.SetText(Tekst(t.NrDrukarki)); return true;
+      case 233: return true;
+      case 234: el.SetText(t.Zdjecie); return true;
+      case 235: {
+        if (usuwany) return true;
+        const StanyWMagazynie::Wewnetrzny* stanyTowaru = stany.Znajdz(t.Id);
+        for (int magId : magazyny) {
+          const DaneStanuMagazynu* s = nullptr;
+          if (stanyTowaru) {
+            const auto it = stanyTowaru->find(magId);
+            if (it != stanyTowaru->end()) s = &it->second;
+          }
+          DodajGrupe(el, FDrzewo, 236, [&](int32_t e, TQXmlNode& x) {
+            if (e == 237) {
+              x.SetText(Tekst(magId));
+              return true;
+            }
+            if (e < 238 || e > 242) return false;
+            if (!s) return true;
+            const double w[] = {s->stan_magazynu, s->stan_magazynu_min, s->stan_magazynu_max, s->blokada_stanu,
+                                s->rezerwacja_ilosci};
+            x.SetText(FKonfig->FormatujLiczbe(w[e - 238], 3));
+            return true;
+          });
+        }
+        return true;
+      }
+      case 243:
+        for (const TowarDoEksportu::KodDodatkowy& k : t.KodyDodatkowe) {
+          DodajGrupe(el, FDrzewo, 244, [&](int32_t e, TQXmlNode& x) {
+            switch (e) {
+              case 245: x.SetText(k.Kod); return true;
+              case 246: x.SetText(lb(k.IleWKodzie, 3)); return true;
+              case 247: x.SetText(k.Skrot); return true;
+              case 248: x.SetText(Tekst(k.PoziomCen)); return true;
+              default: return false;
+            }
+          });
+        }
+        return true;
+      case 249:
+        for (const auto& [parId, wartosc] : t.Parametry) {
+          DodajGrupe(el, FDrzewo, 250, [&](int32_t e, TQXmlNode& x) {
+            if (e == 251) x.SetText(Tekst(parId));
+            else if (e == 252) x.SetText(Tekst(wartosc));
+            else return false;
+            return true;
+          });
+        }
+        return true;
+      case 253: {
+        const GrupaPol* grupaPromocji = FDrzewo->ZnajdzGrupe(254);
+        if (usuwany || !grupaPromocji) return true;
+        const PointerIndexIndex::Wewnetrzny* promocjeTowaru = promocje.Znajdz(t.Id);
+        if (!promocjeTowaru) return false;
+        for (const auto& [promId, p] : *promocjeTowaru) {
+          DodajGrupe(el, FDrzewo, 254, [&](int32_t e, TQXmlNode& x) {
+            switch (e) {
+              case 255: x.SetText(Tekst(p.id_promocji)); return true;
+              case 256: x.SetText(TakNie(p.do_usuniecia)); return true;
+              case 257: x.SetText(Tekst(p.typ_promocji)); return true;
+              case 258: x.SetText(p.opis_promocji); return true;
+              case 259: x.SetText(Data(p.termin_prom_od)); return true;
+              case 260: x.SetText(Data(p.termin_prom_do)); return true;
+              case 261: x.SetText(CenaSprzedazy(p.cena_prom_detaliczna, t.Stawka)); return true;
+              case 262: x.SetText(CenaSprzedazy(p.cena_prom_hurtowa, t.Stawka)); return true;
+              case 263: x.SetText(CenaSprzedazy(p.cena_prom_nocna, t.Stawka)); return true;
+              case 264: x.SetText(CenaSprzedazy(p.cena_prom_dodatkowa, t.Stawka)); return true;
+              case 265: x.SetText(Data(p.data_aktualizacji)); return true;
+              default: return false;
+            }
+          });
+        }
+        return true;
+      }
+      case 266: el.SetText(Data(t.Zmiana)); return true;
+      default: return false;
+    }
+  });
+}
+
+void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
+                             const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) {
+  const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(180);
+  if (!grupaListy) return;
+  FTowary = std::make_unique<TQXmlNode>();
+  FTowary->SetName(grupaListy->GetZnacznik());
+  const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(181);
+  if (!grupa) return;
+  const std::string nazwa = grupa->GetZnacznik();
+  const UkladRekordu uklad = Uklad(*grupa);
+  try {
+    std::vector<int> magazyny;
+    if (FDrzewo->ZnajdzElement(236)) {
+      auto lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, &wykazy);
+      lista->Odswiez();
+      const int ile = lista->GetLiczbaElementow();
+      for (int i = 0; i < ile; ++i) {
+        lista->SetPozycja(i);
+        magazyny.push_back(lista->GetBiezaceId());
+      }
+    }
+    std::vector<int> ids, usuwane;
+    int id;
+    for (bool jest = doWyslania.GetFirst(id); jest; jest = doWyslania.GetNext(id)) ids.push_back(id);
+    for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
+    std::vector<int> porcja;
+    std::vector<TowarDoEksportu> towary;
+    for (size_t od = 0; od < ids.size(); od += kPorcjaTowarow) {
+      porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
+                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcjaTowarow)));
+      towary.clear();
+      Czytnik(wykazy, porcja, towary);
+      for (const TowarDoEksportu& t : towary) {
+        const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
+        // A product that vanished while it was still to be sent is an error.
+        if (!t.Istnieje && !usuwany) throw EHLVWDError(2001, IntToStr(t.Id));
+        DodajTowar(*FTowary, nazwa, uklad, t, usuwany, magazyny, stany, promocje);
+      }
+    }
+  } catch (...) {
+    FTowary.reset();
+    throw;
+  }
+}
+
+// Element by element, as the product module reads one product.
+void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
+  auto e = TDmHLVWDBase::Utworz<TDmHLVTowar>(&wykazy);
+  for (int id : ids) {
+    TowarDoEksportu t;
+    t.Id = id;
+    try {
+      e->Wczytaj(id);
+    } catch (const EHLVWDError&) {
+      t.Istnieje = false;
+      towary.push_back(t);
+      continue;
+    }
+    t.Kod = e->GetKod();
+    t.CKU = e->GetCKU();
+    t.Aktywny = e->GetAktywny();
+    t.TypTowaru = e->GetTypTowaru();
+    t.Nazwa = e->GetNazwa();
+    t.Skrot = e->GetSkrot();
+    t.Stawka = e->GetStawka();
+    t.Indeks1 = e->GetIndeks1();
+    t.Indeks2 = e->GetIndeks2();
+    t.AsId = e->GetAsId();
+    t.JMId = e->GetJMId();
+    t.Waga = e->GetWaga();
+    t.Wysokosc = e->GetWysokosc();
+    t.Szerokosc = e->GetSzerokosc();
+    t.Glebokosc = e->GetGlebokosc();
+    t.IleWZgrzewce = e->GetIleWZgrzewce();
+    t.Skladowanie = e->GetSkladowanie();
+    t.IleNaPalecie = e->GetIleNaPalecie();
+    t.IleWCalosci = e->GetIleWCalosci();
+    t.CenaEw = e->GetCenaEw();
+    t.CenaDet = e->GetCenaDet();
+    t.CenaHurt = e->GetCenaHurt();
+    t.CenaNoc = e->GetCenaNoc();
+    t.CenaDod = e->GetCenaDod();
+    if (const THLVTowStareCeny* s = e->GetStareCeny(); s->CzyUstawione()) {
+      t.StareCeny = true;
+      t.StaraCenaDet = s->CenaDet;
+      t.StaraCenaHurt = s->CenaHurt;
+      t.StaraCenaNoc = s->CenaNoc;
+      t.StaraCenaDod = s->CenaDod;
+    }
+    t.Marza = e->GetMarza();
+    t.NocNarzut = e->GetNocNarzut();
+    t.HurtRabat = e->GetHurtRabat();
+    t.RabatNaKasach = e->GetRabatNaKasach();
+    t.CenaOtwarta = e->GetCenaOtwarta();
+    t.OpakId = e->GetOpakId();
+    t.IleWOpak = e->GetIleWOpak();
+    t.Tandem = e->GetTandem();
+    t.SledzPartii = e->GetSledzPartii();
+    t.ArtId = e->GetArtId();
+    t.KatId = e->GetKatId();
+    t.Producent = e->GetProducent();
+    t.Opis[0] = e->GetOpis1();
+    t.Opis[1] = e->GetOpis2();
+    t.Opis[2] = e->GetOpis3();
+    t.Opis[3] = e->GetOpis4();
+    t.Notatki = e->GetNotatki();
+    t.UwagiDoDostaw = e->GetUwagiDoDostaw();
+    t.NrDrukarki = e->GetNrDrukarki();
+    t.Zdjecie = e->GetZdjecie();
+    for (int i = 0; i < e->GetIloscKodowDod(); ++i)
+      t.KodyDodatkowe.push_back({e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
+    TQelSetOfIntegers parametry(100);
+    e->SpiszParametryZWartoscia(&parametry);
+    int parId;
+    for (bool jest = parametry.GetFirst(parId); jest; jest = parametry.GetNext(parId))
+      t.Parametry[parId] = e->GetWartoscParametru(parId);
+    t.Zmiana = e->GetZmiana();
+    towary.push_back(std::move(t));
+  }
+}

@@ -1,0 +1,146 @@
+#pragma once
+// XmlEksport: the export formatter that writes the catalogue export file, the
+// state file and the order-confirmation file as indented XML lines, each
+// element named by the field-definition tree of its format.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchange/Iformate.h"
+#include "exchange/Qxml.h"
+
+class GrupaPol;
+class TMFile;
+
+// What the export writes of one product, as the product element gives it.
+struct TowarDoEksportu {
+  struct KodDodatkowy {
+    std::string Kod;
+    long double IleWKodzie = 1;
+    std::string Skrot;
+    int PoziomCen = 1;
+  };
+  int Id = -1;
+  bool Istnieje = true;  // false: the row is gone from the database
+  std::string Kod, CKU, Nazwa, Skrot, Indeks1, Indeks2;
+  bool Aktywny = true;
+  int TypTowaru = 0;
+  short Stawka = -1;
+  int AsId = -1, JMId = -1, ArtId = -1, KatId = -1, Producent = -1, OpakId = -1;
+  int Waga = 0, Wysokosc = 0, Szerokosc = 0, Glebokosc = 0;
+  long double IleWZgrzewce = 0, IleNaPalecie = 0, IleWCalosci = 0, IleWOpak = 0;
+  unsigned char Skladowanie = 0;
+  long double CenaEw = 0, CenaDet = 0, CenaHurt = 0, CenaNoc = 0, CenaDod = 0;
+  bool StareCeny = false;  // prices saved before a promotion
+  long double StaraCenaDet = 0, StaraCenaHurt = 0, StaraCenaNoc = 0, StaraCenaDod = 0;
+  long double Marza = 0, NocNarzut = 0, HurtRabat = 0, RabatNaKasach = 0;
+  int CenaOtwarta = 0;
+  bool Tandem = false;
+  int SledzPartii = 0;
+  std::string Opis[4];
+  std::string Notatki, UwagiDoDostaw, Zdjecie;
+  int NrDrukarki = 0;
+  std::vector<KodDodatkowy> KodyDodatkowe;
+  std::map<int, int> Parametry;  // parameter id -> value, those with a value
+  TDateTime Zmiana = 0;
+};
+
+// Reads the products of ids (ascending) into towary, one record per id in
+// the same order; a product whose row is gone gets Istnieje false.
+using CzytnikTowarow =
+    std::function<void(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary)>;
+
+class XmlEksport : public IFormaterEksportu {
+public:
+  XmlEksport();
+  ~XmlEksport() override;
+  XmlEksport(const XmlEksport&) = delete;
+  XmlEksport& operator=(const XmlEksport&) = delete;
+
+  void Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) override;
+  bool ZapiszPlikEksportu(TStringList* pliki) override;
+  bool ZapiszPlikStanu(const std::string& dodatkowaLinia) override;
+  bool ZbudujDokument() override;
+  void DodajDaneSklepu(const DaneSklepu& dane) override;
+  void DodajJednostkiMiary(const ListaDanych<DaneJednostki>& lista) override;
+  void DodajStawkiVat(const ListaDanych<DaneStawki>& lista) override;
+  void DodajFormyPlatnosci(const ListaDanych<DanePlatnosci>& lista) override;
+  void DodajWaluty(const ListaDanych<DaneWaluty>& lista) override;
+  void DodajMagazyny(const ListaDanych<DaneMagazyn>& lista) override;
+  void DodajUzytkownikow(const ListaDanych<DaneUzytkownika>& lista) override;
+  void DodajAsortymenty(const ListaDanych<DaneAsortymentu>& lista) override;
+  void DodajGrupyTowarowe(const ListaDanych<DaneGrupy>& lista) override;
+  void DodajParametry(const ListaDanych<DaneParametru>& lista) override;
+  void DodajKategorie(const ListaDanych<DaneKategorii>& lista) override;
+  void DodajArtykuly(const ListaDanych<DaneArtykulu>& lista) override;
+  void DodajKontrahentow(TDmHLVListaKontrahentow& lista) override;
+  void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
+                   const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) override;
+  bool ZapiszPlikPotwierdzen(TStringList* pliki) override;
+  void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) override;
+
+  // The products' reader; tests put the element-by-element reading here.
+  CzytnikTowarow Czytnik;
+
+  // Fills one leaf of a record: its text or its sub-elements. False leaves
+  // the element out.
+  using WypelnijElement = std::function<bool(int32_t id, TQXmlNode& element)>;
+
+private:
+  // The twelve list nodes, in the order the document holds them.
+  enum Lista { lJednostki, lStawki, lPlatnosci, lWaluty, lMagazyny, lUzytkownicy, lAsortymenty, lGrupy,
+               lParametry, lKategorie, lArtykuly, lKontrahenci, IloscList };
+
+  static std::string ZnacznikCzasu();
+  void UstawTransmisjaId(bool potwierdzenia);
+  std::string NaglowekXml() const;
+  void ZapiszWezel(const TQXmlNode& wezel, TMFile& plik, std::string& bufor, int glebokosc, bool koduj) const;
+  std::string KodujLinie(const std::string& linia) const;
+  // Writes root under base name + ".temp", then moves it to ".xml".
+  bool ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki);
+
+  // Value texts of the exchange files.
+  std::string TakNie(bool b) const;
+  std::string Data(TDateTime dt) const;
+  // A group's children in position order, read once per list.
+  struct ElementRekordu {
+    int32_t Id;
+    std::string Znacznik;
+  };
+  using UkladRekordu = std::vector<ElementRekordu>;
+  static UkladRekordu Uklad(const GrupaPol& grupa);
+  // An element named nazwa holding the children of uklad that wypelnij
+  // fills, appended to cel.
+  static void DodajRekord(TQXmlNode& cel, const std::string& nazwa, const UkladRekordu& uklad,
+                          const WypelnijElement& wypelnij);
+  // The same for group id of tree drzewo; nothing when the group is absent.
+  static void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij);
+  template <class T, class F>
+  void DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, const ListaDanych<T>& rekordy, F pole);
+  // Sub-elements: one per value, named with the tag of field id.
+  void DodajWartosci(TQXmlNode& cel, int32_t id, const std::set<int32_t>& wartosci) const;
+
+  void DodajTowar(TQXmlNode& towary, const std::string& nazwa, const UkladRekordu& uklad, const TowarDoEksportu& t,
+                  bool usuwany, const std::vector<int>& magazyny, const StanyWMagazynie& stany,
+                  const PointerIndexIndex& promocje) const;
+  std::string CenaSprzedazy(long double netto, short stawka) const;
+
+  DefinicjePol* FDrzewo = nullptr;
+  DefinicjePol* FDrzewoPotwierdzen = nullptr;
+  SkIntHLVKonfig* FKonfig = nullptr;
+  TQXmlNode FDokument;
+  TQXmlNode FTransmisjaId;
+  TQXmlNode FDaneSklepu;
+  std::array<TQXmlNode, IloscList> FListy;
+  std::unique_ptr<TQXmlNode> FTowary;
+  std::unique_ptr<TQXmlNode> FWykazy;
+  TQXmlNode FPotwierdzeniaDokument;
+  TQXmlNode FPotwierdzenia;
+  std::string FZnacznikCzasu;
+};
