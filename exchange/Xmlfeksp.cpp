@@ -8,13 +8,18 @@
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "exchange/Defpol.h"
 #include "exchange/Konfig.h"
 #include "library/core/Qeltools.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Ucstfile.h"
+#include "library/data/Kmquery.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -25,16 +30,15 @@ constexpr size_t kRozmiarBufora = 64 * 1024;
 
 const std::string kKoniecLinii = "\r\n";
 
-// Products are read this many at a time.
-constexpr size_t kPorcjaTowarow = 1000;
+// Products are read this many at a time: an id list of a statement stays
+// below 255 ids, as everywhere in the export.
+constexpr size_t kPorcjaTowarow = 254;
 
 std::string Tekst(int32_t x) { return IntToStr(x); }
 
 }  // namespace
 
-void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary);
-
-XmlEksport::XmlEksport() : Czytnik(CzytajTowaryElementami) {}
+XmlEksport::XmlEksport() : Czytnik(CzytajTowary) {}
 XmlEksport::~XmlEksport() = default;
 
 void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) {
@@ -895,78 +899,198 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   }
 }
 
-// Element by element, as the product module reads one product.
-void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
-  auto e = TDmHLVWDBase::Utworz<TDmHLVTowar>(&wykazy);
-  for (int id : ids) {
-    TowarDoEksportu t;
-    t.Id = id;
+
+// ------------------------------------------------- products read in sets
+
+namespace {
+
+// Rows of Notatki by Kolejnosc, as the product module numbers them.
+constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2,
+              kNotatkaZdjecie = 3;
+
+std::string TekstPola(TMField* p) { return p->GetIsNull() ? std::string() : p->GetAsString(); }
+int IdPola(TMField* p) { return p->GetIsNull() ? -1 : p->GetAsInteger(); }
+int LiczbaPola(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsInteger(); }
+int NieUjemnaPola(TMField* p) { return std::max(LiczbaPola(p), 0); }
+bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
+
+// One forward-only statement over the connection of the module.
+class Zapytanie {
+public:
+  Zapytanie(TDmHLVWDWykazy& wykazy, const std::string& sql, bool opisanePola) : Q(nullptr) {
+    wykazy.BazaDanych->PowiazQuery(&Q);
+    Q.SetForwardOnly(true);
+    UstawTekstSQL(&Q, sql);
+    // The product module reads its row with the fields its descriptions give.
+    if (opisanePola) wykazy.NadajPolaZOpisu(&Q);
+    Q.Open();
+  }
+  ~Zapytanie() {
     try {
-      e->Wczytaj(id);
-    } catch (const EHLVWDError&) {
-      t.Istnieje = false;
-      towary.push_back(t);
-      continue;
+      Q.Close();
+    } catch (...) {
+      // Closing a read-only statement has nothing to lose.
     }
-    t.Kod = e->GetKod();
-    t.CKU = e->GetCKU();
-    t.Aktywny = e->GetAktywny();
-    t.TypTowaru = e->GetTypTowaru();
-    t.Nazwa = e->GetNazwa();
-    t.Skrot = e->GetSkrot();
-    t.Stawka = e->GetStawka();
-    t.Indeks1 = e->GetIndeks1();
-    t.Indeks2 = e->GetIndeks2();
-    t.AsId = e->GetAsId();
-    t.JMId = e->GetJMId();
-    t.Waga = e->GetWaga();
-    t.Wysokosc = e->GetWysokosc();
-    t.Szerokosc = e->GetSzerokosc();
-    t.Glebokosc = e->GetGlebokosc();
-    t.IleWZgrzewce = e->GetIleWZgrzewce();
-    t.Skladowanie = e->GetSkladowanie();
-    t.IleNaPalecie = e->GetIleNaPalecie();
-    t.IleWCalosci = e->GetIleWCalosci();
-    t.CenaEw = e->GetCenaEw();
-    t.CenaDet = e->GetCenaDet();
-    t.CenaHurt = e->GetCenaHurt();
-    t.CenaNoc = e->GetCenaNoc();
-    t.CenaDod = e->GetCenaDod();
-    if (const THLVTowStareCeny* s = e->GetStareCeny(); s->CzyUstawione()) {
-      t.StareCeny = true;
-      t.StaraCenaDet = s->CenaDet;
-      t.StaraCenaHurt = s->CenaHurt;
-      t.StaraCenaNoc = s->CenaNoc;
-      t.StaraCenaDod = s->CenaDod;
-    }
-    t.Marza = e->GetMarza();
-    t.NocNarzut = e->GetNocNarzut();
-    t.HurtRabat = e->GetHurtRabat();
-    t.RabatNaKasach = e->GetRabatNaKasach();
-    t.CenaOtwarta = e->GetCenaOtwarta();
-    t.OpakId = e->GetOpakId();
-    t.IleWOpak = e->GetIleWOpak();
-    t.Tandem = e->GetTandem();
-    t.SledzPartii = e->GetSledzPartii();
-    t.ArtId = e->GetArtId();
-    t.KatId = e->GetKatId();
-    t.Producent = e->GetProducent();
-    t.Opis[0] = e->GetOpis1();
-    t.Opis[1] = e->GetOpis2();
-    t.Opis[2] = e->GetOpis3();
-    t.Opis[3] = e->GetOpis4();
-    t.Notatki = e->GetNotatki();
-    t.UwagiDoDostaw = e->GetUwagiDoDostaw();
-    t.NrDrukarki = e->GetNrDrukarki();
-    t.Zdjecie = e->GetZdjecie();
-    for (int i = 0; i < e->GetIloscKodowDod(); ++i)
-      t.KodyDodatkowe.push_back({e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
-    TQelSetOfIntegers parametry(100);
-    e->SpiszParametryZWartoscia(&parametry);
-    int parId;
-    for (bool jest = parametry.GetFirst(parId); jest; jest = parametry.GetNext(parId))
-      t.Parametry[parId] = e->GetWartoscParametru(parId);
-    t.Zmiana = e->GetZmiana();
-    towary.push_back(std::move(t));
+  }
+  TMField* Pole(const char* nazwa) { return Q.FieldByName(nazwa); }
+  TKMQuery Q;
+};
+
+// Walks the rows of a statement ordered by TowId alongside the records.
+template <class F>
+void PrzypiszWiersze(Zapytanie& z, std::vector<TowarDoEksportu>& towary, F wiersz) {
+  TMField* towId = z.Pole("TowId");
+  auto t = towary.begin();
+  for (; !z.Q.Eof(); z.Q.Next()) {
+    const int id = towId->GetAsInteger();
+    while (t != towary.end() && t->Id < id) ++t;
+    if (t == towary.end()) break;
+    if (t->Id == id) wiersz(*t);
+  }
+}
+
+}  // namespace
+
+void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
+  towary.clear();
+  if (ids.empty()) return;
+  for (int id : ids) {
+    towary.emplace_back();
+    towary.back().Id = id;
+    towary.back().Istnieje = false;
+  }
+  std::string lista;
+  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  const std::string wTowarach = "where TowId in (" + lista + ")";
+  auto wlaczony = [&](short numer) { return wykazy.ParametrKonfiguracji(numer, true)->GetAsInteger() != 0; };
+  const bool rachunekMarzy = wlaczony(1), rachunekRabatu = wlaczony(2), rachunekNarzutu = wlaczony(3);
+
+  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
+  const bool staraSkladnia = rodzaj == rbdSybaseSQLAny5 || rodzaj == rbdSybaseASE;
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - towary */", "select T.*, P.OpakId, P.IleWOpak, P.Tandem",
+                          staraSkladnia ? "from Towar T, Powiazanie P"
+                                        : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
+                          staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1",
+                          "and   T.TowId in (" + lista + ")", "order by T.TowId"}),
+                true);
+    auto P = [&](const char* n) { return z.Pole(n); };
+    TMField *kod = P("Kod"), *cku = P("CKU"), *aktywny = P("Aktywny"), *typ = P("TypTowaru"), *nazwa = P("Nazwa"),
+            *skrot = P("Skrot"), *stawka = P("Stawka"), *indeks1 = P("Indeks1"), *indeks2 = P("Indeks2"),
+            *asId = P("AsId"), *jmId = P("JMId"), *waga = P("Waga"), *wysokosc = P("Wysokosc"),
+            *szerokosc = P("Szerokosc"), *glebokosc = P("Glebokosc"), *ileWZgrzewce = P("IleWZgrzewce"),
+            *rezerwa1 = P("Rezerwa1"), *rezerwa2 = P("Rezerwa2"), *ileWCalosci = P("IleWCalosci"),
+            *cenaEw = P("CenaEw"), *cenaDet = P("CenaDet"), *cenaHurt = P("CenaHurt"), *cenaNoc = P("CenaNoc"),
+            *cenaDod = P("CenaDod"), *marza = P("Marza"), *opcjaMarzy = P("OpcjaMarzy"), *hurtRabat = P("HurtRabat"),
+            *opcjaRabatu = P("OpcjaRabatu"), *nocNarzut = P("NocNarzut"), *opcjaNarzutu = P("OpcjaNarzutu"),
+            *cenaOtwarta = P("CenaOtwarta"), *opakId = P("OpakId"), *ileWOpak = P("IleWOpak"), *tandem = P("Tandem"),
+            *sledzPartii = P("SledzPartii"), *artId = P("ArtId"), *katId = P("KatId"), *producent = P("Producent"),
+            *nrDrukarki = P("NrDrukarki"), *zmiana = P("Zmiana");
+    TMField* opis[4] = {P("Opis1"), P("Opis2"), P("Opis3"), P("Opis4")};
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      t.Istnieje = true;
+      t.Kod = TekstPola(kod);
+      t.CKU = TekstPola(cku);
+      t.Aktywny = FlagaPola(aktywny);
+      const int typTowaru = LiczbaPola(typ);
+      t.TypTowaru = typTowaru >= 0 && typTowaru <= 3 ? typTowaru : 0;
+      t.Nazwa = TekstPola(nazwa);
+      t.Skrot = TekstPola(skrot);
+      t.Stawka = StawkaVatZPola(stawka);
+      t.Indeks1 = TekstPola(indeks1);
+      t.Indeks2 = TekstPola(indeks2);
+      t.AsId = IdPola(asId);
+      t.JMId = IdPola(jmId);
+      t.Waga = NieUjemnaPola(waga);
+      t.Wysokosc = NieUjemnaPola(wysokosc);
+      t.Szerokosc = NieUjemnaPola(szerokosc);
+      t.Glebokosc = NieUjemnaPola(glebokosc);
+      t.IleWZgrzewce = IloscZPola(ileWZgrzewce, false);
+      std::string kodZamowien;
+      OdczytajDaneLogistyczne(rezerwa1, t.Skladowanie, t.IleNaPalecie, kodZamowien, false);
+      t.IleWCalosci = IloscZPola(ileWCalosci, false);
+      t.CenaEw = CenaZPola(cenaEw);
+      t.CenaDet = CenaZPola(cenaDet);
+      t.CenaHurt = CenaZPola(cenaHurt);
+      t.CenaNoc = CenaZPola(cenaNoc);
+      t.CenaDod = CenaZPola(cenaDod);
+      t.Marza = OdczytajMarze(marza, opcjaMarzy, rachunekMarzy);
+      t.HurtRabat = OdczytajRabatHurtowy(hurtRabat, opcjaRabatu, rachunekRabatu);
+      t.NocNarzut = OdczytajNarzutNocny(nocNarzut, opcjaNarzutu, rachunekNarzutu);
+      long double ubytki, minRabat, maxRabat;
+      OdczytajRezerwa2(rezerwa2, ubytki, t.RabatNaKasach, minRabat, maxRabat, false);
+      t.CenaOtwarta = CenaOtwartaZLiczby(LiczbaPola(cenaOtwarta));
+      t.OpakId = IdPola(opakId);
+      t.Tandem = FlagaPola(tandem);
+      t.IleWOpak = t.Tandem || ileWOpak->GetIsNull() ? 1 : std::max<long double>(IloscZPola(ileWOpak, false), 0.001L);
+      const int partie = LiczbaPola(sledzPartii);
+      t.SledzPartii = partie >= 0 && partie <= 6 ? partie : 0;
+      t.ArtId = IdPola(artId);
+      t.KatId = IdPola(katId);
+      t.Producent = IdPola(producent);
+      for (int i = 0; i < 4; ++i) t.Opis[i] = TekstPola(opis[i]);
+      const int drukarka = LiczbaPola(nrDrukarki);
+      t.NrDrukarki = drukarka < 1 ? 0 : drukarka;
+      t.Zmiana = zmiana->GetIsNull() ? 0 : zmiana->GetAsDateTime();
+    });
+  }
+  {
+    // Notes: the two rows of the notes joined, the other rows one each.
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - notatki towarow */", "select TowId, Kolejnosc, Tekst", "from Notatki",
+                          wTowarach,
+                          "and   Kolejnosc in (" + IntToStr(kNotatkaPierwsza) + ", " + IntToStr(kNotatkaDruga) + ", " +
+                              IntToStr(kNotatkaUwagi) + ", " + IntToStr(kNotatkaStareCeny) + ", " +
+                              IntToStr(kNotatkaZdjecie) + ")",
+                          "order by TowId, Kolejnosc"}),
+                false);
+    TMField *kolejnosc = z.Pole("Kolejnosc"), *tekst = z.Pole("Tekst");
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      const std::string s = TekstPola(tekst);
+      switch (kolejnosc->GetAsInteger()) {
+        case kNotatkaPierwsza: case kNotatkaDruga: t.Notatki += s; break;
+        case kNotatkaUwagi: t.UwagiDoDostaw = Trim(s); break;
+        case kNotatkaZdjecie: t.Zdjecie = Trim(s); break;
+        case kNotatkaStareCeny: {
+          THLVTowStareCeny stare;
+          if (const std::string k = Trim(s); !k.empty()) stare.Dekoduj(k);
+          if (stare.CzyUstawione()) {
+            t.StareCeny = true;
+            t.StaraCenaDet = stare.CenaDet;
+            t.StaraCenaHurt = stare.CenaHurt;
+            t.StaraCenaNoc = stare.CenaNoc;
+            t.StaraCenaDod = stare.CenaDod;
+          }
+          break;
+        }
+        default: break;
+      }
+    });
+    for (TowarDoEksportu& t : towary) t.Notatki = Trim(t.Notatki);
+  }
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - kody dodatkowe towarow */", "select TowId, Kolejnosc, Skrot, Kod, PoziomCen, IleWKodzie",
+                          "from KodDod", wTowarach, "order by TowId, Kolejnosc"}),
+                true);
+    TMField *kod = z.Pole("Kod"), *skrot = z.Pole("Skrot"), *poziom = z.Pole("PoziomCen"), *ile = z.Pole("IleWKodzie");
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      // Only goods and weighed goods carry additional codes.
+      if (t.TypTowaru != 0 && t.TypTowaru != 3) return;
+      const int p = poziom->GetIsNull() ? 1 : poziom->GetAsInteger();
+      const long double w = IloscZPola(ile, false);
+      t.KodyDodatkowe.push_back({Trim(TekstPola(kod)), w > 0 ? w : 1, Trim(TekstPola(skrot)), p >= 2 && p <= 4 ? p : 1});
+    });
+  }
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - wartosci parametrow towarow */", "select TowId, ParId, Wartosc", "from TowWartosc",
+                          wTowarach, "order by TowId, ParId"}),
+                true);
+    TMField *parId = z.Pole("ParId"), *wartosc = z.Pole("Wartosc");
+    PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
+      t.Parametry.try_emplace(parId->GetAsInteger(), wartosc->GetAsInteger());
+    });
   }
 }

@@ -55,6 +55,9 @@ struct TowarDoEksportu {
 // the same order; a product whose row is gone gets Istnieje false.
 using CzytnikTowarow =
     std::function<void(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary)>;
+// The export's reader: one statement per kind (rows, notes, additional
+// codes, parameter values) for all the ids at once.
+void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary);
 
 class XmlEksport : public IFormaterEksportu {
 public:
@@ -85,7 +88,8 @@ public:
   bool ZapiszPlikPotwierdzen(TStringList* pliki) override;
   void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) override;
 
-  // The products' reader; tests put the element-by-element reading here.
+  // The products' reader: CzytajTowary; tests compare it with the product
+  // module read element by element.
   CzytnikTowarow Czytnik;
 
   // Fills one leaf of a record: its text or its sub-elements. False leaves

@@ -274,6 +274,8 @@ create table Istw (
   StanMax numeric(19,4) not null default 0,
   primary key (MagId, TowId)
 );
+-- The quantity reserved by customer orders, sent to the internet shop.
+alter table Istw add column if not exists RezerwacjaMag numeric(19,4) not null default 0;
 alter table Towar add column CenaEw numeric(19,4) not null default 0;
 alter table Towar add column AsId integer null;
 alter table SklepMagazyn add column Nazwa varchar(40) not null default '';

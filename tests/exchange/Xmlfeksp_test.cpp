@@ -3,15 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
+#include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "exchange/Defpol.h"
 #include "exchange/Konfig.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -291,6 +298,261 @@ TEST_F(ZapisXml, ConfirmationFileInAscendingDocumentIdsWithDelaysAndLines) {
   x->DodajPotwierdzenia({});
   EXPECT_FALSE(x->ZapiszPlikPotwierdzen(&pliki));
   EXPECT_EQ(pliki.Count(), 1);
+}
+
+// ------------------------------------------- contractors and products
+
+// The product module read element by element, one product after another, as
+// the export once read them: the reference the set reading must equal.
+void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
+  auto e = TDmHLVWDBase::Utworz<TDmHLVTowar>(&wykazy);
+  for (int id : ids) {
+    TowarDoEksportu t;
+    t.Id = id;
+    try {
+      e->Wczytaj(id);
+    } catch (const EHLVWDError&) {
+      t.Istnieje = false;
+      towary.push_back(t);
+      continue;
+    }
+    t.Kod = e->GetKod();
+    t.CKU = e->GetCKU();
+    t.Aktywny = e->GetAktywny();
+    t.TypTowaru = e->GetTypTowaru();
+    t.Nazwa = e->GetNazwa();
+    t.Skrot = e->GetSkrot();
+    t.Stawka = e->GetStawka();
+    t.Indeks1 = e->GetIndeks1();
+    t.Indeks2 = e->GetIndeks2();
+    t.AsId = e->GetAsId();
+    t.JMId = e->GetJMId();
+    t.Waga = e->GetWaga();
+    t.Wysokosc = e->GetWysokosc();
+    t.Szerokosc = e->GetSzerokosc();
+    t.Glebokosc = e->GetGlebokosc();
+    t.IleWZgrzewce = e->GetIleWZgrzewce();
+    t.Skladowanie = e->GetSkladowanie();
+    t.IleNaPalecie = e->GetIleNaPalecie();
+    t.IleWCalosci = e->GetIleWCalosci();
+    t.CenaEw = e->GetCenaEw();
+    t.CenaDet = e->GetCenaDet();
+    t.CenaHurt = e->GetCenaHurt();
+    t.CenaNoc = e->GetCenaNoc();
+    t.CenaDod = e->GetCenaDod();
+    if (const THLVTowStareCeny* s = e->GetStareCeny(); s->CzyUstawione()) {
+      t.StareCeny = true;
+      t.StaraCenaDet = s->CenaDet;
+      t.StaraCenaHurt = s->CenaHurt;
+      t.StaraCenaNoc = s->CenaNoc;
+      t.StaraCenaDod = s->CenaDod;
+    }
+    t.Marza = e->GetMarza();
+    t.NocNarzut = e->GetNocNarzut();
+    t.HurtRabat = e->GetHurtRabat();
+    t.RabatNaKasach = e->GetRabatNaKasach();
+    t.CenaOtwarta = e->GetCenaOtwarta();
+    t.OpakId = e->GetOpakId();
+    t.IleWOpak = e->GetIleWOpak();
+    t.Tandem = e->GetTandem();
+    t.SledzPartii = e->GetSledzPartii();
+    t.ArtId = e->GetArtId();
+    t.KatId = e->GetKatId();
+    t.Producent = e->GetProducent();
+    t.Opis[0] = e->GetOpis1();
+    t.Opis[1] = e->GetOpis2();
+    t.Opis[2] = e->GetOpis3();
+    t.Opis[3] = e->GetOpis4();
+    t.Notatki = e->GetNotatki();
+    t.UwagiDoDostaw = e->GetUwagiDoDostaw();
+    t.NrDrukarki = e->GetNrDrukarki();
+    t.Zdjecie = e->GetZdjecie();
+    for (int i = 0; i < e->GetIloscKodowDod(); ++i)
+      t.KodyDodatkowe.push_back({e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
+    TQelSetOfIntegers parametry(100);
+    e->SpiszParametryZWartoscia(&parametry);
+    int parId;
+    for (bool jest = parametry.GetFirst(parId); jest; jest = parametry.GetNext(parId))
+      t.Parametry[parId] = e->GetWartoscParametru(parId);
+    t.Zmiana = e->GetZmiana();
+    towary.push_back(std::move(t));
+  }
+}
+
+class EksportNaBazie : public ::testing::Test, public hlvtest::SlownikiNaBazie {
+protected:
+  hlvtest::TempDir Katalog;
+  DefinicjePol Eksport;
+  SkIntHLVKonfig Konfig;
+  ZegarTestowy Zegar{kTeraz};
+  StanyWMagazynie Stany;
+  PointerIndexIndex Promocje;
+
+  EksportNaBazie() {
+    Konfig.ZbudujDefinicjeEksportu(&Eksport);
+    Konfig.KatExportu = Katalog.Path();
+    Konfig.NrSklepuFirmy = 1;
+    Konfig.PolskieZnaki = kpzWindows;
+    Konfig.SeparatorD = ',';
+    WczytajTowary();
+    W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Glowny'), (2, 'Zapas')");
+    W.Sql->Exec(
+        "update Towar set Waga = 250, Wysokosc = 10, Szerokosc = -3, Glebokosc = 4, IleWZgrzewce = 12, "
+        "Marza = 0.25, OpcjaMarzy = 0, HurtRabat = 0.05, NocNarzut = 0.1, CenaEw = 2.345, CenaHurt = 3.14159, "
+        "CenaNoc = 3.5, CenaDod = 3.33335, CenaOtwarta = 1, NrDrukarki = 2, SledzPartii = 3, KatId = 301, "
+        "Producent = 501, Indeks1 = 'S1', Indeks2 = 'PKWiU 10', Opis1 = 'a<b', Opis4 = 'x&y', AsId = 7 "
+        "where TowId = 1");
+    W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) overriding system value values (501, 'Piekarnia')");
+    W.Sql->Exec("update Towar set Rezerwa1 = '0;100;' where TowId = 3");
+    W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Zmiana) overriding system value "
+                "values (6, 'Woda', '6', 0, 2300, 10, '2024-02-01 08:00:00'), "
+                "(7, 'Usluga', '7', 2, -1, 10, '2024-02-01 08:00:00')");
+    W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 22, ' i dalej  '), (1, 1, ' Uwagi '), "
+                "(1, 3, 'chleb.jpg'), (1, 2, '7;C;12.5;11;13;14'), (3, 2, '   ')");
+    Stany.Dodaj(1, 1, DaneStanuMagazynu(10.5, 1, 2.2, 2, 100, 0.0005));
+    Stany.Dodaj(3, 2, DaneStanuMagazynu(-1, 0, 0, 0, 0, 0));
+    Promocje.Dodaj(1, 9, DanePromocji(9, false, 1, "Lato & slonce", EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30),
+                                      2.99, 2.5, 2.75, 10, EncodeDateTime(2024, 5, 1, 8, 30, 0, 0)));
+    Promocje.Dodaj(1, 4, DanePromocji(4, true, 2, "", EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), 1, 1, 1, 1,
+                                      EncodeDate(2024, 1, 3)));
+    Promocje.Dodaj(4, 5, DanePromocji(5, false, 1, "x", 0, 0, 1, 1, 1, 1, 0));
+  }
+
+  int NowyKontrahent(const std::function<void(TDmHLVKontrahent&)>& wypelnij) {
+    auto k = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(M.get());
+    wypelnij(*k);
+    const int id = k->Zapisz();
+    // A fixed change time: the file must not depend on the day of the run.
+    W.Sql->Exec("update Kontrahent set Zmiana = '2024-03-04 05:06:07' where KontrId = " + std::to_string(id));
+    return id;
+  }
+
+  void Kontrahenci(XmlEksport& x) {
+    const int a = NowyKontrahent([](TDmHLVKontrahent& k) {
+      k.UstawNazwe("Hurtownia \"Łan\"");
+      k.UstawOdbiorca(true);
+      k.UstawDostawca(true);
+      k.UstawStaly(1);
+      k.UstawKodKarty("000123");
+      k.UstawPunkty(12.5L);
+      k.UstawRabatOdb(0.05L);
+      k.UstawPoziomCenSprzedazy(2);
+      k.UstawUlice("Polna 5 m 7");
+      k.UstawOpis(1, ZbudujDefinicjePolaczeniaFTP("ftp.sklep.pl", 2121, true, "jan", "tajne&1"));
+      k.UstawOpis(2, "/lok");
+      k.UstawOpis(3, "/zdalny");
+      k.UstawOpis(5, "42");
+      k.UstawOpis(7, "11 2222 3333");
+      k.UstawOpis(61, "2");
+      k.UstawDodatkowyOpis(0, 1, "dane_faktury_vat");
+      k.UstawDodatkowyOpis(0, 2, "Rynek 1");
+      k.UstawDodatkowyOpis(0, 3, "50-001");
+      k.UstawDodatkowyOpis(0, 4, "Wrocław");
+      k.UstawDodatkowyOpis(0, 8, "faktura na firmę");
+      k.UstawDodatkowyOpis(1, 1, "dane_dostawy");
+      k.UstawDodatkowyOpis(1, 2, "Długa 12/3");
+      k.UstawDodatkowyOpis(1, 3, "90-001");
+      k.UstawDodatkowyOpis(1, 4, "Łódź");
+      for (int8_t z = 63; z <= 73; ++z) k.UstawOpis(z, "o" + std::to_string(z));
+      k.UstawOpis(65, " 1 ");
+      k.UstawOpis(78, "K-78");
+      k.DodajOsobe("Nowak");
+      k.DodajOsobe("Adamski");
+    });
+    const int b = NowyKontrahent([](TDmHLVKontrahent& k) {
+      k.UstawNazwe("Bez adresu");
+      k.UstawAktywny(false);
+      k.UstawStaly(2);
+      k.UstawOpis(63, "kurier");  // no address group: the block stays empty
+      k.UstawOpis(61, "x");
+    });
+    TQelSetOfIntegers wybrani(100);
+    wybrani.Add(a);
+    wybrani.Add(b);
+    auto lista = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, M.get());
+    lista->FiltrAktywnych = 2;
+    lista->WybraneId = &wybrani;
+    lista->Odswiez();
+    ASSERT_EQ(lista->GetLiczbaElementow(), 2);
+    x.DodajKontrahentow(*lista);
+  }
+
+  // The products 1-7 (5 was removed from the database), 4 and 5 deleted.
+  std::string Towary(const CzytnikTowarow& czytnik, const std::string& podkatalog) {
+    TQelSetOfIntegers w(100), u(100);
+    for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
+    u.Add(4);
+    u.Add(5);
+    XmlEksport x;
+    x.Inicjuj(&Eksport, &Konfig, nullptr);
+    if (czytnik) x.Czytnik = czytnik;
+    x.DodajTowary(*M, w, Stany, Promocje, u);
+    EXPECT_TRUE(x.ZbudujDokument());
+    Konfig.KatExportu = Katalog.Path() + "/" + podkatalog;
+    ForceDirectories(Konfig.KatExportu);
+    TStringList pliki;
+    EXPECT_TRUE(x.ZapiszPlikEksportu(&pliki));
+    return pliki.Count() == 1 ? Czytaj(pliki[0]) : std::string();
+  }
+};
+
+TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
+  XmlEksport x;
+  x.Inicjuj(&Eksport, &Konfig, nullptr);
+  Kontrahenci(x);
+  TQelSetOfIntegers w(100), u(100);
+  for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
+  u.Add(4);
+  u.Add(5);
+  x.DodajTowary(*M, w, Stany, Promocje, u);
+  ASSERT_TRUE(x.ZbudujDokument());
+  TStringList pliki;
+  ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
+  PorownajZeZlotym(Czytaj(pliki[0]), "eksport_towary.xml");
+}
+
+TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByElement) {
+  const std::pair<bool, bool> ceny[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+  for (const auto& [netto, dwa] : ceny) {
+    Konfig.EkspCenyNetto = netto;
+    Konfig.EkspCeny2Miejsca = dwa;
+    Wyczysc();
+    const std::string zbiorowo = Towary({}, "zbiorowo");
+    // One statement per kind for the whole set, none per product.
+    // (A statement may be opened twice: the module first learns its fields.)
+    std::set<std::string> zbiorowe;
+    int poTowarze = 0;
+    for (const std::string& q : Otwarte) {
+      if (q.find("in (1, 2, 3, 4, 5, 6, 7)") != std::string::npos) zbiorowe.insert(q);
+      if (std::regex_search(q, std::regex("TowId = [0-9]"))) ++poTowarze;
+    }
+    EXPECT_EQ(zbiorowe.size(), 4u);
+    EXPECT_EQ(poTowarze, 0);
+    const std::string elementami = Towary(CzytajTowaryElementami, "elementami");
+    ASSERT_FALSE(zbiorowo.empty());
+    EXPECT_EQ(zbiorowo, elementami) << netto << dwa;
+  }
+  // Gross prices at 4 places: 10 net at 23 % is 12.3, an exempt product keeps 10.
+  Konfig.EkspCenyNetto = false;
+  Konfig.EkspCeny2Miejsca = false;
+  const std::string brutto = Towary({}, "brutto");
+  EXPECT_NE(brutto.find("<towar_id>6</towar_id>"), std::string::npos);
+  EXPECT_NE(brutto.find("\t\t\t\t<cena_detal>12,3</cena_detal>\r\n"), std::string::npos);
+  EXPECT_NE(brutto.find("\t\t\t\t<cena_detal>10</cena_detal>\r\n"), std::string::npos);
+}
+
+TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSendIsAnError) {
+  const std::string plik = Towary({}, "usuniety");
+  EXPECT_NE(plik.find("\t\t\t<towar>\r\n\t\t\t\t<towar_id>5</towar_id>\r\n\t\t\t\t<do_usuniecia>Y</do_usuniecia>\r\n"
+                      "\t\t\t</towar>\r\n"),
+            std::string::npos);
+  TQelSetOfIntegers w(100), u(100);
+  w.Add(1);
+  w.Add(5);
+  XmlEksport x;
+  x.Inicjuj(&Eksport, &Konfig, nullptr);
+  EXPECT_THROW(x.DodajTowary(*M, w, Stany, Promocje, u), EHLVWDError);
+  EXPECT_FALSE(x.ZbudujDokument());  // the writer kept no products
 }
 
 }  // namespace

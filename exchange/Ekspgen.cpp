@@ -1,0 +1,509 @@
+// The exporter's generators: the dictionaries and the shop data, compared
+// with what was last sent, and the contractors and products, read by their
+// change times, all handed to the export formatter.
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Dhlvliar.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/basic/Dhlvlijm.h"
+#include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Dhlvliuz.h"
+#include "backoffice/dictionaries/basic/Dhlvuzyt.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/parameters/Dhlvgrup.h"
+#include "backoffice/dictionaries/parameters/Dhlvkat.h"
+#include "backoffice/dictionaries/parameters/Dhlvligr.h"
+#include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/parameters/Dhlvlipa.h"
+#include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Uhlvopcd.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvvat.h"
+#include "exchange/Defpol.h"
+#include "exchange/Eksport.h"
+#include "library/controls/Cfgparam.h"
+#include "library/core/Qeltools.h"
+#include "library/data/Qelfield.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// Runs a generator's work; an error is logged with the generator's warning
+// (its message after " Exception: " when it carries one) and passed on.
+template <class F>
+void ZOstrzezeniem(SklIntEksporter& e, const std::string& tekst, const std::string& krotki, F&& praca) {
+  try {
+    praca();
+  } catch (const std::exception& b) {
+    e.Loguj(tekst + " Exception: " + b.what());
+    throw;
+  } catch (...) {
+    e.Loguj(krotki);
+    throw;
+  }
+}
+
+// A list module of the dictionary, refreshed; wiersz sees it at each row.
+template <class L, class F>
+void PrzejdzListe(SklIntEksporter& e, F&& wiersz) {
+  auto Lista = TDmHLVWDBase::Utworz<L>(false, e.ModulWykazow);
+  Lista->Odswiez();
+  for (int i = 0; i < Lista->GetLiczbaElementow(); ++i) {
+    Lista->SetPozycja(i);
+    wiersz(*Lista);
+  }
+}
+
+// The family of the dictionary generators: the current list read anew,
+// reduced to what changed since it was last sent, and handed over.
+// The warning of a failing generator: "UWAGA: Błąd podczas eksportu " and
+// what it exports, the short form at times with a ";" of its own.
+struct TOstrzezenie {
+  const char* Co;
+  const char* Koniec = "";
+};
+
+template <class T, class F>
+void GenerujSlownik(SklIntEksporter& e, ListaDanych<T>& aktualna, ListaDanych<T>& poprzednia, F&& wczytaj,
+                    void (IFormaterEksportu::*dodaj)(const ListaDanych<T>&), const char* sufiks,
+                    TOstrzezenie ostrzezenie) {
+  const std::string Tekst = std::string("UWAGA: Błąd podczas eksportu ") + ostrzezenie.Co;
+  ZOstrzezeniem(e, Tekst, Tekst + ostrzezenie.Koniec, [&] {
+    WyczyscListe(aktualna);
+    wczytaj();
+    PorownajListy(aktualna, poprzednia, T::Rodzaj);
+    if (aktualna.Pusta()) return;
+    if (sufiks) e.Loguj("Generowanie danych: " + IntToStr(aktualna.Ilosc()) + sufiks);
+    (e.Formater.get()->*dodaj)(aktualna);
+  });
+}
+
+std::set<int32_t> Zbior(TQelSetOfIntegers& z) {
+  std::set<int32_t> w;
+  for (int i = 0; i < z.GetCount(); ++i) w.insert(z.GetValues(i));
+  return w;
+}
+
+// The "in" list of ids, or nothing for 255 ids and more: then the whole
+// table is read and the rows filtered here.
+constexpr int MaksIdWZapytaniu = 255;
+
+std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
+  std::string s;
+  for (int i = 0; i < ids.GetCount(); ++i) s += (i ? ", " : "") + IntToStr(ids.GetValues(i));
+  return s;
+}
+
+TDateTime DataLubZero(TMField* pole) { return pole->GetIsNull() ? TDateTime(0.0) : pole->GetAsDateTime(); }
+
+}  // namespace
+
+// ------------------------------------------------------------ shop data
+
+void SklIntEksporter::GenerujDaneSklepu() {
+  ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu danych sklepu", "UWAGA: Błąd podczas eksportu danych sklepu", [&] {
+    if (CzyZmienionoParametry(ModulWykazow->BazaDanych, Konfiguracja->CzasWczytaniaParametrow)) {
+      Konfiguracja->CzasWczytaniaParametrow = Now();
+      ModulWykazow->WczytajParametry();
+    }
+    auto Tekst = [&](short numer) { return Trim(ModulWykazow->ParametrKonfiguracji(numer, true)->GetAsString()); };
+    DaneSklepu& D = AktualneDaneSklepu;
+    D.nazwa1 = Tekst(213) + " " + Tekst(214);
+    D.ulica = Tekst(215);
+    D.kod_pocztowy = Tekst(216);
+    D.miasto = Tekst(217);
+    D.email = Tekst(218);
+    D.telefon = Tekst(219);
+    D.fax = Tekst(220);
+    D.bank1 = Tekst(221);
+    D.konto1 = Tekst(222);
+    D.nip = Tekst(223);
+    const int32_t NrSklepu = ModulWykazow->ParametrKonfiguracji(224, true)->GetAsInteger();
+    if (NrSklepu >= 0) D.nr_sklepu = NrSklepu;
+    D.nr_seryjny = Konfiguracja->NrSeryjnyBazy;
+    if (CzyInneDaneSklepu(AktualneDaneSklepu, PoprzednieDaneSklepu)) {
+      Loguj("Generowanie danych sklepu");
+      Formater->DodajDaneSklepu(AktualneDaneSklepu);
+    }
+  });
+}
+
+// ----------------------------------------------------------- dictionaries
+
+void SklIntEksporter::GenerujJednostki() {
+  GenerujSlownik(*this, AktualneJednostki, PoprzednieJednostki,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaJednostek>(*this, [&](TDmHLVListaJednostek& L) {
+                     const int32_t Id = L.GetBiezaceId();
+                     AktualneJednostki.Dodaj(
+                         Id, std::make_unique<DaneJednostki>(Id, false, Trim(L.GetNazwa()), L.GetPrecyzja()));
+                   });
+                 },
+                 &IFormaterEksportu::DodajJednostkiMiary, " jednostek", {"jednostek miary"});
+}
+
+void SklIntEksporter::GenerujStawkiVat() {
+  GenerujSlownik(*this, AktualneStawkiVat, PoprzednieStawkiVat,
+                 [&] {
+                   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+                   Z.Otworz("select Stawka from Vat\r\n");
+                   for (; !Z.Koniec(); Z.Dalej()) {
+                     const int32_t Stawka = Z.Pole("Stawka")->GetAsInteger();
+                     const bool Zwolniona = Stawka == -1;
+                     AktualneStawkiVat.Dodaj(
+                         Stawka,
+                         std::make_unique<DaneStawki>(Stawka, false, StawkaVatNaTekst(static_cast<short>(Stawka), true),
+                                                      Zwolniona ? 0.0 : Stawka * 0.01, Zwolniona));
+                   }
+                   Z.Zamknij();
+                 },
+                 &IFormaterEksportu::DodajStawkiVat, nullptr, {"stawek vat", ";"});
+}
+
+void SklIntEksporter::GenerujFormyPlatnosci() {
+  GenerujSlownik(*this, AktualneFormyPlatnosci, PoprzednieFormyPlatnosci,
+                 [&] {
+                   THLVFormyPlatnosci Formy(ModulWykazow);
+                   Formy.Wczytaj();
+                   // Keyed by position: the fixed forms 0 to 4, the user's own
+                   // after them.
+                   for (int32_t n = 0; n < Formy.GetIlosc(); ++n)
+                     AktualneFormyPlatnosci.Dodaj(n, std::make_unique<DanePlatnosci>(n, false, Formy.GetNazwa(n),
+                                                                                     Formy.GetNazwaKrotka(n), true));
+                 },
+                 &IFormaterEksportu::DodajFormyPlatnosci, " form płatności", {"form płatności"});
+}
+
+void SklIntEksporter::GenerujWaluty() {
+  GenerujSlownik(*this, AktualneWaluty, PoprzednieWaluty,
+                 [&] {
+                   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+                   Z.Otworz(
+                       "select WalId, Kod, Nazwa, Kurs from Waluta\r\n "
+                       "where Aktywny <> 0  order by WalId");
+                   for (; !Z.Koniec(); Z.Dalej()) {
+                     const int32_t Id = Z.Pole("WalId")->GetAsInteger();
+                     AktualneWaluty.Dodaj(
+                         Id, std::make_unique<DaneWaluty>(Id, false, Z.Pole("Nazwa")->GetAsString(),
+                                                          Z.Pole("Kod")->GetAsString(), Z.Pole("Kurs")->GetAsFloat()));
+                   }
+                   Z.Zamknij();
+                 },
+                 &IFormaterEksportu::DodajWaluty, " walut", {"walut", ";"});
+}
+
+void SklIntEksporter::GenerujMagazyny() {
+  GenerujSlownik(*this, AktualneMagazyny, PoprzednieMagazyny,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaMagazynow>(*this, [&](TDmHLVListaMagazynow& L) {
+                     const int32_t Id = L.GetBiezaceId();
+                     AktualneMagazyny.Dodaj(Id, std::make_unique<DaneMagazyn>(Id, false, L.GetOpisBiezacego()));
+                   });
+                 },
+                 &IFormaterEksportu::DodajMagazyny, " magazynów", {"magazynow"});
+}
+
+void SklIntEksporter::GenerujUzytkownikow() {
+  GenerujSlownik(*this, AktualneUzytkownicy, PoprzednieUzytkownicy,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaUzytkownikow>(*this, [&](TDmHLVListaUzytkownikow& L) {
+                     auto* U = static_cast<TDmHLVUzytkownik*>(L.GetElement());
+                     const int32_t Id = U->GetId();
+                     AktualneUzytkownicy.Dodaj(
+                         Id, std::make_unique<DaneUzytkownika>(Id, false, U->GetIdentyfikator(), U->GetNazwisko(),
+                                                               IntToStr(U->GetNrKasjera())));
+                   });
+                 },
+                 &IFormaterEksportu::DodajUzytkownikow, " użytkowników", {"użytkowników"});
+}
+
+void SklIntEksporter::GenerujAsortymenty() {
+  GenerujSlownik(*this, AktualneAsortymenty, PoprzednieAsortymenty,
+                 [&] {
+                   auto L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, ModulWykazow);
+                   L->SetPoleSortowania("Nazwa");
+                   L->ZBezPodasortymentow = true;
+                   L->ZLicznikami = false;
+                   L->Odswiez();
+                   L->Korzen->UstawRozwiniecie(true);
+                   THLVWierszeAs Wiersze;
+                   ZbudujWiersze(&Wiersze, L->Korzen.get(), nullptr);
+                   // Every assortment, group or leaf, is one record; a group lists its
+                   // direct sub-assortments.
+                   for (int i = 0; i < static_cast<int>(Wiersze.size()); ++i) {
+                     THLVAsTreeNode* W = WezelWiersza(&Wiersze, i);
+                     if (W->Rodzaj == THLVAsTreeNode::rKorzen || W->Rodzaj == THLVAsTreeNode::rBezPodasortymentow)
+                       continue;
+                     DaneAsortymentu::Podasortymenty Pod;
+                     for (THLVAsTreeNode* D : W->Dzieci)
+                       if (D->Rodzaj != THLVAsTreeNode::rBezPodasortymentow) Pod.emplace(D->AsId, D->Nazwa);
+                     AktualneAsortymenty.Dodaj(
+                         W->AsId, std::make_unique<DaneAsortymentu>(W->AsId, false, W->Nazwa, "", "", -1, &Pod));
+                   }
+                 },
+                 &IFormaterEksportu::DodajAsortymenty, " asortymentów.", {"asortymentów"});
+}
+
+void SklIntEksporter::GenerujGrupy() {
+  GenerujSlownik(*this, AktualneGrupy, PoprzednieGrupy,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaGrup>(*this, [&](TDmHLVListaGrup& L) {
+                     auto* G = static_cast<TDmHLVGrupa*>(L.GetElement());
+                     TQelSetOfIntegers Kategorie(100), Parametry(100), Wartosci(100);
+                     G->PobierzKategorie(&Kategorie);
+                     G->PobierzParametryWarunkow(&Parametry);
+                     const std::set<int32_t> ZbiorKategorii = Zbior(Kategorie);
+                     DaneGrupy::ParametryGrupy ParametryGrupy;
+                     for (int i = 0; i < Parametry.GetCount(); ++i) {
+                       const int32_t ParId = Parametry.GetValues(i);
+                       Wartosci.Clear();
+                       G->PobierzWartosciWarunku(&Wartosci, ParId);
+                       // A parameter without values keeps its id and no set.
+                       ParametryGrupy[ParId] = Wartosci.GetCount() > 0
+                                                   ? std::optional<DaneGrupy::ZbiorWartosci>(Zbior(Wartosci))
+                                                   : std::nullopt;
+                     }
+                     const int32_t Id = G->GetId();
+                     AktualneGrupy.Dodaj(Id, std::make_unique<DaneGrupy>(Id, false, G->GetNazwa(), G->GetOpis(),
+                                                                         &ZbiorKategorii, &ParametryGrupy));
+                   });
+                 },
+                 &IFormaterEksportu::DodajGrupyTowarowe, " grup towarowych", {"grup towarowych"});
+}
+
+void SklIntEksporter::GenerujParametry() {
+  GenerujSlownik(*this, AktualneParametry, PoprzednieParametry,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaParametrow>(*this, [&](TDmHLVListaParametrow& L) {
+                     auto* P = static_cast<TDmHLVParametr*>(L.GetElement());
+                     DaneParametru::ListyWartosci Listy;
+                     for (int n = 0; n < P->GetIloscWartosci(); ++n)
+                       Listy.emplace(n + 1, ListaWartosciParametru(n + 1, P->GetTekstWartosci(n), P->GetWartosc(n)));
+                     const int32_t Id = P->GetId();
+                     AktualneParametry.Dodaj(
+                         Id, std::make_unique<DaneParametru>(Id, false, P->GetNazwa(), P->GetTypPar() ? 1 : 0,
+                                                             P->GetWartMin(), P->GetWartMax(), &Listy));
+                   });
+                 },
+                 &IFormaterEksportu::DodajParametry, " parametrów", {"parametrów"});
+}
+
+void SklIntEksporter::GenerujKategorie() {
+  GenerujSlownik(*this, AktualneKategorie, PoprzednieKategorie,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaKategorii>(*this, [&](TDmHLVListaKategorii& L) {
+                     auto* K = static_cast<TDmHLVKategoria*>(L.GetElement());
+                     TDmHLVListaParametrow* Lp = K->GetListaParametrow();
+                     DaneKategorii::ParametryKategorii Parametry;
+                     for (int n = 0; n < Lp->GetLiczbaElementow(); ++n) {
+                       Lp->SetPozycja(n);
+                       Parametry.emplace(n + 1, Lp->GetBiezaceId());
+                     }
+                     const int32_t Id = K->GetId();
+                     AktualneKategorie.Dodaj(
+                         Id, std::make_unique<DaneKategorii>(Id, false, K->GetNazwa(), "", "", &Parametry));
+                   });
+                 },
+                 &IFormaterEksportu::DodajKategorie, " kategorii.", {"kategorii"});
+}
+
+void SklIntEksporter::GenerujArtykuly() {
+  GenerujSlownik(*this, AktualneArtykuly, PoprzednieArtykuly,
+                 [&] {
+                   PrzejdzListe<TDmHLVListaArtykulow>(*this, [&](TDmHLVListaArtykulow& L) {
+                     const int32_t Id = L.GetBiezaceId();
+                     AktualneArtykuly.Dodaj(Id, std::make_unique<DaneArtykulu>(Id, L.GetOpisBiezacego()));
+                   });
+                 },
+                 &IFormaterEksportu::DodajArtykuly, " artykułów", {"artykulow"});
+}
+
+// -------------------------------------------------------------- contractors
+
+void SklIntEksporter::GenerujKontrahentow() {
+  ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu kontrahentów", "UWAGA: Błąd podczas eksportu kontrahentów", [&] {
+    SkIntHLVKonfig& K = *Konfiguracja;
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, ModulWykazow);
+    K.DataCzasZmianyKontrDoZapisu = Now();
+    L->ZmienioneOd = K.DataCzasOstatniejZmianyKontr;
+    if (K.WymusEksportKontrahentow || BrakStanu) {
+      L->ZmienioneOd = 0;
+      K.WymusEksportKontrahentow = false;
+    }
+    // Deactivated contractors go too, so that the shop learns of it.
+    L->FiltrAktywnych = BrakStanu ? 0 : 2;
+    L->PokazOdbiorcow = K.WysylacOdbiorcy;
+    L->PokazStalychKlientow = K.WysylacStali;
+    L->PokazProducentow = K.WysylacProducenci;
+    L->PokazDostawcow = K.WysylacDostawcy;
+    L->PokazSklepy = K.WysylacSklepy;
+    L->PokazPozostalych = K.WysylacPozostali;
+    // No kind chosen means no kind condition, as all six do; the list
+    // itself would show nothing.
+    if (!(K.WysylacOdbiorcy || K.WysylacStali || K.WysylacProducenci || K.WysylacDostawcy || K.WysylacSklepy ||
+          K.WysylacPozostali))
+      L->PokazOdbiorcow = L->PokazStalychKlientow = L->PokazProducentow = L->PokazDostawcow = L->PokazSklepy =
+          L->PokazPozostalych = true;
+    L->Odswiez();
+    if (L->GetLiczbaElementow() > 0) {
+      Loguj("Rozpoczęto generowanie danych: " + IntToStr(L->GetLiczbaElementow()) + " kontrahentów.");
+      Formater->DodajKontrahentow(*L);
+      Loguj("Zakończono generowanie danych kontrahentów.");
+    }
+  });
+}
+
+// ----------------------------------------------------------------- products
+
+void SklIntEksporter::GenerujTowary() {
+  ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu towarów", "UWAGA: Błąd podczas eksportu towarów", [&] {
+    SkIntHLVKonfig& K = *Konfiguracja;
+    StanyWMagazynie Stany;
+    PointerIndexIndex Promocje;
+    TQelSetOfIntegers Aktualne(100), DoWyslania(100), DoUsuniecia(100);
+    // A run that fails leaves nothing pending for the merge.
+    TowaryWyslaneDodane.Clear();
+    TowaryWyslaneUsuniete.Clear();
+
+    THLVBuforTowarow* Bufor = ModulWykazow->BuforTowarow.Utworzony();
+    const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
+    if (K.BuforTowarowWczytany) {
+      Bufor->WczytajZmiany(BezOkna, nullptr);
+    } else {
+      Bufor->WczytajWszystko(sstTowId, BezOkna, nullptr);
+      K.BuforTowarowWczytany = true;
+    }
+
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, ModulWykazow);
+    K.DataCzasZmianyTowDoZapisu = Now();
+    L->FZmienioneOd = TDateTime(0.0);
+    L->FZbiorKolumn.reset();
+    L->FZbiorKolumn.set(15);  // the change time
+    L->FAsId = -1;
+    L->SetPoleSortowania("Nazwa");
+    L->SetSortowanieRosnace(true);
+    L->FZbiorKategorii = L->FDozwoloneAsortymenty = L->FTylkoTowary = L->FPominTowary = nullptr;
+    L->FTrybListy = 0;
+    switch (K.RodzajWysylanychT) {
+      case 1:
+        L->FZbiorKategorii = &K.Kategorie;
+        break;
+      case 2:
+        L->FDozwoloneAsortymenty = &K.Asortymenty;
+        break;
+      case 3:
+        L->FGrupa->Wczytaj(K.FiltrGrupaId);
+        break;
+      default:
+        break;
+    }
+
+    // Current products never sent go whatever their change time.
+    L->Odswiez();
+    for (int i = 0; i < L->GetLiczbaElementow(); ++i) {
+      L->SetPozycja(i);
+      const int Id = L->GetBiezaceId();
+      Aktualne.Add(Id);
+      if (!TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
+    }
+    for (int i = 0; i < TowaryWyslane.GetCount(); ++i)
+      if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));
+
+    // Then every product of the filter changed since the last sent time.
+    if (!BrakStanu) L->FTrybListy = 10;
+    L->FZmienioneOd = K.DataCzasOstatniejZmianyTow;
+    if (K.WymusEksportTowarow || BrakStanu) {
+      L->FZmienioneOd = TDateTime(0.0);
+      K.WymusEksportTowarow = false;
+    }
+    L->Odswiez();
+    for (int i = 0; i < L->GetLiczbaElementow(); ++i) {
+      L->SetPozycja(i);
+      DoWyslania.Add(L->GetBiezaceId());
+    }
+
+    if (DefinicjeEksportu->ZnajdzGrupe(254) && !Aktualne.GetIsEmpty()) WczytajPromocje(Aktualne, DoWyslania, Promocje);
+    if (DefinicjeEksportu->ZnajdzGrupe(236) && !DoWyslania.GetIsEmpty()) WczytajStany(DoWyslania, Stany);
+    DoWyslania.AddSet(DoUsuniecia);
+
+    if (!DoWyslania.GetIsEmpty()) {
+      Loguj("Rozpoczęto generowanie danych: " + IntToStr(DoWyslania.GetCount()) +
+            " towarów (w tym: " + IntToStr(DoUsuniecia.GetCount()) + " do usunięcia).");
+      Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia);
+      Loguj("Zakończono generowanie danych towarów.");
+    }
+    // The sent set changes only once the export file holding these is
+    // written: the cycle applies the two sets with its merge.
+    TowaryWyslaneDodane.AddSet(DoWyslania);
+    TowaryWyslaneUsuniete.AddSet(DoUsuniecia);
+  });
+}
+
+void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania,
+                                      PointerIndexIndex& promocje) {
+  const SkIntHLVKonfig& K = *Konfiguracja;
+  std::string Sql =
+      "select HW.HarmId, HW.HarmTyp, HW.Nazwa, HW.Aktywny, HW.Zmiana, "
+      "HW.WaznyOd, HW.WaznyDo,\r\n"
+      " HC.CenaDet, HC.CenaHurt, HC.CenaDod, HC.CenaNoc, HC.TowId\r\n"
+      " from HarmWpis HW, HarmCeny HC\r\n"
+      " where HW.HarmId = HC.HarmId \r\n";
+  if (aktualne.GetCount() < MaksIdWZapytaniu) Sql += " and HC.TowId in (" + ListaIdWSQL(aktualne) + " )\r\n";
+  if (static_cast<int>(static_cast<double>(K.DataCzasOstatniejZmianyTow)) == 0 || K.EkspPromocjeZawsze)
+    Sql += " and HW.WaznyDo >= " + TdtTools(K.DataCzasZmianyTowDoZapisu).ToDBField(fmtSQLAnyDateTime);
+  else
+    Sql += " and HW.Zmiana >= " + TdtTools(K.DataCzasOstatniejZmianyTow).ToDBField(fmtSQLAnyDateTime);
+  Sql += " order by HC.TowId";
+
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int32_t TowId = Z.Pole("TowId")->GetAsInteger();
+    if (!aktualne.Contains(TowId)) continue;
+    const TDateTime Zmiana = DataLubZero(Z.Pole("Zmiana"));
+    const TDateTime WaznyOd = DataLubZero(Z.Pole("WaznyOd"));
+    const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
+    if (doWyslania.Contains(TowId)) {
+      // An unchanged promotion that has not started yet.
+      if (K.EkspPromocjeZawsze && !Zmieniona && WaznyOd > K.DataCzasZmianyTowDoZapisu) continue;
+    } else {
+      if (K.EkspPromocjeZawsze && !Zmieniona) continue;
+      doWyslania.Add(TowId);  // its promotion changed: the product goes again
+    }
+    promocje.Dodaj(
+        TowId, Z.Pole("HarmId")->GetAsInteger(),
+        DanePromocji(Z.Pole("HarmId")->GetAsInteger(), Z.Pole("Aktywny")->GetAsInteger() != 1,
+                     Z.Pole("HarmTyp")->GetAsInteger(), Z.Pole("Nazwa")->GetAsString(), WaznyOd,
+                     DataLubZero(Z.Pole("WaznyDo")), Z.Pole("CenaDet")->GetAsFloat(), Z.Pole("CenaHurt")->GetAsFloat(),
+                     Z.Pole("CenaNoc")->GetAsFloat(), Z.Pole("CenaDod")->GetAsFloat(), Zmiana));
+  }
+  Z.Zamknij();
+}
+
+void SklIntEksporter::WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany) {
+  const bool ListaWSQL = doWyslania.GetCount() < MaksIdWZapytaniu;
+  std::string Sql =
+      "select TowId, MagId, StanMag, BlokadaMag, CenaMag, "
+      "StanMin, StanMax, RezerwacjaMag from Istw\r\n";
+  if (ListaWSQL) Sql += " where TowId in (" + ListaIdWSQL(doWyslania) + " )\r\n";
+  Sql += " order by TowId, MagId";
+
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int32_t TowId = Z.Pole("TowId")->GetAsInteger();
+    if (!ListaWSQL && !doWyslania.Contains(TowId)) continue;
+    stany.Dodaj(TowId, Z.Pole("MagId")->GetAsInteger(),
+                DaneStanuMagazynu(Z.Pole("StanMag")->GetAsFloat(), Z.Pole("BlokadaMag")->GetAsFloat(),
+                                  Z.Pole("CenaMag")->GetAsFloat(), Z.Pole("StanMin")->GetAsFloat(),
+                                  Z.Pole("StanMax")->GetAsFloat(), Z.Pole("RezerwacjaMag")->GetAsFloat()));
+  }
+  Z.Zamknij();
+}
