@@ -61,8 +61,6 @@ void PrzejdzListe(SklIntEksporter& e, F&& wiersz) {
   }
 }
 
-// The family of the dictionary generators: the current list read anew,
-// reduced to what changed since it was last sent, and handed over.
 // The warning of a failing generator: "UWAGA: Błąd podczas eksportu " and
 // what it exports, the short form at times with a ";" of its own.
 struct TOstrzezenie {
@@ -70,6 +68,8 @@ struct TOstrzezenie {
   const char* Koniec = "";
 };
 
+// The family of the dictionary generators: the current list read anew,
+// reduced to what changed since it was last sent, and handed over.
 template <class T, class F>
 void GenerujSlownik(SklIntEksporter& e, ListaDanych<T>& aktualna, ListaDanych<T>& poprzednia, F&& wczytaj,
                     void (IFormaterEksportu::*dodaj)(const ListaDanych<T>&), const char* sufiks,

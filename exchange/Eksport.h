@@ -142,7 +142,8 @@ private:
   void WyczyscAktualneListy();
   void ScalWyslane();
   void Dostarcz(TStringList& pliki);
-  void WyslijOdrzuconeIDodatkowe(bool& wynik);
+  // True when files of the extra folder were found and their upload tried.
+  bool WyslijOdrzuconeIDodatkowe();
   void PotwierdzZamowienia();
   void OgraniczArchiwa();
 };

@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
+#include "exchange/Eksport.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -24,6 +25,7 @@ WymianaDanych::~WymianaDanych() {
     FBaza.reset();
   }
   FKonfig.reset();
+  FEksporter.reset();
   FDrzewoEksportu.reset();
   FDrzewoPotwierdzen.reset();
 }
@@ -100,7 +102,10 @@ void WymianaDanych::ZapiszKonfiguracje() {
 }
 
 bool WymianaDanych::Inicjuj() {
-  FEksporter = true;
+  FEksporter.reset();
+  FEksporter = std::make_unique<SklIntEksporter>(FWykazy.get(), FKonfig.get(), FDrzewoPotwierdzen.get(),
+                                                 FDrzewoEksportu.get(), FLog);
+  FEksporter->WczytajStan();
   FImporter = true;
   return true;
 }
@@ -120,7 +125,7 @@ bool WymianaDanych::Bieg(bool jest, F bieg) {
 }
 
 bool WymianaDanych::Eksportuj() {
-  return Bieg(FEksporter, [this] {
+  return Bieg(FEksporter != nullptr, [this] {
     if (WykonajEksport() && FKonfig->OdwiedzStrone && FPoEksporcie) FPoEksporcie();
   });
 }
@@ -129,6 +134,6 @@ bool WymianaDanych::Importuj() {
   return Bieg(FImporter, [this] { WykonajImport(); });
 }
 
-bool WymianaDanych::WykonajEksport() { return false; }
+bool WymianaDanych::WykonajEksport() { return FEksporter->WykonajEksport(); }
 
 void WymianaDanych::WykonajImport() {}

@@ -11,6 +11,7 @@
 #include "exchange/Konfig.h"
 
 class DefinicjePol;
+class SklIntEksporter;
 class THLVBazaDanych;
 class TDmHLVWDWykazy;
 
@@ -45,10 +46,11 @@ public:
   TDmHLVWDWykazy* Wykazy() const { return FWykazy.get(); }
   DefinicjePol* DrzewoEksportu() const { return FDrzewoEksportu.get(); }
   DefinicjePol* DrzewoPotwierdzen() const { return FDrzewoPotwierdzen.get(); }
+  SklIntEksporter* Eksporter() const { return FEksporter.get(); }
 
 protected:
-  // The runs themselves. The catalogue export and the order import are not
-  // part of this program yet: a run writes nothing and reports no new data.
+  // The runs themselves. The order import is not part of this program yet:
+  // its run does nothing.
   virtual bool WykonajEksport();
   virtual void WykonajImport();
 
@@ -56,8 +58,8 @@ private:
   std::unique_ptr<SkIntHLVKonfig> FKonfig;
   std::unique_ptr<THLVBazaDanych> FBaza;
   std::unique_ptr<TDmHLVWDWykazy> FWykazy;
-  // Stand for the exporter and the importer until those land.
-  bool FEksporter = false;
+  std::unique_ptr<SklIntEksporter> FEksporter;
+  // Stands for the importer until it lands.
   bool FImporter = false;
   TZdarzenieLogu FLog;
   TZdarzeniePoEksporcie FPoEksporcie;

@@ -12,6 +12,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvmod.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "exchange/Defpol.h"
@@ -30,15 +31,15 @@ constexpr size_t kRozmiarBufora = 64 * 1024;
 
 const std::string kKoniecLinii = "\r\n";
 
-// Products are read this many at a time: an id list of a statement stays
+// Products and contractors are read this many at a time: an id list of a statement stays
 // below 255 ids, as everywhere in the export.
-constexpr size_t kPorcjaTowarow = 254;
+constexpr size_t kPorcja = 254;
 
 std::string Tekst(int32_t x) { return IntToStr(x); }
 
 }  // namespace
 
-XmlEksport::XmlEksport() : Czytnik(CzytajTowary) {}
+XmlEksport::XmlEksport() : CzytnikTowarow(CzytajTowary), CzytnikKontrahentow(CzytajKontrahentow) {}
 XmlEksport::~XmlEksport() = default;
 
 void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) {
@@ -567,16 +568,119 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) {
 
 // ------------------------------------------------------------- contractors
 
-namespace {
-
-// Item 1 of an address group is its name.
-int GrupaAdresu(TDmHLVKontrahent& k, int ileGrup, const std::string& nazwa) {
-  for (int g = 0; g < ileGrup; ++g)
-    if (k.PobierzDodatkowyOpis(g, 1) == nazwa) return g;
-  return -1;
+std::string KontrahentDoEksportu::Opis(int znaczenie) const {
+  const auto it = Opisy.find(znaczenie);
+  return it != Opisy.end() ? it->second : std::string();
 }
 
-}  // namespace
+std::string KontrahentDoEksportu::DodatkowyOpis(int grupa, int pozycja) const {
+  // Groups of 20 items from meaning 8000, as the contractor module keeps them.
+  if (grupa < 0 || grupa > 99 || pozycja < 1 || pozycja > 20) return "";
+  return Opis(7999 + 20 * grupa + pozycja);
+}
+
+void XmlEksport::DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, const UkladRekordu& uklad,
+                                  const UkladRekordu& ukladDostawy, const UkladRekordu& ukladFaktury,
+                                  const KontrahentDoEksportu& k) const {
+  std::string host, uzytkownik, haslo;
+  int port = 0;
+  bool pasywny = false;
+  RozbierzDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo, k.Opis(1));
+  int ileGrup = -1;
+  if (!TryStrToInt(k.Opis(61), ileGrup)) ileGrup = -1;
+  // An address block: its group's items, and the contractor's own delivery
+  // descriptions, only when the address group of that name exists.
+  auto blok = [&](TQXmlNode& el, const UkladRekordu& u) {
+    int g = 0;
+    while (g < ileGrup && k.DodatkowyOpis(g, 1) != el.GetName()) ++g;
+    if (g >= ileGrup) return;
+    for (const ElementRekordu& e : u) {
+      auto x = std::make_unique<TQXmlNode>();
+      x->SetName(e.Znacznik);
+      switch (e.Id) {
+        case 160: x->SetText(k.Opis(71)); break;
+        case 161: case 174: x->SetText(k.DodatkowyOpis(g, 4)); break;
+        case 162: case 175: x->SetText(k.DodatkowyOpis(g, 2)); break;
+        case 163: case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k.DodatkowyOpis(g, 2))); break;
+        case 164: case 177: x->SetText(k.DodatkowyOpis(g, 3)); break;
+        case 165: x->SetText(k.Opis(70)); break;
+        case 166: x->SetText(k.Opis(63)); break;
+        case 167: x->SetText(k.Opis(64)); break;
+        case 168: x->SetText(k.Opis(68)); break;
+        case 169: {
+          const std::string p = Trim(k.Opis(65));
+          x->SetText(p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string());
+          break;
+        }
+        case 170: x->SetText(k.Opis(66)); break;
+        case 171: x->SetText(k.Opis(72)); break;
+        case 172: x->SetText(k.Opis(73)); break;
+        case 178: x->SetText(k.DodatkowyOpis(g, 8)); break;
+        default: continue;
+      }
+      el.AttachChild(x.release());
+    }
+  };
+  DodajRekord(lista, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+    switch (id) {
+      case 113: el.SetText(Tekst(k.Id)); return true;
+      case 114: el.SetText(TakNie(!k.Aktywny)); return true;
+      case 115: return true;
+      case 116: el.SetText(TakNie(k.Dostawca)); return true;
+      case 117: el.SetText(TakNie(k.Producent)); return true;
+      case 118: el.SetText(TakNie(k.Odbiorca)); return true;
+      case 119: el.SetText(TakNie(!k.KodKarty.empty())); return true;
+      case 120: el.SetText(TakNie(k.Staly == 1)); return true;
+      case 121: el.SetText(TakNie(k.Staly == 0)); return true;
+      case 122: el.SetText(TakNie(k.Staly == 2)); return true;
+      case 123: el.SetText(TakNie(k.JestSklepem)); return true;
+      case 124: el.SetText(Tekst(k.NrSklepu)); return true;
+      case 125: el.SetText(k.NrSeryjny); return true;
+      case 126: el.SetText(k.Nazwa); return true;
+      case 127: el.SetText(k.NaPrzelewie1); return true;
+      case 128: el.SetText(k.NaPrzelewie2); return true;
+      case 129: el.SetText(k.Skrot); return true;
+      case 130: el.SetText(k.Ulica); return true;
+      case 131: el.SetText(k.Kod); return true;
+      case 132: el.SetText(k.Miasto); return true;
+      case 133: el.SetText(k.NIP); return true;
+      case 134: el.SetText(k.Bank); return true;
+      case 135: el.SetText(k.Opis(7)); return true;
+      case 136: el.SetText(k.Telefon); return true;
+      case 137: el.SetText(k.Fax); return true;
+      case 138: el.SetText(k.EMail); return true;
+      case 139: el.SetText(k.KodKontr); return true;
+      case 140: el.SetText(k.Opis(78)); return true;
+      case 141: el.SetText(k.NrAnalityki); return true;
+      case 142: el.SetText(k.KodKarty); return true;
+      case 143: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k.Punkty), 3)); return true;
+      case 144: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k.RabatOdb), 2)); return true;
+      case 145: el.SetText(k.Opis(5)); return true;
+      case 146: el.SetText(Tekst(k.PoziomCen)); return true;
+      case 147: el.SetText(Tekst(k.FormaPlatOdb)); return true;
+      case 148: el.SetText(Tekst(k.TermPlatOdb)); return true;
+      case 149: {
+        std::string osoby;
+        for (size_t i = 0; i < k.Osoby.size(); ++i) osoby += (i > 0 ? ", " : "") + k.Osoby[i];
+        el.SetText(osoby);
+        return true;
+      }
+      case 150: el.SetText(host); return true;
+      case 151: el.SetText(uzytkownik); return true;
+      case 152: el.SetText(haslo); return true;
+      case 153: el.SetText(k.Opis(2)); return true;
+      case 154: el.SetText(k.Opis(3)); return true;
+      case 155: el.SetText(k.Opis(76)); return true;
+      case 156: el.SetText(k.Opis(74)); return true;
+      case 157: el.SetText(k.Opis(75)); return true;
+      case 158: el.SetText(k.Opis(77)); return true;
+      case 159: blok(el, ukladDostawy); return true;
+      case 173: blok(el, ukladFaktury); return true;
+      case 179: el.SetText(Data(k.Zmiana)); return true;
+      default: return false;
+    }
+  });
+}
 
 void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const GrupaPol* grupaListy = FDrzewo->ZnajdzGrupe(111);
@@ -593,108 +697,21 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
   const UkladRekordu ukladFaktury = grupaFaktury ? Uklad(*grupaFaktury) : UkladRekordu();
   try {
-    auto k = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(lista.Wykazy);
+    std::vector<int> ids;
     const int ile = lista.GetLiczbaElementow();
     for (int i = 0; i < ile; ++i) {
       lista.SetPozycja(i);
-      k->Wczytaj(lista.GetBiezaceId());
-      std::string host, uzytkownik, haslo;
-      int port = 0;
-      bool pasywny = false;
-      RozbierzDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo, k->PobierzOpis(1));
-      int ileGrup = -1;
-      if (!TryStrToInt(k->PobierzOpis(61), ileGrup)) ileGrup = -1;
-      // One address block: its group's items and the contractor's own
-      // delivery descriptions, only when the named address group exists.
-      auto blok = [&](TQXmlNode& el, const std::string& znacznik, const UkladRekordu& u) {
-        const int g = GrupaAdresu(*k, ileGrup, znacznik);
-        if (g < 0) return;
-        for (const ElementRekordu& e : u) {
-          auto x = std::make_unique<TQXmlNode>();
-          x->SetName(e.Znacznik);
-          switch (e.Id) {
-            case 160: x->SetText(k->PobierzOpis(71)); break;
-            case 161: case 174: x->SetText(k->PobierzDodatkowyOpis(g, 4)); break;
-            case 162: case 175: x->SetText(k->PobierzDodatkowyOpis(g, 2)); break;
-            case 163: case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k->PobierzDodatkowyOpis(g, 2))); break;
-            case 164: case 177: x->SetText(k->PobierzDodatkowyOpis(g, 3)); break;
-            case 165: x->SetText(k->PobierzOpis(70)); break;
-            case 166: x->SetText(k->PobierzOpis(63)); break;
-            case 167: x->SetText(k->PobierzOpis(64)); break;
-            case 168: x->SetText(k->PobierzOpis(68)); break;
-            case 169: {
-              const std::string p = Trim(k->PobierzOpis(65));
-              x->SetText(p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string());
-              break;
-            }
-            case 170: x->SetText(k->PobierzOpis(66)); break;
-            case 171: x->SetText(k->PobierzOpis(72)); break;
-            case 172: x->SetText(k->PobierzOpis(73)); break;
-            case 178: x->SetText(k->PobierzDodatkowyOpis(g, 8)); break;
-            default: continue;
-          }
-          el.AttachChild(x.release());
-        }
-      };
-      DodajRekord(wezel, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
-        switch (id) {
-          case 113: el.SetText(Tekst(k->GetId())); return true;
-          case 114: el.SetText(TakNie(!k->CzyAktywny())); return true;
-          case 115: return true;
-          case 116: el.SetText(TakNie(k->CzyDostawca())); return true;
-          case 117: el.SetText(TakNie(k->CzyProducent())); return true;
-          case 118: el.SetText(TakNie(k->CzyOdbiorca())); return true;
-          case 119: el.SetText(TakNie(!k->PobierzKodKarty().empty())); return true;
-          case 120: el.SetText(TakNie(k->PobierzStaly() == 1)); return true;
-          case 121: el.SetText(TakNie(k->PobierzStaly() == 0)); return true;
-          case 122: el.SetText(TakNie(k->PobierzStaly() == 2)); return true;
-          case 123: el.SetText(TakNie(k->CzyJestSklepem())); return true;
-          case 124: el.SetText(Tekst(k->PobierzNrSklepu())); return true;
-          case 125: el.SetText(k->PobierzNrSeryjny()); return true;
-          case 126: el.SetText(k->PobierzNazwe()); return true;
-          case 127: el.SetText(k->PobierzNaPrzelewie1()); return true;
-          case 128: el.SetText(k->PobierzNaPrzelewie2()); return true;
-          case 129: el.SetText(k->PobierzSkrot()); return true;
-          case 130: el.SetText(k->PobierzUlice()); return true;
-          case 131: el.SetText(k->PobierzKod()); return true;
-          case 132: el.SetText(k->PobierzMiasto()); return true;
-          case 133: el.SetText(k->PobierzNIP()); return true;
-          case 134: el.SetText(k->PobierzBank()); return true;
-          case 135: el.SetText(k->PobierzOpis(7)); return true;
-          case 136: el.SetText(k->PobierzTelefon()); return true;
-          case 137: el.SetText(k->PobierzFax()); return true;
-          case 138: el.SetText(k->PobierzEMail()); return true;
-          case 139: el.SetText(k->PobierzKodKontr()); return true;
-          case 140: el.SetText(k->PobierzOpis(78)); return true;
-          case 141: el.SetText(k->PobierzNrAnalityki()); return true;
-          case 142: el.SetText(k->PobierzKodKarty()); return true;
-          case 143: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k->PobierzPunkty()), 3)); return true;
-          case 144: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k->PobierzRabatOdb()), 2)); return true;
-          case 145: el.SetText(k->PobierzOpis(5)); return true;
-          case 146: el.SetText(Tekst(k->PobierzPoziomCenSprzedazy())); return true;
-          case 147: el.SetText(Tekst(k->PobierzFormePlatOdb())); return true;
-          case 148: el.SetText(Tekst(k->PobierzTermPlatOdb())); return true;
-          case 149: {
-            std::string osoby;
-            for (int o = 0; o < k->PobierzLiczbeOsob(); ++o) osoby += (o > 0 ? ", " : "") + k->PobierzOsobe(o);
-            el.SetText(osoby);
-            return true;
-          }
-          case 150: el.SetText(host); return true;
-          case 151: el.SetText(uzytkownik); return true;
-          case 152: el.SetText(haslo); return true;
-          case 153: el.SetText(k->PobierzOpis(2)); return true;
-          case 154: el.SetText(k->PobierzOpis(3)); return true;
-          case 155: el.SetText(k->PobierzOpis(76)); return true;
-          case 156: el.SetText(k->PobierzOpis(74)); return true;
-          case 157: el.SetText(k->PobierzOpis(75)); return true;
-          case 158: el.SetText(k->PobierzOpis(77)); return true;
-          case 159: blok(el, el.GetName(), ukladDostawy); return true;
-          case 173: blok(el, el.GetName(), ukladFaktury); return true;
-          case 179: el.SetText(Data(k->Query->FieldByName("Zmiana")->GetAsDateTime())); return true;
-          default: return false;
-        }
-      });
+      ids.push_back(lista.GetBiezaceId());
+    }
+    std::vector<int> porcja;
+    std::vector<KontrahentDoEksportu> kontrahenci;
+    for (size_t od = 0; od < ids.size(); od += kPorcja) {
+      porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
+                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
+      kontrahenci.clear();
+      CzytnikKontrahentow(*lista.Wykazy, porcja, kontrahenci);
+      for (const KontrahentDoEksportu& k : kontrahenci)
+        DodajKontrahenta(wezel, nazwa, uklad, ukladDostawy, ukladFaktury, k);
     }
   } catch (...) {
     wezel.Clear();
@@ -881,11 +898,11 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
     for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
     std::vector<int> porcja;
     std::vector<TowarDoEksportu> towary;
-    for (size_t od = 0; od < ids.size(); od += kPorcjaTowarow) {
+    for (size_t od = 0; od < ids.size(); od += kPorcja) {
       porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
-                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcjaTowarow)));
+                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
       towary.clear();
-      Czytnik(wykazy, porcja, towary);
+      CzytnikTowarow(wykazy, porcja, towary);
       for (const TowarDoEksportu& t : towary) {
         const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
         // A product that vanished while it was still to be sent is an error.
@@ -1092,5 +1109,106 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       t.Parametry.try_emplace(parId->GetAsInteger(), wartosc->GetAsInteger());
     });
+  }
+}
+
+// ---------------------------------------------- contractors read in sets
+
+void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
+                        std::vector<KontrahentDoEksportu>& kontrahenci) {
+  kontrahenci.clear();
+  if (ids.empty()) return;
+  // The ids come in the list's order; the statements give them ascending.
+  std::map<int, KontrahentDoEksportu> wczytani;
+  std::string lista;
+  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
+  const bool zlaczenie = rodzaj == rbdMSSQLServer || rodzaj == rbdSybaseASAny || rodzaj == rbdPostgreSQL;
+  {
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - kontrahenci */", "select K.*, S.SklepId, S.NrSklepu, S.NrSeryjny",
+                          zlaczenie ? "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)"
+                                    : "from Kontrahent K, Sklep S",
+                          zlaczenie ? "where 1 = 1" : "where K.KontrId *= S.SklepId",
+                          "and   K.KontrId in (" + lista + ")", "order by K.KontrId"}),
+                true);
+    auto T = [&](const char* n) { return z.Pole(n)->GetAsString(); };
+    auto L = [&](const char* n) { return LiczbaPola(z.Pole(n)); };
+    auto rabat = [](long double x) {
+      THLVRabatKontrahenta r;
+      r.SetWartosc(x);
+      return r.Wartosc;
+    };
+    auto wZakresie = [](int x, int od, int doo) { return x < od ? od : x > doo ? doo : x; };
+    for (TMField* id = z.Pole("KontrId"); !z.Q.Eof(); z.Q.Next()) {
+      KontrahentDoEksportu& k = wczytani[id->GetAsInteger()];
+      k.Id = id->GetAsInteger();
+      k.Aktywny = L("Aktywny") != 0;
+      k.Dostawca = L("Dostawca") != 0;
+      k.Producent = L("Producent") != 0;
+      k.Odbiorca = L("Odbiorca") != 0;
+      k.KodKarty = T("KodKarty");
+      k.Staly = L("Staly");
+      k.JestSklepem = !z.Pole("SklepId")->GetIsNull();
+      k.NrSklepu = L("NrSklepu");
+      k.NrSeryjny = T("NrSeryjny");
+      k.Nazwa = T("Nazwa");
+      k.NaPrzelewie1 = T("NaPrzelewie1");
+      k.NaPrzelewie2 = T("NaPrzelewie2");
+      k.Skrot = T("Skrot");
+      k.Ulica = T("Ulica");
+      k.Kod = T("Kod");
+      k.Miasto = T("Miasto");
+      k.NIP = T("NIP");
+      k.Bank = T("Bank");
+      k.Telefon = T("Telefon");
+      k.Fax = T("Fax");
+      k.EMail = T("EMail");
+      k.KodKontr = T("KodKontr");
+      k.NrAnalityki = T("NrAnalityki");
+      const THLVOpcjeKontrahenta opcje = DekodujOpcjeKontrahenta(Trim(T("Rezerwa1")));
+      k.Punkty = opcje.Punkty;
+      k.PoziomCen = opcje.PoziomCen;
+      k.RabatOdb = rabat(z.Pole("RabatOdb")->GetAsExtended());
+      k.FormaPlatOdb = std::max(0, L("FormaPlatOdb"));
+      k.TermPlatOdb = wZakresie(L("TermPlatOdb"), 0, 9999);
+      k.Zmiana = z.Pole("Zmiana")->GetAsDateTime();
+    }
+  }
+  {
+    // The first description of a meaning counts, as the contractor module reads them.
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - opisy kontrahentow */", "select KontrId, Znaczenie, Tekst", "from KontrOpis",
+                          "where KontrId in (" + lista + ")", "and   Znaczenie <= 9999"}),
+                false);
+    TMField *id = z.Pole("KontrId"), *znaczenie = z.Pole("Znaczenie"), *tekst = z.Pole("Tekst");
+    for (; !z.Q.Eof(); z.Q.Next()) {
+      const auto it = wczytani.find(id->GetAsInteger());
+      if (it != wczytani.end()) it->second.Opisy.try_emplace(znaczenie->GetAsInteger(), Trim(tekst->GetAsString()));
+    }
+  }
+  {
+    // Persons sorted by the Polish order, one of names alike but for letter case.
+    Zapytanie z(wykazy,
+                LinieSQL({"/* Eksport - osoby kontrahentow */", "select distinct KontrId, Nazwisko", "from Osoba",
+                          "where KontrId in (" + lista + ")", "order by KontrId, Nazwisko"}),
+                false);
+    TMField *id = z.Pole("KontrId"), *nazwisko = z.Pole("Nazwisko");
+    for (; !z.Q.Eof(); z.Q.Next()) {
+      const auto it = wczytani.find(id->GetAsInteger());
+      const std::string n = Trim(nazwisko->GetAsString());
+      if (it == wczytani.end() || n.empty()) continue;
+      std::vector<std::string>& osoby = it->second.Osoby;
+      const auto gdzie = std::lower_bound(osoby.begin(), osoby.end(), n, [](const std::string& a, const std::string& b) {
+        return AnsiCompareText(a, b) < 0;
+      });
+      if (gdzie == osoby.end() || AnsiCompareText(*gdzie, n) != 0) osoby.insert(gdzie, n);
+    }
+  }
+  for (int id : ids) {
+    const auto it = wczytani.find(id);
+    // A contractor removed since the list was read cannot be written.
+    if (it == wczytani.end()) throw EHLVWDError(2001, IntToStr(id));
+    kontrahenci.push_back(it->second);
   }
 }

@@ -51,9 +51,35 @@ struct TowarDoEksportu {
   TDateTime Zmiana = 0;
 };
 
+// What the export writes of one contractor, as the contractor element gives it.
+struct KontrahentDoEksportu {
+  int Id = -1;
+  bool Aktywny = true, Dostawca = false, Producent = false, Odbiorca = false, JestSklepem = false;
+  int Staly = 0, NrSklepu = 0, PoziomCen = 0, FormaPlatOdb = 0, TermPlatOdb = 0;
+  std::string NrSeryjny, Nazwa, NaPrzelewie1, NaPrzelewie2, Skrot, Ulica, Kod, Miasto, NIP, Bank, Telefon, Fax, EMail,
+      KodKontr, NrAnalityki, KodKarty;
+  long double Punkty = 0, RabatOdb = 0;
+  std::vector<std::string> Osoby;  // authorised persons, in the element's order
+  std::map<int, std::string> Opisy;  // descriptions by meaning, trimmed
+  TDateTime Zmiana = 0;
+
+  std::string Opis(int znaczenie) const;
+  // Item pozycja of the group grupa of additional descriptions.
+  std::string DodatkowyOpis(int grupa, int pozycja) const;
+};
+
+// Reads the contractors of ids into kontrahenci, one record per id in the
+// same order; a contractor that can no longer be read is an error.
+using TCzytnikKontrahentow = std::function<void(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
+                                               std::vector<KontrahentDoEksportu>& kontrahenci)>;
+// The export's reader: the rows, descriptions and persons of all the ids in
+// one statement each.
+void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
+                        std::vector<KontrahentDoEksportu>& kontrahenci);
+
 // Reads the products of ids (ascending) into towary, one record per id in
 // the same order; a product whose row is gone gets Istnieje false.
-using CzytnikTowarow =
+using TCzytnikTowarow =
     std::function<void(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary)>;
 // The export's reader: one statement per kind (rows, notes, additional
 // codes, parameter values) for all the ids at once.
@@ -88,9 +114,10 @@ public:
   bool ZapiszPlikPotwierdzen(TStringList* pliki) override;
   void DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) override;
 
-  // The products' reader: CzytajTowary; tests compare it with the product
-  // module read element by element.
-  CzytnikTowarow Czytnik;
+  // The readers, CzytajTowary and CzytajKontrahentow; tests compare them
+  // with the modules read element by element.
+  TCzytnikTowarow CzytnikTowarow;
+  TCzytnikKontrahentow CzytnikKontrahentow;
 
   // Fills one leaf of a record: its text or its sub-elements. False leaves
   // the element out.
@@ -130,6 +157,9 @@ private:
   // Sub-elements: one per value, named with the tag of field id.
   void DodajWartosci(TQXmlNode& cel, int32_t id, const std::set<int32_t>& wartosci) const;
 
+  void DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, const UkladRekordu& uklad,
+                        const UkladRekordu& ukladDostawy, const UkladRekordu& ukladFaktury,
+                        const KontrahentDoEksportu& k) const;
   void DodajTowar(TQXmlNode& towary, const std::string& nazwa, const UkladRekordu& uklad, const TowarDoEksportu& t,
                   bool usuwany, const std::vector<int>& magazyny, const StanyWMagazynie& stany,
                   const PointerIndexIndex& promocje) const;

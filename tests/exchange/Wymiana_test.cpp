@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "exchange/Eksport.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
-// The runs that the catalogue export and the order import will bring, as
-// the test scripts them.
+// Runs the test scripts in place of the export and import cycles.
 class WymianaZBiegami : public WymianaDanych {
 public:
   using WymianaDanych::WymianaDanych;
@@ -113,6 +118,61 @@ TEST_F(Kontroler, SavedRecordIsLogged) {
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParGrupa = 'SklepInternetowy' and ParNazwa = 'HostFTP'"),
             "ftp.example");
   EXPECT_EQ(log.back(), "1:Zapisano konfigurację do bazy");
+}
+
+// The real exporter behind the controller: each start reads the state file,
+// an export run writes the export file and sends it to the FTP server.
+TEST_F(Kontroler, StartReadsTheStateAndAnExportRunWritesAndSendsTheFile) {
+  namespace fs = std::filesystem;
+  std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
+  std::stringstream T;
+  T << In.rdbuf();
+  W.Sql->Exec(T.str());
+  // The database layer reads decimal(15,4) 4.3215 one bit below the double
+  // that "4,3215" gives, so that rate would differ after every restart.
+  W.Sql->Exec("update Waluta set Kurs = 4.25 where WalId = 2");
+  const hlvtest::FtpServer serwer = hlvtest::TestFtpServer();
+  const std::string folder = "wymiana_" + std::to_string(getpid());
+  const fs::path zdalny = fs::path(serwer.Root) / folder;
+  fs::remove_all(zdalny);
+  fs::create_directories(zdalny);
+  hlvtest::TempDir tmp;
+  for (const char* k : {"eksport", "stan"}) fs::create_directories(tmp.Path() + "/" + k);
+  for (const auto& [nazwa, wartosc] : std::vector<std::pair<std::string, std::string>>{
+           {"KatExportu", tmp.Path() + "/eksport"}, {"KatStanow", tmp.Path() + "/stan"}, {"WyslijNaFTP", "1"},
+           {"HostFTP", serwer.Host}, {"PortFTP", std::to_string(serwer.Port)}, {"UserFTP", serwer.User},
+           {"HasloFTP", serwer.Password}, {"FolderFTP", folder}, {"TrybPasywnyFTP", "1"}, {"OdwiedzStrone", "1"}})
+    W.Sql->Exec("insert into Konfig values ('SklepInternetowy', '" + nazwa + "', '" + wartosc + "')");
+
+  WymianaDanych e{[this] { ++wizyty; }};
+  e.UstawLog([this](const std::string& s, int) { log.push_back(s); });
+  ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+  ASSERT_TRUE(e.Inicjuj());
+  ASSERT_NE(e.Eksporter(), nullptr);
+  EXPECT_TRUE(e.Eksporter()->BrakStanu);
+
+  ASSERT_TRUE(e.Eksportuj());
+  EXPECT_EQ(wizyty, 1);
+  std::vector<std::string> wyslane;
+  for (const auto& p : fs::directory_iterator(zdalny)) wyslane.push_back(p.path().filename().string());
+  ASSERT_EQ(wyslane.size(), 1u);
+  EXPECT_TRUE(wyslane[0].starts_with("exp_wyk_")) << wyslane[0];
+  EXPECT_TRUE(fs::is_empty(tmp.Path() + "/eksport"));
+  EXPECT_TRUE(fs::exists(tmp.Path() + "/stan/Stan.xml"));
+
+  // A new start: a new exporter with what the last one sent.
+  ASSERT_TRUE(e.Inicjuj());
+  EXPECT_FALSE(e.Eksporter()->BrakStanu);
+  EXPECT_EQ(e.Eksporter()->TowaryWyslane.GetCount(), 4);
+  EXPECT_EQ(e.Eksporter()->PoprzednieMagazyny.Ilosc(), 2);
+  EXPECT_EQ(e.Eksporter()->PoprzednieDaneSklepu.miasto, "Warszawa");
+
+  // Nothing new: the run is made, the page is not visited.
+  log.clear();
+  EXPECT_TRUE(e.Eksportuj());
+  EXPECT_EQ(wizyty, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+  fs::remove_all(zdalny);
 }
 
 }  // namespace

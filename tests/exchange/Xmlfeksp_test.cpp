@@ -141,12 +141,24 @@ protected:
   std::string PlikEksportu() const { return Katalog.Path() + "/exp_wyk_0001_20240507123456.xml"; }
 };
 
+// The first differing line of two files, for a readable failure.
+std::string RozniceLinii(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string la, lb;
+  for (int n = 1;; ++n) {
+    const bool ja = static_cast<bool>(std::getline(sa, la)), jb = static_cast<bool>(std::getline(sb, lb));
+    if (!ja && !jb) return "";
+    if (la != lb || ja != jb) return "line " + std::to_string(n) + ":\n  " + la + "\n  " + lb;
+  }
+}
+
 // Regenerate the golden file, after checking the difference by eye, with
 // HLV_NOWE_ZLOTE=1 set for one run.
 void PorownajZeZlotym(const std::string& tresc, const std::string& nazwa) {
   if (std::getenv("HLV_NOWE_ZLOTE")) Zapisz(Zloty(nazwa), tresc);
   ASSERT_TRUE(FileExists(Zloty(nazwa))) << Zloty(nazwa);
-  EXPECT_EQ(tresc, Czytaj(Zloty(nazwa)));
+  const std::string zloty = Czytaj(Zloty(nazwa));
+  EXPECT_TRUE(tresc == zloty) << RozniceLinii(tresc, zloty);
 }
 
 TEST_F(ZapisXml, ExportFileOfEveryDictionaryMatchesTheGoldenFileByteForByte) {
@@ -379,6 +391,55 @@ void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
   }
 }
 
+// The contractor module read element by element, the reference of the set
+// reading: every description the export asks for, through the element.
+void CzytajKontrahentowElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
+                                  std::vector<KontrahentDoEksportu>& kontrahenci) {
+  auto e = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(&wykazy);
+  for (int id : ids) {
+    e->Wczytaj(id);
+    KontrahentDoEksportu k;
+    k.Id = e->GetId();
+    k.Aktywny = e->CzyAktywny();
+    k.Dostawca = e->CzyDostawca();
+    k.Producent = e->CzyProducent();
+    k.Odbiorca = e->CzyOdbiorca();
+    k.KodKarty = e->PobierzKodKarty();
+    k.Staly = e->PobierzStaly();
+    k.JestSklepem = e->CzyJestSklepem();
+    k.NrSklepu = e->PobierzNrSklepu();
+    k.NrSeryjny = e->PobierzNrSeryjny();
+    k.Nazwa = e->PobierzNazwe();
+    k.NaPrzelewie1 = e->PobierzNaPrzelewie1();
+    k.NaPrzelewie2 = e->PobierzNaPrzelewie2();
+    k.Skrot = e->PobierzSkrot();
+    k.Ulica = e->PobierzUlice();
+    k.Kod = e->PobierzKod();
+    k.Miasto = e->PobierzMiasto();
+    k.NIP = e->PobierzNIP();
+    k.Bank = e->PobierzBank();
+    k.Telefon = e->PobierzTelefon();
+    k.Fax = e->PobierzFax();
+    k.EMail = e->PobierzEMail();
+    k.KodKontr = e->PobierzKodKontr();
+    k.NrAnalityki = e->PobierzNrAnalityki();
+    k.Punkty = e->PobierzPunkty();
+    k.PoziomCen = e->PobierzPoziomCenSprzedazy();
+    k.RabatOdb = e->PobierzRabatOdb();
+    k.FormaPlatOdb = e->PobierzFormePlatOdb();
+    k.TermPlatOdb = e->PobierzTermPlatOdb();
+    for (int o = 0; o < e->PobierzLiczbeOsob(); ++o) k.Osoby.push_back(e->PobierzOsobe(o));
+    for (int z : {1, 2, 3, 5, 7, 61, 63, 64, 65, 66, 68, 70, 71, 72, 73, 74, 75, 76, 77, 78})
+      k.Opisy[z] = e->PobierzOpis(static_cast<int8_t>(z));
+    int grup = 0;
+    if (TryStrToInt(k.Opisy[61], grup))
+      for (int g = 0; g < grup; ++g)
+        for (int i : {1, 2, 3, 4, 8}) k.Opisy[7999 + 20 * g + i] = e->PobierzDodatkowyOpis(g, static_cast<int8_t>(i));
+    k.Zmiana = e->Query->FieldByName("Zmiana")->GetAsDateTime();
+    kontrahenci.push_back(std::move(k));
+  }
+}
+
 class EksportNaBazie : public ::testing::Test, public hlvtest::SlownikiNaBazie {
 protected:
   hlvtest::TempDir Katalog;
@@ -427,7 +488,9 @@ protected:
     return id;
   }
 
-  void Kontrahenci(XmlEksport& x) {
+  // Three contractors, made once through the contractor module.
+  TQelSetOfIntegers Wybrani{100};
+  void ZalozKontrahentow() {
     const int a = NowyKontrahent([](TDmHLVKontrahent& k) {
       k.UstawNazwe("Hurtownia \"Łan\"");
       k.UstawOdbiorca(true);
@@ -459,6 +522,17 @@ protected:
       k.DodajOsobe("Nowak");
       k.DodajOsobe("Adamski");
     });
+    const int c = NowyKontrahent([](TDmHLVKontrahent& k) {
+      k.UstawNazwe("Żabka");
+      k.UstawOpis(61, "3");
+      k.UstawDodatkowyOpis(2, 1, "dane_dostawy");  // the first group of the name counts
+      k.UstawDodatkowyOpis(2, 4, "Kraków");
+      k.UstawDodatkowyOpis(1, 1, "DANE_DOSTAWY");  // names match with letter case
+      k.UstawDodatkowyOpis(1, 4, "Gdańsk");
+      k.UstawOpis(65, "2");
+      k.DodajOsobe("Łukasz");
+      k.DodajOsobe("Lech");
+    });
     const int b = NowyKontrahent([](TDmHLVKontrahent& k) {
       k.UstawNazwe("Bez adresu");
       k.UstawAktywny(false);
@@ -466,26 +540,31 @@ protected:
       k.UstawOpis(63, "kurier");  // no address group: the block stays empty
       k.UstawOpis(61, "x");
     });
-    TQelSetOfIntegers wybrani(100);
-    wybrani.Add(a);
-    wybrani.Add(b);
+    Wybrani.Add(a);
+    Wybrani.Add(b);
+    Wybrani.Add(c);
+  }
+
+  void Kontrahenci(XmlEksport& x, const TCzytnikKontrahentow& czytnik = {}) {
+    if (Wybrani.GetIsEmpty()) ZalozKontrahentow();
     auto lista = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, M.get());
     lista->FiltrAktywnych = 2;
-    lista->WybraneId = &wybrani;
+    lista->WybraneId = &Wybrani;
     lista->Odswiez();
-    ASSERT_EQ(lista->GetLiczbaElementow(), 2);
+    ASSERT_EQ(lista->GetLiczbaElementow(), 3);
+    if (czytnik) x.CzytnikKontrahentow = czytnik;
     x.DodajKontrahentow(*lista);
   }
 
   // The products 1-7 (5 was removed from the database), 4 and 5 deleted.
-  std::string Towary(const CzytnikTowarow& czytnik, const std::string& podkatalog) {
+  std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog) {
     TQelSetOfIntegers w(100), u(100);
     for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
     u.Add(4);
     u.Add(5);
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
-    if (czytnik) x.Czytnik = czytnik;
+    if (czytnik) x.CzytnikTowarow = czytnik;
     x.DodajTowary(*M, w, Stany, Promocje, u);
     EXPECT_TRUE(x.ZbudujDokument());
     Konfig.KatExportu = Katalog.Path() + "/" + podkatalog;
@@ -511,6 +590,28 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   PorownajZeZlotym(Czytaj(pliki[0]), "eksport_towary.xml");
 }
 
+TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorElement) {
+  std::string pliki[2];
+  for (int i = 0; i < 2; ++i) {
+    XmlEksport x;
+    x.Inicjuj(&Eksport, &Konfig, nullptr);
+    Wyczysc();
+    Kontrahenci(x, i == 0 ? TCzytnikKontrahentow() : CzytajKontrahentowElementami);
+    if (i == 0) {
+      // One statement per kind for the whole list, none per contractor.
+      for (const std::string& q : Otwarte)
+        EXPECT_FALSE(std::regex_search(q, std::regex("KontrId = [0-9]"))) << q;
+    }
+    ASSERT_TRUE(x.ZbudujDokument());
+    Konfig.KatExportu = Katalog.Path() + "/k" + std::to_string(i);
+    ForceDirectories(Konfig.KatExportu);
+    TStringList nazwy;
+    ASSERT_TRUE(x.ZapiszPlikEksportu(&nazwy));
+    pliki[i] = Czytaj(nazwy[0]);
+  }
+  EXPECT_TRUE(pliki[0] == pliki[1]) << RozniceLinii(pliki[0], pliki[1]);
+}
+
 TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByElement) {
   const std::pair<bool, bool> ceny[] = {{true, true}, {false, false}, {false, true}, {true, false}};
   for (const auto& [netto, dwa] : ceny) {
@@ -530,7 +631,7 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
     EXPECT_EQ(poTowarze, 0);
     const std::string elementami = Towary(CzytajTowaryElementami, "elementami");
     ASSERT_FALSE(zbiorowo.empty());
-    EXPECT_EQ(zbiorowo, elementami) << netto << dwa;
+    EXPECT_TRUE(zbiorowo == elementami) << netto << dwa << RozniceLinii(zbiorowo, elementami);
   }
   // Gross prices at 4 places: 10 net at 23 % is 12.3, an exempt product keeps 10.
   Konfig.EkspCenyNetto = false;

@@ -1,0 +1,440 @@
+#include "exchange/Eksport.h"
+
+#include "exchange/Defpol.h"
+#include "exchange/Qxml.h"
+#include "exchange/Xmlfeksp.h"
+#include "library/core/Qeltools.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+SklIntEksporter::SklIntEksporter(TDmHLVWDWykazy* modulWykazow, SkIntHLVKonfig* konfiguracja,
+                                 DefinicjePol* definicjePotwierdzen, DefinicjePol* definicjeEksportu,
+                                 TZdarzenieLogu zdarzenieLogu)
+    : ModulWykazow(modulWykazow), Konfiguracja(konfiguracja), ZdarzenieLogu(std::move(zdarzenieLogu)),
+      DefinicjeEksportu(definicjeEksportu), DefinicjePotwierdzen(definicjePotwierdzen) {}
+
+// The module and the record may already be gone: the lists own everything
+// they need.
+SklIntEksporter::~SklIntEksporter() = default;
+
+void SklIntEksporter::Loguj(const std::string& tekst) {
+  if (ZdarzenieLogu) ZdarzenieLogu(tekst, 1);
+}
+
+// ================================================================ the cycle
+
+void SklIntEksporter::WyczyscAktualneListy() {
+  WyczyscListe(AktualneMagazyny);
+  WyczyscListe(AktualneWaluty);
+  WyczyscListe(AktualneStawkiVat);
+  WyczyscListe(AktualneFormyPlatnosci);
+  WyczyscListe(AktualneJednostki);
+  WyczyscListe(AktualneUzytkownicy);
+  WyczyscListe(AktualneAsortymenty);
+  WyczyscListe(AktualneGrupy);
+  WyczyscListe(AktualneParametry);
+  WyczyscListe(AktualneKategorie);
+  WyczyscListe(AktualneArtykuly);
+  TowaryWyslaneDodane.Clear();
+  TowaryWyslaneUsuniete.Clear();
+}
+
+namespace {
+template <class T>
+void Scal(ListaDanych<T>& aktualna, ListaDanych<T>& poprzednia) {
+  if (!aktualna.Pusta()) ScalListy(aktualna, poprzednia, T::Rodzaj);
+}
+}  // namespace
+
+// What the written file carries becomes the last-sent state.
+void SklIntEksporter::ScalWyslane() {
+  Scal(AktualneMagazyny, PoprzednieMagazyny);
+  Scal(AktualneWaluty, PoprzednieWaluty);
+  Scal(AktualneStawkiVat, PoprzednieStawkiVat);
+  Scal(AktualneJednostki, PoprzednieJednostki);
+  Scal(AktualneFormyPlatnosci, PoprzednieFormyPlatnosci);
+  Scal(AktualneUzytkownicy, PoprzednieUzytkownicy);
+  Scal(AktualneAsortymenty, PoprzednieAsortymenty);
+  Scal(AktualneGrupy, PoprzednieGrupy);
+  Scal(AktualneParametry, PoprzednieParametry);
+  Scal(AktualneKategorie, PoprzednieKategorie);
+  Scal(AktualneArtykuly, PoprzednieArtykuly);
+  TowaryWyslane.AddSet(TowaryWyslaneDodane);
+  TowaryWyslane.RemoveSet(TowaryWyslaneUsuniete);
+  TowaryWyslaneDodane.Clear();
+  TowaryWyslaneUsuniete.Clear();
+}
+
+void SklIntEksporter::Dostarcz(TStringList& pliki) {
+  if (Konfiguracja->WyslijNaFTP) {
+    Loguj("Wysyłanie plików na FTP");
+    WyslijPlikiEksportu();
+  } else if (Konfiguracja->KopiaDoArchiwum) {
+    if (Konfiguracja->ZipEksport) SpakujPliki(&pliki);
+    KopiujDoArchiwum(&pliki);
+  }
+}
+
+bool SklIntEksporter::WyslijOdrzuconeIDodatkowe() {
+  TStringList pliki;
+  bool dodatkowe = false;
+  try {
+    if (ZnajdzPlikiDoWyslania(pliki, true, "xml") > 0) {
+      Loguj("Rozpoczynam wysylanie plików błędów na serwer FTP.");
+      if (Konfiguracja->ZipEksport && SpakujPliki(&pliki)) ZnajdzPlikiDoWyslania(pliki, true, "zip");
+      WyslijNaFtp(pliki, true, false);
+    }
+    if (Konfiguracja->WysylacDodKat && ZnajdzPlikiDodatkowe(pliki, "*") > 0) {
+      Loguj("Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP.");
+      if (Konfiguracja->ZipEksport && SpakujPliki(&pliki)) ZnajdzPlikiDodatkowe(pliki, "zip");
+      WyslijNaFtp(pliki, false, true);
+      dodatkowe = true;
+    }
+  } catch (...) {
+    Loguj("Błąd podczasy odczytu i wysyłania plików błędów.");
+    throw;
+  }
+  return dodatkowe;
+}
+
+void SklIntEksporter::PotwierdzZamowienia() {
+  TStringList pliki;
+  MapaPotwierdzen potwierdzenia;
+  if (!WczytajPotwierdzenia(potwierdzenia)) return;
+  if (!Formater->ZapiszPlikPotwierdzen(&pliki)) {
+    // Without the file the shop learns nothing: the statuses stay unsent and
+    // the same orders are confirmed by the next cycle.
+    Loguj("UWAGA: Nie udało się zapisać pliku potwierdzeń zamówień");
+    return;
+  }
+  Loguj("Zapisano plik potwierdzeń zamówień: " + (pliki.Count() > 0 ? pliki[0] : std::string()));
+  Dostarcz(pliki);
+  ZapiszWyslaneStatusy(potwierdzenia);
+}
+
+void SklIntEksporter::OgraniczArchiwa() {
+  const SkIntHLVKonfig& k = *Konfiguracja;
+  if (k.LimitEksp > 0) OgraniczArchiwum(k.LimitEksp, k.PrefiksEksportu);
+  if (k.LimitPotw > 0) OgraniczArchiwum(k.LimitPotw, k.PrefiksPotwierdzen);
+  if (k.LimitImp > 0) OgraniczArchiwum(k.LimitImp, k.PrefiksImportu);
+  if (k.LimitImpErr > 0) OgraniczArchiwum(k.LimitImpErr, "err_" + k.PrefiksImportu);
+}
+
+bool SklIntEksporter::WykonajEksport() {
+  // The built-in root alone is no format.
+  if (DefinicjeEksportu == nullptr || DefinicjeEksportu->IloscElementow() <= 1) {
+    Loguj("UWAGA: nie można wykonać eksportu: brak lub źle zdefiniowany format pliku eksportu");
+    return false;
+  }
+  Loguj("Rozpoczynam eksport");
+  bool daneSklepu = false, kontrahenci = false, towary = false;
+  bool wynik = false, zapisano = false;
+  const bool bylBrakStanu = BrakStanu;
+  try {
+    WyczyscAktualneListy();
+    Formater = std::make_unique<XmlEksport>();
+    Formater->Inicjuj(DefinicjeEksportu, Konfiguracja, DefinicjePotwierdzen);
+
+    const bool wykazy = LicznikCykli == 0;
+    for (int32_t i = 0; i < DefinicjeEksportu->IloscElementow(); ++i) {
+      const IndexElementu* wpis = DefinicjeEksportu->ElementListy(i);
+      if (wpis == nullptr || wpis->Element == nullptr) continue;
+      switch (wpis->Element->GetId()) {
+        case 2:
+          if (wykazy) {
+            GenerujDaneSklepu();
+            daneSklepu = true;
+          }
+          break;
+        case 19: if (wykazy) GenerujJednostki(); break;
+        case 25: if (wykazy) GenerujStawkiVat(); break;
+        case 32: if (wykazy) GenerujFormyPlatnosci(); break;
+        case 39: if (wykazy) GenerujWaluty(); break;
+        case 46: if (wykazy) GenerujMagazyny(); break;
+        case 51: if (wykazy) GenerujUzytkownikow(); break;
+        case 58: if (wykazy) GenerujAsortymenty(); break;
+        case 70: if (wykazy) GenerujGrupy(); break;
+        case 83: if (wykazy) GenerujParametry(); break;
+        case 96: if (wykazy) GenerujKategorie(); break;
+        case 107: if (wykazy) GenerujArtykuly(); break;
+        case 111:
+          GenerujKontrahentow();
+          kontrahenci = true;
+          break;
+        case 180:
+          GenerujTowary();
+          towary = true;
+          break;
+        default: break;
+      }
+    }
+    BrakStanu = false;
+
+    if (!Formater->ZbudujDokument()) {
+      Loguj("Nie ma nowych danych do eksportu");
+    } else {
+      TStringList pliki;
+      Loguj("Zapisywanie plików z danymi");
+      if (!Formater->ZapiszPlikEksportu(&pliki))
+        throw Exception("UWAGA: Nie udało się zapisać pliku eksportu w katalogu: " + Konfiguracja->KatExportu);
+      zapisano = true;
+      ScalWyslane();
+      if (daneSklepu) KopiujDaneSklepu(AktualneDaneSklepu, PoprzednieDaneSklepu);
+      if (kontrahenci) Konfiguracja->ZapiszDateZmianyKontrahentow(ModulWykazow);
+      if (towary) Konfiguracja->ZapiszDateZmianyTowarow(ModulWykazow);
+      Loguj("Zapisywanie aktualnego stanu");
+      ZapiszStan();
+      Dostarcz(pliki);
+      Loguj("Eksport zakończono");
+      wynik = true;
+    }
+
+    if (Konfiguracja->WyslijNaFTP && WyslijOdrzuconeIDodatkowe()) wynik = true;
+    WyczyscAktualneListy();
+    if (Konfiguracja->WykonujImport && Konfiguracja->RodzWysPotw != 0) PotwierdzZamowienia();
+  } catch (...) {
+    // Without the file nothing reached the outbox: the state stays as last
+    // sent, so the next cycle sends the same changes again.
+    if (!zapisano) BrakStanu = bylBrakStanu;
+    WyczyscAktualneListy();
+    Formater.reset();
+    throw;
+  }
+  Formater.reset();
+
+  if (++LicznikCykli >= Konfiguracja->CoIleSprawdzWykazy) LicznikCykli = 0;
+  if (Konfiguracja->KopiaDoArchiwum) OgraniczArchiwa();
+  return wynik;
+}
+
+// =========================================================== the state file
+
+namespace {
+
+// The direct child named so, letter case ignored as the node's own lookups
+// do; null for an empty name.
+const TQXmlNode* Dziecko(const TQXmlNode& wezel, const std::string& nazwa) {
+  if (nazwa.empty()) return nullptr;
+  for (int i = 0; i < wezel.GetChildCount(); ++i) {
+    const TQXmlNode* d = wezel.ChildAt(i);
+    if (AnsiSameText(d->GetName(), nazwa)) return d;
+  }
+  return nullptr;
+}
+
+int32_t Calkowita(const std::string& tekst) { return StrToIntDef(Trim(tekst), -1); }
+
+// The decimal mark of the file is the configured one; either mark is taken,
+// so a file written under another setting reads the same.
+double Dziesietna(std::string tekst, double brak) {
+  for (char& c : tekst)
+    if (c == ',' || c == '.') c = FormatSettings.DecimalSeparator;
+  double wartosc = 0;
+  return TryStrToFloat(tekst, wartosc) ? wartosc : brak;
+}
+
+}  // namespace
+
+std::string SklIntEksporter::TekstPola(const TQXmlNode& wezel, int32_t id) const {
+  const IElement* element = DefinicjeEksportu != nullptr ? DefinicjeEksportu->ZnajdzElement(id) : nullptr;
+  if (element == nullptr) return std::string();
+  const TQXmlNode* pole = Dziecko(wezel, element->GetZnacznik());
+  // References are decoded in the parsed text, so a decoded "<" or "&" is
+  // never taken for markup.
+  return pole != nullptr ? Konfiguracja->DekodujZnakiXml(pole->GetText()) : std::string();
+}
+
+bool SklIntEksporter::CzyPelnyDokument(const std::string& tekst) {
+  return tekst.find("<dane>") != std::string::npos && tekst.find("</dane>") != std::string::npos;
+}
+
+bool SklIntEksporter::WczytajStan() {
+  const std::string sciezka = Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml";
+  if (!FileExists(sciezka)) {
+    BrakStanu = true;
+    return false;
+  }
+  BrakStanu = false;
+  // The lines joined without their ends, as one text.
+  std::string tekst = ReadFileBytes(sciezka);
+  std::erase_if(tekst, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+  return ParsujStan(std::move(tekst));
+}
+
+bool SklIntEksporter::ParsujStan(std::string tekst) {
+  TowaryWyslane.Clear();
+  if (!CzyPelnyDokument(tekst)) return false;
+  TQXmlNode korzen;
+  korzen.Parse(tekst);
+
+  std::string wyslane;
+  try {
+    TQXmlNode wezel;
+    wezel.Parse(tekst);
+    wyslane = wezel.GetText();
+  } catch (const std::exception&) {
+    Loguj("Nie udało się sparsować danych towarów już wysłanych");
+    wyslane.clear();
+  }
+  if (!wyslane.empty()) {
+    TStringList pola;
+    TxTools(wyslane).ParseLineFields(&pola, ';');
+    for (int i = 0; i < pola.Count(); ++i) {
+      const int32_t id = Calkowita(pola[i]);
+      if (id >= 0) TowaryWyslane.Add(id);
+    }
+  }
+
+  auto tekst_ = [this](const TQXmlNode& w, int32_t id) { return TekstPola(w, id); };
+  auto liczba = [this](const TQXmlNode& w, int32_t id) { return Calkowita(TekstPola(w, id)); };
+  auto flaga = [this](const TQXmlNode& w, int32_t id) { return TekstPola(w, id) == "Y"; };
+  auto znacznik = [this](int32_t id) {
+    const IElement* e = DefinicjeEksportu != nullptr ? DefinicjeEksportu->ZnajdzElement(id) : nullptr;
+    return e != nullptr ? e->GetZnacznik() : std::string();
+  };
+  // Every child of the list element is one record; a record whose id is
+  // below the limit is skipped, a repeated id keeps the first record.
+  auto wczytaj = [&](const TQXmlNode& wykazy, int32_t idListy, auto& lista, int32_t idPola, int32_t minimum,
+                     auto zbuduj) {
+    const TQXmlNode* w = Dziecko(wykazy, znacznik(idListy));
+    if (w == nullptr) return;
+    for (int i = 0; i < w->GetChildCount(); ++i) {
+      const TQXmlNode& r = *w->ChildAt(i);
+      const int32_t id = liczba(r, idPola);
+      if (id >= minimum) lista.Dodaj(id, zbuduj(r, id));
+    }
+  };
+
+  bool wczytano = false;
+  if (const TQXmlNode* s = Dziecko(korzen, znacznik(2))) {
+    DaneSklepu& d = PoprzednieDaneSklepu;
+    d.nazwa1 = tekst_(*s, 3);
+    d.ulica = tekst_(*s, 5);
+    d.kod_pocztowy = tekst_(*s, 6);
+    d.miasto = tekst_(*s, 7);
+    d.email = tekst_(*s, 8);
+    d.telefon = tekst_(*s, 9);
+    d.fax = tekst_(*s, 10);
+    d.bank1 = tekst_(*s, 11);
+    d.konto1 = tekst_(*s, 12);
+    d.nip = tekst_(*s, 15);
+    d.nr_sklepu = liczba(*s, 16);
+    d.nr_seryjny = tekst_(*s, 17);
+    wczytano = true;
+  }
+
+  if (const TQXmlNode* w = Dziecko(korzen, znacznik(18))) {
+    wczytaj(*w, 19, PoprzednieJednostki, 21, 0, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DaneJednostki>(id, flaga(r, 22), tekst_(r, 23), liczba(r, 24));
+    });
+    wczytaj(*w, 25, PoprzednieStawkiVat, 27, -2, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DaneStawki>(id, flaga(r, 28), tekst_(r, 30), Dziesietna(tekst_(r, 29), -2.0),
+                                          flaga(r, 31));
+    });
+    wczytaj(*w, 32, PoprzednieFormyPlatnosci, 34, 0, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DanePlatnosci>(id, flaga(r, 35), tekst_(r, 36), tekst_(r, 37), tekst_(r, 38) != "N");
+    });
+    wczytaj(*w, 39, PoprzednieWaluty, 41, 0, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DaneWaluty>(id, flaga(r, 42), tekst_(r, 43), tekst_(r, 44),
+                                          Dziesietna(tekst_(r, 45), -1.0));
+    });
+    wczytaj(*w, 46, PoprzednieMagazyny, 48, 0, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DaneMagazyn>(id, flaga(r, 49), tekst_(r, 50));
+    });
+    wczytaj(*w, 51, PoprzednieUzytkownicy, 53, 0, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DaneUzytkownika>(id, flaga(r, 54), tekst_(r, 55), tekst_(r, 56), tekst_(r, 57));
+    });
+    wczytaj(*w, 58, PoprzednieAsortymenty, 60, 0, [&](const TQXmlNode& r, int32_t id) {
+      DaneAsortymentu::Podasortymenty pod;
+      if (const TQXmlNode* p = Dziecko(r, znacznik(66)))
+        for (int i = 0; i < p->GetChildCount(); ++i) {
+          const TQXmlNode& a = *p->ChildAt(i);
+          const int32_t podId = liczba(a, 68);
+          if (podId >= 0) pod.try_emplace(podId, tekst_(a, 69));
+        }
+      return std::make_unique<DaneAsortymentu>(id, flaga(r, 61), tekst_(r, 62), tekst_(r, 63), tekst_(r, 64),
+                                               liczba(r, 65), &pod);
+    });
+    wczytaj(*w, 70, PoprzednieGrupy, 72, 0, [&](const TQXmlNode& r, int32_t id) {
+      std::set<int32_t> kategorie;
+      if (const TQXmlNode* k = Dziecko(r, znacznik(76)))
+        for (int i = 0; i < k->GetChildCount(); ++i) {
+          const int32_t kat = Calkowita(k->ChildAt(i)->GetText());
+          if (kat >= 0) kategorie.insert(kat);
+        }
+      DaneGrupy::ParametryGrupy parametry;
+      if (const TQXmlNode* p = Dziecko(r, znacznik(78)))
+        for (int i = 0; i < p->GetChildCount(); ++i) {
+          const TQXmlNode& par = *p->ChildAt(i);
+          const int32_t parId = liczba(par, 80);
+          if (parId < 0) continue;
+          DaneGrupy::ZbiorWartosci wartosci;
+          if (const TQXmlNode* wr = Dziecko(par, znacznik(81)))
+            for (int j = 0; j < wr->GetChildCount(); ++j) {
+              const int32_t v = Calkowita(wr->ChildAt(j)->GetText());
+              if (v >= 0) wartosci.insert(v);
+            }
+          parametry.try_emplace(parId, std::move(wartosci));
+        }
+      return std::make_unique<DaneGrupy>(id, flaga(r, 73), tekst_(r, 74), tekst_(r, 75), &kategorie, &parametry);
+    });
+    wczytaj(*w, 83, PoprzednieParametry, 85, 0, [&](const TQXmlNode& r, int32_t id) {
+      DaneParametru::ListyWartosci listy;
+      if (const TQXmlNode* l = Dziecko(r, znacznik(91)))
+        for (int i = 0; i < l->GetChildCount(); ++i) {
+          const TQXmlNode& pozycja = *l->ChildAt(i);
+          const int32_t kolejnosc = liczba(pozycja, 93);
+          if (kolejnosc >= 0)
+            listy.try_emplace(kolejnosc, kolejnosc, tekst_(pozycja, 95), liczba(pozycja, 94));
+        }
+      return std::make_unique<DaneParametru>(id, flaga(r, 86), tekst_(r, 88), liczba(r, 87), liczba(r, 89),
+                                             liczba(r, 90), &listy);
+    });
+    wczytaj(*w, 96, PoprzednieKategorie, 98, 0, [&](const TQXmlNode& r, int32_t id) {
+      DaneKategorii::ParametryKategorii parametry;
+      if (const TQXmlNode* p = Dziecko(r, znacznik(103)))
+        for (int i = 0; i < p->GetChildCount(); ++i) {
+          const TQXmlNode& par = *p->ChildAt(i);
+          const int32_t parId = liczba(par, 105), kolejnosc = liczba(par, 106);
+          if (parId >= 0 && kolejnosc >= 0) parametry.try_emplace(kolejnosc, parId);
+        }
+      return std::make_unique<DaneKategorii>(id, flaga(r, 99), tekst_(r, 100), tekst_(r, 101), tekst_(r, 102),
+                                             &parametry);
+    });
+    wczytaj(*w, 107, PoprzednieArtykuly, 109, 0, [&](const TQXmlNode& r, int32_t id) {
+      return std::make_unique<DaneArtykulu>(id, tekst_(r, 110));
+    });
+    wczytano = true;
+  }
+
+  if (wczytano) Loguj("Wczytano stan z pliku");
+  return true;
+}
+
+void SklIntEksporter::ZapiszStan() {
+  XmlEksport pisarz;
+  pisarz.Inicjuj(DefinicjeEksportu, Konfiguracja, nullptr);
+
+  std::string wyslane;
+  for (int i = 0; i < TowaryWyslane.GetCount(); ++i) {
+    if (i > 0) wyslane += ';';
+    wyslane += IntToStr(TowaryWyslane.GetValues(i));
+  }
+  const std::string linia = "<Towary_wyslane>" + wyslane + "</Towary_wyslane>";
+
+  pisarz.DodajDaneSklepu(PoprzednieDaneSklepu);
+  pisarz.DodajJednostkiMiary(PoprzednieJednostki);
+  pisarz.DodajStawkiVat(PoprzednieStawkiVat);
+  pisarz.DodajFormyPlatnosci(PoprzednieFormyPlatnosci);
+  pisarz.DodajWaluty(PoprzednieWaluty);
+  pisarz.DodajMagazyny(PoprzednieMagazyny);
+  pisarz.DodajUzytkownikow(PoprzednieUzytkownicy);
+  pisarz.DodajAsortymenty(PoprzednieAsortymenty);
+  pisarz.DodajGrupyTowarowe(PoprzednieGrupy);
+  pisarz.DodajParametry(PoprzednieParametry);
+  pisarz.DodajKategorie(PoprzednieKategorie);
+  pisarz.DodajArtykuly(PoprzednieArtykuly);
+  pisarz.ZbudujDokument();
+  if (!pisarz.ZapiszPlikStanu(linia))
+    Loguj("UWAGA: Nie udało się zapisać pliku stanu w katalogu: " + Konfiguracja->KatStanow);
+}

@@ -1,0 +1,711 @@
+// The exporter: its state file written by the real XML writer and read
+// back, and whole export cycles on the real database.
+#include "exchange/Eksport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "exchange/Defpol.h"
+#include "exchange/Qxml.h"
+#include "library/core/Qeltools.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Zapisz(const std::string& p, const std::string& tresc) {
+  std::ofstream f(p, std::ios::binary);
+  f << tresc;
+}
+
+std::string Czytaj(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+template <class T>
+void PorownajZ(const ListaDanych<T>& a, const ListaDanych<T>& b, const char* co) {
+  SCOPED_TRACE(co);
+  ASSERT_EQ(a.Ilosc(), b.Ilosc());
+  for (const auto& [id, r] : a) {
+    const T* drugi = b.Znajdz(id);
+    ASSERT_NE(drugi, nullptr) << id;
+    EXPECT_TRUE(CzyRowne(*r, *drugi)) << id;
+    if constexpr (requires { r->do_usuniecia; }) {
+      EXPECT_EQ(r->do_usuniecia, drugi->do_usuniecia) << id;
+    }
+  }
+}
+
+std::vector<int> Zbior(TQelSetOfIntegers& s) {
+  std::vector<int> v;
+  for (int i = 0; i < s.GetCount(); ++i) v.push_back(s.GetValues(i));
+  return v;
+}
+
+class PlikStanu : public ::testing::Test {
+protected:
+  PlikStanu() {
+    ZbudujDefinicje(&drzewo, DefinicjeEksportu, 267);
+    k.KatStanow = katalog.Path();
+    k.SeparatorD = ',';
+  }
+  ~PlikStanu() override { ResetFormatSettings(); }
+
+  std::unique_ptr<SklIntEksporter> Nowy() {
+    return std::make_unique<SklIntEksporter>(nullptr, &k, nullptr, &drzewo,
+                                             [this](const std::string& s, int) { log.push_back(s); });
+  }
+  std::string Sciezka() const { return katalog.Path() + "/Stan.xml"; }
+
+  // Every list with at least one record, nested parts included.
+  static void Wypelnij(SklIntEksporter& e) {
+    DaneSklepu& s = e.PoprzednieDaneSklepu;
+    s.nazwa1 = "Sklep \"Pod Lipą\" & syn";
+    s.ulica = "Długa 5";
+    s.kod_pocztowy = "00-950";
+    s.miasto = "Łódź";
+    s.nip = "123-456-78-90";
+    s.nr_sklepu = 7;
+    s.nr_seryjny = "A1";
+    e.PoprzednieJednostki.Dodaj(1, std::make_unique<DaneJednostki>(1, false, "A&B Łódź", 3));
+    e.PoprzednieJednostki.Dodaj(2, std::make_unique<DaneJednostki>(2, true, "x<y>z", 0));
+    e.PoprzednieStawkiVat.Dodaj(-1, std::make_unique<DaneStawki>(-1, false, "zw", 0.0, true));
+    e.PoprzednieStawkiVat.Dodaj(2300, std::make_unique<DaneStawki>(2300, false, "23%", 23.0, false));
+    e.PoprzednieStawkiVat.Dodaj(850, std::make_unique<DaneStawki>(850, true, "8,5%", 8.5, false));
+    e.PoprzednieFormyPlatnosci.Dodaj(0, std::make_unique<DanePlatnosci>(0, false, "Gotówka", "G", true));
+    e.PoprzednieWaluty.Dodaj(3, std::make_unique<DaneWaluty>(3, false, "Euro", "EUR", 4.3127));
+    e.PoprzednieMagazyny.Dodaj(1, std::make_unique<DaneMagazyn>(1, false, "Główny"));
+    e.PoprzednieUzytkownicy.Dodaj(4, std::make_unique<DaneUzytkownika>(4, false, "ADMIN", "Kowalski", "12"));
+    DaneAsortymentu::Podasortymenty pod{{11, "Buty"}, {12, "Kurtki & płaszcze"}};
+    e.PoprzednieAsortymenty.Dodaj(10, std::make_unique<DaneAsortymentu>(10, false, "Odzież", "", "", -1, &pod));
+    e.PoprzednieAsortymenty.Dodaj(11, std::make_unique<DaneAsortymentu>(11, false, "Buty", "", "", -1));
+    std::set<int32_t> kategorie{1, 5};
+    DaneGrupy::ParametryGrupy parametry{{7, DaneGrupy::ZbiorWartosci{1, 2}}, {8, DaneGrupy::ZbiorWartosci{}}};
+    e.PoprzednieGrupy.Dodaj(6, std::make_unique<DaneGrupy>(6, false, "Grupa", "opis", &kategorie, &parametry));
+    DaneParametru::ListyWartosci listy;
+    listy.try_emplace(1, 1, "mały", 10);
+    listy.try_emplace(2, 2, "duży", 20);
+    e.PoprzednieParametry.Dodaj(7, std::make_unique<DaneParametru>(7, false, "Rozmiar", 0, -5, 50, &listy));
+    DaneKategorii::ParametryKategorii pk{{1, 7}, {2, 8}};
+    e.PoprzednieKategorie.Dodaj(5, std::make_unique<DaneKategorii>(5, false, "Lato", "", "", &pk));
+    e.PoprzednieArtykuly.Dodaj(9, std::make_unique<DaneArtykulu>(9, "Artykuł 9"));
+  }
+
+  static void Porownaj(SklIntEksporter& a, SklIntEksporter& b) {
+    EXPECT_FALSE(CzyInneDaneSklepu(a.PoprzednieDaneSklepu, b.PoprzednieDaneSklepu));
+    PorownajZ(a.PoprzednieJednostki, b.PoprzednieJednostki, "jednostki");
+    PorownajZ(a.PoprzednieStawkiVat, b.PoprzednieStawkiVat, "stawki");
+    PorownajZ(a.PoprzednieFormyPlatnosci, b.PoprzednieFormyPlatnosci, "platnosci");
+    PorownajZ(a.PoprzednieWaluty, b.PoprzednieWaluty, "waluty");
+    PorownajZ(a.PoprzednieMagazyny, b.PoprzednieMagazyny, "magazyny");
+    PorownajZ(a.PoprzednieUzytkownicy, b.PoprzednieUzytkownicy, "uzytkownicy");
+    PorownajZ(a.PoprzednieAsortymenty, b.PoprzednieAsortymenty, "asortymenty");
+    PorownajZ(a.PoprzednieGrupy, b.PoprzednieGrupy, "grupy");
+    PorownajZ(a.PoprzednieParametry, b.PoprzednieParametry, "parametry");
+    PorownajZ(a.PoprzednieKategorie, b.PoprzednieKategorie, "kategorie");
+    PorownajZ(a.PoprzednieArtykuly, b.PoprzednieArtykuly, "artykuly");
+  }
+
+  // A state text with the given lists part and last line.
+  static std::string Stan(const std::string& wykazy, const std::string& ostatnia) {
+    return "<dane>\r\n\t<transmisja_id>20240101000000</transmisja_id>\r\n" + wykazy + "</dane>\r\n" + ostatnia;
+  }
+
+  hlvtest::TempDir katalog;
+  DefinicjePol drzewo;
+  SkIntHLVKonfig k;
+  std::vector<std::string> log;
+};
+
+TEST_F(PlikStanu, WrittenStateReadsBackIntoEqualListsWithEitherDecimalMark) {
+  // The writer's mark against the system's: the same, and not.
+  for (const char separator : {',', '.'}) {
+    SCOPED_TRACE(separator);
+    k.SeparatorD = separator;
+    auto a = Nowy();
+    Wypelnij(*a);
+    for (int id : {40, 5, 12}) a->TowaryWyslane.Add(id);
+    a->ZapiszStan();
+
+    const std::string tresc = Czytaj(Sciezka());
+    EXPECT_EQ(tresc.rfind("<dane>\r\n", 0), 0u);  // no declaration
+    EXPECT_NE(tresc.find("\t\t\t<jm_nazwa>A&amp;B \xA3\xF3" "d\x9F</jm_nazwa>\r\n"), std::string::npos);
+    EXPECT_NE(tresc.find(std::string("<procent_vat>8") + separator + "5</procent_vat>"), std::string::npos);
+    EXPECT_TRUE(tresc.ends_with("\r\n</dane>\r\n<Towary_wyslane>5;12;40</Towary_wyslane>\r\n"));
+
+    auto b = Nowy();
+    log.clear();
+    EXPECT_TRUE(b->WczytajStan());
+    EXPECT_FALSE(b->BrakStanu);
+    EXPECT_EQ(log, std::vector<std::string>{"Wczytano stan z pliku"});
+    Porownaj(*a, *b);
+    EXPECT_EQ(b->PoprzednieStawkiVat.Znajdz(850)->procent_vat, 8.5);
+    EXPECT_EQ(b->PoprzednieWaluty.Znajdz(3)->waluta_kurs, 4.3127);
+    EXPECT_EQ(Zbior(b->TowaryWyslane), (std::vector<int>{5, 12, 40}));
+  }
+
+  // No products sent: an empty element, read back empty.
+  auto a = Nowy();
+  a->ZapiszStan();
+  EXPECT_NE(Czytaj(Sciezka()).find("</dane>\r\n<Towary_wyslane></Towary_wyslane>\r\n"), std::string::npos);
+  auto b = Nowy();
+  b->TowaryWyslane.Add(3);
+  EXPECT_TRUE(b->WczytajStan());
+  EXPECT_EQ(b->TowaryWyslane.GetCount(), 0);
+}
+
+TEST_F(PlikStanu, NoFileMeansAFullExportAndAFileClearsIt) {
+  auto e = Nowy();
+  EXPECT_FALSE(e->WczytajStan());
+  EXPECT_TRUE(e->BrakStanu);
+  EXPECT_TRUE(log.empty());
+
+  // A file that is not a whole document loads nothing and says nothing.
+  Zapisz(Sciezka(), "<dane>\r\n<dane_sklepu><nazwa1>x</nazwa1></dane_sklepu>\r\n");
+  e->TowaryWyslane.Add(1);
+  EXPECT_FALSE(e->WczytajStan());
+  EXPECT_FALSE(e->BrakStanu);
+  EXPECT_EQ(e->TowaryWyslane.GetCount(), 0);
+  EXPECT_EQ(e->PoprzednieDaneSklepu.nazwa1, "");
+  EXPECT_TRUE(log.empty());
+
+  // A document element that does not parse: the parser's error passes on.
+  Zapisz(Sciezka(), "<dane><wykazy><a>1</a> x > y</wykazy></dane>");
+  EXPECT_THROW(e->WczytajStan(), Exception);
+  EXPECT_FALSE(e->BrakStanu);
+}
+
+TEST_F(PlikStanu, ReadingRulesOfTheRecordsAndTheSentProducts) {
+  const std::string wykazy =
+      "\t<wykazy>\r\n"
+      "\t\t<stawki_vat>\r\n"
+      "\t\t\t<vat><vat_id>-1</vat_id><procent_vat>0,00</procent_vat><czy_stawka_zw>Y</czy_stawka_zw></vat>\r\n"
+      "\t\t\t<vat><vat_id>-3</vat_id></vat>\r\n"
+      "\t\t\t<vat><vat_id>x</vat_id></vat>\r\n"
+      "\t\t\t<vat><vat_id>700</vat_id><procent_vat>siedem</procent_vat><czy_stawka_zw>y</czy_stawka_zw></vat>\r\n"
+      "\t\t</stawki_vat>\r\n"
+      "\t\t<FORMY_PLATNOSCI>\r\n"
+      "\t\t\t<forma_platnosci><platnosc_id>1</platnosc_id><reszta_dozwolona></reszta_dozwolona></forma_platnosci>\r\n"
+      "\t\t\t<forma_platnosci><platnosc_id>2</platnosc_id><reszta_dozwolona>N</reszta_dozwolona></forma_platnosci>\r\n"
+      "\t\t\t<forma_platnosci><platnosc_id>1</platnosc_id><nazwa_platnosci>druga</nazwa_platnosci></forma_platnosci>\r\n"
+      "\t\t</FORMY_PLATNOSCI>\r\n"
+      "\t\t<jednostki_miary>\r\n"
+      "\t\t\t<jm><jm_id>1</jm_id><jm_nazwa>A&amp;lt;B</jm_nazwa><do_usuniecia>Y</do_usuniecia></jm>\r\n"
+      "\t\t\t<jm><jm_id>2</jm_id><jm_nazwa>x&lt;y&gt;z&amp;&amp;</jm_nazwa></jm>\r\n"
+      "\t\t</jednostki_miary>\r\n"
+      "\t\t<waluty><waluta><waluta_id>3</waluta_id><waluta_kurs>4.5</waluta_kurs></waluta></waluty>\r\n"
+      "\t</wykazy>\r\n";
+  struct Przypadek {
+    const char* co;
+    std::string ostatnia;
+    std::vector<int> wyslane;
+    std::vector<std::string> log;
+  };
+  for (const Przypadek& p : {
+           Przypadek{"fields, empty ones and rubbish", "<Towary_wyslane>5;;x; 12 ;-4</Towary_wyslane>\r\n", {5, 12},
+                     {"Wczytano stan z pliku"}},
+           Przypadek{"no last line", "", {}, {"Wczytano stan z pliku"}},
+           Przypadek{"a last line that does not parse", "<Towary_wyslane>5</Towary>",
+                     {},
+                     {"Nie udało się sparsować danych towarów już wysłanych", "Wczytano stan z pliku"}},
+       }) {
+    SCOPED_TRACE(p.co);
+    auto e = Nowy();
+    log.clear();
+    Zapisz(Sciezka(), Stan(wykazy, p.ostatnia));
+    EXPECT_TRUE(e->WczytajStan());
+    EXPECT_EQ(Zbior(e->TowaryWyslane), p.wyslane);
+    EXPECT_EQ(log, p.log);
+
+    // The exempt rate is kept, -3 and an unreadable id are not.
+    ASSERT_EQ(e->PoprzednieStawkiVat.Ilosc(), 2);
+    EXPECT_TRUE(e->PoprzednieStawkiVat.Znajdz(-1)->czy_stawka_zw);
+    EXPECT_EQ(e->PoprzednieStawkiVat.Znajdz(-1)->procent_vat, 0.0);
+    EXPECT_EQ(e->PoprzednieStawkiVat.Znajdz(700)->procent_vat, -2.0);
+    EXPECT_FALSE(e->PoprzednieStawkiVat.Znajdz(700)->czy_stawka_zw);  // only "Y" is yes
+    // An empty "reszta_dozwolona" is yes; a repeated id keeps the first record.
+    ASSERT_EQ(e->PoprzednieFormyPlatnosci.Ilosc(), 2);
+    EXPECT_TRUE(e->PoprzednieFormyPlatnosci.Znajdz(1)->reszta_dozwolona);
+    EXPECT_EQ(e->PoprzednieFormyPlatnosci.Znajdz(1)->nazwa_platnosci, "");
+    EXPECT_FALSE(e->PoprzednieFormyPlatnosci.Znajdz(2)->reszta_dozwolona);
+    // Texts are decoded once, after parsing: markup stays text.
+    EXPECT_EQ(e->PoprzednieJednostki.Znajdz(1)->jm_nazwa, "A&lt;B");
+    EXPECT_TRUE(e->PoprzednieJednostki.Znajdz(1)->do_usuniecia);
+    EXPECT_EQ(e->PoprzednieJednostki.Znajdz(1)->jm_precyzja, -1);
+    EXPECT_EQ(e->PoprzednieJednostki.Znajdz(2)->jm_nazwa, "x<y>z&&");
+    EXPECT_EQ(e->PoprzednieWaluty.Znajdz(3)->waluta_kurs, 4.5);
+    EXPECT_EQ(e->PoprzednieMagazyny.Ilosc(), 0);
+  }
+}
+
+TEST_F(PlikStanu, ShopDataAloneIsLoadedAndARootWithNeitherLogsNothing) {
+  auto e = Nowy();
+  Zapisz(Sciezka(), Stan("\t<dane_sklepu><nazwa1>Sklep</nazwa1><nr_sklepu>x</nr_sklepu></dane_sklepu>\r\n", ""));
+  EXPECT_TRUE(e->WczytajStan());
+  EXPECT_EQ(e->PoprzednieDaneSklepu.nazwa1, "Sklep");
+  EXPECT_EQ(e->PoprzednieDaneSklepu.nr_sklepu, -1);
+  EXPECT_EQ(log, std::vector<std::string>{"Wczytano stan z pliku"});
+
+  log.clear();
+  Zapisz(Sciezka(), Stan("", "<Towary_wyslane>1</Towary_wyslane>"));
+  EXPECT_TRUE(e->WczytajStan());
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Zbior(e->TowaryWyslane), std::vector<int>{1});
+}
+
+}  // namespace
+
+// ============================================================ the cycle
+// Real cycles on the export fixture of the back office, through the real
+// modules, the real XML writer, the real FTP server and the real 7z.
+
+namespace {
+
+using Teksty = std::vector<std::string>;
+
+std::vector<std::string> Pliki(const std::string& katalog) {
+  std::vector<std::string> p;
+  for (const auto& e : fs::directory_iterator(katalog)) p.push_back(e.path().filename().string());
+  std::sort(p.begin(), p.end());
+  return p;
+}
+
+// The export file as a tree (its declaration line dropped).
+TQXmlNode Drzewo(const std::string& sciezka) {
+  std::string t = Czytaj(sciezka);
+  t.erase(0, t.find("\r\n") + 2);
+  TQXmlNode n;
+  n.Parse(t);
+  return n;
+}
+
+// The ids of one list of the file's "wykazy", "-" before a record to delete.
+Teksty Idy(const TQXmlNode& dane, const std::string& lista, const std::string& pole) {
+  Teksty v;
+  TQXmlNode wykazy, l;
+  if (!dane.GetChildByName("wykazy", &wykazy) || !wykazy.GetChildByName(lista, &l)) return v;
+  for (int i = 0; i < l.GetChildCount(); ++i) {
+    const TQXmlNode* r = l.ChildAt(i);
+    v.push_back((r->GetChildText("do_usuniecia") == "Y" ? "-" : "") + r->GetChildText(pole));
+  }
+  return v;
+}
+
+Teksty Listy(const TQXmlNode& dane) {
+  Teksty v;
+  TQXmlNode wykazy;
+  if (dane.GetChildByName("dane_sklepu", &wykazy)) v.push_back("dane_sklepu");
+  if (dane.GetChildByName("wykazy", &wykazy))
+    for (int i = 0; i < wykazy.GetChildCount(); ++i) v.push_back(wykazy.ChildAt(i)->GetName());
+  return v;
+}
+
+struct Cykl : ::testing::Test {
+  Cykl() {
+    std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
+    std::stringstream T;
+    T << In.rdbuf();
+    S.W.Sql->Exec(T.str());
+    K.ZbudujDefinicjeEksportu(&Eksp);
+    K.ZbudujDefinicjePotwierdzen(&Potw);
+    K.KatExportu = tmp.Path() + "/eksport";
+    K.KatStanow = tmp.Path() + "/stan";
+    K.KatArchiwum = tmp.Path() + "/archiwum";
+    K.DodKat = tmp.Path() + "/dodatkowy";
+    for (const auto& k : {K.KatExportu, K.KatStanow, K.KatArchiwum, K.DodKat}) fs::create_directories(k);
+    K.NrSklepuFirmy = 1;
+    K.SeparatorD = ',';
+    Start();
+  }
+  ~Cykl() override { ResetFormatSettings(); }
+
+  // A start of the exchange: a new exporter that reads the state file.
+  void Start() {
+    E = std::make_unique<SklIntEksporter>(S.M.get(), &K, &Potw, &Eksp,
+                                          [this](const std::string& t, int) { Log.push_back(t); });
+    E->WczytajStan();
+  }
+  bool Uruchom() {
+    Log.clear();
+    S.Wyczysc();
+    return E->WykonajEksport();
+  }
+  std::vector<std::string> Eksporty() const { return Pliki(K.KatExportu); }
+  TQXmlNode Ostatni() const { return Drzewo(K.KatExportu + "/" + Eksporty().back()); }
+  bool Czytano(const std::string& sql) const {
+    return std::any_of(S.Otwarte.begin(), S.Otwarte.end(),
+                       [&](const std::string& s) { return s.find(sql) != std::string::npos; });
+  }
+  std::string Stan() const { return Czytaj(K.KatStanow + "/Stan.xml"); }
+  // The next cycle cannot move its file to the final name: each name it
+  // could take in the next seconds is held by a folder.
+  void ZablokujNazwy(const std::string& prefiks) {
+    const TDateTime teraz = Now();
+    for (int s = 0; s < 20; ++s)
+      fs::create_directories(K.KatExportu + "/" + prefiks + "0001_" +
+                             TdtTools(teraz + s / 86400.0).ToString(fmtDateTimeCompressed).substr(0, 14) + ".xml/x");
+  }
+  void Odblokuj() {
+    for (const auto& n : Eksporty())
+      if (fs::is_directory(K.KatExportu + "/" + n)) fs::remove_all(K.KatExportu + "/" + n);
+  }
+
+  hlvtest::SlownikiNaBazie S;
+  hlvtest::TempDir tmp;
+  SkIntHLVKonfig K;
+  DefinicjePol Eksp, Potw;
+  std::vector<std::string> Log;
+  std::unique_ptr<SklIntEksporter> E;
+};
+
+TEST_F(Cykl, FirstCycleSendsEverythingAndAnUnchangedOneWritesNothing) {
+  K.CoIleSprawdzWykazy = 1;  // the dictionaries in every cycle
+  // The database layer reads decimal(15,4) 4.3215 one bit below the double
+  // that "4,3215" gives, so that rate would differ after every restart.
+  S.W.Sql->Exec("update Waluta set Kurs = 4.25 where WalId = 2");
+  ASSERT_TRUE(E->BrakStanu);
+  ASSERT_TRUE(Uruchom());
+  EXPECT_FALSE(E->BrakStanu);
+  EXPECT_EQ(E->LicznikCykli, 0);
+  EXPECT_EQ(E->Formater, nullptr);
+  ASSERT_EQ(Eksporty().size(), 1u);
+  EXPECT_TRUE(Eksporty()[0].starts_with("exp_wyk_0001_")) << Eksporty()[0];
+  EXPECT_EQ(Log.front(), "Rozpoczynam eksport");
+  EXPECT_EQ(Log.back(), "Eksport zakończono");
+  for (const char* l : {"Zapisywanie plików z danymi", "Zapisywanie aktualnego stanu"})
+    EXPECT_NE(std::find(Log.begin(), Log.end(), l), Log.end()) << l;
+
+  const TQXmlNode d = Ostatni();
+  EXPECT_EQ(Listy(d), (Teksty{"dane_sklepu", "jednostki_miary", "stawki_vat", "formy_platnosci", "waluty", "magazyny",
+                              "uzytkownicy", "asortymenty", "grupy_towarowe", "parametry", "kategorie", "artykuly",
+                              "kontrahenci", "towary"}));
+  EXPECT_EQ(Idy(d, "waluty", "waluta_id"), (Teksty{"1", "2"}));
+  // Active contractors of the default kinds, active products of no filter.
+  EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), (Teksty{"201", "202", "203"}));
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+  EXPECT_TRUE(Stan().ends_with("</dane>\r\n<Towary_wyslane>101;102;103;105</Towary_wyslane>\r\n"));
+  EXPECT_GT(K.DataCzasOstatniejZmianyTow, 0);
+  EXPECT_GT(K.DataCzasOstatniejZmianyKontr, 0);
+
+  // Nothing changed, dictionaries read again: no file, no new state.
+  const std::string stan = Stan();
+  EXPECT_FALSE(Uruchom());
+  EXPECT_TRUE(Czytano("select Stawka from Vat"));
+  EXPECT_EQ(Log, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+  EXPECT_EQ(Eksporty().size(), 1u);
+  EXPECT_EQ(Stan(), stan);
+
+  // After a restart the state file stands for what was sent.
+  Start();
+  EXPECT_FALSE(E->BrakStanu);
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Log, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+}
+
+TEST_F(Cykl, DictionariesAreReadInTheFirstCycleAndThenEveryNth) {
+  struct Przypadek {
+    int co;
+    std::vector<bool> czytane;
+  };
+  for (const Przypadek& p : {Przypadek{5, {true, false, false, false, false, true}},
+                             Przypadek{1, {true, true, true}}, Przypadek{0, {true, true}},
+                             Przypadek{2, {true, false, true, false}}}) {
+    SCOPED_TRACE(p.co);
+    K.CoIleSprawdzWykazy = p.co;
+    Start();
+    std::vector<bool> czytane;
+    for (size_t i = 0; i < p.czytane.size(); ++i) {
+      Uruchom();
+      // Every dictionary generator reads, or none does; contractors and
+      // products are read in every cycle.
+      const bool vat = Czytano("select Stawka from Vat"), waluty = Czytano("from Waluta");
+      EXPECT_EQ(vat, waluty) << i;
+      EXPECT_TRUE(Czytano("Kontrahent")) << i;
+      EXPECT_TRUE(Czytano("Towar")) << i;
+      czytane.push_back(vat);
+      EXPECT_TRUE(E->LicznikCykli == 0 || E->LicznikCykli < p.co) << i;
+    }
+    EXPECT_EQ(czytane, p.czytane);
+  }
+}
+
+TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
+  ASSERT_TRUE(Uruchom());
+  K.CoIleSprawdzWykazy = 1;
+
+  // One product touched: only that product. Change times are compared to
+  // the second, so each change waits for the next one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  TQXmlNode d = Ostatni();
+  EXPECT_EQ(Listy(d), (Teksty{"towary"}));
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"102"}));
+
+  // One contractor changed, one currency deactivated.
+  S.W.Sql->Exec("update Kontrahent set Nazwa = 'Nowa', Zmiana = getdate() where KontrId = 202;"
+                "update Waluta set Aktywny = 0 where WalId = 2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  d = Ostatni();
+  EXPECT_EQ(Listy(d), (Teksty{"waluty", "kontrahenci"}));
+  EXPECT_EQ(Idy(d, "waluty", "waluta_id"), (Teksty{"-2"}));
+  EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), (Teksty{"202"}));
+  EXPECT_EQ(E->PoprzednieWaluty.Znajdz(2), nullptr);
+
+  // A product that leaves the filter goes once as a deletion and leaves the
+  // sent set.
+  S.W.Sql->Exec("update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 103");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  d = Ostatni();
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"-103"}));
+  EXPECT_TRUE(Stan().ends_with("<Towary_wyslane>101;102;105</Towary_wyslane>\r\n"));
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Eksporty().size(), 4u);
+}
+
+TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {
+  ZablokujNazwy("exp_wyk_");
+  EXPECT_THROW(Uruchom(), Exception);
+  // Nothing merged, stored or counted: the next cycle is the full one again.
+  EXPECT_TRUE(E->BrakStanu);
+  EXPECT_EQ(E->TowaryWyslane.GetCount(), 0);
+  EXPECT_EQ(E->TowaryWyslaneDodane.GetCount(), 0);
+  EXPECT_EQ(E->PoprzednieWaluty.Ilosc(), 0);
+  EXPECT_EQ(E->AktualneWaluty.Ilosc(), 0);
+  EXPECT_EQ(E->Formater, nullptr);
+  EXPECT_EQ(E->LicznikCykli, 0);
+  EXPECT_EQ(K.DataCzasOstatniejZmianyTow, 0);
+  EXPECT_FALSE(fs::exists(K.KatStanow + "/Stan.xml"));
+
+  Odblokuj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+  EXPECT_EQ(E->TowaryWyslane.GetCount(), 4);
+
+  // Later the same for a changed product: it is sent again next time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 101;"
+                "insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+                "overriding system value values (106, 'Nowy', '5906', 42, 21, 31, 1, getdate(), 500)");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ZablokujNazwy("exp_wyk_");
+  const std::string stan = Stan();
+  EXPECT_THROW(Uruchom(), Exception);
+  EXPECT_FALSE(E->TowaryWyslane.Contains(106));
+  EXPECT_EQ(Stan(), stan);
+  Odblokuj();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "106"}));
+  EXPECT_TRUE(E->TowaryWyslane.Contains(106));
+}
+
+TEST_F(Cykl, AFailingGeneratorLeavesNothingBehindAndPassesTheErrorOn) {
+  S.W.Sql->Exec("alter table Waluta rename column Kurs to KursSredni");
+  EXPECT_ANY_THROW(Uruchom());
+  EXPECT_TRUE(E->BrakStanu);
+  EXPECT_EQ(E->LicznikCykli, 0);
+  EXPECT_EQ(E->Formater, nullptr);
+  EXPECT_EQ(E->AktualneJednostki.Ilosc(), 0);
+  EXPECT_EQ(E->AktualneStawkiVat.Ilosc(), 0);
+  EXPECT_TRUE(Eksporty().empty());
+  EXPECT_EQ(Log.back().rfind("UWAGA: Błąd podczas eksportu walut", 0), 0u) << Log.back();
+}
+
+TEST_F(Cykl, AMissingOrEmptyFormatIsRefused) {
+  DefinicjePol pusty;
+  for (DefinicjePol* d : {static_cast<DefinicjePol*>(nullptr), &pusty}) {
+    E->DefinicjeEksportu = d;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_FALSE(Uruchom());
+      EXPECT_EQ(Log, Teksty{"UWAGA: nie można wykonać eksportu: brak lub źle zdefiniowany format pliku eksportu"});
+      EXPECT_EQ(E->LicznikCykli, 0);
+      EXPECT_TRUE(S.Otwarte.empty());
+    }
+  }
+  EXPECT_TRUE(Eksporty().empty());
+}
+
+// 254 products to send carry their ids in the stock query, 255 do not.
+TEST_F(Cykl, TheStockQueryListsTheIdsOfFewerThan255Products) {
+  for (int ile : {254, 255}) {
+    SCOPED_TRACE(ile);
+    S.W.Sql->Exec("delete from Istw; delete from HarmCeny; delete from Towar");
+    S.W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+                  "overriding system value select g, 'T' || g, 'K' || g, 42, 21, 31, 1, getdate(), 500 "
+                  "from generate_series(1001, " + std::to_string(1000 + ile) + ") g;"
+                  "insert into Istw (MagId, TowId, StanMag) select 1, g, 1 from generate_series(1001, 1300) g");
+    fs::remove(K.KatStanow + "/Stan.xml");
+    Start();
+    ASSERT_TRUE(Uruchom());
+    const auto istw = std::find_if(S.Otwarte.begin(), S.Otwarte.end(),
+                                   [](const std::string& s) { return s.find("from Istw") != std::string::npos; });
+    ASSERT_NE(istw, S.Otwarte.end());
+    EXPECT_EQ(istw->find(" where TowId in (") != std::string::npos, ile < 255);
+    const TQXmlNode d = Ostatni();
+    EXPECT_EQ(Idy(d, "towary", "towar_id").size(), static_cast<size_t>(ile));
+    // Each product carries its stock, whichever way it was read.
+    TQXmlNode w, t, ostatni, m;
+    ASSERT_TRUE(d.GetChildByName("wykazy", &w) && w.GetChildByName("towary", &t));
+    ASSERT_TRUE(t.GetChild(t.GetChildCount() - 1, &ostatni));
+    EXPECT_NE(ostatni.ToString().find("<magazyn_id>1</magazyn_id>"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
+}
+
+
+// Delivery inside the cycle: the outbox, the rejected order files and the
+// extra folder go to the FTP server; the archive keeps copies and is pruned.
+struct CyklDostawa : Cykl {
+  CyklDostawa() {
+    serwer = hlvtest::TestFtpServer();
+    folder = std::string("eksport_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+             std::to_string(getpid());
+    zdalny = fs::path(serwer.Root) / folder;
+    fs::remove_all(zdalny);
+    fs::create_directories(zdalny / "dod");
+    K.HostFTP = serwer.Host;
+    K.PortFTP = serwer.Port;
+    K.UserFTP = serwer.User;
+    K.HasloFTP = serwer.Password;
+    K.TrybPasywnyFTP = true;
+    K.FolderFTP = folder;
+    K.DodKatFtp = folder + "/dod";
+    K.ZipDir = "/usr/bin";
+  }
+  ~CyklDostawa() override { fs::remove_all(zdalny); }
+  std::vector<std::string> Zdalne() const { return Pliki(zdalny.string()); }
+  std::vector<std::string> Archiwum() const { return Pliki(K.KatArchiwum); }
+
+  hlvtest::FtpServer serwer;
+  std::string folder;
+  fs::path zdalny;
+};
+
+TEST_F(CyklDostawa, ByFtpWithArchiveCopiesRejectsTheExtraFolderAndPruning) {
+  K.WyslijNaFTP = true;
+  K.KopiaDoArchiwum = true;
+  K.WysylacDodKat = true;
+  K.LimitEksp = 2;
+  K.LimitImpErr = 5;
+  for (const char* n : {"exp_wyk_0001_20200101000000.xml_arch", "exp_wyk_0001_20200102000000.xml_arch",
+                        "exp_wyk_0001_20200103000000.xml_arch"})
+    Zapisz(K.KatArchiwum + "/" + n, n);
+  const std::string odrzucony = "err_imp_dok_0001_20240101000000.xml";
+  Zapisz(K.KatExportu + "/" + odrzucony, "<dane></dane>");
+  Zapisz(K.DodKat + "/cennik.pdf", "pdf");
+
+  ASSERT_TRUE(Uruchom());
+  const auto zdalne = Zdalne();
+  ASSERT_EQ(zdalne.size(), 3u);  // dod, the rejected file, the export file
+  EXPECT_EQ(zdalne[0], "dod");
+  EXPECT_EQ(zdalne[1], odrzucony);
+  const std::string eksport = zdalne[2];
+  EXPECT_TRUE(eksport.starts_with("exp_wyk_0001_")) << eksport;
+  EXPECT_EQ(Pliki((zdalny / "dod").string()), Teksty{"cennik.pdf"});
+  EXPECT_TRUE(Eksporty().empty());
+  EXPECT_TRUE(Pliki(K.DodKat).empty());
+  // The two newest export copies stay; the rejected file is archived, the
+  // extra folder's file is not.
+  EXPECT_EQ(Archiwum(), (Teksty{odrzucony + "_arch", "exp_wyk_0001_20200103000000.xml_arch", eksport + "_arch"}));
+  for (const char* l : {"Wysyłanie plików na FTP", "Rozpoczynam wysylanie plików błędów na serwer FTP.",
+                        "Rozpoczynam wysylanie plików z katalogu dodatkowego na serwer FTP.",
+                        "Usunięto archiwalny plik: "})
+    EXPECT_NE(std::find_if(Log.begin(), Log.end(), [&](const std::string& s) { return s.starts_with(l); }), Log.end())
+        << l;
+
+  // Nothing new, but a file in the extra folder: sent, and the cycle counts.
+  Zapisz(K.DodKat + "/regulamin.txt", "txt");
+  EXPECT_TRUE(Uruchom());
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "Nie ma nowych danych do eksportu"), Log.end());
+  EXPECT_EQ(Pliki((zdalny / "dod").string()), (Teksty{"cennik.pdf", "regulamin.txt"}));
+  EXPECT_FALSE(Uruchom());
+}
+
+TEST_F(CyklDostawa, WithoutFtpTheArchiveGetsPackedCopiesAndWithNeitherTheFileStays) {
+  K.KopiaDoArchiwum = true;
+  K.ZipEksport = true;
+  ASSERT_TRUE(Uruchom());
+  const auto eksporty = Eksporty();
+  ASSERT_EQ(eksporty.size(), 1u);
+  EXPECT_TRUE(eksporty[0].ends_with(".zip")) << eksporty[0];
+  EXPECT_EQ(Archiwum(), Teksty{eksporty[0] + "_arch"});
+  EXPECT_EQ(std::system(("7z t '" + K.KatExportu + "/" + eksporty[0] + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_TRUE(Zdalne() == Teksty{"dod"});
+
+  // Without KopiaDoArchiwum no limit applies; without either switch the
+  // file waits in the export folder.
+  K.KopiaDoArchiwum = false;
+  K.LimitEksp = 1;
+  Zapisz(K.KatArchiwum + "/exp_wyk_0001_20200101000000.xml_arch", "x");
+  S.W.Sql->Exec("update Waluta set Nazwa = 'Euro2' where WalId = 2");
+  E->LicznikCykli = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Archiwum().size(), 2u);
+  EXPECT_EQ(Eksporty().size(), 2u);
+  EXPECT_TRUE(Eksporty()[1].ends_with(".xml"));
+}
+
+// An order from the shop, status 0, never confirmed; its id.
+int Zamowienie(hlvtest::SlownikiNaBazie& S) {
+  const int id = std::stoi(S.W.Scalar(
+      "insert into Dok (TypDok, Opcja1, Opcja3, Opcja2, NrDok, Data, DataDod, DataPom, UzId, Zmiana) values "
+      "(49, 0, -1, 1, 'ZS/1', '2024-05-07 10:00:00', '2024-05-10', null, 1, '2024-05-08 12:30:00') returning DokId"));
+  S.W.Sql->Exec("insert into PozDok (DokId, Kolejnosc, TowId, IloscPlus, IleWZgrzewce) values (" +
+                std::to_string(id) + ", 1, 101, 2, 0)");
+  return id;
+}
+
+TEST_F(CyklDostawa, ConfirmationsAreStoredAsSentOnlyWhenTheirFileIsWritten) {
+  K.WykonujImport = true;
+  K.RodzWysPotw = 2;
+  K.WyslijNaFTP = true;
+  ASSERT_TRUE(Uruchom());
+  const int pierwsze = Zamowienie(S);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+  // The file cannot take its name: the order stays unconfirmed.
+  ZablokujNazwy("exp_dok_");
+  EXPECT_FALSE(Uruchom());
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "UWAGA: Nie udało się zapisać pliku potwierdzeń zamówień"), Log.end());
+  EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(pierwsze)), "-1");
+  Odblokuj();
+
+  // Written, sent and stored.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_FALSE(Uruchom());
+  const auto potw = std::find_if(Log.begin(), Log.end(), [](const std::string& s) {
+    return s.starts_with("Zapisano plik potwierdzeń zamówień: " + std::string());
+  });
+  ASSERT_NE(potw, Log.end());
+  const std::string nazwa = fs::path(potw->substr(potw->find(": ") + 2)).filename().string();
+  EXPECT_TRUE(nazwa.starts_with("exp_dok_0001_")) << nazwa;
+  EXPECT_TRUE(fs::exists(zdalny / nazwa));
+  EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(pierwsze)), "0");
+  EXPECT_NE(Czytaj((zdalny / nazwa).string()).find("<dok_id>"), std::string::npos);
+
+  // Confirmations are left alone without the import.
+  Zamowienie(S);
+  K.WykonujImport = false;
+  EXPECT_FALSE(Uruchom());
+  EXPECT_FALSE(Czytano("TypDok = 49"));
+}
+
+}  // namespace
