@@ -5,8 +5,8 @@
 -- ftp_haslo and ftp_folder.
 set client_encoding to 'UTF8';
 
--- The own firm (the system parameters' group "Firma"); its shop number goes
--- into every exchange file's name.
+-- The own firm (the system parameters' group "Firma"), a shop of no network:
+-- its shop number 0 is the one in every exchange file's name.
 insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values
   ('Firma', 'Nazwa1', 'Sklep Pod Lipami'),
   ('Firma', 'Nazwa2', 'sp. z o.o.'),
@@ -19,7 +19,7 @@ insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values
   ('Firma', 'Bank', 'Bank Spółdzielczy w Poznaniu'),
   ('Firma', 'Konto', '12 3456 7890 1234 5678 9012 3456'),
   ('Firma', 'NIP', '781-000-12-34'),
-  ('Firma', 'NrSklepu', '7');
+  ('Firma', 'NrSklepu', '0');
 
 -- Dictionaries.
 insert into Vat (Stawka) values (2300), (800), (500), (0), (-1);
