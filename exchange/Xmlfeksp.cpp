@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
@@ -46,6 +47,7 @@ void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, D
   FDrzewo = drzewoEksportu;
   FKonfig = konfig;
   FDrzewoPotwierdzen = drzewoPotwierdzen;
+  FUklady.clear();
   FPotwierdzenia.Clear();
 }
 
@@ -63,8 +65,10 @@ std::string XmlEksport::TakNie(bool b) const { return b ? FKonfig->TekstTak : FK
 
 std::string XmlEksport::Data(TDateTime dt) const { return TdtTools(dt).ToString(fmtDateTime); }
 
-XmlEksport::UkladRekordu XmlEksport::Uklad(const GrupaPol& grupa) {
-  UkladRekordu uklad;
+const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
+  const auto jest = FUklady.find(&grupa);
+  if (jest != FUklady.end()) return jest->second;
+  UkladRekordu& uklad = FUklady[&grupa];
   for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
     if (const IElement* e = grupa.ElementONumerze(n)) uklad.push_back({e->GetId(), e->GetZnacznik()});
   return uklad;
@@ -82,7 +86,8 @@ void XmlEksport::DodajRekord(TQXmlNode& cel, const std::string& nazwa, const Ukl
   cel.AttachChild(rekord.release());
 }
 
-void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) {
+void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id,
+                            const WypelnijElement& wypelnij) const {
   if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
 }
 
@@ -108,7 +113,7 @@ void XmlEksport::DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, con
   const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(idRekordu);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   for (const auto& [id, rekord] : rekordy) {
     const T& r = *rekord;
     DodajRekord(wezel, nazwa, uklad, [&](int32_t e, TQXmlNode& el) { return pole(r, e, el); });
@@ -512,7 +517,7 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) {
   const GrupaPol* grupa = FDrzewoPotwierdzen->ZnajdzGrupe(3);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   for (const auto& [dokId, p] : potwierdzenia) {
     DodajRekord(FPotwierdzenia, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
       switch (id) {
@@ -691,7 +696,7 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(112);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   const GrupaPol* grupaDostawy = FDrzewo->ZnajdzGrupe(159);
   const GrupaPol* grupaFaktury = FDrzewo->ZnajdzGrupe(173);
   const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
@@ -880,7 +885,7 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(181);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   try {
     std::vector<int> magazyny;
     if (FDrzewo->ZnajdzElement(236)) {
@@ -934,12 +939,12 @@ bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
 // One forward-only statement over the connection of the module.
 class Zapytanie {
 public:
-  Zapytanie(TDmHLVWDWykazy& wykazy, const std::string& sql, bool opisanePola) : Q(nullptr) {
+  // The fields are those the result set describes; the modules' field
+  // descriptions are kept per statement text, and every id list is a new text.
+  Zapytanie(TDmHLVWDWykazy& wykazy, const std::string& sql) : Q(nullptr) {
     wykazy.BazaDanych->PowiazQuery(&Q);
     Q.SetForwardOnly(true);
     UstawTekstSQL(&Q, sql);
-    // The product module reads its row with the fields its descriptions give.
-    if (opisanePola) wykazy.NadajPolaZOpisu(&Q);
     Q.Open();
   }
   ~Zapytanie() {
@@ -952,6 +957,19 @@ public:
   TMField* Pole(const char* nazwa) { return Q.FieldByName(nazwa); }
   TKMQuery Q;
 };
+
+// The condition that picks the ids from column kolumna. The query path looks
+// through a statement's whole text at every row it reads, so a dense set is
+// read as a range (rows between the ids are passed over) and only a sparse
+// one spells its ids out.
+std::string WarunekId(const std::string& kolumna, const std::vector<int>& ids) {
+  const auto [najmniejszy, najwiekszy] = std::minmax_element(ids.begin(), ids.end());
+  if (static_cast<int64_t>(*najwiekszy) - *najmniejszy < 4 * static_cast<int64_t>(ids.size()))
+    return kolumna + " between " + IntToStr(*najmniejszy) + " and " + IntToStr(*najwiekszy);
+  std::string lista;
+  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  return kolumna + " in (" + lista + ")";
+}
 
 // Walks the rows of a statement ordered by TowId alongside the records.
 template <class F>
@@ -976,9 +994,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     towary.back().Id = id;
     towary.back().Istnieje = false;
   }
-  std::string lista;
-  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
-  const std::string wTowarach = "where TowId in (" + lista + ")";
+  const std::string wTowarach = "where " + WarunekId("TowId", ids);
   auto wlaczony = [&](short numer) { return wykazy.ParametrKonfiguracji(numer, true)->GetAsInteger() != 0; };
   const bool rachunekMarzy = wlaczony(1), rachunekRabatu = wlaczony(2), rachunekNarzutu = wlaczony(3);
 
@@ -990,8 +1006,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
                           staraSkladnia ? "from Towar T, Powiazanie P"
                                         : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
                           staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1",
-                          "and   T.TowId in (" + lista + ")", "order by T.TowId"}),
-                true);
+                          "and   " + WarunekId("T.TowId", ids), "order by T.TowId"}));
     auto P = [&](const char* n) { return z.Pole(n); };
     TMField *kod = P("Kod"), *cku = P("CKU"), *aktywny = P("Aktywny"), *typ = P("TypTowaru"), *nazwa = P("Nazwa"),
             *skrot = P("Skrot"), *stawka = P("Stawka"), *indeks1 = P("Indeks1"), *indeks2 = P("Indeks2"),
@@ -1060,8 +1075,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
                           "and   Kolejnosc in (" + IntToStr(kNotatkaPierwsza) + ", " + IntToStr(kNotatkaDruga) + ", " +
                               IntToStr(kNotatkaUwagi) + ", " + IntToStr(kNotatkaStareCeny) + ", " +
                               IntToStr(kNotatkaZdjecie) + ")",
-                          "order by TowId, Kolejnosc"}),
-                false);
+                          "order by TowId, Kolejnosc"}));
     TMField *kolejnosc = z.Pole("Kolejnosc"), *tekst = z.Pole("Tekst");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       const std::string s = TekstPola(tekst);
@@ -1089,8 +1103,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
   {
     Zapytanie z(wykazy,
                 LinieSQL({"/* Eksport - kody dodatkowe towarow */", "select TowId, Kolejnosc, Skrot, Kod, PoziomCen, IleWKodzie",
-                          "from KodDod", wTowarach, "order by TowId, Kolejnosc"}),
-                true);
+                          "from KodDod", wTowarach, "order by TowId, Kolejnosc"}));
     TMField *kod = z.Pole("Kod"), *skrot = z.Pole("Skrot"), *poziom = z.Pole("PoziomCen"), *ile = z.Pole("IleWKodzie");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       // Only goods and weighed goods carry additional codes.
@@ -1103,8 +1116,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
   {
     Zapytanie z(wykazy,
                 LinieSQL({"/* Eksport - wartosci parametrow towarow */", "select TowId, ParId, Wartosc", "from TowWartosc",
-                          wTowarach, "order by TowId, ParId"}),
-                true);
+                          wTowarach, "order by TowId, ParId"}));
     TMField *parId = z.Pole("ParId"), *wartosc = z.Pole("Wartosc");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       t.Parametry.try_emplace(parId->GetAsInteger(), wartosc->GetAsInteger());
@@ -1120,8 +1132,8 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
   if (ids.empty()) return;
   // The ids come in the list's order; the statements give them ascending.
   std::map<int, KontrahentDoEksportu> wczytani;
-  std::string lista;
-  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  const std::set<int> chciani(ids.begin(), ids.end());
+  const std::string wKontrahentach = WarunekId("KontrId", ids);
   const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
   const bool zlaczenie = rodzaj == rbdMSSQLServer || rodzaj == rbdSybaseASAny || rodzaj == rbdPostgreSQL;
   {
@@ -1130,8 +1142,7 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
                           zlaczenie ? "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)"
                                     : "from Kontrahent K, Sklep S",
                           zlaczenie ? "where 1 = 1" : "where K.KontrId *= S.SklepId",
-                          "and   K.KontrId in (" + lista + ")", "order by K.KontrId"}),
-                true);
+                          "and   K." + wKontrahentach, "order by K.KontrId"}));
     auto T = [&](const char* n) { return z.Pole(n)->GetAsString(); };
     auto L = [&](const char* n) { return LiczbaPola(z.Pole(n)); };
     auto rabat = [](long double x) {
@@ -1141,6 +1152,7 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
     };
     auto wZakresie = [](int x, int od, int doo) { return x < od ? od : x > doo ? doo : x; };
     for (TMField* id = z.Pole("KontrId"); !z.Q.Eof(); z.Q.Next()) {
+      if (!chciani.count(id->GetAsInteger())) continue;
       KontrahentDoEksportu& k = wczytani[id->GetAsInteger()];
       k.Id = id->GetAsInteger();
       k.Aktywny = L("Aktywny") != 0;
@@ -1179,8 +1191,7 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
     // The first description of a meaning counts, as the contractor module reads them.
     Zapytanie z(wykazy,
                 LinieSQL({"/* Eksport - opisy kontrahentow */", "select KontrId, Znaczenie, Tekst", "from KontrOpis",
-                          "where KontrId in (" + lista + ")", "and   Znaczenie <= 9999"}),
-                false);
+                          "where " + wKontrahentach, "and   Znaczenie <= 9999"}));
     TMField *id = z.Pole("KontrId"), *znaczenie = z.Pole("Znaczenie"), *tekst = z.Pole("Tekst");
     for (; !z.Q.Eof(); z.Q.Next()) {
       const auto it = wczytani.find(id->GetAsInteger());
@@ -1191,8 +1202,7 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
     // Persons sorted by the Polish order, one of names alike but for letter case.
     Zapytanie z(wykazy,
                 LinieSQL({"/* Eksport - osoby kontrahentow */", "select distinct KontrId, Nazwisko", "from Osoba",
-                          "where KontrId in (" + lista + ")", "order by KontrId, Nazwisko"}),
-                false);
+                          "where " + wKontrahentach, "order by KontrId, Nazwisko"}));
     TMField *id = z.Pole("KontrId"), *nazwisko = z.Pole("Nazwisko");
     for (; !z.Q.Eof(); z.Q.Next()) {
       const auto it = wczytani.find(id->GetAsInteger());

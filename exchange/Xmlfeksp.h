@@ -139,19 +139,19 @@ private:
   // Value texts of the exchange files.
   std::string TakNie(bool b) const;
   std::string Data(TDateTime dt) const;
-  // A group's children in position order, read once per list.
+  // A group's children in position order, worked out once per group.
   struct ElementRekordu {
     int32_t Id;
     std::string Znacznik;
   };
   using UkladRekordu = std::vector<ElementRekordu>;
-  static UkladRekordu Uklad(const GrupaPol& grupa);
+  const UkladRekordu& Uklad(const GrupaPol& grupa) const;
   // An element named nazwa holding the children of uklad that wypelnij
   // fills, appended to cel.
   static void DodajRekord(TQXmlNode& cel, const std::string& nazwa, const UkladRekordu& uklad,
                           const WypelnijElement& wypelnij);
   // The same for group id of tree drzewo; nothing when the group is absent.
-  static void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij);
+  void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const;
   template <class T, class F>
   void DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, const ListaDanych<T>& rekordy, F pole);
   // Sub-elements: one per value, named with the tag of field id.
@@ -177,4 +177,5 @@ private:
   TQXmlNode FPotwierdzeniaDokument;
   TQXmlNode FPotwierdzenia;
   std::string FZnacznikCzasu;
+  mutable std::map<const GrupaPol*, UkladRekordu> FUklady;
 };

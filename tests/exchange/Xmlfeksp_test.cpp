@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <fstream>
@@ -467,6 +468,7 @@ protected:
     W.Sql->Exec("update Towar set Rezerwa1 = '0;100;' where TowId = 3");
     W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Zmiana) overriding system value "
                 "values (6, 'Woda', '6', 0, 2300, 10, '2024-02-01 08:00:00'), "
+                "(100, 'Daleki', '100', 3, 800, 1.23456, '2024-02-01 08:00:00'), "
                 "(7, 'Usluga', '7', 2, -1, 10, '2024-02-01 08:00:00')");
     W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 22, ' i dalej  '), (1, 1, ' Uwagi '), "
                 "(1, 3, 'chleb.jpg'), (1, 2, '7;C;12.5;11;13;14'), (3, 2, '   ')");
@@ -557,9 +559,10 @@ protected:
   }
 
   // The products 1-7 (5 was removed from the database), 4 and 5 deleted.
-  std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog) {
+  std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog,
+                     std::initializer_list<int> ids = {1, 2, 3, 4, 5, 6, 7}) {
     TQelSetOfIntegers w(100), u(100);
-    for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
+    for (int id : ids) w.Add(id);
     u.Add(4);
     u.Add(5);
     XmlEksport x;
@@ -624,7 +627,7 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
     std::set<std::string> zbiorowe;
     int poTowarze = 0;
     for (const std::string& q : Otwarte) {
-      if (q.find("in (1, 2, 3, 4, 5, 6, 7)") != std::string::npos) zbiorowe.insert(q);
+      if (q.find("TowId between 1 and 7") != std::string::npos) zbiorowe.insert(q);
       if (std::regex_search(q, std::regex("TowId = [0-9]"))) ++poTowarze;
     }
     EXPECT_EQ(zbiorowe.size(), 4u);
@@ -633,6 +636,15 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
     ASSERT_FALSE(zbiorowo.empty());
     EXPECT_TRUE(zbiorowo == elementami) << netto << dwa << RozniceLinii(zbiorowo, elementami);
   }
+  // A sparse set spells its ids out and skips nothing between them.
+  Wyczysc();
+  const std::string rzadkie = Towary({}, "rzadkie", {1, 3, 100});
+  EXPECT_NE(std::find_if(Otwarte.begin(), Otwarte.end(),
+                         [](const std::string& q) { return q.find("TowId in (1, 3, 100)") != std::string::npos; }),
+            Otwarte.end());
+  const std::string rzadkieElementami = Towary(CzytajTowaryElementami, "rzadkie-e", {1, 3, 100});
+  EXPECT_TRUE(rzadkie == rzadkieElementami) << RozniceLinii(rzadkie, rzadkieElementami);
+  EXPECT_EQ(rzadkie.find("<towar_id>2</towar_id>"), std::string::npos);
   // Gross prices at 4 places: 10 net at 23 % is 12.3, an exempt product keeps 10.
   Konfig.EkspCenyNetto = false;
   Konfig.EkspCeny2Miejsca = false;
@@ -655,5 +667,6 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSe
   EXPECT_THROW(x.DodajTowary(*M, w, Stany, Promocje, u), EHLVWDError);
   EXPECT_FALSE(x.ZbudujDokument());  // the writer kept no products
 }
+
 
 }  // namespace
