@@ -668,5 +668,4 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSe
   EXPECT_FALSE(x.ZbudujDokument());  // the writer kept no products
 }
 
-
 }  // namespace
