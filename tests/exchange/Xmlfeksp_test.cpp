@@ -307,6 +307,13 @@ TEST_F(ZapisXml, ConfirmationFileInAscendingDocumentIdsWithDelaysAndLines) {
   ASSERT_TRUE(x->ZapiszPlikPotwierdzen(&pliki));
   PorownajZeZlotym(Czytaj(pliki[0]), "potwierdzenia.xml");
 
+  // In UTF-8 the confirmation file is well-formed for a standard parser.
+  Konfig.PolskieZnaki = kpzUtf8;
+  x->DodajPotwierdzenia(m);
+  ASSERT_TRUE(x->ZapiszPlikPotwierdzen(&pliki));
+  const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
+  EXPECT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
+
   // Without any confirmation nothing is written and the list stays as it was.
   x->DodajPotwierdzenia({});
   EXPECT_FALSE(x->ZapiszPlikPotwierdzen(&pliki));
@@ -591,6 +598,19 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
   PorownajZeZlotym(Czytaj(pliki[0]), "eksport_towary.xml");
+
+  // The same in UTF-8 is well-formed for a standard parser.
+  Konfig.PolskieZnaki = kpzUtf8;
+  XmlEksport y;
+  y.Inicjuj(&Eksport, &Konfig, nullptr);
+  Kontrahenci(y);
+  y.DodajTowary(*M, w, Stany, Promocje, u);
+  ASSERT_TRUE(y.ZbudujDokument());
+  Konfig.KatExportu = Katalog.Path() + "/utf8";
+  ForceDirectories(Konfig.KatExportu);
+  ASSERT_TRUE(y.ZapiszPlikEksportu(&pliki));
+  const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
+  EXPECT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
 }
 
 TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorElement) {
