@@ -59,7 +59,7 @@ struct KontrahentDoEksportu {
   std::string NrSeryjny, Nazwa, NaPrzelewie1, NaPrzelewie2, Skrot, Ulica, Kod, Miasto, NIP, Bank, Telefon, Fax, EMail,
       KodKontr, NrAnalityki, KodKarty;
   long double Punkty = 0, RabatOdb = 0;
-  std::vector<std::string> Osoby;  // authorised persons, in the element's order
+  std::vector<std::string> Osoby;    // authorised persons, in the element's order
   std::map<int, std::string> Opisy;  // descriptions by meaning, trimmed
   TDateTime Zmiana = 0;
 
@@ -71,7 +71,7 @@ struct KontrahentDoEksportu {
 // Reads the contractors of ids into kontrahenci, one record per id in the
 // same order; a contractor that can no longer be read is an error.
 using TCzytnikKontrahentow = std::function<void(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
-                                               std::vector<KontrahentDoEksportu>& kontrahenci)>;
+                                                std::vector<KontrahentDoEksportu>& kontrahenci)>;
 // The export's reader: the rows, descriptions and persons of all the ids in
 // one statement each.
 void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
@@ -125,8 +125,21 @@ public:
 
 private:
   // The twelve list nodes, in the order the document holds them.
-  enum Lista { lJednostki, lStawki, lPlatnosci, lWaluty, lMagazyny, lUzytkownicy, lAsortymenty, lGrupy,
-               lParametry, lKategorie, lArtykuly, lKontrahenci, IloscList };
+  enum Lista {
+    lJednostki,
+    lStawki,
+    lPlatnosci,
+    lWaluty,
+    lMagazyny,
+    lUzytkownicy,
+    lAsortymenty,
+    lGrupy,
+    lParametry,
+    lKategorie,
+    lArtykuly,
+    lKontrahenci,
+    IloscList
+  };
 
   static std::string ZnacznikCzasu();
   void UstawTransmisjaId(bool potwierdzenia);

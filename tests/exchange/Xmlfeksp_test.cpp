@@ -120,7 +120,8 @@ protected:
     x.DodajAsortymenty(as);
     ListaDanych<DaneGrupy> gr;
     std::set<int32_t> kat{4, 2};
-    DaneGrupy::ParametryGrupy par{{10, DaneGrupy::ZbiorWartosci{3, 1}}, {11, std::nullopt}, {12, DaneGrupy::ZbiorWartosci{}}};
+    DaneGrupy::ParametryGrupy par{
+        {10, DaneGrupy::ZbiorWartosci{3, 1}}, {11, std::nullopt}, {12, DaneGrupy::ZbiorWartosci{}}};
     gr.Dodaj(9, std::make_unique<DaneGrupy>(9, false, "Lato", "opis", &kat, &par));
     x.DodajGrupyTowarowe(gr);
     ListaDanych<DaneParametru> pr;
@@ -191,8 +192,8 @@ TEST_F(ZapisXml, Utf8ExportIsWellFormedForAStandardParser) {
 }
 
 TEST_F(ZapisXml, DeclarationNamesTheCodePageAndUnknownCodesGiveAnEmptyWord) {
-  const std::pair<KodPolskichZnakow, const char*> przypadki[] = {
-      {0, "Windows"}, {1, "Latin II"}, {2, "Mazovia"}, {3, "ASCII"}, {7, "UTF-8"}, {4, ""}};
+  const std::pair<KodPolskichZnakow, const char*> przypadki[] = {{0, "Windows"}, {1, "Latin II"}, {2, "Mazovia"},
+                                                                 {3, "ASCII"},   {7, "UTF-8"},    {4, ""}};
   for (const auto& [kod, slowo] : przypadki) {
     Konfig.PolskieZnaki = kod;
     auto x = Pisarz();
@@ -260,7 +261,7 @@ TEST_F(ZapisXml, FailedMoveToTheFinalNameIsAFailureWithNoNameReported) {
 }
 
 TEST_F(ZapisXml, StateFileIsWindows1250WithoutDeclarationAndEndsWithTheExtraLine) {
-  Konfig.PolskieZnaki = kpzUtf8;  // not for the state file
+  Konfig.PolskieZnaki = kpzUtf8;                                    // not for the state file
   Zapisz(Katalog.Path() + "/Stan.temp", std::string(100000, 'x'));  // an interrupted earlier write
   auto x = Pisarz(false);
   x->DodajDaneSklepu(Sklep());
@@ -388,7 +389,8 @@ void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
     t.NrDrukarki = e->GetNrDrukarki();
     t.Zdjecie = e->GetZdjecie();
     for (int i = 0; i < e->GetIloscKodowDod(); ++i)
-      t.KodyDodatkowe.push_back({e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
+      t.KodyDodatkowe.push_back(
+          {e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
     TQelSetOfIntegers parametry(100);
     e->SpiszParametryZWartoscia(&parametry);
     int parId;
@@ -473,18 +475,22 @@ protected:
         "where TowId = 1");
     W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) overriding system value values (501, 'Piekarnia')");
     W.Sql->Exec("update Towar set Rezerwa1 = '0;100;' where TowId = 3");
-    W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Zmiana) overriding system value "
-                "values (6, 'Woda', '6', 0, 2300, 10, '2024-02-01 08:00:00'), "
-                "(100, 'Daleki', '100', 3, 800, 1.23456, '2024-02-01 08:00:00'), "
-                "(7, 'Usluga', '7', 2, -1, 10, '2024-02-01 08:00:00')");
-    W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 22, ' i dalej  '), (1, 1, ' Uwagi '), "
-                "(1, 3, 'chleb.jpg'), (1, 2, '7;C;12.5;11;13;14'), (3, 2, '   ')");
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Zmiana) overriding system value "
+        "values (6, 'Woda', '6', 0, 2300, 10, '2024-02-01 08:00:00'), "
+        "(100, 'Daleki', '100', 3, 800, 1.23456, '2024-02-01 08:00:00'), "
+        "(7, 'Usluga', '7', 2, -1, 10, '2024-02-01 08:00:00')");
+    W.Sql->Exec(
+        "insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 22, ' i dalej  '), (1, 1, ' Uwagi '), "
+        "(1, 3, 'chleb.jpg'), (1, 2, '7;C;12.5;11;13;14'), (3, 2, '   ')");
     Stany.Dodaj(1, 1, DaneStanuMagazynu(10.5, 1, 2.2, 2, 100, 0.0005));
     Stany.Dodaj(3, 2, DaneStanuMagazynu(-1, 0, 0, 0, 0, 0));
-    Promocje.Dodaj(1, 9, DanePromocji(9, false, 1, "Lato & slonce", EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30),
-                                      2.99, 2.5, 2.75, 10, EncodeDateTime(2024, 5, 1, 8, 30, 0, 0)));
-    Promocje.Dodaj(1, 4, DanePromocji(4, true, 2, "", EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), 1, 1, 1, 1,
-                                      EncodeDate(2024, 1, 3)));
+    Promocje.Dodaj(1, 9,
+                   DanePromocji(9, false, 1, "Lato & slonce", EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30), 2.99,
+                                2.5, 2.75, 10, EncodeDateTime(2024, 5, 1, 8, 30, 0, 0)));
+    Promocje.Dodaj(1, 4,
+                   DanePromocji(4, true, 2, "", EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), 1, 1, 1, 1,
+                                EncodeDate(2024, 1, 3)));
     Promocje.Dodaj(4, 5, DanePromocji(5, false, 1, "x", 0, 0, 1, 1, 1, 1, 0));
   }
 
@@ -622,8 +628,7 @@ TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorE
     Kontrahenci(x, i == 0 ? TCzytnikKontrahentow() : CzytajKontrahentowElementami);
     if (i == 0) {
       // One statement per kind for the whole list, none per contractor.
-      for (const std::string& q : Otwarte)
-        EXPECT_FALSE(std::regex_search(q, std::regex("KontrId = [0-9]"))) << q;
+      for (const std::string& q : Otwarte) EXPECT_FALSE(std::regex_search(q, std::regex("KontrId = [0-9]"))) << q;
     }
     ASSERT_TRUE(x.ZbudujDokument());
     Konfig.KatExportu = Katalog.Path() + "/k" + std::to_string(i);
