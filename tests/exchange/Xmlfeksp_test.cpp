@@ -260,6 +260,19 @@ TEST_F(ZapisXml, FailedMoveToTheFinalNameIsAFailureWithNoNameReported) {
   EXPECT_FALSE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123456.temp"));
 }
 
+TEST_F(ZapisXml, FileThatCannotBeOpenedRaisesAndKeepsTheDocumentForTheNextTry) {
+  auto x = Pisarz();
+  x->DodajDaneSklepu(Sklep());
+  ASSERT_TRUE(x->ZbudujDokument());
+  Konfig.KatExportu = Katalog.Path() + "/brak";
+  TStringList pliki;
+  EXPECT_ANY_THROW(x->ZapiszPlikEksportu(&pliki));
+  EXPECT_EQ(pliki.Count(), 0);
+  ASSERT_TRUE(ForceDirectories(Konfig.KatExportu));
+  ASSERT_TRUE(x->ZapiszPlikEksportu(&pliki));
+  EXPECT_NE(Czytaj(pliki[0]).find("<nazwa1>Sklep &quot;Pod Lip"), std::string::npos);
+}
+
 TEST_F(ZapisXml, StateFileIsWindows1250WithoutDeclarationAndEndsWithTheExtraLine) {
   Konfig.PolskieZnaki = kpzUtf8;                                    // not for the state file
   Zapisz(Katalog.Path() + "/Stan.temp", std::string(100000, 'x'));  // an interrupted earlier write
