@@ -43,7 +43,9 @@ namespace {
 int Rows = 100000;
 std::unique_ptr<hlvtest::DbWorld> World;
 std::string Katalog;  // the demo's folders: wymiana, archiwum, stan
+// The cycle's log lines, each with the seconds since the cycle began.
 std::vector<std::string> Log, LogPelnego, LogBezZmian;
+std::chrono::steady_clock::time_point PoczatekCyklu;
 
 // Best times of the three measurements (0: not measured in this run).
 double NajlepszyPelny = 0, NajlepszyBezZmian = 0, NajlepszaKopia = 0;
@@ -115,7 +117,12 @@ void ZbudujKatalog() {
 
 std::unique_ptr<WymianaDanych> Polaczony() {
   auto W = std::make_unique<WymianaDanych>(nullptr);
-  W->UstawLog([](const std::string& Tekst, int) { Log.push_back(Cp1250ToUtf8(Tekst)); });
+  W->UstawLog([](const std::string& Tekst, int) {
+    char Czas[16];
+    std::snprintf(Czas, sizeof Czas, "%7.3f s  ",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - PoczatekCyklu).count());
+    Log.push_back(Czas + Cp1250ToUtf8(Tekst));
+  });
   if (!W->Polacz("7.3.2.15", "Test", "JAN")) throw std::runtime_error("no connection");
   return W;
 }
@@ -139,6 +146,7 @@ void BM_PelnyEksport(benchmark::State& State) {
     WyczyscKatalogi();
     auto W = Polaczony();
     Log.clear();
+    PoczatekCyklu = std::chrono::steady_clock::now();
     State.ResumeTiming();
     const double Czas = Sekundy([&] {
       W->Inicjuj();
@@ -164,6 +172,7 @@ void BM_CyklBezZmian(benchmark::State& State) {
   W->Eksportuj();
   for (auto _ : State) {
     Log.clear();
+    PoczatekCyklu = std::chrono::steady_clock::now();
     Najlepszy(NajlepszyBezZmian, Sekundy([&] { W->Eksportuj(); }));
   }
   LogBezZmian = Log;
@@ -190,7 +199,17 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Eksport/PelnyEksport", BM_PelnyEksport)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("Eksport/CyklBezZmian", BM_CyklBezZmian)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& E) {
+    // The cycle's own warning lines say more than the error itself.
+    std::fprintf(stderr, "the export failed: %s\n", Cp1250ToUtf8(E.what()).c_str());
+    for (const std::string& L : Log) std::fprintf(stderr, "  %s\n", L.c_str());
+    const std::string Sql = World->ReadLog();
+    std::fprintf(stderr, "the end of the SQL log:\n%s\n",
+                 Cp1250ToUtf8(Sql.substr(Sql.size() - std::min<size_t>(Sql.size(), 3000))).c_str());
+    return 1;
+  }
   benchmark::Shutdown();
 
   std::printf("\n%d products\n", Rows);
