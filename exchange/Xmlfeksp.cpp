@@ -974,10 +974,9 @@ int LiczbaPola(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsInteger(); }
 int NieUjemnaPola(TMField* p) { return std::max(LiczbaPola(p), 0); }
 bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
 
-// The condition that picks the ids from column kolumna. The query path looks
-// through a statement's whole text at every row it reads, so a dense set is
-// read as a range (rows between the ids are passed over) and only a sparse
-// one spells its ids out.
+// The condition that picks the ids from column kolumna. A dense set is read
+// as a range, a short statement (rows between the ids are passed over); only
+// a sparse one spells its ids out.
 std::string WarunekId(const std::string& kolumna, const std::vector<int>& ids) {
   const auto [najmniejszy, najwiekszy] = std::minmax_element(ids.begin(), ids.end());
   if (static_cast<int64_t>(*najwiekszy) - *najmniejszy < 4 * static_cast<int64_t>(ids.size()))
