@@ -1,6 +1,7 @@
 #include "exchange/Qxml.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -209,11 +210,60 @@ bool TQXmlNode::ZawieraElementView(std::string_view t, Szukacz& szukacz) {
   return szukacz.Zamkniecie(t, g + 1, name) != std::string_view::npos;
 }
 
+// The table of names: each name once, with the count of the nodes that bear
+// it, so a name leaves the table with its last node. Nodes may be made on any
+// thread.
+class TQXmlNode::Nazwa {
+ public:
+  static const Nazwa* Wez(const std::string& tekst) {
+    if (tekst.empty()) return nullptr;
+    std::lock_guard<std::mutex> blokada(Blokada());
+    auto [wpis, nowy] = Tabela().try_emplace(tekst);
+    if (nowy) wpis->second.FWpis = &*wpis;
+    ++wpis->second.FWezly;
+    return &wpis->second;
+  }
+  static const Nazwa* Wez(const Nazwa* n) {
+    if (n == nullptr) return nullptr;
+    std::lock_guard<std::mutex> blokada(Blokada());
+    ++n->FWezly;
+    return n;
+  }
+  static void Oddaj(const Nazwa* n) {
+    if (n == nullptr) return;
+    std::lock_guard<std::mutex> blokada(Blokada());
+    if (--n->FWezly == 0) Tabela().erase(Tabela().find(n->FWpis->first));
+  }
+  const std::string& Tekst() const { return FWpis->first; }
+
+ private:
+  using TTabela = std::unordered_map<std::string, Nazwa>;
+  // Never destroyed: a node may outlive the other statics.
+  static TTabela& Tabela() {
+    static TTabela& tabela = *new TTabela;
+    return tabela;
+  }
+  static std::mutex& Blokada() {
+    static std::mutex& blokada = *new std::mutex;
+    return blokada;
+  }
+  const TTabela::value_type* FWpis = nullptr;
+  mutable size_t FWezly = 0;
+};
+
 TQXmlNode::TQXmlNode() = default;
 
-TQXmlNode::TQXmlNode(const TQXmlNode& other) : FText(other.FText), FName(other.FName) {
-  FChildren.reserve(other.FChildren.size());
-  for (const auto& child : other.FChildren) FChildren.push_back(std::make_unique<TQXmlNode>(*child));
+TQXmlNode::TQXmlNode(const TQXmlNode& other) : FName(Nazwa::Wez(other.FName)) {
+  try {
+    FText = other.FText;
+    if (other.GetChildCount() == 0) return;
+    Dzieci& dzieci = DoDopisania();
+    dzieci.reserve(other.FChildren->size());
+    for (const auto& child : *other.FChildren) dzieci.push_back(std::make_unique<TQXmlNode>(*child));
+  } catch (...) {
+    Nazwa::Oddaj(FName);
+    throw;
+  }
 }
 
 TQXmlNode& TQXmlNode::operator=(const TQXmlNode& other) {
@@ -221,11 +271,34 @@ TQXmlNode& TQXmlNode::operator=(const TQXmlNode& other) {
   return *this;
 }
 
-TQXmlNode::~TQXmlNode() = default;
+TQXmlNode::~TQXmlNode() { Nazwa::Oddaj(FName); }
+
+const std::string& TQXmlNode::GetName() const {
+  static const std::string bezNazwy;
+  return FName ? FName->Tekst() : bezNazwy;
+}
+
+void TQXmlNode::SetName(const std::string& name) {
+  // Taken before the old one is given back: name may be this node's own.
+  const Nazwa* nowa = Nazwa::Wez(name);
+  Nazwa::Oddaj(FName);
+  FName = nowa;
+}
+
+TQXmlNode::Dzieci& TQXmlNode::DoDopisania() {
+  if (!FChildren) FChildren = std::make_unique<Dzieci>();
+  return *FChildren;
+}
+
+const TQXmlNode::Dzieci& TQXmlNode::Wszystkie() const {
+  static const Dzieci brak;
+  return FChildren ? *FChildren : brak;
+}
 
 void TQXmlNode::Clear() {
-  FChildren.clear();
-  FName.clear();
+  FChildren.reset();
+  Nazwa::Oddaj(FName);
+  FName = nullptr;
   FText.clear();
 }
 
@@ -258,15 +331,16 @@ void TQXmlNode::ParseView(std::string_view& s, int depth, Szukacz& szukacz) {
   std::string_view tresc;
   if (g >= 1 && s[g - 1] == '/') {
     // "<x />" keeps the blank before the slash in its name.
-    FName = std::string(Wycinek(s, L + 1, G - L - 2));
+    SetName(std::string(Wycinek(s, L + 1, G - L - 2)));
     s.remove_prefix(g + 1);
   } else {
-    FName = std::string(Wycinek(s, L + 1, G - L - 1));
+    SetName(std::string(Wycinek(s, L + 1, G - L - 1)));
+    const std::string& nazwa = GetName();
     // No closing tag can begin before the end of the opening one.
-    const size_t p = szukacz.Zamkniecie(s, g + 1, FName);
-    if (p == std::string_view::npos) throw Exception("Invalid XML format: '</" + FName + ">' not found");
+    const size_t p = szukacz.Zamkniecie(s, g + 1, nazwa);
+    if (p == std::string_view::npos) throw Exception("Invalid XML format: '</" + nazwa + ">' not found");
     tresc = Przytnij(Wycinek(s, G + 1, std::ptrdiff_t(p) - G - 1));
-    s = Przytnij(s.substr(p + FName.size() + 3));
+    s = Przytnij(s.substr(p + nazwa.size() + 3));
   }
 
   // The outermost element's content is indexed once for every level below.
@@ -279,7 +353,7 @@ void TQXmlNode::ParseView(std::string_view& s, int depth, Szukacz& szukacz) {
       auto dziecko = std::make_unique<TQXmlNode>();
       TQXmlNode* wezel = dziecko.get();
       // Appended before parsing, so a failure leaves what was read so far.
-      FChildren.push_back(std::move(dziecko));
+      DoDopisania().push_back(std::move(dziecko));
       wezel->ParseView(tresc, depth + 1, *wewnatrz);
     }
   } else {
@@ -295,24 +369,24 @@ std::string TQXmlNode::ToString() const {
 
 void TQXmlNode::AppendTo(std::string& out) const {
   out += '<';
-  out += FName;
+  out += GetName();
   out += '>';
-  if (FChildren.empty()) {
+  if (GetChildCount() == 0) {
     out += FText;
   } else {
-    for (const auto& child : FChildren) {
+    for (const auto& child : *FChildren) {
       child->AppendTo(out);
       out += '\n';
     }
   }
   out += "</";
-  out += FName;
+  out += GetName();
   out += '>';
 }
 
 TQXmlNode* TQXmlNode::ChildAt(int index) const {
   if (index < 0 || index >= GetChildCount()) return nullptr;
-  return FChildren[static_cast<size_t>(index)].get();
+  return (*FChildren)[static_cast<size_t>(index)].get();
 }
 
 bool TQXmlNode::GetChild(int index, TQXmlNode* target) const {
@@ -323,8 +397,8 @@ bool TQXmlNode::GetChild(int index, TQXmlNode* target) const {
 }
 
 const TQXmlNode* TQXmlNode::FindChild(const std::string& name) const {
-  for (const auto& child : FChildren)
-    if (AnsiSameText(child->FName, name)) return child.get();
+  for (const auto& child : Wszystkie())
+    if (AnsiSameText(child->GetName(), name)) return child.get();
   return nullptr;
 }
 
@@ -343,19 +417,19 @@ std::string TQXmlNode::GetChildText(const std::string& name) const {
 void TQXmlNode::AddChild(const TQXmlNode& node) {
   // Copied first: node may be this node or one of its descendants.
   auto kopia = std::make_unique<TQXmlNode>(node);
-  FChildren.push_back(std::move(kopia));
+  DoDopisania().push_back(std::move(kopia));
 }
 
 void TQXmlNode::AttachChild(TQXmlNode* node) {
   if (node == nullptr || node == this) return;
-  FChildren.emplace_back(node);
+  DoDopisania().emplace_back(node);
 }
 
 void TQXmlNode::Assign(const TQXmlNode& other) {
   if (&other == this) return;
   // Copied first: other may live inside this node's subtree.
   TQXmlNode kopia(other);
-  FName = std::move(kopia.FName);
+  std::swap(FName, kopia.FName);
   FText = std::move(kopia.FText);
   FChildren = std::move(kopia.FChildren);
 }

@@ -23,12 +23,12 @@ public:
   // The node as "<name>text</name>", children each followed by "\n".
   std::string ToString() const;
 
-  const std::string& GetName() const { return FName; }
-  void SetName(const std::string& name) { FName = name; }
+  const std::string& GetName() const;
+  void SetName(const std::string& name);
   const std::string& GetText() const { return FText; }
   void SetText(const std::string& text) { FText = text; }
 
-  int GetChildCount() const { return static_cast<int>(FChildren.size()); }
+  int GetChildCount() const { return FChildren ? static_cast<int>(FChildren->size()) : 0; }
   // The child itself (owned by this node), or null out of range.
   TQXmlNode* ChildAt(int index) const;
   // Deep copy of a child into target; false (target untouched) out of range.
@@ -55,7 +55,15 @@ private:
   void AppendTo(std::string& out) const;
   const TQXmlNode* FindChild(const std::string& name) const;
 
+  // A document holds hundreds of thousands of nodes, most of them leaves
+  // named like thousands of others: a node keeps its name in the shared
+  // table of names (Qxml.cpp) and its children only once it has some.
+  class Nazwa;
+  using Dzieci = std::vector<std::unique_ptr<TQXmlNode>>;
+  Dzieci& DoDopisania();
+  const Dzieci& Wszystkie() const;
+
+  const Nazwa* FName = nullptr;  // null: no name
   std::string FText;
-  std::string FName;
-  std::vector<std::unique_ptr<TQXmlNode>> FChildren;
+  std::unique_ptr<Dzieci> FChildren;
 };

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
-#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -17,8 +18,8 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "exchange/Defpol.h"
 #include "exchange/Konfig.h"
-#include "library/core/Qeltools.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/Classes.h"
@@ -31,7 +32,7 @@ constexpr size_t kRozmiarBufora = 64 * 1024;
 
 const std::string kKoniecLinii = "\r\n";
 
-// Products and contractors are read this many at a time: an id list of a statement stays
+// Products and contractors are read this many at a time: an id list stays
 // below 255 ids, as everywhere in the export.
 constexpr size_t kPorcja = 254;
 
@@ -46,6 +47,7 @@ void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, D
   FDrzewo = drzewoEksportu;
   FKonfig = konfig;
   FDrzewoPotwierdzen = drzewoPotwierdzen;
+  FUklady.clear();
   FPotwierdzenia.Clear();
 }
 
@@ -63,8 +65,10 @@ std::string XmlEksport::TakNie(bool b) const { return b ? FKonfig->TekstTak : FK
 
 std::string XmlEksport::Data(TDateTime dt) const { return TdtTools(dt).ToString(fmtDateTime); }
 
-XmlEksport::UkladRekordu XmlEksport::Uklad(const GrupaPol& grupa) {
-  UkladRekordu uklad;
+const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
+  const auto jest = FUklady.find(&grupa);
+  if (jest != FUklady.end()) return jest->second;
+  UkladRekordu& uklad = FUklady[&grupa];
   for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
     if (const IElement* e = grupa.ElementONumerze(n)) uklad.push_back({e->GetId(), e->GetZnacznik()});
   return uklad;
@@ -82,7 +86,7 @@ void XmlEksport::DodajRekord(TQXmlNode& cel, const std::string& nazwa, const Ukl
   cel.AttachChild(rekord.release());
 }
 
-void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) {
+void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const {
   if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
 }
 
@@ -108,7 +112,7 @@ void XmlEksport::DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, con
   const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(idRekordu);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   for (const auto& [id, rekord] : rekordy) {
     const T& r = *rekord;
     DodajRekord(wezel, nazwa, uklad, [&](int32_t e, TQXmlNode& el) { return pole(r, e, el); });
@@ -405,9 +409,12 @@ void XmlEksport::DodajAsortymenty(const ListaDanych<DaneAsortymentu>& lista) {
       case 66:
         for (const auto& [podId, nazwa] : r.pod_asortymenty) {
           DodajGrupe(el, FDrzewo, 67, [&](int32_t e, TQXmlNode& p) {
-            if (e == 68) p.SetText(Tekst(podId));
-            else if (e == 69) p.SetText(nazwa);
-            else return false;
+            if (e == 68)
+              p.SetText(Tekst(podId));
+            else if (e == 69)
+              p.SetText(nazwa);
+            else
+              return false;
             return true;
           });
         }
@@ -456,10 +463,14 @@ void XmlEksport::DodajParametry(const ListaDanych<DaneParametru>& lista) {
       case 91:
         for (const auto& [kolejnosc, w] : r.listy_wartosci) {
           DodajGrupe(el, FDrzewo, 92, [&](int32_t e, TQXmlNode& p) {
-            if (e == 93) p.SetText(Tekst(w.kolejnosc));
-            else if (e == 94) p.SetText(Tekst(w.wartosc));
-            else if (e == 95) p.SetText(w.tekst);
-            else return false;
+            if (e == 93)
+              p.SetText(Tekst(w.kolejnosc));
+            else if (e == 94)
+              p.SetText(Tekst(w.wartosc));
+            else if (e == 95)
+              p.SetText(w.tekst);
+            else
+              return false;
             return true;
           });
         }
@@ -480,9 +491,12 @@ void XmlEksport::DodajKategorie(const ListaDanych<DaneKategorii>& lista) {
       case 103:
         for (const auto& [kolejnosc, parId] : r.parametry_kategorii) {
           DodajGrupe(el, FDrzewo, 104, [&](int32_t e, TQXmlNode& p) {
-            if (e == 105) p.SetText(Tekst(parId));
-            else if (e == 106) p.SetText(Tekst(kolejnosc));
-            else return false;
+            if (e == 105)
+              p.SetText(Tekst(parId));
+            else if (e == 106)
+              p.SetText(Tekst(kolejnosc));
+            else
+              return false;
             return true;
           });
         }
@@ -512,7 +526,7 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) {
   const GrupaPol* grupa = FDrzewoPotwierdzen->ZnajdzGrupe(3);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   for (const auto& [dokId, p] : potwierdzenia) {
     DodajRekord(FPotwierdzenia, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
       switch (id) {
@@ -536,10 +550,14 @@ void XmlEksport::DodajPotwierdzenia(const MapaPotwierdzen& potwierdzenia) {
           for (const ElementRekordu& e : Uklad(*opis)) {
             auto t = std::make_unique<TQXmlNode>();
             t->SetName(e.Znacznik);
-            if (e.Id == 15) t->SetText(p.Komentarz);
-            else if (e.Id == 16) t->SetText(p.DotyczyDok);
-            else if (e.Id >= 17 && e.Id <= 26) t->SetText(p.Teksty[e.Id - 17]);
-            else continue;
+            if (e.Id == 15)
+              t->SetText(p.Komentarz);
+            else if (e.Id == 16)
+              t->SetText(p.DotyczyDok);
+            else if (e.Id >= 17 && e.Id <= 26)
+              t->SetText(p.Teksty[e.Id - 17]);
+            else
+              continue;
             el.AttachChild(t.release());
           }
           return true;
@@ -599,10 +617,14 @@ void XmlEksport::DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, co
       x->SetName(e.Znacznik);
       switch (e.Id) {
         case 160: x->SetText(k.Opis(71)); break;
-        case 161: case 174: x->SetText(k.DodatkowyOpis(g, 4)); break;
-        case 162: case 175: x->SetText(k.DodatkowyOpis(g, 2)); break;
-        case 163: case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k.DodatkowyOpis(g, 2))); break;
-        case 164: case 177: x->SetText(k.DodatkowyOpis(g, 3)); break;
+        case 161:
+        case 174: x->SetText(k.DodatkowyOpis(g, 4)); break;
+        case 162:
+        case 175: x->SetText(k.DodatkowyOpis(g, 2)); break;
+        case 163:
+        case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k.DodatkowyOpis(g, 2))); break;
+        case 164:
+        case 177: x->SetText(k.DodatkowyOpis(g, 3)); break;
         case 165: x->SetText(k.Opis(70)); break;
         case 166: x->SetText(k.Opis(63)); break;
         case 167: x->SetText(k.Opis(64)); break;
@@ -691,7 +713,7 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(112);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   const GrupaPol* grupaDostawy = FDrzewo->ZnajdzGrupe(159);
   const GrupaPol* grupaFaktury = FDrzewo->ZnajdzGrupe(173);
   const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
@@ -732,9 +754,12 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
   // A product to delete whose row is gone is known by its id alone.
   if (!t.Istnieje) {
     DodajRekord(towary, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
-      if (id == 182) el.SetText(Tekst(t.Id));
-      else if (id == 185) el.SetText(FKonfig->TekstTak);
-      else return false;
+      if (id == 182)
+        el.SetText(Tekst(t.Id));
+      else if (id == 185)
+        el.SetText(FKonfig->TekstTak);
+      else
+        return false;
       return true;
     });
     return;
@@ -761,18 +786,30 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
       case 197: el.SetText(Tekst(t.Szerokosc)); return true;
       case 198: el.SetText(Tekst(t.Glebokosc)); return true;
       case 199: el.SetText(lb(t.IleWZgrzewce, 3)); return true;
-      case 200: if (t.Skladowanie == 0) el.SetText(lb(t.IleNaPalecie, 3)); return true;
-      case 201: if (t.Skladowanie == 2) el.SetText(lb(t.IleNaPalecie, 3)); return true;
+      case 200:
+        if (t.Skladowanie == 0) el.SetText(lb(t.IleNaPalecie, 3));
+        return true;
+      case 201:
+        if (t.Skladowanie == 2) el.SetText(lb(t.IleNaPalecie, 3));
+        return true;
       case 202: el.SetText(lb(t.IleWCalosci, 3)); return true;
       case 203: el.SetText(cena(t.CenaEw)); return true;
       case 204: el.SetText(CenaSprzedazy(t.CenaDet, t.Stawka)); return true;
       case 205: el.SetText(CenaSprzedazy(t.CenaHurt, t.Stawka)); return true;
       case 206: el.SetText(CenaSprzedazy(t.CenaNoc, t.Stawka)); return true;
       case 207: el.SetText(CenaSprzedazy(t.CenaDod, t.Stawka)); return true;
-      case 208: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDet, t.Stawka)); return true;
-      case 209: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaHurt, t.Stawka)); return true;
-      case 210: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaNoc, t.Stawka)); return true;
-      case 211: if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDod, t.Stawka)); return true;
+      case 208:
+        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDet, t.Stawka));
+        return true;
+      case 209:
+        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaHurt, t.Stawka));
+        return true;
+      case 210:
+        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaNoc, t.Stawka));
+        return true;
+      case 211:
+        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDod, t.Stawka));
+        return true;
       case 212: el.SetText(cena(t.Marza)); return true;
       case 213: el.SetText(cena(t.NocNarzut)); return true;
       case 214: el.SetText(cena(t.HurtRabat)); return true;
@@ -784,10 +821,15 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
       case 220: el.SetText(TakNie(t.SledzPartii == 3)); return true;
       case 221: el.SetText(TakNie(t.ArtId >= 0)); return true;
       case 222: el.SetText(Tekst(t.ArtId)); return true;
-      case 223: if (t.KatId >= 0) el.SetText(Tekst(t.KatId)); return true;
+      case 223:
+        if (t.KatId >= 0) el.SetText(Tekst(t.KatId));
+        return true;
       case 224: el.SetText(Tekst(t.Producent)); return true;
       case 225: return true;
-      case 226: case 227: case 228: case 229: el.SetText(t.Opis[id - 226]); return true;
+      case 226:
+      case 227:
+      case 228:
+      case 229: el.SetText(t.Opis[id - 226]); return true;
       case 230: el.SetText(t.Notatki); return true;
       case 231: el.SetText(t.UwagiDoDostaw); return true;
       case 232: el.SetText(Tekst(t.NrDrukarki)); return true;
@@ -833,9 +875,12 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
       case 249:
         for (const auto& [parId, wartosc] : t.Parametry) {
           DodajGrupe(el, FDrzewo, 250, [&](int32_t e, TQXmlNode& x) {
-            if (e == 251) x.SetText(Tekst(parId));
-            else if (e == 252) x.SetText(Tekst(wartosc));
-            else return false;
+            if (e == 251)
+              x.SetText(Tekst(parId));
+            else if (e == 252)
+              x.SetText(Tekst(wartosc));
+            else
+              return false;
             return true;
           });
         }
@@ -880,7 +925,7 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   const GrupaPol* grupa = FDrzewo->ZnajdzGrupe(181);
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
-  const UkladRekordu uklad = Uklad(*grupa);
+  const UkladRekordu& uklad = Uklad(*grupa);
   try {
     std::vector<int> magazyny;
     if (FDrzewo->ZnajdzElement(236)) {
@@ -916,14 +961,12 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   }
 }
 
-
 // ------------------------------------------------- products read in sets
 
 namespace {
 
 // Rows of Notatki by Kolejnosc, as the product module numbers them.
-constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2,
-              kNotatkaZdjecie = 3;
+constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2, kNotatkaZdjecie = 3;
 
 std::string TekstPola(TMField* p) { return p->GetIsNull() ? std::string() : p->GetAsString(); }
 int IdPola(TMField* p) { return p->GetIsNull() ? -1 : p->GetAsInteger(); }
@@ -931,34 +974,24 @@ int LiczbaPola(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsInteger(); }
 int NieUjemnaPola(TMField* p) { return std::max(LiczbaPola(p), 0); }
 bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
 
-// One forward-only statement over the connection of the module.
-class Zapytanie {
-public:
-  Zapytanie(TDmHLVWDWykazy& wykazy, const std::string& sql, bool opisanePola) : Q(nullptr) {
-    wykazy.BazaDanych->PowiazQuery(&Q);
-    Q.SetForwardOnly(true);
-    UstawTekstSQL(&Q, sql);
-    // The product module reads its row with the fields its descriptions give.
-    if (opisanePola) wykazy.NadajPolaZOpisu(&Q);
-    Q.Open();
-  }
-  ~Zapytanie() {
-    try {
-      Q.Close();
-    } catch (...) {
-      // Closing a read-only statement has nothing to lose.
-    }
-  }
-  TMField* Pole(const char* nazwa) { return Q.FieldByName(nazwa); }
-  TKMQuery Q;
-};
+// The condition that picks the ids from column kolumna. A dense set is read
+// as a range, a short statement (rows between the ids are passed over); only
+// a sparse one spells its ids out.
+std::string WarunekId(const std::string& kolumna, const std::vector<int>& ids) {
+  const auto [najmniejszy, najwiekszy] = std::minmax_element(ids.begin(), ids.end());
+  if (static_cast<int64_t>(*najwiekszy) - *najmniejszy < 4 * static_cast<int64_t>(ids.size()))
+    return kolumna + " between " + IntToStr(*najmniejszy) + " and " + IntToStr(*najwiekszy);
+  std::string lista;
+  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  return kolumna + " in (" + lista + ")";
+}
 
 // Walks the rows of a statement ordered by TowId alongside the records.
 template <class F>
-void PrzypiszWiersze(Zapytanie& z, std::vector<TowarDoEksportu>& towary, F wiersz) {
+void PrzypiszWiersze(TZapytanieSlownika& z, std::vector<TowarDoEksportu>& towary, F wiersz) {
   TMField* towId = z.Pole("TowId");
   auto t = towary.begin();
-  for (; !z.Q.Eof(); z.Q.Next()) {
+  for (; !z.Koniec(); z.Dalej()) {
     const int id = towId->GetAsInteger();
     while (t != towary.end() && t->Id < id) ++t;
     if (t == towary.end()) break;
@@ -976,22 +1009,19 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     towary.back().Id = id;
     towary.back().Istnieje = false;
   }
-  std::string lista;
-  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
-  const std::string wTowarach = "where TowId in (" + lista + ")";
+  const std::string wTowarach = "where " + WarunekId("TowId", ids);
   auto wlaczony = [&](short numer) { return wykazy.ParametrKonfiguracji(numer, true)->GetAsInteger() != 0; };
   const bool rachunekMarzy = wlaczony(1), rachunekRabatu = wlaczony(2), rachunekNarzutu = wlaczony(3);
 
   const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
   const bool staraSkladnia = rodzaj == rbdSybaseSQLAny5 || rodzaj == rbdSybaseASE;
   {
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - towary */", "select T.*, P.OpakId, P.IleWOpak, P.Tandem",
-                          staraSkladnia ? "from Towar T, Powiazanie P"
-                                        : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
-                          staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1",
-                          "and   T.TowId in (" + lista + ")", "order by T.TowId"}),
-                true);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - towary */", "select T.*, P.OpakId, P.IleWOpak, P.Tandem",
+                       staraSkladnia ? "from Towar T, Powiazanie P"
+                                     : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
+                       staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1", "and   " + WarunekId("T.TowId", ids),
+                       "order by T.TowId"}));
     auto P = [&](const char* n) { return z.Pole(n); };
     TMField *kod = P("Kod"), *cku = P("CKU"), *aktywny = P("Aktywny"), *typ = P("TypTowaru"), *nazwa = P("Nazwa"),
             *skrot = P("Skrot"), *stawka = P("Stawka"), *indeks1 = P("Indeks1"), *indeks2 = P("Indeks2"),
@@ -1054,19 +1084,18 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
   }
   {
     // Notes: the two rows of the notes joined, the other rows one each.
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - notatki towarow */", "select TowId, Kolejnosc, Tekst", "from Notatki",
-                          wTowarach,
-                          "and   Kolejnosc in (" + IntToStr(kNotatkaPierwsza) + ", " + IntToStr(kNotatkaDruga) + ", " +
-                              IntToStr(kNotatkaUwagi) + ", " + IntToStr(kNotatkaStareCeny) + ", " +
-                              IntToStr(kNotatkaZdjecie) + ")",
-                          "order by TowId, Kolejnosc"}),
-                false);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - notatki towarow */", "select TowId, Kolejnosc, Tekst", "from Notatki", wTowarach,
+                       "and   Kolejnosc in (" + IntToStr(kNotatkaPierwsza) + ", " + IntToStr(kNotatkaDruga) + ", " +
+                           IntToStr(kNotatkaUwagi) + ", " + IntToStr(kNotatkaStareCeny) + ", " +
+                           IntToStr(kNotatkaZdjecie) + ")",
+                       "order by TowId, Kolejnosc"}));
     TMField *kolejnosc = z.Pole("Kolejnosc"), *tekst = z.Pole("Tekst");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       const std::string s = TekstPola(tekst);
       switch (kolejnosc->GetAsInteger()) {
-        case kNotatkaPierwsza: case kNotatkaDruga: t.Notatki += s; break;
+        case kNotatkaPierwsza:
+        case kNotatkaDruga: t.Notatki += s; break;
         case kNotatkaUwagi: t.UwagiDoDostaw = Trim(s); break;
         case kNotatkaZdjecie: t.Zdjecie = Trim(s); break;
         case kNotatkaStareCeny: {
@@ -1087,24 +1116,24 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     for (TowarDoEksportu& t : towary) t.Notatki = Trim(t.Notatki);
   }
   {
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - kody dodatkowe towarow */", "select TowId, Kolejnosc, Skrot, Kod, PoziomCen, IleWKodzie",
-                          "from KodDod", wTowarach, "order by TowId, Kolejnosc"}),
-                true);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - kody dodatkowe towarow */",
+                       "select TowId, Kolejnosc, Skrot, Kod, PoziomCen, IleWKodzie", "from KodDod", wTowarach,
+                       "order by TowId, Kolejnosc"}));
     TMField *kod = z.Pole("Kod"), *skrot = z.Pole("Skrot"), *poziom = z.Pole("PoziomCen"), *ile = z.Pole("IleWKodzie");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       // Only goods and weighed goods carry additional codes.
       if (t.TypTowaru != 0 && t.TypTowaru != 3) return;
       const int p = poziom->GetIsNull() ? 1 : poziom->GetAsInteger();
       const long double w = IloscZPola(ile, false);
-      t.KodyDodatkowe.push_back({Trim(TekstPola(kod)), w > 0 ? w : 1, Trim(TekstPola(skrot)), p >= 2 && p <= 4 ? p : 1});
+      t.KodyDodatkowe.push_back(
+          {Trim(TekstPola(kod)), w > 0 ? w : 1, Trim(TekstPola(skrot)), p >= 2 && p <= 4 ? p : 1});
     });
   }
   {
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - wartosci parametrow towarow */", "select TowId, ParId, Wartosc", "from TowWartosc",
-                          wTowarach, "order by TowId, ParId"}),
-                true);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - wartosci parametrow towarow */", "select TowId, ParId, Wartosc", "from TowWartosc",
+                       wTowarach, "order by TowId, ParId"}));
     TMField *parId = z.Pole("ParId"), *wartosc = z.Pole("Wartosc");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       t.Parametry.try_emplace(parId->GetAsInteger(), wartosc->GetAsInteger());
@@ -1120,18 +1149,17 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
   if (ids.empty()) return;
   // The ids come in the list's order; the statements give them ascending.
   std::map<int, KontrahentDoEksportu> wczytani;
-  std::string lista;
-  for (int id : ids) lista += (lista.empty() ? "" : ", ") + IntToStr(id);
+  const std::set<int> chciani(ids.begin(), ids.end());
+  const std::string wKontrahentach = WarunekId("KontrId", ids);
   const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
   const bool zlaczenie = rodzaj == rbdMSSQLServer || rodzaj == rbdSybaseASAny || rodzaj == rbdPostgreSQL;
   {
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - kontrahenci */", "select K.*, S.SklepId, S.NrSklepu, S.NrSeryjny",
-                          zlaczenie ? "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)"
-                                    : "from Kontrahent K, Sklep S",
-                          zlaczenie ? "where 1 = 1" : "where K.KontrId *= S.SklepId",
-                          "and   K.KontrId in (" + lista + ")", "order by K.KontrId"}),
-                true);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - kontrahenci */", "select K.*, S.SklepId, S.NrSklepu, S.NrSeryjny",
+                       zlaczenie ? "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)"
+                                 : "from Kontrahent K, Sklep S",
+                       zlaczenie ? "where 1 = 1" : "where K.KontrId *= S.SklepId", "and   K." + wKontrahentach,
+                       "order by K.KontrId"}));
     auto T = [&](const char* n) { return z.Pole(n)->GetAsString(); };
     auto L = [&](const char* n) { return LiczbaPola(z.Pole(n)); };
     auto rabat = [](long double x) {
@@ -1140,7 +1168,8 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
       return r.Wartosc;
     };
     auto wZakresie = [](int x, int od, int doo) { return x < od ? od : x > doo ? doo : x; };
-    for (TMField* id = z.Pole("KontrId"); !z.Q.Eof(); z.Q.Next()) {
+    for (TMField* id = z.Pole("KontrId"); !z.Koniec(); z.Dalej()) {
+      if (!chciani.count(id->GetAsInteger())) continue;
       KontrahentDoEksportu& k = wczytani[id->GetAsInteger()];
       k.Id = id->GetAsInteger();
       k.Aktywny = L("Aktywny") != 0;
@@ -1177,31 +1206,29 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
   }
   {
     // The first description of a meaning counts, as the contractor module reads them.
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - opisy kontrahentow */", "select KontrId, Znaczenie, Tekst", "from KontrOpis",
-                          "where KontrId in (" + lista + ")", "and   Znaczenie <= 9999"}),
-                false);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - opisy kontrahentow */", "select KontrId, Znaczenie, Tekst", "from KontrOpis",
+                       "where " + wKontrahentach, "and   Znaczenie <= 9999"}));
     TMField *id = z.Pole("KontrId"), *znaczenie = z.Pole("Znaczenie"), *tekst = z.Pole("Tekst");
-    for (; !z.Q.Eof(); z.Q.Next()) {
+    for (; !z.Koniec(); z.Dalej()) {
       const auto it = wczytani.find(id->GetAsInteger());
       if (it != wczytani.end()) it->second.Opisy.try_emplace(znaczenie->GetAsInteger(), Trim(tekst->GetAsString()));
     }
   }
   {
     // Persons sorted by the Polish order, one of names alike but for letter case.
-    Zapytanie z(wykazy,
-                LinieSQL({"/* Eksport - osoby kontrahentow */", "select distinct KontrId, Nazwisko", "from Osoba",
-                          "where KontrId in (" + lista + ")", "order by KontrId, Nazwisko"}),
-                false);
+    TZapytanieSlownika z(wykazy.BazaDanych, true);
+    z.Otworz(LinieSQL({"/* Eksport - osoby kontrahentow */", "select distinct KontrId, Nazwisko", "from Osoba",
+                       "where " + wKontrahentach, "order by KontrId, Nazwisko"}));
     TMField *id = z.Pole("KontrId"), *nazwisko = z.Pole("Nazwisko");
-    for (; !z.Q.Eof(); z.Q.Next()) {
+    for (; !z.Koniec(); z.Dalej()) {
       const auto it = wczytani.find(id->GetAsInteger());
       const std::string n = Trim(nazwisko->GetAsString());
       if (it == wczytani.end() || n.empty()) continue;
       std::vector<std::string>& osoby = it->second.Osoby;
-      const auto gdzie = std::lower_bound(osoby.begin(), osoby.end(), n, [](const std::string& a, const std::string& b) {
-        return AnsiCompareText(a, b) < 0;
-      });
+      const auto gdzie =
+          std::lower_bound(osoby.begin(), osoby.end(), n,
+                           [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
       if (gdzie == osoby.end() || AnsiCompareText(*gdzie, n) != 0) osoby.insert(gdzie, n);
     }
   }

@@ -59,7 +59,7 @@ struct KontrahentDoEksportu {
   std::string NrSeryjny, Nazwa, NaPrzelewie1, NaPrzelewie2, Skrot, Ulica, Kod, Miasto, NIP, Bank, Telefon, Fax, EMail,
       KodKontr, NrAnalityki, KodKarty;
   long double Punkty = 0, RabatOdb = 0;
-  std::vector<std::string> Osoby;  // authorised persons, in the element's order
+  std::vector<std::string> Osoby;    // authorised persons, in the element's order
   std::map<int, std::string> Opisy;  // descriptions by meaning, trimmed
   TDateTime Zmiana = 0;
 
@@ -71,7 +71,7 @@ struct KontrahentDoEksportu {
 // Reads the contractors of ids into kontrahenci, one record per id in the
 // same order; a contractor that can no longer be read is an error.
 using TCzytnikKontrahentow = std::function<void(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
-                                               std::vector<KontrahentDoEksportu>& kontrahenci)>;
+                                                std::vector<KontrahentDoEksportu>& kontrahenci)>;
 // The export's reader: the rows, descriptions and persons of all the ids in
 // one statement each.
 void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
@@ -125,8 +125,21 @@ public:
 
 private:
   // The twelve list nodes, in the order the document holds them.
-  enum Lista { lJednostki, lStawki, lPlatnosci, lWaluty, lMagazyny, lUzytkownicy, lAsortymenty, lGrupy,
-               lParametry, lKategorie, lArtykuly, lKontrahenci, IloscList };
+  enum Lista {
+    lJednostki,
+    lStawki,
+    lPlatnosci,
+    lWaluty,
+    lMagazyny,
+    lUzytkownicy,
+    lAsortymenty,
+    lGrupy,
+    lParametry,
+    lKategorie,
+    lArtykuly,
+    lKontrahenci,
+    IloscList
+  };
 
   static std::string ZnacznikCzasu();
   void UstawTransmisjaId(bool potwierdzenia);
@@ -139,19 +152,19 @@ private:
   // Value texts of the exchange files.
   std::string TakNie(bool b) const;
   std::string Data(TDateTime dt) const;
-  // A group's children in position order, read once per list.
+  // A group's children in position order, worked out once per group.
   struct ElementRekordu {
     int32_t Id;
     std::string Znacznik;
   };
   using UkladRekordu = std::vector<ElementRekordu>;
-  static UkladRekordu Uklad(const GrupaPol& grupa);
+  const UkladRekordu& Uklad(const GrupaPol& grupa) const;
   // An element named nazwa holding the children of uklad that wypelnij
   // fills, appended to cel.
   static void DodajRekord(TQXmlNode& cel, const std::string& nazwa, const UkladRekordu& uklad,
                           const WypelnijElement& wypelnij);
   // The same for group id of tree drzewo; nothing when the group is absent.
-  static void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij);
+  void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const;
   template <class T, class F>
   void DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, const ListaDanych<T>& rekordy, F pole);
   // Sub-elements: one per value, named with the tag of field id.
@@ -177,4 +190,5 @@ private:
   TQXmlNode FPotwierdzeniaDokument;
   TQXmlNode FPotwierdzenia;
   std::string FZnacznikCzasu;
+  mutable std::map<const GrupaPol*, UkladRekordu> FUklady;
 };

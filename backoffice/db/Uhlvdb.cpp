@@ -3,6 +3,7 @@
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Fhlvdbuz.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "backoffice/db/Uhlvhas.h"
@@ -645,8 +646,7 @@ void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
 }
 
 void THLVBazaDanych::DostosujSQL(THLVRodzajBazyDanych Rodzaj, std::string& Text) {
-  // Cursor moves pass here twice a row: a text without the words costs a
-  // plain search for each.
+  // A text without the words costs a plain search for each.
   auto Zawiera = [&](const char* Slowo) {
     for (size_t I = 0; I < Text.size(); ++I)
       if (SlowoOd(Text, I, Slowo)) return true;
@@ -660,9 +660,38 @@ void THLVBazaDanych::DostosujSQL(THLVRodzajBazyDanych Rodzaj, std::string& Text)
   }
 }
 
+// A few statements are read at once (a list beside its details); more would
+// only keep texts no row will pass again.
+constexpr size_t MaksPrzepisanychSQL = 16;
+
+void THLVBazaDanych::DostosujSQLWiersza(std::string& Text) {
+  {
+    TCriticalSectionLock L(*Sekcja);
+    for (auto P = PrzepisaneSQL.begin(); P != PrzepisaneSQL.end(); ++P) {
+      if (P->Rodzaj != RodzajBazyDanych || P->Zrodlo != Text) continue;
+      Text = P->Wynik;
+      std::rotate(PrzepisaneSQL.begin(), P, P + 1);
+      return;
+    }
+  }
+  TPrzepisanySQL Nowy{RodzajBazyDanych, Text, {}};
+  DostosujSQL(Nowy.Rodzaj, Text);
+  Nowy.Wynik = Text;
+  TCriticalSectionLock L(*Sekcja);
+  if (PrzepisaneSQL.size() >= MaksPrzepisanychSQL) PrzepisaneSQL.pop_back();
+  PrzepisaneSQL.insert(PrzepisaneSQL.begin(), std::move(Nowy));
+}
+
 void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Params, TMQueryContext Kontekst,
                                const Exception* E) {
-  DostosujSQL(RodzajBazyDanych, Text);
+  // A statement's text is rewritten when it runs; the moves and fetches of
+  // its rows pass the same text at every row and reuse that rewrite.
+  const bool Wiersze = (Kontekst >= mqcBeforeSetPosition && Kontekst <= mqcErrorSetPosition) ||
+                       Kontekst >= mqcBeforeFetchRows;
+  if (Wiersze)
+    DostosujSQLWiersza(Text);
+  else
+    DostosujSQL(RodzajBazyDanych, Text);
   if (Kontekst == mqcAfterExecSQL || Kontekst == mqcErrorExecSQL) {
     std::string Tabela = TabelaWstawiania(Text);
     if (!Tabela.empty()) TabelaOstatniegoWstawienia = Kontekst == mqcAfterExecSQL ? Tabela : std::string();

@@ -352,6 +352,14 @@ class THLVBazaDanych : public TObject {
   // The table of the last insert that ran on the link (empty when it failed):
   // where PobierzAutoId reads the new id on PostgreSQL.
   std::string TabelaOstatniegoWstawienia;
+  // The rewrites of the statements whose rows are being read, most recent
+  // first: every cursor move and fetch passes its statement's text again.
+  struct TPrzepisanySQL {
+    THLVRodzajBazyDanych Rodzaj;
+    std::string Zrodlo, Wynik;
+  };
+  std::vector<TPrzepisanySQL> PrzepisaneSQL;
+  void DostosujSQLWiersza(std::string& Text);
   void ZamknijSesje(int ASesjaId);
   void WierszSesji(int ASesjaId, int Akcja);
   void WstawSesje();

@@ -276,6 +276,9 @@ create table Istw (
 );
 -- The quantity reserved by customer orders, sent to the internet shop.
 alter table Istw add column if not exists RezerwacjaMag numeric(19,4) not null default 0;
+-- A product's stock rows are read by product (its totals in the product
+-- buffer, the export's stock): without this each product scans every row.
+create index if not exists idx_IstwTowId on Istw (TowId);
 alter table Towar add column CenaEw numeric(19,4) not null default 0;
 alter table Towar add column AsId integer null;
 alter table SklepMagazyn add column Nazwa varchar(40) not null default '';

@@ -725,6 +725,11 @@ std::string PrintNumber(F value, int minDecimals, int maxDecimals)
   return s;
 }
 
+// The powers of ten of the decimals the rounding accepts: powl costs more
+// than the whole rounding. Each is exact in double and extended alike.
+constexpr long double PotegiDziesieciu[13] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L,  1e5L, 1e6L,
+                                              1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L};
+
 template <class F>
 F RoundHalfUp(F value, int decimals)
 {
@@ -732,7 +737,7 @@ F RoundHalfUp(F value, int decimals)
   if (value == 0) return 0;
   decimals = ClampDecimals(decimals, -12, 12);
   const W a = std::fabs(static_cast<W>(value));
-  const W f = std::pow(W(10), static_cast<W>(std::abs(decimals)));
+  const W f = PotegiDziesieciu[std::abs(decimals)];
   // Scaled in extended precision: a double's product rounded to double can land
   // on .5 exactly and make a tie of a value that has none.
   const W s = decimals >= 0 ? a * f : a / f;
@@ -753,7 +758,7 @@ F RoundHalfUp(F value, int decimals)
   // Divided in the class's precision: r and f are exact there, so the result is
   // the value nearest the decimal one.
   const F rf = static_cast<F>(r);
-  const F ff = std::pow(F(10), static_cast<F>(std::abs(decimals)));
+  const F ff = static_cast<F>(f);
   const F res = decimals >= 0 ? rf / ff : rf * ff;
   return value < 0 ? -res : res;
 }
@@ -762,7 +767,7 @@ template <class F>
 F RoundDir(F value, int decimals, bool up)
 {
   decimals = ClampDecimals(decimals, -12, 12);
-  F f = std::pow(F(10), static_cast<F>(std::abs(decimals)));
+  const F f = static_cast<F>(PotegiDziesieciu[std::abs(decimals)]);
   if (decimals >= 0) return (up ? std::ceil(value * f) : std::floor(value * f)) / f;
   return (up ? std::ceil(value / f) : std::floor(value / f)) * f;
 }

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "exchange/Konfig.h"
@@ -408,6 +410,51 @@ TEST(TQXmlNode, CopiesAreDeepAndAttachTransfersOwnership) {
   std::string s = "<x>1</x>";
   a.Parse(s);
   EXPECT_EQ(Opis(a), "x=1");
+}
+
+// Nodes named alike share their name: renaming, clearing or deleting one
+// leaves the others' names as they were, on any thread.
+TEST(TQXmlNode, NamesStayWithTheirNodesWhileOthersChange) {
+  TQXmlNode a;
+  a.SetName("cena_detal_przed_prom");
+  TQXmlNode kopia(a);
+  a.SetName(a.GetName());  // its own name, the last holder of it but one
+  a.SetName("inna");
+  EXPECT_EQ(kopia.GetName(), "cena_detal_przed_prom");
+  {
+    TQXmlNode tymczasowy(kopia);
+    tymczasowy.Clear();
+  }
+  EXPECT_EQ(kopia.GetName(), "cena_detal_przed_prom");
+  kopia.SetName(a.GetName());
+  kopia.SetName("cena_detal_przed_prom");  // back in the table after its last holder went
+  EXPECT_EQ(kopia.GetName(), "cena_detal_przed_prom");
+  a.SetName("");
+  EXPECT_EQ(a.GetName(), "");
+  EXPECT_EQ(a.ToString(), "<></>");
+
+  auto buduj = [](int watek) {
+    TQXmlNode lista;
+    lista.SetName("towary");
+    for (int i = 0; i < 2000; ++i) {
+      auto* t = new TQXmlNode;
+      t->SetName(i % 2 ? "towar" : "towar_" + std::to_string(watek) + "_" + std::to_string(i % 7));
+      t->SetText(std::to_string(i));
+      lista.AttachChild(t);
+    }
+    TQXmlNode druga(lista);
+    lista.Clear();
+    return druga.ToString();
+  };
+  const std::string oczekiwane[] = {buduj(0), buduj(1), buduj(2), buduj(3)};
+  std::vector<std::string> wyniki(4);
+  std::vector<std::thread> watki;
+  for (int w = 0; w < 4; ++w)
+    watki.emplace_back([&, w] {
+      for (int n = 0; n < 20; ++n) wyniki[w] = buduj(w);
+    });
+  for (auto& w : watki) w.join();
+  for (int w = 0; w < 4; ++w) EXPECT_EQ(wyniki[w], oczekiwane[w]) << w;
 }
 
 TEST(TQXmlNode, ParsesALargeListInLinearTime) {

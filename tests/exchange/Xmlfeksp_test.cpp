@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <fstream>
@@ -119,7 +120,8 @@ protected:
     x.DodajAsortymenty(as);
     ListaDanych<DaneGrupy> gr;
     std::set<int32_t> kat{4, 2};
-    DaneGrupy::ParametryGrupy par{{10, DaneGrupy::ZbiorWartosci{3, 1}}, {11, std::nullopt}, {12, DaneGrupy::ZbiorWartosci{}}};
+    DaneGrupy::ParametryGrupy par{
+        {10, DaneGrupy::ZbiorWartosci{3, 1}}, {11, std::nullopt}, {12, DaneGrupy::ZbiorWartosci{}}};
     gr.Dodaj(9, std::make_unique<DaneGrupy>(9, false, "Lato", "opis", &kat, &par));
     x.DodajGrupyTowarowe(gr);
     ListaDanych<DaneParametru> pr;
@@ -190,8 +192,8 @@ TEST_F(ZapisXml, Utf8ExportIsWellFormedForAStandardParser) {
 }
 
 TEST_F(ZapisXml, DeclarationNamesTheCodePageAndUnknownCodesGiveAnEmptyWord) {
-  const std::pair<KodPolskichZnakow, const char*> przypadki[] = {
-      {0, "Windows"}, {1, "Latin II"}, {2, "Mazovia"}, {3, "ASCII"}, {7, "UTF-8"}, {4, ""}};
+  const std::pair<KodPolskichZnakow, const char*> przypadki[] = {{0, "Windows"}, {1, "Latin II"}, {2, "Mazovia"},
+                                                                 {3, "ASCII"},   {7, "UTF-8"},    {4, ""}};
   for (const auto& [kod, slowo] : przypadki) {
     Konfig.PolskieZnaki = kod;
     auto x = Pisarz();
@@ -258,8 +260,21 @@ TEST_F(ZapisXml, FailedMoveToTheFinalNameIsAFailureWithNoNameReported) {
   EXPECT_FALSE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123456.temp"));
 }
 
+TEST_F(ZapisXml, FileThatCannotBeOpenedRaisesAndKeepsTheDocumentForTheNextTry) {
+  auto x = Pisarz();
+  x->DodajDaneSklepu(Sklep());
+  ASSERT_TRUE(x->ZbudujDokument());
+  Konfig.KatExportu = Katalog.Path() + "/brak";
+  TStringList pliki;
+  EXPECT_ANY_THROW(x->ZapiszPlikEksportu(&pliki));
+  EXPECT_EQ(pliki.Count(), 0);
+  ASSERT_TRUE(ForceDirectories(Konfig.KatExportu));
+  ASSERT_TRUE(x->ZapiszPlikEksportu(&pliki));
+  EXPECT_NE(Czytaj(pliki[0]).find("<nazwa1>Sklep &quot;Pod Lip"), std::string::npos);
+}
+
 TEST_F(ZapisXml, StateFileIsWindows1250WithoutDeclarationAndEndsWithTheExtraLine) {
-  Konfig.PolskieZnaki = kpzUtf8;  // not for the state file
+  Konfig.PolskieZnaki = kpzUtf8;                                    // not for the state file
   Zapisz(Katalog.Path() + "/Stan.temp", std::string(100000, 'x'));  // an interrupted earlier write
   auto x = Pisarz(false);
   x->DodajDaneSklepu(Sklep());
@@ -305,6 +320,13 @@ TEST_F(ZapisXml, ConfirmationFileInAscendingDocumentIdsWithDelaysAndLines) {
   TStringList pliki;
   ASSERT_TRUE(x->ZapiszPlikPotwierdzen(&pliki));
   PorownajZeZlotym(Czytaj(pliki[0]), "potwierdzenia.xml");
+
+  // In UTF-8 the confirmation file is well-formed for a standard parser.
+  Konfig.PolskieZnaki = kpzUtf8;
+  x->DodajPotwierdzenia(m);
+  ASSERT_TRUE(x->ZapiszPlikPotwierdzen(&pliki));
+  const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
+  EXPECT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
 
   // Without any confirmation nothing is written and the list stays as it was.
   x->DodajPotwierdzenia({});
@@ -380,7 +402,8 @@ void CzytajTowaryElementami(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
     t.NrDrukarki = e->GetNrDrukarki();
     t.Zdjecie = e->GetZdjecie();
     for (int i = 0; i < e->GetIloscKodowDod(); ++i)
-      t.KodyDodatkowe.push_back({e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
+      t.KodyDodatkowe.push_back(
+          {e->GetKodDod(i), e->GetIleWKodzie(i), e->GetSkrotKoduDod(i), e->GetPoziomCenKoduDod(i)});
     TQelSetOfIntegers parametry(100);
     e->SpiszParametryZWartoscia(&parametry);
     int parId;
@@ -465,17 +488,22 @@ protected:
         "where TowId = 1");
     W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) overriding system value values (501, 'Piekarnia')");
     W.Sql->Exec("update Towar set Rezerwa1 = '0;100;' where TowId = 3");
-    W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Zmiana) overriding system value "
-                "values (6, 'Woda', '6', 0, 2300, 10, '2024-02-01 08:00:00'), "
-                "(7, 'Usluga', '7', 2, -1, 10, '2024-02-01 08:00:00')");
-    W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 22, ' i dalej  '), (1, 1, ' Uwagi '), "
-                "(1, 3, 'chleb.jpg'), (1, 2, '7;C;12.5;11;13;14'), (3, 2, '   ')");
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Zmiana) overriding system value "
+        "values (6, 'Woda', '6', 0, 2300, 10, '2024-02-01 08:00:00'), "
+        "(100, 'Daleki', '100', 3, 800, 1.23456, '2024-02-01 08:00:00'), "
+        "(7, 'Usluga', '7', 2, -1, 10, '2024-02-01 08:00:00')");
+    W.Sql->Exec(
+        "insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 22, ' i dalej  '), (1, 1, ' Uwagi '), "
+        "(1, 3, 'chleb.jpg'), (1, 2, '7;C;12.5;11;13;14'), (3, 2, '   ')");
     Stany.Dodaj(1, 1, DaneStanuMagazynu(10.5, 1, 2.2, 2, 100, 0.0005));
     Stany.Dodaj(3, 2, DaneStanuMagazynu(-1, 0, 0, 0, 0, 0));
-    Promocje.Dodaj(1, 9, DanePromocji(9, false, 1, "Lato & slonce", EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30),
-                                      2.99, 2.5, 2.75, 10, EncodeDateTime(2024, 5, 1, 8, 30, 0, 0)));
-    Promocje.Dodaj(1, 4, DanePromocji(4, true, 2, "", EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), 1, 1, 1, 1,
-                                      EncodeDate(2024, 1, 3)));
+    Promocje.Dodaj(1, 9,
+                   DanePromocji(9, false, 1, "Lato & slonce", EncodeDate(2024, 6, 1), EncodeDate(2024, 6, 30), 2.99,
+                                2.5, 2.75, 10, EncodeDateTime(2024, 5, 1, 8, 30, 0, 0)));
+    Promocje.Dodaj(1, 4,
+                   DanePromocji(4, true, 2, "", EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 2), 1, 1, 1, 1,
+                                EncodeDate(2024, 1, 3)));
     Promocje.Dodaj(4, 5, DanePromocji(5, false, 1, "x", 0, 0, 1, 1, 1, 1, 0));
   }
 
@@ -557,9 +585,10 @@ protected:
   }
 
   // The products 1-7 (5 was removed from the database), 4 and 5 deleted.
-  std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog) {
+  std::string Towary(const TCzytnikTowarow& czytnik, const std::string& podkatalog,
+                     std::initializer_list<int> ids = {1, 2, 3, 4, 5, 6, 7}) {
     TQelSetOfIntegers w(100), u(100);
-    for (int id : {1, 2, 3, 4, 5, 6, 7}) w.Add(id);
+    for (int id : ids) w.Add(id);
     u.Add(4);
     u.Add(5);
     XmlEksport x;
@@ -588,6 +617,19 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
   TStringList pliki;
   ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
   PorownajZeZlotym(Czytaj(pliki[0]), "eksport_towary.xml");
+
+  // The same in UTF-8 is well-formed for a standard parser.
+  Konfig.PolskieZnaki = kpzUtf8;
+  XmlEksport y;
+  y.Inicjuj(&Eksport, &Konfig, nullptr);
+  Kontrahenci(y);
+  y.DodajTowary(*M, w, Stany, Promocje, u);
+  ASSERT_TRUE(y.ZbudujDokument());
+  Konfig.KatExportu = Katalog.Path() + "/utf8";
+  ForceDirectories(Konfig.KatExportu);
+  ASSERT_TRUE(y.ZapiszPlikEksportu(&pliki));
+  const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
+  EXPECT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
 }
 
 TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorElement) {
@@ -599,8 +641,7 @@ TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorE
     Kontrahenci(x, i == 0 ? TCzytnikKontrahentow() : CzytajKontrahentowElementami);
     if (i == 0) {
       // One statement per kind for the whole list, none per contractor.
-      for (const std::string& q : Otwarte)
-        EXPECT_FALSE(std::regex_search(q, std::regex("KontrId = [0-9]"))) << q;
+      for (const std::string& q : Otwarte) EXPECT_FALSE(std::regex_search(q, std::regex("KontrId = [0-9]"))) << q;
     }
     ASSERT_TRUE(x.ZbudujDokument());
     Konfig.KatExportu = Katalog.Path() + "/k" + std::to_string(i);
@@ -624,7 +665,7 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
     std::set<std::string> zbiorowe;
     int poTowarze = 0;
     for (const std::string& q : Otwarte) {
-      if (q.find("in (1, 2, 3, 4, 5, 6, 7)") != std::string::npos) zbiorowe.insert(q);
+      if (q.find("TowId between 1 and 7") != std::string::npos) zbiorowe.insert(q);
       if (std::regex_search(q, std::regex("TowId = [0-9]"))) ++poTowarze;
     }
     EXPECT_EQ(zbiorowe.size(), 4u);
@@ -633,6 +674,15 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
     ASSERT_FALSE(zbiorowo.empty());
     EXPECT_TRUE(zbiorowo == elementami) << netto << dwa << RozniceLinii(zbiorowo, elementami);
   }
+  // A sparse set spells its ids out and skips nothing between them.
+  Wyczysc();
+  const std::string rzadkie = Towary({}, "rzadkie", {1, 3, 100});
+  EXPECT_NE(std::find_if(Otwarte.begin(), Otwarte.end(),
+                         [](const std::string& q) { return q.find("TowId in (1, 3, 100)") != std::string::npos; }),
+            Otwarte.end());
+  const std::string rzadkieElementami = Towary(CzytajTowaryElementami, "rzadkie-e", {1, 3, 100});
+  EXPECT_TRUE(rzadkie == rzadkieElementami) << RozniceLinii(rzadkie, rzadkieElementami);
+  EXPECT_EQ(rzadkie.find("<towar_id>2</towar_id>"), std::string::npos);
   // Gross prices at 4 places: 10 net at 23 % is 12.3, an exempt product keeps 10.
   Konfig.EkspCenyNetto = false;
   Konfig.EkspCeny2Miejsca = false;

@@ -556,6 +556,46 @@ TEST(PrzepisanieSQL, TopForSqlAnywhereAndPostgres) {
   }
 }
 
+// Every cursor move reports its statement's rewritten text, also when more
+// cursors move in turn than rewrites are kept, and the rows are the rewritten
+// statement's.
+TEST_F(Polecenia, CursorMovesReportTheRewrittenTextOfTheirStatement) {
+  W.Sql->Exec("insert into Magazyn (Nazwa) values ('Alfa'), ('beta'), ('Gamma'), ('ALFABET')");
+  std::vector<std::unique_ptr<TKMQuery>> Zapytania;
+  std::vector<std::string> Przepisane;
+  for (int I = 0; I < 20; ++I) {
+    const std::string SQL = "select top 3 Nazwa from Magazyn where Nazwa like '%a%' and MagId > " +
+                            std::to_string(-I) + " order by MagId";
+    std::string P = SQL;
+    THLVBazaDanych::DostosujSQL(rbdPostgreSQL, P);
+    Przepisane.push_back(P);
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    B->PowiazQuery(Q.get());
+    TStringList L;
+    L.Add(SQL);
+    Q->SetSQL(&L);
+    Q->Open();
+    Zapytania.push_back(std::move(Q));
+  }
+  EXPECT_EQ(Przepisane[7], "select  Nazwa from Magazyn where Nazwa ilike '%a%' and MagId > -7 order by MagId limit 3");
+  // Opening read each first row; every next row is a move of the cursor.
+  const std::string Nazwy[] = {"Alfa", "beta", "Gamma"};
+  for (int Wiersz = 0; Wiersz <= 3; ++Wiersz) {
+    for (size_t I = 0; I < Zapytania.size(); ++I) {
+      SCOPED_TRACE(I);
+      TKMQuery& Q = *Zapytania[I];
+      if (Wiersz > 0) {
+        Q.Next();
+        EXPECT_EQ(B->Aktywnosci[mqcBeforeSetPosition / 3].OstatnieSQL, Przepisane[I]);
+      }
+      if (Wiersz < 3)
+        EXPECT_EQ(Q.Fields()->GetFields(0)->GetAsString(), Nazwy[Wiersz]);
+      else
+        EXPECT_TRUE(Q.Eof());
+    }
+  }
+}
+
 TEST_F(Polecenia, TableProbeQuotesTheName) {
   EXPECT_TRUE(B->SprawdzCzyJestTabelaONazwie("Konfig"));
   EXPECT_TRUE(B->SprawdzCzyJestTabelaONazwie("KONFIG"));

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -420,6 +423,78 @@ TEST_F(Tools, RoundingAroundTiesAcrossMagnitudes)
   EXPECT_EQ(TxfTools(999999999999.005L).Round(2), 999999999999.01L);
   EXPECT_EQ(TxfTools(123456789.123455L).Round(5), 123456789.12346L);
   EXPECT_EQ(TxfTools(123456789.1234549L).Round(5), 123456789.12345L);
+}
+
+// The rounding as it was computed with powl for the factor, before the factor
+// came from a table: every result must stay the same bits.
+template <class F>
+F RoundHalfUpWithPow(F value, int decimals)
+{
+  using W = long double;
+  if (value == 0) return 0;
+  decimals = std::clamp(decimals, -12, 12);
+  const W a = std::fabs(static_cast<W>(value));
+  const W f = std::pow(W(10), static_cast<W>(std::abs(decimals)));
+  const W s = decimals >= 0 ? a * f : a / f;
+  constexpr int digits = std::numeric_limits<F>::digits;
+  if (!(s < std::ldexp(W(1), digits - 1))) return value;
+  W r = std::floor(s);
+  const W ulp = s > 0 ? std::ldexp(W(1), std::ilogb(s) - (digits - 1)) : W(0);
+  const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
+  if (s - r - W(0.5) >= -tol) r += 1;
+  if (r == 0) return 0;
+  const F rf = static_cast<F>(r);
+  const F ff = std::pow(F(10), static_cast<F>(std::abs(decimals)));
+  const F res = decimals >= 0 ? rf / ff : rf * ff;
+  return value < 0 ? -res : res;
+}
+
+template <class F>
+F RoundDirWithPow(F value, int decimals, bool up)
+{
+  decimals = std::clamp(decimals, -12, 12);
+  F f = std::pow(F(10), static_cast<F>(std::abs(decimals)));
+  if (decimals >= 0) return (up ? std::ceil(value * f) : std::floor(value * f)) / f;
+  return (up ? std::ceil(value / f) : std::floor(value / f)) * f;
+}
+
+template <class F>
+bool SameBits(F a, F b)
+{
+  return std::memcmp(&a, &b, sizeof(F) > sizeof(double) ? 10 : sizeof(F)) == 0;
+}
+
+TEST_F(Tools, RoundingGivesTheBitsOfThePowFormula)
+{
+  std::mt19937_64 los(20261212);
+  std::vector<long double> values = {0.5L, -0.5L, 1e-13L, 1e15L, 4.9e-324L, 1e300L};
+  for (int i = 0; i < 5000; ++i) {
+    // Decimal amounts, their ties and the neighbours of the ties, and values
+    // of any magnitude.
+    const int places = static_cast<int>(los() % 13);
+    const long double amount = static_cast<long double>(los() % 100000000000000ULL) / std::pow(10.0L, places);
+    const long double tie = amount + 0.5L / std::pow(10.0L, places + 1);
+    values.push_back(amount);
+    values.push_back(-tie);
+    values.push_back(std::nextafter(tie, 0.0L));
+    values.push_back(std::nextafter(static_cast<double>(tie), 1e300));
+    values.push_back(std::ldexp(static_cast<long double>(los() >> 11), static_cast<int>(los() % 140) - 110));
+  }
+  for (long double x : values) {
+    const double d = static_cast<double>(x);
+    for (int decimals = -14; decimals <= 14; ++decimals) {
+      ASSERT_TRUE(SameBits(TfTools(d).Round(decimals), RoundHalfUpWithPow(d, decimals))) << d << " " << decimals;
+      ASSERT_TRUE(SameBits(TxfTools(x).Round(decimals), RoundHalfUpWithPow(x, decimals))) << x << " " << decimals;
+      for (bool up : {false, true}) {
+        ASSERT_TRUE(SameBits(up ? TfTools(d).RoundUp(decimals) : TfTools(d).RoundDown(decimals),
+                             RoundDirWithPow(d, decimals, up)))
+            << d << " " << decimals;
+        ASSERT_TRUE(SameBits(up ? TxfTools(x).RoundUp(decimals) : TxfTools(x).RoundDown(decimals),
+                             RoundDirWithPow(x, decimals, up)))
+            << x << " " << decimals;
+      }
+    }
+  }
 }
 
 // Random decimals up to 1e12, many of them ties or a last digit from one, and

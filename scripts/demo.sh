@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The demo: installs what is missing and builds as test.sh does, starts the
+# local PostgreSQL and FTP server, creates a demo shop database
+# (db/postgresql/schema.sql and demo.sql), runs the exchange program
+# unattended from its autostart command line until its first catalogue export
+# arrives on the FTP server, shows that file, and stops everything it started.
+#   demo.sh           the whole demo
+#   demo.sh --short   the test suite's form: no install and no build (the
+#                     program of $HLV_BUILD_DIR, default build/), the services
+#                     of the test environment when its env.sh was sourced,
+#                     else its own; nothing is kept afterwards
+# HLV_DEMO_WAIT sets how many seconds to wait for the export (default 120).
+
+# The HLV_TEST_* variables come from the services' env.sh.
+# shellcheck disable=SC2153
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+build=${HLV_BUILD_DIR:-$root/build}
+wait_s=${HLV_DEMO_WAIT:-120}
+pgbin=/usr/lib/postgresql/15/bin
+short=0
+case "${1:-}" in
+  "") ;;
+  --short) short=1 ;;
+  *) echo "usage: demo.sh [--short]" >&2; exit 2 ;;
+esac
+
+say() { echo "== $*"; }
+
+if [ $short -eq 0 ]; then
+  bash scripts/install-deps.sh
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target Hlv2www
+  say "built $build/exchange/Hlv2www"
+fi
+exe=$build/exchange/Hlv2www
+[ -x "$exe" ] || { echo "demo: no program $exe; build it first" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/hlv-demo.XXXXXX)
+chmod 755 "$work"
+own_services=0
+db=hlvdemo_$$
+pid=
+log=$build/exchange/Hlv2www.log
+
+# Stops the program (its whole process group), drops the demo database and
+# stops the services this script started, whatever way the script ends.
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  if [ $own_services -eq 1 ]; then
+    bash scripts/services.sh stop "$work/svc"
+  elif [ -n "${HLV_TEST_PGHOST:-}" ]; then
+    "$pgbin/psql" -h "$HLV_TEST_PGHOST" -p "$HLV_TEST_PGPORT" -U "$HLV_TEST_PGUSER" -d postgres -q \
+      -c "drop database if exists $db with (force)" >/dev/null 2>&1 || true
+    rm -rf "${HLV_TEST_FTP_ROOT:?}/$db"
+  fi
+  if [ $short -eq 1 ]; then
+    rm -rf "$work"
+  else
+    rm -rf "$work/svc"
+    echo "== the demo's folders (export, archive, state, the file received) stay in $work"
+  fi
+  exit $status
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The services: those of the test environment when given, else our own.
+if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROOT:-}" ]; then
+  bash scripts/services.sh start "$work/svc"
+  own_services=1
+  # shellcheck disable=SC1091
+  source "$work/svc/env.sh"
+  say "services started in $work/svc"
+fi
+
+# The demo shop: a database of its own from the schema and the demo data.
+mkdir -p "$work/wymiana" "$work/archiwum" "$work/stan" "$work/odebrane" "$HLV_TEST_FTP_ROOT/$db"
+psql=("$pgbin/psql" -h "$HLV_TEST_PGHOST" -p "$HLV_TEST_PGPORT" -U "$HLV_TEST_PGUSER" -v ON_ERROR_STOP=1 -q)
+export PGOPTIONS='-c client_min_messages=warning'
+"${psql[@]}" -d postgres -c "create database $db template template0 encoding 'WIN1250' lc_collate 'C' lc_ctype 'C'"
+"${psql[@]}" -d "$db" -f db/postgresql/schema.sql >/dev/null
+"${psql[@]}" -d "$db" -v katalog="$work" -v ftp_host="$HLV_TEST_FTP_HOST" -v ftp_port="$HLV_TEST_FTP_PORT" \
+  -v ftp_user="$HLV_TEST_FTP_USER" -v ftp_haslo="$HLV_TEST_FTP_PASSWORD" -v ftp_folder="$db" \
+  -f db/postgresql/demo.sql >/dev/null
+unset PGOPTIONS
+say "database $db: $("${psql[@]}" -At -d "$db" -c "select count(*) from Towar") products," \
+  "$("${psql[@]}" -At -d "$db" -c "select count(*) from Kontrahent") contractors"
+
+# The connection "Demo": a data source for the database beside the services'
+# one, and the connection definition in registry files of the demo's own.
+awk -v dsn="$HLV_TEST_DSN" -v db="$db" '
+  /^\[/ { on = ($0 == "[" dsn "]"); if (on) print "[" db "]"; next }
+  on { if ($0 ~ /^Database *=/) print "Database = " db; else print }
+' "$HLV_TEST_ODBCINI" >"$work/odbc.ini"
+export ODBCINI=$work/odbc.ini
+export HLV_REGISTRY_MACHINE=$work/registry-machine HLV_REGISTRY_USER=$work/registry-user
+cat >"$HLV_REGISTRY_MACHINE" <<REG
+HLV-REGISTRY 1
+[SOFTWARE\\\\DRAVIK\\\\HLVWin\\\\Bazy\\\\Demo]
+s RodzajBazyDanych=postgresql_8_0
+s OdbcDsn=$db
+s UserId=$HLV_TEST_PGUSER
+REG
+
+# The program, unattended, in a process group of its own so that stopping it
+# stops whatever it started.
+log_from=$(stat -c %s "$log" 2>/dev/null || echo 0)
+QT_QPA_PLATFORM=offscreen setsid "$exe" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 &
+pid=$!
+say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid); its log: $log"
+
+show_log() { tail -c +"$((log_from + 1))" "$log" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r'; }
+
+received=
+for _ in $(seq $((wait_s * 2))); do
+  received=$(find "$HLV_TEST_FTP_ROOT/$db" -maxdepth 1 -name 'exp_wyk_*.xml' | sort | head -n 1)
+  [ -n "$received" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+if [ -z "$received" ]; then
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "demo: no export file on the FTP server after $wait_s s" >&2
+  else
+    echo "demo: the program ended before an export arrived" >&2
+    cat "$work/Hlv2www.out" >&2
+  fi
+  echo "-- its log:" >&2
+  show_log >&2
+  exit 1
+fi
+
+name=$(basename "$received")
+cp "$received" "$work/odebrane/$name"
+say "the first export arrived on the FTP server:" \
+  "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$name (stored as $received)"
+echo "-- the program's log of this run:"
+show_log
+
+# The declaration names the file's code page; the terminal gets UTF-8.
+case "$(head -c 100 "$received")" in
+  *'encoding="Windows"'*) from=CP1250 ;;
+  *'encoding="Latin II"'*) from=CP852 ;;
+  *) from=UTF-8 ;;
+esac
+echo "-- its first lines ($from, shown in UTF-8):"
+head -n 30 "$received" | iconv -c -f "$from" -t UTF-8 | tr -d '\r'
+
+# The file must be well-formed XML (declaration put in words xmllint knows).
+{ echo '<?xml version="1.0" encoding="UTF-8"?>'; tail -n +2 "$received" | iconv -f "$from" -t UTF-8; } >"$work/check.xml"
+xmllint --noout "$work/check.xml"
+rm -f "$work/check.xml"
+say "the export is well-formed XML of $(wc -c <"$received") bytes"
