@@ -12,6 +12,7 @@
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "library/core/Qellist.h"
@@ -36,6 +37,7 @@ THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
 void HLVZarejestrujSlowniki() {
   ZainstalujOknaSlownikowPodstawowych();
   ZainstalujOknaTowarow();
+  ZainstalujWykazTowarow();
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(

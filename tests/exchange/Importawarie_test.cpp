@@ -160,7 +160,7 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
   auto Poprzedni = Wymiana.Baza()->Baza->OnQuery;
   Wymiana.Baza()->Baza->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
                                       const Exception* E) {
-    if (K == mqcBeforeExecSQL && T.rfind("insert into Partia", 0) == 0 && ++Zapisy == 5) Zakoncz();
+    if (K == mqcBeforeExecSQL && T.rfind("insert into Partia", 0) == 0 && ++Zapisy == 3) Zakoncz();
     if (Poprzedni) Poprzedni(S, T, P, K, E);
   };
   EXPECT_ANY_THROW(Wymiana.Importuj());
