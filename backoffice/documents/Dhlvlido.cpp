@@ -1012,16 +1012,19 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
   const std::string Rekl = IntToStr(MaksStatusuReklamacjiWToku);
   if (Bit(41) && Jest(TRekl1)) {
     // Days left to the deadline: the same sign on every engine, a deadline
-    // in the future counting up from today.
-    const std::string Dni = Postgres() ? " " + P + "DataDod - cast(" + Data(Date()) + " as Date)\r\n"
+    // in the future counting up from today. PostgreSQL subtracts dates into
+    // whole days, date-times into an interval.
+    const std::string Dni = Postgres() ? " cast(" + P + "DataDod as Date) - cast(" + Data(Date()) + " as Date)\r\n"
                                        : " datediff(day,getdate()," + P + "DataDod) ";
     S += " (case\r\n when " + P + "Opcja1 < " + Rekl + " and " + P + "Data <= getdate() then " + Dni;
     S += " when " + P + "Opcja1 < " + Rekl + " and " + P + "Data > getdate() then " + Dni;
     S += std::string(" else NULL") + (K ? " end) as DniDoZakRekl," : " end) as DniDoZakRekl,\r\n");
   }
   if (Bit(42) && Jest(TRekl2))
-    S += " (case\r\n when " + P + "Opcja1 < " + Rekl + " then NULL\r\n else " + " " + P + "DataPom - " + P +
-         "Data\r\n" + (K ? " end) as WIleDniZakRekl," : " end) as WIleDniZakRekl,\r\n");
+    S += " (case\r\n when " + P + "Opcja1 < " + Rekl + " then NULL\r\n else " +
+         (Postgres() ? " cast(" + P + "DataPom as Date) - cast(" + P + "Data as Date)\r\n"
+                     : " " + P + "DataPom - " + P + "Data\r\n") +
+         (K ? " end) as WIleDniZakRekl," : " end) as WIleDniZakRekl,\r\n");
   THLVKolumnaKwoty KK;
   int N = 0;
   for (; KolumnaKwotyDodatkowej(N, Dom, KK); ++N)
