@@ -52,6 +52,10 @@ struct TZakresListyDokumentow {
   // The named default under the user's "Wykazy\ZakresListyDokumentow".
   void WczytajZakres(const std::string& nazwa, bool DlaRozliczen);
   void ZapiszZakres(const std::string& nazwa) const;
+  // The range dialog on a copy (placement under "Okna\" + nazwa); only OK
+  // replaces the record. EdytujZakres normalises it whatever the answer.
+  bool WybierzZakres(const std::string& nazwa, bool DlaRozliczen);
+  bool EdytujZakres(const std::string& nazwa, bool DlaRozliczen);
 };
 
 std::string LiteraZakresu(uint8_t jakiZakres);
