@@ -900,6 +900,8 @@ create table if not exists SklepTekstDok (
 );
 -- The settled documents of a settling one, read by every document list.
 create index if not exists idx_RozliczaRozliczany on Rozlicza (RozliczanyDokId);
+-- A document list reads one kind over a span of dates, newest first.
+create index if not exists idx_DokTypData on Dok (TypDok, Data, KolejnyWDniu);
 create table if not exists RozliczeniePartii (
   RozDokId integer not null,
   RozKolejnosc integer not null,

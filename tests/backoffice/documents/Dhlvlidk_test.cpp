@@ -182,6 +182,44 @@ TEST_F(ListaNaBazie, ShopCopiesRunOnTheServer) {
   EXPECT_EQ(K->Query->FieldByName("NrFaktury")->GetAsString(), "S2/1");
 }
 
+TEST_F(ListaNaBazie, DisplayTexts) {
+  W.Sql->Exec("update Dok set TypDok = 45, FormaPlat = -3, NrDok = 'P/1' where DokId = 1");
+  W.Sql->Exec("update Dok set TypDok = 45, Param1 = 1440 where DokId = 2");
+  L->TypDok = 45;
+  L->FiltrAktywnych = 2;
+  L->KolumnyListy.set();
+  L->Odswiez();
+  ASSERT_EQ(Ids(), "2,1");
+  EXPECT_EQ(Tekst("Data"), "10.03.2024 10:05");
+  EXPECT_EQ(Tekst("TypDok"), "ODB_CZESC");
+  TMField* F = L->Query->FieldByName("FormaPlat");
+  std::string T;
+  L->QueryFieldsFormaPlatGetText(F, T, true);
+  EXPECT_EQ(T, "");  // not selected for this kind: null
+  L->SetPozycja(0);
+  EXPECT_EQ(Tekst("Data"), "11.03.2024");  // 1440 is no time of day
+  EXPECT_EQ(L->GetTypDokBiezacego(), 45);
+  std::string Opis = L->GetOpisBiezacego();
+  EXPECT_EQ(Opis, "D/2");
+  // The invoice number falls back to the head office's invoice.
+  L->Query->FieldByName("NrFaktury")->SetAsString("  ");
+  L->Query->FieldByName("FakturaWCentrali")->SetAsString(" 20240301000000000; FV 9 ");
+  EXPECT_EQ(Tekst("NrFaktury"), "FV 9 *");
+  L->Query->FieldByName("FakturaWCentrali")->SetAsString("bez daty");
+  L->Query->FieldByName("NrFakturyWCentrali")->SetAsString("FC/1 ");
+  EXPECT_EQ(Tekst("NrFaktury"), "FC/1 *");
+  L->Query->FieldByName("NrFaktury")->SetAsString("F/2");
+  EXPECT_EQ(Tekst("NrFaktury"), "F/2");
+  // A kind stored with 10000 added shows no symbol and counts as 999.
+  L->TypDok = 0;
+  L->GetZakresTypow();
+  W.Sql->Exec("update Dok set TypDok = 10049 where DokId = 1");
+  L->TypDok = 45;
+  L->FiltrAktywnych = 2;
+  L->Odswiez();
+  EXPECT_EQ(Ids(), "2");
+}
+
 TEST_F(ListaNaBazie, FiltersNarrowTheRowsOnTheServer) {
   L->TypDok = 33;
   L->FiltrAktywnych = 2;

@@ -314,6 +314,15 @@ TEST_F(Lista, UserWarehousesAndIdSetsAreWrittenSixteenToALine) {
   EXPECT_NE(S.find("and   D.MagId in (\r\n 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,\r\n 17)\r\n"),
             std::string::npos)
       << S;
+  // More warehouses than a text holds: restricted through the user's links.
+  for (int I = 18; I <= 256; ++I) {
+    W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (" + std::to_string(I) + ", 'M')");
+    B->MagazynyUzytkownika.Add(I);
+  }
+  S = Tekst(rbdPostgreSQL);
+  EXPECT_NE(S.find("and   D.MagId in (select Id from PowiazanieUz where UzId = " + std::to_string(B->UzId) +
+                   " and RodzajPow = 2000)\r\n"),
+            std::string::npos);
   B->MagazynyUzytkownika.Clear();
   TQelSetOfIntegers Ids(100);
   L->WybraneId = &Ids;
