@@ -5,10 +5,12 @@
 // every column the kind has. The time should follow the rows shown, not
 // the table. Needs the services of scripts/services.sh (source env.sh).
 //
-// Counters: rows shown, and microseconds a row.
+// Counters: rows in the span, and the milliseconds that reading all of them
+// adds to the opening (which reads only what the grid shows).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -64,11 +66,20 @@ void BM_OtwarcieListy(benchmark::State& State) {
   }
   L->OkresDo = EncodeDate(2025, 6, 30);
   L->OkresOd = L->OkresDo - (Dni - 1);
-  for (auto _ : State) L->Odswiez();
+  // Opening reads rows as the grid asks for them; reading every row is
+  // measured apart, as the time a window that scrolls to the end adds.
+  double Odczyt = 0;
+  for (auto _ : State) {
+    L->Odswiez();
+    State.PauseTiming();
+    const auto T0 = std::chrono::steady_clock::now();
+    L->GetLiczbaElementow();
+    L->SetPozycja(L->GetLiczbaElementow() - 1);
+    Odczyt += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count();
+    State.ResumeTiming();
+  }
   State.counters["wierszy"] = L->GetLiczbaElementow();
-  State.counters["us_na_wiersz"] = benchmark::Counter(
-      static_cast<double>(L->GetLiczbaElementow()) * static_cast<double>(State.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["ms_odczytu_wszystkich"] = Odczyt / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_OtwarcieListy)
     ->ArgsProduct({{1, 10, 100}, {0, 1}})
