@@ -10,6 +10,8 @@
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Fhlvft.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
+#include "backoffice/documents/Dhlvdok.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
@@ -199,6 +201,52 @@ TEST_F(OknoDokumentow, ReceiptsHaveTheirColumnsAndShareTheirRange) {
     EXPECT_EQ(O.Caption(), "Dokumenty PAR_DF / znaleziono: 0");
   });
   L->PokazWykaz();
+}
+
+TEST_F(OknoDokumentow, ChosenReceiptsAreImportedOwnOnesOnlyWithTheirTill) {
+  B.Sql("insert into Dok (DokId, TypDok, Data, NrDok, Aktywny) overriding system value values "
+        "(21, 21, '2024-03-01', 'P/1', 1), (22, 21, '2024-03-02', 'P/2', 1), (23, 21, '2024-03-03', 'P/3', 1)");
+  B.Sql("insert into Kasa (KasaId, Numer, Nazwa) overriding system value values (1, 1, 'K1'), (2, 2, 'K2')");
+  B.Sql("insert into DokKasa (DokId, KasaId) values (21, 1), (22, 1), (23, 2)");
+  L->TypDok = 21;
+  L->Odswiez();
+  auto Dok = TDmHLVWDBase::Utworz<TDmHLVDokument>(B.Wykazy());
+  std::vector<std::string> Importy;
+  HLVImportujParagonNaDokument = [&](TDmHLVDokument*, int id, bool zDrukarki, int kasa) {
+    Importy.push_back(std::to_string(id) + "@" + std::to_string(kasa) + (zDrukarki ? "d" : ""));
+    return true;
+  };
+  HLVImportujParagonyNaDokument = [&](TDmHLVDokument*, TQelSetOfIntegers* ids, int kasa) {
+    std::string S;
+    for (int I = 0; I < ids->GetCount(); ++I) S += std::to_string(ids->GetValues(I)) + ",";
+    Importy.push_back(S + "@" + std::to_string(kasa));
+    ids->Remove(22);  // one that cannot be read
+    return true;
+  };
+  TQelSetOfCoords Wybor(10);
+  {
+    std::unique_ptr<TFmHLVWykazDokumentow> O5(new TFmHLVWykazDokumentow(nullptr, 5, L.get()));
+    Wybor.Add(-1, 21);
+    Wybor.Add(-1, 22);
+    Wybor.Add(4, 7);  // a shop's copy
+    EXPECT_TRUE(L->ZatwierdzWybor(O5.get(), &Wybor));  // no document: nothing imported
+    EXPECT_TRUE(Importy.empty());
+    L->Dokument = Dok.get();
+    EXPECT_TRUE(L->ZatwierdzWybor(O5.get(), &Wybor));
+    EXPECT_EQ(Wybor.GetCount(), 1);  // the copy and the unreadable receipt left the choice
+    EXPECT_TRUE(Wybor.Contains(-1, 21));
+    Wybor.Add(-1, 23);
+    EXPECT_TRUE(L->ZatwierdzWybor(O5.get(), &Wybor));
+    std::unique_ptr<TFmHLVWykazDokumentow> O1(new TFmHLVWykazDokumentow(nullptr, 1, L.get()));
+    L->UstawSieNaElemencie(23, -1);
+    EXPECT_TRUE(L->ZatwierdzWybor(O1.get(), nullptr));
+  }
+  ASSERT_EQ(Importy.size(), 3u);
+  EXPECT_EQ(Importy[0], "21,22,@1");  // one till
+  EXPECT_EQ(Importy[1], "21,23,@-1");  // two tills
+  EXPECT_EQ(Importy[2], "23@2d");
+  HLVImportujParagonNaDokument = {};
+  HLVImportujParagonyNaDokument = {};
 }
 
 }  // namespace
