@@ -895,8 +895,9 @@ void TFmHLVWykazDokumentowBase::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   if (Kasuj && Del) {
     Kasuj->SetShortCut(WEdycji ? KlawiszDel : TShortCut(0));
     Del->SetShortCut(WEdycji ? TShortCut(0) : KlawiszDel);
-    Kasuj->SetShortCutText(WEdycji ? " " : "Del");
-    Del->SetShortCutText(WEdycji ? "Del" : " ");
+    // The bar keeps showing "Del" beside "Usuń" while the key moves.
+    Kasuj->SetShortCutText(WEdycji ? "" : "Del");
+    Del->SetShortCutText(WEdycji ? "Del" : "");
   }
   UstawPrzyciskiKasowania();
   TFmHLVWykazZwykly::UstawPrzyciski(Pasek);

@@ -18,6 +18,7 @@
 #include "library/controls/Umheader.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -140,6 +141,8 @@ TEST_F(OknoDokumentow, PurchaseInvoicesLayoutFiltersSumsAndTitle) {
     O.AktywujKontrolke(O.EdFiltrKontrahent);
     O.OdswiezStan();
     EXPECT_EQ(O.StatBar->FindButton("Kasuj")->ShortCut(), ShortCut(VK_DELETE, TShiftState()));
+    EXPECT_EQ(O.StatBar->FindButton("Del")->ShortCut(), TShortCut(0));
+    EXPECT_EQ(O.SbKasujKontrahenta->Caption(), "X");  // the clear button beside the focused edit
     EXPECT_FALSE(Klik(O, "Kasuj"));
     L->FiltrKontrahenta = 1;
     O.DaneDoKontrolki(O.EdFiltrKontrahent);
@@ -147,6 +150,14 @@ TEST_F(OknoDokumentow, PurchaseInvoicesLayoutFiltersSumsAndTitle) {
     EXPECT_TRUE(Klik(O, "Kasuj"));
     EXPECT_EQ(L->FiltrKontrahenta, -1);
     EXPECT_EQ(O.EdFiltrKontrahent->Text(), "");
+    O.AktywujKontrolke(O.GrDane);
+    O.OdswiezStan();
+    EXPECT_EQ(O.StatBar->FindButton("Del")->ShortCut(), ShortCut(VK_DELETE, TShiftState()));
+    EXPECT_EQ(O.StatBar->FindButton("Kasuj")->ShortCut(), TShortCut(0));
+    // F10 works from any control.
+    O.AktywujKontrolke(O.EdOkres);
+    Application->ModalAnswers.push_front([](TCustomForm*) { return int(mrCancel); });
+    EXPECT_TRUE(Klik(O, "FiltrKontrahent"));
   });
   int Poz = -1, Id = -1;
   L->WybierzJeden(&Poz, &Id);
