@@ -131,4 +131,28 @@ TEST_F(Rozliczenia, TheListQueryReadsLinksInOrderAndNothingForANewDocument) {
   EXPECT_EQ(Lista()->GetLiczbaElementow(), 0);
 }
 
+TEST_F(Rozliczenia, AShopCopyReadsItsShopsLinks) {
+  W.Sql->Exec("insert into Sklep (SklepId, Nazwa, NrSklepu) values (3, 'Sklep 3', 13)");
+  W.Sql->Exec(
+      "insert into SklepDok (SklepId, SklepDokId, TypDok, Data, NrDok, Aktywny) values "
+      "(3, 50, 33, '2024-03-01', 'S/FV', 1), (3, 51, 5, '2024-03-01', 'S/WZ1', 1), (3, 52, 5, '2024-03-02', "
+      "'S/WZ2', 0)");
+  W.Sql->Exec(
+      "insert into SklepRozlicza (SklepId, SklepDokId, Kolejnosc, RozliczanySklepId, RozliczanySklepDokId, "
+      "Rozliczenie) values (3, 50, 1, 3, 52, 5), (3, 50, 2, 3, 51, 7)");
+  auto Kopia = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  Kopia->WczytajKopieZeSklepu(3, 50, false);
+  TDmHLVListaDokumentowRozliczanych* L = Kopia->GetListaRozliczanych();
+  ASSERT_EQ(L->GetLiczbaElementow(), 2);
+  L->SetPozycja(0);
+  int Sklep = -1, Id = -1;
+  EXPECT_TRUE(L->PobierzIdentyfikatory(Sklep, Id));
+  EXPECT_EQ(Sklep, 3);
+  EXPECT_EQ(Id, 52);
+  EXPECT_DOUBLE_EQ(static_cast<double>(L->GetRozliczenie()), 5.0);
+  EXPECT_EQ(L->Query->ParamByName("DodatkoweWarunki")->Value(),
+            "and   SD.SklepId = SROZ.RozliczanySklepId and SD.SklepDokId = SROZ.RozliczanySklepDokId\r\n"
+            "and   SROZ.SklepId = 3\r\nand   SROZ.SklepDokId = 50");
+}
+
 }  // namespace
