@@ -54,7 +54,6 @@ TFmHLVWykazDokumentowBase::TFmHLVWykazDokumentowBase(TComponent* owner, char try
   SetBounds(0, 0, 1060, 520);
   Constraints()->SetMinWidth(670);
   Constraints()->SetMinHeight(350);
-  TDmHLVListaDokumentowBase* L = GetLista();
   ListaMagazynow = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, GetWykazy());
   Kontrahent = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(GetWykazy());
   Towar = TDmHLVWDBase::Utworz<TDmHLVTowar>(GetWykazy());
