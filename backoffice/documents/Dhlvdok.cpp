@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Dhlvdwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvkurd.h"
+#include "backoffice/documents/Dhlvlidr.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Dhlvregd.h"
@@ -54,6 +55,7 @@ TDmHLVDokument::TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDW
 }
 
 TDmHLVDokument::~TDmHLVDokument() {
+  ListaRozliczanych.reset();
   Rozbicie.reset();
   Reguly.reset();
   Waluty.reset();
@@ -96,6 +98,7 @@ void TDmHLVDokument::UstawSQLOdczytuKopiiSklepu() {
 void TDmHLVDokument::ZwolnijSzczegoly() {
   ZaplaconoRazem = 0;
   QTeksty->Close();
+  ListaRozliczanych.reset();
   Rozbicie.reset();
   Reguly.reset();
   Waluty.reset();
@@ -282,6 +285,16 @@ TDmHLVDokKursy* TDmHLVDokument::GetKursy() { return Satelita(Kursy, &TDmHLVDokKu
 TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() { return Satelita(Rozbicie, &TDmHLVRozbicieDok::WczytajZeSklepu); }
 
 TDmHLVDokWaluty* TDmHLVDokument::GetWaluty() { return Satelita(Waluty, &TDmHLVDokWaluty::WczytajKopieZeSklepu); }
+
+TDmHLVListaDokumentowRozliczanych* TDmHLVDokument::GetListaRozliczanych() {
+  if (!ListaRozliczanych) {
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaDokumentowRozliczanych>(false, Wykazy);
+    L->Dokument = this;
+    L->Odswiez();
+    ListaRozliczanych = std::move(L);
+  }
+  return ListaRozliczanych.get();
+}
 
 TDmHLVPozycjeDok* TDmHLVDokument::GetPozycje() {
   if (Pozycje) return Pozycje.get();

@@ -13,6 +13,7 @@
 
 class TDmHLVDokKursy;
 class TDmHLVDokWaluty;
+class TDmHLVListaDokumentowRozliczanych;
 class TDmHLVPozycjeDok;
 class TDmHLVRegulyDok;
 class TDmHLVRozbicieDok;
@@ -83,6 +84,8 @@ class TDmHLVDokument : public TDmHLVElement {
   TDmHLVRozbicieDok* GetRozbicie();
   TDmHLVDokWaluty* GetWaluty();
   TDmHLVPozycjeDok* GetPozycje();
+  // The documents this one settles, read once on first use.
+  TDmHLVListaDokumentowRozliczanych* GetListaRozliczanych();
   // Owned by the header; null for a shop copy without valid ids.
   TQelSetOfIntegers* GetDodatkowiKontrahenci();
   // 999 for a marked document.
@@ -253,6 +256,7 @@ class TDmHLVDokument : public TDmHLVElement {
   std::unique_ptr<TDmHLVRozbicieDok> Rozbicie;
   std::unique_ptr<TDmHLVDokWaluty> Waluty;
   std::unique_ptr<TDmHLVPozycjeDok> Pozycje;
+  std::unique_ptr<TDmHLVListaDokumentowRozliczanych> ListaRozliczanych;
   bool FPolaTekstow = false;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;

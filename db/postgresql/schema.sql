@@ -838,6 +838,79 @@ create table if not exists Rozlicza (
   Rozliczenie decimal(15,4) not null default 0,
   primary key (DokId, Kolejnosc)
 );
+-- The shops' copies of documents as the document lists read them: the
+-- header's columns, their settlement links, tills and texts.
+alter table SklepDok add column if not exists SklepUzId integer null;
+alter table SklepDok add column if not exists SklepMagId integer null;
+alter table SklepDok add column if not exists KolejnyWDniu integer not null default 0;
+alter table SklepDok add column if not exists Zmiana datetime null;
+alter table SklepDok add column if not exists EksportLedvo integer not null default 0;
+alter table SklepDok add column if not exists CentrEksportLedvo integer not null default 0;
+alter table SklepDok add column if not exists TypDok smallint not null default 0;
+alter table SklepDok add column if not exists Aktywny smallint not null default 1;
+alter table SklepDok add column if not exists DataDod datetime null;
+alter table SklepDok add column if not exists DataPom datetime null;
+alter table SklepDok add column if not exists TerminPlat integer not null default 0;
+alter table SklepDok add column if not exists FormaPlat integer not null default 0;
+alter table SklepDok add column if not exists SklepKasaId integer null;
+alter table SklepDok add column if not exists Param1 integer not null default 0;
+alter table SklepDok add column if not exists Param2 integer not null default 0;
+alter table SklepDok add column if not exists Param3 integer not null default 0;
+alter table SklepDok add column if not exists Param4 integer not null default 0;
+alter table SklepDok add column if not exists Param5 integer not null default 0;
+alter table SklepDok add column if not exists Param6 integer not null default 0;
+alter table SklepDok add column if not exists Opcja1 integer not null default 0;
+alter table SklepDok add column if not exists Opcja2 integer not null default 0;
+alter table SklepDok add column if not exists Opcja3 integer not null default 0;
+alter table SklepDok add column if not exists Opcja4 integer not null default 0;
+alter table SklepDok add column if not exists DoZaplaty numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Zaplacono numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Netto numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Podatek numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists NettoDet numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists PodatekDet numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists NettoMag numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists PodatekMag numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Razem numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota1 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota2 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota3 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota4 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota5 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota6 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota7 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota8 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota9 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota10 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota11 numeric(19,4) not null default 0;
+alter table SklepDok add column if not exists Kwota12 numeric(19,4) not null default 0;
+create table if not exists SklepRozlicza (
+  SklepId integer not null,
+  SklepDokId integer not null,
+  Kolejnosc integer not null,
+  RozliczanySklepId integer not null,
+  RozliczanySklepDokId integer not null,
+  Rozliczenie decimal(15,4) not null default 0,
+  primary key (SklepId, SklepDokId, Kolejnosc)
+);
+create table if not exists SklepKasa (
+  SklepId integer not null,
+  SklepKasaId integer not null,
+  Numer integer not null default 0,
+  Nazwa varchar(40) not null default '',
+  primary key (SklepId, SklepKasaId)
+);
+create table if not exists SklepTekstDok (
+  SklepId integer not null,
+  SklepDokId integer not null,
+  Znaczenie integer not null,
+  Tekst varchar(255) not null default '',
+  primary key (SklepId, SklepDokId, Znaczenie)
+);
+-- The settled documents of a settling one, read by every document list.
+create index if not exists idx_RozliczaRozliczany on Rozlicza (RozliczanyDokId);
+-- A document list reads one kind over a span of dates, newest first.
+create index if not exists idx_DokTypData on Dok (TypDok, Data, KolejnyWDniu);
 create table if not exists RozliczeniePartii (
   RozDokId integer not null,
   RozKolejnosc integer not null,
