@@ -2126,30 +2126,37 @@ bool TFmHLVFormularzKontrahenta::PrzyciskKlikniety(TMStatusButton* przycisk, boo
   return TFmHLVFormularzElementu::PrzyciskKlikniety(przycisk, nawigacjaDozwolona, dozwolony);
 }
 
-void TFmHLVFormularzKontrahenta::SbMagazynClick(TObject*) {
-  TDmHLVKontrahent* K = GetKontrahent();
-  if (!K->CzyJestMagId()) return;
-  AktywujKontrolke(EdMagazyn);
-  SbMagazyn->Tag = 0;
+template <class TLista, class TElement>
+void TFmHLVFormularzKontrahenta::WybierzPowiazanie(TEdit* edytor, TSpeedButton* przycisk, TElement& element,
+                                                   int biezacy, const std::function<void(int)>& ustaw) {
+  AktywujKontrolke(edytor);
+  przycisk->Tag = 0;
   try {
-    auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, Wykazy);
-    Lista->IdDoUstawienia = K->PobierzMagId() >= 0 ? K->PobierzMagId() : Magazyn->CzyNowy() ? -1 : Magazyn->GetId();
+    auto Lista = TDmHLVWDBase::Utworz<TLista>(false, Wykazy);
+    Lista->IdDoUstawienia = biezacy >= 0 ? biezacy : element.CzyNowy() ? -1 : element.GetId();
     bool Brak = false;
     int Id = -1;
     if (Lista->WybierzJedenLubWszystkie(&Brak, "Brak powiązania", nullptr, &Id)) {
       if (Brak || Id < 0) {
-        K->UstawMagId(-1);
+        ustaw(-1);
       } else {
-        Magazyn->Wczytaj(Id);
-        K->UstawMagId(Id);
+        element.Wczytaj(Id);
+        ustaw(Id);
       }
-      SbMagazyn->Tag = 1;
+      przycisk->Tag = 1;
     }
   } catch (...) {
-    DaneDoKontrolki(EdMagazyn);
+    DaneDoKontrolki(edytor);
     throw;
   }
-  DaneDoKontrolki(EdMagazyn);
+  DaneDoKontrolki(edytor);
+}
+
+void TFmHLVFormularzKontrahenta::SbMagazynClick(TObject*) {
+  TDmHLVKontrahent* K = GetKontrahent();
+  if (!K->CzyJestMagId()) return;
+  WybierzPowiazanie<TDmHLVListaMagazynow>(EdMagazyn, SbMagazyn, *Magazyn, K->PobierzMagId(),
+                                          [K](int Id) { K->UstawMagId(Id); });
 }
 
 void TFmHLVFormularzKontrahenta::SbKasujMagazynClick(TObject*) {
@@ -2163,27 +2170,7 @@ void TFmHLVFormularzKontrahenta::SbKasujMagazynClick(TObject*) {
 void TFmHLVFormularzKontrahenta::SbKrajClick(TObject*) {
   TDmHLVKontrahent* K = GetKontrahent();
   if (!K->CzyJestKrajId()) return;
-  AktywujKontrolke(EdKraj);
-  SbKraj->Tag = 0;
-  try {
-    auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaKrajow>(false, Wykazy);
-    Lista->IdDoUstawienia = K->PobierzKrajId() >= 0 ? K->PobierzKrajId() : Kraj->CzyNowy() ? -1 : Kraj->GetId();
-    bool Brak = false;
-    int Id = -1;
-    if (Lista->WybierzJedenLubWszystkie(&Brak, "Brak powiązania", nullptr, &Id)) {
-      if (Brak || Id < 0) {
-        K->UstawKrajId(-1);
-      } else {
-        Kraj->Wczytaj(Id);
-        K->UstawKrajId(Id);
-      }
-      SbKraj->Tag = 1;
-    }
-  } catch (...) {
-    DaneDoKontrolki(EdKraj);
-    throw;
-  }
-  DaneDoKontrolki(EdKraj);
+  WybierzPowiazanie<TDmHLVListaKrajow>(EdKraj, SbKraj, *Kraj, K->PobierzKrajId(), [K](int Id) { K->UstawKrajId(Id); });
 }
 
 void TFmHLVFormularzKontrahenta::SbKasujKrajClick(TObject*) {

@@ -5,6 +5,7 @@
 // office keeps. Nothing reaches the database before the save, except a
 // card-code change that moves the loyalty points, which saves at once, and
 // the export marks of a shop whose role change the save check confirmed.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -194,6 +195,11 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   void UkryjSiebieNaLiscie(TDmHLVListaElementow* Lista, bool Pelne);
 
  private:
+  // The warehouse or country picked in its list window; "Brak powiązania"
+  // clears the link.
+  template <class TLista, class TElement>
+  void WybierzPowiazanie(TEdit* edytor, TSpeedButton* przycisk, TElement& element, int biezacy,
+                         const std::function<void(int)>& ustaw);
   void ZapiszKodKarty();
   int LiczbaAdresow();
   int WybranyAdres();

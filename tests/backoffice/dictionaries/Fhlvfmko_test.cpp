@@ -847,6 +847,30 @@ TEST_F(FormularzKontrahenta, TheProductGridMovesOnlyBetweenItsEditableColumns) {
             F->HdTowary->GetActiveIndexOfSection(F->HdTowary->FindSection("StalaCena")->Index()));
 }
 
+TEST_F(FormularzKontrahenta, TheCountryIsPickedInTheCountryListAndClearedByNoLink) {
+  const std::string Wal = B.Wartosc("insert into Waluta (Kod, Nazwa) values ('EUR', 'euro') returning WalId");
+  const std::string Id =
+      B.Wartosc("insert into Kraj (Nazwa, Kod, WalId) values ('Niemcy', 'DE', " + Wal + ") returning KrajId");
+  Wczytaj(Wstaw(", Odbiorca", ", 1"));
+  Otworz();
+  hlvtest::Wykaz([&](hlvtest::RekaWykazu& R) {
+    R.Ustaw(0);
+    R.Klik("OK");
+  });
+  F->SbKrajClick(F->SbKraj);
+  EXPECT_EQ(K->PobierzKrajId(), std::stoi(Id));
+  EXPECT_EQ(F->EdKraj->GetText(), "Niemcy");
+  EXPECT_EQ(F->SbKraj->Tag, 1);
+  // Opened on the country held; "Brak powiązania" takes the link away.
+  hlvtest::Wykaz([&](hlvtest::RekaWykazu& R) {
+    EXPECT_EQ(R.WierszSiatki(), 0);
+    EXPECT_TRUE(R.Klik("Wszystko"));
+  });
+  F->SbKrajClick(F->SbKraj);
+  EXPECT_EQ(K->PobierzKrajId(), -1);
+  EXPECT_EQ(F->EdKraj->GetText(), "");
+}
+
 // ---------------------------------------------------------------- look
 
 TEST_F(FormularzKontrahenta, EveryTabIsGrabbed) {
