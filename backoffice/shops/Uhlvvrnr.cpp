@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/shops/Fhlvgrpk.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
@@ -64,6 +66,7 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
 }
 
 void HLVZarejestrujSklepy() {
+  HLVGrupowaZmianaKthParam = GrupowaZmianaParametruKth;
   HLVZarejestrujCzlon<THLVKontrolaCentralna>(
       [](TDmHLVWDWykazy* W) {
         auto K = std::make_unique<THLVKontrolaCentralna>(W);
