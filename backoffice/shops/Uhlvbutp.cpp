@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -632,14 +633,22 @@ THLVPGSCykl::~THLVPGSCykl() {
 }
 
 void THLVPGSCykl::ThrSklepyProcedure(TMThread* watek) {
+  // The worker reads on a connection of its own: on the window's one its
+  // statements could run between another thread's, or fail inside a
+  // transaction of the window's and abort it.
+  std::unique_ptr<THLVBazaDanych> Polaczenie;
   std::unique_ptr<TKMQuery> Zapytanie;
   while (!watek->GetShouldEnd()) {
     bool Praca = false;
     if (Zablokuj(false, WlascicielWatku)) {
       try {
         if (!Zapytanie) {
+          THLVBazaDanych* Okna = Wykazy->BazaDanych;
+          Polaczenie = std::make_unique<THLVBazaDanych>(Okna->TypAplikacji, Okna->Wersja);
+          Polaczenie->PolaczBezSesji(Okna->NazwaPolaczenia);
+          Polaczenie->OdziedziczSesjeZTegoPolaczenia(Okna);
           Zapytanie = std::make_unique<TKMQuery>(nullptr);
-          Wykazy->BazaDanych->PowiazQuery(Zapytanie.get());
+          Polaczenie->PowiazQuery(Zapytanie.get());
           Zapytanie->SetOpenEmpty(false);
           Zapytanie->SetForwardOnly(true);
           Zapytanie->SetCachedUpdates(false);

@@ -181,4 +181,27 @@ TEST_F(Cykl, AWorkerErrorIsShownOnceAndTheRefreshRestartsIt) {
   EMException::SetShowHandler(nullptr);
 }
 
+TEST_F(Cykl, TheWorkerReadsOnItsOwnConnectionOutsideTheWindowsTransaction) {
+  S.W.Sql->Exec("insert into SklepTowar (SklepId, SklepTowId, TowId, TypTowaru) values (1, 100, 5, 0)");
+  S.W.Sql->Exec("insert into SklepIstw (SklepId, SklepTowId, MagId, StanMag) values (1, 100, 1, 2.5)");
+  TQelSetOfIntegers Towary(8);
+  TQelIntegerIndex Kolumny(8);
+  Towary.Add(5);
+  Kolumny.Add(1, 0);
+  // The window's own connection holds an open transaction with a change of
+  // its own; the worker neither sees it nor runs inside it.
+  S.B->StartTransakcji();
+  S.B->ExecSQL("update SklepIstw set StanMag = 9 where SklepId = 1");
+  C.Uruchom();
+  C.ObsluzKolejki(true, 14, Towary, Kolumny, nullptr, nullptr);
+  ASSERT_TRUE(Az([&] { return C.QRsp->CountAll() == 1; }));
+  C.ObsluzKolejki(false, 14, Towary, Kolumny, nullptr, nullptr);
+  std::string T;
+  C.Bufor.TekstKomorki(T, 14, 5, 0, Kolumny);
+  EXPECT_EQ(T, "2,5");
+  EXPECT_TRUE(S.B->GetCzyWTransakcji());
+  S.B->WycofTransakcji();
+  C.Zatrzymaj();
+}
+
 }  // namespace
