@@ -248,7 +248,8 @@ class THLVPGSCykl {
                      const std::function<void(int kolumna)>& kolumnaOdpowiedzi,
                      const std::function<void()>& calaSiatka);
   void Uruchom();
-  // Clears the queues and the cache under the busy lock, around odswiez.
+  // Under the busy lock (waiting for the batch the worker holds): clears
+  // the queues and the cache, then runs odswiez.
   void Odswiez(const std::function<void()>& odswiez);
   void Zatrzymaj();
 

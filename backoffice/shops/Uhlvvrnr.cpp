@@ -8,6 +8,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Fhlvgrpk.h"
+#include "backoffice/shops/Fhlvwytp.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
@@ -67,6 +68,7 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
 
 void HLVZarejestrujSklepy() {
   HLVGrupowaZmianaKthParam = GrupowaZmianaParametruKth;
+  ZainstalujWykazTowPorownanieGrupSklepow();
   HLVZarejestrujCzlon<THLVKontrolaCentralna>(
       [](TDmHLVWDWykazy* W) {
         auto K = std::make_unique<THLVKontrolaCentralna>(W);

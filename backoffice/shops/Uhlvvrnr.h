@@ -44,6 +44,7 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
                       long double& margin, bool& yes7, const std::string& text);
 
 // The shops library's members of the system-parameter module, and its
-// group change of a shop parameter for the contractor list. The program
+// group change of a shop parameter for the contractor list and its
+// comparison window for the product list. The program
 // calls this once at start, before it creates the module.
 void HLVZarejestrujSklepy();
