@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvpark.h"
+#include "backoffice/shops/Fhlvwypk.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -26,8 +27,9 @@ bool TDmHLVListaKthParam::CzyPoleSortowania(std::string& pole) {
   return false;
 }
 
-// The list window is built with the shop windows.
-TFmHLVWykazElementow* TDmHLVListaKthParam::UtworzOknoWykazu(int) { return nullptr; }
+TFmHLVWykazElementow* TDmHLVListaKthParam::UtworzOknoWykazu(int tryb) {
+  return new TFmHLVWykazKthParam(nullptr, static_cast<char>(tryb), this);
+}
 
 void TDmHLVListaKthParam::ZbudujSQL() {
   std::string S = "select KthParId, Nazwa, Kolejnosc from KthParam\r\nwhere Wymagany = " +

@@ -1,4 +1,5 @@
 #include "backoffice/shops/Dhlvpark.h"
+#include "backoffice/shops/Fhlvfmpk.h"
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -56,9 +57,7 @@ TDmHLVKthParam::~TDmHLVKthParam() {
   }
 }
 
-// The parameter form is built with the shop windows; until then the
-// element has none and Edytuj ends silently.
-TFmHLVFormularzElementu* TDmHLVKthParam::UtworzFormularz() { return nullptr; }
+TFmHLVFormularzElementu* TDmHLVKthParam::UtworzFormularz() { return new TFmHLVFormularzKthParam(nullptr, this); }
 
 void TDmHLVKthParam::UstawSQLOdczytu(int id) {
   UstawTekstSQL(Query, "select * from KthParam where KthParId = " + IntToStr(id));
