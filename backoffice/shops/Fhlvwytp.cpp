@@ -9,6 +9,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvlipk.h"
 #include "backoffice/shops/Dhlvpark.h"
+#include "backoffice/shops/Fhlvfikp.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
@@ -17,6 +18,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -53,12 +55,28 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
   SetBounds(0, 0, 1000, 400);
   Constraints()->SetMinWidth(1000);
   PanFiltry->SetHeight(40);
-  LblGrupowanie1 = Etykieta(this, PanFiltry, "LblGrupowanie1", "Alt+G", 8, 40);
-  LblGrupowanie2 = Etykieta(this, PanFiltry, "LblGrupowanie2", "Grupować po:", 50, 80);
+  LblFiltrParametrySklepow1 = Etykieta(this, PanFiltry, "LblFiltrParametrySklepow1", "F11", 8, 24);
+  LblFiltrParametrySklepow2 = Etykieta(this, PanFiltry, "LblFiltrParametrySklepow2", "Sklepy:", 34, 44);
+  EdFiltrParametrySklepow = new TEdit(this);
+  EdFiltrParametrySklepow->SetName("EdFiltrParametrySklepow");
+  EdFiltrParametrySklepow->SetParent(PanFiltry);
+  EdFiltrParametrySklepow->SetBounds(80, 8, 180, 24);
+  EdFiltrParametrySklepow->SetReadOnly(true);
+  EdFiltrParametrySklepow->SetTabStop(false);
+  SbFiltrParametrySklepow = new TSpeedButton(this);
+  SbFiltrParametrySklepow->SetName("SbFiltrParametrySklepow");
+  SbFiltrParametrySklepow->SetParent(PanFiltry);
+  SbFiltrParametrySklepow->SetBounds(260, 8, 23, 24);
+  SbFiltrParametrySklepow->SetCaption("...");
+  SbFiltrParametrySklepow->SetHint("Wybór parametrów sklepów");
+  SbFiltrParametrySklepow->SetShowHint(true);
+  SbFiltrParametrySklepow->OnClick = [this](TObject* S) { SbFiltrParametrySklepowClick(S); };
+  LblGrupowanie1 = Etykieta(this, PanFiltry, "LblGrupowanie1", "Alt+G", 296, 40);
+  LblGrupowanie2 = Etykieta(this, PanFiltry, "LblGrupowanie2", "Grupować po:", 338, 80);
   CbGrupowanie = new THLVComboBox(this);
   CbGrupowanie->SetName("CbGrupowanie");
   CbGrupowanie->SetParent(PanFiltry);
-  CbGrupowanie->SetBounds(134, 8, 200, 24);
+  CbGrupowanie->SetBounds(420, 8, 180, 24);
   CbGrupowanie->SetStyle(csDropDownList);
   CbGrupowanie->SetTabStop(false);
   CbGrupowanie->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
@@ -147,6 +165,7 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
     K->SetTitleAlignment(maCenter);
     K->SetActive(Aktywna);
   }
+  DodajPrzycisk(StatBar, "FiltrParametrySklepow", "Sklepy", ShortCut(VK_F11, TShiftState()), false);
   DodajPrzycisk(StatBar, "GrupowanieSklepow", "Grupowanie", ShortCut('G', TShiftState() << ssAlt), false);
   DodajPrzycisk(StatBar, "FiltrPole", "Typ danych", ShortCut(VK_F12, TShiftState()), false);
 
@@ -166,6 +185,7 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
   FParametry->SetPoleSortowania("Kolejnosc");
   FParametry->SetSortowanieRosnace(true);
   FParametry->Odswiez();
+  FFiltrParametrow = std::make_unique<TFmHLVFiltrKthParam>(nullptr, lista->Wykazy, 0);
 }
 
 TFmHLVWykazTowPorownanieGrupSklepow::~TFmHLVWykazTowPorownanieGrupSklepow() {
@@ -191,6 +211,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::OtworzWykaz(bool pelne) {
 
 void TFmHLVWykazTowPorownanieGrupSklepow::WczytajUstawieniaFiltru(const std::string& klucz) {
   TFmHLVWykazZwykly::WczytajUstawieniaFiltru(klucz);
+  FFiltrParametrow->WczytajFiltr(klucz);
   TRegistry R(KEY_READ);
   R.SetRootKey(HKEY_CURRENT_USER);
   int Indeks;
@@ -199,6 +220,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::WczytajUstawieniaFiltru(const std::str
 
 void TFmHLVWykazTowPorownanieGrupSklepow::ZapiszUstawieniaFiltru(const std::string& klucz) {
   TFmHLVWykazZwykly::ZapiszUstawieniaFiltru(klucz);
+  FFiltrParametrow->ZapiszFiltr(klucz);
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
   if (!R.OpenKey(KluczRejestru, true)) return;
@@ -224,6 +246,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::ZbudujKolumny() {
   FWartoscWKolumnie.Clear();
   FIloscSklepowWartosci.Clear();
   TQelIntegerIndex Wartosci(100);  // SklepId -> value id
+  FFiltrParametrow->PobierzWarunki(*FSklepy->FiltrParametrow);
   FSklepy->KolumnyParametrow->Clear();
   if (FGrupowanieParId >= 0) FSklepy->KolumnyParametrow->Add(FGrupowanieParId);
   FSklepy->Odswiez();
@@ -335,6 +358,10 @@ void TFmHLVWykazTowPorownanieGrupSklepow::DaneDoKontrolki(TWinControl* Kontrolka
         FGrupowanieParId = -1;
     }
     CbGrupowanie->SetItemIndex(Pozycja);
+  } else if (Kontrolka == EdFiltrParametrySklepow) {
+    bool Aktywny = false;
+    EdFiltrParametrySklepow->SetText(FFiltrParametrow->OpisFiltru(Aktywny));
+    EdFiltrParametrySklepow->Font()->SetColor(Aktywny ? clRed : clBlack);
   } else if (Kontrolka == CbPole) {
     CbPole->SetItemIndex(FTypyDanych.GetBiezacyIndeks());
   } else if (Kontrolka == GrSklepy) {
@@ -367,6 +394,11 @@ void TFmHLVWykazTowPorownanieGrupSklepow::KontrolkaDoDanych(TWinControl* Kontrol
 
 bool TFmHLVWykazTowPorownanieGrupSklepow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,
                                                            bool Dozwolony) {
+  if (Przycisk->HasName("FiltrParametrySklepow")) {
+    if (!Dozwolony) return false;
+    NacisnijPrzycisk(SbFiltrParametrySklepow);
+    return true;
+  }
   if (Przycisk->HasName("GrupowanieSklepow")) {
     if (!CzyWykazAktywny()) return false;
     AktywujKontrolke(CbGrupowanie);
@@ -390,6 +422,16 @@ void TFmHLVWykazTowPorownanieGrupSklepow::PrzyZamknieciu() {
   TimerSklepy->SetEnabled(false);
   FCykl.Zatrzymaj();
   TFmHLVWykazZwykly::PrzyZamknieciu();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::SbFiltrParametrySklepowClick(TObject*) {
+  const TPoint Lewy = EdFiltrParametrySklepow->ClientToScreen(TPoint{0, EdFiltrParametrySklepow->Height()});
+  const TPoint Przycisk = SbFiltrParametrySklepow->ClientToScreen(TPoint{0, 0});
+  const TRect Prostokat{Przycisk.X, Przycisk.Y, Przycisk.X + SbFiltrParametrySklepow->Width(),
+                        Przycisk.Y + SbFiltrParametrySklepow->Height()};
+  if (!FFiltrParametrow->Pokaz(Lewy.X, Lewy.Y, Prostokat.Right - Lewy.X, &Prostokat)) return;
+  DaneDoKontrolki(EdFiltrParametrySklepow);
+  Odswiez(true);
 }
 
 // ---- cells

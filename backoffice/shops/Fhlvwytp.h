@@ -10,6 +10,9 @@
 #include "library/core/Qellist.h"
 
 class TDmHLVListaKontrahentow;
+class TEdit;
+class TFmHLVFiltrKthParam;
+class TSpeedButton;
 class TDmHLVListaKthParam;
 class TDmHLVListaElementow;
 class THLVComboBox;
@@ -21,6 +24,10 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
   TFmHLVWykazTowPorownanieGrupSklepow(TComponent* owner, char tryb, TDmHLVListaElementow* lista);
   ~TFmHLVWykazTowPorownanieGrupSklepow() override;
 
+  TLabel* LblFiltrParametrySklepow1;
+  TLabel* LblFiltrParametrySklepow2;
+  TEdit* EdFiltrParametrySklepow;
+  TSpeedButton* SbFiltrParametrySklepow;
   TLabel* LblGrupowanie1;
   TLabel* LblGrupowanie2;
   THLVComboBox* CbGrupowanie;
@@ -37,6 +44,7 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
   std::unique_ptr<TDmHLVListaKontrahentow> FSklepy;
   // The shop parameters the columns may be grouped by.
   std::unique_ptr<TDmHLVListaKthParam> FParametry;
+  std::unique_ptr<TFmHLVFiltrKthParam> FFiltrParametrow;
   THLVPGSTypyDanych FTypyDanych;
   // The worker, its queues and the cell cache.
   THLVPGSCykl FCykl;
@@ -85,6 +93,7 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
                                bool Highlighted);
   void GrSklepyNavigation(TObject* Sender, TMGridNavigation Nav, int& ACol, int& ARow, int& ALeftCol, int& ATopRow,
                           bool& EdMode, bool& Handled);
+  void SbFiltrParametrySklepowClick(TObject* Sender);
   void TimerSklepyTimer(TObject* Sender);
   void DoShow() override;
 

@@ -8,6 +8,7 @@
 
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/shops/Fhlvfikp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
@@ -18,6 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
@@ -161,6 +163,25 @@ TEST_F(Porownanie, GroupsColumnsByTheValuesTheListedShopsHold) {
   EXPECT_EQ(Linia(*O), "2 sklepy");
   EXPECT_EQ(Wypelnione(*O), "/12,30..13,53/");
   EXPECT_TRUE(GrabToPng(O.get(), "Fhlvwytp_grupy.png"));
+  O->PrzyZamknieciu();
+}
+
+TEST_F(Porownanie, TheShopFilterLeavesOnlyTheShopsHoldingTheChosenValues) {
+  auto O = Otworz();
+  EXPECT_EQ(O->EdFiltrParametrySklepow->GetText(), "<bez filtrowania>");
+  Application->ModalAnswers.push_back([](TCustomForm* F) {
+    auto* Filtr = static_cast<TFmHLVFiltrKthParam*>(F);
+    bool D = false;
+    Filtr->GrTreeButtonClick(Filtr->GrTree, 0, 2, D);  // Południe off
+    Filtr->GrTreeButtonClick(Filtr->GrTree, 0, 3, D);  // Zachód off
+    return static_cast<int>(mrOk);
+  });
+  bool Handled = false;
+  O->StatBarButtonClick(O.get(), O->StatBar->FindButton("FiltrParametrySklepow"), Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(O->EdFiltrParametrySklepow->GetText(), "Północ");
+  EXPECT_EQ(O->EdFiltrParametrySklepow->Font()->Color(), clRed);
+  EXPECT_EQ(Tytuly(*O), "Centrum");
   O->PrzyZamknieciu();
 }
 
