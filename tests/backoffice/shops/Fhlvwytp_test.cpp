@@ -166,6 +166,24 @@ TEST_F(Porownanie, GroupsColumnsByTheValuesTheListedShopsHold) {
   O->PrzyZamknieciu();
 }
 
+TEST_F(Porownanie, TheLineAboveCountsTheShopsOfAValueInPolish) {
+  B.Sql("insert into Kontrahent (KontrId, Nazwa) select g, 'S' || g from generate_series(100, 121) g");
+  B.Sql("insert into Sklep (SklepId, NrSklepu) select g, g from generate_series(100, 121) g");
+  B.Sql("insert into KthWartosc (KontrId, KPWId) select g, case when g < 112 then 6 else 7 end "
+        "from generate_series(100, 121) g");
+  B.Sql("delete from KthWartosc where KontrId = 12");
+  auto O = Otworz();
+  O->AktywujKontrolke(O->CbGrupowanie);
+  O->CbGrupowanie->SetItemIndex(1);
+  O->KontrolkaDoDanych(O->CbGrupowanie);
+  EXPECT_EQ(Tytuly(*O), "Północ|Południe|Zachód");
+  EXPECT_EQ(Linia(*O), "1 sklep|12 sklepów|10 sklepów");
+  B.Sql("update KthWartosc set KPWId = 7 where KPWId = 6");
+  O->Odswiez(true);
+  EXPECT_EQ(Linia(*O), "1 sklep|22 sklepy");
+  O->PrzyZamknieciu();
+}
+
 TEST_F(Porownanie, TheShopFilterLeavesOnlyTheShopsHoldingTheChosenValues) {
   auto O = Otworz();
   EXPECT_EQ(O->EdFiltrParametrySklepow->GetText(), "<bez filtrowania>");
