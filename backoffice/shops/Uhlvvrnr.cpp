@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/shops/Fhlvgrpk.h"
+#include "backoffice/shops/Fhlvwytp.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
@@ -64,6 +67,8 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
 }
 
 void HLVZarejestrujSklepy() {
+  HLVGrupowaZmianaKthParam = GrupowaZmianaParametruKth;
+  ZainstalujWykazTowPorownanieGrupSklepow();
   HLVZarejestrujCzlon<THLVKontrolaCentralna>(
       [](TDmHLVWDWykazy* W) {
         auto K = std::make_unique<THLVKontrolaCentralna>(W);

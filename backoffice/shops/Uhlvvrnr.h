@@ -43,6 +43,8 @@ std::string ZbudujKCCenySp(int kind, bool yes5, bool yes7, long double number, l
 void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, long double& upperLimit, bool& yes5,
                       long double& margin, bool& yes7, const std::string& text);
 
-// The shops library's members of the system-parameter module. The program
+// The shops library's members of the system-parameter module, and its
+// group change of a shop parameter for the contractor list and its
+// comparison window for the product list. The program
 // calls this once at start, before it creates the module.
 void HLVZarejestrujSklepy();

@@ -823,6 +823,17 @@ create table if not exists SklepZaleznosc (
 -- The order of a shop parameter's values and whether a product's supplier is
 -- imposed on the shops.
 alter table KthParWartosc add column if not exists Kolejnosc integer not null default 0;
+-- Shop parameters: their order within a kind and an optional default value.
+alter table KthParam add column if not exists Kolejnosc integer not null default 0;
+alter table KthParam add column if not exists KPWDomyslnaId integer null;
+-- The prices the head office imposes on a shop, and the kinds of the shops'
+-- own products (the cross-shop comparison reads them).
+alter table SklepFlagi add column if not exists NarzCenaDet numeric(19,4) null;
+alter table SklepFlagi add column if not exists NarzCenaHurt numeric(19,4) null;
+alter table SklepFlagi add column if not exists NarzCenaNoc numeric(19,4) null;
+alter table SklepFlagi add column if not exists NarzCenaDod numeric(19,4) null;
+alter table SklepFlagi add column if not exists NarzCenaZak numeric(19,4) null;
+alter table SklepTowar add column if not exists TypTowaru smallint not null default 0;
 alter table Dostawca add column if not exists Narzucany smallint not null default 0;
 -- A unit's precision may be stored empty; it reads as whole units.
 alter table JM alter column Precyzja drop not null;

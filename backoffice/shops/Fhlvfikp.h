@@ -1,0 +1,68 @@
+#pragma once
+// The drop-down filter of shops by their parameter values: a tree of the
+// parameters and their values with tick boxes. A parameter with all its
+// values ticked does not restrict; the applied filter keeps the others.
+#include <string>
+#include <vector>
+
+#include "backoffice/framework/Fhlvwddg.h"
+#include "library/core/Qellist.h"
+#include "platform/vcl/Graphics.h"
+
+class TDmHLVWDWykazy;
+class TMTextGrid;
+class TPanel;
+
+class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
+  HLV_CLASS(TFmHLVFiltrKthParam, TFmHLVWDDlgBase)
+  TFmHLVFiltrKthParam(TComponent* owner, TDmHLVWDWykazy* wykazy, int wymagany);
+
+  TPanel* PanDrzewko;
+  TMTextGrid* GrTree;
+
+  // True when the user applied a filter.
+  bool Pokaz(int left, int top, int width, const TRect* przycisk);
+  std::string OpisFiltru(bool& aktywny);
+  // KPWId -> KthParId of every value of every restricting parameter.
+  void PobierzWarunki(TQelIntegerIndex& indeks);
+  void WczytajFiltr(const std::string& klucz);
+  void ZapiszFiltr(const std::string& klucz);
+  int WczytajZRejestru(const std::string& klucz, TQelSetOfIntegers& zbior);
+
+  int PobierzLiczbeWierszy();
+  // The parameter of the row and its value's index, -1 for the parameter's
+  // own row; false outside the tree.
+  bool ParametrWiersza(int wiersz, int& parametr, int& wartosc);
+  int IloscParametrow() const { return static_cast<int>(FParametry.size()); }
+  const std::string& NazwaParametru(int p) const { return FParametry[p].Nazwa; }
+  bool CzyZwiniety(int p) { return FZwiniete.Contains(FParametry[p].Id); }
+
+  void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+
+  void GrTreeGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
+  void GrTreeGetTreeNodeState(TObject* Sender, int ARow, int& ATreeLevel, bool& AHasChildren, bool& AIsExpanded);
+  void GrTreeExpandOrCollapseTreeBranch(TObject* Sender, int ARow, int& ASelRow, bool AExpand);
+  void GrTreeGetCheckStateEx(TObject* Sender, int ACol, int ARow, bool& Checked, bool& Enabled, bool& Grayed);
+  void GrTreeButtonClick(TObject* Sender, int ACol, int ARow, bool& Down);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+ private:
+  struct TParametr {
+    int Id;
+    std::string Nazwa;
+    std::vector<int> Wartosci;  // KPWId in list order
+    std::vector<std::string> Teksty;
+  };
+  // Chosen values of parameter p in the set.
+  int Wybrane(const TParametr& p, TQelSetOfIntegers& zbior);
+  // The parameter's chosen values restrict: some, not all.
+  bool CzyCzesciowy(const TParametr& p, TQelSetOfIntegers& zbior);
+  int WierszParametru(int p);
+  TDmHLVWDWykazy* FWykazy;
+  std::vector<TParametr> FParametry;
+  TQelSetOfIntegers FZwiniete{16};
+  TQelSetOfIntegers FFiltr{64};
+  TQelSetOfIntegers FWybor{64};
+};

@@ -1,0 +1,162 @@
+#include "backoffice/shops/Fhlvfikp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "library/controls/Qelgrid.h"
+#include "library/core/Qellist.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/VclTest.h"
+#include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+
+namespace {
+
+// Region (Północ 11, Południe 12, Zachód 13), Rozmiar (Mały 21 alone) and
+// Pusty without values, in that order.
+struct FiltrSklepow : ::testing::Test {
+  hlvtest::BazaDlaOkien B;
+  std::unique_ptr<TFmHLVFiltrKthParam> F;
+  FiltrSklepow() {
+    B.Sql("insert into KthParam (KthParId, Nazwa, Wymagany, Kolejnosc) overriding system value values "
+          "(1, 'Region', 0, 0), (2, 'Rozmiar', 0, 1), (3, 'Pusty', 0, 2), (4, 'Inny rodzaj', 1, 0)");
+    B.Sql("insert into KthParWartosc (KPWId, KthParId, Kolejnosc, Tekst) overriding system value values "
+          "(11, 1, 0, 'Północ'), (12, 1, 1, 'Południe'), (13, 1, 2, 'Zachód'), (21, 2, 0, 'Mały')");
+    F = std::make_unique<TFmHLVFiltrKthParam>(nullptr, B.Wykazy(), 0);
+  }
+  std::string Drzewo() {
+    std::string W;
+    for (int R = 0; R < F->PobierzLiczbeWierszy(); ++R) {
+      std::string T;
+      bool C = false, E = false, G = false;
+      F->GrTreeGetText(F->GrTree, 0, R, T);
+      F->GrTreeGetCheckStateEx(F->GrTree, 0, R, C, E, G);
+      W += (R ? "|" : "") + std::string(G ? "~" : C ? "x" : "-") + T;
+    }
+    return W;
+  }
+  void Klik(int Wiersz) {
+    bool D = false;
+    F->GrTreeButtonClick(F->GrTree, 0, Wiersz, D);
+  }
+  // The window is worked by Praca and closes with its answer.
+  bool Pokaz(std::function<int(TFmHLVFiltrKthParam*)> Praca) {
+    Application->ModalAnswers.push_back([Praca](TCustomForm* O) {
+      return Praca(static_cast<TFmHLVFiltrKthParam*>(O));
+    });
+    return F->Pokaz(10, 10, 244, nullptr);
+  }
+  std::string Opis() {
+    bool A = false;
+    const std::string T = F->OpisFiltru(A);
+    return T + (A ? " [aktywny]" : "");
+  }
+};
+
+TEST_F(FiltrSklepow, APartialChoiceOfOneParameterBecomesTheFilter) {
+  EXPECT_EQ(Opis(), "<bez filtrowania>");
+  EXPECT_TRUE(Pokaz([this](TFmHLVFiltrKthParam* O) {
+    EXPECT_EQ(Drzewo(), "xRegion (wszystkie)|xPółnoc|xPołudnie|xZachód|xRozmiar (wszystkie)|xMały|~Pusty (wszystkie)");
+    Klik(1);
+    EXPECT_EQ(Drzewo().substr(0, 30), "~Region (2 z 3)|-Północ|xPołud");
+    EXPECT_TRUE(GrabToPng(O, "Fhlvfikp.png"));
+    return static_cast<int>(mrOk);
+  }));
+  EXPECT_EQ(Opis(), "Południe, Zachód [aktywny]");
+  TQelIntegerIndex W(8);
+  F->PobierzWarunki(W);
+  ASSERT_EQ(W.GetCount(), 2);
+  int P = 0;
+  EXPECT_TRUE(W.Contains(12, P) && P == 1);
+  EXPECT_TRUE(W.Contains(13, P) && P == 1);
+
+  // Opening again shows the applied ticks; cancelling keeps the filter.
+  EXPECT_FALSE(Pokaz([this](TFmHLVFiltrKthParam*) {
+    EXPECT_EQ(Drzewo().substr(0, 16), "~Region (2 z 3)|");
+    Klik(0);  // some ticked: all off
+    Klik(0);  // none ticked: all on
+    return static_cast<int>(mrCancel);
+  }));
+  EXPECT_EQ(Opis(), "Południe, Zachód [aktywny]");
+}
+
+TEST_F(FiltrSklepow, LongValueTextsAreCountedAndAllUntickedIsRefused) {
+  B.Sql("update KthParWartosc set Tekst = Tekst || ' kraju' where KthParId = 1");
+  F = std::make_unique<TFmHLVFiltrKthParam>(nullptr, B.Wykazy(), 0);
+  Pokaz([this](TFmHLVFiltrKthParam*) {
+    Klik(3);
+    return static_cast<int>(mrOk);
+  });
+  EXPECT_EQ(Opis(), "Region: 2/3 [aktywny]");
+
+  // Unticking every value keeps the window open, the parameter expanded and selected.
+  Pokaz([this](TFmHLVFiltrKthParam* O) {
+    bool Zwin = false;
+    int Sel = 0;
+    O->GrTreeExpandOrCollapseTreeBranch(O->GrTree, 0, Sel, Zwin);
+    Klik(0);
+    EXPECT_EQ(Drzewo().substr(0, 16), "-Region (0 z 3)|");
+    Application->MessageBoxAnswers.push_back(IDOK);
+    O->SetModalResult(mrOk);
+    bool Mozna = true;
+    O->FormCloseQuery(O, Mozna);
+    EXPECT_FALSE(Mozna);
+    EXPECT_FALSE(O->CzyZwiniety(0));
+    EXPECT_EQ(O->GrTree->SelRow(), 0);
+    EXPECT_EQ(Application->MessageBoxes.back().Text, "Nie wybrano ani jednej wartości parametru Region.\t\n");
+    O->SetModalResult(mrCancel);  // any other way out is allowed
+    return static_cast<int>(mrCancel);
+  });
+}
+
+TEST_F(FiltrSklepow, CollapsingAboveKeepsTheSelectedValue) {
+  F->DaneDoKontrolek();
+  F->GrTree->SetSelRow(5);  // Mały
+  int Sel = 5;
+  F->GrTreeExpandOrCollapseTreeBranch(F->GrTree, 0, Sel, false);
+  EXPECT_EQ(F->PobierzLiczbeWierszy(), 4);
+  EXPECT_EQ(Sel, 2);
+  int P, W;
+  ASSERT_TRUE(F->ParametrWiersza(Sel, P, W));
+  EXPECT_EQ(F->NazwaParametru(P), "Rozmiar");
+  EXPECT_EQ(W, 0);
+}
+
+TEST_F(FiltrSklepow, TheRegistryIsWrittenOnlyForAChangedFilter) {
+  const std::string Klucz = "SOFTWARE\\DRAVIK\\HLVWin\\Wykazy\\Sklepy\\FiltrSklepy\\" + B.Wartosc("select 'Test'");
+  Pokaz([this](TFmHLVFiltrKthParam*) {
+    Klik(1);
+    return static_cast<int>(mrOk);
+  });
+  F->ZapiszFiltr("Wykazy\\Sklepy");
+  {
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKey(Klucz, false));
+    EXPECT_EQ(R.ReadInteger("KPWId_0"), 12);
+    EXPECT_EQ(R.ReadInteger("KPWId_1"), 13);
+    // Renamed behind the window's back: the same set is not written again.
+    R.DeleteValue("KPWId_1");
+    R.WriteInteger("Inna", 13);
+  }
+  F->ZapiszFiltr("Wykazy\\Sklepy");
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKey(Klucz, false));
+  EXPECT_TRUE(R.ValueExists("Inna"));
+  // Read back: ids of values gone and single values are dropped.
+  R.WriteInteger("Obcy", 999);
+  R.WriteInteger("KPWId_9", 21);
+  R.CloseKey();
+  auto G = std::make_unique<TFmHLVFiltrKthParam>(nullptr, B.Wykazy(), 0);
+  G->WczytajFiltr("Wykazy\\Sklepy");
+  bool A;
+  EXPECT_EQ(G->OpisFiltru(A), "Południe, Zachód");
+  // An empty filter empties the key.
+  auto Pusty = std::make_unique<TFmHLVFiltrKthParam>(nullptr, B.Wykazy(), 0);
+  Pusty->ZapiszFiltr("Wykazy\\Sklepy");
+  TQelSetOfIntegers Z(8);
+  EXPECT_EQ(Pusty->WczytajZRejestru("Wykazy\\Sklepy", Z), 0);
+}
+
+}  // namespace
