@@ -639,7 +639,6 @@ struct ZapisRozliczen : ZapisDokumentu {
     for (auto [DokId, Kwota] : rozliczenia) Rozlicz(D.get(), -1, DokId, Kwota);
     return D;
   }
-  // The payment's links and the invoices' paid totals.
   // The statement the save failed on; empty when it saved.
   std::string Blad(TDmHLVDokument* d) {
     Wyczysc();
@@ -650,6 +649,7 @@ struct ZapisRozliczen : ZapisDokumentu {
       return Wykonane.empty() ? "?" : Wykonane.back();
     }
   }
+  // The payment's links and the invoices' paid totals.
   std::string Rozliczenia(int id) {
     return W.Scalar("select coalesce(string_agg(Kolejnosc || ':' || RozliczanyDokId || '=' || Rozliczenie, ' ' order "
                     "by Kolejnosc), '') from Rozlicza where DokId = " + std::to_string(id)) +
