@@ -9,6 +9,7 @@
 #include "backoffice/dictionaries/basic/Dhlvdwal.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvkurd.h"
+#include "backoffice/documents/Dhlvlidr.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvregd.h"
 #include "backoffice/documents/Dhlvrozd.h"
@@ -295,6 +296,8 @@ int TDmHLVDokument::WstawDoBazy() {
   if (QTeksty->Active()) ZapiszTeksty(Id, false, false);
   if (DodatkowiKontrahenci) ZapiszDodatkowychKontrahentow(Id);
   ZapiszSatelity(DokId, true);
+  if (ListaRozliczanych && TrybZapisu != 3)
+    ListaRozliczanych->ZapiszRozliczenia(DokId, GetAktywny(), false, true, true);
   if (Wykazy->CzyUpgrade117() && GetAktywny() && Pozycje) NadajNumeryPartii();
   if (Pozycje) {
     AktualizujCenyPozycji(Centrala);
@@ -437,6 +440,10 @@ void TDmHLVDokument::AktualizujWBazie(int id) {
   if (Tryb == 0 && Wykazy->CzyUpgrade117() && GetAktywny() && Pozycje) NadajNumeryPartii();
   if (Pozycje || GetAktywny() != StaryAktywny || GetMagId() != StaryMagId)
     GetPozycje()->ZapiszPozycje(id, StaryAktywny, StaryMagId);
+  // A (de)activation moves the paid totals of the settled documents even
+  // when nobody loaded the links.
+  if (Tryb != 3 && Tryb != 4 && Tryb != 5 && (ListaRozliczanych || GetAktywny() != StaryAktywny))
+    GetListaRozliczanych()->ZapiszRozliczenia(id, GetAktywny(), StaryAktywny, Istotna, false);
   B->RejestrujZmiane(404, OpisDoRejestruZmian(), 3, id, -1, "");
   if (Tryb == 0 && GetAktywny() != StaryAktywny) B->RejestrujZmiane(GetAktywny() ? 403 : 402, "", 3, id, -1, "");
 }

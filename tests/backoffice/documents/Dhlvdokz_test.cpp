@@ -10,8 +10,10 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvlidr.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
@@ -614,6 +616,141 @@ TEST_F(ZapisDokumentu, Mode8WritesOnlyTheHeaderAndMode1SkipsChecksLinksAndTexts)
   EXPECT_EQ(Zmiany(402, Id), 0);
   // The stored state is the document's own: inactive before and after, so no stock moves.
   EXPECT_EQ(Stany(), Przed);
+}
+
+// A payment settling the customer invoices 901..903 (paid 0, 50, 0).
+struct ZapisRozliczen : ZapisDokumentu {
+  ZapisRozliczen() {
+    W.Sql->Exec(
+        "insert into Dok (DokId, TypDok, Data, NrDok, Aktywny, DoZaplaty, Zaplacono) overriding system value values "
+        "(901, 33, '2026-05-01', 'FV/1', 1, 100, 0), (902, 33, '2026-05-02', 'FV/2', 1, 200, 50), "
+        "(903, 33, '2026-05-03', 'FV/3', 1, 300, 0)");
+  }
+  void Rozlicz(TDmHLVDokument* d, int pozycja, int dokId, long double kwota) {
+    TDmHLVListaDokumentowRozliczanych* L = d->GetListaRozliczanych();
+    if (pozycja < 0)
+      L->DodajWiersz(dokId);
+    else
+      L->SetPozycja(pozycja);
+    UstawKwoteWPolu(L->Query->FieldByName("Rozliczenie"), kwota);
+  }
+  std::unique_ptr<TDmHLVDokument> Platnosc(std::initializer_list<std::pair<int, long double>> rozliczenia) {
+    auto D = Nowy(51, Dzien);
+    for (auto [DokId, Kwota] : rozliczenia) Rozlicz(D.get(), -1, DokId, Kwota);
+    return D;
+  }
+  // The statement the save failed on; empty when it saved.
+  std::string Blad(TDmHLVDokument* d) {
+    Wyczysc();
+    try {
+      d->Zapisz();
+      return "";
+    } catch (const Exception&) {
+      return Wykonane.empty() ? "?" : Wykonane.back();
+    }
+  }
+  // The payment's links and the invoices' paid totals.
+  std::string Rozliczenia(int id) {
+    return W.Scalar("select coalesce(string_agg(Kolejnosc || ':' || RozliczanyDokId || '=' || Rozliczenie, ' ' order "
+                    "by Kolejnosc), '') from Rozlicza where DokId = " + std::to_string(id)) +
+           " | " + W.Scalar("select string_agg(Zaplacono::text, ',' order by DokId) from Dok where DokId > 900");
+  }
+  // Statements of the settlement save: the links and the settled invoices.
+  int ZapisyRozliczen() {
+    int N = 0;
+    for (const std::string& S : Wykonane)
+      if (S.find("Rozlicza") != std::string::npos || S.find("where DokId = 90") != std::string::npos) ++N;
+    return N;
+  }
+};
+
+TEST_F(ZapisRozliczen, APaymentStoresItsLinksAndEveryUpdateCorrectsThePaidTotals) {
+  auto D = Platnosc({{901, 100}, {902, 30}});
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Rozliczenia(Id), "1:901=100.0000 2:902=30.0000 | 100.0000,80.0000,0.0000");
+
+  // Unchanged, with or without the links read: no settlement statement.
+  for (bool ZLinkami : {false, true}) {
+    auto Z = Wczytany(Id);
+    if (ZLinkami) {
+      EXPECT_EQ(Z->GetListaRozliczanych()->GetLiczbaElementow(), 2);
+    }
+    Wyczysc();
+    Z->Zapisz();
+    EXPECT_EQ(ZapisyRozliczen(), 0) << ZLinkami;
+    EXPECT_FALSE(Wykonane.empty());
+  }
+  auto Z = Wczytany(Id);
+  Rozlicz(Z.get(), 1, 902, 50);
+  Rozlicz(Z.get(), -1, 903, 0.01L);
+  Z->Zapisz();
+  EXPECT_EQ(Rozliczenia(Id), "1:901=100.0000 2:902=50.0000 3:903=0.0100 | 100.0000,100.0000,0.0100");
+
+  // A new date rewrites even unchanged links, leaving the totals where they were.
+  Z = Wczytany(Id);
+  Z->GetListaRozliczanych();
+  Z->SetData(Dzien + 1);
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(Zapisy("Rozlicza").size(), 4u);
+  EXPECT_EQ(Rozliczenia(Id), "1:901=100.0000 2:902=50.0000 3:903=0.0100 | 100.0000,100.0000,0.0100");
+
+  // Cancelling takes the amounts off without the links being read; restoring
+  // puts them back.
+  Z = Wczytany(Id);
+  Z->SetAktywny(false);
+  Z->Zapisz();
+  EXPECT_EQ(Rozliczenia(Id), "1:901=100.0000 2:902=50.0000 3:903=0.0100 | 0.0000,50.0000,0.0000");
+  Z = Wczytany(Id);
+  Z->SetAktywny(true);
+  Z->Zapisz();
+  EXPECT_EQ(Rozliczenia(Id), "1:901=100.0000 2:902=50.0000 3:903=0.0100 | 100.0000,100.0000,0.0100");
+
+  // The group change of a flag leaves even edited links alone.
+  Z = Wczytany(Id);
+  Rozlicz(Z.get(), 0, 901, 60);
+  Z->SetOpcja2(1);
+  Z->TrybZapisu = 8;
+  Wyczysc();
+  Z->Zapisz();
+  EXPECT_EQ(ZapisyRozliczen(), 0);
+  EXPECT_EQ(Rozliczenia(Id), "1:901=100.0000 2:902=50.0000 3:903=0.0100 | 100.0000,100.0000,0.0100");
+}
+
+TEST_F(ZapisRozliczen, ACorrectionSettlesWithANegativeAmountAndANewDocumentWithZeroAmountsTouchesNoTotal) {
+  auto K = Nowy(34, Dzien);
+  Rozlicz(K.get(), -1, 902, -20);
+  const int Id = K->Zapisz();
+  EXPECT_EQ(Rozliczenia(Id), "1:902=-20.0000 | 0.0000,30.0000,0.0000");
+  auto D = Platnosc({{901, 0}, {903, 0}});
+  Wyczysc();
+  const int Id0 = D->Zapisz();
+  EXPECT_EQ(Zapisy("Rozlicza").size(), 2u);
+  EXPECT_EQ(ZapisyRozliczen(), 2);
+  EXPECT_EQ(Rozliczenia(Id0), "1:901=0.0000 2:903=0.0000 | 0.0000,30.0000,0.0000");
+}
+
+TEST_F(ZapisRozliczen, ASettlementTheServerRefusesUndoesTheWholeSave) {
+  auto D = Platnosc({{901, 100}, {902, 30}});
+  const int Id = D->Zapisz();
+  // No invoice may be paid more than 150.
+  W.Sql->Exec("alter table Dok add constraint ZaplaconoDo150 check (Zaplacono <= 150)");
+  const std::string Przed = Stan() + " " + Rozliczenia(Id);
+
+  auto N = Platnosc({{903, 10}, {902, 120}});
+  EXPECT_EQ(Blad(N.get()), "update Dok set\r\n Zaplacono = Zaplacono + 120.0,\r\n Zmiana = getdate()\r\nwhere DokId = 902");
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Stan() + " " + Rozliczenia(Id), Przed);
+  EXPECT_EQ(W.Count("select count(*) from Rozlicza where DokId <> " + std::to_string(Id)), 0);
+
+  auto Z = Wczytany(Id);
+  Z->SetOpcja2(1);
+  Rozlicz(Z.get(), 0, 901, 40);
+  Rozlicz(Z.get(), 1, 902, 120);
+  EXPECT_EQ(Blad(Z.get()), "update Dok set\r\n Zaplacono = Zaplacono + 120.0,\r\n Zmiana = getdate()\r\nwhere DokId = 902");
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Stan() + " " + Rozliczenia(Id), Przed);
+  EXPECT_EQ(W.Scalar("select Opcja2 from Dok where DokId = " + std::to_string(Id)), "0");
 }
 
 // Lots in use: product 1 settles in the open period, product 3 does not.
