@@ -145,8 +145,17 @@ name=$(basename "$received")
 cp "$received" "$work/odebrane/$name"
 say "the first export arrived on the FTP server:" \
   "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$name (stored as $received)"
+# The run goes on after the upload (archive copy, clean-up): its end line.
+for _ in $(seq 20); do
+  show_log | grep "Eksport zakończono" >/dev/null && break
+  sleep 0.5
+done
 echo "-- the program's log of this run:"
 show_log
+if show_log | grep "UWAGA" >/dev/null; then
+  echo "demo: the run logged warnings" >&2
+  exit 1
+fi
 
 # The declaration names the file's code page; the terminal gets UTF-8.
 case "$(head -c 100 "$received")" in
