@@ -127,10 +127,13 @@ for _ in $(seq $((wait_s * 2))); do
   received=$(find "$HLV_TEST_FTP_ROOT/$db" -maxdepth 1 -name 'exp_wyk_*.xml' | sort | head -n 1)
   [ -n "$received" ] && break
   kill -0 "$pid" 2>/dev/null || break
+  show_log | grep "UWAGA" >/dev/null && break
   sleep 0.5
 done
 if [ -z "$received" ]; then
-  if kill -0 "$pid" 2>/dev/null; then
+  if show_log | grep "UWAGA" >/dev/null; then
+    echo "demo: the run logged a warning before an export arrived" >&2
+  elif kill -0 "$pid" 2>/dev/null; then
     echo "demo: no export file on the FTP server after $wait_s s" >&2
   else
     echo "demo: the program ended before an export arrived" >&2
