@@ -147,7 +147,8 @@ fi
 name=$(basename "$received")
 cp "$received" "$work/odebrane/$name"
 say "the first export arrived on the FTP server:" \
-  "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$name (stored as $received)"
+  "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$name (on the server's disk $received)"
+[ $short -eq 1 ] || say "a copy that outlives the server: $work/odebrane/$name"
 # The run goes on after the upload (archive copy, clean-up): its end line.
 for _ in $(seq 20); do
   show_log | grep "Eksport zakończono" >/dev/null && break
