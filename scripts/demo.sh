@@ -127,10 +127,13 @@ for _ in $(seq $((wait_s * 2))); do
   received=$(find "$HLV_TEST_FTP_ROOT/$db" -maxdepth 1 -name 'exp_wyk_*.xml' | sort | head -n 1)
   [ -n "$received" ] && break
   kill -0 "$pid" 2>/dev/null || break
+  show_log | grep "UWAGA" >/dev/null && break
   sleep 0.5
 done
 if [ -z "$received" ]; then
-  if kill -0 "$pid" 2>/dev/null; then
+  if show_log | grep "UWAGA" >/dev/null; then
+    echo "demo: the run logged a warning before an export arrived" >&2
+  elif kill -0 "$pid" 2>/dev/null; then
     echo "demo: no export file on the FTP server after $wait_s s" >&2
   else
     echo "demo: the program ended before an export arrived" >&2
@@ -144,9 +147,19 @@ fi
 name=$(basename "$received")
 cp "$received" "$work/odebrane/$name"
 say "the first export arrived on the FTP server:" \
-  "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$name (stored as $received)"
+  "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$name (on the server's disk $received)"
+[ $short -eq 1 ] || say "a copy that outlives the server: $work/odebrane/$name"
+# The run goes on after the upload (archive copy, clean-up): its end line.
+for _ in $(seq 20); do
+  show_log | grep "Eksport zakończono" >/dev/null && break
+  sleep 0.5
+done
 echo "-- the program's log of this run:"
 show_log
+if show_log | grep "UWAGA" >/dev/null; then
+  echo "demo: the run logged warnings" >&2
+  exit 1
+fi
 
 # The declaration names the file's code page; the terminal gets UTF-8.
 case "$(head -c 100 "$received")" in
