@@ -464,11 +464,16 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
 
   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
   Z.Otworz(Sql);
+  // The fields are looked up once: a catalogue reads thousands of rows.
+  TMField *PTowId = Z.Pole("TowId"), *PZmiana = Z.Pole("Zmiana"), *PWaznyOd = Z.Pole("WaznyOd"),
+          *PWaznyDo = Z.Pole("WaznyDo"), *PHarmId = Z.Pole("HarmId"), *PAktywny = Z.Pole("Aktywny"),
+          *PHarmTyp = Z.Pole("HarmTyp"), *PNazwa = Z.Pole("Nazwa"), *PCenaDet = Z.Pole("CenaDet"),
+          *PCenaHurt = Z.Pole("CenaHurt"), *PCenaNoc = Z.Pole("CenaNoc"), *PCenaDod = Z.Pole("CenaDod");
   for (; !Z.Koniec(); Z.Dalej()) {
-    const int32_t TowId = Z.Pole("TowId")->GetAsInteger();
+    const int32_t TowId = PTowId->GetAsInteger();
     if (!aktualne.Contains(TowId)) continue;
-    const TDateTime Zmiana = DataLubZero(Z.Pole("Zmiana"));
-    const TDateTime WaznyOd = DataLubZero(Z.Pole("WaznyOd"));
+    const TDateTime Zmiana = DataLubZero(PZmiana);
+    const TDateTime WaznyOd = DataLubZero(PWaznyOd);
     const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
     if (doWyslania.Contains(TowId)) {
       // An unchanged promotion that has not started yet.
@@ -477,12 +482,11 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
       if (K.EkspPromocjeZawsze && !Zmieniona) continue;
       doWyslania.Add(TowId);  // its promotion changed: the product goes again
     }
-    promocje.Dodaj(
-        TowId, Z.Pole("HarmId")->GetAsInteger(),
-        DanePromocji(Z.Pole("HarmId")->GetAsInteger(), Z.Pole("Aktywny")->GetAsInteger() != 1,
-                     Z.Pole("HarmTyp")->GetAsInteger(), Z.Pole("Nazwa")->GetAsString(), WaznyOd,
-                     DataLubZero(Z.Pole("WaznyDo")), Z.Pole("CenaDet")->GetAsFloat(), Z.Pole("CenaHurt")->GetAsFloat(),
-                     Z.Pole("CenaNoc")->GetAsFloat(), Z.Pole("CenaDod")->GetAsFloat(), Zmiana));
+    const int HarmId = PHarmId->GetAsInteger();
+    promocje.Dodaj(TowId, HarmId,
+                   DanePromocji(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
+                                WaznyOd, DataLubZero(PWaznyDo), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
+                                PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
   }
   Z.Zamknij();
 }
@@ -497,13 +501,16 @@ void SklIntEksporter::WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazyni
 
   TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
   Z.Otworz(Sql);
+  // The fields are looked up once: a catalogue reads a row per product and store.
+  TMField *PTowId = Z.Pole("TowId"), *PMagId = Z.Pole("MagId"), *PStanMag = Z.Pole("StanMag"),
+          *PBlokadaMag = Z.Pole("BlokadaMag"), *PCenaMag = Z.Pole("CenaMag"), *PStanMin = Z.Pole("StanMin"),
+          *PStanMax = Z.Pole("StanMax"), *PRezerwacjaMag = Z.Pole("RezerwacjaMag");
   for (; !Z.Koniec(); Z.Dalej()) {
-    const int32_t TowId = Z.Pole("TowId")->GetAsInteger();
+    const int32_t TowId = PTowId->GetAsInteger();
     if (!ListaWSQL && !doWyslania.Contains(TowId)) continue;
-    stany.Dodaj(TowId, Z.Pole("MagId")->GetAsInteger(),
-                DaneStanuMagazynu(Z.Pole("StanMag")->GetAsFloat(), Z.Pole("BlokadaMag")->GetAsFloat(),
-                                  Z.Pole("CenaMag")->GetAsFloat(), Z.Pole("StanMin")->GetAsFloat(),
-                                  Z.Pole("StanMax")->GetAsFloat(), Z.Pole("RezerwacjaMag")->GetAsFloat()));
+    stany.Dodaj(TowId, PMagId->GetAsInteger(),
+                DaneStanuMagazynu(PStanMag->GetAsFloat(), PBlokadaMag->GetAsFloat(), PCenaMag->GetAsFloat(),
+                                  PStanMin->GetAsFloat(), PStanMax->GetAsFloat(), PRezerwacjaMag->GetAsFloat()));
   }
   Z.Zamknij();
 }

@@ -1,6 +1,7 @@
 #include "exchange/Konfig.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "exchange/Defpol.h"
 #include "library/core/Qeltools.h"
@@ -211,6 +212,12 @@ std::string SkIntHLVKonfig::FormatujCene(double wartosc, int miejsca) const {
   if (miejsca < 0) miejsca = 0;
   double r = TfTools(wartosc).Round(miejsca);
   if (r == 0) r = 0;  // no "-0"
+  // A rounded value of at most 15 digits prints as FloatToStr prints it (its
+  // 15 significant digits, trailing zeros dropped), without FloatToStr's
+  // extended-precision printf: each price of a catalogue goes through here.
+  constexpr double Granica[] = {1e15, 1e14, 1e13, 1e12, 1e11};
+  if (miejsca <= 4 && std::fabs(r) < Granica[miejsca])
+    return UstawSeparatorDziesietny(TfTools(r).ToString(0, miejsca));
   return UstawSeparatorDziesietny(FloatToStr(r));
 }
 

@@ -186,27 +186,39 @@ std::string XmlEksport::KodujLinie(const std::string& linia) const { return FKon
 
 void XmlEksport::ZapiszWezel(const TQXmlNode& wezel, TMFile& plik, std::string& bufor, int glebokosc,
                              bool koduj) const {
-  std::string linia(static_cast<size_t>(glebokosc), '\t');
-  linia += '<';
-  linia += wezel.GetName();
-  linia += '>';
+  // A line in the program's own code page goes straight into the buffer: a
+  // catalogue has millions of them. Only another code page needs the line on
+  // its own to convert it.
+  const bool przekoduj = koduj && FKonfig->PolskieZnaki != kpzWindows;
+  std::string linia;
+  std::string& cel = przekoduj ? linia : bufor;
+  auto KoniecLinii = [&] {
+    if (przekoduj) {
+      bufor += KodujLinie(linia);
+      linia.clear();
+    }
+    bufor += kKoniecLinii;
+  };
+  auto Zamkniecie = [&] {
+    cel += "</";
+    cel += wezel.GetName();
+    cel += '>';
+  };
+  cel.append(static_cast<size_t>(glebokosc), '\t');
+  cel += '<';
+  cel += wezel.GetName();
+  cel += '>';
   const int dzieci = wezel.GetChildCount();
   if (dzieci == 0) {
-    linia += FKonfig->KodujZnakiXml(wezel.GetText());
-    linia += "</";
-    linia += wezel.GetName();
-    linia += '>';
+    cel += FKonfig->KodujZnakiXml(wezel.GetText());
+    Zamkniecie();
   }
-  bufor += koduj ? KodujLinie(linia) : linia;
-  bufor += kKoniecLinii;
+  KoniecLinii();
   if (dzieci > 0) {
     for (int i = 0; i < dzieci; ++i) ZapiszWezel(*wezel.ChildAt(i), plik, bufor, glebokosc + 1, koduj);
-    linia.assign(static_cast<size_t>(glebokosc), '\t');
-    linia += "</";
-    linia += wezel.GetName();
-    linia += '>';
-    bufor += koduj ? KodujLinie(linia) : linia;
-    bufor += kKoniecLinii;
+    cel.append(static_cast<size_t>(glebokosc), '\t');
+    Zamkniecie();
+    KoniecLinii();
   }
   if (bufor.size() >= kRozmiarBufora) {
     plik.Write(bufor.data(), static_cast<int>(bufor.size()));

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
@@ -706,12 +705,19 @@ std::string PrintNumber(F value, int minDecimals, int maxDecimals)
   maxDecimals = ClampDecimals(maxDecimals, 0, 12);
   minDecimals = ClampDecimals(minDecimals, 0, 12);
   if (minDecimals > maxDecimals) minDecimals = maxDecimals;
-  // The whole number is printed, however long.
-  const char *fmt = sizeof(F) > sizeof(double) ? "%.*Lf" : "%.*f";
-  int len = std::snprintf(nullptr, 0, fmt, maxDecimals, value);
-  std::vector<char> buf(static_cast<size_t>(len) + 1);
-  std::snprintf(buf.data(), buf.size(), fmt, maxDecimals, value);
-  std::string s(buf.data(), static_cast<size_t>(len));
+  // The digits printf's "%.*f" gives, without its locale and its sizing
+  // pass: a price list prints this for every price. The whole number is
+  // printed, however long.
+  char shortText[64];
+  auto res = std::to_chars(shortText, shortText + sizeof shortText, value, std::chars_format::fixed, maxDecimals);
+  std::string s;
+  if (res.ec == std::errc()) {
+    s.assign(shortText, res.ptr);
+  } else {
+    s.resize(std::numeric_limits<F>::max_exponent10 + 32);
+    res = std::to_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed, maxDecimals);
+    s.resize(static_cast<size_t>(res.ptr - s.data()));
+  }
   const char sep = FormatSettings.DecimalSeparator;
   size_t dot = s.find('.');
   if (dot == std::string::npos) return s;

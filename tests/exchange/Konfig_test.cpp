@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <vector>
+
+#include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -80,6 +86,37 @@ TEST_F(KonfigTest, NumbersAreFormattedWithTheConfiguredSeparator) {
   FormatSettings.DecimalSeparator = ',';
   k.SeparatorD = '.';
   EXPECT_EQ(k.FormatujCene(12.5, 2), "12.5");
+}
+
+// Prices print as FloatToStr prints the rounded value, in every place that
+// matters: around half a cent, at the edge of 15 digits, large and tiny ones.
+TEST_F(KonfigTest, NumbersPrintAsFloatToStrPrintsTheRoundedValue) {
+  std::vector<double> wartosci = {0.0, 1e-5, 4.9999e-5, 0.00005, 0.00015, 0.0001, 0.005, 0.015, 0.045, 1.0 / 3,
+                                  2.0 / 3, 10.0 / 3, 99.995, 1e10 - 0.005, 99999999999.99, 1e11, 1e12 - 0.5,
+                                  1e13 + 0.25, 1e14 - 1, 999999999999999.0, 1e15, 123456789012.3456, 1e300};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    // Every magnitude from 1e-6 to 1e16, and values one unit either side of
+    // a tie at 2, 3 and 4 decimals.
+    const double w = std::ldexp(static_cast<double>(x >> 11) / 9007199254740992.0, static_cast<int>(x % 74) - 20);
+    wartosci.push_back(w);
+    const double remis = std::round(w * 1000) / 1000 + 0.0005;
+    wartosci.push_back(std::nextafter(remis, 0.0));
+    wartosci.push_back(remis);
+    wartosci.push_back(std::nextafter(remis, 1e300));
+  }
+  for (const char separator : {'.', ','}) {
+    k.SeparatorD = separator;
+    for (const double w : wartosci)
+      for (const double znak : {1.0, -1.0})
+        for (int miejsca = 0; miejsca <= 6; ++miejsca) {
+          double r = TfTools(znak * w).Round(miejsca);
+          if (r == 0) r = 0;
+          ASSERT_EQ(k.FormatujCene(znak * w, miejsca), k.UstawSeparatorDziesietny(FloatToStr(r)))
+              << std::setprecision(17) << znak * w << " " << miejsca;
+        }
+  }
 }
 
 TEST_F(KonfigTest, SeparatorAndNumberTexts) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -607,6 +608,35 @@ TEST_F(Tools, NumberPrinting)
   ResetFormatSettings();
   EXPECT_EQ(TxfTools(0.1L).ToString(0, 12), "0,1");
   EXPECT_EQ(TxfTools(1.25L).ToDBField(2, 2), "1.25");
+}
+
+// The digits are printf's "%.*f" ones, ties and near-ties included, for
+// both precisions and every number of decimals.
+TEST_F(Tools, NumberPrintingKeepsPrintfDigits)
+{
+  FormatSettings.DecimalSeparator = '.';
+  auto Printf = [](const char *fmt, int decimals, auto value) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, decimals, value);
+    std::string s = buf;
+    if (s.find('.') == std::string::npos) return s;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+  };
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const double d = std::ldexp(static_cast<double>(x >> 11) / 9007199254740992.0, static_cast<int>(x % 64) - 20);
+    const double tie = std::round(d * 100) / 100 + 0.005;
+    for (double v : {d, -d, tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)})
+      for (int decimals = 0; decimals <= 12; ++decimals) {
+        ASSERT_EQ(TfTools(v).ToString(0, decimals), Printf("%.*f", decimals, v)) << v << " " << decimals;
+        const long double lv = static_cast<long double>(v) / 3;
+        ASSERT_EQ(TxfTools(lv).ToString(0, decimals), Printf("%.*Lf", decimals, lv)) << v << " " << decimals;
+      }
+  }
+  ResetFormatSettings();
 }
 
 TEST_F(Tools, VeryLargeNumbersPrintWhole)
