@@ -49,7 +49,11 @@ void ZapiszUstawienie(TRegistry* r, const std::string& nazwa, const std::string&
 THLVGrupowaCenaZakupu::THLVGrupowaCenaZakupu(TDmHLVHarmWpis* wpis)
     : Wpis(wpis),
       RabatOd100(wpis->Wykazy->ParametrKonfiguracji(2, true)->GetAsInteger() != 0),
-      NarzutOd100(wpis->Wykazy->ParametrKonfiguracji(3, true)->GetAsInteger() != 0) {}
+      NarzutOd100(wpis->Wykazy->ParametrKonfiguracji(3, true)->GetAsInteger() != 0) {
+  // The editors show each value in the form the system counts it in.
+  Rabat.UstawRachunekOd100(RabatOd100);
+  Narzut.UstawRachunekOd100(NarzutOd100);
+}
 
 long double THLVGrupowaCenaZakupu::NowaCena(int towId, THLVSposobCenyZakupu sposob) {
   if (sposob == scCeny) return CenaJednakowa;

@@ -49,7 +49,6 @@ TEST_F(GrupowaCenaZakupu, RebateAndMarkupWorkFromTheCurrentPurchasePriceInTheSys
     M->ParametrKonfiguracji(2, true)->SetAsInteger(P.Od100);
     M->ParametrKonfiguracji(3, true)->SetAsInteger(P.Od100);
     THLVGrupowaCenaZakupu G(Wpis.get());
-    (P.Sposob == scRabat ? static_cast<THLVModyfikatorBase&>(G.Rabat) : G.Narzut).Od100 = P.Od100;
     (P.Sposob == scRabat ? static_cast<THLVModyfikatorBase&>(G.Rabat) : G.Narzut).SetTekst(P.Procent);
     EXPECT_NEAR(static_cast<double>(G.NowaCena(1, P.Sposob)), static_cast<double>(P.Wynik), 1e-9) << P.Procent;
   }
