@@ -8,6 +8,7 @@
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvmod.h"
+#include "library/data/Updquery.h"
 #include "library/core/Qellist.h"
 
 class TRegistry;
