@@ -51,7 +51,7 @@ TEST(GrupowaCenaZakupuOkno, TwoStepsSetTheMarkedProductsPricesAndRememberTheChoi
     EXPECT_TRUE(D->CzyStronaWidoczna(D->TsWybor));
     D->Show();
     EXPECT_TRUE(GrabToPng(D, "/tmp/h52/grupowa_cena_zak_wybor.png"));
-    D->RbRabat->SetChecked(true);
+    D->RbRabat()->SetChecked(true);
     EXPECT_TRUE(Klik(D, "OK"));
     EXPECT_TRUE(D->CzyStronaWidoczna(D->TsRabat));
     D->OdswiezStan();
@@ -76,7 +76,7 @@ TEST(GrupowaCenaZakupuOkno, TwoStepsSetTheMarkedProductsPricesAndRememberTheChoi
   // The next use starts on the rebate; going back and cancelling writes nothing.
   Application->ModalAnswers.push_back([&](TCustomForm* F) {
     auto* D = static_cast<TFmHLVHarmWpisGrupowaCenaZak*>(F);
-    EXPECT_TRUE(D->RbRabat->Checked());
+    EXPECT_TRUE(D->RbRabat()->Checked());
     Klik(D, "OK");
     D->MEditorAcceptText(D->MEdRabat, 0, 0, "7", -1);
     Klik(D, "Anuluj");
