@@ -1,12 +1,17 @@
 #include "backoffice/documents/Fhlvfmhw.h"
 
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvokhw.h"
+#include "backoffice/documents/Fhlvhgcz.h"
+#include "backoffice/documents/Fhlvhgmz.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qeledit.h"
 #include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
@@ -163,7 +168,7 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   GrCeny->SetName("GrCeny");
   GrCeny->SetParent(PanCeny);
   GrCeny->SetAlign(alClient);
-  GrCeny->SetMode(mgmPreferEdit);
+  GrCeny->SetMode(mgmNormal);
   GrCeny->SetStyle(mgsRowSelect);
   GrCeny->SetHeader(HdCeny);
   GrCeny->SetTabStop(true);
@@ -227,6 +232,113 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
       B = Kolor(0xFFFFCF);
   };
   OnShow = [this](TObject*) { FormShow(); };
+  struct {
+    const char* Nazwa;
+    const char* Tekst;
+    TShortCut Skrot;
+    bool Widoczny;
+  } Przyciski[] = {
+      {"UstalCenyZak", "Ustal c. zak.", ShortCut(VK_F5, TShiftState() << ssCtrl), true},
+      {"UstalCenySp", "Ustal c. sp.", ShortCut(VK_F5, TShiftState()), true},
+      {"Karta", "Szczegóły", ShortCut(VK_F7, TShiftState()), true},
+      {"Usun", "Usuń z listy", ShortCut(VK_DELETE, TShiftState() << ssCtrl), true},
+      {"Wszystko", "Wszystko", ShortCut(VK_INSERT, TShiftState()), false},
+      {"Nic", "Nic", ShortCut(VK_DELETE, TShiftState()), false},
+  };
+  for (const auto& P : Przyciski) DodajPrzycisk(StatBar, P.Nazwa, P.Tekst, P.Skrot, P.Widoczny);
+}
+
+std::string PytanieUsunieciaTowarow(int ile) {
+  std::string T = "Czy na pewno usunąć z listy ";
+  if (ile == 1) return T + "zaznaczony towar ?\r\n";
+  const bool Kilka = ile % 10 >= 2 && ile % 10 <= 4 && (ile % 100 < 10 || ile % 100 > 19);
+  return T + IntToStr(ile) + (Kilka ? " zaznaczone towary ?\r\n" : " zaznaczonych towarów ?\r\n");
+}
+
+bool TFmHLVFormularzHarmWpisu::CzyPrzyciskWlaczony(const std::string& nazwa) {
+  const bool Siatka = AktywnaKontrolka() == GrCeny;
+  const bool Edycja = FPara->CzyMoznaEdytowacNaglowek();
+  const bool Edytuje = GrCeny->EditorMode();
+  const bool Znaczniki = !FPara->Zaznaczone.GetIsEmpty();
+  const int W = GrCeny->SelRow();
+  const bool Towar = W >= 0 && W < FPara->Kolejnosc.GetLiczbaTowarow();
+  if (nazwa == "UstalCenyZak") return Siatka && FPara->Zakupu && Edycja && !Edytuje && Znaczniki;
+  if (nazwa == "UstalCenySp") return Siatka && FPara->Sprzedazy && Edycja && !Edytuje && Znaczniki;
+  if (nazwa == "Karta") return Siatka && !Edytuje && Towar;
+  if (nazwa == "Usun") return Siatka && Edycja && !Edytuje && Znaczniki;
+  if (nazwa == "Wszystko" || nazwa == "Nic") return Siatka && !Edytuje;
+  return false;
+}
+
+void TFmHLVFormularzHarmWpisu::UstawPrzyciski(TMStatusButtonBar* pasek) {
+  const bool Siatka = AktywnaKontrolka() == GrCeny;
+  const bool Edycja = FPara->CzyMoznaEdytowacNaglowek();
+  const std::pair<const char*, bool> Widoczne[] = {{"UstalCenyZak", Siatka && FPara->Zakupu && Edycja},
+                                                   {"UstalCenySp", Siatka && FPara->Sprzedazy && Edycja},
+                                                   {"Karta", Siatka},
+                                                   {"Usun", Siatka},
+                                                   {"Wszystko", false},
+                                                   {"Nic", false}};
+  for (auto [N, Widoczny] : Widoczne)
+    if (TMStatusButton* P = pasek->FindButton(N)) {
+      P->SetVisible(Widoczny);
+      P->SetEnabled(CzyPrzyciskWlaczony(N));
+    }
+  TFmHLVFormularzElementu::UstawPrzyciski(pasek);
+}
+
+void TFmHLVFormularzHarmWpisu::PoZmianieTowarow() {
+  UstawLiczbeWierszy();
+  OdswiezStan();
+  UstawZElementu();
+}
+
+bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) {
+  THLVParaWpisowHarm& P = *FPara;
+  if (przycisk->HasName("Anuluj")) {
+    if (P.CzyMoznaEdytowac() &&
+        Application->MessageBox("Czy na pewno wyjść bez zapisu ?", Caption(),
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+      return true;
+    SetModalResult(Zapisany ? mrOk : mrCancel);
+    return true;
+  }
+  for (const char* N : {"UstalCenyZak", "UstalCenySp", "Karta", "Usun", "Wszystko", "Nic"}) {
+    if (!przycisk->HasName(N)) continue;
+    if (!dozwolony || !CzyPrzyciskWlaczony(N)) return false;
+    const std::string Nazwa = N;
+    if (Nazwa == "UstalCenyZak" && UstalGrupowoCenyZakupu(P.GetWpisZakupu(), &P.Zaznaczone)) PoZmianieTowarow();
+    if (Nazwa == "UstalCenySp" &&
+        UstalGrupowoCenySprzedazy(P.GetWpisSprzedazy(), &P.Zaznaczone, P.GetWpisZakupu()))
+      PoZmianieTowarow();
+    if (Nazwa == "Karta") {
+      const int Tow = P.Kolejnosc.GetTowId(GrCeny->SelRow());
+      auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(P.GetWpis()->Wykazy);
+      T->Wczytaj(Tow);
+      if (T->Edytuj()) {
+        P.GetWpis()->Wykazy->BuforTowarow.Utworzony()->WczytajTowar(Tow, 0);
+        PoZmianieTowarow();
+      }
+    }
+    if (Nazwa == "Usun" &&
+        Application->MessageBox(PytanieUsunieciaTowarow(P.Zaznaczone.GetCount()), "Usuwanie towarów z listy zmian cen",
+                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+      P.Kolejnosc.UsunTowary(P.Zaznaczone);
+      P.GetWpisZakupu()->UsunTowary(P.Zaznaczone);
+      P.GetWpisSprzedazy()->UsunTowary(P.Zaznaczone);
+      P.Zaznaczone.Clear();
+      PoZmianieTowarow();
+    }
+    if (Nazwa == "Wszystko" || Nazwa == "Nic") {
+      P.Zaznaczone.Clear();
+      if (Nazwa == "Wszystko") P.Kolejnosc.SpiszTowary(P.Zaznaczone);
+      GrCeny->Invalidate();
+      OdswiezStan();
+      UstawZElementu();
+    }
+    return true;
+  }
+  return TFmHLVFormularzElementu::PrzyciskKlikniety(przycisk, nawigacjaDozwolona, dozwolony);
 }
 
 TFmHLVFormularzHarmWpisu::~TFmHLVFormularzHarmWpisu() = default;

@@ -64,6 +64,8 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void PrzedZapisem() override;
   void ZapiszElement(bool nowy) override;
   void FormShow();
+  void UstawPrzyciski(TMStatusButtonBar* pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) override;
 
   // The grid column's kind, -1 for none; with doEdycji only when a price may be typed there.
   int RodzajKolumny(int kolumna, bool doEdycji);
@@ -81,4 +83,10 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   bool PoleOkresu(TMEditor* edytor, TPoleOkresu& pole);
   void UlozNaglowek();
   void OdswiezOkres();
+  void PoZmianieTowarow();
+  // The state a command's button shows and is checked against when clicked.
+  bool CzyPrzyciskWlaczony(const std::string& nazwa);
 };
+
+// "Czy na pewno usunąć z listy ..." for the count of marked products.
+std::string PytanieUsunieciaTowarow(int ile);

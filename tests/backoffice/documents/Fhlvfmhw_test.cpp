@@ -89,4 +89,62 @@ TEST_F(FormularzHarmWpisu, ANewPromotionIsPricedInTheGridAndSavedAsAPair) {
             "1:2.10,2:2.00,3:2.00");
 }
 
+TEST(PytanieUsunieciaTowarow, Plurals) {
+  EXPECT_EQ(PytanieUsunieciaTowarow(1), "Czy na pewno usunąć z listy zaznaczony towar ?\r\n");
+  for (int N : {3, 22}) EXPECT_EQ(PytanieUsunieciaTowarow(N), "Czy na pewno usunąć z listy " + std::to_string(N) + " zaznaczone towary ?\r\n");
+  for (int N : {5, 12, 25})
+    EXPECT_EQ(PytanieUsunieciaTowarow(N), "Czy na pewno usunąć z listy " + std::to_string(N) + " zaznaczonych towarów ?\r\n");
+}
+
+TEST_F(FormularzHarmWpisu, CommandsRemoveMarkedProductsAndAskBeforeLeaving) {
+  auto E = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(Baza.Wykazy());
+  E->SetHarmTyp(0);
+  E->SetNazwa("Zmiana");
+  E->SetWaznyOd(EncodeDateTime(2026, 5, 11, 0, 0, 0, 0));
+  for (int T : {1, 2, 3}) E->DodajTowar(T, -1);
+  E->Zapisz();
+  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+    auto* F = static_cast<TFmHLVFormularzHarmWpisu*>(Okno);
+    auto Klik = [F](const char* N) {
+      bool H = false;
+      F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton(N), H);
+      return H;
+    };
+    F->Show();
+    F->AktywujKontrolke(F->GrCeny);
+    EXPECT_FALSE(Klik("Usun"));  // nothing marked
+    EXPECT_TRUE(Klik("Wszystko"));
+    EXPECT_EQ(F->Caption(), "Wpis harmonogramu [- / " + std::to_string(E->GetId()) + "], zaznaczono towarów: 3");
+    F->OdswiezStan();
+    EXPECT_TRUE(F->StatBar->FindButton("UstalCenySp")->Visible());
+    EXPECT_FALSE(F->StatBar->FindButton("UstalCenyZak")->Visible());
+    EXPECT_TRUE(GrabToPng(F, "/tmp/h52/formularz_hzc_zaznaczone.png"));
+    F->AktywujKontrolke(F->GrCeny);
+    Application->MessageBoxAnswers.push_back(IDNO);
+    EXPECT_TRUE(Klik("Usun"));
+    EXPECT_EQ(F->Para().Kolejnosc.GetLiczbaTowarow(), 3);
+    EXPECT_TRUE(Klik("Nic"));
+    bool Dol = true;
+    F->GrCeny->OnButtonClick(F->GrCeny, 0, 1, Dol);
+    Application->MessageBoxAnswers.push_back(IDYES);
+    EXPECT_TRUE(Klik("Usun"));
+    EXPECT_EQ(F->Para().Kolejnosc.GetLiczbaTowarow(), 2);
+    EXPECT_FALSE(E->CzyJestTowar(2));  // the second row's product left the entry too
+    // Leaving without saving asks; No stays.
+    Application->MessageBoxAnswers.push_back(IDNO);
+    EXPECT_TRUE(Klik("Anuluj"));
+    EXPECT_EQ(F->ModalResult(), 0);
+    Application->MessageBoxAnswers.push_back(IDYES);
+    EXPECT_TRUE(Klik("Anuluj"));
+    return F->ModalResult();
+  });
+  EXPECT_FALSE(E->Edytuj());
+  std::vector<std::string> Pytania;
+  for (const auto& M : Application->MessageBoxes) Pytania.push_back(M.Caption);
+  Application->MessageBoxes.clear();
+  ASSERT_EQ(Pytania.size(), 4u);
+  EXPECT_EQ(Pytania[0], "Usuwanie towarów z listy zmian cen");
+  EXPECT_EQ(Baza.Wartosc("select count(*) from HarmCeny"), "3");  // nothing saved
+}
+
 }  // namespace
