@@ -6,6 +6,7 @@
 #include "backoffice/documents/Dhlvokhw.h"
 #include "backoffice/documents/Fhlvhgcz.h"
 #include "backoffice/documents/Fhlvhgmz.h"
+#include "backoffice/documents/Fhlvpwpr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
@@ -542,5 +543,6 @@ void TFmHLVFormularzHarmWpisu::ZapiszElement(bool) { FPara->ZapiszElement(); }
   HLVFormularzHarmWpisu = [](TDmHLVHarmWpis* wpis) -> TFmHLVFormularzElementu* {
     return new TFmHLVFormularzHarmWpisu(nullptr, wpis);
   };
+  PokazPowtorzonePromocje = PokazOknoPowtorzonychPromocji;
   return true;
 }();
