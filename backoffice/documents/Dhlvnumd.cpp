@@ -5,6 +5,9 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/documents/Fhlvwydo.h"
+#include "backoffice/documents/Fhlvwyhw.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -515,6 +518,9 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 }
 
 void HLVZarejestrujDokumenty() {
+  HLVZarejestrujWykazDokumentow();
+  ZainstalujFormularzHarmWpisu();
+  ZainstalujWykazHarmWpisow();
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;

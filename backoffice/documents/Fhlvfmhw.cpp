@@ -539,10 +539,9 @@ void TFmHLVFormularzHarmWpisu::PrzedZapisem() {
 
 void TFmHLVFormularzHarmWpisu::ZapiszElement(bool) { FPara->ZapiszElement(); }
 
-[[maybe_unused]] static const bool Zainstalowany = [] {
+void ZainstalujFormularzHarmWpisu() {
   HLVFormularzHarmWpisu = [](TDmHLVHarmWpis* wpis) -> TFmHLVFormularzElementu* {
     return new TFmHLVFormularzHarmWpisu(nullptr, wpis);
   };
   PokazPowtorzonePromocje = PokazOknoPowtorzonychPromocji;
-  return true;
-}();
+}

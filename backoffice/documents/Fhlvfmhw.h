@@ -90,3 +90,6 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
 
 // "Czy na pewno usunąć z listy ..." for the count of marked products.
 std::string PytanieUsunieciaTowarow(int ile);
+
+// Puts the entry form and the repeated-promotions dialog behind their hooks.
+void ZainstalujFormularzHarmWpisu();

@@ -210,9 +210,8 @@ void TFmHLVWykazHarmWpisow::KontrolkaDoDanych(TWinControl* k) {
   TFmHLVWykazZwykly::KontrolkaDoDanych(k);
 }
 
-[[maybe_unused]] static const bool Zainstalowany = [] {
+void ZainstalujWykazHarmWpisow() {
   HLVWykazHarmWpisow = [](TDmHLVListaHarmWpisow* lista, int tryb) -> TFmHLVWykazElementow* {
     return new TFmHLVWykazHarmWpisow(nullptr, static_cast<char>(tryb), lista);
   };
-  return true;
-}();
+}

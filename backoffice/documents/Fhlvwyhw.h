@@ -47,3 +47,6 @@ class TFmHLVWykazHarmWpisow : public TFmHLVWykazZwykly {
   bool CzyCentralnyWSklepie();
   std::unique_ptr<TDmHLVTowar> Towar;
 };
+
+// Puts the entry list window behind its hook.
+void ZainstalujWykazHarmWpisow();

@@ -20,6 +20,7 @@ namespace {
 struct FormularzHarmWpisu : ::testing::Test {
   hlvtest::BazaDlaOkien Baza;
   void SetUp() override {
+    ZainstalujFormularzHarmWpisu();
     Baza.Prawo(65, true);
     Baza.Prawo(13, true);
     Baza.Towary();
