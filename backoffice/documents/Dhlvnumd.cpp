@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/documents/Uhlvbufs.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -522,6 +523,8 @@ void HLVZarejestrujDokumenty() {
     for (const auto& P : *Profile) Nazwy->Nazwy.push_back(P->Nazwa);
     return Nazwy;
   };
+  HLVZarejestrujCzlon<THLVBuforyStanowMag>(
+      [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforyStanowMag>(W); });
   HLVZarejestrujCzlon<TDmHLVNumeryDokumentow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVNumeryDokumentow>(W); });
   HLVZarejestrujCzlon<THLVFormyPlatnosci>([](TDmHLVWDWykazy* W) {
