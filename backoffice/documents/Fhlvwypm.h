@@ -6,9 +6,18 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Fhlvwddg.h"
 #include "platform/rtl/DateTime.h"
 
+class TCheckBox;
+class TDmHLVListaMagazynow;
 class TDmHLVWDWykazy;
+class TEdit;
+class THLVComboBox;
+class TLabel;
+class TMHeader;
+class TMTextGrid;
+class TPanel;
 class TKMQuery;
 class TMField;
 class TQelSetOfIntegers;
@@ -37,6 +46,8 @@ class THLVListaPrtMag {
   void Sortuj(uint8_t kolumna, bool rosnaco);
   int LiczbaPartii();
   std::string TekstKolumny(uint8_t kolumna, int wiersz);
+  // The lots in the lot window in browse mode, placed on the lot pmId.
+  void PokazListe(int32_t pmId);
 
   int32_t GetPMId(int wiersz);
   int32_t GetMagId(int wiersz);
@@ -74,3 +85,53 @@ class THLVListaPrtMag {
   int32_t FKluczPMId = -1;
   int32_t FKluczMagId = -1;
 };
+
+// The lots of a product in a grid with their filters, to browse (Szczegoly
+// opens a lot's card) or to choose one lot.
+class TFmHLVWybPrtMag : public TFmHLVWDDlgBase {
+  HLV_CLASS(TFmHLVWybPrtMag, TFmHLVWDDlgBase)
+  TFmHLVWybPrtMag(TComponent* owner, THLVListaPrtMag* lista, bool trybWyboru);
+  ~TFmHLVWybPrtMag() override;
+
+  THLVListaPrtMag* Lista;  // not owned
+  bool StatusyWypelnione = false;
+  TDmHLVListaMagazynow* Magazyny = nullptr;  // owned, made on demand
+  bool TrybWyboru;
+
+  TPanel* PanFiltry;
+  TEdit* EdTowNazwa;
+  TLabel* LblFiltrMagazyn1;
+  TLabel* LblFiltrMagazyn2;
+  THLVComboBox* CbFiltrMagazyn;
+  TLabel* LblFiltrStatusy1;
+  TLabel* LblFiltrStatusy2;
+  THLVComboBox* CbFiltrStatusy;
+  TLabel* LblUkryjWybrane;
+  TCheckBox* CbUkryjWybrane;
+  TPanel* PanWybor;
+  TMHeader* HdWybor;
+  TMTextGrid* GrWybor;
+
+  // False on an empty list; otherwise the lot of the grid's row.
+  bool PobierzWybranaPartie(int32_t& pmId);
+  void WypelnijMagazyny();
+  void WykonajDlaWiersza(int wiersz, bool szczegoly);
+
+  void KontrolkaDoDanych(TWinControl* Kontrolka) override;
+  void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
+  void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+
+  void GrWyborSelectCell(TObject* Sender);
+  void GrWyborGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
+  void GrWyborGetImages(TObject* Sender, int ARow, int& StatPic, int& StatMask, int& Pic, int& Mask, bool Highlighted);
+  void GrWyborCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);
+
+ private:
+  int WierszGrida();
+};
+
+// Reads the list again and places the grid on the lot pmId (-1: the lot it
+// is on), where that lot is still listed.
+void OdswiezListePartii(TFmHLVWybPrtMag* okno, int32_t pmId);
