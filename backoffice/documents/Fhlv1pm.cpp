@@ -80,7 +80,7 @@ TFmHLVStaraPrtMag::TFmHLVStaraPrtMag(TComponent* owner, THLVPrtMag* prtMag)
   UtworzEtykiete(PanGorny, "LblNrPartii", "Numer partii:", 50, 68);
   EdNrPartii = UtworzKontrolke<TEdit>(PanGorny, "EdNrPartii", 140, 64, 300, 21);
   EdNrPartii->OnExit = Zmiana;
-  CbDataWazn = UtworzKontrolke<TCheckBox>(PanGorny, "CbDataWazn", 36, 90, 102, 21);
+  CbDataWazn = UtworzKontrolke<TCheckBox>(PanGorny, "CbDataWazn", 22, 90, 116, 21);
   CbDataWazn->SetCaption("Data ważności:");
   CbDataWazn->OnClick = Zmiana;
   DtpDataWazn = UtworzKontrolke<TDateTimePicker>(PanGorny, "DtpDataWazn", 140, 88, 110, 21);
@@ -116,6 +116,7 @@ TFmHLVStaraPrtMag::TFmHLVStaraPrtMag(TComponent* owner, THLVPrtMag* prtMag)
   HdRozliczenia->SetParent(PanRozliczenia);
   HdRozliczenia->SetAlign(alTop);
   HdRozliczenia->SetFlat(true);
+  HdRozliczenia->SetFloatingTitles(true);  // centred titles over aligned cells
   struct TSekcja {
     const char* Nazwa;
     const char* Tytul;
