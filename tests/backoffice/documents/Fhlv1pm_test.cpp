@@ -199,4 +199,22 @@ TEST_F(Karta, OnlyTheThirdDescriptionCaptionAddsOneRowAtTheFirstPlace) {
   EXPECT_EQ(TFmHLVStaraPrtMag(nullptr, &P).PanGorny->Height(), Bez);
 }
 
+TEST_F(Karta, AShopsReplicaShowsItsShopsNamesAndStaysReadOnly) {
+  Baza.Sql(
+      "insert into Sklep (SklepId) values (5);"
+      "insert into SklepTowar (SklepId, SklepTowId, TowId, Nazwa, ObslugaPartii) values (5, 8, null, 'Kasza', 0);"
+      "insert into SklepMagazyn (SklepId, SklepMagId, Nazwa) values (5, 3, 'Sklepowy');"
+      "insert into SklepPrtMag (SklepId, SklepTowId, PMId, SklepMagId, Status, CenaZak, Stawka, Pozostalo, Zmiana)"
+      " values (5, 8, 2, 3, 0, 1.5, 800, 3, now())");
+  Okno([&](TFmHLVStaraPrtMag& O) {
+    EXPECT_EQ(O.Caption(), "Replika usuniętej partii towaru [8/2]");
+    EXPECT_EQ(O.EdTowNazwa->Text(), "Kasza");
+    EXPECT_EQ(O.EdMagazyn->Text(), "Sklepowy");
+    EXPECT_FALSE(O.CzyEdycjaDozwolona());
+    EXPECT_FALSE(Klik(O, "OK"));
+    EXPECT_TRUE(Klik(O, "Anuluj"));
+  });
+  EXPECT_FALSE(EdytujPrtMag(M, 8, 2, 5));
+}
+
 }  // namespace
