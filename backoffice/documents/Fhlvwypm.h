@@ -63,9 +63,6 @@ class THLVListaPrtMag {
   long double GetPozostalo(int wiersz);
   TDateTime GetZmiana(int wiersz);
 
-  uint8_t KolumnaSortowania() const { return FKolumnaSortowania; }
-  bool SortowanieRosnace() const { return FSortowanieRosnace; }
-
  private:
   bool NaWierszu(int wiersz);
   void ZapamietajWartosc(TMCustomDataSet* zbior);
