@@ -8,6 +8,7 @@
 #include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/documents/Fhlvwydo.h"
 #include "backoffice/documents/Fhlvwyhw.h"
+#include "backoffice/documents/Uhlvbufs.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -528,6 +529,8 @@ void HLVZarejestrujDokumenty() {
     for (const auto& P : *Profile) Nazwy->Nazwy.push_back(P->Nazwa);
     return Nazwy;
   };
+  HLVZarejestrujCzlon<THLVBuforyStanowMag>(
+      [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforyStanowMag>(W); });
   HLVZarejestrujCzlon<TDmHLVNumeryDokumentow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVNumeryDokumentow>(W); });
   HLVZarejestrujCzlon<THLVFormyPlatnosci>([](TDmHLVWDWykazy* W) {

@@ -56,6 +56,6 @@ class TDmHLVNumeryDokumentow : public TDmHLVWDBase {
 };
 
 // Registers the documents library's members of the system-parameter module
-// (the numbering and the payment forms); called once before the module is
-// created.
+// (the numbering, the payment forms and the stock-state buffers); called
+// once before the module is created.
 void HLVZarejestrujDokumenty();

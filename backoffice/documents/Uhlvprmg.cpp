@@ -34,6 +34,13 @@ std::string IloscNaTekstEDI(long double x) { return TxfTools(x).ToDBField(0, 3);
 
 THLVBazaDanych* Baza(TDmHLVWDWykazy* wykazy) { return wykazy->BazaDanych; }
 
+// Only these engines take "top n"; elsewhere the subquery is keyed anyway,
+// or only its first row is read.
+std::string Top1(TDmHLVWDWykazy* wykazy) {
+  const THLVRodzajBazyDanych R = Baza(wykazy)->RodzajBazyDanych;
+  return R == rbdMSSQLServer || R == rbdSybaseASAny ? "top 1 " : "";
+}
+
 }  // namespace
 
 // ================================================================ texts list
@@ -968,7 +975,8 @@ void THLVStanyRemanentu::WczytajStany(int32_t dokId, int znaczenie) {
   TZapytanieSlownika Q(Baza(Wykazy), true);
   Q.Otworz(LinieSQL({"select RPM.TowId, RPM.PMId, RPM.Kolejnosc, RPM.IloscPrt, PM.Data, PM.KolejnyWDniu, PM.Stawka, "
                      "PM.CenaZak,",
-                     " (select top 1 TypTowaru" + Linia + "TypTowaru,", " (select top 1 Stawka" + Linia + "StawkaWPoz",
+                     " (select " + Top1(Wykazy) + "TypTowaru" + Linia + "TypTowaru,",
+                     " (select " + Top1(Wykazy) + "Stawka" + Linia + "StawkaWPoz",
                      "from RozPrtMag RPM, PrtMag PM", "where RPM.DokId = " + Liczba(dokId),
                      "and   RPM.Znaczenie = " + Liczba(znaczenie), "and   PM.TowId = RPM.TowId",
                      "and   PM.PMId = RPM.PMId", "order by RPM.DokId, RPM.Kolejnosc, RPM.Znaczenie, RPM.PMId"}));
@@ -1026,7 +1034,7 @@ bool THLVStanyRemanentu::PobierzNastepnaRoznice(int32_t towId, int32_t& pmId, in
 bool THLVStanyRemanentu::PobierzCeneZakupu(long double& cenaZak, TKMQuery* zapytanie, int32_t towId, TDateTime data,
                                            int32_t kolejnyWDniu, bool pozniej) {
   const std::string D = DataSQL(data);
-  std::string Sql = "select top 1 CenaZak" + CRLF + "from PrtMag" + CRLF + "where TowId = " + Liczba(towId) + CRLF +
+  std::string Sql = "select " + Top1(Wykazy) + "CenaZak" + CRLF + "from PrtMag" + CRLF + "where TowId = " + Liczba(towId) + CRLF +
                     "and   Status <> 0" + CRLF;
   if (!pozniej)
     Sql += (kolejnyWDniu >= 0 ? "and   (Data < " + D + " or" + CRLF + "       (Data = " + D +

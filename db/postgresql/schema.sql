@@ -169,6 +169,8 @@ create table SklepTowar (
   TowId integer null,
   primary key (SklepId, SklepTowId)
 );
+-- A shop's product carries its name, which the card of a shop's lot shows.
+alter table SklepTowar add column if not exists Nazwa varchar(120) not null default '';
 create table SklepFlagi (
   SklepId integer not null,
   TowId integer not null,

@@ -946,10 +946,43 @@ TEST_F(Rozliczenie, StockStatesOfAProductAreKeptNewestFirst) {
   EXPECT_TRUE(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 2, 5), -1, true));
   EXPECT_EQ(Cena, 3.0L);
   EXPECT_FALSE(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 1, 5), 1, false));
-  EXPECT_EQ(Otwarte.back(), "select top 1 CenaZak\r\nfrom PrtMag\r\nwhere TowId = 1\r\nand   Status <> 0\r\n"
-                            "and   (Data < '2026/01/05' or\r\n       (Data = '2026/01/05' and KolejnyWDniu <= 1))\r\n"
-                            "order by Data desc, KolejnyWDniu desc");
+  const std::string Reszta = "CenaZak\r\nfrom PrtMag\r\nwhere TowId = 1\r\nand   Status <> 0\r\n"
+                             "and   (Data < '2026/01/05' or\r\n       (Data = '2026/01/05' and KolejnyWDniu <= 1))\r\n"
+                             "order by Data desc, KolejnyWDniu desc";
+  EXPECT_EQ(Otwarte.back(), "select " + Reszta);
   EXPECT_FALSE(Q.Active());
+  // "top 1" only where the engine takes it; this server does not, so the
+  // statement is only looked at.
+  B->RodzajBazyDanych = rbdMSSQLServer;
+  EXPECT_ANY_THROW(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 1, 5), 1, false));
+  B->RodzajBazyDanych = rbdPostgreSQL;
+  EXPECT_EQ(Otwarte.back(), "select top 1 " + Reszta);
+  EXPECT_FALSE(Q.Active());
+}
+
+TEST_F(Rozliczenie, StockStateSubqueriesTakeTopOnlyOnTheEnginesThatKnowIt) {
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId) values (70, 16, '2026-03-05', 2, 1);"
+              "insert into PozDok (DokId, Kolejnosc, TowId, Stawka) values (70, 1, 1, 2300);"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 1, 3, 70, 1, 10)");
+  const std::string Podzapytanie = " from PozDok where DokId = RPM.DokId and Kolejnosc = RPM.Kolejnosc) as ";
+  for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdPostgreSQL, rbdSybaseASE}) {
+    B->RodzajBazyDanych = R;
+    THLVStanyRemanentu S(M.get(), true);
+    const bool Top = R == rbdMSSQLServer || R == rbdSybaseASAny;
+    if (Top) {
+      EXPECT_ANY_THROW(S.WczytajStany(70, 3));  // this server takes no "top"
+    } else {
+      // Kind 0 and 4 statements run here unchanged.
+      S.WczytajStany(70, 3);
+      EXPECT_EQ(S.ZnajdzTowar(1)->ZnajdzPartie(1)->ZnajdzPozycje(1)->IloscPrzed, 10.0L) << int(R);
+    }
+    const std::string T = Top ? "top 1 " : "";
+    EXPECT_NE(Otwarte.back().find("\r\n (select " + T + "TypTowaru" + Podzapytanie + "TypTowaru,\r\n (select " + T +
+                                  "Stawka" + Podzapytanie + "StawkaWPoz\r\nfrom RozPrtMag RPM, PrtMag PM\r\n"),
+              std::string::npos)
+        << int(R) << Otwarte.back();
+  }
+  B->RodzajBazyDanych = rbdPostgreSQL;
 }
 
 TEST_F(Rozliczenie, ARecipeSharesItsIngredientsCostAmongItsOutputs) {
