@@ -1,4 +1,5 @@
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Fhlvetd.h"
 
 #include <functional>
 
@@ -515,6 +516,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 }
 
 void HLVZarejestrujDokumenty() {
+  HLVZarejestrujUstawieniaTypowDokEDI();
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;
