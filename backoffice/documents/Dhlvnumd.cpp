@@ -1,5 +1,6 @@
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Fhlvetd.h"
+#include "backoffice/documents/Fhlvimpg.h"
 
 #include <functional>
 
@@ -517,6 +518,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 
 void HLVZarejestrujDokumenty() {
   HLVZarejestrujUstawieniaTypowDokEDI();
+  HLVZarejestrujImportParagonow();
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;
