@@ -1,6 +1,7 @@
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Fhlvimpg.h"
+#include "backoffice/documents/Fhlvkuwa.h"
 
 #include <functional>
 
@@ -519,6 +520,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 void HLVZarejestrujDokumenty() {
   HLVZarejestrujUstawieniaTypowDokEDI();
   HLVZarejestrujImportParagonow();
+  HLVZarejestrujKursWaluty();
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;
