@@ -1,4 +1,7 @@
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Fhlvetd.h"
+#include "backoffice/documents/Fhlvimpg.h"
+#include "backoffice/documents/Fhlvkuwa.h"
 
 #include <functional>
 
@@ -522,6 +525,9 @@ void HLVZarejestrujDokumenty() {
   HLVZarejestrujWykazDokumentow();
   ZainstalujFormularzHarmWpisu();
   ZainstalujWykazHarmWpisow();
+  HLVZarejestrujUstawieniaTypowDokEDI();
+  HLVZarejestrujImportParagonow();
+  HLVZarejestrujKursWaluty();
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;
