@@ -1,14 +1,14 @@
 #include "backoffice/documents/Dhlvnumd.h"
-#include "backoffice/documents/Fhlvetd.h"
-#include "backoffice/documents/Fhlvimpg.h"
-#include "backoffice/documents/Fhlvkuwa.h"
 
 #include <functional>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/documents/Fhlvimpg.h"
+#include "backoffice/documents/Fhlvkuwa.h"
 #include "backoffice/documents/Fhlvwydo.h"
 #include "backoffice/documents/Fhlvwyhw.h"
 #include "backoffice/documents/Uhlvbufs.h"

@@ -252,12 +252,9 @@ create table PozWz (
   IloscPlus decimal(15,4) null,
   primary key (WzId, Kolejnosc)
 );
--- Document templates keep their loss percentage, automatic flag and outgoing
--- quantities.
-alter table Wzorzec alter column Nazwa type varchar(120);
-alter table Wzorzec add column if not exists Param1 integer null;
-alter table Wzorzec add column if not exists Param2 integer null;
-alter table Wzorzec add column if not exists Automatyczny integer null;
+-- A template line's outgoing quantity. The template's wider name, loss
+-- percentage (Param1, Param2) and automatic flag come with the 7.3 structure
+-- changes at the first connection.
 alter table PozWz add column if not exists IloscMinus decimal(15,4) null;
 
 -- The external upgrades this program requires, as its installation records
