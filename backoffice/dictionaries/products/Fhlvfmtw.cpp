@@ -1,0 +1,1025 @@
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlijm.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvmod.h"
+#include "backoffice/framework/Uhlvvat.h"
+#include "library/controls/Cfgparam.h"
+#include "library/controls/Hlvcbox.h"
+#include "library/controls/Qeledit.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/controls/Umheader.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+// Rights of the logged-in user.
+constexpr int PrawoTowaru = 11, PrawoCenZakupu = 13, PrawoStanow = 26, PrawoUrzadzen = 55, PrawoCenySp = 68,
+              PrawoCenyZak = 67, PrawoKodowDod = 77, PrawoCenyDet = 90, PrawoCenyHurt = 91, PrawoCenyNoc = 92,
+              PrawoCenyDod = 93, PrawoStawki = 94;
+// System parameters.
+constexpr short ParCenyBrutto = 0, ParWymuszanieCenyZak = 22, ParWymuszanieMarzy = 23, ParBlokadaSkrotu = 34,
+                ParBlokadaStawki = 35, ParDaneLogistyczne = 41, ParDaneKosztow = 45, ParKomplety = 49,
+                ParArtykuly = 59, ParSprzedazUbytki = 142;
+
+// Items of CbTypTowaru: product type and, for goods, the subtype.
+struct TTypPozycji {
+  int Typ, Podtyp;
+  const char* Tekst;
+};
+constexpr TTypPozycji TypyTowaru[] = {
+    {0, 0, "towar - zwykły"},   {0, 1, "towar - prasa"},     {0, 2, "towar - paliwo"}, {0, 3, "towar - karton"},
+    {0, 4, "towar - winieta"},  {0, 5, "towar - zestaw"},    {0, 6, "towar - receptura"}, {1, 0, "opakowanie"},
+    {2, 0, "usługa"},           {3, 0, "prepaid"}};
+
+TTabSheet* Zakladka(TPageControl* strony, const char* nazwa, const char* tytul) {
+  auto* Z = new TTabSheet(strony->Owner());
+  Z->SetName(nazwa);
+  Z->SetPageControl(strony);
+  Z->SetCaption(tytul);
+  return Z;
+}
+
+std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWyswietlenia) {
+  m.SetWartosc(wartosc);
+  return doWyswietlenia ? m.GetTekst2Miejsca() : m.GetTekst();
+}
+
+}  // namespace
+
+TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar)
+    : TFmHLVFormularzElementu(owner, towar) {
+  SetName("FmHLVFormularzTowaru");
+  SetClientWidth(760);
+  SetClientHeight(590);
+  auto Zmiana = [this](TObject* S) { ZmianaKontrolki(S); };
+  auto Etykieta = [&](TWinControl* Rodzic, const std::string& Nazwa, const char* Tekst, int X, int Y,
+                      TWinControl* Fokus) { return EtykietaOkna(this, Rodzic, Nazwa.c_str(), Tekst, X, Y, Fokus); };
+  auto Edycja = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, int X, int Y, int W, int XEt) {
+    auto* E = new TEdit(this);
+    E->SetParent(Rodzic);
+    E->SetName(Nazwa);
+    E->SetBounds(X, Y, W, 21);
+    E->SetTabStop(true);
+    E->OnExit = Zmiana;
+    if (Tekst) Etykieta(Rodzic, std::string("Lbl") + (Nazwa + 2), Tekst, XEt, Y + 3, E);
+    return E;
+  };
+  auto Lista = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, int X, int Y, int W,
+                   std::initializer_list<const char*> Pozycje, int XEt) {
+    auto* C = new THLVComboBox(this);
+    C->SetParent(Rodzic);
+    C->SetName(Nazwa);
+    C->SetStyle(csOwnerDrawFixed);
+    C->SetBounds(X, Y, W, 21);
+    C->SetTabStop(true);
+    for (const char* P : Pozycje) C->Items()->Add(P);
+    C->OnExit = Zmiana;
+    C->OnCloseUp = Zmiana;
+    if (Tekst) Etykieta(Rodzic, std::string("Lbl") + (Nazwa + 2), Tekst, XEt, Y + 3, C);
+    return C;
+  };
+  auto Pole = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, int X, int Y, int W) {
+    auto* C = new TCheckBox(this);
+    C->SetParent(Rodzic);
+    C->SetName(Nazwa);
+    C->SetCaption(Tekst);
+    C->SetBounds(X, Y, W, 19);
+    C->SetTabStop(true);
+    C->OnClick = Zmiana;
+    C->OnExit = Zmiana;
+    return C;
+  };
+  // A read-only display takes no typed text.
+  auto Edytor = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, int X, int Y, int W, int XEt,
+                    bool Edytowalny = true) {
+    auto* E = new TMEditor(this);
+    E->SetParent(Rodzic);
+    E->SetName(Nazwa);
+    E->SetAlignment(maRightBottom);
+    E->SetBounds(X, Y, W, 21);
+    E->SetTabStop(Edytowalny);
+    if (Edytowalny)
+      E->OnAcceptText = [this](TObject* S, int C, int R, const std::string& V, int I) {
+        MEditorAcceptText(S, C, R, V, I);
+      };
+    E->OnGetEditText = [this](TObject* S, int C, int R, std::string& T) { MEditorGetEditText(S, C, R, T); };
+    E->OnGetText = [this](TObject* S, int C, int R, std::string& T) { MEditorGetText(S, C, R, T); };
+    if (Tekst) Etykieta(Rodzic, std::string("Lbl") + (Nazwa + 3), Tekst, XEt, Y + 3, E);
+    return E;
+  };
+  auto Przycisk = [&](TWinControl* Rodzic, const char* Nazwa, const char* Tekst, const char* Podpowiedz, int X,
+                      int Y, int W) {
+    auto* B = new TSpeedButton(this);
+    B->SetParent(Rodzic);
+    B->SetName(Nazwa);
+    B->SetCaption(Tekst);
+    B->SetBounds(X, Y, W, 21);
+    if (Podpowiedz) {
+      B->SetHint(Podpowiedz);
+      B->SetShowHint(true);
+    }
+    return B;
+  };
+  auto Panel = [&](TWinControl* Rodzic, const char* Nazwa, int X, int Y, int W, int H) {
+    auto* P = new TPanel(this);
+    P->SetParent(Rodzic);
+    P->SetName(Nazwa);
+    P->SetCaption("");
+    P->SetBevelOuter(bvNone);
+    P->SetBounds(X, Y, W, H);
+    return P;
+  };
+  auto Notatka = [&](TWinControl* Rodzic, const char* Nazwa, int X, int Y, int W, int H) {
+    auto* M = new TMemo(this);
+    M->SetParent(Rodzic);
+    M->SetName(Nazwa);
+    M->SetBounds(X, Y, W, H);
+    M->SetTabStop(true);
+    M->OnExit = Zmiana;
+    return M;
+  };
+  auto Naglowek = [&](TWinControl* Rodzic, const char* Nazwa) {
+    auto* H = new TMHeader(this);
+    H->SetParent(Rodzic);
+    H->SetName(Nazwa);
+    H->SetAlign(alTop);
+    return H;
+  };
+  auto SiatkaDanych = [&](TWinControl* Rodzic, const char* Nazwa, TMHeader* H) {
+    auto* G = new TMDataGrid(this);
+    G->SetParent(Rodzic);
+    G->SetName(Nazwa);
+    G->SetAlign(alClient);
+    G->SetHeader(H);
+    G->SetTabStop(true);
+    H->SetFocusControl(G);
+    return G;
+  };
+  auto SiatkaTekstu = [&](TWinControl* Rodzic, const char* Nazwa, TMHeader* H, TAlign Wyrownanie) {
+    auto* G = new TMTextGrid(this);
+    G->SetParent(Rodzic);
+    G->SetName(Nazwa);
+    G->SetAlign(Wyrownanie);
+    if (H) {
+      G->SetHeader(H);
+      H->SetFocusControl(G);
+    }
+    G->SetTabStop(true);
+    return G;
+  };
+
+  // Above the pages.
+  PanOpis = Panel(this, "PanOpis", 170, 8, 450, 21);
+  PanArtykul = Panel(PanOpis, "PanArtykul", 0, 0, 0, 21);
+  EdArtykul = Edycja(PanArtykul, "EdArtykul", nullptr, 0, 0, 0, 0);
+  EdArtykul->SetReadOnly(true);
+  EdArtykul->SetHint("Artykuł grupujący kilka towarów/rozmiarów");
+  SbArtykul = Przycisk(PanArtykul, "SbArtykul", "A", "Wybierz artykuł grupujący rozmiary", 0, 0, 21);
+  SbPokazArtykul = Przycisk(PanArtykul, "SbPokazArtykul", "...", "Artykuł i jego rozmiary", 0, 0, 21);
+  SplitNazwa = new TSplitter(this);
+  SplitNazwa->SetParent(PanOpis);
+  SplitNazwa->SetName("SplitNazwa");
+  SplitNazwa->SetVisible(false);
+  PanNazwa = Panel(PanOpis, "PanNazwa", 0, 0, 450, 21);
+  EdNazwa = Edycja(PanNazwa, "EdNazwa", nullptr, 0, 0, 450, 0);
+  Etykieta(this, "LblNazwa", "Nazwa:", 8, 11, EdNazwa);
+  EdSkrot = Edycja(this, "EdSkrot", "Skrót (nazwa na kasach):", 170, 34, 180, 8);
+  EdAsortyment = Edycja(this, "EdAsortyment", "Asortyment:", 170, 60, 158, 8);
+  EdAsortyment->SetReadOnly(true);
+  SbAsortyment = Przycisk(this, "SbAsortyment", "...", "Wybór asortymentu", 329, 60, 21);
+  CbJM = Lista(this, "CbJM", "Jednostka miary:", 170, 86, 158, {}, 8);
+  SbNowaJM = Przycisk(this, "SbNowaJM", "+", "Utwórz nową jednostkę miary", 329, 86, 21);
+  EdIndeks1 = Edycja(this, "EdIndeks1", "Sww:", 170, 112, 180, 8);
+  EdIndeks2 = Edycja(this, "EdIndeks2", "PKWiU:", 170, 138, 180, 8);
+  CbStawka = Lista(this, "CbStawka", "Stawka VAT:", 170, 164, 100, {}, 8);
+  EdKodGlowny = Edycja(this, "EdKodGlowny", "Kod:", 490, 34, 130, 370);
+  MEdCenaEw = Edytor(this, "MEdCenaEw", nullptr, 490, 60, 90, 0);
+  LblCenaEw1 = Etykieta(this, "LblCenaEw1", "Cena ewidencyjna:", 370, 63, MEdCenaEw);
+  LblCenaEw2 = Etykieta(this, "LblCenaEw2", "netto", 586, 63, nullptr);
+  CbTypTowaru = Lista(this, "CbTypTowaru", "Status:", 490, 86, 130, {}, 370);
+  for (const auto& T : TypyTowaru) CbTypTowaru->Items()->Add(T.Tekst);
+  EdCKU = Edycja(this, "EdCKU", "CKU:", 490, 112, 108, 370);
+  SbCKU = Przycisk(this, "SbCKU", "*", "Nadaj kod domyślny", 599, 112, 21);
+  CbKategoria = Lista(this, "CbKategoria", "Kategoria:", 490, 138, 108, {}, 370);
+  SbNowaKategoria = Przycisk(this, "SbNowaKategoria", "+", "Utwórz nową kategorię", 599, 138, 21);
+  Image->SetParent(this);
+  Image->SetBounds(652, 8, 97, 97);
+  SbZdjecie = Przycisk(this, "SbZdjecie", "Ctrl+F11", "Powiększ zdjęcie / wybór pliku", 652, 108, 97);
+  LblZdjecie = Etykieta(this, "LblZdjecie", "", 652, 132, nullptr);
+  PanBlokady = Panel(this, "PanBlokady", 290, 164, 460, 21);
+  Etykieta(PanBlokady, "LblBlokady", "blokady z centrali:", 0, 3, nullptr);
+  CbBlokDostawcow = Pole(PanBlokady, "CbBlokDostawcow", "dostawców", 110, 1, 85);
+  CbBlokCenyZak = Pole(PanBlokady, "CbBlokCenyZak", "c. zak.", 200, 1, 70);
+  CbBlokCenSp = Pole(PanBlokady, "CbBlokCenSp", "c. sp.", 275, 1, 65);
+  CbBlokZmian = Pole(PanBlokady, "CbBlokZmian", "innych zm.", 345, 1, 95);
+  for (TCheckBox* C : {CbBlokDostawcow, CbBlokCenyZak, CbBlokCenSp, CbBlokZmian}) C->SetEnabled(false);
+  TimerCzytnika = new TTimer(this);
+  TimerCzytnika->SetName("TimerCzytnika");
+  ImLTabs = new TImageList(this);
+  ImLTabs->SetName("ImLTabs");
+  ImLPrzyciski = new TImageList(this);
+  ImLPrzyciski->SetName("ImLPrzyciski");
+
+  PgCtrl = new TPageControl(this);
+  PgCtrl->SetName("PgCtrl");
+  PgCtrl->SetParent(this);
+  PgCtrl->SetBounds(0, 192, 760, 372);
+  PgCtrl->SetImages(ImLTabs);
+  TsParametry = Zakladka(PgCtrl, "TsParametry", "Parametry");
+  TsCeny = Zakladka(PgCtrl, "TsCeny", "Ceny sp.");
+  TsCenyVrn = Zakladka(PgCtrl, "TsCenyVrn", "Ceny sp.");
+  TsOpisDodatkowy = Zakladka(PgCtrl, "TsOpisDodatkowy", "Opis dod.");
+  TsStany = Zakladka(PgCtrl, "TsStany", "Stan w mag.");
+  TsDodKody = Zakladka(PgCtrl, "TsDodKody", "Kody dod.");
+  TsDostawcy = Zakladka(PgCtrl, "TsDostawcy", "Dostawcy");
+  TsGastro = Zakladka(PgCtrl, "TsGastro", "Gastronomia");
+
+  // "Parametry".
+  PanLogistyczne = Panel(TsParametry, "PanLogistyczne", 4, 4, 260, 180);
+  Etykieta(PanLogistyczne, "LblLogistyczne", "Informacje logistyczne:", 4, 2, nullptr);
+  MEdWaga = Edytor(PanLogistyczne, "MEdWaga", "Waga [kg]:", 160, 22, 90, 4);
+  MEdSzerokosc = Edytor(PanLogistyczne, "MEdSzerokosc", "Szerokość [m]:", 160, 48, 90, 4);
+  MEdWysokosc = Edytor(PanLogistyczne, "MEdWysokosc", "Wysokość [m]:", 160, 74, 90, 4);
+  MEdGlebokosc = Edytor(PanLogistyczne, "MEdGlebokosc", "Głębokość [m]:", 160, 100, 90, 4);
+  CbSkladowanie = Lista(PanLogistyczne, "CbSkladowanie", "Składowanie:", 160, 126, 90, {}, 4);
+  MEdIleNaPalecie = Edytor(PanLogistyczne, "MEdIleNaPalecie", "Ile na palecie / warstwie:", 160, 152, 90, 4);
+  BvParametry = new TBevel(this);
+  BvParametry->SetParent(TsParametry);
+  BvParametry->SetName("BvParametry");
+  BvParametry->SetBounds(268, 4, 2, 180);
+  PanParametryzacja = Panel(TsParametry, "PanParametryzacja", 274, 4, 476, 180);
+  Etykieta(PanParametryzacja, "LblParametryzacja", "Lista parametrów zgodna z wybraną kategorią:", 4, 2, nullptr);
+  PanParametry = Panel(PanParametryzacja, "PanParametry", 4, 20, 468, 156);
+  BKoszty = new TBevel(this);
+  BKoszty->SetParent(TsParametry);
+  BKoszty->SetName("BKoszty");
+  BKoszty->SetBounds(4, 188, 744, 2);
+  PanKoszty = Panel(TsParametry, "PanKoszty", 4, 192, 744, 150);
+  Etykieta(PanKoszty, "LblKoszty", "Koszty:", 4, 2, nullptr);
+  MEdKosztTransportu = Edytor(PanKoszty, "MEdKosztTransportu", "Transportu:", 160, 22, 90, 4);
+  MEdKosztPrzechowywania = Edytor(PanKoszty, "MEdKosztPrzechowywania", "Przechowywania:", 160, 48, 90, 4);
+  MEdKosztyInne = Edytor(PanKoszty, "MEdKosztyInne", "Inne:", 160, 74, 90, 4);
+  TLabel* Uwzgl = Etykieta(PanKoszty, "LblUwzglKoszty", "Uwzględniając koszty:", 300, 2, nullptr);
+  Uwzgl->SetHint("Cena zakupu / cena sprzedaży");
+  MEdCenaZakZKosztami = Edytor(PanKoszty, "MEdCenaZakZKosztami", "Cena zakupu:", 420, 22, 90, 300, false);
+  MEdCenaZakZKosztami->SetHint("Cena ewidencyjna + koszty");
+  MEdCenaSpZKosztami = Edytor(PanKoszty, "MEdCenaSpZKosztami", "Cena sprzedaży:", 420, 48, 90, 300, false);
+  MEdCenaSpZKosztami->SetHint("(Cena ewidenycjna + koszty) + marża");
+
+  // "Ceny sp.".
+  MEdMarza = Edytor(TsCeny, "MEdMarza", "Marża:", 120, 8, 70, 8);
+  Etykieta(TsCeny, "LblMarzaEfektywna1", "( rzeczywista:", 196, 11, nullptr);
+  MEdMarzaEfektywna = Edytor(TsCeny, "MEdMarzaEfektywna", nullptr, 290, 8, 70, 0, false);
+  Etykieta(TsCeny, "LblMarzaEfektywna2", ")", 364, 11, nullptr);
+  MEdHurtRabat = Edytor(TsCeny, "MEdHurtRabat", nullptr, 120, 34, 70, 0);
+  LblHurtRabat = Etykieta(TsCeny, "LblHurtRabat", "", 8, 37, MEdHurtRabat);
+  LblHurtRabatEfektywny1 = Etykieta(TsCeny, "LblHurtRabatEfektywny1", "", 196, 37, nullptr);
+  MEdHurtRabatEfektywny = Edytor(TsCeny, "MEdHurtRabatEfektywny", nullptr, 290, 34, 70, 0, false);
+  Etykieta(TsCeny, "LblHurtRabatEfektywny2", ")", 364, 37, nullptr);
+  MEdNocNarzut = Edytor(TsCeny, "MEdNocNarzut", nullptr, 120, 60, 70, 0);
+  LblNocNarzut = Etykieta(TsCeny, "LblNocNarzut", "", 8, 63, MEdNocNarzut);
+  LblNocNarzutEfektywny1 = Etykieta(TsCeny, "LblNocNarzutEfektywny1", "", 196, 63, nullptr);
+  MEdNocNarzutEfektywny = Edytor(TsCeny, "MEdNocNarzutEfektywny", nullptr, 290, 60, 70, 0, false);
+  Etykieta(TsCeny, "LblNocNarzutEfektywny2", ")", 364, 63, nullptr);
+  Etykieta(TsCeny, "LblCenySp", "Ceny sprzedaży", 8, 92, nullptr);
+  LblCenySp1 = Etykieta(TsCeny, "LblCenySp1", "netto", 150, 92, nullptr);
+  LblCenySp2 = Etykieta(TsCeny, "LblCenySp2", "brutto", 240, 92, nullptr);
+  MEdCenaDet = Edytor(TsCeny, "MEdCenaDet", "Cena de&taliczna:", 130, 110, 80, 8);
+  MEdCenaDet2 = Edytor(TsCeny, "MEdCenaDet2", nullptr, 220, 110, 80, 0, false);
+  MEdCenaHurt = Edytor(TsCeny, "MEdCenaHurt", "Cena hurtowa:", 130, 136, 80, 8);
+  MEdCenaHurt2 = Edytor(TsCeny, "MEdCenaHurt2", nullptr, 220, 136, 80, 0, false);
+  MEdCenaDod = Edytor(TsCeny, "MEdCenaDod", "Cena dodatkowa:", 130, 162, 80, 8);
+  MEdCenaDod2 = Edytor(TsCeny, "MEdCenaDod2", nullptr, 220, 162, 80, 0, false);
+  MEdCenaNoc = Edytor(TsCeny, "MEdCenaNoc", "Cena nocna:", 130, 188, 80, 8);
+  MEdCenaNoc2 = Edytor(TsCeny, "MEdCenaNoc2", nullptr, 220, 188, 80, 0, false);
+  MEdMinCenaSprzed = Edytor(TsCeny, "MEdMinCenaSprzed", "Min. cena sprzedaży:", 130, 214, 80, 8, false);
+  MEdMinCenaSprzed2 = Edytor(TsCeny, "MEdMinCenaSprzed2", nullptr, 220, 214, 80, 0, false);
+  const std::initializer_list<const char*> CenyNaKasie = {"cena zamknięta", "cena otwarta", "tylko rabat z karty"};
+  CbCenaOtwarta = Lista(TsCeny, "CbCenaOtwarta", "Przy sprzedaży:", 130, 242, 170, CenyNaKasie, 8);
+  MEdIloscOgolem = Edytor(TsCeny, "MEdIloscOgolem", "Ilość ogółem:", 130, 268, 80, 8, false);
+  SbAsortMarza = Przycisk(TsCeny, "SbAsortMarza", "Ctrl+F5", nullptr, 650, 8, 80);
+  Etykieta(TsCeny, "LblAsortMarza", "Marże z asortymentu:", 470, 11, nullptr);
+  SbDostawy = Przycisk(TsCeny, "SbDostawy", "Ctrl+F6", nullptr, 650, 34, 80);
+  Etykieta(TsCeny, "LblDostawy", "Historia dostaw:", 470, 37, nullptr);
+  SbHZC = Przycisk(TsCeny, "SbHZC", "Ctrl+F12", nullptr, 650, 60, 80);
+  Etykieta(TsCeny, "LblHZC", "Harmonogram zmian cen:", 470, 63, nullptr);
+  ShKtoreCeny = Panel(TsCeny, "ShKtoreCeny", 310, 104, 154, 56);
+  LblKtoreCeny = Etykieta(ShKtoreCeny, "LblKtoreCeny", "Pokaż tutaj ceny", 8, 4, nullptr);
+  LblSkrotKtoreCeny = Etykieta(ShKtoreCeny, "LblSkrotKtoreCeny", "F12", 120, 4, nullptr);
+  SbCenyZwykle = Przycisk(ShKtoreCeny, "SbCenyZwykle", "ZWYKŁE", nullptr, 2, 28, 62);
+  SbCenyPromocyjne = Przycisk(ShKtoreCeny, "SbCenyPromocyjne", "PROMOCYJNE", nullptr, 66, 28, 86);
+  for (TSpeedButton* B : {SbCenyZwykle, SbCenyPromocyjne}) {
+    B->SetGroupIndex(2);
+    B->SetAllowAllUp(false);
+  }
+  CbWysylacNaKasy = Pole(TsCeny, "CbWysylacNaKasy", "Wysyłać na urządzenia:", 470, 90, 200);
+  MEdRabatKasowy = Edytor(TsCeny, "MEdRabatKasowy", "Dod. rabat na kasach:", 650, 114, 80, 470);
+  MEdMinRb = Edytor(TsCeny, "MEdMinRb", "Rabat \"z ręki\" (Torsk 7):", 620, 140, 52, 470);
+  Etykieta(TsCeny, "LblMinMaxRb", "-", 675, 143, nullptr);
+  MEdMaxRb = Edytor(TsCeny, "MEdMaxRb", nullptr, 684, 140, 52, 0);
+  CbAkcyzowy = Pole(TsCeny, "CbAkcyzowy", "Towar akcyzowy:", 470, 168, 200);
+  Etykieta(TsCeny, "LblPrzeznaczenie", "Przezn.:", 470, 196, nullptr);
+  CbPrzeznaczenieUE = Pole(TsCeny, "CbPrzeznaczenieUE", "UE", 530, 194, 50);
+  CbPrzeznaczenieNonUE = Pole(TsCeny, "CbPrzeznaczenieNonUE", "poza UE", 590, 194, 90);
+  CbUkrycNaKasie = Pole(TsCeny, "CbUkrycNaKasie", "Ukryj na Torsk:", 470, 220, 200);
+
+  // "Ceny sp." kept by the head office.
+  MEdVrnMarza = Edytor(TsCenyVrn, "MEdVrnMarza", "Marża:", 120, 8, 70, 8);
+  Etykieta(TsCenyVrn, "LblVrnMarzaEfektywna1", "( rzeczywista:", 196, 11, nullptr);
+  MEdVrnMarzaEfektywna = Edytor(TsCenyVrn, "MEdVrnMarzaEfektywna", nullptr, 290, 8, 70, 0, false);
+  Etykieta(TsCenyVrn, "LblVrnMarzaEfektywna2", ")", 364, 11, nullptr);
+  MEdVrnMarzaMin = Edytor(TsCenyVrn, "MEdVrnMarzaMin", "Marża min.:", 120, 34, 70, 8);
+  MEdVrnMarzaMax = Edytor(TsCenyVrn, "MEdVrnMarzaMax", "Marża max.:", 120, 60, 70, 8);
+  Etykieta(TsCenyVrn, "LblVrnCenaSprzedazy", "Cena sprzedaży", 8, 92, nullptr);
+  Etykieta(TsCenyVrn, "LblVrnNetto", "netto:", 170, 92, nullptr);
+  Etykieta(TsCenyVrn, "LblVrnBrutto", "brutto:", 260, 92, nullptr);
+  MEdVrnCenaSpNetto = Edytor(TsCenyVrn, "MEdVrnCenaSpNetto", nullptr, 150, 110, 80, 0);
+  MEdVrnCenaSpBrutto = Edytor(TsCenyVrn, "MEdVrnCenaSpBrutto", nullptr, 240, 110, 80, 0);
+  LblVrnCenaSp = Etykieta(TsCenyVrn, "LblVrnCenaSp", "Aktualna:", 8, 113, MEdVrnCenaSpNetto);
+  MEdVrnCenaMinNetto = Edytor(TsCenyVrn, "MEdVrnCenaMinNetto", "Minimalna:", 150, 136, 80, 8, false);
+  MEdVrnCenaMinBrutto = Edytor(TsCenyVrn, "MEdVrnCenaMinBrutto", nullptr, 240, 136, 80, 0, false);
+  MEdVrnCenaMaxNetto = Edytor(TsCenyVrn, "MEdVrnCenaMaxNetto", "Maksymalna:", 150, 162, 80, 8, false);
+  MEdVrnCenaMaxBrutto = Edytor(TsCenyVrn, "MEdVrnCenaMaxBrutto", nullptr, 240, 162, 80, 0, false);
+  MEdVrnCenaPoPromNetto = Edytor(TsCenyVrn, "MEdVrnCenaPoPromNetto", nullptr, 150, 188, 80, 0);
+  MEdVrnCenaPoPromBrutto = Edytor(TsCenyVrn, "MEdVrnCenaPoPromBrutto", nullptr, 240, 188, 80, 0);
+  LblVrnCenaPoProm = Etykieta(TsCenyVrn, "LblVrnCenaPoProm", "Po zakończ. promocji:", 8, 191, MEdVrnCenaPoPromNetto);
+  CbVrnCenaOtwarta = Lista(TsCenyVrn, "CbVrnCenaOtwarta", "Przy sprzedaży:", 150, 216, 170, CenyNaKasie, 8);
+  MEdVrnIloscOgolem = Edytor(TsCenyVrn, "MEdVrnIloscOgolem", "Ilość ogółem:", 150, 242, 80, 8, false);
+  CbVrnWysylacNaKasy = Pole(TsCenyVrn, "CbVrnWysylacNaKasy", "Wysyłać na urządzenia:", 420, 8, 200);
+  MEdVrnRabatKasowy = Edytor(TsCenyVrn, "MEdVrnRabatKasowy", "Dod. rabat na kasach:", 600, 34, 80, 420);
+  SbVrnDostawy = Przycisk(TsCenyVrn, "SbVrnDostawy", "Ctrl+F6", nullptr, 600, 60, 80);
+  Etykieta(TsCenyVrn, "LblVrnDostawy", "Historia dostaw:", 420, 63, nullptr);
+  SbVrnHZC = Przycisk(TsCenyVrn, "SbVrnHZC", "Ctrl+F12", nullptr, 600, 86, 80);
+  Etykieta(TsCenyVrn, "LblVrnHZC", "Harmonogram zmian cen:", 420, 89, nullptr);
+  CbVrnStatusZak =
+      Lista(TsCenyVrn, "CbVrnStatusZak", nullptr, 420, 140, 160, {"ZABRONIONY", "DOZWOLONY", "OBOWIĄZKOWY"}, 0);
+  Etykieta(TsCenyVrn, "LblVrnStatusZak", "Status dla zakupów i zamówień:", 420, 122, CbVrnStatusZak);
+  LblVrnStatusTow = Etykieta(TsCenyVrn, "LblVrnStatusTow", "", 420, 166, nullptr);
+
+  // "Opis dod.".
+  EdOpis1 = Edycja(TsOpisDodatkowy, "EdOpis1", "Opis 1:", 100, 8, 289, 8);
+  EdOpis2 = Edycja(TsOpisDodatkowy, "EdOpis2", "Opis 2:", 100, 34, 289, 8);
+  EdOpis3 = Edycja(TsOpisDodatkowy, "EdOpis3", "Opis 3:", 100, 60, 289, 8);
+  EdOpis4 = Edycja(TsOpisDodatkowy, "EdOpis4", "Opis 4:", 100, 86, 289, 8);
+  SbKomplet = Przycisk(TsOpisDodatkowy, "SbKomplet", "...", "Wybierz komplet", 368, 8, 21);
+  SbKomplet->SetVisible(false);
+  EdTermWazn = Edycja(TsOpisDodatkowy, "EdTermWazn", "Termin ważności:", 130, 114, 60, 8);
+  Etykieta(TsOpisDodatkowy, "LblTermWaznDni", "dni", 196, 117, nullptr);
+  EdPowiazanie = new TEdit(this);
+  EdPowiazanie->SetParent(TsOpisDodatkowy);
+  EdPowiazanie->SetName("EdPowiazanie");
+  EdPowiazanie->SetBounds(130, 140, 215, 21);
+  EdPowiazanie->SetReadOnly(true);
+  Etykieta(TsOpisDodatkowy, "LblPowiazanie", "Opak. zwrotne:", 8, 143, EdPowiazanie);
+  SbPowiazanie = Przycisk(TsOpisDodatkowy, "SbPowiazanie", "...", "Wybierz opakowanie", 346, 140, 21);
+  SbKasujPowiazanie = Przycisk(TsOpisDodatkowy, "SbKasujPowiazanie", "x", "Bez opakowania", 368, 140, 21);
+  MEdIleWOpak = Edytor(TsOpisDodatkowy, "MEdIleWOpak", nullptr, 130, 166, 60, 0);
+  LblIleWOpak = Etykieta(TsOpisDodatkowy, "LblIleWOpak", "ile w opak.:", 8, 169, MEdIleWOpak);
+  CbTandem = Pole(TsOpisDodatkowy, "CbTandem", "sprzedaż w tandemie na kasach", 200, 167, 220);
+  MEdIleWZgrzewce = Edytor(TsOpisDodatkowy, "MEdIleWZgrzewce", "Ilość w opak. zbiorczym:", 180, 192, 80, 8);
+  MEdIleWCalosci = Edytor(TsOpisDodatkowy, "MEdIleWCalosci", "Ile kilogramów / litrów:", 180, 218, 80, 8);
+  EdPrefPlu = Edycja(TsOpisDodatkowy, "EdPrefPlu", "Preferowany nr na kasie:", 180, 244, 80, 8);
+  SbPrefPLU = Przycisk(TsOpisDodatkowy, "SbPrefPLU", "?", "Podpowiedź (Ctrl+Enter)", 262, 244, 21);
+  MEdUbytki = Edytor(TsOpisDodatkowy, "MEdUbytki", nullptr, 180, 270, 80, 0);
+  LblUbytki = Etykieta(TsOpisDodatkowy, "LblUbytki", "Ubytki:", 8, 273, MEdUbytki);
+  CbObslugaPartii = Lista(TsOpisDodatkowy, "CbObslugaPartii", nullptr, 180, 296, 160, {}, 0);
+  LblObslugaPartii = Etykieta(TsOpisDodatkowy, "LblObslugaPartii", "Obsługa partii:", 8, 299, CbObslugaPartii);
+  Etykieta(TsOpisDodatkowy, "LblNotatki", "Notatki:", 432, 11, nullptr);
+  MemNotatki = Notatka(TsOpisDodatkowy, "MemNotatki", 432, 30, 316, 306);
+
+  // "Stan w mag.".
+  PanStany = Panel(TsStany, "PanStany", 0, 0, 0, 0);
+  PanStany->SetAlign(alClient);
+  HdStany = Naglowek(PanStany, "HdStany");
+  GrStanyRazem = SiatkaTekstu(PanStany, "GrStanyRazem", nullptr, alBottom);
+  GrStanyRazem->SetHeight(22);
+  GrStany = SiatkaDanych(PanStany, "GrStany", HdStany);
+
+  // "Kody dod.".
+  CbKodDlaZamowien = Lista(TsDodKody, "CbKodDlaZamowien", "Kod drukowany na zamówieniach:", 220, 8, 160, {}, 8);
+  PanDodKody = Panel(TsDodKody, "PanDodKody", 0, 36, 752, 306);
+  HdDodKody = Naglowek(PanDodKody, "HdDodKody");
+  GrDodKody = SiatkaTekstu(PanDodKody, "GrDodKody", HdDodKody, alClient);
+
+  // "Dostawcy".
+  EdProducent = new TEdit(this);
+  EdProducent->SetParent(TsDostawcy);
+  EdProducent->SetName("EdProducent");
+  EdProducent->SetBounds(170, 8, 300, 21);
+  EdProducent->SetReadOnly(true);
+  Etykieta(TsDostawcy, "LblProducent", "Producent tego towaru:", 8, 11, EdProducent);
+  SbProducent = Przycisk(TsDostawcy, "SbProducent", "...", "Wybierz producenta", 471, 8, 21);
+  SbKasujProducenta = Przycisk(TsDostawcy, "SbKasujProducenta", "x", "Bez producenta", 493, 8, 21);
+  Etykieta(TsDostawcy, "LblDostawcy", "Dostawcy tego towaru:", 8, 36, nullptr);
+  PanDostawcy = Panel(TsDostawcy, "PanDostawcy", 0, 54, 752, 200);
+  HdDostawcy = Naglowek(PanDostawcy, "HdDostawcy");
+  GrDostawcy = SiatkaDanych(PanDostawcy, "GrDostawcy", HdDostawcy);
+  Etykieta(TsDostawcy, "LblUwagiDoDostaw", "Uwagi do dostaw:", 8, 260, nullptr);
+  MemUwagiDoDostaw = Notatka(TsDostawcy, "MemUwagiDoDostaw", 8, 278, 740, 60);
+
+  // "Gastronomia".
+  Etykieta(TsGastro, "LblAtrybuty", "Atrybuty:", 8, 11, nullptr);
+  MemAtrybuty = Notatka(TsGastro, "MemAtrybuty", 8, 30, 400, 200);
+  EdNrDrukarki = Edycja(TsGastro, "EdNrDrukarki", nullptr, 600, 8, 60, 0);
+  LblNrDrukarki = Etykieta(TsGastro, "LblNrDrukarki", "Nr drukarki kuchennej:", 430, 11, EdNrDrukarki);
+  SbWzorzecZestawu = Przycisk(TsGastro, "SbWzorzecZestawu", "Ctrl+W", nullptr, 600, 34, 80);
+  Etykieta(TsGastro, "LblWzorzecZestawu", "Wzorzec zestawu:", 430, 37, nullptr);
+  SbWzorzecReceptury = Przycisk(TsGastro, "SbWzorzecReceptury", "Ctrl+E", nullptr, 600, 60, 80);
+  Etykieta(TsGastro, "LblWzorzecReceptury", "Wzorzec receptury:", 430, 63, nullptr);
+
+  // What the card needs of the database, read once.
+  auto Par = [this](short nr) { return Wykazy->ParametrKonfiguracji(nr, true)->GetAsInteger(); };
+  FDaneLogistyczne = Par(ParDaneLogistyczne) != 0;
+  FCenyBrutto = Par(ParCenyBrutto) != 0;
+  FWymuszanieCenyZak = Par(ParWymuszanieCenyZak) != 0;
+  FWymuszanieMarzy = Par(ParWymuszanieMarzy) != 0;
+  FBlokadaSkrotu = Par(ParBlokadaSkrotu) != 0;
+  FBlokadaStawki = Par(ParBlokadaStawki) != 0;
+  FSprzedazUbytki = Par(ParSprzedazUbytki) != 0;
+  FArtykuly = Par(ParArtykuly) != 0;
+  FOpisKompletu = Par(ParKomplety);
+  FCentralneTowary = CzyFlagaKontroliCentralnej(Wykazy, "ZarzTowK");
+  FCentralneZrodlaDostaw = CzyFlagaKontroliCentralnej(Wykazy, "ZarzZrDostK");
+  TDmHLVTowar* T = Towar();
+  const bool Marze = T->CenySpOdCenyZak;
+  LblHurtRabat->SetCaption(Marze ? "Marża hurtowa:" : "Rabat hurtowy:");
+  LblHurtRabatEfektywny1->SetCaption(Marze ? "( rzeczywista:" : "( rzeczywisty:");
+  LblNocNarzut->SetCaption(Marze ? "Marża nocna:" : "Narzut nocny:");
+  LblNocNarzutEfektywny1->SetCaption(Marze ? "( rzeczywista:" : "( rzeczywisty:");
+
+  FListaJednostek = TDmHLVWDBase::Utworz<TDmHLVListaJednostek>(false, Wykazy);
+  FListaKategorii = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, Wykazy);
+  FTowarPomocniczy = TDmHLVWDBase::Utworz<TDmHLVTowar>(Wykazy);
+  FElementKontrahenta = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(Wykazy);
+  FStawkiVat = std::make_unique<THLVStawkiVat>();
+  WypelnijJednostki();
+  WypelnijKategorie();
+  FStawkiVat->Wczytaj(Wykazy->BazaDanych);
+  // A rate no longer in the VAT table is still offered for the product's own.
+  if (T->CzyJestStawka()) FStawkiVat->Add(T->GetStawka());
+  FWyslanyNaKasy = !T->CzyNowy() && CzyTowarNaKasach(Wykazy->BazaDanych, T->GetId());
+  for (int I = 0; I < FStawkiVat->GetCount(); ++I)
+    CbStawka->Items()->Add(StawkaVatNaTekst(FStawkiVat->GetByIdx(I), true));
+  for (int I = 0; I < 3; ++I) CbSkladowanie->Items()->Add(NazwaSkladowania(I));
+  LblObslugaPartii->SetVisible(false);
+  CbObslugaPartii->SetVisible(false);
+  WczytajPolaReplikacjiTowaru(Wykazy, FPolaBlokowaneZmianami, FPolaBlokowaneCKU);
+  int Nr = 0, Ile = 0;
+  FSklepWSieci = Wykazy->CzySklepWSieci(Nr, Ile, false);
+  FCenaDetPrzyOtwarciu = T->GetCenaDet();
+  FCenaHurtPrzyOtwarciu = T->GetCenaHurt();
+  FCenaDodPrzyOtwarciu = T->GetCenaDod();
+  FCenaNocPrzyOtwarciu = T->GetCenaNoc();
+  FStawkaPrzyOtwarciu = T->GetStawka();
+  if (T->CzyNowy()) {
+    const std::string S = T->GetSpecjalneBlokadyWSklepie();
+    const bool Towary = CzyMoznaZakladacKartotekiTowarow(Wykazy, S), Prasa = CzyMoznaZakladacKartotekiPrasy(Wykazy, S);
+    const bool JestPrasa = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 1;
+    if (!(Towary && Prasa)) {
+      if (Towary && JestPrasa) T->SetSledzPartii(0);
+      if (Prasa && !JestPrasa) {
+        T->SetTypTowaru(0);
+        T->SetSledzPartii(1);
+      }
+    }
+  }
+}
+
+TFmHLVFormularzTowaru::~TFmHLVFormularzTowaru() { GrStany->SetDataSet(nullptr); }
+
+TDmHLVTowar* TFmHLVFormularzTowaru::Towar() { return static_cast<TDmHLVTowar*>(Element); }
+
+bool TFmHLVFormularzTowaru::Prawo(int nr) { return Wykazy->BazaDanych->GetUprawnienia().test(nr); }
+
+bool TFmHLVFormularzTowaru::MaCKU() { return !Trim(Towar()->GetCKU()).empty(); }
+
+bool TFmHLVFormularzTowaru::CzyCentrala() {
+  int Ile = 0;
+  return Wykazy->CzyCentralaSieci(Ile, false);
+}
+
+void TFmHLVFormularzTowaru::WypelnijJednostki() {
+  FListaJednostek->SetPoleSortowania("Nazwa");
+  FListaJednostek->SetSortowanieRosnace(true);
+  FListaJednostek->Odswiez();
+  CbJM->Items()->Clear();
+  bool Jest = false;
+  for (int I = 0; I < FListaJednostek->GetLiczbaElementow(); ++I) {
+    FListaJednostek->SetPozycja(I);
+    CbJM->Items()->Add(FListaJednostek->GetOpisBiezacego());
+    Jest = Jest || FListaJednostek->GetBiezaceId() == Towar()->GetJMId();
+  }
+  if (!Jest) Towar()->SetJMId(-1);
+}
+
+void TFmHLVFormularzTowaru::WypelnijKategorie() {
+  FListaKategorii->SetPoleSortowania("Nazwa");
+  FListaKategorii->SetSortowanieRosnace(true);
+  FListaKategorii->Odswiez();
+  CbKategoria->Items()->Clear();
+  CbKategoria->Items()->Add("<nie wybrana>");
+  bool Jest = false;
+  for (int I = 0; I < FListaKategorii->GetLiczbaElementow(); ++I) {
+    FListaKategorii->SetPozycja(I);
+    CbKategoria->Items()->Add(FListaKategorii->GetOpisBiezacego());
+    Jest = Jest || FListaKategorii->GetBiezaceId() == Towar()->GetKatId();
+  }
+  if (!Jest) Towar()->SetKatId(-1);
+}
+
+bool TFmHLVFormularzTowaru::RozlozTypTowaru(int& typ, int& podtyp, int pozycja) {
+  if (pozycja < 0 || pozycja >= int(std::size(TypyTowaru))) return false;
+  typ = TypyTowaru[pozycja].Typ;
+  podtyp = TypyTowaru[pozycja].Podtyp;
+  return true;
+}
+
+int TFmHLVFormularzTowaru::PozycjaTypuTowaru(int typ, int podtyp) {
+  for (int I = 0; I < int(std::size(TypyTowaru)); ++I)
+    if (TypyTowaru[I].Typ == typ && (typ != 0 || TypyTowaru[I].Podtyp == podtyp)) return I;
+  return -1;
+}
+
+// ---------------------------------------------------------------- rights
+
+bool TFmHLVFormularzTowaru::MozeZakladacKartoteki() {
+  const std::string S = Towar()->GetSpecjalneBlokadyWSklepie();
+  return CzyMoznaZakladacKartotekiTowarow(Wykazy, S) || CzyMoznaZakladacKartotekiPrasy(Wykazy, S);
+}
+
+bool TFmHLVFormularzTowaru::CzyMoznaDodawacKodyDodatkowe() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoKodowDod);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacCeneZak() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoCenyZak);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacStawke() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoStawki);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacCeneDet() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoCenyDet) || Prawo(PrawoCenySp);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacCeneHurt() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoCenyHurt) || Prawo(PrawoCenySp);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacCeneNoc() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoCenyNoc) || Prawo(PrawoCenySp);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacCeneDod() {
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoCenyDod) || Prawo(PrawoCenySp);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacCenySp() {
+  if (Towar()->CzyNowy()) return MozeZakladacKartoteki();
+  return (Prawo(PrawoCenyDet) && Prawo(PrawoCenyHurt) && Prawo(PrawoCenyNoc) && Prawo(PrawoCenyDod)) ||
+         Prawo(PrawoCenySp);
+}
+bool TFmHLVFormularzTowaru::CzyMoznaZmieniacTowar() {
+  return Prawo(PrawoTowaru) || (Towar()->CzyNowy() && MozeZakladacKartoteki());
+}
+bool TFmHLVFormularzTowaru::CzyMoznaPrzydzielacDoUrzadzen() {
+  if (Prawo(PrawoTowaru)) return true;
+  return Towar()->CzyNowy() ? MozeZakladacKartoteki() : Prawo(PrawoUrzadzen);
+}
+
+bool TFmHLVFormularzTowaru::CzyMoznaEdytowac() {
+  return CzyMoznaDodawacKodyDodatkowe() || CzyMoznaZmieniacCeneZak() || CzyMoznaZmieniacStawke() ||
+         CzyMoznaZmieniacCeneDet() || CzyMoznaZmieniacCeneHurt() || CzyMoznaZmieniacCeneNoc() ||
+         CzyMoznaZmieniacCeneDod() || CzyMoznaZmieniacCenySp() || CzyMoznaZmieniacTowar() ||
+         CzyMoznaPrzydzielacDoUrzadzen();
+}
+
+bool TFmHLVFormularzTowaru::CzyMoznaEdytowacPole(int pole) {
+  if (!CzyMoznaEdytowac()) return false;
+  if (pole != 19 && CzyBlokadaCentralna(pole == 0 ? 1 : pole == 2 ? 6 : 3)) return false;
+  TDmHLVTowar* T = Towar();
+  if (T->CzyNowy() || !FSklepWSieci) return true;
+  if (pole == 0 && (T->GetBlokCenyZak() || T->GetBlokCenSp())) return false;
+  if (pole == 1 && (T->GetBlokCenSp() || !CzyMoznaZmieniacCenySp())) return false;
+  if (FPolaBlokowaneCKU.test(pole) && MaCKU()) return false;
+  return !(T->GetBlokZmian() && FPolaBlokowaneZmianami.test(pole));
+}
+
+bool TFmHLVFormularzTowaru::CzyBlokadaCentralna(int rodzaj) {
+  if (!FCentralneTowary) return false;
+  if (rodzaj == 6) return true;
+  TDmHLVTowar* T = Towar();
+  if (T->CzyNowy() || rodzaj == 2 || rodzaj == 8) return false;
+  int Status;
+  TDateTime Data;
+  bool Centralny, Zweryfikowany, PiatePoleC;
+  T->OdczytajKCStatus(Status, Data, Centralny, Zweryfikowany, PiatePoleC);
+  if (rodzaj == 7) return PiatePoleC;
+  bool Rodzaj2, Z1, BezZ2;
+  long double Mn, Mx, M;
+  const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z1, M, BezZ2);
+  if (rodzaj == 4) return Kontrola && Rodzaj2;
+  return Zweryfikowany;
+}
+
+// ---------------------------------------------------------------- caption and icon
+
+void TFmHLVFormularzTowaru::UstawZElementu() {
+  TDmHLVTowar* T = Towar();
+  std::string C = T->CzyNowy() ? "Nowy towar"
+                               : std::string(T->GetAktywny() ? "Towar [" : "Usunięty towar [") +
+                                     std::to_string(T->GetId()) + "]";
+  if (FWyslanyNaKasy) C += " - wysłany na kasy";
+  SetCaption(C);
+}
+
+void TFmHLVFormularzTowaru::IndeksyIkon(int& ikona, int& nakladka) {
+  const int Typ = Towar()->GetTypTowaru();
+  ikona = Typ == 1 ? 6 : Typ == 2 || Typ == 3 ? 7 : 5;
+  nakladka = Towar()->GetAktywny() ? -1 : 0;
+}
+
+void TFmHLVFormularzTowaru::DaneDoKontrolek() {
+  Towar()->OtworzStany();
+  Towar()->OtworzKodyDodatkowe();
+  TFmHLVFormularzElementu::DaneDoKontrolek();
+  LblCenySp1->SetCaption(FCenyBrutto ? "brutto" : "netto");
+  LblCenySp2->SetCaption(FCenyBrutto ? "netto" : "brutto");
+  if (!PgCtrl->ActivePage() || !PgCtrl->ActivePage()->TabVisible())
+    PgCtrl->SetActivePage(FCentralneTowary ? TsCenyVrn : TsCeny);
+}
+
+// ---------------------------------------------------------------- editor texts
+
+void TFmHLVFormularzTowaru::TekstEdytora(std::string& tekst, TMEditor* e, bool dw) {
+  TDmHLVTowar* T = Towar();
+  const bool R13 = Prawo(PrawoCenZakupu), Z = T->CenySpOdCenyZak;
+  const short Stawka = T->GetStawka();
+  auto Marza = [&](long double x) { return Modyfikator(THLVMarza(T->RachunekMarzy), x, dw); };
+  auto Efektywna = [&](long double x, bool ok, auto&& modyfikator) {
+    return ok ? Modyfikator(std::forward<decltype(modyfikator)>(modyfikator), x, dw) : std::string();
+  };
+  // The typed form of a sale price and its "2" twin in the other form.
+  auto Cena = [&](long double netto, bool wpisywana) {
+    return wpisywana == FCenyBrutto ? CenaNettoNaTekstBrutto(Stawka, dw, netto) : CenaNaTekst(dw, netto);
+  };
+  auto Promocyjna = [&](long double promocyjna, long double zwykla) {
+    return FJestPromocja && FPokazCenyPromocyjne ? promocyjna : zwykla;
+  };
+  auto Procent = [&](THLVModyfikatorBase&& m, long double x, int miejsc) {
+    m.SetWartosc(x);
+    return dw ? m.GetTekstFormat(miejsc, false, true) : m.GetTekst();
+  };
+  const int Precyzja = T->GetPrecyzjaJednostki();
+  bool Ok = false;
+  if (e == MEdCenaEw) {
+    tekst = !R13 ? "" : CenaNaTekst(dw, FJestPromocjaCenyZak && FPokazCeneEwPromocyjna ? FCenaEwPromocyjna : T->GetCenaEw());
+  } else if (!FCentralneTowary && (e == MEdMarza || e == MEdMarzaEfektywna || e == MEdHurtRabat ||
+                                   e == MEdHurtRabatEfektywny || e == MEdNocNarzut || e == MEdNocNarzutEfektywny)) {
+    if (e == MEdMarza) tekst = R13 ? Marza(T->GetMarza()) : "";
+    if (e == MEdMarzaEfektywna) {
+      const long double X = T->GetMarzaEfektywna(Ok);
+      tekst = R13 ? Efektywna(X, Ok, THLVMarza(T->RachunekMarzy)) : "";
+    }
+    if (e == MEdHurtRabat)
+      tekst = Z ? (R13 ? Marza(T->GetMarzaHurt()) : "")
+                : Modyfikator(THLVRabatHurtowy(T->RachunekRabatuHurtowego), T->GetHurtRabat(), dw);
+    if (e == MEdHurtRabatEfektywny) {
+      if (Z) {
+        const long double X = T->GetMarzaHurtEfektywna(Ok);
+        tekst = R13 ? Efektywna(X, Ok, THLVMarza(T->RachunekMarzy)) : "";
+      } else {
+        const long double X = T->GetHurtRabatEfektywny(Ok);
+        tekst = Efektywna(X, Ok, THLVRabatHurtowy(T->RachunekRabatuHurtowego));
+      }
+    }
+    if (e == MEdNocNarzut)
+      tekst = Z ? (R13 ? Marza(T->GetMarzaNoc()) : "")
+                : Modyfikator(THLVNarzutNocny(T->RachunekNarzutuNocnego), T->GetNocNarzut(), dw);
+    if (e == MEdNocNarzutEfektywny) {
+      if (Z) {
+        const long double X = T->GetMarzaNocEfektywna(Ok);
+        tekst = R13 ? Efektywna(X, Ok, THLVMarza(T->RachunekMarzy)) : "";
+      } else {
+        const long double X = T->GetNocNarzutEfektywny(Ok);
+        tekst = Efektywna(X, Ok, THLVNarzutNocny(T->RachunekNarzutuNocnego));
+      }
+    }
+  } else if (!FCentralneTowary && (e == MEdCenaDet || e == MEdCenaDet2)) {
+    tekst = Cena(Promocyjna(FCenaDetPromocyjna, T->GetCenaDet()), e == MEdCenaDet);
+  } else if (!FCentralneTowary && (e == MEdCenaHurt || e == MEdCenaHurt2)) {
+    tekst = Cena(Promocyjna(FCenaHurtPromocyjna, T->GetCenaHurt()), e == MEdCenaHurt);
+  } else if (!FCentralneTowary && (e == MEdCenaDod || e == MEdCenaDod2)) {
+    tekst = Cena(Promocyjna(FCenaDodPromocyjna, T->GetCenaDod()), e == MEdCenaDod);
+  } else if (!FCentralneTowary && (e == MEdCenaNoc || e == MEdCenaNoc2)) {
+    tekst = Cena(Promocyjna(FCenaNocPromocyjna, T->GetCenaNoc()), e == MEdCenaNoc);
+  } else if (!FCentralneTowary && (e == MEdMinCenaSprzed || e == MEdMinCenaSprzed2)) {
+    THLVMarza M(T->RachunekMarzy);
+    M.SetWartosc(T->GetMarza());
+    tekst = Cena(M.CenaSprzedazy(std::max(T->GetMaxCenaMag(), T->GetCenaEw())), e == MEdMinCenaSprzed);
+  } else if (e == MEdIloscOgolem || e == MEdVrnIloscOgolem) {
+    const int Typ = T->GetTypTowaru();
+    tekst = Typ == 2 || Typ == 3 || !Prawo(PrawoStanow)
+                ? ""
+                : IloscNaTekst(Precyzja, dw, T->GetStanRazem() - T->GetBlokadaRazem());
+  } else if (e == MEdIleWZgrzewce) {
+    tekst = dw && !(T->GetIleWZgrzewce() > 0) ? "" : IloscNaTekst(Precyzja, dw, T->GetIleWZgrzewce());
+  } else if (e == MEdIleWOpak) {
+    tekst = dw && T->GetOpakId() < 0 ? "" : IloscNaTekst(Precyzja, dw, T->GetIleWOpak());
+  } else if (e == MEdIleWCalosci) {
+    tekst = dw && !(T->GetIleWCalosci() > 0) ? "" : IloscNaTekst(3, dw, T->GetIleWCalosci());
+  } else if (e == MEdUbytki) {
+    tekst = Procent(THLVRabatIlosciowy(), T->GetUbytki(), 2);
+  } else if (e == MEdRabatKasowy || e == MEdVrnRabatKasowy) {
+    tekst = Procent(THLVRabatKontrahenta(), T->GetRabatNaKasach(), 2);
+  } else if (e == MEdMinRb) {
+    tekst = Procent(THLVRabatKontrahenta(), T->GetMinRabatZReki(), 1);
+  } else if (e == MEdMaxRb) {
+    tekst = Procent(THLVRabatKontrahenta(), T->GetMaxRabatZReki(), 1);
+  } else if (e == MEdWaga || e == MEdSzerokosc || e == MEdWysokosc || e == MEdGlebokosc) {
+    const int Mm = e == MEdWaga ? T->GetWaga() : e == MEdSzerokosc ? T->GetSzerokosc()
+                                             : e == MEdWysokosc   ? T->GetWysokosc()
+                                                                  : T->GetGlebokosc();
+    tekst = IloscNaTekst(3, dw, Mm * 0.001L);
+  } else if (e == MEdIleNaPalecie) {
+    tekst = IloscNaTekst(Precyzja, dw, T->GetIleNaPalecie());
+  } else if (FCentralneTowary && (e == MEdVrnMarzaMin || e == MEdVrnMarzaMax || e == MEdVrnMarza ||
+                                  e == MEdVrnMarzaEfektywna || e == MEdVrnCenaSpNetto || e == MEdVrnCenaSpBrutto ||
+                                  e == MEdVrnCenaPoPromNetto || e == MEdVrnCenaPoPromBrutto ||
+                                  e == MEdVrnCenaMinNetto || e == MEdVrnCenaMinBrutto || e == MEdVrnCenaMaxNetto ||
+                                  e == MEdVrnCenaMaxBrutto)) {
+    bool Rodzaj2, Z1, BezZ2;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z1, M, BezZ2);
+    const bool Rodzaj3 = Kontrola && !Rodzaj2;
+    auto Netto = [&](long double x, bool brutto) {
+      return brutto ? CenaNettoNaTekstBrutto(Stawka, dw, x) : CenaNaTekst(dw, x);
+    };
+    auto ZMarzy = [&](long double marza) {
+      THLVMarza Mz(T->RachunekMarzy);
+      Mz.SetWartosc(marza);
+      return Mz.CenaSprzedazy(T->GetCenaEw());
+    };
+    if (e == MEdVrnMarzaMin) tekst = Rodzaj3 ? Marza(Mn) : "";
+    if (e == MEdVrnMarzaMax) tekst = Rodzaj3 ? Marza(Mx) : "";
+    if (e == MEdVrnMarza) tekst = Kontrola && Rodzaj2 ? "" : Marza(T->GetMarza());
+    if (e == MEdVrnMarzaEfektywna) {
+      const long double X = T->GetMarzaEfektywna(Ok);
+      tekst = Efektywna(X, Ok, THLVMarza(T->RachunekMarzy));
+    }
+    if (e == MEdVrnCenaSpNetto || e == MEdVrnCenaSpBrutto)
+      tekst = Netto(FJestPromocja ? FCenaDetPromocyjna : T->GetCenaDet(), e == MEdVrnCenaSpBrutto);
+    if (e == MEdVrnCenaPoPromNetto || e == MEdVrnCenaPoPromBrutto)
+      tekst = FJestPromocja ? Netto(T->GetCenaDet(), e == MEdVrnCenaPoPromBrutto) : "";
+    if (e == MEdVrnCenaMinNetto || e == MEdVrnCenaMinBrutto)
+      tekst = Rodzaj3 ? Netto(ZMarzy(Mn), e == MEdVrnCenaMinBrutto) : "";
+    if (e == MEdVrnCenaMaxNetto || e == MEdVrnCenaMaxBrutto)
+      tekst = Rodzaj3 ? Netto(ZMarzy(Mx), e == MEdVrnCenaMaxBrutto) : "";
+  } else if (e == MEdKosztTransportu) {
+    tekst = KwotaNaTekst(dw, T->GetKosztTransportu());
+  } else if (e == MEdKosztPrzechowywania) {
+    tekst = KwotaNaTekst(dw, T->GetKosztPrzechowywania());
+  } else if (e == MEdKosztyInne) {
+    tekst = KwotaNaTekst(dw, T->GetKosztyInne());
+  } else if (e == MEdCenaSpZKosztami) {
+    const long double C = T->GetCenaSpZKosztami();
+    tekst = KwotaNaTekst(dw, std::round((FCenyBrutto ? NettoNaBrutto(Stawka, C) : C) * 100) / 100);
+  } else if (e == MEdCenaZakZKosztami) {
+    tekst = KwotaNaTekst(dw, T->GetCenaZakZKosztami());
+  }
+  TFmHLVFormularzElementu::TekstEdytora(tekst, e, dw);
+}
+
+// ---------------------------------------------------------------- refresh
+
+void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
+  TDmHLVTowar* T = Towar();
+  const bool Tw = CzyMoznaZmieniacTowar();
+  auto P = [this](int n) { return CzyMoznaEdytowacPole(n); };
+  auto Edytor = [](TMEditor* e, bool wlaczony) {
+    e->SetEnabled(wlaczony);
+    e->Font()->SetColor(wlaczony ? clWindowText : clGrayText);
+    e->Invalidate();
+  };
+  auto Liczba = [](int x) { return x > 0 ? std::to_string(x) : std::string(); };
+  if (k == EdNazwa) {
+    EdNazwa->SetText(T->GetNazwa());
+    EdNazwa->SetEnabled(Tw && !CzyBlokadaCentralna(3) && (!MaCKU() || CzyCentrala()));
+  } else if (k == EdSkrot) {
+    EdSkrot->SetText(T->GetSkrot());
+    EdSkrot->SetEnabled(Tw && !CzyBlokadaCentralna(3) && !(FWyslanyNaKasy && FBlokadaSkrotu));
+  } else if (k == EdKodGlowny) {
+    EdKodGlowny->SetText(T->GetKod());
+    EdKodGlowny->SetEnabled(Tw && !CzyBlokadaCentralna(7) && !(FWyslanyNaKasy && FBlokadaKodu));
+  } else if (k == EdIndeks1 || k == EdIndeks2) {
+    static_cast<TEdit*>(k)->SetText(k == EdIndeks1 ? T->GetIndeks1() : T->GetIndeks2());
+    k->SetEnabled(P(k == EdIndeks1 ? 2 : 3) && Tw);
+  } else if (k == CbJM) {
+    int Poz = -1;
+    for (int I = 0; I < FListaJednostek->GetLiczbaElementow() && Poz < 0; ++I) {
+      FListaJednostek->SetPozycja(I);
+      if (FListaJednostek->GetBiezaceId() == T->GetJMId()) Poz = I;
+    }
+    CbJM->SetItemIndex(Poz);
+    CbJM->SetEnabled(P(4) && Tw);
+  } else if (k == CbKategoria) {
+    int Poz = 0;
+    for (int I = 0; I < FListaKategorii->GetLiczbaElementow() && Poz == 0; ++I) {
+      FListaKategorii->SetPozycja(I);
+      if (FListaKategorii->GetBiezaceId() == T->GetKatId()) Poz = I + 1;
+    }
+    CbKategoria->SetItemIndex(Poz);
+    CbKategoria->SetEnabled(Tw && (!MaCKU() || !FSklepWSieci));
+  } else if (k == EdCKU) {
+    EdCKU->SetText(T->GetCKU());
+    EdCKU->SetEnabled(CzyCentrala() && Tw);
+    SbCKU->SetEnabled(EdCKU->Enabled() && !MaCKU());
+  } else if (k == CbTypTowaru) {
+    CbTypTowaru->SetItemIndex(PozycjaTypuTowaru(T->GetTypTowaru(), T->GetSledzPartii()));
+    CbTypTowaru->SetEnabled(Tw && !CzyBlokadaCentralna(0) && !FWyslanyNaKasy && (!MaCKU() || CzyCentrala()));
+  } else if (k == CbStawka) {
+    CbStawka->SetItemIndex(T->CzyJestStawka() ? FStawkiVat->IndexOf(T->GetStawka()) : -1);
+    CbStawka->SetEnabled(P(0) && CzyMoznaZmieniacStawke() && !(FWyslanyNaKasy && FBlokadaStawki));
+  } else if (k == PanBlokady) {
+    CbBlokDostawcow->SetChecked(T->GetBlokDostawcow());
+    CbBlokCenyZak->SetChecked(T->GetBlokCenyZak());
+    CbBlokCenSp->SetChecked(T->GetBlokCenSp());
+    CbBlokZmian->SetChecked(T->GetBlokZmian());
+    PanBlokady->SetVisible(MaCKU() && FSklepWSieci);
+  } else if (k == MEdCenaEw) {
+    Edytor(MEdCenaEw, !T->GetBlokCenyZak() && !CzyBlokadaCentralna(2) && CzyMoznaZmieniacCeneZak() &&
+                          !(FJestPromocjaCenyZak && FPokazCeneEwPromocyjna));
+  } else if (k == MEdMarza || k == MEdHurtRabat || k == MEdNocNarzut) {
+    const bool Moze = k == MEdMarza ? CzyMoznaZmieniacCeneDet()
+                      : k == MEdHurtRabat ? CzyMoznaZmieniacCeneHurt() : CzyMoznaZmieniacCeneNoc();
+    Edytor(static_cast<TMEditor*>(k), !T->GetBlokCenSp() && Moze && Prawo(PrawoCenZakupu) && P(22));
+  } else if (k == MEdCenaDet || k == MEdCenaHurt || k == MEdCenaNoc || k == MEdCenaDod) {
+    const bool Moze = k == MEdCenaDet    ? CzyMoznaZmieniacCeneDet() && !(T->GetTypTowaru() == 0 && T->GetSledzPartii() == 5)
+                      : k == MEdCenaHurt ? CzyMoznaZmieniacCeneHurt()
+                      : k == MEdCenaNoc  ? CzyMoznaZmieniacCeneNoc()
+                                         : CzyMoznaZmieniacCeneDod();
+    Edytor(static_cast<TMEditor*>(k), !T->GetBlokCenSp() && Moze && !(FJestPromocja && FPokazCenyPromocyjne));
+  } else if (k == CbWysylacNaKasy || k == CbVrnWysylacNaKasy) {
+    for (TCheckBox* C : {CbWysylacNaKasy, CbVrnWysylacNaKasy}) {
+      C->SetEnabled(CzyMoznaPrzydzielacDoUrzadzen());
+      C->SetChecked(T->GetWysylacNaKasy());
+    }
+  } else if (k == CbCenaOtwarta || k == CbVrnCenaOtwarta) {
+    for (THLVComboBox* C : {CbCenaOtwarta, CbVrnCenaOtwarta}) {
+      C->SetItemIndex(T->GetCenaOtwarta());
+      C->SetEnabled(P(1));
+    }
+  } else if (k == CbAkcyzowy) {
+    CbAkcyzowy->SetEnabled(P(20) && Tw);
+    CbAkcyzowy->SetChecked(T->GetAkcyzowy());
+  } else if (k == CbPrzeznaczenieUE || k == CbPrzeznaczenieNonUE) {
+    k->SetEnabled(P(21) && Tw);
+    static_cast<TCheckBox*>(k)->SetChecked(k == CbPrzeznaczenieUE ? T->GetPrzeznaczenieUE()
+                                                                  : T->GetPrzeznaczeniePozaUE());
+  } else if (k == MEdRabatKasowy && !FCentralneTowary) {
+    Edytor(MEdRabatKasowy, P(8) && Tw);
+  } else if (k == MEdVrnRabatKasowy && FCentralneTowary) {
+    Edytor(MEdVrnRabatKasowy, P(8) && Tw);
+  } else if ((k == MEdMinRb || k == MEdMaxRb) && !FCentralneTowary) {
+    Edytor(static_cast<TMEditor*>(k), P(7) && Tw);
+  } else if (k == CbUkrycNaKasie) {
+    CbUkrycNaKasie->SetEnabled(P(15) && Tw);
+    CbUkrycNaKasie->SetChecked(T->GetUkrycNaKasie());
+  } else if (k == MEdIleWZgrzewce) {
+    Edytor(MEdIleWZgrzewce, P(5) && Tw);
+  } else if (k == MEdUbytki) {
+    MEdUbytki->SetVisible(FSprzedazUbytki);
+    LblUbytki->SetVisible(FSprzedazUbytki);
+    if (FSprzedazUbytki) Edytor(MEdUbytki, P(6) && Tw);
+  } else if (k == MEdIleWCalosci) {
+    Edytor(MEdIleWCalosci, P(9) && Tw);
+  } else if (k == EdOpis1 || k == EdOpis2 || k == EdOpis3 || k == EdOpis4) {
+    const int N = k == EdOpis1 ? 1 : k == EdOpis2 ? 2 : k == EdOpis3 ? 3 : 4;
+    auto* E = static_cast<TEdit*>(k);
+    E->SetText(N == 1 ? T->GetOpis1() : N == 2 ? T->GetOpis2() : N == 3 ? T->GetOpis3() : T->GetOpis4());
+    E->SetEnabled(P(9 + N) && Tw);
+    if (N == FOpisKompletu) {
+      E->SetWidth(289 - SbKomplet->Width());
+      SbKomplet->SetTop(E->Top());
+      SbKomplet->SetVisible(true);
+      SbKomplet->SetEnabled(E->Enabled());
+    } else {
+      E->SetWidth(289);
+      if (N == 1 && (FOpisKompletu < 1 || FOpisKompletu > 4)) {
+        SbKomplet->SetVisible(false);
+        SbKomplet->SetEnabled(false);
+      }
+    }
+  } else if (k == MemNotatki) {
+    MemNotatki->Lines()->SetText(T->GetNotatki());
+    MemNotatki->SetReadOnly(!(P(18) && Tw));
+  } else if (k == MemUwagiDoDostaw) {
+    MemUwagiDoDostaw->Lines()->SetText(T->GetUwagiDoDostaw());
+    MemUwagiDoDostaw->SetReadOnly(!Tw);
+  } else if (k == EdPrefPlu) {
+    EdPrefPlu->SetText(Liczba(T->GetPrefPLU()));
+    EdPrefPlu->SetEnabled(Tw);
+    SbPrefPLU->SetEnabled(Tw);
+  } else if (k == EdTermWazn) {
+    EdTermWazn->SetText(Liczba(T->GetTermWazn()));
+    EdTermWazn->SetEnabled(P(14) && Tw);
+  } else if (k == EdNrDrukarki) {
+    EdNrDrukarki->SetText(Liczba(T->GetNrDrukarki()));
+    EdNrDrukarki->SetEnabled(P(15) && Tw);
+  } else if (k == MemAtrybuty) {
+    MemAtrybuty->Lines()->SetText(T->GetAtrybuty());
+    MemAtrybuty->SetReadOnly(!(P(15) && Tw));
+  } else if (k == MEdWaga || k == MEdSzerokosc || k == MEdWysokosc || k == MEdGlebokosc || k == MEdIleNaPalecie) {
+    Edytor(static_cast<TMEditor*>(k), P(16) && Tw);
+  } else if (k == CbSkladowanie) {
+    CbSkladowanie->SetItemIndex(T->GetSkladowanie());
+    CbSkladowanie->SetEnabled(P(16) && Tw);
+  } else if (k == MEdKosztTransportu || k == MEdKosztPrzechowywania || k == MEdKosztyInne) {
+    Edytor(static_cast<TMEditor*>(k), Tw);
+    for (TMEditor* E : {MEdCenaZakZKosztami, MEdCenaSpZKosztami}) E->Invalidate();
+  } else if (k == PgCtrl) {
+    const int Typ = T->GetTypTowaru();
+    PanLogistyczne->SetVisible(FDaneLogistyczne && (Typ == 0 || Typ == 1));
+    PanParametryzacja->SetVisible(T->GetKatId() >= 0);
+    BvParametry->SetVisible(PanLogistyczne->Visible() && PanParametryzacja->Visible());
+    const bool Koszty = Wykazy->ParametrKonfiguracji(ParDaneKosztow, true)->GetAsInteger() != 0;
+    PanKoszty->SetVisible(Koszty);
+    BKoszty->SetVisible(Koszty);
+    TsParametry->SetTabVisible(PanLogistyczne->Visible() || PanParametryzacja->Visible() || Koszty);
+    TsGastro->SetTabVisible(true);
+    TsCeny->SetTabVisible(!FCentralneTowary);
+    TsCenyVrn->SetTabVisible(FCentralneTowary);
+    TsStany->SetTabVisible(Typ == 0 || Typ == 1);
+    TsDodKody->SetTabVisible(Typ == 0 || Typ == 3);
+    TsDostawcy->SetTabVisible(Typ == 0);
+    SbDostawy->SetEnabled(!T->CzyNowy() && (Typ == 0 || Typ == 1) && Prawo(PrawoCenZakupu) && Prawo(PrawoStanow));
+    SbVrnDostawy->SetEnabled(SbDostawy->Enabled());
+    SbHZC->SetEnabled(!T->CzyNowy());
+    SbVrnHZC->SetEnabled(SbHZC->Enabled());
+  } else if (auto* E = dynamic_cast<TMEditor*>(k)) {
+    E->Invalidate();
+  }
+  TFmHLVFormularzElementu::DaneDoKontrolki(k);
+}
+
+// ---------------------------------------------------------------- storing edits
+
+void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
+  TDmHLVTowar* T = Towar();
+  const bool Tw = CzyMoznaZmieniacTowar();
+  auto P = [this](int n) { return CzyMoznaEdytowacPole(n); };
+  auto Tekst = [](TWinControl* e) { return static_cast<TEdit*>(e)->GetText(); };
+  // Metres and kilograms are kept in millimetres and grams.
+  auto Tysiace = [&](TMEditor* e) {
+    const std::string S = Trim(e->GetText());
+    return S.empty() ? 0 : int(std::lround(StrToFloat(S) * 1000));
+  };
+  if (k == EdNazwa && EdNazwa->Enabled()) {
+    T->SetNazwa(Trim(EdNazwa->GetText()));
+  } else if (k == EdSkrot && EdSkrot->Enabled()) {
+    T->SetSkrot(Trim(EdSkrot->GetText()));
+  } else if (k == EdKodGlowny && EdKodGlowny->Enabled()) {
+    T->SetKod(Trim(EdKodGlowny->GetText()));
+  } else if (k == EdIndeks1 && P(2) && Tw) {
+    T->SetIndeks1(Trim(Tekst(k)));
+  } else if (k == EdIndeks2 && P(3) && Tw) {
+    T->SetIndeks2(Trim(Tekst(k)));
+  } else if ((k == EdOpis1 || k == EdOpis2 || k == EdOpis3 || k == EdOpis4) && k->Enabled()) {
+    const std::string S = Tekst(k);
+    if (k == EdOpis1) T->SetOpis1(S);
+    if (k == EdOpis2) T->SetOpis2(S);
+    if (k == EdOpis3) T->SetOpis3(S);
+    if (k == EdOpis4) T->SetOpis4(S);
+  } else if (k == EdTermWazn && P(14) && Tw) {
+    T->SetTermWazn(StrToIntDef(Trim(EdTermWazn->GetText()), 0));
+  } else if (k == MemNotatki && !MemNotatki->ReadOnly()) {
+    T->SetNotatki(MemNotatki->Lines()->Text());
+  } else if (k == MemUwagiDoDostaw && !MemUwagiDoDostaw->ReadOnly()) {
+    T->SetUwagiDoDostaw(MemUwagiDoDostaw->Lines()->Text());
+  } else if (k == MemAtrybuty && !MemAtrybuty->ReadOnly()) {
+    T->SetAtrybuty(MemAtrybuty->Lines()->Text());
+  } else if ((k == MEdWaga || k == MEdSzerokosc || k == MEdWysokosc || k == MEdGlebokosc) && P(16) && Tw) {
+    const int X = Tysiace(static_cast<TMEditor*>(k));
+    if (k == MEdWaga) T->SetWaga(X);
+    if (k == MEdSzerokosc) T->SetSzerokosc(X);
+    if (k == MEdWysokosc) T->SetWysokosc(X);
+    if (k == MEdGlebokosc) T->SetGlebokosc(X);
+  } else if (k == CbSkladowanie && P(16) && Tw && CbSkladowanie->ItemIndex() >= 0) {
+    T->SetSkladowanie(static_cast<unsigned char>(CbSkladowanie->ItemIndex()));
+  }
+  DaneDoKontrolki(k);
+  TFmHLVFormularzElementu::KontrolkaDoDanych(k);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The product card: names, codes, unit, VAT rate, prices and margins,
+// descriptions, stock, additional codes, suppliers, logistics, parameters and
+// the gastronomy settings of one product. Every field is guarded by the
+// user's rights and, in a network, by what the head office keeps; nothing
+// reaches the database before the element's own save.
+#include <memory>
+#include <string>
+
+#include "backoffice/dictionaries/products/Dhlvtowrp.h"
+#include "backoffice/framework/Fhlvform.h"
+
+class TBevel;
+class TCheckBox;
+class TComboBox;
+class TDmHLVKontrahent;
+class TDmHLVListaJednostek;
+class TDmHLVListaKategorii;
+class TDmHLVTowar;
+class TEdit;
+class THLVComboBox;
+class THLVStawkiVat;
+class TImageList;
+class TLabel;
+class TMDataGrid;
+class TMEditor;
+class TMemo;
+class TMHeader;
+class TMTextGrid;
+class TPageControl;
+class TPanel;
+class TSpeedButton;
+class TSplitter;
+class TTabSheet;
+class TTimer;
+
+class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
+  HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
+  TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar);
+  ~TFmHLVFormularzTowaru() override;
+
+  // Above the pages.
+  TPanel *PanOpis, *PanNazwa, *PanArtykul, *PanBlokady;
+  TSplitter* SplitNazwa;
+  TEdit *EdNazwa, *EdArtykul, *EdSkrot, *EdAsortyment, *EdIndeks1, *EdIndeks2, *EdKodGlowny, *EdCKU;
+  TSpeedButton *SbArtykul, *SbPokazArtykul, *SbAsortyment, *SbNowaJM, *SbCKU, *SbNowaKategoria, *SbZdjecie;
+  THLVComboBox *CbJM, *CbStawka, *CbTypTowaru, *CbKategoria;
+  TMEditor* MEdCenaEw;
+  TLabel *LblCenaEw1, *LblCenaEw2, *LblZdjecie;
+  TCheckBox *CbBlokDostawcow, *CbBlokCenyZak, *CbBlokCenSp, *CbBlokZmian;
+  TTimer* TimerCzytnika;
+  TImageList *ImLTabs, *ImLPrzyciski;
+  TPageControl* PgCtrl;
+  TTabSheet *TsParametry, *TsCeny, *TsCenyVrn, *TsOpisDodatkowy, *TsStany, *TsDodKody, *TsDostawcy, *TsGastro;
+  // "Parametry".
+  TPanel *PanLogistyczne, *PanParametryzacja, *PanParametry, *PanKoszty;
+  TMEditor *MEdWaga, *MEdSzerokosc, *MEdWysokosc, *MEdGlebokosc, *MEdIleNaPalecie;
+  THLVComboBox* CbSkladowanie;
+  TMEditor *MEdKosztTransportu, *MEdKosztPrzechowywania, *MEdKosztyInne, *MEdCenaZakZKosztami, *MEdCenaSpZKosztami;
+  TBevel *BvParametry, *BKoszty;
+  // "Ceny sp." of a shop that keeps its own prices.
+  TMEditor *MEdMarza, *MEdMarzaEfektywna, *MEdHurtRabat, *MEdHurtRabatEfektywny, *MEdNocNarzut,
+      *MEdNocNarzutEfektywny;
+  TLabel *LblHurtRabat, *LblHurtRabatEfektywny1, *LblNocNarzut, *LblNocNarzutEfektywny1, *LblCenySp1, *LblCenySp2;
+  TMEditor *MEdCenaDet, *MEdCenaDet2, *MEdCenaHurt, *MEdCenaHurt2, *MEdCenaDod, *MEdCenaDod2, *MEdCenaNoc,
+      *MEdCenaNoc2, *MEdMinCenaSprzed, *MEdMinCenaSprzed2, *MEdIloscOgolem, *MEdRabatKasowy, *MEdMinRb, *MEdMaxRb;
+  THLVComboBox* CbCenaOtwarta;
+  TSpeedButton *SbAsortMarza, *SbDostawy, *SbHZC, *SbCenyZwykle, *SbCenyPromocyjne;
+  TPanel* ShKtoreCeny;
+  TLabel *LblKtoreCeny, *LblSkrotKtoreCeny;
+  TCheckBox *CbWysylacNaKasy, *CbAkcyzowy, *CbPrzeznaczenieUE, *CbPrzeznaczenieNonUE, *CbUkrycNaKasie;
+  // "Ceny sp." of a shop whose prices the head office keeps.
+  TMEditor *MEdVrnMarza, *MEdVrnMarzaEfektywna, *MEdVrnMarzaMin, *MEdVrnMarzaMax, *MEdVrnCenaSpNetto,
+      *MEdVrnCenaSpBrutto, *MEdVrnCenaMinNetto, *MEdVrnCenaMinBrutto, *MEdVrnCenaMaxNetto, *MEdVrnCenaMaxBrutto,
+      *MEdVrnCenaPoPromNetto, *MEdVrnCenaPoPromBrutto, *MEdVrnRabatKasowy, *MEdVrnIloscOgolem;
+  TLabel *LblVrnCenaSp, *LblVrnCenaPoProm, *LblVrnStatusTow;
+  THLVComboBox *CbVrnCenaOtwarta, *CbVrnStatusZak;
+  TCheckBox* CbVrnWysylacNaKasy;
+  TSpeedButton *SbVrnDostawy, *SbVrnHZC;
+  // "Opis dod.".
+  TEdit *EdOpis1, *EdOpis2, *EdOpis3, *EdOpis4, *EdTermWazn, *EdPowiazanie, *EdPrefPlu;
+  TSpeedButton *SbPowiazanie, *SbKasujPowiazanie, *SbPrefPLU, *SbKomplet;
+  TMEditor *MEdIleWOpak, *MEdIleWZgrzewce, *MEdIleWCalosci, *MEdUbytki;
+  TLabel *LblUbytki, *LblIleWOpak;
+  TCheckBox* CbTandem;
+  THLVComboBox* CbObslugaPartii;
+  TLabel* LblObslugaPartii;
+  TMemo* MemNotatki;
+  // "Stan w mag.", "Kody dod.", "Dostawcy", "Gastronomia".
+  TPanel *PanStany, *PanDodKody, *PanDostawcy;
+  TMHeader *HdStany, *HdDodKody, *HdDostawcy;
+  TMTextGrid *GrStanyRazem, *GrDodKody;
+  TMDataGrid *GrStany, *GrDostawcy;
+  THLVComboBox* CbKodDlaZamowien;
+  TEdit *EdProducent, *EdNrDrukarki;
+  TSpeedButton *SbProducent, *SbKasujProducenta, *SbWzorzecZestawu, *SbWzorzecReceptury;
+  TMemo *MemUwagiDoDostaw, *MemAtrybuty;
+  TLabel* LblNrDrukarki;
+
+  TDmHLVTowar* Towar();
+  bool CzyMoznaEdytowacPole(int pole);
+  bool CzyBlokadaCentralna(int rodzaj);
+  bool CzyMoznaDodawacKodyDodatkowe();
+  bool CzyMoznaZmieniacCeneZak();
+  bool CzyMoznaZmieniacStawke();
+  bool CzyMoznaZmieniacCeneDet();
+  bool CzyMoznaZmieniacCeneHurt();
+  bool CzyMoznaZmieniacCeneNoc();
+  bool CzyMoznaZmieniacCeneDod();
+  bool CzyMoznaZmieniacCenySp();
+  bool CzyMoznaZmieniacTowar();
+  bool CzyMoznaPrzydzielacDoUrzadzen();
+  void WypelnijJednostki();
+  void WypelnijKategorie();
+  bool RozlozTypTowaru(int& typ, int& podtyp, int pozycja);
+  int PozycjaTypuTowaru(int typ, int podtyp);
+
+  void DaneDoKontrolek() override;
+  void TekstEdytora(std::string& Tekst, TMEditor* Edytor, bool DoWyswietlenia) override;
+  void KontrolkaDoDanych(TWinControl* Kontrolka) override;
+  void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  bool CzyMoznaEdytowac() override;
+  void KluczUstawien(std::string& Klucz) override { Klucz = "Towar"; }
+  void IndeksyIkon(int& Ikona, int& Nakladka) override;
+  void UstawZElementu() override;
+
+  bool FWyslanyNaKasy = false;
+  bool FCentralneTowary = false;
+  bool FCentralneZrodlaDostaw = false;
+  bool FDaneLogistyczne = false, FCenyBrutto = false, FWymuszanieCenyZak = false, FWymuszanieMarzy = false,
+       FBlokadaSkrotu = false, FBlokadaStawki = false, FSprzedazUbytki = false, FArtykuly = false;
+  const bool FBlokadaKodu = true;
+  int FOpisKompletu = 0;
+  bool FSklepWSieci = false;
+  THLVPolaTowaru FPolaBlokowaneZmianami, FPolaBlokowaneCKU;
+  long double FCenaDetPrzyOtwarciu = 0, FCenaHurtPrzyOtwarciu = 0, FCenaDodPrzyOtwarciu = 0, FCenaNocPrzyOtwarciu = 0;
+  short FStawkaPrzyOtwarciu = 0;
+  // Promotion state: the element holds the regular prices while the card is
+  // open; these are the promotional ones as loaded.
+  bool FJestPromocja = false, FJestPromocjaCenyZak = false, FPokazCenyPromocyjne = false,
+       FPokazCeneEwPromocyjna = false;
+  long double FCenaDetPromocyjna = 0, FCenaHurtPromocyjna = 0, FCenaDodPromocyjna = 0, FCenaNocPromocyjna = 0,
+              FCenaEwPromocyjna = 0;
+
+ private:
+  bool Prawo(int nr);
+  bool MozeZakladacKartoteki();
+  bool MaCKU();
+  bool CzyCentrala();
+
+  std::unique_ptr<TDmHLVListaJednostek> FListaJednostek;
+  std::unique_ptr<TDmHLVListaKategorii> FListaKategorii;
+  std::unique_ptr<THLVStawkiVat> FStawkiVat;
+  std::unique_ptr<TDmHLVTowar> FTowarPomocniczy;
+  std::unique_ptr<TDmHLVKontrahent> FElementKontrahenta;
+};

@@ -1,0 +1,252 @@
+// The product card on the real server: the editors' texts, the edit rights,
+// which pages a product type shows, edits stored and saved, and the look of
+// every page.
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvtwok.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Cfgparam.h"
+#include "library/controls/Hlvcbox.h"
+#include "library/controls/Qeledit.h"
+#include "library/controls/Qelstbtn.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
+#include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+
+namespace {
+
+using hlvtest::BazaDlaOkien;
+
+// The examples write a point; the texts use the locale's separator.
+std::string Sep(std::string S) {
+  for (char& C : S)
+    if (C == '.') C = FormatSettings.DecimalSeparator;
+  return S;
+}
+
+struct FormularzTowaru : ::testing::Test {
+  BazaDlaOkien B;
+  std::set<std::string> Flagi;
+  decltype(HLVFlagaKontroliCentralnej) PoprzedniaFlaga = HLVFlagaKontroliCentralnej;
+  std::unique_ptr<TDmHLVTowar> T;
+  std::unique_ptr<TFmHLVFormularzTowaru> F;
+  std::string JMId, AsId;
+
+  FormularzTowaru() {
+    for (int N : {11, 13, 26, 67, 68, 94}) B.Prawo(N, true);
+    B.Sql("insert into Vat (Stawka) values (2300), (800), (500)");
+    JMId = B.Wartosc("insert into JM (Nazwa, Precyzja) values ('szt', 0) returning JMId");
+    B.Sql("insert into JM (Nazwa, Precyzja) values ('kg', 3)");
+    AsId = B.Wartosc("insert into Asort (Nazwa) values ('Nabiał') returning AsId");
+    HLVFlagaKontroliCentralnej = [this](TDmHLVWDWykazy*, const std::string& F) { return Flagi.count(F) > 0; };
+  }
+  ~FormularzTowaru() override {
+    F.reset();
+    HLVFlagaKontroliCentralnej = PoprzedniaFlaga;
+  }
+  void Parametr(short Nr, int Wartosc) { B.Wykazy()->ParametrKonfiguracji(Nr, true)->SetAsInteger(Wartosc); }
+  int Wstaw(const std::string& Kolumny, const std::string& Wartosci) {
+    return std::stoi(B.Wartosc("insert into Towar (Nazwa, Kod, Stawka, JMId, AsId" + Kolumny +
+                               ") values ('Mleko', '2000000000015', 2300, " + JMId + ", " + AsId + Wartosci +
+                               ") returning TowId"));
+  }
+  void Otworz(int Id) {
+    F.reset();
+    T = TDmHLVWDBase::Utworz<TDmHLVTowar>(B.Wykazy());
+    if (Id >= 0)
+      T->Wczytaj(Id);
+    else
+      T->UtworzNowy();
+    F.reset(new TFmHLVFormularzTowaru(nullptr, T.get()));
+    F->DaneDoKontrolek();
+    F->Show();
+  }
+  std::string Tekst(TMEditor* E, bool Wyswietlany) {
+    std::string S;
+    F->TekstEdytora(S, E, Wyswietlany);
+    return S;
+  }
+  void Wpisz(TEdit* E, const std::string& S) {
+    E->SetText(S);
+    F->ZmianaKontrolki(E);
+  }
+  void Wpisz(TMEditor* E, const std::string& S) { F->MEditorAcceptText(E, 0, 0, S, 0); }
+  bool Zapisz() {
+    bool Handled = false;
+    Application->MessageBoxAnswers = {IDYES};
+    try {
+      F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton("OK"), Handled);
+    } catch (const EAbort&) {
+      return false;
+    }
+    return F->ModalResult() == mrOk;
+  }
+};
+
+// ---------------------------------------------------------------- editor texts
+
+TEST_F(FormularzTowaru, EditorsShowPricesModifiersAndQuantitiesInTheirForms) {
+  const int Id = Wstaw(", CenaDet, CenaEw, Waga, IleWZgrzewce", ", 10, 8, 1500, 0");
+  struct Przypadek {
+    const char* Opis;
+    bool Brutto;
+    bool Prawo13;
+    TMEditor* TFmHLVFormularzTowaru::*Edytor;
+    const char* Wyswietlany;
+    const char* Edytowany;
+  };
+  const Przypadek Przypadki[] = {
+      {"gross typed, net twin", true, true, &TFmHLVFormularzTowaru::MEdCenaDet, "12.30", "12.30"},
+      {"gross typed, net twin", true, true, &TFmHLVFormularzTowaru::MEdCenaDet2, "10.00", "10.00"},
+      {"net typed, gross twin", false, true, &TFmHLVFormularzTowaru::MEdCenaDet, "10.00", "10.00"},
+      {"net typed, gross twin", false, true, &TFmHLVFormularzTowaru::MEdCenaDet2, "12.30", "12.30"},
+      {"purchase price", false, true, &TFmHLVFormularzTowaru::MEdCenaEw, "8.00", "8.00"},
+      {"purchase price without right 13", false, false, &TFmHLVFormularzTowaru::MEdCenaEw, "", ""},
+      {"margin without right 13", false, false, &TFmHLVFormularzTowaru::MEdMarza, "", ""},
+      {"actual margin without right 13", false, false, &TFmHLVFormularzTowaru::MEdMarzaEfektywna, "", ""},
+      {"grams as kilograms", false, true, &TFmHLVFormularzTowaru::MEdWaga, "1.500", "1.5"},
+      {"no pieces per pack: empty, edited from 0", false, true, &TFmHLVFormularzTowaru::MEdIleWZgrzewce, "", "0"},
+  };
+  for (const auto& P : Przypadki) {
+    Parametr(0, P.Brutto ? 1 : 0);
+    B.Prawo(13, P.Prawo13);
+    Otworz(Id);
+    TMEditor* E = F.get()->*P.Edytor;
+    EXPECT_EQ(Tekst(E, true), Sep(P.Wyswietlany)) << P.Opis << " " << E->Name();
+    EXPECT_EQ(Tekst(E, false), Sep(P.Edytowany)) << P.Opis << " " << E->Name();
+  }
+}
+
+TEST_F(FormularzTowaru, HandDiscountShowsOneDecimalAndAZeroDiscountShowsEmpty) {
+  Otworz(Wstaw("", ""));
+  T->SetMinRabatZReki(0.05L);
+  EXPECT_EQ(Tekst(F->MEdMinRb, true), Sep("5.0 %"));
+  EXPECT_EQ(Tekst(F->MEdMinRb, false), "5");
+  EXPECT_EQ(Tekst(F->MEdUbytki, true), "");
+}
+
+TEST_F(FormularzTowaru, PrepaidNeverShowsItsStockTotal) {
+  Otworz(Wstaw(", TypTowaru", ", 3"));
+  EXPECT_EQ(Tekst(F->MEdIloscOgolem, true), "");
+}
+
+// ---------------------------------------------------------------- rights and pages
+
+TEST_F(FormularzTowaru, ExactlyOnePricePageAndTheTypesPages) {
+  struct Przypadek {
+    int Typ;
+    bool Centrala;
+    bool Stany, DodKody, Dostawcy;
+  };
+  for (const Przypadek& P : {Przypadek{0, false, true, true, true}, Przypadek{1, false, true, false, false},
+                             Przypadek{2, true, false, false, false}, Przypadek{3, false, false, true, false}}) {
+    Flagi.clear();
+    if (P.Centrala) Flagi.insert("ZarzTowK");
+    Otworz(Wstaw(", TypTowaru", ", " + std::to_string(P.Typ)));
+    EXPECT_NE(F->TsCeny->TabVisible(), F->TsCenyVrn->TabVisible()) << P.Typ;
+    EXPECT_EQ(F->TsCenyVrn->TabVisible(), P.Centrala) << P.Typ;
+    EXPECT_EQ(F->TsStany->TabVisible(), P.Stany) << P.Typ;
+    EXPECT_EQ(F->TsDodKody->TabVisible(), P.DodKody) << P.Typ;
+    EXPECT_EQ(F->TsDostawcy->TabVisible(), P.Dostawcy) << P.Typ;
+    EXPECT_TRUE(F->TsGastro->TabVisible());
+  }
+}
+
+TEST_F(FormularzTowaru, TheTypeComboHoldsTheTenItemsAndDecodesThem) {
+  Otworz(Wstaw(", TypTowaru, SledzPartii", ", 0, 5"));
+  EXPECT_EQ(F->CbTypTowaru->Items()->Count(), 10);
+  EXPECT_EQ(F->CbTypTowaru->ItemIndex(), 5);
+  int Typ = -1, Podtyp = -1;
+  for (int I = 0; I < 10; ++I) {
+    ASSERT_TRUE(F->RozlozTypTowaru(Typ, Podtyp, I));
+    EXPECT_EQ(F->PozycjaTypuTowaru(Typ, Podtyp), I);
+  }
+  EXPECT_FALSE(F->RozlozTypTowaru(Typ, Podtyp, 10));
+  // A set's retail price comes from its pattern.
+  EXPECT_FALSE(F->MEdCenaDet->Enabled());
+  EXPECT_TRUE(F->MEdCenaHurt->Enabled() == F->CzyMoznaZmieniacCeneHurt());
+}
+
+TEST_F(FormularzTowaru, HeadOfficeLocksByKind) {
+  const int Id = Wstaw("", "");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 10, 'D;20260101;C;T;C')");
+  Otworz(Id);
+  for (int K = 0; K <= 8; ++K) EXPECT_FALSE(F->CzyBlokadaCentralna(K)) << K;
+  Flagi.insert("ZarzTowK");
+  Otworz(Id);
+  const bool Oczekiwane[] = {true, true, false, true, false, true, true, true, false};
+  for (int K = 0; K <= 8; ++K) EXPECT_EQ(F->CzyBlokadaCentralna(K), Oczekiwane[K]) << K;
+  EXPECT_FALSE(F->CzyMoznaEdytowacPole(3));
+  EXPECT_TRUE(F->CzyMoznaEdytowacPole(19));
+}
+
+// ---------------------------------------------------------------- storing and saving
+
+TEST_F(FormularzTowaru, EditsOfEachPageReachTheDatabaseOnSave) {
+  Parametr(41, 1);
+  const int Id = Wstaw("", "");
+  Otworz(Id);
+  Wpisz(F->EdNazwa, "  Mleko 2%  ");
+  Wpisz(F->EdSkrot, "MLEKO2");
+  Wpisz(F->EdOpis3, "karton 1 l");
+  Wpisz(F->EdTermWazn, "14");
+  Wpisz(F->MEdWaga, "1,235");
+  Wpisz(F->MEdSzerokosc, "0,5");
+  F->CbSkladowanie->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbSkladowanie);
+  F->MemNotatki->Lines()->SetText("trzymać w chłodzie");
+  F->ZmianaKontrolki(F->MemNotatki);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Nazwa || '|' || Skrot || '|' || coalesce(Opis3, '') || '|' || TermWazn || '|' || "
+                      "Waga || '|' || Szerokosc from Towar where TowId = " + std::to_string(Id)),
+            "Mleko 2%|MLEKO2|karton 1 l|14|1235|500");
+  Otworz(Id);
+  EXPECT_EQ(F->EdNazwa->GetText(), "Mleko 2%");
+  EXPECT_EQ(F->CbSkladowanie->ItemIndex(), 2);
+  EXPECT_EQ(Trim(F->MemNotatki->Lines()->Text()), "trzymać w chłodzie");
+  EXPECT_EQ(Tekst(F->MEdWaga, false), Sep("1.235"));
+}
+
+TEST_F(FormularzTowaru, ShortNameOfAProductOnTillsIsLockedEvenWithEveryRight) {
+  Parametr(34, 1);
+  const int Id = Wstaw("", "");
+  B.Sql("insert into KasTow (KasaId, TowId) values (1, " + std::to_string(Id) + ")");
+  for (int N = 0; N < 97; ++N) B.Prawo(N, true);
+  Otworz(Id);
+  EXPECT_FALSE(F->EdSkrot->Enabled());
+  EXPECT_NE(F->Caption().find(" - wysłany na kasy"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- look
+
+TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
+  Parametr(41, 1);
+  Parametr(45, 1);
+  Otworz(-1);
+  T->SetNazwa("Jogurt naturalny kremowy 400 g");
+  F->DaneDoKontrolek();
+  for (bool Centrala : {false, true}) {
+    Flagi.clear();
+    if (Centrala) Flagi.insert("ZarzTowK");
+    Otworz(Wstaw(", CenaDet, CenaHurt, CenaEw", ", 4.99, 4.50, 3.20"));
+    for (int I = 0; I < F->PgCtrl->PageCount(); ++I) {
+      TTabSheet* Z = F->PgCtrl->Pages(I);
+      if (!Z->TabVisible()) continue;
+      F->PgCtrl->SetActivePage(Z);
+      EXPECT_TRUE(GrabToPng(F.get(), "Fhlvfmtw_" + Z->Name().substr(2) + ".png"));
+    }
+  }
+}
+
+}  // namespace
