@@ -4,16 +4,23 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/products/Dhlvlikw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvkomp.h"
+#include "backoffice/dictionaries/products/Uhlvprzz.h"
+#include "backoffice/dictionaries/products/Uhlvtowk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
 #include "backoffice/framework/Uhlvvat.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
@@ -38,7 +45,8 @@ constexpr int PrawoTowaru = 11, PrawoCenZakupu = 13, PrawoStanow = 26, PrawoUrza
 // System parameters.
 constexpr short ParCenyBrutto = 0, ParWymuszanieCenyZak = 22, ParWymuszanieMarzy = 23, ParBlokadaSkrotu = 34,
                 ParBlokadaStawki = 35, ParDaneLogistyczne = 41, ParDaneKosztow = 45, ParKomplety = 49,
-                ParArtykuly = 59, ParSprzedazUbytki = 142;
+                ParArtykuly = 59, ParSprzedazUbytki = 142, ParZamrozonaPrzecena = 24, ParWidelkiCen = 63,
+                ParCentralaBezCKU = 258;
 
 // Items of CbTypTowaru: product type and, for goods, the subtype.
 struct TTypPozycji {
@@ -442,9 +450,9 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   EdNrDrukarki = Edycja(TsGastro, "EdNrDrukarki", nullptr, 600, 8, 60, 0);
   LblNrDrukarki = Etykieta(TsGastro, "LblNrDrukarki", "Nr drukarki kuchennej:", 430, 11, EdNrDrukarki);
   SbWzorzecZestawu = Przycisk(TsGastro, "SbWzorzecZestawu", "Ctrl+W", nullptr, 600, 34, 80);
-  Etykieta(TsGastro, "LblWzorzecZestawu", "Wzorzec zestawu:", 430, 37, nullptr);
+  LblWzorzecZestawu = Etykieta(TsGastro, "LblWzorzecZestawu", "Wzorzec zestawu:", 430, 37, nullptr);
   SbWzorzecReceptury = Przycisk(TsGastro, "SbWzorzecReceptury", "Ctrl+E", nullptr, 600, 60, 80);
-  Etykieta(TsGastro, "LblWzorzecReceptury", "Wzorzec receptury:", 430, 63, nullptr);
+  LblWzorzecReceptury = Etykieta(TsGastro, "LblWzorzecReceptury", "Wzorzec receptury:", 430, 63, nullptr);
 
   // What the card needs of the database, read once.
   auto Par = [this](short nr) { return Wykazy->ParametrKonfiguracji(nr, true)->GetAsInteger(); };
@@ -460,6 +468,9 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   FCentralneTowary = CzyFlagaKontroliCentralnej(Wykazy, "ZarzTowK");
   FCentralneZrodlaDostaw = CzyFlagaKontroliCentralnej(Wykazy, "ZarzZrDostK");
   TDmHLVTowar* T = Towar();
+  for (TControl* C : std::initializer_list<TControl*>{SbCenyZwykle, SbCenyPromocyjne, LblKtoreCeny,
+                                                      LblSkrotKtoreCeny, ShKtoreCeny})
+    C->SetVisible(false);
   const bool Marze = T->CenySpOdCenyZak;
   LblHurtRabat->SetCaption(Marze ? "Marża hurtowa:" : "Rabat hurtowy:");
   LblHurtRabatEfektywny1->SetCaption(Marze ? "( rzeczywista:" : "( rzeczywisty:");
@@ -468,11 +479,13 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
 
   FListaJednostek = TDmHLVWDBase::Utworz<TDmHLVListaJednostek>(false, Wykazy);
   FListaKategorii = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, Wykazy);
+  FListaKodowWazonych = TDmHLVWDBase::Utworz<TDmHLVListaKodowWazonych>(false, Wykazy);
   FTowarPomocniczy = TDmHLVWDBase::Utworz<TDmHLVTowar>(Wykazy);
   FElementKontrahenta = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(Wykazy);
   FStawkiVat = std::make_unique<THLVStawkiVat>();
   WypelnijJednostki();
   WypelnijKategorie();
+  FListaKodowWazonych->Odswiez();
   FStawkiVat->Wczytaj(Wykazy->BazaDanych);
   // A rate no longer in the VAT table is still offered for the product's own.
   if (T->CzyJestStawka()) FStawkiVat->Add(T->GetStawka());
@@ -504,7 +517,16 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   }
 }
 
-TFmHLVFormularzTowaru::~TFmHLVFormularzTowaru() { GrStany->SetDataSet(nullptr); }
+TFmHLVFormularzTowaru::~TFmHLVFormularzTowaru() {
+  GrStany->SetDataSet(nullptr);
+  // Closed without saving: the element again holds what the database holds.
+  if (FCenyZamienione) {
+    const bool S = FZapiszStareCeny, Z = FZapiszStaraCeneZak;
+    CofnijZamianeCen();
+    FZapiszStareCeny = S;
+    FZapiszStaraCeneZak = Z;
+  }
+}
 
 TDmHLVTowar* TFmHLVFormularzTowaru::Towar() { return static_cast<TDmHLVTowar*>(Element); }
 
@@ -653,8 +675,42 @@ void TFmHLVFormularzTowaru::IndeksyIkon(int& ikona, int& nakladka) {
 }
 
 void TFmHLVFormularzTowaru::DaneDoKontrolek() {
-  Towar()->OtworzStany();
-  Towar()->OtworzKodyDodatkowe();
+  TDmHLVTowar* T = Towar();
+  T->OtworzStany();
+  GrStany->SetDataSet(T->QStany);
+  T->OtworzKodyDodatkowe();
+  if (!FCenyZamienione) {
+    THLVTowStareCeny* S = T->GetStareCeny();
+    FJestPromocja = S->CzyUstawione();
+    FCenaDetPromocyjna = T->GetCenaDet();
+    FCenaHurtPromocyjna = T->GetCenaHurt();
+    FCenaDodPromocyjna = T->GetCenaDod();
+    FCenaNocPromocyjna = T->GetCenaNoc();
+    FPokazCenyPromocyjne = FJestPromocja;
+    if (FJestPromocja) {
+      T->SetCenaDet(S->CenaDet);
+      T->SetCenaHurt(S->CenaHurt);
+      T->SetCenaDod(S->CenaDod);
+      T->SetCenaNoc(S->CenaNoc);
+    }
+    for (TControl* C : std::initializer_list<TControl*>{SbCenyZwykle, SbCenyPromocyjne, LblKtoreCeny,
+                                                        LblSkrotKtoreCeny, ShKtoreCeny})
+      C->SetVisible(FJestPromocja);
+    if (FJestPromocja) ShKtoreCeny->SendToBack();
+    THLVTowStaraCenaZak* Z = T->GetStaraCenaZak();
+    FJestPromocjaCenyZak = Z->CzyUstawione();
+    FCenaEwPromocyjna = T->GetCenaEw();
+    FPokazCeneEwPromocyjna = FJestPromocjaCenyZak;
+    if (FJestPromocjaCenyZak) T->SetCenaEw(Z->CenaZak);
+    FCenyZamienione = true;
+  }
+  PokazKtoreCeny(false);
+  const bool Zestaw = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 5;
+  const bool Receptura = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 6;
+  SbWzorzecZestawu->SetEnabled(Zestaw);
+  LblWzorzecZestawu->SetEnabled(Zestaw);
+  SbWzorzecReceptury->SetEnabled(Receptura);
+  LblWzorzecReceptury->SetEnabled(Receptura);
   TFmHLVFormularzElementu::DaneDoKontrolek();
   LblCenySp1->SetCaption(FCenyBrutto ? "brutto" : "netto");
   LblCenySp2->SetCaption(FCenyBrutto ? "netto" : "brutto");
@@ -853,6 +909,84 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
   } else if (k == CbStawka) {
     CbStawka->SetItemIndex(T->CzyJestStawka() ? FStawkiVat->IndexOf(T->GetStawka()) : -1);
     CbStawka->SetEnabled(P(0) && CzyMoznaZmieniacStawke() && !(FWyslanyNaKasy && FBlokadaStawki));
+  } else if (k == CbVrnStatusZak) {
+    if (!FCentralneTowary) {
+      CbVrnStatusZak->SetItemIndex(-1);
+      CbVrnStatusZak->SetEnabled(false);
+      LblVrnStatusTow->SetCaption("");
+    } else {
+      int Status;
+      TDateTime Data;
+      bool Centralny, Zweryfikowany, Z4;
+      T->OdczytajKCStatus(Status, Data, Centralny, Zweryfikowany, Z4);
+      CbVrnStatusZak->SetItemIndex(Status < 0 ? 0 : Status == 0 ? 1 : 2);
+      CbVrnStatusZak->SetEnabled(Tw && !Centralny);
+      LblVrnStatusTow->SetCaption(std::string("Pochodzenie: ") + (Centralny ? "centralny" : "lokalny") +
+                                  ", zweryfikowany: " + (Zweryfikowany ? "tak" : "nie") + ".");
+    }
+  } else if (k == EdAsortyment) {
+    if (T->GetAsId() < 0) {
+      EdAsortyment->SetText("");
+      EdAsortyment->SetHint("nie wybrano asortymentu");
+    } else {
+      bool Pod = false;
+      std::string Nazwa;
+      EdAsortyment->SetHint(PelnaNazwaAsortymentu(Wykazy, T->GetAsId(), Pod, Nazwa));
+      EdAsortyment->SetText(Nazwa);
+    }
+    EdAsortyment->SetEnabled(Tw && !CzyBlokadaCentralna(3));
+    SbAsortyment->SetEnabled(EdAsortyment->Enabled());
+  } else if (k == EdPowiazanie) {
+    std::string Nazwa;
+    if (T->GetOpakId() >= 0) {
+      try {
+        if (FTowarPomocniczy->CzyNowy() || FTowarPomocniczy->GetId() != T->GetOpakId())
+          FTowarPomocniczy->Wczytaj(T->GetOpakId());
+        Nazwa = FTowarPomocniczy->GetNazwa();
+      } catch (const Exception&) {
+        Nazwa = "<błąd odczytu>";
+      }
+    }
+    EdPowiazanie->SetText(Nazwa);
+    EdPowiazanie->SetEnabled(Tw && !CzyBlokadaCentralna(3));
+    SbPowiazanie->SetEnabled(EdPowiazanie->Enabled());
+    SbKasujPowiazanie->SetEnabled(EdPowiazanie->Enabled() && T->GetOpakId() >= 0);
+  } else if (k == EdProducent) {
+    std::string Nazwa;
+    if (T->GetProducent() >= 0) {
+      try {
+        if (FElementKontrahenta->CzyNowy() || FElementKontrahenta->GetId() != T->GetProducent())
+          FElementKontrahenta->Wczytaj(T->GetProducent());
+        Nazwa = FElementKontrahenta->PobierzNazwe();
+      } catch (const Exception&) {
+        Nazwa = "<błąd odczytu>";
+      }
+    }
+    EdProducent->SetText(Nazwa);
+    EdProducent->SetEnabled(P(17) && Tw);
+    SbProducent->SetEnabled(EdProducent->Enabled());
+    SbKasujProducenta->SetEnabled(EdProducent->Enabled() && T->GetProducent() >= 0);
+  } else if (k == CbTandem) {
+    CbTandem->SetChecked(T->GetOpakId() >= 0 && T->GetTandem());
+    CbTandem->SetEnabled(T->GetOpakId() >= 0 && Tw);
+  } else if (k == MEdIleWOpak) {
+    const bool Opak = T->GetOpakId() >= 0 && !T->GetTandem();
+    MEdIleWOpak->SetEnabled(Opak && Tw);
+    LblIleWOpak->SetEnabled(MEdIleWOpak->Enabled());
+    MEdIleWOpak->SetColor(Opak ? clWindow : clBtnFace);
+    MEdIleWOpak->Font()->SetColor(Opak && !Tw ? clGrayText : clWindowText);
+    MEdIleWOpak->Invalidate();
+  } else if (k == CbKodDlaZamowien) {
+    CbKodDlaZamowien->Items()->Clear();
+    CbKodDlaZamowien->Items()->Add("< główny >");
+    int Poz = 0;
+    const std::string Kod = T->GetKodDlaZamowien();
+    for (int I = 0; I < T->GetIloscKodowDod(); ++I) {
+      CbKodDlaZamowien->Items()->Add(T->GetKodDod(I));
+      if (Poz == 0 && !Kod.empty() && T->GetKodDod(I) == Kod) Poz = I + 1;
+    }
+    CbKodDlaZamowien->SetItemIndex(Poz);
+    CbKodDlaZamowien->SetEnabled(Tw);
   } else if (k == PanBlokady) {
     CbBlokDostawcow->SetChecked(T->GetBlokDostawcow());
     CbBlokCenyZak->SetChecked(T->GetBlokCenyZak());
@@ -988,11 +1122,13 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
     return S.empty() ? 0 : int(std::lround(StrToFloat(S) * 1000));
   };
   if (k == EdNazwa && EdNazwa->Enabled()) {
-    T->SetNazwa(Trim(EdNazwa->GetText()));
+    const std::string S = Trim(EdNazwa->GetText());
+    if (S != T->GetNazwa()) T->SetNazwa(S);
+    if (!PrzenoszenieWszystkich) DaneDoKontrolki(EdSkrot);
   } else if (k == EdSkrot && EdSkrot->Enabled()) {
     T->SetSkrot(Trim(EdSkrot->GetText()));
   } else if (k == EdKodGlowny && EdKodGlowny->Enabled()) {
-    T->SetKod(Trim(EdKodGlowny->GetText()));
+    T->SetKod(KodGlowny(Trim(EdKodGlowny->GetText())));
   } else if (k == EdIndeks1 && P(2) && Tw) {
     T->SetIndeks1(Trim(Tekst(k)));
   } else if (k == EdIndeks2 && P(3) && Tw) {
@@ -1003,13 +1139,193 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
     if (k == EdOpis2) T->SetOpis2(S);
     if (k == EdOpis3) T->SetOpis3(S);
     if (k == EdOpis4) T->SetOpis4(S);
+  } else if (k == CbJM && P(4) && Tw) {
+    if (CbJM->ItemIndex() >= 0 && CbJM->ItemIndex() < FListaJednostek->GetLiczbaElementow()) {
+      FListaJednostek->SetPozycja(CbJM->ItemIndex());
+      T->SetJMId(FListaJednostek->GetBiezaceId());
+    }
+  } else if (k == EdCKU && CzyCentrala() && Tw) {
+    T->SetCKU(Trim(EdCKU->GetText()));
+  } else if (k == CbTypTowaru && Tw && !CzyBlokadaCentralna(0) && !FWyslanyNaKasy && (!MaCKU() || CzyCentrala())) {
+    ZmienTyp(CbTypTowaru->ItemIndex());
+  } else if (k == CbVrnStatusZak && Tw && FCentralneTowary) {
+    int Status;
+    TDateTime Data;
+    bool Centralny, Zweryfikowany, Z4;
+    T->OdczytajKCStatus(Status, Data, Centralny, Zweryfikowany, Z4);
+    const int I = CbVrnStatusZak->ItemIndex();
+    const int Nowy = I >= 0 && I <= 2 ? I - 1 : Status;
+    // Only a changed status is stamped with today's date, so the head office's
+    // date survives a save that did not touch it.
+    if (!Centralny && Nowy != Status) T->UstawKCStatus(Nowy);
+  } else if (k == CbKategoria && Tw && (!MaCKU() || !FSklepWSieci)) {
+    int Id = -1;
+    const int I = CbKategoria->ItemIndex() - 1;
+    if (I >= 0 && I < FListaKategorii->GetLiczbaElementow()) {
+      FListaKategorii->SetPozycja(I);
+      Id = FListaKategorii->GetBiezaceId();
+    }
+    if (Id != T->GetKatId()) {
+      T->SetKatId(Id);
+      if (!PrzenoszenieWszystkich) DaneDoKontrolki(PgCtrl);
+    }
+  } else if (k == CbStawka && P(0) && CzyMoznaZmieniacStawke() && !(FWyslanyNaKasy && FBlokadaStawki)) {
+    const int I = CbStawka->ItemIndex();
+    if (I >= 0 && I < FStawkiVat->GetCount()) {
+      const short Nowa = FStawkiVat->GetByIdx(I), Stara = T->GetStawka();
+      // Gross prices are what the customer sees: they stay, the net ones follow the rate.
+      auto Brutto = [&](long double netto) {
+        return TekstBruttoNaCeneNetto(CenaNettoNaTekstBrutto(Stara, false, netto), Nowa);
+      };
+      if (FCenyBrutto && Nowa != Stara) {
+        T->SetCenaDet(Brutto(T->GetCenaDet()));
+        T->SetCenaHurt(Brutto(T->GetCenaHurt()));
+        T->SetCenaNoc(Brutto(T->GetCenaNoc()));
+        T->SetCenaDod(Brutto(T->GetCenaDod()));
+        if (FJestPromocja)
+          for (long double* C : {&FCenaDetPromocyjna, &FCenaHurtPromocyjna, &FCenaNocPromocyjna, &FCenaDodPromocyjna})
+            *C = Brutto(*C);
+      }
+      T->SetStawka(Nowa);
+      for (TMEditor* E : {MEdCenaDet, MEdCenaHurt, MEdCenaDod, MEdCenaNoc, MEdCenaDet2, MEdCenaHurt2, MEdCenaDod2,
+                          MEdCenaNoc2, MEdMinCenaSprzed, MEdMinCenaSprzed2, MEdCenaSpZKosztami})
+        DaneDoKontrolki(E);
+    }
+  } else if (k == MEdCenaEw && !T->GetBlokCenyZak() && !CzyBlokadaCentralna(2) && CzyMoznaZmieniacCeneZak() &&
+             !(FJestPromocjaCenyZak && FPokazCeneEwPromocyjna)) {
+    if (Zmieniony(MEdCenaEw)) {
+      T->SetCenaEw(TekstNaCene(MEdCenaEw->GetText()));
+      for (TMEditor* E : FCentralneTowary ? std::initializer_list<TMEditor*>{MEdVrnMarzaEfektywna, MEdVrnCenaMinNetto,
+                                                                             MEdVrnCenaMinBrutto, MEdVrnCenaMaxNetto,
+                                                                             MEdVrnCenaMaxBrutto}
+                                          : std::initializer_list<TMEditor*>{MEdMarzaEfektywna, MEdHurtRabatEfektywny,
+                                                                             MEdNocNarzutEfektywny})
+        DaneDoKontrolki(E);
+    }
+    for (TMEditor* E : {MEdMinCenaSprzed, MEdMinCenaSprzed2, MEdCenaZakZKosztami, MEdCenaSpZKosztami})
+      DaneDoKontrolki(E);
+  } else if (k == MEdMarza && !FCentralneTowary && !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet() &&
+             Prawo(PrawoCenZakupu) && P(22)) {
+    if (Zmieniony(MEdMarza)) {
+      THLVMarza M(T->RachunekMarzy);
+      M.SetTekst(MEdMarza->GetText());
+      T->SetMarza(M.GetWartosc());
+    }
+    for (TMEditor* E : {MEdMinCenaSprzed, MEdMinCenaSprzed2, MEdCenaZakZKosztami, MEdCenaSpZKosztami})
+      DaneDoKontrolki(E);
+  } else if ((k == MEdHurtRabat || k == MEdNocNarzut) && !T->GetBlokCenSp() && P(22) &&
+             (k == MEdHurtRabat ? CzyMoznaZmieniacCeneHurt() : CzyMoznaZmieniacCeneNoc()) &&
+             (!T->CenySpOdCenyZak || Prawo(PrawoCenZakupu))) {
+    auto* E = static_cast<TMEditor*>(k);
+    if (Zmieniony(E)) {
+      const bool Hurt = k == MEdHurtRabat;
+      if (T->CenySpOdCenyZak) {
+        THLVMarza M(T->RachunekMarzy);
+        M.SetTekst(E->GetText());
+        Hurt ? T->SetMarzaHurt(M.GetWartosc()) : T->SetMarzaNoc(M.GetWartosc());
+      } else if (Hurt) {
+        THLVRabatHurtowy R(T->RachunekRabatuHurtowego);
+        R.SetTekst(E->GetText());
+        T->SetHurtRabat(R.GetWartosc());
+      } else {
+        THLVNarzutNocny N(T->RachunekNarzutuNocnego);
+        N.SetTekst(E->GetText());
+        T->SetNocNarzut(N.GetWartosc());
+      }
+    }
+  } else if ((k == MEdCenaDet || k == MEdCenaHurt || k == MEdCenaDod || k == MEdCenaNoc) && !T->GetBlokCenSp() &&
+             !(FJestPromocja && FPokazCenyPromocyjne) &&
+             (k == MEdCenaDet    ? !FCentralneTowary && CzyMoznaZmieniacCeneDet()
+              : k == MEdCenaHurt ? CzyMoznaZmieniacCeneHurt()
+              : k == MEdCenaDod  ? CzyMoznaZmieniacCeneDod()
+                                 : CzyMoznaZmieniacCeneNoc())) {
+    auto* E = static_cast<TMEditor*>(k);
+    if (Zmieniony(E)) {
+      long double Cena =
+          FCenyBrutto ? TekstBruttoNaCeneNetto(E->GetText(), T->GetStawka()) : TekstNaCene(E->GetText());
+      const int Ktora = k == MEdCenaDet ? 1 : k == MEdCenaHurt ? 2 : k == MEdCenaNoc ? 3 : 4;
+      SprawdzMarginesZmianyCeny(Cena, Ktora);
+      if (Ktora == 1) T->SetCenaDet(Cena);
+      if (Ktora == 2) T->SetCenaHurt(Cena);
+      if (Ktora == 3) T->SetCenaNoc(Cena);
+      if (Ktora == 4) T->SetCenaDod(Cena);
+      for (TMEditor* D : Ktora == 1   ? std::initializer_list<TMEditor*>{MEdMarzaEfektywna, MEdHurtRabatEfektywny,
+                                                                       MEdNocNarzutEfektywny, MEdCenaDet2}
+                         : Ktora == 2 ? std::initializer_list<TMEditor*>{MEdHurtRabatEfektywny, MEdCenaHurt2}
+                         : Ktora == 3 ? std::initializer_list<TMEditor*>{MEdNocNarzutEfektywny, MEdCenaNoc2}
+                                      : std::initializer_list<TMEditor*>{MEdCenaDod2})
+        DaneDoKontrolki(D);
+    }
+  } else if (k == CbWysylacNaKasy && CzyMoznaPrzydzielacDoUrzadzen() && !FCentralneTowary) {
+    T->SetWysylacNaKasy(CbWysylacNaKasy->Checked());
+  } else if (k == CbVrnWysylacNaKasy && CzyMoznaPrzydzielacDoUrzadzen() && FCentralneTowary) {
+    T->SetWysylacNaKasy(CbVrnWysylacNaKasy->Checked());
+  } else if (k == CbAkcyzowy && P(20) && Tw) {
+    T->SetAkcyzowy(CbAkcyzowy->Checked());
+  } else if (k == CbPrzeznaczenieUE && P(21) && Tw) {
+    T->SetPrzeznaczenieUE(CbPrzeznaczenieUE->Checked());
+  } else if (k == CbPrzeznaczenieNonUE && P(21) && Tw) {
+    T->SetPrzeznaczeniePozaUE(CbPrzeznaczenieNonUE->Checked());
+  } else if ((k == CbCenaOtwarta || k == CbVrnCenaOtwarta) && P(1) && FCentralneTowary == (k == CbVrnCenaOtwarta)) {
+    const int I = static_cast<THLVComboBox*>(k)->ItemIndex();
+    if (I >= 0 && I <= 2) T->SetCenaOtwarta(I);
+  } else if ((k == MEdRabatKasowy || k == MEdVrnRabatKasowy) && P(8) && Tw &&
+             FCentralneTowary == (k == MEdVrnRabatKasowy)) {
+    auto* E = static_cast<TMEditor*>(k);
+    if (Zmieniony(E)) {
+      THLVRabatKontrahenta R;
+      if (!Trim(E->GetText()).empty()) R.SetTekst(E->GetText());
+      T->SetRabatNaKasach(R.GetWartosc());
+    }
+  } else if ((k == MEdMinRb || k == MEdMaxRb) && P(7) && Tw && !FCentralneTowary) {
+    auto* E = static_cast<TMEditor*>(k);
+    if (Zmieniony(E)) {
+      THLVRabatKontrahenta R;
+      if (!Trim(E->GetText()).empty()) R.SetTekst(E->GetText());
+      k == MEdMinRb ? T->SetMinRabatZReki(R.GetWartosc()) : T->SetMaxRabatZReki(R.GetWartosc());
+    }
+    if (!PrzenoszenieWszystkich) DaneDoKontrolki(k == MEdMinRb ? MEdMaxRb : MEdMinRb);
+  } else if (k == CbUkrycNaKasie && Tw) {
+    T->SetUkrycNaKasie(CbUkrycNaKasie->Checked());
+  } else if (k == EdPrefPlu && Tw) {
+    T->SetPrefPLU(StrToIntDef(Trim(EdPrefPlu->GetText()), 0));
+  } else if (k == MEdIleWZgrzewce && P(5) && Tw) {
+    const std::string S = Trim(MEdIleWZgrzewce->GetText());
+    T->SetIleWZgrzewce(S.empty() ? 0 : TekstNaIlosc(S, 3, false));
+  } else if (k == MEdUbytki && FSprzedazUbytki && P(6) && Tw) {
+    if (Zmieniony(MEdUbytki)) {
+      THLVRabatIlosciowy R;
+      if (!Trim(MEdUbytki->GetText()).empty()) R.SetTekst(MEdUbytki->GetText());
+      T->SetUbytki(R.GetWartosc());
+    }
+  } else if (k == CbTandem && T->GetOpakId() >= 0 && Tw) {
+    T->SetTandem(CbTandem->Checked());
+    DaneDoKontrolki(MEdIleWOpak);
+  } else if (k == MEdIleWOpak && T->GetOpakId() >= 0 && !T->GetTandem() && Tw) {
+    T->SetIleWOpak(TekstNaIlosc(MEdIleWOpak->GetText(), 3, false));
+  } else if (k == MEdIleWCalosci && P(9) && Tw) {
+    const std::string S = Trim(MEdIleWCalosci->GetText());
+    T->SetIleWCalosci(S.empty() ? 0 : TekstNaIlosc(S, 3, false));
+  } else if (k == EdNrDrukarki && P(15) && Tw) {
+    T->SetNrDrukarki(StrToIntDef(Trim(EdNrDrukarki->GetText()), 0));
+  } else if (k == MEdIleNaPalecie && P(16) && Tw) {
+    T->SetIleNaPalecie(TekstNaIlosc(MEdIleNaPalecie->GetText(), 3, false));
+  } else if (k == CbKodDlaZamowien && Tw) {
+    const int I = CbKodDlaZamowien->ItemIndex();
+    if (I == 0) T->SetKodDlaZamowien("");
+    if (I >= 1 && I - 1 < T->GetIloscKodowDod()) T->SetKodDlaZamowien(T->GetKodDod(I - 1));
+  } else if ((k == MEdKosztTransportu || k == MEdKosztPrzechowywania || k == MEdKosztyInne) && Tw) {
+    const long double X = TekstNaKwote(static_cast<TMEditor*>(k)->GetText());
+    (k == MEdKosztTransportu ? T->KosztTransportu : k == MEdKosztPrzechowywania ? T->KosztPrzechowywania
+                                                                                : T->KosztyInne) = X;
+    for (TMEditor* E : {MEdCenaZakZKosztami, MEdCenaSpZKosztami}) DaneDoKontrolki(E);
   } else if (k == EdTermWazn && P(14) && Tw) {
     T->SetTermWazn(StrToIntDef(Trim(EdTermWazn->GetText()), 0));
   } else if (k == MemNotatki && !MemNotatki->ReadOnly()) {
     T->SetNotatki(MemNotatki->Lines()->Text());
   } else if (k == MemUwagiDoDostaw && !MemUwagiDoDostaw->ReadOnly()) {
     T->SetUwagiDoDostaw(MemUwagiDoDostaw->Lines()->Text());
-  } else if (k == MemAtrybuty && !MemAtrybuty->ReadOnly()) {
+  } else if (k == MemAtrybuty && Tw) {
     T->SetAtrybuty(MemAtrybuty->Lines()->Text());
   } else if ((k == MEdWaga || k == MEdSzerokosc || k == MEdWysokosc || k == MEdGlebokosc) && P(16) && Tw) {
     const int X = Tysiace(static_cast<TMEditor*>(k));
@@ -1022,4 +1338,306 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
   }
   DaneDoKontrolki(k);
   TFmHLVFormularzElementu::KontrolkaDoDanych(k);
+}
+
+// ---------------------------------------------------------------- promotion
+
+void TFmHLVFormularzTowaru::PokazKtoreCeny(bool odswiez) {
+  FUstawianieCen = true;
+  struct TKoniec {
+    bool& Flaga;
+    ~TKoniec() { Flaga = false; }
+  } Koniec{FUstawianieCen};
+  if (FJestPromocja) {
+    (FPokazCenyPromocyjne ? SbCenyPromocyjne : SbCenyZwykle)->SetDown(true);
+    ShKtoreCeny->SetColor(FPokazCenyPromocyjne ? TColor(0x00CFCFEF) : TColor(0x00EFCFCF));
+    LblVrnCenaSp->SetCaption("Cena promocyjna:");
+  } else {
+    LblVrnCenaSp->SetCaption("Aktualna:");
+  }
+  for (TControl* C : std::initializer_list<TControl*>{LblVrnCenaPoProm, MEdVrnCenaPoPromNetto, MEdVrnCenaPoPromBrutto})
+    C->SetVisible(FJestPromocja);
+  if (FJestPromocjaCenyZak) {
+    LblCenaEw1->SetCaption(FPokazCeneEwPromocyjna ? "C. ew. promocyjna:" : "C. ew. zwykła:");
+    LblCenaEw1->Font()->SetColor(FPokazCeneEwPromocyjna ? TColor(0x001F1FDF) : TColor(0x00BF3F3F));
+  } else {
+    LblCenaEw1->SetCaption("Cena ewidencyjna:");
+    LblCenaEw1->SetParentFont(true);
+  }
+  if (!odswiez) return;
+  if (!FCentralneTowary)
+    for (TMEditor* E : {MEdCenaDet, MEdCenaHurt, MEdCenaDod, MEdCenaNoc, MEdCenaDet2, MEdCenaHurt2, MEdCenaDod2,
+                        MEdCenaNoc2})
+      DaneDoKontrolki(E);
+  DaneDoKontrolki(MEdCenaEw);
+  OdswiezStan();
+}
+
+void TFmHLVFormularzTowaru::CofnijZamianeCen() {
+  TDmHLVTowar* T = Towar();
+  FZapiszStareCeny = FZapiszStaraCeneZak = false;
+  if (!FCenyZamienione) return;
+  if (FJestPromocja) {
+    THLVTowStareCeny* S = T->GetStareCeny();
+    S->CenaDet = T->GetCenaDet();
+    S->CenaHurt = T->GetCenaHurt();
+    S->CenaDod = T->GetCenaDod();
+    S->CenaNoc = T->GetCenaNoc();
+    T->SetCenaDet(FCenaDetPromocyjna);
+    T->SetCenaHurt(FCenaHurtPromocyjna);
+    T->SetCenaDod(FCenaDodPromocyjna);
+    T->SetCenaNoc(FCenaNocPromocyjna);
+    FZapiszStareCeny = true;
+  }
+  if (FJestPromocjaCenyZak) {
+    T->GetStaraCenaZak()->CenaZak = T->GetCenaEw();
+    T->SetCenaEw(FCenaEwPromocyjna);
+    FZapiszStaraCeneZak = true;
+  }
+  FCenyZamienione = false;
+}
+
+// ---------------------------------------------------------------- save cycle
+
+void TFmHLVFormularzTowaru::SprawdzMarginesZmianyCeny(long double& cena, int ktora) {
+  if (Towar()->CzyNowy() || ktora < 1 || ktora > 4) return;
+  long double Baza = ktora == 1   ? FCenaDetPrzyOtwarciu
+                     : ktora == 2 ? FCenaHurtPrzyOtwarciu
+                     : ktora == 3 ? FCenaNocPrzyOtwarciu
+                                  : FCenaDodPrzyOtwarciu;
+  if (Baza <= 0) return;
+  THLVMarginesZmianyCen M;
+  M.SetWartosc(Wykazy->ParametrKonfiguracji(ParWidelkiCen, true)->GetAsFloat());
+  if (!(M.GetWartosc() > 0)) return;
+  const short Stawka = Towar()->GetStawka();
+  long double P = cena;
+  if (FCenyBrutto) {
+    if (PorownajKwotyBrutto(Stawka, Baza, cena) == 0) return;
+    P = NettoNaBrutto(Stawka, cena);
+    Baza = NettoNaBrutto(FStawkaPrzyOtwarciu, Baza);
+  } else if (PorownajKwoty(Baza, cena) == 0) {
+    return;
+  }
+  auto Z2 = [](long double x) { return std::round(x * 100) / 100; };
+  P = Z2(P);
+  Baza = Z2(Baza);
+  const long double Dolna = Z2(M.DolnaGranica(Baza)), Gorna = Z2(M.GornaGranica(Baza));
+  if (P < Dolna)
+    P = Dolna;
+  else if (P > Gorna)
+    P = Gorna;
+  else
+    return;
+  const std::string Wpisana = FCenyBrutto ? CenaNettoNaTekstBrutto(Stawka, true, cena) + " brutto\r\n"
+                                          : CenaNaTekst(true, cena) + " netto\r\n";
+  Application->MessageBox("UWAGA: Wprowadzona cena " + Wpisana +
+                              "wykracza poza dozwolony margines zmian w stosunku do ceny z chwili otwarcia karty "
+                              "towaru.\r\nCena zostaje poprawiona.",
+                          "Za duża zmiana ceny sprzedaży", MB_OK | MB_ICONWARNING);
+  cena = FCenyBrutto ? BruttoNaNetto(Stawka, P) : P;
+  FCenaPoprawiona = true;
+}
+
+void TFmHLVFormularzTowaru::KontrolkiDoDanych() {
+  FCenaPoprawiona = false;
+  TFmHLVFormularzElementu::KontrolkiDoDanych();
+  // The user saw the warning; the editor shows the corrected price.
+  if (FCenaPoprawiona) Abort();
+}
+
+void TFmHLVFormularzTowaru::Odmow(TWinControl* kontrolka) {
+  DaneDoKontrolek();
+  AktywujKontrolke(kontrolka);
+  Abort();
+}
+
+bool TFmHLVFormularzTowaru::Pytaj(const std::string& tekst, const std::string& tytul, unsigned flagi) {
+  return Application->MessageBox(tekst, tytul, MB_YESNO | flagi) == IDYES;
+}
+
+void TFmHLVFormularzTowaru::PrzedZapisem() {
+  TDmHLVTowar* T = Towar();
+  const bool Prasa = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 1;
+  if (T->CzyNowy()) {
+    const std::string S = T->GetSpecjalneBlokadyWSklepie();
+    const char* Brak = nullptr;
+    if (Prasa && !CzyMoznaZakladacKartotekiPrasy(Wykazy, S)) Brak = "Brak uprawnień na zakładanie kartotek \"prasa\"";
+    if (!Prasa && !CzyMoznaZakladacKartotekiTowarow(Wykazy, S))
+      Brak = "Brak uprawnień na zakładanie innych kartotek niż \"prasa\"";
+    if (Brak) {
+      AktywujKontrolke(CbTypTowaru);
+      Application->MessageBox(Brak, "Brak uprawnień", MB_OK | MB_ICONWARNING);
+      Abort();
+    }
+  }
+  // The head office's price page has one sale price only.
+  if (FCentralneTowary) {
+    T->SetCenaHurt(T->GetCenaDet());
+    T->SetCenaNoc(T->GetCenaDet());
+    T->SetCenaDod(T->GetCenaDet());
+  }
+  CofnijZamianeCen();
+  const int Typ = T->GetTypTowaru();
+  if ((Typ == 0 || Typ == 1) && !(T->GetCenaEw() > 0) && FWymuszanieCenyZak && !CzyBlokadaCentralna(2)) {
+    AktywujKontrolke(MEdCenaEw);
+    throw EHLVWDError(2858);
+  }
+  if (Typ == 0 && !(T->GetMarza() > 0) && FWymuszanieMarzy && Prawo(PrawoCenZakupu) && !FCentralneTowary &&
+      CzyMoznaEdytowacPole(22)) {
+    AktywujKontrolke(MEdMarza);
+    throw EHLVWDError(2859);
+  }
+  if (CzyCentrala() && !MaCKU() && Wykazy->ParametrKonfiguracji(ParCentralaBezCKU, true)->GetAsInteger() == 0) {
+    Application->MessageBox("W centrali jest włączona blokada zapisu towarów bez CKU.", "Nie wpisano CKU",
+                            MB_OK | MB_ICONWARNING);
+    Odmow(EdCKU);
+  }
+  if (Typ == 1 && T->GetStawka() != -1 && CzyMoznaEdytowacPole(0) && !(FWyslanyNaKasy && FBlokadaStawki) &&
+      !Pytaj("Dla opakowania zwrotnego wybrano inną stawkę niż ZW.\r\nCzy mimo to zapisać ?",
+             "Opakowania powinny mieć stawkę ZW", MB_ICONQUESTION))
+    Odmow(CbStawka);
+  if (!T->CzyNowy() && T->GetStawka() != T->GetPoprzedniaStawka() &&
+      !Pytaj("Zmiana stawki z " + StawkaVatNaTekst(T->GetPoprzedniaStawka(), true) + " na " +
+                 StawkaVatNaTekst(T->GetStawka(), true) +
+                 ".\r\n\r\n"
+                 "Jeśli wcześniejsza stawka nie była wpisana omyłkowo, towar\r\n"
+                 "występował już ze starą stawką na dokumentach, a zmiana stawki\r\n"
+                 "od pewnej daty jest wymuszona przez zmienione przepisy,\r\n"
+                 "to raczej powinno się użyć operacji grupowej zmiany stawki VAT.\r\n"
+                 "Dzięki temu zmiana stawki towaru zostanie zarejestrowana\r\n"
+                 "w dokumencie Zmiany Stawki VAT, bilansując w raportach wartość\r\n"
+                 "magazynu i ułatwiając użycie towaru z poprzednią stawką\r\n"
+                 "podczas poprawiania starych dokumentów.\r\n\r\n"
+                 "Modyfikacja stawki VAT tutaj, w karcie towaru, oznacza że jest to\r\n"
+                 "zwykła poprawka i nie ma potrzeby dokumentowania tej operacji\r\n"
+                 "za pomocą dokumentu Zmiany Stawek VAT.\r\n"
+                 "Czy na pewno zapisać teraz dane towaru, w tym zmienioną stawkę ?\r\n",
+             "Zmiana stawki VAT", MB_ICONWARNING | MB_DEFBUTTON2))
+    Odmow(CbStawka);
+  if (T->GetStawka() == -1 && Trim(T->GetIndeks2()).empty() &&
+      !Pytaj("Nie wypełniono pola 'PKWiU' a towar ma stawkę ZW.\r\nCzy mimo to zapisać ?", "Brak PKWiU przy stawce ZW",
+             MB_ICONQUESTION))
+    Odmow(EdIndeks2);
+  if (FOpisKompletu >= 1 && FOpisKompletu <= 4) {
+    const std::string Nazwa = Trim(FOpisKompletu == 1   ? T->GetOpis1()
+                                   : FOpisKompletu == 2 ? T->GetOpis2()
+                                   : FOpisKompletu == 3 ? T->GetOpis3()
+                                                        : T->GetOpis4());
+    if (!Nazwa.empty() && !CzyKompletIstnieje(Wykazy, Nazwa) &&
+        !Pytaj("W polu Opis " + std::to_string(FOpisKompletu) +
+                   " jest tekst nie odpowiadający nazwie żadnego z zapisanych w bazie kompletów.\r\n"
+                   "Czy mimo to zapisać towar ?",
+               "Zła nazwa kompletu", MB_ICONQUESTION | MB_DEFBUTTON2))
+      Odmow(FOpisKompletu == 1 ? EdOpis1 : FOpisKompletu == 2 ? EdOpis2 : FOpisKompletu == 3 ? EdOpis3 : EdOpis4);
+  }
+  FRejestrujPrzecene = FZmianaCenyDet = false;
+  FPoprzedniaCenaDet = 0;
+  const int Aplikacja = Wykazy->BazaDanych->TypAplikacji;
+  if (!T->CzyNowy() && (Aplikacja == 3 || Aplikacja == 5 || Aplikacja == 13)) {
+    TZapytanieSlownika Q(Wykazy->BazaDanych, true);
+    if (Q.CzyJestWiersz("select CenaDet from Towar where TowId = " + std::to_string(T->GetId()))) {
+      FPoprzedniaCenaDet = CenaZPola(Q.Pole("CenaDet"));
+      FZmianaCenyDet = FCenyBrutto ? PorownajKwotyBrutto(T->GetStawka(), T->GetCenaDet(), FPoprzedniaCenaDet) != 0
+                                   : PorownajKwoty(T->GetCenaDet(), FPoprzedniaCenaDet) != 0;
+      if (Wykazy->ParametrKonfiguracji(ParZamrozonaPrzecena, true)->GetAsInteger() != 0)
+        FRejestrujPrzecene = FZmianaCenyDet;
+    }
+  }
+}
+
+void TFmHLVFormularzTowaru::PoZapisieElementu(bool nowy) {
+  TDmHLVTowar* T = Towar();
+  if (nowy) return;
+  if (FRejestrujPrzecene) DopiszZmianeCenyDoDokumentu(Wykazy, T, FPoprzedniaCenaDet);
+  if (FZapiszStareCeny) T->GetStareCeny()->Zapisz(Wykazy, T->GetId(), true);
+  if (FZapiszStaraCeneZak) T->GetStaraCenaZak()->Zapisz(Wykazy, T->GetId(), true);
+}
+
+// ---------------------------------------------------------------- stored controls' helpers
+
+bool TFmHLVFormularzTowaru::Zmieniony(TMEditor* edytor) {
+  std::string Obecny;
+  TekstEdytora(Obecny, edytor, false);
+  return edytor->GetText() != Obecny;
+}
+
+std::string TFmHLVFormularzTowaru::KodGlowny(std::string kod) {
+  TDmHLVTowar* T = Towar();
+  long double Wartosc;
+  bool CzyWartosc;
+  if (kod.empty()) {
+    // A product without a code gets the next own code; giving up leaves it empty.
+    const char* Tytul = "Generowanie kodu własnego";
+    const std::string Ustawienia = "Aby program mógł nadawać kody własne, należy zmienić ustawienia programu.";
+    try {
+      FListaKodowWazonych->NastepnyWolnyKodWlasny(kod);
+      std::string K = kod;
+      if (Trim(kod).empty()) {
+        Application->MessageBox("Koniec zakresu numeracji kodów własnych.\r\n" + Ustawienia, Tytul,
+                                MB_OK | MB_ICONINFORMATION);
+      } else if (FListaKodowWazonych->UzupelnijKodWazony(K, 1)) {
+        Application->MessageBox("Wygenerowany kod własny '" + kod +
+                                    "'\r\nmógłby zostać zinterpretowany jako początek kodu ważonego.\r\n" + Ustawienia,
+                                Tytul, MB_OK | MB_ICONINFORMATION);
+        kod.clear();
+      } else if (FListaKodowWazonych->RozpoznajKod(K = kod, Wartosc, CzyWartosc, true, true)) {
+        Application->MessageBox("Wygenerowany kod własny '" + kod +
+                                    "'\r\nmógłby zostać zinterpretowany jako kod ważony.\r\n" + Ustawienia,
+                                Tytul, MB_OK | MB_ICONINFORMATION);
+        kod.clear();
+      }
+    } catch (const Exception&) {
+      kod.clear();
+    }
+    return kod;
+  }
+  if (T->GetTypTowaru() == 0 && kod != T->GetKod()) FListaKodowWazonych->UzupelnijKodWazony(kod, 0);
+  FListaKodowWazonych->RozpoznajKod(kod, Wartosc, CzyWartosc, true, true);
+  if (!PrzenoszenieWszystkich && kod != T->GetKod()) FListaKodowWazonych->SprawdzSumeKontrolna(kod, 3);
+  if (FCentralneTowary && !CzyDozwolonyKodLokalny(kod, true)) Abort();
+  return kod;
+}
+
+void TFmHLVFormularzTowaru::ZmienTyp(int pozycja) {
+  TDmHLVTowar* T = Towar();
+  int Typ, Podtyp;
+  if (RozlozTypTowaru(Typ, Podtyp, pozycja)) {
+    bool Zmien = true;
+    if (T->CzyNowy()) {
+      const std::string S = T->GetSpecjalneBlokadyWSklepie();
+      const bool Towary = CzyMoznaZakladacKartotekiTowarow(Wykazy, S), Prasa = CzyMoznaZakladacKartotekiPrasy(Wykazy, S);
+      const bool JestPrasa = Typ == 0 && Podtyp == 1;
+      if (Towary && !Prasa && JestPrasa) {
+        Podtyp = 0;
+        Application->MessageBox("Brak uprawnień na zakładanie kartotek \"prasa\"", "Brak uprawnień",
+                                MB_OK | MB_ICONWARNING);
+      } else if (Prasa && !Towary && !JestPrasa) {
+        Typ = 0;
+        Podtyp = 1;
+        Application->MessageBox("Brak uprawnień na zakładanie innych kartotek niż \"prasa\"", "Brak uprawnień",
+                                MB_OK | MB_ICONWARNING);
+      }
+    } else {
+      auto Usluga = [](int typ) { return typ == 2 || typ == 3; };
+      if (Usluga(Typ) != Usluga(T->GetTypTowaru()))
+        Zmien = Application->MessageBox(
+                    "Jeśli towar występuje już na dokumentach taka zmiana typu towaru może spowodować rozbieżności w "
+                    "raportach.\nZaleca się utworzenie nowego towaru z danym typem.\n\nKontynuować zmianę typu towaru?",
+                    "Uwaga - zmiana typu towaru", MB_YESNO | MB_ICONWARNING) == IDYES;
+    }
+    if (Zmien) {
+      T->SetTypTowaru(Typ);
+      T->SetSledzPartii(Podtyp);
+    }
+  }
+  const bool Zestaw = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 5;
+  const bool Receptura = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 6;
+  SbWzorzecZestawu->SetEnabled(Zestaw);
+  LblWzorzecZestawu->SetEnabled(Zestaw);
+  SbWzorzecReceptury->SetEnabled(Receptura);
+  LblWzorzecReceptury->SetEnabled(Receptura);
+  for (TWinControl* C : std::initializer_list<TWinControl*>{MEdCenaDet, PgCtrl, MEdIloscOgolem, MEdVrnIloscOgolem})
+    DaneDoKontrolki(C);
+  NarysujIkone();
+  UstawZElementu();
 }

@@ -16,6 +16,7 @@ class TComboBox;
 class TDmHLVKontrahent;
 class TDmHLVListaJednostek;
 class TDmHLVListaKategorii;
+class TDmHLVListaKodowWazonych;
 class TDmHLVTowar;
 class TEdit;
 class THLVComboBox;
@@ -95,7 +96,7 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   TEdit *EdProducent, *EdNrDrukarki;
   TSpeedButton *SbProducent, *SbKasujProducenta, *SbWzorzecZestawu, *SbWzorzecReceptury;
   TMemo *MemUwagiDoDostaw, *MemAtrybuty;
-  TLabel* LblNrDrukarki;
+  TLabel *LblNrDrukarki, *LblWzorzecZestawu, *LblWzorzecReceptury;
 
   TDmHLVTowar* Towar();
   bool CzyMoznaEdytowacPole(int pole);
@@ -115,7 +116,15 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool RozlozTypTowaru(int& typ, int& podtyp, int pozycja);
   int PozycjaTypuTowaru(int typ, int podtyp);
 
+  // Corrects a typed net sale price to the allowed change against its value
+  // when the card opened; ktora: 1 retail, 2 wholesale, 3 night, 4 additional.
+  void SprawdzMarginesZmianyCeny(long double& cena, int ktora);
+  void PokazKtoreCeny(bool odswiez);
+
+  void KontrolkiDoDanych() override;
   void DaneDoKontrolek() override;
+  void PrzedZapisem() override;
+  void PoZapisieElementu(bool nowy) override;
   void TekstEdytora(std::string& Tekst, TMEditor* Edytor, bool DoWyswietlenia) override;
   void KontrolkaDoDanych(TWinControl* Kontrolka) override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
@@ -139,6 +148,9 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   // open; these are the promotional ones as loaded.
   bool FJestPromocja = false, FJestPromocjaCenyZak = false, FPokazCenyPromocyjne = false,
        FPokazCeneEwPromocyjna = false;
+  bool FCenyZamienione = false, FZapiszStareCeny = false, FZapiszStaraCeneZak = false, FUstawianieCen = false;
+  bool FCenaPoprawiona = false, FRejestrujPrzecene = false, FZmianaCenyDet = false;
+  long double FPoprzedniaCenaDet = 0;
   long double FCenaDetPromocyjna = 0, FCenaHurtPromocyjna = 0, FCenaDodPromocyjna = 0, FCenaNocPromocyjna = 0,
               FCenaEwPromocyjna = 0;
 
@@ -147,9 +159,19 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool MozeZakladacKartoteki();
   bool MaCKU();
   bool CzyCentrala();
+  // Puts the promotional prices back into the element and the edited regular
+  // ones into its notes.
+  void CofnijZamianeCen();
+  [[noreturn]] void Odmow(TWinControl* kontrolka);
+  // The editor's text differs from what the element's value would give.
+  bool Zmieniony(TMEditor* edytor);
+  std::string KodGlowny(std::string kod);
+  void ZmienTyp(int pozycja);
+  bool Pytaj(const std::string& tekst, const std::string& tytul, unsigned flagi);
 
   std::unique_ptr<TDmHLVListaJednostek> FListaJednostek;
   std::unique_ptr<TDmHLVListaKategorii> FListaKategorii;
+  std::unique_ptr<TDmHLVListaKodowWazonych> FListaKodowWazonych;
   std::unique_ptr<THLVStawkiVat> FStawkiVat;
   std::unique_ptr<TDmHLVTowar> FTowarPomocniczy;
   std::unique_ptr<TDmHLVKontrahent> FElementKontrahenta;

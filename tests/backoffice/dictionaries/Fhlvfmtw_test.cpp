@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,11 +14,13 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -50,6 +53,7 @@ struct FormularzTowaru : ::testing::Test {
     B.Sql("insert into JM (Nazwa, Precyzja) values ('kg', 3)");
     AsId = B.Wartosc("insert into Asort (Nazwa) values ('Nabiał') returning AsId");
     HLVFlagaKontroliCentralnej = [this](TDmHLVWDWykazy*, const std::string& F) { return Flagi.count(F) > 0; };
+    Parametr(0, 0);
   }
   ~FormularzTowaru() override {
     F.reset();
@@ -226,6 +230,142 @@ TEST_F(FormularzTowaru, ShortNameOfAProductOnTillsIsLockedEvenWithEveryRight) {
   Otworz(Id);
   EXPECT_FALSE(F->EdSkrot->Enabled());
   EXPECT_NE(F->Caption().find(" - wysłany na kasy"), std::string::npos);
+}
+
+TEST_F(FormularzTowaru, ATooLargeSalePriceChangeIsCorrectedWithAWarning) {
+  B.Wykazy()->ParametrKonfiguracji(63, true)->SetAsFloat(0.2);
+  const int Id = Wstaw(", CenaDet, CenaEw", ", 10, 5");
+  Otworz(Id);
+  Application->MessageBoxAnswers = {IDOK};
+  Wpisz(F->MEdCenaDet, Sep("13.00"));
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Za duża zmiana ceny sprzedaży");
+  EXPECT_EQ(Application->MessageBoxes.back().Text,
+            "UWAGA: Wprowadzona cena " + Sep("13.00") +
+                " netto\r\nwykracza poza dozwolony margines zmian w stosunku do ceny z chwili otwarcia karty "
+                "towaru.\r\nCena zostaje poprawiona.");
+  EXPECT_EQ(T->GetCenaDet(), 12);
+  const size_t Komunikatow = Application->MessageBoxes.size();
+  Wpisz(F->MEdCenaDet, Sep("11.50"));
+  EXPECT_EQ(Application->MessageBoxes.size(), Komunikatow);
+  EXPECT_DOUBLE_EQ(double(T->GetCenaDet()), 11.5);
+  Application->MessageBoxAnswers = {IDOK};
+  Wpisz(F->MEdCenaDet, Sep("7.99"));
+  EXPECT_EQ(T->GetCenaDet(), 8);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Liczba("select cast(CenaDet * 100 as integer) from Towar where TowId = " + std::to_string(Id)), 800);
+}
+
+TEST_F(FormularzTowaru, GrossPricesKeepTheirValueWhenTheRateChanges) {
+  Parametr(0, 1);
+  const int Id = Wstaw(", CenaDet, CenaHurt", ", 10, 9");
+  Otworz(Id);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("8 %"));
+  F->ZmianaKontrolki(F->CbStawka);
+  EXPECT_EQ(T->GetStawka(), 800);
+  EXPECT_EQ(Tekst(F->MEdCenaDet, false), Sep("12.30"));
+  EXPECT_EQ(Tekst(F->MEdCenaHurt, false), Sep("11.07"));
+  EXPECT_EQ(Tekst(F->MEdCenaDet2, false), Sep("11.39"));
+  Parametr(0, 0);
+  Otworz(Id);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("8 %"));
+  F->ZmianaKontrolki(F->CbStawka);
+  EXPECT_EQ(Tekst(F->MEdCenaDet, false), Sep("10.00"));
+}
+
+TEST_F(FormularzTowaru, ThePromotionSwapIsUndoneOnCancelAndTheButtonsSwitchTheEditors) {
+  const int Id = Wstaw(", CenaDet", ", 8");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 2, '7;C;10;9;11;12')");
+  Otworz(Id);
+  EXPECT_TRUE(F->FJestPromocja);
+  EXPECT_TRUE(F->SbCenyPromocyjne->Down());
+  EXPECT_EQ(Tekst(F->MEdCenaDet, true), Sep("8.00"));
+  EXPECT_FALSE(F->MEdCenaDet->Enabled());
+  F->FPokazCenyPromocyjne = false;
+  F->PokazKtoreCeny(true);
+  EXPECT_TRUE(F->SbCenyZwykle->Down());
+  EXPECT_EQ(Tekst(F->MEdCenaDet, true), Sep("10.00"));
+  EXPECT_TRUE(F->MEdCenaDet->Enabled());
+  F.reset();
+  EXPECT_EQ(T->GetCenaDet(), 8);
+  EXPECT_EQ(B.Wartosc("select Tekst from Notatki where Kolejnosc = 2 and TowId = " + std::to_string(Id)),
+            "7;C;10;9;11;12");
+}
+
+TEST_F(FormularzTowaru, ChecksBeforeSavingRefuseWithTheirMessages) {
+  using Krok = std::function<void(FormularzTowaru&)>;
+  struct Przypadek {
+    const char* Opis;
+    std::string Kolumny, Wartosci;
+    Krok Przed;          // the database before the card opens
+    Krok Po;             // the element after it opened
+    int Blad;            // EHLVWDError expected, 0 none
+    const char* Tytul;   // the question asked, nullptr none
+    const char* Aktywna; // the control focused on refusal
+  };
+  auto Zw = [](FormularzTowaru& W) { W.B.Sql("update Towar set Stawka = -1 where TowId = (select max(TowId) from Towar)"); };
+  const Przypadek Przypadki[] = {
+      {"purchase price required", ", TypTowaru", ", 1",
+       [&](FormularzTowaru& W) {
+         W.Parametr(22, 1);
+         Zw(W);
+       },
+       nullptr, 2858, nullptr, "MEdCenaEw"},
+      {"a service needs no purchase price", ", TypTowaru", ", 2", [](FormularzTowaru& W) { W.Parametr(22, 1); },
+       nullptr, 0, nullptr, nullptr},
+      {"margin required", ", CenaEw", ", 5", [](FormularzTowaru& W) { W.Parametr(23, 1); }, nullptr, 2859, nullptr,
+       "MEdMarza"},
+      {"packaging not ZW", ", TypTowaru, CenaEw", ", 1, 1", nullptr, nullptr, 0, "Opakowania powinny mieć stawkę ZW",
+       "CbStawka"},
+      {"ZW without PKWiU", ", CenaEw", ", 1", Zw, nullptr, 0, "Brak PKWiU przy stawce ZW", "EdIndeks2"},
+      {"rate changed", "", "", nullptr, [](FormularzTowaru& W) { W.T->SetStawka(800); }, 0, "Zmiana stawki VAT",
+       "CbStawka"},
+      {"unknown set name", "", "", [](FormularzTowaru& W) { W.Parametr(49, 2); },
+       [](FormularzTowaru& W) { W.T->SetOpis2("Komplet X"); }, 0, "Zła nazwa kompletu", "EdOpis2"},
+  };
+  for (const auto& P : Przypadki) {
+    Parametr(22, 0);
+    Parametr(23, 0);
+    Parametr(49, 0);
+    const int Id = Wstaw(P.Kolumny, P.Wartosci);
+    if (P.Przed) P.Przed(*this);
+    Otworz(Id);
+    if (P.Po) P.Po(*this);
+    Application->MessageBoxes.clear();
+    Application->MessageBoxAnswers = {IDNO};
+    int Blad = 0;
+    bool Przerwany = false;
+    try {
+      F->PrzedZapisem();
+    } catch (const EHLVWDError& E) {
+      Blad = E.Code;
+    } catch (const EAbort&) {
+      Przerwany = true;
+    }
+    Application->MessageBoxAnswers.clear();
+    EXPECT_EQ(Blad, P.Blad) << P.Opis;
+    EXPECT_EQ(Przerwany, P.Tytul != nullptr) << P.Opis;
+    if (P.Tytul) {
+      ASSERT_FALSE(Application->MessageBoxes.empty()) << P.Opis;
+      EXPECT_EQ(Application->MessageBoxes.back().Caption, P.Tytul) << P.Opis;
+    }
+    if (P.Aktywna) {
+      EXPECT_EQ(F->ActiveControl() ? F->ActiveControl()->Name() : "", P.Aktywna) << P.Opis;
+    }
+  }
+}
+
+TEST_F(FormularzTowaru, PurchaseStatusIsStampedOnlyWhenItChanges) {
+  Flagi.insert("ZarzTowK");
+  const int Id = Wstaw("", "");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 10, 'D;20200101;L;N;L')");
+  Otworz(Id);
+  EXPECT_EQ(F->CbVrnStatusZak->ItemIndex(), 1);
+  EXPECT_EQ(F->LblVrnStatusTow->Caption(), "Pochodzenie: lokalny, zweryfikowany: nie.");
+  F->KontrolkaDoDanych(F->CbVrnStatusZak);
+  EXPECT_FALSE(T->ZmienionyKCStatus);
+  F->CbVrnStatusZak->SetItemIndex(2);
+  F->KontrolkaDoDanych(F->CbVrnStatusZak);
+  EXPECT_TRUE(T->ZmienionyKCStatus);
 }
 
 // ---------------------------------------------------------------- look
