@@ -225,10 +225,10 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   LblCenaEw2 = Etykieta(this, "LblCenaEw2", "netto", 586, 63, nullptr);
   CbTypTowaru = Lista(this, "CbTypTowaru", "Status:", 490, 86, 130, {}, 370);
   for (const auto& T : TypyTowaru) CbTypTowaru->Items()->Add(T.Tekst);
-  EdCKU = Edycja(this, "EdCKU", "CKU:", 490, 112, 108, 370);
-  SbCKU = Przycisk(this, "SbCKU", "*", "Nadaj kod domyślny", 599, 112, 21);
-  CbKategoria = Lista(this, "CbKategoria", "Kategoria:", 490, 138, 108, {}, 370);
-  SbNowaKategoria = Przycisk(this, "SbNowaKategoria", "+", "Utwórz nową kategorię", 599, 138, 21);
+  EdCKU = Edycja(this, "EdCKU", "CKU:", 490, 112, 118, 370);
+  SbCKU = Przycisk(this, "SbCKU", "*", "Nadaj kod domyślny", 609, 112, 21);
+  CbKategoria = Lista(this, "CbKategoria", "Kategoria:", 490, 138, 118, {}, 370);
+  SbNowaKategoria = Przycisk(this, "SbNowaKategoria", "+", "Utwórz nową kategorię", 609, 138, 21);
   Image->SetParent(this);
   Image->SetBounds(652, 8, 97, 97);
   SbZdjecie = Przycisk(this, "SbZdjecie", "Ctrl+F11", "Powiększ zdjęcie / wybór pliku", 652, 108, 97);
@@ -309,32 +309,32 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   MEdNocNarzutEfektywny = Edytor(TsCeny, "MEdNocNarzutEfektywny", nullptr, 290, 60, 70, 0, false);
   Etykieta(TsCeny, "LblNocNarzutEfektywny2", ")", 364, 63, nullptr);
   Etykieta(TsCeny, "LblCenySp", "Ceny sprzedaży", 8, 92, nullptr);
-  LblCenySp1 = Etykieta(TsCeny, "LblCenySp1", "netto", 150, 92, nullptr);
-  LblCenySp2 = Etykieta(TsCeny, "LblCenySp2", "brutto", 240, 92, nullptr);
-  MEdCenaDet = Edytor(TsCeny, "MEdCenaDet", "Cena de&taliczna:", 130, 110, 80, 8);
-  MEdCenaDet2 = Edytor(TsCeny, "MEdCenaDet2", nullptr, 220, 110, 80, 0, false);
-  MEdCenaHurt = Edytor(TsCeny, "MEdCenaHurt", "Cena hurtowa:", 130, 136, 80, 8);
-  MEdCenaHurt2 = Edytor(TsCeny, "MEdCenaHurt2", nullptr, 220, 136, 80, 0, false);
-  MEdCenaDod = Edytor(TsCeny, "MEdCenaDod", "Cena dodatkowa:", 130, 162, 80, 8);
-  MEdCenaDod2 = Edytor(TsCeny, "MEdCenaDod2", nullptr, 220, 162, 80, 0, false);
-  MEdCenaNoc = Edytor(TsCeny, "MEdCenaNoc", "Cena nocna:", 130, 188, 80, 8);
-  MEdCenaNoc2 = Edytor(TsCeny, "MEdCenaNoc2", nullptr, 220, 188, 80, 0, false);
-  MEdMinCenaSprzed = Edytor(TsCeny, "MEdMinCenaSprzed", "Min. cena sprzedaży:", 130, 214, 80, 8, false);
-  MEdMinCenaSprzed2 = Edytor(TsCeny, "MEdMinCenaSprzed2", nullptr, 220, 214, 80, 0, false);
+  LblCenySp1 = Etykieta(TsCeny, "LblCenySp1", "netto", 160, 92, nullptr);
+  LblCenySp2 = Etykieta(TsCeny, "LblCenySp2", "brutto", 250, 92, nullptr);
+  MEdCenaDet = Edytor(TsCeny, "MEdCenaDet", "Cena de&taliczna:", 140, 110, 80, 8);
+  MEdCenaDet2 = Edytor(TsCeny, "MEdCenaDet2", nullptr, 230, 110, 80, 0, false);
+  MEdCenaHurt = Edytor(TsCeny, "MEdCenaHurt", "Cena hurtowa:", 140, 136, 80, 8);
+  MEdCenaHurt2 = Edytor(TsCeny, "MEdCenaHurt2", nullptr, 230, 136, 80, 0, false);
+  MEdCenaDod = Edytor(TsCeny, "MEdCenaDod", "Cena dodatkowa:", 140, 162, 80, 8);
+  MEdCenaDod2 = Edytor(TsCeny, "MEdCenaDod2", nullptr, 230, 162, 80, 0, false);
+  MEdCenaNoc = Edytor(TsCeny, "MEdCenaNoc", "Cena nocna:", 140, 188, 80, 8);
+  MEdCenaNoc2 = Edytor(TsCeny, "MEdCenaNoc2", nullptr, 230, 188, 80, 0, false);
+  MEdMinCenaSprzed = Edytor(TsCeny, "MEdMinCenaSprzed", "Min. cena sprzedaży:", 140, 214, 80, 8, false);
+  MEdMinCenaSprzed2 = Edytor(TsCeny, "MEdMinCenaSprzed2", nullptr, 230, 214, 80, 0, false);
   const std::initializer_list<const char*> CenyNaKasie = {"cena zamknięta", "cena otwarta", "tylko rabat z karty"};
-  CbCenaOtwarta = Lista(TsCeny, "CbCenaOtwarta", "Przy sprzedaży:", 130, 242, 170, CenyNaKasie, 8);
-  MEdIloscOgolem = Edytor(TsCeny, "MEdIloscOgolem", "Ilość ogółem:", 130, 268, 80, 8, false);
+  CbCenaOtwarta = Lista(TsCeny, "CbCenaOtwarta", "Przy sprzedaży:", 140, 242, 170, CenyNaKasie, 8);
+  MEdIloscOgolem = Edytor(TsCeny, "MEdIloscOgolem", "Ilość ogółem:", 140, 268, 80, 8, false);
   SbAsortMarza = Przycisk(TsCeny, "SbAsortMarza", "Ctrl+F5", nullptr, 650, 8, 80);
   Etykieta(TsCeny, "LblAsortMarza", "Marże z asortymentu:", 470, 11, nullptr);
   SbDostawy = Przycisk(TsCeny, "SbDostawy", "Ctrl+F6", nullptr, 650, 34, 80);
   Etykieta(TsCeny, "LblDostawy", "Historia dostaw:", 470, 37, nullptr);
   SbHZC = Przycisk(TsCeny, "SbHZC", "Ctrl+F12", nullptr, 650, 60, 80);
   Etykieta(TsCeny, "LblHZC", "Harmonogram zmian cen:", 470, 63, nullptr);
-  ShKtoreCeny = Panel(TsCeny, "ShKtoreCeny", 310, 104, 154, 56);
+  ShKtoreCeny = Panel(TsCeny, "ShKtoreCeny", 316, 104, 150, 56);
   LblKtoreCeny = Etykieta(ShKtoreCeny, "LblKtoreCeny", "Pokaż tutaj ceny", 8, 4, nullptr);
   LblSkrotKtoreCeny = Etykieta(ShKtoreCeny, "LblSkrotKtoreCeny", "F12", 120, 4, nullptr);
   SbCenyZwykle = Przycisk(ShKtoreCeny, "SbCenyZwykle", "ZWYKŁE", nullptr, 2, 28, 62);
-  SbCenyPromocyjne = Przycisk(ShKtoreCeny, "SbCenyPromocyjne", "PROMOCYJNE", nullptr, 66, 28, 86);
+  SbCenyPromocyjne = Przycisk(ShKtoreCeny, "SbCenyPromocyjne", "PROMOCYJNE", nullptr, 66, 28, 82);
   for (TSpeedButton* B : {SbCenyZwykle, SbCenyPromocyjne}) {
     B->SetGroupIndex(2);
     B->SetAllowAllUp(false);
@@ -1640,4 +1640,76 @@ void TFmHLVFormularzTowaru::ZmienTyp(int pozycja) {
     DaneDoKontrolki(C);
   NarysujIkone();
   UstawZElementu();
+}
+
+// ---------------------------------------------------------------- Enter
+
+void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) {
+  TDmHLVTowar* T = Towar();
+  const bool BlokSp = T->GetBlokCenSp();
+  const bool WidokPromocji = FJestPromocja && FPokazCenyPromocyjne;
+  // The editor accepts its text, which stores it, before the prices follow.
+  auto Przelicz = [&](TMEditor* e, unsigned char tryb, std::initializer_list<TMEditor*> odswiez) {
+    e->HideEditorNoMove();
+    T->PrzeliczCenyWgMarz(tryb);
+    for (TMEditor* E : odswiez) DaneDoKontrolki(E);
+  };
+  const auto Zwykle = {MEdCenaDet,         MEdCenaDet2,          MEdCenaHurt,          MEdCenaHurt2,
+                       MEdCenaNoc,         MEdCenaNoc2,          MEdMarzaEfektywna,    MEdHurtRabatEfektywny,
+                       MEdNocNarzutEfektywny, MEdMinCenaSprzed,  MEdMinCenaSprzed2};
+  const auto Vrn = {MEdVrnMarzaEfektywna, MEdVrnCenaSpNetto,  MEdVrnCenaSpBrutto,  MEdVrnCenaPoPromNetto,
+                    MEdVrnCenaPoPromBrutto, MEdVrnCenaMinNetto, MEdVrnCenaMinBrutto, MEdVrnCenaMaxNetto,
+                    MEdVrnCenaMaxBrutto};
+  auto OdswiezCeny = [&](bool zDodatkowa) {
+    for (TMEditor* E : FCentralneTowary ? Vrn : Zwykle) DaneDoKontrolki(E);
+    if (zDodatkowa && !FCentralneTowary)
+      for (TMEditor* E : {MEdCenaDod, MEdCenaDod2}) DaneDoKontrolki(E);
+  };
+  if (k == EdPrefPlu) {
+    if (ctrl) {
+      NacisnijPrzycisk(SbPrefPLU);
+      dalej = false;
+    }
+    return;
+  }
+  if (k == GrStany) {
+    GrStany->HideEditorGoForward();
+    dalej = false;
+    return;
+  }
+  if (k == CbStawka && CzyMoznaEdytowacPole(0) && CzyMoznaZmieniacStawke() && !(FWyslanyNaKasy && FBlokadaStawki)) {
+    const int I = CbStawka->ItemIndex();
+    if (I >= 0 && I < FStawkiVat->GetCount()) {
+      T->SetStawka(FStawkiVat->GetByIdx(I));
+      if (!BlokSp) T->PrzeliczCenyWgMarz(1);
+      OdswiezCeny(true);
+    }
+    DaneDoKontrolki(CbStawka);
+    return;
+  }
+  if (k == MEdCenaEw && !T->GetBlokCenyZak() && !CzyBlokadaCentralna(2) && CzyMoznaZmieniacCeneZak() &&
+      !(FJestPromocjaCenyZak && FPokazCeneEwPromocyjna)) {
+    MEdCenaEw->HideEditorNoMove();
+    if (!BlokSp && CzyMoznaZmieniacCeneDet() && !WidokPromocji && !CzyBlokadaCentralna(4)) T->PrzeliczCenyWgMarz(2);
+    OdswiezCeny(false);
+    return;
+  }
+  if (k == MEdMarza && !FCentralneTowary && !BlokSp && CzyMoznaZmieniacCeneDet() && Prawo(PrawoCenZakupu) &&
+      CzyMoznaEdytowacPole(22))
+    return Przelicz(MEdMarza, 3, Zwykle);
+  if (k == MEdVrnMarza && FCentralneTowary && !BlokSp && CzyMoznaZmieniacCeneDet() && Prawo(PrawoCenZakupu))
+    return Przelicz(MEdVrnMarza, 3, Vrn);
+  if (k == MEdHurtRabat && !BlokSp && CzyMoznaZmieniacCeneHurt())
+    return Przelicz(MEdHurtRabat, 4, {MEdCenaHurt, MEdCenaHurt2, MEdHurtRabatEfektywny});
+  if (k == MEdNocNarzut && !BlokSp && CzyMoznaZmieniacCeneNoc())
+    return Przelicz(MEdNocNarzut, 5, {MEdCenaNoc, MEdCenaNoc2, MEdNocNarzutEfektywny});
+  if (k == MEdCenaDet && !BlokSp && CzyMoznaZmieniacCeneDet() && !WidokPromocji)
+    return Przelicz(MEdCenaDet, 6,
+                    {MEdMarzaEfektywna, MEdCenaHurt, MEdCenaHurt2, MEdHurtRabatEfektywny, MEdCenaNoc, MEdCenaNoc2,
+                     MEdNocNarzutEfektywny});
+  if (k == MEdCenaHurt && !BlokSp && CzyMoznaZmieniacCeneHurt() && !WidokPromocji)
+    return Przelicz(MEdCenaHurt, 7, {MEdHurtRabatEfektywny});
+  if (k == MEdCenaNoc && !BlokSp && CzyMoznaZmieniacCeneNoc() && !WidokPromocji)
+    return Przelicz(MEdCenaNoc, 8, {MEdNocNarzutEfektywny});
+  TFmHLVFormularzElementu::ObsluzEnter(k, dalej, ctrl);
 }

@@ -128,6 +128,7 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void TekstEdytora(std::string& Tekst, TMEditor* Edytor, bool DoWyswietlenia) override;
   void KontrolkaDoDanych(TWinControl* Kontrolka) override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
+  void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
   bool CzyMoznaEdytowac() override;
   void KluczUstawien(std::string& Klucz) override { Klucz = "Towar"; }
   void IndeksyIkon(int& Ikona, int& Nakladka) override;

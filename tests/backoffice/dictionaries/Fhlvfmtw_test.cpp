@@ -14,6 +14,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
@@ -366,6 +367,47 @@ TEST_F(FormularzTowaru, PurchaseStatusIsStampedOnlyWhenItChanges) {
   F->CbVrnStatusZak->SetItemIndex(2);
   F->KontrolkaDoDanych(F->CbVrnStatusZak);
   EXPECT_TRUE(T->ZmienionyKCStatus);
+}
+
+// ---------------------------------------------------------------- Enter
+
+TEST_F(FormularzTowaru, EnterOnPricesRecomputesWhatFollowsAndKeepsTheFlag) {
+  struct Przypadek {
+    const char* Opis;
+    int Podtyp;
+    TMEditor* TFmHLVFormularzTowaru::*Edytor;
+    bool Ctrl;
+    bool DetalicznaLiczona;
+  };
+  const Przypadek Przypadki[] = {
+      {"purchase price: retail from the margin", 0, &TFmHLVFormularzTowaru::MEdCenaEw, false, true},
+      {"purchase price of a set: retail stays", 5, &TFmHLVFormularzTowaru::MEdCenaEw, false, false},
+      {"margin, Ctrl held", 0, &TFmHLVFormularzTowaru::MEdMarza, true, true},
+      {"wholesale price: nothing follows", 0, &TFmHLVFormularzTowaru::MEdCenaHurt, false, false},
+  };
+  for (const auto& P : Przypadki) {
+    Otworz(Wstaw(", CenaEw, SledzPartii", ", 10, " + std::to_string(P.Podtyp)));
+    T->SetMarza(0.5L);
+    bool Dalej = !P.Ctrl;
+    F->ObsluzEnter(F.get()->*P.Edytor, Dalej, P.Ctrl);
+    EXPECT_EQ(Dalej, !P.Ctrl) << P.Opis;
+    EXPECT_EQ(T->GetCenaDet() > 0, P.DetalicznaLiczona) << P.Opis;
+    EXPECT_EQ(Tekst(F->MEdCenaDet, true), CenaNaTekst(true, T->GetCenaDet())) << P.Opis;
+  }
+}
+
+TEST_F(FormularzTowaru, EnterOnTheRateRecomputesFromTheMarginsAndCtrlEnterOnThePreferredNumberStays) {
+  Parametr(0, 1);
+  Otworz(Wstaw(", CenaEw, CenaDet", ", 10, 10"));
+  T->SetMarza(0);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("8 %"));
+  bool Dalej = true;
+  F->ObsluzEnter(F->CbStawka, Dalej, false);
+  EXPECT_TRUE(Dalej);
+  EXPECT_EQ(T->GetStawka(), 800);
+  Dalej = true;
+  F->ObsluzEnter(F->EdPrefPlu, Dalej, false);
+  EXPECT_TRUE(Dalej);
 }
 
 // ---------------------------------------------------------------- look
