@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
@@ -39,7 +40,7 @@
 namespace {
 
 // Rights of the logged-in user.
-constexpr int PrawoTowaru = 11, PrawoCenZakupu = 13, PrawoStanow = 26, PrawoUrzadzen = 55, PrawoCenySp = 68,
+constexpr int PrawoKonfiguracji = 1, PrawoKategorii = 7, PrawoTowaru = 11, PrawoCenZakupu = 13, PrawoStanow = 26, PrawoUrzadzen = 55, PrawoCenySp = 68,
               PrawoCenyZak = 67, PrawoKodowDod = 77, PrawoCenyDet = 90, PrawoCenyHurt = 91, PrawoCenyNoc = 92,
               PrawoCenyDod = 93, PrawoStawki = 94;
 // System parameters.
@@ -453,6 +454,47 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   LblWzorzecZestawu = Etykieta(TsGastro, "LblWzorzecZestawu", "Wzorzec zestawu:", 430, 37, nullptr);
   SbWzorzecReceptury = Przycisk(TsGastro, "SbWzorzecReceptury", "Ctrl+E", nullptr, 600, 60, 80);
   LblWzorzecReceptury = Etykieta(TsGastro, "LblWzorzecReceptury", "Wzorzec receptury:", 430, 63, nullptr);
+
+  // The bar; most buttons are there for their shortcut only.
+  {
+    const TShiftState Ctrl = TShiftState() << ssCtrl, Shift = TShiftState() << ssShift;
+    struct TPrzycisk {
+      const char* Nazwa;
+      const char* Tekst;
+      TShortCut Skrot;
+      bool Widoczny;
+    };
+    const TPrzycisk Przyciski[] = {
+        {"EtykietaSys", "EtykietaSys", ShortCut(VK_F3, Ctrl), false},
+        {"EtykietySpec", "Etykieta", ShortCut(VK_F3, TShiftState()), true},
+        {"UsunKod", "Usuń kod dod", ShortCut(VK_DELETE, Ctrl), true},
+        {"AsortMarza", "AsortMarza", ShortCut(VK_F5, Ctrl), false},
+        {"HistoriaDostaw", "HistoriaDostaw", ShortCut(VK_F6, Ctrl), false},
+        {"PrevTab", "Poprz. zakładka", ShortCut(VK_F11, Shift), false},
+        {"PrevTabInaczej", "Poprzednia zakładka", ShortCut(VK_TAB, TShiftState() << ssCtrl << ssShift), false},
+        {"NextTab", "Zmiana zakładki", ShortCut(VK_F11, TShiftState()), false},
+        {"NextTabInaczej", "Następna zakładka", ShortCut(VK_TAB, Ctrl), false},
+        {"TabParametry", "TabParametry", ShortCut(VK_F4, TShiftState()), false},
+        {"TabCeny", "TabCeny", ShortCut(VK_F5, TShiftState()), false},
+        {"TabOpisDodatkowy", "TabOpisDodatkowy", ShortCut(VK_F6, TShiftState()), false},
+        {"TabStany", "TabStany", ShortCut(VK_F7, TShiftState()), false},
+        {"TabDodKody", "TabDodKody", ShortCut(VK_F8, TShiftState()), false},
+        {"TabDostawcy", "TabDostawcy", ShortCut(VK_F9, TShiftState()), false},
+        {"TabGastro", "TabGastro", ShortCut(VK_F9, Ctrl), false},
+        {"Zdjecie", "Zdjęcie", ShortCut(VK_F11, Ctrl), false},
+        {"Kasuj", "Kasuj", ShortCut(VK_DELETE, TShiftState()), false},
+        {"Dodaj", "Dodaj", ShortCut(VK_INSERT, TShiftState()), false},
+        {"Eksport", "Eksport", ShortCut(VK_F10, TShiftState()), false},
+        {"KtoreCeny", "Które ceny", ShortCut(VK_F12, TShiftState()), false},
+        {"HZC", "HZC", ShortCut(VK_F12, Ctrl), false},
+        {"Artykul", "Artykul", ShortCut('A', Ctrl), false},
+        {"PokazArtykul", "PokazArtykul", ShortCut('I', Ctrl), false},
+        {"WzorzecZestawu", "WzorzecZestawu", ShortCut('W', Ctrl), false},
+        {"WzorzecReceptury", "WzorzecReceptury", ShortCut('E', Ctrl), false},
+    };
+    for (const TPrzycisk& P : Przyciski) DodajPrzycisk(StatBar, P.Nazwa, P.Tekst, P.Skrot)->SetVisible(P.Widoczny);
+    StatBar->FindButton("Eksport")->Description = "Wymuś eksport";
+  }
 
   // What the card needs of the database, read once.
   auto Par = [this](short nr) { return Wykazy->ParametrKonfiguracji(nr, true)->GetAsInteger(); };
@@ -1712,4 +1754,143 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
   if (k == MEdCenaNoc && !BlokSp && CzyMoznaZmieniacCeneNoc() && !WidokPromocji)
     return Przelicz(MEdCenaNoc, 8, {MEdNocNarzutEfektywny});
   TFmHLVFormularzElementu::ObsluzEnter(k, dalej, ctrl);
+}
+
+// ---------------------------------------------------------------- status buttons
+
+void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
+  TDmHLVTowar* T = Towar();
+  const bool Tw = CzyMoznaZmieniacTowar(), Kody = CzyMoznaDodawacKodyDodatkowe();
+  TWinControl* A = AktywnaKontrolka();
+  auto Ustaw = [&](const char* nazwa, bool widoczny, bool wlaczony) {
+    if (TMStatusButton* P = pasek->FindButton(nazwa)) {
+      P->SetVisible(widoczny);
+      P->SetEnabled(wlaczony);
+    }
+  };
+  if (TMStatusButton* P = pasek->FindButton("Eksport")) P->SetVisible(FWyslanyNaKasy);
+  if (A == GrDodKody) {
+    const int R = GrDodKody->Row() - GrDodKody->FixedRows();
+    const bool Kod = R >= 0 && R < T->GetIloscKodowDod() && !(FWyslanyNaKasy && T->CzyKodDodWyslany(R)) &&
+                     (Tw || (Kody && !T->CzyKodDodZapisany(R)));
+    Ustaw("UsunKod", Tw || Kody, (Tw || Kody) && Kod);
+  } else {
+    Ustaw("UsunKod", false, false);
+  }
+  const bool Etykiety = Wykazy->Etykiety;
+  if (TMStatusButton* P = pasek->FindButton("EtykietaSys")) P->SetEnabled(Etykiety);
+  Ustaw("EtykietySpec", Etykiety, Etykiety);
+  SbNowaKategoria->SetEnabled(Tw && Prawo(PrawoKategorii));
+  SbNowaJM->SetEnabled(Tw && Prawo(PrawoKonfiguracji) && !FCentralneTowary);
+  if (TMStatusButton* P = pasek->FindButton("Kasuj"))
+    P->SetEnabled(A == EdProducent   ? Tw && CzyMoznaEdytowacPole(17)
+                  : A == EdPowiazanie ? Tw && !CzyBlokadaCentralna(3) && T->GetOpakId() >= 0
+                                      : false);
+  if (TMStatusButton* P = pasek->FindButton("Dodaj"))
+    P->SetEnabled(A == CbJM ? SbNowaJM->Enabled() : A == CbKategoria ? SbNowaKategoria->Enabled() : false);
+  const bool NaNazwie = A == EdNazwa || A == EdArtykul;
+  if (TMStatusButton* P = pasek->FindButton("Artykul")) P->SetEnabled(NaNazwie && SbArtykul->Enabled());
+  if (TMStatusButton* P = pasek->FindButton("PokazArtykul")) P->SetEnabled(NaNazwie && SbPokazArtykul->Enabled());
+  TFmHLVFormularzElementu::UstawPrzyciski(pasek);
+}
+
+bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zakladki, bool dozwolony) {
+  TDmHLVTowar* T = Towar();
+  TWinControl* A = AktywnaKontrolka();
+  TTabSheet* Ceny = FCentralneTowary ? TsCenyVrn : TsCeny;
+  const bool NaCenach = Ceny->TabVisible() && PgCtrl->ActivePage() == Ceny;
+  auto Nacisnij = [this](TSpeedButton* b) {
+    NacisnijPrzycisk(b);
+    return true;
+  };
+  if (przycisk->HasName("Eksport")) {
+    if (T->CzyNowy()) return false;
+    Wykazy->BazaDanych->ExecSQL("update KasTow set ZmianyCen = 1, ZmianyInne = 1 where TowId = " +
+                                std::to_string(T->GetId()));
+    return true;
+  }
+  if (przycisk->HasName("Zdjecie"))
+    return dozwolony && SbZdjecie->Visible() && SbZdjecie->Enabled() && Nacisnij(SbZdjecie);
+  if (przycisk->HasName("UsunKod")) {
+    const bool Tw = CzyMoznaZmieniacTowar();
+    if (!Tw && !CzyMoznaDodawacKodyDodatkowe()) return false;
+    if (A != GrDodKody) return A != GrDostawcy;
+    const int R = GrDodKody->Row() - GrDodKody->FixedRows();
+    if (R < 0 || R >= T->GetIloscKodowDod() || (FWyslanyNaKasy && T->CzyKodDodWyslany(R)) ||
+        !(Tw || !T->CzyKodDodZapisany(R)))
+      return false;
+    T->UsunKodDod(R, true);
+    DaneDoKontrolki(GrDodKody);
+    T->PoprawKodDlaZamowien();
+    DaneDoKontrolki(CbKodDlaZamowien);
+    OdswiezStan();
+    return true;
+  }
+  if (przycisk->HasName("AsortMarza")) {
+    if (!(CzyMoznaZmieniacCeneDet() && !T->GetBlokCenSp() && CzyMoznaEdytowacPole(22) && TsCeny->TabVisible() &&
+          PgCtrl->ActivePage() == TsCeny && dozwolony))
+      return false;
+    return Nacisnij(SbAsortMarza);
+  }
+  if (przycisk->HasName("HistoriaDostaw")) {
+    const int Typ = T->GetTypTowaru();
+    if (!(NaCenach && dozwolony && !T->CzyNowy() && (Typ == 0 || Typ == 1) && Prawo(PrawoCenZakupu) &&
+          Prawo(PrawoStanow)))
+      return false;
+    return Nacisnij(FCentralneTowary ? SbVrnDostawy : SbDostawy);
+  }
+  if (przycisk->HasName("HZC"))
+    return NaCenach && dozwolony && !T->CzyNowy() && Nacisnij(FCentralneTowary ? SbVrnHZC : SbHZC);
+  for (auto [Nazwa, Przycisk] : {std::pair{"Artykul", SbArtykul}, {"PokazArtykul", SbPokazArtykul}})
+    if (przycisk->HasName(Nazwa))
+      return dozwolony && Przycisk->Visible() && Przycisk->Enabled() && (A == EdNazwa || A == EdArtykul) &&
+             Nacisnij(Przycisk);
+  if (przycisk->HasName("Kasuj")) {
+    if (!dozwolony) return false;
+    if (A == EdProducent && CzyMoznaEdytowacPole(17) && CzyMoznaZmieniacTowar()) return Nacisnij(SbKasujProducenta);
+    if (A == EdPowiazanie && T->GetOpakId() >= 0 && CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3))
+      return Nacisnij(SbKasujPowiazanie);
+    return false;
+  }
+  if (przycisk->HasName("Dodaj")) {
+    if (!dozwolony) return false;
+    if (A == CbJM && CzyMoznaZmieniacTowar() && Prawo(PrawoKonfiguracji) && !FCentralneTowary)
+      return Nacisnij(SbNowaJM);
+    if (A == CbKategoria && CzyMoznaZmieniacTowar() && Prawo(PrawoKategorii)) return Nacisnij(SbNowaKategoria);
+    return false;
+  }
+  for (auto [Nazwa, Naprzod] : {std::pair{"PrevTab", false}, {"NextTab", true}})
+    if (przycisk->HasName(Nazwa)) {
+      if (!zakladki) return false;
+      PgCtrl->SelectNextPage(Naprzod);
+      return true;
+    }
+  for (auto [Nazwa, Cel] : {std::pair{"PrevTabInaczej", "PrevTab"}, {"NextTabInaczej", "NextTab"}})
+    if (przycisk->HasName(Nazwa)) {
+      if (!zakladki) return false;
+      if (TMStatusButton* P = StatBar->FindButton(Cel)) P->DoClick();
+      return true;
+    }
+  const std::pair<const char*, TTabSheet*> Strony[] = {
+      {"TabCeny", Ceny},         {"TabOpisDodatkowy", TsOpisDodatkowy}, {"TabStany", TsStany},
+      {"TabDodKody", TsDodKody}, {"TabDostawcy", TsDostawcy},           {"TabParametry", TsParametry},
+      {"TabGastro", TsGastro}};
+  for (auto [Nazwa, Strona] : Strony)
+    if (przycisk->HasName(Nazwa)) {
+      if (!zakladki || !Strona->TabVisible()) return false;
+      PgCtrl->SetActivePage(Strona);
+      return true;
+    }
+  for (auto [Nazwa, Przycisk] :
+       {std::pair{"WzorzecZestawu", SbWzorzecZestawu}, {"WzorzecReceptury", SbWzorzecReceptury}})
+    if (przycisk->HasName(Nazwa))
+      return dozwolony && Przycisk->Enabled() && PgCtrl->ActivePage() == TsGastro && Nacisnij(Przycisk);
+  if (przycisk->HasName("KtoreCeny")) {
+    if (!(dozwolony && zakladki && TsCeny->TabVisible() && PgCtrl->ActivePage() == TsCeny && FJestPromocja))
+      return false;
+    FPokazCenyPromocyjne = !FPokazCenyPromocyjne;
+    PokazKtoreCeny(true);
+    return true;
+  }
+  return TFmHLVFormularzElementu::PrzyciskKlikniety(przycisk, zakladki, dozwolony);
 }

@@ -129,6 +129,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void KontrolkaDoDanych(TWinControl* Kontrolka) override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
   void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool Zakladki, bool Dozwolony) override;
   bool CzyMoznaEdytowac() override;
   void KluczUstawien(std::string& Klucz) override { Klucz = "Towar"; }
   void IndeksyIkon(int& Ikona, int& Nakladka) override;

@@ -410,6 +410,61 @@ TEST_F(FormularzTowaru, EnterOnTheRateRecomputesFromTheMarginsAndCtrlEnterOnTheP
   EXPECT_TRUE(Dalej);
 }
 
+// ---------------------------------------------------------------- status buttons
+
+TEST_F(FormularzTowaru, StatusButtonsAndTheirShortcuts) {
+  // name, shortcut, shown on a stored product on tills
+  struct Przycisk {
+    const char* Nazwa;
+    const char* Skrot;
+    bool Widoczny;
+  };
+  const Przycisk Przyciski[] = {
+      {"EtykietaSys", "Ctrl+F3", false},   {"EtykietySpec", "F3", false},      {"UsunKod", "Ctrl+Del", false},
+      {"AsortMarza", "Ctrl+F5", false},    {"HistoriaDostaw", "Ctrl+F6", false}, {"PrevTab", "Shift+F11", false},
+      {"NextTab", "F11", false},           {"TabParametry", "F4", false},      {"TabCeny", "F5", false},
+      {"TabOpisDodatkowy", "F6", false},   {"TabStany", "F7", false},          {"TabDodKody", "F8", false},
+      {"TabDostawcy", "F9", false},        {"TabGastro", "Ctrl+F9", false},    {"Zdjecie", "Ctrl+F11", false},
+      {"Kasuj", "Del", false},             {"Dodaj", "Ins", false},            {"Eksport", "F10", true},
+      {"KtoreCeny", "F12", false},         {"HZC", "Ctrl+F12", false},         {"Artykul", "Ctrl+A", false},
+      {"PokazArtykul", "Ctrl+I", false},   {"WzorzecZestawu", "Ctrl+W", false}, {"WzorzecReceptury", "Ctrl+E", false},
+  };
+  const int Id = Wstaw("", "");
+  B.Sql("insert into KasTow (KasaId, TowId) values (1, " + std::to_string(Id) + ")");
+  Otworz(Id);
+  F->OdswiezStan();
+  for (const auto& P : Przyciski) {
+    TMStatusButton* Btn = F->StatBar->FindButton(P.Nazwa);
+    ASSERT_NE(Btn, nullptr) << P.Nazwa;
+    EXPECT_EQ(Btn->ShortCutResult(), P.Skrot) << P.Nazwa;
+    EXPECT_EQ(Btn->Visible(), P.Widoczny) << P.Nazwa;
+  }
+  EXPECT_FALSE(F->StatBar->FindButton("UsunKod")->Enabled());
+  EXPECT_FALSE(F->StatBar->FindButton("EtykietySpec")->Enabled());
+}
+
+TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
+  const int Id = Wstaw(", TypTowaru", ", 2");
+  B.Sql("insert into KasTow (KasaId, TowId) values (1, " + std::to_string(Id) + ")");
+  Otworz(Id);
+  auto Klik = [&](const char* Nazwa) {
+    return F->PrzyciskKlikniety(F->StatBar->FindButton(Nazwa), true, true);
+  };
+  EXPECT_TRUE(Klik("Eksport"));
+  EXPECT_EQ(B.Wartosc("select ZmianyCen || '|' || ZmianyInne from KasTow where TowId = " + std::to_string(Id)),
+            "1|1");
+  EXPECT_FALSE(Klik("TabStany"));  // a service has no stock page
+  EXPECT_TRUE(Klik("TabGastro"));
+  EXPECT_EQ(F->PgCtrl->ActivePage(), F->TsGastro);
+  EXPECT_TRUE(Klik("NextTab"));
+  EXPECT_TRUE(F->PgCtrl->ActivePage()->TabVisible());
+  EXPECT_NE(F->PgCtrl->ActivePage(), F->TsGastro);
+  EXPECT_FALSE(F->PrzyciskKlikniety(F->StatBar->FindButton("TabCeny"), false, false));
+  EXPECT_FALSE(Klik("KtoreCeny"));  // no promotion
+  Otworz(-1);
+  EXPECT_FALSE(Klik("Eksport"));
+}
+
 // ---------------------------------------------------------------- look
 
 TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
