@@ -1,7 +1,9 @@
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
 
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/db/Uhlvdb.h"
@@ -48,6 +50,9 @@ constexpr short ParCenyBrutto = 0, ParWymuszanieCenyZak = 22, ParWymuszanieMarzy
                 ParBlokadaStawki = 35, ParDaneLogistyczne = 41, ParDaneKosztow = 45, ParKomplety = 49,
                 ParArtykuly = 59, ParSprzedazUbytki = 142, ParZamrozonaPrzecena = 24, ParWidelkiCen = 63,
                 ParCentralaBezCKU = 258;
+
+// Price levels 1..4 of an additional code.
+constexpr const char* PoziomyCen[] = {"detaliczny", "hurtowy", "nocny", "dodatkowy"};
 
 // Items of CbTypTowaru: product type and, for goods, the subtype.
 struct TTypPozycji {
@@ -243,6 +248,15 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   for (TCheckBox* C : {CbBlokDostawcow, CbBlokCenyZak, CbBlokCenSp, CbBlokZmian}) C->SetEnabled(false);
   TimerCzytnika = new TTimer(this);
   TimerCzytnika->SetName("TimerCzytnika");
+  TimerCzytnika->SetInterval(500);
+  TimerCzytnika->SetEnabled(false);
+  TimerCzytnika->OnTimer = [this](TObject* S) { TimerCzytnikaTimer(S); };
+  // The reader works only while the card is shown.
+  OnShow = [this](TObject*) { TimerCzytnika->SetEnabled(true); };
+  OnClose = [this](TObject*, TCloseAction&) { TimerCzytnika->SetEnabled(false); };
+  PodajKod = [this](TWinControl* Okno, std::string& Kod, TDateTime Wiek) {
+    return Wykazy->BazaDanych->PodajKodDlaOknaWTimerze(Okno, Kod, Wiek, true);
+  };
   ImLTabs = new TImageList(this);
   ImLTabs->SetName("ImLTabs");
   ImLPrzyciski = new TImageList(this);
@@ -419,15 +433,63 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   PanStany = Panel(TsStany, "PanStany", 0, 0, 0, 0);
   PanStany->SetAlign(alClient);
   HdStany = Naglowek(PanStany, "HdStany");
+  KolumnaWykazu(HdStany, "Nazwa", "Magazyn", 200, maLeftTop, true);
+  for (auto [Nazwa, Tytul] : {std::pair{"StanMag", "Ilość"}, {"BlokadaMag", "Blokada"}, {"CenaMag", "Cena mag."},
+                              {"StanMin", "Stan min."}, {"StanMax", "Stan max."}})
+    KolumnaWykazu(HdStany, Nazwa, Tytul, 100, maRightBottom, true);
   GrStanyRazem = SiatkaTekstu(PanStany, "GrStanyRazem", nullptr, alBottom);
+  GrStanyRazem->SetHeader(HdStany);
   GrStanyRazem->SetHeight(22);
+  GrStanyRazem->SetRows(1);
+  GrStanyRazem->SetEnabled(false);
+  GrStanyRazem->SetMode(mgmStatic);
+  GrStanyRazem->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrStanyRazemGetText(S, C, R, T); };
+  GrStanyRazem->OnGetAlignment = [](TObject*, int, int, TMAlignment& A) { A = maRightBottom; };
+  GrStanyRazem->OnGetColors = [](TObject*, int C, int, TColor& Tlo, TColor&, bool) {
+    if (C != 1 && C != 2) Tlo = clBtnFace;
+  };
   GrStany = SiatkaDanych(PanStany, "GrStany", HdStany);
 
   // "Kody dod.".
   CbKodDlaZamowien = Lista(TsDodKody, "CbKodDlaZamowien", "Kod drukowany na zamówieniach:", 220, 8, 160, {}, 8);
   PanDodKody = Panel(TsDodKody, "PanDodKody", 0, 36, 752, 306);
   HdDodKody = Naglowek(PanDodKody, "HdDodKody");
+  KolumnaWykazu(HdDodKody, "Kod", "Kod", 140, maLeftTop, true);
+  KolumnaWykazu(HdDodKody, "Skrot", "Skrót (nazwa na kasach)", 200, maLeftTop, true);
+  KolumnaWykazu(HdDodKody, "PrefPlu", "Pref. nr na kasie", 120, maRightBottom, true);
+  KolumnaWykazu(HdDodKody, "IleWKodzie", "Ilość w op. zb.", 110, maRightBottom, true);
+  KolumnaWykazu(HdDodKody, "PoziomCen", "Poziom cen", 110, maLeftTop, true);
   GrDodKody = SiatkaTekstu(PanDodKody, "GrDodKody", HdDodKody, alClient);
+  GrDodKody->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrDodKodyGetText(S, C, R, T); };
+  GrDodKody->OnGetEditText = [this](TObject* S, int C, int R, std::string& T) {
+    if (R < Towar()->GetIloscKodowDod()) GrDodKodyGetText(S, C, R, T);
+  };
+  GrDodKody->OnGetAlignment = [this](TObject*, int C, int R, TMAlignment& A) {
+    if (C == 0 && R == Towar()->GetIloscKodowDod()) A = maCenter;
+  };
+  GrDodKody->OnGetEditStyle = [this](TObject* S, int C, int R, TMEditStyle& St, bool& E) {
+    GrDodKodyGetEditStyle(S, C, R, St, E);
+  };
+  GrDodKody->OnAcceptText = [this](TObject* S, int C, int R, const std::string& V, int I) {
+    GrDodKodyAcceptText(S, C, R, V, I);
+  };
+  GrDodKody->OnButtonClick = [this](TObject* S, int C, int R, bool& D) { GrDodKodyButtonClick(S, C, R, D); };
+  GrDodKody->OnGetDropList = [this](TObject*, int C, int R, TStrings* L, int&) {
+    if (C != 4 || R < 0 || R >= Towar()->GetIloscKodowDod()) return;
+    L->Clear();
+    for (const char* N : PoziomyCen) L->Add(N);
+  };
+  GrDodKody->OnGetColors = [this](TObject*, int C, int R, TColor&, TColor& Pismo, bool Wyrozniony) {
+    TDmHLVTowar* T = Towar();
+    const int N = T->GetIloscKodowDod();
+    if (R == N) {
+      Pismo = Wyrozniony ? clLime : clGreen;
+    } else if (MozeEdytowacKody() && R >= 0 && R < N && WierszKoduOtwarty(R)) {
+      const bool Kasy = FWyslanyNaKasy && T->CzyKodDodWyslany(R);
+      if (((C == 0 || C == 3) && Kasy) || (C == 1 && Kasy && FBlokadaSkrotu)) Pismo = Wyrozniony ? clRed : clMaroon;
+    }
+  };
+  GrDodKody->OnSelectCell = [this](TObject*) { OdswiezStan(); };
 
   // "Dostawcy".
   EdProducent = new TEdit(this);
@@ -1029,6 +1091,16 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
     }
     CbKodDlaZamowien->SetItemIndex(Poz);
     CbKodDlaZamowien->SetEnabled(Tw);
+  } else if (k == GrDodKody) {
+    const bool Moze = (Tw || CzyMoznaDodawacKodyDodatkowe()) && !CzyBlokadaCentralna(8);
+    GrDodKody->Font()->Assign(Font());
+    GrDodKody->SetReadOnly(!Moze);
+    GrDodKody->SetMode(Moze ? mgmPreferEdit : mgmStatic);
+    GrDodKody->SetRows(T->GetIloscKodowDod() + (Moze ? 1 : 0));
+    if (!Moze) GrDodKody->Font()->SetColor(clGrayText);
+    GrDodKody->Invalidate();
+  } else if (k == GrStanyRazem) {
+    GrStanyRazem->Invalidate();
   } else if (k == PanBlokady) {
     CbBlokDostawcow->SetChecked(T->GetBlokDostawcow());
     CbBlokCenyZak->SetChecked(T->GetBlokCenyZak());
@@ -1770,7 +1842,7 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   };
   if (TMStatusButton* P = pasek->FindButton("Eksport")) P->SetVisible(FWyslanyNaKasy);
   if (A == GrDodKody) {
-    const int R = GrDodKody->Row() - GrDodKody->FixedRows();
+    const int R = GrDodKody->SelRow();
     const bool Kod = R >= 0 && R < T->GetIloscKodowDod() && !(FWyslanyNaKasy && T->CzyKodDodWyslany(R)) &&
                      (Tw || (Kody && !T->CzyKodDodZapisany(R)));
     Ustaw("UsunKod", Tw || Kody, (Tw || Kody) && Kod);
@@ -1815,7 +1887,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     const bool Tw = CzyMoznaZmieniacTowar();
     if (!Tw && !CzyMoznaDodawacKodyDodatkowe()) return false;
     if (A != GrDodKody) return A != GrDostawcy;
-    const int R = GrDodKody->Row() - GrDodKody->FixedRows();
+    const int R = GrDodKody->SelRow();
     if (R < 0 || R >= T->GetIloscKodowDod() || (FWyslanyNaKasy && T->CzyKodDodWyslany(R)) ||
         !(Tw || !T->CzyKodDodZapisany(R)))
       return false;
@@ -1893,4 +1965,162 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     return true;
   }
   return TFmHLVFormularzElementu::PrzyciskKlikniety(przycisk, zakladki, dozwolony);
+}
+
+// ---------------------------------------------------------------- grids
+
+bool TFmHLVFormularzTowaru::MozeEdytowacKody() { return CzyMoznaZmieniacTowar() || CzyMoznaDodawacKodyDodatkowe(); }
+
+bool TFmHLVFormularzTowaru::WierszKoduOtwarty(int wiersz) {
+  return CzyMoznaZmieniacTowar() || (CzyMoznaDodawacKodyDodatkowe() && !Towar()->CzyKodDodZapisany(wiersz));
+}
+
+void TFmHLVFormularzTowaru::GrStanyRazemGetText(TObject*, int kolumna, int, std::string& tekst) {
+  TDmHLVTowar* T = Towar();
+  const int Precyzja = T->GetPrecyzjaJednostki();
+  tekst = kolumna == 0                           ? "Razem:"
+          : kolumna == 1 && Prawo(PrawoStanow)   ? IloscNaTekst(Precyzja, true, T->GetStanRazem())
+          : kolumna == 2                         ? IloscNaTekst(Precyzja, true, T->GetBlokadaRazem())
+                                                 : "";
+}
+
+void TFmHLVFormularzTowaru::GrDodKodyGetText(TObject*, int kolumna, int wiersz, std::string& tekst) {
+  TDmHLVTowar* T = Towar();
+  const int N = T->GetIloscKodowDod();
+  if (wiersz < 0 || wiersz > N) return;
+  if (wiersz == N) {
+    if (kolumna == 0) tekst = "<nowy kod>";
+    return;
+  }
+  const int Plu = T->GetPrefPLUKoduDod(wiersz);
+  const int Poziom = T->GetPoziomCenKoduDod(wiersz);
+  switch (kolumna) {
+    case 0: tekst = T->GetKodDod(wiersz); break;
+    case 1: tekst = T->GetSkrotKoduDod(wiersz); break;
+    case 2: tekst = Plu > 0 ? std::to_string(Plu) : ""; break;
+    case 3: tekst = IloscNaTekst(0, false, T->GetIleWKodzie(wiersz)); break;
+    case 4: tekst = Poziom >= 1 && Poziom <= 4 ? PoziomyCen[Poziom - 1] : PoziomyCen[0]; break;
+    default: break;
+  }
+}
+
+void TFmHLVFormularzTowaru::GrDodKodyGetEditStyle(TObject*, int kolumna, int wiersz, TMEditStyle& styl, bool& edycja) {
+  TDmHLVTowar* T = Towar();
+  const int N = T->GetIloscKodowDod();
+  styl = mesStatic;
+  if (MozeEdytowacKody() && wiersz >= 0) {
+    if (wiersz == N && kolumna == 0) {
+      styl = mesEdit;
+    } else if (wiersz < N && WierszKoduOtwarty(wiersz)) {
+      const bool Kasy = FWyslanyNaKasy && T->CzyKodDodWyslany(wiersz);
+      if (kolumna == 1 && !(Kasy && FBlokadaSkrotu)) styl = mesEdit;
+      if (kolumna == 2) styl = mesButton;
+      if (kolumna == 3 && !Kasy) styl = mesEdit;
+      if (kolumna == 4) styl = mesDrop;
+    }
+  }
+  edycja = styl != mesStatic;
+}
+
+void TFmHLVFormularzTowaru::GrDodKodyAcceptText(TObject*, int kolumna, int wiersz, const std::string& wartosc, int) {
+  TDmHLVTowar* T = Towar();
+  const int N = T->GetIloscKodowDod();
+  if (!MozeEdytowacKody() || wiersz < 0 || wiersz > N) return;
+  if (wiersz == N) {
+    if (kolumna != 0) return;
+    std::string Kod = Trim(wartosc);
+    if (Kod.empty()) return;
+    long double Wartosc;
+    bool CzyWartosc;
+    if (FListaKodowWazonych->RozpoznajKod(Kod, Wartosc, CzyWartosc, true, true)) throw EHLVWDError(2827, Kod);
+    if (!PrzenoszenieWszystkich) FListaKodowWazonych->SprawdzSumeKontrolna(Kod, 3);
+    if (FCentralneTowary && !CzyDozwolonyKodLokalny(Kod, true)) Abort();
+    T->DodajKodDod(Kod, "");
+    DaneDoKontrolki(GrDodKody);
+    T->PoprawKodDlaZamowien();
+    DaneDoKontrolki(CbKodDlaZamowien);
+    OdswiezStan();
+    return;
+  }
+  if (!WierszKoduOtwarty(wiersz)) return;
+  const bool Kasy = FWyslanyNaKasy && T->CzyKodDodWyslany(wiersz);
+  const std::string W = Trim(wartosc);
+  if (kolumna == 1 && !(Kasy && FBlokadaSkrotu)) T->SetSkrotKoduDod(wiersz, wartosc, false);
+  if (kolumna == 2) T->SetPrefPLUKoduDod(wiersz, StrToIntDef(W, 0), true);
+  if (kolumna == 3 && !Kasy) {
+    const long double Ilosc = W.empty() ? 1 : TekstNaIlosc(W, 3, false);
+    T->SetIleWKodzie(wiersz, Ilosc > 0 ? Ilosc : 1, true);
+  }
+  if (kolumna == 4) {
+    int Poziom = T->GetPoziomCenKoduDod(wiersz);
+    auto Litera = [&](size_t i) { return i < W.size() ? char(std::toupper(static_cast<unsigned char>(W[i]))) : '\0'; };
+    if (Litera(0) == 'D' && Litera(1) == 'O') Poziom = 4;
+    else if (Litera(0) == 'D' && Litera(1) == 'E') Poziom = 1;
+    else if (Litera(0) == 'H') Poziom = 2;
+    else if (Litera(0) == 'N') Poziom = 3;
+    T->SetPoziomCenKoduDod(wiersz, static_cast<unsigned char>(Poziom >= 1 && Poziom <= 4 ? Poziom : 1), true);
+  }
+  DaneDoKontrolki(GrDodKody);
+  OdswiezStan();
+}
+
+void TFmHLVFormularzTowaru::GrDodKodyButtonClick(TObject*, int kolumna, int wiersz, bool& wcisniety) {
+  if (!MozeEdytowacKody() || wiersz < 0 || wiersz >= Towar()->GetIloscKodowDod() || kolumna != 2 ||
+      !WierszKoduOtwarty(wiersz))
+    return;
+  wcisniety = false;
+  Towar()->SetPrefPLUKoduDod(wiersz, PierwszyWolnyPLU(wiersz), true);
+  GrDodKody->DiscardEditor();
+  DaneDoKontrolki(GrDodKody);
+  OdswiezStan();
+}
+
+int TFmHLVFormularzTowaru::PierwszyWolnyPLU(int pomijanyWiersz) {
+  TDmHLVTowar* T = Towar();
+  std::set<int> Zajete;
+  {
+    TZapytanieSlownika Q(Wykazy->BazaDanych, true);
+    for (const char* Sql : {"select PrefPLU from Towar where PrefPlu > 0 order by TowId",
+                            "select PrefPLU from KodDod where PrefPlu > 0 order by TowId, Kolejnosc"})
+      for (Q.Otworz(Sql); !Q.Koniec(); Q.Dalej()) Zajete.insert(Q.Pole("PrefPLU")->GetAsInteger());
+  }
+  if (pomijanyWiersz >= 0 && T->GetPrefPLU() > 0) Zajete.insert(T->GetPrefPLU());
+  for (int I = 0; I < T->GetIloscKodowDod(); ++I)
+    if (I != pomijanyWiersz && T->GetPrefPLUKoduDod(I) > 0) Zajete.insert(T->GetPrefPLUKoduDod(I));
+  int Wolny = 1;
+  while (Zajete.count(Wolny)) ++Wolny;
+  return Wolny;
+}
+
+// ---------------------------------------------------------------- code reader
+
+void TFmHLVFormularzTowaru::TimerCzytnikaTimer(TObject*) {
+  if (!MozeEdytowacKody()) return;
+  std::string Kod;
+  if (!PodajKod(this, Kod, TDateTime(5.0 / 86400))) return;
+  TWinControl* A = AktywnaKontrolka();
+  if (!CzyBlokadaCentralna(7) && A == EdKodGlowny && !(FWyslanyNaKasy && FBlokadaKodu)) {
+    Kod = Trim(Kod);
+    long double Wartosc;
+    bool CzyWartosc;
+    std::string K = Kod;
+    FListaKodowWazonych->RozpoznajKod(K, Wartosc, CzyWartosc, true, true);
+    EdKodGlowny->SetText(Kod);
+    KontrolkaDoDanych(EdKodGlowny);
+    PrzejdzDoKolejnejKontrolki(true);
+  } else if (A == GrDodKody && GrDodKody->SelRow() == Towar()->GetIloscKodowDod() && GrDodKody->SelCol() == 0) {
+    // A half-typed code gives way to the scanned one.
+    const int Wiersz = GrDodKody->SelRow();
+    auto Akceptuj = GrDodKody->OnAcceptText;
+    GrDodKody->OnAcceptText = nullptr;
+    try {
+      GrDodKody->DiscardEditor();
+    } catch (...) {
+      GrDodKody->OnAcceptText = Akceptuj;
+      throw;
+    }
+    GrDodKody->OnAcceptText = Akceptuj;
+    GrDodKodyAcceptText(GrDodKody, 0, Wiersz, Kod, -1);
+    GrDodKody->InvalidateRowEx(Wiersz);
+  }
 }

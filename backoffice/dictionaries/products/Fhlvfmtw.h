@@ -4,11 +4,14 @@
 // the gastronomy settings of one product. Every field is guarded by the
 // user's rights and, in a network, by what the head office keeps; nothing
 // reaches the database before the element's own save.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Fhlvform.h"
+#include "library/data/Mctltypes.h"
+#include "platform/rtl/DateTime.h"
 
 class TBevel;
 class TCheckBox;
@@ -111,6 +114,17 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool CzyMoznaZmieniacCenySp();
   bool CzyMoznaZmieniacTowar();
   bool CzyMoznaPrzydzielacDoUrzadzen();
+  // The smallest preferred till number not used by any product or code, nor
+  // by this product's codes being edited except the one in pomijanyWiersz.
+  int PierwszyWolnyPLU(int pomijanyWiersz);
+  void GrDodKodyGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
+  void GrDodKodyGetEditStyle(TObject* Sender, int Kolumna, int Wiersz, TMEditStyle& Styl, bool& Edycja);
+  void GrDodKodyAcceptText(TObject* Sender, int Kolumna, int Wiersz, const std::string& Wartosc, int Indeks);
+  void GrDodKodyButtonClick(TObject* Sender, int Kolumna, int Wiersz, bool& Wcisniety);
+  void GrStanyRazemGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
+  void TimerCzytnikaTimer(TObject* Sender);
+  // The barcode reader's next code for this window; replaceable in tests.
+  std::function<bool(TWinControl*, std::string&, TDateTime)> PodajKod;
   void WypelnijJednostki();
   void WypelnijKategorie();
   bool RozlozTypTowaru(int& typ, int& podtyp, int pozycja);
@@ -160,6 +174,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
  private:
   bool Prawo(int nr);
   bool MozeZakladacKartoteki();
+  bool MozeEdytowacKody();
+  bool WierszKoduOtwarty(int wiersz);
   bool MaCKU();
   bool CzyCentrala();
   // Puts the promotional prices back into the element and the edited regular

@@ -3,13 +3,21 @@
 // every page.
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "backoffice/db/Fhlvdbcz.h"
+#include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
@@ -19,18 +27,39 @@
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
+#include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
+#include "library/core/Qelport.h"
+#include "library/core/Qethread.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
+extern "C" {
+int posix_openpt(int flags);
+int grantpt(int fd);
+int unlockpt(int fd);
+char* ptsname(int fd);
+}
+
 namespace {
 
 using hlvtest::BazaDlaOkien;
+using namespace std::chrono;
+
+bool Czekaj(const std::function<bool()>& Warunek) {
+  for (auto Koniec = steady_clock::now() + seconds(5); steady_clock::now() < Koniec;) {
+    if (Warunek()) return true;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return false;
+}
 
 // The examples write a point; the texts use the locale's separator.
 std::string Sep(std::string S) {
@@ -463,6 +492,133 @@ TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
   EXPECT_FALSE(Klik("KtoreCeny"));  // no promotion
   Otworz(-1);
   EXPECT_FALSE(Klik("Eksport"));
+}
+
+// ---------------------------------------------------------------- grids and code reader
+
+TEST_F(FormularzTowaru, AdditionalCodesAreTypedIntoTheirGrid) {
+  Otworz(Wstaw("", ""));
+  auto Akceptuj = [&](int Kolumna, int Wiersz, const std::string& Wartosc) {
+    F->GrDodKodyAcceptText(F->GrDodKody, Kolumna, Wiersz, Wartosc, -1);
+  };
+  auto Komorka = [&](int Kolumna, int Wiersz) {
+    std::string S;
+    F->GrDodKodyGetText(F->GrDodKody, Kolumna, Wiersz, S);
+    return S;
+  };
+  EXPECT_EQ(Komorka(0, 0), "<nowy kod>");
+  Akceptuj(0, 0, "  5901234123457 ");
+  ASSERT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(Komorka(0, 0), "5901234123457");
+  EXPECT_EQ(Komorka(0, 1), "<nowy kod>");
+  Akceptuj(0, 1, "5901234123457");  // the same code again adds nothing
+  EXPECT_EQ(T->GetIloscKodowDod(), 1);
+  struct Przypadek {
+    int Kolumna;
+    const char* Wpisane;
+    const char* Pokazane;  // nullptr: the typed value raises
+    int Blad;
+  };
+  const Przypadek Przypadki[] = {
+      {4, "dod", "dodatkowy", 0}, {4, "Det", "detaliczny", 0}, {4, "h", "hurtowy", 0}, {4, "x", "hurtowy", 0},
+      {3, "", "1", 0},            {3, "0", "1", 0},            {3, "2,5", "2.5", 0},   {3, "-1", nullptr, 2406},
+      {3, "abc", nullptr, 2405},  {2, "12a", "", 0},           {2, "1000000", "999999", 0},
+  };
+  for (const auto& P : Przypadki) {
+    const int Blad = hlvtest::KodBledu([&] { Akceptuj(P.Kolumna, 0, P.Wpisane); });
+    EXPECT_EQ(Blad, P.Blad) << P.Wpisane;
+    if (P.Pokazane) {
+      EXPECT_EQ(Komorka(P.Kolumna, 0), Sep(P.Pokazane)) << P.Wpisane;
+    }
+  }
+  // A weighted-code format makes a code a weighted one.
+  B.Sql("insert into KodWazony (Prefix, Nazwa, CzescStala, WartoscWKodzie, DodKontrola, PrecyzjaWKodzie) "
+        "values (21, 'Waga', 5, 0, 1, 3)");
+  Otworz(T->GetId());
+  EXPECT_EQ(hlvtest::KodBledu([&] { Akceptuj(0, T->GetIloscKodowDod(), "2112345012343"); }), 2827);
+}
+
+TEST_F(FormularzTowaru, TheFirstFreePreferredNumberSkipsNumbersInUse) {
+  const int Id = Wstaw(", PrefPLU", ", 1");
+  const int Inny = Wstaw(", PrefPLU", ", 3");
+  B.Sql("insert into KodDod (TowId, Kolejnosc, Kod, PrefPLU) values (" + std::to_string(Inny) + ", 1, '111', 2)");
+  Otworz(Id);
+  EXPECT_EQ(F->PierwszyWolnyPLU(-1), 4);
+  F->GrDodKodyAcceptText(F->GrDodKody, 0, 0, "5901234123457", -1);
+  T->SetPrefPLUKoduDod(0, 4, true);
+  EXPECT_EQ(F->PierwszyWolnyPLU(-1), 5);
+  EXPECT_EQ(F->PierwszyWolnyPLU(0), 4);  // the code's own number is free for it
+  bool Wcisniety = true;
+  T->SetPrefPLUKoduDod(0, 0, true);
+  F->GrDodKodyButtonClick(F->GrDodKody, 2, 0, Wcisniety);
+  EXPECT_FALSE(Wcisniety);
+  EXPECT_EQ(T->GetPrefPLUKoduDod(0), 4);
+}
+
+TEST_F(FormularzTowaru, TheCodeReaderFillsTheMainCodeOrANewAdditionalCode) {
+  const int Master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(Master, 0);
+  ASSERT_EQ(0, grantpt(Master));
+  ASSERT_EQ(0, unlockpt(Master));
+  std::atomic<double> Zegar{static_cast<double>(EncodeDate(2026, 3, 2)) + 0.5};
+  SetNowFunction([&] { return TDateTime(Zegar.load()); });
+  const double Sekunda = 1.0 / 86400;
+  TFmHLVDBCzytnik* Czytnik = B.Wykazy()->BazaDanych->GetCzytnik();
+  Czytnik->Port->SetPortName(ptsname(Master));
+  Czytnik->AplikacjaJestTerazAktywna(true);
+  auto Wyslij = [&](const std::string& S) {
+    ASSERT_EQ(ssize_t(S.size()), write(Master, S.data(), S.size()));
+    ASSERT_TRUE(Czekaj([&] { return Czytnik->Queue->CountAll() == 1; }));
+  };
+  Otworz(Wstaw("", ""));
+  ASSERT_EQ(Screen->ActiveForm(), F.get());
+  EXPECT_TRUE(F->TimerCzytnika->Enabled());
+  EXPECT_EQ(F->TimerCzytnika->Interval(), 500u);
+  F->TimerCzytnikaTimer(nullptr);  // starts the reader
+  ASSERT_TRUE(Czekaj([&] { return Czytnik->GetObslugiwany(); }));
+  F->TimerCzytnikaTimer(nullptr);  // this window is now the receiver
+
+  // On the main code: filled, stored and the focus moves on.
+  F->AktywujKontrolke(F->EdKodGlowny);
+  Wyslij(" 5901234123457 \r");
+  F->TimerCzytnikaTimer(nullptr);
+  EXPECT_EQ(F->EdKodGlowny->GetText(), "5901234123457");
+  EXPECT_EQ(T->GetKod(), "5901234123457");
+  EXPECT_NE(F->AktywnaKontrolka(), F->EdKodGlowny);
+
+  // A code older than 5 seconds is dropped.
+  F->AktywujKontrolke(F->EdKodGlowny);
+  Wyslij("4006381333931\r");
+  Zegar = Zegar + 6 * Sekunda;
+  F->TimerCzytnikaTimer(nullptr);
+  EXPECT_EQ(T->GetKod(), "5901234123457");
+  EXPECT_EQ(Czytnik->Queue->CountAll(), 0);
+
+  // On the new-code row: a new additional code.
+  F->PgCtrl->SetActivePage(F->TsDodKody);
+  Application->ProcessMessages();  // the grid takes its columns from the header when laid out
+  F->AktywujKontrolke(F->GrDodKody);
+  F->GrDodKody->SetSelRow(0);
+  F->GrDodKody->SetSelCol(0);
+  ASSERT_EQ(F->AktywnaKontrolka(), F->GrDodKody);
+  ASSERT_EQ(F->GrDodKody->SelRow(), 0);
+  ASSERT_EQ(F->GrDodKody->SelCol(), 0);
+  Wyslij("4006381333931\r");
+  F->TimerCzytnikaTimer(nullptr);
+  ASSERT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(T->GetKodDod(0), "4006381333931");
+
+  // Anywhere else the code is lost.
+  F->AktywujKontrolke(F->EdSkrot);
+  Wyslij("96385074\r");
+  F->TimerCzytnikaTimer(nullptr);
+  EXPECT_EQ(Czytnik->Queue->CountAll(), 0);
+  EXPECT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(T->GetKod(), "5901234123457");
+
+  Czytnik->AplikacjaJestTerazAktywna(false);
+  SetNowFunction(nullptr);
+  close(Master);
 }
 
 // ---------------------------------------------------------------- look
