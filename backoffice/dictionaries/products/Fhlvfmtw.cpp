@@ -558,6 +558,24 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
     StatBar->FindButton("Eksport")->Description = "Wymuś eksport";
   }
 
+  // Side buttons. The pickers start with the Tag 12 ("nothing chosen yet").
+  for (TSpeedButton* B : {SbCKU, SbAsortyment, SbNowaKategoria, SbNowaJM, SbPowiazanie, SbKasujPowiazanie, SbPrefPLU,
+                          SbKomplet, SbProducent, SbKasujProducenta, SbArtykul, SbPokazArtykul})
+    B->Tag = 12;
+  auto Klik = [this](TSpeedButton* b, void (TFmHLVFormularzTowaru::*obsluga)(TObject*)) {
+    b->OnClick = [this, obsluga](TObject* S) { (this->*obsluga)(S); };
+  };
+  Klik(SbKasujPowiazanie, &TFmHLVFormularzTowaru::SbKasujPowiazanieClick);
+  Klik(SbAsortMarza, &TFmHLVFormularzTowaru::SbAsortMarzaClick);
+  Klik(SbKasujProducenta, &TFmHLVFormularzTowaru::SbKasujProducentaClick);
+  Klik(SbCKU, &TFmHLVFormularzTowaru::SbCKUClick);
+  Klik(SbPrefPLU, &TFmHLVFormularzTowaru::SbPrefPLUClick);
+  Klik(SbNowaKategoria, &TFmHLVFormularzTowaru::SbNowaKategoriaClick);
+  Klik(SbNowaJM, &TFmHLVFormularzTowaru::SbNowaJMClick);
+  Klik(SbCenyZwykle, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
+  Klik(SbCenyPromocyjne, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
+  LblCenaEw1->OnClick = [this](TObject* S) { LblCenaEw1Click(S); };
+
   // What the card needs of the database, read once.
   auto Par = [this](short nr) { return Wykazy->ParametrKonfiguracji(nr, true)->GetAsInteger(); };
   FDaneLogistyczne = Par(ParDaneLogistyczne) != 0;
@@ -575,6 +593,17 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   for (TControl* C : std::initializer_list<TControl*>{SbCenyZwykle, SbCenyPromocyjne, LblKtoreCeny,
                                                       LblSkrotKtoreCeny, ShKtoreCeny})
     C->SetVisible(false);
+  // A new product's margins follow its assortment while the toggle is down.
+  if (T->CzyNowy() && !FCentralneTowary) {
+    SbAsortMarza->SetAllowAllUp(true);
+    SbAsortMarza->SetGroupIndex(1);
+    SbAsortMarza->SetDown(T->MarzaZAsortymentu);
+    if (T->MarzaZAsortymentu && T->GetAsId() >= 0) T->UstawMarzeZAsortymentu();
+  } else {
+    SbAsortMarza->SetAllowAllUp(false);
+    SbAsortMarza->SetGroupIndex(0);
+    SbAsortMarza->SetDown(false);
+  }
   const bool Marze = T->CenySpOdCenyZak;
   LblHurtRabat->SetCaption(Marze ? "Marża hurtowa:" : "Rabat hurtowy:");
   LblHurtRabatEfektywny1->SetCaption(Marze ? "( rzeczywista:" : "( rzeczywisty:");
@@ -1779,6 +1808,10 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
     if (zDodatkowa && !FCentralneTowary)
       for (TMEditor* E : {MEdCenaDod, MEdCenaDod2}) DaneDoKontrolki(E);
   };
+  if (k == EdCKU && !MaCKU() && CzyCentrala() && CzyMoznaZmieniacTowar()) {
+    dalej = NacisnijPrzycisk(SbCKU) && !ctrl;
+    return;
+  }
   if (k == EdPrefPlu) {
     if (ctrl) {
       NacisnijPrzycisk(SbPrefPLU);
@@ -1902,7 +1935,11 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     if (!(CzyMoznaZmieniacCeneDet() && !T->GetBlokCenSp() && CzyMoznaEdytowacPole(22) && TsCeny->TabVisible() &&
           PgCtrl->ActivePage() == TsCeny && dozwolony))
       return false;
-    return Nacisnij(SbAsortMarza);
+    if (!T->CzyNowy()) return Nacisnij(SbAsortMarza);
+    // A new product's button is a toggle.
+    SbAsortMarza->SetDown(!SbAsortMarza->Down());
+    SbAsortMarzaClick(SbAsortMarza);
+    return true;
   }
   if (przycisk->HasName("HistoriaDostaw")) {
     const int Typ = T->GetTypTowaru();
@@ -2123,4 +2160,78 @@ void TFmHLVFormularzTowaru::TimerCzytnikaTimer(TObject*) {
     GrDodKodyAcceptText(GrDodKody, 0, Wiersz, Kod, -1);
     GrDodKody->InvalidateRowEx(Wiersz);
   }
+}
+
+// ---------------------------------------------------------------- side buttons
+
+void TFmHLVFormularzTowaru::SbKasujPowiazanieClick(TObject*) {
+  if (!CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3)) return;
+  AktywujKontrolke(EdPowiazanie);
+  SbKasujPowiazanie->Tag = 0;
+  Towar()->SetOpakId(-1);
+  for (TWinControl* C : std::initializer_list<TWinControl*>{EdPowiazanie, CbTandem, MEdIleWOpak}) DaneDoKontrolki(C);
+}
+
+void TFmHLVFormularzTowaru::SbAsortMarzaClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  SbAsortMarza->Tag = 0;
+  if ((T->CzyNowy() && !SbAsortMarza->Down()) || T->GetBlokCenSp() || !CzyMoznaZmieniacCeneDet() ||
+      !CzyMoznaEdytowacPole(22))
+    return;
+  T->UstawMarzeZAsortymentu();
+  for (TMEditor* E : {MEdMarza, MEdHurtRabat, MEdNocNarzut, MEdCenaDet, MEdCenaDet2, MEdCenaHurt, MEdCenaHurt2,
+                      MEdCenaNoc, MEdCenaNoc2, MEdMarzaEfektywna, MEdHurtRabatEfektywny, MEdNocNarzutEfektywny})
+    DaneDoKontrolki(E);
+}
+
+void TFmHLVFormularzTowaru::SbKasujProducentaClick(TObject*) {
+  SbKasujProducenta->Tag = 0;
+  AktywujKontrolke(EdProducent);
+  Towar()->SetProducent(-1);
+  DaneDoKontrolki(EdProducent);
+}
+
+void TFmHLVFormularzTowaru::SbCKUClick(TObject*) {
+  if (!CzyCentrala() || !CzyMoznaZmieniacTowar() || MaCKU()) return;
+  AktywujKontrolke(EdCKU);
+  SbCKU->Tag = 0;
+  Towar()->SetCKU(Towar()->ZnajdzWolnyKodCKU());
+  DaneDoKontrolki(EdCKU);
+}
+
+void TFmHLVFormularzTowaru::SbPrefPLUClick(TObject*) {
+  if (!CzyMoznaZmieniacTowar()) return;
+  if (AktywnaKontrolka() != EdPrefPlu) AktywujKontrolke(EdPrefPlu);
+  Towar()->SetPrefPLU(PierwszyWolnyPLU(-1));
+  DaneDoKontrolki(EdPrefPlu);
+}
+
+void TFmHLVFormularzTowaru::SbNowaKategoriaClick(TObject*) {
+  SbNowaKategoria->Tag = 0;
+  if (!CzyMoznaZmieniacTowar() || !Prawo(PrawoKategorii)) return;
+  AktywujKontrolke(CbKategoria);
+  if (!Towar()->DodajNowaKategorie()) return;
+  WypelnijKategorie();
+  for (TWinControl* C : std::initializer_list<TWinControl*>{CbKategoria, PgCtrl}) DaneDoKontrolki(C);
+}
+
+void TFmHLVFormularzTowaru::SbNowaJMClick(TObject*) {
+  SbNowaJM->Tag = 0;
+  if (!CzyMoznaZmieniacTowar() || !Prawo(PrawoKonfiguracji) || FCentralneTowary) return;
+  AktywujKontrolke(CbJM);
+  if (!Towar()->DodajNowaJednostke()) return;
+  WypelnijJednostki();
+  DaneDoKontrolki(CbJM);
+}
+
+void TFmHLVFormularzTowaru::SbKtoreCenyClick(TObject*) {
+  if (!FJestPromocja || FUstawianieCen || !TsCeny->TabVisible() || PgCtrl->ActivePage() != TsCeny) return;
+  FPokazCenyPromocyjne = SbCenyPromocyjne->Down();
+  PokazKtoreCeny(true);
+}
+
+void TFmHLVFormularzTowaru::LblCenaEw1Click(TObject*) {
+  if (!FJestPromocjaCenyZak || !Prawo(PrawoCenZakupu)) return;
+  FPokazCeneEwPromocyjna = !FPokazCeneEwPromocyjna;
+  PokazKtoreCeny(true);
 }

@@ -123,6 +123,16 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void GrDodKodyButtonClick(TObject* Sender, int Kolumna, int Wiersz, bool& Wcisniety);
   void GrStanyRazemGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
   void TimerCzytnikaTimer(TObject* Sender);
+  // Side buttons; a picker's Tag tells Enter whether something was chosen.
+  void SbKasujPowiazanieClick(TObject* Sender);
+  void SbAsortMarzaClick(TObject* Sender);
+  void SbKasujProducentaClick(TObject* Sender);
+  void SbCKUClick(TObject* Sender);
+  void SbPrefPLUClick(TObject* Sender);
+  void SbNowaKategoriaClick(TObject* Sender);
+  void SbNowaJMClick(TObject* Sender);
+  void SbKtoreCenyClick(TObject* Sender);
+  void LblCenaEw1Click(TObject* Sender);
   // The barcode reader's next code for this window; replaceable in tests.
   std::function<bool(TWinControl*, std::string&, TDateTime)> PodajKod;
   void WypelnijJednostki();

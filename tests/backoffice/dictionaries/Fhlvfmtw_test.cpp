@@ -621,6 +621,38 @@ TEST_F(FormularzTowaru, TheCodeReaderFillsTheMainCodeOrANewAdditionalCode) {
   close(Master);
 }
 
+// ---------------------------------------------------------------- side buttons
+
+TEST_F(FormularzTowaru, SideButtonsProposeClearAndSwitch) {
+  const int Id = Wstaw(", CenaEw, Producent", ", 5, " +
+                               B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia', 1) "
+                                         "returning KontrId"));
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 4, '3;C;4')");
+  Otworz(Id);
+  // Ctrl+Enter on the preferred number proposes the first free one and stays.
+  bool Dalej = false;
+  F->ObsluzEnter(F->EdPrefPlu, Dalej, true);
+  EXPECT_FALSE(Dalej);
+  EXPECT_EQ(T->GetPrefPLU(), 1);
+  EXPECT_EQ(F->EdPrefPlu->GetText(), "1");
+  // Outside the head office there is no central code to propose.
+  F->SbCKUClick(nullptr);
+  EXPECT_EQ(T->GetCKU(), "");
+  EXPECT_EQ(F->EdProducent->GetText(), "Mleczarnia");
+  F->SbKasujProducentaClick(nullptr);
+  EXPECT_EQ(T->GetProducent(), -1);
+  EXPECT_EQ(F->EdProducent->GetText(), "");
+  // The purchase-price label switches between the regular and the promotional price.
+  EXPECT_EQ(F->LblCenaEw1->Caption(), "C. ew. promocyjna:");
+  EXPECT_EQ(Tekst(F->MEdCenaEw, true), Sep("5.00"));
+  F->LblCenaEw1Click(nullptr);
+  EXPECT_EQ(F->LblCenaEw1->Caption(), "C. ew. zwykła:");
+  EXPECT_EQ(Tekst(F->MEdCenaEw, true), Sep("4.00"));
+  // Without a running sale-price promotion the price buttons do nothing.
+  F->SbKtoreCenyClick(nullptr);
+  EXPECT_FALSE(F->FPokazCenyPromocyjne);
+}
+
 // ---------------------------------------------------------------- look
 
 TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
