@@ -439,6 +439,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
     KolumnaWykazu(HdStany, Nazwa, Tytul, 100, maRightBottom, true);
   GrStanyRazem = SiatkaTekstu(PanStany, "GrStanyRazem", nullptr, alBottom);
   GrStanyRazem->SetHeader(HdStany);
+  GrStanyRazem->SetScrollBars(ssNone);
   GrStanyRazem->SetHeight(22);
   GrStanyRazem->SetRows(1);
   GrStanyRazem->SetEnabled(false);
