@@ -13,7 +13,11 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/dictionaries/parameters/Dhlvlipa.h"
+#include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvkomp.h"
@@ -617,6 +621,12 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   FTowarPomocniczy = TDmHLVWDBase::Utworz<TDmHLVTowar>(Wykazy);
   FElementKontrahenta = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(Wykazy);
   FStawkiVat = std::make_unique<THLVStawkiVat>();
+  FKategoria = TDmHLVWDBase::Utworz<TDmHLVKategoria>(Wykazy);
+  FParametry.reset(new TFmHLVParametry(nullptr));
+  FParametry->SetParent(PanParametry);
+  // Only a shown control takes its parent's alignment.
+  FParametry->Show();
+  FParametry->SetAlign(alClient);
   WypelnijJednostki();
   WypelnijKategorie();
   FListaKodowWazonych->Odswiez();
@@ -839,6 +849,9 @@ void TFmHLVFormularzTowaru::DaneDoKontrolek() {
     FCenyZamienione = true;
   }
   PokazKtoreCeny(false);
+  // The editors are rebuilt before the controls are walked, so that the walk
+  // never meets an editor the rebuild has just freed.
+  OdswiezParametry();
   const bool Zestaw = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 5;
   const bool Receptura = T->GetTypTowaru() == 0 && T->GetSledzPartii() == 6;
   SbWzorzecZestawu->SetEnabled(Zestaw);
@@ -1311,7 +1324,10 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
     }
     if (Id != T->GetKatId()) {
       T->SetKatId(Id);
-      if (!PrzenoszenieWszystkich) DaneDoKontrolki(PgCtrl);
+      if (!PrzenoszenieWszystkich) {
+        DaneDoKontrolki(PgCtrl);
+        OdswiezParametry();
+      }
     }
   } else if (k == CbStawka && P(0) && CzyMoznaZmieniacStawke() && !(FWyslanyNaKasy && FBlokadaStawki)) {
     const int I = CbStawka->ItemIndex();
@@ -2235,4 +2251,58 @@ void TFmHLVFormularzTowaru::LblCenaEw1Click(TObject*) {
   if (!FJestPromocjaCenyZak || !Prawo(PrawoCenZakupu)) return;
   FPokazCeneEwPromocyjna = !FPokazCeneEwPromocyjna;
   PokazKtoreCeny(true);
+}
+
+// ---------------------------------------------------------------- parameters
+
+void TFmHLVFormularzTowaru::OdswiezParametry() {
+  TDmHLVTowar* T = Towar();
+  TDmHLVListaParametrow* L = nullptr;
+  if (T->GetKatId() >= 0) {
+    if (FKategoria->CzyNowy() || FKategoria->GetId() != T->GetKatId()) FKategoria->Wczytaj(T->GetKatId());
+    L = FKategoria->GetListaParametrow();
+  }
+  const int Ile = L ? L->GetLiczbaElementow() : 0;
+  bool Zgodne = FParametry->GetIloscParametrow() == Ile;
+  for (int I = 0; Zgodne && I < Ile; ++I) {
+    L->SetPozycja(I);
+    Zgodne = FParametry->GetParametr(I)->ParId == L->GetBiezaceId();
+  }
+  FParametry->OnPobierzWartosc = nullptr;
+  FParametry->OnUstawWartosc = nullptr;
+  if (!Zgodne) {
+    const int Aktywny = FParametry->GetIndeksAktywnego();
+    FParametry->UsunParametry();
+    auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(Wykazy);
+    for (int I = 0; I < Ile; ++I) {
+      L->SetPozycja(I);
+      const int Id = L->GetBiezaceId();
+      int Wartosc;
+      if (!T->ZnajdzWartoscParametru(Id, Wartosc)) Wartosc = L->Query->FieldByName("WartDom")->GetAsInteger();
+      if (L->GetTypPar()) {
+        const int Min = L->GetWartMin(), Max = std::max(L->GetWartMax(), Min);
+        T->SetWartoscParametru(Id, std::clamp(Wartosc, Min, Max));
+        FParametry->DodajParametrZakres(Id, L->GetNazwa(), Min, Max);
+      } else {
+        P->Wczytaj(Id);
+        TStringList Teksty;
+        TQelListOfIntegers Kody(100);
+        std::set<int> Byly;
+        for (int K = 0; K < P->GetIloscWartosci(); ++K)
+          if (Byly.insert(P->GetWartosc(K)).second) {
+            Teksty.Add(P->GetTekstWartosci(K));
+            Kody.Add(P->GetWartosc(K));
+          }
+        if (!Byly.empty() && !Byly.count(Wartosc)) Wartosc = *Byly.begin();
+        T->SetWartoscParametru(Id, Wartosc);
+        FParametry->DodajParametrLista(Id, L->GetNazwa(), &Teksty, &Kody);
+      }
+    }
+    FParametry->UstawAktywny(std::min(Aktywny, FParametry->GetIloscParametrow() - 1));
+    FParametry->Rozmiesc(false);
+  }
+  FParametry->OnPobierzWartosc = [this](TFmHLVParametry*, int id, int& w) { w = Towar()->GetWartoscParametru(id); };
+  if (CzyMoznaZmieniacTowar() && (!MaCKU() || !FSklepWSieci))
+    FParametry->OnUstawWartosc = [this](TFmHLVParametry*, int id, int w) { Towar()->SetWartoscParametru(id, w); };
+  FParametry->OdswiezParametry();
 }

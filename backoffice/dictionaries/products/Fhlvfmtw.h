@@ -16,6 +16,7 @@
 class TBevel;
 class TCheckBox;
 class TComboBox;
+class TDmHLVKategoria;
 class TDmHLVKontrahent;
 class TDmHLVListaJednostek;
 class TDmHLVListaKategorii;
@@ -23,6 +24,7 @@ class TDmHLVListaKodowWazonych;
 class TDmHLVTowar;
 class TEdit;
 class THLVComboBox;
+class TFmHLVParametry;
 class THLVStawkiVat;
 class TImageList;
 class TLabel;
@@ -100,6 +102,9 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   TSpeedButton *SbProducent, *SbKasujProducenta, *SbWzorzecZestawu, *SbWzorzecReceptury;
   TMemo *MemUwagiDoDostaw, *MemAtrybuty;
   TLabel *LblNrDrukarki, *LblWzorzecZestawu, *LblWzorzecReceptury;
+
+  // The parameter editors of the product's category, embedded in PanParametry.
+  std::unique_ptr<TFmHLVParametry> FParametry;
 
   TDmHLVTowar* Towar();
   bool CzyMoznaEdytowacPole(int pole);
@@ -186,6 +191,7 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool MozeZakladacKartoteki();
   bool MozeEdytowacKody();
   bool WierszKoduOtwarty(int wiersz);
+  void OdswiezParametry();
   bool MaCKU();
   bool CzyCentrala();
   // Puts the promotional prices back into the element and the edited regular
@@ -204,4 +210,5 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   std::unique_ptr<THLVStawkiVat> FStawkiVat;
   std::unique_ptr<TDmHLVTowar> FTowarPomocniczy;
   std::unique_ptr<TDmHLVKontrahent> FElementKontrahenta;
+  std::unique_ptr<TDmHLVKategoria> FKategoria;
 };

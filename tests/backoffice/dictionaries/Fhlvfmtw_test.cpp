@@ -19,6 +19,7 @@
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -619,6 +620,38 @@ TEST_F(FormularzTowaru, TheCodeReaderFillsTheMainCodeOrANewAdditionalCode) {
   Czytnik->AplikacjaJestTerazAktywna(false);
   SetNowFunction(nullptr);
   close(Master);
+}
+
+// ---------------------------------------------------------------- parameters
+
+TEST_F(FormularzTowaru, TheCategorysParametersAreClampedShownAndKeptAcrossEqualCategories) {
+  B.Sql("insert into Parametr (ParId, Nazwa, TypPar, WartMin, WartMax) overriding system value values "
+        "(30, 'Waga', 1, 0, 100), (17, 'Kolor', 0, 0, 0)");
+  B.Sql("insert into ParWartosc (ParId, Wartosc, KolejnoscListy, Tekst) values (17, 3, 1, 'biały'), (17, 5, 2, 'czarny')");
+  const std::string A = B.Wartosc("insert into Kategoria (Nazwa) values ('Alfa') returning KatId");
+  const std::string Bk = B.Wartosc("insert into Kategoria (Nazwa) values ('Beta') returning KatId");
+  for (const std::string& K : {A, Bk})
+    B.Sql("insert into KatParam (KatId, ParId, Kolejnosc, WartDom) values (" + K + ", 30, 1, 50), (" + K +
+          ", 17, 2, 9)");
+  const int Id = Wstaw(", KatId", ", " + A);
+  B.Sql("insert into TowWartosc (TowId, ParId, Wartosc) values (" + std::to_string(Id) + ", 30, 150)");
+  Otworz(Id);
+  ASSERT_EQ(F->FParametry->GetIloscParametrow(), 2);
+  EXPECT_EQ(F->FParametry->GetParametr(0)->PobierzWartosc(), 100);
+  EXPECT_EQ(T->GetWartoscParametru(30), 100);
+  EXPECT_EQ(T->GetWartoscParametru(17), 3);  // no value and a default outside the list: the smallest code
+  EXPECT_TRUE(F->PanParametryzacja->Visible());
+  // The same parameters in the same order keep the editors.
+  TFmHLVParametr* Pierwszy = F->FParametry->GetParametr(0);
+  F->CbKategoria->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbKategoria);
+  EXPECT_EQ(T->GetKatId(), std::stoi(Bk));
+  EXPECT_EQ(F->FParametry->GetParametr(0), Pierwszy);
+  // No category: no editors and no parameter part.
+  F->CbKategoria->SetItemIndex(0);
+  F->ZmianaKontrolki(F->CbKategoria);
+  EXPECT_EQ(F->FParametry->GetIloscParametrow(), 0);
+  EXPECT_FALSE(F->PanParametryzacja->Visible());
 }
 
 // ---------------------------------------------------------------- side buttons
