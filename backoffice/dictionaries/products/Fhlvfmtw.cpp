@@ -235,6 +235,14 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   LblCenaEw2 = Etykieta(this, "LblCenaEw2", "netto", 586, 63, nullptr);
   CbTypTowaru = Lista(this, "CbTypTowaru", "Status:", 490, 86, 130, {}, 370);
   for (const auto& T : TypyTowaru) CbTypTowaru->Items()->Add(T.Tekst);
+  // A new product offers only the kinds of card the user may create.
+  CbTypTowaru->OnIsItemGrayed = [this](TObject*, int pozycja, bool& szary) {
+    int Typ, Podtyp;
+    if (!Towar()->CzyNowy() || !RozlozTypTowaru(Typ, Podtyp, pozycja)) return;
+    const std::string S = Towar()->GetSpecjalneBlokadyWSklepie();
+    szary = Typ == 0 && Podtyp == 1 ? !CzyMoznaZakladacKartotekiPrasy(Wykazy, S)
+                                    : !CzyMoznaZakladacKartotekiTowarow(Wykazy, S);
+  };
   EdCKU = Edycja(this, "EdCKU", "CKU:", 490, 112, 118, 370);
   SbCKU = Przycisk(this, "SbCKU", "*", "Nadaj kod domyślny", 609, 112, 21);
   CbKategoria = Lista(this, "CbKategoria", "Kategoria:", 490, 138, 118, {}, 370);
