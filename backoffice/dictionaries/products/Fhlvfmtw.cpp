@@ -1849,6 +1849,18 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
     dalej = false;
     return;
   }
+  if (k == GrDodKody) {
+    const int R = GrDodKody->SelRow();
+    if (ctrl && R >= 0 && R < T->GetIloscKodowDod() && GrDodKody->SelCol() == 2 &&
+        (CzyMoznaZmieniacTowar() || (CzyMoznaDodawacKodyDodatkowe() && !T->CzyKodDodZapisany(R)))) {
+      bool Wcisniety = false;
+      GrDodKodyButtonClick(GrDodKody, 2, R, Wcisniety);
+    } else {
+      GrDodKody->HideEditorGoForward();
+    }
+    dalej = false;
+    return;
+  }
   if (k == CbStawka && CzyMoznaEdytowacPole(0) && CzyMoznaZmieniacStawke() && !(FWyslanyNaKasy && FBlokadaStawki)) {
     const int I = CbStawka->ItemIndex();
     if (I >= 0 && I < FStawkiVat->GetCount()) {

@@ -554,6 +554,17 @@ TEST_F(FormularzTowaru, TheFirstFreePreferredNumberSkipsNumbersInUse) {
   F->GrDodKodyButtonClick(F->GrDodKody, 2, 0, Wcisniety);
   EXPECT_FALSE(Wcisniety);
   EXPECT_EQ(T->GetPrefPLUKoduDod(0), 4);
+  // Ctrl+Enter in the number column proposes it too, and keeps the focus in the grid.
+  T->SetPrefPLUKoduDod(0, 0, true);
+  F->PgCtrl->SetActivePage(F->TsDodKody);
+  Application->ProcessMessages();
+  F->AktywujKontrolke(F->GrDodKody);
+  F->GrDodKody->SetSelRow(0);
+  F->GrDodKody->SetSelCol(2);
+  bool Dalej = false;
+  F->ObsluzEnter(F->GrDodKody, Dalej, true);
+  EXPECT_FALSE(Dalej);
+  EXPECT_EQ(T->GetPrefPLUKoduDod(0), 4);
 }
 
 TEST_F(FormularzTowaru, TheCodeReaderFillsTheMainCodeOrANewAdditionalCode) {
