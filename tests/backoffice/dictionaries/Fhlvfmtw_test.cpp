@@ -1,0 +1,721 @@
+// The product card on the real server: the editors' texts, the edit rights,
+// which pages a product type shows, edits stored and saved, and the look of
+// every page.
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "backoffice/db/Fhlvdbcz.h"
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/parameters/Fhlvparm.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvtwok.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfgparam.h"
+#include "library/controls/Hlvcbox.h"
+#include "library/controls/Qeledit.h"
+#include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/core/Qelport.h"
+#include "library/core/Qethread.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
+#include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+
+extern "C" {
+int posix_openpt(int flags);
+int grantpt(int fd);
+int unlockpt(int fd);
+char* ptsname(int fd);
+}
+
+namespace {
+
+using hlvtest::BazaDlaOkien;
+using namespace std::chrono;
+
+bool Czekaj(const std::function<bool()>& Warunek) {
+  for (auto Koniec = steady_clock::now() + seconds(5); steady_clock::now() < Koniec;) {
+    if (Warunek()) return true;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return false;
+}
+
+// The examples write a point; the texts use the locale's separator.
+std::string Sep(std::string S) {
+  for (char& C : S)
+    if (C == '.') C = FormatSettings.DecimalSeparator;
+  return S;
+}
+
+struct FormularzTowaru : ::testing::Test {
+  BazaDlaOkien B;
+  std::set<std::string> Flagi;
+  decltype(HLVFlagaKontroliCentralnej) PoprzedniaFlaga = HLVFlagaKontroliCentralnej;
+  std::unique_ptr<TDmHLVTowar> T;
+  std::unique_ptr<TFmHLVFormularzTowaru> F;
+  std::string JMId, AsId;
+
+  FormularzTowaru() {
+    for (int N : {11, 13, 26, 67, 68, 94}) B.Prawo(N, true);
+    B.Sql("insert into Vat (Stawka) values (2300), (800), (500)");
+    JMId = B.Wartosc("insert into JM (Nazwa, Precyzja) values ('szt', 0) returning JMId");
+    B.Sql("insert into JM (Nazwa, Precyzja) values ('kg', 3)");
+    AsId = B.Wartosc("insert into Asort (Nazwa) values ('Nabiał') returning AsId");
+    HLVFlagaKontroliCentralnej = [this](TDmHLVWDWykazy*, const std::string& F) { return Flagi.count(F) > 0; };
+    Parametr(0, 0);
+  }
+  ~FormularzTowaru() override {
+    F.reset();
+    HLVFlagaKontroliCentralnej = PoprzedniaFlaga;
+  }
+  void Parametr(short Nr, int Wartosc) { B.Wykazy()->ParametrKonfiguracji(Nr, true)->SetAsInteger(Wartosc); }
+  int Wstaw(const std::string& Kolumny, const std::string& Wartosci) {
+    return std::stoi(B.Wartosc("insert into Towar (Nazwa, Kod, Stawka, JMId, AsId" + Kolumny +
+                               ") values ('Mleko', '2000000000015', 2300, " + JMId + ", " + AsId + Wartosci +
+                               ") returning TowId"));
+  }
+  void Otworz(int Id) {
+    F.reset();
+    T = TDmHLVWDBase::Utworz<TDmHLVTowar>(B.Wykazy());
+    if (Id >= 0)
+      T->Wczytaj(Id);
+    else
+      T->UtworzNowy();
+    F.reset(new TFmHLVFormularzTowaru(nullptr, T.get()));
+    F->DaneDoKontrolek();
+    F->Show();
+  }
+  std::string Tekst(TMEditor* E, bool Wyswietlany) {
+    std::string S;
+    F->TekstEdytora(S, E, Wyswietlany);
+    return S;
+  }
+  void Wpisz(TEdit* E, const std::string& S) {
+    E->SetText(S);
+    F->ZmianaKontrolki(E);
+  }
+  void Wpisz(TMEditor* E, const std::string& S) { F->MEditorAcceptText(E, 0, 0, S, 0); }
+  bool Zapisz() {
+    bool Handled = false;
+    Application->MessageBoxAnswers = {IDYES};
+    try {
+      F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton("OK"), Handled);
+    } catch (const EAbort&) {
+      return false;
+    }
+    return F->ModalResult() == mrOk;
+  }
+};
+
+// ---------------------------------------------------------------- editor texts
+
+TEST_F(FormularzTowaru, EditorsShowPricesModifiersAndQuantitiesInTheirForms) {
+  const int Id = Wstaw(", CenaDet, CenaEw, Waga, IleWZgrzewce", ", 10, 8, 1500, 0");
+  struct Przypadek {
+    const char* Opis;
+    bool Brutto;
+    bool Prawo13;
+    TMEditor* TFmHLVFormularzTowaru::*Edytor;
+    const char* Wyswietlany;
+    const char* Edytowany;
+  };
+  const Przypadek Przypadki[] = {
+      {"gross typed, net twin", true, true, &TFmHLVFormularzTowaru::MEdCenaDet, "12.30", "12.30"},
+      {"gross typed, net twin", true, true, &TFmHLVFormularzTowaru::MEdCenaDet2, "10.00", "10.00"},
+      {"net typed, gross twin", false, true, &TFmHLVFormularzTowaru::MEdCenaDet, "10.00", "10.00"},
+      {"net typed, gross twin", false, true, &TFmHLVFormularzTowaru::MEdCenaDet2, "12.30", "12.30"},
+      {"purchase price", false, true, &TFmHLVFormularzTowaru::MEdCenaEw, "8.00", "8.00"},
+      {"purchase price without right 13", false, false, &TFmHLVFormularzTowaru::MEdCenaEw, "", ""},
+      {"margin without right 13", false, false, &TFmHLVFormularzTowaru::MEdMarza, "", ""},
+      {"actual margin without right 13", false, false, &TFmHLVFormularzTowaru::MEdMarzaEfektywna, "", ""},
+      {"grams as kilograms", false, true, &TFmHLVFormularzTowaru::MEdWaga, "1.500", "1.5"},
+      {"no pieces per pack: empty, edited from 0", false, true, &TFmHLVFormularzTowaru::MEdIleWZgrzewce, "", "0"},
+  };
+  for (const auto& P : Przypadki) {
+    Parametr(0, P.Brutto ? 1 : 0);
+    B.Prawo(13, P.Prawo13);
+    Otworz(Id);
+    TMEditor* E = F.get()->*P.Edytor;
+    EXPECT_EQ(Tekst(E, true), Sep(P.Wyswietlany)) << P.Opis << " " << E->Name();
+    EXPECT_EQ(Tekst(E, false), Sep(P.Edytowany)) << P.Opis << " " << E->Name();
+  }
+}
+
+TEST_F(FormularzTowaru, HandDiscountShowsOneDecimalAndAZeroDiscountShowsEmpty) {
+  Otworz(Wstaw("", ""));
+  T->SetMinRabatZReki(0.05L);
+  EXPECT_EQ(Tekst(F->MEdMinRb, true), Sep("5.0 %"));
+  EXPECT_EQ(Tekst(F->MEdMinRb, false), "5");
+  EXPECT_EQ(Tekst(F->MEdUbytki, true), "");
+}
+
+TEST_F(FormularzTowaru, PrepaidNeverShowsItsStockTotal) {
+  Otworz(Wstaw(", TypTowaru", ", 3"));
+  EXPECT_EQ(Tekst(F->MEdIloscOgolem, true), "");
+}
+
+// ---------------------------------------------------------------- rights and pages
+
+TEST_F(FormularzTowaru, ExactlyOnePricePageAndTheTypesPages) {
+  struct Przypadek {
+    int Typ;
+    bool Centrala;
+    bool Stany, DodKody, Dostawcy;
+  };
+  for (const Przypadek& P : {Przypadek{0, false, true, true, true}, Przypadek{1, false, true, false, false},
+                             Przypadek{2, true, false, false, false}, Przypadek{3, false, false, true, false}}) {
+    Flagi.clear();
+    if (P.Centrala) Flagi.insert("ZarzTowK");
+    Otworz(Wstaw(", TypTowaru", ", " + std::to_string(P.Typ)));
+    EXPECT_NE(F->TsCeny->TabVisible(), F->TsCenyVrn->TabVisible()) << P.Typ;
+    EXPECT_EQ(F->TsCenyVrn->TabVisible(), P.Centrala) << P.Typ;
+    EXPECT_EQ(F->TsStany->TabVisible(), P.Stany) << P.Typ;
+    EXPECT_EQ(F->TsDodKody->TabVisible(), P.DodKody) << P.Typ;
+    EXPECT_EQ(F->TsDostawcy->TabVisible(), P.Dostawcy) << P.Typ;
+    EXPECT_TRUE(F->TsGastro->TabVisible());
+  }
+}
+
+TEST_F(FormularzTowaru, TheTypeComboHoldsTheTenItemsAndDecodesThem) {
+  Otworz(Wstaw(", TypTowaru, SledzPartii", ", 0, 5"));
+  EXPECT_EQ(F->CbTypTowaru->Items()->Count(), 10);
+  EXPECT_EQ(F->CbTypTowaru->ItemIndex(), 5);
+  int Typ = -1, Podtyp = -1;
+  for (int I = 0; I < 10; ++I) {
+    ASSERT_TRUE(F->RozlozTypTowaru(Typ, Podtyp, I));
+    EXPECT_EQ(F->PozycjaTypuTowaru(Typ, Podtyp), I);
+  }
+  EXPECT_FALSE(F->RozlozTypTowaru(Typ, Podtyp, 10));
+  // A set's retail price comes from its pattern.
+  EXPECT_FALSE(F->MEdCenaDet->Enabled());
+  EXPECT_TRUE(F->MEdCenaHurt->Enabled() == F->CzyMoznaZmieniacCeneHurt());
+}
+
+TEST_F(FormularzTowaru, HeadOfficeLocksByKind) {
+  const int Id = Wstaw("", "");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 10, 'D;20260101;C;T;C')");
+  Otworz(Id);
+  for (int K = 0; K <= 8; ++K) EXPECT_FALSE(F->CzyBlokadaCentralna(K)) << K;
+  Flagi.insert("ZarzTowK");
+  Otworz(Id);
+  const bool Oczekiwane[] = {true, true, false, true, false, true, true, true, false};
+  for (int K = 0; K <= 8; ++K) EXPECT_EQ(F->CzyBlokadaCentralna(K), Oczekiwane[K]) << K;
+  EXPECT_FALSE(F->CzyMoznaEdytowacPole(3));
+  EXPECT_TRUE(F->CzyMoznaEdytowacPole(19));
+}
+
+// ---------------------------------------------------------------- storing and saving
+
+TEST_F(FormularzTowaru, EditsOfEachPageReachTheDatabaseOnSave) {
+  Parametr(41, 1);
+  const int Id = Wstaw("", "");
+  Otworz(Id);
+  Wpisz(F->EdNazwa, "  Mleko 2%  ");
+  Wpisz(F->EdSkrot, "MLEKO2");
+  Wpisz(F->EdOpis3, "karton 1 l");
+  Wpisz(F->EdTermWazn, "14");
+  Wpisz(F->MEdWaga, "1,235");
+  Wpisz(F->MEdSzerokosc, "0,5");
+  F->CbSkladowanie->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbSkladowanie);
+  F->MemNotatki->Lines()->SetText("trzymać w chłodzie");
+  F->ZmianaKontrolki(F->MemNotatki);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Nazwa || '|' || Skrot || '|' || coalesce(Opis3, '') || '|' || TermWazn || '|' || "
+                      "Waga || '|' || Szerokosc from Towar where TowId = " + std::to_string(Id)),
+            "Mleko 2%|MLEKO2|karton 1 l|14|1235|500");
+  Otworz(Id);
+  EXPECT_EQ(F->EdNazwa->GetText(), "Mleko 2%");
+  EXPECT_EQ(F->CbSkladowanie->ItemIndex(), 2);
+  EXPECT_EQ(Trim(F->MemNotatki->Lines()->Text()), "trzymać w chłodzie");
+  EXPECT_EQ(Tekst(F->MEdWaga, false), Sep("1.235"));
+}
+
+TEST_F(FormularzTowaru, ShortNameOfAProductOnTillsIsLockedEvenWithEveryRight) {
+  Parametr(34, 1);
+  const int Id = Wstaw("", "");
+  B.Sql("insert into KasTow (KasaId, TowId) values (1, " + std::to_string(Id) + ")");
+  for (int N = 0; N < 97; ++N) B.Prawo(N, true);
+  Otworz(Id);
+  EXPECT_FALSE(F->EdSkrot->Enabled());
+  EXPECT_NE(F->Caption().find(" - wysłany na kasy"), std::string::npos);
+}
+
+TEST_F(FormularzTowaru, ATooLargeSalePriceChangeIsCorrectedWithAWarning) {
+  B.Wykazy()->ParametrKonfiguracji(63, true)->SetAsFloat(0.2);
+  const int Id = Wstaw(", CenaDet, CenaEw", ", 10, 5");
+  Otworz(Id);
+  Application->MessageBoxAnswers = {IDOK};
+  Wpisz(F->MEdCenaDet, Sep("13.00"));
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Za duża zmiana ceny sprzedaży");
+  EXPECT_EQ(Application->MessageBoxes.back().Text,
+            "UWAGA: Wprowadzona cena " + Sep("13.00") +
+                " netto\r\nwykracza poza dozwolony margines zmian w stosunku do ceny z chwili otwarcia karty "
+                "towaru.\r\nCena zostaje poprawiona.");
+  EXPECT_EQ(T->GetCenaDet(), 12);
+  const size_t Komunikatow = Application->MessageBoxes.size();
+  Wpisz(F->MEdCenaDet, Sep("11.50"));
+  EXPECT_EQ(Application->MessageBoxes.size(), Komunikatow);
+  EXPECT_DOUBLE_EQ(double(T->GetCenaDet()), 11.5);
+  Application->MessageBoxAnswers = {IDOK};
+  Wpisz(F->MEdCenaDet, Sep("7.99"));
+  EXPECT_EQ(T->GetCenaDet(), 8);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Liczba("select cast(CenaDet * 100 as integer) from Towar where TowId = " + std::to_string(Id)), 800);
+}
+
+TEST_F(FormularzTowaru, GrossPricesKeepTheirValueWhenTheRateChanges) {
+  Parametr(0, 1);
+  const int Id = Wstaw(", CenaDet, CenaHurt", ", 10, 9");
+  Otworz(Id);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("8 %"));
+  F->ZmianaKontrolki(F->CbStawka);
+  EXPECT_EQ(T->GetStawka(), 800);
+  EXPECT_EQ(Tekst(F->MEdCenaDet, false), Sep("12.30"));
+  EXPECT_EQ(Tekst(F->MEdCenaHurt, false), Sep("11.07"));
+  EXPECT_EQ(Tekst(F->MEdCenaDet2, false), Sep("11.39"));
+  Parametr(0, 0);
+  Otworz(Id);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("8 %"));
+  F->ZmianaKontrolki(F->CbStawka);
+  EXPECT_EQ(Tekst(F->MEdCenaDet, false), Sep("10.00"));
+}
+
+TEST_F(FormularzTowaru, ThePromotionSwapIsUndoneOnCancelAndTheButtonsSwitchTheEditors) {
+  const int Id = Wstaw(", CenaDet", ", 8");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 2, '7;C;10;9;11;12')");
+  Otworz(Id);
+  EXPECT_TRUE(F->FJestPromocja);
+  EXPECT_TRUE(F->SbCenyPromocyjne->Down());
+  EXPECT_EQ(Tekst(F->MEdCenaDet, true), Sep("8.00"));
+  EXPECT_FALSE(F->MEdCenaDet->Enabled());
+  F->FPokazCenyPromocyjne = false;
+  F->PokazKtoreCeny(true);
+  EXPECT_TRUE(F->SbCenyZwykle->Down());
+  EXPECT_EQ(Tekst(F->MEdCenaDet, true), Sep("10.00"));
+  EXPECT_TRUE(F->MEdCenaDet->Enabled());
+  F.reset();
+  EXPECT_EQ(T->GetCenaDet(), 8);
+  EXPECT_EQ(B.Wartosc("select Tekst from Notatki where Kolejnosc = 2 and TowId = " + std::to_string(Id)),
+            "7;C;10;9;11;12");
+}
+
+TEST_F(FormularzTowaru, ChecksBeforeSavingRefuseWithTheirMessages) {
+  using Krok = std::function<void(FormularzTowaru&)>;
+  struct Przypadek {
+    const char* Opis;
+    std::string Kolumny, Wartosci;
+    Krok Przed;          // the database before the card opens
+    Krok Po;             // the element after it opened
+    int Blad;            // EHLVWDError expected, 0 none
+    const char* Tytul;   // the question asked, nullptr none
+    const char* Aktywna; // the control focused on refusal
+  };
+  auto Zw = [](FormularzTowaru& W) { W.B.Sql("update Towar set Stawka = -1 where TowId = (select max(TowId) from Towar)"); };
+  const Przypadek Przypadki[] = {
+      {"purchase price required", ", TypTowaru", ", 1",
+       [&](FormularzTowaru& W) {
+         W.Parametr(22, 1);
+         Zw(W);
+       },
+       nullptr, 2858, nullptr, "MEdCenaEw"},
+      {"a service needs no purchase price", ", TypTowaru", ", 2", [](FormularzTowaru& W) { W.Parametr(22, 1); },
+       nullptr, 0, nullptr, nullptr},
+      {"margin required", ", CenaEw", ", 5", [](FormularzTowaru& W) { W.Parametr(23, 1); }, nullptr, 2859, nullptr,
+       "MEdMarza"},
+      {"packaging not ZW", ", TypTowaru, CenaEw", ", 1, 1", nullptr, nullptr, 0, "Opakowania powinny mieć stawkę ZW",
+       "CbStawka"},
+      {"ZW without PKWiU", ", CenaEw", ", 1", Zw, nullptr, 0, "Brak PKWiU przy stawce ZW", "EdIndeks2"},
+      {"rate changed", "", "", nullptr, [](FormularzTowaru& W) { W.T->SetStawka(800); }, 0, "Zmiana stawki VAT",
+       "CbStawka"},
+      {"unknown set name", "", "", [](FormularzTowaru& W) { W.Parametr(49, 2); },
+       [](FormularzTowaru& W) { W.T->SetOpis2("Komplet X"); }, 0, "Zła nazwa kompletu", "EdOpis2"},
+  };
+  for (const auto& P : Przypadki) {
+    Parametr(22, 0);
+    Parametr(23, 0);
+    Parametr(49, 0);
+    const int Id = Wstaw(P.Kolumny, P.Wartosci);
+    if (P.Przed) P.Przed(*this);
+    Otworz(Id);
+    if (P.Po) P.Po(*this);
+    Application->MessageBoxes.clear();
+    Application->MessageBoxAnswers = {IDNO};
+    int Blad = 0;
+    bool Przerwany = false;
+    try {
+      F->PrzedZapisem();
+    } catch (const EHLVWDError& E) {
+      Blad = E.Code;
+    } catch (const EAbort&) {
+      Przerwany = true;
+    }
+    Application->MessageBoxAnswers.clear();
+    EXPECT_EQ(Blad, P.Blad) << P.Opis;
+    EXPECT_EQ(Przerwany, P.Tytul != nullptr) << P.Opis;
+    if (P.Tytul) {
+      ASSERT_FALSE(Application->MessageBoxes.empty()) << P.Opis;
+      EXPECT_EQ(Application->MessageBoxes.back().Caption, P.Tytul) << P.Opis;
+    }
+    if (P.Aktywna) {
+      EXPECT_EQ(F->ActiveControl() ? F->ActiveControl()->Name() : "", P.Aktywna) << P.Opis;
+    }
+  }
+}
+
+TEST_F(FormularzTowaru, PurchaseStatusIsStampedOnlyWhenItChanges) {
+  Flagi.insert("ZarzTowK");
+  const int Id = Wstaw("", "");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 10, 'D;20200101;L;N;L')");
+  Otworz(Id);
+  EXPECT_EQ(F->CbVrnStatusZak->ItemIndex(), 1);
+  EXPECT_EQ(F->LblVrnStatusTow->Caption(), "Pochodzenie: lokalny, zweryfikowany: nie.");
+  F->KontrolkaDoDanych(F->CbVrnStatusZak);
+  EXPECT_FALSE(T->ZmienionyKCStatus);
+  F->CbVrnStatusZak->SetItemIndex(2);
+  F->KontrolkaDoDanych(F->CbVrnStatusZak);
+  EXPECT_TRUE(T->ZmienionyKCStatus);
+}
+
+// ---------------------------------------------------------------- Enter
+
+TEST_F(FormularzTowaru, EnterOnPricesRecomputesWhatFollowsAndKeepsTheFlag) {
+  struct Przypadek {
+    const char* Opis;
+    int Podtyp;
+    TMEditor* TFmHLVFormularzTowaru::*Edytor;
+    bool Ctrl;
+    bool DetalicznaLiczona;
+  };
+  const Przypadek Przypadki[] = {
+      {"purchase price: retail from the margin", 0, &TFmHLVFormularzTowaru::MEdCenaEw, false, true},
+      {"purchase price of a set: retail stays", 5, &TFmHLVFormularzTowaru::MEdCenaEw, false, false},
+      {"margin, Ctrl held", 0, &TFmHLVFormularzTowaru::MEdMarza, true, true},
+      {"wholesale price: nothing follows", 0, &TFmHLVFormularzTowaru::MEdCenaHurt, false, false},
+  };
+  for (const auto& P : Przypadki) {
+    Otworz(Wstaw(", CenaEw, SledzPartii", ", 10, " + std::to_string(P.Podtyp)));
+    T->SetMarza(0.5L);
+    bool Dalej = !P.Ctrl;
+    F->ObsluzEnter(F.get()->*P.Edytor, Dalej, P.Ctrl);
+    EXPECT_EQ(Dalej, !P.Ctrl) << P.Opis;
+    EXPECT_EQ(T->GetCenaDet() > 0, P.DetalicznaLiczona) << P.Opis;
+    EXPECT_EQ(Tekst(F->MEdCenaDet, true), CenaNaTekst(true, T->GetCenaDet())) << P.Opis;
+  }
+}
+
+TEST_F(FormularzTowaru, EnterOnTheRateRecomputesFromTheMarginsAndCtrlEnterOnThePreferredNumberStays) {
+  Parametr(0, 1);
+  Otworz(Wstaw(", CenaEw, CenaDet", ", 10, 10"));
+  T->SetMarza(0);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("8 %"));
+  bool Dalej = true;
+  F->ObsluzEnter(F->CbStawka, Dalej, false);
+  EXPECT_TRUE(Dalej);
+  EXPECT_EQ(T->GetStawka(), 800);
+  Dalej = true;
+  F->ObsluzEnter(F->EdPrefPlu, Dalej, false);
+  EXPECT_TRUE(Dalej);
+}
+
+// ---------------------------------------------------------------- status buttons
+
+TEST_F(FormularzTowaru, StatusButtonsAndTheirShortcuts) {
+  // name, shortcut, shown on a stored product on tills
+  struct Przycisk {
+    const char* Nazwa;
+    const char* Skrot;
+    bool Widoczny;
+  };
+  const Przycisk Przyciski[] = {
+      {"EtykietaSys", "Ctrl+F3", false},   {"EtykietySpec", "F3", false},      {"UsunKod", "Ctrl+Del", false},
+      {"AsortMarza", "Ctrl+F5", false},    {"HistoriaDostaw", "Ctrl+F6", false}, {"PrevTab", "Shift+F11", false},
+      {"NextTab", "F11", false},           {"TabParametry", "F4", false},      {"TabCeny", "F5", false},
+      {"TabOpisDodatkowy", "F6", false},   {"TabStany", "F7", false},          {"TabDodKody", "F8", false},
+      {"TabDostawcy", "F9", false},        {"TabGastro", "Ctrl+F9", false},    {"Zdjecie", "Ctrl+F11", false},
+      {"Kasuj", "Del", false},             {"Dodaj", "Ins", false},            {"Eksport", "F10", true},
+      {"KtoreCeny", "F12", false},         {"HZC", "Ctrl+F12", false},         {"Artykul", "Ctrl+A", false},
+      {"PokazArtykul", "Ctrl+I", false},   {"WzorzecZestawu", "Ctrl+W", false}, {"WzorzecReceptury", "Ctrl+E", false},
+  };
+  const int Id = Wstaw("", "");
+  B.Sql("insert into KasTow (KasaId, TowId) values (1, " + std::to_string(Id) + ")");
+  Otworz(Id);
+  F->OdswiezStan();
+  for (const auto& P : Przyciski) {
+    TMStatusButton* Btn = F->StatBar->FindButton(P.Nazwa);
+    ASSERT_NE(Btn, nullptr) << P.Nazwa;
+    EXPECT_EQ(Btn->ShortCutResult(), P.Skrot) << P.Nazwa;
+    EXPECT_EQ(Btn->Visible(), P.Widoczny) << P.Nazwa;
+  }
+  EXPECT_FALSE(F->StatBar->FindButton("UsunKod")->Enabled());
+  EXPECT_FALSE(F->StatBar->FindButton("EtykietySpec")->Enabled());
+}
+
+TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
+  const int Id = Wstaw(", TypTowaru", ", 2");
+  B.Sql("insert into KasTow (KasaId, TowId) values (1, " + std::to_string(Id) + ")");
+  Otworz(Id);
+  auto Klik = [&](const char* Nazwa) {
+    return F->PrzyciskKlikniety(F->StatBar->FindButton(Nazwa), true, true);
+  };
+  EXPECT_TRUE(Klik("Eksport"));
+  EXPECT_EQ(B.Wartosc("select ZmianyCen || '|' || ZmianyInne from KasTow where TowId = " + std::to_string(Id)),
+            "1|1");
+  EXPECT_FALSE(Klik("TabStany"));  // a service has no stock page
+  EXPECT_TRUE(Klik("TabGastro"));
+  EXPECT_EQ(F->PgCtrl->ActivePage(), F->TsGastro);
+  EXPECT_TRUE(Klik("NextTab"));
+  EXPECT_TRUE(F->PgCtrl->ActivePage()->TabVisible());
+  EXPECT_NE(F->PgCtrl->ActivePage(), F->TsGastro);
+  EXPECT_FALSE(F->PrzyciskKlikniety(F->StatBar->FindButton("TabCeny"), false, false));
+  EXPECT_FALSE(Klik("KtoreCeny"));  // no promotion
+  Otworz(-1);
+  EXPECT_FALSE(Klik("Eksport"));
+}
+
+// ---------------------------------------------------------------- grids and code reader
+
+TEST_F(FormularzTowaru, AdditionalCodesAreTypedIntoTheirGrid) {
+  Otworz(Wstaw("", ""));
+  auto Akceptuj = [&](int Kolumna, int Wiersz, const std::string& Wartosc) {
+    F->GrDodKodyAcceptText(F->GrDodKody, Kolumna, Wiersz, Wartosc, -1);
+  };
+  auto Komorka = [&](int Kolumna, int Wiersz) {
+    std::string S;
+    F->GrDodKodyGetText(F->GrDodKody, Kolumna, Wiersz, S);
+    return S;
+  };
+  EXPECT_EQ(Komorka(0, 0), "<nowy kod>");
+  Akceptuj(0, 0, "  5901234123457 ");
+  ASSERT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(Komorka(0, 0), "5901234123457");
+  EXPECT_EQ(Komorka(0, 1), "<nowy kod>");
+  Akceptuj(0, 1, "5901234123457");  // the same code again adds nothing
+  EXPECT_EQ(T->GetIloscKodowDod(), 1);
+  struct Przypadek {
+    int Kolumna;
+    const char* Wpisane;
+    const char* Pokazane;  // nullptr: the typed value raises
+    int Blad;
+  };
+  const Przypadek Przypadki[] = {
+      {4, "dod", "dodatkowy", 0}, {4, "Det", "detaliczny", 0}, {4, "h", "hurtowy", 0}, {4, "x", "hurtowy", 0},
+      {3, "", "1", 0},            {3, "0", "1", 0},            {3, "2,5", "2.5", 0},   {3, "-1", nullptr, 2406},
+      {3, "abc", nullptr, 2405},  {2, "12a", "", 0},           {2, "1000000", "999999", 0},
+  };
+  for (const auto& P : Przypadki) {
+    const int Blad = hlvtest::KodBledu([&] { Akceptuj(P.Kolumna, 0, P.Wpisane); });
+    EXPECT_EQ(Blad, P.Blad) << P.Wpisane;
+    if (P.Pokazane) {
+      EXPECT_EQ(Komorka(P.Kolumna, 0), Sep(P.Pokazane)) << P.Wpisane;
+    }
+  }
+  // A weighted-code format makes a code a weighted one.
+  B.Sql("insert into KodWazony (Prefix, Nazwa, CzescStala, WartoscWKodzie, DodKontrola, PrecyzjaWKodzie) "
+        "values (21, 'Waga', 5, 0, 1, 3)");
+  Otworz(T->GetId());
+  EXPECT_EQ(hlvtest::KodBledu([&] { Akceptuj(0, T->GetIloscKodowDod(), "2112345012343"); }), 2827);
+}
+
+TEST_F(FormularzTowaru, TheFirstFreePreferredNumberSkipsNumbersInUse) {
+  const int Id = Wstaw(", PrefPLU", ", 1");
+  const int Inny = Wstaw(", PrefPLU", ", 3");
+  B.Sql("insert into KodDod (TowId, Kolejnosc, Kod, PrefPLU) values (" + std::to_string(Inny) + ", 1, '111', 2)");
+  Otworz(Id);
+  EXPECT_EQ(F->PierwszyWolnyPLU(-1), 4);
+  F->GrDodKodyAcceptText(F->GrDodKody, 0, 0, "5901234123457", -1);
+  T->SetPrefPLUKoduDod(0, 4, true);
+  EXPECT_EQ(F->PierwszyWolnyPLU(-1), 5);
+  EXPECT_EQ(F->PierwszyWolnyPLU(0), 4);  // the code's own number is free for it
+  bool Wcisniety = true;
+  T->SetPrefPLUKoduDod(0, 0, true);
+  F->GrDodKodyButtonClick(F->GrDodKody, 2, 0, Wcisniety);
+  EXPECT_FALSE(Wcisniety);
+  EXPECT_EQ(T->GetPrefPLUKoduDod(0), 4);
+  // Ctrl+Enter in the number column proposes it too, and keeps the focus in the grid.
+  T->SetPrefPLUKoduDod(0, 0, true);
+  F->PgCtrl->SetActivePage(F->TsDodKody);
+  Application->ProcessMessages();
+  F->AktywujKontrolke(F->GrDodKody);
+  F->GrDodKody->SetSelRow(0);
+  F->GrDodKody->SetSelCol(2);
+  bool Dalej = false;
+  F->ObsluzEnter(F->GrDodKody, Dalej, true);
+  EXPECT_FALSE(Dalej);
+  EXPECT_EQ(T->GetPrefPLUKoduDod(0), 4);
+}
+
+TEST_F(FormularzTowaru, TheCodeReaderFillsTheMainCodeOrANewAdditionalCode) {
+  const int Master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(Master, 0);
+  ASSERT_EQ(0, grantpt(Master));
+  ASSERT_EQ(0, unlockpt(Master));
+  std::atomic<double> Zegar{static_cast<double>(EncodeDate(2026, 3, 2)) + 0.5};
+  SetNowFunction([&] { return TDateTime(Zegar.load()); });
+  const double Sekunda = 1.0 / 86400;
+  TFmHLVDBCzytnik* Czytnik = B.Wykazy()->BazaDanych->GetCzytnik();
+  Czytnik->Port->SetPortName(ptsname(Master));
+  Czytnik->AplikacjaJestTerazAktywna(true);
+  auto Wyslij = [&](const std::string& S) {
+    ASSERT_EQ(ssize_t(S.size()), write(Master, S.data(), S.size()));
+    ASSERT_TRUE(Czekaj([&] { return Czytnik->Queue->CountAll() == 1; }));
+  };
+  Otworz(Wstaw("", ""));
+  ASSERT_EQ(Screen->ActiveForm(), F.get());
+  EXPECT_TRUE(F->TimerCzytnika->Enabled());
+  EXPECT_EQ(F->TimerCzytnika->Interval(), 500u);
+  F->TimerCzytnikaTimer(nullptr);  // starts the reader
+  ASSERT_TRUE(Czekaj([&] { return Czytnik->GetObslugiwany(); }));
+  F->TimerCzytnikaTimer(nullptr);  // this window is now the receiver
+
+  // On the main code: filled, stored and the focus moves on.
+  F->AktywujKontrolke(F->EdKodGlowny);
+  Wyslij(" 5901234123457 \r");
+  F->TimerCzytnikaTimer(nullptr);
+  EXPECT_EQ(F->EdKodGlowny->GetText(), "5901234123457");
+  EXPECT_EQ(T->GetKod(), "5901234123457");
+  EXPECT_NE(F->AktywnaKontrolka(), F->EdKodGlowny);
+
+  // A code older than 5 seconds is dropped.
+  F->AktywujKontrolke(F->EdKodGlowny);
+  Wyslij("4006381333931\r");
+  Zegar = Zegar + 6 * Sekunda;
+  F->TimerCzytnikaTimer(nullptr);
+  EXPECT_EQ(T->GetKod(), "5901234123457");
+  EXPECT_EQ(Czytnik->Queue->CountAll(), 0);
+
+  // On the new-code row: a new additional code.
+  F->PgCtrl->SetActivePage(F->TsDodKody);
+  Application->ProcessMessages();  // the grid takes its columns from the header when laid out
+  F->AktywujKontrolke(F->GrDodKody);
+  F->GrDodKody->SetSelRow(0);
+  F->GrDodKody->SetSelCol(0);
+  ASSERT_EQ(F->AktywnaKontrolka(), F->GrDodKody);
+  ASSERT_EQ(F->GrDodKody->SelRow(), 0);
+  ASSERT_EQ(F->GrDodKody->SelCol(), 0);
+  Wyslij("4006381333931\r");
+  F->TimerCzytnikaTimer(nullptr);
+  ASSERT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(T->GetKodDod(0), "4006381333931");
+
+  // Anywhere else the code is lost.
+  F->AktywujKontrolke(F->EdSkrot);
+  Wyslij("96385074\r");
+  F->TimerCzytnikaTimer(nullptr);
+  EXPECT_EQ(Czytnik->Queue->CountAll(), 0);
+  EXPECT_EQ(T->GetIloscKodowDod(), 1);
+  EXPECT_EQ(T->GetKod(), "5901234123457");
+
+  Czytnik->AplikacjaJestTerazAktywna(false);
+  SetNowFunction(nullptr);
+  close(Master);
+}
+
+// ---------------------------------------------------------------- parameters
+
+TEST_F(FormularzTowaru, TheCategorysParametersAreClampedShownAndKeptAcrossEqualCategories) {
+  B.Sql("insert into Parametr (ParId, Nazwa, TypPar, WartMin, WartMax) overriding system value values "
+        "(30, 'Waga', 1, 0, 100), (17, 'Kolor', 0, 0, 0)");
+  B.Sql("insert into ParWartosc (ParId, Wartosc, KolejnoscListy, Tekst) values (17, 3, 1, 'biały'), (17, 5, 2, 'czarny')");
+  const std::string A = B.Wartosc("insert into Kategoria (Nazwa) values ('Alfa') returning KatId");
+  const std::string Bk = B.Wartosc("insert into Kategoria (Nazwa) values ('Beta') returning KatId");
+  for (const std::string& K : {A, Bk})
+    B.Sql("insert into KatParam (KatId, ParId, Kolejnosc, WartDom) values (" + K + ", 30, 1, 50), (" + K +
+          ", 17, 2, 9)");
+  const int Id = Wstaw(", KatId", ", " + A);
+  B.Sql("insert into TowWartosc (TowId, ParId, Wartosc) values (" + std::to_string(Id) + ", 30, 150)");
+  Otworz(Id);
+  ASSERT_EQ(F->FParametry->GetIloscParametrow(), 2);
+  EXPECT_EQ(F->FParametry->GetParametr(0)->PobierzWartosc(), 100);
+  EXPECT_EQ(T->GetWartoscParametru(30), 100);
+  EXPECT_EQ(T->GetWartoscParametru(17), 3);  // no value and a default outside the list: the smallest code
+  EXPECT_TRUE(F->PanParametryzacja->Visible());
+  // The same parameters in the same order keep the editors.
+  TFmHLVParametr* Pierwszy = F->FParametry->GetParametr(0);
+  F->CbKategoria->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbKategoria);
+  EXPECT_EQ(T->GetKatId(), std::stoi(Bk));
+  EXPECT_EQ(F->FParametry->GetParametr(0), Pierwszy);
+  // No category: no editors and no parameter part.
+  F->CbKategoria->SetItemIndex(0);
+  F->ZmianaKontrolki(F->CbKategoria);
+  EXPECT_EQ(F->FParametry->GetIloscParametrow(), 0);
+  EXPECT_FALSE(F->PanParametryzacja->Visible());
+}
+
+// ---------------------------------------------------------------- side buttons
+
+TEST_F(FormularzTowaru, SideButtonsProposeClearAndSwitch) {
+  const int Id = Wstaw(", CenaEw, Producent", ", 5, " +
+                               B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia', 1) "
+                                         "returning KontrId"));
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) + ", 4, '3;C;4')");
+  Otworz(Id);
+  // Ctrl+Enter on the preferred number proposes the first free one and stays.
+  bool Dalej = false;
+  F->ObsluzEnter(F->EdPrefPlu, Dalej, true);
+  EXPECT_FALSE(Dalej);
+  EXPECT_EQ(T->GetPrefPLU(), 1);
+  EXPECT_EQ(F->EdPrefPlu->GetText(), "1");
+  // Outside the head office there is no central code to propose.
+  F->SbCKUClick(nullptr);
+  EXPECT_EQ(T->GetCKU(), "");
+  EXPECT_EQ(F->EdProducent->GetText(), "Mleczarnia");
+  F->SbKasujProducentaClick(nullptr);
+  EXPECT_EQ(T->GetProducent(), -1);
+  EXPECT_EQ(F->EdProducent->GetText(), "");
+  // The purchase-price label switches between the regular and the promotional price.
+  EXPECT_EQ(F->LblCenaEw1->Caption(), "C. ew. promocyjna:");
+  EXPECT_EQ(Tekst(F->MEdCenaEw, true), Sep("5.00"));
+  F->LblCenaEw1Click(nullptr);
+  EXPECT_EQ(F->LblCenaEw1->Caption(), "C. ew. zwykła:");
+  EXPECT_EQ(Tekst(F->MEdCenaEw, true), Sep("4.00"));
+  // Without a running sale-price promotion the price buttons do nothing.
+  F->SbKtoreCenyClick(nullptr);
+  EXPECT_FALSE(F->FPokazCenyPromocyjne);
+}
+
+// ---------------------------------------------------------------- look
+
+TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
+  Parametr(41, 1);
+  Parametr(45, 1);
+  Otworz(-1);
+  T->SetNazwa("Jogurt naturalny kremowy 400 g");
+  F->DaneDoKontrolek();
+  for (bool Centrala : {false, true}) {
+    Flagi.clear();
+    if (Centrala) Flagi.insert("ZarzTowK");
+    Otworz(Wstaw(", CenaDet, CenaHurt, CenaEw", ", 4.99, 4.50, 3.20"));
+    for (int I = 0; I < F->PgCtrl->PageCount(); ++I) {
+      TTabSheet* Z = F->PgCtrl->Pages(I);
+      if (!Z->TabVisible()) continue;
+      F->PgCtrl->SetActivePage(Z);
+      EXPECT_TRUE(GrabToPng(F.get(), "Fhlvfmtw_" + Z->Name().substr(2) + ".png"));
+    }
+  }
+}
+
+}  // namespace
