@@ -14,6 +14,7 @@
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/shops/Dhlvpark.h"
 #include "backoffice/shops/Uhlvvrnr.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
@@ -255,6 +256,19 @@ TEST_F(Wykaz, TheParameterFilterShowsOnlyWithShopsAloneAndRestrictsTheRows) {
   EXPECT_EQ(L->FiltrParametrow->GetCount(), 0);
   EXPECT_EQ(L->GetLiczbaElementow(), 3);
   (void)Poludnie;
+}
+
+TEST_F(Wykaz, TheColumnOfTheParameterBeingSetIsAlwaysShownAndNeverStored) {
+  auto P = TDmHLVWDBase::Utworz<TDmHLVKthParam>(B.Wykazy());
+  P->Wczytaj(1);
+  L->UstawianyParametr = P.get();
+  Otworz();
+  EXPECT_TRUE(O->Header->FindSection("KPWTekst1")->Active());
+  EXPECT_FALSE(O->Header->FindSection("KPWTekst2")->Active());
+  EXPECT_FALSE(O->CzyZapisywacKolumne("KPWTekst1"));
+  EXPECT_TRUE(O->CzyZapisywacKolumne("KPWTekst2"));
+  O.reset();
+  L->UstawianyParametr = nullptr;
 }
 
 TEST_F(Wykaz, F10OpensTheFilterOnlyWhileItIsThere) {
