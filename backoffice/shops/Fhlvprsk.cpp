@@ -26,6 +26,8 @@ TFmHLVParametryKth::TFmHLVParametryKth(TComponent* owner, TPanel* panel, TDmHLVW
   SBox->SetAlign(alClient);
   FParametry = TDmHLVWDBase::Utworz<TDmHLVListaKthParam>(wykazy, wymagany != 0, false);
   SetParent(panel);
+  // Filled at once: the editors are sized from the width found when built.
+  SetBounds(0, 0, panel->ClientWidth(), panel->ClientHeight());
   SetAlign(alClient);
   SetVisible(true);
   Font()->Assign(panel->Font());

@@ -27,6 +27,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -131,6 +132,8 @@ TEST_F(Karta, AShopsParametersAreChosenOnItsTabAndAnIncompleteChoiceIsAskedAbout
   ASSERT_EQ(E.size(), 2u);
   EXPECT_EQ(E[0]->ItemIndex(), 1);
   EXPECT_EQ(E[1]->ItemIndex(), 0);
+  F->PgCtrl->SetActivePage(F->TsSklep);
+  EXPECT_TRUE(GrabToPng(F.get(), "KontrahenciSklepy_TsSklep.png"));
 }
 
 TEST_F(Karta, OnlyAShopIsAskedAboutItsParametersAndYesSavesIt) {
