@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvlipk.h"
 #include "backoffice/shops/Dhlvpark.h"
@@ -359,4 +360,46 @@ void TFmHLVFiltrKthParam::FormCloseQuery(TObject*, bool& CanClose) {
                             "Wybór wartości parametrów", MB_OK | MB_ICONWARNING);
     return;
   }
+}
+
+namespace {
+
+// The dialog as the contractor window drops it down under its filter edit.
+class TFiltrKthParamKontrahentow : public THLVFiltrKthParam {
+ public:
+  explicit TFiltrKthParamKontrahentow(TDmHLVWDWykazy* wykazy)
+      : FOkno(std::make_unique<TFmHLVFiltrKthParam>(nullptr, wykazy, 0)) {}
+  void WypelnijFiltr(TQelIntegerIndex& filtr) override { FOkno->PobierzWarunki(filtr); }
+  std::string OpisFiltru(bool& aktywny) override { return FOkno->OpisFiltru(aktywny); }
+  bool PokazRozwijane(int x, int y, const TRect& przycisk, int szerokosc) override {
+    return FOkno->Pokaz(x, y, szerokosc, &przycisk);
+  }
+  void ZapiszZaznaczenie(const std::string& klucz) override { FOkno->ZapiszFiltr(klucz); }
+  void WczytajZaznaczenie(const std::string& klucz) override { FOkno->WczytajFiltr(klucz); }
+
+ private:
+  std::unique_ptr<TFmHLVFiltrKthParam> FOkno;
+};
+
+}  // namespace
+
+void ZainstalujParametryKthKontrahentow() {
+  HLVParametryKthKontrahentow.UtworzFiltr = [](TDmHLVWDWykazy* wykazy) -> std::unique_ptr<THLVFiltrKthParam> {
+    return std::make_unique<TFiltrKthParamKontrahentow>(wykazy);
+  };
+  HLVParametryKthKontrahentow.Niewymagane = [](TDmHLVWDWykazy* wykazy) {
+    std::vector<std::pair<int, std::string>> Parametry;
+    auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaKthParam>(wykazy, false, false);
+    Lista->SetPoleSortowania("Kolejnosc");
+    Lista->SetSortowanieRosnace(true);
+    Lista->Odswiez();
+    for (int I = 0; I < Lista->GetLiczbaElementow(); ++I) {
+      Lista->SetPozycja(I);
+      Parametry.emplace_back(Lista->GetBiezaceId(), Trim(Lista->GetNazwa()));
+    }
+    return Parametry;
+  };
+  HLVParametryKthKontrahentow.IdZapisanego = [](TDmHLVKthParam* parametr) {
+    return parametr->CzyNowy() ? -1 : parametr->GetId();
+  };
 }

@@ -66,3 +66,6 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   TQelSetOfIntegers FFiltr{64};
   TQelSetOfIntegers FWybor{64};
 };
+
+// Gives the contractor window its shop-parameter columns and filter.
+void ZainstalujParametryKthKontrahentow();

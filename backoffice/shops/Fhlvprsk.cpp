@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvlipk.h"
 #include "backoffice/shops/Dhlvpark.h"
@@ -25,6 +26,8 @@ TFmHLVParametryKth::TFmHLVParametryKth(TComponent* owner, TPanel* panel, TDmHLVW
   SBox->SetAlign(alClient);
   FParametry = TDmHLVWDBase::Utworz<TDmHLVListaKthParam>(wykazy, wymagany != 0, false);
   SetParent(panel);
+  // Filled at once: the editors are sized from the width found when built.
+  SetBounds(0, 0, panel->ClientWidth(), panel->ClientHeight());
   SetAlign(alClient);
   SetVisible(true);
   Font()->Assign(panel->Font());
@@ -153,4 +156,34 @@ void TFmHLVParametryKth::KontrolkaDoDanych(TWinControl* Kontrolka) {
     FOnZmianaWartosci(this, Z);
   }
   TFmHLVWDBase::KontrolkaDoDanych(Kontrolka);
+}
+
+namespace {
+
+class TPanelParametrowKontrahenta : public THLVPanelParametrowKth {
+ public:
+  TPanelParametrowKontrahenta(TPanel* panel, TDmHLVWDWykazy* wykazy, TWartosci pobierz)
+      : FPanel(std::make_unique<TFmHLVParametryKth>(nullptr, panel, wykazy, 0)) {
+    FPanel->OnPobierzWartosci = [pobierz = std::move(pobierz)](TFmHLVParametryKth*, TQelSetOfIntegers& Z) {
+      pobierz(Z);
+    };
+    FPanel->ZbudujKontrolki();
+  }
+  void UstawOnZmianaWartosci(TWartosci zmiana) override {
+    THLVWartosciKthEvent Zdarzenie;
+    if (zmiana)
+      Zdarzenie = [zmiana = std::move(zmiana)](TFmHLVParametryKth*, TQelSetOfIntegers& Z) { zmiana(Z); };
+    FPanel->SetOnZmianaWartosci(std::move(Zdarzenie));
+  }
+  bool CzyNiekompletne() override { return FPanel->CzyNiekompletne(); }
+
+ private:
+  std::unique_ptr<TFmHLVParametryKth> FPanel;
+};
+
+}  // namespace
+
+std::unique_ptr<THLVPanelParametrowKth> UtworzPanelParametrowKontrahenta(
+    TPanel* panel, TDmHLVWDWykazy* wykazy, std::function<void(TQelSetOfIntegers&)> pobierz) {
+  return std::make_unique<TPanelParametrowKontrahenta>(panel, wykazy, std::move(pobierz));
 }

@@ -53,3 +53,10 @@ class TFmHLVParametryKth : public TFmHLVWDBase {
   std::vector<std::vector<int>> FIdWartosci;  // per parameter, in list order
   bool FZbudowane = false;
 };
+
+class TDmHLVKontrahent;
+class THLVPanelParametrowKth;
+// The panel on a contractor form: the form gives and takes the contractor's
+// chosen values through the two events.
+std::unique_ptr<THLVPanelParametrowKth> UtworzPanelParametrowKontrahenta(
+    TPanel* panel, TDmHLVWDWykazy* wykazy, std::function<void(TQelSetOfIntegers&)> pobierz);

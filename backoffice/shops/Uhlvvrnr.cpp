@@ -5,9 +5,13 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/shops/Fhlvfikp.h"
 #include "backoffice/shops/Fhlvgrpk.h"
+#include "backoffice/shops/Fhlvprsk.h"
+#include "backoffice/shops/Fhlvskuz.h"
 #include "backoffice/shops/Fhlvwytp.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
@@ -68,6 +72,9 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
 
 void HLVZarejestrujSklepy() {
   HLVGrupowaZmianaKthParam = GrupowaZmianaParametruKth;
+  HLVUtworzPanelParametrowKth = UtworzPanelParametrowKontrahenta;
+  HLVUstawUzytkownikowSklepu = UstawUzytkownikowSklepu;
+  ZainstalujParametryKthKontrahentow();
   ZainstalujWykazTowPorownanieGrupSklepow();
   HLVZarejestrujCzlon<THLVKontrolaCentralna>(
       [](TDmHLVWDWykazy* W) {

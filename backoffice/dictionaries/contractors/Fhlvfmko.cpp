@@ -44,6 +44,10 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
 
+std::function<std::unique_ptr<THLVPanelParametrowKth>(TPanel*, TDmHLVWDWykazy*, THLVPanelParametrowKth::TWartosci)>
+    HLVUtworzPanelParametrowKth;
+std::function<bool(TDmHLVKontrahent*)> HLVUstawUzytkownikowSklepu;
+
 namespace {
 
 constexpr UINT WmWybierzOsobe = WM_USER + 401;
@@ -615,6 +619,10 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   TDmHLVKontrahent* K = GetKontrahent();
   Magazyn = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
   Kraj = TDmHLVWDBase::Utworz<TDmHLVKraj>(Wykazy);
+  if (HLVUtworzPanelParametrowKth)
+    PanelParametrow = HLVUtworzPanelParametrowKth(PanSklepParam, Wykazy, [this](TQelSetOfIntegers& Wartosci) {
+      Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow());
+    });
   if (HLVNazwyFormPlatnosci) {
     TStringList Formy;
     HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
@@ -774,6 +782,14 @@ void TFmHLVFormularzKontrahenta::UstawZElementu() {
 }
 
 void TFmHLVFormularzKontrahenta::DaneDoKontrolek() {
+  // The panel's editors are nested controls of this form: the walk below
+  // shows their values.
+  if (PanelParametrow) {
+    THLVPanelParametrowKth::TWartosci Zmiana;
+    if (CzyMoznaEdytowac())
+      Zmiana = [this](TQelSetOfIntegers& Wartosci) { GetKontrahent()->PobierzWartosciParametrow()->CopySet(Wartosci); };
+    PanelParametrow->UstawOnZmianaWartosci(std::move(Zmiana));
+  }
   TFmHLVFormularzElementu::DaneDoKontrolek();
   TTabSheet* Strona = nullptr;
   for (TWinControl* P = AktywnaKontrolka(); P && !Strona; P = P->Parent()) Strona = dynamic_cast<TTabSheet*>(P);
@@ -1895,6 +1911,10 @@ void TFmHLVFormularzKontrahenta::PrzedZapisem() {
         Abort();
     }
   }
+  if (K->CzyJestSklepem() && PanelParametrow && PanelParametrow->CzyNiekompletne() &&
+      !Pytanie("Nie dla wszystkich parametrów sklepu jest wybrana jakaś wartość.\r\nCzy kontynuować ?",
+               "Niekompletne parametry sklepu"))
+    Abort();
   int IleSklepow = 0;
   if (!Nowy && K->CzyJestSklepem() && Wykazy->CzyCentralaSieci(IleSklepow, false) &&
       Wykazy->ParametrKonfiguracji(ParCenyZakFranszyzy, true)->GetAsInteger() == 1 && K->CzyZmienilaSieRolaSklepu()) {
@@ -2273,10 +2293,9 @@ void TFmHLVFormularzKontrahenta::SbDodajKurieraClick(TObject*) {
 
 void TFmHLVFormularzKontrahenta::SbUzytkownicyClick(TObject*) {
   TDmHLVKontrahent* K = GetKontrahent();
-  K->WybierzUzytkownikowSklepu();
-  TQelSetOfIntegers Zbior(100);
-  K->PobierzZbiorUzytkownikowSklepu(&Zbior);
-  K->WypelnijUzytkownikowSklepu(&Zbior);
+  if (!HLVUstawUzytkownikowSklepu) Abort();
+  // The dialog makes the element's user rows match the chosen set.
+  HLVUstawUzytkownikowSklepu(K);
   DaneDoKontrolki(EdUzytkownicy);
 }
 

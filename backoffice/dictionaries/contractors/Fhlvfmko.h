@@ -47,6 +47,24 @@ class TSplitter;
 class TStringList;
 class TTabSheet;
 
+// The shop-parameter panel of the shop tab. It lives with the shops, which
+// are built after the contractors: the shops install its maker, and the form
+// reaches it only through this face.
+class THLVPanelParametrowKth {
+ public:
+  using TWartosci = std::function<void(TQelSetOfIntegers& wartosci)>;
+  virtual ~THLVPanelParametrowKth() = default;
+  // None leaves the editors read-only.
+  virtual void UstawOnZmianaWartosci(TWartosci zmiana) = 0;
+  // Some parameter has no chosen value.
+  virtual bool CzyNiekompletne() = 0;
+};
+extern std::function<std::unique_ptr<THLVPanelParametrowKth>(TPanel* panel, TDmHLVWDWykazy* wykazy,
+                                                             THLVPanelParametrowKth::TWartosci pobierz)>
+    HLVUtworzPanelParametrowKth;
+// The shop-users dialog of a contractor.
+extern std::function<bool(TDmHLVKontrahent* kontrahent)> HLVUstawUzytkownikowSklepu;
+
 class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKontrahenta, TFmHLVFormularzElementu)
   TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLVKontrahent* kontrahent);
@@ -228,6 +246,7 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   THLVPolaReplikacjiKontrahenta PolaReplikowane;
   bool CzySklepSieci = false;
   std::unique_ptr<THLVListaKontBankowych> KontaBankowe;
+  std::unique_ptr<THLVPanelParametrowKth> PanelParametrow;
   void UstawObrazek(TSpeedButton* przycisk, int obrazek, int& ostatni);
   int IkonaDodajRodzWysylki = -1, IkonaDodajKuriera = -1, IkonaDodajAdres = -1, IkonaUsunAdres = -1;
   // The initial points taken at the save check, written in the save's own

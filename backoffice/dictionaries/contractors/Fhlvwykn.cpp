@@ -15,6 +15,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -42,8 +43,10 @@ void ZapiszLiczbe(TRegistry& R, const std::string& Nazwa, int Wartosc) {
 
 }  // namespace
 
+THLVParametryKthKontrahentow HLVParametryKthKontrahentow;
+
 TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, TDmHLVListaKontrahentow* lista)
-    : TFmHLVWykazZwykly(owner, lista, tryb) {
+    : TFmHLVWykazZwykly(owner, lista, tryb), FKolumnyParametrow(std::make_unique<TQelSetOfIntegers>(100)) {
   SetName("FmHLVWykazKontrahentow");
   SetBounds(0, 0, 844, 476);
   Constraints()->SetMinWidth(750);
@@ -57,6 +60,7 @@ TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, T
                               {"FiltrSklepy", ShortCut(VK_F11, TShiftState() << ssShift)},
                               {"FiltrPozostali", ShortCut(VK_F12, TShiftState() << ssShift)}})
     DodajPrzycisk(StatBar, Nazwa, Nazwa, Skrot, false);
+  DodajPrzycisk(StatBar, "FiltrParametry", "Filtr \"Parametry\"", ShortCut(VK_F10, TShiftState()), false);
 
   PanFiltry->SetHeight(73);
   PanFiltry->SetVisible(true);
@@ -109,6 +113,25 @@ TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, T
   LblSklepy = Etykieta("LblSklepy", "Shift+F11", 730, 9);
   CbPozostali = Pole("CbPozostali", "Pozostali", 600, 30);
   LblPozostali = Etykieta("LblPozostali", "Shift+F12", 730, 31);
+  LblFiltrParametry1 = Etykieta("LblFiltrParametry1", "F10", 200, 54);
+  LblFiltrParametry2 = Etykieta("LblFiltrParametry2", "Parametry:", 230, 54);
+  EdFiltrParametry = new TEdit(this);
+  EdFiltrParametry->SetName("EdFiltrParametry");
+  EdFiltrParametry->SetParent(PanFiltry);
+  EdFiltrParametry->SetReadOnly(true);
+  EdFiltrParametry->SetTabStop(false);
+  EdFiltrParametry->SetBounds(300, 50, 400, 21);
+  SbFiltrParametry = new TSpeedButton(this);
+  SbFiltrParametry->SetName("SbFiltrParametry");
+  SbFiltrParametry->SetParent(PanFiltry);
+  SbFiltrParametry->SetBounds(702, 50, 22, 21);
+  SbFiltrParametry->SetCaption("...");
+  SbFiltrParametry->SetHint("Wybór parametrów sklepów");
+  SbFiltrParametry->SetShowHint(true);
+  SbFiltrParametry->OnClick = [this](TObject* S) { SbFiltrParametryClick(S); };
+  for (TControl* C : {static_cast<TControl*>(LblFiltrParametry1), static_cast<TControl*>(LblFiltrParametry2),
+                      static_cast<TControl*>(EdFiltrParametry), static_cast<TControl*>(SbFiltrParametry)})
+    C->SetVisible(false);
 
   for (auto [Nazwa, Tytul, Rozmiar, Wyrownanie] :
        {std::tuple{"KontrId", "Id", 50, maRightBottom}, {"Nazwa", "Nazwa", 250, maLeftTop},
@@ -129,7 +152,22 @@ TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, T
     const std::string N = Nazwa;
     K->SetActive(N == "Nazwa" || N == "Skrot" || N == "NIP");
   }
+  if (HLVParametryKthKontrahentow.Niewymagane)
+    for (const auto& [Id, Nazwa] : HLVParametryKthKontrahentow.Niewymagane(GetWykazy())) {
+      const std::string Kolumna = "KPWTekst" + IntToStr(Id);
+      if (Header->FindSection(Kolumna)) continue;
+      TMSection* K = Header->Sections()->Add();
+      K->SetName(Kolumna);
+      K->SetTitle(Nazwa);
+      K->SetSize(100);
+      K->SetAlignment(maLeftTop);
+      K->SetTitleAlignment(maCenter);
+      K->SetActive(false);
+      FKolumnyParametrow->Add(Id);
+    }
 }
+
+TFmHLVWykazKontrahentow::~TFmHLVWykazKontrahentow() = default;
 
 TDmHLVListaKontrahentow* TFmHLVWykazKontrahentow::ListaKontrahentow() const {
   return static_cast<TDmHLVListaKontrahentow*>(Lista);
@@ -178,6 +216,7 @@ void TFmHLVWykazKontrahentow::KontrolkaDoDanych(TWinControl* Kontrolka) {
     const bool Stan = static_cast<TCheckBox*>(Kontrolka)->Checked();
     if (Stan != *Flaga) {
       *Flaga = Stan;
+      OdswiezFiltrParametrow();
       Odswiez(true);
     } else {
       AktywujKontrolke(GrDane);
@@ -229,40 +268,125 @@ bool TFmHLVWykazKontrahentow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool N
     CbFiltrAktywni->SetDroppedDown(true);
     return true;
   }
+  if (Przycisk->HasName("FiltrParametry")) {
+    if (!Dozwolony || !FFiltrParametrow || !SbFiltrParametry->Visible() || !SbFiltrParametry->Enabled()) return false;
+    NacisnijPrzycisk(SbFiltrParametry);
+    return true;
+  }
   return TFmHLVWykazZwykly::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
+}
+
+// ---- shop parameters ----
+
+bool TFmHLVWykazKontrahentow::CzyTylkoSklepy() {
+  TDmHLVListaKontrahentow* L = ListaKontrahentow();
+  return L->PokazSklepy && !L->PokazDostawcow && !L->PokazStalychKlientow && !L->PokazOdbiorcow &&
+         !L->PokazProducentow && !L->PokazPozostalych;
+}
+
+void TFmHLVWykazKontrahentow::OdswiezFiltrParametrow() {
+  TDmHLVListaKontrahentow* L = ListaKontrahentow();
+  const bool Byl = SbFiltrParametry->Visible();
+  THLVFiltrKthParam* Filtr = nullptr;
+  if (CzyTylkoSklepy() && HLVParametryKthKontrahentow.UtworzFiltr) {
+    if (!FFiltrParametrow) FFiltrParametrow = HLVParametryKthKontrahentow.UtworzFiltr(GetWykazy());
+    Filtr = FFiltrParametrow.get();
+  }
+  for (TControl* C : {static_cast<TControl*>(LblFiltrParametry1), static_cast<TControl*>(LblFiltrParametry2),
+                      static_cast<TControl*>(EdFiltrParametry), static_cast<TControl*>(SbFiltrParametry)})
+    C->SetVisible(Filtr != nullptr);
+  if (Filtr) {
+    Filtr->WypelnijFiltr(*L->FiltrParametrow);
+    bool Aktywny = false;
+    EdFiltrParametry->SetText(Filtr->OpisFiltru(Aktywny));
+    EdFiltrParametry->Font()->SetColor(Aktywny ? clRed : clBlack);
+  } else {
+    EdFiltrParametry->SetText("");
+    L->FiltrParametrow->Clear();
+  }
+  if (Byl != SbFiltrParametry->Visible()) PanFiltry->Invalidate();
+}
+
+void TFmHLVWykazKontrahentow::SbFiltrParametryClick(TObject*) {
+  if (!FFiltrParametrow) return;
+  const TPoint P = EdFiltrParametry->ClientToScreen(TPoint(0, EdFiltrParametry->Height()));
+  const int Szerokosc = SbFiltrParametry->Left() + SbFiltrParametry->Width() - EdFiltrParametry->Left();
+  const TPoint B = SbFiltrParametry->ClientToScreen(TPoint(0, 0));
+  const TRect Przycisk(B.X, B.Y, P.X + Szerokosc, P.Y);
+  if (!FFiltrParametrow->PokazRozwijane(P.X, P.Y, Przycisk, Szerokosc)) return;
+  OdswiezFiltrParametrow();
+  Odswiez(true);
+}
+
+std::string TFmHLVWykazKontrahentow::KolumnaUstawianegoParametru() {
+  TDmHLVKthParam* P = ListaKontrahentow()->UstawianyParametr;
+  if (!P || !HLVParametryKthKontrahentow.IdZapisanego) return "";
+  const int Id = HLVParametryKthKontrahentow.IdZapisanego(P);
+  return Id < 0 ? "" : "KPWTekst" + IntToStr(Id);
+}
+
+void TFmHLVWykazKontrahentow::Odswiez(bool pelne) {
+  TQelSetOfIntegers* Kolumny = ListaKontrahentow()->KolumnyParametrow;
+  Kolumny->Clear();
+  for (int I = 0; I < FKolumnyParametrow->GetCount(); ++I) {
+    const int Id = FKolumnyParametrow->GetValues(I);
+    if (TMSection* K = Header->FindSection("KPWTekst" + IntToStr(Id)); K && K->Active()) Kolumny->Add(Id);
+  }
+  TFmHLVWykazZwykly::Odswiez(pelne);
+}
+
+bool TFmHLVWykazKontrahentow::CzyZapisywacKolumne(const std::string& nazwa) {
+  const std::string Kolumna = KolumnaUstawianegoParametru();
+  // The column of the parameter being set is always shown, so its state is not the user's.
+  if (!Kolumna.empty() && SameText(Trim(nazwa), Kolumna)) return false;
+  return TFmHLVWykazZwykly::CzyZapisywacKolumne(nazwa);
 }
 
 // ---- stored settings ----
 
+void TFmHLVWykazKontrahentow::WczytajUstawieniaOkna(const std::string& klucz) {
+  TFmHLVWykazZwykly::WczytajUstawieniaOkna(klucz);
+  const std::string Kolumna = KolumnaUstawianegoParametru();
+  if (TMSection* K = Kolumna.empty() ? nullptr : Header->FindSection(Kolumna)) K->SetActive(true);
+}
+
 void TFmHLVWykazKontrahentow::WczytajUstawieniaFiltru(const std::string& klucz) {
   TFmHLVWykazZwykly::WczytajUstawieniaFiltru(klucz);
   TDmHLVListaKontrahentow* L = ListaKontrahentow();
-  if (!L->ZapamietujUstawienia) return;
   std::string Klucz;
   KluczWykazu(Klucz);
-  TRegistry R;
-  R.SetRootKey(HKEY_CURRENT_USER);
-  const bool Jest = R.OpenKeyReadOnly(KluczWykazow + Klucz);
-  int V = 0;
-  L->TylkoStaleKontakty = Jest && R.ValueExists("TylkoStaleKontakty") &&
-                          R.GetDataType("TylkoStaleKontakty") == rdInteger &&
-                          R.TryReadInteger("TylkoStaleKontakty", V) && V != 0;
-  if (Jest && GetWykazy()->ParametrKonfiguracji(53, true)->GetAsInteger() != 0)
-    for (int i = 0; i < 6; ++i)
-      if (R.ValueExists(NazwyFlag[i]) && R.TryReadInteger(NazwyFlag[i], V)) *Flagi(L, i) = V != 0;
+  if (L->ZapamietujUstawienia) {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    const bool Jest = R.OpenKeyReadOnly(KluczWykazow + Klucz);
+    int V = 0;
+    L->TylkoStaleKontakty = Jest && R.ValueExists("TylkoStaleKontakty") &&
+                            R.GetDataType("TylkoStaleKontakty") == rdInteger &&
+                            R.TryReadInteger("TylkoStaleKontakty", V) && V != 0;
+    if (Jest && GetWykazy()->ParametrKonfiguracji(53, true)->GetAsInteger() != 0)
+      for (int i = 0; i < 6; ++i)
+        if (R.ValueExists(NazwyFlag[i]) && R.TryReadInteger(NazwyFlag[i], V)) *Flagi(L, i) = V != 0;
+  }
+  OdswiezFiltrParametrow();
+  if (L->ZapamietujUstawienia && FFiltrParametrow) {
+    FFiltrParametrow->WczytajZaznaczenie("Wykazy\\" + Klucz);
+    OdswiezFiltrParametrow();
+  }
 }
 
 void TFmHLVWykazKontrahentow::ZapiszUstawieniaFiltru(const std::string& klucz) {
   TDmHLVListaKontrahentow* L = ListaKontrahentow();
   if (!L->ZapamietujUstawienia) return;
   TFmHLVWykazZwykly::ZapiszUstawieniaFiltru(klucz);
-  if (GetWykazy()->ParametrKonfiguracji(53, true)->GetAsInteger() == 0) return;
   std::string Klucz;
   KluczWykazu(Klucz);
-  TRegistry R;
-  R.SetRootKey(HKEY_CURRENT_USER);
-  if (!R.OpenKey(KluczWykazow + Klucz, true)) throw ERegistryException("Nie można utworzyć klucza " + Klucz);
-  for (int i = 0; i < 6; ++i) ZapiszLiczbe(R, NazwyFlag[i], *Flagi(L, i) ? 1 : 0);
+  if (GetWykazy()->ParametrKonfiguracji(53, true)->GetAsInteger() != 0) {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    if (!R.OpenKey(KluczWykazow + Klucz, true)) throw ERegistryException("Nie można utworzyć klucza " + Klucz);
+    for (int i = 0; i < 6; ++i) ZapiszLiczbe(R, NazwyFlag[i], *Flagi(L, i) ? 1 : 0);
+  }
+  if (FFiltrParametrow) FFiltrParametrow->ZapiszZaznaczenie("Wykazy\\" + Klucz);
 }
 
 void TFmHLVWykazKontrahentow::KluczWykazu(std::string& klucz) {

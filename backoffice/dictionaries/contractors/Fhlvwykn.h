@@ -1,10 +1,15 @@
 #pragma once
 // The contractor list window: browsing and picking contractors of the
 // list's kind, adding, deleting and restoring them, and filtering by kind,
-// activity and regular contacts from the panel above the rows (F5, F6 and
-// Shift+F7..F12 reach the filters from the rows). The filters the user set
-// are kept per kind of list in the registry.
+// activity, regular contacts and, for shops, shop-parameter values from the
+// panel above the rows (F5, F6, Shift+F7..F12 and F10 reach the filters from
+// the rows). The filters the user set are kept per kind of list in the
+// registry.
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backoffice/framework/Fhlvwyk1.h"
 
@@ -12,11 +17,41 @@ class TCheckBox;
 class TComboBox;
 class TBevel;
 class TDmHLVListaKontrahentow;
+class TDmHLVKthParam;
+class TDmHLVWDWykazy;
+class TEdit;
 class TLabel;
+class TQelIntegerIndex;
+class TQelSetOfIntegers;
+class TSpeedButton;
+struct TRect;
+
+// The shop parameters live with the shops, which are built after the
+// contractors; the shops install what the contractor window needs of them.
+class THLVFiltrKthParam {
+ public:
+  virtual ~THLVFiltrKthParam() = default;
+  // Value id -> parameter id of every parameter the ticks restrict.
+  virtual void WypelnijFiltr(TQelIntegerIndex& filtr) = 0;
+  virtual std::string OpisFiltru(bool& aktywny) = 0;
+  // True on OK with changed ticks.
+  virtual bool PokazRozwijane(int x, int y, const TRect& przycisk, int szerokosc) = 0;
+  virtual void ZapiszZaznaczenie(const std::string& klucz) = 0;
+  virtual void WczytajZaznaczenie(const std::string& klucz) = 0;
+};
+struct THLVParametryKthKontrahentow {
+  std::function<std::unique_ptr<THLVFiltrKthParam>(TDmHLVWDWykazy*)> UtworzFiltr;
+  // Id and trimmed name of each parameter that is not required, by its order.
+  std::function<std::vector<std::pair<int, std::string>>(TDmHLVWDWykazy*)> Niewymagane;
+  // The id of a stored parameter, -1 for a new one.
+  std::function<int(TDmHLVKthParam*)> IdZapisanego;
+};
+extern THLVParametryKthKontrahentow HLVParametryKthKontrahentow;
 
 class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKontrahentow, TFmHLVWykazZwykly)
   TFmHLVWykazKontrahentow(TComponent* owner, char tryb, TDmHLVListaKontrahentow* lista);
+  ~TFmHLVWykazKontrahentow() override;
 
   TCheckBox* CbTylkoStali;
   TLabel* LblTylkoStali;
@@ -36,12 +71,17 @@ class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   TLabel* LblSklepy;
   TCheckBox* CbPozostali;
   TLabel* LblPozostali;
+  TLabel* LblFiltrParametry1;
+  TLabel* LblFiltrParametry2;
+  TEdit* EdFiltrParametry;
+  TSpeedButton* SbFiltrParametry;
 
   TDmHLVListaKontrahentow* ListaKontrahentow() const;
 
   void KontrolkaDoDanych(TWinControl* Kontrolka) override;
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void WczytajUstawieniaOkna(const std::string& klucz) override;
   void WczytajUstawieniaFiltru(const std::string& klucz) override;
   void ZapiszUstawieniaFiltru(const std::string& klucz) override;
   void KluczWykazu(std::string& klucz) override;
@@ -59,10 +99,20 @@ class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   bool CzyMoznaPrzywrocicTeraz() override;
   bool Przywroc() override;
   bool ParametryWydruku(std::string& tytul, std::string& podtytul, std::string& klucz) override;
+  void Odswiez(bool pelne) override;
+  bool CzyZapisywacKolumne(const std::string& nazwa) override;
   bool KolumnaDoWydruku(TMSection* kolumna, std::string& naglowek, char& rodzaj, char& wyrownanie,
                         char tryb) override;
 
+  void SbFiltrParametryClick(TObject* Sender);
+  bool CzyTylkoSklepy();
+  void OdswiezFiltrParametrow();
+
  private:
+  // The column of the parameter being set, empty when none is set.
+  std::string KolumnaUstawianegoParametru();
+  std::unique_ptr<TQelSetOfIntegers> FKolumnyParametrow;
+  std::unique_ptr<THLVFiltrKthParam> FFiltrParametrow;
   // The check box of each kind with the list's flag it shows.
   bool* FlagaRodzaju(TWinControl* Kontrolka);
   bool CzyAktywnyWiersz();
