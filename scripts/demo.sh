@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The demo: installs what is missing and builds as test.sh does, starts the
 # local PostgreSQL and FTP server, creates a demo shop database
-# (db/postgresql/schema.sql and demo.sql), runs the exchange program
-# unattended from its autostart command line until its first catalogue export
-# arrives on the FTP server, shows that file, and stops everything it started.
+# (db/postgresql/schema.sql and demo.sql), puts the shop's sample order file
+# (db/postgresql/demo-zamowienie.xml) on the FTP server, runs the exchange
+# program unattended from its autostart command line, shows its first
+# catalogue export as it arrives on the FTP server, the order as the import
+# stored it, confirms the order as the back office would, shows the
+# confirmation sent back to the FTP server, and stops everything it started.
 #   demo.sh           the whole demo
 #   demo.sh --short   the test suite's form: no install and no build (the
 #                     program of $HLV_BUILD_DIR, default build/), the services
 #                     of the test environment when its env.sh was sourced,
 #                     else its own; nothing is kept afterwards
-# HLV_DEMO_WAIT sets how many seconds to wait for the export (default 120).
+# HLV_DEMO_WAIT sets how many seconds each step may wait for the program: the
+# export, the stored order, the confirmation (default 120; the import and
+# the export run every minute).
 
 # The HLV_TEST_* variables come from the services' env.sh.
 # shellcheck disable=SC2153
@@ -67,7 +72,7 @@ cleanup() {
     rm -rf "$work"
   else
     rm -rf "$work/svc"
-    echo "== the demo's folders (export, archive, state, the file received) stay in $work"
+    echo "== the demo's folders (export, import, archive, state, the files received) stay in $work"
   fi
   exit $status
 }
@@ -85,7 +90,7 @@ if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROO
 fi
 
 # The demo shop: a database of its own from the schema and the demo data.
-mkdir -p "$work/wymiana" "$work/archiwum" "$work/stan" "$work/odebrane" "$HLV_TEST_FTP_ROOT/$db"
+mkdir -p "$work/wymiana" "$work/import" "$work/archiwum" "$work/stan" "$work/odebrane" "$HLV_TEST_FTP_ROOT/$db"
 psql=("$pgbin/psql" -h "$HLV_TEST_PGHOST" -p "$HLV_TEST_PGPORT" -U "$HLV_TEST_PGUSER" -v ON_ERROR_STOP=1 -q)
 export PGOPTIONS='-c client_min_messages=warning'
 "${psql[@]}" -d postgres -c "create database $db template template0 encoding 'WIN1250' lc_collate 'C' lc_ctype 'C'"
@@ -113,6 +118,11 @@ s OdbcDsn=$db
 s UserId=$HLV_TEST_PGUSER
 REG
 
+# The shop's order file waits on the FTP server for the first import.
+order_file=imp_dok_0000_demo.xml
+cp db/postgresql/demo-zamowienie.xml "$HLV_TEST_FTP_ROOT/$db/$order_file"
+say "the shop's order file is on the FTP server: ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$order_file"
+
 # The program, unattended, in a process group of its own so that stopping it
 # stops whatever it started.
 log_from=$(stat -c %s "$log" 2>/dev/null || echo 0)
@@ -122,28 +132,53 @@ say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid); its log: $log"
 
 show_log() { tail -c +"$((log_from + 1))" "$log" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r'; }
 
-received=
-for _ in $(seq $((wait_s * 2))); do
-  received=$(find "$HLV_TEST_FTP_ROOT/$db" -maxdepth 1 -name 'exp_wyk_*.xml' | sort | head -n 1)
-  [ -n "$received" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  show_log | grep "UWAGA" >/dev/null && break
-  sleep 0.5
-done
-if [ -z "$received" ]; then
+# Waits up to wait_s seconds until the command given prints something, kept
+# in $found; gives up early when the program ends or logs a warning, saying
+# what did not come.
+await() {
+  local what=$1
+  shift
+  found=
+  for _ in $(seq $((wait_s * 2))); do
+    found=$("$@")
+    [ -n "$found" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    show_log | grep "UWAGA" >/dev/null && break
+    sleep 0.5
+  done
   if show_log | grep "UWAGA" >/dev/null; then
-    echo "demo: the run logged a warning before an export arrived" >&2
+    echo "demo: the run logged a warning before $what" >&2
   elif kill -0 "$pid" 2>/dev/null; then
-    echo "demo: no export file on the FTP server after $wait_s s" >&2
+    echo "demo: no $what after $wait_s s" >&2
   else
-    echo "demo: the program ended before an export arrived" >&2
+    echo "demo: the program ended before $what" >&2
     cat "$work/Hlv2www.out" >&2
   fi
   echo "-- its log:" >&2
   show_log >&2
   exit 1
-fi
+}
 
+# The declaration names a file's code page; the terminal gets UTF-8.
+code_page() {
+  case "$(head -c 100 "$1")" in
+    *'encoding="Windows"'*) echo CP1250 ;;
+    *'encoding="Latin II"'*) echo CP852 ;;
+    *) echo UTF-8 ;;
+  esac
+}
+
+# A file of the exchange must be well-formed XML (its declaration put in
+# words xmllint knows).
+check_xml() {
+  { echo '<?xml version="1.0" encoding="UTF-8"?>'; tail -n +2 "$1" | iconv -f "$(code_page "$1")" -t UTF-8; } >"$work/check.xml"
+  xmllint --noout "$work/check.xml"
+  rm -f "$work/check.xml"
+}
+
+first_export() { find "$HLV_TEST_FTP_ROOT/$db" -maxdepth 1 -name 'exp_wyk_*.xml' | sort | head -n 1; }
+await "an export file on the FTP server" first_export
+received=$found
 name=$(basename "$received")
 cp "$received" "$work/odebrane/$name"
 say "the first export arrived on the FTP server:" \
@@ -154,24 +189,70 @@ for _ in $(seq 20); do
   show_log | grep "Eksport zakończono" >/dev/null && break
   sleep 0.5
 done
-echo "-- the program's log of this run:"
+echo "-- the program's log of its first export:"
 show_log
 if show_log | grep "UWAGA" >/dev/null; then
   echo "demo: the run logged warnings" >&2
   exit 1
 fi
 
-# The declaration names the file's code page; the terminal gets UTF-8.
-case "$(head -c 100 "$received")" in
-  *'encoding="Windows"'*) from=CP1250 ;;
-  *'encoding="Latin II"'*) from=CP852 ;;
-  *) from=UTF-8 ;;
-esac
+from=$(code_page "$received")
 echo "-- its first lines ($from, shown in UTF-8):"
 head -n 30 "$received" | iconv -c -f "$from" -t UTF-8 | tr -d '\r'
-
-# The file must be well-formed XML (declaration put in words xmllint knows).
-{ echo '<?xml version="1.0" encoding="UTF-8"?>'; tail -n +2 "$received" | iconv -f "$from" -t UTF-8; } >"$work/check.xml"
-xmllint --noout "$work/check.xml"
-rm -f "$work/check.xml"
+check_xml "$received"
 say "the export is well-formed XML of $(wc -c <"$received") bytes"
+
+# The import fetches the order file and stores the order as a customer order
+# from the shop (a document of kind 49 marked as coming from the shop).
+log_from=$(stat -c %s "$log")
+sql() { PGCLIENTENCODING=UTF8 "${psql[@]}" -d "$db" "$@"; }
+stored_order() { sql -At -c "select min(DokId) from Dok where TypDok = 49 and Opcja2 = 1" | grep -v '^$' || true; }
+await "stored order" stored_order
+dok=$found
+for _ in $(seq 20); do
+  show_log | grep "Zakończono import pliku" >/dev/null && break
+  sleep 0.5
+done
+say "the import stored the shop's order as document $dok"
+echo "-- the order:"
+sql -c "select D.DokId, D.NrDok, D.Data::date as data, D.DataDod::date as zadana_realizacja, M.Nazwa as magazyn,
+               U.Identyfikator as uzytkownik, D.Opcja1 as status, D.Opcja3 as status_wyslany
+          from Dok D left join Magazyn M on M.MagId = D.MagId left join Uzytkownik U on U.UzId = D.UzId
+         where D.DokId = $dok"
+echo "-- its texts (16 the shop's order id, 17 the comment, 71 the first free text, 96 the import line):"
+sql -c "select Znaczenie, Tekst from TekstDok where DokId = $dok order by Znaczenie"
+echo "-- its lines:"
+sql -c "select P.Kolejnosc, T.Nazwa as towar, P.IloscPlus, P.IloscMinus, P.CenaPoRab
+          from PozDok P left join Towar T on T.TowId = P.TowId where P.DokId = $dok order by P.Kolejnosc"
+
+# The back office confirms the order; the next export cycle tells the shop.
+sql -c "update Dok set Opcja1 = 2, Zmiana = localtimestamp(3) where DokId = $dok"
+say "the back office confirms order $dok: status 2 \"potwierdzone\" (update Dok set Opcja1 = 2)"
+confirmation() {
+  find "$HLV_TEST_FTP_ROOT/$db" -maxdepth 1 -name 'exp_dok_*.xml' -exec grep -l "potwierdzone" {} + 2>/dev/null |
+    sort | head -n 1 || true
+}
+await "confirmation of the order on the FTP server" confirmation
+sent=$found
+for _ in $(seq 20); do
+  show_log | grep "Zapisuję wysłane statusy potwierdzeń zamówień" >/dev/null && break
+  sleep 0.5
+done
+say "the confirmation arrived on the FTP server:" \
+  "ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$(basename "$sent") (on the server's disk $sent)"
+if [ $short -eq 0 ]; then
+  cp "$sent" "$work/odebrane/"
+  say "a copy that outlives the server: $work/odebrane/$(basename "$sent")"
+fi
+echo "-- the program's log since the export:"
+show_log
+if show_log | grep "UWAGA" >/dev/null; then
+  echo "demo: the run logged warnings" >&2
+  exit 1
+fi
+from=$(code_page "$sent")
+echo "-- its first lines ($from, shown in UTF-8):"
+head -n 30 "$sent" | iconv -c -f "$from" -t UTF-8 | tr -d '\r'
+check_xml "$sent"
+say "the confirmation is well-formed XML; the order's last sent status is now" \
+  "$(sql -At -c "select Opcja3 from Dok where DokId = $dok")"

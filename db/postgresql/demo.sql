@@ -151,15 +151,19 @@ insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc)
 select 1, TowId, round(CenaDet * 0.8, 2), CenaHurt, CenaDod, CenaNoc from Towar where TowId in (16, 17, 18, 23);
 
 -- The exchange: export every minute into the local folder, sent to the FTP
--- server, no order import.
+-- server; every minute the shop's order files ("imp_dok_0000_*.xml", code
+-- page 1250 as the export's) are fetched from the same FTP folder into an
+-- import folder of their own, and every change of an order's status goes back
+-- to the shop as a confirmation with the next export.
 insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values
   ('SklepInternetowy', 'KatExportu', :'katalog' || '/wymiana'),
-  ('SklepInternetowy', 'KatImportu', :'katalog' || '/wymiana'),
+  ('SklepInternetowy', 'KatImportu', :'katalog' || '/import'),
   ('SklepInternetowy', 'KatArchiwum', :'katalog' || '/archiwum'),
   ('SklepInternetowy', 'KatStanow', :'katalog' || '/stan'),
   ('SklepInternetowy', 'CoIleEksport', '1'),
   ('SklepInternetowy', 'CoIleImport', '1'),
-  ('SklepInternetowy', 'WykonujImport', '0'),
+  ('SklepInternetowy', 'WykonujImport', '1'),
+  ('SklepInternetowy', 'RodzWysPotw', '2'),
   ('SklepInternetowy', 'PolskieZnaki', '0'),
   ('SklepInternetowy', 'SeparatorD', '.'),
   ('SklepInternetowy', 'EkspCenyNetto', '0'),
