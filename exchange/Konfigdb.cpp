@@ -141,6 +141,7 @@ void SkIntHLVKonfig::Wczytaj(TDmHLVWDWykazy* wykazy) {
   }
 
   THLVBazaDanych* baza = wykazy->BazaDanych;
+  NrSeryjnyBazy = baza->NrSeryjny();
   auto k = std::make_unique<TMConfig>();
   baza->WczytajKonfiguracje(k.get(), GrupaUstawien);
   if (k->Params()->Count() > 0) {

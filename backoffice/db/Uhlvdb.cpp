@@ -1097,6 +1097,13 @@ void THLVBazaDanych::ZapiszKonfiguracje(TMConfig* Konfig, const std::string& Gru
   }
 }
 
+std::string THLVBazaDanych::NrSeryjny() {
+  TMConfig Konfig(nullptr);
+  WczytajKonfiguracje(&Konfig, "BazaDanych");
+  TMCfgParam* P = Konfig.FindParam("NrSeryjny");
+  return P ? Trim(P->Value()) : std::string();
+}
+
 void THLVBazaDanych::WczytajKonfiguracjeZZasob(TMConfig* Konfig, int Tabela, int Id) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   try {

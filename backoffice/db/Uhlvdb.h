@@ -196,6 +196,10 @@ class THLVBazaDanych : public TObject {
   // ---- configuration groups ----
   void WczytajGrupyKonfiguracji(TStrings* Lista);
   void WczytajKonfiguracje(TMConfig* Konfig, const std::string& Grupa);
+  // The serial number of the connected database: "NrSeryjny" of its own
+  // group "BazaDanych" (trimmed; empty when not set). No parameter editor
+  // saves that group, so no save of theirs drops it.
+  std::string NrSeryjny();
   void ZapiszKonfiguracje(TMConfig* Konfig, const std::string& Grupa);
   void WczytajKonfiguracjeZZasob(TMConfig* Konfig, int Tabela, int Id);
   void ZapiszKonfiguracjeDoZasob(TMConfig* Konfig, int Tabela, int Id);

@@ -5,6 +5,9 @@
 -- ftp_haslo and ftp_folder.
 set client_encoding to 'UTF8';
 
+-- The database's serial number, which the shop's orders must carry.
+insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('BazaDanych', 'NrSeryjny', 'DEMO-1');
+
 -- The own firm (the system parameters' group "Firma"), a shop of no network:
 -- its shop number 0 is the one in every exchange file's name.
 insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values

@@ -47,6 +47,14 @@ TEST_F(KonfigNaBazie, EmptyGroupKeepsDefaultsAndStillReadsChangeTimes) {
   EXPECT_EQ(k.DataCzasZmianyKontrDoZapisu, 0);
 }
 
+TEST_F(KonfigNaBazie, TheDatabasesSerialNumberComesFromItsOwnGroup) {
+  k.Wczytaj(S.M.get());
+  EXPECT_EQ(k.NrSeryjnyBazy, "");
+  Wiersz("BazaDanych", "NrSeryjny", " SKLEP-7 ");
+  k.Wczytaj(S.M.get());
+  EXPECT_EQ(k.NrSeryjnyBazy, "SKLEP-7");
+}
+
 TEST_F(KonfigNaBazie, StoredTextsReadByTheKindOfEachField) {
   const std::pair<const char*, const char*> wiersze[] = {
       {"Rozlaczaj", "2"},        {"WyslijNaFTP", "2"},          {"WysylacStali", "abc"},
