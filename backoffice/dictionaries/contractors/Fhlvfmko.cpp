@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -20,6 +21,7 @@
 #include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Fhlvwytd.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -312,7 +314,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   CbBlokadaDostawcy =
       Lista(TsDostawca, "CbBlokadaDostawcy", "Całkowita blokada dostaw na sklepach:", 240, 176, 80, {"nie", "TAK"}, 8);
   EtykietaOkna(this, TsDostawca, "LblTowaryDostawcy", "Lista towarów tego dostawcy:", 8, 203, nullptr);
-  SbTowaryDostawcy = Przycisk(TsDostawca, "SbTowaryDostawcy", "Ctrl+F6", nullptr, 240, 200, 70, nullptr);
+  SbTowaryDostawcy = Przycisk(TsDostawca, "SbTowaryDostawcy", "Ctrl+F6", nullptr, 240, 200, 70,
+                              &TFmHLVFormularzKontrahenta::SbTowaryDostawcyClick);
   LblDostProdRabOpis = EtykietaOkna(this, TsDostawca, "LblDostProdRabOpis", "Dod. rabat na wszystkie towary producenta",
                                     460, 8, nullptr);
   auto* PanDostProd = new TPanel(this);
@@ -387,7 +390,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
 
   // "Producent".
   EtykietaOkna(this, TsProducent, "LblTowaryProducenta", "Lista towarów tego producenta:", 8, 11, nullptr);
-  SbTowaryProducenta = Przycisk(TsProducent, "SbTowaryProducenta", "Ctrl+F8", nullptr, 200, 8, 70, nullptr);
+  SbTowaryProducenta = Przycisk(TsProducent, "SbTowaryProducenta", "Ctrl+F8", nullptr, 200, 8, 70,
+                                &TFmHLVFormularzKontrahenta::SbTowaryProducentaClick);
   EdLicznikArtykulow = Edycja(TsProducent, "EdLicznikArtykulow", nullptr, 200, 36, 90, 9, 0);
   LblLicznikArtykulow =
       EtykietaOkna(this, TsProducent, "LblLicznikArtykulow", "Licznik artykułów:", 8, 39, EdLicznikArtykulow);
@@ -2097,6 +2101,14 @@ bool TFmHLVFormularzKontrahenta::PrzyciskKlikniety(TMStatusButton* przycisk, boo
   if (!dozwolony) return TFmHLVFormularzElementu::PrzyciskKlikniety(przycisk, nawigacjaDozwolona, dozwolony);
   const bool Moze = CzyMoznaEdytowac();
   const bool Rabaty = ZakladkaRabatowOtwarta() && RabatyTowarowWlaczone();
+  for (auto [Nazwa, Zakladka, Rola, Sb] :
+       {std::tuple{"TowaryDostawcy", TsDostawca, K->CzyDostawca(), SbTowaryDostawcy},
+        std::tuple{"TowaryProducenta", TsProducent, K->CzyProducent(), SbTowaryProducenta}})
+    if (przycisk->HasName(Nazwa)) {
+      if (!(Zakladka->TabVisible() && PgCtrl->ActivePage() == Zakladka && Rola && !K->CzyNowy())) return false;
+      NacisnijPrzycisk(Sb);
+      return true;
+    }
   if (przycisk->HasName("FormularzStalegoKlienta")) {
     if (!(TsOdbiorca->TabVisible() && PgCtrl->ActivePage() == TsOdbiorca && K->CzyRegulyRabatowe() &&
           CbStalyKlient->Checked()))
@@ -2215,6 +2227,18 @@ void TFmHLVFormularzKontrahenta::BbPWDClick(TObject*) {
   if (!PrzenoszenieWszystkich)
     for (TWinControl* C : std::initializer_list<TWinControl*>{EdSerwerFTP, EdPort, CbTrybPasywny, EdUserID})
       DaneDoKontrolki(C);
+}
+
+void TFmHLVFormularzKontrahenta::SbTowaryDostawcyClick(TObject*) {
+  SbTowaryDostawcy->Tag = 0;
+  TDmHLVKontrahent* K = GetKontrahent();
+  if (!K->CzyNowy() && K->CzyDostawca()) PokazTowaryDostawcy(Wykazy, K->GetId());
+}
+
+void TFmHLVFormularzKontrahenta::SbTowaryProducentaClick(TObject*) {
+  SbTowaryProducenta->Tag = 0;
+  TDmHLVKontrahent* K = GetKontrahent();
+  if (!K->CzyNowy() && K->CzyProducent()) PokazTowaryProducenta(Wykazy, K->GetId());
 }
 
 void TFmHLVFormularzKontrahenta::SbFormularzStalegoKlientaClick(TObject*) {

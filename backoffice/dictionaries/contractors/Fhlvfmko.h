@@ -201,6 +201,8 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   void SbKasujKrajClick(TObject* Sender);
   void BbPWDClick(TObject* Sender);
   void SbFormularzStalegoKlientaClick(TObject* Sender);
+  void SbTowaryDostawcyClick(TObject* Sender);
+  void SbTowaryProducentaClick(TObject* Sender);
   void SbDodajAdresClick(TObject* Sender);
   void SbUsunAdresClick(TObject* Sender);
   void SbDodajRodzWysylkiClick(TObject* Sender);

@@ -871,6 +871,24 @@ TEST_F(FormularzKontrahenta, TheCountryIsPickedInTheCountryListAndClearedByNoLin
   EXPECT_EQ(F->EdKraj->GetText(), "");
 }
 
+TEST_F(FormularzKontrahenta, CtrlF6ShowsAStoredSuppliersProductsFromItsOwnTabOnly) {
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  Wczytaj(Wstaw(", Dostawca", ", 1"));
+  Otworz();
+  F->PgCtrl->SetActivePage(F->TsOgolne);
+  EXPECT_FALSE(Klik("TowaryDostawcy"));  // another tab
+  F->PgCtrl->SetActivePage(F->TsDostawca);
+  std::string Okno;
+  Application->ModalAnswers.push_back([&](TCustomForm* O) {
+    Okno = O->Caption();
+    return int(mrCancel);
+  });
+  EXPECT_TRUE(Klik("TowaryDostawcy"));
+  EXPECT_EQ(Okno, "Lista towarów dostawcy / znaleziono: 0");
+  EXPECT_EQ(F->SbTowaryDostawcy->Tag, 0);
+  EXPECT_FALSE(Klik("TowaryProducenta"));  // not a producer
+}
+
 // ---------------------------------------------------------------- look
 
 TEST_F(FormularzKontrahenta, EveryTabIsGrabbed) {
