@@ -1698,44 +1698,32 @@ long double TFmHLVFormularzKontrahenta::RabatTowaru(int towId, bool& jest) {
   return jest ? R : 0;
 }
 
-void TFmHLVFormularzKontrahenta::GrTowaryGetText(TObject*, int ACol, int, std::string& Txt) {
+void TFmHLVFormularzKontrahenta::TekstTowaru(int kolumna, bool wyswietlany, std::string& tekst) {
   if (!ListaTowarowZRabatem) return;
   THLVRabatyNaWybraneTowary* R = GetKontrahent()->PobierzRabatyNaWybraneTowary();
   const int Id = ListaTowarowZRabatem->GetBiezaceId();
-  if (ACol == KolumnaSekcji(HdTowary, "RabatTow") && R->RabatyWlaczone) {
+  if (kolumna == KolumnaSekcji(HdTowary, "RabatTow") && R->RabatyWlaczone) {
     bool Jest;
     const long double X = RabatTowaru(Id, Jest);
-    Txt = Jest ? TekstRabatu(Zaokr2(X), true) : "";
-  } else if (ACol == KolumnaSekcji(HdTowary, "StalaCena") && R->CenyWlaczone) {
+    tekst = Jest ? TekstRabatu(Zaokr2(X), wyswietlany) : "";
+  } else if (kolumna == KolumnaSekcji(HdTowary, "StalaCena") && R->CenyWlaczone) {
     long double Cena = 0;
     if (!R->PobierzStalaCene(Id, Cena)) {
-      Txt = "";
+      tekst = "";
       return;
     }
     const bool Brutto = Wykazy->ParametrKonfiguracji(ParCenySprzedazyBrutto, true)->GetAsInteger() != 0;
-    Txt =
-        Brutto ? CenaNettoNaTekstBrutto(ListaTowarowZRabatem->PobierzStawkeVat(), true, Cena) : CenaNaTekst(true, Cena);
+    tekst = Brutto ? CenaNettoNaTekstBrutto(ListaTowarowZRabatem->PobierzStawkeVat(), wyswietlany, Cena)
+                   : CenaNaTekst(wyswietlany, Cena);
   }
 }
 
+void TFmHLVFormularzKontrahenta::GrTowaryGetText(TObject*, int ACol, int, std::string& Txt) {
+  TekstTowaru(ACol, true, Txt);
+}
+
 void TFmHLVFormularzKontrahenta::GrTowaryGetEditText(TObject*, int ACol, int, std::string& Txt) {
-  if (!ListaTowarowZRabatem) return;
-  THLVRabatyNaWybraneTowary* R = GetKontrahent()->PobierzRabatyNaWybraneTowary();
-  const int Id = ListaTowarowZRabatem->GetBiezaceId();
-  if (ACol == KolumnaSekcji(HdTowary, "RabatTow") && R->RabatyWlaczone) {
-    bool Jest;
-    const long double X = RabatTowaru(Id, Jest);
-    Txt = Jest ? TekstRabatu(Zaokr2(X), false) : "";
-  } else if (ACol == KolumnaSekcji(HdTowary, "StalaCena") && R->CenyWlaczone) {
-    long double Cena = 0;
-    if (!R->PobierzStalaCene(Id, Cena)) {
-      Txt = "";
-      return;
-    }
-    const bool Brutto = Wykazy->ParametrKonfiguracji(ParCenySprzedazyBrutto, true)->GetAsInteger() != 0;
-    Txt = Brutto ? CenaNettoNaTekstBrutto(ListaTowarowZRabatem->PobierzStawkeVat(), false, Cena)
-                 : CenaNaTekst(false, Cena);
-  }
+  TekstTowaru(ACol, false, Txt);
 }
 
 void TFmHLVFormularzKontrahenta::GrTowaryGetEditStyle(TObject*, int ACol, int, TMEditStyle& Styl, bool& Wolno) {

@@ -231,6 +231,8 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   bool ZakladkaRabatowOtwarta();
   void UsunBiezacyTowar();
   long double RabatTowaru(int towId, bool& jest);
+  // The rebate or fixed price of the current product, shown or for editing.
+  void TekstTowaru(int kolumna, bool wyswietlany, std::string& tekst);
   void UstawRabatTowaru(int towId, long double rabat);
   THLVRabatyNaTowaryProducenta* RabatyGrid(TObject* siatka);
   std::string Opis(int znaczenie);
