@@ -1,0 +1,148 @@
+#include "loyalty/Kutil.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+double Zaokraglij(double x, int n) {
+  // In extended precision, as the product of the stored double is meant:
+  // 2.345 (held just below) times 100 must stay below 234.5.
+  const long double f = std::pow(10.0L, n);
+  const long double y = x * f;
+  const long double d = std::floor(y);
+  return static_cast<double>((y - d >= 0.5L ? d + 1 : d) / f);
+}
+
+double StawkaVatWProcentach(int stawka) {
+  if (stawka == -1 || stawka == -2) return 0;
+  return stawka * 0.01;
+}
+
+std::string DataDoSQL(TDateTime data) {
+  uint16_t r, m, d;
+  DecodeDate(data, r, m, d);
+  char b[32];
+  std::snprintf(b, sizeof b, "'%04d-%02d-%02d'", r, m, d);
+  return b;
+}
+
+std::string DataDoTekstu(TDateTime data) {
+  uint16_t r, m, d;
+  DecodeDate(data, r, m, d);
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d.%02d.%04d", d, m, r);
+  return b;
+}
+
+namespace {
+
+bool Odstep(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One "%Nd" of a scan: blanks, a sign and at most szerokosc characters.
+bool SkanujPole(const std::string& t, size_t& p, int szerokosc, int& wynik) {
+  while (p < t.size() && Odstep(t[p])) ++p;
+  size_t k = p;
+  const size_t koniec = std::min(t.size(), p + szerokosc);
+  bool minus = false;
+  if (k < koniec && (t[k] == '-' || t[k] == '+')) minus = t[k++] == '-';
+  const size_t cyfry = k;
+  long long v = 0;
+  while (k < koniec && t[k] >= '0' && t[k] <= '9') {
+    if (v <= INT_MAX) v = v * 10 + (t[k] - '0');
+    ++k;
+  }
+  if (k == cyfry) return false;
+  p = k;
+  // Beyond the 32-bit range the scan holds at its bound.
+  if (minus) v = -v;
+  wynik = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  return true;
+}
+
+}  // namespace
+
+TDateTime TekstDoDaty(const std::string& tekst) {
+  int a = 0, b = 0, c = 0;
+  size_t p = 0;
+  const bool zKropka = tekst.find('.') != std::string::npos;
+  int rok, miesiac, dzien;
+  if (!zKropka) {
+    if (SkanujPole(tekst, p, 4, a) && SkanujPole(tekst, p, 2, b)) SkanujPole(tekst, p, 2, c);
+    rok = a, miesiac = b, dzien = c;
+  } else {
+    if (SkanujPole(tekst, p, 2, a) && p < tekst.size() && tekst[p] == '.' && SkanujPole(tekst, ++p, 2, b) &&
+        p < tekst.size() && tekst[p] == '.')
+      SkanujPole(tekst, ++p, 4, c);
+    dzien = a, miesiac = b, rok = c;
+  }
+  TDateTime wynik;
+  if (rok < 1 || rok > 9999 || miesiac < 1 || miesiac > 12 || dzien < 1 ||
+      !TryEncodeDate(static_cast<uint16_t>(rok), static_cast<uint16_t>(miesiac), static_cast<uint16_t>(dzien),
+                     wynik))
+    throw EConvertError("Nieprawidłowa data: " + tekst);
+  return wynik;
+}
+
+std::string UsunZeraWiodace(const std::string& tekst) {
+  std::string t = Trim(tekst);
+  for (size_t i = 0; i < t.size() && t[i] == '0'; ++i) t[i] = ' ';
+  return Trim(t);
+}
+
+std::string ZamienZnakiNaSpacje(const std::string& tekst, const std::string& zbior) {
+  std::string t = tekst;
+  for (char& c : t)
+    if (zbior.find(c) != std::string::npos) c = ' ';
+  return t;
+}
+
+std::string RozszerzeniePliku(const std::string& sciezka) {
+  const size_t kropka = sciezka.rfind('.');
+  const size_t sep = sciezka.find_last_of("\\/");
+  if (kropka == std::string::npos || (sep != std::string::npos && kropka < sep)) return "";
+  return sciezka.substr(kropka + 1);
+}
+
+std::string LiczbaDoTekstu42(double wartosc) {
+  char b[400];
+  auto r = std::to_chars(b, b + sizeof b, wartosc, std::chars_format::fixed, 2);
+  std::string t(b, r.ptr);
+  if (t.size() < 4) t.insert(0, 4 - t.size(), ' ');
+  return t;
+}
+
+bool TekstDoLiczby(const std::string& tekst, double& wartosc) {
+  size_t p = 0;
+  while (p < tekst.size() && Odstep(tekst[p])) ++p;
+  if (p < tekst.size() && tekst[p] == '+') ++p;
+  double v;
+  auto r = std::from_chars(tekst.data() + p, tekst.data() + tekst.size(), v);
+  if (r.ec == std::errc::invalid_argument) return false;
+  // Out of range reads as the scan does: the largest value of that sign.
+  if (r.ec == std::errc::result_out_of_range) v = tekst[p] == '-' ? -HUGE_VAL : HUGE_VAL;
+  wartosc = v;
+  return true;
+}
+
+bool TekstDoCalkowitej(const std::string& tekst, int& wartosc) {
+  size_t p = 0;
+  int v;
+  if (!SkanujPole(tekst, p, INT_MAX, v)) return false;
+  wartosc = v;
+  return true;
+}
+
+void Plik::Zamknij() {
+  if (Uchwyt != -1) ::close(Uchwyt);
+  Uchwyt = -1;
+}
+
+TLkStringList::TLkStringList() : Lista(new TStringList) {}
+TLkStringList::~TLkStringList() { delete Lista; }

@@ -1,0 +1,57 @@
+#pragma once
+// Small helpers of the loyalty engine: rounding, VAT rates, the date texts of
+// rule definitions and SQL, card codes and file extensions, and the number
+// texts of rule definitions, which use a point whatever the locale.
+#include <memory>
+#include <string>
+
+#include "platform/rtl/DateTime.h"
+
+class TStringList;
+
+// x rounded to n decimals, halves towards plus infinity.
+double Zaokraglij(double x, int n);
+// A rate kept in hundredths of a per cent as per cent; exempt (-1) and
+// special (-2) rates give 0.
+double StawkaVatWProcentach(int stawka);
+// "'yyyy-mm-dd'".
+std::string DataDoSQL(TDateTime data);
+// "dd.mm.yyyy".
+std::string DataDoTekstu(TDateTime data);
+// "yyyymmdd" or, with a dot, "dd.mm.yyyy"; each number is read as a
+// formatted scan of at most that many digits. An impossible or unreadable
+// date raises EConvertError.
+TDateTime TekstDoDaty(const std::string& tekst);
+// The trimmed text without leading zeros (card codes).
+std::string UsunZeraWiodace(const std::string& tekst);
+std::string ZamienZnakiNaSpacje(const std::string& tekst, const std::string& zbior);
+// The text after the last dot when it follows the last path delimiter.
+std::string RozszerzeniePliku(const std::string& sciezka);
+
+// "%4.2lf": two decimals and a point, at least four characters.
+std::string LiczbaDoTekstu42(double wartosc);
+// "%lf" and "%d" scans: leading blanks, a sign, then as much of a number as
+// reads; false (wartosc untouched) when no number leads the text.
+bool TekstDoLiczby(const std::string& tekst, double& wartosc);
+bool TekstDoCalkowitej(const std::string& tekst, int& wartosc);
+
+// One open file descriptor, closed by Zamknij and by the destructor.
+class Plik {
+ public:
+  Plik() = default;
+  ~Plik() { Zamknij(); }
+  Plik(const Plik&) = delete;
+  Plik& operator=(const Plik&) = delete;
+  void Zamknij();
+  int Uchwyt = -1;
+};
+
+// An owned string list.
+class TLkStringList {
+ public:
+  TLkStringList();
+  ~TLkStringList();
+  TLkStringList(const TLkStringList&) = delete;
+  TLkStringList& operator=(const TLkStringList&) = delete;
+  TStringList* Lista;
+};
