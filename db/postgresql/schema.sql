@@ -353,6 +353,22 @@ create table PozPar (
   WartoscBrutto numeric(19,4) null,
   primary key (ParId, Kolejnosc)
 );
+-- Loyalty points given to the sales: a row per rule that gave points, or one
+-- row of rule 0 and no points, so a sale is rated once.
+create table DokPunkty (
+  DokId integer not null,
+  Typ integer not null,
+  Kiedy datetime not null,
+  Kwota numeric(19,4) not null default 0
+);
+create index DokPunkty_DokId on DokPunkty (DokId);
+create table ParPunkty (
+  ParId integer not null,
+  Typ integer not null,
+  Kiedy datetime not null,
+  Kwota numeric(19,4) not null default 0
+);
+create index ParPunkty_ParId on ParPunkty (ParId);
 create table ParWaluta (
   ParId integer not null,
   WalId integer not null,
