@@ -4,259 +4,24 @@
 #include <map>
 
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/dictionaries/contractors/Uhlvhika.h"
-#include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/dictionaries/contractors/Uhlvpowp.h"
-#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
-#include "exchange/Qxml.h"
-#include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
-#include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
 #include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
-#include "loyalty/Ruleman.h"
 #include "loyalty/Srcrecpt.h"
 #include "loyalty/Tarrecpt.h"
-#include "loyalty/Tarrectn.h"
-#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-const char* const GrupaZdefiniowanych = "LPS_RulesConfiguration";
-const char* const GrupaUsunietych = "LPS_RulesConfiguration_Del";
 const char* const LF_CR = "\n\r";
 const char* const CR_LF = "\r\n";
 
-std::string NazwaCzesci(int i, int j) { return "Rule_" + std::to_string(i) + "_" + std::to_string(j); }
-
-// A rule made from its stored text; null when the text names no kind.
-std::unique_ptr<ILPSRule> RegulaZTekstu(const std::string& tekst) {
-  TQXmlNode N;
-  std::string T = tekst;
-  N.Parse(T);
-  TQXmlNode Kod;
-  if (!N.GetChildByName("RuleCodeName", &Kod)) return nullptr;
-  std::unique_ptr<ILPSRule> R(getRuleManager()->createRuleByCodeName(Kod.GetText(), N.GetChildText("RuleId")));
-  R->readRuleDefinition(tekst);
-  return R;
-}
-
-// A forward-only query on the database object, closed and freed with itself.
-class TZapytanie {
- public:
-  TZapytanie(THLVBazaDanych* baza, const std::string& sql) : Q(nullptr) {
-    baza->PowiazQuery(&Q);
-    Q.SetForwardOnly(true);
-    Ustaw(sql);
-  }
-  ~TZapytanie() {
-    try {
-      Q.Close();
-    } catch (...) {
-    }
-  }
-  void Ustaw(const std::string& sql) {
-    Q.Close();
-    TStringList L;
-    L.Add(sql);
-    Q.SetSQL(&L);
-  }
-  void Otworz() {
-    Q.Open();
-    Q.First();
-  }
-  bool Koniec() { return Q.Eof(); }
-  void Dalej() { Q.Next(); }
-  TMField* Pole(const char* nazwa) { return Q.FieldByName(nazwa); }
-  std::string Tekst(const char* nazwa) { return Pole(nazwa)->GetIsNull() ? "" : Pole(nazwa)->GetAsString(); }
-  int Liczba(const char* nazwa) { return Pole(nazwa)->GetIsNull() ? 0 : Pole(nazwa)->GetAsInteger(); }
-  double Kwota(const char* nazwa) { return Pole(nazwa)->GetIsNull() ? 0 : Pole(nazwa)->GetAsFloat(); }
-  TDateTime Data(const char* nazwa) { return Pole(nazwa)->GetIsNull() ? 0 : Pole(nazwa)->GetAsDateTime(); }
-  TKMQuery Q;
-};
-
-std::string DataSQL9(TDateTime d) { return TdtTools(d).ToDBField(fmtSQLAnyDate); }
-
-void Przerwij(TFmHLVProgress* postep) {
-  if (CzyPrzerwac(postep)) throw EAbort("");
-}
-
 }  // namespace
-
-void THlvCustomerRec::clear() {
-  KontrId = 0;
-  KodKarty.clear();
-  KartaMatka.clear();
-  PunktyPocz = 0;
-  Punkty = 0;
-  DataOstZmKarty = 0;
-}
-
-THlvPLDatabase::THlvPLDatabase(TDmHLVWDWykazy* listsModule) : FListsModule(listsModule) {}
-THlvPLDatabase::~THlvPLDatabase() = default;
-
-THLVBazaDanych* THlvPLDatabase::Baza() const { return FListsModule->BazaDanych; }
-
-void PodzielIdSprzedazy(const std::string& id, std::string& rodzaj, int& klucz) {
-  const size_t P = id.find('_');
-  bool Ok = P != std::string::npos;
-  if (Ok) {
-    rodzaj = id.substr(0, P);
-    Ok = TryStrToInt(id.substr(P + 1), klucz);
-  }
-  if (!Ok) throw ELPSError("Nieprawidłowy identyfikator sprzedaży: " + id, "PodzielIdSprzedazy()");
-}
-
-// ---------------------------------------------------------------- rules
-
-std::vector<std::string> THlvPLDatabase::PodzielNaCzesci(const std::string& text) {
-  // The configuration store trims what it keeps, so no piece may begin or
-  // end with a blank or a control character: a cut there would lose it.
-  auto Pusty = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  std::vector<std::string> W;
-  for (size_t P = 0; P < text.size();) {
-    size_t N = std::min<size_t>(255, text.size() - P);
-    if (P + N < text.size()) {
-      size_t M = N;
-      while (M > 1 && (Pusty(text[P + M - 1]) || Pusty(text[P + M]))) --M;
-      if (!Pusty(text[P + M - 1]) && !Pusty(text[P + M])) N = M;
-    }
-    W.push_back(text.substr(P, N));
-    P += N;
-  }
-  return W;
-}
-
-void THlvPLDatabase::readRules(bool defined, std::vector<std::unique_ptr<ILPSRule>>& rules) {
-  rules.clear();
-  TMConfig K;
-  Baza()->WczytajKonfiguracje(&K, defined ? GrupaZdefiniowanych : GrupaUsunietych);
-  for (int I = 0;; ++I) {
-    std::string Tekst;
-    int J = 0;
-    for (TMCfgParam* P; (P = K.FindParam(NazwaCzesci(I, J))) != nullptr; ++J) Tekst += P->GetAsString();
-    if (J == 0 || Trim(Tekst).empty()) break;
-    if (auto R = RegulaZTekstu(Tekst)) rules.push_back(std::move(R));
-  }
-}
-
-void THlvPLDatabase::ZapiszReguly(const std::string& grupa, const std::vector<ILPSRule*>& rules,
-                                  const std::string& opis) {
-  TMConfig K;
-  for (size_t I = 0; I < rules.size(); ++I) {
-    const std::vector<std::string> Czesci = PodzielNaCzesci(Trim(rules[I]->writeRuleDefinition()));
-    for (size_t J = 0; J < Czesci.size(); ++J) {
-      TMCfgParam* P = K.Params()->Add();
-      P->SetName(NazwaCzesci(static_cast<int>(I), static_cast<int>(J)));
-      P->SetAsString(Czesci[J]);
-    }
-  }
-  Baza()->ZapiszKonfiguracje(&K, grupa);
-  Baza()->RejestrujZmiane(109, "Zapisano " + std::to_string(rules.size()) + opis, 0, -1, -1, "");
-}
-
-void THlvPLDatabase::saveDefinedRules(const std::vector<ILPSRule*>& rules) {
-  ZapiszReguly(GrupaZdefiniowanych, rules, " aktywnych reguł");
-}
-
-void THlvPLDatabase::saveDeletedRules(const std::vector<ILPSRule*>& rules) {
-  if (rules.empty()) return;
-  ZapiszReguly(GrupaUsunietych, rules, " usunietych reguł");
-}
-
-void THlvPLDatabase::loadRuleConfiguration(ILPSRuleConfiguration* configuration) {
-  std::vector<std::unique_ptr<ILPSRule>> Zdefiniowane, Usuniete;
-  readRules(true, Zdefiniowane);
-  for (auto& R : Zdefiniowane) configuration->addDefinedRule(R.get());
-  readRules(false, Usuniete);
-  for (auto& R : Usuniete) configuration->addDeletedRule(R.get());
-  configuration->setSourceDatabase(this);
-  configuration->setTargetDatabase(this);
-}
-
-void THlvPLDatabase::readRulesFromParams(ILPSRuleConfiguration* configuration, TStrings* names, TStrings* values) {
-  const int Ile = std::min(names->Count(), values->Count());
-  std::vector<std::unique_ptr<ILPSRule>> Reguly;
-  for (int I = 0;; ++I) {
-    std::string Tekst;
-    int J = 0;
-    for (;; ++J) {
-      const std::string Nazwa = NazwaCzesci(I, J);
-      int K = 0;
-      while (K < Ile && !SameText(Trim(names->Get(K)), Nazwa)) ++K;
-      if (K == Ile) break;
-      Tekst += values->Get(K);
-    }
-    if (J == 0 || Trim(Tekst).empty()) break;
-    if (auto R = RegulaZTekstu(Tekst)) Reguly.push_back(std::move(R));
-  }
-  for (auto& R : Reguly)
-    if (R->isActive())
-      configuration->addDefinedRule(R.get());
-    else
-      configuration->addDeletedRule(R.get());
-  configuration->setSourceDatabase(this);
-  configuration->setTargetDatabase(this);
-}
-
-void THlvPLDatabase::saveRuleConfiguration(ILPSRuleConfiguration* configuration) {
-  std::vector<ILPSRule*> Usuniete, Zdefiniowane;
-  for (int N = 0; N < configuration->getDeletedRuleCount(); ++N)
-    Usuniete.push_back(configuration->getRuleByRuleId(configuration->getDeletedRuleIdByNumber(N)));
-  for (int N = 0; N < configuration->getDefinedRuleCount(); ++N)
-    Zdefiniowane.push_back(configuration->getRuleByRuleId(configuration->getDefinedRuleIdByNumber(N)));
-  saveDeletedRules(Usuniete);
-  saveDefinedRules(Zdefiniowane);
-}
-
-int THlvPLDatabase::getNewRuleId(int minimum) {
-  THLVBazaDanych* B = Baza();
-  const bool Wlasna = !B->GetCzyWTransakcji();
-  if (Wlasna) B->StartTransakcji();
-  try {
-    // The counter's row is locked first: two programs issuing numbers at
-    // once wait for each other instead of both taking the same number.
-    B->ExecSQL("update Konfig set ParWartosc = ParWartosc where ParGrupa = 'LPS_RulesCount' and ParNazwa = 'Counter'");
-    TMConfig K;
-    B->WczytajKonfiguracje(&K, "LPS_RulesCount");
-    int N = minimum;
-    if (TMCfgParam* P = K.FindParam("Counter")) {
-      TQXmlNode X;
-      std::string T = P->GetAsString();
-      X.Parse(T);
-      TQXmlNode C;
-      if (X.GetChildByName("RuleCount", &C)) N = StrToIntDef(C.GetText(), 0);
-    }
-    const int Wynik = std::max(N + 1, minimum);
-    TQXmlNode X, C;
-    X.SetName("SysLoyalCounter");
-    C.SetName("RuleCount");
-    C.SetText(std::to_string(Wynik));
-    X.AddChild(C);
-    TMConfig Z;
-    TMCfgParam* P = Z.Params()->Add();
-    P->SetName("Counter");
-    P->SetAsString(X.ToString());
-    B->ZapiszKonfiguracje(&Z, "LPS_RulesCount");
-    if (Wlasna) B->KoniecTransakcji();
-    return Wynik;
-  } catch (...) {
-    if (Wlasna) B->WycofTransakcji();
-    throw;
-  }
-}
-
-TDateTime THlvPLDatabase::readInitDate() {
-  TMConfig K;
-  Baza()->WczytajKonfiguracje(&K, "LPS_Config");
-  TMCfgParam* P = K.FindParam("InitDate");
-  return P ? P->GetAsDateTime() : 0;
-}
 
 // ---------------------------------------------------------------- points
 
@@ -273,57 +38,20 @@ std::string THlvPLDatabase::buildPointsInsert(const std::string& kind, int key, 
          ", " + TfTools(points).ToDBField(1, 4) + ")";
 }
 
-ILPSTargetReceiptContainer* THlvPLDatabase::createTargetReceiptContainer() { return new THlvPLTargetReceiptContainer; }
+std::string THlvPLDatabase::WstawieniePunktow(const std::string& saleId, int rule, TDateTime day, double points) {
+  std::string Rodzaj;
+  int Klucz;
+  PodzielIdSprzedazy(saleId, Rodzaj, Klucz);
+  return buildPointsInsert(Rodzaj, Klucz, rule, day, points);
+}
 
-void THlvPLDatabase::writePoints(ILPSRuleConfiguration* configuration, ILPSTargetReceiptContainer* points) {
-  if (points->getReceiptCount() == 0) return;
-  THLVBazaDanych* B = Baza();
-  const bool Wlasna = !B->GetCzyWTransakcji();
-  if (Wlasna) B->StartTransakcji();
-  try {
-    const TDateTime Dzis = Date();
-    long double SumaPosiadacza = 0, SumaMatki = 0;
-    TDateTime DataPosiadacza = 0, DataMatki = 0;
-    const std::string Kod = points->getReceiptByNumber(0)->getCustomerCode();
-    const int Posiadacz = readKontrIdByCardNo(Kod, DataPosiadacza, false);
-    const int Matka = readMotherCardKontrIdByCardNo(Kod, DataMatki);
-    for (int I = 0; I < points->getReceiptCount(); ++I) {
-      ILPSTargetReceipt* R = points->getReceiptByNumber(I);
-      std::string Rodzaj;
-      int Klucz;
-      PodzielIdSprzedazy(R->getSourceReceiptId(), Rodzaj, Klucz);
-      bool Zera = true;
-      for (int J = 0; J < R->getPointValueCount(); ++J) Zera = Zera && R->getPointValueByNumber(J) == 0;
-      if (Zera) {
-        B->ExecSQL(buildPointsInsert(Rodzaj, Klucz, 0, Dzis, 0));
-        continue;
-      }
-      for (int J = 0; J < R->getPointValueCount(); ++J) {
-        const double V = R->getPointValueByNumber(J);
-        if (V == 0) continue;
-        const int Nr = StrToIntDef(R->getPointRuleIdByNumber(J), 0);
-        ILPSRule* Regula = configuration->getRuleByRuleId(std::to_string(Nr));
-        if (Regula->isPointsForMotherCard()) {
-          if (DataMatki < R->getReceiptDate()) SumaMatki += V;
-        } else if (DataPosiadacza < R->getReceiptDate()) {
-          SumaPosiadacza += V;
-        }
-        B->ExecSQL(buildPointsInsert(Rodzaj, Klucz, Nr, Dzis, V));
-      }
-    }
-    try {
-      if (SumaPosiadacza != 0 && Posiadacz != -1)
-        ZmienPunktyKontrahenta(FListsModule, Posiadacz, false, SumaPosiadacza, true, "", true);
-      if (SumaMatki != 0 && Matka != -1)
-        ZmienPunktyKontrahenta(FListsModule, Matka, false, SumaMatki, true, "", true);
-    } catch (const std::exception&) {
-      // The rows stay: the balance is the contractor card's own business.
-    }
-    if (Wlasna) B->KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna) B->WycofTransakcji();
-    throw;
-  }
+std::string THlvPLDatabase::UsuniecieSprzedazy(const std::string& saleId) {
+  std::string Rodzaj;
+  int Klucz;
+  PodzielIdSprzedazy(saleId, Rodzaj, Klucz);
+  if (Rodzaj == "DOK") return "delete from DokPunkty where DokId = " + std::to_string(Klucz);
+  if (Rodzaj == "PAR") return "delete from ParPunkty where ParId = " + std::to_string(Klucz);
+  throw ELPSError("Nieprawidłowy identyfikator sprzedaży: " + saleId, "THlvPLDatabase::UsuniecieSprzedazy()");
 }
 
 void THlvPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetReceiptContainer* points,
@@ -366,41 +94,6 @@ void THlvPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRec
   }
 }
 
-void THlvPLDatabase::deletePoints(ILPSTargetReceiptContainer* points) {
-  const int N = points->getReceiptCount();
-  if (N == 0) return;
-  THLVBazaDanych* B = Baza();
-  B->StartTransakcji();
-  try {
-    for (int I = 0; I < N; ++I) {
-      ILPSTargetReceipt* R = points->getReceiptByNumber(I);
-      std::string Rodzaj;
-      int Klucz;
-      PodzielIdSprzedazy(R->getSourceReceiptId(), Rodzaj, Klucz);
-      double Suma = 0;
-      for (int J = 0; J < R->getPointValueCount(); ++J) Suma += R->getPointValueByNumber(J);
-      if (Rodzaj == "DOK")
-        B->ExecSQL("delete from DokPunkty where DokId = " + std::to_string(Klucz));
-      else if (Rodzaj == "PAR")
-        B->ExecSQL("delete from ParPunkty where ParId = " + std::to_string(Klucz));
-      try {
-        TDateTime D;
-        const int Id = readKontrIdByCardNo(R->getCustomerCode(), D, false);
-        if (Id != -1) {
-          const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
-          ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
-        }
-      } catch (const std::exception&) {
-        // The deletion stays: the balance is the contractor card's own business.
-      }
-    }
-    B->KoniecTransakcji();
-  } catch (...) {
-    B->WycofTransakcji();
-    throw;
-  }
-}
-
 void THlvPLDatabase::deletePointsInPeriod(TFmHLVProgress* progress, TDateTime from, TDateTime to, bool) {
   // PostgreSQL wants the word FROM after DELETE; the other engines take the
   // statement as it stands.
@@ -419,15 +112,10 @@ void THlvPLDatabase::deletePointsInPeriod(TFmHLVProgress* progress, TDateTime fr
                   "P.ParId = ParPunkty.ParId" + CR_LF + Zakres("P.DataCzas"));
 }
 
-void THlvPLDatabase::startTransaction() { Baza()->StartTransakcji(); }
-void THlvPLDatabase::commitTransaction() { Baza()->KoniecTransakcji(); }
-void THlvPLDatabase::rollbackTransaction() { Baza()->WycofTransakcji(); }
-
 // ---------------------------------------------------------------- customers and sales
 
 void THlvPLDatabase::readCustomers() {
-  clearCustomers();
-  TZapytanie Q(Baza(), std::string("select K.KontrId, K.KodKarty, K.Rezerwa1, (select Tekst from KontrOpis KO where "
+  WczytajKlientow(std::string("select K.KontrId, K.KodKarty, K.Rezerwa1, (select Tekst from KontrOpis KO where "
                                     "KO.KontrId = K.KontrId and Znaczenie = 6) as KartaMatka ") +
                            CR_LF +
                            ", (select Tekst from KontrOpis KO Where KO.KontrId = K.KontrId and Znaczenie = 8) as "
@@ -436,34 +124,6 @@ void THlvPLDatabase::readCustomers() {
                            ", (select count(*) from KontrOpis KO where KO.KontrId = K.KontrId and Znaczenie >= 10000 "
                            "and Znaczenie <= 19999) as IloscZmianWKartach" +
                            CR_LF + " from Kontrahent K where Aktywny <> 0");
-  for (Q.Otworz(); !Q.Koniec(); Q.Dalej()) {
-    const std::string Kod = Trim(Q.Tekst("KodKarty"));
-    if (Kod.empty()) continue;
-    auto R = std::make_unique<THlvCustomerRec>();
-    R->KontrId = Q.Liczba("KontrId");
-    R->KodKarty = Kod;
-    R->KartaMatka = Trim(Q.Tekst("KartaMatka"));
-    const std::string Pocz = Trim(Q.Tekst("PunktyPocz"));
-    if (!Pocz.empty()) {
-      // Either decimal mark is taken; what does not read is 0.
-      double V = 0;
-      if (!TryStrToFloat(TxTools(Pocz).AnyChar2Char(".,", FormatSettings.DecimalSeparator), V)) V = 0;
-      R->PunktyPocz = V;
-    }
-    R->Punkty = DekodujOpcjeKontrahenta(Trim(Q.Tekst("Rezerwa1"))).Punkty;
-    if (Q.Liczba("IloscZmianWKartach") > 0) {
-      std::string Poprzedni;
-      R->DataOstZmKarty = ZnajdzPoprzedniKodKarty(FListsModule, -1, R->KontrId, R->KodKarty, Poprzedni);
-    }
-    FCustomers.push_back(std::move(R));
-  }
-}
-
-std::string THlvPLDatabase::readCustomerIdByNumber(int n) {
-  if (n < 0 || n >= getCustomerCount())
-    throw ELPSItemNotFound("Nie znaleziono klienta o numerze " + std::to_string(n),
-                           "THlvPLDatabase::readCustomerIdByNumber()");
-  return UsunZeraWiodace(FCustomers[n]->KodKarty);
 }
 
 // Codes are compared without their leading zeros: sales carry them so, and a
@@ -628,19 +288,4 @@ bool THlvPLDatabase::getProductInfo(int productId, std::string& name, double& gr
   }
   B->Odblokuj();
   return Wynik;
-}
-
-bool THlvPLDatabase::selectProduct(int& productId) {
-  productId = -1;
-  try {
-    auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, FListsModule);
-    // Prepaid products earn no loyalty points and are not offered.
-    L->FTypyTowarow = L->FTypyTowarowDozwolone = std::bitset<4>(0x7);
-    int Pozycja, Id;
-    if (!L->WybierzJeden(&Pozycja, &Id)) return false;
-    productId = Id;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
 }

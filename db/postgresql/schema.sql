@@ -369,6 +369,54 @@ create table ParPunkty (
   Kwota numeric(19,4) not null default 0
 );
 create index ParPunkty_ParId on ParPunkty (ParId);
+-- The head office's copies of the shops' sales read by the loyalty engine,
+-- and the points it gives them (Gdzie 1: given by the head office).
+create table SklepTekstDok (
+  SklepId integer not null,
+  SklepDokId integer not null,
+  Znaczenie integer not null,
+  Tekst varchar(255) not null default '',
+  primary key (SklepId, SklepDokId, Znaczenie)
+);
+create table SklepParagon (
+  SklepId integer not null,
+  SklepParId integer not null,
+  DataCzas timestamp null,
+  TypPar smallint null,
+  KodKarty varchar(40) null,
+  Aktywny smallint null,
+  Brutto numeric(19,4) null,
+  OpakZwr numeric(19,4) null,
+  OpakWyd numeric(19,4) null,
+  primary key (SklepId, SklepParId)
+);
+create table SklepPozPar (
+  SklepId integer not null,
+  SklepParId integer not null,
+  Kolejnosc integer not null,
+  SklepTowId integer null,
+  Ilosc decimal(15,4) null,
+  WartoscBrutto numeric(19,4) null,
+  primary key (SklepId, SklepParId, Kolejnosc)
+);
+create table SklepDokPunkty (
+  SklepId integer not null,
+  SklepDokId integer not null,
+  Typ integer not null,
+  Gdzie smallint not null default 1,
+  Kiedy datetime not null,
+  Kwota numeric(19,4) not null default 0
+);
+create index SklepDokPunkty_Dok on SklepDokPunkty (SklepId, SklepDokId);
+create table SklepParPunkty (
+  SklepId integer not null,
+  SklepParId integer not null,
+  Typ integer not null,
+  Gdzie smallint not null default 1,
+  Kiedy datetime not null,
+  Kwota numeric(19,4) not null default 0
+);
+create index SklepParPunkty_Par on SklepParPunkty (SklepId, SklepParId);
 create table ParWaluta (
   ParId integer not null,
   WalId integer not null,

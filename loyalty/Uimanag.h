@@ -1,0 +1,18 @@
+#pragma once
+// The one object through which the loyalty engine talks to the user: three
+// kinds of message box and the dialogs its clients describe. One shared
+// instance, released at the end of each engine operation.
+#include "loyalty/Intfaces.h"
+
+class THlvPLUiManager : public ILPSUIServer {
+ public:
+  void showInformation(std::string text) override;
+  bool askQuestion(std::string text) override;
+  void showError(std::string text) override;
+  // The dialogs built from a client's description come with the dialog form;
+  // until it is installed here showing one fails.
+  int showDialog(ILPSUIClient* client, bool readOnly) override;
+};
+
+ILPSUIServer* getUIManager();
+void releaseUIManager();
