@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "loyalty/Cstrcpbf.h"
 #include "loyalty/Errors.h"
 #include "loyalty/Proprule.h"
@@ -156,6 +158,34 @@ TEST_F(Centrala, PeriodWithdrawalSparesOtherPlacesUnlessAllAreAsked) {
             "SklepDokPunkty.SklepDokId and D.SklepId = SklepDokPunkty.SklepId\r\nand SklepDokPunkty.Gdzie = 1\r\n)");
   Yq->deletePointsInPeriod(nullptr, 0, 0, true);
   EXPECT_EQ(Liczba("select count(*) from SklepDokPunkty"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct Towary : ::testing::Test, hlvtest::LojalnoscNaBazie {
+  TYqPLDatabase Yq{M.get()};
+  Towary() {
+    WczytajTowary();
+    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+  }
+};
+
+TEST_F(Towary, ProductsGiveTheirNameAndGrossPriceAndAMissingOneFailsByAdapter) {
+  std::string Nazwa;
+  double Cena = 0;
+  EXPECT_TRUE(Db->getProductInfo(1, Nazwa, Cena));
+  EXPECT_EQ(Nazwa, "Chleb razowy");
+  EXPECT_DOUBLE_EQ(Cena, 3.2 * 1.23);
+  // The back office's adapter passes the buffer's error on, the head
+  // office's answers false; neither leaves the buffer locked.
+  EXPECT_ANY_THROW(Db->getProductInfo(777, Nazwa, Cena));
+  EXPECT_FALSE(Yq.getProductInfo(777, Nazwa, Cena));
+  EXPECT_EQ(Nazwa, "");
+  EXPECT_TRUE(Yq.getProductInfo(3, Nazwa, Cena));
+  EXPECT_EQ(Nazwa, "Mleko UHT 3,2%");
+  EXPECT_DOUBLE_EQ(Cena, 2.99 * 1.05);
 }
 
 }  // namespace
