@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "library/core/Qelerror.h"
@@ -175,6 +176,25 @@ TEST_F(Silnik, AHeadOfficeRunHoldsItsMarkerOnlyWhileItRuns) {
   Sql("delete from SklepParPunkty");
   Nowy(true)->computePoints(true);
   EXPECT_EQ(Pokazane.size(), 1u);
+  EXPECT_EQ(Liczba("select count(*) from Konfig where ParGrupa = 'ZmianyKonfiguracji'"), 0);
+}
+
+TEST_F(Silnik, AHeadOfficeRunWaitsForTheReplicationInRoundsAndAStopDuringAWaitEndsIt) {
+  Sql("insert into Sesja (SesjaId, UzId, TypAplikacji) values (900, 1, 6)");
+  Sql("insert into Zmiana (SesjaId, Czas, Akcja) values (900, '2024-03-01 10:00', 1)");
+  Sql("insert into SklepParagon (SklepId, SklepParId, DataCzas, KodKarty, Brutto, OpakWyd, OpakZwr, Aktywny, TypPar) "
+      "values (3, 15, '2024-03-11 10:00', '500', 7, 0, 0, 1, 0)");
+  std::atomic<int> Sekundy{0};
+  SetSleepFunction([&](uint32_t Ms) {
+    if (Ms == 1000) ++Sekundy;
+    std::this_thread::sleep_for(std::chrono::milliseconds(Ms == 1000 ? 1 : Ms));
+  });
+  hlvtest::PrzerwijPostepGdyWidoczny(&Przesuniecie);
+  Nowy(true)->computePoints(true);
+  SetSleepFunction(nullptr);
+  EXPECT_GE(Sekundy.load(), 1);
+  EXPECT_TRUE(Pokazane.empty());
+  EXPECT_EQ(Liczba("select count(*) from SklepParPunkty"), 0);
   EXPECT_EQ(Liczba("select count(*) from Konfig where ParGrupa = 'ZmianyKonfiguracji'"), 0);
 }
 
