@@ -5,7 +5,7 @@
 
 #include "exchange/Iformate.h"
 #include "exchange/Konfig.h"
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

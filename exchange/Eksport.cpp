@@ -1,7 +1,7 @@
 #include "exchange/Eksport.h"
 
 #include "exchange/Defpol.h"
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "exchange/Xmlfeksp.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "exchange/Iformate.h"
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 
 class GrupaPol;
 class TMFile;

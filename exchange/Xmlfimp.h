@@ -11,7 +11,7 @@
 #include <string>
 
 #include "exchange/Konfig.h"
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "library/core/Qellist.h"
 
 class TDmHLVDokument;

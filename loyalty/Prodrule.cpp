@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "library/core/Qellist.h"
 #include "loyalty/Kutil.h"
 #include "platform/rtl/SysUtils.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
 #include "loyalty/Kutil.h"
 #include "platform/rtl/Classes.h"

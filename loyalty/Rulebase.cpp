@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
 #include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"

@@ -8,7 +8,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"

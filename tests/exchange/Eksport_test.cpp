@@ -16,7 +16,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"

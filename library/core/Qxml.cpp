@@ -1,4 +1,4 @@
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 
 #include <algorithm>
 #include <mutex>

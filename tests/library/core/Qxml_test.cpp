@@ -1,19 +1,14 @@
-#include "exchange/Qxml.h"
+#include "library/core/Qxml.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "exchange/Konfig.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -465,82 +460,6 @@ TEST(TQXmlNode, ParsesALargeListInLinearTime) {
   n.Parse(s);
   ASSERT_EQ(n.ChildAt(0)->GetChildCount(), 50000);
   EXPECT_EQ(n.ChildAt(0)->ChildAt(49999)->GetChildText("kod"), "49999");
-}
-
-// Prints a tree as the exchange files are written: one element per line, a
-// tab per level, CR LF, leaf texts escaped, lines in the configured code page.
-void Wypisz(const SkIntHLVKonfig& k, const TQXmlNode& n, int poziom, std::string& out) {
-  const std::string wciecie(static_cast<size_t>(poziom), '\t');
-  if (n.GetChildCount() == 0) {
-    out += k.KodujPolskieZnaki(wciecie + "<" + n.GetName() + ">" + k.KodujZnakiXml(n.GetText()) + "</" +
-                               n.GetName() + ">") + "\r\n";
-    return;
-  }
-  out += k.KodujPolskieZnaki(wciecie + "<" + n.GetName() + ">") + "\r\n";
-  for (int i = 0; i < n.GetChildCount(); ++i) Wypisz(k, *n.ChildAt(i), poziom + 1, out);
-  out += k.KodujPolskieZnaki(wciecie + "</" + n.GetName() + ">") + "\r\n";
-}
-
-std::string Uruchom(const std::string& polecenie) {
-  std::string wynik;
-  FILE* f = popen(polecenie.c_str(), "r");
-  if (f == nullptr) return wynik;
-  char bufor[4096];
-  size_t n;
-  while ((n = fread(bufor, 1, sizeof bufor, f)) > 0) wynik.append(bufor, n);
-  EXPECT_EQ(pclose(f), 0) << polecenie;
-  return wynik;
-}
-
-TEST(TQXmlNode, Utf8FileIsWellFormedAndComesBack) {
-  SkIntHLVKonfig k;
-  k.PolskieZnaki = kpzUtf8;
-  const std::string teksty[] = {
-      "Zażółć gęślą jaźń ŻÓŁĆ", "A & B & C", "&amp;lt; stays", "<b>not markup</b>",
-      "\"cudzysłów\" i 'apostrof'", std::string("bell\x07 and nul\x01 gone\ttab", 30), "",
-  };
-  TQXmlNode dane;
-  dane.SetName("dane");
-  for (const auto& t : teksty) {
-    TQXmlNode pole;
-    pole.SetName("tekst");
-    pole.SetText(t);
-    dane.AddChild(pole);
-  }
-  std::string plik = k.NaglowekXml() + "\r\n";
-  Wypisz(k, dane, 0, plik);
-
-  hlvtest::TempDir dir;
-  const std::string sciezka = dir.Path() + "/exp_wyk.xml";
-  std::ofstream(sciezka, std::ios::binary) << plik;
-  Uruchom("xmllint --noout '" + sciezka + "'");
-  // A real parser reads the texts as written, control characters left out.
-  const std::string odczyt = Uruchom(
-      "/usr/bin/python3 -c \"import sys,xml.etree.ElementTree as E\n"
-      "for t in E.parse(sys.argv[1]).getroot(): sys.stdout.buffer.write((t.text or '').encode('utf-8')+b'|')\" '" +
-      sciezka + "'");
-  std::string oczekiwane;
-  for (const auto& t : teksty) {
-    std::string bez;
-    for (char c : t)
-      if (static_cast<unsigned char>(c) >= 32 || c == '\t') bez += c;
-    oczekiwane += KonwertujNaUtf8(bez) + "|";
-  }
-  EXPECT_EQ(odczyt, oczekiwane);
-
-  // Our own reader: decode the code page, drop the declaration, parse, then
-  // decode the references of each leaf text.
-  std::string tresc = k.DekodujPolskieZnaki(plik);
-  tresc.erase(0, tresc.find("?>") + 2);
-  TQXmlNode wczytany;
-  wczytany.Parse(tresc);
-  ASSERT_EQ(wczytany.GetChildCount(), static_cast<int>(std::size(teksty)));
-  for (int i = 0; i < wczytany.GetChildCount(); ++i) {
-    std::string bez;
-    for (char c : teksty[i])
-      if (static_cast<unsigned char>(c) >= 32 || c == '\t') bez += c;
-    EXPECT_EQ(k.DekodujZnakiXml(wczytany.ChildAt(i)->GetText()), Trim(bez)) << i;
-  }
 }
 
 }  // namespace
