@@ -54,11 +54,17 @@ int32_t RodzajSterownikaUrzadzenia(unsigned char rodzaj) {
   return rodzaj >= 1 && rodzaj <= 6 ? Rodzaje[rodzaj] : 0;
 }
 
+std::string PodkreslenieLike(THLVBazaDanych* baza) {
+  // The session reads backslashes in literals as escapes (the literal style
+  // of ToDBField), so the LIKE escape itself is written doubled.
+  return baza->RodzajBazyDanych == rbdPostgreSQL ? "\\\\_" : "[_]";
+}
+
 std::string WykluczeniaKasPar(THLVBazaDanych* baza) {
-  const bool Pg = baza->RodzajBazyDanych == rbdPostgreSQL;
-  return std::string(Pg ? "and   ParNazwa not like '\\_%'\r\n" : "and   ParNazwa not like '[_]%'\r\n") +
-         "and   ParNazwa <> 'ZAMKNIJ_ZMIANE_FISKALNA'\r\n" + "and   ParNazwa <> 'WYKONAJ_RAPORT_OKRESOWY'\r\n" +
-         (Pg ? "and   ParNazwa not like 'STAN\\_KASY\\_%'\r\n" : "and   ParNazwa not like 'STAN[_]KASY[_]%'\r\n");
+  const std::string P = PodkreslenieLike(baza);
+  return "and   ParNazwa not like '" + P + "%'\r\n" + "and   ParNazwa <> 'ZAMKNIJ_ZMIANE_FISKALNA'\r\n" +
+         "and   ParNazwa <> 'WYKONAJ_RAPORT_OKRESOWY'\r\n" + "and   ParNazwa not like 'STAN" + P + "KASY" + P +
+         "%'\r\n";
 }
 
 std::function<TFmHLVFormularzElementu*(TDmHLVKasa*)> HLVFormularzKasy;
