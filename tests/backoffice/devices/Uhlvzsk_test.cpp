@@ -1,0 +1,124 @@
+#include "backoffice/devices/Uhlvzsk.h"
+
+#include <gtest/gtest.h>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "library/core/Qeltools.h"
+#include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+
+using hlvtest::KodBledu;
+
+namespace {
+
+TEST(NaglowekZlecenia, ReadsAndWritesTheTenFields) {
+  THLVNaglowekZleceniaKolv N = RozbierzNaglowekZleceniaKolv("");
+  EXPECT_EQ(N.Status, 6);
+  EXPECT_EQ(N.Typ, 0);
+  EXPECT_EQ(N.Numer, -1);
+  EXPECT_EQ(N.Licznik, 0);
+  N = RozbierzNaglowekZleceniaKolv("w;e;;1;20240305120000000;7;x;0;;-3");
+  EXPECT_EQ(N.Status, 1);
+  EXPECT_EQ(N.Typ, 1);
+  EXPECT_TRUE(N.Alarm);
+  EXPECT_EQ(N.KodOperacji, 7);
+  EXPECT_EQ(N.Licznik, 0);
+  EXPECT_EQ(TdtTools(N.OstZmiana).ToString(fmtDateTimeCompressed), "20240305120000000");
+  EXPECT_EQ(RozbierzNaglowekZleceniaKolv("Q;Z;abc;x;zla data").Status, 6);
+  EXPECT_EQ(ZlozNaglowekZleceniaKolv(9, 12, -1, false, 0, 5, "Raport; dobowy", true, "ok;", 2),
+            "W;T;;0;18991230000000000;5;Raport dobowy;1;ok;2");
+  const std::string D70 = std::string(62, 'a') + "  " + std::string(6, 'b');
+  EXPECT_EQ(OczyscTekstZlecenia64(D70), std::string(62, 'a'));
+  EXPECT_EQ(OczyscTekstZlecenia128("a\"b(c)|d"), "a\"b(c)d");
+}
+
+struct Zlecenia : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
+  void Naglowek(int kasa, const std::string& nr, const std::string& wartosc) {
+    W.Sql->Exec("insert into KasPar (KasaId, ParNazwa, ParWartosc) values (" + std::to_string(kasa) + ", '_Z" + nr +
+                "', '" + wartosc + "')");
+  }
+};
+
+TEST_F(Zlecenia, NumberingOnTheServerContinuesTheTillsSequence) {
+  // The server's time stands still within one transaction.
+  B->StartTransakcji();
+  THLVZlecenieKolv Z(1, "Test", 0, 0);
+  Z.Zapisz(B, 1, nullptr);
+  ASSERT_EQ(Z.ZlecId.size(), 24u);
+  EXPECT_EQ(Z.ZlecId.substr(17), "0000000");
+  const std::string T = Z.ZlecId.substr(0, 17);
+  W.Sql->Exec("delete from KasPar");
+  B->ExecSQL("insert into KasPar (KasaId, ParNazwa, ParWartosc) values (1, '_Z" + T + "0000004', 'W;T'), (2, '_Z" +
+             T + "0000009', 'W;T'), (1, '_Z" + T + "000000x', 'W;T')");
+  THLVZlecenieKolv N(1, "Test", 0, 3);
+  N.Zapisz(B, 1, nullptr);
+  EXPECT_EQ(N.ZlecId, T + "0000005");
+  B->KoniecTransakcji();
+  EXPECT_EQ(KodBledu([&] { N.Zapisz(B, 1, nullptr); }), 2027);
+  THLVZlecenieKolv Nowe(1, "", 0, 0);
+  EXPECT_EQ(KodBledu([&] { Nowe.Zapisz(B, 2, nullptr); }), 2028);
+
+  // The list of waiting jobs of operation 3, and their cancellation.
+  THLVListaZlecenKolv L(B);
+  L.KasaId = 1;
+  L.Tryb = 7;
+  L.Operacje = {3};
+  L.Wczytaj();
+  ASSERT_EQ(L.Ilosc(), 1);
+  EXPECT_EQ(L.ZlecId(0), N.ZlecId);
+  EXPECT_EQ(L.ZlecId(1), "");
+  EXPECT_TRUE(L.UniewaznijWszystkie());
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  THLVZlecenieKolv C(1, "", 0, 0);
+  ASSERT_TRUE(C.Wczytaj(B, N.ZlecId, nullptr, false));
+  EXPECT_EQ(C.Status, 7);
+  EXPECT_EQ(C.Typ, 3);
+  L.Wczytaj();
+  EXPECT_EQ(L.Ilosc(), 0);
+  EXPECT_FALSE(L.UniewaznijWszystkie());
+}
+
+TEST_F(Zlecenia, CancellingFromTheTillServerCountsAndAFailureClosesTheTransaction) {
+  const std::string Nr = "202403051200000000000001";
+  Naglowek(5, Nr, "A;E;;0;20240305120000000;0;x;0;;0");
+  Naglowek(5, "202403051200000000000002", "F;E;;0;20240305120000000;0;x;0;;0");
+  unsigned char Typ = 0;
+  EXPECT_FALSE(UniewaznijZlecenieKolv(B, 5, "202403051200000000000002", Typ));
+  B->TypAplikacji = 7;
+  EXPECT_TRUE(UniewaznijZlecenieKolv(B, 5, Nr, Typ));
+  EXPECT_EQ(Typ, 1);
+  THLVZlecenieKolv C(5, "", 0, 0);
+  C.Wczytaj(B, Nr, nullptr, false);
+  EXPECT_EQ(C.Licznik, 2);
+
+  // A cancellation that fails on its first row leaves no transaction open.
+  Naglowek(6, Nr, "W;E");
+  THLVListaZlecenKolv L(B);
+  L.KasaId = 6;
+  L.Wczytaj();
+  ASSERT_EQ(L.Ilosc(), 1);
+  W.Sql->Exec("alter table KasPar add constraint KasParTest check (KasaId <> 6 or ParWartosc not like 'I;%')");
+  EXPECT_ANY_THROW(L.UniewaznijWszystkie());
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_NO_THROW(B->StartTransakcji());
+  B->WycofTransakcji();
+}
+
+TEST_F(Zlecenia, MessagesAreReadByTheirKindMarker) {
+  const std::string Nr = "202403051200000000000001";
+  Naglowek(1, Nr, "F;E");
+  for (const char* K : {"_K" "202403051200000000000001_1', 'Ebrak papieru", "_K" "202403051200000000000001_2', 'wuwaga",
+                        "_K" "202403051200000000000001_3', 'xgotowe"})
+    W.Sql->Exec(std::string("insert into KasPar (KasaId, ParNazwa, ParWartosc) values (1, '") + K + "')");
+  THLVZlecenieKolv Z(1, "", 0, 0);
+  int Wynik = -1;
+  ASSERT_TRUE(Z.Wczytaj(B, Nr, &Wynik, true));
+  EXPECT_EQ(Wynik, 0);
+  ASSERT_EQ(Z.Komunikaty.size(), 3u);
+  EXPECT_EQ(Z.Komunikaty[0].Rodzaj, 2);
+  EXPECT_EQ(Z.Komunikaty[0].Tekst, "brak papieru");
+  EXPECT_EQ(Z.Komunikaty[1].Rodzaj, 1);
+  EXPECT_EQ(Z.Komunikaty[2].Rodzaj, 0);
+  EXPECT_EQ(Z.Komunikaty[2].Tekst, "gotowe");
+}
+
+}  // namespace
