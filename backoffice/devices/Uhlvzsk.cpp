@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/devices/Dhlvhmsk.h"
+#include "backoffice/devices/Dhlvkasa.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
@@ -322,4 +326,95 @@ bool THLVListaZlecenKolv::UniewaznijWszystkie() {
     throw;
   }
   return true;
+}
+
+// ---- posting operations
+
+namespace {
+
+struct TOperacjaKasy {
+  const char* Tekst;
+  int Akcja;
+};
+
+TOperacjaKasy OpisOperacji(char operacja) {
+  switch (operacja) {
+    case 0: return {" testu połączenia", 542};
+    case 1: return {" eksportu", 543};
+    case 2: return {" importu sprzedaży", 544};
+    case 3: return {" importu paragonu", 545};
+    case 7: return {" specjalne", 541};
+    default: return {"", 0};
+  }
+}
+
+// The screen's cursor, given back on every way out.
+class TKursorZajety {
+ public:
+  TKursorZajety() : FPoprzedni(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+  ~TKursorZajety() { Screen->SetCursor(FPoprzedni); }
+  void Normalny() { Screen->SetCursor(crDefault); }
+  void Zajety() { Screen->SetCursor(crHourGlass); }
+
+ private:
+  TCursor FPoprzedni;
+};
+
+}  // namespace
+
+void ZlecOperacjeNaKasach(TDmHLVWDWykazy* wykazy, char operacja, TQelSetOfIntegers* kasy, TStringList* wyniki,
+                          TMConfig* parametry, int kod, const std::string& tekst) {
+  THLVBazaDanych* B = wykazy->BazaDanych;
+  const TOperacjaKasy Opis = OpisOperacji(operacja);
+  wyniki->Clear();
+  TKursorZajety Kursor;
+  {
+    THLVListaZlecenKolv Lista(B);
+    Lista.Tryb = 7;
+    Lista.Operacje = {static_cast<unsigned char>(operacja)};
+    int Odpowiedz = 0;
+    for (int i = 0; i < kasy->GetCount() && Odpowiedz != IDNO; ++i) {
+      Lista.KasaId = kasy->GetValues(i);
+      Lista.Wczytaj();
+      if (Lista.Ilosc() == 0) continue;
+      if (Odpowiedz == 0) {
+        std::string Pytanie = std::string("Są już oczekujące zlecenia") + Opis.Tekst +
+                              (kasy->GetCount() == 1 ? " dla tego urządzenia." : " dla wybranych urządzeń.") +
+                              "\r\nCzy unieważnić teraz te wcześniejsze zlecenia ?";
+        if (operacja == 3) Pytanie += "\r\nUwaga: ktoś na innym stanowisku może czekać na paragon z kasy !";
+        const UINT Domyslny = operacja == 3 ? MB_DEFBUTTON2 : operacja == 7 ? MB_DEFBUTTON3 : MB_DEFBUTTON1;
+        Kursor.Normalny();
+        Odpowiedz = Application->MessageBox(Pytanie, "Co z wcześniejszymi zleceniami ?",
+                                            MB_YESNOCANCEL | MB_ICONQUESTION | Domyslny);
+        Kursor.Zajety();
+        if (Odpowiedz != IDYES && Odpowiedz != IDNO) Abort();
+      }
+      if (Odpowiedz == IDYES) Lista.UniewaznijWszystkie();
+    }
+  }
+  B->StartTransakcji();
+  try {
+    for (int i = 0; i < kasy->GetCount(); ++i) {
+      const int KasaId = kasy->GetValues(i);
+      THLVZlecenieKolv Z(KasaId, tekst, kod, static_cast<unsigned char>(operacja));
+      Z.Zapisz(B, 1, parametry);
+      std::string Tekst;
+      switch (operacja) {
+        case 1: Tekst = TekstRodzajuTransmisji(parametry); break;
+        case 3: {
+          TMCfgParam* P = parametry ? parametry->FindParam("DataParagonu") : nullptr;
+          if (P) Tekst = TdtTools(P->GetAsDateTime()).ToString(fmtDateTimeCompressed).substr(0, 8);
+          break;
+        }
+        case 7: Tekst = IntToStr(kod) + " - " + tekst; break;
+        default: break;
+      }
+      if (Opis.Akcja) B->RejestrujZmiane(Opis.Akcja, Tekst, TabelaKas, KasaId, -1, "");
+      wyniki->Add(Z.ZlecId);
+    }
+    B->KoniecTransakcji();
+  } catch (...) {
+    B->WycofTransakcji();
+    throw;
+  }
 }

@@ -97,3 +97,12 @@ class THLVListaZlecenKolv {
   std::vector<TWiersz> FWiersze;
   std::unique_ptr<TStringList> FPominiete;
 };
+
+class TDmHLVWDWykazy;
+class TQelSetOfIntegers;
+
+// Orders one operation on the devices from the till server: asks once what
+// to do with jobs of the operation still waiting on them, then writes one
+// waiting job per device in one transaction, each with its change-log row.
+void ZlecOperacjeNaKasach(TDmHLVWDWykazy* wykazy, char operacja, TQelSetOfIntegers* kasy, TStringList* wyniki,
+                          TMConfig* parametry, int kod, const std::string& tekst);
