@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
+#include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "library/core/Qeltools.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+
+using namespace hlvtest;
 
 using hlvtest::KodBledu;
 
@@ -119,6 +124,84 @@ TEST_F(Zlecenia, MessagesAreReadByTheirKindMarker) {
   EXPECT_EQ(Z.Komunikaty[1].Rodzaj, 1);
   EXPECT_EQ(Z.Komunikaty[2].Rodzaj, 0);
   EXPECT_EQ(Z.Komunikaty[2].Tekst, "gotowe");
+}
+
+// ---- posting
+
+struct Zlecanie : Zlecenia {
+  TQelSetOfIntegers Kasy{10};
+  TStringList Wyniki;
+  Zlecanie() {
+    for (int K : {1, 2, 3}) Kasy.Add(K);
+    Naglowek(2, "202403051200000000000001", "W;E");
+    Naglowek(2, "202403051200000000000002", "A;E");
+    Naglowek(2, "202403051200000000000003", "W;I");
+    WyczyscKomunikaty();
+  }
+  int Status(const std::string& nr, char s) {
+    return Liczba("select count(*) from KasPar where KasaId = 2 and ParNazwa = '_Z" + nr + "' and ParWartosc like '" +
+                  std::string(1, s) + ";%'");
+  }
+  int Nowe() { return Liczba("select count(*) from KasPar where ParWartosc like 'W;E;;0;%'"); }
+};
+
+TEST_F(Zlecanie, AnswersToThePendingJobsQuestion) {
+  struct {
+    int Odpowiedz;
+    int Anulowane, Zapisane;
+  } Przypadki[] = {{Tak, 2, 3}, {Nie, 0, 3}, {Anuluj, 0, 0}};
+  for (auto& P : Przypadki) {
+    W.Sql->Exec("delete from KasPar where ParWartosc like 'W;E;;0;%' or KasaId <> 2");
+    W.Sql->Exec("update KasPar set ParWartosc = case when ParNazwa like '%2' then 'A;E' when ParNazwa like '%3' "
+                "then 'W;I' else 'W;E' end");
+    WyczyscKomunikaty();
+    OdpowiedzNaKomunikat(P.Odpowiedz);
+    if (P.Odpowiedz == Anuluj)
+      EXPECT_THROW(ZlecOperacjeNaKasach(M.get(), 1, &Kasy, &Wyniki, nullptr, 0, ""), EAbort);
+    else
+      ZlecOperacjeNaKasach(M.get(), 1, &Kasy, &Wyniki, nullptr, 0, "");
+    const auto K = PokazaneKomunikaty();
+    ASSERT_EQ(K.size(), 1u);
+    EXPECT_EQ(K[0].Tekst,
+              "Są już oczekujące zlecenia eksportu dla wybranych urządzeń.\r\nCzy unieważnić teraz te wcześniejsze "
+              "zlecenia ?");
+    EXPECT_EQ(K[0].Tytul, "Co z wcześniejszymi zleceniami ?");
+    EXPECT_EQ(K[0].DomyslnyPrzycisk, 1);
+    EXPECT_EQ(Status("202403051200000000000001", 'I') + Status("202403051200000000000002", 'I'), P.Anulowane);
+    EXPECT_EQ(Status("202403051200000000000003", 'W'), 1);  // another operation
+    EXPECT_EQ(Nowe(), P.Zapisane);
+    EXPECT_EQ(Wyniki.Count(), P.Zapisane);
+    EXPECT_TRUE(KursorZwykly());
+  }
+  EXPECT_EQ(Liczba("select count(*) from Zmiana where Akcja = 543"), 6);
+}
+
+TEST_F(Zlecanie, ChangeLogTextsOfTheOperations) {
+  TMConfig Par(nullptr);
+  TMCfgParam* D = Par.Params()->Add();
+  D->SetName("DataParagonu");
+  D->SetValue("20240305000000000");
+  TQelSetOfIntegers Jedna(10);
+  Jedna.Add(7);
+  Naglowek(7, "202403051200000000000001", "W;P");
+  OdpowiedzNaKomunikat(Nie);
+  ZlecOperacjeNaKasach(M.get(), 3, &Jedna, &Wyniki, &Par, 0, "");
+  const auto K = PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tekst,
+            "Są już oczekujące zlecenia importu paragonu dla tego urządzenia.\r\nCzy unieważnić teraz te "
+            "wcześniejsze zlecenia ?\r\nUwaga: ktoś na innym stanowisku może czekać na paragon z kasy !");
+  EXPECT_EQ(K[0].DomyslnyPrzycisk, 2);
+  EXPECT_EQ(W.Scalar("select Tekst from Zmiana where Akcja = 545"), "20240305");
+  EXPECT_EQ(W.Scalar("select ParWartosc from KasPar where KasaId = 7 and ParNazwa = '_P" + Wyniki.Strings(0) +
+                     "_DataParagonu'"),
+            "20240305000000000");
+
+  ZlecOperacjeNaKasach(M.get(), 7, &Jedna, &Wyniki, nullptr, 5, "RAPORT");
+  EXPECT_EQ(W.Scalar("select Tekst from Zmiana where Akcja = 541"), "5 - RAPORT");
+  ZlecOperacjeNaKasach(M.get(), 4, &Jedna, &Wyniki, nullptr, 0, "");
+  EXPECT_EQ(Wyniki.Count(), 1);
+  EXPECT_EQ(Liczba("select count(*) from Zmiana where Akcja between 541 and 545"), 2);
 }
 
 }  // namespace
