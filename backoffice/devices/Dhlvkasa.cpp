@@ -55,16 +55,16 @@ int32_t RodzajSterownikaUrzadzenia(unsigned char rodzaj) {
 }
 
 std::string PodkreslenieLike(THLVBazaDanych* baza) {
-  // The session reads backslashes in literals as escapes (the literal style
-  // of ToDBField), so the LIKE escape itself is written doubled.
-  return baza->RodzajBazyDanych == rbdPostgreSQL ? "\\\\_" : "[_]";
+  return baza->RodzajBazyDanych == rbdPostgreSQL ? "\\_" : "[_]";
 }
 
 std::string WykluczeniaKasPar(THLVBazaDanych* baza) {
+  // The patterns are literals like any text: the session reads a backslash
+  // in a literal as an escape, so the LIKE escape is written doubled.
   const std::string P = PodkreslenieLike(baza);
-  return "and   ParNazwa not like '" + P + "%'\r\n" + "and   ParNazwa <> 'ZAMKNIJ_ZMIANE_FISKALNA'\r\n" +
-         "and   ParNazwa <> 'WYKONAJ_RAPORT_OKRESOWY'\r\n" + "and   ParNazwa not like 'STAN" + P + "KASY" + P +
-         "%'\r\n";
+  return "and   ParNazwa not like " + TxTools(P + "%").ToDBField() + "\r\n" +
+         "and   ParNazwa <> 'ZAMKNIJ_ZMIANE_FISKALNA'\r\n" + "and   ParNazwa <> 'WYKONAJ_RAPORT_OKRESOWY'\r\n" +
+         "and   ParNazwa not like " + TxTools("STAN" + P + "KASY" + P + "%").ToDBField() + "\r\n";
 }
 
 std::function<TFmHLVFormularzElementu*(TDmHLVKasa*)> HLVFormularzKasy;

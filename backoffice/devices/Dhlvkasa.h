@@ -84,7 +84,8 @@ extern std::function<TFmHLVFormularzElementu*(TDmHLVKasa*)> HLVFormularzKasy;
 std::string NazwaRodzajuUrzadzenia(unsigned char rodzaj);
 // The driver kind that serves a device kind; 0 for none.
 int32_t RodzajSterownikaUrzadzenia(unsigned char rodzaj);
-// A literal underscore in a LIKE pattern inside an SQL literal.
+// A literal underscore in a LIKE pattern, before the pattern becomes an SQL
+// literal: a backslash escape on PostgreSQL, brackets on the other engines.
 std::string PodkreslenieLike(THLVBazaDanych* baza);
 // The lines that leave out the rows of KasPar that are not the device's own.
 std::string WykluczeniaKasPar(THLVBazaDanych* baza);

@@ -26,9 +26,6 @@ std::string Oczysc(const std::string& tekst, const std::string& dozwolone, size_
   return Trim(S);
 }
 
-// The LIKE escape of an underscore in a pattern that goes through ToDBField.
-std::string Podkreslenie(THLVBazaDanych* baza) { return baza->RodzajBazyDanych == rbdPostgreSQL ? "\\_" : "[_]"; }
-
 std::string Literal(const std::string& s) { return TxTools(s).ToDBField(); }
 
 std::string CzytajWartosc(THLVBazaDanych* baza, int kasaId, const std::string& nazwa, bool& jest) {
@@ -137,7 +134,7 @@ void THLVZlecenieKolv::Zapisz(THLVBazaDanych* baza, unsigned char status, TMConf
   WTransakcji(baza, [&] {
     const TDateTime Czas = baza->PobierzCzasSerwera();
     const std::string Znacznik = TdtTools(Czas).ToString(fmtDateTimeCompressed);
-    const std::string P = Podkreslenie(baza);
+    const std::string P = PodkreslenieLike(baza);
     int Nastepny = 0;
     {
       TZapytanieSlownika Z(baza, true);
@@ -204,7 +201,7 @@ void THLVZlecenieKolv::WczytajKomunikaty(THLVBazaDanych* baza) {
   UsunKomunikaty();
   const unsigned char S = GetStatus();
   if (S < 3 || S > 6) return;
-  const std::string P = Podkreslenie(baza);
+  const std::string P = PodkreslenieLike(baza);
   TZapytanieSlownika Z(baza, true);
   for (Z.Otworz("select ParWartosc from KasPar\r\nwhere KasaId = " + IntToStr(KasaId) + "\r\nand ParNazwa like " +
                 Literal(P + "K" + ZlecId + P + "%") + "\r\norder by KasaId, ParNazwa");
@@ -271,7 +268,7 @@ void THLVListaZlecenKolv::Wczytaj() {
   std::set<int> Pierwsze;
   TZapytanieSlownika Z(FBaza, true);
   for (Z.Otworz("/* Wyszukiwanie zlecen dla danej kasy */\r\nselect ParNazwa, ParWartosc from KasPar\r\nwhere KasaId = " +
-                IntToStr(KasaId) + "\r\nand   ParNazwa like " + Literal(Podkreslenie(FBaza) + "Z%") +
+                IntToStr(KasaId) + "\r\nand   ParNazwa like " + Literal(PodkreslenieLike(FBaza) + "Z%") +
                 "\r\norder by ParNazwa");
        !Z.Koniec(); Z.Dalej()) {
     const std::string Nazwa = Trim(Z.Pole("ParNazwa")->GetAsString());

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "backoffice/db/Uhlvdb.h"
+#include "library/data/Qelodbc.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
@@ -124,6 +127,96 @@ TEST_F(Zlecenia, MessagesAreReadByTheirKindMarker) {
   EXPECT_EQ(Z.Komunikaty[1].Rodzaj, 1);
   EXPECT_EQ(Z.Komunikaty[2].Rodzaj, 0);
   EXPECT_EQ(Z.Komunikaty[2].Tekst, "gotowe");
+}
+
+TEST_F(Zlecenia, ListModesKeepTheirJobs) {
+  const TDateTime T0 = TdtTools().FromString("20240305120000000", fmtDateTimeCompressed).Value();
+  const double S = 1.0 / 86400;
+  struct {
+    const char* Nr;  // the last two digits
+    unsigned char Status, Typ;
+    double Sekund;  // last change before T0
+    bool Alarm, NieUsuwac;
+    const char* Uwagi;
+    int Licznik;
+  } Wiersze[] = {
+      {"01", 1, 1, 61, false, false, "", 0},   {"02", 1, 1, 59, false, false, "", 0},
+      {"03", 2, 3, 600, false, false, "", 1}, {"04", 2, 3, 599, false, false, "", 0},
+      {"05", 3, 6, 0, false, false, "", 0},   {"06", 4, 1, 0, true, false, "", 0},
+      {"07", 5, 1, 0, false, true, "", 0},    {"08", 6, 3, 0, false, false, "", 0},
+      {"09", 7, 1, -5, false, false, "", 0},  {"10", 2, 1, 3700, false, false, "", 0},
+      {"11", 3, 1, 0, false, false, "uwaga", 0},
+  };
+  for (auto& R : Wiersze)
+    Naglowek(1, std::string("2024030512000000000000") + R.Nr,
+             ZlozNaglowekZleceniaKolv(R.Status, R.Typ, -1, R.Alarm, T0 - R.Sekund * S, 0, "", R.NieUsuwac, R.Uwagi,
+                                      R.Licznik));
+  Naglowek(1, "20240305120000000000001x", "W;E");  // not a job number
+  struct {
+    unsigned char Tryb;
+    std::set<int> Operacje;
+    int MinutNaRozpoczecie;
+    std::vector<std::string> Nr;
+  } Przypadki[] = {
+      {3, {}, 10, {"01", "03", "10"}},
+      {3, {}, 90, {"01", "10"}},  // capped at 60 minutes
+      {0, {}, 10, {"05", "06", "11"}},
+      {1, {}, 10, {"06", "11"}},
+      {2, {}, 10, {"05"}},
+      {4, {}, 10, {"08", "09"}},
+      {5, {1, 3}, 10, {"03", "10"}},
+      {7, {1}, 10, {"01", "02", "10"}},
+      {8, {1}, 10, {"01", "02", "06", "07", "09", "10", "11"}},
+      {9, {1, 3}, 10, {"07", "08", "09"}},
+      {10, {1, 3, 6}, 10, {"03", "06", "08", "11"}},
+      {6, {}, 10, {"01", "02"}},
+  };
+  for (auto& P : Przypadki) {
+    THLVListaZlecenKolv L(B);
+    L.KasaId = 1;
+    L.Tryb = P.Tryb;
+    L.Operacje = P.Operacje;
+    L.CzasOdniesienia = T0;
+    L.MinutNaRozpoczecie = P.MinutNaRozpoczecie;
+    L.Wczytaj();
+    std::vector<std::string> Nr;
+    for (int i = 0; i < L.Ilosc(); ++i) Nr.push_back(L.ZlecId(i).substr(22));
+    EXPECT_EQ(Nr, P.Nr) << int(P.Tryb) << "/" << P.MinutNaRozpoczecie;
+  }
+  THLVListaZlecenKolv L(B);
+  L.KasaId = 1;
+  L.Tryb = 0;
+  L.PominieteZlecenia()->Add("202403051200000000000006");
+  L.PominieteZlecenia()->Add("202403051200000000000006");
+  L.Wczytaj();
+  EXPECT_EQ(L.Ilosc(), 2);
+}
+
+TEST_F(Zlecenia, CancellingALongListCommitsEveryTwentyRows) {
+  std::string Wartosci;
+  for (int i = 0; i < 45; ++i) {
+    char Nr[32];
+    std::snprintf(Nr, sizeof Nr, "2024030512000000000%05d", i);
+    Wartosci += std::string(Wartosci.empty() ? "" : ", ") + "(9, '_Z" + Nr + "', 'W;E')";
+  }
+  W.Sql->Exec("insert into KasPar (KasaId, ParNazwa, ParWartosc) values " + Wartosci);
+  THLVListaZlecenKolv L(B);
+  L.KasaId = 9;
+  L.Wczytaj();
+  ASSERT_EQ(L.Ilosc(), 45);
+  // Each transaction begins and ends with the session's isolation setting.
+  int Poczatki = 0, Konce = 0;
+  auto Poprzedni = B->Baza->OnQuery;
+  B->Baza->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
+    if (K == mqcBeforeExecSQL && T == "set default_transaction_isolation to 'serializable'") ++Poczatki;
+    if (K == mqcBeforeExecSQL && T == "set default_transaction_isolation to 'read committed'") ++Konce;
+    Poprzedni(S, T, P, K, E);
+  };
+  EXPECT_TRUE(L.UniewaznijWszystkie());
+  B->Baza->OnQuery = Poprzedni;
+  EXPECT_EQ(Liczba("select count(*) from KasPar where KasaId = 9 and ParWartosc like 'I;E;%'"), 45);
+  EXPECT_EQ(Poczatki, 3);
+  EXPECT_EQ(Konce, 3);
 }
 
 // ---- posting
