@@ -185,6 +185,23 @@ TEST_F(ListaKas, TheCapabilityFilterKeepsWhatTheDriversCanDo) {
   L->SetPozycja(1);
   EXPECT_EQ(L->Query->FieldByName("Typ")->GetDisplayText(), "<nie wybrany>");
   EXPECT_EQ(W.Scalar("select Typ from Kasa where Numer = 5"), "KS_Brak");
+
+  // The devices the till server serves at this workstation, by program.
+  W.Sql->Exec("update Kasa set Stanowisko = '" + B->NazwaStanowiska + "'");
+  const int Typ = B->TypAplikacji;
+  struct {
+    int TypAplikacji, P;
+    std::vector<int> Numery;
+  } Serwer[] = {{7, 0, {1, 3, 4}}, {7, 1, {4}}, {3, 1, {1, 3}}, {3, 0, {}}, {21, 1, {}}};
+  for (auto& S : Serwer) {
+    B->TypAplikacji = S.TypAplikacji;
+    P379->SetAsInteger(S.P);
+    auto L11 = NowaLista(11);
+    L11->SetPoleSortowania("Numer");
+    L11->Odswiez();
+    EXPECT_EQ(Numery(L11.get()), S.Numery) << S.TypAplikacji << "/" << S.P;
+  }
+  B->TypAplikacji = Typ;
 }
 
 TEST(SlowaPolicz, PolishCountedWords) {
@@ -302,6 +319,74 @@ TEST_F(Ustawienia, MovingAScheduleEntryIsOneChange) {
   EXPECT_EQ(Wpisy(), 1);
   EXPECT_EQ(Liczba("select count(*) from Konfig where ParNazwa = 'N108003'"), 1);
   EXPECT_EQ(W.Scalar("select Tekst from Zmiana where Akcja = 193"), "pn:08:00/eksp.");
+}
+
+TEST_F(Ustawienia, OkConfirmsTheSummaryAndWritesTheScheduleEntry) {
+  TQelSetOfCoords Wybor(10);
+  Wybor.Add(-1, 4);
+  Wybor.Add(-1, 5);
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKas>(M.get(), 9, Hm.get(), nullptr, nullptr);
+  Param(L->CfgKontekst, "OkresImportuAutomatycznego", "2.5");
+  L->SetDzienTygodnia(9);
+  L->SetGodzina(7);
+  L->SetMinuta(-3);
+  EXPECT_EQ(L->DzienTygodnia, 6);
+  EXPECT_EQ(L->Minuta, 0);
+  OdpowiedzNaKomunikat(Anuluj);
+  EXPECT_FALSE(ZatwierdzWOknie(L.get(), 5, &Wybor));
+  EXPECT_EQ(Liczba("select count(*) from Konfig where ParGrupa = 'HarmonogramKolv'"), 0);
+  OdpowiedzNaKomunikat(Ok);
+  EXPECT_TRUE(ZatwierdzWOknie(L.get(), 5, &Wybor));
+  const auto K = PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 2u);
+  EXPECT_EQ(K[1].Tekst, "Import co 2,5 minuty z 2 kas.");
+  EXPECT_EQ(K[1].Tytul, "Okresowy import danych o sprzedaży (planowanie)");
+  EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'U6070000001'"), "5");
+  // A window that picks one confirms nothing and writes nothing.
+  WyczyscKomunikaty();
+  EXPECT_TRUE(ZatwierdzWOknie(L.get(), 1, &Wybor));
+  EXPECT_TRUE(PokazaneKomunikaty().empty());
+
+  // A sales import for another day than today asks first.
+  auto L8 = NowaLista(8);
+  Param(L8->CfgKontekst, "DataImportu", "20200101000000000");
+  OdpowiedzNaKomunikat(Nie);
+  EXPECT_FALSE(ZatwierdzWOknie(L8.get(), 5, &Wybor));
+  EXPECT_EQ(PokazaneKomunikaty().back().DomyslnyPrzycisk, 2);
+  L8->CfgKontekst->FindParam("DataImportu")->SetAsDateTime(TdtTools().Date());
+  EXPECT_TRUE(ZatwierdzWOknie(L8.get(), 5, &Wybor));
+  EXPECT_EQ(PokazaneKomunikaty().size(), 1u);
+}
+
+TEST_F(Ustawienia, ContextParametersShownForTheModeAndTheMarkedDevices) {
+  FalszywySterownik Ks(1, "KS_A");
+  Ks.Parametry[103] = {{"Wlasny", "", "", "", "", 1, 0}};
+  Dodaj(Ks);
+  const int A = Kasa(1, "KS_A", 1);
+  const int Bb = Kasa(1, "", 2);
+  M->ParametrKonfiguracji(379, true)->SetAsInteger(0);
+  auto L = NowaLista(6);
+  for (const char* N : {"RodzajTransmisji", "PoziomCen", "DataParagonu", "NumerParagonu", "Wlasny"})
+    Param(L->CfgKontekst, N, "0")->SetVisible(true);
+  L->Odswiez();
+  TQelSetOfIntegers Zaznaczone(10);
+  Zaznaczone.Add(Bb);
+  UstawWidocznoscParametrowKontekstu(L.get(), nullptr, &Zaznaczone);
+  auto Widoczne = [&] {
+    std::vector<std::string> W;
+    for (int i = 0; i < L->CfgKontekst->Params()->Count(); ++i)
+      if (L->CfgKontekst->Params()->GetParams(i)->Visible()) W.push_back(L->CfgKontekst->Params()->GetParams(i)->Name());
+    return W;
+  };
+  EXPECT_EQ(Widoczne(), std::vector<std::string>{"RodzajTransmisji"});
+  EXPECT_FALSE(CzyJestUrzadzenieOTypie(L.get(), " ks_a ", &Zaznaczone));
+  Zaznaczone.Add(A);
+  EXPECT_TRUE(CzyJestUrzadzenieOTypie(L.get(), " ks_a ", &Zaznaczone));
+  UstawWidocznoscParametrowKontekstu(L.get(), nullptr, &Zaznaczone);
+  EXPECT_EQ(Widoczne(), (std::vector<std::string>{"RodzajTransmisji", "Wlasny"}));
+  Zaznaczone.Clear();
+  UstawWidocznoscParametrowKontekstu(L.get(), nullptr, &Zaznaczone);
+  EXPECT_TRUE(Widoczne().empty());
 }
 
 }  // namespace

@@ -25,3 +25,29 @@ std::vector<TPokazanyKomunikat> PokazaneKomunikaty() {
 bool KursorZwykly() { return Screen->Cursor() == crDefault; }
 
 }  // namespace hlvtest
+
+#include "backoffice/devices/Dhlvliks.h"
+#include "backoffice/framework/Fhlvwyk.h"
+
+namespace hlvtest {
+
+namespace {
+
+// The list window's frame without its own controls: what OK needs of it is
+// its mode.
+class TGoleOkno : public TFmHLVWykazElementow {
+ public:
+  using TFmHLVWykazElementow::TFmHLVWykazElementow;
+  void KluczWykazu(std::string& klucz) override { klucz = "Test"; }
+  void IkonyWiersza(int& obrazek, int& maska) override { obrazek = maska = -1; }
+  void UstawTytul(bool) override {}
+};
+
+}  // namespace
+
+bool ZatwierdzWOknie(TDmHLVListaKas* lista, char trybOkna, TQelSetOfCoords* wybor) {
+  TGoleOkno Okno(nullptr, lista, trybOkna);
+  return lista->ZatwierdzWybor(&Okno, wybor);
+}
+
+}  // namespace hlvtest

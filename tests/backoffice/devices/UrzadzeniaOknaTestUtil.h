@@ -19,3 +19,13 @@ bool KursorZwykly();
 constexpr int Tak = 6, Nie = 7, Anuluj = 2, Ok = 1;
 
 }  // namespace hlvtest
+
+class TDmHLVListaKas;
+class TQelSetOfCoords;
+
+namespace hlvtest {
+
+// OK of the list in a bare list window of the given window mode.
+bool ZatwierdzWOknie(TDmHLVListaKas* lista, char trybOkna, TQelSetOfCoords* wybor);
+
+}  // namespace hlvtest
