@@ -231,26 +231,26 @@ void TDmHLVListaKas::ZbudujSQL() {
   else if (FiltrAktywnych == 1)
     S += "and   K.Aktywny = 0\r\n";
   if (TylkoTegoStanowiska) S += "and   K.Stanowisko = " + TxTools(Wykazy->BazaDanych->NazwaStanowiska).ToDBField() + "\r\n";
-  const std::string Kierunek = SortowanieRosnace ? " asc" : " desc";
-  const std::string Pole = AnsiUpperCase(PoleSortowania);
-  if (Pole == "KASAID")
-    S += "order by K.KasaId" + Kierunek;
-  else if (Pole == "NAZWAMAGAZYNU")
-    S += "order by NazwaMagazynu" + Kierunek + ", K.Numer asc, K.KasaId asc";
-  else if (Pole == "NUMER")
-    S += "order by K.Numer" + Kierunek + ", K.KasaId asc";
-  else if (Pole == "NAZWA")
-    S += "order by K.Nazwa" + Kierunek + ", K.KasaId asc";
-  else if (Pole == "TYP")
-    S += "order by K.Typ" + Kierunek + ", K.Numer asc, K.KasaId asc";
-  else if (Pole == "STANOWISKO")
-    S += "order by Stanowisko" + Kierunek + ", K.Numer asc, K.KasaId asc";
-  else if (Pole == "AKTYWNY")
-    S += "order by K.Aktywny" + Kierunek + ", K.Numer asc, K.KasaId asc";
-  else if (Pole == "POZIOMCEN")
-    S += "order by KP.ParWartosc" + Kierunek + ", K.Numer asc, K.KasaId asc";
-  else
-    S += "order by K.KasaId asc";
+  // The sort field's column, then the keys that settle ties.
+  static const struct {
+    const char* Pole;
+    const char* Kolumna;
+    const char* Dalej;
+  } Porzadki[] = {
+      {"KASAID", "K.KasaId", ""},
+      {"NAZWAMAGAZYNU", "NazwaMagazynu", ", K.Numer asc, K.KasaId asc"},
+      {"NUMER", "K.Numer", ", K.KasaId asc"},
+      {"NAZWA", "K.Nazwa", ", K.KasaId asc"},
+      {"TYP", "K.Typ", ", K.Numer asc, K.KasaId asc"},
+      {"STANOWISKO", "Stanowisko", ", K.Numer asc, K.KasaId asc"},
+      {"AKTYWNY", "K.Aktywny", ", K.Numer asc, K.KasaId asc"},
+      {"POZIOMCEN", "KP.ParWartosc", ", K.Numer asc, K.KasaId asc"},
+  };
+  std::string Porzadek = "order by K.KasaId asc";
+  for (const auto& P : Porzadki)
+    if (AnsiUpperCase(PoleSortowania) == P.Pole)
+      Porzadek = std::string("order by ") + P.Kolumna + (SortowanieRosnace ? " asc" : " desc") + P.Dalej;
+  S += Porzadek;
   UstawTekstSQL(Query, S);
   // No kind to list: nothing is asked of the server.
   if (Rodzaje.empty()) Query->SetOpenEmpty(true);
