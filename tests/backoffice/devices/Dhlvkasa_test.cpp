@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/devices/Uhlvurzk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -259,6 +262,50 @@ TEST_F(Urzadzenia, TheDeviceObjectMergesParametersAndKeepsCallbackFailuresFromTh
   EXPECT_EQ(Okno.WykonajOperacje(&R, 0, 0), 1);
   EXPECT_EQ(E->CfgWlasne->FindParam("ZDrivera")->Value(), "7");
   EXPECT_EQ(Okno.Parametry->FindParam("ZDrivera")->Value(), "7");
+}
+
+TEST_F(Urzadzenia, TillWindowsAndTheReceiptSearchGoThroughTheDevice) {
+  FalszywySterownik S(1, "KS_A");
+  const char* const Okna[] = {"Raport", "Ustawienia"};
+  S.R.IleOkien = 2;
+  S.R.OpisyOkien = Okna;
+  S.R.HLVDLLKolvPokazOkno = [](void*, HLVUrzadzenieProgramu* u, int32_t n, int32_t e, int32_t* w,
+                               char* b) -> int32_t {
+    if (n == 1) return u->Funkcja2(u->Obiekt);  // a call back the object does not implement
+    *w = 70 + e;
+    std::strcpy(b, "RAPORT_X");
+    return 1;
+  };
+  S.R.HLVDLLKolvJakSzukacParagonu = [](void*, HLVUrzadzenieProgramu*, int32_t* x, int32_t* y, int32_t*) -> int32_t {
+    *x = 2;
+    *y = -1;
+    return 1;
+  };
+  THLVBibliotekaSterownika* Bib = Dodaj(S);
+  auto E = Nowa(1, "KS_A");
+  THLVOknoUrzadzeniaKolv U(E.get(), Bib);
+  EXPECT_EQ(IleOkienBiblioteki(Bib), 2);
+  EXPECT_EQ(OpisOknaBiblioteki(Bib, 1), "Ustawienia");
+  EXPECT_EQ(OpisOknaBiblioteki(Bib, 2), "");
+  int32_t Wynik = -5;
+  std::string Tekst = "?";
+  EXPECT_TRUE(PokazOknoBiblioteki(Bib, &U, 0, true, Wynik, Tekst));
+  EXPECT_EQ(Wynik, 71);
+  EXPECT_EQ(Tekst, "RAPORT_X");
+  EXPECT_FALSE(PokazOknoBiblioteki(Bib, &U, 5, true, Wynik, Tekst));
+  EXPECT_EQ(Wynik, 0);
+  EXPECT_EQ(Tekst, "");
+  EXPECT_EQ(KodBledu([&] { PokazOknoBiblioteki(Bib, &U, 1, false, Wynik, Tekst); }), 2029);
+
+  int32_t A = 0, Bb = 0, C = 0;
+  EXPECT_FALSE(JakSzukacParagonu(Bib, &U, A, Bb, C));  // information 104 is off
+  EXPECT_EQ(A, -1);
+  S.Wlasciwosci[104] = "1";
+  FalszywySterownik::Biezacy = &S;
+  EXPECT_TRUE(JakSzukacParagonu(Bib, &U, A, Bb, C));
+  EXPECT_EQ(A, 2);
+  EXPECT_EQ(Bb, -1);
+  EXPECT_EQ(C, -1);
 }
 
 }  // namespace

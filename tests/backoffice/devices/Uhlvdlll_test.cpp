@@ -156,6 +156,39 @@ TEST(WagaPrzyKasie, AnswersOfThePoll) {
   EXPECT_EQ(Sesja, 0);
 }
 
+TEST(Edi, BuffersFlagsAndFailures) {
+  FalszywySterownik S(4, "EDI");
+  HLVRekordSterownika R = S.R;
+  R.HLVDLLEdiPrzedEksportem = [](void*, void*, char* plik, char* filtr, char*, int32_t* f) -> int32_t {
+    std::strcat(plik, ".edi");  // after the document id the program put there
+    std::strcpy(filtr, "*.edi");
+    *f = 5;
+    return 1;
+  };
+  R.HLVDLLEdiImportujDokument = [](void*, void*, const char*, const char*) -> int32_t { return 0; };
+  R.HLVDLLEdiUtworzListeWyboruImportu = [](void* k, void* w, const char*) -> int32_t {
+    static_cast<FalszywySterownik*>(k)->Komunikaty[w] = {"eBrak pliku"};
+    return 0;
+  };
+  THLVBibliotekaSterownika B(&R);
+  std::string Plik, Filtr, Dodatek;
+  bool Znacznik = false, Ok = false;
+  EdiPrzedEksportem(&B, this, Plik, Filtr, Dodatek, Znacznik, Ok, 42);
+  EXPECT_TRUE(Ok);
+  EXPECT_TRUE(Znacznik);
+  EXPECT_EQ(Plik, "42.edi");
+  EXPECT_EQ(Filtr, "*.edi");
+  EXPECT_EQ(Dodatek, "");
+  // A failure without messages ends silently; with messages it raises them.
+  EXPECT_THROW(EdiImportujDokument(&B, this, "a", "b"), EAbort);
+  EXPECT_EQ(KodBledu([&] { EdiUtworzListeWyboruImportu(&B, this, "lista"); }), 2307);
+  bool EksportOk = true;
+  EdiEksportujDokument(&B, this, "a", "b", EksportOk);  // the library lacks it
+  EXPECT_FALSE(EksportOk);
+  std::string Kod;
+  EXPECT_FALSE(EdiKodWaluty(&B, this, Kod));
+}
+
 // ---- parameters
 
 struct Parametry : ::testing::Test {
