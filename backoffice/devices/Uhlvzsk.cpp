@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Mdataset.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Forms.h"
 
@@ -234,15 +235,35 @@ bool UniewaznijZlecenieKolv(THLVBazaDanych* baza, int kasaId, const std::string&
 
 // ---- the job list
 
-THLVListaZlecenKolv::THLVListaZlecenKolv(THLVBazaDanych* baza) : FBaza(baza) {}
-THLVListaZlecenKolv::~THLVListaZlecenKolv() = default;
-
-std::string THLVListaZlecenKolv::ZlecId(int i) const {
-  return i >= 0 && i < Ilosc() ? Trim(FWiersze[static_cast<size_t>(i)].ZlecId) : std::string();
+THLVListaZlecenKolv::THLVListaZlecenKolv(THLVBazaDanych* baza) : FBaza(baza), FDane(std::make_unique<TMDataSet>()) {
+  for (auto [Nazwa, Typ] : std::initializer_list<std::pair<const char*, TMFieldType>>{
+           {"Naglowek", mftString},
+           {"ZlecId", mftString},
+           {"Status", mftInteger},
+           {"Typ", mftInteger},
+           {"Alarm", mftInteger},
+           {"OstZmiana", mftDateTime},
+           {"NieUsuwac", mftInteger}}) {
+    TMField* F = FDane->Fields()->Add();
+    F->SetName(Nazwa);
+    F->SetType(Typ);
+  }
+  FDane->Open();
 }
 
-std::string THLVListaZlecenKolv::Naglowek(int i) const {
-  return i >= 0 && i < Ilosc() ? FWiersze[static_cast<size_t>(i)].Naglowek : std::string();
+THLVListaZlecenKolv::~THLVListaZlecenKolv() = default;
+
+int THLVListaZlecenKolv::Ilosc() const { return FDane->GetCount(); }
+
+std::string THLVListaZlecenKolv::ZlecId(int i) const {
+  if (i < 0 || i >= Ilosc()) return "";
+  FDane->SetPosition(i);
+  return Trim(FDane->FieldByName("ZlecId")->GetAsString());
+}
+
+void THLVListaZlecenKolv::Wyczysc() {
+  FDane->Close();
+  FDane->Open();
 }
 
 TStringList* THLVListaZlecenKolv::PominieteZlecenia() {
@@ -299,7 +320,15 @@ void THLVListaZlecenKolv::Wczytaj() {
         break;
       default: Bierz = S == 1; break;
     }
-    if (Bierz) FWiersze.push_back({Wartosc, Nr, N});
+    if (!Bierz) continue;
+    FDane->Append();
+    FDane->FieldByName("Naglowek")->SetAsString(Wartosc);
+    FDane->FieldByName("ZlecId")->SetAsString(Nr);
+    FDane->FieldByName("Status")->SetAsInteger(N.Status);
+    FDane->FieldByName("Typ")->SetAsInteger(N.Typ);
+    FDane->FieldByName("Alarm")->SetAsInteger(N.Alarm ? 1 : 0);
+    FDane->FieldByName("OstZmiana")->SetAsDateTime(N.OstZmiana);
+    FDane->FieldByName("NieUsuwac")->SetAsInteger(N.NieUsuwac ? 1 : 0);
   }
 }
 

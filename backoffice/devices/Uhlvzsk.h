@@ -12,6 +12,7 @@
 
 class THLVBazaDanych;
 class TMConfig;
+class TMDataSet;
 class TStringList;
 
 struct THLVNaglowekZleceniaKolv {
@@ -80,21 +81,20 @@ class THLVListaZlecenKolv {
   int MinutNaRozpoczecie = 10;
   int MinutMaksymalnie = 60;
 
+  // The kept rows: Naglowek, ZlecId, Status, Typ, Alarm, OstZmiana and
+  // NieUsuwac.
+  TMDataSet* Dane() const { return FDane.get(); }
+
   void Wczytaj();
-  int Ilosc() const { return static_cast<int>(FWiersze.size()); }
+  int Ilosc() const;
   std::string ZlecId(int i) const;
-  std::string Naglowek(int i) const;
-  void Wyczysc() { FWiersze.clear(); }
+  void Wyczysc();
   TStringList* PominieteZlecenia();
   bool UniewaznijWszystkie();
 
  private:
-  struct TWiersz {
-    std::string Naglowek, ZlecId;
-    THLVNaglowekZleceniaKolv Pola;
-  };
   THLVBazaDanych* FBaza;
-  std::vector<TWiersz> FWiersze;
+  std::unique_ptr<TMDataSet> FDane;
   std::unique_ptr<TStringList> FPominiete;
 };
 
