@@ -4,6 +4,8 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvhmsk.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
@@ -202,6 +204,35 @@ TEST_F(ListaKas, TheCapabilityFilterKeepsWhatTheDriversCanDo) {
     EXPECT_EQ(Numery(L11.get()), S.Numery) << S.TypAplikacji << "/" << S.P;
   }
   B->TypAplikacji = Typ;
+}
+
+TEST_F(ListaKas, AReceiptForADocumentComesFromFiscalPrintersAndTills) {
+  HLVZarejestrujDokumenty();
+  M->Sterowniki = nullptr;
+  Kasa(1, "KS_A", 1);
+  Kasa(3, "", 2);
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  D->SetTypDok(21);
+  struct {
+    int16_t TypDok;
+    int32_t Opcja1, Opcja3;
+    std::vector<int> Numery;
+  } Przypadki[] = {{21, 0, 0, {2}}, {8, 0, 1, {2}}, {8, 4, 0, {2}}, {8, 1, 0, {2}}};
+  for (auto& P : Przypadki) {
+    D->SetTypDok(P.TypDok);
+    D->SetOpcja1(P.Opcja1);
+    D->SetOpcja3(P.Opcja3);
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaKas>(M.get(), 10, nullptr, D.get(), nullptr);
+    const bool TylkoDrukarki = P.TypDok == 8 && (P.Opcja3 != 0 || P.Opcja1 == 4);
+    EXPECT_EQ(L->DozwoloneRodzaje().Zawiera(1), !TylkoDrukarki) << P.TypDok << "/" << P.Opcja1;
+    EXPECT_TRUE(L->DozwoloneRodzaje().Zawiera(3));
+    L->SetPoleSortowania("Numer");
+    L->Odswiez();
+    EXPECT_EQ(Numery(L.get()), P.Numery);
+  }
+  // Without a document only tills whose driver hands receipts over.
+  auto L = NowaLista(10);
+  EXPECT_FALSE(L->DozwoloneRodzaje().Zawiera(3));
 }
 
 TEST(SlowaPolicz, PolishCountedWords) {
