@@ -235,6 +235,27 @@ TEST_F(ListaKas, AReceiptForADocumentComesFromFiscalPrintersAndTills) {
   EXPECT_FALSE(L->DozwoloneRodzaje().Zawiera(3));
 }
 
+TEST_F(ListaKas, ARowComesFromTheDeviceAndItsWarehouse) {
+  M->Sterowniki = nullptr;
+  const int A = Kasa(2, "", 7, 1, "ST", 2);
+  const int Bb = Kasa(2, "", 8, 1, "", 99);  // a warehouse that is gone
+  auto L = NowaLista(5);
+  L->FiltrRodzajow.Usun(2);
+  L->Odswiez();
+  L->SetPozycja(L->DodajWiersz(A));
+  EXPECT_EQ(L->Query->FieldByName("NazwaMagazynu")->GetAsString(), "Drugi");
+  EXPECT_EQ(L->Query->FieldByName("Stanowisko")->GetAsString(), "ST");
+  EXPECT_EQ(L->GetOpisBiezacego(), "[7] U7");
+  L->SetPozycja(L->DodajWiersz(Bb));
+  EXPECT_EQ(L->Query->FieldByName("NazwaMagazynu")->GetAsString(), "");
+  EXPECT_EQ(L->Query->FieldByName("Numer")->GetAsInteger(), 8);
+  // Deleting from the list deactivates; restoring brings the device back.
+  EXPECT_TRUE(L->UsunElement(A));
+  EXPECT_EQ(W.Scalar("select Aktywny from Kasa where KasaId = " + std::to_string(A)), "0");
+  EXPECT_TRUE(L->PrzywrocElement(A));
+  EXPECT_EQ(W.Scalar("select Aktywny from Kasa where KasaId = " + std::to_string(A)), "1");
+}
+
 TEST(SlowaPolicz, PolishCountedWords) {
   struct {
     int V;
