@@ -1,7 +1,7 @@
 #include "backoffice/devices/Uhlvdlll.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Uhlvurzk.h"
@@ -261,7 +261,6 @@ void EdiPrzedEksportem(const THLVBibliotekaSterownika* b, void* wlasciciel, std:
   WyczyscKomunikatyBiblioteki(b, wlasciciel);
   TBufor B1, B2, B3;
   if (dokId >= 0) std::snprintf(B1.B, sizeof B1.B, "%d", dokId);
-  B2.B[0] = B3.B[0] = 0;
   int32_t F = 0;
   if (b->Rekord().HLVDLLEdiPrzedEksportem &&
       b->Rekord().HLVDLLEdiPrzedEksportem(b->Kontekst(), wlasciciel, B1.B, B2.B, B3.B, &F) != 0)

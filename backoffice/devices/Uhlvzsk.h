@@ -10,8 +10,10 @@
 
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVWDWykazy;
 class THLVBazaDanych;
 class TMConfig;
+class TQelSetOfIntegers;
 class TMDataSet;
 class TStringList;
 
@@ -97,9 +99,6 @@ class THLVListaZlecenKolv {
   std::unique_ptr<TMDataSet> FDane;
   std::unique_ptr<TStringList> FPominiete;
 };
-
-class TDmHLVWDWykazy;
-class TQelSetOfIntegers;
 
 // Orders one operation on the devices from the till server: asks once what
 // to do with jobs of the operation still waiting on them, then writes one
