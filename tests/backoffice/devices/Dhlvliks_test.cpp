@@ -309,8 +309,12 @@ TEST_F(Ustawienia, Summaries) {
   // Mode 12 asks even with nothing marked.
   auto L12 = TDmHLVWDBase::Utworz<TDmHLVListaKas>(M.get(), 12, nullptr, nullptr, nullptr);
   Param(L12->CfgKontekst, "PoziomCen", "0");
-  ASSERT_TRUE(L12->Podsumowanie(0, T, Tytul));
-  EXPECT_EQ(T, "Zmiana poziomu cen na detaliczny dla 0 urządzeń.");
+  TQelSetOfCoords Nic(10);
+  OdpowiedzNaKomunikat(Ok);
+  EXPECT_TRUE(ZatwierdzWOknie(L12.get(), 5, &Nic));
+  ASSERT_EQ(PokazaneKomunikaty().size(), 1u);
+  EXPECT_EQ(PokazaneKomunikaty()[0].Tekst, "Zmiana poziomu cen na detaliczny dla 0 urządzeń.");
+  EXPECT_EQ(PokazaneKomunikaty()[0].Tytul, "Zmiana poziomu cen");
   EXPECT_FALSE(NowaLista(8)->Podsumowanie(1, T, Tytul));
 }
 
