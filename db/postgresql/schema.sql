@@ -297,6 +297,18 @@ create table Kasa (
   Nazwa varchar(40) not null default '',
   Aktywny smallint not null default 1
 );
+-- ==== Devices ====
+-- The driver that serves a device and the workstation that talks to it; the
+-- device's assortments (Przydzial rows with a KasaId); named values per
+-- device, which also carry the till server's job rows.
+alter table Kasa add column if not exists Typ varchar(40) null;
+alter table Kasa add column if not exists Stanowisko varchar(40) null;
+create table KasPar (
+  KasaId integer not null,
+  ParNazwa varchar(60) not null,
+  ParWartosc text null
+);
+create index KasPar_Kasa on KasPar (KasaId, ParNazwa);
 alter table Dok add column if not exists NrDok varchar(30) not null default '';
 alter table Dok add column if not exists UzId integer null;
 create table NumMag (
@@ -458,6 +470,8 @@ create table Przydzial (
   AsId integer not null,
   KatId integer not null
 );
+alter table Przydzial add column if not exists KasaId integer null;
+alter table Przydzial alter column KatId drop not null;
 
 -- ==== Contractors ====
 -- The contractor row; its kinds, options and loyalty card. Texts keep the
@@ -1018,6 +1032,12 @@ create table if not exists SklepKasa (
   Nazwa varchar(40) not null default '',
   primary key (SklepId, SklepKasaId)
 );
+-- A shop's copy of a device row carries the device's columns.
+alter table SklepKasa add column if not exists MagId integer null;
+alter table SklepKasa add column if not exists Rodzaj integer not null default 1;
+alter table SklepKasa add column if not exists Typ varchar(40) null;
+alter table SklepKasa add column if not exists Aktywny smallint not null default 1;
+alter table SklepKasa add column if not exists Stanowisko varchar(40) null;
 create table if not exists SklepTekstDok (
   SklepId integer not null,
   SklepDokId integer not null,

@@ -1,0 +1,583 @@
+#include "backoffice/devices/Dhlvliks.h"
+
+#include <cmath>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/devices/Dhlvhmsk.h"
+#include "backoffice/devices/Dhlvkasa.h"
+#include "backoffice/devices/Uhlvdlll.h"
+#include "backoffice/dictionaries/basic/Dhlvmag.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvwyk.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfggrid.h"
+#include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
+#include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
+#include "platform/registry/Registry.h"
+#include "platform/vcl/Forms.h"
+
+std::function<TFmHLVWykazElementow*(TDmHLVListaKas*, int)> HLVWykazKas;
+
+namespace {
+
+const char* const SterownikiWag[] = {"WG_Medesa", "WG_Bizerba", "WG_Dibal", "WG_MedesaUSB", "WG_Szafir",
+                                     "WG_DSP500", "WG_DSP800", "WG_CAS_LP", "WG_Elzab", "WG_BizES"};
+
+// A list mode's parameter set of the drivers.
+int ZestawTrybu(char tryb) {
+  switch (tryb) {
+    case 6: return 103;
+    case 7: return 106;
+    case 8: return 104;
+    case 9: return 107;
+    case 10: return 105;
+    case 13: return 108;
+    default: return 0;
+  }
+}
+
+int KodOperacjiHarmonogramu(char tryb) {
+  switch (tryb) {
+    case 6: return 3;
+    case 7: return 1;
+    case 8: return 2;
+    case 9: return 0;
+    case 12: return 4;
+    case 13: return 5;
+    default: return -1;
+  }
+}
+
+std::string SlowoPolskie(int v, const char* jeden, const char* kilka, const char* wiele) {
+  if (v == 1) return jeden;
+  // The Polish rule: 2-4 but not 12-14, also past a hundred (22, 104, 222).
+  if (v > 1 && v % 10 >= 2 && v % 10 <= 4 && !(v % 100 >= 12 && v % 100 <= 14)) return kilka;
+  return wiele;
+}
+
+}  // namespace
+
+std::string SlowoSekund(int v) { return SlowoPolskie(v, " sekundę", " sekundy", " sekund"); }
+std::string SlowoMinut(int v) { return SlowoPolskie(v, " minutę", " minuty", " minut"); }
+
+TDmHLVListaKas::TDmHLVListaKas(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, char tryb,
+                               TDmHLVHarmonogramKolv* harmonogram, TDmHLVDokument* dokument,
+                               TQelSetOfIntegers* wybraneParagony)
+    : TDmHLVListaElementow(klucz, owner, false, wykazy),
+      CfgKontekst(new TMConfig(this)),
+      Dokument(dokument),
+      WybraneParagony(wybraneParagony) {
+  struct TPole {
+    const char* Nazwa;
+    TMFieldType Typ;
+  };
+  const TPole Pola[] = {
+      {"KasaId", mftInteger},   {"MagId", mftInteger},      {"NazwaMagazynu", mftString}, {"Numer", mftInteger},
+      {"Nazwa", mftString},     {"Typ", mftString},         {"NazwaTypu", mftString},     {"Stanowisko", mftString},
+      {"Aktywny", mftInteger},  {"Rodzaj", mftInteger},     {"PoziomCen", mftString},
+  };
+  for (const TPole& P : Pola) {
+    TMField* F = Query->Fields()->Add();
+    F->SetName(P.Nazwa);
+    F->SetType(P.Typ);
+  }
+  Query->FieldByName("Aktywny")->OnGetText = [](TMField* P, std::string& T, bool) {
+    if (!P->GetIsNull()) T = P->GetAsInteger() != 0 ? "aktywna" : "usunięta";
+  };
+  Query->FieldByName("Typ")->OnGetText = [this](TMField* P, std::string& T, bool) {
+    if (P->GetIsNull()) return;
+    if (Trim(P->GetAsString()).empty()) {
+      T = "<nie wybrany>";
+      return;
+    }
+    TMField* N = Query->FieldByName("NazwaTypu");
+    T = !N->GetIsNull() && !Trim(N->GetAsString()).empty() ? Trim(N->GetAsString()) : Trim(P->GetAsString());
+  };
+  Query->FieldByName("Rodzaj")->OnGetText = [](TMField* P, std::string& T, bool) {
+    if (!P->GetIsNull()) T = NazwaRodzajuUrzadzenia(static_cast<unsigned char>(P->GetAsInteger()));
+  };
+  Query->FieldByName("PoziomCen")->OnGetText = [](TMField* P, std::string& T, bool) {
+    T.clear();
+    if (P->GetIsNull()) return;
+    switch (StrToIntDef(Trim(P->GetAsString()), 0)) {
+      case 1: T = "hurt."; break;
+      case 2: T = "noc."; break;
+      case 3: T = "dod."; break;
+      default: T = "det."; break;
+    }
+  };
+  UstawTryb(tryb, harmonogram);
+}
+
+TDmHLVListaKas::~TDmHLVListaKas() = default;
+
+void TDmHLVListaKas::SetDzienTygodnia(int v) { DzienTygodnia = std::clamp(v, 0, 6); }
+void TDmHLVListaKas::SetGodzina(int v) { Godzina = std::clamp(v, 0, 23); }
+void TDmHLVListaKas::SetMinuta(int v) { Minuta = std::clamp(v, 0, 59); }
+
+void TDmHLVListaKas::UstawTryb(char tryb, TDmHLVHarmonogramKolv* h) {
+  Tryb = tryb;
+  const bool ZHarmonogramem = tryb == 6 || tryb == 7 || tryb == 8 || tryb == 9 || tryb == 12 || tryb == 13;
+  Harmonogram = ZHarmonogramem ? h : nullptr;
+  FiltrRodzajow = DozwoloneRodzaje();
+}
+
+bool TDmHLVListaKas::ParametrPrzelacznika() {
+  TMCfgParam* P = Wykazy->ParametrKonfiguracji(379, false);
+  return P && P->GetAsInteger() != 0;
+}
+
+THLVRodzajeUrzadzen TDmHLVListaKas::DozwoloneRodzaje() {
+  THLVRodzajeUrzadzen R;
+  auto Dodaj = [&](std::initializer_list<int> rodzaje) {
+    for (int K : rodzaje) R.Dodaj(K);
+  };
+  switch (Tryb) {
+    case 1: case 2: case 3: Dodaj({3}); break;
+    case 4: Dodaj({1, 3}); break;
+    case 5: Dodaj({1, 2, 4, 5, 6}); break;
+    case 6: case 7: case 12: Dodaj({1, 2, 4, 6}); break;
+    case 10:
+      if (!Dokument) {
+        Dodaj({1});
+      } else if (Dokument->GetTypDok() == 8 && (Dokument->GetOpcja3Flaga() || Dokument->GetRodzajZwrotu() == 4)) {
+        Dodaj({3});
+      } else {
+        Dodaj({1, 3});
+      }
+      break;
+    case 11: {
+      const int Typ = Wykazy->BazaDanych->TypAplikacji;
+      const bool P = ParametrPrzelacznika();
+      if (Typ == 7 && !P)
+        Dodaj({1, 2, 4, 5, 6});
+      else if (Typ == 7)
+        Dodaj({4, 5, 6});
+      else if ((Typ == 3 || Typ == 13) && P)
+        Dodaj({1, 2, 4, 6});
+      break;
+    }
+    case 13: Dodaj({5}); break;
+    default: Dodaj({1}); break;  // 0, 8, 9 and 14 on
+  }
+  return R;
+}
+
+int TDmHLVListaKas::GetRodzaj() { return Query->FieldByName("Rodzaj")->GetAsInteger(); }
+
+bool TDmHLVListaKas::CzyZmienionoTermin(int& dzien, int& godzina, int& minuta) {
+  dzien = PoprzedniDzienTygodnia;
+  godzina = PoprzedniaGodzina;
+  minuta = PoprzedniaMinuta;
+  if (PoprzedniDzienTygodnia >= 0)
+    return DzienTygodnia != PoprzedniDzienTygodnia || Godzina != PoprzedniaGodzina || Minuta != PoprzedniaMinuta;
+  dzien = DzienTygodnia;
+  return false;
+}
+
+bool TDmHLVListaKas::CzyPoleSortowania(std::string& pole) {
+  for (const char* N :
+       {"KasaId", "NazwaMagazynu", "Numer", "Nazwa", "Typ", "Stanowisko", "Aktywny", "PoziomCen", "Rodzaj"})
+    if (AnsiUpperCase(Trim(pole)) == AnsiUpperCase(N)) {
+      pole = N;
+      return true;
+    }
+  return false;
+}
+
+TFmHLVWykazElementow* TDmHLVListaKas::UtworzOknoWykazu(int tryb) {
+  if (!HLVWykazKas) Abort();
+  return HLVWykazKas(this, tryb);
+}
+
+void TDmHLVListaKas::PoprawRodzajeWag() {
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  if (B->TylkoDoOdczytu) return;
+  {
+    TZapytanieSlownika Z(B, true);
+    Z.Otworz("select count(*) as IleWag from Kasa where Rodzaj = 2");
+    if (Z.Pole("IleWag")->GetAsInteger() != 0) return;
+  }
+  WTransakcji(B, [&] {
+    std::vector<int> Wagi;
+    {
+      TZapytanieSlownika Z(B, true);
+      for (Z.Otworz("select KasaId, Typ from Kasa where Rodzaj = 1"); !Z.Koniec(); Z.Dalej()) {
+        const std::string Typ = AnsiUpperCase(Trim(Z.Pole("Typ")->GetAsString()));
+        for (const char* W : SterownikiWag)
+          if (Typ == AnsiUpperCase(W)) Wagi.push_back(Z.Pole("KasaId")->GetAsInteger());
+      }
+    }
+    for (int Id : Wagi) B->ExecSQL("update Kasa set Rodzaj = 2\r\nwhere KasaId = " + IntToStr(Id));
+  });
+}
+
+void TDmHLVListaKas::ZbudujSQL() {
+  PoprawRodzajeWag();
+  const THLVRodzajeUrzadzen Dozwolone = DozwoloneRodzaje();
+  std::string Rodzaje;
+  for (int K = 1; K <= 6; ++K)
+    if (Dozwolone.Zawiera(K) && FiltrRodzajow.Zawiera(K)) Rodzaje += (Rodzaje.empty() ? "" : ", ") + IntToStr(K);
+  std::string S = "select K.*, M.Nazwa as NazwaMagazynu, KP.ParWartosc as PoziomCen\r\n"
+                  "from Magazyn M, Kasa K left outer join KasPar KP on (KP.KasaId = K.KasaId and KP.ParNazwa = " +
+                  TxTools("PoziomCen").ToDBField() + ")\r\nwhere K.MagId = M.MagId\r\nand   K.Rodzaj in (" + Rodzaje +
+                  ")\r\n";
+  if (FiltrAktywnych == 0)
+    S += "and   K.Aktywny <> 0\r\n";
+  else if (FiltrAktywnych == 1)
+    S += "and   K.Aktywny = 0\r\n";
+  if (TylkoTegoStanowiska) S += "and   K.Stanowisko = " + TxTools(Wykazy->BazaDanych->NazwaStanowiska).ToDBField() + "\r\n";
+  // The sort field's column, then the keys that settle ties.
+  static const struct {
+    const char* Pole;
+    const char* Kolumna;
+    const char* Dalej;
+  } Porzadki[] = {
+      {"KASAID", "K.KasaId", ""},
+      {"NAZWAMAGAZYNU", "NazwaMagazynu", ", K.Numer asc, K.KasaId asc"},
+      {"NUMER", "K.Numer", ", K.KasaId asc"},
+      {"NAZWA", "K.Nazwa", ", K.KasaId asc"},
+      {"TYP", "K.Typ", ", K.Numer asc, K.KasaId asc"},
+      {"STANOWISKO", "Stanowisko", ", K.Numer asc, K.KasaId asc"},
+      {"AKTYWNY", "K.Aktywny", ", K.Numer asc, K.KasaId asc"},
+      {"POZIOMCEN", "KP.ParWartosc", ", K.Numer asc, K.KasaId asc"},
+  };
+  std::string Porzadek = "order by K.KasaId asc";
+  for (const auto& P : Porzadki)
+    if (AnsiUpperCase(PoleSortowania) == P.Pole)
+      Porzadek = std::string("order by ") + P.Kolumna + (SortowanieRosnace ? " asc" : " desc") + P.Dalej;
+  S += Porzadek;
+  UstawTekstSQL(Query, S);
+  // No kind to list: nothing is asked of the server.
+  if (Rodzaje.empty()) Query->SetOpenEmpty(true);
+}
+
+bool TDmHLVListaKas::CzyZostaje(THLVBibliotekaSterownika* d, int rodzaj, const std::string& stanowisko, bool p) {
+  const bool TenSam =
+      THLVBazaDanych::PorownajNazwyStanowisk(Trim(Wykazy->BazaDanych->NazwaStanowiska), stanowisko) == 0;
+  switch (Tryb) {
+    case 1: return !d || d->Rodzaj() != 5 || !d->Rekord().DrukarkaGrupy;
+    case 2: return d && d->Rodzaj() == 5 && d->Rekord().DrukarkaGrupy;
+    case 6: return d && CzyBezCechy601(d) && (!p || TenSam);
+    case 7: return !p && d && CzyBezCechy601(d);
+    case 8: return d && CzyBibliotekaKasy(d) && (!p || TenSam);
+    case 9: return !p && d && CzyKasaZCecha103(d);
+    case 10:
+      return (Dokument && rodzaj == 3) ||
+             (d && ((Dokument && CzyKasaSzukaParagonow(d)) || (CzyKasaZCecha102(d) && (!p || TenSam))));
+    case 11: {
+      if (!d || !TenSam) return false;
+      const int Typ = Wykazy->BazaDanych->TypAplikacji;
+      if (Typ == 7 && !p) return rodzaj >= 1 && rodzaj <= 6 && rodzaj != 3;
+      if (Typ == 7) return rodzaj == 5 || ((rodzaj == 4 || rodzaj == 6) && CzyCecha601(d));
+      if ((Typ == 3 || Typ == 13) && p)
+        return rodzaj == 1 || rodzaj == 2 || ((rodzaj == 4 || rodzaj == 6) && CzyBezCechy601(d));
+      return false;
+    }
+    case 12: return d && CzyCecha105(d);
+    case 13: return d && rodzaj == 5;
+    default: return true;
+  }
+}
+
+void TDmHLVListaKas::PoOtwarciu(bool pelne) {
+  const bool P = ParametrPrzelacznika();
+  Query->BeginScrollUpdate();
+  try {
+    int i = 0;
+    while (i < GetLiczbaElementow()) {
+      SetPozycja(i);
+      const int Rodzaj = GetRodzaj();
+      if (Rodzaj < 1 || Rodzaj > 6) {
+        UsunWiersz();
+        continue;
+      }
+      TMField* Typ = Query->FieldByName("Typ");
+      TMField* NazwaTypu = Query->FieldByName("NazwaTypu");
+      const std::string T = AnsiUpperCase(Trim(Typ->GetAsString()));
+      THLVBibliotekaSterownika* D = nullptr;
+      if (!T.empty() && Wykazy->Sterowniki) {
+        D = ZnajdzBibliotekePoKodzie(Wykazy->Sterowniki, RodzajSterownikaUrzadzenia(static_cast<unsigned char>(Rodzaj)),
+                                     T);
+        if (D) {
+          NazwaTypu->SetAsString(D->NazwaWyswietlana());
+        } else {
+          Typ->SetAsString("");
+          NazwaTypu->SetNull();
+        }
+      } else {
+        NazwaTypu->SetNull();
+      }
+      if (!CzyZostaje(D, Rodzaj, Query->FieldByName("Stanowisko")->GetAsString(), P)) {
+        UsunWiersz();
+        continue;
+      }
+      ++i;
+    }
+  } catch (...) {
+    Query->EndScrollUpdate();
+    throw;
+  }
+  Query->EndScrollUpdate();
+  if (GetLiczbaElementow() > 0) SetPozycja(0);
+  TDmHLVListaElementow::PoOtwarciu(pelne);
+}
+
+void TDmHLVListaKas::OpisWiersza(std::string& opis) {
+  opis = "[" + IntToStr(Query->FieldByName("Numer")->GetAsInteger()) + "] " +
+         Trim(Query->FieldByName("Nazwa")->GetAsString());
+}
+
+void TDmHLVListaKas::KopiujZElementu(TDmHLVElement* element) {
+  auto* E = static_cast<TDmHLVKasa*>(element);
+  Query->FieldByName("MagId")->SetAsInteger(E->GetMagId());
+  Query->FieldByName("Numer")->SetAsInteger(E->GetNumer());
+  Query->FieldByName("Nazwa")->SetAsString(E->GetNazwa());
+  Query->FieldByName("Typ")->SetAsString(E->GetTyp());
+  Query->FieldByName("Stanowisko")->SetAsString(E->GetStanowisko());
+  Query->FieldByName("Aktywny")->SetAsInteger(E->GetAktywny() ? 1 : 0);
+  try {
+    auto M = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
+    M->Wczytaj(E->GetMagId());
+    Query->FieldByName("NazwaMagazynu")->SetAsString(M->GetNazwa());
+  } catch (const std::exception&) {
+    // The name stays empty; the device itself was read.
+  }
+}
+
+std::unique_ptr<TDmHLVElement> TDmHLVListaKas::UtworzElement(TDmHLVElement*) {
+  return TDmHLVWDBase::Utworz<TDmHLVKasa>(Wykazy);
+}
+
+bool TDmHLVListaKas::UsunElement(int id) {
+  DezaktywujUrzadzenie(Wykazy->BazaDanych, id);
+  return true;
+}
+
+bool TDmHLVListaKas::PrzywrocElement(int id) {
+  PrzywrocUrzadzenie(Wykazy->BazaDanych, id);
+  return true;
+}
+
+// ---- operation settings
+
+bool TDmHLVListaKas::Podsumowanie(int ileUrzadzen, std::string& tekst, std::string& tytul) {
+  const std::string N = IntToStr(ileUrzadzen);
+  const std::string SlowoUrzadzen = ileUrzadzen == 1 ? " urządzenia" : " urządzeń";
+  auto Okres = [&](const char* nazwa) {
+    const long double X = CfgKontekst->ParamByName(nazwa)->GetAsExtended();
+    const int V = static_cast<int>(std::trunc(X));
+    const std::string Slowo = TxfTools(X - V).Round(2) != 0 ? " minuty" : SlowoMinut(V);
+    return TxfTools(X).ToString(0, 1) + Slowo;
+  };
+  switch (Tryb) {
+    case 7: {
+      tytul = "Automatyczna aktualizacja towarów";
+      const int S = CfgKontekst->ParamByName("SprawdzanieEksportuAutomatycznego")->GetAsInteger();
+      const int M = CfgKontekst->ParamByName("WstrzymanieEksportuAutomatycznego")->GetAsInteger();
+      tekst = ileUrzadzen == 0 ? "Nie wybrano urządzeń. Automatyczny eksport wyłączony."
+                               : "Sprawdzanie co " + IntToStr(S) + SlowoSekund(S) + " dla " + N + SlowoUrzadzen +
+                                     ".\r\nW razie wystąpienia błędu eksportu, sprawdzanie wstrzymane na " +
+                                     IntToStr(M) + SlowoMinut(M);
+      return true;
+    }
+    case 9:
+      tytul = "Okresowy import danych o sprzedaży";
+      tekst = ileUrzadzen == 0 ? "Nie wybrano urządzeń. Okresowy import wyłączony."
+                               : "Import co " + Okres("OkresImportuAutomatycznego") + " z " + N +
+                                     (ileUrzadzen == 1 ? " kasy" : " kas") + ".";
+      return true;
+    case 13:
+      tytul = "Okresowy import liczników";
+      tekst = ileUrzadzen == 0 ? "Nie wybrano urządzeń. Okresowy import liczników wyłączony."
+                               : "Import co " + Okres("OkresImportuLicznikow") + " z " + N +
+                                     (ileUrzadzen == 1 ? " licznika" : " liczników") + ".";
+      return true;
+    case 12: {
+      tytul = "Zmiana poziomu cen";
+      std::string Poziom;
+      switch (CfgKontekst->ParamByName("PoziomCen")->GetAsInteger()) {
+        case 1: Poziom = "hurtowy"; break;
+        case 2: Poziom = "nocny"; break;
+        case 3: Poziom = "dodatkowy"; break;
+        default: Poziom = "detaliczny"; break;
+      }
+      tekst = "Zmiana poziomu cen na " + Poziom + " dla " + N + SlowoUrzadzen + ".";
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void TDmHLVListaKas::ZapiszWpisHarmonogramu(TQelSetOfIntegers* urzadzenia) {
+  const int Kod = KodOperacjiHarmonogramu(Tryb);
+  if (StanWpisu == 0 || StanWpisu == 1) {
+    Harmonogram->DodajWpis(DzienTygodnia, Godzina, Minuta, Kod, CfgKontekst, urzadzenia, true);
+    return;
+  }
+  int D = 0, G = 0, M = 0;
+  if (CzyZmienionoTermin(D, G, M)) {
+    // A move is one change: the new entry and the old one's removal commit
+    // together or not at all, so the till server never runs it twice.
+    WTransakcji(Wykazy->BazaDanych, [&] {
+      Harmonogram->DodajWpis(DzienTygodnia, Godzina, Minuta, Kod, CfgKontekst, urzadzenia, StanWpisu == 2);
+      Harmonogram->UsunWpis(D, G, M, Kod, false);
+    });
+  } else {
+    Harmonogram->ZmienWpis(DzienTygodnia, Godzina, Minuta, Kod, CfgKontekst, urzadzenia, StanWpisu == 2);
+  }
+}
+
+bool TDmHLVListaKas::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoords* wybor) {
+  if (!TDmHLVListaElementow::ZatwierdzWybor(okno, wybor)) return false;
+  if (!(Tryb == 6 || Tryb == 7 || Tryb == 8 || Tryb == 9 || Tryb == 12 || Tryb == 13)) return true;
+  TQelSetOfIntegers Zaznaczone(100);
+  if (wybor) wybor->ExtractSetOfY(-1, Zaznaczone);
+  const bool Wiele = okno && okno->Tryb == 5;
+  std::string Tekst, Tytul;
+  if (Wiele && Podsumowanie(Zaznaczone.GetCount(), Tekst, Tytul)) {
+    if (Harmonogram) Tytul += " (planowanie)";
+    if (Application->MessageBox(Tekst, Tytul, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
+  }
+  if (Wiele && Harmonogram) {
+    if (KodOperacjiHarmonogramu(Tryb) < 0) return false;
+    ZapiszWpisHarmonogramu(&Zaznaczone);
+    return true;
+  }
+  if (Tryb == 8 && Wiele) {
+    TMCfgParam* Data = CfgKontekst->FindParam("DataImportu");
+    if (Data && TdtTools(Data->GetAsDateTime()).DateCompare(TdtTools().Value()) != 0 &&
+        Application->MessageBox("Data importu inna niż dzisiejsza !\r\nCzy na pewno kontynuować ?",
+                                "Import danych o sprzedaży", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+      return false;
+  }
+  return true;
+}
+
+void TDmHLVListaKas::ZapiszKontekstJakoDomyslny(TQelSetOfIntegers* urzadzenia) {
+  if (Tryb == 6) {
+    TMCfgParam* R = CfgKontekst->FindParam("RodzajTransmisji");
+    if (R && R->GetAsInteger() > 0 &&
+        Application->MessageBox("Wybrano inny typ transmisji niż\r\n\"aktualizacja - otwarta zmiana fiskalna\"."
+                                "\r\nCzy na pewno zachować takie ustawienia jako domyślne ?",
+                                "Uwaga: domyślny eksport", MB_YESNO | MB_ICONQUESTION) != IDYES)
+      Abort();
+  }
+  std::string Prefiks;
+  switch (Tryb) {
+    case 6: Prefiks = "EksportId"; break;
+    case 8: Prefiks = "ImportId"; break;
+    case 10: Prefiks = Dokument ? "ParagonId" : "ParDoBazyId"; break;
+    default: break;
+  }
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  if (!R.OpenKey("\\" + HLVKluczRejestru + "\\Kontekst\\" + Wykazy->BazaDanych->NazwaPolaczenia, true))
+    throw ERegistryException("Nie można otworzyć klucza " + HLVKluczRejestru + "\\Kontekst");
+  for (int i = 0; i < CfgKontekst->Params()->Count(); ++i) {
+    TMCfgParam* P = CfgKontekst->Params()->GetParams(i);
+    if (P->Tag != 1 || !P->Visible()) continue;
+    R.DeleteValue(P->Name());
+    R.WriteString(P->Name(), P->GetAsString());
+  }
+  if (!Prefiks.empty()) {
+    const int Ile = urzadzenia ? urzadzenia->GetCount() : 0;
+    for (int i = 0; i <= Ile; ++i) {
+      const std::string Nazwa = Prefiks + IntToStr(i);
+      R.DeleteValue(Nazwa);
+      if (i < Ile) R.WriteInteger(Nazwa, urzadzenia->GetValues(i));
+    }
+  }
+  R.CloseKey();
+}
+
+bool CzyJestUrzadzenieOTypie(TDmHLVListaKas* lista, const std::string& typ, TQelSetOfIntegers* tylkoTe) {
+  const std::string Szukany = AnsiUpperCase(Trim(typ));
+  TKMQuery* Q = lista->Query;
+  if (!Q->Active()) return false;
+  Q->BeginScrollUpdate();
+  try {
+    bool Jest = false;
+    for (Q->First(); !Q->Eof() && !Jest; Q->Next()) {
+      if (tylkoTe && !tylkoTe->Contains(Q->FieldByName("KasaId")->GetAsInteger())) continue;
+      Jest = AnsiUpperCase(Trim(Q->FieldByName("Typ")->GetAsString())) == Szukany;
+    }
+    Q->EndScrollUpdate();
+    return Jest;
+  } catch (...) {
+    Q->EndScrollUpdate();
+    throw;
+  }
+}
+
+void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka, TQelSetOfIntegers* zaznaczone) {
+  TMConfig* Cfg = lista->CfgKontekst;
+  TMCfgParam* Biezacy = siatka ? siatka->RowToParam(siatka->SelRow()) : nullptr;
+  const char Tryb = lista->Tryb;
+  const int Zaznaczonych = zaznaczone ? zaznaczone->GetCount() : 0;
+  bool Paragon = false;
+  if (Tryb == 10 && Zaznaczonych == 1) {
+    TKMQuery* Q = lista->Query;
+    if (Q->Active()) {
+      Q->BeginScrollUpdate();
+      try {
+        for (Q->First(); !Q->Eof(); Q->Next())
+          if (Q->FieldByName("KasaId")->GetAsInteger() == zaznaczone->GetValues(0)) {
+            Paragon = Q->FieldByName("Rodzaj")->GetAsInteger() == 3;
+            break;
+          }
+      } catch (...) {
+        Q->EndScrollUpdate();
+        throw;
+      }
+      Q->EndScrollUpdate();
+    }
+  }
+  Cfg->Params()->BeginUpdate();
+  try {
+    for (int i = 0; i < Cfg->Params()->Count(); ++i) {
+      TMCfgParam* P = Cfg->Params()->GetParams(i);
+      const std::string N = P->Name();
+      bool Widoczny = false;
+      if (N == "RodzajTransmisji")
+        Widoczny = Tryb == 6 && Zaznaczonych > 0;
+      else if (N == "SprawdzanieEksportuAutomatycznego" || N == "WstrzymanieEksportuAutomatycznego" ||
+               N == "ProbPrzedBuforowaniemOdrzucenKasa" || N == "ProbPrzedBuforowaniemOdrzucenWaga" ||
+               N == "ProbPrzedBuforowaniemOdrzucenSprawdzarka" || N == "IleMinutBuforowaniaOdrzuconych")
+        Widoczny = Tryb == 7;
+      else if (N == "OkresImportuAutomatycznego")
+        Widoczny = Tryb == 9;
+      else if (N == "OkresImportuLicznikow")
+        Widoczny = Tryb == 13;
+      else if (N == "PoziomCen")
+        Widoczny = Tryb == 12;
+      else if (N == "DataParagonu")
+        Widoczny = Tryb == 10 && Zaznaczonych > 0;
+      else if (N == "IdParagonuWBazie" || N == "NumerParagonu" || N == "NumerSystemowy")
+        Widoczny = Paragon;
+      P->SetVisible(Widoczny);
+    }
+    const int Zestaw = ZestawTrybu(Tryb);
+    THLVBibliotekiUrzadzen* Lista = lista->Wykazy->Sterowniki;
+    if (Zestaw && Lista)
+      for (int i = 0; i < Lista->Ile(); ++i) {
+        THLVBibliotekaSterownika* B = Lista->Biblioteka(i);
+        const int R = B->Rodzaj();
+        if ((R == 1 || R == 2 || R == 6 || R == 11) && CzyJestUrzadzenieOTypie(lista, B->NazwaKodowa(), zaznaczone))
+          PokazParametryBiblioteki(B, Cfg, Zestaw);
+      }
+  } catch (...) {
+    Cfg->Params()->EndUpdate();
+    throw;
+  }
+  Cfg->Params()->EndUpdate();
+  if (Biezacy && siatka) {
+    const int Wiersz = Biezacy->GetVisibleIndex();
+    if (Wiersz >= 0 && Wiersz < siatka->Rows()) siatka->SetSelRow(Wiersz);
+  }
+}

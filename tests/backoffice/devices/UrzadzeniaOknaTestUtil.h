@@ -1,0 +1,31 @@
+#pragma once
+// The window layer's seams for the device tests, kept apart from the ODBC
+// headers (both name HWND).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hlvtest {
+
+struct TPokazanyKomunikat {
+  std::string Tekst, Tytul;
+  int DomyslnyPrzycisk = 0;  // 1, 2 or 3
+};
+
+void OdpowiedzNaKomunikat(int odpowiedz);
+void WyczyscKomunikaty();
+std::vector<TPokazanyKomunikat> PokazaneKomunikaty();
+bool KursorZwykly();
+constexpr int Tak = 6, Nie = 7, Anuluj = 2, Ok = 1;
+
+}  // namespace hlvtest
+
+class TDmHLVListaKas;
+class TQelSetOfCoords;
+
+namespace hlvtest {
+
+// OK of the list in a bare list window of the given window mode.
+bool ZatwierdzWOknie(TDmHLVListaKas* lista, char trybOkna, TQelSetOfCoords* wybor);
+
+}  // namespace hlvtest
