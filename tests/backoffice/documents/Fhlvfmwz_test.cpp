@@ -10,8 +10,10 @@
 
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvwzor.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk.h"
@@ -185,6 +187,10 @@ TEST_F(FormularzWzorca, WithoutTheRightOrUnderTheHeadOfficeLockTheTemplateIsRead
   B.Wykazy()->IleSklepowWSieci = 3;
   B.Wykazy()->ParametrKonfiguracji(224, true)->SetAsInteger(2);
   EXPECT_FALSE(CzyWolnoEdytowacWzorcePrzesuniec(B.Wykazy()));
+  // The product list's cloning asks the same through the registered lock.
+  HLVZarejestrujDokumenty();
+  ASSERT_TRUE(HLVBlokadaWzorcowPrzesuniec);
+  EXPECT_TRUE(HLVBlokadaWzorcowPrzesuniec(B.Wykazy()));
   Nowy(1);
   Otworz();
   EXPECT_EQ(F->Caption(), "Nowy wzorzec przesunięcia");
@@ -195,6 +201,7 @@ TEST_F(FormularzWzorca, WithoutTheRightOrUnderTheHeadOfficeLockTheTemplateIsRead
   B.Sql("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values "
         "('PoleceniaZCentrali', 'BlokadaWzorcowPrzesuniec', '0')");
   EXPECT_TRUE(CzyWolnoEdytowacWzorcePrzesuniec(B.Wykazy()));
+  EXPECT_FALSE(HLVBlokadaWzorcowPrzesuniec(B.Wykazy()));
   Otworz();
   EXPECT_TRUE(F->CzyMoznaEdytowac());
 }
