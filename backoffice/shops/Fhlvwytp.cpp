@@ -1,7 +1,8 @@
 #include "backoffice/shops/Fhlvwytp.h"
 
 #include <algorithm>
-#include <tuple>
+#include <memory>
+#include <vector>
 
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
