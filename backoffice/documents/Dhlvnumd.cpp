@@ -5,6 +5,8 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvlitwg.h"
+#include "backoffice/documents/Dhlvwzor.h"
 #include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/documents/Fhlvimpg.h"
@@ -528,6 +530,7 @@ void HLVZarejestrujDokumenty() {
   HLVZarejestrujUstawieniaTypowDokEDI();
   HLVZarejestrujImportParagonow();
   HLVZarejestrujKursWaluty();
+  HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy* W) { return !CzyWolnoEdytowacWzorcePrzesuniec(W); };
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;

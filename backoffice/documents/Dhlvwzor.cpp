@@ -5,9 +5,11 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/documents/Fhlvfmwz.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvpoce.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
@@ -44,7 +46,7 @@ TDmHLVWzorzec::~TDmHLVWzorzec() {
   }
 }
 
-TFmHLVFormularzElementu* TDmHLVWzorzec::UtworzFormularz() { Abort(); }
+TFmHLVFormularzElementu* TDmHLVWzorzec::UtworzFormularz() { return new TFmHLVFormularzWzorca(nullptr, this); }
 
 void TDmHLVWzorzec::UstawSQLOdczytu(int id) {
   UstawTekstSQL(Query, "select * from Wzorzec where WzId = " + IntToStr(id));
@@ -404,4 +406,12 @@ int ZnajdzWzorzecTowaru(TDmHLVWDWykazy* wykazy, int towId, int& ile, bool recept
     }
   }
   return Wynik;
+}
+
+bool CzyWolnoEdytowacWzorcePrzesuniec(TDmHLVWDWykazy* wykazy) {
+  int Nr = 0, Ile = 0;
+  if (!wykazy->CzySklepWSieci(Nr, Ile, false)) return true;
+  THLVPoleceniaCentraliDlaSklepu Polecenia(wykazy);
+  Polecenia.Wczytaj();
+  return !Polecenia.BlokadaWzorcowPrzesuniec;
 }

@@ -79,3 +79,6 @@ bool CzyNazwaZajeta(TDmHLVWDWykazy* wykazy, int& id, const std::string& nazwa, i
 // the lowest with the right quantity on line 0, else the lowest whose line 0
 // is the product; -1 when none. ile counts those whose line 0 is the product.
 int ZnajdzWzorzecTowaru(TDmHLVWDWykazy* wykazy, int towId, int& ile, bool receptura, bool& poprawny);
+// Transfer templates may be edited here: anywhere but in a network shop
+// whose head office locks them (a lock never sent counts as set).
+bool CzyWolnoEdytowacWzorcePrzesuniec(TDmHLVWDWykazy* wykazy);

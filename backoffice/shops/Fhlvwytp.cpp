@@ -1,15 +1,18 @@
 #include "backoffice/shops/Fhlvwytp.h"
 
 #include <algorithm>
-#include <tuple>
+#include <memory>
+#include <vector>
 
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvlipk.h"
 #include "backoffice/shops/Dhlvpark.h"
 #include "backoffice/shops/Fhlvfikp.h"
+#include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
@@ -37,61 +40,89 @@ std::string Sklepow(int n) {
 }
 
 TLabel* Etykieta(TFmHLVWykazTowPorownanieGrupSklepow* okno, TWinControl* rodzic, const char* nazwa,
-                 const char* tekst, int x, int szerokosc) {
+                 const char* tekst, int x, int y, TAnchors kotwice) {
   auto* L = new TLabel(okno);
   L->SetName(nazwa);
   L->SetParent(rodzic);
-  L->SetBounds(x, 12, szerokosc, 16);
+  L->SetLeft(x);
+  L->SetTop(y);
   L->SetCaption(tekst);
+  L->SetAnchors(kotwice);
   return L;
+}
+
+THLVComboBox* ListaWyboru(TFmHLVWykazTowPorownanieGrupSklepow* okno, TWinControl* rodzic, const char* nazwa, int x,
+                          int y, int szerokosc) {
+  auto* C = new THLVComboBox(okno);
+  C->SetName(nazwa);
+  C->SetParent(rodzic);
+  C->SetBounds(x, y, szerokosc, 21);
+  C->SetStyle(csDropDownList);
+  C->SetTabStop(false);
+  C->SetAnchors(TAnchors(akTop | akRight));
+  C->OnCloseUp = [okno](TObject* S) { okno->ZmianaKontrolki(S); };
+  return C;
 }
 
 }  // namespace
 
 TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TComponent* owner, char tryb,
                                                                          TDmHLVListaElementow* lista)
-    : TFmHLVWykazZwykly(owner, lista, tryb), FCykl(lista->Wykazy) {
+    : TFmHLVWykazTowarow(owner, tryb, lista), FCykl(lista->Wykazy) {
   SetName("FmHLVWykazTowPorownanieGrupSklepow");
-  SetBounds(0, 0, 1000, 400);
   Constraints()->SetMinWidth(1000);
-  PanFiltry->SetHeight(40);
-  LblFiltrParametrySklepow1 = Etykieta(this, PanFiltry, "LblFiltrParametrySklepow1", "F11", 8, 24);
-  LblFiltrParametrySklepow2 = Etykieta(this, PanFiltry, "LblFiltrParametrySklepow2", "Sklepy:", 34, 44);
+  const TAnchors LewoGora(akLeft | akTop), PrawoGora(akTop | akRight);
+  // The shop filter and the grouping take a row of their own under the
+  // product filters.
+  const int Y = PanFiltry->Height(), Prawa = PanFiltry->Width();
+  PanFiltry->SetHeight(Y + 26);
+  LblFiltrParametrySklepow1 = Etykieta(this, PanFiltry, "LblFiltrParametrySklepow1", "F11", 4, Y + 5, LewoGora);
+  LblFiltrParametrySklepow2 = Etykieta(this, PanFiltry, "LblFiltrParametrySklepow2", "Sklepy:", 32, Y + 5, LewoGora);
   EdFiltrParametrySklepow = new TEdit(this);
   EdFiltrParametrySklepow->SetName("EdFiltrParametrySklepow");
   EdFiltrParametrySklepow->SetParent(PanFiltry);
-  EdFiltrParametrySklepow->SetBounds(80, 8, 180, 24);
+  EdFiltrParametrySklepow->SetBounds(120, Y + 2, Prawa - 120 - 22 - 350, 21);
   EdFiltrParametrySklepow->SetReadOnly(true);
   EdFiltrParametrySklepow->SetTabStop(false);
+  EdFiltrParametrySklepow->SetAnchors(TAnchors(akLeft | akTop | akRight));
   SbFiltrParametrySklepow = new TSpeedButton(this);
   SbFiltrParametrySklepow->SetName("SbFiltrParametrySklepow");
   SbFiltrParametrySklepow->SetParent(PanFiltry);
-  SbFiltrParametrySklepow->SetBounds(260, 8, 23, 24);
+  SbFiltrParametrySklepow->SetBounds(EdFiltrParametrySklepow->Left() + EdFiltrParametrySklepow->Width() + 1, Y + 2,
+                                     21, 21);
+  SbFiltrParametrySklepow->SetAnchors(PrawoGora);
   SbFiltrParametrySklepow->SetCaption("...");
   SbFiltrParametrySklepow->SetHint("Wybór parametrów sklepów");
   SbFiltrParametrySklepow->SetShowHint(true);
   SbFiltrParametrySklepow->OnClick = [this](TObject* S) { SbFiltrParametrySklepowClick(S); };
-  LblGrupowanie1 = Etykieta(this, PanFiltry, "LblGrupowanie1", "Alt+G", 296, 40);
-  LblGrupowanie2 = Etykieta(this, PanFiltry, "LblGrupowanie2", "Grupować po:", 338, 80);
-  CbGrupowanie = new THLVComboBox(this);
-  CbGrupowanie->SetName("CbGrupowanie");
-  CbGrupowanie->SetParent(PanFiltry);
-  CbGrupowanie->SetBounds(420, 8, 180, 24);
-  CbGrupowanie->SetStyle(csDropDownList);
-  CbGrupowanie->SetTabStop(false);
-  CbGrupowanie->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
-  LblPole1 = Etykieta(this, PanFiltry, "LblPole1", "F12", 620, 30);
-  LblPole2 = Etykieta(this, PanFiltry, "LblPole2", "Typ danych:", 652, 76);
-  CbPole = new THLVComboBox(this);
-  CbPole->SetName("CbPole");
-  CbPole->SetParent(PanFiltry);
-  CbPole->SetBounds(732, 8, 250, 24);
-  CbPole->SetStyle(csDropDownList);
-  CbPole->SetTabStop(false);
-  CbPole->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
+  LblGrupowanie1 = Etykieta(this, PanFiltry, "LblGrupowanie1", "Alt+G", Prawa - 330, Y + 5, PrawoGora);
+  LblGrupowanie2 = Etykieta(this, PanFiltry, "LblGrupowanie2", "Grupować po:", Prawa - 292, Y + 5, PrawoGora);
+  CbGrupowanie = ListaWyboru(this, PanFiltry, "CbGrupowanie", Prawa - 204, Y + 2, 200);
+  // The data kind closes the assortment filter's row.
+  LblPole1 = Etykieta(this, PanAsortyment, "LblPole1", "F12", Prawa - 330, 6, PrawoGora);
+  LblPole2 = Etykieta(this, PanAsortyment, "LblPole2", "Typ danych:", Prawa - 302, 6, PrawoGora);
+  CbPole = ListaWyboru(this, PanAsortyment, "CbPole", Prawa - 204, 3, 200);
+  CbPole->Items()->Add("Narz. cena det.");
 
-  // The product pane on the left, the shop pane filling the rest.
+  // The product columns of this window: the product list's, less the till
+  // ones, with the lot handling; only the name and the code shown at first.
+  TMSections* Sekcje = Header->Sections();
+  for (const char* N : {"NrDrukarki", "UkrycNaKasie", "DodRabatNaKasach"})
+    if (TMSection* K = Sekcje->Find(N)) Sekcje->Delete(K->Index());
+  TMSection* Partie = Sekcje->Add();
+  Partie->SetName("ObslugaPartii");
+  Partie->SetTitle("Partie");
+  Partie->SetSize(55);
+  Partie->SetAlignment(maCenter);
+  for (int I = 0; I < Sekcje->Count(); ++I) {
+    TMSection* K = (*Sekcje)[I];
+    K->SetTitleAlignment(maCenter);
+    K->SetActive(K->HasName("Nazwa") || K->HasName("Kod"));
+  }
+
+  // The assortment pane, the product pane and the shop pane filling the rest.
   PanDane->SetAlign(alLeft);
+  PanDane->SetLeft(Splitter->Left() + Splitter->Width());
   PanDane->SetWidth(420);
   SplitTowary = new TSplitter(this);
   SplitTowary->SetName("SplitTowary");
@@ -104,6 +135,7 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
   PanSklepy->SetParent(PanWszystko);
   PanSklepy->SetAlign(alClient);
   PanSklepy->SetBevelOuter(bvLowered);
+  PanWszystko->OnResize = [this](TObject* S) { PanWszystkoResize(S); };
   HdSklepy = new TMHeader(this);
   HdSklepy->SetName("HdSklepy");
   HdSklepy->SetParent(PanSklepy);
@@ -134,7 +166,7 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
   GrSklepy->SetAlign(alClient);
   GrSklepy->SetHeader(HdSklepy);
   GrSklepy->SetReadOnly(true);
-  GrSklepy->SetStyle(mgsRowSelect);
+  GrSklepy->SetStyle(Tryb == 3 || Tryb == 4 ? mgsMultiRowSelect : mgsRowSelect);
   GrSklepy->SetHideSelection(false);
   GrSklepy->AlwaysWantChars = true;
   GrSklepy->SetTabStop(true);
@@ -143,8 +175,11 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
   GrSklepy->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
     GrSklepyGetColors(S, C, R, B, F, H);
   };
-  GrSklepy->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { GrDaneKeyDown(S, K, Sh); };
+  GrSklepy->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { GrSklepyKeyDown(S, K, Sh); };
   GrSklepy->OnKeyPress = [this](TObject* S, char& K) { GrDaneKeyPress(S, K); };
+  GrSklepy->OnCanProcessKeyDown = [this](TObject* S, bool& W, WORD K, TShiftState Sh) {
+    GrDaneCanProcessKeyDown(S, W, K, Sh);
+  };
   GrSklepy->OnExit = [this](TObject* S) { GrDaneExit(S); };
   GrSklepy->OnSelectCell = [this](TObject* S) { GrDaneSelectCell(S); };
   GrSklepy->OnTopLeftChanged = [this](TObject* S) { GrDaneTopLeftChanged(S); };
@@ -154,22 +189,11 @@ TFmHLVWykazTowPorownanieGrupSklepow::TFmHLVWykazTowPorownanieGrupSklepow(TCompon
   GrSklepy->OnNavigation = [this](TObject* S, TMGridNavigation N, int& C, int& R, int& L, int& T, bool& E,
                                   bool& H) { GrSklepyNavigation(S, N, C, R, L, T, E, H); };
 
-  for (auto [Nazwa, Tytul, Rozmiar, Wyrownanie, Aktywna] :
-       {std::tuple{"TowId", "Id", 70, maRightBottom, false}, {"Nazwa", "Nazwa", 200, maLeftTop, true},
-        {"Kod", "Kod", 120, maLeftTop, true}, {"CKU", "CKU", 100, maLeftTop, false}}) {
-    TMSection* K = Header->Sections()->Add();
-    K->SetName(Nazwa);
-    K->SetTitle(Tytul);
-    K->SetSize(Rozmiar);
-    K->SetAlignment(Wyrownanie);
-    K->SetTitleAlignment(maCenter);
-    K->SetActive(Aktywna);
-  }
   DodajPrzycisk(StatBar, "FiltrParametrySklepow", "Sklepy", ShortCut(VK_F11, TShiftState()), false);
   DodajPrzycisk(StatBar, "GrupowanieSklepow", "Grupowanie", ShortCut('G', TShiftState() << ssAlt), false);
   DodajPrzycisk(StatBar, "FiltrPole", "Typ danych", ShortCut(VK_F12, TShiftState()), false);
 
-  TimerSklepy = new TTimer(this);
+TimerSklepy = new TTimer(this);
   TimerSklepy->SetName("TimerSklepy");
   TimerSklepy->SetEnabled(false);
   TimerSklepy->SetInterval(300);
@@ -195,22 +219,16 @@ TFmHLVWykazTowPorownanieGrupSklepow::~TFmHLVWykazTowPorownanieGrupSklepow() {
 
 // ---- title, settings, opening
 
-void TFmHLVWykazTowPorownanieGrupSklepow::UstawTytul(bool pelny) {
-  std::string T = "Porównanie towarów na grupach sklepów";
-  if (pelny) T += " / znaleziono: " + IntToStr(Lista->GetLiczbaElementow());
-  SetCaption(T);
-}
-
 void TFmHLVWykazTowPorownanieGrupSklepow::OtworzWykaz(bool pelne) {
   // The kinds first, so that the stored index falls into a filled list.
   FTypyDanych.Wypelnij(false, true);
   CbPole->Items()->Clear();
   for (int I = 0; I < FTypyDanych.Ilosc(); ++I) CbPole->Items()->Add(FTypyDanych.Nazwa(I));
-  TFmHLVWykazZwykly::OtworzWykaz(pelne);
+  TFmHLVWykazTowarow::OtworzWykaz(pelne);
 }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::WczytajUstawieniaFiltru(const std::string& klucz) {
-  TFmHLVWykazZwykly::WczytajUstawieniaFiltru(klucz);
+  TFmHLVWykazTowarow::WczytajUstawieniaFiltru(klucz);
   FFiltrParametrow->WczytajFiltr(klucz);
   TRegistry R(KEY_READ);
   R.SetRootKey(HKEY_CURRENT_USER);
@@ -219,7 +237,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::WczytajUstawieniaFiltru(const std::str
 }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::ZapiszUstawieniaFiltru(const std::string& klucz) {
-  TFmHLVWykazZwykly::ZapiszUstawieniaFiltru(klucz);
+  TFmHLVWykazTowarow::ZapiszUstawieniaFiltru(klucz);
   FFiltrParametrow->ZapiszFiltr(klucz);
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
@@ -323,7 +341,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::Odswiez(bool pelne) {
       ZbudujKolumny();
       GrZnajdzSklepy->Invalidate();
       try {
-        TFmHLVWykazZwykly::Odswiez(pelne);
+        TFmHLVWykazTowarow::Odswiez(pelne);
       } catch (...) {
         ObsluzKomunikatOdroczony(0);
         throw;
@@ -367,7 +385,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::DaneDoKontrolki(TWinControl* Kontrolka
   } else if (Kontrolka == GrSklepy) {
     GrSklepy->Invalidate();
   }
-  TFmHLVWykazZwykly::DaneDoKontrolki(Kontrolka);
+  TFmHLVWykazTowarow::DaneDoKontrolki(Kontrolka);
 }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::KontrolkaDoDanych(TWinControl* Kontrolka) {
@@ -389,7 +407,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::KontrolkaDoDanych(TWinControl* Kontrol
     FTypyDanych.SetBiezacyIndeks(CbPole->ItemIndex());
     if (FTypyDanych.GetBiezacyIndeks() != Byl) Odswiez(false);
   }
-  TFmHLVWykazZwykly::KontrolkaDoDanych(Kontrolka);
+  TFmHLVWykazTowarow::KontrolkaDoDanych(Kontrolka);
 }
 
 bool TFmHLVWykazTowPorownanieGrupSklepow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,
@@ -411,17 +429,17 @@ bool TFmHLVWykazTowPorownanieGrupSklepow::PrzyciskKlikniety(TMStatusButton* Przy
     CbPole->SetDroppedDown(true);
     return true;
   }
-  return TFmHLVWykazZwykly::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
+  return TFmHLVWykazTowarow::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
 }
 
 bool TFmHLVWykazTowPorownanieGrupSklepow::CzyWykazAktywny() {
-  return AktywnaKontrolka() == GrSklepy || TFmHLVWykazZwykly::CzyWykazAktywny();
+  return AktywnaKontrolka() == GrSklepy || TFmHLVWykazTowarow::CzyWykazAktywny();
 }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::PrzyZamknieciu() {
   TimerSklepy->SetEnabled(false);
   FCykl.Zatrzymaj();
-  TFmHLVWykazZwykly::PrzyZamknieciu();
+  TFmHLVWykazTowarow::PrzyZamknieciu();
 }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::SbFiltrParametrySklepowClick(TObject*) {
@@ -514,8 +532,12 @@ void TFmHLVWykazTowPorownanieGrupSklepow::GrSklepyGetColors(TObject*, int ACol, 
 
 void TFmHLVWykazTowPorownanieGrupSklepow::UstalKoloryKomorki(int kolumna, int wiersz, TColor& tlo, TColor& tekst,
                                                              bool podswietlona) {
-  TFmHLVWykazZwykly::UstalKoloryKomorki(kolumna, wiersz, tlo, tekst, podswietlona);
   TMCustomGrid* Siatka = FRysowanieSklepow ? static_cast<TMCustomGrid*>(GrSklepy) : GrDane;
+  bool Wyrozniona = false;
+  if (!FRysowanieSklepow) {
+    TFmHLVWykazTowarow::UstalKoloryKomorki(kolumna, wiersz, tlo, tekst, podswietlona);
+    Wyrozniona = WyroznienieKomorki(kolumna) != 0;
+  }
   bool Zaznaczony = false;
   if (Tryb == 5) {
     if (!FRysowanieSklepow)
@@ -525,11 +547,11 @@ void TFmHLVWykazTowPorownanieGrupSklepow::UstalKoloryKomorki(int kolumna, int wi
   }
   const bool Fokus = podswietlona && AktywnaKontrolka() == Siatka && kolumna == Siatka->SelCol();
   if (Fokus) {
-    tekst = Zaznaczony ? clWhite : RGB(192, 192, 192);
+    tekst = Wyrozniona ? RGB(255, 223, 223) : Zaznaczony ? clWhite : RGB(192, 192, 192);
     tlo = RGB(0, 0, 128);
     return;
   }
-  tekst = Zaznaczony ? clBlack : RGB(128, 128, 128);
+  tekst = Wyrozniona ? RGB(255, 0, 0) : Zaznaczony ? clBlack : RGB(128, 128, 128);
   if (!FRysowanieSklepow)
     tlo = podswietlona ? RGB(192, 192, 223) : RGB(224, 224, 255);
   else if (CzyTypBlokadyLubCeny(FTypyDanych.GetBiezacyTyp()))
@@ -620,11 +642,132 @@ void TFmHLVWykazTowPorownanieGrupSklepow::ObsluzKolejki(bool pelne) {
 void TFmHLVWykazTowPorownanieGrupSklepow::TimerSklepyTimer(TObject*) { ObsluzKolejki(false); }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::DoShow() {
-  TFmHLVWykazZwykly::DoShow();
+  TFmHLVWykazTowarow::DoShow();
   if (!FPierwszePokazanie) return;
   FPierwszePokazanie = false;
+  PanWszystkoResize(PanWszystko);
   FCykl.Uruchom();
   TimerSklepy->SetEnabled(true);
+}
+
+// ---- layout
+
+int TFmHLVWykazTowPorownanieGrupSklepow::PrawaKrawedzFiltrow() { return LblPole1->Left() - 10; }
+
+void TFmHLVWykazTowPorownanieGrupSklepow::PanWszystkoResize(TObject*) {
+  const int W = PanWszystko->ClientWidth();
+  const int M = std::max(Splitter->MinSize, SplitTowary->MinSize);
+  const int MaksAsortyment = W - Splitter->Width() - M - SplitTowary->Width() - SplitTowary->MinSize;
+  PanAsortymenty->SetWidth(std::max(Splitter->MinSize, std::min(PanAsortymenty->Width(), MaksAsortyment)));
+  const int MaksDane = W - Splitter->MinSize - Splitter->Width() - SplitTowary->Width() - SplitTowary->MinSize;
+  PanDane->SetWidth(std::max(M, std::min(PanDane->Width(), MaksDane)));
+  PanArtykul->SetAnchors(TAnchors(akLeft | akTop));
+  PanArtykul->SetWidth(CbStawka->Left() + CbStawka->Width() - PanArtykul->Left());
+  const int Prawa = PanArtykul->Left() + EdFiltrArtykul->Left() + EdFiltrArtykul->Width();
+  EdFiltrProducent->SetWidth(Prawa - EdFiltrProducent->Left());
+  SbFiltrProducent->SetLeft(Prawa - 1);
+  SbFiltrBezProducenta->SetLeft(SbFiltrProducent->Left() + SbFiltrProducent->Width());
+}
+
+// ---- focus, search line and marks over both grids
+
+void TFmHLVWykazTowPorownanieGrupSklepow::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) {
+  TFmHLVWykazTowarow::ObsluzEnter(Kontrolka == GrSklepy ? GrDane : Kontrolka, Dalej, CtrlEnter);
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::CzyWyjscZSiatki(bool& Pozwol, TWinControl* Siatka, bool Naprzod) {
+  TFmHLVWykazTowarow::CzyWyjscZSiatki(Pozwol, Siatka, Naprzod);
+  if (Siatka == GrSklepy) Pozwol = false;
+}
+
+TWinControl* TFmHLVWykazTowPorownanieGrupSklepow::ZapamietajAktywnaKontrolke() {
+  if (AktywnaKontrolka() == GrSklepy) ZapamietanaKontrolka = GrSklepy;
+  return TFmHLVWykazTowarow::ZapamietajAktywnaKontrolke();
+}
+
+bool TFmHLVWykazTowPorownanieGrupSklepow::CzyPrzeszukiwarkaAktywna(bool sprawdzFokus) {
+  TWinControl* A = AktywnaKontrolka();
+  if (sprawdzFokus && (A == GrDane || A == GrSklepy)) return A->Focused();
+  return true;
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::OdswiezPrzeszukiwarke() {
+  TFmHLVWykazTowarow::OdswiezPrzeszukiwarke();
+  GrZnajdzSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::KasujPrzeszukiwarke(bool pelne) {
+  const bool Byl = !TekstWyszukiwania.empty();
+  TFmHLVWykazTowarow::KasujPrzeszukiwarke(pelne);
+  if (Byl && GrZnajdzSklepy->HandleAllocated()) GrZnajdzSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::ZaznaczWszystkie() {
+  TFmHLVWykazTowarow::ZaznaczWszystkie();
+  GrSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::OdznaczWszystkie() {
+  TFmHLVWykazTowarow::OdznaczWszystkie();
+  GrSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::OdwrocZaznaczenie() {
+  TFmHLVWykazTowarow::OdwrocZaznaczenie();
+  GrSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::ZaznaczTylkoBiezacy() {
+  TFmHLVWykazTowarow::ZaznaczTylkoBiezacy();
+  GrSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::ZmianaZaznaczenia(bool odswiezSiatke) {
+  TFmHLVWykazTowarow::ZmianaZaznaczenia(odswiezSiatke);
+  if (odswiezSiatke) GrSklepy->Invalidate();
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::OdswiezWiersz(int wiersz) {
+  TFmHLVWykazTowarow::OdswiezWiersz(wiersz);
+  GrSklepy->InvalidateRowEx(wiersz);
+}
+
+void TFmHLVWykazTowPorownanieGrupSklepow::GrSklepyKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  const bool Ctrl = Shift.Contains(ssCtrl), Alt = Shift.Contains(ssAlt);
+  const bool Przelacz = (Key == VK_SPACE && !Ctrl && !Alt) || (Key == VK_RETURN && (Ctrl || Alt));
+  if (Tryb == 5 && Przelacz && !GrSklepy->EditorMode() && CzyZaznaczanieDozwolone() &&
+      IdTowaruWWierszu(GrSklepy->SelRow()) >= 0) {
+    Lista->SetPozycja(GrSklepy->SelRow());
+    bool Zaznacz = !CzyBiezacyZaznaczony();
+    GrDaneButtonClick(GrDane, 0, GrSklepy->SelRow(), Zaznacz);
+    GrSklepy->InvalidateRowEx(GrSklepy->SelRow());
+    Key = 0;
+  }
+  GrDaneKeyDown(Sender, Key, Shift);
+}
+
+// ---- details
+
+bool TFmHLVWykazTowPorownanieGrupSklepow::Szczegoly() {
+  THLVBlokadaWykazu B(this);
+  std::unique_ptr<TDmHLVElement> E = Lista->UtworzElement(nullptr);
+  if (!E) return false;
+  if (!Lista->CzyBiezaceIdPuste()) E->Wczytaj(Lista->GetBiezaceId());
+  if (auto* T = dynamic_cast<TDmHLVTowar*>(E.get())) {
+    // The card's reports run for the shop of the pointed column or for
+    // every shop the window compares, as the system is set.
+    T->SklepyRaportow.Clear();
+    const int K = GrSklepy->SelCol();
+    if (Lista->Wykazy->ParametrKonfiguracji(354, true)->GetAsInteger() != 0 && AktywnaKontrolka() == GrSklepy &&
+        K >= 0 && K < HdSklepy->Sections()->Count()) {
+      // A column of a parameter value stands for all the shops holding it.
+      for (int I = 0; I < FSklepDoKolumny.GetCount(); ++I)
+        if (FSklepDoKolumny.GetPointers(I) == K) T->SklepyRaportow.Add(FSklepDoKolumny.GetKeys(I));
+    } else {
+      for (int I = 0; I < FSklepDoKolumny.GetCount(); ++I) T->SklepyRaportow.Add(FSklepDoKolumny.GetKeys(I));
+    }
+  }
+  return E->Edytuj();
 }
 
 void ZainstalujWykazTowPorownanieGrupSklepow() {

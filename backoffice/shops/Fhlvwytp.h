@@ -1,11 +1,13 @@
 #pragma once
-// The product list that compares the chain's shops: beside the product grid
-// a shop grid with a column per shop, or per value of a shop parameter, whose
-// cells (locks, imposed prices, stock) fill as the worker answers.
+// The product list that compares the chain's shops: the product list window
+// (its filters, assortment tree and product grid) with, beside the product
+// grid, a shop grid with a column per shop, or per value of a shop
+// parameter, whose cells (locks, imposed prices, stock) fill as the worker
+// answers. The two grids share rows, scrolling, marks and colours.
 #include <memory>
 #include <string>
 
-#include "backoffice/framework/Fhlvwyk1.h"
+#include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/shops/Uhlvbutp.h"
 #include "library/core/Qellist.h"
 
@@ -19,8 +21,8 @@ class THLVComboBox;
 class TLabel;
 class TSplitter;
 
-class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
-  HLV_CLASS(TFmHLVWykazTowPorownanieGrupSklepow, TFmHLVWykazZwykly)
+class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazTowarow {
+  HLV_CLASS(TFmHLVWykazTowPorownanieGrupSklepow, TFmHLVWykazTowarow)
   TFmHLVWykazTowPorownanieGrupSklepow(TComponent* owner, char tryb, TDmHLVListaElementow* lista);
   ~TFmHLVWykazTowPorownanieGrupSklepow() override;
 
@@ -59,8 +61,7 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
   bool FPierwszePokazanie = true;
 
   void KluczWykazu(std::string& klucz) override { klucz = "TowaryNaGrupachSklepow"; }
-  void IkonyWiersza(int& obrazek, int& maska) override { obrazek = maska = -1; }
-  void UstawTytul(bool pelny) override;
+  std::string PoczatekTytulu(bool) override { return "Porównanie towarów na grupach sklepów"; }
   void OtworzWykaz(bool pelne) override;
   void WczytajUstawieniaFiltru(const std::string& klucz) override;
   void ZapiszUstawieniaFiltru(const std::string& klucz) override;
@@ -70,9 +71,26 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
   bool ParametryWydruku(std::string& tytul, std::string& podtytul, std::string& klucz) override;
   void PrzyZamknieciu() override;
+  bool Szczegoly() override;
   bool CzyWykazAktywny() override;
   // Both search lines stay, so that the rows of the two grids line up.
   bool CzyUkrywacPustaPrzeszukiwarke() override { return false; }
+  void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
+  void CzyWyjscZSiatki(bool& Pozwol, TWinControl* Siatka, bool Naprzod) override;
+  TWinControl* ZapamietajAktywnaKontrolke() override;
+  bool CzyPrzeszukiwarkaAktywna(bool sprawdzFokus) override;
+  void OdswiezPrzeszukiwarke() override;
+  void KasujPrzeszukiwarke(bool pelne) override;
+  void ZaznaczWszystkie() override;
+  void OdznaczWszystkie() override;
+  void OdwrocZaznaczenie() override;
+  void ZaznaczTylkoBiezacy() override;
+  void ZmianaZaznaczenia(bool odswiezSiatke) override;
+  void OdswiezWiersz(int wiersz) override;
+  // The product filters end before the data-kind chooser; the article
+  // panel keeps its width.
+  int PrawaKrawedzFiltrow() override;
+  bool CzyStalyPanelArtykulu() override { return true; }
   void UstalKoloryKomorki(int kolumna, int wiersz, TColor& tlo, TColor& tekst, bool podswietlona) override;
   void ZmianaBiezacegoWiersza(TObject* siatka) override;
   bool CzyWyslacKomunikatOdroczony(int& parametr, TObject* siatka) override;
@@ -88,6 +106,7 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
   void GrSklepyGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
   void GrSklepyGetAlignment(TObject* Sender, int ACol, int ARow, TMAlignment& Al);
   void GrSklepyGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor, bool Highlighted);
+  void GrSklepyKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void GrZnajdzSklepyGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
   void GrZnajdzSklepyGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor,
                                bool Highlighted);
@@ -96,6 +115,8 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazZwykly {
   void SbFiltrParametrySklepowClick(TObject* Sender);
   void TimerSklepyTimer(TObject* Sender);
   void DoShow() override;
+  // Keeps the assortment, product and shop panes within their bounds.
+  void PanWszystkoResize(TObject* Sender);
 
  private:
   void ZbudujKolumny();

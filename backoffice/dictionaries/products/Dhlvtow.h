@@ -10,6 +10,7 @@
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Dhlvelem.h"
+#include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 
@@ -112,6 +113,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
 
   // Borrowed from the caller; without it a check makes and frees its own.
   TDmHLVListaKodowWazonych* ListaKodowWazonych = nullptr;
+  // The shops the product card's quick reports run for; the cross-shop
+  // comparison fills it before it opens the card.
+  TQelSetOfIntegers SklepyRaportow{100};
   // 0, or the number of the first failed check with its text in tekst. On
   // success the main code is kept trimmed and a weighted product may have
   // gained its short code as an additional code.

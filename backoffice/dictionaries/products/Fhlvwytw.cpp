@@ -584,13 +584,17 @@ int TFmHLVWykazTowarow::PozycjaPoOdswiezeniu() { return PobierzListeTowarow()->W
 
 // ============================================================== caption etc.
 
+std::string TFmHLVWykazTowarow::PoczatekTytulu(bool pelny) {
+  return !pelny || Tryb == 0 ? "Towary" : Tryb <= 2 ? "Wybierz towar" : "Wybierz towary";
+}
+
 void TFmHLVWykazTowarow::UstawTytul(bool pelny) {
   if (!pelny) {
-    SetCaption("Towary");
+    SetCaption(PoczatekTytulu(false));
     return;
   }
   TDmHLVListaTowarow* L = PobierzListeTowarow();
-  std::string T = Tryb == 0 ? "Towary" : Tryb <= 2 ? "Wybierz towar" : "Wybierz towary";
+  std::string T = PoczatekTytulu(true);
   if (!L->FFiltrNazwy.empty()) T += " \"" + L->FFiltrNazwy + "\"";
   if (!Trim(L->FFiltrIndeksu2).empty()) T += " PKWiU: " + Trim(L->FFiltrIndeksu2) + "...";
   T += " / znaleziono: " + IntToStr(Lista->GetLiczbaElementow());
@@ -628,7 +632,7 @@ bool TFmHLVWykazTowarow::DostosujDoKolumn() {
   TDmHLVListaTowarow* L = PobierzListeTowarow();
   TKolumnyWynikuListyTowarow Nowe;
   for (const auto& K : Kolumny) {
-    TMSection* S = Header->Sections()->ByName(K.Nazwa);
+    TMSection* S = Header->Sections()->Find(K.Nazwa);
     if (!S || !S->Active() || K.Numer < 0) continue;
     if (K.Prawo && !Prawo(K.Prawo)) continue;
     Nowe.set(K.Numer);
@@ -649,17 +653,22 @@ void TFmHLVWykazTowarow::IkonyWiersza(int& obrazek, int& maska) {
   maska = CzyAktywnyWiersz() ? -1 : 0;
 }
 
-void TFmHLVWykazTowarow::UstalKoloryKomorki(int kolumna, int, TColor& kolorTla, TColor&, bool zaznaczona) {
+int TFmHLVWykazTowarow::WyroznienieKomorki(int kolumna) {
   TMSection* S = Header->GetActiveSections(kolumna);
-  if (!S) return;
-  TDmHLVListaTowarow* L = PobierzListeTowarow();
-  if (S->HasName("CenaDet") || S->HasName("CenaHurt") || S->HasName("CenaDod") || S->HasName("CenaNoc")) {
-    if (L->CzyCenyPromocyjne()) kolorTla = zaznaczona ? RGB(127, 0, 79) : RGB(239, 199, 199);
-  } else if (S->HasName("Kod")) {
+  if (!S) return 0;
+  if (S->HasName("CenaDet") || S->HasName("CenaHurt") || S->HasName("CenaDod") || S->HasName("CenaNoc"))
+    return PobierzListeTowarow()->CzyCenyPromocyjne() ? 1 : 0;
+  if (S->HasName("Kod")) {
     TMField* K = Lista->Query->FindField("KtoryKod");
-    if (SameText(Trim(Lista->PoleSortowania), "Kod") && K && !K->GetIsNull() && K->GetAsInteger() >= 0)
-      kolorTla = zaznaczona ? RGB(111, 79, 79) : RGB(255, 231, 231);
+    if (SameText(Trim(Lista->PoleSortowania), "Kod") && K && !K->GetIsNull() && K->GetAsInteger() >= 0) return 2;
   }
+  return 0;
+}
+
+void TFmHLVWykazTowarow::UstalKoloryKomorki(int kolumna, int, TColor& kolorTla, TColor&, bool zaznaczona) {
+  const int W = WyroznienieKomorki(kolumna);
+  if (W == 1) kolorTla = zaznaczona ? RGB(127, 0, 79) : RGB(239, 199, 199);
+  if (W == 2) kolorTla = zaznaczona ? RGB(111, 79, 79) : RGB(255, 231, 231);
 }
 
 bool TFmHLVWykazTowarow::CzyKolumnaPrzeszukiwana(const std::string& nazwa) {

@@ -138,6 +138,11 @@ class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   virtual int PrawaKrawedzFiltrow();
   virtual bool CzyStalyFiltrAsortymentu() { return false; }
   virtual bool CzyStalyPanelArtykulu() { return false; }
+  // The caption's first words, before the filters and counts.
+  virtual std::string PoczatekTytulu(bool pelny);
+  // The list's highlight of a cell of the current row: 1 a price of a
+  // product with old prices recorded, 2 the code the list is sorted by; 0 none.
+  int WyroznienieKomorki(int kolumna);
 
   TDmHLVListaTowarow* PobierzListeTowarow() const;
   void UstawUkladDrzewka();

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/shops/Fhlvfikp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -15,8 +17,11 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -53,8 +58,8 @@ struct Porownanie : ::testing::Test {
     L->FRodzajOkna = 2;
     ZainstalujWykazTowPorownanieGrupSklepow();
   }
-  std::unique_ptr<TOkno> Otworz() {
-    std::unique_ptr<TOkno> O(static_cast<TOkno*>(L->UtworzOknoWykazu(0)));
+  std::unique_ptr<TOkno> Otworz(int tryb = 0) {
+    std::unique_ptr<TOkno> O(static_cast<TOkno*>(L->UtworzOknoWykazu(tryb)));
     O->OtworzWykaz(true);
     O->Show();
     Application->ProcessMessages();
@@ -242,6 +247,123 @@ TEST_F(Porownanie, ArrowKeysCrossBetweenTheTwoGrids) {
   O->GrDane->SetSelRow(2);
   O->ZmianaBiezacegoWiersza(O->GrDane);
   EXPECT_EQ(O->GrSklepy->SelRow(), 2);
+  O->PrzyZamknieciu();
+}
+
+TEST_F(Porownanie, TheProductListWindowCarriesTheComparison) {
+  L->FFiltrNazwy = "Mleko";
+  auto O = Otworz();
+  EXPECT_EQ(O->Caption(), "Porównanie towarów na grupach sklepów \"Mleko\" / znaleziono: 1");
+  // The product columns: the list's own without the till ones, with the
+  // lots; the name and the code shown.
+  TMSections* S = O->Header->Sections();
+  EXPECT_EQ(S->Find("NrDrukarki"), nullptr);
+  EXPECT_EQ(S->Find("DodRabatNaKasach"), nullptr);
+  ASSERT_NE(S->Find("ObslugaPartii"), nullptr);
+  EXPECT_EQ(S->Find("ObslugaPartii")->Title(), "Partie");
+  EXPECT_EQ(S->Find("ObslugaPartii")->Size(), 55);
+  std::string Aktywne;
+  for (int I = 0; I < S->Count(); ++I)
+    if ((*S)[I]->Active()) Aktywne += (*S)[I]->Name() + " ";
+  EXPECT_EQ(Aktywne, "Nazwa Kod ");
+  // The product filters end before the data kind; the article panel ends
+  // under the VAT rate, the producer's edit with the article's.
+  EXPECT_LE(O->EdFiltrAsortyment->Left() + O->EdFiltrAsortyment->Width(), O->LblPole1->Left() - 10);
+  EXPECT_EQ(O->PanArtykul->Left() + O->PanArtykul->Width(), O->CbStawka->Left() + O->CbStawka->Width());
+  EXPECT_EQ(O->EdFiltrProducent->Left() + O->EdFiltrProducent->Width(),
+            O->PanArtykul->Left() + O->EdFiltrArtykul->Left() + O->EdFiltrArtykul->Width());
+  EXPECT_EQ(O->SbFiltrProducent->Left(), O->EdFiltrProducent->Left() + O->EdFiltrProducent->Width() - 1);
+  // The panes keep within their bounds.
+  const int W = O->PanWszystko->ClientWidth();
+  O->PanDane->SetWidth(W);
+  O->PanAsortymenty->SetWidth(W);
+  O->PanWszystkoResize(O->PanWszystko);
+  EXPECT_EQ(O->PanDane->Width(), W - O->Splitter->MinSize - O->Splitter->Width() - O->SplitTowary->Width() - 200);
+  EXPECT_EQ(O->PanAsortymenty->Width(), W - O->Splitter->Width() - 200 - O->SplitTowary->Width() - 200);
+  O->PanDane->SetWidth(10);
+  O->PanAsortymenty->SetWidth(10);
+  O->PanWszystkoResize(O->PanWszystko);
+  EXPECT_EQ(O->PanDane->Width(), 200);
+  EXPECT_EQ(O->PanAsortymenty->Width(), O->Splitter->MinSize);
+  O->PrzyZamknieciu();
+}
+
+TEST_F(Porownanie, EnterInTheShopGridActsOnTheProductRow) {
+  auto O = Otworz(1);
+  O->GrDane->SetSelRow(1);
+  O->ZmianaBiezacegoWiersza(O->GrDane);
+  O->AktywujKontrolke(O->GrSklepy);
+  EXPECT_TRUE(O->CzyWykazAktywny());
+  bool Dalej = true, Pozwol = true;
+  O->CzyWyjscZSiatki(Pozwol, O->GrSklepy, true);
+  EXPECT_FALSE(Pozwol);
+  O->ObsluzEnter(O->GrSklepy, Dalej, false);
+  EXPECT_FALSE(Dalej);
+  EXPECT_EQ(O->ModalResult(), mrOk);
+  EXPECT_EQ(O->Lista->GetBiezaceId(), 1);  // rows by name: Butelka, Chleb, Mleko
+  O->PrzyZamknieciu();
+}
+
+TEST_F(Porownanie, MarkingKeysInTheShopGridMarkTheProductRow) {
+  auto O = Otworz(5);
+  O->AktywujKontrolke(O->GrSklepy);
+  O->GrSklepy->SetSelRow(1);
+  O->ZmianaBiezacegoWiersza(O->GrSklepy);
+  WORD Klawisz = VK_SPACE;
+  O->GrSklepyKeyDown(O->GrSklepy, Klawisz, TShiftState());
+  EXPECT_TRUE(O->Zaznaczenie->Contains(-1, 1));
+  TColor Tlo = clWhite, Tekst = clWhite;
+  O->GrSklepyGetColors(O.get(), 0, 1, Tlo, Tekst, false);
+  EXPECT_EQ(Tekst, clBlack);  // marked rows in black, the rest grey
+  O->GrSklepyGetColors(O.get(), 0, 2, Tlo, Tekst, false);
+  EXPECT_EQ(Tekst, RGB(128, 128, 128));
+  Klawisz = VK_RETURN;
+  O->GrSklepyKeyDown(O->GrSklepy, Klawisz, TShiftState() << ssCtrl);
+  EXPECT_FALSE(O->Zaznaczenie->Contains(-1, 1));
+  Klawisz = VK_RETURN;
+  O->GrSklepyKeyDown(O->GrSklepy, Klawisz, TShiftState() << ssAlt);
+  EXPECT_TRUE(O->Zaznaczenie->Contains(-1, 1));
+  O->PrzyZamknieciu();
+}
+
+TEST_F(Porownanie, DetailsGetThePointedShopOrEveryComparedShop) {
+  std::vector<std::vector<int>> Sklepy;
+  auto Poprzedni = HLVFormularzTowaru;
+  auto Zapisz = [&](TDmHLVTowar* T) -> TFmHLVFormularzElementu* {
+    std::vector<int> W;
+    for (int I = 0; I < T->SklepyRaportow.GetCount(); ++I) W.push_back(T->SklepyRaportow.GetValues(I));
+    Sklepy.push_back(W);
+    return nullptr;  // no card: the edit ends in the silent abort
+  };
+  HLVFormularzTowaru = Zapisz;
+  auto O = Otworz();
+  auto Szczegoly = [&] {
+    try {
+      O->Szczegoly();
+    } catch (const EAbort&) {
+    }
+  };
+  O->AktywujKontrolke(O->GrSklepy);
+  O->GrSklepy->SetSelCol(1);
+  Szczegoly();
+  B.Wykazy()->ParametrKonfiguracji(354, true)->SetAsInteger(1);
+  Szczegoly();
+  O->AktywujKontrolke(O->GrDane);
+  Szczegoly();
+  HLVFormularzTowaru = Poprzedni;
+  EXPECT_EQ(Sklepy, (std::vector<std::vector<int>>{{11, 12, 13}, {12}, {11, 12, 13}}));
+  // Grouped, the pointed column stands for the shops holding its value.
+  B.Sql("update KthWartosc set KPWId = 5 where KontrId = 12");
+  O->AktywujKontrolke(O->CbGrupowanie);
+  O->CbGrupowanie->SetItemIndex(1);
+  O->KontrolkaDoDanych(O->CbGrupowanie);
+  O->AktywujKontrolke(O->GrSklepy);
+  O->GrSklepy->SetSelCol(0);
+  Sklepy.clear();
+  HLVFormularzTowaru = Zapisz;
+  Szczegoly();
+  HLVFormularzTowaru = Poprzedni;
+  EXPECT_EQ(Sklepy, (std::vector<std::vector<int>>{{11, 12}}));
   O->PrzyZamknieciu();
 }
 
