@@ -104,6 +104,8 @@ class TFmHLVDrzewkoAsortymentow : public TFmHLVWDBase {
   bool CzyDozwolonyCel(THLVAsTreeNode* cel, int asId);
   int WycietyAsId() const { return FWyciety; }
   int PrzeciaganyAsId() const { return FPrzeciagany; }
+  // Inside OdswiezDrzewko, which tells the list window of the selection.
+  bool CzyWOdswiezaniu() const { return FWOdswiezaniu; }
 
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
   void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;

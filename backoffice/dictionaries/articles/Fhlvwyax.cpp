@@ -169,19 +169,26 @@ bool TFmHLVWykazAsortymentowZDrzewkiem::CzyMoznaSzczegoly() {
   return W && (W->Rodzaj == THLVAsTreeNode::rGrupa || W->Rodzaj == THLVAsTreeNode::rLisc);
 }
 
-bool TFmHLVWykazAsortymentowZDrzewkiem::CzyWykazAktywny() { return AktywnaKontrolka() == Drzewko->GrAsortymenty; }
+// The window's controls may still report focus changes once the tree is gone.
+bool TFmHLVWykazAsortymentowZDrzewkiem::CzyWykazAktywny() {
+  return Drzewko && AktywnaKontrolka() == Drzewko->GrAsortymenty;
+}
 
 bool TFmHLVWykazAsortymentowZDrzewkiem::CzyJestBiezacy() {
+  if (!Drzewko) return false;
   Drzewko->UstawBiezacyAsortyment(true);
   return GetLista()->BiezacyRodzaj != THLVAsTreeNode::rKorzen;
 }
 
 bool TFmHLVWykazAsortymentowZDrzewkiem::CzyWybranoWszystko() {
+  if (!Drzewko) return false;
   Drzewko->UstawBiezacyAsortyment(true);
   return GetLista()->BiezacyRodzaj == THLVAsTreeNode::rKorzen;
 }
 
-void TFmHLVWykazAsortymentowZDrzewkiem::KasujPrzeszukiwarke(bool) { Drzewko->PrzerwijPrzeciaganie(); }
+void TFmHLVWykazAsortymentowZDrzewkiem::KasujPrzeszukiwarke(bool) {
+  if (Drzewko) Drzewko->PrzerwijPrzeciaganie();
+}
 
 // ================================================================= refresh
 
@@ -209,7 +216,7 @@ void TFmHLVWykazAsortymentowZDrzewkiem::Odswiez(bool pelne) {
 }
 
 void TFmHLVWykazAsortymentowZDrzewkiem::ZmianaZaznaczenia(bool odswiezSiatke) {
-  Drzewko->PrzerwijPrzeciaganie();
+  if (!Drzewko->CzyWOdswiezaniu()) Drzewko->PrzerwijPrzeciaganie();
   TFmHLVWykazElementow::ZmianaZaznaczenia(odswiezSiatke);
   Drzewko->OdswiezDrzewko();
 }
@@ -243,6 +250,7 @@ void TFmHLVWykazAsortymentowZDrzewkiem::KontrolkaDoDanych(TWinControl* Kontrolka
 
 void TFmHLVWykazAsortymentowZDrzewkiem::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   TFmHLVWykazElementow::UstawPrzyciski(Pasek);
+  if (!Drzewko) return;
   const bool Wyciety = Drzewko->AnulujWyciecie(true);
   if (TMStatusButton* P = Pasek->FindButton("PrzeniesTen")) {
     P->SetEnabled(Drzewko->WytnijAsortyment(true));

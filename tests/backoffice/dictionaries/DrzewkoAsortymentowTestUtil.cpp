@@ -58,6 +58,10 @@ class TReka : public RekaDrzewka {
     return T;
   }
   int Biezacy() override { return G()->SelRow(); }
+  void Aktywuj() override {
+    F->AktywujKontrolke(G());
+    Application->ProcessMessages();
+  }
   void Ustaw(int W) override {
     G()->SetSelRow(W);
     Application->ProcessMessages();

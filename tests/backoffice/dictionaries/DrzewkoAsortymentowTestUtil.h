@@ -22,6 +22,7 @@ class RekaDrzewka {
   virtual int Wiersz(const std::string& Nazwa) = 0;
   virtual std::string Komorka(const char* Sekcja, int Wiersz) = 0;  // "" for a hidden section
   virtual int Biezacy() = 0;
+  virtual void Aktywuj() = 0;  // the grid becomes the window's active control
   virtual void Ustaw(int Wiersz) = 0;  // the user moves the grid's row
   virtual void Rozwin(int Wiersz, bool Rozwiniety) = 0;  // the row's expand button; -1 the whole tree
   virtual void Enter(bool Ctrl) = 0;
