@@ -440,7 +440,13 @@ void TFmHLVDrzewkoAsortymentow::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej,
 }
 
 void TFmHLVDrzewkoAsortymentow::Dispatch(TMessage& Message) {
-  if (Message.Msg != WM_AKCJA_NA_WIERSZU) return TFmHLVWDBase::Dispatch(Message);
+  if (Message.Msg == WM_AKCJA_NA_WIERSZU)
+    ObsluzKomunikatAkcji(Message);
+  else
+    TFmHLVWDBase::Dispatch(Message);
+}
+
+void TFmHLVDrzewkoAsortymentow::ObsluzKomunikatAkcji(TMessage& Message) {
   WykonajAkcjeNaWierszu(static_cast<int>(Message.WParam), Message.LParam != 0);
   Message.Result = 0;
 }

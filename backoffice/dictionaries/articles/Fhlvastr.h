@@ -110,6 +110,7 @@ class TFmHLVDrzewkoAsortymentow : public TFmHLVWDBase {
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
   void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
   void Dispatch(TMessage& Message) override;
+  void ObsluzKomunikatAkcji(TMessage& Message);
 
   void GrAsortymentyGetText(TObject* Sender, int ACol, int ARow, std::string& Txt);
   void GrAsortymentyGetColors(TObject* Sender, int ACol, int ARow, TColor& BGColor, TColor& FGColor,

@@ -75,6 +75,14 @@ class TReka : public RekaDrzewka {
     F->ObsluzEnter(G(), Dalej, Ctrl);
     Application->ProcessMessages();
   }
+  void Dwuklik(int W) override {
+    G()->SetSelRow(W);  // the press moved the row
+    F->GrAsortymentyCellClick(nullptr, 0, W, 0, 0, mbLeft, TShiftState() << ssDouble);
+    Application->ProcessMessages();
+  }
+  void KliknijNaglowek(const char* Sekcja) override {
+    F->HdAsortymentySectionClick(nullptr, F->HdAsortymenty->Sections()->Find(Sekcja), mbLeft, TShiftState());
+  }
   void Pisz(const std::string& Znaki) override {
     for (char Z : Znaki) {
       char K = Z;

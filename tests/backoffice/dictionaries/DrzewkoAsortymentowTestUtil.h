@@ -26,6 +26,8 @@ class RekaDrzewka {
   virtual void Ustaw(int Wiersz) = 0;  // the user moves the grid's row
   virtual void Rozwin(int Wiersz, bool Rozwiniety) = 0;  // the row's expand button; -1 the whole tree
   virtual void Enter(bool Ctrl) = 0;
+  virtual void Dwuklik(int Wiersz) = 0;  // a left double click on the row, the queue run after it
+  virtual void KliknijNaglowek(const char* Sekcja) = 0;
   virtual void Pisz(const std::string& Znaki) = 0;  // characters typed into the grid, one key each
   virtual void Klawisz(unsigned short Kod) = 0;     // a key pressed in the grid (with its character)
   virtual std::string Szukany() = 0;

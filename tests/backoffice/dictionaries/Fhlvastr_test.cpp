@@ -9,6 +9,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/backoffice/dictionaries/AsortymentyTestUtil.h"
 #include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -41,13 +42,7 @@ struct DrzewkoAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
   ~DrzewkoAsortymentow() override { HLVCentralaZarzadzaTowarami = nullptr; }
   static std::string Id(int I) { return std::to_string(I); }
-  int Wstaw(const std::string& Nazwa, int Rodzic) {
-    const int Id = std::stoi(W.Scalar("insert into Asort (Nazwa) values ('" + Nazwa + "') returning AsId"));
-    if (Rodzic >= 0)
-      W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1052, " + std::to_string(Id) +
-                  ", 'TREE_PARENT', '" + std::to_string(Rodzic) + "')");
-    return Id;
-  }
+  int Wstaw(const std::string& Nazwa, int Rodzic) { return hlvtest::WstawAsortyment(*this, Nazwa, Rodzic); }
   std::string Rodzic(int AsId) {
     return W.Scalar("select coalesce(max(Sciezka), '<brak>') from Zasob where Tabela = 1052 and Typ = 'TREE_PARENT' "
                     "and Id = " + std::to_string(AsId));

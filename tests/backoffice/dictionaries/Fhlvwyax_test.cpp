@@ -10,6 +10,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/dictionaries/AsortymentyTestUtil.h"
 #include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
@@ -32,13 +33,7 @@ struct WykazAsortymentowZDrzewkiem : ::testing::Test, hlvtest::SlownikiNaBazie {
 
   WykazAsortymentowZDrzewkiem() { B->Uprawnienia.set(7); }
   ~WykazAsortymentowZDrzewkiem() override { HLVCentralaZarzadzaTowarami = nullptr; }
-  int Wstaw(const std::string& Nazwa, int Rodzic) {
-    const int Id = std::stoi(W.Scalar("insert into Asort (Nazwa) values ('" + Nazwa + "') returning AsId"));
-    if (Rodzic >= 0)
-      W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1052, " + std::to_string(Id) +
-                  ", 'TREE_PARENT', '" + std::to_string(Rodzic) + "')");
-    return Id;
-  }
+  int Wstaw(const std::string& Nazwa, int Rodzic) { return hlvtest::WstawAsortyment(*this, Nazwa, Rodzic); }
   std::unique_ptr<TDmHLVListaAsortymentow> Lista(bool Liczniki = true) {
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, M.get());
     L->ZLicznikami = Liczniki;
@@ -126,9 +121,10 @@ TEST_F(WykazAsortymentowZDrzewkiem, ChoosingOneNeedsARowAndTheRootCountsAsAllInM
     D.Rozwin(0, true);
     D.Ustaw(D.Wiersz("Owoce"));
     EXPECT_TRUE(R.Wlaczony("OK"));
-    D.Enter(false);
+    // A double click confirms once the click is over.
+    D.Dwuklik(D.Wiersz("Napoje"));
     EXPECT_EQ(R.ModalResult(), mrOk);
-    EXPECT_EQ(L->GetBiezaceId(), Owoce);
+    EXPECT_EQ(L->GetBiezaceId(), Napoje);
   });
   auto L2 = Lista();
   Okno(L2.get(), 2, [&](RekaWykazu& R, RekaKarty&, RekaDrzewka& D) {
@@ -137,6 +133,28 @@ TEST_F(WykazAsortymentowZDrzewkiem, ChoosingOneNeedsARowAndTheRootCountsAsAllInM
     EXPECT_TRUE(R.Wlaczony("OK"));
     EXPECT_TRUE(R.Klik("OK"));
     EXPECT_EQ(R.ModalResult(), mrAll);
+  });
+}
+
+TEST_F(WykazAsortymentowZDrzewkiem, AHeaderClickSortsTheSiblingsAndTheColumnDialogKeepsTheNameFirst) {
+  auto L = Lista();
+  Okno(L.get(), 0, [&](RekaWykazu& R, RekaKarty&, RekaDrzewka& D) {
+    D.Rozwin(0, true);
+    EXPECT_EQ(L->PoleSortowania, "Nazwa");  // the default
+    EXPECT_EQ(D.Wiersze(), (Wiersze{"<wszystkie asortymenty>", "  Napoje~", "  Owoce"}));
+    D.KliknijNaglowek("Nazwa");
+    EXPECT_FALSE(L->SortowanieRosnace);
+    EXPECT_EQ(D.Wiersze(), (Wiersze{"<wszystkie asortymenty>", "  Owoce~", "  Napoje"}));
+    D.KliknijNaglowek("Towarow");  // not a sort field
+    EXPECT_EQ(L->PoleSortowania, "Nazwa");
+    D.KliknijNaglowek("AsId");
+    EXPECT_EQ(L->PoleSortowania, "AsId");
+    EXPECT_TRUE(L->SortowanieRosnace);
+    hlvtest::DialogKolumn({"AsId"}, false, true);
+    EXPECT_TRUE(R.Klik("Kolumny"));
+    EXPECT_EQ(D.Komorka("AsId", 1), "");
+    EXPECT_EQ(D.Komorka("Nazwa", 1), "Napoje");
+    R.Zamknij();
   });
 }
 
