@@ -87,7 +87,7 @@ void NarysujPola(TImageList* Lista) {
 
 TFmHLVDrzewkoAsortymentow::TFmHLVDrzewkoAsortymentow(TComponent* owner, TFmHLVWykazTowarow* wykazTowarow,
                                                      TFmHLVWykazAsortymentowZDrzewkiem* wykazAsortymentow,
-                                                     TPanel* panel, TDmHLVListaAsortymentow* lista)
+                                                     TWinControl* panel, TDmHLVListaAsortymentow* lista)
     : TFmHLVWDBase(owner), FWykazTowarow(wykazTowarow), FWykazAsortymentow(wykazAsortymentow), FLista(lista) {
   SetName("FmHLVDrzewkoAsortymentow");
   SetBorderStyle(bsNone);
@@ -1100,7 +1100,7 @@ namespace {
 class TDrzewkoWykazuTowarow : public THLVDrzewkoAsortymentow {
  public:
   TDrzewkoWykazuTowarow(TFmHLVWykazTowarow* Okno, TDmHLVListaAsortymentow* Lista, TWinControl* Panel)
-      : F(std::make_unique<TFmHLVDrzewkoAsortymentow>(nullptr, Okno, nullptr, static_cast<TPanel*>(Panel), Lista)) {
+      : F(std::make_unique<TFmHLVDrzewkoAsortymentow>(nullptr, Okno, nullptr, Panel, Lista)) {
     F->PokazTylkoNazwe();
     F->SzukanieWlaczone = true;
     F->OnZmianaAsortymentu = [Okno](TObject*, bool ZNawigacji) { Okno->ZmianaAsortymentuWDrzewku(ZNawigacji); };

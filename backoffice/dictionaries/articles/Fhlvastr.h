@@ -39,7 +39,7 @@ class TFmHLVDrzewkoAsortymentow : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVDrzewkoAsortymentow, TFmHLVWDBase)
   // The hosts pass no owner and free the form themselves.
   TFmHLVDrzewkoAsortymentow(TComponent* owner, TFmHLVWykazTowarow* wykazTowarow,
-                            TFmHLVWykazAsortymentowZDrzewkiem* wykazAsortymentow, TPanel* panel,
+                            TFmHLVWykazAsortymentowZDrzewkiem* wykazAsortymentow, TWinControl* panel,
                             TDmHLVListaAsortymentow* lista);
   ~TFmHLVDrzewkoAsortymentow() override;
 
