@@ -14,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
@@ -165,6 +166,12 @@ class TReka : public RekaDrzewka {
     PlaceCursorOver(G(), X, Y);
     F->TmDragTimer(nullptr);
     return G()->TopRow();
+  }
+  unsigned PikselDrzewa(bool ZGory, bool WDol, bool Wlasny, bool Dzieci, bool Rozwiniety, int X, int Y) override {
+    TBitmap B(16, 20);
+    F->GrAsortymentyPaintTreeStructure(nullptr, B.Canvas(), TRect(0, 0, 16, 20), 0, ZGory, WDol, Wlasny, Dzieci,
+                                       Rozwiniety, false, false);
+    return unsigned(B.Canvas()->Pixels(X, Y));
   }
   int WysokoscSiatki() override { return G()->ClientHeight(); }
   int SzerokoscDrzewa(int W) override {

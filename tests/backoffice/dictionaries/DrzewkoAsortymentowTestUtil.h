@@ -56,6 +56,8 @@ class RekaDrzewka {
   // One tick of the drag timer with the pointer at X, Y of the grid (Y of a
   // row's middle when Wiersz >= 0); answers the grid's top row after it.
   virtual int TikPrzeciagania(int Wiersz, int X, int Y) = 0;
+  // A 16 x 20 tree cell painted with the flags; the colour of the pixel at X, Y.
+  virtual unsigned PikselDrzewa(bool ZGory, bool WDol, bool Wlasny, bool Dzieci, bool Rozwiniety, int X, int Y) = 0;
   virtual int WysokoscSiatki() = 0;
   virtual int SzerokoscDrzewa(int Wiersz) = 0;  // the tree lines' width on the row
   virtual void Zegar(double Ms) = 0;            // Now() is that many ms after a fixed point

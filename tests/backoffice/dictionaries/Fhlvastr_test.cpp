@@ -96,6 +96,36 @@ TEST_F(DrzewkoAsortymentow, RowsShadeAlternatelyFlipBeforeAPseudoNodeAndShowCoun
   });
 }
 
+TEST_F(DrzewkoAsortymentow, TreeCellsDrawTheirLinesAndFilledTriangles) {
+  Drzewko({}, [&](RekaDrzewka& D) {
+    const unsigned Linia = Rgb(255, 143, 143), Tlo = Rgb(255, 255, 255);
+    // The middle is x 8, y 10.
+    struct {
+      bool ZGory, WDol, Wlasny, Dzieci, Rozwiniety;
+      int X, Y;
+      unsigned Kolor;
+    } Przypadki[] = {
+        {true, false, true, false, false, 8, 2, Linia},    // from above down to the middle only
+        {true, false, true, false, false, 8, 15, Tlo},
+        {false, true, true, false, false, 8, 18, Linia},   // from the middle down
+        {false, true, true, false, false, 8, 5, Tlo},
+        {true, true, false, false, false, 8, 0, Linia},    // an ancestor's level: through
+        {true, true, false, false, false, 11, 10, Tlo},
+        {true, false, true, false, false, 11, 10, Linia},  // the branch towards the text
+        {false, false, true, false, false, 14, 10, Linia},
+        {false, false, true, false, false, 8, 10, Tlo},    // LineTo leaves out its end point
+        {true, false, true, true, false, 14, 10, Linia},   // a node with children: only that point
+        {true, false, true, true, false, 8, 10, Rgb(239, 239, 159)},  // collapsed: filled
+        {true, false, true, true, false, 6, 10, Rgb(127, 127, 35)},   // its outline
+        {true, false, true, true, true, 10, 12, Rgb(143, 143, 47)},   // expanded: one colour
+        {true, false, true, true, true, 5, 7, Tlo},
+    };
+    for (auto& P : Przypadki)
+      EXPECT_EQ(D.PikselDrzewa(P.ZGory, P.WDol, P.Wlasny, P.Dzieci, P.Rozwiniety, P.X, P.Y), P.Kolor)
+          << P.ZGory << P.WDol << P.Wlasny << P.Dzieci << P.Rozwiniety << " " << P.X << "," << P.Y;
+  });
+}
+
 TEST_F(DrzewkoAsortymentow, APositionRequestPrefersThePseudoNodeButTakesItsGroupWhenCollapsed) {
   Drzewko({}, [&](RekaDrzewka& D) {
     struct {

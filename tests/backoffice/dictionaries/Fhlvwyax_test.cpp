@@ -108,6 +108,12 @@ TEST_F(WykazAsortymentowZDrzewkiem, InManyModeEnterMakesTheBranchTheSelectionAnd
     EXPECT_EQ(D.Razem("Nazwa"), "Asortymentów 3, kodów:");
     EXPECT_EQ(R.ModalResult(), 0);
     EXPECT_TRUE(R.ZrzutPng("wykaz_asortymentow_z_drzewkiem_wybor.png"));
+    // Ctrl+Enter shows the assortment's card and leaves the selection alone.
+    std::string Karta;
+    hlvtest::KartaSlownika([&](RekaKarty& C) { Karta = C.Tytul(); });
+    D.Enter(true);
+    EXPECT_EQ(Karta, "Asortyment [" + std::to_string(Napoje) + "]");
+    EXPECT_EQ(hlvtest::ZaznaczoneWOknie(K), (std::vector<int>{Napoje, Soki, Woda}));
     D.Enter(false);
     EXPECT_EQ(R.ModalResult(), mrOk);
   });
