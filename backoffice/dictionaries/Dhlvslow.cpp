@@ -1,5 +1,6 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
+#include "backoffice/dictionaries/articles/Fhlvastr.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -38,6 +39,7 @@ void HLVZarejestrujSlowniki() {
   ZainstalujOknaSlownikowPodstawowych();
   ZainstalujOknaTowarow();
   ZainstalujWykazTowarow();
+  ZainstalujDrzewkoAsortymentow();
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
