@@ -76,6 +76,8 @@ TTabSheet* Zakladka(TPageControl* strony, const char* nazwa, const char* tytul) 
   return Z;
 }
 
+long double Do2Miejsc(long double x) { return std::round(x * 100) / 100; }
+
 std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWyswietlenia) {
   m.SetWartosc(wartosc);
   return doWyswietlenia ? m.GetTekst2Miejsca() : m.GetTekst();
@@ -645,8 +647,11 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   for (int I = 0; I < FStawkiVat->GetCount(); ++I)
     CbStawka->Items()->Add(StawkaVatNaTekst(FStawkiVat->GetByIdx(I), true));
   for (int I = 0; I < 3; ++I) CbSkladowanie->Items()->Add(NazwaSkladowania(I));
-  LblObslugaPartii->SetVisible(false);
-  CbObslugaPartii->SetVisible(false);
+  if (HLVWczytajNazwyProfiliPrtMag) FProfilePartii = HLVWczytajNazwyProfiliPrtMag(Wykazy);
+  LblObslugaPartii->SetVisible(FProfilePartii != nullptr);
+  CbObslugaPartii->SetVisible(FProfilePartii != nullptr);
+  if (FProfilePartii)
+    for (const std::string& Nazwa : FProfilePartii->Nazwy) CbObslugaPartii->Items()->Add(Nazwa);
   WczytajPolaReplikacjiTowaru(Wykazy, FPolaBlokowaneZmianami, FPolaBlokowaneCKU);
   int Nr = 0, Ile = 0;
   FSklepWSieci = Wykazy->CzySklepWSieci(Nr, Ile, false);
@@ -1192,6 +1197,23 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
     Edytor(MEdRabatKasowy, P(8) && Tw);
   } else if (k == MEdVrnRabatKasowy && FCentralneTowary) {
     Edytor(MEdVrnRabatKasowy, P(8) && Tw);
+  } else if (FCentralneTowary && (k == MEdVrnMarza || k == MEdVrnMarzaMin || k == MEdVrnMarzaMax ||
+                                  k == MEdVrnCenaSpNetto || k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromNetto ||
+                                  k == MEdVrnCenaPoPromBrutto)) {
+    bool Rodzaj2, Z5, BezZ7;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z5, M, BezZ7);
+    const bool Moze = !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet();
+    const bool Odmowa = Kontrola && (Rodzaj2 || (Z5 && !BezZ7));
+    if (k == MEdVrnMarza) Edytor(MEdVrnMarza, Moze && Prawo(PrawoCenZakupu) && !Odmowa);
+    if (k == MEdVrnMarzaMin || k == MEdVrnMarzaMax)
+      Edytor(static_cast<TMEditor*>(k), Moze && Prawo(PrawoCenZakupu) && !(Kontrola && (Rodzaj2 || !BezZ7)));
+    if (k == MEdVrnCenaSpNetto || k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromNetto ||
+        k == MEdVrnCenaPoPromBrutto) {
+      const bool Brutto = k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromBrutto;
+      const bool PoPromocji = k == MEdVrnCenaPoPromNetto || k == MEdVrnCenaPoPromBrutto;
+      Edytor(static_cast<TMEditor*>(k), Moze && !Odmowa && Brutto == FCenyBrutto && PoPromocji == FJestPromocja);
+    }
   } else if ((k == MEdMinRb || k == MEdMaxRb) && !FCentralneTowary) {
     Edytor(static_cast<TMEditor*>(k), P(7) && Tw);
   } else if (k == CbUkrycNaKasie) {
@@ -1246,6 +1268,10 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
   } else if (k == CbSkladowanie) {
     CbSkladowanie->SetItemIndex(T->GetSkladowanie());
     CbSkladowanie->SetEnabled(P(16) && Tw);
+  } else if (k == CbObslugaPartii) {
+    const int I = T->GetObslugaPartii();
+    CbObslugaPartii->SetItemIndex(I < 0 || I >= CbObslugaPartii->Items()->Count() ? 0 : I);
+    CbObslugaPartii->SetEnabled(Tw);
   } else if (k == MEdKosztTransportu || k == MEdKosztPrzechowywania || k == MEdKosztyInne) {
     Edytor(static_cast<TMEditor*>(k), Tw);
     for (TMEditor* E : {MEdCenaZakZKosztami, MEdCenaSpZKosztami}) E->Invalidate();
@@ -1503,6 +1529,64 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
     if (k == MEdGlebokosc) T->SetGlebokosc(X);
   } else if (k == CbSkladowanie && P(16) && Tw && CbSkladowanie->ItemIndex() >= 0) {
     T->SetSkladowanie(static_cast<unsigned char>(CbSkladowanie->ItemIndex()));
+  } else if (k == CbObslugaPartii && Tw && FProfilePartii) {
+    const int I = CbObslugaPartii->ItemIndex();
+    if (I >= 0 && I < int(FProfilePartii->Nazwy.size()) && I != T->GetObslugaPartii()) T->SetObslugaPartii(I);
+  } else if ((k == MEdVrnMarza || k == MEdVrnMarzaMin || k == MEdVrnMarzaMax) && FCentralneTowary &&
+             !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet() && Prawo(PrawoCenZakupu)) {
+    bool Rodzaj2, Z5, BezZ7;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z5, M, BezZ7);
+    const bool Rodzaj3 = Kontrola && !Rodzaj2;
+    const bool Wolno = !Kontrola || (Rodzaj3 && (BezZ7 || (k == MEdVrnMarza && !Z5)));
+    auto* E = static_cast<TMEditor*>(k);
+    if (Wolno && Zmieniony(E)) {
+      THLVMarza Mz(T->RachunekMarzy);
+      Mz.SetTekst(E->GetText());
+      long double Nowa = Mz.GetWartosc();
+      if (k == MEdVrnMarza) {
+        if (Rodzaj3) Nowa = Nowa < Mn ? Mn : Nowa > Mx ? Mx : Nowa;
+        T->SetMarza(Nowa);
+      } else {
+        const bool Min = k == MEdVrnMarzaMin;
+        if (Min && Mx < Nowa) Mx = Nowa;
+        if (!Min && Nowa < Mn) Nowa = Mn;
+        if (Kontrola && (Min ? T->GetMarza() < Nowa : T->GetMarza() > Nowa)) T->SetMarza(Nowa);
+        T->ZapiszKCCenySp(Min ? Nowa : Mn, Min ? Mx : Nowa, T->GetMarza());
+        // The other bound may have moved with it.
+        for (TMEditor* D : {MEdVrnMarza, Min ? MEdVrnMarzaMax : MEdVrnMarzaMin, MEdVrnCenaMinNetto,
+                            MEdVrnCenaMinBrutto, MEdVrnCenaMaxNetto, MEdVrnCenaMaxBrutto})
+          DaneDoKontrolki(D);
+      }
+    }
+  } else if ((k == MEdVrnCenaSpNetto || k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromNetto ||
+              k == MEdVrnCenaPoPromBrutto) &&
+             FCentralneTowary && !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet()) {
+    const bool Brutto = k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromBrutto;
+    const bool PoPromocji = k == MEdVrnCenaPoPromNetto || k == MEdVrnCenaPoPromBrutto;
+    bool Rodzaj2, Z5, BezZ7;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z5, M, BezZ7);
+    auto* E = static_cast<TMEditor*>(k);
+    // Only the editor of the kind shown counts; a fixed price is the head office's.
+    if (Brutto == FCenyBrutto && PoPromocji == FJestPromocja && !(Kontrola && Rodzaj2) && Zmieniony(E)) {
+      const short Stawka = T->GetStawka();
+      long double Cena = TekstNaCene(E->GetText());
+      if (Kontrola) {
+        auto Granica = [&](long double marza) {
+          THLVMarza Mz(T->RachunekMarzy);
+          Mz.SetWartosc(marza);
+          const long double C = Mz.CenaSprzedazy(T->GetCenaEw());
+          return Do2Miejsc(FCenyBrutto ? NettoNaBrutto(Stawka, C) : C);
+        };
+        const long double Dolna = Granica(Mn), Gorna = Granica(Mx);
+        Cena = Cena < Dolna ? Dolna : Cena > Gorna ? Gorna : Cena;
+      }
+      T->SetCenaDet(FCenyBrutto ? BruttoNaNetto(Stawka, Cena) : Cena);
+      for (TMEditor* D : {MEdVrnMarzaEfektywna, PoPromocji ? MEdVrnCenaPoPromNetto : MEdVrnCenaSpNetto,
+                          PoPromocji ? MEdVrnCenaPoPromBrutto : MEdVrnCenaSpBrutto})
+        DaneDoKontrolki(D);
+    }
   }
   DaneDoKontrolki(k);
   TFmHLVFormularzElementu::KontrolkaDoDanych(k);
@@ -1586,7 +1670,7 @@ void TFmHLVFormularzTowaru::SprawdzMarginesZmianyCeny(long double& cena, int kto
   } else if (PorownajKwoty(Baza, cena) == 0) {
     return;
   }
-  auto Z2 = [](long double x) { return std::round(x * 100) / 100; };
+  auto Z2 = Do2Miejsc;
   P = Z2(P);
   Baza = Z2(Baza);
   const long double Dolna = Z2(M.DolnaGranica(Baza)), Gorna = Z2(M.GornaGranica(Baza));

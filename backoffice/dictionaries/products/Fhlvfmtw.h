@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Fhlvform.h"
 #include "library/data/Mctltypes.h"
@@ -105,6 +106,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
 
   // The parameter editors of the product's category, embedded in PanParametry.
   std::unique_ptr<TFmHLVParametry> FParametry;
+  // The lot profiles' names; null while lots are not in use.
+  std::unique_ptr<THLVNazwyProfiliPrtMag> FProfilePartii;
 
   TDmHLVTowar* Towar();
   bool CzyMoznaEdytowacPole(int pole);

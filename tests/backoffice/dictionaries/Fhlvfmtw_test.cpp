@@ -399,6 +399,68 @@ TEST_F(FormularzTowaru, PurchaseStatusIsStampedOnlyWhenItChanges) {
   EXPECT_TRUE(T->ZmienionyKCStatus);
 }
 
+TEST_F(FormularzTowaru, HeadOfficePricesStayInsideTheMarginBand) {
+  Flagi.insert("ZarzTowK");
+  const int Id = Wstaw(", CenaDet, CenaEw", ", 11.5, 10");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) +
+        ", 11, '3;0;10.00;20.00;N;15.00;N')");
+  struct Przypadek {
+    const char* Wpisana;
+    const char* Zapisana;
+  } Przypadki[] = {{"10.50", "11.00"}, {"10.99", "11.00"}, {"11.00", "11.00"}, {"11.37", "11.37"},
+                   {"12.00", "12.00"}, {"12.01", "12.00"}, {"13.00", "12.00"}};
+  for (const auto& P : Przypadki) {
+    Otworz(Id);
+    Wpisz(F->MEdVrnCenaSpNetto, Sep(P.Wpisana));
+    EXPECT_EQ(CenaNaTekst(false, T->GetCenaDet()), Sep(P.Zapisana)) << P.Wpisana;
+    EXPECT_EQ(Tekst(F->MEdVrnCenaSpNetto, false), Sep(P.Zapisana)) << P.Wpisana;
+  }
+  // The gross editor does not count while prices are typed net.
+  Otworz(Id);
+  Wpisz(F->MEdVrnCenaSpBrutto, Sep("20.00"));
+  EXPECT_EQ(CenaNaTekst(false, T->GetCenaDet()), Sep("11.50"));
+  // The margin is held in the band, and the bounds keep their order.
+  Wpisz(F->MEdVrnMarza, "25");
+  EXPECT_EQ(Tekst(F->MEdVrnMarza, false), "20");
+  Wpisz(F->MEdVrnMarzaMax, "8");
+  EXPECT_EQ(Tekst(F->MEdVrnMarzaMax, false), "10");
+  EXPECT_EQ(Tekst(F->MEdVrnMarza, false), "10");
+  Wpisz(F->MEdVrnMarzaMin, "30");
+  EXPECT_EQ(Tekst(F->MEdVrnMarzaMax, false), "30");
+  EXPECT_EQ(Tekst(F->MEdVrnMarza, false), "30");
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Tekst from Notatki where Kolejnosc = 11 and TowId = " + std::to_string(Id)),
+            "3;0.0;30.0;30.0;N;30.0;N");
+  // A fixed price is the head office's.
+  B.Sql("update Notatki set Tekst = '2;0;10.00;20.00;N;15.00;N' where Kolejnosc = 11");
+  Otworz(Id);
+  Wpisz(F->MEdVrnCenaSpNetto, Sep("11.70"));
+  EXPECT_FALSE(F->MEdVrnMarzaMin->Enabled());
+  EXPECT_NE(CenaNaTekst(false, T->GetCenaDet()), Sep("11.70"));
+}
+
+TEST_F(FormularzTowaru, TheLotComboOffersTheProfilesWhileLotsAreInUse) {
+  B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  const int Id = Wstaw(", ObslugaPartii", ", 7");
+  Otworz(Id);
+  EXPECT_FALSE(F->CbObslugaPartii->Visible());
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
+    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
+    P->Nazwy = {"Bez partii", "FIFO", "Wybór ręczny"};
+    return P;
+  };
+  Otworz(Id);
+  HLVWczytajNazwyProfiliPrtMag = nullptr;
+  ASSERT_TRUE(F->CbObslugaPartii->Visible());
+  EXPECT_EQ(F->CbObslugaPartii->Items()->Count(), 3);
+  EXPECT_EQ(F->CbObslugaPartii->ItemIndex(), 0) << "a profile beyond the list shows the first";
+  F->CbObslugaPartii->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbObslugaPartii);
+  EXPECT_EQ(T->GetObslugaPartii(), 2);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Liczba("select ObslugaPartii from Towar where TowId = " + std::to_string(Id)), 2);
+}
+
 // ---------------------------------------------------------------- Enter
 
 TEST_F(FormularzTowaru, EnterOnPricesRecomputesWhatFollowsAndKeepsTheFlag) {
