@@ -1799,10 +1799,40 @@ void TFmHLVFormularzTowaru::PrzedZapisem() {
 
 void TFmHLVFormularzTowaru::PoZapisieElementu(bool nowy) {
   TDmHLVTowar* T = Towar();
-  if (nowy) return;
-  if (FRejestrujPrzecene) DopiszZmianeCenyDoDokumentu(Wykazy, T, FPoprzedniaCenaDet);
-  if (FZapiszStareCeny) T->GetStareCeny()->Zapisz(Wykazy, T->GetId(), true);
-  if (FZapiszStaraCeneZak) T->GetStaraCenaZak()->Zapisz(Wykazy, T->GetId(), true);
+  if (!nowy) {
+    if (FRejestrujPrzecene) DopiszZmianeCenyDoDokumentu(Wykazy, T, FPoprzedniaCenaDet);
+    if (FZapiszStareCeny) T->GetStareCeny()->Zapisz(Wykazy, T->GetId(), true);
+    if (FZapiszStaraCeneZak) T->GetStaraCenaZak()->Zapisz(Wykazy, T->GetId(), true);
+  }
+  if (FArtykuly && T->GetArtId() >= 0) KopiujDoRozmiarow();
+}
+
+void TFmHLVFormularzTowaru::KopiujDoRozmiarow() {
+  TDmHLVTowar* T = Towar();
+  const int Aplikacja = Wykazy->BazaDanych->TypAplikacji;
+  const bool Przecena = Wykazy->ParametrKonfiguracji(ParZamrozonaPrzecena, true)->GetAsInteger() != 0 &&
+                        (Aplikacja == 3 || Aplikacja == 5 || Aplikacja == 13);
+  const THLVPolaTowaru Pola = WczytajPolaWspolneArtykulu(Wykazy);
+  TZapytanieSlownika Z(Wykazy->BazaDanych, false);
+  Z.Otworz("select TowId from Towar where ArtId = " + std::to_string(T->GetArtId()));
+  Z.Q.FetchAll();
+  auto Q = TDmHLVWDBase::Utworz<TDmHLVTowar>(Wykazy);
+  auto CenaDet = [&] { return Do2Miejsc(FCenyBrutto ? NettoNaBrutto(Q->GetStawka(), Q->GetCenaDet()) : Q->GetCenaDet()); };
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int Id = Z.Pole("TowId")->GetAsInteger();
+    if (Id < 0 || Id == T->GetId()) continue;
+    Q->Wczytaj(Id);
+    const long double Stara = CenaDet(), StaraNetto = Q->GetCenaDet();
+    bool Zmieniony, StareCeny, StaraCenaZak;
+    // Each set goes with the lock it belongs to, as the card's own field rights use them.
+    Q->KopiujPolaWspolneArtykulu(Pola, T, FPolaBlokowaneZmianami, FPolaBlokowaneCKU, Zmieniony, StareCeny,
+                                 StaraCenaZak);
+    const long double Nowa = CenaDet();
+    if (Zmieniony) Q->Zapisz();
+    if (StareCeny) Q->GetStareCeny()->Zapisz(Wykazy, Id, true);
+    if (StaraCenaZak) Q->GetStaraCenaZak()->Zapisz(Wykazy, Id, true);
+    if (Przecena && Do2Miejsc(Stara - Nowa) != 0) DopiszZmianeCenyDoDokumentu(Wykazy, Q.get(), StaraNetto);
+  }
 }
 
 // ---------------------------------------------------------------- stored controls' helpers

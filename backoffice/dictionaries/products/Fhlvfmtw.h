@@ -200,6 +200,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   // Puts the promotional prices back into the element and the edited regular
   // ones into its notes.
   void CofnijZamianeCen();
+  // Gives the article's other sizes this product's common fields, inside the save's transaction.
+  void KopiujDoRozmiarow();
   [[noreturn]] void Odmow(TWinControl* kontrolka);
   // The editor's text differs from what the element's value would give.
   bool Zmieniony(TMEditor* edytor);

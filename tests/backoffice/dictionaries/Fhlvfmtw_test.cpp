@@ -461,6 +461,36 @@ TEST_F(FormularzTowaru, TheLotComboOffersTheProfilesWhileLotsAreInUse) {
   EXPECT_EQ(B.Liczba("select ObslugaPartii from Towar where TowId = " + std::to_string(Id)), 2);
 }
 
+TEST_F(FormularzTowaru, SavingASizeGivesTheArticlesOtherSizesTheCommonFieldsInTheSameTransaction) {
+  B.Wykazy()->WczytajParametry();  // the article's common fields, all by default
+  Parametr(59, 1);
+  const std::string ArtId = B.Wartosc("insert into Artykul (Nazwa, ArtNazwa) values ('Koszula', 'Koszula') returning ArtId");
+  const int M = Wstaw(", ArtId, CenaDet, Opis1, Skrot", ", " + ArtId + ", 10, 'len', 'KOSZULA M'");
+  const int L = Wstaw(", ArtId, CenaDet, Opis1, Skrot", ", " + ArtId + ", 10, 'len', 'KOSZULA L'");
+  const int Obcy = Wstaw(", CenaDet, Opis1, Skrot", ", 10, 'len', 'OBRUS'");
+  B.Sql("update Towar set Kod = '20000000000' || TowId where TowId <> " + std::to_string(M));
+  auto Kolumna = [&](const std::string& Co, int Id) {
+    return B.Wartosc("select " + Co + " from Towar where TowId = " + std::to_string(Id));
+  };
+  Otworz(M);
+  Wpisz(F->EdOpis1, "bawełna");
+  Wpisz(F->MEdCenaDet, Sep("12.50"));
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(Kolumna("Opis1", L), "bawełna");
+  EXPECT_EQ(Kolumna("cast(CenaDet * 100 as integer)", L), "1250");
+  EXPECT_EQ(Kolumna("Opis1", Obcy), "len") << "a product of no article keeps its own";
+
+  // A size that cannot be saved takes the product's own save back with it.
+  B.Sql("create function blad_rozmiaru() returns trigger as $$ begin if new.TowId = " + std::to_string(L) +
+        " then raise exception 'rozmiar'; end if; return new; end $$ language plpgsql");
+  B.Sql("create trigger blad_rozmiaru before update on Towar for each row execute function blad_rozmiaru()");
+  Otworz(M);
+  Wpisz(F->EdOpis1, "wełna");
+  EXPECT_ANY_THROW(Zapisz());
+  EXPECT_EQ(Kolumna("Opis1", M), "bawełna");
+  EXPECT_EQ(Kolumna("Opis1", L), "bawełna");
+}
+
 // ---------------------------------------------------------------- Enter
 
 TEST_F(FormularzTowaru, EnterOnPricesRecomputesWhatFollowsAndKeepsTheFlag) {
