@@ -12,6 +12,7 @@
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
@@ -56,6 +57,10 @@ constexpr short ParCenyBrutto = 0, ParWymuszanieCenyZak = 22, ParWymuszanieMarzy
                 ParCentralaBezCKU = 258;
 
 // Price levels 1..4 of an additional code.
+// Posted to itself, so that a grid's row or the page's first control is
+// chosen after the event that asked for it has returned.
+constexpr UINT WmWierszKodow = WM_USER + 401, WmWierszDostawcow = WM_USER + 402, WmPierwszaKontrolka = WM_USER + 403;
+
 constexpr const char* PoziomyCen[] = {"detaliczny", "hurtowy", "nocny", "dodatkowy"};
 
 // Items of CbTypTowaru: product type and, for goods, the subtype.
@@ -281,6 +286,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   PgCtrl->SetParent(this);
   PgCtrl->SetBounds(0, 192, 760, 372);
   PgCtrl->SetImages(ImLTabs);
+  PgCtrl->OnChange = [this](TObject* S) { PgCtrlChange(S); };
   TsParametry = Zakladka(PgCtrl, "TsParametry", "Parametry");
   TsCeny = Zakladka(PgCtrl, "TsCeny", "Ceny sp.");
   TsCenyVrn = Zakladka(PgCtrl, "TsCenyVrn", "Ceny sp.");
@@ -518,7 +524,24 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Etykieta(TsDostawcy, "LblDostawcy", "Dostawcy tego towaru:", 8, 36, nullptr);
   PanDostawcy = Panel(TsDostawcy, "PanDostawcy", 0, 54, 752, 200);
   HdDostawcy = Naglowek(PanDostawcy, "HdDostawcy");
-  GrDostawcy = SiatkaDanych(PanDostawcy, "GrDostawcy", HdDostawcy);
+  KolumnaWykazu(HdDostawcy, "Nazwa", "Nazwa dostawcy", 480, maLeftTop, true);
+  KolumnaWykazu(HdDostawcy, "Status", "Status", 120, maLeftTop, false);
+  GrDostawcy = SiatkaTekstu(PanDostawcy, "GrDostawcy", HdDostawcy, alClient);
+  GrDostawcy->SetMode(mgmStatic);
+  GrDostawcy->SetReadOnly(true);
+  GrDostawcy->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrDostawcyGetText(S, C, R, T); };
+  GrDostawcy->OnGetAlignment = [this](TObject*, int C, int R, TMAlignment& A) {
+    if (C == 0 && R == Towar()->GetListaDostawcow()->GetLiczbaElementow()) A = maCenter;
+  };
+  GrDostawcy->OnGetColors = [this](TObject*, int, int R, TColor&, TColor& Pismo, bool Wyrozniony) {
+    if (R == Towar()->GetListaDostawcow()->GetLiczbaElementow()) Pismo = Wyrozniony ? clLime : clGreen;
+  };
+  GrDostawcy->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+  GrDostawcy->OnCellClick = [this](TObject*, int, int, int, int, TMouseButton Przycisk, TShiftState Shift) {
+    if (Przycisk == mbLeft && Shift.Contains(ssDouble) && MoznaDodawacDostawcow() &&
+        GrDostawcy->SelRow() == Towar()->GetListaDostawcow()->GetLiczbaElementow())
+      DodajDostawce();
+  };
   Etykieta(TsDostawcy, "LblUwagiDoDostaw", "Uwagi do dostaw:", 8, 260, nullptr);
   MemUwagiDoDostaw = Notatka(TsDostawcy, "MemUwagiDoDostaw", 8, 278, 740, 60);
 
@@ -1157,6 +1180,13 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
     GrDodKody->Invalidate();
   } else if (k == GrStanyRazem) {
     GrStanyRazem->Invalidate();
+  } else if (k == GrDostawcy) {
+    const bool Moze = MoznaDodawacDostawcow();
+    if (TMSection* S = HdDostawcy->FindSection("Status")) S->SetActive(FCentralneZrodlaDostaw);
+    GrDostawcy->Font()->Assign(Font());
+    GrDostawcy->SetRows(T->GetListaDostawcow()->GetLiczbaElementow() + (Moze ? 1 : 0));
+    if (!Moze) GrDostawcy->Font()->SetColor(clGrayText);
+    GrDostawcy->Invalidate();
   } else if (k == PanBlokady) {
     CbBlokDostawcow->SetChecked(T->GetBlokDostawcow());
     CbBlokCenyZak->SetChecked(T->GetBlokCenyZak());
@@ -1958,6 +1988,12 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
     }
     return;
   }
+  if (k == GrDostawcy) {
+    if (MoznaDodawacDostawcow() && GrDostawcy->SelRow() == T->GetListaDostawcow()->GetLiczbaElementow())
+      DodajDostawce();
+    dalej = false;
+    return;
+  }
   if (k == GrStany) {
     GrStany->HideEditorGoForward();
     dalej = false;
@@ -2030,6 +2066,12 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
     const bool Kod = R >= 0 && R < T->GetIloscKodowDod() && !(FWyslanyNaKasy && T->CzyKodDodWyslany(R)) &&
                      (Tw || (Kody && !T->CzyKodDodZapisany(R)));
     Ustaw("UsunKod", Tw || Kody, (Tw || Kody) && Kod);
+    if (TMStatusButton* P = pasek->FindButton("UsunKod")) P->SetText("Usuń kod dod");
+  } else if (A == GrDostawcy) {
+    const bool Widoczny = !T->GetBlokDostawcow() && !FCentralneZrodlaDostaw && Tw;
+    const int R = GrDostawcy->SelRow();
+    Ustaw("UsunKod", Widoczny, Widoczny && R >= 0 && R < T->GetListaDostawcow()->GetLiczbaElementow());
+    if (TMStatusButton* P = pasek->FindButton("UsunKod")) P->SetText("Usuń z listy");
   } else {
     Ustaw("UsunKod", false, false);
   }
@@ -2070,7 +2112,8 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
   if (przycisk->HasName("UsunKod")) {
     const bool Tw = CzyMoznaZmieniacTowar();
     if (!Tw && !CzyMoznaDodawacKodyDodatkowe()) return false;
-    if (A != GrDodKody) return A != GrDostawcy;
+    if (A == GrDostawcy) return UsunDostawce(GrDostawcy->SelRow());
+    if (A != GrDodKody) return true;
     const int R = GrDodKody->SelRow();
     if (R < 0 || R >= T->GetIloscKodowDod() || (FWyslanyNaKasy && T->CzyKodDodWyslany(R)) ||
         !(Tw || !T->CzyKodDodZapisany(R)))
@@ -2080,6 +2123,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     T->PoprawKodDlaZamowien();
     DaneDoKontrolki(CbKodDlaZamowien);
     OdswiezStan();
+    WybierzWierszPozniej(WmWierszKodow, R);
     return true;
   }
   if (przycisk->HasName("AsortMarza")) {
@@ -2123,6 +2167,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     if (przycisk->HasName(Nazwa)) {
       if (!zakladki) return false;
       PgCtrl->SelectNextPage(Naprzod);
+      PgCtrlChange(PgCtrl);
       return true;
     }
   for (auto [Nazwa, Cel] : {std::pair{"PrevTabInaczej", "PrevTab"}, {"NextTabInaczej", "NextTab"}})
@@ -2139,6 +2184,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     if (przycisk->HasName(Nazwa)) {
       if (!zakladki || !Strona->TabVisible()) return false;
       PgCtrl->SetActivePage(Strona);
+      PgCtrlChange(PgCtrl);
       return true;
     }
   for (auto [Nazwa, Przycisk] :
@@ -2439,4 +2485,108 @@ void TFmHLVFormularzTowaru::OdswiezParametry() {
   if (CzyMoznaZmieniacTowar() && (!MaCKU() || !FSklepWSieci))
     FParametry->OnUstawWartosc = [this](TFmHLVParametry*, int id, int w) { Towar()->SetWartoscParametru(id, w); };
   FParametry->OdswiezParametry();
+}
+
+// ---------------------------------------------------------------- suppliers
+
+bool TFmHLVFormularzTowaru::MoznaDodawacDostawcow() {
+  return CzyMoznaZmieniacTowar() && !Towar()->GetBlokDostawcow() && !FCentralneZrodlaDostaw;
+}
+
+void TFmHLVFormularzTowaru::GrDostawcyGetText(TObject*, int kolumna, int wiersz, std::string& tekst) {
+  tekst.clear();
+  TDmHLVListaKontrahentow* L = Towar()->GetListaDostawcow();
+  const int M = L->GetLiczbaElementow();
+  if (wiersz < 0) return;
+  if (wiersz == M) {
+    if (kolumna == 0) tekst = "<nowy dostawca towaru>";
+    return;
+  }
+  if (wiersz > M) return;
+  L->SetPozycja(wiersz);
+  if (kolumna == 0) tekst = L->GetOpisBiezacego();
+  if (kolumna == 1) {
+    TMField* Zdo = FCentralneZrodlaDostaw ? L->Query->FindField("ZDO") : nullptr;
+    const long double Status = Zdo && !Zdo->GetIsNull() ? Zdo->GetAsFloat() : 0;
+    tekst = Status < 0 ? "zabroniony" : Status > 0 ? "obowiązkowy" : "dozwolony";
+  }
+}
+
+void TFmHLVFormularzTowaru::DodajDostawce() {
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+  L->UstawRodzajKontrahentow(1);
+  L->OnZmiana = [this](TDmHLVListaElementow* Lista, bool Pelne) { FiltrujDostawcow(Lista, Pelne); };
+  int Id = -1;
+  if (!L->WybierzJeden(nullptr, &Id)) Id = -1;
+  L.reset();
+  if (Id < 0) return;
+  Towar()->GetListaDostawcow()->DodajWiersz(Id);
+  DaneDoKontrolki(GrDostawcy);
+  GrDostawcy->SetSelRow(GrDostawcy->Rows() - 1);
+}
+
+void TFmHLVFormularzTowaru::FiltrujDostawcow(TDmHLVListaElementow* lista, bool) {
+  TQelSetOfIntegers Dostawcy(64);
+  Towar()->GetListaDostawcow()->PobierzWszystkieId(&Dostawcy);
+  for (int I = 0; I < lista->GetLiczbaElementow();) {
+    lista->SetPozycja(I);
+    if (lista->CzyBiezaceIdPuste() || Dostawcy.Contains(lista->GetBiezaceId()))
+      lista->UsunWiersz();
+    else
+      ++I;
+  }
+}
+
+bool TFmHLVFormularzTowaru::UsunDostawce(int wiersz) {
+  TDmHLVTowar* T = Towar();
+  TDmHLVListaKontrahentow* L = T->GetListaDostawcow();
+  if (T->GetBlokDostawcow() || FCentralneZrodlaDostaw || wiersz < 0 || wiersz >= L->GetLiczbaElementow())
+    return false;
+  L->SetPozycja(wiersz);
+  TMField* Narzucany = FCentralneTowary ? L->Query->FindField("Narzucany") : nullptr;
+  // The column is never null here: zero marks a supplier the shop chose itself.
+  if (Narzucany && !Narzucany->GetIsNull() && Narzucany->GetAsInteger() != 0) {
+    Application->MessageBox("Nie można usunąć dostawcy nadanego z centrali.", "UWAGA", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  L->UsunWiersz();
+  DaneDoKontrolki(GrDostawcy);
+  OdswiezStan();
+  WybierzWierszPozniej(WmWierszDostawcow, wiersz);
+  return true;
+}
+
+// ---------------------------------------------------------------- posted messages
+
+void TFmHLVFormularzTowaru::WybierzWierszPozniej(unsigned komunikat, int wiersz) {
+  PostMessage(Handle(), komunikat, 0, LPARAM(wiersz));
+}
+
+void TFmHLVFormularzTowaru::PgCtrlChange(TObject*) { PostMessage(Handle(), WmPierwszaKontrolka, 0, 0); }
+
+void TFmHLVFormularzTowaru::Dispatch(TMessage& Message) {
+  if (Message.Msg == WmWierszKodow || Message.Msg == WmWierszDostawcow) {
+    TMTextGrid* G = Message.Msg == WmWierszKodow ? GrDodKody : GrDostawcy;
+    if (G->Rows() > 0) G->SetSelRow(std::clamp(int(Message.LParam), 0, G->Rows() - 1));
+    G->HideEditorNoMove();
+    OdswiezStan();
+  } else if (Message.Msg == WmPierwszaKontrolka) {
+    AktywujPierwszaKontrolkeStrony();
+  } else {
+    TFmHLVFormularzElementu::Dispatch(Message);
+  }
+}
+
+void TFmHLVFormularzTowaru::AktywujPierwszaKontrolkeStrony() {
+  TTabSheet* Strona = PgCtrl->ActivePage();
+  if (!Strona) return;
+  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
+    if (P == Strona) return;
+  std::vector<TWinControl*> Lista;
+  Strona->GetTabOrderList(Lista);
+  for (TWinControl* C : Lista)
+    if (C->Visible() && C->CanFocus() && C->TabStop()) {
+      AktywujKontrolke(C);
+      return;
+    }
 }

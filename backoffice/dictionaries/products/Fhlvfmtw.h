@@ -19,6 +19,7 @@ class TCheckBox;
 class TComboBox;
 class TDmHLVKategoria;
 class TDmHLVKontrahent;
+class TDmHLVListaElementow;
 class TDmHLVListaJednostek;
 class TDmHLVListaKategorii;
 class TDmHLVListaKodowWazonych;
@@ -97,7 +98,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   TPanel *PanStany, *PanDodKody, *PanDostawcy;
   TMHeader *HdStany, *HdDodKody, *HdDostawcy;
   TMTextGrid *GrStanyRazem, *GrDodKody;
-  TMDataGrid *GrStany, *GrDostawcy;
+  TMDataGrid* GrStany;
+  TMTextGrid* GrDostawcy;
   THLVComboBox* CbKodDlaZamowien;
   TEdit *EdProducent, *EdNrDrukarki;
   TSpeedButton *SbProducent, *SbKasujProducenta, *SbWzorzecZestawu, *SbWzorzecReceptury;
@@ -131,6 +133,13 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void GrDodKodyButtonClick(TObject* Sender, int Kolumna, int Wiersz, bool& Wcisniety);
   void GrStanyRazemGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
   void TimerCzytnikaTimer(TObject* Sender);
+  void GrDostawcyGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
+  // Picks a supplier not yet on the product's list and appends it there.
+  void DodajDostawce();
+  void FiltrujDostawcow(TDmHLVListaElementow* Lista, bool Pelne);
+  // After a page change the focus moves onto the new page.
+  void PgCtrlChange(TObject* Sender);
+  void Dispatch(TMessage& Message) override;
   // Side buttons; a picker's Tag tells Enter whether something was chosen.
   void SbKasujPowiazanieClick(TObject* Sender);
   void SbAsortMarzaClick(TObject* Sender);
@@ -194,6 +203,10 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool MozeZakladacKartoteki();
   bool MozeEdytowacKody();
   bool WierszKoduOtwarty(int wiersz);
+  bool MoznaDodawacDostawcow();
+  bool UsunDostawce(int wiersz);
+  void WybierzWierszPozniej(unsigned komunikat, int wiersz);
+  void AktywujPierwszaKontrolkeStrony();
   void OdswiezParametry();
   bool MaCKU();
   bool CzyCentrala();

@@ -18,6 +18,7 @@
 
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -41,6 +42,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
 extern "C" {
 int posix_openpt(int flags);
@@ -491,6 +493,67 @@ TEST_F(FormularzTowaru, SavingASizeGivesTheArticlesOtherSizesTheCommonFieldsInTh
   EXPECT_EQ(Kolumna("Opis1", L), "bawełna");
 }
 
+TEST_F(FormularzTowaru, SuppliersArePickedOnTheNewRowAndRemovedFromTheList) {
+  ZainstalujWykazKontrahentow();
+  const std::string A = B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia A', 1) returning KontrId");
+  const std::string Bd = B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia B', 1) returning KontrId");
+  B.Sql("insert into Kontrahent (Nazwa, Dostawca) values ('Odbiorca C', 0)");
+  const int Id = Wstaw("", "");
+  B.Sql("insert into Dostawca (KontrId, TowId) values (" + A + ", " + std::to_string(Id) + ")");
+  Otworz(Id);
+  auto Komorka = [&](int K, int W) {
+    std::string S;
+    F->GrDostawcyGetText(F->GrDostawcy, K, W, S);
+    return S;
+  };
+  ASSERT_EQ(F->GrDostawcy->Rows(), 2);
+  EXPECT_EQ(Komorka(0, 0), "Hurtownia A");
+  EXPECT_EQ(Komorka(1, 0), "dozwolony");
+  EXPECT_EQ(Komorka(0, 1), "<nowy dostawca towaru>");
+
+  // Enter on a supplier's row picks nothing; on the new row the picker
+  // offers only the suppliers not yet on the list.
+  F->AktywujKontrolke(F->GrDostawcy);
+  F->GrDostawcy->SetSelRow(0);
+  bool Dalej = true;
+  F->ObsluzEnter(F->GrDostawcy, Dalej, false);
+  EXPECT_EQ(F->GrDostawcy->Rows(), 2);
+  std::string Oferowani;
+  hlvtest::WykazZKontrolkami([&](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
+    Oferowani = R.Komorka(0, 0) + "|" + R.Komorka(0, 1);
+    R.Ustaw(0);
+    R.Klik("OK");
+  });
+  F->GrDostawcy->SetSelRow(1);
+  F->ObsluzEnter(F->GrDostawcy, Dalej, false);
+  EXPECT_EQ(Oferowani, "Hurtownia B|");
+  ASSERT_EQ(F->GrDostawcy->Rows(), 3);
+  EXPECT_EQ(F->GrDostawcy->SelRow(), 2);
+
+  // Ctrl+Del removes the chosen supplier from the list; the row is chosen
+  // again once the event has returned.
+  F->GrDostawcy->SetSelRow(0);
+  F->OdswiezStan();
+  TMStatusButton* Usun = F->StatBar->FindButton("UsunKod");
+  EXPECT_TRUE(Usun->Visible() && Usun->Enabled());
+  EXPECT_EQ(Usun->Text(), "Usuń z listy");
+  EXPECT_TRUE(F->PrzyciskKlikniety(Usun, true, true));
+  Application->ProcessMessages();
+  EXPECT_EQ(F->GrDostawcy->Rows(), 2);
+  EXPECT_EQ(F->GrDostawcy->SelRow(), 0);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select KontrId from Dostawca where TowId = " + std::to_string(Id)), Bd);
+
+  // Suppliers the head office manages are shown only.
+  Flagi.insert("ZarzZrDostK");
+  Otworz(Id);
+  EXPECT_EQ(F->GrDostawcy->Rows(), 1);
+  F->AktywujKontrolke(F->GrDostawcy);
+  F->GrDostawcy->SetSelRow(0);
+  F->OdswiezStan();
+  EXPECT_FALSE(F->StatBar->FindButton("UsunKod")->Visible());
+}
+
 // ---------------------------------------------------------------- Enter
 
 TEST_F(FormularzTowaru, EnterOnPricesRecomputesWhatFollowsAndKeepsTheFlag) {
@@ -576,8 +639,11 @@ TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
   EXPECT_EQ(B.Wartosc("select ZmianyCen || '|' || ZmianyInne from KasTow where TowId = " + std::to_string(Id)),
             "1|1");
   EXPECT_FALSE(Klik("TabStany"));  // a service has no stock page
+  F->AktywujKontrolke(F->EdNazwa);
   EXPECT_TRUE(Klik("TabGastro"));
   EXPECT_EQ(F->PgCtrl->ActivePage(), F->TsGastro);
+  Application->ProcessMessages();  // the focus follows onto the page
+  EXPECT_EQ(F->ActiveControl(), F->MemAtrybuty);
   EXPECT_TRUE(Klik("NextTab"));
   EXPECT_TRUE(F->PgCtrl->ActivePage()->TabVisible());
   EXPECT_NE(F->PgCtrl->ActivePage(), F->TsGastro);
