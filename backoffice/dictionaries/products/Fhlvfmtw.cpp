@@ -90,6 +90,8 @@ std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWys
 
 }  // namespace
 
+THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
+
 TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar)
     : TFmHLVFormularzElementu(owner, towar) {
   SetName("FmHLVFormularzTowaru");
@@ -584,6 +586,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
         {"Zdjecie", "Zdjęcie", ShortCut(VK_F11, Ctrl), false},
         {"Kasuj", "Kasuj", ShortCut(VK_DELETE, TShiftState()), false},
         {"Dodaj", "Dodaj", ShortCut(VK_INSERT, TShiftState()), false},
+        {"Partie", "Partie", ShortCut(VK_F7, Ctrl), false},
         {"Eksport", "Eksport", ShortCut(VK_F10, TShiftState()), false},
         {"KtoreCeny", "Które ceny", ShortCut(VK_F12, TShiftState()), false},
         {"HZC", "HZC", ShortCut(VK_F12, Ctrl), false},
@@ -612,6 +615,11 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Klik(SbNowaJM, &TFmHLVFormularzTowaru::SbNowaJMClick);
   Klik(SbCenyZwykle, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
   Klik(SbCenyPromocyjne, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
+  Klik(SbDostawy, &TFmHLVFormularzTowaru::SbDostawyClick);
+  Klik(SbVrnDostawy, &TFmHLVFormularzTowaru::SbDostawyClick);
+  Klik(SbHZC, &TFmHLVFormularzTowaru::SbHZCClick);
+  Klik(SbVrnHZC, &TFmHLVFormularzTowaru::SbHZCClick);
+  Klik(SbWzorzecReceptury, &TFmHLVFormularzTowaru::SbWzorzecRecepturyClick);
   LblCenaEw1->OnClick = [this](TObject* S) { LblCenaEw1Click(S); };
 
   // What the card needs of the database, read once.
@@ -2075,6 +2083,7 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   } else {
     Ustaw("UsunKod", false, false);
   }
+  Ustaw("Partie", PartieDostepne(), PartieDostepne() && Prawo(PrawoStanow));
   const bool Etykiety = Wykazy->Etykiety;
   if (TMStatusButton* P = pasek->FindButton("EtykietaSys")) P->SetEnabled(Etykiety);
   Ustaw("EtykietySpec", Etykiety, Etykiety);
@@ -2105,6 +2114,14 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     if (T->CzyNowy()) return false;
     Wykazy->BazaDanych->ExecSQL("update KasTow set ZmianyCen = 1, ZmianyInne = 1 where TowId = " +
                                 std::to_string(T->GetId()));
+    return true;
+  }
+  if (przycisk->HasName("Partie")) {
+    if (!PartieDostepne() || !Prawo(PrawoStanow)) return false;
+    int MagId = -1;
+    if (A == GrStany && T->QStany->Active() && !T->QStany->GetIsEmpty())
+      MagId = T->QStany->FieldByName("MagId")->GetAsInteger();
+    HLVUslugiDokumentowTowaru.PokazPartie(Wykazy, T->GetId(), MagId);
     return true;
   }
   if (przycisk->HasName("Zdjecie"))
@@ -2589,4 +2606,93 @@ void TFmHLVFormularzTowaru::AktywujPierwszaKontrolkeStrony() {
       AktywujKontrolke(C);
       return;
     }
+}
+
+// ---------------------------------------------------------------- documents
+
+bool TFmHLVFormularzTowaru::PartieDostepne() {
+  TDmHLVTowar* T = Towar();
+  const int Typ = T->GetTypTowaru();
+  return HLVUslugiDokumentowTowaru.PokazPartie && !T->CzyNowy() && Wykazy->CzyUpgrade117() && (Typ == 0 || Typ == 1);
+}
+
+void TFmHLVFormularzTowaru::SbDostawyClick(TObject*) {
+  SbDostawy->Tag = SbVrnDostawy->Tag = 0;
+  TDmHLVTowar* T = Towar();
+  const int Typ = T->GetTypTowaru();
+  if (!T->CzyNowy() && (Typ == 0 || Typ == 1) && Prawo(PrawoCenZakupu) && Prawo(PrawoStanow) &&
+      HLVUslugiDokumentowTowaru.PokazHistorieDostaw)
+    HLVUslugiDokumentowTowaru.PokazHistorieDostaw(T);
+}
+
+void TFmHLVFormularzTowaru::SbHZCClick(TObject*) {
+  SbHZC->Tag = SbVrnHZC->Tag = 0;
+  if (!Towar()->CzyNowy() && HLVUslugiDokumentowTowaru.PokazHarmonogramCen)
+    HLVUslugiDokumentowTowaru.PokazHarmonogramCen(Wykazy, Towar()->GetId());
+}
+
+int TFmHLVFormularzTowaru::EdytujWzorzec(int wzId, bool receptura) {
+  const int Id = Towar()->GetId();
+  HLVUslugiDokumentowTowaru.EdytujWzorzec(Wykazy, Id, wzId, receptura);
+  int Ile = 0;
+  bool Poprawny = false;
+  HLVUslugiDokumentowTowaru.ZnajdzWzorzec(Wykazy, Id, Ile, receptura, Poprawny);
+  if (Ile > 1)
+    Application->MessageBox(receptura ? "Uwaga: dla towaru zdefiniowano więcej niż jeden wzorzec receptury."
+                                      : "Uwaga: dla kartonu zdefiniowano więcej niż jeden wzorzec zawartości.",
+                            receptura ? "Wzorzec receptury" : "Zawartość kartonu", MB_OK | MB_ICONWARNING);
+  return Ile;
+}
+
+bool TFmHLVFormularzTowaru::CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwarciu) {
+  TDmHLVTowar* T = Towar();
+  const int Podtyp = T->GetSledzPartii();
+  const auto& U = HLVUslugiDokumentowTowaru;
+  if (T->CzyNowy() || T->GetTypTowaru() != 0 || (Podtyp != 3 && Podtyp != 6) || !U.ZnajdzWzorzec || !U.EdytujWzorzec)
+    return true;
+  const bool Receptura = Podtyp == 6;
+  const char* Tytul = Receptura ? "Wzorzec receptury" : "Zawartość kartonu";
+  int Ile = 0;
+  bool Poprawny = false;
+  const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, Receptura, Poprawny);
+  if (WzId < 0) {
+    const char* Pytanie =
+        Receptura ? (nowyPrzyOtwarciu ? "Czy chcesz teraz zdefiniować wzorzec receptury ?"
+                                      : "Nie zdefiniowano jeszcze wzorca receptury.\r\nCzy chcesz teraz zdefiniować taki "
+                                        "wzorzec ?")
+                  : (nowyPrzyOtwarciu ? "Czy chcesz teraz zdefiniować zawartość nowego kartonu ?"
+                                      : "Nie zdefiniowano jeszcze zawartości kartonu.\r\nCzy chcesz teraz zdefiniować "
+                                        "zawartość kartonu ?");
+    if (Application->MessageBox(Pytanie, Tytul, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+  } else if (!Poprawny) {
+    Application->MessageBox(Receptura ? "Uwaga: definicja wzorca receptury jest niekompletna lub nie jest poprawna."
+                                      : "Uwaga: definicja zawartości kartonu jest niekompletna lub nie jest poprawna.",
+                            Tytul, MB_OK | MB_ICONWARNING);
+  } else if (Receptura && (!zatwierdzony || FJedenWzorzecReceptury)) {
+    return true;
+  }
+  EdytujWzorzec(WzId, Receptura);
+  return true;
+}
+
+void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (T->GetTypTowaru() != 0 || T->GetSledzPartii() != 6) return;
+  if (T->CzyNowy()) {
+    if (Application->MessageBox("Wzorzec receptury można stworzyć tylko dla zapisanego towaru.\nWykonać zapis towaru "
+                                "i wejść do edycji wzorca?",
+                                "Uwaga", MB_YESNO | MB_ICONWARNING) != IDYES)
+      return;
+    // Saved through OK and its checks; the card stays open on the stored product.
+    StatBar->ButtonByName("OK")->DoClick();
+    SetModalResult(mrNone);
+    if (!T->CzyNowy()) T->Wczytaj(T->GetId());
+    DaneDoKontrolek();
+  }
+  const auto& U = HLVUslugiDokumentowTowaru;
+  if (T->CzyNowy() || !U.ZnajdzWzorzec || !U.EdytujWzorzec) return;
+  int Ile = 0;
+  bool Poprawny = false;
+  const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, true, Poprawny);
+  if (EdytujWzorzec(WzId, true) >= 1) FJedenWzorzecReceptury = true;
 }

@@ -42,6 +42,22 @@ class TSplitter;
 class TTabSheet;
 class TTimer;
 
+// What the card shows of the documents library, which installs it at the
+// program's start; an empty one leaves its button without effect.
+struct THLVUslugiDokumentowTowaru {
+  // The product's lots not used up, in the lot window; magId -1: every warehouse.
+  std::function<void(TDmHLVWDWykazy*, int towId, int magId)> PokazPartie;
+  std::function<void(TDmHLVTowar*)> PokazHistorieDostaw;
+  // The price-schedule entries of the product, in their list window.
+  std::function<void(TDmHLVWDWykazy*, int towId)> PokazHarmonogramCen;
+  // The product's recipe (or carton-content) pattern: its id, < 0 none; how
+  // many patterns match and whether the found one is complete.
+  std::function<int(TDmHLVWDWykazy*, int towId, int& ile, bool receptura, bool& poprawny)> ZnajdzWzorzec;
+  // Edits the pattern wzId in its form, or a new one for the product when wzId < 0.
+  std::function<void(TDmHLVWDWykazy*, int towId, int wzId, bool receptura)> EdytujWzorzec;
+};
+extern THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
+
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
   TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar);
@@ -149,6 +165,11 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void SbNowaKategoriaClick(TObject* Sender);
   void SbNowaJMClick(TObject* Sender);
   void SbKtoreCenyClick(TObject* Sender);
+  void SbDostawyClick(TObject* Sender);
+  void SbHZCClick(TObject* Sender);
+  void SbWzorzecRecepturyClick(TObject* Sender);
+  // A stored recipe or carton leads into its pattern when the card closes.
+  bool CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwarciu) override;
   void LblCenaEw1Click(TObject* Sender);
   // The barcode reader's next code for this window; replaceable in tests.
   std::function<bool(TWinControl*, std::string&, TDateTime)> PodajKod;
@@ -193,6 +214,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool FJestPromocja = false, FJestPromocjaCenyZak = false, FPokazCenyPromocyjne = false,
        FPokazCeneEwPromocyjna = false;
   bool FCenyZamienione = false, FZapiszStareCeny = false, FZapiszStaraCeneZak = false, FUstawianieCen = false;
+  // The recipe pattern was edited through its button while the card was open.
+  bool FJedenWzorzecReceptury = false;
   bool FCenaPoprawiona = false, FRejestrujPrzecene = false, FZmianaCenyDet = false;
   long double FPoprzedniaCenaDet = 0;
   long double FCenaDetPromocyjna = 0, FCenaHurtPromocyjna = 0, FCenaDodPromocyjna = 0, FCenaNocPromocyjna = 0,
@@ -207,6 +230,9 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool UsunDostawce(int wiersz);
   void WybierzWierszPozniej(unsigned komunikat, int wiersz);
   void AktywujPierwszaKontrolkeStrony();
+  bool PartieDostepne();
+  // Edits the pattern and tells how many patterns the product then has.
+  int EdytujWzorzec(int wzId, bool receptura);
   void OdswiezParametry();
   bool MaCKU();
   bool CzyCentrala();

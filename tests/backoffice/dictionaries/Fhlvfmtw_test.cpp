@@ -653,6 +653,139 @@ TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
   EXPECT_FALSE(Klik("Eksport"));
 }
 
+// The documents library's pattern store as the card sees it.
+struct Wzorce {
+  int WzId = -1, Ile = 0, IlePoEdycji = 0;
+  bool Poprawny = true;
+  std::vector<int> Edytowane;
+  Wzorce() {
+    HLVUslugiDokumentowTowaru.ZnajdzWzorzec = [this](TDmHLVWDWykazy*, int, int& ile, bool, bool& poprawny) {
+      ile = Ile;
+      poprawny = Poprawny;
+      return WzId;
+    };
+    HLVUslugiDokumentowTowaru.EdytujWzorzec = [this](TDmHLVWDWykazy*, int, int wzId, bool) {
+      Edytowane.push_back(wzId);
+      Ile = IlePoEdycji;
+    };
+  }
+  ~Wzorce() { HLVUslugiDokumentowTowaru = {}; }
+};
+
+TEST_F(FormularzTowaru, ClosingARecipeOrCartonLeadsIntoItsPattern) {
+  const char* Brak = "";
+  struct Przypadek {
+    const char* Opis;
+    int Podtyp, WzId;
+    bool Poprawny, Zatwierdzony, NowyPrzyOtwarciu, JedenWzorzec;
+    int Odpowiedz, IlePoEdycji;
+    const char* Komunikat;
+    const char* Tytul;
+    int Edytowany;  // -2: the editor is not opened
+  } Przypadki[] = {
+      {"new recipe saved", 6, -1, true, true, true, false, IDYES, 1, "Czy chcesz teraz zdefiniować wzorzec receptury ?",
+       "Wzorzec receptury", -1},
+      {"stored recipe, declined", 6, -1, true, false, false, false, IDNO, 0,
+       "Nie zdefiniowano jeszcze wzorca receptury.\r\nCzy chcesz teraz zdefiniować taki wzorzec ?",
+       "Wzorzec receptury", -2},
+      {"new carton", 3, -1, true, true, true, false, IDYES, 1, "Czy chcesz teraz zdefiniować zawartość nowego kartonu ?",
+       "Zawartość kartonu", -1},
+      {"stored carton", 3, -1, true, true, false, false, IDYES, 1,
+       "Nie zdefiniowano jeszcze zawartości kartonu.\r\nCzy chcesz teraz zdefiniować zawartość kartonu ?",
+       "Zawartość kartonu", -1},
+      {"incomplete recipe", 6, 5, false, false, false, false, IDOK, 1,
+       "Uwaga: definicja wzorca receptury jest niekompletna lub nie jest poprawna.", "Wzorzec receptury", 5},
+      {"incomplete carton", 3, 5, false, true, false, false, IDOK, 1,
+       "Uwaga: definicja zawartości kartonu jest niekompletna lub nie jest poprawna.", "Zawartość kartonu", 5},
+      {"complete recipe, Cancel", 6, 5, true, false, false, false, 0, 1, Brak, Brak, -2},
+      {"complete recipe, OK", 6, 5, true, true, false, false, 0, 1, Brak, Brak, 5},
+      {"complete recipe edited through its button", 6, 5, true, true, false, true, 0, 1, Brak, Brak, -2},
+      {"complete carton, Cancel", 3, 5, true, false, false, false, 0, 1, Brak, Brak, 5},
+      {"a second pattern appears", 6, 5, true, true, false, false, IDOK, 2,
+       "Uwaga: dla towaru zdefiniowano więcej niż jeden wzorzec receptury.", "Wzorzec receptury", 5},
+      {"goods", 0, -1, true, true, true, false, 0, 0, Brak, Brak, -2},
+  };
+  for (const auto& P : Przypadki) {
+    Otworz(Wstaw(", SledzPartii", ", " + std::to_string(P.Podtyp)));
+    Wzorce W;
+    W.WzId = P.WzId;
+    W.Ile = P.WzId >= 0 ? 1 : 0;
+    W.IlePoEdycji = P.IlePoEdycji;
+    W.Poprawny = P.Poprawny;
+    F->FJedenWzorzecReceptury = P.JedenWzorzec;
+    Application->MessageBoxes.clear();
+    Application->MessageBoxAnswers.clear();
+    if (P.Odpowiedz) Application->MessageBoxAnswers = {P.Odpowiedz};
+    EXPECT_TRUE(F->CzyMoznaZamknac(P.Zatwierdzony, P.NowyPrzyOtwarciu)) << P.Opis;
+    const std::string Tekst = Application->MessageBoxes.empty() ? "" : Application->MessageBoxes.front().Text;
+    const std::string Tytul = Application->MessageBoxes.empty() ? "" : Application->MessageBoxes.front().Caption;
+    EXPECT_EQ(Tekst, P.Komunikat) << P.Opis;
+    EXPECT_EQ(Tytul, P.Tytul) << P.Opis;
+    EXPECT_EQ(W.Edytowane, P.Edytowany == -2 ? std::vector<int>{} : std::vector<int>{P.Edytowany}) << P.Opis;
+  }
+  // A new product asks nothing when it closes.
+  Otworz(-1);
+  Wzorce W;
+  EXPECT_TRUE(F->CzyMoznaZamknac(false, true));
+  EXPECT_TRUE(W.Edytowane.empty());
+}
+
+TEST_F(FormularzTowaru, TheRecipeButtonEditsThePatternAndStopsItReopeningOnClose) {
+  const int Id = Wstaw(", SledzPartii", ", 6");
+  Otworz(Id);
+  Wzorce W;
+  W.WzId = 4;
+  W.Ile = W.IlePoEdycji = 1;
+  F->SbWzorzecReceptury->Click();
+  EXPECT_EQ(W.Edytowane, std::vector<int>{4});
+  EXPECT_TRUE(F->FJedenWzorzecReceptury);
+  EXPECT_TRUE(F->CzyMoznaZamknac(true, false));
+  EXPECT_EQ(W.Edytowane.size(), 1u);
+  // A new recipe is saved first, when the user agrees.
+  Otworz(-1);
+  F->CbTypTowaru->SetItemIndex(6);
+  F->ZmianaKontrolki(F->CbTypTowaru);
+  Application->MessageBoxAnswers = {IDNO};
+  F->SbWzorzecReceptury->Click();
+  EXPECT_TRUE(T->CzyNowy());
+  EXPECT_EQ(W.Edytowane.size(), 1u);
+}
+
+TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
+  const int Id = Wstaw("", "");
+  const std::string MagId = B.Wartosc("insert into Magazyn (Nazwa) values ('Główny') returning MagId");
+  B.Sql("insert into Istw (TowId, MagId, StanMag) values (" + std::to_string(Id) + ", " + MagId + ", 5)");
+  std::vector<std::pair<int, int>> Pokazane;
+  HLVUslugiDokumentowTowaru.PokazPartie = [&](TDmHLVWDWykazy*, int TowId, int MagId) {
+    Pokazane.emplace_back(TowId, MagId);
+  };
+  struct TKoniec {
+    ~TKoniec() { HLVUslugiDokumentowTowaru = {}; }
+  } Koniec;
+  Otworz(Id);
+  auto Partie = [&] { return F->StatBar->FindButton("Partie"); };
+  F->OdswiezStan();
+  EXPECT_FALSE(Partie()->Visible()) << "a database without lots";
+  B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  B.Prawo(26, false);
+  F->OdswiezStan();
+  EXPECT_TRUE(Partie()->Visible());
+  EXPECT_FALSE(Partie()->Enabled()) << "no right to see the stock";
+  EXPECT_FALSE(F->PrzyciskKlikniety(Partie(), true, true));
+  B.Prawo(26, true);
+  F->OdswiezStan();
+  EXPECT_TRUE(Partie()->Enabled());
+  EXPECT_TRUE(F->PrzyciskKlikniety(Partie(), true, true));
+  F->PgCtrl->SetActivePage(F->TsStany);
+  F->AktywujKontrolke(F->GrStany);
+  EXPECT_TRUE(F->PrzyciskKlikniety(Partie(), true, true));
+  EXPECT_EQ(Pokazane, (std::vector<std::pair<int, int>>{{Id, -1}, {Id, std::stoi(MagId)}}));
+  Otworz(-1);
+  F->OdswiezStan();
+  EXPECT_FALSE(Partie()->Visible());
+  EXPECT_FALSE(F->PrzyciskKlikniety(Partie(), true, true));
+}
+
 // ---------------------------------------------------------------- grids and code reader
 
 TEST_F(FormularzTowaru, AdditionalCodesAreTypedIntoTheirGrid) {
