@@ -91,6 +91,7 @@ std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWys
 }  // namespace
 
 THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
+std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
 
 TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar)
     : TFmHLVFormularzElementu(owner, towar) {
@@ -615,6 +616,10 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Klik(SbNowaJM, &TFmHLVFormularzTowaru::SbNowaJMClick);
   Klik(SbCenyZwykle, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
   Klik(SbCenyPromocyjne, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
+  Klik(SbProducent, &TFmHLVFormularzTowaru::SbProducentClick);
+  Klik(SbPowiazanie, &TFmHLVFormularzTowaru::SbPowiazanieClick);
+  Klik(SbKomplet, &TFmHLVFormularzTowaru::SbKompletClick);
+  Klik(SbAsortyment, &TFmHLVFormularzTowaru::SbAsortymentClick);
   Klik(SbDostawy, &TFmHLVFormularzTowaru::SbDostawyClick);
   Klik(SbVrnDostawy, &TFmHLVFormularzTowaru::SbDostawyClick);
   Klik(SbHZC, &TFmHLVFormularzTowaru::SbHZCClick);
@@ -1985,8 +1990,16 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
     if (zDodatkowa && !FCentralneTowary)
       for (TMEditor* E : {MEdCenaDod, MEdCenaDod2}) DaneDoKontrolki(E);
   };
+  if (k == EdAsortyment && CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3)) {
+    dalej = NacisnijPrzycisk(SbAsortyment) && !ctrl;
+    return;
+  }
   if (k == EdCKU && !MaCKU() && CzyCentrala() && CzyMoznaZmieniacTowar()) {
     dalej = NacisnijPrzycisk(SbCKU) && !ctrl;
+    return;
+  }
+  if (k == EdPowiazanie && CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3)) {
+    dalej = NacisnijPrzycisk(SbPowiazanie) && !ctrl;
     return;
   }
   if (k == EdPrefPlu) {
@@ -1994,6 +2007,15 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
       NacisnijPrzycisk(SbPrefPLU);
       dalej = false;
     }
+    return;
+  }
+  if ((k == EdOpis1 && FOpisKompletu == 1) || (k == EdOpis2 && FOpisKompletu == 2) ||
+      (k == EdOpis3 && FOpisKompletu == 3) || (k == EdOpis4 && FOpisKompletu == 4)) {
+    dalej = NacisnijPrzycisk(SbKomplet) && !ctrl;
+    return;
+  }
+  if (k == EdProducent) {
+    dalej = NacisnijPrzycisk(SbProducent) && !ctrl;
     return;
   }
   if (k == GrDostawcy) {
@@ -2401,8 +2423,139 @@ void TFmHLVFormularzTowaru::SbAsortMarzaClick(TObject*) {
 void TFmHLVFormularzTowaru::SbKasujProducentaClick(TObject*) {
   SbKasujProducenta->Tag = 0;
   AktywujKontrolke(EdProducent);
-  Towar()->SetProducent(-1);
+  TDmHLVTowar* T = Towar();
+  if (T->GetProducent() >= 0) {
+    // The next pick starts at the producer taken away.
+    ListaProducentow()->IdDoUstawienia = T->GetProducent();
+    T->SetProducent(-1);
+  }
   DaneDoKontrolki(EdProducent);
+}
+
+TDmHLVListaKontrahentow* TFmHLVFormularzTowaru::ListaProducentow() {
+  if (!FListaKontrahentow) {
+    FListaKontrahentow = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+    FListaKontrahentow->UstawRodzajKontrahentow(4);
+  }
+  return FListaKontrahentow.get();
+}
+
+void TFmHLVFormularzTowaru::SbProducentClick(TObject*) {
+  AktywujKontrolke(EdProducent);
+  SbProducent->Tag = 0;
+  TDmHLVTowar* T = Towar();
+  // The field shows what the element holds, also after a failed pick.
+  struct TOdswiez {
+    TFmHLVFormularzTowaru* F;
+    ~TOdswiez() { F->DaneDoKontrolki(F->EdProducent); }
+  } Odswiez{this};
+  TDmHLVListaKontrahentow* L = ListaProducentow();
+  L->IdDoUstawienia = T->GetProducent() >= 0 ? T->GetProducent()
+                      : !FElementKontrahenta->CzyNowy() ? FElementKontrahenta->GetId()
+                                                          : -1;
+  bool Bez = false;
+  int Id = -1;
+  if (!L->WybierzJedenLubWszystkie(&Bez, "Bez producenta", nullptr, &Id)) return;
+  if (Bez || Id < 0) {
+    T->SetProducent(-1);
+  } else {
+    FElementKontrahenta->Wczytaj(Id);
+    T->SetProducent(FElementKontrahenta->GetId());
+  }
+}
+
+void TFmHLVFormularzTowaru::SbPowiazanieClick(TObject*) {
+  if (!CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3)) return;
+  AktywujKontrolke(EdPowiazanie);
+  SbPowiazanie->Tag = 0;
+  TDmHLVTowar* T = Towar();
+  struct TOdswiez {
+    TFmHLVFormularzTowaru* F;
+    ~TOdswiez() {
+      for (TWinControl* C : std::initializer_list<TWinControl*>{F->EdPowiazanie, F->CbTandem, F->MEdIleWOpak})
+        F->DaneDoKontrolki(C);
+    }
+  } Odswiez{this};
+  if (!FListaTowarow) {
+    FListaTowarow = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, Wykazy);
+    FListaTowarow->FTrybListy = 0;
+    FListaTowarow->FMoznaZmieniacStatus = false;
+    FListaTowarow->FAsId = -1;
+    FListaTowarow->FMoznaZmieniacAsortyment = true;
+    FListaTowarow->FTypyTowarow = FListaTowarow->FTypyTowarowDozwolone = std::bitset<4>().set(1);
+    FListaTowarow->OnZmiana = [this](TDmHLVListaElementow* L, bool Pelne) { FiltrujOpakowania(L, Pelne); };
+  }
+  FListaTowarow->IdDoUstawienia = T->GetOpakId() >= 0              ? T->GetOpakId()
+                                  : !FTowarPomocniczy->CzyNowy() ? FTowarPomocniczy->GetId()
+                                                                 : -1;
+  bool Bez = false;
+  int Id = -1;
+  if (!FListaTowarow->WybierzJedenLubWszystkie(&Bez, "Bez opakowania", nullptr, &Id)) return;
+  if (Bez || Id < 0 || (!T->CzyNowy() && Id == T->GetId())) {
+    T->SetOpakId(-1);
+  } else {
+    FTowarPomocniczy->Wczytaj(Id);
+    T->SetOpakId(Id);
+  }
+}
+
+void TFmHLVFormularzTowaru::FiltrujOpakowania(TDmHLVListaElementow* lista, bool) {
+  // A product cannot be its own packaging.
+  if (!Towar()->CzyNowy() && lista->UstawSieNaElemencie(Towar()->GetId(), -1)) lista->UsunWiersz();
+}
+
+void TFmHLVFormularzTowaru::SbKompletClick(TObject*) {
+  SbKomplet->Tag = 0;
+  const int K = FOpisKompletu;
+  if (!CzyMoznaZmieniacTowar() || K < 1 || K > 4 || !CzyMoznaEdytowacPole(9 + K)) return;
+  TDmHLVTowar* T = Towar();
+  TEdit* const Edycje[] = {EdOpis1, EdOpis2, EdOpis3, EdOpis4};
+  std::string Nazwa = K == 1 ? T->GetOpis1() : K == 2 ? T->GetOpis2() : K == 3 ? T->GetOpis3() : T->GetOpis4();
+  if (!WybierzKomplet(Wykazy, Nazwa)) return;
+  if (AktywnaKontrolka() != Edycje[K - 1]) AktywujKontrolke(Edycje[K - 1]);
+  if (K == 1) T->SetOpis1(Nazwa);
+  if (K == 2) T->SetOpis2(Nazwa);
+  if (K == 3) T->SetOpis3(Nazwa);
+  if (K == 4) T->SetOpis4(Nazwa);
+  DaneDoKontrolki(Edycje[K - 1]);
+  SbKomplet->Tag = 1;
+}
+
+void TFmHLVFormularzTowaru::SbAsortymentClick(TObject*) {
+  SbAsortyment->Tag = 0;
+  if (!CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3)) return;
+  AktywujKontrolke(EdAsortyment);
+  TDmHLVTowar* T = Towar();
+  if (!FListaAsortymentow) {
+    FListaAsortymentow = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, Wykazy);
+    FListaAsortymentow->ElementWywolujacy = T;
+  }
+  FListaAsortymentow->IdDoUstawienia = T->GetAsId();
+  int Id = -1;
+  if (!FListaAsortymentow->WybierzJeden(nullptr, &Id) || Id < 0) return;
+  if (!T->CzyNowy() && !FOstrzezenieAsortymentu && HLVAsortymentyRegulLojalnosci) {
+    int Sklepow = 0;
+    TQelSetOfIntegers Regul(64);
+    HLVAsortymentyRegulLojalnosci(Wykazy, Wykazy->CzyCentralaSieci(Sklepow, false), &Regul);
+    if (Regul.Contains(Id) || Regul.Contains(T->GetAsId())) {
+      if (Application->MessageBox(
+              "Zmiana przypisania towaru do wskazanego asortymentu może spowodować błędne naliczenie punktów po "
+              "operacjach serwisowych wycofania i ponownego naliczenia punktów.\n"
+              "Zaleca się usunięcie towaru i utworzenie nowego lub wykonanie inicjacji punktów, aby ponowne naliczanie"
+              "nie naliczyło błędnie punktów."
+              "\n\nKontynuować zmianę asortymentu?",
+              "Ostrzeżenie", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+      FOstrzezenieAsortymentu = true;
+    }
+  }
+  T->SetAsId(Id);
+  DaneDoKontrolki(EdAsortyment);
+  SbAsortyment->Tag = 1;
+  WypelnijKategorie();
+  for (TWinControl* C : std::initializer_list<TWinControl*>{CbKategoria, PgCtrl}) DaneDoKontrolki(C);
+  OdswiezParametry();
+  if (T->CzyNowy()) SbAsortMarzaClick(SbAsortMarza);
 }
 
 void TFmHLVFormularzTowaru::SbCKUClick(TObject*) {

@@ -20,6 +20,9 @@ class TComboBox;
 class TDmHLVKategoria;
 class TDmHLVKontrahent;
 class TDmHLVListaElementow;
+class TDmHLVListaAsortymentow;
+class TDmHLVListaKontrahentow;
+class TQelSetOfIntegers;
 class TDmHLVListaJednostek;
 class TDmHLVListaKategorii;
 class TDmHLVListaKodowWazonych;
@@ -57,6 +60,10 @@ struct THLVUslugiDokumentowTowaru {
   std::function<void(TDmHLVWDWykazy*, int towId, int wzId, bool receptura)> EdytujWzorzec;
 };
 extern THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
+// The assortments the loyalty-point rules use (head office or not); the
+// loyalty library installs it. Moving a product out of or into one of them
+// is asked about once per card.
+extern std::function<void(TDmHLVWDWykazy*, bool centrala, TQelSetOfIntegers* asortymenty)> HLVAsortymentyRegulLojalnosci;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
@@ -165,6 +172,12 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void SbNowaKategoriaClick(TObject* Sender);
   void SbNowaJMClick(TObject* Sender);
   void SbKtoreCenyClick(TObject* Sender);
+  void SbProducentClick(TObject* Sender);
+  void SbPowiazanieClick(TObject* Sender);
+  void SbKompletClick(TObject* Sender);
+  void SbAsortymentClick(TObject* Sender);
+  // The packaging picker never offers the product itself.
+  void FiltrujOpakowania(TDmHLVListaElementow* Lista, bool Pelne);
   void SbDostawyClick(TObject* Sender);
   void SbHZCClick(TObject* Sender);
   void SbWzorzecRecepturyClick(TObject* Sender);
@@ -216,6 +229,7 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool FCenyZamienione = false, FZapiszStareCeny = false, FZapiszStaraCeneZak = false, FUstawianieCen = false;
   // The recipe pattern was edited through its button while the card was open.
   bool FJedenWzorzecReceptury = false;
+  bool FOstrzezenieAsortymentu = false;
   bool FCenaPoprawiona = false, FRejestrujPrzecene = false, FZmianaCenyDet = false;
   long double FPoprzedniaCenaDet = 0;
   long double FCenaDetPromocyjna = 0, FCenaHurtPromocyjna = 0, FCenaDodPromocyjna = 0, FCenaNocPromocyjna = 0,
@@ -231,6 +245,7 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void WybierzWierszPozniej(unsigned komunikat, int wiersz);
   void AktywujPierwszaKontrolkeStrony();
   bool PartieDostepne();
+  TDmHLVListaKontrahentow* ListaProducentow();
   // Edits the pattern and tells how many patterns the product then has.
   int EdytujWzorzec(int wzId, bool receptura);
   void OdswiezParametry();
@@ -255,4 +270,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   std::unique_ptr<TDmHLVTowar> FTowarPomocniczy;
   std::unique_ptr<TDmHLVKontrahent> FElementKontrahenta;
   std::unique_ptr<TDmHLVKategoria> FKategoria;
+  // Pickers kept from their first use.
+  std::unique_ptr<TDmHLVListaTowarow> FListaTowarow;
+  std::unique_ptr<TDmHLVListaAsortymentow> FListaAsortymentow;
+  std::unique_ptr<TDmHLVListaKontrahentow> FListaKontrahentow;
 };

@@ -22,6 +22,8 @@
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvwytw.h"
+#include "backoffice/dictionaries/products/Uhlvkomp.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -784,6 +786,74 @@ TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
   F->OdswiezStan();
   EXPECT_FALSE(Partie()->Visible());
   EXPECT_FALSE(F->PrzyciskKlikniety(Partie(), true, true));
+}
+
+TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
+  ZainstalujWykazKontrahentow();
+  ZainstalujWykazTowarow();
+  const std::string Prod =
+      B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia', 1) returning KontrId");
+  B.Sql("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia', 1)");
+  const int Butelka = Wstaw(", TypTowaru", ", 1");
+  const int Skrzynka = Wstaw(", TypTowaru", ", 1");
+  B.Sql("update Towar set Kod = '20000000000' || TowId, Nazwa = 'Opak ' || TowId where TowId in (" +
+        std::to_string(Butelka) + ", " + std::to_string(Skrzynka) + ")");
+  Otworz(Butelka);
+  auto Wybierz = [&](const char* Przycisk, std::string* Wiersze = nullptr) {
+    hlvtest::WykazZKontrolkami([=](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
+      if (Wiersze) *Wiersze = R.Komorka(0, 0) + "|" + R.Komorka(0, 1);
+      R.Ustaw(0);
+      R.Klik(Przycisk);
+    });
+  };
+  // The producer picker offers producers; Enter stays on the field.
+  std::string Wiersze;
+  Wybierz("OK", &Wiersze);
+  bool Dalej = true;
+  F->ObsluzEnter(F->EdProducent, Dalej, false);
+  EXPECT_EQ(Wiersze, "Mleczarnia|");
+  EXPECT_EQ(T->GetProducent(), std::stoi(Prod));
+  EXPECT_EQ(F->EdProducent->GetText(), "Mleczarnia");
+  EXPECT_FALSE(Dalej);
+  Wybierz("Wszystko");
+  F->SbProducent->Click();
+  EXPECT_EQ(T->GetProducent(), -1);
+  EXPECT_EQ(F->EdProducent->GetText(), "");
+
+  // The packaging picker offers packaging other than the product itself.
+  Wybierz("OK", &Wiersze);
+  F->SbPowiazanie->Click();
+  EXPECT_EQ(Wiersze.substr(Wiersze.find('|')), "|") << Wiersze;
+  EXPECT_EQ(T->GetOpakId(), Skrzynka);
+  EXPECT_EQ(F->EdPowiazanie->GetText(), "Opak " + std::to_string(Skrzynka));
+  Wybierz("Wszystko");
+  F->SbPowiazanie->Click();
+  EXPECT_EQ(T->GetOpakId(), -1);
+
+  // The set name goes into the description the parameter names; a choice
+  // moves Enter on.
+  Parametr(49, 2);
+  std::string Szukany;
+  HLVWybierzKompletZListy = [&](TDmHLVWDWykazy*, std::string& Nazwa) {
+    Szukany = Nazwa;
+    Nazwa = "Zestaw A";
+    return true;
+  };
+  Otworz(Butelka);
+  Wpisz(F->EdOpis2, "Zest");
+  Dalej = true;
+  F->ObsluzEnter(F->EdOpis2, Dalej, false);
+  EXPECT_EQ(Szukany, "Zest");
+  EXPECT_EQ(T->GetOpis2(), "Zestaw A");
+  EXPECT_EQ(F->EdOpis2->GetText(), "Zestaw A");
+  EXPECT_TRUE(Dalej);
+  Dalej = true;
+  F->ObsluzEnter(F->EdOpis1, Dalej, false);  // not the set's description: committed as typed
+  EXPECT_TRUE(Dalej);
+  HLVWybierzKompletZListy = [](TDmHLVWDWykazy*, std::string&) { return false; };
+  F->ObsluzEnter(F->EdOpis2, Dalej, false);
+  EXPECT_FALSE(Dalej);
+  HLVWybierzKompletZListy = nullptr;
 }
 
 // ---------------------------------------------------------------- grids and code reader
