@@ -18,11 +18,14 @@
 
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
+#include "library/core/Qellist.h"
 #include "backoffice/dictionaries/products/Uhlvkomp.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -854,6 +857,46 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
   F->ObsluzEnter(F->EdOpis2, Dalej, false);
   EXPECT_FALSE(Dalej);
   HLVWybierzKompletZListy = nullptr;
+}
+
+TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning) {
+  ZainstalujOknaSlownikowPodstawowych();
+  // The picker with the assortment tree is not built here; the plain list stands in.
+  HLVWykazAsortymentowZDrzewkiem = HLVWykazAsortymentow;
+  const std::string Pieczywo = B.Wartosc("insert into Asort (Nazwa) values ('Pieczywo') returning AsId");
+  HLVAsortymentyRegulLojalnosci = [&](TDmHLVWDWykazy*, bool, TQelSetOfIntegers* A) { A->Add(std::stoi(AsId)); };
+  struct TKoniec {
+    ~TKoniec() {
+      HLVAsortymentyRegulLojalnosci = nullptr;
+      HLVWykazAsortymentowZDrzewkiem = nullptr;
+    }
+  } Koniec;
+  Otworz(Wstaw("", ""));
+  auto Wybierz = [&](const std::string& Nazwa) {
+    hlvtest::WykazZKontrolkami([=](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
+      for (int W = 0; W < 2; ++W)
+        if (R.Komorka(0, W) == Nazwa) R.Ustaw(W);
+      R.Klik("OK");
+    });
+  };
+  Wybierz("Pieczywo");
+  Application->MessageBoxAnswers = {IDNO};
+  bool Dalej = true;
+  F->ObsluzEnter(F->EdAsortyment, Dalej, false);
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Ostrzeżenie");
+  EXPECT_EQ(std::to_string(T->GetAsId()), AsId);
+  EXPECT_FALSE(Dalej);
+  Wybierz("Pieczywo");
+  Application->MessageBoxAnswers = {IDYES};
+  F->ObsluzEnter(F->EdAsortyment, Dalej, false);
+  EXPECT_EQ(std::to_string(T->GetAsId()), Pieczywo);
+  EXPECT_EQ(F->EdAsortyment->GetText(), "Pieczywo");
+  EXPECT_TRUE(Dalej);
+  const size_t Komunikatow = Application->MessageBoxes.size();
+  Wybierz("Nabiał");
+  F->SbAsortyment->Click();
+  EXPECT_EQ(std::to_string(T->GetAsId()), AsId);
+  EXPECT_EQ(Application->MessageBoxes.size(), Komunikatow) << "asked once per card";
 }
 
 // ---------------------------------------------------------------- grids and code reader
