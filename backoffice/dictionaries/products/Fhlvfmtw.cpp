@@ -61,6 +61,47 @@ constexpr short ParCenyBrutto = 0, ParWymuszanieCenyZak = 22, ParWymuszanieMarzy
 // chosen after the event that asked for it has returned.
 constexpr UINT WmWierszKodow = WM_USER + 401, WmWierszDostawcow = WM_USER + 402, WmPierwszaKontrolka = WM_USER + 403;
 
+// The side buttons' pictures: delete, new, article and show article, each
+// idle and active; an image holds a button's two glyphs, up and disabled.
+void WypelnijObrazyPrzyciskow(TImageList* obrazy) {
+  obrazy->SetWidth(32);
+  obrazy->SetHeight(16);
+  const TColor Aktywne[] = {clRed, clGreen, clBlue, clBlue};
+  for (int I = 0; I < 8; ++I) {
+    TBitmap Obraz(32, 16);
+    TCanvas* C = Obraz.Canvas();
+    C->Brush()->SetColor(clBtnFace);
+    C->FillRect(TRect(0, 0, 32, 16));
+    for (int Stan = 0; Stan < 2; ++Stan) {
+      const int X = Stan * 16;
+      C->Pen()->SetColor(Stan == 1 ? clGray : I % 2 ? Aktywne[I / 2] : clBlack);
+      C->Pen()->SetWidth(2);
+      auto Linia = [&](int x1, int y1, int x2, int y2) {
+        C->MoveTo(X + x1, y1);
+        C->LineTo(X + x2, y2);
+      };
+      switch (I / 2) {
+        case 0:
+          Linia(4, 4, 12, 12);
+          Linia(12, 4, 4, 12);
+          break;
+        case 1:
+          Linia(8, 3, 8, 13);
+          Linia(3, 8, 13, 8);
+          break;
+        case 2:
+          Linia(3, 13, 8, 3);
+          Linia(8, 3, 13, 13);
+          Linia(5, 9, 11, 9);
+          break;
+        default:
+          for (int K = 0; K < 3; ++K) Linia(3 + 4 * K, 11, 5 + 4 * K, 11);
+      }
+    }
+    obrazy->AddMasked(&Obraz, clBtnFace);
+  }
+}
+
 constexpr const char* PoziomyCen[] = {"detaliczny", "hurtowy", "nocny", "dodatkowy"};
 
 // Items of CbTypTowaru: product type and, for goods, the subtype.
@@ -283,6 +324,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   ImLTabs->SetName("ImLTabs");
   ImLPrzyciski = new TImageList(this);
   ImLPrzyciski->SetName("ImLPrzyciski");
+  WypelnijObrazyPrzyciskow(ImLPrzyciski);
 
   PgCtrl = new TPageControl(this);
   PgCtrl->SetName("PgCtrl");
@@ -534,7 +576,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   GrDostawcy->SetReadOnly(true);
   GrDostawcy->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrDostawcyGetText(S, C, R, T); };
   GrDostawcy->OnGetAlignment = [this](TObject*, int C, int R, TMAlignment& A) {
-    if (C == 0 && R == Towar()->GetListaDostawcow()->GetLiczbaElementow()) A = maCenter;
+    A = C == 0 && R == Towar()->GetListaDostawcow()->GetLiczbaElementow() ? maCenter : maLeftTop;
   };
   GrDostawcy->OnGetColors = [this](TObject*, int, int R, TColor&, TColor& Pismo, bool Wyrozniony) {
     if (R == Towar()->GetListaDostawcow()->GetLiczbaElementow()) Pismo = Wyrozniony ? clLime : clGreen;
@@ -2120,6 +2162,26 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   const bool NaNazwie = A == EdNazwa || A == EdArtykul;
   if (TMStatusButton* P = pasek->FindButton("Artykul")) P->SetEnabled(NaNazwie && SbArtykul->Enabled());
   if (TMStatusButton* P = pasek->FindButton("PokazArtykul")) P->SetEnabled(NaNazwie && SbPokazArtykul->Enabled());
+  // A field that the keyboard can act on shows its button active.
+  const std::pair<TSpeedButton*, int> Obrazy[] = {
+      {SbKasujProducenta, A == EdProducent ? 1 : 0},
+      {SbKasujPowiazanie, A == EdPowiazanie ? 1 : 0},
+      {SbNowaJM, A == CbJM ? 3 : 2},
+      {SbNowaKategoria, A == CbKategoria ? 3 : 2},
+      {SbArtykul, NaNazwie && SbArtykul->Enabled() ? 5 : 4},
+      {SbPokazArtykul, NaNazwie && SbPokazArtykul->Enabled() ? 7 : 6}};
+  for (int I = 0; I < 6; ++I) {
+    auto [Przycisk, Obraz] = Obrazy[I];
+    if (FIkonyPrzyciskow[I] == Obraz) continue;
+    FIkonyPrzyciskow[I] = Obraz;
+    TBitmap Glif(ImLPrzyciski->Width(), ImLPrzyciski->Height());
+    Glif.Canvas()->Brush()->SetColor(clBtnFace);
+    Glif.Canvas()->FillRect(TRect(0, 0, Glif.Width(), Glif.Height()));
+    ImLPrzyciski->Draw(Glif.Canvas(), 0, 0, Obraz);
+    Przycisk->SetCaption("");
+    Przycisk->NumGlyphs = 2;
+    Przycisk->SetGlyph(&Glif);
+  }
   TFmHLVFormularzElementu::UstawPrzyciski(pasek);
 }
 

@@ -229,6 +229,9 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool FCenyZamienione = false, FZapiszStareCeny = false, FZapiszStaraCeneZak = false, FUstawianieCen = false;
   // The recipe pattern was edited through its button while the card was open.
   bool FJedenWzorzecReceptury = false;
+  // The picture last drawn on SbKasujProducenta, SbKasujPowiazanie, SbNowaJM,
+  // SbNowaKategoria, SbArtykul and SbPokazArtykul.
+  int FIkonyPrzyciskow[6] = {-1, -1, -1, -1, -1, -1};
   bool FOstrzezenieAsortymentu = false;
   bool FCenaPoprawiona = false, FRejestrujPrzecene = false, FZmianaCenyDet = false;
   long double FPoprzedniaCenaDet = 0;

@@ -899,6 +899,27 @@ TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning)
   EXPECT_EQ(Application->MessageBoxes.size(), Komunikatow) << "asked once per card";
 }
 
+TEST_F(FormularzTowaru, SideButtonsShowTheirActivePictureWhileTheirFieldHasTheFocus) {
+  Otworz(Wstaw(", Producent", ", " + B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('M', 1) returning KontrId")));
+  struct Przypadek {
+    TWinControl* Pole;
+    int Przycisk, Obraz;
+  } Przypadki[] = {{F->EdNazwa, 0, 0},     {F->EdNazwa, 2, 2},      {F->CbJM, 2, 3},
+                   {F->CbJM, 3, 2},        {F->CbKategoria, 3, 3},  {F->EdProducent, 0, 1},
+                   {F->EdPowiazanie, 1, 1}, {F->EdPowiazanie, 0, 0}};
+  for (const auto& P : Przypadki) {
+    F->AktywujKontrolke(P.Pole);
+    F->OdswiezStan();
+    EXPECT_EQ(F->FIkonyPrzyciskow[P.Przycisk], P.Obraz) << P.Pole->Name() << " " << P.Przycisk;
+  }
+  // The active picture is drawn in colour, the idle one in black.
+  F->AktywujKontrolke(F->EdProducent);
+  F->OdswiezStan();
+  EXPECT_EQ(F->SbKasujProducenta->Glyph()->Canvas()->Pixels(8, 8), clRed);
+  EXPECT_EQ(F->SbKasujPowiazanie->Glyph()->Canvas()->Pixels(8, 8), clBlack);
+  EXPECT_EQ(F->SbKasujProducenta->Glyph()->Width(), 32);
+}
+
 // ---------------------------------------------------------------- grids and code reader
 
 TEST_F(FormularzTowaru, AdditionalCodesAreTypedIntoTheirGrid) {
@@ -1109,17 +1130,37 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
   Otworz(-1);
   T->SetNazwa("Jogurt naturalny kremowy 400 g");
   F->DaneDoKontrolek();
+  // Lots in use, a supplier and a producer, and a head-office margin band.
+  B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
+    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
+    P->Nazwy = {"Bez partii", "FIFO"};
+    return P;
+  };
+  const std::string Dostawca =
+      B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia Nabiału', 1) returning KontrId");
+  const std::string Producent =
+      B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia Łąka', 1) returning KontrId");
   for (bool Centrala : {false, true}) {
     Flagi.clear();
     if (Centrala) Flagi.insert("ZarzTowK");
-    Otworz(Wstaw(", CenaDet, CenaHurt, CenaEw", ", 4.99, 4.50, 3.20"));
+    const int Id = Wstaw(", CenaDet, CenaHurt, CenaEw, ObslugaPartii, Producent", ", 4.99, 4.50, 3.20, 1, " + Producent);
+    B.Sql("update Towar set Kod = '20000000000' || TowId where TowId = " + std::to_string(Id));
+    B.Sql("insert into Dostawca (KontrId, TowId) values (" + Dostawca + ", " + std::to_string(Id) + ")");
+    B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) +
+          ", 11, '3;0;40.00;60.00;N;50.00;N')");
+    Otworz(Id);
     for (int I = 0; I < F->PgCtrl->PageCount(); ++I) {
       TTabSheet* Z = F->PgCtrl->Pages(I);
       if (!Z->TabVisible()) continue;
       F->PgCtrl->SetActivePage(Z);
-      EXPECT_TRUE(GrabToPng(F.get(), "Fhlvfmtw_" + Z->Name().substr(2) + ".png"));
+      if (Z == F->TsDostawcy) F->AktywujKontrolke(F->EdProducent);
+      F->OdswiezStan();
+      EXPECT_TRUE(GrabToPng(F.get(), std::string("Fhlvfmtw_") + (Centrala ? "centrala_" : "") + Z->Name().substr(2) +
+                                         ".png"));
     }
   }
+  HLVWczytajNazwyProfiliPrtMag = nullptr;
 }
 
 }  // namespace
