@@ -7,6 +7,8 @@
 
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Dhlvart.h"
+#include "backoffice/dictionaries/articles/Dhlvliar.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -35,6 +37,7 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -95,7 +98,7 @@ void WypelnijObrazyPrzyciskow(TImageList* obrazy) {
           Linia(5, 9, 11, 9);
           break;
         default:
-          for (int K = 0; K < 3; ++K) Linia(3 + 4 * K, 11, 5 + 4 * K, 11);
+          for (int K = 0; K < 3; ++K) Linia(3 + 4 * K, 11, 4 + 4 * K, 11);
       }
     }
     obrazy->AddMasked(&Obraz, clBtnFace);
@@ -133,6 +136,7 @@ std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWys
 
 THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
 std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
+std::function<bool(TDmHLVWDWykazy*, std::string&, bool)> HLVWybierzZdjecie;
 
 TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar)
     : TFmHLVFormularzElementu(owner, towar) {
@@ -667,6 +671,9 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Klik(SbHZC, &TFmHLVFormularzTowaru::SbHZCClick);
   Klik(SbVrnHZC, &TFmHLVFormularzTowaru::SbHZCClick);
   Klik(SbWzorzecReceptury, &TFmHLVFormularzTowaru::SbWzorzecRecepturyClick);
+  Klik(SbArtykul, &TFmHLVFormularzTowaru::SbArtykulClick);
+  Klik(SbPokazArtykul, &TFmHLVFormularzTowaru::SbPokazArtykulClick);
+  Klik(SbZdjecie, &TFmHLVFormularzTowaru::SbZdjecieClick);
   LblCenaEw1->OnClick = [this](TObject* S) { LblCenaEw1Click(S); };
 
   // What the card needs of the database, read once.
@@ -1110,8 +1117,7 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
   };
   auto Liczba = [](int x) { return x > 0 ? std::to_string(x) : std::string(); };
   if (k == EdNazwa) {
-    EdNazwa->SetText(T->GetNazwa());
-    EdNazwa->SetEnabled(Tw && !CzyBlokadaCentralna(3) && (!MaCKU() || CzyCentrala()));
+    UstawPoleArtykulu();
   } else if (k == EdSkrot) {
     EdSkrot->SetText(T->GetSkrot());
     EdSkrot->SetEnabled(Tw && !CzyBlokadaCentralna(3) && !(FWyslanyNaKasy && FBlokadaSkrotu));
@@ -1399,7 +1405,21 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
   };
   if (k == EdNazwa && EdNazwa->Enabled()) {
     const std::string S = Trim(EdNazwa->GetText());
-    if (S != T->GetNazwa()) T->SetNazwa(S);
+    if (S != (FNazwaZArtykulu ? FRozmiar : T->GetNazwa())) {
+      if (FTrybArtykulu == 2) {
+        // The edit holds the size; a typed full name only sets what the size is.
+        const std::string Artykul = T->GetNazwaArtykulu();
+        FRozmiar = RozmiarZNazwyTowaru(Artykul, S, FNazwaZArtykulu);
+        if (!FNazwaZArtykulu) {
+          T->SetNazwa(NazwaTowaruRozmiaru(Artykul, S));
+          FRozmiar = RozmiarZNazwyTowaru(Artykul, T->GetNazwa(), FNazwaZArtykulu);
+        }
+      } else {
+        FRozmiar.clear();
+        FNazwaZArtykulu = false;
+        T->SetNazwa(S);
+      }
+    }
     if (!PrzenoszenieWszystkich) DaneDoKontrolki(EdSkrot);
   } else if (k == EdSkrot && EdSkrot->Enabled()) {
     T->SetSkrot(Trim(EdSkrot->GetText()));
@@ -2910,4 +2930,151 @@ void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
   bool Poprawny = false;
   const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, true, Poprawny);
   if (EdytujWzorzec(WzId, true) >= 1) FJedenWzorzecReceptury = true;
+}
+
+// ---------------------------------------------------------------- article, name and photo
+
+void TFmHLVFormularzTowaru::UstawPoleArtykulu() {
+  TDmHLVTowar* T = Towar();
+  const int Tryb = !FArtykuly ? 0 : T->GetArtId() < 0 ? 1 : 2;
+  if (Tryb != FTrybArtykulu) {
+    if (FTrybArtykulu == 2) FSzerokoscArtykulu = PanArtykul->Width();
+    FTrybArtykulu = Tryb;
+    const int Szerokosc = PanOpis->Width();
+    int Lewa = 0;
+    if (Tryb == 2) {
+      const int Min = SplitNazwa->MinSize + 1;
+      FSzerokoscArtykulu = std::max(Min, std::min(FSzerokoscArtykulu, Szerokosc - Min));
+      PanArtykul->SetBounds(0, 0, FSzerokoscArtykulu, PanArtykul->Height());
+      SbPokazArtykul->SetLeft(PanArtykul->Width() - SbPokazArtykul->Width());
+      SbArtykul->SetLeft(SbPokazArtykul->Left() - SbArtykul->Width());
+      EdArtykul->SetBounds(0, 0, SbArtykul->Left(), EdArtykul->Height());
+      SplitNazwa->SetLeft(PanArtykul->Width());
+      Lewa = SplitNazwa->Left() + SplitNazwa->Width();
+    } else if (Tryb == 1) {
+      PanArtykul->SetBounds(0, 0, SbArtykul->Width(), PanArtykul->Height());
+      SbArtykul->SetLeft(0);
+      Lewa = PanArtykul->Width();
+    }
+    PanArtykul->SetVisible(Tryb != 0);
+    SbArtykul->SetVisible(Tryb != 0);
+    SbPokazArtykul->SetVisible(Tryb == 2);
+    EdArtykul->SetVisible(Tryb == 2);
+    SplitNazwa->SetVisible(Tryb == 2);
+    // The splitter sizes the panels on its two sides, so they keep to its alignment.
+    PanArtykul->SetAlign(Tryb == 0 ? alNone : alLeft);
+    PanNazwa->SetAlign(alNone);
+    PanNazwa->SetBounds(Lewa, 0, Szerokosc - Lewa, PanNazwa->Height());
+    PanNazwa->SetAlign(alClient);
+    EdNazwa->SetBounds(0, 0, PanNazwa->Width(), EdNazwa->Height());
+    EdNazwa->SetAnchors(TAnchors(akLeft | akTop | akRight));
+  }
+  const bool Edycja = CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3) && (!MaCKU() || CzyCentrala());
+  EdNazwa->SetEnabled(Edycja);
+  SbArtykul->SetEnabled(SbArtykul->Visible() && Edycja);
+  SbPokazArtykul->SetEnabled(SbPokazArtykul->Visible());
+  const std::string Artykul = T->GetNazwaArtykulu();
+  EdArtykul->SetText(Artykul);
+  if (Tryb == 2) {
+    // The name follows a renamed article.
+    if (FNazwaZArtykulu) T->SetNazwa(NazwaTowaruRozmiaru(Artykul, FRozmiar));
+    FRozmiar = RozmiarZNazwyTowaru(Artykul, T->GetNazwa(), FNazwaZArtykulu);
+  } else {
+    FRozmiar.clear();
+    FNazwaZArtykulu = false;
+  }
+  EdNazwa->SetText(FNazwaZArtykulu ? FRozmiar : T->GetNazwa());
+  EdNazwa->SetColor(Tryb == 2 && !FNazwaZArtykulu ? TColor(0x00E7E7FF) : clWindow);
+}
+
+void TFmHLVFormularzTowaru::NarysujIkone() {
+  TDmHLVTowar* T = Towar();
+  std::string Katalog;
+  const bool Zdjecia = Wykazy->PobierzKatalogZdjec(&Katalog);
+  LblZdjecie->SetVisible(Zdjecia);
+  SbZdjecie->SetVisible(Zdjecia);
+  if (TMStatusButton* P = StatBar->FindButton("Zdjecie")) P->SetEnabled(Zdjecia);
+  Image->SetAutoSize(false);
+  Image->SetBounds(Image->Left(), Image->Top(), 97, 97);
+  const std::string Plik = Trim(T->GetZdjecie());
+  SbZdjecie->SetEnabled((CzyMoznaEdytowacPole(19) && CzyMoznaZmieniacTowar()) || !Plik.empty());
+  if (Zdjecia && Wykazy->WczytajZdjecie(Plik, Image->Picture(), false, Katalog)) {
+    Image->SetStretch(true);
+    Image->SetCenter(false);
+    LblZdjecie->SetCaption(Plik);
+    return;
+  }
+  Image->SetStretch(false);
+  Image->SetCenter(true);
+  TFmHLVFormularzElementu::NarysujIkone();
+  if (Zdjecia) LblZdjecie->SetCaption(Plik.empty() ? "<nie wybrano zdjęcia>" : "<błąd odczytu zdjęcia>");
+}
+
+void TFmHLVFormularzTowaru::SbZdjecieClick(TObject*) {
+  if (!HLVWybierzZdjecie) return;
+  std::string Plik = Towar()->GetZdjecie();
+  if (!HLVWybierzZdjecie(Wykazy, Plik, CzyMoznaZmieniacTowar() && CzyMoznaEdytowacPole(19))) return;
+  Towar()->SetZdjecie(Plik);
+  NarysujIkone();
+}
+
+void TFmHLVFormularzTowaru::SbArtykulClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (!FArtykuly || !CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3) || (MaCKU() && !CzyCentrala())) return;
+  AktywujKontrolke(EdNazwa);
+  int Id = -1;
+  bool Bez = T->GetArtId() < 0, Wybrano = false;
+  {
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaArtykulow>(false, Wykazy);
+    L->IdDoUstawienia = T->GetArtId();
+    Wybrano = L->WybierzJedenLubWszystkie(&Bez, "Bez wyboru", nullptr, &Id);
+  }
+  if (Wybrano && (Bez || Id >= 0)) T->SetArtId(Bez ? -1 : Id);
+  UstawPoleArtykulu();
+}
+
+void TFmHLVFormularzTowaru::SbPokazArtykulClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (!FArtykuly || T->GetArtId() < 0) return;
+  AktywujKontrolke(EdNazwa);
+  const bool Zapisany = !T->CzyNowy();
+  TQelSetOfIntegers Przed(64), Po(64);
+  bool Zapisano = false;
+  {
+    auto A = TDmHLVWDBase::Utworz<TDmHLVArtykul>(Wykazy);
+    A->Wczytaj(T->GetArtId());
+    if (Zapisany) A->OdswiezListeRozmiarow(&Przed);
+    Zapisano = A->Edytuj();
+    if (Zapisano && Zapisany) A->OdswiezListeRozmiarow(&Po);
+  }
+  // Taken out of the article in the article's own card.
+  if (Zapisano && Zapisany && Przed.Contains(T->GetId()) && !Po.Contains(T->GetId())) T->SetArtId(-1);
+  UstawPoleArtykulu();
+}
+
+void TFmHLVFormularzTowaru::ZapiszUstawieniaFormularza(const std::string& klucz) {
+  TFmHLVFormularzElementu::ZapiszUstawieniaFormularza(klucz);
+  if (FTrybArtykulu == 2) FSzerokoscArtykulu = PanArtykul->Width();
+  // The width is a convenience: a registry that cannot be written loses only it.
+  try {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    if (R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\" + klucz, true)) {
+      if (R.ValueExists("ArtWidth")) R.DeleteValue("ArtWidth");
+      R.WriteInteger("ArtWidth", FSzerokoscArtykulu);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TFmHLVFormularzTowaru::WczytajUstawieniaFormularza(const std::string& klucz) {
+  TFmHLVFormularzElementu::WczytajUstawieniaFormularza(klucz);
+  try {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    int Szerokosc = 0;
+    if (R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\" + klucz) && R.TryReadInteger("ArtWidth", Szerokosc))
+      FSzerokoscArtykulu = Szerokosc;
+  } catch (const std::exception&) {
+  }
 }

@@ -64,6 +64,10 @@ extern THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
 // loyalty library installs it. Moving a product out of or into one of them
 // is asked about once per card.
 extern std::function<void(TDmHLVWDWykazy*, bool centrala, TQelSetOfIntegers* asortymenty)> HLVAsortymentyRegulLojalnosci;
+// The photo chooser (wybor: pick a file, true on OK with the bare name, empty
+// for none; otherwise only the enlarged photo, false); the articles' photo
+// window is installed here.
+extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWybierzZdjecie;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
@@ -178,6 +182,15 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void SbAsortymentClick(TObject* Sender);
   // The packaging picker never offers the product itself.
   void FiltrujOpakowania(TDmHLVListaElementow* Lista, bool Pelne);
+  void SbArtykulClick(TObject* Sender);
+  void SbPokazArtykulClick(TObject* Sender);
+  void SbZdjecieClick(TObject* Sender);
+  // Lays out the article and name fields for the product's article mode and
+  // shows the name, or only its size when the name follows the article's.
+  void UstawPoleArtykulu();
+  void NarysujIkone() override;
+  void ZapiszUstawieniaFormularza(const std::string& Klucz) override;
+  void WczytajUstawieniaFormularza(const std::string& Klucz) override;
   void SbDostawyClick(TObject* Sender);
   void SbHZCClick(TObject* Sender);
   void SbWzorzecRecepturyClick(TObject* Sender);
@@ -233,6 +246,11 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   // SbNowaKategoria, SbArtykul and SbPokazArtykul.
   int FIkonyPrzyciskow[6] = {-1, -1, -1, -1, -1, -1};
   bool FOstrzezenieAsortymentu = false;
+  // Article mode: -1 not laid out yet, 0 no articles, 1 no article, 2 a size of one.
+  int FTrybArtykulu = -1;
+  int FSzerokoscArtykulu = 400;
+  std::string FRozmiar;
+  bool FNazwaZArtykulu = false;
   bool FCenaPoprawiona = false, FRejestrujPrzecene = false, FZmianaCenyDet = false;
   long double FPoprzedniaCenaDet = 0;
   long double FCenaDetPromocyjna = 0, FCenaHurtPromocyjna = 0, FCenaDodPromocyjna = 0, FCenaNocPromocyjna = 0,

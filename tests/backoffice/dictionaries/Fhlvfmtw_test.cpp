@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -38,6 +39,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelport.h"
 #include "library/core/Qethread.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
@@ -47,6 +49,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
 extern "C" {
@@ -920,6 +923,118 @@ TEST_F(FormularzTowaru, SideButtonsShowTheirActivePictureWhileTheirFieldHasTheFo
   EXPECT_EQ(F->SbKasujProducenta->Glyph()->Width(), 32);
 }
 
+TEST_F(FormularzTowaru, TheNameFieldOfAnArticlesProductHoldsItsSize) {
+  Parametr(59, 1);
+  const std::string ArtId =
+      B.Wartosc("insert into Artykul (Nazwa, ArtNazwa) values ('Koszula', 'Koszula') returning ArtId");
+  const int Id = Wstaw(", ArtId", ", " + ArtId);
+  B.Sql("update Towar set Nazwa = 'Koszula M' where TowId = " + std::to_string(Id));
+  Otworz(Id);
+  EXPECT_EQ(F->FTrybArtykulu, 2);
+  EXPECT_TRUE(F->EdArtykul->Visible() && F->SbPokazArtykul->Visible() && F->SplitNazwa->Visible());
+  EXPECT_EQ(F->EdArtykul->GetText(), "Koszula");
+  EXPECT_EQ(F->EdNazwa->GetText(), "M");
+  EXPECT_EQ(F->PanNazwa->Left(), F->SplitNazwa->Left() + F->SplitNazwa->Width());
+  Wpisz(F->EdNazwa, " XL ");
+  EXPECT_EQ(T->GetNazwa(), "Koszula XL");
+  EXPECT_EQ(F->EdNazwa->GetText(), "XL");
+  // A typed full name gives the size, and the name follows it.
+  Wpisz(F->EdNazwa, "KOSZULA  S");
+  EXPECT_EQ(F->EdNazwa->GetText(), "S");
+  EXPECT_EQ(T->GetNazwa(), "Koszula S");
+  EXPECT_EQ(F->EdNazwa->Color(), clWindow);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Nazwa from Towar where TowId = " + std::to_string(Id)), "Koszula S");
+
+  // A name that does not follow the article shows whole, in light red.
+  B.Sql("update Towar set Nazwa = 'Bluzka' where TowId = " + std::to_string(Id));
+  Otworz(Id);
+  EXPECT_EQ(F->EdNazwa->GetText(), "Bluzka");
+  EXPECT_EQ(F->EdNazwa->Color(), TColor(0x00E7E7FF));
+  // Without an article only its button shows; without articles nothing does.
+  Otworz(Wstaw("", ""));
+  EXPECT_EQ(F->FTrybArtykulu, 1);
+  EXPECT_TRUE(F->SbArtykul->Visible());
+  EXPECT_FALSE(F->EdArtykul->Visible());
+  EXPECT_EQ(F->PanNazwa->Left(), F->SbArtykul->Width());
+  Parametr(59, 0);
+  Otworz(Id);
+  EXPECT_EQ(F->FTrybArtykulu, 0);
+  EXPECT_FALSE(F->PanArtykul->Visible());
+  EXPECT_EQ(F->PanNazwa->Left(), 0);
+  EXPECT_EQ(F->EdNazwa->GetText(), "Bluzka");
+}
+
+TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
+  hlvtest::TempDir Dir;
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() {
+      unsetenv("HLV_REGISTRY_USER");
+      unsetenv("HLV_REGISTRY_MACHINE");
+      HLVWybierzZdjecie = nullptr;
+    }
+  } Koniec;
+  const int Id = Wstaw("", "");
+  Otworz(Id);
+  EXPECT_FALSE(F->SbZdjecie->Visible()) << "no photo folder";
+  std::filesystem::copy_file(HLV_FIXTURES_DIR "/backoffice/framework/zdjecie.jpg", Dir.Path() + "/foto.jpg");
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(R.OpenKey(HLVKluczRejestru + "\\Bazy\\" + B.Wykazy()->BazaDanych->NazwaPolaczenia, true));
+    R.WriteString("Zdjecia", Dir.Path());
+  }
+  Otworz(Id);
+  ASSERT_TRUE(F->SbZdjecie->Visible());
+  EXPECT_EQ(F->LblZdjecie->Caption(), "<nie wybrano zdjęcia>");
+  bool Wybor = false;
+  HLVWybierzZdjecie = [&](TDmHLVWDWykazy*, std::string& Plik, bool W) {
+    Wybor = W;
+    Plik = "foto.jpg";
+    return true;
+  };
+  EXPECT_TRUE(F->PrzyciskKlikniety(F->StatBar->FindButton("Zdjecie"), true, true));
+  EXPECT_TRUE(Wybor);
+  EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
+  EXPECT_EQ(F->LblZdjecie->Caption(), "foto.jpg");
+  EXPECT_TRUE(F->Image->Stretch());
+  ASSERT_TRUE(Zapisz());
+  // A file that is gone shows its read error; without the right the chooser only shows.
+  std::filesystem::remove(Dir.Path() + "/foto.jpg");
+  B.Prawo(11, false);
+  Otworz(Id);
+  EXPECT_EQ(F->LblZdjecie->Caption(), "<błąd odczytu zdjęcia>");
+  EXPECT_FALSE(F->Image->Stretch());
+  HLVWybierzZdjecie = [&](TDmHLVWDWykazy*, std::string&, bool W) {
+    Wybor = W;
+    return false;
+  };
+  F->SbZdjecie->Click();
+  EXPECT_FALSE(Wybor);
+  EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
+}
+
+TEST_F(FormularzTowaru, TheArticleFieldsWidthIsKeptInTheRegistry) {
+  hlvtest::TempDir Dir;
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
+  } Koniec;
+  Otworz(Wstaw("", ""));
+  F->FSzerokoscArtykulu = 250;
+  F->ZapiszUstawieniaFormularza("Formularze\\Towar");
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\Formularze\\Towar"));
+  EXPECT_EQ(R.ReadInteger("ArtWidth"), 250);
+  Otworz(Wstaw("", ""));
+  EXPECT_EQ(F->FSzerokoscArtykulu, 400);
+  F->WczytajUstawieniaFormularza("Formularze\\Towar");
+  EXPECT_EQ(F->FSzerokoscArtykulu, 250);
+}
+
 // ---------------------------------------------------------------- grids and code reader
 
 TEST_F(FormularzTowaru, AdditionalCodesAreTypedIntoTheirGrid) {
@@ -1161,6 +1276,18 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
     }
   }
   HLVWczytajNazwyProfiliPrtMag = nullptr;
+  // A size of an article: the article's field, its buttons and the size.
+  Flagi.clear();
+  Parametr(59, 1);
+  const std::string ArtId =
+      B.Wartosc("insert into Artykul (Nazwa, ArtNazwa) values ('Jogurt naturalny', 'Jogurt naturalny') returning ArtId");
+  const int Rozmiar = Wstaw(", ArtId", ", " + ArtId);
+  B.Sql("update Towar set Nazwa = 'Jogurt naturalny 400 g', Kod = '2000000000091' where TowId = " +
+        std::to_string(Rozmiar));
+  Otworz(Rozmiar);
+  F->AktywujKontrolke(F->EdNazwa);
+  F->OdswiezStan();
+  EXPECT_TRUE(GrabToPng(F.get(), "Fhlvfmtw_artykul.png"));
 }
 
 }  // namespace
