@@ -137,6 +137,7 @@ std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWys
 THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
 std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
 std::function<bool(TDmHLVWDWykazy*, std::string&, bool)> HLVWybierzZdjecie;
+std::function<void(TDmHLVWDWykazy*, int, bool)> HLVEdytujZestawGastro;
 
 TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar)
     : TFmHLVFormularzElementu(owner, towar) {
@@ -671,6 +672,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Klik(SbHZC, &TFmHLVFormularzTowaru::SbHZCClick);
   Klik(SbVrnHZC, &TFmHLVFormularzTowaru::SbHZCClick);
   Klik(SbWzorzecReceptury, &TFmHLVFormularzTowaru::SbWzorzecRecepturyClick);
+  Klik(SbWzorzecZestawu, &TFmHLVFormularzTowaru::SbWzorzecZestawuClick);
   Klik(SbArtykul, &TFmHLVFormularzTowaru::SbArtykulClick);
   Klik(SbPokazArtykul, &TFmHLVFormularzTowaru::SbPokazArtykulClick);
   Klik(SbZdjecie, &TFmHLVFormularzTowaru::SbZdjecieClick);
@@ -2171,6 +2173,10 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   const bool Etykiety = Wykazy->Etykiety;
   if (TMStatusButton* P = pasek->FindButton("EtykietaSys")) P->SetEnabled(Etykiety);
   Ustaw("EtykietySpec", Etykiety, Etykiety);
+  if (TMStatusButton* P = pasek->FindButton("EtykietySpec")) {
+    const int R = GrDodKody->SelRow();
+    P->SetText(A == GrDodKody && R >= 0 && R < T->GetIloscKodowDod() ? "Etykieta z kodem dod." : "Etykieta");
+  }
   SbNowaKategoria->SetEnabled(Tw && Prawo(PrawoKategorii));
   SbNowaJM->SetEnabled(Tw && Prawo(PrawoKonfiguracji) && !FCentralneTowary);
   if (TMStatusButton* P = pasek->FindButton("Kasuj"))
@@ -2662,6 +2668,7 @@ void TFmHLVFormularzTowaru::SbNowaKategoriaClick(TObject*) {
   if (!Towar()->DodajNowaKategorie()) return;
   WypelnijKategorie();
   for (TWinControl* C : std::initializer_list<TWinControl*>{CbKategoria, PgCtrl}) DaneDoKontrolki(C);
+  OdswiezParametry();
 }
 
 void TFmHLVFormularzTowaru::SbNowaJMClick(TObject*) {
@@ -2910,22 +2917,34 @@ bool TFmHLVFormularzTowaru::CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwa
   return true;
 }
 
-void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
+bool TFmHLVFormularzTowaru::ZapisanyPrzedWzorcem(const char* pytanie) {
   TDmHLVTowar* T = Towar();
-  if (T->GetTypTowaru() != 0 || T->GetSledzPartii() != 6) return;
   if (T->CzyNowy()) {
-    if (Application->MessageBox("Wzorzec receptury można stworzyć tylko dla zapisanego towaru.\nWykonać zapis towaru "
-                                "i wejść do edycji wzorca?",
-                                "Uwaga", MB_YESNO | MB_ICONWARNING) != IDYES)
-      return;
+    if (Application->MessageBox(pytanie, "Uwaga", MB_YESNO | MB_ICONWARNING) != IDYES) return false;
     // Saved through OK and its checks; the card stays open on the stored product.
     StatBar->ButtonByName("OK")->DoClick();
     SetModalResult(mrNone);
     if (!T->CzyNowy()) T->Wczytaj(T->GetId());
     DaneDoKontrolek();
   }
+  return !T->CzyNowy();
+}
+
+void TFmHLVFormularzTowaru::SbWzorzecZestawuClick(TObject*) {
+  if (!ZapisanyPrzedWzorcem("Przed edycją wzorca należy zapisać towar.\nWykonać zapis towaru i wejść do edycji "
+                            "wzorca?"))
+    return;
+  if (HLVEdytujZestawGastro) HLVEdytujZestawGastro(Wykazy, Towar()->GetId(), CzyMoznaZmieniacTowar());
+}
+
+void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (T->GetTypTowaru() != 0 || T->GetSledzPartii() != 6) return;
+  if (!ZapisanyPrzedWzorcem("Wzorzec receptury można stworzyć tylko dla zapisanego towaru.\nWykonać zapis towaru "
+                            "i wejść do edycji wzorca?"))
+    return;
   const auto& U = HLVUslugiDokumentowTowaru;
-  if (T->CzyNowy() || !U.ZnajdzWzorzec || !U.EdytujWzorzec) return;
+  if (!U.ZnajdzWzorzec || !U.EdytujWzorzec) return;
   int Ile = 0;
   bool Poprawny = false;
   const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, true, Poprawny);

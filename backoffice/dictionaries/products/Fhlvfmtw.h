@@ -68,6 +68,9 @@ extern std::function<void(TDmHLVWDWykazy*, bool centrala, TQelSetOfIntegers* aso
 // for none; otherwise only the enlarged photo, false); the articles' photo
 // window is installed here.
 extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWybierzZdjecie;
+// The gastronomy set's components of the product in their editor, stored on
+// OK; edycja: the user may change them. The articles library installs it.
+extern std::function<void(TDmHLVWDWykazy*, int towId, bool edycja)> HLVEdytujZestawGastro;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
@@ -194,6 +197,7 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void SbDostawyClick(TObject* Sender);
   void SbHZCClick(TObject* Sender);
   void SbWzorzecRecepturyClick(TObject* Sender);
+  void SbWzorzecZestawuClick(TObject* Sender);
   // A stored recipe or carton leads into its pattern when the card closes.
   bool CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwarciu) override;
   void LblCenaEw1Click(TObject* Sender);
@@ -266,6 +270,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void WybierzWierszPozniej(unsigned komunikat, int wiersz);
   void AktywujPierwszaKontrolkeStrony();
   bool PartieDostepne();
+  // A new product is saved first when the user agrees; true once it is stored.
+  bool ZapisanyPrzedWzorcem(const char* pytanie);
   TDmHLVListaKontrahentow* ListaProducentow();
   // Edits the pattern and tells how many patterns the product then has.
   int EdytujWzorzec(int wzId, bool receptura);

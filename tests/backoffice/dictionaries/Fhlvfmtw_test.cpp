@@ -759,6 +759,40 @@ TEST_F(FormularzTowaru, TheRecipeButtonEditsThePatternAndStopsItReopeningOnClose
   EXPECT_EQ(W.Edytowane.size(), 1u);
 }
 
+TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
+  std::vector<std::pair<int, bool>> Zestawy;
+  HLVEdytujZestawGastro = [&](TDmHLVWDWykazy*, int TowId, bool Edycja) { Zestawy.emplace_back(TowId, Edycja); };
+  struct TKoniec {
+    ~TKoniec() { HLVEdytujZestawGastro = nullptr; }
+  } Koniec;
+  B.Prawo(12, true);  // may create product cards
+  Otworz(-1);
+  Wpisz(F->EdNazwa, "Zestaw obiadowy");
+  Wpisz(F->EdSkrot, "ZESTAW");
+  Wpisz(F->EdKodGlowny, "2000000000084");
+  F->CbJM->SetItemIndex(F->CbJM->Items()->IndexOf("szt"));
+  F->ZmianaKontrolki(F->CbJM);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("23 %"));
+  F->ZmianaKontrolki(F->CbStawka);
+  F->CbTypTowaru->SetItemIndex(5);
+  F->ZmianaKontrolki(F->CbTypTowaru);
+  ASSERT_TRUE(F->SbWzorzecZestawu->Enabled());
+  // Declined: nothing is saved and the editor stays closed.
+  Application->MessageBoxAnswers = {IDNO};
+  F->SbWzorzecZestawu->Click();
+  EXPECT_TRUE(T->CzyNowy());
+  EXPECT_TRUE(Zestawy.empty());
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Uwaga");
+  // Agreed: saved through OK, the card stays open on the stored product.
+  Application->MessageBoxAnswers = {IDYES, IDYES};
+  F->SbWzorzecZestawu->Click();
+  ASSERT_FALSE(T->CzyNowy());
+  EXPECT_EQ(F->ModalResult(), mrNone);
+  EXPECT_EQ(B.Liczba("select count(*) from Towar where Nazwa = 'Zestaw obiadowy' and SledzPartii = 5"), 1);
+  EXPECT_EQ(Zestawy, (std::vector<std::pair<int, bool>>{{T->GetId(), true}}));
+  EXPECT_EQ(F->Caption(), "Towar [" + std::to_string(T->GetId()) + "]");
+}
+
 TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
   const int Id = Wstaw("", "");
   const std::string MagId = B.Wartosc("insert into Magazyn (Nazwa) values ('Główny') returning MagId");
