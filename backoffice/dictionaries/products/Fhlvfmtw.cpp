@@ -138,6 +138,25 @@ THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
 std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
 std::function<bool(TDmHLVWDWykazy*, std::string&, bool)> HLVWybierzZdjecie;
 std::function<void(TDmHLVWDWykazy*, int, bool)> HLVEdytujZestawGastro;
+THLVRaportyTowaru HLVRaportyTowaru;
+
+namespace {
+
+// The report buttons, their hooks and the right each needs.
+struct TRaport {
+  const char* Przycisk;
+  std::function<void(int, TQelSetOfIntegers*)> THLVRaportyTowaru::*Hak;
+  int Prawo;
+};
+constexpr int PrawoRaportow = 10;
+const TRaport Raporty[] = {{"Kontrakty", &THLVRaportyTowaru::OnKontrakty, PrawoCenZakupu},
+                           {"Obrot", &THLVRaportyTowaru::OnObrot, PrawoRaportow},
+                           {"Przychod", &THLVRaportyTowaru::OnPrzychod, PrawoRaportow},
+                           {"Rozchod", &THLVRaportyTowaru::OnRozchod, PrawoRaportow},
+                           {"StanyNaSklepach", &THLVRaportyTowaru::OnStanyNaSklepach, PrawoRaportow},
+                           {"HistoriaZmianCen", &THLVRaportyTowaru::OnHistoriaZmianCen, PrawoRaportow}};
+
+}  // namespace
 
 TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar)
     : TFmHLVFormularzElementu(owner, towar) {
@@ -635,6 +654,12 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
         {"Kasuj", "Kasuj", ShortCut(VK_DELETE, TShiftState()), false},
         {"Dodaj", "Dodaj", ShortCut(VK_INSERT, TShiftState()), false},
         {"Partie", "Partie", ShortCut(VK_F7, Ctrl), false},
+        {"Kontrakty", "Kontrakty", ShortCut('K', Ctrl), false},
+        {"Obrot", "Obrót", ShortCut('O', Ctrl), false},
+        {"Przychod", "Przychód", ShortCut('P', Ctrl), false},
+        {"Rozchod", "Rozchód", ShortCut('R', Ctrl), false},
+        {"StanyNaSklepach", "Stany na sklepach", ShortCut('S', Ctrl), false},
+        {"HistoriaZmianCen", "Historia zmian cen", ShortCut('H', Ctrl), false},
         {"Eksport", "Eksport", ShortCut(VK_F10, TShiftState()), false},
         {"KtoreCeny", "Które ceny", ShortCut(VK_F12, TShiftState()), false},
         {"HZC", "HZC", ShortCut(VK_F12, Ctrl), false},
@@ -2170,6 +2195,10 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
     Ustaw("UsunKod", false, false);
   }
   Ustaw("Partie", PartieDostepne(), PartieDostepne() && Prawo(PrawoStanow));
+  for (const TRaport& R : Raporty) {
+    const bool Widoczny = !T->CzyNowy() && bool(HLVRaportyTowaru.*R.Hak);
+    Ustaw(R.Przycisk, Widoczny, Widoczny && Prawo(R.Prawo));
+  }
   const bool Etykiety = Wykazy->Etykiety;
   if (TMStatusButton* P = pasek->FindButton("EtykietaSys")) P->SetEnabled(Etykiety);
   Ustaw("EtykietySpec", Etykiety, Etykiety);
@@ -2234,6 +2263,14 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     HLVUslugiDokumentowTowaru.PokazPartie(Wykazy, T->GetId(), MagId);
     return true;
   }
+  for (const TRaport& R : Raporty)
+    if (przycisk->HasName(R.Przycisk)) {
+      const auto& Hak = HLVRaportyTowaru.*R.Hak;
+      if (T->CzyNowy() || !Hak || !Prawo(R.Prawo)) return false;
+      // The element keeps no report set of its own, so the turnover reports get none.
+      Hak(T->GetId(), nullptr);
+      return true;
+    }
   if (przycisk->HasName("Zdjecie"))
     return dozwolony && SbZdjecie->Visible() && SbZdjecie->Enabled() && Nacisnij(SbZdjecie);
   if (przycisk->HasName("UsunKod")) {

@@ -71,6 +71,14 @@ extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWy
 // The gastronomy set's components of the product in their editor, stored on
 // OK; edycja: the user may change them. The articles library installs it.
 extern std::function<void(TDmHLVWDWykazy*, int towId, bool edycja)> HLVEdytujZestawGastro;
+// The reports on one product a host program may install (the exchange
+// program does not); each shows its button on a stored product. The second
+// argument is the products' set of the turnover reports, null for none.
+struct THLVRaportyTowaru {
+  std::function<void(int towId, TQelSetOfIntegers* zbior)> OnKontrakty, OnObrot, OnPrzychod, OnRozchod,
+      OnStanyNaSklepach, OnHistoriaZmianCen;
+};
+extern THLVRaportyTowaru HLVRaportyTowaru;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)

@@ -793,6 +793,80 @@ TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
   EXPECT_EQ(F->Caption(), "Towar [" + std::to_string(T->GetId()) + "]");
 }
 
+TEST_F(FormularzTowaru, ReportButtonsShowWhereAHostInstalledTheirReport) {
+  std::vector<std::string> Wywolane;
+  auto Hak = [&](const char* Nazwa) {
+    return [&Wywolane, Nazwa](int TowId, TQelSetOfIntegers* Zbior) {
+      Wywolane.push_back(std::string(Nazwa) + ":" + std::to_string(TowId) + (Zbior ? "+" : ""));
+    };
+  };
+  HLVRaportyTowaru.OnKontrakty = Hak("Kontrakty");
+  HLVRaportyTowaru.OnObrot = Hak("Obrot");
+  HLVRaportyTowaru.OnHistoriaZmianCen = Hak("HistoriaZmianCen");
+  struct TKoniec {
+    ~TKoniec() { HLVRaportyTowaru = {}; }
+  } Koniec;
+  const int Id = Wstaw("", "");
+  B.Prawo(10, false);
+  Otworz(Id);
+  F->OdswiezStan();
+  struct Przypadek {
+    const char* Przycisk;
+    bool Widoczny, Wlaczony;
+  } Przypadki[] = {{"Kontrakty", true, true},  // right 13
+                   {"Obrot", true, false},     // no right 10
+                   {"HistoriaZmianCen", true, false},
+                   {"Przychod", false, false},  // no report installed
+                   {"Rozchod", false, false},
+                   {"StanyNaSklepach", false, false}};
+  for (const auto& P : Przypadki) {
+    TMStatusButton* Przycisk = F->StatBar->FindButton(P.Przycisk);
+    ASSERT_NE(Przycisk, nullptr) << P.Przycisk;
+    EXPECT_EQ(Przycisk->Visible(), P.Widoczny) << P.Przycisk;
+    EXPECT_EQ(Przycisk->Enabled(), P.Wlaczony) << P.Przycisk;
+    EXPECT_EQ(F->PrzyciskKlikniety(Przycisk, true, true), P.Wlaczony) << P.Przycisk;
+  }
+  B.Prawo(10, true);
+  EXPECT_TRUE(F->PrzyciskKlikniety(F->StatBar->FindButton("Obrot"), true, true));
+  EXPECT_EQ(Wywolane, (std::vector<std::string>{"Kontrakty:" + std::to_string(Id), "Obrot:" + std::to_string(Id)}));
+  Otworz(-1);
+  F->OdswiezStan();
+  EXPECT_FALSE(F->StatBar->FindButton("Kontrakty")->Visible()) << "a new product";
+  EXPECT_FALSE(F->PrzyciskKlikniety(F->StatBar->FindButton("Kontrakty"), true, true));
+}
+
+TEST_F(FormularzTowaru, DeliveryHistoryAndPriceScheduleOpenFromThePricePage) {
+  std::vector<std::string> Okna;
+  HLVUslugiDokumentowTowaru.PokazHistorieDostaw = [&](TDmHLVTowar* Tw) {
+    Okna.push_back("dostawy:" + std::to_string(Tw->GetId()));
+  };
+  HLVUslugiDokumentowTowaru.PokazHarmonogramCen = [&](TDmHLVWDWykazy*, int TowId) {
+    Okna.push_back("hzc:" + std::to_string(TowId));
+  };
+  struct TKoniec {
+    ~TKoniec() { HLVUslugiDokumentowTowaru = {}; }
+  } Koniec;
+  const int Id = Wstaw("", "");
+  const int Usluga = Wstaw(", TypTowaru", ", 2");
+  auto Klik = [&](const char* Nazwa) {
+    F->PgCtrl->SetActivePage(F->TsCeny);
+    return F->PrzyciskKlikniety(F->StatBar->FindButton(Nazwa), true, true);
+  };
+  Otworz(Id);
+  EXPECT_TRUE(Klik("HistoriaDostaw"));
+  EXPECT_EQ(F->SbDostawy->Tag, 0);
+  EXPECT_TRUE(Klik("HZC"));
+  EXPECT_EQ(F->SbHZC->Tag, 0);
+  Otworz(Usluga);
+  EXPECT_FALSE(Klik("HistoriaDostaw")) << "a service has no deliveries";
+  EXPECT_TRUE(Klik("HZC"));
+  Otworz(-1);
+  EXPECT_FALSE(Klik("HistoriaDostaw"));
+  EXPECT_FALSE(Klik("HZC"));
+  EXPECT_EQ(Okna, (std::vector<std::string>{"dostawy:" + std::to_string(Id), "hzc:" + std::to_string(Id),
+                                           "hzc:" + std::to_string(Usluga)}));
+}
+
 TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
   const int Id = Wstaw("", "");
   const std::string MagId = B.Wartosc("insert into Magazyn (Nazwa) values ('Główny') returning MagId");
