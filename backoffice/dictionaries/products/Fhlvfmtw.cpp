@@ -7,11 +7,14 @@
 
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Dhlvart.h"
+#include "backoffice/dictionaries/articles/Dhlvliar.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
@@ -34,6 +37,7 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -56,6 +60,51 @@ constexpr short ParCenyBrutto = 0, ParWymuszanieCenyZak = 22, ParWymuszanieMarzy
                 ParCentralaBezCKU = 258;
 
 // Price levels 1..4 of an additional code.
+// Posted to itself, so that a grid's row or the page's first control is
+// chosen after the event that asked for it has returned.
+constexpr UINT WmWierszKodow = WM_USER + 401, WmWierszDostawcow = WM_USER + 402, WmPierwszaKontrolka = WM_USER + 403;
+
+// The side buttons' pictures: delete, new, article and show article, each
+// idle and active; an image holds a button's two glyphs, up and disabled.
+void WypelnijObrazyPrzyciskow(TImageList* obrazy) {
+  obrazy->SetWidth(32);
+  obrazy->SetHeight(16);
+  const TColor Aktywne[] = {clRed, clGreen, clBlue, clBlue};
+  for (int I = 0; I < 8; ++I) {
+    TBitmap Obraz(32, 16);
+    TCanvas* C = Obraz.Canvas();
+    C->Brush()->SetColor(clBtnFace);
+    C->FillRect(TRect(0, 0, 32, 16));
+    for (int Stan = 0; Stan < 2; ++Stan) {
+      const int X = Stan * 16;
+      C->Pen()->SetColor(Stan == 1 ? clGray : I % 2 ? Aktywne[I / 2] : clBlack);
+      C->Pen()->SetWidth(2);
+      auto Linia = [&](int x1, int y1, int x2, int y2) {
+        C->MoveTo(X + x1, y1);
+        C->LineTo(X + x2, y2);
+      };
+      switch (I / 2) {
+        case 0:
+          Linia(4, 4, 12, 12);
+          Linia(12, 4, 4, 12);
+          break;
+        case 1:
+          Linia(8, 3, 8, 13);
+          Linia(3, 8, 13, 8);
+          break;
+        case 2:
+          Linia(3, 13, 8, 3);
+          Linia(8, 3, 13, 13);
+          Linia(5, 9, 11, 9);
+          break;
+        default:
+          for (int K = 0; K < 3; ++K) Linia(3 + 4 * K, 11, 4 + 4 * K, 11);
+      }
+    }
+    obrazy->AddMasked(&Obraz, clBtnFace);
+  }
+}
+
 constexpr const char* PoziomyCen[] = {"detaliczny", "hurtowy", "nocny", "dodatkowy"};
 
 // Items of CbTypTowaru: product type and, for goods, the subtype.
@@ -76,10 +125,36 @@ TTabSheet* Zakladka(TPageControl* strony, const char* nazwa, const char* tytul) 
   return Z;
 }
 
+long double Do2Miejsc(long double x) { return std::round(x * 100) / 100; }
+
 std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWyswietlenia) {
   m.SetWartosc(wartosc);
   return doWyswietlenia ? m.GetTekst2Miejsca() : m.GetTekst();
 }
+
+}  // namespace
+
+THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
+std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
+std::function<bool(TDmHLVWDWykazy*, std::string&, bool)> HLVWybierzZdjecie;
+std::function<void(TDmHLVWDWykazy*, int, bool)> HLVEdytujZestawGastro;
+THLVRaportyTowaru HLVRaportyTowaru;
+
+namespace {
+
+// The report buttons, their hooks and the right each needs.
+struct TRaport {
+  const char* Przycisk;
+  std::function<void(int, TQelSetOfIntegers*)> THLVRaportyTowaru::*Hak;
+  int Prawo;
+};
+constexpr int PrawoRaportow = 10;
+const TRaport Raporty[] = {{"Kontrakty", &THLVRaportyTowaru::OnKontrakty, PrawoCenZakupu},
+                           {"Obrot", &THLVRaportyTowaru::OnObrot, PrawoRaportow},
+                           {"Przychod", &THLVRaportyTowaru::OnPrzychod, PrawoRaportow},
+                           {"Rozchod", &THLVRaportyTowaru::OnRozchod, PrawoRaportow},
+                           {"StanyNaSklepach", &THLVRaportyTowaru::OnStanyNaSklepach, PrawoRaportow},
+                           {"HistoriaZmianCen", &THLVRaportyTowaru::OnHistoriaZmianCen, PrawoRaportow}};
 
 }  // namespace
 
@@ -273,12 +348,14 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   ImLTabs->SetName("ImLTabs");
   ImLPrzyciski = new TImageList(this);
   ImLPrzyciski->SetName("ImLPrzyciski");
+  WypelnijObrazyPrzyciskow(ImLPrzyciski);
 
   PgCtrl = new TPageControl(this);
   PgCtrl->SetName("PgCtrl");
   PgCtrl->SetParent(this);
   PgCtrl->SetBounds(0, 192, 760, 372);
   PgCtrl->SetImages(ImLTabs);
+  PgCtrl->OnChange = [this](TObject* S) { PgCtrlChange(S); };
   TsParametry = Zakladka(PgCtrl, "TsParametry", "Parametry");
   TsCeny = Zakladka(PgCtrl, "TsCeny", "Ceny sp.");
   TsCenyVrn = Zakladka(PgCtrl, "TsCenyVrn", "Ceny sp.");
@@ -516,7 +593,24 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Etykieta(TsDostawcy, "LblDostawcy", "Dostawcy tego towaru:", 8, 36, nullptr);
   PanDostawcy = Panel(TsDostawcy, "PanDostawcy", 0, 54, 752, 200);
   HdDostawcy = Naglowek(PanDostawcy, "HdDostawcy");
-  GrDostawcy = SiatkaDanych(PanDostawcy, "GrDostawcy", HdDostawcy);
+  KolumnaWykazu(HdDostawcy, "Nazwa", "Nazwa dostawcy", 480, maLeftTop, true);
+  KolumnaWykazu(HdDostawcy, "Status", "Status", 120, maLeftTop, false);
+  GrDostawcy = SiatkaTekstu(PanDostawcy, "GrDostawcy", HdDostawcy, alClient);
+  GrDostawcy->SetMode(mgmStatic);
+  GrDostawcy->SetReadOnly(true);
+  GrDostawcy->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrDostawcyGetText(S, C, R, T); };
+  GrDostawcy->OnGetAlignment = [this](TObject*, int C, int R, TMAlignment& A) {
+    A = C == 0 && R == Towar()->GetListaDostawcow()->GetLiczbaElementow() ? maCenter : maLeftTop;
+  };
+  GrDostawcy->OnGetColors = [this](TObject*, int, int R, TColor&, TColor& Pismo, bool Wyrozniony) {
+    if (R == Towar()->GetListaDostawcow()->GetLiczbaElementow()) Pismo = Wyrozniony ? clLime : clGreen;
+  };
+  GrDostawcy->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+  GrDostawcy->OnCellClick = [this](TObject*, int, int, int, int, TMouseButton Przycisk, TShiftState Shift) {
+    if (Przycisk == mbLeft && Shift.Contains(ssDouble) && MoznaDodawacDostawcow() &&
+        GrDostawcy->SelRow() == Towar()->GetListaDostawcow()->GetLiczbaElementow())
+      DodajDostawce();
+  };
   Etykieta(TsDostawcy, "LblUwagiDoDostaw", "Uwagi do dostaw:", 8, 260, nullptr);
   MemUwagiDoDostaw = Notatka(TsDostawcy, "MemUwagiDoDostaw", 8, 278, 740, 60);
 
@@ -559,6 +653,13 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
         {"Zdjecie", "Zdjęcie", ShortCut(VK_F11, Ctrl), false},
         {"Kasuj", "Kasuj", ShortCut(VK_DELETE, TShiftState()), false},
         {"Dodaj", "Dodaj", ShortCut(VK_INSERT, TShiftState()), false},
+        {"Partie", "Partie", ShortCut(VK_F7, Ctrl), false},
+        {"Kontrakty", "Kontrakty", ShortCut('K', Ctrl), false},
+        {"Obrot", "Obrót", ShortCut('O', Ctrl), false},
+        {"Przychod", "Przychód", ShortCut('P', Ctrl), false},
+        {"Rozchod", "Rozchód", ShortCut('R', Ctrl), false},
+        {"StanyNaSklepach", "Stany na sklepach", ShortCut('S', Ctrl), false},
+        {"HistoriaZmianCen", "Historia zmian cen", ShortCut('H', Ctrl), false},
         {"Eksport", "Eksport", ShortCut(VK_F10, TShiftState()), false},
         {"KtoreCeny", "Które ceny", ShortCut(VK_F12, TShiftState()), false},
         {"HZC", "HZC", ShortCut(VK_F12, Ctrl), false},
@@ -587,6 +688,19 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   Klik(SbNowaJM, &TFmHLVFormularzTowaru::SbNowaJMClick);
   Klik(SbCenyZwykle, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
   Klik(SbCenyPromocyjne, &TFmHLVFormularzTowaru::SbKtoreCenyClick);
+  Klik(SbProducent, &TFmHLVFormularzTowaru::SbProducentClick);
+  Klik(SbPowiazanie, &TFmHLVFormularzTowaru::SbPowiazanieClick);
+  Klik(SbKomplet, &TFmHLVFormularzTowaru::SbKompletClick);
+  Klik(SbAsortyment, &TFmHLVFormularzTowaru::SbAsortymentClick);
+  Klik(SbDostawy, &TFmHLVFormularzTowaru::SbDostawyClick);
+  Klik(SbVrnDostawy, &TFmHLVFormularzTowaru::SbDostawyClick);
+  Klik(SbHZC, &TFmHLVFormularzTowaru::SbHZCClick);
+  Klik(SbVrnHZC, &TFmHLVFormularzTowaru::SbHZCClick);
+  Klik(SbWzorzecReceptury, &TFmHLVFormularzTowaru::SbWzorzecRecepturyClick);
+  Klik(SbWzorzecZestawu, &TFmHLVFormularzTowaru::SbWzorzecZestawuClick);
+  Klik(SbArtykul, &TFmHLVFormularzTowaru::SbArtykulClick);
+  Klik(SbPokazArtykul, &TFmHLVFormularzTowaru::SbPokazArtykulClick);
+  Klik(SbZdjecie, &TFmHLVFormularzTowaru::SbZdjecieClick);
   LblCenaEw1->OnClick = [this](TObject* S) { LblCenaEw1Click(S); };
 
   // What the card needs of the database, read once.
@@ -645,8 +759,11 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   for (int I = 0; I < FStawkiVat->GetCount(); ++I)
     CbStawka->Items()->Add(StawkaVatNaTekst(FStawkiVat->GetByIdx(I), true));
   for (int I = 0; I < 3; ++I) CbSkladowanie->Items()->Add(NazwaSkladowania(I));
-  LblObslugaPartii->SetVisible(false);
-  CbObslugaPartii->SetVisible(false);
+  if (HLVWczytajNazwyProfiliPrtMag) FProfilePartii = HLVWczytajNazwyProfiliPrtMag(Wykazy);
+  LblObslugaPartii->SetVisible(FProfilePartii != nullptr);
+  CbObslugaPartii->SetVisible(FProfilePartii != nullptr);
+  if (FProfilePartii)
+    for (const std::string& Nazwa : FProfilePartii->Nazwy) CbObslugaPartii->Items()->Add(Nazwa);
   WczytajPolaReplikacjiTowaru(Wykazy, FPolaBlokowaneZmianami, FPolaBlokowaneCKU);
   int Nr = 0, Ile = 0;
   FSklepWSieci = Wykazy->CzySklepWSieci(Nr, Ile, false);
@@ -1027,8 +1144,7 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
   };
   auto Liczba = [](int x) { return x > 0 ? std::to_string(x) : std::string(); };
   if (k == EdNazwa) {
-    EdNazwa->SetText(T->GetNazwa());
-    EdNazwa->SetEnabled(Tw && !CzyBlokadaCentralna(3) && (!MaCKU() || CzyCentrala()));
+    UstawPoleArtykulu();
   } else if (k == EdSkrot) {
     EdSkrot->SetText(T->GetSkrot());
     EdSkrot->SetEnabled(Tw && !CzyBlokadaCentralna(3) && !(FWyslanyNaKasy && FBlokadaSkrotu));
@@ -1152,6 +1268,13 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
     GrDodKody->Invalidate();
   } else if (k == GrStanyRazem) {
     GrStanyRazem->Invalidate();
+  } else if (k == GrDostawcy) {
+    const bool Moze = MoznaDodawacDostawcow();
+    if (TMSection* S = HdDostawcy->FindSection("Status")) S->SetActive(FCentralneZrodlaDostaw);
+    GrDostawcy->Font()->Assign(Font());
+    GrDostawcy->SetRows(T->GetListaDostawcow()->GetLiczbaElementow() + (Moze ? 1 : 0));
+    if (!Moze) GrDostawcy->Font()->SetColor(clGrayText);
+    GrDostawcy->Invalidate();
   } else if (k == PanBlokady) {
     CbBlokDostawcow->SetChecked(T->GetBlokDostawcow());
     CbBlokCenyZak->SetChecked(T->GetBlokCenyZak());
@@ -1192,6 +1315,23 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
     Edytor(MEdRabatKasowy, P(8) && Tw);
   } else if (k == MEdVrnRabatKasowy && FCentralneTowary) {
     Edytor(MEdVrnRabatKasowy, P(8) && Tw);
+  } else if (FCentralneTowary && (k == MEdVrnMarza || k == MEdVrnMarzaMin || k == MEdVrnMarzaMax ||
+                                  k == MEdVrnCenaSpNetto || k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromNetto ||
+                                  k == MEdVrnCenaPoPromBrutto)) {
+    bool Rodzaj2, Z5, BezZ7;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z5, M, BezZ7);
+    const bool Moze = !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet();
+    const bool Odmowa = Kontrola && (Rodzaj2 || (Z5 && !BezZ7));
+    if (k == MEdVrnMarza) Edytor(MEdVrnMarza, Moze && Prawo(PrawoCenZakupu) && !Odmowa);
+    if (k == MEdVrnMarzaMin || k == MEdVrnMarzaMax)
+      Edytor(static_cast<TMEditor*>(k), Moze && Prawo(PrawoCenZakupu) && !(Kontrola && (Rodzaj2 || !BezZ7)));
+    if (k == MEdVrnCenaSpNetto || k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromNetto ||
+        k == MEdVrnCenaPoPromBrutto) {
+      const bool Brutto = k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromBrutto;
+      const bool PoPromocji = k == MEdVrnCenaPoPromNetto || k == MEdVrnCenaPoPromBrutto;
+      Edytor(static_cast<TMEditor*>(k), Moze && !Odmowa && Brutto == FCenyBrutto && PoPromocji == FJestPromocja);
+    }
   } else if ((k == MEdMinRb || k == MEdMaxRb) && !FCentralneTowary) {
     Edytor(static_cast<TMEditor*>(k), P(7) && Tw);
   } else if (k == CbUkrycNaKasie) {
@@ -1246,6 +1386,10 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
   } else if (k == CbSkladowanie) {
     CbSkladowanie->SetItemIndex(T->GetSkladowanie());
     CbSkladowanie->SetEnabled(P(16) && Tw);
+  } else if (k == CbObslugaPartii) {
+    const int I = T->GetObslugaPartii();
+    CbObslugaPartii->SetItemIndex(I < 0 || I >= CbObslugaPartii->Items()->Count() ? 0 : I);
+    CbObslugaPartii->SetEnabled(Tw);
   } else if (k == MEdKosztTransportu || k == MEdKosztPrzechowywania || k == MEdKosztyInne) {
     Edytor(static_cast<TMEditor*>(k), Tw);
     for (TMEditor* E : {MEdCenaZakZKosztami, MEdCenaSpZKosztami}) E->Invalidate();
@@ -1288,7 +1432,21 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
   };
   if (k == EdNazwa && EdNazwa->Enabled()) {
     const std::string S = Trim(EdNazwa->GetText());
-    if (S != T->GetNazwa()) T->SetNazwa(S);
+    if (S != (FNazwaZArtykulu ? FRozmiar : T->GetNazwa())) {
+      if (FTrybArtykulu == 2) {
+        // The edit holds the size; a typed full name only sets what the size is.
+        const std::string Artykul = T->GetNazwaArtykulu();
+        FRozmiar = RozmiarZNazwyTowaru(Artykul, S, FNazwaZArtykulu);
+        if (!FNazwaZArtykulu) {
+          T->SetNazwa(NazwaTowaruRozmiaru(Artykul, S));
+          FRozmiar = RozmiarZNazwyTowaru(Artykul, T->GetNazwa(), FNazwaZArtykulu);
+        }
+      } else {
+        FRozmiar.clear();
+        FNazwaZArtykulu = false;
+        T->SetNazwa(S);
+      }
+    }
     if (!PrzenoszenieWszystkich) DaneDoKontrolki(EdSkrot);
   } else if (k == EdSkrot && EdSkrot->Enabled()) {
     T->SetSkrot(Trim(EdSkrot->GetText()));
@@ -1503,6 +1661,64 @@ void TFmHLVFormularzTowaru::KontrolkaDoDanych(TWinControl* k) {
     if (k == MEdGlebokosc) T->SetGlebokosc(X);
   } else if (k == CbSkladowanie && P(16) && Tw && CbSkladowanie->ItemIndex() >= 0) {
     T->SetSkladowanie(static_cast<unsigned char>(CbSkladowanie->ItemIndex()));
+  } else if (k == CbObslugaPartii && Tw && FProfilePartii) {
+    const int I = CbObslugaPartii->ItemIndex();
+    if (I >= 0 && I < int(FProfilePartii->Nazwy.size()) && I != T->GetObslugaPartii()) T->SetObslugaPartii(I);
+  } else if ((k == MEdVrnMarza || k == MEdVrnMarzaMin || k == MEdVrnMarzaMax) && FCentralneTowary &&
+             !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet() && Prawo(PrawoCenZakupu)) {
+    bool Rodzaj2, Z5, BezZ7;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z5, M, BezZ7);
+    const bool Rodzaj3 = Kontrola && !Rodzaj2;
+    const bool Wolno = !Kontrola || (Rodzaj3 && (BezZ7 || (k == MEdVrnMarza && !Z5)));
+    auto* E = static_cast<TMEditor*>(k);
+    if (Wolno && Zmieniony(E)) {
+      THLVMarza Mz(T->RachunekMarzy);
+      Mz.SetTekst(E->GetText());
+      long double Nowa = Mz.GetWartosc();
+      if (k == MEdVrnMarza) {
+        if (Rodzaj3) Nowa = Nowa < Mn ? Mn : Nowa > Mx ? Mx : Nowa;
+        T->SetMarza(Nowa);
+      } else {
+        const bool Min = k == MEdVrnMarzaMin;
+        if (Min && Mx < Nowa) Mx = Nowa;
+        if (!Min && Nowa < Mn) Nowa = Mn;
+        if (Kontrola && (Min ? T->GetMarza() < Nowa : T->GetMarza() > Nowa)) T->SetMarza(Nowa);
+        T->ZapiszKCCenySp(Min ? Nowa : Mn, Min ? Mx : Nowa, T->GetMarza());
+        // The other bound may have moved with it.
+        for (TMEditor* D : {MEdVrnMarza, Min ? MEdVrnMarzaMax : MEdVrnMarzaMin, MEdVrnCenaMinNetto,
+                            MEdVrnCenaMinBrutto, MEdVrnCenaMaxNetto, MEdVrnCenaMaxBrutto})
+          DaneDoKontrolki(D);
+      }
+    }
+  } else if ((k == MEdVrnCenaSpNetto || k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromNetto ||
+              k == MEdVrnCenaPoPromBrutto) &&
+             FCentralneTowary && !T->GetBlokCenSp() && CzyMoznaZmieniacCeneDet()) {
+    const bool Brutto = k == MEdVrnCenaSpBrutto || k == MEdVrnCenaPoPromBrutto;
+    const bool PoPromocji = k == MEdVrnCenaPoPromNetto || k == MEdVrnCenaPoPromBrutto;
+    bool Rodzaj2, Z5, BezZ7;
+    long double Mn, Mx, M;
+    const bool Kontrola = T->OdczytajKCCenySp(Rodzaj2, Mn, Mx, Z5, M, BezZ7);
+    auto* E = static_cast<TMEditor*>(k);
+    // Only the editor of the kind shown counts; a fixed price is the head office's.
+    if (Brutto == FCenyBrutto && PoPromocji == FJestPromocja && !(Kontrola && Rodzaj2) && Zmieniony(E)) {
+      const short Stawka = T->GetStawka();
+      long double Cena = TekstNaCene(E->GetText());
+      if (Kontrola) {
+        auto Granica = [&](long double marza) {
+          THLVMarza Mz(T->RachunekMarzy);
+          Mz.SetWartosc(marza);
+          const long double C = Mz.CenaSprzedazy(T->GetCenaEw());
+          return Do2Miejsc(FCenyBrutto ? NettoNaBrutto(Stawka, C) : C);
+        };
+        const long double Dolna = Granica(Mn), Gorna = Granica(Mx);
+        Cena = Cena < Dolna ? Dolna : Cena > Gorna ? Gorna : Cena;
+      }
+      T->SetCenaDet(FCenyBrutto ? BruttoNaNetto(Stawka, Cena) : Cena);
+      for (TMEditor* D : {MEdVrnMarzaEfektywna, PoPromocji ? MEdVrnCenaPoPromNetto : MEdVrnCenaSpNetto,
+                          PoPromocji ? MEdVrnCenaPoPromBrutto : MEdVrnCenaSpBrutto})
+        DaneDoKontrolki(D);
+    }
   }
   DaneDoKontrolki(k);
   TFmHLVFormularzElementu::KontrolkaDoDanych(k);
@@ -1586,7 +1802,7 @@ void TFmHLVFormularzTowaru::SprawdzMarginesZmianyCeny(long double& cena, int kto
   } else if (PorownajKwoty(Baza, cena) == 0) {
     return;
   }
-  auto Z2 = [](long double x) { return std::round(x * 100) / 100; };
+  auto Z2 = Do2Miejsc;
   P = Z2(P);
   Baza = Z2(Baza);
   const long double Dolna = Z2(M.DolnaGranica(Baza)), Gorna = Z2(M.GornaGranica(Baza));
@@ -1715,10 +1931,40 @@ void TFmHLVFormularzTowaru::PrzedZapisem() {
 
 void TFmHLVFormularzTowaru::PoZapisieElementu(bool nowy) {
   TDmHLVTowar* T = Towar();
-  if (nowy) return;
-  if (FRejestrujPrzecene) DopiszZmianeCenyDoDokumentu(Wykazy, T, FPoprzedniaCenaDet);
-  if (FZapiszStareCeny) T->GetStareCeny()->Zapisz(Wykazy, T->GetId(), true);
-  if (FZapiszStaraCeneZak) T->GetStaraCenaZak()->Zapisz(Wykazy, T->GetId(), true);
+  if (!nowy) {
+    if (FRejestrujPrzecene) DopiszZmianeCenyDoDokumentu(Wykazy, T, FPoprzedniaCenaDet);
+    if (FZapiszStareCeny) T->GetStareCeny()->Zapisz(Wykazy, T->GetId(), true);
+    if (FZapiszStaraCeneZak) T->GetStaraCenaZak()->Zapisz(Wykazy, T->GetId(), true);
+  }
+  if (FArtykuly && T->GetArtId() >= 0) KopiujDoRozmiarow();
+}
+
+void TFmHLVFormularzTowaru::KopiujDoRozmiarow() {
+  TDmHLVTowar* T = Towar();
+  const int Aplikacja = Wykazy->BazaDanych->TypAplikacji;
+  const bool Przecena = Wykazy->ParametrKonfiguracji(ParZamrozonaPrzecena, true)->GetAsInteger() != 0 &&
+                        (Aplikacja == 3 || Aplikacja == 5 || Aplikacja == 13);
+  const THLVPolaTowaru Pola = WczytajPolaWspolneArtykulu(Wykazy);
+  TZapytanieSlownika Z(Wykazy->BazaDanych, false);
+  Z.Otworz("select TowId from Towar where ArtId = " + std::to_string(T->GetArtId()));
+  Z.Q.FetchAll();
+  auto Q = TDmHLVWDBase::Utworz<TDmHLVTowar>(Wykazy);
+  auto CenaDet = [&] { return Do2Miejsc(FCenyBrutto ? NettoNaBrutto(Q->GetStawka(), Q->GetCenaDet()) : Q->GetCenaDet()); };
+  for (; !Z.Koniec(); Z.Dalej()) {
+    const int Id = Z.Pole("TowId")->GetAsInteger();
+    if (Id < 0 || Id == T->GetId()) continue;
+    Q->Wczytaj(Id);
+    const long double Stara = CenaDet(), StaraNetto = Q->GetCenaDet();
+    bool Zmieniony, StareCeny, StaraCenaZak;
+    // Each set goes with the lock it belongs to, as the card's own field rights use them.
+    Q->KopiujPolaWspolneArtykulu(Pola, T, FPolaBlokowaneZmianami, FPolaBlokowaneCKU, Zmieniony, StareCeny,
+                                 StaraCenaZak);
+    const long double Nowa = CenaDet();
+    if (Zmieniony) Q->Zapisz();
+    if (StareCeny) Q->GetStareCeny()->Zapisz(Wykazy, Id, true);
+    if (StaraCenaZak) Q->GetStaraCenaZak()->Zapisz(Wykazy, Id, true);
+    if (Przecena && Do2Miejsc(Stara - Nowa) != 0) DopiszZmianeCenyDoDokumentu(Wykazy, Q.get(), StaraNetto);
+  }
 }
 
 // ---------------------------------------------------------------- stored controls' helpers
@@ -1833,8 +2079,16 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
     if (zDodatkowa && !FCentralneTowary)
       for (TMEditor* E : {MEdCenaDod, MEdCenaDod2}) DaneDoKontrolki(E);
   };
+  if (k == EdAsortyment && CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3)) {
+    dalej = NacisnijPrzycisk(SbAsortyment) && !ctrl;
+    return;
+  }
   if (k == EdCKU && !MaCKU() && CzyCentrala() && CzyMoznaZmieniacTowar()) {
     dalej = NacisnijPrzycisk(SbCKU) && !ctrl;
+    return;
+  }
+  if (k == EdPowiazanie && CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3)) {
+    dalej = NacisnijPrzycisk(SbPowiazanie) && !ctrl;
     return;
   }
   if (k == EdPrefPlu) {
@@ -1842,6 +2096,21 @@ void TFmHLVFormularzTowaru::ObsluzEnter(TWinControl* k, bool& dalej, bool ctrl) 
       NacisnijPrzycisk(SbPrefPLU);
       dalej = false;
     }
+    return;
+  }
+  if ((k == EdOpis1 && FOpisKompletu == 1) || (k == EdOpis2 && FOpisKompletu == 2) ||
+      (k == EdOpis3 && FOpisKompletu == 3) || (k == EdOpis4 && FOpisKompletu == 4)) {
+    dalej = NacisnijPrzycisk(SbKomplet) && !ctrl;
+    return;
+  }
+  if (k == EdProducent) {
+    dalej = NacisnijPrzycisk(SbProducent) && !ctrl;
+    return;
+  }
+  if (k == GrDostawcy) {
+    if (MoznaDodawacDostawcow() && GrDostawcy->SelRow() == T->GetListaDostawcow()->GetLiczbaElementow())
+      DodajDostawce();
+    dalej = false;
     return;
   }
   if (k == GrStany) {
@@ -1916,12 +2185,27 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
     const bool Kod = R >= 0 && R < T->GetIloscKodowDod() && !(FWyslanyNaKasy && T->CzyKodDodWyslany(R)) &&
                      (Tw || (Kody && !T->CzyKodDodZapisany(R)));
     Ustaw("UsunKod", Tw || Kody, (Tw || Kody) && Kod);
+    if (TMStatusButton* P = pasek->FindButton("UsunKod")) P->SetText("Usuń kod dod");
+  } else if (A == GrDostawcy) {
+    const bool Widoczny = !T->GetBlokDostawcow() && !FCentralneZrodlaDostaw && Tw;
+    const int R = GrDostawcy->SelRow();
+    Ustaw("UsunKod", Widoczny, Widoczny && R >= 0 && R < T->GetListaDostawcow()->GetLiczbaElementow());
+    if (TMStatusButton* P = pasek->FindButton("UsunKod")) P->SetText("Usuń z listy");
   } else {
     Ustaw("UsunKod", false, false);
+  }
+  Ustaw("Partie", PartieDostepne(), PartieDostepne() && Prawo(PrawoStanow));
+  for (const TRaport& R : Raporty) {
+    const bool Widoczny = !T->CzyNowy() && bool(HLVRaportyTowaru.*R.Hak);
+    Ustaw(R.Przycisk, Widoczny, Widoczny && Prawo(R.Prawo));
   }
   const bool Etykiety = Wykazy->Etykiety;
   if (TMStatusButton* P = pasek->FindButton("EtykietaSys")) P->SetEnabled(Etykiety);
   Ustaw("EtykietySpec", Etykiety, Etykiety);
+  if (TMStatusButton* P = pasek->FindButton("EtykietySpec")) {
+    const int R = GrDodKody->SelRow();
+    P->SetText(A == GrDodKody && R >= 0 && R < T->GetIloscKodowDod() ? "Etykieta z kodem dod." : "Etykieta");
+  }
   SbNowaKategoria->SetEnabled(Tw && Prawo(PrawoKategorii));
   SbNowaJM->SetEnabled(Tw && Prawo(PrawoKonfiguracji) && !FCentralneTowary);
   if (TMStatusButton* P = pasek->FindButton("Kasuj"))
@@ -1933,6 +2217,26 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   const bool NaNazwie = A == EdNazwa || A == EdArtykul;
   if (TMStatusButton* P = pasek->FindButton("Artykul")) P->SetEnabled(NaNazwie && SbArtykul->Enabled());
   if (TMStatusButton* P = pasek->FindButton("PokazArtykul")) P->SetEnabled(NaNazwie && SbPokazArtykul->Enabled());
+  // A field that the keyboard can act on shows its button active.
+  const std::pair<TSpeedButton*, int> Obrazy[] = {
+      {SbKasujProducenta, A == EdProducent ? 1 : 0},
+      {SbKasujPowiazanie, A == EdPowiazanie ? 1 : 0},
+      {SbNowaJM, A == CbJM ? 3 : 2},
+      {SbNowaKategoria, A == CbKategoria ? 3 : 2},
+      {SbArtykul, NaNazwie && SbArtykul->Enabled() ? 5 : 4},
+      {SbPokazArtykul, NaNazwie && SbPokazArtykul->Enabled() ? 7 : 6}};
+  for (int I = 0; I < 6; ++I) {
+    auto [Przycisk, Obraz] = Obrazy[I];
+    if (FIkonyPrzyciskow[I] == Obraz) continue;
+    FIkonyPrzyciskow[I] = Obraz;
+    TBitmap Glif(ImLPrzyciski->Width(), ImLPrzyciski->Height());
+    Glif.Canvas()->Brush()->SetColor(clBtnFace);
+    Glif.Canvas()->FillRect(TRect(0, 0, Glif.Width(), Glif.Height()));
+    ImLPrzyciski->Draw(Glif.Canvas(), 0, 0, Obraz);
+    Przycisk->SetCaption("");
+    Przycisk->NumGlyphs = 2;
+    Przycisk->SetGlyph(&Glif);
+  }
   TFmHLVFormularzElementu::UstawPrzyciski(pasek);
 }
 
@@ -1951,12 +2255,29 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
                                 std::to_string(T->GetId()));
     return true;
   }
+  if (przycisk->HasName("Partie")) {
+    if (!PartieDostepne() || !Prawo(PrawoStanow)) return false;
+    int MagId = -1;
+    if (A == GrStany && T->QStany->Active() && !T->QStany->GetIsEmpty())
+      MagId = T->QStany->FieldByName("MagId")->GetAsInteger();
+    HLVUslugiDokumentowTowaru.PokazPartie(Wykazy, T->GetId(), MagId);
+    return true;
+  }
+  for (const TRaport& R : Raporty)
+    if (przycisk->HasName(R.Przycisk)) {
+      const auto& Hak = HLVRaportyTowaru.*R.Hak;
+      if (T->CzyNowy() || !Hak || !Prawo(R.Prawo)) return false;
+      // The element keeps no report set of its own, so the turnover reports get none.
+      Hak(T->GetId(), nullptr);
+      return true;
+    }
   if (przycisk->HasName("Zdjecie"))
     return dozwolony && SbZdjecie->Visible() && SbZdjecie->Enabled() && Nacisnij(SbZdjecie);
   if (przycisk->HasName("UsunKod")) {
     const bool Tw = CzyMoznaZmieniacTowar();
     if (!Tw && !CzyMoznaDodawacKodyDodatkowe()) return false;
-    if (A != GrDodKody) return A != GrDostawcy;
+    if (A == GrDostawcy) return UsunDostawce(GrDostawcy->SelRow());
+    if (A != GrDodKody) return true;
     const int R = GrDodKody->SelRow();
     if (R < 0 || R >= T->GetIloscKodowDod() || (FWyslanyNaKasy && T->CzyKodDodWyslany(R)) ||
         !(Tw || !T->CzyKodDodZapisany(R)))
@@ -1966,6 +2287,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     T->PoprawKodDlaZamowien();
     DaneDoKontrolki(CbKodDlaZamowien);
     OdswiezStan();
+    WybierzWierszPozniej(WmWierszKodow, R);
     return true;
   }
   if (przycisk->HasName("AsortMarza")) {
@@ -2009,6 +2331,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     if (przycisk->HasName(Nazwa)) {
       if (!zakladki) return false;
       PgCtrl->SelectNextPage(Naprzod);
+      PgCtrlChange(PgCtrl);
       return true;
     }
   for (auto [Nazwa, Cel] : {std::pair{"PrevTabInaczej", "PrevTab"}, {"NextTabInaczej", "NextTab"}})
@@ -2025,6 +2348,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     if (przycisk->HasName(Nazwa)) {
       if (!zakladki || !Strona->TabVisible()) return false;
       PgCtrl->SetActivePage(Strona);
+      PgCtrlChange(PgCtrl);
       return true;
     }
   for (auto [Nazwa, Przycisk] :
@@ -2224,8 +2548,139 @@ void TFmHLVFormularzTowaru::SbAsortMarzaClick(TObject*) {
 void TFmHLVFormularzTowaru::SbKasujProducentaClick(TObject*) {
   SbKasujProducenta->Tag = 0;
   AktywujKontrolke(EdProducent);
-  Towar()->SetProducent(-1);
+  TDmHLVTowar* T = Towar();
+  if (T->GetProducent() >= 0) {
+    // The next pick starts at the producer taken away.
+    ListaProducentow()->IdDoUstawienia = T->GetProducent();
+    T->SetProducent(-1);
+  }
   DaneDoKontrolki(EdProducent);
+}
+
+TDmHLVListaKontrahentow* TFmHLVFormularzTowaru::ListaProducentow() {
+  if (!FListaKontrahentow) {
+    FListaKontrahentow = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+    FListaKontrahentow->UstawRodzajKontrahentow(4);
+  }
+  return FListaKontrahentow.get();
+}
+
+void TFmHLVFormularzTowaru::SbProducentClick(TObject*) {
+  AktywujKontrolke(EdProducent);
+  SbProducent->Tag = 0;
+  TDmHLVTowar* T = Towar();
+  // The field shows what the element holds, also after a failed pick.
+  struct TOdswiez {
+    TFmHLVFormularzTowaru* F;
+    ~TOdswiez() { F->DaneDoKontrolki(F->EdProducent); }
+  } Odswiez{this};
+  TDmHLVListaKontrahentow* L = ListaProducentow();
+  L->IdDoUstawienia = T->GetProducent() >= 0 ? T->GetProducent()
+                      : !FElementKontrahenta->CzyNowy() ? FElementKontrahenta->GetId()
+                                                          : -1;
+  bool Bez = false;
+  int Id = -1;
+  if (!L->WybierzJedenLubWszystkie(&Bez, "Bez producenta", nullptr, &Id)) return;
+  if (Bez || Id < 0) {
+    T->SetProducent(-1);
+  } else {
+    FElementKontrahenta->Wczytaj(Id);
+    T->SetProducent(FElementKontrahenta->GetId());
+  }
+}
+
+void TFmHLVFormularzTowaru::SbPowiazanieClick(TObject*) {
+  if (!CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3)) return;
+  AktywujKontrolke(EdPowiazanie);
+  SbPowiazanie->Tag = 0;
+  TDmHLVTowar* T = Towar();
+  struct TOdswiez {
+    TFmHLVFormularzTowaru* F;
+    ~TOdswiez() {
+      for (TWinControl* C : std::initializer_list<TWinControl*>{F->EdPowiazanie, F->CbTandem, F->MEdIleWOpak})
+        F->DaneDoKontrolki(C);
+    }
+  } Odswiez{this};
+  if (!FListaTowarow) {
+    FListaTowarow = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, Wykazy);
+    FListaTowarow->FTrybListy = 0;
+    FListaTowarow->FMoznaZmieniacStatus = false;
+    FListaTowarow->FAsId = -1;
+    FListaTowarow->FMoznaZmieniacAsortyment = true;
+    FListaTowarow->FTypyTowarow = FListaTowarow->FTypyTowarowDozwolone = std::bitset<4>().set(1);
+    FListaTowarow->OnZmiana = [this](TDmHLVListaElementow* L, bool Pelne) { FiltrujOpakowania(L, Pelne); };
+  }
+  FListaTowarow->IdDoUstawienia = T->GetOpakId() >= 0              ? T->GetOpakId()
+                                  : !FTowarPomocniczy->CzyNowy() ? FTowarPomocniczy->GetId()
+                                                                 : -1;
+  bool Bez = false;
+  int Id = -1;
+  if (!FListaTowarow->WybierzJedenLubWszystkie(&Bez, "Bez opakowania", nullptr, &Id)) return;
+  if (Bez || Id < 0 || (!T->CzyNowy() && Id == T->GetId())) {
+    T->SetOpakId(-1);
+  } else {
+    FTowarPomocniczy->Wczytaj(Id);
+    T->SetOpakId(Id);
+  }
+}
+
+void TFmHLVFormularzTowaru::FiltrujOpakowania(TDmHLVListaElementow* lista, bool) {
+  // A product cannot be its own packaging.
+  if (!Towar()->CzyNowy() && lista->UstawSieNaElemencie(Towar()->GetId(), -1)) lista->UsunWiersz();
+}
+
+void TFmHLVFormularzTowaru::SbKompletClick(TObject*) {
+  SbKomplet->Tag = 0;
+  const int K = FOpisKompletu;
+  if (!CzyMoznaZmieniacTowar() || K < 1 || K > 4 || !CzyMoznaEdytowacPole(9 + K)) return;
+  TDmHLVTowar* T = Towar();
+  TEdit* const Edycje[] = {EdOpis1, EdOpis2, EdOpis3, EdOpis4};
+  std::string Nazwa = K == 1 ? T->GetOpis1() : K == 2 ? T->GetOpis2() : K == 3 ? T->GetOpis3() : T->GetOpis4();
+  if (!WybierzKomplet(Wykazy, Nazwa)) return;
+  if (AktywnaKontrolka() != Edycje[K - 1]) AktywujKontrolke(Edycje[K - 1]);
+  if (K == 1) T->SetOpis1(Nazwa);
+  if (K == 2) T->SetOpis2(Nazwa);
+  if (K == 3) T->SetOpis3(Nazwa);
+  if (K == 4) T->SetOpis4(Nazwa);
+  DaneDoKontrolki(Edycje[K - 1]);
+  SbKomplet->Tag = 1;
+}
+
+void TFmHLVFormularzTowaru::SbAsortymentClick(TObject*) {
+  SbAsortyment->Tag = 0;
+  if (!CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3)) return;
+  AktywujKontrolke(EdAsortyment);
+  TDmHLVTowar* T = Towar();
+  if (!FListaAsortymentow) {
+    FListaAsortymentow = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, Wykazy);
+    FListaAsortymentow->ElementWywolujacy = T;
+  }
+  FListaAsortymentow->IdDoUstawienia = T->GetAsId();
+  int Id = -1;
+  if (!FListaAsortymentow->WybierzJeden(nullptr, &Id) || Id < 0) return;
+  if (!T->CzyNowy() && !FOstrzezenieAsortymentu && HLVAsortymentyRegulLojalnosci) {
+    int Sklepow = 0;
+    TQelSetOfIntegers Regul(64);
+    HLVAsortymentyRegulLojalnosci(Wykazy, Wykazy->CzyCentralaSieci(Sklepow, false), &Regul);
+    if (Regul.Contains(Id) || Regul.Contains(T->GetAsId())) {
+      if (Application->MessageBox(
+              "Zmiana przypisania towaru do wskazanego asortymentu może spowodować błędne naliczenie punktów po "
+              "operacjach serwisowych wycofania i ponownego naliczenia punktów.\n"
+              "Zaleca się usunięcie towaru i utworzenie nowego lub wykonanie inicjacji punktów, aby ponowne naliczanie"
+              "nie naliczyło błędnie punktów."
+              "\n\nKontynuować zmianę asortymentu?",
+              "Ostrzeżenie", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return;
+      FOstrzezenieAsortymentu = true;
+    }
+  }
+  T->SetAsId(Id);
+  DaneDoKontrolki(EdAsortyment);
+  SbAsortyment->Tag = 1;
+  WypelnijKategorie();
+  for (TWinControl* C : std::initializer_list<TWinControl*>{CbKategoria, PgCtrl}) DaneDoKontrolki(C);
+  OdswiezParametry();
+  if (T->CzyNowy()) SbAsortMarzaClick(SbAsortMarza);
 }
 
 void TFmHLVFormularzTowaru::SbCKUClick(TObject*) {
@@ -2250,6 +2705,7 @@ void TFmHLVFormularzTowaru::SbNowaKategoriaClick(TObject*) {
   if (!Towar()->DodajNowaKategorie()) return;
   WypelnijKategorie();
   for (TWinControl* C : std::initializer_list<TWinControl*>{CbKategoria, PgCtrl}) DaneDoKontrolki(C);
+  OdswiezParametry();
 }
 
 void TFmHLVFormularzTowaru::SbNowaJMClick(TObject*) {
@@ -2325,4 +2781,356 @@ void TFmHLVFormularzTowaru::OdswiezParametry() {
   if (CzyMoznaZmieniacTowar() && (!MaCKU() || !FSklepWSieci))
     FParametry->OnUstawWartosc = [this](TFmHLVParametry*, int id, int w) { Towar()->SetWartoscParametru(id, w); };
   FParametry->OdswiezParametry();
+}
+
+// ---------------------------------------------------------------- suppliers
+
+bool TFmHLVFormularzTowaru::MoznaDodawacDostawcow() {
+  return CzyMoznaZmieniacTowar() && !Towar()->GetBlokDostawcow() && !FCentralneZrodlaDostaw;
+}
+
+void TFmHLVFormularzTowaru::GrDostawcyGetText(TObject*, int kolumna, int wiersz, std::string& tekst) {
+  tekst.clear();
+  TDmHLVListaKontrahentow* L = Towar()->GetListaDostawcow();
+  const int M = L->GetLiczbaElementow();
+  if (wiersz < 0) return;
+  if (wiersz == M) {
+    if (kolumna == 0) tekst = "<nowy dostawca towaru>";
+    return;
+  }
+  if (wiersz > M) return;
+  L->SetPozycja(wiersz);
+  if (kolumna == 0) tekst = L->GetOpisBiezacego();
+  if (kolumna == 1) {
+    TMField* Zdo = FCentralneZrodlaDostaw ? L->Query->FindField("ZDO") : nullptr;
+    const long double Status = Zdo && !Zdo->GetIsNull() ? Zdo->GetAsFloat() : 0;
+    tekst = Status < 0 ? "zabroniony" : Status > 0 ? "obowiązkowy" : "dozwolony";
+  }
+}
+
+void TFmHLVFormularzTowaru::DodajDostawce() {
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+  L->UstawRodzajKontrahentow(1);
+  L->OnZmiana = [this](TDmHLVListaElementow* Lista, bool Pelne) { FiltrujDostawcow(Lista, Pelne); };
+  int Id = -1;
+  if (!L->WybierzJeden(nullptr, &Id)) Id = -1;
+  L.reset();
+  if (Id < 0) return;
+  Towar()->GetListaDostawcow()->DodajWiersz(Id);
+  DaneDoKontrolki(GrDostawcy);
+  GrDostawcy->SetSelRow(GrDostawcy->Rows() - 1);
+}
+
+void TFmHLVFormularzTowaru::FiltrujDostawcow(TDmHLVListaElementow* lista, bool) {
+  TQelSetOfIntegers Dostawcy(64);
+  Towar()->GetListaDostawcow()->PobierzWszystkieId(&Dostawcy);
+  for (int I = 0; I < lista->GetLiczbaElementow();) {
+    lista->SetPozycja(I);
+    if (lista->CzyBiezaceIdPuste() || Dostawcy.Contains(lista->GetBiezaceId()))
+      lista->UsunWiersz();
+    else
+      ++I;
+  }
+}
+
+bool TFmHLVFormularzTowaru::UsunDostawce(int wiersz) {
+  TDmHLVTowar* T = Towar();
+  TDmHLVListaKontrahentow* L = T->GetListaDostawcow();
+  if (T->GetBlokDostawcow() || FCentralneZrodlaDostaw || wiersz < 0 || wiersz >= L->GetLiczbaElementow())
+    return false;
+  L->SetPozycja(wiersz);
+  TMField* Narzucany = FCentralneTowary ? L->Query->FindField("Narzucany") : nullptr;
+  // The column is never null here: zero marks a supplier the shop chose itself.
+  if (Narzucany && !Narzucany->GetIsNull() && Narzucany->GetAsInteger() != 0) {
+    Application->MessageBox("Nie można usunąć dostawcy nadanego z centrali.", "UWAGA", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  L->UsunWiersz();
+  DaneDoKontrolki(GrDostawcy);
+  OdswiezStan();
+  WybierzWierszPozniej(WmWierszDostawcow, wiersz);
+  return true;
+}
+
+// ---------------------------------------------------------------- posted messages
+
+void TFmHLVFormularzTowaru::WybierzWierszPozniej(unsigned komunikat, int wiersz) {
+  PostMessage(Handle(), komunikat, 0, LPARAM(wiersz));
+}
+
+void TFmHLVFormularzTowaru::PgCtrlChange(TObject*) { PostMessage(Handle(), WmPierwszaKontrolka, 0, 0); }
+
+void TFmHLVFormularzTowaru::Dispatch(TMessage& Message) {
+  if (Message.Msg == WmWierszKodow || Message.Msg == WmWierszDostawcow) {
+    TMTextGrid* G = Message.Msg == WmWierszKodow ? GrDodKody : GrDostawcy;
+    if (G->Rows() > 0) G->SetSelRow(std::clamp(int(Message.LParam), 0, G->Rows() - 1));
+    G->HideEditorNoMove();
+    OdswiezStan();
+  } else if (Message.Msg == WmPierwszaKontrolka) {
+    AktywujPierwszaKontrolkeStrony();
+  } else {
+    TFmHLVFormularzElementu::Dispatch(Message);
+  }
+}
+
+void TFmHLVFormularzTowaru::AktywujPierwszaKontrolkeStrony() {
+  TTabSheet* Strona = PgCtrl->ActivePage();
+  if (!Strona) return;
+  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
+    if (P == Strona) return;
+  std::vector<TWinControl*> Lista;
+  Strona->GetTabOrderList(Lista);
+  for (TWinControl* C : Lista)
+    if (C->Visible() && C->CanFocus() && C->TabStop()) {
+      AktywujKontrolke(C);
+      return;
+    }
+}
+
+// ---------------------------------------------------------------- documents
+
+bool TFmHLVFormularzTowaru::PartieDostepne() {
+  TDmHLVTowar* T = Towar();
+  const int Typ = T->GetTypTowaru();
+  return HLVUslugiDokumentowTowaru.PokazPartie && !T->CzyNowy() && Wykazy->CzyUpgrade117() && (Typ == 0 || Typ == 1);
+}
+
+void TFmHLVFormularzTowaru::SbDostawyClick(TObject*) {
+  SbDostawy->Tag = SbVrnDostawy->Tag = 0;
+  TDmHLVTowar* T = Towar();
+  const int Typ = T->GetTypTowaru();
+  if (!T->CzyNowy() && (Typ == 0 || Typ == 1) && Prawo(PrawoCenZakupu) && Prawo(PrawoStanow) &&
+      HLVUslugiDokumentowTowaru.PokazHistorieDostaw)
+    HLVUslugiDokumentowTowaru.PokazHistorieDostaw(T);
+}
+
+void TFmHLVFormularzTowaru::SbHZCClick(TObject*) {
+  SbHZC->Tag = SbVrnHZC->Tag = 0;
+  if (!Towar()->CzyNowy() && HLVUslugiDokumentowTowaru.PokazHarmonogramCen)
+    HLVUslugiDokumentowTowaru.PokazHarmonogramCen(Wykazy, Towar()->GetId());
+}
+
+int TFmHLVFormularzTowaru::EdytujWzorzec(int wzId, bool receptura) {
+  const int Id = Towar()->GetId();
+  HLVUslugiDokumentowTowaru.EdytujWzorzec(Wykazy, Id, wzId, receptura);
+  int Ile = 0;
+  bool Poprawny = false;
+  HLVUslugiDokumentowTowaru.ZnajdzWzorzec(Wykazy, Id, Ile, receptura, Poprawny);
+  if (Ile > 1)
+    Application->MessageBox(receptura ? "Uwaga: dla towaru zdefiniowano więcej niż jeden wzorzec receptury."
+                                      : "Uwaga: dla kartonu zdefiniowano więcej niż jeden wzorzec zawartości.",
+                            receptura ? "Wzorzec receptury" : "Zawartość kartonu", MB_OK | MB_ICONWARNING);
+  return Ile;
+}
+
+bool TFmHLVFormularzTowaru::CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwarciu) {
+  TDmHLVTowar* T = Towar();
+  const int Podtyp = T->GetSledzPartii();
+  const auto& U = HLVUslugiDokumentowTowaru;
+  if (T->CzyNowy() || T->GetTypTowaru() != 0 || (Podtyp != 3 && Podtyp != 6) || !U.ZnajdzWzorzec || !U.EdytujWzorzec)
+    return true;
+  const bool Receptura = Podtyp == 6;
+  const char* Tytul = Receptura ? "Wzorzec receptury" : "Zawartość kartonu";
+  int Ile = 0;
+  bool Poprawny = false;
+  const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, Receptura, Poprawny);
+  if (WzId < 0) {
+    const char* Pytanie =
+        Receptura ? (nowyPrzyOtwarciu ? "Czy chcesz teraz zdefiniować wzorzec receptury ?"
+                                      : "Nie zdefiniowano jeszcze wzorca receptury.\r\nCzy chcesz teraz zdefiniować taki "
+                                        "wzorzec ?")
+                  : (nowyPrzyOtwarciu ? "Czy chcesz teraz zdefiniować zawartość nowego kartonu ?"
+                                      : "Nie zdefiniowano jeszcze zawartości kartonu.\r\nCzy chcesz teraz zdefiniować "
+                                        "zawartość kartonu ?");
+    if (Application->MessageBox(Pytanie, Tytul, MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+  } else if (!Poprawny) {
+    Application->MessageBox(Receptura ? "Uwaga: definicja wzorca receptury jest niekompletna lub nie jest poprawna."
+                                      : "Uwaga: definicja zawartości kartonu jest niekompletna lub nie jest poprawna.",
+                            Tytul, MB_OK | MB_ICONWARNING);
+  } else if (Receptura && (!zatwierdzony || FJedenWzorzecReceptury)) {
+    return true;
+  }
+  EdytujWzorzec(WzId, Receptura);
+  return true;
+}
+
+bool TFmHLVFormularzTowaru::ZapisanyPrzedWzorcem(const char* pytanie) {
+  TDmHLVTowar* T = Towar();
+  if (T->CzyNowy()) {
+    if (Application->MessageBox(pytanie, "Uwaga", MB_YESNO | MB_ICONWARNING) != IDYES) return false;
+    // Saved through OK and its checks; the card stays open on the stored product.
+    StatBar->ButtonByName("OK")->DoClick();
+    SetModalResult(mrNone);
+    if (!T->CzyNowy()) T->Wczytaj(T->GetId());
+    DaneDoKontrolek();
+  }
+  return !T->CzyNowy();
+}
+
+void TFmHLVFormularzTowaru::SbWzorzecZestawuClick(TObject*) {
+  if (!ZapisanyPrzedWzorcem("Przed edycją wzorca należy zapisać towar.\nWykonać zapis towaru i wejść do edycji "
+                            "wzorca?"))
+    return;
+  if (HLVEdytujZestawGastro) HLVEdytujZestawGastro(Wykazy, Towar()->GetId(), CzyMoznaZmieniacTowar());
+}
+
+void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (T->GetTypTowaru() != 0 || T->GetSledzPartii() != 6) return;
+  if (!ZapisanyPrzedWzorcem("Wzorzec receptury można stworzyć tylko dla zapisanego towaru.\nWykonać zapis towaru "
+                            "i wejść do edycji wzorca?"))
+    return;
+  const auto& U = HLVUslugiDokumentowTowaru;
+  if (!U.ZnajdzWzorzec || !U.EdytujWzorzec) return;
+  int Ile = 0;
+  bool Poprawny = false;
+  const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, true, Poprawny);
+  if (EdytujWzorzec(WzId, true) >= 1) FJedenWzorzecReceptury = true;
+}
+
+// ---------------------------------------------------------------- article, name and photo
+
+void TFmHLVFormularzTowaru::UstawPoleArtykulu() {
+  TDmHLVTowar* T = Towar();
+  const int Tryb = !FArtykuly ? 0 : T->GetArtId() < 0 ? 1 : 2;
+  if (Tryb != FTrybArtykulu) {
+    if (FTrybArtykulu == 2) FSzerokoscArtykulu = PanArtykul->Width();
+    FTrybArtykulu = Tryb;
+    const int Szerokosc = PanOpis->Width();
+    int Lewa = 0;
+    if (Tryb == 2) {
+      const int Min = SplitNazwa->MinSize + 1;
+      FSzerokoscArtykulu = std::max(Min, std::min(FSzerokoscArtykulu, Szerokosc - Min));
+      PanArtykul->SetBounds(0, 0, FSzerokoscArtykulu, PanArtykul->Height());
+      SbPokazArtykul->SetLeft(PanArtykul->Width() - SbPokazArtykul->Width());
+      SbArtykul->SetLeft(SbPokazArtykul->Left() - SbArtykul->Width());
+      EdArtykul->SetBounds(0, 0, SbArtykul->Left(), EdArtykul->Height());
+      SplitNazwa->SetLeft(PanArtykul->Width());
+      Lewa = SplitNazwa->Left() + SplitNazwa->Width();
+    } else if (Tryb == 1) {
+      PanArtykul->SetBounds(0, 0, SbArtykul->Width(), PanArtykul->Height());
+      SbArtykul->SetLeft(0);
+      Lewa = PanArtykul->Width();
+    }
+    PanArtykul->SetVisible(Tryb != 0);
+    SbArtykul->SetVisible(Tryb != 0);
+    SbPokazArtykul->SetVisible(Tryb == 2);
+    EdArtykul->SetVisible(Tryb == 2);
+    SplitNazwa->SetVisible(Tryb == 2);
+    // The splitter sizes the panels on its two sides, so they keep to its alignment.
+    PanArtykul->SetAlign(Tryb == 0 ? alNone : alLeft);
+    PanNazwa->SetAlign(alNone);
+    PanNazwa->SetBounds(Lewa, 0, Szerokosc - Lewa, PanNazwa->Height());
+    PanNazwa->SetAlign(alClient);
+    EdNazwa->SetBounds(0, 0, PanNazwa->Width(), EdNazwa->Height());
+    EdNazwa->SetAnchors(TAnchors(akLeft | akTop | akRight));
+  }
+  const bool Edycja = CzyMoznaZmieniacTowar() && !CzyBlokadaCentralna(3) && (!MaCKU() || CzyCentrala());
+  EdNazwa->SetEnabled(Edycja);
+  SbArtykul->SetEnabled(SbArtykul->Visible() && Edycja);
+  SbPokazArtykul->SetEnabled(SbPokazArtykul->Visible());
+  const std::string Artykul = T->GetNazwaArtykulu();
+  EdArtykul->SetText(Artykul);
+  if (Tryb == 2) {
+    // The name follows a renamed article.
+    if (FNazwaZArtykulu) T->SetNazwa(NazwaTowaruRozmiaru(Artykul, FRozmiar));
+    FRozmiar = RozmiarZNazwyTowaru(Artykul, T->GetNazwa(), FNazwaZArtykulu);
+  } else {
+    FRozmiar.clear();
+    FNazwaZArtykulu = false;
+  }
+  EdNazwa->SetText(FNazwaZArtykulu ? FRozmiar : T->GetNazwa());
+  EdNazwa->SetColor(Tryb == 2 && !FNazwaZArtykulu ? TColor(0x00E7E7FF) : clWindow);
+}
+
+void TFmHLVFormularzTowaru::NarysujIkone() {
+  TDmHLVTowar* T = Towar();
+  std::string Katalog;
+  const bool Zdjecia = Wykazy->PobierzKatalogZdjec(&Katalog);
+  LblZdjecie->SetVisible(Zdjecia);
+  SbZdjecie->SetVisible(Zdjecia);
+  if (TMStatusButton* P = StatBar->FindButton("Zdjecie")) P->SetEnabled(Zdjecia);
+  Image->SetAutoSize(false);
+  Image->SetBounds(Image->Left(), Image->Top(), 97, 97);
+  const std::string Plik = Trim(T->GetZdjecie());
+  SbZdjecie->SetEnabled((CzyMoznaEdytowacPole(19) && CzyMoznaZmieniacTowar()) || !Plik.empty());
+  if (Zdjecia && Wykazy->WczytajZdjecie(Plik, Image->Picture(), false, Katalog)) {
+    Image->SetStretch(true);
+    Image->SetCenter(false);
+    LblZdjecie->SetCaption(Plik);
+    return;
+  }
+  Image->SetStretch(false);
+  Image->SetCenter(true);
+  TFmHLVFormularzElementu::NarysujIkone();
+  if (Zdjecia) LblZdjecie->SetCaption(Plik.empty() ? "<nie wybrano zdjęcia>" : "<błąd odczytu zdjęcia>");
+}
+
+void TFmHLVFormularzTowaru::SbZdjecieClick(TObject*) {
+  if (!HLVWybierzZdjecie) return;
+  std::string Plik = Towar()->GetZdjecie();
+  if (!HLVWybierzZdjecie(Wykazy, Plik, CzyMoznaZmieniacTowar() && CzyMoznaEdytowacPole(19))) return;
+  Towar()->SetZdjecie(Plik);
+  NarysujIkone();
+}
+
+void TFmHLVFormularzTowaru::SbArtykulClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (!FArtykuly || !CzyMoznaZmieniacTowar() || CzyBlokadaCentralna(3) || (MaCKU() && !CzyCentrala())) return;
+  AktywujKontrolke(EdNazwa);
+  int Id = -1;
+  bool Bez = T->GetArtId() < 0, Wybrano = false;
+  {
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaArtykulow>(false, Wykazy);
+    L->IdDoUstawienia = T->GetArtId();
+    Wybrano = L->WybierzJedenLubWszystkie(&Bez, "Bez wyboru", nullptr, &Id);
+  }
+  if (Wybrano && (Bez || Id >= 0)) T->SetArtId(Bez ? -1 : Id);
+  UstawPoleArtykulu();
+}
+
+void TFmHLVFormularzTowaru::SbPokazArtykulClick(TObject*) {
+  TDmHLVTowar* T = Towar();
+  if (!FArtykuly || T->GetArtId() < 0) return;
+  AktywujKontrolke(EdNazwa);
+  const bool Zapisany = !T->CzyNowy();
+  TQelSetOfIntegers Przed(64), Po(64);
+  bool Zapisano = false;
+  {
+    auto A = TDmHLVWDBase::Utworz<TDmHLVArtykul>(Wykazy);
+    A->Wczytaj(T->GetArtId());
+    if (Zapisany) A->OdswiezListeRozmiarow(&Przed);
+    Zapisano = A->Edytuj();
+    if (Zapisano && Zapisany) A->OdswiezListeRozmiarow(&Po);
+  }
+  // Taken out of the article in the article's own card.
+  if (Zapisano && Zapisany && Przed.Contains(T->GetId()) && !Po.Contains(T->GetId())) T->SetArtId(-1);
+  UstawPoleArtykulu();
+}
+
+void TFmHLVFormularzTowaru::ZapiszUstawieniaFormularza(const std::string& klucz) {
+  TFmHLVFormularzElementu::ZapiszUstawieniaFormularza(klucz);
+  if (FTrybArtykulu == 2) FSzerokoscArtykulu = PanArtykul->Width();
+  // The width is a convenience: a registry that cannot be written loses only it.
+  try {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    if (R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\" + klucz, true)) {
+      if (R.ValueExists("ArtWidth")) R.DeleteValue("ArtWidth");
+      R.WriteInteger("ArtWidth", FSzerokoscArtykulu);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TFmHLVFormularzTowaru::WczytajUstawieniaFormularza(const std::string& klucz) {
+  TFmHLVFormularzElementu::WczytajUstawieniaFormularza(klucz);
+  try {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    int Szerokosc = 0;
+    if (R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\" + klucz) && R.TryReadInteger("ArtWidth", Szerokosc))
+      FSzerokoscArtykulu = Szerokosc;
+  } catch (const std::exception&) {
+  }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Fhlvform.h"
 #include "library/data/Mctltypes.h"
@@ -18,6 +19,10 @@ class TCheckBox;
 class TComboBox;
 class TDmHLVKategoria;
 class TDmHLVKontrahent;
+class TDmHLVListaElementow;
+class TDmHLVListaAsortymentow;
+class TDmHLVListaKontrahentow;
+class TQelSetOfIntegers;
 class TDmHLVListaJednostek;
 class TDmHLVListaKategorii;
 class TDmHLVListaKodowWazonych;
@@ -39,6 +44,41 @@ class TSpeedButton;
 class TSplitter;
 class TTabSheet;
 class TTimer;
+
+// What the card shows of the documents library, which installs it at the
+// program's start; an empty one leaves its button without effect.
+struct THLVUslugiDokumentowTowaru {
+  // The product's lots not used up, in the lot window; magId -1: every warehouse.
+  std::function<void(TDmHLVWDWykazy*, int towId, int magId)> PokazPartie;
+  std::function<void(TDmHLVTowar*)> PokazHistorieDostaw;
+  // The price-schedule entries of the product, in their list window.
+  std::function<void(TDmHLVWDWykazy*, int towId)> PokazHarmonogramCen;
+  // The product's recipe (or carton-content) pattern: its id, < 0 none; how
+  // many patterns match and whether the found one is complete.
+  std::function<int(TDmHLVWDWykazy*, int towId, int& ile, bool receptura, bool& poprawny)> ZnajdzWzorzec;
+  // Edits the pattern wzId in its form, or a new one for the product when wzId < 0.
+  std::function<void(TDmHLVWDWykazy*, int towId, int wzId, bool receptura)> EdytujWzorzec;
+};
+extern THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
+// The assortments the loyalty-point rules use (head office or not); the
+// loyalty library installs it. Moving a product out of or into one of them
+// is asked about once per card.
+extern std::function<void(TDmHLVWDWykazy*, bool centrala, TQelSetOfIntegers* asortymenty)> HLVAsortymentyRegulLojalnosci;
+// The photo chooser (wybor: pick a file, true on OK with the bare name, empty
+// for none; otherwise only the enlarged photo, false); the articles' photo
+// window is installed here.
+extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWybierzZdjecie;
+// The gastronomy set's components of the product in their editor, stored on
+// OK; edycja: the user may change them. The articles library installs it.
+extern std::function<void(TDmHLVWDWykazy*, int towId, bool edycja)> HLVEdytujZestawGastro;
+// The reports on one product a host program may install (the exchange
+// program does not); each shows its button on a stored product. The second
+// argument is the products' set of the turnover reports, null for none.
+struct THLVRaportyTowaru {
+  std::function<void(int towId, TQelSetOfIntegers* zbior)> OnKontrakty, OnObrot, OnPrzychod, OnRozchod,
+      OnStanyNaSklepach, OnHistoriaZmianCen;
+};
+extern THLVRaportyTowaru HLVRaportyTowaru;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
@@ -96,7 +136,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   TPanel *PanStany, *PanDodKody, *PanDostawcy;
   TMHeader *HdStany, *HdDodKody, *HdDostawcy;
   TMTextGrid *GrStanyRazem, *GrDodKody;
-  TMDataGrid *GrStany, *GrDostawcy;
+  TMDataGrid* GrStany;
+  TMTextGrid* GrDostawcy;
   THLVComboBox* CbKodDlaZamowien;
   TEdit *EdProducent, *EdNrDrukarki;
   TSpeedButton *SbProducent, *SbKasujProducenta, *SbWzorzecZestawu, *SbWzorzecReceptury;
@@ -105,6 +146,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
 
   // The parameter editors of the product's category, embedded in PanParametry.
   std::unique_ptr<TFmHLVParametry> FParametry;
+  // The lot profiles' names; null while lots are not in use.
+  std::unique_ptr<THLVNazwyProfiliPrtMag> FProfilePartii;
 
   TDmHLVTowar* Towar();
   bool CzyMoznaEdytowacPole(int pole);
@@ -128,6 +171,13 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void GrDodKodyButtonClick(TObject* Sender, int Kolumna, int Wiersz, bool& Wcisniety);
   void GrStanyRazemGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
   void TimerCzytnikaTimer(TObject* Sender);
+  void GrDostawcyGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
+  // Picks a supplier not yet on the product's list and appends it there.
+  void DodajDostawce();
+  void FiltrujDostawcow(TDmHLVListaElementow* Lista, bool Pelne);
+  // After a page change the focus moves onto the new page.
+  void PgCtrlChange(TObject* Sender);
+  void Dispatch(TMessage& Message) override;
   // Side buttons; a picker's Tag tells Enter whether something was chosen.
   void SbKasujPowiazanieClick(TObject* Sender);
   void SbAsortMarzaClick(TObject* Sender);
@@ -137,6 +187,27 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void SbNowaKategoriaClick(TObject* Sender);
   void SbNowaJMClick(TObject* Sender);
   void SbKtoreCenyClick(TObject* Sender);
+  void SbProducentClick(TObject* Sender);
+  void SbPowiazanieClick(TObject* Sender);
+  void SbKompletClick(TObject* Sender);
+  void SbAsortymentClick(TObject* Sender);
+  // The packaging picker never offers the product itself.
+  void FiltrujOpakowania(TDmHLVListaElementow* Lista, bool Pelne);
+  void SbArtykulClick(TObject* Sender);
+  void SbPokazArtykulClick(TObject* Sender);
+  void SbZdjecieClick(TObject* Sender);
+  // Lays out the article and name fields for the product's article mode and
+  // shows the name, or only its size when the name follows the article's.
+  void UstawPoleArtykulu();
+  void NarysujIkone() override;
+  void ZapiszUstawieniaFormularza(const std::string& Klucz) override;
+  void WczytajUstawieniaFormularza(const std::string& Klucz) override;
+  void SbDostawyClick(TObject* Sender);
+  void SbHZCClick(TObject* Sender);
+  void SbWzorzecRecepturyClick(TObject* Sender);
+  void SbWzorzecZestawuClick(TObject* Sender);
+  // A stored recipe or carton leads into its pattern when the card closes.
+  bool CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwarciu) override;
   void LblCenaEw1Click(TObject* Sender);
   // The barcode reader's next code for this window; replaceable in tests.
   std::function<bool(TWinControl*, std::string&, TDateTime)> PodajKod;
@@ -181,6 +252,17 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool FJestPromocja = false, FJestPromocjaCenyZak = false, FPokazCenyPromocyjne = false,
        FPokazCeneEwPromocyjna = false;
   bool FCenyZamienione = false, FZapiszStareCeny = false, FZapiszStaraCeneZak = false, FUstawianieCen = false;
+  // The recipe pattern was edited through its button while the card was open.
+  bool FJedenWzorzecReceptury = false;
+  // The picture last drawn on SbKasujProducenta, SbKasujPowiazanie, SbNowaJM,
+  // SbNowaKategoria, SbArtykul and SbPokazArtykul.
+  int FIkonyPrzyciskow[6] = {-1, -1, -1, -1, -1, -1};
+  bool FOstrzezenieAsortymentu = false;
+  // Article mode: -1 not laid out yet, 0 no articles, 1 no article, 2 a size of one.
+  int FTrybArtykulu = -1;
+  int FSzerokoscArtykulu = 400;
+  std::string FRozmiar;
+  bool FNazwaZArtykulu = false;
   bool FCenaPoprawiona = false, FRejestrujPrzecene = false, FZmianaCenyDet = false;
   long double FPoprzedniaCenaDet = 0;
   long double FCenaDetPromocyjna = 0, FCenaHurtPromocyjna = 0, FCenaDodPromocyjna = 0, FCenaNocPromocyjna = 0,
@@ -191,12 +273,24 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   bool MozeZakladacKartoteki();
   bool MozeEdytowacKody();
   bool WierszKoduOtwarty(int wiersz);
+  bool MoznaDodawacDostawcow();
+  bool UsunDostawce(int wiersz);
+  void WybierzWierszPozniej(unsigned komunikat, int wiersz);
+  void AktywujPierwszaKontrolkeStrony();
+  bool PartieDostepne();
+  // A new product is saved first when the user agrees; true once it is stored.
+  bool ZapisanyPrzedWzorcem(const char* pytanie);
+  TDmHLVListaKontrahentow* ListaProducentow();
+  // Edits the pattern and tells how many patterns the product then has.
+  int EdytujWzorzec(int wzId, bool receptura);
   void OdswiezParametry();
   bool MaCKU();
   bool CzyCentrala();
   // Puts the promotional prices back into the element and the edited regular
   // ones into its notes.
   void CofnijZamianeCen();
+  // Gives the article's other sizes this product's common fields, inside the save's transaction.
+  void KopiujDoRozmiarow();
   [[noreturn]] void Odmow(TWinControl* kontrolka);
   // The editor's text differs from what the element's value would give.
   bool Zmieniony(TMEditor* edytor);
@@ -211,4 +305,8 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   std::unique_ptr<TDmHLVTowar> FTowarPomocniczy;
   std::unique_ptr<TDmHLVKontrahent> FElementKontrahenta;
   std::unique_ptr<TDmHLVKategoria> FKategoria;
+  // Pickers kept from their first use.
+  std::unique_ptr<TDmHLVListaTowarow> FListaTowarow;
+  std::unique_ptr<TDmHLVListaAsortymentow> FListaAsortymentow;
+  std::unique_ptr<TDmHLVListaKontrahentow> FListaKontrahentow;
 };

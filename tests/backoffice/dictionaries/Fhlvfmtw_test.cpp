@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -18,9 +19,15 @@
 
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvwytw.h"
+#include "library/core/Qellist.h"
+#include "backoffice/dictionaries/products/Uhlvkomp.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -32,6 +39,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelport.h"
 #include "library/core/Qethread.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
@@ -41,6 +49,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
 extern "C" {
 int posix_openpt(int flags);
@@ -399,6 +409,159 @@ TEST_F(FormularzTowaru, PurchaseStatusIsStampedOnlyWhenItChanges) {
   EXPECT_TRUE(T->ZmienionyKCStatus);
 }
 
+TEST_F(FormularzTowaru, HeadOfficePricesStayInsideTheMarginBand) {
+  Flagi.insert("ZarzTowK");
+  const int Id = Wstaw(", CenaDet, CenaEw", ", 11.5, 10");
+  B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) +
+        ", 11, '3;0;10.00;20.00;N;15.00;N')");
+  struct Przypadek {
+    const char* Wpisana;
+    const char* Zapisana;
+  } Przypadki[] = {{"10.50", "11.00"}, {"10.99", "11.00"}, {"11.00", "11.00"}, {"11.37", "11.37"},
+                   {"12.00", "12.00"}, {"12.01", "12.00"}, {"13.00", "12.00"}};
+  for (const auto& P : Przypadki) {
+    Otworz(Id);
+    Wpisz(F->MEdVrnCenaSpNetto, Sep(P.Wpisana));
+    EXPECT_EQ(CenaNaTekst(false, T->GetCenaDet()), Sep(P.Zapisana)) << P.Wpisana;
+    EXPECT_EQ(Tekst(F->MEdVrnCenaSpNetto, false), Sep(P.Zapisana)) << P.Wpisana;
+  }
+  // The gross editor does not count while prices are typed net.
+  Otworz(Id);
+  Wpisz(F->MEdVrnCenaSpBrutto, Sep("20.00"));
+  EXPECT_EQ(CenaNaTekst(false, T->GetCenaDet()), Sep("11.50"));
+  // The margin is held in the band, and the bounds keep their order.
+  Wpisz(F->MEdVrnMarza, "25");
+  EXPECT_EQ(Tekst(F->MEdVrnMarza, false), "20");
+  Wpisz(F->MEdVrnMarzaMax, "8");
+  EXPECT_EQ(Tekst(F->MEdVrnMarzaMax, false), "10");
+  EXPECT_EQ(Tekst(F->MEdVrnMarza, false), "10");
+  Wpisz(F->MEdVrnMarzaMin, "30");
+  EXPECT_EQ(Tekst(F->MEdVrnMarzaMax, false), "30");
+  EXPECT_EQ(Tekst(F->MEdVrnMarza, false), "30");
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Tekst from Notatki where Kolejnosc = 11 and TowId = " + std::to_string(Id)),
+            "3;0.0;30.0;30.0;N;30.0;N");
+  // A fixed price is the head office's.
+  B.Sql("update Notatki set Tekst = '2;0;10.00;20.00;N;15.00;N' where Kolejnosc = 11");
+  Otworz(Id);
+  Wpisz(F->MEdVrnCenaSpNetto, Sep("11.70"));
+  EXPECT_FALSE(F->MEdVrnMarzaMin->Enabled());
+  EXPECT_NE(CenaNaTekst(false, T->GetCenaDet()), Sep("11.70"));
+}
+
+TEST_F(FormularzTowaru, TheLotComboOffersTheProfilesWhileLotsAreInUse) {
+  B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  const int Id = Wstaw(", ObslugaPartii", ", 7");
+  Otworz(Id);
+  EXPECT_FALSE(F->CbObslugaPartii->Visible());
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
+    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
+    P->Nazwy = {"Bez partii", "FIFO", "Wybór ręczny"};
+    return P;
+  };
+  Otworz(Id);
+  HLVWczytajNazwyProfiliPrtMag = nullptr;
+  ASSERT_TRUE(F->CbObslugaPartii->Visible());
+  EXPECT_EQ(F->CbObslugaPartii->Items()->Count(), 3);
+  EXPECT_EQ(F->CbObslugaPartii->ItemIndex(), 0) << "a profile beyond the list shows the first";
+  F->CbObslugaPartii->SetItemIndex(2);
+  F->ZmianaKontrolki(F->CbObslugaPartii);
+  EXPECT_EQ(T->GetObslugaPartii(), 2);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Liczba("select ObslugaPartii from Towar where TowId = " + std::to_string(Id)), 2);
+}
+
+TEST_F(FormularzTowaru, SavingASizeGivesTheArticlesOtherSizesTheCommonFieldsInTheSameTransaction) {
+  B.Wykazy()->WczytajParametry();  // the article's common fields, all by default
+  Parametr(59, 1);
+  const std::string ArtId = B.Wartosc("insert into Artykul (Nazwa, ArtNazwa) values ('Koszula', 'Koszula') returning ArtId");
+  const int M = Wstaw(", ArtId, CenaDet, Opis1, Skrot", ", " + ArtId + ", 10, 'len', 'KOSZULA M'");
+  const int L = Wstaw(", ArtId, CenaDet, Opis1, Skrot", ", " + ArtId + ", 10, 'len', 'KOSZULA L'");
+  const int Obcy = Wstaw(", CenaDet, Opis1, Skrot", ", 10, 'len', 'OBRUS'");
+  B.Sql("update Towar set Kod = '20000000000' || TowId where TowId <> " + std::to_string(M));
+  auto Kolumna = [&](const std::string& Co, int Id) {
+    return B.Wartosc("select " + Co + " from Towar where TowId = " + std::to_string(Id));
+  };
+  Otworz(M);
+  Wpisz(F->EdOpis1, "bawełna");
+  Wpisz(F->MEdCenaDet, Sep("12.50"));
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(Kolumna("Opis1", L), "bawełna");
+  EXPECT_EQ(Kolumna("cast(CenaDet * 100 as integer)", L), "1250");
+  EXPECT_EQ(Kolumna("Opis1", Obcy), "len") << "a product of no article keeps its own";
+
+  // A size that cannot be saved takes the product's own save back with it.
+  B.Sql("create function blad_rozmiaru() returns trigger as $$ begin if new.TowId = " + std::to_string(L) +
+        " then raise exception 'rozmiar'; end if; return new; end $$ language plpgsql");
+  B.Sql("create trigger blad_rozmiaru before update on Towar for each row execute function blad_rozmiaru()");
+  Otworz(M);
+  Wpisz(F->EdOpis1, "wełna");
+  EXPECT_ANY_THROW(Zapisz());
+  EXPECT_EQ(Kolumna("Opis1", M), "bawełna");
+  EXPECT_EQ(Kolumna("Opis1", L), "bawełna");
+}
+
+TEST_F(FormularzTowaru, SuppliersArePickedOnTheNewRowAndRemovedFromTheList) {
+  ZainstalujWykazKontrahentow();
+  const std::string A = B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia A', 1) returning KontrId");
+  const std::string Bd = B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia B', 1) returning KontrId");
+  B.Sql("insert into Kontrahent (Nazwa, Dostawca) values ('Odbiorca C', 0)");
+  const int Id = Wstaw("", "");
+  B.Sql("insert into Dostawca (KontrId, TowId) values (" + A + ", " + std::to_string(Id) + ")");
+  Otworz(Id);
+  auto Komorka = [&](int K, int W) {
+    std::string S;
+    F->GrDostawcyGetText(F->GrDostawcy, K, W, S);
+    return S;
+  };
+  ASSERT_EQ(F->GrDostawcy->Rows(), 2);
+  EXPECT_EQ(Komorka(0, 0), "Hurtownia A");
+  EXPECT_EQ(Komorka(1, 0), "dozwolony");
+  EXPECT_EQ(Komorka(0, 1), "<nowy dostawca towaru>");
+
+  // Enter on a supplier's row picks nothing; on the new row the picker
+  // offers only the suppliers not yet on the list.
+  F->AktywujKontrolke(F->GrDostawcy);
+  F->GrDostawcy->SetSelRow(0);
+  bool Dalej = true;
+  F->ObsluzEnter(F->GrDostawcy, Dalej, false);
+  EXPECT_EQ(F->GrDostawcy->Rows(), 2);
+  std::string Oferowani;
+  hlvtest::WykazZKontrolkami([&](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
+    Oferowani = R.Komorka(0, 0) + "|" + R.Komorka(0, 1);
+    R.Ustaw(0);
+    R.Klik("OK");
+  });
+  F->GrDostawcy->SetSelRow(1);
+  F->ObsluzEnter(F->GrDostawcy, Dalej, false);
+  EXPECT_EQ(Oferowani, "Hurtownia B|");
+  ASSERT_EQ(F->GrDostawcy->Rows(), 3);
+  EXPECT_EQ(F->GrDostawcy->SelRow(), 2);
+
+  // Ctrl+Del removes the chosen supplier from the list; the row is chosen
+  // again once the event has returned.
+  F->GrDostawcy->SetSelRow(0);
+  F->OdswiezStan();
+  TMStatusButton* Usun = F->StatBar->FindButton("UsunKod");
+  EXPECT_TRUE(Usun->Visible() && Usun->Enabled());
+  EXPECT_EQ(Usun->Text(), "Usuń z listy");
+  EXPECT_TRUE(F->PrzyciskKlikniety(Usun, true, true));
+  Application->ProcessMessages();
+  EXPECT_EQ(F->GrDostawcy->Rows(), 2);
+  EXPECT_EQ(F->GrDostawcy->SelRow(), 0);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select KontrId from Dostawca where TowId = " + std::to_string(Id)), Bd);
+
+  // Suppliers the head office manages are shown only.
+  Flagi.insert("ZarzZrDostK");
+  Otworz(Id);
+  EXPECT_EQ(F->GrDostawcy->Rows(), 1);
+  F->AktywujKontrolke(F->GrDostawcy);
+  F->GrDostawcy->SetSelRow(0);
+  F->OdswiezStan();
+  EXPECT_FALSE(F->StatBar->FindButton("UsunKod")->Visible());
+}
+
 // ---------------------------------------------------------------- Enter
 
 TEST_F(FormularzTowaru, EnterOnPricesRecomputesWhatFollowsAndKeepsTheFlag) {
@@ -484,8 +647,11 @@ TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
   EXPECT_EQ(B.Wartosc("select ZmianyCen || '|' || ZmianyInne from KasTow where TowId = " + std::to_string(Id)),
             "1|1");
   EXPECT_FALSE(Klik("TabStany"));  // a service has no stock page
+  F->AktywujKontrolke(F->EdNazwa);
   EXPECT_TRUE(Klik("TabGastro"));
   EXPECT_EQ(F->PgCtrl->ActivePage(), F->TsGastro);
+  Application->ProcessMessages();  // the focus follows onto the page
+  EXPECT_EQ(F->ActiveControl(), F->MemAtrybuty);
   EXPECT_TRUE(Klik("NextTab"));
   EXPECT_TRUE(F->PgCtrl->ActivePage()->TabVisible());
   EXPECT_NE(F->PgCtrl->ActivePage(), F->TsGastro);
@@ -493,6 +659,488 @@ TEST_F(FormularzTowaru, ExportForcesResendingAndPageKeysSkipHiddenPages) {
   EXPECT_FALSE(Klik("KtoreCeny"));  // no promotion
   Otworz(-1);
   EXPECT_FALSE(Klik("Eksport"));
+}
+
+// The documents library's pattern store as the card sees it.
+struct Wzorce {
+  int WzId = -1, Ile = 0, IlePoEdycji = 0;
+  bool Poprawny = true;
+  std::vector<int> Edytowane;
+  Wzorce() {
+    HLVUslugiDokumentowTowaru.ZnajdzWzorzec = [this](TDmHLVWDWykazy*, int, int& ile, bool, bool& poprawny) {
+      ile = Ile;
+      poprawny = Poprawny;
+      return WzId;
+    };
+    HLVUslugiDokumentowTowaru.EdytujWzorzec = [this](TDmHLVWDWykazy*, int, int wzId, bool) {
+      Edytowane.push_back(wzId);
+      Ile = IlePoEdycji;
+    };
+  }
+  ~Wzorce() { HLVUslugiDokumentowTowaru = {}; }
+};
+
+TEST_F(FormularzTowaru, ClosingARecipeOrCartonLeadsIntoItsPattern) {
+  const char* Brak = "";
+  struct Przypadek {
+    const char* Opis;
+    int Podtyp, WzId;
+    bool Poprawny, Zatwierdzony, NowyPrzyOtwarciu, JedenWzorzec;
+    int Odpowiedz, IlePoEdycji;
+    const char* Komunikat;
+    const char* Tytul;
+    int Edytowany;  // -2: the editor is not opened
+  } Przypadki[] = {
+      {"new recipe saved", 6, -1, true, true, true, false, IDYES, 1, "Czy chcesz teraz zdefiniować wzorzec receptury ?",
+       "Wzorzec receptury", -1},
+      {"stored recipe, declined", 6, -1, true, false, false, false, IDNO, 0,
+       "Nie zdefiniowano jeszcze wzorca receptury.\r\nCzy chcesz teraz zdefiniować taki wzorzec ?",
+       "Wzorzec receptury", -2},
+      {"new carton", 3, -1, true, true, true, false, IDYES, 1, "Czy chcesz teraz zdefiniować zawartość nowego kartonu ?",
+       "Zawartość kartonu", -1},
+      {"stored carton", 3, -1, true, true, false, false, IDYES, 1,
+       "Nie zdefiniowano jeszcze zawartości kartonu.\r\nCzy chcesz teraz zdefiniować zawartość kartonu ?",
+       "Zawartość kartonu", -1},
+      {"incomplete recipe", 6, 5, false, false, false, false, IDOK, 1,
+       "Uwaga: definicja wzorca receptury jest niekompletna lub nie jest poprawna.", "Wzorzec receptury", 5},
+      {"incomplete carton", 3, 5, false, true, false, false, IDOK, 1,
+       "Uwaga: definicja zawartości kartonu jest niekompletna lub nie jest poprawna.", "Zawartość kartonu", 5},
+      {"complete recipe, Cancel", 6, 5, true, false, false, false, 0, 1, Brak, Brak, -2},
+      {"complete recipe, OK", 6, 5, true, true, false, false, 0, 1, Brak, Brak, 5},
+      {"complete recipe edited through its button", 6, 5, true, true, false, true, 0, 1, Brak, Brak, -2},
+      {"complete carton, Cancel", 3, 5, true, false, false, false, 0, 1, Brak, Brak, 5},
+      {"a second pattern appears", 6, 5, true, true, false, false, IDOK, 2,
+       "Uwaga: dla towaru zdefiniowano więcej niż jeden wzorzec receptury.", "Wzorzec receptury", 5},
+      {"goods", 0, -1, true, true, true, false, 0, 0, Brak, Brak, -2},
+  };
+  for (const auto& P : Przypadki) {
+    Otworz(Wstaw(", SledzPartii", ", " + std::to_string(P.Podtyp)));
+    Wzorce W;
+    W.WzId = P.WzId;
+    W.Ile = P.WzId >= 0 ? 1 : 0;
+    W.IlePoEdycji = P.IlePoEdycji;
+    W.Poprawny = P.Poprawny;
+    F->FJedenWzorzecReceptury = P.JedenWzorzec;
+    Application->MessageBoxes.clear();
+    Application->MessageBoxAnswers.clear();
+    if (P.Odpowiedz) Application->MessageBoxAnswers = {P.Odpowiedz};
+    EXPECT_TRUE(F->CzyMoznaZamknac(P.Zatwierdzony, P.NowyPrzyOtwarciu)) << P.Opis;
+    const std::string Tekst = Application->MessageBoxes.empty() ? "" : Application->MessageBoxes.front().Text;
+    const std::string Tytul = Application->MessageBoxes.empty() ? "" : Application->MessageBoxes.front().Caption;
+    EXPECT_EQ(Tekst, P.Komunikat) << P.Opis;
+    EXPECT_EQ(Tytul, P.Tytul) << P.Opis;
+    EXPECT_EQ(W.Edytowane, P.Edytowany == -2 ? std::vector<int>{} : std::vector<int>{P.Edytowany}) << P.Opis;
+  }
+  // A new product asks nothing when it closes.
+  Otworz(-1);
+  Wzorce W;
+  EXPECT_TRUE(F->CzyMoznaZamknac(false, true));
+  EXPECT_TRUE(W.Edytowane.empty());
+}
+
+TEST_F(FormularzTowaru, TheRecipeButtonEditsThePatternAndStopsItReopeningOnClose) {
+  const int Id = Wstaw(", SledzPartii", ", 6");
+  Otworz(Id);
+  Wzorce W;
+  W.WzId = 4;
+  W.Ile = W.IlePoEdycji = 1;
+  F->SbWzorzecReceptury->Click();
+  EXPECT_EQ(W.Edytowane, std::vector<int>{4});
+  EXPECT_TRUE(F->FJedenWzorzecReceptury);
+  EXPECT_TRUE(F->CzyMoznaZamknac(true, false));
+  EXPECT_EQ(W.Edytowane.size(), 1u);
+  // A new recipe is saved first, when the user agrees.
+  Otworz(-1);
+  F->CbTypTowaru->SetItemIndex(6);
+  F->ZmianaKontrolki(F->CbTypTowaru);
+  Application->MessageBoxAnswers = {IDNO};
+  F->SbWzorzecReceptury->Click();
+  EXPECT_TRUE(T->CzyNowy());
+  EXPECT_EQ(W.Edytowane.size(), 1u);
+}
+
+TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
+  std::vector<std::pair<int, bool>> Zestawy;
+  HLVEdytujZestawGastro = [&](TDmHLVWDWykazy*, int TowId, bool Edycja) { Zestawy.emplace_back(TowId, Edycja); };
+  struct TKoniec {
+    ~TKoniec() { HLVEdytujZestawGastro = nullptr; }
+  } Koniec;
+  B.Prawo(12, true);  // may create product cards
+  Otworz(-1);
+  Wpisz(F->EdNazwa, "Zestaw obiadowy");
+  Wpisz(F->EdSkrot, "ZESTAW");
+  Wpisz(F->EdKodGlowny, "2000000000084");
+  F->CbJM->SetItemIndex(F->CbJM->Items()->IndexOf("szt"));
+  F->ZmianaKontrolki(F->CbJM);
+  F->CbStawka->SetItemIndex(F->CbStawka->Items()->IndexOf("23 %"));
+  F->ZmianaKontrolki(F->CbStawka);
+  F->CbTypTowaru->SetItemIndex(5);
+  F->ZmianaKontrolki(F->CbTypTowaru);
+  ASSERT_TRUE(F->SbWzorzecZestawu->Enabled());
+  // Declined: nothing is saved and the editor stays closed.
+  Application->MessageBoxAnswers = {IDNO};
+  F->SbWzorzecZestawu->Click();
+  EXPECT_TRUE(T->CzyNowy());
+  EXPECT_TRUE(Zestawy.empty());
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Uwaga");
+  // Agreed: saved through OK, the card stays open on the stored product.
+  Application->MessageBoxAnswers = {IDYES, IDYES};
+  F->SbWzorzecZestawu->Click();
+  ASSERT_FALSE(T->CzyNowy());
+  EXPECT_EQ(F->ModalResult(), mrNone);
+  EXPECT_EQ(B.Liczba("select count(*) from Towar where Nazwa = 'Zestaw obiadowy' and SledzPartii = 5"), 1);
+  EXPECT_EQ(Zestawy, (std::vector<std::pair<int, bool>>{{T->GetId(), true}}));
+  EXPECT_EQ(F->Caption(), "Towar [" + std::to_string(T->GetId()) + "]");
+}
+
+TEST_F(FormularzTowaru, ReportButtonsShowWhereAHostInstalledTheirReport) {
+  std::vector<std::string> Wywolane;
+  auto Hak = [&](const char* Nazwa) {
+    return [&Wywolane, Nazwa](int TowId, TQelSetOfIntegers* Zbior) {
+      Wywolane.push_back(std::string(Nazwa) + ":" + std::to_string(TowId) + (Zbior ? "+" : ""));
+    };
+  };
+  HLVRaportyTowaru.OnKontrakty = Hak("Kontrakty");
+  HLVRaportyTowaru.OnObrot = Hak("Obrot");
+  HLVRaportyTowaru.OnHistoriaZmianCen = Hak("HistoriaZmianCen");
+  struct TKoniec {
+    ~TKoniec() { HLVRaportyTowaru = {}; }
+  } Koniec;
+  const int Id = Wstaw("", "");
+  B.Prawo(10, false);
+  Otworz(Id);
+  F->OdswiezStan();
+  struct Przypadek {
+    const char* Przycisk;
+    bool Widoczny, Wlaczony;
+  } Przypadki[] = {{"Kontrakty", true, true},  // right 13
+                   {"Obrot", true, false},     // no right 10
+                   {"HistoriaZmianCen", true, false},
+                   {"Przychod", false, false},  // no report installed
+                   {"Rozchod", false, false},
+                   {"StanyNaSklepach", false, false}};
+  for (const auto& P : Przypadki) {
+    TMStatusButton* Przycisk = F->StatBar->FindButton(P.Przycisk);
+    ASSERT_NE(Przycisk, nullptr) << P.Przycisk;
+    EXPECT_EQ(Przycisk->Visible(), P.Widoczny) << P.Przycisk;
+    EXPECT_EQ(Przycisk->Enabled(), P.Wlaczony) << P.Przycisk;
+    EXPECT_EQ(F->PrzyciskKlikniety(Przycisk, true, true), P.Wlaczony) << P.Przycisk;
+  }
+  B.Prawo(10, true);
+  EXPECT_TRUE(F->PrzyciskKlikniety(F->StatBar->FindButton("Obrot"), true, true));
+  EXPECT_EQ(Wywolane, (std::vector<std::string>{"Kontrakty:" + std::to_string(Id), "Obrot:" + std::to_string(Id)}));
+  Otworz(-1);
+  F->OdswiezStan();
+  EXPECT_FALSE(F->StatBar->FindButton("Kontrakty")->Visible()) << "a new product";
+  EXPECT_FALSE(F->PrzyciskKlikniety(F->StatBar->FindButton("Kontrakty"), true, true));
+}
+
+TEST_F(FormularzTowaru, DeliveryHistoryAndPriceScheduleOpenFromThePricePage) {
+  std::vector<std::string> Okna;
+  HLVUslugiDokumentowTowaru.PokazHistorieDostaw = [&](TDmHLVTowar* Tw) {
+    Okna.push_back("dostawy:" + std::to_string(Tw->GetId()));
+  };
+  HLVUslugiDokumentowTowaru.PokazHarmonogramCen = [&](TDmHLVWDWykazy*, int TowId) {
+    Okna.push_back("hzc:" + std::to_string(TowId));
+  };
+  struct TKoniec {
+    ~TKoniec() { HLVUslugiDokumentowTowaru = {}; }
+  } Koniec;
+  const int Id = Wstaw("", "");
+  const int Usluga = Wstaw(", TypTowaru", ", 2");
+  auto Klik = [&](const char* Nazwa) {
+    F->PgCtrl->SetActivePage(F->TsCeny);
+    return F->PrzyciskKlikniety(F->StatBar->FindButton(Nazwa), true, true);
+  };
+  Otworz(Id);
+  EXPECT_TRUE(Klik("HistoriaDostaw"));
+  EXPECT_EQ(F->SbDostawy->Tag, 0);
+  EXPECT_TRUE(Klik("HZC"));
+  EXPECT_EQ(F->SbHZC->Tag, 0);
+  Otworz(Usluga);
+  EXPECT_FALSE(Klik("HistoriaDostaw")) << "a service has no deliveries";
+  EXPECT_TRUE(Klik("HZC"));
+  Otworz(-1);
+  EXPECT_FALSE(Klik("HistoriaDostaw"));
+  EXPECT_FALSE(Klik("HZC"));
+  EXPECT_EQ(Okna, (std::vector<std::string>{"dostawy:" + std::to_string(Id), "hzc:" + std::to_string(Id),
+                                           "hzc:" + std::to_string(Usluga)}));
+}
+
+TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
+  const int Id = Wstaw("", "");
+  const std::string MagId = B.Wartosc("insert into Magazyn (Nazwa) values ('Główny') returning MagId");
+  B.Sql("insert into Istw (TowId, MagId, StanMag) values (" + std::to_string(Id) + ", " + MagId + ", 5)");
+  std::vector<std::pair<int, int>> Pokazane;
+  HLVUslugiDokumentowTowaru.PokazPartie = [&](TDmHLVWDWykazy*, int TowId, int MagId) {
+    Pokazane.emplace_back(TowId, MagId);
+  };
+  struct TKoniec {
+    ~TKoniec() { HLVUslugiDokumentowTowaru = {}; }
+  } Koniec;
+  Otworz(Id);
+  auto Partie = [&] { return F->StatBar->FindButton("Partie"); };
+  F->OdswiezStan();
+  EXPECT_FALSE(Partie()->Visible()) << "a database without lots";
+  B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  B.Prawo(26, false);
+  F->OdswiezStan();
+  EXPECT_TRUE(Partie()->Visible());
+  EXPECT_FALSE(Partie()->Enabled()) << "no right to see the stock";
+  EXPECT_FALSE(F->PrzyciskKlikniety(Partie(), true, true));
+  B.Prawo(26, true);
+  F->OdswiezStan();
+  EXPECT_TRUE(Partie()->Enabled());
+  EXPECT_TRUE(F->PrzyciskKlikniety(Partie(), true, true));
+  F->PgCtrl->SetActivePage(F->TsStany);
+  F->AktywujKontrolke(F->GrStany);
+  EXPECT_TRUE(F->PrzyciskKlikniety(Partie(), true, true));
+  EXPECT_EQ(Pokazane, (std::vector<std::pair<int, int>>{{Id, -1}, {Id, std::stoi(MagId)}}));
+  Otworz(-1);
+  F->OdswiezStan();
+  EXPECT_FALSE(Partie()->Visible());
+  EXPECT_FALSE(F->PrzyciskKlikniety(Partie(), true, true));
+}
+
+TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
+  ZainstalujWykazKontrahentow();
+  ZainstalujWykazTowarow();
+  const std::string Prod =
+      B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia', 1) returning KontrId");
+  B.Sql("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia', 1)");
+  const int Butelka = Wstaw(", TypTowaru", ", 1");
+  const int Skrzynka = Wstaw(", TypTowaru", ", 1");
+  B.Sql("update Towar set Kod = '20000000000' || TowId, Nazwa = 'Opak ' || TowId where TowId in (" +
+        std::to_string(Butelka) + ", " + std::to_string(Skrzynka) + ")");
+  Otworz(Butelka);
+  auto Wybierz = [&](const char* Przycisk, std::string* Wiersze = nullptr) {
+    hlvtest::WykazZKontrolkami([=](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
+      if (Wiersze) *Wiersze = R.Komorka(0, 0) + "|" + R.Komorka(0, 1);
+      R.Ustaw(0);
+      R.Klik(Przycisk);
+    });
+  };
+  // The producer picker offers producers; Enter stays on the field.
+  std::string Wiersze;
+  Wybierz("OK", &Wiersze);
+  bool Dalej = true;
+  F->ObsluzEnter(F->EdProducent, Dalej, false);
+  EXPECT_EQ(Wiersze, "Mleczarnia|");
+  EXPECT_EQ(T->GetProducent(), std::stoi(Prod));
+  EXPECT_EQ(F->EdProducent->GetText(), "Mleczarnia");
+  EXPECT_FALSE(Dalej);
+  Wybierz("Wszystko");
+  F->SbProducent->Click();
+  EXPECT_EQ(T->GetProducent(), -1);
+  EXPECT_EQ(F->EdProducent->GetText(), "");
+
+  // The packaging picker offers packaging other than the product itself.
+  Wybierz("OK", &Wiersze);
+  F->SbPowiazanie->Click();
+  EXPECT_EQ(Wiersze.substr(Wiersze.find('|')), "|") << Wiersze;
+  EXPECT_EQ(T->GetOpakId(), Skrzynka);
+  EXPECT_EQ(F->EdPowiazanie->GetText(), "Opak " + std::to_string(Skrzynka));
+  Wybierz("Wszystko");
+  F->SbPowiazanie->Click();
+  EXPECT_EQ(T->GetOpakId(), -1);
+
+  // The set name goes into the description the parameter names; a choice
+  // moves Enter on.
+  Parametr(49, 2);
+  std::string Szukany;
+  HLVWybierzKompletZListy = [&](TDmHLVWDWykazy*, std::string& Nazwa) {
+    Szukany = Nazwa;
+    Nazwa = "Zestaw A";
+    return true;
+  };
+  Otworz(Butelka);
+  Wpisz(F->EdOpis2, "Zest");
+  Dalej = true;
+  F->ObsluzEnter(F->EdOpis2, Dalej, false);
+  EXPECT_EQ(Szukany, "Zest");
+  EXPECT_EQ(T->GetOpis2(), "Zestaw A");
+  EXPECT_EQ(F->EdOpis2->GetText(), "Zestaw A");
+  EXPECT_TRUE(Dalej);
+  Dalej = true;
+  F->ObsluzEnter(F->EdOpis1, Dalej, false);  // not the set's description: committed as typed
+  EXPECT_TRUE(Dalej);
+  HLVWybierzKompletZListy = [](TDmHLVWDWykazy*, std::string&) { return false; };
+  F->ObsluzEnter(F->EdOpis2, Dalej, false);
+  EXPECT_FALSE(Dalej);
+  HLVWybierzKompletZListy = nullptr;
+}
+
+TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning) {
+  ZainstalujOknaSlownikowPodstawowych();
+  // The picker with the assortment tree is not built here; the plain list stands in.
+  HLVWykazAsortymentowZDrzewkiem = HLVWykazAsortymentow;
+  const std::string Pieczywo = B.Wartosc("insert into Asort (Nazwa) values ('Pieczywo') returning AsId");
+  HLVAsortymentyRegulLojalnosci = [&](TDmHLVWDWykazy*, bool, TQelSetOfIntegers* A) { A->Add(std::stoi(AsId)); };
+  struct TKoniec {
+    ~TKoniec() {
+      HLVAsortymentyRegulLojalnosci = nullptr;
+      HLVWykazAsortymentowZDrzewkiem = nullptr;
+    }
+  } Koniec;
+  Otworz(Wstaw("", ""));
+  auto Wybierz = [&](const std::string& Nazwa) {
+    hlvtest::WykazZKontrolkami([=](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
+      for (int W = 0; W < 2; ++W)
+        if (R.Komorka(0, W) == Nazwa) R.Ustaw(W);
+      R.Klik("OK");
+    });
+  };
+  Wybierz("Pieczywo");
+  Application->MessageBoxAnswers = {IDNO};
+  bool Dalej = true;
+  F->ObsluzEnter(F->EdAsortyment, Dalej, false);
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Ostrzeżenie");
+  EXPECT_EQ(std::to_string(T->GetAsId()), AsId);
+  EXPECT_FALSE(Dalej);
+  Wybierz("Pieczywo");
+  Application->MessageBoxAnswers = {IDYES};
+  F->ObsluzEnter(F->EdAsortyment, Dalej, false);
+  EXPECT_EQ(std::to_string(T->GetAsId()), Pieczywo);
+  EXPECT_EQ(F->EdAsortyment->GetText(), "Pieczywo");
+  EXPECT_TRUE(Dalej);
+  const size_t Komunikatow = Application->MessageBoxes.size();
+  Wybierz("Nabiał");
+  F->SbAsortyment->Click();
+  EXPECT_EQ(std::to_string(T->GetAsId()), AsId);
+  EXPECT_EQ(Application->MessageBoxes.size(), Komunikatow) << "asked once per card";
+}
+
+TEST_F(FormularzTowaru, SideButtonsShowTheirActivePictureWhileTheirFieldHasTheFocus) {
+  Otworz(Wstaw(", Producent", ", " + B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('M', 1) returning KontrId")));
+  struct Przypadek {
+    TWinControl* Pole;
+    int Przycisk, Obraz;
+  } Przypadki[] = {{F->EdNazwa, 0, 0},     {F->EdNazwa, 2, 2},      {F->CbJM, 2, 3},
+                   {F->CbJM, 3, 2},        {F->CbKategoria, 3, 3},  {F->EdProducent, 0, 1},
+                   {F->EdPowiazanie, 1, 1}, {F->EdPowiazanie, 0, 0}};
+  for (const auto& P : Przypadki) {
+    F->AktywujKontrolke(P.Pole);
+    F->OdswiezStan();
+    EXPECT_EQ(F->FIkonyPrzyciskow[P.Przycisk], P.Obraz) << P.Pole->Name() << " " << P.Przycisk;
+  }
+  // The active picture is drawn in colour, the idle one in black.
+  F->AktywujKontrolke(F->EdProducent);
+  F->OdswiezStan();
+  EXPECT_EQ(F->SbKasujProducenta->Glyph()->Canvas()->Pixels(8, 8), clRed);
+  EXPECT_EQ(F->SbKasujPowiazanie->Glyph()->Canvas()->Pixels(8, 8), clBlack);
+  EXPECT_EQ(F->SbKasujProducenta->Glyph()->Width(), 32);
+}
+
+TEST_F(FormularzTowaru, TheNameFieldOfAnArticlesProductHoldsItsSize) {
+  Parametr(59, 1);
+  const std::string ArtId =
+      B.Wartosc("insert into Artykul (Nazwa, ArtNazwa) values ('Koszula', 'Koszula') returning ArtId");
+  const int Id = Wstaw(", ArtId", ", " + ArtId);
+  B.Sql("update Towar set Nazwa = 'Koszula M' where TowId = " + std::to_string(Id));
+  Otworz(Id);
+  EXPECT_EQ(F->FTrybArtykulu, 2);
+  EXPECT_TRUE(F->EdArtykul->Visible() && F->SbPokazArtykul->Visible() && F->SplitNazwa->Visible());
+  EXPECT_EQ(F->EdArtykul->GetText(), "Koszula");
+  EXPECT_EQ(F->EdNazwa->GetText(), "M");
+  EXPECT_EQ(F->PanNazwa->Left(), F->SplitNazwa->Left() + F->SplitNazwa->Width());
+  Wpisz(F->EdNazwa, " XL ");
+  EXPECT_EQ(T->GetNazwa(), "Koszula XL");
+  EXPECT_EQ(F->EdNazwa->GetText(), "XL");
+  // A typed full name gives the size, and the name follows it.
+  Wpisz(F->EdNazwa, "KOSZULA  S");
+  EXPECT_EQ(F->EdNazwa->GetText(), "S");
+  EXPECT_EQ(T->GetNazwa(), "Koszula S");
+  EXPECT_EQ(F->EdNazwa->Color(), clWindow);
+  ASSERT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Nazwa from Towar where TowId = " + std::to_string(Id)), "Koszula S");
+
+  // A name that does not follow the article shows whole, in light red.
+  B.Sql("update Towar set Nazwa = 'Bluzka' where TowId = " + std::to_string(Id));
+  Otworz(Id);
+  EXPECT_EQ(F->EdNazwa->GetText(), "Bluzka");
+  EXPECT_EQ(F->EdNazwa->Color(), TColor(0x00E7E7FF));
+  // Without an article only its button shows; without articles nothing does.
+  Otworz(Wstaw("", ""));
+  EXPECT_EQ(F->FTrybArtykulu, 1);
+  EXPECT_TRUE(F->SbArtykul->Visible());
+  EXPECT_FALSE(F->EdArtykul->Visible());
+  EXPECT_EQ(F->PanNazwa->Left(), F->SbArtykul->Width());
+  Parametr(59, 0);
+  Otworz(Id);
+  EXPECT_EQ(F->FTrybArtykulu, 0);
+  EXPECT_FALSE(F->PanArtykul->Visible());
+  EXPECT_EQ(F->PanNazwa->Left(), 0);
+  EXPECT_EQ(F->EdNazwa->GetText(), "Bluzka");
+}
+
+TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
+  hlvtest::TempDir Dir;
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() {
+      unsetenv("HLV_REGISTRY_USER");
+      unsetenv("HLV_REGISTRY_MACHINE");
+      HLVWybierzZdjecie = nullptr;
+    }
+  } Koniec;
+  const int Id = Wstaw("", "");
+  Otworz(Id);
+  EXPECT_FALSE(F->SbZdjecie->Visible()) << "no photo folder";
+  std::filesystem::copy_file(HLV_FIXTURES_DIR "/backoffice/framework/zdjecie.jpg", Dir.Path() + "/foto.jpg");
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(R.OpenKey(HLVKluczRejestru + "\\Bazy\\" + B.Wykazy()->BazaDanych->NazwaPolaczenia, true));
+    R.WriteString("Zdjecia", Dir.Path());
+  }
+  Otworz(Id);
+  ASSERT_TRUE(F->SbZdjecie->Visible());
+  EXPECT_EQ(F->LblZdjecie->Caption(), "<nie wybrano zdjęcia>");
+  bool Wybor = false;
+  HLVWybierzZdjecie = [&](TDmHLVWDWykazy*, std::string& Plik, bool W) {
+    Wybor = W;
+    Plik = "foto.jpg";
+    return true;
+  };
+  EXPECT_TRUE(F->PrzyciskKlikniety(F->StatBar->FindButton("Zdjecie"), true, true));
+  EXPECT_TRUE(Wybor);
+  EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
+  EXPECT_EQ(F->LblZdjecie->Caption(), "foto.jpg");
+  EXPECT_TRUE(F->Image->Stretch());
+  ASSERT_TRUE(Zapisz());
+  // A file that is gone shows its read error; without the right the chooser only shows.
+  std::filesystem::remove(Dir.Path() + "/foto.jpg");
+  B.Prawo(11, false);
+  Otworz(Id);
+  EXPECT_EQ(F->LblZdjecie->Caption(), "<błąd odczytu zdjęcia>");
+  EXPECT_FALSE(F->Image->Stretch());
+  HLVWybierzZdjecie = [&](TDmHLVWDWykazy*, std::string&, bool W) {
+    Wybor = W;
+    return false;
+  };
+  F->SbZdjecie->Click();
+  EXPECT_FALSE(Wybor);
+  EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
+}
+
+TEST_F(FormularzTowaru, TheArticleFieldsWidthIsKeptInTheRegistry) {
+  hlvtest::TempDir Dir;
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
+  } Koniec;
+  Otworz(Wstaw("", ""));
+  F->FSzerokoscArtykulu = 250;
+  F->ZapiszUstawieniaFormularza("Formularze\\Towar");
+  TRegistry R;
+  R.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\Formularze\\Towar"));
+  EXPECT_EQ(R.ReadInteger("ArtWidth"), 250);
+  Otworz(Wstaw("", ""));
+  EXPECT_EQ(F->FSzerokoscArtykulu, 400);
+  F->WczytajUstawieniaFormularza("Formularze\\Towar");
+  EXPECT_EQ(F->FSzerokoscArtykulu, 250);
 }
 
 // ---------------------------------------------------------------- grids and code reader
@@ -705,17 +1353,49 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
   Otworz(-1);
   T->SetNazwa("Jogurt naturalny kremowy 400 g");
   F->DaneDoKontrolek();
+  // Lots in use, a supplier and a producer, and a head-office margin band.
+  B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
+    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
+    P->Nazwy = {"Bez partii", "FIFO"};
+    return P;
+  };
+  const std::string Dostawca =
+      B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia Nabiału', 1) returning KontrId");
+  const std::string Producent =
+      B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia Łąka', 1) returning KontrId");
   for (bool Centrala : {false, true}) {
     Flagi.clear();
     if (Centrala) Flagi.insert("ZarzTowK");
-    Otworz(Wstaw(", CenaDet, CenaHurt, CenaEw", ", 4.99, 4.50, 3.20"));
+    const int Id = Wstaw(", CenaDet, CenaHurt, CenaEw, ObslugaPartii, Producent", ", 4.99, 4.50, 3.20, 1, " + Producent);
+    B.Sql("update Towar set Kod = '20000000000' || TowId where TowId = " + std::to_string(Id));
+    B.Sql("insert into Dostawca (KontrId, TowId) values (" + Dostawca + ", " + std::to_string(Id) + ")");
+    B.Sql("insert into Notatki (TowId, Kolejnosc, Tekst) values (" + std::to_string(Id) +
+          ", 11, '3;0;40.00;60.00;N;50.00;N')");
+    Otworz(Id);
     for (int I = 0; I < F->PgCtrl->PageCount(); ++I) {
       TTabSheet* Z = F->PgCtrl->Pages(I);
       if (!Z->TabVisible()) continue;
       F->PgCtrl->SetActivePage(Z);
-      EXPECT_TRUE(GrabToPng(F.get(), "Fhlvfmtw_" + Z->Name().substr(2) + ".png"));
+      if (Z == F->TsDostawcy) F->AktywujKontrolke(F->EdProducent);
+      F->OdswiezStan();
+      EXPECT_TRUE(GrabToPng(F.get(), std::string("Fhlvfmtw_") + (Centrala ? "centrala_" : "") + Z->Name().substr(2) +
+                                         ".png"));
     }
   }
+  HLVWczytajNazwyProfiliPrtMag = nullptr;
+  // A size of an article: the article's field, its buttons and the size.
+  Flagi.clear();
+  Parametr(59, 1);
+  const std::string ArtId =
+      B.Wartosc("insert into Artykul (Nazwa, ArtNazwa) values ('Jogurt naturalny', 'Jogurt naturalny') returning ArtId");
+  const int Rozmiar = Wstaw(", ArtId", ", " + ArtId);
+  B.Sql("update Towar set Nazwa = 'Jogurt naturalny 400 g', Kod = '2000000000091' where TowId = " +
+        std::to_string(Rozmiar));
+  Otworz(Rozmiar);
+  F->AktywujKontrolke(F->EdNazwa);
+  F->OdswiezStan();
+  EXPECT_TRUE(GrabToPng(F.get(), "Fhlvfmtw_artykul.png"));
 }
 
 }  // namespace
