@@ -1,5 +1,6 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
+#include "backoffice/dictionaries/articles/Fhlvwyar.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -40,6 +41,7 @@ void HLVZarejestrujSlowniki() {
   ZainstalujWykazTowarow();
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
+  ZainstalujOknaArtykulow();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(
