@@ -62,12 +62,15 @@ TFmHLVZdjecie::TFmHLVZdjecie(TComponent* owner, bool wybor, TDmHLVWDWykazy* wyka
   S->SetName("NazwaPliku");
   S->SetTitle("Dostępne pliki");
   S->SetTitleAlignment(maCenter);
+  S->SetAlignment(maLeftTop);
   S->SetAllowClick(false);
   S->SetMinSize(50);
   S->SetSize(150);
   GrZnajdz = new TMTextGrid(this);
   GrZnajdz->SetName("GrZnajdz");
   GrZnajdz->SetParent(PanLista);
+  // Below the header: top-aligned controls stack in the order of their tops.
+  GrZnajdz->SetTop(HdLista->Height());
   GrZnajdz->SetAlign(alTop);
   GrZnajdz->SetMode(mgmStatic);
   GrZnajdz->SetHeader(HdLista);
@@ -111,6 +114,7 @@ TFmHLVZdjecie::~TFmHLVZdjecie() { TimerKasowaniePrzeszukiwarki->SetEnabled(false
 bool TFmHLVZdjecie::WczytajListePlikow(const std::string& biezacy) {
   Pliki->Clear();
   Wybrany = -1;
+  Pokazany = -2;
   if (!Wykazy->PobierzKatalogZdjec(&Katalog)) {
     Application->MessageBox("Nie skonfigurowano poprawnie katalogu zdjęć.", "Obsługa zdjęć wyłączona",
                             MB_OK | MB_ICONWARNING);
@@ -128,6 +132,10 @@ bool TFmHLVZdjecie::WczytajListePlikow(const std::string& biezacy) {
 }
 
 void TFmHLVZdjecie::PokazZdjecie() {
+  // The grid reports a selection again when it is filled; a file is read,
+  // and its error shown, once per selection.
+  if (Wybrany == Pokazany) return;
+  Pokazany = Wybrany;
   Image->SetAutoSize(false);
   Image->SetCenter(false);
   Image->SetStretch(true);

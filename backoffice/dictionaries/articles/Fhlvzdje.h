@@ -37,6 +37,7 @@ class TFmHLVZdjecie : public TFmHLVWDDlgBase {
   std::string Katalog;
   std::unique_ptr<TStringList> Pliki;  // sorted, case ignored, no duplicates
   int Wybrany = -1;
+  int Pokazany = -2;  // the index whose picture shows now; -2 none yet
   std::string TekstSzukania;
   TDateTime CzasSzukania = 0;
   bool Kursor = false;
