@@ -97,8 +97,12 @@ TFmHLVNoweRozmiary::TFmHLVNoweRozmiary(TComponent* owner, TDmHLVArtykul* artykul
 }
 
 TFmHLVNoweRozmiary::~TFmHLVNoweRozmiary() {
-  Towary.clear();
+  // The panel's editors hand their last values over as they go: they must
+  // not reach the products any more.
+  Parametry->OnPobierzWartosc = nullptr;
+  Parametry->OnUstawWartosc = nullptr;
   Parametry.reset();
+  Towary.clear();
   Kategoria.reset();
 }
 
