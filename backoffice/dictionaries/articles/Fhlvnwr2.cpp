@@ -34,6 +34,7 @@ TFmHLVNoweRozmiary2::TFmHLVNoweRozmiary2(TComponent* owner, TQelSetOfIntegers* z
   HdRozmiary->SetName("HdRozmiary");
   HdRozmiary->SetParent(Pan);
   HdRozmiary->SetAlign(alTop);
+  HdRozmiary->SetFloatingTitles(true);
   for (TMSection* S : {KolumnaWykazu(HdRozmiary, "Rozmiar", "Rozmiar", 120, maLeftTop, true),
                        KolumnaWykazu(HdRozmiary, "Kod", "Kod główny", 160, maLeftTop, true),
                        KolumnaWykazu(HdRozmiary, "Postfix", "Końcówka nazwy", 200, maLeftTop, true)})

@@ -115,6 +115,7 @@ struct NoweRozmiary : ::testing::Test {
     // window stands in for it.
     HLVWykazAsortymentowZDrzewkiem = HLVWykazAsortymentow;
     for (int N : {11, 12, 13, 26}) B.Prawo(N, true);
+    B.Wykazy()->WczytajParametry();
     Parametr(59, "1");
     B.Sql("insert into Vat (Stawka) values (2300), (800)");
     Parametr(26, "23");
