@@ -80,11 +80,13 @@ const TKolumnaRozmiaru Kolumny[] = {
 
 bool Prawo(TDmHLVWDWykazy* w, int nr) { return w->BazaDanych->GetUprawnienia().test(size_t(nr)); }
 
-// The buffer takes the products changed since its last load (all of them
-// the first time), reporting to the progress window.
-void WczytajZmianyBufora(TDmHLVWDWykazy* w, TFmHLVProgress* postep) {
+std::string Klucz(TMSection* s) { return AnsiUpperCase(Trim(s->Name())); }
+
+}  // namespace
+
+void WczytajZmianyBufora(TDmHLVWDWykazy* wykazy, TFmHLVProgress* postep) {
   UstawProgressTekst1(postep, "Odświeżanie bufora towarów");
-  THLVBuforTowarow* B = w->BuforTowarow.Utworzony();
+  THLVBuforTowarow* B = wykazy->BuforTowarow.Utworzony();
   const THLVPostepBufora Postep = [](void* Okno, int, const std::string& Tekst) {
     UstawProgressTekst3(static_cast<TFmHLVProgress*>(Okno), Tekst);
   };
@@ -93,10 +95,6 @@ void WczytajZmianyBufora(TDmHLVWDWykazy* w, TFmHLVProgress* postep) {
   else
     B->WczytajWszystko(sstTowId, Postep, postep);
 }
-
-std::string Klucz(TMSection* s) { return AnsiUpperCase(Trim(s->Name())); }
-
-}  // namespace
 
 TFmHLVFormularzArtykulu::TFmHLVFormularzArtykulu(TComponent* owner, TDmHLVArtykul* artykul)
     : TFmHLVFormularzElementu(owner, artykul) {

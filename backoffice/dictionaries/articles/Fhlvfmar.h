@@ -11,6 +11,8 @@
 
 class TDmHLVArtykul;
 class TDmHLVListaTowarow;
+class TDmHLVWDWykazy;
+class TFmHLVProgress;
 class TEdit;
 class TImage;
 class TLabel;
@@ -88,3 +90,7 @@ class TFmHLVFormularzArtykulu : public TFmHLVFormularzElementu {
   void DodajWybraneZListy();
   void OdswiezNaglowek();
 };
+
+// The product buffer takes the products changed since its last load (all of
+// them the first time), its texts going to the progress window.
+void WczytajZmianyBufora(TDmHLVWDWykazy* wykazy, TFmHLVProgress* postep);

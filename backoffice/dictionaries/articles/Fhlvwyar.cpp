@@ -113,15 +113,7 @@ std::string TFmHLVWykazArtykulow::SpecjalneBlokady() {
 }
 
 void TFmHLVWykazArtykulow::WykonajOdswiezanie(TFmHLVProgress* postep) {
-  UstawProgressTekst1(postep, "Odświeżanie bufora towarów");
-  THLVBuforTowarow* Bufor = GetWykazy()->BuforTowarow.Utworzony();
-  const THLVPostepBufora Postep = [](void* Okno, int, const std::string& Tekst) {
-    UstawProgressTekst3(static_cast<TFmHLVProgress*>(Okno), Tekst);
-  };
-  if (Bufor->Wczytany())
-    Bufor->WczytajZmiany(Postep, postep);
-  else
-    Bufor->WczytajWszystko(sstTowId, Postep, postep);
+  WczytajZmianyBufora(GetWykazy(), postep);
   TDmHLVListaArtykulow* L = PobierzListeArtykulow();
   L->UstawOknoPostepu(postep);
   try {
