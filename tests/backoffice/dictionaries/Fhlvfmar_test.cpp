@@ -19,6 +19,7 @@
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk.h"
+#include "backoffice/framework/Fkolkonf.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
@@ -162,6 +163,49 @@ TEST_F(Artykuly, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
     return F->ModalResult();
   });
   EXPECT_FALSE(A->Edytuj());
+  EXPECT_TRUE(Application->ModalAnswers.empty());
+}
+
+TEST_F(Artykuly, ColumnsAndSortStayWithTheUserAndMarginsNeedTheirRight) {
+  Towary(101, 103, "31");
+  auto A = Artykul(31);
+  Okno<TFmHLVFormularzArtykulu>([&](TFmHLVFormularzArtykulu* F) {
+    // The columns dialog works on the card's header against the designed one.
+    Okno<TFmHLVKonfiguracjaKolumn>([](TFmHLVKonfiguracjaKolumn* K) {
+      EXPECT_EQ(K->KolumnyDomyslne->Count(), 27);
+      for (const char* N : {"Marza", "CenaDet"}) K->GetKolumny()->Find(N)->SetActive(true);
+      EXPECT_TRUE(Klik(K, "OK"));
+      return K->ModalResult();
+    });
+    EXPECT_TRUE(Klik(F, "Kolumny"));
+    TDmHLVListaTowarow* L = A->GetListaRozmiarow();
+    EXPECT_TRUE(F->HdRozmiary->Sections()->Find("CenaDet")->Active());
+    EXPECT_TRUE(L->FZbiorKolumn.test(11));
+    EXPECT_TRUE(L->FZbiorKolumn.test(4));
+    F->HdRozmiarySectionClick(F->HdRozmiary, F->HdRozmiary->Sections()->Find("Kod"), mbLeft, TShiftState());
+    F->HdRozmiarySectionClick(F->HdRozmiary, F->HdRozmiary->Sections()->Find("Kod"), mbLeft, TShiftState());
+    EXPECT_FALSE(L->SortowanieRosnace);
+    EXPECT_TRUE(Klik(F, "Anuluj"));
+    return F->ModalResult();
+  });
+  A->Edytuj();
+  // Opened again, without the purchase-price right: the layout and the sort
+  // are back, the margin stays shown but is not loaded.
+  B.Prawo(13, false);
+  auto A2 = Artykul(31);
+  Okno<TFmHLVFormularzArtykulu>([&](TFmHLVFormularzArtykulu* F) {
+    TDmHLVListaTowarow* L = A2->GetListaRozmiarow();
+    EXPECT_EQ(L->PoleSortowania, "Kod");
+    EXPECT_FALSE(L->SortowanieRosnace);
+    EXPECT_TRUE(F->HdRozmiary->Sections()->Find("Marza")->Active());
+    EXPECT_FALSE(L->FZbiorKolumn.test(4));
+    EXPECT_TRUE(L->FZbiorKolumn.test(11));
+    L->SetPozycja(0);
+    EXPECT_EQ(L->GetBiezaceId(), 103);
+    EXPECT_TRUE(Klik(F, "Anuluj"));
+    return F->ModalResult();
+  });
+  A2->Edytuj();
   EXPECT_TRUE(Application->ModalAnswers.empty());
 }
 
