@@ -270,6 +270,10 @@ TEST_F(Artykuly, ChosenProductsJoinUpToAHundredSizesWithTheLowestSizesCommonFiel
   // The first product of an article without sizes is taken as it is.
   Towary(201, 205, "null", "5");
   B.Sql("update Towar set CenaDet = 7, Opis1 = 'pierwszy' where TowId = 205");
+  // The head office fixes the description of its own products (those with
+  // a central code): 202's stays.
+  B.Wykazy()->CfgReplTow->ParamByName("Opis1")->SetValue("2");
+  B.Sql("update Towar set CKU = 'C202', Opis1 = 'centralny' where TowId = 202");
   auto A = Artykul(33);
   auto Dodaj = [](TFmHLVFormularzArtykulu* F) {
     Application->PopupAnswers.push_back([](TPopupMenu* M) {
@@ -305,10 +309,9 @@ TEST_F(Artykuly, ChosenProductsJoinUpToAHundredSizesWithTheLowestSizesCommonFiel
   A->Edytuj();
   EXPECT_EQ(Rozmiarow(33), 3);
   EXPECT_EQ(B.Wartosc("select CenaDet from Towar where TowId = 205")[0], '7');
-  for (int Id : {201, 202}) {
-    EXPECT_EQ(B.Wartosc("select CenaDet from Towar where TowId = " + S(Id))[0], '7') << Id;
-    EXPECT_EQ(B.Wartosc("select Opis1 from Towar where TowId = " + S(Id)), "pierwszy") << Id;
-  }
+  for (int Id : {201, 202}) EXPECT_EQ(B.Wartosc("select CenaDet from Towar where TowId = " + S(Id))[0], '7') << Id;
+  EXPECT_EQ(B.Wartosc("select Opis1 from Towar where TowId = 201"), "pierwszy");
+  EXPECT_EQ(B.Wartosc("select Opis1 from Towar where TowId = 202"), "centralny");
   EXPECT_EQ(B.Wartosc("select CenaDet from Towar where TowId = 203")[0], '5');
 
   // 98 sizes: three more are too many, two are not.
