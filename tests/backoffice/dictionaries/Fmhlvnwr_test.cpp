@@ -420,3 +420,28 @@ TEST_F(NoweRozmiary, ACategoryWithoutASizeParameterPreparesOneProductNamedByTheF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoweRozmiary, InAHeadOfficeEachSavedSizeTakesTheNextFreeCentralCode) {
+  B.Wykazy()->CentralaSieci = true;
+  Parametr(224, "0");
+  Parametr(234, "P");
+  B.Sql("insert into Towar (Nazwa, Kod, CKU, Stawka) values ('Inny', '5900000000017', 'P000001', 2300)");
+  WybierzWszystko();
+  Okno<TFmHLVNoweRozmiary>([](TFmHLVNoweRozmiary* O) { return static_cast<int>(Klik(O, "OK") ? mrOk : mrCancel); });
+  Okno<TFmHLVNoweRozmiary2>([](TFmHLVNoweRozmiary2* O) {
+    for (int W : {0, 1}) {
+      bool Dol = false;
+      O->GrRozmiaryButtonClick(O->GrRozmiary, 0, W, Dol);
+    }
+    EXPECT_TRUE(Klik(O, "OK"));
+    return O->ModalResult();
+  });
+  auto A = Artykul();
+  EXPECT_EQ(DodajNoweRozmiary(A.get()), 2);
+  EXPECT_EQ(B.Wartosc("select string_agg(trim(CKU), ',' order by CKU) from Towar where ArtId = " + S(Art)),
+            "P000002,P000003");
+}
+
+}  // namespace
