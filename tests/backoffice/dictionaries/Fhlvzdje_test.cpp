@@ -16,6 +16,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelerror.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -202,6 +203,35 @@ TEST_F(ZdjecieTowaru, TypingSearchesTheNamesAndKeepsOnlyWhatMatched) {
     return static_cast<int>(mrCancel);
   });
   EXPECT_FALSE(WybierzZdjecie(B.Wykazy(), Plik, true));
+}
+
+TEST_F(ZdjecieTowaru, TheSearchClearsAfterTheListsTimeoutAndItsCursorBlinks) {
+  double Sekundy = 0;
+  SetNowFunction([&Sekundy] { return TDateTime(45000.0 + Sekundy / SecsPerDay); });
+  std::string Plik;
+  Okno([&Sekundy](TFmHLVZdjecie* O) {
+    EXPECT_TRUE(O->TimerKasowaniePrzeszukiwarki->Enabled());
+    EXPECT_EQ(O->TimerKasowaniePrzeszukiwarki->Interval(), 300u);
+    O->AktywujKontrolke(O->GrLista);
+    Application->ProcessMessages();
+    char Z = 'c';
+    O->GrListaKeyPress(O->GrLista, Z);
+    EXPECT_EQ(O->TekstSzukania, "c");
+    EXPECT_EQ(Screen->ActiveForm(), O);
+    if (Screen->ActiveForm() != O) return static_cast<int>(mrCancel);
+    const bool Kursor = O->Kursor;
+    Sekundy = 9;  // within the ten seconds the lists share
+    O->TimerKasowaniePrzeszukiwarkiTimer(O);
+    EXPECT_EQ(O->Kursor, !Kursor);
+    EXPECT_EQ(O->TekstSzukania, "c");
+    Sekundy = 10.5;
+    O->TimerKasowaniePrzeszukiwarkiTimer(O);
+    EXPECT_EQ(O->TekstSzukania, "");
+    EXPECT_EQ(O->GrLista->SelRow(), 3);  // the row found stays
+    return static_cast<int>(mrCancel);
+  });
+  EXPECT_FALSE(WybierzZdjecie(B.Wykazy(), Plik, true));
+  SetNowFunction(nullptr);
 }
 
 TEST_F(ZdjecieTowaru, PreviewShowsAWiderPictureWithoutListOrOk) {
