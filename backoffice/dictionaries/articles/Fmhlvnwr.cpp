@@ -383,7 +383,7 @@ struct TKreator {
         T->MarzaZAsortymentu = false;
         if (ZeZwyklymKursorem([&] { return T->Edytuj(); })) {
           Zapisany = true;
-          if (T->GetArtId() == Artykul->GetId()) {
+          if (!T->CzyNowy() && T->GetArtId() == Artykul->GetId()) {
             Wzorzec = TDmHLVWDBase::Utworz<TDmHLVTowar>(W);
             Wzorzec->Wczytaj(T->GetId());
           } else if (T->GetKatId() != KatId) {

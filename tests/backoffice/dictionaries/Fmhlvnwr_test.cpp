@@ -445,3 +445,37 @@ TEST_F(NoweRozmiary, InAHeadOfficeEachSavedSizeTakesTheNextFreeCentralCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoweRozmiary, ASizeCompletedInItsCardBecomesThePatternOfTheSizesAfterIt) {
+  WybierzWszystko();
+  Okno<TFmHLVNoweRozmiary>([](TFmHLVNoweRozmiary* O) { return static_cast<int>(Klik(O, "OK") ? mrOk : mrCancel); });
+  std::string Kod;
+  Okno<TFmHLVNoweRozmiary2>([&Kod](TFmHLVNoweRozmiary2* O) {
+    Kod = Tekst(O, 1, 0);
+    O->GrRozmiaryAcceptText(O->GrRozmiary, 1, 0, "", 0);
+    for (int W : {0, 1, 2}) {
+      bool Dol = false;
+      O->GrRozmiaryButtonClick(O->GrRozmiary, 0, W, Dol);
+    }
+    EXPECT_TRUE(Klik(O, "OK"));
+    return O->ModalResult();
+  });
+  // The user completes the card: the code, and a description of the model.
+  Okno<TFmHLVFormularzElementu>([&Kod](TFmHLVFormularzElementu* F) {
+    auto* T = dynamic_cast<TDmHLVTowar*>(F->Element);
+    if (!T) return static_cast<int>(mrCancel);
+    T->SetKod(Kod);
+    T->SetOpis1("skóra naturalna");
+    T->Zapisz();
+    return static_cast<int>(mrOk);
+  });
+  auto A = Artykul();
+  EXPECT_EQ(DodajNoweRozmiary(A.get()), 3);
+  EXPECT_EQ(Bledy.size(), 1u);
+  EXPECT_EQ(B.Liczba("select count(*) from Towar where Opis1 = 'skóra naturalna' and ArtId = " + S(Art)), 3);
+  EXPECT_TRUE(Application->ModalAnswers.empty());
+}
+
+}  // namespace
