@@ -159,6 +159,20 @@ TEST_F(Artykuly, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
     F->ObsluzEnter(F->GrRozmiary, Dalej, false);
     EXPECT_FALSE(Dalej);
     EXPECT_EQ(Karta, "102");
+
+    // Dodaj offers new cards by the wizard: sizes without a category and no
+    // category chosen give one card, cancelled here.
+    std::vector<std::string> Pozycje;
+    Application->PopupAnswers.push_back([&Pozycje](TPopupMenu* M) {
+      for (int I = 0; I < M->Items()->Count(); ++I) Pozycje.push_back(M->Items()->Items(I)->Caption);
+      return M->Items()->Items(0);
+    });
+    Okno<TFmHLVWykazElementow>([](TFmHLVWykazElementow*) { return static_cast<int>(mrCancel); });
+    Okno<TFmHLVFormularzElementu>([](TFmHLVFormularzElementu*) { return static_cast<int>(mrCancel); });
+    EXPECT_TRUE(Klik(F, "Dodaj"));
+    EXPECT_EQ(Pozycje, (std::vector<std::string>{"&Nowe rozmiary - załóż nowe karty towarów",
+                                                 "Dodaj rozmiary &wybrane z listy towarów"}));
+    EXPECT_EQ(L->GetLiczbaElementow(), 2);
     EXPECT_TRUE(Klik(F, "Anuluj"));
     return F->ModalResult();
   });
