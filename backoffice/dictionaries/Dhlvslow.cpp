@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
 #include "backoffice/dictionaries/articles/Fhlvastr.h"
+#include "backoffice/dictionaries/articles/Fhlvwyar.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -42,6 +43,7 @@ void HLVZarejestrujSlowniki() {
   ZainstalujDrzewkoAsortymentow();
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
+  ZainstalujOknaArtykulow();
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(

@@ -20,6 +20,8 @@ int BazaDlaOkien::Liczba(const std::string& Zapytanie) { return D->W.Count(Zapyt
 
 void BazaDlaOkien::Towary() { D->WczytajTowary(); }
 
+void BazaDlaOkien::KatalogZdjec(const std::string& Katalog) { D->W.SetParam("Zdjecia", Katalog); }
+
 void BazaDlaOkien::Prawo(int Numer, bool Ma) { D->B->Uprawnienia.set(Numer, Ma); }
 
 }  // namespace hlvtest

@@ -26,6 +26,8 @@ class BazaDlaOkien {
   void Prawo(int Numer, bool Ma);
   // The products' shared rows (fixtures/backoffice/dictionaries/Towary.sql).
   void Towary();
+  // The connection's photo folder, as its definition in the registry keeps it.
+  void KatalogZdjec(const std::string& Katalog);
 
  private:
   struct TDane;
