@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/documents/Dhlvgrdk.h"
 #include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/documents/Fhlvimpg.h"
@@ -523,6 +524,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 
 void HLVZarejestrujDokumenty() {
   HLVZarejestrujWykazDokumentow();
+  HLVZarejestrujDokumentyOperacjiGrupowych();
   ZainstalujFormularzHarmWpisu();
   ZainstalujWykazHarmWpisow();
   HLVZarejestrujUstawieniaTypowDokEDI();
