@@ -83,7 +83,7 @@ TFmHLVGrupoweNarzucanieMarzy::TFmHLVGrupoweNarzucanieMarzy(TComponent* owner, TQ
     : TFmHLVWDDlgBase(owner), THLVGrupoweNarzucanieMarzy(zaznaczone, wykazy) {
   SetName("FmHLVGrupoweNarzucanieMarzy");
   SetCaption("Grupowe ustalenie marży, rabatu hurtowego, narzutu nocnego i cen sprzedaży");
-  SetClientWidth(560);
+  SetClientWidth(570);
   SetClientHeight(560);
   RachunekOdCenyZak = ParametrWlaczony(wykazy, ParametrOdCenyZak);
   // The dialog works in the configured forms from its first use on.
@@ -109,8 +109,8 @@ TFmHLVGrupoweNarzucanieMarzy::TFmHLVGrupoweNarzucanieMarzy(TComponent* owner, TQ
     c2 = Pole(this, cb2, "", 24, y + 68);
     c3 = Pole(this, cb3, dociagnij, 24, y + 88);
     m1 = Etykieta(this, m1n, m1t, 24, y + 112);
-    med = Edytor(this, medn, 290, y + 109);
-    m2 = Etykieta(this, m2n, "% ceny sprzed zmiany.", 356, y + 112);
+    med = Edytor(this, medn, 300, y + 109);
+    m2 = Etykieta(this, m2n, "% ceny sprzed zmiany.", 366, y + 112);
   };
   Blok(30, "CENY DETALICZNE", "LblDetaliczne", LblDetaliczne, "LblNowaMarza", LblNowaMarza, "MEdNowaMarza",
        MEdNowaMarza, "CbWpisacMarze", CbWpisacMarze, "CbWpisacCeneDet", CbWpisacCeneDet, "CbDociagnacCeneDet",
@@ -121,7 +121,7 @@ TFmHLVGrupoweNarzucanieMarzy::TFmHLVGrupoweNarzucanieMarzy(TComponent* owner, TQ
   CbPrzeceny = Lista(this, "CbPrzeceny",
                      {"nie tworzyć", "zamrożenie, gdy stan dodatni", "zamrożenie, zawsze", "przecena, gdy stan dodatni",
                       "przecena, zerować stany ujemne", "przecena, zawsze"},
-                     330, 163, 220);
+                     350, 163, 210);
   Blok(196, "CENY HURTOWE", "LblHurtowe", LblHurtowe, "LblNowyRabat1", LblNowyRabat1, "MEdNowyRabat", MEdNowyRabat,
        "CbWpisacRabat", CbWpisacRabat, "CbWpisacCeneHurt", CbWpisacCeneHurt, "CbDociagnacCeneHurt",
        CbDociagnacCeneHurt, "Dociągnąć cenę hurtową do najbliższej końcówki marżownika", "LblMarginesHurt1",
