@@ -92,12 +92,7 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
     }
   }
   UstawProgressTekst2(okno, "Odświeżanie bufora towarów...");
-  THLVBuforTowarow* Bufor = WykazyGrupowe->BuforTowarow.Utworzony();
-  const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
-  if (Bufor->Wczytany())
-    Bufor->WczytajZmiany(BezOkna, nullptr);
-  else
-    Bufor->WczytajWszystko(sstTowId, BezOkna, nullptr);
+  THLVBuforTowarow* Bufor = BuforTowarowGrupowy(WykazyGrupowe, true);
 
   UstawProgressTekst2(okno, "Przygotowanie narzędzi zapisu towarów...");
   auto KodyWazone = TDmHLVWDBase::Utworz<TDmHLVListaKodowWazonych>(false, WykazyGrupowe);

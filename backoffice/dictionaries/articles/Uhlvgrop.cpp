@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
@@ -35,6 +36,16 @@ bool CzyCentrala(TDmHLVWDWykazy* wykazy) {
 bool CzySklep(TDmHLVWDWykazy* wykazy) {
   int Nr = 0, Ile = 0;
   return wykazy->CzySklepWSieci(Nr, Ile, false);
+}
+
+THLVBuforTowarow* BuforTowarowGrupowy(TDmHLVWDWykazy* wykazy, bool zmiany) {
+  THLVBuforTowarow* B = wykazy->BuforTowarow.Utworzony();
+  const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
+  if (!B->Wczytany())
+    B->WczytajWszystko(sstTowId, BezOkna, nullptr);
+  else if (zmiany)
+    B->WczytajZmiany(BezOkna, nullptr);
+  return B;
 }
 
 std::string TowarowSlownie(int ile) { return ile == 1 ? " towaru" : " towarów"; }

@@ -9,6 +9,7 @@ class TDmHLVWDWykazy;
 class TKMQuery;
 class TQelSetOfIntegers;
 class THLVBazaDanych;
+class THLVBuforTowarow;
 
 // Most ids an "in (" list may carry.
 constexpr int HLVMaksIdWLiscie = 255;
@@ -26,6 +27,10 @@ void CzytajWiersze(THLVBazaDanych* baza, const std::string& sql, const std::func
 bool ParametrWlaczony(TDmHLVWDWykazy* wykazy, short numer);
 bool CzyCentrala(TDmHLVWDWykazy* wykazy);
 bool CzySklep(TDmHLVWDWykazy* wykazy);
+
+// The lists hub's product buffer, loaded whole when it never was; with
+// zmiany a loaded one takes the changes since its last load.
+THLVBuforTowarow* BuforTowarowGrupowy(TDmHLVWDWykazy* wykazy, bool zmiany);
 
 // " towaru" for exactly one, " towarów" otherwise.
 std::string TowarowSlownie(int ile);

@@ -62,7 +62,7 @@ void THLVGrupowaZmianaStawkiVAT::AnalizujBlokady(TFmHLVProgress* okno) {
   };
 
   if (Krok("Analiza dotychczasowych stawek...")) {
-    THLVBuforTowarow* Bufor = WykazyGrupowe->BuforTowarow.Utworzony();
+    THLVBuforTowarow* Bufor = BuforTowarowGrupowy(WykazyGrupowe, false);
     for (int I = 0, N = TowaryBezBlokady.GetCount(); I < N; ++I) {
       const int TowId = TowaryBezBlokady.GetValues(I);
       Bufor->ZablokujNaTowarze(TowId);

@@ -20,7 +20,7 @@ void THLVGrupowaZmianaWartosciParametru::AnalizujKategorie(TFmHLVProgress* okno)
   TQelIntegerIndex Kategorie(100);
   if (Parametr->PobierzWartosciDomyslne(&Kategorie) == 0 || Kategorie.GetCount() == 0) return;
   TQelIntegerIndex TowarNaKategorie(100);
-  WykazyGrupowe->BuforTowarow.Utworzony()->SpiszSlownikTowId2KatId(TowarNaKategorie);
+  BuforTowarowGrupowy(WykazyGrupowe, false)->SpiszSlownikTowId2KatId(TowarNaKategorie);
   for (int I = 0, N = Zaznaczone->GetCount(); I < N; ++I) {
     const int TowId = Zaznaczone->GetValues(I);
     int KatId = -1, Wartosc = 0;

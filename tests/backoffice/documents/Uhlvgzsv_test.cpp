@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/SysUtils.h"
@@ -123,6 +124,37 @@ TEST_F(ZmianaStawki, StopAfterTheSecondBatchKeepsBothBatchesAndLeavesTheDocument
   EXPECT_EQ(Liczba("select count(*) from Towar where Stawka = 800"), 201);
   EXPECT_EQ(Wartosc("select count(*) || ';' || min(Opcja2) from Dok where TypDok = 100"), "2;1");
   EXPECT_GT(Liczba("select count(*) from PozDok"), 0);
+}
+
+// 2500 marked: one verified at the head office (its CKU empty), one sent
+// to a till, one at a rate the VAT table lacks.
+TEST_F(ZmianaStawki, AnalysisDropsLockedProductsReadingAllRowsAndOffersEveryRateFound) {
+  W.Sql->Exec("update Towar set Stawka = 700 where TowId = 1007");
+  W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1100, 10, 'O;20240131;L;T;C'), "
+              "(1101, 10, 'O;20240131;L;N;C')");
+  HLVFlagaKontroliCentralnej = [](TDmHLVWDWykazy*, const std::string& F) { return F == "ZarzTowK"; };
+  Z = std::make_unique<THLVGrupowaZmianaStawkiVAT>(1004, &Zaznaczone, M.get());
+  Wyczysc();
+  Z->AnalizujBlokady(nullptr);
+  HLVFlagaKontroliCentralnej = nullptr;
+  EXPECT_EQ(Z->IleZablokowanychCentralnie, 1);
+  EXPECT_EQ(Z->IleWyslanychNaUrzadzenia, 1);
+  EXPECT_EQ(Z->TowaryBezBlokady.GetCount(), 2498);
+  EXPECT_FALSE(Z->TowaryBezBlokady.Contains(1100));
+  EXPECT_FALSE(Z->TowaryBezBlokady.Contains(1000));
+  EXPECT_TRUE(Z->StawkiPoczatkowe.Contains(700));
+  EXPECT_FALSE(Z->WszystkieStawki.Contains(700));
+  EXPECT_EQ(Z->StawkaDoWybrania, 800);  // the current product's rate
+  for (const std::string& S : Otwarte) EXPECT_EQ(S.find(" in ("), std::string::npos) << S;
+  // A few products: the statements list them.
+  TQelSetOfIntegers Malo(100);
+  for (int I : {1000, 1001}) Malo.Add(I);
+  Z->Zaznaczone = &Malo;
+  Wyczysc();
+  Z->AnalizujBlokady(nullptr);
+  EXPECT_EQ(Z->TowaryBezBlokady.GetCount(), 1);
+  ASSERT_FALSE(Otwarte.empty());
+  EXPECT_EQ(Otwarte.back(), "select distinct TowId from KasTow\r\nwhere FlagaExp <> -1\r\nand TowId in (\r\n 1000, 1001)\r\norder by TowId");
 }
 
 }  // namespace
