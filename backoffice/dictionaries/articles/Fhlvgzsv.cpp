@@ -79,7 +79,6 @@ TFmHLVGrupowaZmianaStawkiVAT::TFmHLVGrupowaZmianaStawkiVAT(TComponent* owner, in
   EtykietaOkna(this, this, "LblStawka", "Nowa stawka VAT:", 12, 67, CbStawka);
   RbStawkaPoczNieWybrana = Opcja(this, "RbStawkaPoczNieWybrana", "Zmieniaj &niezależnie od aktualnej stawki VAT", 12, 96);
   RbStawkaPoczWybrana = Opcja(this, "RbStawkaPoczWybrana", "Zmieniaj tylko towary, które teraz mają &stawkę:", 12, 120);
-  RbStawkaPoczNieWybrana->SetChecked(true);
   CbStawkaPocz = Lista(this, "CbStawkaPocz", 350, 120, 100);
   CbCenyZakBrutto = Lista(this, "CbCenyZakBrutto", 140, 156, 320);
   CbCenySpBrutto = Lista(this, "CbCenySpBrutto", 140, 180, 320);
@@ -109,6 +108,7 @@ TFmHLVGrupowaZmianaStawkiVAT::TFmHLVGrupowaZmianaStawkiVAT(TComponent* owner, in
         326);
   CbCenyZakBrutto->SetItemIndex(ParametrWlaczony(wykazy, ParametrZakupyBrutto) ? 1 : 0);
   CbCenySpBrutto->SetItemIndex(ParametrWlaczony(wykazy, ParametrCenySpBrutto) ? 1 : 0);
+  RbStawkaPoczNieWybrana->SetChecked(true);
   DodajPrzycisk(StatBar, "OK", "Zmieniaj stawki", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));
 }
