@@ -68,7 +68,10 @@ bool TFmHLVDataZmianyStawekVAT::PrzejdzZKontrolki(TWinControl* k, bool naprzod) 
 void TFmHLVDataZmianyStawekVAT::KontrolkaDoDanych(TWinControl* k) {
   if (k == RbOFF || k == RbON) {
     Wlaczona = RbON->Checked();
-    if (!WTrakciePrzenoszenia) DaneDoKontrolek();
+    // Called inside the change handler's transfer: the other controls are
+    // refreshed one by one, which their own events then leave alone.
+    DaneDoKontrolki(RbOFF);
+    DaneDoKontrolki(DtpData);
     return;
   }
   if (k == DtpData) {
