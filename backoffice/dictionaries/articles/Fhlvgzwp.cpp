@@ -122,6 +122,11 @@ bool WykonajGrupowaZmianeWartosciParametru(TDmHLVWDWykazy* wykazy, TQelSetOfInte
     Application->MessageBox("Nie zaznaczono ani jednego towaru.", Tytul, MB_OK | MB_ICONWARNING);
     return false;
   }
+  // A list without values has no code to write: every product would get 0.
+  if (!parametr->GetTypPar() && parametr->GetIloscWartosci() == 0) {
+    Application->MessageBox("Wybrany parametr ma pustą listę wartości.", Tytul, MB_OK | MB_ICONWARNING);
+    return false;
+  }
   std::unique_ptr<TFmHLVGrupowaZmianaWartosciParametru> D(
       new TFmHLVGrupowaZmianaWartosciParametru(nullptr, parametr, zaznaczone, wykazy));
   if (!WykonajZPostepem(wykazy, true, nullptr, [&](TFmHLVProgress* P) { D->AnalizujKategorie(P); })) Abort();

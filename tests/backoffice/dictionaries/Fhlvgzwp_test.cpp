@@ -98,4 +98,15 @@ TEST_F(ZmianaParametruOkno, ARangeWithItsBoundsCrossedOffersItsLowerBoundOnly) {
             "Żaden z zaznaczonych towarów nie ma w swej kategorii parametru wskazanego.");
 }
 
+// A list parameter without any value would write code 0, which is none of
+// its values, into every product: refused before anything runs.
+TEST_F(ZmianaParametruOkno, AListWithoutValuesIsRefused) {
+  Baza->Sql("delete from ParWartosc where ParId = 401");
+  Par->Wczytaj(401);
+  Application->MessageBoxAnswers.push_back(IDOK);
+  EXPECT_FALSE(WykonajGrupowaZmianeWartosciParametru(Baza->Wykazy(), &Zaznaczone, Par.get()));
+  EXPECT_EQ(Application->MessageBoxes.back().Text, "Wybrany parametr ma pustą listę wartości.");
+  EXPECT_EQ(Baza->Liczba("select count(*) from TowWartosc where ParId = 401 and Wartosc = 0"), 0);
+}
+
 }  // namespace
