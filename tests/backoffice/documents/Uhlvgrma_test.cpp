@@ -63,8 +63,10 @@ TEST_F(NarzucanieMarz, GrossRetailPriceFromTheMarginIsStoredNetAndTheChangeMargi
             "1000/2.0000/8.1301/10.0000 1002/2.0000/8.1301/8.3008");
 }
 
+// 2000 marked, of which 45 are not at the margin's price yet.
 TEST_F(NarzucanieMarz, FortyFiveChangedProductsCommitTwentyTwentyAndFive) {
-  Towary(45);
+  Towary(2000);
+  W.Sql->Exec("update Towar set CenaDet = 10 where TowId >= 1045");
   W.Sql->Exec("update Istw set StanMag = -3 where TowId = 1000");
   R->OpcjaPrzeceny = 4;
   // What another session sees changed when each product is saved.
@@ -73,13 +75,14 @@ TEST_F(NarzucanieMarz, FortyFiveChangedProductsCommitTwentyTwentyAndFive) {
   B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
                                     const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("update Towar", 0) == 0)
-      Widoczne.insert(W.Count("select count(*) from Towar where CenaDet = 10"));
+      Widoczne.insert(W.Count("select count(*) from Towar where CenaDet = 10 and TowId < 1045"));
     Poprzedni(L, T, P, K, E);
   };
   R->WykonajZmiany(nullptr);
   B->Baza->OnQuery = Poprzedni;
   EXPECT_EQ(Widoczne, (std::set<int>{0, 20, 40}));
-  EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 45);
+  EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 2000);
+  EXPECT_EQ(Liczba("select count(*) from Towar where Zmiana is not null"), 45);
   // Price changes (kind 18) in both warehouses: the option takes every
   // stock, a negative one as quantity 0, the empty warehouse's as 0 too.
   EXPECT_EQ(Wartosc("select count(*) || ';' || min(TypDok) from Dok"), "2;18");
@@ -110,6 +113,22 @@ TEST_F(NarzucanieMarz, StopRollsBackTheOpenTransactionAndSavesNoDocument) {
   EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 20);
   EXPECT_EQ(Liczba("select count(*) from Dok"), 0);
   EXPECT_EQ(W.Scalar("select Tekst from Zmiana where Akcja = 621"), "Det25 Przec / 300");
+}
+
+// A shop of a network leaves alone the products whose sale prices the head
+// office locks, even their additional price and till status.
+TEST_F(NarzucanieMarz, ShopLeavesHeadOfficeLockedProductsUntouched) {
+  Towary(3);
+  M->IleSklepowWSieci = 3;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  W.Sql->Exec("update Towar set CKU = 'P1', BlokCenSp = 1 where TowId = 1001");
+  W.Sql->Exec("update Towar set CKU = '', BlokCenSp = 1 where TowId = 1002");
+  R->OpcjaCenyDod = 1;
+  R->OpcjaCenyOtwartej = 2;
+  R->WykonajZmiany(nullptr);
+  EXPECT_EQ(Wartosc("select string_agg(CenaDet::text || '/' || CenaDod::text || '/' || CenaOtwarta, ';' order by TowId) "
+                    "from Towar"),
+            "10.0000/8.1301/1;8.1301/0.0000/0;10.0000/8.1301/1");
 }
 
 }  // namespace

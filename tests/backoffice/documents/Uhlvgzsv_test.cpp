@@ -126,6 +126,27 @@ TEST_F(ZmianaStawki, StopAfterTheSecondBatchKeepsBothBatchesAndLeavesTheDocument
   EXPECT_GT(Liczba("select count(*) from PozDok"), 0);
 }
 
+// At the head office with shop documents going to the shops' warehouses:
+// warehouse 2 is a shop's and gets no document; the shops' flags are
+// stamped and the prices imposed on them keep their gross values.
+TEST_F(ZmianaStawki, HeadOfficeSkipsShopWarehousesAndConvertsImposedPrices) {
+  M->CentralaSieci = true;
+  M->IleSklepowWSieci = 2;
+  M->ParametrKonfiguracji(239, true)->SetAsInteger(1);
+  W.Sql->Exec("insert into Sklep (SklepId, Nazwa, MagId) values (7, 'S7', 2), (8, 'S8', null)");
+  W.Sql->Exec("insert into SklepFlagi (SklepId, TowId, NarzCenaDet, NarzCenaZak) values (7, 1000, 10, 5), "
+              "(8, 1000, null, null), (7, 1001, 20, null)");
+  Z->ZachowajBruttoZak = true;
+  Z->ZmienStawki(nullptr);
+  EXPECT_EQ(Wartosc("select string_agg(MagId::text, ';') from Dok where TypDok = 100"), "1");
+  EXPECT_EQ(Wartosc("select string_agg(SklepId || '/' || TowId || '/' || coalesce(NarzCenaDet::text, '-') || '/' || "
+                    "coalesce(NarzCenaZak::text, '-') || '/' || (ZmianaIstotna is not null), ' ' order by SklepId, TowId) "
+                    "from SklepFlagi"),
+            "7/1000/11.3889/5.6944/true 7/1001/22.7778/-/true 8/1000/-/-/true");
+  EXPECT_EQ(Wartosc("select CenaEw::text from Towar where TowId = 1000"), "5.6944");
+  EXPECT_EQ(TekstZmiany(102, 1000), "z 23 na 8 /ZBA /SBA");
+}
+
 // 2500 marked: one verified at the head office (its CKU empty), one sent
 // to a till, one at a rate the VAT table lacks.
 TEST_F(ZmianaStawki, AnalysisDropsLockedProductsReadingAllRowsAndOffersEveryRateFound) {
