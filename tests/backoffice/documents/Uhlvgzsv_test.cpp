@@ -147,6 +147,25 @@ TEST_F(ZmianaStawki, HeadOfficeSkipsShopWarehousesAndConvertsImposedPrices) {
   EXPECT_EQ(TekstZmiany(102, 1000), "z 23 na 8 /ZBA /SBA");
 }
 
+// In a shop of a network, products with a head-office code and a price
+// lock are dropped as centrally locked.
+TEST_F(ZmianaStawki, ShopDropsProductsWithCentralPriceLocks) {
+  M->IleSklepowWSieci = 3;
+  M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
+  M->ParametrKonfiguracji(35, true)->SetAsInteger(0);
+  W.Sql->Exec("update Towar set CKU = 'C' || TowId where TowId in (1000, 1001, 1002)");
+  W.Sql->Exec("update Towar set BlokCenSp = 1 where TowId = 1000");
+  W.Sql->Exec("update Towar set BlokCenyZak = 1 where TowId = 1001");
+  W.Sql->Exec("update Towar set BlokCenSp = 1 where TowId = 1003");  // no head-office code
+  Z->AnalizujBlokady(nullptr);
+  EXPECT_FALSE(Z->TowaryBezBlokady.Contains(1000));
+  EXPECT_FALSE(Z->TowaryBezBlokady.Contains(1001));
+  EXPECT_TRUE(Z->TowaryBezBlokady.Contains(1002));  // the rate is no locked replicated field by default
+  EXPECT_TRUE(Z->TowaryBezBlokady.Contains(1003));
+  EXPECT_EQ(Z->IleZablokowanychCentralnie, 2);
+  EXPECT_EQ(Z->IleWyslanychNaUrzadzenia, 0);  // the till lock is off
+}
+
 // 2500 marked: one verified at the head office (its CKU empty), one sent
 // to a till, one at a rate the VAT table lacks.
 TEST_F(ZmianaStawki, AnalysisDropsLockedProductsReadingAllRowsAndOffersEveryRateFound) {
