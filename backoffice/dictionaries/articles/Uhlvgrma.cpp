@@ -22,7 +22,6 @@
 namespace {
 
 constexpr short ParametrCenBrutto = 0;
-constexpr short ParametrPrzecenyVatOdWartosci = 89;
 constexpr int AkcjaGrupowychMarz = 621;
 constexpr int TransakcjaCo = 20;
 
@@ -70,17 +69,18 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
   const bool Brutto = ParametrWlaczony(WykazyGrupowe, ParametrCenBrutto);
   const bool Sklep = CzySklep(WykazyGrupowe);
   THLVBazaDanych* B = WykazyGrupowe->BazaDanych;
+  const bool Dokumenty = CzyDokumentyPrzecen();
+  if (Dokumenty && !HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)
+    ZglosBrakRejestracji("THLVDokumentyOperacjiGrupowych");
   B->RejestrujZmiane(AkcjaGrupowychMarz, TekstZmiany(), 0, -1, -1, "");
 
   std::unique_ptr<TDmHLVMarzownik> Tabela[3] = {std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 1)),
                                                 std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 2)),
                                                 std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 3))};
-  const bool Dokumenty = CzyDokumentyPrzecen();
   const bool Zamrozenia = OpcjaPrzeceny <= 2;
   std::vector<int> Magazyny;
   std::map<int, std::vector<THLVLiniaPrzeceny>> Linie;
   if (Dokumenty) {
-    if (!HLVDokumentyOperacjiGrupowych.ZapiszPrzecene) ZglosBrakRejestracji("THLVDokumentyOperacjiGrupowych");
     if (CzyPrzerwac(okno)) Abort();
     UstawProgressTekst2(okno, Zamrozenia ? "Przygotowanie automatycznych zamrożeń przecen..."
                                          : "Przygotowanie automatycznych dokumentów przecen...");

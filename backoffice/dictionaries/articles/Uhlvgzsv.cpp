@@ -19,7 +19,6 @@
 namespace {
 
 constexpr short ParametrBlokadaStawki = 35;
-constexpr short ParametrPrzecenyVatOdWartosci = 89;
 constexpr short ParametrDokumentySklepoweDoMagazynow = 239;
 constexpr int AkcjaZmianyStawki = 102;
 constexpr THLVTabela TabelaTowarow = 9;

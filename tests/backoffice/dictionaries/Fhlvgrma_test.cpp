@@ -182,4 +182,15 @@ TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersThe
   EXPECT_EQ(R.ReadString("Marza"), "0.25");
 }
 
+// Without the documents' library a run that wants price-change documents
+// fails before it writes anything, the change log included.
+TEST_F(NarzucanieMarzOkno, PriceChangeDocumentsWithoutTheDocumentsLibraryFailBeforeAnyChange) {
+  THLVGrupoweNarzucanieMarzy R(&Zaznaczone, Baza->Wykazy());
+  R.WpisacCeneDet = true;
+  R.OpcjaPrzeceny = 1;
+  EXPECT_EQ(hlvtest::KodBledu([&] { R.WykonajZmiany(nullptr); }), 2029);
+  EXPECT_EQ(Baza->Liczba("select count(*) from Zmiana where Akcja = 621"), 0);
+  EXPECT_EQ(Baza->Liczba("select count(*) from Towar where Zmiana > now() - interval '1 hour'"), 0);
+}
+
 }  // namespace
