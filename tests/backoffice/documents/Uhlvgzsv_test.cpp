@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "library/controls/Cfgparam.h"
@@ -124,6 +125,26 @@ TEST_F(ZmianaStawki, StopAfterTheSecondBatchKeepsBothBatchesAndLeavesTheDocument
   EXPECT_EQ(Liczba("select count(*) from Towar where Stawka = 800"), 201);
   EXPECT_EQ(Wartosc("select count(*) || ';' || min(Opcja2) from Dok where TypDok = 100"), "2;1");
   EXPECT_GT(Liczba("select count(*) from PozDok"), 0);
+}
+
+// A product whose row the server refuses ends the run with the product
+// named; its open batch is rolled back, the committed one stays.
+TEST_F(ZmianaStawki, AFailingProductIsNamedAndOnlyItsBatchIsRolledBack) {
+  W.Sql->Exec("alter table Towar add constraint OdmowaTestowa check (TowId <> 1150 or Stawka <> 800)");
+  std::string Tekst;
+  try {
+    Z->ZmienStawki(nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2046);
+    Tekst = E.Tekst;
+    EXPECT_NE(E.InnerException(), nullptr);
+  }
+  EXPECT_EQ(Tekst, "[Id = 1150] Towar 1150");
+  EXPECT_EQ(Z->IleZmienionych, 100);  // 1000..1100 without 1004, at 8 % already
+  EXPECT_EQ(Liczba("select count(*) from Towar where Stawka = 800"), 101);
+  EXPECT_EQ(Liczba("select count(*) from Zmiana where Akcja = 102"), 100);
+  EXPECT_EQ(Wartosc("select min(Opcja2) from Dok where TypDok = 100"), "1");
 }
 
 // At the head office with shop documents going to the shops' warehouses:
