@@ -1,6 +1,10 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
 #include "backoffice/dictionaries/articles/Fhlvastr.h"
+#include "backoffice/dictionaries/articles/Fhlvdzsv.h"
+#include "backoffice/dictionaries/articles/Fhlvgrma.h"
+#include "backoffice/dictionaries/articles/Fhlvgzsv.h"
+#include "backoffice/dictionaries/articles/Fhlvgzwp.h"
 #include "backoffice/dictionaries/articles/Fhlvwyar.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
@@ -13,6 +17,7 @@
 #include "backoffice/dictionaries/contractors/Fhlvwykr.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
+#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
@@ -59,6 +64,11 @@ void HLVZarejestrujSlowniki() {
     return L;
   });
   HLVWybierzSklep = WybierzSklep;
+  // The product list's group operations on its marked products.
+  HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp = WykonajGrupoweNarzucanieMarzy;
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT = WykonajGrupowaZmianeStawkiVAT;
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru = WykonajGrupowaZmianeWartosciParametru;
+  HLVEdytujDateZmianyStawekVAT = WybierzDateZmianyStawekVAT;
   HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
     auto D = std::make_unique<THLVDaneLogistyczne>(W);
     D->Wczytaj();

@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvlitwg.h"
+#include "backoffice/documents/Dhlvgrdk.h"
 #include "backoffice/documents/Dhlvwzor.h"
 #include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Fhlvfmhw.h"
@@ -525,6 +526,7 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 
 void HLVZarejestrujDokumenty() {
   HLVZarejestrujWykazDokumentow();
+  HLVZarejestrujDokumentyOperacjiGrupowych();
   ZainstalujFormularzHarmWpisu();
   ZainstalujWykazHarmWpisow();
   HLVZarejestrujUstawieniaTypowDokEDI();

@@ -301,8 +301,8 @@ TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) 
     O.Klik("OK");
     EXPECT_EQ(hlvtest::LastMessageBoxText(), "Operacja zakończona pomyślnie");
     EXPECT_EQ(Menu, (Linie{"Zmiana &asortymentu|+|+", "Zmiana &kategorii|+|+",
-                           "Zmiana &wartości jednego parametru|+|-",
-                           "Ustalenie &marż / przeliczenie cen sprzedaży|+|-", "Zmiana stawki &VAT|+|-",
+                           "Zmiana &wartości jednego parametru|+|+",
+                           "Ustalenie &marż / przeliczenie cen sprzedaży|+|+", "Zmiana stawki &VAT|+|+",
                            "Wybór &drukarki kuchennej|+|-", "Zmiana &profilu obsługi partii towarów|-|-",
                            "&Ukryć towary na Torsk 7|+|+", "K&lonowanie kartotek do wzorców przesunięć|+|-",
                            "Zmiana &rabatów na kasach|+|-"}));

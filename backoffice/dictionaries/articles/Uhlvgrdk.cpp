@@ -1,0 +1,3 @@
+#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
+
+THLVDokumentyOperacjiGrupowych HLVDokumentyOperacjiGrupowych;

@@ -1,0 +1,275 @@
+#include "backoffice/dictionaries/articles/Uhlvgrma.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
+#include "backoffice/dictionaries/articles/Uhlvgrop.h"
+#include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/products/Dhlvlikw.h"
+#include "backoffice/dictionaries/products/Dhlvmarz.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvprgr.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvvat.h"
+#include "library/core/Qeltools.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr short ParametrCenBrutto = 0;
+constexpr int AkcjaGrupowychMarz = 621;
+constexpr int TransakcjaCo = 20;
+
+long double Dwa(long double x) { return TxfTools(x).Round(2); }
+
+}  // namespace
+
+THLVGrupoweNarzucanieMarzy::THLVGrupoweNarzucanieMarzy(TQelSetOfIntegers* zaznaczone, TDmHLVWDWykazy* wykazy)
+    : Zaznaczone(zaznaczone), WykazyGrupowe(wykazy) {}
+
+bool THLVGrupoweNarzucanieMarzy::CzyCosDoZmiany() const {
+  return WpisacMarze || WpisacCeneDet || DociagnacCeneDet || WpisacRabat || WpisacCeneHurt || DociagnacCeneHurt ||
+         WpisacNarzut || WpisacCeneNoc || DociagnacCeneNoc || OpcjaCenyDod != 0 || OpcjaCenyOtwartej != 0;
+}
+
+std::string THLVGrupoweNarzucanieMarzy::TekstZmiany() {
+  std::string T;
+  if (WpisacMarze) T += "Mar";
+  if (WpisacCeneDet) T += "Det";
+  if (DociagnacCeneDet) T += "DKonc";
+  if (WpisacMarze || WpisacCeneDet) T += Marza.GetTekst() + " ";
+  static const char* const Przeceny[] = {"", "Zamr+ ", "Zamr ", "Przec+ ", "Przec0 ", "Przec "};
+  if ((WpisacCeneDet || DociagnacCeneDet) && OpcjaPrzeceny >= 1 && OpcjaPrzeceny <= 5) T += Przeceny[OpcjaPrzeceny];
+  if (WpisacRabat) T += RachunekOdCenyZak ? "MaH" : "Rab";
+  if (WpisacCeneHurt) T += "Hurt";
+  if (DociagnacCeneHurt) T += "HKonc";
+  if (WpisacRabat || WpisacCeneHurt) T += (RachunekOdCenyZak ? MarzaHurt.GetTekst() : Rabat.GetTekst()) + " ";
+  if (WpisacNarzut) T += RachunekOdCenyZak ? "MaN" : "Narz";
+  if (WpisacCeneNoc) T += "Noc";
+  if (DociagnacCeneNoc) T += "NKonc";
+  if (WpisacNarzut || WpisacCeneNoc) T += (RachunekOdCenyZak ? MarzaNoc.GetTekst() : Narzut.GetTekst()) + " ";
+  static const char* const Dodatkowe[] = {"",           "Dod<-StDet ", "Dod<-StHurt ", "Dod<-StNoc ",
+                                          "Dod<-NwDet ", "Dod<-NwHurt ", "Dod<-NwNoc "};
+  if (OpcjaCenyDod >= 1 && OpcjaCenyDod <= 6) T += Dodatkowe[OpcjaCenyDod];
+  static const char* const Otwarte[] = {"", "CenaZamk ", "CenaOtw ", "RbZKrt "};
+  if (OpcjaCenyOtwartej >= 1 && OpcjaCenyOtwartej <= 3) T += Otwarte[OpcjaCenyOtwartej];
+  return T + "/ " + IntToStr(Zaznaczone->GetCount());
+}
+
+void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
+  UstawProgressTekst1(okno, "Grupowe ustalanie warunków sprzedaży");
+  UstawProgressTekst2(okno, "");
+  UstawProgressTekst3(okno, "");
+  UstawProgress(okno, -1);
+  const bool Brutto = ParametrWlaczony(WykazyGrupowe, ParametrCenBrutto);
+  const bool Sklep = CzySklep(WykazyGrupowe);
+  THLVBazaDanych* B = WykazyGrupowe->BazaDanych;
+  const bool Dokumenty = CzyDokumentyPrzecen();
+  if (Dokumenty && !HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)
+    ZglosBrakRejestracji("THLVDokumentyOperacjiGrupowych");
+  B->RejestrujZmiane(AkcjaGrupowychMarz, TekstZmiany(), 0, -1, -1, "");
+
+  std::unique_ptr<TDmHLVMarzownik> Tabela[3] = {std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 1)),
+                                                std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 2)),
+                                                std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 3))};
+  const bool Zamrozenia = OpcjaPrzeceny <= 2;
+  std::vector<int> Magazyny;
+  std::map<int, std::vector<THLVLiniaPrzeceny>> Linie;
+  if (Dokumenty) {
+    if (CzyPrzerwac(okno)) Abort();
+    UstawProgressTekst2(okno, Zamrozenia ? "Przygotowanie automatycznych zamrożeń przecen..."
+                                         : "Przygotowanie automatycznych dokumentów przecen...");
+    auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, WykazyGrupowe);
+    Lista->Odswiez();
+    for (int I = 0; I < Lista->GetLiczbaElementow(); ++I) {
+      Lista->SetPozycja(I);
+      Magazyny.push_back(Lista->GetBiezaceId());
+    }
+  }
+  UstawProgressTekst2(okno, "Odświeżanie bufora towarów...");
+  THLVBuforTowarow* Bufor = BuforTowarowGrupowy(WykazyGrupowe, true);
+
+  UstawProgressTekst2(okno, "Przygotowanie narzędzi zapisu towarów...");
+  auto KodyWazone = TDmHLVWDBase::Utworz<TDmHLVListaKodowWazonych>(false, WykazyGrupowe);
+  KodyWazone->Odswiez();
+  auto Towar = TDmHLVWDBase::Utworz<TDmHLVTowar>(WykazyGrupowe);
+  Towar->ListaKodowWazonych = KodyWazone.get();
+
+  UstawProgressTekst2(okno, "Analiza i modyfikacje kolejnych towarów...");
+  int WTransakcji = 0;
+  const int N = Zaznaczone->GetCount();
+  try {
+    for (int K = 0; K < N; ++K) {
+      if (K % 20 == 0) {
+        if (CzyPrzerwac(okno)) Abort();
+        UstawProgress(okno, K * 100 / N);
+      }
+      const int TowId = Zaznaczone->GetValues(K);
+      bool FMarza = false, FDet = false, FHurtDom = false, FHurt = false, FNocDom = false, FNoc = false,
+           FDod = false, FOtw = false;
+      short Stawka = 0;
+      long double CenaEw = 0, Det = 0, Hurt = 0, Noc = 0, Dod = 0, StaraDet = 0, StaraHurt = 0, StaraNoc = 0,
+                  StaraDod = 0;
+      int Otwarta = 0, StaraOtwarta = 0;
+      Bufor->ZablokujNaTowarze(TowId);
+      try {
+        auto P = [&](const char* n) { return Bufor->Pole(n); };
+        if (Sklep && !Trim(P("CKU")->GetAsString()).empty() && P("BlokCenSp")->GetAsInteger() != 0) {
+          Bufor->Odblokuj();
+          continue;
+        }
+        CenaEw = CenaZPola(P("CenaEw"));
+        Stawka = StawkaVatZPola(P("Stawka"));
+        auto Robocza = [&](const char* n) {
+          const long double C = CenaZPola(P(n));
+          return Dwa(Brutto ? NettoNaBrutto(Stawka, C) : C);
+        };
+        StaraDet = Det = Robocza("CenaDet");
+        StaraHurt = Hurt = Robocza("CenaHurt");
+        StaraNoc = Noc = Robocza("CenaNoc");
+        StaraDod = Dod = Robocza("CenaDod");
+        StaraOtwarta = Otwarta = P("CenaOtwarta")->GetAsInteger();
+        auto Zmieniony = [](THLVModyfikatorBase& m, long double zapisany) {
+          return TxfTools(m.GetWartosc() - zapisany).Round(4) != 0;
+        };
+        auto Sprzedazy = [&](THLVMarza& m) { return Dwa(Brutto ? NettoNaBrutto(Stawka, m.CenaSprzedazy(CenaEw))
+                                                              : m.CenaSprzedazy(CenaEw)); };
+        auto Dociagnij = [&](TDmHLVMarzownik* t, long double c) {
+          const long double Netto = Brutto ? BruttoNaNetto(Stawka, c) : c;
+          const long double Z = t->ZaokraglijCene(Stawka, Netto, CenaEw);
+          return Dwa(Brutto ? NettoNaBrutto(Stawka, Z) : Z);
+        };
+        auto WMarginesie = [](THLVMarginesZmianyCen& m, long double stara, long double nowa) {
+          return m.CzyCenaWMarginesie(true, true, stara, nowa, 0, false);
+        };
+        // retail
+        if (WpisacMarze) FMarza = Zmieniony(Marza, OdczytajMarze(P("Marza"), P("OpcjaMarzy"), Marza.Od100));
+        if (WpisacCeneDet && CenaEw > 0) {
+          Det = Sprzedazy(Marza);
+          FDet = true;
+        }
+        if (DociagnacCeneDet) {
+          Det = Dociagnij(Tabela[0].get(), Det);
+          FDet = true;
+        }
+        if (FDet && WMarginesie(MarginesDet, StaraDet, Det)) FDet = false;
+        // wholesale
+        if (RachunekOdCenyZak) {
+          if (WpisacRabat)
+            FHurtDom = Zmieniony(MarzaHurt, OdczytajMarze(P("HurtRabat"), P("OpcjaRabatu"), MarzaHurt.Od100));
+          if (WpisacCeneHurt && CenaEw > 0) {
+            Hurt = Sprzedazy(MarzaHurt);
+            FHurt = true;
+          }
+        } else {
+          if (WpisacRabat)
+            FHurtDom = Zmieniony(Rabat, OdczytajRabatHurtowy(P("HurtRabat"), P("OpcjaRabatu"), Rabat.Od100));
+          if (WpisacCeneHurt && Det > 0) {
+            Hurt = Dwa(Rabat.CenaHurtowa(Det));
+            FHurt = true;
+          }
+        }
+        if (DociagnacCeneHurt) {
+          Hurt = Dociagnij(Tabela[1].get(), Hurt);
+          FHurt = true;
+        }
+        if (FHurt && WMarginesie(MarginesHurt, StaraHurt, Hurt)) FHurt = false;
+        // night
+        if (RachunekOdCenyZak) {
+          if (WpisacNarzut)
+            FNocDom = Zmieniony(MarzaNoc, OdczytajMarze(P("NocNarzut"), P("OpcjaNarzutu"), MarzaNoc.Od100));
+          if (WpisacCeneNoc && CenaEw > 0) {
+            Noc = Sprzedazy(MarzaNoc);
+            FNoc = true;
+          }
+        } else {
+          if (WpisacNarzut)
+            FNocDom = Zmieniony(Narzut, OdczytajNarzutNocny(P("NocNarzut"), P("OpcjaNarzutu"), Narzut.Od100));
+          if (WpisacCeneNoc && Det > 0) {
+            Noc = Dwa(Narzut.CenaNocna(Det));
+            FNoc = true;
+          }
+        }
+        if (DociagnacCeneNoc) {
+          Noc = Dociagnij(Tabela[2].get(), Noc);
+          FNoc = true;
+        }
+        if (FNoc && WMarginesie(MarginesNoc, StaraNoc, Noc)) FNoc = false;
+        // additional price and till status
+        const long double Dodatkowe[] = {StaraDod, StaraDet, StaraHurt, StaraNoc, Det, Hurt, Noc};
+        if (OpcjaCenyDod >= 1 && OpcjaCenyDod <= 6) {
+          Dod = Dodatkowe[OpcjaCenyDod];
+          FDod = PorownajKwoty(Dod, StaraDod) != 0;
+        }
+        if (OpcjaCenyOtwartej >= 1 && OpcjaCenyOtwartej <= 3) {
+          Otwarta = OpcjaCenyOtwartej - 1;
+          FOtw = Otwarta != StaraOtwarta;
+        }
+      } catch (...) {
+        Bufor->Odblokuj();
+        throw;
+      }
+      Bufor->Odblokuj();
+      if (!(FMarza || FDet || FHurtDom || FHurt || FNocDom || FNoc || FDod || FOtw)) continue;
+
+      if (WTransakcji >= TransakcjaCo) {
+        B->KoniecTransakcji();
+        WTransakcji = 0;
+      }
+      if (!B->GetCzyWTransakcji()) B->StartTransakcji();
+      ++WTransakcji;
+      auto Netto = [&](long double c) { return Brutto ? BruttoNaNetto(Stawka, c) : c; };
+      Towar->Wczytaj(TowId);
+      const long double StaraDetNetto = Towar->GetCenaDet();
+      if (FMarza) Towar->SetMarza(Marza.GetWartosc());
+      if (FDet) Towar->SetCenaDet(Netto(Det));
+      if (FHurtDom) {
+        if (RachunekOdCenyZak)
+          Towar->SetMarzaHurt(MarzaHurt.GetWartosc());
+        else
+          Towar->SetHurtRabat(Rabat.GetWartosc());
+      }
+      if (FHurt) Towar->SetCenaHurt(Netto(Hurt));
+      if (FNocDom) {
+        if (RachunekOdCenyZak)
+          Towar->SetMarzaNoc(MarzaNoc.GetWartosc());
+        else
+          Towar->SetNocNarzut(Narzut.GetWartosc());
+      }
+      if (FNoc) Towar->SetCenaNoc(Netto(Noc));
+      if (FDod) Towar->SetCenaDod(Netto(Dod));
+      if (FOtw) Towar->SetCenaOtwarta(Otwarta);
+      Towar->Zapisz();
+      if (FDet && Dokumenty)
+        for (int MagId : Magazyny) {
+          long double Stan = Towar->GetStanMag(MagId, false);
+          if ((OpcjaPrzeceny == 1 || OpcjaPrzeceny == 3) && Stan <= 0) continue;
+          if (OpcjaPrzeceny == 4 && Stan < 0) Stan = 0;
+          Linie[MagId].push_back({TowId, Towar->GetStawka(), Towar->GetTypTowaru(), Towar->GetCenaMag(MagId),
+                                  StaraDetNetto, Towar->GetCenaEw(), Stan, Towar->GetCenaDet()});
+        }
+    }
+    if (B->GetCzyWTransakcji()) B->KoniecTransakcji();
+  } catch (...) {
+    if (B->GetCzyWTransakcji()) B->WycofTransakcji();
+    Towar->ListaKodowWazonych = nullptr;
+    throw;
+  }
+  Towar->ListaKodowWazonych = nullptr;
+  UstawProgress(okno, -1);
+  if (Dokumenty) {
+    UstawProgressTekst2(okno, Zamrozenia ? "Zapis automatycznych zamrożeń przecen"
+                                         : "Zapis automatycznych dokumentów przeceny...");
+    for (int MagId : Magazyny) {
+      auto L = Linie.find(MagId);
+      if (L != Linie.end() && !L->second.empty())
+        HLVDokumentyOperacjiGrupowych.ZapiszPrzecene(WykazyGrupowe, OpcjaPrzeceny, MagId, L->second);
+    }
+  }
+  UstawProgressTekst2(okno, "");
+}

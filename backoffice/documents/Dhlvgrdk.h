@@ -1,0 +1,7 @@
+#pragma once
+// The warehouse documents of the group operations on products, made with
+// the document element: price changes of the group margin run, and the
+// VAT-change documents of the group rate change.
+
+// Installs them into the products' group operations.
+void HLVZarejestrujDokumentyOperacjiGrupowych();
