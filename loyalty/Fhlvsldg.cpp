@@ -9,6 +9,7 @@
 #include "library/core/Qxml.h"
 #include "loyalty/Errors.h"
 #include "loyalty/Fhlvslbs.h"
+#include "loyalty/Kutil.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -356,7 +357,9 @@ std::string TFmHlvPLDlgBase::getControlValues() {
     else continue;
     TQXmlNode N;
     N.SetName(K->Name());
-    N.SetText(T);
+    // The tree is written unescaped: a typed "<" or ">" would garble the text
+    // or be stored in a rule's definition, whose reading it would then break.
+    N.SetText(ZamienZnakiNaSpacje(T, "<>"));
     W.AddChild(N);
   }
   return W.ToString();

@@ -305,7 +305,7 @@ void THlvPLProductRule::setDialogValues(std::string values) {
   TQXmlNode R;
   Parsuj(values, R);
   std::string T;
-  if (Tekst(R, "RuleName", T)) RuleName = NazwaZDialogu(T);
+  if (Tekst(R, "RuleName", T)) RuleName = T;
   CzytajFlage(R, "Exclusive", Exclusive);
   CzytajCalkowita(R, "Priority", Priority);
   auto KartaMatka = [&] {

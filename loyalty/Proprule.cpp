@@ -295,7 +295,7 @@ void THlvPLProportionalRule::setDialogValues(std::string values) {
   TQXmlNode R;
   Parsuj(values, R);
   std::string T;
-  if (Tekst(R, "RuleName", T)) RuleName = NazwaZDialogu(T);
+  if (Tekst(R, "RuleName", T)) RuleName = T;
   CzytajFlage(R, "Exclusive", Exclusive);
   CzytajCalkowita(R, "Priority", Priority);
   KwotaZDialogu(R, "PlnForPoint", PlnForPoint, "Błędnie wpisana wartość przelicznika ZŁ na punkty");

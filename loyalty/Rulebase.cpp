@@ -19,8 +19,6 @@ bool THlvPLRuleBase::StanPola(const std::string& name, bool stored) {
   return V == "1" ? true : V == "0" ? false : stored;
 }
 
-std::string THlvPLRuleBase::NazwaZDialogu(const std::string& text) { return ZamienZnakiNaSpacje(text, "<>"); }
-
 void THlvPLRuleBase::PotwierdzKarteMatke() {
   const std::string Pytanie = std::string("Zaznaczenie parametru: \"Czy naliczać punkty wyłącznie dla karty matki\" spowoduje") +
                               ", że punkty będą naliczane z tej reguły tylko dla kart-matek. Aby punkty były również "

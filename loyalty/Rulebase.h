@@ -60,9 +60,6 @@ class THlvPLRuleBase : public ILPSRule {
   static void Parsuj(const std::string& text, TQXmlNode& root);
   // A check box's tick while the dialog is open, else the stored flag.
   bool StanPola(const std::string& name, bool stored);
-  // The rule name as typed, without the characters that would break its
-  // definition's XML.
-  static std::string NazwaZDialogu(const std::string& text);
   // Asks whether to keep points for mother cards only; EAbort unless Yes.
   static void PotwierdzKarteMatke();
   // The output of one rated receipt: a points record for its sale.

@@ -164,6 +164,7 @@ TEST(DialogZOpisu, ShownDialogsTakeTheirValuesOnOkAndArePictured) {
     EXPECT_TRUE(static_cast<TEdit*>(D->findControl("MaxReceiptValue"))->Enabled());
     static_cast<TEdit*>(D->findControl("MaxReceiptValue"))->SetText("99,5");
     static_cast<TEdit*>(D->findControl("Points"))->SetText("12,5");
+    static_cast<TEdit*>(D->findControl("RuleName"))->SetText("<Nowa>");
     D->StatBar->FindButton("OK")->DoClick();
     return 0;
   });
@@ -171,6 +172,7 @@ TEST(DialogZOpisu, ShownDialogsTakeTheirValuesOnOkAndArePictured) {
   EXPECT_TRUE(R.IsMaxValueDefined);
   EXPECT_DOUBLE_EQ(R.MaxReceiptValue, 99.5);
   EXPECT_DOUBLE_EQ(R.Points, 12.5);
+  EXPECT_EQ(R.RuleName, "Nowa") << "typed angle brackets become blanks, which the reader trims";
 
   THlvPLRulesSelector S;
   Application->ModalAnswers.push_back([](TCustomForm* F) {
