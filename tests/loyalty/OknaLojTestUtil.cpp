@@ -2,7 +2,10 @@
 
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
+#include "library/controls/Qelgrid.h"
+#include "loyalty/Fhlvsldg.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace hlvtest {
 
@@ -32,6 +35,51 @@ void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie) {
     }
     return P->ModalResult();
   });
+}
+
+namespace {
+
+TFmHlvPLDlgBase* Dialog(TCustomForm* F) { return static_cast<TFmHlvPLDlgBase*>(F); }
+
+void Wybierz(TFmHlvPLDlgBase* D, const std::string& siatka, int wiersz) {
+  static_cast<TMTextGrid*>(D->findControl(siatka))->SetSelRow(wiersz);
+}
+
+}  // namespace
+
+void WybierzWierszIOk(const std::string& siatka, int wiersz) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    Wybierz(Dialog(F), siatka, wiersz);
+    Dialog(F)->StatBar->FindButton("OK")->DoClick();
+    return 0;
+  });
+}
+
+void WybierzWierszIKliknij(const std::string& siatka, int wiersz, const std::string& przycisk) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    Wybierz(Dialog(F), siatka, wiersz);
+    Dialog(F)->StatBar->FindButton(przycisk)->DoClick();
+    return 2;
+  });
+}
+
+void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosci) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    TFmHlvPLDlgBase* D = Dialog(F);
+    for (const auto& [Nazwa, Tekst] : wartosci) {
+      TComponent* K = D->findControl(Nazwa);
+      if (auto* C = dynamic_cast<TCheckBox*>(K))
+        C->SetChecked(Tekst == "1");
+      else
+        static_cast<TEdit*>(K)->SetText(Tekst);
+    }
+    D->StatBar->FindButton("OK")->DoClick();
+    return 0;
+  });
+}
+
+void ZamknijDialog(int wynik) {
+  Application->ModalAnswers.push_back([=](TCustomForm*) { return wynik; });
 }
 
 }  // namespace hlvtest

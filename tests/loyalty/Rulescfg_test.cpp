@@ -12,7 +12,9 @@
 #include "loyalty/Srcrecpt.h"
 #include "loyalty/Srcrectn.h"
 #include "loyalty/Tarrectn.h"
+#include "loyalty/Uimanag.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/loyalty/OknaLojTestUtil.h"
 
 namespace {
 
@@ -158,6 +160,90 @@ TEST(MenedzerRegul, KindsByCodeNameAndNumber) {
     EXPECT_EQ(E.getErrorText(), "Brak reguły o podanej nazwie kodowej: productmix2points");
   }
   releaseRuleManager();
+}
+
+// Issues rule ids from its own counter; stores nothing.
+struct TBazaDocelowa : ILPSTargetDatabase {
+  int Licznik = 0;
+  int getNewRuleId(int Minimum) override { return Licznik = std::max(Licznik + 1, Minimum); }
+  void loadRuleConfiguration(ILPSRuleConfiguration*) override {}
+  void readRulesFromParams(ILPSRuleConfiguration*, TStrings*, TStrings*) override {}
+  void saveRuleConfiguration(ILPSRuleConfiguration*) override {}
+  void writePoints(ILPSRuleConfiguration*, ILPSTargetReceiptContainer*) override {}
+  ILPSTargetReceiptContainer* createTargetReceiptContainer() override { return nullptr; }
+  void readPointsDocuments(std::string, ILPSTargetReceiptContainer*, TDateTime, TDateTime) override {}
+  void deletePoints(ILPSTargetReceiptContainer*) override {}
+  void deletePointsInPeriod(TFmHLVProgress*, TDateTime, TDateTime, bool) override {}
+  void startTransaction() override {}
+  void commitTransaction() override {}
+  void rollbackTransaction() override {}
+};
+
+TEST(KonfiguracjaRegul, AddingAConflictingRuleReopensItsDialogAndCancelStoresNothing) {
+  THlvPLRuleConfig K(nullptr, false);
+  TBazaDocelowa B;
+  K.setTargetDatabase(&B);
+  THlvPLProportionalRule Stara("4");
+  Stara.RuleName = "Stara";
+  K.addDefinedRule(&Stara);
+  hlvtest::WyczyscKomunikaty();
+  // The kind: the first row; then OK on the new rule (conflicts), the
+  // conflict message, then Cancel.
+  hlvtest::WybierzWierszIOk("GrReguly", 0);
+  hlvtest::WypelnijIOk({{"RuleName", "Nowa"}});
+  hlvtest::OdpowiedzKomunikatowi(1);
+  hlvtest::ZamknijDialog(2);
+  K.addRule();
+  EXPECT_EQ(K.getDefinedRuleCount(), 1);
+  ASSERT_EQ(hlvtest::Komunikaty().size(), 1u);
+  EXPECT_EQ(hlvtest::Komunikaty()[0], "Informacja: Reguła jest w konflikcie z regułą: Stara");
+  EXPECT_EQ(B.Licznik, 5) << "the new id was taken though nothing was stored";
+
+  // Without a conflict the rule is stored under its new id.
+  Stara.IsMaxValueDefined = true;
+  Stara.MaxReceiptValue = 50;
+  K.addDefinedRule(&Stara);
+  hlvtest::WybierzWierszIOk("GrReguly", 0);
+  hlvtest::WypelnijIOk({{"RuleName", "Od 50"}, {"IsMinValueDefined", "1"}, {"MinReceiptValue", "50"}});
+  K.addRule();
+  ASSERT_EQ(K.getDefinedRuleCount(), 2);
+  EXPECT_EQ(K.getDefinedRuleIdByNumber(1), "6");
+  EXPECT_EQ(K.getRuleByRuleId("6")->getRuleName(), "Od 50");
+  // Leaving the kind selector adds nothing and takes no id.
+  hlvtest::ZamknijDialog(2);
+  K.addRule();
+  EXPECT_EQ(B.Licznik, 6);
+  releaseUIManager();
+  releaseRuleManager();
+}
+
+TEST(KonfiguracjaRegul, RuleListDialogDeletesAndEditsCopiesOfItsRules) {
+  THlvPLRuleConfig K(nullptr, false);
+  THlvPLProportionalRule A("1"), B("2");
+  A.RuleName = "A";
+  B.RuleName = "B";
+  K.addDefinedRule(&A);
+  K.addDefinedRule(&B);
+  EXPECT_EQ(K.getGridCellText("GrReguly", "NazwaReguly", 1), "B");
+  EXPECT_EQ(K.getGridCellText("GrReguly", "OpisReguly", 0), "Proporcjonalne przeliczanie wartości na punkty");
+  EXPECT_EQ(K.getGridCellText("GrReguly", "NazwaReguly", 2), "");
+  // A double click opens a copy: a refused OK that took the name before the
+  // error and then Cancel leave the stored rule as it was.
+  hlvtest::WypelnijIOk({{"RuleName", "Zmieniona"}, {"Points", "-1"}});
+  hlvtest::OdpowiedzKomunikatowi(1);
+  K.onGridCellClick("GrReguly", "NazwaReguly", 0);
+  EXPECT_EQ(K.getRuleByRuleId("1")->getRuleName(), "A");
+  // The list dialog itself: Usuń on the second row, answered Yes.
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::WybierzWierszIKliknij("GrReguly", 1, "UsunRegule");
+  hlvtest::OdpowiedzKomunikatowi(6);
+  EXPECT_EQ(getUIManager()->showDialog(&K, false), 2);
+  EXPECT_EQ(hlvtest::Komunikaty().at(0), "Pytanie: Czy chcesz usunąć regułę: B ?");
+  EXPECT_EQ(K.getDefinedRuleCount(), 1);
+  ASSERT_EQ(K.getDeletedRuleCount(), 1);
+  EXPECT_FALSE(K.getRuleByRuleId("2")->isActive());
+  EXPECT_FALSE(K.onButtonClick("Inny"));
+  releaseUIManager();
 }
 
 }  // namespace
