@@ -3,7 +3,11 @@
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Qelgrid.h"
+#include "library/controls/Qelstbtn.h"
+#include "library/controls/Umheader.h"
 #include "loyalty/Fhlvsldg.h"
+#include "loyalty/Fmhlvcfg.h"
+#include "platform/vcl/VclTest.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -80,6 +84,43 @@ void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosc
 
 void ZamknijDialog(int wynik) {
   Application->ModalAnswers.push_back([=](TCustomForm*) { return wynik; });
+}
+
+void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, const std::string& png,
+                            std::function<int()> zapisy) {
+  Application->ModalAnswers.push_back([=](TCustomForm* Forma) {
+    auto* F = static_cast<TFmHlvPLKonfig*>(Forma);
+    auto Kliknij = [F](const char* N) { F->StatusButtonBar->FindButton(N)->DoClick(); };
+    p->Tytul = F->Caption();
+    p->DodajWlaczone = F->StatusButtonBar->FindButton("DodajRegule")->Enabled();
+    Kliknij("DodajRegule");
+    p->WierszePoDodaniu = F->GrReguly->Rows();
+    p->ZapisowPoDodaniu = zapisy();
+    Kliknij("DodajRegule");
+    p->WierszePoAnulowaniu = F->GrReguly->Rows();
+    p->ZapisowPoAnulowaniu = zapisy();
+    F->GrReguly->SetSelRow(0);
+    Kliknij("UsunRegule");
+    p->WierszePoUsunieciu = F->GrReguly->Rows();
+    F->CBPokaz->SetItemIndex(1);
+    F->CBPokazChange(F->CBPokaz);
+    p->WierszeUsunietych = F->GrReguly->Rows();
+    p->DodajPrzyUsunietych = F->StatusButtonBar->FindButton("DodajRegule")->Enabled();
+    p->UsunPrzyUsunietych = F->StatusButtonBar->FindButton("UsunRegule")->Enabled();
+    p->KolumnaUsunieto = F->Header->FindSection("Usunieto")->Active();
+    F->GrRegulyGetText(0, 0, p->NazwaUsunietej);
+    F->GrRegulyGetText(2, 0, p->UtworzonoUsunietej);
+    F->GrRegulyGetText(3, 0, p->UsunietoUsunietej);
+    Application->ProcessMessages();
+    GrabToPng(F, png);
+    Kliknij("Anuluj");
+    return 0;
+  });
+  WybierzWierszIOk("GrReguly", 0);
+  WypelnijIOk({{"RuleName", nazwa}});
+  WybierzWierszIOk("GrReguly", 2);
+  ZamknijDialog(2);
+  OdpowiedzKomunikatowi(6);
 }
 
 }  // namespace hlvtest

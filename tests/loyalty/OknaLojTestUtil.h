@@ -2,6 +2,7 @@
 // The window layer's seams for the engine's tests, whose translation units
 // cannot include the window headers (their handle names clash with ODBC's).
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,21 @@ void WybierzWierszIKliknij(const std::string& siatka, int wiersz, const std::str
 void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosci);
 // closes the dialog with that result.
 void ZamknijDialog(int wynik);
+
+
+// What the script of the configuration form saw.
+struct TPrzebiegKonfiguracji {
+  std::string Tytul;
+  int WierszePoDodaniu = -1, WierszePoAnulowaniu = -1, WierszePoUsunieciu = -1, WierszeUsunietych = -1;
+  int ZapisowPoDodaniu = -1, ZapisowPoAnulowaniu = -1;
+  bool DodajWlaczone = false, DodajPrzyUsunietych = true, UsunPrzyUsunietych = true, KolumnaUsunieto = false;
+  std::string NazwaUsunietej, UtworzonoUsunietej, UsunietoUsunietej;
+};
+// Scripts the configuration form: adds a LinearValue2Points rule named
+// nazwa, starts a ProductGroup2Points rule and cancels it, deletes the first
+// rule (answering Yes), shows the deleted rules, pictures the form into png
+// and leaves. zapisy counts the saved rule lists.
+void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* przebieg, const std::string& nazwa, const std::string& png,
+                            std::function<int()> zapisy);
 
 }  // namespace hlvtest

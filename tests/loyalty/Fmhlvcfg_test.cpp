@@ -1,0 +1,55 @@
+// The loyalty configuration form behind the engine's showConfiguration, on
+// the server: rules added and deleted in it are saved, a cancelled add is not.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "loyalty/Plengine.h"
+#include "loyalty/Rulescfg.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/loyalty/LojTestUtil.h"
+#include "tests/loyalty/OknaLojTestUtil.h"
+
+void HLVZarejestrujOknoKonfiguracjiLojalnosci();
+
+namespace {
+
+struct OknoKonfiguracji : ::testing::Test, hlvtest::LojalnoscNaBazie {};
+
+TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
+  HLVZarejestrujOknoKonfiguracjiLojalnosci();
+  THlvPLEngine E(M.get(), false, false, 0);
+  hlvtest::TPrzebiegKonfiguracji P;
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::SkryptOknaKonfiguracji(&P, "Za zakupy", "loyalty_configuration_form.png",
+                                  [this] { return Liczba("select * from Zmiana where Akcja = 109"); });
+  E.showConfiguration(false);
+  EXPECT_EQ(P.Tytul, "Konfiguracja");
+  EXPECT_TRUE(P.DodajWlaczone);
+  EXPECT_EQ(P.WierszePoDodaniu, 1);
+  EXPECT_EQ(P.WierszePoAnulowaniu, 1);
+  EXPECT_GT(P.ZapisowPoDodaniu, 0);
+  EXPECT_EQ(P.ZapisowPoAnulowaniu, P.ZapisowPoDodaniu) << "a cancelled add saves nothing";
+  EXPECT_EQ(P.WierszePoUsunieciu, 0);
+  EXPECT_EQ(hlvtest::Komunikaty().at(0), "Pytanie: Czy chcesz usunąć regułę: Za zakupy ?");
+  // The deleted list: adding and deleting off, the deletion column shown.
+  EXPECT_EQ(P.WierszeUsunietych, 1);
+  EXPECT_FALSE(P.DodajPrzyUsunietych);
+  EXPECT_FALSE(P.UsunPrzyUsunietych);
+  EXPECT_TRUE(P.KolumnaUsunieto);
+  EXPECT_EQ(P.NazwaUsunietej, "Za zakupy");
+  EXPECT_EQ(P.UtworzonoUsunietej, DateToStr(Date()));
+  EXPECT_EQ(P.UsunietoUsunietej, DateToStr(Date()));
+
+  // What the server holds now: no defined rule, the deleted one.
+  THlvPLRuleConfig K(M.get(), true);
+  Db->loadRuleConfiguration(&K);
+  EXPECT_EQ(K.getDefinedRuleCount(), 0);
+  ASSERT_EQ(K.getDeletedRuleCount(), 1);
+  ILPSRule* R = K.getRuleByRuleId(K.getDeletedRuleIdByNumber(0));
+  EXPECT_EQ(R->getRuleName(), "Za zakupy");
+  EXPECT_EQ(R->getRuleCodeName(), "LinearValue2Points");
+  EXPECT_FALSE(R->isActive());
+}
+
+}  // namespace
