@@ -6,7 +6,9 @@
 
 #include "loyalty/Plengine.h"
 #include "loyalty/Rulescfg.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestEnv.h"
 #include "tests/loyalty/LojTestUtil.h"
 #include "tests/loyalty/OknaLojTestUtil.h"
 
@@ -14,7 +16,11 @@ void HLVZarejestrujOknoKonfiguracjiLojalnosci();
 
 namespace {
 
-struct OknoKonfiguracji : ::testing::Test, hlvtest::LojalnoscNaBazie {};
+struct OknoKonfiguracji : ::testing::Test, hlvtest::LojalnoscNaBazie {
+  hlvtest::TempDir Dir;
+  void SetUp() override { setenv("HLV_REGISTRY_USER", (Dir.Path() + "/registry").c_str(), 1); }
+  void TearDown() override { unsetenv("HLV_REGISTRY_USER"); }
+};
 
 TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
   HLVZarejestrujOknoKonfiguracjiLojalnosci();
@@ -40,6 +46,13 @@ TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
   EXPECT_EQ(P.NazwaUsunietej, "Za zakupy");
   EXPECT_EQ(P.UtworzonoUsunietej, DateToStr(Date()));
   EXPECT_EQ(P.UsunietoUsunietej, DateToStr(Date()));
+  EXPECT_EQ(P.TytulSzczegolow, "Reguła proporcjonalnego naliczania");
+  EXPECT_FALSE(P.OkWSzczegolach) << "a rule is only looked at from the form";
+  // The form's placement is kept per user.
+  TRegistry Reg(KEY_READ);
+  ASSERT_TRUE(Reg.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\HlvLojalKonfig"));
+  EXPECT_TRUE(Reg.ValueExists("Left"));
+  EXPECT_EQ(Reg.ReadInteger("Width"), 761);
 
   // What the server holds now: no defined rule, the deleted one.
   THlvPLRuleConfig K(M.get(), true);

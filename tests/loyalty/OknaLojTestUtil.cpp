@@ -113,6 +113,7 @@ void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, 
     F->GrRegulyGetText(3, 0, p->UsunietoUsunietej);
     Application->ProcessMessages();
     GrabToPng(F, png);
+    Kliknij("KonfigurujRegule");
     Kliknij("Anuluj");
     return 0;
   });
@@ -121,6 +122,11 @@ void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, 
   WybierzWierszIOk("GrReguly", 2);
   ZamknijDialog(2);
   OdpowiedzKomunikatowi(6);
+  Application->ModalAnswers.push_back([p](TCustomForm* F) {
+    p->TytulSzczegolow = F->Caption();
+    p->OkWSzczegolach = static_cast<TFmHlvPLDlgBase*>(F)->StatBar->FindButton("OK")->Enabled();
+    return 2;
+  });
 }
 
 }  // namespace hlvtest

@@ -36,11 +36,15 @@ struct TPrzebiegKonfiguracji {
   int ZapisowPoDodaniu = -1, ZapisowPoAnulowaniu = -1;
   bool DodajWlaczone = false, DodajPrzyUsunietych = true, UsunPrzyUsunietych = true, KolumnaUsunieto = false;
   std::string NazwaUsunietej, UtworzonoUsunietej, UsunietoUsunietej;
+  // The deleted rule's dialog opened from "Szczegóły": its caption and
+  // whether OK could be pressed.
+  std::string TytulSzczegolow;
+  bool OkWSzczegolach = true;
 };
 // Scripts the configuration form: adds a LinearValue2Points rule named
 // nazwa, starts a ProductGroup2Points rule and cancels it, deletes the first
-// rule (answering Yes), shows the deleted rules, pictures the form into png
-// and leaves. zapisy counts the saved rule lists.
+// rule (answering Yes), shows the deleted rules and looks at the deleted
+// one, pictures the form into png and leaves. zapisy counts the saved rule lists.
 void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* przebieg, const std::string& nazwa, const std::string& png,
                             std::function<int()> zapisy);
 
