@@ -9,6 +9,7 @@
 #include "loyalty/Gruprule.h"
 #include "loyalty/Proprule.h"
 #include "loyalty/Ruleman.h"
+#include "loyalty/Rulessel.h"
 #include "loyalty/Srcrecpt.h"
 #include "loyalty/Srcrectn.h"
 #include "loyalty/Tarrectn.h"
@@ -243,6 +244,57 @@ TEST(KonfiguracjaRegul, RuleListDialogDeletesAndEditsCopiesOfItsRules) {
   ASSERT_EQ(K.getDeletedRuleCount(), 1);
   EXPECT_FALSE(K.getRuleByRuleId("2")->isActive());
   EXPECT_FALSE(K.onButtonClick("Inny"));
+  releaseUIManager();
+}
+
+TEST(WyborRodzaju, DescribesItsGridAndTakesTheChosenRow) {
+  THlvPLRulesSelector S;
+  EXPECT_EQ(S.getDialogDescription(false),
+            "<RuleSelector><TForm><Caption>Wybierz rodzaj reguły systemu lojalnościowego</Caption>\n<Width>350</Width>\n"
+            "<Height>150</Height>\n<HAlignment>Center</HAlignment>\n<VAlignment>Center</VAlignment>\n"
+            "<BorderStyle>bsSingle</BorderStyle>\n<BorderIcons><TBorderIcon>biSystemMenu</TBorderIcon>\n</BorderIcons>\n"
+            "</TForm>\n<StatusButtons><TStatusButton><Name>OK</Name>\n<ShortCut>F2</ShortCut>\n"
+            "<ShortCutText>F2, Enter</ShortCutText>\n<Caption>OK</Caption>\n<Enabled>true</Enabled>\n"
+            "<Visible>true</Visible>\n<ModalResult>mrOk</ModalResult>\n<DefaultOnEnter>true</DefaultOnEnter>\n"
+            "</TStatusButton>\n<TStatusButton><Name>Anuluj</Name>\n<ShortCut>Esc</ShortCut>\n<Caption>Anuluj</Caption>\n"
+            "<Enabled>true</Enabled>\n<Visible>true</Visible>\n<ModalResult>mrCancel</ModalResult>\n</TStatusButton>\n"
+            "</StatusButtons>\n<Containers><Container><TPanel><Name>PanGrid</Name>\n<Width>0</Width>\n"
+            "<Height>40</Height>\n<Align>alClient</Align>\n<BevelOuter>None</BevelOuter>\n</TPanel>\n<Controls>"
+            "<TMHeader><Name>HReguly</Name>\n<Height>30</Height>\n<Align>alTop</Align>\n<Sections><TMSection>"
+            "<Name>NazwaReguly</Name>\n<Title>Nazwa</Title>\n<Alignment>maLeftTop</Alignment>\n"
+            "<TitleAlignment>maCenter</TitleAlignment>\n<Size>350</Size>\n<AllowClick>true</AllowClick>\n"
+            "</TMSection>\n</Sections>\n</TMHeader>\n<TMTextGrid><Name>GrReguly</Name>\n<Width>0</Width>\n"
+            "<Height>0</Height>\n<Align>alClient</Align>\n<Header>HReguly</Header>\n<LinesPerRow>1</LinesPerRow>\n"
+            "<Rows>3</Rows>\n<Style>mgsRowSelect</Style>\n</TMTextGrid>\n</Controls>\n</Container>\n"
+            "</Containers>\n</RuleSelector>");
+  EXPECT_EQ(S.getGridCellText("GrReguly", "NazwaReguly", 2), "Punkty za dowolny towar z grupy");
+  EXPECT_EQ(S.getGridCellText("GrReguly", "OpisReguly", 1), "ProductMix2Points");
+  EXPECT_EQ(S.getGridCellText("GrReguly", "NazwaReguly", 3), "");
+  struct {
+    const char* Wartosci;
+    const char* Wybrana;
+  } Przypadki[] = {{"<><GrReguly>2</GrReguly></>", "ProductGroup2Points"},
+                   {"<><Inna>1</Inna></>", "ProductGroup2Points"},
+                   {"<><GrReguly>x</GrReguly></>", "LinearValue2Points"},
+                   {"<<<", "LinearValue2Points"},
+                   {"<><GrReguly>3</GrReguly></>", ""}};
+  for (const auto& P : Przypadki) {
+    S.setDialogValues(P.Wartosci);
+    EXPECT_EQ(S.getSelectedRuleCodeName(), P.Wybrana) << P.Wartosci;
+  }
+  releaseRuleManager();
+}
+
+TEST(KonfiguracjaRegul, RuleListDetailsShowACopyAndStoreItOnOk) {
+  THlvPLRuleConfig K(nullptr, false);
+  THlvPLProportionalRule A("1");
+  A.RuleName = "A";
+  K.addDefinedRule(&A);
+  hlvtest::WybierzWierszIKliknij("GrReguly", 0, "KonfigurujRegule");
+  hlvtest::WypelnijIOk({{"RuleName", "A2"}});
+  EXPECT_EQ(getUIManager()->showDialog(&K, false), 2);
+  EXPECT_EQ(K.getRuleByRuleId("1")->getRuleName(), "A2");
+  EXPECT_EQ(K.getDefinedRuleCount(), 1);
   releaseUIManager();
 }
 
