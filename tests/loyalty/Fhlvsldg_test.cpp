@@ -218,6 +218,7 @@ const char* OpisTestowy(int Pozycji, const char* Siatka, const char* Naglowek) {
   static std::string T;
   T = std::string("<D><StatusButtons><B><Name>OK</Name><Enabled>true</Enabled><Visible>true</Visible>"
                   "<ModalResult>mrOk</ModalResult></B><B><Name>Zrob</Name><ShortCut>F5</ShortCut></B>"
+                  "<B><Name>Dom</Name><Enabled>true</Enabled><DefaultOnEnter>true</DefaultOnEnter></B>"
                   "</StatusButtons><Containers><Container><TPanel><Name>P</Name></TPanel><Controls>") +
       Siatka + Naglowek + "<TEdit><Name>E</Name><Enabled>true</Enabled><BtnNameOnEnter> Brak </BtnNameOnEnter></TEdit>" +
       "<TEdit><Name>E2</Name><Top>30</Top><Enabled>true</Enabled></TEdit><THLVComboBox><Name>C</Name><Items>";
@@ -244,7 +245,7 @@ TEST(DialogZOpisu, RebuildsKeepValuesAndBindLateHeadersAndNameClashesFail) {
   EXPECT_EQ(Dl.K<TEdit>("E")->Text(), "abc");
   EXPECT_EQ(Dl.K<THLVComboBox>("C")->ItemIndex(), -1);
   EXPECT_EQ(Dl.K<THLVComboBox>("C")->Items()->Count(), 3);
-  EXPECT_EQ(Dl.D->GetDefaultButtonName(), "");
+  EXPECT_EQ(Dl.D->GetDefaultButtonName(), "Dom");
 
   for (auto [Opis, Tekst] : {std::pair<const char*, const char*>{
                                  "<D><Containers><Container><TPanel><Name>P</Name></TPanel><Controls><TLabel><Name>E</Name>"
@@ -291,11 +292,19 @@ TEST(DialogZOpisu, OkRefusedByTheClientKeepsTheDialogOpenAndEnterFollowsItsButto
   Kl.Przyjmij = nullptr;
   D->Show();
   D->SetActiveControl(E);
-  // Enter in an edit whose button the bar lacks moves on; Ctrl+Enter stays.
+  // Ctrl+Enter clicks nothing and stays; Enter in an edit whose own button
+  // the bar lacks moves on without the default button; elsewhere Enter
+  // clicks the default button.
   SendKey(E, VK_RETURN, TShiftState(ssCtrl));
   EXPECT_EQ(D->ActiveControl(), E);
+  EXPECT_TRUE(Kl.Klikniete.empty());
   SendKey(E, VK_RETURN);
   EXPECT_EQ(D->ActiveControl(), D->findControl("E2"));
+  EXPECT_TRUE(Kl.Klikniete.empty());
+  SendKey(static_cast<TEdit*>(D->findControl("E2")), VK_RETURN);
+  EXPECT_EQ(Kl.Klikniete, std::vector<std::string>{"Dom"});
+  EXPECT_EQ(D->ActiveControl(), D->findControl("E2"));
+  Kl.Klikniete.clear();
   EXPECT_EQ(D->ModalResult(), 0);
   // A status button other than OK and Cancel goes to the client by name.
   D->StatBar->FindButton("Zrob")->SetEnabled(true);
