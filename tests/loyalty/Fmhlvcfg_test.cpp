@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "library/core/Qellist.h"
 #include "loyalty/Plengine.h"
+#include "loyalty/Proprule.h"
 #include "loyalty/Rulescfg.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -63,6 +65,40 @@ TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
   EXPECT_EQ(R->getRuleName(), "Za zakupy");
   EXPECT_EQ(R->getRuleCodeName(), "LinearValue2Points");
   EXPECT_FALSE(R->isActive());
+}
+
+// The LinearValue rule's excluded assortments come from the assortment
+// list; a rule only looked at keeps them and says so.
+TEST_F(OknoKonfiguracji, ExcludedAssortmentsArePickedFromTheAssortmentList) {
+  hlvtest::ZwyklyWykazAsortymentow(true);
+  THlvPLProportionalRule R("1");
+  R.setListsModule(M.get());
+  R.ExcludedAsort->Add(3);
+  R.getDialogDescription(false);
+  hlvtest::ZaznaczWWykazie({3, 5});
+  EXPECT_TRUE(R.onButtonClick("WykluczoneAsort"));
+  EXPECT_EQ(R.ExcludedAsort->GetCount(), 2);
+  EXPECT_TRUE(R.ExcludedAsort->Contains(5));
+  hlvtest::ZaznaczWWykazie({});
+  EXPECT_TRUE(R.onButtonClick("WykluczoneAsort"));
+  EXPECT_EQ(R.ExcludedAsort->GetCount(), 0) << "an empty choice clears the exclusions";
+
+  R.ExcludedAsort->Add(3);
+  R.getDialogDescription(true);
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::ZaznaczWWykazie({3});
+  EXPECT_TRUE(R.onButtonClick("WykluczoneAsort"));
+  EXPECT_TRUE(hlvtest::Komunikaty().empty()) << "the same choice says nothing";
+  hlvtest::ZaznaczWWykazie({4});
+  hlvtest::OdpowiedzKomunikatowi(1);
+  EXPECT_TRUE(R.onButtonClick("WykluczoneAsort"));
+  ASSERT_EQ(hlvtest::Komunikaty().size(), 1u);
+  EXPECT_EQ(hlvtest::Komunikaty()[0],
+            "Operacja niedozwolona: Wyboru wykluczonych asortymentów można dokonywać tylko przy zakładaniu nowej "
+            "reguły.\nZmiany nie zostaną zapisane.");
+  EXPECT_EQ(R.ExcludedAsort->GetCount(), 1);
+  EXPECT_TRUE(R.ExcludedAsort->Contains(3));
+  hlvtest::ZwyklyWykazAsortymentow(false);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/basic/Fhlvwyas.h"
+#include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Qelgrid.h"
+#include "library/core/Qellist.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "loyalty/Fhlvsldg.h"
@@ -84,6 +88,23 @@ void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosc
 
 void ZamknijDialog(int wynik) {
   Application->ModalAnswers.push_back([=](TCustomForm*) { return wynik; });
+}
+
+void ZwyklyWykazAsortymentow(bool wlaczony) {
+  HLVWykazAsortymentowZDrzewkiem = nullptr;
+  if (wlaczony)
+    HLVWykazAsortymentowZDrzewkiem = [](TDmHLVListaAsortymentow* l, int t) {
+      return new TFmHLVWykazAsortymentow(nullptr, char(t), l);
+    };
+}
+
+void ZaznaczWWykazie(const std::vector<int>& ids) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* W = static_cast<TFmHLVWykazElementow*>(F);
+    W->Zaznaczenie->Clear();
+    for (int Id : ids) W->Zaznaczenie->Add(-1, Id);
+    return mrOk;
+  });
 }
 
 void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, const std::string& png,

@@ -25,8 +25,13 @@ void WybierzWierszIKliknij(const std::string& siatka, int wiersz, const std::str
 // types the texts into the named edits (check boxes take "1" or "0") and
 // clicks OK; a refused OK leaves the dialog to close as Cancel;
 void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosci);
-// closes the dialog with that result.
+// closes the dialog with that result;
 void ZamknijDialog(int wynik);
+// The assortment list without its tree (the tree window is not in this
+// program) stands in for the assortment picker while on.
+void ZwyklyWykazAsortymentow(bool wlaczony);
+// marks exactly these ids (of this shop) in the list window and clicks OK.
+void ZaznaczWWykazie(const std::vector<int>& ids);
 
 
 // What the script of the configuration form saw.
