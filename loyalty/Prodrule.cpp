@@ -256,7 +256,8 @@ bool THlvPLProductRule::onButtonClick(std::string name) {
     DodajPozycje(ProductItem{ZamienZnakiNaSpacje(Nazwa, "<>"), Id, 1.0, Cena});
     return true;
   }
-  if (name != "UsunTowar") return false;
+  // Without an open dialog no line is selected.
+  if (name != "UsunTowar" || !EditContext) return false;
   const int Wiersz = StrToIntDef(EditContext->getControlValue("GrTowary", false), -1);
   if (Wiersz < 0 || Wiersz >= GetIloscPozycji()) return false;
   if (getUIManager()->askQuestion("Czy chcesz usunąć towar: " + Items[Wiersz]->Name + " ?"))

@@ -241,7 +241,10 @@ std::string THlvPLRuleConfig::getDialogDescription(bool readOnly) {
   return R.ToString();
 }
 
-int THlvPLRuleConfig::WybranyWiersz() { return StrToIntDef(EditContext->getControlValue("GrReguly", false), -1); }
+int THlvPLRuleConfig::WybranyWiersz() {
+  // Without an open dialog no row is selected.
+  return EditContext ? StrToIntDef(EditContext->getControlValue("GrReguly", false), -1) : -1;
+}
 
 bool THlvPLRuleConfig::onButtonClick(std::string name) {
   if (name == "DodajRegule" && !ReadOnly) return DodajNowa();

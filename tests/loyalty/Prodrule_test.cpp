@@ -222,6 +222,7 @@ TEST(ProduktowaDialog, LinesAreAddedEditedAndRemovedThroughTheDialog) {
   THlvPLProductMixRule M("1");
   TZrodlo Z;
   TKontekst K;
+  EXPECT_FALSE(M.onButtonClick("UsunTowar")) << "no dialog, no selected line";
   M.setEditContext(&K);
   EXPECT_FALSE(M.onButtonClick("DodajTowar")) << "no source database";
   M.setSourceDatabase(&Z);

@@ -298,6 +298,14 @@ TEST(ProporcjonalnaDialog, MotherCardIsAskedAtEveryOkAndNoKeepsTheDialogOpen) {
   EXPECT_TRUE(R.onCheckBoxClick("IsMaxValueDefined", false));
   EXPECT_FALSE(R.onCheckBoxClick("IsPackageValueExcluded", true));
   EXPECT_FALSE(R.onButtonClick("Inny"));
+  hlvtest::OdpowiedzKomunikatowi(1);
+  EXPECT_TRUE(R.onButtonClick("Info"));
+  const std::string Info = hlvtest::Komunikaty().back();
+  const std::string Poczatek = "Info: Poniżej znajduje się przykład prezentujący sposób";
+  const std::string Koniec = "(punkty te zostaną dodane to punktów wyliczonych za 35zł)\na na koniec punkty te zostaną "
+                             "zaokrąglone wg. wybranej metody zaokrąglania.";
+  EXPECT_EQ(Info.substr(0, Poczatek.size()), Poczatek);
+  EXPECT_EQ(Info.substr(Info.size() - Koniec.size()), Koniec);
 }
 
 }  // namespace
