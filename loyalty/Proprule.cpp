@@ -266,7 +266,8 @@ std::string THlvPLProportionalRule::getDialogDescription(bool readOnly) {
   Pole("ConstNumPts", "202", "227", "100", EdytZal("IsProgressiveCalculation", IsProgressiveCalculation), "10");
   Etykieta("LRoundupMethod", "20", "260", "Wybierz sposób zaokrąglania:", "true");
   TQXmlNode& C =
-      DodajWezel(K, "THLVComboBox", {{"Name", "RoundupMethod"}, {"Left", "202"}, {"Top", "257"}, {"Width", "200"}});
+      DodajWezel(K, "THLVComboBox",
+                 {{"Name", "RoundupMethod"}, {"Left", "202"}, {"Top", "257"}, {"Width", "200"}, {"Height", "0"}});
   TQXmlNode& Items = DodajWezel(C, "Items");
   for (const char* I : {"Zawsze w dół", "Zawsze w górę", "Według reguły 0.5", "Brak (ułamkowa ilość punktów)"})
     DodajWezel(Items, "Item").SetText(I);
