@@ -41,7 +41,3 @@ class TFmHlvPLKonfig : public TFmHlvPLBase {
   ILPSTargetDatabase* targetDatabase;
   bool showActive = true;
 };
-
-// Installs the form behind the engine's showConfiguration. The program calls
-// it once at start-up, before any loyalty engine shows its configuration.
-void HLVZarejestrujOknoKonfiguracjiLojalnosci();

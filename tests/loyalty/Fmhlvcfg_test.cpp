@@ -14,8 +14,6 @@
 #include "tests/loyalty/LojTestUtil.h"
 #include "tests/loyalty/OknaLojTestUtil.h"
 
-void HLVZarejestrujOknoKonfiguracjiLojalnosci();
-
 namespace {
 
 struct OknoKonfiguracji : ::testing::Test, hlvtest::LojalnoscNaBazie {
