@@ -32,6 +32,11 @@ int THlvPLUiManager::showDialog(ILPSUIClient* client, bool readOnly) {
   std::unique_ptr<TFmHlvPLDlgBase> Dialog(new TFmHlvPLDlgBase(nullptr, readOnly));
   Kontekst.setDialog(Dialog.get());
   client->setEditContext(&Kontekst);
+  // The context dies with this call; the client is not left holding it.
+  struct TOdlaczenie {
+    ILPSUIClient* Klient;
+    ~TOdlaczenie() { Klient->setEditContext(nullptr); }
+  } Odlaczenie{client};
   Dialog->setClient(this, client);
   return Dialog->ShowModal();
 }
