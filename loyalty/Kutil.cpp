@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/core/Qxml.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -146,3 +147,43 @@ void Plik::Zamknij() {
 
 TLkStringList::TLkStringList() : Lista(new TStringList) {}
 TLkStringList::~TLkStringList() { delete Lista; }
+
+TQXmlNode& DodajWezel(TQXmlNode& rodzic, const std::string& nazwa,
+                      std::initializer_list<std::pair<const char*, std::string>> pola) {
+  TQXmlNode W;
+  W.SetName(nazwa);
+  for (const auto& [N, T] : pola) {
+    if (T.empty()) continue;
+    TQXmlNode P;
+    P.SetName(N);
+    P.SetText(T);
+    W.AddChild(P);
+  }
+  rodzic.AddChild(W);
+  return *rodzic.ChildAt(rodzic.GetChildCount() - 1);
+}
+
+void OpisOkna(TQXmlNode& opis, const std::string& tytul, int szerokosc, int wysokosc) {
+  TQXmlNode& F = DodajWezel(opis, "TForm",
+                            {{"Caption", tytul},
+                             {"Width", std::to_string(szerokosc)},
+                             {"Height", std::to_string(wysokosc)},
+                             {"HAlignment", "Center"},
+                             {"VAlignment", "Center"},
+                             {"BorderStyle", "bsSingle"}});
+  DodajWezel(DodajWezel(F, "BorderIcons"), "TBorderIcon").SetText("biSystemMenu");
+}
+
+TQXmlNode& OpisPanelu(TQXmlNode& kontenery, const std::string& nazwa, int szerokosc, int wysokosc,
+                      const std::string& align) {
+  TQXmlNode& K = DodajWezel(kontenery, "Container");
+  DodajWezel(K, "TPanel",
+             {{"Name", nazwa},
+              {"Width", std::to_string(szerokosc)},
+              {"Height", std::to_string(wysokosc)},
+              {"Align", align},
+              {"BevelOuter", "None"}});
+  return DodajWezel(K, "Controls");
+}
+
+std::string TakNie(bool wartosc) { return wartosc ? "true" : "false"; }

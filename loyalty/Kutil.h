@@ -2,6 +2,7 @@
 // Small helpers of the loyalty engine: rounding, VAT rates, the date texts of
 // rule definitions and SQL, card codes and file extensions, and the number
 // texts of rule definitions, which use a point whatever the locale.
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -55,3 +56,17 @@ class TLkStringList {
   TLkStringList& operator=(const TLkStringList&) = delete;
   TStringList* Lista;
 };
+
+class TQXmlNode;
+
+// Appends an element named nazwa holding one child element per field whose
+// text is not empty, in the order given; the new element.
+TQXmlNode& DodajWezel(TQXmlNode& rodzic, const std::string& nazwa,
+                      std::initializer_list<std::pair<const char*, std::string>> pola = {});
+// The "TForm" section of every loyalty dialog: centred on the screen, single
+// border, system menu only.
+void OpisOkna(TQXmlNode& opis, const std::string& tytul, int szerokosc, int wysokosc);
+// A container's panel; its "Controls" element.
+TQXmlNode& OpisPanelu(TQXmlNode& kontenery, const std::string& nazwa, int szerokosc, int wysokosc,
+                      const std::string& align);
+std::string TakNie(bool wartosc);

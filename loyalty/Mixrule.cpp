@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/core/Qeltools.h"
+#include "loyalty/Kutil.h"
 
 bool THlvPLProductMixRule::WOkresie(TDateTime D) {
   const bool Usunieta = DeleteDate > 0 && DeleteDate < D;
@@ -25,4 +26,9 @@ int THlvPLProductMixRule::Krotnosc(const std::vector<int>& N) {
 void THlvPLProductMixRule::PozycjeZmienione() {
   MixValue = 0.0;
   for (const auto& L : Items) MixValue += L->Price * L->Quant;
+}
+
+std::string THlvPLProductMixRule::getGridCellText(std::string grid, std::string column, int row) {
+  if (grid == "GrPodsum") return column == "Price" ? LiczbaDoTekstu42(MixValue) : "";
+  return grid == "GrTowary" ? THlvPLProductRule::getGridCellText(grid, column, row) : "";
 }

@@ -9,6 +9,8 @@ class THlvPLProductMixRule : public THlvPLProductRule {
 
   std::string getRuleCodeName() override { return "ProductMix2Points"; }
   std::string getRuleDescription() override { return "Punkty za mix towarów"; }
+  // The summary row shows the mix value; the lines are the product grid's.
+  std::string getGridCellText(std::string grid, std::string column, int row) override;
   ILPSRule* clone() override { return Kopiuj(new THlvPLProductMixRule(RuleId)); }
 
   // The gross value of one mix, shown in the dialog.

@@ -1,10 +1,13 @@
 #include "loyalty/Prodrule.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "library/core/Qxml.h"
 #include "library/core/Qellist.h"
+#include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
+#include "loyalty/Uimanag.h"
 #include "platform/rtl/SysUtils.h"
 
 THlvPLProductRule::THlvPLProductRule(const std::string& ruleId, int pointType)
@@ -141,4 +144,179 @@ void THlvPLProductRule::renumberProducts(int argument, TLPSRenumberProduct callb
 
 void THlvPLProductRule::getExcludedAssortments(TQelSetOfIntegers* result) {
   if (result) result->Clear();
+}
+
+std::string THlvPLProductRule::getDialogDescription(bool readOnly) {
+  const std::string Edyt = TakNie(!readOnly);
+  const bool Mix = JestMix();
+  const std::string Towary = readOnly ? "false" : TakNie(!EditContext || EditContext->isControlFocused("GrTowary"));
+  TQXmlNode R;
+  R.SetName("RuleDefinition");
+  OpisOkna(R, Mix ? "Dodatkowe punkty za MIX produktów" : "Dodatkowe punkty za dowolny produkt z grupy", 515, 490);
+  TQXmlNode& P = DodajWezel(R, "StatusButtons");
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", Edyt}, {"Visible", "true"},
+              {"ModalResult", "mrOk"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
+              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "DodajTowar"}, {"ShortCut", "Ins"}, {"Caption", "Dodaj towar"}, {"Enabled", Towary},
+              {"Visible", "true"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "UsunTowar"}, {"ShortCut", "Shift+Del"}, {"Caption", "Usuń towar"}, {"Enabled", Towary},
+              {"Visible", "true"}});
+  TQXmlNode& Kontenery = DodajWezel(R, "Containers");
+  TQXmlNode& K = OpisPanelu(Kontenery, "PanMain", 110, Mix ? 220 : 250, "alTop");
+  auto Etykieta = [&](const char* Nazwa, const char* L, const char* T, const char* Tytul, const std::string& Wl) {
+    DodajWezel(K, "TLabel", {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Caption", Tytul}, {"Enabled", Wl}});
+  };
+  auto Pole = [&](const char* Nazwa, const char* L, const char* T, const char* W, const std::string& Wl,
+                  const char* Max) {
+    DodajWezel(K, "TEdit",
+               {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Width", W}, {"Height", "0"}, {"Enabled", Wl},
+                {"MaxLength", Max}});
+  };
+  auto Pudelko = [&](const char* Nazwa, const char* T, const char* W, const char* Tytul) {
+    DodajWezel(K, "TCheckBox",
+               {{"Name", Nazwa}, {"Left", "20"}, {"Top", T}, {"Width", W}, {"Height", "0"},
+                {"Alignment", "taLeftJustify"}, {"Caption", Tytul}, {"Enabled", Edyt}});
+  };
+  const bool Od = StanPola("IsStartDateDefined", IsStartDateDefined);
+  const bool Do = StanPola("IsStopDateDefined", IsStopDateDefined);
+  Etykieta("LNazwa", "20", "20", "Podaj nazwę reguły:", "true");
+  Pole("RuleName", "202", "17", "200", Edyt, "20");
+  Pudelko("IsStartDateDefined", "50", "250", "Czy zdefiniowana jest data początkowa:");
+  Etykieta("LStartDate", "40", "80", "Obowiązuje od dnia:", TakNie(Od));
+  Pole("StartDate", "290", "77", "100", TakNie(!readOnly && Od), "10");
+  Pudelko("IsStopDateDefined", "110", "250", "Czy zdefiniowana jest data końcowa:");
+  Etykieta("LStopDate", "40", "140", "Obowiązuje do dnia:", TakNie(Do));
+  Pole("StopDate", "290", "137", "100", TakNie(!readOnly && Do), "10");
+  Etykieta("LPointsForMix", "20", "170",
+           Mix ? "Ile punktów za poniższy mix:"
+               : "Ile punktów za wystąpienie na paragonie dowolnego produktu z listy:",
+           "true");
+  Pole("PointsForMix", "202", Mix ? "167" : "197", "100", Edyt, "10");
+  Pudelko("IsPointsForMotherCard", Mix ? "197" : "224", "280", "Czy naliczać punkty wyłącznie dla karty-matki:");
+
+  TQXmlNode& G = OpisPanelu(Kontenery, "PanGrid", 0, 150, "alClient");
+  TQXmlNode& H = DodajWezel(G, "TMHeader", {{"Name", "HTowary"}, {"Height", "30"}, {"Align", "alTop"}});
+  TQXmlNode& S = DodajWezel(H, "Sections");
+  DodajWezel(S, "TMSection",
+             {{"Name", "NazwaTowaru"}, {"Title", "Towar"}, {"Alignment", "maLeftTop"}, {"TitleAlignment", "maCenter"},
+              {"Size", "320"}, {"AllowClick", "false"}});
+  DodajWezel(S, "TMSection",
+             {{"Name", "Ilosc"}, {"Title", "Ilość"}, {"Alignment", "maRightBottom"}, {"TitleAlignment", "maCenter"},
+              {"Size", "90"}, {"AllowClick", "false"}});
+  DodajWezel(S, "TMSection",
+             {{"Name", "Price"}, {"Title", "Cena det. brt."}, {"Alignment", "maRightBottom"},
+              {"TitleAlignment", "maCenter"}, {"Size", "90"}, {"AllowClick", "false"}});
+  if (Mix)
+    DodajWezel(G, "TMTextGrid",
+               {{"Name", "GrPodsum"}, {"Width", "0"}, {"Height", "20"}, {"Align", "alBottom"}, {"Header", "HTowary"},
+                {"LinesPerRow", "1"}, {"Rows", "1"}, {"Style", "mgsCellSelect"}, {"TabStop", "false"},
+                {"ReadOnly", "true"}});
+  DodajWezel(G, "TMTextGrid",
+             {{"Name", "GrTowary"}, {"Width", "0"}, {"Height", "0"}, {"Align", "alClient"}, {"Header", "HTowary"},
+              {"LinesPerRow", "1"}, {"Rows", std::to_string(Items.size())}, {"Style", "mgsCellSelect"},
+              {"TabStop", "true"}, {"ReadOnly", TakNie(readOnly)}});
+  return R.ToString();
+}
+
+std::string THlvPLProductRule::getGridCellText(std::string, std::string column, int row) {
+  if (row < 0 || row >= GetIloscPozycji()) return "";
+  const ProductItem& L = *Items[row];
+  if (column == "NazwaTowaru") return L.Name;
+  if (column == "Ilosc") return LiczbaDoTekstu42(L.Quant);
+  if (column == "Price") return LiczbaDoTekstu42(L.Price);
+  return "";
+}
+
+bool THlvPLProductRule::getGridCellEditStyle(std::string, std::string column, int, TMEditStyle& style) {
+  style = column == "Ilosc" ? mesEdit : mesStatic;
+  return column == "Ilosc";
+}
+
+void THlvPLProductRule::setGridCellText(std::string, std::string column, int row, std::string value) {
+  if (row < 0 || row >= GetIloscPozycji() || column != "Ilosc") return;
+  // A comma is taken as the decimal point, as the amounts of the rules are.
+  const size_t Przecinek = value.find(',');
+  if (Przecinek != std::string::npos) value[Przecinek] = '.';
+  TekstDoLiczby(value, Items[row]->Quant);
+  PozycjeZmienione();
+}
+
+bool THlvPLProductRule::onButtonClick(std::string name) {
+  if (name == "DodajTowar") {
+    int Id;
+    std::string Nazwa;
+    double Cena;
+    if (!SourceDatabase || !SourceDatabase->selectProduct(Id) || !SourceDatabase->getProductInfo(Id, Nazwa, Cena))
+      return false;
+    DodajPozycje(ProductItem{ZamienZnakiNaSpacje(Nazwa, "<>"), Id, 1.0, Cena});
+    return true;
+  }
+  // Without an open dialog no line is selected.
+  if (name != "UsunTowar" || !EditContext) return false;
+  const int Wiersz = StrToIntDef(EditContext->getControlValue("GrTowary", false), -1);
+  if (Wiersz < 0 || Wiersz >= GetIloscPozycji()) return false;
+  if (getUIManager()->askQuestion("Czy chcesz usunąć towar: " + Items[Wiersz]->Name + " ?"))
+    Items.erase(Items.begin() + Wiersz);
+  PozycjeZmienione();
+  return true;
+}
+
+bool THlvPLProductRule::onCheckBoxClick(std::string name, bool) {
+  return name == "IsStartDateDefined" || name == "IsStopDateDefined" || name == "IsPointsForMotherCard";
+}
+
+void THlvPLProductRule::PunktyZDialogu(const TQXmlNode& R) {
+  std::string T;
+  if (!Tekst(R, "PointsForMix", T)) return;
+  if (!TekstDoCalkowitej(T, PointsForMix) || PointsForMix < 0)
+    throw ELPSInvalidValue(JestMix() ? "Błędnie wpisana wartość ilości punktów za 1 mix"
+                                     : "Błędnie wpisana wartość ilości punktów",
+                           "");
+}
+
+namespace {
+
+// "d.m.y"; ELPSInvalidValue unless three numbers make a real date.
+void DataZDialogu(const TQXmlNode& R, const char* Nazwa, TDateTime& Pole, const char* Blad) {
+  TQXmlNode N;
+  if (!R.GetChildByName(Nazwa, &N)) return;
+  int D, M, Y;
+  TDateTime W;
+  if (std::sscanf(N.GetText().c_str(), "%d.%d.%d", &D, &M, &Y) != 3 || D < 0 || M < 0 || Y < 0 || D > 65535 ||
+      M > 65535 || Y > 65535 || !TryEncodeDate(Y, M, D, W))
+    throw ELPSInvalidValue(Blad, "");
+  Pole = W;
+}
+
+}  // namespace
+
+void THlvPLProductRule::DatyZDialogu(const TQXmlNode& R) {
+  CzytajFlage(R, "IsStartDateDefined", IsStartDateDefined);
+  DataZDialogu(R, "StartDate", StartDate, "Błędnie wpisana wartość daty początkowej");
+  CzytajFlage(R, "IsStopDateDefined", IsStopDateDefined);
+  DataZDialogu(R, "StopDate", StopDate, "Błędnie wpisana wartość daty końcowej");
+}
+
+void THlvPLProductRule::setDialogValues(std::string values) {
+  TQXmlNode R;
+  Parsuj(values, R);
+  std::string T;
+  if (Tekst(R, "RuleName", T)) RuleName = T;
+  CzytajFlage(R, "Exclusive", Exclusive);
+  CzytajCalkowita(R, "Priority", Priority);
+  auto KartaMatka = [&] {
+    if (!Tekst(R, "IsPointsForMotherCard", T)) return;
+    if (T == "1") PotwierdzKarteMatke();
+    IsPointsForMotherCard = T == "1";
+  };
+  // The group kind asks its question before any value is checked.
+  if (!JestMix()) KartaMatka();
+  PunktyZDialogu(R);
+  DatyZDialogu(R);
+  if (JestMix()) KartaMatka();
 }

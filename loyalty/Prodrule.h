@@ -17,6 +17,17 @@ struct ProductItem {
 
 class THlvPLProductRule : public THlvPLRuleBase {
  public:
+  std::string getDialogDescription(bool readOnly) override;
+  // Takes the dialog's values; ELPSInvalidValue for a refused number or
+  // date, EAbort when the mother-card question is not confirmed.
+  void setDialogValues(std::string values) override;
+  bool onButtonClick(std::string name) override;
+  bool onCheckBoxClick(std::string name, bool checked) override;
+  // The line cells, whatever the grid.
+  std::string getGridCellText(std::string grid, std::string column, int row) override;
+  bool getGridCellEditStyle(std::string grid, std::string column, int row, TMEditStyle& style) override;
+  void setGridCellText(std::string grid, std::string column, int row, std::string value) override;
+
   TDateTime getStartDate() override { return IsStartDateDefined ? StartDate : getCreateDate(); }
   void setSourceDatabase(ILPSSourceDatabase* database) override { SourceDatabase = database; }
   void computePoints(ILPSSourceReceiptContainer* sales, ILPSTargetReceiptContainer* points) override;
@@ -52,6 +63,12 @@ class THlvPLProductRule : public THlvPLRuleBase {
   virtual bool AktywnyTylkoTrue() = 0;
   // After the lines changed.
   virtual void PozycjeZmienione() {}
+
+  // The mix kind (a summary row, the mix value); else the group kind.
+  bool JestMix() const { return PointType == 1; }
+  // The typed "PointsForMix" and the two dates.
+  void PunktyZDialogu(const TQXmlNode& values);
+  void DatyZDialogu(const TQXmlNode& values);
 
   std::vector<std::unique_ptr<ProductItem>> Items;
   ILPSSourceDatabase* SourceDatabase = nullptr;

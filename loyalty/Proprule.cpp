@@ -5,9 +5,12 @@
 
 #include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
 
 THlvPLProportionalRule::THlvPLProportionalRule(const std::string& ruleId)
     : THlvPLRuleBase(ruleId), ExcludedAsort(std::make_unique<TQelSetOfIntegers>(16)) {}
@@ -169,16 +172,17 @@ void THlvPLProportionalRule::readRuleDefinition(std::string definition) {
   CzytajFlage(R, "IsPointsForMotherCard", IsPointsForMotherCard);
   CzytajDate17(R, "CreateDate", CreateDate);
   CzytajDate17(R, "DeleteDate", DeleteDate);
-  if (Tekst(R, "ExcludedAsort", T)) {
-    ExcludedAsort->Clear();
-    if (!T.empty()) {
-      TStringList Pola;
-      TxTools(T).ParseLineFields(&Pola, ',');
-      for (int I = 0; I < Pola.Count(); ++I) {
-        const int A = StrToIntDef(Trim(Pola.Get(I)), -1);
-        if (A >= 0) ExcludedAsort->Add(A);
-      }
-    }
+  if (Tekst(R, "ExcludedAsort", T)) CzytajWykluczone(T);
+}
+
+void THlvPLProportionalRule::CzytajWykluczone(const std::string& T) {
+  ExcludedAsort->Clear();
+  if (T.empty()) return;
+  TStringList Pola;
+  TxTools(T).ParseLineFields(&Pola, ',');
+  for (int I = 0; I < Pola.Count(); ++I) {
+    const int A = StrToIntDef(Trim(Pola.Get(I)), -1);
+    if (A >= 0) ExcludedAsort->Add(A);
   }
 }
 
@@ -205,4 +209,167 @@ void THlvPLProportionalRule::getExcludedAssortments(TQelSetOfIntegers* result) {
 void THlvPLProportionalRule::restrictExcludedAssortments(const std::map<int, int>& assortments) {
   for (int I = ExcludedAsort->GetCount() - 1; I >= 0; --I)
     if (!assortments.count(ExcludedAsort->GetValues(I))) ExcludedAsort->Delete(I);
+}
+
+std::string THlvPLProportionalRule::getDialogDescription(bool readOnly) {
+  DialogReadOnly = readOnly;
+  const std::string Edyt = TakNie(!readOnly);
+  auto Zal = [&](const char* Pole, bool Zapisana) { return TakNie(StanPola(Pole, Zapisana)); };
+  auto EdytZal = [&](const char* Pole, bool Zapisana) { return TakNie(!readOnly && StanPola(Pole, Zapisana)); };
+  TQXmlNode R;
+  R.SetName("RuleDefinition");
+  OpisOkna(R, "Reguła proporcjonalnego naliczania", 425, 400);
+  TQXmlNode& P = DodajWezel(R, "StatusButtons");
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", Edyt}, {"Visible", "true"},
+              {"ModalResult", "mrOk"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
+              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "WykluczoneAsort"}, {"ShortCut", "F5"}, {"Caption", "Wykluczone asortymenty"},
+              {"Enabled", "true"}, {"Visible", "true"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "Info"}, {"ShortCut", "Ctrl+I"}, {"Caption", "Info"}, {"Enabled", "true"}, {"Visible", "true"}});
+  TQXmlNode& K = OpisPanelu(DodajWezel(R, "Containers"), "PanMain", 110, 0, "alClient");
+  auto Etykieta = [&](const char* Nazwa, const char* L, const char* T, const char* Tytul, const std::string& Wl) {
+    DodajWezel(K, "TLabel", {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Caption", Tytul}, {"Enabled", Wl}});
+  };
+  auto Pole = [&](const char* Nazwa, const char* L, const char* T, const char* W, const std::string& Wl,
+                  const char* Max) {
+    DodajWezel(K, "TEdit",
+               {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Width", W}, {"Height", "0"}, {"Enabled", Wl},
+                {"MaxLength", Max}});
+  };
+  auto Pudelko = [&](const char* Nazwa, const char* T, const char* W, const char* Tytul) {
+    DodajWezel(K, "TCheckBox",
+               {{"Name", Nazwa}, {"Left", "20"}, {"Top", T}, {"Width", W}, {"Height", "0"},
+                {"Alignment", "taLeftJustify"}, {"Caption", Tytul}, {"Enabled", Edyt}});
+  };
+  Etykieta("LNazwa", "20", "20", "Podaj nazwę reguły:", "true");
+  Pole("RuleName", "202", "17", "200", Edyt, "20");
+  Pudelko("IsMinValueDefined", "50", "250", "Czy zdefiniowana minimalna wartość:");
+  Etykieta("LMinReceiptValue", "40", "80", "Paragony o wartości większej lub równej niż:",
+           Zal("IsMinValueDefined", IsMinValueDefined));
+  Pole("MinReceiptValue", "290", "77", "100", EdytZal("IsMinValueDefined", IsMinValueDefined), "10");
+  Pudelko("IsMaxValueDefined", "110", "250", "Czy zdefiniowana maksymalna wartość:");
+  Etykieta("LMaxReceiptValue", "40", "140", "Paragony o wartości mniejszej niż:",
+           Zal("IsMaxValueDefined", IsMaxValueDefined));
+  Pole("MaxReceiptValue", "290", "137", "100", EdytZal("IsMaxValueDefined", IsMaxValueDefined), "10");
+  Pole("Points", "20", "167", "80", Edyt, "10");
+  Etykieta("LPlnForPoint", "110", "170", "punktów za:", "true");
+  Pole("PlnForPoint", "202", "167", "80", Edyt, "10");
+  Etykieta("LPln", "290", "170", "ZŁ", "true");
+  Pudelko("IsProgressiveCalculation", "200", "280", "Czy punkt naliczane progresywnie (od progu):");
+  Etykieta("LConstNumPts", "20", "230", "Ile dodatkowych punktów:",
+           Zal("IsProgressiveCalculation", IsProgressiveCalculation));
+  Pole("ConstNumPts", "202", "227", "100", EdytZal("IsProgressiveCalculation", IsProgressiveCalculation), "10");
+  Etykieta("LRoundupMethod", "20", "260", "Wybierz sposób zaokrąglania:", "true");
+  TQXmlNode& C =
+      DodajWezel(K, "THLVComboBox",
+                 {{"Name", "RoundupMethod"}, {"Left", "202"}, {"Top", "257"}, {"Width", "200"}, {"Height", "0"}});
+  TQXmlNode& Items = DodajWezel(C, "Items");
+  for (const char* I : {"Zawsze w dół", "Zawsze w górę", "Według reguły 0.5", "Brak (ułamkowa ilość punktów)"})
+    DodajWezel(Items, "Item").SetText(I);
+  DodajWezel(C, "Enabled").SetText(Edyt);
+  Pudelko("IsPackageValueExcluded", "290", "250", "Czy pomijać wartości opakowań:");
+  Pudelko("IsPointsForMotherCard", "323", "280", "Czy naliczać punkty wyłącznie dla karty-matki:");
+  return R.ToString();
+}
+
+namespace {
+
+// A typed amount: a comma is taken as the decimal point (Polish typing);
+// ELPSInvalidValue unless a number leads the text and it is not negative.
+void KwotaZDialogu(const TQXmlNode& R, const char* Nazwa, double& Pole, const char* Blad) {
+  TQXmlNode N;
+  if (!R.GetChildByName(Nazwa, &N)) return;
+  std::string T = N.GetText();
+  const size_t Przecinek = T.find(',');
+  if (Przecinek != std::string::npos) T[Przecinek] = '.';
+  if (!TekstDoLiczby(T, Pole) || Pole < 0) throw ELPSInvalidValue(Blad, "");
+}
+
+}  // namespace
+
+void THlvPLProportionalRule::setDialogValues(std::string values) {
+  TQXmlNode R;
+  Parsuj(values, R);
+  std::string T;
+  if (Tekst(R, "RuleName", T)) RuleName = T;
+  CzytajFlage(R, "Exclusive", Exclusive);
+  CzytajCalkowita(R, "Priority", Priority);
+  KwotaZDialogu(R, "PlnForPoint", PlnForPoint, "Błędnie wpisana wartość przelicznika ZŁ na punkty");
+  KwotaZDialogu(R, "Points", Points, "Błędnie wpisana ilość punktów za określoną kwotę");
+  CzytajFlage(R, "IsMinValueDefined", IsMinValueDefined);
+  KwotaZDialogu(R, "MinReceiptValue", MinReceiptValue, "Błędnie wpisana wartość minimalnej wartości paragonu");
+  CzytajFlage(R, "IsMaxValueDefined", IsMaxValueDefined);
+  KwotaZDialogu(R, "MaxReceiptValue", MaxReceiptValue, "Błędnie wpisana wartość maksymalnej wartości paragonu");
+  CzytajCalkowita(R, "RoundupMethod", RoundupMethod);
+  CzytajFlage(R, "IsMinPtsDefined", IsMinPtsDefined);
+  CzytajFlage(R, "IsMaxPtsDefined", IsMaxPtsDefined);
+  CzytajCalkowita(R, "MinPts", MinPts);
+  CzytajCalkowita(R, "MaxPts", MaxPts);
+  CzytajFlage(R, "IsPackageValueExcluded", IsPackageValueExcluded);
+  CzytajFlage(R, "IsProgressiveCalculation", IsProgressiveCalculation);
+  CzytajCalkowita(R, "ConstNumPts", ConstNumPts);
+  if (Tekst(R, "IsPointsForMotherCard", T)) {
+    if (T == "1") PotwierdzKarteMatke();
+    IsPointsForMotherCard = T == "1";
+  }
+  if (Tekst(R, "ExcludedAsort", T)) CzytajWykluczone(T);
+}
+
+bool THlvPLProportionalRule::onButtonClick(std::string name) {
+  if (name == "WykluczoneAsort") {
+    WybierzWykluczone();
+    return true;
+  }
+  if (name != "Info") return false;
+  Application->MessageBox(
+      std::string("Poniżej znajduje się przykład prezentujący sposób użycia parametrów \"... punktów za ... ZŁ\" "
+                  "oraz \"sposób zaokraglania\".\n\n") +
+          "Przyjmijmy, że mamy paragon na kwotę 50,12 zł i ustawione 100 punktów za 20 zł.\n" +
+          "W zależności od ustawienia sposobu zakrąglenia punkty będą naliczane następująco:\n" +
+          "- \"zawsze w dół\": zaokrągla do pełnych wartości ustawionych punktów w dół - 200 pkt\n" +
+          "- \"zawsze w górę\": zaokrągla do pełnych wartości ustawionych punktów w górę - 300 pkt\n" +
+          "- \"wg. reguły 0.5\": 250,6 pkt zostanie zaokrąglone do 300 pkt (natomiast np: 249 do 200 pkt)\n" +
+          "- \"Brak\": punkty nie są zaokrąglane - 250,6 pkt\n" +
+          "\nCzy punkty naliczane progresywnie - punkty naliczane jedynie\nod wartości paragonu powyżej "
+          "zdefiniowanej minimalnej wartości paragonu." +
+          "Przykładowo ustawiona minimalna wartość 20zł, a mamy paragon na 55zł\nto punkty zostaną naliczone za "
+          "35zł.\n" +
+          "Można określić ilość dodatkowych punktów dla naliczania progresywnego\n(punkty te zostaną dodane to "
+          "punktów wyliczonych za 35zł)" +
+          "\na na koniec punkty te zostaną zaokrąglone wg. wybranej metody zaokrąglania.",
+      "Info", MB_OK | MB_ICONINFORMATION);
+  return true;
+}
+
+bool THlvPLProportionalRule::onCheckBoxClick(std::string name, bool) {
+  return name == "IsMinValueDefined" || name == "IsMaxValueDefined" || name == "IsProgressiveCalculation" ||
+         name == "IsPointsForMotherCard";
+}
+
+bool THlvPLProportionalRule::getGridCellEditStyle(std::string, std::string, int, TMEditStyle& style) {
+  style = static_cast<TMEditStyle>(0);
+  return false;
+}
+
+void THlvPLProportionalRule::WybierzWykluczone() {
+  auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, ListsModule);
+  TQelSetOfIntegers Wybrane(16);
+  Wybrane.CopySet(*ExcludedAsort);
+  if (!Lista->WybierzWiele(&Wybrane, true)) return;
+  if (!DialogReadOnly) {
+    ExcludedAsort->CopySet(Wybrane);
+    return;
+  }
+  bool Rozne = Wybrane.GetCount() != ExcludedAsort->GetCount();
+  for (int I = 0; !Rozne && I < Wybrane.GetCount(); ++I) Rozne = !ExcludedAsort->Contains(Wybrane.GetValues(I));
+  if (Rozne)
+    Application->MessageBox(
+        "Wyboru wykluczonych asortymentów można dokonywać tylko przy zakładaniu nowej reguły.\nZmiany nie zostaną "
+        "zapisane.",
+        "Operacja niedozwolona", MB_OK | MB_ICONWARNING);
 }

@@ -11,6 +11,16 @@ class THlvPLProportionalRule : public THlvPLRuleBase {
  public:
   explicit THlvPLProportionalRule(const std::string& ruleId);
 
+  std::string getDialogDescription(bool readOnly) override;
+  // Takes the dialog's values; ELPSInvalidValue for a refused number, EAbort
+  // when the mother-card question is not confirmed.
+  void setDialogValues(std::string values) override;
+  bool onButtonClick(std::string name) override;
+  bool onCheckBoxClick(std::string name, bool checked) override;
+  std::string getGridCellText(std::string, std::string, int) override { return ""; }
+  bool getGridCellEditStyle(std::string, std::string, int, TMEditStyle& style) override;
+  void setGridCellText(std::string, std::string, int, std::string) override {}
+
   TDateTime getStartDate() override { return getCreateDate(); }
   void setSourceDatabase(ILPSSourceDatabase*) override {}
   void computePoints(ILPSSourceReceiptContainer* sales, ILPSTargetReceiptContainer* points) override;
@@ -44,4 +54,11 @@ class THlvPLProportionalRule : public THlvPLRuleBase {
   bool IsProgressiveCalculation = false;
   int ConstNumPts = 0;
   std::unique_ptr<TQelSetOfIntegers> ExcludedAsort;
+
+ private:
+  // The assortment picker; a read-only dialog keeps the exclusions.
+  void WybierzWykluczone();
+  // The "ExcludedAsort" text: comma-separated ids, others skipped.
+  void CzytajWykluczone(const std::string& text);
+  bool DialogReadOnly = false;
 };

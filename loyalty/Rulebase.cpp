@@ -9,11 +9,22 @@
 #include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
 
 THlvPLRuleBase::THlvPLRuleBase(const std::string& ruleId) : RuleId(ruleId), CreateDate(Now()) {}
 
-std::string THlvPLRuleBase::getDialogDescription(bool) {
-  throw ELPSError("Brak okna edycji reguły " + getRuleCodeName(), "THlvPLRuleBase::getDialogDescription()");
+bool THlvPLRuleBase::StanPola(const std::string& name, bool stored) {
+  if (!EditContext) return stored;
+  const std::string V = EditContext->getControlValue(name, true);
+  return V == "1" ? true : V == "0" ? false : stored;
+}
+
+void THlvPLRuleBase::PotwierdzKarteMatke() {
+  const std::string Pytanie = std::string("Zaznaczenie parametru: \"Czy naliczać punkty wyłącznie dla karty matki\" spowoduje") +
+                              ", że punkty będą naliczane z tej reguły tylko dla kart-matek. Aby punkty były również "
+                              "naliczane na zwykłe karty" +
+                              " należy utworzyć kolejną regułę.\n\n Kontynuować zapis reguły?";
+  if (Application->MessageBox(Pytanie, "Informacja", MB_YESNO | MB_ICONINFORMATION) != IDYES) throw EAbort("");
 }
 
 void THlvPLRuleBase::setActive(bool active) {

@@ -12,17 +12,10 @@ class THlvPLRuleBase : public ILPSRule {
  public:
   explicit THlvPLRuleBase(const std::string& ruleId);
 
-  // The dialog side of the rule kinds comes with their dialogs; a rule with
-  // no dialog description cannot be shown.
-  std::string getDialogDescription(bool readOnly) override;
-  std::string getDialogValues() override { return ""; }
-  void setDialogValues(std::string) override {}
-  bool onButtonClick(std::string) override { return false; }
-  bool onCheckBoxClick(std::string, bool) override { return false; }
+  // The dialog shows the rule's own definition: its element names are the
+  // names of the controls.
+  std::string getDialogValues() override { return writeRuleDefinition(); }
   bool onItemIndexChange(std::string, int) override { return false; }
-  std::string getGridCellText(std::string, std::string, int) override { return ""; }
-  bool getGridCellEditStyle(std::string, std::string, int, TMEditStyle&) override { return false; }
-  void setGridCellText(std::string, std::string, int, std::string) override {}
   void onGridCellClick(std::string, std::string, int) override {}
   void setEditContext(ILPSUIEditContext* context) override { EditContext = context; }
 
@@ -65,6 +58,10 @@ class THlvPLRuleBase : public ILPSRule {
   // Parses a stored definition; a text that does not parse leaves the
   // elements read before the fault.
   static void Parsuj(const std::string& text, TQXmlNode& root);
+  // A check box's tick while the dialog is open, else the stored flag.
+  bool StanPola(const std::string& name, bool stored);
+  // Asks whether to keep points for mother cards only; EAbort unless Yes.
+  static void PotwierdzKarteMatke();
   // The output of one rated receipt: a points record for its sale.
   static void Zapisz(ILPSSourceReceipt* receipt, ILPSTargetReceiptContainer* points, double value,
                      const std::string& pointType, const std::string& ruleId);

@@ -3,7 +3,12 @@
 #include <cmath>
 
 #include "library/core/Qellist.h"
+#include "library/core/Qxml.h"
 #include "loyalty/Errors.h"
+#include "loyalty/Kutil.h"
+#include "loyalty/Ruleman.h"
+#include "loyalty/Rulessel.h"
+#include "loyalty/Uimanag.h"
 #include "platform/rtl/SysUtils.h"
 
 THlvPLRuleConfig::THlvPLRuleConfig(TDmHLVWDWykazy* listsModule, bool readOnly)
@@ -145,4 +150,135 @@ void THlvPLRuleConfig::getRulesAssortments(TQelSetOfIntegers* result) {
       R->getExcludedAssortments(&A);
       result->AddSet(A);
     }
+}
+
+ILPSRule* THlvPLRuleConfig::DoDialogu(ILPSRule* rule) {
+  rule->setSourceDatabase(SourceDatabase);
+  rule->setListsModule(ListsModule);
+  return rule;
+}
+
+std::string THlvPLRuleConfig::WybierzRodzaj() {
+  THlvPLRulesSelector Wybor;
+  int Wynik;
+  do Wynik = getUIManager()->showDialog(&Wybor, false);
+  while (Wynik == 0);
+  return Wynik == 1 ? Wybor.getSelectedRuleCodeName() : "";
+}
+
+int THlvPLRuleConfig::PokazDoSkutku(ILPSRule* rule, bool readOnly) {
+  int Wynik;
+  do {
+    Wynik = getUIManager()->showDialog(rule, readOnly);
+    if (Wynik != 1) continue;
+    for (auto& R : Defined)
+      if (rule->isInConflictWith(R.get())) {
+        getUIManager()->showInformation("Reguła jest w konflikcie z regułą: " + R->getRuleName());
+        Wynik = 0;
+        break;
+      }
+  } while (Wynik == 0);
+  return Wynik;
+}
+
+bool THlvPLRuleConfig::DodajNowa() {
+  const std::string Rodzaj = WybierzRodzaj();
+  if (Rodzaj.empty()) return false;
+  std::unique_ptr<ILPSRule> R(getRuleManager()->createRuleByCodeName(Rodzaj, getNewRuleId()));
+  DoDialogu(R.get());
+  if (PokazDoSkutku(R.get(), false) == 1) addDefinedRule(R.get());
+  return true;
+}
+
+void THlvPLRuleConfig::addRule() { DodajNowa(); }
+
+void THlvPLRuleConfig::deleteRuleByNumber(int n) {
+  if (n < 0 || n >= getDefinedRuleCount()) return;
+  if (getUIManager()->askQuestion("Czy chcesz usunąć regułę: " + Defined[n]->getRuleName() + " ?"))
+    deleteRule(Defined[n]->getRuleId());
+}
+
+void THlvPLRuleConfig::showRuleByNumber(int n, bool defined) {
+  TLista& L = defined ? Defined : Deleted;
+  if (n < 0 || n >= static_cast<int>(L.size())) return;
+  std::unique_ptr<ILPSRule> R(DoDialogu(L[n]->clone()));
+  getUIManager()->showDialog(R.get(), true);
+}
+
+std::string THlvPLRuleConfig::getDialogDescription(bool readOnly) {
+  const std::string Zmiany = TakNie(!readOnly);
+  TQXmlNode R;
+  R.SetName("RuleConfiguration");
+  OpisOkna(R, "Konfiguracja reguł systemu lojalnościowego", 600, 350);
+  TQXmlNode& P = DodajWezel(R, "StatusButtons");
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", Zmiany}, {"Visible", "true"},
+              {"ModalResult", "mrOk"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
+              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "DodajRegule"}, {"ShortCut", "Ins"}, {"Caption", "Dodaj"}, {"Enabled", Zmiany},
+              {"Visible", "true"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "KonfigurujRegule"}, {"ShortCut", "F7"}, {"ShortCutText", "F7, Enter"}, {"Caption", "Szczegóły"},
+              {"Enabled", "true"}, {"Visible", "true"}, {"DefaultOnEnter", "true"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "UsunRegule"}, {"ShortCut", "Del"}, {"Caption", "Usuń"}, {"Enabled", Zmiany},
+              {"Visible", "true"}});
+  TQXmlNode& K = OpisPanelu(DodajWezel(R, "Containers"), "PanGrid", 0, 40, "alClient");
+  TQXmlNode& S = DodajWezel(DodajWezel(K, "TMHeader", {{"Name", "HReguly"}, {"Height", "30"}, {"Align", "alTop"}}),
+                            "Sections");
+  DodajWezel(S, "TMSection",
+             {{"Name", "NazwaReguly"}, {"Title", "Nazwa"}, {"Alignment", "maLeftTop"}, {"TitleAlignment", "maCenter"},
+              {"Size", "250"}, {"AllowClick", "true"}});
+  DodajWezel(S, "TMSection",
+             {{"Name", "OpisReguly"}, {"Title", "Opis"}, {"Alignment", "maLeftTop"}, {"TitleAlignment", "maCenter"},
+              {"Size", "150"}, {"AllowClick", "true"}});
+  DodajWezel(K, "TMTextGrid",
+             {{"Name", "GrReguly"}, {"Width", "0"}, {"Height", "0"}, {"Align", "alClient"}, {"Header", "HReguly"},
+              {"LinesPerRow", "1"}, {"Rows", std::to_string(Defined.size())}, {"Style", "mgsRowSelect"}});
+  return R.ToString();
+}
+
+int THlvPLRuleConfig::WybranyWiersz() {
+  // Without an open dialog no row is selected.
+  return EditContext ? StrToIntDef(EditContext->getControlValue("GrReguly", false), -1) : -1;
+}
+
+bool THlvPLRuleConfig::onButtonClick(std::string name) {
+  if (name == "DodajRegule" && !ReadOnly) return DodajNowa();
+  if (name == "UsunRegule" && !ReadOnly) {
+    const int W = WybranyWiersz();
+    if (W < 0 || W >= getDefinedRuleCount()) return false;
+    deleteRuleByNumber(W);
+    return true;
+  }
+  if (name == "KonfigurujRegule") {
+    const int W = WybranyWiersz();
+    if (W < 0 || W >= getDefinedRuleCount()) return false;
+    std::unique_ptr<ILPSRule> R(DoDialogu(Defined[W]->clone()));
+    if (PokazDoSkutku(R.get(), ReadOnly) == 1) addDefinedRule(R.get());
+    return true;
+  }
+  return false;
+}
+
+std::string THlvPLRuleConfig::getGridCellText(std::string grid, std::string column, int row) {
+  if (grid != "GrReguly" || row < 0 || row >= getDefinedRuleCount()) return "";
+  if (column == "NazwaReguly") return Defined[row]->getRuleName();
+  if (column == "OpisReguly") return Defined[row]->getRuleDescription();
+  return "";
+}
+
+bool THlvPLRuleConfig::getGridCellEditStyle(std::string, std::string, int, TMEditStyle& style) {
+  style = static_cast<TMEditStyle>(0);
+  return false;
+}
+
+void THlvPLRuleConfig::onGridCellClick(std::string grid, std::string, int row) {
+  if (grid != "GrReguly" || row < 0 || row >= getDefinedRuleCount()) return;
+  // A copy is edited, so a cancelled dialog leaves the stored rule as it was.
+  std::unique_ptr<ILPSRule> R(DoDialogu(Defined[row]->clone()));
+  if (getUIManager()->showDialog(R.get(), ReadOnly) == 1) addDefinedRule(R.get());
 }

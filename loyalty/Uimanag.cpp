@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "loyalty/Errors.h"
+#include "loyalty/Fhlvsldg.h"
+#include "loyalty/Uiedcntx.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -26,8 +27,18 @@ void THlvPLUiManager::showError(std::string text) {
   Application->MessageBox(text, "Błąd", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-int THlvPLUiManager::showDialog(ILPSUIClient*, bool) {
-  throw ELPSError("Brak okna dialogowego systemu lojalnościowego", "THlvPLUiManager::showDialog()");
+int THlvPLUiManager::showDialog(ILPSUIClient* client, bool readOnly) {
+  THlvPLUIEditContext Kontekst;
+  std::unique_ptr<TFmHlvPLDlgBase> Dialog(new TFmHlvPLDlgBase(nullptr, readOnly));
+  Kontekst.setDialog(Dialog.get());
+  client->setEditContext(&Kontekst);
+  // The context dies with this call; the client is not left holding it.
+  struct TOdlaczenie {
+    ILPSUIClient* Klient;
+    ~TOdlaczenie() { Klient->setEditContext(nullptr); }
+  } Odlaczenie{client};
+  Dialog->setClient(this, client);
+  return Dialog->ShowModal();
 }
 
 ILPSUIServer* getUIManager() {

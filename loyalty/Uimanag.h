@@ -9,8 +9,7 @@ class THlvPLUiManager : public ILPSUIServer {
   void showInformation(std::string text) override;
   bool askQuestion(std::string text) override;
   void showError(std::string text) override;
-  // The dialogs built from a client's description come with the dialog form;
-  // until it is installed here showing one fails.
+  // Builds the client's dialog, shows it modally; 1 for OK, 2 for Cancel.
   int showDialog(ILPSUIClient* client, bool readOnly) override;
 };
 

@@ -9,7 +9,10 @@
 #include "loyalty/Srcrecpt.h"
 #include "loyalty/Srcrectn.h"
 #include "loyalty/Tarrectn.h"
+#include "library/core/Qxml.h"
+#include "loyalty/Errors.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/loyalty/OknaLojTestUtil.h"
 
 namespace {
 
@@ -167,6 +170,163 @@ TEST(RegulyTowarowe, RenumberingMapsIdsAndDropsNegativeOnes) {
   EXPECT_EQ(M->GetPozycja(0).Id, 101);
   EXPECT_EQ(M->GetPozycja(1).Id, 103);
   EXPECT_DOUBLE_EQ(M->MixValue, 5);
+}
+
+// A product picker that always picks product 5.
+struct TZrodlo : ILPSSourceDatabase {
+  bool Wybierz = true;
+  bool getProductInfo(int Id, std::string& Nazwa, double& Cena) override {
+    Nazwa = "<Kawa> " + std::to_string(Id);
+    Cena = 12.5;
+    return true;
+  }
+  bool selectProduct(int& Id) override {
+    Id = 5;
+    return Wybierz;
+  }
+  void readCustomers() override {}
+  int getCustomerCount() override { return 0; }
+  std::string readCustomerIdByNumber(int) override { return ""; }
+  void readSales(TFmHLVProgress*, ILPSCustomerBuf*, TDateTime) override {}
+};
+
+// The grid row and focus an open dialog would report.
+struct TKontekst : ILPSUIEditContext {
+  std::string Wiersz = "0";
+  bool Fokus = false;
+  std::string getControlValue(std::string, bool) override { return Wiersz; }
+  bool isControlFocused(std::string) override { return Fokus; }
+};
+
+std::string Element(const std::string& Opis, const std::string& Sciezka) {
+  TQXmlNode N;
+  std::string T = Opis;
+  N.Parse(T);
+  size_t P = 0;
+  for (;;) {
+    const size_t K = Sciezka.find('/', P);
+    const std::string Nazwa = Sciezka.substr(P, K - P);
+    TQXmlNode D;
+    if (Nazwa[0] == '#') {
+      if (!N.GetChild(std::stoi(Nazwa.substr(1)), &D)) return "?";
+    } else if (!N.GetChildByName(Nazwa, &D)) {
+      return "?";
+    }
+    N = D;
+    if (K == std::string::npos) return N.GetText();
+    P = K + 1;
+  }
+}
+
+TEST(ProduktowaDialog, LinesAreAddedEditedAndRemovedThroughTheDialog) {
+  THlvPLProductMixRule M("1");
+  TZrodlo Z;
+  TKontekst K;
+  EXPECT_FALSE(M.onButtonClick("UsunTowar")) << "no dialog, no selected line";
+  M.setEditContext(&K);
+  EXPECT_FALSE(M.onButtonClick("DodajTowar")) << "no source database";
+  M.setSourceDatabase(&Z);
+  EXPECT_TRUE(M.onButtonClick("DodajTowar"));
+  EXPECT_TRUE(M.onButtonClick("DodajTowar"));
+  ASSERT_EQ(M.GetIloscPozycji(), 2);
+  EXPECT_EQ(M.GetPozycja(0).Name, " Kawa  5");
+  EXPECT_EQ(M.getGridCellText("GrTowary", "Ilosc", 0), "1.00");
+  EXPECT_EQ(M.getGridCellText("GrTowary", "Price", 1), "12.50");
+  EXPECT_EQ(M.getGridCellText("GrPodsum", "Price", 7), "25.00");
+  EXPECT_EQ(M.getGridCellText("GrTowary", "Ilosc", 2), "");
+  Z.Wybierz = false;
+  EXPECT_FALSE(M.onButtonClick("DodajTowar"));
+  // Quantities typed in the grid: a comma is a decimal point; no number
+  // leaves the quantity; a negative one is taken.
+  for (auto [Tekst, Ilosc] : {std::pair<const char*, double>{"2,5", 2.5}, {"x", 2.5}, {"-1", -1}}) {
+    M.setGridCellText("GrTowary", "Ilosc", 1, Tekst);
+    EXPECT_DOUBLE_EQ(M.GetPozycja(1).Quant, Ilosc) << Tekst;
+  }
+  EXPECT_DOUBLE_EQ(M.MixValue, 12.5 - 12.5);
+  TMEditStyle S;
+  EXPECT_TRUE(M.getGridCellEditStyle("GrTowary", "Ilosc", 0, S));
+  EXPECT_EQ(S, mesEdit);
+  EXPECT_FALSE(M.getGridCellEditStyle("GrTowary", "Price", 0, S));
+  EXPECT_EQ(S, mesStatic);
+  // "Usuń towar" answered No keeps the line; Yes removes it.
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzKomunikatowi(7);
+  EXPECT_TRUE(M.onButtonClick("UsunTowar"));
+  EXPECT_EQ(M.GetIloscPozycji(), 2);
+  EXPECT_EQ(hlvtest::Komunikaty().at(0), "Pytanie: Czy chcesz usunąć towar:  Kawa  5 ?");
+  hlvtest::OdpowiedzKomunikatowi(6);
+  EXPECT_TRUE(M.onButtonClick("UsunTowar"));
+  EXPECT_EQ(M.GetIloscPozycji(), 1);
+  K.Wiersz = "1";
+  EXPECT_FALSE(M.onButtonClick("UsunTowar")) << "no line selected";
+}
+
+TEST(ProduktowaDialog, DescriptionFollowsReadOnlyTicksAndGridFocus) {
+  THlvPLProductGroupRule G("2");
+  G.IsStartDateDefined = true;
+  std::string O = G.getDialogDescription(false);
+  EXPECT_EQ(Element(O, "TForm/Caption"), "Dodatkowe punkty za dowolny produkt z grupy");
+  EXPECT_EQ(Element(O, "StatusButtons/#2/Enabled"), "true") << "no context: the grid counts as focused";
+  EXPECT_EQ(Element(O, "Containers/#0/Controls/#4/Enabled"), "true") << "StartDate";
+  EXPECT_EQ(Element(O, "Containers/#0/Controls/#7/Enabled"), "false") << "StopDate";
+  EXPECT_EQ(Element(O, "Containers/#0/Controls/#9/Top"), "197");
+  EXPECT_EQ(Element(O, "Containers/#1/Controls/#1/Name"), "GrTowary") << "no summary grid";
+  TKontekst K;
+  K.Wiersz = "0";  // the start box read as unticked in the open dialog
+  G.setEditContext(&K);
+  O = G.getDialogDescription(false);
+  EXPECT_EQ(Element(O, "StatusButtons/#3/Enabled"), "false");
+  EXPECT_EQ(Element(O, "Containers/#0/Controls/#4/Enabled"), "false");
+  O = G.getDialogDescription(true);
+  for (const char* P : {"StatusButtons/#0/Enabled", "Containers/#0/Controls/#1/Enabled",
+                        "Containers/#0/Controls/#10/Enabled"})
+    EXPECT_EQ(Element(O, P), "false") << P;
+  EXPECT_EQ(Element(O, "StatusButtons/#1/Enabled"), "true");
+  EXPECT_EQ(Element(O, "Containers/#1/Controls/#1/ReadOnly"), "true");
+  THlvPLProductMixRule M("3");
+  O = M.getDialogDescription(false);
+  EXPECT_EQ(Element(O, "Containers/#1/Controls/#1/Name"), "GrPodsum");
+  EXPECT_EQ(Element(O, "Containers/#0/TPanel/Height"), "220");
+}
+
+TEST(ProduktowaDialog, OkChecksPointsAndDatesInTheKindsOrder) {
+  struct {
+    const char* Wartosci;
+    const char* Blad;
+  } Przypadki[] = {
+      {"<R><PointsForMix>-5</PointsForMix></R>", "Błędnie wpisana wartość ilości punktów za 1 mix"},
+      {"<R><PointsForMix>x</PointsForMix></R>", "Błędnie wpisana wartość ilości punktów za 1 mix"},
+      {"<R><StartDate>31.02.2024</StartDate></R>", "Błędnie wpisana wartość daty początkowej"},
+      {"<R><StartDate>1.2</StartDate></R>", "Błędnie wpisana wartość daty początkowej"},
+      {"<R><StopDate>0.1.2024</StopDate></R>", "Błędnie wpisana wartość daty końcowej"},
+      {"<R><StartDate>1.2.24</StartDate><PointsForMix>3</PointsForMix></R>", ""},
+  };
+  for (const auto& P : Przypadki) {
+    THlvPLProductMixRule M("1");
+    try {
+      M.setDialogValues(P.Wartosci);
+      EXPECT_STREQ(P.Blad, "");
+      EXPECT_EQ(M.StartDate, EncodeDate(24, 2, 1));
+      EXPECT_EQ(M.PointsForMix, 3);
+    } catch (const ELPSInvalidValue& E) {
+      EXPECT_EQ(E.getErrorText(), P.Blad) << P.Wartosci;
+    }
+  }
+  THlvPLProductMixRule M("1");
+  EXPECT_THROW(M.setDialogValues("<R><PointsForMix>-5</PointsForMix></R>"), ELPSInvalidValue);
+  EXPECT_EQ(M.PointsForMix, -5) << "what was read stays for the dialog to show";
+  // The group kind asks its question before checking any value.
+  THlvPLProductGroupRule G("2");
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzKomunikatowi(6);
+  try {
+    G.setDialogValues("<R><IsPointsForMotherCard>1</IsPointsForMotherCard><PointsForMix>-1</PointsForMix></R>");
+    ADD_FAILURE();
+  } catch (const ELPSInvalidValue& E) {
+    EXPECT_EQ(E.getErrorText(), "Błędnie wpisana wartość ilości punktów");
+  }
+  EXPECT_EQ(hlvtest::Komunikaty().size(), 1u);
+  EXPECT_TRUE(G.IsPointsForMotherCard);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "loyalty/Srcrecpt.h"
 #include "loyalty/Srcrectn.h"
 #include "loyalty/Tarrectn.h"
+#include "loyalty/Errors.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/loyalty/OknaLojTestUtil.h"
 
 namespace {
 
@@ -241,6 +243,69 @@ TEST(LiniowaDefinicja, AbsentAndOddElementsReadAsTheRulesSay) {
   EXPECT_EQ(P.Points, 1.0);
   EXPECT_THROW(P.readRuleDefinition("<R><RuleName>n</RuleName><CreateDate>2024x</CreateDate></R>"), Exception);
   EXPECT_EQ(P.RuleName, "n");
+}
+
+// What the dialog's OK takes: each value in order, numbers refused with the
+// message of their field; a comma is a decimal point in every amount.
+TEST(ProporcjonalnaDialog, OkTakesTheTypedValuesAndRefusesWhatIsNoNumber) {
+  struct {
+    const char* Wartosci;
+    const char* Blad;  // empty: taken
+  } Przypadki[] = {
+      {"<R><Points>12,5</Points><MinReceiptValue>12,5</MinReceiptValue><MaxReceiptValue>7</MaxReceiptValue></R>", ""},
+      {"<R><PlnForPoint>-1</PlnForPoint></R>", "Błędnie wpisana wartość przelicznika ZŁ na punkty"},
+      {"<R><Points></Points></R>", "Błędnie wpisana ilość punktów za określoną kwotę"},
+      {"<R><IsMinValueDefined>0</IsMinValueDefined><MinReceiptValue></MinReceiptValue></R>",
+       "Błędnie wpisana wartość minimalnej wartości paragonu"},
+      {"<R><MaxReceiptValue>x</MaxReceiptValue></R>", "Błędnie wpisana wartość maksymalnej wartości paragonu"},
+  };
+  for (const auto& P : Przypadki) {
+    THlvPLProportionalRule R("1");
+    try {
+      R.setDialogValues(P.Wartosci);
+      EXPECT_STREQ(P.Blad, "") << P.Wartosci;
+      EXPECT_DOUBLE_EQ(R.Points, 12.5);
+      EXPECT_DOUBLE_EQ(R.MinReceiptValue, 12.5) << "12,5 is not cut at the comma";
+      EXPECT_DOUBLE_EQ(R.MaxReceiptValue, 7);
+    } catch (const ELPSInvalidValue& E) {
+      EXPECT_EQ(E.getErrorText(), P.Blad) << P.Wartosci;
+      EXPECT_EQ(E.getErrorPlace(), "");
+    }
+  }
+  // A refused value leaves what was taken before it, itself included.
+  THlvPLProportionalRule R("1");
+  EXPECT_THROW(R.setDialogValues("<R><RuleName>Nowa</RuleName><PlnForPoint>-3</PlnForPoint></R>"), ELPSInvalidValue);
+  EXPECT_EQ(R.RuleName, "Nowa");
+  EXPECT_DOUBLE_EQ(R.PlnForPoint, -3);
+}
+
+TEST(ProporcjonalnaDialog, MotherCardIsAskedAtEveryOkAndNoKeepsTheDialogOpen) {
+  THlvPLProportionalRule R("1");
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzKomunikatowi(7);
+  EXPECT_THROW(R.setDialogValues("<R><IsPointsForMotherCard>1</IsPointsForMotherCard></R>"), EAbort);
+  EXPECT_FALSE(R.IsPointsForMotherCard);
+  hlvtest::OdpowiedzKomunikatowi(6);
+  R.setDialogValues("<R><IsPointsForMotherCard>1</IsPointsForMotherCard></R>");
+  EXPECT_TRUE(R.IsPointsForMotherCard);
+  ASSERT_EQ(hlvtest::Komunikaty().size(), 2u);
+  EXPECT_EQ(hlvtest::Komunikaty()[1],
+            "Informacja: Zaznaczenie parametru: \"Czy naliczać punkty wyłącznie dla karty matki\" spowoduje, że punkty "
+            "będą naliczane z tej reguły tylko dla kart-matek. Aby punkty były również naliczane na zwykłe karty należy "
+            "utworzyć kolejną regułę.\n\n Kontynuować zapis reguły?");
+  R.setDialogValues("<R><IsPointsForMotherCard>0</IsPointsForMotherCard></R>");
+  EXPECT_FALSE(R.IsPointsForMotherCard);
+  EXPECT_TRUE(R.onCheckBoxClick("IsMaxValueDefined", false));
+  EXPECT_FALSE(R.onCheckBoxClick("IsPackageValueExcluded", true));
+  EXPECT_FALSE(R.onButtonClick("Inny"));
+  hlvtest::OdpowiedzKomunikatowi(1);
+  EXPECT_TRUE(R.onButtonClick("Info"));
+  const std::string Info = hlvtest::Komunikaty().back();
+  const std::string Poczatek = "Info: Poniżej znajduje się przykład prezentujący sposób";
+  const std::string Koniec = "(punkty te zostaną dodane to punktów wyliczonych za 35zł)\na na koniec punkty te zostaną "
+                             "zaokrąglone wg. wybranej metody zaokrąglania.";
+  EXPECT_EQ(Info.substr(0, Poczatek.size()), Poczatek);
+  EXPECT_EQ(Info.substr(Info.size() - Koniec.size()), Koniec);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include "loyalty/Gruprule.h"
 #include "loyalty/Proprule.h"
 #include "loyalty/Ruleman.h"
+#include "loyalty/Rulessel.h"
 #include "loyalty/Srcrecpt.h"
 #include "loyalty/Srcrectn.h"
 #include "loyalty/Tarrectn.h"
+#include "loyalty/Uimanag.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/loyalty/OknaLojTestUtil.h"
 
 namespace {
 
@@ -158,6 +161,141 @@ TEST(MenedzerRegul, KindsByCodeNameAndNumber) {
     EXPECT_EQ(E.getErrorText(), "Brak reguły o podanej nazwie kodowej: productmix2points");
   }
   releaseRuleManager();
+}
+
+// Issues rule ids from its own counter; stores nothing.
+struct TBazaDocelowa : ILPSTargetDatabase {
+  int Licznik = 0;
+  int getNewRuleId(int Minimum) override { return Licznik = std::max(Licznik + 1, Minimum); }
+  void loadRuleConfiguration(ILPSRuleConfiguration*) override {}
+  void readRulesFromParams(ILPSRuleConfiguration*, TStrings*, TStrings*) override {}
+  void saveRuleConfiguration(ILPSRuleConfiguration*) override {}
+  void writePoints(ILPSRuleConfiguration*, ILPSTargetReceiptContainer*) override {}
+  ILPSTargetReceiptContainer* createTargetReceiptContainer() override { return nullptr; }
+  void readPointsDocuments(std::string, ILPSTargetReceiptContainer*, TDateTime, TDateTime) override {}
+  void deletePoints(ILPSTargetReceiptContainer*) override {}
+  void deletePointsInPeriod(TFmHLVProgress*, TDateTime, TDateTime, bool) override {}
+  void startTransaction() override {}
+  void commitTransaction() override {}
+  void rollbackTransaction() override {}
+};
+
+TEST(KonfiguracjaRegul, AddingAConflictingRuleReopensItsDialogAndCancelStoresNothing) {
+  THlvPLRuleConfig K(nullptr, false);
+  TBazaDocelowa B;
+  K.setTargetDatabase(&B);
+  THlvPLProportionalRule Stara("4");
+  Stara.RuleName = "Stara";
+  K.addDefinedRule(&Stara);
+  hlvtest::WyczyscKomunikaty();
+  // The kind: the first row; then OK on the new rule (conflicts), the
+  // conflict message, then Cancel.
+  hlvtest::WybierzWierszIOk("GrReguly", 0);
+  hlvtest::WypelnijIOk({{"RuleName", "Nowa"}});
+  hlvtest::OdpowiedzKomunikatowi(1);
+  hlvtest::ZamknijDialog(2);
+  K.addRule();
+  EXPECT_EQ(K.getDefinedRuleCount(), 1);
+  ASSERT_EQ(hlvtest::Komunikaty().size(), 1u);
+  EXPECT_EQ(hlvtest::Komunikaty()[0], "Informacja: Reguła jest w konflikcie z regułą: Stara");
+  EXPECT_EQ(B.Licznik, 5) << "the new id was taken though nothing was stored";
+
+  // Without a conflict the rule is stored under its new id.
+  Stara.IsMaxValueDefined = true;
+  Stara.MaxReceiptValue = 50;
+  K.addDefinedRule(&Stara);
+  hlvtest::WybierzWierszIOk("GrReguly", 0);
+  hlvtest::WypelnijIOk({{"RuleName", "Od 50"}, {"IsMinValueDefined", "1"}, {"MinReceiptValue", "50"}});
+  K.addRule();
+  ASSERT_EQ(K.getDefinedRuleCount(), 2);
+  EXPECT_EQ(K.getDefinedRuleIdByNumber(1), "6");
+  EXPECT_EQ(K.getRuleByRuleId("6")->getRuleName(), "Od 50");
+  // Leaving the kind selector adds nothing and takes no id.
+  hlvtest::ZamknijDialog(2);
+  K.addRule();
+  EXPECT_EQ(B.Licznik, 6);
+  releaseUIManager();
+  releaseRuleManager();
+}
+
+TEST(KonfiguracjaRegul, RuleListDialogDeletesAndEditsCopiesOfItsRules) {
+  THlvPLRuleConfig K(nullptr, false);
+  THlvPLProportionalRule A("1"), B("2");
+  A.RuleName = "A";
+  B.RuleName = "B";
+  K.addDefinedRule(&A);
+  K.addDefinedRule(&B);
+  EXPECT_EQ(K.getGridCellText("GrReguly", "NazwaReguly", 1), "B");
+  EXPECT_EQ(K.getGridCellText("GrReguly", "OpisReguly", 0), "Proporcjonalne przeliczanie wartości na punkty");
+  EXPECT_EQ(K.getGridCellText("GrReguly", "NazwaReguly", 2), "");
+  // A double click opens a copy: a refused OK that took the name before the
+  // error and then Cancel leave the stored rule as it was.
+  hlvtest::WypelnijIOk({{"RuleName", "Zmieniona"}, {"Points", "-1"}});
+  hlvtest::OdpowiedzKomunikatowi(1);
+  K.onGridCellClick("GrReguly", "NazwaReguly", 0);
+  EXPECT_EQ(K.getRuleByRuleId("1")->getRuleName(), "A");
+  // The list dialog itself: Usuń on the second row, answered Yes.
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::WybierzWierszIKliknij("GrReguly", 1, "UsunRegule");
+  hlvtest::OdpowiedzKomunikatowi(6);
+  EXPECT_EQ(getUIManager()->showDialog(&K, false), 2);
+  EXPECT_EQ(hlvtest::Komunikaty().at(0), "Pytanie: Czy chcesz usunąć regułę: B ?");
+  EXPECT_EQ(K.getDefinedRuleCount(), 1);
+  ASSERT_EQ(K.getDeletedRuleCount(), 1);
+  EXPECT_FALSE(K.getRuleByRuleId("2")->isActive());
+  EXPECT_FALSE(K.onButtonClick("Inny"));
+  releaseUIManager();
+}
+
+TEST(WyborRodzaju, DescribesItsGridAndTakesTheChosenRow) {
+  THlvPLRulesSelector S;
+  EXPECT_EQ(S.getDialogDescription(false),
+            "<RuleSelector><TForm><Caption>Wybierz rodzaj reguły systemu lojalnościowego</Caption>\n<Width>350</Width>\n"
+            "<Height>150</Height>\n<HAlignment>Center</HAlignment>\n<VAlignment>Center</VAlignment>\n"
+            "<BorderStyle>bsSingle</BorderStyle>\n<BorderIcons><TBorderIcon>biSystemMenu</TBorderIcon>\n</BorderIcons>\n"
+            "</TForm>\n<StatusButtons><TStatusButton><Name>OK</Name>\n<ShortCut>F2</ShortCut>\n"
+            "<ShortCutText>F2, Enter</ShortCutText>\n<Caption>OK</Caption>\n<Enabled>true</Enabled>\n"
+            "<Visible>true</Visible>\n<ModalResult>mrOk</ModalResult>\n<DefaultOnEnter>true</DefaultOnEnter>\n"
+            "</TStatusButton>\n<TStatusButton><Name>Anuluj</Name>\n<ShortCut>Esc</ShortCut>\n<Caption>Anuluj</Caption>\n"
+            "<Enabled>true</Enabled>\n<Visible>true</Visible>\n<ModalResult>mrCancel</ModalResult>\n</TStatusButton>\n"
+            "</StatusButtons>\n<Containers><Container><TPanel><Name>PanGrid</Name>\n<Width>0</Width>\n"
+            "<Height>40</Height>\n<Align>alClient</Align>\n<BevelOuter>None</BevelOuter>\n</TPanel>\n<Controls>"
+            "<TMHeader><Name>HReguly</Name>\n<Height>30</Height>\n<Align>alTop</Align>\n<Sections><TMSection>"
+            "<Name>NazwaReguly</Name>\n<Title>Nazwa</Title>\n<Alignment>maLeftTop</Alignment>\n"
+            "<TitleAlignment>maCenter</TitleAlignment>\n<Size>350</Size>\n<AllowClick>true</AllowClick>\n"
+            "</TMSection>\n</Sections>\n</TMHeader>\n<TMTextGrid><Name>GrReguly</Name>\n<Width>0</Width>\n"
+            "<Height>0</Height>\n<Align>alClient</Align>\n<Header>HReguly</Header>\n<LinesPerRow>1</LinesPerRow>\n"
+            "<Rows>3</Rows>\n<Style>mgsRowSelect</Style>\n</TMTextGrid>\n</Controls>\n</Container>\n"
+            "</Containers>\n</RuleSelector>");
+  EXPECT_EQ(S.getGridCellText("GrReguly", "NazwaReguly", 2), "Punkty za dowolny towar z grupy");
+  EXPECT_EQ(S.getGridCellText("GrReguly", "OpisReguly", 1), "ProductMix2Points");
+  EXPECT_EQ(S.getGridCellText("GrReguly", "NazwaReguly", 3), "");
+  struct {
+    const char* Wartosci;
+    const char* Wybrana;
+  } Przypadki[] = {{"<><GrReguly>2</GrReguly></>", "ProductGroup2Points"},
+                   {"<><Inna>1</Inna></>", "ProductGroup2Points"},
+                   {"<><GrReguly>x</GrReguly></>", "LinearValue2Points"},
+                   {"<<<", "LinearValue2Points"},
+                   {"<><GrReguly>3</GrReguly></>", ""}};
+  for (const auto& P : Przypadki) {
+    S.setDialogValues(P.Wartosci);
+    EXPECT_EQ(S.getSelectedRuleCodeName(), P.Wybrana) << P.Wartosci;
+  }
+  releaseRuleManager();
+}
+
+TEST(KonfiguracjaRegul, RuleListDetailsShowACopyAndStoreItOnOk) {
+  THlvPLRuleConfig K(nullptr, false);
+  THlvPLProportionalRule A("1");
+  A.RuleName = "A";
+  K.addDefinedRule(&A);
+  hlvtest::WybierzWierszIKliknij("GrReguly", 0, "KonfigurujRegule");
+  hlvtest::WypelnijIOk({{"RuleName", "A2"}});
+  EXPECT_EQ(getUIManager()->showDialog(&K, false), 2);
+  EXPECT_EQ(K.getRuleByRuleId("1")->getRuleName(), "A2");
+  EXPECT_EQ(K.getDefinedRuleCount(), 1);
+  releaseUIManager();
 }
 
 }  // namespace
