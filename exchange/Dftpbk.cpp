@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -33,16 +34,6 @@ std::string NazwaSerwera(const std::string& nazwa)
 
 }  // namespace
 
-std::string RozszerzeniePliku(const std::string& path)
-{
-    size_t kropka = path.rfind('.');
-    if (kropka == std::string::npos)
-        return std::string();
-    size_t separator = path.find_last_of("\\/");
-    if (separator != std::string::npos && separator > kropka)
-        return std::string();
-    return path.substr(kropka + 1);
-}
 
 TDmFtpBK::TDmFtpBK()
 {

@@ -22,10 +22,6 @@ struct UstawieniaFtp {
     std::string RemoteFolder;
 };
 
-// The text after the last "." when that dot stands after the last folder
-// delimiter, else an empty text.
-std::string RozszerzeniePliku(const std::string& path);
-
 // Sends one local file into the remote folder; it shows there under its own
 // name only once complete. True exactly when the status ends 0.
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,

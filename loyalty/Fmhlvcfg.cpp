@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdbdg.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
 #include "loyalty/Plengine.h"
 #include "loyalty/Rulescfg.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -149,9 +151,13 @@ void TFmHlvPLKonfig::StatusButtonBarButtonClick(TMStatusButton* Przycisk, bool& 
   }
 }
 
-void HLVZarejestrujOknoKonfiguracjiLojalnosci() {
+void HLVZarejestrujLojalnosc() {
   HLVOknoKonfiguracjiLojalnosci = [](THlvPLRuleConfig* Konfiguracja, ILPSTargetDatabase* Baza) {
     std::unique_ptr<TFmHlvPLKonfig> Okno(new TFmHlvPLKonfig(nullptr, Konfiguracja, Baza));
     Okno->ShowModal();
+  };
+  HLVAsortymentyRegulLojalnosci = [](TDmHLVWDWykazy* Wykazy, bool Centrala, TQelSetOfIntegers* Asortymenty) {
+    THlvPLEngine Silnik(Wykazy, Centrala, true, Now());
+    Silnik.getRulesAssortments(Asortymenty);
   };
 }

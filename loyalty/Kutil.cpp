@@ -104,13 +104,6 @@ std::string ZamienZnakiNaSpacje(const std::string& tekst, const std::string& zbi
   return t;
 }
 
-std::string RozszerzeniePliku(const std::string& sciezka) {
-  const size_t kropka = sciezka.rfind('.');
-  const size_t sep = sciezka.find_last_of("\\/");
-  if (kropka == std::string::npos || (sep != std::string::npos && kropka < sep)) return "";
-  return sciezka.substr(kropka + 1);
-}
-
 std::string LiczbaDoTekstu42(double wartosc) {
   char b[400];
   auto r = std::to_chars(b, b + sizeof b, wartosc, std::chars_format::fixed, 2);

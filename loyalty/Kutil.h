@@ -26,8 +26,6 @@ TDateTime TekstDoDaty(const std::string& tekst);
 // The trimmed text without leading zeros (card codes).
 std::string UsunZeraWiodace(const std::string& tekst);
 std::string ZamienZnakiNaSpacje(const std::string& tekst, const std::string& zbior);
-// The text after the last dot when it follows the last path delimiter.
-std::string RozszerzeniePliku(const std::string& sciezka);
 
 // "%4.2lf": two decimals and a point, at least four characters.
 std::string LiczbaDoTekstu42(double wartosc);

@@ -47,6 +47,7 @@ class THlvPLEngine : public ILPSEngine {
 // The loyalty configuration form, installed by its unit: shows the
 // configuration modally for the target database.
 extern std::function<void(THlvPLRuleConfig*, ILPSTargetDatabase*)> HLVOknoKonfiguracjiLojalnosci;
-// Installs the configuration form (Fmhlvcfg) behind the hook above; the
-// program calls it once at start-up, before any engine shows its configuration.
-void HLVZarejestrujOknoKonfiguracjiLojalnosci();
+// Installs the configuration form (Fmhlvcfg) behind the hook above and the
+// engine behind the product card's question about the rules' assortments; the
+// program calls it once at start-up.
+void HLVZarejestrujLojalnosc();

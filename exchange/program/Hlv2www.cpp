@@ -7,6 +7,7 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "exchange/Fmain.h"
+#include "loyalty/Plengine.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/Forms.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         ZainstalujOknaBazy();
         HLVZarejestrujSlowniki();
         HLVZarejestrujDokumenty();
+        HLVZarejestrujLojalnosc();
         TFrmMain* okno;
         Application->CreateForm(okno);
         Application->Run();

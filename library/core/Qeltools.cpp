@@ -13,6 +13,15 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 
+std::string RozszerzeniePliku(const std::string &path)
+{
+  const size_t kropka = path.rfind('.');
+  const size_t separator = path.find_last_of("\\/");
+  if (kropka == std::string::npos || (separator != std::string::npos && separator > kropka))
+    return std::string();
+  return path.substr(kropka + 1);
+}
+
 bool IsNameOfObjectParentClass(const TObject *object, const std::string &className, bool includeOwnClass)
 {
   if (!object) return false;

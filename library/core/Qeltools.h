@@ -16,6 +16,10 @@ class TCanvas;
 // bears the name; false for a null object.
 bool IsNameOfObjectParentClass(const TObject *object, const std::string &className, bool includeOwnClass);
 
+// The text after the last "." when that dot stands after the last folder
+// delimiter ("\\" or "/"), else an empty text.
+std::string RozszerzeniePliku(const std::string &path);
+
 class TxTools
 {
 public:

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"

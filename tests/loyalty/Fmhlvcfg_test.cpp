@@ -23,7 +23,7 @@ struct OknoKonfiguracji : ::testing::Test, hlvtest::LojalnoscNaBazie {
 };
 
 TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
-  HLVZarejestrujOknoKonfiguracjiLojalnosci();
+  HLVZarejestrujLojalnosc();
   THlvPLEngine E(M.get(), false, false, 0);
   hlvtest::TPrzebiegKonfiguracji P;
   hlvtest::WyczyscKomunikaty();
@@ -97,6 +97,20 @@ TEST_F(OknoKonfiguracji, ExcludedAssortmentsArePickedFromTheAssortmentList) {
   EXPECT_EQ(R.ExcludedAsort->GetCount(), 1);
   EXPECT_TRUE(R.ExcludedAsort->Contains(3));
   hlvtest::ZwyklyWykazAsortymentow(false);
+}
+
+// The product card asks through its hook, which the program's registration fills.
+TEST_F(OknoKonfiguracji, TheProductCardGetsTheRulesAssortmentsOnceRegistered) {
+  THlvPLProportionalRule R("1");
+  R.ExcludedAsort->Add(3);
+  R.ExcludedAsort->Add(7);
+  Db->saveDefinedRules({&R});
+  TQelSetOfIntegers A(4);
+  HLVZarejestrujLojalnosc();
+  ASSERT_TRUE(hlvtest::AsortymentyRegulKarty(M.get(), &A));
+  EXPECT_EQ(A.GetCount(), 2);
+  EXPECT_TRUE(A.Contains(3));
+  EXPECT_TRUE(A.Contains(7));
 }
 
 }  // namespace

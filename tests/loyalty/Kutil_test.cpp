@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

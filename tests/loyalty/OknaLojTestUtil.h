@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class TDmHLVWDWykazy;
+class TQelSetOfIntegers;
+
 namespace hlvtest {
 
 // Answers the next message box (IDYES 6, IDNO 7, IDOK 1).
@@ -52,5 +55,10 @@ struct TPrzebiegKonfiguracji {
 // one, pictures the form into png and leaves. zapisy counts the saved rule lists.
 void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* przebieg, const std::string& nazwa, const std::string& png,
                             std::function<int()> zapisy);
+
+// Asks the product card's hook for the loyalty rules' assortments (kept
+// here, apart from the ODBC headers, as the card's header shows windows).
+// False while nothing is installed behind the hook.
+bool AsortymentyRegulKarty(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* asortymenty);
 
 }  // namespace hlvtest
