@@ -1,5 +1,7 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
+#include "backoffice/dictionaries/articles/Fhlvgdku.h"
+#include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -11,6 +13,7 @@
 #include "backoffice/dictionaries/contractors/Fhlvwykr.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
+#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
@@ -40,6 +43,8 @@ void HLVZarejestrujSlowniki() {
   ZainstalujWykazTowarow();
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(

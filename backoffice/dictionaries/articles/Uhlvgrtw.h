@@ -1,0 +1,45 @@
+#pragma once
+// What the group changes of selected products share: the id list of their
+// statements, the analysis of the head office's locks and the change of one
+// column in committed groups of products, all run as steps of the progress
+// window's worker.
+#include <string>
+#include <vector>
+
+class TDmHLVWDWykazy;
+class TFmHLVProgress;
+class TQelSetOfIntegers;
+
+// "(", the ids ascending, 16 to a line, ")\r\n".
+std::string ListaIdTowarowSql(TQelSetOfIntegers* ids);
+
+// One replicated field (its index in the table of replicated product
+// fields): the products whose field the head office locks leave Robocze and
+// are counted in Zablokowane.
+struct THLVBlokadaPolaTowaru {
+  int Pole;
+  TQelSetOfIntegers* Robocze;
+  int* Zablokowane;
+};
+// Each working set starts as the selection. Only in a shop of a network the
+// selection's centrally managed products are read; a pending abort request
+// ends the step (by the abort exception) before every 250th row.
+void AnalizujBlokadyCentrali(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOfIntegers* zaznaczone,
+                             const std::vector<THLVBlokadaPolaTowaru>& pola);
+
+// The change of one integer column of the working set's products to
+// NowaWartosc (a null reads as 0): the current values
+// are read, and the products whose value differs are updated 100 at a time,
+// each group in its own transaction. An abort request is honoured after the
+// read and after each group; the groups committed stay.
+struct THLVZmianaKolumnyTowarow {
+  std::string Kolumna;
+  int NowaWartosc = 0;
+  bool ZeroJakoNull = true;  // 0 stands for none and is written as null
+  std::string TekstOdczytu;
+  std::string TekstAktualizacji;
+  int Zmienione = 0;
+  int Pominiete = 0;
+};
+void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOfIntegers& robocze,
+                         THLVZmianaKolumnyTowarow& zmiana);
