@@ -1,6 +1,8 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 
+#include "backoffice/dictionaries/articles/Fhlvftpt.h"
 #include "backoffice/dictionaries/articles/Fhlvgdku.h"
+#include "backoffice/dictionaries/articles/Fhlvkltw.h"
 #include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
@@ -45,6 +47,15 @@ void HLVZarejestrujSlowniki() {
   ZainstalujWykazKrajow();
   HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
+  HLVAkcjeGrupoweTowarow.PytajORabatKlonow = ParametryKlonowaniaTowarow;
+  HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
+  HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {
+    // The tree's place is kept from one opening to the next.
+    static bool Zwiniete = false;
+    static int Gorny = -1, Wybrany = -1;
+    return WybierzTypyTowarow(L, Zwiniete, Gorny, Wybrany, Obszar.Left, Obszar.Top, Obszar.Right - Obszar.Left,
+                              Przycisk);
+  };
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(
