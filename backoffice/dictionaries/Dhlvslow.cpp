@@ -3,6 +3,7 @@
 #include "backoffice/dictionaries/articles/Fhlvftpt.h"
 #include "backoffice/dictionaries/articles/Fhlvgdku.h"
 #include "backoffice/dictionaries/articles/Fhlvkltw.h"
+#include "backoffice/dictionaries/articles/Fhlvrdnk.h"
 #include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
@@ -47,6 +48,7 @@ void HLVZarejestrujSlowniki() {
   ZainstalujWykazKrajow();
   HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach = GrupowaZmianaRabatowNaKasach;
   HLVAkcjeGrupoweTowarow.PytajORabatKlonow = ParametryKlonowaniaTowarow;
   HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
   HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {

@@ -6,6 +6,8 @@
 #include "backoffice/dictionaries/articles/Fhlvftpt.h"
 #include "backoffice/dictionaries/articles/Fhlvgdku.h"
 #include "backoffice/dictionaries/articles/Fhlvkltw.h"
+#include "backoffice/dictionaries/articles/Fhlvrdnk.h"
+#include "library/core/Qelerror.h"
 #include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "platform/rtl/SysUtils.h"
@@ -57,6 +59,16 @@ void PrzerwijPostep(std::atomic<bool>* Przerwane) {
     SetNowFunction(nullptr);
     return P->ModalResult();
   });
+}
+
+bool ZmianaRabatowNaKasach(TDmHLVWDWykazy* W, TQelSetOfIntegers* Z) { return GrupowaZmianaRabatowNaKasach(W, Z); }
+
+void ZbierajBledy(std::vector<std::string>* Bledy) {
+  if (!Bledy) {
+    EMException::SetShowHandler(nullptr);
+    return;
+  }
+  EMException::SetShowHandler([Bledy](const std::exception* E) { Bledy->push_back(E ? E->what() : "?"); });
 }
 
 bool KlonowanieTowarow(int& Strata, int IleTowarow) { return ParametryKlonowaniaTowarow(Strata, IleTowarow); }

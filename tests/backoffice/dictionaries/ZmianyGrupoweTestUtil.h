@@ -3,6 +3,7 @@
 // include window headers beside the ODBC ones.
 #include <atomic>
 #include <string>
+#include <vector>
 
 class TDmHLVListaTowarow;
 class TDmHLVWDWykazy;
@@ -22,6 +23,9 @@ std::string TytulKomunikatu();  // the caption of the last message box
 // pressed, Przerwane set; then it runs until it closes.
 void PrzerwijPostep(std::atomic<bool>* Przerwane);
 
+bool ZmianaRabatowNaKasach(TDmHLVWDWykazy* Wykazy, TQelSetOfIntegers* Zaznaczone);
+// Errors the progress window shows are collected instead of shown.
+void ZbierajBledy(std::vector<std::string>* Bledy);
 bool KlonowanieTowarow(int& Strata, int IleTowarow);
 
 std::string OpisTypow(TDmHLVListaTowarow* Lista, bool& Aktywny);
