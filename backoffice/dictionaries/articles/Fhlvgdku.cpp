@@ -105,29 +105,15 @@ bool TFmHLVGrupowaZmianaDrukarkiKuchennej::PrzyciskKlikniety(TMStatusButton* prz
 }
 
 void TFmHLVGrupowaZmianaDrukarkiKuchennej::AnalizujBlokady(TFmHLVProgress* okno) {
-  UstawProgressTekst1(okno, Tytul);
-  UstawProgressTekst2(okno, "Analiza blokad z centrali...");
-  UstawProgressTekst3(okno, "");
-  UstawProgress(okno, -1);
+  PoczatekKroku(okno, Tytul, "Analiza blokad z centrali...");
   AnalizujBlokadyCentrali(Wykazy, okno, Zaznaczone, {{15, &Robocze, &Zablokowane}});
 }
 
 void TFmHLVGrupowaZmianaDrukarkiKuchennej::WykonajZmiane(TFmHLVProgress* okno) {
-  UstawProgressTekst1(okno, Tytul);
-  UstawProgressTekst2(okno, "");
-  UstawProgressTekst3(okno, "");
-  UstawProgress(okno, -1);
-  THLVZmianaKolumnyTowarow Z{"NrDrukarki", NowyNumer, true, "Odczyt aktualnych numerów...", "Aktualizacja numerów..."};
-  // The counts reached stay also when the step is aborted or fails.
-  try {
-    ZmienKolumneTowarow(Wykazy, okno, Robocze, Z);
-  } catch (...) {
-    Zmienione = Z.Zmienione;
-    Pominiete = Z.Pominiete;
-    throw;
-  }
-  Zmienione = Z.Zmienione;
-  Pominiete = Z.Pominiete;
+  PoczatekKroku(okno, Tytul, "");
+  ZmienKolumneTowarow(Wykazy, okno, Robocze,
+                      {"NrDrukarki", NowyNumer, true, "Odczyt aktualnych numerów...", "Aktualizacja numerów..."},
+                      Zmienione, Pominiete);
 }
 
 bool GrupowaZmianaDrukarkiKuchennej(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaznaczone, int biezacyTowar) {

@@ -206,10 +206,7 @@ void TFmHLVZmianaDodRabatNaKasach::UstawWidocznoscPaneli() {
 }
 
 void TFmHLVZmianaDodRabatNaKasach::AnalizujBlokady(TFmHLVProgress* okno) {
-  UstawProgressTekst1(okno, Tytul);
-  UstawProgressTekst2(okno, "Analiza blokad z centrali...");
-  UstawProgressTekst3(okno, "");
-  UstawProgress(okno, -1);
+  PoczatekKroku(okno, Tytul, "Analiza blokad z centrali...");
   AnalizujBlokadyCentrali(Wykazy, okno, Zaznaczone,
                           {{8, &ZbiorRabatu, &ZablokowaneRabat},
                            {7, &ZbiorZReki, &ZablokowaneZReki},
@@ -217,23 +214,12 @@ void TFmHLVZmianaDodRabatNaKasach::AnalizujBlokady(TFmHLVProgress* okno) {
 }
 
 void TFmHLVZmianaDodRabatNaKasach::WykonajZmiane(TFmHLVProgress* okno) {
-  UstawProgressTekst1(okno, Tytul);
-  UstawProgressTekst2(okno, "");
-  UstawProgressTekst3(okno, "");
-  UstawProgress(okno, -1);
+  PoczatekKroku(okno, Tytul, "");
   const bool R = CbRabatNaKasach->Checked(), Z = CbRabatZReki->Checked(), U = CbUbytki->Checked();
   if ((ZbiorRabatu.GetIsEmpty() && ZbiorZReki.GetIsEmpty() && ZbiorUbytkow.GetIsEmpty()) || !(R || Z || U)) return;
   UstawProgressTekst2(okno, "Odczyt aktualnych danych rabatów...");
   THLVBazaDanych* B = Wykazy->BazaDanych;
-  std::string Sql = "select TowId, Rezerwa2\r\nfrom Towar\r\n";
-  if (Zaznaczone->GetCount() <= 255) Sql += "where TowId in " + ListaIdTowarowSql(Zaznaczone);
-  Sql += "order by TowId";
-  auto Q = std::make_unique<TKMQuery>(nullptr);
-  B->PowiazQuery(Q.get());
-  Q->GetSQL()->SetText(Sql);
-  Q->Open();
-  Q->FetchAll();
-  if (CzyPrzerwac(okno)) Abort();
+  const auto Q = CzytajKolumneTowarow(Wykazy, okno, "Rezerwa2", Zaznaczone);
   UstawProgressTekst2(okno, "Aktualizacja danych...");
   UstawProgress(okno, 0);
   B->StartTransakcji();

@@ -83,21 +83,11 @@ bool TFmHLVWyborProfiluPrtMag::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
 }
 
 void TFmHLVWyborProfiluPrtMag::WykonajZmiane(TFmHLVProgress* okno) {
-  UstawProgressTekst1(okno, Tytul);
-  UstawProgressTekst2(okno, "");
-  UstawProgressTekst3(okno, "");
-  UstawProgress(okno, -1);
+  PoczatekKroku(okno, Tytul, "");
   // Profile 0 is a real profile: written as 0, not as none.
-  THLVZmianaKolumnyTowarow Z{"ObslugaPartii", NowyProfil, false, "Odczyt aktualnych profili...", "Aktualizacja profili..."};
-  try {
-    ZmienKolumneTowarow(Wykazy, okno, *Zaznaczone, Z);
-  } catch (...) {
-    Zmienione = Z.Zmienione;
-    Pominiete = Z.Pominiete;
-    throw;
-  }
-  Zmienione = Z.Zmienione;
-  Pominiete = Z.Pominiete;
+  ZmienKolumneTowarow(Wykazy, okno, *Zaznaczone,
+                      {"ObslugaPartii", NowyProfil, false, "Odczyt aktualnych profili...", "Aktualizacja profili..."},
+                      Zmienione, Pominiete);
 }
 
 bool GrupowaZmianaProfiluPrtMag(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaznaczone, int biezacyTowar) {

@@ -19,6 +19,13 @@ constexpr int WielkoscGrupy = 100;
 
 }  // namespace
 
+void PoczatekKroku(TFmHLVProgress* okno, const std::string& tytul, const std::string& drugi) {
+  UstawProgressTekst1(okno, tytul);
+  UstawProgressTekst2(okno, drugi);
+  UstawProgressTekst3(okno, "");
+  UstawProgress(okno, -1);
+}
+
 std::string ListaIdTowarowSql(TQelSetOfIntegers* ids) { return "(\r\n" + ListaLiczbNaTekst(ids, 1, 16) + ")\r\n"; }
 
 void AnalizujBlokadyCentrali(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOfIntegers* zaznaczone,
@@ -52,20 +59,26 @@ void AnalizujBlokadyCentrali(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelS
   }
 }
 
-void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOfIntegers& robocze,
-                         THLVZmianaKolumnyTowarow& zmiana) {
-  if (robocze.GetIsEmpty()) return;
-  UstawProgressTekst2(okno, zmiana.TekstOdczytu);
-  THLVBazaDanych* B = wykazy->BazaDanych;
-  std::string Sql = "select TowId, " + zmiana.Kolumna + "\r\n" + "from Towar\r\n";
-  if (robocze.GetCount() < MaksListyId) Sql += "where TowId in " + ListaIdTowarowSql(&robocze);
+std::unique_ptr<TKMQuery> CzytajKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno,
+                                               const std::string& kolumna, TQelSetOfIntegers* ids) {
+  std::string Sql = "select TowId, " + kolumna + "\r\n" + "from Towar\r\n";
+  if (ids->GetCount() < MaksListyId) Sql += "where TowId in " + ListaIdTowarowSql(ids);
   Sql += "order by TowId";
   auto Q = std::make_unique<TKMQuery>(nullptr);
-  B->PowiazQuery(Q.get());
+  wykazy->BazaDanych->PowiazQuery(Q.get());
   Q->GetSQL()->SetText(Sql);
   Q->Open();
   Q->FetchAll();
   if (CzyPrzerwac(okno)) Abort();
+  return Q;
+}
+
+void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOfIntegers& robocze,
+                         const THLVZmianaKolumnyTowarow& zmiana, int& zmienione, int& pominiete) {
+  if (robocze.GetIsEmpty()) return;
+  UstawProgressTekst2(okno, zmiana.TekstOdczytu);
+  THLVBazaDanych* B = wykazy->BazaDanych;
+  const auto Q = CzytajKolumneTowarow(wykazy, okno, zmiana.Kolumna, &robocze);
   UstawProgressTekst2(okno, zmiana.TekstAktualizacji);
   UstawProgress(okno, 0);
   const std::string Wartosc = zmiana.NowaWartosc == 0 && zmiana.ZeroJakoNull ? "null" : std::to_string(zmiana.NowaWartosc);
@@ -80,7 +93,7 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
                  ListaIdTowarowSql(&Grupa));
       UstawProgress(okno, Wierszy ? Pozycja * 100 / Wierszy : 0);
       B->KoniecTransakcji();
-      zmiana.Zmienione += Grupa.GetCount();
+      zmienione += Grupa.GetCount();
       Grupa.Clear();
       B->StartTransakcji();
       if (CzyPrzerwac(okno)) {
@@ -92,7 +105,7 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
       const int TowId = Q->FieldByName("TowId")->GetAsInteger();
       if (!robocze.Contains(TowId)) continue;
       if (Q->FieldByName(zmiana.Kolumna)->GetAsInteger() == zmiana.NowaWartosc)
-        ++zmiana.Pominiete;
+        ++pominiete;
       else
         Grupa.Add(TowId);
       if (Grupa.GetCount() == WielkoscGrupy) Zapisz();
