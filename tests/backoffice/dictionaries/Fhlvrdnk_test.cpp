@@ -99,6 +99,20 @@ TEST_F(RabatyNaKasach, TheDiscountIsWrittenIntoRezerwa2AndAnEqualTextIsSkipped) 
                          "ZmianaIstotna = getdate()\r\nwhere TowId = 1004");
 }
 
+// From 256 selected the whole table is read; the products not selected
+// keep their text even where it is not written in the four-number form.
+TEST_F(RabatyNaKasach, AboveTheIdListOnlyTheSelectedProductsChange) {
+  W.Sql->Exec("insert into Towar (TowId, Nazwa) overriding system value select g, 'T' || g "
+              "from generate_series(1011, 1300) g");
+  for (int Id = 1001; Id <= 1256; ++Id) Zaznaczone.Add(Id);
+  Okno([](RekaKarty& K) { K.Wpisz("MEdRabatNaKasach", "5"); });
+  Wyczysc();
+  EXPECT_TRUE(hlvtest::ZmianaRabatowNaKasach(M.get(), &Zaznaczone));
+  EXPECT_EQ(Aktualizacje(), 256);
+  EXPECT_EQ(W.Count("select count(*) from Towar where Rezerwa2 = '0.0;0.05;0.0;0.0'"), 256);
+  EXPECT_EQ(Rezerwa2(1257), "");
+}
+
 TEST_F(RabatyNaKasach, ALockedValueStaysWhileTheOthersChange) {
   M->ParametrKonfiguracji(224, true)->SetAsInteger(2);
   M->IleSklepowWSieci = 4;

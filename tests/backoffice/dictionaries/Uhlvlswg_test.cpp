@@ -2,6 +2,7 @@
 // the two tables, what the writer runs for a change, and the default marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,28 @@ TEST_F(WzorzecGastro, WritingNewComponentsAndReadingThemBack) {
                          "Zmiana=getDate()  WHERE SkWzId = " + std::to_string(IdA));
   EXPECT_EQ(Wykonane[1], "DELETE FROM TowarSkladnika WHERE SkWZId = " + std::to_string(IdA));
   EXPECT_EQ(W.Count("select count(*) from TowarSkladnika"), 3);
+}
+
+// The other engines keep "DELETE T WHERE", which PostgreSQL refuses: the
+// write then rolls back whole.
+TEST_F(WzorzecGastro, TheOtherEnginesDeleteWithoutFrom) {
+  W.Sql->Exec("insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
+              "Zmiana) overriding system value values (7, 50, 'Napoj', 0, 1, 4, 1, 1, getdate())");
+  W.Sql->Exec("insert into TowarSkladnika (SkWzId, TowId, Kolejnosc) values (7, 1, 0)");
+  THLVListaSkladnikowWzorcaGastro L(M.get());
+  L.Wczytaj(50);
+  L.Skladnik(0)->SetCena(5);
+  const THLVRodzajBazyDanych Rodzaj = B->RodzajBazyDanych;
+  B->RodzajBazyDanych = rbdMSSQLServer;
+  Wyczysc();
+  EXPECT_THROW(L.Zapisz(), std::exception);
+  B->RodzajBazyDanych = Rodzaj;
+  EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(), "DELETE TowarSkladnika WHERE SkWZId = 7"), Wykonane.end());
+  EXPECT_EQ(W.Scalar("select Cena from SkladnikWzorca where SkWzId = 7"), "4.0000");
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  L.Zapisz();
+  EXPECT_EQ(W.Scalar("select Cena from SkladnikWzorca where SkWzId = 7"), "5.0000");
+  EXPECT_EQ(W.Count("select count(*) from TowarSkladnika where SkWzId = 7"), 1);
 }
 
 TEST_F(WzorzecGastro, AnUnchangedListWritesNothing) {
