@@ -36,8 +36,8 @@ TFmHLVFiltrTypyTowarow::TFmHLVFiltrTypyTowarow(TComponent* owner) : TFmHLVWDDlgB
   SetBorderStyle(bsNone);
   SetBorderIcons(TBorderIcons());
   SetClientWidth(220);
-  SetClientHeight(230);
-  PanDrzewko = UtworzKontrolke<TPanel>(this, "PanDrzewko", 0, 0, 220, 200);
+  SetClientHeight(250);
+  PanDrzewko = UtworzKontrolke<TPanel>(this, "PanDrzewko", 0, 0, 220, 220);
   PanDrzewko->SetAlign(alClient);
   PanDrzewko->SetCaption("");
   GrTree = new TMTextGrid(this);
@@ -82,6 +82,13 @@ TFmHLVFiltrTypyTowarow::TFmHLVFiltrTypyTowarow(TComponent* owner) : TFmHLVWDDlgB
     GrTreeGetColors(S, C, R, Bg, Fg, H);
   };
   GrTree->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) { GrTreeMouseMove(S, Sh, X, Y); };
+  GrTree->OnPaintCheckbox = [this](TObject* S, TCanvas* C, const TRect& R, int Col, int Row, bool Ch, bool E, bool G) {
+    GrTreePaintCheckbox(S, C, R, Col, Row, Ch, E, G);
+  };
+  GrTree->OnPaintTreeStructure = [this](TObject* S, TCanvas* C, const TRect& R, int Row, bool U, bool D, bool Rt,
+                                        bool H, bool E, bool Hl, bool F) {
+    GrTreePaintTreeStructure(S, C, R, Row, U, D, Rt, H, E, Hl, F);
+  };
   PanDrzewko->OnResize = [this](TObject* S) { PanDrzewkoResize(S); };
   Timer = new TTimer(this);
   Timer->SetName("Timer");
@@ -304,6 +311,55 @@ void TFmHLVFiltrTypyTowarow::GrTreeGetColors(TObject*, int, int row, TColor& bg,
 void TFmHLVFiltrTypyTowarow::GrTreeCellClick(TObject*, int, int row, int, int, TMouseButton button,
                                              TShiftState shift) {
   if (button == mbLeft && shift.Contains(ssDouble)) AktywujWezel(row);
+}
+
+// The box of a row: not ticked, disabled, ticked, or partly ticked.
+void TFmHLVFiltrTypyTowarow::GrTreePaintCheckbox(TObject*, TCanvas* canvas, const TRect& r, int, int, bool checked,
+                                                 bool enabled, bool grayed) {
+  canvas->Brush()->SetColor(GrTree->Color());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(r);
+  const int Bok = 13, X = r.Left + (r.Width() - Bok) / 2, Y = r.Top + (r.Height() - Bok) / 2;
+  unsigned Stan = DFCS_BUTTONCHECK;
+  if (!enabled)
+    Stan |= DFCS_INACTIVE;
+  else if (grayed)
+    Stan |= DFCS_CHECKED | DFCS_INACTIVE;
+  else if (checked)
+    Stan |= DFCS_CHECKED;
+  DrawFrameControl(canvas, TRect(X, Y, X + Bok, Y + Bok), DFC_BUTTON, Stan);
+}
+
+void TFmHLVFiltrTypyTowarow::GrTreePaintTreeStructure(TObject*, TCanvas* canvas, const TRect& r, int, bool branchUp,
+                                                      bool branchDown, bool branchRight, bool hasChildren,
+                                                      bool expanded, bool, bool) {
+  canvas->Brush()->SetColor(GrTree->Color());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(r);
+  const int Cx = r.Left + 8, Cy = r.Top + r.Height() / 2;
+  canvas->Pen()->SetColor(RGB(143, 143, 143));
+  if (branchUp) {
+    canvas->MoveTo(Cx, r.Top);
+    canvas->LineTo(Cx, Cy);
+  }
+  if (branchDown) {
+    canvas->MoveTo(Cx, Cy);
+    canvas->LineTo(Cx, r.Bottom);
+  }
+  if (branchRight) {
+    canvas->MoveTo(Cx, Cy);
+    canvas->LineTo(std::min<int>(r.Right, Cx + 8), Cy);
+  }
+  if (!hasChildren) return;
+  if (expanded) {
+    canvas->Pen()->SetColor(RGB(143, 143, 47));
+    canvas->Brush()->SetColor(RGB(143, 143, 47));
+    canvas->Polygon({TPoint(Cx - 4, Cy + 4), TPoint(Cx + 4, Cy + 4), TPoint(Cx + 4, Cy - 4)});
+  } else {
+    canvas->Pen()->SetColor(RGB(127, 127, 35));
+    canvas->Brush()->SetColor(RGB(239, 239, 159));
+    canvas->Polygon({TPoint(Cx - 3, Cy - 6), TPoint(Cx + 3, Cy), TPoint(Cx - 3, Cy + 6)});
+  }
 }
 
 // ---- the calls

@@ -61,6 +61,11 @@ class TFmHLVFiltrTypyTowarow : public TFmHLVWDDlgBase {
   void GrTreeMouseMove(TObject* sender, TShiftState shift, int x, int y);
   void GrTreeGetColors(TObject* sender, int col, int row, TColor& bg, TColor& fg, bool highlighted);
   void GrTreeCellClick(TObject* sender, int col, int row, int x, int y, TMouseButton button, TShiftState shift);
+  void GrTreePaintCheckbox(TObject* sender, TCanvas* canvas, const TRect& r, int col, int row, bool checked,
+                           bool enabled, bool grayed);
+  void GrTreePaintTreeStructure(TObject* sender, TCanvas* canvas, const TRect& r, int row, bool branchUp,
+                                bool branchDown, bool branchRight, bool hasChildren, bool expanded, bool highlighted,
+                                bool focused);
 };
 
 // Shows the drop-down at left/top with the width, under the anchor (the

@@ -68,6 +68,7 @@ TEST_F(FiltrTypow, TheTreeShowsTheChoiceAndOkWritesIt) {
     EXPECT_EQ(hlvtest::WierszeTypow(K).substr(0, 19), "Towary (0 z 7) -|zw");
     hlvtest::KliknijTyp(K, 2, true);
     hlvtest::UstawWybranyTyp(K, 9);
+    K.ZrzutPng(std::string(HLV_SOURCE_DIR) + "/build/FiltrTypowTowarow.png");
     K.Klik("OK");
   });
   EXPECT_TRUE(hlvtest::WybierzTypy(L.get(), Zwiniete, Gorny, Wybrany));
@@ -138,7 +139,6 @@ TEST_F(FiltrTypow, PressingAndReleasingTheAnchorButtonConfirms) {
     EXPECT_EQ(K.ModalResult(), 0);
     hlvtest::MyszTypow(K, 305, 190, 310, 195);
     EXPECT_EQ(K.ModalResult(), 1);
-    K.ZrzutPng(std::string(HLV_SOURCE_DIR) + "/build/FiltrTypowTowarow.png");
   });
   EXPECT_TRUE(hlvtest::WybierzTypy(L.get(), Zwiniete, Gorny, Wybrany));
   EXPECT_FALSE(L->FTypyTowarow.test(1));
