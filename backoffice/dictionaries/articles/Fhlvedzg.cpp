@@ -12,8 +12,8 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qelerror.h"
-#include "library/core/Qeltools.h"
 #include "library/core/Qellist.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -147,8 +147,9 @@ TFmHLVEdytorZestawuGastro::TFmHLVEdytorZestawuGastro(THLVListaSkladnikowWzorcaGa
   GSkladniki->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
     GSkladnikiGetColors(S, C, R, B, F, H);
   };
-  GSkladniki->OnNavigation = [this](TObject* S, TMGridNavigation N, int& C, int& R, int& L, int& T, bool& E,
-                                    bool& H) { GSkladnikiNavigation(S, N, C, R, L, T, E, H); };
+  GSkladniki->OnNavigation = [this](TObject* S, TMGridNavigation N, int& C, int& R, int& L, int& T, bool& E, bool& H) {
+    GSkladnikiNavigation(S, N, C, R, L, T, E, H);
+  };
   GSkladniki->OnSelectCell = [this](TObject* S) { GSkladnikiSelectCell(S); };
   GSkladniki->OnCellClick = [this](TObject* S, int C, int R, int X, int Y, TMouseButton B, TShiftState Sh) {
     GSkladnikiCellClick(S, C, R, X, Y, B, Sh);
@@ -163,7 +164,9 @@ TFmHLVEdytorZestawuGastro::TFmHLVEdytorZestawuGastro(THLVListaSkladnikowWzorcaGa
   GTowary->OnGetEditStyle = [this](TObject* S, int C, int R, TMEditStyle& St, bool& A) {
     GTowaryGetEditStyle(S, C, R, St, A);
   };
-  GTowary->OnGetCheckState = [this](TObject* S, int C, int R, bool& Ch, bool& E) { GTowaryGetCheckState(S, C, R, Ch, E); };
+  GTowary->OnGetCheckState = [this](TObject* S, int C, int R, bool& Ch, bool& E) {
+    GTowaryGetCheckState(S, C, R, Ch, E);
+  };
   GTowary->OnButtonClick = [this](TObject* S, int C, int R, bool& D) { GTowaryButtonClick(S, C, R, D); };
   GTowary->OnGetColors = [this](TObject* S, int C, int R, TColor& B, TColor& F, bool H) {
     GTowaryGetColors(S, C, R, B, F, H);
@@ -284,7 +287,8 @@ void TFmHLVEdytorZestawuGastro::Przesun(bool wGore) {
   const bool Skladniki = AktywnaKontrolka() == GSkladniki;
   TMTextGrid* G = Skladniki ? GSkladniki : GTowary;
   const int W = G->SelRow(), Cel = wGore ? W - 1 : W + 1;
-  const int Ile = Skladniki ? Lista->GetLiczbaSkladnikow() : (BiezacySkladnik() ? BiezacySkladnik()->GetLiczbaTowarow() : 0);
+  const int Ile =
+      Skladniki ? Lista->GetLiczbaSkladnikow() : (BiezacySkladnik() ? BiezacySkladnik()->GetLiczbaTowarow() : 0);
   if (W < 0 || W >= Ile || Cel < 0 || Cel >= Ile) return;
   if (Skladniki) {
     AktywujKontrolke(GTowary);
@@ -495,11 +499,20 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiGetText(TObject*, int col, int row, st
   THLVSkladnik* S = Lista->Skladnik(row);
   if (!S) return;
   switch (R) {
-    case 1: txt = std::to_string(row + 1); break;
-    case 2: txt = S->GetNazwa(); break;
-    case 3: txt = FloatToStr(S->GetIlosc()); break;
-    case 4: txt = S->GetRozneCeny() ? std::string("0.00") : FormatFloat("0.00", S->GetCena()); break;
-    default: break;
+    case 1:
+      txt = std::to_string(row + 1);
+      break;
+    case 2:
+      txt = S->GetNazwa();
+      break;
+    case 3:
+      txt = FloatToStr(S->GetIlosc());
+      break;
+    case 4:
+      txt = S->GetRozneCeny() ? std::string("0.00") : FormatFloat("0.00", S->GetCena());
+      break;
+    default:
+      break;
   }
 }
 
@@ -516,7 +529,9 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiAcceptText(TObject*, int col, int row,
   if (!S || CzyWierszDodawania(GSkladniki, row)) return;
   const std::string T = Trim(value);
   switch (RodzajKolumny(col)) {
-    case 2: S->SetNazwa(Trim(T.substr(0, 60))); break;
+    case 2:
+      S->SetNazwa(Trim(T.substr(0, 60)));
+      break;
     case 3:
       if (const long double V = Liczba(T); V > 0) S->SetIlosc(static_cast<double>(V));
       break;
@@ -524,7 +539,8 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiAcceptText(TObject*, int col, int row,
       if (!S->GetRozneCeny())
         if (const long double V = Liczba(T); V > 0) S->SetCena(static_cast<double>(V));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -544,8 +560,11 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiGetEditStyle(TObject*, int col, int ro
       break;
     case 5:
     case 6:
-    case 7: style = mesRightCheck; break;
-    default: break;
+    case 7:
+      style = mesRightCheck;
+      break;
+    default:
+      break;
   }
 }
 
@@ -555,10 +574,17 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiGetCheckState(TObject*, int col, int r
   enabled = Edycja;
   if (!S) return;
   switch (RodzajKolumny(col)) {
-    case 5: checked = S->GetObowiazkowy(); break;
-    case 6: checked = S->GetWyborWielu(); break;
-    case 7: checked = S->GetRozneCeny(); break;
-    default: break;
+    case 5:
+      checked = S->GetObowiazkowy();
+      break;
+    case 6:
+      checked = S->GetWyborWielu();
+      break;
+    case 7:
+      checked = S->GetRozneCeny();
+      break;
+    default:
+      break;
   }
 }
 
@@ -567,7 +593,9 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiButtonClick(TObject*, int col, int row
   THLVSkladnik* S = BiezacySkladnik();
   if (!S) return;
   switch (RodzajKolumny(col)) {
-    case 5: S->SetObowiazkowy(down); break;
+    case 5:
+      S->SetObowiazkowy(down);
+      break;
     case 6:
       S->SetWyborWielu(down);
       GTowary->Invalidate();
@@ -577,12 +605,12 @@ void TFmHLVEdytorZestawuGastro::GSkladnikiButtonClick(TObject*, int col, int row
       GSkladniki->Invalidate();
       GTowary->Invalidate();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-void TFmHLVEdytorZestawuGastro::GSkladnikiGetColors(TObject*, int col, int row, TColor&, TColor& fg,
-                                                    bool highlighted) {
+void TFmHLVEdytorZestawuGastro::GSkladnikiGetColors(TObject*, int col, int row, TColor&, TColor& fg, bool highlighted) {
   const int R = RodzajKolumny(col);
   if (CzyWierszDodawania(GSkladniki, row)) {
     fg = highlighted ? clLime : clGreen;
@@ -657,15 +685,22 @@ void TFmHLVEdytorZestawuGastro::GTowaryGetText(TObject*, int col, int row, std::
   }
   if (row < 0 || row >= S->GetLiczbaTowarow()) return;
   switch (col) {
-    case 0: txt = std::to_string(S->GetTowId(row)); break;
-    case 1: txt = S->GetNazwaTowaru(row); break;
+    case 0:
+      txt = std::to_string(S->GetTowId(row));
+      break;
+    case 1:
+      txt = S->GetNazwaTowaru(row);
+      break;
     case 3: {
       const int P = PrecyzjaTowaru(S->GetTowId(row));
       txt = FormatFloat(P > 0 ? "0." + std::string(P, '0') : "0", S->GetIloscTowaru(row));
       break;
     }
-    case 4: txt = FormatFloat("0.00", S->GetRozneCeny() ? S->GetCenaTowaru(row) : S->GetCena()); break;
-    default: break;
+    case 4:
+      txt = FormatFloat("0.00", S->GetRozneCeny() ? S->GetCenaTowaru(row) : S->GetCena());
+      break;
+    default:
+      break;
   }
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 const char* const NazwyRodzajow[TFmHLVFiltrTypyTowarow::IleRodzajow] = {"zwykłe",  "prasa",   "paliwa",   "kartony",
-                                                                         "winiety", "zestawy", "receptury"};
+                                                                        "winiety", "zestawy", "receptury"};
 
 // The list modes that offer neither services nor prepaid products.
 bool TrybBezUslug(TDmHLVListaTowarow* lista) {
@@ -23,8 +23,8 @@ bool TrybBezUslug(TDmHLVListaTowarow* lista) {
 }
 
 std::array<bool, TFmHLVFiltrTypyTowarow::IleRodzajow> RodzajeListy(TDmHLVListaTowarow* L) {
-  return {L->CzyFiltrTowaryZwykle(),  L->CzyFiltrTowaryPrasa(),   L->CzyFiltrTowaryPaliwa(),
-          L->CzyFiltrTowaryKartony(), L->CzyFiltrTowaryWiniety(), L->CzyFiltrTowaryZestawy(),
+  return {L->CzyFiltrTowaryZwykle(),   L->CzyFiltrTowaryPrasa(),   L->CzyFiltrTowaryPaliwa(),
+          L->CzyFiltrTowaryKartony(),  L->CzyFiltrTowaryWiniety(), L->CzyFiltrTowaryZestawy(),
           L->CzyFiltrTowaryReceptury()};
 }
 
@@ -86,9 +86,8 @@ TFmHLVFiltrTypyTowarow::TFmHLVFiltrTypyTowarow(TComponent* owner) : TFmHLVWDDlgB
     GrTreePaintCheckbox(S, C, R, Col, Row, Ch, E, G);
   };
   GrTree->OnPaintTreeStructure = [this](TObject* S, TCanvas* C, const TRect& R, int Row, bool U, bool D, bool Rt,
-                                        bool H, bool E, bool Hl, bool F) {
-    GrTreePaintTreeStructure(S, C, R, Row, U, D, Rt, H, E, Hl, F);
-  };
+                                        bool H, bool E, bool Hl,
+                                        bool F) { GrTreePaintTreeStructure(S, C, R, Row, U, D, Rt, H, E, Hl, F); };
   PanDrzewko->OnResize = [this](TObject* S) { PanDrzewkoResize(S); };
   Timer = new TTimer(this);
   Timer->SetName("Timer");
@@ -144,7 +143,8 @@ void TFmHLVFiltrTypyTowarow::UstawZaznaczenieWezla(int wiersz, bool stan) {
       if (Dostepne[i]) Zaznaczone[i] = stan;
     return;
   }
-  const int Flaga = !Zwiniete && wiersz <= IleRodzajow ? wiersz - 1 : Uslugi + wiersz - (Zwiniete ? 1 : IleRodzajow + 1);
+  const int Flaga =
+      !Zwiniete && wiersz <= IleRodzajow ? wiersz - 1 : Uslugi + wiersz - (Zwiniete ? 1 : IleRodzajow + 1);
   if (Dostepne[Flaga]) Zaznaczone[Flaga] = stan;
 }
 
@@ -279,8 +279,7 @@ void TFmHLVFiltrTypyTowarow::GrTreeExpandOrCollapseTreeBranch(TObject*, int row,
   OdswiezStan();
 }
 
-void TFmHLVFiltrTypyTowarow::GrTreeGetCheckStateEx(TObject*, int, int row, bool& checked, bool& enabled,
-                                                   bool& grayed) {
+void TFmHLVFiltrTypyTowarow::GrTreeGetCheckStateEx(TObject*, int, int row, bool& checked, bool& enabled, bool& grayed) {
   int Poziom = 0, Stan = -1;
   std::string T;
   bool R = false, D = false;
@@ -308,8 +307,7 @@ void TFmHLVFiltrTypyTowarow::GrTreeGetColors(TObject*, int, int row, TColor& bg,
   if (row == GoracyWiersz && !highlighted) bg = clWhite;
 }
 
-void TFmHLVFiltrTypyTowarow::GrTreeCellClick(TObject*, int, int row, int, int, TMouseButton button,
-                                             TShiftState shift) {
+void TFmHLVFiltrTypyTowarow::GrTreeCellClick(TObject*, int, int row, int, int, TMouseButton button, TShiftState shift) {
   if (button == mbLeft && shift.Contains(ssDouble)) AktywujWezel(row);
 }
 

@@ -31,8 +31,7 @@ TMEditor* UtworzLicznikTowarow(TFmHLVWDDlgBase* okno, const char* nazwa, const c
 
 void ZatwierdzZmianeGrupowa(TFmHLVWDDlgBase* okno, TDmHLVWDWykazy* wykazy, const std::string& pytanie,
                             const std::string& tytul) {
-  if (!pytanie.empty() &&
-      Application->MessageBox(pytanie, tytul, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
+  if (!pytanie.empty() && Application->MessageBox(pytanie, tytul, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
     return;
   try {
     wykazy->BazaDanych->WeryfikacjaHaslaPrzedOperacjaSerwisowa(3);
@@ -51,8 +50,7 @@ TFmHLVGrupowaZmianaDrukarkiKuchennej::TFmHLVGrupowaZmianaDrukarkiKuchennej(TDmHL
   SetBorderStyle(bsSingle);
   SetClientWidth(350);
   MEdTowarow = UtworzLicznikTowarow(this, "MEdTowarow", "Zaznaczono towarów:", 10, LblTowarow);
-  MEdBezBlokady =
-      UtworzLicznikTowarow(this, "MEdBezBlokady", "w tym bez blokady numeru drukarki:", 36, LblBezBlokady);
+  MEdBezBlokady = UtworzLicznikTowarow(this, "MEdBezBlokady", "w tym bez blokady numeru drukarki:", 36, LblBezBlokady);
   LblNumer = UtworzEtykiete(this, "LblNumer", "Nowy numer drukarki kuchennej:", 8, 73);
   CbNumer = UtworzKontrolke<THLVComboBox>(this, "CbNumer", 260, 70, 80, 24);
   CbNumer->Items()->Add("nie wybrano");
@@ -142,11 +140,13 @@ bool GrupowaZmianaDrukarkiKuchennej(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* z
   O->ZapiszUstawienia(Klucz, nullptr);
   if (Wynik != mrOk) return false;
   O->Zmienione = O->Pominiete = 0;
-  const bool Zakonczona = WykonajZPostepem(wykazy, true, nullptr, [Okno](TFmHLVProgress* P) { Okno->WykonajZmiane(P); });
+  const bool Zakonczona =
+      WykonajZPostepem(wykazy, true, nullptr, [Okno](TFmHLVProgress* P) { Okno->WykonajZmiane(P); });
   Application->MessageBox(std::string(Zakonczona ? "Operacja zakończona.\r\n" : "Operacja została przerwana !\r\n") +
-                              "Zmieniono numer drukarki na \"" + NumerNaTekst(O->NowyNumer) + "\" dla tylu towarów: " +
-                              std::to_string(O->Zmienione) + ".\r\n" + "Tyle towarów pominięto: " +
-                              std::to_string(O->Pominiete) + " bo już miały taki numer drukarki kuchennej.\r\n",
+                              "Zmieniono numer drukarki na \"" + NumerNaTekst(O->NowyNumer) +
+                              "\" dla tylu towarów: " + std::to_string(O->Zmienione) + ".\r\n" +
+                              "Tyle towarów pominięto: " + std::to_string(O->Pominiete) +
+                              " bo już miały taki numer drukarki kuchennej.\r\n",
                           Tytul, MB_OK | MB_ICONINFORMATION);
   return true;
 }

@@ -21,11 +21,11 @@ class TFmHLVGrupowaZmianaDrukarkiKuchennej : public TFmHLVWDDlgBase {
   TMEditor *MEdTowarow, *MEdBezBlokady;
   THLVComboBox* CbNumer;
 
-  TDmHLVWDWykazy* Wykazy;            // not owned
-  TQelSetOfIntegers* Zaznaczone;     // the caller's; not changed
+  TDmHLVWDWykazy* Wykazy;         // not owned
+  TQelSetOfIntegers* Zaznaczone;  // the caller's; not changed
   int BiezacyTowar;
-  int NowyNumer = 1;                 // 0 none
-  TQelSetOfIntegers Robocze{100};    // the selection less the locked products
+  int NowyNumer = 1;               // 0 none
+  TQelSetOfIntegers Robocze{100};  // the selection less the locked products
   int Zablokowane = 0;
   int Zmienione = 0;
   int Pominiete = 0;
@@ -48,5 +48,4 @@ bool GrupowaZmianaDrukarkiKuchennej(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* z
 void ZatwierdzZmianeGrupowa(TFmHLVWDDlgBase* okno, TDmHLVWDWykazy* wykazy, const std::string& pytanie,
                             const std::string& tytul);
 // The window's count editors and labels, as both group changes lay them out.
-TMEditor* UtworzLicznikTowarow(TFmHLVWDDlgBase* okno, const char* nazwa, const char* etykieta, int y,
-                               TLabel*& lbl);
+TMEditor* UtworzLicznikTowarow(TFmHLVWDDlgBase* okno, const char* nazwa, const char* etykieta, int y, TLabel*& lbl);

@@ -234,8 +234,8 @@ void TFmHLVZmianaDodRabatNaKasach::WykonajZmiane(TFmHLVProgress* okno) {
       const std::string Stary = Q->FieldByName("Rezerwa2")->GetAsString();
       long double SU = 0, SR = 0, SMin = 0, SMax = 0;
       RozbierzRezerwa2(Stary, SU, SR, SMin, SMax);
-      const std::string Nowy = ZlozRezerwa2(WU ? Ubytki : SU, WR ? RabatNaKasach : SR, WZ ? MinRabatZReki : SMin,
-                                            WZ ? MaxRabatZReki : SMax);
+      const std::string Nowy =
+          ZlozRezerwa2(WU ? Ubytki : SU, WR ? RabatNaKasach : SR, WZ ? MinRabatZReki : SMin, WZ ? MaxRabatZReki : SMax);
       if (Stary != Nowy) {
         B->ExecSQL("update Towar set\r\n Rezerwa2 = " + TxTools(Nowy).ToDBField() + "\r\n" +
                    ", Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId = " + std::to_string(TowId));
@@ -273,12 +273,13 @@ bool GrupowaZmianaRabatowNaKasach(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaz
   if (Wynik != mrOk) return false;
   O->ZmienioneRabat = O->PominieteRabat = O->ZmienioneZReki = O->PominieteZReki = O->ZmienioneUbytki =
       O->PominieteUbytki = 0;
-  const bool Zakonczona = WykonajZPostepem(wykazy, true, nullptr, [Okno](TFmHLVProgress* P) { Okno->WykonajZmiane(P); });
+  const bool Zakonczona =
+      WykonajZPostepem(wykazy, true, nullptr, [Okno](TFmHLVProgress* P) { Okno->WykonajZmiane(P); });
   std::string Tekst = Zakonczona ? "Operacja zakończona.\r\n" : "Operacja została przerwana !\r\n";
   const char* PominietoRabat = " bo już miały ustawiony taki rabat.\r\n";
   if (O->CbRabatNaKasach->Checked()) {
-    Tekst += "\r\nZmieniono dodatkowy rabat na \"" + Procent(O->RabatNaKasach) + "\" dla tylu towarów: " +
-             std::to_string(O->ZmienioneRabat) + ".\r\n";
+    Tekst += "\r\nZmieniono dodatkowy rabat na \"" + Procent(O->RabatNaKasach) +
+             "\" dla tylu towarów: " + std::to_string(O->ZmienioneRabat) + ".\r\n";
     if (O->PominieteRabat > 0) Tekst += "Tyle towarów pominięto: " + std::to_string(O->PominieteRabat) + PominietoRabat;
   }
   if (O->CbRabatZReki->Checked()) {
@@ -287,11 +288,11 @@ bool GrupowaZmianaRabatowNaKasach(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaz
     if (O->PominieteZReki > 0) Tekst += "Tyle towarów pominięto: " + std::to_string(O->PominieteZReki) + PominietoRabat;
   }
   if (O->CbUbytki->Checked()) {
-    Tekst += "\r\nZmieniono ubytki na \"" + Procent(O->Ubytki) + "\" dla tylu towarów: " +
-             std::to_string(O->ZmienioneUbytki) + ".\r\n";
+    Tekst += "\r\nZmieniono ubytki na \"" + Procent(O->Ubytki) +
+             "\" dla tylu towarów: " + std::to_string(O->ZmienioneUbytki) + ".\r\n";
     if (O->PominieteUbytki > 0)
-      Tekst += "Tyle towarów pominięto: " + std::to_string(O->PominieteUbytki) +
-               " bo już miały ustawione takie ubytki.\r\n";
+      Tekst +=
+          "Tyle towarów pominięto: " + std::to_string(O->PominieteUbytki) + " bo już miały ustawione takie ubytki.\r\n";
   }
   Application->MessageBox(Tekst, "Grupowa zmiana dodatkowego rabatów", MB_OK | MB_ICONINFORMATION);
   return true;

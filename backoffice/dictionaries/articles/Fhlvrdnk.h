@@ -18,8 +18,8 @@ class TFmHLVZmianaDodRabatNaKasach : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZmianaDodRabatNaKasach, TFmHLVWDDlgBase)
   TFmHLVZmianaDodRabatNaKasach(TQelSetOfIntegers* zaznaczone, TDmHLVWDWykazy* wykazy);
 
-  TPanel *PanIleTowarow, *PanRabatNaKasach, *PanRabatZReki, *PanUbytki, *PanSep, *PanNRabatNaKasach,
-      *PanWartRabZReki, *PanWartUbytkow;
+  TPanel *PanIleTowarow, *PanRabatNaKasach, *PanRabatZReki, *PanUbytki, *PanSep, *PanNRabatNaKasach, *PanWartRabZReki,
+      *PanWartUbytkow;
   TMEditor *MEdTowarow, *MEdBezBlokRabatuNaKasach, *MEdBezBlokRabatuZReki, *MEdBezBlokUbytkow;
   TCheckBox *CbRabatNaKasach, *CbRabatZReki, *CbUbytki;
   TMEditor *MEdRabatNaKasach, *MEdMinRabatZReki, *MEdMaxRabatZReki, *MEdUbytki;

@@ -103,11 +103,13 @@ bool GrupowaZmianaProfiluPrtMag(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zazna
   if (Wynik != mrOk) return false;
   O->Zmienione = O->Pominiete = 0;
   auto* Okno = O.get();
-  const bool Zakonczona = WykonajZPostepem(wykazy, true, nullptr, [Okno](TFmHLVProgress* P) { Okno->WykonajZmiane(P); });
+  const bool Zakonczona =
+      WykonajZPostepem(wykazy, true, nullptr, [Okno](TFmHLVProgress* P) { Okno->WykonajZmiane(P); });
   std::string Tekst = std::string(Zakonczona ? "Operacja zakończona.\r\n" : "Operacja została przerwana !\r\n") +
                       "Zmieniono profil dla tylu towarów: " + std::to_string(O->Zmienione) + ".\r\n";
   if (O->Pominiete > 0)
-    Tekst += "Tyle towarów pominięto: " + std::to_string(O->Pominiete) + " bo już wcześniej miały wybrany ten profil.\r\n";
+    Tekst +=
+        "Tyle towarów pominięto: " + std::to_string(O->Pominiete) + " bo już wcześniej miały wybrany ten profil.\r\n";
   Application->MessageBox(Tekst, Tytul, MB_OK | MB_ICONINFORMATION);
   return true;
 }

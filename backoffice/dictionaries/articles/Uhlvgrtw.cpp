@@ -59,8 +59,8 @@ void AnalizujBlokadyCentrali(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelS
   }
 }
 
-std::unique_ptr<TKMQuery> CzytajKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno,
-                                               const std::string& kolumna, TQelSetOfIntegers* ids) {
+std::unique_ptr<TKMQuery> CzytajKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, const std::string& kolumna,
+                                               TQelSetOfIntegers* ids) {
   std::string Sql = "select TowId, " + kolumna + "\r\n" + "from Towar\r\n";
   if (ids->GetCount() < MaksListyId) Sql += "where TowId in " + ListaIdTowarowSql(ids);
   Sql += "order by TowId";
@@ -81,7 +81,8 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
   const auto Q = CzytajKolumneTowarow(wykazy, okno, zmiana.Kolumna, &robocze);
   UstawProgressTekst2(okno, zmiana.TekstAktualizacji);
   UstawProgress(okno, 0);
-  const std::string Wartosc = zmiana.NowaWartosc == 0 && zmiana.ZeroJakoNull ? "null" : std::to_string(zmiana.NowaWartosc);
+  const std::string Wartosc =
+      zmiana.NowaWartosc == 0 && zmiana.ZeroJakoNull ? "null" : std::to_string(zmiana.NowaWartosc);
   const int Wierszy = Q->GetCount();
   TQelSetOfIntegers Grupa(WielkoscGrupy);
   B->StartTransakcji();
@@ -89,8 +90,7 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
     int Pozycja = 0;
     auto Zapisz = [&] {
       B->ExecSQL("update Towar set\r\n " + zmiana.Kolumna + " = " + Wartosc + ",\r\n" +
-                 " Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId in " +
-                 ListaIdTowarowSql(&Grupa));
+                 " Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId in " + ListaIdTowarowSql(&Grupa));
       UstawProgress(okno, Wierszy ? Pozycja * 100 / Wierszy : 0);
       B->KoniecTransakcji();
       zmienione += Grupa.GetCount();

@@ -22,8 +22,8 @@ std::string ListaIdTowarowSql(TQelSetOfIntegers* ids);
 // "select TowId, " the column of the products, all rows fetched: of the
 // ids only below 256 of them, else of the whole table; in id order. A
 // pending abort request then ends the step.
-std::unique_ptr<TKMQuery> CzytajKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno,
-                                               const std::string& kolumna, TQelSetOfIntegers* ids);
+std::unique_ptr<TKMQuery> CzytajKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, const std::string& kolumna,
+                                               TQelSetOfIntegers* ids);
 
 // One replicated field (its index in the table of replicated product
 // fields): the products whose field the head office locks leave Robocze and

@@ -41,8 +41,7 @@ bool THLVSkladnik::GetDomyslny(int i) const { return Indeks(i) && Towary[i]->Dom
 long double THLVSkladnik::GetCenaTowaru(int i) const { return Indeks(i) ? Towary[i]->Cena : 0; }
 long double THLVSkladnik::GetIloscTowaru(int i) const { return Indeks(i) ? Towary[i]->Ilosc : 0; }
 
-void THLVSkladnik::DodajTowar(int towId, const std::string& nazwa, long double cena, long double ilosc,
-                              bool domyslny) {
+void THLVSkladnik::DodajTowar(int towId, const std::string& nazwa, long double cena, long double ilosc, bool domyslny) {
   auto T = std::make_unique<TTowarNazwa>();
   T->TowId = towId;
   T->Nazwa = nazwa;
@@ -197,9 +196,10 @@ void THLVListaSkladnikowWzorcaGastro::WczytajZBazy() {
   auto Q = std::make_unique<TKMQuery>(nullptr);
   Wykazy->BazaDanych->PowiazQuery(Q.get());
   Q->SetForwardOnly(true);
-  Q->GetSQL()->SetText(std::string("SELECT SkWzId, Nazwa, Ilosc, Cena, Obowiazkowy, WyborWielu, CzyDodatek, RozneCeny") +
-                       " FROM SkladnikWzorca WHERE TowIdWzorca = " + std::to_string(TowIdWzorca) +
-                       " AND Aktywny = 1" + " order by Kolejnosc asc");
+  Q->GetSQL()->SetText(
+      std::string("SELECT SkWzId, Nazwa, Ilosc, Cena, Obowiazkowy, WyborWielu, CzyDodatek, RozneCeny") +
+      " FROM SkladnikWzorca WHERE TowIdWzorca = " + std::to_string(TowIdWzorca) + " AND Aktywny = 1" +
+      " order by Kolejnosc asc");
   Q->Open();
   std::map<int, int> Pozycje;
   auto Flaga = [&Q](const char* Pole) {
@@ -242,10 +242,10 @@ void THLVListaSkladnikowWzorcaGastro::WczytajZBazy() {
       TMField* Cena = Q->FieldByName("Cena");
       TMField* Ilosc = Q->FieldByName("Ilosc");
       TMField* Domyslny = Q->FieldByName("Domyslny");
-      const long double C =
-          Cena->GetIsNull() ? NettoNaBrutto(static_cast<short>(Q->FieldByName("Stawka")->GetAsInteger()),
-                                            Q->FieldByName("CenaDet")->GetAsExtended())
-                            : Cena->GetAsExtended();
+      const long double C = Cena->GetIsNull()
+                                ? NettoNaBrutto(static_cast<short>(Q->FieldByName("Stawka")->GetAsInteger()),
+                                                Q->FieldByName("CenaDet")->GetAsExtended())
+                                : Cena->GetAsExtended();
       FSkladniki[P->second]->DodajTowar(Q->FieldByName("TowId")->GetAsInteger(), Q->FieldByName("Nazwa")->GetAsString(),
                                         C, Ilosc->GetIsNull() ? 1 : Ilosc->GetAsExtended(),
                                         !Domyslny->GetIsNull() && Domyslny->GetAsInteger() == 1);
@@ -259,14 +259,15 @@ void THLVListaSkladnikowWzorcaGastro::Zapisz() {
   if (!CzyZmieniony()) return;
   THLVBazaDanych* B = Wykazy->BazaDanych;
   // The other engines take "DELETE T WHERE"; PostgreSQL needs its FROM.
-  const std::string Usun =
-      B->RodzajBazyDanych == rbdPostgreSQL ? "DELETE FROM TowarSkladnika WHERE SkWZId = " : "DELETE TowarSkladnika WHERE SkWZId = ";
+  const std::string Usun = B->RodzajBazyDanych == rbdPostgreSQL ? "DELETE FROM TowarSkladnika WHERE SkWZId = "
+                                                                : "DELETE TowarSkladnika WHERE SkWZId = ";
   std::map<int, int> NoweId;
   B->StartTransakcji();
   try {
     if (!UsunieteId.GetIsEmpty()) {
       std::string Lista;
-      for (int k = 0; k < UsunieteId.GetCount(); ++k) Lista += (k ? ", " : "") + std::to_string(UsunieteId.GetValues(k));
+      for (int k = 0; k < UsunieteId.GetCount(); ++k)
+        Lista += (k ? ", " : "") + std::to_string(UsunieteId.GetValues(k));
       B->ExecSQL("UPDATE SkladnikWzorca SET Aktywny = 0, Zmiana = getDate() WHERE SkWzId in (" + Lista + ")");
     }
     for (int j = 0; j < GetLiczbaSkladnikow(); ++j) {
@@ -281,8 +282,8 @@ void THLVListaSkladnikowWzorcaGastro::Zapisz() {
                    ", Nazwa = " + Nazwa + ", Kolejnosc = " + std::to_string(j) + ", Ilosc = " + Liczba(S->GetIlosc()) +
                    ", Cena = " + Liczba(S->GetCena()) + ", Obowiazkowy = " + Flaga(S->GetObowiazkowy()) +
                    ", WyborWielu = " + Flaga(S->GetWyborWielu()) + ", CzyDodatek = " + Flaga(S->GetCzyDodatek()) +
-                   ", RozneCeny = " + Flaga(S->GetRozneCeny()) + ", Zmiana=getDate() " + " WHERE SkWzId = " +
-                   std::to_string(Id));
+                   ", RozneCeny = " + Flaga(S->GetRozneCeny()) + ", Zmiana=getDate() " +
+                   " WHERE SkWzId = " + std::to_string(Id));
         B->ExecSQL(Usun + std::to_string(Id));
       } else {
         B->ExecSQL(std::string("INSERT INTO SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, "

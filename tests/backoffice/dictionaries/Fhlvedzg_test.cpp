@@ -31,10 +31,12 @@ struct EdytorZestawu : ::testing::Test, hlvtest::SlownikiNaBazie {
   EdytorZestawu() {
     WczytajTowary();
     W.Sql->Exec("insert into JM (JMId, Nazwa, Precyzja) overriding system value values (103, 'l', 2)");
-    W.Sql->Exec("insert into Towar (TowId, Nazwa, Skrot, TypTowaru, JMId, Stawka, CenaDet, SledzPartii) "
-                "overriding system value values (50, 'Zestaw obiadowy', 'Zestaw', 0, 101, 800, 20, 5), "
-                "(51, 'Zupa dnia', 'Zupa', 0, 103, 800, 10, 0), (52, 'Zestaw drugi', 'Zestaw2', 0, 101, 800, 30, 5)");
-    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, Skrot, TypTowaru, JMId, Stawka, CenaDet, SledzPartii) "
+        "overriding system value values (50, 'Zestaw obiadowy', 'Zestaw', 0, 101, 800, 20, 5), "
+        "(51, 'Zupa dnia', 'Zupa', 0, 103, 800, 10, 0), (52, 'Zestaw drugi', 'Zestaw2', 0, 101, 800, 30, 5)");
+    M->BuforTowarow.Utworzony()->WczytajWszystko(
+        sstTowId, [](void*, int, const std::string&) {}, nullptr);
     HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) {
       hlvtest::OpcjeWykazu O;
       O.Zwykly = true;
@@ -211,9 +213,9 @@ TEST_F(EdytorZestawu, ProductsArePickedTypedAndMarkedDefault) {
   S->SetDomyslny(1, true);
   S->SetDomyslny(2, true);
   S->SetWyborWielu(false);
-  EXPECT_EQ(std::string(S->GetDomyslny(0) ? "x" : "-") + (S->GetDomyslny(1) ? "x" : "-") +
-                (S->GetDomyslny(2) ? "x" : "-"),
-            "x--");
+  EXPECT_EQ(
+      std::string(S->GetDomyslny(0) ? "x" : "-") + (S->GetDomyslny(1) ? "x" : "-") + (S->GetDomyslny(2) ? "x" : "-"),
+      "x--");
 }
 
 TEST_F(EdytorZestawu, ValidationStopsAtTheFirstFailure) {

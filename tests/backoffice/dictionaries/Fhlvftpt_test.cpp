@@ -57,8 +57,9 @@ TEST_F(FiltrTypow, TheTreeShowsTheChoiceAndOkWritesIt) {
   bool Zwiniete = false;
   int Gorny = -1, Wybrany = -1;
   hlvtest::DialogOkna([&](RekaKarty& K) {
-    EXPECT_EQ(hlvtest::WierszeTypow(K), "Towary (6 z 7) ~|zwykłe x|prasa x|paliwa x|kartony x|winiety x|zestawy x|"
-                                        "receptury -|Usługi x|Opakowania x|PrePaid x");
+    EXPECT_EQ(hlvtest::WierszeTypow(K),
+              "Towary (6 z 7) ~|zwykłe x|prasa x|paliwa x|kartony x|winiety x|zestawy x|"
+              "receptury -|Usługi x|Opakowania x|PrePaid x");
     EXPECT_TRUE(K.PrzyciskWlaczony("OK"));
     EXPECT_EQ(K.TekstPrzycisku("OK"), "Zastosuj");
     hlvtest::KliknijTyp(K, 7, true);

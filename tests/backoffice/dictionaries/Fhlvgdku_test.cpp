@@ -28,9 +28,10 @@ struct ZmianaGrupowa : ::testing::Test, hlvtest::SlownikiNaBazie {
   bool Haslo = true;
   ZmianaGrupowa() {
     // Products 1001..1300; every fifth has kitchen printer 3, the rest none.
-    W.Sql->Exec("insert into Towar (TowId, Nazwa, NrDrukarki, ObslugaPartii) overriding system value "
-                "select g, 'T' || g, case when g % 5 = 0 then 3 end, case when g % 5 = 0 then 2 end "
-                "from generate_series(1001, 1300) g");
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, NrDrukarki, ObslugaPartii) overriding system value "
+        "select g, 'T' || g, case when g % 5 = 0 then 3 end, case when g % 5 = 0 then 2 end "
+        "from generate_series(1001, 1300) g");
     HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [this](THLVBazaDanych*, int) { return Haslo; };
   }
   ~ZmianaGrupowa() override {
@@ -109,8 +110,9 @@ TEST_F(ZmianaGrupowa, KitchenPrinterChangesInCommittedGroupsOf100) {
   EXPECT_EQ(Otwarte.back().substr(0, 44), "select TowId, NrDrukarki\r\nfrom Towar\r\nwhere ");
   EXPECT_EQ(W.Count("select count(*) from Towar where NrDrukarki = 3 and TowId between 1001 and 1230"), 230);
   EXPECT_EQ(W.Count("select count(*) from Towar where NrDrukarki = 3 and ZmianaIstotna is not null"), 184);
-  EXPECT_EQ(OstatniKomunikat(), "Operacja zakończona.\r\nZmieniono numer drukarki na \"3\" dla tylu towarów: 184.\r\n"
-                                "Tyle towarów pominięto: 46 bo już miały taki numer drukarki kuchennej.\r\n");
+  EXPECT_EQ(OstatniKomunikat(),
+            "Operacja zakończona.\r\nZmieniono numer drukarki na \"3\" dla tylu towarów: 184.\r\n"
+            "Tyle towarów pominięto: 46 bo już miały taki numer drukarki kuchennej.\r\n");
   EXPECT_FALSE(B->GetCzyWTransakcji());
 }
 
@@ -191,7 +193,7 @@ TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
   std::atomic<bool> Przerwane{false};
   auto Poprzedni = B->Baza->OnQuery;
   B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
-                                     const Exception* E) {
+                                    const Exception* E) {
     Poprzedni(S, T, P, K, E);
     if (K == mqcAfterExecSQL && T.rfind("update Towar set", 0) == 0)
       while (!Przerwane) Sleep(5);
@@ -206,8 +208,9 @@ TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
   EXPECT_TRUE(hlvtest::ZmianaDrukarkiKuchennej(M.get(), &Zaznaczone, 1001));
   B->Baza->OnQuery = Poprzedni;
   EXPECT_EQ(W.Count("select count(*) from Towar where NrDrukarki = 5"), 100);
-  EXPECT_EQ(OstatniKomunikat(), "Operacja została przerwana !\r\nZmieniono numer drukarki na \"5\" dla tylu towarów: "
-                                "100.\r\nTyle towarów pominięto: 0 bo już miały taki numer drukarki kuchennej.\r\n");
+  EXPECT_EQ(OstatniKomunikat(),
+            "Operacja została przerwana !\r\nZmieniono numer drukarki na \"5\" dla tylu towarów: "
+            "100.\r\nTyle towarów pominięto: 0 bo już miały taki numer drukarki kuchennej.\r\n");
   EXPECT_FALSE(B->GetCzyWTransakcji());
 }
 
@@ -230,8 +233,9 @@ TEST_F(ZmianaGrupowa, BatchProfileChangeSkipsProductsWithTheProfile) {
     hlvtest::AnswerMessageBox(IDOK);
   });
   EXPECT_TRUE(hlvtest::ZmianaProfiluPrtMag(M.get(), &Zaznaczone, 1001));
-  EXPECT_EQ(OstatniKomunikat(), "Operacja zakończona.\r\nZmieniono profil dla tylu towarów: 8.\r\n"
-                                "Tyle towarów pominięto: 2 bo już wcześniej miały wybrany ten profil.\r\n");
+  EXPECT_EQ(OstatniKomunikat(),
+            "Operacja zakończona.\r\nZmieniono profil dla tylu towarów: 8.\r\n"
+            "Tyle towarów pominięto: 2 bo już wcześniej miały wybrany ten profil.\r\n");
   // Profile 0 is written as 0; with none skipped the summary has one line.
   Zaznaczone.Clear();
   Zaznaczone.Add(1015);

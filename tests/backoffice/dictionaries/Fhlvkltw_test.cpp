@@ -26,8 +26,8 @@ TEST_F(Klonowanie, TheLossIsRoundedThenCutToAWholeNumber) {
   struct {
     const char* Tekst;
     int Strata;
-  } Przypadki[] = {{"7,5", 7}, {"12.999", 13}, {"12.994", 12}, {"12.75", 12}, {"-3.5", -3}, {" 25 ", 25},
-                   {"-0.995", -1}, {"-0.994", 0}};
+  } Przypadki[] = {{"7,5", 7},   {"12.999", 13}, {"12.994", 12}, {"12.75", 12},
+                   {"-3.5", -3}, {" 25 ", 25},   {"-0.995", -1}, {"-0.994", 0}};
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Tekst);
     hlvtest::DialogOkna([&](RekaKarty& K) {

@@ -23,8 +23,9 @@ namespace {
 struct RabatyNaKasach : ::testing::Test, hlvtest::SlownikiNaBazie {
   TQelSetOfIntegers Zaznaczone{100};
   RabatyNaKasach() {
-    W.Sql->Exec("insert into Towar (TowId, Nazwa) overriding system value select g, 'T' || g "
-                "from generate_series(1001, 1010) g");
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa) overriding system value select g, 'T' || g "
+        "from generate_series(1001, 1010) g");
     M->ParametrKonfiguracji(142, true)->SetAsInteger(1);
     HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   }
@@ -95,15 +96,17 @@ TEST_F(RabatyNaKasach, TheDiscountIsWrittenIntoRezerwa2AndAnEqualTextIsSkipped) 
   EXPECT_TRUE(hlvtest::ZmianaRabatowNaKasach(M.get(), &Zaznaczone));
   EXPECT_EQ(Rezerwa2(1004), "0.0;0.05;0.0;0.0");
   ASSERT_EQ(Aktualizacje(), 1);
-  EXPECT_EQ(Wykonane[0], "update Towar set\r\n Rezerwa2 = '0.0;0.05;0.0;0.0'\r\n, Zmiana = getdate(), "
-                         "ZmianaIstotna = getdate()\r\nwhere TowId = 1004");
+  EXPECT_EQ(Wykonane[0],
+            "update Towar set\r\n Rezerwa2 = '0.0;0.05;0.0;0.0'\r\n, Zmiana = getdate(), "
+            "ZmianaIstotna = getdate()\r\nwhere TowId = 1004");
 }
 
 // From 256 selected the whole table is read; the products not selected
 // keep their text even where it is not written in the four-number form.
 TEST_F(RabatyNaKasach, AboveTheIdListOnlyTheSelectedProductsChange) {
-  W.Sql->Exec("insert into Towar (TowId, Nazwa) overriding system value select g, 'T' || g "
-              "from generate_series(1011, 1300) g");
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa) overriding system value select g, 'T' || g "
+      "from generate_series(1011, 1300) g");
   for (int Id = 1001; Id <= 1256; ++Id) Zaznaczone.Add(Id);
   Okno([](RekaKarty& K) { K.Wpisz("MEdRabatNaKasach", "5"); });
   Wyczysc();
@@ -187,8 +190,9 @@ TEST_F(RabatyNaKasach, TheWindowRefusesNoChoiceAndBadPercentages) {
 }
 
 TEST_F(RabatyNaKasach, AFailedChangeIsReportedAsNothingChanged) {
-  W.Sql->Exec("create function nie_1003() returns trigger language plpgsql as $$ begin "
-              "if new.TowId = 1003 then raise exception 'odmowa'; end if; return new; end $$");
+  W.Sql->Exec(
+      "create function nie_1003() returns trigger language plpgsql as $$ begin "
+      "if new.TowId = 1003 then raise exception 'odmowa'; end if; return new; end $$");
   W.Sql->Exec("create trigger nie_1003 before update on Towar for each row execute function nie_1003()");
   for (int Id : {1001, 1002, 1003}) Zaznaczone.Add(Id);
   std::vector<std::string> Bledy;
@@ -198,8 +202,9 @@ TEST_F(RabatyNaKasach, AFailedChangeIsReportedAsNothingChanged) {
   hlvtest::ZbierajBledy(nullptr);
   EXPECT_EQ(Bledy.size(), 1u);
   EXPECT_EQ(W.Count("select count(*) from Towar where Rezerwa2 <> ''"), 0);
-  EXPECT_EQ(hlvtest::LastMessageBoxText(), "Operacja została przerwana !\r\n"
-                                           "\r\nZmieniono dodatkowy rabat na \"5,00 %\" dla tylu towarów: 0.\r\n");
+  EXPECT_EQ(hlvtest::LastMessageBoxText(),
+            "Operacja została przerwana !\r\n"
+            "\r\nZmieniono dodatkowy rabat na \"5,00 %\" dla tylu towarów: 0.\r\n");
   EXPECT_FALSE(B->GetCzyWTransakcji());
 }
 

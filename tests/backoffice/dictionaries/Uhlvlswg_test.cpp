@@ -1,5 +1,7 @@
 // Gastronomy set templates on the real server: what the reader takes from
 // the two tables, what the writer runs for a change, and the default marks.
+#include "backoffice/dictionaries/articles/Uhlvlswg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/dictionaries/articles/Uhlvlswg.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -17,9 +18,11 @@ struct WzorzecGastro : ::testing::Test, hlvtest::SlownikiNaBazie {
   // Product 50 is the set; 1 and 3 are the goods offered in it.
   WzorzecGastro() {
     WczytajTowary();
-    W.Sql->Exec("insert into Towar (TowId, Nazwa, Skrot, TypTowaru, JMId, Stawka, CenaDet, SledzPartii) "
-                "overriding system value values (50, 'Zestaw obiadowy', 'Zestaw', 0, 101, 800, 20, 5)");
-    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, Skrot, TypTowaru, JMId, Stawka, CenaDet, SledzPartii) "
+        "overriding system value values (50, 'Zestaw obiadowy', 'Zestaw', 0, 101, 800, 20, 5)");
+    M->BuforTowarow.Utworzony()->WczytajWszystko(
+        sstTowId, [](void*, int, const std::string&) {}, nullptr);
   }
   // The entries of every component as "name:TowId/price/amount/default,...".
   static std::string Opis(THLVListaSkladnikowWzorcaGastro& L) {
@@ -55,13 +58,15 @@ TEST_F(WzorzecGastro, ANegativeIdReadsNothingAndAnEmptyTemplateRunsOnlyTheCompon
 }
 
 TEST_F(WzorzecGastro, ReadingTakesTheStoredRowsWithTheirDefaultsForNulls) {
-  W.Sql->Exec("insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
-              "Zmiana, WyborWielu, CzyDodatek, RozneCeny) overriding system value values "
-              "(7, 50, 'Napoj', 1, 1.23456, 4.56789, 0, 1, getdate(), 1, 0, 1), "
-              "(8, 50, 'Danie', 0, 2, 12.5, 1, 1, getdate(), 0, 1, 0), "
-              "(9, 50, 'Usuniety', 2, 1, 1, 1, 0, getdate(), 0, 0, 0)");
-  W.Sql->Exec("insert into TowarSkladnika (SkWzId, TowId, Kolejnosc, Cena, Ilosc, Domyslny) values "
-              "(7, 3, 1, null, null, 1), (7, 1, 0, 2.5, 2, 2), (8, 1, 0, 6, 1, 0), (9, 3, 0, 1, 1, 1)");
+  W.Sql->Exec(
+      "insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
+      "Zmiana, WyborWielu, CzyDodatek, RozneCeny) overriding system value values "
+      "(7, 50, 'Napoj', 1, 1.23456, 4.56789, 0, 1, getdate(), 1, 0, 1), "
+      "(8, 50, 'Danie', 0, 2, 12.5, 1, 1, getdate(), 0, 1, 0), "
+      "(9, 50, 'Usuniety', 2, 1, 1, 1, 0, getdate(), 0, 0, 0)");
+  W.Sql->Exec(
+      "insert into TowarSkladnika (SkWzId, TowId, Kolejnosc, Cena, Ilosc, Domyslny) values "
+      "(7, 3, 1, null, null, 1), (7, 1, 0, 2.5, 2, 2), (8, 1, 0, 6, 1, 0), (9, 3, 0, 1, 1, 1)");
   W.Sql->Exec("update SkladnikWzorca set WyborWielu = null where SkWzId = 8");
   THLVListaSkladnikowWzorcaGastro L(M.get());
   L.Wczytaj(50);
@@ -90,13 +95,17 @@ TEST_F(WzorzecGastro, TheProductQueryNamesItsComponentsOnlyBelow255) {
     SCOPED_TRACE(Ile);
     W.Sql->Exec("delete from TowarSkladnika");
     W.Sql->Exec("delete from SkladnikWzorca");
-    W.Sql->Exec("insert into SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, Zmiana) "
-                "select 50, 'S' || g, g, 1, 1, 1, 1, getdate() from generate_series(1, " + std::to_string(Ile) + ") g");
+    W.Sql->Exec(
+        "insert into SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, Zmiana) "
+        "select 50, 'S' || g, g, 1, 1, 1, 1, getdate() from generate_series(1, " +
+        std::to_string(Ile) + ") g");
     // A component of another set, which the unfiltered read must skip.
-    W.Sql->Exec("insert into SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, Zmiana) "
-                "values (1, 'Obcy', 0, 1, 1, 1, 1, getdate())");
-    W.Sql->Exec("insert into TowarSkladnika (SkWzId, TowId, Kolejnosc, Cena, Ilosc) "
-                "select SkWzId, case when Kolejnosc % 2 = 0 then 1 else 3 end, 0, Kolejnosc, 1 from SkladnikWzorca");
+    W.Sql->Exec(
+        "insert into SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, Zmiana) "
+        "values (1, 'Obcy', 0, 1, 1, 1, 1, getdate())");
+    W.Sql->Exec(
+        "insert into TowarSkladnika (SkWzId, TowId, Kolejnosc, Cena, Ilosc) "
+        "select SkWzId, case when Kolejnosc % 2 = 0 then 1 else 3 end, 0, Kolejnosc, 1 from SkladnikWzorca");
     THLVListaSkladnikowWzorcaGastro L(M.get());
     Wyczysc();
     L.Wczytaj(50);
@@ -152,9 +161,11 @@ TEST_F(WzorzecGastro, WritingNewComponentsAndReadingThemBack) {
   R->SetCena(2);
   L.Zapisz();
   EXPECT_EQ(W.Scalar("select Cena from SkladnikWzorca where SkWzId = " + std::to_string(IdR)), "2.0000");
-  EXPECT_EQ(Wykonane[0], "UPDATE SkladnikWzorca SET  TowIdWzorca = 50, Nazwa = 'Kawa ''Mała'' C:\\\\x', Kolejnosc = 0, "
-                         "Ilosc = 1.0, Cena = 4.5, Obowiazkowy = 1, WyborWielu = 0, CzyDodatek = 0, RozneCeny = 0, "
-                         "Zmiana=getDate()  WHERE SkWzId = " + std::to_string(IdA));
+  EXPECT_EQ(Wykonane[0],
+            "UPDATE SkladnikWzorca SET  TowIdWzorca = 50, Nazwa = 'Kawa ''Mała'' C:\\\\x', Kolejnosc = 0, "
+            "Ilosc = 1.0, Cena = 4.5, Obowiazkowy = 1, WyborWielu = 0, CzyDodatek = 0, RozneCeny = 0, "
+            "Zmiana=getDate()  WHERE SkWzId = " +
+                std::to_string(IdA));
   EXPECT_EQ(Wykonane[1], "DELETE FROM TowarSkladnika WHERE SkWZId = " + std::to_string(IdA));
   EXPECT_EQ(W.Count("select count(*) from TowarSkladnika"), 3);
 }
@@ -162,8 +173,9 @@ TEST_F(WzorzecGastro, WritingNewComponentsAndReadingThemBack) {
 // The other engines keep "DELETE T WHERE", which PostgreSQL refuses: the
 // write then rolls back whole.
 TEST_F(WzorzecGastro, TheOtherEnginesDeleteWithoutFrom) {
-  W.Sql->Exec("insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
-              "Zmiana) overriding system value values (7, 50, 'Napoj', 0, 1, 4, 1, 1, getdate())");
+  W.Sql->Exec(
+      "insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
+      "Zmiana) overriding system value values (7, 50, 'Napoj', 0, 1, 4, 1, 1, getdate())");
   W.Sql->Exec("insert into TowarSkladnika (SkWzId, TowId, Kolejnosc) values (7, 1, 0)");
   THLVListaSkladnikowWzorcaGastro L(M.get());
   L.Wczytaj(50);
@@ -182,8 +194,9 @@ TEST_F(WzorzecGastro, TheOtherEnginesDeleteWithoutFrom) {
 }
 
 TEST_F(WzorzecGastro, AnUnchangedListWritesNothing) {
-  W.Sql->Exec("insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
-              "Zmiana) overriding system value values (7, 50, 'Napoj', 0, 1, 4, 1, 1, getdate())");
+  W.Sql->Exec(
+      "insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
+      "Zmiana) overriding system value values (7, 50, 'Napoj', 0, 1, 4, 1, 1, getdate())");
   THLVListaSkladnikowWzorcaGastro L(M.get());
   L.Wczytaj(50);
   L.Skladnik(0)->SetCena(4);  // the same value
@@ -195,9 +208,10 @@ TEST_F(WzorzecGastro, AnUnchangedListWritesNothing) {
 }
 
 TEST_F(WzorzecGastro, RemovingAStoredComponentDeactivatesItAndKeepsTheOrderOfTheRest) {
-  W.Sql->Exec("insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
-              "Zmiana) overriding system value values (7, 50, 'A', 0, 1, 4, 1, 1, '2020-01-01'), "
-              "(8, 50, 'B', 1, 1, 4, 1, 1, '2020-01-01'), (9, 50, 'C', 2, 1, 4, 1, 1, '2020-01-01')");
+  W.Sql->Exec(
+      "insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
+      "Zmiana) overriding system value values (7, 50, 'A', 0, 1, 4, 1, 1, '2020-01-01'), "
+      "(8, 50, 'B', 1, 1, 4, 1, 1, '2020-01-01'), (9, 50, 'C', 2, 1, 4, 1, 1, '2020-01-01')");
   W.Sql->Exec("insert into TowarSkladnika (SkWzId, TowId, Kolejnosc) values (7, 1, 0), (8, 1, 0), (9, 3, 0)");
   W.Sql->Exec("select setval(pg_get_serial_sequence('skladnikwzorca', 'skwzid'), 100)");
   THLVListaSkladnikowWzorcaGastro L(M.get());
@@ -227,8 +241,9 @@ TEST_F(WzorzecGastro, RemovingAStoredComponentDeactivatesItAndKeepsTheOrderOfThe
 }
 
 TEST_F(WzorzecGastro, ARepeatedProductRollsTheWholeWriteBack) {
-  W.Sql->Exec("insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
-              "Zmiana) overriding system value values (7, 50, 'A', 0, 1, 4, 1, 1, getdate())");
+  W.Sql->Exec(
+      "insert into SkladnikWzorca (SkWzId, TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, Aktywny, "
+      "Zmiana) overriding system value values (7, 50, 'A', 0, 1, 4, 1, 1, getdate())");
   W.Sql->Exec("select setval(pg_get_serial_sequence('skladnikwzorca', 'skwzid'), 100)");
   THLVListaSkladnikowWzorcaGastro L(M.get());
   L.Wczytaj(50);

@@ -7,11 +7,11 @@
 #include "backoffice/dictionaries/articles/Fhlvgdku.h"
 #include "backoffice/dictionaries/articles/Fhlvkltw.h"
 #include "backoffice/dictionaries/articles/Fhlvrdnk.h"
-#include "library/core/Qelerror.h"
 #include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/framework/Fhlvprgr.h"
-#include "platform/rtl/SysUtils.h"
 #include "library/controls/Qelgrid.h"
+#include "library/core/Qelerror.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
@@ -23,8 +23,8 @@ bool ZmianaDrukarkiKuchennej(TDmHLVWDWykazy* W, TQelSetOfIntegers* Z, int B) {
 
 bool ZmianaProfiluPrtMag(TDmHLVWDWykazy* W, TQelSetOfIntegers* Z, int B) { return GrupowaZmianaProfiluPrtMag(W, Z, B); }
 
-bool CichoPrzerwana(bool (*Operacja)(TDmHLVWDWykazy*, TQelSetOfIntegers*, int), TDmHLVWDWykazy* W,
-                    TQelSetOfIntegers* Z, int B) {
+bool CichoPrzerwana(bool (*Operacja)(TDmHLVWDWykazy*, TQelSetOfIntegers*, int), TDmHLVWDWykazy* W, TQelSetOfIntegers* Z,
+                    int B) {
   try {
     Operacja(W, Z, B);
   } catch (const EAbort&) {
