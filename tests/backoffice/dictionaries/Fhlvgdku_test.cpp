@@ -114,6 +114,22 @@ TEST_F(ZmianaGrupowa, KitchenPrinterChangesInCommittedGroupsOf100) {
             "Operacja zakończona.\r\nZmieniono numer drukarki na \"3\" dla tylu towarów: 184.\r\n"
             "Tyle towarów pominięto: 46 bo już miały taki numer drukarki kuchennej.\r\n");
   EXPECT_FALSE(B->GetCzyWTransakcji());
+  // All 230 to change: groups of 100, 100 and 30.
+  hlvtest::DialogOkna([&](RekaKarty& K) {
+    K.Wybierz("CbNumer", 4);
+    hlvtest::AnswerMessageBox(IDYES);
+    K.Klik("OK");
+    hlvtest::AnswerMessageBox(IDOK);
+  });
+  Wyczysc();
+  EXPECT_TRUE(hlvtest::ZmianaDrukarkiKuchennej(M.get(), &Zaznaczone, 1001));
+  const auto A2 = Aktualizacje();
+  ASSERT_EQ(A2.size(), 3u);
+  EXPECT_EQ(IleId(A2[0]), 100);
+  EXPECT_EQ(IleId(A2[1]), 100);
+  EXPECT_EQ(IleId(A2[2]), 30);
+  EXPECT_EQ(W.Count("select count(*) from Towar where NrDrukarki = 4"), 230);
+  EXPECT_NE(OstatniKomunikat().find("dla tylu towarów: 230.\r\nTyle towarów pominięto: 0 "), std::string::npos);
 }
 
 TEST_F(ZmianaGrupowa, NoneWritesNullAndFromTheWholeTableAbove255) {
