@@ -2,10 +2,15 @@
 
 #include "backoffice/dictionaries/articles/Fhlvastr.h"
 #include "backoffice/dictionaries/articles/Fhlvdzsv.h"
+#include "backoffice/dictionaries/articles/Fhlvftpt.h"
+#include "backoffice/dictionaries/articles/Fhlvgdku.h"
 #include "backoffice/dictionaries/articles/Fhlvgrma.h"
 #include "backoffice/dictionaries/articles/Fhlvgzsv.h"
 #include "backoffice/dictionaries/articles/Fhlvgzwp.h"
+#include "backoffice/dictionaries/articles/Fhlvkltw.h"
+#include "backoffice/dictionaries/articles/Fhlvrdnk.h"
 #include "backoffice/dictionaries/articles/Fhlvwyar.h"
+#include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -49,6 +54,18 @@ void HLVZarejestrujSlowniki() {
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
   ZainstalujOknaArtykulow();
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
+  HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach = GrupowaZmianaRabatowNaKasach;
+  HLVAkcjeGrupoweTowarow.PytajORabatKlonow = ParametryKlonowaniaTowarow;
+  HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
+  HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {
+    // The tree's place is kept from one opening to the next.
+    static bool Zwiniete = false;
+    static int Gorny = -1, Wybrany = -1;
+    return WybierzTypyTowarow(L, Zwiniete, Gorny, Wybrany, Obszar.Left, Obszar.Top, Obszar.Right - Obszar.Left,
+                              Przycisk);
+  };
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(

@@ -303,9 +303,9 @@ TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) 
     EXPECT_EQ(Menu, (Linie{"Zmiana &asortymentu|+|+", "Zmiana &kategorii|+|+",
                            "Zmiana &wartości jednego parametru|+|+",
                            "Ustalenie &marż / przeliczenie cen sprzedaży|+|+", "Zmiana stawki &VAT|+|+",
-                           "Wybór &drukarki kuchennej|+|-", "Zmiana &profilu obsługi partii towarów|-|-",
+                           "Wybór &drukarki kuchennej|+|+", "Zmiana &profilu obsługi partii towarów|-|-",
                            "&Ukryć towary na Torsk 7|+|+", "K&lonowanie kartotek do wzorców przesunięć|+|-",
-                           "Zmiana &rabatów na kasach|+|-"}));
+                           "Zmiana &rabatów na kasach|+|+"}));
     EXPECT_EQ(Liczba("select count(*) from Towar where UkrycNaKasie = 1"), 4);  // 3 was hidden already
     EXPECT_EQ(L->FPierwszyZaznaczony, 2);  // "  Bulka maslana" comes first by name
   });
