@@ -1,0 +1,505 @@
+#include "backoffice/devices/Dhlvedi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/core/Ucstfile.h"
+#include "library/controls/Cfgparam.h"
+#include "library/data/Mdataset.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/devices/EdiOknaTestUtil.h"
+#include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
+#include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+
+namespace {
+
+using hlvtest::FalszywySterownik;
+
+// A folder of the test's own, removed with it.
+struct TKatalog {
+  std::string P;
+  TKatalog() {
+    char Wzor[] = "/tmp/hlv-edi-XXXXXX";
+    P = mkdtemp(Wzor);
+  }
+  ~TKatalog() { std::system(("rm -rf '" + P + "'").c_str()); }
+  const std::string& Path() const { return P; }
+};
+
+std::string Fixture(const std::string& n) { return std::string(HLV_FIXTURES_DIR) + "/backoffice/devices/edi/" + n; }
+
+std::string Czytaj(const std::string& plik) {
+  std::ifstream F(plik, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+void Zapisz(const std::string& plik, const std::string& tresc) { std::ofstream(plik, std::ios::binary) << tresc; }
+
+// The EDI side of the in-process driver: what each of the four calls does.
+struct EdiSterownika {
+  std::string Plik = "partner.txt", Filtr = "Pliki|*.txt";
+  int32_t Znacznik = 0, Analiza = 1, Konwersja = 1;
+  std::string ZrodloImportu;  // copied into Edi.imp
+  std::string Lista;          // written into EdiLista.imp
+  std::string Eksportowany, Cel, WybranyPlik;
+  static EdiSterownika* Biezacy;
+};
+EdiSterownika* EdiSterownika::Biezacy = nullptr;
+
+void Podlacz(FalszywySterownik& s, EdiSterownika& e) {
+  EdiSterownika::Biezacy = &e;
+  s.R.HLVDLLEdiPrzedEksportem = [](void*, void*, char* plik, char* filtr, char*, int32_t* z) -> int32_t {
+    auto* E = EdiSterownika::Biezacy;
+    std::strcpy(plik, E->Plik.c_str());
+    std::strcpy(filtr, E->Filtr.c_str());
+    *z = E->Znacznik;
+    return E->Analiza;
+  };
+  s.R.HLVDLLEdiEksportujDokument = [](void*, void*, const char* zrodlo, const char* cel) -> int32_t {
+    auto* E = EdiSterownika::Biezacy;
+    E->Eksportowany = Czytaj(zrodlo);
+    E->Cel = cel;
+    return E->Konwersja;
+  };
+  s.R.HLVDLLEdiUtworzListeWyboruImportu = [](void*, void*, const char* plik) -> int32_t {
+    Zapisz(plik, EdiSterownika::Biezacy->Lista);
+    return 1;
+  };
+  s.R.HLVDLLEdiImportujDokument = [](void*, void*, const char* cel, const char* zrodlo) -> int32_t {
+    auto* E = EdiSterownika::Biezacy;
+    E->WybranyPlik = zrodlo;
+    if (E->ZrodloImportu.empty()) return 0;
+    Zapisz(cel, Czytaj(E->ZrodloImportu));
+    return 1;
+  };
+}
+
+// ================================================================ codecs
+
+TEST(KodekiEDI, WritersAndReadersOfTheLineFormat) {
+  auto M = TDmHLVWDBase::Utworz<TDmHLVEDI>(nullptr);
+  EXPECT_EQ(M->DataNaTekst(EncodeDate(2004, 3, 5)), "05.03.2004");
+  struct K {
+    int Miejsc;
+    long double V;
+    const char* T;
+  };
+  for (const K& C : {K{2, 1234.565L, "1234.57"}, K{2, 1234.5649L, "1234.56"}, K{9, 1, "1.00"}, K{2, 12.5L, "12.50"},
+                     K{5, 3.14159L, "3.14159"}, K{0, -0.005L, "-0.01"}, K{3, 2.1L, "2.10"}, K{2, 1234567.891L, "1234567.89"}})
+    EXPECT_EQ(M->KwotaNaTekst(C.Miejsc, C.V), C.T) << C.T;
+  for (auto [S, T] : {std::pair<short, const char*>{-1, "zw"}, {2200, "22"}, {700, "7"}, {850, "8.5"}, {0, "0"}})
+    EXPECT_EQ(StawkaNaTekstEDI(S), T);
+  for (auto [V, T] : {std::pair<long double, const char*>{1, "1"}, {2.5L, "2.5"}, {0.125L, "0.125"}, {-3, "-3"}})
+    EXPECT_EQ(IloscNaTekstEDI(V), T);
+  EXPECT_EQ(M->KursNaTekstEDI(4.1L), "4.1000");
+  EXPECT_EQ(M->NazwaPoziomuCen(0), "Det");
+  EXPECT_EQ(M->NazwaPoziomuCen(1), "Det");
+  EXPECT_EQ(M->NazwaPoziomuCen(7), "Fifo");
+  EXPECT_EQ(M->NazwaPoziomuCen(8), "Det");
+  EXPECT_EQ(M->TekstFormyPlatnosci(-3), "GOT");
+  EXPECT_EQ(M->TekstFormyPlatnosci(3), "KARTA");
+  EXPECT_EQ(M->TekstFormyPlatnosci(4), "INNA");
+  EXPECT_EQ(CzystyTekstEDI(" {Mle}ko\r\n} "), "Mleko");
+
+  TDateTime D;
+  for (const char* T : {"05.03.2004", "5-3-2004", "05/03/2004 12:00", " 5 , 3 | 2004 "}) {
+    ASSERT_TRUE(M->DataZTekstu(D, T)) << T;
+    EXPECT_EQ(double(D), double(EncodeDate(2004, 3, 5))) << T;
+  }
+  for (const char* T : {"2004-03-05", "29.02.2005", "1.1.1899", "1.1.2101", "0.1.2000", "x.1.2000", "1.13.2000", "1.1"})
+    EXPECT_FALSE(M->DataZTekstu(D, T)) << T;
+
+  short S = 0;
+  for (auto [T, W] : {std::pair<const char*, short>{"22", 2200}, {"8.5", 850}, {"8,5", 850}, {" ZW ", -1}, {"100", 10000},
+                      {"0", 0}}) {
+    ASSERT_TRUE(M->StawkaZTekstu(S, T)) << T;
+    EXPECT_EQ(S, W) << T;
+  }
+  for (const char* T : {"22%", "-5", "101", "100.1", ""}) EXPECT_FALSE(M->StawkaZTekstu(S, T)) << T;
+
+  long double V = 0;
+  ASSERT_TRUE(M->IloscZTekstu(V, "2,5", false));
+  EXPECT_EQ(V, 2.5L);
+  ASSERT_TRUE(M->IloscZTekstu(V, "0.1236", false));
+  EXPECT_NEAR(double(V), 0.124, 1e-12);
+  EXPECT_FALSE(M->IloscZTekstu(V, "-1", false));
+  EXPECT_TRUE(M->IloscZTekstu(V, "-1", true));
+  EXPECT_FALSE(M->IloscZTekstu(V, "abc", true));
+
+  bool B = false;
+  ASSERT_TRUE(M->CenaZTekstu(V, B, "b12,50", 2));
+  EXPECT_TRUE(B);
+  EXPECT_EQ(V, 1250);  // the comma goes: 1250
+  ASSERT_TRUE(M->CenaZTekstu(V, B, " N-1.23456 ", 9));
+  EXPECT_FALSE(B);
+  EXPECT_NEAR(double(V), -1.23456, 1e-12);
+  ASSERT_TRUE(M->CenaZTekstu(V, B, "n1.005", 2));
+  EXPECT_NEAR(double(V), 1.01, 1e-12);
+  EXPECT_FALSE(M->CenaZTekstu(V, B, "12.50", 2));
+  EXPECT_FALSE(M->CenaZTekstu(V, B, "bx", 2));
+
+  int P = 0;
+  ASSERT_TRUE(M->PoziomCenZNazwy(P, " fifo "));
+  EXPECT_EQ(P, 7);
+  EXPECT_FALSE(M->PoziomCenZNazwy(P, "Detal"));
+}
+
+TEST(KodekiEDI, KindsSymbolsAndGroups) {
+  EXPECT_EQ(TekstTypuDokEDI(0, true), "PZ");
+  EXPECT_EQ(TekstTypuDokEDI(33), "HZC_PROMOCJA");
+  EXPECT_EQ(TekstTypuDokEDI(3, true), "rozbieżność z dostawy");
+  EXPECT_EQ(TekstTypuDokEDI(34, true), "faktura własna");
+  EXPECT_EQ(TekstTypuDokEDI(37), "");
+  EXPECT_EQ(TekstTypuDokEDI(-1, true), "");
+  bool Znany = false;
+  EXPECT_EQ(TypDokEDIZSymbolu(" hzc_promocja ", &Znany), 33);
+  EXPECT_TRUE(Znany);
+  EXPECT_EQ(TypDokEDIZSymbolu("MW", &Znany), 12);
+  EXPECT_EQ(TypDokEDIZSymbolu("kor_wz", &Znany), 17);
+  EXPECT_TRUE(Znany);
+  EXPECT_EQ(TypDokEDIZSymbolu("PARAGON", &Znany), 19);
+  EXPECT_FALSE(Znany);
+  for (int T = 0; T <= 36; ++T) EXPECT_EQ(TypDokEDIZSymbolu(TekstTypuDokEDI(T)), T);
+  EXPECT_TRUE(CzyTypDokEDIOdDostawcy(8));
+  EXPECT_TRUE(CzyTypDokEDIOdDostawcy(36));
+  EXPECT_FALSE(CzyTypDokEDIOdDostawcy(9));
+  EXPECT_TRUE(CzyTypDokEDIWpisuHZC(32));
+  EXPECT_FALSE(CzyTypDokEDIWpisuHZC(31));
+  for (int T : {3, 16, 17, 32, 33}) EXPECT_TRUE(CzyTypDokEDIZIlosciaUjemna(T));
+  EXPECT_FALSE(CzyTypDokEDIZIlosciaUjemna(0));
+  uint8_t W = 0;
+  EXPECT_FALSE(PoprawTypImportuEDI(20, &W));
+  EXPECT_EQ(W, 19);
+  EXPECT_TRUE(PoprawTypImportuEDI(21, &W));
+  EXPECT_EQ(W, 21);
+}
+
+// ================================================================ with a database
+
+struct EDINaBazie : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
+  TKatalog Dir;
+  FalszywySterownik S1{HLV_STEROWNIK_EDI, "KONW_A", "Konwerter A"};
+  EdiSterownika E;
+  std::unique_ptr<TDmHLVEDI> Edi;
+  std::string Katalog;
+  void SetUp() override {
+    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+    Katalog = Dir.Path() + "/prog/";
+    ForceDirectories(Katalog);
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\Instalacja", true);
+    R.WriteString("Binaria", Katalog);
+    Podlacz(S1, E);
+    Dodaj(S1);
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+  }
+  void TearDown() override {
+    Edi.reset();
+    unsetenv("HLV_REGISTRY_MACHINE");
+    unsetenv("HLV_REGISTRY_USER");
+  }
+  void UstawEDI(const std::string& nazwa, const std::string& tekst) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\EDI", true);
+    R.WriteString(nazwa, tekst);
+  }
+  void UstawEDI(const std::string& nazwa, int v) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\EDI", true);
+    R.WriteInteger(nazwa, v);
+  }
+  // Reads a file through the driver's import conversion.
+  void Wczytaj(const std::string& plik) {
+    Edi->Konwerter = "KONW_A";
+    Edi->WczytajUstawienia();
+    Edi->Konwerter = "KONW_A";
+    Edi->UstawBiezacySterownik();
+    E.ZrodloImportu = plik;
+    ForceDirectories(TDmHLVEDI::KatalogEDI());
+    Edi->PlikImp->SetPath(TDmHLVEDI::KatalogEDI() + "/Edi.imp");
+    hlvtest::PlikOtwarcia(Edi.get()) = "/partner/plik.xml";
+    Edi->WczytajPlikImportu(nullptr);
+  }
+  std::string Pole(TMDataSet* d, int wiersz, const char* pole) {
+    d->SetPosition(wiersz);
+    return d->FieldByName(pole)->GetIsNull() ? "<null>" : d->FieldByName(pole)->GetAsString();
+  }
+};
+
+TEST_F(EDINaBazie, ReadingADeliveredFileIsTolerantAndSortsTheLots) {
+  M->ParametrKonfiguracji(44, true)->SetAsInteger(1);
+  Wczytaj(Fixture("Dostawa.imp"));
+  EXPECT_EQ(E.WybranyPlik, "/partner/plik.xml");
+  // Header values: the last occurrence for the module, the first in the table.
+  EXPECT_EQ(Edi->NrDok, "drugi");
+  EXPECT_EQ(Edi->CfgParametry->ParamByName("NrDok")->Value(), "FV 12/2024");
+  EXPECT_EQ(Edi->Data, "05.03.2004");
+  EXPECT_EQ(Edi->NazwaWystawcy, "Hurtownia \"Żółw\"");
+  EXPECT_EQ(Edi->NrWystawcyWSieciSklepow, -1);
+  EXPECT_TRUE(Edi->IndeksCentralny);
+  EXPECT_NE(Edi->CfgParametry->FindParam("IloscLinii"), nullptr);
+  EXPECT_NE(Edi->CfgParametry->FindParam("Stawka"), nullptr);
+
+  TMDataSet* L = Edi->DSLinie;
+  ASSERT_EQ(L->GetCount(), 3);
+  EXPECT_EQ(Pole(L, 0, "LP"), "1");
+  EXPECT_EQ(Pole(L, 0, "Nazwa"), "Mleko łaciate");
+  EXPECT_EQ(Pole(L, 0, "Kody"), "1;2");
+  EXPECT_EQ(Pole(L, 0, "Stawka"), "500");
+  EXPECT_EQ(Pole(L, 0, "Indeks1"), "A-1");
+  EXPECT_EQ(Pole(L, 0, "IleWZgrzewce"), "<null>");
+  EXPECT_EQ(Pole(L, 0, "CenaBrutto"), "1");
+  EXPECT_EQ(Pole(L, 0, "TowId"), "<null>");
+  EXPECT_EQ(Pole(L, 1, "Stawka"), "-1");
+  EXPECT_EQ(IloscZPola(L->FieldByName("Ilosc"), true), -1.5L);
+  EXPECT_EQ(IloscZPola(L->FieldByName("IleWZgrzewce"), true), 6);
+  EXPECT_EQ(Pole(L, 1, "NrWyd"), "0");
+  EXPECT_EQ(Pole(L, 1, "Dodatek"), "pilne");
+  EXPECT_EQ(Pole(L, 1, "IdxLinii"), "1");
+  EXPECT_EQ(Pole(L, 1, "Indeks2"), "10.71");
+  EXPECT_EQ(Pole(L, 1, "Asortyment"), "Pieczywo");
+  EXPECT_EQ(Pole(L, 2, "Stawka"), "<null>");
+  EXPECT_EQ(Pole(L, 2, "Ilosc"), "<null>");
+  EXPECT_EQ(Pole(L, 2, "NrWyd"), "4");
+  EXPECT_EQ(Pole(L, 2, "IdxLinii"), "<null>");
+  EXPECT_EQ(Pole(L, 2, "Kody"), "<null>");  // its brace never closes
+  // The first non-zero price decides: line 1's gross zero does not.
+  EXPECT_FALSE(Edi->CenyZakBrutto);
+  EXPECT_FALSE(Edi->WartosciBrutto);
+  EXPECT_FALSE(Edi->CenySpBrutto);
+
+  TMDataSet* Pt = Edi->DSPartie;
+  ASSERT_EQ(Pt->GetCount(), 3);
+  EXPECT_EQ(Pole(Pt, 0, "IdxPoz") + Pole(Pt, 0, "IdxPrt"), "00");
+  EXPECT_EQ(Pole(Pt, 0, "NrPozycji"), "12");
+  EXPECT_EQ(Pole(Pt, 1, "IdxPoz") + Pole(Pt, 1, "IdxPrt"), "01");
+  EXPECT_EQ(Pole(Pt, 1, "NrPartii"), "P-9");
+  EXPECT_EQ(Pole(Pt, 1, "NrPozycji"), "-1");
+  // A price drops its comma: n1,23456 reads as 123456.
+  EXPECT_EQ(KwotaZPola(Pt->FieldByName("CenaZak"), 5), 123456);
+  EXPECT_EQ(Pt->FieldByName("Data")->GetAsDateTime(), EncodeDate(2024, 2, 1));
+  EXPECT_EQ(IloscZPola(Pt->FieldByName("Dostarczono"), true), -3);
+  EXPECT_EQ(Pole(Pt, 2, "IdxPoz"), "2");
+  EXPECT_EQ(Pole(Pt, 2, "NrPozycji"), "<null>");
+}
+
+TEST_F(EDINaBazie, ReadingStopsOnlyOnABadHeaderKeyAndAnEmptyFileSetsTheDefaultBases) {
+  try {
+    Wczytaj(Fixture("ZlyKlucz.imp"));
+    FAIL() << "a key with a blank was read";
+  } catch (const std::exception&) {
+  }
+  EXPECT_EQ(Edi->DSLinie->GetCount(), 1);
+  Edi->CenySpBrutto = false;
+  Edi->CenyZakBrutto = true;
+  Wczytaj(Fixture("Pusty.imp"));
+  EXPECT_EQ(Edi->DSLinie->GetCount(), 0);
+  EXPECT_EQ(Edi->CfgParametry->Params()->Count(), 0);
+  EXPECT_FALSE(Edi->CenyZakBrutto);
+  EXPECT_FALSE(Edi->WartosciBrutto);
+  EXPECT_TRUE(Edi->CenySpBrutto);
+  // A driver that refuses: silent abort.
+  E.ZrodloImportu.clear();
+  EXPECT_THROW(Edi->WczytajPlikImportu(nullptr), EAbort);
+}
+
+TEST_F(EDINaBazie, TheListOfDeliveredFilesKeepsOnlyNamedFilesSortedByName) {
+  Edi->WczytajUstawienia();
+  Edi->Konwerter = "konw_a";
+  Edi->UstawBiezacySterownik();
+  E.Lista = Czytaj(Fixture("Lista.imp"));
+  Edi->PlikListy->SetPath(Dir.Path() + "/EdiLista.imp");
+  Edi->UtworzListePlikow(nullptr);
+  Edi->PlikListy->Open();
+  Edi->WczytajListePlikow();
+  Edi->PlikListy->Close();
+  TMDataSet* D = Edi->DSLista;
+  ASSERT_EQ(D->GetCount(), 2);
+  EXPECT_EQ(Pole(D, 0, "NazwaZb"), "A.txt");
+  EXPECT_EQ(Pole(D, 0, "Data"), "<null>");
+  EXPECT_EQ(Pole(D, 1, "NazwaZb"), "b.txt");
+  EXPECT_EQ(Pole(D, 1, "NIPWystawcy"), "111");
+  EXPECT_EQ(Pole(D, 1, "NazwaWystawcy"), "Beta");
+  EXPECT_EQ(Pole(D, 1, "Magazyn"), "Główny");
+  EXPECT_EQ(D->FieldByName("Data")->GetAsDateTime(), EncodeDate(2004, 3, 7));
+  EXPECT_EQ(hlvtest::KatalogOtwarcia(Edi.get()), "/tmp/przychodzace");
+  EXPECT_FALSE(Edi->WskazPlik);
+
+  D->Close();
+  D->Open();
+  Edi->PlikListy->SetPath(Fixture("WskazPlik.imp"));
+  Edi->PlikListy->Open();
+  Edi->WczytajListePlikow();
+  Edi->PlikListy->Close();
+  EXPECT_EQ(D->GetCount(), 0);
+  EXPECT_TRUE(Edi->WskazPlik);
+  EXPECT_EQ(hlvtest::FiltrOtwarcia(Edi.get()), "Pliki EDI|*.edi|Wszystkie|*.*");
+}
+
+TEST_F(EDINaBazie, SettingsComeFromTheMachineKeyByType) {
+  FalszywySterownik S2{HLV_STEROWNIK_EDI, "  ", "Pusty"};
+  FalszywySterownik S3{HLV_STEROWNIK_EDI, "KONW_B", "konw_a"};
+  FalszywySterownik S4{HLV_STEROWNIK_KASY, "KASA", "Kasa"};
+  FalszywySterownik S5{HLV_STEROWNIK_EDI, "konw_b", "Drugi B"};
+  S3.Parametry[401] = {{"Katalog", "Katalog", "/d", "", "", 1, 0}, {"Tryb", "Tryb", "1", "", "", 1, 0}};
+  for (auto* S : {&S2, &S3, &S4, &S5}) Dodaj(*S);
+  UstawEDI("Konwerter", "  konw_a ");
+  UstawEDI("Usuwac", 7);
+  UstawEDI("PokazacListe", "1");
+  UstawEDI("KatalogImpFTP", "  \\ftp\\in\\  ");
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\EDI\\KONW_B", true);
+    R.WriteString("Katalog", " /edi ");
+    R.WriteInteger("Tryb", 5);
+  }
+  FalszywySterownik::Biezacy = &S3;  // the declarations come from the current fake
+  Edi->WczytajUstawienia();
+  ASSERT_EQ(Edi->GetIloscSterownikow(), 3);
+  EXPECT_EQ(Edi->GetSterownik(1)->Identyfikator(), "KONW_B");
+  EXPECT_EQ(Edi->IndeksWybranegoSterownika(), 0);  // the identifier before a display name
+  EXPECT_EQ(Edi->Usuwac, 0);
+  EXPECT_FALSE(Edi->PokazacListe);
+  EXPECT_EQ(Edi->KatalogImpFTP, "\\ftp\\in");
+  EXPECT_EQ(Edi->GetSterownik(1)->Parametry->ParamByName("Katalog")->Value(), "/edi");
+  EXPECT_EQ(Edi->GetSterownik(1)->Parametry->ParamByName("Tryb")->Value(), "1");
+
+  UstawEDI("Konwerter", "Drugi b");
+  UstawEDI("Usuwac", 2);
+  UstawEDI("PokazacListe", 1);
+  Edi->WczytajUstawienia();
+  EXPECT_EQ(Edi->IndeksWybranegoSterownika(), 2);
+  EXPECT_EQ(Edi->Usuwac, 2);
+  EXPECT_TRUE(Edi->PokazacListe);
+  Edi->Konwerter = "KONW_B";
+  EXPECT_EQ(Edi->IndeksWybranegoSterownika(), 1);  // two with one identifier: the first
+  Edi->UstawWybranySterownik(9);
+  EXPECT_EQ(Edi->Konwerter, "");
+
+  Edi->Konwerter = "nikt";
+  EXPECT_NO_THROW(Edi->SprawdzSterowniki(true));
+  try {
+    Edi->SprawdzSterowniki(false);
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_NE(std::string(E.what()).find("2855"), std::string::npos) << E.what();
+  }
+  M->Sterowniki = nullptr;
+  Edi->WczytajUstawienia();
+  try {
+    Edi->SprawdzSterowniki(true);
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_NE(std::string(E.what()).find("2856"), std::string::npos) << E.what();
+  }
+}
+
+TEST_F(EDINaBazie, DriverChoiceDialogSetsTheConverterForThisModuleOnly) {
+  FalszywySterownik S2{HLV_STEROWNIK_EDI, "KONW_B", "Konwerter B"};
+  Dodaj(S2);
+  UstawEDI("PokazacListe", 1);
+  Edi->WczytajUstawienia();
+  // Nothing chosen and OK: the first driver.
+  int Ile = 0, Poczatkowy = 0;
+  hlvtest::OdpowiedzWyborEDI(-1, &Ile, &Poczatkowy);
+  WybierzSterownikEDI(Edi.get());
+  EXPECT_EQ(Ile, 2);
+  EXPECT_EQ(Poczatkowy, -1);
+  EXPECT_EQ(Edi->Konwerter, "KONW_A");
+  hlvtest::OdpowiedzWyborEDI(1, &Ile, &Poczatkowy);
+  WybierzSterownikEDI(Edi.get());
+  EXPECT_EQ(Poczatkowy, 0);
+  EXPECT_EQ(Edi->Konwerter, "KONW_B");
+  hlvtest::OdpowiedzWyborEDI(-2, &Ile, &Poczatkowy);
+  EXPECT_THROW(WybierzSterownikEDI(Edi.get()), EAbort);
+  EXPECT_EQ(Edi->Konwerter, "KONW_B");
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(R.OpenKeyReadOnly(HLVKluczRejestru + "\\EDI"));
+  EXPECT_FALSE(R.ValueExists("Konwerter"));
+}
+
+TEST_F(EDINaBazie, RemovedFilesMoveIntoUsunieteUnderTheFirstFreeName) {
+  const std::string K = Dir.Path() + "/dostawy/";
+  ForceDirectories(K + "Usuniete");
+  Zapisz(K + "x.txt", "nowy");
+  Zapisz(K + "Usuniete/x.txt", "1");
+  Zapisz(K + "Usuniete/x.001", "2");
+  TStringList Nazwy;
+  Nazwy.Add("  ");
+  Nazwy.Add(K + "x.txt");
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  EXPECT_TRUE(Edi->UsunPlikiEDI(&Nazwy, false, false));
+  EXPECT_EQ(Czytaj(K + "Usuniete/x.002"), "nowy");
+  EXPECT_FALSE(FileExists(K + "x.txt"));
+  ASSERT_EQ(hlvtest::PokazaneKomunikaty().size(), 1u);
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty()[0].Tekst, "Czy usunąć plik EDI '" + K + "x.txt' ?");
+
+  // Gone meanwhile: a message by hand, nothing in the other modes.
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, false, false));
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().back().Tekst, "Nie znaleziono wskazanego pliku na dysku");
+  const size_t Ile = hlvtest::PokazaneKomunikaty().size();
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, true, false));
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, false, true));
+  // Usuwac 0 after an import: nothing asked, nothing moved.
+  Zapisz(K + "x.txt", "jeszcze");
+  Edi->Usuwac = 0;
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, true, false));
+  Edi->Usuwac = 3;
+  EXPECT_TRUE(Edi->UsunPlikiEDI(&Nazwy, true, false));
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().size(), Ile);
+  EXPECT_EQ(Czytaj(K + "Usuniete/x.003"), "jeszcze");
+
+  // Every numbered name taken.
+  Zapisz(K + "y.txt", "y");
+  Zapisz(K + "Usuniete/y.txt", "");
+  for (int I = 1; I <= 999; ++I) {
+    char B[8];
+    std::snprintf(B, sizeof B, "%03d", I);
+    Zapisz(K + "Usuniete/y." + B, "");
+  }
+  TStringList Y;
+  Y.Add(K + "y.txt");
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Y, false, false));
+  EXPECT_NE(hlvtest::PokazaneKomunikaty().back().Tekst.find("y.999' już istnieje"), std::string::npos);
+  EXPECT_TRUE(FileExists(K + "y.txt"));
+}
+
+TEST_F(EDINaBazie, AMoveTheFileSystemRefusesIsNotCountedAsMoved) {
+  const std::string K = Dir.Path() + "/zablokowany/";
+  ForceDirectories(K);
+  Zapisz(K + "z.txt", "z");
+  // "Usuniete" leads where no file can be made, not even by root.
+  ASSERT_EQ(symlink("/proc/self", (K + "Usuniete").c_str()), 0);
+  TStringList Nazwy;
+  Nazwy.Add(K + "z.txt");
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, false, false));
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().back().Tekst,
+            "Nie można przenieść pliku '" + K + "z.txt' do katalogu '" + K + "Usuniete'.\r\nPlik EDI nie zostanie usunięty.");
+  EXPECT_TRUE(FileExists(K + "z.txt"));
+}
+
+}  // namespace
