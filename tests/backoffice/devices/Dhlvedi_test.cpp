@@ -10,7 +10,9 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
+#include "library/data/Kmquery.h"
 #include "library/core/Ucstfile.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Mdataset.h"
@@ -500,6 +502,129 @@ TEST_F(EDINaBazie, AMoveTheFileSystemRefusesIsNotCountedAsMoved) {
   EXPECT_EQ(hlvtest::PokazaneKomunikaty().back().Tekst,
             "Nie można przenieść pliku '" + K + "z.txt' do katalogu '" + K + "Usuniete'.\r\nPlik EDI nie zostanie usunięty.");
   EXPECT_TRUE(FileExists(K + "z.txt"));
+}
+
+// ================================================================ matching
+
+struct Linia {
+  const char* Indeks1;
+  const char* Kody;
+  int TowId;           // -1: none before the matching
+  long double Opak;    // 0: none from the file
+  int Wynik;           // -1: stays unmatched
+  long double OpakPo;  // 0: none after
+  int Przelicznik;     // -1: none
+};
+
+TEST_F(EDINaBazie, MatchingTakesTheCentralIndexFirstAndThenTheFirstAcceptableCode) {
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, Indeks1) overriding system value values "
+      "(501, 'A', 'A', 'KA1', 0, 2300, 'IDX-A'), (502, 'B', 'B', 'KB1', 0, 2300, ''), "
+      "(503, 'C', 'C', 'KC1', 0, 2300, 'IDX-C'), (504, 'D', 'D', 'KD1', 0, 2300, 'IDX-A')");
+  W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 503");
+  W.Sql->Exec(
+      "insert into KodDod (TowId, Kolejnosc, Kod, IleWKodzie) values (501, 1, 'KA6', 6), (501, 2, 'KA1004', 1.0004), "
+      "(502, 1, 'KB6', 6)");
+  M->ParametrKonfiguracji(44, true)->SetAsInteger(1);
+  const Linia Linie[] = {
+      {"idx-a ", "KB1;KA6", -1, 0, 501, 6, 501},   // A by its index, m from its own code
+      {"IDX-A", "KB6", -1, 0, 501, 0, -1},         // index without a code of A: no package
+      {"NOPE", "KC1;KB6", -1, 0, 502, 6, 502},     // C carries an index of its own: passed over
+      {"NOPE", "KC1", -1, 0, -1, 0, -1},           // nothing else fits
+      {"", "KC1", -1, 0, 503, 0, -1},              // no index in the line: codes alone, deleted ones too
+      {"IDX-C", "KA1", 999, 0, 999, 0, -1},        // matched before: kept
+      {"IDX-A", "KA6", -1, 12, 501, 12, -1},       // the file's package size stays
+      {"", "KA1004", -1, 0, 501, 0, -1},           // 1.0004 is 1 at three places
+      {"", "", -1, 0, -1, 0, -1},
+      {"", " X ; KB1 ", -1, 0, 502, 0, -1},
+  };
+  auto Wypelnij = [&] {
+    Edi->DSLinie->Close();
+    Edi->DSLinie->Open();
+    for (const Linia& L : Linie) {
+      Edi->DSLinie->Append();
+      Edi->DSLinie->FieldByName("Indeks1")->SetAsString(L.Indeks1);
+      Edi->DSLinie->FieldByName("Kody")->SetAsString(L.Kody);
+      if (L.TowId >= 0) Edi->DSLinie->FieldByName("TowId")->SetAsInteger(L.TowId);
+      if (L.Opak > 0) UstawIloscWPolu(Edi->DSLinie->FieldByName("IleWZgrzewce"), L.Opak);
+    }
+  };
+  Wypelnij();
+  Edi->IndeksCentralny = true;
+  Edi->WyszukajTowaryDlaLinii(nullptr);
+  EXPECT_FALSE(Edi->QIndeks1->Active());
+  for (size_t I = 0; I < std::size(Linie); ++I) {
+    const Linia& L = Linie[I];
+    Edi->DSLinie->SetPosition(static_cast<int>(I));
+    TMField *T = Edi->DSLinie->FieldByName("TowId"), *O = Edi->DSLinie->FieldByName("IleWZgrzewce"),
+            *Pr = Edi->DSLinie->FieldByName("PrzelicznikZKartyTowaru");
+    EXPECT_EQ(T->GetIsNull() ? -1 : T->GetAsInteger(), L.Wynik) << I;
+    EXPECT_EQ(O->GetIsNull() ? 0 : IloscZPola(O, false), L.OpakPo) << I;
+    EXPECT_EQ(Pr->GetIsNull() ? -1 : Pr->GetAsInteger(), L.Przelicznik) << I;
+  }
+  // A second run changes nothing.
+  Edi->WyszukajTowaryDlaLinii(nullptr);
+  Edi->DSLinie->SetPosition(0);
+  EXPECT_EQ(Edi->DSLinie->FieldByName("TowId")->GetAsInteger(), 501);
+
+  // Without central indexes the lines' indexes play no part.
+  Wypelnij();
+  Edi->IndeksCentralny = false;
+  Edi->WyszukajTowaryDlaLinii(nullptr);
+  Edi->DSLinie->SetPosition(0);
+  EXPECT_EQ(Edi->DSLinie->FieldByName("TowId")->GetAsInteger(), 502);
+  Edi->DSLinie->SetPosition(3);
+  EXPECT_EQ(Edi->DSLinie->FieldByName("TowId")->GetAsInteger(), 503);
+}
+
+// ================================================================ display texts
+
+TEST_F(EDINaBazie, LineTextsShowOneBasisPerColumnAndPackages) {
+  TMDataSet* L = Edi->DSLinie;
+  auto Tekst = [&](const char* pole, bool wyswietlany = true) {
+    return wyswietlany ? L->FieldByName(pole)->GetDisplayText() : L->FieldByName(pole)->GetEditText();
+  };
+  L->Append();
+  L->FieldByName("TowId")->SetAsInteger(7);
+  L->FieldByName("Stawka")->SetAsInteger(2300);
+  UstawIloscWPolu(L->FieldByName("Ilosc"), 2);
+  UstawIloscWPolu(L->FieldByName("IleWZgrzewce"), 6);
+  L->FieldByName("PrzelicznikZKartyTowaru")->SetAsInteger(7);
+  UstawKwoteWPolu(L->FieldByName("Cena"), 10);
+  L->FieldByName("CenaBrutto")->SetAsInteger(0);
+  L->FieldByName("Kody")->SetAsString("111;222");
+  Edi->CenyZakBrutto = true;
+  EXPECT_EQ(Tekst("Ilosc"), "2 x 6");
+  EXPECT_EQ(Tekst("Ilosc", false), "2");
+  EXPECT_EQ(Tekst("IleWZgrzewce"), "6");
+  EXPECT_EQ(Tekst("Cena"), KwotaNaTekst(true, 12.3L) + " za zgrzewkę");
+  EXPECT_EQ(Tekst("Cena", false), KwotaNaTekst(false, 12.3L));
+  EXPECT_EQ(Tekst("Kody"), "111...");
+  EXPECT_EQ(Tekst("Stawka"), StawkaVatNaTekst(2300, true));
+  EXPECT_EQ(Tekst("CenaSp"), "");
+  // Wartosc from the price: 10 x 2 net, shown on the net basis.
+  EXPECT_EQ(Tekst("Wartosc"), KwotaNaTekst(true, 20));
+
+  L->FieldByName("PrzelicznikZKartyTowaru")->SetNull();
+  EXPECT_EQ(Tekst("Ilosc"), "2");
+  EXPECT_EQ(Tekst("Cena"), KwotaNaTekst(true, 12.3L));
+
+  L->Append();
+  L->FieldByName("Stawka")->SetAsInteger(-1);
+  UstawIloscWPolu(L->FieldByName("Ilosc"), 3);
+  UstawKwoteWPolu(L->FieldByName("Wartosc"), 30);
+  L->FieldByName("WartoscBrutto")->SetAsInteger(1);
+  UstawKwoteWPolu(L->FieldByName("CenaSp"), 4);
+  L->FieldByName("CenaSpBrutto")->SetAsInteger(1);
+  Edi->CenyZakBrutto = false;
+  Edi->CenySpBrutto = false;
+  EXPECT_EQ(Tekst("Stawka"), "ZW");
+  EXPECT_EQ(Tekst("Cena"), KwotaNaTekst(true, 10));
+  EXPECT_EQ(Tekst("CenaSp"), KwotaNaTekst(true, 4));
+  UstawIloscWPolu(L->FieldByName("Ilosc"), 0);
+  EXPECT_EQ(Tekst("Cena"), "");
+  L->FieldByName("Stawka")->SetAsInteger(800);
+  EXPECT_EQ(Tekst("CenaSp"), KwotaNaTekst(true, BruttoNaNetto(800, 4)));
 }
 
 }  // namespace
