@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "library/core/Qellist.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
@@ -56,14 +59,16 @@ struct EdiSterownika {
   std::string ZrodloImportu;  // copied into Edi.imp
   std::string Lista;          // written into EdiLista.imp
   std::string Eksportowany, Cel, WybranyPlik;
+  std::string KomunikatAnalizy;  // left for the module by the analysis
   static EdiSterownika* Biezacy;
 };
 EdiSterownika* EdiSterownika::Biezacy = nullptr;
 
 void Podlacz(FalszywySterownik& s, EdiSterownika& e) {
   EdiSterownika::Biezacy = &e;
-  s.R.HLVDLLEdiPrzedEksportem = [](void*, void*, char* plik, char* filtr, char*, int32_t* z) -> int32_t {
+  s.R.HLVDLLEdiPrzedEksportem = [](void* k, void* w, char* plik, char* filtr, char*, int32_t* z) -> int32_t {
     auto* E = EdiSterownika::Biezacy;
+    if (!E->KomunikatAnalizy.empty()) static_cast<FalszywySterownik*>(k)->Komunikaty[w].push_back(E->KomunikatAnalizy);
     std::strcpy(plik, E->Plik.c_str());
     std::strcpy(filtr, E->Filtr.c_str());
     *z = E->Znacznik;
@@ -625,6 +630,120 @@ TEST_F(EDINaBazie, LineTextsShowOneBasisPerColumnAndPackages) {
   EXPECT_EQ(Tekst("Cena"), "");
   L->FieldByName("Stawka")->SetAsInteger(800);
   EXPECT_EQ(Tekst("CenaSp"), KwotaNaTekst(true, BruttoNaNetto(800, 4)));
+}
+
+// ================================================================ export
+
+TEST_F(EDINaBazie, AScheduleEntryIsWrittenByteExactAndHandedToTheDriver) {
+  W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (71, 'szt')");
+  W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (81, 'Nabiał')");
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, Indeks1, Indeks2, JMId, AsId, IleWZgrzewce, "
+      "CenaDet, Rezerwa1) overriding system value values "
+      "(601, 'Tylko zakup', 'T', '5900000000017', 0, 500, 'S1', 'P1', 71, 81, 12, 1, ''), "
+      "(602, 'Tylko sprzedaż', 'S', '', 0, 2200, '', '', null, null, 0, 1, ''), "
+      "(603, 'Bez cen', 'B', 'B1', 0, 2300, '', '', 71, null, 0, 1, ''), "
+      "(604, ' Ser {żółty} ', 'Z', 'GLOWNY', 0, -1, '', '', 71, 81, 0.5, 1, '1;2; k125 ')");
+  std::string Kody;
+  for (int I = 1; I <= 250; ++I)
+    Kody += std::string(I > 1 ? ", " : "") + "(604, " + std::to_string(I) + ", 'K" + std::to_string(I) + "')";
+  W.Sql->Exec("insert into KodDod (TowId, Kolejnosc, Kod) values " + Kody);
+  M->ParametrKonfiguracji(0, true)->SetAsInteger(1);
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+
+  auto Zak = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Zak->SetHarmTyp(3);
+  Zak->SetWaznyOd(EncodeDate(2004, 3, 5));
+  Zak->SetWaznyDo(EncodeDate(2004, 3, 19));
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(1);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 6));
+  Sp->SetWaznyDo(EncodeDate(2004, 3, 20));
+  Zak->DodajTowar(601, -1);
+  Zak->UstawCene(601, 1, 3.456L);
+  Sp->DodajTowar(602, -1);
+  Sp->UstawCene(602, 1, 10);
+  Sp->UstawCene(602, 2, 9);
+  Sp->UstawCene(602, 3, 8.5L);
+  Sp->UstawCene(602, 4, 0);
+  Zak->DodajTowar(604, -1);
+  Zak->UstawCene(604, 1, 2);
+  Sp->DodajTowar(604, -1);
+  Sp->UstawCene(604, 1, 4);
+  TQelListOfIntegers Towary(100);
+  for (int T : {601, 602, 603, 604}) Towary.Add(T);
+  E.Plik = "HZC.txt";
+  Edi->EksportujWpisHZC(Zak.get(), Sp.get(), &Towary);
+
+  const std::string Plik = TDmHLVEDI::KatalogEDI() + "/EDI.exp";
+  const std::string Tresc = Czytaj(Plik);
+  EXPECT_EQ(E.Eksportowany, Tresc);
+  EXPECT_EQ(E.Cel, "HZC.txt");
+  std::string Kod604 = "Kod{K125}";
+  for (int I = 0, N = 1; I <= 250; ++I) {
+    if (I == 125) continue;
+    Kod604 += "Kod" + std::to_string(N++) + "{" + (I == 0 ? std::string("GLOWNY") : "K" + std::to_string(I)) + "}";
+  }
+  // The own firm has no data in this database: its block is empty.
+  const std::string Oczekiwany =
+      "TypDok:HZC_PROMOCJA\r\nData:05.03.2004\r\nData2:19.03.2004\r\n"
+      "NazwaWystawcy:\r\nAdresWystawcy:\r\nKodWystawcy:\r\nMiastoWystawcy:\r\nUlicaWystawcy:\r\n"
+      "NIPWystawcy:\r\nBankWystawcy:\r\nKontoWystawcy:\r\nTelefonWystawcy:\r\nNrWystawcyWSieciSklepow:0\r\n"
+      "NrWystawcyObcyWSieciSklepow:\r\n"
+      "IloscLinii:4\r\n"
+      "Linia:Nazwa{Tylko zakup}Kod{5900000000017}Vat{5}Jm{szt}Asortyment{Nabiał}Sww{S1}PKWiU{P1}Cena{n3.46}"
+      "IleWOpak{12}TowId{601}\r\n"
+      "Linia:Nazwa{Tylko sprzedaż}Vat{22}Jm{}Asortyment{}Sww{}PKWiU{}CenaSp{b12.20}CenaHurt{b10.98}CenaDod{b0.00}"
+      "CenaNoc{b10.37}IleWOpak{1}TowId{602}\r\n"
+      "Linia:Nazwa{Ser żółty}Kod{K125}Vat{zw}Jm{szt}Asortyment{Nabiał}Sww{}PKWiU{}Cena{n2.00}CenaSp{b4.00}"
+      "CenaHurt{b0.00}CenaDod{b0.00}CenaNoc{b0.00}IleWOpak{0.5}" +
+      Kod604.substr(9) + "TowId{604}\r\n";
+  EXPECT_EQ(Tresc.substr(0, 200), Oczekiwany.substr(0, 200));
+  EXPECT_EQ(Tresc, Oczekiwany);
+}
+
+TEST_F(EDINaBazie, TheDriversRefusalsAndMessagesEndTheExport) {
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(0);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 5));
+  TQelListOfIntegers Puste(100);
+  // Refused analysis: silent, and the file is not touched.
+  ForceDirectories(TDmHLVEDI::KatalogEDI());
+  Zapisz(TDmHLVEDI::KatalogEDI() + "/EDI.exp", "stary");
+  E.Analiza = 0;
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EAbort);
+  EXPECT_EQ(Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp"), "stary");
+  // An empty list: header and no line; a conversion that fails without a
+  // message is an error, not a success.
+  E.Analiza = 1;
+  E.Konwersja = 0;
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EHLVWDError);
+  const std::string T = Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+  EXPECT_EQ(T.substr(0, 36), "TypDok:HZC_ZMIANA\r\nData:05.03.2004\r\n");
+  EXPECT_NE(T.find("\r\nIloscLinii:0\r\n"), std::string::npos);
+  EXPECT_EQ(T.find("Linia:"), std::string::npos);
+  EXPECT_EQ(T.find("Data2:"), std::string::npos);
+  // The analysis' messages: 2306, a warning 2356.
+  Edi->UstawBiezacySterownik();
+  for (auto [Tekst, Kod] : {std::pair<const char*, const char*>{"Ebrak pliku", "2306"}, {"wuwaga", "2356"}}) {
+    E.KomunikatAnalizy = Tekst;
+    try {
+      Edi->AnalizaPrzedEksportem(nullptr);
+      ADD_FAILURE() << Tekst;
+    } catch (const EHLVWDError& Blad) {
+      EXPECT_NE(std::string(Blad.what()).find(Kod), std::string::npos) << Blad.what();
+    }
+  }
+  // No driver at all: 2856 before any file is touched, and the lock is free again.
+  M->Sterowniki = nullptr;
+  Edi->WczytajUstawienia();
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EHLVWDError);
+  EXPECT_TRUE(M->ZablokujLokalnePliki(false, "test"));
+  M->OdblokujLokalnePliki();
 }
 
 }  // namespace
