@@ -14,6 +14,11 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvkurd.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/documents/Dhlvrozd.h"
+#include "backoffice/documents/Uhlvprmg.h"
+#include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -553,9 +558,19 @@ void TDmHLVEDI::KonwersjaEksportu(TFmHLVProgress* okno) {
   Kontynuowac = Ok;
 }
 
+void TDmHLVEDI::UstawDokument(TDmHLVDokument* dokument) {
+  FDokument = dokument;
+  FWpisZak = FWpisSp = nullptr;
+  FTowary = nullptr;
+}
+
 void TDmHLVEDI::ZapiszPlikEksportu(TFmHLVProgress* okno) {
   TDmHLVHarmWpis* Wpis = FWpisZak ? FWpisZak : FWpisSp;
-  if (!Wpis) throw EHLVWDError(2029, "TDmHLVEDI::ZapiszPlikEksportu");
+  if (!Wpis) {
+    if (!FDokument) throw EHLVWDError(2029, "TDmHLVEDI::ZapiszPlikEksportu");
+    ZapiszPlikDokumentu(okno);
+    return;
+  }
   const uint8_t Typ = TypDokEDIWpisuHarmonogramu(Wpis);
   UstawProgressTekst1(okno, "Eksport wpisu do EDI");
   UstawProgressTekst2(okno, "Eksport danych nagłówkowych");
@@ -688,6 +703,245 @@ void TDmHLVEDI::ZapiszLinieWpisu(int towId) {
   for (size_t I = 1; I < T.Kody.size(); ++I) L += "Kod" + std::to_string(I) + "{" + T.Kody[I] + "}";
   L += "TowId{" + std::to_string(towId) + "}";
   Pisz(L);
+}
+
+
+// ---------------------------------------------------------------- document mode
+
+void TDmHLVEDI::ZapiszKursy(const std::string& przedrostek, int znaczenie, bool zKodem) {
+  TDmHLVDokKursy* K = FDokument->GetKursy();
+  const int WalId = K->GetWalId(znaczenie);
+  Pisz(przedrostek + "Kod:" + (zKodem && WalId >= 0 ? KodWaluty(WalId) : std::string()));
+  Pisz(przedrostek + "Kurs:" + KursNaTekstEDI(K->GetKurs(znaczenie)));
+  Pisz(przedrostek + "DataKursu:" + DataNaTekst(K->GetData(znaczenie)));
+  Pisz(przedrostek + "NrTabeli:" + CzystyTekstEDI(K->GetNrTabeli(znaczenie)));
+}
+
+void TDmHLVEDI::ZapiszPlikDokumentu(TFmHLVProgress* okno) {
+  TDmHLVDokument* D = FDokument;
+  TDmHLVPozycjeDok* Poz = D->GetPozycje();
+  const int TypDok = D->GetTypDok();
+  const bool Partie =
+      Wykazy->CzyUpgrade117() && D->GetAktywny() &&
+      (Wykazy->ParametrKonfiguracji(375, true)->GetAsInteger() != 0 || (TypDok == 6 && D->GetWCenachZakupu()));
+  if (Partie) Poz->WczytajPowiazaniaZPartiami();
+  const uint8_t Typ = TypDokEDIDokumentu(D);
+  auto Naglowek = [this](const std::string& klucz, const std::string& w) {
+    Pisz(klucz + ":" + TxTools(w).DelAnyChar("\r\n"));
+  };
+  UstawProgressTekst1(okno, "Eksport dokumentu do EDI");
+  UstawProgressTekst2(okno, "Eksport danych nagłówkowych");
+  Naglowek("TypDok", TekstTypuDokEDI(Typ));
+  Naglowek("NrDok", D->GetNrDok());
+  Naglowek("Data", DataNaTekst(D->GetData()));
+  if (TypDok == 49 || TypDok == 50) Naglowek("DataRealizacji", DataNaTekst(D->GetDataDod()));
+  const std::string Dotyczy = Trim(D->GetTekst(28));
+  if (!Dotyczy.empty()) Naglowek("DotyczyDok", Dotyczy);
+  if (D->GetMagId() >= 0) {
+    auto Mag = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
+    Mag->Wczytaj(D->GetMagId());
+    Naglowek("Magazyn", Trim(Mag->GetNazwa()));
+  }
+  if (TypDok == 34 && D->GetPoprzedniDokId() >= 0) {
+    auto Poprz = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
+    Poprz->Wczytaj(D->GetPoprzedniDokId());
+    Naglowek("OrygNrDok", Poprz->GetNrDok());
+    Naglowek("OrygData", DataNaTekst(Poprz->GetData()));
+  }
+  Naglowek("SposobPlatn", TekstFormyPlatnosci(D->GetFormaPlat()));
+  Naglowek("TerminPlatn", std::to_string(std::clamp<int>(D->GetTerminPlat(), -9999, 9999)));
+  Naglowek("IndeksCentralny", Wykazy->ParametrKonfiguracji(44, true)->GetAsInteger() != 0 ? "SWW" : "NIE");
+  const int Kontr = D->GetKontrId();
+  if (TypDok == 63 && DrugiKontrId > 0) {
+    ZapiszDaneKontrahenta(true, Kontr);
+    ZapiszDaneKontrahenta(false, DrugiKontrId);
+  } else if (TypDok == 61 && DrugiKontrId > 0) {
+    const bool Generator = Wykazy->ParametrKonfiguracji(275, true)->GetAsInteger() != 0;
+    ZapiszDaneKontrahenta(true, Generator ? Kontr : DrugiKontrId);
+    ZapiszDaneKontrahenta(false, Generator ? DrugiKontrId : Kontr);
+  } else {
+    ZapiszDaneKontrahenta(true, -1);
+    if (Kontr >= 0) ZapiszDaneKontrahenta(false, Kontr);
+  }
+  if (Typ == 26) Naglowek("PoziomCen", NazwaPoziomuCen(D->GetPoziomCen()));
+  const int VatSp = D->GetRodzajVatSprzedazy(), VatZak = D->GetRodzajVatZakupu();
+  if ((TypDok == 33 || TypDok == 34 || TypDok == 35) && (VatSp == 2 || VatSp == 3)) {
+    TDmHLVDokKursy* K = D->GetKursy();
+    if (K->GetWalId(0) >= 0) {
+      ZapiszKursy("Waluta", 0, true);
+    } else if (D->GetKwota10JakoKurs() != 0) {
+      Naglowek("WalutaKod", "EUR");
+      Naglowek("WalutaKurs", KursNaTekstEDI(D->GetKwota10JakoKurs()));
+      Naglowek("WalutaDataKursu", DataNaTekst(D->GetDataPom()));
+      Naglowek("WalutaNrTabeli", "");
+    } else {
+      for (const char* K2 : {"WalutaKod", "WalutaKurs", "WalutaDataKursu", "WalutaNrTabeli"}) Naglowek(K2, "");
+    }
+  }
+  long double Podstawa = 0, Zagr = 0, Kraj = 0;
+  if ((TypDok == 2 || TypDok == 4 || TypDok == 26 || TypDok == 31 || TypDok == 32) &&
+      (VatZak == 3 || VatZak == 4 || VatZak == 5)) {
+    TDmHLVDokKursy* K = D->GetKursy();
+    if (!((TypDok == 31 || TypDok == 32) && D->GetOpcja2() == 3) && K->GetWalId(0) >= 0) ZapiszKursy("Waluta", 0, true);
+    if (VatZak == 5) {
+      for (int I = 0; I < Poz->GetIloscPozycji(); ++I) {
+        Poz->PrzejdzDoPozycji(I);
+        long double N, V;
+        Poz->ObliczNettoIPodatek(N, V, 0);
+        Podstawa = TxfTools(Podstawa + N).Round(2);
+      }
+      Zagr = D->GetKwota1();
+      Kraj = D->GetKwota2();
+      Naglowek("KosztyZagr", KwotaNaTekst(2, Zagr));
+      if (K->GetWalId(1) < 0)
+        Naglowek("KosztyZagrKod", "PLN");
+      else
+        ZapiszKursy("KosztyZagr", 1, true);
+      Naglowek("KosztyKraj", KwotaNaTekst(2, Kraj));
+      if (K->GetWalId(2) < 0)
+        Naglowek("KosztyKrajKod", "PLN");
+      else
+        ZapiszKursy("KosztyKraj", 2, true);
+    }
+  }
+  UstawProgressTekst2(okno, "Eksport linii towarowych");
+  const int N = Poz->GetIloscPozycji();
+  Naglowek("IloscLinii", std::to_string(N));
+  auto Rozbicie = TDmHLVWDBase::Utworz<TDmHLVRozbicieDok>(Wykazy);
+  Rozbicie->Wyczysc();
+  for (int I = 0; I < N; ++I) {
+    if (I % 100 == 0) {
+      SprawdzPrzerwanie(okno);
+      UstawProgress(okno, I * (Partie ? 50 : 100) / N);
+    }
+    Poz->PrzejdzDoPozycji(I);
+    long double Netto, Vat;
+    short Stawka;
+    ZapiszLinieDokumentu(Netto, Vat, Stawka, Poz, Typ, Zagr, Kraj, Podstawa, Partie ? I : -1);
+    Rozbicie->DodajKwoty(Stawka, true, Netto, Vat, 0, 0);
+  }
+  if (Partie) {
+    for (int I = 0; I < N; ++I) {
+      if (I % 100 == 0) {
+        SprawdzPrzerwanie(okno);
+        UstawProgress(okno, 50 + 50 * I / N);
+      }
+      Poz->PrzejdzDoPozycji(I);
+      THLVRozbiciaPozycji* Udzialy = Poz->PobierzRozbiciaPrtMag(false);
+      if (!Udzialy) continue;
+      const bool Ujemne = Poz->GetTypPoz() == 4 || Poz->GetTypPoz() == 7;
+      for (int J = 0; J < static_cast<int>(Udzialy->size()); ++J) {
+        THLVRozPrtMagJednejPoz* U = PobierzRozbiciePozycji(*Udzialy, J);
+        ZapiszPartie(I, J, Ujemne ? -U->IloscPrt : U->IloscPrt, U->PMId < 0 ? nullptr : U->PobierzPrtMag());
+      }
+    }
+  }
+  UstawProgress(okno, -1);
+  UstawProgressTekst2(okno, "Eksport rozbicia na stawki VAT");
+  for (int I = 0; I < Rozbicie->GetIloscStawek(); ++I) ZapiszStawke(Rozbicie.get(), I);
+  long double Netto, Vat, NettoDet, VatDet;
+  Rozbicie->Sumuj(Netto, Vat, NettoDet, VatDet, true);
+  Naglowek("DoZaplaty", KwotaNaTekst(2, Netto + Vat));
+}
+
+void TDmHLVEDI::ZapiszLinieDokumentu(long double& netto, long double& vat, short& stawka, TDmHLVPozycjeDok* poz,
+                                     uint8_t typ, long double kosztyZagr, long double kosztyKraj,
+                                     long double podstawa, int indeks) {
+  std::string Dodatek;
+  int NrWyd = 0;
+  if (OnDaneDodatkoweLinii) {
+    const int Biezaca = poz->GetNumerBiezacejPozycji();
+    OnDaneDodatkoweLinii(poz, Dodatek, NrWyd);
+    if (NrWyd < 0) NrWyd = 0;
+    Dodatek = Trim(Dodatek);
+    poz->PrzejdzDoPozycji(Biezaca);
+  }
+  const int TowId = poz->GetTowId();
+  const TDaneTowaru T = PobierzDaneTowaru(TowId);
+  stawka = poz->GetStawka();
+  poz->ObliczNettoIPodatek(netto, vat, typ == 26 ? 3 : 0);
+  const long double Ilosc = typ == 26 ? poz->GetIloscPlus() : poz->GetIloscPlus() - poz->GetIloscMinus();
+  const bool Brutto = typ != 34 && poz->CzyCenyDokumentuBrutto();
+  const long double Cena = poz->GetCenaPoRab();
+  auto NaTekst = [this](bool brutto, long double v) { return (brutto ? "b" : "n") + KwotaNaTekst(2, v); };
+  long double Opak = poz->GetIleWZgrzewce();
+  if (Opak <= 0) Opak = T.IleWZgrzewce;
+  if (Opak <= 0) Opak = 1;
+  const bool BruttoSp = typ != 34 && poz->CzyCenyDetBrutto();
+  std::string L = "Linia:Nazwa{" + T.Nazwa + "}";
+  if (!T.Kody.empty()) L += "Kod{" + T.Kody[0] + "}";
+  L += "Vat{" + StawkaNaTekstEDI(stawka) + "}Jm{" + T.JM + "}Asortyment{" + T.Asortyment + "}Sww{" + T.Indeks1 +
+       "}PKWiU{" + T.Indeks2 + "}";
+  L += "Ilosc{" + IloscNaTekstEDI(Ilosc) + "}";
+  L += "Cena{" + NaTekst(Brutto, Brutto ? NettoNaBrutto(stawka, Cena) : Cena) + "}";
+  L += "Wartosc{" + NaTekst(Brutto, Brutto ? netto + vat : netto) + "}";
+  L += "IleWOpak{" + IloscNaTekstEDI(Opak) + "}";
+  const long double Det = poz->GetCenaDet();
+  L += "CenaSp{" + NaTekst(BruttoSp, BruttoSp ? NettoNaBrutto(stawka, Det) : Det) + "}";
+  if (typ == 3) {
+    L += "StanPocz{" + IloscNaTekstEDI(poz->GetIloscMinus()) + "}";
+  } else if (typ == 5 || typ == 6) {
+    L += "StanPocz{" + IloscNaTekstEDI(poz->GetIloscPlus()) + "}";
+  } else if (typ == 26) {
+    long double Stan = 0;
+    if (!poz->PobierzStanPoczatkowy(TowId, Stan, -1)) Stan = 0;
+    L += "StanPocz{" + IloscNaTekstEDI(Stan) + "}";
+  }
+  if (podstawa != 0) {
+    L += "KosztyZagr{" + KwotaNaTekst(2, TxfTools(kosztyZagr * netto / podstawa).Round(2)) + "}";
+    L += "KosztyKraj{" + KwotaNaTekst(2, TxfTools(kosztyKraj * netto / podstawa).Round(2)) + "}";
+  }
+  for (size_t I = 1; I < T.Kody.size(); ++I) L += "Kod" + std::to_string(I) + "{" + T.Kody[I] + "}";
+  if (NrWyd > 0) L += "NrWyd{" + std::to_string(NrWyd) + "}";
+  // Braces would cut the item, a line break the line.
+  if (!Dodatek.empty()) L += "Dodatek{" + CzystyTekstEDI(Dodatek) + "}";
+  if (indeks >= 0) L += "IdxLinii{" + std::to_string(indeks) + "}";
+  L += "TowId{" + std::to_string(TowId) + "}";
+  Pisz(L);
+}
+
+void TDmHLVEDI::ZapiszPartie(int linia, int udzial, long double ilosc, THLVPrtMag* partia) {
+  std::string L = "Partia:IdxLinii{" + std::to_string(linia) + "}IdxPartii{" + std::to_string(udzial) + "}Ilosc{" +
+                  IloscNaTekstEDI(ilosc) + "}";
+  if (partia) {
+    auto Tekst = [&L](const char* nazwa, const std::string& w) {
+      const std::string C = CzystyTekstEDI(w);
+      if (!C.empty()) L += std::string(nazwa) + "{" + C + "}";
+    };
+    L += "CenaZak{n" + KwotaNaTekst(5, partia->CenaZak) + "}";
+    Tekst("NrPartii", partia->NrPartii);
+    if (partia->DataWazn >= 0.1) L += "DataWazn{" + DataNaTekst(partia->DataWazn) + "}";
+    for (int I = 1; I <= 4; ++I)
+      Tekst(("Opis" + std::to_string(I)).c_str(), partia->PobierzSzczegol(static_cast<int16_t>(100 + I)));
+    std::string Data, NrDostawy, NrPozycji, Dostarczono;
+    const std::string Dostawa = Trim(partia->PobierzSzczegol(1101));
+    if (!Dostawa.empty()) {
+      try {
+        Data = DataNaTekst(TdtTools().FromString(Dostawa, fmtDateTimeCompressed).Date());
+      } catch (const std::exception&) {
+        Data.clear();
+      }
+      NrDostawy = Trim(partia->PobierzSzczegol(1102));
+      NrPozycji = Trim(partia->PobierzSzczegol(1103));
+      Dostarczono = Trim(partia->PobierzSzczegol(1104));
+    }
+    if (Data.empty()) {
+      Data = partia->Data >= 0.1 ? DataNaTekst(partia->Data) : "";
+      NrDostawy = Trim(partia->NrDostawy);
+      NrPozycji = partia->NrPozycji >= 0 ? std::to_string(partia->NrPozycji) : "";
+      Dostarczono = partia->Dostarczono > 0 ? IloscNaTekstEDI(partia->Dostarczono) : "";
+    }
+    Tekst("Data", Data);
+    Tekst("NrDostawy", NrDostawy);
+    Tekst("NrPozycji", NrPozycji);
+    Tekst("Dostarczono", Dostarczono);
+  }
+  Pisz(L);
+}
+
+void TDmHLVEDI::ZapiszStawke(TDmHLVRozbicieDok* rozbicie, int wiersz) {
+  Pisz("Stawka:Vat{" + StawkaNaTekstEDI(rozbicie->GetStawka(wiersz)) + "}SumaNet{" +
+       KwotaNaTekst(2, rozbicie->GetNetto(wiersz)) + "}SumaVat{" + KwotaNaTekst(2, rozbicie->GetPodatek(wiersz)) + "}");
 }
 
 // ================================================================ reading

@@ -20,6 +20,9 @@
 class TDmHLVWDWykazy;
 class TDmHLVDokument;
 class TDmHLVHarmWpis;
+class TDmHLVPozycjeDok;
+class TDmHLVRozbicieDok;
+class THLVPrtMag;
 class TDmHLVListaKodowWazonych;
 class TFmHLVProgress;
 class THLVBibliotekaSterownika;
@@ -122,6 +125,17 @@ class TDmHLVEDI : public TDmHLVWDBase {
   void KonwersjaEksportu(TFmHLVProgress* okno);
   void ZapiszDaneKontrahenta(bool wystawca, int kontrId);
   void ZapiszLinieWpisu(int towId);
+  // Document mode: no window starts it; a caller sets the document (which
+  // drops the schedule entries), opens PlikExp and runs the steps.
+  void UstawDokument(TDmHLVDokument* dokument);
+  // The document's second party (central transfers and orders), -1 none.
+  int DrugiKontrId = -1;
+  std::function<void(TDmHLVPozycjeDok* pozycje, std::string& dodatek, int& nrWyd)> OnDaneDodatkoweLinii;
+  void ZapiszLinieDokumentu(long double& netto, long double& vat, short& stawka, TDmHLVPozycjeDok* pozycje,
+                            uint8_t typ, long double kosztyZagr, long double kosztyKraj, long double podstawa,
+                            int indeks);
+  void ZapiszPartie(int linia, int udzial, long double ilosc, THLVPrtMag* partia);
+  void ZapiszStawke(TDmHLVRozbicieDok* rozbicie, int wiersz);
   // The product's line items up to the unit per package, and the code list.
   struct TDaneTowaru {
     std::string Nazwa, JM, Asortyment, Indeks1, Indeks2;
@@ -183,6 +197,8 @@ class TDmHLVEDI : public TDmHLVWDBase {
   std::string FPlikDocelowy;
   bool FCenaZakUstalona = false, FWartoscUstalona = false, FCenaSpUstalona = false;
   void Pisz(const std::string& linia);
+  void ZapiszPlikDokumentu(TFmHLVProgress* okno);
+  void ZapiszKursy(const std::string& przedrostek, int znaczenie, bool zKodem);
   bool CzyPakowany();
   std::string TekstCeny(TMField* cena, TMField* brutto, bool podstawaBrutto, bool zgrzewka, bool display);
 };

@@ -10,7 +10,10 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/core/Qellist.h"
 #include "backoffice/framework/Uhlvvat.h"
@@ -744,6 +747,133 @@ TEST_F(EDINaBazie, TheDriversRefusalsAndMessagesEndTheExport) {
   EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EHLVWDError);
   EXPECT_TRUE(M->ZablokujLokalnePliki(false, "test"));
   M->OdblokujLokalnePliki();
+}
+
+TEST_F(EDINaBazie, DocumentModeWritesHeaderLinesRatesAndTheVatBreakdown) {
+  W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (71, 'szt')");
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, JMId, IleWZgrzewce, CenaDet) overriding "
+      "system value values (701, 'Woda', 'W', 'W1', 0, 800, 71, 6, 1), (702, 'Usluga', 'U', '', 0, -1, 71, 0, 1), "
+      "(703, 'Chleb', 'C', 'C1', 0, 500, 71, 0, 1)");
+  W.Sql->Exec("delete from Magazyn where MagId = 1");
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, ' Główny ')");
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  auto Otworz = [&] {
+    ForceDirectories(TDmHLVEDI::KatalogEDI());
+    Edi->PlikExp->Close();
+    Edi->PlikExp->SetPath(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+    Edi->PlikExp->Open();
+    Edi->PlikExp->SetPointer(0);
+    Edi->PlikExp->SetEof();
+  };
+  auto Zamknij = [&] {
+    Edi->PlikExp->Close();
+    return Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+  };
+  // A sales invoice in intra-community supply without any rate.
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  D->SetTypDok(33);
+  D->SetOpcja1(2);
+  D->SetNrDok("FV/1/{x}\r\nY");
+  D->SetData(EncodeDate(2004, 3, 5));
+  D->SetFormaPlat(7);
+  D->SetTerminPlat(14);
+  TDmHLVPozycjeDok* Poz = D->GetPozycje();
+  struct L {
+    int TowId;
+    long double Cena, Ilosc;
+    short Stawka;
+  };
+  for (const L& X : {L{701, 2.5L, 4, 800}, L{702, 10, 1, -1}, L{703, 3, 2, 500}, L{701, 1, 1, 800}}) {
+    Poz->DodajPozycje(X.TowId);
+    Poz->SetStawka(X.Stawka);
+    Poz->UstawPozycjeCena(X.Cena, X.Ilosc, 0);
+  }
+  Edi->OnDaneDodatkoweLinii = [](TDmHLVPozycjeDok* p, std::string& dodatek, int& nrWyd) {
+    nrWyd = p->GetNumerBiezacejPozycji() == 1 ? -5 : 3;
+    dodatek = p->GetNumerBiezacejPozycji() == 0 ? " uwaga {a}\r\nb " : "";
+    p->PrzejdzDoPozycji(3);
+  };
+  Edi->UstawDokument(D.get());
+  Otworz();
+  Edi->ZapiszPlikEksportu(nullptr);
+  const std::string T = Zamknij();
+  EXPECT_EQ(T.substr(0, T.find("NazwaWystawcy:")),
+            "TypDok:FW_WE\r\nNrDok:FV/1/{x}Y\r\nData:05.03.2004\r\nMagazyn:Główny\r\nSposobPlatn:INNA\r\nTerminPlatn:14\r\n"
+            "IndeksCentralny:NIE\r\n");
+  EXPECT_NE(T.find("\r\nWalutaKod:\r\nWalutaKurs:\r\nWalutaDataKursu:\r\nWalutaNrTabeli:\r\nIloscLinii:4\r\n"),
+            std::string::npos);
+  EXPECT_NE(T.find("\r\nLinia:Nazwa{Woda}Kod{W1}Vat{8}Jm{szt}Asortyment{}Sww{}PKWiU{}Ilosc{4}Cena{n2.50}"
+                   "Wartosc{n10.00}IleWOpak{6}CenaSp{n0.00}NrWyd{3}Dodatek{uwaga ab}TowId{701}\r\n"),
+            std::string::npos)
+      << T;
+  EXPECT_NE(T.find("Linia:Nazwa{Usluga}Vat{zw}Jm{szt}Asortyment{}Sww{}PKWiU{}Ilosc{1}Cena{n10.00}Wartosc{n10.00}"
+                   "IleWOpak{1}CenaSp{n0.00}TowId{702}\r\n"),
+            std::string::npos);
+  // Rates from the highest down, exempt last; then the total (an
+  // intra-community supply carries no VAT).
+  EXPECT_NE(T.find("\r\nStawka:Vat{8}SumaNet{11.00}SumaVat{0.00}\r\nStawka:Vat{5}SumaNet{6.00}SumaVat{0.00}\r\n"
+                   "Stawka:Vat{zw}SumaNet{10.00}SumaVat{0.00}\r\nDoZaplaty:27.00\r\n"),
+            std::string::npos)
+      << T;
+  EXPECT_EQ(T.find("Partia:"), std::string::npos);
+
+  // An import from outside the EU without cost rates: PLN costs, spread on the line nets.
+  auto Pz = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  Pz->SetTypDok(2);
+  Pz->SetOpcja1(5);
+  Pz->SetKwota1(10);
+  Pz->SetKwota2(5);
+  for (const L& X : {L{701, 3, 1, 800}, L{703, 1, 1, 500}}) {
+    Pz->GetPozycje()->DodajPozycje(X.TowId);
+    Pz->GetPozycje()->SetStawka(X.Stawka);
+    Pz->GetPozycje()->UstawPozycjeCena(X.Cena, X.Ilosc, 0);
+  }
+  Edi->OnDaneDodatkoweLinii = nullptr;
+  Edi->UstawDokument(Pz.get());
+  Otworz();
+  Edi->ZapiszPlikEksportu(nullptr);
+  const std::string T2 = Zamknij();
+  EXPECT_NE(T2.find("\r\nKosztyZagr:10.00\r\nKosztyZagrKod:PLN\r\nKosztyKraj:5.00\r\nKosztyKrajKod:PLN\r\nIloscLinii:2\r\n"),
+            std::string::npos)
+      << T2;
+  EXPECT_NE(T2.find("CenaSp{b0.00}KosztyZagr{7.50}KosztyKraj{3.75}TowId{701}"), std::string::npos) << T2;
+  EXPECT_NE(T2.find("CenaSp{b0.00}KosztyZagr{2.50}KosztyKraj{1.25}TowId{703}"), std::string::npos) << T2;
+  EXPECT_EQ(T2.find("Waluta"), std::string::npos);
+  EXPECT_NE(T2.find("\r\nStawka:Vat{8}SumaNet{3.00}SumaVat{0.24}\r\nStawka:Vat{5}SumaNet{1.00}SumaVat{0.05}\r\n"
+                    "DoZaplaty:4.29\r\n"),
+            std::string::npos);
+}
+
+TEST_F(EDINaBazie, ALotShareLineCarriesTheLotsDataAndItsDeliveryDetails) {
+  THLVPrtMag Prt(M.get(), 1, -77);
+  Prt.CenaZak = 1.234567L;
+  Prt.NrPartii = " L{1} ";
+  Prt.DataWazn = EncodeDate(2024, 12, 31);
+  Prt.Data = EncodeDate(2024, 1, 2);
+  Prt.NrDostawy = " D 7 ";
+  Prt.NrPozycji = 0;
+  Prt.Dostarczono = 0;
+  Prt.Wczytana = true;  // a lot as read, its details not yet
+  Prt.UstawSzczegol(101, " opis {jeden} ");
+  Edi->PlikExp->SetPath(Dir.Path() + "/partie.exp");
+  Edi->PlikExp->Open();
+  Edi->ZapiszPartie(2, 0, -1.5L, &Prt);
+  Edi->ZapiszPartie(2, 1, 3, nullptr);
+  Prt.UstawSzczegol(1101, "20240315101500000");
+  Prt.UstawSzczegol(1103, " 9 ");
+  Edi->ZapiszPartie(3, 0, 1, &Prt);
+  Prt.UstawSzczegol(1101, "zla data");
+  Edi->ZapiszPartie(4, 0, 1, &Prt);
+  Edi->PlikExp->Close();
+  EXPECT_EQ(Czytaj(Dir.Path() + "/partie.exp"),
+            "Partia:IdxLinii{2}IdxPartii{0}Ilosc{-1.5}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
+            "Opis1{opis jeden}Data{02.01.2024}NrDostawy{D 7}NrPozycji{0}\r\n"
+            "Partia:IdxLinii{2}IdxPartii{1}Ilosc{3}\r\n"
+            "Partia:IdxLinii{3}IdxPartii{0}Ilosc{1}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
+            "Opis1{opis jeden}Data{15.03.2024}NrPozycji{9}\r\n"
+            "Partia:IdxLinii{4}IdxPartii{0}Ilosc{1}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
+            "Opis1{opis jeden}Data{02.01.2024}NrDostawy{D 7}NrPozycji{0}\r\n");
 }
 
 }  // namespace
