@@ -477,6 +477,10 @@ void TDmHLVEDI::SprawdzSterowniki(bool pokazacListe) {
   if (!pokazacListe && IndeksWybranegoSterownika() < 0) throw EHLVWDError(2855);
 }
 
+bool TDmHLVEDI::CzyPrzerywalny(int krok) const {
+  return FBiezacy && (FBiezacy->Biblioteka->Rekord().EdiPrzerywalne & krok) != 0;
+}
+
 void TDmHLVEDI::UstawBiezacySterownik() {
   const int I = IndeksWybranegoSterownika();
   if (I < 0) throw EHLVWDError(2855);
@@ -516,10 +520,9 @@ void TDmHLVEDI::EksportujWpisHZC(TDmHLVHarmWpis* wpisZak, TDmHLVHarmWpis* wpisSp
     }
   } Zapomnij{this};
 
-  const auto& R = FBiezacy->Biblioteka;
-  const bool PrzerwijAnalize = WlasciwoscBibliotekiLiczba(R, 1) != 0;
-  (void)PrzerwijAnalize;
-  if (!WykonajZPostepem(Wykazy, true, nullptr, [this](TFmHLVProgress* O) { AnalizaPrzedEksportem(O); })) Abort();
+  if (!WykonajZPostepem(Wykazy, CzyPrzerywalny(HLV_EDI_PRZERYWALNA_ANALIZA), nullptr,
+                        [this](TFmHLVProgress* O) { AnalizaPrzedEksportem(O); }))
+    Abort();
   if (!Kontynuowac) Abort();
   if (PytacOPlik && !SaveDlg->Execute()) Abort();
   {
@@ -533,7 +536,9 @@ void TDmHLVEDI::EksportujWpisHZC(TDmHLVHarmWpis* wpisZak, TDmHLVHarmWpis* wpisSp
     if (!WykonajZPostepem(Wykazy, true, nullptr, [this](TFmHLVProgress* O) { ZapiszPlikEksportu(O); })) Abort();
   }
   FWpisZak = FWpisSp = nullptr;
-  if (!WykonajZPostepem(Wykazy, false, nullptr, [this](TFmHLVProgress* O) { KonwersjaEksportu(O); })) Abort();
+  if (!WykonajZPostepem(Wykazy, CzyPrzerywalny(HLV_EDI_PRZERYWALNA_KONWERSJA), nullptr,
+                        [this](TFmHLVProgress* O) { KonwersjaEksportu(O); }))
+    Abort();
   // A driver that fails quietly would leave the user believing the partner
   // file exists.
   if (!Kontynuowac) throw EHLVWDError(2306, "Sterownik nie wykonał konwersji pliku " + PlikExp->GetPath());

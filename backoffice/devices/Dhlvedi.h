@@ -101,6 +101,9 @@ class TDmHLVEDI : public TDmHLVWDBase {
   // Makes the driver Konwerter names the one the next steps call.
   void UstawBiezacySterownik();
   THLVSterownikEDI* BiezacySterownik() const { return FBiezacy; }
+  // Whether the current driver lets the user interrupt a step
+  // (HLV_EDI_PRZERYWALNA_*).
+  bool CzyPrzerywalny(int krok) const;
 
   // ---- codecs
   std::string DataNaTekst(TDateTime data);
