@@ -876,4 +876,44 @@ TEST_F(EDINaBazie, ALotShareLineCarriesTheLotsDataAndItsDeliveryDetails) {
             "Opis1{opis jeden}Data{02.01.2024}NrDostawy{D 7}NrPozycji{0}\r\n");
 }
 
+TEST_F(EDINaBazie, CurrencyCodesComeFromTheCurrencyElement) {
+  W.Sql->Exec("insert into Waluta (WalId, Kod, Nazwa) overriding system value values (41, ' EUR ', 'euro')");
+  EXPECT_EQ(Edi->KodWaluty(41), "EUR");
+  try {
+    Edi->KodWaluty(42);
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_NE(std::string(E.what()).find("2001"), std::string::npos) << E.what();
+  }
+}
+
+TEST_F(EDINaBazie, KindsOfDocumentsAndScheduleEntries) {
+  struct K {
+    int16_t TypDok;
+    int Opcja1;
+    int Edi;
+  };
+  const K Tabela[] = {{3, 0, 1},   {4, 0, 2},   {5, 0, 9},   {6, 1, 11},  {6, 0, 12},  {63, 1, 11}, {63, 2, 12},
+                      {7, 0, 15},  {8, 0, 10},  {9, 0, 28},  {10, 0, 29}, {11, 0, 25}, {16, 0, 26}, {17, 0, 26},
+                      {18, 0, 27}, {20, 0, 31}, {21, 0, 24}, {23, 0, 30}, {26, 0, 3},  {27, 0, 4},  {33, 2, 34},
+                      {33, 3, 34}, {33, 0, 19}, {33, 4, 19}, {34, 2, 20}, {36, 0, 21}, {40, 0, 22}, {43, 0, 23},
+                      {49, 0, 18}, {50, 0, 8},  {61, 0, 8},  {80, 1, 16}, {80, 0, 17}, {81, 0, 5},  {82, 0, 6},
+                      {85, 0, 36}, {86, 0, 35}, {87, 0, 7},  {998, 1, 13}, {998, 0, 14}, {2, 0, 0},  {31, 0, 0},
+                      {99, 0, 0}};
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  for (const K& X : Tabela) {
+    D->SetTypDok(X.TypDok);
+    D->SetOpcja1(X.Opcja1);
+    EXPECT_EQ(TypDokEDIDokumentu(D.get()), X.Edi) << X.TypDok << "/" << X.Opcja1;
+  }
+  auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  for (auto [Typ, Edi] : {std::pair{0, 32}, {1, 33}, {2, 32}, {3, 33}}) {
+    H->SetHarmTyp(Typ);
+    EXPECT_EQ(TypDokEDIWpisuHarmonogramu(H.get()), Edi) << Typ;
+  }
+  // A stored kind outside 0..3 reads as a promotion.
+  H->Query->FieldByName("HarmTyp")->SetAsInteger(7);
+  EXPECT_EQ(TypDokEDIWpisuHarmonogramu(H.get()), 33);
+}
+
 }  // namespace
