@@ -545,6 +545,7 @@ void TDmHLVEDI::EksportujWpisHZC(TDmHLVHarmWpis* wpisZak, TDmHLVHarmWpis* wpisSp
 }
 
 void TDmHLVEDI::AnalizaPrzedEksportem(TFmHLVProgress* okno) {
+  TKrok Krok(this, okno);
   UstawProgressTekst1(okno, "Analiza sytuacji przed eksportem EDI");
   std::string Plik, Filtr, Dodatek;
   bool Pytac = false, Ok = false;
@@ -557,6 +558,7 @@ void TDmHLVEDI::AnalizaPrzedEksportem(TFmHLVProgress* okno) {
 }
 
 void TDmHLVEDI::KonwersjaEksportu(TFmHLVProgress* okno) {
+  TKrok Krok(this, okno);
   UstawProgressTekst1(okno, "Konwersja dokumentu do docelowego formatu EDI");
   bool Ok = false;
   EdiEksportujDokument(FBiezacy->Biblioteka, this, PlikExp->GetPath(), SaveDlg->FileName, Ok);
@@ -570,6 +572,7 @@ void TDmHLVEDI::UstawDokument(TDmHLVDokument* dokument) {
 }
 
 void TDmHLVEDI::ZapiszPlikEksportu(TFmHLVProgress* okno) {
+  TKrok Krok(this, okno);
   TDmHLVHarmWpis* Wpis = FWpisZak ? FWpisZak : FWpisSp;
   if (!Wpis) {
     if (!FDokument) throw EHLVWDError(2029, "TDmHLVEDI::ZapiszPlikEksportu");
@@ -952,6 +955,7 @@ void TDmHLVEDI::ZapiszStawke(TDmHLVRozbicieDok* rozbicie, int wiersz) {
 // ================================================================ reading
 
 void TDmHLVEDI::UtworzListePlikow(TFmHLVProgress* okno) {
+  TKrok Krok(this, okno);
   if (okno) UstawProgressTekst1(okno, "Tworzenie listy wyboru plików EDI do importu");
   EdiUtworzListeWyboruImportu(FBiezacy->Biblioteka, this, PlikListy->GetPath());
 }
@@ -1159,6 +1163,7 @@ void TDmHLVEDI::DekodujLinie(TDmHLVListaKodowWazonych* kody) {
 }
 
 void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
+  TKrok Krok(this, okno);
   UstawProgressTekst1(okno, "Import dokumentu EDI");
   UstawProgressTekst2(okno, "Konwersja do wewnętrznego formatu");
   UstawProgressTekst3(okno, "");
@@ -1233,6 +1238,7 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
 // ================================================================ matching
 
 void TDmHLVEDI::WyszukajTowaryDlaLinii(TFmHLVProgress* okno) {
+  TKrok Krok(this, okno);
   UstawProgressTekst1(okno, "Wyszukiwanie towarów dla linii importu");
   UstawProgressTekst2(okno, "Odczyt zmian towarów do bufora");
   UstawProgressTekst3(okno, "");

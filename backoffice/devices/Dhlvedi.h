@@ -187,12 +187,22 @@ class TDmHLVEDI : public TDmHLVWDBase {
   void DSLinieFieldsCenaDodGetText(TMField* Sender, std::string& Text, bool DisplayText);
   void DSLinieFieldsCenaNocGetText(TMField* Sender, std::string& Text, bool DisplayText);
 
+  // The progress window of the step that runs, null between steps.
+  TFmHLVProgress* OknoPostepu() const { return FOkno; }
+
   // The EDI folder under the programs folder, without a trailing delimiter.
   static std::string KatalogEDI();
 
  private:
   std::vector<std::unique_ptr<THLVSterownikEDI>> FSterowniki;
   THLVSterownikEDI* FBiezacy = nullptr;
+  TFmHLVProgress* FOkno = nullptr;
+  // Keeps the step's window in the module while the step runs.
+  struct TKrok {
+    TDmHLVEDI* M;
+    TKrok(TDmHLVEDI* m, TFmHLVProgress* okno) : M(m) { M->FOkno = okno; }
+    ~TKrok() { M->FOkno = nullptr; }
+  };
   TDmHLVDokument* FDokument = nullptr;
   TDmHLVHarmWpis* FWpisZak = nullptr;
   TDmHLVHarmWpis* FWpisSp = nullptr;

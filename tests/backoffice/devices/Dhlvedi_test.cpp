@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -914,6 +915,48 @@ TEST_F(EDINaBazie, KindsOfDocumentsAndScheduleEntries) {
   // A stored kind outside 0..3 reads as a promotion.
   H->Query->FieldByName("HarmTyp")->SetAsInteger(7);
   EXPECT_EQ(TypDokEDIWpisuHarmonogramu(H.get()), 33);
+}
+
+TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndConvertsNothing) {
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka) overriding system value "
+      "select 1000 + g, 'P' || g, 'P', 'K' || g, 0, 2300 from generate_series(0, 249) g");
+  W.Sql->Exec("insert into KodDod (TowId, Kolejnosc, Kod) values (1199, 1, 'DOD')");
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(0);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 5));
+  TQelListOfIntegers Towary(100);
+  for (int I = 0; I < 250; ++I) {
+    Sp->DodajTowar(1000 + I, -1);
+    Towary.Add(1000 + I);
+  }
+  // While the 200th product is read, the user presses the button; the
+  // writing goes on to the next check.
+  std::atomic<bool> Sygnal{false};
+  auto Poprzedni = B->Baza->OnQuery;
+  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+                                    const Exception* E) {
+    Poprzedni(S, T, Par, K, E);
+    if (K != mqcBeforeOpen || T.find("Rezerwa1 from Towar where TowId = 1199") == std::string::npos) return;
+    Sygnal = true;
+    for (int I = 0; I < 2000 && !hlvtest::CzyPrzerwanoKrok(Edi.get()); ++I) Sleep(5);
+  };
+  hlvtest::PrzerwijPostepNaSygnal(&Sygnal);
+  E.Eksportowany = "nic";
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Towary), EAbort);
+  B->Baza->OnQuery = Poprzedni;
+  hlvtest::PrzywrocZegar();
+  const std::string T = Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+  size_t Linie = 0;
+  for (size_t P = T.find("Linia:"); P != std::string::npos; P = T.find("Linia:", P + 1)) ++Linie;
+  EXPECT_EQ(Linie, 200u);
+  EXPECT_NE(T.find("IloscLinii:250\r\n"), std::string::npos);
+  EXPECT_NE(T.find("Kod{K199}Vat{23}"), std::string::npos);
+  EXPECT_EQ(T.substr(T.size() - 2), "\r\n");
+  EXPECT_EQ(E.Eksportowany, "nic");  // no conversion ran
 }
 
 }  // namespace

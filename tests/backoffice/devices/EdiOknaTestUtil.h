@@ -15,3 +15,19 @@ std::string KatalogOtwarcia(TDmHLVEDI* edi);
 void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy);
 
 }  // namespace hlvtest
+
+#include <atomic>
+
+class TFmHLVProgress;
+
+namespace hlvtest {
+
+// The next progress window: brought out at once (the clock moves past its
+// delay) and interrupted with its button as soon as sygnal is set.
+void PrzerwijPostepNaSygnal(std::atomic<bool>* sygnal);
+// Whether the user asked the module's running step to stop.
+bool CzyPrzerwanoKrok(TDmHLVEDI* edi);
+// Lets the clock run again on its own.
+void PrzywrocZegar();
+
+}  // namespace hlvtest
