@@ -754,8 +754,8 @@ TEST_F(EDINaBazie, DocumentModeWritesHeaderLinesRatesAndTheVatBreakdown) {
   W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (71, 'szt')");
   W.Sql->Exec(
       "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, JMId, IleWZgrzewce, CenaDet) overriding "
-      "system value values (701, 'Woda', 'W', 'W1', 0, 800, 71, 6, 1), (702, 'Usluga', 'U', '', 0, -1, 71, 0, 1), "
-      "(703, 'Chleb', 'C', 'C1', 0, 500, 71, 0, 1)");
+      "system value values (701, 'Woda', 'W', '4001', 0, 800, 71, 6, 1), (702, 'Usluga', 'U', '', 0, -1, 71, 0, 1), "
+      "(703, 'Chleb', 'C', '4003', 0, 500, 71, 0, 1)");
   W.Sql->Exec("delete from Magazyn where MagId = 1");
   W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, ' Główny ')");
   HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
@@ -804,7 +804,7 @@ TEST_F(EDINaBazie, DocumentModeWritesHeaderLinesRatesAndTheVatBreakdown) {
             "IndeksCentralny:NIE\r\n");
   EXPECT_NE(T.find("\r\nWalutaKod:\r\nWalutaKurs:\r\nWalutaDataKursu:\r\nWalutaNrTabeli:\r\nIloscLinii:4\r\n"),
             std::string::npos);
-  EXPECT_NE(T.find("\r\nLinia:Nazwa{Woda}Kod{W1}Vat{8}Jm{szt}Asortyment{}Sww{}PKWiU{}Ilosc{4}Cena{n2.50}"
+  EXPECT_NE(T.find("\r\nLinia:Nazwa{Woda}Kod{4001}Vat{8}Jm{szt}Asortyment{}Sww{}PKWiU{}Ilosc{4}Cena{n2.50}"
                    "Wartosc{n10.00}IleWOpak{6}CenaSp{n0.00}NrWyd{3}Dodatek{uwaga ab}TowId{701}\r\n"),
             std::string::npos)
       << T;
@@ -818,6 +818,25 @@ TEST_F(EDINaBazie, DocumentModeWritesHeaderLinesRatesAndTheVatBreakdown) {
             std::string::npos)
       << T;
   EXPECT_EQ(T.find("Partia:"), std::string::npos);
+
+  // Read back through the driver, the file gives what was written.
+  Zapisz(Dir.Path() + "/zwrot.imp", T);
+  Wczytaj(Dir.Path() + "/zwrot.imp");
+  EXPECT_EQ(Edi->TypDok, "FW_WE");
+  EXPECT_EQ(Edi->NrDok, "FV/1/{x}Y");
+  EXPECT_EQ(Edi->Magazyn, "Główny");
+  EXPECT_EQ(Edi->CfgParametry->ParamByName("DoZaplaty")->Value(), "27.00");
+  EXPECT_EQ(Edi->CfgParametry->ParamByName("Stawka")->Value(), "Vat{8}SumaNet{11.00}SumaVat{0.00}");
+  ASSERT_EQ(Edi->DSLinie->GetCount(), 4);
+  EXPECT_EQ(Pole(Edi->DSLinie, 0, "Nazwa") + "|" + Pole(Edi->DSLinie, 0, "Kody") + "|" +
+                Pole(Edi->DSLinie, 0, "Stawka") + "|" + Pole(Edi->DSLinie, 0, "NrWyd") + "|" +
+                Pole(Edi->DSLinie, 0, "Dodatek") + "|" + Pole(Edi->DSLinie, 0, "IleWZgrzewce"),
+            "Woda|4001|800|3|uwaga ab|6");
+  EXPECT_EQ(KwotaZPola(Edi->DSLinie->FieldByName("Cena"), 2), 2.5L);
+  EXPECT_EQ(KwotaZPola(Edi->DSLinie->FieldByName("Wartosc"), 2), 10);
+  EXPECT_EQ(IloscZPola(Edi->DSLinie->FieldByName("Ilosc"), true), 4);
+  EXPECT_EQ(Pole(Edi->DSLinie, 1, "Stawka") + "|" + Pole(Edi->DSLinie, 1, "Kody"), "-1|<null>");
+  EXPECT_FALSE(Edi->CenyZakBrutto);
 
   // An import from outside the EU without cost rates: PLN costs, spread on the line nets.
   auto Pz = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
@@ -875,6 +894,26 @@ TEST_F(EDINaBazie, ALotShareLineCarriesTheLotsDataAndItsDeliveryDetails) {
             "Opis1{opis jeden}Data{15.03.2024}NrPozycji{9}\r\n"
             "Partia:IdxLinii{4}IdxPartii{0}Ilosc{1}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
             "Opis1{opis jeden}Data{02.01.2024}NrDostawy{D 7}NrPozycji{0}\r\n");
+
+  // Read back, in the order of line and share.
+  Edi->DSPartie->Close();
+  Edi->DSPartie->Open();
+  std::string Linia;
+  std::istringstream Wejscie(Czytaj(Dir.Path() + "/partie.exp"));
+  std::vector<std::string> Linie;
+  while (std::getline(Wejscie, Linia)) Linie.push_back(Linia.substr(7, Linia.size() - 8));
+  for (int I : {3, 1, 0, 2}) EXPECT_TRUE(Edi->WczytajPartie(Linie[static_cast<size_t>(I)]));
+  Edi->DSPartie->QuickSort();
+  TMDataSet* Pt = Edi->DSPartie;
+  EXPECT_EQ(Pole(Pt, 0, "IdxPoz") + Pole(Pt, 0, "IdxPrt") + "|" + Pole(Pt, 0, "NrPartii") + "|" + Pole(Pt, 0, "Opis1") +
+                "|" + Pole(Pt, 0, "NrDostawy") + "|" + Pole(Pt, 0, "NrPozycji"),
+            "20|L1|opis jeden|D 7|<null>");
+  EXPECT_EQ(IloscZPola(Pt->FieldByName("Ilosc"), true), -1.5L);
+  EXPECT_EQ(Pt->FieldByName("DataWazn")->GetAsDateTime(), EncodeDate(2024, 12, 31));
+  EXPECT_EQ(KwotaZPola(Pt->FieldByName("CenaZak"), 5), 1.2346L);  // fields keep 4 places
+  EXPECT_EQ(Pole(Pt, 1, "IdxPoz") + Pole(Pt, 1, "IdxPrt") + "|" + Pole(Pt, 1, "CenaZak"), "21|<null>");
+  EXPECT_EQ(Pole(Pt, 2, "IdxPoz") + "|" + Pole(Pt, 2, "NrPozycji"), "3|9");
+  EXPECT_EQ(Pole(Pt, 3, "IdxPoz"), "4");
 }
 
 TEST_F(EDINaBazie, CurrencyCodesComeFromTheCurrencyElement) {
