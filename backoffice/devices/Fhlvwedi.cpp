@@ -22,18 +22,18 @@ TFmHLVWyborEDI::TFmHLVWyborEDI(TComponent* AOwner) : TFmHLVWDDlgBase(AOwner) {
   LblTyp->SetParent(this);
   LblTyp->SetName("LblTyp");
   LblTyp->SetCaption("Sterownik:");
-  LblTyp->SetBounds(12, 20, 60, 13);
+  LblTyp->SetBounds(12, 14, 60, 13);
   CbTyp = new TComboBox(this);
   CbTyp->SetParent(this);
   CbTyp->SetName("CbTyp");
   CbTyp->SetStyle(csDropDownList);
-  CbTyp->SetBounds(80, 16, 259, 21);
+  CbTyp->SetBounds(80, 10, 259, 21);
   CbTyp->SetTabStop(true);
   TMStatusButton* Ok = DodajPrzycisk(StatBar, "OK", "Dalej", ShortCut(VK_F2, TShiftState()));
   Ok->SetShortCutText("F2, Enter");
   DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
   SetClientWidth(351);
-  SetClientHeight(60 + StatBar->Height());
+  SetClientHeight(60);
 }
 
 TFmHLVWyborEDI::~TFmHLVWyborEDI() = default;

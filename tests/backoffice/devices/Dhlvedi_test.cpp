@@ -434,7 +434,7 @@ TEST_F(EDINaBazie, DriverChoiceDialogSetsTheConverterForThisModuleOnly) {
   EXPECT_EQ(Ile, 2);
   EXPECT_EQ(Poczatkowy, -1);
   EXPECT_EQ(Edi->Konwerter, "KONW_A");
-  hlvtest::OdpowiedzWyborEDI(1, &Ile, &Poczatkowy);
+  hlvtest::OdpowiedzWyborEDI(1, &Ile, &Poczatkowy, "wybor_edi.png");
   WybierzSterownikEDI(Edi.get());
   EXPECT_EQ(Poczatkowy, 0);
   EXPECT_EQ(Edi->Konwerter, "KONW_B");

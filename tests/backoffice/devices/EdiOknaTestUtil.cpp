@@ -11,6 +11,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
 
 namespace hlvtest {
 
@@ -18,10 +19,11 @@ std::string& PlikOtwarcia(TDmHLVEDI* edi) { return edi->OpenDlg->FileName; }
 std::string FiltrOtwarcia(TDmHLVEDI* edi) { return edi->OpenDlg->Filter; }
 std::string KatalogOtwarcia(TDmHLVEDI* edi) { return edi->OpenDlg->InitialDir; }
 
-void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy) {
+void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy, const std::string& png) {
   Application->ModalAnswers.push_back([=](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVWyborEDI*>(F);
     if (!Okno) return static_cast<int>(mrCancel);
+    if (!png.empty()) GrabToPng(Okno, png);
     *ileElementow = Okno->CbTyp->Items()->Count();
     *poczatkowy = Okno->CbTyp->ItemIndex();
     if (wybor == -2) return static_cast<int>(mrCancel);

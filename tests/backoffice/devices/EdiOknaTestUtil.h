@@ -12,7 +12,8 @@ std::string FiltrOtwarcia(TDmHLVEDI* edi);
 std::string KatalogOtwarcia(TDmHLVEDI* edi);
 // The next driver choice: the dialog's items and starting index are given
 // back; wybor >= 0 picks that item, -1 keeps the dialog's, -2 cancels.
-void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy);
+// With png the dialog is also written to that file as it shows.
+void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy, const std::string& png = "");
 
 }  // namespace hlvtest
 
