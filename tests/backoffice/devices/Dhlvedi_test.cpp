@@ -317,6 +317,16 @@ TEST_F(EDINaBazie, ReadingStopsOnlyOnABadHeaderKeyAndAnEmptyFileSetsTheDefaultBa
   } catch (const std::exception&) {
   }
   EXPECT_EQ(Edi->DSLinie->GetCount(), 1);
+  // A quantity beyond the fields' limit stops it too, one just below does not.
+  Zapisz(Dir.Path() + "/duzo.imp", "Linia:Nazwa{A}Ilosc{99999999999.999}\r\nLinia:Nazwa{B}Ilosc{100000000000}\r\n");
+  try {
+    Wczytaj(Dir.Path() + "/duzo.imp");
+    FAIL() << "a quantity of 1e11 was read";
+  } catch (const EHLVWDError& Blad) {
+    EXPECT_NE(std::string(Blad.what()).find("2006"), std::string::npos) << Blad.what();
+  }
+  Edi->DSLinie->SetPosition(0);
+  EXPECT_EQ(IloscZPola(Edi->DSLinie->FieldByName("Ilosc"), true), 99999999999.999L);
   Edi->CenySpBrutto = false;
   Edi->CenyZakBrutto = true;
   Wczytaj(Fixture("Pusty.imp"));
