@@ -136,7 +136,15 @@ typedef struct HLVRekordSterownika {
 
   /* Customer display. */
   void (*HLVDLLWSKZamknijSesje)(intptr_t sesja);
+
+  /* EDI converter (kind 4): which steps the user may interrupt, a sum of
+   * HLV_EDI_PRZERYWALNA_*. */
+  int32_t EdiPrzerywalne;
 } HLVRekordSterownika;
+
+#define HLV_EDI_PRZERYWALNA_ANALIZA 1
+#define HLV_EDI_PRZERYWALNA_KONWERSJA 2
+#define HLV_EDI_PRZERYWALNA_LISTA 4
 
 typedef const HLVRekordSterownika* (*HLVDLLOtworzFunkcja)(int32_t wersja);
 

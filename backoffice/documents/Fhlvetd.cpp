@@ -16,6 +16,17 @@ constexpr std::array<const char*, 37> SymboleEDI = {
     "PW",         "RW",           "STRATA",      "IMP_Z_KAS", "HZC_ZMIANA", "HZC_PROMOCJA", "FW_WE",
     "CENTR_KONTRAKT_DOST", "CENNIK_DOST"};
 
+constexpr std::array<const char*, 37> OpisyEDI = {
+    "PZ", "MP", "zwrot do dostawcy", "rozbieżność z dostawy", "wymiana towaru", "dostawa prasy",
+    "rozliczenie dostaw prasy", "kontrakt z dostawcą", "zamówienie do dostawcy", "WZ", "zwrot do paragonu",
+    "MW w cenach zakupu", "MW w cenach sprzedaży", "Wzorzec dok. w cenach zakupu",
+    "Wzorzec dok. w cenach sprzedaży", "zwrot od odbiorcy", "rozbieżność z wydania w c. zakupu",
+    "rozbieżność z wydania w c. sprzedaży", "zamówienie od odbiorcy", "faktura własna",
+    "faktura korygująca dla odbiorcy", "faktura do paragonu", "faktura pro-forma", "nota księgowa",
+    "paragon druk-fisk", "MM", "remanent", "przecena", "PW", "RW", "dokument straty", "import sprzedaży z kasy",
+    "wpis HZC: jednorazowa zmiana cen", "wpis HZC: tymczasowa zmiana cen (promocja)", "faktura własna",
+    "centralny kontrakt dostawcy", "cennik dostawcy"};
+
 constexpr uint8_t EdiFW = 19, EdiFWKor = 20, EdiHzcZmiana = 32, EdiHzcPromocja = 33;
 
 const char* const GrupaTypowDokEDI = "TypyDokEDI";
@@ -24,18 +35,38 @@ const char* const KoncowkaImportJako = "_ImportEDIJako";
 
 }  // namespace
 
-std::string TekstTypuDokEDI(int kind) {
-  return kind >= 0 && kind < static_cast<int>(SymboleEDI.size()) ? SymboleEDI[static_cast<size_t>(kind)] : "";
+std::string TekstTypuDokEDI(int kind, bool opis) {
+  if (kind < 0 || kind >= static_cast<int>(SymboleEDI.size())) return "";
+  return (opis ? OpisyEDI : SymboleEDI)[static_cast<size_t>(kind)];
 }
 
-uint8_t TypDokEDIZSymbolu(const std::string& symbol) {
-  const std::string S = Trim(symbol);
+uint8_t TypDokEDIZSymbolu(const std::string& symbol, bool* znany) {
+  const std::string S = AnsiUpperCase(Trim(symbol));
+  if (znany) *znany = true;
   for (size_t I = 0; I < SymboleEDI.size(); ++I)
     if (S == SymboleEDI[I]) return static_cast<uint8_t>(I);
+  if (S == "MW") return 12;
+  if (S == "KOR_WZ") return 17;
+  if (znany) *znany = false;
   return EdiFW;
 }
 
-uint8_t PoprawTypImportuEDI(uint8_t kind) { return kind == EdiFWKor ? EdiFW : kind; }
+bool CzyTypDokEDIOdDostawcy(int kind) { return (kind >= 0 && kind <= 8) || kind == 35 || kind == 36; }
+bool CzyTypDokEDIWpisuHZC(int kind) { return kind == EdiHzcZmiana || kind == EdiHzcPromocja; }
+bool CzyTypDokEDIZIlosciaUjemna(int kind) {
+  return kind == 3 || kind == 16 || kind == 17 || CzyTypDokEDIWpisuHZC(kind);
+}
+
+bool PoprawTypImportuEDI(uint8_t kind, uint8_t* wynik) {
+  if (wynik) *wynik = kind == EdiFWKor ? EdiFW : kind;
+  return kind != EdiFWKor;
+}
+
+uint8_t PoprawTypImportuEDI(uint8_t kind) {
+  uint8_t W = kind;
+  PoprawTypImportuEDI(kind, &W);
+  return W;
+}
 
 THLVUstawieniaTypowDokEDI::THLVUstawieniaTypowDokEDI() : Parametry(std::make_unique<TMConfig>(nullptr)) {
   TMCfgParams* Ps = Parametry->Params();

@@ -1,0 +1,1011 @@
+#include "backoffice/devices/Dhlvedi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/documents/Uhlvprmg.h"
+#include "backoffice/framework/Uhlvipcw.h"
+#include "library/core/Qellist.h"
+#include "backoffice/framework/Uhlvvat.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/data/Kmquery.h"
+#include "library/core/Ucstfile.h"
+#include "library/controls/Cfgparam.h"
+#include "library/data/Mdataset.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/devices/EdiOknaTestUtil.h"
+#include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
+#include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+
+namespace {
+
+using hlvtest::FalszywySterownik;
+
+// A folder of the test's own, removed with it.
+struct TKatalog {
+  std::string P;
+  TKatalog() {
+    char Wzor[] = "/tmp/hlv-edi-XXXXXX";
+    P = mkdtemp(Wzor);
+  }
+  ~TKatalog() { std::system(("rm -rf '" + P + "'").c_str()); }
+  const std::string& Path() const { return P; }
+};
+
+std::string Fixture(const std::string& n) { return std::string(HLV_FIXTURES_DIR) + "/backoffice/devices/edi/" + n; }
+
+std::string Czytaj(const std::string& plik) {
+  std::ifstream F(plik, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+void Zapisz(const std::string& plik, const std::string& tresc) { std::ofstream(plik, std::ios::binary) << tresc; }
+
+// The EDI side of the in-process driver: what each of the four calls does.
+struct EdiSterownika {
+  std::string Plik = "partner.txt", Filtr = "Pliki|*.txt";
+  int32_t Znacznik = 0, Analiza = 1, Konwersja = 1;
+  std::string ZrodloImportu;  // copied into Edi.imp
+  std::string Lista;          // written into EdiLista.imp
+  std::string Eksportowany, Cel, WybranyPlik;
+  std::string KomunikatAnalizy;  // left for the module by the analysis
+  static EdiSterownika* Biezacy;
+};
+EdiSterownika* EdiSterownika::Biezacy = nullptr;
+
+void Podlacz(FalszywySterownik& s, EdiSterownika& e) {
+  EdiSterownika::Biezacy = &e;
+  s.R.HLVDLLEdiPrzedEksportem = [](void* k, void* w, char* plik, char* filtr, char*, int32_t* z) -> int32_t {
+    auto* E = EdiSterownika::Biezacy;
+    if (!E->KomunikatAnalizy.empty()) static_cast<FalszywySterownik*>(k)->Komunikaty[w].push_back(E->KomunikatAnalizy);
+    std::strcpy(plik, E->Plik.c_str());
+    std::strcpy(filtr, E->Filtr.c_str());
+    *z = E->Znacznik;
+    return E->Analiza;
+  };
+  s.R.HLVDLLEdiEksportujDokument = [](void*, void*, const char* zrodlo, const char* cel) -> int32_t {
+    auto* E = EdiSterownika::Biezacy;
+    E->Eksportowany = Czytaj(zrodlo);
+    E->Cel = cel;
+    return E->Konwersja;
+  };
+  s.R.HLVDLLEdiUtworzListeWyboruImportu = [](void*, void*, const char* plik) -> int32_t {
+    Zapisz(plik, EdiSterownika::Biezacy->Lista);
+    return 1;
+  };
+  s.R.HLVDLLEdiImportujDokument = [](void*, void*, const char* cel, const char* zrodlo) -> int32_t {
+    auto* E = EdiSterownika::Biezacy;
+    E->WybranyPlik = zrodlo;
+    if (E->ZrodloImportu.empty()) return 0;
+    Zapisz(cel, Czytaj(E->ZrodloImportu));
+    return 1;
+  };
+}
+
+// ================================================================ codecs
+
+TEST(KodekiEDI, WritersAndReadersOfTheLineFormat) {
+  auto M = TDmHLVWDBase::Utworz<TDmHLVEDI>(nullptr);
+  EXPECT_EQ(M->DataNaTekst(EncodeDate(2004, 3, 5)), "05.03.2004");
+  struct K {
+    int Miejsc;
+    long double V;
+    const char* T;
+  };
+  for (const K& C : {K{2, 1234.565L, "1234.57"}, K{2, 1234.5649L, "1234.56"}, K{9, 1, "1.00"}, K{2, 12.5L, "12.50"},
+                     K{5, 3.14159L, "3.14159"}, K{0, -0.005L, "-0.01"}, K{3, 2.1L, "2.10"}, K{2, 1234567.891L, "1234567.89"}})
+    EXPECT_EQ(M->KwotaNaTekst(C.Miejsc, C.V), C.T) << C.T;
+  for (auto [S, T] : {std::pair<short, const char*>{-1, "zw"}, {2200, "22"}, {700, "7"}, {850, "8.5"}, {0, "0"}})
+    EXPECT_EQ(StawkaNaTekstEDI(S), T);
+  for (auto [V, T] : {std::pair<long double, const char*>{1, "1"}, {2.5L, "2.5"}, {0.125L, "0.125"}, {-3, "-3"}})
+    EXPECT_EQ(IloscNaTekstEDI(V), T);
+  EXPECT_EQ(M->KursNaTekstEDI(4.1L), "4.1000");
+  EXPECT_EQ(M->NazwaPoziomuCen(0), "Det");
+  EXPECT_EQ(M->NazwaPoziomuCen(1), "Det");
+  EXPECT_EQ(M->NazwaPoziomuCen(7), "Fifo");
+  EXPECT_EQ(M->NazwaPoziomuCen(8), "Det");
+  EXPECT_EQ(M->TekstFormyPlatnosci(-3), "GOT");
+  EXPECT_EQ(M->TekstFormyPlatnosci(3), "KARTA");
+  EXPECT_EQ(M->TekstFormyPlatnosci(4), "INNA");
+  EXPECT_EQ(CzystyTekstEDI(" {Mle}ko\r\n} "), "Mleko");
+
+  TDateTime D;
+  for (const char* T : {"05.03.2004", "5-3-2004", "05/03/2004 12:00", " 5 , 3 | 2004 "}) {
+    ASSERT_TRUE(M->DataZTekstu(D, T)) << T;
+    EXPECT_EQ(double(D), double(EncodeDate(2004, 3, 5))) << T;
+  }
+  for (const char* T : {"2004-03-05", "29.02.2005", "1.1.1899", "1.1.2101", "0.1.2000", "x.1.2000", "1.13.2000", "1.1"})
+    EXPECT_FALSE(M->DataZTekstu(D, T)) << T;
+
+  short S = 0;
+  for (auto [T, W] : {std::pair<const char*, short>{"22", 2200}, {"8.5", 850}, {"8,5", 850}, {" ZW ", -1}, {"100", 10000},
+                      {"0", 0}}) {
+    ASSERT_TRUE(M->StawkaZTekstu(S, T)) << T;
+    EXPECT_EQ(S, W) << T;
+  }
+  for (const char* T : {"22%", "-5", "101", "100.1", ""}) EXPECT_FALSE(M->StawkaZTekstu(S, T)) << T;
+
+  long double V = 0;
+  ASSERT_TRUE(M->IloscZTekstu(V, "2,5", false));
+  EXPECT_EQ(V, 2.5L);
+  ASSERT_TRUE(M->IloscZTekstu(V, "0.1236", false));
+  EXPECT_NEAR(double(V), 0.124, 1e-12);
+  EXPECT_FALSE(M->IloscZTekstu(V, "-1", false));
+  EXPECT_TRUE(M->IloscZTekstu(V, "-1", true));
+  EXPECT_FALSE(M->IloscZTekstu(V, "abc", true));
+
+  bool B = false;
+  ASSERT_TRUE(M->CenaZTekstu(V, B, "b12,50", 2));
+  EXPECT_TRUE(B);
+  EXPECT_EQ(V, 1250);  // the comma goes: 1250
+  ASSERT_TRUE(M->CenaZTekstu(V, B, " N-1.23456 ", 9));
+  EXPECT_FALSE(B);
+  EXPECT_NEAR(double(V), -1.23456, 1e-12);
+  ASSERT_TRUE(M->CenaZTekstu(V, B, "n1.005", 2));
+  EXPECT_NEAR(double(V), 1.01, 1e-12);
+  EXPECT_FALSE(M->CenaZTekstu(V, B, "12.50", 2));
+  EXPECT_FALSE(M->CenaZTekstu(V, B, "bx", 2));
+
+  int P = 0;
+  ASSERT_TRUE(M->PoziomCenZNazwy(P, " fifo "));
+  EXPECT_EQ(P, 7);
+  EXPECT_FALSE(M->PoziomCenZNazwy(P, "Detal"));
+}
+
+TEST(KodekiEDI, KindsSymbolsAndGroups) {
+  EXPECT_EQ(TekstTypuDokEDI(0, true), "PZ");
+  EXPECT_EQ(TekstTypuDokEDI(33), "HZC_PROMOCJA");
+  EXPECT_EQ(TekstTypuDokEDI(3, true), "rozbieżność z dostawy");
+  EXPECT_EQ(TekstTypuDokEDI(34, true), "faktura własna");
+  EXPECT_EQ(TekstTypuDokEDI(37), "");
+  EXPECT_EQ(TekstTypuDokEDI(-1, true), "");
+  bool Znany = false;
+  EXPECT_EQ(TypDokEDIZSymbolu(" hzc_promocja ", &Znany), 33);
+  EXPECT_TRUE(Znany);
+  EXPECT_EQ(TypDokEDIZSymbolu("MW", &Znany), 12);
+  EXPECT_EQ(TypDokEDIZSymbolu("kor_wz", &Znany), 17);
+  EXPECT_TRUE(Znany);
+  EXPECT_EQ(TypDokEDIZSymbolu("PARAGON", &Znany), 19);
+  EXPECT_FALSE(Znany);
+  for (int T = 0; T <= 36; ++T) EXPECT_EQ(TypDokEDIZSymbolu(TekstTypuDokEDI(T)), T);
+  EXPECT_TRUE(CzyTypDokEDIOdDostawcy(8));
+  EXPECT_TRUE(CzyTypDokEDIOdDostawcy(36));
+  EXPECT_FALSE(CzyTypDokEDIOdDostawcy(9));
+  EXPECT_TRUE(CzyTypDokEDIWpisuHZC(32));
+  EXPECT_FALSE(CzyTypDokEDIWpisuHZC(31));
+  for (int T : {3, 16, 17, 32, 33}) EXPECT_TRUE(CzyTypDokEDIZIlosciaUjemna(T));
+  EXPECT_FALSE(CzyTypDokEDIZIlosciaUjemna(0));
+  uint8_t W = 0;
+  EXPECT_FALSE(PoprawTypImportuEDI(20, &W));
+  EXPECT_EQ(W, 19);
+  EXPECT_TRUE(PoprawTypImportuEDI(21, &W));
+  EXPECT_EQ(W, 21);
+}
+
+// ================================================================ with a database
+
+struct EDINaBazie : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
+  TKatalog Dir;
+  FalszywySterownik S1{HLV_STEROWNIK_EDI, "KONW_A", "Konwerter A"};
+  EdiSterownika E;
+  std::unique_ptr<TDmHLVEDI> Edi;
+  std::string Katalog;
+  void SetUp() override {
+    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+    Katalog = Dir.Path() + "/prog/";
+    ForceDirectories(Katalog);
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\Instalacja", true);
+    R.WriteString("Binaria", Katalog);
+    Podlacz(S1, E);
+    Dodaj(S1);
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+  }
+  void TearDown() override {
+    Edi.reset();
+    unsetenv("HLV_REGISTRY_MACHINE");
+    unsetenv("HLV_REGISTRY_USER");
+  }
+  void UstawEDI(const std::string& nazwa, const std::string& tekst) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\EDI", true);
+    R.WriteString(nazwa, tekst);
+  }
+  void UstawEDI(const std::string& nazwa, int v) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\EDI", true);
+    R.WriteInteger(nazwa, v);
+  }
+  // Reads a file through the driver's import conversion.
+  void Wczytaj(const std::string& plik) {
+    Edi->Konwerter = "KONW_A";
+    Edi->WczytajUstawienia();
+    Edi->Konwerter = "KONW_A";
+    Edi->UstawBiezacySterownik();
+    E.ZrodloImportu = plik;
+    ForceDirectories(TDmHLVEDI::KatalogEDI());
+    Edi->PlikImp->SetPath(TDmHLVEDI::KatalogEDI() + "/Edi.imp");
+    hlvtest::PlikOtwarcia(Edi.get()) = "/partner/plik.xml";
+    Edi->WczytajPlikImportu(nullptr);
+  }
+  std::string Pole(TMDataSet* d, int wiersz, const char* pole) {
+    d->SetPosition(wiersz);
+    return d->FieldByName(pole)->GetIsNull() ? "<null>" : d->FieldByName(pole)->GetAsString();
+  }
+};
+
+TEST_F(EDINaBazie, ReadingADeliveredFileIsTolerantAndSortsTheLots) {
+  M->ParametrKonfiguracji(44, true)->SetAsInteger(1);
+  Wczytaj(Fixture("Dostawa.imp"));
+  EXPECT_EQ(E.WybranyPlik, "/partner/plik.xml");
+  // Header values: the last occurrence for the module, the first in the table.
+  EXPECT_EQ(Edi->NrDok, "drugi");
+  EXPECT_EQ(Edi->CfgParametry->ParamByName("NrDok")->Value(), "FV 12/2024");
+  EXPECT_EQ(Edi->Data, "05.03.2004");
+  EXPECT_EQ(Edi->NazwaWystawcy, "Hurtownia \"Żółw\"");
+  EXPECT_EQ(Edi->NrWystawcyWSieciSklepow, -1);
+  EXPECT_TRUE(Edi->IndeksCentralny);
+  EXPECT_NE(Edi->CfgParametry->FindParam("IloscLinii"), nullptr);
+  EXPECT_NE(Edi->CfgParametry->FindParam("Stawka"), nullptr);
+
+  TMDataSet* L = Edi->DSLinie;
+  ASSERT_EQ(L->GetCount(), 3);
+  EXPECT_EQ(Pole(L, 0, "LP"), "1");
+  EXPECT_EQ(Pole(L, 0, "Nazwa"), "Mleko łaciate");
+  EXPECT_EQ(Pole(L, 0, "Kody"), "1;2");
+  EXPECT_EQ(Pole(L, 0, "Stawka"), "500");
+  EXPECT_EQ(Pole(L, 0, "Indeks1"), "A-1");
+  EXPECT_EQ(Pole(L, 0, "IleWZgrzewce"), "<null>");
+  EXPECT_EQ(Pole(L, 0, "CenaBrutto"), "1");
+  EXPECT_EQ(Pole(L, 0, "TowId"), "<null>");
+  EXPECT_EQ(Pole(L, 1, "Stawka"), "-1");
+  EXPECT_EQ(IloscZPola(L->FieldByName("Ilosc"), true), -1.5L);
+  EXPECT_EQ(IloscZPola(L->FieldByName("IleWZgrzewce"), true), 6);
+  EXPECT_EQ(Pole(L, 1, "NrWyd"), "0");
+  EXPECT_EQ(Pole(L, 1, "Dodatek"), "pilne");
+  EXPECT_EQ(Pole(L, 1, "IdxLinii"), "1");
+  EXPECT_EQ(Pole(L, 1, "Indeks2"), "10.71");
+  EXPECT_EQ(Pole(L, 1, "Asortyment"), "Pieczywo");
+  EXPECT_EQ(Pole(L, 2, "Stawka"), "<null>");
+  EXPECT_EQ(Pole(L, 2, "Ilosc"), "<null>");
+  EXPECT_EQ(Pole(L, 2, "NrWyd"), "4");
+  EXPECT_EQ(Pole(L, 2, "IdxLinii"), "<null>");
+  EXPECT_EQ(Pole(L, 2, "Kody"), "<null>");  // its brace never closes
+  // The first non-zero price decides: line 1's gross zero does not.
+  EXPECT_FALSE(Edi->CenyZakBrutto);
+  EXPECT_FALSE(Edi->WartosciBrutto);
+  EXPECT_FALSE(Edi->CenySpBrutto);
+
+  TMDataSet* Pt = Edi->DSPartie;
+  ASSERT_EQ(Pt->GetCount(), 3);
+  EXPECT_EQ(Pole(Pt, 0, "IdxPoz") + Pole(Pt, 0, "IdxPrt"), "00");
+  EXPECT_EQ(Pole(Pt, 0, "NrPozycji"), "12");
+  EXPECT_EQ(Pole(Pt, 1, "IdxPoz") + Pole(Pt, 1, "IdxPrt"), "01");
+  EXPECT_EQ(Pole(Pt, 1, "NrPartii"), "P-9");
+  EXPECT_EQ(Pole(Pt, 1, "NrPozycji"), "-1");
+  // A price drops its comma: n1,23456 reads as 123456.
+  EXPECT_EQ(KwotaZPola(Pt->FieldByName("CenaZak"), 5), 123456);
+  EXPECT_EQ(Pt->FieldByName("Data")->GetAsDateTime(), EncodeDate(2024, 2, 1));
+  EXPECT_EQ(IloscZPola(Pt->FieldByName("Dostarczono"), true), -3);
+  EXPECT_EQ(Pole(Pt, 2, "IdxPoz"), "2");
+  EXPECT_EQ(Pole(Pt, 2, "NrPozycji"), "<null>");
+}
+
+TEST_F(EDINaBazie, ReadingStopsOnlyOnABadHeaderKeyAndAnEmptyFileSetsTheDefaultBases) {
+  try {
+    Wczytaj(Fixture("ZlyKlucz.imp"));
+    FAIL() << "a key with a blank was read";
+  } catch (const std::exception&) {
+  }
+  EXPECT_EQ(Edi->DSLinie->GetCount(), 1);
+  // A quantity beyond the fields' limit stops it too, one just below does not.
+  Zapisz(Dir.Path() + "/duzo.imp", "Linia:Nazwa{A}Ilosc{99999999999.999}\r\nLinia:Nazwa{B}Ilosc{100000000000}\r\n");
+  try {
+    Wczytaj(Dir.Path() + "/duzo.imp");
+    FAIL() << "a quantity of 1e11 was read";
+  } catch (const EHLVWDError& Blad) {
+    EXPECT_NE(std::string(Blad.what()).find("2006"), std::string::npos) << Blad.what();
+  }
+  Edi->DSLinie->SetPosition(0);
+  EXPECT_EQ(IloscZPola(Edi->DSLinie->FieldByName("Ilosc"), true), 99999999999.999L);
+  Edi->CenySpBrutto = false;
+  Edi->CenyZakBrutto = true;
+  Wczytaj(Fixture("Pusty.imp"));
+  EXPECT_EQ(Edi->DSLinie->GetCount(), 0);
+  EXPECT_EQ(Edi->CfgParametry->Params()->Count(), 0);
+  EXPECT_FALSE(Edi->CenyZakBrutto);
+  EXPECT_FALSE(Edi->WartosciBrutto);
+  EXPECT_TRUE(Edi->CenySpBrutto);
+  // A driver that refuses: silent abort.
+  E.ZrodloImportu.clear();
+  EXPECT_THROW(Edi->WczytajPlikImportu(nullptr), EAbort);
+}
+
+TEST_F(EDINaBazie, TheListOfDeliveredFilesKeepsOnlyNamedFilesSortedByName) {
+  Edi->WczytajUstawienia();
+  Edi->Konwerter = "konw_a";
+  Edi->UstawBiezacySterownik();
+  E.Lista = Czytaj(Fixture("Lista.imp"));
+  Edi->PlikListy->SetPath(Dir.Path() + "/EdiLista.imp");
+  Edi->UtworzListePlikow(nullptr);
+  Edi->PlikListy->Open();
+  Edi->WczytajListePlikow();
+  Edi->PlikListy->Close();
+  TMDataSet* D = Edi->DSLista;
+  ASSERT_EQ(D->GetCount(), 2);
+  EXPECT_EQ(Pole(D, 0, "NazwaZb"), "A.txt");
+  EXPECT_EQ(Pole(D, 0, "Data"), "<null>");
+  EXPECT_EQ(Pole(D, 1, "NazwaZb"), "b.txt");
+  EXPECT_EQ(Pole(D, 1, "NIPWystawcy"), "111");
+  EXPECT_EQ(Pole(D, 1, "NazwaWystawcy"), "Beta");
+  EXPECT_EQ(Pole(D, 1, "Magazyn"), "Główny");
+  EXPECT_EQ(D->FieldByName("Data")->GetAsDateTime(), EncodeDate(2004, 3, 7));
+  EXPECT_EQ(hlvtest::KatalogOtwarcia(Edi.get()), "/tmp/przychodzace");
+  EXPECT_FALSE(Edi->WskazPlik);
+
+  D->Close();
+  D->Open();
+  Edi->PlikListy->SetPath(Fixture("WskazPlik.imp"));
+  Edi->PlikListy->Open();
+  Edi->WczytajListePlikow();
+  Edi->PlikListy->Close();
+  EXPECT_EQ(D->GetCount(), 0);
+  EXPECT_TRUE(Edi->WskazPlik);
+  EXPECT_EQ(hlvtest::FiltrOtwarcia(Edi.get()), "Pliki EDI|*.edi|Wszystkie|*.*");
+}
+
+TEST_F(EDINaBazie, SettingsComeFromTheMachineKeyByType) {
+  FalszywySterownik S2{HLV_STEROWNIK_EDI, "  ", "Pusty"};
+  FalszywySterownik S3{HLV_STEROWNIK_EDI, "KONW_B", "konw_a"};
+  FalszywySterownik S4{HLV_STEROWNIK_KASY, "KASA", "Kasa"};
+  FalszywySterownik S5{HLV_STEROWNIK_EDI, "konw_b", "Drugi B"};
+  S3.Parametry[401] = {{"Katalog", "Katalog", "/d", "", "", 1, 0}, {"Tryb", "Tryb", "1", "", "", 1, 0}};
+  for (auto* S : {&S2, &S3, &S4, &S5}) Dodaj(*S);
+  UstawEDI("Konwerter", "  konw_a ");
+  UstawEDI("Usuwac", 7);
+  UstawEDI("PokazacListe", "1");
+  UstawEDI("KatalogImpFTP", "  \\ftp\\in\\  ");
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + "\\EDI\\KONW_B", true);
+    R.WriteString("Katalog", " /edi ");
+    R.WriteInteger("Tryb", 5);
+  }
+  FalszywySterownik::Biezacy = &S3;  // the declarations come from the current fake
+  Edi->WczytajUstawienia();
+  ASSERT_EQ(Edi->GetIloscSterownikow(), 3);
+  EXPECT_EQ(Edi->GetSterownik(1)->Identyfikator(), "KONW_B");
+  EXPECT_EQ(Edi->IndeksWybranegoSterownika(), 0);  // the identifier before a display name
+  EXPECT_EQ(Edi->Usuwac, 0);
+  EXPECT_FALSE(Edi->PokazacListe);
+  EXPECT_EQ(Edi->KatalogImpFTP, "\\ftp\\in");
+  EXPECT_EQ(Edi->GetSterownik(1)->Parametry->ParamByName("Katalog")->Value(), "/edi");
+  EXPECT_EQ(Edi->GetSterownik(1)->Parametry->ParamByName("Tryb")->Value(), "1");
+
+  UstawEDI("Konwerter", "Drugi b");
+  UstawEDI("Usuwac", 2);
+  UstawEDI("PokazacListe", 1);
+  Edi->WczytajUstawienia();
+  EXPECT_EQ(Edi->IndeksWybranegoSterownika(), 2);
+  EXPECT_EQ(Edi->Usuwac, 2);
+  EXPECT_TRUE(Edi->PokazacListe);
+  Edi->Konwerter = "KONW_B";
+  EXPECT_EQ(Edi->IndeksWybranegoSterownika(), 1);  // two with one identifier: the first
+  Edi->UstawWybranySterownik(9);
+  EXPECT_EQ(Edi->Konwerter, "");
+
+  Edi->Konwerter = "nikt";
+  EXPECT_NO_THROW(Edi->SprawdzSterowniki(true));
+  try {
+    Edi->SprawdzSterowniki(false);
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_NE(std::string(E.what()).find("2855"), std::string::npos) << E.what();
+  }
+  M->Sterowniki = nullptr;
+  Edi->WczytajUstawienia();
+  try {
+    Edi->SprawdzSterowniki(true);
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_NE(std::string(E.what()).find("2856"), std::string::npos) << E.what();
+  }
+}
+
+TEST_F(EDINaBazie, DriverChoiceDialogSetsTheConverterForThisModuleOnly) {
+  FalszywySterownik S2{HLV_STEROWNIK_EDI, "KONW_B", "Konwerter B"};
+  Dodaj(S2);
+  UstawEDI("PokazacListe", 1);
+  Edi->WczytajUstawienia();
+  // Nothing chosen and OK: the first driver.
+  int Ile = 0, Poczatkowy = 0;
+  hlvtest::OdpowiedzWyborEDI(-1, &Ile, &Poczatkowy);
+  WybierzSterownikEDI(Edi.get());
+  EXPECT_EQ(Ile, 2);
+  EXPECT_EQ(Poczatkowy, -1);
+  EXPECT_EQ(Edi->Konwerter, "KONW_A");
+  hlvtest::OdpowiedzWyborEDI(1, &Ile, &Poczatkowy, "wybor_edi.png");
+  WybierzSterownikEDI(Edi.get());
+  EXPECT_EQ(Poczatkowy, 0);
+  EXPECT_EQ(Edi->Konwerter, "KONW_B");
+  hlvtest::OdpowiedzWyborEDI(-2, &Ile, &Poczatkowy);
+  EXPECT_THROW(WybierzSterownikEDI(Edi.get()), EAbort);
+  EXPECT_EQ(Edi->Konwerter, "KONW_B");
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(R.OpenKeyReadOnly(HLVKluczRejestru + "\\EDI"));
+  EXPECT_FALSE(R.ValueExists("Konwerter"));
+}
+
+TEST_F(EDINaBazie, RemovedFilesMoveIntoUsunieteUnderTheFirstFreeName) {
+  const std::string K = Dir.Path() + "/dostawy/";
+  ForceDirectories(K + "Usuniete");
+  Zapisz(K + "x.txt", "nowy");
+  Zapisz(K + "Usuniete/x.txt", "1");
+  Zapisz(K + "Usuniete/x.001", "2");
+  TStringList Nazwy;
+  Nazwy.Add("  ");
+  Nazwy.Add(K + "x.txt");
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  EXPECT_TRUE(Edi->UsunPlikiEDI(&Nazwy, false, false));
+  EXPECT_EQ(Czytaj(K + "Usuniete/x.002"), "nowy");
+  EXPECT_FALSE(FileExists(K + "x.txt"));
+  ASSERT_EQ(hlvtest::PokazaneKomunikaty().size(), 1u);
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty()[0].Tekst, "Czy usunąć plik EDI '" + K + "x.txt' ?");
+
+  // Gone meanwhile: a message by hand, nothing in the other modes.
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, false, false));
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().back().Tekst, "Nie znaleziono wskazanego pliku na dysku");
+  const size_t Ile = hlvtest::PokazaneKomunikaty().size();
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, true, false));
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, false, true));
+  // Usuwac 0 after an import: nothing asked, nothing moved.
+  Zapisz(K + "x.txt", "jeszcze");
+  Edi->Usuwac = 0;
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, true, false));
+  Edi->Usuwac = 3;
+  EXPECT_TRUE(Edi->UsunPlikiEDI(&Nazwy, true, false));
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().size(), Ile);
+  EXPECT_EQ(Czytaj(K + "Usuniete/x.003"), "jeszcze");
+
+  // Every numbered name taken.
+  Zapisz(K + "y.txt", "y");
+  Zapisz(K + "Usuniete/y.txt", "");
+  for (int I = 1; I <= 999; ++I) {
+    char B[8];
+    std::snprintf(B, sizeof B, "%03d", I);
+    Zapisz(K + "Usuniete/y." + B, "");
+  }
+  TStringList Y;
+  Y.Add(K + "y.txt");
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Y, false, false));
+  EXPECT_NE(hlvtest::PokazaneKomunikaty().back().Tekst.find("y.999' już istnieje"), std::string::npos);
+  EXPECT_TRUE(FileExists(K + "y.txt"));
+}
+
+TEST_F(EDINaBazie, AMoveTheFileSystemRefusesIsNotCountedAsMoved) {
+  const std::string K = Dir.Path() + "/zablokowany/";
+  ForceDirectories(K);
+  Zapisz(K + "z.txt", "z");
+  // "Usuniete" leads where no file can be made, not even by root.
+  ASSERT_EQ(symlink("/proc/self", (K + "Usuniete").c_str()), 0);
+  TStringList Nazwy;
+  Nazwy.Add(K + "z.txt");
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->UsunPlikiEDI(&Nazwy, false, false));
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().back().Tekst,
+            "Nie można przenieść pliku '" + K + "z.txt' do katalogu '" + K + "Usuniete'.\r\nPlik EDI nie zostanie usunięty.");
+  EXPECT_TRUE(FileExists(K + "z.txt"));
+}
+
+// ================================================================ matching
+
+struct Linia {
+  const char* Indeks1;
+  const char* Kody;
+  int TowId;           // -1: none before the matching
+  long double Opak;    // 0: none from the file
+  int Wynik;           // -1: stays unmatched
+  long double OpakPo;  // 0: none after
+  int Przelicznik;     // -1: none
+};
+
+TEST_F(EDINaBazie, MatchingTakesTheCentralIndexFirstAndThenTheFirstAcceptableCode) {
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, Indeks1) overriding system value values "
+      "(501, 'A', 'A', 'KA1', 0, 2300, 'IDX-A'), (502, 'B', 'B', 'KB1', 0, 2300, ''), "
+      "(503, 'C', 'C', 'KC1', 0, 2300, 'IDX-C'), (504, 'D', 'D', 'KD1', 0, 2300, 'IDX-A')");
+  W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 503");
+  W.Sql->Exec(
+      "insert into KodDod (TowId, Kolejnosc, Kod, IleWKodzie) values (501, 1, 'KA6', 6), (501, 2, 'KA1004', 1.0004), "
+      "(502, 1, 'KB6', 6)");
+  M->ParametrKonfiguracji(44, true)->SetAsInteger(1);
+  const Linia Linie[] = {
+      {"idx-a ", "KB1;KA6", -1, 0, 501, 6, 501},   // A by its index, m from its own code
+      {"IDX-A", "KB6", -1, 0, 501, 0, -1},         // index without a code of A: no package
+      {"NOPE", "KC1;KB6", -1, 0, 502, 6, 502},     // C carries an index of its own: passed over
+      {"NOPE", "KC1", -1, 0, -1, 0, -1},           // nothing else fits
+      {"", "KC1", -1, 0, 503, 0, -1},              // no index in the line: codes alone, deleted ones too
+      {"IDX-C", "KA1", 999, 0, 999, 0, -1},        // matched before: kept
+      {"IDX-A", "KA6", -1, 12, 501, 12, -1},       // the file's package size stays
+      {"", "KA1004", -1, 0, 501, 0, -1},           // 1.0004 is 1 at three places
+      {"", "", -1, 0, -1, 0, -1},
+      {"", " X ; KB1 ", -1, 0, 502, 0, -1},
+  };
+  auto Wypelnij = [&] {
+    Edi->DSLinie->Close();
+    Edi->DSLinie->Open();
+    for (const Linia& L : Linie) {
+      Edi->DSLinie->Append();
+      Edi->DSLinie->FieldByName("Indeks1")->SetAsString(L.Indeks1);
+      Edi->DSLinie->FieldByName("Kody")->SetAsString(L.Kody);
+      if (L.TowId >= 0) Edi->DSLinie->FieldByName("TowId")->SetAsInteger(L.TowId);
+      if (L.Opak > 0) UstawIloscWPolu(Edi->DSLinie->FieldByName("IleWZgrzewce"), L.Opak);
+    }
+  };
+  Wypelnij();
+  Edi->IndeksCentralny = true;
+  Edi->WyszukajTowaryDlaLinii(nullptr);
+  EXPECT_FALSE(Edi->QIndeks1->Active());
+  for (size_t I = 0; I < std::size(Linie); ++I) {
+    const Linia& L = Linie[I];
+    Edi->DSLinie->SetPosition(static_cast<int>(I));
+    TMField *T = Edi->DSLinie->FieldByName("TowId"), *O = Edi->DSLinie->FieldByName("IleWZgrzewce"),
+            *Pr = Edi->DSLinie->FieldByName("PrzelicznikZKartyTowaru");
+    EXPECT_EQ(T->GetIsNull() ? -1 : T->GetAsInteger(), L.Wynik) << I;
+    EXPECT_EQ(O->GetIsNull() ? 0 : IloscZPola(O, false), L.OpakPo) << I;
+    EXPECT_EQ(Pr->GetIsNull() ? -1 : Pr->GetAsInteger(), L.Przelicznik) << I;
+  }
+  // A second run changes nothing.
+  Edi->WyszukajTowaryDlaLinii(nullptr);
+  Edi->DSLinie->SetPosition(0);
+  EXPECT_EQ(Edi->DSLinie->FieldByName("TowId")->GetAsInteger(), 501);
+
+  // Without central indexes the lines' indexes play no part.
+  Wypelnij();
+  Edi->IndeksCentralny = false;
+  Edi->WyszukajTowaryDlaLinii(nullptr);
+  Edi->DSLinie->SetPosition(0);
+  EXPECT_EQ(Edi->DSLinie->FieldByName("TowId")->GetAsInteger(), 502);
+  Edi->DSLinie->SetPosition(3);
+  EXPECT_EQ(Edi->DSLinie->FieldByName("TowId")->GetAsInteger(), 503);
+}
+
+// ================================================================ display texts
+
+TEST_F(EDINaBazie, LineTextsShowOneBasisPerColumnAndPackages) {
+  TMDataSet* L = Edi->DSLinie;
+  auto Tekst = [&](const char* pole, bool wyswietlany = true) {
+    return wyswietlany ? L->FieldByName(pole)->GetDisplayText() : L->FieldByName(pole)->GetEditText();
+  };
+  L->Append();
+  L->FieldByName("TowId")->SetAsInteger(7);
+  L->FieldByName("Stawka")->SetAsInteger(2300);
+  UstawIloscWPolu(L->FieldByName("Ilosc"), 2);
+  UstawIloscWPolu(L->FieldByName("IleWZgrzewce"), 6);
+  L->FieldByName("PrzelicznikZKartyTowaru")->SetAsInteger(7);
+  UstawKwoteWPolu(L->FieldByName("Cena"), 10);
+  L->FieldByName("CenaBrutto")->SetAsInteger(0);
+  L->FieldByName("Kody")->SetAsString("111;222");
+  Edi->CenyZakBrutto = true;
+  EXPECT_EQ(Tekst("Ilosc"), "2 x 6");
+  EXPECT_EQ(Tekst("Ilosc", false), "2");
+  EXPECT_EQ(Tekst("IleWZgrzewce"), "6");
+  EXPECT_EQ(Tekst("Cena"), KwotaNaTekst(true, 12.3L) + " za zgrzewkę");
+  EXPECT_EQ(Tekst("Cena", false), KwotaNaTekst(false, 12.3L));
+  EXPECT_EQ(Tekst("Kody"), "111...");
+  EXPECT_EQ(Tekst("Stawka"), StawkaVatNaTekst(2300, true));
+  EXPECT_EQ(Tekst("CenaSp"), "");
+  // Wartosc from the price: 10 x 2 net, shown on the net basis.
+  EXPECT_EQ(Tekst("Wartosc"), KwotaNaTekst(true, 20));
+
+  L->FieldByName("PrzelicznikZKartyTowaru")->SetNull();
+  EXPECT_EQ(Tekst("Ilosc"), "2");
+  EXPECT_EQ(Tekst("Cena"), KwotaNaTekst(true, 12.3L));
+
+  L->Append();
+  L->FieldByName("Stawka")->SetAsInteger(-1);
+  UstawIloscWPolu(L->FieldByName("Ilosc"), 3);
+  UstawKwoteWPolu(L->FieldByName("Wartosc"), 30);
+  L->FieldByName("WartoscBrutto")->SetAsInteger(1);
+  UstawKwoteWPolu(L->FieldByName("CenaSp"), 4);
+  L->FieldByName("CenaSpBrutto")->SetAsInteger(1);
+  Edi->CenyZakBrutto = false;
+  Edi->CenySpBrutto = false;
+  EXPECT_EQ(Tekst("Stawka"), "ZW");
+  EXPECT_EQ(Tekst("Cena"), KwotaNaTekst(true, 10));
+  EXPECT_EQ(Tekst("CenaSp"), KwotaNaTekst(true, 4));
+  UstawIloscWPolu(L->FieldByName("Ilosc"), 0);
+  EXPECT_EQ(Tekst("Cena"), "");
+  L->FieldByName("Stawka")->SetAsInteger(800);
+  EXPECT_EQ(Tekst("CenaSp"), KwotaNaTekst(true, BruttoNaNetto(800, 4)));
+}
+
+// ================================================================ export
+
+TEST_F(EDINaBazie, AScheduleEntryIsWrittenByteExactAndHandedToTheDriver) {
+  W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (71, 'szt')");
+  W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (81, 'Nabiał')");
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, Indeks1, Indeks2, JMId, AsId, IleWZgrzewce, "
+      "CenaDet, Rezerwa1) overriding system value values "
+      "(601, 'Tylko zakup', 'T', '5900000000017', 0, 500, 'S1', 'P1', 71, 81, 12, 1, ''), "
+      "(602, 'Tylko sprzedaż', 'S', '', 0, 2200, '', '', null, null, 0, 1, ''), "
+      "(603, 'Bez cen', 'B', 'B1', 0, 2300, '', '', 71, null, 0, 1, ''), "
+      "(604, ' Ser {żółty} ', 'Z', 'GLOWNY', 0, -1, '', '', 71, 81, 0.5, 1, '1;2; k125 ')");
+  std::string Kody;
+  for (int I = 1; I <= 250; ++I)
+    Kody += std::string(I > 1 ? ", " : "") + "(604, " + std::to_string(I) + ", 'K" + std::to_string(I) + "')";
+  W.Sql->Exec("insert into KodDod (TowId, Kolejnosc, Kod) values " + Kody);
+  M->ParametrKonfiguracji(0, true)->SetAsInteger(1);
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+
+  auto Zak = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Zak->SetHarmTyp(3);
+  Zak->SetWaznyOd(EncodeDate(2004, 3, 5));
+  Zak->SetWaznyDo(EncodeDate(2004, 3, 19));
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(1);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 6));
+  Sp->SetWaznyDo(EncodeDate(2004, 3, 20));
+  Zak->DodajTowar(601, -1);
+  Zak->UstawCene(601, 1, 3.456L);
+  Sp->DodajTowar(602, -1);
+  Sp->UstawCene(602, 1, 10);
+  Sp->UstawCene(602, 2, 9);
+  Sp->UstawCene(602, 3, 8.5L);
+  Sp->UstawCene(602, 4, 0);
+  Zak->DodajTowar(604, -1);
+  Zak->UstawCene(604, 1, 2);
+  Sp->DodajTowar(604, -1);
+  Sp->UstawCene(604, 1, 4);
+  TQelListOfIntegers Towary(100);
+  for (int T : {601, 602, 603, 604}) Towary.Add(T);
+  E.Plik = "HZC.txt";
+  Edi->EksportujWpisHZC(Zak.get(), Sp.get(), &Towary);
+
+  const std::string Plik = TDmHLVEDI::KatalogEDI() + "/EDI.exp";
+  const std::string Tresc = Czytaj(Plik);
+  EXPECT_EQ(E.Eksportowany, Tresc);
+  EXPECT_EQ(E.Cel, "HZC.txt");
+  std::string Kod604 = "Kod{K125}";
+  for (int I = 0, N = 1; I <= 250; ++I) {
+    if (I == 125) continue;
+    Kod604 += "Kod" + std::to_string(N++) + "{" + (I == 0 ? std::string("GLOWNY") : "K" + std::to_string(I)) + "}";
+  }
+  // The own firm has no data in this database: its block is empty.
+  const std::string Oczekiwany =
+      "TypDok:HZC_PROMOCJA\r\nData:05.03.2004\r\nData2:19.03.2004\r\n"
+      "NazwaWystawcy:\r\nAdresWystawcy:\r\nKodWystawcy:\r\nMiastoWystawcy:\r\nUlicaWystawcy:\r\n"
+      "NIPWystawcy:\r\nBankWystawcy:\r\nKontoWystawcy:\r\nTelefonWystawcy:\r\nNrWystawcyWSieciSklepow:0\r\n"
+      "NrWystawcyObcyWSieciSklepow:\r\n"
+      "IloscLinii:4\r\n"
+      "Linia:Nazwa{Tylko zakup}Kod{5900000000017}Vat{5}Jm{szt}Asortyment{Nabiał}Sww{S1}PKWiU{P1}Cena{n3.46}"
+      "IleWOpak{12}TowId{601}\r\n"
+      "Linia:Nazwa{Tylko sprzedaż}Vat{22}Jm{}Asortyment{}Sww{}PKWiU{}CenaSp{b12.20}CenaHurt{b10.98}CenaDod{b0.00}"
+      "CenaNoc{b10.37}IleWOpak{1}TowId{602}\r\n"
+      "Linia:Nazwa{Ser żółty}Kod{K125}Vat{zw}Jm{szt}Asortyment{Nabiał}Sww{}PKWiU{}Cena{n2.00}CenaSp{b4.00}"
+      "CenaHurt{b0.00}CenaDod{b0.00}CenaNoc{b0.00}IleWOpak{0.5}" +
+      Kod604.substr(9) + "TowId{604}\r\n";
+  EXPECT_EQ(Tresc.substr(0, 200), Oczekiwany.substr(0, 200));
+  EXPECT_EQ(Tresc, Oczekiwany);
+}
+
+TEST_F(EDINaBazie, TheDriversRefusalsAndMessagesEndTheExport) {
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(0);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 5));
+  TQelListOfIntegers Puste(100);
+  // Refused analysis: silent, and the file is not touched.
+  ForceDirectories(TDmHLVEDI::KatalogEDI());
+  Zapisz(TDmHLVEDI::KatalogEDI() + "/EDI.exp", "stary");
+  E.Analiza = 0;
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EAbort);
+  EXPECT_EQ(Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp"), "stary");
+  // An empty list: header and no line; a conversion that fails without a
+  // message is an error, not a success.
+  E.Analiza = 1;
+  E.Konwersja = 0;
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EHLVWDError);
+  const std::string T = Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+  EXPECT_EQ(T.substr(0, 36), "TypDok:HZC_ZMIANA\r\nData:05.03.2004\r\n");
+  EXPECT_NE(T.find("\r\nIloscLinii:0\r\n"), std::string::npos);
+  EXPECT_EQ(T.find("Linia:"), std::string::npos);
+  EXPECT_EQ(T.find("Data2:"), std::string::npos);
+  // The analysis' messages: 2306, a warning 2356.
+  Edi->UstawBiezacySterownik();
+  for (auto [Tekst, Kod] : {std::pair<const char*, const char*>{"Ebrak pliku", "2306"}, {"wuwaga", "2356"}}) {
+    E.KomunikatAnalizy = Tekst;
+    try {
+      Edi->AnalizaPrzedEksportem(nullptr);
+      ADD_FAILURE() << Tekst;
+    } catch (const EHLVWDError& Blad) {
+      EXPECT_NE(std::string(Blad.what()).find(Kod), std::string::npos) << Blad.what();
+    }
+  }
+  // No driver at all: 2856 before any file is touched, and the lock is free again.
+  M->Sterowniki = nullptr;
+  Edi->WczytajUstawienia();
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Puste), EHLVWDError);
+  EXPECT_TRUE(M->ZablokujLokalnePliki(false, "test"));
+  M->OdblokujLokalnePliki();
+}
+
+TEST_F(EDINaBazie, DocumentModeWritesHeaderLinesRatesAndTheVatBreakdown) {
+  W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (71, 'szt')");
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, JMId, IleWZgrzewce, CenaDet) overriding "
+      "system value values (701, 'Woda', 'W', '4001', 0, 800, 71, 6, 1), (702, 'Usluga', 'U', '', 0, -1, 71, 0, 1), "
+      "(703, 'Chleb', 'C', '4003', 0, 500, 71, 0, 1)");
+  W.Sql->Exec("delete from Magazyn where MagId = 1");
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, ' Główny ')");
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  auto Otworz = [&] {
+    ForceDirectories(TDmHLVEDI::KatalogEDI());
+    Edi->PlikExp->Close();
+    Edi->PlikExp->SetPath(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+    Edi->PlikExp->Open();
+    Edi->PlikExp->SetPointer(0);
+    Edi->PlikExp->SetEof();
+  };
+  auto Zamknij = [&] {
+    Edi->PlikExp->Close();
+    return Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+  };
+  // A sales invoice in intra-community supply without any rate.
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  D->SetTypDok(33);
+  D->SetOpcja1(2);
+  D->SetNrDok("FV/1/{x}\r\nY");
+  D->SetData(EncodeDate(2004, 3, 5));
+  D->SetFormaPlat(7);
+  D->SetTerminPlat(14);
+  TDmHLVPozycjeDok* Poz = D->GetPozycje();
+  struct L {
+    int TowId;
+    long double Cena, Ilosc;
+    short Stawka;
+  };
+  for (const L& X : {L{701, 2.5L, 4, 800}, L{702, 10, 1, -1}, L{703, 3, 2, 500}, L{701, 1, 1, 800}}) {
+    Poz->DodajPozycje(X.TowId);
+    Poz->SetStawka(X.Stawka);
+    Poz->UstawPozycjeCena(X.Cena, X.Ilosc, 0);
+  }
+  Edi->OnDaneDodatkoweLinii = [](TDmHLVPozycjeDok* p, std::string& dodatek, int& nrWyd) {
+    nrWyd = p->GetNumerBiezacejPozycji() == 1 ? -5 : 3;
+    dodatek = p->GetNumerBiezacejPozycji() == 0 ? " uwaga {a}\r\nb " : "";
+    p->PrzejdzDoPozycji(3);
+  };
+  Edi->UstawDokument(D.get());
+  Otworz();
+  Edi->ZapiszPlikEksportu(nullptr);
+  const std::string T = Zamknij();
+  EXPECT_EQ(T.substr(0, T.find("NazwaWystawcy:")),
+            "TypDok:FW_WE\r\nNrDok:FV/1/{x}Y\r\nData:05.03.2004\r\nMagazyn:Główny\r\nSposobPlatn:INNA\r\nTerminPlatn:14\r\n"
+            "IndeksCentralny:NIE\r\n");
+  EXPECT_NE(T.find("\r\nWalutaKod:\r\nWalutaKurs:\r\nWalutaDataKursu:\r\nWalutaNrTabeli:\r\nIloscLinii:4\r\n"),
+            std::string::npos);
+  EXPECT_NE(T.find("\r\nLinia:Nazwa{Woda}Kod{4001}Vat{8}Jm{szt}Asortyment{}Sww{}PKWiU{}Ilosc{4}Cena{n2.50}"
+                   "Wartosc{n10.00}IleWOpak{6}CenaSp{n0.00}NrWyd{3}Dodatek{uwaga ab}TowId{701}\r\n"),
+            std::string::npos)
+      << T;
+  EXPECT_NE(T.find("Linia:Nazwa{Usluga}Vat{zw}Jm{szt}Asortyment{}Sww{}PKWiU{}Ilosc{1}Cena{n10.00}Wartosc{n10.00}"
+                   "IleWOpak{1}CenaSp{n0.00}TowId{702}\r\n"),
+            std::string::npos);
+  // Rates from the highest down, exempt last; then the total (an
+  // intra-community supply carries no VAT).
+  EXPECT_NE(T.find("\r\nStawka:Vat{8}SumaNet{11.00}SumaVat{0.00}\r\nStawka:Vat{5}SumaNet{6.00}SumaVat{0.00}\r\n"
+                   "Stawka:Vat{zw}SumaNet{10.00}SumaVat{0.00}\r\nDoZaplaty:27.00\r\n"),
+            std::string::npos)
+      << T;
+  EXPECT_EQ(T.find("Partia:"), std::string::npos);
+
+  // Read back through the driver, the file gives what was written.
+  Zapisz(Dir.Path() + "/zwrot.imp", T);
+  Wczytaj(Dir.Path() + "/zwrot.imp");
+  EXPECT_EQ(Edi->TypDok, "FW_WE");
+  EXPECT_EQ(Edi->NrDok, "FV/1/{x}Y");
+  EXPECT_EQ(Edi->Magazyn, "Główny");
+  EXPECT_EQ(Edi->CfgParametry->ParamByName("DoZaplaty")->Value(), "27.00");
+  EXPECT_EQ(Edi->CfgParametry->ParamByName("Stawka")->Value(), "Vat{8}SumaNet{11.00}SumaVat{0.00}");
+  ASSERT_EQ(Edi->DSLinie->GetCount(), 4);
+  EXPECT_EQ(Pole(Edi->DSLinie, 0, "Nazwa") + "|" + Pole(Edi->DSLinie, 0, "Kody") + "|" +
+                Pole(Edi->DSLinie, 0, "Stawka") + "|" + Pole(Edi->DSLinie, 0, "NrWyd") + "|" +
+                Pole(Edi->DSLinie, 0, "Dodatek") + "|" + Pole(Edi->DSLinie, 0, "IleWZgrzewce"),
+            "Woda|4001|800|3|uwaga ab|6");
+  EXPECT_EQ(KwotaZPola(Edi->DSLinie->FieldByName("Cena"), 2), 2.5L);
+  EXPECT_EQ(KwotaZPola(Edi->DSLinie->FieldByName("Wartosc"), 2), 10);
+  EXPECT_EQ(IloscZPola(Edi->DSLinie->FieldByName("Ilosc"), true), 4);
+  EXPECT_EQ(Pole(Edi->DSLinie, 1, "Stawka") + "|" + Pole(Edi->DSLinie, 1, "Kody"), "-1|<null>");
+  EXPECT_FALSE(Edi->CenyZakBrutto);
+
+  // An import from outside the EU without cost rates: PLN costs, spread on the line nets.
+  auto Pz = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  Pz->SetTypDok(2);
+  Pz->SetOpcja1(5);
+  Pz->SetKwota1(10);
+  Pz->SetKwota2(5);
+  for (const L& X : {L{701, 3, 1, 800}, L{703, 1, 1, 500}}) {
+    Pz->GetPozycje()->DodajPozycje(X.TowId);
+    Pz->GetPozycje()->SetStawka(X.Stawka);
+    Pz->GetPozycje()->UstawPozycjeCena(X.Cena, X.Ilosc, 0);
+  }
+  Edi->OnDaneDodatkoweLinii = nullptr;
+  Edi->UstawDokument(Pz.get());
+  Otworz();
+  Edi->ZapiszPlikEksportu(nullptr);
+  const std::string T2 = Zamknij();
+  EXPECT_NE(T2.find("\r\nKosztyZagr:10.00\r\nKosztyZagrKod:PLN\r\nKosztyKraj:5.00\r\nKosztyKrajKod:PLN\r\nIloscLinii:2\r\n"),
+            std::string::npos)
+      << T2;
+  EXPECT_NE(T2.find("CenaSp{b0.00}KosztyZagr{7.50}KosztyKraj{3.75}TowId{701}"), std::string::npos) << T2;
+  EXPECT_NE(T2.find("CenaSp{b0.00}KosztyZagr{2.50}KosztyKraj{1.25}TowId{703}"), std::string::npos) << T2;
+  EXPECT_EQ(T2.find("Waluta"), std::string::npos);
+  EXPECT_NE(T2.find("\r\nStawka:Vat{8}SumaNet{3.00}SumaVat{0.24}\r\nStawka:Vat{5}SumaNet{1.00}SumaVat{0.05}\r\n"
+                    "DoZaplaty:4.29\r\n"),
+            std::string::npos);
+}
+
+TEST_F(EDINaBazie, ALotShareLineCarriesTheLotsDataAndItsDeliveryDetails) {
+  THLVPrtMag Prt(M.get(), 1, -77);
+  Prt.CenaZak = 1.234567L;
+  Prt.NrPartii = " L{1} ";
+  Prt.DataWazn = EncodeDate(2024, 12, 31);
+  Prt.Data = EncodeDate(2024, 1, 2);
+  Prt.NrDostawy = " D 7 ";
+  Prt.NrPozycji = 0;
+  Prt.Dostarczono = 0;
+  Prt.Wczytana = true;  // a lot as read, its details not yet
+  Prt.UstawSzczegol(101, " opis {jeden} ");
+  Edi->PlikExp->SetPath(Dir.Path() + "/partie.exp");
+  Edi->PlikExp->Open();
+  Edi->ZapiszPartie(2, 0, -1.5L, &Prt);
+  Edi->ZapiszPartie(2, 1, 3, nullptr);
+  Prt.UstawSzczegol(1101, "20240315101500000");
+  Prt.UstawSzczegol(1103, " 9 ");
+  Edi->ZapiszPartie(3, 0, 1, &Prt);
+  Prt.UstawSzczegol(1101, "zla data");
+  Edi->ZapiszPartie(4, 0, 1, &Prt);
+  Edi->PlikExp->Close();
+  EXPECT_EQ(Czytaj(Dir.Path() + "/partie.exp"),
+            "Partia:IdxLinii{2}IdxPartii{0}Ilosc{-1.5}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
+            "Opis1{opis jeden}Data{02.01.2024}NrDostawy{D 7}NrPozycji{0}\r\n"
+            "Partia:IdxLinii{2}IdxPartii{1}Ilosc{3}\r\n"
+            "Partia:IdxLinii{3}IdxPartii{0}Ilosc{1}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
+            "Opis1{opis jeden}Data{15.03.2024}NrPozycji{9}\r\n"
+            "Partia:IdxLinii{4}IdxPartii{0}Ilosc{1}CenaZak{n1.23457}NrPartii{L1}DataWazn{31.12.2024}"
+            "Opis1{opis jeden}Data{02.01.2024}NrDostawy{D 7}NrPozycji{0}\r\n");
+
+  // Read back, in the order of line and share.
+  Edi->DSPartie->Close();
+  Edi->DSPartie->Open();
+  std::string Linia;
+  std::istringstream Wejscie(Czytaj(Dir.Path() + "/partie.exp"));
+  std::vector<std::string> Linie;
+  while (std::getline(Wejscie, Linia)) Linie.push_back(Linia.substr(7, Linia.size() - 8));
+  for (int I : {3, 1, 0, 2}) EXPECT_TRUE(Edi->WczytajPartie(Linie[static_cast<size_t>(I)]));
+  Edi->DSPartie->QuickSort();
+  TMDataSet* Pt = Edi->DSPartie;
+  EXPECT_EQ(Pole(Pt, 0, "IdxPoz") + Pole(Pt, 0, "IdxPrt") + "|" + Pole(Pt, 0, "NrPartii") + "|" + Pole(Pt, 0, "Opis1") +
+                "|" + Pole(Pt, 0, "NrDostawy") + "|" + Pole(Pt, 0, "NrPozycji"),
+            "20|L1|opis jeden|D 7|<null>");
+  EXPECT_EQ(IloscZPola(Pt->FieldByName("Ilosc"), true), -1.5L);
+  EXPECT_EQ(Pt->FieldByName("DataWazn")->GetAsDateTime(), EncodeDate(2024, 12, 31));
+  EXPECT_EQ(KwotaZPola(Pt->FieldByName("CenaZak"), 5), 1.2346L);  // fields keep 4 places
+  EXPECT_EQ(Pole(Pt, 1, "IdxPoz") + Pole(Pt, 1, "IdxPrt") + "|" + Pole(Pt, 1, "CenaZak"), "21|<null>");
+  EXPECT_EQ(Pole(Pt, 2, "IdxPoz") + "|" + Pole(Pt, 2, "NrPozycji"), "3|9");
+  EXPECT_EQ(Pole(Pt, 3, "IdxPoz"), "4");
+}
+
+TEST_F(EDINaBazie, CurrencyCodesComeFromTheCurrencyElement) {
+  W.Sql->Exec("insert into Waluta (WalId, Kod, Nazwa) overriding system value values (41, ' EUR ', 'euro')");
+  EXPECT_EQ(Edi->KodWaluty(41), "EUR");
+  try {
+    Edi->KodWaluty(42);
+    FAIL();
+  } catch (const EHLVWDError& E) {
+    EXPECT_NE(std::string(E.what()).find("2001"), std::string::npos) << E.what();
+  }
+}
+
+TEST_F(EDINaBazie, KindsOfDocumentsAndScheduleEntries) {
+  struct K {
+    int16_t TypDok;
+    int Opcja1;
+    int Edi;
+  };
+  const K Tabela[] = {{3, 0, 1},   {4, 0, 2},   {5, 0, 9},   {6, 1, 11},  {6, 0, 12},  {63, 1, 11}, {63, 2, 12},
+                      {7, 0, 15},  {8, 0, 10},  {9, 0, 28},  {10, 0, 29}, {11, 0, 25}, {16, 0, 26}, {17, 0, 26},
+                      {18, 0, 27}, {20, 0, 31}, {21, 0, 24}, {23, 0, 30}, {26, 0, 3},  {27, 0, 4},  {33, 2, 34},
+                      {33, 3, 34}, {33, 0, 19}, {33, 4, 19}, {34, 2, 20}, {36, 0, 21}, {40, 0, 22}, {43, 0, 23},
+                      {49, 0, 18}, {50, 0, 8},  {61, 0, 8},  {80, 1, 16}, {80, 0, 17}, {81, 0, 5},  {82, 0, 6},
+                      {85, 0, 36}, {86, 0, 35}, {87, 0, 7},  {998, 1, 13}, {998, 0, 14}, {2, 0, 0},  {31, 0, 0},
+                      {99, 0, 0}};
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  for (const K& X : Tabela) {
+    D->SetTypDok(X.TypDok);
+    D->SetOpcja1(X.Opcja1);
+    EXPECT_EQ(TypDokEDIDokumentu(D.get()), X.Edi) << X.TypDok << "/" << X.Opcja1;
+  }
+  auto H = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  for (auto [Typ, Edi] : {std::pair{0, 32}, {1, 33}, {2, 32}, {3, 33}}) {
+    H->SetHarmTyp(Typ);
+    EXPECT_EQ(TypDokEDIWpisuHarmonogramu(H.get()), Edi) << Typ;
+  }
+  // A stored kind outside 0..3 reads as a promotion.
+  H->Query->FieldByName("HarmTyp")->SetAsInteger(7);
+  EXPECT_EQ(TypDokEDIWpisuHarmonogramu(H.get()), 33);
+}
+
+TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndConvertsNothing) {
+  W.Sql->Exec(
+      "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka) overriding system value "
+      "select 1000 + g, 'P' || g, 'P', 'K' || g, 0, 2300 from generate_series(0, 249) g");
+  W.Sql->Exec("insert into KodDod (TowId, Kolejnosc, Kod) values (1199, 1, 'DOD')");
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(0);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 5));
+  TQelListOfIntegers Towary(100);
+  for (int I = 0; I < 250; ++I) {
+    Sp->DodajTowar(1000 + I, -1);
+    Towary.Add(1000 + I);
+  }
+  // While the 200th product is read, the user presses the button; the
+  // writing goes on to the next check.
+  std::atomic<bool> Sygnal{false};
+  auto Poprzedni = B->Baza->OnQuery;
+  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+                                    const Exception* E) {
+    Poprzedni(S, T, Par, K, E);
+    if (K != mqcBeforeOpen || T.find("Rezerwa1 from Towar where TowId = 1199") == std::string::npos) return;
+    Sygnal = true;
+    for (int I = 0; I < 2000 && !hlvtest::CzyPrzerwanoKrok(Edi.get()); ++I) Sleep(5);
+  };
+  hlvtest::PrzerwijPostepNaSygnal(&Sygnal);
+  E.Eksportowany = "nic";
+  EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Towary), EAbort);
+  B->Baza->OnQuery = Poprzedni;
+  hlvtest::PrzywrocZegar();
+  const std::string T = Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
+  size_t Linie = 0;
+  for (size_t P = T.find("Linia:"); P != std::string::npos; P = T.find("Linia:", P + 1)) ++Linie;
+  EXPECT_EQ(Linie, 200u);
+  EXPECT_NE(T.find("IloscLinii:250\r\n"), std::string::npos);
+  EXPECT_NE(T.find("Kod{K199}Vat{23}"), std::string::npos);
+  EXPECT_EQ(T.substr(T.size() - 2), "\r\n");
+  EXPECT_EQ(E.Eksportowany, "nic");  // no conversion ran
+}
+
+}  // namespace

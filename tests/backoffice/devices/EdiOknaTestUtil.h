@@ -1,0 +1,34 @@
+#pragma once
+// The window side of the EDI tests, kept apart from the ODBC headers (both
+// name HWND): the module's file dialogs and the driver choice dialog.
+#include <string>
+
+class TDmHLVEDI;
+
+namespace hlvtest {
+
+std::string& PlikOtwarcia(TDmHLVEDI* edi);
+std::string FiltrOtwarcia(TDmHLVEDI* edi);
+std::string KatalogOtwarcia(TDmHLVEDI* edi);
+// The next driver choice: the dialog's items and starting index are given
+// back; wybor >= 0 picks that item, -1 keeps the dialog's, -2 cancels.
+// With png the dialog is also written to that file as it shows.
+void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy, const std::string& png = "");
+
+}  // namespace hlvtest
+
+#include <atomic>
+
+class TFmHLVProgress;
+
+namespace hlvtest {
+
+// The next progress window: brought out at once (the clock moves past its
+// delay) and interrupted with its button as soon as sygnal is set.
+void PrzerwijPostepNaSygnal(std::atomic<bool>* sygnal);
+// Whether the user asked the module's running step to stop.
+bool CzyPrzerwanoKrok(TDmHLVEDI* edi);
+// Lets the clock run again on its own.
+void PrzywrocZegar();
+
+}  // namespace hlvtest
