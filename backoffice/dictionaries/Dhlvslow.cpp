@@ -2,6 +2,7 @@
 
 #include "backoffice/dictionaries/articles/Fhlvastr.h"
 #include "backoffice/dictionaries/articles/Fhlvdzsv.h"
+#include "backoffice/dictionaries/articles/Fhlvedzg.h"
 #include "backoffice/dictionaries/articles/Fhlvftpt.h"
 #include "backoffice/dictionaries/articles/Fhlvgdku.h"
 #include "backoffice/dictionaries/articles/Fhlvgrma.h"
@@ -24,6 +25,7 @@
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -58,6 +60,7 @@ void HLVZarejestrujSlowniki() {
   HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach = GrupowaZmianaRabatowNaKasach;
   HLVAkcjeGrupoweTowarow.PytajORabatKlonow = ParametryKlonowaniaTowarow;
+  HLVEdytujZestawGastro = [](TDmHLVWDWykazy* W, int TowId, bool Edycja) { EdytujWzorzecZestawu(W, TowId, Edycja); };
   HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
   HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {
     // The tree's place is kept from one opening to the next.

@@ -323,7 +323,7 @@ TEST_F(EdytorZestawu, TheProductFormsRoadWritesTheTemplateAfterOk) {
     K.Klik("OK");
     EXPECT_EQ(hlvtest::LastMessageBoxText(), "Czy na pewno zapisać ?");
   });
-  EXPECT_TRUE(hlvtest::EdytujWzorzec(M.get(), 50, true));
+  hlvtest::EdytujWzorzecZKarty(M.get(), 50, true);
   EXPECT_EQ(W.Scalar("select Nazwa || ' ' || Cena from SkladnikWzorca where TowIdWzorca = 50"), "Napój 4.5000");
   EXPECT_EQ(W.Scalar("select TowId || ' ' || Cena from TowarSkladnika"), "51 10.8000");
 }

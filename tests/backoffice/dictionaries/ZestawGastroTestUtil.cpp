@@ -1,8 +1,11 @@
 #include "tests/backoffice/dictionaries/ZestawGastroTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "backoffice/dictionaries/articles/Fhlvedzg.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
@@ -23,8 +26,9 @@ TMTextGrid* Grid(RekaKarty& K, const char* Nazwa) {
 }  // namespace
 
 int EdytujZestaw(THLVListaSkladnikowWzorcaGastro* Lista, bool Edycja) { return EdytujZestawGastro(Lista, Edycja); }
-bool EdytujWzorzec(TDmHLVWDWykazy* Wykazy, int TowId, bool Edycja) {
-  return EdytujWzorzecZestawu(Wykazy, TowId, Edycja);
+void EdytujWzorzecZKarty(TDmHLVWDWykazy* Wykazy, int TowId, bool Edycja) {
+  ASSERT_TRUE(HLVEdytujZestawGastro);
+  HLVEdytujZestawGastro(Wykazy, TowId, Edycja);
 }
 
 void UstawKomorke(RekaKarty& K, const char* Siatka, int Kolumna, int Wiersz) {

@@ -12,7 +12,9 @@ namespace hlvtest {
 class RekaKarty;
 
 int EdytujZestaw(THLVListaSkladnikowWzorcaGastro* Lista, bool Edycja);
-bool EdytujWzorzec(TDmHLVWDWykazy* Wykazy, int TowId, bool Edycja);
+// The product card's road to a set's template: the card's hook, which the
+// dictionaries' registration fills.
+void EdytujWzorzecZKarty(TDmHLVWDWykazy* Wykazy, int TowId, bool Edycja);
 // The grid's current cell moved there as a click would.
 void UstawKomorke(RekaKarty& K, const char* Siatka, int Kolumna, int Wiersz);
 void WpiszDoKomorki(RekaKarty& K, const char* Siatka, int Kolumna, int Wiersz, const std::string& Tekst);
