@@ -1,6 +1,7 @@
 #pragma once
 // The schedule entry form: the pair of entries of one price change or
 // promotion, its header with the validity period, and the price grid.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,11 @@
 #include "backoffice/framework/Fhlvform.h"
 
 class TCheckBox;
+class TMPrintBand;
+class TMPrintDocument;
+class TMPrintPage;
+class TMPrintRecordDescription;
+class TMPrinter;
 class TDateTimePicker;
 class TEdit;
 class TLabel;
@@ -16,7 +22,10 @@ class TMHeader;
 class TMSection;
 class TMTextGrid;
 class TPanel;
+class TSpeedButton;
 class THLVComboBox;
+class TDmHLVListaKontrahentow;
+class TDmHLVListaTowarow;
 
 class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzHarmWpisu, TFmHLVFormularzElementu)
@@ -30,6 +39,8 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   THLVComboBox* CbTyp;
   TCheckBox* CbZakupu;
   TCheckBox* CbSprzedazy;
+  TLabel* LblZakupu;
+  TLabel* LblSprzedazy;
   TLabel* LblOd;
   TDateTimePicker* DtpOdDaty;
   TMEditor* MEdOdGodz;
@@ -46,8 +57,15 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   TDateTimePicker* DtpDoDatySp;
   TMEditor* MEdDoGodzSp;
   TMEditor* MEdDoMinSp;
+  TLabel* LblZakladaBlokady;
+  THLVComboBox* CbZakladaBlokady;
+  TLabel* LblNarzucany;
+  THLVComboBox* CbNarzucany;
+  TLabel* LblNaModemach;
   TLabel* LblSklepy;
   TEdit* EdSklepy;
+  TSpeedButton* SbSklepy;
+  TSpeedButton* SbGrupaSklepow;
   TPanel* PanStatus;
   TPanel* PanCeny;
   TMHeader* HdCeny;
@@ -64,18 +82,59 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void PrzedZapisem() override;
   void ZapiszElement(bool nowy) override;
   void FormShow();
+  void ObsluzEnter(TWinControl* kontrolka, bool& dalej, bool ctrlEnter) override;
+  void WczytajUstawieniaFormularza(const std::string& klucz) override;
+  void ZapiszUstawieniaFormularza(const std::string& klucz) override;
+  void SbSklepyClick();
+  void GrCenyKeyDown(WORD& key, TShiftState shift);
+  void MEdGodzKeyPress(TMEditor* edytor, char& key);
   void UstawPrzyciski(TMStatusButtonBar* pasek) override;
   bool PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) override;
 
   // The grid column's kind, -1 for none; with doEdycji only when a price may be typed there.
   int RodzajKolumny(int kolumna, bool doEdycji);
   void UstawLiczbeWierszy();
+  int PierwszaKolumnaEdycji();
+  // Opens the in-place editor on the current cell.
+  void OtworzEdytor();
+  void DodajTowaryZListy();
+  TDmHLVListaTowarow* GetListaTowarow();
+  TDmHLVListaKontrahentow* GetListaSklepow();
   void HdCenySectionClick(TMSection* sekcja);
+
+  // The printout: bands filled from "Dokumenty/HarmZmC.d5e" in the programs
+  // folder at every print; a row or field the template lacks is skipped.
+  TMPrintBand* BNaglowek;
+  TMPrintBand* BOpis;
+  TMPrintBand* BLinia;
+  TMPrintBand* BStopka;
+  void DrukujHarmonogram();
+  void ZbudujDokumentWydruku(TMPrintDocument* doc);
+  void NowaStronaWydruku(TMPrintDocument* doc, TMPrintPage* page, int numer, const std::string& nazwa, int& gora,
+                         int& dol);
+  void BNaglowekPlacement(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
+  void BOpisPlacement(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
+  void BLiniaPlacement(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
+  void BStopkaModification(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
+  // The printer the printout goes through, for the print settings' seam.
+  TMPrinter* Drukarka() const { return FDrukarka.get(); }
 
  private:
   std::unique_ptr<THLVParaWpisowHarm> FPara;
   std::unique_ptr<THLVSiatkaCenHarm> FSiatka;
+  std::unique_ptr<TMPrinter> FDrukarka;
+  void UtworzPasmaWydruku();
   bool FWRodzajach = false;
+  bool FOtwieranieEdytora = false;
+  bool FDomyslnaBlokada = false;
+  std::unique_ptr<TDmHLVListaTowarow> FListaTowarow;
+  std::unique_ptr<TDmHLVListaKontrahentow> FListaSklepow;
+  bool CzySklepyWUzyciu();
+  void KonfigurujKolumnyCen();
+  // Whether a period control of the row and bound may change now.
+  bool CzyMoznaZmienicOkres(bool poczatek, bool sprzedaz);
+  void OdswiezBlokady();
+  void UstawZnaczniki(bool wszystkie, bool zaznacz);
   struct TPoleOkresu {
     TMEditor* Edytor;
     bool Poczatek, Sprzedaz, Godziny;
@@ -87,6 +146,14 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   // The state a command's button shows and is checked against when clicked.
   bool CzyPrzyciskWlaczony(const std::string& nazwa);
 };
+
+// Filled by the EDI services: the entry's export and import through EDI.
+// Unset, the form's EDI commands are shown but do nothing.
+extern std::function<void(TFmHLVFormularzHarmWpisu* okno, bool dodaj)> HLVImportujHarmZEDI;
+extern std::function<void(TFmHLVFormularzHarmWpisu* okno)> HLVEksportujHarmDoEDI;
+// Filled by label printing: the button (Etykieta1, Etykieta2, Etykiety)
+// with the form. Unset, the label buttons stay hidden and disabled.
+extern std::function<void(TFmHLVFormularzHarmWpisu* okno, const std::string& przycisk)> HLVEtykietyHarm;
 
 // "Czy na pewno usunąć z listy ..." for the count of marked products.
 std::string PytanieUsunieciaTowarow(int ile);
