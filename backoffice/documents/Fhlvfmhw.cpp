@@ -1,5 +1,6 @@
 #include "backoffice/documents/Fhlvfmhw.h"
 
+#include "backoffice/dictionaries/articles/Fhlvfmar.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -11,6 +12,7 @@
 #include "backoffice/documents/Fhlvhgmz.h"
 #include "backoffice/documents/Fhlvpwpr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "backoffice/framework/Fkolkonf.h"
 #include "library/controls/Cfgparam.h"
@@ -22,6 +24,7 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -58,6 +61,7 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
       FPara(std::make_unique<THLVParaWpisowHarm>(element)),
       FSiatka(std::make_unique<THLVSiatkaCenHarm>(*FPara)) {
   SetName("FmHLVFormularzHarmWpisu");
+  FListaEDI = std::make_unique<TStringList>();
   SetClientWidth(760);
   SetClientHeight(480);
   auto Zmiana = [this](TObject* S) { ZmianaKontrolki(S); };
@@ -123,7 +127,9 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   DtpOdDaty = Data("DtpOdDaty", 176, 91);
   MEdOdGodz = Czas("MEdOdGodz", 280, 91);
   MEdOdMin = Czas("MEdOdMin", 328, 91);
+  LblOdSep = EtykietaOkna(this, this, "LblOdSep", ":", 322, 94, nullptr);
   LblDo = EtykietaOkna(this, this, "LblDo", "do:", 382, 94, nullptr);
+  LblDoSep = EtykietaOkna(this, this, "LblDoSep", ":", 554, 94, nullptr);
   DtpDoDaty = Data("DtpDoDaty", 408, 91);
   MEdDoGodz = Czas("MEdDoGodz", 512, 91);
   MEdDoMin = Czas("MEdDoMin", 560, 91);
@@ -136,7 +142,9 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   DtpOdDatySp = Data("DtpOdDatySp", 176, 115);
   MEdOdGodzSp = Czas("MEdOdGodzSp", 280, 115);
   MEdOdMinSp = Czas("MEdOdMinSp", 328, 115);
+  LblOdSepSp = EtykietaOkna(this, this, "LblOdSepSp", ":", 322, 118, nullptr);
   LblDoSp = EtykietaOkna(this, this, "LblDoSp", "do:", 382, 118, nullptr);
+  LblDoSepSp = EtykietaOkna(this, this, "LblDoSepSp", ":", 554, 118, nullptr);
   DtpDoDatySp = Data("DtpDoDatySp", 408, 115);
   MEdDoGodzSp = Czas("MEdDoGodzSp", 512, 115);
   MEdDoMinSp = Czas("MEdDoMinSp", 560, 115);
@@ -267,8 +275,12 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
     if (Tow >= 0) FSiatka->PrzyjmijTekst(RodzajKolumny(C, true), Tow, V);
   };
   GrCeny->OnGetColors = [this, Produkt](TObject*, int C, int R, TColor& B, TColor& F, bool H) {
-    if (Produkt(R) < 0 && RodzajKolumny(C, false) == 0) {
+    if (Produkt(R) < 0 && RodzajKolumny(C, false) == 0 && FPara->CzyMoznaEdytowacNaglowek()) {
       F = H ? LimonkaDodaj : ZielonyDodaj;
+      return;
+    }
+    if (H && C == GrCeny->SelCol() && GrCeny->Focused()) {
+      B = Kolor(0x0000FF);
       return;
     }
     if (RodzajKolumny(C, true) >= 0) return;
@@ -417,10 +429,9 @@ bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
     const std::string Nazwa = N;
     if (Nazwa == "Etykieta1" || Nazwa == "Etykieta2" || Nazwa == "Etykiety") HLVEtykietyHarm(this, Nazwa);
     const bool Towary = P.Kolejnosc.GetLiczbaTowarow() > 0;
-    if (Nazwa == "EDI" && Towary && HLVEksportujHarmDoEDI) HLVEksportujHarmDoEDI(this);
-    if (((Nazwa == "EDI" && !Towary) || Nazwa == "WiecejEDI") && P.CzyMoznaEdytowacNaglowek() &&
-        HLVImportujHarmZEDI)
-      HLVImportujHarmZEDI(this, Nazwa == "WiecejEDI");
+    if (Nazwa == "EDI" && Towary) EksportujDoEDI();
+    if (((Nazwa == "EDI" && !Towary) || Nazwa == "WiecejEDI") && P.CzyMoznaEdytowacNaglowek())
+      ImportujZEDI(Nazwa == "WiecejEDI");
     if (Nazwa == "Kolumny") KonfigurujKolumnyCen();
     // Shop groups are chosen only in the modem head-office mode.
     if (Nazwa == "GrupaSklepow") {
@@ -463,8 +474,8 @@ bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
 
 TFmHLVFormularzHarmWpisu::~TFmHLVFormularzHarmWpisu() = default;
 
-std::function<void(TFmHLVFormularzHarmWpisu*, bool)> HLVImportujHarmZEDI;
-std::function<void(TFmHLVFormularzHarmWpisu*)> HLVEksportujHarmDoEDI;
+std::function<void(TDmHLVHarmWpis*, TDmHLVHarmWpis*, const std::vector<int>&)> HLVEksportujHarmDoEDI;
+std::function<void(TStringList*, bool, int, const THLVDodajTowarZEDI&, std::string&)> HLVImportujHarmZEDI;
 std::function<void(TFmHLVFormularzHarmWpisu*, const std::string&)> HLVEtykietyHarm;
 
 void TFmHLVFormularzHarmWpisu::IndeksyIkon(int& ikona, int& nakladka) {
@@ -647,10 +658,15 @@ void TFmHLVFormularzHarmWpisu::DaneDoKontrolki(TWinControl* k) {
     LblOd->SetCaption(Promocja ? (Oba ? "Okres prom. cen zak. od:" : "Okres promocji od:")
                                : (Oba ? "Data i czas zm. cen zak.:" : "Data i czas zmiany:"));
   }
+  if (k == DtpDoDaty) LblDoSep->SetVisible(Promocja);
   if (k == CbOkresCenSp) {
     CbOkresCenSp->SetVisible(Oba);
     CbOkresCenSp->SetEnabled(Edycja);
+    LblOdSepSp->SetVisible(Oba);
     LblDoSp->SetVisible(Oba && Promocja);
+    LblDoSepSp->SetVisible(Oba && Promocja);
+    for (TLabel* L : {LblOdSepSp, LblDoSp, LblDoSepSp})
+      L->Font()->SetColor(P.TakiSamOkresSp ? clInactiveCaption : clWindowText);
   }
   TFmHLVFormularzElementu::DaneDoKontrolki(k);
 }
@@ -831,6 +847,55 @@ void TFmHLVFormularzHarmWpisu::MEdGodzKeyPress(TMEditor* edytor, char& key) {
       {MEdOdGodz, MEdOdMin}, {MEdDoGodz, MEdDoMin}, {MEdOdGodzSp, MEdOdMinSp}, {MEdDoGodzSp, MEdDoMinSp}};
   for (auto [Godz, Min] : Pary)
     if (Godz == edytor) AktywujKontrolke(Min);
+}
+
+void TFmHLVFormularzHarmWpisu::DaneDoKontrolek() {
+  TDmHLVWDWykazy* W = FPara->GetWpis()->Wykazy;
+  WykonajZPostepem(W, false, nullptr, [W](TFmHLVProgress* Postep) { WczytajZmianyBufora(W, Postep); });
+  TFmHLVFormularzElementu::DaneDoKontrolek();
+}
+
+void TFmHLVFormularzHarmWpisu::EksportujDoEDI() {
+  if (!HLVEksportujHarmDoEDI) return;
+  std::vector<int> Towary;
+  for (int I = 0; I < FPara->Kolejnosc.GetLiczbaTowarow(); ++I) Towary.push_back(FPara->Kolejnosc.GetTowId(I));
+  HLVEksportujHarmDoEDI(FPara->GetWpisZakupu(), FPara->GetWpisSprzedazy(), Towary);
+}
+
+void TFmHLVFormularzHarmWpisu::ImportujZEDI(bool dodaj) {
+  if (!HLVImportujHarmZEDI) return;
+  std::string Komunikat;
+  // The grid stays hidden while the import changes the products under it.
+  PanCeny->SetVisible(false);
+  auto Przywroc = [this] {
+    FormShow();
+    PanCeny->SetVisible(true);
+    PoZmianieTowarow();
+  };
+  try {
+    HLVImportujHarmZEDI(FListaEDI.get(), dodaj, FPara->CzyPromocja() ? 33 : 32,
+                        [this](int T, const THLVCenyZEDI& C) { DodajTowarZEDI(T, C); }, Komunikat);
+  } catch (...) {
+    Przywroc();
+    throw;
+  }
+  Przywroc();
+  if (!Trim(Komunikat).empty()) Application->MessageBox(Komunikat, "Import z EDI", MB_OK | MB_ICONINFORMATION);
+}
+
+void TFmHLVFormularzHarmWpisu::DodajTowarZEDI(int towId, const THLVCenyZEDI& ceny) {
+  THLVParaWpisowHarm& P = *FPara;
+  if (P.Kolejnosc.PozycjaTowaru(towId) < 0) P.Kolejnosc.DodajTowar(towId, -1);
+  auto Ustaw = [towId](TDmHLVHarmWpis* W, int Poziom, const std::optional<long double>& Cena) {
+    if (!Cena) return;
+    if (!W->CzyJestTowar(towId)) W->DodajTowar(towId, -1);
+    W->UstawCene(towId, Poziom, *Cena);
+  };
+  Ustaw(P.GetWpisZakupu(), 1, ceny.CenaZak);
+  Ustaw(P.GetWpisSprzedazy(), 1, ceny.CenaDet);
+  Ustaw(P.GetWpisSprzedazy(), 2, ceny.CenaHurt);
+  Ustaw(P.GetWpisSprzedazy(), 4, ceny.CenaDod);
+  Ustaw(P.GetWpisSprzedazy(), 3, ceny.CenaNoc);
 }
 
 void TFmHLVFormularzHarmWpisu::KonfigurujKolumnyCen() {

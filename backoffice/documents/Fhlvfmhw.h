@@ -3,12 +3,15 @@
 // promotion, its header with the validity period, and the price grid.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "backoffice/documents/Dhlvcehw.h"
 #include "backoffice/framework/Fhlvform.h"
 
 class TCheckBox;
+class TStringList;
 class TMPrintBand;
 class TMPrintDocument;
 class TMPrintPage;
@@ -26,6 +29,12 @@ class TSpeedButton;
 class THLVComboBox;
 class TDmHLVListaKontrahentow;
 class TDmHLVListaTowarow;
+
+// The prices one imported EDI line carries for a product.
+struct THLVCenyZEDI {
+  std::optional<long double> CenaZak, CenaDet, CenaHurt, CenaDod, CenaNoc;
+};
+using THLVDodajTowarZEDI = std::function<void(int towId, const THLVCenyZEDI& ceny)>;
 
 class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzHarmWpisu, TFmHLVFormularzElementu)
@@ -45,7 +54,9 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   TDateTimePicker* DtpOdDaty;
   TMEditor* MEdOdGodz;
   TMEditor* MEdOdMin;
+  TLabel* LblOdSep;
   TLabel* LblDo;
+  TLabel* LblDoSep;
   TDateTimePicker* DtpDoDaty;
   TMEditor* MEdDoGodz;
   TMEditor* MEdDoMin;
@@ -53,7 +64,9 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   TDateTimePicker* DtpOdDatySp;
   TMEditor* MEdOdGodzSp;
   TMEditor* MEdOdMinSp;
+  TLabel* LblOdSepSp;
   TLabel* LblDoSp;
+  TLabel* LblDoSepSp;
   TDateTimePicker* DtpDoDatySp;
   TMEditor* MEdDoGodzSp;
   TMEditor* MEdDoMinSp;
@@ -88,6 +101,10 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void SbSklepyClick();
   void GrCenyKeyDown(WORD& key, TShiftState shift);
   void MEdGodzKeyPress(TMEditor* edytor, char& key);
+  void DaneDoKontrolek() override;
+  void EksportujDoEDI();
+  void ImportujZEDI(bool dodaj);
+  void DodajTowarZEDI(int towId, const THLVCenyZEDI& ceny);
   void UstawPrzyciski(TMStatusButtonBar* pasek) override;
   bool PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) override;
 
@@ -129,6 +146,7 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   bool FDomyslnaBlokada = false;
   std::unique_ptr<TDmHLVListaTowarow> FListaTowarow;
   std::unique_ptr<TDmHLVListaKontrahentow> FListaSklepow;
+  std::unique_ptr<TStringList> FListaEDI;
   bool CzySklepyWUzyciu();
   void KonfigurujKolumnyCen();
   // Whether a period control of the row and bound may change now.
@@ -147,10 +165,16 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   bool CzyPrzyciskWlaczony(const std::string& nazwa);
 };
 
-// Filled by the EDI services: the entry's export and import through EDI.
-// Unset, the form's EDI commands are shown but do nothing.
-extern std::function<void(TFmHLVFormularzHarmWpisu* okno, bool dodaj)> HLVImportujHarmZEDI;
-extern std::function<void(TFmHLVFormularzHarmWpisu* okno)> HLVEksportujHarmDoEDI;
+// Filled by the EDI services. The export gets the purchase and the sale
+// entry and the product ids in the grid's order; the import the form's
+// working list, the adding flag, the EDI document kind, the routine that
+// takes each product, and leaves a message. Unset, the EDI commands are
+// shown but do nothing.
+extern std::function<void(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, const std::vector<int>& towary)>
+    HLVEksportujHarmDoEDI;
+extern std::function<void(TStringList* lista, bool dodaj, int typDokumentu, const THLVDodajTowarZEDI& dodajTowar,
+                          std::string& komunikat)>
+    HLVImportujHarmZEDI;
 // Filled by label printing: the button (Etykieta1, Etykieta2, Etykiety)
 // with the form. Unset, the label buttons stay hidden and disabled.
 extern std::function<void(TFmHLVFormularzHarmWpisu* okno, const std::string& przycisk)> HLVEtykietyHarm;

@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
 #include "platform/vcl/Forms.h"
@@ -337,29 +338,63 @@ TEST_F(FormularzZTowarami, ColumnsDialogAndTheGridLayoutKeptPerWindow) {
 }
 
 // The EDI and label commands wait for their services: EDI reads "Import
-// EDI" on an empty list and "Eksport EDI" with products and reaches the
-// hook; the label buttons stay hidden until label printing is there.
+// EDI" on an empty list and "Eksport EDI" with products, the export gets
+// the grid's order, the import adds its products with the prices they
+// carry and shows its message; the label buttons stay hidden until label
+// printing is there.
 TEST_F(FormularzZTowarami, EdiAndLabelCommandsGoThroughTheirHooks) {
   Otworz();
   std::vector<std::string> Wywolania;
-  HLVEksportujHarmDoEDI = [&](TFmHLVFormularzHarmWpisu*) { Wywolania.push_back("eksport"); };
-  HLVImportujHarmZEDI = [&](TFmHLVFormularzHarmWpisu*, bool Dodaj) { Wywolania.push_back(Dodaj ? "dodaj" : "import"); };
+  HLVEksportujHarmDoEDI = [&](TDmHLVHarmWpis* Z, TDmHLVHarmWpis* S, const std::vector<int>& T) {
+    EXPECT_EQ(S, E.get());
+    EXPECT_NE(Z, E.get());
+    std::string Lista = "eksport";
+    for (int I : T) Lista += " " + std::to_string(I);
+    Wywolania.push_back(Lista);
+  };
+  HLVImportujHarmZEDI = [&](TStringList*, bool Dodaj, int Typ, const THLVDodajTowarZEDI& DodajTowar,
+                            std::string& Komunikat) {
+    Wywolania.push_back(std::string(Dodaj ? "dodaj " : "import ") + std::to_string(Typ));
+    EXPECT_FALSE(F->PanCeny->Visible());
+    THLVCenyZEDI C;
+    C.CenaZak = 1.5L;
+    C.CenaHurt = 2.75L;
+    DodajTowar(3, C);
+    Komunikat = Dodaj ? "" : "Zaimportowano 1 pozycję";
+  };
   F->OdswiezStan();
   TMStatusButton* Edi = F->StatBar->FindButton("EDI");
   EXPECT_EQ(Edi->Text(), "Eksport EDI");
   EXPECT_TRUE(F->StatBar->FindButton("WiecejEDI")->Visible());
   EXPECT_FALSE(F->StatBar->FindButton("Etykiety")->Visible());
   EXPECT_FALSE(F->StatBar->FindButton("Etykieta2")->Visible());
+  F->GrCeny->SetSelRow(0);
+  Klawisz(VK_DOWN, TShiftState() << ssShift);
   bool H = false;
   F->StatBarButtonClick(F->StatBar, Edi, H);
   F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton("WiecejEDI"), H);
+  EXPECT_TRUE(F->PanCeny->Visible());
   F->Para().Kolejnosc.Wyczysc();
   F->UstawLiczbeWierszy();
   F->OdswiezStan();
   EXPECT_EQ(Edi->Text(), "Import EDI");
   EXPECT_FALSE(F->StatBar->FindButton("WiecejEDI")->Visible());
+  Application->MessageBoxAnswers.push_back(IDOK);
   F->StatBarButtonClick(F->StatBar, Edi, H);
-  EXPECT_EQ(Wywolania, (std::vector<std::string>{"eksport", "dodaj", "import"}));
+  ASSERT_FALSE(Application->MessageBoxes.empty());
+  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Import z EDI");
+  Application->MessageBoxes.clear();
+  EXPECT_EQ(Wywolania, (std::vector<std::string>{"eksport 2 1 3", "dodaj 32", "import 32"}));
+  // Product 3 came back with its purchase and wholesale prices; both sides
+  // now carry prices and are ticked.
+  EXPECT_EQ(Kolejnosc(), "3");
+  EXPECT_TRUE(F->CbZakupu->Checked());
+  EXPECT_TRUE(F->CbSprzedazy->Checked());
+  long double Hurt = 0, Zak = 0;
+  EXPECT_TRUE(F->Para().GetWpisSprzedazy()->PobierzCene(3, 2, Hurt));
+  EXPECT_EQ(Hurt, 2.75L);
+  EXPECT_TRUE(F->Para().GetWpisZakupu()->PobierzCene(3, 1, Zak));
+  EXPECT_EQ(Zak, 1.5L);
   HLVEtykietyHarm = [&](TFmHLVFormularzHarmWpisu*, const std::string& P) { Wywolania.push_back(P); };
   F->OdswiezStan();
   EXPECT_TRUE(F->StatBar->FindButton("Etykiety")->Visible());
