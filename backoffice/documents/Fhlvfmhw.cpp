@@ -364,7 +364,7 @@ bool TFmHLVFormularzHarmWpisu::CzyPrzyciskWlaczony(const std::string& nazwa) {
   if (nazwa == "Karta") return Siatka && !Edytuje && Towar;
   if (nazwa == "Usun") return Siatka && Edycja && !Edytuje && Znaczniki;
   if (nazwa == "Wszystko" || nazwa == "Nic") return Siatka && !Edytuje;
-  const bool Etykiety = static_cast<bool>(HLVEtykietyHarm);
+  const bool Etykiety = static_cast<bool>(HLVDrukujEtykietyHarm);
   if (nazwa == "Etykieta1" || nazwa == "Etykieta2") return Etykiety && !Edytuje && Towar;
   if (nazwa == "Etykiety") return Etykiety && !Edytuje && Znaczniki;
   const bool Towary = FPara->Kolejnosc.GetLiczbaTowarow() > 0;
@@ -385,8 +385,8 @@ void TFmHLVFormularzHarmWpisu::UstawPrzyciski(TMStatusButtonBar* pasek) {
                                                    {"Nic", false},
                                                    {"Drukuj", true},
                                                    {"Etykieta1", false},
-                                                   {"Etykieta2", static_cast<bool>(HLVEtykietyHarm)},
-                                                   {"Etykiety", static_cast<bool>(HLVEtykietyHarm)},
+                                                   {"Etykieta2", static_cast<bool>(HLVDrukujEtykietyHarm)},
+                                                   {"Etykiety", static_cast<bool>(HLVDrukujEtykietyHarm)},
                                                    {"EDI", true},
                                                    {"WiecejEDI", FPara->Kolejnosc.GetLiczbaTowarow() > 0},
                                                    {"Kolumny", true},
@@ -427,7 +427,7 @@ bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
     if (!przycisk->HasName(N)) continue;
     if (!dozwolony || !CzyPrzyciskWlaczony(N)) return false;
     const std::string Nazwa = N;
-    if (Nazwa == "Etykieta1" || Nazwa == "Etykieta2" || Nazwa == "Etykiety") HLVEtykietyHarm(this, Nazwa);
+    if (Nazwa == "Etykieta1" || Nazwa == "Etykieta2" || Nazwa == "Etykiety") DrukujEtykiety(Nazwa);
     const bool Towary = P.Kolejnosc.GetLiczbaTowarow() > 0;
     if (Nazwa == "EDI" && Towary) EksportujDoEDI();
     if (((Nazwa == "EDI" && !Towary) || Nazwa == "WiecejEDI") && P.CzyMoznaEdytowacNaglowek())
@@ -476,7 +476,7 @@ TFmHLVFormularzHarmWpisu::~TFmHLVFormularzHarmWpisu() = default;
 
 std::function<void(TDmHLVHarmWpis*, TDmHLVHarmWpis*, const std::vector<int>&)> HLVEksportujHarmDoEDI;
 std::function<void(TStringList*, bool, int, const THLVDodajTowarZEDI&, std::string&)> HLVImportujHarmZEDI;
-std::function<void(TFmHLVFormularzHarmWpisu*, const std::string&)> HLVEtykietyHarm;
+std::function<void(const std::vector<THLVEtykietaHarm>&, int)> HLVDrukujEtykietyHarm;
 
 void TFmHLVFormularzHarmWpisu::IndeksyIkon(int& ikona, int& nakladka) {
   ikona = 23;
@@ -896,6 +896,37 @@ void TFmHLVFormularzHarmWpisu::DodajTowarZEDI(int towId, const THLVCenyZEDI& cen
   Ustaw(P.GetWpisSprzedazy(), 2, ceny.CenaHurt);
   Ustaw(P.GetWpisSprzedazy(), 4, ceny.CenaDod);
   Ustaw(P.GetWpisSprzedazy(), 3, ceny.CenaNoc);
+}
+
+void TFmHLVFormularzHarmWpisu::DrukujEtykiety(const std::string& przycisk) {
+  THLVParaWpisowHarm& P = *FPara;
+  TDmHLVHarmWpis* S = P.GetWpisSprzedazy();
+  const int Poziomy[] = {1, 2, 4, 3};
+  auto Etykieta = [&](int Tow) {
+    THLVEtykietaHarm E{Tow, {}, {}};
+    for (int I = 0; I < 4; ++I) E.Ma[I] = S->PobierzCene(Tow, Poziomy[I], E.Ceny[I]);
+    return E;
+  };
+  std::vector<THLVEtykietaHarm> Etykiety;
+  if (przycisk == "Etykiety") {
+    for (int I = 0; I < P.Kolejnosc.GetLiczbaTowarow(); ++I) {
+      const int Tow = P.Kolejnosc.GetTowId(I);
+      if (P.Zaznaczone.Contains(Tow) && S->CzyJestTowar(Tow)) Etykiety.push_back(Etykieta(Tow));
+    }
+    HLVDrukujEtykietyHarm(Etykiety, 3);
+    return;
+  }
+  const int Tow = P.Kolejnosc.GetTowId(GrCeny->SelRow());
+  if (Tow < 0 || !S->CzyJestTowar(Tow)) return;
+  // A label shows every price: those the entry lacks come from the card.
+  THLVEtykietaHarm E = Etykieta(Tow);
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(P.GetWpis()->Wykazy);
+  T->Wczytaj(Tow);
+  const long double Karta[] = {T->GetCenaDet(), T->GetCenaHurt(), T->GetCenaDod(), T->GetCenaNoc()};
+  for (int I = 0; I < 4; ++I)
+    if (!E.Ma[I]) E.Ceny[I] = Karta[I];
+  Etykiety.push_back(E);
+  HLVDrukujEtykietyHarm(Etykiety, przycisk == "Etykieta1" ? 1 : 2);
 }
 
 void TFmHLVFormularzHarmWpisu::KonfigurujKolumnyCen() {

@@ -105,6 +105,7 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void EksportujDoEDI();
   void ImportujZEDI(bool dodaj);
   void DodajTowarZEDI(int towId, const THLVCenyZEDI& ceny);
+  void DrukujEtykiety(const std::string& przycisk);
   void UstawPrzyciski(TMStatusButtonBar* pasek) override;
   bool PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) override;
 
@@ -175,9 +176,17 @@ extern std::function<void(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, con
 extern std::function<void(TStringList* lista, bool dodaj, int typDokumentu, const THLVDodajTowarZEDI& dodajTowar,
                           std::string& komunikat)>
     HLVImportujHarmZEDI;
-// Filled by label printing: the button (Etykieta1, Etykieta2, Etykiety)
-// with the form. Unset, the label buttons stay hidden and disabled.
-extern std::function<void(TFmHLVFormularzHarmWpisu* okno, const std::string& przycisk)> HLVEtykietyHarm;
+// One label of a schedule entry's product: its new retail, wholesale,
+// additional and night price, each with whether the entry has it.
+struct THLVEtykietaHarm {
+  int TowId;
+  long double Ceny[4];
+  bool Ma[4];
+};
+// Filled by label printing: 1 prints the labels as special labels, 2 as
+// the system's, 3 as a batch that asks for its printer. Unset, the label
+// buttons stay hidden and disabled.
+extern std::function<void(const std::vector<THLVEtykietaHarm>& etykiety, int rodzaj)> HLVDrukujEtykietyHarm;
 
 // "Czy na pewno usunąć z listy ..." for the count of marked products.
 std::string PytanieUsunieciaTowarow(int ile);

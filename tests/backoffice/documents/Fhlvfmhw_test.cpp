@@ -395,12 +395,44 @@ TEST_F(FormularzZTowarami, EdiAndLabelCommandsGoThroughTheirHooks) {
   EXPECT_EQ(Hurt, 2.75L);
   EXPECT_TRUE(F->Para().GetWpisZakupu()->PobierzCene(3, 1, Zak));
   EXPECT_EQ(Zak, 1.5L);
-  HLVEtykietyHarm = [&](TFmHLVFormularzHarmWpisu*, const std::string& P) { Wywolania.push_back(P); };
-  F->OdswiezStan();
-  EXPECT_TRUE(F->StatBar->FindButton("Etykiety")->Visible());
   HLVEksportujHarmDoEDI = nullptr;
   HLVImportujHarmZEDI = nullptr;
-  HLVEtykietyHarm = nullptr;
+}
+
+// Labels: one for the current product with the entry's new prices and the
+// card's for the rest, nothing for a product without new sale prices, and
+// a batch of the marked products the entry holds.
+TEST_F(FormularzZTowarami, LabelsTakeTheEntrysNewPricesAndTheCardsForTheRest) {
+  Otworz();
+  std::vector<std::string> Wydruki;
+  HLVDrukujEtykietyHarm = [&](const std::vector<THLVEtykietaHarm>& Etykiety, int Rodzaj) {
+    std::string T = std::to_string(Rodzaj) + ":";
+    for (const auto& E : Etykiety) {
+      T += " " + std::to_string(E.TowId);
+      for (int I = 0; I < 4; ++I) T += (E.Ma[I] ? " *" : " ") + FormatFloat("0.00", E.Ceny[I]);
+    }
+    Wydruki.push_back(T);
+  };
+  F->OdswiezStan();
+  EXPECT_TRUE(F->StatBar->FindButton("Etykiety")->Visible());
+  EXPECT_TRUE(F->StatBar->FindButton("Etykieta2")->Visible());
+  EXPECT_FALSE(F->StatBar->FindButton("Etykieta1")->Visible());
+  F->Para().GetWpisSprzedazy()->UsunTowar(2);
+  F->Para().GetWpisSprzedazy()->DodajTowar(3, -1);
+  F->Para().GetWpisSprzedazy()->UstawCene(3, 1, 2.5L);
+  bool H = false;
+  F->GrCeny->SetSelRow(2);
+  F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton("Etykieta2"), H);
+  F->GrCeny->SetSelRow(1);
+  F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton("Etykieta1"), H);  // product 2: none
+  Klawisz(VK_ADD, TShiftState() << ssShift);
+  F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton("Etykiety"), H);
+  ASSERT_EQ(Wydruki.size(), 2u);
+  EXPECT_EQ(Wydruki[0].substr(0, 11), "2: 3 *2,50 ");
+  EXPECT_EQ(Wydruki[1].substr(0, 11), "3: 1 *3,20 ");
+  EXPECT_NE(Wydruki[1].find(" 3 *2,50 "), std::string::npos);
+  EXPECT_EQ(Wydruki[1].find(" 2 "), std::string::npos);
+  HLVDrukujEtykietyHarm = nullptr;
 }
 
 // At the head office "Wpis dla:" shows; an entry for chosen shops shows
