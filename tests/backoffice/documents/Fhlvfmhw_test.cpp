@@ -480,6 +480,20 @@ TEST_F(FormularzHarmWpisu, HeadOfficeChoosesShopsAndThePriceLock) {
   E->UstawSklepy(Sklepy);
   F->DaneDoKontrolki(F->EdSklepy);
   EXPECT_EQ(F->EdSklepy->GetText(), "3 wybrane: Sklep Rynek, Sklep Dworzec, ???");
+  // The shops button chooses in the shop list; the choice goes to both
+  // entries and lets Enter on the field move on.
+  hlvtest::Wykaz([&](hlvtest::RekaWykazu& R) {
+    R.Zaznacz(0);
+    R.Klik("OK");
+  });
+  bool Dalej = false;
+  F->ObsluzEnter(F->EdSklepy, Dalej, false);
+  EXPECT_TRUE(Dalej);
+  EXPECT_EQ(F->Para().GetDrugiWpis()->GetLiczbaSklepow(), E->GetLiczbaSklepow());
+  EXPECT_EQ(F->EdSklepy->GetText().substr(0, 12), "2 wybrane: S");  // the unknown shop left out
+  hlvtest::Wykaz([](hlvtest::RekaWykazu&) {});  // cancelled
+  F->ObsluzEnter(F->EdSklepy, Dalej, false);
+  EXPECT_FALSE(Dalej);
   EXPECT_TRUE(GrabToPng(F.get(), "/tmp/h52/formularz_hzc_centrala.png"));
   // A promotion takes no price locks.
   F->CbTyp->SetItemIndex(1);
