@@ -310,6 +310,11 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
       DodajTowaryZListy();
   };
   GrCeny->OnKeyDown = [this](TObject*, WORD& K, TShiftState Sh) { GrCenyKeyDown(K, Sh); };
+  // The character of a marking key or of Space would open the editor.
+  GrCeny->OnKeyPress = [this](TObject*, char& K) {
+    if (FUsunZnak) K = 0;
+    FUsunZnak = false;
+  };
   for (TMEditor* E : {MEdOdGodz, MEdDoGodz, MEdOdGodzSp, MEdDoGodzSp})
     E->OnKeyPress = [this, E](TObject*, char& K) { MEdGodzKeyPress(E, K); };
   for (TMEditor* E : {MEdOdGodz, MEdOdMin, MEdDoGodz, MEdDoMin, MEdOdGodzSp, MEdOdMinSp, MEdDoGodzSp, MEdDoMinSp})
@@ -811,7 +816,10 @@ void TFmHLVFormularzHarmWpisu::UstawZnaczniki(bool wszystkie, bool zaznacz) {
 void TFmHLVFormularzHarmWpisu::GrCenyKeyDown(WORD& key, TShiftState shift) {
   const bool Ctrl = shift.Contains(ssCtrl), Alt = shift.Contains(ssAlt), Sh = shift.Contains(ssShift);
   THLVParaWpisowHarm& P = *FPara;
+  FUsunZnak = false;
+  if (key == VK_SPACE && !GrCeny->EditorMode() && !Ctrl && !Alt) FUsunZnak = true;
   if ((key == VK_ADD || key == VK_SUBTRACT || key == VK_MULTIPLY) && !GrCeny->EditorMode() && !Ctrl && !Alt) {
+    FUsunZnak = true;
     if (key == VK_MULTIPLY) {
       if (Sh) return;
       TQelSetOfIntegers Wszystkie(100);

@@ -144,6 +144,7 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void UtworzPasmaWydruku();
   bool FWRodzajach = false;
   bool FOtwieranieEdytora = false;
+  bool FUsunZnak = false;
   bool FDomyslnaBlokada = false;
   std::unique_ptr<TDmHLVListaTowarow> FListaTowarow;
   std::unique_ptr<TDmHLVListaKontrahentow> FListaSklepow;

@@ -203,6 +203,12 @@ TEST_F(FormularzZTowarami, KeypadMarksAndShiftArrowsReorder) {
   Klawisz(VK_ADD);
   EXPECT_EQ(F->GrCeny->SelRow(), 3);  // the add row
   EXPECT_EQ(Zaznaczone(), ".xx");
+  char Znak = '+';
+  F->GrCeny->OnKeyPress(F->GrCeny, Znak);
+  EXPECT_EQ(Znak, 0);  // the key's character opens no editor
+  Znak = '5';
+  F->GrCeny->OnKeyPress(F->GrCeny, Znak);
+  EXPECT_EQ(Znak, '5');
   Klawisz(VK_MULTIPLY);
   EXPECT_EQ(Zaznaczone(), "x..");
   EXPECT_EQ(F->Caption(), "Wpis harmonogramu [- / " + std::to_string(E->GetId()) + "], zaznaczono towarów: 1");
