@@ -1,19 +1,30 @@
 #include "backoffice/documents/Fhlvfmhw.h"
 
+#include "backoffice/dictionaries/articles/Fhlvfmar.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvokhw.h"
+#include "backoffice/documents/Dhlvhgcz.h"
 #include "backoffice/documents/Fhlvhgcz.h"
 #include "backoffice/documents/Fhlvhgmz.h"
 #include "backoffice/documents/Fhlvpwpr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvprgr.h"
+#include "backoffice/framework/Fhlvwyk1.h"
+#include "backoffice/framework/Fkolkonf.h"
+#include "library/controls/Cfgparam.h"
+#include "library/print/Mprinter.h"
+#include "platform/vcl/Buttons.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qeledit.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -50,6 +61,7 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
       FPara(std::make_unique<THLVParaWpisowHarm>(element)),
       FSiatka(std::make_unique<THLVSiatkaCenHarm>(*FPara)) {
   SetName("FmHLVFormularzHarmWpisu");
+  FListaEDI = std::make_unique<TStringList>();
   SetClientWidth(760);
   SetClientHeight(480);
   auto Zmiana = [this](TObject* S) { ZmianaKontrolki(S); };
@@ -85,6 +97,8 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   EtykietaOkna(this, this, "LblCeny", "Ceny:", 8, 66, nullptr);
   CbZakupu = Pole("CbZakupu", "ZAKUPU", 110);
   CbSprzedazy = Pole("CbSprzedazy", "SPRZEDAŻY", 200);
+  LblZakupu = EtykietaOkna(this, this, "LblZakupu", "ZAKUPU", 128, 66, nullptr);
+  LblSprzedazy = EtykietaOkna(this, this, "LblSprzedazy", "SPRZEDAŻY", 218, 66, nullptr);
   auto Data = [&](const char* Nazwa, int X, int Y) {
     auto* D = new TDateTimePicker(this);
     D->SetParent(this);
@@ -113,7 +127,9 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   DtpOdDaty = Data("DtpOdDaty", 176, 91);
   MEdOdGodz = Czas("MEdOdGodz", 280, 91);
   MEdOdMin = Czas("MEdOdMin", 328, 91);
+  LblOdSep = EtykietaOkna(this, this, "LblOdSep", ":", 322, 94, nullptr);
   LblDo = EtykietaOkna(this, this, "LblDo", "do:", 382, 94, nullptr);
+  LblDoSep = EtykietaOkna(this, this, "LblDoSep", ":", 554, 94, nullptr);
   DtpDoDaty = Data("DtpDoDaty", 408, 91);
   MEdDoGodz = Czas("MEdDoGodz", 512, 91);
   MEdDoMin = Czas("MEdDoMin", 560, 91);
@@ -126,16 +142,52 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   DtpOdDatySp = Data("DtpOdDatySp", 176, 115);
   MEdOdGodzSp = Czas("MEdOdGodzSp", 280, 115);
   MEdOdMinSp = Czas("MEdOdMinSp", 328, 115);
+  LblOdSepSp = EtykietaOkna(this, this, "LblOdSepSp", ":", 322, 118, nullptr);
   LblDoSp = EtykietaOkna(this, this, "LblDoSp", "do:", 382, 118, nullptr);
+  LblDoSepSp = EtykietaOkna(this, this, "LblDoSepSp", ":", 554, 118, nullptr);
   DtpDoDatySp = Data("DtpDoDatySp", 408, 115);
   MEdDoGodzSp = Czas("MEdDoGodzSp", 512, 115);
   MEdDoMinSp = Czas("MEdDoMinSp", 560, 115);
+  auto Lista = [&](const char* Nazwa, int X, std::initializer_list<const char*> Pozycje) {
+    auto* C = new THLVComboBox(this);
+    C->SetParent(this);
+    C->SetName(Nazwa);
+    C->SetStyle(csOwnerDrawFixed);
+    C->SetBounds(X, 115, 130, 21);
+    for (const char* P : Pozycje) C->Items()->Add(P);
+    C->SetTabStop(true);
+    C->OnCloseUp = Zmiana;
+    C->OnExit = Zmiana;
+    return C;
+  };
+  CbZakladaBlokady = Lista("CbZakladaBlokady", 176, {"nie", "tak"});
+  LblZakladaBlokady = EtykietaOkna(this, this, "LblZakladaBlokady", "Zakładać blokady cen:", 8, 118, CbZakladaBlokady);
+  LblNaModemach = EtykietaOkna(this, this, "LblNaModemach", "Wybór sklepów ma znaczenie tylko dla cen sprzedaży:",
+                               8, 118, nullptr);
+  LblNaModemach->SetVisible(false);
+  CbNarzucany = Lista("CbNarzucany", 470, {"centrali", "wybranych sklepów"});
+  LblNarzucany = EtykietaOkna(this, this, "LblNarzucany", "Wpis dla:", 400, 118, CbNarzucany);
   EdSklepy = new TEdit(this);
   EdSklepy->SetParent(this);
   EdSklepy->SetName("EdSklepy");
   EdSklepy->SetReadOnly(true);
+  EdSklepy->SetTabStop(true);
   EdSklepy->SetBounds(176, 142, 424, 21);
   LblSklepy = EtykietaOkna(this, this, "LblSklepy", "Wybrane sklepy:", 8, 145, EdSklepy);
+  auto Przycisk = [&](const char* Nazwa, const char* Tekst, int X, int Szerokosc) {
+    auto* B = new TSpeedButton(this);
+    B->SetParent(this);
+    B->SetName(Nazwa);
+    B->SetCaption(Tekst);
+    B->SetBounds(X, 142, Szerokosc, 21);
+    return B;
+  };
+  SbSklepy = Przycisk("SbSklepy", "...", 604, 22);
+  SbSklepy->OnClick = [this](TObject*) { SbSklepyClick(); };
+  // Shop groups go to shops by modem only, a mode this back office lacks:
+  // the button stays hidden.
+  SbGrupaSklepow = Przycisk("SbGrupaSklepow", "Ctrl+G", 630, 60);
+  SbGrupaSklepow->SetVisible(false);
   PanStatus = new TPanel(this);
   PanStatus->SetParent(this);
   PanStatus->SetName("PanStatus");
@@ -172,6 +224,7 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   GrCeny->SetMode(mgmNormal);
   GrCeny->SetStyle(mgsRowSelect);
   GrCeny->SetHeader(HdCeny);
+  GrCeny->SetImages(element->Wykazy->ImLWykazy);
   GrCeny->SetTabStop(true);
   HdCeny->SetFocusControl(GrCeny);
   auto Produkt = [this](int R) { return R < FPara->Kolejnosc.GetLiczbaTowarow() ? FPara->Kolejnosc.GetTowId(R) : -1; };
@@ -222,8 +275,12 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
     if (Tow >= 0) FSiatka->PrzyjmijTekst(RodzajKolumny(C, true), Tow, V);
   };
   GrCeny->OnGetColors = [this, Produkt](TObject*, int C, int R, TColor& B, TColor& F, bool H) {
-    if (Produkt(R) < 0 && RodzajKolumny(C, false) == 0) {
+    if (Produkt(R) < 0 && RodzajKolumny(C, false) == 0 && FPara->CzyMoznaEdytowacNaglowek()) {
       F = H ? LimonkaDodaj : ZielonyDodaj;
+      return;
+    }
+    if (H && C == GrCeny->SelCol() && GrCeny->Focused()) {
+      B = Kolor(0x0000FF);
       return;
     }
     if (RodzajKolumny(C, true) >= 0) return;
@@ -232,6 +289,42 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
     else
       B = Kolor(0xFFFFCF);
   };
+  GrCeny->OnGetImages = [this, Produkt](TObject*, int R, int&, int&, int& Obraz, int& Nakladka, bool) {
+    const int Tow = Produkt(R);
+    if (Tow < 0) return;
+    auto [Typ, Aktywny] = ZTowaru(FPara->GetWpis(), Tow, [](auto* Q) {
+      return std::pair{Q->FieldByName("TypTowaru")->GetAsInteger(), Q->FieldByName("Aktywny")->GetAsInteger()};
+    });
+    Obraz = Typ == 1 ? 6 : Typ == 2 || Typ == 3 ? 7 : 5;
+    Nakladka = Aktywny == 0 ? 0 : -1;
+  };
+  GrCeny->OnNavigation = [this](TObject*, TMGridNavigation Nav, int& C, int& R, int& L, int& T, bool& Ed, bool& H) {
+    GrCeny->DefaultNavigation(Nav, C, R, L, T, Ed);
+    if (Nav == mgnNone && FOtwieranieEdytora) Ed = true;
+    H = true;
+  };
+  GrCeny->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+  GrCeny->OnCellClick = [this, Produkt](TObject*, int, int R, int, int, TMouseButton B, TShiftState Sh) {
+    if (B == mbLeft && Sh.Contains(ssDouble) && Produkt(R) < 0 && FPara->CzyMoznaEdytowacNaglowek() &&
+        !GrCeny->EditorMode())
+      DodajTowaryZListy();
+  };
+  GrCeny->OnKeyDown = [this](TObject*, WORD& K, TShiftState Sh) { GrCenyKeyDown(K, Sh); };
+  // The character of a marking key or of Space would open the editor.
+  GrCeny->OnKeyPress = [this](TObject*, char& K) {
+    if (FUsunZnak) K = 0;
+    FUsunZnak = false;
+  };
+  for (TMEditor* E : {MEdOdGodz, MEdDoGodz, MEdOdGodzSp, MEdDoGodzSp})
+    E->OnKeyPress = [this, E](TObject*, char& K) { MEdGodzKeyPress(E, K); };
+  for (TMEditor* E : {MEdOdGodz, MEdOdMin, MEdDoGodz, MEdDoMin, MEdOdGodzSp, MEdOdMinSp, MEdDoGodzSp, MEdDoMinSp})
+    E->OnButtonClick = [this, E](TObject*, int, int, bool& Dol) {
+      TPoleOkresu P;
+      if (!PoleOkresu(E, P) || !CzyMoznaZmienicOkres(P.Poczatek, P.Sprzedaz)) return;
+      FPara->PrzestawCzasOkresu(P.Poczatek, P.Sprzedaz, Dol, P.Godziny);
+      if (!WTrakciePrzenoszenia) OdswiezOkres();
+    };
+  UtworzPasmaWydruku();
   OnShow = [this](TObject*) { FormShow(); };
   struct {
     const char* Nazwa;
@@ -245,6 +338,14 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
       {"Usun", "Usuń z listy", ShortCut(VK_DELETE, TShiftState() << ssCtrl), true},
       {"Wszystko", "Wszystko", ShortCut(VK_INSERT, TShiftState()), false},
       {"Nic", "Nic", ShortCut(VK_DELETE, TShiftState()), false},
+      {"Drukuj", "Drukuj", ShortCut(VK_F4, TShiftState()), true},
+      {"Etykieta1", "Etykieta1", ShortCut(VK_F3, TShiftState()), false},
+      {"Etykieta2", "Etykieta", ShortCut(VK_F3, TShiftState() << ssCtrl), false},
+      {"Etykiety", "Etykiety", ShortCut(VK_F3, TShiftState() << ssShift), false},
+      {"EDI", "Import EDI", ShortCut('E', TShiftState() << ssCtrl), true},
+      {"WiecejEDI", "Import EDI", ShortCut('E', TShiftState() << ssCtrl << ssShift), false},
+      {"Kolumny", "Ustawienia", ShortCut(VK_F8, TShiftState() << ssCtrl), true},
+      {"GrupaSklepow", "GrupaSklepow", ShortCut('G', TShiftState() << ssCtrl), false},
   };
   for (const auto& P : Przyciski) DodajPrzycisk(StatBar, P.Nazwa, P.Tekst, P.Skrot, P.Widoczny);
 }
@@ -268,6 +369,13 @@ bool TFmHLVFormularzHarmWpisu::CzyPrzyciskWlaczony(const std::string& nazwa) {
   if (nazwa == "Karta") return Siatka && !Edytuje && Towar;
   if (nazwa == "Usun") return Siatka && Edycja && !Edytuje && Znaczniki;
   if (nazwa == "Wszystko" || nazwa == "Nic") return Siatka && !Edytuje;
+  const bool Etykiety = static_cast<bool>(HLVDrukujEtykietyHarm);
+  if (nazwa == "Etykieta1" || nazwa == "Etykieta2") return Etykiety && !Edytuje && Towar;
+  if (nazwa == "Etykiety") return Etykiety && !Edytuje && Znaczniki;
+  const bool Towary = FPara->Kolejnosc.GetLiczbaTowarow() > 0;
+  if (nazwa == "EDI") return !Edytuje && (Towary || Edycja);
+  if (nazwa == "WiecejEDI") return Towary && Edycja && !Edytuje;
+  if (nazwa == "Drukuj" || nazwa == "Kolumny" || nazwa == "GrupaSklepow") return true;
   return false;
 }
 
@@ -279,12 +387,23 @@ void TFmHLVFormularzHarmWpisu::UstawPrzyciski(TMStatusButtonBar* pasek) {
                                                    {"Karta", Siatka},
                                                    {"Usun", Siatka},
                                                    {"Wszystko", false},
-                                                   {"Nic", false}};
+                                                   {"Nic", false},
+                                                   {"Drukuj", true},
+                                                   {"Etykieta1", false},
+                                                   {"Etykieta2", static_cast<bool>(HLVDrukujEtykietyHarm)},
+                                                   {"Etykiety", static_cast<bool>(HLVDrukujEtykietyHarm)},
+                                                   {"EDI", true},
+                                                   {"WiecejEDI", FPara->Kolejnosc.GetLiczbaTowarow() > 0},
+                                                   {"Kolumny", true},
+                                                   {"GrupaSklepow", false}};
   for (auto [N, Widoczny] : Widoczne)
     if (TMStatusButton* P = pasek->FindButton(N)) {
       P->SetVisible(Widoczny);
       P->SetEnabled(CzyPrzyciskWlaczony(N));
     }
+  if (TMStatusButton* P = pasek->FindButton("EDI"))
+    P->SetText(FPara->Kolejnosc.GetLiczbaTowarow() > 0 ? "Eksport EDI" : "Import EDI");
+  if (TMStatusButton* P = pasek->FindButton("Etykieta2")) P->SetShortCutText("F3, Ctrl+F3");
   TFmHLVFormularzElementu::UstawPrzyciski(pasek);
 }
 
@@ -304,10 +423,26 @@ bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
     SetModalResult(Zapisany ? mrOk : mrCancel);
     return true;
   }
-  for (const char* N : {"UstalCenyZak", "UstalCenySp", "Karta", "Usun", "Wszystko", "Nic"}) {
+  if (przycisk->HasName("Drukuj")) {
+    DrukujHarmonogram();
+    return true;
+  }
+  for (const char* N : {"UstalCenyZak", "UstalCenySp", "Karta", "Usun", "Wszystko", "Nic", "Etykieta1", "Etykieta2",
+                        "Etykiety", "EDI", "WiecejEDI", "Kolumny", "GrupaSklepow"}) {
     if (!przycisk->HasName(N)) continue;
     if (!dozwolony || !CzyPrzyciskWlaczony(N)) return false;
     const std::string Nazwa = N;
+    if (Nazwa == "Etykieta1" || Nazwa == "Etykieta2" || Nazwa == "Etykiety") DrukujEtykiety(Nazwa);
+    const bool Towary = P.Kolejnosc.GetLiczbaTowarow() > 0;
+    if (Nazwa == "EDI" && Towary) EksportujDoEDI();
+    if (((Nazwa == "EDI" && !Towary) || Nazwa == "WiecejEDI") && P.CzyMoznaEdytowacNaglowek())
+      ImportujZEDI(Nazwa == "WiecejEDI");
+    if (Nazwa == "Kolumny") KonfigurujKolumnyCen();
+    // Shop groups are chosen only in the modem head-office mode.
+    if (Nazwa == "GrupaSklepow") {
+      if (!P.GetWpis()->CzyCentralaNaModemach || !P.CzyMoznaEdytowacNaglowek()) return false;
+      NacisnijPrzycisk(SbGrupaSklepow);
+    }
     if (Nazwa == "UstalCenyZak" && UstalGrupowoCenyZakupu(P.GetWpisZakupu(), &P.Zaznaczone)) PoZmianieTowarow();
     if (Nazwa == "UstalCenySp" &&
         UstalGrupowoCenySprzedazy(P.GetWpisSprzedazy(), &P.Zaznaczone, P.GetWpisZakupu()))
@@ -343,6 +478,10 @@ bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
 }
 
 TFmHLVFormularzHarmWpisu::~TFmHLVFormularzHarmWpisu() = default;
+
+std::function<void(TDmHLVHarmWpis*, TDmHLVHarmWpis*, const std::vector<int>&)> HLVEksportujHarmDoEDI;
+std::function<void(TStringList*, bool, int, const THLVDodajTowarZEDI&, std::string&)> HLVImportujHarmZEDI;
+std::function<void(const std::vector<THLVEtykietaHarm>&, int)> HLVDrukujEtykietyHarm;
 
 void TFmHLVFormularzHarmWpisu::IndeksyIkon(int& ikona, int& nakladka) {
   ikona = 23;
@@ -392,6 +531,24 @@ void TFmHLVFormularzHarmWpisu::UlozNaglowek() {
   CbZakupu->SetEnabled(Edycja && !(FPara->Zakupu && !FPara->Sprzedazy));
   CbSprzedazy->SetEnabled(Edycja && !(FPara->Sprzedazy && !FPara->Zakupu));
   CbOkresCenSp->SetChecked(FPara->TakiSamOkresSp);
+  // A ticked box that cannot change shows its square and a label beside it.
+  for (auto [Pole, Etykieta, Szerokosc] : {std::tuple{CbZakupu, LblZakupu, 81}, std::tuple{CbSprzedazy, LblSprzedazy, 105}}) {
+    const bool Waski = Pole->Checked() && !Pole->Enabled();
+    Pole->SetWidth(Waski ? 16 : Szerokosc);
+    Etykieta->SetVisible(Waski);
+  }
+  const int Blokady = 91 + (FPara->Zakupu && FPara->Sprzedazy ? 48 : 24);
+  for (TControl* C : {static_cast<TControl*>(LblZakladaBlokady), static_cast<TControl*>(LblNaModemach),
+                      static_cast<TControl*>(LblNarzucany)})
+    C->SetTop(Blokady + 3);
+  CbZakladaBlokady->SetTop(Blokady);
+  CbNarzucany->SetTop(Blokady);
+  for (TControl* C : {static_cast<TControl*>(EdSklepy), static_cast<TControl*>(SbSklepy),
+                      static_cast<TControl*>(SbGrupaSklepow)})
+    C->SetTop(Blokady + 24);
+  LblSklepy->SetTop(Blokady + 28);
+  const int Naglowek = Blokady + 62;
+  PanCeny->SetBounds(0, Naglowek, ClientWidth(), ClientHeight() - Naglowek - StatBar->Height());
   OdswiezOkres();
   GrCeny->Invalidate();
   OdswiezStan();
@@ -444,10 +601,38 @@ void TFmHLVFormularzHarmWpisu::DaneDoKontrolki(TWinControl* k) {
     CbTyp->SetItemIndex(Promocja ? 1 : 0);
     CbTyp->SetEnabled(Edycja);
   }
+  if (k == CbNarzucany) {
+    int Ile;
+    const bool Centrala = P.GetWpis()->Wykazy->CzyCentralaSieci(Ile, false);
+    CbNarzucany->SetItemIndex(P.GetWpis()->GetNarzucany() ? 1 : 0);
+    CbNarzucany->SetEnabled(Edycja);
+    CbNarzucany->SetVisible(Centrala);
+    LblNarzucany->SetVisible(Centrala);
+  }
+  if (k == CbZakladaBlokady) OdswiezBlokady();
   if (k == EdSklepy) {
+    const bool WUzyciu = CzySklepyWUzyciu();
+    const bool Modemy = P.GetWpis()->CzyCentralaNaModemach;
+    for (TControl* C : {static_cast<TControl*>(EdSklepy), static_cast<TControl*>(LblSklepy),
+                        static_cast<TControl*>(SbSklepy)})
+      C->SetVisible(WUzyciu);
+    SbGrupaSklepow->SetVisible(WUzyciu && Modemy);
+    SbGrupaSklepow->SetEnabled(Modemy && Edycja);
+    LblNaModemach->SetVisible(Modemy);
+    EdSklepy->Font()->SetColor(Edycja ? clWindowText : clGrayText);
     TQelSetOfIntegers Sklepy(100);
     P.GetWpis()->PobierzSklepy(Sklepy);
-    EdSklepy->SetText(TekstWybranychSklepow(Sklepy, [](int) { return std::string(); }));
+    if (!WUzyciu || Sklepy.GetIsEmpty()) {
+      TQelSetOfIntegers Brak(100);
+      EdSklepy->SetText(TekstWybranychSklepow(Brak, nullptr));
+    } else {
+      TDmHLVListaKontrahentow* L = GetListaSklepow();
+      L->Odswiez();
+      EdSklepy->SetText(TekstWybranychSklepow(Sklepy, [L](int Id) {
+        return L->UstawSieNaElemencie(Id, -1) ? L->GetOpisBiezacego() : std::string("???");
+      }));
+    }
+    P.TekstSklepow = WUzyciu ? EdSklepy->GetText() : "";
   }
   if (k == PanStatus) {
     PanStatus->SetCaption(P.TekstStatusu());
@@ -478,10 +663,15 @@ void TFmHLVFormularzHarmWpisu::DaneDoKontrolki(TWinControl* k) {
     LblOd->SetCaption(Promocja ? (Oba ? "Okres prom. cen zak. od:" : "Okres promocji od:")
                                : (Oba ? "Data i czas zm. cen zak.:" : "Data i czas zmiany:"));
   }
+  if (k == DtpDoDaty) LblDoSep->SetVisible(Promocja);
   if (k == CbOkresCenSp) {
     CbOkresCenSp->SetVisible(Oba);
     CbOkresCenSp->SetEnabled(Edycja);
+    LblOdSepSp->SetVisible(Oba);
     LblDoSp->SetVisible(Oba && Promocja);
+    LblDoSepSp->SetVisible(Oba && Promocja);
+    for (TLabel* L : {LblOdSepSp, LblDoSp, LblDoSepSp})
+      L->Font()->SetColor(P.TakiSamOkresSp ? clInactiveCaption : clWindowText);
   }
   TFmHLVFormularzElementu::DaneDoKontrolki(k);
 }
@@ -492,8 +682,21 @@ void TFmHLVFormularzHarmWpisu::KontrolkaDoDanych(TWinControl* k) {
   if (k == EdNazwa && Edycja) P.UstawNazwe(EdNazwa->GetText());
   if (k == CbTyp && Edycja) {
     P.UstawCharakter(CbTyp->ItemIndex() == 1);
-    if (!WTrakciePrzenoszenia) OdswiezOkres();
+    if (!WTrakciePrzenoszenia) {
+      OdswiezOkres();
+      OdswiezBlokady();
+    }
   }
+  int Ile;
+  if (k == CbNarzucany && Edycja && P.GetWpis()->Wykazy->CzyCentralaSieci(Ile, false)) {
+    for (TDmHLVHarmWpis* W : {P.GetWpisZakupu(), P.GetWpisSprzedazy()}) W->SetNarzucany(CbNarzucany->ItemIndex() == 1);
+    DaneDoKontrolki(EdSklepy);
+    OdswiezBlokady();
+  }
+  if (k == CbZakladaBlokady && Edycja && P.GetWpis()->Wykazy->CzyCentralaSieci(Ile, false) &&
+      P.GetWpis()->GetNarzucany() && !P.CzyPromocja())
+    for (TDmHLVHarmWpis* W : {P.GetWpisZakupu(), P.GetWpisSprzedazy()})
+      W->SetZakladaBlokady(CbZakladaBlokady->ItemIndex() == 1);
   if ((k == CbZakupu || k == CbSprzedazy) && Edycja && !FWRodzajach) {
     P.Zakupu = CbZakupu->Checked();
     P.Sprzedazy = CbSprzedazy->Checked();
@@ -538,6 +741,322 @@ void TFmHLVFormularzHarmWpisu::PrzedZapisem() {
 }
 
 void TFmHLVFormularzHarmWpisu::ZapiszElement(bool) { FPara->ZapiszElement(); }
+
+int TFmHLVFormularzHarmWpisu::PierwszaKolumnaEdycji() {
+  for (int C = 1; C < HdCeny->GetActiveSectionCount(); ++C)
+    if (RodzajKolumny(C, true) >= 0) return C;
+  return -1;
+}
+
+void TFmHLVFormularzHarmWpisu::OtworzEdytor() {
+  FOtwieranieEdytora = true;
+  try {
+    GrCeny->HideEditorNoMove();
+  } catch (...) {
+    FOtwieranieEdytora = false;
+    throw;
+  }
+  FOtwieranieEdytora = false;
+}
+
+TDmHLVListaTowarow* TFmHLVFormularzHarmWpisu::GetListaTowarow() {
+  if (!FListaTowarow) FListaTowarow = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, FPara->GetWpis()->Wykazy);
+  return FListaTowarow.get();
+}
+
+TDmHLVListaKontrahentow* TFmHLVFormularzHarmWpisu::GetListaSklepow() {
+  if (!FListaSklepow) {
+    FListaSklepow = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, FPara->GetWpis()->Wykazy);
+    FListaSklepow->FiltrAktywnych = 2;
+    FListaSklepow->UstawRodzajKontrahentow(5);
+  }
+  return FListaSklepow.get();
+}
+
+void TFmHLVFormularzHarmWpisu::DodajTowaryZListy() {
+  if (!FPara->CzyMoznaEdytowacNaglowek()) return;
+  TDmHLVListaTowarow* L = GetListaTowarow();
+  TQelSetOfIntegers Obecne(100), Wybrane(100);
+  FPara->Kolejnosc.SpiszTowary(Obecne);
+  L->FPominTowary = &Obecne;
+  bool Wybrano;
+  try {
+    Wybrano = L->WybierzWiele(&Wybrane, false);
+  } catch (...) {
+    L->FPominTowary = nullptr;
+    throw;
+  }
+  L->FPominTowary = nullptr;
+  if (!Wybrano || Wybrane.GetIsEmpty()) return;
+  for (int I = 0; I < Wybrane.GetCount(); ++I) FPara->Kolejnosc.DodajTowar(Wybrane.GetValues(I), -1);
+  FPara->Zaznaczone.CopySet(Wybrane);
+  PoZmianieTowarow();
+}
+
+void TFmHLVFormularzHarmWpisu::UstawZnaczniki(bool wszystkie, bool zaznacz) {
+  THLVParaWpisowHarm& P = *FPara;
+  const int W = GrCeny->SelRow();
+  const int Tow = P.Kolejnosc.GetTowId(W);
+  if (wszystkie) {
+    P.Zaznaczone.Clear();
+    if (zaznacz) P.Kolejnosc.SpiszTowary(P.Zaznaczone);
+    GrCeny->Invalidate();
+  } else if (Tow >= 0) {
+    if (zaznacz)
+      P.Zaznaczone.Add(Tow);
+    else
+      P.Zaznaczone.Remove(Tow);
+    GrCeny->InvalidateRowEx(W);
+    if (W + 1 < GrCeny->Rows()) GrCeny->SetSelRow(W + 1);
+  }
+  OdswiezStan();
+  UstawZElementu();
+}
+
+void TFmHLVFormularzHarmWpisu::GrCenyKeyDown(WORD& key, TShiftState shift) {
+  const bool Ctrl = shift.Contains(ssCtrl), Alt = shift.Contains(ssAlt), Sh = shift.Contains(ssShift);
+  THLVParaWpisowHarm& P = *FPara;
+  FUsunZnak = false;
+  if (key == VK_SPACE && !GrCeny->EditorMode() && !Ctrl && !Alt) FUsunZnak = true;
+  if ((key == VK_ADD || key == VK_SUBTRACT || key == VK_MULTIPLY) && !GrCeny->EditorMode() && !Ctrl && !Alt) {
+    FUsunZnak = true;
+    if (key == VK_MULTIPLY) {
+      if (Sh) return;
+      TQelSetOfIntegers Wszystkie(100);
+      P.Kolejnosc.SpiszTowary(Wszystkie);
+      for (int I = 0; I < P.Zaznaczone.GetCount(); ++I) Wszystkie.Remove(P.Zaznaczone.GetValues(I));
+      P.Zaznaczone.CopySet(Wszystkie);
+      GrCeny->Invalidate();
+      OdswiezStan();
+      UstawZElementu();
+    } else {
+      UstawZnaczniki(Sh, key == VK_ADD);
+    }
+    key = 0;
+    return;
+  }
+  if ((key == VK_UP || key == VK_DOWN) && Sh && !Ctrl && !Alt) {
+    const bool Dol = key == VK_DOWN;
+    key = 0;
+    const int W = GrCeny->SelRow();
+    if (!CzyMoznaEdytowac() || !P.Kolejnosc.Przesun(W, Dol)) return;
+    GrCeny->SetSelRow(Dol ? W + 1 : W - 1);
+    GrCeny->InvalidateRowEx(W);
+    GrCeny->InvalidateRowEx(GrCeny->SelRow());
+    OdswiezStan();
+    UstawZElementu();
+  }
+}
+
+void TFmHLVFormularzHarmWpisu::MEdGodzKeyPress(TMEditor* edytor, char& key) {
+  if (key != ':') return;
+  key = 0;
+  const std::pair<TMEditor*, TMEditor*> Pary[] = {
+      {MEdOdGodz, MEdOdMin}, {MEdDoGodz, MEdDoMin}, {MEdOdGodzSp, MEdOdMinSp}, {MEdDoGodzSp, MEdDoMinSp}};
+  for (auto [Godz, Min] : Pary)
+    if (Godz == edytor) AktywujKontrolke(Min);
+}
+
+void TFmHLVFormularzHarmWpisu::DaneDoKontrolek() {
+  TDmHLVWDWykazy* W = FPara->GetWpis()->Wykazy;
+  WykonajZPostepem(W, false, nullptr, [W](TFmHLVProgress* Postep) { WczytajZmianyBufora(W, Postep); });
+  TFmHLVFormularzElementu::DaneDoKontrolek();
+}
+
+void TFmHLVFormularzHarmWpisu::EksportujDoEDI() {
+  if (!HLVEksportujHarmDoEDI) return;
+  std::vector<int> Towary;
+  for (int I = 0; I < FPara->Kolejnosc.GetLiczbaTowarow(); ++I) Towary.push_back(FPara->Kolejnosc.GetTowId(I));
+  HLVEksportujHarmDoEDI(FPara->GetWpisZakupu(), FPara->GetWpisSprzedazy(), Towary);
+}
+
+void TFmHLVFormularzHarmWpisu::ImportujZEDI(bool dodaj) {
+  if (!HLVImportujHarmZEDI) return;
+  std::string Komunikat;
+  // The grid stays hidden while the import changes the products under it.
+  PanCeny->SetVisible(false);
+  auto Przywroc = [this] {
+    FormShow();
+    PanCeny->SetVisible(true);
+    PoZmianieTowarow();
+  };
+  try {
+    HLVImportujHarmZEDI(FListaEDI.get(), dodaj, FPara->CzyPromocja() ? 33 : 32,
+                        [this](int T, const THLVCenyZEDI& C) { DodajTowarZEDI(T, C); }, Komunikat);
+  } catch (...) {
+    Przywroc();
+    throw;
+  }
+  Przywroc();
+  if (!Trim(Komunikat).empty()) Application->MessageBox(Komunikat, "Import z EDI", MB_OK | MB_ICONINFORMATION);
+}
+
+void TFmHLVFormularzHarmWpisu::DodajTowarZEDI(int towId, const THLVCenyZEDI& ceny) {
+  THLVParaWpisowHarm& P = *FPara;
+  if (P.Kolejnosc.PozycjaTowaru(towId) < 0) P.Kolejnosc.DodajTowar(towId, -1);
+  auto Ustaw = [towId](TDmHLVHarmWpis* W, int Poziom, const std::optional<long double>& Cena) {
+    if (!Cena) return;
+    if (!W->CzyJestTowar(towId)) W->DodajTowar(towId, -1);
+    W->UstawCene(towId, Poziom, *Cena);
+  };
+  Ustaw(P.GetWpisZakupu(), 1, ceny.CenaZak);
+  Ustaw(P.GetWpisSprzedazy(), 1, ceny.CenaDet);
+  Ustaw(P.GetWpisSprzedazy(), 2, ceny.CenaHurt);
+  Ustaw(P.GetWpisSprzedazy(), 4, ceny.CenaDod);
+  Ustaw(P.GetWpisSprzedazy(), 3, ceny.CenaNoc);
+}
+
+void TFmHLVFormularzHarmWpisu::DrukujEtykiety(const std::string& przycisk) {
+  THLVParaWpisowHarm& P = *FPara;
+  TDmHLVHarmWpis* S = P.GetWpisSprzedazy();
+  const int Poziomy[] = {1, 2, 4, 3};
+  auto Etykieta = [&](int Tow) {
+    THLVEtykietaHarm E{Tow, {}, {}};
+    for (int I = 0; I < 4; ++I) E.Ma[I] = S->PobierzCene(Tow, Poziomy[I], E.Ceny[I]);
+    return E;
+  };
+  std::vector<THLVEtykietaHarm> Etykiety;
+  if (przycisk == "Etykiety") {
+    for (int I = 0; I < P.Kolejnosc.GetLiczbaTowarow(); ++I) {
+      const int Tow = P.Kolejnosc.GetTowId(I);
+      if (P.Zaznaczone.Contains(Tow) && S->CzyJestTowar(Tow)) Etykiety.push_back(Etykieta(Tow));
+    }
+    HLVDrukujEtykietyHarm(Etykiety, 3);
+    return;
+  }
+  const int Tow = P.Kolejnosc.GetTowId(GrCeny->SelRow());
+  if (Tow < 0 || !S->CzyJestTowar(Tow)) return;
+  // A label shows every price: those the entry lacks come from the card.
+  THLVEtykietaHarm E = Etykieta(Tow);
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(P.GetWpis()->Wykazy);
+  T->Wczytaj(Tow);
+  const long double Karta[] = {T->GetCenaDet(), T->GetCenaHurt(), T->GetCenaDod(), T->GetCenaNoc()};
+  for (int I = 0; I < 4; ++I)
+    if (!E.Ma[I]) E.Ceny[I] = Karta[I];
+  Etykiety.push_back(E);
+  HLVDrukujEtykietyHarm(Etykiety, przycisk == "Etykieta1" ? 1 : 2);
+}
+
+void TFmHLVFormularzHarmWpisu::KonfigurujKolumnyCen() {
+  TMSections* S = HdCeny->Sections();
+  S->BeginUpdate();
+  bool Zmiana = false;
+  try {
+    // A fresh form shows the sections as designed.
+    std::unique_ptr<TFmHLVFormularzHarmWpisu> Domyslny(new TFmHLVFormularzHarmWpisu(nullptr, FPara->GetWpis()));
+    Zmiana = KonfigurujKolumny(S, Domyslny->HdCeny->Sections(), "", nullptr, nullptr);
+  } catch (...) {
+    S->EndUpdate();
+    throw;
+  }
+  S->EndUpdate();
+  if (Zmiana) PoZmianieTowarow();
+}
+
+bool TFmHLVFormularzHarmWpisu::CzyMoznaZmienicOkres(bool poczatek, bool sprzedaz) {
+  if (poczatek) return FPara->CzyMoznaEdytowacNaglowek();
+  return sprzedaz ? FPara->CzyMoznaEdytowacOkresSp() : FPara->CzyMoznaEdytowacOkres();
+}
+
+bool TFmHLVFormularzHarmWpisu::CzySklepyWUzyciu() {
+  int Ile;
+  return (FPara->GetWpis()->Wykazy->CzyCentralaSieci(Ile, false) && FPara->GetWpis()->GetNarzucany()) ||
+         FPara->GetWpis()->CzyCentralaNaModemach;
+}
+
+void TFmHLVFormularzHarmWpisu::OdswiezBlokady() {
+  THLVParaWpisowHarm& P = *FPara;
+  TDmHLVHarmWpis* W = P.GetWpis();
+  if (W->CzyNowy() && !FDomyslnaBlokada) {
+    const bool Domyslnie = W->Wykazy->ParametrKonfiguracji(292, true)->GetAsInteger() != 0;
+    P.GetWpisZakupu()->SetZakladaBlokady(Domyslnie);
+    P.GetWpisSprzedazy()->SetZakladaBlokady(Domyslnie);
+    FDomyslnaBlokada = true;
+  }
+  int Nr, Ile;
+  const bool Zmiana = !P.CzyPromocja();
+  bool Widoczny = false, Wlaczony = false;
+  if (W->Wykazy->CzyCentralaSieci(Ile, false)) {
+    Widoczny = W->GetNarzucany() && Zmiana;
+    Wlaczony = Widoczny && P.CzyMoznaEdytowacNaglowek();
+  } else if (W->Wykazy->CzySklepWSieci(Nr, Ile, false)) {
+    Widoczny = W->GetCentrHarmId() >= 0 && Zmiana;
+  }
+  CbZakladaBlokady->SetItemIndex(W->GetZakladaBlokady() ? 1 : 0);
+  CbZakladaBlokady->SetVisible(Widoczny);
+  LblZakladaBlokady->SetVisible(Widoczny);
+  CbZakladaBlokady->SetEnabled(Wlaczony);
+}
+
+void TFmHLVFormularzHarmWpisu::SbSklepyClick() {
+  SbSklepy->Tag = 0;
+  if (!CzySklepyWUzyciu()) return;
+  THLVParaWpisowHarm& P = *FPara;
+  TDmHLVListaKontrahentow* L = GetListaSklepow();
+  TQelSetOfIntegers Sklepy(100);
+  P.GetWpis()->PobierzSklepy(Sklepy);
+  if (!P.CzyMoznaEdytowacNaglowek()) {
+    L->WybraneId = &Sklepy;
+    try {
+      L->PokazWykaz();
+    } catch (...) {
+      L->WybraneId = nullptr;
+      throw;
+    }
+    L->WybraneId = nullptr;
+    return;
+  }
+  if (!L->WybierzWiele(&Sklepy, true)) return;
+  P.GetWpisZakupu()->UstawSklepy(Sklepy);
+  P.GetWpisSprzedazy()->UstawSklepy(Sklepy);
+  DaneDoKontrolki(EdSklepy);
+  OdswiezStan();
+  SbSklepy->Tag = 1;
+}
+
+void TFmHLVFormularzHarmWpisu::ObsluzEnter(TWinControl* kontrolka, bool& dalej, bool ctrlEnter) {
+  if (kontrolka == EdSklepy) {
+    dalej = NacisnijPrzycisk(SbSklepy) && SbSklepy->Tag == 1 && !ctrlEnter;
+    return;
+  }
+  if (kontrolka != GrCeny) {
+    TFmHLVFormularzElementu::ObsluzEnter(kontrolka, dalej, ctrlEnter);
+    return;
+  }
+  dalej = false;
+  if (GrCeny->EditorMode()) {
+    GrCeny->HideEditorGoForward();
+    return;
+  }
+  if (!FPara->CzyMoznaEdytowacNaglowek()) return;
+  if (GrCeny->SelRow() >= FPara->Kolejnosc.GetLiczbaTowarow()) {
+    DodajTowaryZListy();
+    return;
+  }
+  if (RodzajKolumny(GrCeny->SelCol(), true) < 0) {
+    const int C = PierwszaKolumnaEdycji();
+    if (C < 0) return;
+    GrCeny->SetSelCol(C);
+  }
+  OtworzEdytor();
+}
+
+void TFmHLVFormularzHarmWpisu::WczytajUstawieniaFormularza(const std::string& klucz) {
+  TFmHLVFormularzElementu::WczytajUstawieniaFormularza(klucz);
+  std::string Pole;
+  bool Rosnaco = true;
+  WczytajUstawieniaNaglowka(HdCeny, klucz, Pole, Rosnaco, true);
+  // The row number stays among the first columns.
+  for (int I = 0; I < HdCeny->Sections()->Count(); ++I) {
+    TMSection* S = HdCeny->Sections()->GetSections(I);
+    if (S->Name() == "Lp" && S->Active() && S->Index() > 3) S->SetIndex(0);
+  }
+}
+
+void TFmHLVFormularzHarmWpisu::ZapiszUstawieniaFormularza(const std::string& klucz) {
+  TFmHLVFormularzElementu::ZapiszUstawieniaFormularza(klucz);
+  ZapiszUstawieniaNaglowka(HdCeny, klucz, "", true, nullptr);
+}
 
 void ZainstalujFormularzHarmWpisu() {
   HLVFormularzHarmWpisu = [](TDmHLVHarmWpis* wpis) -> TFmHLVFormularzElementu* {
