@@ -99,7 +99,7 @@ void TFmHLVPrzedWydrukiemEtykiet::KontrolkaDoDanych(TWinControl* kontrolka) {
     Ilosc = std::clamp(N, 1, 999);
     if (Ilosc != N) {
       // The corrected count is shown and this entry refused, so the user sees it.
-      MEdIleSztuk->ResetView();
+      MEdIleSztuk->SetText(IntToStr(Ilosc));
       Abort();
     }
   }
@@ -120,7 +120,6 @@ void TFmHLVPrzedWydrukiemEtykiet::DaneDoKontrolki(TWinControl* kontrolka) {
 void TFmHLVPrzedWydrukiemEtykiet::ObsluzEnter(TWinControl* kontrolka, bool& dalej, bool ctrlEnter) {
   if (EnterZatwierdza()) {
     dalej = false;
-    if (kontrolka == MEdIleSztuk) KontrolkaDoDanych(MEdIleSztuk);
     PrzyciskKlikniety(StatBar->FindButton("OK"), true, true);
     return;
   }

@@ -21,6 +21,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/devices/EtykietyOknaTestUtil.h"
+#include "tests/backoffice/devices/EtykietyTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 #include "tests/backoffice/devices/serwer/FalszywySerwerEtykiet.h"
@@ -31,69 +32,10 @@ using hlvtest::KodBledu;
 
 namespace {
 
-using Linie = std::vector<std::string>;
+using hlvtest::Linie;
 
-// A label printer of a set over the test database, its server in the test's
-// process, the service sockets and registry in the test's own folder.
-struct Etykiety : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
-  hlvtest::TempDir Dir;
-  std::unique_ptr<FalszywySerwerEtykiet> S;
-  std::unique_ptr<THLVEtykiety> E;
-  TDmHLVDrukarkaEtykiet* D = nullptr;
-  std::vector<std::string> Pokazane;
-
-  Etykiety() {
-    const std::string Gniazda = Dir.Path() + "/run";
-    mkdir(Gniazda.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", Gniazda.c_str(), 1);
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
-    EMException::SetShowHandler([this](const std::exception* X) { Pokazane.push_back(X ? X->what() : "?"); });
-    hlvtest::WyczyscKomunikaty();
-    WczytajTowary();
-    B->Log->SetPath(Dir.Path() + "/hlv.log");
-    S = std::make_unique<FalszywySerwerEtykiet>("ETYK_A");
-    E = std::make_unique<THLVEtykiety>(M.get());
-    D = E->DodajDrukarke();
-    D->NazwaDrukarki = "Półka";
-    D->Serwer = " etyk_a ";
-    D->KatalogFormatow = " C:\\Formaty\\\\ ";
-    D->DomyslnyFormat = "Cena";
-    D->Buforowanie = 10;
-    D->RodzajPortu = 1;
-    D->PortLPT = " LPT2 ";
-  }
-  ~Etykiety() override {
-    E.reset();
-    S.reset();
-    EMException::SetShowHandler(nullptr);
-  }
-  // The progress window of the next run runs until it closes by itself.
-  static void Prowadz() { hlvtest::ProwadzPostep(); }
-  bool Drukuj(bool wymus) {
-    Prowadz();
-    const bool W = D->Drukuj(wymus);
-    hlvtest::WyczyscOdpowiedziOkien();
-    return W;
-  }
-  void Dodaj(int towId, int ile, TDmHLVDokument* dok = nullptr, bool doIlosci = false, const std::string& kod = "",
-             long double ileWKodzie = 1, uint8_t poziom = 1) {
-    D->DodajDoKolejki(doIlosci, nullptr, towId, ile, dok, 0, 0, "", "", "", kod, ileWKodzie, poziom, 0, false, 0,
-                      false, 0, false, 0, false, 0, false);
-  }
-  // The values poked as the item, in order.
-  Linie Wartosci(const std::string& pozycja) {
-    Linie W;
-    for (const std::string& L : S->Zapis("poke " + pozycja + "=")) W.push_back(L.substr(6 + pozycja.size()));
-    return W;
-  }
-  int Wiersze() { return D->DSKolejka->GetCount(); }
-  std::string Log() {
-    std::ifstream F(Dir.Path() + "/hlv.log");
-    std::stringstream T;
-    T << F.rdbuf();
-    return T.str();
-  }
+struct Etykiety : ::testing::Test, hlvtest::EtykietyNaBazie {
+  using hlvtest::EtykietyNaBazie::Log;
 };
 
 int Wystapienia(const std::string& tekst, const std::string& wzor) {
@@ -261,11 +203,7 @@ TEST_F(Etykiety, ABusyServerIsWaitedForAndItsErrorAsksWhetherToGoOn) {
 }
 
 TEST_F(Etykiety, AnUnreachableServerIsStartedFromTheProgramsFolderOnlyWhenAsked) {
-  TRegistry R(KEY_ALL_ACCESS);
-  R.SetRootKey(HKEY_LOCAL_MACHINE);
-  ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true));
-  R.WriteString("Binaria", HLV_SERWER_ETYKIET_KATALOG);
-  R.CloseKey();
+  UstawRejestr(true, "Instalacja", "Binaria", HLV_SERWER_ETYKIET_KATALOG);
   const std::string Zapis = Dir.Path() + "/serwer.txt";
   setenv("HLV_SERWER_ETYKIET_ZAPIS", Zapis.c_str(), 1);
   D->Serwer = "SERWER_ETYKIET_TESTOWY";

@@ -28,6 +28,12 @@ void ProwadzPrzedWydrukiem(std::function<int(TFmHLVPrzedWydrukiemEtykiet*)> Krok
   });
 }
 
+bool PokazPrzedWydrukiem(THLVEtykiety* etykiety, int& drukarka, int& ilosc, bool moznaZmienic, bool pytacOIlosc,
+                         bool seria, bool& iloscZPozycji, bool pokazIloscZPozycji) {
+  return PokazPrzedWydrukiemEtykiet(etykiety, drukarka, ilosc, moznaZmienic, pytacOIlosc, seria, iloscZPozycji,
+                                    pokazIloscZPozycji);
+}
+
 int Ilosc(TFmHLVPrzedWydrukiemEtykiet* F) { return F->Ilosc; }
 int WysokoscOkna(TFmHLVPrzedWydrukiemEtykiet* F) { return F->ClientHeight(); }
 int WybranaDrukarka(TFmHLVPrzedWydrukiemEtykiet* F) { return F->CbDrukarka->ItemIndex(); }

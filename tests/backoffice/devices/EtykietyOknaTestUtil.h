@@ -6,6 +6,7 @@
 #include <string>
 
 class TFmHLVPrzedWydrukiemEtykiet;
+class THLVEtykiety;
 
 namespace hlvtest {
 
@@ -15,6 +16,8 @@ void WyczyscOdpowiedziOkien();
 // The next modal window is the before-printing dialog; Krok drives it and
 // gives the modal result when the dialog did not close itself.
 void ProwadzPrzedWydrukiem(std::function<int(TFmHLVPrzedWydrukiemEtykiet*)> Krok);
+bool PokazPrzedWydrukiem(THLVEtykiety* etykiety, int& drukarka, int& ilosc, bool moznaZmienic, bool pytacOIlosc,
+                         bool seria, bool& iloscZPozycji, bool pokazIloscZPozycji);
 // What the dialog shows and a click of one of its bar's buttons.
 int Ilosc(TFmHLVPrzedWydrukiemEtykiet* F);
 int WysokoscOkna(TFmHLVPrzedWydrukiemEtykiet* F);
