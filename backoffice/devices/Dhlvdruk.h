@@ -82,5 +82,6 @@ std::string NazwaPlikuPDF(const std::string& tytul);
 // A folder text trimmed and without trailing backslashes (a trim after each).
 std::string FolderBezUkosnikow(const std::string& folder);
 
-// The print settings module of the system-parameter module, made on first use.
+// How the system-parameter module makes the print settings module on first
+// use (GetDrukarka, settings read) and refreshes it on every parameter reload.
 void HLVZarejestrujDrukarke();

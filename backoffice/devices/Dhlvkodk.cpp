@@ -1,6 +1,7 @@
 #include "backoffice/devices/Dhlvkodk.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeldde.h"
@@ -136,4 +137,14 @@ void TDmHLVKodyKreskowe::KrokSerwera(TMDDEClient* klient, bool systemowy, int kr
         }
       },
       nullptr);
+}
+
+void HLVZarejestrujKodyKreskowe() {
+  HLVZarejestrujCzlon<TDmHLVKodyKreskowe>(
+      [](TDmHLVWDWykazy* W) {
+        auto K = TDmHLVWDBase::Utworz<TDmHLVKodyKreskowe>(W);
+        K->WczytajUstawienia();
+        return K;
+      },
+      [](TDmHLVKodyKreskowe* K) { K->WczytajUstawienia(); });
 }

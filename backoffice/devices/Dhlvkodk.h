@@ -49,3 +49,7 @@ class TDmHLVKodyKreskowe : public TDmHLVWDBase {
   // One closing step in its own progress run: 0 force print, 1 clear page, 2 close.
   void KrokSerwera(TMDDEClient* klient, bool systemowy, int krok);
 };
+
+// How the system-parameter module makes the label-settings module (with its
+// settings read) and refreshes it on every reload of the parameters.
+void HLVZarejestrujKodyKreskowe();

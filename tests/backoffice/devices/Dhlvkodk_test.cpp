@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "backoffice/devices/Dhlvdruk.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeldde.h"
+#include "library/print/Mprinter.h"
 #include "tests/backoffice/devices/EtykietyOknaTestUtil.h"
 #include "tests/backoffice/devices/EtykietyTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
@@ -114,6 +117,26 @@ TEST_F(KodyKreskowe, AServerErrorInAStepIsTheBarcodeServerErrorAndTheNextStepSti
   EXPECT_EQ(Wartosci("blad"), Linie{""});
   EXPECT_EQ(S->Zapis("exec "), Linie{"exec zamknij"});
   EXPECT_FALSE(K->DDEClientSys->GetConnected());
+}
+
+TEST_F(KodyKreskowe, TheParameterModuleMakesThePrintModuleOnFirstUseAndRefreshesBothOnReload) {
+  HLVZarejestrujDrukarke();
+  HLVZarejestrujKodyKreskowe();
+  UstawRejestr(false, "Wydruki", "Factor", 12);
+  TDmHLVDrukarka* Druk = M->GetDrukarka();
+  ASSERT_NE(Druk, nullptr);
+  EXPECT_EQ(Druk->Drukarka->Factor(), 12);
+  EXPECT_EQ(M->GetDrukarka(), Druk);
+  TDmHLVKodyKreskowe* Kody = M->KodyKreskowe.Utworzony();
+  Ustaw("SterownikSpec", "spec_1");
+  UstawRejestr(false, "Wydruki", "Factor", 13);
+  M->WczytajParametry();
+  EXPECT_EQ(Kody->SterownikSpec, "SPEC_1");
+  EXPECT_EQ(Druk->Drukarka->Factor(), 13);
+  M->Drukarka.Zwolnij();
+  M->KodyKreskowe.Zwolnij();
+  HLVWyrejestrujCzlon<TDmHLVDrukarka>();
+  HLVWyrejestrujCzlon<TDmHLVKodyKreskowe>();
 }
 
 }  // namespace
