@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/devices/Dhlvdruk.h"
 #include "backoffice/devices/Uhlvetyk.h"
 #include "backoffice/dictionaries/basic/Dhlvliwa.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
@@ -51,16 +52,6 @@ long double DzielPrzezKurs(long double kwota, long double kurs) {
 }
 
 std::string Data4Y(TDateTime d) { return d < 1.0 ? std::string() : TdtTools(d).ToString(fmt4YDate); }
-
-// A folder text without blanks and trailing backslashes.
-std::string KatalogBezUkosnika(const std::string& katalog) {
-  std::string K = Trim(katalog);
-  while (!K.empty() && (K.back() == '\\' || K.back() == PathDelim)) {
-    K.pop_back();
-    K = Trim(K);
-  }
-  return K;
-}
 
 std::string TekstWyjatku(const std::exception& e) {
   std::string T = Trim(e.what());
@@ -463,7 +454,7 @@ std::string TDmHLVDrukarkaEtykiet::ZajetyTekst() {
 std::string TDmHLVDrukarkaEtykiet::SciezkaFormatu() {
   std::string Nazwa = Trim(DSKolejka->FieldByName("Format")->GetAsString());
   if (Nazwa.empty()) Nazwa = Trim(DomyslnyFormat);
-  return KatalogBezUkosnika(KatalogFormatow) + "\\" + Nazwa + ".yqs";
+  return FolderBezUkosnikow(KatalogFormatow) + PathDelim + Nazwa + ".yqs";
 }
 
 bool TDmHLVDrukarkaEtykiet::Drukuj(bool wymus) {

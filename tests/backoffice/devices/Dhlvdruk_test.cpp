@@ -19,6 +19,7 @@
 #include "library/print/Mprndoc.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Printers.h"
 #include "platform/vcl/StdCtrls.h"
@@ -465,6 +466,18 @@ TEST_F(Wydruki, SettingsDialogHoldsMarginsAndNumbersAndSavesOnlyOnSave) {
   });
   EXPECT_FALSE(D->Konfiguruj());
   EXPECT_EQ(D->Drukarka->GetDeadMargins(0), 60);
+  // A confirmed printer setup is a change even when the dialog is left without saving.
+  bool Znacznik = false;
+  Okno::Prowadz<TFmHLVUstawieniaWydrukow>([&](TFmHLVUstawieniaWydrukow* F) {
+    F->CbDriver->SetItemIndex(0);
+    Application->DialogAnswers.push_back([](TCommonDialog*) { return true; });
+    F->SbMoreClick(F->SbMore);
+    Znacznik = F->SbMore->Tag != 0;
+    Okno::Kliknij(F, "Anuluj");
+    return F->ModalResult();
+  });
+  EXPECT_TRUE(D->Konfiguruj());
+  EXPECT_TRUE(Znacznik);
 }
 
 TEST_F(Wydruki, PageRangeKeepsFirstAndLastWithinTheDocument) {

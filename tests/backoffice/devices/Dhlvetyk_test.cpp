@@ -54,7 +54,7 @@ TEST_F(Etykiety, TwentyFiveLabelsGoInPagesOfTenAndTheRowLeavesAfterItsLastLayout
   EXPECT_EQ(S->Zapis("exec "), (Linie{"exec maluj", "exec drukuj", "exec maluj", "exec drukuj", "exec maluj"}));
   // The port once per conversation, the format at the start of every page.
   EXPECT_EQ(Wartosci("drukarka"), Linie{"LPT2"});
-  EXPECT_EQ(Wartosci("format"), Linie(3, "C:\\Formaty\\Cena.yqs"));
+  EXPECT_EQ(Wartosci("format"), Linie(3, "/srv/formaty/Cena.yqs"));
   EXPECT_EQ(Wiersze(), 0);
   EXPECT_EQ(D->IleWKolejce, 0);
   EXPECT_EQ(D->Wydrukowano, 25);
@@ -83,7 +83,7 @@ TEST_F(Etykiety, WithoutPagesEveryRowGoesWholeAndTheFormatIsPokedOnlyWhenItChang
   Dodaj(1, 1, nullptr, false, "ABC");
   EXPECT_TRUE(Drukuj(false));
   EXPECT_EQ(Wartosci("ilosc"), (Linie{"30", "2", "1"}));
-  EXPECT_EQ(Wartosci("format"), (Linie{"C:\\Formaty\\Cena.yqs", "C:\\Formaty\\Duza.yqs"}));
+  EXPECT_EQ(Wartosci("format"), (Linie{"/srv/formaty/Cena.yqs", "/srv/formaty/Duza.yqs"}));
   EXPECT_TRUE(S->Zapis("exec drukuj").empty());
 }
 

@@ -33,7 +33,7 @@ EtykietyNaBazie::EtykietyNaBazie() {
   D = E->DodajDrukarke();
   D->NazwaDrukarki = "Półka";
   D->Serwer = " etyk_a ";
-  D->KatalogFormatow = " C:\\Formaty\\\\ ";
+  D->KatalogFormatow = " /srv/formaty// ";
   D->DomyslnyFormat = "Cena";
   D->Buforowanie = 10;
   D->RodzajPortu = 1;
