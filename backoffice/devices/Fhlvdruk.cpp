@@ -25,11 +25,12 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
   SetCaption("Ustawienia wydruków");
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu);
-  SetClientWidth(700);
-  SetClientHeight(420);
+  SetClientWidth(1000);
+  SetClientHeight(430);
   // Two columns of sections; Y is the next free line of each.
   int Y[2] = {8, 8};
-  const int X[2] = {12, 360};
+  const int X[2] = {12, 505};
+  const int Kontrolka = 300;  // where a control stands right of its label
   auto Sekcja = [&](int k, const char* Tytul) {
     auto* L = new TLabel(this);
     L->SetParent(this);
@@ -37,11 +38,11 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
     L->SetBounds(X[k], Y[k], 320, 16);
     Y[k] += 22;
   };
-  auto Etykieta = [&](int k, const char* Tekst) {
+  auto Etykieta = [&](int k, const char* Tekst, int Od = 8, int Szerokosc = 290) {
     auto* L = new TLabel(this);
     L->SetParent(this);
     L->SetCaption(Tekst);
-    L->SetBounds(X[k] + 8, Y[k] + 3, 180, 16);
+    L->SetBounds(X[k] + Od, Y[k] + 3, Szerokosc, 16);
   };
   auto Lista = [&](int k, const char* Nazwa, const char* Tekst, std::initializer_list<const char*> Pozycje,
                    int Szerokosc = 140) {
@@ -50,7 +51,7 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
     C->SetParent(this);
     C->SetName(Nazwa);
     C->SetStyle(csOwnerDrawFixed);
-    C->SetBounds(X[k] + 190, Y[k], Szerokosc, 21);
+    C->SetBounds(X[k] + Kontrolka, Y[k], Szerokosc, 21);
     C->SetTabStop(true);
     for (const char* P : Pozycje) C->Items()->Add(P);
     C->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
@@ -64,7 +65,7 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
     E->SetParent(this);
     E->SetName(Nazwa);
     E->SetMaxLength(Dlugosc);
-    E->SetBounds(X[k] + 190 + Odstep, Y[k], 40, 21);
+    E->SetBounds(X[k] + Kontrolka + Odstep, Y[k], 40, 21);
     E->SetTabStop(true);
     E->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
     if (Tekst) Y[k] += 26;
@@ -88,7 +89,7 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
   TbDiv->SetName("TbDiv");
   TbDiv->SetMin(0);
   TbDiv->SetMax(4);
-  TbDiv->SetBounds(X[0] + 190, Y[0], 140, 24);
+  TbDiv->SetBounds(X[0] + Kontrolka, Y[0], 140, 24);
   TbDiv->OnChange = [this](TObject* S) { ZmianaKontrolki(S); };
   Y[0] += 28;
   CbPreviewPrefersText =
@@ -97,12 +98,16 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
   Sekcja(0, "DRUKARKA SYSTEMOWA");
   CbDriver = Lista(0, "CbDriver", "Sterownik:", {});
   SbMore = Przycisk(0, "SbMore", "Więcej", CbDriver);
-  Etykieta(0, "Martwe marginesy [% szerokości / wysokości strony]:");
+  Etykieta(0, "Martwe marginesy [% szerokości / wysokości strony]:", 8, 440);
   Y[0] += 22;
-  EdMargL = Pole(0, "EdMargL", nullptr, 2, -150);
-  EdMargT = Pole(0, "EdMargT", nullptr, 2, -100);
-  EdMargR = Pole(0, "EdMargR", nullptr, 2, -50);
-  EdMargB = Pole(0, "EdMargB", nullptr, 2, 0);
+  Etykieta(0, "Lewy:", 30, 40);
+  EdMargL = Pole(0, "EdMargL", nullptr, 2, 70 - Kontrolka);
+  Etykieta(0, "Górny:", 130, 45);
+  EdMargT = Pole(0, "EdMargT", nullptr, 2, 175 - Kontrolka);
+  Etykieta(0, "Prawy:", 235, 45);
+  EdMargR = Pole(0, "EdMargR", nullptr, 2, 280 - Kontrolka);
+  Etykieta(0, "Dolny:", 340, 45);
+  EdMargB = Pole(0, "EdMargB", nullptr, 2, 385 - Kontrolka);
   Y[0] += 26;
   CbDriverPrefersText = Lista(0, "CbDriverPrefersText", "Format wydruku na drukarce:", {"graficzny (zalecany)", "tekstowy"});
   EdFactor = Pole(0, "EdFactor", "Powiększenie znaków w trybie 'condensed' [w %]:", 2);
