@@ -43,7 +43,6 @@ TFmHLVPrzedWydrukiemEtykiet::TFmHLVPrzedWydrukiemEtykiet(TComponent* owner, THLV
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu);
   SetClientWidth(300);
-  // Created bottom-up: each later top-aligned panel goes below the earlier ones.
   PanOdstep = Panel(this, "PanOdstep", 9);
   PanDrukarka = Panel(this, "PanDrukarka", 24);
   PanIleSztuk = Panel(this, "PanIleSztuk", 24);
@@ -176,6 +175,13 @@ bool PokazPrzedWydrukiemEtykiet(THLVEtykiety* etykiety, int& drukarka, int& ilos
   Okno->PanDrukarka->SetVisible(moznaZmienic);
   Okno->PanIleSztuk->SetVisible(pytacOIlosc);
   Okno->PanelIloscZPozycji->SetVisible(pokazIloscZPozycji);
+  // Top-aligned panels stack by their tops: the shown ones in the dialog's order.
+  int Gora = 0;
+  for (TPanel* P : {Okno->PanOdstep, Okno->PanDrukarka, Okno->PanIleSztuk, Okno->PanelIloscZPozycji})
+    if (P->Visible()) {
+      P->SetTop(Gora);
+      Gora += P->Height();
+    }
   Okno->SetClientHeight(64 + 24 * (int(moznaZmienic) + int(pytacOIlosc) + int(pokazIloscZPozycji)));
   if (moznaZmienic) {
     etykiety->WypelnijListeDrukarek(Okno->CbDrukarka->Items());
