@@ -13,6 +13,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <functional>
 #include <mutex>
 #include <sys/stat.h>
@@ -1621,7 +1622,14 @@ THandle FileOpenEx(const std::string& path, bool write, TFileDisposition disposi
 
 THandle FileOpen(const std::string& path, int mode)
 {
-    return FileOpenEx(path, (mode & 3) != fmOpenRead, TFileDisposition::OpenExisting);
+    const THandle h = FileOpenEx(path, (mode & 3) != fmOpenRead, TFileDisposition::OpenExisting);
+    if (h != INVALID_HANDLE_VALUE && (mode & fmShareDenyWrite) && ::flock(int(h), LOCK_SH | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(int(h));
+        tLastError = e;
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
 }
 
 THandle FileCreate(const std::string& path)

@@ -270,7 +270,10 @@ enum class TFileDisposition {
 };
 THandle FileOpenEx(const std::string& path, bool write, TFileDisposition disposition);
 // Platform-style shorthands: fmOpenRead 0, fmOpenWrite 1, fmOpenReadWrite 2.
-enum : int { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2 };
+// With fmShareDenyWrite added, the open fails (EWOULDBLOCK) while another
+// holder of an advisory lock on the file writes it (flock LOCK_EX), and
+// keeps a shared lock on it until closed.
+enum : int { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2, fmShareDenyWrite = 0x20 };
 THandle FileOpen(const std::string& path, int mode);  // an existing file
 THandle FileCreate(const std::string& path);          // created or truncated
 int FileRead(THandle h, void* buffer, int count);     // bytes read, -1 on error
