@@ -51,3 +51,35 @@ bool ZatwierdzWOknie(TDmHLVListaKas* lista, char trybOkna, TQelSetOfCoords* wybo
 }
 
 }  // namespace hlvtest
+
+#include "backoffice/devices/Fhlvtary.h"
+#include "library/controls/Qelgrid.h"
+#include "library/data/Mdataset.h"
+#include "library/data/Qelfield.h"
+#include "platform/vcl/VclTest.h"
+
+namespace hlvtest {
+
+void ZaplanujWyborTary(int wiersz, TWidokTar* widok) {
+  Application->ModalAnswers.push_back([wiersz, widok](TCustomForm* F) {
+    auto* Okno = static_cast<TFmHLVTary*>(F);
+    TMDataSet* D = Okno->DSTary;
+    widok->Biezacy = D->GetPosition();
+    for (int i = 0; i < D->GetCount(); ++i) {
+      D->SetPosition(i);
+      widok->Wiersze.push_back(Okno->DSTaryTara->GetDisplayText());
+      widok->DoEdycji.push_back(Okno->DSTaryTara->GetEditText());
+    }
+    D->SetPosition(widok->Biezacy);
+    if (wiersz < 0) {
+      SendKey(Okno->GrTary, VK_ESCAPE);
+    } else {
+      D->SetPosition(wiersz);
+      Okno->GrTary->SetFocus();
+      SendKey(Okno->GrTary, VK_RETURN);
+    }
+    return 0;
+  });
+}
+
+}  // namespace hlvtest

@@ -29,3 +29,17 @@ namespace hlvtest {
 bool ZatwierdzWOknie(TDmHLVListaKas* lista, char trybOkna, TQelSetOfCoords* wybor);
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+// What the tare pick showed: its rows as the grid shows them and in an
+// editor, and the row current when it opened.
+struct TWidokTar {
+  std::vector<std::string> Wiersze, DoEdycji;
+  int Biezacy = -1;
+};
+// Answers the next tare pick: moves to row wiersz and presses Enter in the
+// grid, or presses Esc when wiersz < 0.
+void ZaplanujWyborTary(int wiersz, TWidokTar* widok);
+
+}  // namespace hlvtest
