@@ -83,3 +83,40 @@ void ZaplanujWyborTary(int wiersz, TWidokTar* widok) {
 }
 
 }  // namespace hlvtest
+
+#include "backoffice/framework/Fhlvwddg.h"
+#include "platform/vcl/ComCtrls.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+
+namespace hlvtest {
+
+namespace {
+
+template <class T>
+T* Skladnik(RekaKarty& karta, const char* nazwa) {
+  auto* S = dynamic_cast<T*>(karta.Okno()->FindComponent(nazwa));
+  if (!S) throw std::runtime_error(std::string("no component ") + nazwa);
+  return S;
+}
+
+}  // namespace
+
+bool ZakladkaWidoczna(RekaKarty& karta, const char* zakladka) { return Skladnik<TTabSheet>(karta, zakladka)->TabVisible(); }
+
+void PrzyjmijWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz, const std::string& tekst) {
+  auto* G = Skladnik<TMTextGrid>(karta, siatka);
+  G->OnAcceptText(G, kolumna, wiersz, tekst, -1);
+  G->Invalidate();
+}
+
+std::vector<std::string> ListaWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz) {
+  auto* G = Skladnik<TMTextGrid>(karta, siatka);
+  TStringList L;
+  int Wiersze = 8;
+  G->OnGetDropList(G, kolumna, wiersz, &L, Wiersze);
+  std::vector<std::string> W;
+  for (int i = 0; i < L.Count(); ++i) W.push_back(L.Strings(i));
+  return W;
+}
+
+}  // namespace hlvtest

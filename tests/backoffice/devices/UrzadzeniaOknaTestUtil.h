@@ -43,3 +43,16 @@ struct TWidokTar {
 void ZaplanujWyborTary(int wiersz, TWidokTar* widok);
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+class RekaKarty;
+
+// Whether the card's tab shows its tab (not only whether it is the page on top).
+bool ZakladkaWidoczna(RekaKarty& karta, const char* zakladka);
+// The grid's cell takes the text as its editor would hand it over.
+void PrzyjmijWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz, const std::string& tekst);
+// The drop list the grid's cell offers.
+std::vector<std::string> ListaWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz);
+
+}  // namespace hlvtest
