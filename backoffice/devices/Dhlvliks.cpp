@@ -8,6 +8,7 @@
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Dhlvwswk.h"
 #include "backoffice/devices/Fhlvfmks.h"
+#include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -587,6 +588,7 @@ void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka
 
 void HLVZarejestrujUrzadzenia() {
   HLVFormularzKasy = [](TDmHLVKasa* E) { return new TFmHLVFormularzKasy(nullptr, E); };
+  HLVWykazKas = [](TDmHLVListaKas* L, int Tryb) { return new TFmHLVWykazKas(nullptr, char(Tryb), L); };
   HLVZarejestrujCzlon<TDmHLVInwentaryzator>(
       [](TDmHLVWDWykazy* W) {
         auto I = TDmHLVWDBase::Utworz<TDmHLVInwentaryzator>(W);

@@ -103,6 +103,9 @@ T* Skladnik(RekaKarty& karta, const char* nazwa) {
 
 bool ZakladkaWidoczna(RekaKarty& karta, const char* zakladka) { return Skladnik<TTabSheet>(karta, zakladka)->TabVisible(); }
 
+int WysokoscKontrolki(RekaKarty& karta, const char* kontrolka) { return Skladnik<TControl>(karta, kontrolka)->Height(); }
+int GoraKontrolki(RekaKarty& karta, const char* kontrolka) { return Skladnik<TControl>(karta, kontrolka)->Top(); }
+
 void PrzyjmijWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz, const std::string& tekst) {
   auto* G = Skladnik<TMTextGrid>(karta, siatka);
   G->OnAcceptText(G, kolumna, wiersz, tekst, -1);

@@ -52,6 +52,9 @@ class RekaKarty;
 bool ZakladkaWidoczna(RekaKarty& karta, const char* zakladka);
 // The grid's cell takes the text as its editor would hand it over.
 void PrzyjmijWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz, const std::string& tekst);
+// The control's height and top as laid out.
+int WysokoscKontrolki(RekaKarty& karta, const char* kontrolka);
+int GoraKontrolki(RekaKarty& karta, const char* kontrolka);
 // The drop list the grid's cell offers.
 std::vector<std::string> ListaWSiatce(RekaKarty& karta, const char* siatka, int kolumna, int wiersz);
 
