@@ -93,7 +93,7 @@ TFmHLVWykazKas::TFmHLVWykazKas(TComponent* owner, char trybOkna, TDmHLVListaKas*
   };
   LblFiltrAktywne1 = Etykieta(PanFiltry, "LblFiltrAktywne1", "F6", 8, 8);
   LblFiltrAktywne2 = Etykieta(PanFiltry, "LblFiltrAktywne2", "Aktywne / nieaktywne:", 40, 8);
-  CbFiltrAktywne = Lista(PanFiltry, "CbFiltrAktywne", 170, 5, 110);
+  CbFiltrAktywne = Lista(PanFiltry, "CbFiltrAktywne", 180, 5, 110);
   for (const char* T : {"aktywne", "nieaktywne", "wszystkie"}) CbFiltrAktywne->Items()->Add(T);
   CbFiltrAktywne->SetTabStop(false);
   for (int i = 0; i < 7; ++i) {

@@ -4,6 +4,7 @@
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvliks.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
@@ -85,11 +86,15 @@ TEST_F(WykazKas, EnterOnTheOnlyMarkedRowOfAnOperationGoesToItsParameters) {
   Kasa(1, 2, "KS_TEST");
   W.Sql->Exec("update Kasa set Stanowisko = '" + B->NazwaStanowiska + "'");
   auto L = NowaLista(6);
+  // The export's kind shows once a device is marked.
+  L->CfgKontekst->Params()->Add()->SetName("RodzajTransmisji");
   OtwartyWykazListy(L.get(), 5, [&](RekaWykazu& W, RekaKarty& K) {
     EXPECT_EQ(K.Tytul(), "Wybierz urządzenia i ustaw parametry eksportu");
     W.Pokaz();
     W.Ustaw(0);
     W.Zaznacz(0);
+    K.PrzyciskWlaczony("OK");  // the state follows the marks
+    EXPECT_TRUE(K.Wlaczona("GrParametry"));
     W.Akcja(0);
     EXPECT_TRUE(K.Aktywna("GrParametry"));
     EXPECT_EQ(W.ModalResult(), 0) << "the window stays open";
