@@ -10,7 +10,6 @@
 #include "library/print/Mprnfld.h"
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
-#include "tests/support/TestEnv.h"
 
 using namespace hlvtest;
 
@@ -19,14 +18,11 @@ namespace {
 const std::string Klucz = "\\" + HLVKluczRejestru + "\\Inwentaryzator";
 
 struct Inwentaryzator : ::testing::Test, UrzadzeniaNaBazie {
-  TempDir Dir;
   FalszywySterownik S{3, "INW_TEST", "Kolektor"};
   Inwentaryzator() {
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
     S.Parametry[301] = {{"Katalog", "Katalog", "/tmp", "", ""}};
     Dodaj(S);
   }
-  ~Inwentaryzator() override { unsetenv("HLV_REGISTRY_MACHINE"); }
   static TRegistry* Otworz(TRegistry& r, const std::string& klucz) {
     r.SetRootKey(HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(r.OpenKey(klucz, true));

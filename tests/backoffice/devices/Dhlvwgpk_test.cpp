@@ -11,7 +11,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
-#include "tests/support/TestEnv.h"
 
 using namespace hlvtest;
 
@@ -20,17 +19,10 @@ namespace {
 const std::string Klucz = "\\" + HLVKluczRejestru + "\\WagaPrzyKasie";
 
 struct WagaPrzyKasie : ::testing::Test, UrzadzeniaNaBazie {
-  TempDir Dir;
   FalszywySterownik S{7, "WG_TEST", "Waga testowa"};
   WagaPrzyKasie() {
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/machine").c_str(), 1);
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     S.Parametry[701] = {{"Port", "Port", "COM1", "", ""}, {"Predkosc", "Prędkość", "9600", "", ""}};
     Dodaj(S);
-  }
-  ~WagaPrzyKasie() override {
-    unsetenv("HLV_REGISTRY_MACHINE");
-    unsetenv("HLV_REGISTRY_USER");
   }
   static void Zapisz(const std::string& klucz, const std::string& nazwa, const std::string& wartosc) {
     TRegistry R;

@@ -11,20 +11,17 @@
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
-#include "tests/support/TestEnv.h"
 
 using namespace hlvtest;
 
 namespace {
 
 struct KartaKasy : ::testing::Test, UrzadzeniaNaBazie {
-  TempDir Dir;
   FalszywySterownik Drukarka{5, "DF_TEST", "Drukarka testowa"};
   FalszywySterownik Kasowy{1, "KS_TEST", "Kasa testowa"};
   FalszywySterownik Torsk{5, "DF_Torsk_7", "Torsk"};
   FalszywySterownik Sprawdzarka{6, "SC_TEST", "Sprawdzarka testowa"};
   KartaKasy() {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     HLVZarejestrujUrzadzenia();
     B->Uprawnienia.set(1);
     B->Uprawnienia.set(55);
@@ -37,7 +34,6 @@ struct KartaKasy : ::testing::Test, UrzadzeniaNaBazie {
     for (FalszywySterownik* S : {&Drukarka, &Kasowy, &Torsk, &Sprawdzarka}) Dodaj(*S);
     WyczyscKomunikaty();
   }
-  ~KartaKasy() override { unsetenv("HLV_REGISTRY_USER"); }
   // Leaves the card, giving up what was changed.
   static void Porzuc(RekaKarty& K) {
     OdpowiedzNaKomunikat(Tak);

@@ -5,7 +5,6 @@
 #include "library/core/Qelerror.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
-#include "tests/support/TestEnv.h"
 
 using namespace hlvtest;
 
@@ -16,13 +15,10 @@ bool WybierzTare(TDmHLVWDWykazy* wykazy, int towId, long double& tara);
 namespace {
 
 struct WyborTary : ::testing::Test, UrzadzeniaNaBazie {
-  TempDir Dir;
   WyborTary() {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     W.Sql->Exec("insert into Towar (TowId, Nazwa, Opis2) overriding system value values (1, 'Ser', '')");
     M->ParametrKonfiguracji(144, true)->SetAsInteger(2);
   }
-  ~WyborTary() override { unsetenv("HLV_REGISTRY_USER"); }
   void Lista(const std::string& lista) { W.Sql->Exec("update Towar set Opis2 = '" + lista + "' where TowId = 1"); }
 };
 

@@ -10,16 +10,13 @@
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
-#include "tests/support/TestEnv.h"
 
 using namespace hlvtest;
 
 namespace {
 
 struct WykazKas : ::testing::Test, UrzadzeniaNaBazie {
-  TempDir Dir;
   WykazKas() {
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/user").c_str(), 1);
     HLVZarejestrujUrzadzenia();
     Dodaj(Kasowy);
     B->Uprawnienia.set(1);
@@ -27,7 +24,6 @@ struct WykazKas : ::testing::Test, UrzadzeniaNaBazie {
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'Główny')");
     WyczyscKomunikaty();
   }
-  ~WykazKas() override { unsetenv("HLV_REGISTRY_USER"); }
   FalszywySterownik Kasowy{1, "KS_TEST", "Kasa testowa"};
   int Kasa(int rodzaj, int numer, const std::string& typ = "") {
     W.Sql->Exec("insert into Kasa (MagId, Numer, Nazwa, Rodzaj, Typ, Aktywny, Stanowisko) values (1, " +
