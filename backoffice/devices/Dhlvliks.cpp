@@ -707,7 +707,11 @@ bool TDmHLVListaKas::ParagonZDrukarki(TDmHLVKasa* kasa, TDateTime dzien) {
   const bool ZwrotPrezentu = Dokument->GetTypDok() == 8 && Dokument->GetRodzajZwrotu() == 4;
   Lista->GetFiltrOpcji3()->Clear();
   Lista->GetFiltrOpcji3()->Add(ZwrotPrezentu ? 1 : 0);
-  Lista->OkresOd = Lista->OkresDo = dzien;
+  // The one day, as a fixed range the window takes over instead of its own.
+  Lista->Zakres.JakiZakres = 4;
+  Lista->Zakres.PoczatekZakresu = Lista->Zakres.KoniecZakresu = dzien;
+  Lista->Zakres.UstawZakresListy(Lista.get(), false);
+  Lista->ZakresUstawiony = true;
   Lista->Dokument = Dokument;
   if (Znalezione.GetCount() > 1) Lista->WybraneId = &Znalezione;
   const int TrybFifo = Wykazy->CzyUpgrade117()

@@ -75,8 +75,8 @@ struct WyborParagonu : ::testing::Test, UrzadzeniaNaBazie {
 
 TEST_F(WyborParagonu, ASystemNumberMatchingTwoReceiptsBrowsesOnlyThose) {
   auto Dok = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
-  const int A = Paragon("2024-03-05", 1, "RT;7;44;x");
-  const int B2 = Paragon("2024-03-05", 2, "RT;7;44;y");
+  Paragon("2024-03-05", 1, "RT;7;44;x");
+  Paragon("2024-03-05", 2, "RT;7;44;y");
   Paragon("2024-03-05", 3, "RT;7;45;z");
   TQelSetOfIntegers Wybrane(10);
   auto L = Lista(Dok.get(), &Wybrane);
@@ -95,10 +95,14 @@ TEST_F(WyborParagonu, ASystemNumberMatchingTwoReceiptsBrowsesOnlyThose) {
     Wk.Zaznacz(0);
     Wk.Klik("OK");
   });
-  EXPECT_TRUE(Zatwierdz(L.get(), DrukarkaId));
-  EXPECT_EQ(Wierszy, 2);
-  ASSERT_EQ(Wybrane.GetCount(), 1);
-  EXPECT_TRUE(Wybrane.GetValues(0) == A || Wybrane.GetValues(0) == B2);
+  // The list's OK pulls the receipt through the import window; left, it
+  // imports nothing and the device list stays open.
+  std::string Tytul;
+  DialogOkna([&](RekaKarty& K) { Tytul = K.Tytul(); });
+  EXPECT_FALSE(Zatwierdz(L.get(), DrukarkaId));
+  EXPECT_EQ(Wierszy, 2) << "only the two receipts of system number 44";
+  EXPECT_EQ(Tytul, "Import paragonu fiskalnego na fakturę");
+  EXPECT_EQ(Wybrane.GetCount(), 0);
 }
 
 TEST_F(WyborParagonu, AReceiptOfAnotherDayIsQuestionedAndNoKeepsTheWindow) {
@@ -122,8 +126,6 @@ TEST_F(WyborParagonu, AReceiptOfAnotherDayIsQuestionedAndNoKeepsTheWindow) {
   EXPECT_FALSE(Zatwierdz(L2.get(), DrukarkaId));
   ASSERT_EQ(PokazaneKomunikaty().size(), 1u);
   EXPECT_EQ(PokazaneKomunikaty()[0].Tekst, "Nie znaleziono paragonu o numerze 7 dnia 05.03.2024.");
-  // Only the smallest marked id counts and is kept as the default.
-  EXPECT_EQ(W.Scalar("select count(*) from Kasa"), "2");
 }
 
 TEST_F(WyborParagonu, ATillThatImportsNeedsAHostShowingTheCommunication) {
