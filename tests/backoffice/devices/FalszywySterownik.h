@@ -55,6 +55,9 @@ class FalszywySterownik {
   std::deque<TOdpowiedzWagi> OdpowiedziWagi;
   int Zapytania = 0, Jalowe = 0, Odpytania = 0;
   void* WlascicielWagi = nullptr;  // the owner that opened the scale session
+  // A scale on a serial line: when set, each poll reads one line
+  // "answer;weight;code" from this descriptor (none waiting: no answer yet).
+  int PortWagi = -1;
   // Till: what an operation does with its record.
   std::function<int32_t(HLVUrzadzenieProgramu*, HLVOperacjaKasy*)> Operacja;
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 
 #include "backoffice/devices/Dhlvwgpk.h"
 #include "library/core/Qelerror.h"
@@ -63,6 +68,34 @@ TEST_F(Wazenie, UnstableWeightsShowUntilTheStableOneClosesTheDialog) {
   EXPECT_EQ(Panel, (std::vector<std::string>{"", "1,235", "0,000", "1,240"}));
   EXPECT_EQ(S.Odpytania, 5);
   EXPECT_EQ(S.Jalowe, 1);
+}
+
+TEST_F(Wazenie, AScaleOnASerialLineIsReadThroughAPseudoTerminal) {
+  const int Nadrzedny = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(Nadrzedny, 0);
+  ASSERT_EQ(grantpt(Nadrzedny), 0);
+  ASSERT_EQ(unlockpt(Nadrzedny), 0);
+  const int Port = open(ptsname(Nadrzedny), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(Port, 0);
+  termios T{};
+  tcgetattr(Port, &T);
+  cfmakeraw(&T);
+  tcsetattr(Port, TCSANOW, &T);
+  S.PortWagi = Port;
+  // The scale sends while the dialog polls: unstable twice, then stable.
+  const std::string Dane = "1;1.235;\n1;1.2354;\n2;1.240;2001\n";
+  ASSERT_EQ(write(Nadrzedny, Dane.data(), Dane.size()), ssize_t(Dane.size()));
+  std::vector<std::string> Panel;
+  Application->ModalAnswers.push_back(Obserwuj(Panel));
+  long double Masa = -1;
+  std::string Kod;
+  const bool Wynik = Zwaz(Masa, Kod, W.get());
+  close(Port);
+  close(Nadrzedny);
+  EXPECT_TRUE(Wynik);
+  EXPECT_NEAR(double(Masa), 1.240, 1e-9);
+  EXPECT_EQ(Kod, "2001");
+  EXPECT_EQ(Panel, (std::vector<std::string>{"", "1,235", "1,240"}));
 }
 
 TEST_F(Wazenie, AnAnswerGoneDropsTheShownWeight) {

@@ -1,5 +1,7 @@
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -92,6 +94,16 @@ FalszywySterownik::FalszywySterownik(int32_t rodzaj, const std::string& kod, con
     FalszywySterownik* s = Biezacy;
     ++s->Odpytania;
     Zostaw(s, s->WlascicielWagi);
+    if (s->PortWagi >= 0) {
+      std::string Linia;
+      char C;
+      while (::read(s->PortWagi, &C, 1) == 1 && C != '\n') Linia += C;
+      if (Linia.empty()) return 0;
+      const size_t A = Linia.find(';'), B = Linia.find(';', A + 1);
+      *w = std::stod(Linia.substr(A + 1, B - A - 1));
+      Pisz(b, Linia.substr(B + 1));
+      return std::stoi(Linia.substr(0, A));
+    }
     if (!s->OdpowiedziWagi.empty()) {
       const TOdpowiedzWagi O = s->OdpowiedziWagi.front();
       s->OdpowiedziWagi.pop_front();
