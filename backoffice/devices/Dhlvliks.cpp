@@ -4,11 +4,21 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvhmsk.h"
+#include "backoffice/devices/Dhlvinw.h"
 #include "backoffice/devices/Dhlvkasa.h"
+#include "backoffice/devices/Dhlvwswk.h"
+#include "backoffice/devices/Fhlvfmks.h"
+#include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvlidk.h"
+#include "backoffice/documents/Dhlvparg.h"
+#include "backoffice/documents/Fhlvimpg.h"
+#include "backoffice/devices/Uhlvurzk.h"
+#include "backoffice/devices/Uhlvzsk.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -435,6 +445,7 @@ void TDmHLVListaKas::ZapiszWpisHarmonogramu(TQelSetOfIntegers* urzadzenia) {
 
 bool TDmHLVListaKas::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoords* wybor) {
   if (!TDmHLVListaElementow::ZatwierdzWybor(okno, wybor)) return false;
+  if (Tryb == 10 && okno && okno->Tryb == 5) return WybierzParagon(wybor);
   if (!(Tryb == 6 || Tryb == 7 || Tryb == 8 || Tryb == 9 || Tryb == 12 || Tryb == 13)) return true;
   TQelSetOfIntegers Zaznaczone(100);
   if (wybor) wybor->ExtractSetOfY(-1, Zaznaczone);
@@ -580,4 +591,238 @@ void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka
     const int Wiersz = Biezacy->GetVisibleIndex();
     if (Wiersz >= 0 && Wiersz < siatka->Rows()) siatka->SetSelRow(Wiersz);
   }
+}
+
+void HLVZarejestrujUrzadzenia() {
+  HLVFormularzKasy = [](TDmHLVKasa* E) { return new TFmHLVFormularzKasy(nullptr, E); };
+  HLVWykazKas = [](TDmHLVListaKas* L, int Tryb) { return new TFmHLVWykazKas(nullptr, char(Tryb), L); };
+  HLVZarejestrujCzlon<TDmHLVInwentaryzator>(
+      [](TDmHLVWDWykazy* W) {
+        auto I = TDmHLVWDBase::Utworz<TDmHLVInwentaryzator>(W);
+        I->WczytajUstawienia(false);
+        return I;
+      },
+      [](TDmHLVInwentaryzator* I) { I->WczytajUstawienia(false); });
+  HLVZarejestrujCzlon<TDmHLVWyswietlaczKasowy>(
+      [](TDmHLVWDWykazy*) { return TDmHLVWDBase::Utworz<TDmHLVWyswietlaczKasowy>(); });
+}
+
+// ---------------------------------------------------------------- receipt pick
+
+namespace {
+
+constexpr int TypParagonu = 21, ZnaczenieTekstuParagonu = 16;
+
+void Ostrzez(const std::string& tekst, const std::string& tytul) {
+  Application->MessageBox(tekst, tytul, MB_OK | MB_ICONWARNING);
+}
+
+std::string DzienSQL(TDateTime dzien) { return TdtTools(dzien).ToDBField(fmtSQLAnyDateTime); }
+
+}  // namespace
+
+void TDmHLVListaKas::WypelnijIdParagonow(const std::string& sql, TQelSetOfIntegers* wynik) {
+  wynik->Clear();
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(sql); !Z.Koniec(); Z.Dalej()) wynik->Add(Z.Pole("DokId")->GetAsInteger());
+}
+
+void TDmHLVListaKas::ZnajdzParagonyPoNumerzeSystemowym(int nrSystemowy, TQelSetOfIntegers* wynik, TDateTime dzien,
+                                                       int nrKasy) {
+  WypelnijIdParagonow("SELECT D.DokId FROM Dok D, TekstDok TD WHERE D.Data = " + DzienSQL(dzien) +
+                          " AND D.TypDok = " + IntToStr(TypParagonu) +
+                          " AND D.DokId = TD.DokId AND TD.Znaczenie = " + IntToStr(ZnaczenieTekstuParagonu) +
+                          " AND TD.Tekst like 'RT;" + IntToStr(nrKasy) + ";" + IntToStr(nrSystemowy) + ";%' ",
+                      wynik);
+}
+
+void TDmHLVListaKas::ZnajdzParagonyPoNumerze(int numer, TQelSetOfIntegers* wynik, TDateTime dzien) {
+  WypelnijIdParagonow("SELECT DokId FROM Dok WHERE Data = " + DzienSQL(dzien) + " AND Param1 = " + IntToStr(numer) +
+                          " AND TypDok = " + IntToStr(TypParagonu),
+                      wynik);
+}
+
+bool TDmHLVListaKas::WybierzParagon(TQelSetOfCoords* wybor) {
+  TQelSetOfIntegers Zaznaczone(100);
+  if (wybor) wybor->ExtractSetOfY(-1, Zaznaczone);
+  if (Zaznaczone.GetCount() == 0) return true;
+  const int KasaId = Zaznaczone.GetValues(0);
+  wybor->Clear();
+  wybor->Add(-1, KasaId);
+  TQelSetOfIntegers Jedna(10);
+  Jedna.Add(KasaId);
+  ZapiszKontekstJakoDomyslny(&Jedna);
+  auto Kasa = TDmHLVWDBase::Utworz<TDmHLVKasa>(Wykazy);
+  Kasa->Wczytaj(KasaId);
+  const TDateTime Dzien = std::floor(CfgKontekst->ParamByName("DataParagonu")->GetAsDateTime());
+  if (Kasa->GetRodzaj() == 3) return Dokument && ParagonZDrukarki(Kasa.get(), Dzien);
+  if (Kasa->GetRodzaj() == 1) return ParagonZKasy(Kasa.get(), Dzien);
+  return false;
+}
+
+bool TDmHLVListaKas::ParagonZDrukarki(TDmHLVKasa* kasa, TDateTime dzien) {
+  auto Liczba = [this](const char* n) {
+    TMCfgParam* P = CfgKontekst->FindParam(n);
+    return P ? P->GetAsInteger() : -1;
+  };
+  int R = Liczba("IdParagonuWBazie");
+  const int Numer = Liczba("NumerParagonu"), Systemowy = Liczba("NumerSystemowy");
+  const std::string Data = TdtTools(dzien).ToString(fmtDate);
+  bool PoNumerze = false;
+  TQelSetOfIntegers Znalezione(100);
+  if (R < 0 && Numer < 0 && Systemowy >= 0) {
+    PoNumerze = true;
+    ZnajdzParagonyPoNumerzeSystemowym(Systemowy, &Znalezione, dzien, kasa->GetNumer());
+    if (Znalezione.GetCount() == 1) R = Znalezione.GetValues(0);
+    if (Znalezione.GetCount() == 0)
+      Ostrzez("Nie znaleziono paragonu o numerze systemowym " + IntToStr(Systemowy) + " dnia " + Data + ".",
+              "Błąd lub zły numer systemowy paragonu");
+  }
+  if (R < 0 && Numer >= 0) {
+    PoNumerze = true;
+    ZnajdzParagonyPoNumerze(Numer, &Znalezione, dzien);
+    if (Znalezione.GetCount() == 0)
+      Ostrzez("Nie znaleziono paragonu o numerze " + IntToStr(Numer) + " dnia " + Data + ".",
+              "Błąd lub zły numer paragonu");
+    if (Znalezione.GetCount() == 1) R = Znalezione.GetValues(0);
+  }
+  if (R >= 0) {
+    if (!SprawdzParagon(R, PoNumerze, kasa->GetId(), dzien)) return false;
+    auto Paragon = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
+    Paragon->Wczytaj(R);
+    if (!ImportujParagonNaDokument(Dokument, R, true, Paragon->GetKasaId())) return false;
+    if (WybraneParagony) {
+      WybraneParagony->Add(R);
+      DataWybranegoParagonu = Paragon->GetData();
+    }
+    return true;
+  }
+  if (PoNumerze && Znalezione.GetCount() == 0) return false;
+  // Nothing identified the receipt: the user picks among the day's receipts.
+  auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaDokumentow>(false, Wykazy);
+  Lista->TypDok = TypParagonu;
+  Lista->FiltrKasy = kasa->GetId();
+  Lista->GetFiltrOpcji1()->Clear();
+  Lista->GetFiltrOpcji1()->Add(0);
+  const bool ZwrotPrezentu = Dokument->GetTypDok() == 8 && Dokument->GetRodzajZwrotu() == 4;
+  Lista->GetFiltrOpcji3()->Clear();
+  Lista->GetFiltrOpcji3()->Add(ZwrotPrezentu ? 1 : 0);
+  // The one day, as a fixed range the window takes over instead of its own.
+  Lista->Zakres.JakiZakres = 4;
+  Lista->Zakres.PoczatekZakresu = Lista->Zakres.KoniecZakresu = dzien;
+  Lista->Zakres.UstawZakresListy(Lista.get(), false);
+  Lista->ZakresUstawiony = true;
+  Lista->Dokument = Dokument;
+  if (Znalezione.GetCount() > 1) Lista->WybraneId = &Znalezione;
+  const int TrybFifo = Wykazy->CzyUpgrade117()
+                           ? 2
+                           : Wykazy->ParametrKonfiguracji(329, true)->GetAsInteger() != 0 ? 1 : 0;
+  TQelSetOfIntegers Wybrane(100);
+  if ((Dokument->GetOpcja3Flaga() && TrybFifo != 0) || ZwrotPrezentu) {
+    int Pozycja = -1, Id = -1;
+    if (!Lista->WybierzJeden(&Pozycja, &Id) || Id < 0) return false;
+    Wybrane.Add(Id);
+  } else if (!Lista->WybierzWiele(&Wybrane, false) || Wybrane.GetCount() == 0) {
+    return false;
+  }
+  if (WybraneParagony) {
+    WybraneParagony->AddSet(Wybrane);
+    DataWybranegoParagonu = dzien;
+  }
+  return true;
+}
+
+bool TDmHLVListaKas::SprawdzParagon(int id, bool poNumerze, int kasaId, TDateTime dzien) {
+  const std::string Czym = poNumerze ? "numer " : "id ";
+  auto Paragon = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
+  std::string Przyczyna;
+  try {
+    Paragon->Wczytaj(id);
+  } catch (const std::exception&) {
+    // An id that names no document is the user's mistake, told as such.
+    Przyczyna = "Nie znaleziono dokumentu o podanym id.";
+  }
+  const bool ZwrotParagonu = Dokument->GetTypDok() == 8;
+  const bool ZwrotPrezentu = ZwrotParagonu && Dokument->GetRodzajZwrotu() == 4;
+  if (Przyczyna.empty() && Paragon->GetTypDok() != TypParagonu) Przyczyna = "Dokument o podanym id nie jest paragonem.";
+  if (Przyczyna.empty() && !Paragon->GetAktywny()) Przyczyna = "Paragon jest oznaczony jako usunięty.";
+  if (Przyczyna.empty() && Paragon->GetOpcja1() != 0)
+    Przyczyna = "Paragon nie został prawidłowo wydrukowany, najpierw napraw błąd.";
+  if (Przyczyna.empty() && ZwrotPrezentu && !Paragon->GetWydaniePrezentu())
+    Przyczyna = "Typ zwrotu został ustawiony jako fiskalny zwrot natomiast wybrany paragon nie jest fiskalnym "
+                "wydniem prezentu.";
+  if (Przyczyna.empty() && ZwrotParagonu && !ZwrotPrezentu && Paragon->GetWydaniePrezentu())
+    Przyczyna = "Wskazany paragon jest fiskalnym wydaniem prezentu. Taki paragon może być wciągnięty tylko na zwrot "
+                "o interpretacji - fiskalne wydanie prezentu.";
+  if (!Przyczyna.empty()) {
+    Ostrzez(std::string("Nie można wciągnąć paragonu o podanym ") + (poNumerze ? "numerze" : "id") + ".\r\n" +
+                "Przyczyna: " + Przyczyna,
+            "Błąd lub zły " + Czym + "paragonu");
+    return false;
+  }
+  std::string Watpliwosci;
+  if (Paragon->GetKasaId() != kasaId) Watpliwosci += "\r\nParagon nie został wydrukowany na wybranej drukarce/kasie !";
+  if (std::floor(Paragon->GetData()) != dzien)
+    Watpliwosci += "\r\nParagon ma datę " + TdtTools(Paragon->GetData()).ToString(fmt4YDate) + ", inną niż wskazana !";
+  if (Watpliwosci.empty()) return true;
+  return Application->MessageBox(std::string("Czy na pewno wciągnąć paragon o wpisanym ") +
+                                     (poNumerze ? "numerze ?" : "id ?") + Watpliwosci,
+                                 "Być może zły " + Czym + "paragonu",
+                                 MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+bool TDmHLVListaKas::ParagonZKasy(TDmHLVKasa* kasa, TDateTime dzien) {
+  THLVBibliotekaSterownika* B = kasa->PobierzSterownik(false);
+  int R = -1;
+  bool F = false;
+  if (CzyKasaSzukaParagonow(B)) {
+    THLVKonwerterFiltrowParagonuKolv Urzadzenie(kasa, B, CfgKontekst);
+    int32_t T, Z, P;
+    if (!JakSzukacParagonu(B, &Urzadzenie, T, Z, P)) throw EHLVWDError(2901);
+    R = ZnajdzParagon(Wykazy, kasa->GetId(), T, dzien, Z, P);
+    F = R >= 0;
+  }
+  if (R >= 0 && !Dokument)
+    Ostrzez("Paragon jest już w bazie danych\r\ndlatego nie będzie ponownie importowany z kasy fiskalnej.",
+            "Znaleziono paragon");
+  if (R < 0 && !CzyKasaZCecha102(B)) {
+    Ostrzez("Nie znaleziono paragonu w bazie danych\r\na sterownik kasy nie obsługuje importu paragonu na dokument.",
+            "Nie znaleziono paragonu");
+    F = true;
+  } else if (R < 0) {
+    if (Wykazy->ParametrKonfiguracji(379, true)->GetAsInteger() != 0 &&
+        !Wykazy->BazaDanych->CzyNazwaStanowiskaJest(kasa->GetStanowisko())) {
+      Ostrzez("Nie znaleziono paragonu w bazie danych\r\na nie można na tym stanowisku wykonać importu paragonu na "
+              "dokument,\r\nbo wybrana kasa jest obsługiwana z innego stanowiska.",
+              "Nie znaleziono paragonu");
+      F = true;
+    } else {
+      if (!Wykazy->OnWynikiOperacjiNaKasach) throw EHLVWDError(2035);
+      TQelSetOfIntegers Kasy(10);
+      Kasy.Add(kasa->GetId());
+      TStringList Wyniki;
+      ZlecOperacjeNaKasach(Wykazy, 3, &Kasy, &Wyniki, CfgKontekst, 0, "");
+      Wykazy->UstawWynikiOperacjiNaKasach(&Kasy, &Wyniki, "IMPORT PARAGONU");
+      if (Dokument) {
+        // The host waits for the import and hands back the receipt's id.
+        TQelSetOfIntegers Zaimportowany(10);
+        Wykazy->OnWynikiOperacjiNaKasach(Wykazy, &Zaimportowany, nullptr);
+        if (Zaimportowany.GetCount() > 0) R = Zaimportowany.GetValues(0);
+        if (R < 0)
+          Ostrzez("Nie udało się zaimportować paragonu z kasy.", "Import paragonu z kasy");
+        else
+          F = true;
+      } else {
+        Wykazy->OnWynikiOperacjiNaKasach(Wykazy, nullptr, nullptr);
+        F = true;
+      }
+    }
+  }
+  if (Dokument && R >= 0) {
+    if (!ImportujParagonNaDokument(Dokument, R, false, kasa->GetId())) return false;
+    auto Paragon = TDmHLVWDBase::Utworz<TDmHLVParagon>(Wykazy);
+    Paragon->Wczytaj(R);
+    DataWybranegoParagonu = std::floor(Paragon->GetDataCzas());
+  }
+  return F;
 }

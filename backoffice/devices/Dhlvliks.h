@@ -8,8 +8,10 @@
 #include <string>
 
 #include "backoffice/framework/Dhlvlist.h"
+#include "platform/rtl/DateTime.h"
 
 class TDmHLVDokument;
+class TDmHLVKasa;
 class THLVBibliotekaSterownika;
 class TDmHLVHarmonogramKolv;
 class TMCfgGrid;
@@ -76,6 +78,10 @@ class TDmHLVListaKas : public TDmHLVListaElementow {
   bool PrzywrocElement(int id) override;
 
   void ZapiszKontekstJakoDomyslny(TQelSetOfIntegers* urzadzenia);
+  // The day's fiscal receipts of a printer by its system number, and by
+  // receipt number.
+  void ZnajdzParagonyPoNumerzeSystemowym(int nrSystemowy, TQelSetOfIntegers* wynik, TDateTime dzien, int nrKasy);
+  void ZnajdzParagonyPoNumerze(int numer, TQelSetOfIntegers* wynik, TDateTime dzien);
   // The summary that OK asks to confirm in modes 7, 9, 12 and 13 with the
   // marked devices; false with no summary for the other modes.
   bool Podsumowanie(int ileUrzadzen, std::string& tekst, std::string& tytul);
@@ -88,12 +94,25 @@ class TDmHLVListaKas : public TDmHLVListaElementow {
   bool PolaZOpisuSQL() const override { return false; }
 
  private:
+  // OK of the receipt pick: false keeps the window open.
+  bool WybierzParagon(TQelSetOfCoords* wybor);
+  bool ParagonZDrukarki(TDmHLVKasa* kasa, TDateTime dzien);
+  bool ParagonZKasy(TDmHLVKasa* kasa, TDateTime dzien);
+  // The receipt found by id or number may be pulled onto the document:
+  // false, after the user was told or asked, when it may not.
+  bool SprawdzParagon(int id, bool poNumerze, int kasaId, TDateTime dzien);
+  void WypelnijIdParagonow(const std::string& sql, TQelSetOfIntegers* wynik);
   void PoprawRodzajeWag();
   bool CzyZostaje(THLVBibliotekaSterownika* d, int rodzaj, const std::string& stanowisko, bool p);
   bool ParametrPrzelacznika();
 };
 
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaKas*, int)> HLVWykazKas;
+
+// Installs the device windows (card, list window) and registers the devices'
+// members of the system-parameter module (stock-taking, customer display).
+// The program calls it once at start, beside the other libraries' ones.
+void HLVZarejestrujUrzadzenia();
 
 void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka, TQelSetOfIntegers* zaznaczone);
 bool CzyJestUrzadzenieOTypie(TDmHLVListaKas* lista, const std::string& typ, TQelSetOfIntegers* tylkoTe);

@@ -13,6 +13,7 @@
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DynLib.h"
+#include "platform/registry/Registry.h"
 
 namespace {
 
@@ -800,4 +801,19 @@ void PokazParametryBiblioteki(const THLVBibliotekaSterownika* b, TMConfig* confi
     if (D.Typ == 0) break;
     if (TMCfgParam* P = config->FindParam(NazwaParametruBiblioteki(D.Nazwa))) P->SetVisible(true);
   }
+}
+
+std::string CzytajTekstRejestru(TRegistry& r, const std::string& nazwa) {
+  return r.ValueExists(nazwa) && r.GetDataType(nazwa) == rdString ? Trim(r.ReadString(nazwa)) : std::string();
+}
+
+void WczytajParametryBibliotekiZRejestru(TRegistry& r, const THLVBibliotekaSterownika* b, TMConfig* config,
+                                        const std::string& klucz) {
+  const std::string Nazwa = Trim(b->NazwaWyswietlana());
+  if (!r.OpenKeyReadOnly(Nazwa.empty() ? klucz : klucz + "\\" + Nazwa)) return;
+  for (int i = 0; i < config->Params()->Count(); ++i) {
+    TMCfgParam* P = config->Params()->GetParams(i);
+    if (r.ValueExists(P->Name()) && r.GetDataType(P->Name()) == rdString) P->SetAsString(Trim(r.ReadString(P->Name())));
+  }
+  r.CloseKey();
 }

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/DynLib.h"
 class TMConfig;
+class TRegistry;
 class TMCfgParam;
 class TStrings;
 class TObject;
@@ -174,3 +175,11 @@ void DodajParametrBiblioteki(const void* token, TMConfig* config, const std::str
 void PokazParametryBiblioteki(const THLVBibliotekaSterownika* b, TMConfig* config, int32_t zestaw);
 void UsunWalidator(TObject* Sender, void* dane);
 bool TekstNaLiczbe(long double& wartosc, const std::string& tekst);
+
+// A workstation's driver settings in the machine-wide registry. Only string
+// values count: a value of another type reads as missing ("").
+std::string CzytajTekstRejestru(TRegistry& r, const std::string& nazwa);
+// Opens klucz + "\" + the driver's display name (klucz itself when the name
+// is empty) and gives every parameter of config named there the trimmed text.
+void WczytajParametryBibliotekiZRejestru(TRegistry& r, const THLVBibliotekaSterownika* b, TMConfig* config,
+                                        const std::string& klucz);

@@ -1,5 +1,7 @@
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -84,12 +86,38 @@ FalszywySterownik::FalszywySterownik(int32_t rodzaj, const std::string& kod, con
     for (size_t i = 0; i < s->Stawki.size(); ++i) st[i] = s->Stawki[i];
     return 1;
   };
-  R.HLVDLLWPKOtworzSesje = [](void* k, void*) -> intptr_t { return S(k)->Sesja; };
-  R.HLVDLLWPKSprawdzOdpowiedz = [](intptr_t, double* w, char* b) -> int32_t {
-    *w = Biezacy->Waga;
-    Pisz(b, Biezacy->KodWagi);
-    return Biezacy->Odpowiedz;
+  R.HLVDLLWPKOtworzSesje = [](void* k, void* w) -> intptr_t {
+    S(k)->WlascicielWagi = w;
+    return S(k)->Sesja;
   };
+  R.HLVDLLWPKSprawdzOdpowiedz = [](intptr_t, double* w, char* b) -> int32_t {
+    FalszywySterownik* s = Biezacy;
+    ++s->Odpytania;
+    Zostaw(s, s->WlascicielWagi);
+    if (s->PortWagi >= 0) {
+      std::string Linia;
+      char C;
+      while (::read(s->PortWagi, &C, 1) == 1 && C != '\n') Linia += C;
+      if (Linia.empty()) return 0;
+      const size_t A = Linia.find(';'), B = Linia.find(';', A + 1);
+      *w = std::stod(Linia.substr(A + 1, B - A - 1));
+      Pisz(b, Linia.substr(B + 1));
+      return std::stoi(Linia.substr(0, A));
+    }
+    if (!s->OdpowiedziWagi.empty()) {
+      const TOdpowiedzWagi O = s->OdpowiedziWagi.front();
+      s->OdpowiedziWagi.pop_front();
+      *w = O.Waga;
+      Pisz(b, O.Kod);
+      return O.Odpowiedz;
+    }
+    *w = s->Waga;
+    Pisz(b, s->KodWagi);
+    return s->Odpowiedz;
+  };
+  R.HLVDLLWPKZapytaj = [](intptr_t) -> int32_t { return ++Biezacy->Zapytania, 1; };
+  R.HLVDLLWPKTrybJalowy = [](intptr_t) -> int32_t { return ++Biezacy->Jalowe, 1; };
+  R.HLVDLLWSKZamknijSesje = [](intptr_t) { ++Biezacy->Zamkniete; };
   R.HLVDLLWPKZamknijSesje = [](intptr_t) { ++Biezacy->Zamkniete; };
   R.HLVDLLKolvNazwaZasobuDzielonego = [](void*, HLVUrzadzenieProgramu*, char* b) -> int32_t {
     Pisz(b, "ZASOB");
