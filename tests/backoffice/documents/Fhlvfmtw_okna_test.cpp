@@ -61,6 +61,12 @@ void Okno(std::function<int(T&)> Praca) {
   });
 }
 
+// The last message box's caption and text; empty when none was shown.
+std::string OstatniKomunikat() {
+  if (Application->MessageBoxes.empty()) return "";
+  return Application->MessageBoxes.back().Caption + ": " + Application->MessageBoxes.back().Text;
+}
+
 bool Klik(TFmHLVWDDlgBase& O, const char* Przycisk) {
   bool Obsluzony = false;
   O.StatBarButtonClick(O.StatBar, O.StatBar->FindButton(Przycisk), Obsluzony);
@@ -230,9 +236,11 @@ TEST_F(KartaWProgramie, TheRecipeButtonBuildsTheRecipeInTheTemplateFormAndStores
     EXPECT_EQ(O.EdNazwa->GetText(), "Tort x 1");
     W->DodajPozycje(Maka, -1);
     W->UstawIlosc(1, -2);
+    Application->MessageBoxes.clear();
     Application->MessageBoxAnswers = {IDYES};
     EXPECT_TRUE(Klik(O, "OK"));
-    EXPECT_EQ(Application->MessageBoxes.back().Text, "Czy na pewno zapisać ?") << "and nothing else asked";
+    EXPECT_EQ(OstatniKomunikat(), "Nowy wzorzec receptury: Czy na pewno zapisać ?");
+    EXPECT_EQ(Application->MessageBoxes.size(), 1u) << "a proper recipe raises no other question";
     return 0;
   });
   F->SbWzorzecReceptury->Click();
@@ -272,7 +280,9 @@ TEST_F(KartaWProgramie, ClosingACartonOffersItsContentInTheTemplateForm) {
   });
   Application->MessageBoxAnswers = {IDYES};
   EXPECT_TRUE(F->CzyMoznaZamknac(false, false));
-  EXPECT_EQ(Application->MessageBoxes.back().Caption, "Zawartość kartonu");
+  EXPECT_EQ(OstatniKomunikat(),
+            "Zawartość kartonu: Nie zdefiniowano jeszcze zawartości kartonu.\r\nCzy chcesz teraz zdefiniować "
+            "zawartość kartonu ?");
   EXPECT_TRUE(Application->ModalAnswers.empty());
   EXPECT_EQ(B.Liczba("select count(*) from Wzorzec"), 0) << "cancelled";
   // A stored complete content opens on every close.
