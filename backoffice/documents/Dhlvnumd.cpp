@@ -15,6 +15,7 @@
 #include "backoffice/documents/Fhlvwydo.h"
 #include "backoffice/documents/Fhlvwyhw.h"
 #include "backoffice/documents/Uhlvbufs.h"
+#include "backoffice/documents/Uhlvdktw.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -532,6 +533,7 @@ void HLVZarejestrujDokumenty() {
   HLVZarejestrujUstawieniaTypowDokEDI();
   HLVZarejestrujImportParagonow();
   HLVZarejestrujKursWaluty();
+  HLVZarejestrujUslugiDokumentowTowaru();
   HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy* W) { return !CzyWolnoEdytowacWzorcePrzesuniec(W); };
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);

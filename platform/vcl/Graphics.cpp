@@ -883,8 +883,8 @@ TBitmap::TBitmap(int W, int H) : TBitmap() { SetSize(W, H); }
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const { return FData->Image.width(); }
-int TBitmap::Height() const { return FData->Image.height(); }
+int TBitmap::Width() const { return FData->Image.isNull() ? FWidth : FData->Image.width(); }
+int TBitmap::Height() const { return FData->Image.isNull() ? FHeight : FData->Image.height(); }
 void TBitmap::SetWidth(int W) { SetSize(W, Height()); }
 void TBitmap::SetHeight(int H) { SetSize(Width(), H); }
 
@@ -894,6 +894,8 @@ void TBitmap::SetSize(int W, int H)
     H = std::max(0, H);
     if (W == Width() && H == Height())
         return;
+    FWidth = W;
+    FHeight = H;
     if (FCanvas)
         FCanvas->Impl()->End();
     QImage New;
@@ -947,6 +949,8 @@ void TBitmap::LoadFromFile(const std::string& FileName)
         FCanvas->Impl()->End();
     FData->Image = Img.hasAlphaChannel() ? Img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                          : Img.convertToFormat(QImage::Format_RGB32);
+    FWidth = FData->Image.width();
+    FHeight = FData->Image.height();
     Changed();
 }
 
@@ -987,6 +991,8 @@ void TBitmap::Assign(const TPersistent* Source)
     FData->Image = D ? D->Image.copy() : QImage();
     if (!FData->Image.isNull() && !FData->Image.hasAlphaChannel())
         FData->Image = FData->Image.convertToFormat(QImage::Format_RGB32);
+    FWidth = G->Width();
+    FHeight = G->Height();
     FTransparent = G->Transparent();
     if (const TBitmap* B = dynamic_cast<const TBitmap*>(G)) {
         FTransparentColor = B->FTransparentColor;

@@ -348,6 +348,9 @@ class TBitmap : public TGraphic {
 private:
     std::unique_ptr<TImageData> FData;
     std::unique_ptr<TCanvas> FCanvas;
+    // The size as set: one side may be 0 while the other waits for its turn
+    // (Width, then Height), and there are no pixels until both are set.
+    int FWidth = 0, FHeight = 0;
     TColor FTransparentColor = clDefault;
     TTransparentMode FTransparentMode = tmAuto;
     TPixelFormat FPixelFormat = pfDevice;

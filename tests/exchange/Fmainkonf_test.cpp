@@ -9,9 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "backoffice/dictionaries/basic/Dhlvlias.h"
-#include "backoffice/dictionaries/basic/Fhlvwyas.h"
+#include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/dictionaries/articles/Fhlvwyax.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "exchange/Autostart.h"
 #include "exchange/Fdirbox.h"
@@ -403,11 +404,10 @@ TEST_F(StronyKonfiguracji, TheCategoryChooserWritesTheRecordAtOnce) {
 }
 
 TEST_F(StronyKonfiguracji, TheAssortmentAndGroupChoosersWriteTheRecordAtOnce) {
-  // The tree list window is not part of this program yet: the plain list
-  // window stands in for it.
-  HLVWykazAsortymentowZDrzewkiem = [](TDmHLVListaAsortymentow* l, int t) {
-    return new TFmHLVWykazAsortymentow(nullptr, char(t), l);
-  };
+  // The windows as the program installs them: assortments are chosen in
+  // the list window with the tree.
+  HLVZarejestrujSlowniki();
+  HLVZarejestrujDokumenty();
   swiat.Sql("insert into Asort (Nazwa) values ('Napoje'), ('Owoce'), ('Sery')");
   const int owoce = std::stoi(swiat.Wartosc("select AsId from Asort where Nazwa = 'Owoce'"));
   const int sery = std::stoi(swiat.Wartosc("select AsId from Asort where Nazwa = 'Sery'"));
@@ -419,7 +419,7 @@ TEST_F(StronyKonfiguracji, TheAssortmentAndGroupChoosersWriteTheRecordAtOnce) {
   EXPECT_EQ(f->EdAsortyment->GetText(), "wybranych asortymentów: 2");
   EXPECT_EQ(f->EdGrupa->GetText(), "<nie wybrano>");
 
-  Modalne<TFmHLVWykazElementow>([&](TFmHLVWykazElementow* o) {
+  Modalne<TFmHLVWykazAsortymentowZDrzewkiem>([&](TFmHLVWykazAsortymentowZDrzewkiem* o) {
     EXPECT_EQ(o->Zaznaczenie->GetCount(), 2);
     o->Zaznaczenie->Clear();
     o->Zaznaczenie->Add(-1, sery);
@@ -450,7 +450,6 @@ TEST_F(StronyKonfiguracji, TheAssortmentAndGroupChoosersWriteTheRecordAtOnce) {
   EXPECT_EQ(Klucz("FiltrGrupaNazwa"), "Letnie");
   EXPECT_EQ(Klucz("Asortymenty_0"), std::to_string(sery));
   EXPECT_EQ(Klucz("RodzajWysylanychT"), "3");
-  HLVWykazAsortymentowZDrzewkiem = nullptr;
 }
 
 TEST_F(StronyKonfiguracji, TheFtpTestUsesThePagesValuesAgainstTheServer) {

@@ -5,10 +5,12 @@
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
 #include "backoffice/dictionaries/articles/Fhlvfmar.h"
 #include "backoffice/dictionaries/articles/Fhlvpawt.h"
+#include "backoffice/dictionaries/articles/Fhlvzdje.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Fhlvtwf9.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -198,4 +200,5 @@ void ZainstalujOknaArtykulow() {
   HLVUslugiWykazuTowarow.WybierzParametryKolumn = [](TDmHLVListaTowarow* L) {
     return WybierzParametryWWykazieTowarow(L->Wykazy);
   };
+  HLVWybierzZdjecie = WybierzZdjecie;
 }

@@ -40,6 +40,6 @@ class TFmHLVWykazArtykulow : public TFmHLVWykazZwykly {
   std::string FBlokady;
 };
 
-// Puts the article card, the article list window and the product-list
-// dialogs of this folder behind their modules' hooks.
+// Puts the article card, the article list window, the product-list dialogs
+// and the product card's photo window of this folder behind their hooks.
 void ZainstalujOknaArtykulow();

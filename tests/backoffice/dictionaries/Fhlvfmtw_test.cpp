@@ -19,6 +19,7 @@
 
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Fhlvastr.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
@@ -49,6 +50,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
 #include "tests/support/TestEnv.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
@@ -972,21 +974,25 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
 
 TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning) {
   ZainstalujOknaSlownikowPodstawowych();
-  // The picker with the assortment tree is not built here; the plain list stands in.
-  HLVWykazAsortymentowZDrzewkiem = HLVWykazAsortymentow;
+  ZainstalujDrzewkoAsortymentow();  // the picker is the list window with the tree
+  hlvtest::TempDir Dir;  // the tree keeps its expanded branches in the registry
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   const std::string Pieczywo = B.Wartosc("insert into Asort (Nazwa) values ('Pieczywo') returning AsId");
   HLVAsortymentyRegulLojalnosci = [&](TDmHLVWDWykazy*, bool, TQelSetOfIntegers* A) { A->Add(std::stoi(AsId)); };
   struct TKoniec {
     ~TKoniec() {
       HLVAsortymentyRegulLojalnosci = nullptr;
       HLVWykazAsortymentowZDrzewkiem = nullptr;
+      unsetenv("HLV_REGISTRY_USER");
     }
   } Koniec;
   Otworz(Wstaw("", ""));
   auto Wybierz = [&](const std::string& Nazwa) {
-    hlvtest::WykazZKontrolkami([=](hlvtest::RekaWykazu& R, hlvtest::RekaKarty&) {
-      for (int W = 0; W < 2; ++W)
-        if (R.Komorka(0, W) == Nazwa) R.Ustaw(W);
+    hlvtest::WykazZKontrolkami([=](hlvtest::RekaWykazu& R, hlvtest::RekaKarty& K) {
+      hlvtest::DrzewkoOkna(K, [&](hlvtest::RekaDrzewka& D) {
+        D.Rozwin(0, true);
+        D.Ustaw(D.Wiersz(Nazwa));
+      });
       R.Klik("OK");
     });
   };

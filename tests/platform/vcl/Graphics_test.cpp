@@ -40,6 +40,46 @@ TEST(Canvas, NewBitmapIsWhite)
     EXPECT_EQ(B.Canvas()->Pixels(4, 0), TColor(-1));
 }
 
+TEST(Canvas, ABitmapSizedOneSideAtATimeKeepsBothSides)
+{
+    TBitmap B;
+    B.SetWidth(16);
+    EXPECT_EQ(B.Width(), 16);
+    EXPECT_EQ(B.Height(), 0);
+    EXPECT_TRUE(B.Empty());
+    B.SetHeight(8);
+    ASSERT_EQ(B.Width(), 16);
+    ASSERT_EQ(B.Height(), 8);
+    B.Canvas()->Brush()->SetColor(clRed);
+    B.Canvas()->FillRect(TRect(0, 0, 16, 8));
+    EXPECT_EQ(CountColour(B.Canvas(), Bounds(0, 0, 16, 8), clRed), 128);
+    // Height first works the same; a side set back to 0 keeps the other.
+    TBitmap H;
+    H.SetHeight(5);
+    H.SetWidth(3);
+    EXPECT_EQ(CountColour(H.Canvas(), Bounds(0, 0, 3, 5), clWhite), 15);
+    H.SetHeight(0);
+    EXPECT_EQ(H.Width(), 3);
+    EXPECT_TRUE(H.Empty());
+    H.SetHeight(2);
+    EXPECT_EQ(CountColour(H.Canvas(), Bounds(0, 0, 3, 2), clWhite), 6);
+    // A copy takes the size as set, pixels or not.
+    TBitmap K;
+    K.Assign(&B);
+    EXPECT_EQ(K.Canvas()->Pixels(15, 7), clRed);
+    TBitmap Pol;
+    Pol.SetWidth(7);
+    K.Assign(&Pol);
+    EXPECT_EQ(K.Width(), 7);
+    EXPECT_EQ(K.Height(), 0);
+    // An image list takes the glyph drawn into it.
+    TImageList L(nullptr);
+    L.SetWidth(16);
+    L.SetHeight(8);
+    EXPECT_EQ(L.Add(&B, nullptr), 0);
+    EXPECT_EQ(L.Count(), 1);
+}
+
 TEST(Canvas, LineToLeavesTheEndPixelUndrawn)
 {
     struct Case {
