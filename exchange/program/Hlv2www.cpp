@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdblo.h"
+#include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "exchange/Fmain.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         HLVZarejestrujSlowniki();
         HLVZarejestrujDokumenty();
         HLVZarejestrujLojalnosc();
+        HLVZarejestrujUrzadzenia();
         TFrmMain* okno;
         Application->CreateForm(okno);
         Application->Run();

@@ -1,0 +1,32 @@
+#pragma once
+// The schedule entry form as the user meets it, for the tests of the hooks
+// it calls, kept apart from the ODBC headers (both name HWND).
+#include <memory>
+#include <string>
+
+class TDmHLVHarmWpis;
+class TFmHLVFormularzHarmWpisu;
+
+namespace hlvtest {
+
+class OknoHarmWpisu {
+ public:
+  // Shown on the entry with the price grid active.
+  explicit OknoHarmWpisu(TDmHLVHarmWpis* wpis);
+  ~OknoHarmWpisu();
+  OknoHarmWpisu(const OknoHarmWpisu&) = delete;
+  OknoHarmWpisu& operator=(const OknoHarmWpisu&) = delete;
+
+  bool Widoczny(const std::string& przycisk);
+  std::string Tekst(const std::string& przycisk);
+  // The bar's button clicked; whether the form handled it.
+  bool Kliknij(const std::string& przycisk);
+
+ private:
+  std::unique_ptr<TFmHLVFormularzHarmWpisu> F;
+};
+
+// Takes out what the registration put behind the form's hooks.
+void OdinstalujUslugiHarm();
+
+}  // namespace hlvtest

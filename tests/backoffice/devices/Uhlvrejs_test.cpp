@@ -1,0 +1,158 @@
+#include "backoffice/devices/Uhlvrejs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "backoffice/devices/Dhlvdruk.h"
+#include "backoffice/devices/Dhlvedi.h"
+#include "backoffice/devices/Dhlvkodk.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfgparam.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/devices/HarmOknaTestUtil.h"
+#include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+
+namespace {
+
+std::string Czytaj(const std::string& plik) {
+  std::ifstream F(plik, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+// What the converter driver was handed by the export.
+struct Konwersja {
+  std::string Eksportowany, Cel;
+  static Konwersja* Biezaca;
+};
+Konwersja* Konwersja::Biezaca = nullptr;
+
+struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
+  std::string Dir;
+  hlvtest::FalszywySterownik S{HLV_STEROWNIK_EDI, "KONW_A", "Konwerter A"};
+  Konwersja K;
+
+  void SetUp() override {
+    char Wzor[] = "/tmp/hlv-rejs-XXXXXX";
+    Dir = mkdtemp(Wzor);
+    setenv("HLV_REGISTRY_MACHINE", (Dir + "/m").c_str(), 1);
+    setenv("HLV_REGISTRY_USER", (Dir + "/u").c_str(), 1);
+    ForceDirectories(Dir + "/prog/");
+    Rejestr("\\Instalacja", "Binaria", Dir + "/prog/");
+    Konwersja::Biezaca = &K;
+    S.R.HLVDLLEdiPrzedEksportem = [](void*, void*, char* plik, char* filtr, char*, int32_t* z) -> int32_t {
+      std::strcpy(plik, "partner.txt");
+      std::strcpy(filtr, "Pliki|*.txt");
+      *z = 0;
+      return 1;
+    };
+    S.R.HLVDLLEdiEksportujDokument = [](void*, void*, const char* zrodlo, const char* cel) -> int32_t {
+      Konwersja::Biezaca->Eksportowany = Czytaj(zrodlo);
+      Konwersja::Biezaca->Cel = cel;
+      return 1;
+    };
+    Dodaj(S);
+    HLVZarejestrujUrzadzenia();
+  }
+  void TearDown() override {
+    hlvtest::OdinstalujUslugiHarm();
+    M.reset();
+    HLVWyrejestrujCzlon<TDmHLVDrukarka>();
+    HLVWyrejestrujCzlon<TDmHLVKodyKreskowe>();
+    unsetenv("HLV_REGISTRY_MACHINE");
+    unsetenv("HLV_REGISTRY_USER");
+    std::system(("rm -rf '" + Dir + "'").c_str());
+  }
+  static void Rejestr(const std::string& klucz, const std::string& nazwa, const std::string& tekst) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    R.OpenKey(HLVKluczRejestru + klucz, true);
+    R.WriteString(nazwa, tekst);
+  }
+  // A stored price change of products 3, 1 and 2, in that order, with new
+  // retail prices.
+  std::unique_ptr<TDmHLVHarmWpis> Wpis() {
+    WczytajTowary();
+    M->ParametrKonfiguracji(0, true)->SetAsInteger(1);
+    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+    auto E = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+    E->SetHarmTyp(0);
+    E->SetNazwa("Zmiana");
+    E->SetWaznyOd(EncodeDateTime(2030, 5, 11, 0, 0, 0, 0));
+    for (int T : {3, 1, 2}) {
+      E->DodajTowar(T, -1);
+      E->UstawCene(T, 1, T + 0.25L);
+    }
+    E->Zapisz();
+    E->Wczytaj(E->GetId());
+    return E;
+  }
+};
+
+// The form's "Eksport EDI" runs the real export: a module with its settings
+// read (the converter named there), the products in the grid's order, the
+// file handed to the driver. Without a converter the error reaches the
+// caller and nothing stays locked, so the next export runs.
+TEST_F(RejestracjaUrzadzen, TheSchedulesEdiCommandExportsThroughTheConfiguredDriver) {
+  auto E = Wpis();
+  hlvtest::OknoHarmWpisu Okno(E.get());
+  EXPECT_EQ(Okno.Tekst("EDI"), "Eksport EDI");
+  try {
+    Okno.Kliknij("EDI");
+    ADD_FAILURE() << "no converter chosen, yet the export ran";
+  } catch (const EHLVWDError& Blad) {
+    EXPECT_NE(std::string(Blad.what()).find("2855"), std::string::npos) << Blad.what();
+  }
+  EXPECT_TRUE(K.Eksportowany.empty());
+
+  Rejestr("\\EDI", "Konwerter", "KONW_A");
+  EXPECT_TRUE(Okno.Kliknij("EDI"));
+  const std::string Plik = TDmHLVEDI::KatalogEDI() + "/EDI.exp";
+  EXPECT_EQ(K.Eksportowany, Czytaj(Plik));
+  EXPECT_EQ(K.Cel, "partner.txt");
+  const std::string& T = K.Eksportowany;
+  EXPECT_EQ(T.rfind("TypDok:HZC_ZMIANA\r\n", 0), 0u) << T;
+  EXPECT_NE(T.find("\r\nIloscLinii:3\r\n"), std::string::npos);
+  const size_t P3 = T.find("TowId{3}"), P1 = T.find("TowId{1}"), P2 = T.find("TowId{2}");
+  ASSERT_NE(P2, std::string::npos) << T;
+  EXPECT_LT(P3, P1);
+  EXPECT_LT(P1, P2);
+  // Retail prices go gross: 3.25 at 5% and 1.25 at 23%.
+  EXPECT_NE(T.find("CenaSp{b3.41}"), std::string::npos) << T;
+  EXPECT_NE(T.find("CenaSp{b1.54}"), std::string::npos) << T;
+}
+
+// The program has no label printer set: the schedule's label buttons stay
+// hidden after the registration.
+TEST_F(RejestracjaUrzadzen, TheSchedulesLabelButtonsStayHiddenWithoutALabelPrinterSet) {
+  auto E = Wpis();
+  hlvtest::OknoHarmWpisu Okno(E.get());
+  for (const char* N : {"Etykieta1", "Etykieta2", "Etykiety"}) EXPECT_FALSE(Okno.Widoczny(N)) << N;
+}
+
+// The print settings and label settings are made on first use with their
+// settings read, and the parameters' reload reads them again.
+TEST_F(RejestracjaUrzadzen, PrintAndLabelSettingsAreMadeOnFirstUseAndReloadedWithTheParameters) {
+  EXPECT_EQ(M->Drukarka.Obiekt(), nullptr);
+  EXPECT_EQ(M->KodyKreskowe.Obiekt(), nullptr);
+  Rejestr("\\WydrukEtykiet", "SterownikSys", "serwer_a");
+  TDmHLVKodyKreskowe* Kody = M->KodyKreskowe.Utworzony();
+  EXPECT_EQ(Kody->SterownikSys, NormalizujNazweSerwera("serwer_a"));
+  TDmHLVDrukarka* Drukarka = M->Drukarka.Utworzony();
+  ASSERT_NE(Drukarka, nullptr);
+  EXPECT_EQ(M->Drukarka.Utworzony(), Drukarka);
+  Rejestr("\\WydrukEtykiet", "SterownikSys", "serwer_b");
+  M->WczytajParametry();
+  EXPECT_EQ(Kody->SterownikSys, NormalizujNazweSerwera("serwer_b"));
+}
+
+}  // namespace
