@@ -4,11 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvhmsk.h"
-#include "backoffice/devices/Dhlvinw.h"
 #include "backoffice/devices/Dhlvkasa.h"
-#include "backoffice/devices/Dhlvwswk.h"
-#include "backoffice/devices/Fhlvfmks.h"
-#include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -591,20 +587,6 @@ void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka
     const int Wiersz = Biezacy->GetVisibleIndex();
     if (Wiersz >= 0 && Wiersz < siatka->Rows()) siatka->SetSelRow(Wiersz);
   }
-}
-
-void HLVZarejestrujUrzadzenia() {
-  HLVFormularzKasy = [](TDmHLVKasa* E) { return new TFmHLVFormularzKasy(nullptr, E); };
-  HLVWykazKas = [](TDmHLVListaKas* L, int Tryb) { return new TFmHLVWykazKas(nullptr, char(Tryb), L); };
-  HLVZarejestrujCzlon<TDmHLVInwentaryzator>(
-      [](TDmHLVWDWykazy* W) {
-        auto I = TDmHLVWDBase::Utworz<TDmHLVInwentaryzator>(W);
-        I->WczytajUstawienia(false);
-        return I;
-      },
-      [](TDmHLVInwentaryzator* I) { I->WczytajUstawienia(false); });
-  HLVZarejestrujCzlon<TDmHLVWyswietlaczKasowy>(
-      [](TDmHLVWDWykazy*) { return TDmHLVWDBase::Utworz<TDmHLVWyswietlaczKasowy>(); });
 }
 
 // ---------------------------------------------------------------- receipt pick

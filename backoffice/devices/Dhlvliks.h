@@ -109,11 +109,6 @@ class TDmHLVListaKas : public TDmHLVListaElementow {
 
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaKas*, int)> HLVWykazKas;
 
-// Installs the device windows (card, list window) and registers the devices'
-// members of the system-parameter module (stock-taking, customer display).
-// The program calls it once at start, beside the other libraries' ones.
-void HLVZarejestrujUrzadzenia();
-
 void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka, TQelSetOfIntegers* zaznaczone);
 bool CzyJestUrzadzenieOTypie(TDmHLVListaKas* lista, const std::string& typ, TQelSetOfIntegers* tylkoTe);
 // " sekundę", " sekundy" or " sekund" after v, by the Polish plural rule.

@@ -4,9 +4,16 @@
 
 #include "backoffice/devices/Dhlvdruk.h"
 #include "backoffice/devices/Dhlvedi.h"
+#include "backoffice/devices/Dhlvinw.h"
+#include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Dhlvkodk.h"
+#include "backoffice/devices/Dhlvliks.h"
+#include "backoffice/devices/Dhlvwswk.h"
+#include "backoffice/devices/Fhlvfmks.h"
+#include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qellist.h"
 
 namespace {
@@ -26,6 +33,17 @@ void EksportujHarmDoEDI(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, const
 }  // namespace
 
 void HLVZarejestrujUrzadzenia() {
+  HLVFormularzKasy = [](TDmHLVKasa* E) { return new TFmHLVFormularzKasy(nullptr, E); };
+  HLVWykazKas = [](TDmHLVListaKas* L, int Tryb) { return new TFmHLVWykazKas(nullptr, char(Tryb), L); };
+  HLVZarejestrujCzlon<TDmHLVInwentaryzator>(
+      [](TDmHLVWDWykazy* W) {
+        auto I = TDmHLVWDBase::Utworz<TDmHLVInwentaryzator>(W);
+        I->WczytajUstawienia(false);
+        return I;
+      },
+      [](TDmHLVInwentaryzator* I) { I->WczytajUstawienia(false); });
+  HLVZarejestrujCzlon<TDmHLVWyswietlaczKasowy>(
+      [](TDmHLVWDWykazy*) { return TDmHLVWDBase::Utworz<TDmHLVWyswietlaczKasowy>(); });
   HLVZarejestrujDrukarke();
   HLVZarejestrujKodyKreskowe();
   HLVEksportujHarmDoEDI = EksportujHarmDoEDI;

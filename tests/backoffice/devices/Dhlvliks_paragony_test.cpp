@@ -3,6 +3,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvliks.h"
+#include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"

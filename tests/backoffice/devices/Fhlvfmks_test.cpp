@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Dhlvliks.h"
+#include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"

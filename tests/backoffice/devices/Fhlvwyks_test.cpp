@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvliks.h"
+#include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
