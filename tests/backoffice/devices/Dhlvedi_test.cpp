@@ -1275,3 +1275,35 @@ TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowU
             "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 2\r\n");
 }
+
+// The entry form's "Import EDI" imports for real once the import is installed:
+// the file's purchase and sale prices land as the entry's prices of kinds 1-4.
+TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
+  ZainstalujImportEDI();
+  B->Uprawnienia.set(65, true);
+  B->Uprawnienia.set(13, true);
+  auto Wpis = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Wpis->SetHarmTyp(0);
+  Wpis->SetNazwa("Zmiana");
+  Wpis->SetWaznyOd(EncodeDate(2026, 5, 11));
+  Wpis->SetWaznyDo(EncodeDate(2026, 5, 20));
+  HLVOknoListyEDI = [](TDmHLVEDI* m, bool wielu, uint8_t typ, int filtr) {
+    EXPECT_FALSE(wielu);
+    EXPECT_EQ(typ, 32);
+    EXPECT_EQ(filtr, 0);
+    m->DSLista->SetPosition(1);
+    m->DSLista->FieldByName("Wybrany")->SetAsInteger(1);
+    return 1;
+  };
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_EQ(hlvtest::ImportujWFormularzuHarm(Wpis.get()),
+            "601 zak=2.50 det=10.00 hurt=4.00 noc=0.00 dod=0.00\n"
+            "602 zak=3.00 det=0.00 hurt=0.00 noc=6.00 dod=5.00\n");
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tytul, "Import z EDI");
+  EXPECT_EQ(K[0].Tekst,
+            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            "Wciągnięto na dokument: 2\r\n");
+}

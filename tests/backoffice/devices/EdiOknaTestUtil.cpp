@@ -1,9 +1,14 @@
 #include "tests/backoffice/devices/EdiOknaTestUtil.h"
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 
 #include "backoffice/devices/Dhlvedi.h"
 #include "backoffice/devices/Fhlvwedi.h"
+#include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvpahw.h"
+#include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/rtl/DateTime.h"
@@ -64,5 +69,42 @@ void PrzerwijPostepNaSygnal(std::atomic<bool>* sygnal) {
 void PrzywrocZegar() { SetNowFunction(nullptr); }
 
 bool CzyPrzerwanoKrok(TDmHLVEDI* edi) { return CzyPrzerwac(edi->OknoPostepu()); }
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+std::string ImportujWFormularzuHarm(TDmHLVHarmWpis* wpis, bool wiecej) {
+  std::unique_ptr<TFmHLVFormularzHarmWpisu> F(new TFmHLVFormularzHarmWpisu(nullptr, wpis));
+  F->DaneDoKontrolek();
+  F->FormShow();
+  F->Show();
+  Application->ProcessMessages();
+  F->OdswiezStan();
+  bool H = false;
+  F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton(wiecej ? "WiecejEDI" : "EDI"), H);
+  std::string W;
+  THLVParaWpisowHarm& P = F->Para();
+  for (int I = 0; I < P.Kolejnosc.GetLiczbaTowarow(); ++I) {
+    const int T = P.Kolejnosc.GetTowId(I);
+    W += std::to_string(T);
+    auto Cena = [&](const char* n, TDmHLVHarmWpis* w, int poziom) {
+      long double C = 0;
+      char B[32];
+      if (w && w->CzyJestTowar(T) && w->PobierzCene(T, poziom, C))
+        std::snprintf(B, sizeof B, " %s=%.2Lf", n, C);
+      else
+        std::snprintf(B, sizeof B, " %s=-", n);
+      W += B;
+    };
+    Cena("zak", P.GetWpisZakupu(), 1);
+    Cena("det", P.GetWpisSprzedazy(), 1);
+    Cena("hurt", P.GetWpisSprzedazy(), 2);
+    Cena("noc", P.GetWpisSprzedazy(), 3);
+    Cena("dod", P.GetWpisSprzedazy(), 4);
+    W += "\n";
+  }
+  return W;
+}
 
 }  // namespace hlvtest

@@ -32,3 +32,15 @@ bool CzyPrzerwanoKrok(TDmHLVEDI* edi);
 void PrzywrocZegar();
 
 }  // namespace hlvtest
+
+class TDmHLVHarmWpis;
+
+namespace hlvtest {
+
+// Opens the entry's form and presses "Import EDI" (with "wiecej" the
+// second command); gives each product of the entry with the prices it now
+// carries: "towId zak=.. det=.. hurt=.. noc=.. dod=.." ("-" for none),
+// one per line.
+std::string ImportujWFormularzuHarm(TDmHLVHarmWpis* wpis, bool wiecej = false);
+
+}  // namespace hlvtest
