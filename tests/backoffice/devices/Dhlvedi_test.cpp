@@ -1,10 +1,10 @@
 #include "backoffice/devices/Dhlvedi.h"
-#include "backoffice/devices/Fhlvliedi.h"
 #include "backoffice/devices/Fhlvpedi.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -1105,6 +1105,14 @@ struct ImportEDI : EDINaBazie {
   std::vector<std::string> Okna;  // what each list window saw
   void SetUp() override {
     EDINaBazie::SetUp();
+    // A progress window shown by an earlier test left its closing time on a
+    // clock run ahead; the import's steps here must start hidden.
+    const TDateTime Start = Now() + 1;
+    const auto Zegar = std::chrono::steady_clock::now();
+    SetNowFunction([Start, Zegar] {
+      const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
+      return TDateTime(Start + Minelo.count() / 86400.0);
+    });
     W.Sql->Exec(
         "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, CenaEw) overriding system value values "
         "(601, 'Mleko', 'M', '1001', 0, 2300, 2.2), (602, 'Chleb', 'C', '1002', 0, 2300, 3.3)");
@@ -1113,22 +1121,6 @@ struct ImportEDI : EDINaBazie {
     UstawEDI("Konwerter", "KONW_A");
     E.Lista = Czytaj(Fixture("Sklepy.imp"));
     E.ZrodloImportu = Fixture("Wpis.imp");
-    HLVOknoListyEDI = [this](TDmHLVEDI* m, bool wielu, uint8_t, int filtr) {
-      std::string S = std::string(wielu ? "wielu" : "jeden") + " filtr=" + std::to_string(filtr) + ":";
-      for (int I = 0; I < m->DSLista->GetCount(); ++I) {
-        m->DSLista->SetPosition(I);
-        S += " " + m->DSLista->FieldByName("NazwaZb")->GetAsString() + "=" +
-             m->DSLista->FieldByName("Wybrany")->GetAsString();
-      }
-      Okna.push_back(S);
-      // The second shop's file only.
-      for (int I = 0; I < m->DSLista->GetCount(); ++I) {
-        m->DSLista->SetPosition(I);
-        m->DSLista->FieldByName("Wybrany")->SetAsInteger(
-            m->DSLista->FieldByName("NazwaZb")->GetAsString() == "s2.txt");
-      }
-      return 1;  // mrOk
-    };
     HLVOknoPorownaniaEDI = [this](TDmHLVWDWykazy*, TDmHLVEDI*, TMDataSet*, const std::string& plik, uint8_t typ,
                                   THLVStanyLiniiEDI& s) {
       Okna.push_back("porownanie " + plik + " " + std::to_string(typ) + " niepowiazane=" +
@@ -1137,14 +1129,20 @@ struct ImportEDI : EDINaBazie {
     };
   }
   void TearDown() override {
-    HLVOknoListyEDI = nullptr;
+    SetNowFunction(nullptr);
     HLVOknoPorownaniaEDI = nullptr;
     EDINaBazie::TearDown();
   }
+  std::string Wybor = "s2.txt", Png;
   bool Importuj(std::string& raport, TQelSetOfIntegers* sklepy, int magId = 5, uint8_t typ = 32) {
     Edi->WczytajUstawienia();
     TDmHLVEDI::TNaglowekImportu N;
-    return Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, typ, magId, nullptr, -1, 1, sklepy, "", N, raport);
+    std::string Widok;
+    hlvtest::OdpowiedzListaEDI(Wybor, &Widok, Png);
+    const size_t Przed = Okna.size();
+    const bool W = Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, typ, magId, nullptr, -1, 1, sklepy, "", N, raport);
+    if (!Widok.empty()) Okna.insert(Okna.begin() + static_cast<long>(Przed), Widok);
+    return W;
   }
 };
 
@@ -1155,7 +1153,7 @@ TEST_F(ImportEDI, AFileFromAShopGoesOntoTheEntryWithItsPricesAndTheReport) {
   std::string Raport;
   ASSERT_TRUE(Importuj(Raport, &Sklepy));
   // Only the shops' files were offered, all marked, in multi-select mode.
-  EXPECT_EQ(Okna, (std::vector<std::string>{"wielu filtr=0: s1.txt=1 s2.txt=1",
+  EXPECT_EQ(Okna, (std::vector<std::string>{"wielu [<wszystkie>] stały: s1.txt=1 s2.txt=1 ok=1 usun=1 wskaz=0",
                                             "porownanie /dostawy/s2.txt 32 niepowiazane=1 wybrane=2"}));
   EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt");
   EXPECT_EQ(Przyjete, (std::vector<std::string>{
@@ -1173,7 +1171,7 @@ TEST_F(ImportEDI, AFileFromNoneOfTheShopsIsRefused) {
   TQelSetOfIntegers Sklepy(4);
   Sklepy.Add(1);
   E.ZrodloImportu = Fixture("Dostawa.imp");  // NrWystawcyWSieciSklepow unreadable: -1
-  HLVOknoListyEDI = [](TDmHLVEDI*, bool, uint8_t, int) { return 1; };
+  Wybor = "s1.txt";
   std::string Raport;
   hlvtest::WyczyscKomunikaty();
   hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
@@ -1287,14 +1285,8 @@ TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
   Wpis->SetNazwa("Zmiana");
   Wpis->SetWaznyOd(EncodeDate(2026, 5, 11));
   Wpis->SetWaznyDo(EncodeDate(2026, 5, 20));
-  HLVOknoListyEDI = [](TDmHLVEDI* m, bool wielu, uint8_t typ, int filtr) {
-    EXPECT_FALSE(wielu);
-    EXPECT_EQ(typ, 32);
-    EXPECT_EQ(filtr, 0);
-    m->DSLista->SetPosition(1);
-    m->DSLista->FieldByName("Wybrany")->SetAsInteger(1);
-    return 1;
-  };
+  std::string Widok;
+  hlvtest::OdpowiedzListaEDI("s2.txt", &Widok, Png);
   hlvtest::WyczyscKomunikaty();
   hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
   EXPECT_EQ(hlvtest::ImportujWFormularzuHarm(Wpis.get()),
@@ -1306,4 +1298,6 @@ TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
   EXPECT_EQ(K[0].Tekst,
             "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 2\r\n");
+  EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
+  EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
 }

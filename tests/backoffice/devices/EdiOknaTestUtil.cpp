@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "backoffice/devices/Dhlvedi.h"
+#include "backoffice/devices/Fhlvliedi.h"
 #include "backoffice/devices/Fhlvwedi.h"
+#include "library/controls/Qelgrid.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Dhlvpahw.h"
 #include "backoffice/documents/Fhlvfmhw.h"
@@ -105,6 +107,47 @@ std::string ImportujWFormularzuHarm(TDmHLVHarmWpis* wpis, bool wiecej) {
     W += "\n";
   }
   return W;
+}
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    if (!png.empty()) GrabToPng(O, png);
+    O->OdswiezStan();
+    std::string W = std::string(O->WyborWielu ? "wielu" : "jeden") + " [" + O->CbFiltrTypDok->Text() +
+                    (O->CbFiltrTypDok->Enabled() ? "]" : "] stały") + ":";
+    int Wybrany = -1;
+    for (int R = 0; R < O->GrLista->Rows(); ++R) {
+      std::string Nazwa, Zaznaczony;
+      O->GrLista->OnGetText(O->GrLista, 0, R, Nazwa);
+      bool Ch = false, E = false;
+      O->GrLista->OnGetCheckState(O->GrLista, 0, R, Ch, E);
+      W += " " + Nazwa + "=" + (Ch ? "1" : "0");
+      if (Nazwa == wybor) Wybrany = R;
+    }
+    auto Stan = [O](const char* n) { return O->StatBar->FindButton(n)->Enabled() ? "1" : "0"; };
+    W += std::string(" ok=") + Stan("OK") + " usun=" + Stan("Usun") + " wskaz=" + Stan("WskazPlik");
+    *widok = W;
+    bool H = false;
+    if (wybor.empty()) return static_cast<int>(mrCancel);
+    if (wybor == "?") {
+      O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("WskazPlik"), H);
+      return static_cast<int>(O->ModalResult());
+    }
+    if (Wybrany < 0) return static_cast<int>(mrCancel);
+    O->GrLista->SetSelRow(Wybrany);
+    if (O->WyborWielu) {
+      O->Zaznacz(-1, -1);
+      O->Zaznacz(1, Wybrany);
+    }
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("OK"), H);
+    return static_cast<int>(O->ModalResult());
+  });
 }
 
 }  // namespace hlvtest

@@ -44,3 +44,13 @@ namespace hlvtest {
 std::string ImportujWFormularzuHarm(TDmHLVHarmWpis* wpis, bool wiecej = false);
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+// The next EDI file list: *widok gets what it showed ("wielu"/"jeden", the
+// filter item and whether it may change, each shown row as NazwaZb=Wybrany,
+// the states of OK, Usun and WskazPlik); then the file named wybor is chosen
+// and OK pressed, "" cancels, "?" presses "Sam wskażę plik".
+void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png = "");
+
+}  // namespace hlvtest
