@@ -192,9 +192,8 @@ bool TDmHLVEDI::WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& k
       naglowek.NrDok = Trim(NrDok);
       naglowek.DotyczyDok = Trim(DotyczyDok);
       naglowek.NIPWystawcy = Trim(NIPWystawcy);
-      THLVUstawieniaTypowDokEDI Ustawienia;
-      Ustawienia.Wczytaj(Wykazy);
-      naglowek.Typ = Ustawienia.GetImportujJako(TypDokEDIZSymbolu(TypDok, &naglowek.ZnanyTyp));
+      naglowek.Typ =
+          Wykazy->GetUstawieniaTypowDokEDI()->GetImportujJako(TypDokEDIZSymbolu(TypDok, &naglowek.ZnanyTyp));
       naglowek.NrWystawcyWSieciSklepow = NrWystawcyWSieciSklepow;
       naglowek.Magazyn = Magazyn;
       if (sklepy && (NrWystawcyWSieciSklepow < 0 || !sklepy->Contains(NrWystawcyWSieciSklepow))) {

@@ -1104,6 +1104,7 @@ struct ImportEDI : EDINaBazie {
   };
   std::vector<std::string> Okna;  // what each list window saw
   void SetUp() override {
+    HLVZarejestrujUstawieniaTypowDokEDI();
     EDINaBazie::SetUp();
     // A progress window shown by an earlier test left its closing time on a
     // clock run ahead; the import's steps here must start hidden.
@@ -1147,6 +1148,7 @@ struct ImportEDI : EDINaBazie {
 };
 
 TEST_F(ImportEDI, AFileFromAShopGoesOntoTheEntryWithItsPricesAndTheReport) {
+  Png = "lista_edi.png";
   TQelSetOfIntegers Sklepy(4);
   Sklepy.Add(1);
   Sklepy.Add(2);
@@ -1300,4 +1302,50 @@ TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
             "Wciągnięto na dokument: 2\r\n");
   EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
   EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
+}
+
+// The list's filter: mode 0 shows all kinds; mode 1 starts on the target's
+// kind with the filter fixed; mode 2 lets it change and bars the choice by
+// hand; a kind that is no item leaves every file shown. Hidden rows lose
+// their marks.
+TEST_F(ImportEDI, TheFileListFiltersByTheKindFilesAreImportedAs) {
+  struct Tryb {
+    int Filtr;
+    uint8_t Typ;
+    const char* Widok;
+  };
+  const Tryb Tryby[] = {
+      {0, 0, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0"},
+      {1, 0, "jeden [PZ] stały: s7.txt=0 ok=1 usun=1 wskaz=0"},
+      {2, 0, "jeden [PZ]: s7.txt=0 ok=1 usun=1 wskaz=0"},
+      {2, 20, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0"},
+  };
+  for (const Tryb& T : Tryby) {
+    M->ParametrKonfiguracji(299, true)->SetAsInteger(T.Filtr);
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Okna.clear();
+    Wybor = "";
+    std::string Raport;
+    EXPECT_FALSE(Importuj(Raport, nullptr, 5, T.Typ)) << T.Filtr;
+    ASSERT_EQ(Okna.size(), 1u);
+    EXPECT_EQ(Okna[0], T.Widok) << T.Filtr << " " << int(T.Typ);
+    EXPECT_EQ(E.WybranyPlik, "") << "cancel reads nothing";
+  }
+}
+
+// An empty list: nothing to choose, and a message instead of the window.
+TEST_F(ImportEDI, AnEmptyListSaysSoWithoutTheWindow) {
+  E.Lista = "";
+  Edi->WczytajUstawienia();
+  TDmHLVEDI::TNaglowekImportu N;
+  std::string Raport;
+  int Mag = 5;
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, 32, Mag, nullptr, -1, 1, nullptr, "", N, Raport));
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tekst, "Brak plików do importu");
+  EXPECT_EQ(K[0].Tytul, "Import dokumentu z EDI");
+  EXPECT_EQ(Raport, "");
 }
