@@ -59,14 +59,14 @@ TFmHLVListaEDI::TFmHLVListaEDI(TComponent* owner, bool wyborWielu, TDmHLVEDI* mo
   CbFiltrTypDok->SetParent(PanFiltry);
   CbFiltrTypDok->SetName("CbFiltrTypDok");
   CbFiltrTypDok->SetStyle(csDropDownList);
-  CbFiltrTypDok->SetBounds(214, 5, 260, 21);
+  CbFiltrTypDok->SetBounds(226, 5, 260, 21);
   CbFiltrTypDok->OnChange = [this](TObject* S) { ZmianaKontrolki(S); };
   LblFiltrTypDok2 = new TLabel(this);
   LblFiltrTypDok2->SetParent(PanFiltry);
   LblFiltrTypDok2->SetName("LblFiltrTypDok2");
   LblFiltrTypDok2->SetCaption("Importowane na dokument typu:");
   LblFiltrTypDok2->FocusControl = CbFiltrTypDok;
-  LblFiltrTypDok2->SetBounds(30, 9, 180, 13);
+  LblFiltrTypDok2->SetBounds(30, 9, 192, 13);
 
   PanLista = new TPanel(this);
   PanLista->SetParent(this);

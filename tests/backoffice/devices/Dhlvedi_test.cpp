@@ -1349,3 +1349,61 @@ TEST_F(ImportEDI, AnEmptyListSaysSoWithoutTheWindow) {
   EXPECT_EQ(K[0].Tytul, "Import dokumentu z EDI");
   EXPECT_EQ(Raport, "");
 }
+
+// Questions before the matching, answered through scripted boxes: the
+// issuer's tax number compares digits only; an inventory asks about another
+// price level only when the file names a known one; negative quantities on
+// a kind that takes none are nulled after Yes, kept on ROZB.
+TEST_F(ImportEDI, TaxNumberPriceLevelAndNegativeQuantityQuestions) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa, NIP) overriding system value values (71, 'Dostawca', "
+              "'521-000-11-22')");
+  struct Pytanie {
+    const char* Plik;
+    uint8_t Typ;
+    int Kontr, Poziom;
+    int Odpowiedz;          // 0: no question expected
+    const char* Poczatek;   // the question's first line
+    const char* Przyjete;   // quantities the callback got, "" when the import stopped
+  };
+  const Pytanie Tabela[] = {
+      {"TypDok:PZ\r\nNIPWystawcy:5210001122\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 0, 71, 1, 0, "", "2"},
+      {"TypDok:PZ\r\nNIPWystawcy:5210001123\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 0, 71, 1, hlvtest::Nie,
+       "UWAGA: NIP wybranego kontrahenta jest inny niż NIP wystawcy dokumentu EDI", ""},
+      {"TypDok:PZ\r\nNIPWystawcy:5210001123\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 0, -1, 1, 0, "", "2"},
+      {"TypDok:RM\r\nPoziomCen:Det\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 26, -1, 1, 0, "", "2"},
+      {"TypDok:RM\r\nPoziomCen:Xyz\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 26, -1, 1, 0, "", "2"},
+      {"TypDok:RM\r\nPoziomCen:Hurt\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 26, -1, 1, hlvtest::Nie,
+       "UWAGA: Poziom cen inny w pliku niż na dokumencie", ""},
+      {"TypDok:PZ\r\nLinia:Kod{1001}Ilosc{-2}Wartosc{n-2}Cena{n1}\r\n", 0, -1, 1, hlvtest::Tak,
+       "UWAGA: Na ten dokument nie można importować ilości ujemnych.", "-"},
+      {"TypDok:ROZB\r\nLinia:Kod{1001}Ilosc{-2}Wartosc{n-2}Cena{n1}\r\n", 3, -1, 1, 0, "", "-2"},
+  };
+  Zdarzenie = [this](TDmHLVEDI*, THLVTowarEDI*, THLVPozycjaEDI* p) {
+    char B[32];
+    std::snprintf(B, sizeof B, "%.0Lf", p->Ilosc);
+    Przyjete.push_back(p->IloscPodana ? B : "-");
+  };
+  M->ParametrKonfiguracji(300, true)->SetAsInteger(1);
+  for (const Pytanie& T : Tabela) {
+    Zapisz(Dir.Path() + "/p.imp", T.Plik);
+    E.ZrodloImportu = Dir.Path() + "/p.imp";
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Edi->WczytajUstawienia();
+    Przyjete.clear();
+    hlvtest::WyczyscKomunikaty();
+    if (T.Odpowiedz) hlvtest::OdpowiedzNaKomunikat(T.Odpowiedz);
+    std::string Widok, Raport;
+    hlvtest::OdpowiedzListaEDI("s1.txt", &Widok);
+    TDmHLVEDI::TNaglowekImportu N;
+    int Mag = 5;
+    Edi->ImportujPlikEDI(nullptr, true, Zdarzenie, T.Typ, Mag, nullptr, T.Kontr, T.Poziom, nullptr, "", N, Raport);
+    auto K = hlvtest::PokazaneKomunikaty();
+    EXPECT_EQ(K.size(), T.Odpowiedz ? 1u : 0u) << T.Plik;
+    if (!K.empty()) {
+      EXPECT_EQ(K[0].Tekst.substr(0, K[0].Tekst.find('\r')), T.Poczatek) << T.Plik;
+    }
+    std::string P;
+    for (const std::string& S : Przyjete) P += S;
+    EXPECT_EQ(P, T.Przyjete) << T.Plik;
+  }
+}
