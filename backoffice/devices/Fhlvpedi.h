@@ -36,8 +36,46 @@ class THLVStanyLiniiEDI {
   TMDataSet* FLinie;
 };
 
-// The comparison window: shown with the lines classified and ticked;
-// answers whether it was closed with OK.
-extern std::function<bool(TDmHLVWDWykazy*, TDmHLVEDI*, TMDataSet*, const std::string& plik, uint8_t typ,
-                          THLVStanyLiniiEDI& stany)>
-    HLVOknoPorownaniaEDI;
+#include "backoffice/framework/Fhlvwddg.h"
+
+class TMHeader;
+class TMTextGrid;
+class TPanel;
+
+// Each line of the file over the product it was matched to; the lines
+// ticked here go onto the target.
+class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
+  HLV_CLASS(TFmHLVPorownanieEDI, TFmHLVWDDlgBase)
+  TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wykazy, TDmHLVEDI* modul, TMDataSet* linie,
+                      const std::string& plik, uint8_t typ, TQelSetOfIntegers* wybrane);
+  ~TFmHLVPorownanieEDI() override;
+
+  TPanel* PanLegenda;
+  TPanel* PanPlik;
+  TPanel* PanBaza;
+  TPanel* PanNiepowiazanych;
+  TPanel* PanUsunietych;
+  TPanel* PanInnychStawek;
+  TPanel* PanWybranych;
+  TMHeader* HdLinie;
+  TMTextGrid* GrLinie;
+
+  THLVStanyLiniiEDI Stany;
+  const uint8_t RodzajEDI;
+  bool UkryjCenyZakupu = false;
+
+  void PrzeliczStanyLinii();
+  void PokazLiczniki();
+  void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
+  bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+
+ private:
+  TDmHLVWDWykazy* FWykazy;
+  TDmHLVEDI* FModul;
+  TMDataSet* FLinie;
+  std::string FPlik;
+  void GrLinieGetText(int ACol, int ARow, std::string& Txt);
+};
+
+bool PokazPorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* modul, TMDataSet* linie, const std::string& plik,
+                        uint8_t typ, TQelSetOfIntegers* wybrane);

@@ -1,5 +1,4 @@
 #include "backoffice/devices/Dhlvedi.h"
-#include "backoffice/devices/Fhlvpedi.h"
 
 #include <gtest/gtest.h>
 
@@ -1122,27 +1121,25 @@ struct ImportEDI : EDINaBazie {
     UstawEDI("Konwerter", "KONW_A");
     E.Lista = Czytaj(Fixture("Sklepy.imp"));
     E.ZrodloImportu = Fixture("Wpis.imp");
-    HLVOknoPorownaniaEDI = [this](TDmHLVWDWykazy*, TDmHLVEDI*, TMDataSet*, const std::string& plik, uint8_t typ,
-                                  THLVStanyLiniiEDI& s) {
-      Okna.push_back("porownanie " + plik + " " + std::to_string(typ) + " niepowiazane=" +
-                     std::to_string(s.Niepowiazane.GetCount()) + " wybrane=" + std::to_string(s.Wybrane->GetCount()));
-      return true;
-    };
   }
   void TearDown() override {
     SetNowFunction(nullptr);
-    HLVOknoPorownaniaEDI = nullptr;
     EDINaBazie::TearDown();
   }
-  std::string Wybor = "s2.txt", Png;
+  std::string Wybor = "s2.txt", Png, PngPorownania;
+  bool OknoPorownania = true;  // shown: answered with OK
+  std::function<void()> WTrakciePorownania;
   bool Importuj(std::string& raport, TQelSetOfIntegers* sklepy, int magId = 5, uint8_t typ = 32) {
     Edi->WczytajUstawienia();
     TDmHLVEDI::TNaglowekImportu N;
     std::string Widok;
     hlvtest::OdpowiedzListaEDI(Wybor, &Widok, Png);
+    std::string Porownanie;
+    if (OknoPorownania) hlvtest::OdpowiedzPorownanieEDI(&Porownanie, true, WTrakciePorownania, PngPorownania);
     const size_t Przed = Okna.size();
     const bool W = Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, typ, magId, nullptr, -1, 1, sklepy, "", N, raport);
     if (!Widok.empty()) Okna.insert(Okna.begin() + static_cast<long>(Przed), Widok);
+    if (!Porownanie.empty()) Okna.push_back(Porownanie);
     return W;
   }
 };
@@ -1156,7 +1153,8 @@ TEST_F(ImportEDI, AFileFromAShopGoesOntoTheEntryWithItsPricesAndTheReport) {
   ASSERT_TRUE(Importuj(Raport, &Sklepy));
   // Only the shops' files were offered, all marked, in multi-select mode.
   EXPECT_EQ(Okna, (std::vector<std::string>{"wielu [<wszystkie>] stały: s1.txt=1 s2.txt=1 ok=1 usun=1 wskaz=0",
-                                            "porownanie /dostawy/s2.txt 32 niepowiazane=1 wybrane=2"}));
+                                            "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=1 "
+                                            "usuniete=0 inne=0 wybrane=2 [Do harmonogramu]"}));
   EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt");
   EXPECT_EQ(Przyjete, (std::vector<std::string>{
                           "601 Mleko mag=1.75 zak=1:2.50 det=1:10.00 hurt=1:4.00 dod=0:0.00 noc=0:0.00",
@@ -1174,6 +1172,7 @@ TEST_F(ImportEDI, AFileFromNoneOfTheShopsIsRefused) {
   Sklepy.Add(1);
   E.ZrodloImportu = Fixture("Dostawa.imp");  // NrWystawcyWSieciSklepow unreadable: -1
   Wybor = "s1.txt";
+  OknoPorownania = false;
   std::string Raport;
   hlvtest::WyczyscKomunikaty();
   hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
@@ -1186,6 +1185,7 @@ TEST_F(ImportEDI, AFileFromNoneOfTheShopsIsRefused) {
 }
 
 TEST_F(ImportEDI, QuestionsStopTheImportUnlessAnsweredYes) {
+  OknoPorownania = false;
   // The same file again: asked; No stops, Yes imports without a second entry.
   Lista->Add(" /DOSTAWY/S2.TXT ");
   std::string Raport;
@@ -1246,16 +1246,15 @@ TEST_F(ImportEDI, ARejectedLineAsksAndNoEndsTheRunWithTheCounts) {
 TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowUnderParameter300) {
   Zapisz(Dir.Path() + "/dobre.imp", "TypDok:HZC_ZMIANA\r\nLinia:Kod{1001}Cena{n2.50}\r\nLinia:Kod{1002}Cena{n3}\r\n");
   E.ZrodloImportu = Dir.Path() + "/dobre.imp";
-  auto Okno = HLVOknoPorownaniaEDI;
-  HLVOknoPorownaniaEDI = [&](TDmHLVWDWykazy* w, TDmHLVEDI* m, TMDataSet* l, const std::string& p, uint8_t t,
-                             THLVStanyLiniiEDI& s) {
+  WTrakciePorownania = [this] {
     W.Sql->Exec("update Towar set Aktywny = 0, Zmiana = localtimestamp + interval '1 minute' where TowId = 602");
-    return Okno(w, m, l, p, t, s);
   };
   std::string Raport;
   EXPECT_TRUE(Importuj(Raport, nullptr));
   ASSERT_EQ(Okna.size(), 2u);
-  EXPECT_EQ(Okna[1], "porownanie /dostawy/s2.txt 32 niepowiazane=0 wybrane=2");
+  EXPECT_EQ(Okna[1],
+            "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=0 usuniete=0 inne=0 "
+            "wybrane=2 [Do harmonogramu]");
   EXPECT_EQ(Przyjete.size(), 1u);
   EXPECT_EQ(Raport,
             "/dostawy/s2.txt\r\nImport zakończony.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
@@ -1264,6 +1263,8 @@ TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowU
   // With the product back and parameter 300 on, all good lines go without the window.
   W.Sql->Exec("update Towar set Aktywny = 1, Zmiana = localtimestamp + interval '2 minute' where TowId = 602");
   M->ParametrKonfiguracji(300, true)->SetAsInteger(1);
+  WTrakciePorownania = nullptr;
+  OknoPorownania = false;
   Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
   Okna.clear();
   Przyjete.clear();
@@ -1287,8 +1288,9 @@ TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
   Wpis->SetNazwa("Zmiana");
   Wpis->SetWaznyOd(EncodeDate(2026, 5, 11));
   Wpis->SetWaznyDo(EncodeDate(2026, 5, 20));
-  std::string Widok;
+  std::string Widok, Porownanie;
   hlvtest::OdpowiedzListaEDI("s2.txt", &Widok, Png);
+  hlvtest::OdpowiedzPorownanieEDI(&Porownanie, true, nullptr, "porownanie_edi.png");
   hlvtest::WyczyscKomunikaty();
   hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
   EXPECT_EQ(hlvtest::ImportujWFormularzuHarm(Wpis.get()),
@@ -1325,6 +1327,7 @@ TEST_F(ImportEDI, TheFileListFiltersByTheKindFilesAreImportedAs) {
     Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
     Okna.clear();
     Wybor = "";
+    OknoPorownania = false;
     std::string Raport;
     EXPECT_FALSE(Importuj(Raport, nullptr, 5, T.Typ)) << T.Filtr;
     ASSERT_EQ(Okna.size(), 1u);

@@ -6,6 +6,8 @@
 
 #include "backoffice/devices/Dhlvedi.h"
 #include "backoffice/devices/Fhlvliedi.h"
+#include "backoffice/devices/Fhlvpedi.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "backoffice/devices/Fhlvwedi.h"
 #include "library/controls/Qelgrid.h"
 #include "backoffice/documents/Dhlvharw.h"
@@ -146,6 +148,25 @@ void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::
       O->Zaznacz(1, Wybrany);
     }
     O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("OK"), H);
+    return static_cast<int>(O->ModalResult());
+  });
+}
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> wTrakcie, const std::string& png) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    if (!png.empty()) GrabToPng(O, png);
+    *widok = O->Caption() + " niepowiazane=" + O->PanNiepowiazanych->Caption() + " usuniete=" +
+             O->PanUsunietych->Caption() + " inne=" + O->PanInnychStawek->Caption() + " wybrane=" +
+             O->PanWybranych->Caption() + " [" + O->StatBar->FindButton("OK")->Text() + "]";
+    if (wTrakcie) wTrakcie();
+    bool H = false;
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(ok ? "OK" : "Anuluj"), H);
     return static_cast<int>(O->ModalResult());
   });
 }

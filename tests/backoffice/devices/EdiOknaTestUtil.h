@@ -1,6 +1,7 @@
 #pragma once
 // The window side of the EDI tests, kept apart from the ODBC headers (both
 // name HWND): the module's file dialogs and the driver choice dialog.
+#include <functional>
 #include <string>
 
 class TDmHLVEDI;
@@ -52,5 +53,14 @@ namespace hlvtest {
 // the states of OK, Usun and WskazPlik); then the file named wybor is chosen
 // and OK pressed, "" cancels, "?" presses "Sam wskażę plik".
 void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png = "");
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+// The next comparison window: *widok gets its title and counters; wTrakcie
+// runs while it is open; then OK is pressed (or Rezygnacja).
+void OdpowiedzPorownanieEDI(std::string* widok, bool ok = true, std::function<void()> wTrakcie = nullptr,
+                            const std::string& png = "");
 
 }  // namespace hlvtest
