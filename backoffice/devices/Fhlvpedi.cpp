@@ -126,9 +126,9 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   PanInnychStawek = Panel("PanInnychStawek", "0", 494, 2, 50);
   Panel("PanWybranychOpis", CzyTypDokEDIWpisuHZC(typ) ? "Pozycji wybranych do wciągnięcia na wpis harmonogramu:"
                                                       : "Pozycji wybranych do wciągnięcia na dokument:",
-        382, 24, 310)
+        382, 24, 350)
       ->SetBevelOuter(bvNone);
-  PanWybranych = Panel("PanWybranych", "0", 694, 24, 50);
+  PanWybranych = Panel("PanWybranych", "0", 734, 24, 50);
 
   HdLinie = new TMHeader(this);
   HdLinie->SetParent(this);
