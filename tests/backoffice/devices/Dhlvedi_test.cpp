@@ -1150,7 +1150,26 @@ TEST_F(ImportEDI, AFileFromAShopGoesOntoTheEntryWithItsPricesAndTheReport) {
   Sklepy.Add(1);
   Sklepy.Add(2);
   std::string Raport;
+  {
+    // A width the user set for the name column is read and kept.
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\PorownanieEDI", true));
+    R.WriteInteger("Param1", 60);
+    R.WriteInteger("Param2", 250);
+  }
   ASSERT_TRUE(Importuj(Raport, &Sklepy));
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\ListaEDI", false));
+    EXPECT_EQ(R.ReadInteger("Param1"), 80);
+    EXPECT_EQ(R.ReadInteger("Param8"), 100);
+    ASSERT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\PorownanieEDI", false));
+    EXPECT_EQ(R.ReadInteger("Param1"), 60);
+    EXPECT_EQ(R.ReadInteger("Param2"), 250);
+    EXPECT_EQ(R.ReadInteger("Param17"), 80);
+  }
   // Only the shops' files were offered, all marked, in multi-select mode.
   EXPECT_EQ(Okna, (std::vector<std::string>{"wielu [<wszystkie>] stały: s1.txt=1 s2.txt=1 ok=1 usun=1 wskaz=0",
                                             "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=1 "
