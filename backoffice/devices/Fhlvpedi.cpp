@@ -170,6 +170,13 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   GrLinie->SetRows(linie->GetCount());
   GrLinie->OnGetText = [this](TObject*, int C, int R, std::string& T) { GrLinieGetText(C, R, T); };
   GrLinie->OnGetEditedLine = [](TObject*, int, int, int& L) { L = 0; };
+  // "<brak powiązania>" stands in the middle of an unlinked row.
+  GrLinie->OnGetAlignment = [this](TObject*, int, int R, TMAlignment& Al) {
+    if (GrLinie->CurrentLine != 1 || R < 0 || R >= FLinie->GetCount()) return;
+    FLinie->SetPosition(R);
+    TMField* Tow = FLinie->FindField("TowId");
+    if (!Tow || Tow->GetIsNull()) Al = maCenter;
+  };
   GrLinie->OnGetEditStyle = [](TObject*, int C, int, TMEditStyle& St, bool& A) {
     if (C == 0) St = mesLeftCheck;
     A = false;
