@@ -295,12 +295,5 @@ class TDmHLVEDI : public TDmHLVWDBase {
 // abort).
 void WybierzSterownikEDI(TDmHLVEDI* modul);
 
-// The windows of the import: the file list leaves its choice marked in
-// DSLista (filter mode 0/1/2); the comparison fills the chosen lines and
-// answers whether the import goes on.
-bool WybierzPlikZListyEDI(TDmHLVEDI* modul, TQelSetOfIntegers* sklepy, uint8_t typ, int filtr);
-bool PokazPorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* modul, TMDataSet* linie, const std::string& plik,
-                        uint8_t typ, TQelSetOfIntegers* wybrane);
-
 // Puts the EDI import behind the hooks of the schedule-entry form.
 void ZainstalujImportEDI();

@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvedi.h"
+#include "backoffice/devices/Fhlvliedi.h"
 #include "backoffice/devices/Fhlvpedi.h"
 #include "backoffice/devices/Uhlvdlla.h"
 #include "backoffice/devices/Uhlvdlll.h"
