@@ -302,6 +302,7 @@ std::string THLVSterownikEDI::Nazwa() const { return Biblioteka->NazwaWyswietlan
 
 TDmHLVEDI::TDmHLVEDI(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
     : TDmHLVWDBase(klucz, owner), Wykazy(wykazy) {
+  FWybrane = std::make_unique<TQelSetOfIntegers>(64);
   PlikImp = new TMFile(this);
   PlikImp->SetName("PlikImp");
   PlikImp->SetReadOnly(true);

@@ -48,6 +48,46 @@ std::string IloscNaTekstEDI(long double ilosc);
 // A text item's value: braces, CR and LF removed, trimmed.
 std::string CzystyTekstEDI(const std::string& tekst);
 
+// Product data of one imported line, from the product buffer.
+struct THLVTowarEDI {
+  int TowId = -1;  // -1: the product is not active, the line is skipped
+  int AsId = -1;
+  uint8_t TypTowaru = 0;
+  std::string Nazwa;
+  short Stawka = 0;
+  long double CenaEw = 0, CenaMag = 0, CenaDet = 0, CenaHurt = 0, CenaNoc = 0, CenaDod = 0;
+  bool BlokCenyZak = false, BlokCenSp = false;
+  long double Marza = 0;
+  int Producent = -1;
+};
+
+// One imported line; prices and values are net, each ...Podana flag says
+// whether the file gave the item.
+struct THLVPozycjaEDI {
+  int IdxLinii = -1;
+  short Stawka = 0;
+  bool IloscPodana = false;
+  long double Ilosc = 0, IleWZgrzewce = 0;
+  bool CenaPodana = false, Brutto = false, WartoscPodana = false;
+  long double Cena = 0, Wartosc = 0;
+  bool CenaSpPodana = false, CenaSpBrutto = false;
+  long double CenaSp = 0;
+  bool StanPoczPodany = false;
+  long double StanPocz = 0;
+  int NrWyd = 0;
+  std::string Dodatek;
+  bool CenaHurtPodana = false, CenaHurtBrutto = false;
+  long double CenaHurt = 0;
+  bool CenaDodPodana = false, CenaDodBrutto = false;
+  long double CenaDod = 0;
+  bool CenaNocPodana = false, CenaNocBrutto = false;
+  long double CenaNoc = 0;
+};
+
+class TDmHLVEDI;
+// Returning takes the line; an exception rejects it.
+using THLVPozycjaEDIZdarzenie = std::function<void(TDmHLVEDI* sender, THLVTowarEDI* towar, THLVPozycjaEDI* pozycja)>;
+
 // One converter driver offered for EDI, with the parameters it declared.
 class THLVSterownikEDI {
  public:
@@ -169,6 +209,35 @@ class TDmHLVEDI : public TDmHLVWDBase {
   std::string SzukanyIndeks1;
   void WyszukajTowaryDlaLinii(TFmHLVProgress* okno);
 
+  // ---- import onto a document or a schedule entry
+  THLVPozycjaEDIZdarzenie OnPozycjaEDI;
+  std::function<void(TDmHLVEDI* sender, TMConfig* parametry)> OnPoImporcie;
+  int MagId = -1;
+  // Rows of DSLinie chosen in the comparison, ascending.
+  TQelSetOfIntegers* WybraneLinie() const { return FWybrane.get(); }
+  int ZaimportowaneLinie() const { return FZaimportowane; }
+  struct TNaglowekImportu {
+    uint8_t Typ = 0;
+    bool ZnanyTyp = false;
+    TDateTime Data = 0, DataRealizacji = 0;
+    std::string NrDok, DotyczyDok, NIPWystawcy, Magazyn;
+    int NrWystawcyWSieciSklepow = -1;
+  };
+  bool ImportujPlikEDI(TStringList* lista, bool pytac, const THLVPozycjaEDIZdarzenie& zdarzenie, uint8_t typ,
+                       int& magId, TDmHLVDokument* dokument, int kontrId, int poziomCen, TQelSetOfIntegers* sklepy,
+                       const std::string& katalog, TNaglowekImportu& naglowek, std::string& raport);
+  bool WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& katalog, TQelSetOfIntegers* sklepy,
+                           TNaglowekImportu& naglowek);
+  bool ImportujPozycje(uint8_t typ, TStringList* lista, const THLVPozycjaEDIZdarzenie& zdarzenie, bool pytac,
+                       int magId, int kontrId, int poziomCen, std::string& raport);
+  bool SprawdzIlosciUjemne();
+  void UstawPlikiRobocze();
+  void PrzygotujImportLinii(TFmHLVProgress* okno);
+  void ImportujLinie(TFmHLVProgress* okno, bool& koniec);
+  // The line record of the current DSLinie row for a product of the given
+  // rate, package conversion included.
+  void ZbudujPozycje(THLVPozycjaEDI& pozycja, short stawkaTowaru, int towId);
+
   // ---- removal
   bool UsunPlikiEDI(TStringList* nazwy, bool poImporcie, bool cicho);
 
@@ -195,6 +264,11 @@ class TDmHLVEDI : public TDmHLVWDBase {
 
  private:
   std::vector<std::unique_ptr<THLVSterownikEDI>> FSterowniki;
+  std::unique_ptr<TQelSetOfIntegers> FWybrane;
+  int FZaimportowane = 0, FPozycja = 0;
+  bool FSklepWSieci = false, FMarzaOd100 = false, FListaWczytana = false;
+  THLVTowarEDI FTowar;
+  THLVPozycjaEDI FLinia;
   THLVSterownikEDI* FBiezacy = nullptr;
   TFmHLVProgress* FOkno = nullptr;
   // Keeps the step's window in the module while the step runs.
@@ -220,3 +294,6 @@ class TDmHLVEDI : public TDmHLVWDBase {
 // when the settings ask for the list, lets the user choose (cancel: silent
 // abort).
 void WybierzSterownikEDI(TDmHLVEDI* modul);
+
+// Puts the EDI import behind the hooks of the schedule-entry form.
+void ZainstalujImportEDI();

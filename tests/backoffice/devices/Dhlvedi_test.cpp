@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -1009,3 +1010,422 @@ TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndCo
 }
 
 }  // namespace
+
+// ================================================================ import
+
+// One DSLinie row for the price rules; a negative value means no item.
+struct RegulaCeny {
+  long double Ilosc, Wartosc, Cena;
+  bool CenaB, WartoscB;
+  long double Opak;
+  bool ZKarty;  // the package size came from the product's own code
+  // expected
+  bool CenaPodana, WartoscPodana, Brutto;
+  long double ECena, EWartosc, EIlosc;
+};
+
+TEST_F(EDINaBazie, PriceRulesTakeTheValueThePriceOrNothingAndConvertPackagesFromTheCardOnly) {
+  const RegulaCeny Tabela[] = {
+      // value path: the price from the value
+      {3, 30, -1, false, false, 0, false, true, true, false, 10, 30, 3},
+      // a zero value with a quantity and a price goes the price way
+      {3, 0, 5, false, false, 0, false, true, false, false, 5, 15, 3},
+      // no quantity to divide by
+      {0, 30, -1, false, false, 0, false, true, true, false, 0, 30, 0},
+      // value path with its own price; gross price and value both to net
+      {2, 24.60L, 12.30L, true, true, 0, false, true, true, true, 10, 20, 2},
+      // price path, gross: the value from the gross price, then to net
+      {3, -1, 12.30L, true, false, 0, false, true, false, true, 10, 30, 3},
+      // price only
+      {-1, -1, 12.30L, true, false, 0, false, true, false, true, 10, 0, 0},
+      // nothing
+      {-1, 30, -1, false, false, 0, false, false, false, false, 0, 0, 0},
+      // a package from the card: quantity times 6, price divided, value kept
+      {2, -1, 60, false, false, 6, true, true, false, false, 10, 120, 12},
+      // a package the file gave converts nothing
+      {2, -1, 60, false, false, 6, false, true, false, false, 60, 120, 2},
+      // 1 at three places is no package
+      {2, -1, 60, false, false, 1.0004L, true, true, false, false, 60, 120, 2},
+  };
+  Edi->DSLinie->Open();
+  for (const RegulaCeny& R : Tabela) {
+    Edi->DSLinie->Append();
+    Edi->DSLinie->FieldByName("Stawka")->SetAsInteger(2300);
+    if (R.Ilosc >= 0) UstawIloscWPolu(Edi->DSLinie->FieldByName("Ilosc"), R.Ilosc);
+    if (R.Wartosc >= 0) Edi->DSLinie->FieldByName("Wartosc")->SetAsExtended(R.Wartosc);
+    if (R.Cena >= 0) Edi->DSLinie->FieldByName("Cena")->SetAsExtended(R.Cena);
+    Edi->DSLinie->FieldByName("CenaBrutto")->SetAsInteger(R.CenaB);
+    Edi->DSLinie->FieldByName("WartoscBrutto")->SetAsInteger(R.WartoscB);
+    if (R.Opak > 0) UstawIloscWPolu(Edi->DSLinie->FieldByName("IleWZgrzewce"), R.Opak);
+    if (R.ZKarty) Edi->DSLinie->FieldByName("PrzelicznikZKartyTowaru")->SetAsInteger(7);
+    Edi->DSLinie->FieldByName("CenaSp")->SetAsExtended(12.30L);
+    Edi->DSLinie->FieldByName("CenaSpBrutto")->SetAsInteger(1);
+  }
+  for (size_t I = 0; I < std::size(Tabela); ++I) {
+    const RegulaCeny& R = Tabela[I];
+    Edi->DSLinie->SetPosition(static_cast<int>(I));
+    THLVPozycjaEDI L;
+    Edi->ZbudujPozycje(L, 800, 7);
+    EXPECT_EQ(L.Stawka, 2300) << I;
+    EXPECT_EQ(L.CenaPodana, R.CenaPodana) << I;
+    EXPECT_EQ(L.WartoscPodana, R.WartoscPodana) << I;
+    EXPECT_EQ(L.Brutto, R.Brutto) << I;
+    EXPECT_NEAR(static_cast<double>(L.Cena), static_cast<double>(R.ECena), 1e-9) << I;
+    EXPECT_NEAR(static_cast<double>(L.Wartosc), static_cast<double>(R.EWartosc), 1e-9) << I;
+    EXPECT_NEAR(static_cast<double>(L.Ilosc), static_cast<double>(R.EIlosc), 1e-9) << I;
+    const long double Sp = R.ZKarty && R.Opak > 1.0005L ? 10.0L / R.Opak : 10.0L;
+    EXPECT_TRUE(L.CenaSpPodana && L.CenaSpBrutto) << I;
+    EXPECT_NEAR(static_cast<double>(L.CenaSp), static_cast<double>(Sp), 1e-9) << I;
+    EXPECT_FALSE(L.CenaHurtPodana) << I;
+  }
+  // Without a rate of its own the line takes the product's.
+  Edi->DSLinie->SetPosition(5);
+  Edi->DSLinie->FieldByName("Stawka")->SetNull();
+  THLVPozycjaEDI L;
+  Edi->ZbudujPozycje(L, 800, 7);
+  EXPECT_EQ(L.Stawka, 800);
+  EXPECT_NEAR(static_cast<double>(L.Cena), 12.30 / 1.08, 1e-9);
+}
+
+// A delivered file from the shops brought onto a schedule entry: the list,
+// the file chosen, read, matched, reviewed and fed to the callback.
+struct ImportEDI : EDINaBazie {
+  std::vector<std::string> Przyjete;
+  int Odrzuc = -1;  // the TowId the callback rejects
+  std::unique_ptr<TStringList> Lista = std::make_unique<TStringList>();
+  THLVPozycjaEDIZdarzenie Zdarzenie = [this](TDmHLVEDI*, THLVTowarEDI* t, THLVPozycjaEDI* p) {
+    if (t->TowId == Odrzuc) throw EHLVWDError(2006);
+    char B[160];
+    std::snprintf(B, sizeof B, "%d %s mag=%.2Lf zak=%d:%.2Lf det=%d:%.2Lf hurt=%d:%.2Lf dod=%d:%.2Lf noc=%d:%.2Lf",
+                  t->TowId, t->Nazwa.c_str(), t->CenaMag, p->CenaPodana, p->Cena, p->CenaSpPodana, p->CenaSp,
+                  p->CenaHurtPodana, p->CenaHurt, p->CenaDodPodana, p->CenaDod, p->CenaNocPodana, p->CenaNoc);
+    Przyjete.push_back(B);
+  };
+  std::vector<std::string> Okna;  // what each list window saw
+  void SetUp() override {
+    HLVZarejestrujUstawieniaTypowDokEDI();
+    EDINaBazie::SetUp();
+    // A progress window shown by an earlier test left its closing time on a
+    // clock run ahead; the import's steps here must start hidden.
+    const TDateTime Start = Now() + 1;
+    const auto Zegar = std::chrono::steady_clock::now();
+    SetNowFunction([Start, Zegar] {
+      const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
+      return TDateTime(Start + Minelo.count() / 86400.0);
+    });
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, CenaEw) overriding system value values "
+        "(601, 'Mleko', 'M', '1001', 0, 2300, 2.2), (602, 'Chleb', 'C', '1002', 0, 2300, 3.3)");
+    W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (5, 'Sklep')");
+    W.Sql->Exec("insert into Istw (MagId, TowId, CenaMag) values (5, 601, 1.75)");
+    UstawEDI("Konwerter", "KONW_A");
+    E.Lista = Czytaj(Fixture("Sklepy.imp"));
+    E.ZrodloImportu = Fixture("Wpis.imp");
+  }
+  void TearDown() override {
+    SetNowFunction(nullptr);
+    EDINaBazie::TearDown();
+  }
+  std::string Wybor = "s2.txt", Png, PngPorownania;
+  bool OknoPorownania = true;  // shown: answered with OK
+  std::function<void()> WTrakciePorownania;
+  bool Importuj(std::string& raport, TQelSetOfIntegers* sklepy, int magId = 5, uint8_t typ = 32) {
+    Edi->WczytajUstawienia();
+    TDmHLVEDI::TNaglowekImportu N;
+    std::string Widok;
+    hlvtest::OdpowiedzListaEDI(Wybor, &Widok, Png);
+    std::string Porownanie;
+    if (OknoPorownania) hlvtest::OdpowiedzPorownanieEDI(&Porownanie, true, WTrakciePorownania, PngPorownania);
+    const size_t Przed = Okna.size();
+    const bool W = Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, typ, magId, nullptr, -1, 1, sklepy, "", N, raport);
+    if (!Widok.empty()) Okna.insert(Okna.begin() + static_cast<long>(Przed), Widok);
+    if (!Porownanie.empty()) Okna.push_back(Porownanie);
+    return W;
+  }
+};
+
+TEST_F(ImportEDI, AFileFromAShopGoesOntoTheEntryWithItsPricesAndTheReport) {
+  Png = "lista_edi.png";
+  TQelSetOfIntegers Sklepy(4);
+  Sklepy.Add(1);
+  Sklepy.Add(2);
+  std::string Raport;
+  {
+    // A width the user set for the name column is read and kept.
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\PorownanieEDI", true));
+    R.WriteInteger("Param1", 60);
+    R.WriteInteger("Param2", 250);
+  }
+  ASSERT_TRUE(Importuj(Raport, &Sklepy));
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\ListaEDI", false));
+    EXPECT_EQ(R.ReadInteger("Param1"), 80);
+    EXPECT_EQ(R.ReadInteger("Param8"), 100);
+    ASSERT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\PorownanieEDI", false));
+    EXPECT_EQ(R.ReadInteger("Param1"), 60);
+    EXPECT_EQ(R.ReadInteger("Param2"), 250);
+    EXPECT_EQ(R.ReadInteger("Param17"), 80);
+  }
+  // Only the shops' files were offered, all marked, in multi-select mode.
+  EXPECT_EQ(Okna, (std::vector<std::string>{"wielu [<wszystkie>] stały: s1.txt=1 s2.txt=1 ok=1 usun=1 wskaz=0",
+                                            "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=1 "
+                                            "usuniete=0 inne=0 wybrane=2 [Do harmonogramu]"}));
+  EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt");
+  EXPECT_EQ(Przyjete, (std::vector<std::string>{
+                          "601 Mleko mag=1.75 zak=1:2.50 det=1:10.00 hurt=1:4.00 dod=0:0.00 noc=0:0.00",
+                          "602 Chleb mag=3.30 zak=1:3.00 det=0:0.00 hurt=0:0.00 dod=1:5.00 noc=1:6.00"}));
+  EXPECT_EQ(Raport,
+            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            "Wciągnięto na dokument: 2\r\n");
+  ASSERT_EQ(Lista->Count(), 1);
+  EXPECT_EQ(Lista->Get(0), "/dostawy/s2.txt");
+  EXPECT_FALSE(Edi->DSLinie->Active());
+}
+
+TEST_F(ImportEDI, AFileFromNoneOfTheShopsIsRefused) {
+  TQelSetOfIntegers Sklepy(4);
+  Sklepy.Add(1);
+  E.ZrodloImportu = Fixture("Dostawa.imp");  // NrWystawcyWSieciSklepow unreadable: -1
+  Wybor = "s1.txt";
+  OknoPorownania = false;
+  std::string Raport;
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Importuj(Raport, &Sklepy));
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tekst, "Wybrany plik nie pochodzi z żadnego ze sklepów");
+  EXPECT_TRUE(Przyjete.empty());
+  EXPECT_FALSE(Edi->DSLinie->Active());
+}
+
+TEST_F(ImportEDI, QuestionsStopTheImportUnlessAnsweredYes) {
+  OknoPorownania = false;
+  // The same file again: asked; No stops, Yes imports without a second entry.
+  Lista->Add(" /DOSTAWY/S2.TXT ");
+  std::string Raport;
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+  EXPECT_FALSE(Importuj(Raport, nullptr));
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tytul, "Ponowny wybór tego samego pliku");
+  EXPECT_EQ(K[0].Tekst,
+            "Na ten dokument wciągano już dane z pliku\r\n\"/DOSTAWY/S2.TXT\".\r\nCzy na pewno ponownie wciągnąć "
+            "pozycje z tego pliku EDI ?");
+  EXPECT_EQ(K[0].DomyslnyPrzycisk, 2);
+  EXPECT_TRUE(Przyjete.empty());
+
+  // A schedule file onto a document kind (PZ): the other origin question.
+  Lista->Clear();
+  Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+  EXPECT_FALSE(Importuj(Raport, nullptr, 5, 0));
+  K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tekst,
+            "UWAGA: Plik EDI został wyeksportowany z wpisu harmonogramu zmian cen\r\nTyp wpisu: HZC_ZMIANA\r\n"
+            "Czy kontynuować operację importu ?");
+
+  // A PZ file onto a schedule entry.
+  Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+  E.ZrodloImportu = Fixture("Dostawa.imp");
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+  EXPECT_FALSE(Importuj(Raport, nullptr, 5, 32));
+  K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tekst,
+            "UWAGA: Plik EDI nie został wyeksportowany z wpisu harmonogramu zmian cen\r\nTyp dokumentu: PZ\r\n"
+            "Zaimportowane ceny mogą być nieprawidłowe !\r\nCzy kontynuować operację importu ?");
+  EXPECT_EQ(Lista->Count(), 0);
+}
+
+TEST_F(ImportEDI, ARejectedLineAsksAndNoEndsTheRunWithTheCounts) {
+  Odrzuc = 602;
+  std::string Raport;
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);  // go on?
+  EXPECT_TRUE(Importuj(Raport, nullptr));
+  bool Zapytano = false;
+  for (auto& K : hlvtest::PokazaneKomunikaty())
+    Zapytano |= K.Tekst == "Odrzucono linię towarową.\r\nCzy kontynuować import ?" && K.Tytul == "Import dokumentu EDI";
+  EXPECT_TRUE(Zapytano);
+  EXPECT_EQ(Raport,
+            "/dostawy/s2.txt\r\nImport został przerwany !\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            "Wciągnięto na dokument: 1\r\n");
+  EXPECT_EQ(Lista->Count(), 0);
+}
+
+TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowUnderParameter300) {
+  Zapisz(Dir.Path() + "/dobre.imp", "TypDok:HZC_ZMIANA\r\nLinia:Kod{1001}Cena{n2.50}\r\nLinia:Kod{1002}Cena{n3}\r\n");
+  E.ZrodloImportu = Dir.Path() + "/dobre.imp";
+  WTrakciePorownania = [this] {
+    W.Sql->Exec("update Towar set Aktywny = 0, Zmiana = localtimestamp + interval '1 minute' where TowId = 602");
+  };
+  std::string Raport;
+  EXPECT_TRUE(Importuj(Raport, nullptr));
+  ASSERT_EQ(Okna.size(), 2u);
+  EXPECT_EQ(Okna[1],
+            "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=0 usuniete=0 inne=0 "
+            "wybrane=2 [Do harmonogramu]");
+  EXPECT_EQ(Przyjete.size(), 1u);
+  EXPECT_EQ(Raport,
+            "/dostawy/s2.txt\r\nImport zakończony.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
+            "Wciągnięto na dokument: 1\r\n");
+
+  // With the product back and parameter 300 on, all good lines go without the window.
+  W.Sql->Exec("update Towar set Aktywny = 1, Zmiana = localtimestamp + interval '2 minute' where TowId = 602");
+  M->ParametrKonfiguracji(300, true)->SetAsInteger(1);
+  WTrakciePorownania = nullptr;
+  OknoPorownania = false;
+  Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+  Okna.clear();
+  Przyjete.clear();
+  Lista->Clear();
+  EXPECT_TRUE(Importuj(Raport, nullptr));
+  EXPECT_EQ(Okna.size(), 1u);  // the list only
+  EXPECT_EQ(Przyjete.size(), 2u);
+  EXPECT_EQ(Raport,
+            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
+            "Wciągnięto na dokument: 2\r\n");
+}
+
+// The entry form's "Import EDI" imports for real once the import is installed:
+// the file's purchase and sale prices land as the entry's prices of kinds 1-4.
+TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
+  ZainstalujImportEDI();
+  B->Uprawnienia.set(65, true);
+  B->Uprawnienia.set(13, true);
+  auto Wpis = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Wpis->SetHarmTyp(0);
+  Wpis->SetNazwa("Zmiana");
+  Wpis->SetWaznyOd(EncodeDate(2026, 5, 11));
+  Wpis->SetWaznyDo(EncodeDate(2026, 5, 20));
+  std::string Widok, Porownanie;
+  hlvtest::OdpowiedzListaEDI("s2.txt", &Widok, Png);
+  hlvtest::OdpowiedzPorownanieEDI(&Porownanie, true, nullptr, "porownanie_edi.png");
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_EQ(hlvtest::ImportujWFormularzuHarm(Wpis.get()),
+            "601 zak=2.50 det=10.00 hurt=4.00 noc=0.00 dod=0.00\n"
+            "602 zak=3.00 det=0.00 hurt=0.00 noc=6.00 dod=5.00\n");
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tytul, "Import z EDI");
+  EXPECT_EQ(K[0].Tekst,
+            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            "Wciągnięto na dokument: 2\r\n");
+  EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
+  EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
+}
+
+// The list's filter: mode 0 shows all kinds; mode 1 starts on the target's
+// kind with the filter fixed; mode 2 lets it change and bars the choice by
+// hand; a kind that is no item leaves every file shown. Hidden rows lose
+// their marks.
+TEST_F(ImportEDI, TheFileListFiltersByTheKindFilesAreImportedAs) {
+  struct Tryb {
+    int Filtr;
+    uint8_t Typ;
+    const char* Widok;
+  };
+  const Tryb Tryby[] = {
+      {0, 0, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0"},
+      {1, 0, "jeden [PZ] stały: s7.txt=0 ok=1 usun=1 wskaz=0"},
+      {2, 0, "jeden [PZ]: s7.txt=0 ok=1 usun=1 wskaz=0"},
+      {2, 20, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0"},
+  };
+  for (const Tryb& T : Tryby) {
+    M->ParametrKonfiguracji(299, true)->SetAsInteger(T.Filtr);
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Okna.clear();
+    Wybor = "";
+    OknoPorownania = false;
+    std::string Raport;
+    EXPECT_FALSE(Importuj(Raport, nullptr, 5, T.Typ)) << T.Filtr;
+    ASSERT_EQ(Okna.size(), 1u);
+    EXPECT_EQ(Okna[0], T.Widok) << T.Filtr << " " << int(T.Typ);
+    EXPECT_EQ(E.WybranyPlik, "") << "cancel reads nothing";
+  }
+}
+
+// An empty list: nothing to choose, and a message instead of the window.
+TEST_F(ImportEDI, AnEmptyListSaysSoWithoutTheWindow) {
+  E.Lista = "";
+  Edi->WczytajUstawienia();
+  TDmHLVEDI::TNaglowekImportu N;
+  std::string Raport;
+  int Mag = 5;
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+  EXPECT_FALSE(Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, 32, Mag, nullptr, -1, 1, nullptr, "", N, Raport));
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 1u);
+  EXPECT_EQ(K[0].Tekst, "Brak plików do importu");
+  EXPECT_EQ(K[0].Tytul, "Import dokumentu z EDI");
+  EXPECT_EQ(Raport, "");
+}
+
+// Questions before the matching, answered through scripted boxes: the
+// issuer's tax number compares digits only; an inventory asks about another
+// price level only when the file names a known one; negative quantities on
+// a kind that takes none are nulled after Yes, kept on ROZB.
+TEST_F(ImportEDI, TaxNumberPriceLevelAndNegativeQuantityQuestions) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa, NIP) overriding system value values (71, 'Dostawca', "
+              "'521-000-11-22')");
+  struct Pytanie {
+    const char* Plik;
+    uint8_t Typ;
+    int Kontr, Poziom;
+    int Odpowiedz;          // 0: no question expected
+    const char* Poczatek;   // the question's first line
+    const char* Przyjete;   // quantities the callback got, "" when the import stopped
+  };
+  const Pytanie Tabela[] = {
+      {"TypDok:PZ\r\nNIPWystawcy:5210001122\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 0, 71, 1, 0, "", "2"},
+      {"TypDok:PZ\r\nNIPWystawcy:5210001123\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 0, 71, 1, hlvtest::Nie,
+       "UWAGA: NIP wybranego kontrahenta jest inny niż NIP wystawcy dokumentu EDI", ""},
+      {"TypDok:PZ\r\nNIPWystawcy:5210001123\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 0, -1, 1, 0, "", "2"},
+      {"TypDok:RM\r\nPoziomCen:Det\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 26, -1, 1, 0, "", "2"},
+      {"TypDok:RM\r\nPoziomCen:Xyz\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 26, -1, 1, 0, "", "2"},
+      {"TypDok:RM\r\nPoziomCen:Hurt\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n", 26, -1, 1, hlvtest::Nie,
+       "UWAGA: Poziom cen inny w pliku niż na dokumencie", ""},
+      {"TypDok:PZ\r\nLinia:Kod{1001}Ilosc{-2}Wartosc{n-2}Cena{n1}\r\n", 0, -1, 1, hlvtest::Tak,
+       "UWAGA: Na ten dokument nie można importować ilości ujemnych.", "-"},
+      {"TypDok:ROZB\r\nLinia:Kod{1001}Ilosc{-2}Wartosc{n-2}Cena{n1}\r\n", 3, -1, 1, 0, "", "-2"},
+  };
+  Zdarzenie = [this](TDmHLVEDI*, THLVTowarEDI*, THLVPozycjaEDI* p) {
+    char B[32];
+    std::snprintf(B, sizeof B, "%.0Lf", p->Ilosc);
+    Przyjete.push_back(p->IloscPodana ? B : "-");
+  };
+  M->ParametrKonfiguracji(300, true)->SetAsInteger(1);
+  for (const Pytanie& T : Tabela) {
+    Zapisz(Dir.Path() + "/p.imp", T.Plik);
+    E.ZrodloImportu = Dir.Path() + "/p.imp";
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Edi->WczytajUstawienia();
+    Przyjete.clear();
+    hlvtest::WyczyscKomunikaty();
+    if (T.Odpowiedz) hlvtest::OdpowiedzNaKomunikat(T.Odpowiedz);
+    std::string Widok, Raport;
+    hlvtest::OdpowiedzListaEDI("s1.txt", &Widok);
+    TDmHLVEDI::TNaglowekImportu N;
+    int Mag = 5;
+    Edi->ImportujPlikEDI(nullptr, true, Zdarzenie, T.Typ, Mag, nullptr, T.Kontr, T.Poziom, nullptr, "", N, Raport);
+    auto K = hlvtest::PokazaneKomunikaty();
+    EXPECT_EQ(K.size(), T.Odpowiedz ? 1u : 0u) << T.Plik;
+    if (!K.empty()) {
+      EXPECT_EQ(K[0].Tekst.substr(0, K[0].Tekst.find('\r')), T.Poczatek) << T.Plik;
+    }
+    std::string P;
+    for (const std::string& S : Przyjete) P += S;
+    EXPECT_EQ(P, T.Przyjete) << T.Plik;
+  }
+}

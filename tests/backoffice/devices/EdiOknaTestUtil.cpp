@@ -1,9 +1,18 @@
 #include "tests/backoffice/devices/EdiOknaTestUtil.h"
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 
 #include "backoffice/devices/Dhlvedi.h"
+#include "backoffice/devices/Fhlvliedi.h"
+#include "backoffice/devices/Fhlvpedi.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "backoffice/devices/Fhlvwedi.h"
+#include "library/controls/Qelgrid.h"
+#include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvpahw.h"
+#include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/rtl/DateTime.h"
@@ -64,5 +73,102 @@ void PrzerwijPostepNaSygnal(std::atomic<bool>* sygnal) {
 void PrzywrocZegar() { SetNowFunction(nullptr); }
 
 bool CzyPrzerwanoKrok(TDmHLVEDI* edi) { return CzyPrzerwac(edi->OknoPostepu()); }
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+std::string ImportujWFormularzuHarm(TDmHLVHarmWpis* wpis, bool wiecej) {
+  std::unique_ptr<TFmHLVFormularzHarmWpisu> F(new TFmHLVFormularzHarmWpisu(nullptr, wpis));
+  F->DaneDoKontrolek();
+  F->FormShow();
+  F->Show();
+  Application->ProcessMessages();
+  F->OdswiezStan();
+  bool H = false;
+  F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton(wiecej ? "WiecejEDI" : "EDI"), H);
+  std::string W;
+  THLVParaWpisowHarm& P = F->Para();
+  for (int I = 0; I < P.Kolejnosc.GetLiczbaTowarow(); ++I) {
+    const int T = P.Kolejnosc.GetTowId(I);
+    W += std::to_string(T);
+    auto Cena = [&](const char* n, TDmHLVHarmWpis* w, int poziom) {
+      long double C = 0;
+      char B[32];
+      if (w && w->CzyJestTowar(T) && w->PobierzCene(T, poziom, C))
+        std::snprintf(B, sizeof B, " %s=%.2Lf", n, C);
+      else
+        std::snprintf(B, sizeof B, " %s=-", n);
+      W += B;
+    };
+    Cena("zak", P.GetWpisZakupu(), 1);
+    Cena("det", P.GetWpisSprzedazy(), 1);
+    Cena("hurt", P.GetWpisSprzedazy(), 2);
+    Cena("noc", P.GetWpisSprzedazy(), 3);
+    Cena("dod", P.GetWpisSprzedazy(), 4);
+    W += "\n";
+  }
+  return W;
+}
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    if (!png.empty()) GrabToPng(O, png);
+    O->OdswiezStan();
+    std::string W = std::string(O->WyborWielu ? "wielu" : "jeden") + " [" + O->CbFiltrTypDok->Text() +
+                    (O->CbFiltrTypDok->Enabled() ? "]" : "] stały") + ":";
+    int Wybrany = -1;
+    for (int R = 0; R < O->GrLista->Rows(); ++R) {
+      std::string Nazwa, Zaznaczony;
+      O->GrLista->OnGetText(O->GrLista, 0, R, Nazwa);
+      bool Ch = false, E = false;
+      O->GrLista->OnGetCheckState(O->GrLista, 0, R, Ch, E);
+      W += " " + Nazwa + "=" + (Ch ? "1" : "0");
+      if (Nazwa == wybor) Wybrany = R;
+    }
+    auto Stan = [O](const char* n) { return O->StatBar->FindButton(n)->Enabled() ? "1" : "0"; };
+    W += std::string(" ok=") + Stan("OK") + " usun=" + Stan("Usun") + " wskaz=" + Stan("WskazPlik");
+    *widok = W;
+    bool H = false;
+    if (wybor.empty()) return static_cast<int>(mrCancel);
+    if (wybor == "?") {
+      O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("WskazPlik"), H);
+      return static_cast<int>(O->ModalResult());
+    }
+    if (Wybrany < 0) return static_cast<int>(mrCancel);
+    O->GrLista->SetSelRow(Wybrany);
+    if (O->WyborWielu) {
+      O->Zaznacz(-1, -1);
+      O->Zaznacz(1, Wybrany);
+    }
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("OK"), H);
+    return static_cast<int>(O->ModalResult());
+  });
+}
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> wTrakcie, const std::string& png) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    if (!png.empty()) GrabToPng(O, png);
+    *widok = O->Caption() + " niepowiazane=" + O->PanNiepowiazanych->Caption() + " usuniete=" +
+             O->PanUsunietych->Caption() + " inne=" + O->PanInnychStawek->Caption() + " wybrane=" +
+             O->PanWybranych->Caption() + " [" + O->StatBar->FindButton("OK")->Text() + "]";
+    if (wTrakcie) wTrakcie();
+    bool H = false;
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(ok ? "OK" : "Anuluj"), H);
+    return static_cast<int>(O->ModalResult());
+  });
+}
 
 }  // namespace hlvtest
