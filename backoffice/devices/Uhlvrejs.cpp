@@ -47,4 +47,5 @@ void HLVZarejestrujUrzadzenia() {
   HLVZarejestrujDrukarke();
   HLVZarejestrujKodyKreskowe();
   HLVEksportujHarmDoEDI = EksportujHarmDoEDI;
+  ZainstalujImportEDI();
 }
