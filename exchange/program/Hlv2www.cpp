@@ -7,6 +7,7 @@
 #include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/shops/Uhlvvrnr.h"
 #include "exchange/Fmain.h"
 #include "loyalty/Plengine.h"
 #include "platform/rtl/Process.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         ZainstalujOknaBazy();
         HLVZarejestrujSlowniki();
         HLVZarejestrujDokumenty();
+        HLVZarejestrujSklepy();
         HLVZarejestrujLojalnosc();
         HLVZarejestrujUrzadzenia();
         TFrmMain* okno;
