@@ -10,10 +10,12 @@
 #include "backoffice/devices/Dhlvliks.h"
 #include "backoffice/devices/Dhlvwswk.h"
 #include "backoffice/devices/Fhlvfmks.h"
+#include "backoffice/devices/Fhlvsusk.h"
 #include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvprgr.h"
 #include "library/core/Qellist.h"
 
 namespace {
@@ -44,6 +46,7 @@ void HLVZarejestrujUrzadzenia() {
       [](TDmHLVInwentaryzator* I) { I->WczytajUstawienia(false); });
   HLVZarejestrujCzlon<TDmHLVWyswietlaczKasowy>(
       [](TDmHLVWDWykazy*) { return TDmHLVWDBase::Utworz<TDmHLVWyswietlaczKasowy>(); });
+  HLVPokazStatusOperacji = PokazStatusOperacji;
   HLVZarejestrujDrukarke();
   HLVZarejestrujKodyKreskowe();
   HLVEksportujHarmDoEDI = EksportujHarmDoEDI;

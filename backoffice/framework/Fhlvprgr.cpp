@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qethread.h"
@@ -49,6 +50,8 @@ struct TKursor {
 };
 
 }  // namespace
+
+std::function<void(const std::string&, std::function<void(TObject*, std::string&)>)> HLVPokazStatusOperacji;
 
 int OdczytajOpoznieniePostepu() {
   int Wynik = 4;
@@ -109,6 +112,7 @@ TFmHLVProgress::TFmHLVProgress(TComponent* AOwner, bool APrzerywalne, THLVKrok A
   Queue->OnDeleteData = [this](TMQueue* S, void* D, int K) { QueueDeleteData(S, D, K); };
   OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
   DodajPrzycisk(StatBar, "Przerwij", "Przerwij", ShortCut('P', TShiftState() << ssCtrl));
+  DodajPrzycisk(StatBar, "StatusDump", "StatusDump", ShortCut('D', TShiftState() << ssCtrl));
   CzasUtworzenia = Now();
   EndsByItself = true;
 }
@@ -132,16 +136,35 @@ void TFmHLVProgress::UstawPrzyciski(TMStatusButtonBar* Pasek) {
     P->SetVisible(Przerywalne);
     P->SetEnabled(Przerywalne && !Przerwano);
   }
+  if (TMStatusButton* D = Pasek->FindButton("StatusDump")) D->SetVisible(false);
   TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
 }
 
 bool TFmHLVProgress::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+  if (Przycisk->HasName("StatusDump")) return ZrzutStatusu();
   if (!Przycisk->HasName("Przerwij"))
     return TFmHLVWDDlgBase::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
   if (!Przerywalne || Ukryte) return false;
   Przerwano = true;
   Thread->SetAlive(false);
   OdswiezStan();
+  return true;
+}
+
+bool TFmHLVProgress::ZrzutStatusu() {
+  if (Ukryte) return false;
+  const TDateTime Teraz = Now();
+  if (!Wykazy || !HLVPokazStatusOperacji || double(Teraz) > double(CzasStatusDump) + 3.0 / SecsPerDay) {
+    CzasStatusDump = Teraz;
+    return true;
+  }
+  CzasStatusDump = 0;
+  HLVPokazStatusOperacji("Ostatnie operacje bazodanowe", [this](TObject*, std::string& Tekst) {
+    std::string Kontekst;
+    Tekst = Wykazy->BazaDanych->KontekstDump(Kontekst);
+    Wykazy->BazaDanych->LogujKomunikat("Zrzut ostatnich operacji bazodanowych podczas wykonywania:\r\n \"" +
+                                       Lbl1->Caption() + "\"\r\n" + Tekst);
+  });
   return true;
 }
 

@@ -63,7 +63,11 @@ class TFmHLVProgress : public TFmHLVWDDlgBase {
   // and the delay rule.
   void Przygotuj(TImageList* AObrazki);
 
+  // Shows the latest database operations on the second press within 3 s.
+  bool ZrzutStatusu();
+
   TDateTime CzasUtworzenia;
+  TDateTime CzasStatusDump = 0;
   int ZapamietanaSzerokosc = 0;
   int ZapamietanaWysokosc = 0;
   bool Ukryte = false;
@@ -76,6 +80,11 @@ class TFmHLVProgress : public TFmHLVWDDlgBase {
   bool Zakonczono = false;
   THLVKrok Krok;
 };
+
+// The operation-status window, which the devices library installs: shows
+// the caption and, modally, the text the closure gives on each refresh.
+extern std::function<void(const std::string& tytul, std::function<void(TObject*, std::string&)> tekst)>
+    HLVPokazStatusOperacji;
 
 // False when the run was aborted or ended in an error that was shown.
 bool WykonajZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, TImageList* AObrazki, THLVZadanie AZadanie);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "library/core/Qelerror.h"
 #include "library/core/Qethread.h"
@@ -13,6 +15,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/backoffice/framework/PostepTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -135,6 +138,53 @@ TEST_F(Postep, InterruptAnswersFalseEvenWhenTheJobIgnoresIt) {
   EXPECT_FALSE(Widoczny);
   EXPECT_FALSE(Obsluzono);
   EXPECT_FALSE(Widzial);
+}
+
+// The hidden Ctrl+D shows the latest database operations on its second press
+// within 3 seconds and logs them under the window's first line; a slower
+// second press only starts the count again.
+TEST_F(Postep, TwoStatusDumpPressesWithinThreeSecondsShowTheDatabaseOperations) {
+  hlvtest::WykazyNaBazie Baza(Dir.Path() + "/hlv.log");
+  std::vector<std::string> Tytuly;
+  std::string Tekst;
+  HLVPokazStatusOperacji = [&](const std::string& Tytul, std::function<void(TObject*, std::string&)> Daj) {
+    Tytuly.push_back(Tytul);
+    Daj(nullptr, Tekst);
+  };
+  bool Widoczny = true, Pierwszy = false, Spozniony = false, Drugi = false;
+  size_t PoSpoznionym = 99;
+  std::atomic<bool> Gotowe{false};
+  Prowadz([&](TFmHLVProgress* P) {
+    Application->ProcessMessages();
+    Widoczny = P->StatBar->FindButton("StatusDump")->Visible();
+    Pierwszy = Kliknij(P, "StatusDump");
+    Przesun(3.2);
+    Spozniony = Kliknij(P, "StatusDump");
+    PoSpoznionym = Tytuly.size();
+    Przesun(2.9);
+    Drugi = Kliknij(P, "StatusDump");
+    Gotowe = true;
+    return true;
+  });
+  EXPECT_TRUE(WykonajZPostepem(Baza.Wykazy(), false, nullptr, [&](TFmHLVProgress* P) {
+    UstawProgressTekst1(P, "Przeliczanie cen");
+    while (!Gotowe) Sleep(5);
+  }));
+  HLVPokazStatusOperacji = nullptr;
+  EXPECT_FALSE(Widoczny);
+  EXPECT_TRUE(Pierwszy);
+  EXPECT_TRUE(Spozniony);
+  EXPECT_EQ(PoSpoznionym, 0u);
+  EXPECT_TRUE(Drugi);
+  EXPECT_EQ(Tytuly, std::vector<std::string>{"Ostatnie operacje bazodanowe"});
+  EXPECT_EQ(Tekst.substr(0, Tekst.find("[T")), "Kontekst: \r\n");
+  std::ifstream Plik(Dir.Path() + "/hlv.log", std::ios::binary);
+  const std::string Log((std::istreambuf_iterator<char>(Plik)), std::istreambuf_iterator<char>());
+  // The log writes each line of an entry under its own time stamp.
+  const size_t Wpis = Log.find("> Zrzut ostatnich operacji bazodanowych podczas wykonywania:\r\n");
+  ASSERT_NE(Wpis, std::string::npos) << Log;
+  EXPECT_NE(Log.find(" \"Przeliczanie cen\"\r\n", Wpis), std::string::npos) << Log;
+  EXPECT_NE(Log.find("Kontekst: ", Wpis), std::string::npos) << Log;
 }
 
 // Each tick shows only the net result of the messages queued since the last.
