@@ -18,6 +18,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvskrt.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -141,50 +142,7 @@ bool TFmHLVNoweRozmiary::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawiga
 
 void UstawEdytoryParametrow(TFmHLVParametry* panel, TDmHLVKategoria* kategoria, TDmHLVTowar* towar,
                             int pominParId) {
-  TDmHLVListaParametrow* L = kategoria->GetListaParametrow();
-  std::vector<int> Wymagane;
-  for (int I = 0; I < L->GetLiczbaElementow(); ++I) {
-    L->SetPozycja(I);
-    if (L->GetBiezaceId() != pominParId) Wymagane.push_back(I);
-  }
-  bool Zgodne = panel->GetIloscParametrow() == int(Wymagane.size());
-  for (size_t I = 0; Zgodne && I < Wymagane.size(); ++I) {
-    L->SetPozycja(Wymagane[I]);
-    Zgodne = panel->GetParametr(int(I))->ParId == L->GetBiezaceId();
-  }
-  panel->OnPobierzWartosc = nullptr;
-  panel->OnUstawWartosc = nullptr;
-  if (!Zgodne) {
-    const int Aktywny = panel->GetIndeksAktywnego();
-    panel->UsunParametry();
-    auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(towar->Wykazy);
-    for (int Pozycja : Wymagane) {
-      L->SetPozycja(Pozycja);
-      const int Id = L->GetBiezaceId();
-      int Wartosc;
-      if (!towar->ZnajdzWartoscParametru(Id, Wartosc)) Wartosc = L->Query->FieldByName("WartDom")->GetAsInteger();
-      if (L->GetTypPar()) {
-        const int Min = L->GetWartMin(), Max = std::max(L->GetWartMax(), Min);
-        towar->SetWartoscParametru(Id, std::clamp(Wartosc, Min, Max));
-        panel->DodajParametrZakres(Id, L->GetNazwa(), Min, Max);
-      } else {
-        P->Wczytaj(Id);
-        TStringList Teksty;
-        TQelListOfIntegers Kody(100);
-        std::set<int> Byly;
-        for (int K = 0; K < P->GetIloscWartosci(); ++K)
-          if (Byly.insert(P->GetWartosc(K)).second) {
-            Teksty.Add(P->GetTekstWartosci(K));
-            Kody.Add(P->GetWartosc(K));
-          }
-        if (!Byly.empty() && !Byly.count(Wartosc)) Wartosc = *Byly.begin();
-        towar->SetWartoscParametru(Id, Wartosc);
-        panel->DodajParametrLista(Id, L->GetNazwa(), &Teksty, &Kody);
-      }
-    }
-    panel->UstawAktywny(std::min(Aktywny, panel->GetIloscParametrow() - 1));
-    panel->Rozmiesc(false);
-  }
+  UstawEdytoryParametrowTowaru(panel, kategoria->GetListaParametrow(), towar, pominParId);
   panel->OnPobierzWartosc = [towar](TFmHLVParametry*, int id, int& w) { w = towar->GetWartoscParametru(id); };
   panel->OnUstawWartosc = [towar](TFmHLVParametry*, int id, int w) { towar->SetWartoscParametru(id, w); };
   panel->OdswiezParametry();

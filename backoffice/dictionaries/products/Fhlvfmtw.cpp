@@ -2731,6 +2731,52 @@ void TFmHLVFormularzTowaru::LblCenaEw1Click(TObject*) {
 
 // ---------------------------------------------------------------- parameters
 
+void UstawEdytoryParametrowTowaru(TFmHLVParametry* panel, TDmHLVListaParametrow* lista, TDmHLVTowar* towar,
+                                  int pominParId) {
+  std::vector<int> Wymagane;
+  for (int I = 0; lista && I < lista->GetLiczbaElementow(); ++I) {
+    lista->SetPozycja(I);
+    if (lista->GetBiezaceId() != pominParId) Wymagane.push_back(I);
+  }
+  bool Zgodne = panel->GetIloscParametrow() == int(Wymagane.size());
+  for (size_t I = 0; Zgodne && I < Wymagane.size(); ++I) {
+    lista->SetPozycja(Wymagane[I]);
+    Zgodne = panel->GetParametr(int(I))->ParId == lista->GetBiezaceId();
+  }
+  panel->OnPobierzWartosc = nullptr;
+  panel->OnUstawWartosc = nullptr;
+  if (Zgodne) return;
+  const int Aktywny = panel->GetIndeksAktywnego();
+  panel->UsunParametry();
+  auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(towar->Wykazy);
+  for (int Pozycja : Wymagane) {
+    lista->SetPozycja(Pozycja);
+    const int Id = lista->GetBiezaceId();
+    int Wartosc;
+    if (!towar->ZnajdzWartoscParametru(Id, Wartosc)) Wartosc = lista->Query->FieldByName("WartDom")->GetAsInteger();
+    if (lista->GetTypPar()) {
+      const int Min = lista->GetWartMin(), Max = std::max(lista->GetWartMax(), Min);
+      towar->SetWartoscParametru(Id, std::clamp(Wartosc, Min, Max));
+      panel->DodajParametrZakres(Id, lista->GetNazwa(), Min, Max);
+    } else {
+      P->Wczytaj(Id);
+      TStringList Teksty;
+      TQelListOfIntegers Kody(100);
+      std::set<int> Byly;
+      for (int K = 0; K < P->GetIloscWartosci(); ++K)
+        if (Byly.insert(P->GetWartosc(K)).second) {
+          Teksty.Add(P->GetTekstWartosci(K));
+          Kody.Add(P->GetWartosc(K));
+        }
+      if (!Byly.empty() && !Byly.count(Wartosc)) Wartosc = *Byly.begin();
+      towar->SetWartoscParametru(Id, Wartosc);
+      panel->DodajParametrLista(Id, lista->GetNazwa(), &Teksty, &Kody);
+    }
+  }
+  panel->UstawAktywny(std::min(Aktywny, panel->GetIloscParametrow() - 1));
+  panel->Rozmiesc(false);
+}
+
 void TFmHLVFormularzTowaru::OdswiezParametry() {
   TDmHLVTowar* T = Towar();
   TDmHLVListaParametrow* L = nullptr;
@@ -2738,45 +2784,7 @@ void TFmHLVFormularzTowaru::OdswiezParametry() {
     if (FKategoria->CzyNowy() || FKategoria->GetId() != T->GetKatId()) FKategoria->Wczytaj(T->GetKatId());
     L = FKategoria->GetListaParametrow();
   }
-  const int Ile = L ? L->GetLiczbaElementow() : 0;
-  bool Zgodne = FParametry->GetIloscParametrow() == Ile;
-  for (int I = 0; Zgodne && I < Ile; ++I) {
-    L->SetPozycja(I);
-    Zgodne = FParametry->GetParametr(I)->ParId == L->GetBiezaceId();
-  }
-  FParametry->OnPobierzWartosc = nullptr;
-  FParametry->OnUstawWartosc = nullptr;
-  if (!Zgodne) {
-    const int Aktywny = FParametry->GetIndeksAktywnego();
-    FParametry->UsunParametry();
-    auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(Wykazy);
-    for (int I = 0; I < Ile; ++I) {
-      L->SetPozycja(I);
-      const int Id = L->GetBiezaceId();
-      int Wartosc;
-      if (!T->ZnajdzWartoscParametru(Id, Wartosc)) Wartosc = L->Query->FieldByName("WartDom")->GetAsInteger();
-      if (L->GetTypPar()) {
-        const int Min = L->GetWartMin(), Max = std::max(L->GetWartMax(), Min);
-        T->SetWartoscParametru(Id, std::clamp(Wartosc, Min, Max));
-        FParametry->DodajParametrZakres(Id, L->GetNazwa(), Min, Max);
-      } else {
-        P->Wczytaj(Id);
-        TStringList Teksty;
-        TQelListOfIntegers Kody(100);
-        std::set<int> Byly;
-        for (int K = 0; K < P->GetIloscWartosci(); ++K)
-          if (Byly.insert(P->GetWartosc(K)).second) {
-            Teksty.Add(P->GetTekstWartosci(K));
-            Kody.Add(P->GetWartosc(K));
-          }
-        if (!Byly.empty() && !Byly.count(Wartosc)) Wartosc = *Byly.begin();
-        T->SetWartoscParametru(Id, Wartosc);
-        FParametry->DodajParametrLista(Id, L->GetNazwa(), &Teksty, &Kody);
-      }
-    }
-    FParametry->UstawAktywny(std::min(Aktywny, FParametry->GetIloscParametrow() - 1));
-    FParametry->Rozmiesc(false);
-  }
+  UstawEdytoryParametrowTowaru(FParametry.get(), L, T, -1);
   FParametry->OnPobierzWartosc = [this](TFmHLVParametry*, int id, int& w) { w = Towar()->GetWartoscParametru(id); };
   if (CzyMoznaZmieniacTowar() && (!MaCKU() || !FSklepWSieci))
     FParametry->OnUstawWartosc = [this](TFmHLVParametry*, int id, int w) { Towar()->SetWartoscParametru(id, w); };

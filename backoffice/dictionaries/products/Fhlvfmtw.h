@@ -30,6 +30,7 @@ class TDmHLVTowar;
 class TEdit;
 class THLVComboBox;
 class TFmHLVParametry;
+class TDmHLVListaParametrow;
 class THLVStawkiVat;
 class TImageList;
 class TLabel;
@@ -70,6 +71,13 @@ extern std::function<void(TDmHLVWDWykazy*, bool centrala, TQelSetOfIntegers* aso
 extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWybierzZdjecie;
 // The gastronomy set's components of the product in their editor, stored on
 // OK; edycja: the user may change them. The articles library installs it.
+// Fills the panel with editors for the list's parameters other than
+// pominParId (none without a list), keeping the editors already standing in
+// that order; each starts at the product's value (else the parameter's
+// default) held within the parameter's range or allowed values and written
+// back. The value handlers are cleared: the caller binds its own.
+void UstawEdytoryParametrowTowaru(TFmHLVParametry* panel, TDmHLVListaParametrow* lista, TDmHLVTowar* towar,
+                                  int pominParId);
 extern std::function<void(TDmHLVWDWykazy*, int towId, bool edycja)> HLVEdytujZestawGastro;
 // The reports on one product a host program may install (the exchange
 // program does not); each shows its button on a stored product. The second
