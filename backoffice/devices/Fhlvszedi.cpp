@@ -59,11 +59,9 @@ TFmHLVWyszukiwarkaEDI::TFmHLVWyszukiwarkaEDI(TComponent* owner) : TFmHLVWDDlgBas
   };
   RbPoczatek = Opcja(PanJakSzukac, "RbPoczatek", "rozpoczynającej się od wpisanego tekstu", 0);
   RbFragment = Opcja(PanJakSzukac, "RbFragment", "zawierającej wpisany tekst", 22);
-  RbFragment->SetChecked(true);
   RbEDI = Opcja(PanGdzieSzukac, "RbEDI", "nazw odczytanych z pliku EDI", 0);
   RbBaza = Opcja(PanGdzieSzukac, "RbBaza", "nazw odczytanych z bazy (gdy towar wybrany)", 22);
   RbOba = Opcja(PanGdzieSzukac, "RbOba", "nazw z obu źródeł", 44);
-  RbOba->SetChecked(true);
   EtykietaOkna(this, this, "LblUwaga1", "Zaznaczona zostanie pierwsza pozycja z towarem o pasującej nazwie.", 12, 168,
                nullptr)
       ->Font()
@@ -77,6 +75,8 @@ TFmHLVWyszukiwarkaEDI::TFmHLVWyszukiwarkaEDI(TComponent* owner) : TFmHLVWDDlgBas
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));
   DodajPrzycisk(StatBar, "JakSzukac", "", ShortCut(VK_F11, TShiftState()))->SetVisible(false);
   DodajPrzycisk(StatBar, "GdzieSzukac", "", ShortCut(VK_F12, TShiftState()))->SetVisible(false);
+  RbFragment->SetChecked(true);
+  RbOba->SetChecked(true);
   SetActiveControl(EdFragment);
 }
 
