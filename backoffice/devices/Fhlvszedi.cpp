@@ -35,17 +35,17 @@ TFmHLVWyszukiwarkaEDI::TFmHLVWyszukiwarkaEDI(TComponent* owner) : TFmHLVWDDlgBas
   EdFragment = new TEdit(this);
   EdFragment->SetName("EdFragment");
   EdFragment->SetParent(this);
-  EdFragment->SetBounds(120, 10, 318, 21);
+  EdFragment->SetBounds(120, 8, 318, 21);
   EdFragment->SetText("");
   EdFragment->OnChange = [this](TObject* S) { ZmianaKontrolki(S); };
   EdFragment->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
-  EtykietaOkna(this, this, "Lblfragment", "Szukać tekstu:", 12, 13, EdFragment);
-  PanJakSzukac = Panel(this, "PanJakSzukac", 120, 40, 318, 44);
-  PanGdzieSzukac = Panel(this, "PanGdzieSzukac", 120, 92, 318, 66);
-  EtykietaOkna(this, this, "LblJakSzukac", "Szukać nazwy:", 12, 42, nullptr);
-  EtykietaOkna(this, this, "LblJakSzukacS", "F11", 12, 58, nullptr);
-  EtykietaOkna(this, this, "LblGdzieSzukac", "Szukać wśród:", 12, 94, nullptr);
-  EtykietaOkna(this, this, "LblGdzieSzukacS", "F12", 12, 110, nullptr);
+  EtykietaOkna(this, this, "Lblfragment", "Szukać tekstu:", 12, 11, EdFragment);
+  PanJakSzukac = Panel(this, "PanJakSzukac", 120, 36, 318, 44);
+  PanGdzieSzukac = Panel(this, "PanGdzieSzukac", 120, 84, 318, 66);
+  EtykietaOkna(this, this, "LblJakSzukac", "Szukać nazwy:", 12, 38, nullptr);
+  EtykietaOkna(this, this, "LblJakSzukacS", "F11", 12, 54, nullptr);
+  EtykietaOkna(this, this, "LblGdzieSzukac", "Szukać wśród:", 12, 86, nullptr);
+  EtykietaOkna(this, this, "LblGdzieSzukacS", "F12", 12, 102, nullptr);
   auto Opcja = [this](TPanel* p, const char* nazwa, const char* tekst, int y) {
     auto* R = new TRadioButton(this);
     R->SetName(nazwa);
@@ -62,14 +62,17 @@ TFmHLVWyszukiwarkaEDI::TFmHLVWyszukiwarkaEDI(TComponent* owner) : TFmHLVWDDlgBas
   RbEDI = Opcja(PanGdzieSzukac, "RbEDI", "nazw odczytanych z pliku EDI", 0);
   RbBaza = Opcja(PanGdzieSzukac, "RbBaza", "nazw odczytanych z bazy (gdy towar wybrany)", 22);
   RbOba = Opcja(PanGdzieSzukac, "RbOba", "nazw z obu źródeł", 44);
-  EtykietaOkna(this, this, "LblUwaga1", "Zaznaczona zostanie pierwsza pozycja z towarem o pasującej nazwie.", 12, 168,
+  EtykietaOkna(this, this, "LblUwaga1", "Zaznaczona zostanie pierwsza pozycja z towarem o pasującej nazwie.", 12, 156,
                nullptr)
       ->Font()
       ->SetColor(clNavy);
-  EtykietaOkna(this, this, "LblUwaga2",
-               "Wyszukiwanie kolejnej pozycji o pasującej nazwie - po przyciśnięciu Ctrl+N.", 12, 186, nullptr)
-      ->Font()
-      ->SetColor(clNavy);
+  TLabel* Uwaga2 = EtykietaOkna(this, this, "LblUwaga2",
+                                "Wyszukiwanie kolejnej pozycji o pasującej nazwie - po przyciśnięciu Ctrl+N.", 12, 172,
+                                nullptr);
+  Uwaga2->Font()->SetColor(clNavy);
+  Uwaga2->SetAutoSize(false);
+  Uwaga2->SetWordWrap(true);
+  Uwaga2->SetBounds(12, 172, 426, 30);
   DodajPrzycisk(StatBar, "OK", "Szukaj pierwszej pozycji", ShortCut(VK_F2, TShiftState()))
       ->SetShortCutText("F2, Enter");
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));

@@ -1476,6 +1476,7 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
   const bool Wynik = hlvtest::PorownanieEDI(M.get(), Edi.get(), 3, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
     O.Wiersz(2);
     Stany.push_back(O.Stan());
+    O.Png("porownanie_edi_akcje.png");
     // F6 on the deleted product's line restores it after the question.
     hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
     hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // the rate check: 23% is not configured here
@@ -1637,6 +1638,59 @@ TEST_F(OknoPorownania, HeaderClicksSwitchNetAndGrossAndTheNameSearchTakesItsOpti
   EXPECT_NE(Stany[2].find("Nastepny Poprzedni"), std::string::npos);
   EXPECT_EQ(Stany[3].substr(0, 8), "wiersz=3");
   EXPECT_EQ(Stany[4].find("Nastepny"), std::string::npos);
+}
+
+}  // namespace
+
+// ================================================================ the search options dialog
+
+namespace {
+
+struct OpcjeSzukania {
+  const char* Opis;
+  std::string Tekst;
+  bool OdPoczatku, WEDI, WBazie;
+  const char* Wpisz;  // null: keep the text
+  std::vector<std::string> Klawisze;
+  bool Ok;
+  const char* Widok;  // what the dialog showed before closing
+  bool Wynik;
+  std::string TekstPo;
+  bool OdPoczatkuPo, WEDIPo, WBaziePo;
+};
+
+TEST_F(EDINaBazie, TheSearchOptionsDialogReturnsTheChosenOptionsOnlyForAConfirmedText) {
+  const OpcjeSzukania Tabela[] = {
+      {"neither source on entry shows the file's names", "abc", false, false, false, nullptr, {}, true,
+       "[abc] Fragment EDI ok", true, "abc", false, true, false},
+      {"F12 three times and F11 twice come back", "abc", true, true, true, nullptr,
+       {"F12", "F12", "F12", "F11", "F11"}, true, "[abc] Poczatek Oba ok", true, "abc", true, true, true},
+      {"F12 once from both: the file only", "x", false, true, true, nullptr, {"F12"}, true, "[x] Fragment EDI ok",
+       true, "x", false, true, false},
+      {"only the database", "x", false, false, true, nullptr, {"F11"}, true, "[x] Poczatek Baza ok", true, "x", true,
+       false, true},
+      {"blanks are searched as typed", "x", false, true, true, "  ", {}, true, "[  ] Fragment Oba ok", true, "  ",
+       false, true, true},
+      {"an empty text cannot be confirmed", "x", false, true, true, "", {}, true, "[] Fragment Oba -", false, "x",
+       false, true, true},
+      {"cancelling keeps everything", "x", true, false, true, "nowy", {"F12"}, false, "[nowy] Poczatek Oba ok", false,
+       "x", true, false, true},
+  };
+  for (const OpcjeSzukania& T : Tabela) {
+    std::string Tekst = T.Tekst, Widok;
+    bool OdPoczatku = T.OdPoczatku, WEDI = T.WEDI, WBazie = T.WBazie;
+    hlvtest::OdpowiedzWyszukiwarkaEDI(T.Wpisz, T.Klawisze, T.Ok, &Widok,
+                                      &T == &Tabela[1] ? "wyszukiwarka_edi.png" : "");
+    EXPECT_EQ(hlvtest::WyszukiwarkaEDI(Tekst, OdPoczatku, WEDI, WBazie), T.Wynik) << T.Opis;
+    EXPECT_EQ(Widok, T.Widok) << T.Opis;
+    EXPECT_EQ(Tekst, T.TekstPo) << T.Opis;
+    EXPECT_EQ(OdPoczatku, T.OdPoczatkuPo) << T.Opis;
+    EXPECT_EQ(WEDI, T.WEDIPo) << T.Opis;
+    EXPECT_EQ(WBazie, T.WBaziePo) << T.Opis;
+  }
+  // The placement is kept per user under the dialog's own key.
+  TRegistry R;
+  EXPECT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\WyszukiwarkaEDI", false));
 }
 
 }  // namespace
