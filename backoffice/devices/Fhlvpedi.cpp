@@ -251,6 +251,8 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   PanPrzyciski->SetHeight(112);
   PanPrzyciski->SetCaption("");
   PanPrzyciski->SetBevelOuter(bvNone);
+  // Above the status bar, which keeps the bottom edge.
+  PanPrzyciski->SetTop(0);
   auto Przycisk = [this](const char* nazwa, const char* klawisz, const char* opis, int x, int y,
                          void (TFmHLVPorownanieEDI::*akcja)(TObject*)) {
     auto* B = new TSpeedButton(this);
