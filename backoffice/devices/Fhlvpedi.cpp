@@ -149,12 +149,12 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     int Szerokosc;
     bool Liczba;
   };
-  const bool Hzc = CzyTypDokEDIWpisuHZC(typ), Dostawca = CzyTypDokEDIOdDostawcy(typ);
+  const bool Hzc = CzyTypDokEDIWpisuHZC(typ);
   for (const TSekcja& K : {TSekcja{"LP", "LP", 60, true}, TSekcja{"Nazwa", "Nazwa", 200, false},
                            TSekcja{"Kody", "Kod(-y)", 100, false}, TSekcja{"JM", "JM", 50, false},
                            TSekcja{"Asortyment", "Asortyment", 90, false}, TSekcja{"Indeks1", "Indeks", 70, false},
                            TSekcja{"Indeks2", "PKWiU", 70, false}, TSekcja{"Stawka", "Stawka", 50, true},
-                           TSekcja{"Cena", Hzc ? "Cena zak." : (Dostawca ? "Cena/ew." : "Cena"), 70, true},
+                           TSekcja{"Cena", "Cena", 70, true},
                            TSekcja{"CenaHurt", "C. hurt.", 70, true}, TSekcja{"CenaDod", "C. dod.", 70, true},
                            TSekcja{"CenaNoc", "C. noc.", 70, true}, TSekcja{"CenaSp", "Cena sp.", 70, true},
                            TSekcja{"StanPocz", "Stan pocz.", 70, true}, TSekcja{"Ilosc", "Ilość", 70, true},
