@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "backoffice/devices/Dhlvedi.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -267,19 +268,24 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     L->SetCaption(opis);
     L->SetBounds(x + 70, y + 5, 380, 16);
     FEtykiety.emplace_back(B, L);
-    return B;
+    return std::pair{B, L};
   };
-  SbPrzywroc = Przycisk("SbPrzywroc", "F6", "Przywróć towar", 4, 4, &TFmHLVPorownanieEDI::SbPrzywrocClick);
+  SbPrzywroc = Przycisk("SbPrzywroc", "F6", "Przywróć towar", 4, 4, &TFmHLVPorownanieEDI::SbPrzywrocClick).first;
+  std::tie(SbKartaNowy, LblKartaNowy) =
+      Przycisk("SbKartaNowy", "F7", "Karta towaru", 4, 32, &TFmHLVPorownanieEDI::SbKartaNowyClick);
   SbUsunPowiazanie =
-      Przycisk("SbUsunPowiazanie", "F8", "Usuń powiązanie", 4, 32, &TFmHLVPorownanieEDI::SbUsunPowiazanieClick);
+      Przycisk("SbUsunPowiazanie", "F8", "Usuń powiązanie", 4, 60, &TFmHLVPorownanieEDI::SbUsunPowiazanieClick).first;
   SbAutomat = Przycisk("SbAutomat", "Shift+F5", "Ponowne wyszukiwanie towarów dla pozycji niepowiązanych", 220, 4,
-                       &TFmHLVPorownanieEDI::SbAutomatClick);
+                       &TFmHLVPorownanieEDI::SbAutomatClick)
+                  .first;
   SbPrzywrocWszystkie =
       Przycisk("SbPrzywrocWszystkie", "Shift+F6", "Przywróć wszystkie usunięte towary, powiązane z pozycjami", 220,
-               32, &TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick);
+               32, &TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick)
+          .first;
   SbUsunWszystkie = Przycisk("SbUsunWszystkie", "Shift+F8",
                              "Usuń powiązania (wszystkie lub tylko z towarami usuniętymi)", 220, 60,
-                             &TFmHLVPorownanieEDI::SbUsunWszystkieClick);
+                             &TFmHLVPorownanieEDI::SbUsunWszystkieClick)
+                        .first;
 
   PopMenSzukaj = new TPopupMenu(this);
   PopMenSzukaj->SetName("PopMenSzukaj");
@@ -304,6 +310,7 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));
   const TShiftState Shift = TShiftState() << ssShift;
   for (auto [Nazwa, Klawisz] : {std::pair{"Przywroc", ShortCut(VK_F6, TShiftState())},
+                                std::pair{"KartaNowy", ShortCut(VK_F7, TShiftState())},
                                 std::pair{"UsunPowiazanie", ShortCut(VK_F8, TShiftState())},
                                 std::pair{"Automat", ShortCut(VK_F5, Shift)},
                                 std::pair{"PrzywrocWszystkie", ShortCut(VK_F6, Shift)},
@@ -468,6 +475,19 @@ void TFmHLVPorownanieEDI::SbPrzywrocClick(TObject*) {
     B->WczytajTowar(TowId, TDateTime(0.0));
   }
   Stany.Wybrane->Add(L);
+  PrzeliczStanyLinii();
+}
+
+void TFmHLVPorownanieEDI::SbKartaNowyClick(TObject*) {
+  const int L = BiezacaLinia();
+  if (L < 0 || Stany.Niepowiazane.Contains(L)) return;
+  FLinie->SetPosition(L);
+  const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
+  auto Towar = TDmHLVWDBase::Utworz<TDmHLVTowar>(FWykazy);
+  Towar->Wczytaj(TowId);
+  if (!Towar->Edytuj()) return;
+  FWykazy->BuforTowarow.Utworzony()->WczytajTowar(TowId, TDateTime(0.0));
+  GrLinie->InvalidateRowEx(L);
   PrzeliczStanyLinii();
 }
 
@@ -715,6 +735,9 @@ void TFmHLVPorownanieEDI::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   const bool Niepowiazana = L >= 0 && Stany.Niepowiazane.Contains(L);
   const bool Prawo11 = CzyMoznaZmieniacTowary();
   SbPrzywroc->SetEnabled(L >= 0 && Stany.Usuniete.Contains(L) && Prawo11);
+  // New cards are not made from file lines here: only a linked product's card opens.
+  LblKartaNowy->SetCaption(Niepowiazana ? "Nowy towar" : "Karta towaru");
+  SbKartaNowy->SetEnabled(L >= 0 && !Niepowiazana);
   SbUsunPowiazanie->SetEnabled(!Niepowiazana);
   SbAutomat->SetEnabled(!Stany.Niepowiazane.GetIsEmpty());
   SbPrzywrocWszystkie->SetEnabled(!Stany.Usuniete.GetIsEmpty() && Prawo11);
@@ -728,7 +751,8 @@ void TFmHLVPorownanieEDI::UstawPrzyciski(TMStatusButtonBar* Pasek) {
 }
 
 bool TFmHLVPorownanieEDI::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
-  for (auto [Nazwa, Sb] : {std::pair{"Przywroc", SbPrzywroc}, std::pair{"UsunPowiazanie", SbUsunPowiazanie},
+  for (auto [Nazwa, Sb] : {std::pair{"Przywroc", SbPrzywroc}, std::pair{"KartaNowy", SbKartaNowy},
+                           std::pair{"UsunPowiazanie", SbUsunPowiazanie},
                            std::pair{"Automat", SbAutomat}, std::pair{"PrzywrocWszystkie", SbPrzywrocWszystkie},
                            std::pair{"UsunWszystkie", SbUsunWszystkie}})
     if (Przycisk->HasName(Nazwa)) {

@@ -69,6 +69,8 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   TMTextGrid* GrLinie;
   TPanel* PanPrzyciski;
   TSpeedButton* SbPrzywroc;
+  TSpeedButton* SbKartaNowy;
+  TLabel* LblKartaNowy;
   TSpeedButton* SbUsunPowiazanie;
   TSpeedButton* SbAutomat;
   TSpeedButton* SbPrzywrocWszystkie;
@@ -97,6 +99,7 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   void HdLinieSectionClick(TMSection* Sekcja, TMouseButton Przycisk);
 
   void SbPrzywrocClick(TObject* Sender);
+  void SbKartaNowyClick(TObject* Sender);
   void SbUsunPowiazanieClick(TObject* Sender);
   void SbAutomatClick(TObject* Sender);
   void SbPrzywrocWszystkieClick(TObject* Sender);

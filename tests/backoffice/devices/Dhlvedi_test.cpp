@@ -12,6 +12,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvharw.h"
@@ -1485,8 +1486,21 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
                                           "Przywracanie towaru z");
     EXPECT_EQ(Aktywny(602), 1);
     Stany.push_back(O.Stan());
-    // F8: No keeps the link, Yes removes it.
+    // F7 on a linked line opens its product's card.
     O.Wiersz(1);
+    std::vector<int> Karty;
+    auto Poprzedni = HLVFormularzTowaru;
+    HLVFormularzTowaru = [&](TDmHLVTowar* t) -> TFmHLVFormularzElementu* {
+      Karty.push_back(t->GetId());
+      return nullptr;  // no card: the edit ends in the silent abort
+    };
+    try {
+      O.Nacisnij("KartaNowy");
+    } catch (const EAbort&) {
+    }
+    HLVFormularzTowaru = Poprzedni;
+    EXPECT_EQ(Karty, std::vector<int>{601});
+    // F8: No keeps the link, Yes removes it.
     hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
     O.Nacisnij("UsunPowiazanie");
     hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
@@ -1533,9 +1547,10 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
   EXPECT_EQ(Komunikaty(), "Import EDI: Czy rezygnujesz z importu linii na dokument ?\n"
                           "Import EDI: Czy rezygnujesz z importu linii na dokument ?\n");
   const std::vector<std::string> Oczekiwane{
-      "wiersz=2 wybrane=1,3 niepowiazane=1 usuniete=1 inne=1 : SbPrzywroc SbUsunPowiazanie SbAutomat "
-      "SbPrzywrocWszystkie SbUsunWszystkie OK",
-      "wiersz=2 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbUsunPowiazanie SbAutomat SbUsunWszystkie OK",
+      "wiersz=2 wybrane=1,3 niepowiazane=1 usuniete=1 inne=1 : SbPrzywroc SbKartaNowy(Karta towaru) SbUsunPowiazanie "
+      "SbAutomat SbPrzywrocWszystkie SbUsunWszystkie OK",
+      "wiersz=2 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbKartaNowy(Karta towaru) SbUsunPowiazanie SbAutomat "
+      "SbUsunWszystkie OK",
       "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
       "wiersz=0 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie Nastepny Poprzedni OK",
       "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",

@@ -193,8 +193,9 @@ struct Reka : RekaPorownaniaEDI {
       W += (I ? "," : "") + std::to_string(O->Stany.Wybrane->GetValues(I));
     W += " niepowiazane=" + O->PanNiepowiazanych->Caption() + " usuniete=" + O->PanUsunietych->Caption() +
          " inne=" + O->PanInnychStawek->Caption() + " :";
-    for (TSpeedButton* B : {O->SbPrzywroc, O->SbUsunPowiazanie, O->SbAutomat, O->SbPrzywrocWszystkie, O->SbUsunWszystkie})
-      if (B->Enabled()) W += " " + B->Name();
+    for (TSpeedButton* B :
+         {O->SbPrzywroc, O->SbKartaNowy, O->SbUsunPowiazanie, O->SbAutomat, O->SbPrzywrocWszystkie, O->SbUsunWszystkie})
+      if (B->Enabled()) W += " " + (B == O->SbKartaNowy ? B->Name() + "(" + O->LblKartaNowy->Caption() + ")" : B->Name());
     for (const char* N : {"Nastepny", "Poprzedni", "OK"})
       if (O->StatBar->FindButton(N)->Enabled()) W += std::string(" ") + N;
     return W;
