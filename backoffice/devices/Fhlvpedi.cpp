@@ -2,6 +2,10 @@
 // matched to, before the chosen lines go onto the target.
 #include "backoffice/devices/Fhlvpedi.h"
 
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
 #include "backoffice/devices/Dhlvedi.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -23,6 +27,13 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "backoffice/devices/Fhlvszedi.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/framework/Fhlvprgr.h"
+#include "library/core/Qelerror.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 
 THLVStanyLiniiEDI::THLVStanyLiniiEDI(TDmHLVWDWykazy* wykazy, TMDataSet* linie, TQelSetOfIntegers* wybrane)
     : Niepowiazane(16), Usuniete(16), InneStawki(16), Wybrane(wybrane), FWykazy(wykazy), FLinie(linie) {}
@@ -139,12 +150,12 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     int Szerokosc;
     bool Liczba;
   };
-  const bool Hzc = CzyTypDokEDIWpisuHZC(typ), Dostawca = CzyTypDokEDIOdDostawcy(typ);
+  const bool Hzc = CzyTypDokEDIWpisuHZC(typ);
   for (const TSekcja& K : {TSekcja{"LP", "LP", 60, true}, TSekcja{"Nazwa", "Nazwa", 200, false},
                            TSekcja{"Kody", "Kod(-y)", 100, false}, TSekcja{"JM", "JM", 50, false},
                            TSekcja{"Asortyment", "Asortyment", 90, false}, TSekcja{"Indeks1", "Indeks", 70, false},
                            TSekcja{"Indeks2", "PKWiU", 70, false}, TSekcja{"Stawka", "Stawka", 50, true},
-                           TSekcja{"Cena", Hzc ? "Cena zak." : (Dostawca ? "Cena/ew." : "Cena"), 70, true},
+                           TSekcja{"Cena", "Cena", 70, true},
                            TSekcja{"CenaHurt", "C. hurt.", 70, true}, TSekcja{"CenaDod", "C. dod.", 70, true},
                            TSekcja{"CenaNoc", "C. noc.", 70, true}, TSekcja{"CenaSp", "Cena sp.", 70, true},
                            TSekcja{"StanPocz", "Stan pocz.", 70, true}, TSekcja{"Ilosc", "Ilość", 70, true},
@@ -155,8 +166,11 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     S->SetAlignment(K.Liczba ? maRightBottom : maLeftTop);
     S->SetSize(K.Szerokosc);
     S->SetMinSize(std::string(K.Nazwa) == "LP" ? 20 : 3);
-    S->SetAllowClick(false);
+    const std::string N = K.Nazwa;
+    S->SetAllowClick(N == "Cena" || N == "CenaHurt" || N == "CenaDod" || N == "CenaNoc" || N == "CenaSp" ||
+                     N == "Wartosc" || N == "IleWZgrzewce");
   }
+  HdLinie->OnSectionClick = [this](TMMaster*, TMSection* S, TMouseButton B, TShiftState) { HdLinieSectionClick(S, B); };
   GrLinie = new TMTextGrid(this);
   GrLinie->SetParent(this);
   GrLinie->SetName("GrLinie");
@@ -229,12 +243,90 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     PokazLiczniki();
   };
 
+  GrLinie->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+
+  PanPrzyciski = new TPanel(this);
+  PanPrzyciski->SetParent(this);
+  PanPrzyciski->SetName("PanPrzyciski");
+  PanPrzyciski->SetAlign(alBottom);
+  PanPrzyciski->SetHeight(112);
+  PanPrzyciski->SetCaption("");
+  PanPrzyciski->SetBevelOuter(bvNone);
+  // Above the status bar, which keeps the bottom edge.
+  PanPrzyciski->SetTop(0);
+  auto Przycisk = [this](const char* nazwa, const char* klawisz, const char* opis, int x, int y,
+                         void (TFmHLVPorownanieEDI::*akcja)(TObject*)) {
+    auto* B = new TSpeedButton(this);
+    B->SetParent(PanPrzyciski);
+    B->SetName(nazwa);
+    B->SetCaption(klawisz);
+    B->SetBounds(x, y, 64, 24);
+    B->OnClick = [this, akcja](TObject* S) { (this->*akcja)(S); };
+    auto* L = new TLabel(this);
+    L->SetParent(PanPrzyciski);
+    L->SetName(std::string("Lbl") + (nazwa + 2));
+    L->SetCaption(opis);
+    L->SetBounds(x + 70, y + 5, 380, 16);
+    FEtykiety.emplace_back(B, L);
+    return std::pair{B, L};
+  };
+  SbPrzywroc = Przycisk("SbPrzywroc", "F6", "Przywróć towar", 4, 4, &TFmHLVPorownanieEDI::SbPrzywrocClick).first;
+  std::tie(SbKartaNowy, LblKartaNowy) =
+      Przycisk("SbKartaNowy", "F7", "Karta towaru", 4, 32, &TFmHLVPorownanieEDI::SbKartaNowyClick);
+  SbUsunPowiazanie =
+      Przycisk("SbUsunPowiazanie", "F8", "Usuń powiązanie", 4, 60, &TFmHLVPorownanieEDI::SbUsunPowiazanieClick).first;
+  SbAutomat = Przycisk("SbAutomat", "Shift+F5", "Ponowne wyszukiwanie towarów dla pozycji niepowiązanych", 220, 4,
+                       &TFmHLVPorownanieEDI::SbAutomatClick)
+                  .first;
+  SbPrzywrocWszystkie =
+      Przycisk("SbPrzywrocWszystkie", "Shift+F6", "Przywróć wszystkie usunięte towary, powiązane z pozycjami", 220,
+               32, &TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick)
+          .first;
+  SbUsunWszystkie = Przycisk("SbUsunWszystkie", "Shift+F8",
+                             "Usuń powiązania (wszystkie lub tylko z towarami usuniętymi)", 220, 60,
+                             &TFmHLVPorownanieEDI::SbUsunWszystkieClick)
+                        .first;
+
+  PopMenSzukaj = new TPopupMenu(this);
+  PopMenSzukaj->SetName("PopMenSzukaj");
+  auto Pozycja = [this](const char* nazwa, const char* tekst, void (TFmHLVPorownanieEDI::*akcja)(TObject*)) {
+    TMenuItem* M = NewItem(tekst, 0, false, akcja != nullptr,
+                           akcja ? TNotifyEvent([this, akcja](TObject* S) { (this->*akcja)(S); }) : TNotifyEvent(),
+                           nazwa);
+    PopMenSzukaj->Items()->Add(M);
+    return M;
+  };
+  MISzukajBrakPowiazania = Pozycja("MISzukajBrakPowiazania", "Szukaj pozycji &niepowiązanych",
+                                   &TFmHLVPorownanieEDI::MISzukajBrakPowiazaniaClick);
+  MISzukajTowarUsuniety = Pozycja("MISzukajTowarUsuniety", "Szukaj towarów &usuniętych",
+                                  &TFmHLVPorownanieEDI::MISzukajTowarUsunietyClick);
+  MISzukajRozneStawki = Pozycja("MISzukajRozneStawki", "Szukaj różnic w stawce &VAT",
+                                &TFmHLVPorownanieEDI::MISzukajRozneStawkiClick);
+  // No shop assignments reach this window, so this search has nothing to find.
+  Pozycja("MISzukajNieprzydzielonych", "Szukaj towarów nieprzydzielonych do &sklepu", nullptr);
+
   TMStatusButton* Ok = DodajPrzycisk(StatBar, "OK", Hzc ? "Do harmonogramu" : "Na dokument", ShortCut(VK_F2, TShiftState()));
   Ok->SetShortCutText("F2");
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));
+  const TShiftState Shift = TShiftState() << ssShift;
+  for (auto [Nazwa, Klawisz] : {std::pair{"Przywroc", ShortCut(VK_F6, TShiftState())},
+                                std::pair{"KartaNowy", ShortCut(VK_F7, TShiftState())},
+                                std::pair{"UsunPowiazanie", ShortCut(VK_F8, TShiftState())},
+                                std::pair{"Automat", ShortCut(VK_F5, Shift)},
+                                std::pair{"PrzywrocWszystkie", ShortCut(VK_F6, Shift)},
+                                std::pair{"UsunWszystkie", ShortCut(VK_F8, Shift)}})
+    DodajPrzycisk(StatBar, Nazwa, "", Klawisz)->SetVisible(false);
+  DodajPrzycisk(StatBar, "Szukaj", "Szukaj", ShortCut('S', TShiftState() << ssCtrl));
+  DodajPrzycisk(StatBar, "SzukajWgNazwy", "Szukaj nazwy", ShortCut(VK_F9, TShiftState()));
+  DodajPrzycisk(StatBar, "Poprzedni", "", ShortCut('N', TShiftState() << ssCtrl << ssShift))->SetVisible(false);
+  DodajPrzycisk(StatBar, "Nastepny", "Następny", ShortCut('N', TShiftState() << ssCtrl))
+      ->SetShortCutText("[Shift+]Ctrl+N");
+  DodajPrzycisk(StatBar, "Wszystkie", "Zazn. wszystkie", ShortCut(VK_INSERT, TShiftState()));
+  DodajPrzycisk(StatBar, "Zaden", "Odzn. wszystkie", ShortCut(VK_DELETE, TShiftState()));
+  OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
   SetCaption("Identyfikacja towarów przy imporcie (plik EDI \"" + Trim(plik) + "\")");
   SetClientWidth(900);
-  SetClientHeight(360);
+  SetClientHeight(472);
   SetActiveControl(GrLinie);
 }
 
@@ -292,12 +384,416 @@ void TFmHLVPorownanieEDI::GrLinieGetText(int ACol, int ARow, std::string& Txt) {
   B->Odblokuj();
 }
 
+namespace {
+
+bool Tak(const std::string& tekst, const char* tytul, bool domyslnieNie) {
+  return Application->MessageBox(tekst, tytul, MB_YESNO | MB_ICONQUESTION | (domyslnieNie ? MB_DEFBUTTON2 : 0)) ==
+         IDYES;
+}
+
+bool Niepowiazana(TMDataSet* linie) {
+  TMField* Tow = linie->FindField("TowId");
+  return !Tow || Tow->GetIsNull();
+}
+
+}  // namespace
+
+int TFmHLVPorownanieEDI::BiezacaLinia() {
+  const int R = GrLinie->SelRow();
+  return R >= 0 && R < FLinie->GetCount() ? R : -1;
+}
+
+bool TFmHLVPorownanieEDI::CzyMoznaZmieniacTowary() { return FWykazy->BazaDanych->GetUprawnienia().test(11); }
+
+void TFmHLVPorownanieEDI::DaneDoKontrolki(TWinControl* Kontrolka) {
+  if (Kontrolka == HdLinie) {
+    const bool Hzc = CzyTypDokEDIWpisuHZC(RodzajEDI);
+    auto* Sekcje = HdLinie->Sections();
+    for (int I = 0; I < Sekcje->Count(); ++I) {
+      TMSection* S = (*Sekcje)[I];
+      const std::string N = S->Name();
+      if (N == "Cena") {
+        S->SetSecondImageIndex(FModul->CenyZakBrutto ? 1 : 0);
+        S->SetTitle(Hzc ? "Cena zak." : (CzyTypDokEDIOdDostawcy(RodzajEDI) ? "Cena/ew." : "Cena"));
+      } else if (N == "CenaSp" || N == "CenaHurt" || N == "CenaDod" || N == "CenaNoc") {
+        S->SetSecondImageIndex(FModul->CenySpBrutto ? 1 : 0);
+        if (N == "CenaSp")
+          S->SetTitle(Hzc ? "C. det." : "Cena sp.");
+        else
+          S->SetActive(Hzc);
+      } else if (N == "Wartosc" || N == "StanPocz" || N == "Ilosc" || N == "IleWZgrzewce") {
+        if (N == "Wartosc") S->SetSecondImageIndex(FModul->WartosciBrutto ? 1 : 0);
+        S->SetActive(!Hzc);
+      }
+    }
+  }
+  TFmHLVWDDlgBase::DaneDoKontrolki(Kontrolka);
+}
+
+void TFmHLVPorownanieEDI::HdLinieSectionClick(TMSection* Sekcja, TMouseButton Przycisk) {
+  if (!Sekcja || Przycisk != mbLeft) return;
+  const std::string N = Sekcja->Name();
+  std::vector<std::string> Kolumny{N};
+  if (N == "Cena")
+    FModul->CenyZakBrutto = !FModul->CenyZakBrutto;
+  else if (N == "Wartosc")
+    FModul->WartosciBrutto = !FModul->WartosciBrutto;
+  else if (N == "CenaSp" || N == "CenaHurt" || N == "CenaDod" || N == "CenaNoc") {
+    FModul->CenySpBrutto = !FModul->CenySpBrutto;
+    Kolumny = {"CenaSp", "CenaHurt", "CenaDod", "CenaNoc"};
+  } else
+    return;
+  DaneDoKontrolki(HdLinie);
+  for (int C = 0; C < HdLinie->GetActiveSectionCount(); ++C)
+    for (const std::string& K : Kolumny)
+      if (HdLinie->GetActiveSections(C)->Name() == K) GrLinie->InvalidateColEx(C);
+}
+
+void TFmHLVPorownanieEDI::SbPrzywrocClick(TObject*) {
+  const int L = BiezacaLinia();
+  if (L < 0 || !Stany.Usuniete.Contains(L) || !CzyMoznaZmieniacTowary()) return;
+  FLinie->SetPosition(L);
+  const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
+  THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
+  B->WczytajTowar(TowId, TDateTime(0.0));
+  bool Usuniety;
+  std::string Nazwa;
+  B->ZablokujNaTowarze(TowId);
+  try {
+    Usuniety = B->Pole("Aktywny")->GetAsInteger() == 0;
+    Nazwa = Trim(B->Pole("Nazwa")->GetAsString());
+  } catch (...) {
+    B->Odblokuj();
+    throw;
+  }
+  B->Odblokuj();
+  if (Usuniety &&
+      Tak("Czy na pewno przywrócić towar [" + std::to_string(TowId) + "] '" + Nazwa + "' ?", "Przywracanie towaru",
+          false) &&
+      CzyMoznaPrzywrocicTowar(FWykazy, TowId)) {
+    PrzywrocTowar(FWykazy, TowId);
+    B->WczytajTowar(TowId, TDateTime(0.0));
+  }
+  Stany.Wybrane->Add(L);
+  PrzeliczStanyLinii();
+}
+
+void TFmHLVPorownanieEDI::SbKartaNowyClick(TObject*) {
+  const int L = BiezacaLinia();
+  if (L < 0 || Stany.Niepowiazane.Contains(L)) return;
+  FLinie->SetPosition(L);
+  const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
+  auto Towar = TDmHLVWDBase::Utworz<TDmHLVTowar>(FWykazy);
+  Towar->Wczytaj(TowId);
+  if (!Towar->Edytuj()) return;
+  FWykazy->BuforTowarow.Utworzony()->WczytajTowar(TowId, TDateTime(0.0));
+  GrLinie->InvalidateRowEx(L);
+  PrzeliczStanyLinii();
+}
+
+void TFmHLVPorownanieEDI::AkcjaGrupowa(const std::function<void()>& Akcja) {
+  GrLinie->BeginUpdate();
+  try {
+    Akcja();
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    EMException::ShowExceptionNow(&E);
+  }
+  GrLinie->EndUpdate();
+  PrzeliczStanyLinii();
+}
+
+void TFmHLVPorownanieEDI::PrzywrocUsunieteTowary(TFmHLVProgress* Postep) {
+  UstawProgressTekst1(Postep, "Przywracanie towarów usuniętych, powiązanych z liniami importu");
+  UstawProgressTekst2(Postep, "Odczyt zmian towarów do bufora");
+  UstawProgressTekst3(Postep, "");
+  UstawProgress(Postep, -1);
+  if (Postep->GetPrzerwano()) return;
+  THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
+  B->WczytajZmiany(nullptr, nullptr);
+  UstawProgressTekst2(Postep, "Przywracanie...");
+  UstawProgress(Postep, 0);
+  auto Koniec = [&] {
+    UstawProgressTekst2(Postep, "Odczyt zmian towarów do bufora");
+    UstawProgressTekst3(Postep, "");
+    UstawProgress(Postep, -1);
+    B->WczytajZmiany(nullptr, nullptr);
+  };
+  try {
+    const int Ile = Stany.Usuniete.GetCount();
+    for (int I = 0; I < Ile; ++I) {
+      if (I % 10 == 0) {
+        UstawProgress(Postep, I * 100 / Ile);
+        if (Postep->GetPrzerwano()) break;
+      }
+      const int L = Stany.Usuniete.GetValues(I);
+      FLinie->SetPosition(L);
+      const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
+      bool Aktywny;
+      B->ZablokujNaTowarze(TowId);
+      try {
+        Aktywny = B->Pole("Aktywny")->GetAsInteger() != 0;
+      } catch (...) {
+        B->Odblokuj();
+        throw;
+      }
+      B->Odblokuj();
+      if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
+      Stany.Wybrane->Add(L);
+    }
+  } catch (...) {
+    Koniec();
+    throw;
+  }
+  Koniec();
+}
+
+void TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick(TObject*) {
+  if (!CzyMoznaZmieniacTowary() ||
+      !Tak("Czy na pewno przywrócić wszystkie usunięte towary powiązane z liniami importu ?", "Przywracanie towarów",
+           true))
+    return;
+  AkcjaGrupowa([this] { WykonajZPostepem(FWykazy, true, nullptr, [this](TFmHLVProgress* P) { PrzywrocUsunieteTowary(P); }); });
+}
+
+void TFmHLVPorownanieEDI::SbUsunPowiazanieClick(TObject*) {
+  const int L = BiezacaLinia();
+  if (L < 0 || Stany.Niepowiazane.Contains(L)) return;
+  if (!Tak("Czy na pewno usunąć powiązanie z towarem dla tej pozycji ?", "Usuwanie powiązania", false)) return;
+  FLinie->SetPosition(L);
+  FLinie->FieldByName("TowId")->SetNull();
+  Stany.Wybrane->Remove(L);
+  GrLinie->InvalidateRowEx(L);
+  PrzeliczStanyLinii();
+}
+
+void TFmHLVPorownanieEDI::SbUsunWszystkieClick(TObject*) {
+  const int Odp = Application->MessageBox(
+      "Czy usunąć tylko powiązania z towarami usuniętymi ?\r\n Tak - tylko z towarami usuniętymi\r\n Nie - usuwanie "
+      "wszystkich powiązań\r\n Anuluj - rezygnacja",
+      "Usuwanie powiązań", MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (Odp != IDYES && Odp != IDNO) return;
+  AkcjaGrupowa([this, Odp] {
+    for (int L = 0; L < FLinie->GetCount(); ++L) {
+      if (Odp == IDYES && !Stany.Usuniete.Contains(L)) continue;
+      FLinie->SetPosition(L);
+      if (TMField* Tow = FLinie->FindField("TowId"); Tow && !Tow->GetIsNull()) {
+        Tow->SetNull();
+      }
+      Stany.Wybrane->Remove(L);
+    }
+  });
+}
+
+void TFmHLVPorownanieEDI::SbAutomatClick(TObject*) {
+  if (!Tak("Czy uruchomić teraz ponownie wyszukiwanie towarów\r\ndla wszystkich pozycji aktualnie niepowiązanych ?",
+           "Automatyczne wyszukiwanie towarów", true))
+    return;
+  TQelSetOfIntegers Przed(100);
+  Przed.CopySet(Stany.Niepowiazane);
+  GrLinie->BeginUpdate();
+  try {
+    WykonajZPostepem(FWykazy, true, nullptr, [this](TFmHLVProgress* P) { FModul->WyszukajTowaryDlaLinii(P); });
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    EMException::ShowExceptionNow(&E);
+  }
+  GrLinie->EndUpdate();
+  for (int I = 0; I < Przed.GetCount(); ++I) {
+    FLinie->SetPosition(Przed.GetValues(I));
+    if (!Niepowiazana(FLinie)) Stany.Wybrane->Add(Przed.GetValues(I));
+  }
+  PrzeliczStanyLinii();
+}
+
+void TFmHLVPorownanieEDI::MISzukajBrakPowiazaniaClick(TObject*) {
+  OstatnieSzukanie = TSzukanie::Niepowiazane;
+  Szukaj(TKierunek::Poczatek);
+  OdswiezStan();
+}
+
+void TFmHLVPorownanieEDI::MISzukajTowarUsunietyClick(TObject*) {
+  OstatnieSzukanie = TSzukanie::Usuniete;
+  Szukaj(TKierunek::Poczatek);
+  OdswiezStan();
+}
+
+void TFmHLVPorownanieEDI::MISzukajRozneStawkiClick(TObject*) {
+  OstatnieSzukanie = TSzukanie::InneStawki;
+  Szukaj(TKierunek::Poczatek);
+  OdswiezStan();
+}
+
+void TFmHLVPorownanieEDI::Szukaj(TKierunek Kierunek) {
+  switch (OstatnieSzukanie) {
+    case TSzukanie::Niepowiazane:
+      SzukajWZbiorze(Stany.Niepowiazane,
+                     "Nie znaleziono ani jednej pozycji, która nie byłaby powiązana z jakimś towarem", Kierunek);
+      break;
+    case TSzukanie::Usuniete:
+      SzukajWZbiorze(Stany.Usuniete, "Nie znaleziono ani jednej pozycji powiązanej z towarem usuniętym", Kierunek);
+      break;
+    case TSzukanie::InneStawki:
+      SzukajWZbiorze(Stany.InneStawki, "Nie znaleziono ani jednej pozycji powiązanej z towarem o innej stawce VAT",
+                     Kierunek);
+      break;
+    case TSzukanie::Nazwa:
+      SzukajNazwy(Kierunek);
+      break;
+    case TSzukanie::Brak:
+      break;
+  }
+}
+
+void TFmHLVPorownanieEDI::SzukajWZbiorze(TQelSetOfIntegers& Zbior, const char* Komunikat, TKierunek Kierunek) {
+  const int Ile = FLinie->GetCount();
+  if (Ile == 0 || Zbior.GetIsEmpty()) {
+    Application->MessageBox(Komunikat, "Brak pasujących pozycji", MB_OK | MB_ICONINFORMATION);
+    OstatnieSzukanie = TSzukanie::Brak;
+    return;
+  }
+  const int Biezacy = std::clamp(GrLinie->SelRow(), 0, Ile - 1);
+  const int Pierwszy = Zbior.GetValues(0), Ostatni = Zbior.GetValues(Zbior.GetCount() - 1);
+  int Wiersz = Pierwszy;
+  if (Kierunek == TKierunek::Naprzod) {
+    for (int I = 0; I < Zbior.GetCount(); ++I)
+      if (Zbior.GetValues(I) > Biezacy) {
+        Wiersz = Zbior.GetValues(I);
+        break;
+      }
+  } else if (Kierunek == TKierunek::Wstecz) {
+    Wiersz = Ostatni;
+    for (int I = Zbior.GetCount() - 1; I >= 0; --I)
+      if (Zbior.GetValues(I) < Biezacy) {
+        Wiersz = Zbior.GetValues(I);
+        break;
+      }
+  }
+  GrLinie->SetSelRow(Wiersz);
+}
+
+void TFmHLVPorownanieEDI::SzukajNazwy(TKierunek Kierunek) {
+  const int Ostatni = std::min(GrLinie->Rows() - 1, FLinie->GetCount() - 1);
+  const int Biezacy = std::min(GrLinie->SelRow(), Ostatni);
+  const std::string Wzor = AnsiUpperCase(SzukanyTekst);
+  auto Pasuje = [&](const std::string& nazwa) {
+    if (Wzor.empty()) return false;
+    const std::string N = AnsiUpperCase(Trim(nazwa));
+    const size_t P = N.find(Wzor);
+    return P == 0 || (P != std::string::npos && !SzukajOdPoczatku);
+  };
+  THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
+  auto PasujeLinia = [&](int L) {
+    FLinie->SetPosition(L);
+    if (SzukajWEDI && Pasuje(FLinie->FieldByName("Nazwa")->GetAsString())) return true;
+    if (!SzukajWBazie || Niepowiazana(FLinie)) return false;
+    B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
+    bool Wynik;
+    try {
+      Wynik = Pasuje(B->Pole("Nazwa")->GetAsString());
+    } catch (...) {
+      B->Odblokuj();
+      throw;
+    }
+    B->Odblokuj();
+    return Wynik;
+  };
+  if (Ostatni >= 0) {
+    int Od = 0, Do = Ostatni, Krok = 1;
+    if (Kierunek == TKierunek::Naprzod) {
+      Od = Biezacy + 1 > Ostatni ? 0 : Biezacy + 1;
+      Do = std::max(Biezacy, 0);
+    } else if (Kierunek == TKierunek::Wstecz) {
+      Od = Biezacy - 1 < 0 ? Ostatni : Biezacy - 1;
+      Do = std::max(Biezacy, 0);
+      Krok = -1;
+    }
+    for (int L = Od;; L += Krok) {
+      if (L > Ostatni) L = 0;
+      if (L < 0) L = Ostatni;
+      if (PasujeLinia(L)) {
+        GrLinie->SetSelRow(L);
+        return;
+      }
+      if (L == Do) break;
+    }
+  }
+  Application->MessageBox("Nie znaleziono ani jednej pozycji z towarem o szukanej nazwie", "Brak pasujących pozycji",
+                          MB_OK | MB_ICONINFORMATION);
+  OstatnieSzukanie = TSzukanie::Brak;
+}
+
+void TFmHLVPorownanieEDI::FormCloseQuery(TObject*, bool& CanClose) {
+  if (ModalResult() == mrOk) return;
+  CanClose = Tak(CzyTypDokEDIWpisuHZC(RodzajEDI) ? "Czy rezygnujesz z importu linii do wpisu harmonogramu ?"
+                                                 : "Czy rezygnujesz z importu linii na dokument ?",
+                 "Import EDI", false);
+}
+
 void TFmHLVPorownanieEDI::UstawPrzyciski(TMStatusButtonBar* Pasek) {
-  TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
+  const int L = BiezacaLinia();
+  const bool Niepowiazana = L >= 0 && Stany.Niepowiazane.Contains(L);
+  const bool Prawo11 = CzyMoznaZmieniacTowary();
+  SbPrzywroc->SetEnabled(L >= 0 && Stany.Usuniete.Contains(L) && Prawo11);
+  // New cards are not made from file lines here: only a linked product's card opens.
+  LblKartaNowy->SetCaption(Niepowiazana ? "Nowy towar" : "Karta towaru");
+  SbKartaNowy->SetEnabled(L >= 0 && !Niepowiazana);
+  SbUsunPowiazanie->SetEnabled(!Niepowiazana);
+  SbAutomat->SetEnabled(!Stany.Niepowiazane.GetIsEmpty());
+  SbPrzywrocWszystkie->SetEnabled(!Stany.Usuniete.GetIsEmpty() && Prawo11);
+  SbUsunWszystkie->SetEnabled(FLinie->GetCount() > Stany.Niepowiazane.GetCount());
+  for (auto& [Przycisk, Etykieta] : FEtykiety) Etykieta->SetEnabled(Przycisk->Enabled());
+  const bool Szukanie = OstatnieSzukanie != TSzukanie::Brak;
+  Pasek->FindButton("Poprzedni")->SetEnabled(Szukanie);
+  Pasek->FindButton("Nastepny")->SetEnabled(Szukanie);
   Pasek->FindButton("OK")->SetEnabled(!Stany.Wybrane->GetIsEmpty());
+  TFmHLVWDDlgBase::UstawPrzyciski(Pasek);
 }
 
 bool TFmHLVPorownanieEDI::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
+  for (auto [Nazwa, Sb] : {std::pair{"Przywroc", SbPrzywroc}, std::pair{"KartaNowy", SbKartaNowy},
+                           std::pair{"UsunPowiazanie", SbUsunPowiazanie},
+                           std::pair{"Automat", SbAutomat}, std::pair{"PrzywrocWszystkie", SbPrzywrocWszystkie},
+                           std::pair{"UsunWszystkie", SbUsunWszystkie}})
+    if (Przycisk->HasName(Nazwa)) {
+      if (!Dozwolony) return false;
+      NacisnijPrzycisk(Sb);
+      return true;
+    }
+  if (Przycisk->HasName("Szukaj")) {
+    if (!Dozwolony) return false;
+    Przycisk->DoPopupMenu(PopMenSzukaj);
+    return true;
+  }
+  if (Przycisk->HasName("SzukajWgNazwy")) {
+    if (!Dozwolony) return false;
+    if (PokazWyszukiwarkeEDI(SzukanyTekst, SzukajOdPoczatku, SzukajWEDI, SzukajWBazie)) {
+      OstatnieSzukanie = TSzukanie::Nazwa;
+      Szukaj(TKierunek::Poczatek);
+    } else {
+      OstatnieSzukanie = TSzukanie::Brak;
+    }
+    OdswiezStan();
+    return true;
+  }
+  if (Przycisk->HasName("Nastepny") || Przycisk->HasName("Poprzedni")) {
+    if (!Dozwolony) return false;
+    if (OstatnieSzukanie == TSzukanie::Brak) return true;
+    const bool Wstecz = Przycisk->HasName("Poprzedni");
+    if (Wstecz) Przycisk->Bar()->FindButton("Nastepny")->DoPressEmulation();
+    Szukaj(Wstecz ? TKierunek::Wstecz : TKierunek::Naprzod);
+    OdswiezStan();
+    return true;
+  }
+  if (Przycisk->HasName("Wszystkie") || Przycisk->HasName("Zaden")) {
+    if (!Dozwolony) return false;
+    if (Przycisk->HasName("Wszystkie"))
+      Stany.ZaznaczWszystkie();
+    else
+      Stany.OdznaczWszystkie();
+    PokazLiczniki();
+    return true;
+  }
   if (Przycisk->HasName("OK")) {
     if (!Dozwolony) return false;
     KontrolkiDoDanych();

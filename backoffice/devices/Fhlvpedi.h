@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/core/Qellist.h"
 
 class TDmHLVEDI;
+class TFmHLVProgress;
 class TDmHLVWDWykazy;
 class TMDataSet;
 
@@ -38,9 +41,14 @@ class THLVStanyLiniiEDI {
 
 #include "backoffice/framework/Fhlvwddg.h"
 
+class TLabel;
+class TMenuItem;
 class TMHeader;
+class TMSection;
 class TMTextGrid;
 class TPanel;
+class TPopupMenu;
+class TSpeedButton;
 
 // Each line of the file over the product it was matched to; the lines
 // ticked here go onto the target.
@@ -59,6 +67,24 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   TPanel* PanWybranych;
   TMHeader* HdLinie;
   TMTextGrid* GrLinie;
+  TPanel* PanPrzyciski;
+  TSpeedButton* SbPrzywroc;
+  TSpeedButton* SbKartaNowy;
+  TLabel* LblKartaNowy;
+  TSpeedButton* SbUsunPowiazanie;
+  TSpeedButton* SbAutomat;
+  TSpeedButton* SbPrzywrocWszystkie;
+  TSpeedButton* SbUsunWszystkie;
+  TPopupMenu* PopMenSzukaj;
+  TMenuItem* MISzukajBrakPowiazania;
+  TMenuItem* MISzukajTowarUsuniety;
+  TMenuItem* MISzukajRozneStawki;
+
+  enum class TSzukanie { Brak, Niepowiazane, Usuniete, InneStawki, Nazwa };
+  enum class TKierunek { Poczatek, Naprzod, Wstecz };
+  TSzukanie OstatnieSzukanie = TSzukanie::Brak;
+  std::string SzukanyTekst;
+  bool SzukajOdPoczatku = false, SzukajWEDI = true, SzukajWBazie = true;
 
   THLVStanyLiniiEDI Stany;
   const uint8_t RodzajEDI;
@@ -66,10 +92,36 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
 
   void PrzeliczStanyLinii();
   void PokazLiczniki();
+  void DaneDoKontrolki(TWinControl* Kontrolka) override;
   void UstawPrzyciski(TMStatusButtonBar* Pasek) override;
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void HdLinieSectionClick(TMSection* Sekcja, TMouseButton Przycisk);
+
+  void SbPrzywrocClick(TObject* Sender);
+  void SbKartaNowyClick(TObject* Sender);
+  void SbUsunPowiazanieClick(TObject* Sender);
+  void SbAutomatClick(TObject* Sender);
+  void SbPrzywrocWszystkieClick(TObject* Sender);
+  void SbUsunWszystkieClick(TObject* Sender);
+  void MISzukajBrakPowiazaniaClick(TObject* Sender);
+  void MISzukajTowarUsunietyClick(TObject* Sender);
+  void MISzukajRozneStawkiClick(TObject* Sender);
 
  private:
+  // Each speed button's label follows its enabled state.
+  std::vector<std::pair<TSpeedButton*, TLabel*>> FEtykiety;
+  bool CzyMoznaZmieniacTowary();
+  // The current row when it is a line, else -1.
+  int BiezacaLinia();
+  void Szukaj(TKierunek Kierunek);
+  void SzukajWZbiorze(TQelSetOfIntegers& Zbior, const char* Komunikat, TKierunek Kierunek);
+  void SzukajNazwy(TKierunek Kierunek);
+  void PrzywrocUsunieteTowary(TFmHLVProgress* Postep);
+  // Runs a bulk action with the grid's repainting held; an error is shown
+  // and the lines are classified again in any case.
+  void AkcjaGrupowa(const std::function<void()>& Akcja);
+
   TDmHLVWDWykazy* FWykazy;
   TDmHLVEDI* FModul;
   TMDataSet* FLinie;

@@ -12,6 +12,8 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Dhlvpoz.h"
@@ -1429,3 +1431,281 @@ TEST_F(ImportEDI, TaxNumberPriceLevelAndNegativeQuantityQuestions) {
     EXPECT_EQ(P, T.Przyjete) << T.Plik;
   }
 }
+
+// ================================================================ the comparison window's actions
+
+namespace {
+
+struct OknoPorownania : ImportEDI {
+  TQelSetOfIntegers Wybrane{16};
+  void SetUp() override {
+    ImportEDI::SetUp();
+    W.Sql->Exec(
+        "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, CenaEw) overriding system value values "
+        "(603, 'Masło', 'MA', '1003', 0, 800, 5)");
+    W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 602");
+    M->BazaDanych->Uprawnienia.set(11);
+    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+    Edi->DSLinie->Close();
+    Edi->DSLinie->Open();
+    struct L {
+      const char *Nazwa, *Kody;
+      int TowId;
+    };
+    for (const L& X : {L{"Ser żółty", "1001", -1}, L{"Mleko 2%", "", 601}, L{"Chleb", "", 602}, L{"Masło", "", 603}}) {
+      Edi->DSLinie->Append();
+      Edi->DSLinie->FieldByName("Nazwa")->SetAsString(X.Nazwa);
+      Edi->DSLinie->FieldByName("Kody")->SetAsString(X.Kody);
+      Edi->DSLinie->FieldByName("Stawka")->SetAsInteger(2300);
+      if (X.TowId >= 0) Edi->DSLinie->FieldByName("TowId")->SetAsInteger(X.TowId);
+    }
+    hlvtest::WyczyscKomunikaty();
+  }
+  std::string Komunikaty() {
+    std::string T;
+    for (const auto& K : hlvtest::PokazaneKomunikaty()) T += K.Tytul + ": " + K.Tekst + "\n";
+    hlvtest::WyczyscKomunikaty();
+    return T;
+  }
+  int Aktywny(int towId) {
+    return W.Count("select count(*) from Towar where Aktywny = 1 and TowId = " + std::to_string(towId));
+  }
+};
+
+TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
+  std::vector<std::string> Stany;
+  const bool Wynik = hlvtest::PorownanieEDI(M.get(), Edi.get(), 3, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+    O.Wiersz(2);
+    Stany.push_back(O.Stan());
+    O.Png("porownanie_edi_akcje.png");
+    // F6 on the deleted product's line restores it after the question.
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // the rate check: 23% is not configured here
+    O.Nacisnij("Przywroc");
+    EXPECT_EQ(Komunikaty().substr(0, 88), "Przywracanie towaru: Czy na pewno przywrócić towar [602] 'Chleb' ?\n"
+                                          "Przywracanie towaru z");
+    EXPECT_EQ(Aktywny(602), 1);
+    Stany.push_back(O.Stan());
+    // F7 on a linked line opens its product's card.
+    O.Wiersz(1);
+    std::vector<int> Karty;
+    auto Poprzedni = HLVFormularzTowaru;
+    HLVFormularzTowaru = [&](TDmHLVTowar* t) -> TFmHLVFormularzElementu* {
+      Karty.push_back(t->GetId());
+      return nullptr;  // no card: the edit ends in the silent abort
+    };
+    try {
+      O.Nacisnij("KartaNowy");
+    } catch (const EAbort&) {
+    }
+    HLVFormularzTowaru = Poprzedni;
+    EXPECT_EQ(Karty, std::vector<int>{601});
+    // F8: No keeps the link, Yes removes it.
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+    O.Nacisnij("UsunPowiazanie");
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    O.Nacisnij("UsunPowiazanie");
+    EXPECT_EQ(Komunikaty(), "Usuwanie powiązania: Czy na pewno usunąć powiązanie z towarem dla tej pozycji ?\n"
+                                "Usuwanie powiązania: Czy na pewno usunąć powiązanie z towarem dla tej pozycji ?\n");
+    Stany.push_back(O.Stan());
+    // Set searches walk the unlinked lines and wrap both ways.
+    hlvtest::WybierzZMenu("MISzukajBrakPowiazania");
+    O.Nacisnij("Szukaj");
+    Stany.push_back(O.Stan());
+    O.Nacisnij("Nastepny");
+    EXPECT_EQ(O.Stan().substr(0, 8), "wiersz=1");
+    O.Nacisnij("Nastepny");
+    EXPECT_EQ(O.Stan().substr(0, 8), "wiersz=0");
+    O.Nacisnij("Poprzedni");
+    EXPECT_EQ(O.Stan().substr(0, 8), "wiersz=1");
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+    hlvtest::WybierzZMenu("MISzukajTowarUsuniety");
+    O.Nacisnij("Szukaj");
+    EXPECT_EQ(Komunikaty(), "Brak pasujących pozycji: Nie znaleziono ani jednej pozycji powiązanej z towarem usuniętym\n");
+    Stany.push_back(O.Stan());
+    // Shift+F5 matches the unlinked lines again: the first finds Mleko by its code.
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    O.Nacisnij("Automat");
+    EXPECT_EQ(Komunikaty(),
+              "Automatyczne wyszukiwanie towarów: Czy uruchomić teraz ponownie wyszukiwanie towarów\r\n"
+              "dla wszystkich pozycji aktualnie niepowiązanych ?\n");
+    EXPECT_EQ(O.Tekst("Nazwa", 0, 1), "Mleko");
+    Stany.push_back(O.Stan());
+    // Shift+F8: Cancel changes nothing, No unlinks every line.
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Anuluj);
+    O.Nacisnij("UsunWszystkie");
+    Stany.push_back(O.Stan());
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+    O.Nacisnij("UsunWszystkie");
+    Stany.push_back(O.Stan());
+    Komunikaty();
+    // Cancelling asks; No keeps the window, Yes closes it.
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  }, false, 2);
+  EXPECT_FALSE(Wynik);
+  EXPECT_EQ(Komunikaty(), "Import EDI: Czy rezygnujesz z importu linii na dokument ?\n"
+                          "Import EDI: Czy rezygnujesz z importu linii na dokument ?\n");
+  const std::vector<std::string> Oczekiwane{
+      "wiersz=2 wybrane=1,3 niepowiazane=1 usuniete=1 inne=1 : SbPrzywroc SbKartaNowy(Karta towaru) SbUsunPowiazanie "
+      "SbAutomat SbPrzywrocWszystkie SbUsunWszystkie OK",
+      "wiersz=2 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbKartaNowy(Karta towaru) SbUsunPowiazanie SbAutomat "
+      "SbUsunWszystkie OK",
+      "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
+      "wiersz=0 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie Nastepny Poprzedni OK",
+      "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
+      "wiersz=1 wybrane=0,2,3 niepowiazane=1 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
+      "wiersz=1 wybrane=0,2,3 niepowiazane=1 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
+      "wiersz=1 wybrane= niepowiazane=4 usuniete=0 inne=0 : SbAutomat",
+  };
+  EXPECT_EQ(Stany, Oczekiwane);
+}
+
+TEST_F(OknoPorownania, ShiftF6RestoresEveryDeletedProductAndShiftF8YesUnlinksOnlyThose) {
+  W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 603");
+  M->BuforTowarow.Utworzony()->WczytajTowar(603, TDateTime(0.0));
+  std::vector<std::string> Stany;
+  hlvtest::PorownanieEDI(M.get(), Edi.get(), 3, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+    Stany.push_back(O.Stan());
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    O.Nacisnij("UsunWszystkie");
+    Stany.push_back(O.Stan());
+  });
+  EXPECT_EQ(Stany, (std::vector<std::string>{
+                       "wiersz=0 wybrane=1 niepowiazane=1 usuniete=2 inne=0 : SbAutomat SbPrzywrocWszystkie "
+                       "SbUsunWszystkie OK",
+                       "wiersz=0 wybrane=1 niepowiazane=3 usuniete=0 inne=0 : SbAutomat SbUsunWszystkie OK"}));
+  Komunikaty();
+  // Both deleted products come back, and their lines are ticked.
+  Wybrane.Clear();
+  Edi->DSLinie->SetPosition(2);
+  Edi->DSLinie->FieldByName("TowId")->SetAsInteger(602);
+  Edi->DSLinie->SetPosition(3);
+  Edi->DSLinie->FieldByName("TowId")->SetAsInteger(603);
+  hlvtest::PorownanieEDI(M.get(), Edi.get(), 3, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    O.Nacisnij("PrzywrocWszystkie");
+    Stany.push_back(O.Stan());
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // the other rate on line 3 (Masło has 8%)
+  });
+  EXPECT_EQ(Stany.back(),
+            "wiersz=0 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK");
+  EXPECT_EQ(Aktywny(602), 1);
+  EXPECT_EQ(Aktywny(603), 1);
+  EXPECT_EQ(hlvtest::PokazaneKomunikaty().at(0).Tekst,
+            "Czy na pewno przywrócić wszystkie usunięte towary powiązane z liniami importu ?");
+}
+
+TEST_F(OknoPorownania, HeaderClicksSwitchNetAndGrossAndTheNameSearchTakesItsOptions) {
+  std::vector<std::string> Naglowki;
+  std::vector<std::string> Stany, Dialogi;
+  hlvtest::PorownanieEDI(M.get(), Edi.get(), 32, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+    Naglowki.push_back(O.KliknijNaglowek("LP"));
+    Naglowki.push_back(O.KliknijNaglowek("CenaHurt"));
+    Naglowki.push_back(O.KliknijNaglowek("IleWZgrzewce"));
+    Naglowki.push_back(O.KliknijNaglowek("Cena", false));
+    Naglowki.push_back(O.KliknijNaglowek("Cena"));
+    std::string D;
+    // "lek" is inside "Mleko 2%": found with the default options.
+    hlvtest::OdpowiedzWyszukiwarkaEDI("lek", {}, true, &D);
+    O.Nacisnij("SzukajWgNazwy");
+    Dialogi.push_back(D);
+    Stany.push_back(O.Stan());
+    // From the start only: nothing, and Next is off.
+    hlvtest::OdpowiedzWyszukiwarkaEDI(nullptr, {"F11"}, true, &D);
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);
+    O.Nacisnij("SzukajWgNazwy");
+    Dialogi.push_back(D);
+    Stany.push_back(O.Stan());
+    EXPECT_EQ(Komunikaty(), "Brak pasujących pozycji: Nie znaleziono ani jednej pozycji z towarem o szukanej nazwie\n");
+    // Names from the database only: "MA" starts only the linked Masło.
+    hlvtest::OdpowiedzWyszukiwarkaEDI("MA", {"F12", "F12"}, true, &D);
+    O.Nacisnij("SzukajWgNazwy");
+    Dialogi.push_back(D);
+    Stany.push_back(O.Stan());
+    // Next wraps round to the same line.
+    O.Nacisnij("Nastepny");
+    Stany.push_back(O.Stan());
+    // A cancelled dialog forgets the search and keeps the options.
+    hlvtest::OdpowiedzWyszukiwarkaEDI("X", {}, false, &D);
+    O.Nacisnij("SzukajWgNazwy");
+    Dialogi.push_back(D);
+    Stany.push_back(O.Stan());
+    hlvtest::OdpowiedzWyszukiwarkaEDI(nullptr, {}, false, &D);
+    O.Nacisnij("SzukajWgNazwy");
+    Dialogi.push_back(D);
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // the other rate on line 3
+  });
+  EXPECT_EQ(Naglowki, (std::vector<std::string>{
+                          "Cena=0 CenaHurt=1 CenaDod=1 CenaNoc=1 CenaSp=1 Wartosc=0(ukryta) ",
+                          "Cena=0 CenaHurt=0 CenaDod=0 CenaNoc=0 CenaSp=0 Wartosc=0(ukryta) ",
+                          "Cena=0 CenaHurt=0 CenaDod=0 CenaNoc=0 CenaSp=0 Wartosc=0(ukryta) ",
+                          "Cena=0 CenaHurt=0 CenaDod=0 CenaNoc=0 CenaSp=0 Wartosc=0(ukryta) ",
+                          "Cena=1 CenaHurt=0 CenaDod=0 CenaNoc=0 CenaSp=0 Wartosc=0(ukryta) "}));
+  EXPECT_TRUE(Edi->CenyZakBrutto);
+  EXPECT_FALSE(Edi->CenySpBrutto);
+  EXPECT_EQ(Dialogi, (std::vector<std::string>{"[lek] Fragment Oba ok", "[lek] Poczatek Oba ok", "[MA] Poczatek Baza ok",
+                                               "[X] Poczatek Baza ok", "[MA] Poczatek Baza ok"}));
+  ASSERT_EQ(Stany.size(), 5u);
+  EXPECT_EQ(Stany[0].substr(0, 8), "wiersz=1");
+  EXPECT_EQ(Stany[1].find("Nastepny"), std::string::npos);
+  EXPECT_EQ(Stany[2].substr(0, 8), "wiersz=3");
+  EXPECT_NE(Stany[2].find("Nastepny Poprzedni"), std::string::npos);
+  EXPECT_EQ(Stany[3].substr(0, 8), "wiersz=3");
+  EXPECT_EQ(Stany[4].find("Nastepny"), std::string::npos);
+}
+
+}  // namespace
+
+// ================================================================ the search options dialog
+
+namespace {
+
+struct OpcjeSzukania {
+  const char* Opis;
+  std::string Tekst;
+  bool OdPoczatku, WEDI, WBazie;
+  const char* Wpisz;  // null: keep the text
+  std::vector<std::string> Klawisze;
+  bool Ok;
+  const char* Widok;  // what the dialog showed before closing
+  bool Wynik;
+  std::string TekstPo;
+  bool OdPoczatkuPo, WEDIPo, WBaziePo;
+};
+
+TEST_F(EDINaBazie, TheSearchOptionsDialogReturnsTheChosenOptionsOnlyForAConfirmedText) {
+  const OpcjeSzukania Tabela[] = {
+      {"neither source on entry shows the file's names", "abc", false, false, false, nullptr, {}, true,
+       "[abc] Fragment EDI ok", true, "abc", false, true, false},
+      {"F12 three times and F11 twice come back", "abc", true, true, true, nullptr,
+       {"F12", "F12", "F12", "F11", "F11"}, true, "[abc] Poczatek Oba ok", true, "abc", true, true, true},
+      {"F12 once from both: the file only", "x", false, true, true, nullptr, {"F12"}, true, "[x] Fragment EDI ok",
+       true, "x", false, true, false},
+      {"only the database", "x", false, false, true, nullptr, {"F11"}, true, "[x] Poczatek Baza ok", true, "x", true,
+       false, true},
+      {"blanks are searched as typed", "x", false, true, true, "  ", {}, true, "[  ] Fragment Oba ok", true, "  ",
+       false, true, true},
+      {"an empty text cannot be confirmed", "x", false, true, true, "", {}, true, "[] Fragment Oba -", false, "x",
+       false, true, true},
+      {"cancelling keeps everything", "x", true, false, true, "nowy", {"F12"}, false, "[nowy] Poczatek Oba ok", false,
+       "x", true, false, true},
+  };
+  for (const OpcjeSzukania& T : Tabela) {
+    std::string Tekst = T.Tekst, Widok;
+    bool OdPoczatku = T.OdPoczatku, WEDI = T.WEDI, WBazie = T.WBazie;
+    hlvtest::OdpowiedzWyszukiwarkaEDI(T.Wpisz, T.Klawisze, T.Ok, &Widok,
+                                      &T == &Tabela[1] ? "wyszukiwarka_edi.png" : "");
+    EXPECT_EQ(hlvtest::WyszukiwarkaEDI(Tekst, OdPoczatku, WEDI, WBazie), T.Wynik) << T.Opis;
+    EXPECT_EQ(Widok, T.Widok) << T.Opis;
+    EXPECT_EQ(Tekst, T.TekstPo) << T.Opis;
+    EXPECT_EQ(OdPoczatku, T.OdPoczatkuPo) << T.Opis;
+    EXPECT_EQ(WEDI, T.WEDIPo) << T.Opis;
+    EXPECT_EQ(WBazie, T.WBaziePo) << T.Opis;
+  }
+  // The placement is kept per user under the dialog's own key.
+  TRegistry R;
+  EXPECT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\WyszukiwarkaEDI", false));
+}
+
+}  // namespace

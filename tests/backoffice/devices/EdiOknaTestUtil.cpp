@@ -172,3 +172,128 @@ void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> w
 }
 
 }  // namespace hlvtest
+
+#include "backoffice/devices/Fhlvszedi.h"
+#include "library/controls/Msection.h"
+#include "library/controls/Umheader.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Menus.h"
+
+namespace hlvtest {
+
+namespace {
+
+struct Reka : RekaPorownaniaEDI {
+  TFmHLVPorownanieEDI* O;
+  explicit Reka(TFmHLVPorownanieEDI* o) : O(o) {}
+  std::string Stan() override {
+    O->OdswiezStan();
+    std::string W = "wiersz=" + std::to_string(O->GrLinie->SelRow()) + " wybrane=";
+    for (int I = 0; I < O->Stany.Wybrane->GetCount(); ++I)
+      W += (I ? "," : "") + std::to_string(O->Stany.Wybrane->GetValues(I));
+    W += " niepowiazane=" + O->PanNiepowiazanych->Caption() + " usuniete=" + O->PanUsunietych->Caption() +
+         " inne=" + O->PanInnychStawek->Caption() + " :";
+    for (TSpeedButton* B :
+         {O->SbPrzywroc, O->SbKartaNowy, O->SbUsunPowiazanie, O->SbAutomat, O->SbPrzywrocWszystkie, O->SbUsunWszystkie})
+      if (B->Enabled()) W += " " + (B == O->SbKartaNowy ? B->Name() + "(" + O->LblKartaNowy->Caption() + ")" : B->Name());
+    for (const char* N : {"Nastepny", "Poprzedni", "OK"})
+      if (O->StatBar->FindButton(N)->Enabled()) W += std::string(" ") + N;
+    return W;
+  }
+  void Wiersz(int r) override {
+    O->GrLinie->SetSelRow(r);
+    O->OdswiezStan();
+  }
+  void Nacisnij(const std::string& przycisk) override {
+    bool H = false;
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(przycisk), H);
+  }
+  std::string KliknijNaglowek(const std::string& sekcja, bool lewy) override {
+    TMSections* S = O->HdLinie->Sections();
+    for (int I = 0; I < S->Count(); ++I)
+      if ((*S)[I]->Name() == sekcja) O->HdLinie->OnSectionClick(O->HdLinie, (*S)[I], lewy ? mbLeft : mbRight, TShiftState());
+    std::string W;
+    for (int I = 0; I < S->Count(); ++I) {
+      TMSection* X = (*S)[I];
+      if (X->SecondImageIndex() >= 0)
+        W += X->Name() + "=" + std::to_string(X->SecondImageIndex()) + (X->Active() ? "" : "(ukryta)") + " ";
+    }
+    return W;
+  }
+  std::string Tekst(const std::string& sekcja, int wiersz, int linia) override {
+    for (int C = 0; C < O->HdLinie->GetActiveSectionCount(); ++C)
+      if (O->HdLinie->GetActiveSections(C)->Name() == sekcja) {
+        O->GrLinie->CurrentLine = linia;
+        std::string T;
+        O->GrLinie->OnGetText(O->GrLinie, C, wiersz, T);
+        O->GrLinie->CurrentLine = 0;
+        return T;
+      }
+    return "<brak kolumny>";
+  }
+  void Png(const std::string& plik) override { GrabToPng(O, plik); }
+};
+
+}  // namespace
+
+bool PorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetOfIntegers* wybrane,
+                   const std::function<void(RekaPorownaniaEDI&)>& dzialanie, bool ok, int anulowania) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    Reka R(O);
+    dzialanie(R);
+    if (O->ModalResult() != 0) return static_cast<int>(O->ModalResult());
+    R.Nacisnij(ok ? "OK" : "Anuluj");
+    return static_cast<int>(O->ModalResult());
+  });
+  // A cancel the user takes back leaves the window open for the next press.
+  for (int I = 1; !ok && I < anulowania; ++I)
+    Application->ModalAnswers.push_back([](TCustomForm* F) {
+      auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
+      if (!O) return static_cast<int>(mrCancel);
+      Reka(O).Nacisnij("Anuluj");
+      return static_cast<int>(O->ModalResult());
+    });
+  return PokazPorownanieEDI(wykazy, edi, edi->DSLinie, "dostawa.xml", typ, wybrane);
+}
+
+void WybierzZMenu(const std::string& pozycja) {
+  Application->PopupAnswers.push_back([=](TPopupMenu* M) -> TMenuItem* {
+    for (int I = 0; I < M->Items()->Count(); ++I)
+      if (M->Items()->Items(I)->Name() == pozycja) return M->Items()->Items(I);
+    return nullptr;
+  });
+}
+
+void OdpowiedzWyszukiwarkaEDI(const char* tekst, std::vector<std::string> klawisze, bool ok, std::string* widok,
+                              const std::string& png) {
+  std::string Tekst = tekst ? tekst : "";
+  const bool Wpisz = tekst != nullptr;
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVWyszukiwarkaEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    bool H = false;
+    for (const std::string& K : klawisze)
+      O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(K == "F11" ? "JakSzukac" : "GdzieSzukac"), H);
+    if (Wpisz) O->EdFragment->SetText(Tekst);
+    O->OdswiezStan();
+    if (!png.empty()) GrabToPng(O, png);
+    *widok = "[" + O->EdFragment->Text() + "] " + (O->RbPoczatek->Checked() ? "Poczatek" : "") +
+             (O->RbFragment->Checked() ? "Fragment" : "") + " " + (O->RbEDI->Checked() ? "EDI" : "") +
+             (O->RbBaza->Checked() ? "Baza" : "") + (O->RbOba->Checked() ? "Oba" : "") +
+             (O->StatBar->FindButton("OK")->Enabled() ? " ok" : " -");
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(ok ? "OK" : "Anuluj"), H);
+    return static_cast<int>(O->ModalResult() ? O->ModalResult() : mrCancel);
+  });
+}
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+bool WyszukiwarkaEDI(std::string& tekst, bool& odPoczatku, bool& wEDI, bool& wBazie) {
+  return PokazWyszukiwarkeEDI(tekst, odPoczatku, wEDI, wBazie);
+}
+
+}  // namespace hlvtest

@@ -1,8 +1,10 @@
 #pragma once
 // The window side of the EDI tests, kept apart from the ODBC headers (both
 // name HWND): the module's file dialogs and the driver choice dialog.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDmHLVEDI;
 
@@ -62,5 +64,51 @@ namespace hlvtest {
 // runs while it is open; then OK is pressed (or Rezygnacja).
 void OdpowiedzPorownanieEDI(std::string* widok, bool ok = true, std::function<void()> wTrakcie = nullptr,
                             const std::string& png = "");
+
+}  // namespace hlvtest
+
+class TDmHLVWDWykazy;
+class TMDataSet;
+class TQelSetOfIntegers;
+
+namespace hlvtest {
+
+// A hand on the open comparison window.
+struct RekaPorownaniaEDI {
+  virtual ~RekaPorownaniaEDI() = default;
+  // "wiersz=.. wybrane=.. niepowiazane=.. usuniete=.. inne=.." and the names
+  // of the enabled speed buttons and status buttons Nastepny/Poprzedni/OK.
+  virtual std::string Stan() = 0;
+  virtual void Wiersz(int r) = 0;
+  // Presses the status button (as by its key).
+  virtual void Nacisnij(const std::string& przycisk) = 0;
+  // Clicks the header section; gives the titles and second images of the
+  // sale-price, purchase-price and value sections afterwards.
+  virtual std::string KliknijNaglowek(const std::string& sekcja, bool lewy = true) = 0;
+  // The cell text of the section on the row's first (0) or second line.
+  virtual std::string Tekst(const std::string& sekcja, int wiersz, int linia) = 0;
+  virtual void Png(const std::string& plik) = 0;
+};
+
+// Runs the comparison window over the module's lines; dzialanie acts while
+// it is open, then the window closes with OK (ok) or Rezygnacja is pressed
+// up to anulowania times (its close question is the test's to answer).
+bool PorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetOfIntegers* wybrane,
+                   const std::function<void(RekaPorownaniaEDI&)>& dzialanie, bool ok = true, int anulowania = 1);
+// The next pop-up menu: the entry named so is chosen.
+void WybierzZMenu(const std::string& pozycja);
+// The next search options dialog: *widok gets its text and chosen options
+// ("Fragment|Poczatek EDI|Baza|Oba" and whether OK may be pressed) after
+// the keys ("F11", "F12") are pressed; then tekst is typed (unless null)
+// and OK pressed (ok) or the dialog cancelled.
+void OdpowiedzWyszukiwarkaEDI(const char* tekst, std::vector<std::string> klawisze, bool ok, std::string* widok,
+                              const std::string& png = "");
+
+}  // namespace hlvtest
+
+namespace hlvtest {
+
+// The search options dialog's entry, called from the window side.
+bool WyszukiwarkaEDI(std::string& tekst, bool& odPoczatku, bool& wEDI, bool& wBazie);
 
 }  // namespace hlvtest
