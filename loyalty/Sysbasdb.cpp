@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/dictionaries/contractors/Uhlvpowp.h"
 #include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -15,6 +16,7 @@
 #include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
 #include "loyalty/Ruleman.h"
+#include "loyalty/Srcrecpt.h"
 #include "loyalty/Tarrectn.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,6 +46,12 @@ std::string DataSQL9(TDateTime d) { return TdtTools(d).ToDBField(fmtSQLAnyDate);
 
 void Przerwij(TFmHLVProgress* postep) {
   if (CzyPrzerwac(postep)) throw EAbort("");
+}
+
+void PostepWiersza(TFmHLVProgress* postep, int& licznik, int co) {
+  if (licznik++ % co != 0) return;
+  UstawProgressTekst2(postep, std::to_string(licznik - 1));
+  Przerwij(postep);
 }
 
 void PodzielIdSprzedazy(const std::string& id, std::string& rodzaj, int& klucz) {
@@ -408,4 +416,35 @@ bool THlvPLDatabaseBase::selectProduct(int& productId) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::optional<THlvLoyalDok> THlvPLDatabaseBase::NaglowekDokumentu(TZapytanie& q, TDateTime init) {
+  const TDateTime Data = q.Data("Data");
+  if (!(Data > init)) return std::nullopt;
+  std::string K1, K2;
+  int L;
+  TDateTime D;
+  OdczytajPowiazanieParagonu(q.Tekst("Tekst"), K1, K2, L, D);
+  const std::string Karta = UsunZeraWiodace(K2);
+  if (Karta.empty()) return std::nullopt;
+  return THlvLoyalDok(static_cast<short>(q.Liczba("TypDok")), std::trunc(Data) + SekundyNaCzas(q.Liczba("Param3")),
+                      Karta, q.Kwota("Brutto"), q.Kwota("WartOpak"));
+}
+
+double THlvPLDatabaseBase::ZacznijParagonDokumentu(THlvPLSourceReceipt& p, const THlvLoyalDok& naglowek,
+                                                   const std::string& id) {
+  p.setCustomerCode(naglowek.KodKarty);
+  p.setReceiptId(id);
+  p.setReceiptDate(naglowek.Data);
+  const double Znak = naglowek.TypDok == 8 ? -1 : 1;
+  if (Znak > 0) p.setPackageValue(naglowek.WartOpak);
+  p.setReceiptValue(naglowek.Brutto * Znak);
+  return Znak;
+}
+
+void THlvPLDatabaseBase::DodajPozycjeDokumentu(THlvPLSourceReceipt& p, TZapytanie& q, double znak) {
+  const double Wartosc = q.Kwota("WartoscBr");
+  const bool Opakowanie = q.Liczba("TypTowaru") == 1;
+  p.addItem(q.Liczba("TowId"), q.Kwota("IloscPlus"), q.Liczba("AsId"), Wartosc * znak, Opakowanie);
+  if (Opakowanie && znak < 0) p.setPackageValue(p.getPackageValue() - Wartosc);
 }

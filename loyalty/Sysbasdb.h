@@ -5,6 +5,7 @@
 // rows with the balances and their withdrawal, transactions and the product
 // picker. Each adapter gives its own statements and card look-ups.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class THLVBazaDanych;
 class TMField;
+class THlvPLSourceReceipt;
 
 // One loyalty customer.
 struct THlvCustomerRec {
@@ -91,6 +93,16 @@ class THlvPLDatabaseBase : public ILPSTargetDatabase, public ILPSSourceDatabase 
   };
 
   THLVBazaDanych* Baza() const;
+  // A row of the sales statements' document headers (Data, Tekst, TypDok,
+  // Param3, Brutto, WartOpak) as a header; none when the document is not
+  // after the start or its text carries no card.
+  static std::optional<THlvLoyalDok> NaglowekDokumentu(TZapytanie& q, TDateTime init);
+  // Starts the receipt of a document header; answers the sign of its values
+  // (a return, kind 8, counts against).
+  static double ZacznijParagonDokumentu(THlvPLSourceReceipt& p, const THlvLoyalDok& naglowek, const std::string& id);
+  // A line row (TowId, IloscPlus, AsId, WartoscBr, TypTowaru) of a document
+  // with the header's sign; a returned package lowers the package value.
+  static void DodajPozycjeDokumentu(THlvPLSourceReceipt& p, TZapytanie& q, double znak);
   // Reads the customers with the adapter's statement; each record goes
   // through Dopisany once it is in the list.
   void WczytajKlientow(const std::string& sql);
@@ -117,3 +129,6 @@ void PodzielIdSprzedazy(const std::string& id, std::string& rodzaj, int& sklep, 
 std::string DataSQL9(TDateTime d);
 // Raises the silent EAbort when the user asked to stop.
 void Przerwij(TFmHLVProgress* postep);
+// Counts a row; every co-th shows its number on the progress window's
+// second line and lets the user stop.
+void PostepWiersza(TFmHLVProgress* postep, int& licznik, int co);

@@ -173,22 +173,8 @@ void THlvPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custom
                            " order by D.DokId, D.KolejnyWDniu");
   int Licznik = 0;
   for (Q.Otworz(); !Q.Koniec(); Q.Dalej()) {
-    if (Licznik++ % 1000 == 0) {
-      UstawProgressTekst2(progress, std::to_string(Licznik - 1));
-      Przerwij(progress);
-    }
-    const TDateTime Data = Q.Data("Data");
-    if (!(Data > Init)) continue;
-    std::string K1, K2;
-    int L;
-    TDateTime D;
-    OdczytajPowiazanieParagonu(Q.Tekst("Tekst"), K1, K2, L, D);
-    const std::string Karta = UsunZeraWiodace(K2);
-    if (Karta.empty()) continue;
-    Naglowki.insert_or_assign(Q.Liczba("DokId"),
-                              THlvLoyalDok(static_cast<short>(Q.Liczba("TypDok")),
-                                           std::trunc(Data) + SekundyNaCzas(Q.Liczba("Param3")), Karta,
-                                           Q.Kwota("Brutto"), Q.Kwota("WartOpak")));
+    PostepWiersza(progress, Licznik, 1000);
+    if (auto Naglowek = NaglowekDokumentu(Q, Init)) Naglowki.insert_or_assign(Q.Liczba("DokId"), *Naglowek);
   }
 
   UstawProgressTekst1(progress, "Wczytywanie pozycji paragonów VavaRare/TORSK");
@@ -209,10 +195,7 @@ void THlvPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custom
   };
   Licznik = 0;
   for (Q.Otworz(); !Q.Koniec(); Q.Dalej()) {
-    if (Licznik++ % 10000 == 0) {
-      UstawProgressTekst2(progress, std::to_string(Licznik - 1));
-      Przerwij(progress);
-    }
+    PostepWiersza(progress, Licznik, 10000);
     const int DokId = Q.Liczba("DokId");
     if (DokId != Biezacy) {
       Oddaj();
@@ -220,22 +203,12 @@ void THlvPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custom
       P.clear();
       Biezacy = DokId;
       auto H = Naglowki.find(DokId);
-      if (H == Naglowki.end()) {
+      if (H == Naglowki.end())
         Pomin = true;
-      } else {
-        P.setCustomerCode(H->second.KodKarty);
-        P.setReceiptId("DOK_" + std::to_string(DokId));
-        P.setReceiptDate(H->second.Data);
-        Znak = H->second.TypDok == 8 ? -1 : 1;
-        if (Znak > 0) P.setPackageValue(H->second.WartOpak);
-        P.setReceiptValue(H->second.Brutto * Znak);
-      }
+      else
+        Znak = ZacznijParagonDokumentu(P, H->second, "DOK_" + std::to_string(DokId));
     }
-    if (Pomin) continue;
-    const double Wartosc = Q.Kwota("WartoscBr");
-    const bool Opakowanie = Q.Liczba("TypTowaru") == 1;
-    P.addItem(Q.Liczba("TowId"), Q.Kwota("IloscPlus"), Q.Liczba("AsId"), Wartosc * Znak, Opakowanie);
-    if (Opakowanie && Znak < 0) P.setPackageValue(P.getPackageValue() - Wartosc);
+    if (!Pomin) DodajPozycjeDokumentu(P, Q, Znak);
   }
   Oddaj();
   Naglowki.clear();
@@ -264,10 +237,7 @@ void THlvPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custom
                   Pozycje.Kwota("WartoscBrutto"), Pozycje.Liczba("TypTowaru") == 1);
       customers->addSourceReceipt(P.getCustomerCode(), &P, true);
     }
-    if (Licznik++ % 100 == 0) {
-      UstawProgressTekst2(progress, std::to_string(Licznik - 1));
-      Przerwij(progress);
-    }
+    PostepWiersza(progress, Licznik, 100);
   }
 }
 

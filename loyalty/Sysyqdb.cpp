@@ -91,22 +91,9 @@ void TYqPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custome
                            Warunki + " order by SD.SklepId, SD.SklepDokId, SD.KolejnyWDniu");
   int Licznik = 0;
   for (Q.Otworz(); !Q.Koniec(); Q.Dalej()) {
-    if (Licznik++ % 1000 == 0) {
-      UstawProgressTekst2(progress, std::to_string(Licznik - 1));
-      Przerwij(progress);
-    }
-    const TDateTime Data = Q.Data("Data");
-    if (!(Data > Init)) continue;
-    std::string K1, K2;
-    int L;
-    TDateTime D;
-    OdczytajPowiazanieParagonu(Q.Tekst("Tekst"), K1, K2, L, D);
-    const std::string Karta = UsunZeraWiodace(K2);
-    if (Karta.empty()) continue;
-    Naglowki.insert_or_assign(THlvLoyalTwoInt(Q.Liczba("SklepId"), Q.Liczba("SklepDokId")),
-                              THlvLoyalDok(static_cast<short>(Q.Liczba("TypDok")),
-                                           std::trunc(Data) + SekundyNaCzas(Q.Liczba("Param3")), Karta,
-                                           Q.Kwota("Brutto"), Q.Kwota("WartOpak")));
+    PostepWiersza(progress, Licznik, 1000);
+    if (auto Naglowek = NaglowekDokumentu(Q, Init))
+      Naglowki.insert_or_assign(THlvLoyalTwoInt(Q.Liczba("SklepId"), Q.Liczba("SklepDokId")), *Naglowek);
   }
 
   UstawProgressTekst1(progress, "Wczytywanie pozycji paragonów VavaRare/TORSK");
@@ -130,10 +117,7 @@ void TYqPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custome
   };
   Licznik = 0;
   for (Q.Otworz(); !Q.Koniec(); Q.Dalej()) {
-    if (Licznik++ % 10000 == 0) {
-      UstawProgressTekst2(progress, std::to_string(Licznik - 1));
-      Przerwij(progress);
-    }
+    PostepWiersza(progress, Licznik, 10000);
     const THlvLoyalTwoInt Dok(Q.Liczba("SklepId"), Q.Liczba("SklepDokId"));
     if (Dok < Biezacy || Biezacy < Dok) {
       Oddaj();
@@ -141,20 +125,9 @@ void TYqPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custome
       Biezacy = Dok;
       auto H = Naglowki.find(Dok);
       Naglowek = H == Naglowki.end() ? nullptr : &H->second;
-      if (Naglowek) {
-        P.setCustomerCode(Naglowek->KodKarty);
-        P.setReceiptId(IdSprzedazy("DOK_", Dok.first, Dok.second));
-        P.setReceiptDate(Naglowek->Data);
-        Znak = Naglowek->TypDok == 8 ? -1 : 1;
-        if (Znak > 0) P.setPackageValue(Naglowek->WartOpak);
-        P.setReceiptValue(Naglowek->Brutto * Znak);
-      }
+      if (Naglowek) Znak = ZacznijParagonDokumentu(P, *Naglowek, IdSprzedazy("DOK_", Dok.first, Dok.second));
     }
-    if (!Naglowek) continue;
-    const double Wartosc = Q.Kwota("WartoscBr");
-    const bool Opakowanie = Q.Liczba("TypTowaru") == 1;
-    P.addItem(Q.Liczba("TowId"), Q.Kwota("IloscPlus"), Q.Liczba("AsId"), Wartosc * Znak, Opakowanie);
-    if (Opakowanie && Naglowek->TypDok == 8) P.setPackageValue(P.getPackageValue() - Wartosc);
+    if (Naglowek) DodajPozycjeDokumentu(P, Q, Znak);
   }
   Oddaj();
   Naglowki.clear();
@@ -186,10 +159,7 @@ void TYqPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custome
                   Pozycje.Kwota("WartoscBrutto"), Pozycje.Liczba("TypTowaru") == 1);
       customers->addSourceReceipt(Karta, &P, true);
     }
-    if (Licznik++ % 1000 == 0) {
-      UstawProgressTekst2(progress, std::to_string(Licznik - 1));
-      Przerwij(progress);
-    }
+    PostepWiersza(progress, Licznik, 1000);
   }
 }
 
