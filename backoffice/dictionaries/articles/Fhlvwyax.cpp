@@ -5,6 +5,7 @@
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "backoffice/framework/Fkolkonf.h"
@@ -143,8 +144,21 @@ bool TFmHLVWykazAsortymentowZDrzewkiem::CzyMoznaUsunacTeraz() { return CzyMoznaZ
 bool TFmHLVWykazAsortymentowZDrzewkiem::PrzygotujNowyElement(TDmHLVElement* element) {
   THLVAsTreeNode* W = Drzewko->PobierzBiezacyWezel();
   if (!W || W->Rodzaj == THLVAsTreeNode::rBezPodasortymentow) return false;
-  static_cast<TDmHLVAsortyment*>(element)->SetRodzicAsId(W->Rodzaj == THLVAsTreeNode::rKorzen ? -1 : W->AsId);
+  auto* A = static_cast<TDmHLVAsortyment*>(element);
+  A->SetRodzicAsId(W->Rodzaj == THLVAsTreeNode::rKorzen ? -1 : W->AsId);
+  if (TDmHLVTowar* T = TowarWywolujacy(); T && T->PrzedNowymAsortymentem) T->PrzedNowymAsortymentem(T, A);
   return true;
+}
+
+void TFmHLVWykazAsortymentowZDrzewkiem::PoDodaniuElementu(TDmHLVElement* element) {
+  TFmHLVWykazElementow::PoDodaniuElementu(element);
+  if (TDmHLVTowar* T = TowarWywolujacy(); T && T->PoNowymAsortymencie)
+    T->PoNowymAsortymencie(T, static_cast<TDmHLVAsortyment*>(element));
+}
+
+// The product whose card opened this list to choose its assortment.
+TDmHLVTowar* TFmHLVWykazAsortymentowZDrzewkiem::TowarWywolujacy() {
+  return dynamic_cast<TDmHLVTowar*>(GetLista()->ElementWywolujacy);
 }
 
 bool TFmHLVWykazAsortymentowZDrzewkiem::Usun() {

@@ -11,6 +11,7 @@
 
 class TCheckBox;
 class TDmHLVListaAsortymentow;
+class TDmHLVTowar;
 class TFmHLVDrzewkoAsortymentow;
 class TLabel;
 
@@ -36,6 +37,7 @@ class TFmHLVWykazAsortymentowZDrzewkiem : public TFmHLVWykazElementow {
   bool CzyMoznaUsuwac() override { return true; }
   bool CzyMoznaDodacTeraz() override;
   bool PrzygotujNowyElement(TDmHLVElement* element) override;
+  void PoDodaniuElementu(TDmHLVElement* element) override;
   bool CzyMoznaUsunacTeraz() override;
   bool Usun() override;
   bool CzyMoznaSzczegoly() override;
@@ -61,5 +63,6 @@ class TFmHLVWykazAsortymentowZDrzewkiem : public TFmHLVWykazElementow {
   // The tree grid is the active control and its current node one that
   // the user may add under (or remove).
   bool CzyMoznaZmieniacTeraz(bool usuwanie);
+  TDmHLVTowar* TowarWywolujacy();
   std::string NazwaPolaczenia();
 };

@@ -14,6 +14,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 
+class TDmHLVAsortyment;
 class TDmHLVJednostka;
 class TDmHLVListaKodowWazonych;
 class TDmHLVListaKontrahentow;
@@ -136,6 +137,10 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   bool DodajNowaJednostke();
   std::function<void(TDmHLVTowar*, TDmHLVJednostka*)> PrzedNowaJednostka;
   std::function<void(TDmHLVTowar*, TDmHLVJednostka*)> PoNowejJednostce;
+  // Called by the assortment list chosen from the product's card around an
+  // assortment added there: before its card opens and once it is stored.
+  std::function<void(TDmHLVTowar*, TDmHLVAsortyment*)> PrzedNowymAsortymentem;
+  std::function<void(TDmHLVTowar*, TDmHLVAsortyment*)> PoNowymAsortymencie;
   // The same for a category defined in its card; with categories assigned
   // to assortments (parameter 61) the product's assortment gets it too.
   bool DodajNowaKategorie();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -215,6 +216,40 @@ TEST_F(WykazAsortymentowZDrzewkiem, AddingUnderTheRootMakesAMainAssortmentAndGro
     D.Ustaw(D.Wiersz("<bez podasortymentów>"));
     EXPECT_FALSE(R.Wlaczony("Ins") && R.Tekst("Ins") == "Dodaj");
   });
+}
+
+// Chosen from a product's card, the list lets the product name a new
+// assortment before its card opens and learn it once it is stored.
+TEST_F(WykazAsortymentowZDrzewkiem, AnAssortmentAddedForAProductPassesThroughTheProductsHooks) {
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
+  std::vector<std::string> Zdarzenia;
+  T->PrzedNowymAsortymentem = [&](TDmHLVTowar* Tw, TDmHLVAsortyment* A) {
+    Zdarzenia.push_back(std::string(Tw == T.get() ? "ten towar" : "inny") + " przed");
+    A->SetNazwa("Przyprawy");
+  };
+  T->PoNowymAsortymencie = [&](TDmHLVTowar*, TDmHLVAsortyment* A) {
+    Zdarzenia.push_back("po " + std::to_string(A->GetId()) + " " + Trim(A->GetNazwa()));
+  };
+  for (bool Zapisany : {false, true}) {
+    auto L = Lista();
+    L->ElementWywolujacy = T.get();
+    Okno(L.get(), 0, [&](RekaWykazu& R, RekaKarty&, RekaDrzewka& D) {
+      D.Aktywuj();
+      D.Ustaw(0);
+      hlvtest::KartaSlownika([&](RekaKarty& C) {
+        EXPECT_EQ(C.Tekst("EdNazwa"), "Przyprawy");
+        if (!Zapisany) {
+          C.Klik("Anuluj");
+          return;
+        }
+        hlvtest::OdpowiedzKomunikatowi(IDYES);
+        C.Klik("OK");
+      });
+      R.Klik("Ins");
+    });
+  }
+  const std::string Id = W.Scalar("select AsId from Asort where Nazwa = 'Przyprawy'");
+  EXPECT_EQ(Zdarzenia, (Wiersze{"ten towar przed", "ten towar przed", "po " + Id + " Przyprawy"}));
 }
 
 TEST_F(WykazAsortymentowZDrzewkiem, EscWithAMarkedBranchOnlyCancelsTheMarkAndMovingRefreshesTheWindow) {
