@@ -173,6 +173,18 @@ std::string CzystyTekstEDI(const std::string& tekst) {
   return Trim(TxTools(tekst).DelAnyChar("{}\r\n"));
 }
 
+std::vector<std::string> KodyLiniiEDI(const std::string& kody) {
+  std::vector<std::string> Lista;
+  const std::string Wszystkie = Trim(kody);
+  for (size_t Od = 0; !Wszystkie.empty();) {
+    const size_t Sr = Wszystkie.find(';', Od);
+    Lista.push_back(Wszystkie.substr(Od, Sr == std::string::npos ? std::string::npos : Sr - Od));
+    if (Sr == std::string::npos) break;
+    Od = Sr + 1;
+  }
+  return Lista;
+}
+
 std::string TDmHLVEDI::DataNaTekst(TDateTime data) {
   uint16_t R, M, D;
   DecodeDate(data, R, M, D);
@@ -1286,14 +1298,7 @@ void TDmHLVEDI::WyszukajTowaryDlaLinii(TFmHLVProgress* okno) {
         Centralny = P(QIndeks1, "TowId")->GetAsInteger();
     }
     std::string Kod;
-    std::vector<std::string> Lista;
-    std::string Wszystkie = Trim(P(DSLinie, "Kody")->GetAsString());
-    for (size_t Od = 0; !Wszystkie.empty();) {
-      const size_t Sr = Wszystkie.find(';', Od);
-      Lista.push_back(Wszystkie.substr(Od, Sr == std::string::npos ? std::string::npos : Sr - Od));
-      if (Sr == std::string::npos) break;
-      Od = Sr + 1;
-    }
+    const std::vector<std::string> Lista = KodyLiniiEDI(P(DSLinie, "Kody")->GetAsString());
     long double M = 1;
     int Wybrany = -1;
     for (const std::string& K : Lista) {

@@ -47,6 +47,9 @@ std::string StawkaNaTekstEDI(short stawka);
 std::string IloscNaTekstEDI(long double ilosc);
 // A text item's value: braces, CR and LF removed, trimmed.
 std::string CzystyTekstEDI(const std::string& tekst);
+// A line's codes: its trimmed Kody split at every ";", untrimmed, empty
+// entries kept.
+std::vector<std::string> KodyLiniiEDI(const std::string& kody);
 
 // Product data of one imported line, from the product buffer.
 struct THLVTowarEDI {

@@ -28,6 +28,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "backoffice/devices/Fhlvszedi.h"
+#include "backoffice/dictionaries/products/Dhlvlikw.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/core/Qelerror.h"
@@ -270,11 +272,12 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     FEtykiety.emplace_back(B, L);
     return std::pair{B, L};
   };
-  SbPrzywroc = Przycisk("SbPrzywroc", "F6", "Przywróć towar", 4, 4, &TFmHLVPorownanieEDI::SbPrzywrocClick).first;
+  SbWybor = Przycisk("SbWybor", "F5", "Wybór towaru", 4, 4, &TFmHLVPorownanieEDI::SbWyborClick).first;
+  SbPrzywroc = Przycisk("SbPrzywroc", "F6", "Przywróć towar", 4, 32, &TFmHLVPorownanieEDI::SbPrzywrocClick).first;
   std::tie(SbKartaNowy, LblKartaNowy) =
-      Przycisk("SbKartaNowy", "F7", "Karta towaru", 4, 32, &TFmHLVPorownanieEDI::SbKartaNowyClick);
+      Przycisk("SbKartaNowy", "F7", "Karta towaru", 4, 60, &TFmHLVPorownanieEDI::SbKartaNowyClick);
   SbUsunPowiazanie =
-      Przycisk("SbUsunPowiazanie", "F8", "Usuń powiązanie", 4, 60, &TFmHLVPorownanieEDI::SbUsunPowiazanieClick).first;
+      Przycisk("SbUsunPowiazanie", "F8", "Usuń powiązanie", 4, 88, &TFmHLVPorownanieEDI::SbUsunPowiazanieClick).first;
   SbAutomat = Przycisk("SbAutomat", "Shift+F5", "Ponowne wyszukiwanie towarów dla pozycji niepowiązanych", 220, 4,
                        &TFmHLVPorownanieEDI::SbAutomatClick)
                   .first;
@@ -282,8 +285,11 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
       Przycisk("SbPrzywrocWszystkie", "Shift+F6", "Przywróć wszystkie usunięte towary, powiązane z pozycjami", 220,
                32, &TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick)
           .first;
+  SbNoweWszystkie = Przycisk("SbNoweWszystkie", "Shift+F7", "Załóż nowe towary dla wszystkich pozycji niepowiązanych",
+                             220, 60, &TFmHLVPorownanieEDI::SbNoweWszystkieClick)
+                        .first;
   SbUsunWszystkie = Przycisk("SbUsunWszystkie", "Shift+F8",
-                             "Usuń powiązania (wszystkie lub tylko z towarami usuniętymi)", 220, 60,
+                             "Usuń powiązania (wszystkie lub tylko z towarami usuniętymi)", 220, 88,
                              &TFmHLVPorownanieEDI::SbUsunWszystkieClick)
                         .first;
 
@@ -309,11 +315,13 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   Ok->SetShortCutText("F2");
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));
   const TShiftState Shift = TShiftState() << ssShift;
-  for (auto [Nazwa, Klawisz] : {std::pair{"Przywroc", ShortCut(VK_F6, TShiftState())},
+  for (auto [Nazwa, Klawisz] : {std::pair{"Wybor", ShortCut(VK_F5, TShiftState())},
+                                std::pair{"Przywroc", ShortCut(VK_F6, TShiftState())},
                                 std::pair{"KartaNowy", ShortCut(VK_F7, TShiftState())},
                                 std::pair{"UsunPowiazanie", ShortCut(VK_F8, TShiftState())},
                                 std::pair{"Automat", ShortCut(VK_F5, Shift)},
                                 std::pair{"PrzywrocWszystkie", ShortCut(VK_F6, Shift)},
+                                std::pair{"NoweWszystkie", ShortCut(VK_F7, Shift)},
                                 std::pair{"UsunWszystkie", ShortCut(VK_F8, Shift)}})
     DodajPrzycisk(StatBar, Nazwa, "", Klawisz)->SetVisible(false);
   DodajPrzycisk(StatBar, "Szukaj", "Szukaj", ShortCut('S', TShiftState() << ssCtrl));
@@ -386,17 +394,17 @@ void TFmHLVPorownanieEDI::GrLinieGetText(int ACol, int ARow, std::string& Txt) {
 
 namespace {
 
-bool Tak(const std::string& tekst, const char* tytul, bool domyslnieNie) {
-  return Application->MessageBox(tekst, tytul, MB_YESNO | MB_ICONQUESTION | (domyslnieNie ? MB_DEFBUTTON2 : 0)) ==
-         IDYES;
-}
-
 bool Niepowiazana(TMDataSet* linie) {
   TMField* Tow = linie->FindField("TowId");
   return !Tow || Tow->GetIsNull();
 }
 
 }  // namespace
+
+bool TFmHLVPorownanieEDI::Tak(const std::string& tekst, const char* tytul, bool domyslnieNie) {
+  return Application->MessageBox(tekst, tytul, MB_YESNO | MB_ICONQUESTION | (domyslnieNie ? MB_DEFBUTTON2 : 0)) ==
+         IDYES;
+}
 
 int TFmHLVPorownanieEDI::BiezacaLinia() {
   const int R = GrLinie->SelRow();
@@ -478,28 +486,23 @@ void TFmHLVPorownanieEDI::SbPrzywrocClick(TObject*) {
   PrzeliczStanyLinii();
 }
 
-void TFmHLVPorownanieEDI::SbKartaNowyClick(TObject*) {
-  const int L = BiezacaLinia();
-  if (L < 0 || Stany.Niepowiazane.Contains(L)) return;
-  FLinie->SetPosition(L);
-  const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
-  auto Towar = TDmHLVWDBase::Utworz<TDmHLVTowar>(FWykazy);
-  Towar->Wczytaj(TowId);
-  if (!Towar->Edytuj()) return;
-  FWykazy->BuforTowarow.Utworzony()->WczytajTowar(TowId, TDateTime(0.0));
-  GrLinie->InvalidateRowEx(L);
-  PrzeliczStanyLinii();
-}
-
-void TFmHLVPorownanieEDI::AkcjaGrupowa(const std::function<void()>& Akcja) {
-  GrLinie->BeginUpdate();
+void TFmHLVPorownanieEDI::PokazBledy(const std::function<void()>& Akcja) {
   try {
     Akcja();
   } catch (const EAbort&) {
   } catch (const std::exception& E) {
     EMException::ShowExceptionNow(&E);
   }
+}
+
+void TFmHLVPorownanieEDI::BezOdswiezania(const std::function<void()>& Akcja) {
+  GrLinie->BeginUpdate();
+  PokazBledy(Akcja);
   GrLinie->EndUpdate();
+}
+
+void TFmHLVPorownanieEDI::AkcjaGrupowa(const std::function<void()>& Akcja) {
+  BezOdswiezania(Akcja);
   PrzeliczStanyLinii();
 }
 
@@ -591,14 +594,9 @@ void TFmHLVPorownanieEDI::SbAutomatClick(TObject*) {
     return;
   TQelSetOfIntegers Przed(100);
   Przed.CopySet(Stany.Niepowiazane);
-  GrLinie->BeginUpdate();
-  try {
+  BezOdswiezania([this] {
     WykonajZPostepem(FWykazy, true, nullptr, [this](TFmHLVProgress* P) { FModul->WyszukajTowaryDlaLinii(P); });
-  } catch (const EAbort&) {
-  } catch (const std::exception& E) {
-    EMException::ShowExceptionNow(&E);
-  }
-  GrLinie->EndUpdate();
+  });
   for (int I = 0; I < Przed.GetCount(); ++I) {
     FLinie->SetPosition(Przed.GetValues(I));
     if (!Niepowiazana(FLinie)) Stany.Wybrane->Add(Przed.GetValues(I));
@@ -734,13 +732,15 @@ void TFmHLVPorownanieEDI::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   const int L = BiezacaLinia();
   const bool Niepowiazana = L >= 0 && Stany.Niepowiazane.Contains(L);
   const bool Prawo11 = CzyMoznaZmieniacTowary();
+  const bool Karty = CzyMoznaZakladacKarty();
+  SbWybor->SetEnabled(Niepowiazana);
   SbPrzywroc->SetEnabled(L >= 0 && Stany.Usuniete.Contains(L) && Prawo11);
-  // New cards are not made from file lines here: only a linked product's card opens.
   LblKartaNowy->SetCaption(Niepowiazana ? "Nowy towar" : "Karta towaru");
-  SbKartaNowy->SetEnabled(L >= 0 && !Niepowiazana);
+  SbKartaNowy->SetEnabled(Niepowiazana ? Karty : L >= 0);
   SbUsunPowiazanie->SetEnabled(!Niepowiazana);
   SbAutomat->SetEnabled(!Stany.Niepowiazane.GetIsEmpty());
   SbPrzywrocWszystkie->SetEnabled(!Stany.Usuniete.GetIsEmpty() && Prawo11);
+  SbNoweWszystkie->SetEnabled(!Stany.Niepowiazane.GetIsEmpty() && Karty);
   SbUsunWszystkie->SetEnabled(FLinie->GetCount() > Stany.Niepowiazane.GetCount());
   for (auto& [Przycisk, Etykieta] : FEtykiety) Etykieta->SetEnabled(Przycisk->Enabled());
   const bool Szukanie = OstatnieSzukanie != TSzukanie::Brak;
@@ -751,10 +751,10 @@ void TFmHLVPorownanieEDI::UstawPrzyciski(TMStatusButtonBar* Pasek) {
 }
 
 bool TFmHLVPorownanieEDI::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
-  for (auto [Nazwa, Sb] : {std::pair{"Przywroc", SbPrzywroc}, std::pair{"KartaNowy", SbKartaNowy},
-                           std::pair{"UsunPowiazanie", SbUsunPowiazanie},
+  for (auto [Nazwa, Sb] : {std::pair{"Wybor", SbWybor}, std::pair{"Przywroc", SbPrzywroc},
+                           std::pair{"KartaNowy", SbKartaNowy}, std::pair{"UsunPowiazanie", SbUsunPowiazanie},
                            std::pair{"Automat", SbAutomat}, std::pair{"PrzywrocWszystkie", SbPrzywrocWszystkie},
-                           std::pair{"UsunWszystkie", SbUsunWszystkie}})
+                           std::pair{"NoweWszystkie", SbNoweWszystkie}, std::pair{"UsunWszystkie", SbUsunWszystkie}})
     if (Przycisk->HasName(Nazwa)) {
       if (!Dozwolony) return false;
       NacisnijPrzycisk(Sb);

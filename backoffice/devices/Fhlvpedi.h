@@ -3,14 +3,21 @@
 // lines are unlinked, linked to a deleted product or carry another rate,
 // and which are ticked for import.
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "library/core/Qellist.h"
 
+class TDmHLVAsortyment;
 class TDmHLVEDI;
+class TDmHLVJednostka;
+class TDmHLVListaKodowWazonych;
+class TDmHLVListaTowarow;
+class TDmHLVTowar;
 class TFmHLVProgress;
 class TDmHLVWDWykazy;
 class TMDataSet;
@@ -68,12 +75,14 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   TMHeader* HdLinie;
   TMTextGrid* GrLinie;
   TPanel* PanPrzyciski;
+  TSpeedButton* SbWybor;
   TSpeedButton* SbPrzywroc;
   TSpeedButton* SbKartaNowy;
   TLabel* LblKartaNowy;
   TSpeedButton* SbUsunPowiazanie;
   TSpeedButton* SbAutomat;
   TSpeedButton* SbPrzywrocWszystkie;
+  TSpeedButton* SbNoweWszystkie;
   TSpeedButton* SbUsunWszystkie;
   TPopupMenu* PopMenSzukaj;
   TMenuItem* MISzukajBrakPowiazania;
@@ -98,11 +107,13 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void HdLinieSectionClick(TMSection* Sekcja, TMouseButton Przycisk);
 
+  void SbWyborClick(TObject* Sender);
   void SbPrzywrocClick(TObject* Sender);
   void SbKartaNowyClick(TObject* Sender);
   void SbUsunPowiazanieClick(TObject* Sender);
   void SbAutomatClick(TObject* Sender);
   void SbPrzywrocWszystkieClick(TObject* Sender);
+  void SbNoweWszystkieClick(TObject* Sender);
   void SbUsunWszystkieClick(TObject* Sender);
   void MISzukajBrakPowiazaniaClick(TObject* Sender);
   void MISzukajTowarUsunietyClick(TObject* Sender);
@@ -111,6 +122,7 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
  private:
   // Each speed button's label follows its enabled state.
   std::vector<std::pair<TSpeedButton*, TLabel*>> FEtykiety;
+  static bool Tak(const std::string& tekst, const char* tytul, bool domyslnieNie);
   bool CzyMoznaZmieniacTowary();
   // The current row when it is a line, else -1.
   int BiezacaLinia();
@@ -118,8 +130,43 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   void SzukajWZbiorze(TQelSetOfIntegers& Zbior, const char* Komunikat, TKierunek Kierunek);
   void SzukajNazwy(TKierunek Kierunek);
   void PrzywrocUsunieteTowary(TFmHLVProgress* Postep);
-  // Runs a bulk action with the grid's repainting held; an error is shown
-  // and the lines are classified again in any case.
+
+  // ---- new product cards from the file's lines ----
+  // Names from the file mapped to assortments (units), newest first; the
+  // name last looked up in vain waits for the card to give it an id.
+  struct TAliasy {
+    std::deque<std::pair<int, std::string>> Wiersze;
+    std::string Nieznany;
+    void Dodaj(int id, const std::string& nazwa);
+    int Znajdz(const std::string& nazwa);
+  };
+  std::unique_ptr<TDmHLVListaTowarow> ListaTowarowWyboru;
+  std::unique_ptr<TDmHLVListaKodowWazonych> KodyWazone;
+  std::unique_ptr<TDmHLVTowar> TowarKarty;
+  TAliasy DSAsortymenty, DSJM;
+  int LicznikKart = 0;
+  void PrzygotujZakladanieKart();
+  void ZwolnijNarzedziaKart();
+  TDmHLVListaTowarow* PobierzListeTowarow();
+  void WczytajAliasyAsortymentow();
+  void WczytajAliasyJednostek();
+  int ZnajdzAsortymentWgAliasu(const std::string& nazwa);
+  int ZnajdzJednostkeWgAliasu(const std::string& nazwa);
+  void DodajAliasAsortymentu(int id, const std::string& nazwa);
+  void DodajAliasJednostki(int id, const std::string& nazwa);
+  bool CzyMoznaZakladacKarty();
+  // The new product's id, or -1 when its card was not saved.
+  int ZalozKarteTowaru(int linia);
+  void ZakladajKartyKrok(TFmHLVProgress* Postep, bool& Koniec);
+  void UzupelnijNowyAsortyment(TDmHLVTowar* Towar, TDmHLVAsortyment* Asortyment);
+  void ZapamietajNowyAsortyment(TDmHLVTowar* Towar, TDmHLVAsortyment* Asortyment);
+  void UzupelnijNowaJednostke(TDmHLVTowar* Towar, TDmHLVJednostka* Jednostka);
+  void ZapamietajNowaJednostke(TDmHLVTowar* Towar, TDmHLVJednostka* Jednostka);
+  // An abort ends the action quietly, an error is shown.
+  static void PokazBledy(const std::function<void()>& Akcja);
+  void BezOdswiezania(const std::function<void()>& Akcja);
+  // A bulk action with the grid's repainting held, the lines classified
+  // again in any case.
   void AkcjaGrupowa(const std::function<void()>& Akcja);
 
   TDmHLVWDWykazy* FWykazy;

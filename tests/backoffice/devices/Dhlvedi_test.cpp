@@ -14,6 +14,8 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/dictionaries/products/Uhlvtwok.h"
+#include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Dhlvpoz.h"
@@ -1551,12 +1553,12 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
       "SbAutomat SbPrzywrocWszystkie SbUsunWszystkie OK",
       "wiersz=2 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbKartaNowy(Karta towaru) SbUsunPowiazanie SbAutomat "
       "SbUsunWszystkie OK",
-      "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
-      "wiersz=0 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie Nastepny Poprzedni OK",
-      "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
-      "wiersz=1 wybrane=0,2,3 niepowiazane=1 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
-      "wiersz=1 wybrane=0,2,3 niepowiazane=1 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK",
-      "wiersz=1 wybrane= niepowiazane=4 usuniete=0 inne=0 : SbAutomat",
+      "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbWybor SbAutomat SbUsunWszystkie OK",
+      "wiersz=0 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbWybor SbAutomat SbUsunWszystkie Nastepny Poprzedni OK",
+      "wiersz=1 wybrane=2,3 niepowiazane=2 usuniete=0 inne=1 : SbWybor SbAutomat SbUsunWszystkie OK",
+      "wiersz=1 wybrane=0,2,3 niepowiazane=1 usuniete=0 inne=1 : SbWybor SbAutomat SbUsunWszystkie OK",
+      "wiersz=1 wybrane=0,2,3 niepowiazane=1 usuniete=0 inne=1 : SbWybor SbAutomat SbUsunWszystkie OK",
+      "wiersz=1 wybrane= niepowiazane=4 usuniete=0 inne=0 : SbWybor SbAutomat",
   };
   EXPECT_EQ(Stany, Oczekiwane);
 }
@@ -1572,9 +1574,9 @@ TEST_F(OknoPorownania, ShiftF6RestoresEveryDeletedProductAndShiftF8YesUnlinksOnl
     Stany.push_back(O.Stan());
   });
   EXPECT_EQ(Stany, (std::vector<std::string>{
-                       "wiersz=0 wybrane=1 niepowiazane=1 usuniete=2 inne=0 : SbAutomat SbPrzywrocWszystkie "
+                       "wiersz=0 wybrane=1 niepowiazane=1 usuniete=2 inne=0 : SbWybor SbAutomat SbPrzywrocWszystkie "
                        "SbUsunWszystkie OK",
-                       "wiersz=0 wybrane=1 niepowiazane=3 usuniete=0 inne=0 : SbAutomat SbUsunWszystkie OK"}));
+                       "wiersz=0 wybrane=1 niepowiazane=3 usuniete=0 inne=0 : SbWybor SbAutomat SbUsunWszystkie OK"}));
   Komunikaty();
   // Both deleted products come back, and their lines are ticked.
   Wybrane.Clear();
@@ -1589,7 +1591,7 @@ TEST_F(OknoPorownania, ShiftF6RestoresEveryDeletedProductAndShiftF8YesUnlinksOnl
     hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // the other rate on line 3 (Masło has 8%)
   });
   EXPECT_EQ(Stany.back(),
-            "wiersz=0 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbAutomat SbUsunWszystkie OK");
+            "wiersz=0 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1 : SbWybor SbAutomat SbUsunWszystkie OK");
   EXPECT_EQ(Aktywny(602), 1);
   EXPECT_EQ(Aktywny(603), 1);
   EXPECT_EQ(hlvtest::PokazaneKomunikaty().at(0).Tekst,
@@ -1706,6 +1708,263 @@ TEST_F(EDINaBazie, TheSearchOptionsDialogReturnsTheChosenOptionsOnlyForAConfirme
   // The placement is kept per user under the dialog's own key.
   TRegistry R;
   EXPECT_TRUE(R.OpenKey("\\" + HLVKluczRejestru + "\\Okna\\WyszukiwarkaEDI", false));
+}
+
+// ================================================================ products for the file's lines
+
+struct KartyZLinii : ImportEDI {
+  TQelSetOfIntegers Wybrane{16};
+  void SetUp() override {
+    ImportEDI::SetUp();
+    ZainstalujOknaTowarow();
+    W.Sql->Exec("insert into Asort (AsId, Nazwa, Marza, OpcjaMarzy) overriding system value values (71, 'Nabiał', "
+                "0.25, 0), (72, 'Pieczywo', null, null)");
+    W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (81, 'szt'), (82, 'kg')");
+    W.Sql->Exec("update Towar set AsId = 71, JMId = 81");
+    for (int Prawo : {11, 12, 13}) M->BazaDanych->Uprawnienia.set(Prawo);
+    M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+    Edi->DSLinie->Close();
+    Edi->DSLinie->Open();
+    hlvtest::WyczyscKomunikaty();
+  }
+  void TearDown() override {
+    HLVFlagaKontroliCentralnej = nullptr;
+    ImportEDI::TearDown();
+  }
+  // Fields given as "Pole=wartosc" pairs; an empty value is left null.
+  void Linia(std::initializer_list<std::pair<const char*, const char*>> pola) {
+    Edi->DSLinie->Append();
+    for (auto [Pole, Wartosc] : pola)
+      if (*Wartosc) Edi->DSLinie->FieldByName(Pole)->SetAsString(Wartosc);
+  }
+  std::string Komunikaty() {
+    std::string T;
+    for (const auto& K : hlvtest::PokazaneKomunikaty()) T += K.Tytul + ": " + K.Tekst + "\n";
+    hlvtest::WyczyscKomunikaty();
+    return T;
+  }
+  bool Okno(uint8_t typ, const std::function<void(hlvtest::RekaPorownaniaEDI&)>& dzialanie) {
+    return hlvtest::PorownanieEDI(M.get(), Edi.get(), typ, &Wybrane, dzialanie, true);
+  }
+  static std::string Kwota(long double x) {
+    char B[32];
+    std::snprintf(B, sizeof B, "%.2Lf", x);
+    return B;
+  }
+};
+
+// What a line gives the card it opens: prices read net or converted from
+// gross with the line's rate, codes, names and what was found by name.
+TEST_F(KartyZLinii, ANewCardTakesTheLinesPricesCodesAndNames) {
+  struct Przypadek {
+    const char* Opis;
+    std::initializer_list<std::pair<const char*, const char*>> Pola;
+    const char* Karta;  // "ew det kod|dodatkowe"
+  };
+  const Przypadek Tabela[] = {
+      {"net price", {{"Cena", "10"}, {"CenaBrutto", "0"}, {"Stawka", "2300"}}, "10.00 10.00 |"},
+      {"gross price with a rate", {{"Cena", "12.30"}, {"CenaBrutto", "1"}, {"Stawka", "2300"}}, "10.00 10.00 |"},
+      {"gross price without a rate: the net value per unit",
+       {{"Cena", "12.30"}, {"CenaBrutto", "1"}, {"Wartosc", "10"}, {"WartoscBrutto", "0"}, {"Ilosc", "3"}},
+       "3.33 3.33 |"},
+      {"a tie of the unit value rounds up", {{"Wartosc", "0.47"}, {"WartoscBrutto", "0"}, {"Ilosc", "2"}},
+       "0.24 0.24 |"},
+      {"just below the tie rounds down", {{"Wartosc", "0.47"}, {"WartoscBrutto", "0"}, {"Ilosc", "2.001"}},
+       "0.23 0.23 |"},
+      {"gross value with a rate",
+       {{"Wartosc", "24.60"}, {"WartoscBrutto", "1"}, {"Ilosc", "2"}, {"Stawka", "2300"}}, "10.00 10.00 |"},
+      {"gross value without a rate gives no price", {{"Wartosc", "24.60"}, {"WartoscBrutto", "1"}, {"Ilosc", "2"}},
+       "0.00 0.00 |"},
+      {"no quantity gives no price", {{"Wartosc", "10"}, {"WartoscBrutto", "0"}, {"Ilosc", "0"}}, "0.00 0.00 |"},
+      {"sale prices net and gross", {{"CenaSp", "24.60"}, {"CenaSpBrutto", "1"}, {"Stawka", "2300"}},
+       "0.00 20.00 |"},
+      {"a gross sale price without a rate is not taken", {{"CenaSp", "24.60"}, {"CenaSpBrutto", "1"}}, "0.00 0.00 |"},
+      {"codes: the first is the main one, empty entries skipped", {{"Kody", " ; 5901234123457;;1234 "}},
+       "0.00 0.00 5901234123457|1234"},
+  };
+  for (const Przypadek& P : Tabela) Linia(P.Pola);
+  for (int L = 0; L < Edi->DSLinie->GetCount(); ++L) {
+    Edi->DSLinie->SetPosition(L);
+    Edi->DSLinie->FieldByName("Nazwa")->SetAsString(" Ser " + std::to_string(L) + " ");
+    Edi->DSLinie->FieldByName("Indeks1")->SetAsString(" I1 ");
+    Edi->DSLinie->FieldByName("Asortyment")->SetAsString(" pieczywo ");
+    Edi->DSLinie->FieldByName("JM")->SetAsString("SZT");
+  }
+  std::vector<std::string> Karty;
+  Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
+    for (int L = 0; L < static_cast<int>(std::size(Tabela)); ++L) {
+      O.Wiersz(L);
+      if (L == 0) EXPECT_NE(O.Stan().find("SbKartaNowy(Nowy towar) "), std::string::npos) << O.Stan();
+      hlvtest::OdpowiedzKartaTowaru(
+          [&](TDmHLVTowar* T) {
+            std::string Dodatkowe;
+            T->OtworzKodyDodatkowe();
+            for (T->QDodKody->First(); !T->QDodKody->Eof(); T->QDodKody->Next())
+              Dodatkowe += Trim(T->QDodKody->FieldByName("Kod")->GetAsString());
+            Karty.push_back(Kwota(T->GetCenaEw()) + " " + Kwota(T->GetCenaDet()) + " " + Trim(T->GetKod()) + "|" +
+                            Dodatkowe);
+            EXPECT_EQ(T->GetNazwa(), "Ser " + std::to_string(L));
+            EXPECT_EQ(T->GetIndeks1(), "I1");
+            EXPECT_EQ(T->GetAsId(), 72);
+            EXPECT_EQ(T->GetJMId(), 81);
+            EXPECT_TRUE(T->CzyNowy());
+          },
+          false);
+      O.Nacisnij("KartaNowy");
+    }
+    EXPECT_EQ(O.Stan().substr(0, 31), "wiersz=10 wybrane= niepowiazane");  // cancelled cards link nothing
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  });
+  ASSERT_EQ(Karty.size(), std::size(Tabela));
+  for (size_t I = 0; I < Karty.size(); ++I) EXPECT_EQ(Karty[I], Tabela[I].Karta) << Tabela[I].Opis;
+  EXPECT_EQ(Komunikaty(), "Import EDI: Czy rezygnujesz z importu linii na dokument ?\n");
+  EXPECT_EQ(W.Count("select count(*) from Towar"), 2);
+}
+
+// A name the file uses for an unknown assortment is asked about once: the
+// card saved with an assortment teaches it to the next line's card.
+TEST_F(KartyZLinii, ShiftF7LearnsTheFilesAssortmentNameFromTheFirstCard) {
+  for (const char* Nazwa : {"Bułka", "Chałka", "Rogal"})
+    Linia({{"Nazwa", Nazwa}, {"Asortyment", "Wypieki"}, {"JM", "szt"}, {"Stawka", "500"}, {"Cena", "1"},
+           {"CenaBrutto", "0"}});
+  std::vector<int> Asortymenty;
+  Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
+    O.Wiersz(0);
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // create cards?
+    hlvtest::PrzepuscPostep();
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Ok);   // unknown assortment
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // save the first card
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);  // the second was cancelled: stop? no
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // save the third
+    hlvtest::OdpowiedzKartaTowaru([&](TDmHLVTowar* T) {
+      Asortymenty.push_back(T->GetAsId());
+      T->SetAsId(72);  // the user picks Pieczywo
+    }, true);
+    hlvtest::OdpowiedzKartaTowaru([&](TDmHLVTowar* T) { Asortymenty.push_back(T->GetAsId()); }, false);
+    hlvtest::OdpowiedzKartaTowaru([&](TDmHLVTowar* T) { Asortymenty.push_back(T->GetAsId()); }, true);
+    O.Nacisnij("NoweWszystkie");
+    EXPECT_EQ(Komunikaty(),
+              "Zakładanie nowych towarów: Czy zakładać karty towarów dla pozycji niepowiązanych ?\n"
+              "Nieznana nazwa asortymentu: Nie znaleziono asortymentu o nazwie \"Wypieki\".\r\n"
+              "W karcie towaru wybierz jeden z istniejących asortymentów albo załóż nowy.\r\n"
+              "Kolejne towary z pliku EDI o nazwie asortymentu \"Wypieki\"\r\n"
+              "zostaną automatycznie przypisane do wybranego / założonego asortymentu.\n"
+              "Nowy towar: Czy na pewno zapisać ?\n"
+              "Zakladanie nowych kart towarów: Czy przerwać operację zakładania kart towarów ?\n"
+              "Nowy towar: Czy na pewno zapisać ?\n");
+    EXPECT_EQ(O.Stan(), "wiersz=0 wybrane=0,2 niepowiazane=1 usuniete=0 inne=0 : SbKartaNowy(Karta towaru) "
+                        "SbUsunPowiazanie SbAutomat SbNoweWszystkie SbUsunWszystkie OK");
+    EXPECT_EQ(O.Tekst("Nazwa", 2, 1), "Rogal");
+  });
+  EXPECT_EQ(Asortymenty, (std::vector<int>{-1, 72, 72}));
+  EXPECT_EQ(W.Scalar("select string_agg(Nazwa || ':' || AsId || ':' || JMId, ',' order by Nazwa) from Towar "
+                     "where TowId not in (601, 602)"),
+            "Bułka:72:81,Rogal:72:81");
+  Komunikaty();
+}
+
+// With automatic saving a line with a known assortment, unit and rate
+// becomes a product at once with the assortment's margin; otherwise the
+// card opens, and for press deliveries it does not take the margins.
+TEST_F(KartyZLinii, AutomaticSavingAndTheAssortmentMarginsOfTheCard) {
+  Linia({{"Nazwa", "Jogurt"}, {"Asortyment", "Nabiał"}, {"JM", "szt"}, {"Stawka", "500"}, {"Cena", "2"},
+         {"CenaBrutto", "0"}, {"Kody", "4001"}});
+  M->ParametrKonfiguracji(95, true)->SetAsInteger(1);
+  Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
+    O.Wiersz(0);
+    O.Nacisnij("KartaNowy");  // no card opens
+    EXPECT_EQ(O.Stan().substr(0, 44), "wiersz=0 wybrane=0 niepowiazane=0 usuniete=0");
+  });
+  EXPECT_EQ(W.Scalar("select Nazwa || ':' || Kod || ':' || AsId || ':' || Marza::numeric(9,2) from Towar where "
+                     "TowId not in (601, 602)"),
+            "Jogurt:4001:71:0.33");
+  Komunikaty();
+
+  struct Przypadek {
+    int Automat, Marze;
+    uint8_t Typ;
+    bool MarzaZAsortymentu;
+  };
+  for (const Przypadek& P : {Przypadek{0, 1, 0, true}, Przypadek{0, 0, 0, false}, Przypadek{1, 1, 5, false},
+                             Przypadek{0, 1, 6, false}}) {
+    Edi->DSLinie->Close();
+    Edi->DSLinie->Open();
+    // Without a rate on the line automatic saving does not apply.
+    Linia({{"Nazwa", "Kefir"}, {"Asortyment", "Nabiał"}, {"JM", "szt"}});
+    M->ParametrKonfiguracji(95, true)->SetAsInteger(P.Automat);
+    M->ParametrKonfiguracji(366, true)->SetAsInteger(P.Marze);
+    Wybrane.Clear();
+    bool Karta = false;
+    Okno(P.Typ, [&](hlvtest::RekaPorownaniaEDI& O) {
+      O.Wiersz(0);
+      hlvtest::OdpowiedzKartaTowaru([&](TDmHLVTowar* T) {
+        Karta = true;
+        EXPECT_EQ(T->MarzaZAsortymentu, P.MarzaZAsortymentu) << P.Marze << " " << int(P.Typ);
+        // the assortment's 25 % margin on price is a 33 % markup on cost
+        EXPECT_EQ(Kwota(T->GetMarza()), P.MarzaZAsortymentu ? "0.33" : "0.00") << P.Marze << " " << int(P.Typ);
+      }, false);
+      O.Nacisnij("KartaNowy");
+      hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    });
+    EXPECT_TRUE(Karta);
+    Komunikaty();
+  }
+}
+
+// F5: a product chosen by code takes the line; the line's code is offered
+// to it only when no product has that code and the user may change products.
+TEST_F(KartyZLinii, F5LinksTheChosenProductAndOffersTheLinesFreeCode) {
+  Linia({{"Nazwa", "a"}, {"Kody", "1002"}});        // Chleb's code
+  Linia({{"Nazwa", "b"}, {"Kody", "7777;8888"}});   // free codes
+  Linia({{"Nazwa", "c"}, {"Kody", "7777"}, {"IleWZgrzewce", "6"}});
+  Linia({{"Nazwa", "d"}, {"Kody", "9999"}});
+  std::vector<std::string> Dialogi;
+  Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
+    O.Wiersz(0);
+    hlvtest::OdpowiedzKodTowaru("1001");
+    O.Nacisnij("Wybor");
+    EXPECT_EQ(O.Tekst("Nazwa", 0, 1), "Mleko");
+    O.Wiersz(1);
+    std::string Widok;
+    hlvtest::OdpowiedzKodTowaru("1001");
+    hlvtest::OdpowiedzZmianaKodu(nullptr, &Widok);
+    O.Nacisnij("Wybor");
+    Dialogi.push_back(Widok);
+    EXPECT_EQ(O.Stan().substr(0, 37), "wiersz=1 wybrane=0 niepowiazane=3 usu");
+    O.Wiersz(2);
+    hlvtest::OdpowiedzKodTowaru("1001");
+    hlvtest::OdpowiedzZmianaKodu("NowyDoDodatkowych", &Widok);
+    O.Nacisnij("Wybor");
+    Dialogi.push_back(Widok);
+    EXPECT_EQ(O.Stan().substr(0, 39), "wiersz=2 wybrane=0,2 niepowiazane=2 usu");
+    M->BazaDanych->Uprawnienia.reset(11);
+    O.Wiersz(3);
+    hlvtest::OdpowiedzKodTowaru("1002");
+    O.Nacisnij("Wybor");
+    EXPECT_EQ(O.Tekst("Nazwa", 3, 1), "Chleb");
+  });
+  ASSERT_EQ(Dialogi.size(), 2u);
+  EXPECT_NE(Dialogi[0].find("7777"), std::string::npos) << Dialogi[0];
+  EXPECT_EQ(W.Scalar("select TowId || ':' || IleWKodzie::numeric(9,3) from KodDod where Kod = '7777'"), "601:6.000");
+  EXPECT_EQ(W.Count("select count(*) from KodDod where Kod in ('8888', '9999')") +
+                W.Count("select count(*) from Towar where Kod in ('8888', '9999')"),
+            0);
+  Komunikaty();
+}
+
+// Under the head office's product management no card is made from a line.
+TEST_F(KartyZLinii, NoCardsAreMadeWhileTheHeadOfficeManagesProducts) {
+  Linia({{"Nazwa", "a"}, {"Asortyment", "Nabiał"}});
+  HLVFlagaKontroliCentralnej = [](TDmHLVWDWykazy*, const std::string& f) { return f == "ZarzTowK"; };
+  Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
+    O.Wiersz(0);
+    EXPECT_EQ(O.Stan(), "wiersz=0 wybrane= niepowiazane=1 usuniete=0 inne=0 : SbWybor SbAutomat");
+    O.Nacisnij("KartaNowy");
+    O.Nacisnij("NoweWszystkie");
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  });
+  EXPECT_EQ(W.Count("select count(*) from Towar"), 2);
+  Komunikaty();
 }
 
 }  // namespace

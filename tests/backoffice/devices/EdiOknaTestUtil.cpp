@@ -193,8 +193,8 @@ struct Reka : RekaPorownaniaEDI {
       W += (I ? "," : "") + std::to_string(O->Stany.Wybrane->GetValues(I));
     W += " niepowiazane=" + O->PanNiepowiazanych->Caption() + " usuniete=" + O->PanUsunietych->Caption() +
          " inne=" + O->PanInnychStawek->Caption() + " :";
-    for (TSpeedButton* B :
-         {O->SbPrzywroc, O->SbKartaNowy, O->SbUsunPowiazanie, O->SbAutomat, O->SbPrzywrocWszystkie, O->SbUsunWszystkie})
+    for (TSpeedButton* B : {O->SbWybor, O->SbPrzywroc, O->SbKartaNowy, O->SbUsunPowiazanie, O->SbAutomat,
+                            O->SbPrzywrocWszystkie, O->SbNoweWszystkie, O->SbUsunWszystkie})
       if (B->Enabled()) W += " " + (B == O->SbKartaNowy ? B->Name() + "(" + O->LblKartaNowy->Caption() + ")" : B->Name());
     for (const char* N : {"Nastepny", "Poprzedni", "OK"})
       if (O->StatBar->FindButton(N)->Enabled()) W += std::string(" ") + N;
@@ -294,6 +294,63 @@ namespace hlvtest {
 
 bool WyszukiwarkaEDI(std::string& tekst, bool& odPoczatku, bool& wEDI, bool& wBazie) {
   return PokazWyszukiwarkeEDI(tekst, odPoczatku, wEDI, wBazie);
+}
+
+}  // namespace hlvtest
+
+#include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvnwkd.h"
+#include "backoffice/dictionaries/products/Fhlvzmkd.h"
+#include "backoffice/framework/Fhlvform.h"
+
+namespace hlvtest {
+
+namespace {
+
+int Nacisnij(TFmHLVWDDlgBase* okno, const char* przycisk) {
+  bool H = false;
+  okno->StatBarButtonClick(okno->StatBar, okno->StatBar->FindButton(przycisk), H);
+  return static_cast<int>(okno->ModalResult());
+}
+
+}  // namespace
+
+void PrzepuscPostep() {
+  Application->ModalAnswers.push_back([](TCustomForm* F) {
+    while (F->ModalResult() == 0) Application->HandleMessage();
+    return static_cast<int>(F->ModalResult());
+  });
+}
+
+void OdpowiedzKodTowaru(const std::string& kod) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* D = dynamic_cast<TFmHLVKodTowaru*>(F);
+    if (!D) return static_cast<int>(mrCancel);
+    D->EdKod->SetText(kod);
+    return Nacisnij(D, "Kod");
+  });
+}
+
+void OdpowiedzZmianaKodu(const char* opcja, std::string* widok) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* D = dynamic_cast<TFmHLVZmianaKodu*>(F);
+    if (!D) return static_cast<int>(mrCancel);
+    *widok = D->PanNowyKod->Caption() + " | " + D->PanTowar->Caption();
+    if (!opcja) return Nacisnij(D, "Anuluj");
+    Nacisnij(D, opcja);
+    return Nacisnij(D, "OK");
+  });
+}
+
+void OdpowiedzKartaTowaru(std::function<void(TDmHLVTowar*)> dzialanie, bool zapisz) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
+    auto* T = K ? dynamic_cast<TDmHLVTowar*>(K->Element) : nullptr;
+    if (!T) return static_cast<int>(mrCancel);
+    if (dzialanie) dzialanie(T);
+    K->DaneDoKontrolek();
+    return Nacisnij(K, zapisz ? "OK" : "Anuluj");
+  });
 }
 
 }  // namespace hlvtest

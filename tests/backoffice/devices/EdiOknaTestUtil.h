@@ -112,3 +112,21 @@ namespace hlvtest {
 bool WyszukiwarkaEDI(std::string& tekst, bool& odPoczatku, bool& wEDI, bool& wBazie);
 
 }  // namespace hlvtest
+
+class TDmHLVTowar;
+
+namespace hlvtest {
+
+// The next progress window runs its work to the end (the answers queued
+// after this one go to the windows that work opens).
+void PrzepuscPostep();
+// The next product code dialog: the code is typed and "Kod" pressed.
+void OdpowiedzKodTowaru(const std::string& kod);
+// The next code-change dialog: *widok gets its new code and product panels;
+// then the option's button and OK are pressed, or Anuluj for no option.
+void OdpowiedzZmianaKodu(const char* opcja, std::string* widok);
+// The next product card: dzialanie sees (and may change) its product as the
+// user would; then the card's own OK (zapisz) or Anuluj is pressed.
+void OdpowiedzKartaTowaru(std::function<void(TDmHLVTowar*)> dzialanie, bool zapisz);
+
+}  // namespace hlvtest
