@@ -246,6 +246,11 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   };
 
   GrLinie->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+  GrLinie->OnGetImagesEx = [this](TObject*, int C, int R, bool& ShowStat, bool& ShowPic, int& Stat, int& StatMask,
+                                  int&, int&, bool) {
+    ShowPic = false;
+    GrLinieGetImages(C, R, ShowStat, Stat, StatMask);
+  };
 
   PanPrzyciski = new TPanel(this);
   PanPrzyciski->SetParent(this);
@@ -262,13 +267,13 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     B->SetParent(PanPrzyciski);
     B->SetName(nazwa);
     B->SetCaption(klawisz);
-    B->SetBounds(x, y, 64, 24);
+    B->SetBounds(x, y, 84, 24);
     B->OnClick = [this, akcja](TObject* S) { (this->*akcja)(S); };
     auto* L = new TLabel(this);
     L->SetParent(PanPrzyciski);
     L->SetName(std::string("Lbl") + (nazwa + 2));
     L->SetCaption(opis);
-    L->SetBounds(x + 70, y + 5, 380, 16);
+    L->SetBounds(x + 90, y + 5, x < 200 ? 140 : 420, 16);  // left labels end before the right column
     FEtykiety.emplace_back(B, L);
     return std::pair{B, L};
   };
@@ -278,18 +283,18 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
       Przycisk("SbKartaNowy", "F7", "Karta towaru", 4, 60, &TFmHLVPorownanieEDI::SbKartaNowyClick);
   SbUsunPowiazanie =
       Przycisk("SbUsunPowiazanie", "F8", "Usuń powiązanie", 4, 88, &TFmHLVPorownanieEDI::SbUsunPowiazanieClick).first;
-  SbAutomat = Przycisk("SbAutomat", "Shift+F5", "Ponowne wyszukiwanie towarów dla pozycji niepowiązanych", 220, 4,
+  SbAutomat = Przycisk("SbAutomat", "Shift+F5", "Ponowne wyszukiwanie towarów dla pozycji niepowiązanych", 240, 4,
                        &TFmHLVPorownanieEDI::SbAutomatClick)
                   .first;
   SbPrzywrocWszystkie =
-      Przycisk("SbPrzywrocWszystkie", "Shift+F6", "Przywróć wszystkie usunięte towary, powiązane z pozycjami", 220,
+      Przycisk("SbPrzywrocWszystkie", "Shift+F6", "Przywróć wszystkie usunięte towary, powiązane z pozycjami", 240,
                32, &TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick)
           .first;
   SbNoweWszystkie = Przycisk("SbNoweWszystkie", "Shift+F7", "Załóż nowe towary dla wszystkich pozycji niepowiązanych",
-                             220, 60, &TFmHLVPorownanieEDI::SbNoweWszystkieClick)
+                             240, 60, &TFmHLVPorownanieEDI::SbNoweWszystkieClick)
                         .first;
   SbUsunWszystkie = Przycisk("SbUsunWszystkie", "Shift+F8",
-                             "Usuń powiązania (wszystkie lub tylko z towarami usuniętymi)", 220, 88,
+                             "Usuń powiązania (wszystkie lub tylko z towarami usuniętymi)", 240, 88,
                              &TFmHLVPorownanieEDI::SbUsunWszystkieClick)
                         .first;
 
@@ -336,6 +341,7 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
   SetClientWidth(900);
   SetClientHeight(472);
   SetActiveControl(GrLinie);
+  UtworzObrazki();
 }
 
 TFmHLVPorownanieEDI::~TFmHLVPorownanieEDI() = default;
@@ -400,6 +406,27 @@ bool Niepowiazana(TMDataSet* linie) {
 }
 
 }  // namespace
+
+void TFmHLVPorownanieEDI::GrLinieGetImages(int ACol, int ARow, bool& ShowStatPic, int& StatPic, int& StatMask) {
+  ShowStatPic = ACol == 0;
+  if (!ShowStatPic || ARow < 0 || ARow >= FLinie->GetCount()) return;
+  FLinie->SetPosition(ARow);
+  if (Niepowiazana(FLinie)) {
+    StatPic = 4;
+    return;
+  }
+  THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
+  B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
+  try {
+    const int Typ = B->Pole("TypTowaru")->GetAsInteger();
+    StatPic = Typ == 0 ? 1 : Typ == 1 ? 2 : 3;
+    if (B->Pole("Aktywny")->GetAsInteger() == 0) StatMask = 0;
+  } catch (...) {
+    B->Odblokuj();
+    throw;
+  }
+  B->Odblokuj();
+}
 
 bool TFmHLVPorownanieEDI::Tak(const std::string& tekst, const char* tytul, bool domyslnieNie) {
   return Application->MessageBox(tekst, tytul, MB_YESNO | MB_ICONQUESTION | (domyslnieNie ? MB_DEFBUTTON2 : 0)) ==

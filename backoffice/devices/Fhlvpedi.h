@@ -48,6 +48,7 @@ class THLVStanyLiniiEDI {
 
 #include "backoffice/framework/Fhlvwddg.h"
 
+class TImageList;
 class TLabel;
 class TMenuItem;
 class TMHeader;
@@ -74,6 +75,8 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   TPanel* PanWybranych;
   TMHeader* HdLinie;
   TMTextGrid* GrLinie;
+  TImageList* ImLStatus;  // 1 goods, 2 packaging, 3 service, 4 no link; 0 the deleted overlay
+  TImageList* ImLHD;      // 0 net, 1 gross
   TPanel* PanPrzyciski;
   TSpeedButton* SbWybor;
   TSpeedButton* SbPrzywroc;
@@ -123,6 +126,8 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   // Each speed button's label follows its enabled state.
   std::vector<std::pair<TSpeedButton*, TLabel*>> FEtykiety;
   static bool Tak(const std::string& tekst, const char* tytul, bool domyslnieNie);
+  void UtworzObrazki();
+  void GrLinieGetImages(int ACol, int ARow, bool& ShowStatPic, int& StatPic, int& StatMask);
   bool CzyMoznaZmieniacTowary();
   // The current row when it is a line, else -1.
   int BiezacaLinia();

@@ -1855,6 +1855,7 @@ TEST_F(KartyZLinii, ShiftF7LearnsTheFilesAssortmentNameFromTheFirstCard) {
     EXPECT_EQ(O.Stan(), "wiersz=0 wybrane=0,2 niepowiazane=1 usuniete=0 inne=0 : SbKartaNowy(Karta towaru) "
                         "SbUsunPowiazanie SbAutomat SbNoweWszystkie SbUsunWszystkie OK");
     EXPECT_EQ(O.Tekst("Nazwa", 2, 1), "Rogal");
+    O.Png("porownanie_edi_karty.png");
   });
   EXPECT_EQ(Asortymenty, (std::vector<int>{-1, 72, 72}));
   EXPECT_EQ(W.Scalar("select string_agg(Nazwa || ':' || AsId || ':' || JMId, ',' order by Nazwa) from Towar "
