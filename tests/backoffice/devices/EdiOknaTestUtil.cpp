@@ -297,3 +297,19 @@ bool WyszukiwarkaEDI(std::string& tekst, bool& odPoczatku, bool& wEDI, bool& wBa
 }
 
 }  // namespace hlvtest
+
+#include "backoffice/dictionaries/basic/Fhlvfmwa.h"
+
+namespace hlvtest {
+
+void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void()> wTrakcie) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVFormularzWaluty*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    *widok = O->Caption() + " " + O->EdKod->Text() + " " + O->EdNazwa->Text();
+    if (wTrakcie) wTrakcie();
+    return odpowiedz;
+  });
+}
+
+}  // namespace hlvtest

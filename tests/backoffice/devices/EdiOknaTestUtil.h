@@ -112,3 +112,12 @@ namespace hlvtest {
 bool WyszukiwarkaEDI(std::string& tekst, bool& odPoczatku, bool& wEDI, bool& wBazie);
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+// The next currency card: *widok gets its caption, code and name as shown;
+// wTrakcie runs while it is open; then it is left with the modal result
+// odpowiedz.
+void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void()> wTrakcie = nullptr);
+
+}  // namespace hlvtest
