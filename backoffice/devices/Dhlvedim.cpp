@@ -80,8 +80,7 @@ void PokazWaluteSterownika(TDmHLVWDWykazy* wykazy, const THLVBibliotekaSterownik
   int WalId = -1;
   long double Kurs = 0;
   bool Aktywna = false;
-  if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna))
-    return;
+  if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna)) return;
   auto Waluta = TDmHLVWDBase::Utworz<TDmHLVWaluta>(wykazy);
   Waluta->Wczytaj(WalId);
   try {

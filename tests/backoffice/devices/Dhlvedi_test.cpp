@@ -1719,7 +1719,7 @@ namespace {
 // chosen and before it is read, and the import goes on whatever the card
 // answers or when no card can be shown.
 struct WalutaSterownika : ImportEDI {
-  static inline std::string KodWaluty;          // the driver's value 1401
+  static inline std::string KodWaluty;             // the driver's value 1401
   static inline void* PytanyWlasciciel = nullptr;  // who asked for it
   int Eur = -1;
   void SetUp() override {
@@ -1734,8 +1734,9 @@ struct WalutaSterownika : ImportEDI {
     W.Sql->Exec(
         "insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values "
         "('EUR', 'Euro nieaktywne', 4.1, 4.1, 2, 0), ('USD', 'Dolar', 3.9, 3.9, 2, 1)");
-    Eur = std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values "
-                             "('EUR', 'Euro', 4.3, 4.25, 2, 1) returning WalId"));
+    Eur =
+        std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values "
+                           "('EUR', 'Euro', 4.3, 4.25, 2, 1) returning WalId"));
   }
   void TearDown() override {
     ZainstalujOknaSlownikowPodstawowych();
@@ -1747,8 +1748,8 @@ TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheI
   struct Przypadek {
     const char* Opis;
     const char* Kod;
-    bool Karta;       // the currency card can be shown
-    int Odpowiedz;    // the card's answer; 0: no card expected
+    bool Karta;     // the currency card can be shown
+    int Odpowiedz;  // the card's answer; 0: no card expected
   };
   const Przypadek Tabela[] = {
       {"a padded code, the card left with OK", " EUR ", true, hlvtest::Ok},
@@ -1769,13 +1770,11 @@ TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheI
     if (!T.Karta) HLVFormularzWaluty = nullptr;
     std::string Widok, Karta, Porownanie, PlikPrzyKarcie = "-", Raport;
     hlvtest::OdpowiedzListaEDI("s2.txt", &Widok);
-    if (T.Odpowiedz)
-      hlvtest::OdpowiedzKartaWaluty(&Karta, T.Odpowiedz, [&] { PlikPrzyKarcie = E.WybranyPlik; });
+    if (T.Odpowiedz) hlvtest::OdpowiedzKartaWaluty(&Karta, T.Odpowiedz, [&] { PlikPrzyKarcie = E.WybranyPlik; });
     hlvtest::OdpowiedzPorownanieEDI(&Porownanie);
     int MagId = 5;
     TDmHLVEDI::TNaglowekImportu N;
-    EXPECT_TRUE(Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, 32, MagId, nullptr, -1, 1, &Sklepy, "", N,
-                                     Raport))
+    EXPECT_TRUE(Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, 32, MagId, nullptr, -1, 1, &Sklepy, "", N, Raport))
         << T.Opis;
     EXPECT_EQ(PytanyWlasciciel, static_cast<void*>(Edi.get())) << T.Opis;
     if (T.Odpowiedz) {

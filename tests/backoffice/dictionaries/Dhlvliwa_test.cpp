@@ -193,8 +193,8 @@ TEST_F(ListaWalut, ACodePatternFindsTheFirstNonDefaultCurrencyActiveFirst) {
 }
 
 TEST_F(ListaWalut, ACodeTakesTheLowerIdOfEquallyActiveCurrenciesSkipsOnlyTheDefaultAndReadsAQuoteAsText) {
-  Wstaw("EUR", "1", 3);       // the default: never taken
-  Wstaw("EUR", "4.1", 2, 0);  // removed: after the active ones, whatever its id
+  Wstaw("EUR", "1", 3);                         // the default: never taken
+  Wstaw("EUR", "4.1", 2, 0);                    // removed: after the active ones, whatever its id
   const int Pierwsza = Wstaw("EUR", "4.2", 0);  // other flags do not hide a currency
   Wstaw("EUR", "4.3", 16);
   const int ZCudzyslowem = Wstaw("O''K", "2.5", 2);
