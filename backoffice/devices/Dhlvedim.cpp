@@ -10,6 +10,8 @@
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Dhlvliwa.h"
+#include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -68,6 +70,25 @@ std::string TekstPoziomu(int poziom) {
 }
 
 const char* const TytulImportu = "Import z EDI";
+
+// The card of the currency the driver converts in, so that the user can
+// check its rate before the file is read. It only informs: where no card can
+// be shown (a program without the dictionaries' windows) the import goes on
+// rather than ending silently with the file already taken off the list.
+void PokazWaluteSterownika(TDmHLVWDWykazy* wykazy, const THLVBibliotekaSterownika* b, void* wlasciciel) {
+  std::string Kod, Nazwa;
+  int WalId = -1;
+  long double Kurs = 0;
+  bool Aktywna = false;
+  if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna)) return;
+  auto Waluta = TDmHLVWDBase::Utworz<TDmHLVWaluta>(wykazy);
+  Waluta->Wczytaj(WalId);
+  try {
+    Waluta->Edytuj();
+  } catch (const EAbort&) {
+    // no card in this program: the rate goes unchecked, the file is read
+  }
+}
 
 }  // namespace
 
@@ -181,6 +202,7 @@ bool TDmHLVEDI::WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& k
   }
   const std::string Plik = Trim(OpenDlg->FileName);
   if (Plik.empty()) return false;
+  PokazWaluteSterownika(Wykazy, FBiezacy->Biblioteka, this);
 
   bool Wynik = false;
   try {

@@ -1969,3 +1969,83 @@ TEST_F(KartyZLinii, NoCardsAreMadeWhileTheHeadOfficeManagesProducts) {
 }
 
 }  // namespace
+
+#include "backoffice/dictionaries/basic/Dhlvwal.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
+
+namespace {
+
+// The currency the driver converts in: its card is shown once the file is
+// chosen and before it is read, and the import goes on whatever the card
+// answers or when no card can be shown.
+struct WalutaSterownika : ImportEDI {
+  static inline std::string KodWaluty;             // the driver's value 1401
+  static inline void* PytanyWlasciciel = nullptr;  // who asked for it
+  int Eur = -1;
+  void SetUp() override {
+    ImportEDI::SetUp();
+    KodWaluty.clear();
+    PytanyWlasciciel = nullptr;
+    S1.R.HLVDLLWlasciwosciUrzadzenia = [](void*, void* w, char* b, int32_t kod) -> int32_t {
+      if (kod == 1401) PytanyWlasciciel = w;
+      std::snprintf(b, HLV_DLUGOSC_BUFORA, "%s", kod == 1401 ? KodWaluty.c_str() : "");
+      return 1;
+    };
+    W.Sql->Exec(
+        "insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values "
+        "('EUR', 'Euro nieaktywne', 4.1, 4.1, 2, 0), ('USD', 'Dolar', 3.9, 3.9, 2, 1)");
+    Eur =
+        std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values "
+                           "('EUR', 'Euro', 4.3, 4.25, 2, 1) returning WalId"));
+  }
+  void TearDown() override {
+    ZainstalujOknaSlownikowPodstawowych();
+    ImportEDI::TearDown();
+  }
+};
+
+TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheImportGoesOn) {
+  struct Przypadek {
+    const char* Opis;
+    const char* Kod;
+    bool Karta;     // the currency card can be shown
+    int Odpowiedz;  // the card's answer; 0: no card expected
+  };
+  const Przypadek Tabela[] = {
+      {"a padded code, the card left with OK", " EUR ", true, hlvtest::Ok},
+      {"the card cancelled", "EUR", true, hlvtest::Anuluj},
+      {"no code", "", true, 0},
+      {"a code of no currency", "GBP", true, 0},
+      {"no card in this program", " EUR ", false, 0},
+  };
+  TQelSetOfIntegers Sklepy(4);
+  Sklepy.Add(2);
+  for (const Przypadek& T : Tabela) {
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Edi->WczytajUstawienia();
+    Lista->Clear();
+    Przyjete.clear();
+    E.WybranyPlik.clear();
+    KodWaluty = T.Kod;
+    if (!T.Karta) HLVFormularzWaluty = nullptr;
+    std::string Widok, Karta, Porownanie, PlikPrzyKarcie = "-", Raport;
+    hlvtest::OdpowiedzListaEDI("s2.txt", &Widok);
+    if (T.Odpowiedz) hlvtest::OdpowiedzKartaWaluty(&Karta, T.Odpowiedz, [&] { PlikPrzyKarcie = E.WybranyPlik; });
+    hlvtest::OdpowiedzPorownanieEDI(&Porownanie);
+    int MagId = 5;
+    TDmHLVEDI::TNaglowekImportu N;
+    EXPECT_TRUE(Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, 32, MagId, nullptr, -1, 1, &Sklepy, "", N, Raport))
+        << T.Opis;
+    EXPECT_EQ(PytanyWlasciciel, static_cast<void*>(Edi.get())) << T.Opis;
+    if (T.Odpowiedz) {
+      EXPECT_EQ(Karta, "Waluta [" + std::to_string(Eur) + "] EUR Euro") << T.Opis;
+      EXPECT_EQ(PlikPrzyKarcie, "") << T.Opis;  // the driver has not converted it yet
+    }
+    EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt") << T.Opis;
+    EXPECT_EQ(Przyjete.size(), 2u) << T.Opis;
+    EXPECT_EQ(Raport.substr(0, Raport.find("\r\n")), "/dostawy/s2.txt") << T.Opis;
+    ZainstalujOknaSlownikowPodstawowych();
+  }
+}
+
+}  // namespace

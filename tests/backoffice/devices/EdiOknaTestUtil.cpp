@@ -354,3 +354,19 @@ void OdpowiedzKartaTowaru(std::function<void(TDmHLVTowar*)> dzialanie, bool zapi
 }
 
 }  // namespace hlvtest
+
+#include "backoffice/dictionaries/basic/Fhlvfmwa.h"
+
+namespace hlvtest {
+
+void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void()> wTrakcie) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVFormularzWaluty*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    *widok = O->Caption() + " " + O->EdKod->Text() + " " + O->EdNazwa->Text();
+    if (wTrakcie) wTrakcie();
+    return odpowiedz;
+  });
+}
+
+}  // namespace hlvtest

@@ -130,3 +130,12 @@ void OdpowiedzZmianaKodu(const char* opcja, std::string* widok);
 void OdpowiedzKartaTowaru(std::function<void(TDmHLVTowar*)> dzialanie, bool zapisz);
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+// The next currency card: *widok gets its caption, code and name as shown;
+// wTrakcie runs while it is open; then it is left with the modal result
+// odpowiedz.
+void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void()> wTrakcie = nullptr);
+
+}  // namespace hlvtest

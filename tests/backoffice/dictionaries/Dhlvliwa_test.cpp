@@ -192,4 +192,35 @@ TEST_F(ListaWalut, ACodePatternFindsTheFirstNonDefaultCurrencyActiveFirst) {
   EXPECT_EQ(Kurs, 4.0L);
 }
 
+TEST_F(ListaWalut, ACodeTakesTheLowerIdOfEquallyActiveCurrenciesSkipsOnlyTheDefaultAndReadsAQuoteAsText) {
+  Wstaw("EUR", "1", 3);                         // the default: never taken
+  Wstaw("EUR", "4.1", 2, 0);                    // removed: after the active ones, whatever its id
+  const int Pierwsza = Wstaw("EUR", "4.2", 0);  // other flags do not hide a currency
+  Wstaw("EUR", "4.3", 16);
+  const int ZCudzyslowem = Wstaw("O''K", "2.5", 2);
+  const int TylkoUsunieta = Wstaw("GBP", "5.1", 2, 0);
+  struct Przypadek {
+    const char* Kod;
+    int Id;
+    bool Aktywna;
+    const char* Nazwa;
+  };
+  for (const Przypadek& C :
+       {Przypadek{"EUR", Pierwsza, true, "EUR n"}, Przypadek{"EU%", Pierwsza, true, "EUR n"},
+        Przypadek{"GBP", TylkoUsunieta, false, "GBP n"}, Przypadek{"O'K", ZCudzyslowem, true, "O'K n"},
+        Przypadek{"O'%", ZCudzyslowem, true, "O'K n"}, Przypadek{"O'", -1, false, ""},
+        Przypadek{"X' or Kod like '%", -1, false, ""}, Przypadek{"USD", -1, false, ""}}) {
+    int Id = 0;
+    std::string Nazwa;
+    long double Kurs = 0;
+    bool Akt = true;
+    Wyczysc();
+    EXPECT_EQ(SzukajWalutyPoWzorcuKodu(M.get(), C.Kod, Id, Nazwa, Kurs, Akt), C.Id >= 0) << C.Kod;
+    EXPECT_EQ(Otwarte.size(), 1u) << C.Kod;
+    EXPECT_EQ(Id, C.Id) << C.Kod;
+    EXPECT_EQ(Akt, C.Aktywna) << C.Kod;
+    EXPECT_EQ(Nazwa, C.Nazwa) << C.Kod;
+  }
+}
+
 }  // namespace
