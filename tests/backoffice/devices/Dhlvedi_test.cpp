@@ -1870,16 +1870,30 @@ TEST_F(KartyZLinii, ShiftF7LearnsTheFilesAssortmentNameFromTheFirstCard) {
 TEST_F(KartyZLinii, AutomaticSavingAndTheAssortmentMarginsOfTheCard) {
   Linia({{"Nazwa", "Jogurt"}, {"Asortyment", "Nabiał"}, {"JM", "szt"}, {"Stawka", "500"}, {"Cena", "2"},
          {"CenaBrutto", "0"}, {"Kody", "4001"}});
+  Linia({{"Nazwa", "  "}, {"Asortyment", "Nabiał"}, {"JM", "szt"}, {"Stawka", "500"}, {"Kody", "4002"}});
   M->ParametrKonfiguracji(95, true)->SetAsInteger(1);
+  bool Karta = false;
   Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
     O.Wiersz(0);
     O.Nacisnij("KartaNowy");  // no card opens
-    EXPECT_EQ(O.Stan().substr(0, 44), "wiersz=0 wybrane=0 niepowiazane=0 usuniete=0");
+    EXPECT_EQ(O.Stan().substr(0, 44), "wiersz=0 wybrane=0 niepowiazane=1 usuniete=0");
+    // A line that fails the checks shows why and opens the card instead.
+    O.Wiersz(1);
+    std::vector<std::string> Bledy;
+    EMException::SetShowHandler([&](const std::exception* E) { Bledy.push_back(E ? E->what() : "?"); });
+    hlvtest::OdpowiedzKartaTowaru([&](TDmHLVTowar* T) { Karta = T->CzyNowy() && Trim(T->GetKod()) == "4002"; },
+                                  false);
+    O.Nacisnij("KartaNowy");
+    EMException::SetShowHandler(nullptr);
+    ASSERT_EQ(Bledy.size(), 1u);
+    EXPECT_NE(Bledy[0].find("2840"), std::string::npos) << Bledy[0];
   });
-  EXPECT_EQ(W.Scalar("select Nazwa || ':' || Kod || ':' || AsId || ':' || Marza::numeric(9,2) from Towar where "
-                     "TowId not in (601, 602)"),
+  EXPECT_TRUE(Karta);
+  EXPECT_EQ(W.Scalar("select string_agg(Nazwa || ':' || Kod || ':' || AsId || ':' || Marza::numeric(9,2), ',') "
+                     "from Towar where TowId not in (601, 602)"),
             "Jogurt:4001:71:0.33");
   Komunikaty();
+  Karta = false;
 
   struct Przypadek {
     int Automat, Marze;
@@ -1895,7 +1909,7 @@ TEST_F(KartyZLinii, AutomaticSavingAndTheAssortmentMarginsOfTheCard) {
     M->ParametrKonfiguracji(95, true)->SetAsInteger(P.Automat);
     M->ParametrKonfiguracji(366, true)->SetAsInteger(P.Marze);
     Wybrane.Clear();
-    bool Karta = false;
+    Karta = false;
     Okno(P.Typ, [&](hlvtest::RekaPorownaniaEDI& O) {
       O.Wiersz(0);
       hlvtest::OdpowiedzKartaTowaru([&](TDmHLVTowar* T) {
