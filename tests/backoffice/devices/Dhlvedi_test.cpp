@@ -1376,6 +1376,85 @@ TEST_F(ImportEDI, AnEmptyListSaysSoWithoutTheWindow) {
   EXPECT_EQ(Raport, "");
 }
 
+// The file list: only shown files stay ticked, a file of an unknown kind
+// is filed as FW, removing the last shown file leaves nothing to confirm,
+// and a hand-chosen file cancelled in the open dialog marks nothing.
+TEST_F(ImportEDI, TheFileListTicksOnlyShownFilesRemovesThemAndHandsOverToTheOpenDialog) {
+  TMDataSet* D = Edi->DSLista;
+  D->Close();
+  D->Open();
+  for (auto [Nazwa, Typ] : {std::pair{"a.txt", "PZ"}, std::pair{"b.txt", "WZ"}, std::pair{"c.txt", "XYZ"}}) {
+    Zapisz(Dir.Path() + "/" + Nazwa, "TypDok:" + std::string(Typ) + "\r\n");
+    D->Append();
+    D->FieldByName("Wybrany")->SetAsInteger(0);
+    D->FieldByName("Sciezka")->SetAsString(Dir.Path() + "/" + Nazwa);
+    D->FieldByName("NazwaZb")->SetAsString(Nazwa);
+    D->FieldByName("TypDok")->SetAsString(Typ);
+    D->FieldByName("NrSklepu")->SetAsString("1");
+  }
+  TQelSetOfIntegers Sklepy(4);
+  Sklepy.Add(1);
+  std::vector<std::string> Stany;
+  hlvtest::ListaEDI([&](hlvtest::RekaListyEDI& R) {
+    Stany.push_back(R.Stan());
+    R.Filtr("<wszystkie>");
+    R.Nacisnij("Ins");
+    Stany.push_back(R.Stan());
+    R.Filtr("PZ");
+    Stany.push_back(R.Stan());
+    R.Filtr("faktura własna");
+    Stany.push_back(R.Stan());
+    R.Filtr("PZ");
+    R.Wiersz(0);
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    R.Nacisnij("Usun");
+    Stany.push_back(R.Stan());
+    R.Nacisnij("Anuluj");
+  });
+  EXPECT_FALSE(hlvtest::WybierzPlikZListy(Edi.get(), &Sklepy, 0, 2));
+  EXPECT_EQ(Stany, (std::vector<std::string>{"a.txt=0 ok=0 usun=1 wskaz=0",
+                                             "a.txt=1 b.txt=1 c.txt=1 ok=1 usun=1 wskaz=0",
+                                             "a.txt=1 ok=1 usun=1 wskaz=0", "c.txt=0 ok=0 usun=1 wskaz=0",
+                                             "ok=0 usun=0 wskaz=0"}));
+  EXPECT_FALSE(FileExists(Dir.Path() + "/a.txt"));
+  ASSERT_EQ(D->GetCount(), 2);
+  for (int I = 0; I < D->GetCount(); ++I) {
+    D->SetPosition(I);
+    EXPECT_EQ(D->FieldByName("Wybrany")->GetAsInteger(), 0) << I;
+  }
+
+  // Pointing at a file by hand and cancelling the open dialog.
+  Edi->WskazPlik = true;
+  hlvtest::ListaEDI([&](hlvtest::RekaListyEDI& R) {
+    R.Wiersz(1);
+    Stany.push_back(R.Stan());
+    R.Nacisnij("WskazPlik");
+  });
+  hlvtest::AnulujOtwarciePliku();
+  EXPECT_FALSE(hlvtest::WybierzPlikZListy(Edi.get(), nullptr, 0, 0));
+  EXPECT_EQ(Stany.back(), "b.txt=0 c.txt=0 ok=1 usun=1 wskaz=1");
+  ASSERT_EQ(D->GetCount(), 2);
+  for (int I = 0; I < D->GetCount(); ++I) {
+    D->SetPosition(I);
+    EXPECT_EQ(D->FieldByName("Wybrany")->GetAsInteger(), 0) << I;
+  }
+
+  // No file from the shops: the user is asked whether to point at one.
+  D->Close();
+  D->Open();
+  hlvtest::WyczyscKomunikaty();
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
+  EXPECT_FALSE(hlvtest::WybierzPlikZListy(Edi.get(), &Sklepy, 0, 0));
+  hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+  hlvtest::AnulujOtwarciePliku();
+  EXPECT_FALSE(hlvtest::WybierzPlikZListy(Edi.get(), &Sklepy, 0, 0));
+  auto K = hlvtest::PokazaneKomunikaty();
+  ASSERT_EQ(K.size(), 2u);
+  EXPECT_EQ(K[0].Tytul, "Lista wyboru plików EDI");
+  EXPECT_EQ(K[0].Tekst.substr(0, 50), "Brak plików ze sklepów w liście dostarczonej przez");
+  EXPECT_EQ(D->GetCount(), 0);
+}
+
 // Questions before the matching, answered through scripted boxes: the
 // issuer's tax number compares digits only; an inventory asks about another
 // price level only when the file names a known one; negative quantities on
@@ -1561,6 +1640,22 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
       "wiersz=1 wybrane= niepowiazane=4 usuniete=0 inne=0 : SbWybor SbAutomat",
   };
   EXPECT_EQ(Stany, Oczekiwane);
+}
+
+// F6 on a product another user restored meanwhile: the reload shows it
+// active, nothing is asked and the line is ticked.
+TEST_F(OknoPorownania, F6OnAProductRestoredMeanwhileAsksNothingAndTicksTheLine) {
+  std::string Stan;
+  hlvtest::PorownanieEDI(M.get(), Edi.get(), 3, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+    O.Wiersz(2);
+    W.Sql->Exec("update Towar set Aktywny = 1 where TowId = 602");
+    O.Nacisnij("Przywroc");
+    Stan = O.Stan();
+    EXPECT_EQ(Komunikaty(), "");
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // OK: a ticked line carries another rate
+  });
+  EXPECT_EQ(Stan.substr(0, Stan.find(" :")), "wiersz=2 wybrane=1,2,3 niepowiazane=1 usuniete=0 inne=1");
+  Komunikaty();
 }
 
 TEST_F(OknoPorownania, ShiftF6RestoresEveryDeletedProductAndShiftF8YesUnlinksOnlyThose) {
@@ -1794,7 +1889,9 @@ TEST_F(KartyZLinii, ANewCardTakesTheLinesPricesCodesAndNames) {
   Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
     for (int L = 0; L < static_cast<int>(std::size(Tabela)); ++L) {
       O.Wiersz(L);
-      if (L == 0) EXPECT_NE(O.Stan().find("SbKartaNowy(Nowy towar) "), std::string::npos) << O.Stan();
+      if (L == 0) {
+        EXPECT_NE(O.Stan().find("SbKartaNowy(Nowy towar) "), std::string::npos) << O.Stan();
+      }
       hlvtest::OdpowiedzKartaTowaru(
           [&](TDmHLVTowar* T) {
             std::string Dodatkowe;

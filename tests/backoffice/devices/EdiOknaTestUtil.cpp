@@ -370,3 +370,59 @@ void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void(
 }
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+namespace {
+
+struct RekaListy : RekaListyEDI {
+  TFmHLVListaEDI* O;
+  explicit RekaListy(TFmHLVListaEDI* o) : O(o) {}
+  std::string Stan() override {
+    O->OdswiezStan();
+    std::string W;
+    for (int R = 0; R < O->GrLista->Rows(); ++R) {
+      std::string Nazwa;
+      O->GrLista->OnGetText(O->GrLista, 0, R, Nazwa);
+      bool Ch = false, E = false;
+      O->GrLista->OnGetCheckState(O->GrLista, 0, R, Ch, E);
+      W += Nazwa + "=" + (Ch ? "1" : "0") + " ";
+    }
+    auto Stan = [this](const char* n) { return O->StatBar->FindButton(n)->Enabled() ? "1" : "0"; };
+    return W + "ok=" + Stan("OK") + " usun=" + Stan("Usun") + " wskaz=" + Stan("WskazPlik");
+  }
+  void Filtr(const std::string& pozycja) override {
+    O->CbFiltrTypDok->SetItemIndex(O->CbFiltrTypDok->Items()->IndexOf(pozycja));
+    O->KontrolkaDoDanych(O->CbFiltrTypDok);
+  }
+  void Wiersz(int r) override {
+    O->GrLista->SetSelRow(r);
+    O->OdswiezStan();
+  }
+  void Nacisnij(const std::string& przycisk) override {
+    bool H = false;
+    O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(przycisk), H);
+  }
+};
+
+}  // namespace
+
+void ListaEDI(const std::function<void(RekaListyEDI&)>& dzialanie) {
+  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
+    if (!O) return static_cast<int>(mrCancel);
+    RekaListy R(O);
+    dzialanie(R);
+    return O->ModalResult() ? static_cast<int>(O->ModalResult()) : static_cast<int>(mrCancel);
+  });
+}
+
+void AnulujOtwarciePliku() {
+  Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
+}
+
+bool WybierzPlikZListy(TDmHLVEDI* edi, TQelSetOfIntegers* sklepy, uint8_t typ, int filtr) {
+  return WybierzPlikZListyEDI(edi, sklepy, typ, filtr);
+}
+
+}  // namespace hlvtest

@@ -139,3 +139,25 @@ namespace hlvtest {
 void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void()> wTrakcie = nullptr);
 
 }  // namespace hlvtest
+
+namespace hlvtest {
+
+// A hand on the open EDI file list.
+struct RekaListyEDI {
+  virtual ~RekaListyEDI() = default;
+  // Each shown row as NazwaZb=Wybrany, then the states of OK, Usun and WskazPlik.
+  virtual std::string Stan() = 0;
+  // Picks the filter's item as the user would.
+  virtual void Filtr(const std::string& pozycja) = 0;
+  virtual void Wiersz(int r) = 0;
+  virtual void Nacisnij(const std::string& przycisk) = 0;
+};
+// The next EDI file list: dzialanie acts, then the list closes as it was
+// left (cancelled when nothing closed it).
+void ListaEDI(const std::function<void(RekaListyEDI&)>& dzialanie);
+// The next open-file dialog is cancelled.
+void AnulujOtwarciePliku();
+// The file list's entry, called from the window side.
+bool WybierzPlikZListy(TDmHLVEDI* edi, TQelSetOfIntegers* sklepy, uint8_t typ, int filtr);
+
+}  // namespace hlvtest
