@@ -30,6 +30,7 @@
 #include "library/data/Mdataset.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/devices/EdiOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
@@ -1374,6 +1375,63 @@ TEST_F(ImportEDI, AnEmptyListSaysSoWithoutTheWindow) {
   EXPECT_EQ(K[0].Tekst, "Brak plików do importu");
   EXPECT_EQ(K[0].Tytul, "Import dokumentu z EDI");
   EXPECT_EQ(Raport, "");
+}
+
+// The warehouse the file names: parameter 302 = 2 takes a warehouse of that
+// name and otherwise keeps the document's; 1 opens the warehouse list when
+// none has the name; 0 keeps the document's.
+TEST_F(ImportEDI, TheFilesWarehouseNameChoosesTheDocumentsWarehouseUnderParameter302) {
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (6, 'Hurtownia')");
+  struct Przypadek {
+    int Tryb;
+    const char* Magazyn;
+    int MagPo;
+    bool Lista;  // the warehouse list opened (and is cancelled)
+  };
+  const Przypadek Tabela[] = {{0, "Hurtownia", 5, false}, {2, " hurtownia ", 6, false}, {2, "Xyz", 5, false},
+                              {1, "Xyz", 5, true}, {1, "Hurtownia", 6, false}};
+  M->ParametrKonfiguracji(300, true)->SetAsInteger(1);
+  for (const Przypadek& P : Tabela) {
+    Zapisz(Dir.Path() + "/m.imp", "TypDok:PZ\r\nMagazyn:" + std::string(P.Magazyn) + "\r\nLinia:Kod{1001}Ilosc{2}Cena{n1}\r\n");
+    E.ZrodloImportu = Dir.Path() + "/m.imp";
+    M->ParametrKonfiguracji(302, true)->SetAsInteger(P.Tryb);
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Edi->WczytajUstawienia();
+    auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+    D->SetMagId(5);
+    std::string Widok, Raport, Okno;
+    hlvtest::OdpowiedzListaEDI("s1.txt", &Widok);
+    if (P.Lista) hlvtest::AnulujOkno(&Okno);
+    TDmHLVEDI::TNaglowekImportu N;
+    int Mag = 5;
+    EXPECT_TRUE(Edi->ImportujPlikEDI(nullptr, true, Zdarzenie, 0, Mag, D.get(), -1, 1, nullptr, "", N, Raport))
+        << P.Tryb << " " << P.Magazyn;
+    EXPECT_EQ(Mag, P.MagPo) << P.Tryb << " " << P.Magazyn;
+    EXPECT_EQ(D->GetMagId(), P.MagPo) << P.Tryb << " " << P.Magazyn;
+    EXPECT_EQ(!Okno.empty(), P.Lista) << P.Tryb << " " << P.Magazyn << " " << Okno;
+  }
+}
+
+// Another program holding the local files: the import refuses at once,
+// before any file is listed.
+TEST_F(ImportEDI, TheLocalFilesHeldElsewhereRefuseTheImport) {
+  const std::string Nazwa = "HlvTestEdiLokalnePliki" + std::to_string(::getpid());
+  M->MutexLokalnychPlikow = new TNamedMutex(Nazwa);
+  TNamedMutex Inny(Nazwa);
+  ASSERT_EQ(Inny.Acquire(0), wrSignaled);
+  TDmHLVEDI::TNaglowekImportu N;
+  std::string Raport;
+  int Mag = 5;
+  try {
+    Edi->ImportujPlikEDI(Lista.get(), true, Zdarzenie, 32, Mag, nullptr, -1, 1, nullptr, "", N, Raport);
+    ADD_FAILURE() << "no refusal";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2929);
+    EXPECT_EQ(E.Tekst, "Import EDI z pliku");
+  }
+  Inny.Release();
+  EXPECT_EQ(Lista->Count(), 0);
+  EXPECT_EQ(E.WybranyPlik, "");
 }
 
 // The file list: only shown files stay ticked, a file of an unknown kind

@@ -421,6 +421,13 @@ void AnulujOtwarciePliku() {
   Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
 }
 
+void AnulujOkno(std::string* nazwa) {
+  Application->ModalAnswers.push_back([nazwa](TCustomForm* F) {
+    *nazwa = F->Name();
+    return static_cast<int>(mrCancel);
+  });
+}
+
 bool WybierzPlikZListy(TDmHLVEDI* edi, TQelSetOfIntegers* sklepy, uint8_t typ, int filtr) {
   return WybierzPlikZListyEDI(edi, sklepy, typ, filtr);
 }

@@ -157,6 +157,8 @@ struct RekaListyEDI {
 void ListaEDI(const std::function<void(RekaListyEDI&)>& dzialanie);
 // The next open-file dialog is cancelled.
 void AnulujOtwarciePliku();
+// The next modal window is cancelled; *nazwa gets its name.
+void AnulujOkno(std::string* nazwa);
 // The file list's entry, called from the window side.
 bool WybierzPlikZListy(TDmHLVEDI* edi, TQelSetOfIntegers* sklepy, uint8_t typ, int filtr);
 
