@@ -210,16 +210,7 @@ TFmHLVPorownanieEDI::TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wyka
     PokazLiczniki();
   };
   GrLinie->OnGetColors = [this](TObject*, int C, int R, TColor& B, TColor& F, bool Zaznaczony) {
-    const bool Plik = GrLinie->CurrentLine == 0;
-    const bool Inna = Plik && Stany.InneStawki.Contains(R) && C >= 0 && C < HdLinie->GetActiveSectionCount() &&
-                      HdLinie->GetActiveSections(C)->Name() == "Stawka";
-    if (Plik) {
-      B = Zaznaczony ? static_cast<TColor>(Inna ? 0x5F005F : 0x7F0000) : static_cast<TColor>(Inna ? 0xEFEFFF : 0xDFFFFF);
-      F = Zaznaczony ? KolorPliku : static_cast<TColor>(0);
-    } else {
-      B = Zaznaczony ? TekstBazy : KolorBazy;
-      F = Zaznaczony ? KolorBazy : TekstBazy;
-    }
+    GrLinieGetColors(C, R, B, F, Zaznaczony);
   };
   GrLinie->OnKeyDown = [this](TObject*, WORD& K, TShiftState Sh) {
     if (Sh.Contains(ssCtrl) || Sh.Contains(ssAlt)) return;
@@ -406,6 +397,28 @@ bool Niepowiazana(TMDataSet* linie) {
 }
 
 }  // namespace
+
+void TFmHLVPorownanieEDI::GrLinieGetColors(int ACol, int ARow, TColor& Tlo, TColor& Tekst, bool Zaznaczony) {
+  if (ARow < 0 || ARow >= FLinie->GetCount() || ACol < 0 || ACol >= HdLinie->GetActiveSectionCount()) return;
+  const bool Stawka = Stany.InneStawki.Contains(ARow) && HdLinie->GetActiveSections(ACol)->Name() == "Stawka";
+  // Background and text, not selected and selected.
+  struct TKolory {
+    unsigned Tlo, Tekst, TloZazn, TekstZazn;
+  };
+  TKolory K;
+  if (GrLinie->CurrentLine == 0)
+    K = Stawka ? TKolory{0xEFEFFF, 0x000000, 0x5F005F, 0xDFFFFF} : TKolory{0xDFFFFF, 0x000000, 0x7F0000, 0xDFFFFF};
+  else if (Stany.Niepowiazane.Contains(ARow))
+    K = {0xEFEFFF, 0x0000CF, 0x5F005F, 0xFFFFFF};
+  else if (Stany.Usuniete.Contains(ARow))
+    K = {0xEFEFFF, 0x3F3F3F, 0x5F005F, 0xCFCFCF};
+  else if (Stawka)
+    K = {0xEFEFFF, 0x0000FF, 0x5F005F, 0xCFCFFF};
+  else
+    K = {0xFFFFFF, 0x9F0000, 0x7F0000, 0xFFDFDF};
+  Tlo = static_cast<TColor>(Zaznaczony ? K.TloZazn : K.Tlo);
+  Tekst = static_cast<TColor>(Zaznaczony ? K.TekstZazn : K.Tekst);
+}
 
 void TFmHLVPorownanieEDI::GrLinieGetImages(int ACol, int ARow, bool& ShowStatPic, int& StatPic, int& StatMask) {
   ShowStatPic = ACol == 0;

@@ -128,6 +128,7 @@ class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   static bool Tak(const std::string& tekst, const char* tytul, bool domyslnieNie);
   void UtworzObrazki();
   void GrLinieGetImages(int ACol, int ARow, bool& ShowStatPic, int& StatPic, int& StatMask);
+  void GrLinieGetColors(int ACol, int ARow, TColor& Tlo, TColor& Tekst, bool Zaznaczony);
   bool CzyMoznaZmieniacTowary();
   // The current row when it is a line, else -1.
   int BiezacaLinia();

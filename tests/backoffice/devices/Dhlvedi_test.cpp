@@ -1700,6 +1700,58 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
   EXPECT_EQ(Stany, Oczekiwane);
 }
 
+// Each text line's colours follow the line's state, the other rate only in
+// its Stawka cell; without right 13 a supplier's or schedule entry's prices
+// and values stay empty, a sale's are shown.
+TEST_F(OknoPorownania, ColoursFollowTheLinesStateAndPricesHideWithoutRight13) {
+  for (int L = 0; L < Edi->DSLinie->GetCount(); ++L) {
+    Edi->DSLinie->SetPosition(L);
+    Edi->DSLinie->FieldByName("Cena")->SetAsString("2");
+    Edi->DSLinie->FieldByName("CenaBrutto")->SetAsInteger(0);
+    Edi->DSLinie->FieldByName("Ilosc")->SetAsString("3");
+    Edi->DSLinie->FieldByName("Wartosc")->SetAsString("6");
+    Edi->DSLinie->FieldByName("WartoscBrutto")->SetAsInteger(0);
+  }
+  std::vector<std::string> Kolory;
+  hlvtest::PorownanieEDI(M.get(), Edi.get(), 3, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+    for (int R = 0; R < 4; ++R)
+      for (const char* S : {"Nazwa", "Stawka"})
+        for (int Linia : {0, 1})
+          Kolory.push_back(std::to_string(R) + " " + S + " " + std::to_string(Linia) + ": " +
+                           O.Kolory(S, R, Linia, false) + " " + O.Kolory(S, R, Linia, true));
+    hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);  // OK: a ticked line carries another rate
+  });
+  EXPECT_EQ(Kolory, (std::vector<std::string>{
+                        "0 Nazwa 0: DFFFFF/000000 7F0000/DFFFFF", "0 Nazwa 1: EFEFFF/0000CF 5F005F/FFFFFF",
+                        "0 Stawka 0: DFFFFF/000000 7F0000/DFFFFF", "0 Stawka 1: EFEFFF/0000CF 5F005F/FFFFFF",
+                        "1 Nazwa 0: DFFFFF/000000 7F0000/DFFFFF", "1 Nazwa 1: FFFFFF/9F0000 7F0000/FFDFDF",
+                        "1 Stawka 0: DFFFFF/000000 7F0000/DFFFFF", "1 Stawka 1: FFFFFF/9F0000 7F0000/FFDFDF",
+                        "2 Nazwa 0: DFFFFF/000000 7F0000/DFFFFF", "2 Nazwa 1: EFEFFF/3F3F3F 5F005F/CFCFCF",
+                        "2 Stawka 0: DFFFFF/000000 7F0000/DFFFFF", "2 Stawka 1: EFEFFF/3F3F3F 5F005F/CFCFCF",
+                        "3 Nazwa 0: DFFFFF/000000 7F0000/DFFFFF", "3 Nazwa 1: FFFFFF/9F0000 7F0000/FFDFDF",
+                        "3 Stawka 0: EFEFFF/000000 5F005F/DFFFFF", "3 Stawka 1: EFEFFF/0000FF 5F005F/CFCFFF"}));
+  Komunikaty();
+
+  struct Rodzaj {
+    bool Prawo13;
+    uint8_t Typ;
+    const char* Widac;  // Cena and Wartosc of line 1, file and product text lines
+  };
+  for (const Rodzaj& T : {Rodzaj{true, 0, "2,00|2,20|6,00|"}, Rodzaj{false, 0, "|||"},
+                          Rodzaj{false, 32, "||<brak kolumny>|<brak kolumny>"}, Rodzaj{false, 9, "2,00||6,00|"}}) {
+    M->BazaDanych->Uprawnienia.set(13, T.Prawo13);
+    std::string Widac;
+    Wybrane.Clear();
+    hlvtest::PorownanieEDI(M.get(), Edi.get(), T.Typ, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
+      Widac = O.Tekst("Cena", 1, 0) + "|" + O.Tekst("Cena", 1, 1) + "|" + O.Tekst("Wartosc", 1, 0) + "|" +
+              O.Tekst("Wartosc", 1, 1);
+      hlvtest::OdpowiedzNaKomunikat(hlvtest::Tak);
+    });
+    EXPECT_EQ(Widac, T.Widac) << T.Prawo13 << " " << int(T.Typ);
+    Komunikaty();
+  }
+}
+
 // F6 on a product another user restored meanwhile: the reload shows it
 // active, nothing is asked and the line is ticked.
 TEST_F(OknoPorownania, F6OnAProductRestoredMeanwhileAsksNothingAndTicksTheLine) {

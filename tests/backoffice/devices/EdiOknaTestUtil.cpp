@@ -231,6 +231,19 @@ struct Reka : RekaPorownaniaEDI {
       }
     return "<brak kolumny>";
   }
+  std::string Kolory(const std::string& sekcja, int wiersz, int linia, bool zaznaczony) override {
+    for (int C = 0; C < O->HdLinie->GetActiveSectionCount(); ++C)
+      if (O->HdLinie->GetActiveSections(C)->Name() == sekcja) {
+        O->GrLinie->CurrentLine = linia;
+        TColor B = clNone, F = clNone;
+        O->GrLinie->OnGetColors(O->GrLinie, C, wiersz, B, F, zaznaczony);
+        O->GrLinie->CurrentLine = 0;
+        char T[32];
+        std::snprintf(T, sizeof T, "%06X/%06X", static_cast<unsigned>(B), static_cast<unsigned>(F));
+        return T;
+      }
+    return "<brak kolumny>";
+  }
   void Png(const std::string& plik) override { GrabToPng(O, plik); }
 };
 

@@ -87,6 +87,8 @@ struct RekaPorownaniaEDI {
   virtual std::string KliknijNaglowek(const std::string& sekcja, bool lewy = true) = 0;
   // The cell text of the section on the row's first (0) or second line.
   virtual std::string Tekst(const std::string& sekcja, int wiersz, int linia) = 0;
+  // The cell's background and text colours as "BBGGRR/BBGGRR".
+  virtual std::string Kolory(const std::string& sekcja, int wiersz, int linia, bool zaznaczony) = 0;
   virtual void Png(const std::string& plik) = 0;
 };
 
