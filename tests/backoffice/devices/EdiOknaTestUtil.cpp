@@ -115,26 +115,39 @@ std::string ImportujWFormularzuHarm(TDmHLVHarmWpis* wpis, bool wiecej) {
 
 namespace hlvtest {
 
+namespace {
+
+std::string NazwaWiersza(TFmHLVListaEDI* O, int R) {
+  std::string N;
+  O->GrLista->OnGetText(O->GrLista, 0, R, N);
+  return N;
+}
+
+// Each shown row as " NazwaZb=Wybrany", then the states of OK, Usun and WskazPlik.
+std::string StanListy(TFmHLVListaEDI* O) {
+  O->OdswiezStan();
+  std::string W;
+  for (int R = 0; R < O->GrLista->Rows(); ++R) {
+    bool Ch = false, E = false;
+    O->GrLista->OnGetCheckState(O->GrLista, 0, R, Ch, E);
+    W += " " + NazwaWiersza(O, R) + "=" + (Ch ? "1" : "0");
+  }
+  auto Stan = [O](const char* n) { return O->StatBar->FindButton(n)->Enabled() ? "1" : "0"; };
+  return W + " ok=" + Stan("OK") + " usun=" + Stan("Usun") + " wskaz=" + Stan("WskazPlik");
+}
+
+}  // namespace
+
 void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png) {
   Application->ModalAnswers.push_back([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     if (!png.empty()) GrabToPng(O, png);
-    O->OdswiezStan();
-    std::string W = std::string(O->WyborWielu ? "wielu" : "jeden") + " [" + O->CbFiltrTypDok->Text() +
-                    (O->CbFiltrTypDok->Enabled() ? "]" : "] stały") + ":";
+    *widok = std::string(O->WyborWielu ? "wielu" : "jeden") + " [" + O->CbFiltrTypDok->Text() +
+             (O->CbFiltrTypDok->Enabled() ? "]" : "] stały") + ":" + StanListy(O);
     int Wybrany = -1;
-    for (int R = 0; R < O->GrLista->Rows(); ++R) {
-      std::string Nazwa, Zaznaczony;
-      O->GrLista->OnGetText(O->GrLista, 0, R, Nazwa);
-      bool Ch = false, E = false;
-      O->GrLista->OnGetCheckState(O->GrLista, 0, R, Ch, E);
-      W += " " + Nazwa + "=" + (Ch ? "1" : "0");
-      if (Nazwa == wybor) Wybrany = R;
-    }
-    auto Stan = [O](const char* n) { return O->StatBar->FindButton(n)->Enabled() ? "1" : "0"; };
-    W += std::string(" ok=") + Stan("OK") + " usun=" + Stan("Usun") + " wskaz=" + Stan("WskazPlik");
-    *widok = W;
+    for (int R = 0; R < O->GrLista->Rows(); ++R)
+      if (NazwaWiersza(O, R) == wybor) Wybrany = R;
     bool H = false;
     if (wybor.empty()) return static_cast<int>(mrCancel);
     if (wybor == "?") {
@@ -391,19 +404,7 @@ namespace {
 struct RekaListy : RekaListyEDI {
   TFmHLVListaEDI* O;
   explicit RekaListy(TFmHLVListaEDI* o) : O(o) {}
-  std::string Stan() override {
-    O->OdswiezStan();
-    std::string W;
-    for (int R = 0; R < O->GrLista->Rows(); ++R) {
-      std::string Nazwa;
-      O->GrLista->OnGetText(O->GrLista, 0, R, Nazwa);
-      bool Ch = false, E = false;
-      O->GrLista->OnGetCheckState(O->GrLista, 0, R, Ch, E);
-      W += Nazwa + "=" + (Ch ? "1" : "0") + " ";
-    }
-    auto Stan = [this](const char* n) { return O->StatBar->FindButton(n)->Enabled() ? "1" : "0"; };
-    return W + "ok=" + Stan("OK") + " usun=" + Stan("Usun") + " wskaz=" + Stan("WskazPlik");
-  }
+  std::string Stan() override { return StanListy(O).substr(1); }
   void Filtr(const std::string& pozycja) override {
     O->CbFiltrTypDok->SetItemIndex(O->CbFiltrTypDok->Items()->IndexOf(pozycja));
     O->KontrolkaDoDanych(O->CbFiltrTypDok);
