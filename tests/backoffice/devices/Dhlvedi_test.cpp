@@ -1700,6 +1700,21 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
   EXPECT_EQ(Stany, Oczekiwane);
 }
 
+// Under parameter 300 the window is skipped when every line is good: with
+// no lines there is nothing to import, with good lines all are taken.
+TEST_F(OknoPorownania, TheSkippedWindowGivesNothingForNoLinesAndEveryLineWhenAllAreGood) {
+  M->ParametrKonfiguracji(300, true)->SetAsInteger(1);
+  Edi->DSLinie->Close();
+  Edi->DSLinie->Open();
+  EXPECT_FALSE(hlvtest::PorownanieEDIBezOkna(M.get(), Edi.get(), 3, &Wybrane));
+  Edi->DSLinie->Append();
+  Edi->DSLinie->FieldByName("Nazwa")->SetAsString("Mleko");
+  Edi->DSLinie->FieldByName("Stawka")->SetAsInteger(2300);
+  Edi->DSLinie->FieldByName("TowId")->SetAsInteger(601);
+  EXPECT_TRUE(hlvtest::PorownanieEDIBezOkna(M.get(), Edi.get(), 3, &Wybrane));
+  EXPECT_TRUE(Wybrane.Contains(0));
+}
+
 // Each text line's colours follow the line's state, the other rate only in
 // its Stawka cell; without right 13 a supplier's or schedule entry's prices
 // and values stay empty, a sale's are shown.

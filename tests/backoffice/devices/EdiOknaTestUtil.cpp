@@ -284,6 +284,10 @@ bool PorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetO
   return PokazPorownanieEDI(wykazy, edi, edi->DSLinie, "dostawa.xml", typ, wybrane);
 }
 
+bool PorownanieEDIBezOkna(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetOfIntegers* wybrane) {
+  return PokazPorownanieEDI(wykazy, edi, edi->DSLinie, "dostawa.xml", typ, wybrane);
+}
+
 void WybierzZMenu(const std::string& pozycja) {
   Application->PopupAnswers.push_back([=](TPopupMenu* M) -> TMenuItem* {
     for (int I = 0; I < M->Items()->Count(); ++I)

@@ -97,6 +97,8 @@ struct RekaPorownaniaEDI {
 // up to anulowania times (its close question is the test's to answer).
 bool PorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetOfIntegers* wybrane,
                    const std::function<void(RekaPorownaniaEDI&)>& dzialanie, bool ok = true, int anulowania = 1);
+// The comparison where no window is expected to show.
+bool PorownanieEDIBezOkna(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetOfIntegers* wybrane);
 // The next pop-up menu: the entry named so is chosen.
 void WybierzZMenu(const std::string& pozycja);
 // The next search options dialog: *widok gets its text and chosen options
