@@ -586,7 +586,9 @@ void TDmHLVEDI::UstawDokument(TDmHLVDokument* dokument) {
 
 void TDmHLVEDI::ZapiszPlikEksportu(TFmHLVProgress* okno) {
   TKrok Krok(this, okno);
-  TDmHLVHarmWpis* Wpis = FWpisZak ? FWpisZak : FWpisSp;
+  // A pair with sale prices only still carries its empty purchase entry,
+  // whose dates are only defaults; the file takes the sale entry's then.
+  TDmHLVHarmWpis* Wpis = FWpisZak && (FWpisZak->GetLiczbaTowarow() > 0 || !FWpisSp) ? FWpisZak : FWpisSp;
   if (!Wpis) {
     if (!FDokument) throw EHLVWDError(2029, "TDmHLVEDI::ZapiszPlikEksportu");
     ZapiszPlikDokumentu(okno);

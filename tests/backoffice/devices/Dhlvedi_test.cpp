@@ -724,6 +724,35 @@ TEST_F(EDINaBazie, AScheduleEntryIsWrittenByteExactAndHandedToTheDriver) {
   EXPECT_EQ(Tresc, Oczekiwany);
 }
 
+// A pair saved with sale prices only: its purchase entry is empty, so the
+// kind and dates come from the sale entry; an empty purchase entry alone
+// still gives its own.
+TEST_F(EDINaBazie, ASaleOnlyEntryExportsTheSaleEntrysKindAndDates) {
+  W.Sql->Exec("insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, CenaDet) overriding system value "
+              "values (602, 'Chleb', 'C', '1002', 0, 500, 1)");
+  UstawEDI("Konwerter", "KONW_A");
+  Edi->WczytajUstawienia();
+  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  auto Zak = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Zak->SetHarmTyp(2);
+  Zak->SetWaznyOd(EncodeDate(2026, 12, 12));
+  auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
+  Sp->SetHarmTyp(1);
+  Sp->SetWaznyOd(EncodeDate(2004, 3, 6));
+  Sp->SetWaznyDo(EncodeDate(2004, 3, 20));
+  Sp->DodajTowar(602, -1);
+  Sp->UstawCene(602, 1, 10);
+  TQelListOfIntegers Towary(4);
+  Towary.Add(602);
+  E.Plik = "HZC.txt";
+  Edi->EksportujWpisHZC(Zak.get(), Sp.get(), &Towary);
+  const std::string Sprzedaz = "TypDok:HZC_PROMOCJA\r\nData:06.03.2004\r\nData2:20.03.2004\r\nNazwaWystawcy";
+  EXPECT_EQ(E.Eksportowany.substr(0, Sprzedaz.size()), Sprzedaz);
+  Edi->EksportujWpisHZC(Zak.get(), nullptr, &Towary);
+  const std::string Zakup = "TypDok:HZC_ZMIANA\r\nData:12.12.2026\r\nNazwaWystawcy";
+  EXPECT_EQ(E.Eksportowany.substr(0, Zakup.size()), Zakup);
+}
+
 TEST_F(EDINaBazie, TheDriversRefusalsAndMessagesEndTheExport) {
   UstawEDI("Konwerter", "KONW_A");
   Edi->WczytajUstawienia();
