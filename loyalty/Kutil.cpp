@@ -179,4 +179,35 @@ TQXmlNode& OpisPanelu(TQXmlNode& kontenery, const std::string& nazwa, int szerok
   return DodajWezel(K, "Controls");
 }
 
+TQXmlNode& OpisPrzyciskowOkAnuluj(TQXmlNode& opis, const std::string& okWlaczony) {
+  TQXmlNode& P = DodajWezel(opis, "StatusButtons");
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", okWlaczony}, {"Visible", "true"},
+              {"ModalResult", "mrOk"}});
+  DodajWezel(P, "TStatusButton",
+             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
+              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  return P;
+}
+
+void OpisEtykiety(TQXmlNode& kontrolki, const char* nazwa, const char* left, const char* top, const char* tytul,
+                  const std::string& wlaczona) {
+  DodajWezel(kontrolki, "TLabel",
+             {{"Name", nazwa}, {"Left", left}, {"Top", top}, {"Caption", tytul}, {"Enabled", wlaczona}});
+}
+
+void OpisPola(TQXmlNode& kontrolki, const char* nazwa, const char* left, const char* top, const char* width,
+              const std::string& wlaczone, const char* maxLength) {
+  DodajWezel(kontrolki, "TEdit",
+             {{"Name", nazwa}, {"Left", left}, {"Top", top}, {"Width", width}, {"Height", "0"}, {"Enabled", wlaczone},
+              {"MaxLength", maxLength}});
+}
+
+void OpisPudelka(TQXmlNode& kontrolki, const char* nazwa, const char* top, const char* width, const char* tytul,
+                 const std::string& wlaczone) {
+  DodajWezel(kontrolki, "TCheckBox",
+             {{"Name", nazwa}, {"Left", "20"}, {"Top", top}, {"Width", width}, {"Height", "0"},
+              {"Alignment", "taLeftJustify"}, {"Caption", tytul}, {"Enabled", wlaczone}});
+}
+
 std::string TakNie(bool wartosc) { return wartosc ? "true" : "false"; }

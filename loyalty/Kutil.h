@@ -67,4 +67,15 @@ void OpisOkna(TQXmlNode& opis, const std::string& tytul, int szerokosc, int wyso
 // A container's panel; its "Controls" element.
 TQXmlNode& OpisPanelu(TQXmlNode& kontenery, const std::string& nazwa, int szerokosc, int wysokosc,
                       const std::string& align);
+// The "StatusButtons" section of a dialog opened with OK (F2, enabled as
+// given) and Anuluj (Esc); the section, for the dialog's own buttons.
+TQXmlNode& OpisPrzyciskowOkAnuluj(TQXmlNode& opis, const std::string& okWlaczony);
+// The controls a rule's panel is made of.
+void OpisEtykiety(TQXmlNode& kontrolki, const char* nazwa, const char* left, const char* top, const char* tytul,
+                  const std::string& wlaczona);
+void OpisPola(TQXmlNode& kontrolki, const char* nazwa, const char* left, const char* top, const char* width,
+              const std::string& wlaczone, const char* maxLength);
+// A check box at the panel's left margin with its caption on the left.
+void OpisPudelka(TQXmlNode& kontrolki, const char* nazwa, const char* top, const char* width, const char* tytul,
+                 const std::string& wlaczone);
 std::string TakNie(bool wartosc);

@@ -153,13 +153,7 @@ std::string THlvPLProductRule::getDialogDescription(bool readOnly) {
   TQXmlNode R;
   R.SetName("RuleDefinition");
   OpisOkna(R, Mix ? "Dodatkowe punkty za MIX produktów" : "Dodatkowe punkty za dowolny produkt z grupy", 515, 490);
-  TQXmlNode& P = DodajWezel(R, "StatusButtons");
-  DodajWezel(P, "TStatusButton",
-             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", Edyt}, {"Visible", "true"},
-              {"ModalResult", "mrOk"}});
-  DodajWezel(P, "TStatusButton",
-             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
-              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  TQXmlNode& P = OpisPrzyciskowOkAnuluj(R, Edyt);
   DodajWezel(P, "TStatusButton",
              {{"Name", "DodajTowar"}, {"ShortCut", "Ins"}, {"Caption", "Dodaj towar"}, {"Enabled", Towary},
               {"Visible", "true"}});
@@ -168,36 +162,23 @@ std::string THlvPLProductRule::getDialogDescription(bool readOnly) {
               {"Visible", "true"}});
   TQXmlNode& Kontenery = DodajWezel(R, "Containers");
   TQXmlNode& K = OpisPanelu(Kontenery, "PanMain", 110, Mix ? 220 : 250, "alTop");
-  auto Etykieta = [&](const char* Nazwa, const char* L, const char* T, const char* Tytul, const std::string& Wl) {
-    DodajWezel(K, "TLabel", {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Caption", Tytul}, {"Enabled", Wl}});
-  };
-  auto Pole = [&](const char* Nazwa, const char* L, const char* T, const char* W, const std::string& Wl,
-                  const char* Max) {
-    DodajWezel(K, "TEdit",
-               {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Width", W}, {"Height", "0"}, {"Enabled", Wl},
-                {"MaxLength", Max}});
-  };
-  auto Pudelko = [&](const char* Nazwa, const char* T, const char* W, const char* Tytul) {
-    DodajWezel(K, "TCheckBox",
-               {{"Name", Nazwa}, {"Left", "20"}, {"Top", T}, {"Width", W}, {"Height", "0"},
-                {"Alignment", "taLeftJustify"}, {"Caption", Tytul}, {"Enabled", Edyt}});
-  };
   const bool Od = StanPola("IsStartDateDefined", IsStartDateDefined);
   const bool Do = StanPola("IsStopDateDefined", IsStopDateDefined);
-  Etykieta("LNazwa", "20", "20", "Podaj nazwę reguły:", "true");
-  Pole("RuleName", "202", "17", "200", Edyt, "20");
-  Pudelko("IsStartDateDefined", "50", "250", "Czy zdefiniowana jest data początkowa:");
-  Etykieta("LStartDate", "40", "80", "Obowiązuje od dnia:", TakNie(Od));
-  Pole("StartDate", "290", "77", "100", TakNie(!readOnly && Od), "10");
-  Pudelko("IsStopDateDefined", "110", "250", "Czy zdefiniowana jest data końcowa:");
-  Etykieta("LStopDate", "40", "140", "Obowiązuje do dnia:", TakNie(Do));
-  Pole("StopDate", "290", "137", "100", TakNie(!readOnly && Do), "10");
-  Etykieta("LPointsForMix", "20", "170",
-           Mix ? "Ile punktów za poniższy mix:"
-               : "Ile punktów za wystąpienie na paragonie dowolnego produktu z listy:",
-           "true");
-  Pole("PointsForMix", "202", Mix ? "167" : "197", "100", Edyt, "10");
-  Pudelko("IsPointsForMotherCard", Mix ? "197" : "224", "280", "Czy naliczać punkty wyłącznie dla karty-matki:");
+  OpisEtykiety(K, "LNazwa", "20", "20", "Podaj nazwę reguły:", "true");
+  OpisPola(K, "RuleName", "202", "17", "200", Edyt, "20");
+  OpisPudelka(K, "IsStartDateDefined", "50", "250", "Czy zdefiniowana jest data początkowa:", Edyt);
+  OpisEtykiety(K, "LStartDate", "40", "80", "Obowiązuje od dnia:", TakNie(Od));
+  OpisPola(K, "StartDate", "290", "77", "100", TakNie(!readOnly && Od), "10");
+  OpisPudelka(K, "IsStopDateDefined", "110", "250", "Czy zdefiniowana jest data końcowa:", Edyt);
+  OpisEtykiety(K, "LStopDate", "40", "140", "Obowiązuje do dnia:", TakNie(Do));
+  OpisPola(K, "StopDate", "290", "137", "100", TakNie(!readOnly && Do), "10");
+  OpisEtykiety(K, "LPointsForMix", "20", "170",
+               Mix ? "Ile punktów za poniższy mix:"
+                   : "Ile punktów za wystąpienie na paragonie dowolnego produktu z listy:",
+               "true");
+  OpisPola(K, "PointsForMix", "202", Mix ? "167" : "197", "100", Edyt, "10");
+  OpisPudelka(K, "IsPointsForMotherCard", Mix ? "197" : "224", "280", "Czy naliczać punkty wyłącznie dla karty-matki:",
+              Edyt);
 
   TQXmlNode& G = OpisPanelu(Kontenery, "PanGrid", 0, 150, "alClient");
   TQXmlNode& H = DodajWezel(G, "TMHeader", {{"Name", "HTowary"}, {"Height", "30"}, {"Align", "alTop"}});

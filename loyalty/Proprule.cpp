@@ -219,52 +219,33 @@ std::string THlvPLProportionalRule::getDialogDescription(bool readOnly) {
   TQXmlNode R;
   R.SetName("RuleDefinition");
   OpisOkna(R, "Reguła proporcjonalnego naliczania", 425, 400);
-  TQXmlNode& P = DodajWezel(R, "StatusButtons");
-  DodajWezel(P, "TStatusButton",
-             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", Edyt}, {"Visible", "true"},
-              {"ModalResult", "mrOk"}});
-  DodajWezel(P, "TStatusButton",
-             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
-              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  TQXmlNode& P = OpisPrzyciskowOkAnuluj(R, Edyt);
   DodajWezel(P, "TStatusButton",
              {{"Name", "WykluczoneAsort"}, {"ShortCut", "F5"}, {"Caption", "Wykluczone asortymenty"},
               {"Enabled", "true"}, {"Visible", "true"}});
   DodajWezel(P, "TStatusButton",
              {{"Name", "Info"}, {"ShortCut", "Ctrl+I"}, {"Caption", "Info"}, {"Enabled", "true"}, {"Visible", "true"}});
   TQXmlNode& K = OpisPanelu(DodajWezel(R, "Containers"), "PanMain", 110, 0, "alClient");
-  auto Etykieta = [&](const char* Nazwa, const char* L, const char* T, const char* Tytul, const std::string& Wl) {
-    DodajWezel(K, "TLabel", {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Caption", Tytul}, {"Enabled", Wl}});
-  };
-  auto Pole = [&](const char* Nazwa, const char* L, const char* T, const char* W, const std::string& Wl,
-                  const char* Max) {
-    DodajWezel(K, "TEdit",
-               {{"Name", Nazwa}, {"Left", L}, {"Top", T}, {"Width", W}, {"Height", "0"}, {"Enabled", Wl},
-                {"MaxLength", Max}});
-  };
-  auto Pudelko = [&](const char* Nazwa, const char* T, const char* W, const char* Tytul) {
-    DodajWezel(K, "TCheckBox",
-               {{"Name", Nazwa}, {"Left", "20"}, {"Top", T}, {"Width", W}, {"Height", "0"},
-                {"Alignment", "taLeftJustify"}, {"Caption", Tytul}, {"Enabled", Edyt}});
-  };
-  Etykieta("LNazwa", "20", "20", "Podaj nazwę reguły:", "true");
-  Pole("RuleName", "202", "17", "200", Edyt, "20");
-  Pudelko("IsMinValueDefined", "50", "250", "Czy zdefiniowana minimalna wartość:");
-  Etykieta("LMinReceiptValue", "40", "80", "Paragony o wartości większej lub równej niż:",
-           Zal("IsMinValueDefined", IsMinValueDefined));
-  Pole("MinReceiptValue", "290", "77", "100", EdytZal("IsMinValueDefined", IsMinValueDefined), "10");
-  Pudelko("IsMaxValueDefined", "110", "250", "Czy zdefiniowana maksymalna wartość:");
-  Etykieta("LMaxReceiptValue", "40", "140", "Paragony o wartości mniejszej niż:",
-           Zal("IsMaxValueDefined", IsMaxValueDefined));
-  Pole("MaxReceiptValue", "290", "137", "100", EdytZal("IsMaxValueDefined", IsMaxValueDefined), "10");
-  Pole("Points", "20", "167", "80", Edyt, "10");
-  Etykieta("LPlnForPoint", "110", "170", "punktów za:", "true");
-  Pole("PlnForPoint", "202", "167", "80", Edyt, "10");
-  Etykieta("LPln", "290", "170", "ZŁ", "true");
-  Pudelko("IsProgressiveCalculation", "200", "280", "Czy punkt naliczane progresywnie (od progu):");
-  Etykieta("LConstNumPts", "20", "230", "Ile dodatkowych punktów:",
-           Zal("IsProgressiveCalculation", IsProgressiveCalculation));
-  Pole("ConstNumPts", "202", "227", "100", EdytZal("IsProgressiveCalculation", IsProgressiveCalculation), "10");
-  Etykieta("LRoundupMethod", "20", "260", "Wybierz sposób zaokrąglania:", "true");
+  OpisEtykiety(K, "LNazwa", "20", "20", "Podaj nazwę reguły:", "true");
+  OpisPola(K, "RuleName", "202", "17", "200", Edyt, "20");
+  OpisPudelka(K, "IsMinValueDefined", "50", "250", "Czy zdefiniowana minimalna wartość:", Edyt);
+  OpisEtykiety(K, "LMinReceiptValue", "40", "80", "Paragony o wartości większej lub równej niż:",
+               Zal("IsMinValueDefined", IsMinValueDefined));
+  OpisPola(K, "MinReceiptValue", "290", "77", "100", EdytZal("IsMinValueDefined", IsMinValueDefined), "10");
+  OpisPudelka(K, "IsMaxValueDefined", "110", "250", "Czy zdefiniowana maksymalna wartość:", Edyt);
+  OpisEtykiety(K, "LMaxReceiptValue", "40", "140", "Paragony o wartości mniejszej niż:",
+               Zal("IsMaxValueDefined", IsMaxValueDefined));
+  OpisPola(K, "MaxReceiptValue", "290", "137", "100", EdytZal("IsMaxValueDefined", IsMaxValueDefined), "10");
+  OpisPola(K, "Points", "20", "167", "80", Edyt, "10");
+  OpisEtykiety(K, "LPlnForPoint", "110", "170", "punktów za:", "true");
+  OpisPola(K, "PlnForPoint", "202", "167", "80", Edyt, "10");
+  OpisEtykiety(K, "LPln", "290", "170", "ZŁ", "true");
+  OpisPudelka(K, "IsProgressiveCalculation", "200", "280", "Czy punkt naliczane progresywnie (od progu):", Edyt);
+  OpisEtykiety(K, "LConstNumPts", "20", "230", "Ile dodatkowych punktów:",
+               Zal("IsProgressiveCalculation", IsProgressiveCalculation));
+  OpisPola(K, "ConstNumPts", "202", "227", "100", EdytZal("IsProgressiveCalculation", IsProgressiveCalculation),
+           "10");
+  OpisEtykiety(K, "LRoundupMethod", "20", "260", "Wybierz sposób zaokrąglania:", "true");
   TQXmlNode& C =
       DodajWezel(K, "THLVComboBox",
                  {{"Name", "RoundupMethod"}, {"Left", "202"}, {"Top", "257"}, {"Width", "200"}, {"Height", "0"}});
@@ -272,8 +253,8 @@ std::string THlvPLProportionalRule::getDialogDescription(bool readOnly) {
   for (const char* I : {"Zawsze w dół", "Zawsze w górę", "Według reguły 0.5", "Brak (ułamkowa ilość punktów)"})
     DodajWezel(Items, "Item").SetText(I);
   DodajWezel(C, "Enabled").SetText(Edyt);
-  Pudelko("IsPackageValueExcluded", "290", "250", "Czy pomijać wartości opakowań:");
-  Pudelko("IsPointsForMotherCard", "323", "280", "Czy naliczać punkty wyłącznie dla karty-matki:");
+  OpisPudelka(K, "IsPackageValueExcluded", "290", "250", "Czy pomijać wartości opakowań:", Edyt);
+  OpisPudelka(K, "IsPointsForMotherCard", "323", "280", "Czy naliczać punkty wyłącznie dla karty-matki:", Edyt);
   return R.ToString();
 }
 

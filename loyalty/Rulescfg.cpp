@@ -210,13 +210,7 @@ std::string THlvPLRuleConfig::getDialogDescription(bool readOnly) {
   TQXmlNode R;
   R.SetName("RuleConfiguration");
   OpisOkna(R, "Konfiguracja reguł systemu lojalnościowego", 600, 350);
-  TQXmlNode& P = DodajWezel(R, "StatusButtons");
-  DodajWezel(P, "TStatusButton",
-             {{"Name", "OK"}, {"ShortCut", "F2"}, {"Caption", "OK"}, {"Enabled", Zmiany}, {"Visible", "true"},
-              {"ModalResult", "mrOk"}});
-  DodajWezel(P, "TStatusButton",
-             {{"Name", "Anuluj"}, {"ShortCut", "Esc"}, {"Caption", "Anuluj"}, {"Enabled", "true"},
-              {"Visible", "true"}, {"ModalResult", "mrCancel"}});
+  TQXmlNode& P = OpisPrzyciskowOkAnuluj(R, Zmiany);
   DodajWezel(P, "TStatusButton",
              {{"Name", "DodajRegule"}, {"ShortCut", "Ins"}, {"Caption", "Dodaj"}, {"Enabled", Zmiany},
               {"Visible", "true"}});

@@ -17,6 +17,18 @@ TMStatusButton* DodajPrzycisk(TMStatusButtonBar* Pasek, const std::string& ANazw
   return P;
 }
 
+void UlozPrzyciskiPaska(TMStatusButtonBar* Pasek, std::span<const THLVPrzyciskPaska> Przyciski) {
+  int Indeks = 0;
+  for (const THLVPrzyciskPaska& P : Przyciski) {
+    TMStatusButton* B = Pasek->FindButton(P.Nazwa);
+    if (!B) B = DodajPrzycisk(Pasek, P.Nazwa, P.Tekst, P.Skrot, P.Widoczny);
+    B->SetText(P.Tekst);
+    B->SetShortCut(P.Skrot);
+    B->SetVisible(P.Widoczny);
+    B->SetIndex(Indeks++);
+  }
+}
+
 void DodajPrzyciskiNawigacji(TMStatusButtonBar* Pasek) {
   DodajPrzycisk(Pasek, "PrevCtrl", "Poprz. pole", ShortCut(VK_UP, TShiftState()), false);
   DodajPrzycisk(Pasek, "NextCtrl", "Nast. pole", ShortCut(VK_DOWN, TShiftState()), false);

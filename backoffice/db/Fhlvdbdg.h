@@ -2,6 +2,7 @@
 // The base of the database layer's modal dialogs: a base form with a bar of
 // named status buttons whose clicks are routed here (field navigation by Up,
 // Down, Enter and Ctrl+Enter, every other button to PrzyciskKlikniety).
+#include <span>
 #include <string>
 
 #include "backoffice/db/Fhlvdbbs.h"
@@ -16,6 +17,18 @@ class TMEditor;
 // A button of a dialog's bar, hidden ones acting by their shortcut only.
 TMStatusButton* DodajPrzycisk(TMStatusButtonBar* Pasek, const std::string& ANazwa, const std::string& ATekst,
                               TShortCut ASkrot, bool AWidoczny = true);
+
+// A button as a window lays out its bar: name, text, key, shown.
+struct THLVPrzyciskPaska {
+  const char* Nazwa;
+  const char* Tekst;
+  TShortCut Skrot;
+  bool Widoczny;
+};
+// Puts these buttons first in the bar, in the order given: each is added
+// when the bases have not made it, and takes the text, key and visibility
+// given.
+void UlozPrzyciskiPaska(TMStatusButtonBar* Pasek, std::span<const THLVPrzyciskPaska> Przyciski);
 
 // The bar of a dialog along its bottom edge, help on F1, clicks to
 // StatBarButtonClick, with the four hidden navigation buttons every

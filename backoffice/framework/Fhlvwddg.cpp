@@ -1,6 +1,9 @@
 #include "backoffice/framework/Fhlvwddg.h"
 
+#include "library/controls/Msection.h"
+#include "library/controls/Qelgrid.h"
 #include "library/controls/Ucstgrid.h"
+#include "library/controls/Umheader.h"
 #include "library/core/Qeltools.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -105,4 +108,24 @@ void TFmHLVWDDlgBase::StatBarButtonClick(TObject*, TMStatusButton* Przycisk, boo
     return;
   }
   Handled = PrzyciskKlikniety(Przycisk, F.NawigacjaDozwolona, F.Dozwolony);
+}
+
+TMTextGrid* UtworzSiatkeDrzewa(TComponent* Wlasciciel, TWinControl* Panel, const std::string& Nazwa,
+                               const std::string& Sekcja) {
+  auto* G = new TMTextGrid(Wlasciciel);
+  G->SetName(Nazwa);
+  G->SetParent(Panel);
+  G->SetAlign(alClient);
+  G->SetMode(mgmStatic);
+  G->SetStyle(mgsRowSelect);
+  G->SetShowHorizontalLine(false);
+  G->SetShowVerticalLine(false);
+  auto* Naglowek = new TMHeader(Wlasciciel);
+  Naglowek->SetParent(Panel);
+  Naglowek->SetAlign(alTop);
+  Naglowek->SetVisible(false);
+  Naglowek->Sections()->Add()->SetName(Sekcja);
+  G->SetHeader(Naglowek);
+  G->SetTabStop(true);
+  return G;
 }

@@ -19,3 +19,10 @@ class TFmHLVWDDlgBase : public TFmHLVWDBase {
   // The flags the active control sets for a click of Przycisk.
   THLVFlagiPaska FlagiPaska(TMStatusButton* Przycisk);
 };
+
+class TMTextGrid;
+
+// A tree of one column filling the panel, rows selected whole, no grid
+// lines; the column comes from a header that is never shown.
+TMTextGrid* UtworzSiatkeDrzewa(TComponent* Wlasciciel, TWinControl* Panel, const std::string& Nazwa,
+                               const std::string& Sekcja);

@@ -40,22 +40,7 @@ TFmHLVFiltrTypyTowarow::TFmHLVFiltrTypyTowarow(TComponent* owner) : TFmHLVWDDlgB
   PanDrzewko = UtworzKontrolke<TPanel>(this, "PanDrzewko", 0, 0, 220, 220);
   PanDrzewko->SetAlign(alClient);
   PanDrzewko->SetCaption("");
-  GrTree = new TMTextGrid(this);
-  GrTree->SetName("GrTree");
-  GrTree->SetParent(PanDrzewko);
-  GrTree->SetAlign(alClient);
-  GrTree->SetMode(mgmStatic);
-  GrTree->SetStyle(mgsRowSelect);
-  GrTree->SetShowHorizontalLine(false);
-  GrTree->SetShowVerticalLine(false);
-  // The grid takes its one column from a header that is never shown.
-  auto* Naglowek = new TMHeader(this);
-  Naglowek->SetParent(PanDrzewko);
-  Naglowek->SetAlign(alTop);
-  Naglowek->SetVisible(false);
-  Naglowek->Sections()->Add()->SetName("Typ");
-  GrTree->SetHeader(Naglowek);
-  GrTree->SetTabStop(true);
+  GrTree = UtworzSiatkeDrzewa(this, PanDrzewko, "GrTree", "Typ");
   GrTree->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrTreeGetText(S, C, R, T); };
   GrTree->OnGetTreeNodeState = [this](TObject* S, int R, int& L, bool& H, bool& E) {
     GrTreeGetTreeNodeState(S, R, L, H, E);

@@ -35,13 +35,6 @@ void ZapiszLiczbe(TRegistry& R, const std::string& Nazwa, int Wartosc) {
   R.WriteInteger(Nazwa, Wartosc);
 }
 
-struct TPrzycisk {
-  const char* Nazwa;
-  const char* Tekst;
-  TShortCut Skrot;
-  bool Widoczny;
-};
-
 TShortCut Klawisz(WORD K, bool Ctrl = false) { return ShortCut(K, Ctrl ? TShiftState() << ssCtrl : TShiftState()); }
 
 }  // namespace
@@ -74,7 +67,7 @@ TFmHLVWykazAsortymentowZDrzewkiem::TFmHLVWykazAsortymentowZDrzewkiem(TComponent*
   Drzewko->SzukanieWlaczone = true;
 
   // The bar in the window's order; the bases made some of these already.
-  const TPrzycisk Przyciski[] = {
+  const THLVPrzyciskPaska Przyciski[] = {
       {"PrevCtrl", "Poprz. pole", Klawisz(VK_UP), false},
       {"NextCtrl", "Nast. pole", Klawisz(VK_DOWN), false},
       {"Enter", "Enter", Klawisz(VK_RETURN), false},
@@ -96,15 +89,7 @@ TFmHLVWykazAsortymentowZDrzewkiem::TFmHLVWykazAsortymentowZDrzewkiem(TComponent*
       {"WyswietlacGaleziePozostale", "WyswietlacGaleziePozostale", Klawisz(VK_F10), false},
       {"Kolumny", "Ustawienia", Klawisz(VK_F8, true), true},
   };
-  int Indeks = 0;
-  for (const auto& P : Przyciski) {
-    TMStatusButton* B = StatBar->FindButton(P.Nazwa);
-    if (!B) B = DodajPrzycisk(StatBar, P.Nazwa, P.Tekst, P.Skrot, P.Widoczny);
-    B->SetText(P.Tekst);
-    B->SetShortCut(P.Skrot);
-    B->SetVisible(P.Widoczny);
-    B->SetIndex(Indeks++);
-  }
+  UlozPrzyciskiPaska(StatBar, Przyciski);
   SetActiveControl(Drzewko->GrAsortymenty);
 }
 

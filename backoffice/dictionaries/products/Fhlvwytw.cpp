@@ -100,14 +100,6 @@ const TKolumna Kolumny[] = {
     {"DodRabatNaKasach", "Dodatkowy rab. na kasach", 160, maLeftTop, false, 32, 0},
 };
 
-// The status buttons in the order of the bar: name, text, key, shown.
-struct TPrzycisk {
-  const char* Nazwa;
-  const char* Tekst;
-  TShortCut Skrot;
-  bool Widoczny;
-};
-
 TShortCut Klawisz(WORD k, bool ctrl = false, bool alt = false, bool shift = false) {
   TShiftState S;
   if (ctrl) S << ssCtrl;
@@ -131,7 +123,7 @@ TFmHLVWykazTowarow::TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaE
   Constraints()->SetMinHeight(400);
 
   // The bar in the form's order; the bases made some of these already.
-  const TPrzycisk Przyciski[] = {
+  const THLVPrzyciskPaska Przyciski[] = {
       {"PrevCtrl", "Poprz. pole", Klawisz(VK_UP), false},
       {"NextCtrl", "Nast. pole", Klawisz(VK_DOWN), false},
       {"Enter", "Enter", Klawisz(VK_RETURN), false},
@@ -169,15 +161,7 @@ TFmHLVWykazTowarow::TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaE
       {"Kasuj", "Kasuj", Klawisz(VK_DELETE), false},
       {"FiltrUkrycNaKasie", "Ukryć na kasie", Klawisz('P', false, true), false},
   };
-  int Indeks = 0;
-  for (const auto& P : Przyciski) {
-    TMStatusButton* B = StatBar->FindButton(P.Nazwa);
-    if (!B) B = DodajPrzycisk(StatBar, P.Nazwa, P.Tekst, P.Skrot, P.Widoczny);
-    B->SetText(P.Tekst);
-    B->SetShortCut(P.Skrot);
-    B->SetVisible(P.Widoczny);
-    B->SetIndex(Indeks++);
-  }
+  UlozPrzyciskiPaska(StatBar, Przyciski);
   StatBar->FindButton("EtykietaSys")->SetEnabled(false);
 
   auto Panel = [this](const char* Nazwa, int Wysokosc, int Gora) {
