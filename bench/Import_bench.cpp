@@ -1,5 +1,5 @@
 // Importing shop orders over PostgreSQL: a file of HLV_BENCH_ORDERS orders
-// (1000) of 10 lines each, of a known customer, read, checked and stored by
+// (1000; 10000 shows a large file stored whole) of 10 lines each, of a known customer, read, checked and stored by
 // the order import, against bare INSERTs of the same header, text, line, lot,
 // breakdown and change-log rows over the same connection in the same run, one
 // transaction an order in both. Needs the services of scripts/services.sh

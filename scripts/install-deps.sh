@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache mold pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   # database: unixODBC, psqlODBC, PostgreSQL 15
   unixodbc unixodbc-dev odbc-postgresql postgresql-15 postgresql-client-15

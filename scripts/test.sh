@@ -8,6 +8,7 @@ build=${HLV_BUILD_DIR:-$root/build}
 # Let every clone of the repository share one compiler cache.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 
+start=$SECONDS
 stage_start=$SECONDS
 stage() {
   echo "== $1 ($((SECONDS - stage_start)) s)"
@@ -26,19 +27,37 @@ trap 'bash scripts/services.sh stop "$svc"' EXIT
 bash scripts/services.sh start "$svc"
 # shellcheck disable=SC1091
 source "$svc/env.sh"
+# Pictures of windows and printouts the tests make for a person to look at.
+export HLV_TEST_PICTURES=$build/test-pictures
+rm -rf "$HLV_TEST_PICTURES"
+mkdir -p "$HLV_TEST_PICTURES"
 stage "services started"
 
 status=0
 # The tests of code that runs worker threads of its own also run in a tree
-# built for ThreadSanitizer, which fails them on a data race.
+# built for ThreadSanitizer, which fails them on a data race. That tree
+# compiles only the archive members the ordinary link of each test pulls in.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test)
-cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
+members=$build-tsan.members
+: >"$members"
+for t in "${tsan_tests[@]}"; do
+  link=$(ninja -C "$build" -t commands "tests/$t" | tail -n 1)
+  link=${link#: && }
+  link=${link% && :}
+  (cd "$build" && eval "${link/ -o tests\/$t / -o $members.probe -Wl,--trace }") 2>&1 |
+    sed -n 's|^.*/lib\([A-Za-z0-9_]*\)\.a(\(.*\))$|\1:\2|p' >>"$members"
+done
+rm -f "$members.probe"
+cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON -DHLV_TSAN_MEMBERS="$members" >/dev/null
 cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
 for t in "${tsan_tests[@]}"; do
   TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || status=$?
 done
 stage "thread tests run"
 
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
+# Two slots more than cores: a test waiting on a timer or another process
+# (the demo waits minutes for the program's timers) leaves its core to others.
+ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) + 2 ))" || status=$?
 stage "tests run"
+echo "== all in $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s on $(nproc) cores"
 exit $status

@@ -501,7 +501,7 @@ void TDmHLVWydrukTabeli::Eksportuj() {
 // The spreadsheet's automation does not exist here: the workbook it would
 // build (headings from B2 in bold, rows from row 3, values typed as the
 // automation puts them) is written to the temporary folder and opened with
-// the desktop's handler for it. The Part's blocks of 100 rows and the apostrophe
+// the desktop's handler for it. Blocks of 100 rows and an apostrophe
 // in front of texts served the automation only; the file types its cells.
 void TDmHLVWydrukTabeli::EksportujDoArkusza() {
   TArkusz Arkusz;

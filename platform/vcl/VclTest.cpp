@@ -1,5 +1,7 @@
 #include "platform/vcl/VclTest.h"
 
+#include <cstdlib>
+
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -256,12 +258,26 @@ std::string ShownFaceText(TComboBox* Combo)
     return vclqt::FromQ(C->property("hlvFaceText").toString());
 }
 
+std::string PicturePath(const std::string& Name)
+{
+    std::string Path = Name;
+    if (!Name.empty() && Name[0] != PathDelim) {
+        const char* Folder = std::getenv("HLV_TEST_PICTURES");
+        if (Folder && *Folder)
+            Path = IncludeTrailingPathDelimiter(Folder) + Name;
+    }
+    const std::string Dir = ExtractFileDir(Path);
+    if (!Dir.empty())
+        ForceDirectories(Dir);
+    return Path;
+}
+
 bool GrabToPng(TControl* Control, const std::string& FileName)
 {
     QWidget* W = vclqt::WidgetOf(Control);
     Application->ProcessMessages();
     QImage Img = W->grab().toImage();
-    return Img.save(QString::fromStdString(Cp1250ToUtf8(FileName)), "PNG");
+    return Img.save(QString::fromStdString(Cp1250ToUtf8(PicturePath(FileName))), "PNG");
 }
 
 void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift)

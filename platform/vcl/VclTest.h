@@ -40,7 +40,12 @@ void GrabOpenPopup(TBitmap* Bitmap);
 // The text a combo box's face shows now: its line edit's, or the chosen item
 // a fixed list painted there ("" for a face the control draws itself).
 std::string ShownFaceText(TComboBox* Combo);
-// Writes the picture as a PNG file; false when it cannot be written.
+// Where a picture for a person to look at goes: a relative name lands in the
+// folder the test run names in HLV_TEST_PICTURES (else the current folder),
+// whose missing levels are made.
+std::string PicturePath(const std::string& Name);
+// Writes the picture as a PNG file (a relative name through PicturePath);
+// false when it cannot be written.
 bool GrabToPng(TControl* Control, const std::string& FileName);
 // The user drags the window's frame to Width x Height. With HonourHints the
 // window manager keeps to the size limits the window gave it; without, it

@@ -2,7 +2,6 @@
 // byte, never crashes the run and never reaches SQL unescaped.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "exchange/Import.h"
@@ -166,24 +165,23 @@ TEST_F(WrogiePliki, OversizedValuesAreCutOrRefusedWithTheirReason) {
   }
 }
 
-TEST_F(WrogiePliki, AFileOfTenThousandOrdersIsStoredWhole) {
+// A file spanning three sets of ids is stored whole (the import benchmark
+// stores files of thousands).
+TEST_F(WrogiePliki, AFileOfSixHundredOrdersIsStoredWhole) {
   std::string Zamowienia;
-  for (int i = 1; i <= 10000; ++i) Zamowienia += ZTekstem(std::to_string(i), "");
+  for (int i = 1; i <= 600; ++i) Zamowienia += ZTekstem(std::to_string(i), "");
   Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia, "T"));
-  const auto T0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(Importer()->WykonajImport());
-  std::printf("10000 orders: %.1f s\n",
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count());
-  EXPECT_EQ(Zamowien(), 10000);
-  EXPECT_EQ(W.Count("select count(distinct Tekst) from TekstDok where Znaczenie = 16"), 10000);
-  EXPECT_EQ(W.Count("select count(*) from PozDok"), 10000);
+  EXPECT_EQ(Zamowien(), 600);
+  EXPECT_EQ(W.Count("select count(distinct Tekst) from TekstDok where Znaczenie = 16"), 600);
+  EXPECT_EQ(W.Count("select count(*) from PozDok"), 600);
   EXPECT_TRUE(Pliki().empty());
   // Found again in whichever set of ids they were read.
-  Zapisz("imp_dok_0001_b.xml", PlikZamowien(ZTekstem("1", "") + ZTekstem("300", "") + ZTekstem("9999", "")));
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(ZTekstem("1", "") + ZTekstem("300", "") + ZTekstem("600", "")));
   ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Zamowien(), 10000);
+  EXPECT_EQ(Zamowien(), 600);
   const std::string R = Odczytaj("err_imp_dok_0001_b.xml");
-  for (const char* Id : {"1", "300", "9999"})
+  for (const char* Id : {"1", "300", "600"})
     EXPECT_NE(R.find(std::string("exDokId: ") + Id + " istnieje ju\xBF w bazie"), std::string::npos) << Id;
 }
 

@@ -115,7 +115,9 @@ PgDatabase::PgDatabase() {
   static std::atomic<int> counter{0};
   name_ = "hlvt_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
   OdbcConnection admin("DSN=" + dsn_ + ";Database=postgres;UID=" + user_);
-  admin.Exec("create database " + name_ + " template hlv_template");
+  // A plain file copy of the small template costs less than writing it all
+  // to the server's log, which the default strategy does.
+  admin.Exec("create database " + name_ + " template hlv_template strategy file_copy");
 }
 
 PgDatabase::~PgDatabase() {

@@ -53,12 +53,22 @@ struct OknaUpgrade : ::testing::Test {
     setenv("PATH", Sciezka.c_str(), 1);
     Application->OnException = nullptr;
   }
-  std::string OtwarteStrony() {
-    for (int I = 0; I < 300 && !FileExists(Otwarte); ++I) Sleep(10);
-    Sleep(20);
-    std::ifstream In(Otwarte);
-    std::string L, Wynik;
-    while (std::getline(In, L)) Wynik += L + ";";
+  // The opener runs apart from the window: waits until it has been given
+  // Ile pages (or a generous while has passed) and lists them.
+  std::string OtwarteStrony(size_t Ile) {
+    std::string Wynik;
+    for (int I = 0; I < 1000; ++I) {
+      std::ifstream In(Otwarte);
+      std::string L;
+      size_t Linie = 0;
+      Wynik.clear();
+      while (std::getline(In, L)) {
+        Wynik += L + ";";
+        ++Linie;
+      }
+      if (Linie >= Ile) break;
+      Sleep(10);
+    }
     return Wynik;
   }
 };
@@ -130,6 +140,6 @@ TEST_F(OknaUpgrade, UnknownUpgradeWindowOpensTheMakersPageAndStays) {
   EXPECT_EQ(Linia2, "[200] z przyszłości, ");
   EXPECT_EQ(Www, StronaProducenta);
   const std::string Strona = std::string("http://") + StronaProducenta;
-  EXPECT_EQ(OtwarteStrony(), Strona + ";" + Strona + ";");
+  EXPECT_EQ(OtwarteStrony(2), Strona + ";" + Strona + ";");
   EXPECT_TRUE(Bledy.empty());
 }

@@ -44,12 +44,12 @@ TEST_F(DataZmianyStawek, OffOpensOnTheDefaultDateAndOnGivesThePickedDate) {
     EXPECT_EQ(D->DtpData->Date(), EncodeDate(2011, 1, 1));
     EXPECT_FALSE(D->DtpData->Enabled());
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/artgrp-png/data_zmiany_stawek_wylaczona.png"));
+    EXPECT_TRUE(GrabToPng(D, "artgrp-png/data_zmiany_stawek_wylaczona.png"));
     D->RbON->SetChecked(true);
     EXPECT_TRUE(D->DtpData->Enabled());
     D->DtpData->SetDate(EncodeDate(2026, 12, 1));
     D->KontrolkaDoDanych(D->DtpData);
-    EXPECT_TRUE(GrabToPng(D, "/tmp/artgrp-png/data_zmiany_stawek.png"));
+    EXPECT_TRUE(GrabToPng(D, "artgrp-png/data_zmiany_stawek.png"));
     Klik(D, "OK");
     return D->ModalResult();
   });

@@ -128,7 +128,7 @@ TEST_F(NarzucanieMarzOkno, MarginsFromThePurchasePriceEditTheWholesaleMargin) {
   EXPECT_NEAR(static_cast<double>(D->MarzaHurt.GetWartosc()), 0.10, 1e-9);
   EXPECT_EQ(D->Rabat.GetWartosc(), 0);
   D->Show();
-  EXPECT_TRUE(GrabToPng(D.get(), "/tmp/artgrp-png/grupowe_marze_od_ceny_zak.png"));
+  EXPECT_TRUE(GrabToPng(D.get(), "artgrp-png/grupowe_marze_od_ceny_zak.png"));
 }
 
 // The dialog run from the product list's hook: the user sets a 25 %
@@ -146,7 +146,7 @@ TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersThe
     D->CbZmianaCenyDod->SetItemIndex(1);
     D->KontrolkaDoDanych(D->CbZmianaCenyDod);
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/artgrp-png/grupowe_marze.png"));
+    EXPECT_TRUE(GrabToPng(D, "artgrp-png/grupowe_marze.png"));
     Application->MessageBoxAnswers.push_back(IDYES);
     Application->MessageBoxAnswers.push_back(IDOK);  // the closing message
     EXPECT_TRUE(Klik(D, "OK"));

@@ -67,7 +67,7 @@ TEST_F(ZmianaParametruOkno, AListStartsAtItsSmallestCodeAndTheValueIsWrittenAsIn
     D->UstawWartosc(D->Parametry, 401, 7);  // as the panel's editor reports a pick
     D->DaneDoKontrolek();
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/artgrp-png/grupowa_zmiana_parametru.png"));
+    EXPECT_TRUE(GrabToPng(D, "artgrp-png/grupowa_zmiana_parametru.png"));
     Application->MessageBoxAnswers.push_back(IDYES);
     Application->MessageBoxAnswers.push_back(IDOK);
     Klik(D, "OK");

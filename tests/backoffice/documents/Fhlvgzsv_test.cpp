@@ -85,7 +85,7 @@ TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumen
     D->CbCenySpBrutto->SetItemIndex(1);
     D->DtpDataDok->SetDate(EncodeDate(2026, 12, 1));
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/artgrp-png/grupowa_zmiana_stawki_vat.png"));
+    EXPECT_TRUE(GrabToPng(D, "artgrp-png/grupowa_zmiana_stawki_vat.png"));
     Application->MessageBoxAnswers.push_back(IDYES);
     Application->MessageBoxAnswers.push_back(IDOK);  // the result
     Klik(D, "OK");

@@ -281,8 +281,8 @@ TEST_F(Pty, QueuesPurgeAndModemLines) {
   EXPECT_EQ(0, port.GetBytesInInBuf());
   EXPECT_EQ("!", Drain(1));
   EXPECT_EQ(0, port.GetBytesInOutBuf());
-  // A pseudo-terminal has no modem lines: the line calls fail as the Part's
-  // codes say, with the system error chained.
+  // A pseudo-terminal has no modem lines: the line calls fail with their own
+  // codes, with the system error chained.
   EXPECT_EQ("COM/411", CodeOf([&] { port.IsCTSHigh(); }));
   EXPECT_EQ("COM/411", CodeOf([&] { port.IsDCDHigh(); }));
   EXPECT_EQ("COM/405", CodeOf([&] { port.SetRTSLow(); }));
