@@ -38,7 +38,8 @@ status=0
 # built for ThreadSanitizer, which fails them on a data race. That tree
 # compiles only the archive members the ordinary link of each test pulls in.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test)
-members=$build-tsan.members
+mkdir -p "$build-tsan"
+members=$build-tsan/members.txt
 : >"$members"
 for t in "${tsan_tests[@]}"; do
   link=$(ninja -C "$build" -t commands "tests/$t" | tail -n 1)
