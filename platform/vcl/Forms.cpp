@@ -803,8 +803,14 @@ const char* ButtonText(int Id)
 
 bool TApplication::Unanswered(const std::string& What)
 {
-    if (!Strict)
+    if (!Strict) {
+        // An unattended run closes the window unseen; its operator learns of it here.
+        if (Unattended) {
+            std::fprintf(stderr, "%s\n", Cp1250ToUtf8(What).c_str());
+            std::fflush(stderr);
+        }
         return Unattended;
+    }
     if (OnUnanswered) {
         OnUnanswered(What);
     } else {
