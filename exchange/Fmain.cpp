@@ -63,6 +63,9 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     SetName("FrmMain");
     SetText("HLV  < - > Sklep Internetowy");
     SetBorderStyle(bsSingle);
+    // No place of its own: the window manager puts it where the user sees
+    // it whole.
+    SetPosition(poDefaultPosOnly);
     SetClientWidth(640);
     SetClientHeight(580);
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -181,6 +184,7 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     EksportTimer = zegar("EksportTimer", 0, &TFrmMain::EksportTimerTimer);
     ImportTimer = zegar("ImportTimer", 0, &TFrmMain::ImportTimerTimer);
     TrayTimer = zegar("TrayTimer", 0, nullptr);
+    TimerTray = zegar("TimerTray", 1000, &TFrmMain::TimerTrayTimer);
 
     ExeVersion = new TMExeVersion(this);
     ExeVersion->SetName("ExeVersion");
@@ -371,12 +375,39 @@ void TFrmMain::MenuWTrayu()
 
 void TFrmMain::TimerHideTimer(TObject*)
 {
-    if (!FIkonaPokazana)
-        UstawIkone(NIM_ADD);
     MenuWTrayu();
-    Hide();
+    SchowajDoTraya();
     TimerHide->SetEnabled(false);
     UruchomWymiane(0);
+}
+
+// A hidden window without a tray icon could never be brought back: without a
+// tray (none on this desktop, or not started yet) it stays on the task bar.
+void TFrmMain::SchowajDoTraya()
+{
+    if (!FIkonaPokazana)
+        UstawIkone(NIM_ADD);
+    if (FIkonaPokazana) {
+        Hide();
+        return;
+    }
+    if (!TimerTray->Enabled())
+        ZapiszKomunikat("Brak zasobnika systemowego: okno programu pozostaje zminimalizowane", 0);
+    SetWindowState(wsMinimized);
+    TimerTray->SetEnabled(true);
+}
+
+void TFrmMain::TimerTrayTimer(TObject*)
+{
+    if (!FIkonaPokazana && !UstawIkone(NIM_ADD))
+        return;
+    TimerTray->SetEnabled(false);
+    ZapiszKomunikat("Zasobnik systemowy jest dostępny: dodano ikonę programu", 0);
+    // Still waiting minimised: the window goes behind the icon as it would have.
+    if (Visible() && WindowState() == wsMinimized) {
+        Hide();
+        SetWindowState(wsNormal);
+    }
 }
 
 // ------------------------------------------------------------ the exchange
@@ -510,9 +541,7 @@ void TFrmMain::StatusButtonBarButtonClick(TMStatusButtonBar*, TMStatusButton* Bu
         Handled = true;
         KontrolkiDoKonfiguracji();
     } else if (Button->HasName("OK") && Visible() && KontrolkiDoKonfiguracji()) {
-        if (!FIkonaPokazana)
-            UstawIkone(NIM_ADD);
-        Hide();
+        SchowajDoTraya();
         UruchomWymiane(0);
         MenuWTrayu();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // TFrmMain, the exchange program's one window. It shows its configuration
 // while the exchange is stopped, hides behind a tray icon while two timers
-// run the export and the import, or shows only the message pane. Every
+// run the export and the import (minimised while the desktop has no tray),
+// or shows only the message pane. Every
 // message goes as a dated line into "Hlv2www.log" beside the program file
 // and, with the time, into the message pane.
 
@@ -64,6 +65,8 @@ class TFrmMain : public TForm {
     TTimer* EksportTimer;
     TTimer* ImportTimer;
     TTimer* TrayTimer;
+    // Looks for a tray while the window waits minimised for one.
+    TTimer* TimerTray;
     TMExeVersion* ExeVersion;
 
     // Page "Konfiguracja".
@@ -163,6 +166,7 @@ class TFrmMain : public TForm {
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormDestroy(TObject* Sender);
     void TimerHideTimer(TObject* Sender);
+    void TimerTrayTimer(TObject* Sender);
     void EksportTimerTimer(TObject* Sender);
     void ImportTimerTimer(TObject* Sender);
     void StatusButtonBarButtonClick(TMStatusButtonBar* Sender, TMStatusButton* Button, bool& Handled);
@@ -262,5 +266,8 @@ private:
                          TEdit* pole, const std::string& tekstWielu);
     // The tray menu while the window hides behind the icon.
     void MenuWTrayu();
+    // Hides the window behind its tray icon; without a tray it stays
+    // minimised until one appears.
+    void SchowajDoTraya();
     bool PytanieOZamkniecie();
 };

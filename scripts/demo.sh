@@ -13,8 +13,8 @@
 #                     of the test environment when its env.sh was sourced,
 #                     else its own; nothing is kept afterwards
 # HLV_DEMO_WAIT sets how many seconds each step may wait for the program: the
-# export, the stored order, the confirmation (default 120; the import and
-# the export run every minute).
+# export, the stored order, the confirmation (default 180; the export runs
+# every minute, the import every two minutes).
 
 # The HLV_TEST_* variables come from the services' env.sh.
 # shellcheck disable=SC2153
@@ -22,7 +22,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${HLV_BUILD_DIR:-$root/build}
-wait_s=${HLV_DEMO_WAIT:-120}
+wait_s=${HLV_DEMO_WAIT:-180}
 pgbin=/usr/lib/postgresql/15/bin
 short=0
 case "${1:-}" in
@@ -72,7 +72,7 @@ cleanup() {
     rm -rf "$work"
   else
     rm -rf "$work/svc"
-    echo "== the demo's folders (export, import, archive, state, the files received) stay in $work"
+    echo "== the demo's folders (exchange, archive, state, the files received) stay in $work"
   fi
   exit $status
 }
@@ -90,7 +90,7 @@ if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROO
 fi
 
 # The demo shop: a database of its own from the schema and the demo data.
-mkdir -p "$work/wymiana" "$work/import" "$work/archiwum" "$work/stan" "$work/odebrane" "$HLV_TEST_FTP_ROOT/$db"
+mkdir -p "$work/wymiana" "$work/archiwum" "$work/stan" "$work/odebrane" "$HLV_TEST_FTP_ROOT/$db"
 psql=("$pgbin/psql" -h "$HLV_TEST_PGHOST" -p "$HLV_TEST_PGPORT" -U "$HLV_TEST_PGUSER" -v ON_ERROR_STOP=1 -q)
 export PGOPTIONS='-c client_min_messages=warning'
 "${psql[@]}" -d postgres -c "create database $db template template0 encoding 'WIN1250' lc_collate 'C' lc_ctype 'C'"

@@ -36,9 +36,10 @@ insert into Waluta (WalId, Symbol, Kod, Nazwa, Kurs, Znaczenie, Aktywny) overrid
   (3, '$', 'USD', 'dolar amerykański', 3.9870, 0, 1),
   (4, 'Fr', 'CHF', 'frank szwajcarski', 4.5120, 0, 0);
 insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Magazyn główny'), (2, 'Sklep - sala sprzedaży');
-insert into Uzytkownik (UzId, Identyfikator, Nazwisko, NrKasjera, Aktywny) overriding system value values
-  (2, 'JAN', 'Jan Kowalski', 2, 1),
-  (3, 'ANNA', 'Anna Wiśniewska', 3, 1);
+-- Passwords "jan" and "anna", in the enciphered form the log-in compares.
+insert into Uzytkownik (UzId, Identyfikator, Nazwisko, NrKasjera, Aktywny, Haslo) overriding system value values
+  (2, 'JAN', 'Jan Kowalski', 2, 1, '122193202098070032053129'),
+  (3, 'ANNA', 'Anna Wiśniewska', 3, 1, '174200036000193079015105');
 insert into Uprawnienie (UzId, Rodzaj) values (2, 60), (3, 60);
 
 -- The assortment tree: "Żywność" holds three assortments, "Chemia" is a leaf.
@@ -153,18 +154,20 @@ insert into HarmWpis (HarmId, HarmTyp, Nazwa, Aktywny, Zmiana, WaznyOd, WaznyDo)
 insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc)
 select 1, TowId, round(CenaDet * 0.8, 2), CenaHurt, CenaDod, CenaNoc from Towar where TowId in (16, 17, 18, 23);
 
--- The exchange: export every minute into the local folder, sent to the FTP
--- server; every minute the shop's order files ("imp_dok_0000_*.xml", code
--- page 1250 as the export's) are fetched from the same FTP folder into an
--- import folder of their own, and every change of an order's status goes back
--- to the shop as a confirmation with the next export.
+-- The exchange, as its configuration pages store it: export every minute
+-- (the least the pages allow) into the exchange folder, sent to the FTP
+-- server; every two minutes (the import's least) the shop's order files
+-- ("imp_dok_0000_*.xml", code page 1250 as the export's) are fetched from the
+-- same FTP folder into the same exchange folder, where a reject file waits
+-- for the next export to send it; every change of an order's status goes
+-- back to the shop as a confirmation with the next export.
 insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values
   ('SklepInternetowy', 'KatExportu', :'katalog' || '/wymiana'),
-  ('SklepInternetowy', 'KatImportu', :'katalog' || '/import'),
+  ('SklepInternetowy', 'KatImportu', :'katalog' || '/wymiana'),
   ('SklepInternetowy', 'KatArchiwum', :'katalog' || '/archiwum'),
   ('SklepInternetowy', 'KatStanow', :'katalog' || '/stan'),
   ('SklepInternetowy', 'CoIleEksport', '1'),
-  ('SklepInternetowy', 'CoIleImport', '1'),
+  ('SklepInternetowy', 'CoIleImport', '2'),
   ('SklepInternetowy', 'WykonujImport', '1'),
   ('SklepInternetowy', 'RodzWysPotw', '2'),
   ('SklepInternetowy', 'PolskieZnaki', '0'),

@@ -9,6 +9,7 @@
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/shops/Uhlvvrnr.h"
 #include "exchange/Fmain.h"
+#include "library/core/Qelerrdlg.h"
 #include "loyalty/Plengine.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SyncObjs.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     try {
         Application->Initialize();
         Application->SetTitle("HLV < - > Sklep Internetowy");
+        InstallExceptionDialog();
         ZainstalujOknaBazy();
         HLVZarejestrujSlowniki();
         HLVZarejestrujDokumenty();

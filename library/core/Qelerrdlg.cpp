@@ -1,8 +1,10 @@
 #include "library/core/Qelerrdlg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/rtl/CodePage.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -92,6 +94,11 @@ void TMExceptionDialog::ShowException(const std::exception* E) {
     bool show = !FCurrent->Aborted;
     if (OnDlgShow) OnDlgShow(this, x, y, FCurrent.get(), show);
     if (show) {
+      // Nobody will read the window of an unattended run: its text is kept on stderr.
+      if (Application && Application->Unattended && Application->ModalAnswers.empty()) {
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(FCurrent->ChainText()).c_str());
+        std::fflush(stderr);
+      }
       std::string captions = EMException::Language == 1
                                  ? "&OK\r\n&Details\r\nNo &details\r\n&Previous\r\n&Next"
                                  : "&OK\r\n&Szczegóły\r\nBez &szczegółów\r\n&Poprzedni\r\n&Następny";
@@ -341,7 +348,3 @@ void InstallExceptionDialog() {
     dialog.ShowException(e);
   });
 }
-
-namespace {
-const bool Installed = (InstallExceptionDialog(), true);
-}  // namespace

@@ -4,10 +4,11 @@
 // the window TFmQelErrorDetails is built in code and asks for its page
 // through a callback.
 //
-// Linking this unit makes EMException::ShowExceptionNow open the dialog
-// (InstallExceptionDialog does the same explicitly). In an unattended run
-// (Application->Unattended) the modal window returns at once, so showing an
-// error never blocks.
+// A program opens the dialog from EMException::ShowExceptionNow by calling
+// InstallExceptionDialog at start-up; linking this unit alone does nothing.
+// In an unattended run (Application->Unattended) the modal window returns at
+// once, so showing an error never blocks, and the error's text goes to
+// stderr as well, where the run's operator finds it.
 #pragma once
 
 #include <cstdint>

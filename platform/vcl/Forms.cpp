@@ -238,6 +238,19 @@ void TCustomForm::ApplyGeometry()
         return;
     if (!(FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin))
         W->setFixedSize(std::max(0, FWidth), std::max(0, FHeight));
+    // A window of the default place is put by the window manager, frame and
+    // title bar on the screen. Only a place the program asks for moves it:
+    // not the one it was built with, nor the one the window manager reported
+    // (the peer's move handling keeps that in "hlvKnownPlace").
+    const QPoint Asked(FLeft, FTop);
+    if (FPosition == poDefault || FPosition == poDefaultPosOnly) {
+        if (Asked == W->property("hlvKnownPlace").toPoint()) {
+            W->resize(std::max(1, FWidth), std::max(1, FHeight));
+            return;
+        }
+        W->setProperty("hlvProgramPlace", true);
+    }
+    W->setProperty("hlvKnownPlace", Asked);
     W->setGeometry(FLeft, FTop, std::max(1, FWidth), std::max(1, FHeight));
 }
 
@@ -285,6 +298,11 @@ void TCustomForm::Show()
     if (!FVisible) {
         if (!FPlaced) {
             FPlaced = true;
+            // The place given at construction was no choice of the program's:
+            // the window manager chooses one as the window first shows.
+            if ((FPosition == poDefault || FPosition == poDefaultPosOnly) &&
+                !Widget(this)->property("hlvProgramPlace").toBool())
+                Widget(this)->setAttribute(Qt::WA_Moved, false);
             TCustomForm* Main = Application->MainForm();
             TCustomForm* OwnerForm = dynamic_cast<TCustomForm*>(Owner());
             TCustomForm* Center = nullptr;
@@ -803,8 +821,14 @@ const char* ButtonText(int Id)
 
 bool TApplication::Unanswered(const std::string& What)
 {
-    if (!Strict)
+    if (!Strict) {
+        // An unattended run closes the window unseen; its operator learns of it here.
+        if (Unattended) {
+            std::fprintf(stderr, "%s\n", Cp1250ToUtf8(What).c_str());
+            std::fflush(stderr);
+        }
         return Unattended;
+    }
     if (OnUnanswered) {
         OnUnanswered(What);
     } else {

@@ -198,8 +198,18 @@ void TBrush::SetStyle(TBrushStyle V) { FStyle = V; Changed(); }
 
 QPainter* TCanvasImpl::Begin()
 {
-    if (!Target || Target->isNull())
+    if (!Target && Shared) {
+        if (!Painter) {
+            Painter = Shared;
+            Painter->setRenderHint(QPainter::Antialiasing, false);
+            if (HasClip)
+                Painter->setClipRegion(Clip);
+            else
+                Painter->setClipping(false);
+        }
+    } else if (!Target || Target->isNull()) {
         return nullptr;
+    }
     if (!Painter) {
         Painter = new QPainter(Target);
         Painter->setRenderHint(QPainter::Antialiasing, false);
@@ -214,6 +224,12 @@ QPainter* TCanvasImpl::Begin()
 
 void TCanvasImpl::End()
 {
+    // The job's painter lives as long as the job.
+    if (Painter && Painter == Shared) {
+        Painter->setClipping(false);
+        Painter = nullptr;
+        return;
+    }
     if (Painter) {
         Painter->end();
         delete Painter;
@@ -342,12 +358,25 @@ static void StrokeLine(QPainter* P, const TPen* Pen, int x0, int y0, int x1, int
             }
             Pixels.swap(On);
         }
-        // Each a whole canvas pixel: a point's pen square would straddle two
-        // device pixels of a scaled canvas.
+        // Whole canvas pixels (a point's pen square would straddle two device
+        // pixels of a scaled canvas), a straight run as one rectangle: a page
+        // printed as drawing gets one stroke, not a square a dot.
         std::vector<QRect> Squares;
         Squares.reserve(Pixels.size());
-        for (const QPoint& Px : Pixels)
+        for (const QPoint& Px : Pixels) {
+            if (!Squares.empty()) {
+                QRect& R = Squares.back();
+                if (R.height() == 1 && Px.y() == R.top() && (Px.x() == R.right() + 1 || Px.x() == R.left() - 1)) {
+                    R = R.united(QRect(Px, QSize(1, 1)));
+                    continue;
+                }
+                if (R.width() == 1 && Px.x() == R.left() && (Px.y() == R.bottom() + 1 || Px.y() == R.top() - 1)) {
+                    R = R.united(QRect(Px, QSize(1, 1)));
+                    continue;
+                }
+            }
             Squares.emplace_back(Px, QSize(1, 1));
+        }
         P->setBrush(PenColor(Pen));
         if (!Squares.empty())
             P->drawRects(Squares.data(), int(Squares.size()));
@@ -551,8 +580,8 @@ static QFontMetrics Metrics(const TCanvas* C)
 {
     vclqt::EnsureApplication();
     QFont F = vclqt::ToQFont(*C->Font());
-    if (C->Impl()->Target && !C->Impl()->Target->isNull())
-        return QFontMetrics(F, C->Impl()->Target);
+    if (QPaintDevice* D = C->Impl()->PaintDevice())
+        return QFontMetrics(F, D);
     return QFontMetrics(F);
 }
 
@@ -563,7 +592,7 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text)
     if (P) {
         QFont F = vclqt::ToQFont(*FFont);
         P->setFont(F);
-        QFontMetrics FM(F, FImpl->Target);
+        QFontMetrics FM(F, FImpl->PaintDevice());
         if (FBrush->Style() != bsClear)
             P->fillRect(X, Y, FM.horizontalAdvance(Q), FM.height(), vclqt::ToQColor(FBrush->Color()));
         P->setPen(vclqt::ToQColor(FFont->Color()));
@@ -581,7 +610,7 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text)
     if (FBrush->Style() != bsClear && !R.IsEmpty())
         P->fillRect(vclqt::ToQRect(R), vclqt::ToQColor(FBrush->Color()));
     QFont F = vclqt::ToQFont(*FFont);
-    QFontMetrics FM(F, FImpl->Target);
+    QFontMetrics FM(F, FImpl->PaintDevice());
     P->save();
     P->setClipRect(vclqt::ToQRect(R), Qt::IntersectClip);
     P->setFont(F);
@@ -661,7 +690,7 @@ void TCanvas::SetPixels(int X, int Y, TColor Color)
 
 TRect TCanvas::ClipRect() const
 {
-    QRect Full = HasSurface() ? FImpl->Bounds() : QRect();
+    QRect Full = FImpl->Bounds();
     QRect R = FImpl->HasClip ? (FImpl->Clip.boundingRect() & Full) : Full;
     return Bounds(R.x(), R.y(), R.width(), R.height());
 }
@@ -685,7 +714,7 @@ void TCanvas::SetClipRect(const TRect& R)
 
 void TCanvas::IntersectClipRect(const TRect& R)
 {
-    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(HasSurface() ? FImpl->Bounds() : QRect());
+    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(FImpl->Bounds());
     FImpl->HasClip = true;
     FImpl->Clip = Base & QRegion(vclqt::ToQRect(R));
     ApplyClip(FImpl.get());
@@ -693,7 +722,7 @@ void TCanvas::IntersectClipRect(const TRect& R)
 
 void TCanvas::ExcludeClipRect(const TRect& R)
 {
-    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(HasSurface() ? FImpl->Bounds() : QRect());
+    QRegion Base = FImpl->HasClip ? FImpl->Clip : QRegion(FImpl->Bounds());
     FImpl->HasClip = true;
     FImpl->Clip = Base.subtracted(QRegion(vclqt::ToQRect(R)));
     ApplyClip(FImpl.get());
@@ -711,7 +740,7 @@ void TCanvas::ResetClip()
 int DrawText(TCanvas* Canvas, const std::string& Text, TRect& R, unsigned Format)
 {
     QFont F = vclqt::ToQFont(*Canvas->Font());
-    QFontMetrics FM = Canvas->HasSurface() ? QFontMetrics(F, Canvas->Impl()->Target) : QFontMetrics(F);
+    QFontMetrics FM = Canvas->Impl()->PaintDevice() ? QFontMetrics(F, Canvas->Impl()->PaintDevice()) : QFontMetrics(F);
     QString Q = vclqt::ToQ(Text);
     int Flags = 0;
     Flags |= (Format & DT_CENTER) ? Qt::AlignHCenter : (Format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;

@@ -20,6 +20,7 @@ constexpr int JobDpi = 300;
 struct TPrinterImpl {
     std::unique_ptr<QPrinter> Job;
     std::unique_ptr<QPainter> Painter;
+    // The sheet of a canvas asked for outside a job (to measure text).
     QImage Page;
     bool PdfFile = false;
     QString FileName;
@@ -104,16 +105,43 @@ void TPrinter::CheckPrinting(bool Value) const
         throw EPrinter(Value ? "Printing not in progress" : "Printing in progress");
 }
 
+// While a job runs, the canvas draws on the job itself: a PDF gets its text
+// as text and its lines as lines, a printer the page's own drawing calls.
 TCanvas* TPrinter::Canvas()
 {
     if (!FCanvas)
         FCanvas = std::make_unique<TCanvas>();
+    TCanvasImpl* I = FCanvas->Impl();
+    if (FImpl->Painter) {
+        if (I->Shared != FImpl->Painter.get()) {
+            I->End();
+            I->Target = nullptr;
+            I->Device = FImpl->Job.get();
+            I->Shared = FImpl->Painter.get();
+        }
+        return FCanvas.get();
+    }
     if (FImpl->Page.isNull()) {
         FImpl->Page = QImage(std::max(1, PageWidth()), std::max(1, PageHeight()), QImage::Format_RGB32);
         FImpl->Page.fill(Qt::white);
     }
-    FCanvas->Impl()->Target = &FImpl->Page;
+    I->Target = &FImpl->Page;
     return FCanvas.get();
+}
+
+// The canvas lets go of the job before the job's painter goes.
+void TPrinter::ReleaseJob()
+{
+    if (FCanvas) {
+        TCanvasImpl* I = FCanvas->Impl();
+        I->End();
+        I->Shared = nullptr;
+        I->Device = nullptr;
+    }
+    if (FImpl->Painter)
+        FImpl->Painter->end();
+    FImpl->Painter.reset();
+    FImpl->Job.reset();
 }
 
 void TPrinter::BeginDoc()
@@ -145,27 +173,17 @@ void TPrinter::BeginDoc()
         throw EPrinter("Cannot start the print job on " + Name);
     FImpl->Job = std::move(Job);
     FImpl->Painter = std::move(Painter);
-    FImpl->Page = QImage();
     Canvas();
     FPrinting = true;
     FAborted = false;
     FPageNumber = 1;
 }
 
-// The sheet drawn so far goes to the job and the canvas starts a white one.
-void TPrinter::FlushPage()
-{
-    if (FCanvas)
-        FCanvas->Impl()->End();
-    const QRect Device(0, 0, FImpl->Job->width(), FImpl->Job->height());
-    FImpl->Painter->drawImage(Device, FImpl->Page);
-    FImpl->Page.fill(Qt::white);
-}
-
 void TPrinter::NewPage()
 {
     CheckPrinting(true);
-    FlushPage();
+    if (FCanvas)
+        FCanvas->Impl()->End();
     FImpl->Job->newPage();
     ++FPageNumber;
 }
@@ -173,22 +191,15 @@ void TPrinter::NewPage()
 void TPrinter::EndDoc()
 {
     CheckPrinting(true);
-    FlushPage();
-    FImpl->Painter->end();
-    FImpl->Painter.reset();
-    FImpl->Job.reset();
+    ReleaseJob();
     FPrinting = false;
 }
 
 void TPrinter::Abort()
 {
     CheckPrinting(true);
-    if (FCanvas)
-        FCanvas->Impl()->End();
     FImpl->Job->abort();
-    FImpl->Painter->end();
-    FImpl->Painter.reset();
-    FImpl->Job.reset();
+    ReleaseJob();
     // An aborted job leaves no half-written file behind.
     if (FImpl->PdfFile)
         QFile::remove(FImpl->FileName);

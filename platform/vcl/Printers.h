@@ -53,7 +53,8 @@ public:
     bool Printing() const { return FPrinting; }
     bool Aborted() const { return FAborted; }
     int PageNumber() const { return FPageNumber; }
-    // The sheet being printed, white at the start of each page, in dots.
+    // The sheet being printed, in dots. During a job it draws on the job
+    // itself (as a drawing, with no pixels to read back).
     TCanvas* Canvas();
 
     virtual void BeginDoc();
@@ -63,7 +64,7 @@ public:
 
 private:
     void CheckPrinting(bool Value) const;
-    void FlushPage();
+    void ReleaseJob();
     std::vector<std::string> FPrinters;
     int FPrinterIndex = -1;
     TPrinterOrientation FOrientation = poPortrait;

@@ -654,6 +654,8 @@ bool PeerEvent(TControl* C, QWidget* W, QEvent* E, bool& Result, const std::func
         if (auto* F = dynamic_cast<TCustomForm*>(C)) {
             // The client area's place: the form's size is its client size too.
             QPoint P = W->geometry().topLeft();
+            // Where the window is now is no new place asked by the program.
+            W->setProperty("hlvKnownPlace", P);
             if (P.x() != F->Left() || P.y() != F->Top())
                 Guard([&] { F->SetBounds(P.x(), P.y(), F->Width(), F->Height()); });
         }

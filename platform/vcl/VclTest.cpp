@@ -291,6 +291,12 @@ void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shif
     QCoreApplication::sendEvent(W, &E);
 }
 
+bool PlacedByWindowManager(TControl* Form)
+{
+    QWidget* W = vclqt::WidgetOf(Form);
+    return W && W->isWindow() && !W->testAttribute(Qt::WA_Moved);
+}
+
 void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints)
 {
     QWidget* W = vclqt::WidgetOf(Form);

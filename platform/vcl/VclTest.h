@@ -51,6 +51,9 @@ bool GrabToPng(TControl* Control, const std::string& FileName);
 // window manager keeps to the size limits the window gave it; without, it
 // hands the window the size asked and the window must keep to its limits itself.
 void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints = true);
+// Whether the window's place is left to the window manager: the program has
+// asked for none (a window manager then puts frame and title on the screen).
+bool PlacedByWindowManager(TControl* Form);
 // The mouse wheel turned by Delta (WHEEL_DELTA a notch; negative: towards the
 // user) with the pointer at X, Y of the control.
 void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift = TShiftState());

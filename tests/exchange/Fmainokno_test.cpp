@@ -1,10 +1,16 @@
 // The exchange program's window against a real database: autostart to the
-// tray, the tray menu, the message view and the way back to configuring.
+// tray, the tray menu, the message view and the way back to configuring; a
+// desktop without a tray; the log-in through the window, wrong and right.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 
+#include "backoffice/db/Fhlvdblo.h"
 #include "exchange/Fmain.h"
+#include "library/core/Qelerrdlg.h"
+#include "platform/registry/Registry.h"
 #include "exchange/Wymiana.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/rtl/DateTime.h"
@@ -16,6 +22,17 @@
 #include "tests/support/TestEnv.h"
 
 namespace {
+
+std::string CzytajPlik(const std::string& sciezka) {
+  std::ifstream plik(sciezka, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(plik)), {});
+}
+
+size_t Ile(const std::string& tekst, const std::string& szukany) {
+  size_t n = 0;
+  for (size_t i = tekst.find(szukany); i != std::string::npos; i = tekst.find(szukany, i + 1)) ++n;
+  return n;
+}
 
 TEST_F(OknoWymiany, StateWalkFromAutostartThroughTheTray) {
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'CoIleEksport', '3')");
@@ -113,6 +130,175 @@ TEST_F(OknoWymiany, StateWalkFromAutostartThroughTheTray) {
   EXPECT_EQ(Application->MessageBoxes.size(), pytania + 1);
   EXPECT_TRUE(Application->Terminated());
   EXPECT_FALSE(f.EksportTimer->Enabled());
+}
+
+// Before a tray exists (none on this desktop, or not started yet) the window
+// waits minimised instead of hiding where nothing could bring it back; the
+// tray that comes later gets the icon and the window goes behind it.
+TEST_F(OknoWymiany, WithoutATrayTheWindowWaitsMinimisedUntilOneAppears) {
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + logi.Path() + "')");
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
+  Application->TrayAvailableOverride = 0;
+  Argumenty({"Hlv2www", "BAZA=Test", "IDENT=ADMIN"});
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  ASSERT_TRUE(Czekaj([&] { return f.EksportTimer->Enabled(); }));
+  EXPECT_TRUE(f.Visible());
+  EXPECT_EQ(f.WindowState(), wsMinimized);
+  EXPECT_FALSE(f.IkonaPokazana());
+  EXPECT_FALSE(TrayIconExists(f.Handle(), IdIkonyTray));
+  const std::string brak = "Brak zasobnika systemowego: okno programu pozostaje zminimalizowane";
+  EXPECT_EQ(Ile(CzytajPlik(f.SciezkaLogu()), brak), 1u);
+
+  // Back on the configuration and F2 again: still no tray, and no second
+  // line while the window waits for one.
+  f.SetWindowState(wsNormal);
+  f.StatusButtonBar->DoButtonClick(Przycisk(f, "OK"));
+  EXPECT_TRUE(f.Visible());
+  EXPECT_EQ(f.WindowState(), wsMinimized);
+  EXPECT_TRUE(f.EksportTimer->Enabled());
+
+  Application->TrayAvailableOverride = 1;
+  const auto ikona = [&] { return TrayIconExists(f.Handle(), IdIkonyTray) && !f.Visible(); };
+  for (int i = 0; i < 10 && !ikona(); ++i) Czekaj(ikona);
+  ASSERT_TRUE(ikona());
+  EXPECT_TRUE(f.IkonaPokazana());
+  EXPECT_EQ(f.WindowState(), wsNormal);
+  EXPECT_FALSE(f.TimerTray->Enabled());
+  const std::string log = CzytajPlik(f.SciezkaLogu());
+  EXPECT_EQ(Ile(log, brak), 1u) << log;
+  EXPECT_EQ(Ile(log, "Zasobnik systemowy jest dostępny: dodano ikonę programu"), 1u) << log;
+  EXPECT_TRUE(f.EksportTimer->Enabled());
+
+  // The tray's menu brings the window back as it was.
+  EXPECT_EQ(MenuTraya(f, "Przywroc"), "++-+");
+  ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
+  EXPECT_EQ(f.WindowState(), wsNormal);
+}
+
+// The window has no place of its own: the window manager puts it where its
+// title bar is on the screen, as it first shows and after it changes size.
+TEST_F(OknoWymiany, TheWindowManagerPlacesTheWindow) {
+  Argumenty({"Hlv2www", "BAZA=Test", "IDENT=ADMIN"});
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  EXPECT_EQ(f.Position(), poDefaultPosOnly);
+  f.Show();
+  EXPECT_TRUE(PlacedByWindowManager(&f));
+  f.SetClientHeight(f.ClientHeight() + 20);
+  EXPECT_TRUE(PlacedByWindowManager(&f));
+  ASSERT_TRUE(Czekaj([&] { return !f.Visible(); }));
+  EXPECT_EQ(MenuTraya(f, "Przywroc"), "++-+");
+  ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
+  EXPECT_TRUE(PlacedByWindowManager(&f));
+}
+
+// The log-in through the window, with the error window the program installs.
+class LogowanieWOknie : public OknoWymiany {
+ protected:
+  void SetUp() override {
+    OknoWymiany::SetUp();
+    // As the program's start-up does.
+    ZainstalujOknaBazy();
+    InstallExceptionDialog();
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy", true));
+    r.WriteString("Baza", "Test");
+    Argumenty({"Hlv2www"});
+  }
+  void TearDown() override {
+    EMException::SetShowHandler(nullptr);
+    OknoWymiany::TearDown();
+  }
+  // The log-in window: the identifier and each password in turn with Enter,
+  // while the window stays open.
+  static void Zaloguj(const std::string& id, std::vector<std::string> hasla) {
+    Application->ModalAnswers.push_back([=](TCustomForm* F) {
+      auto* o = dynamic_cast<TFmHLVDBLogin*>(F);
+      if (!o) return int(mrCancel);
+      for (const std::string& h : hasla) {
+        o->EdIdentyfikator->SetText(id);
+        o->EdHaslo->SetText(h);
+        o->SetActiveControl(o->EdHaslo);
+        SendKey(o->EdHaslo, VK_RETURN);
+        if (o->ModalResult() != 0) return o->ModalResult();
+      }
+      return int(mrCancel);
+    });
+  }
+  // The next error window: its caption and message. A window that ends by
+  // itself on the way (the log-in's progress) is let run to its end.
+  void OknoBledu() { Application->ModalAnswers.push_back(OdpowiedzOknuBledu()); }
+  std::function<int(TCustomForm*)> OdpowiedzOknuBledu() {
+    return [this](TCustomForm* F) {
+      auto* o = dynamic_cast<TFmQelErrorDetails*>(F);
+      if (!o && F->EndsByItself) {
+        Application->ModalAnswers.push_front(OdpowiedzOknuBledu());
+        for (int i = 0; i < 10000 && F->ModalResult() == 0; ++i) {
+          Application->ProcessMessages();
+          Sleep(1);
+        }
+        return F->ModalResult();
+      }
+      bledy.push_back(o ? o->Caption() + ": " + o->MemoMessage->Text() : "not the error window: " + F->Name());
+      return int(mrOk);
+    };
+  }
+  std::vector<std::string> bledy;
+};
+
+TEST_F(LogowanieWOknie, EveryWrongPasswordShowsTheErrorWindowAndTheThirdEndsTheProgram) {
+  Zaloguj("ADMIN", {"zle1", "zle2", "zle3"});
+  for (int i = 0; i < 3; ++i) OknoBledu();
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  ASSERT_EQ(bledy.size(), 3u);
+  for (const std::string& b : bledy) EXPECT_EQ(b, "Błąd obiektu połączenia z bazą: [HLV/DB/1006] Złe hasło użytkownika");
+  EXPECT_EQ(f.WybraneKategorie(), nullptr);  // not connected: nothing filled
+  EXPECT_FALSE(f.Visible());
+}
+
+// The demo shop as scripts/demo.sh loads it: its users log in through the
+// window with the password the README names, and saving its settings on the
+// configuration pages keeps every one of them as the demo stored it.
+TEST_F(LogowanieWOknie, TheDemoShopsUserLogsInAndItsSettingsAreThePagesOwn) {
+  const std::string psql = std::string("/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1") + " -h '" +
+                           hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "' -p " +
+                           hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL") + " -U " +
+                           hlvtest::RequireEnv("HLV_TEST_PGUSER", "PostgreSQL") + " -d " + swiat.NazwaBazy() +
+                           " -v katalog='" + logi.Path() + "' -v ftp_host=127.0.0.1 -v ftp_port=2121" +
+                           " -v ftp_user=sklep -v ftp_haslo=tajne -v ftp_folder=demo -f '" HLV_SOURCE_DIR +
+                           "/db/postgresql/demo.sql' >/dev/null";
+  ASSERT_EQ(std::system(psql.c_str()), 0) << psql;
+  const std::string zapytanie =
+      "select string_agg(ParNazwa || '=' || ParWartosc, ';' order by ParNazwa) from Konfig"
+      " where ParGrupa = 'SklepInternetowy'";
+  std::map<std::string, std::string> demo;
+  const std::string przed = swiat.Wartosc(zapytanie);
+  for (size_t i = 0; i < przed.size();) {
+    size_t k = przed.find(';', i);
+    if (k == std::string::npos) k = przed.size();
+    const std::string para = przed.substr(i, k - i);
+    demo[para.substr(0, para.find('='))] = para.substr(para.find('=') + 1);
+    i = k + 1;
+  }
+  ASSERT_FALSE(demo.empty());
+  EXPECT_EQ(demo["KatImportu"], demo["KatExportu"]);
+
+  Zaloguj("jan", {"jan"});
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  ASSERT_NE(f.WybraneKategorie(), nullptr) << "no log-in";
+  EXPECT_EQ(f.Wymiana()->Konfig()->Uzytkownik, "JAN");
+  bool obsluzone = false;
+  f.StatusButtonBarButtonClick(f.StatusButtonBar, Przycisk(f, "ZapiszKonfig"), obsluzone);
+  for (const auto& [nazwa, wartosc] : demo)
+    EXPECT_EQ(swiat.Wartosc("select ParWartosc from Konfig where ParGrupa = 'SklepInternetowy' and ParNazwa = '" +
+                            nazwa + "'"),
+              wartosc)
+        << nazwa;
 }
 
 TEST(AdresStrony, HttpGoesInFrontOnlyWhereMissing) {

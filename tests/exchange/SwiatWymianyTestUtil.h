@@ -17,6 +17,8 @@ class SwiatWymiany {
   void Sql(const std::string& Tekst);
   std::string Wartosc(const std::string& Zapytanie);
   const std::string& Katalog() const;
+  // The database's name on the test server.
+  std::string NazwaBazy() const;
 
  private:
   struct TDane;

@@ -19,9 +19,21 @@ struct TImageData {
 };
 
 // A canvas draws into an image (a bitmap's, or a custom control's backing
-// store) through a painter opened on demand and closed before the pixels are read.
+// store) through a painter opened on demand and closed before the pixels are
+// read; or, printing, straight onto a print job's device through the job's
+// own painter, so text stays text and lines stay lines.
 struct TCanvasImpl {
     QImage* Target = nullptr;
+    // The print job's device and painter, not owned; used while Target is null.
+    QPaintDevice* Device = nullptr;
+    QPainter* Shared = nullptr;
+    // Where fonts are measured and drawn: the image, the job, or none.
+    QPaintDevice* PaintDevice() const
+    {
+        if (Target)
+            return Target->isNull() ? nullptr : Target;
+        return Device;
+    }
     QImage Own;  // a picture of its own (a custom control's backing store)
     // Device pixels to a canvas pixel, each way: a custom control's backing
     // store and the canvases of owner-drawn items and buttons follow the
@@ -30,7 +42,12 @@ struct TCanvasImpl {
     // drawing rules stay in the canvas's own pixels. Bitmaps keep 1.
     int Scale = 1;
     // The target in canvas pixels.
-    QRect Bounds() const { return Target ? QRect(0, 0, Target->width() / Scale, Target->height() / Scale) : QRect(); }
+    QRect Bounds() const
+    {
+        if (Target)
+            return QRect(0, 0, Target->width() / Scale, Target->height() / Scale);
+        return Device ? QRect(0, 0, Device->width(), Device->height()) : QRect();
+    }
     // A canvas pixel: read from its first device pixel, written to all of them.
     QRgb PixelAt(int X, int Y) const { return Target->pixel(X * Scale, Y * Scale); }
     void SetPixelAt(int X, int Y, QRgb C)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -247,8 +248,16 @@ TEST_F(WydrukHarmonogramu, PromotionPrintsFirmDescriptionAndOneLineAProduct) {
   EXPECT_EQ(Ile(T, "-- koniec strony --"), 1u);
   EXPECT_EQ(Ile(T, "BRAK TOWAROW"), 0u);
   EXPECT_EQ(Ile(T, "1 / 1"), 1u);
-  EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 " + Dir.Path() + "/harmonogram.pdf " + PicturePath("h52/wydruk_hzc")).c_str()),
-            0);
+  // The PDF is a drawing with its text as text: what the page shows can be
+  // read back from it, and it is small.
+  const std::string Pdf = Dir.Path() + "/harmonogram.pdf";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + Pdf + "' '" + Dir.Path() + "/pdf.txt'").c_str()), 0);
+  const std::string Tekst = Czytaj(Dir.Path() + "/pdf.txt");
+  for (const char* S : {"Mleko UHT 3,2%", "Chleb razowy", "Butelka zwrotna", "Promocja majowa",
+                        "Sklep Pod Lipami"})
+    EXPECT_NE(Tekst.find(S), std::string::npos) << S << "\n" << Tekst;
+  EXPECT_LT(std::filesystem::file_size(Pdf), 60000u);
+  EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 '" + Pdf + "' '" + PicturePath("h52/wydruk_hzc") + "'").c_str()), 0);
 }
 
 // Tall lines: one a page, heads and the page end on every page, footers

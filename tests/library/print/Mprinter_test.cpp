@@ -1,6 +1,8 @@
 #include "library/print/Mprinter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <iconv.h>
 #include <pty.h>
 #include <unistd.h>
@@ -609,6 +611,13 @@ TEST_F(PrinterDriverTest, PrintedPdfShowsTheBandsWhereTheyWereLaidOut)
   EXPECT_GT(GetRValue(c), 200);
   EXPECT_LT(GetGValue(c), 60);
   EXPECT_GT(GetGValue(page.Canvas()->Pixels(400, y)), 240);  // right of the 150 mm box: white
+  // Drawn, not photographed: the texts are text in the file, which stays small.
+  // (pdftotext puts its own blanks between words: they are left out.)
+  std::string text = RunCommand("pdftotext -layout '" + File("out.pdf") + "' -");
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  for (const char *s : {"Faktura", "Poz1", "Poz25", "1/3", "3/3"})
+    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  EXPECT_LT(std::filesystem::file_size(File("out.pdf")), 3u * 20000u);
 }
 
 TEST_F(PrinterDriverTest, AvoidingRasterPrintingPassesItsContext)

@@ -291,13 +291,50 @@ TEST_F(FormsTest, UnansweredWindowsFailAStrictRunNamingTheirText)
         EXPECT_EQ(Strict.Reports.size(), 2u);
     }
     // An unattended run of the program: the modal form is cancelled and the
-    // message box takes its default button, without waiting and without a report.
+    // message box takes its default button, without waiting and without a
+    // fault; each is named on stderr for the run's operator.
     TUnanswered Unattended(false);
+    ::testing::internal::CaptureStderr();
     TDialog D(nullptr);
+    D.SetCaption("Zmiana hasła");
     EXPECT_EQ(D.ShowModal(), mrCancel);
     EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNO | MB_DEFBUTTON2), IDNO);
     EXPECT_EQ(Application->MessageBox("Pytanie", "UWAGA", MB_YESNOCANCEL), IDYES);
     EXPECT_TRUE(Unattended.Reports.empty());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unanswered modal form Dialog \"Zmiana has\xc5\x82" "a\"\n"
+              "Unanswered message box \"UWAGA\": Pytanie\n"
+              "Unanswered message box \"UWAGA\": Pytanie\n");
+}
+
+// Left and top are the program's choice only where it made one: a window of
+// the default place is put by the window manager, also after it changes size.
+TEST_F(FormsTest, AWindowOfTheDefaultPlaceIsPutByTheWindowManager)
+{
+    const struct {
+        TPosition Position;
+        bool Moved;
+        bool ByWindowManager;
+    } Cases[] = {{poDefaultPosOnly, false, true},
+                 {poDefault, false, true},
+                 {poDesigned, false, false},
+                 {poDefaultPosOnly, true, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::to_string(C.Position) + (C.Moved ? " moved" : ""));
+        TForm F(nullptr);
+        F.SetPosition(C.Position);
+        F.SetClientWidth(300);
+        if (C.Moved)
+            F.SetBounds(40, 50, F.Width(), F.Height());
+        F.Show();
+        F.SetClientHeight(200);
+        EXPECT_EQ(PlacedByWindowManager(&F), C.ByWindowManager);
+        EXPECT_EQ(F.ClientHeight(), 200);
+        if (C.Moved) {
+            EXPECT_EQ(std::make_pair(F.Left(), F.Top()), std::make_pair(40, 50));
+        }
+        F.Hide();
+    }
 }
 
 TEST_F(FormsTest, FormThatEndsByItselfRunsUntilItsWorkerIsDone)

@@ -1,0 +1,67 @@
+// The program itself, started as a user starts it, on the offscreen platform:
+// no window waits for a person there, and each window that closes unseen is
+// named on stderr, so the test reads what the user would have been shown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "tests/backoffice/db/DbTestUtil.h"
+
+namespace {
+
+std::string Read(const std::string& Path) {
+  std::ifstream F(Path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(F)), {});
+}
+
+class Program : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A copy in the test's folder: the program writes its log beside itself.
+    Exe = W.Dir.Path() + "/Hlv2www";
+    std::filesystem::copy_file(HLV_PROGRAM, Exe);
+  }
+  // Runs the program to its end (bounded in case it waits for ever); its
+  // exit status and what it wrote on stdout and stderr.
+  std::string Run(const std::string& Args, int& Status) {
+    const std::string Out = W.Dir.Path() + "/out.txt";
+    const std::string Cmd = "cd '" + W.Dir.Path() + "' && QT_QPA_PLATFORM=offscreen timeout 120 ./Hlv2www " + Args +
+                            " >'" + Out + "' 2>&1";
+    const int Raw = std::system(Cmd.c_str());
+    Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+    return Read(Out);
+  }
+  hlvtest::DbWorld W;
+  std::string Exe;
+};
+
+// A connection that cannot be made is shown in the error window with the
+// driver's reason, then the log-in window comes, and without a log-in the
+// program ends.
+TEST_F(Program, AFailedConnectionIsShownInTheErrorWindow) {
+  W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+  W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+  W.SetParam("UserId", W.Db.User(), "Zepsuta");
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy", true));
+    R.WriteString("Baza", "Zepsuta");
+  }
+  int Status = -1;
+  const std::string Out = Run("", Status);
+  EXPECT_EQ(Status, 0) << Out;
+  // The error window with its error's text, before the log-in window.
+  const size_t Okno = Out.find("Unanswered modal form FmQelErrorDetails");
+  ASSERT_NE(Okno, std::string::npos) << Out;
+  EXPECT_NE(Out.find("[MODBC/407]"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("Data source name not found"), std::string::npos) << Out;
+  EXPECT_LT(Okno, Out.find("Unanswered modal form FmHLVDBLogin")) << Out;
+  EXPECT_NE(Read(W.Dir.Path() + "/Hlv2www.log").find("Uruchomiono program w wersji: "), std::string::npos);
+}
+
+}  // namespace
