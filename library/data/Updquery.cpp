@@ -105,7 +105,7 @@ void TMUpdatableQuery::OpenStatement(TMXFieldDescriptions& ADescriptions) {
     SetStmtAttr(S, SQL_ATTR_CONCURRENCY, IntAttr(SQL_CONCUR_READ_ONLY), 436);
     SetStmtAttr(S, SQL_ATTR_ROW_STATUS_PTR,
                 reinterpret_cast<char*>(FRowStatus) + (FLink->ODBCOracle11FetchScrollProblem() ? 40 : 0), 438);
-    if (FLink->QueryTimeout() > 0) SetStmtAttr(S, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FLink->QueryTimeout()), 441);
+    FLink->ApplyQueryTimeout(S);
     std::string Sql = SQLText;
     if (!Cursor.Fetch.empty()) {
       if (Cursor.Rows <= 0 || Cursor.Rows % MXRowsetRows != 0) throw EMOdbcError(443, 0);
@@ -174,7 +174,7 @@ void TMUpdatableQuery::ExecOnce(const std::string& ASQL) {
   if (!Succeeded(Rc) || S == SQL_NULL_HSTMT)
     EMOdbcError::GenerateOdbcDriverErrors(414, Rc, SQL_HANDLE_DBC, FLink->ConnectionHandle());
   try {
-    if (FLink->QueryTimeout() > 0) SetStmtAttr(S, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FLink->QueryTimeout()), 441);
+    FLink->ApplyQueryTimeout(S);
     std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(ASQL) : ASQL;
     Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
     if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, S);
