@@ -5,12 +5,16 @@
 // Needs the services of scripts/services.sh (source their env.sh).
 //
 // Prints orders per second of both and the save's share of the bare rate;
-// the second run has lots in use and settles each order against them.
+// the second run has lots in use and settles each order against them. Then
+// counts what one more order's save sends to the server (the messages the
+// server log shows for the session, log_statement = all).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +26,7 @@
 #include "backoffice/documents/Dhlvpoz.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -102,6 +107,23 @@ void BM_ZapisZamowien(benchmark::State& State) {
       Zapis += Sekundy([&] { ZapiszZamowienie(S, n, Partie ? 4 : 0); });
       Golo += Sekundy([&] { WstawGolo(S.B, n); });
     }
+    // One more order with the server logging this session's statements.
+    // Nothing else talks to the server meanwhile.
+    S.B->ExecSQL("set log_statement = 'all'");
+    const std::string Log = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "/server.log";
+    const auto Od = std::filesystem::file_size(Log);
+    ZapiszZamowienie(S, Ile, Partie ? 4 : 0);
+    std::ifstream In(Log);
+    In.seekg(static_cast<std::streamoff>(Od));
+    int Wyslane = 0, Ustawienia = 0;
+    for (std::string L; std::getline(In, L);) {
+      if (L.find("LOG:  statement:") == std::string::npos && L.find("LOG:  execute") == std::string::npos) continue;
+      ++Wyslane;
+      if (L.find("statement_timeout") != std::string::npos) ++Ustawienia;
+    }
+    S.B->ExecSQL("set log_statement = 'none'");
+    State.counters["statements_per_save"] = Wyslane;
+    State.counters["timeout_settings_per_save"] = Ustawienia;
     State.counters["save_orders_per_s"] = Ile / Zapis;
     State.counters["bare_orders_per_s"] = Ile / Golo;
     State.counters["save_share_of_bare"] = Golo / Zapis;

@@ -9,10 +9,12 @@
 //   (the product buffer's full load, every dictionary, contractor and
 //   product written into the export file);
 // - an unchanged cycle: the next cycle of that controller, nothing changed;
-// - psql's \copy of the same product rows (the whole Towar table) into a file.
-// Aims: the full export within 5 times the copy, an unchanged cycle under 5 %
-// of a full one. Prints the peak resident memory of the full exports and
-// what it grew by per product. The files stay in the export folder: the FTP
+// - psql's \copy of the five tables the export reads for the products
+//   (Towar, Istw, KodDod, TowWartosc, HarmCeny) into files, and of Towar alone.
+// Aims: the full export within 3 times the copy, an unchanged cycle under 5 %
+// of a full one. Prints the peak resident memory of a full export at two
+// sizes: first with a tenth of the products (HLV_BENCH_SMALL), then with all
+// of them, and what it grew by per product. The files stay in the export folder: the FTP
 // delivery and the archive copies are switched off, as they measure the
 // network and the disk, not the export.
 
@@ -41,6 +43,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int Rows = 100000;
+int Small = 10000;     // the products of the first, smaller catalogue
+int Zbudowane = 36;    // the products built so far (the demo's own first)
 std::unique_ptr<hlvtest::DbWorld> World;
 std::string Katalog;  // the demo's folders: wymiana, archiwum, stan
 // The cycle's log lines, each with the seconds since the cycle began.
@@ -48,8 +52,9 @@ std::vector<std::string> Log, LogPelnego, LogBezZmian;
 std::chrono::steady_clock::time_point PoczatekCyklu;
 
 // Best times of the three measurements (0: not measured in this run).
-double NajlepszyPelny = 0, NajlepszyBezZmian = 0, NajlepszaKopia = 0;
-long RssPrzed = 0, RssSzczyt = 0;
+double NajlepszyPelny = 0, NajlepszyBezZmian = 0, NajlepszaKopia = 0, NajlepszaKopiaTowarow = 0;
+long RssPrzed = 0, RssSzczyt = 0, RssSzczytMaly = 0;
+double PelnyMaly = 0;
 uintmax_t RozmiarPliku = 0;
 
 long ResidentKb() {
@@ -84,34 +89,39 @@ void Uruchom(const std::string& Polecenie) {
   if (std::system(Polecenie.c_str()) != 0) throw std::runtime_error("failed: " + Polecenie);
 }
 
-// The demo shop, then the generated products with their satellite rows.
-void ZbudujKatalog() {
+// The demo shop.
+void ZbudujSklep() {
   Uruchom(Psql() + " -o /dev/null -v katalog='" + Katalog +
           "' -v ftp_host=127.0.0.1 -v ftp_port=21 -v ftp_user=- -v ftp_haslo=- -v ftp_folder=- -f '" +
           HLV_SOURCE_DIR + "/db/postgresql/demo.sql'");
-  const std::string Do = std::to_string(Rows);
+  // What the program does at the shop's side is not measured here.
+  World->Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'SklepInternetowy' "
+                   "and ParNazwa in ('WyslijNaFTP', 'KopiaDoArchiwum')");
+}
+
+// The generated products up to ile, with their satellite rows.
+void ZbudujKatalog(int ile) {
+  const std::string Od = std::to_string(Zbudowane + 1), Do = std::to_string(ile), Nowe = "TowId > " + std::to_string(Zbudowane);
+  Zbudowane = ile;
   World->Sql->Exec(
       "insert into Towar (TowId, Nazwa, Skrot, Kod, JMId, Stawka, CenaDet, CenaHurt, CenaNoc, CenaDod, CenaEw, "
       "KatId, AsId, Producent, Aktywny, Zmiana) overriding system value "
       "select n, 'Towar źródłowy nr ' || n, 'Tow ' || n, '59' || lpad(n::text, 11, '0'), n % 4 + 1, "
       "(array[2300, 800, 500, 0, -1])[n % 5 + 1], c, round(c * 0.9, 2), round(c * 1.1, 2), round(c * 0.95, 2), "
       "round(c * 0.7, 2), n % 3 + 1, n % 5 + 1, case when n % 10 = 0 then 5 end, 1, timestamp '2024-01-01' "
-      "from (select n, round((n % 1000) * 0.37 + 0.99, 2) as c from generate_series(37, " + Do + ") n) g");
+      "from (select n, round((n % 1000) * 0.37 + 0.99, 2) as c from generate_series(" + Od + ", " + Do + ") n) g");
   World->Sql->Exec("insert into Istw (MagId, TowId, StanMag, CenaMag, StanMin, StanMax) "
                    "select m, TowId, (TowId * 7 + m) % 90, CenaEw, 5, 100 from Towar, generate_series(1, 2) m "
-                   "where TowId > 36");
+                   "where " + Nowe);
   World->Sql->Exec("insert into KodDod (TowId, Kolejnosc, Skrot, Kod, PoziomCen, PrefPLU, IleWKodzie, TypKodu) "
                    "select TowId, 1, 'Opak ' || TowId, '58' || lpad(TowId::text, 11, '0'), 0, 0, 6, 0 "
-                   "from Towar where TowId > 36 and TowId % 3 = 0");
+                   "from Towar where " + Nowe + " and TowId % 3 = 0");
   World->Sql->Exec("insert into TowWartosc (TowId, ParId, Wartosc) "
                    "select TowId, p, case p when 1 then 250 * (TowId % 8 + 1) else TowId % 3 + 1 end "
-                   "from Towar, generate_series(1, 3) p where TowId > 36 and KatId = 2");
+                   "from Towar, generate_series(1, 3) p where " + Nowe + " and KatId = 2");
   World->Sql->Exec("insert into HarmCeny (HarmId, TowId, CenaDet, CenaHurt, CenaDod, CenaNoc) "
                    "select 1, TowId, round(CenaDet * 0.85, 2), CenaHurt, CenaDod, CenaNoc from Towar "
-                   "where TowId > 36 and TowId % 20 = 0");
-  // What the program does at the shop's side is not measured here.
-  World->Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'SklepInternetowy' "
-                   "and ParNazwa in ('WyslijNaFTP', 'KopiaDoArchiwum')");
+                   "where " + Nowe + " and TowId % 20 = 0");
   World->Sql->Exec("analyze");
 }
 
@@ -178,24 +188,52 @@ void BM_CyklBezZmian(benchmark::State& State) {
   LogBezZmian = Log;
 }
 
+// The five tables in one psql run, as the export reads them in one program.
 void BM_PsqlCopy(benchmark::State& State) {
-  const std::string Polecenie = Psql() + " -c \"\\copy (select * from Towar) to '" + Katalog + "/towary.copy'\"";
+  std::string Polecenie = Psql();
+  for (const char* T : {"Towar", "Istw", "KodDod", "TowWartosc", "HarmCeny"})
+    Polecenie += std::string(" -c \"\\copy (select * from ") + T + ") to '" + Katalog + "/" + T + ".copy'\"";
   for (auto _ : State) Najlepszy(NajlepszaKopia, Sekundy([&] { Uruchom(Polecenie); }));
   State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void BM_PsqlCopyTowarow(benchmark::State& State) {
+  const std::string Polecenie = Psql() + " -c \"\\copy (select * from Towar) to '" + Katalog + "/towary.copy'\"";
+  for (auto _ : State) Najlepszy(NajlepszaKopiaTowarow, Sekundy([&] { Uruchom(Polecenie); }));
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+// One full export of the smaller catalogue, for the peak memory at that size.
+void PelnyEksportMaly() {
+  WyczyscKatalogi();
+  auto W = Polaczony();
+  PelnyMaly = Sekundy([&] {
+    W->Inicjuj();
+    W->Eksportuj();
+  });
+  RssSzczytMaly = std::max(PeakKb(), ResidentKb());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* R = std::getenv("HLV_BENCH_ROWS")) Rows = std::max(1000, std::atoi(R));
+  Small = Rows / 10;
+  if (const char* R = std::getenv("HLV_BENCH_SMALL")) Small = std::clamp(std::atoi(R), 100, Rows);
   HLVZarejestrujSlowniki();
   World = std::make_unique<hlvtest::DbWorld>();
   Katalog = World->Dir.Path() + "/sklep";
   for (const char* Pod : {"/wymiana", "/archiwum", "/stan"}) fs::create_directories(Katalog + Pod);
-  ZbudujKatalog();
+  ZbudujSklep();
   RssPrzed = ResidentKb();
+  ZbudujKatalog(Small);
+  PelnyEksportMaly();
+  ZbudujKatalog(Rows);
 
   benchmark::RegisterBenchmark("Eksport/PsqlCopy", BM_PsqlCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("Eksport/PsqlCopyTowarow", BM_PsqlCopyTowarow)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("Eksport/PelnyEksport", BM_PelnyEksport)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("Eksport/CyklBezZmian", BM_CyklBezZmian)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::Initialize(&argc, argv);
@@ -219,12 +257,17 @@ int main(int argc, char** argv) {
     std::printf("%s\n", Naglowek);
     for (const std::string& L : *Linie) std::printf("  %s\n", L.c_str());
   }
-  if (NajlepszaKopia > 0) std::printf("psql \\copy of the product rows: %.3f s\n", NajlepszaKopia);
+  if (NajlepszaKopia > 0) std::printf("psql \\copy of the five tables: %.3f s\n", NajlepszaKopia);
+  if (NajlepszaKopiaTowarow > 0) std::printf("psql \\copy of Towar alone: %.3f s\n", NajlepszaKopiaTowarow);
   if (NajlepszyPelny > 0) {
     std::printf("full export: %.3f s, %ju bytes written", NajlepszyPelny, RozmiarPliku);
-    if (NajlepszaKopia > 0) std::printf("; %.2f times the copy (aim: at most 5)", NajlepszyPelny / NajlepszaKopia);
-    std::printf("\npeak resident memory: %ld kB; %.0f bytes per product above the %ld kB before the exports\n",
-                RssSzczyt, double(RssSzczyt - RssPrzed) * 1024.0 / Rows, RssPrzed);
+    if (NajlepszaKopia > 0) std::printf("; %.2f times the copy (aim: at most 3)", NajlepszyPelny / NajlepszaKopia);
+    if (NajlepszaKopiaTowarow > 0) std::printf("; %.2f times Towar's copy", NajlepszyPelny / NajlepszaKopiaTowarow);
+    std::printf("\npeak resident memory at %d products: %ld kB (full export %.3f s)\n", Small, RssSzczytMaly,
+                PelnyMaly);
+    std::printf("peak resident memory at %d products: %ld kB; %.0f bytes per product above the %ld kB before the "
+                "exports\n",
+                Rows, RssSzczyt, double(RssSzczyt - RssPrzed) * 1024.0 / Rows, RssPrzed);
   }
   if (NajlepszyBezZmian > 0) {
     std::printf("unchanged cycle: %.3f s", NajlepszyBezZmian);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -41,7 +42,6 @@ std::string Tekst(int32_t x) { return IntToStr(x); }
 }  // namespace
 
 XmlEksport::XmlEksport() : CzytnikTowarow(CzytajTowary), CzytnikKontrahentow(CzytajKontrahentow) {}
-XmlEksport::~XmlEksport() = default;
 
 void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, DefinicjePol* drzewoPotwierdzen) {
   FDrzewo = drzewoEksportu;
@@ -134,6 +134,28 @@ void XmlEksport::UstawTransmisjaId(bool potwierdzenia) {
 }
 
 bool XmlEksport::ZbudujDokument() {
+  if (FStrumien) {
+    // The file is begun: what is still held goes after the records, as
+    // the document orders it.
+    if (!FStrumienZakonczony) {
+      ZamknijListe();
+      for (int i = FZapisaneListy; i <= lTowary; ++i)
+        if (WezelListy(i).GetChildCount() > 0) ZapiszWezel(WezelListy(i), *FStrumien, 2);
+      const GrupaPol* korzen = FDrzewo->ZnajdzGrupe(0);
+      ZapiszZnacznik(*FStrumien, "</" + FDrzewo->ZnajdzGrupe(18)->GetZnacznik() + ">", 1);
+      bool poWykazach = false;
+      for (const ElementRekordu& e : Uklad(*korzen)) {
+        if (poWykazach) ZapiszElementKorzenia(e);
+        poWykazach = poWykazach || e.Id == 18;
+      }
+      ZapiszZnacznik(*FStrumien, "</" + korzen->GetZnacznik() + ">", 0);
+      FStrumienZakonczony = true;
+    }
+    for (TQXmlNode& lista : FListy) lista.Clear();
+    FTowary.reset();
+    FDaneSklepu.Clear();
+    return true;
+  }
   bool wynik = false;
   try {
     FZnacznikCzasu = ZnacznikCzasu();
@@ -180,16 +202,52 @@ bool XmlEksport::ZbudujDokument() {
 
 // ----------------------------------------------------------- the printer
 
+struct XmlEksport::PlikXml {
+  TMFile Plik;
+  std::string Bufor;
+  std::string Tymczasowa, Docelowa;
+  bool Koduj = false;
+  bool Zamkniety = false;
+
+  void Wypisz() {
+    Plik.Write(Bufor.data(), static_cast<int>(Bufor.size()));
+    Bufor.clear();
+  }
+  ~PlikXml() {
+    if (Zamkniety) return;
+    try {
+      Plik.Close();
+    } catch (...) {
+      // The handle goes with the component anyway.
+    }
+    DeleteFile(Tymczasowa);
+  }
+};
+
+XmlEksport::~XmlEksport() = default;
+
 std::string XmlEksport::NaglowekXml() const { return KodujLinie(FKonfig->NaglowekXml()); }
 
 std::string XmlEksport::KodujLinie(const std::string& linia) const { return FKonfig->KodujPolskieZnaki(linia); }
 
-void XmlEksport::ZapiszWezel(const TQXmlNode& wezel, TMFile& plik, std::string& bufor, int glebokosc,
-                             bool koduj) const {
+std::unique_ptr<XmlEksport::PlikXml> XmlEksport::OtworzPlik(const std::string& sciezka, bool koduj) const {
+  auto p = std::make_unique<PlikXml>();
+  p->Tymczasowa = sciezka + ".temp";
+  p->Docelowa = sciezka + ".xml";
+  p->Koduj = koduj;
+  // A file left by an interrupted write must not keep its tail.
+  if (FileExists(p->Tymczasowa)) DeleteFile(p->Tymczasowa);
+  p->Plik.SetPath(p->Tymczasowa);
+  p->Plik.Open();
+  return p;
+}
+
+void XmlEksport::ZapiszWezel(const TQXmlNode& wezel, PlikXml& plik, int glebokosc) const {
   // A line in the program's own code page goes straight into the buffer: a
   // catalogue has millions of them. Only another code page needs the line on
   // its own to convert it.
-  const bool przekoduj = koduj && FKonfig->PolskieZnaki != kpzWindows;
+  std::string& bufor = plik.Bufor;
+  const bool przekoduj = plik.Koduj && FKonfig->PolskieZnaki != kpzWindows;
   std::string linia;
   std::string& cel = przekoduj ? linia : bufor;
   auto KoniecLinii = [&] {
@@ -215,71 +273,148 @@ void XmlEksport::ZapiszWezel(const TQXmlNode& wezel, TMFile& plik, std::string& 
   }
   KoniecLinii();
   if (dzieci > 0) {
-    for (int i = 0; i < dzieci; ++i) ZapiszWezel(*wezel.ChildAt(i), plik, bufor, glebokosc + 1, koduj);
+    for (int i = 0; i < dzieci; ++i) ZapiszWezel(*wezel.ChildAt(i), plik, glebokosc + 1);
     cel.append(static_cast<size_t>(glebokosc), '\t');
     Zamkniecie();
     KoniecLinii();
   }
-  if (bufor.size() >= kRozmiarBufora) {
-    plik.Write(bufor.data(), static_cast<int>(bufor.size()));
-    bufor.clear();
-  }
+  if (bufor.size() >= kRozmiarBufora) plik.Wypisz();
 }
 
-bool XmlEksport::ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki) {
-  TStringList prywatna;
-  TStringList* lista = pliki ? pliki : &prywatna;
-  lista->Clear();
+void XmlEksport::ZapiszZnacznik(PlikXml& plik, const std::string& znacznik, int glebokosc) const {
+  std::string linia(static_cast<size_t>(glebokosc), '\t');
+  linia += znacznik;
+  plik.Bufor += plik.Koduj && FKonfig->PolskieZnaki != kpzWindows ? KodujLinie(linia) : linia;
+  plik.Bufor += kKoniecLinii;
+}
+
+std::unique_ptr<XmlEksport::PlikXml> XmlEksport::OtworzPlikEksportu(const std::string& nazwaBazowa) const {
   const std::string sciezka = FKonfig->KatExportu + PathDelim + nazwaBazowa;
-  const std::string tymczasowa = sciezka + ".temp";
-  const std::string docelowa = sciezka + ".xml";
-  if (FileExists(tymczasowa)) DeleteFile(tymczasowa);
-  if (FileExists(docelowa)) DeleteFile(docelowa);
-  {
-    TMFile plik;
-    plik.SetPath(tymczasowa);
-    plik.Open();
-    std::string bufor = NaglowekXml() + kKoniecLinii;
-    ZapiszWezel(korzen, plik, bufor, 0, true);
-    plik.Write(bufor.data(), static_cast<int>(bufor.size()));
-    plik.Close();
-  }
-  korzen.Clear();
-  if (!FileExists(tymczasowa)) return false;
+  if (FileExists(sciezka + ".xml")) DeleteFile(sciezka + ".xml");
+  auto p = OtworzPlik(sciezka, true);
+  p->Bufor = NaglowekXml() + kKoniecLinii;
+  return p;
+}
+
+bool XmlEksport::ZamknijPlik(PlikXml& plik, TStringList* lista) {
+  plik.Wypisz();
+  plik.Plik.Close();
+  plik.Zamkniety = true;
+  if (!FileExists(plik.Tymczasowa)) return false;
   // A file left under its temporary name would never be sent: the run must
   // fail, so that its records are sent again by the next one.
-  if (!RenameFile(tymczasowa, docelowa)) {
-    DeleteFile(tymczasowa);
+  if (!RenameFile(plik.Tymczasowa, plik.Docelowa)) {
+    DeleteFile(plik.Tymczasowa);
     return false;
   }
-  lista->Add(docelowa);
+  if (lista) lista->Add(plik.Docelowa);
   return true;
 }
 
+bool XmlEksport::ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki) {
+  if (pliki) pliki->Clear();
+  const std::unique_ptr<PlikXml> plik = OtworzPlikEksportu(nazwaBazowa);
+  ZapiszWezel(korzen, *plik, 0);
+  korzen.Clear();
+  return ZamknijPlik(*plik, pliki);
+}
+
+// ------------------------------------------------- records as they are made
+
+const TQXmlNode& XmlEksport::WezelListy(int lista) const {
+  static const TQXmlNode pusty;
+  if (lista < IloscList) return FListy[static_cast<size_t>(lista)];
+  return FTowary ? *FTowary : pusty;
+}
+
+void XmlEksport::ZapiszElementKorzenia(const ElementRekordu& e) {
+  if (e.Id == 1) {
+    UstawTransmisjaId(false);
+    ZapiszWezel(FTransmisjaId, *FStrumien, 1);
+    FTransmisjaId.Clear();
+  } else if (e.Id == 2 && FDaneSklepu.GetChildCount() > 0) {
+    ZapiszWezel(FDaneSklepu, *FStrumien, 1);
+  }
+}
+
+void XmlEksport::RozpocznijStrumien(int lista) {
+  const GrupaPol* korzen = FDrzewo->ZnajdzGrupe(0);
+  const GrupaPol* wykazy = FDrzewo->ZnajdzGrupe(18);
+  if (!korzen || !wykazy) return;
+  // The stamp names the file and is its transmission id: it is taken when
+  // the file is begun.
+  FZnacznikCzasu = ZnacznikCzasu();
+  FStrumien = OtworzPlikEksportu(FKonfig->NazwaPlikuEksportu(FZnacznikCzasu, false));
+  FStrumienZakonczony = false;
+  ZapiszZnacznik(*FStrumien, "<" + korzen->GetZnacznik() + ">", 0);
+  for (const ElementRekordu& e : Uklad(*korzen)) {
+    if (e.Id == 18) break;
+    ZapiszElementKorzenia(e);
+  }
+  ZapiszZnacznik(*FStrumien, "<" + wykazy->GetZnacznik() + ">", 1);
+  for (int i = 0; i < lista; ++i)
+    if (WezelListy(i).GetChildCount() > 0) ZapiszWezel(WezelListy(i), *FStrumien, 2);
+  FZapisaneListy = lista;
+}
+
+void XmlEksport::ZamknijListe() {
+  if (FOtwartaLista < 0) return;
+  ZapiszZnacznik(*FStrumien, "</" + WezelListy(FOtwartaLista).GetName() + ">", 2);
+  FZapisaneListy = FOtwartaLista + 1;
+  FOtwartaLista = -1;
+}
+
+void XmlEksport::WypiszRekordy(int lista, TQXmlNode& wezel) {
+  const int ile = wezel.GetChildCount();
+  if (ile == 0) return;
+  if (!FStrumien) {
+    RozpocznijStrumien(lista);
+    // No document to hold them: they stay and are left out as before.
+    if (!FStrumien) return;
+  }
+  if (lista < FZapisaneListy || FStrumienZakonczony)
+    throw std::logic_error("Xmlfeksp: records of a list behind the written part of the file");
+  if (FOtwartaLista != lista) {
+    ZamknijListe();
+    for (int i = FZapisaneListy; i < lista; ++i)
+      if (WezelListy(i).GetChildCount() > 0) ZapiszWezel(WezelListy(i), *FStrumien, 2);
+    ZapiszZnacznik(*FStrumien, "<" + wezel.GetName() + ">", 2);
+    FOtwartaLista = lista;
+  }
+  for (int i = 0; i < ile; ++i) ZapiszWezel(*wezel.ChildAt(i), *FStrumien, 3);
+  const std::string nazwa = wezel.GetName();
+  wezel.Clear();
+  wezel.SetName(nazwa);
+}
+
+void XmlEksport::PorzucStrumien() {
+  FStrumien.reset();
+  FStrumienZakonczony = false;
+  FOtwartaLista = -1;
+  FZapisaneListy = 0;
+}
+
 bool XmlEksport::ZapiszPlikEksportu(TStringList* pliki) {
-  return ZapiszPlik(FDokument, FKonfig->NazwaPlikuEksportu(FZnacznikCzasu, false), pliki);
+  if (!FStrumien) return ZapiszPlik(FDokument, FKonfig->NazwaPlikuEksportu(FZnacznikCzasu, false), pliki);
+  if (!FStrumienZakonczony) ZbudujDokument();
+  if (pliki) pliki->Clear();
+  const std::unique_ptr<PlikXml> plik = std::move(FStrumien);
+  PorzucStrumien();
+  return ZamknijPlik(*plik, pliki);
 }
 
 bool XmlEksport::ZapiszPlikStanu(const std::string& dodatkowaLinia) {
   const std::string sciezka = FKonfig->KatStanow + PathDelim + FKonfig->PlikStanow;
-  const std::string tymczasowa = sciezka + ".temp";
-  const std::string docelowa = sciezka + ".xml";
-  // A file left by an interrupted write must not keep its tail.
-  if (FileExists(tymczasowa)) DeleteFile(tymczasowa);
-  {
-    TMFile plik;
-    plik.SetPath(tymczasowa);
-    plik.Open();
-    std::string bufor;
-    ZapiszWezel(FDokument, plik, bufor, 0, false);
-    bufor += dodatkowaLinia;
-    bufor += kKoniecLinii;
-    plik.Write(bufor.data(), static_cast<int>(bufor.size()));
-    plik.Close();
-  }
-  if (!FileExists(tymczasowa)) return false;
-  if (FileExists(docelowa)) DeleteFile(docelowa);
-  return RenameFile(tymczasowa, docelowa);
+  const std::unique_ptr<PlikXml> plik = OtworzPlik(sciezka, false);
+  ZapiszWezel(FDokument, *plik, 0);
+  plik->Bufor += dodatkowaLinia;
+  plik->Bufor += kKoniecLinii;
+  plik->Wypisz();
+  plik->Plik.Close();
+  plik->Zamkniety = true;
+  if (!FileExists(plik->Tymczasowa)) return false;
+  if (FileExists(plik->Docelowa)) DeleteFile(plik->Docelowa);
+  return RenameFile(plik->Tymczasowa, plik->Docelowa);
 }
 
 bool XmlEksport::ZapiszPlikPotwierdzen(TStringList* pliki) {
@@ -744,11 +879,14 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
                     ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
       kontrahenci.clear();
       CzytnikKontrahentow(*lista.Wykazy, porcja, kontrahenci);
-      for (const KontrahentDoEksportu& k : kontrahenci)
+      for (const KontrahentDoEksportu& k : kontrahenci) {
         DodajKontrahenta(wezel, nazwa, uklad, ukladDostawy, ukladFaktury, k);
+        WypiszRekordy(lKontrahenci, wezel);
+      }
     }
   } catch (...) {
     wezel.Clear();
+    PorzucStrumien();
     throw;
   }
 }
@@ -965,10 +1103,12 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
         // A product that vanished while it was still to be sent is an error.
         if (!t.Istnieje && !usuwany) throw EHLVWDError(2001, IntToStr(t.Id));
         DodajTowar(*FTowary, nazwa, uklad, t, usuwany, magazyny, stany, promocje);
+        WypiszRekordy(lTowary, *FTowary);
       }
     }
   } catch (...) {
     FTowary.reset();
+    PorzucStrumien();
     throw;
   }
 }

@@ -141,13 +141,36 @@ private:
     IloscList
   };
 
+  // Products follow the twelve lists.
+  static constexpr int lTowary = IloscList;
+  struct ElementRekordu;
+
   static std::string ZnacznikCzasu();
   void UstawTransmisjaId(bool potwierdzenia);
   std::string NaglowekXml() const;
-  void ZapiszWezel(const TQXmlNode& wezel, TMFile& plik, std::string& bufor, int glebokosc, bool koduj) const;
   std::string KodujLinie(const std::string& linia) const;
+
+  // A file written under its name + ".temp" and moved to ".xml" when whole;
+  // one left unfinished is deleted.
+  struct PlikXml;
+  std::unique_ptr<PlikXml> OtworzPlik(const std::string& sciezka, bool koduj) const;
+  void ZapiszWezel(const TQXmlNode& wezel, PlikXml& plik, int glebokosc) const;
+  void ZapiszZnacznik(PlikXml& plik, const std::string& znacznik, int glebokosc) const;
+  // Opens base name's file in the export folder and writes its declaration.
+  std::unique_ptr<PlikXml> OtworzPlikEksportu(const std::string& nazwaBazowa) const;
+  static bool ZamknijPlik(PlikXml& plik, TStringList* lista);
   // Writes root under base name + ".temp", then moves it to ".xml".
   bool ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki);
+
+  // The long lists (contractors, products) go to the export file record by
+  // record as they are made: a catalogue never sits whole in memory. The
+  // file is begun at the first record, with all that precedes that list.
+  void WypiszRekordy(int lista, TQXmlNode& wezel);
+  void RozpocznijStrumien(int lista);
+  void ZamknijListe();
+  void ZapiszElementKorzenia(const ElementRekordu& e);
+  void PorzucStrumien();
+  const TQXmlNode& WezelListy(int lista) const;
 
   // Value texts of the exchange files.
   std::string TakNie(bool b) const;
@@ -191,4 +214,8 @@ private:
   TQXmlNode FPotwierdzenia;
   std::string FZnacznikCzasu;
   mutable std::map<const GrupaPol*, UkladRekordu> FUklady;
+  std::unique_ptr<PlikXml> FStrumien;
+  bool FStrumienZakonczony = false;
+  int FOtwartaLista = -1;   // the list whose records are being written
+  int FZapisaneListy = 0;   // the lists before this one are in the file
 };

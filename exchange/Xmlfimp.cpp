@@ -1,6 +1,8 @@
 #include "exchange/Xmlfimp.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <initializer_list>
 
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -26,21 +28,51 @@ void DekodujTeksty(TQXmlNode& wezel, const SkIntHLVKonfig& konfig) {
   for (int i = 0; i < wezel.GetChildCount(); ++i) DekodujTeksty(*wezel.ChildAt(i), konfig);
 }
 
-// Deletes every "poczatek ... koniec" from the text, as long as the first
-// end stands after the first beginning.
-void UsunBloki(std::string& tekst, const std::string& poczatek, const std::string& koniec) {
-  for (;;) {
-    const size_t s = tekst.find(poczatek);
-    if (s == std::string::npos) return;
-    const size_t e = tekst.find(koniec);
-    if (e == std::string::npos || e <= s) return;
-    tekst.erase(s, e + koniec.size() - s);
-  }
-}
-
 void Dopisz(std::string& lista, const std::string& nazwa) { lista += nazwa + " "; }
 
 }  // namespace
+
+// One pass: the part kept holds no whole mark, so a search looks only at
+// its last few characters and the rest of the text.
+void UsunBloki(std::string& tekst, const std::string& poczatek, const std::string& koniec) {
+  if (poczatek.empty() || koniec.empty()) return;
+  const std::string_view zrodlo(tekst);
+  std::string wynik;
+  size_t dalej = 0;  // the text still to go is wynik + zrodlo[dalej..]
+  const size_t zakladka = std::max(poczatek.size(), koniec.size()) - 1;
+  // The first place of wzor in the last ogon characters of wynik followed
+  // by the rest, counted from the start of those characters.
+  auto Znajdz = [&](const std::string& wzor, size_t ogon) -> size_t {
+    const size_t poczatekOgona = wynik.size() - ogon;
+    for (size_t p = 0; p < ogon; ++p) {
+      size_t k = 0;
+      for (; k < wzor.size(); ++k) {
+        const size_t g = p + k;
+        const size_t z = dalej + g - ogon;
+        if (g >= ogon && z >= zrodlo.size()) break;
+        if ((g < ogon ? wynik[poczatekOgona + g] : zrodlo[z]) != wzor[k]) break;
+      }
+      if (k == wzor.size()) return p;
+    }
+    const size_t w = zrodlo.find(wzor, dalej);
+    return w == std::string_view::npos ? w : ogon + w - dalej;
+  };
+  for (;;) {
+    const size_t ogon = std::min(wynik.size(), zakladka);
+    const size_t s = Znajdz(poczatek, ogon);
+    if (s == std::string_view::npos) break;
+    const size_t e = Znajdz(koniec, ogon);
+    if (e == std::string_view::npos || e <= s) break;
+    if (s < ogon)
+      wynik.resize(wynik.size() - ogon + s);
+    else
+      wynik.append(zrodlo.substr(dalej, s - ogon));
+    dalej += e + koniec.size() - ogon;
+  }
+  if (dalej == 0) return;
+  wynik.append(zrodlo.substr(dalej));
+  tekst = std::move(wynik);
+}
 
 int LiczbaCalkowita(const std::string& tekst) {
   int32_t wynik = -1;

@@ -101,6 +101,10 @@ private:
   std::map<std::string, int32_t> DokIdZamowien;
 };
 
+// Deletes every "poczatek ... koniec" from the text, as long as the first
+// end stands after the first beginning; the text closing over a deleted
+// block is searched again as it stands.
+void UsunBloki(std::string& tekst, const std::string& poczatek, const std::string& koniec);
 // A whole decimal number with an optional sign, -1 for any other text.
 int LiczbaCalkowita(const std::string& tekst);
 // The customer's shop id: "kod" of the order, else of its "nowy_kontrahent".

@@ -465,50 +465,57 @@ void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool da
     const std::string P = Kwalifikowany ? "PrtMag." : "";
     return "where " + P + "TowId = " + Liczba(towId) + CRLF + "and   " + P + "PMId = " + Liczba(pmId) + CRLF;
   };
-  const std::string MaZnacznik = "and   exists (select top 1 DokId from RozPrtMag" + CRLF +
-                                 "              where TowId = PrtMag.TowId" + CRLF +
-                                 "              and   PMId = PrtMag.PMId" + CRLF + "              and   Znaczenie = 1)" +
-                                 CRLF;
+  const std::string MaZnacznik =
+      "and   exists (select top 1 DokId from RozPrtMag" + CRLF + "              where TowId = PrtMag.TowId" + CRLF +
+      "              and   PMId = PrtMag.PMId" + CRLF + "              and   Znaczenie = 1)" + CRLF;
+  std::vector<std::string> Zmiany;
+  if (daneDostawy)
+    Zmiany.push_back(
+        "update PrtMag set" + CRLF + " Data = Dok.Data," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
+        " NrDostawy = Dok.NrDok," + CRLF + " KontrId = (select top 1 KontrId from DokKontr" + CRLF +
+        "            where DokId = Dok.DokId)," + CRLF +
+        " NrPozycji = (select top 1 PD1.NrPozycji from PozDok PD1, RozPrtMag RPM1" + CRLF +
+        "              where RPM1.TowId = PrtMag.TowId" + CRLF + "              and   RPM1.PMId = PrtMag.PMId" + CRLF +
+        "              and   RPM1.Znaczenie = 1" + CRLF + "              and   RPM1.DokId = Dok.DokId" + CRLF +
+        "              and   PD1.DokId = RPM1.DokId" + CRLF + "              and   PD1.Kolejnosc = RPM1.Kolejnosc)" +
+        CRLF + "from Dok" + CRLF + Warunek(true) + "and   Dok.DokId = (select min(DokId) from RozPrtMag" + CRLF +
+        "                   where TowId = PrtMag.TowId" + CRLF + "                   and   PMId = PrtMag.PMId" + CRLF +
+        "                   and   Znaczenie = 1)" + CRLF + MaZnacznik);
+  if (dostarczono)
+    Zmiany.push_back("update PrtMag set" + CRLF +
+                     " Dostarczono = coalesce((select sum(coalesce(RPM1.IloscPrt, 0.0)) from RozPrtMag RPM1" + CRLF +
+                     "                         where RPM1.TowId = PrtMag.TowId and RPM1.PMId = PrtMag.PMId" + CRLF +
+                     "                         and   RPM1.Znaczenie in (0, 2)" + CRLF +
+                     "                         and   exists (select * from RozPrtMag RPM2" + CRLF +
+                     "                                       where RPM2.TowId = RPM1.TowId and RPM2.PMId = RPM1.PMId" +
+                     CRLF + "                                       and   RPM2.Znaczenie = 1" + CRLF +
+                     "                                       and   RPM2.DokId = RPM1.DokId)), 0.0)" + CRLF +
+                     Warunek(false) + MaZnacznik);
+  if (status) {
+    Zmiany.push_back("update PrtMag set" + CRLF + " Status = 0" + CRLF + Warunek(false) + "and   Status <> 0" + CRLF +
+                     "and   not exists (select * from RozPrtMag" + CRLF +
+                     "                  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
+                     "                  and   Znaczenie in (0, 2))" + CRLF);
+    Zmiany.push_back("update PrtMag set" + CRLF + " Status = 1" + CRLF + Warunek(false) + "and   Status = 0" + CRLF +
+                     "and   exists (select * from RozPrtMag" + CRLF +
+                     "              where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
+                     "              and   Znaczenie in (0, 2))" + CRLF);
+  }
+  Zmiany.push_back(
+      "update PrtMag set" + CRLF + " Pozostalo = coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
+      "                       where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
+      "                       and   Znaczenie = 0), 0.0)," + CRLF + " Zmiana = getdate()" + CRLF + Warunek(false));
   THLVBazaDanych* B = Baza(wykazy);
   WTransakcji(B, [&] {
-    if (daneDostawy)
-      B->ExecSQL("update PrtMag set" + CRLF + " Data = Dok.Data," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," +
-                 CRLF + " NrDostawy = Dok.NrDok," + CRLF + " KontrId = (select top 1 KontrId from DokKontr" + CRLF +
-                 "            where DokId = Dok.DokId)," + CRLF +
-                 " NrPozycji = (select top 1 PD1.NrPozycji from PozDok PD1, RozPrtMag RPM1" + CRLF +
-                 "              where RPM1.TowId = PrtMag.TowId" + CRLF + "              and   RPM1.PMId = PrtMag.PMId" +
-                 CRLF + "              and   RPM1.Znaczenie = 1" + CRLF +
-                 "              and   RPM1.DokId = Dok.DokId" + CRLF + "              and   PD1.DokId = RPM1.DokId" +
-                 CRLF + "              and   PD1.Kolejnosc = RPM1.Kolejnosc)" + CRLF + "from Dok" + CRLF +
-                 Warunek(true) + "and   Dok.DokId = (select min(DokId) from RozPrtMag" + CRLF +
-                 "                   where TowId = PrtMag.TowId" + CRLF + "                   and   PMId = PrtMag.PMId" +
-                 CRLF + "                   and   Znaczenie = 1)" + CRLF + MaZnacznik);
-    if (dostarczono)
-      B->ExecSQL(
-          "update PrtMag set" + CRLF +
-          " Dostarczono = coalesce((select sum(coalesce(RPM1.IloscPrt, 0.0)) from RozPrtMag RPM1" + CRLF +
-          "                         where RPM1.TowId = PrtMag.TowId and RPM1.PMId = PrtMag.PMId" + CRLF +
-          "                         and   RPM1.Znaczenie in (0, 2)" + CRLF +
-          "                         and   exists (select * from RozPrtMag RPM2" + CRLF +
-          "                                       where RPM2.TowId = RPM1.TowId and RPM2.PMId = RPM1.PMId" + CRLF +
-          "                                       and   RPM2.Znaczenie = 1" + CRLF +
-          "                                       and   RPM2.DokId = RPM1.DokId)), 0.0)" + CRLF + Warunek(false) +
-          MaZnacznik);
-    if (status) {
-      B->ExecSQL("update PrtMag set" + CRLF + " Status = 0" + CRLF + Warunek(false) + "and   Status <> 0" + CRLF +
-                 "and   not exists (select * from RozPrtMag" + CRLF +
-                 "                  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
-                 "                  and   Znaczenie in (0, 2))" + CRLF);
-      B->ExecSQL("update PrtMag set" + CRLF + " Status = 1" + CRLF + Warunek(false) + "and   Status = 0" + CRLF +
-                 "and   exists (select * from RozPrtMag" + CRLF +
-                 "              where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
-                 "              and   Znaczenie in (0, 2))" + CRLF);
+    // PostgreSQL takes the lot's updates in one go: a save recounts its lots
+    // line by line, and each round trip counts.
+    if (B->RodzajBazyDanych == rbdPostgreSQL) {
+      std::string Razem;
+      for (const std::string& Z : Zmiany) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
+      B->ExecSQL(Razem);
+    } else {
+      for (const std::string& Z : Zmiany) B->ExecSQL(Z);
     }
-    B->ExecSQL("update PrtMag set" + CRLF +
-               " Pozostalo = coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
-               "                       where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
-               "                       and   Znaczenie = 0), 0.0)," + CRLF + " Zmiana = getdate()" + CRLF +
-               Warunek(false));
   });
 }
 

@@ -673,6 +673,11 @@ namespace {
 // The scan decides which characters make the number; the digits it keeps are
 // then converted in one step, so "4.3215" reads as the nearest value and not
 // as a sum of inexact tenths.
+// The powers of ten a long double holds exactly.
+constexpr long double DokladnePotegiDziesieciu[28] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
 template <class F>
 F ScanDBNumber(const std::string &text)
 {
@@ -700,6 +705,33 @@ F ScanDBNumber(const std::string &text)
     }
   }
   F value = 0;
+  // A column's usual number: its digits make an integer the type holds
+  // exactly, divided once by an exact power of ten, which rounds as the
+  // full conversion does at a fraction of its cost.
+  constexpr uint64_t exactMantissa =
+      std::numeric_limits<F>::digits >= 64 ? UINT64_MAX : (uint64_t(1) << std::numeric_limits<F>::digits);
+  constexpr size_t exactPower = std::numeric_limits<F>::digits >= 64 ? 27 : 22;
+  uint64_t mantissa = 0;
+  size_t decimals = 0, count = 0;
+  bool point = false, exact = true;
+  for (char ch : digits) {
+    if (ch == '.') {
+      point = true;
+      continue;
+    }
+    const unsigned d = static_cast<unsigned>(ch - '0');
+    if (mantissa > (exactMantissa - d) / 10) {
+      exact = false;
+      break;
+    }
+    mantissa = mantissa * 10 + d;
+    ++count;
+    if (point) ++decimals;
+  }
+  if (exact && count > 0 && decimals <= exactPower) {
+    value = static_cast<F>(mantissa) / static_cast<F>(DokladnePotegiDziesieciu[decimals]);
+    return negative ? -value : value;
+  }
   if (digits.find_first_of("0123456789") != std::string::npos &&
       std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
     value = std::numeric_limits<F>::infinity();

@@ -32,6 +32,7 @@ bool TMCustomFile::GetActive() { return IsOpen(); }
 void TMCustomFile::SetActive(bool value)
 {
   if (value == IsOpen()) return;
+  FReadPos = FReadEnd = 0;
   if (value) {
     THandle h = FileOpenEx(FPath, !FReadOnly,
                            FReadOnly ? TFileDisposition::OpenExisting : TFileDisposition::OpenAlways);
@@ -95,13 +96,32 @@ void TMCustomFile::SetRandomAccess(bool value)
 uint64_t TMCustomFile::GetPointer()
 {
   if (!IsOpen()) return 0;
-  int64_t p = FileSeek(FHandle, 0, 1);
+  int64_t p = FileSeek(FHandle, 0, 1) - static_cast<int64_t>(FReadEnd - FReadPos);
   return p < 0 ? 0 : static_cast<uint64_t>(p);
+}
+
+void TMCustomFile::DropReadAhead()
+{
+  if (FReadPos == FReadEnd) return;
+  const int64_t unread = static_cast<int64_t>(FReadEnd - FReadPos);
+  FReadPos = FReadEnd = 0;
+  if (IsOpen()) FileSeek(FHandle, -unread, 1);
+}
+
+bool TMCustomFile::FillReadAhead()
+{
+  if (FReadAhead.empty()) FReadAhead.resize(64 * 1024);
+  FReadPos = FReadEnd = 0;
+  const int n = DoRead(FReadAhead.data(), static_cast<int>(FReadAhead.size()));
+  if (n <= 0) return false;
+  FReadEnd = static_cast<size_t>(n);
+  return true;
 }
 
 void TMCustomFile::SetPointer(uint64_t offset)
 {
   Checked(this, 108, [this] { CheckActive(false); });
+  FReadPos = FReadEnd = 0;
   if (offset > static_cast<uint64_t>(INT64_MAX) || FileSeek(FHandle, static_cast<int64_t>(offset), 0) < 0)
     EMFileError::Generate(this, 108, "SetFilePointer");
 }
@@ -116,6 +136,7 @@ uint64_t TMCustomFile::GetSize()
 void TMCustomFile::DoWrite(const void *buffer, int count)
 {
   Checked(this, 109, [this] { CheckActive(true); });
+  DropReadAhead();
   if (count <= 0) return;
   int n = FileWrite(FHandle, buffer, count);
   if (n < 0) EMFileError::Generate(this, 109, "WriteFile");
@@ -125,6 +146,7 @@ void TMCustomFile::DoWrite(const void *buffer, int count)
 int TMCustomFile::DoRead(void *buffer, int count)
 {
   Checked(this, 111, [this] { CheckActive(false); });
+  DropReadAhead();
   if (count <= 0) return 0;
   int n = FileRead(FHandle, buffer, count);
   if (n < 0) EMFileError::Generate(this, 111, "ReadFile");
@@ -144,10 +166,10 @@ bool TMCustomFile::DoReadLine(std::string &text, const std::string &terminators)
   for (char c : terminators) inSet[static_cast<unsigned char>(c)] = true;
   text.clear();
   bool met = false;
-  char chunk[256];
   for (;;) {
-    int n = DoRead(chunk, sizeof chunk);
-    if (n <= 0) return !text.empty();
+    if (FReadPos == FReadEnd && !FillReadAhead()) return !text.empty();
+    const char *chunk = FReadAhead.data() + FReadPos;
+    const int n = static_cast<int>(FReadEnd - FReadPos);
     int i = 0;
     if (!met) {
       int cut = -1;
@@ -158,6 +180,7 @@ bool TMCustomFile::DoReadLine(std::string &text, const std::string &terminators)
         }
       if (cut < 0) {
         text.append(chunk, static_cast<size_t>(n));
+        FReadPos = FReadEnd;
         continue;
       }
       text.append(chunk, static_cast<size_t>(cut));
@@ -170,8 +193,8 @@ bool TMCustomFile::DoReadLine(std::string &text, const std::string &terminators)
       inSet[static_cast<unsigned char>(chunk[i])] = false;
       ++i;
     }
+    FReadPos += static_cast<size_t>(i);
     if (i == n) continue;
-    SetPointer(GetPointer() - static_cast<uint64_t>(n - i));
     return true;
   }
 }
@@ -185,6 +208,7 @@ void TMCustomFile::DoFlush()
 void TMCustomFile::DoSetEof()
 {
   Checked(this, 113, [this] { CheckActive(true); });
+  DropReadAhead();
   if (!FileTruncate(FHandle)) EMFileError::Generate(this, 113, "SetEndOfFile");
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
@@ -50,6 +51,13 @@ protected:
   bool IsOpen() const { return FHandle != INVALID_HANDLE_VALUE; }
 
 private:
+  // Lines are read through a buffer; the handle then stands ahead of the
+  // file's pointer by what is left unread, until another operation needs it.
+  bool FillReadAhead();
+  void DropReadAhead();
+  std::vector<char> FReadAhead;
+  size_t FReadPos = 0, FReadEnd = 0;
+
   THandle FHandle = INVALID_HANDLE_VALUE;
   std::string FPath;
   bool FReadOnly = false;

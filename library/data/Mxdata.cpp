@@ -108,6 +108,26 @@ TMXRowset::TMXRowset(const TMXFieldDescriptions* ADescriptions) : Descriptions(A
   }
 }
 
+TMXRowset::TMXRowset(const TMXRowset& ASource, int ARows) : Descriptions(ASource.Descriptions) {
+  const int N = Descriptions->Count();
+  Data.resize(N);
+  LenInd.resize(N);
+  LongValues.resize(N);
+  HasLong.resize(N);
+  for (int C = 0; C < N; ++C) {
+    const size_t Slots = size_t(MXRowsetRows) * (*Descriptions)[C].ElementSize;
+    const size_t Used = size_t(ARows) * (*Descriptions)[C].ElementSize;
+    Data[C].reserve(Slots);
+    Data[C].assign(ASource.Data[C].begin(), ASource.Data[C].begin() + static_cast<std::ptrdiff_t>(Used));
+    Data[C].resize(Slots);
+    LenInd[C].reserve(MXRowsetRows);
+    LenInd[C].assign(ASource.LenInd[C].begin(), ASource.LenInd[C].begin() + ARows);
+    LenInd[C].resize(MXRowsetRows, SQL_NULL_DATA);
+    for (int R = 0; R < ARows; ++R)
+      if (ASource.HasWhole(C, R)) SetWhole(C, R, ASource.LongValues[C][R]);
+  }
+}
+
 void TMXRowset::SetWhole(int C, int R, std::string AText) {
   if (HasLong[C].empty()) {
     LongValues[C].resize(MXRowsetRows);
@@ -207,22 +227,17 @@ TMXRowset* TMXResultSet::RowsetOf(int P) {
 
 TMXRowset* TMXResultSet::CurrentRowset() { return Position < 0 ? nullptr : RowsetOf(Position); }
 
-TMXRowset* TMXResultSet::NewRowset() {
+TMXRowset* TMXResultSet::AddRowset(std::unique_ptr<TMXRowset> ARowset) {
   if (Vectors.empty() || Vectors.back()->Count() >= MXRowsetsPerVector)
     Vectors.push_back(std::make_unique<TMXRowsetVector>());
-  Vectors.back()->Rowsets.push_back(std::make_unique<TMXRowset>(Descriptions));
+  Vectors.back()->Rowsets.push_back(std::move(ARowset));
   return Vectors.back()->Rowsets.back().get();
 }
 
+TMXRowset* TMXResultSet::NewRowset() { return AddRowset(std::make_unique<TMXRowset>(Descriptions)); }
+
 void TMXResultSet::AppendBlock(const TMXRowset& ASource, int ARows) {
-  TMXRowset* R = NewRowset();
-  for (int C = 0; C < Descriptions->Count(); ++C) {
-    const auto& D = (*Descriptions)[C];
-    memcpy(R->Data[C].data(), ASource.Data[C].data(), size_t(ARows) * D.ElementSize);
-    std::copy_n(ASource.LenInd[C].begin(), ARows, R->LenInd[C].begin());
-    for (int Row = 0; Row < ARows; ++Row)
-      if (ASource.HasWhole(C, Row)) R->SetWhole(C, Row, ASource.LongValues[C][Row]);
-  }
+  AddRowset(std::make_unique<TMXRowset>(ASource, ARows));
   RowCount += ARows;
 }
 

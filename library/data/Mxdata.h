@@ -43,6 +43,9 @@ class TMXFieldDescriptions {
 class TMXRowset {
  public:
   explicit TMXRowset(const TMXFieldDescriptions* ADescriptions);
+  // The first ARows rows of ASource, copied into slots made for them rather
+  // than cleared first.
+  TMXRowset(const TMXRowset& ASource, int ARows);
   const TMXFieldDescriptions* Descriptions;
   std::vector<std::vector<char>> Data;                     // per column, 20 slots
   std::vector<std::vector<TMOdbcLen>> LenInd;              // per column, 20 values
@@ -100,5 +103,6 @@ class TMXResultSet {
   void ReplaceRow(int P, const TMXRowset& ASource, int ARow, const TMXFieldDescriptions& ASourceDescriptions);
 
  private:
+  TMXRowset* AddRowset(std::unique_ptr<TMXRowset> ARowset);
   TMXRowset* NewRowset();
 };

@@ -231,6 +231,11 @@ void TMOdbcLink::DoConnect(const std::string& UserID, const std::string& Passwor
                       reinterpret_cast<SQLCHAR*>(P.data()), static_cast<SQLSMALLINT>(P.size()));
     }
     if (!Succeeded(Rc)) Fail(407, Rc, SQL_HANDLE_DBC, Dbc);
+    SQLCHAR Dbms[64] = {0};
+    SQLSMALLINT DbmsLen = 0;
+    FSessionTimeout = Succeeded(SQLGetInfo(Dbc, SQL_DBMS_NAME, Dbms, sizeof Dbms, &DbmsLen)) &&
+                      std::string(reinterpret_cast<char*>(Dbms)) == "PostgreSQL";
+    FSessionTimeoutSet = 0;
   } catch (...) {
     DoDisconnect();
     LeavingCall();
@@ -285,6 +290,7 @@ void TMOdbcLink::DoCommit() {
     // Read the reasons before the rollback replaces them.
     std::unique_ptr<EMOdbcDriverError> Chain(EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
     SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
+    FSessionTimeoutSet = -1;
     SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
     LeavingCall();
     LeavingTransaction();
@@ -298,6 +304,8 @@ void TMOdbcLink::DoCommit() {
 void TMOdbcLink::DoRollback() {
   EnteringCall();
   FInTransaction = false;
+  // A time-out set inside the transaction went with it.
+  FSessionTimeoutSet = -1;
   try {
     SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
     SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
@@ -305,6 +313,31 @@ void TMOdbcLink::DoRollback() {
   }
   LeavingCall();
   LeavingTransaction();
+}
+
+void TMOdbcLink::ApplyQueryTimeout(void* AStatement) {
+  if (!FSessionTimeout) {
+    if (FQueryTimeout > 0) SetStmtAttr(AStatement, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FQueryTimeout), 441);
+    return;
+  }
+  if (FSessionTimeoutSet == FQueryTimeout) return;
+  const std::string Sql = FQueryTimeout > 0 ? "set statement_timeout = " + std::to_string(FQueryTimeout * 1000)
+                                            : std::string("reset statement_timeout");
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  bool Set = false;
+  if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &S))) {
+    std::string Text = Sql;
+    Set = Succeeded(SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Text.data()), SQL_NTS));
+    SQLFreeHandle(SQL_HANDLE_STMT, S);
+  }
+  if (Set) {
+    FSessionTimeoutSet = FQueryTimeout;
+    return;
+  }
+  // The session refused it (an aborted transaction): this statement takes
+  // it as the driver gives it, and the session is tried again next time.
+  FSessionTimeoutSet = -1;
+  if (FQueryTimeout > 0) SetStmtAttr(AStatement, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FQueryTimeout), 441);
 }
 
 void TMOdbcLink::CursorLeftOpen() {
@@ -480,7 +513,7 @@ void TMOdbcResultSet::DoOpen(const std::string& Text, TMParams* Params) {
     if (FMaxRows > 0) SetStmtAttr(S, SQL_ATTR_MAX_ROWS, IntAttr(FMaxRows), 437);
     SetStmtAttr(S, SQL_ATTR_ROW_STATUS_PTR,
                 reinterpret_cast<char*>(FRowStatus) + (L->ODBCOracle11FetchScrollProblem() ? 40 : 0), 438);
-    if (L->QueryTimeout() > 0) SetStmtAttr(S, SQL_ATTR_QUERY_TIMEOUT, IntAttr(L->QueryTimeout()), 441);
+    L->ApplyQueryTimeout(S);
     std::string Sql = Text;
     if (Params != nullptr) {
       TQelListOfIntegers Markers(16);

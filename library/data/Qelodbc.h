@@ -93,6 +93,11 @@ class TMOdbcLink : public TMCustomDBLink {
   static void* FHEnv;
   static int32_t FEnvUsageCount;
 
+  // Gives a statement the link's query time-out. A server that takes it as a
+  // session setting (PostgreSQL: the driver would set it before and reset it
+  // after every statement) gets it once, and again only when it changes.
+  void ApplyQueryTimeout(void* AStatement);
+
   // A cursor was left open with rows still on the server.
   void CursorLeftOpen();
   // Before any other statement runs: ends the transaction the driver keeps
@@ -109,6 +114,9 @@ class TMOdbcLink : public TMCustomDBLink {
   bool FODBCOracle11FetchScrollProblem = false;
   int FConnectionTimeout = 0;
   int FQueryTimeout = 0;
+  bool FSessionTimeout = false;  // the server takes the time-out per session
+  // The time-out the session holds: 0 the server's own, -1 not known.
+  int FSessionTimeoutSet = 0;
   std::unique_ptr<TMOdbcSynchronizer> FSynchronizer;
   bool FCursorToSecure = false;
 };

@@ -59,6 +59,14 @@ void TMUpdatableQuery::CloseStmt() {
   } catch (...) {
   }
   FHStmt = nullptr;
+  if (FCursorOpen) {
+    FCursorOpen = false;
+    try {
+      ExecOnce(Cursor.Close);
+    } catch (...) {
+      // A cursor the server no longer has needs no closing.
+    }
+  }
   FLink->LeavingCall();
   FLink->LeavingQuery();
 }
@@ -97,8 +105,16 @@ void TMUpdatableQuery::OpenStatement(TMXFieldDescriptions& ADescriptions) {
     SetStmtAttr(S, SQL_ATTR_CONCURRENCY, IntAttr(SQL_CONCUR_READ_ONLY), 436);
     SetStmtAttr(S, SQL_ATTR_ROW_STATUS_PTR,
                 reinterpret_cast<char*>(FRowStatus) + (FLink->ODBCOracle11FetchScrollProblem() ? 40 : 0), 438);
-    if (FLink->QueryTimeout() > 0) SetStmtAttr(S, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FLink->QueryTimeout()), 441);
-    std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(SQLText) : SQLText;
+    FLink->ApplyQueryTimeout(S);
+    std::string Sql = SQLText;
+    if (!Cursor.Fetch.empty()) {
+      if (Cursor.Rows <= 0 || Cursor.Rows % MXRowsetRows != 0) throw EMOdbcError(443, 0);
+      ExecOnce(Cursor.Declare + SQLText);
+      FCursorOpen = true;
+      FCursorRows = 0;
+      Sql = Cursor.Fetch;
+    }
+    if (FLink->OEMConversion) Sql = Cp1250ToCp852(Sql);
     Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
     if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, S);
     SQLSMALLINT Count = 0;
@@ -152,12 +168,39 @@ void TMUpdatableQuery::DoDeactivate() {
   }
 }
 
+void TMUpdatableQuery::ExecOnce(const std::string& ASQL) {
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->ConnectionHandle(), &S);
+  if (!Succeeded(Rc) || S == SQL_NULL_HSTMT)
+    EMOdbcError::GenerateOdbcDriverErrors(414, Rc, SQL_HANDLE_DBC, FLink->ConnectionHandle());
+  try {
+    FLink->ApplyQueryTimeout(S);
+    std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(ASQL) : ASQL;
+    Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+    if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, S);
+  } catch (...) {
+    SQLFreeHandle(SQL_HANDLE_STMT, S);
+    throw;
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, S);
+}
+
 int TMUpdatableQuery::FetchBlock() {
   FRowsFetched = 0;
   SQLRETURN Rc = SQLFetchScroll(FHStmt, SQL_FETCH_NEXT, 0);
+  if (Rc == SQL_NO_DATA && FCursorOpen && FCursorRows >= Cursor.Rows) {
+    // A whole block: the cursor may hold more. The bound columns stay.
+    SQLCloseCursor(FHStmt);
+    FCursorRows = 0;
+    std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(Cursor.Fetch) : Cursor.Fetch;
+    Rc = SQLExecDirect(FHStmt, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+    if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, FHStmt);
+    Rc = SQLFetchScroll(FHStmt, SQL_FETCH_NEXT, 0);
+  }
   if (Rc == SQL_NO_DATA) return 0;
   if (!Succeeded(Rc)) EMOdbcError::GenerateOdbcDriverErrors(421, Rc, SQL_HANDLE_STMT, FHStmt);
   int N = static_cast<int>(std::min<uint64_t>(FRowsFetched, MXRowsetRows));
+  FCursorRows += N;
   FFetchRowset->ReadLongValues(FHStmt, N);
   return N;
 }

@@ -38,6 +38,16 @@ class TMUpdatableQuery : public TMCustomDataSet {
   void SetLink(TMOdbcLink* Value);
   // The SQL of the next statement to open (the main one, then the updates).
   std::string SQLText;
+  // A statement read through a server cursor, a block of Rows rows (a whole
+  // number of rowsets) at a time: neither the driver nor the client then
+  // holds a large result whole. Declare precedes SQLText, Fetch reads the
+  // next block, Close ends the cursor. Without Fetch the driver gives the
+  // result as it does.
+  struct TCursor {
+    std::string Declare, Fetch, Close;
+    int Rows = 0;
+  };
+  TCursor Cursor;
   // Hides the dataset's progress event: this one reports rows and lets the
   // owner choose the main row an update row goes to.
   TProgressEvent OnProgress;
@@ -82,6 +92,10 @@ class TMUpdatableQuery : public TMCustomDataSet {
   void DoAfterChange(int AMainRow, int AUserArg);
   void FireChange(const TChangeEvent& AEvent, int AMainRow, int AUserArg);
   int FetchBlock();
+  // Runs one statement without a result on a handle of its own.
+  void ExecOnce(const std::string& ASQL);
+  bool FCursorOpen = false;
+  int FCursorRows = 0;  // rows the current block has given so far
 
   TMOdbcLink* FLink = nullptr;
   void* FHStmt = nullptr;

@@ -49,6 +49,73 @@ public:
 
 const TDateTime kTeraz = EncodeDateTime(2024, 5, 7, 12, 34, 56, 0);
 
+DaneSklepu Sklep() {
+  DaneSklepu d;
+  d.nazwa1 = "Sklep \"Pod Lipą\"";
+  d.ulica = "Długa 12/3";
+  d.kod_pocztowy = "00-001";
+  d.miasto = "Łódź";
+  d.email = "sklep@example.com";
+  d.telefon = "42 123";
+  d.fax = "";
+  d.bank1 = "Bank";
+  d.konto1 = "11 2222";
+  d.nip = "123-456-78-90";
+  d.nr_sklepu = 1;
+  d.nr_seryjny = "SN-77";
+  return d;
+}
+
+// Every dictionary list, with the values whose forms the file fixes.
+void WszystkieListy(IFormaterEksportu& x) {
+  ListaDanych<DaneJednostki> jm;
+  jm.Dodaj(2, std::make_unique<DaneJednostki>(2, true, "kg", 3));
+  jm.Dodaj(1, std::make_unique<DaneJednostki>(1, false, "A&B <Łódź> \"x\" 'y'", 0));
+  x.DodajJednostkiMiary(jm);
+  ListaDanych<DaneStawki> vat;
+  vat.Dodaj(2300, std::make_unique<DaneStawki>(2300, false, "23%", 23, false));
+  vat.Dodaj(850, std::make_unique<DaneStawki>(850, false, "8,5%", 8.5, false));
+  vat.Dodaj(-1, std::make_unique<DaneStawki>(-1, false, "zw", 0, true));
+  x.DodajStawkiVat(vat);
+  ListaDanych<DanePlatnosci> pl;
+  pl.Dodaj(0, std::make_unique<DanePlatnosci>(0, false, "Gotówka", "G", true));
+  x.DodajFormyPlatnosci(pl);
+  ListaDanych<DaneWaluty> wal;
+  wal.Dodaj(1, std::make_unique<DaneWaluty>(1, false, "Euro", "EUR", 4.31255));
+  x.DodajWaluty(wal);
+  ListaDanych<DaneMagazyn> mag;
+  mag.Dodaj(1, std::make_unique<DaneMagazyn>(1, false, "Główny"));
+  x.DodajMagazyny(mag);
+  ListaDanych<DaneUzytkownika> uz;
+  uz.Dodaj(3, std::make_unique<DaneUzytkownika>(3, false, "jan", "Jan Kowalski", "007"));
+  x.DodajUzytkownikow(uz);
+  ListaDanych<DaneAsortymentu> as;
+  DaneAsortymentu::Podasortymenty pod{{8, "Buty"}, {7, "Sandały"}};
+  as.Dodaj(5, std::make_unique<DaneAsortymentu>(5, false, "Obuwie", "zdjecia", "obuwie.jpg", 4, &pod));
+  as.Dodaj(6, std::make_unique<DaneAsortymentu>(6, false, "Inne", "", "", -1));
+  x.DodajAsortymenty(as);
+  ListaDanych<DaneGrupy> gr;
+  std::set<int32_t> kat{4, 2};
+  DaneGrupy::ParametryGrupy par{
+      {10, DaneGrupy::ZbiorWartosci{3, 1}}, {11, std::nullopt}, {12, DaneGrupy::ZbiorWartosci{}}};
+  gr.Dodaj(9, std::make_unique<DaneGrupy>(9, false, "Lato", "opis", &kat, &par));
+  x.DodajGrupyTowarowe(gr);
+  ListaDanych<DaneParametru> pr;
+  DaneParametru::ListyWartosci lw;
+  lw.emplace(2, ListaWartosciParametru(2, "duży", 20));
+  lw.emplace(1, ListaWartosciParametru(1, "mały", 10));
+  pr.Dodaj(10, std::make_unique<DaneParametru>(10, false, "Rozmiar", 1, 0, 100, &lw));
+  pr.Dodaj(11, std::make_unique<DaneParametru>(11, true, "Kolor", 0, -5, 5));
+  x.DodajParametry(pr);
+  ListaDanych<DaneKategorii> ka;
+  DaneKategorii::ParametryKategorii pk{{2, 11}, {1, 10}};
+  ka.Dodaj(4, std::make_unique<DaneKategorii>(4, false, "Odzież", "kat", "odziez.png", &pk));
+  x.DodajKategorie(ka);
+  ListaDanych<DaneArtykulu> ar;
+  ar.Dodaj(1, std::make_unique<DaneArtykulu>(1, "Koszula"));
+  x.DodajArtykuly(ar);
+}
+
 class ZapisXml : public ::testing::Test {
 protected:
   hlvtest::TempDir Katalog;
@@ -71,73 +138,6 @@ protected:
     auto x = std::make_unique<XmlEksport>();
     x->Inicjuj(&Eksport, &Konfig, zPotwierdzeniami ? &Potwierdzenia : nullptr);
     return x;
-  }
-
-  static DaneSklepu Sklep() {
-    DaneSklepu d;
-    d.nazwa1 = "Sklep \"Pod Lipą\"";
-    d.ulica = "Długa 12/3";
-    d.kod_pocztowy = "00-001";
-    d.miasto = "Łódź";
-    d.email = "sklep@example.com";
-    d.telefon = "42 123";
-    d.fax = "";
-    d.bank1 = "Bank";
-    d.konto1 = "11 2222";
-    d.nip = "123-456-78-90";
-    d.nr_sklepu = 1;
-    d.nr_seryjny = "SN-77";
-    return d;
-  }
-
-  // Every dictionary list, with the values whose forms the file fixes.
-  static void WszystkieListy(IFormaterEksportu& x) {
-    ListaDanych<DaneJednostki> jm;
-    jm.Dodaj(2, std::make_unique<DaneJednostki>(2, true, "kg", 3));
-    jm.Dodaj(1, std::make_unique<DaneJednostki>(1, false, "A&B <Łódź> \"x\" 'y'", 0));
-    x.DodajJednostkiMiary(jm);
-    ListaDanych<DaneStawki> vat;
-    vat.Dodaj(2300, std::make_unique<DaneStawki>(2300, false, "23%", 23, false));
-    vat.Dodaj(850, std::make_unique<DaneStawki>(850, false, "8,5%", 8.5, false));
-    vat.Dodaj(-1, std::make_unique<DaneStawki>(-1, false, "zw", 0, true));
-    x.DodajStawkiVat(vat);
-    ListaDanych<DanePlatnosci> pl;
-    pl.Dodaj(0, std::make_unique<DanePlatnosci>(0, false, "Gotówka", "G", true));
-    x.DodajFormyPlatnosci(pl);
-    ListaDanych<DaneWaluty> wal;
-    wal.Dodaj(1, std::make_unique<DaneWaluty>(1, false, "Euro", "EUR", 4.31255));
-    x.DodajWaluty(wal);
-    ListaDanych<DaneMagazyn> mag;
-    mag.Dodaj(1, std::make_unique<DaneMagazyn>(1, false, "Główny"));
-    x.DodajMagazyny(mag);
-    ListaDanych<DaneUzytkownika> uz;
-    uz.Dodaj(3, std::make_unique<DaneUzytkownika>(3, false, "jan", "Jan Kowalski", "007"));
-    x.DodajUzytkownikow(uz);
-    ListaDanych<DaneAsortymentu> as;
-    DaneAsortymentu::Podasortymenty pod{{8, "Buty"}, {7, "Sandały"}};
-    as.Dodaj(5, std::make_unique<DaneAsortymentu>(5, false, "Obuwie", "zdjecia", "obuwie.jpg", 4, &pod));
-    as.Dodaj(6, std::make_unique<DaneAsortymentu>(6, false, "Inne", "", "", -1));
-    x.DodajAsortymenty(as);
-    ListaDanych<DaneGrupy> gr;
-    std::set<int32_t> kat{4, 2};
-    DaneGrupy::ParametryGrupy par{
-        {10, DaneGrupy::ZbiorWartosci{3, 1}}, {11, std::nullopt}, {12, DaneGrupy::ZbiorWartosci{}}};
-    gr.Dodaj(9, std::make_unique<DaneGrupy>(9, false, "Lato", "opis", &kat, &par));
-    x.DodajGrupyTowarowe(gr);
-    ListaDanych<DaneParametru> pr;
-    DaneParametru::ListyWartosci lw;
-    lw.emplace(2, ListaWartosciParametru(2, "duży", 20));
-    lw.emplace(1, ListaWartosciParametru(1, "mały", 10));
-    pr.Dodaj(10, std::make_unique<DaneParametru>(10, false, "Rozmiar", 1, 0, 100, &lw));
-    pr.Dodaj(11, std::make_unique<DaneParametru>(11, true, "Kolor", 0, -5, 5));
-    x.DodajParametry(pr);
-    ListaDanych<DaneKategorii> ka;
-    DaneKategorii::ParametryKategorii pk{{2, 11}, {1, 10}};
-    ka.Dodaj(4, std::make_unique<DaneKategorii>(4, false, "Odzież", "kat", "odziez.png", &pk));
-    x.DodajKategorie(ka);
-    ListaDanych<DaneArtykulu> ar;
-    ar.Dodaj(1, std::make_unique<DaneArtykulu>(1, "Koszula"));
-    x.DodajArtykuly(ar);
   }
 
   std::string PlikEksportu() const { return Katalog.Path() + "/exp_wyk_0001_20240507123456.xml"; }
@@ -591,13 +591,14 @@ protected:
     for (int id : ids) w.Add(id);
     u.Add(4);
     u.Add(5);
+    // The file is begun with the first record.
+    Konfig.KatExportu = Katalog.Path() + "/" + podkatalog;
+    ForceDirectories(Konfig.KatExportu);
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
     if (czytnik) x.CzytnikTowarow = czytnik;
     x.DodajTowary(*M, w, Stany, Promocje, u);
     EXPECT_TRUE(x.ZbudujDokument());
-    Konfig.KatExportu = Katalog.Path() + "/" + podkatalog;
-    ForceDirectories(Konfig.KatExportu);
     TStringList pliki;
     EXPECT_TRUE(x.ZapiszPlikEksportu(&pliki));
     return pliki.Count() == 1 ? Czytaj(pliki[0]) : std::string();
@@ -620,21 +621,46 @@ TEST_F(EksportNaBazie, ContractorsAndProductsMatchTheGoldenFileByteForByte) {
 
   // The same in UTF-8 is well-formed for a standard parser.
   Konfig.PolskieZnaki = kpzUtf8;
+  Konfig.KatExportu = Katalog.Path() + "/utf8";
+  ForceDirectories(Konfig.KatExportu);
   XmlEksport y;
   y.Inicjuj(&Eksport, &Konfig, nullptr);
   Kontrahenci(y);
   y.DodajTowary(*M, w, Stany, Promocje, u);
   ASSERT_TRUE(y.ZbudujDokument());
-  Konfig.KatExportu = Katalog.Path() + "/utf8";
-  ForceDirectories(Konfig.KatExportu);
   ASSERT_TRUE(y.ZapiszPlikEksportu(&pliki));
   const std::string polecenie = "xmllint --noout '" + pliki[0] + "' 2>&1";
   EXPECT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
 }
 
+// A whole document, every group in its place, through a code page of its
+// own: the records written as they are made give the bytes of the document
+// put together first.
+TEST_F(EksportNaBazie, WholeDocumentInLatin2MatchesTheGoldenFileByteForByte) {
+  Konfig.PolskieZnaki = kpzLatin2;
+  XmlEksport x;
+  x.Inicjuj(&Eksport, &Konfig, nullptr);
+  x.DodajDaneSklepu(Sklep());
+  WszystkieListy(x);
+  Kontrahenci(x);
+  TQelSetOfIntegers w(100), u(100);
+  for (int id : {1, 2, 3, 4, 5, 6, 7, 100}) w.Add(id);
+  u.Add(4);
+  u.Add(5);
+  x.DodajTowary(*M, w, Stany, Promocje, u);
+  ASSERT_TRUE(x.ZbudujDokument());
+  TStringList pliki;
+  ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
+  ASSERT_EQ(pliki.Count(), 1);
+  EXPECT_EQ(pliki[0], Katalog.Path() + "/exp_wyk_0001_20240507123456.xml");
+  PorownajZeZlotym(Czytaj(pliki[0]), "eksport_pelny_latin2.xml");
+}
+
 TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorElement) {
   std::string pliki[2];
   for (int i = 0; i < 2; ++i) {
+    Konfig.KatExportu = Katalog.Path() + "/k" + std::to_string(i);
+    ForceDirectories(Konfig.KatExportu);
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
     Wyczysc();
@@ -644,8 +670,6 @@ TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorE
       for (const std::string& q : Otwarte) EXPECT_FALSE(std::regex_search(q, std::regex("KontrId = [0-9]"))) << q;
     }
     ASSERT_TRUE(x.ZbudujDokument());
-    Konfig.KatExportu = Katalog.Path() + "/k" + std::to_string(i);
-    ForceDirectories(Konfig.KatExportu);
     TStringList nazwy;
     ASSERT_TRUE(x.ZapiszPlikEksportu(&nazwy));
     pliki[i] = Czytaj(nazwy[0]);
@@ -704,6 +728,40 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSe
   x.Inicjuj(&Eksport, &Konfig, nullptr);
   EXPECT_THROW(x.DodajTowary(*M, w, Stany, Promocje, u), EHLVWDError);
   EXPECT_FALSE(x.ZbudujDokument());  // the writer kept no products
+  // nor the file begun with product 1
+  EXPECT_FALSE(FileExists(Konfig.KatExportu + "/exp_wyk_0001_20240507123456.temp"));
+  EXPECT_FALSE(FileExists(Konfig.KatExportu + "/exp_wyk_0001_20240507123456.xml"));
+}
+
+TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOneIsDeleted) {
+  const std::string temp = Katalog.Path() + "/exp_wyk_0001_20240507123456.temp";
+  TQelSetOfIntegers w(100), u(100);
+  w.Add(1);
+  {
+    XmlEksport x;
+    x.Inicjuj(&Eksport, &Konfig, nullptr);
+    x.DodajTowary(*M, w, Stany, Promocje, u);
+    EXPECT_TRUE(FileExists(temp));
+    // The clock moves on before the document is closed.
+    SetNowFunction([] { return kTeraz + 61.0 / 86400; });
+    ASSERT_TRUE(x.ZbudujDokument());
+    TStringList pliki;
+    ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
+    ASSERT_EQ(pliki.Count(), 1);
+    EXPECT_EQ(pliki[0], Katalog.Path() + "/exp_wyk_0001_20240507123456.xml");
+    EXPECT_NE(Czytaj(pliki[0]).find("\t<transmisja_id>20240507123456</transmisja_id>\r\n\t<wykazy>\r\n"),
+              std::string::npos);
+    EXPECT_FALSE(FileExists(temp));
+  }
+  SetNowFunction([] { return kTeraz; });
+  {
+    XmlEksport x;
+    x.Inicjuj(&Eksport, &Konfig, nullptr);
+    x.DodajTowary(*M, w, Stany, Promocje, u);
+    EXPECT_TRUE(FileExists(temp));
+  }
+  // A run that ends before its file is whole leaves nothing to be sent.
+  EXPECT_FALSE(FileExists(temp));
 }
 
 }  // namespace

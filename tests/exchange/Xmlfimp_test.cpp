@@ -164,6 +164,51 @@ TEST_F(CzytnikZamowien, DeclarationsCommentsAndLineBreaksCarryNoMeaning) {
 }
 
 
+// The rule as it reads: take the first beginning and the first end of the
+// text as it stands, delete between them, and again.
+void UsunBlokiWprost(std::string& tekst, const std::string& poczatek, const std::string& koniec) {
+  for (;;) {
+    const size_t s = tekst.find(poczatek);
+    if (s == std::string::npos) return;
+    const size_t e = tekst.find(koniec);
+    if (e == std::string::npos || e <= s) return;
+    tekst.erase(s, e + koniec.size() - s);
+  }
+}
+
+// Blocks are deleted in one pass exactly as the rule deletes them, marks
+// made by the text closing over a deleted block and an end before the first
+// beginning included.
+TEST(BlokiTekstu, OnePassDeletesWhatTheRuleDeletes) {
+  const std::pair<const char*, const char*> Znaczniki[] = {{"<?", "?>"}, {"<!--", "-->"}};
+  const char* Stale[] = {"a<!-- x -->b<!--y-->c", "<<!---->!-- z -->q", "--> a <!-- b -->", "<!-- bez konca",
+                         "<?a?>?>", "<<?" "?>?x?>", "<!-<!---->- k -->", ""};
+  for (const auto& [p, k] : Znaczniki)
+    for (const char* t : Stale) {
+      std::string a = t, b = t;
+      UsunBloki(a, p, k);
+      UsunBlokiWprost(b, p, k);
+      EXPECT_EQ(a, b) << t << " " << p;
+    }
+  // Texts of the marks' own characters, where closing over a block makes new marks.
+  uint32_t los = 12345;
+  const std::string Litery = "<!-?>a";
+  for (int n = 0; n < 20000; ++n) {
+    std::string t;
+    const int dlugosc = n % 40;
+    for (int i = 0; i < dlugosc; ++i) {
+      los = los * 1103515245u + 12345u;
+      t += Litery[(los >> 16) % Litery.size()];
+    }
+    for (const auto& [p, k] : Znaczniki) {
+      std::string a = t, b = t;
+      UsunBloki(a, p, k);
+      UsunBlokiWprost(b, p, k);
+      ASSERT_EQ(a, b) << t << " " << p;
+    }
+  }
+}
+
 TEST(BledyBazy, TheRunStopsOnALostLinkOrALostRaceAndRefusesTheOrderOnAnythingElse) {
   struct Przypadek {
     const char* Stan;

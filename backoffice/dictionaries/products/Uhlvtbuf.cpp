@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "backoffice/db/Uhlvdber.h"
@@ -426,7 +427,8 @@ void THLVBuforTowarow::FUQTowaryProgress(int etap, int biezacy, int ogolem, int&
       default: Tekst = "Wczytywanie towarów: " + std::to_string(biezacy); break;
     }
     Postep(Tekst, Procent);
-    if (biezacy > 0) Sleep(10);
+    // A moment for the progress window; unattended there is none to keep alive.
+    if (biezacy > 0 && FPostepKontekst != nullptr) Sleep(10);
   }
   switch (etap) {
     case jtsKluczeNieaktywnych: {
@@ -456,6 +458,18 @@ void THLVBuforTowarow::FUQTowaryProgress(int etap, int biezacy, int ogolem, int&
   }
 }
 
+namespace {
+
+TMUpdatableQuery::TCursor KursorPelnegoWczytania() {
+  // Several buffers may share a connection: each load gets a name of its own.
+  static std::atomic<int> Licznik{0};
+  const std::string Nazwa = "hlv_bufor_towarow_" + std::to_string(++Licznik);
+  return {"declare " + Nazwa + " no scroll cursor with hold for ", "fetch forward 2000 from " + Nazwa,
+          "close " + Nazwa, 2000};
+}
+
+}  // namespace
+
 void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, THLVPostepBufora postep,
                                        void* kontekst) {
   // The whole load holds the lock: the rows are replaced and renumbered,
@@ -478,14 +492,25 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
   Postep(std::string(TylkoAktywne ? "Wczytywanie aktywnych towarów" : "Wczytywanie towarów") + "...");
   FUQTowary->Close();
   FUQTowary->SetLink(FBaza->Baza);
-  FUQTowary->SQLText = TekstSQLTowarow(TylkoAktywne ? jtsAktywne : jtsWszystkie, -1);
-  FUQTowary->Open();
-  FUQTowary->LoadData(TylkoAktywne ? jtsAktywne : jtsWszystkie);
-  if (TylkoAktywne) {
-    Postep("Doczytywanie najważniejszych pól towarów usuniętych...");
-    FUQTowary->SQLText = TekstSQLTowarow(jtsKluczeNieaktywnych, -1);
-    FUQTowary->OpenUpdates();
-    FUQTowary->LoadUpdates(jtsKluczeNieaktywnych, true);
+  {
+    // The whole table comes through a server cursor in blocks: the driver
+    // would otherwise hold every row of it at once beside the buffer.
+    struct Kursor {
+      TMUpdatableQuery& Q;
+      Kursor(TMUpdatableQuery& q, bool jest) : Q(q) {
+        if (jest) Q.Cursor = KursorPelnegoWczytania();
+      }
+      ~Kursor() { Q.Cursor = {}; }
+    } kursor(*FUQTowary, FBaza->RodzajBazyDanych == rbdPostgreSQL);
+    FUQTowary->SQLText = TekstSQLTowarow(TylkoAktywne ? jtsAktywne : jtsWszystkie, -1);
+    FUQTowary->Open();
+    FUQTowary->LoadData(TylkoAktywne ? jtsAktywne : jtsWszystkie);
+    if (TylkoAktywne) {
+      Postep("Doczytywanie najważniejszych pól towarów usuniętych...");
+      FUQTowary->SQLText = TekstSQLTowarow(jtsKluczeNieaktywnych, -1);
+      FUQTowary->OpenUpdates();
+      FUQTowary->LoadUpdates(jtsKluczeNieaktywnych, true);
+    }
   }
   if (Strategia != 0 && Strategia != 1) return;
   try {

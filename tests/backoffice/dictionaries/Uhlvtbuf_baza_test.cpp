@@ -311,6 +311,29 @@ TEST_F(BuforNaBazie, FullLoadHoldsTheLockAndCountsItself) {
   EXPECT_EQ(Bufor->Generacja(), Generacja + 1);
 }
 
+// A large table comes through a cursor in blocks with every row in place,
+// and only a shown progress window gets its pauses.
+TEST_F(BuforNaBazie, LargeLoadReadsEveryRowAndPausesOnlyForAWindow) {
+  W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Aktywny, Zmiana) "
+              "overriding system value select 1000 + n, 'Hurt ' || n, 'H' || n, 0, 2300, n, 1, "
+              "'2024-02-01 08:00:00' from generate_series(1, 4500) as n");
+  int Pauzy = 0;
+  SetSleepFunction([&](uint32_t) { ++Pauzy; });
+  for (void* Okno : {static_cast<void*>(nullptr), static_cast<void*>(this)}) {
+    SCOPED_TRACE(Okno ? "okno" : "bez okna");
+    Pauzy = 0;
+    B->StrategiaLadowania = 0;
+    Bufor->WczytajWszystko(sstTowId, Zapisuj(), Okno);
+    const std::vector<int> Id = Wiersze();
+    ASSERT_EQ(Id.size(), 4504u);
+    EXPECT_TRUE(std::is_sorted(Id.begin(), Id.end()));
+    ASSERT_TRUE(Bufor->UstawSieNaPozycji(4503));
+    EXPECT_EQ(Pole("TowId"), 5500);
+    EXPECT_EQ(Tekst("Nazwa"), "Hurt 4500");
+    EXPECT_EQ(Pauzy, Okno ? 9 : 0);
+  }
+}
+
 TEST_F(BuforNaBazie, OneProductReloadFollowsItsChangeTime) {
   Pelny(0);
   Zmien("update Towar set Nazwa = 'Zmieniony' where TowId = 3");

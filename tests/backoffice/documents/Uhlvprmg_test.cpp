@@ -157,6 +157,16 @@ TEST_F(Partie, RecountTakesDeliveryDataFromTheLowestMarkedDocumentAndCountsOnlyM
             "4|PZ/1|41|8");
   EXPECT_EQ(Pole("Dostarczono", 1, 1), "13.0000");
   EXPECT_EQ(Pole("Pozostalo", 1, 1), "6.0000");
+  // The five updates go to the server in one statement.
+  ASSERT_EQ(Wykonane.size(), 1u);
+  const std::string Razem = Wykonane[0];
+  Wykonane.clear();
+  for (size_t Od = 0;;) {
+    const size_t Do = Razem.find(";\r\n", Od);
+    Wykonane.push_back(Razem.substr(Od, Do == std::string::npos ? Do : Do - Od));
+    if (Do == std::string::npos) break;
+    Od = Do + 3;
+  }
   ASSERT_EQ(Wykonane.size(), 5u);
   const std::string C = "where TowId = 1\r\nand   PMId = 1\r\n";
   const std::string Znacznik =

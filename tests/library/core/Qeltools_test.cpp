@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -303,6 +305,24 @@ TEST_F(Tools, NumberReading)
   EXPECT_EQ(TxfTools().FromDBField("4.3215").Value(), 4.3215L);
   EXPECT_EQ(TxfTools().FromDBField("0.0000000001").Value(), 0.0000000001L);
   EXPECT_EQ(TfTools().FromDBField(std::string(400, '9')).Value(), std::numeric_limits<double>::infinity());
+  // Every length of digits on either side of the point, the short ones and
+  // those past what a type holds exactly, reads as the C library's nearest.
+  uint64_t seed = 88172645463325252ull;
+  for (int n = 0; n < 20000; ++n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    std::string t = std::to_string(seed % 100000000000000000ull).substr(0, 1 + seed % 19);
+    const size_t frac = (seed >> 20) % 32;
+    if (frac > 0) {
+      std::string f = std::to_string(seed >> 3);
+      while (f.size() < frac) f += f;
+      t += "." + f.substr(0, frac);
+    }
+    if (n % 3 == 0) t = "-" + t;
+    EXPECT_EQ(TfTools().FromDBField(t).Value(), std::strtod(t.c_str(), nullptr)) << t;
+    EXPECT_EQ(TxfTools().FromDBField(t).Value(), std::strtold(t.c_str(), nullptr)) << t;
+  }
   FormatSettings.DecimalSeparator = '#';
   EXPECT_DOUBLE_EQ(TfTools().FromDBField("3#25").Value(), 3.25);
 }

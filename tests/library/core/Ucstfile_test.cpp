@@ -101,6 +101,40 @@ TEST(FileLines, ReadingLeavesThePositionAfterTheLineEnd)
   EXPECT_EQ(f.GetSize(), 261u);
 }
 
+// Lines of a file larger than the read buffer, a CR LF split by its border
+// included, and a write after them lands where the last line ended.
+TEST(FileLines, LinesAcrossTheReadBufferAndAWriteAfterThem)
+{
+  hlvtest::TempDir dir;
+  const std::string path = dir.Path() + "/duzy.txt";
+  std::vector<std::string> expected;
+  std::string data;
+  for (int i = 0; data.size() < 65535 - 40; ++i) {
+    expected.push_back(std::string(static_cast<size_t>(i % 37), static_cast<char>('a' + i % 26)));
+    data += expected.back() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  expected.push_back(std::string(65535 - data.size(), 'q'));  // its CR is the buffer's last byte
+  data += expected.back() + "\r\n";
+  for (int i = 0; i < 5000; ++i) {
+    expected.push_back("w" + std::to_string(i));
+    data += expected.back() + "\r\n";
+  }
+  WriteAll(path, data);
+  TMFile f;
+  f.SetPath(path);
+  f.Open();
+  std::vector<std::string> got;
+  std::string line;
+  for (size_t i = 0; i + 1 < expected.size() && f.ReadLine(line, "\r\n"); ++i) got.push_back(line);
+  expected.pop_back();
+  EXPECT_TRUE(got == expected);
+  const uint64_t at = data.size() - std::string("w4999\r\n").size();
+  EXPECT_EQ(f.GetPointer(), at);
+  f.Write("X", 1);
+  f.Close();
+  EXPECT_EQ(ReadAll(path), data.substr(0, at) + "X" + data.substr(at + 1));
+}
+
 TEST(FileErrors, StateAndSystemFailuresChainAsTheyShould)
 {
   hlvtest::TempDir dir;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "library/data/Kmquery.h"
@@ -492,4 +493,50 @@ TEST_F(TQueryFixture, FieldsReadNullAndValueOfEveryType) {
     EXPECT_EQ(D->GetAsDateTime(), EncodeDate(1970, 1, 1));
     EXPECT_EQ(D->GetAsString(), "");
   }
+}
+
+// The query time-out holds for every statement, yet the session gets it only
+// when it changes rather than before and after each statement (counted in
+// the server's log of this session), and a rollback that took a change along
+// makes the link set it again.
+TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
+  const char* Host = std::getenv("HLV_TEST_PGHOST");
+  ASSERT_NE(Host, nullptr) << "HLV_TEST_PGHOST: the PostgreSQL service of scripts/services.sh";
+  Link->ExecSQL("set log_statement = 'all'");
+  Open("select pg_backend_pid() as pid");
+  const std::string Pid = "[" + Query->FieldByName("pid")->GetAsString() + "]";
+  auto Sent = [&] {
+    std::ifstream Log(std::string(Host) + "/server.log");
+    int N = 0;
+    for (std::string L; std::getline(Log, L);) {
+      for (char& C : L) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+      if (L.find(Pid) != std::string::npos && L.find("set statement_timeout") != std::string::npos) ++N;
+    }
+    return N;
+  };
+  auto Setting = [&] {
+    Open("select current_setting('statement_timeout') as t");
+    return Query->FieldByName("t")->GetAsString();
+  };
+  Link->SetQueryTimeout(1);
+  try {
+    Open("select pg_sleep(3)");
+    FAIL();
+  } catch (const EMOdbcError& E) {
+    auto* Drv = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
+    ASSERT_NE(Drv, nullptr);
+    EXPECT_EQ(Drv->SQLState, "57014");
+  }
+  for (int I = 0; I < 5; ++I) EXPECT_EQ(Setting(), "1s");
+  EXPECT_EQ(Sent(), 1);
+  Link->SetQueryTimeout(0);
+  EXPECT_EQ(Setting(), "0");
+  EXPECT_EQ(Sent(), 2);
+  Link->StartTransaction();
+  Link->SetQueryTimeout(7);
+  EXPECT_EQ(Setting(), "7s");
+  Query->Close();
+  Link->Rollback();
+  EXPECT_EQ(Setting(), "7s");
+  EXPECT_EQ(Sent(), 4);
 }

@@ -171,3 +171,54 @@ TEST_F(TUpdatableFixture, TextsLongerThanTheDescribedSizeLoadWhole) {
   Q->SetPosition(10);
   EXPECT_EQ(Q->FieldByName("t")->GetAsString().size(), 10011u);
 }
+
+// Through a server cursor the rows come in blocks and are the same as read at
+// once, long texts and the block edges included; the cursor is gone after.
+TEST_F(TUpdatableFixture, CursorReadInBlocksGivesTheSameRowsAndIsClosedAfter) {
+  struct TPrzypadek {
+    const char* Where;
+    int Rows;
+  };
+  const TPrzypadek Przypadki[] = {{"id <= 4001", 4001}, {"id <= 400", 400}, {"id <= 7", 7}, {"id < 0", 0}};
+  for (const TPrzypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Where);
+    Q->Close();
+    Q->Cursor = {};
+    Q->SQLText = std::string("select id, nazwa, cena, opis from tw where ") + P.Where + " order by id";
+    Q->Open();
+    Q->LoadData(0);
+    std::vector<std::string> AtOnce;
+    for (int I = 0; I < Q->GetCount(); ++I) {
+      Q->SetPosition(I);
+      AtOnce.push_back(Q->FieldByName("id")->GetAsString() + "|" + Name() + "|" +
+                       Q->FieldByName("cena")->GetAsString() + "|" + Q->FieldByName("opis")->GetAsString());
+    }
+    ASSERT_EQ(static_cast<int>(AtOnce.size()), P.Rows);
+
+    Q->Close();
+    Q->Cursor = {"declare c_test no scroll cursor with hold for ", "fetch forward 200 from c_test", "close c_test", 200};
+    Q->Open();
+    bool Declared = false;
+    Q->OnProgress = [&](TMUpdatableQuery*, int, int Rec, int, int&) {
+      if (Rec != 0) return;
+      Link->ExecSQL("move 0 in c_test");
+      Declared = true;
+    };
+    Q->LoadData(0);
+    Q->OnProgress = nullptr;
+    EXPECT_EQ(Declared, P.Rows > 0);
+    std::vector<std::string> InBlocks;
+    for (int I = 0; I < Q->GetCount(); ++I) {
+      Q->SetPosition(I);
+      InBlocks.push_back(Q->FieldByName("id")->GetAsString() + "|" + Name() + "|" +
+                         Q->FieldByName("cena")->GetAsString() + "|" + Q->FieldByName("opis")->GetAsString());
+    }
+    EXPECT_TRUE(InBlocks == AtOnce);
+    EXPECT_ANY_THROW(Link->ExecSQL("close c_test"));
+  }
+  // A block that is no whole number of rowsets is refused.
+  Q->Close();
+  Q->Cursor = {"declare c_test cursor with hold for ", "fetch forward 30 from c_test", "close c_test", 30};
+  EXPECT_THROW(Q->Open(), EMOdbcError);
+  EXPECT_ANY_THROW(Link->ExecSQL("close c_test"));
+}
