@@ -2,9 +2,11 @@
 
 # Options for our own code only; GoogleTest and Qt keep their own.
 function(hlv_target_options target)
-  # -Werror everywhere, not only in CI: the demo and the tests then compile
-  # with the same flags and share one compiler cache.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -fexec-charset=CP1250)
+  # -Werror in every Debug build, not only in CI: the demo and the tests then
+  # compile with the same flags and share one compiler cache. Not in optimised
+  # builds, where GCC 12 warns falsely (restrict in char_traits, destroying
+  # delete).
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror> -fexec-charset=CP1250)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
     HLV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
