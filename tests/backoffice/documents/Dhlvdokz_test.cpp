@@ -880,6 +880,67 @@ TEST_F(ZapisZPartiami, Mode1NeitherFitsNorSettlesTheLinks) {
   EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
 }
 
+TEST_F(ZapisZPartiami, Mode1KeepsTheLotBasedNetAndVatOfTheLinesItUpdates) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  const int Wz = Wydanie(4)->Zapisz();
+  ASSERT_EQ(Ceny(Wz), "1:2.5:-10");
+  // As the price rewrite saves a document it has valued: new sale prices, mode 1.
+  auto Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(8, 0, 4);
+  Z->TrybZapisu = 1;
+  Z->Zapisz();
+  EXPECT_EQ(W.Scalar("select concat_ws(':', trim_scale(CenaPoRab), trim_scale(CenaMag), coalesce(trim_scale(Netto)::text,"
+                     " 'null'), coalesce(trim_scale(Podatek)::text, 'null')) from PozDok where DokId = " +
+                     std::to_string(Wz)),
+            "8:2.5:-10:0");
+  // An ordinary save drops them with the change and the settlement writes them again.
+  Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(8, 0, 3);
+  Z->Zapisz();
+  EXPECT_EQ(Ceny(Wz), "1:2.5:-7.5");
+}
+
+// Order 90 holds lot data on its lines 1 (2 issued) and 2 (1 issued);
+// document 91 settles 1.5 of line 1 and 0.5 of line 2 from its lines 1 and 2.
+TEST_F(ZapisZPartiami, ASaveRewritesOnlyTheSettlementsItHoldsAndThoseOfRemovedLines) {
+  W.Sql->Exec(
+      "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, UzId, Aktywny) values"
+      " (90, 49, '2026-05-01', 1, 1, 1, 1), (91, 49, '2026-05-02', 1, 1, 1, 1);"
+      "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, IloscMinus, CenaPoRab) values"
+      " (90, 1, 1, 1, 2, 3), (90, 2, 2, 3, 1, 3), (91, 1, 1, 1, 2, 3), (91, 2, 2, 3, 1, 3);"
+      "insert into Partia (DokId, Kolejnosc, TypPartii, TowId, Pozostalo) values (90, 1, 3, 1, -0.5), (90, 2, 3, 3, -0.5);"
+      "insert into RozliczeniePartii (RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc, Rozliczenie) values"
+      " (91, 1, 90, 1, 1.5), (91, 2, 90, 2, 0.5)");
+  auto Stan = [&] {
+    return W.Scalar("select (select string_agg(concat_ws(':', RozKolejnosc, PrtKolejnosc, trim_scale(Rozliczenie)),"
+                    " ' ' order by RozKolejnosc) from RozliczeniePartii) || ' | ' || (select string_agg(Kolejnosc ||"
+                    " '=' || trim_scale(Pozostalo), ' ' order by Kolejnosc) from Partia where DokId = 90)");
+  };
+  ASSERT_EQ(Stan(), "1:1:1.5 2:2:0.5 | 1=-0.5 2=-0.5");
+  // A new price on a line whose settlements were never read keeps them.
+  auto Z = Wczytany(91);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(4, 0, 2);
+  Z->Zapisz();
+  EXPECT_EQ(Stan(), "1:1:1.5 2:2:0.5 | 1=-0.5 2=-0.5");
+  // A line holding its settlements writes them as it holds them.
+  Z = Wczytany(91);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  THLVDodatkoweDanePozycji* E = Z->GetPozycje()->GetDodatkoweDane();
+  E->Rozliczenia = std::make_unique<std::vector<THLVRozliczeniePozycji>>();
+  E->Rozliczenia->push_back({90, 1, 1});
+  Z->Zapisz();
+  EXPECT_EQ(Stan(), "1:1:1 2:2:0.5 | 1=-1 2=-0.5");
+  // A removed line gives back what it settled.
+  Z = Wczytany(91);
+  Z->GetPozycje()->PrzejdzDoPozycji(1);
+  Z->GetPozycje()->UsunPozycje();
+  Z->Zapisz();
+  EXPECT_EQ(Stan(), "1:1:1 | 1=-1 2=-1");
+}
+
 // Lots of product 1: 1 fits a receipt of warehouse 1 at 2.50 and 23 %; 2 is
 // at 8 %, 3 in warehouse 2, 4 deleted, 5 at 2.51.
 TEST_F(ZapisZPartiami, BreakdownsKeepOnlyUsableLotsAndAreTrimmedToTheLine) {
