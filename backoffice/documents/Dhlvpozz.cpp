@@ -956,6 +956,10 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                          Dokument->GetData(), Dokument->GetKolejnyWDniu());
       R->PrzeliczCenyZPartii(false, nullptr, Now());
       R->OznaczZmienioneDokumenty();
+      // The run values the lines and the totals through an element of its
+      // own; without taking them over, saving this object again would store
+      // its stale ones.
+      Dokument->PrzejmijWartosciZBazy(dokId);
     }
     if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
   } catch (...) {

@@ -902,6 +902,34 @@ TEST_F(ZapisZPartiami, Mode1KeepsTheLotBasedNetAndVatOfTheLinesItUpdates) {
   EXPECT_EQ(Ceny(Wz), "1:2.5:-7.5");
 }
 
+TEST_F(ZapisZPartiami, ADocumentSavedTwiceKeepsTheWarehouseValuesItsLotsGaveIt) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  auto Wz = Wydanie(4);
+  const int Id = Wz->Zapisz();
+  auto Wartosci = [&] {
+    return W.Scalar("select concat_ws('|', trim_scale(NettoMag), (select string_agg(concat_ws(':', trim_scale(CenaMag),"
+                    " coalesce(trim_scale(Netto)::text, 'null')), ' ') from PozDok where DokId = D.DokId))"
+                    " from Dok D where DokId = " + std::to_string(Id));
+  };
+  const std::string PoZapisie = Wartosci();
+  EXPECT_EQ(PoZapisie, "-10|2.5:-10");
+  // The object holds what its lots gave, so saving it again writes nothing stale.
+  EXPECT_EQ(TxfTools(Wz->GetNettoMag()).ToDBField(0, 4), "-10");
+  Wz->GetPozycje()->PrzejdzDoPozycji(0);
+  EXPECT_EQ(TxfTools(Wz->GetPozycje()->GetCenaMag()).ToDBField(0, 4), "2.5");
+  Wyczysc();
+  Wz->Zapisz();
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_EQ(Wartosci(), PoZapisie);
+  // Changed and saved again: the settlement values the line anew.
+  Wz->GetPozycje()->PrzejdzDoPozycji(0);
+  Wz->GetPozycje()->UstawPozycjeCena(9, 0, 2);
+  Wz->Zapisz();
+  EXPECT_EQ(Wartosci(), "-5|2.5:-5");
+  Wz->Zapisz();
+  EXPECT_EQ(Wartosci(), "-5|2.5:-5");
+}
+
 // Order 90 holds lot data on its lines 1 (2 issued) and 2 (1 issued);
 // document 91 settles 1.5 of line 1 and 0.5 of line 2 from its lines 1 and 2.
 TEST_F(ZapisZPartiami, ASaveRewritesOnlyTheSettlementsItHoldsAndThoseOfRemovedLines) {
