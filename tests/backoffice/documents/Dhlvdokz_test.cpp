@@ -440,6 +440,15 @@ TEST_F(ZapisDokumentu, WithTheInstallationSwitchOnASaveIsCheckedAgainstTheDataba
   Z->SetMagId(2);
   Z->Zapisz();
   EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000 2:3:1.000");
+  // A stored settlement of a line that does not hold its own stays and is not
+  // held against the save.
+  W.Sql->Exec("insert into RozliczeniePartii (RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc, Rozliczenie) values (" +
+              std::to_string(Id) + ", 2, 900, 1, 0.5)");
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(3, 1, 0);
+  Z->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from RozliczeniePartii where RozDokId = " + std::to_string(Id)), 1);
   const std::string Przed = Stan();
   W.Sql->Exec(
       "create function podmien_cene() returns trigger language plpgsql as $$ begin new.CenaPoRab := new.CenaPoRab + "
