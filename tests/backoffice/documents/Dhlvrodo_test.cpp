@@ -1250,10 +1250,10 @@ TEST_F(Wydania, WithTheSalePriceFlagATransferLineTakesItsNewWarehousePrice) {
   R->ZaznaczonePozycje.Add(90, 1);
   TQelSetOfIntegers Zapisane(8);
   R->PrzeliczCenyZPartii(true, &Zapisane, Now());
-  // Saving the repriced line clears its lot values, as every line update does.
+  // Saving the repriced line in mode 1 keeps the lot values it was just given.
   EXPECT_EQ(W.Scalar("select concat_ws('|', CenaMag, CenaPoRab, coalesce(Netto::text, 'null')) from PozDok"
                      " where DokId = 90"),
-            "2.0000|2.0000|null");
+            "2.0000|2.0000|-8.0000");
   EXPECT_TRUE(Zapisane.Contains(90));
   EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 90"), 1);
 }
