@@ -218,6 +218,9 @@ class TDmHLVDokument : public TDmHLVElement {
   // The warehouse prices and totals the lot settlement set in memory,
   // written straight to a stored active document.
   void ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
+  // Takes over the stored amounts of the header and the prices and values of
+  // the lines, which the lot settlement of a save rewrites behind this object.
+  void PrzejmijWartosciZBazy(int id);
   std::string OpisDoRejestruZmian();
   bool CzyMaPozycje() const { return Pozycje != nullptr; }
   bool CzyMaRozbicie() const { return Rozbicie != nullptr; }

@@ -1,6 +1,7 @@
 #include "backoffice/documents/Dhlvdokz.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -182,6 +183,45 @@ void TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana)
          "\r\nwhere DokId = " + Id;
     B->ExecSQL(S);
   });
+}
+
+void TDmHLVDokument::PrzejmijWartosciZBazy(int id) {
+  auto Przejmij = [](TMField* cel, TMField* zrodlo) {
+    if (zrodlo->GetIsNull())
+      cel->SetNull();
+    else
+      cel->SetAsExtended(zrodlo->GetAsExtended());
+  };
+  TZapytanieSlownika Z(BazaDanych(), true);
+  Z.Otworz("select * from Dok where DokId = " + IntToStr(id));
+  if (Z.Koniec()) return;
+  // Zaplacono belongs to the payment settlements, which this save has not written yet.
+  for (const char* n : KolumnyKwot)
+    if (std::string(n) != "Zaplacono") Przejmij(Pole(n), Z.Pole(n));
+  Z.Zamknij();
+  if (!Pozycje) return;
+  std::map<int32_t, std::vector<std::pair<std::string, long double>>> Linie;
+  std::map<int32_t, std::vector<std::string>> Puste;
+  const char* const KolumnyLinii[] = {"CenaPrzedRab", "CenaPoRab", "Wartosc", "CenaMag", "Netto", "Podatek"};
+  for (Z.Otworz("select * from PozDok where DokId = " + IntToStr(id)); !Z.Koniec(); Z.Dalej()) {
+    const int32_t K = Z.Pole("Kolejnosc")->GetAsInteger();
+    for (const char* n : KolumnyLinii) {
+      TMField* P = Z.Pole(n);
+      if (P->GetIsNull())
+        Puste[K].push_back(n);
+      else
+        Linie[K].emplace_back(n, P->GetAsExtended());
+    }
+  }
+  TKMQuery* Q = Pozycje->QLinie;
+  for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
+    Pozycje->PrzejdzDoPozycji(i);
+    const int32_t K = Pozycje->GetKolejnosc();
+    for (const auto& [Nazwa, Wartosc] : Linie[K])
+      if (TMField* P = Q->FindField(Nazwa)) P->SetAsExtended(Wartosc);
+    for (const std::string& Nazwa : Puste[K])
+      if (TMField* P = Q->FindField(Nazwa)) P->SetNull();
+  }
 }
 
 std::string TDmHLVDokument::OpisDoRejestruZmian() {

@@ -193,7 +193,9 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   void OznaczTypPoz(bool oznacz);
   void WczytajPartie();
   void DodajZmianePozostalo(int prtDokId, int prtKolejnosc, long double zmiana);
-  bool CofnijRozliczeniaPartii(int dokId);
+  // Queues the reversal of the document's stored settlements, of the
+  // settling lines linie only when given; gives the lines it took back.
+  std::set<int32_t> CofnijRozliczeniaPartii(int dokId, const std::set<int32_t>* linie = nullptr);
   void ZapiszZmianyPozostalo(std::set<int32_t>& dokumenty);
   void OznaczZmianeDokumentow(const std::set<int32_t>& dokumenty);
   // Moves the current line's product's purchase and warehouse prices by the

@@ -556,17 +556,19 @@ void TDmHLVPozycjeDok::DodajZmianePozostalo(int prtDokId, int prtKolejnosc, long
     ZmianyPozostalo[Klucz] = Suma;
 }
 
-bool TDmHLVPozycjeDok::CofnijRozliczeniaPartii(int dokId) {
-  bool Jest = false;
+std::set<int32_t> TDmHLVPozycjeDok::CofnijRozliczeniaPartii(int dokId, const std::set<int32_t>* linie) {
+  std::set<int32_t> Cofniete;
   TZapytanieSlownika Z(Wykazy->BazaDanych, true);
   for (Z.Otworz("select * from RozliczeniePartii where RozDokId = " + IntToStr(dokId) +
                 " order by RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc");
        !Z.Koniec(); Z.Dalej()) {
-    Jest = true;
+    const int32_t K = Z.Pole("RozKolejnosc")->GetAsInteger();
+    if (linie && !linie->count(K)) continue;
+    Cofniete.insert(K);
     DodajZmianePozostalo(Z.Pole("PrtDokId")->GetAsInteger(), Z.Pole("PrtKolejnosc")->GetAsInteger(),
                          -Zaokraglij(IloscZPola(Z.Pole("Rozliczenie"), true), 4));
   }
-  return Jest;
+  return Cofniete;
 }
 
 void TDmHLVPozycjeDok::ZapiszZmianyPozostalo(std::set<int32_t>& dokumenty) {
@@ -780,6 +782,10 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                                 " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
                                 " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\n");
     std::vector<std::string> UpdLinie;
+    // The lot-based net and VAT go with a changed line, for the settlement
+    // below to write them again; a save that settles nothing (the price rewrite
+    // saving what it has just valued) keeps them.
+    const std::string NettoPodatek = Tryb != 1 && Tryb != 5 ? ",\r\n Netto = null,\r\n Podatek = null" : "";
     for (int i = 0; i < N; ++i) {
       PrzejdzDoPozycji(i);
       const int32_t TowId = GetTowId();
@@ -817,7 +823,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                            Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
                            ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
                            ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
-                           ",\r\n Netto = null,\r\n Podatek = null,\r\n Stawka = " + IntToStr(GetStawka()) +
+                           NettoPodatek + ",\r\n Stawka = " + IntToStr(GetStawka()) +
                            ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
                            Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
       const int8_t TT = GetTypTowaru();
@@ -864,9 +870,21 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     InsPartia.Wyslij();
     for (const std::string& U : UpdPartia) B->ExecSQL(U);
 
-    // Settlements of lot lines.
-    if (!Zapisane2.empty() && CofnijRozliczeniaPartii(dokId))
-      B->ExecSQL("delete from RozliczeniePartii where RozDokId = " + Id);
+    // Settlements of lot lines. Only a line that holds its settlements in
+    // memory writes them again, and a line that is gone loses its own; the
+    // stored ones of any other line stay, as nothing here could restore them.
+    if (!Zapisane2.empty()) {
+      std::set<int32_t> Rozliczane;
+      for (int i = 0; i < N; ++i) {
+        PrzejdzDoPozycji(i);
+        if (GetTowId() >= 0 && CzyMaDodatkoweDane() && GetDodatkoweDane()->Rozliczenia)
+          Rozliczane.insert(GetKolejnosc());
+      }
+      for (size_t w = 0; w < Zapisane2.size(); ++w)
+        if (!Dopasowane.count(w)) Rozliczane.insert(Zapisane2[w].Kolejnosc);
+      for (int32_t K : CofnijRozliczeniaPartii(dokId, &Rozliczane))
+        B->ExecSQL("delete from RozliczeniePartii where RozDokId = " + Id + " and RozKolejnosc = " + IntToStr(K));
+    }
     for (int i = 0; i < N; ++i) {
       PrzejdzDoPozycji(i);
       if (GetTowId() < 0 || !CzyMaDodatkoweDane()) continue;
@@ -938,6 +956,10 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
                          Dokument->GetData(), Dokument->GetKolejnyWDniu());
       R->PrzeliczCenyZPartii(false, nullptr, Now());
       R->OznaczZmienioneDokumenty();
+      // The run values the lines and the totals through an element of its
+      // own; without taking them over, saving this object again would store
+      // its stale ones.
+      Dokument->PrzejmijWartosciZBazy(dokId);
     }
     if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
   } catch (...) {

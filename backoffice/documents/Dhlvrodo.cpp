@@ -1,5 +1,6 @@
 #include "backoffice/documents/Dhlvrodo.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -1009,6 +1010,7 @@ void TDmHLVRozliczanieDokumentu::PrzyjmijZwrotDoPartii(const std::vector<int32_t
   const std::string Lot = " from RozPrtMag where TowId = PM.TowId and PMId = PM.PMId and Znaczenie = 0 and DokId = ";
   for (int32_t Poprzedni : lista) {
     if (PorownajLiczby(3, pozostalo, 0) <= 0) break;
+    const std::map<int32_t, long double> Zwrocone = ZwrotyInnychDokumentow(Poprzedni, towId, dokId);
     Otworz(QPartieOdb,
            "select PM.PMId," + CRLF + " (select sum(IloscPrt)" + Lot + Liczba(Poprzedni) + ") as Wydano," + CRLF +
                " (select sum(IloscPrt)" + Lot + Liczba(dokId) + ") as TaKorekta," + CRLF +
@@ -1026,8 +1028,10 @@ void TDmHLVRozliczanieDokumentu::PrzyjmijZwrotDoPartii(const std::vector<int32_t
       for (int32_t X : Obsluzone) Byl = Byl || X == PMId;
       if (Byl) continue;
       Obsluzone.push_back(PMId);
+      const auto Inne = Zwrocone.find(PMId);
       const long double Wolne = Round3(-IloscZPola(QPartieOdb->FieldByName("Wydano"), true) -
-                                       IloscZPola(QPartieOdb->FieldByName("TaKorekta"), true));
+                                       IloscZPola(QPartieOdb->FieldByName("TaKorekta"), true) -
+                                       (Inne == Zwrocone.end() ? 0 : Inne->second));
       const long double Kwota = PorownajLiczby(3, Wolne, pozostalo) < 0 ? Wolne : pozostalo;
       // Nothing free in this lot: the line's link there stays as it is.
       if (PorownajLiczby(3, Kwota, 0) <= 0) continue;
@@ -1046,6 +1050,48 @@ void TDmHLVRozliczanieDokumentu::PrzyjmijZwrotDoPartii(const std::vector<int32_t
     }
     QPartieOdb->Close();
   }
+}
+
+std::map<int32_t, long double> TDmHLVRozliczanieDokumentu::ZwrotyInnychDokumentow(int32_t poprzedni,
+                                                                                 int32_t towId, int32_t dokId) {
+  struct TZwrot {
+    int32_t DokId, MagId, PMId;
+    int16_t TypDok;
+    long double Ilosc;
+  };
+  std::vector<TZwrot> Zwroty;
+  {
+    TZamknij Z{QPoprz};
+    Otworz(QPoprz,
+           "select RPM.DokId, D.MagId, D.TypDok, RPM.PMId, sum(RPM.IloscPrt) as Ilosc" + CRLF +
+               "from RozPrtMag RPM, Dok D" + CRLF + "where RPM.TowId = " + Liczba(towId) + CRLF +
+               "and   RPM.Znaczenie = 0" + CRLF + "and   RPM.DokId <> " + Liczba(dokId) + CRLF +
+               "and   D.DokId = RPM.DokId" + CRLF + "and   D.TypDok in (7, 8, 80)" + CRLF +
+               "and   RPM.PMId in (select PMId from RozPrtMag where TowId = " + Liczba(towId) +
+               " and Znaczenie = 0 and DokId = " + Liczba(poprzedni) + ")" + CRLF +
+               "group by RPM.DokId, D.MagId, D.TypDok, RPM.PMId" + CRLF,
+           true);
+    for (; !QPoprz->Eof(); QPoprz->Next())
+      Zwroty.push_back({QPoprz->FieldByName("DokId")->GetAsInteger(), QPoprz->FieldByName("MagId")->GetAsInteger(),
+                        QPoprz->FieldByName("PMId")->GetAsInteger(),
+                        static_cast<int16_t>(QPoprz->FieldByName("TypDok")->GetAsInteger()),
+                        IloscZPola(QPoprz->FieldByName("Ilosc"), true)});
+  }
+  // Only a return that corrects this same issue shares its lots' quantities;
+  // one that names several issues counts in full against each of them, so
+  // a lot never takes back more than left it.
+  std::map<int32_t, bool> Koryguje;
+  std::map<int32_t, long double> Wynik;
+  for (const TZwrot& Z : Zwroty) {
+    auto K = Koryguje.find(Z.DokId);
+    if (K == Koryguje.end()) {
+      std::vector<int32_t> Jego;
+      WczytajPoprzednieDokumentyZTekstu(Jego, Z.DokId, Z.MagId, Z.TypDok);
+      K = Koryguje.emplace(Z.DokId, std::find(Jego.begin(), Jego.end(), poprzedni) != Jego.end()).first;
+    }
+    if (K->second && Z.Ilosc > 0) Wynik[Z.PMId] = Round3(Wynik[Z.PMId] + Z.Ilosc);
+  }
+  return Wynik;
 }
 
 bool TDmHLVRozliczanieDokumentu::RozliczRemanent(int32_t dokId, int32_t kolejnosc, int32_t towId,

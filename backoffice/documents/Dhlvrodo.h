@@ -4,6 +4,7 @@
 // settlement starts from (lines, stored allocations, press links, the
 // transfer it follows, a shift's outgoing lots, earlier documents).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,9 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   void Indeksuj(TKMQuery* q, const char* pole, TQelIntegerIndex& idx);
   void PrzyjmijDoLinku(const TLinkLinii& link, long double kwota, long double& pozostalo, int32_t dokId,
                        int32_t kolejnosc);
+  // What other return documents of the issue poprzedni already put back
+  // into each of its lots of the product, by PMId.
+  std::map<int32_t, long double> ZwrotyInnychDokumentow(int32_t poprzedni, int32_t towId, int32_t dokId);
   std::unique_ptr<THLVProfilePrtMag> FProfile;
   bool FProfileWczytane = false;
   std::unique_ptr<THLVStanyRemanentu> FStanyRemanentu;

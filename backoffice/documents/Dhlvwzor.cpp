@@ -315,9 +315,13 @@ void TDmHLVWzorzec::SprawdzPrzedZapisem(int wykluczId) {
   if (CzyNazwaZajeta(Wykazy, Inny, GetNazwa(), wykluczId, GetTypWzorca())) throw EHLVWDError(2887, IntToStr(Inny));
 }
 
+// The loss percentage is typed with two decimals and its column keeps four:
+// written as a whole number, 2.5 % would be stored as 3 %.
+std::string TDmHLVWzorzec::Param1SQL() { return Query->FieldByName("Param1")->ToExtendedSQL(1, 4); }
+
 std::string TDmHLVWzorzec::WartosciWzorca() {
   return Query->FieldByName("TypWzorca")->ToIntegerSQL() + ", " + Query->FieldByName("Nazwa")->ToStringSQL(-1) +
-         ", " + Query->FieldByName("Param1")->ToIntegerSQL() + ", " + Query->FieldByName("Param2")->ToIntegerSQL() +
+         ", " + Param1SQL() + ", " + Query->FieldByName("Param2")->ToIntegerSQL() +
          ", " + Query->FieldByName("Automatyczny")->ToIntegerSQL();
 }
 
@@ -349,7 +353,7 @@ void TDmHLVWzorzec::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
   B->ExecSQL(LinieSQL({"update Wzorzec set", " TypWzorca = " + Query->FieldByName("TypWzorca")->ToIntegerSQL() + ",",
                        " Nazwa = " + Query->FieldByName("Nazwa")->ToStringSQL(-1) + ",",
-                       " Param1 = " + Query->FieldByName("Param1")->ToIntegerSQL() + ",",
+                       " Param1 = " + Param1SQL() + ",",
                        " Param2 = " + Query->FieldByName("Param2")->ToIntegerSQL() + ",",
                        " Automatyczny = " + Query->FieldByName("Automatyczny")->ToIntegerSQL(),
                        "where WzId = " + IntToStr(id)}));

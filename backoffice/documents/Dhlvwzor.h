@@ -71,6 +71,7 @@ class TDmHLVWzorzec : public TDmHLVElement {
   void ZapiszPozycje(int wzId);
   void SprawdzPrzedZapisem(int wykluczId);
   std::string WartosciWzorca();
+  std::string Param1SQL();
 };
 
 // Another template of the kind has the name (trimmed); its WzId in id, -1 when none.

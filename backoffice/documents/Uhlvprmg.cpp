@@ -34,6 +34,29 @@ std::string IloscNaTekstEDI(long double x) { return TxfTools(x).ToDBField(0, 3);
 
 THLVBazaDanych* Baza(TDmHLVWDWykazy* wykazy) { return wykazy->BazaDanych; }
 
+// The column holds 60 characters: a longer number is refused before anything
+// runs, rather than failing the statement and the whole save with it.
+std::string NumerPartiiSQL(const std::string& nrPartii) {
+  if (Trim(nrPartii).empty()) return "null";
+  if (TrimRight(nrPartii).size() > 60)
+    throw EHLVWDError(2006, "Numer partii dłuższy niż 60 znaków: " + Trim(nrPartii));
+  return LiteralSQL(nrPartii);
+}
+
+// The date part of a document's date: a lot's date is a day, which the
+// first-in-first-out order compares with whole days.
+std::string CzescDatySQL(THLVRodzajBazyDanych rodzaj, const std::string& kolumna) {
+  switch (rodzaj) {
+    case rbdPostgreSQL:
+      return "cast(" + kolumna + " as date)";
+    case rbdMSSQLServer:
+    case rbdSybaseASE:
+      return "convert(datetime, convert(char(8), " + kolumna + ", 112))";
+    default:
+      return "date(" + kolumna + ")";
+  }
+}
+
 // Only these engines take "top n"; elsewhere the subquery is keyed anyway,
 // or only its first row is read.
 std::string Top1(TDmHLVWDWykazy* wykazy) {
@@ -280,6 +303,7 @@ void THLVPrtMag::WyczyscSzczegoly() {
 void THLVPrtMag::ZapiszZmiany() {
   if (!Wczytana || SklepId >= 0) return;
   THLVBazaDanych* B = Baza(Wykazy);
+  const std::string Numer = NumerPartiiSQL(NrPartii);
   WTransakcji(B, [&] {
     if (FSzczegoly) {
       std::vector<int16_t> Usun, Bez, Zmien;
@@ -315,7 +339,7 @@ void THLVPrtMag::ZapiszZmiany() {
       }
     }
     B->ExecSQL("update PrtMag set" + CRLF +
-               " NrPartii = " + (Trim(NrPartii).empty() ? std::string("null") : LiteralSQL(NrPartii)) + "," + CRLF +
+               " NrPartii = " + Numer + "," + CRLF +
                " DataWazn = " + DataLubNull(DataWazn) + "," + CRLF + " Zmiana = getdate()" + CRLF +
                "where TowId = " + Liczba(TowId) + CRLF + "and   PMId = " + Liczba(PMId) + CRLF);
     PrzeliczPrtMag(Wykazy, TowId, PMId, false, false, false, 0);
@@ -404,6 +428,7 @@ int32_t ZnajdzLubDodajPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t magI
                              TDateTime dataWazn, bool szukaj, int32_t dokId, int32_t kolejnosc, TDateTime dzien) {
   // Built before anything runs: a price out of range sends nothing.
   const std::string Cena = CenaDoSQL(cenaZak);
+  const std::string Numer = NumerPartiiSQL(nrPartii);
   const std::string Linia = "DokId = " + Liczba(dokId) + " and Kolejnosc = " + Liczba(kolejnosc) + ")";
   THLVBazaDanych* B = Baza(wykazy);
   int32_t PMId = -1;
@@ -424,7 +449,7 @@ int32_t ZnajdzLubDodajPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t magI
       PMId = NowyPMId(B, towId);
       B->ExecSQL(NaglowekWstawieniaPrtMag + "values (" + CRLF + " " + Liczba(towId) + ", " + Liczba(PMId) + ", " +
                  Liczba(magId) + ", 1," + CRLF + " " + DataSQL(data) + ", " + Liczba(kolejnyWDniu) + ", " +
-                 (Trim(nrPartii).empty() ? std::string("null") : LiteralSQL(nrPartii)) + ", " +
+                 Numer + ", " +
                  DataLubNull(dataWazn) + "," + CRLF + " " + Cena + ", " + Liczba(stawka) +
                  ", 0.0, 0.0, getdate())");
       DodajRozPrtMag(wykazy, towId, PMId, 1, dokId, kolejnosc, 0, dzien);
@@ -468,10 +493,11 @@ void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool da
   const std::string MaZnacznik =
       "and   exists (select top 1 DokId from RozPrtMag" + CRLF + "              where TowId = PrtMag.TowId" + CRLF +
       "              and   PMId = PrtMag.PMId" + CRLF + "              and   Znaczenie = 1)" + CRLF;
+  THLVBazaDanych* B = Baza(wykazy);
   std::vector<std::string> Zmiany;
   if (daneDostawy)
     Zmiany.push_back(
-        "update PrtMag set" + CRLF + " Data = Dok.Data," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
+        "update PrtMag set" + CRLF + " Data = " + CzescDatySQL(B->RodzajBazyDanych, "Dok.Data") + "," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
         " NrDostawy = Dok.NrDok," + CRLF + " KontrId = (select top 1 KontrId from DokKontr" + CRLF +
         "            where DokId = Dok.DokId)," + CRLF +
         " NrPozycji = (select top 1 PD1.NrPozycji from PozDok PD1, RozPrtMag RPM1" + CRLF +
@@ -505,7 +531,6 @@ void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool da
       "update PrtMag set" + CRLF + " Pozostalo = coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
       "                       where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
       "                       and   Znaczenie = 0), 0.0)," + CRLF + " Zmiana = getdate()" + CRLF + Warunek(false));
-  THLVBazaDanych* B = Baza(wykazy);
   WTransakcji(B, [&] {
     // PostgreSQL takes the lot's updates in one go: a save recounts its lots
     // line by line, and each round trip counts.

@@ -127,6 +127,7 @@ void THLVWeryfikacjaPozycji::ZapamietajPrzedZapisem(TDmHLVPozycjeDok* linie, int
       N.Cecha1 = D->Cecha1;
       N.Cecha2 = D->Cecha2;
       N.DataWazn = D->DataWazn;
+      N.MaRozliczenia = D->Rozliczenia != nullptr;
       for (int r = 0; r < D->IloscRozliczen(); ++r)
         DodajRozliczenie(N, D->GetPrtDokId(r), D->GetPrtKolejnosc(r), D->GetRozliczenie(r));
     }
@@ -214,6 +215,7 @@ void THLVWeryfikacjaPozycji::PorownajPoZapisie(int32_t dokId) {
          !Z.Koniec(); Z.Dalej()) {
       auto It = Mapa.find(Z.Pole("RozKolejnosc")->GetAsInteger());
       if (It == Mapa.end()) Blad("nieznana RozKolejnosc w RozliczeniePartii");
+      if (!Pozycje[It->second].MaRozliczenia) continue;
       long double Ilosc = 0;
       if (!ZnajdzRozliczenie(Pozycje[It->second], Z.Pole("PrtDokId")->GetAsInteger(),
                              Z.Pole("PrtKolejnosc")->GetAsInteger(), Ilosc))

@@ -19,6 +19,8 @@ struct THLVWerRozliczenie {
 
 struct THLVWerPozNode {
   std::vector<THLVWerRozliczenie> Rozliczenia;  // by (PrtDokId, PrtKolejnosc)
+  // The line holds its settlements; the save keeps the stored ones of any other.
+  bool MaRozliczenia = false;
   int32_t Kolejnosc = 0, TowId = -1, TypPoz = 0;
   long double IloscPlus = 0, IloscMinus = 0;
   int32_t PoziomCen = 0, Metoda = 0;

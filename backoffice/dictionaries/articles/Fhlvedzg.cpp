@@ -276,7 +276,7 @@ void TFmHLVEdytorZestawuGastro::DodajTowar() {
                             MB_OK | MB_ICONWARNING);
     return;
   }
-  S->DodajTowar(Id, T->GetNazwa(), NettoNaBrutto(T->GetStawka(), T->GetCenaDet()), 1, false);
+  S->DodajTowar(Id, T->GetNazwa(), CenaBruttoSkladnika(T->GetStawka(), T->GetCenaDet()), 1, false);
   GTowary->SetRows(S->GetLiczbaTowarow() + 1);
   GTowary->SetSelRow(S->GetLiczbaTowarow());
   DaneDoKontrolki(GTowary);

@@ -8,6 +8,7 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvvat.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
@@ -17,7 +18,29 @@ namespace {
 std::string Liczba(long double v) { return TxfTools(v).ToDBField(1, 10); }
 const char* Flaga(bool v) { return v ? "1" : "0"; }
 
+// The amount and price columns hold four decimals: a value they would cut is
+// refused with what it is, rather than stored changed.
+void SprawdzCztery(long double v, const std::string& opis) {
+  if (std::fabs(v) >= 1e11L || Liczba(v) != Liczba(TxfTools(v).Round(4)))
+    throw EHLVWDError(2006, opis + ": " + Liczba(v) + " (najwyżej 4 miejsca po przecinku)");
+}
+
+void SprawdzSkladnik(THLVSkladnik& s) {
+  const std::string Skladnik = "Składnik \"" + s.GetNazwa() + "\"";
+  SprawdzCztery(s.GetIlosc(), Skladnik + ", ilość");
+  SprawdzCztery(s.GetCena(), Skladnik + ", cena");
+  for (int k = 0; k < s.GetLiczbaTowarow(); ++k) {
+    const std::string Towar = Skladnik + ", towar \"" + s.GetNazwaTowaru(k) + "\"";
+    SprawdzCztery(s.GetCenaTowaru(k), Towar + ", cena");
+    SprawdzCztery(s.GetIloscTowaru(k), Towar + ", ilość");
+  }
+}
+
 }  // namespace
+
+long double CenaBruttoSkladnika(short stawka, long double netto) {
+  return TxfTools(NettoNaBrutto(stawka, netto)).Round(4);
+}
 
 // ------------------------------------------------------------ THLVSkladnik
 
@@ -243,8 +266,8 @@ void THLVListaSkladnikowWzorcaGastro::WczytajZBazy() {
       TMField* Ilosc = Q->FieldByName("Ilosc");
       TMField* Domyslny = Q->FieldByName("Domyslny");
       const long double C = Cena->GetIsNull()
-                                ? NettoNaBrutto(static_cast<short>(Q->FieldByName("Stawka")->GetAsInteger()),
-                                                Q->FieldByName("CenaDet")->GetAsExtended())
+                                ? CenaBruttoSkladnika(static_cast<short>(Q->FieldByName("Stawka")->GetAsInteger()),
+                                                      Q->FieldByName("CenaDet")->GetAsExtended())
                                 : Cena->GetAsExtended();
       FSkladniki[P->second]->DodajTowar(Q->FieldByName("TowId")->GetAsInteger(), Q->FieldByName("Nazwa")->GetAsString(),
                                         C, Ilosc->GetIsNull() ? 1 : Ilosc->GetAsExtended(),
@@ -261,6 +284,8 @@ void THLVListaSkladnikowWzorcaGastro::Zapisz() {
   // The other engines take "DELETE T WHERE"; PostgreSQL needs its FROM.
   const std::string Usun = B->RodzajBazyDanych == rbdPostgreSQL ? "DELETE FROM TowarSkladnika WHERE SkWZId = "
                                                                 : "DELETE TowarSkladnika WHERE SkWZId = ";
+  for (int j = 0; j < GetLiczbaSkladnikow(); ++j)
+    if (FSkladniki[j]->GetZmieniony()) SprawdzSkladnik(*FSkladniki[j]);
   std::map<int, int> NoweId;
   B->StartTransakcji();
   try {

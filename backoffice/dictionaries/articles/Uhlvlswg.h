@@ -112,3 +112,7 @@ class THLVListaSkladnikowWzorcaGastro {
   TQelSetOfIntegers UsunieteId{100};
   int TowIdWzorca = -1;
 };
+
+// A product's gross retail price as a component entry takes it: at the four
+// decimals its column holds.
+long double CenaBruttoSkladnika(short stawka, long double netto);

@@ -99,7 +99,9 @@ void TDmHLVJednostka::NormalizujPrecyzje() {
   TMField* P = Query->FieldByName("Precyzja");
   int M;
   char S;
-  if (!OdczytajPrecyzje(P, M, S)) ZapiszPrecyzje(P, M, S);
+  // A stored null stays null: a save that did not set the precision must not
+  // invent one. Only a value out of range is brought back into it.
+  if (!OdczytajPrecyzje(P, M, S) && !P->GetIsNull()) ZapiszPrecyzje(P, M, S);
 }
 
 void TDmHLVJednostka::SprawdzNazwe(int pomijany) {

@@ -2,6 +2,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Dhlvlitwz.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvmod.h"
 #include "library/controls/Cfgparam.h"
@@ -227,6 +228,10 @@ void THLVRabatyNaWybraneTowary::Wczytaj() {
 void THLVRabatyNaWybraneTowary::Zapisz() {
   if (!RabatyWlaczone && !CenyWlaczone) return;
   THLVBazaDanych* B = Wykazy->BazaDanych;
+  // In a shop the rows of the head office's price-locked products are not the
+  // list's: it never showed them, so it neither clears nor rewrites them.
+  TQelSetOfIntegers Centrali(100);
+  SpiszTowaryZBlokadaCenSp(Wykazy, &Centrali, nullptr);
   WTransakcji(B, [&] {
     struct TZapisany {
       bool Zamowiony;
@@ -241,7 +246,7 @@ void THLVRabatyNaWybraneTowary::Zapisz() {
         TZapisany S{Z.Pole("Zamowil")->GetAsExtended() != 0, std::nullopt, std::nullopt};
         if (!Z.Pole("RabatTow")->GetIsNull()) S.Rabat = Z.Pole("RabatTow")->GetAsExtended();
         if (!Z.Pole("StalaCena")->GetIsNull()) S.Cena = Z.Pole("StalaCena")->GetAsExtended();
-        Zapisane[Z.Pole("TowId")->GetAsInteger()] = S;
+        if (!Centrali.Contains(Z.Pole("TowId")->GetAsInteger())) Zapisane[Z.Pole("TowId")->GetAsInteger()] = S;
       }
     }
     const std::string Warunek = "where KontrId = " + IntToStr(KontrId) + "\r\n" + "and   TowId = ";
@@ -261,6 +266,7 @@ void THLVRabatyNaWybraneTowary::Zapisz() {
     for (auto& [TowId, S] : Zapisane)
       if (!FTowary.count(TowId)) Wyczysc(TowId, S);
     for (auto& [TowId, W] : FTowary) {
+      if (Centrali.Contains(TowId)) continue;
       std::optional<long double> R = RabatyWlaczone ? W.Rabat : std::nullopt;
       std::optional<long double> C = CenyWlaczone ? W.Cena : std::nullopt;
       auto S = Zapisane.find(TowId);

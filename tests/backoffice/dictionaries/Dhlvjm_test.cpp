@@ -28,6 +28,7 @@ struct Jednostki : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
 };
 
+// A stored null reads as whole units and stays null when saved again.
 TEST_F(Jednostki, StoredValuesDecodeToDecimalsAndSaleModeAndOddOnesAreSavedBackClamped) {
   struct {
     const char* Zapis;
@@ -37,7 +38,7 @@ TEST_F(Jednostki, StoredValuesDecodeToDecimalsAndSaleModeAndOddOnesAreSavedBackC
     const char* PoZapisie;
   } Przypadki[] = {
       {"-2", 2, 2, true, "-2"}, {"-1", 1, 1, true, "-1"}, {"0", 0, 0, true, "0"},    {"3", 3, 0, true, "3"},
-      {"null", 0, 0, false, "0"}, {"5", 3, 0, false, "3"}, {"4", 3, 0, false, "3"}, {"-7", 0, 0, false, "0"},
+      {"null", 0, 0, false, "null"}, {"5", 3, 0, false, "3"}, {"4", 3, 0, false, "3"}, {"-7", 0, 0, false, "0"},
       {"-3", 0, 0, false, "0"},
   };
   int N = 0;

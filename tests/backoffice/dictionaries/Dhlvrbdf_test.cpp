@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
@@ -225,6 +227,35 @@ TEST_F(Rabaty, InAShopTheHeadOfficesBlocksLimitSuppliersAndChosenProducts) {
   L.PobierzTowary(&Wynik);
   EXPECT_EQ(Wynik.GetCount(), 1);
   EXPECT_TRUE(Wynik.Contains(Towary[2]));
+  // Saving the shop's list leaves the head office's rows as they are, whether
+  // the list drops its own product, changes it or adds one.
+  W.Sql->Exec("insert into Odbiorca (KontrId, TowId, Zamowil, RabatTow) values (" + std::to_string(Klient) + ", " + T1 +
+              ", 1, 0.3)");
+  Wlacz(137, true);
+  struct {
+    const char* Nazwa;
+    std::function<void(THLVRabatyNaWybraneTowary&)> Zmiana;
+    const char* Wynik;
+  } Przypadki[] = {
+      {"own product dropped", [&](auto& L) { L.Usun(Towary[2]); }, "0:0.0000:0.1000:-,1:1.0000:0.3000:-"},
+      {"own product changed", [&](auto& L) { L.UstawRabat(Towary[2], 0.25L); },
+       "0:0.0000:0.1000:-,1:1.0000:0.3000:-,2:0.0000:0.2500:-"},
+      {"product added", [&](auto& L) { L.UstawStalaCene(Towary[3], 4); },
+       "0:0.0000:0.1000:-,1:1.0000:0.3000:-,2:0.0000:0.2000:-,3:0.0000:-:4.0000"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    W.Sql->Exec("update Odbiorca set RabatTow = 0.2, StalaCena = null where TowId = " + std::to_string(Towary[2]) +
+                "; delete from Odbiorca where TowId = " + std::to_string(Towary[3]) +
+                "; insert into Odbiorca (KontrId, TowId, Zamowil, RabatTow) select " + std::to_string(Klient) + ", " +
+                std::to_string(Towary[2]) + ", 0, 0.2 where not exists (select * from Odbiorca where TowId = " +
+                std::to_string(Towary[2]) + ")");
+    THLVRabatyNaWybraneTowary S(M.get(), Klient);
+    S.Wczytaj();
+    P.Zmiana(S);
+    S.Zapisz();
+    EXPECT_EQ(Odbiorca(), P.Wynik);
+  }
 }
 
 }  // namespace

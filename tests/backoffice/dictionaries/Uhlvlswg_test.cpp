@@ -170,6 +170,56 @@ TEST_F(WzorzecGastro, WritingNewComponentsAndReadingThemBack) {
   EXPECT_EQ(W.Count("select count(*) from TowarSkladnika"), 3);
 }
 
+// The columns keep four decimals: more is refused with error 2006 before
+// anything is written, and a stored template stays as it was.
+TEST_F(WzorzecGastro, AValueWithMoreThanFourDecimalsIsRefusedAndNothingIsWritten) {
+  struct {
+    const char* Nazwa;
+    long double CenaTowaru, IloscTowaru;
+    double Cena, Ilosc;
+    bool Odmowa;
+  } Przypadki[] = {
+      {"entry price", 2.12345L, 1, 4, 1, true},
+      {"entry amount", 2.5L, 0.00001L, 4, 1, true},
+      {"component price", 2.5L, 1, 4.56789, 1, true},
+      {"component amount", 2.5L, 1, 4, 1.00005, true},
+      {"four decimals", 2.1234L, 0.0001L, 4.5678, 1.2345, false},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    W.Sql->Exec("delete from TowarSkladnika; delete from SkladnikWzorca");
+    THLVListaSkladnikowWzorcaGastro L(M.get());
+    L.Wczytaj(50);
+    THLVSkladnik* S = L.DodajSkladnik();
+    S->SetCena(P.Cena);
+    S->SetIlosc(P.Ilosc);
+    S->DodajTowar(1, "Chleb razowy", P.CenaTowaru, P.IloscTowaru, false);
+    Wyczysc();
+    if (P.Odmowa) {
+      EXPECT_EQ(hlvtest::KodBledu([&] { L.Zapisz(); }), 2006);
+      EXPECT_TRUE(Wykonane.empty());
+      EXPECT_FALSE(B->GetCzyWTransakcji());
+      EXPECT_TRUE(L.CzyZmieniony());
+      continue;
+    }
+    L.Zapisz();
+    EXPECT_EQ(W.Scalar("select concat_ws('|', trim_scale(S.Cena), trim_scale(S.Ilosc), trim_scale(T.Cena),"
+                       " trim_scale(T.Ilosc)) from SkladnikWzorca S, TowarSkladnika T where T.SkWzId = S.SkWzId"),
+              "4.5678|1.2345|2.1234|0.0001");
+  }
+  // A product's price taken for a missing one is rounded to what the column holds.
+  W.Sql->Exec("update Towar set CenaDet = 1.2345, Stawka = 800 where TowId = 3;"
+              "insert into TowarSkladnika (SkWzId, TowId, Kolejnosc) select SkWzId, 3, 1 from SkladnikWzorca");
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  THLVListaSkladnikowWzorcaGastro L(M.get());
+  L.Wczytaj(50);
+  ASSERT_EQ(L.Skladnik(0)->GetLiczbaTowarow(), 2);
+  EXPECT_EQ(TxfTools(L.Skladnik(0)->GetCenaTowaru(1)).ToDBField(1, 10), "1.3333");
+  L.Skladnik(0)->SetCena(5);
+  L.Zapisz();
+  EXPECT_EQ(W.Scalar("select trim_scale(Cena) from TowarSkladnika where TowId = 3"), "1.3333");
+}
+
 // The other engines keep "DELETE T WHERE", which PostgreSQL refuses: the
 // write then rolls back whole.
 TEST_F(WzorzecGastro, TheOtherEnginesDeleteWithoutFrom) {

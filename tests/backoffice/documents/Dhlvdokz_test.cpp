@@ -440,6 +440,15 @@ TEST_F(ZapisDokumentu, WithTheInstallationSwitchOnASaveIsCheckedAgainstTheDataba
   Z->SetMagId(2);
   Z->Zapisz();
   EXPECT_EQ(Stany(), "1:1:100.000 1:3:50.000 2:1:0.000 2:3:1.000");
+  // A stored settlement of a line that does not hold its own stays and is not
+  // held against the save.
+  W.Sql->Exec("insert into RozliczeniePartii (RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc, Rozliczenie) values (" +
+              std::to_string(Id) + ", 2, 900, 1, 0.5)");
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(3, 1, 0);
+  Z->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from RozliczeniePartii where RozDokId = " + std::to_string(Id)), 1);
   const std::string Przed = Stan();
   W.Sql->Exec(
       "create function podmien_cene() returns trigger language plpgsql as $$ begin new.CenaPoRab := new.CenaPoRab + "
@@ -878,6 +887,95 @@ TEST_F(ZapisZPartiami, Mode1NeitherFitsNorSettlesTheLinks) {
   EXPECT_TRUE(Zapisy("RozPrtMag").empty());
   EXPECT_TRUE(Zapisy("PrtMag").empty());
   EXPECT_EQ(Linki(Wz), "1:1:1:0:-4");
+}
+
+TEST_F(ZapisZPartiami, Mode1KeepsTheLotBasedNetAndVatOfTheLinesItUpdates) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  const int Wz = Wydanie(4)->Zapisz();
+  ASSERT_EQ(Ceny(Wz), "1:2.5:-10");
+  // As the price rewrite saves a document it has valued: new sale prices, mode 1.
+  auto Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(8, 0, 4);
+  Z->TrybZapisu = 1;
+  Z->Zapisz();
+  EXPECT_EQ(W.Scalar("select concat_ws(':', trim_scale(CenaPoRab), trim_scale(CenaMag), coalesce(trim_scale(Netto)::text,"
+                     " 'null'), coalesce(trim_scale(Podatek)::text, 'null')) from PozDok where DokId = " +
+                     std::to_string(Wz)),
+            "8:2.5:-10:0");
+  // An ordinary save drops them with the change and the settlement writes them again.
+  Z = Wczytany(Wz);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(8, 0, 3);
+  Z->Zapisz();
+  EXPECT_EQ(Ceny(Wz), "1:2.5:-7.5");
+}
+
+TEST_F(ZapisZPartiami, ADocumentSavedTwiceKeepsTheWarehouseValuesItsLotsGaveIt) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  auto Wz = Wydanie(4);
+  const int Id = Wz->Zapisz();
+  auto Wartosci = [&] {
+    return W.Scalar("select concat_ws('|', trim_scale(NettoMag), (select string_agg(concat_ws(':', trim_scale(CenaMag),"
+                    " coalesce(trim_scale(Netto)::text, 'null')), ' ') from PozDok where DokId = D.DokId))"
+                    " from Dok D where DokId = " + std::to_string(Id));
+  };
+  const std::string PoZapisie = Wartosci();
+  EXPECT_EQ(PoZapisie, "-10|2.5:-10");
+  // The object holds what its lots gave, so saving it again writes nothing stale.
+  EXPECT_EQ(TxfTools(Wz->GetNettoMag()).ToDBField(0, 4), "-10");
+  Wz->GetPozycje()->PrzejdzDoPozycji(0);
+  EXPECT_EQ(TxfTools(Wz->GetPozycje()->GetCenaMag()).ToDBField(0, 4), "2.5");
+  Wyczysc();
+  Wz->Zapisz();
+  EXPECT_TRUE(Zapisy("PozDok").empty());
+  EXPECT_EQ(Wartosci(), PoZapisie);
+  // Changed and saved again: the settlement values the line anew.
+  Wz->GetPozycje()->PrzejdzDoPozycji(0);
+  Wz->GetPozycje()->UstawPozycjeCena(9, 0, 2);
+  Wz->Zapisz();
+  EXPECT_EQ(Wartosci(), "-5|2.5:-5");
+  Wz->Zapisz();
+  EXPECT_EQ(Wartosci(), "-5|2.5:-5");
+}
+
+// Order 90 holds lot data on its lines 1 (2 issued) and 2 (1 issued);
+// document 91 settles 1.5 of line 1 and 0.5 of line 2 from its lines 1 and 2.
+TEST_F(ZapisZPartiami, ASaveRewritesOnlyTheSettlementsItHoldsAndThoseOfRemovedLines) {
+  W.Sql->Exec(
+      "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, UzId, Aktywny) values"
+      " (90, 49, '2026-05-01', 1, 1, 1, 1), (91, 49, '2026-05-02', 1, 1, 1, 1);"
+      "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, IloscMinus, CenaPoRab) values"
+      " (90, 1, 1, 1, 2, 3), (90, 2, 2, 3, 1, 3), (91, 1, 1, 1, 2, 3), (91, 2, 2, 3, 1, 3);"
+      "insert into Partia (DokId, Kolejnosc, TypPartii, TowId, Pozostalo) values (90, 1, 3, 1, -0.5), (90, 2, 3, 3, -0.5);"
+      "insert into RozliczeniePartii (RozDokId, RozKolejnosc, PrtDokId, PrtKolejnosc, Rozliczenie) values"
+      " (91, 1, 90, 1, 1.5), (91, 2, 90, 2, 0.5)");
+  auto Stan = [&] {
+    return W.Scalar("select (select string_agg(concat_ws(':', RozKolejnosc, PrtKolejnosc, trim_scale(Rozliczenie)),"
+                    " ' ' order by RozKolejnosc) from RozliczeniePartii) || ' | ' || (select string_agg(Kolejnosc ||"
+                    " '=' || trim_scale(Pozostalo), ' ' order by Kolejnosc) from Partia where DokId = 90)");
+  };
+  ASSERT_EQ(Stan(), "1:1:1.5 2:2:0.5 | 1=-0.5 2=-0.5");
+  // A new price on a line whose settlements were never read keeps them.
+  auto Z = Wczytany(91);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  Z->GetPozycje()->UstawPozycjeCena(4, 0, 2);
+  Z->Zapisz();
+  EXPECT_EQ(Stan(), "1:1:1.5 2:2:0.5 | 1=-0.5 2=-0.5");
+  // A line holding its settlements writes them as it holds them.
+  Z = Wczytany(91);
+  Z->GetPozycje()->PrzejdzDoPozycji(0);
+  THLVDodatkoweDanePozycji* E = Z->GetPozycje()->GetDodatkoweDane();
+  E->Rozliczenia = std::make_unique<std::vector<THLVRozliczeniePozycji>>();
+  E->Rozliczenia->push_back({90, 1, 1});
+  Z->Zapisz();
+  EXPECT_EQ(Stan(), "1:1:1 2:2:0.5 | 1=-1 2=-0.5");
+  // A removed line gives back what it settled.
+  Z = Wczytany(91);
+  Z->GetPozycje()->PrzejdzDoPozycji(1);
+  Z->GetPozycje()->UsunPozycje();
+  Z->Zapisz();
+  EXPECT_EQ(Stan(), "1:1:1 | 1=-1 2=-1");
 }
 
 // Lots of product 1: 1 fits a receipt of warehouse 1 at 2.50 and 23 %; 2 is

@@ -667,17 +667,24 @@ TEST_F(Wydania, ShiftReceivesByLotNumberPriceAndRateIgnoringCase) {
   EXPECT_EQ(W.Scalar("select NrPartii || '|' || CenaZak from PrtMag where TowId = 1 and PMId = 4"), "A1|2.5000");
 }
 
-// A sale (document 5) issued 3 from lot A (1) and 2 from lot B (2).
+// A sale (document 5) issued 3 from lot A (1) and 2 from lot B (2); invoice 20
+// settles it and the customer returns 3 and 6, sale 9 and its return 10 only
+// touch lot A.
 TEST_F(Wydania, CustomerReturnGoesBackIntoTheSalesLots) {
   W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values"
-              " (5, 5, '2026-03-01', 1, 1, 'WZ'), (6, 7, '2026-03-06', 1, 1, 'ZW2');"
-              "insert into PozDok (DokId, Kolejnosc, TowId) values (5, 1, 1), (6, 1, 1)");
+              " (5, 5, '2026-03-01', 1, 1, 'WZ'), (6, 7, '2026-03-06', 1, 1, 'ZW2'), (9, 5, '2026-03-01', 2, 1, 'WZ9'),"
+              " (10, 7, '2026-03-07', 1, 1, 'ZW10'), (20, 31, '2026-03-01', 3, 1, 'FV');"
+              "update Dok set TypDok = 7 where DokId = 3;"
+              "insert into Rozlicza (DokId, Kolejnosc, RozliczanyDokId) values (20, 1, 5), (20, 2, 3), (20, 3, 6),"
+              " (21, 1, 9), (21, 2, 10);"
+              "insert into PozDok (DokId, Kolejnosc, TowId) values (5, 1, 1), (6, 1, 1), (9, 1, 1), (10, 1, 1)");
   Przygotuj({{1, "2026-02-01", 1, 10}, {2, "2026-02-02", 2, 10}}, {},
             "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values"
-            " (1, 1, 0, 5, 1, -3), (1, 2, 0, 5, 1, -2)");
+            " (1, 1, 0, 5, 1, -3), (1, 2, 0, 5, 1, -2), (1, 1, 0, 9, 1, -4), (1, 1, 0, 10, 1, 4)");
   long double P = 4;
   R->PrzyjmijZwrotDoPartii({5}, 1, 1, 3, 1, P, 0, 7);
   EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "0");
+  // The return of sale 9 into lot A takes nothing from what sale 5 may get back.
   EXPECT_EQ(Linki(), "1=3,2=1");
   EXPECT_EQ(R->QPartieOdb->Active(), false);
   // Saved again with the same quantity: nothing free, nothing written.
@@ -685,17 +692,28 @@ TEST_F(Wydania, CustomerReturnGoesBackIntoTheSalesLots) {
   P = 0;
   R->PrzyjmijZwrotDoPartii({5}, 1, 1, 3, 1, P, 0, 7);
   EXPECT_TRUE(Wykonane.empty());
-  // Only the return's own links count: another return of 2 again finds 3 free in A.
+  // Every return of the sale counts: after 3 into A and 1 into B, another
+  // return of 2 finds only 1 free, in B, and leaves the rest to its caller.
+  auto Zwrot6 = [&] {
+    return W.Scalar("select coalesce(string_agg(PMId || '=' || trim_scale(IloscPrt), ',' order by PMId), '')"
+                    " from RozPrtMag where DokId = 6");
+  };
   P = 2;
   R->PrzyjmijZwrotDoPartii({5}, 1, 1, 6, 1, P, 0, 7);
-  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(IloscPrt), ',') from RozPrtMag where DokId = 6"),
-            "1=2");
+  EXPECT_EQ(Zwrot6(), "2=1");
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "1");
+  // Without its links the first return sees only the other return of the sale.
+  W.Sql->Exec("delete from RozPrtMag where DokId = 3");
+  P = 5;
+  R->PrzyjmijZwrotDoPartii({5}, 1, 1, 3, 1, P, 0, 7);
+  EXPECT_EQ(Linki(), "1=3,2=1");
+  EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "1");
   // Other kinds and an issue quantity do nothing.
   P = 2;
   R->PrzyjmijZwrotDoPartii({5}, 1, 1, 6, 1, P, 0, 5);
   EXPECT_EQ(TxfTools(P).ToDBField(0, 3), "2");
+  EXPECT_EQ(Zwrot6(), "2=1");
 }
-
 
 // ------------------------------------------------------------ the run
 
@@ -1232,10 +1250,10 @@ TEST_F(Wydania, WithTheSalePriceFlagATransferLineTakesItsNewWarehousePrice) {
   R->ZaznaczonePozycje.Add(90, 1);
   TQelSetOfIntegers Zapisane(8);
   R->PrzeliczCenyZPartii(true, &Zapisane, Now());
-  // Saving the repriced line clears its lot values, as every line update does.
+  // Saving the repriced line in mode 1 keeps the lot values it was just given.
   EXPECT_EQ(W.Scalar("select concat_ws('|', CenaMag, CenaPoRab, coalesce(Netto::text, 'null')) from PozDok"
                      " where DokId = 90"),
-            "2.0000|2.0000|null");
+            "2.0000|2.0000|-8.0000");
   EXPECT_TRUE(Zapisane.Contains(90));
   EXPECT_EQ(Liczba("select count(*) from RozPrtMag where DokId = 90"), 1);
 }

@@ -94,10 +94,15 @@ TEST_F(WzorceNaBazie, SavingChecksLinesAndNamesAndLogsTheChange) {
   P->SetNazwa("Receptura");
   P->SetParam1(2.5L);
   const int Id3 = P->Zapisz();
-  // The loss percentage is a whole number: the integer field rounds it.
+  // The loss percentage keeps its fraction, on insert and on update alike.
   EXPECT_EQ(Liczba("select count(*) from Wzorzec where WzId = " + std::to_string(Id3) +
-                   " and TypWzorca = 1 and Param1 = 3 and Param2 is null"),
+                   " and TypWzorca = 1 and Param1 = 2.5 and Param2 is null"),
             1);
+  auto P2 = Wczytany(Id3);
+  EXPECT_EQ(double(P2->GetParam1()), 2.5);
+  P2->SetParam1(0.25L);
+  P2->Zapisz();
+  EXPECT_EQ(Liczba("select count(*) from Wzorzec where WzId = " + std::to_string(Id3) + " and Param1 = 0.25"), 1);
 
   // An update rewrites the lines 1..n in their order.
   auto R = Wczytany(Id);

@@ -11,6 +11,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -151,7 +152,8 @@ TEST_F(Partie, RecountTakesDeliveryDataFromTheLowestMarkedDocumentAndCountsOnlyM
   DodajRozPrtMag(Wy(), 1, 1, 0, 3, 1, -4, 0);  // an issue of an unmarked document
   Wyczysc();
   PrzeliczPrtMag(Wy(), 1, 1, true, true, true, 0);
-  EXPECT_EQ(Pole("Data", 1, 1), "2026-02-10 13:00:00");
+  // The delivery's day without its time of day, as the lot order compares whole days.
+  EXPECT_EQ(Pole("Data", 1, 1), "2026-02-10 00:00:00");
   EXPECT_EQ(Pole("KolejnyWDniu", 1, 1) + "|" + Pole("NrDostawy", 1, 1) + "|" + Pole("KontrId", 1, 1) + "|" +
                 Pole("NrPozycji", 1, 1),
             "4|PZ/1|41|8");
@@ -173,7 +175,7 @@ TEST_F(Partie, RecountTakesDeliveryDataFromTheLowestMarkedDocumentAndCountsOnlyM
       "and   exists (select top 1 DokId from RozPrtMag\r\n              where TowId = PrtMag.TowId\r\n"
       "              and   PMId = PrtMag.PMId\r\n              and   Znaczenie = 1)\r\n";
   EXPECT_EQ(Wykonane[0],
-            "update PrtMag set\r\n Data = Dok.Data,\r\n KolejnyWDniu = Dok.KolejnyWDniu,\r\n NrDostawy = Dok.NrDok,\r\n"
+            "update PrtMag set\r\n Data = cast(Dok.Data as date),\r\n KolejnyWDniu = Dok.KolejnyWDniu,\r\n NrDostawy = Dok.NrDok,\r\n"
             " KontrId = (select top 1 KontrId from DokKontr\r\n            where DokId = Dok.DokId),\r\n"
             " NrPozycji = (select top 1 PD1.NrPozycji from PozDok PD1, RozPrtMag RPM1\r\n"
             "              where RPM1.TowId = PrtMag.TowId\r\n              and   RPM1.PMId = PrtMag.PMId\r\n"
@@ -204,6 +206,14 @@ TEST_F(Partie, RecountTakesDeliveryDataFromTheLowestMarkedDocumentAndCountsOnlyM
   EXPECT_EQ(Wykonane[4], "update PrtMag set\r\n Pozostalo = coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag\r\n"
                          "                       where TowId = PrtMag.TowId and PMId = PrtMag.PMId\r\n"
                          "                       and   Znaczenie = 0), 0.0),\r\n Zmiana = getdate()\r\n" + C);
+  {
+    // A later document of that day finds the lot before it.
+    THLVStanyRemanentu S(Wy(), true);
+    TKMQuery Q(nullptr);
+    long double Cena = 0;
+    EXPECT_TRUE(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 2, 10), 5, false));
+    EXPECT_EQ(Cena, 2.5L);
+  }
   // A lot without a delivery mark keeps its delivery columns.
   W.Sql->Exec("update PrtMag set NrDostawy = 'stary' where PMId = 1; delete from RozPrtMag where Znaczenie = 1");
   PrzeliczPrtMag(Wy(), 1, 1, true, true, false, 0);
@@ -299,11 +309,16 @@ TEST_F(Partie, ValuesOutOfRangeRaise2006BeforeAnyStatement) {
   EXPECT_EQ(KodBledu([&] { ZnajdzLubDodajPrtMag(Wy(), 1, 1, 1e11L, 2300, D1, 1, "", 0, true, 1, 1, 0); }), 2006);
   EXPECT_EQ(KodBledu([&] { ZnajdzLubDodajPrtMag(Wy(), 1, 1, 1e11L, 2300, D1, 1, "", 0, false, 1, 1, 0); }), 2006);
   EXPECT_EQ(KodBledu([&] { DodajRozPrtMag(Wy(), 1, 1, 0, 1, 1, 1e11L, 0); }), 2006);
+  // A lot number longer than its column.
+  const std::string Nr61(61, 'N');
+  EXPECT_EQ(KodBledu([&] { ZnajdzLubDodajPrtMag(Wy(), 1, 1, 2.5L, 2300, D1, 1, Nr61, 0, false, 1, 1, 0); }), 2006);
   EXPECT_TRUE(Wykonane.empty());
   EXPECT_TRUE(Otwarte.empty());
   EXPECT_FALSE(B->GetCzyWTransakcji());
-  // Just inside the limit the lot is made.
+  // Just inside the limits the lot is made.
   EXPECT_EQ(ZnajdzLubDodajPrtMag(Wy(), 1, 1, 1e11L - 0.0001L, 2300, D1, 1, "", 0, false, 1, 1, 0), 1);
+  EXPECT_EQ(ZnajdzLubDodajPrtMag(Wy(), 1, 1, 2.5L, 2300, D1, 1, Nr61.substr(1) + "  ", 0, false, 1, 2, 0), 2);
+  EXPECT_EQ(Pole("length(NrPartii)", 1, 2), "60");
 }
 
 TEST_F(Partie, LotRecordReadsLinksAndTextsOfOwnLotsAndReplicas) {
