@@ -3,13 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "backoffice/db/Fhlvdblo.h"
-#include "backoffice/devices/Uhlvrejs.h"
-#include "backoffice/dictionaries/Dhlvslow.h"
-#include "backoffice/documents/Dhlvnumd.h"
-#include "backoffice/shops/Uhlvvrnr.h"
 #include "exchange/Fmain.h"
-#include "loyalty/Plengine.h"
+#include "exchange/Rejestracja.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/Forms.h"
@@ -27,12 +22,8 @@ int main(int argc, char** argv)
     try {
         Application->Initialize();
         Application->SetTitle("HLV < - > Sklep Internetowy");
-        ZainstalujOknaBazy();
-        HLVZarejestrujSlowniki();
-        HLVZarejestrujDokumenty();
-        HLVZarejestrujSklepy();
-        HLVZarejestrujLojalnosc();
-        HLVZarejestrujUrzadzenia();
+        HLVZarejestrujBiblioteki();
+        HLVSprawdzUslugi();
         TFrmMain* okno;
         Application->CreateForm(okno);
         Application->Run();
