@@ -192,10 +192,14 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
 
     OtworzLog();
     ZapiszKomunikat("Uruchomiono program w wersji: " + ExeVersion->GetFileVersion(), 0);
+    // A file the listing of a folder had to leave out is the operator's
+    // business: it would otherwise be missing from the export unexplained.
+    SetRunTimeLogFunction([this](const std::string& tekst) { ZapiszKomunikat("UWAGA! " + tekst, 1); });
 }
 
 TFrmMain::~TFrmMain()
 {
+    SetRunTimeLogFunction(nullptr);
     BeforeDestruction();
 }
 

@@ -521,7 +521,8 @@ bool TFmHLVFormularzKasy::SumaKodow(int& razem, int& wazonych) {
     }
     const int N = Wybrane.GetCount();
     if (N == 0) return true;
-    if (!HLVIlosciKodowAsortymentow.WypelnijIlosciKodow) return false;
+    if (!HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)
+      ZglosBrakRejestracji("THLVIlosciKodowAsortymentow::WypelnijIlosciKodow");
     std::vector<int> Id(N), G(N), D(N), O(N), U(N), W(N);
     for (int i = 0; i < N; ++i) Id[i] = Wybrane.GetValues(i);
     HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(Wykazy, Id.data(), G.data(), D.data(), O.data(), U.data(),

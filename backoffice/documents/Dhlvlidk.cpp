@@ -532,7 +532,8 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
     return F && !F->GetIsNull() ? F->GetAsInteger() : -1;
   };
   if (okno->Tryb == 1) {
-    return HLVImportujParagonNaDokument && HLVImportujParagonNaDokument(Dokument, GetBiezaceId(), true, KasaWiersza());
+    if (!HLVImportujParagonNaDokument) ZglosBrakRejestracji("HLVImportujParagonNaDokument");
+    return HLVImportujParagonNaDokument(Dokument, GetBiezaceId(), true, KasaWiersza());
   }
   if (okno->Tryb != 5 || !wybor) return true;
   TQelSetOfIntegers Ids(100);
@@ -555,8 +556,8 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
     throw;
   }
   Query->EndScrollUpdate();
-  const bool Wynik =
-      HLVImportujParagonyNaDokument && HLVImportujParagonyNaDokument(Dokument, &Ids, Kasa == -2 ? -1 : Kasa);
+  if (!HLVImportujParagonyNaDokument) ZglosBrakRejestracji("HLVImportujParagonyNaDokument");
+  const bool Wynik = HLVImportujParagonyNaDokument(Dokument, &Ids, Kasa == -2 ? -1 : Kasa);
   for (int I = wybor->GetCount() - 1; I >= 0; --I) {
     int SklepId = -1, Id = -1;
     wybor->GetValues(I, SklepId, Id);

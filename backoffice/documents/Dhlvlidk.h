@@ -78,6 +78,6 @@ class TDmHLVListaDokumentow : public TDmHLVListaDokumentowBase {
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaDokumentow*, int)> HLVWykazDokumentow;
 
 // The receipt import onto a document, installed by the unit that offers it;
-// a list without one confirms a choice without importing.
+// without one a confirmed choice raises EHLVWDError 2029 naming the hook.
 extern std::function<bool(TDmHLVDokument*, int dokId, bool zDrukarki, int kasaId)> HLVImportujParagonNaDokument;
 extern std::function<bool(TDmHLVDokument*, TQelSetOfIntegers* ids, int kasaId)> HLVImportujParagonyNaDokument;

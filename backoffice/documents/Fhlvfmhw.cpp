@@ -864,14 +864,14 @@ void TFmHLVFormularzHarmWpisu::DaneDoKontrolek() {
 }
 
 void TFmHLVFormularzHarmWpisu::EksportujDoEDI() {
-  if (!HLVEksportujHarmDoEDI) return;
+  if (!HLVEksportujHarmDoEDI) ZglosBrakRejestracji("HLVEksportujHarmDoEDI");
   std::vector<int> Towary;
   for (int I = 0; I < FPara->Kolejnosc.GetLiczbaTowarow(); ++I) Towary.push_back(FPara->Kolejnosc.GetTowId(I));
   HLVEksportujHarmDoEDI(FPara->GetWpisZakupu(), FPara->GetWpisSprzedazy(), Towary);
 }
 
 void TFmHLVFormularzHarmWpisu::ImportujZEDI(bool dodaj) {
-  if (!HLVImportujHarmZEDI) return;
+  if (!HLVImportujHarmZEDI) ZglosBrakRejestracji("HLVImportujHarmZEDI");
   std::string Komunikat;
   // The grid stays hidden while the import changes the products under it.
   PanCeny->SetVisible(false);

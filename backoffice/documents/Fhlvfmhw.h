@@ -170,8 +170,8 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
 // Filled by the EDI services. The export gets the purchase and the sale
 // entry and the product ids in the grid's order; the import the form's
 // working list, the adding flag, the EDI document kind, the routine that
-// takes each product, and leaves a message. Unset, the EDI commands are
-// shown but do nothing.
+// takes each product, and leaves a message. Unset, the EDI commands raise
+// EHLVWDError 2029 naming the hook.
 extern std::function<void(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, const std::vector<int>& towary)>
     HLVEksportujHarmDoEDI;
 extern std::function<void(TStringList* lista, bool dodaj, int typDokumentu, const THLVDodajTowarZEDI& dodajTowar,

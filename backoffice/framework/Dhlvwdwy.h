@@ -84,6 +84,7 @@ struct THLVRejestracjaCzlonu {
   void (*Zwolnij)(T*) = nullptr;
   std::function<void(T*)> Wczytaj;
   TDmHLVWDBase* (*JakoModul)(T*) = nullptr;  // for module classes
+  std::shared_ptr<T> Usluga;                  // for services (below)
   static THLVRejestracjaCzlonu& Biezaca() {
     static THLVRejestracjaCzlonu R;
     return R;
@@ -116,6 +117,82 @@ void HLVWyrejestrujCzlon() {
 
 // EHLVWDError 2029 naming the class: no library registered it.
 [[noreturn]] void ZglosBrakRejestracji(const char* klasa);
+
+// Services: one object per process behind an interface that a lower library
+// declares and a higher one implements (a window, an operation of the
+// documents or devices). The interface says in its type whether the program
+// can do without it, and names itself for the error:
+//
+//   struct THLVOknaSklepow : THLVUslugaWymagana {
+//     static constexpr const char* Nazwa = "THLVOknaSklepow";
+//     virtual bool WybierzSklep(...) = 0;
+//   };
+//
+// A required service is read with HLVUsluga, which raises EHLVWDError 2029
+// naming it when no library registered it; an optional one only with
+// HLVUslugaOpcjonalna, whose reader handles null visibly (hides the button).
+// The service is kept in the same per-class record as a member's
+// registration, so one registration function per library serves both.
+struct THLVUslugaWymagana {
+  static constexpr bool Opcjonalna = false;
+  virtual ~THLVUslugaWymagana() = default;
+};
+struct THLVUslugaOpcjonalna {
+  static constexpr bool Opcjonalna = true;
+  virtual ~THLVUslugaOpcjonalna() = default;
+};
+
+template <class I>
+void HLVZarejestrujUsluge(std::shared_ptr<I> usluga) {
+  static_assert(std::is_base_of_v<THLVUslugaWymagana, I> || std::is_base_of_v<THLVUslugaOpcjonalna, I>,
+                "a service says whether it is required");
+  THLVRejestracjaCzlonu<I>::Biezaca().Usluga = std::move(usluga);
+}
+
+// Tests that put a double in place of a service give the old one back.
+template <class I>
+std::shared_ptr<I> HLVZamienUsluge(std::shared_ptr<I> usluga) {
+  auto Stara = THLVRejestracjaCzlonu<I>::Biezaca().Usluga;
+  HLVZarejestrujUsluge<I>(std::move(usluga));
+  return Stara;
+}
+
+template <class I>
+bool HLVCzyZarejestrowanaUsluga() {
+  return THLVRejestracjaCzlonu<I>::Biezaca().Usluga != nullptr;
+}
+
+template <class I>
+I& HLVUsluga() {
+  static_assert(!I::Opcjonalna, "an optional service is read with HLVUslugaOpcjonalna");
+  I* U = THLVRejestracjaCzlonu<I>::Biezaca().Usluga.get();
+  if (!U) ZglosBrakRejestracji(I::Nazwa);
+  return *U;
+}
+
+template <class I>
+I* HLVUslugaOpcjonalna() {
+  static_assert(I::Opcjonalna, "a required service is read with HLVUsluga");
+  return THLVRejestracjaCzlonu<I>::Biezaca().Usluga.get();
+}
+
+// Head-office control (THLVKontrolaCentralna of the shops library): whether
+// the head office maintains a kind of this shop database's dictionaries.
+// Every product, user and contractor window asks it, so it is required.
+enum class THLVZarzadzanieCentralne {
+  Dostawcy,      // ZarzDostK
+  Odbiorcy,      // ZarzOdbK
+  Towary,        // ZarzTowK
+  Uzytkownicy,   // ZarzUzytK
+  ZrodlaDostaw,  // ZarzZrDostK
+};
+struct THLVUslugaKontroliCentralnej : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVKontrolaCentralna";
+  virtual bool CzyZarzadzaCentrala(TDmHLVWDWykazy* wykazy, THLVZarzadzanieCentralne co) = 0;
+};
+inline bool HLVCzyZarzadzaCentrala(TDmHLVWDWykazy* wykazy, THLVZarzadzanieCentralne co) {
+  return HLVUsluga<THLVUslugaKontroliCentralnej>().CzyZarzadzaCentrala(wykazy, co);
+}
 
 // A member of the module whose class a later library defines: empty, or an
 // object the module owns (made through the registration or handed over

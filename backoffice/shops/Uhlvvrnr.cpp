@@ -70,6 +70,25 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
   OdczytajKCCenySp(text, kind, number, lowerLimit, upperLimit, yes5, margin, yes7);
 }
 
+namespace {
+
+// The module's head-office control answers for the dictionaries below.
+struct TUslugaKontroliCentralnej : THLVUslugaKontroliCentralnej {
+  bool CzyZarzadzaCentrala(TDmHLVWDWykazy* W, THLVZarzadzanieCentralne Co) override {
+    const THLVKontrolaCentralna* K = W->KontrolaCentralna.Utworzony();
+    switch (Co) {
+      case THLVZarzadzanieCentralne::Dostawcy: return K->ZarzDostK;
+      case THLVZarzadzanieCentralne::Odbiorcy: return K->ZarzOdbK;
+      case THLVZarzadzanieCentralne::Towary: return K->ZarzTowK;
+      case THLVZarzadzanieCentralne::Uzytkownicy: return K->ZarzUzytK;
+      case THLVZarzadzanieCentralne::ZrodlaDostaw: return K->ZarzZrDostK;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void HLVZarejestrujSklepy() {
   HLVGrupowaZmianaKthParam = GrupowaZmianaParametruKth;
   HLVUtworzPanelParametrowKth = UtworzPanelParametrowKontrahenta;
@@ -83,4 +102,5 @@ void HLVZarejestrujSklepy() {
         return K;
       },
       [](THLVKontrolaCentralna* K) { K->Wczytaj(); });
+  HLVZarejestrujUsluge<THLVUslugaKontroliCentralnej>(std::make_shared<TUslugaKontroliCentralnej>());
 }

@@ -3,14 +3,9 @@
 #include <exception>
 #include <memory>
 
-#include "backoffice/db/Fhlvdblo.h"
-#include "backoffice/devices/Uhlvrejs.h"
-#include "backoffice/dictionaries/Dhlvslow.h"
-#include "backoffice/documents/Dhlvnumd.h"
-#include "backoffice/shops/Uhlvvrnr.h"
 #include "exchange/Fmain.h"
+#include "exchange/Rejestracja.h"
 #include "library/core/Qelerrdlg.h"
-#include "loyalty/Plengine.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/Forms.h"
@@ -29,12 +24,8 @@ int main(int argc, char** argv)
         Application->Initialize();
         Application->SetTitle("HLV < - > Sklep Internetowy");
         InstallExceptionDialog();
-        ZainstalujOknaBazy();
-        HLVZarejestrujSlowniki();
-        HLVZarejestrujDokumenty();
-        HLVZarejestrujSklepy();
-        HLVZarejestrujLojalnosc();
-        HLVZarejestrujUrzadzenia();
+        HLVZarejestrujBiblioteki();
+        HLVSprawdzUslugi();
         TFrmMain* okno;
         Application->CreateForm(okno);
         Application->Run();

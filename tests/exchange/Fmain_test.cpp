@@ -140,6 +140,33 @@ TEST_F(ExchangeLog, MessagesOfTheExchangeArmThePendingMarkAndTheMenuItemFollowsT
     EXPECT_NE(Log().find("|from the exchange\r\n"), std::string::npos);
 }
 
+TEST_F(ExchangeLog, AFileNameTheListingLeavesOutIsReportedInTheLogWhileTheWindowLives)
+{
+    const fs::path folder = fs::path(dir.Path()) / "eksport";
+    fs::create_directories(folder);
+    // Cyrillic has no CP1250 form.
+    std::ofstream(folder / u8"\u0436.txt") << "x";
+    std::ofstream(folder / "dobry.txt") << "x";
+    auto Listuj = [&] {
+        std::vector<std::string> nazwy;
+        TSearchRec r;
+        for (int w = FindFirst(folder.string() + "/*.txt", faAnyFile, r); w == 0; w = FindNext(r))
+            nazwy.push_back(r.Name);
+        FindClose(r);
+        return nazwy;
+    };
+    {
+        TFrmMain form(nullptr);
+        EXPECT_EQ(Listuj(), std::vector<std::string>{"dobry.txt"});
+        EXPECT_TRUE(form.TrayTimer->Enabled());
+    }
+    const std::string log = Log();
+    ASSERT_NE(log.find("|UWAGA! File name with no CP1250 form left out of the listing"), std::string::npos) << log;
+    // Once the window is gone the run-time no longer writes into its log.
+    Listuj();
+    EXPECT_EQ(Log(), log);
+}
+
 TEST_F(ExchangeLog, ALogFileThatCannotBeWrittenIsReportedOnceAndTheMessagesGoOn)
 {
     TFrmMain form(nullptr);

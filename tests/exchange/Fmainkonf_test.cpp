@@ -9,10 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/dictionaries/articles/Fhlvwyax.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
-#include "backoffice/documents/Dhlvnumd.h"
+#include "exchange/Rejestracja.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "exchange/Autostart.h"
 #include "exchange/Fdirbox.h"
@@ -406,8 +405,7 @@ TEST_F(StronyKonfiguracji, TheCategoryChooserWritesTheRecordAtOnce) {
 TEST_F(StronyKonfiguracji, TheAssortmentAndGroupChoosersWriteTheRecordAtOnce) {
   // The windows as the program installs them: assortments are chosen in
   // the list window with the tree.
-  HLVZarejestrujSlowniki();
-  HLVZarejestrujDokumenty();
+  HLVZarejestrujBiblioteki();
   swiat.Sql("insert into Asort (Nazwa) values ('Napoje'), ('Owoce'), ('Sery')");
   const int owoce = std::stoi(swiat.Wartosc("select AsId from Asort where Nazwa = 'Owoce'"));
   const int sery = std::stoi(swiat.Wartosc("select AsId from Asort where Nazwa = 'Sery'"));

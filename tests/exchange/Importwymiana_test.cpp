@@ -6,8 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "backoffice/dictionaries/Dhlvslow.h"
-#include "backoffice/documents/Dhlvnumd.h"
+#include "exchange/Rejestracja.h"
 #include "exchange/Wymiana.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/exchange/ImportTestUtil.h"
@@ -16,8 +15,7 @@ namespace {
 
 TEST(ImportWymiany, TheControllersImportRunStoresAnOrderWithTheAddressLabelsOfTheExportFormat) {
   // as the program's start does
-  HLVZarejestrujSlowniki();
-  HLVZarejestrujDokumenty();
+  HLVZarejestrujBiblioteki();
   hlvtest::DbWorld W;
   std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/backoffice/dictionaries/Towary.sql", std::ios::binary);
   std::stringstream Towary;

@@ -196,7 +196,7 @@ bool TFmHLVFormularzArtykulu::JestWiersz() { return Artykul()->GetListaRozmiarow
 bool TFmHLVFormularzArtykulu::CzyMoznaEdytowac() {
   if (Replikowany) return false;
   if (!Artykul()->CzyNowy()) return Prawo(Wykazy, PrawoZmianTowarow);
-  if (HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(Wykazy)) return false;
+  if (HLVCzyZarzadzaCentrala(Wykazy, THLVZarzadzanieCentralne::Towary)) return false;
   return CzyMoznaZakladacKartotekiTowarow(Wykazy, PobierzListeWyboru()->PobierzSpecjalneBlokadyWSklepie());
 }
 

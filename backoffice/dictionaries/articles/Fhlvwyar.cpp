@@ -74,7 +74,7 @@ int PoleWspolne(const std::string& nazwa) {
 
 bool Prawo(TDmHLVWDWykazy* w, int nr) { return w->BazaDanych->GetUprawnienia().test(size_t(nr)); }
 
-bool TowaryZCentrali(TDmHLVWDWykazy* w) { return HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(w); }
+bool TowaryZCentrali(TDmHLVWDWykazy* w) { return HLVCzyZarzadzaCentrala(w, THLVZarzadzanieCentralne::Towary); }
 
 }  // namespace
 

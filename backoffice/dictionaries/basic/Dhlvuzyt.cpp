@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -14,7 +15,6 @@
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVUzytkownik*)> HLVFormularzUzytkownika;
-std::function<bool(TDmHLVUzytkownik*, TQelSetOfIntegers*)> HLVWyborSklepowUzytkownika;
 
 namespace {
 
@@ -441,11 +441,15 @@ void TDmHLVUzytkownik::UstawSklepy(TQelSetOfIntegers* ids) {
 }
 
 void TDmHLVUzytkownik::WybierzSklepy() {
-  if (!HLVWyborSklepowUzytkownika) Abort();
   TQelSetOfIntegers Ids(100);
   WczytajSklepy();
   PobierzPrzydzieloneSklepy(&Ids);
-  if (HLVWyborSklepowUzytkownika(this, &Ids)) UstawSklepy(&Ids);
+  auto Sklepy = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, Wykazy);
+  Sklepy->UstawRodzajKontrahentow(5);
+  Sklepy->SetPoleSortowania("Nazwa");
+  Sklepy->SetSortowanieRosnace(true);
+  Sklepy->Odswiez();
+  if (Sklepy->WybierzWiele(&Ids, false)) UstawSklepy(&Ids);
 }
 
 void TDmHLVUzytkownik::ZapiszSklepy(int uzId) {

@@ -86,10 +86,8 @@ class TDmHLVUzytkownik : public TDmHLVElement {
   bool Wiersz(TMDataSet* ds, int i);
 };
 
-// The user form's unit installs its window here, and the shop picker that
-// WybierzSklepy runs (true on OK with the chosen ids).
+// The user form's unit installs its window here.
 extern std::function<TFmHLVFormularzElementu*(TDmHLVUzytkownik*)> HLVFormularzUzytkownika;
-extern std::function<bool(TDmHLVUzytkownik*, TQelSetOfIntegers*)> HLVWyborSklepowUzytkownika;
 
 void UsunUzytkownika(THLVBazaDanych* baza, int uzId);
 void PrzywrocUzytkownika(THLVBazaDanych* baza, int uzId);

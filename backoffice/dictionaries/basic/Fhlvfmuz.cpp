@@ -7,6 +7,7 @@
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Dhlvrbks.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlv1has.h"
 #include "library/controls/Cfgparam.h"
@@ -288,7 +289,7 @@ TFmHLVFormularzUzytkownika::TFmHLVFormularzUzytkownika(TComponent* owner, TDmHLV
 
   BylKasjerem = uzytkownik->Uprawnienia.test(PrawoKasjera);
   for (int P : KolejnoscPrzed44) KolejnoscUprawnien.Add(P);
-  if (HLVSpecjalneRegulyRabatowKasowych && HLVSpecjalneRegulyRabatowKasowych(Wykazy)) {
+  if (TDmHLVWDBase::Utworz<TDmHLVRabatyKasowe>(Wykazy)->ZasadySpecjalne) {
     KolejnoscUprawnien.Add(44);
     KolejnoscUprawnien.Add(45);
   }

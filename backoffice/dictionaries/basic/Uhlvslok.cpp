@@ -30,13 +30,11 @@
 #include "platform/vcl/StdCtrls.h"
 
 std::function<bool(std::string&, const std::string&)> HLVEdytujFiltrNazwyTowaru;
-std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaUzytkownikami;
 std::function<bool(TDmHLVWaluta*, int)> HLVEdytujKursWaluty;
-std::function<bool(TDmHLVWDWykazy*)> HLVSpecjalneRegulyRabatowKasowych;
 std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers*, int&)> HLVWybierzSklep;
 
 bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy) {
-  return HLVCentralaZarzadzaUzytkownikami && HLVCentralaZarzadzaUzytkownikami(wykazy);
+  return HLVCzyZarzadzaCentrala(wykazy, THLVZarzadzanieCentralne::Uzytkownicy);
 }
 
 void ZainstalujOknaSlownikowPodstawowych() {
@@ -92,5 +90,5 @@ bool PotwierdzWOknie(const std::string& pytanie, const std::string& tytul) {
 }
 
 bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy, int prawo) {
-  return wykazy->BazaDanych->GetUprawnienia().test(size_t(prawo)) && !(HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(wykazy));
+  return wykazy->BazaDanych->GetUprawnienia().test(size_t(prawo)) && !HLVCzyZarzadzaCentrala(wykazy, THLVZarzadzanieCentralne::Towary);
 }

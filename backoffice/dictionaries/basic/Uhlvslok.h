@@ -37,19 +37,12 @@ bool PotwierdzWOknie(const std::string& pytanie, const std::string& tytul);
 // dictionaries.
 bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy, int prawo);
 
-// The head-office control tells here whether the head office manages the
-// users; without it, not.
-extern std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaUzytkownikami;
 bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy);
 
 // The contractor list installs its shop picker here: one of the shops whose
 // ids are given, starting at idSklepu; true on OK. Without it the picker
 // ends in the silent abort.
 extern std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers* sklepy, int& idSklepu)> HLVWybierzSklep;
-
-// The till rebates report here whether their special rules are on (rights
-// 44 and 45 then get rows on the user card); without it they are off.
-extern std::function<bool(TDmHLVWDWykazy*)> HLVSpecjalneRegulyRabatowKasowych;
 
 // The rate dialog of the documents installs itself here: side 0 purchase,
 // 1 sales; true when a rate changed. Without it the currency card's rate

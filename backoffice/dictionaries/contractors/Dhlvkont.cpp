@@ -24,7 +24,6 @@
 std::function<TFmHLVFormularzElementu*(TDmHLVKontrahent*)> HLVFormularzKontrahenta;
 std::function<bool(TDmHLVKontrahent*)> HLVEdycjaKontrahentaZRegulami;
 std::function<bool(TDmHLVKontrahent*, bool)> HLVOknoNumerowRejestracyjnych;
-std::function<bool(TDmHLVKontrahent*, TQelSetOfIntegers*)> HLVWyborUzytkownikowSklepu;
 
 namespace {
 
@@ -1213,8 +1212,10 @@ void TDmHLVKontrahent::SpiszUzytkownikowSklepu(TQelSetOfIntegers* zbior) {
 void TDmHLVKontrahent::WybierzUzytkownikowSklepu() {
   TQelSetOfIntegers Wybrani(100);
   PobierzBiezacychUzytkownikowSklepu(&Wybrani);
-  if (!HLVWyborUzytkownikowSklepu) Abort();
-  if (HLVWyborUzytkownikowSklepu(this, &Wybrani)) WypelnijUzytkownikowSklepu(&Wybrani);
+  auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaUzytkownikow>(false, Wykazy);
+  Lista->Odswiez();
+  // Every user may be taken off here, as with the delete button.
+  if (Lista->WybierzWiele(&Wybrani, true)) WypelnijUzytkownikowSklepu(&Wybrani);
 }
 
 void TDmHLVKontrahent::UsunUzytkownikaSklepu(int pozycja) {

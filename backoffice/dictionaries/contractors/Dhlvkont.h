@@ -265,8 +265,6 @@ extern std::function<bool(TDmHLVKontrahent*)> HLVEdycjaKontrahentaZRegulami;
 // The registration-number dialog (true on OK, numbers changed).
 extern std::function<bool(TDmHLVKontrahent*, bool edycja)> HLVOknoNumerowRejestracyjnych;
 bool EdytujNumeryRejestracyjne(TDmHLVKontrahent* kontrahent, bool edycja);
-// The users list window picking a shop's users, the current ones chosen.
-extern std::function<bool(TDmHLVKontrahent*, TQelSetOfIntegers* wybrani)> HLVWyborUzytkownikowSklepu;
 
 void UsunKontrahenta(THLVBazaDanych* baza, int id);
 void PrzywrocKontrahenta(THLVBazaDanych* baza, int id);

@@ -4,11 +4,10 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<bool(TDmHLVWDWykazy*, const std::string&)> HLVFlagaKontroliCentralnej;
 
 namespace {
 
@@ -46,7 +45,15 @@ int Flaga(THLVBazaDanych* b, const char* kolumna, int kontrId) {
 }  // namespace
 
 bool CzyFlagaKontroliCentralnej(TDmHLVWDWykazy* wykazy, const std::string& flaga) {
-  return HLVFlagaKontroliCentralnej && HLVFlagaKontroliCentralnej(wykazy, flaga);
+  static const std::pair<const char*, THLVZarzadzanieCentralne> Flagi[] = {
+      {"ZarzDostK", THLVZarzadzanieCentralne::Dostawcy},
+      {"ZarzOdbK", THLVZarzadzanieCentralne::Odbiorcy},
+      {"ZarzTowK", THLVZarzadzanieCentralne::Towary},
+      {"ZarzUzytK", THLVZarzadzanieCentralne::Uzytkownicy},
+      {"ZarzZrDostK", THLVZarzadzanieCentralne::ZrodlaDostaw}};
+  for (const auto& [Nazwa, Co] : Flagi)
+    if (flaga == Nazwa) return HLVCzyZarzadzaCentrala(wykazy, Co);
+  throw EHLVWDError(2029, flaga);
 }
 
 bool ZnajdzSklepONumerze(TDmHLVWDWykazy* wykazy, int nrSklepu, int pomijanySklepId, int& sklepId,

@@ -41,8 +41,7 @@ void UsunProducentaTowarom(TDmHLVWDWykazy* wykazy, int kontrId, TQelSetOfInteger
 
 bool CzySaRegulyLPS(TDmHLVWDWykazy* wykazy);
 
-// Whether the head office manages a kind of contractor ("ZarzDostK"
-// suppliers, "ZarzOdbK" customers). The head-office control's unit installs
-// its flags here; without it nothing is managed centrally.
-extern std::function<bool(TDmHLVWDWykazy*, const std::string& flaga)> HLVFlagaKontroliCentralnej;
+// Whether the head office manages what a flag of the head-office control
+// names ("ZarzDostK" suppliers, "ZarzOdbK" customers, "ZarzTowK" products,
+// "ZarzUzytK" users, "ZarzZrDostK" supply sources).
 bool CzyFlagaKontroliCentralnej(TDmHLVWDWykazy* wykazy, const std::string& flaga);

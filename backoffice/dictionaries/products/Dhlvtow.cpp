@@ -23,7 +23,6 @@
 
 std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 std::function<void(TDmHLVWDWykazy*, int, TDateTime)> HLVWczytajTowarDoBufora;
-std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaTowarami;
 
 namespace {
 
@@ -961,7 +960,7 @@ void TDmHLVTowar::ZmienKodDod(int i, bool straz, const std::function<void()>& zm
   OtworzKodyDodatkowe();
   TAktualizacja A(QDodKody);
   QDodKody->SetPosition(i);
-  if (straz && !CzyNowy() && HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(Wykazy))
+  if (straz && !CzyNowy() && HLVCzyZarzadzaCentrala(Wykazy, THLVZarzadzanieCentralne::Towary))
     SprawdzKodDodZCentrali();
   if (QDodKody->GetPosition() == i && i < QDodKody->GetCount()) zmiana();
 }
@@ -1002,7 +1001,7 @@ void TDmHLVTowar::UsunKodDod(int i, bool straz) {
   TAktualizacja A(QDodKody);
   QDodKody->SetPosition(i);
   if (QDodKody->GetPosition() != i || i >= QDodKody->GetCount()) return;
-  if (straz && !CzyNowy() && HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(Wykazy))
+  if (straz && !CzyNowy() && HLVCzyZarzadzaCentrala(Wykazy, THLVZarzadzanieCentralne::Towary))
     SprawdzKodDodZCentrali();
   QDodKody->Delete();
 }

@@ -506,9 +506,6 @@ extern std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 // The product buffer installs its reload of one product changed after the
 // given time; without a buffer there is nothing to reload.
 extern std::function<void(TDmHLVWDWykazy*, int towId, TDateTime zmiana)> HLVWczytajTowarDoBufora;
-// The head-office control tells here whether the head office manages the
-// products (their head-office codes are then guarded); without it, not.
-extern std::function<bool(TDmHLVWDWykazy*)> HLVCentralaZarzadzaTowarami;
 
 // Whether a till holds the product (a KasTow row not marked -1).
 bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId);

@@ -2979,7 +2979,8 @@ void TFmHLVFormularzTowaru::SbWzorzecZestawuClick(TObject*) {
   if (!ZapisanyPrzedWzorcem("Przed edycją wzorca należy zapisać towar.\nWykonać zapis towaru i wejść do edycji "
                             "wzorca?"))
     return;
-  if (HLVEdytujZestawGastro) HLVEdytujZestawGastro(Wykazy, Towar()->GetId(), CzyMoznaZmieniacTowar());
+  if (!HLVEdytujZestawGastro) ZglosBrakRejestracji("HLVEdytujZestawGastro");
+  HLVEdytujZestawGastro(Wykazy, Towar()->GetId(), CzyMoznaZmieniacTowar());
 }
 
 void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
@@ -3075,7 +3076,7 @@ void TFmHLVFormularzTowaru::NarysujIkone() {
 }
 
 void TFmHLVFormularzTowaru::SbZdjecieClick(TObject*) {
-  if (!HLVWybierzZdjecie) return;
+  if (!HLVWybierzZdjecie) ZglosBrakRejestracji("HLVWybierzZdjecie");
   std::string Plik = Towar()->GetZdjecie();
   if (!HLVWybierzZdjecie(Wykazy, Plik, CzyMoznaZmieniacTowar() && CzyMoznaEdytowacPole(19))) return;
   Towar()->SetZdjecie(Plik);

@@ -133,7 +133,7 @@ void TFmHLVKodTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   Ustaw("Kod", !Pusty, true)->SetShortCutText(Pusty || WIlosci ? "" : "F2, Enter");
   Ustaw("Lista", true, true)->SetShortCutText(!Pusty ? "" : WIlosci ? "F2, F3" : "F2, F3, Enter");
   bool MoznaDodac = false;
-  if (!Pusty && !(HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(Wykazy()))) {
+  if (!Pusty && !(HLVCzyZarzadzaCentrala(Wykazy(), THLVZarzadzanieCentralne::Towary))) {
     const std::string Blokady = ListaTowarow->PobierzSpecjalneBlokadyWSklepie();
     MoznaDodac = CzyMoznaZakladacKartotekiTowarow(Wykazy(), Blokady) || CzyMoznaZakladacKartotekiPrasy(Wykazy(), Blokady);
   }
@@ -352,7 +352,7 @@ bool TFmHLVKodTowaru::KlikDodaj() {
     Komunikat(Opis, "Kod jest wykorzystany", MB_OK | MB_ICONWARNING);
     return true;
   }
-  if (HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(Wykazy()) && !CzyDozwolonyKodLokalny(Kod, true))
+  if (HLVCzyZarzadzaCentrala(Wykazy(), THLVZarzadzanieCentralne::Towary) && !CzyDozwolonyKodLokalny(Kod, true))
     return true;
   WybranyTowId = -1;
   PelnyKodWazony = Rodzaj == 2;

@@ -329,7 +329,7 @@ bool TFmHLVWykazTowarowDostawcy::CzyMoznaUsuwac() { return Rodzaj() != 3; }
 
 bool TFmHLVWykazTowarowDostawcy::CzyMoznaDodacTeraz() {
   if (!TFmHLVWykazZwykly::CzyMoznaDodacTeraz() || Rodzaj() == 3) return false;
-  if (!TrybDostawcy() && HLVCentralaZarzadzaTowarami && HLVCentralaZarzadzaTowarami(GetWykazy())) return false;
+  if (!TrybDostawcy() && HLVCzyZarzadzaCentrala(GetWykazy(), THLVZarzadzanieCentralne::Towary)) return false;
   return PrawoDoZmian();
 }
 

@@ -359,8 +359,7 @@ TDmHLVListaTowarow* TFmHLVWykazTowarow::PobierzListeTowarow() const { return sta
 bool TFmHLVWykazTowarow::Prawo(int nr) { return GetWykazy()->BazaDanych->GetUprawnienia().test(nr); }
 
 bool TFmHLVWykazTowarow::CzyTowaryZCentrali() {
-  return HLVUslugiWykazuTowarow.ZarzadzanieTowaramiZCentrali &&
-         HLVUslugiWykazuTowarow.ZarzadzanieTowaramiZCentrali(GetWykazy());
+  return HLVCzyZarzadzaCentrala(GetWykazy(), THLVZarzadzanieCentralne::Towary);
 }
 
 bool TFmHLVWykazTowarow::CzyArtykuly() { return GetWykazy()->ParametrKonfiguracji(59, true)->GetAsInteger() != 0; }

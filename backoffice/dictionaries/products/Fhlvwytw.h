@@ -71,8 +71,6 @@ struct THLVUslugiWykazuTowarow {
   std::function<std::string(TDmHLVListaTowarow*, bool& ogranicza)> OpisTypowTowarow;
   std::function<bool(TDmHLVListaTowarow*, const TRect& obszar, const TRect& przycisk)> WybierzTypyTowarow;
   std::function<bool(TDmHLVListaTowarow*)> WybierzParametryKolumn;
-  // Product cards are managed by the head office (ZarzTowK).
-  std::function<bool(TDmHLVWDWykazy*)> ZarzadzanieTowaramiZCentrali;
 };
 extern THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 

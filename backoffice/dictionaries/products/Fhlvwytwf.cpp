@@ -376,7 +376,7 @@ void TFmHLVWykazTowarow::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool C
 // ======================================================= filter buttons
 
 void TFmHLVWykazTowarow::SbFiltrTpTClick(TObject*) {
-  if (!HLVUslugiWykazuTowarow.WybierzTypyTowarow) return;
+  if (!HLVUslugiWykazuTowarow.WybierzTypyTowarow) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::WybierzTypyTowarow");
   const TPoint Lewy = EdFiltrTpT->ClientToScreen(TPoint(0, 0));
   const TPoint Przyc = SbFiltrTpT->ClientToScreen(TPoint(0, 0));
   const TRect Obszar(Lewy.X, Lewy.Y + EdFiltrTpT->Height(), Przyc.X + SbFiltrTpT->Width(),

@@ -299,7 +299,9 @@ bool TFmHLVWykazTowarow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawiga
     bool Zmiana = false;
     {
       THLVBlokadaWykazu B(this);
-      Zmiana = HLVUslugiWykazuTowarow.WybierzParametryKolumn && HLVUslugiWykazuTowarow.WybierzParametryKolumn(L);
+      if (!HLVUslugiWykazuTowarow.WybierzParametryKolumn)
+        ZglosBrakRejestracji("THLVUslugiWykazuTowarow::WybierzParametryKolumn");
+      Zmiana = HLVUslugiWykazuTowarow.WybierzParametryKolumn(L);
     }
     if (Zmiana) Odswiez(true);
     return true;

@@ -1976,10 +1976,6 @@ struct KartyZLinii : ImportEDI {
     Edi->DSLinie->Open();
     hlvtest::WyczyscKomunikaty();
   }
-  void TearDown() override {
-    HLVFlagaKontroliCentralnej = nullptr;
-    ImportEDI::TearDown();
-  }
   // Fields given as "Pole=wartosc" pairs; an empty value is left null.
   void Linia(std::initializer_list<std::pair<const char*, const char*>> pola) {
     Edi->DSLinie->Append();
@@ -2221,7 +2217,7 @@ TEST_F(KartyZLinii, F5LinksTheChosenProductAndOffersTheLinesFreeCode) {
 // Under the head office's product management no card is made from a line.
 TEST_F(KartyZLinii, NoCardsAreMadeWhileTheHeadOfficeManagesProducts) {
   Linia({{"Nazwa", "a"}, {"Asortyment", "Nabiał"}});
-  HLVFlagaKontroliCentralnej = [](TDmHLVWDWykazy*, const std::string& f) { return f == "ZarzTowK"; };
+  Centrala->Flagi = {"ZarzTowK"};
   Okno(0, [&](hlvtest::RekaPorownaniaEDI& O) {
     O.Wiersz(0);
     EXPECT_EQ(O.Stan(), "wiersz=0 wybrane= niepowiazane=1 usuniete=0 inne=0 : SbWybor SbAutomat");

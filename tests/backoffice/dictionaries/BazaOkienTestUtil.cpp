@@ -22,6 +22,8 @@ void BazaDlaOkien::Towary() { D->WczytajTowary(); }
 
 void BazaDlaOkien::KatalogZdjec(const std::string& Katalog) { D->W.SetParam("Zdjecia", Katalog); }
 
+std::set<std::string>& BazaDlaOkien::FlagiCentrali() { return D->Centrala->Flagi; }
+
 void BazaDlaOkien::Prawo(int Numer, bool Ma) { D->B->Uprawnienia.set(Numer, Ma); }
 
 }  // namespace hlvtest

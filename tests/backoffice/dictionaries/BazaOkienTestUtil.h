@@ -4,6 +4,7 @@
 // handle names clash with the ODBC ones).
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class TDmHLVWDWykazy;
@@ -28,6 +29,9 @@ class BazaDlaOkien {
   void Towary();
   // The connection's photo folder, as its definition in the registry keeps it.
   void KatalogZdjec(const std::string& Katalog);
+  // The head-office control's flags switched on ("ZarzTowK", ...): the
+  // dictionaries alone know no head office, so none by default.
+  std::set<std::string>& FlagiCentrali();
 
  private:
   struct TDane;

@@ -486,7 +486,7 @@ TEST_F(Kontrahenci, RecordSettersKeepTheirRanges) {
   L->UstawRabatOdb(0.05L);
   EXPECT_FALSE(L->CzyZmieniony());
   // The head office manages suppliers: a stored flag stays, a new one is 0.
-  HLVFlagaKontroliCentralnej = [](TDmHLVWDWykazy*, const std::string& F) { return F == "ZarzDostK"; };
+  Centrala->Flagi = {"ZarzDostK"};
   L->UstawDostawca(true);
   EXPECT_FALSE(L->CzyDostawca());
   auto N = Nowy("n");
@@ -494,7 +494,7 @@ TEST_F(Kontrahenci, RecordSettersKeepTheirRanges) {
   EXPECT_FALSE(N->CzyDostawca());
   N->UstawOdbiorca(true);
   EXPECT_TRUE(N->CzyOdbiorca());
-  HLVFlagaKontroliCentralnej = nullptr;
+  Centrala->Flagi.clear();
   // Shop import dates never run past the last import.
   L->UstawWymImport(EncodeDate(2030, 1, 1));
   EXPECT_TRUE(L->CzyPelnyImport());

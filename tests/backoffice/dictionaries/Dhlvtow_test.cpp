@@ -422,14 +422,14 @@ TEST_F(Towary, AdditionalCodesReadAddAndDeleteAsTheTillsAllow) {
   EXPECT_EQ(T->QDodKody->FieldByName("IleWKodzie")->GetAsExtended(), 1.0L);
 
   // A head-office code is guarded only while the head office manages products.
-  HLVCentralaZarzadzaTowarami = [](TDmHLVWDWykazy*) { return true; };
+  Centrala->Flagi = {"ZarzTowK"};
   EXPECT_EQ(KodBledu([&] { T->SetSkrotKoduDod(1, "Inny", true); }), 2933);
   EXPECT_EQ(T->GetSkrotKoduDod(1), "Chleb 2");
   T->SetSkrotKoduDod(0, "Inny", true);
   EXPECT_EQ(T->GetSkrotKoduDod(0), "Inny");
   T->SetSkrotKoduDod(1, "Inny 2", false);
   EXPECT_EQ(T->GetSkrotKoduDod(1), "Inny 2");
-  HLVCentralaZarzadzaTowarami = nullptr;
+  Centrala->Flagi.clear();
 
   // A code a till holds stays in KodDod; one no till holds goes and is logged.
   T->UsunKodDod(0, false);

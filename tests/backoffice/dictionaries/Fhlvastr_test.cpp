@@ -40,7 +40,6 @@ struct DrzewkoAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
     L->Rozwiniete.Add(-1);
     L->Odswiez();
   }
-  ~DrzewkoAsortymentow() override { HLVCentralaZarzadzaTowarami = nullptr; }
   static std::string Id(int I) { return std::to_string(I); }
   int Wstaw(const std::string& Nazwa, int Rodzic) { return hlvtest::WstawAsortyment(*this, Nazwa, Rodzic); }
   std::string Rodzic(int AsId) {
@@ -383,9 +382,9 @@ TEST_F(DrzewkoAsortymentow, WithoutTheRightOrUnderHeadOfficeNothingCanBeCutOrDra
     EXPECT_FALSE(D.Wytnij(true));
     EXPECT_FALSE(D.Chwyc(D.Wiersz("Alfa")));
     B->Uprawnienia.set(7);
-    HLVCentralaZarzadzaTowarami = [](TDmHLVWDWykazy*) { return true; };
+    Centrala->Flagi = {"ZarzTowK"};
     EXPECT_FALSE(D.Wytnij(true));
-    HLVCentralaZarzadzaTowarami = nullptr;
+    Centrala->Flagi.clear();
     EXPECT_TRUE(D.Wytnij(true));
   });
   // A host that does not refresh after a move offers no moving.

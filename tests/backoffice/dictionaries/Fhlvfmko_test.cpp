@@ -46,8 +46,7 @@ using hlvtest::BazaDlaOkien;
 
 struct Swiat {
   BazaDlaOkien B;
-  std::set<std::string> Flagi;
-  decltype(HLVFlagaKontroliCentralnej) PoprzedniaFlaga = HLVFlagaKontroliCentralnej;
+  std::set<std::string>& Flagi = B.FlagiCentrali();
   std::unique_ptr<TDmHLVKontrahent> K;
   std::unique_ptr<TFmHLVFormularzKontrahenta> F;
 
@@ -55,11 +54,9 @@ struct Swiat {
     B.Prawo(14, true);
     B.Prawo(15, true);
     Parametr(42, 0);
-    HLVFlagaKontroliCentralnej = [this](TDmHLVWDWykazy*, const std::string& F) { return Flagi.count(F) > 0; };
   }
   ~Swiat() {
     F.reset();
-    HLVFlagaKontroliCentralnej = PoprzedniaFlaga;
   }
   void Prawa(std::initializer_list<int> Numery) {
     for (int N = 0; N < 97; ++N) B.Prawo(N, false);

@@ -83,8 +83,7 @@ std::string Sep(std::string S) {
 
 struct FormularzTowaru : ::testing::Test {
   BazaDlaOkien B;
-  std::set<std::string> Flagi;
-  decltype(HLVFlagaKontroliCentralnej) PoprzedniaFlaga = HLVFlagaKontroliCentralnej;
+  std::set<std::string>& Flagi = B.FlagiCentrali();
   std::unique_ptr<TDmHLVTowar> T;
   std::unique_ptr<TFmHLVFormularzTowaru> F;
   std::string JMId, AsId;
@@ -95,12 +94,10 @@ struct FormularzTowaru : ::testing::Test {
     JMId = B.Wartosc("insert into JM (Nazwa, Precyzja) values ('szt', 0) returning JMId");
     B.Sql("insert into JM (Nazwa, Precyzja) values ('kg', 3)");
     AsId = B.Wartosc("insert into Asort (Nazwa) values ('Nabiał') returning AsId");
-    HLVFlagaKontroliCentralnej = [this](TDmHLVWDWykazy*, const std::string& F) { return Flagi.count(F) > 0; };
     Parametr(0, 0);
   }
   ~FormularzTowaru() override {
     F.reset();
-    HLVFlagaKontroliCentralnej = PoprzedniaFlaga;
   }
   void Parametr(short Nr, int Wartosc) { B.Wykazy()->ParametrKonfiguracji(Nr, true)->SetAsInteger(Wartosc); }
   int Wstaw(const std::string& Kolumny, const std::string& Wartosci) {

@@ -19,7 +19,6 @@ const unsigned short VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_MULTIPLY = 0x6A;
 struct KartaUzytkownika : ::testing::Test, hlvtest::SlownikiNaBazie {
   // ADMIN (1) is logged in with 0 and 60.
   int Kasjer = Wstaw("kasjer", "Nowak", 4, {57}), Inny = Wstaw("inny", "", 5, {57}, 0);
-  ~KartaUzytkownika() override { HLVSpecjalneRegulyRabatowKasowych = nullptr; }
   int Wstaw(const std::string& Ident, const std::string& Nazwisko, int Nr, std::initializer_list<int> Prawa,
             int Aktywny = 1) {
     int Id = std::stoi(W.Scalar("insert into Uzytkownik (Identyfikator, Nazwisko, Aktywny, NrKasjera) values ('" +
@@ -40,7 +39,9 @@ struct KartaUzytkownika : ::testing::Test, hlvtest::SlownikiNaBazie {
 TEST_F(KartaUzytkownika, TheRightsGridListsTheRightsInTheirOrderIndentedAsATree) {
   for (bool Reguly : {false, true}) {
     SCOPED_TRACE(Reguly);
-    HLVSpecjalneRegulyRabatowKasowych = [Reguly](TDmHLVWDWykazy*) { return Reguly; };
+    // The till rebates' own switch, as the card reads it when it opens.
+    W.Sql->Exec("delete from Konfig where ParGrupa = 'Brenholt'");
+    if (Reguly) W.Sql->Exec("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('Brenholt', 'ZasadySpecjalne', '1')");
     auto E = Wczytany(Kasjer);
     E->Uprawnienia.set(60);
     hlvtest::KartaSlownika([&](RekaKarty& K) {

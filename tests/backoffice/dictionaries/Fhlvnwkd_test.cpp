@@ -52,7 +52,6 @@ struct KodTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
   ~KodTowaru() override {
     HLVWykazTowarow = Poprzedni;
-    HLVCentralaZarzadzaTowarami = nullptr;
   }
   WynikKodu Wprowadz(const std::string& Kod, unsigned char Tryb, bool Ilosc = false, bool Zamknij = false) {
     return hlvtest::WprowadzKod(Kod, L.get(), KW.get(), Tryb, Ilosc, Zamknij);
@@ -80,7 +79,7 @@ TEST_F(KodTowaru, TheButtonsFollowTheCodeTheQuantityAndTheRights) {
     B->Uprawnienia.reset();
     B->Uprawnienia.set(12, P.Prawo12);
     B->Uprawnienia.set(78, P.Prawo78);
-    HLVCentralaZarzadzaTowarami = [&P](TDmHLVWDWykazy*) { return P.Centrala; };
+    Centrala->Flagi = P.Centrala ? std::set<std::string>{"ZarzTowK"} : std::set<std::string>{};
     hlvtest::DialogOkna([&](RekaKarty& K) {
       EXPECT_EQ(K.Tytul(), "Wpisz kod towaru");
       std::string S;

@@ -28,9 +28,6 @@ struct OknaAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
                 ", 'TREE_PARENT', '" + std::to_string(Napoje) + "')");
     Param(1, 0);  // margins "w 100"
   }
-  ~OknaAsortymentow() override {
-    HLVCentralaZarzadzaTowarami = nullptr;
-  }
   void Param(short Nr, int Wartosc) { M->ParametrKonfiguracji(Nr, true)->SetAsInteger(Wartosc); }
   int Wstaw(const std::string& Nazwa, const std::string& Marza) {
     return std::stoi(W.Scalar("insert into Asort (Nazwa, Marza, OpcjaMarzy) values ('" + Nazwa + "', " + Marza +
@@ -164,7 +161,7 @@ TEST_F(OknaAsortymentow, TheListWindowAsksBeforeRemovingAndRefusesWhenTheHeadOff
     hlvtest::OdpowiedzKomunikatowi(IDNO);
     R.Klik("Del");
     EXPECT_EQ(hlvtest::Komunikaty().back(), "Asortymenty|Czy na pewno chcesz usunąć ten asortyment ?|292");
-    HLVCentralaZarzadzaTowarami = [](TDmHLVWDWykazy*) { return true; };
+    Centrala->Flagi = {"ZarzTowK"};
     EXPECT_FALSE(R.Wlaczony("Ins"));
     EXPECT_FALSE(R.Wlaczony("Del"));
   });

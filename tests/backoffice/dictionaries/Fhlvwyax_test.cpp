@@ -33,7 +33,6 @@ struct WykazAsortymentowZDrzewkiem : ::testing::Test, hlvtest::SlownikiNaBazie {
       Owoce = Wstaw("Owoce", -1);
 
   WykazAsortymentowZDrzewkiem() { B->Uprawnienia.set(7); }
-  ~WykazAsortymentowZDrzewkiem() override { HLVCentralaZarzadzaTowarami = nullptr; }
   int Wstaw(const std::string& Nazwa, int Rodzic) { return hlvtest::WstawAsortyment(*this, Nazwa, Rodzic); }
   std::unique_ptr<TDmHLVListaAsortymentow> Lista(bool Liczniki = true) {
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, M.get());
@@ -203,7 +202,7 @@ TEST_F(WykazAsortymentowZDrzewkiem, AddingUnderTheRootMakesAMainAssortmentAndGro
     EXPECT_EQ(D.Wiersz("Owoce"), -1);
 
     // Head office managing the products: nothing is added or removed.
-    HLVCentralaZarzadzaTowarami = [](TDmHLVWDWykazy*) { return true; };
+    Centrala->Flagi = {"ZarzTowK"};
     EXPECT_FALSE(R.Wlaczony("Ins"));
   });
   // With the branches shown a pseudo-node offers no adding.

@@ -19,7 +19,6 @@ const int IDYES = 6, IDNO = 7;
 struct OknaJednostek : ::testing::Test, hlvtest::SlownikiNaBazie {
   int Szt = Wstaw("szt", 0), Kg = Wstaw("kg", 3), Para = Wstaw("para", -1);
   std::unique_ptr<TDmHLVListaJednostek> L = TDmHLVWDBase::Utworz<TDmHLVListaJednostek>(false, M.get());
-  ~OknaJednostek() override { HLVCentralaZarzadzaTowarami = nullptr; }
   int Wstaw(const std::string& Nazwa, int Precyzja) {
     return std::stoi(W.Scalar("insert into JM (Nazwa, Precyzja) values ('" + Nazwa + "', " +
                               std::to_string(Precyzja) + ") returning JMId"));
@@ -84,7 +83,7 @@ TEST_F(OknaJednostek, TheHeadOfficeManagingProductsOrNoRightLeavesEverythingRead
   for (bool Prawo : {false, true}) {
     SCOPED_TRACE(Prawo);
     B->Uprawnienia.set(1, Prawo);
-    HLVCentralaZarzadzaTowarami = [Prawo](TDmHLVWDWykazy*) { return Prawo; };
+    Centrala->Flagi = Prawo ? std::set<std::string>{"ZarzTowK"} : std::set<std::string>{};
     hlvtest::Wykaz([&](RekaWykazu& R) {
       EXPECT_FALSE(R.Wlaczony("Ins"));
       EXPECT_FALSE(R.Wlaczony("Del"));

@@ -248,7 +248,7 @@ TEST_F(TowaryDostawcy, TheProducersListAndTheWarehousesInTheCaption) {
   const int P = Kontrahent("Piekarnia", false);
   // Changed as a program changes a product, so the buffer's refresh sees it.
   W.Sql->Exec("update Towar set Producent = " + std::to_string(P) + ", Zmiana = getdate() where TowId in (1, 2)");
-  HLVCentralaZarzadzaTowarami = [](TDmHLVWDWykazy*) { return true; };
+  Centrala->Flagi = {"ZarzTowK"};
   hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& K) {
     EXPECT_EQ(K.Tytul(), "Lista towarów producenta / znaleziono: 2");
     EXPECT_EQ(K.Tekst("LblDostawca"), "Producent:");
@@ -268,7 +268,7 @@ TEST_F(TowaryDostawcy, TheProducersListAndTheWarehousesInTheCaption) {
     EXPECT_EQ(W.Count("select count(*) from Towar where Producent = " + std::to_string(P)), 1);
   });
   hlvtest::TowaryProducenta(M.get(), P);
-  HLVCentralaZarzadzaTowarami = nullptr;
+  Centrala->Flagi.clear();
 
   // The warehouses summed into the quantity column, in the caption.
   for (int I = 0; I < 26; ++I) W.Sql->Exec("insert into Magazyn (Nazwa) values ('Mag " + std::to_string(I + 1) + "')");

@@ -32,7 +32,6 @@ struct OknaUzytkownikow : ::testing::Test, hlvtest::SlownikiNaBazie {
     W.Sql->Exec("insert into Dok (TypDok, UzId, Aktywny) values (70, " + std::to_string(Kasjer) + ", 1)");
   }
   ~OknaUzytkownikow() override {
-    HLVCentralaZarzadzaUzytkownikami = nullptr;
     HLVWybierzSklep = nullptr;
   }
   int Wstaw(const std::string& Ident, std::initializer_list<int> Rodzaje, int Aktywny = 1) {
@@ -98,7 +97,7 @@ TEST_F(OknaUzytkownikow, FiltersRefreshOnlyWhenTheyChangeAndRightZeroGatesEveryC
     ASSERT_TRUE(O.Aktywna("CbTylkoPracujacyNaTorsk7"));
     EXPECT_FALSE(R.Klik("FiltrKtorzy"));
     EXPECT_FALSE(R.Klik("FiltrAktywni"));
-    HLVCentralaZarzadzaUzytkownikami = [](TDmHLVWDWykazy*) { return true; };
+    Centrala->Flagi = {"ZarzUzytK"};
     EXPECT_FALSE(R.Wlaczony("Ins"));
     EXPECT_FALSE(R.Wlaczony("Del"));
   });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/WdTestUtil.h"
 
 namespace hlvtest {
@@ -13,6 +14,9 @@ namespace hlvtest {
 struct SlownikiNaBazie {
   SlownikiNaBazie();
   ~SlownikiNaBazie();
+  // The dictionaries alone know no head office: nothing is managed
+  // centrally unless the test says so.
+  ZKontrolaCentralna Centrala;
   PolaczonaBaza P;
   THLVBazaDanych* B;
   DbWorld& W;

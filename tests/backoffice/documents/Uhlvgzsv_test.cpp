@@ -193,11 +193,11 @@ TEST_F(ZmianaStawki, AnalysisDropsLockedProductsReadingAllRowsAndOffersEveryRate
   W.Sql->Exec("update Towar set Stawka = 700 where TowId = 1007");
   W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1100, 10, 'O;20240131;L;T;C'), "
               "(1101, 10, 'O;20240131;L;N;C')");
-  HLVFlagaKontroliCentralnej = [](TDmHLVWDWykazy*, const std::string& F) { return F == "ZarzTowK"; };
+  Centrala->Flagi = {"ZarzTowK"};
   Z = std::make_unique<THLVGrupowaZmianaStawkiVAT>(1004, &Zaznaczone, M.get());
   Wyczysc();
   Z->AnalizujBlokady(nullptr);
-  HLVFlagaKontroliCentralnej = nullptr;
+  Centrala->Flagi.clear();
   EXPECT_EQ(Z->IleZablokowanychCentralnie, 1);
   EXPECT_EQ(Z->IleWyslanychNaUrzadzenia, 1);
   EXPECT_EQ(Z->TowaryBezBlokady.GetCount(), 2498);

@@ -7,6 +7,7 @@
 
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qellist.h"
@@ -33,15 +34,25 @@ struct UzytkownicySklepu : ::testing::Test {
           ", UzId, 1, 1 from Uzytkownik where Identyfikator = 'ZOSIA'");
     Adam = B.Liczba("select UzId from Uzytkownik where Identyfikator = 'ADAM'");
     K->Wczytaj(Id);
-    HLVWyborUzytkownikowSklepu = [this](TDmHLVKontrahent*, TQelSetOfIntegers* W) {
-      W->Clear();
-      W->Add(Adam);
-      return true;
-    };
   }
-  ~UzytkownicySklepu() override {
-    HLVWyborUzytkownikowSklepu = nullptr;
-    B.Wykazy()->CentralaSieci = false;
+  ~UzytkownicySklepu() override { B.Wykazy()->CentralaSieci = false; }
+  // The user list window the dialog's "Zastosuj" opens: ZOSIA comes
+  // preselected, and the operator leaves ADAM alone marked.
+  void WyborAdama() {
+    Application->ModalAnswers.push_back([this](TCustomForm* F) {
+      auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
+      if (!O) {
+        ADD_FAILURE() << "no user list";
+        return static_cast<int>(mrCancel);
+      }
+      int Sklep = 0, Zaznaczony = 0;
+      EXPECT_TRUE(O->Zaznaczenie->GetFirst(Sklep, Zaznaczony));
+      EXPECT_EQ(O->Zaznaczenie->GetCount(), 1);
+      EXPECT_NE(Zaznaczony, Adam);
+      O->Zaznaczenie->Clear();
+      O->Zaznaczenie->Add(Sklep, Adam);
+      return static_cast<int>(mrOk);
+    });
   }
   static bool Klik(TFmHLVSklepPowUz* D, const char* N) {
     bool Handled = false;
@@ -70,9 +81,10 @@ struct UzytkownicySklepu : ::testing::Test {
 };
 
 TEST_F(UzytkownicySklepu, CancelRestoresTheListAndOkKeepsItWithoutWriting) {
-  Dialog([](TFmHLVSklepPowUz* D) {
+  Dialog([this](TFmHLVSklepPowUz* D) {
     EXPECT_EQ(D->Caption(), "Ustaw użytkowników");
     EXPECT_EQ(Lista(D), "ZOSIA");
+    WyborAdama();
     EXPECT_TRUE(Klik(D, "Zastosuj"));
     EXPECT_EQ(Lista(D), "ADAM");
     EXPECT_TRUE(GrabToPng(D, "Fhlvskuz.png"));
@@ -83,7 +95,8 @@ TEST_F(UzytkownicySklepu, CancelRestoresTheListAndOkKeepsItWithoutWriting) {
   EXPECT_EQ(K->PobierzNazweUzytkownikaSklepu(0), "ZOSIA");
   EXPECT_EQ(K->PobierzLiczbeUzytkownikowSklepu(), 1);
 
-  Dialog([](TFmHLVSklepPowUz* D) {
+  Dialog([this](TFmHLVSklepPowUz* D) {
+    WyborAdama();
     EXPECT_TRUE(Klik(D, "Zastosuj"));
     D->GRSklepUz->SetSelRow(0);
     EXPECT_TRUE(Klik(D, "OK"));
