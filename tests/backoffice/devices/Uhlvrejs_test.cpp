@@ -13,6 +13,8 @@
 #include "backoffice/devices/Dhlvkodk.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/framework/Dhlvdrwy.h"
+#include "backoffice/framework/Uhlvkolt.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/registry/Registry.h"
@@ -64,6 +66,8 @@ struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
     HLVZarejestrujUrzadzenia();
   }
   void TearDown() override {
+    hlvtest::BezOdpowiedziOkien();
+    HLVDrukujWydruk = nullptr;
     hlvtest::OdinstalujUslugiHarm();
     M.reset();
     HLVWyrejestrujCzlon<TDmHLVDrukarka>();
@@ -77,6 +81,17 @@ struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
     R.SetRootKey(HKEY_LOCAL_MACHINE);
     R.OpenKey(HLVKluczRejestru + klucz, true);
     R.WriteString(nazwa, tekst);
+  }
+  // The templates the build ships, in the programs folder.
+  void Szablony() {
+    for (const char* Plik : {"/Raporty/RZobNal.d5e", "/Dokumenty/HarmZmC.d5e"}) {
+      ForceDirectories(ExtractFilePath(Dir + "/prog" + Plik));
+      ASSERT_TRUE(CopyFile(std::string(HLV_SZABLONY_KATALOG) + Plik, Dir + "/prog" + Plik, false)) << Plik;
+    }
+    const std::pair<short, const char*> Firma[] = {{213, "Sklep"},  {214, "Pod Lipami"}, {215, "Polna 3"},
+                                                   {216, "00-950"}, {217, "Warszawa"},   {219, "22 555 01 02"},
+                                                   {223, "5260001246"}};
+    for (auto [Nr, Tekst] : Firma) M->ParametrKonfiguracji(Nr, true)->SetAsString(Tekst);
   }
   // A stored price change of products 3, 1 and 2, in that order, with new
   // retail prices.
@@ -153,6 +168,54 @@ TEST_F(RejestracjaUrzadzen, PrintAndLabelSettingsAreMadeOnFirstUseAndReloadedWit
   Rejestr("\\WydrukEtykiet", "SterownikSys", "serwer_b");
   M->WczytajParametry();
   EXPECT_EQ(Kody->SterownikSys, NormalizujNazweSerwera("serwer_b"));
+}
+
+// A list printed from a window goes through the print settings module the
+// registration installs, with the template the build ships: firm, title,
+// rows and page numbers, to a real PDF.
+TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemplate) {
+  Szablony();
+  const std::vector<std::string> Nazwy{"Chleb", "Mleko"};
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/lista.pdf", Dir + "/lista.txt", &Strony);
+  DrukujLubEksportujTabele(
+      M.get(), "Towary", "stan na dzisiaj", "Test", 0, 2,
+      [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
+        Pula->Dodaj("Nazwa", "Nazwa", rdkTekst, 0, 0);
+        THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj("Nazwa"));
+        K->DodajZListy("Nazwa", Pula);
+        K->UstawSzerokosc(100);
+      },
+      [](int) {}, [&, Wiersz = 0](THLVDaneKolumnyTabeli*, std::string& T, int&, long double&, TDateTime&) mutable {
+        T = Nazwy[Wiersz++ % 2];
+      },
+      nullptr);
+  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  const std::string T = Czytaj(Dir + "/lista.txt");
+  for (const char* W : {"Sklep Pod Lipami", "Polna 3, 00-950 Warszawa", "NIP: 5260001246", "Tel: 22 555 01 02",
+                        "Towary", "stan na dzisiaj", "Chleb", "Mleko", "STRONA 1", "WSZYSTKICH STRON 1"})
+    EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
+  EXPECT_EQ(Czytaj(Dir + "/lista.pdf").rfind("%PDF", 0), 0u);
+  // The module's print settings were made for it.
+  EXPECT_NE(M->Drukarka.Obiekt(), nullptr);
+}
+
+// The schedule form's "Drukuj" prints through the same road with the
+// shipped schedule template: the firm, the description, one line a product.
+TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate) {
+  Szablony();
+  auto E = Wpis();
+  hlvtest::OknoHarmWpisu Okno(E.get());
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/harm.pdf", Dir + "/harm.txt", &Strony);
+  EXPECT_TRUE(Okno.Kliknij("Drukuj"));
+  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  const std::string T = Czytaj(Dir + "/harm.txt");
+  for (const char* W : {"Sklep Pod Lipami", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
+                        "jednorazowa zmiana cen", "11.05.2030", "Mleko UHT 3,2%", "Chleb razowy", "1 / 1"})
+    EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
+  EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
+  EXPECT_EQ(Czytaj(Dir + "/harm.pdf").rfind("%PDF", 0), 0u);
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ struct WydrukHarmonogramu : ::testing::Test {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
     ZainstalujFormularzHarmWpisu();
+    hlvtest::DrukowanieBezUstawien();
     Baza.Prawo(65, true);
     Baza.Prawo(13, true);
     Baza.Towary();
@@ -170,6 +171,7 @@ struct WydrukHarmonogramu : ::testing::Test {
     SetNowFunction([T] { return T; });
   }
   void TearDown() override {
+    hlvtest::BezDrukowania();
     SetNowFunction(nullptr);
     unsetenv("HLV_REGISTRY_USER");
     unsetenv("HLV_REGISTRY_MACHINE");
@@ -247,7 +249,7 @@ TEST_F(WydrukHarmonogramu, PromotionPrintsFirmDescriptionAndOneLineAProduct) {
   EXPECT_EQ(Ile(T, "-- koniec strony --"), 1u);
   EXPECT_EQ(Ile(T, "BRAK TOWAROW"), 0u);
   EXPECT_EQ(Ile(T, "1 / 1"), 1u);
-  EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 " + Dir.Path() + "/harmonogram.pdf /tmp/h52/wydruk_hzc").c_str()),
+  EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 " + Dir.Path() + "/harmonogram.pdf " + Dir.Path() + "/wydruk_hzc").c_str()),
             0);
 }
 

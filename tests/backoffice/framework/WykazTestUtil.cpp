@@ -6,6 +6,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
@@ -399,6 +400,22 @@ void SzablonWydruku(const std::string& Folder, bool DaneFirmy) {
   if (!R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true)) throw std::runtime_error("no machine registry");
   R.WriteString("Binaria", Folder);
 }
+
+void DrukowanieBezUstawien() {
+  HLVDrukujWydruk = [](TDmHLVWDWykazy*, TMPrintOptions Opcje, const std::string& Tytul, THLVBudujWydruk Buduj,
+                       const std::string& Zadanie, int Kopie) {
+    TMPrinter P(nullptr);
+    P.PrintOptions = Opcje;
+    P.PreviewTitle = Tytul;
+    P.JobTitle = Zadanie;
+    P.SetCopies(Kopie);
+    P.OnBuildDoc = [&Buduj](TMPrinter*, TMPrintDocument* D) { Buduj(D); };
+    P.ReadConfig();
+    P.ModalPreview();
+  };
+}
+
+void BezDrukowania() { HLVDrukujWydruk = nullptr; }
 
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
   Application->ModalAnswers.push_back([=](TCustomForm* F) {

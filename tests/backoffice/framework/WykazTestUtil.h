@@ -108,6 +108,11 @@ void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz)
 // Folder as the installation's programs folder. Without DaneFirmy the firm
 // band has no fields of the firm's parameters.
 void SzablonWydruku(const std::string& Folder, bool DaneFirmy = true);
+// Printouts go straight to the print engine's preview, with the options the
+// print settings module of the devices library would give; empty again
+// with BezDrukowania.
+void DrukowanieBezUstawien();
+void BezDrukowania();
 // The next print preview prints its graphic document to the PDF file Pdf
 // through the platform's PDF printer, exports its text document to the
 // plain-text file Txt, and closes. Strony gets both page counts.
