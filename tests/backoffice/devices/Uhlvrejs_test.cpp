@@ -13,12 +13,15 @@
 #include "backoffice/devices/Dhlvkodk.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvlidk.h"
+#include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Uhlvkolt.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/devices/FiltrKasyOknaTestUtil.h"
 #include "tests/backoffice/devices/HarmOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
@@ -216,6 +219,45 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
   EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
   EXPECT_EQ(Czytaj(Dir + "/harm.pdf").rfind("%PDF", 0), 0u);
+}
+
+// The receipts' list filters by fiscal printer through the device list the
+// registration installs: picked from active printers only, shown by number
+// and name, dropped by the "all" button or the clear button.
+TEST_F(RejestracjaUrzadzen, TheReceiptListFiltersByAPrinterPickedFromTheDeviceList) {
+  HLVZarejestrujDokumenty();
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Glowny')");
+  W.Sql->Exec("insert into Kasa (KasaId, MagId, Rodzaj, Numer, Nazwa, Aktywny, Typ, Stanowisko) overriding system "
+              "value values (11, 1, 3, 1, 'Drukarka A', 1, '', ''), (12, 1, 3, 2, 'Drukarka B', 1, '', ''), "
+              "(13, 1, 3, 3, 'Stara', 0, '', ''), (14, 1, 1, 4, 'Kasa', 1, '', '')");
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, Aktywny, NrDok) overriding system value "
+              "values (1, 21, '2026-05-10', 1, 1, 1, 'P1'), (2, 21, '2026-05-10', 2, 1, 1, 'P2'), "
+              "(3, 21, '2026-05-10', 3, 1, 1, 'P3')");
+  W.Sql->Exec("insert into DokKasa (DokId, KasaId) values (1, 11), (2, 12), (3, 12)");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaDokumentow>(false, M.get());
+  L->TypDok = 21;
+  SetNowFunction([] { return EncodeDate(2026, 5, 10) + 0.5; });
+  hlvtest::ZOknemDokumentow(L.get(), [&](hlvtest::OknoDokumentowKasy& O) {
+    const int Wszystkie = O.Wierszy();
+    EXPECT_EQ(Wszystkie, 3);
+    EXPECT_EQ(O.TekstKasy(), "");
+    O.WybierzKase(1);  // the second active printer in number order
+    EXPECT_EQ(L->FiltrKasy, 12);
+    EXPECT_EQ(O.TekstKasy(), "(2) Drukarka B");
+    EXPECT_EQ(O.Wierszy(), 2);
+    O.WybierzKase(-2);  // cancelled: unchanged
+    EXPECT_EQ(L->FiltrKasy, 12);
+    O.WybierzKase(-1);
+    EXPECT_EQ(L->FiltrKasy, -1);
+    EXPECT_EQ(O.Wierszy(), Wszystkie);
+    O.WybierzKase(0);
+    EXPECT_EQ(O.TekstKasy(), "(1) Drukarka A");
+    EXPECT_EQ(O.Wierszy(), 1);
+    O.KasujKase();
+    EXPECT_EQ(L->FiltrKasy, -1);
+    EXPECT_EQ(O.TekstKasy(), "");
+  });
+  SetNowFunction(nullptr);
 }
 
 }  // namespace
