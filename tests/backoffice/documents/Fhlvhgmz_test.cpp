@@ -13,8 +13,15 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
+
+// Pictures of the windows go to a folder of the test program's own.
+std::string Obraz(const std::string& Nazwa) {
+  static hlvtest::TempDir Dir;
+  return Dir.Path() + "/" + Nazwa;
+}
 
 TEST(GrupowaMarzaOkno, MarginsOverThePurchasePriceForTheMarkedProducts) {
   hlvtest::BazaDlaOkien Baza;
@@ -42,7 +49,7 @@ TEST(GrupowaMarzaOkno, MarginsOverThePurchasePriceForTheMarkedProducts) {
     D->MEditorAcceptText(D->MEdHurtRabat, 0, 0, "10", -1);
     D->MEditorAcceptText(D->MEdNocNarzut, 0, 0, "10", -1);
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/h52/grupowa_marza.png"));
+    EXPECT_TRUE(GrabToPng(D, Obraz("grupowa_marza.png")));
     H = false;
     D->StatBarButtonClick(D->StatBar, D->StatBar->FindButton("OK"), H);
     return D->ModalResult() ? D->ModalResult() : int(mrCancel);

@@ -9,8 +9,15 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
+
+// Pictures of the windows go to a folder of the test program's own.
+std::string Obraz(const std::string& Nazwa) {
+  static hlvtest::TempDir Dir;
+  return Dir.Path() + "/" + Nazwa;
+}
 
 THLVPromocjaTowaru Rekord(int Lp, int TowId, const char* Nazwa, long double Cena, long double Inna, int HarmId) {
   THLVPromocjaTowaru P;
@@ -47,7 +54,7 @@ TEST(PowtorzonePromocjeOkno, MarksGoByProductAndTheAnswersCloseAsTheUserChose) {
     D->OdswiezStan();
     EXPECT_EQ(D->StatBar->FindButton("OK")->Text(), "Zapisz (wybranych towarów do usunięcia: 1)");
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/h52/powtorzone_promocje.png"));
+    EXPECT_TRUE(GrabToPng(D, Obraz("powtorzone_promocje.png")));
     bool H = false;
     Application->MessageBoxAnswers.push_back(IDNO);
     D->StatBarButtonClick(D->StatBar, D->StatBar->FindButton("Anuluj"), H);

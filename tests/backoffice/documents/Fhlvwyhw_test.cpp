@@ -12,8 +12,15 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
+
+// Pictures of the windows go to a folder of the test program's own.
+std::string Obraz(const std::string& Nazwa) {
+  static hlvtest::TempDir Dir;
+  return Dir.Path() + "/" + Nazwa;
+}
 
 TEST(WykazHarmWpisow, FiltersSideAndStatusAndDeletesAfterTheQuestion) {
   hlvtest::BazaDlaOkien Baza;
@@ -35,7 +42,7 @@ TEST(WykazHarmWpisow, FiltersSideAndStatusAndDeletesAfterTheQuestion) {
   EXPECT_TRUE(W->RbCenySp->Checked());
   EXPECT_EQ(W->CbFiltrStatus->ItemIndex(), 0);
   W->Show();
-  EXPECT_TRUE(GrabToPng(W, "/tmp/h52/wykaz_hzc.png"));
+  EXPECT_TRUE(GrabToPng(W, Obraz("wykaz_hzc.png")));
   W->CbFiltrStatus->SetItemIndex(1);
   W->KontrolkaDoDanych(W->CbFiltrStatus);
   EXPECT_EQ(L->GetLiczbaElementow(), 2);
