@@ -116,17 +116,22 @@ void Zapisz(TMPrintProject& projekt, const TPasmo& pasmo) {
 // Two halves of the page.
 const std::vector<TKolumna> Polowy{{975, 64}, {975, 65}};
 
-std::vector<TPasmo> ZestawienieNaliczen() {
+// The own firm over the page, closed by a rule: both printouts open with it.
+TPasmo PasmoFirmy(const char* nazwa) {
+  return {nazwa,
+          Polowy,
+          {{"R1", 60, 1}, {"R2", 45, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 30, 1}},
+          {{"Nazwa", 0, 1, "R1", sDuzy},
+           {"Adres", 0, 1, "R2"},
+           {"NIP", 0, 0, "R3"},
+           {"Tel", 1, 1, "R3", sZwykly, maRightBottom},
+           {"BankKonto", 0, 1, "R4"},
+           {nullptr, 0, 1, "R5", sMaly, maLeftTop, nullptr, rDol}}};
+}
+
+std::vector<TPasmo> WydrukWykazu() {
   return {
-      {"Firma",
-       Polowy,
-       {{"R1", 60, 1}, {"R2", 45, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 30, 1}},
-       {{"Nazwa", 0, 1, "R1", sDuzy},
-        {"Adres", 0, 1, "R2"},
-        {"NIP", 0, 0, "R3"},
-        {"Tel", 1, 1, "R3", sZwykly, maRightBottom},
-        {"BankKonto", 0, 1, "R4"},
-        {"Linia", 0, 1, "R5", sMaly, maLeftTop, nullptr, rDol}}},
+      PasmoFirmy("Firma"),
       {"Tytul",
        Polowy,
        {{"R1", 30, 1}, {"R2", 70, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 30, 1}},
@@ -173,15 +178,7 @@ std::vector<TPasmo> HarmonogramZmianCen() {
   Pola.push_back({"BrakRekordow", 0, 13, "_B_BrakRekordow", sZwykly, maCenter, "Brak towarów w harmonogramie"});
   Pola.push_back({nullptr, 0, 13, "_K_KoniecStrony", sMaly, maLeftTop, nullptr, rGora});
   return {
-      {"BNaglowek",
-       Polowy,
-       {{"R1", 60, 1}, {"R2", 45, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 30, 1}},
-       {{"Nazwa", 0, 1, "R1", sDuzy},
-        {"Adres", 0, 1, "R2"},
-        {"NIP", 0, 0, "R3"},
-        {"Tel", 1, 1, "R3", sZwykly, maRightBottom},
-        {"BankKonto", 0, 1, "R4"},
-        {nullptr, 0, 1, "R5", sMaly, maLeftTop, nullptr, rDol}}},
+      PasmoFirmy("BNaglowek"),
       {"BOpis",
        {{450, 30}, {525, 34}, {450, 30}, {525, 35}},
        {{"RowTytul", 80, 2},
@@ -252,7 +249,7 @@ int main(int argc, char** argv) {
   }
   try {
     const std::string Folder = argv[1];
-    Projekt(Folder + PathDelim + "Raporty" + PathDelim + "RZobNal.d5e", ZestawienieNaliczen());
+    Projekt(Folder + PathDelim + "Raporty" + PathDelim + "RZobNal.d5e", WydrukWykazu());
     Projekt(Folder + PathDelim + "Dokumenty" + PathDelim + "HarmZmC.d5e", HarmonogramZmianCen());
   } catch (const std::exception& E) {
     std::fprintf(stderr, "%s\n", E.what());

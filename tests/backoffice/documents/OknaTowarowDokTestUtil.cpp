@@ -4,6 +4,7 @@
 #include "backoffice/dictionaries/articles/Fhlvkltw.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "platform/registry/Registry.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/backoffice/documents/OknaTowarowDokTestUtil.h"
 
 namespace hlvtest {
@@ -30,11 +31,7 @@ void ProwadzPostep(int Ile) {
   for (int I = 0; I < Ile; ++I)
     Application->ModalAnswers.push_back([](TCustomForm* F) {
       if (!dynamic_cast<TFmHLVProgress*>(F)) throw std::logic_error("not the progress window");
-      while (F->ModalResult() == 0) {
-        Application->ProcessMessages();
-        Sleep(2);
-      }
-      return F->ModalResult();
+      return DoZamkniecia(F);
     });
 }
 

@@ -417,22 +417,35 @@ void DrukowanieBezUstawien() {
 
 void BezDrukowania() { HLVDrukujWydruk = nullptr; }
 
+bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
+  auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
+  if (!Podglad) return false;
+  TMPrinter* P = Podglad->Printer();
+  TPrinter* Drukarka = Printer();
+  const int Byla = Drukarka->PrinterIndex();
+  Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
+  Drukarka->OutputFileName = Pdf;
+  P->RebuildGraphicDoc();
+  P->PrintGraphicToDriver(0, -1);
+  Drukarka->OutputFileName.clear();
+  Drukarka->SetPrinterIndex(Byla);
+  P->RebuildTextDoc();
+  P->ExportTextToFile(Txt, 0, -1);
+  if (Strony) *Strony = {P->GraphicDoc()->GetPageCount(), P->TextDoc()->GetPageCount()};
+  return true;
+}
+
+int DoZamkniecia(TCustomForm* F) {
+  while (F->ModalResult() == 0) {
+    Application->ProcessMessages();
+    Sleep(2);
+  }
+  return F->ModalResult();
+}
+
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
   Application->ModalAnswers.push_back([=](TCustomForm* F) {
-    auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
-    if (!Podglad) throw std::logic_error("not the print preview");
-    TMPrinter* P = Podglad->Printer();
-    TPrinter* Drukarka = Printer();
-    const int Byla = Drukarka->PrinterIndex();
-    Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
-    Drukarka->OutputFileName = Pdf;
-    P->RebuildGraphicDoc();
-    P->PrintGraphicToDriver(0, -1);
-    Drukarka->OutputFileName.clear();
-    Drukarka->SetPrinterIndex(Byla);
-    P->RebuildTextDoc();
-    P->ExportTextToFile(Txt, 0, -1);
-    if (Strony) *Strony = {P->GraphicDoc()->GetPageCount(), P->TextDoc()->GetPageCount()};
+    if (!PrzeprowadzPodglad(F, Pdf, Txt, Strony)) throw std::logic_error("not the print preview");
     return int(mrCancel);
   });
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class TCustomForm;
 class TDmHLVListaElementow;
 class TFmHLVWykazElementow;
 
@@ -117,6 +118,11 @@ void BezDrukowania();
 // through the platform's PDF printer, exports its text document to the
 // plain-text file Txt, and closes. Strony gets both page counts.
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony = nullptr);
+// The same done on a shown window, when it is the print preview (false
+// otherwise); the caller closes it.
+bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony);
+// Runs the window's events until it closes by itself; its modal result.
+int DoZamkniecia(TCustomForm* F);
 
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,
