@@ -372,12 +372,10 @@ void SklIntEksporter::GenerujTowary() {
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
 
-    THLVBuforTowarow* Bufor = ModulWykazow->BuforTowarow.Utworzony();
-    const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
     if (K.BuforTowarowWczytany) {
-      Bufor->WczytajZmiany(BezOkna, nullptr);
+      ModulWykazow->OdswiezBuforTowarow(false);
     } else {
-      Bufor->WczytajWszystko(sstTowId, BezOkna, nullptr);
+      ModulWykazow->WczytajBuforTowarow(false, sstTowId);
       K.BuforTowarowWczytany = true;
     }
 

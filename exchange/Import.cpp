@@ -43,12 +43,10 @@ bool SklIntImporter::WykonajImport() {
   if (import.ListaPlikow(&pliki, "xml") == 0) return false;
   Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do zaimportowania.");
 
-  THLVBuforTowarow* bufor = Wykazy->BuforTowarow.Utworzony();
-  const THLVPostepBufora bezOkna = [](void*, int, const std::string&) {};
   if (Konfig->BuforTowarowWczytany) {
-    bufor->WczytajZmiany(bezOkna, nullptr);
+    Wykazy->OdswiezBuforTowarow(false);
   } else {
-    bufor->WczytajWszystko(sstTowId, bezOkna, nullptr);
+    Wykazy->WczytajBuforTowarow(false, sstTowId);
     Konfig->BuforTowarowWczytany = true;
   }
 

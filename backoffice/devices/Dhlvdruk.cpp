@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Fhlvdruk.h"
 #include "backoffice/devices/Fhlvprng.h"
+#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/core/Qellist.h"
@@ -464,4 +465,10 @@ void HLVZarejestrujDrukarke() {
         return D;
       },
       [](TDmHLVDrukarka* D) { D->WczytajUstawienia(); });
+  HLVDrukujWydruk = [](TDmHLVWDWykazy* W, TMPrintOptions Opcje, const std::string& TytulPodgladu,
+                       THLVBudujWydruk Buduj, const std::string& TytulZadania, int Kopie) {
+    W->GetDrukarka()->Drukuj(
+        Opcje, TytulPodgladu, [B = std::move(Buduj)](TMPrintDocument* D, TFmHLVProgress*) { B(D); }, TytulZadania,
+        Kopie, nullptr, nullptr);
+  };
 }

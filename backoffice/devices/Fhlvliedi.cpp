@@ -129,9 +129,21 @@ TFmHLVListaEDI::TFmHLVListaEDI(TComponent* owner, bool wyborWielu, TDmHLVEDI* mo
   GrLista->OnDblClick = [this](TObject*) { ZatwierdzWiersz(); };
   GrLista->OnKeyDown = [this](TObject*, WORD& K, TShiftState Sh) {
     if (!WyborWielu || Sh.Contains(ssCtrl) || Sh.Contains(ssAlt)) return;
-    if (K == VK_ADD) Zaznacz(1, Sh.Contains(ssShift) ? -1 : GrLista->SelRow());
-    if (K == VK_SUBTRACT) Zaznacz(-1, Sh.Contains(ssShift) ? -1 : GrLista->SelRow());
+    if (K == VK_ADD || K == VK_SUBTRACT) {
+      const int Stan = K == VK_ADD ? 1 : -1;
+      if (Sh.Contains(ssShift)) {
+        Zaznacz(Stan, -1);
+      } else if (FModul->DSLista->GetCount() > 0) {
+        // Marking row by row walks down the list.
+        Zaznacz(Stan, GrLista->SelRow());
+        if (GrLista->SelRow() + 1 < GrLista->Rows()) GrLista->SetSelRow(GrLista->SelRow() + 1);
+      }
+    }
     if (K == VK_MULTIPLY && !Sh.Contains(ssShift)) Zaznacz(0, -1);
+  };
+  GrLista->OnGetColors = [this](TObject*, int, int R, TColor&, TColor& Pismo, bool Wyrozniony) {
+    if (WyborWielu && UstawSieNaWierszu(R) && P(FModul, "Wybrany")->GetAsInteger() == 0)
+      Pismo = Wyrozniony ? TColor(RGB(192, 192, 192)) : clGrayText;
   };
   GrLista->OnSelectCell = [this](TObject*) { OdswiezStan(); };
 

@@ -369,7 +369,7 @@ void TFmHLVPorownanieEDI::SbNoweWszystkieClick(TObject*) {
   });
   // The new products reach the buffer once, before the lines are classified.
   PokazBledy([this] {
-    WykonajZPostepem(FWykazy, false, nullptr, [this](TFmHLVProgress* P) { WczytajZmianyBufora(FWykazy, P); });
+    FWykazy->OdswiezBuforTowarow(true);
   });
   GrLinie->Invalidate();
   PrzeliczStanyLinii();

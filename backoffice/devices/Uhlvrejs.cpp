@@ -14,6 +14,7 @@
 #include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/documents/Fhlvwydo.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/core/Qellist.h"
@@ -30,6 +31,28 @@ void EksportujHarmDoEDI(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, const
   TQelListOfIntegers Towary(100);
   for (int T : towary) Towary.Add(T);
   Edi->EksportujWpisHZC(zakupu, sprzedazy, &Towary);
+}
+
+void PrzygotujWyborKasy(TDmHLVWDWykazy* W, std::unique_ptr<TDmHLVListaElementow>& wybor, uint8_t rodzaj) {
+  if (!wybor) {
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaKas>(W, char(rodzaj == 3 ? 3 : 0), nullptr, nullptr, nullptr);
+    L->FiltrAktywnych = 0;
+    wybor = std::move(L);
+  }
+  auto* L = static_cast<TDmHLVListaKas*>(wybor.get());
+  L->FiltrAktywnychDostepny = true;
+  L->FiltrRodzajow.Wyczysc();
+  L->FiltrRodzajow.Dodaj(rodzaj);
+}
+
+std::string OpisKasy(TDmHLVWDWykazy* W, int kasaId) {
+  auto K = TDmHLVWDBase::Utworz<TDmHLVKasa>(W);
+  try {
+    K->Wczytaj(kasaId);
+  } catch (const Exception&) {
+    return "(" + IntToStr(kasaId) + ") ???";
+  }
+  return "(" + IntToStr(K->GetNumer()) + ") " + K->GetNazwa();
 }
 
 }  // namespace
@@ -50,5 +73,6 @@ void HLVZarejestrujUrzadzenia() {
   HLVZarejestrujDrukarke();
   HLVZarejestrujKodyKreskowe();
   HLVEksportujHarmDoEDI = EksportujHarmDoEDI;
+  HLVUslugiFiltraKasy = {PrzygotujWyborKasy, OpisKasy};
   ZainstalujImportEDI();
 }

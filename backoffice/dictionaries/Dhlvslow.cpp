@@ -37,18 +37,29 @@ namespace {
 // The module's product buffer with the changes since its last load; the
 // first use loads it whole. No progress window is shown.
 THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
-  THLVBuforTowarow* B = W->BuforTowarow.Utworzony();
-  const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
-  if (B->Wczytany())
-    B->WczytajZmiany(BezOkna, nullptr);
-  else
-    B->WczytajWszystko(sstTowId, BezOkna, nullptr);
-  return B;
+  W->OdswiezBuforTowarow(false);
+  return W->BuforTowarow.Utworzony();
+}
+
+THLVPostepBufora PostepBufora(const THLVPostepBuforaTowarow& postep) {
+  return [&postep](void*, int Procent, const std::string& Tekst) { postep(Procent, Tekst); };
 }
 
 }  // namespace
 
 void HLVZarejestrujSlowniki() {
+  HLVLadowanieBuforaTowarow = {
+      [](TDmHLVWDWykazy* W, uint8_t Sortowanie, const THLVPostepBuforaTowarow& P) {
+        W->BuforTowarow.Utworzony()->WczytajWszystko(THLVSposobSortowaniaTowarow(Sortowanie), PostepBufora(P),
+                                                     nullptr);
+      },
+      [](TDmHLVWDWykazy* W, const THLVPostepBuforaTowarow& P) {
+        THLVBuforTowarow* B = W->BuforTowarow.Utworzony();
+        if (B->Wczytany())
+          B->WczytajZmiany(PostepBufora(P), nullptr);
+        else
+          B->WczytajWszystko(THLVSposobSortowaniaTowarow(W->SortowanieBuforaTowarow), PostepBufora(P), nullptr);
+      }};
   ZainstalujOknaSlownikowPodstawowych();
   ZainstalujOknaTowarow();
   ZainstalujWykazTowarow();

@@ -535,6 +535,7 @@ void HLVZarejestrujDokumenty() {
   HLVZarejestrujKursWaluty();
   HLVZarejestrujUslugiDokumentowTowaru();
   HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy* W) { return !CzyWolnoEdytowacWzorcePrzesuniec(W); };
+  HLVAkcjeGrupoweTowarow.KlonowanieKartotek = KlonowanieKartotek;
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
     const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
     if (!Profile) return nullptr;

@@ -4,13 +4,20 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Dhlvlikw.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvlitwg.h"
+#include "backoffice/dictionaries/products/Dhlvmarz.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Uhlvean.h"
+#include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/documents/Fhlvfmwz.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvpoce.h"
 #include "backoffice/framework/Uhlvwder.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
@@ -418,4 +425,121 @@ bool CzyWolnoEdytowacWzorcePrzesuniec(TDmHLVWDWykazy* wykazy) {
   THLVPoleceniaCentraliDlaSklepu Polecenia(wykazy);
   Polecenia.Wczytaj();
   return !Polecenia.BlokadaWzorcowPrzesuniec;
+}
+
+namespace {
+
+const int NotatkaKlonu = 23;
+
+// A transfer template's name not yet taken: the end of the name gives way
+// to the attempt's number.
+std::string WolnaNazwaWzorca(TDmHLVWDWykazy* wykazy, const std::string& nazwa) {
+  std::string N = nazwa;
+  int Inny = -1;
+  for (int J = 1; CzyNazwaZajeta(wykazy, Inny, N, -1, 1); ++J) {
+    const size_t Ciecie = J <= 9 ? 1 : 5;
+    N = nazwa.substr(0, nazwa.size() > Ciecie ? nazwa.size() - Ciecie : 0) + IntToStr(J);
+  }
+  return N;
+}
+
+}  // namespace
+
+void KlonowanieKartotek(TDmHLVListaTowarow* lista, TFmHLVProgress* okno) {
+  TDmHLVWDWykazy* W = lista->Wykazy;
+  THLVBazaDanych* B = W->BazaDanych;
+  TQelSetOfIntegers& Zaznaczone = lista->FZaznaczone;
+  UstawProgressTekst1(okno, "Operacja klonowania kartotek");
+  UstawProgressTekst2(okno, "");
+  UstawProgressTekst3(okno, "");
+  UstawProgress(okno, -1);
+  if (Zaznaczone.GetIsEmpty()) return;
+  UstawProgressTekst2(okno, "Analiza potrzeb...");
+  std::string Sql = "select T.TowId from Towar T\r\n"
+                    "where not exists (select N.TowId from Notatki N where N.TowId = T.TowId and N.Kolejnosc = " +
+                    IntToStr(NotatkaKlonu) + ")\r\n";
+  if (Zaznaczone.GetCount() <= 255) Sql += "and   T.TowId in (\r\n" + ListaLiczbNaTekst(&Zaznaczone, 1, 16) + ")\r\n";
+  int NrSklepu = 0, IleSklepow = 0;
+  if (W->CzySklepWSieci(NrSklepu, IleSklepow, false)) Sql += "and   T.CKU = ''\r\n";
+  Sql += "order by T.TowId";
+  TQelSetOfIntegers Klonowane(100);
+  {
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    B->PowiazQuery(Q.get());
+    Q->SetForwardOnly(true);
+    Q->GetSQL()->SetText(Sql);
+    Q->Open();
+    for (; !Q->Eof(); Q->Next()) {
+      const int Id = Q->FieldByName("TowId")->GetAsInteger();
+      if (Zaznaczone.Contains(Id)) Klonowane.Add(Id);
+    }
+  }
+  const int Ile = Klonowane.GetCount();
+  UstawProgressTekst2(okno, "Można wykonać operację dla " + IntToStr(Ile) + " z zaznaczonych " +
+                                IntToStr(Zaznaczone.GetCount()));
+  if (CzyPrzerwac(okno)) return;
+  Sleep(100);
+
+  auto Zrodlo = TDmHLVWDBase::Utworz<TDmHLVTowar>(W);
+  auto Wzorzec = TDmHLVWDBase::Utworz<TDmHLVWzorzec>(W);
+  auto KodyWazone = TDmHLVWDBase::Utworz<TDmHLVListaKodowWazonych>(false, W);
+  KodyWazone->Odswiez();
+  std::unique_ptr<TDmHLVMarzownik> Marzownik(UtworzMarzownik(W, 1));
+  const std::string Prefiks = W->ParametrKonfiguracji(64, true)->GetAsString();
+  const std::string Sufiks = W->ParametrKonfiguracji(65, true)->GetAsString();
+  const long double Rabat = lista->FRabatKlonow;
+  for (int I = 0; I < Ile; ++I) {
+    const int ZrodloId = Klonowane.GetValues(I);
+    Zrodlo->Wczytaj(ZrodloId);
+    std::unique_ptr<TDmHLVElement> Element = lista->UtworzElement(Zrodlo.get());
+    auto* Klon = dynamic_cast<TDmHLVTowar*>(Element.get());
+    if (!Klon) Abort();
+    Klon->ListaKodowWazonych = KodyWazone.get();
+    std::string Kod = Zrodlo->GetKod();
+    if (KodyWazone->GetLiczbaElementow() > 0 && RodzajKoduKreskowego(Kod, false) == 5) {
+      KodyWazone->SetPozycja(0);
+      Kod = IntToStr(KodyWazone->Query->FieldByName("Prefix")->GetAsInteger());
+      KodyWazone->UzupelnijKodWazony(Kod, 0);
+    } else {
+      KodyWazone->NastepnyWolnyKodWlasny(Kod);
+    }
+    Klon->SetKod(Kod);
+    Klon->SetNazwa("");
+    Klon->SetNazwa(Prefiks + Zrodlo->GetNazwa() + Sufiks);
+    if (!Trim(Zrodlo->GetCKU()).empty()) Klon->SetCKU(Klon->ZnajdzWolnyKodCKU());
+    long double Cena = Klon->GetCenaDet();
+    Cena = TxfTools(Cena - Cena * Rabat * 0.01L).Round(4);
+    if (Marzownik) Cena = Marzownik->ZaokraglijCene(Klon->GetStawka(), Cena, 0);
+    Klon->SetCenaDet(Cena);
+
+    Wzorzec->UtworzNowy();
+    Wzorzec->SetTypWzorca(1);
+    Wzorzec->SetNazwa(WolnaNazwaWzorca(W, Klon->GetNazwa().substr(0, 120)));
+    Wzorzec->SetParam1(Rabat);
+    const int Wyjscie = Wzorzec->DodajPozycje(ZrodloId, -1);
+    Wzorzec->SetIloscPlus(Wyjscie, 0);
+    Wzorzec->SetIloscMinus(Wyjscie, 1);
+    B->StartTransakcji();
+    try {
+      const int KlonId = Klon->Zapisz();
+      const int Wejscie = Wzorzec->DodajPozycje(KlonId, -1);
+      Wzorzec->SetIloscPlus(Wejscie, 1);
+      Wzorzec->SetIloscMinus(Wejscie, 0);
+      const int WzId = Wzorzec->Zapisz();
+      for (int Id : {ZrodloId, KlonId})
+        B->ExecSQL("Insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii) values (" + IntToStr(Id) + ", " +
+                   IntToStr(NotatkaKlonu) + ", " + LiteralSQL(IntToStr(WzId)) + ", 0)");
+      B->ExecSQL("Update Towar set Zmiana = getDate() where TowId in (" + IntToStr(ZrodloId) + ", " +
+                 IntToStr(KlonId) + ")");
+      B->KoniecTransakcji();
+    } catch (...) {
+      if (B->GetCzyWTransakcji()) B->WycofTransakcji();
+      throw;
+    }
+    if (I % 50 == 0) {
+      UstawProgressTekst3(okno, "Gotowe dla: " + IntToStr(I) + " z " + IntToStr(Ile));
+      if (CzyPrzerwac(okno)) return;
+      Sleep(50);
+    }
+  }
 }

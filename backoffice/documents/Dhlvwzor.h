@@ -7,7 +7,9 @@
 
 #include "backoffice/framework/Dhlvelem.h"
 
+class TDmHLVListaTowarow;
 class TDmHLVTowar;
+class TFmHLVProgress;
 
 class TDmHLVWzorzec : public TDmHLVElement {
   HLV_CLASS(TDmHLVWzorzec, TDmHLVElement)
@@ -83,3 +85,10 @@ int ZnajdzWzorzecTowaru(TDmHLVWDWykazy* wykazy, int towId, int& ile, bool recept
 // Transfer templates may be edited here: anywhere but in a network shop
 // whose head office locks them (a lock never sent counts as set).
 bool CzyWolnoEdytowacWzorcePrzesuniec(TDmHLVWDWykazy* wykazy);
+
+// Clones the products marked in the list into new cards, each paired with
+// its source in a new transfer template (source out, clone in) and linked
+// to it by notes of order 23; products already linked are skipped, and a
+// network shop clones only its own products. Runs on the progress window's
+// worker thread; an abort ends it between clones, which stay made.
+void KlonowanieKartotek(TDmHLVListaTowarow* lista, TFmHLVProgress* okno);

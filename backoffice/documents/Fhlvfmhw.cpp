@@ -858,8 +858,7 @@ void TFmHLVFormularzHarmWpisu::MEdGodzKeyPress(TMEditor* edytor, char& key) {
 }
 
 void TFmHLVFormularzHarmWpisu::DaneDoKontrolek() {
-  TDmHLVWDWykazy* W = FPara->GetWpis()->Wykazy;
-  WykonajZPostepem(W, false, nullptr, [W](TFmHLVProgress* Postep) { WczytajZmianyBufora(W, Postep); });
+  FPara->GetWpis()->Wykazy->OdswiezBuforTowarow(true);
   TFmHLVFormularzElementu::DaneDoKontrolek();
 }
 

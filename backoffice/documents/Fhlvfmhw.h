@@ -16,7 +16,6 @@ class TMPrintBand;
 class TMPrintDocument;
 class TMPrintPage;
 class TMPrintRecordDescription;
-class TMPrinter;
 class TDateTimePicker;
 class TEdit;
 class TLabel;
@@ -134,13 +133,10 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void BOpisPlacement(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
   void BLiniaPlacement(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
   void BStopkaModification(TMPrintBand* Sender, TMPrintDocument* doc, const TMPrintRecordDescription& opis);
-  // The printer the printout goes through, for the print settings' seam.
-  TMPrinter* Drukarka() const { return FDrukarka.get(); }
 
  private:
   std::unique_ptr<THLVParaWpisowHarm> FPara;
   std::unique_ptr<THLVSiatkaCenHarm> FSiatka;
-  std::unique_ptr<TMPrinter> FDrukarka;
   void UtworzPasmaWydruku();
   bool FWRodzajach = false;
   bool FOtwieranieEdytora = false;

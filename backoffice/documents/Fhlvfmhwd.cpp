@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/print/Mprinter.h"
@@ -56,11 +57,8 @@ void TFmHLVFormularzHarmWpisu::UtworzPasmaWydruku() {
   BOpis->OnPlacement = std::bind(&TFmHLVFormularzHarmWpisu::BOpisPlacement, this, _1, _2, _3);
   BLinia->OnPlacement = std::bind(&TFmHLVFormularzHarmWpisu::BLiniaPlacement, this, _1, _2, _3);
   BStopka->OnModification = std::bind(&TFmHLVFormularzHarmWpisu::BStopkaModification, this, _1, _2, _3);
-  FDrukarka = std::make_unique<TMPrinter>(nullptr);
 }
 
-// The print settings' module is not part of this program yet: the printout
-// goes through the engine's printer with the options it would set.
 void TFmHLVFormularzHarmWpisu::DrukujHarmonogram() {
   {
     TMPrintProject Projekt;
@@ -70,14 +68,8 @@ void TFmHLVFormularzHarmWpisu::DrukujHarmonogram() {
     Projekt.ReadBand(BOpis, "BOpis", true);
     Projekt.ReadBand(BLinia, "BLinia", true);
   }
-  TMPrinter* P = FDrukarka.get();
-  P->PrintOptions = mpoBoth;
-  P->PreviewTitle = "Harmonogram zmian cen";
-  P->JobTitle = "";
-  P->SetCopies(1);
-  P->OnBuildDoc = [this](TMPrinter*, TMPrintDocument* D) { ZbudujDokumentWydruku(D); };
-  P->ReadConfig();
-  P->ModalPreview();
+  DrukujPrzezUstawienia(Para().GetWpis()->Wykazy, mpoBoth, "Harmonogram zmian cen",
+                        [this](TMPrintDocument* D) { ZbudujDokumentWydruku(D); }, "", 1);
 }
 
 void TFmHLVFormularzHarmWpisu::ZbudujDokumentWydruku(TMPrintDocument* doc) {

@@ -564,10 +564,10 @@ void TFmHLVWykazDokumentowBase::DaneDoKontrolki(TWinControl* Kontrolka) {
       Wlacz({LblFiltrKasa1, LblFiltrKasa2, EdFiltrKasa, SbFiltrKasa}, Zmiana);
       SbKasujKase->SetEnabled(Zmiana && L->GetFiltrKasy() >= 0);
       std::string T;
-      if (L->GetFiltrKasy() >= 0) {
-        // The device element is not part of this system: its id shows.
-        T = "(" + IntToStr(L->GetFiltrKasy()) + ")";
-      }
+      // Without the devices library the till shows by its id alone.
+      if (L->GetFiltrKasy() >= 0)
+        T = HLVUslugiFiltraKasy.OpisKasy ? HLVUslugiFiltraKasy.OpisKasy(GetWykazy(), L->GetFiltrKasy())
+                                         : "(" + IntToStr(L->GetFiltrKasy()) + ")";
       EdFiltrKasa->SetText(T);
     }
   } else if (Kontrolka == CbFiltrFormaPlat) {
@@ -761,9 +761,26 @@ void TFmHLVWykazDokumentowBase::SbKasujTowarClick(TObject*) {
 }
 
 void TFmHLVWykazDokumentowBase::SbFiltrKasaClick(TObject*) {
-  // The till list belongs to the devices, which this system does not hold:
-  // the till filter is set by the code that opens the list.
   AktywujKontrolke(GrDane);
+  TDmHLVListaDokumentowBase* L = GetLista();
+  uint8_t R;
+  if (!L->CzyZmianaFiltraKasy() || !CzyPokazacFiltrKasy(R)) return;
+  if (!HLVUslugiFiltraKasy.PrzygotujWybor) ZglosBrakRejestracji("TDmHLVListaKas");
+  HLVUslugiFiltraKasy.PrzygotujWybor(GetWykazy(), WyborKasy, R);
+  if (L->FiltrKasy >= 0) WyborKasy->IdDoUstawienia = L->FiltrKasy;
+  bool Wszystko = false;
+  int Poz = -1, Id = -1;
+  bool Zmiana = false;
+  try {
+    if (WyborKasy->WybierzJedenLubWszystkie(&Wszystko, R == 3 ? "Wszystkie drukarki" : "Wszystkie kasy", &Poz, &Id)) {
+      if (Wszystko && L->FiltrKasy >= 0) L->FiltrKasy = -1, Zmiana = true;
+      if (!Wszystko && Id >= 0 && Id != L->FiltrKasy) L->FiltrKasy = Id, Zmiana = true;
+    }
+  } catch (...) {
+    DaneDoKontrolki(EdFiltrKasa);
+    throw;
+  }
+  PoWyborze(EdFiltrKasa, Zmiana);
 }
 
 void TFmHLVWykazDokumentowBase::SbKasujKaseClick(TObject*) {
@@ -771,6 +788,7 @@ void TFmHLVWykazDokumentowBase::SbKasujKaseClick(TObject*) {
   TDmHLVListaDokumentowBase* L = GetLista();
   uint8_t R;
   if (!L->CzyZmianaFiltraKasy() || !CzyPokazacFiltrKasy(R) || L->FiltrKasy < 0) return;
+  if (WyborKasy) WyborKasy->IdDoUstawienia = L->FiltrKasy;
   L->FiltrKasy = -1;
   PoWyborze(EdFiltrKasa, true);
 }
@@ -1148,6 +1166,8 @@ bool TFmHLVWykazDokumentow::ParametryWydruku(std::string& tytul, std::string& po
   podtytul = "Dokumenty typu: " + SymbolTypuDok(GetListaKind()->TypDok);
   return true;
 }
+
+THLVUslugiFiltraKasy HLVUslugiFiltraKasy;
 
 void HLVZarejestrujWykazDokumentow() {
   HLVWykazDokumentow = [](TDmHLVListaDokumentow* lista, int tryb) -> TFmHLVWykazElementow* {

@@ -266,8 +266,6 @@ TDmHLVWydrukTabeli::TDmHLVWydrukTabeli(const TKlucz& klucz, TComponent* owner, T
   Koniec->SetFrame(3, 1);
   Koniec->SetTextFrame(3, 1);
   B->ReadState();
-
-  FDrukarka = std::make_unique<TMPrinter>(nullptr);
   OpisWczytany();
 }
 
@@ -377,7 +375,7 @@ void TDmHLVWydrukTabeli::WczytajSzablon() {
   Projekt.ReadBand(BStrona, "Strona", true);
 }
 
-void TDmHLVWydrukTabeli::BudujDokument(TMPrinter*, TMPrintDocument* dokument) {
+void TDmHLVWydrukTabeli::BudujDokument(TMPrintDocument* dokument) {
   if (!dokument->TextMode())
     for (TMPrintBand* B : {BFirma, BTytul, BTabela, BStrona}) {
       B->RestoreDefaultColumnWidths();
@@ -454,20 +452,10 @@ void TDmHLVWydrukTabeli::BTabelaPlacement(TMPrintBand* Sender, TMPrintDocument*,
         if (auto* Pole = reinterpret_cast<TMPrintField*>(S->PoleWydruku)) UstawLinie(Pole, TekstKomorki(S, false));
 }
 
-// The print settings' module is not part of this program yet: the printout
-// goes through the engine's printer with the options it would set.
 void TDmHLVWydrukTabeli::Drukuj() {
   ZbudujPasmoTabeli();
   WczytajSzablon();
-  TMPrinter* P = FDrukarka.get();
-  P->PrintOptions = mpoBoth;
-  P->PreviewTitle = "";
-  P->JobTitle = "";
-  P->SetCopies(1);
-  using namespace std::placeholders;
-  P->OnBuildDoc = std::bind(&TDmHLVWydrukTabeli::BudujDokument, this, _1, _2);
-  P->ReadConfig();
-  P->ModalPreview();
+  DrukujPrzezUstawienia(Wykazy, mpoBoth, "", [this](TMPrintDocument* D) { BudujDokument(D); }, "", 1);
 }
 
 void TDmHLVWydrukTabeli::Eksportuj() {
@@ -549,6 +537,15 @@ void TDmHLVWydrukTabeli::EksportujDoArkusza() {
   Linie.SetText(Arkusz.Xml());
   TMFile::WriteStringsToFile(Plik, &Linie, 65536);
   OtworzPlik(Plik);
+}
+
+std::function<void(TDmHLVWDWykazy*, TMPrintOptions, const std::string&, THLVBudujWydruk, const std::string&, int)>
+    HLVDrukujWydruk;
+
+void DrukujPrzezUstawienia(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
+                           THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie) {
+  if (!HLVDrukujWydruk) ZglosBrakRejestracji("TDmHLVDrukarka");
+  HLVDrukujWydruk(wykazy, opcje, tytulPodgladu, std::move(budujDokument), tytulZadania, kopie);
 }
 
 void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, const std::string& podtytul,

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "backoffice/framework/Dhlvwdbs.h"
+#include "library/print/Mprinter.h"
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
@@ -24,7 +25,6 @@ class TMPrintBand;
 class TMPrintDocument;
 class TMPrintPage;
 class TMPrintRecordDescription;
-class TMPrinter;
 
 using THLVPrzygotujKolumny =
     std::function<void(THLVListaDanychKolumnyTabeli* pula, THLVListaKolumnTabeli* kolumny, uint8_t tryb)>;
@@ -32,6 +32,17 @@ using THLVUstawWiersz = std::function<void(int nr)>;
 using THLVWartoscKomorki = std::function<void(THLVDaneKolumnyTabeli* dane, std::string& tekst, int& calkowita,
                                               long double& liczba, TDateTime& data)>;
 using THLVPowiazDane = std::function<void(THLVDaneKolumnyTabeli* dane)>;
+
+// A printout through the print settings of the module (preview, printer
+// choice, PDF export); the devices library installs it with those settings.
+using THLVBudujWydruk = std::function<void(TMPrintDocument* dokument)>;
+extern std::function<void(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
+                          THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie)>
+    HLVDrukujWydruk;
+// Runs HLVDrukujWydruk; without the devices library it raises, so "Drukuj"
+// never does nothing.
+void DrukujPrzezUstawienia(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
+                           THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie);
 
 // A missing required closure, no column left, a cancelled file dialog end in
 // the silent abort; other failures reach the caller with the file closed.
@@ -81,7 +92,7 @@ class TDmHLVWydrukTabeli : public TDmHLVWDBase {
   void EksportujDoArkusza();
   void Eksportuj();
 
-  void BudujDokument(TMPrinter* Sender, TMPrintDocument* dokument);
+  void BudujDokument(TMPrintDocument* dokument);
   void NowaStrona(TMPrintDocument* dokument, TMPrintPage* strona, int nrRekordu, const std::string& nazwa, int& gora,
                   int& dol);
   void BFirmaPlacement(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
@@ -89,10 +100,6 @@ class TDmHLVWydrukTabeli : public TDmHLVWDBase {
   void BTabelaPlacement(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
   void BStronaModification(TMPrintBand* Sender, TMPrintDocument* dokument, const TMPrintRecordDescription& opis);
 
-  // The printer the printout goes through, for the print settings' seam.
-  TMPrinter* Drukarka() const { return FDrukarka.get(); }
-
  private:
   std::string TekstKomorki(THLVDaneKolumnyTabeli* dane, bool doPliku);
-  std::unique_ptr<TMPrinter> FDrukarka;
 };

@@ -331,7 +331,9 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   // over by that code, and the remembered assortment.
   THLVCzlon<TDmHLVListaAsortymentow> WspolnaListaAsortymentow{this, "TDmHLVListaAsortymentow"};
   int WspolnyAsortymentId = -1;
-  // SortowanieBuforaTowarow comes with the product buffer's sort order type.
+  // Sort order of the product buffer's last full load: a
+  // THLVSposobSortowaniaTowarow of the products' library, first value at start.
+  uint8_t SortowanieBuforaTowarow = 0;
   bool ZadanieOznaczeniaKontrahentow = false;
   bool ZadanieOznaczeniaTowarow = false;
   bool ZadanieOznaczeniaTowarowFranszyzowych = false;
@@ -418,6 +420,12 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   bool PobierzDaneSprzedZmianyStawekVat(int towId, int magId, TDateTime data, short* stawka, long double* cenaZak,
                                         long double* cenaDet);
   bool CzyUpgrade117();
+  // The product buffer loaded whole in the sort order, which is kept, or
+  // only the products changed since its last load (whole, in the kept
+  // order, when it holds nothing yet). With zPostepem under the progress
+  // window, where an abort by the user ends the call with the silent abort.
+  void WczytajBuforTowarow(bool zPostepem, uint8_t sortowanie);
+  void OdswiezBuforTowarow(bool zPostepem);
 
   // Steps of WczytajParametry.
   void UtworzParametryReplKth();
@@ -618,6 +626,16 @@ extern std::function<bool(TDmHLVWDWykazy*, TMCfgParam* parametr)> HLVEdytujTrybP
 // The full name of a contractor through the module's Kontrahent, "?" when
 // there is none of that id; the contractors' library installs it.
 extern std::function<std::string(TDmHLVWDWykazy*, int id)> HLVNazwaKontrahenta;
+
+// The product buffer's loads, which the products' library installs: whole in
+// a sort order, or the changes since the last load. Each reports a percent
+// (-1 unknown) and a text.
+using THLVPostepBuforaTowarow = std::function<void(int procent, const std::string& tekst)>;
+struct THLVLadowanieBuforaTowarow {
+  std::function<void(TDmHLVWDWykazy*, uint8_t sortowanie, const THLVPostepBuforaTowarow&)> WczytajWszystko;
+  std::function<void(TDmHLVWDWykazy*, const THLVPostepBuforaTowarow&)> WczytajZmiany;
+};
+extern THLVLadowanieBuforaTowarow HLVLadowanieBuforaTowarow;
 
 // Free functions of the module's unit.
 TDateTime MinutyNaCzas(int minuty);

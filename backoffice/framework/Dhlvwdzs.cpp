@@ -1,10 +1,11 @@
 // Resources of the whole connection that the system-parameter module serves:
-// the network role, default and user warehouses, product photos, the lock
+// the product buffer's loads, the network role, default and user warehouses, product photos, the lock
 // over shared local files, the sales data of the VAT-change day and the
 // upgrade-117 test.
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -190,3 +191,42 @@ bool TDmHLVWDWykazy::PobierzDaneSprzedZmianyStawekVat(int towId, int magId, TDat
 }
 
 bool TDmHLVWDWykazy::CzyUpgrade117() { return BazaDanych->CzyUpgradeWykryty(117); }
+
+THLVLadowanieBuforaTowarow HLVLadowanieBuforaTowarow;
+
+namespace {
+
+// Runs a load of the buffer directly, or on the progress window's worker
+// under the title, the load's texts on line 2 and its percent on the bar.
+void LadujBufor(TDmHLVWDWykazy* W, bool zPostepem, const char* tytul,
+                const std::function<void(const THLVPostepBuforaTowarow&)>& laduj) {
+  if (!zPostepem) {
+    laduj([](int, const std::string&) {});
+    return;
+  }
+  if (!WykonajZPostepem(W, true, nullptr, [&](TFmHLVProgress* Okno) {
+        UstawProgressTekst1(Okno, tytul);
+        laduj([Okno](int Procent, const std::string& Tekst) {
+          UstawProgressTekst2(Okno, Tekst);
+          UstawProgress(Okno, Procent);
+          if (CzyPrzerwac(Okno)) Abort();
+        });
+      }))
+    Abort();
+}
+
+}  // namespace
+
+void TDmHLVWDWykazy::WczytajBuforTowarow(bool zPostepem, uint8_t sortowanie) {
+  if (!HLVLadowanieBuforaTowarow.WczytajWszystko) ZglosBrakRejestracji("THLVBuforTowarow");
+  SortowanieBuforaTowarow = sortowanie;
+  LadujBufor(this, zPostepem, "Ładowanie bufora towarów", [this](const THLVPostepBuforaTowarow& P) {
+    HLVLadowanieBuforaTowarow.WczytajWszystko(this, SortowanieBuforaTowarow, P);
+  });
+}
+
+void TDmHLVWDWykazy::OdswiezBuforTowarow(bool zPostepem) {
+  if (!HLVLadowanieBuforaTowarow.WczytajZmiany) ZglosBrakRejestracji("THLVBuforTowarow");
+  LadujBufor(this, zPostepem, "Odświeżanie bufora towarów",
+             [this](const THLVPostepBuforaTowarow& P) { HLVLadowanieBuforaTowarow.WczytajZmiany(this, P); });
+}

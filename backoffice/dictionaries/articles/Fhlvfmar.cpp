@@ -169,7 +169,7 @@ TFmHLVFormularzArtykulu::TFmHLVFormularzArtykulu(TComponent* owner, TDmHLVArtyku
   SetActiveControl(EdArtNazwa);
 
   Replikowany = !artykul->CzyNowy() && CzyArtykulZCentrali(Wykazy, artykul->GetId());
-  WykonajZPostepem(Wykazy, false, nullptr, [this](TFmHLVProgress* Postep) { WczytajZmianyBufora(Wykazy, Postep); });
+  Wykazy->OdswiezBuforTowarow(true);
   artykul->OdswiezListeRozmiarow(nullptr);
   GrRozmiary->SetImages(Wykazy->ImLWykazy);
   HdRozmiary->SetImages(Wykazy->ImLSort);

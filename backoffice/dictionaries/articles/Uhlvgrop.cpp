@@ -40,11 +40,10 @@ bool CzySklep(TDmHLVWDWykazy* wykazy) {
 
 THLVBuforTowarow* BuforTowarowGrupowy(TDmHLVWDWykazy* wykazy, bool zmiany) {
   THLVBuforTowarow* B = wykazy->BuforTowarow.Utworzony();
-  const THLVPostepBufora BezOkna = [](void*, int, const std::string&) {};
   if (!B->Wczytany())
-    B->WczytajWszystko(sstTowId, BezOkna, nullptr);
+    wykazy->WczytajBuforTowarow(false, sstTowId);
   else if (zmiany)
-    B->WczytajZmiany(BezOkna, nullptr);
+    wykazy->OdswiezBuforTowarow(false);
   return B;
 }
 

@@ -12,6 +12,7 @@
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -59,6 +60,10 @@ TFmHLVFormularzAsortymentu::TFmHLVFormularzAsortymentu(TComponent* owner, TDmHLV
   EdRodzic->Font()->SetColor(TColor(5197647));
   EdRodzic->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };
   LblRodzic = EtykietaOkna(this, this, "LblRodzic", "W asortymencie:", 48, 11, EdRodzic);
+  BvRodzic = new TBevel(this);
+  BvRodzic->SetParent(this);
+  BvRodzic->SetName("BvRodzic");
+  BvRodzic->SetBounds(10, 35, 401, 2);
   EdNazwa = new TEdit(this);
   EdNazwa->SetParent(this);
   EdNazwa->SetName("EdNazwa");

@@ -7,6 +7,7 @@
 #include "backoffice/framework/Fhlvform.h"
 
 class TDmHLVAsortyment;
+class TBevel;
 class TEdit;
 class TLabel;
 class TMEditor;
@@ -18,6 +19,7 @@ class TFmHLVFormularzAsortymentu : public TFmHLVFormularzElementu {
 
   TLabel* LblRodzic;
   TEdit* EdRodzic;
+  TBevel* BvRodzic;  // the line under the parent
   TLabel* LblNazwa;
   TEdit* EdNazwa;
   TLabel* LblMarza;

@@ -21,6 +21,8 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -63,6 +65,48 @@ TMTextGrid* Siatka(TFmHLVFormularzUzytkownika* okno, TWinControl* rodzic, const 
   G->OnKeyDown = [okno, G](TObject*, WORD& K, TShiftState Sh) { okno->KlawiszSiatki(G, K, Sh); };
   naglowek->SetFocusControl(G);
   return G;
+}
+
+// The tabs' pictures, drawn here: a ticked box (rights), a till, a
+// warehouse and a shop front, in the tabs' order.
+void WypelnijObrazyZakladek(TImageList* obrazy) {
+  obrazy->SetWidth(16);
+  obrazy->SetHeight(16);
+  for (int I = 0; I < 4; ++I) {
+    TBitmap Obraz(16, 16);
+    TCanvas* C = Obraz.Canvas();
+    C->Brush()->SetColor(clFuchsia);
+    C->FillRect(TRect(0, 0, 16, 16));
+    C->Pen()->SetColor(clNavy);
+    C->Brush()->SetColor(I == 0 ? clWhite : I == 1 ? clSilver : I == 2 ? clOlive : clTeal);
+    switch (I) {
+      case 0:
+        C->Rectangle(2, 2, 14, 14);
+        C->MoveTo(4, 8);
+        C->LineTo(7, 11);
+        C->LineTo(12, 4);
+        break;
+      case 1:
+        C->Rectangle(1, 6, 15, 15);
+        C->Brush()->SetColor(clLime);
+        C->Rectangle(4, 1, 12, 6);
+        break;
+      case 2:
+        C->Rectangle(2, 7, 14, 15);
+        C->MoveTo(1, 8);
+        C->LineTo(8, 2);
+        C->LineTo(15, 8);
+        break;
+      default:
+        C->Rectangle(2, 5, 14, 15);
+        C->Brush()->SetColor(clRed);
+        C->Rectangle(1, 2, 15, 6);
+        C->Brush()->SetColor(clWhite);
+        C->Rectangle(6, 9, 10, 15);
+        break;
+    }
+    obrazy->AddMasked(&Obraz, clFuchsia);
+  }
 }
 
 TTabSheet* Zakladka(TPageControl* strony, const char* nazwa, const char* tytul, int obrazek) {
@@ -129,6 +173,10 @@ TFmHLVFormularzUzytkownika::TFmHLVFormularzUzytkownika(TComponent* owner, TDmHLV
   PgCtrl->SetParent(this);
   PgCtrl->SetBounds(0, 110, 560, 360);
   PgCtrl->SetAlign(alBottom);
+  ImLTabs = new TImageList(this);
+  ImLTabs->SetName("ImLTabs");
+  WypelnijObrazyZakladek(ImLTabs);
+  PgCtrl->SetImages(ImLTabs);
   PgCtrl->OnChange = [this](TObject* S) { PgCtrlChange(S); };
 
   TsHalvora = Zakladka(PgCtrl, "TsHalvora", "Halvora", 0);
@@ -177,6 +225,7 @@ TFmHLVFormularzUzytkownika::TFmHLVFormularzUzytkownika(TComponent* owner, TDmHLV
   PanKasy->SetBounds(0, 106, 550, 218);
   PanKasy->SetAlign(alBottom);
   GrKasy = Siatka(this, PanKasy, "GrKasy", HdKasy, "HdKasy");
+  GrKasy->SetMode(mgmPreferEdit);
   KolumnaWykazu(HdKasy, "NrKasy", "Nr kasy", 100, maRightBottom, true);
   KolumnaWykazu(HdKasy, "NazwaKasy", "Nazwa kasy", 220, maLeftTop, true);
   KolumnaWykazu(HdKasy, "NrKasjera", "Nr kasjera na tej kasie", 150, maRightBottom, true);

@@ -12,6 +12,7 @@
 class TCheckBox;
 class TDmHLVUzytkownik;
 class TEdit;
+class TImageList;
 class THLVComboBox;
 class TLabel;
 class TMCustomGrid;
@@ -35,6 +36,7 @@ class TFmHLVFormularzUzytkownika : public TFmHLVFormularzElementu {
   TCheckBox* CbHalvora;
   TCheckBox* CbKasy;
   TPageControl* PgCtrl;
+  TImageList* ImLTabs;  // the tabs' pictures
   TTabSheet* TsHalvora;
   THLVComboBox* CbRolaUzytkownika;
   TMHeader* HdUprawnienia;

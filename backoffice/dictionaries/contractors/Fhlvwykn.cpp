@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvtwf9.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Msection.h"
@@ -387,6 +388,15 @@ void TFmHLVWykazKontrahentow::ZapiszUstawieniaFiltru(const std::string& klucz) {
     for (int i = 0; i < 6; ++i) ZapiszLiczbe(R, NazwyFlag[i], *Flagi(L, i) ? 1 : 0);
   }
   if (FFiltrParametrow) FFiltrParametrow->ZapiszZaznaczenie("Wykazy\\" + Klucz);
+}
+
+bool TFmHLVWykazKontrahentow::EdytujKontekst() {
+  TDmHLVListaKontrahentow* L = ListaKontrahentow();
+  std::string Klucz, Tekst = L->FiltrNazwy;
+  KluczWykazu(Klucz);
+  if (!EdytujFiltrNazwyTowaru(Tekst, Klucz, 0)) return false;
+  L->FiltrNazwy = Tekst;
+  return true;
 }
 
 void TFmHLVWykazKontrahentow::KluczWykazu(std::string& klucz) {

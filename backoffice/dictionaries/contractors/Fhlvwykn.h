@@ -90,6 +90,9 @@ class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
     return JednaZKolumn(nazwa, {"Nazwa", "Skrot", "NIP", "KodKarty", "EMail", "Telefon"});
   }
   void UstawTytul(bool pelny) override;
+  bool CzyJestKontekst() override { return true; }
+  // The name fragment the list filters on, edited in the name dialog.
+  bool EdytujKontekst() override;
   bool CzyMoznaDodawac() override;
   bool CzyMoznaDodacTeraz() override;
   bool CzyMoznaUsuwac() override;

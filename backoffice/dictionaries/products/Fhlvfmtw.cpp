@@ -539,6 +539,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
     if (C != 1 && C != 2) Tlo = clBtnFace;
   };
   GrStany = SiatkaDanych(PanStany, "GrStany", HdStany);
+  GrStany->OnAfterEdit = [this](TObject* S) { GrStanyAfterEdit(S); };
 
   // "Kody dod.".
   CbKodDlaZamowien = Lista(TsDodKody, "CbKodDlaZamowien", "Kod drukowany na zamówieniach:", 220, 8, 160, {}, 8);
@@ -580,6 +581,9 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
     }
   };
   GrDodKody->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+  GrDodKody->OnNavigation = [this](TObject* S, TMGridNavigation N, int& C, int& R, int& L, int& T, bool& E, bool& H) {
+    GrDodKodyNavigation(S, N, C, R, L, T, E, H);
+  };
 
   // "Dostawcy".
   EdProducent = new TEdit(this);
@@ -2460,6 +2464,18 @@ void TFmHLVFormularzTowaru::GrDodKodyAcceptText(TObject*, int kolumna, int wiers
   }
   DaneDoKontrolki(GrDodKody);
   OdswiezStan();
+}
+
+void TFmHLVFormularzTowaru::GrDodKodyNavigation(TObject* Sender, TMGridNavigation Ruch, int& Kolumna, int& Wiersz,
+                                                int& Lewa, int& Gorny, bool& Edycja, bool& Obsluzone) {
+  static_cast<TMCustomGrid*>(Sender)->DefaultNavigation(Ruch, Kolumna, Wiersz, Lewa, Gorny, Edycja);
+  Obsluzone = true;
+  Kolumna = Wiersz == Towar()->GetIloscKodowDod() ? 0 : std::clamp(Kolumna, 1, 4);
+}
+
+void TFmHLVFormularzTowaru::GrStanyAfterEdit(TObject*) {
+  for (TWinControl* K : std::initializer_list<TWinControl*>{GrStanyRazem, MEdMinCenaSprzed, MEdMinCenaSprzed2})
+    DaneDoKontrolki(K);
 }
 
 void TFmHLVFormularzTowaru::GrDodKodyButtonClick(TObject*, int kolumna, int wiersz, bool& wcisniety) {

@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Fhlvform.h"
+#include "library/controls/Ucstgrid.h"
 #include "library/data/Mctltypes.h"
 #include "platform/rtl/DateTime.h"
 
@@ -177,6 +178,11 @@ class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   void GrDodKodyGetEditStyle(TObject* Sender, int Kolumna, int Wiersz, TMEditStyle& Styl, bool& Edycja);
   void GrDodKodyAcceptText(TObject* Sender, int Kolumna, int Wiersz, const std::string& Wartosc, int Indeks);
   void GrDodKodyButtonClick(TObject* Sender, int Kolumna, int Wiersz, bool& Wcisniety);
+  // Keyboard moves never enter an existing code's column 0; the new-code
+  // row has only that column.
+  void GrDodKodyNavigation(TObject* Sender, TMGridNavigation Ruch, int& Kolumna, int& Wiersz, int& Lewa, int& Gorny,
+                           bool& Edycja, bool& Obsluzone);
+  void GrStanyAfterEdit(TObject* Sender);
   void GrStanyRazemGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);
   void TimerCzytnikaTimer(TObject* Sender);
   void GrDostawcyGetText(TObject* Sender, int Kolumna, int Wiersz, std::string& Tekst);

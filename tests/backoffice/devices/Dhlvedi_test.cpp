@@ -1510,6 +1510,30 @@ TEST_F(ImportEDI, TheFileListTicksOnlyShownFilesRemovesThemAndHandsOverToTheOpen
     EXPECT_EQ(D->FieldByName("Wybrany")->GetAsInteger(), 0) << I;
   }
 
+  // The keypad's plus and minus mark row by row walking down; the unmarked
+  // rows are greyed.
+  std::vector<int> Wiersze;
+  std::vector<std::string> Kolory;
+  hlvtest::ListaEDI([&](hlvtest::RekaListyEDI& R) {
+    R.Wiersz(0);
+    R.PlusMinus(true, false);
+    Wiersze.push_back(R.WybranyWiersz());
+    R.PlusMinus(true, false);
+    Wiersze.push_back(R.WybranyWiersz());
+    R.PlusMinus(false, false);  // the last row: the selection stays
+    Wiersze.push_back(R.WybranyWiersz());
+    Stany.push_back(R.Stan());
+    Kolory = {R.KolorTekstu(0, false), R.KolorTekstu(1, true), R.KolorTekstu(1, false)};
+    R.PlusMinus(false, true);
+    Stany.push_back(R.Stan());
+    R.Nacisnij("Anuluj");
+  });
+  EXPECT_FALSE(hlvtest::WybierzPlikZListy(Edi.get(), &Sklepy, 0, 0));
+  EXPECT_EQ(Wiersze, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(Stany[Stany.size() - 2], "b.txt=1 c.txt=0 ok=1 usun=1 wskaz=0");
+  EXPECT_EQ(Stany.back(), "b.txt=0 c.txt=0 ok=0 usun=1 wskaz=0");
+  EXPECT_EQ(Kolory, (std::vector<std::string>{"", "srebrny", "szary"}));
+
   // Pointing at a file by hand and cancelling the open dialog.
   Edi->WskazPlik = true;
   hlvtest::ListaEDI([&](hlvtest::RekaListyEDI& R) {

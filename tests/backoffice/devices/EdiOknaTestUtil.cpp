@@ -421,6 +421,16 @@ struct RekaListy : RekaListyEDI {
     bool H = false;
     O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(przycisk), H);
   }
+  void PlusMinus(bool plus, bool shift) override {
+    WORD K = plus ? VK_ADD : VK_SUBTRACT;
+    O->GrLista->OnKeyDown(O->GrLista, K, shift ? TShiftState() << ssShift : TShiftState());
+  }
+  int WybranyWiersz() override { return O->GrLista->SelRow(); }
+  std::string KolorTekstu(int r, bool wyrozniony) override {
+    TColor Tlo = clWindow, Pismo = clWindowText;
+    if (O->GrLista->OnGetColors) O->GrLista->OnGetColors(O->GrLista, 1, r, Tlo, Pismo, wyrozniony);
+    return Pismo == clWindowText ? "" : Pismo == clGrayText ? "szary" : Pismo == TColor(RGB(192, 192, 192)) ? "srebrny" : "?";
+  }
 };
 
 }  // namespace

@@ -155,6 +155,12 @@ struct RekaListyEDI {
   virtual void Filtr(const std::string& pozycja) = 0;
   virtual void Wiersz(int r) = 0;
   virtual void Nacisnij(const std::string& przycisk) = 0;
+  // The keypad's plus or minus pressed in the list's grid.
+  virtual void PlusMinus(bool plus, bool shift) = 0;
+  virtual int WybranyWiersz() = 0;
+  // The text colour the grid gives a shown row: "" its own, "szary" the
+  // system's grey text, "srebrny" silver.
+  virtual std::string KolorTekstu(int r, bool wyrozniony) = 0;
 };
 // The next EDI file list: dzialanie acts, then the list closes as it was
 // left (cancelled when nothing closed it).

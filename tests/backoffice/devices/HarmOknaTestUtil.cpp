@@ -1,9 +1,13 @@
 #include "tests/backoffice/devices/HarmOknaTestUtil.h"
 
+#include <stdexcept>
+
 #include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/vcl/Forms.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 
 namespace hlvtest {
 
@@ -33,5 +37,16 @@ void OdinstalujUslugiHarm() {
   HLVImportujHarmZEDI = nullptr;
   HLVDrukujEtykietyHarm = nullptr;
 }
+
+void PodgladDoPDF(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
+  for (int I = 0; I < 8; ++I)
+    Application->ModalAnswers.push_back([=](TCustomForm* F) {
+      if (PrzeprowadzPodglad(F, Pdf, Txt, Strony)) return int(mrCancel);
+      if (!dynamic_cast<TFmHLVProgress*>(F)) throw std::logic_error("an unexpected window");
+      return DoZamkniecia(F);
+    });
+}
+
+void BezOdpowiedziOkien() { Application->ModalAnswers.clear(); }
 
 }  // namespace hlvtest

@@ -3,6 +3,7 @@
 // it calls, kept apart from the ODBC headers (both name HWND).
 #include <memory>
 #include <string>
+#include <utility>
 
 class TDmHLVHarmWpis;
 class TFmHLVFormularzHarmWpisu;
@@ -25,6 +26,13 @@ class OknoHarmWpisu {
  private:
   std::unique_ptr<TFmHLVFormularzHarmWpisu> F;
 };
+
+// The next printout runs its progress windows to their end; its preview
+// prints the graphic document to Pdf through the platform's PDF printer,
+// exports the text document to Txt and closes. Strony gets both page counts.
+void PodgladDoPDF(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony);
+// Drops the modal answers nobody used.
+void BezOdpowiedziOkien();
 
 // Takes out what the registration put behind the form's hooks.
 void OdinstalujUslugiHarm();

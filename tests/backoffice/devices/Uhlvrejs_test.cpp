@@ -13,10 +13,15 @@
 #include "backoffice/devices/Dhlvkodk.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Dhlvlidk.h"
+#include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/framework/Dhlvdrwy.h"
+#include "backoffice/framework/Uhlvkolt.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/devices/FiltrKasyOknaTestUtil.h"
 #include "tests/backoffice/devices/HarmOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
@@ -64,6 +69,8 @@ struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
     HLVZarejestrujUrzadzenia();
   }
   void TearDown() override {
+    hlvtest::BezOdpowiedziOkien();
+    HLVDrukujWydruk = nullptr;
     hlvtest::OdinstalujUslugiHarm();
     M.reset();
     HLVWyrejestrujCzlon<TDmHLVDrukarka>();
@@ -77,6 +84,17 @@ struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
     R.SetRootKey(HKEY_LOCAL_MACHINE);
     R.OpenKey(HLVKluczRejestru + klucz, true);
     R.WriteString(nazwa, tekst);
+  }
+  // The templates the build ships, in the programs folder.
+  void Szablony() {
+    for (const char* Plik : {"/Raporty/RZobNal.d5e", "/Dokumenty/HarmZmC.d5e"}) {
+      ForceDirectories(ExtractFilePath(Dir + "/prog" + Plik));
+      ASSERT_TRUE(CopyFile(std::string(HLV_SZABLONY_KATALOG) + Plik, Dir + "/prog" + Plik, false)) << Plik;
+    }
+    const std::pair<short, const char*> Firma[] = {{213, "Sklep"},  {214, "Pod Lipami"}, {215, "Polna 3"},
+                                                   {216, "00-950"}, {217, "Warszawa"},   {219, "22 555 01 02"},
+                                                   {223, "5260001246"}};
+    for (auto [Nr, Tekst] : Firma) M->ParametrKonfiguracji(Nr, true)->SetAsString(Tekst);
   }
   // A stored price change of products 3, 1 and 2, in that order, with new
   // retail prices.
@@ -153,6 +171,93 @@ TEST_F(RejestracjaUrzadzen, PrintAndLabelSettingsAreMadeOnFirstUseAndReloadedWit
   Rejestr("\\WydrukEtykiet", "SterownikSys", "serwer_b");
   M->WczytajParametry();
   EXPECT_EQ(Kody->SterownikSys, NormalizujNazweSerwera("serwer_b"));
+}
+
+// A list printed from a window goes through the print settings module the
+// registration installs, with the template the build ships: firm, title,
+// rows and page numbers, to a real PDF.
+TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemplate) {
+  Szablony();
+  const std::vector<std::string> Nazwy{"Chleb", "Mleko"};
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/lista.pdf", Dir + "/lista.txt", &Strony);
+  DrukujLubEksportujTabele(
+      M.get(), "Towary", "stan na dzisiaj", "Test", 0, 2,
+      [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
+        Pula->Dodaj("Nazwa", "Nazwa", rdkTekst, 0, 0);
+        THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj("Nazwa"));
+        K->DodajZListy("Nazwa", Pula);
+        K->UstawSzerokosc(100);
+      },
+      [](int) {}, [&, Wiersz = 0](THLVDaneKolumnyTabeli*, std::string& T, int&, long double&, TDateTime&) mutable {
+        T = Nazwy[Wiersz++ % 2];
+      },
+      nullptr);
+  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  const std::string T = Czytaj(Dir + "/lista.txt");
+  for (const char* W : {"Sklep Pod Lipami", "Polna 3, 00-950 Warszawa", "NIP: 5260001246", "Tel: 22 555 01 02",
+                        "Towary", "stan na dzisiaj", "Chleb", "Mleko", "STRONA 1", "WSZYSTKICH STRON 1"})
+    EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
+  EXPECT_EQ(Czytaj(Dir + "/lista.pdf").rfind("%PDF", 0), 0u);
+  // The module's print settings were made for it.
+  EXPECT_NE(M->Drukarka.Obiekt(), nullptr);
+}
+
+// The schedule form's "Drukuj" prints through the same road with the
+// shipped schedule template: the firm, the description, one line a product.
+TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate) {
+  Szablony();
+  auto E = Wpis();
+  hlvtest::OknoHarmWpisu Okno(E.get());
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/harm.pdf", Dir + "/harm.txt", &Strony);
+  EXPECT_TRUE(Okno.Kliknij("Drukuj"));
+  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  const std::string T = Czytaj(Dir + "/harm.txt");
+  for (const char* W : {"Sklep Pod Lipami", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
+                        "jednorazowa zmiana cen", "11.05.2030", "Mleko UHT 3,2%", "Chleb razowy", "1 / 1"})
+    EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
+  EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
+  EXPECT_EQ(Czytaj(Dir + "/harm.pdf").rfind("%PDF", 0), 0u);
+}
+
+// The receipts' list filters by fiscal printer through the device list the
+// registration installs: picked from active printers only, shown by number
+// and name, dropped by the "all" button or the clear button.
+TEST_F(RejestracjaUrzadzen, TheReceiptListFiltersByAPrinterPickedFromTheDeviceList) {
+  HLVZarejestrujDokumenty();
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Glowny')");
+  W.Sql->Exec("insert into Kasa (KasaId, MagId, Rodzaj, Numer, Nazwa, Aktywny, Typ, Stanowisko) overriding system "
+              "value values (11, 1, 3, 1, 'Drukarka A', 1, '', ''), (12, 1, 3, 2, 'Drukarka B', 1, '', ''), "
+              "(13, 1, 3, 3, 'Stara', 0, '', ''), (14, 1, 1, 4, 'Kasa', 1, '', '')");
+  W.Sql->Exec("insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, Aktywny, NrDok) overriding system value "
+              "values (1, 21, '2026-05-10', 1, 1, 1, 'P1'), (2, 21, '2026-05-10', 2, 1, 1, 'P2'), "
+              "(3, 21, '2026-05-10', 3, 1, 1, 'P3')");
+  W.Sql->Exec("insert into DokKasa (DokId, KasaId) values (1, 11), (2, 12), (3, 12)");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaDokumentow>(false, M.get());
+  L->TypDok = 21;
+  SetNowFunction([] { return EncodeDate(2026, 5, 10) + 0.5; });
+  hlvtest::ZOknemDokumentow(L.get(), [&](hlvtest::OknoDokumentowKasy& O) {
+    const int Wszystkie = O.Wierszy();
+    EXPECT_EQ(Wszystkie, 3);
+    EXPECT_EQ(O.TekstKasy(), "");
+    O.WybierzKase(1);  // the second active printer in number order
+    EXPECT_EQ(L->FiltrKasy, 12);
+    EXPECT_EQ(O.TekstKasy(), "(2) Drukarka B");
+    EXPECT_EQ(O.Wierszy(), 2);
+    O.WybierzKase(-2);  // cancelled: unchanged
+    EXPECT_EQ(L->FiltrKasy, 12);
+    O.WybierzKase(-1);
+    EXPECT_EQ(L->FiltrKasy, -1);
+    EXPECT_EQ(O.Wierszy(), Wszystkie);
+    O.WybierzKase(0);
+    EXPECT_EQ(O.TekstKasy(), "(1) Drukarka A");
+    EXPECT_EQ(O.Wierszy(), 1);
+    O.KasujKase();
+    EXPECT_EQ(L->FiltrKasy, -1);
+    EXPECT_EQ(O.TekstKasy(), "");
+  });
+  SetNowFunction(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
@@ -28,6 +29,32 @@ struct Slowniki : ::testing::Test, hlvtest::SlownikiNaBazie {
     return dynamic_cast<TDmHLVListaElementow*>(Czlon.JakoModul())->GetBiezaceId();
   }
 };
+
+// The module loads the product buffer whole in the order it keeps, then only
+// what changed; a refresh of a buffer that holds nothing loads it whole in
+// the kept order. Without the products' library both say so.
+TEST_F(Slowniki, TheModuleLoadsTheProductBufferWholeThenItsChanges) {
+  WczytajTowary();
+  THLVBuforTowarow* Bufor = M->BuforTowarow.Utworzony();
+  EXPECT_EQ(M->SortowanieBuforaTowarow, sstTowId);
+  M->OdswiezBuforTowarow(false);
+  ASSERT_TRUE(Bufor->Wczytany());
+  const int Towarow = Liczba("select count(*) from Towar");
+  EXPECT_EQ(Bufor->LiczbaWierszy(), Towarow);
+  M->WczytajBuforTowarow(false, sstNazwa);
+  EXPECT_EQ(M->SortowanieBuforaTowarow, sstNazwa);
+  EXPECT_EQ(Bufor->LiczbaWierszy(), Towarow);
+  W.Sql->Exec("insert into Towar (Nazwa, Kod, Aktywny, Zmiana) values ('Nowy', '77', 1, now() + interval '1 minute')");
+  M->OdswiezBuforTowarow(false);
+  EXPECT_EQ(Bufor->LiczbaWierszy(), Towarow + 1);
+  EXPECT_EQ(M->SortowanieBuforaTowarow, sstNazwa);
+
+  const THLVLadowanieBuforaTowarow Zainstalowane = HLVLadowanieBuforaTowarow;
+  HLVLadowanieBuforaTowarow = {};
+  EXPECT_EQ(hlvtest::KodBledu([&] { M->OdswiezBuforTowarow(false); }), 2029);
+  EXPECT_EQ(hlvtest::KodBledu([&] { M->WczytajBuforTowarow(false, sstTowId); }), 2029);
+  HLVLadowanieBuforaTowarow = Zainstalowane;
+}
 
 TEST_F(Slowniki, UnitPickersChooseThroughTheUnitListWindow) {
   // Listed by name: kg, para, szt.

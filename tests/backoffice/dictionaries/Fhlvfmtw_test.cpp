@@ -1190,6 +1190,28 @@ TEST_F(FormularzTowaru, AdditionalCodesAreTypedIntoTheirGrid) {
   EXPECT_EQ(hlvtest::KodBledu([&] { Akceptuj(0, T->GetIloscKodowDod(), "2112345012343"); }), 2827);
 }
 
+// Keys never reach an existing code's column: Left stops at the short name;
+// the new-code row has only its code column.
+TEST_F(FormularzTowaru, KeyMovesInTheCodeGridKeepToTheEditableColumns) {
+  Otworz(Wstaw("", ""));
+  F->GrDodKodyAcceptText(F->GrDodKody, 0, 0, "5901234123457", -1);
+  ASSERT_EQ(T->GetIloscKodowDod(), 1);
+  F->GrDodKody->SetRows(2);
+  struct Przypadek {
+    TMGridNavigation Ruch;
+    int Kolumna, Wiersz, DoKolumny, DoWiersza;
+  } Przypadki[] = {
+      {mgnLeft, 1, 0, 1, 0}, {mgnDown, 2, 0, 0, 1}, {mgnUp, 0, 1, 1, 0}, {mgnRight, 0, 1, 0, 1},
+  };
+  for (const auto& P : Przypadki) {
+    int C = P.Kolumna, R = P.Wiersz, L = 0, G = 0;
+    bool E = false, H = false;
+    F->GrDodKody->OnNavigation(F->GrDodKody, P.Ruch, C, R, L, G, E, H);
+    EXPECT_TRUE(H);
+    EXPECT_EQ(std::make_pair(C, R), std::make_pair(P.DoKolumny, P.DoWiersza)) << int(P.Ruch) << " " << P.Kolumna;
+  }
+}
+
 TEST_F(FormularzTowaru, TheFirstFreePreferredNumberSkipsNumbersInUse) {
   const int Id = Wstaw(", PrefPLU", ", 1");
   const int Inny = Wstaw(", PrefPLU", ", 3");

@@ -31,6 +31,25 @@ struct WykazKontrahentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
 };
 
+// F9 edits the name fragment the list filters on; a cancelled dialog
+// leaves it.
+TEST_F(WykazKontrahentow, TheContextButtonFiltersByANameFragment) {
+  hlvtest::ZOknemKontrahentow(L.get(), 0, [&](hlvtest::OknoKontrahentow& O) {
+    EXPECT_EQ(O.Wierszy(), 2);
+    hlvtest::OdpowiedzFiltrowiNazwy("ty");
+    EXPECT_TRUE(O.Klik("Kontekst"));
+    EXPECT_EQ(L->FiltrNazwy, "ty");
+    EXPECT_EQ(O.Wierszy(), 1);
+    EXPECT_EQ(O.Tytul(), "Kontrahenci \"ty\" / znaleziono: 1");
+    hlvtest::OdpowiedzFiltrowiNazwy(nullptr);
+    EXPECT_TRUE(O.Klik("Kontekst"));
+    EXPECT_EQ(L->FiltrNazwy, "ty");
+    hlvtest::OdpowiedzFiltrowiNazwy("");
+    EXPECT_TRUE(O.Klik("Kontekst"));
+    EXPECT_EQ(O.Wierszy(), 2);
+  });
+}
+
 TEST_F(WykazKontrahentow, TheSettingsKeyAndCaptionFollowTheKindAndMode) {
   struct {
     short Rodzaj;

@@ -1,12 +1,14 @@
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/contractors/Fhlvklt.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Dhlvkraj.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykr.h"
+#include "backoffice/dictionaries/products/Fhlvtwf9.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
@@ -157,6 +159,20 @@ std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa) {
   if (!R.OpenKeyReadOnly(Wykazy + Klucz) || !R.ValueExists(Nazwa)) return "";
   if (R.GetDataType(Nazwa) == rdInteger) return "i:" + IntToStr(R.ReadInteger(Nazwa));
   return "s:" + R.ReadString(Nazwa);
+}
+
+void OdpowiedzFiltrowiNazwy(const char* Tekst) {
+  const std::string T = Tekst ? Tekst : "";
+  const bool Ok = Tekst != nullptr;
+  Application->ModalAnswers.push_back([T, Ok](TCustomForm* F) {
+    auto* D = dynamic_cast<TFmHLVFiltrNazwyTowaru*>(F);
+    if (!D) throw std::logic_error("not the name-fragment dialog");
+    if (!Ok) return int(mrCancel);
+    D->EdFragment->SetText(T);
+    bool Handled = false;
+    D->StatBarButtonClick(D, D->StatBar->FindButton("OK"), Handled);
+    return D->ModalResult();
+  });
 }
 
 void ZapiszWartoscWykazu(const std::string& Klucz, const std::string& Nazwa, const std::string& Wartosc) {

@@ -43,6 +43,10 @@ void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::fun
 // The same for the country list window.
 void ZOknemKrajow(TDmHLVListaKrajow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca);
 
+// The next name-fragment dialog gets the text and OK, or is cancelled
+// when Tekst is null.
+void OdpowiedzFiltrowiNazwy(const char* Tekst);
+
 // Values under the current user's "SOFTWARE\DRAVIK\HLVWin\Wykazy\" + klucz:
 // "i:<n>" an integer, "s:<text>" a text, "" none.
 std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa);

@@ -21,6 +21,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

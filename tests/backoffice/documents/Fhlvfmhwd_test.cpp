@@ -158,6 +158,7 @@ struct WydrukHarmonogramu : ::testing::Test {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
     ZainstalujFormularzHarmWpisu();
+    hlvtest::DrukowanieBezUstawien();
     Baza.Prawo(65, true);
     Baza.Prawo(13, true);
     Baza.Towary();
@@ -171,6 +172,7 @@ struct WydrukHarmonogramu : ::testing::Test {
     SetNowFunction([T] { return T; });
   }
   void TearDown() override {
+    hlvtest::BezDrukowania();
     SetNowFunction(nullptr);
     unsetenv("HLV_REGISTRY_USER");
     unsetenv("HLV_REGISTRY_MACHINE");

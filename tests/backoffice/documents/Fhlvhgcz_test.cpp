@@ -14,6 +14,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "backoffice/framework/Uhlvkolt.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Mfierror.h"
 #include "library/print/Mprnband.h"
 #include "library/print/Mprnproj.h"
@@ -244,8 +245,10 @@ struct Wydruk : Eksport {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
     hlvtest::SzablonWydruku(Dir.Path() + "/programy", false);
+    hlvtest::DrukowanieBezUstawien();
   }
   ~Wydruk() override {
+    hlvtest::BezDrukowania();
     unsetenv("HLV_REGISTRY_USER");
     unsetenv("HLV_REGISTRY_MACHINE");
   }
@@ -333,6 +336,20 @@ TEST_F(Wydruk, TemplateWithoutItsBandsFailsBeforeThePreview) {
   EXPECT_THROW(Uruchom(0), EMPrintError);
   ASSERT_TRUE(DeleteFile(Szablon));
   EXPECT_THROW(Uruchom(0), EMFileError);
+  EXPECT_EQ(Application->ModalForms.size(), Okna);
+}
+
+// Without the devices library's print settings "Drukuj" says so instead of
+// doing nothing.
+TEST_F(Wydruk, WithoutPrintSettingsThePrintoutRaises) {
+  hlvtest::BezDrukowania();
+  const size_t Okna = Application->ModalForms.size();
+  try {
+    Uruchom(0);
+    ADD_FAILURE() << "no error";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029);
+  }
   EXPECT_EQ(Application->ModalForms.size(), Okna);
 }
 

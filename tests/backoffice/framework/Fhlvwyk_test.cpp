@@ -637,7 +637,9 @@ struct WydrukWykazu : Wykaz {
   WydrukWykazu() {
     Opcje.Zwykly = true;
     Opcje.Wydruk = true;
+    hlvtest::DrukowanieBezUstawien();
   }
+  ~WydrukWykazu() override { hlvtest::BezDrukowania(); }
   static std::string Wiersz(int Id, const std::string& Nazwa, const std::string& Cena) {
     return std::to_string(Id) + "\t" + Nazwa + "\t" + Cena + "\r\n";
   }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
@@ -400,22 +401,51 @@ void SzablonWydruku(const std::string& Folder, bool DaneFirmy) {
   R.WriteString("Binaria", Folder);
 }
 
+void DrukowanieBezUstawien() {
+  HLVDrukujWydruk = [](TDmHLVWDWykazy*, TMPrintOptions Opcje, const std::string& Tytul, THLVBudujWydruk Buduj,
+                       const std::string& Zadanie, int Kopie) {
+    TMPrinter P(nullptr);
+    P.PrintOptions = Opcje;
+    P.PreviewTitle = Tytul;
+    P.JobTitle = Zadanie;
+    P.SetCopies(Kopie);
+    P.OnBuildDoc = [&Buduj](TMPrinter*, TMPrintDocument* D) { Buduj(D); };
+    P.ReadConfig();
+    P.ModalPreview();
+  };
+}
+
+void BezDrukowania() { HLVDrukujWydruk = nullptr; }
+
+bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
+  auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
+  if (!Podglad) return false;
+  TMPrinter* P = Podglad->Printer();
+  TPrinter* Drukarka = Printer();
+  const int Byla = Drukarka->PrinterIndex();
+  Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
+  Drukarka->OutputFileName = Pdf;
+  P->RebuildGraphicDoc();
+  P->PrintGraphicToDriver(0, -1);
+  Drukarka->OutputFileName.clear();
+  Drukarka->SetPrinterIndex(Byla);
+  P->RebuildTextDoc();
+  P->ExportTextToFile(Txt, 0, -1);
+  if (Strony) *Strony = {P->GraphicDoc()->GetPageCount(), P->TextDoc()->GetPageCount()};
+  return true;
+}
+
+int DoZamkniecia(TCustomForm* F) {
+  while (F->ModalResult() == 0) {
+    Application->ProcessMessages();
+    Sleep(2);
+  }
+  return F->ModalResult();
+}
+
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
   Application->ModalAnswers.push_back([=](TCustomForm* F) {
-    auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
-    if (!Podglad) throw std::logic_error("not the print preview");
-    TMPrinter* P = Podglad->Printer();
-    TPrinter* Drukarka = Printer();
-    const int Byla = Drukarka->PrinterIndex();
-    Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
-    Drukarka->OutputFileName = Pdf;
-    P->RebuildGraphicDoc();
-    P->PrintGraphicToDriver(0, -1);
-    Drukarka->OutputFileName.clear();
-    Drukarka->SetPrinterIndex(Byla);
-    P->RebuildTextDoc();
-    P->ExportTextToFile(Txt, 0, -1);
-    if (Strony) *Strony = {P->GraphicDoc()->GetPageCount(), P->TextDoc()->GetPageCount()};
+    if (!PrzeprowadzPodglad(F, Pdf, Txt, Strony)) throw std::logic_error("not the print preview");
     return int(mrCancel);
   });
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class TCustomForm;
 class TDmHLVListaElementow;
 class TFmHLVWykazElementow;
 
@@ -108,10 +109,20 @@ void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz)
 // Folder as the installation's programs folder. Without DaneFirmy the firm
 // band has no fields of the firm's parameters.
 void SzablonWydruku(const std::string& Folder, bool DaneFirmy = true);
+// Printouts go straight to the print engine's preview, with the options the
+// print settings module of the devices library would give; empty again
+// with BezDrukowania.
+void DrukowanieBezUstawien();
+void BezDrukowania();
 // The next print preview prints its graphic document to the PDF file Pdf
 // through the platform's PDF printer, exports its text document to the
 // plain-text file Txt, and closes. Strony gets both page counts.
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony = nullptr);
+// The same done on a shown window, when it is the print preview (false
+// otherwise); the caller closes it.
+bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony);
+// Runs the window's events until it closes by itself; its modal result.
+int DoZamkniecia(TCustomForm* F);
 
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,

@@ -1,0 +1,2 @@
+// The product-list fixture of the dictionaries' tests, shared, not copied.
+#include "tests/backoffice/dictionaries/ListaTowarowTestUtil.cpp"
