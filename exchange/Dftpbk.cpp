@@ -146,13 +146,14 @@ bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
     }
 }
 
-bool TDmFtpBK::UsunPlik(const std::string& nazwa)
+bool TDmFtpBK::UsunPlik(const std::string& nazwa, bool zglos)
 {
     try {
         IndyFtp.Delete(nazwa);
         return true;
     } catch (const std::exception&) {
-        Dopisz(" Nie powiodło się kasowanie pliku: " + nazwa);
+        if (zglos)
+            Dopisz(" Nie powiodło się kasowanie pliku: " + nazwa);
         return false;
     }
 }
@@ -228,7 +229,8 @@ void TDmFtpBK::WyslijPaczke()
 }
 
 void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefiks,
-                            const std::string& rozszerzenie, TStrings& pliki)
+                            const std::string& rozszerzenie, TStrings& pliki, const TJuzPobrany& juzPobrany,
+                            std::vector<std::string>* nieusuniete)
 {
     if (!Polacz())
         return;
@@ -256,7 +258,13 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
                 *Status = -1;
                 return;
             }
-            UsunPlik(nazwa);
+            if (juzPobrany && juzPobrany(nazwa, folder + nazwa)) {
+                DeleteFile(folder + nazwa);
+                UsunPlik(nazwa, false);  // the right may have been given since
+                continue;
+            }
+            if (!UsunPlik(nazwa) && nieusuniete)
+                nieusuniete->push_back(nazwa);
             pliki.Add(folder + nazwa);
             *Status = 0;
         }
@@ -333,10 +341,12 @@ bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komu
 
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
                      StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
-                     const UstawieniaFtp& ustawienia)
+                     const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany,
+                     std::vector<std::string>* nieusuniete)
 {
-    return Wykonaj(status, komunikat, ustawienia,
-                   [&](TDmFtpBK& m) { m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki); });
+    return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) {
+        m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki, juzPobrany, nieusuniete);
+    });
 }
 
 void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia)

@@ -4,7 +4,9 @@
 // appended message texts; no error leaves it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/net/IdFTP.h"
 #include "platform/rtl/Classes.h"
@@ -31,9 +33,17 @@ bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komu
 // each fetched file from the server and lists the local paths. A matching
 // name that CP1250 cannot hold is left on the server and named in komunikat;
 // a listing the server refuses fails the fetch.
+//
+// A server may refuse the deletion. juzPobrany, when given, is asked of each
+// fetched file (remote name, local path) whether the same file was fetched
+// and imported before: such a copy is deleted again locally, is not listed,
+// and a refused deletion of it is not reported again. Every name whose
+// deletion was refused now is added to nieusuniete, when given.
+using TJuzPobrany = std::function<bool(const std::string& nazwa, const std::string& sciezka)>;
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
                      StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
-                     const UstawieniaFtp& ustawienia);
+                     const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany = {},
+                     std::vector<std::string>* nieusuniete = nullptr);
 // Connects, enters the remote folder and disconnects.
 void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia);
 
@@ -56,12 +66,14 @@ public:
     bool WyslijPlik(const std::string& sciezka);
     bool OdbierzPlik(const std::string& nazwa, const std::string& sciezka);
     bool ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista);
-    bool UsunPlik(const std::string& nazwa);
+    // zglos: a refusal is added to the messages.
+    bool UsunPlik(const std::string& nazwa, bool zglos = true);
     void ZglosBlad();
 
     void WyslijPaczke();
     void OdbierzPliki(const std::string& katalog, const std::string& prefiks, const std::string& rozszerzenie,
-                      TStrings& pliki);
+                      TStrings& pliki, const TJuzPobrany& juzPobrany = {},
+                      std::vector<std::string>* nieusuniete = nullptr);
     void TestujPolaczenie();
 
     // Keeps, of a name list, the names with the extension (any letter case)

@@ -120,17 +120,38 @@ void SklIntEksporter::OgraniczArchiwa() {
   if (k.LimitImpErr > 0) OgraniczArchiwum(k.LimitImpErr, "err_" + k.PrefiksImportu);
 }
 
+bool SklIntEksporter::DostarczCzekajace() {
+  if (!Konfiguracja->WyslijNaFTP) return false;
+  TStringList czekajace;
+  int ile = ZnajdzPlikiDoWyslania(czekajace, false, "xml");
+  if (Konfiguracja->ZipEksport) ile += ZnajdzPlikiDoWyslania(czekajace, false, "zip");
+  if (ile == 0) return false;
+  Loguj("Wysyłanie plików czekających na FTP");
+  return WyslijPlikiEksportu();
+}
+
 bool SklIntEksporter::WykonajEksport() {
   // The built-in root alone is no format.
   if (DefinicjeEksportu == nullptr || DefinicjeEksportu->IloscElementow() <= 1) {
     Loguj("UWAGA: nie można wykonać eksportu: brak lub źle zdefiniowany format pliku eksportu");
     return false;
   }
+  // An empty setting would put the files at the root of the file system.
+  for (const auto& [katalog, opis] : {std::pair{&Konfiguracja->KatExportu, "eksportu"},
+                                      std::pair{&Konfiguracja->KatStanow, "stanów"}}) {
+    if (Trim(*katalog).empty() || !DirectoryExists(*katalog)) {
+      Loguj(std::string("UWAGA: nie można wykonać eksportu: katalog ") + opis +
+            " nie jest ustawiony lub nie istnieje: " + *katalog);
+      return false;
+    }
+  }
   Loguj("Rozpoczynam eksport");
   bool daneSklepu = false, kontrahenci = false, towary = false;
   bool wynik = false, zapisano = false;
   const bool bylBrakStanu = BrakStanu;
   try {
+    // Files an earlier cycle could not upload go first, new data or not.
+    if (DostarczCzekajace()) wynik = true;
     WyczyscAktualneListy();
     Formater = std::make_unique<XmlEksport>();
     Formater->Inicjuj(DefinicjeEksportu, Konfiguracja, DefinicjePotwierdzen);
@@ -250,7 +271,8 @@ bool SklIntEksporter::CzyPelnyDokument(const std::string& tekst) {
 
 bool SklIntEksporter::WczytajStan() {
   const std::string sciezka = Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml";
-  if (!FileExists(sciezka)) {
+  // Without a state folder there is no state: no file at the root is taken for it.
+  if (Trim(Konfiguracja->KatStanow).empty() || !FileExists(sciezka)) {
     BrakStanu = true;
     return false;
   }

@@ -142,6 +142,9 @@ private:
   void WyczyscAktualneListy();
   void ScalWyslane();
   void Dostarcz(TStringList& pliki);
+  // Uploads what waits in the outbox from earlier cycles; true when some of
+  // it went.
+  bool DostarczCzekajace();
   // True when files of the extra folder were found and their upload tried.
   bool WyslijOdrzuconeIDodatkowe();
   void PotwierdzZamowienia();

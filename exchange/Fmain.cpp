@@ -420,7 +420,14 @@ bool TFrmMain::UruchomWymiane(unsigned opoznienieMs)
 {
     if (opoznienieMs > 0)
         Sleep(opoznienieMs);
-    FWymiana->Inicjuj();
+    try {
+        FWymiana->Inicjuj();
+    } catch (const std::exception& e) {
+        // A state file that does not parse: the timers stay off until the
+        // user mends or removes it and starts the exchange again.
+        ZapiszKomunikat("UWAGA: problem podczas uruchamiania wymiany. Exception: " + std::string(e.what()), 0);
+        return false;
+    }
     FTakty.Zeruj();
     const SkIntHLVKonfig* k = FWymiana->Konfig();
     if (!EksportTimer->Enabled()) {

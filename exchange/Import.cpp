@@ -1,5 +1,7 @@
 #include "exchange/Import.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,58 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
   return konfig.PrefiksImportu + TxTools(IntToStr(konfig.NrSklepuFirmy)).PadLeft('0', 4, 4) + "_";
 }
 
+namespace {
+
+// The content of a file in short: its size and FNV-1a hash; empty when it
+// cannot be read.
+std::string PodpisPliku(const std::string& sciezka) {
+  std::string bajty;
+  try {
+    bajty = ReadFileBytes(sciezka);
+  } catch (const std::exception&) {
+    return std::string();
+  }
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bajty) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return IntToStr(static_cast<int64_t>(bajty.size())) + ":" + hex;
+}
+
+// The list of fetched files: one "name<TAB>content" line each.
+std::map<std::string, std::string> CzytajPobrane(const std::string& sciezka) {
+  std::map<std::string, std::string> pobrane;
+  if (!FileExists(sciezka)) return pobrane;
+  std::string tekst;
+  try {
+    tekst = ReadFileBytes(sciezka);
+  } catch (const std::exception&) {
+    return pobrane;
+  }
+  size_t od = 0;
+  while (od < tekst.size()) {
+    size_t koniec = tekst.find('\n', od);
+    if (koniec == std::string::npos) koniec = tekst.size();
+    std::string linia = tekst.substr(od, koniec - od);
+    if (!linia.empty() && linia.back() == '\r') linia.pop_back();
+    const size_t tab = linia.find('\t');
+    if (tab != std::string::npos) pobrane[linia.substr(0, tab)] = linia.substr(tab + 1);
+    od = koniec + 1;
+  }
+  return pobrane;
+}
+
+std::string TekstPobranych(const std::map<std::string, std::string>& pobrane) {
+  std::string tekst;
+  for (const auto& [nazwa, podpis] : pobrane) tekst += nazwa + "\t" + podpis + "\r\n";
+  return tekst;
+}
+
+}  // namespace
+
 SklIntImporter::SklIntImporter(TDmHLVWDWykazy* wykazy, SkIntHLVKonfig* konfig, TZdarzenieLogu log)
     : Wykazy(wykazy), Konfig(konfig), Log(std::move(log)) {}
 
@@ -30,6 +84,11 @@ void SklIntImporter::Loguj(const std::string& tekst) {
 }
 
 bool SklIntImporter::WykonajImport() {
+  // An empty setting would fetch into, and read from, the root of the file system.
+  if (Trim(Konfig->KatImportu).empty() || !DirectoryExists(Konfig->KatImportu)) {
+    Loguj("UWAGA: nie można wykonać importu: katalog importu nie jest ustawiony lub nie istnieje: " + Konfig->KatImportu);
+    return false;
+  }
   TStringList pliki;
   XmlImport import(Konfig, Wykazy, Log);
   import.ZnacznikDostawy = ZnacznikDostawy;
@@ -59,9 +118,46 @@ bool SklIntImporter::WykonajImport() {
       Loguj("Problem z importem dokumentu z pliku ");
       throw;
     }
+    Zapamietaj(sciezka);
   }
   return true;
 }
+
+std::string SklIntImporter::PlikPobranych() const {
+  return ExcludeTrailingPathDelimiter(Konfig->KatImportu) + PathDelim + "Hlv2www_pobrane_ftp.txt";
+}
+
+void SklIntImporter::Zapamietaj(const std::string& sciezka) {
+  const std::string nazwa = ExtractFileName(sciezka);
+  const auto it = NieusunieteZFtp.find(nazwa);
+  if (it == NieusunieteZFtp.end()) return;
+  const std::string podpis = it->second;
+  NieusunieteZFtp.erase(it);
+  // A name a line cannot hold, or content that could not be read, is not remembered.
+  if (podpis.empty() || nazwa.find_first_of("\t\r\n") != std::string::npos) return;
+  std::map<std::string, std::string> pobrane = CzytajPobrane(PlikPobranych());
+  pobrane[nazwa] = podpis;
+  try {
+    WriteFileAtomic(PlikPobranych(), TekstPobranych(pobrane));
+  } catch (const std::exception& e) {
+    Loguj("UWAGA! Nie udało się zapisać listy pobranych plików " + PlikPobranych() + ": " + e.what());
+  }
+}
+
+namespace {
+
+// "err_" + the name, or, when a file of that name is there already, the
+// first of "err_" + name + "_2", "_3"... before the extension that is free.
+std::string WolnaNazwaBlednego(const std::string& sciezka) {
+  const std::string katalog = ExtractFilePath(sciezka), nazwa = ExtractFileName(sciezka);
+  const std::string rozszerzenie = ExtractFileExt(nazwa);
+  const std::string rdzen = nazwa.substr(0, nazwa.size() - rozszerzenie.size());
+  std::string wynik = katalog + "err_" + nazwa;
+  for (int n = 2; FileExists(wynik); ++n) wynik = katalog + "err_" + rdzen + "_" + IntToStr(n) + rozszerzenie;
+  return wynik;
+}
+
+}  // namespace
 
 void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
   const std::string nazwa = ExtractFileName(sciezka);
@@ -77,8 +173,15 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     wczytany = import.WczytajPlik(&plik, odrzucone);
   }
   if (!wczytany) {
-    Loguj("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: " + bledny);
-    RenameFile(sciezka, bledny);
+    // An earlier file of the same name may have left its "err_" file: a
+    // move onto it would fail and the file would be read again every run.
+    const std::string cel = WolnaNazwaBlednego(sciezka);
+    if (!RenameFile(sciezka, cel)) {
+      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + cel + ": " +
+            SysErrorMessage(GetLastError()));
+      return;
+    }
+    Loguj("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: " + cel);
     return;
   }
   if (odrzucone) ZapiszOdrzucone(import, bledny);
@@ -129,14 +232,42 @@ bool SklIntImporter::PobierzPlikiZFtp() {
   std::string komunikat;
   StatusFtp status = -1;
   TStringList pliki;
+  // A file the server keeps after a fetch comes again at every fetch: one
+  // that was imported before, unchanged, is not imported again.
+  const std::map<std::string, std::string> pobrane = CzytajPobrane(PlikPobranych());
+  std::map<std::string, std::string> podpisy;
+  const TJuzPobrany juzPobrany = [&](const std::string& nazwa, const std::string& sciezka) {
+    const std::string podpis = PodpisPliku(sciezka);
+    podpisy[nazwa] = podpis;
+    const auto it = pobrane.find(nazwa);
+    return it != pobrane.end() && !podpis.empty() && it->second == podpis;
+  };
+  std::vector<std::string> nieusuniete;
   try {
     FtpOdbierzPliki(Konfig->KatImportu, prefiks, komunikat, status, pliki, Konfig->ZipImport ? "zip" : "xml",
-                    ustawienia);
+                    ustawienia, juzPobrany, &nieusuniete);
   } catch (const std::exception& e) {
     Loguj("UWAGA! " + ExceptionMessage(&e));
     status = -1;
   }
   if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
+  for (const std::string& nazwa : nieusuniete) {
+    NieusunieteZFtp[nazwa] = podpisy[nazwa];
+    Loguj("Plik " + nazwa + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
+  }
+  // The names the server no longer holds need not be remembered.
+  if (status == 0 && !pobrane.empty()) {
+    std::map<std::string, std::string> zostaja;
+    for (const auto& [nazwa, podpis] : pobrane)
+      if (podpisy.count(nazwa) > 0) zostaja[nazwa] = podpis;
+    if (zostaja.size() != pobrane.size()) {
+      try {
+        WriteFileAtomic(PlikPobranych(), TekstPobranych(zostaja));
+      } catch (const std::exception&) {
+        // The list only grows longer than it need be.
+      }
+    }
+  }
   if (status == 0) {
     if (pliki.Count() == 0)
       Loguj("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: " + prefiks + ". Import zakończony.");
@@ -158,6 +289,7 @@ bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
     }
     if (ArchiwizujIUsun(sciezka, Konfig->ZipImport && Konfig->KopiaDoArchiwum))
       Loguj("Rozpakowano i usunieto plik: " + sciezka);
+    Zapamietaj(sciezka);
   }
   return true;
 }
@@ -232,10 +364,17 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     Loguj("Dokument o id: " + IntToStr(dokId) + " został zapisany jako nie aktywny.");
     return true;
   }
-  if (dokId >= 0)
+  if (dokId >= 0 && ZapisaneZPliku.count(idSklepu) > 0)
     return Odrzuc(e, "UWAGA: Dokument o exDokId: " + IntToStr(id) +
                          " istnieje już w bazie. Nie można edytować dokumentów już zapisanych. Dokument zostaje "
                          "odrzucony.");
+  if (dokId >= 0) {
+    // Stored before this reading of the file, most often by a run cut short
+    // in the middle of it: the order is in, so the shop hears of no refusal.
+    Loguj("Dokument o exDokId: " + idSklepu + " jest już zapisany w bazie (dokId: " + IntToStr(dokId) +
+          "), pomijam go.");
+    return true;
+  }
 
   int kontrId = LiczbaCalkowita(e.GetChildText("kontrahent_id"));
   const bool nowyKontrahent = e.GetChildText("czy_nowy_kontrahent") == Konfig->TekstTak;
@@ -336,6 +475,7 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   if (linia.size() > 255) linia.resize(255);
   dok->UstawTekst(96, linia);
   const int nowy = dok->Zapisz();
+  ZapisaneZPliku.insert(idSklepu);
   // The same order later in the file is then found as stored.
   if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = nowy;
   return true;
@@ -357,6 +497,7 @@ constexpr size_t IdowWZapytaniu = 254;
 
 void XmlImport::WczytajDokIdZamowien(const TQXmlNode& zamowienia) {
   DokIdZamowien.clear();
+  ZapisaneZPliku.clear();
   std::vector<std::string> ids;
   for (int i = 0; i < zamowienia.GetChildCount(); ++i) {
     const std::string id = Trim(zamowienia.ChildAt(i)->GetChildText("dok_id"));

@@ -4,6 +4,7 @@
 // which stores the good orders as customer orders, writes the refused ones
 // into the reject file, archives the file and deletes it.
 
+#include <map>
 #include <string>
 
 #include "exchange/Konfig.h"
@@ -41,10 +42,17 @@ private:
   bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
   void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
   void ZaimportujPlik(XmlImport& import, const std::string& sciezka);
+  // A fetched file the server would not delete is remembered (name and
+  // content) in the import folder once it is imported or unpacked, so that
+  // later fetches pass it over.
+  std::string PlikPobranych() const;
+  void Zapamietaj(const std::string& sciezka);
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
   TZdarzenieLogu Log;
+  // Name -> content of this run's fetched files that stayed on the server.
+  std::map<std::string, std::string> NieusunieteZFtp;
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file

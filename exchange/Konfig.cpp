@@ -205,7 +205,9 @@ std::string SkIntHLVKonfig::KodujPolskieZnaki(const std::string& s) const {
 std::string SkIntHLVKonfig::DekodujPolskieZnaki(const std::string& s) const {
   std::string wynik = s;
   if (PolskieZnaki != kpzWindows) KonwertujPolskieZnaki(wynik, PolskieZnaki, kpzWindows);
-  return wynik;
+  // What the file's page had and Windows-1250 lacks would be stored as bytes
+  // no reader in another code page can take.
+  return BezNieokreslonychZnakow(std::move(wynik));
 }
 
 std::string SkIntHLVKonfig::FormatujCene(double wartosc, int miejsca) const {

@@ -47,6 +47,15 @@ void KonwertujPolskieZnaki(std::string& s, KodPolskichZnakow z, KodPolskichZnako
   }
 }
 
+std::string BezNieokreslonychZnakow(std::string s) {
+  for (char& c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    // The platform's table keeps them as the control characters of the same number.
+    if (b >= 0x80 && b < 0xA0 && Cp1250CharToUnicode(b) == b) c = '?';
+  }
+  return s;
+}
+
 std::string KonwertujNaUtf8(const std::string& s) { return Cp1250ToUtf8(DoZera(s)); }
 
 std::string KonwertujZUtf8(const std::string& s) { return Utf8ToCp1250(DoZera(s)); }

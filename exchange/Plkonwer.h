@@ -24,6 +24,10 @@ extern const uint8_t TablicaPolskichZnakow[7][18];
 // Converts s in place from code page `z` to code page `na`.
 void KonwertujPolskieZnaki(std::string& s, KodPolskichZnakow z, KodPolskichZnakow na);
 
+// s with the five bytes Windows-1250 leaves undefined (0x81, 0x83, 0x88,
+// 0x90, 0x98) as '?', as every other character the page lacks.
+std::string BezNieokreslonychZnakow(std::string s);
+
 // s (system ANSI code page, Windows-1250 here) as UTF-8; stops at a zero byte.
 std::string KonwertujNaUtf8(const std::string& s);
 // s (UTF-8) in the system ANSI code page; stops at a zero byte.

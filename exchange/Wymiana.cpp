@@ -6,11 +6,13 @@
 #include "exchange/Eksport.h"
 #include "exchange/Import.h"
 #include "exchange/Xmlfimp.h"
+#include "library/controls/Cfgparam.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 constexpr int TypAplikacji = 21;
 constexpr int ProbyLogowania = 3;
+constexpr short NrSklepuParametr = 224;
 }  // namespace
 
 WymianaDanych::WymianaDanych(TZdarzeniePoEksporcie poEksporcie)
@@ -49,12 +51,21 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
       FBaza->PolaczBezOkna(nazwa, uzytkownik, true);
     else
       FBaza->Polacz(THLVBazaDanych::WczytajDomyslnePolaczenie(), ProbyLogowania, "", "", true);
+  } catch (const std::exception& e) {
+    Loguj("Połączono z bazą: " + FBaza->NazwaPolaczenia);
+    // The program ends on this error before anybody sees a window: the log
+    // is the only place that can say why.
+    Loguj("UWAGA: nie udało się połączyć z bazą " + nazwa + ": " + OpisWyjatku(&e));
+    throw;
   } catch (...) {
     Loguj("Połączono z bazą: " + FBaza->NazwaPolaczenia);
     throw;
   }
   Loguj("Połączono z bazą: " + FBaza->NazwaPolaczenia);
-  if (!FBaza->GetPolaczenieAktywne()) return false;
+  if (!FBaza->GetPolaczenieAktywne()) {
+    Loguj("UWAGA: brak aktywnego połączenia z bazą " + nazwa);
+    return false;
+  }
 
   FWykazy = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, FBaza.get(), nullptr);
   FKonfig->CzasWczytaniaParametrow = Now();
@@ -62,12 +73,27 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
   FDrzewoEksportu = std::make_unique<DefinicjePol>();
   FDrzewoPotwierdzen = std::make_unique<DefinicjePol>();
   FKonfig->Wczytaj(FWykazy.get());
+  SprawdzNumerSklepu();
   FKonfig->UtworzDefinicjeEksportu(FDrzewoEksportu.get());
   FKonfig->UtworzDefinicjePotwierdzen(FDrzewoPotwierdzen.get());
   FKonfig->NazwaPolacznia = FBaza->NazwaPolaczenia;
   FKonfig->Uzytkownik = FBaza->Identyfikator;
   Loguj("Wczytano konfigurację z bazy");
   return true;
+}
+
+void WymianaDanych::SprawdzNumerSklepu() {
+  // The shop number counts only up to the registry's number of shops in the
+  // network (none set: 0); above it the number reads lower and the shop's
+  // files, named for the number set, are never found.
+  int ile = 0;
+  TMCfgParam* p = FWykazy->ParametrKonfiguracji(NrSklepuParametr, false);
+  if (p == nullptr || FWykazy->CzyCentralaSieci(ile, false)) return;
+  const int ustawiony = StrToIntDef(Trim(p->Value()), 0);
+  if (ustawiony <= FWykazy->IleSklepowWSieci) return;
+  Loguj("UWAGA: numer sklepu " + IntToStr(ustawiony) + " z parametrów firmy przekracza liczbę sklepów sieci " +
+        "(IleSklepowWSieci w rejestrze: " + IntToStr(FWykazy->IleSklepowWSieci) +
+        "); nazwy plików wymiany noszą numer " + IntToStr(FKonfig->NrSklepuFirmy));
 }
 
 bool WymianaDanych::PolaczPonownie() {
@@ -105,10 +131,14 @@ void WymianaDanych::ZapiszKonfiguracje() {
 }
 
 bool WymianaDanych::Inicjuj() {
+  // Nothing of the previous pair outlives a failed start: no run goes on
+  // with an exporter whose state file could not be read.
   FEksporter.reset();
-  FEksporter = std::make_unique<SklIntEksporter>(FWykazy.get(), FKonfig.get(), FDrzewoPotwierdzen.get(),
-                                                 FDrzewoEksportu.get(), FLog);
-  FEksporter->WczytajStan();
+  FImporter.reset();
+  auto eksporter = std::make_unique<SklIntEksporter>(FWykazy.get(), FKonfig.get(), FDrzewoPotwierdzen.get(),
+                                                     FDrzewoEksportu.get(), FLog);
+  eksporter->WczytajStan();
+  FEksporter = std::move(eksporter);
   FImporter = std::make_unique<SklIntImporter>(FWykazy.get(), FKonfig.get(), FLog);
   if (GrupaPol* g = FDrzewoEksportu->ZnajdzGrupe(159)) FImporter->ZnacznikDostawy = g->GetZnacznik();
   if (GrupaPol* g = FDrzewoEksportu->ZnajdzGrupe(173)) FImporter->ZnacznikFaktury = g->GetZnacznik();

@@ -70,4 +70,5 @@ private:
   // when it raises.
   template <typename F>
   bool Bieg(bool jest, F bieg);
+  void SprawdzNumerSklepu();
 };

@@ -901,15 +901,14 @@ std::string XmlEksport::CenaSprzedazy(long double netto, short stawka) const {
 void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const UkladRekordu& uklad,
                             const TowarDoEksportu& t, bool usuwany, const std::vector<int>& magazyny,
                             const StanyWMagazynie& stany, const PointerIndexIndex& promocje) const {
-  // A product to delete whose row is gone is known by its id alone.
+  // A product to delete whose row is gone is known by its id alone; its
+  // record still carries every field, empty, so the file keeps its format.
   if (!t.Istnieje) {
     DodajRekord(towary, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
       if (id == 182)
         el.SetText(Tekst(t.Id));
       else if (id == 185)
         el.SetText(FKonfig->TekstTak);
-      else
-        return false;
       return true;
     });
     return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <set>
 #include <string>
 
 #include "exchange/Konfig.h"
@@ -99,6 +100,9 @@ private:
   std::map<std::string, int32_t> KontrahenciZewnetrzni;
   // Shop id -> DokId (-1: none) of the file being read.
   std::map<std::string, int32_t> DokIdZamowien;
+  // Shop ids stored from the file being read: a second order under one of
+  // them is the shop's mistake and is refused.
+  std::set<std::string> ZapisaneZPliku;
 };
 
 // Deletes every "poczatek ... koniec" from the text, as long as the first

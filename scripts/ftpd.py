@@ -1,5 +1,6 @@
 """The FTP server of the local test services: one user with write rights on a
-folder, logging each command to stderr.
+folder, and the same user with "_nodele" after the name, who may do all but
+delete files there; each command is logged to stderr.
 
 A process per session: the single-threaded server of `python3 -m pyftpdlib`
 stops reading a session's commands now and then when many sessions come and go
@@ -17,5 +18,6 @@ logging.basicConfig(level=logging.INFO, format="[%(levelname)1.1s %(asctime)s] %
                     datefmt="%Y-%m-%d %H:%M:%S")
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
+authorizer.add_user(user + "_nodele", password, root, perm="elrafmwMT")
 FTPHandler.authorizer = authorizer
 MultiprocessFTPServer(("127.0.0.1", port), FTPHandler).serve_forever()

@@ -201,6 +201,33 @@ const char* const NaglowkiLogu[6] = {
     "Błąd przesyłania grupowej modyfikacji, SQL:\r\n",
 };
 
+// An error as the log writes it: every record of the family's errors.
+std::string OpisBleduLogu(const Exception& E) {
+  auto* Em = dynamic_cast<const EMException*>(&E);
+  if (!Em) return E.Message;
+  std::string M;
+  for (int I = 0; I < Em->GetTopicCount(); ++I) {
+    EMException* T = Em->GetTopics(I);
+    M += "[" + T->GetCode() + "] " + T->GetTitle() + CRLF + T->GetDescription() + CRLF;
+  }
+  return M;
+}
+
+// Called inside the handler of a failed rollback: the failure is swallowed
+// where the caller's own error matters more, so the log keeps it.
+void LogujBladWycofania(THLVBazaDanych* B) noexcept {
+  const std::string Naglowek = "Błąd wycofania transakcji:\r\n";
+  try {
+    throw;
+  } catch (const Exception& E) {
+    B->LogujKomunikat(Naglowek + OpisBleduLogu(E));
+  } catch (const std::exception& E) {
+    B->LogujKomunikat(Naglowek + E.what());
+  } catch (...) {
+    B->LogujKomunikat(Naglowek + "Nieznany wyjątek");
+  }
+}
+
 const char* const IzolacjaPrzed[5] = {
     "set temporary option isolation_level = 3", "set transaction isolation level serializable",
     "set temporary option isolation_level = 3", "set default_transaction_isolation to 'serializable'",
@@ -720,17 +747,7 @@ void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Par
         M += " '" + P->Name() + "': " + P->GetAsString();
       }
     }
-    if (E) {
-      M += CRLF;
-      if (auto* Em = dynamic_cast<const EMException*>(E)) {
-        for (int I = 0; I < Em->GetTopicCount(); ++I) {
-          EMException* T = Em->GetTopics(I);
-          M += "[" + T->GetCode() + "] " + T->GetTitle() + CRLF + T->GetDescription() + CRLF;
-        }
-      } else {
-        M += E->Message;
-      }
-    }
+    if (E) M += CRLF + OpisBleduLogu(*E);
     LogujKomunikat(M);
   }
   TCriticalSectionLock L(*Sekcja);
@@ -788,6 +805,7 @@ void THLVBazaDanych::WycofTransakcji() {
       Baza->ExecSQL(IzolacjaPo[RodzajBazyDanych]);
     }
   } catch (...) {
+    LogujBladWycofania(this);
   }
 }
 
@@ -1302,6 +1320,7 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
         try {
           if (Baza->GetInTransaction()) Baza->Rollback();
         } catch (...) {
+          LogujBladWycofania(this);
         }
         Odlacz();
         throw;
@@ -1320,6 +1339,7 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
       try {
         if (Baza->GetInTransaction()) Baza->Rollback();
       } catch (...) {
+        LogujBladWycofania(this);
       }
       SesjaId = -1;
       Odlacz();
@@ -1331,6 +1351,9 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
 
 void THLVBazaDanych::KolejnaSesja() {
   if (!Baza->Connected()) return;
+  // The session rows have a transaction of their own; inside the caller's
+  // they would commit its work, or roll it back on a failure.
+  if (Baza->GetInTransaction()) throw EHLVDBError(1005);
   OdswiezNazweStanowiska();
   {
     TNeutralizacja N(this);
@@ -1346,6 +1369,7 @@ void THLVBazaDanych::KolejnaSesja() {
       try {
         if (Baza->GetInTransaction()) Baza->Rollback();
       } catch (...) {
+        LogujBladWycofania(this);
       }
       throw;
     }
@@ -1365,6 +1389,7 @@ void THLVBazaDanych::ZamknijSesje(int ASesjaId) {
     try {
       if (Baza->GetInTransaction()) Baza->Rollback();
     } catch (...) {
+      LogujBladWycofania(this);
     }
   }
 }

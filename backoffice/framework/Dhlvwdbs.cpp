@@ -21,7 +21,9 @@ void TDmHLVWDBase::BeforeDestruction() {
   if (FUtworzony && OnDestroy) OnDestroy(this);
 }
 
+// A module without owner belongs to the pointer Utworz gave its caller,
+// which frees it: freed here too, it would be freed twice.
 void TDmHLVWDBase::Zwolnij() {
   BeforeDestruction();
-  delete this;
+  if (Owner()) delete this;
 }

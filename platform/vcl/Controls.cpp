@@ -1072,8 +1072,10 @@ void TWinControl::Dispatch(TMessage& Message)
         if (Message.Msg == WM_SYSKEYDOWN || (Message.LParam & 0x20000000))
             Shift << ssAlt;
         WORD Key = WORD(Message.WParam);
+        const HWND Self = Handle();
         KeyDown(Key, Shift);
-        if (Key)
+        // A handler may have freed this control.
+        if (Key && IsWindow(Self))
             vclqt::NativeKeyDown(this, Key, Shift);
     } else
         TControl::Dispatch(Message);
@@ -1147,9 +1149,11 @@ int TWinControl::HandleKeyDown(WORD Key, TShiftState Shift)
             return 1;
     }
     WORD K = Key;
+    const HWND Self = Handle();
     if (F && F != this && F->KeyPreview) {
         F->KeyDown(K, Shift);
-        if (!K)
+        // The form's handler may have freed this control: the key ends there.
+        if (!K || !IsWindow(Self))
             return 2;
     }
     KeyDown(K, Shift);
@@ -1167,9 +1171,10 @@ bool TWinControl::HandleKeyPress(char& Key)
 bool TWinControl::DoKeyPress(char& Key)
 {
     TCustomForm* F = GetParentForm(this);
+    const HWND Self = Handle();
     if (F && F != this && F->KeyPreview) {
         F->KeyPress(Key);
-        if (!Key)
+        if (!Key || !IsWindow(Self))
             return true;
     }
     KeyPress(Key);
@@ -1180,9 +1185,10 @@ void TWinControl::HandleKeyUp(WORD Key, TShiftState Shift)
 {
     TCustomForm* F = GetParentForm(this);
     WORD K = Key;
+    const HWND Self = Handle();
     if (F && F != this && F->KeyPreview) {
         F->KeyUp(K, Shift);
-        if (!K)
+        if (!K || !IsWindow(Self))
             return;
     }
     KeyUp(K, Shift);

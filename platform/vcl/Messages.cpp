@@ -2,9 +2,11 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
 
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +27,33 @@ TWinControl* LiveWindow(HWND Wnd)
 {
     auto It = Windows.find(Wnd);
     return It == Windows.end() ? nullptr : It->second;
+}
+
+// Windows, their handlers and their Qt timers belong to the main thread: a
+// call made on a worker runs there, and the worker waits for its result (a
+// Qt timer cannot even be started from another thread). A call that never
+// gets there, because the application ends first, gives the empty result.
+template <class F>
+auto OnWindowThread(F Call) -> decltype(Call())
+{
+    QCoreApplication* App = QCoreApplication::instance();
+    if (!App || QThread::currentThread() == App->thread())
+        return Call();
+    decltype(Call()) Result{};
+    std::exception_ptr Error;
+    QMetaObject::invokeMethod(
+        App,
+        [&] {
+            try {
+                Result = Call();
+            } catch (...) {
+                Error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (Error)
+        std::rethrow_exception(Error);
+    return Result;
 }
 }  // namespace
 
@@ -95,24 +124,14 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    TWinControl* C = vclqt::WindowOf(Wnd);
-    return C ? C->Perform(Msg, WParam, LParam) : 0;
+    return OnWindowThread([&]() -> LRESULT {
+        TWinControl* C = vclqt::WindowOf(Wnd);
+        return C ? C->Perform(Msg, WParam, LParam) : 0;
+    });
 }
 
-bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
-{
-    QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
-    if (!W)
-        return false;
-    KillTimer(Wnd, Id);
-    int Q = W->startTimer(int(std::max<UINT>(1, Elapse)));
-    if (!Q)
-        return false;
-    Timers[{W, Q}] = Id;
-    return true;
-}
-
-bool KillTimer(HWND Wnd, uintptr_t Id)
+namespace {
+bool StopWindowTimer(HWND Wnd, uintptr_t Id)
 {
     QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
     if (!W)
@@ -128,6 +147,30 @@ bool KillTimer(HWND Wnd, uintptr_t Id)
         }
     }
     return Found;
+}
+
+bool StartWindowTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
+{
+    QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
+    if (!W)
+        return false;
+    StopWindowTimer(Wnd, Id);
+    int Q = W->startTimer(int(std::max<UINT>(1, Elapse)));
+    if (!Q)
+        return false;
+    Timers[{W, Q}] = Id;
+    return true;
+}
+}  // namespace
+
+bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse)
+{
+    return OnWindowThread([&] { return StartWindowTimer(Wnd, Id, Elapse); });
+}
+
+bool KillTimer(HWND Wnd, uintptr_t Id)
+{
+    return OnWindowThread([&] { return StopWindowTimer(Wnd, Id); });
 }
 
 bool GetCursorPos(TPoint* Point)

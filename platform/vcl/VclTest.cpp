@@ -120,7 +120,8 @@ void SendKey(TWinControl* Control, WORD Key, TShiftState Shift)
     QKeyEvent Press(QEvent::KeyPress, Q, Mods, Text);
     QPointer<QWidget> W(vclqt::WidgetOf(Control));
     Deliver(Control, &Press);
-    if (W && vclqt::WidgetOf(Control) == W) {
+    // A handler may have freed the control: its widget, kept until later, says so.
+    if (W && vclqt::Alive(W) && vclqt::WidgetOf(Control) == W) {
         QKeyEvent Release(QEvent::KeyRelease, Q, Mods, Text);
         Deliver(Control, &Release);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "exchange/Wymtakt.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
@@ -66,6 +67,35 @@ TEST_F(Autostart, NamesWithBlanksComeBackWholeThroughTheEntry) {
   EXPECT_EQ(argumenty, (std::vector<std::string>{program, "BAZA=Sklep 1", "IDENT=jan kowalski", "CZEKAJ=0"}));
   EXPECT_NE(Wpis("Hlv2www_Sklep 1").find(" \"BAZA=Sklep 1\" \"IDENT=jan kowalski\" CZEKAJ=0\n"), std::string::npos)
       << Wpis("Hlv2www_Sklep 1");
+}
+
+// Each name must reach the program started from the entry exactly as it was,
+// and no part of it may turn into a key of its own.
+TEST_F(Autostart, NamesWithQuotesAndBackslashesComeBackWhole) {
+  const std::pair<std::string, std::string> przypadki[] = {
+      {"Sklep\"1", "jan"},
+      {"a\" IDENT=obcy CZEKAJ=1 \"b", "jan"},
+      {"C:\\bazy\\", "jan\\\""},
+      {"\"Sklep\"", "\"\""},
+      {"x\\\"y", "\\"},
+  };
+  for (const auto& [baza, ident] : przypadki) {
+    k.NazwaPolacznia = baza;
+    k.Uzytkownik = ident;
+    ZapiszAutostart(k, 12);
+    std::vector<std::string> argumenty = SplitCommandLine(Wartosc(NazwaAutostartu(k)));
+    ASSERT_FALSE(argumenty.empty());
+    EXPECT_EQ(argumenty.front(), program);
+    argumenty.erase(argumenty.begin());
+    const TParametryStartu p = CzytajParametryStartu(argumenty);
+    EXPECT_EQ(p.NazwaPolacznia, baza) << Wartosc(NazwaAutostartu(k));
+    EXPECT_EQ(p.Uzytkownik, ident) << Wartosc(NazwaAutostartu(k));
+    EXPECT_EQ(p.Czekaj, 12) << Wartosc(NazwaAutostartu(k));
+    int ile = -1;
+    EXPECT_TRUE(CzyAutostart(k, ile));
+    EXPECT_EQ(ile, 12) << baza;
+    UsunAutostart(k);
+  }
 }
 
 TEST_F(Autostart, RemovalTakesTheOldValueAndLeavesOtherConnections) {

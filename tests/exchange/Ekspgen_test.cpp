@@ -689,10 +689,36 @@ TEST_F(GeneratoryNaBazie, GeneratorsThroughTheXmlWriterGiveOneExportFile) {
         "<kontrahent_id>203</kontrahent_id>", "<towar_id>105</towar_id>", "<id_promocji>301</id_promocji>",
         "<stan_magazynu>10</stan_magazynu>"})
     EXPECT_NE(Plik.find(Wiersz), std::string::npos) << Wiersz;
-  const size_t Usuniety = Plik.find("<towar_id>106</towar_id>");
-  ASSERT_NE(Usuniety, std::string::npos);
-  EXPECT_NE(Plik.find("<do_usuniecia>Y</do_usuniecia>", Usuniety), std::string::npos);
   EXPECT_EQ(Plik.find("<towar_id>104</towar_id>"), std::string::npos);
+  // The removed product's record has the shape of every product record: the
+  // same fields in the same order, empty but its id and the removal mark.
+  std::string Dane = Plik.substr(Plik.find("<dane>"));
+  TQXmlNode D, Wykazy, Towary;
+  D.Parse(Dane);
+  ASSERT_TRUE(D.GetChildByName("wykazy", &Wykazy) && Wykazy.GetChildByName("towary", &Towary));
+  auto Rekord = [&](const std::string& Id) -> const TQXmlNode* {
+    for (int i = 0; i < Towary.GetChildCount(); ++i)
+      if (Towary.ChildAt(i)->GetChildText("towar_id") == Id) return Towary.ChildAt(i);
+    return nullptr;
+  };
+  const TQXmlNode* Usuniety = Rekord("106");
+  const TQXmlNode* Pelny = Rekord("105");
+  ASSERT_TRUE(Usuniety && Pelny);
+  // A record to delete carries its empty promotions element, as one whose
+  // row is still there does; a product without promotions has none.
+  const std::string Promocje = Eksp.ZnajdzElement(253)->GetZnacznik();
+  std::vector<std::string> Pola, PolaPelnego;
+  for (int i = 0; i < Pelny->GetChildCount(); ++i)
+    if (Pelny->ChildAt(i)->GetName() != Promocje) PolaPelnego.push_back(Pelny->ChildAt(i)->GetName());
+  for (int i = 0; i < Usuniety->GetChildCount(); ++i) {
+    const TQXmlNode& Pole = *Usuniety->ChildAt(i);
+    if (Pole.GetName() != Promocje) Pola.push_back(Pole.GetName());
+    EXPECT_EQ(Pole.GetText(), Pole.GetName() == "towar_id" ? "106" : Pole.GetName() == "do_usuniecia" ? "Y" : "")
+        << Pole.GetName();
+    EXPECT_EQ(Pole.GetChildCount(), 0) << Pole.GetName();
+  }
+  EXPECT_EQ(Usuniety->GetChildCount(), 58);
+  EXPECT_EQ(Pola, PolaPelnego);
 }
 
 }  // namespace

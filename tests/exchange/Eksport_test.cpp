@@ -539,6 +539,37 @@ TEST_F(Cykl, AMissingOrEmptyFormatIsRefused) {
   EXPECT_TRUE(Eksporty().empty());
 }
 
+// Without its export or state folder a cycle writes nothing anywhere, least
+// of all at the root of the file system, and says why.
+TEST_F(Cykl, AnEmptyOrMissingFolderRefusesTheCycle) {
+  const std::string eksport = K.KatExportu, stany = K.KatStanow, brak = tmp.Path() + "/brak";
+  const struct {
+    std::string KatExportu, KatStanow, Komunikat;
+  } przypadki[] = {
+      {"", stany, "UWAGA: nie można wykonać eksportu: katalog eksportu nie jest ustawiony lub nie istnieje: "},
+      {" ", stany, "UWAGA: nie można wykonać eksportu: katalog eksportu nie jest ustawiony lub nie istnieje:  "},
+      {brak, stany, "UWAGA: nie można wykonać eksportu: katalog eksportu nie jest ustawiony lub nie istnieje: " + brak},
+      {eksport, "", "UWAGA: nie można wykonać eksportu: katalog stanów nie jest ustawiony lub nie istnieje: "},
+      {eksport, brak, "UWAGA: nie można wykonać eksportu: katalog stanów nie jest ustawiony lub nie istnieje: " + brak},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Komunikat);
+    K.KatExportu = p.KatExportu;
+    K.KatStanow = p.KatStanow;
+    EXPECT_FALSE(Uruchom());
+    EXPECT_EQ(Log, Teksty{p.Komunikat});
+    EXPECT_TRUE(S.Otwarte.empty());
+  }
+  EXPECT_TRUE(Pliki(eksport).empty());
+  EXPECT_TRUE(Pliki(stany).empty());
+  EXPECT_FALSE(fs::exists(brak));
+  // Set again, the next cycle runs.
+  K.KatExportu = eksport;
+  K.KatStanow = stany;
+  EXPECT_TRUE(Uruchom());
+  EXPECT_EQ(Eksporty().size(), 1u);
+}
+
 // 254 products to send carry their ids in the stock query, 255 do not.
 TEST_F(Cykl, TheStockQueryListsTheIdsOfFewerThan255Products) {
   for (int ile : {254, 255}) {
@@ -633,6 +664,28 @@ TEST_F(CyklDostawa, ByFtpWithArchiveCopiesRejectsTheExtraFolderAndPruning) {
   EXPECT_NE(std::find(Log.begin(), Log.end(), "Nie ma nowych danych do eksportu"), Log.end());
   EXPECT_EQ(Pliki((zdalny / "dod").string()), (Teksty{"cennik.pdf", "regulamin.txt"}));
   EXPECT_FALSE(Uruchom());
+}
+
+TEST_F(CyklDostawa, AQuietCycleFirstDeliversWhatWaitsInTheOutbox) {
+  K.WyslijNaFTP = true;
+  // The upload fails: the export file waits in the outbox.
+  K.FolderFTP = folder + "/brak";
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(Eksporty().size(), 1u);
+  const std::string czeka = Eksporty()[0];
+  EXPECT_TRUE(Zdalne() == Teksty{"dod"});
+
+  // Nothing new to export, and still the waiting file goes first.
+  K.FolderFTP = folder;
+  EXPECT_TRUE(Uruchom());
+  EXPECT_NE(std::find(Log.begin(), Log.end(), "Nie ma nowych danych do eksportu"), Log.end());
+  EXPECT_TRUE(Eksporty().empty());
+  EXPECT_EQ(Zdalne(), (Teksty{"dod", czeka}));
+  EXPECT_LT(std::find(Log.begin(), Log.end(), "Wysyłanie plików czekających na FTP"),
+            std::find(Log.begin(), Log.end(), "Nie ma nowych danych do eksportu"));
+  // With the outbox empty a quiet cycle sends nothing.
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(std::find(Log.begin(), Log.end(), "Wysyłanie plików czekających na FTP"), Log.end());
 }
 
 TEST_F(CyklDostawa, WithoutFtpTheArchiveGetsPackedCopiesAndWithNeitherTheFileStays) {

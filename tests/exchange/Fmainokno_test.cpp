@@ -299,6 +299,25 @@ TEST_F(LogowanieWOknie, TheDemoShopsUserLogsInAndItsSettingsAreThePagesOwn) {
                             nazwa + "'"),
               wartosc)
         << nazwa;
+
+// A state file that does not parse stops the start with a warning in the log;
+// no timer runs on a state the exporter could not read.
+TEST_F(OknoWymiany, AStateFileThatDoesNotParseStopsTheStartWithAWarning) {
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatExportu', '" + logi.Path() + "')");
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
+  std::ofstream(logi.Path() + "/Stan.xml", std::ios::binary) << "<dane><jednostki></jednostki>\r\n<x></dane>\r\n";
+  Argumenty({"Hlv2www", "baza=Test", "ident=ADMIN"});
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  ASSERT_TRUE(Czekaj([&] { return !f.Visible(); }));
+  EXPECT_FALSE(f.EksportTimer->Enabled());
+  EXPECT_FALSE(f.ImportTimer->Enabled());
+  std::ifstream plik(logi.Path() + "/Hlv2www.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(plik)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("|UWAGA: problem podczas uruchamiania wymiany. Exception: Invalid XML format: "), std::string::npos)
+      << log;
+  EXPECT_TRUE(Application->MessageBoxes.empty());
 }
 
 TEST(AdresStrony, HttpGoesInFrontOnlyWhereMissing) {

@@ -221,11 +221,18 @@ TEST_F(ZamowieniaTestu, AnOrderIsFoundAgainByTheTextStoredAmongTheShopsOrdersOnl
   ASSERT_TRUE(Importuj(Zamowienie("500", "KL-1", {"1:1:3.936"}) + Zamowienie("007", "KL-1", {"1:1:3.936"})));
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 2);
   EXPECT_FALSE(Jest("err_imp_dok_0001_t.xml"));
-  // Sent again as it was stored, it is refused; "7" is another text.
+  // Sent again as it was stored, it is passed over, not refused: the shop
+  // hears only of real refusals. "7" is another text.
   ASSERT_TRUE(Importuj(Zamowienie("007", "KL-1", {"1:2:3.936"}) + Zamowienie("7", "KL-1", {"1:2:3.936"})));
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 3);
-  EXPECT_NE(Odrzucone().find("<przyczyna_bledu>UWAGA: Dokument o exDokId: 7 istnieje ju\xBF w bazie."), std::string::npos);
-  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst) from TekstDok where Znaczenie = 16"), "007,500,500,7");
+  EXPECT_FALSE(Jest("err_imp_dok_0001_t.xml"));
+  EXPECT_TRUE(Zalogowano("Dokument o exDokId: 007 jest ju\xBF zapisany w bazie (dokId: " + std::to_string(DokId("007")) +
+                         "), pomijam go."));
+  // Twice in one file, the second is the shop's mistake and is refused.
+  ASSERT_TRUE(Importuj(Zamowienie("8", "KL-1", {"1:2:3.936"}) + Zamowienie("8", "KL-1", {"1:3:3.936"})));
+  EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 4);
+  EXPECT_NE(Odrzucone().find("<przyczyna_bledu>UWAGA: Dokument o exDokId: 8 istnieje ju\xBF w bazie."), std::string::npos);
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst) from TekstDok where Znaczenie = 16"), "007,500,500,7,8");
 }
 
 TEST_F(ZamowieniaTestu, AnOrderMarkedForDeletionDeactivatesTheStoredOne) {

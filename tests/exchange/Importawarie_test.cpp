@@ -148,8 +148,11 @@ TEST_F(PrzerwanaSesja, AnOrderCutAfterItsCustomerIsStoredOnceByTheNextRun) {
   Log.clear();
   ASSERT_TRUE(Wymiana.Importuj());
   RazKazde(5);
-  // The two stored before are found again and refused as existing.
-  EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+  // The two stored before are found again and passed over: the shop gets no
+  // reject file for orders that are in.
+  EXPECT_TRUE(Pliki().empty());
+  for (const char* Id : {"1", "2"})
+    EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
   EXPECT_TRUE(Zalogowano("Zmieniono dane kontrahenta o id: "));
 }
 
@@ -173,6 +176,7 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
   Log.clear();
   ASSERT_TRUE(Wymiana.Importuj());
   RazKazde(5);
+  EXPECT_TRUE(Pliki().empty());
 }
 
 }  // namespace

@@ -28,21 +28,28 @@ class CyklImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     std::ofstream F(Sciezka, std::ios::binary);
     F << Bajty;
   }
+  // A fresh folder of the test's own on the test FTP server, which the
+  // record is set to fetch from as the user named (the server's own user,
+  // with its suffix).
+  fs::path FolderNaSerwerze(const std::string& Nazwa, const std::string& SufiksUzytkownika = "") {
+    const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
+    const std::string Folder = Nazwa + "_" + std::to_string(getpid());
+    const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
+    fs::remove_all(Zdalny);
+    fs::create_directories(Zdalny);
+    K.WyslijNaFTP = true;
+    K.HostFTP = Ftp.Host;
+    K.PortFTP = Ftp.Port;
+    K.UserFTP = Ftp.User + SufiksUzytkownika;
+    K.HasloFTP = Ftp.Password;
+    K.TrybPasywnyFTP = true;
+    K.FolderFTP = Folder;
+    return Zdalny;
+  }
 };
 
 TEST_F(CyklImportu, OrderFilesAreFetchedFromTheFtpServerAsXmlAndAsZipArchives) {
-  const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
-  const std::string Folder = "import_" + std::to_string(getpid());
-  const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
-  fs::remove_all(Zdalny);
-  fs::create_directories(Zdalny);
-  K.WyslijNaFTP = true;
-  K.HostFTP = Ftp.Host;
-  K.PortFTP = Ftp.Port;
-  K.UserFTP = Ftp.User;
-  K.HasloFTP = Ftp.Password;
-  K.TrybPasywnyFTP = true;
-  K.FolderFTP = Folder;
+  const fs::path Zdalny = FolderNaSerwerze("import");
   ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("1"));
   ZapiszDo(Zdalny / "imp_dok_0002_b.xml", Plik("2"));  // another firm's
   ASSERT_TRUE(Importer()->WykonajImport());
@@ -83,6 +90,44 @@ TEST_F(CyklImportu, OrderFilesAreFetchedFromTheFtpServerAsXmlAndAsZipArchives) {
   fs::remove_all(Zdalny);
 }
 
+// A server that lets the file be fetched but not deleted offers it again at
+// every fetch: it is imported once, and its refusal to delete logged once.
+TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
+  const fs::path Zdalny = FolderNaSerwerze("import_bez_dele", "_nodele");
+  const std::string Kasowanie = "Nie powiod\xB3o si\xEA kasowanie pliku: imp_dok_0001_a.xml";
+  // One order stored, one refused into the reject file.
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml",
+           PlikZamowien(Zamowienie("1", "KL-1", {"1:1:3.936"}) +
+                        Zamowienie("9", "KL-9", {"1:1:3.936"}, "<do_usuniecia>Y</do_usuniecia>")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 1);
+  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Zalogowano(Kasowanie));
+  ASSERT_TRUE(Jest("err_imp_dok_0001_a.xml"));
+  fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");  // sent to the shop
+
+  for (int Bieg = 0; Bieg < 2; ++Bieg) {
+    SCOPED_TRACE(Bieg);
+    Log.clear();
+    EXPECT_FALSE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), 1);
+    EXPECT_FALSE(Zalogowano(Kasowanie));
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+    EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+  }
+
+  // The shop puts a new file under the same name: it is new, so it is read.
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("2"));
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 2);
+  EXPECT_TRUE(Zalogowano(Kasowanie));
+  Log.clear();
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 2);
+  fs::remove_all(Zdalny);
+}
+
 TEST_F(CyklImportu, AFailedFetchLeavesTheRunToTheLocalFiles) {
   K.WyslijNaFTP = true;
   K.HostFTP = "127.0.0.1";
@@ -113,7 +158,7 @@ TEST_F(CyklImportu, AFileThatDoesNotParseIsSetAsideOnceAndAnEmptyOneCountsAsRead
   K.KopiaDoArchiwum = true;
   EXPECT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "err_imp_dok_0001_b.xml",
-                                               "err_imp_dok_0001_d.xml", "imp_dok_0001_d.xml"}));
+                                               "err_imp_dok_0001_d.xml", "err_imp_dok_0001_d_2.xml"}));
   EXPECT_EQ(Odczytaj("err_imp_dok_0001_d.xml"), "earlier");
   EXPECT_TRUE(Zalogowano("Brak znacznika </dane> w pliku importowym, odrzucam taki plik."));
   EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : Invalid XML format: '</x>' not found"));

@@ -45,6 +45,9 @@ TEST_F(WrogiePliki, EveryByteQuotesAndBackslashesAreStoredByteForByte) {
     if (B != '\r' && B != '\n') Wszystkie += static_cast<char>(B);
   Wszystkie += "Z";
   ASSERT_EQ(Wszystkie.size(), 255u);
+  // The five bytes Windows-1250 leaves undefined are stored as '?'.
+  std::string Zapisane = Wszystkie;
+  for (unsigned char B : {0x81, 0x83, 0x88, 0x90, 0x98}) Zapisane[Zapisane.find(static_cast<char>(B))] = '?';
   const std::string Wstrzykniecie = "x'); delete from Dok; -- \\' \\\\ \"q\" \\x41 ''";
   std::string Wysokie;
   for (int B = 160; B <= 255; ++B) Wysokie += static_cast<char>(B);
@@ -60,7 +63,7 @@ TEST_F(WrogiePliki, EveryByteQuotesAndBackslashesAreStoredByteForByte) {
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_NE(Odczytaj("err_imp_dok_0001_a.xml").find("<braki_pozostale> B\xB3\xEA" "dne id dokumentu: x&apos;); delete "),
             std::string::npos);
-  EXPECT_EQ(Tekst("1", 17), Wszystkie);
+  EXPECT_EQ(Tekst("1", 17), Zapisane);
   EXPECT_EQ(Tekst("1", 72), Wstrzykniecie);
   EXPECT_EQ(W.Scalar("select Nazwa from Kontrahent where KontrId <> 50"), Wstrzykniecie);
   EXPECT_EQ(W.Scalar("select Tekst from KontrOpis where Znaczenie = 78"), Wstrzykniecie);
@@ -74,6 +77,17 @@ TEST_F(WrogiePliki, EveryByteQuotesAndBackslashesAreStoredByteForByte) {
   EXPECT_EQ(Zamowien(), 2);
 }
 
+TEST_F(WrogiePliki, ForeignBytesOfACp852FileAreStoredAsQuestionMarksThatAUtf8ClientReads) {
+  K.PolskieZnaki = kpzLatin2;
+  // München, â, É, then ł and ś in CP852.
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(ZTekstem("1", "<opis_zamowienia><komentarz>M\x81nchen \x83 \x90 \x88\x98"
+                                                          "</komentarz></opis_zamowienia>")));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Tekst("1", 17), "M?nchen ? ? \xB3\x9C");
+  EXPECT_EQ(W.Scalar("select encode(convert_to(Tekst, 'UTF8'), 'hex') from TekstDok where Znaczenie = 17"),
+            "4d3f6e6368656e203f203f20c582c59b");
+}
+
 TEST_F(WrogiePliki, DeclaredEntitiesAreNoPartOfTheFormatAndRefuseTheFile) {
   // (References in texts: CzytnikZamowien.ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass.)
   Zapisz("imp_dok_0001_b.xml", "<!DOCTYPE dane [<!ENTITY a \"&amp;lt;\"><!ENTITY b \"&a;&a;&a;\">]>\r\n" +
@@ -83,6 +97,38 @@ TEST_F(WrogiePliki, DeclaredEntitiesAreNoPartOfTheFormatAndRefuseTheFile) {
   EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : "));
   EXPECT_TRUE(Jest("err_imp_dok_0001_b.xml"));
   EXPECT_EQ(Zamowien(), 0);
+}
+
+TEST_F(WrogiePliki, AnEmptyOrMissingImportFolderRefusesTheRun) {
+  for (const std::string& Katalog : {std::string(), KatImportu + "/brak"}) {
+    SCOPED_TRACE(Katalog);
+    K.KatImportu = Katalog;
+    Log.clear();
+    EXPECT_FALSE(Importer()->WykonajImport());
+    EXPECT_EQ(Log, std::vector<std::string>{
+                       "UWAGA: nie mo\xBFna wykona\xE6 importu: katalog importu nie jest ustawiony lub nie istnieje: " +
+                       Katalog});
+  }
+}
+
+TEST_F(WrogiePliki, AFileThatDoesNotParseIsMovedAsideEvenWhenItsBadNameIsTaken) {
+  // A bad file of the same name from an earlier day is still there.
+  Zapisz("err_imp_dok_0001_z.xml", "stary");
+  for (const char* Cel : {"err_imp_dok_0001_z_2.xml", "err_imp_dok_0001_z_3.xml"}) {
+    SCOPED_TRACE(Cel);
+    Log.clear();
+    const std::string Zly = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+    Zapisz("imp_dok_0001_z.xml", Zly);
+    EXPECT_TRUE(Importer()->WykonajImport());
+    EXPECT_FALSE(Jest("imp_dok_0001_z.xml"));
+    EXPECT_EQ(Odczytaj(Cel), Zly);
+    EXPECT_TRUE(Zalogowano("plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu + "/" + Cel));
+  }
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_z.xml"), "stary");
+  // Nothing is left for the next run to fail on again.
+  Log.clear();
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_FALSE(Zalogowano("Parsowanie pliku"));
 }
 
 TEST_F(WrogiePliki, TruncatedMalformedAndMisencodedFilesAreRefusedOrReadAsTheyStand) {
@@ -176,13 +222,13 @@ TEST_F(WrogiePliki, AFileOfSixHundredOrdersIsStoredWhole) {
   EXPECT_EQ(W.Count("select count(distinct Tekst) from TekstDok where Znaczenie = 16"), 600);
   EXPECT_EQ(W.Count("select count(*) from PozDok"), 600);
   EXPECT_TRUE(Pliki().empty());
-  // Found again in whichever set of ids they were read.
+  // Found again in whichever set of ids they were read, and passed over.
   Zapisz("imp_dok_0001_b.xml", PlikZamowien(ZTekstem("1", "") + ZTekstem("300", "") + ZTekstem("600", "")));
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 600);
-  const std::string R = Odczytaj("err_imp_dok_0001_b.xml");
+  EXPECT_TRUE(Pliki().empty());
   for (const char* Id : {"1", "300", "600"})
-    EXPECT_NE(R.find(std::string("exDokId: ") + Id + " istnieje ju\xBF w bazie"), std::string::npos) << Id;
+    EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
 }
 
 }  // namespace

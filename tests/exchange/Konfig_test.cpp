@@ -66,6 +66,25 @@ TEST_F(KonfigTest, PolishLettersFollowTheSetting) {
   EXPECT_EQ(k.DekodujPolskieZnaki("\xC5\x81\xC3\xB3" "d\xC5\xBA"), lodz);
 }
 
+// Bytes Windows-1250 leaves undefined never come out of an order file's text,
+// whatever page the file is in; the Polish letters still convert.
+TEST_F(KonfigTest, OrderTextsHoldNoByteThatWindows1250LeavesUndefined) {
+  const struct {
+    KodPolskichZnakow kod;
+    std::string plik, tekst;
+  } przypadki[] = {
+      {kpzLatin2, "\x81\x83\x90|\x88\x98", "???|\xB3\x9C"},  // ü â É stay foreign; ł ś are letters
+      {kpzWindows, "\x81\x83\x88\x90\x98|\xB3", "?????|\xB3"},
+      {kpzMazovia, "\x81\x83\x88\x90", "???\xCA"},
+      {kpzAscii, "\x81\x98z", "??z"},
+      {kpzUtf8, "\xC2\x81\xC2\x98\xC5\x82", "??\xB3"},
+  };
+  for (const auto& p : przypadki) {
+    k.PolskieZnaki = p.kod;
+    EXPECT_EQ(k.DekodujPolskieZnaki(p.plik), p.tekst) << int(p.kod);
+  }
+}
+
 TEST_F(KonfigTest, NumbersAreFormattedWithTheConfiguredSeparator) {
   struct Przypadek {
     double wartosc;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Eksport.h"
+#include "platform/registry/Registry.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -173,3 +175,51 @@ TEST_F(Kontroler, StartReadsTheStateAndAnExportRunWritesAndSendsTheFile) {
 }
 
 }  // namespace
+
+// A connection that fails says why in the log: the program ends on it before
+// any window shows.
+TEST_F(Kontroler, AFailedConnectionLogsItsReason) {
+  EXPECT_THROW(w.Polacz("7.3.117.371", "Test", "NIKT"), EHLVDBError);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "1:Połączono z bazą: ");
+  EXPECT_TRUE(log[1].starts_with("1:UWAGA: nie udało się połączyć z bazą Test: ")) << log[1];
+  EXPECT_NE(log[1].find("[HLV/DB/1017]"), std::string::npos) << log[1];
+}
+
+// The firm's shop number counts only up to the registry's number of shops;
+// a number above it is logged with the number the files then carry.
+TEST_F(Kontroler, AShopNumberTheRegistryDoesNotAllowIsLogged) {
+  W.Sql->Exec("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('Firma', 'NrSklepu', '3')");
+  const struct {
+    int Ile;  // -1: no value in the registry
+    int Nr;
+    const char* Uwaga;
+  } przypadki[] = {
+      {-1, 0, "1:UWAGA: numer sklepu 3 z parametrów firmy przekracza liczbę sklepów sieci (IleSklepowWSieci w "
+              "rejestrze: 0); nazwy plików wymiany noszą numer 0"},
+      {2, 2, "1:UWAGA: numer sklepu 3 z parametrów firmy przekracza liczbę sklepów sieci (IleSklepowWSieci w "
+             "rejestrze: 2); nazwy plików wymiany noszą numer 2"},
+      {3, 3, nullptr},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Ile);
+    {
+      TRegistry r;
+      r.SetRootKey(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(r.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true));
+      if (p.Ile < 0)
+        r.DeleteValue("IleSklepowWSieci");
+      else
+        r.WriteInteger("IleSklepowWSieci", p.Ile);
+    }
+    WymianaDanych wymiana(nullptr);
+    std::vector<std::string> wpisy;
+    wymiana.UstawLog([&](const std::string& s, int f) { wpisy.push_back(std::to_string(f) + ":" + s); });
+    ASSERT_TRUE(wymiana.Polacz("7.3.117.371", "Test", "ADMIN"));
+    EXPECT_EQ(wymiana.Konfig()->NrSklepuFirmy, p.Nr);
+    const bool jest = std::find(wpisy.begin(), wpisy.end(), p.Uwaga ? p.Uwaga : "") != wpisy.end();
+    EXPECT_EQ(jest, p.Uwaga != nullptr);
+    EXPECT_EQ(std::count_if(wpisy.begin(), wpisy.end(), [](const std::string& t) { return t.starts_with("1:UWAGA"); }),
+              p.Uwaga ? 1 : 0);
+  }
+}

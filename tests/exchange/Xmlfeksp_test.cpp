@@ -718,9 +718,12 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
 
 TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSendIsAnError) {
   const std::string plik = Towary({}, "usuniety");
-  EXPECT_NE(plik.find("\t\t\t<towar>\r\n\t\t\t\t<towar_id>5</towar_id>\r\n\t\t\t\t<do_usuniecia>Y</do_usuniecia>\r\n"
-                      "\t\t\t</towar>\r\n"),
-            std::string::npos);
+  // Its whole record, empty but for its id and the removal mark.
+  const size_t od = plik.find("\t\t\t<towar>\r\n\t\t\t\t<towar_id>5</towar_id>\r\n\t\t\t\t<kod></kod>\r\n");
+  ASSERT_NE(od, std::string::npos);
+  const std::string rekord = plik.substr(od, plik.find("\t\t\t</towar>\r\n", od) - od);
+  EXPECT_NE(rekord.find("\t\t\t\t<do_usuniecia>Y</do_usuniecia>\r\n"), std::string::npos) << rekord;
+  EXPECT_NE(rekord.find("\t\t\t\t<nazwa></nazwa>\r\n"), std::string::npos) << rekord;
   TQelSetOfIntegers w(100), u(100);
   w.Add(1);
   w.Add(5);

@@ -215,6 +215,19 @@ TEST_F(Polaczenie, NextSessionClosesTheOldOneFirst) {
             std::to_string(Stara) + ":1," + std::to_string(Stara) + ":2," + std::to_string(B->SesjaId) + ":1");
 }
 
+TEST_F(Polaczenie, NextSessionInsideTheCallersTransactionIsRefusedAndLeavesItsWork) {
+  Polacz();
+  const int Stara = B->SesjaId;
+  B->StartTransakcji();
+  B->ExecSQL("insert into Magazyn (Nazwa) values ('T')");
+  EXPECT_EQ(DbCode([&] { B->KolejnaSesja(); }), 1005);
+  EXPECT_EQ(B->SesjaId, Stara);
+  EXPECT_TRUE(B->GetCzyWTransakcji());
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);  // nothing committed under the caller
+  B->KoniecTransakcji();
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 1);
+}
+
 TEST_F(Polaczenie, DefinitionWithoutDataSourceFailsWith1001AndItsCause) {
   W.SetParam("OdbcDsn", "x", "Pusta");
   TRegistry R;
@@ -633,6 +646,21 @@ TEST_F(Polecenia, SecondTransactionIsRefusedAndTheFirstStillCommits) {
   std::string K;
   std::string D = B->KontekstDump(K);
   EXPECT_EQ(D.substr(0, D.find("[X")), "Kontekst: \r\n[T0]\r\n");
+}
+
+// The rollback never raises, but one that fails is written to the log.
+TEST_F(Polecenia, AFailedRollbackIsLogged) {
+  B->StartTransakcji();
+  B->ExecSQL("insert into Magazyn (Nazwa) values ('T')");
+  const std::string Pid = W.Scalar("select pid from pg_stat_activity where datname = current_database() and pid <> "
+                                   "pg_backend_pid() and state like 'idle in transaction%'");
+  ASSERT_FALSE(Pid.empty());
+  W.Sql->Exec("select pg_terminate_backend(" + Pid + ")");
+  const std::string Przed = W.ReadLog();
+  EXPECT_NO_THROW(B->WycofTransakcji());
+  const std::string Dopisane = W.ReadLog().substr(Przed.size());
+  EXPECT_NE(Dopisane.find("B\xB3\xB9" "d wycofania transakcji:"), std::string::npos) << Dopisane;
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
 }
 
 TEST_F(Polecenia, InnerFailureRolledBackByOuterCallerRemovesItsChangeRows) {

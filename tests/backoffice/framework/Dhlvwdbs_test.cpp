@@ -34,13 +34,40 @@ struct TDmWnuk : TDmPochodny {
 
 TEST(TDmHLVWDBase, CreationEventRunsAfterAllConstructorsWhateverTheDescriptionAsks) {
   Kolejnosc.clear();
-  TDmWnuk* M = TDmHLVWDBase::Utworz<TDmWnuk>().release();
+  auto M = TDmHLVWDBase::Utworz<TDmWnuk>();
   EXPECT_FALSE(M->OldCreateOrder);
   EXPECT_EQ(Kolejnosc, (std::vector<std::string>{"TDmPochodny", "TDmWnuk", "OnCreate:gotowy"}));
   int Zniszczenia = 0;
   M->OnDestroy = [&](TObject*) { ++Zniszczenia; };
   M->Zwolnij();
   EXPECT_EQ(Zniszczenia, 1);
+  M.reset();
+  EXPECT_EQ(Zniszczenia, 1);
+}
+
+namespace {
+struct TDmLiczony : TDmHLVWDBase {
+  using TDmHLVWDBase::TDmHLVWDBase;
+  ~TDmLiczony() override { ++Zwolnione; }
+  static inline int Zwolnione = 0;
+};
+}  // namespace
+
+// Zwolnij on a module still held by Utworz's pointer leaves the freeing to
+// that pointer; one held by an owner is freed at once and leaves the owner.
+TEST(TDmHLVWDBase, ZwolnijFreesEveryModuleExactlyOnce) {
+  TDmLiczony::Zwolnione = 0;
+  {
+    auto M = TDmHLVWDBase::Utworz<TDmLiczony>();
+    M->Zwolnij();
+    EXPECT_EQ(TDmLiczony::Zwolnione, 0);
+  }
+  EXPECT_EQ(TDmLiczony::Zwolnione, 1);
+  TComponent Wlasciciel(nullptr);
+  TDmLiczony* W = TDmHLVWDBase::UtworzDla<TDmLiczony>(Wlasciciel);
+  W->Zwolnij();
+  EXPECT_EQ(TDmLiczony::Zwolnione, 2);
+  EXPECT_EQ(Wlasciciel.ComponentCount(), 0);
 }
 
 // Only the creation functions hold the key that every module constructor

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -889,6 +891,110 @@ TEST_F(ControlsTest, WindowTimerDeliversWmTimer)
         Sleep(2);
     }
     EXPECT_EQ(F.Ticks, 2);
+}
+
+// A worker's SendMessage, SetTimer and KillTimer are carried out on the
+// window's own thread, and the worker gets their results.
+TEST_F(ControlsTest, WindowCallsFromAWorkerRunOnTheWindowsThread)
+{
+    struct TWatched : TForm {
+        using TForm::TForm;
+        std::vector<std::thread::id> Sent;
+        std::vector<std::thread::id> Ticks;
+        void Dispatch(TMessage& M) override
+        {
+            if (M.Msg == WM_USER + 7) {
+                Sent.push_back(std::this_thread::get_id());
+                M.Result = M.WParam + M.LParam;
+                return;
+            }
+            if (M.Msg == WM_TIMER && M.WParam == 3) {
+                Ticks.push_back(std::this_thread::get_id());
+                return;
+            }
+            TForm::Dispatch(M);
+        }
+    };
+    TWatched F(nullptr);
+    const HWND Wnd = F.Handle();
+    std::atomic<bool> Started{false}, Done{false};
+    LRESULT Answer = 0;
+    bool TimerSet = false, TimerKilled = false;
+    std::thread Worker([&] {
+        Answer = SendMessage(Wnd, WM_USER + 7, 40, 2);
+        TimerSet = SetTimer(Wnd, 3, 1);
+        Started = true;
+        while (!Done)
+            std::this_thread::yield();
+        TimerKilled = KillTimer(Wnd, 3);
+    });
+    const uint32_t Start = GetTickCount();
+    while ((!Started || F.Ticks.empty()) && GetTickCount() - Start < 10000)
+        Application->ProcessMessages();
+    Done = true;
+    while (!TimerKilled && GetTickCount() - Start < 10000)
+        Application->ProcessMessages();
+    Worker.join();
+    EXPECT_EQ(Answer, 42);
+    EXPECT_TRUE(TimerSet);
+    EXPECT_TRUE(TimerKilled);
+    ASSERT_EQ(F.Sent.size(), 1u);
+    EXPECT_EQ(F.Sent[0], std::this_thread::get_id());
+    ASSERT_FALSE(F.Ticks.empty());
+    EXPECT_EQ(F.Ticks[0], std::this_thread::get_id());
+}
+
+// A handler may free the very control whose key it handles; the key goes no
+// further and nothing touches the freed control.
+TEST_F(ControlsTest, AControlFreedInsideItsOwnKeyHandlerEndsTheKeyThere)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TForm&, TEdit*&)> Arm;
+        std::function<void(TEdit*)> Send;
+    };
+    auto Free = [](TEdit*& E) {
+        delete E;
+        E = nullptr;
+    };
+    const TCase Cases[] = {
+        {"OnKeyDown", [&](TForm&, TEdit*& E) { E->OnKeyDown = [&](TObject*, WORD&, TShiftState) { Free(E); }; },
+         [](TEdit* E) { SendKey(E, 'A'); }},
+        {"OnKeyPress", [&](TForm&, TEdit*& E) { E->OnKeyPress = [&](TObject*, char&) { Free(E); }; },
+         [](TEdit* E) { SendKey(E, 'A'); }},
+        {"OnKeyUp", [&](TForm&, TEdit*& E) { E->OnKeyUp = [&](TObject*, WORD&, TShiftState) { Free(E); }; },
+         [](TEdit* E) { SendKey(E, 'A'); }},
+        {"form's OnKeyDown",
+         [&](TForm& F, TEdit*& E) {
+             F.KeyPreview = true;
+             F.OnKeyDown = [&](TObject*, WORD&, TShiftState) { Free(E); };
+         },
+         [](TEdit* E) { SendKey(E, 'A'); }},
+        {"form's OnKeyPress",
+         [&](TForm& F, TEdit*& E) {
+             F.KeyPreview = true;
+             F.OnKeyPress = [&](TObject*, char&) { Free(E); };
+         },
+         [](TEdit* E) { SendKey(E, 'A'); }},
+        {"sent WM_KEYDOWN", [&](TForm&, TEdit*& E) { E->OnKeyDown = [&](TObject*, WORD&, TShiftState) { Free(E); }; },
+         [](TEdit* E) { E->Perform(WM_KEYDOWN, VK_END, 0); }},
+        {"sent WM_CHAR", [&](TForm&, TEdit*& E) { E->OnKeyPress = [&](TObject*, char&) { Free(E); }; },
+         [](TEdit* E) { E->Perform(WM_CHAR, 'a', 0); }},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TForm F(nullptr);
+        F.SetBounds(0, 0, 300, 200);
+        auto* E = new TEdit(&F);
+        E->SetParent(&F);
+        F.Show();
+        E->SetFocus();
+        C.Arm(F, E);
+        C.Send(E);
+        Application->ProcessMessages();
+        EXPECT_EQ(E, nullptr);
+        EXPECT_EQ(F.ControlCount(), 0);
+    }
 }
 
 // Tray icon 7 of the window, calling back with WM_APP + 100.
