@@ -3,7 +3,7 @@
 // ends in a silent abort in the program. Left out: the product card's
 // reports and the schedule's label printing, whose buttons are hidden while
 // nothing stands behind them, the Torsk 7 work-mode dialog, which raises
-// 2029 where it is asked for, and the cloning of product cards.
+// 2029 where it is asked for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +49,8 @@
 #include "backoffice/documents/Dhlvlihw.h"
 #include "backoffice/documents/Dhlvpahw.h"
 #include "backoffice/documents/Fhlvfmhw.h"
+#include "backoffice/documents/Fhlvwydo.h"
+#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "loyalty/Plengine.h"
@@ -149,6 +151,12 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVOknaBazy.NazwaStanowiska", static_cast<bool>(HLVOknaBazy.NazwaStanowiska)},
       {"HLVOknaBazy.UslugaZamykaniaDnia", static_cast<bool>(HLVOknaBazy.UslugaZamykaniaDnia)},
       {"HLVOknaBazy.Tapety", static_cast<bool>(HLVOknaBazy.Tapety)},
+      {"HLVAkcjeGrupoweTowarow.KlonowanieKartotek", static_cast<bool>(HLVAkcjeGrupoweTowarow.KlonowanieKartotek)},
+      {"HLVDrukujWydruk", static_cast<bool>(HLVDrukujWydruk)},
+      {"HLVUslugiFiltraKasy.PrzygotujWybor", static_cast<bool>(HLVUslugiFiltraKasy.PrzygotujWybor)},
+      {"HLVUslugiFiltraKasy.OpisKasy", static_cast<bool>(HLVUslugiFiltraKasy.OpisKasy)},
+      {"HLVLadowanieBuforaTowarow.WczytajWszystko", static_cast<bool>(HLVLadowanieBuforaTowarow.WczytajWszystko)},
+      {"HLVLadowanieBuforaTowarow.WczytajZmiany", static_cast<bool>(HLVLadowanieBuforaTowarow.WczytajZmiany)},
   };
   for (const auto& [Nazwa, Wypelniony] : Haki) EXPECT_TRUE(Wypelniony) << Nazwa;
 }
