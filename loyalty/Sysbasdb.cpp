@@ -342,7 +342,12 @@ const std::set<std::string>& THlvPLDatabaseBase::RegulyKartMatek() {
     std::set<std::string> W;
     for (bool Zdefiniowane : {true, false}) {
       std::vector<std::unique_ptr<ILPSRule>> Reguly;
-      readRules(Zdefiniowane, Reguly);
+      try {
+        readRules(Zdefiniowane, Reguly);
+      } catch (const std::exception&) {
+        // A group that does not load withdraws from the holder, as before.
+        continue;
+      }
       for (auto& R : Reguly)
         if (R->isPointsForMotherCard()) W.insert(std::to_string(StrToIntDef(R->getRuleId(), 0)));
     }
@@ -380,7 +385,8 @@ void THlvPLDatabaseBase::deletePoints(ILPSTargetReceiptContainer* points) {
         }
         // The holder's balance is set as it always was; the mother's only
         // when the sale gave it something.
-        for (auto [Id, Suma, Zawsze] : {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
+        for (auto [Id, Suma, Zawsze] :
+             {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
           if (Id == -1 || (Suma == 0 && !Zawsze)) continue;
           const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
           ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
