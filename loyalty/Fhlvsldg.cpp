@@ -335,8 +335,9 @@ void TFmHlvPLDlgBase::setControlValues(std::string values) {
   for (int i = 0; i < W.GetChildCount(); ++i) {
     const TQXmlNode& N = *W.ChildAt(i);
     TComponent* K = findControl(N.GetName());
-    if (Dokladnie<TEdit>(K)) static_cast<TEdit*>(K)->SetText(N.GetText());
-    else if (Dokladnie<TMEditor>(K)) static_cast<TMEditor*>(K)->SetText(N.GetText());
+    // The values are a rule's definition, whose names are escaped.
+    if (Dokladnie<TEdit>(K)) static_cast<TEdit*>(K)->SetText(ZnakiZDefinicji(N.GetText()));
+    else if (Dokladnie<TMEditor>(K)) static_cast<TMEditor*>(K)->SetText(ZnakiZDefinicji(N.GetText()));
     else if (Dokladnie<TCheckBox>(K)) static_cast<TCheckBox*>(K)->SetChecked(N.GetText() == "1");
     else if (Dokladnie<THLVComboBox>(K)) static_cast<THLVComboBox*>(K)->SetItemIndex(StrToIntDef(N.GetText(), -1));
     else if (Dokladnie<TRadioGroup>(K)) static_cast<TRadioGroup*>(K)->SetItemIndex(StrToIntDef(N.GetText(), -1));

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "library/core/Qxml.h"
 #include "platform/rtl/Classes.h"
@@ -101,6 +103,53 @@ std::string ZamienZnakiNaSpacje(const std::string& tekst, const std::string& zbi
   std::string t = tekst;
   for (char& c : t)
     if (zbior.find(c) != std::string::npos) c = ' ';
+  return t;
+}
+
+std::string ZnakiDoDefinicji(const std::string& tekst) {
+  std::string w;
+  for (char c : tekst) {
+    if (c == '&') w += "&amp;";
+    else if (c == '<') w += "&lt;";
+    else if (c == '>') w += "&gt;";
+    else w += c;
+  }
+  return w;
+}
+
+std::string ZnakiZDefinicji(const std::string& tekst) {
+  std::string w;
+  for (size_t i = 0; i < tekst.size();) {
+    bool Zamieniony = false;
+    if (tekst[i] == '&')
+      for (auto [Ref, Znak] : {std::pair{"&amp;", '&'}, std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'}}) {
+        const std::string_view R(Ref);
+        if (tekst.compare(i, R.size(), R) != 0) continue;
+        w += Znak;
+        i += R.size();
+        Zamieniony = true;
+        break;
+      }
+    if (!Zamieniony) w += tekst[i++];
+  }
+  return w;
+}
+
+std::string NaprawNazwyWDefinicji(const std::string& definicja) {
+  std::string t = definicja;
+  for (const std::string Nazwa : {"RuleName", "Name"}) {
+    const std::string Otwarcie = "<" + Nazwa + ">", Zamkniecie = "</" + Nazwa + ">";
+    for (size_t p = t.find(Otwarcie); p != std::string::npos; p = t.find(Otwarcie, p)) {
+      p += Otwarcie.size();
+      const size_t k = t.find(Zamkniecie, p);
+      if (k == std::string::npos) break;
+      std::string Tresc = t.substr(p, k - p);
+      std::string Nowa;
+      for (char c : Tresc) Nowa += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+      t.replace(p, k - p, Nowa);
+      p += Nowa.size() + Zamkniecie.size();
+    }
+  }
   return t;
 }
 

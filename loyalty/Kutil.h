@@ -27,6 +27,16 @@ TDateTime TekstDoDaty(const std::string& tekst);
 std::string UsunZeraWiodace(const std::string& tekst);
 std::string ZamienZnakiNaSpacje(const std::string& tekst, const std::string& zbior);
 
+// A user's text (a rule or line name) inside a rule definition: the element
+// tree has no character references, so "&", "<" and ">" are written as
+// "&amp;", "&lt;" and "&gt;" and read back so; any other "&" stays as it is.
+std::string ZnakiDoDefinicji(const std::string& tekst);
+std::string ZnakiZDefinicji(const std::string& tekst);
+// Definitions stored before the names were escaped hold raw markup in the
+// elements "RuleName" and "Name": escapes it there, so the text parses and
+// the name reads back whole. A definition already escaped is unchanged.
+std::string NaprawNazwyWDefinicji(const std::string& definicja);
+
 // "%4.2lf": two decimals and a point, at least four characters.
 std::string LiczbaDoTekstu42(double wartosc);
 // "%lf" and "%d" scans: leading blanks, a sign, then as much of a number as

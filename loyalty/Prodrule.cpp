@@ -58,7 +58,7 @@ std::string THlvPLProductRule::writeRuleDefinition() {
   TQXmlNode R;
   R.SetName("RuleDefinition");
   Dopisz(R, "RuleCodeName", getRuleCodeName());
-  Dopisz(R, "RuleName", getRuleName());
+  DopiszNazwe(R, "RuleName", getRuleName());
   Dopisz(R, "RuleId", RuleId);
   Dopisz(R, "Exclusive", Flaga(Exclusive));
   Dopisz(R, "Priority", std::to_string(Priority));
@@ -74,7 +74,7 @@ std::string THlvPLProductRule::writeRuleDefinition() {
   for (size_t I = 0; I < Items.size(); ++I) {
     TQXmlNode L;
     L.SetName("Item");
-    Dopisz(L, "Name", Items[I]->Name);
+    DopiszNazwe(L, "Name", Items[I]->Name);
     Dopisz(L, "Id", std::to_string(Items[I]->Id));
     Dopisz(L, "Quant", LiczbaDoTekstu42(Items[I]->Quant));
     Dopisz(L, "Price", LiczbaDoTekstu42(Items[I]->Price));
@@ -88,7 +88,7 @@ void THlvPLProductRule::readRuleDefinition(std::string definition) {
   Parsuj(definition, R);
   std::string T;
   if (Tekst(R, "RuleId", T)) RuleId = T;
-  if (Tekst(R, "RuleName", T)) RuleName = T;
+  if (Nazwa(R, "RuleName", T)) RuleName = T;
   CzytajFlage(R, "Exclusive", Exclusive);
   CzytajCalkowita(R, "Priority", Priority);
   if (Tekst(R, "PointsForMix", T)) TekstDoCalkowitej(T, PointsForMix);
@@ -117,7 +117,7 @@ void THlvPLProductRule::readRuleDefinition(std::string definition) {
     if (!R.GetChildByName("Item_" + std::to_string(I), &E)) break;
     auto P = std::make_unique<ProductItem>();
     if (E.GetChildByName("Item", &L)) {
-      if (Tekst(L, "Name", T)) P->Name = T;
+      if (Nazwa(L, "Name", T)) P->Name = T;
       if (Tekst(L, "Id", T)) P->Id = StrToIntDef(T, 0);
       CzytajLiczbe(L, "Quant", P->Quant);
       CzytajLiczbe(L, "Price", P->Price);

@@ -113,7 +113,7 @@ std::string THlvPLProportionalRule::writeRuleDefinition() {
   TQXmlNode R;
   R.SetName("RuleDefinition");
   Dopisz(R, "RuleCodeName", getRuleCodeName());
-  Dopisz(R, "RuleName", RuleName);
+  DopiszNazwe(R, "RuleName", RuleName);
   Dopisz(R, "RuleId", RuleId);
   Dopisz(R, "Exclusive", Flaga(Exclusive));
   Dopisz(R, "Priority", std::to_string(Priority));
@@ -148,7 +148,7 @@ void THlvPLProportionalRule::readRuleDefinition(std::string definition) {
   Parsuj(definition, R);
   std::string T;
   if (Tekst(R, "RuleId", T)) RuleId = T;
-  if (Tekst(R, "RuleName", T)) RuleName = T;
+  if (Nazwa(R, "RuleName", T)) RuleName = T;
   CzytajFlage(R, "Exclusive", Exclusive);
   CzytajCalkowita(R, "Priority", Priority);
   CzytajLiczbe(R, "PlnForPoint", PlnForPoint);

@@ -73,8 +73,18 @@ void THlvPLRuleBase::CzytajDate17(const TQXmlNode& root, const std::string& name
   if (!T.empty()) value = TdtTools().FromString(T, fmtDateTimeCompressed).Value();
 }
 
+void THlvPLRuleBase::DopiszNazwe(TQXmlNode& root, const std::string& name, const std::string& text) {
+  Dopisz(root, name, ZnakiDoDefinicji(text));
+}
+
+bool THlvPLRuleBase::Nazwa(const TQXmlNode& root, const std::string& name, std::string& text) {
+  if (!Tekst(root, name, text)) return false;
+  text = ZnakiZDefinicji(text);
+  return true;
+}
+
 void THlvPLRuleBase::Parsuj(const std::string& text, TQXmlNode& root) {
-  std::string T = text;
+  std::string T = NaprawNazwyWDefinicji(text);
   try {
     root.Parse(T);
   } catch (const Exception&) {

@@ -45,10 +45,13 @@ class THlvPLRuleBase : public ILPSRule {
  protected:
   // Writing: one child element of the definition.
   static void Dopisz(TQXmlNode& root, const std::string& name, const std::string& text);
+  // A user's name (of the rule or a line), escaped in the definition.
+  static void DopiszNazwe(TQXmlNode& root, const std::string& name, const std::string& text);
   static std::string Flaga(bool value) { return value ? "1" : "0"; }
   static std::string Data17(TDateTime value);
   // Reading: false when the root has no child of that name (case ignored).
   static bool Tekst(const TQXmlNode& root, const std::string& name, std::string& text);
+  static bool Nazwa(const TQXmlNode& root, const std::string& name, std::string& text);
   static void CzytajFlage(const TQXmlNode& root, const std::string& name, bool& value);
   static void CzytajCalkowita(const TQXmlNode& root, const std::string& name, int& value);
   static void CzytajLiczbe(const TQXmlNode& root, const std::string& name, double& value);

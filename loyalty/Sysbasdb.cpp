@@ -31,8 +31,13 @@ std::string NazwaCzesci(int i, int j) { return "Rule_" + std::to_string(i) + "_"
 // A rule made from its stored text; null when the text names no kind.
 std::unique_ptr<ILPSRule> RegulaZTekstu(const std::string& tekst) {
   TQXmlNode N;
-  std::string T = tekst;
-  N.Parse(T);
+  std::string T = NaprawNazwyWDefinicji(tekst);
+  try {
+    N.Parse(T);
+  } catch (const Exception&) {
+    // One damaged definition must not keep every other rule from loading:
+    // it is taken as far as it parses, as the rule itself reads it.
+  }
   TQXmlNode Kod;
   if (!N.GetChildByName("RuleCodeName", &Kod)) return nullptr;
   std::unique_ptr<ILPSRule> R(getRuleManager()->createRuleByCodeName(Kod.GetText(), N.GetChildText("RuleId")));
@@ -332,21 +337,57 @@ void THlvPLDatabaseBase::writePoints(ILPSRuleConfiguration* configuration, ILPST
   }
 }
 
+const std::set<std::string>& THlvPLDatabaseBase::RegulyKartMatek() {
+  if (!FRegulyKartMatek) {
+    std::set<std::string> W;
+    for (bool Zdefiniowane : {true, false}) {
+      std::vector<std::unique_ptr<ILPSRule>> Reguly;
+      try {
+        readRules(Zdefiniowane, Reguly);
+      } catch (const std::exception&) {
+        // A group that does not load withdraws from the holder, as before.
+        continue;
+      }
+      for (auto& R : Reguly)
+        if (R->isPointsForMotherCard()) W.insert(std::to_string(StrToIntDef(R->getRuleId(), 0)));
+    }
+    FRegulyKartMatek = std::move(W);
+  }
+  return *FRegulyKartMatek;
+}
+
 void THlvPLDatabaseBase::deletePoints(ILPSTargetReceiptContainer* points) {
   const int N = points->getReceiptCount();
   if (N == 0) return;
+  // A withdrawal takes back what writePoints gave: a mother-card rule's points
+  // from the mother card's holder, and neither from a sale made before the
+  // card changed, which earned nothing.
+  const std::set<std::string>& KartMatek = RegulyKartMatek();
   THLVBazaDanych* B = Baza();
   B->StartTransakcji();
   try {
     for (int I = 0; I < N; ++I) {
       ILPSTargetReceipt* R = points->getReceiptByNumber(I);
-      double Suma = 0;
-      for (int J = 0; J < R->getPointValueCount(); ++J) Suma += R->getPointValueByNumber(J);
       B->ExecSQL(UsuniecieSprzedazy(R->getSourceReceiptId()));
       try {
-        TDateTime D;
-        const int Id = readKontrIdByCardNo(R->getCustomerCode(), D, false);
-        if (Id != -1) {
+        TDateTime DataPosiadacza = 0, DataMatki = 0;
+        const int Posiadacz = readKontrIdByCardNo(R->getCustomerCode(), DataPosiadacza, false);
+        const int Matka = readMotherCardKontrIdByCardNo(R->getCustomerCode(), DataMatki);
+        double SumaPosiadacza = 0, SumaMatki = 0;
+        for (int J = 0; J < R->getPointValueCount(); ++J) {
+          const double V = R->getPointValueByNumber(J);
+          const std::string Regula = std::to_string(StrToIntDef(R->getPointRuleIdByNumber(J), 0));
+          if (KartMatek.count(Regula) != 0) {
+            if (DataMatki < R->getReceiptDate()) SumaMatki += V;
+          } else if (DataPosiadacza < R->getReceiptDate()) {
+            SumaPosiadacza += V;
+          }
+        }
+        // The holder's balance is set as it always was; the mother's only
+        // when the sale gave it something.
+        for (auto [Id, Suma, Zawsze] :
+             {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
+          if (Id == -1 || (Suma == 0 && !Zawsze)) continue;
           const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
           ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
         }

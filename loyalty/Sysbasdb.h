@@ -6,6 +6,7 @@
 // picker. Each adapter gives its own statements and card look-ups.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,10 @@ class THlvPLDatabaseBase : public ILPSTargetDatabase, public ILPSSourceDatabase 
 
   virtual int readKontrIdByCardNo(const std::string& code, TDateTime& cardDate, bool raise) = 0;
   virtual int readMotherCardKontrIdByCardNo(const std::string& code, TDateTime& cardDate) = 0;
-  virtual void clearCustomers() { FCustomers.clear(); }
+  virtual void clearCustomers() {
+    FCustomers.clear();
+    FRegulyKartMatek.reset();
+  }
   const THlvCustomerRec& GetKlient(int n) const { return *FCustomers.at(n); }
 
  protected:
@@ -118,6 +122,10 @@ class THlvPLDatabaseBase : public ILPSTargetDatabase, public ILPSSourceDatabase 
   std::vector<std::unique_ptr<THlvCustomerRec>> FCustomers;
 
  private:
+  // Ids of the stored rules (defined or deleted) that give their points to
+  // mother cards; read once a run, as the customers are.
+  const std::set<std::string>& RegulyKartMatek();
+  std::optional<std::set<std::string>> FRegulyKartMatek;
   void ZapiszReguly(const std::string& grupa, const std::vector<ILPSRule*>& rules, const std::string& opis);
 };
 

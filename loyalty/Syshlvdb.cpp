@@ -76,11 +76,11 @@ void THlvPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRec
     if (UsunZeraWiodace(K2) != customerCode) continue;
     THlvPLTargetReceipt R("DOK_" + std::to_string(Q.Liczba("DokId")), customerCode,
                           std::trunc(Q.Data("Data")) + SekundyNaCzas(Q.Liczba("Param3")));
-    R.addPointValue(Q.Kwota("Kwota"), "0", "0");
+    R.addPointValue(Q.Kwota("Kwota"), "0", std::to_string(Q.Liczba("Typ")));
     points->addReceipt(&R);
   }
   Sql = std::string("/* Szukanie transakcji z kas dla wybranej karty */") + LF_CR +
-        "select ParPunkty.ParId, Paragon.DataCzas, Paragon.KodKarty, ParPunkty.Kwota" + LF_CR +
+        "select ParPunkty.ParId, Paragon.DataCzas, Paragon.KodKarty, ParPunkty.Kwota, ParPunkty.Typ" + LF_CR +
         "from ParPunkty join Paragon on (ParPunkty.ParId = Paragon.ParId)" + LF_CR +
         "where KodKarty = " + TxTools(customerCode).ToDBField() + LF_CR + "and TypPar in (0, 1)" + LF_CR;
   if (std::trunc(from) != 0) Sql += "and Paragon.DataCzas >=" + DataDoSQL(from) + LF_CR;
@@ -89,7 +89,7 @@ void THlvPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRec
   for (Q.Otworz(); !Q.Koniec(); Q.Dalej()) {
     if (UsunZeraWiodace(Q.Tekst("KodKarty")) != customerCode) continue;
     THlvPLTargetReceipt R("PAR_" + std::to_string(Q.Liczba("ParId")), customerCode, Q.Data("DataCzas"));
-    R.addPointValue(Q.Kwota("Kwota"), "0", "0");
+    R.addPointValue(Q.Kwota("Kwota"), "0", std::to_string(Q.Liczba("Typ")));
     points->addReceipt(&R);
   }
 }

@@ -218,11 +218,11 @@ void TYqPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRece
     if (UsunZeraWiodace(K2) != customerCode) continue;
     THlvPLTargetReceipt R(IdSprzedazy("DOK_", Q.Liczba("SklepId"), Q.Liczba("SklepDokId")), customerCode,
                           std::trunc(Q.Data("Data")) + SekundyNaCzas(Q.Liczba("Param3")));
-    R.addPointValue(Q.Kwota("Kwota"), "0", "0");
+    R.addPointValue(Q.Kwota("Kwota"), "0", std::to_string(Q.Liczba("Typ")));
     points->addReceipt(&R);
   }
   Sql = std::string("/* Szukanie transakcji z kas dla wybranej karty */") + LF_CR +
-        "select SPP.SklepId, SPP.SklepParId, SP.DataCzas, SP.KodKarty, SPP.Kwota" + LF_CR +
+        "select SPP.SklepId, SPP.SklepParId, SP.DataCzas, SP.KodKarty, SPP.Kwota, SPP.Typ" + LF_CR +
         "from SklepParPunkty SPP join SklepParagon SP on (SPP.SklepId = SP.SklepId and SPP.SklepParId = "
         "SP.SklepParId)" +
         LF_CR + "where KodKarty = " + TxTools(customerCode).ToDBField() + LF_CR + "and TypPar in (0, 1)" + LF_CR;
@@ -233,7 +233,7 @@ void TYqPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRece
     if (UsunZeraWiodace(Q.Tekst("KodKarty")) != customerCode) continue;
     THlvPLTargetReceipt R(IdSprzedazy("PAR_", Q.Liczba("SklepId"), Q.Liczba("SklepParId")), customerCode,
                           Q.Data("DataCzas"));
-    R.addPointValue(Q.Kwota("Kwota"), "0", "0");
+    R.addPointValue(Q.Kwota("Kwota"), "0", std::to_string(Q.Liczba("Typ")));
     points->addReceipt(&R);
   }
 }

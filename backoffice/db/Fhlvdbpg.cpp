@@ -121,7 +121,13 @@ void TFmHLVDBProgress::TimerTimer(TObject*) {
 void TFmHLVDBProgress::FormCloseQuery(TObject*, bool& CanClose) { CanClose = Zakonczone; }
 
 void TFmHLVDBProgress::ThreadProcedure(TMThread*) {
-  if (Zadanie) Zadanie(this);
+  try {
+    if (Zadanie) Zadanie(this);
+  } catch (const EAbort&) {
+    // The thread keeps no trace of the silent abort; the run must answer false.
+    ZadaniePrzerwane = true;
+    throw;
+  }
 }
 
 void TFmHLVDBProgress::UstawPrzyciski(TMStatusButtonBar* Pasek) {
@@ -173,5 +179,6 @@ bool WykonajZPostepemDB(const std::string& ATekst, bool APrzerywalne, TImageList
     CzekajNaKoniec(Okno->Thread, 100);
   }
   if (Okno->Thread->ShowExitError(false)) Wynik = false;
+  if (Okno->ZadaniePrzerwane) Wynik = false;
   return Wynik;
 }

@@ -4,6 +4,7 @@
 // A job of up to 200 ms shows nothing, one of up to 4 s only a collapsed,
 // invisible window, unless another progress window closed less than a second
 // before; then the window shows at once, so a series of jobs does not flicker.
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,8 @@ private:
   TImageList* Animacja = nullptr;
   THLVZadanieDB Zadanie;
   bool Zakonczone = false;
+  // Set by the worker when the job ended in the silent abort.
+  std::atomic<bool> ZadaniePrzerwane{false};
 };
 
 // Runs the job behind the window; true when it ended without abort and

@@ -282,7 +282,9 @@ bool TDmHLVEDI::CenaZTekstu(long double& cena, bool& brutto, const std::string& 
     brutto = true;
   else
     return false;
-  const std::string Liczba = TxTools(S).DelAnyOtherChar("-0123456789.");
+  // Either mark is the decimal point, as for quantities: dropping a comma
+  // would read 1,23456 as 123456.
+  const std::string Liczba = TxTools(S).DelAnyOtherChar("-0123456789.,");
   try {
     cena = TxfTools().FromString(Liczba, miejsc, true).Value();
     return true;

@@ -460,8 +460,12 @@ std::string TDmHLVDrukarkaEtykiet::SciezkaFormatu() {
 bool TDmHLVDrukarkaEtykiet::Drukuj(bool wymus) {
   if (IleWKolejce < 1 || Zajety || (!wymus && IleWKolejce < Buforowanie)) return false;
   Polacz(true);
-  try {
-    Zajety = true;
+  Zajety = true;
+  struct TWolny {
+    bool& Z;
+    ~TWolny() { Z = false; }
+  } Wolny{Zajety};
+  {
     FProducent.reset();
     int WalId = -1;
     std::string Kod, Nazwa;
@@ -473,12 +477,11 @@ bool TDmHLVDrukarkaEtykiet::Drukuj(bool wymus) {
     BiezacyFormat.clear();
     Wymus = wymus;
     Stan = -1;
+    // The progress window shows what fails inside a step; a failure before
+    // the run, such as the euro rate's reading, goes to the caller.
     WykonajCyklicznieZPostepem(GetWykazy(), true, 100,
                                [this](TFmHLVProgress* P, bool& Koniec) { KrokWydruku(P, Koniec); }, nullptr);
-  } catch (...) {
-    // The progress window has shown what failed inside a step.
   }
-  Zajety = false;
   return true;
 }
 

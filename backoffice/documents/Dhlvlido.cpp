@@ -915,14 +915,25 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
   if (Jest(TRozch) && Bit(13)) S += " " + P + "Kwota3 + " + P + "Kwota4 as RozchBrutto,";
   // The amount block: revaluation differences, net of the following
   // document, or plain.
+  // Net of the following documents: a join with them would drop a document
+  // without one and list one with two twice, so their amounts are summed in
+  // a subquery, none counting as 0.
+  const std::string Nastepne =
+      K ? " from SklepZaleznosc SZFO, SklepDok SFO\r\n   where SZFO.PoprzedniSklepId = SD.SklepId and "
+          "SZFO.PoprzedniSklepDokId = SD.SklepDokId\r\n   and SZFO.SklepId = SFO.SklepId and SZFO.SklepDokId = "
+          "SFO.SklepDokId), 0)"
+        : " from Zaleznosc ZFO, Dok FO\r\n   where ZFO.PoprzedniDokId = D.DokId and ZFO.DokId = FO.DokId), 0)";
   const std::string F = K ? "SFO." : "FO.";
   if (Przecena) {
     if (Kwota[0]) S += " " + P + "Netto - " + P + "NettoDet as Netto,";
     if (Kwota[1]) S += " " + P + "Netto + " + P + "Podatek - (" + P + "NettoDet + " + P + "PodatekDet) as Brutto,";
   } else if (NettoPoNastepnym) {
-    auto Roznica = [&](const char* n) { return " " + P + n + " - " + F + n + " as " + n + ","; };
+    auto Roznica = [&](const char* n) {
+      return "\r\n " + P + n + " - coalesce((select sum(" + F + n + ")" + Nastepne + " as " + n + ",";
+    };
     auto RoznicaBr = [&](const char* n, const char* pod, const char* wynik) {
-      return " " + P + n + " + " + P + pod + " - (" + F + n + " + " + F + pod + ") as " + wynik + ",";
+      return "\r\n " + P + n + " + " + P + pod + " - coalesce((select sum(" + F + n + " + " + F + pod + ")" +
+             Nastepne + " as " + wynik + ",";
     };
     if (Kwota[0]) S += Roznica("Netto");
     if (Kwota[1]) S += RoznicaBr("Netto", "Podatek", "Brutto");
@@ -1070,7 +1081,6 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
     if (OpisFiltraOpcji(E, nullptr, M)) S += WarunekOpcji(M);
   };
   if (!K) {
-    if (NettoPoNastepnym) S += " Zaleznosc ZFO, Dok FO,\r\n";
     if (FiltrKontr >= 0) S += " DokKontr DKH,\r\n";
     if (FiltrKas >= 0) S += " DokKasa DKS,\r\n";
     S += " Dok D\r\n";
@@ -1078,7 +1088,6 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
       S += " left outer join Rozlicza PR on (PR.RozliczanyDokId = D.DokId and PR.DokId = " + IntToStr(DokRozl) +
            ")\r\n";
     S += Aktywnosc;
-    if (NettoPoNastepnym) S += "and   D.DokId = ZFO.PoprzedniDokId and ZFO.DokId = FO.DokId\r\n";
     if (FiltrKontr >= 0) S += "and   DKH.DokId = D.DokId and DKH.KontrId = " + IntToStr(FiltrKontr) + "\r\n";
     if (GetFiltrTowaru() >= 0)
       S += "and   exists (select PD.DokId, PD.Kolejnosc from PozDok PD\r\n"
@@ -1095,7 +1104,6 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
     if (Wykazy->PobierzMagazynyUzytkownika(&Magazyny))
       S += "and   D." + WarunekMagazynowUzytkownika(&Magazyny, Wykazy->BazaDanych->UzId).substr(6);
   } else {
-    if (NettoPoNastepnym) S += " SklepZaleznosc SZFO, SklepDok SFO,\r\n";
     if (FiltrKontr >= 0) S += " SklepKontr SKH,\r\n";
     S += " Sklep S, SklepDok SD\r\n";
     if (DokRozl >= 0)
@@ -1104,9 +1112,6 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
            IntToStr(DokRozl) + ")\r\n";
     S += Aktywnosc;
     S += "and   S.SklepId = SD.SklepId\r\n";
-    if (NettoPoNastepnym)
-      S += "and   SD.SklepId = SZFO.PoprzedniSklepId and SD.SklepDokId = SZFO.PoprzedniSklepDokId and\r\n"
-           "      SZFO.SklepId = SFO.SklepId and SZFO.SklepDokId = SFO.SklepDokId\r\n";
     if (FiltrKontr >= 0)
       S += "and   SKH.SklepId = SD.SklepId and SKH.SklepKontrId = SD.SklepKontrId\r\nand   SKH.KontrId = " +
            IntToStr(FiltrKontr) + "\r\n";
@@ -1144,7 +1149,9 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
   if (WybraneId) {
     if (WybraneId->GetIsEmpty()) {
       Query->SetOpenEmpty(true);
-    } else if (WybraneId->GetCount() <= MaksIdWZapytaniu) {
+    } else if (WybraneId->GetCount() <= MaksIdWZapytaniu || !Query->CachedUpdates()) {
+      // Without cached updates no row can be dropped after the fetch, so a
+      // bigger set goes into the statement too.
       S += "and   " + P + "DokId in (";
       for (int I = 0; I < WybraneId->GetCount(); ++I)
         S += std::string(I == 0 ? "" : I % 16 == 0 ? ",\r\n                  " : ", ") +

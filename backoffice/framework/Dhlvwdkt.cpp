@@ -415,7 +415,8 @@ const THLVOpisParametru OpisCfgKsiegowosc[] = {
 };
 
 const THLVOpisParametru OpisCfgUrzadzenia[] = {
-    {379, "ZKvTylkoSprawdzarki", "1", mesDrop, 0, false, "kasy, wagi, sprawdzarki cen i liczniki klientów\ntylko online'owe sprawdzarki cen i liczniki klientów", "Z kv tylko sprawdzarki"},
+    // Off unless set: on, the export and import device lists are empty.
+    {379, "ZKvTylkoSprawdzarki", "0", mesDrop, 0, false, "kasy, wagi, sprawdzarki cen i liczniki klientów\ntylko online'owe sprawdzarki cen i liczniki klientów", "Z kv tylko sprawdzarki"},
     {380, "ZKvZachowacZakonczonychDobrze", "10", mesUpDown, 4, true, nullptr, "Z kv zachowac zakonczonych dobrze"},
     {381, "ZKvZachowacZakonczonychZle", "100", mesUpDown, 4, true, nullptr, "Z kv zachowac zakonczonych zle"},
     {382, "ZKvNowyUtargZastepujeStary", "1", mesDrop, 0, false, "anulowany i jest tworzony kolejny dokument\nzastępowany nowym dokumentem", "Z kv nowy utarg zastepuje stary"},

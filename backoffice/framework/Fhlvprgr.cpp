@@ -123,7 +123,18 @@ TFmHLVProgress::~TFmHLVProgress() {
   Queue->ClearAll();
 }
 
+namespace {
+
+// The window whose job runs on this thread, while it runs.
+thread_local TFmHLVProgress* GOknoZadania = nullptr;
+
+}  // namespace
+
 void TFmHLVProgress::ThreadProcedure(TMThread*) {
+  struct TWJobie {
+    explicit TWJobie(TFmHLVProgress* o) { GOknoZadania = o; }
+    ~TWJobie() { GOknoZadania = nullptr; }
+  } W(this);
   if (Zadanie) Zadanie(this);
 }
 
@@ -264,6 +275,17 @@ void TFmHLVProgress::Przygotuj(TImageList* AObrazki) {
 
 bool WykonajZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, TImageList* AObrazki, THLVZadanie AZadanie) {
   if (!AZadanie) return true;
+  // A run started inside another job belongs to that job: it goes on the
+  // same worker under the same window, as a second window made off the main
+  // thread would not do. An error goes on to the outer job, which shows it.
+  if (TFmHLVProgress* Zewnetrzne = GOknoZadania) {
+    try {
+      AZadanie(Zewnetrzne);
+    } catch (const EAbort&) {
+      return false;
+    }
+    return !Zewnetrzne->Thread->GetShouldEnd();
+  }
   WczytajOpoznienie();
   TKursor Kursor;
   std::unique_ptr<TFmHLVProgress> Okno(new TFmHLVProgress(nullptr, APrzerywalne, nullptr, std::move(AZadanie), AWykazy));

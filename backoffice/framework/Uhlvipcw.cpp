@@ -155,7 +155,9 @@ long double TekstNaCene(const std::string& tekst) { return TekstNaLiczbe(tekst, 
 long double TekstBruttoNaCeneNetto(const std::string& tekst, short stawka) {
   return BruttoNaNetto(stawka, TekstNaCene(tekst));
 }
-long double CenaZPola(TMField* pole) { return LiczbaZPola(pole, 4, 1, 1e11L); }
+// A stored negative price reads as it is: as 0 it would be passed on and
+// written back as a price nobody set.
+long double CenaZPola(TMField* pole) { return LiczbaZPola(pole, 4, 0, 1e11L); }
 std::string CenaNaTekst(bool separatorTysiecy, long double x) { return LiczbaNaTekstZSeparatorem(separatorTysiecy, 2, x); }
 std::string CenaNettoNaTekstBrutto(short stawka, bool separatorTysiecy, long double netto) {
   return CenaNaTekst(separatorTysiecy, NettoNaBrutto(stawka, netto));

@@ -25,6 +25,10 @@ struct Magazyn : ::testing::Test, hlvtest::LojalnoscNaBazie {
     return W.Scalar("select coalesce(string_agg(ParNazwa || ':' || length(ParWartosc), ',' order by ParNazwa), '') "
                     "from Konfig where ParGrupa = '" + Grupa + "'");
   }
+  void Wstaw(const std::string& N, const std::string& T) {
+    Sql("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('LPS_RulesConfiguration', '" + N + "', '" + T +
+        "')");
+  }
   std::string OstatniaZmiana109() {
     return W.Scalar("select coalesce(max(Tekst), '') from Zmiana where ZmId = (select max(ZmId) from Zmiana where "
                     "Akcja = 109)");
@@ -143,6 +147,53 @@ TEST_F(Magazyn, EmptyListsAndGapsAndTextsWithoutAKind) {
     EXPECT_EQ(E.getErrorText(), "Brak reguły o podanej nazwie kodowej: Inna");
   }
   EXPECT_EQ(K.getDefinedRuleCount(), 0);
+}
+
+TEST_F(Magazyn, MarkupInRuleAndLineNamesIsStoredEscapedAndReadsBackWhole) {
+  for (const std::string Nazwa : {"1<2>3</2>", "a<b/>c>", "x & y", "&lt;", "<"}) {
+    auto L = Liniowa("1", Nazwa);
+    L->Points = 3;
+    auto Mx = std::make_unique<THlvPLProductMixRule>("2");
+    Mx->RuleName = Nazwa;
+    Mx->PointsForMix = 7;
+    Mx->DodajPozycje({Nazwa, 3, 1, 2});
+    Db->saveDefinedRules({L.get(), Mx.get()});
+    THlvPLRuleConfig K(nullptr, true);
+    Db->loadRuleConfiguration(&K);
+    ASSERT_EQ(K.getDefinedRuleCount(), 2) << Nazwa;
+    auto* L2 = dynamic_cast<THlvPLProportionalRule*>(K.getRuleByRuleId("1"));
+    EXPECT_EQ(L2->RuleName, Nazwa);
+    EXPECT_EQ(L2->Points, 3) << Nazwa;
+    auto* M = dynamic_cast<THlvPLProductMixRule*>(K.getRuleByRuleId("2"));
+    EXPECT_EQ(M->RuleName, Nazwa);
+    EXPECT_EQ(M->PointsForMix, 7) << Nazwa;
+    ASSERT_EQ(M->GetIloscPozycji(), 1) << Nazwa;
+    EXPECT_EQ(M->GetPozycja(0).Name, Nazwa);
+    EXPECT_EQ(M->GetPozycja(0).Id, 3) << Nazwa;
+  }
+}
+
+TEST_F(Magazyn, DefinitionsStoredWithRawMarkupInTheirNamesStillLoad) {
+  Wstaw("Rule_0_0",
+        "<RuleDefinition><RuleCodeName>LinearValue2Points</RuleCodeName>\n<RuleName>a<b</RuleName>\n"
+        "<RuleId>1</RuleId>\n<Points>3.00</Points>\n</RuleDefinition>");
+  Wstaw("Rule_1_0",
+        "<RuleDefinition><RuleCodeName>ProductMix2Points</RuleCodeName>\n<RuleName>1<2>3</2></RuleName>\n"
+        "<RuleId>2</RuleId>\n<PointsForMix>7</PointsForMix>\n"
+        "<Item_0><Item><Name>x>y</Name>\n<Id>5</Id>\n</Item></Item_0>\n</RuleDefinition>");
+  Wstaw("Rule_2_0", Liniowa("3", "C")->writeRuleDefinition());
+  THlvPLRuleConfig K(nullptr, true);
+  Db->loadRuleConfiguration(&K);
+  ASSERT_EQ(K.getDefinedRuleCount(), 3);
+  auto* L = dynamic_cast<THlvPLProportionalRule*>(K.getRuleByRuleId("1"));
+  EXPECT_EQ(L->RuleName, "a<b");
+  EXPECT_EQ(L->Points, 3);
+  auto* M = dynamic_cast<THlvPLProductMixRule*>(K.getRuleByRuleId("2"));
+  EXPECT_EQ(M->RuleName, "1<2>3</2>");
+  EXPECT_EQ(M->PointsForMix, 7);
+  ASSERT_EQ(M->GetIloscPozycji(), 1);
+  EXPECT_EQ(M->GetPozycja(0).Name, "x>y");
+  EXPECT_EQ(K.getRuleByRuleId("3")->getRuleName(), "C");
 }
 
 TEST_F(Magazyn, RulesFromParamsGoToTheirListByActivity) {

@@ -253,7 +253,10 @@ TEST_F(Punkty, WithdrawalMergesASalesRowsDeletesThemAndLowersTheBalance) {
   Db->readPointsDocuments("123", &C, 0, 0);
   ASSERT_EQ(C.getReceiptCount(), 2);
   EXPECT_EQ(C.getReceiptByNumber(0)->getSourceReceiptId(), "DOK_17");
-  EXPECT_EQ(C.getReceiptByNumber(0)->getPointValueByNumber(0), 5);
+  // One value per rule, so the withdrawal knows whose balance each lowers.
+  ASSERT_EQ(C.getReceiptByNumber(0)->getPointValueCount(), 2);
+  EXPECT_EQ(C.getReceiptByNumber(0)->getPointRuleIdByNumber(1), "4");
+  EXPECT_EQ(C.getReceiptByNumber(0)->getPointValueByNumber(0) + C.getReceiptByNumber(0)->getPointValueByNumber(1), 5);
   EXPECT_EQ(C.getReceiptByNumber(0)->getReceiptDate(), EncodeDateTime(2024, 5, 11, 0, 1, 0, 0));
   EXPECT_EQ(C.getReceiptByNumber(1)->getSourceReceiptId(), "PAR_9");
   const std::string Koniec = "and TekstDok.Znaczenie = 33\n\r and TekstDok.Tekst Like '%123%'";
@@ -270,6 +273,40 @@ TEST_F(Punkty, WithdrawalMergesASalesRowsDeletesThemAndLowersTheBalance) {
   // A quote in a card code stays inside its literal.
   EXPECT_NO_THROW(Db->readPointsDocuments("12'3", &C, 0, 0));
   EXPECT_EQ(C.getReceiptCount(), 0);
+}
+
+TEST_F(Punkty, WithdrawalTakesBackExactlyWhatWasCredited) {
+  // Rule 5 sends its points to the mother card; the card of 500 changed on
+  // 10 May at noon, so a sale before that earned nobody anything.
+  THlvPLProportionalRule Zwykla("3"), Matki("5");
+  Matki.IsPointsForMotherCard = true;
+  Db->saveDefinedRules({&Zwykla, &Matki});
+  ZapiszZmianeKarty(M.get(), K500, "499", true, 0, "500", true, 0, "", EncodeDateTime(2024, 5, 10, 12, 0, 0, 0));
+  Paragon(1, "500", "2024-05-11 10:00:00", 5);
+  Paragon(2, "500", "2024-05-10 11:00:00", 5);
+  Sql("update Kontrahent set Rezerwa1 = '10' where KontrId in (" + std::to_string(K500) + ", " + std::to_string(K700) +
+      ")");
+  Db->readCustomers();
+  THlvPLTargetReceiptContainer C;
+  THlvPLTargetReceipt Po("PAR_1", "500", EncodeDateTime(2024, 5, 11, 10, 0, 0, 0));
+  Po.addPointValue(3, "0", "3");
+  Po.addPointValue(4, "0", "5");
+  C.addReceipt(&Po);
+  THlvPLTargetReceipt Przed("PAR_2", "500", EncodeDateTime(2024, 5, 10, 11, 0, 0, 0));
+  Przed.addPointValue(2, "0", "3");
+  Przed.addPointValue(1, "0", "5");
+  C.addReceipt(&Przed);
+  Db->writePoints(&Konf, &C);
+  ASSERT_EQ(Saldo(K500), "13");
+  ASSERT_EQ(Saldo(K700), "14");
+  THlvPLTargetReceiptContainer Wycofane;
+  Db->readPointsDocuments("500", &Wycofane, 0, 0);
+  ASSERT_EQ(Wycofane.getReceiptCount(), 2);
+  Db->deletePoints(&Wycofane);
+  EXPECT_EQ(Liczba("select count(*) from ParPunkty"), 0);
+  EXPECT_EQ(Saldo(K500), "10");
+  EXPECT_EQ(Saldo(K700), "10");
+  EXPECT_FALSE(B->GetCzyWTransakcji());
 }
 
 TEST_F(Punkty, PeriodWithdrawalDeletesTheRowsOfThatPeriodsSales) {

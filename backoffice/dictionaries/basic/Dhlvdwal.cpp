@@ -4,7 +4,9 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
+#include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 
 TDmHLVPlatnosciWalut::TDmHLVPlatnosciWalut(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy,
@@ -72,14 +74,25 @@ void TDmHLVPlatnosciWalut::Czytaj(const std::string& sql) {
   QWaluty->Open();
 }
 
+namespace {
+
+// An amount as the field holds it, at two decimals: the reading helpers hold
+// it within the limit, which would store the bound in place of an amount
+// the database cannot take, where KwotaDoSQL refuses it (2006).
+long double KwotaDoZapisu(TMField* pole) { return pole->GetIsNull() ? 0 : TxfTools(pole->GetAsExtended()).Round(2); }
+
+}  // namespace
+
 void TDmHLVPlatnosciWalut::Zapisz(int id, bool usunPoprzednie) {
   THLVBazaDanych* B = Wykazy->BazaDanych;
   int Ile = GetLiczba();
   if (usunPoprzednie) B->ExecSQL("delete from " + FTabela + " where " + FKolumnaId + " = " + IntToStr(id));
-  for (int I = 0; I < Ile; ++I)
+  for (int I = 0; I < Ile; ++I) {
+    const std::string WalId = IntToStr(GetWalId(I)), Kurs = KursDoSQL(GetKurs(I));
+    const std::string WalKwota = KwotaDoSQL(KwotaDoZapisu(FWalKwota)), Krajowa = KwotaDoSQL(KwotaDoZapisu(FKwotaKrajowa));
     B->ExecSQL("insert into " + FTabela + " (" + FKolumnaId + ", WalId, WalKwota, Kurs, " + FKwota + ")\r\nvalues (" +
-               IntToStr(id) + ", " + IntToStr(GetWalId(I)) + ", " + KwotaDoSQL(GetWalKwota(I)) + ", " +
-               KursDoSQL(GetKurs(I)) + ", " + KwotaDoSQL(KwotaKrajowa(I)) + ")");
+               IntToStr(id) + ", " + WalId + ", " + WalKwota + ", " + Kurs + ", " + Krajowa + ")");
+  }
 }
 
 void TDmHLVDokWaluty::Wczytaj(int dokId) {

@@ -125,11 +125,23 @@ void TDmHLVRabatyKasowe::WyczyscWynikKarty() {
 }
 
 void TDmHLVRabatyKasowe::DekodujWaznosc(const std::string& kod, int pozycjaRoku) {
+  const TDateTime Dzis = Date();
   uint16_t R, M, D;
-  DecodeDate(Date(), R, M, D);
-  const int Rok = R - R % 10 + (kod[size_t(pozycjaRoku - 1)] - '0');
+  DecodeDate(Dzis, R, M, D);
   const int Miesiac = std::clamp(StrToInt(Pozycje(kod, pozycjaRoku + 1, pozycjaRoku + 2)), 1, 12);
-  WaznoscKarty = Miesiac == 12 ? EncodeDate(uint16_t(Rok + 1), 1, 1) - 1 : EncodeDate(uint16_t(Rok), uint16_t(Miesiac + 1), 1) - 1;
+  auto KoniecMiesiaca = [Miesiac](int Rok) {
+    return Miesiac == 12 ? EncodeDate(uint16_t(Rok + 1), 1, 1) - 1 : EncodeDate(uint16_t(Rok), uint16_t(Miesiac + 1), 1) - 1;
+  };
+  // The code keeps only the year's last digit, and a card lives less than a
+  // decade: of the years ending so, the one whose month lies nearest today
+  // (a card read just after New Year may have ended in the last decade).
+  const int Rok = R - R % 10 + (kod[size_t(pozycjaRoku - 1)] - '0');
+  WaznoscKarty = KoniecMiesiaca(Rok);
+  for (int Inny : {Rok - 10, Rok + 10}) {
+    const TDateTime W = KoniecMiesiaca(Inny);
+    const double Roznica = std::fabs(double(W - Dzis)), Dotad = std::fabs(double(WaznoscKarty - Dzis));
+    if (Roznica < Dotad || (Roznica == Dotad && W > WaznoscKarty)) WaznoscKarty = W;
+  }
 }
 
 int TDmHLVRabatyKasowe::SprawdzPosiadacza() {

@@ -8,6 +8,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvkraj.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvvat.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qelgrid.h"
@@ -229,7 +230,10 @@ void TFmHLVFormularzKraju::GrStawkiAcceptText(TObject*, int ACol, int ARow, cons
     return;
   }
   const bool Ulamkowe = Wykazy->ParametrKonfiguracji(UlamkoweStawkiVat, true)->GetAsInteger() != 0;
-  const short Stawka = TekstNaStawkeVat(T, Ulamkowe);
+  // Read with its decimal even when fractional rates are off: rounding 5.5
+  // to 6 would store a rate nobody typed, so a fraction is refused instead.
+  const short Stawka = TekstNaStawkeVat(T, true);
+  if (!Ulamkowe && Stawka > 0 && Stawka % 100 != 0) throw EHLVWDError(2401);
   if (ARow < N && Stawka == K->GetStawka(ARow)) return;
   if (IndeksStawki(Stawka) >= 0) {
     Application->MessageBox("Lista zawiera już tą stawkę", "Stawki VAT kraju", MB_OK | MB_ICONINFORMATION);

@@ -86,10 +86,14 @@ int ZnajdzKontrahentaPoKodzieKarty(TDmHLVWDWykazy* wykazy, const std::string& ko
   termWaznKarty = 0;
   poziomRabatu = 0;
   nrAnalityki.clear();
+  // A code of zeros only normalises to nothing, and every contractor without
+  // a card would match it.
+  const std::string Kod = NormalizujKodKarty(kod);
+  if (Kod.empty()) return -1;
   std::string Sql = "select KontrId, Nazwa, Aktywny, KartaAktywna, TermWaznKarty, PoziomRabatu, NrAnalityki\r\n"
                     "from Kontrahent\r\n"
                     "where KodKarty = " +
-                    LiteralSQL(NormalizujKodKarty(kod)) + "\r\n";
+                    LiteralSQL(Kod) + "\r\n";
   if (pomijanyKontrId >= 0) Sql += "and   Kontrid <> " + Id(pomijanyKontrId) + "\r\n";
   if (tylkoAktywni) Sql += "and   Aktywny <> 0\r\n";
   Sql += "order by Aktywny, KontrId";

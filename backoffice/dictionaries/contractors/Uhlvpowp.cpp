@@ -5,10 +5,25 @@
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 
+namespace {
+
+// ";" separates the fields and cannot be read back from inside one: a code
+// keeping it would shift every later field. Card readers send it as the
+// track's start mark, so it carries nothing of the code.
+std::string PoleKodu(const std::string& kod) {
+  std::string T;
+  for (char c : kod)
+    if (c != ';') T += c;
+  return Trim(T);
+}
+
+}  // namespace
+
 std::string ZbudujPowiazanieParagonu(const std::string& kodKarty, const std::string& kodKartyPunktow, int liczba,
                                      TDateTime data) {
-  if (Trim(kodKarty).empty()) return "";
-  std::string T = Trim(kodKarty) + ";" + Trim(kodKartyPunktow) + ";" + IntToStr(liczba) + ";";
+  const std::string Karta = PoleKodu(kodKarty);
+  if (Karta.empty()) return "";
+  std::string T = Karta + ";" + PoleKodu(kodKartyPunktow) + ";" + IntToStr(liczba) + ";";
   if (data > 0.1) T += TdtTools(data).ToString(fmtDateTimeCompressed);
   return T;
 }

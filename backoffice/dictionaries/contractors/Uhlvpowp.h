@@ -1,7 +1,7 @@
 #pragma once
 // The customer-card data of a fiscal receipt kept with a document made from
 // it (document text 33): "card;points card;n;yyyymmddhhnnsszzz". An empty
-// card code is the empty text.
+// card code is the empty text; a ";" inside a code is left out.
 #include <string>
 
 #include "platform/rtl/DateTime.h"

@@ -27,6 +27,8 @@ const int MaksDlugoscFormatu = 20;
 const int MaksSerii = 9;
 // Letters reach the 26th parameter of the list.
 const int MaksIndeksLitery = 25;
+// Shown in the letter form for a token whose parameter has no letter.
+const char ZnakBrakujacegoParametru = '?';
 
 bool Cyfra(char c) { return c >= '0' && c <= '9'; }
 bool Litera(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -280,8 +282,10 @@ std::string TDmHLVKategoria::GetFormatKodu() {
     char Znak = S.Zrodlo;
     if (!Znak) {
       int J = PozycjaParametru(S.ParId);
-      if (J < 0 || J > MaksIndeksLitery) break;
-      Znak = static_cast<char>('A' + J);
+      // A parameter the category no longer has, or past Z, has no letter: it
+      // shows as a mark no format takes, so an unchanged text keeps the
+      // stored token instead of cutting the format there.
+      Znak = J < 0 || J > MaksIndeksLitery ? ZnakBrakujacegoParametru : static_cast<char>('A' + J);
     }
     Wynik += std::string(S.Szerokosc, Znak);
     I = S.Nastepny;
@@ -329,7 +333,11 @@ std::string TDmHLVKategoria::GenerujKod(THLVTowarDoKodu* towar, int licznik, std
       Tekst = Art >= 0 ? IntToStr(Art) : "0";
     } else if (S.Zrodlo == 0) {
       int J = PozycjaParametru(S.ParId);
-      if (J < 0 || J > MaksIndeksLitery) break;
+      if (J < 0 || J > MaksIndeksLitery) {
+        // No value to put there: the rest of the format still counts.
+        I = S.Nastepny;
+        continue;
+      }
       int W = towar->GetWartoscParametru(S.ParId);
       Tekst = IntToStr(W < 0 ? 0 : W);
     } else {

@@ -349,7 +349,11 @@ void TDmHLVListaTowarow::PMIAkcjaGrupowaMarzaRabatNarzutClick(TObject*) {
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaStawkiVATClick(TObject*) {
   auto& A = HLVAkcjeGrupoweTowarow;
-  if (Prawo11(this) && A.GrupowaZmianaStawkiVAT && A.GrupowaZmianaStawkiVAT(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
+  // The dialog offers the old rate of the product the user stands on; the
+  // first marked one stands in only when that row is not marked.
+  int Biezacy = FPierwszyZaznaczony, S = 0, E = 0;
+  if (GetPozycja() >= 0 && GetIdentyfikatory(S, E) && S == -1 && FZaznaczone.Contains(E)) Biezacy = E;
+  if (Prawo11(this) && A.GrupowaZmianaStawkiVAT && A.GrupowaZmianaStawkiVAT(Wykazy, &FZaznaczone, Biezacy))
     FOknoWykazu->Odswiez(true);
 }
 

@@ -167,4 +167,15 @@ TEST_F(PostepDB, AbortAndErrors) {
   EXPECT_NE(Pokazane[0].find("Zadanie nie powiodło się"), std::string::npos);
 }
 
+TEST_F(PostepDB, AJobEndingInTheSilentAbortAnswersFalseAndShowsNothing) {
+  // Before the window would show, and under a shown window.
+  EXPECT_FALSE(WykonajZPostepemDB("krótko", false, nullptr, [](TFmHLVDBProgress*) { Abort(); }));
+  Prowadz([](TFmHLVDBProgress*) { return true; });
+  EXPECT_FALSE(WykonajZPostepemDB("dłużej", false, nullptr, [](TFmHLVDBProgress*) {
+    Sleep(300);
+    Abort();
+  }));
+  EXPECT_TRUE(Pokazane.empty());
+}
+
 }  // namespace

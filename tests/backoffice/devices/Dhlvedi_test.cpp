@@ -156,9 +156,19 @@ TEST(KodekiEDI, WritersAndReadersOfTheLineFormat) {
   EXPECT_FALSE(M->IloscZTekstu(V, "abc", true));
 
   bool B = false;
+  // A comma is a decimal point as a dot is.
+  struct {
+    const char* Tekst;
+    int Miejsc;
+    double Cena;
+  } Ceny[] = {{"b12,50", 2, 12.5}, {"n1,23456", 5, 1.23456}, {"n1,23456", 2, 1.23}, {"b-0,5", 2, -0.5},
+              {"n 1 234,5", 2, 1234.5}};
+  for (auto& C : Ceny) {
+    ASSERT_TRUE(M->CenaZTekstu(V, B, C.Tekst, C.Miejsc)) << C.Tekst;
+    EXPECT_NEAR(double(V), C.Cena, 1e-12) << C.Tekst;
+  }
   ASSERT_TRUE(M->CenaZTekstu(V, B, "b12,50", 2));
   EXPECT_TRUE(B);
-  EXPECT_EQ(V, 1250);  // the comma goes: 1250
   ASSERT_TRUE(M->CenaZTekstu(V, B, " N-1.23456 ", 9));
   EXPECT_FALSE(B);
   EXPECT_NEAR(double(V), -1.23456, 1e-12);
@@ -308,8 +318,9 @@ TEST_F(EDINaBazie, ReadingADeliveredFileIsTolerantAndSortsTheLots) {
   EXPECT_EQ(Pole(Pt, 1, "IdxPoz") + Pole(Pt, 1, "IdxPrt"), "01");
   EXPECT_EQ(Pole(Pt, 1, "NrPartii"), "P-9");
   EXPECT_EQ(Pole(Pt, 1, "NrPozycji"), "-1");
-  // A price drops its comma: n1,23456 reads as 123456.
-  EXPECT_EQ(KwotaZPola(Pt->FieldByName("CenaZak"), 5), 123456);
+  // A comma in a price is its decimal point: n1,23456 reads as 1.23456, kept
+  // at the field's four decimals.
+  EXPECT_NEAR(double(Pt->FieldByName("CenaZak")->GetAsExtended()), 1.2346, 1e-9);
   EXPECT_EQ(Pt->FieldByName("Data")->GetAsDateTime(), EncodeDate(2024, 2, 1));
   EXPECT_EQ(IloscZPola(Pt->FieldByName("Dostarczono"), true), -3);
   EXPECT_EQ(Pole(Pt, 2, "IdxPoz"), "2");

@@ -176,6 +176,18 @@ TEST_F(Etykiety, AFailingNameDropsTheConversationAndKeepsTheRow) {
   EXPECT_FALSE(D->Zajety);
 }
 
+TEST_F(Etykiety, AFailedEuroRateReadReachesTheCallerAndKeepsTheQueue) {
+  Dodaj(1, 3);
+  W.Sql->Exec("alter table Waluta rename to WalutaUkryta");
+  EXPECT_ANY_THROW(D->Drukuj(true));
+  EXPECT_FALSE(D->Zajety);
+  EXPECT_EQ(Wiersze(), 1);
+  EXPECT_TRUE(S->Zapis("exec maluj").empty());
+  W.Sql->Exec("alter table WalutaUkryta rename to Waluta");
+  EXPECT_TRUE(Drukuj(true));
+  EXPECT_EQ(Wiersze(), 0);
+}
+
 TEST_F(Etykiety, ARefusedLayoutKeepsTheRowQueued) {
   S->OdrzucPolecenie("maluj");
   Dodaj(1, 3);

@@ -155,13 +155,14 @@ TEST_F(ListaKas, TheCapabilityFilterKeepsWhatTheDriversCanDo) {
   for (FalszywySterownik* S : {&Ks, &Df, &Es, &Lk}) Dodaj(*S);
   Ks.Wlasciwosci = {{103, "1"}, {105, "1"}};
   FalszywySterownik::Biezacy = &Ks;
-  // The till server serves everything, not only the online price checkers.
+  // Parameter 379 never set: the till server serves everything, not only
+  // the online price checkers, so the export and import modes list devices.
   TMCfgParam* P379 = M->ParametrKonfiguracji(379, true);
-  P379->SetAsInteger(0);
   struct {
     char Tryb;
     std::vector<int> Numery;
-  } Przypadki[] = {{0, {1, 5}}, {1, {}}, {2, {2}}, {6, {1, 3}}, {8, {1}}, {9, {1}}, {12, {1, 3}}, {13, {4}}};
+  } Przypadki[] = {{0, {1, 5}}, {1, {}}, {2, {2}}, {6, {1, 3}}, {7, {1, 3}},
+                   {8, {1}},    {9, {1}}, {12, {1, 3}}, {13, {4}}};
   for (auto& P : Przypadki) {
     auto L = NowaLista(P.Tryb);
     L->SetPoleSortowania("Numer");

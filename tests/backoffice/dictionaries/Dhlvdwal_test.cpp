@@ -53,6 +53,21 @@ TEST_F(Platnosci, ADocumentsPaymentsAreRewrittenWithAmountsToTwoAndRatesToFourDe
   EXPECT_EQ(Wiersze("DokWaluta", "DokId = 9"), "2|1.5000|4.0000|6.0000");
 }
 
+TEST_F(Platnosci, AnAmountBeyondTheFieldsRangeIsRefusedNotStoredAsTheBound) {
+  auto P = TDmHLVWDBase::Utworz<TDmHLVParWaluty>(M.get());
+  for (auto [Kwota, Krajowa] : {std::pair{2e11L, 1.0L}, std::pair{1.0L, -2e11L}}) {
+    P->Wyczysc();
+    Dodaj(P.get(), 2, Kwota, 4, Krajowa, "ParKwota");
+    EXPECT_EQ(hlvtest::KodBledu([&] { P->Zapisz(4); }), 2006);
+    EXPECT_EQ(Wiersze("ParWaluta", "ParId = 4"), "");
+  }
+  // At the bound itself the amount is written as it stands.
+  P->Wyczysc();
+  Dodaj(P.get(), 2, 99999999999.99L, 1, -99999999999.99L, "ParKwota");
+  P->Zapisz(4);
+  EXPECT_EQ(Wiersze("ParWaluta", "ParId = 4"), "2|99999999999.9900|1.0000|-99999999999.9900");
+}
+
 TEST_F(Platnosci, ShopCopiesReadTheShopsCurrenciesAsTheHeadOfficesOnes) {
   W.Sql->Exec("insert into SklepWaluta (SklepId, SklepWalId, WalId) values (5, 1, 30), (5, 2, 20), (6, 1, 99)");
   W.Sql->Exec("insert into SklepDokWaluta (SklepId, SklepDokId, SklepWalId, WalKwota, Kurs, DokKwota) values "

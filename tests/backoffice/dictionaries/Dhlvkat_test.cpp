@@ -208,13 +208,38 @@ TEST_F(Kategorie, GenerationStopsAtWhatItCannotRead) {
   L->UstawFormatKodu("1%b3", true);
   EXPECT_EQ(L->GetFormatKoduZapisany(), "1<1x5>3");
 
-  // A parameter that left the category cuts the format where it stood.
-  L->UstawFormatKodu("7AB", false);
+}
+
+TEST_F(Kategorie, AFormatNamingAParameterTheCategoryLostIsKeptWhole) {
+  auto K = Nowa("Spodnie", {17, 5});
+  K->UstawFormatKodu("A", false);
+  const int Id = K->Zapisz();
+  Towar T;
+  T.Wartosci = {{17, 1}, {5, 2}, {9, 8}};
+  std::string KP;
+  int IP = -1;
+  // Stored with parameter 9, which the category no longer has: shown with a
+  // mark, left out of the code, and kept by an unchanged text.
+  W.Sql->Exec("update Zasob set Sciezka = '12<2x9>34' where Tabela = 1012 and Typ = 'Format' and Id = " +
+              std::to_string(Id));
+  auto L = Wczytana(Id);
+  EXPECT_EQ(L->GetFormatKodu(), "12??34");
+  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "1234");
+  hlvtest::AnswerMessageBox(1);  // OK
+  L->UstawFormatKodu(L->GetFormatKodu(), true);
+  EXPECT_EQ(L->GetFormatKoduZapisany(), "12<2x9>34");
+  L->UstawFormatKodu(L->GetFormatKodu(), false);
+  EXPECT_EQ(L->GetFormatKoduZapisany(), "12<2x9>34");
+  L->Zapisz();
+  EXPECT_EQ(Wczytana(Id)->GetFormatKoduZapisany(), "12<2x9>34");
+  // A parameter removed from the list leaves the tokens after it in place.
+  L->UstawFormatKodu("7AB3", false);
   L->GetListaParametrow()->SetPozycja(0);
   L->GetListaParametrow()->UsunWiersz();
-  EXPECT_EQ(L->GetFormatKodu(), "7");
-  T.Wartosci = {{17, 1}, {5, 2}};
-  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "7");
+  EXPECT_EQ(L->GetFormatKodu(), "7?A3");
+  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "723");
+  L->UstawFormatKodu("7?A3", false);
+  EXPECT_EQ(L->GetFormatKoduZapisany(), "7<1x17><1x5>3");
 }
 
 TEST_F(Kategorie, SavingWritesEachParameterOnceWithACorrectedDefault) {

@@ -7,6 +7,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -132,6 +133,57 @@ TEST_F(KartyKlientow, ValidityEndsWithItsLastDay) {
   UstawDzis(2026, 3, 1);
   std::string K = Kod;
   EXPECT_EQ(R()->KlasyfikujKodKarty(K, false), 1);
+}
+
+TEST_F(KartyKlientow, TheValidityYearIsTheNearestEndingInTheCodesDigit) {
+  Param(188, 1);
+  struct {
+    int R, M, D;
+    char Cyfra;
+    const char* Miesiac;
+    TDateTime Waznosc;
+  } Przypadki[] = {
+      {2030, 1, 2, '9', "05", EncodeDate(2029, 5, 31)},
+      {2029, 12, 31, '0', "01", EncodeDate(2030, 1, 31)},
+      {2026, 3, 15, '9', "00", EncodeDate(2029, 1, 31)},
+      {2026, 3, 15, '6', "03", EncodeDate(2026, 3, 31)},
+      {2020, 1, 1, '9', "12", EncodeDate(2019, 12, 31)},
+      {2029, 12, 31, '9', "12", EncodeDate(2029, 12, 31)},
+      {2035, 1, 1, '0', "05", EncodeDate(2030, 5, 31)},
+      {2034, 12, 1, '0', "01", EncodeDate(2030, 1, 31)},
+      {2036, 1, 1, '0', "12", EncodeDate(2040, 12, 31)},
+  };
+  for (auto& P : Przypadki) {
+    UstawDzis(P.R, P.M, P.D);
+    std::string Kod = ZCyfraKontrolna(std::string("2011") + P.Cyfra + P.Miesiac + "12342");
+    auto K = R();
+    K->KlasyfikujKodKarty(Kod, false);
+    EXPECT_EQ(TdtTools(K->WaznoscKarty).ToString(fmt4YDate), TdtTools(P.Waznosc).ToString(fmt4YDate))
+        << P.R << "-" << P.M << "-" << P.D << " " << P.Cyfra << P.Miesiac;
+  }
+}
+
+TEST_F(KartyKlientow, ACodeOfZerosFindsNoHolder) {
+  // A contractor without a card, as the own firm is.
+  Kontrahent("Bez karty", "", 1, "null", 9);
+  Param(187, 1);
+  Param(193, 1);
+  struct {
+    std::string Kod;
+    bool Dowolna;
+    int Wynik;
+  } Przypadki[] = {
+      {ZCyfraKontrolna("990000000009"), false, 0},
+      {"000", true, 6},
+      {"0", true, 6},
+  };
+  for (auto& P : Przypadki) {
+    auto K = R();
+    std::string Kod = P.Kod;
+    EXPECT_EQ(K->KlasyfikujKodKarty(Kod, P.Dowolna), P.Wynik) << P.Kod;
+    EXPECT_EQ(K->KontrId, -1) << P.Kod;
+    EXPECT_EQ(K->NazwaKlienta, "") << P.Kod;
+  }
 }
 
 TEST_F(KartyKlientow, VerificationRaisesPerResultAndAsksBeforeANewCard) {

@@ -136,8 +136,10 @@ TEST_F(FormularzKraju, RatesAreAddedChangedAndClearedInTheGridAndSavedHighestFir
   // A changed rate takes its place by value and stays selected.
   EXPECT_EQ(Wpisz(0, "7"), 1);
   EXPECT_EQ(Wiersze(), "8 %|7 %|5 %|<nowa>");
-  // Without fractional rates a fraction is rounded to whole percent.
-  EXPECT_EQ(Wpisz(3, "5.5"), 4);
+  // Without fractional rates a fraction is refused, not rounded.
+  EXPECT_EQ(hlvtest::KodBledu([&] { Wpisz(3, "5.5"); }), 2401);
+  EXPECT_EQ(Wiersze(), "8 %|7 %|5 %|<nowa>");
+  EXPECT_EQ(Wpisz(3, "6,0"), 4);
   B.Wykazy()->ParametrKonfiguracji(52, true)->SetAsInteger(1);
   EXPECT_EQ(Wpisz(4, "5,5"), 5);
   EXPECT_EQ(Wiersze(), "8 %|7 %|6 %|5,5 %|5 %|<nowa>");

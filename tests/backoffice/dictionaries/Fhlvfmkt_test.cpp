@@ -164,6 +164,22 @@ TEST_F(FormularzKategorii, ReorderingMovesTheLettersOfTheFormatWithTheParameters
   EXPECT_EQ(B.Wartosc("select Sciezka from Zasob where Typ = 'Format' and Id = " + A), "220<2x17>");
 }
 
+TEST_F(FormularzKategorii, TabbingThroughAFormatNamingALostParameterKeepsItWhole) {
+  Artykuly(1);
+  const std::string A = std::to_string(Alfa);
+  B.Sql("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1012, " + A + ", 'Format', '12<2x9>34')");
+  K->Wczytaj(Alfa);
+  Otworz();
+  EXPECT_EQ(F->EdFormatKodu->GetText(), "12??34");
+  F->EdFormatKodu->OnExit(F->EdFormatKodu);
+  EXPECT_EQ(K->GetFormatKoduZapisany(), "12<2x9>34");
+  // The warning of a format this version cannot show whole, then the save.
+  Application->MessageBoxAnswers.push_back(IDOK);
+  Application->MessageBoxAnswers.push_back(IDYES);
+  EXPECT_TRUE(Klik(F.get(), "OK"));
+  EXPECT_EQ(B.Wartosc("select Sciezka from Zasob where Typ = 'Format' and Id = " + A), "12<2x9>34");
+}
+
 TEST_F(FormularzKategorii, CategoryAndGroupListsAskBeforeDeleting) {
   B.Sql("insert into Kategoria (Nazwa) values ('  ')");
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, B.Wykazy());

@@ -14,6 +14,28 @@ TEST(PowiazanieParagonu, BuildsFourFieldsAndNothingWithoutACard) {
   EXPECT_EQ(ZbudujPowiazanieParagonu("A", "B", 3, Czas), "A;B;3;20260315080503007");
 }
 
+TEST(PowiazanieParagonu, ASemicolonInsideACodeShiftsNoLaterField) {
+  const TDateTime Czas = EncodeDate(2026, 3, 15) + EncodeTime(8, 5, 3, 7);
+  struct {
+    const char *Karta, *Punkty, *Tekst, *KartaPo, *PunktyPo;
+  } Przypadki[] = {
+      {";12;34", "56", "1234;56;4;20260315080503007", "1234", "56"},
+      {"12", "3;4;", "12;34;4;20260315080503007", "12", "34"},
+      {";", "56", "", "", ""},
+  };
+  for (auto& P : Przypadki) {
+    const std::string T = ZbudujPowiazanieParagonu(P.Karta, P.Punkty, 4, Czas);
+    EXPECT_EQ(T, P.Tekst) << P.Karta;
+    std::string K, Pk;
+    int L = 0;
+    TDateTime D = 0;
+    if (T.empty()) continue;
+    ASSERT_TRUE(OdczytajPowiazanieParagonu(T, K, Pk, L, D));
+    EXPECT_EQ(K + "|" + Pk + "|" + std::to_string(L), std::string(P.KartaPo) + "|" + P.PunktyPo + "|4");
+    EXPECT_DOUBLE_EQ(D, Czas);
+  }
+}
+
 TEST(PowiazanieParagonu, ReadsBackWithDefaultsAndNeverRaises) {
   struct {
     const char* Tekst;

@@ -142,6 +142,44 @@ class ListaKopii : public TDmHLVListaDokumentow {
   bool CzyKopieSklepow() override { return true; }
 };
 
+TEST_F(ListaNaBazie, AmountsNetOfTheFollowingDocumentsListEachDocumentOnce) {
+  // Of the kind-34 documents 37..42, 37 is followed by 43 and 44, 38 by 45.
+  W.Sql->Exec("insert into Zaleznosc (DokId, PoprzedniDokId) values (43, 37), (44, 37), (45, 38)");
+  L->KolumnyListy.set();
+  L->FiltrAktywnych = 2;
+  L->TypDok = 34;
+  L->Odswiez();
+  EXPECT_EQ(Ids(), "42,41,40,39,38,37");
+  auto Netto = [&](int Pozycja) {
+    L->SetPozycja(Pozycja);
+    return L->Query->FieldByName("Netto")->GetAsFloat();
+  };
+  EXPECT_NEAR(Netto(5), (137 - 143 - 144) / 1.23, 0.001);
+  EXPECT_NEAR(Netto(4), (138 - 145) / 1.23, 0.001);
+  EXPECT_NEAR(Netto(3), 139 / 1.23, 0.001);
+  L->SetPozycja(5);
+  EXPECT_NEAR(L->Query->FieldByName("Brutto")->GetAsFloat(), 137 - 143 - 144, 0.001);
+}
+
+TEST_F(ListaNaBazie, MoreChosenIdsThanAStatementHoldsStillNarrowTheList) {
+  W.Sql->Exec(
+      "insert into Dok (DokId, TypDok, Data, MagId, Aktywny, NrDok) overriding system value "
+      "select 1000 + g, 2, '2024-04-01', 1, 1, 'W/' || g from generate_series(1, 300) g");
+  TQelSetOfIntegers Wybrane(100);
+  for (int I = 1; I <= 256; ++I) Wybrane.Add(1000 + 2 * I);
+  for (bool BezBufora : {false, true}) {
+    auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaDokumentow>(BezBufora, M.get());
+    Lista->TypDok = 2;
+    Lista->WybraneId = &Wybrane;
+    Lista->Odswiez();
+    EXPECT_EQ(Lista->GetLiczbaElementow(), 150) << BezBufora;  // the even ids up to 1300
+    for (int I = 0; I < Lista->GetLiczbaElementow(); ++I) {
+      Lista->SetPozycja(I);
+      EXPECT_TRUE(Wybrane.Contains(Lista->GetBiezaceId())) << Lista->GetBiezaceId();
+    }
+  }
+}
+
 TEST_F(ListaNaBazie, ShopCopiesRunOnTheServer) {
   W.Sql->Exec("insert into Sklep (SklepId, Nazwa, NrSklepu) values (1, 'Sklep 1', 11), (2, 'Sklep 2', 12)");
   W.Sql->Exec(

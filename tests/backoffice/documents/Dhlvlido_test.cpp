@@ -335,8 +335,13 @@ TEST_F(Lista, UserWarehousesAndIdSetsAreWrittenSixteenToALine) {
                    "                  17, 18"),
             std::string::npos);
   EXPECT_NE(S.find("254, 255)\r\n"), std::string::npos);
+  // More ids: dropped after the fetch when rows are kept in memory, written
+  // into the statement when they are not.
   Ids.Add(256);
   EXPECT_EQ(Tekst(rbdPostgreSQL).find("D.DokId in"), std::string::npos);
+  L->Query->SetCachedUpdates(false);
+  EXPECT_NE(Tekst(rbdPostgreSQL).find("254, 255, 256)\r\n"), std::string::npos);
+  L->Query->SetCachedUpdates(true);
   L->TypDok = 0;
   Tekst(rbdPostgreSQL);
   EXPECT_TRUE(L->Query->OpenEmpty());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "library/core/Qelerror.h"
 #include "library/core/Qethread.h"
@@ -138,6 +139,31 @@ TEST_F(Postep, InterruptAnswersFalseEvenWhenTheJobIgnoresIt) {
   EXPECT_FALSE(Widoczny);
   EXPECT_FALSE(Obsluzono);
   EXPECT_FALSE(Widzial);
+}
+
+TEST_F(Postep, ARunStartedInsideAJobGoesOnUnderItsWindow) {
+  const size_t Modalne = Application->ModalForms.size();
+  std::atomic<bool> Widoczne{false};
+  Prowadz([&](TFmHLVProgress*) { return Widoczne = true; });
+  TFmHLVProgress *Zewnetrzne = nullptr, *Wewnetrzne = nullptr;
+  bool Udane = false, Przerwane = true;
+  std::thread::id Watek, WatekWewnatrz;
+  EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+    while (!Widoczne) Sleep(5);
+    Zewnetrzne = P;
+    Watek = std::this_thread::get_id();
+    Udane = WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* W) {
+      Wewnetrzne = W;
+      WatekWewnatrz = std::this_thread::get_id();
+    });
+    Przerwane = WykonajZPostepem(nullptr, true, nullptr, [](TFmHLVProgress*) { Abort(); });
+  }));
+  EXPECT_EQ(Application->ModalForms.size(), Modalne + 1);  // the outer window only
+  EXPECT_TRUE(Udane);
+  EXPECT_FALSE(Przerwane);
+  EXPECT_EQ(Wewnetrzne, Zewnetrzne);
+  EXPECT_EQ(WatekWewnatrz, Watek);
+  EXPECT_TRUE(Pokazane.empty());
 }
 
 // The hidden Ctrl+D shows the latest database operations on its second press

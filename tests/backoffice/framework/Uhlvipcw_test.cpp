@@ -227,7 +227,7 @@ struct LiczbyPola : ::testing::Test {
 };
 
 TEST_F(LiczbyPola, ReadingClampsAndRounds) {
-  EXPECT_EQ(CenaZPola(X()), 0);
+  EXPECT_NEAR(D(CenaZPola(X())), -3, 1e-12);  // a stored negative price is not passed on as 0
   EXPECT_NEAR(D(KwotaZPola(X(), 2)), -3, 1e-12);
   EXPECT_NEAR(D(SpreadZPola(X())), -3, 1e-12);
   EXPECT_EQ(KursZPola(X()), 0);
