@@ -299,6 +299,7 @@ TEST_F(LogowanieWOknie, TheDemoShopsUserLogsInAndItsSettingsAreThePagesOwn) {
                             nazwa + "'"),
               wartosc)
         << nazwa;
+}
 
 // A state file that does not parse stops the start with a warning in the log;
 // no timer runs on a state the exporter could not read.
