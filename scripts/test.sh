@@ -35,21 +35,9 @@ stage "services started"
 
 status=0
 # The tests of code that runs worker threads of its own also run in a tree
-# built for ThreadSanitizer, which fails them on a data race. That tree
-# compiles only the archive members the ordinary link of each test pulls in.
+# built for ThreadSanitizer, which fails them on a data race.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test)
-mkdir -p "$build-tsan"
-members=$build-tsan/members.txt
-: >"$members"
-for t in "${tsan_tests[@]}"; do
-  link=$(ninja -C "$build" -t commands "tests/$t" | tail -n 1)
-  link=${link#: && }
-  link=${link% && :}
-  (cd "$build" && eval "${link/ -o tests\/$t / -o $members.probe -Wl,--trace }") 2>&1 |
-    sed -n 's|^.*/lib\([A-Za-z0-9_]*\)\.a(\(.*\))$|\1:\2|p' >>"$members"
-done
-rm -f "$members.probe"
-cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON -DHLV_TSAN_MEMBERS="$members" >/dev/null
+cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
 cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
 for t in "${tsan_tests[@]}"; do
   TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || status=$?
