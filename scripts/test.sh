@@ -5,8 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${HLV_BUILD_DIR:-$root/build}
-# Let every clone of the repository share one compiler cache.
-export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+# Let every clone of the repository share one compiler cache; the test
+# programs' precompiled header is cacheable only with this sloppiness.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
 
 start=$SECONDS
 stage_start=$SECONDS

@@ -170,9 +170,13 @@ TEST_F(PostepDB, AbortAndErrors) {
 TEST_F(PostepDB, AJobEndingInTheSilentAbortAnswersFalseAndShowsNothing) {
   // Before the window would show, and under a shown window.
   EXPECT_FALSE(WykonajZPostepemDB("krótko", false, nullptr, [](TFmHLVDBProgress*) { Abort(); }));
-  Prowadz([](TFmHLVDBProgress*) { return true; });
-  EXPECT_FALSE(WykonajZPostepemDB("dłużej", false, nullptr, [](TFmHLVDBProgress*) {
-    Sleep(300);
+  std::atomic<bool> Okno{false};
+  Prowadz([&](TFmHLVDBProgress*) {
+    Okno = true;
+    return true;
+  });
+  EXPECT_FALSE(WykonajZPostepemDB("dłużej", false, nullptr, [&](TFmHLVDBProgress*) {
+    while (!Okno) Sleep(5);
     Abort();
   }));
   EXPECT_TRUE(Pokazane.empty());

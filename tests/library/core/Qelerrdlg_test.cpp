@@ -132,7 +132,7 @@ TEST_F(ErrorDialog, ThreeTopicChainShowsItsPagesAndFlags) {
   EXPECT_EQ(top.message, pages[3].message);
 
   struct stat st {};
-  ASSERT_EQ(0, stat("Qelerrdlg_chain.png", &st));
+  ASSERT_EQ(0, stat(PicturePath("Qelerrdlg_chain.png").c_str(), &st));
   EXPECT_GT(st.st_size, 1000);
 }
 
