@@ -62,6 +62,10 @@ class THLVBuforTowarow : public TMCustomDBLink {
   static std::string Top1SQL(THLVRodzajBazyDanych Rodzaj) { return CzyBazaTop1(Rodzaj) ? "top 1 " : ""; }
   // The product text of a stage; towId serves jtsJedenTowar only.
   static std::string TekstSQLTowarow(const THLVKsztaltSQLBufora& Ksztalt, TJakiTekstSQLTowarow etap, int towId);
+  // The full load's text (all or the active products) for PostgreSQL, with
+  // the same rows as TekstSQLTowarow's: each table joined once instead of a
+  // subquery for every product.
+  static std::string TekstSQLTowarowZbiorczo(const THLVKsztaltSQLBufora& Ksztalt, TJakiTekstSQLTowarow etap);
   // Additional codes: all, those of the products changed since the previous
   // load (towId negative), or one product's.
   static std::string TekstSQLKodow(const THLVKsztaltSQLBufora& Ksztalt, bool wszystkie, int towId);
@@ -162,6 +166,9 @@ class THLVBuforTowarow : public TMCustomDBLink {
   int EfektywnaWartoscParametru(bool& brak, int i);
 
  private:
+  static std::string TekstPelnySQLTowarow(const THLVKsztaltSQLBufora& K, TJakiTekstSQLTowarow etap, int towId,
+                                          bool zbiorczo);
+  THLVKsztaltSQLBufora KsztaltSQL();
   void UtworzPolaTowarow();
   void WczytajParametryKategorii();
   std::string KluczRejestru() const;
