@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -1559,6 +1560,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       else
         QFifoRoz->Close();
 
+      std::vector<std::string> ZmianyLinii;
       for (int I = 0; I < QFifoPoz->GetCount(); ++I) {
         QFifoPoz->SetPosition(I);
         auto Pole = [this](const char* n) { return QFifoPoz->FieldByName(n); };
@@ -1624,13 +1626,22 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
             B->StartTransakcji();
             Transakcja = true;
           }
-          B->ExecSQL("update PozDok set" + CRLF + Ceny + Sql + "where DokId = " + Id + CRLF +
-                     "and   Kolejnosc = " + Liczba(Kolejnosc));
+          ZmianyLinii.push_back("update PozDok set" + CRLF + Ceny + Sql + "where DokId = " + Id + CRLF +
+                                "and   Kolejnosc = " + Liczba(Kolejnosc));
           Zmiany = true;
           if (PiszPrzedRab || PiszPoRab) ZmianyCen = true;
         }
         if (TypDok != 16 && CenySpLinii && PorownajZDokladnoscia(4, CenaPoRab, H) != 0)
           DoPrzecenienia.insert(Kolejnosc);
+      }
+      // The lines' rows were read whole above, so their updates can wait for
+      // the end; PostgreSQL then takes them in one round trip.
+      if (B->RodzajBazyDanych == rbdPostgreSQL && ZmianyLinii.size() > 1) {
+        std::string Razem;
+        for (const std::string& Z : ZmianyLinii) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
+        B->ExecSQL(Razem);
+      } else {
+        for (const std::string& Z : ZmianyLinii) B->ExecSQL(Z);
       }
       if (Zmiany) {
         ZmienioneDokumenty.Add(DokId);
