@@ -815,17 +815,7 @@ void TFmHLVFormularzKontrahenta::Dispatch(TMessage& Message) {
 }
 
 void TFmHLVFormularzKontrahenta::AktywujPierwszaKontrolkeZakladki() {
-  TTabSheet* Z = PgCtrl->ActivePage();
-  if (!Z) return;
-  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
-    if (P == Z) return;
-  std::vector<TWinControl*> Lista;
-  Z->GetTabOrderList(Lista);
-  for (TWinControl* C : Lista)
-    if (C->Visible() && C->Enabled() && C->TabStop()) {
-      AktywujKontrolke(C);
-      return;
-    }
+  AktywujPierwszaKontrolkeNaStronie(PgCtrl->ActivePage());
 }
 
 void TFmHLVFormularzKontrahenta::PokazZakladkeOdbiorca() {
