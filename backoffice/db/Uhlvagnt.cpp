@@ -7,6 +7,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
@@ -81,17 +82,12 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
     throw;
   }
   ZamknijZapytanie();
-  StartTransakcji();
-  try {
-    for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
-    ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
-            std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
-            TxTools(IdProcesu).ToDBField(-1) + ")");
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
+  ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
+          std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
+          TxTools(IdProcesu).ToDBField(-1) + ")");
+  Tr.Zatwierdz();
   CzasKontroliAgenta = Now();
 }
 
@@ -116,14 +112,9 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
     throw;
   }
   ZamknijZapytanie();
-  StartTransakcji();
-  try {
-    ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
+  Tr.Zatwierdz();
 }
 
 void THLVBazaDanych::AwaryjnieZakonczOchronyAgenta(int ASesjaId, const std::string& ANazwa) {

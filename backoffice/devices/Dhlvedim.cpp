@@ -394,8 +394,8 @@ void TDmHLVEDI::ImportujLinie(TFmHLVProgress* okno, bool& koniec) {
     TMField* Tow = P(DSLinie, "TowId");
     if (Tow->GetIsNull()) continue;
     const int TowId = Tow->GetAsInteger();
-    B->ZablokujNaTowarze(TowId);
-    try {
+    {
+      THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
       auto Pole = [B](const char* n) { return B->Pole(n); };
       FTowar = THLVTowarEDI();
       FTowar.TowId = Pole("Aktywny")->GetAsInteger() != 0 ? TowId : -1;
@@ -419,11 +419,7 @@ void TDmHLVEDI::ImportujLinie(TFmHLVProgress* okno, bool& koniec) {
       FTowar.BlokCenSp = Blokady && Pole("BlokCenSp")->GetAsInteger() != 0;
       FTowar.Marza = OdczytajMarze(Pole("Marza"), Pole("OpcjaMarzy"), FMarzaOd100);
       FTowar.Producent = Pole("Producent")->GetIsNull() ? -1 : Pole("Producent")->GetAsInteger();
-    } catch (...) {
-      B->Odblokuj();
-      throw;
     }
-    B->Odblokuj();
     if (FTowar.TowId < 0) continue;
     ZbudujPozycje(FLinia, FTowar.Stawka, TowId);
     try {

@@ -1,5 +1,6 @@
 #include "backoffice/devices/Dhlvkasa.h"
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Uhlvdlll.h"

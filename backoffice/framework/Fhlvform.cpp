@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Dhlvelem.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qelerror.h"
@@ -72,15 +73,9 @@ bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
     PrzedZapisem();
     Nowy = Element->CzyNowy();
     THLVBazaDanych* Baza = Wykazy->BazaDanych;
-    const bool Wlasna = !Baza->GetCzyWTransakcji();
-    if (Wlasna) Baza->StartTransakcji();
-    try {
-      ZapiszElement(Nowy);
-    } catch (...) {
-      if (Wlasna) Baza->WycofTransakcji();
-      throw;
-    }
-    if (Wlasna) Baza->KoniecTransakcji();
+    THLVTransakcja Tr(Baza);
+    ZapiszElement(Nowy);
+    Tr.Zatwierdz();
   } catch (...) {
     DaneDoKontrolek();
     throw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvliuz.h"
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"

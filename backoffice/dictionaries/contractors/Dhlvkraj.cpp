@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvkraj.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Fhlvfmkr.h"

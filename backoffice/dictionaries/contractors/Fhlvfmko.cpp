@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -814,17 +815,7 @@ void TFmHLVFormularzKontrahenta::Dispatch(TMessage& Message) {
 }
 
 void TFmHLVFormularzKontrahenta::AktywujPierwszaKontrolkeZakladki() {
-  TTabSheet* Z = PgCtrl->ActivePage();
-  if (!Z) return;
-  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
-    if (P == Z) return;
-  std::vector<TWinControl*> Lista;
-  Z->GetTabOrderList(Lista);
-  for (TWinControl* C : Lista)
-    if (C->Visible() && C->Enabled() && C->TabStop()) {
-      AktywujKontrolke(C);
-      return;
-    }
+  AktywujPierwszaKontrolkeNaStronie(PgCtrl->ActivePage());
 }
 
 void TFmHLVFormularzKontrahenta::PokazZakladkeOdbiorca() {
@@ -1847,16 +1838,12 @@ void TFmHLVFormularzKontrahenta::DodajTowaryDoCennika() {
       R->UstawRabat(Id, Rabat);
       continue;
     }
-    Bufor->ZablokujNaTowarze(Id);
-    try {
+    {
+      THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(Id);
       const long double Cena =
           std::round(Bufor->Pole(Ceny[std::clamp(Rodzaj, 1, 4) - 1])->GetAsExtended() * 10000) / 10000;
       R->UstawStalaCene(Id, Cena);
-    } catch (...) {
-      Bufor->Odblokuj();
-      throw;
     }
-    Bufor->Odblokuj();
   }
   const int Kolumna = KolumnaSekcji(HdTowary, Rodzaj == 5 ? "RabatTow" : "StalaCena");
   if (Kolumna >= 0) GrTowary->SetSelCol(Kolumna);
@@ -1920,14 +1907,9 @@ void TFmHLVFormularzKontrahenta::PrzedZapisem() {
                                 "Zmiana roli sklepu", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
       Abort();
     THLVBazaDanych* B = Wykazy->BazaDanych;
-    B->StartTransakcji();
-    try {
-      B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate() where SklepId = " + IntToStr(K->GetId()));
-      B->KoniecTransakcji();
-    } catch (...) {
-      B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+    B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate() where SklepId = " + IntToStr(K->GetId()));
+    Tr.Zatwierdz();
   }
   if (CzyMoznaEdytowacPole(31)) {
     if (CbStalyKlient->Checked()) {

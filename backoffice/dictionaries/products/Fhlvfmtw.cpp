@@ -2898,17 +2898,7 @@ void TFmHLVFormularzTowaru::Dispatch(TMessage& Message) {
 }
 
 void TFmHLVFormularzTowaru::AktywujPierwszaKontrolkeStrony() {
-  TTabSheet* Strona = PgCtrl->ActivePage();
-  if (!Strona) return;
-  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
-    if (P == Strona) return;
-  std::vector<TWinControl*> Lista;
-  Strona->GetTabOrderList(Lista);
-  for (TWinControl* C : Lista)
-    if (C->Visible() && C->CanFocus() && C->TabStop()) {
-      AktywujKontrolke(C);
-      return;
-    }
+  AktywujPierwszaKontrolkeNaStronie(PgCtrl->ActivePage());
 }
 
 // ---------------------------------------------------------------- documents

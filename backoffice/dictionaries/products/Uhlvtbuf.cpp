@@ -655,39 +655,31 @@ bool THLVBuforTowarow::UstawSieNaAsortymencie() {
 }
 bool THLVBuforTowarow::UstawSieNaKategorii() { return UstawSieNaSlowniku(QKategorie.get(), FIdxKategorii, "KatId"); }
 
-void THLVBuforTowarow::ZablokujNaTowarze(int towId) {
+THLVBlokadaBufora THLVBuforTowarow::ZablokujNaTowarze(int towId) {
   FSekcja.Enter();
-  try {
-    if (!UstawSieNaTowarze(towId)) {
-      WczytajTowar(towId, TDateTime(0.0));
-      if (!UstawSieNaTowarze(towId)) throw EHLVDBError(1016, std::string());
-    }
-    UstawSieNaJM();
-    UstawSieNaAsortymencie();
-    UstawSieNaKategorii();
-  } catch (...) {
-    FSekcja.Leave();
-    throw;
+  THLVBlokadaBufora Blokada(FSekcja);
+  if (!UstawSieNaTowarze(towId)) {
+    WczytajTowar(towId, TDateTime(0.0));
+    if (!UstawSieNaTowarze(towId)) throw EHLVDBError(1016, std::string());
   }
+  UstawSieNaJM();
+  UstawSieNaAsortymencie();
+  UstawSieNaKategorii();
+  return Blokada;
 }
 
-bool THLVBuforTowarow::ZablokujNaKolejnymTowarze(int pozycja, int& towId) {
+THLVBlokadaBufora THLVBuforTowarow::ZablokujNaKolejnymTowarze(int pozycja, int& towId) {
   FSekcja.Enter();
-  try {
-    if (UstawSieNaPozycji(pozycja)) {
-      towId = TowIdWiersza();
-      UstawSieNaJM();
-      UstawSieNaAsortymencie();
-      UstawSieNaKategorii();
-      return true;
-    }
-  } catch (...) {
-    FSekcja.Leave();
-    throw;
+  THLVBlokadaBufora Blokada(FSekcja);
+  if (!UstawSieNaPozycji(pozycja)) {
+    towId = -1;
+    return THLVBlokadaBufora();
   }
-  towId = -1;
-  FSekcja.Leave();
-  return false;
+  towId = TowIdWiersza();
+  UstawSieNaJM();
+  UstawSieNaAsortymencie();
+  UstawSieNaKategorii();
+  return Blokada;
 }
 
 // ---- sort keys

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -47,6 +48,31 @@ struct THLVKsztaltSQLBufora {
 
 // Progress of a load: context, percent (-1 unknown), text.
 using THLVPostepBufora = std::function<void(void* kontekst, int procent, const std::string& tekst)>;
+
+// The product buffer's lock, held from the call that took it to the end
+// of the scope, or to Zwolnij where the work under it ends earlier.
+class THLVBlokadaBufora {
+ public:
+  THLVBlokadaBufora() = default;
+  // Takes over a section already entered.
+  explicit THLVBlokadaBufora(TCriticalSection& sekcja) : FSekcja(&sekcja) {}
+  THLVBlokadaBufora(THLVBlokadaBufora&& inna) noexcept : FSekcja(std::exchange(inna.FSekcja, nullptr)) {}
+  THLVBlokadaBufora& operator=(THLVBlokadaBufora&& inna) noexcept {
+    if (this != &inna) {
+      Zwolnij();
+      FSekcja = std::exchange(inna.FSekcja, nullptr);
+    }
+    return *this;
+  }
+  ~THLVBlokadaBufora() { Zwolnij(); }
+  void Zwolnij() {
+    if (FSekcja) std::exchange(FSekcja, nullptr)->Leave();
+  }
+  explicit operator bool() const { return FSekcja != nullptr; }
+
+ private:
+  TCriticalSection* FSekcja = nullptr;
+};
 
 // The buffer is also a database link: a query bound to it opens a product
 // list result set (Uhlvtres) over the rows instead of running SQL.
@@ -95,9 +121,11 @@ class THLVBuforTowarow : public TMCustomDBLink {
   bool UstawSieNaAsortymencie();
   bool UstawSieNaKategorii();
 
-  void ZablokujNaTowarze(int towId);
-  bool ZablokujNaKolejnymTowarze(int pozycja, int& towId);
-  void Odblokuj() { FSekcja.Leave(); }
+  // Hold the buffer on a product (its unit, assortment and category
+  // current) for as long as the returned guard lives; nothing is held when
+  // they raise, or when no product is at the position.
+  [[nodiscard]] THLVBlokadaBufora ZablokujNaTowarze(int towId);
+  [[nodiscard]] THLVBlokadaBufora ZablokujNaKolejnymTowarze(int pozycja, int& towId);
   TCriticalSection& Sekcja() { return FSekcja; }
 
   // The link: queries read the rows; nothing connects or writes.

@@ -252,7 +252,6 @@ TEST_F(BuforNaBazie, AbortDuringRefreshAsksForTheSamePeriodAgain) {
   std::thread([&] {
     int Id = 0;
     EXPECT_TRUE(Bufor->ZablokujNaKolejnymTowarze(0, Id));
-    Bufor->Odblokuj();
   }).join();
 }
 
@@ -260,23 +259,23 @@ TEST_F(BuforNaBazie, LockFindsLoadsOrRefusesTheProduct) {
   // Before any load: nothing is refreshed, every product refused.
   Bufor->WczytajZmiany(Zapisuj(), nullptr);
   EXPECT_TRUE(Teksty.empty());
-  EXPECT_EQ(KodBledu([&] { Bufor->ZablokujNaTowarze(1); }), 1016);
+  EXPECT_EQ(KodBledu([&] { THLVBlokadaBufora B = Bufor->ZablokujNaTowarze(1); }), 1016);
 
   Pelny(0);
   Zmien("insert into Towar (Nazwa, JMId, Zmiana) values ('Po wczytaniu', 102, getdate())");
   const int Nowy = std::stoi(W.Scalar("select max(TowId) from Towar"));
-  Bufor->ZablokujNaTowarze(Nowy);
-  EXPECT_EQ(Pole("TowId"), Nowy);
-  EXPECT_EQ(Bufor->LiczbaWierszy(), 5);
-  EXPECT_EQ(Bufor->Jednostki()->FieldByName("JM")->GetAsString(), "kg");
-  Bufor->Odblokuj();
+  {
+    THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(Nowy);
+    EXPECT_EQ(Pole("TowId"), Nowy);
+    EXPECT_EQ(Bufor->LiczbaWierszy(), 5);
+    EXPECT_EQ(Bufor->Jednostki()->FieldByName("JM")->GetAsString(), "kg");
+  }
 
-  EXPECT_EQ(KodBledu([&] { Bufor->ZablokujNaTowarze(9999); }), 1016);
+  EXPECT_EQ(KodBledu([&] { THLVBlokadaBufora B = Bufor->ZablokujNaTowarze(9999); }), 1016);
   std::atomic<bool> Wzial{false};
   std::thread([&] {
-    Bufor->ZablokujNaTowarze(1);
+    THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(1);
     Wzial = true;
-    Bufor->Odblokuj();
   }).join();
   EXPECT_TRUE(Wzial);
 
@@ -287,8 +286,25 @@ TEST_F(BuforNaBazie, LockFindsLoadsOrRefusesTheProduct) {
     int Inny = 0;
     EXPECT_TRUE(Bufor->ZablokujNaKolejnymTowarze(4, Inny));
     EXPECT_EQ(Inny, Nowy);
-    Bufor->Odblokuj();
   }).join();
+
+  // The guard is the only holder: moved on, released early or left, it
+  // lets another thread in exactly once it is gone.
+  auto InnyWatekWchodzi = [&] {
+    auto F = std::async(std::launch::async, [&] { THLVBlokadaBufora B2 = Bufor->ZablokujNaTowarze(1); });
+    const bool Wszedl = F.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    return std::make_pair(Wszedl, std::move(F));
+  };
+  {
+    THLVBlokadaBufora Pierwsza = Bufor->ZablokujNaTowarze(1);
+    THLVBlokadaBufora Druga = std::move(Pierwsza);
+    EXPECT_FALSE(Pierwsza);
+    Pierwsza.Zwolnij();  // holds nothing: must not release Druga's hold
+    auto [Wszedl, F] = InnyWatekWchodzi();
+    EXPECT_FALSE(Wszedl);
+    Druga.Zwolnij();
+    F.get();
+  }
 }
 
 // A full load renumbers the rows: it holds the lock throughout, and counts
@@ -301,9 +317,7 @@ TEST_F(BuforNaBazie, FullLoadHoldsTheLockAndCountsItself) {
     if (T != "Wczytywanie towarów...") return;
     Inny = std::async(std::launch::async, [&] {
       int Id = 0;
-      const bool Jest = Bufor->ZablokujNaKolejnymTowarze(0, Id);
-      if (Jest) Bufor->Odblokuj();
-      return Jest;
+      return static_cast<bool>(Bufor->ZablokujNaKolejnymTowarze(0, Id));
     });
     EXPECT_EQ(Inny.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
   }, nullptr);
