@@ -55,7 +55,7 @@ void UsunJednostke(THLVBazaDanych* baza, int jmId) {
 }
 
 TFmHLVFormularzElementu* TDmHLVJednostka::UtworzFormularz() {
-  if (!HLVFormularzJednostki) Abort();
+  if (!HLVFormularzJednostki) ZglosBrakRejestracji("HLVFormularzJednostki");
   return HLVFormularzJednostki(this);
 }
 

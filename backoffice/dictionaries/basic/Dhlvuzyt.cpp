@@ -84,7 +84,7 @@ TDmHLVUzytkownik::~TDmHLVUzytkownik() {
 }
 
 TFmHLVFormularzElementu* TDmHLVUzytkownik::UtworzFormularz() {
-  if (!HLVFormularzUzytkownika) Abort();
+  if (!HLVFormularzUzytkownika) ZglosBrakRejestracji("HLVFormularzUzytkownika");
   return HLVFormularzUzytkownika(this);
 }
 
