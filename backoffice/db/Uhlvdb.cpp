@@ -23,6 +23,12 @@ const char* const HLVKluczHasel = "Zumbet kra Lontissoe";
 
 namespace {
 
+// The windows come from the window units; a program that installed none is
+// told so, not left with a silent abort.
+[[noreturn]] void BrakOknaBazy(const char* okno) {
+  throw Exception(std::string("Brak implementacji funkcji: ") + okno);
+}
+
 const char* const CRLF = "\r\n";
 
 std::string Lit(const std::string& S, int Max = -1) { return TxTools(S).ToDBField(Max); }
@@ -468,7 +474,7 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
     // log in here.
     if (!HLVOknaBazy.Logowanie) {
       Odlacz();
-      Abort();
+      BrakOknaBazy("THLVOknaBazy::Logowanie");
     }
     HLVOknaBazy.Logowanie(this, ANazwa, AProby, AInteraktywnie, AIdentyfikator, AHaslo);
   } catch (...) {
@@ -490,7 +496,8 @@ void THLVBazaDanych::OdziedziczSesjeZTegoPolaczenia(THLVBazaDanych* Inna) {
 }
 
 bool THLVBazaDanych::ZmianaUzytkownika() {
-  if (!HLVOknaBazy.ZmianaUzytkownika || !HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
+  if (!HLVOknaBazy.ZmianaUzytkownika) BrakOknaBazy("THLVOknaBazy::ZmianaUzytkownika");
+  if (!HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
   return true;
 }
 
@@ -1217,13 +1224,15 @@ void THLVBazaDanych::OdswiezDaneUzytkownika() {
 
 bool THLVBazaDanych::WeryfikacjaHasla(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.WeryfikacjaHasla || !HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
+  if (!HLVOknaBazy.WeryfikacjaHasla) BrakOknaBazy("THLVOknaBazy::WeryfikacjaHasla");
+  if (!HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
   return true;
 }
 
 bool THLVBazaDanych::WeryfikacjaHaslaPrzedOperacjaSerwisowa(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa || !HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
+  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa) BrakOknaBazy("THLVOknaBazy::HasloPrzedOperacjaSerwisowa");
+  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
   return true;
 }
 
@@ -1235,7 +1244,8 @@ void THLVBazaDanych::ZmianaHasla(int Proby) {
     if (Licznik >= Proby) throw EHLVDBError(1006);
     std::string Stare;
     Nowe.clear();
-    if (!HLVOknaBazy.ZmianaHasla || !HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
+    if (!HLVOknaBazy.ZmianaHasla) BrakOknaBazy("THLVOknaBazy::ZmianaHasla");
+    if (!HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
     if (KodujHasloUzytkownika(Identyfikator, Stare) == ZakodowaneHasloBiezacegoUzytkownika()) break;
     if (Application)
       Application->MessageBox("Złe hasło użytkownika", "Błąd weryfikacji dotychczasowego hasła",

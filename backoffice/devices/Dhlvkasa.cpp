@@ -80,7 +80,7 @@ TDmHLVKasa::TDmHLVKasa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* w
 TDmHLVKasa::~TDmHLVKasa() = default;
 
 TFmHLVFormularzElementu* TDmHLVKasa::UtworzFormularz() {
-  if (!HLVFormularzKasy) Abort();
+  if (!HLVFormularzKasy) ZglosBrakRejestracji("HLVFormularzKasy");
   return HLVFormularzKasy(this);
 }
 

@@ -197,7 +197,7 @@ bool TDmHLVListaKas::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKas::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKas) Abort();
+  if (!HLVWykazKas) ZglosBrakRejestracji("HLVWykazKas");
   return HLVWykazKas(this, tryb);
 }
 

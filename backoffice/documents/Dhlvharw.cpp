@@ -119,7 +119,7 @@ void TDmHLVHarmWpis::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVHarmWpis::UtworzFormularz() {
-  if (!HLVFormularzHarmWpisu) Abort();
+  if (!HLVFormularzHarmWpisu) ZglosBrakRejestracji("HLVFormularzHarmWpisu");
   return HLVFormularzHarmWpisu(this);
 }
 

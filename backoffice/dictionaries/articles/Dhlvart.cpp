@@ -134,7 +134,7 @@ void OdlaczTowarOdArtykulu(TDmHLVArtykul* artykul, int towId) {
 TDmHLVArtykul::~TDmHLVArtykul() { FListaRozmiarow.reset(); }
 
 TFmHLVFormularzElementu* TDmHLVArtykul::UtworzFormularz() {
-  if (!HLVFormularzArtykulu) Abort();
+  if (!HLVFormularzArtykulu) ZglosBrakRejestracji("HLVFormularzArtykulu");
   return HLVFormularzArtykulu(this);
 }
 

@@ -141,7 +141,7 @@ TDmHLVAsortyment::~TDmHLVAsortyment() {
 }
 
 TFmHLVFormularzElementu* TDmHLVAsortyment::UtworzFormularz() {
-  if (!HLVFormularzAsortymentu) Abort();
+  if (!HLVFormularzAsortymentu) ZglosBrakRejestracji("HLVFormularzAsortymentu");
   return HLVFormularzAsortymentu(this);
 }
 

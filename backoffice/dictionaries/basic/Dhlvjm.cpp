@@ -56,7 +56,7 @@ void UsunJednostke(THLVBazaDanych* baza, int jmId) {
 }
 
 TFmHLVFormularzElementu* TDmHLVJednostka::UtworzFormularz() {
-  if (!HLVFormularzJednostki) Abort();
+  if (!HLVFormularzJednostki) ZglosBrakRejestracji("HLVFormularzJednostki");
   return HLVFormularzJednostki(this);
 }
 

@@ -311,7 +311,7 @@ bool TDmHLVListaAsortymentow::CzyPoleSortowania(std::string& pole) {
 
 TFmHLVWykazElementow* TDmHLVListaAsortymentow::UtworzOknoWykazu(int tryb) {
   auto& Okno = tryb == 3 || tryb == 4 ? HLVWykazAsortymentow : HLVWykazAsortymentowZDrzewkiem;
-  if (!Okno) Abort();
+  if (!Okno) ZglosBrakRejestracji(tryb == 3 || tryb == 4 ? "HLVWykazAsortymentow" : "HLVWykazAsortymentowZDrzewkiem");
   return Okno(this, tryb);
 }
 

@@ -28,7 +28,7 @@ std::string WarunekCenySp(int id, const char* wciecie) {
 }  // namespace
 
 TFmHLVFormularzElementu* TDmHLVMagazyn::UtworzFormularz() {
-  if (!HLVFormularzMagazynu) Abort();
+  if (!HLVFormularzMagazynu) ZglosBrakRejestracji("HLVFormularzMagazynu");
   return HLVFormularzMagazynu(this);
 }
 

@@ -85,7 +85,7 @@ TDmHLVUzytkownik::~TDmHLVUzytkownik() {
 }
 
 TFmHLVFormularzElementu* TDmHLVUzytkownik::UtworzFormularz() {
-  if (!HLVFormularzUzytkownika) Abort();
+  if (!HLVFormularzUzytkownika) ZglosBrakRejestracji("HLVFormularzUzytkownika");
   return HLVFormularzUzytkownika(this);
 }
 

@@ -92,7 +92,7 @@ TDmHLVWaluta::~TDmHLVWaluta() {
 }
 
 TFmHLVFormularzElementu* TDmHLVWaluta::UtworzFormularz() {
-  if (!HLVFormularzWaluty) Abort();
+  if (!HLVFormularzWaluty) ZglosBrakRejestracji("HLVFormularzWaluty");
   return HLVFormularzWaluty(this);
 }
 

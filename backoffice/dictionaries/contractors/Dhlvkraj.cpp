@@ -164,7 +164,7 @@ bool TDmHLVListaKrajow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKrajow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKrajow) Abort();
+  if (!HLVWykazKrajow) ZglosBrakRejestracji("HLVWykazKrajow");
   return HLVWykazKrajow(this, tryb);
 }
 

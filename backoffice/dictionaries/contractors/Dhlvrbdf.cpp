@@ -292,6 +292,6 @@ void THLVRabatyNaWybraneTowary::Zapisz() {
 
 bool WybierzRabatLubCene(int& rodzaj, long double& rabat, int ile, bool cenaDozwolona, bool rabatDozwolony) {
   if (!cenaDozwolona && !rabatDozwolony) return false;
-  if (!HLVWyborRabatuLubCeny) Abort();
+  if (!HLVWyborRabatuLubCeny) ZglosBrakRejestracji("HLVWyborRabatuLubCeny");
   return HLVWyborRabatuLubCeny(rodzaj, rabat, ile, cenaDozwolona, rabatDozwolony);
 }

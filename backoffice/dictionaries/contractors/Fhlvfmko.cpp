@@ -624,15 +624,14 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   TDmHLVKontrahent* K = GetKontrahent();
   Magazyn = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
   Kraj = TDmHLVWDBase::Utworz<TDmHLVKraj>(Wykazy);
-  if (HLVUtworzPanelParametrowKth)
-    PanelParametrow = HLVUtworzPanelParametrowKth(PanSklepParam, Wykazy, [this](TQelSetOfIntegers& Wartosci) {
-      Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow());
-    });
-  if (HLVNazwyFormPlatnosci) {
-    TStringList Formy;
-    HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
-    for (THLVComboBox* C : {CbFormaPlatDost, CbFormaPlatOdb}) C->Items()->Assign(&Formy);
-  }
+  if (!HLVUtworzPanelParametrowKth) ZglosBrakRejestracji("HLVUtworzPanelParametrowKth");
+  PanelParametrow = HLVUtworzPanelParametrowKth(PanSklepParam, Wykazy, [this](TQelSetOfIntegers& Wartosci) {
+    Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow());
+  });
+  if (!HLVNazwyFormPlatnosci) ZglosBrakRejestracji("HLVNazwyFormPlatnosci");
+  TStringList Formy;
+  HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
+  for (THLVComboBox* C : {CbFormaPlatDost, CbFormaPlatOdb}) C->Items()->Assign(&Formy);
   KontaBankowe = std::make_unique<THLVListaKontBankowych>(Wykazy);
   KontaBankowe->Wczytaj();
   CbNaszeKonto->Items()->Add("<używać domyślnego>");
@@ -2287,7 +2286,7 @@ void TFmHLVFormularzKontrahenta::SbDodajKurieraClick(TObject*) {
 
 void TFmHLVFormularzKontrahenta::SbUzytkownicyClick(TObject*) {
   TDmHLVKontrahent* K = GetKontrahent();
-  if (!HLVUstawUzytkownikowSklepu) Abort();
+  if (!HLVUstawUzytkownikowSklepu) ZglosBrakRejestracji("HLVUstawUzytkownikowSklepu");
   // The dialog makes the element's user rows match the chosen set.
   HLVUstawUzytkownikowSklepu(K);
   DaneDoKontrolki(EdUzytkownicy);

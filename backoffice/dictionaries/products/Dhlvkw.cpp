@@ -62,7 +62,7 @@ void UsunKodWazony(THLVBazaDanych* baza, int id) {
 // ---- element ----
 
 TFmHLVFormularzElementu* TDmHLVKodWazony::UtworzFormularz() {
-  if (!HLVFormularzKoduWazonego) Abort();
+  if (!HLVFormularzKoduWazonego) ZglosBrakRejestracji("HLVFormularzKoduWazonego");
   return HLVFormularzKoduWazonego(this);
 }
 

@@ -142,8 +142,10 @@ bool TDmHLVListaTowarow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoo
   if (Klonowanie) Klonowanie = CzyMoznaZakladacKartotekiTowarow(Wykazy, PobierzSpecjalneBlokadyWSklepie());
   if (Klonowanie) {
     int Nr = 0, Ile = 0;
-    if (Wykazy->CzySklepWSieci(Nr, Ile, false))
-      Klonowanie = !HLVBlokadaWzorcowPrzesuniec || !HLVBlokadaWzorcowPrzesuniec(Wykazy);
+    if (Wykazy->CzySklepWSieci(Nr, Ile, false)) {
+      if (!HLVBlokadaWzorcowPrzesuniec) ZglosBrakRejestracji("HLVBlokadaWzorcowPrzesuniec");
+      Klonowanie = !HLVBlokadaWzorcowPrzesuniec(Wykazy);
+    }
   }
   PMIAkcjaGrupowaKlonowanie->Enabled = Klonowanie;
   if (TMStatusButton* Ok = okno->StatBar->FindButton("OK")) Ok->DoPopupMenu(PopMenAkcjeGrupowe);

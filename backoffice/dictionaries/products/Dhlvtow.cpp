@@ -25,6 +25,11 @@
 std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 std::function<void(TDmHLVWDWykazy*, int, TDateTime)> HLVWczytajTowarDoBufora;
 
+void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana) {
+  if (!HLVWczytajTowarDoBufora) ZglosBrakRejestracji("HLVWczytajTowarDoBufora");
+  HLVWczytajTowarDoBufora(wykazy, towId, zmiana);
+}
+
 namespace {
 
 const int NotatkaKCStatus = 10;
@@ -279,7 +284,7 @@ void TDmHLVTowar::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVTowar::UtworzFormularz() {
-  if (!HLVFormularzTowaru) Abort();
+  if (!HLVFormularzTowaru) ZglosBrakRejestracji("HLVFormularzTowaru");
   return HLVFormularzTowaru(this);
 }
 
@@ -333,7 +338,7 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   // A new product has nothing stored: its notes count as read.
   UstawNotatki(nowy);
   if (!nowy) {
-    if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, id, GetZmiana());
+    WczytajTowarDoBufora(Wykazy, id, GetZmiana());
     return;
   }
   SetAsId(DomyslnyAsortyment);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "backoffice/db/Uhlvhas.h"
@@ -17,6 +18,19 @@
 using hlvtest::DbWorld;
 
 namespace {
+
+// What a call says when the window it needs was never installed: the text
+// of its error, "" for the silent abort.
+std::string BezOkna(const std::function<void()>& Wywolanie) {
+  try {
+    Wywolanie();
+  } catch (const EAbort&) {
+    return "";
+  } catch (const Exception& E) {
+    return E.Message;
+  }
+  return "no error";
+}
 
 int DbCode(const std::function<void()>& F) {
   try {
@@ -1085,7 +1099,7 @@ TEST_F(Polecenia, PasswordChangeThroughTheWindowSeam) {
   EXPECT_EQ(hlvtest::LastMessageBoxText(), "Złe hasło użytkownika");
   EXPECT_EQ(W.Scalar("select Haslo from Uzytkownik where UzId = 1"), B->KodujHasloUzytkownika("admin", "NOWE"));
   EXPECT_EQ(W.Count("select count(*) from Zmiana where Akcja = 4"), 1);
-  EXPECT_THROW(B->ZmianaHasla(1), EAbort);  // no window: the user cannot answer
+  EXPECT_EQ(BezOkna([&] { B->ZmianaHasla(1); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaHasla");
 }
 
 // ------------------------------------------------------------- sessions
@@ -1142,10 +1156,11 @@ TEST_F(Polecenia, EarliestDocumentDateMarker) {
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'PoprzedniaDataDok'"), "20240114");
 }
 
-// The log-in window is a seam: without it Polacz ends silently disconnected;
-// with it, the window connects and Polacz records the session.
+// The log-in window is a seam: without it Polacz ends disconnected and says
+// the window is missing; with it, the window connects and Polacz records the
+// session.
 TEST_F(Polaczenie, LogInWindowSeam) {
-  EXPECT_THROW(B->Polacz("Test", 3, "", "", true), EAbort);
+  EXPECT_EQ(BezOkna([&] { B->Polacz("Test", 3, "", "", true); }), "Brak implementacji funkcji: THLVOknaBazy::Logowanie");
   EXPECT_FALSE(B->GetPolaczenieAktywne());
   std::string Nazwa;
   HLVOknaBazy.Logowanie = [&](THLVBazaDanych* X, const std::string& N, int Proby, bool, const std::string&,
@@ -1166,8 +1181,8 @@ TEST_F(Polaczenie, LogInWindowSeam) {
   EXPECT_EQ(Nazwa, "Test");
   EXPECT_GE(B->SesjaId, 0);
   EXPECT_FALSE(THLVBazaDanych::CichePolaczenie);
-  EXPECT_THROW(B->ZmianaUzytkownika(), EAbort);
-  EXPECT_THROW(B->WeryfikacjaHasla(3), EAbort);
+  EXPECT_EQ(BezOkna([&] { B->ZmianaUzytkownika(); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaUzytkownika");
+  EXPECT_EQ(BezOkna([&] { B->WeryfikacjaHasla(3); }), "Brak implementacji funkcji: THLVOknaBazy::WeryfikacjaHasla");
   EXPECT_TRUE(B->GetPolaczenieAktywne());
 }
 
