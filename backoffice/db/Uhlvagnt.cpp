@@ -10,6 +10,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -58,6 +59,7 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
           SameText(Trim(Linia(In)), Trim(NazwaPolaczenia)))
         Dozwolona = StrToIntDef(Trim(Linia(In)), -1);
     } catch (...) {
+      // An unreadable permission file grants nothing.
     }
     DeleteFile(Plik);
   }
@@ -66,7 +68,8 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
   const TDateTime Serwer = PobierzCzasSerwera();
   std::set<int> DoUsuniecia;
   OtworzZapytanie(ZapytanieOchronyAgenta());
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
       if (Sesja < 0) continue;
@@ -76,11 +79,7 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
       else
         throw EHLVDBError(1031, OpisWpisuAgenta());
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   StartTransakcji();
   try {
     for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
@@ -101,7 +100,8 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
   CzasKontroliAgenta = Teraz;
   bool Wlasny = false;
   OtworzZapytanie(ZapytanieOchronyAgenta());
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
       if (Sesja < 0) continue;
@@ -111,11 +111,7 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
         throw EHLVDBError(1033, OpisWpisuAgenta());
     }
     if (!Wlasny) throw EHLVDBError(1032);
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   StartTransakcji();
   try {
     ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));

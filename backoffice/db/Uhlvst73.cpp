@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -60,15 +61,14 @@ bool GrupaSybase(THLVBazaDanych* B) {
 // builds it whole instead of leaving it without its keys.
 void Krok(THLVBazaDanych* B, const TPolecenia& Polecenia, const std::string& Cofniecie) {
   WykonajPolecenieZmiany(B, Polecenia.front());
-  try {
-    for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     try {
       WykonajPolecenieZmiany(B, Cofniecie);
     } catch (...) {
+      // Already on the way out with an error; that error is the one reported.
     }
-    throw;
-  }
+  });
+  for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
 }
 
 // A table step: runs only when the table is missing.
@@ -234,19 +234,18 @@ int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbio
 void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
   TMOdbcLink* Link = Baza->Baza;
   Link->StartTransaction();
-  try {
-    Baza->ExecSQL("delete from Struktura_7_3 where ModId = " + Num(ModId));
-    Baza->ExecSQL(std::string("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy)") + CRLF + "values (" +
-                  Num(ModId) + ", " + Num(Baza->TypAplikacji) + ", " + TxTools(Baza->Wersja).ToDBField(40) + ", " +
-                  "getdate())" + CRLF);
-    Link->Commit();
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     try {
       Link->Rollback();
     } catch (...) {
+      // Already on the way out with an error; that error is the one reported.
     }
-    throw;
-  }
+  });
+  Baza->ExecSQL("delete from Struktura_7_3 where ModId = " + Num(ModId));
+  Baza->ExecSQL(std::string("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy)") + CRLF + "values (" +
+                Num(ModId) + ", " + Num(Baza->TypAplikacji) + ", " + TxTools(Baza->Wersja).ToDBField(40) + ", " +
+                "getdate())" + CRLF);
+  Link->Commit();
 }
 
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
