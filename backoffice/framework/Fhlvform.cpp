@@ -7,6 +7,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 
@@ -65,7 +66,8 @@ void TFmHLVFormularzElementu::UstawPrzyciski(TMStatusButtonBar* Pasek) {
 
 bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
   ZatwierdzAktywnaKontrolke();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { DaneDoKontrolek(); });
     KontrolkiDoDanych();
     if (Application->MessageBox("Czy na pewno zapisać ?", Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
@@ -81,9 +83,6 @@ bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
       throw;
     }
     if (Wlasna) Baza->KoniecTransakcji();
-  } catch (...) {
-    DaneDoKontrolek();
-    throw;
   }
   return true;
 }
@@ -115,12 +114,10 @@ bool TFmHLVFormularzElementu::PrzyciskKlikniety(TMStatusButton* Przycisk, bool N
     if (!CzyPokazacZastosuj(Zmieniony)) return false;
     bool Nowy = false;
     if (Zapisz(Nowy)) {
-      try {
+      {
+        auto Sprzatanie = ScopeFail([&] { DaneDoKontrolek(); });
         // Read back as stored: pending changes go, a new element gets its row.
         Element->Wczytaj(Element->GetId());
-      } catch (...) {
-        DaneDoKontrolek();
-        throw;
       }
       OznaczJakoZapisany();
       PoZatwierdzeniuPokazujac(Nowy);
