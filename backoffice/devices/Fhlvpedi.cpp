@@ -13,6 +13,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/data/Mdataset.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/documents/Fhlvetd.h"
@@ -536,9 +537,8 @@ void TFmHLVPorownanieEDI::PokazBledy(const std::function<void()>& Akcja) {
 }
 
 void TFmHLVPorownanieEDI::BezOdswiezania(const std::function<void()>& Akcja) {
-  GrLinie->BeginUpdate();
+  TUpdateGuard Aktualizacja(GrLinie);
   PokazBledy(Akcja);
-  GrLinie->EndUpdate();
 }
 
 void TFmHLVPorownanieEDI::AkcjaGrupowa(const std::function<void()>& Akcja) {
@@ -562,33 +562,28 @@ void TFmHLVPorownanieEDI::PrzywrocUsunieteTowary(TFmHLVProgress* Postep) {
     UstawProgress(Postep, -1);
     B->WczytajZmiany(nullptr, nullptr);
   };
-  try {
-    const int Ile = Stany.Usuniete.GetCount();
-    for (int I = 0; I < Ile; ++I) {
-      if (I % 10 == 0) {
-        UstawProgress(Postep, I * 100 / Ile);
-        if (Postep->GetPrzerwano()) break;
-      }
-      const int L = Stany.Usuniete.GetValues(I);
-      FLinie->SetPosition(L);
-      const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
-      bool Aktywny;
-      B->ZablokujNaTowarze(TowId);
-      try {
-        Aktywny = B->Pole("Aktywny")->GetAsInteger() != 0;
-      } catch (...) {
-        B->Odblokuj();
-        throw;
-      }
-      B->Odblokuj();
-      if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
-      Stany.Wybrane->Add(L);
+  auto Sprzatanie = ScopeExit([&] { Koniec(); });
+  const int Ile = Stany.Usuniete.GetCount();
+  for (int I = 0; I < Ile; ++I) {
+    if (I % 10 == 0) {
+      UstawProgress(Postep, I * 100 / Ile);
+      if (Postep->GetPrzerwano()) break;
     }
-  } catch (...) {
-    Koniec();
-    throw;
+    const int L = Stany.Usuniete.GetValues(I);
+    FLinie->SetPosition(L);
+    const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
+    bool Aktywny;
+    B->ZablokujNaTowarze(TowId);
+    try {
+      Aktywny = B->Pole("Aktywny")->GetAsInteger() != 0;
+    } catch (...) {
+      B->Odblokuj();
+      throw;
+    }
+    B->Odblokuj();
+    if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
+    Stany.Wybrane->Add(L);
   }
-  Koniec();
 }
 
 void TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick(TObject*) {
