@@ -13,6 +13,7 @@
 #include "library/core/Qxml.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
@@ -91,6 +92,7 @@ THlvPLDatabaseBase::TZapytanie::~TZapytanie() {
   try {
     Q.Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -107,23 +109,19 @@ void THlvPLDatabaseBase::TZapytanie::Otworz() {
 }
 
 std::string THlvPLDatabaseBase::TZapytanie::Tekst(const char* nazwa) {
-  TMField* P = Q.FieldByName(nazwa);
-  return P->GetIsNull() ? "" : P->GetAsString();
+  return AsStringOr(Q.FieldByName(nazwa), "");
 }
 
 int THlvPLDatabaseBase::TZapytanie::Liczba(const char* nazwa) {
-  TMField* P = Q.FieldByName(nazwa);
-  return P->GetIsNull() ? 0 : P->GetAsInteger();
+  return AsIntegerOr(Q.FieldByName(nazwa), 0);
 }
 
 double THlvPLDatabaseBase::TZapytanie::Kwota(const char* nazwa) {
-  TMField* P = Q.FieldByName(nazwa);
-  return P->GetIsNull() ? 0 : P->GetAsFloat();
+  return AsFloatOr(Q.FieldByName(nazwa), 0);
 }
 
 TDateTime THlvPLDatabaseBase::TZapytanie::Data(const char* nazwa) {
-  TMField* P = Q.FieldByName(nazwa);
-  return P->GetIsNull() ? 0 : P->GetAsDateTime();
+  return AsDateTimeOr(Q.FieldByName(nazwa), 0);
 }
 
 void THlvCustomerRec::clear() {

@@ -11,6 +11,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -59,6 +60,7 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
           SameText(Trim(Linia(In)), Trim(NazwaPolaczenia)))
         Dozwolona = StrToIntDef(Trim(Linia(In)), -1);
     } catch (...) {
+      // An unreadable permission file grants nothing.
     }
     DeleteFile(Plik);
   }
@@ -67,7 +69,8 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
   const TDateTime Serwer = PobierzCzasSerwera();
   std::set<int> DoUsuniecia;
   OtworzZapytanie(ZapytanieOchronyAgenta());
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
       if (Sesja < 0) continue;
@@ -77,11 +80,7 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
       else
         throw EHLVDBError(1031, OpisWpisuAgenta());
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
   for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
   ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
@@ -97,7 +96,8 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
   CzasKontroliAgenta = Teraz;
   bool Wlasny = false;
   OtworzZapytanie(ZapytanieOchronyAgenta());
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
       if (Sesja < 0) continue;
@@ -107,11 +107,7 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
         throw EHLVDBError(1033, OpisWpisuAgenta());
     }
     if (!Wlasny) throw EHLVDBError(1032);
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
   ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
   Tr.Zatwierdz();

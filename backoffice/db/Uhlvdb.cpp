@@ -14,6 +14,7 @@
 #include "library/data/Qelparam.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -274,6 +275,7 @@ THLVBazaDanych::~THLVBazaDanych() {
     try {
       Odlacz();
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
   }
   delete Zapytanie;
@@ -407,42 +409,35 @@ void THLVBazaDanych::PolaczBezOkna(const std::string& ANazwa, const std::string&
   Odlacz();
   {
     TMConfig Grupa(nullptr);
-    try {
-      WczytajParametryPolaczenia(&Grupa, ANazwa);
-      DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
-      WewnPolacz();
-      WewnUpgradeDowngrade(AIdentyfikator);
-      int Znaleziony = -1, Administrator = -1;
-      std::string Szukany = Trim(AIdentyfikator);
-      try {
-        OtworzZapytanie(std::string("select UzId, Identyfikator,\r\n") +
-                        " (select UzId from Uprawnienie where UzId = Uzytkownik.UzId and Rodzaj = " + "0" +
-                        ") as Administrator\r\n" + "from Uzytkownik\r\n" + "where Aktywny <> 0\r\n" +
-                        "order by UzId");
-        for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-          int Id = Zapytanie->FieldByName("UzId")->GetAsInteger();
-          if (AnsiCompareText(Trim(Zapytanie->FieldByName("Identyfikator")->GetAsString()), Szukany) == 0) {
-            Znaleziony = Id;
-            break;
-          }
-          TMField* A = Zapytanie->FieldByName("Administrator");
-          if (!TylkoTenUzytkownik && Administrator < 0 && !A->GetIsNull() && A->GetAsInteger() == Id)
-            Administrator = Id;
+    auto Sprzatanie = ScopeFail([&] { Odlacz(); });
+    WczytajParametryPolaczenia(&Grupa, ANazwa);
+    DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
+    WewnPolacz();
+    WewnUpgradeDowngrade(AIdentyfikator);
+    int Znaleziony = -1, Administrator = -1;
+    std::string Szukany = Trim(AIdentyfikator);
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+      OtworzZapytanie(std::string("select UzId, Identyfikator,\r\n") +
+                      " (select UzId from Uprawnienie where UzId = Uzytkownik.UzId and Rodzaj = " + "0" +
+                      ") as Administrator\r\n" + "from Uzytkownik\r\n" + "where Aktywny <> 0\r\n" +
+                      "order by UzId");
+      for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+        int Id = Zapytanie->FieldByName("UzId")->GetAsInteger();
+        if (AnsiCompareText(Trim(Zapytanie->FieldByName("Identyfikator")->GetAsString()), Szukany) == 0) {
+          Znaleziony = Id;
+          break;
         }
-      } catch (...) {
-        ZamknijZapytanie();
-        throw;
+        TMField* A = Zapytanie->FieldByName("Administrator");
+        if (!TylkoTenUzytkownik && Administrator < 0 && !A->GetIsNull() && A->GetAsInteger() == Id)
+          Administrator = Id;
       }
-      ZamknijZapytanie();
-      if (Znaleziony < 0) Znaleziony = Administrator;
-      if (Znaleziony < 0) throw EHLVDBError(1017);
-      UzId = Znaleziony;
-      OdswiezDaneUzytkownika();
-      if (!GetUprawnienia().test(60)) throw EHLVDBError(1029);
-    } catch (...) {
-      Odlacz();
-      throw;
     }
+    if (Znaleziony < 0) Znaleziony = Administrator;
+    if (Znaleziony < 0) throw EHLVDBError(1017);
+    UzId = Znaleziony;
+    OdswiezDaneUzytkownika();
+    if (!GetUprawnienia().test(60)) throw EHLVDBError(1029);
   }
   if (GetPolaczenieAktywne()) WewnRozpocznijSesje();
 }
@@ -450,15 +445,11 @@ void THLVBazaDanych::PolaczBezOkna(const std::string& ANazwa, const std::string&
 void THLVBazaDanych::PolaczBezSesji(const std::string& ANazwa) {
   Odlacz();
   TMConfig Grupa(nullptr);
-  try {
-    WczytajParametryPolaczenia(&Grupa, ANazwa);
-    DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
-    WewnPolacz();
-    WewnUpgradeDowngrade(std::string());
-  } catch (...) {
-    Odlacz();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Odlacz(); });
+  WczytajParametryPolaczenia(&Grupa, ANazwa);
+  DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
+  WewnPolacz();
+  WewnUpgradeDowngrade(std::string());
 }
 
 void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
@@ -469,7 +460,8 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
         if (TxTools(ParamStr(I)).ContainsStr("-NoCparErr", true)) CichePolaczenie = true;
     }
   }
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { CichePolaczenie = false; });
     // The log-in window comes from the window units; without it nobody can
     // log in here.
     if (!HLVOknaBazy.Logowanie) {
@@ -477,11 +469,7 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
       BrakOknaBazy("THLVOknaBazy::Logowanie");
     }
     HLVOknaBazy.Logowanie(this, ANazwa, AProby, AInteraktywnie, AIdentyfikator, AHaslo);
-  } catch (...) {
-    CichePolaczenie = false;
-    throw;
   }
-  CichePolaczenie = false;
   if (GetPolaczenieAktywne()) WewnRozpocznijSesje();
 }
 
@@ -611,7 +599,11 @@ int THLVBazaDanych::PobierzAutoId() {
   }
   bool Fo = Zapytanie->ForwardOnly();
   int Wynik = -1;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      ZamknijZapytanie();
+      Zapytanie->SetForwardOnly(Fo);
+    });
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
@@ -619,10 +611,6 @@ int THLVBazaDanych::PobierzAutoId() {
     Zapytanie->First();
     if (!Zapytanie->Eof() && !Zapytanie->Fields()->GetFields(0)->GetIsNull())
       Wynik = Zapytanie->Fields()->GetFields(0)->GetAsInteger();
-  } catch (...) {
-    ZamknijZapytanie();
-    Zapytanie->SetForwardOnly(Fo);
-    throw;
   }
   Zapytanie->Close();
   Zapytanie->SetForwardOnly(Fo);
@@ -633,7 +621,11 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
   Flaga = true;
   bool Fo = Zapytanie->ForwardOnly();
   int Wynik = 1;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      ZamknijZapytanie();
+      Zapytanie->SetForwardOnly(Fo);
+    });
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
@@ -643,10 +635,6 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
       TMField* F = Zapytanie->Fields()->GetFields(0);
       if (!F->GetIsNull()) Wynik = F->GetAsInteger() + 1;
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    Zapytanie->SetForwardOnly(Fo);
-    throw;
   }
   Zapytanie->Close();
   Zapytanie->SetForwardOnly(Fo);
@@ -655,13 +643,11 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
 
 TDateTime THLVBazaDanych::PobierzCzasSerwera() {
   TDateTime Wynik = Now();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select getdate() as BiezacyCzas");
     Zapytanie->First();
     if (!Zapytanie->Eof()) Wynik = Zapytanie->FieldByName("BiezacyCzas")->GetAsDateTime();
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
   Zapytanie->Close();
   return Wynik;
@@ -673,10 +659,12 @@ void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
     Log->Open();
     Log->Log(Tekst);
   } catch (...) {
+    // The log must never stop the work it records.
   }
   try {
     if (Log->GetActive()) Log->Close();
   } catch (...) {
+    // The log must never stop the work it records.
   }
 }
 
@@ -835,12 +823,10 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
         static_cast<uint64_t>(Teraz) >= static_cast<uint64_t>(OstatniaKontrolaCzasu) + 60000) {
       OstatniaKontrolaCzasu = Teraz;
       TDateTime Serwer = Now(), Ostatnia = TDateTime(0.0);
-      try {
+      {
+        auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
         OtworzZapytanie(std::string("select getdate() as Teraz, ParWartosc as OstatniWpis\r\n") + "from Konfig\r\n" +
                         "where ParGrupa = 'Monitoring'\r\n" + "and   ParNazwa = 'OstatniWpis'");
-      } catch (...) {
-        ZamknijZapytanie();
-        throw;
       }
       try {
         Zapytanie->First();
@@ -911,7 +897,8 @@ int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst,
   if (UzId < 0) {
     int Kandydat = -1;
     bool KandydatAktywny = false;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
       OtworzZapytanie(std::string("select UzId, Identyfikator, Aktywny,\r\n") +
                       " (select UzId from Uprawnienie where UzId = Uzytkownik.UzId and Rodzaj = " + "0" +
                       ") as Administrator\r\n" + "from Uzytkownik\r\n" + "order by UzId");
@@ -925,11 +912,7 @@ int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst,
         TMField* A = Zapytanie->FieldByName("Administrator");
         if (Aktywny && !A->GetIsNull() && A->GetAsInteger() == Id2) break;
       }
-    } catch (...) {
-      ZamknijZapytanie();
-      throw;
     }
-    ZamknijZapytanie();
     if (Kandydat < 0) return -1;
     UzId = Kandydat;
     OdswiezDaneUzytkownika();
@@ -943,17 +926,12 @@ int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst,
 void THLVBazaDanych::WczytajGrupyKonfiguracji(TStrings* Lista) {
   Lista->Clear();
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  try {
-    OtworzZapytanie("select distinct ParGrupa from Konfig order by ParGrupa");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string G = Trim(Zapytanie->FieldByName("ParGrupa")->GetAsString());
-      if (!G.empty() && G[0] != '_') Lista->Add(G);
-    }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie("select distinct ParGrupa from Konfig order by ParGrupa");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    std::string G = Trim(Zapytanie->FieldByName("ParGrupa")->GetAsString());
+    if (!G.empty() && G[0] != '_') Lista->Add(G);
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::WczytajKonfiguracje(TMConfig* Konfig, const std::string& Grupa) {
@@ -965,31 +943,26 @@ void THLVBazaDanych::WczytajKonfiguracje(TMConfig* Konfig, const std::string& Gr
     (*Ps)[I]->SetValue(std::string());
     (*Ps)[I]->Tag = -1;
   }
-  try {
-    OtworzZapytanie("/* Odczyt parametrow konfiguracji */\r\n"
-                    "select ParNazwa, ParWartosc from Konfig where ParGrupa = " +
-                    Lit(G));
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string Nazwa = Trim(Zapytanie->FieldByName("ParNazwa")->GetAsString());
-      if (Nazwa.empty()) continue;
-      TMCfgParam* P = Konfig->FindParam(Nazwa);
-      if (!P) {
-        P = Ps->Add();
-        try {
-          P->SetName(Nazwa);
-        } catch (const std::exception&) {
-          delete P;
-          continue;
-        }
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie("/* Odczyt parametrow konfiguracji */\r\n"
+                  "select ParNazwa, ParWartosc from Konfig where ParGrupa = " +
+                  Lit(G));
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    std::string Nazwa = Trim(Zapytanie->FieldByName("ParNazwa")->GetAsString());
+    if (Nazwa.empty()) continue;
+    TMCfgParam* P = Konfig->FindParam(Nazwa);
+    if (!P) {
+      P = Ps->Add();
+      try {
+        P->SetName(Nazwa);
+      } catch (const std::exception&) {
+        delete P;
+        continue;
       }
-      P->SetValue(Trim(Zapytanie->FieldByName("ParWartosc")->GetAsString()));
-      P->Tag = 0;
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+    P->SetValue(Trim(Zapytanie->FieldByName("ParWartosc")->GetAsString()));
+    P->Tag = 0;
   }
-  ZamknijZapytanie();
 }
 
 bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, const std::string& PoleNazwy,
@@ -1111,29 +1084,24 @@ std::string THLVBazaDanych::NrSeryjny() {
 
 void THLVBazaDanych::WczytajKonfiguracjeZZasob(TMConfig* Konfig, int Tabela, int Id) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  try {
-    OtworzZapytanie("/* Odczyt parametrow z tabeli Zasob */\r\nselect Typ, Sciezka from Zasob where Tabela = " +
-                    Num(Tabela) + " and Id = " + Num(Id) + "\r\n");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string Typ = Trim(Zapytanie->FieldByName("Typ")->GetAsString());
-      if (Typ.empty()) continue;
-      TMCfgParam* P = Konfig->FindParam(Typ);
-      if (!P) {
-        P = Konfig->Params()->Add();
-        try {
-          P->SetName(Typ);
-        } catch (const std::exception&) {
-          delete P;
-          continue;
-        }
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie("/* Odczyt parametrow z tabeli Zasob */\r\nselect Typ, Sciezka from Zasob where Tabela = " +
+                  Num(Tabela) + " and Id = " + Num(Id) + "\r\n");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    std::string Typ = Trim(Zapytanie->FieldByName("Typ")->GetAsString());
+    if (Typ.empty()) continue;
+    TMCfgParam* P = Konfig->FindParam(Typ);
+    if (!P) {
+      P = Konfig->Params()->Add();
+      try {
+        P->SetName(Typ);
+      } catch (const std::exception&) {
+        delete P;
+        continue;
       }
-      P->SetValue(Trim(Zapytanie->FieldByName("Sciezka")->GetAsString()));
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+    P->SetValue(Trim(Zapytanie->FieldByName("Sciezka")->GetAsString()));
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::ZapiszKonfiguracjeDoZasob(TMConfig* Konfig, int Tabela, int Id) {
@@ -1163,47 +1131,38 @@ void THLVBazaDanych::ZapiszKonfiguracjeDoZasob(TMConfig* Konfig, int Tabela, int
 void THLVBazaDanych::WczytajUprawnieniaUzytkownika(THLVUprawnienia& U, int SklepId, int AUzId) {
   U.reset();
   if (!GetPolaczenieAktywne()) return;
-  try {
-    OtworzZapytanie(SklepId < 0 ? "select Rodzaj from Uprawnienie where UzId = " + Num(AUzId)
-                                : "select Rodzaj from SklepUprawnienie where SklepId = " + Num(SklepId) +
-                                      " and SklepUzId = " + Num(AUzId));
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      int R = Zapytanie->FieldByName("Rodzaj")->GetAsInteger();
-      if (R >= 0 && R <= HLVUprawnienieMax) U.set(static_cast<size_t>(R));
-    }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie(SklepId < 0 ? "select Rodzaj from Uprawnienie where UzId = " + Num(AUzId)
+                              : "select Rodzaj from SklepUprawnienie where SklepId = " + Num(SklepId) +
+                                    " and SklepUzId = " + Num(AUzId));
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    int R = Zapytanie->FieldByName("Rodzaj")->GetAsInteger();
+    if (R >= 0 && R <= HLVUprawnienieMax) U.set(static_cast<size_t>(R));
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::WczytajPrzydzialUzytkownikaDoMagazynow(TQelSetOfIntegers& Magazyny, int SklepId, int AUzId) {
   Magazyny.Clear();
   if (!(WersjaStruktury == "7.2" || WersjaStruktury == "7.3") || !GetPolaczenieAktywne() || SklepId >= 0) return;
-  try {
-    TQelSetOfIntegers Wszystkie(100);
-    OtworzZapytanie("select MagId from Magazyn order by MagId");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next())
-      Wszystkie.Add(Zapytanie->FieldByName("MagId")->GetAsInteger());
-    OtworzZapytanie(std::string("select Id\r\n") + "from PowiazanieUz\r\n" + "where UzId = " + Num(AUzId) + "\r\n" +
-                    "and   RodzajPow = " + "2000" + "\r\n" + "order by UzId, RodzajPow, Id");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      int Id = Zapytanie->FieldByName("Id")->GetAsInteger();
-      if (Wszystkie.Contains(Id)) Magazyny.Add(Id);
-    }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  TQelSetOfIntegers Wszystkie(100);
+  OtworzZapytanie("select MagId from Magazyn order by MagId");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next())
+    Wszystkie.Add(Zapytanie->FieldByName("MagId")->GetAsInteger());
+  OtworzZapytanie(std::string("select Id\r\n") + "from PowiazanieUz\r\n" + "where UzId = " + Num(AUzId) + "\r\n" +
+                  "and   RodzajPow = " + "2000" + "\r\n" + "order by UzId, RodzajPow, Id");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    int Id = Zapytanie->FieldByName("Id")->GetAsInteger();
+    if (Wszystkie.Contains(Id)) Magazyny.Add(Id);
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::OdswiezDaneUzytkownika() {
   if (!GetPolaczenieAktywne()) return;
   Uprawnienia.reset();
   MagazynyUzytkownika.Clear();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select Identyfikator, Nazwisko, NrKasjera from Uzytkownik where Aktywny <> 0 and UzId = " +
                     Num(UzId));
     Zapytanie->First();
@@ -1212,11 +1171,7 @@ void THLVBazaDanych::OdswiezDaneUzytkownika() {
       Nazwisko = Trim(Zapytanie->FieldByName("Nazwisko")->GetAsString());
       NrKasjera = Zapytanie->FieldByName("NrKasjera")->GetAsInteger();
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   WczytajUprawnieniaUzytkownika(Uprawnienia, -1, UzId);
   LogiczniePoprawUprawnienia(Uprawnienia, nullptr);
   WczytajPrzydzialUzytkownikaDoMagazynow(MagazynyUzytkownika, -1, UzId);
@@ -1587,6 +1542,7 @@ std::string THLVBazaDanych::OdczytajNazweStanowiska() {
       if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Kasy") && R.TryReadString("NumerStanowiska", S)) Nazwa = Trim(S);
     }
   } catch (...) {
+    // An unreadable setting keeps its default.
   }
   FiltrujNazweStanowiska(Nazwa);
   return Nazwa;
@@ -1608,20 +1564,15 @@ void THLVBazaDanych::OdswiezNazweStanowiska() { NazwaStanowiska = OdczytajNazweS
 void THLVBazaDanych::ZmienNazweStanowiska(const std::string& ANazwa) {
   std::string Nazwa = ANazwa;
   FiltrujNazweStanowiska(Nazwa);
-  try {
-    TestPrzedZapisemLocalMachine(true);
-    TRegistry R;
-    R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKey(HLVKluczRejestru + "\\Instalacja", true)) {
-      if (R.ValueExists("Stanowisko")) R.DeleteValue("Stanowisko");
-      R.WriteString("Stanowisko", Nazwa);
-      R.CloseKey();
-    }
-  } catch (...) {
-    OdswiezNazweStanowiska();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { OdswiezNazweStanowiska(); });
+  TestPrzedZapisemLocalMachine(true);
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (R.OpenKey(HLVKluczRejestru + "\\Instalacja", true)) {
+    if (R.ValueExists("Stanowisko")) R.DeleteValue("Stanowisko");
+    R.WriteString("Stanowisko", Nazwa);
+    R.CloseKey();
   }
-  OdswiezNazweStanowiska();
 }
 
 bool THLVBazaDanych::CzyNazwaStanowiskaJest(const std::string& ANazwa) {
@@ -1651,16 +1602,13 @@ std::string THLVBazaDanych::DekodujHasloUzytkownika(const std::string& AIdentyfi
 std::string THLVBazaDanych::ZakodowaneHasloBiezacegoUzytkownika() {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   std::string Wynik;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select Haslo from Uzytkownik\r\nwhere UzId = " + Num(UzId) + "\r\nand Aktywny <> 0");
     Zapytanie->First();
     if (Zapytanie->Eof()) throw EHLVDBError(1004);
     Wynik = Trim(Zapytanie->FieldByName("Haslo")->GetAsString());
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   return Wynik;
 }
 
@@ -1781,7 +1729,11 @@ void THLVBazaDanych::EwentualnieZapiszWczesniejszaDateDokWTransakcji(TDateTime K
   if (TdtTools(Kandydat).DateCompare(Odniesienie) >= 0 || StanDatyDok == -1) return;
   bool Fo = Zapytanie->ForwardOnly();
   bool Zapisz = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      ZamknijZapytanie();
+      Zapytanie->SetForwardOnly(Fo);
+    });
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
@@ -1806,13 +1758,7 @@ void THLVBazaDanych::EwentualnieZapiszWczesniejszaDateDokWTransakcji(TDateTime K
         }
       }
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    Zapytanie->SetForwardOnly(Fo);
-    throw;
   }
-  ZamknijZapytanie();
-  Zapytanie->SetForwardOnly(Fo);
   if (Zapisz)
     ExecSQL("update Konfig set ParWartosc = " + Lit(TdtTools(Kandydat).ToString(fmtDateTimeCompressed).substr(0, 8)) +
             "\r\nwhere ParGrupa = 'Monitoring' and ParNazwa = 'PoprzedniaDataDok'");

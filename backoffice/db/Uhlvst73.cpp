@@ -6,6 +6,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -61,15 +62,14 @@ bool GrupaSybase(THLVBazaDanych* B) {
 // builds it whole instead of leaving it without its keys.
 void Krok(THLVBazaDanych* B, const TPolecenia& Polecenia, const std::string& Cofniecie) {
   WykonajPolecenieZmiany(B, Polecenia.front());
-  try {
-    for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     try {
       WykonajPolecenieZmiany(B, Cofniecie);
     } catch (...) {
+      // Already on the way out with an error; that error is the one reported.
     }
-    throw;
-  }
+  });
+  for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
 }
 
 // A table step: runs only when the table is missing.

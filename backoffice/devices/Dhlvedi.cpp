@@ -31,6 +31,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Beep.h"
 #include "platform/vcl/Dialogs.h"
@@ -1195,7 +1196,8 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
   DSLinie->Open();
   DSPartie->Close();
   DSPartie->Open();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { PlikImp->Close(); });
     const uint64_t Rozmiar = PlikImp->GetSize();
     std::string Linia;
     for (int Nr = 0; CzytajLinie(PlikImp, Linia); ++Nr) {
@@ -1217,11 +1219,7 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
         WczytajNaglowek(Klucz, Reszta);
       }
     }
-  } catch (...) {
-    PlikImp->Close();
-    throw;
   }
-  PlikImp->Close();
 
   CenyZakBrutto = WartosciBrutto = false;
   CenySpBrutto = true;

@@ -9,6 +9,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 
 namespace {
 
@@ -142,8 +143,7 @@ void TDmHLVKasa::PoWczytaniu(bool nowy, int id) {
 // ---- columns
 
 int TDmHLVKasa::GetMagId() {
-  TMField* P = Query->FieldByName("MagId");
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(Query->FieldByName("MagId"), -1);
 }
 void TDmHLVKasa::SetMagId(int magId) { Query->FieldByName("MagId")->SetAsInteger(magId); }
 int TDmHLVKasa::GetNumer() { return Query->FieldByName("Numer")->GetAsInteger(); }

@@ -13,6 +13,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/data/Mdataset.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/documents/Fhlvetd.h"
@@ -520,9 +521,8 @@ void TFmHLVPorownanieEDI::PokazBledy(const std::function<void()>& Akcja) {
 }
 
 void TFmHLVPorownanieEDI::BezOdswiezania(const std::function<void()>& Akcja) {
-  GrLinie->BeginUpdate();
+  TUpdateGuard Aktualizacja(GrLinie);
   PokazBledy(Akcja);
-  GrLinie->EndUpdate();
 }
 
 void TFmHLVPorownanieEDI::AkcjaGrupowa(const std::function<void()>& Akcja) {

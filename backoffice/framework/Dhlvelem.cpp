@@ -9,6 +9,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 
@@ -26,6 +27,7 @@ TDmHLVElement::~TDmHLVElement() {
     TDmHLVElement::ZwolnijSzczegoly();
     Query->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -92,40 +94,33 @@ void TDmHLVElement::NowyPoBledzie() {
   try {
     UtworzNowy();
   } catch (...) {
+    // Called on the way out of a failed load; that failure is the one reported.
   }
 }
 
 void TDmHLVElement::Wczytaj(int id) {
   PrzygotujZapytanie(false);
   SklepId = SklepElementId = -1;
-  try {
-    UstawSQLOdczytu(id);
-    Query->Open();
-    if (Query->GetIsEmpty()) throw EHLVWDError(2001);
-    PoWczytaniu(false, id);
-  } catch (...) {
-    NowyPoBledzie();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { NowyPoBledzie(); });
+  UstawSQLOdczytu(id);
+  Query->Open();
+  if (Query->GetIsEmpty()) throw EHLVWDError(2001);
+  PoWczytaniu(false, id);
 }
 
 void TDmHLVElement::WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool jakoNowy) {
   PrzygotujZapytanie(false);
   SklepId = sklepId;
   SklepElementId = sklepElementId;
-  try {
-    if (SklepId < 0) throw EHLVWDError(2034);
-    UstawSQLOdczytuKopiiSklepu();
-    Query->Open();
-    if (Query->GetIsEmpty()) throw EHLVWDError(2031);
-    PoWczytaniuKopiiSklepu(jakoNowy);
-    if (jakoNowy) {
-      SklepId = SklepElementId = -1;
-      PoleKlucza()->SetNull();
-    }
-  } catch (...) {
-    NowyPoBledzie();
-    throw;
+  auto Sprzatanie = ScopeFail([&] { NowyPoBledzie(); });
+  if (SklepId < 0) throw EHLVWDError(2034);
+  UstawSQLOdczytuKopiiSklepu();
+  Query->Open();
+  if (Query->GetIsEmpty()) throw EHLVWDError(2031);
+  PoWczytaniuKopiiSklepu(jakoNowy);
+  if (jakoNowy) {
+    SklepId = SklepElementId = -1;
+    PoleKlucza()->SetNull();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 
@@ -110,12 +111,10 @@ bool TFmHLVFormularzElementu::PrzyciskKlikniety(TMStatusButton* Przycisk, bool N
     if (!CzyPokazacZastosuj(Zmieniony)) return false;
     bool Nowy = false;
     if (Zapisz(Nowy)) {
-      try {
+      {
+        auto Sprzatanie = ScopeFail([&] { DaneDoKontrolek(); });
         // Read back as stored: pending changes go, a new element gets its row.
         Element->Wczytaj(Element->GetId());
-      } catch (...) {
-        DaneDoKontrolek();
-        throw;
       }
       OznaczJakoZapisany();
       PoZatwierdzeniuPokazujac(Nowy);

@@ -64,6 +64,7 @@ int OdczytajOpoznieniePostepu() {
         R.GetDataType("ProgressDelay") == rdInteger && R.TryReadInteger("ProgressDelay", V) && V >= 0)
       Wynik = V > 60 ? 60 : V;
   } catch (...) {
+    // An unreadable setting keeps its default.
   }
   return Wynik;
 }

@@ -6,6 +6,7 @@
 #include "library/controls/Qeledit.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -144,31 +145,24 @@ void TFmHLVWDBase::KontrolkiDoDanych() {
   std::vector<TWinControl*> Lista;
   GetTabOrderList(Lista);
   for (TWinControl* K : Lista) {
-    try {
-      if (Jest(K, "TMCustomGrid")) {
-        // The grid's accept-text handling runs with the guard off.
-        WTrakciePrzenoszenia = false;
-        try {
-          static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
-        } catch (...) {
-          WTrakciePrzenoszenia = true;
-          throw;
-        }
-        WTrakciePrzenoszenia = true;
-        if (Jest(K, "TMEditor") && K->Enabled() && !static_cast<TMEditor*>(K)->ReadOnly()) {
-          auto* E = static_cast<TMEditor*>(K);
-          std::string Tekst;
-          TekstEdytora(Tekst, E, false);
-          E->SetText(Tekst);
-          KontrolkaDoDanych(E);
-        }
-      } else {
-        PrzejmijDate(K);
-        KontrolkaDoDanych(K);
+    auto Sprzatanie = ScopeFail([&] { AktywujKontrolke(K); });
+    if (Jest(K, "TMCustomGrid")) {
+      // The grid's accept-text handling runs with the guard off.
+      WTrakciePrzenoszenia = false;
+      {
+        auto Sprzatanie = ScopeExit([&] { WTrakciePrzenoszenia = true; });
+        static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
       }
-    } catch (...) {
-      AktywujKontrolke(K);
-      throw;
+      if (Jest(K, "TMEditor") && K->Enabled() && !static_cast<TMEditor*>(K)->ReadOnly()) {
+        auto* E = static_cast<TMEditor*>(K);
+        std::string Tekst;
+        TekstEdytora(Tekst, E, false);
+        E->SetText(Tekst);
+        KontrolkaDoDanych(E);
+      }
+    } else {
+      PrzejmijDate(K);
+      KontrolkaDoDanych(K);
     }
   }
 }
@@ -214,20 +208,18 @@ void TFmHLVWDBase::PrzejdzDoKolejnejKontrolki(bool Naprzod) {
 
 bool TFmHLVWDBase::NacisnijPrzycisk(TSpeedButton* Przycisk) {
   if (!Przycisk || !Przycisk->Enabled() || !Przycisk->OnClick) return false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      Przycisk->SetGroupIndex(0);
+      Przycisk->SetDown(false);
+    });
     Przycisk->SetAllowAllUp(true);
     Przycisk->SetGroupIndex(1001);
     Przycisk->SetDown(true);
     Przycisk->Repaint();
     Sleep(100);
     Przycisk->SetDown(false);
-  } catch (...) {
-    Przycisk->SetGroupIndex(0);
-    Przycisk->SetDown(false);
-    throw;
   }
-  Przycisk->SetGroupIndex(0);
-  Przycisk->SetDown(false);
   Przycisk->OnClick(Przycisk);
   return Przycisk->Tag != 0;
 }
@@ -255,7 +247,12 @@ void TFmHLVWDBase::ZmianaKontrolki(TObject* Sender) {
   auto* K = dynamic_cast<TWinControl*>(Sender);
   if (WTrakciePrzenoszenia || !K) return;
   TStraznik S(WTrakciePrzenoszenia);
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DaneDoKontrolki(K);
+      OdswiezStan();
+      AktywujKontrolke(K);
+    });
     if (Jest(K, "TEdit") && K != AktywnaKontrolka() && K->Enabled()) {
       auto* E = static_cast<TCustomEdit*>(K);
       if (E->SelStart() > 0 || E->SelLength() > 0) {
@@ -264,11 +261,6 @@ void TFmHLVWDBase::ZmianaKontrolki(TObject* Sender) {
       }
     }
     if (!Jest(K, "TMCustomGrid")) KontrolkaDoDanych(K);
-  } catch (...) {
-    DaneDoKontrolki(K);
-    OdswiezStan();
-    AktywujKontrolke(K);
-    throw;
   }
   DaneDoKontrolki(K);
   OdswiezStan();
@@ -278,14 +270,14 @@ void TFmHLVWDBase::MEditorAcceptText(TObject* Sender, int, int, const std::strin
   auto* E = Jest(Sender, "TMEditor") ? static_cast<TMEditor*>(Sender) : nullptr;
   if (!E || WTrakciePrzenoszenia) return;
   TStraznik S(WTrakciePrzenoszenia);
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DaneDoKontrolki(E);
+      OdswiezStan();
+      AktywujKontrolke(E);
+    });
     E->SetText(Value);
     KontrolkaDoDanych(E);
-  } catch (...) {
-    DaneDoKontrolki(E);
-    OdswiezStan();
-    AktywujKontrolke(E);
-    throw;
   }
   DaneDoKontrolki(E);
   OdswiezStan();
