@@ -35,7 +35,8 @@ say() { echo "== $*"; }
 
 if [ $short -eq 0 ]; then
   bash scripts/install-deps.sh
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros \
+    CCACHE_DEPEND=1
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$build" -j "$(nproc)" --target Hlv2www
   say "built $build/exchange/Hlv2www"
