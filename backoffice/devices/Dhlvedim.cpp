@@ -84,12 +84,14 @@ void PokazWaluteSterownika(TDmHLVWDWykazy* wykazy, const THLVBibliotekaSterownik
   long double Kurs = 0;
   bool Aktywna = false;
   if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna)) return;
+  // No card in this program: the rate goes unchecked, the file is read.
+  if (!HLVFormularzWaluty) return;
   auto Waluta = TDmHLVWDBase::Utworz<TDmHLVWaluta>(wykazy);
   Waluta->Wczytaj(WalId);
   try {
     Waluta->Edytuj();
   } catch (const EAbort&) {
-    // no card in this program: the rate goes unchecked, the file is read
+    // the card cancelled: the file is read all the same
   }
 }
 
