@@ -38,10 +38,25 @@ function(hlv_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     hlv_target_options(${name})
+    # Compiled in batches: a batch parses the headers its units share once
+    # (the exceptions: hlv_unity_alone).
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_link_libraries(${name} PUBLIC ${deps} Threads::Threads)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${deps})
+  endif()
+endfunction()
+
+# hlv_unity_alone(<libraries>...): the units listed in cmake/unity-alone.txt
+# compile alone, outside their library's batches.
+function(hlv_unity_alone)
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/cmake/unity-alone.txt")
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-alone.txt" alone REGEX "^[^#]")
+  list(TRANSFORM alone PREPEND "${PROJECT_SOURCE_DIR}/")
+  if(alone)
+    set_source_files_properties(${alone} TARGET_DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
