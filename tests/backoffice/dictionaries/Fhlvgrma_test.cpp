@@ -128,7 +128,7 @@ TEST_F(NarzucanieMarzOkno, MarginsFromThePurchasePriceEditTheWholesaleMargin) {
   EXPECT_NEAR(static_cast<double>(D->MarzaHurt.GetWartosc()), 0.10, 1e-9);
   EXPECT_EQ(D->Rabat.GetWartosc(), 0);
   D->Show();
-  EXPECT_TRUE(GrabToPng(D.get(), "/tmp/artgrp-png/grupowe_marze_od_ceny_zak.png"));
+  EXPECT_TRUE(GrabToPng(D.get(), "grupowe_marze_od_ceny_zak.png"));
 }
 
 // The dialog run from the product list's hook: the user sets a 25 %

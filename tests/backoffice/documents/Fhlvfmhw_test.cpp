@@ -71,7 +71,7 @@ TEST_F(FormularzHarmWpisu, ANewPromotionIsPricedInTheGridAndSavedAsAPair) {
     F->GrCeny->OnButtonClick(F->GrCeny, 0, 1, Dol);
     Tytul = F->Caption();
     F->DaneDoKontrolek();
-    EXPECT_TRUE(GrabToPng(F, "/tmp/h52/formularz_hzc.png"));
+    EXPECT_TRUE(GrabToPng(F, "formularz_hzc.png"));
     // Sorting by name keeps the priced product selected.
     F->GrCeny->SetSelRow(1);
     F->HdCenySectionClick(F->HdCeny->Sections()->GetSections(1));
@@ -126,7 +126,7 @@ TEST_F(FormularzHarmWpisu, CommandsRemoveMarkedProductsAndAskBeforeLeaving) {
     F->OdswiezStan();
     EXPECT_TRUE(F->StatBar->FindButton("UstalCenySp")->Visible());
     EXPECT_FALSE(F->StatBar->FindButton("UstalCenyZak")->Visible());
-    EXPECT_TRUE(GrabToPng(F, "/tmp/h52/formularz_hzc_zaznaczone.png"));
+    EXPECT_TRUE(GrabToPng(F, "formularz_hzc_zaznaczone.png"));
     F->AktywujKontrolke(F->GrCeny);
     Application->MessageBoxAnswers.push_back(IDNO);
     EXPECT_TRUE(Klik("Usun"));
@@ -235,7 +235,7 @@ TEST_F(FormularzZTowarami, KeypadMarksAndShiftArrowsReorder) {
   EXPECT_EQ(Kolejnosc(), "231");
   Klawisz(VK_UP, TShiftState() << ssShift);
   EXPECT_EQ(Kolejnosc(), "213");
-  EXPECT_TRUE(GrabToPng(F.get(), "/tmp/h52/formularz_hzc_klawisze.png"));
+  EXPECT_TRUE(GrabToPng(F.get(), "formularz_hzc_klawisze.png"));
 }
 
 // A running promotion: no add row, no prices typed, but marks and the
@@ -500,7 +500,7 @@ TEST_F(FormularzHarmWpisu, HeadOfficeChoosesShopsAndThePriceLock) {
   hlvtest::Wykaz([](hlvtest::RekaWykazu&) {});  // cancelled
   F->ObsluzEnter(F->EdSklepy, Dalej, false);
   EXPECT_FALSE(Dalej);
-  EXPECT_TRUE(GrabToPng(F.get(), "/tmp/h52/formularz_hzc_centrala.png"));
+  EXPECT_TRUE(GrabToPng(F.get(), "formularz_hzc_centrala.png"));
   // A promotion takes no price locks.
   F->CbTyp->SetItemIndex(1);
   F->KontrolkaDoDanych(F->CbTyp);

@@ -247,7 +247,7 @@ TEST_F(WydrukHarmonogramu, PromotionPrintsFirmDescriptionAndOneLineAProduct) {
   EXPECT_EQ(Ile(T, "-- koniec strony --"), 1u);
   EXPECT_EQ(Ile(T, "BRAK TOWAROW"), 0u);
   EXPECT_EQ(Ile(T, "1 / 1"), 1u);
-  EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 " + Dir.Path() + "/harmonogram.pdf /tmp/h52/wydruk_hzc").c_str()),
+  EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 " + Dir.Path() + "/harmonogram.pdf wydruk_hzc").c_str()),
             0);
 }
 

@@ -50,14 +50,14 @@ TEST(GrupowaCenaZakupuOkno, TwoStepsSetTheMarkedProductsPricesAndRememberTheChoi
     EXPECT_EQ(Bipy, 1);
     EXPECT_TRUE(D->CzyStronaWidoczna(D->TsWybor));
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/h52/grupowa_cena_zak_wybor.png"));
+    EXPECT_TRUE(GrabToPng(D, "grupowa_cena_zak_wybor.png"));
     D->RbRabat()->SetChecked(true);
     EXPECT_TRUE(Klik(D, "OK"));
     EXPECT_TRUE(D->CzyStronaWidoczna(D->TsRabat));
     D->OdswiezStan();
     EXPECT_EQ(D->StatBar->FindButton("Anuluj")->Text(), "Wstecz");
     D->MEditorAcceptText(D->MEdRabat, 0, 0, "5", -1);
-    EXPECT_TRUE(GrabToPng(D, "/tmp/h52/grupowa_cena_zak_rabat.png"));
+    EXPECT_TRUE(GrabToPng(D, "grupowa_cena_zak_rabat.png"));
     EXPECT_TRUE(Klik(D, "OK"));
     return D->ModalResult() ? D->ModalResult() : int(mrCancel);
   });

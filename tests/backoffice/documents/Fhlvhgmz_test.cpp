@@ -42,7 +42,7 @@ TEST(GrupowaMarzaOkno, MarginsOverThePurchasePriceForTheMarkedProducts) {
     D->MEditorAcceptText(D->MEdHurtRabat, 0, 0, "10", -1);
     D->MEditorAcceptText(D->MEdNocNarzut, 0, 0, "10", -1);
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/h52/grupowa_marza.png"));
+    EXPECT_TRUE(GrabToPng(D, "grupowa_marza.png"));
     H = false;
     D->StatBarButtonClick(D->StatBar, D->StatBar->FindButton("OK"), H);
     return D->ModalResult() ? D->ModalResult() : int(mrCancel);

@@ -47,7 +47,7 @@ TEST(PowtorzonePromocjeOkno, MarksGoByProductAndTheAnswersCloseAsTheUserChose) {
     D->OdswiezStan();
     EXPECT_EQ(D->StatBar->FindButton("OK")->Text(), "Zapisz (wybranych towarów do usunięcia: 1)");
     D->Show();
-    EXPECT_TRUE(GrabToPng(D, "/tmp/h52/powtorzone_promocje.png"));
+    EXPECT_TRUE(GrabToPng(D, "powtorzone_promocje.png"));
     bool H = false;
     Application->MessageBoxAnswers.push_back(IDNO);
     D->StatBarButtonClick(D->StatBar, D->StatBar->FindButton("Anuluj"), H);

@@ -35,7 +35,7 @@ TEST(WykazHarmWpisow, FiltersSideAndStatusAndDeletesAfterTheQuestion) {
   EXPECT_TRUE(W->RbCenySp->Checked());
   EXPECT_EQ(W->CbFiltrStatus->ItemIndex(), 0);
   W->Show();
-  EXPECT_TRUE(GrabToPng(W, "/tmp/h52/wykaz_hzc.png"));
+  EXPECT_TRUE(GrabToPng(W, "Fhlvwyhw.png"));
   W->CbFiltrStatus->SetItemIndex(1);
   W->KontrolkaDoDanych(W->CbFiltrStatus);
   EXPECT_EQ(L->GetLiczbaElementow(), 2);
