@@ -611,6 +611,8 @@ void TFmHLVWykazZwykly::WczytajUstawieniaOkna(const std::string& klucz) {
   std::string Pole;
   bool Rosnaco;
   WczytajUstawieniaNaglowka(Header, klucz, Pole, Rosnaco, true);
+  // Titles show whole, also under widths stored for another font.
+  Header->FitTitles();
   Lista->SetPoleSortowania(Pole);
   Lista->SetSortowanieRosnace(Rosnaco);
 }
