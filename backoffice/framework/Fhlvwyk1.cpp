@@ -525,6 +525,8 @@ void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
         Sortowana = Sekcja;
     }
     if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
+    // The digits and the sort mark take room beside the titles.
+    Header->FitTitles();
     IndeksKolumnyWyszukiwania = -1;
     if (Sortowana && Sortowana->Active()) {
       PokazKolumne(Sortowana);

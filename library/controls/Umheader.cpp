@@ -252,6 +252,8 @@ void TMHeader::FontChanged()
 {
   TMCustomHeader::FontChanged();
   SetBounds(Left(), Top(), Width(), Height());  // the automatic height follows the font
+  // Titles fitted before the header took its window's font are measured again.
+  if (FFitsTitles) FitTitles();
 }
 
 TMSection *TMHeader::InnerSection(int k) const
@@ -405,6 +407,7 @@ void TMHeader::FitTitles()
 
 void TMHeader::FitTitle(TMSection *Section)
 {
+  FFitsTitles = true;
   TBitmap scratch(1, 1);
   TCanvas *canvas = scratch.Canvas();
   canvas->Font()->Assign(FInner ? FInner->Font() : Font());

@@ -117,4 +117,5 @@ private:
   TMHeaderControl *FInner = nullptr;
   int FPressX = -1, FPressY = -1;
   bool FApplyingBounds = false;
+  bool FFitsTitles = false;
 };

@@ -22,6 +22,7 @@
 #include "platform/vcl/private/QtPeer.h"
 #include "platform/vcl/StatusBar.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -319,10 +320,8 @@ static int StatusPartsShortfall(const TWinControl* W)
     return Short;
 }
 
-// Widens the form by what its status bars lack, when its limits and the
-// screen allow them all (a bar that cannot fit anyway leaves the form as
-// designed); answers by how much.
-static int WidenToStatusParts(TCustomForm* F)
+// A bar that cannot fit anyway leaves the form as designed.
+int WidenToStatusParts(TCustomForm* F)
 {
     const int Short = StatusPartsShortfall(F);
     const int Wide = F->Width() + Short;

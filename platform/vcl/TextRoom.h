@@ -21,6 +21,7 @@ protected:
 };
 
 class TControl;
+class TCustomForm;
 
 // The width the control needs to show its caption whole, in its own font:
 // a label's text, a button's face, a check or radio box with its text, a
@@ -30,3 +31,7 @@ int CaptionRoomNeeded(TControl* Control);
 // The layouts were made for the platform's font: a control whose caption
 // no longer fits grows to the right by what it lacks.
 void WidenToCaption(TControl* Control);
+// The bars of buttons measure their parts in our font: a form widens by
+// what its status bars lack, when its limits and the screen allow it all;
+// answers by how much.
+int WidenToStatusParts(TCustomForm* Form);

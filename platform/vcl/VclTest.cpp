@@ -446,6 +446,9 @@ std::string TCutText::Describe() const
 std::vector<TCutText> CutTexts(TControl* Window)
 {
     std::vector<TCutText> Cuts;
+    // A window folded to nothing (a progress window before its delay) shows no text at all.
+    if (auto* W = dynamic_cast<TWinControl*>(Window); W && (W->ClientWidth() <= 0 || W->ClientHeight() <= 0))
+        return Cuts;
     TTextCheck Check{Window->ClassName(), &Cuts};
     Check.Walk(Window);
     return Cuts;

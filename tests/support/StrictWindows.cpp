@@ -28,11 +28,6 @@ const TCutAllowed CutsAllowed[] = {
     {"TFmHLVFormularzHarmWpisu", "CbSprzedazy"},
     // More buttons than a 1280-pixel screen holds; the bar's help pop-up lists them all.
     {"TFmHLVWykazTowarow", "StatBar"},
-    // Still cut: buttons shown after the form first shows, past its width.
-    {"TFmHLVFormularzHarmWpisu", "StatBar"},
-    // Still cut: column widths set after the titles were fitted.
-    {"TFmHLVWykazTowarow", "Header"},
-    {"TFmHLVWykazDokumentow", "Header"},
 };
 
 bool CutAllowed(const TCutText& Cut)
