@@ -13,6 +13,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -64,6 +65,8 @@ TFmHLVWykazHarmWpisow::TFmHLVWykazHarmWpisow(TComponent* owner, char tryb, TDmHL
   TMSection* Status = KolumnaWykazu(Header, "Uwzgledniony", "Status", 80, maCenter, true);
   // The kinds, statuses and dates are shown whole.
   for (int I = 0; I < 4; ++I) Header->FitSection(Typ, NazwaTypuWpisuHarmonogramu(I));
+  // The kind's cells begin after the row's picture.
+  if (TDmHLVWDWykazy* W = GetWykazy(); W && W->ImLWykazy) Typ->SetSize(Typ->Size() + W->ImLWykazy->Width());
   for (int I = 0; I < 3; ++I) Header->FitSection(Status, NazwaStatusuWpisuHarmonogramu(I));
   for (const char* Kolumna : {"WaznyOd", "WaznyDo"})
     Header->FitSection(KolumnaWykazu(Header, Kolumna, Kolumna[5] == 'O' ? "Ważny od" : "Ważny do", 100, maLeftTop, true),
