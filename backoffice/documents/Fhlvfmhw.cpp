@@ -29,7 +29,6 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/TextRoom.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -517,12 +516,6 @@ void TFmHLVFormularzHarmWpisu::HdCenySectionClick(TMSection* sekcja) {
   GrCeny->Invalidate();
   OdswiezStan();
   UstawZElementu();
-}
-
-void TFmHLVFormularzHarmWpisu::OdswiezStan() {
-  TFmHLVFormularzElementu::OdswiezStan();
-  // The grid's commands come and go with the focus: the bar keeps room for them.
-  if (Visible()) WidenToStatusParts(this);
 }
 
 void TFmHLVFormularzHarmWpisu::FormShow() {

@@ -106,7 +106,6 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void DodajTowarZEDI(int towId, const THLVCenyZEDI& ceny);
   void DrukujEtykiety(const std::string& przycisk);
   void UstawPrzyciski(TMStatusButtonBar* pasek) override;
-  void OdswiezStan() override;
   bool PrzyciskKlikniety(TMStatusButton* przycisk, bool nawigacjaDozwolona, bool dozwolony) override;
 
   // The grid column's kind, -1 for none; with doEdycji only when a price may be typed there.

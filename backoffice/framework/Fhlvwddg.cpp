@@ -7,6 +7,7 @@
 #include "library/core/Qeltools.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void TFmHLVWDDlgBase::OdswiezStan() {
     throw;
   }
   StatBar->Buttons()->EndUpdate();
+  // Commands come and go with the window's state: the bar keeps room for them.
+  if (Visible()) WidenToStatusParts(this);
 }
 
 THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(TMStatusButton* Przycisk) {

@@ -28,6 +28,9 @@ const TCutAllowed CutsAllowed[] = {
     {"TFmHLVFormularzHarmWpisu", "CbSprzedazy"},
     // More buttons than a 1280-pixel screen holds; the bar's help pop-up lists them all.
     {"TFmHLVWykazTowarow", "StatBar"},
+    // Its panels keep the widths the user stored, however narrow; the product column takes what is left.
+    {"TFmHLVEdytorZestawuGastro", "HTowary"},
+    {"TFmHLVEdytorZestawuGastro", "LblROpis"},
 };
 
 bool CutAllowed(const TCutText& Cut)
