@@ -9,6 +9,7 @@
 #include "exchange/U7zip.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -67,16 +68,14 @@ int SklIntEksporter::ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string&
 bool SklIntEksporter::WyslijPlikiEksportu(TStringList* pliki) {
   if (pliki != nullptr) return WyslijNaFtp(*pliki, true, false);
   TStringList oczekujace;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { Loguj("UAWGA: Nie udało się wczytać plików z katalogu eksportu"); });
     ZnajdzPlikiDoWyslania(oczekujace, false, "xml");
     if (Konfiguracja->ZipEksport) {
       if (!SpakujPliki(&oczekujace)) return false;
       // The archives made now and those left by earlier runs.
       ZnajdzPlikiDoWyslania(oczekujace, false, "zip");
     }
-  } catch (...) {
-    Loguj("UAWGA: Nie udało się wczytać plików z katalogu eksportu");
-    throw;
   }
   return WyslijNaFtp(oczekujace, true, false);
 }
@@ -176,21 +175,17 @@ int SklIntEksporter::ZnajdzPlikiArchiwum(TStringList& pliki, const std::string& 
 }
 
 void SklIntEksporter::OgraniczArchiwum(int32_t limit, const std::string& prefiks) {
-  try {
-    TStringList pliki;
-    int ilosc = ZnajdzPlikiArchiwum(pliki, prefiks);
-    if (ilosc <= limit) return;
-    const bool odrzucone = prefiks == "err_" + Konfiguracja->PrefiksImportu;
-    // Two copies of one stamp: the one listed later is the one that can go.
-    std::map<TDateTime, std::string> wgCzasu;
-    for (int i = 0; i < pliki.Count(); ++i)
-      wgCzasu[CzasZNazwy(ExtractFileName(pliki[i]), odrzucone)] = pliki[i];
-    for (auto it = wgCzasu.begin(); it != wgCzasu.end() && ilosc > limit; ++it, --ilosc) {
-      DeleteFile(it->second);
-      Loguj("Usunięto archiwalny plik: " + it->second);
-    }
-  } catch (...) {
-    Loguj("UWAGA: Błąd podczas ograniczania ilości plików archiwum.");
-    throw;
+  auto Sprzatanie = ScopeFail([&] { Loguj("UWAGA: Błąd podczas ograniczania ilości plików archiwum."); });
+  TStringList pliki;
+  int ilosc = ZnajdzPlikiArchiwum(pliki, prefiks);
+  if (ilosc <= limit) return;
+  const bool odrzucone = prefiks == "err_" + Konfiguracja->PrefiksImportu;
+  // Two copies of one stamp: the one listed later is the one that can go.
+  std::map<TDateTime, std::string> wgCzasu;
+  for (int i = 0; i < pliki.Count(); ++i)
+    wgCzasu[CzasZNazwy(ExtractFileName(pliki[i]), odrzucone)] = pliki[i];
+  for (auto it = wgCzasu.begin(); it != wgCzasu.end() && ilosc > limit; ++it, --ilosc) {
+    DeleteFile(it->second);
+    Loguj("Usunięto archiwalny plik: " + it->second);
   }
 }

@@ -30,6 +30,7 @@
 #include "exchange/Eksport.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -100,8 +101,6 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
   for (int i = 0; i < ids.GetCount(); ++i) s += (i ? ", " : "") + IntToStr(ids.GetValues(i));
   return s;
 }
-
-TDateTime DataLubZero(TMField* pole) { return pole->GetIsNull() ? TDateTime(0.0) : pole->GetAsDateTime(); }
 
 }  // namespace
 
@@ -470,8 +469,8 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
   for (; !Z.Koniec(); Z.Dalej()) {
     const int32_t TowId = PTowId->GetAsInteger();
     if (!aktualne.Contains(TowId)) continue;
-    const TDateTime Zmiana = DataLubZero(PZmiana);
-    const TDateTime WaznyOd = DataLubZero(PWaznyOd);
+    const TDateTime Zmiana = AsDateTimeOr(PZmiana, 0);
+    const TDateTime WaznyOd = AsDateTimeOr(PWaznyOd, 0);
     const bool Zmieniona = Zmiana >= K.DataCzasOstatniejZmianyTow;
     if (doWyslania.Contains(TowId)) {
       // An unchanged promotion that has not started yet.
@@ -483,7 +482,7 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
     const int HarmId = PHarmId->GetAsInteger();
     promocje.Dodaj(TowId, HarmId,
                    DanePromocji(HarmId, PAktywny->GetAsInteger() != 1, PHarmTyp->GetAsInteger(), PNazwa->GetAsString(),
-                                WaznyOd, DataLubZero(PWaznyDo), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
+                                WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
                                 PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
   }
   Z.Zamknij();

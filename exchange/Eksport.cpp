@@ -5,6 +5,7 @@
 #include "exchange/Xmlfeksp.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 SklIntEksporter::SklIntEksporter(TDmHLVWDWykazy* modulWykazow, SkIntHLVKonfig* konfiguracja,
@@ -78,7 +79,8 @@ void SklIntEksporter::Dostarcz(TStringList& pliki) {
 bool SklIntEksporter::WyslijOdrzuconeIDodatkowe() {
   TStringList pliki;
   bool dodatkowe = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { Loguj("Błąd podczasy odczytu i wysyłania plików błędów."); });
     if (ZnajdzPlikiDoWyslania(pliki, true, "xml") > 0) {
       Loguj("Rozpoczynam wysylanie plików błędów na serwer FTP.");
       if (Konfiguracja->ZipEksport && SpakujPliki(&pliki)) ZnajdzPlikiDoWyslania(pliki, true, "zip");
@@ -90,9 +92,6 @@ bool SklIntEksporter::WyslijOdrzuconeIDodatkowe() {
       WyslijNaFtp(pliki, false, true);
       dodatkowe = true;
     }
-  } catch (...) {
-    Loguj("Błąd podczasy odczytu i wysyłania plików błędów.");
-    throw;
   }
   return dodatkowe;
 }
@@ -149,7 +148,16 @@ bool SklIntEksporter::WykonajEksport() {
   bool daneSklepu = false, kontrahenci = false, towary = false;
   bool wynik = false, zapisano = false;
   const bool bylBrakStanu = BrakStanu;
-  try {
+  {
+    // Without the file nothing reached the outbox: the state stays as last
+    // sent, so the next cycle sends the same changes again.
+    auto Sprzatanie = ScopeFail([&] {
+
+
+      if (!zapisano) BrakStanu = bylBrakStanu;
+      WyczyscAktualneListy();
+      Formater.reset();
+    });
     // Files an earlier cycle could not upload go first, new data or not.
     if (DostarczCzekajace()) wynik = true;
     WyczyscAktualneListy();
@@ -213,13 +221,6 @@ bool SklIntEksporter::WykonajEksport() {
     if (Konfiguracja->WyslijNaFTP && WyslijOdrzuconeIDodatkowe()) wynik = true;
     WyczyscAktualneListy();
     if (Konfiguracja->WykonujImport && Konfiguracja->RodzWysPotw != 0) PotwierdzZamowienia();
-  } catch (...) {
-    // Without the file nothing reached the outbox: the state stays as last
-    // sent, so the next cycle sends the same changes again.
-    if (!zapisano) BrakStanu = bylBrakStanu;
-    WyczyscAktualneListy();
-    Formater.reset();
-    throw;
   }
   Formater.reset();
 

@@ -12,6 +12,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Eksport.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -27,18 +28,15 @@ constexpr TTekstZamowienia TekstyZamowienia[] = {
     {79, "Tekst9"},     {80, "Tekst10"},   {16, "DokIdObcy"}, {29, "DokIdRealizujacy"}};
 
 std::string TekstKolumny(TKMQuery& q, const char* pole) {
-  TMField* F = q.FieldByName(pole);
-  return F->GetIsNull() ? std::string() : F->GetAsString();
+  return AsStringOr(q.FieldByName(pole), "");
 }
 
 int32_t LiczbaKolumny(TKMQuery& q, const char* pole) {
-  TMField* F = q.FieldByName(pole);
-  return F->GetIsNull() ? -1 : F->GetAsInteger();
+  return AsIntegerOr(q.FieldByName(pole), -1);
 }
 
 TDateTime DataKolumny(TKMQuery& q, const char* pole) {
-  TMField* F = q.FieldByName(pole);
-  return F->GetIsNull() ? TDateTime(0.0) : F->GetAsDateTime();
+  return AsDateTimeOr(q.FieldByName(pole), 0);
 }
 
 // Quantities are kept to 4 decimals: the tolerance is meant in decimal, so

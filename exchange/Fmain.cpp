@@ -274,6 +274,7 @@ void TFrmMain::ZapiszKomunikat(const std::string& tekst, int flaga)
             try {
                 FPlikLogu->Close();
             } catch (...) {
+                // Already on the way out with an error; that error is the one reported.
             }
         }
     }

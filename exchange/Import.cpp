@@ -18,6 +18,7 @@
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
@@ -112,11 +113,9 @@ bool SklIntImporter::WykonajImport() {
   for (int i = 0; i < pliki.Count(); ++i) {
     const std::string sciezka = pliki.Get(i);
     if (!FileExists(sciezka)) continue;
-    try {
+    {
+      auto Sprzatanie = ScopeFail([&] { Loguj("Problem z importem dokumentu z pliku "); });
       ZaimportujPlik(import, sciezka);
-    } catch (...) {
-      Loguj("Problem z importem dokumentu z pliku ");
-      throw;
     }
     Zapamietaj(sciezka);
   }

@@ -7,6 +7,7 @@
 #include "exchange/Import.h"
 #include "exchange/Xmlfimp.h"
 #include "library/controls/Cfgparam.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -99,13 +100,10 @@ void WymianaDanych::SprawdzNumerSklepu() {
 bool WymianaDanych::PolaczPonownie() {
   if (FBaza->GetPolaczenieAktywne()) return true;
   // After a start through the login window these are the names chosen there.
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Loguj("Połączono z bazą: " + FKonfig->NazwaPolacznia); });
     FBaza->PolaczBezOkna(FKonfig->NazwaPolacznia, FKonfig->Uzytkownik, true);
-  } catch (...) {
-    Loguj("Połączono z bazą: " + FKonfig->NazwaPolacznia);
-    throw;
   }
-  Loguj("Połączono z bazą: " + FKonfig->NazwaPolacznia);
   if (!FBaza->GetPolaczenieAktywne()) {
     Loguj("Nie udało się uzyskać połączenia z bazą: " + FKonfig->NazwaPolacznia);
     return false;
@@ -149,13 +147,10 @@ template <typename F>
 bool WymianaDanych::Bieg(bool jest, F bieg) {
   if (!jest) return false;
   if (FKonfig->Rozlaczaj && !PolaczPonownie()) return false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { if (FKonfig->Rozlaczaj) Rozlacz(); });
     bieg();
-  } catch (...) {
-    if (FKonfig->Rozlaczaj) Rozlacz();
-    throw;
   }
-  if (FKonfig->Rozlaczaj) Rozlacz();
   return true;
 }
 

@@ -23,7 +23,9 @@
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -865,29 +867,27 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const GrupaPol* grupaFaktury = FDrzewo->ZnajdzGrupe(173);
   const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
   const UkladRekordu ukladFaktury = grupaFaktury ? Uklad(*grupaFaktury) : UkladRekordu();
-  try {
-    std::vector<int> ids;
-    const int ile = lista.GetLiczbaElementow();
-    for (int i = 0; i < ile; ++i) {
-      lista.SetPozycja(i);
-      ids.push_back(lista.GetBiezaceId());
-    }
-    std::vector<int> porcja;
-    std::vector<KontrahentDoEksportu> kontrahenci;
-    for (size_t od = 0; od < ids.size(); od += kPorcja) {
-      porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
-                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
-      kontrahenci.clear();
-      CzytnikKontrahentow(*lista.Wykazy, porcja, kontrahenci);
-      for (const KontrahentDoEksportu& k : kontrahenci) {
-        DodajKontrahenta(wezel, nazwa, uklad, ukladDostawy, ukladFaktury, k);
-        WypiszRekordy(lKontrahenci, wezel);
-      }
-    }
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     wezel.Clear();
     PorzucStrumien();
-    throw;
+  });
+  std::vector<int> ids;
+  const int ile = lista.GetLiczbaElementow();
+  for (int i = 0; i < ile; ++i) {
+    lista.SetPozycja(i);
+    ids.push_back(lista.GetBiezaceId());
+  }
+  std::vector<int> porcja;
+  std::vector<KontrahentDoEksportu> kontrahenci;
+  for (size_t od = 0; od < ids.size(); od += kPorcja) {
+    porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
+                  ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
+    kontrahenci.clear();
+    CzytnikKontrahentow(*lista.Wykazy, porcja, kontrahenci);
+    for (const KontrahentDoEksportu& k : kontrahenci) {
+      DodajKontrahenta(wezel, nazwa, uklad, ukladDostawy, ukladFaktury, k);
+      WypiszRekordy(lKontrahenci, wezel);
+    }
   }
 }
 
@@ -1075,40 +1075,38 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
   const UkladRekordu& uklad = Uklad(*grupa);
-  try {
-    std::vector<int> magazyny;
-    if (FDrzewo->ZnajdzElement(236)) {
-      auto lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, &wykazy);
-      lista->Odswiez();
-      const int ile = lista->GetLiczbaElementow();
-      for (int i = 0; i < ile; ++i) {
-        lista->SetPozycja(i);
-        magazyny.push_back(lista->GetBiezaceId());
-      }
-    }
-    std::vector<int> ids, usuwane;
-    int id;
-    for (bool jest = doWyslania.GetFirst(id); jest; jest = doWyslania.GetNext(id)) ids.push_back(id);
-    for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
-    std::vector<int> porcja;
-    std::vector<TowarDoEksportu> towary;
-    for (size_t od = 0; od < ids.size(); od += kPorcja) {
-      porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
-                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
-      towary.clear();
-      CzytnikTowarow(wykazy, porcja, towary);
-      for (const TowarDoEksportu& t : towary) {
-        const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
-        // A product that vanished while it was still to be sent is an error.
-        if (!t.Istnieje && !usuwany) throw EHLVWDError(2001, IntToStr(t.Id));
-        DodajTowar(*FTowary, nazwa, uklad, t, usuwany, magazyny, stany, promocje);
-        WypiszRekordy(lTowary, *FTowary);
-      }
-    }
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     FTowary.reset();
     PorzucStrumien();
-    throw;
+  });
+  std::vector<int> magazyny;
+  if (FDrzewo->ZnajdzElement(236)) {
+    auto lista = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, &wykazy);
+    lista->Odswiez();
+    const int ile = lista->GetLiczbaElementow();
+    for (int i = 0; i < ile; ++i) {
+      lista->SetPozycja(i);
+      magazyny.push_back(lista->GetBiezaceId());
+    }
+  }
+  std::vector<int> ids, usuwane;
+  int id;
+  for (bool jest = doWyslania.GetFirst(id); jest; jest = doWyslania.GetNext(id)) ids.push_back(id);
+  for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
+  std::vector<int> porcja;
+  std::vector<TowarDoEksportu> towary;
+  for (size_t od = 0; od < ids.size(); od += kPorcja) {
+    porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
+                  ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
+    towary.clear();
+    CzytnikTowarow(wykazy, porcja, towary);
+    for (const TowarDoEksportu& t : towary) {
+      const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
+      // A product that vanished while it was still to be sent is an error.
+      if (!t.Istnieje && !usuwany) throw EHLVWDError(2001, IntToStr(t.Id));
+      DodajTowar(*FTowary, nazwa, uklad, t, usuwany, magazyny, stany, promocje);
+      WypiszRekordy(lTowary, *FTowary);
+    }
   }
 }
 
@@ -1119,10 +1117,7 @@ namespace {
 // Rows of Notatki by Kolejnosc, as the product module numbers them.
 constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2, kNotatkaZdjecie = 3;
 
-std::string TekstPola(TMField* p) { return p->GetIsNull() ? std::string() : p->GetAsString(); }
-int IdPola(TMField* p) { return p->GetIsNull() ? -1 : p->GetAsInteger(); }
-int LiczbaPola(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsInteger(); }
-int NieUjemnaPola(TMField* p) { return std::max(LiczbaPola(p), 0); }
+int NieUjemnaPola(TMField* p) { return std::max(AsIntegerOr(p, 0), 0); }
 bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
 
 // The condition that picks the ids from column kolumna. A dense set is read
@@ -1188,18 +1183,18 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     TMField* opis[4] = {P("Opis1"), P("Opis2"), P("Opis3"), P("Opis4")};
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       t.Istnieje = true;
-      t.Kod = TekstPola(kod);
-      t.CKU = TekstPola(cku);
+      t.Kod = AsStringOr(kod, "");
+      t.CKU = AsStringOr(cku, "");
       t.Aktywny = FlagaPola(aktywny);
-      const int typTowaru = LiczbaPola(typ);
+      const int typTowaru = AsIntegerOr(typ, 0);
       t.TypTowaru = typTowaru >= 0 && typTowaru <= 3 ? typTowaru : 0;
-      t.Nazwa = TekstPola(nazwa);
-      t.Skrot = TekstPola(skrot);
+      t.Nazwa = AsStringOr(nazwa, "");
+      t.Skrot = AsStringOr(skrot, "");
       t.Stawka = StawkaVatZPola(stawka);
-      t.Indeks1 = TekstPola(indeks1);
-      t.Indeks2 = TekstPola(indeks2);
-      t.AsId = IdPola(asId);
-      t.JMId = IdPola(jmId);
+      t.Indeks1 = AsStringOr(indeks1, "");
+      t.Indeks2 = AsStringOr(indeks2, "");
+      t.AsId = AsIntegerOr(asId, -1);
+      t.JMId = AsIntegerOr(jmId, -1);
       t.Waga = NieUjemnaPola(waga);
       t.Wysokosc = NieUjemnaPola(wysokosc);
       t.Szerokosc = NieUjemnaPola(szerokosc);
@@ -1218,19 +1213,19 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
       t.NocNarzut = OdczytajNarzutNocny(nocNarzut, opcjaNarzutu, rachunekNarzutu);
       long double ubytki, minRabat, maxRabat;
       OdczytajRezerwa2(rezerwa2, ubytki, t.RabatNaKasach, minRabat, maxRabat, false);
-      t.CenaOtwarta = CenaOtwartaZLiczby(LiczbaPola(cenaOtwarta));
-      t.OpakId = IdPola(opakId);
+      t.CenaOtwarta = CenaOtwartaZLiczby(AsIntegerOr(cenaOtwarta, 0));
+      t.OpakId = AsIntegerOr(opakId, -1);
       t.Tandem = FlagaPola(tandem);
       t.IleWOpak = t.Tandem || ileWOpak->GetIsNull() ? 1 : std::max<long double>(IloscZPola(ileWOpak, false), 0.001L);
-      const int partie = LiczbaPola(sledzPartii);
+      const int partie = AsIntegerOr(sledzPartii, 0);
       t.SledzPartii = partie >= 0 && partie <= 6 ? partie : 0;
-      t.ArtId = IdPola(artId);
-      t.KatId = IdPola(katId);
-      t.Producent = IdPola(producent);
-      for (int i = 0; i < 4; ++i) t.Opis[i] = TekstPola(opis[i]);
-      const int drukarka = LiczbaPola(nrDrukarki);
+      t.ArtId = AsIntegerOr(artId, -1);
+      t.KatId = AsIntegerOr(katId, -1);
+      t.Producent = AsIntegerOr(producent, -1);
+      for (int i = 0; i < 4; ++i) t.Opis[i] = AsStringOr(opis[i], "");
+      const int drukarka = AsIntegerOr(nrDrukarki, 0);
       t.NrDrukarki = drukarka < 1 ? 0 : drukarka;
-      t.Zmiana = zmiana->GetIsNull() ? 0 : zmiana->GetAsDateTime();
+      t.Zmiana = AsDateTimeOr(zmiana, 0);
     });
   }
   {
@@ -1243,7 +1238,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
                        "order by TowId, Kolejnosc"}));
     TMField *kolejnosc = z.Pole("Kolejnosc"), *tekst = z.Pole("Tekst");
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
-      const std::string s = TekstPola(tekst);
+      const std::string s = AsStringOr(tekst, "");
       switch (kolejnosc->GetAsInteger()) {
         case kNotatkaPierwsza:
         case kNotatkaDruga: t.Notatki += s; break;
@@ -1275,10 +1270,10 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       // Only goods and weighed goods carry additional codes.
       if (t.TypTowaru != 0 && t.TypTowaru != 3) return;
-      const int p = poziom->GetIsNull() ? 1 : poziom->GetAsInteger();
+      const int p = AsIntegerOr(poziom, 1);
       const long double w = IloscZPola(ile, false);
       t.KodyDodatkowe.push_back(
-          {Trim(TekstPola(kod)), w > 0 ? w : 1, Trim(TekstPola(skrot)), p >= 2 && p <= 4 ? p : 1});
+          {Trim(AsStringOr(kod, "")), w > 0 ? w : 1, Trim(AsStringOr(skrot, "")), p >= 2 && p <= 4 ? p : 1});
     });
   }
   {
@@ -1312,7 +1307,7 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
                        zlaczenie ? "where 1 = 1" : "where K.KontrId *= S.SklepId", "and   K." + wKontrahentach,
                        "order by K.KontrId"}));
     auto T = [&](const char* n) { return z.Pole(n)->GetAsString(); };
-    auto L = [&](const char* n) { return LiczbaPola(z.Pole(n)); };
+    auto L = [&](const char* n) { return AsIntegerOr(z.Pole(n), 0); };
     auto rabat = [](long double x) {
       THLVRabatKontrahenta r;
       r.SetWartosc(x);

@@ -14,6 +14,7 @@
 #include "loyalty/Tarrectn.h"
 #include "loyalty/Uimanag.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<void(THlvPLRuleConfig*, ILPSTargetDatabase*)> HLVOknoKonfiguracjiLojalnosci;
@@ -92,60 +93,52 @@ bool THlvPLEngine::isReplicationRunning() {
       "Z.SesjaId = S.SesjaId and S.TypAplikacji = 6 and Z.Akcja in (1, 2)\r\norder by Czas desc");
   Q.SetSQL(&L);
   Q.Open();
-  try {
-    Q.First();
-    const bool Dziala = !Q.Eof() && Q.FieldByName("Akcja")->GetAsInteger() == 1;
-    Q.Close();
-    return Dziala;
-  } catch (...) {
-    Q.Close();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Q.Close(); });
+  Q.First();
+  const bool Dziala = !Q.Eof() && Q.FieldByName("Akcja")->GetAsInteger() == 1;
+  Q.Close();
+  return Dziala;
 }
 
 void THlvPLEngine::PunktyWPostepie(TFmHLVProgress* P) {
   TCustomerBuf Bufor;
-  try {
-    if (FHeadOffice) {
-      while (isReplicationRunning()) {
-        UstawProgressTekst1(P, "Czekam na zakończenie działania programu HlvRepl");
-        for (int I = 0; I < 10; ++I) {
-          Sleep(1000);
-          if (CzyPrzerwac(P)) return;
-        }
+  auto Sprzatanie = ScopeFail([&] { if (FHeadOffice) FListsModule->ZapiszZnacznikDzialania(0, Znacznik); });
+  if (FHeadOffice) {
+    while (isReplicationRunning()) {
+      UstawProgressTekst1(P, "Czekam na zakończenie działania programu HlvRepl");
+      for (int I = 0; I < 10; ++I) {
+        Sleep(1000);
+        if (CzyPrzerwac(P)) return;
       }
-      FListsModule->ZapiszZnacznikDzialania(180, Znacznik);
     }
-    UstawProgressTekst1(P, "Odczyt reguł systemu lojalnościowego z bazy");
-    FTargetDatabase->loadRuleConfiguration(FRuleConfig.get());
-    UstawProgressTekst1(P, "Odczyt klientów systemu lojalnościowego z bazy");
-    FSourceDatabase->readCustomers();
-    for (int J = 0; J < FSourceDatabase->getCustomerCount(); ++J) {
-      auto* K = new TCustomerRec;
-      K->CustomerCode = FSourceDatabase->readCustomerIdByNumber(J);
-      Bufor.addCustomer(K);
-    }
-    UstawProgressTekst1(P, "Odczyt danych o sprzedaży");
-    FSourceDatabase->readSales(P, &Bufor, FRuleConfig->getEarliestRuleDate());
-    if (FHeadOffice) FListsModule->ZapiszZnacznikDzialania(180, Znacznik);
-    UstawProgressTekst1(P, "Naliczanie punktów wg reguł i zapis punktów");
-    for (int K = 0; K < Bufor.getCustomerCount(); ++K) {
-      TCustomerRec* C = Bufor.getCustomerByNumber(K);
-      FRuleConfig->applyRules(C->SourceReceipts.get(), C->TargetReceipts.get());
-      if (C->TargetReceipts->getReceiptCount() > 0) FTargetDatabase->writePoints(FRuleConfig.get(), C->TargetReceipts.get());
-      C->SourceReceipts->clear();
-      C->TargetReceipts->clear();
-      if (K % 100 == 0) {
-        UstawProgressTekst2(P, std::to_string(K) + " z " + std::to_string(Bufor.getCustomerCount()));
-        if (CzyPrzerwac(P)) throw EAbort("");
-      }
-      if (FHeadOffice && K % 1000 == 0) FListsModule->ZapiszZnacznikDzialania(180, Znacznik);
-    }
-    if (FHeadOffice) FListsModule->ZapiszZnacznikDzialania(0, Znacznik);
-  } catch (...) {
-    if (FHeadOffice) FListsModule->ZapiszZnacznikDzialania(0, Znacznik);
-    throw;
+    FListsModule->ZapiszZnacznikDzialania(180, Znacznik);
   }
+  UstawProgressTekst1(P, "Odczyt reguł systemu lojalnościowego z bazy");
+  FTargetDatabase->loadRuleConfiguration(FRuleConfig.get());
+  UstawProgressTekst1(P, "Odczyt klientów systemu lojalnościowego z bazy");
+  FSourceDatabase->readCustomers();
+  for (int J = 0; J < FSourceDatabase->getCustomerCount(); ++J) {
+    auto* K = new TCustomerRec;
+    K->CustomerCode = FSourceDatabase->readCustomerIdByNumber(J);
+    Bufor.addCustomer(K);
+  }
+  UstawProgressTekst1(P, "Odczyt danych o sprzedaży");
+  FSourceDatabase->readSales(P, &Bufor, FRuleConfig->getEarliestRuleDate());
+  if (FHeadOffice) FListsModule->ZapiszZnacznikDzialania(180, Znacznik);
+  UstawProgressTekst1(P, "Naliczanie punktów wg reguł i zapis punktów");
+  for (int K = 0; K < Bufor.getCustomerCount(); ++K) {
+    TCustomerRec* C = Bufor.getCustomerByNumber(K);
+    FRuleConfig->applyRules(C->SourceReceipts.get(), C->TargetReceipts.get());
+    if (C->TargetReceipts->getReceiptCount() > 0) FTargetDatabase->writePoints(FRuleConfig.get(), C->TargetReceipts.get());
+    C->SourceReceipts->clear();
+    C->TargetReceipts->clear();
+    if (K % 100 == 0) {
+      UstawProgressTekst2(P, std::to_string(K) + " z " + std::to_string(Bufor.getCustomerCount()));
+      if (CzyPrzerwac(P)) throw EAbort("");
+    }
+    if (FHeadOffice && K % 1000 == 0) FListsModule->ZapiszZnacznikDzialania(180, Znacznik);
+  }
+  if (FHeadOffice) FListsModule->ZapiszZnacznikDzialania(0, Znacznik);
 }
 
 void THlvPLEngine::WycofanieWPostepie(TFmHLVProgress* P) {

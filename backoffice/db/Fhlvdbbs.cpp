@@ -9,6 +9,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -132,16 +133,13 @@ bool NacisnijPrzycisk(TSpeedButton* Przycisk) {
   if (!Przycisk || !Przycisk->Enabled() || !Przycisk->OnClick) return false;
   Przycisk->SetAllowAllUp(true);
   Przycisk->SetGroupIndex(1001);
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Przycisk->SetGroupIndex(0); });
     Przycisk->SetDown(true);
     Przycisk->Repaint();
     Sleep(100);
     Przycisk->SetDown(false);
-  } catch (...) {
-    Przycisk->SetGroupIndex(0);
-    throw;
   }
-  Przycisk->SetGroupIndex(0);
   Przycisk->OnClick(Przycisk);
   return Przycisk->Tag != 0;
 }
@@ -245,30 +243,23 @@ void TFmHLVDBBase::KontrolkiDoDanych() {
   std::vector<TWinControl*> Lista;
   GetTabOrderList(Lista);
   for (TWinControl* K : Lista) {
-    try {
-      if (!Jest(K, "TMCustomGrid")) {
-        KontrolkaDoDanych(K);
-        continue;
-      }
-      // The editor's own accept-text event stores what was typed.
-      FPrzetwarzanie = false;
-      try {
-        static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
-      } catch (...) {
-        FPrzetwarzanie = true;
-        throw;
-      }
-      FPrzetwarzanie = true;
-      auto* E = Jest(K, "TMEditor") ? static_cast<TMEditor*>(K) : nullptr;
-      if (E && E->Enabled() && !E->ReadOnly()) {
-        std::string Tekst;
-        TekstEdytora(Tekst, E, false);
-        E->SetText(Tekst);
-        KontrolkaDoDanych(E);
-      }
-    } catch (...) {
-      AktywujKontrolke(K);
-      throw;
+    auto Sprzatanie = ScopeFail([&] { AktywujKontrolke(K); });
+    if (!Jest(K, "TMCustomGrid")) {
+      KontrolkaDoDanych(K);
+      continue;
+    }
+    // The editor's own accept-text event stores what was typed.
+    FPrzetwarzanie = false;
+    {
+      auto Sprzatanie = ScopeExit([&] { FPrzetwarzanie = true; });
+      static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
+    }
+    auto* E = Jest(K, "TMEditor") ? static_cast<TMEditor*>(K) : nullptr;
+    if (E && E->Enabled() && !E->ReadOnly()) {
+      std::string Tekst;
+      TekstEdytora(Tekst, E, false);
+      E->SetText(Tekst);
+      KontrolkaDoDanych(E);
     }
   }
 }
@@ -295,13 +286,13 @@ bool TFmHLVDBBase::Zajety() const {
 
 void TFmHLVDBBase::Przejmij(TWinControl* K, const std::function<void()>& Wez) {
   TStraznik S(FPrzetwarzanie);
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DaneDoKontrolki(K);
+      OdswiezStan();
+      AktywujKontrolke(K);
+    });
     Wez();
-  } catch (...) {
-    DaneDoKontrolki(K);
-    OdswiezStan();
-    AktywujKontrolke(K);
-    throw;
   }
   DaneDoKontrolki(K);
   OdswiezStan();

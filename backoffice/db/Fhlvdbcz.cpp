@@ -7,6 +7,7 @@
 #include "library/core/Qelport.h"
 #include "library/core/Qethread.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -99,6 +100,7 @@ TFmHLVDBCzytnik::~TFmHLVDBCzytnik() {
   try {
     WlaczCzytnik(false, false);
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -231,17 +233,14 @@ void TFmHLVDBCzytnik::PokazKonfiguracje(bool wznow) {
   if (WKonfiguracji) return;
   bool OK = false;
   WKonfiguracji = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { WKonfiguracji = false; });
     WlaczCzytnik(false, false);
     WczytajUstawienia("Formularze\\Czytnik", nullptr);
     DaneDoKontrolek();
     OK = ShowModal() == mrOk;
     ZapiszUstawienia("Formularze\\Czytnik", nullptr);
-  } catch (...) {
-    WKonfiguracji = false;
-    throw;
   }
-  WKonfiguracji = false;
   if (wznow && GetZainstalowany()) WlaczCzytnik(true, OK);
 }
 

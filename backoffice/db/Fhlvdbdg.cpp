@@ -3,6 +3,7 @@
 #include "library/controls/Qeledit.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -77,19 +78,13 @@ bool TFmHLVDBDlgBase::Anuluj(bool Dozwolony) {
 TFmHLVDBDlgBase::TFmHLVDBDlgBase(TComponent* AOwner) : TFmHLVDBBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}
 
 void TFmHLVDBDlgBase::OdswiezStan() {
-  StatBar->Buttons()->BeginUpdate();
-  try {
-    for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
-      if (TMStatusButton* P = StatBar->FindButton(N)) {
-        P->SetEnabled(true);
-        P->SetVisible(false);
-      }
-    UstawPrzyciski(StatBar);
-  } catch (...) {
-    StatBar->Buttons()->EndUpdate();
-    throw;
-  }
-  StatBar->Buttons()->EndUpdate();
+  TUpdateGuard Aktualizacja(StatBar->Buttons());
+  for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
+    if (TMStatusButton* P = StatBar->FindButton(N)) {
+      P->SetEnabled(true);
+      P->SetVisible(false);
+    }
+  UstawPrzyciski(StatBar);
 }
 
 namespace {

@@ -17,18 +17,13 @@
 #include "backoffice/db/Uhlvupr.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/CursorGuard.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
-
-// The hourglass for the span of one step, put back however the step ends.
-struct TKursorZajety {
-  TCursor Poprzedni;
-  TKursorZajety() : Poprzedni(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-  ~TKursorZajety() { Screen->SetCursor(Poprzedni); }
-};
 
 std::string Klucz(const std::string& S) { return AnsiUpperCase(Trim(S)); }
 
@@ -122,7 +117,7 @@ void TFmHLVDBLogin::Zaloguj() {
   if (!TrybPolaczenia || !Baza->GetPolaczenieAktywne() || PozostaloProb <= 0) return;
   Sukces = false;
   try {
-    TKursorZajety Kursor;
+    TCursorGuard Kursor;
     OstatniIdentyfikator = Trim(EdIdentyfikator->GetText());
     WykonajUpgradeStruktury();
     int Id = -1;
@@ -168,7 +163,7 @@ void TFmHLVDBLogin::ZmienUzytkownika() {
   if (!TrybZmianyUzytkownika || TrybPolaczenia || !Baza->GetPolaczenieAktywne() || PozostaloProb <= 0) return;
   Sukces = false;
   try {
-    TKursorZajety Kursor;
+    TCursorGuard Kursor;
     OstatniIdentyfikator = Trim(EdIdentyfikator->GetText());
     WykonajUpgradeStruktury();
     int Id = -1;
@@ -209,25 +204,21 @@ void TFmHLVDBLogin::KontrolkaDoDanych(TWinControl* Kontrolka) {
     } else {
       const std::string Nazwa = CbPolaczenie->Items()->Get(I);
       if (Klucz(Nazwa) != Klucz(Baza->NazwaPolaczenia) || !Baza->GetPolaczenieAktywne()) {
-        TKursorZajety Kursor;
-        try {
-          if (Baza->GetPolaczenieAktywne()) {
-            Wyczysc();
-            Sleep(2000);
-          }
-          TMConfig Grupa(nullptr);
-          THLVBazaDanych::WczytajParametryPolaczenia(&Grupa, Nazwa);
-          Baza->DostosujDoParametrowPolaczenia(&Grupa, Nazwa);
-          Baza->WewnPolacz();
-          DaneDoKontrolki(EdIdentyfikator);
-          DaneDoKontrolki(EdHaslo);
-          EdIdentyfikator->SetText(Baza->Identyfikator);
-          SetActiveControl(Trim(EdIdentyfikator->GetText()).empty() ? static_cast<TWinControl*>(EdIdentyfikator)
-                                                                     : EdHaslo);
-        } catch (...) {
+        TCursorGuard Kursor;
+        auto Sprzatanie = ScopeFail([&] { Wyczysc(); });
+        if (Baza->GetPolaczenieAktywne()) {
           Wyczysc();
-          throw;
+          Sleep(2000);
         }
+        TMConfig Grupa(nullptr);
+        THLVBazaDanych::WczytajParametryPolaczenia(&Grupa, Nazwa);
+        Baza->DostosujDoParametrowPolaczenia(&Grupa, Nazwa);
+        Baza->WewnPolacz();
+        DaneDoKontrolki(EdIdentyfikator);
+        DaneDoKontrolki(EdHaslo);
+        EdIdentyfikator->SetText(Baza->Identyfikator);
+        SetActiveControl(Trim(EdIdentyfikator->GetText()).empty() ? static_cast<TWinControl*>(EdIdentyfikator)
+                                                                   : EdHaslo);
       }
     }
   }
@@ -305,43 +296,39 @@ void TFmHLVDBLogin::EdIdentyfikatorChange(TObject*) { OdswiezStan(); }
 void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
                      const std::string& AHaslo, bool AZmianaPolaczeniaDozwolona) {
   Baza->Odlacz();
-  try {
-    std::unique_ptr<TFmHLVDBLogin> Okno(new TFmHLVDBLogin(nullptr, Baza, AProby, true, false, AZmianaPolaczeniaDozwolona));
-    Okno->WczytajUstawienia("Okna\\Login", nullptr);
-    Okno->SetCaption("Identyfikacja użytkownika");
-    THLVBazaDanych::WczytajPolaczenia(Okno->CbPolaczenie->Items());
-    Okno->CbPolaczenie->SetItemIndex(-1);
-    Okno->EdIdentyfikator->SetText("");
-    Okno->EdHaslo->SetText("");
-    for (int I = 0; I < Okno->CbPolaczenie->Items()->Count(); ++I) {
-      if (Klucz(Okno->CbPolaczenie->Items()->Get(I)) != Klucz(ANazwa)) continue;
-      Okno->CbPolaczenie->SetItemIndex(I);
-      try {
-        Okno->KontrolkaDoDanych(Okno->CbPolaczenie);
-      } catch (const std::exception& E) {
-        if (!AZmianaPolaczeniaDozwolona) throw;
-        if (!THLVBazaDanych::CichePolaczenie) EMException::ShowExceptionNow(&E);
-        Okno->CbPolaczenie->SetItemIndex(-1);
-      }
-      break;
+  auto Sprzatanie = ScopeFail([&] { Baza->Odlacz(); });
+  std::unique_ptr<TFmHLVDBLogin> Okno(new TFmHLVDBLogin(nullptr, Baza, AProby, true, false, AZmianaPolaczeniaDozwolona));
+  Okno->WczytajUstawienia("Okna\\Login", nullptr);
+  Okno->SetCaption("Identyfikacja użytkownika");
+  THLVBazaDanych::WczytajPolaczenia(Okno->CbPolaczenie->Items());
+  Okno->CbPolaczenie->SetItemIndex(-1);
+  Okno->EdIdentyfikator->SetText("");
+  Okno->EdHaslo->SetText("");
+  for (int I = 0; I < Okno->CbPolaczenie->Items()->Count(); ++I) {
+    if (Klucz(Okno->CbPolaczenie->Items()->Get(I)) != Klucz(ANazwa)) continue;
+    Okno->CbPolaczenie->SetItemIndex(I);
+    try {
+      Okno->KontrolkaDoDanych(Okno->CbPolaczenie);
+    } catch (const std::exception& E) {
+      if (!AZmianaPolaczeniaDozwolona) throw;
+      if (!THLVBazaDanych::CichePolaczenie) EMException::ShowExceptionNow(&E);
+      Okno->CbPolaczenie->SetItemIndex(-1);
     }
-    if (Baza->GetPolaczenieAktywne() && !Trim(AIdentyfikator).empty()) {
-      Okno->EdIdentyfikator->SetText(Trim(AIdentyfikator));
-      if (AHaslo != "\b") {
-        Okno->EdHaslo->SetText(Trim(AHaslo));
-        Okno->Zaloguj();
-      }
-    }
-    if (!Okno->Sukces && Okno->PozostaloProb > 0) {
-      Okno->DaneDoKontrolek();
-      Okno->ShowModal();
-      Okno->ZapiszUstawienia("Okna\\Login", nullptr);
-    }
-    if (!Okno->Sukces) Baza->Odlacz();
-  } catch (...) {
-    Baza->Odlacz();
-    throw;
+    break;
   }
+  if (Baza->GetPolaczenieAktywne() && !Trim(AIdentyfikator).empty()) {
+    Okno->EdIdentyfikator->SetText(Trim(AIdentyfikator));
+    if (AHaslo != "\b") {
+      Okno->EdHaslo->SetText(Trim(AHaslo));
+      Okno->Zaloguj();
+    }
+  }
+  if (!Okno->Sukces && Okno->PozostaloProb > 0) {
+    Okno->DaneDoKontrolek();
+    Okno->ShowModal();
+    Okno->ZapiszUstawienia("Okna\\Login", nullptr);
+  }
+  if (!Okno->Sukces) Baza->Odlacz();
 }
 
 namespace {

@@ -7,9 +7,11 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -58,6 +60,7 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
           SameText(Trim(Linia(In)), Trim(NazwaPolaczenia)))
         Dozwolona = StrToIntDef(Trim(Linia(In)), -1);
     } catch (...) {
+      // An unreadable permission file grants nothing.
     }
     DeleteFile(Plik);
   }
@@ -66,7 +69,8 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
   const TDateTime Serwer = PobierzCzasSerwera();
   std::set<int> DoUsuniecia;
   OtworzZapytanie(ZapytanieOchronyAgenta());
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
       if (Sesja < 0) continue;
@@ -76,22 +80,13 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
       else
         throw EHLVDBError(1031, OpisWpisuAgenta());
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
-  StartTransakcji();
-  try {
-    for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
-    ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
-            std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
-            TxTools(IdProcesu).ToDBField(-1) + ")");
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
+  ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
+          std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
+          TxTools(IdProcesu).ToDBField(-1) + ")");
+  Tr.Zatwierdz();
   CzasKontroliAgenta = Now();
 }
 
@@ -101,7 +96,8 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
   CzasKontroliAgenta = Teraz;
   bool Wlasny = false;
   OtworzZapytanie(ZapytanieOchronyAgenta());
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
       if (Sesja < 0) continue;
@@ -111,19 +107,10 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
         throw EHLVDBError(1033, OpisWpisuAgenta());
     }
     if (!Wlasny) throw EHLVDBError(1032);
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
-  StartTransakcji();
-  try {
-    ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
+  Tr.Zatwierdz();
 }
 
 void THLVBazaDanych::AwaryjnieZakonczOchronyAgenta(int ASesjaId, const std::string& ANazwa) {

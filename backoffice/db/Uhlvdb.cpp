@@ -7,12 +7,14 @@
 #include <cctype>
 
 #include "backoffice/db/Uhlvhas.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Qelparam.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -21,6 +23,12 @@ THLVOknaBazy HLVOknaBazy;
 const char* const HLVKluczHasel = "Zumbet kra Lontissoe";
 
 namespace {
+
+// The windows come from the window units; a program that installed none is
+// told so, not left with a silent abort.
+[[noreturn]] void BrakOknaBazy(const char* okno) {
+  throw Exception(std::string("Brak implementacji funkcji: ") + okno);
+}
 
 const char* const CRLF = "\r\n";
 
@@ -267,6 +275,7 @@ THLVBazaDanych::~THLVBazaDanych() {
     try {
       Odlacz();
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
   }
   delete Zapytanie;
@@ -400,42 +409,35 @@ void THLVBazaDanych::PolaczBezOkna(const std::string& ANazwa, const std::string&
   Odlacz();
   {
     TMConfig Grupa(nullptr);
-    try {
-      WczytajParametryPolaczenia(&Grupa, ANazwa);
-      DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
-      WewnPolacz();
-      WewnUpgradeDowngrade(AIdentyfikator);
-      int Znaleziony = -1, Administrator = -1;
-      std::string Szukany = Trim(AIdentyfikator);
-      try {
-        OtworzZapytanie(std::string("select UzId, Identyfikator,\r\n") +
-                        " (select UzId from Uprawnienie where UzId = Uzytkownik.UzId and Rodzaj = " + "0" +
-                        ") as Administrator\r\n" + "from Uzytkownik\r\n" + "where Aktywny <> 0\r\n" +
-                        "order by UzId");
-        for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-          int Id = Zapytanie->FieldByName("UzId")->GetAsInteger();
-          if (AnsiCompareText(Trim(Zapytanie->FieldByName("Identyfikator")->GetAsString()), Szukany) == 0) {
-            Znaleziony = Id;
-            break;
-          }
-          TMField* A = Zapytanie->FieldByName("Administrator");
-          if (!TylkoTenUzytkownik && Administrator < 0 && !A->GetIsNull() && A->GetAsInteger() == Id)
-            Administrator = Id;
+    auto Sprzatanie = ScopeFail([&] { Odlacz(); });
+    WczytajParametryPolaczenia(&Grupa, ANazwa);
+    DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
+    WewnPolacz();
+    WewnUpgradeDowngrade(AIdentyfikator);
+    int Znaleziony = -1, Administrator = -1;
+    std::string Szukany = Trim(AIdentyfikator);
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+      OtworzZapytanie(std::string("select UzId, Identyfikator,\r\n") +
+                      " (select UzId from Uprawnienie where UzId = Uzytkownik.UzId and Rodzaj = " + "0" +
+                      ") as Administrator\r\n" + "from Uzytkownik\r\n" + "where Aktywny <> 0\r\n" +
+                      "order by UzId");
+      for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+        int Id = Zapytanie->FieldByName("UzId")->GetAsInteger();
+        if (AnsiCompareText(Trim(Zapytanie->FieldByName("Identyfikator")->GetAsString()), Szukany) == 0) {
+          Znaleziony = Id;
+          break;
         }
-      } catch (...) {
-        ZamknijZapytanie();
-        throw;
+        TMField* A = Zapytanie->FieldByName("Administrator");
+        if (!TylkoTenUzytkownik && Administrator < 0 && !A->GetIsNull() && A->GetAsInteger() == Id)
+          Administrator = Id;
       }
-      ZamknijZapytanie();
-      if (Znaleziony < 0) Znaleziony = Administrator;
-      if (Znaleziony < 0) throw EHLVDBError(1017);
-      UzId = Znaleziony;
-      OdswiezDaneUzytkownika();
-      if (!GetUprawnienia().test(60)) throw EHLVDBError(1029);
-    } catch (...) {
-      Odlacz();
-      throw;
     }
+    if (Znaleziony < 0) Znaleziony = Administrator;
+    if (Znaleziony < 0) throw EHLVDBError(1017);
+    UzId = Znaleziony;
+    OdswiezDaneUzytkownika();
+    if (!GetUprawnienia().test(60)) throw EHLVDBError(1029);
   }
   if (GetPolaczenieAktywne()) WewnRozpocznijSesje();
 }
@@ -443,15 +445,11 @@ void THLVBazaDanych::PolaczBezOkna(const std::string& ANazwa, const std::string&
 void THLVBazaDanych::PolaczBezSesji(const std::string& ANazwa) {
   Odlacz();
   TMConfig Grupa(nullptr);
-  try {
-    WczytajParametryPolaczenia(&Grupa, ANazwa);
-    DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
-    WewnPolacz();
-    WewnUpgradeDowngrade(std::string());
-  } catch (...) {
-    Odlacz();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Odlacz(); });
+  WczytajParametryPolaczenia(&Grupa, ANazwa);
+  DostosujDoParametrowPolaczenia(&Grupa, ANazwa);
+  WewnPolacz();
+  WewnUpgradeDowngrade(std::string());
 }
 
 void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
@@ -462,19 +460,16 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
         if (TxTools(ParamStr(I)).ContainsStr("-NoCparErr", true)) CichePolaczenie = true;
     }
   }
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { CichePolaczenie = false; });
     // The log-in window comes from the window units; without it nobody can
     // log in here.
     if (!HLVOknaBazy.Logowanie) {
       Odlacz();
-      Abort();
+      BrakOknaBazy("THLVOknaBazy::Logowanie");
     }
     HLVOknaBazy.Logowanie(this, ANazwa, AProby, AInteraktywnie, AIdentyfikator, AHaslo);
-  } catch (...) {
-    CichePolaczenie = false;
-    throw;
   }
-  CichePolaczenie = false;
   if (GetPolaczenieAktywne()) WewnRozpocznijSesje();
 }
 
@@ -489,7 +484,8 @@ void THLVBazaDanych::OdziedziczSesjeZTegoPolaczenia(THLVBazaDanych* Inna) {
 }
 
 bool THLVBazaDanych::ZmianaUzytkownika() {
-  if (!HLVOknaBazy.ZmianaUzytkownika || !HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
+  if (!HLVOknaBazy.ZmianaUzytkownika) BrakOknaBazy("THLVOknaBazy::ZmianaUzytkownika");
+  if (!HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
   return true;
 }
 
@@ -603,7 +599,11 @@ int THLVBazaDanych::PobierzAutoId() {
   }
   bool Fo = Zapytanie->ForwardOnly();
   int Wynik = -1;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      ZamknijZapytanie();
+      Zapytanie->SetForwardOnly(Fo);
+    });
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
@@ -611,10 +611,6 @@ int THLVBazaDanych::PobierzAutoId() {
     Zapytanie->First();
     if (!Zapytanie->Eof() && !Zapytanie->Fields()->GetFields(0)->GetIsNull())
       Wynik = Zapytanie->Fields()->GetFields(0)->GetAsInteger();
-  } catch (...) {
-    ZamknijZapytanie();
-    Zapytanie->SetForwardOnly(Fo);
-    throw;
   }
   Zapytanie->Close();
   Zapytanie->SetForwardOnly(Fo);
@@ -625,7 +621,11 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
   Flaga = true;
   bool Fo = Zapytanie->ForwardOnly();
   int Wynik = 1;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      ZamknijZapytanie();
+      Zapytanie->SetForwardOnly(Fo);
+    });
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
@@ -635,10 +635,6 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
       TMField* F = Zapytanie->Fields()->GetFields(0);
       if (!F->GetIsNull()) Wynik = F->GetAsInteger() + 1;
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    Zapytanie->SetForwardOnly(Fo);
-    throw;
   }
   Zapytanie->Close();
   Zapytanie->SetForwardOnly(Fo);
@@ -647,13 +643,11 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
 
 TDateTime THLVBazaDanych::PobierzCzasSerwera() {
   TDateTime Wynik = Now();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select getdate() as BiezacyCzas");
     Zapytanie->First();
     if (!Zapytanie->Eof()) Wynik = Zapytanie->FieldByName("BiezacyCzas")->GetAsDateTime();
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
   Zapytanie->Close();
   return Wynik;
@@ -665,10 +659,12 @@ void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
     Log->Open();
     Log->Log(Tekst);
   } catch (...) {
+    // The log must never stop the work it records.
   }
   try {
     if (Log->GetActive()) Log->Close();
   } catch (...) {
+    // The log must never stop the work it records.
   }
 }
 
@@ -818,22 +814,19 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   std::string T = Lit(TekstZmiany(Tekst), 40);
   bool Rozszerzona = CzyUpgradeWykryty(90);
-  bool Wlasna = !GetCzyWTransakcji();
-  if (Wlasna) StartTransakcji();
+  THLVTransakcja Tr(this);
   int Nowy = -1;
-  try {
+  {
     TNeutralizacja N(this);
     uint32_t Teraz = GetTickCount();
     if (OstatniaKontrolaCzasu == 0 || Teraz < OstatniaKontrolaCzasu ||
         static_cast<uint64_t>(Teraz) >= static_cast<uint64_t>(OstatniaKontrolaCzasu) + 60000) {
       OstatniaKontrolaCzasu = Teraz;
       TDateTime Serwer = Now(), Ostatnia = TDateTime(0.0);
-      try {
+      {
+        auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
         OtworzZapytanie(std::string("select getdate() as Teraz, ParWartosc as OstatniWpis\r\n") + "from Konfig\r\n" +
                         "where ParGrupa = 'Monitoring'\r\n" + "and   ParNazwa = 'OstatniWpis'");
-      } catch (...) {
-        ZamknijZapytanie();
-        throw;
       }
       try {
         Zapytanie->First();
@@ -875,18 +868,8 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
     }
     if (!Komentarz.empty())
       ExecSQL("insert into Komentarz (ZmId, Opis) values (\r\n" + Num(Nowy) + ", " + Lit(Komentarz, 255) + ")");
-  } catch (...) {
-    if (Wlasna) WycofTransakcji();
-    throw;
   }
-  if (Wlasna) {
-    try {
-      KoniecTransakcji();
-    } catch (...) {
-      WycofTransakcji();
-      throw;
-    }
-  }
+  Tr.Zatwierdz();
   return Nowy;
 }
 
@@ -898,19 +881,15 @@ void THLVBazaDanych::RejestrujZmianeSzybko(int Akcja, const std::string& Tekst, 
     RejestrujZmiane(Akcja, Tekst, Tabela, Id, SklepId, std::string());
     return;
   }
-  bool Wlasna = !GetCzyWTransakcji();
-  if (Wlasna) StartTransakcji();
-  try {
+  THLVTransakcja Tr(this);
+  {
     TNeutralizacja N(this);
     std::string Sklep = (Tabela != 0 && Id >= 0 && SklepId >= 0) ? Num(SklepId) : "null";
     std::string Wiersz = (Tabela != 0 && Id >= 0) ? Num(Id) : "null";
     ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst, SklepId, TabId)\r\n") + "select " +
             Num(SesjaId) + ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T + ", " + Sklep + ", " + Wiersz);
-    if (Wlasna) KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna) WycofTransakcji();
-    throw;
   }
+  Tr.Zatwierdz();
 }
 
 int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst, THLVTabela Tabela, int Id,
@@ -918,7 +897,8 @@ int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst,
   if (UzId < 0) {
     int Kandydat = -1;
     bool KandydatAktywny = false;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
       OtworzZapytanie(std::string("select UzId, Identyfikator, Aktywny,\r\n") +
                       " (select UzId from Uprawnienie where UzId = Uzytkownik.UzId and Rodzaj = " + "0" +
                       ") as Administrator\r\n" + "from Uzytkownik\r\n" + "order by UzId");
@@ -932,11 +912,7 @@ int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst,
         TMField* A = Zapytanie->FieldByName("Administrator");
         if (Aktywny && !A->GetIsNull() && A->GetAsInteger() == Id2) break;
       }
-    } catch (...) {
-      ZamknijZapytanie();
-      throw;
     }
-    ZamknijZapytanie();
     if (Kandydat < 0) return -1;
     UzId = Kandydat;
     OdswiezDaneUzytkownika();
@@ -950,17 +926,12 @@ int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst,
 void THLVBazaDanych::WczytajGrupyKonfiguracji(TStrings* Lista) {
   Lista->Clear();
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  try {
-    OtworzZapytanie("select distinct ParGrupa from Konfig order by ParGrupa");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string G = Trim(Zapytanie->FieldByName("ParGrupa")->GetAsString());
-      if (!G.empty() && G[0] != '_') Lista->Add(G);
-    }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie("select distinct ParGrupa from Konfig order by ParGrupa");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    std::string G = Trim(Zapytanie->FieldByName("ParGrupa")->GetAsString());
+    if (!G.empty() && G[0] != '_') Lista->Add(G);
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::WczytajKonfiguracje(TMConfig* Konfig, const std::string& Grupa) {
@@ -972,31 +943,26 @@ void THLVBazaDanych::WczytajKonfiguracje(TMConfig* Konfig, const std::string& Gr
     (*Ps)[I]->SetValue(std::string());
     (*Ps)[I]->Tag = -1;
   }
-  try {
-    OtworzZapytanie("/* Odczyt parametrow konfiguracji */\r\n"
-                    "select ParNazwa, ParWartosc from Konfig where ParGrupa = " +
-                    Lit(G));
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string Nazwa = Trim(Zapytanie->FieldByName("ParNazwa")->GetAsString());
-      if (Nazwa.empty()) continue;
-      TMCfgParam* P = Konfig->FindParam(Nazwa);
-      if (!P) {
-        P = Ps->Add();
-        try {
-          P->SetName(Nazwa);
-        } catch (const std::exception&) {
-          delete P;
-          continue;
-        }
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie("/* Odczyt parametrow konfiguracji */\r\n"
+                  "select ParNazwa, ParWartosc from Konfig where ParGrupa = " +
+                  Lit(G));
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    std::string Nazwa = Trim(Zapytanie->FieldByName("ParNazwa")->GetAsString());
+    if (Nazwa.empty()) continue;
+    TMCfgParam* P = Konfig->FindParam(Nazwa);
+    if (!P) {
+      P = Ps->Add();
+      try {
+        P->SetName(Nazwa);
+      } catch (const std::exception&) {
+        delete P;
+        continue;
       }
-      P->SetValue(Trim(Zapytanie->FieldByName("ParWartosc")->GetAsString()));
-      P->Tag = 0;
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+    P->SetValue(Trim(Zapytanie->FieldByName("ParWartosc")->GetAsString()));
+    P->Tag = 0;
   }
-  ZamknijZapytanie();
 }
 
 bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, const std::string& PoleNazwy,
@@ -1006,75 +972,69 @@ bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, 
                                    const std::function<std::string(const std::string&, const std::string&)>& Wstaw,
                                    std::vector<std::pair<bool, std::string>>* Zapisane) {
   bool Zapisano = false;
-  bool Wlasna = !GetCzyWTransakcji();
-  if (Wlasna) StartTransakcji();
+  THLVTransakcja Tr(this);
+  TMCfgParams* Ps = Konfig->Params();
+  TQelSetOfIntegers Zmienione(100), Niezmienione(100), Zastapione(100);
+  std::vector<std::string> DoUsuniecia;
+  // Stored names of the rows each parameter matched.
+  std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
+  if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
   try {
-    TMCfgParams* Ps = Konfig->Params();
-    TQelSetOfIntegers Zmienione(100), Niezmienione(100), Zastapione(100);
-    std::vector<std::string> DoUsuniecia;
-    // Stored names of the rows each parameter matched.
-    std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
-    if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
-    try {
-      OtworzZapytanie(Odczyt);
-      for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-        std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
-        TMCfgParam* P = Trim(Nazwa).empty() ? nullptr : Konfig->FindParam(Trim(Nazwa));
-        if (!P) {
-          DoUsuniecia.push_back(Nazwa);
-          continue;
-        }
-        int I = P->Index();
-        Trafienia[static_cast<size_t>(I)].push_back(Nazwa);
-        std::string Wartosc = Trim(Zapytanie->FieldByName(PoleWartosci)->GetAsString());
-        if (Zapisane) (*Zapisane)[static_cast<size_t>(I)] = {true, Wartosc};
-        if (Trim(P->Value()) == Wartosc)
-          Niezmienione.Add(I);
-        else
-          Zmienione.Add(I);
-      }
-    } catch (...) {
-      ZamknijZapytanie();
-      throw;
-    }
-    ZamknijZapytanie();
-    // A parameter stored in more than one row, or a changed one stored under
-    // another spelling of its name, is rewritten as one fresh row: an update
-    // would leave a stale twin or, on an engine that compares names exactly,
-    // change nothing at all.
-    for (int I = 0; I < Ps->Count(); ++I) {
-      const auto& T = Trafienia[static_cast<size_t>(I)];
-      std::string Wlasna2 = Trim((*Ps)[I]->Name());
-      bool Zastap = T.size() > 1 || (T.size() == 1 && Zmienione.Contains(I) && T[0] != Wlasna2);
-      if (!Zastap) continue;
-      for (const auto& N : T)
-        if (std::find(DoUsuniecia.begin(), DoUsuniecia.end(), N) == DoUsuniecia.end()) DoUsuniecia.push_back(N);
-      Zastapione.Add(I);
-    }
-    for (const auto& N : DoUsuniecia) {
-      ExecSQL(Usun(N));
-      Zapisano = true;
-    }
-    for (int I = 0; I < Ps->Count(); ++I) {
-      TMCfgParam* P = (*Ps)[I];
-      std::string Nazwa = Trim(P->Name());
-      if (Nazwa.empty()) continue;
-      if (Niezmienione.Contains(I) && !Zastapione.Contains(I)) continue;
-      Zapisano = true;
-      if (Zastapione.Contains(I)) {
-        ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+    OtworzZapytanie(Odczyt);
+    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+      std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
+      TMCfgParam* P = Trim(Nazwa).empty() ? nullptr : Konfig->FindParam(Trim(Nazwa));
+      if (!P) {
+        DoUsuniecia.push_back(Nazwa);
         continue;
       }
-      if (Zmienione.Contains(I))
-        ExecSQL(Zmien(Nazwa, Trim(P->Value())));
+      int I = P->Index();
+      Trafienia[static_cast<size_t>(I)].push_back(Nazwa);
+      std::string Wartosc = Trim(Zapytanie->FieldByName(PoleWartosci)->GetAsString());
+      if (Zapisane) (*Zapisane)[static_cast<size_t>(I)] = {true, Wartosc};
+      if (Trim(P->Value()) == Wartosc)
+        Niezmienione.Add(I);
       else
-        ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+        Zmienione.Add(I);
     }
-    if (Wlasna) KoniecTransakcji();
   } catch (...) {
-    if (Wlasna) WycofTransakcji();
+    ZamknijZapytanie();
     throw;
   }
+  ZamknijZapytanie();
+  // A parameter stored in more than one row, or a changed one stored under
+  // another spelling of its name, is rewritten as one fresh row: an update
+  // would leave a stale twin or, on an engine that compares names exactly,
+  // change nothing at all.
+  for (int I = 0; I < Ps->Count(); ++I) {
+    const auto& T = Trafienia[static_cast<size_t>(I)];
+    std::string Wlasna2 = Trim((*Ps)[I]->Name());
+    bool Zastap = T.size() > 1 || (T.size() == 1 && Zmienione.Contains(I) && T[0] != Wlasna2);
+    if (!Zastap) continue;
+    for (const auto& N : T)
+      if (std::find(DoUsuniecia.begin(), DoUsuniecia.end(), N) == DoUsuniecia.end()) DoUsuniecia.push_back(N);
+    Zastapione.Add(I);
+  }
+  for (const auto& N : DoUsuniecia) {
+    ExecSQL(Usun(N));
+    Zapisano = true;
+  }
+  for (int I = 0; I < Ps->Count(); ++I) {
+    TMCfgParam* P = (*Ps)[I];
+    std::string Nazwa = Trim(P->Name());
+    if (Nazwa.empty()) continue;
+    if (Niezmienione.Contains(I) && !Zastapione.Contains(I)) continue;
+    Zapisano = true;
+    if (Zastapione.Contains(I)) {
+      ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+      continue;
+    }
+    if (Zmienione.Contains(I))
+      ExecSQL(Zmien(Nazwa, Trim(P->Value())));
+    else
+      ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+  }
+  Tr.Zatwierdz();
   return Zapisano;
 }
 
@@ -1124,29 +1084,24 @@ std::string THLVBazaDanych::NrSeryjny() {
 
 void THLVBazaDanych::WczytajKonfiguracjeZZasob(TMConfig* Konfig, int Tabela, int Id) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  try {
-    OtworzZapytanie("/* Odczyt parametrow z tabeli Zasob */\r\nselect Typ, Sciezka from Zasob where Tabela = " +
-                    Num(Tabela) + " and Id = " + Num(Id) + "\r\n");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string Typ = Trim(Zapytanie->FieldByName("Typ")->GetAsString());
-      if (Typ.empty()) continue;
-      TMCfgParam* P = Konfig->FindParam(Typ);
-      if (!P) {
-        P = Konfig->Params()->Add();
-        try {
-          P->SetName(Typ);
-        } catch (const std::exception&) {
-          delete P;
-          continue;
-        }
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie("/* Odczyt parametrow z tabeli Zasob */\r\nselect Typ, Sciezka from Zasob where Tabela = " +
+                  Num(Tabela) + " and Id = " + Num(Id) + "\r\n");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    std::string Typ = Trim(Zapytanie->FieldByName("Typ")->GetAsString());
+    if (Typ.empty()) continue;
+    TMCfgParam* P = Konfig->FindParam(Typ);
+    if (!P) {
+      P = Konfig->Params()->Add();
+      try {
+        P->SetName(Typ);
+      } catch (const std::exception&) {
+        delete P;
+        continue;
       }
-      P->SetValue(Trim(Zapytanie->FieldByName("Sciezka")->GetAsString()));
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+    P->SetValue(Trim(Zapytanie->FieldByName("Sciezka")->GetAsString()));
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::ZapiszKonfiguracjeDoZasob(TMConfig* Konfig, int Tabela, int Id) {
@@ -1176,47 +1131,38 @@ void THLVBazaDanych::ZapiszKonfiguracjeDoZasob(TMConfig* Konfig, int Tabela, int
 void THLVBazaDanych::WczytajUprawnieniaUzytkownika(THLVUprawnienia& U, int SklepId, int AUzId) {
   U.reset();
   if (!GetPolaczenieAktywne()) return;
-  try {
-    OtworzZapytanie(SklepId < 0 ? "select Rodzaj from Uprawnienie where UzId = " + Num(AUzId)
-                                : "select Rodzaj from SklepUprawnienie where SklepId = " + Num(SklepId) +
-                                      " and SklepUzId = " + Num(AUzId));
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      int R = Zapytanie->FieldByName("Rodzaj")->GetAsInteger();
-      if (R >= 0 && R <= HLVUprawnienieMax) U.set(static_cast<size_t>(R));
-    }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  OtworzZapytanie(SklepId < 0 ? "select Rodzaj from Uprawnienie where UzId = " + Num(AUzId)
+                              : "select Rodzaj from SklepUprawnienie where SklepId = " + Num(SklepId) +
+                                    " and SklepUzId = " + Num(AUzId));
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    int R = Zapytanie->FieldByName("Rodzaj")->GetAsInteger();
+    if (R >= 0 && R <= HLVUprawnienieMax) U.set(static_cast<size_t>(R));
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::WczytajPrzydzialUzytkownikaDoMagazynow(TQelSetOfIntegers& Magazyny, int SklepId, int AUzId) {
   Magazyny.Clear();
   if (!(WersjaStruktury == "7.2" || WersjaStruktury == "7.3") || !GetPolaczenieAktywne() || SklepId >= 0) return;
-  try {
-    TQelSetOfIntegers Wszystkie(100);
-    OtworzZapytanie("select MagId from Magazyn order by MagId");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next())
-      Wszystkie.Add(Zapytanie->FieldByName("MagId")->GetAsInteger());
-    OtworzZapytanie(std::string("select Id\r\n") + "from PowiazanieUz\r\n" + "where UzId = " + Num(AUzId) + "\r\n" +
-                    "and   RodzajPow = " + "2000" + "\r\n" + "order by UzId, RodzajPow, Id");
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      int Id = Zapytanie->FieldByName("Id")->GetAsInteger();
-      if (Wszystkie.Contains(Id)) Magazyny.Add(Id);
-    }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+  TQelSetOfIntegers Wszystkie(100);
+  OtworzZapytanie("select MagId from Magazyn order by MagId");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next())
+    Wszystkie.Add(Zapytanie->FieldByName("MagId")->GetAsInteger());
+  OtworzZapytanie(std::string("select Id\r\n") + "from PowiazanieUz\r\n" + "where UzId = " + Num(AUzId) + "\r\n" +
+                  "and   RodzajPow = " + "2000" + "\r\n" + "order by UzId, RodzajPow, Id");
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    int Id = Zapytanie->FieldByName("Id")->GetAsInteger();
+    if (Wszystkie.Contains(Id)) Magazyny.Add(Id);
   }
-  ZamknijZapytanie();
 }
 
 void THLVBazaDanych::OdswiezDaneUzytkownika() {
   if (!GetPolaczenieAktywne()) return;
   Uprawnienia.reset();
   MagazynyUzytkownika.Clear();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select Identyfikator, Nazwisko, NrKasjera from Uzytkownik where Aktywny <> 0 and UzId = " +
                     Num(UzId));
     Zapytanie->First();
@@ -1225,11 +1171,7 @@ void THLVBazaDanych::OdswiezDaneUzytkownika() {
       Nazwisko = Trim(Zapytanie->FieldByName("Nazwisko")->GetAsString());
       NrKasjera = Zapytanie->FieldByName("NrKasjera")->GetAsInteger();
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   WczytajUprawnieniaUzytkownika(Uprawnienia, -1, UzId);
   LogiczniePoprawUprawnienia(Uprawnienia, nullptr);
   WczytajPrzydzialUzytkownikaDoMagazynow(MagazynyUzytkownika, -1, UzId);
@@ -1237,13 +1179,15 @@ void THLVBazaDanych::OdswiezDaneUzytkownika() {
 
 bool THLVBazaDanych::WeryfikacjaHasla(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.WeryfikacjaHasla || !HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
+  if (!HLVOknaBazy.WeryfikacjaHasla) BrakOknaBazy("THLVOknaBazy::WeryfikacjaHasla");
+  if (!HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
   return true;
 }
 
 bool THLVBazaDanych::WeryfikacjaHaslaPrzedOperacjaSerwisowa(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa || !HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
+  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa) BrakOknaBazy("THLVOknaBazy::HasloPrzedOperacjaSerwisowa");
+  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
   return true;
 }
 
@@ -1255,22 +1199,18 @@ void THLVBazaDanych::ZmianaHasla(int Proby) {
     if (Licznik >= Proby) throw EHLVDBError(1006);
     std::string Stare;
     Nowe.clear();
-    if (!HLVOknaBazy.ZmianaHasla || !HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
+    if (!HLVOknaBazy.ZmianaHasla) BrakOknaBazy("THLVOknaBazy::ZmianaHasla");
+    if (!HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
     if (KodujHasloUzytkownika(Identyfikator, Stare) == ZakodowaneHasloBiezacegoUzytkownika()) break;
     if (Application)
       Application->MessageBox("Złe hasło użytkownika", "Błąd weryfikacji dotychczasowego hasła",
                               MB_OK | MB_ICONWARNING);
   }
-  StartTransakcji();
-  try {
-    ExecSQL("update Uzytkownik set Haslo = " + Lit(KodujHasloUzytkownika(Identyfikator, Nowe)) +
-            "\r\nwhere UzId = " + Num(UzId));
-    RejestrujZmiane(4, std::string(), 0, -1, -1, std::string());
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("update Uzytkownik set Haslo = " + Lit(KodujHasloUzytkownika(Identyfikator, Nowe)) +
+          "\r\nwhere UzId = " + Num(UzId));
+  RejestrujZmiane(4, std::string(), 0, -1, -1, std::string());
+  Tr.Zatwierdz();
 }
 
 // ================================================================= sessions
@@ -1306,7 +1246,7 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
     int Biezaca = NumerKompilacji(Wersja);
     if (Zapisana < Biezaca) {
       try {
-        Baza->StartTransaction();
+        THLVTransakcja Tr(this, THLVTransakcja::tLacze);
         WykonajUpgradeDanych(this, Zapisana, Biezaca);
         ExecSQL("delete from Konfig where ParGrupa = 'Upgrade'");
         std::string Wstaw = "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n";
@@ -1314,14 +1254,9 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
         ExecSQL(Wstaw + "values ('Upgrade', 'PoprzWersjaProgramu', " + Lit(Num(Zapisana)) + ")");
         ExecSQL(Wstaw + "values ('Upgrade', 'Wykonano', " + Lit(TdtTools(Now()).ToString(fmtDateTimeCompressed)) +
                 ")");
-        Baza->Commit();
+        Tr.Zatwierdz();
         OdswiezDaneUzytkownika();
       } catch (...) {
-        try {
-          if (Baza->GetInTransaction()) Baza->Rollback();
-        } catch (...) {
-          LogujBladWycofania(this);
-        }
         Odlacz();
         throw;
       }
@@ -1330,17 +1265,12 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
   {
     TNeutralizacja N(this);
     try {
-      Baza->StartTransaction();
+      THLVTransakcja Tr(this, THLVTransakcja::tLacze);
       WstawSesje();
       SesjaId = PobierzAutoId();
       WierszSesji(SesjaId, 1);
-      Baza->Commit();
+      Tr.Zatwierdz();
     } catch (...) {
-      try {
-        if (Baza->GetInTransaction()) Baza->Rollback();
-      } catch (...) {
-        LogujBladWycofania(this);
-      }
       SesjaId = -1;
       Odlacz();
       throw;
@@ -1357,22 +1287,13 @@ void THLVBazaDanych::KolejnaSesja() {
   OdswiezNazweStanowiska();
   {
     TNeutralizacja N(this);
-    try {
-      Baza->StartTransaction();
-      ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(SesjaId));
-      WierszSesji(SesjaId, 2);
-      WstawSesje();
-      SesjaId = PobierzAutoId();
-      WierszSesji(SesjaId, 1);
-      Baza->Commit();
-    } catch (...) {
-      try {
-        if (Baza->GetInTransaction()) Baza->Rollback();
-      } catch (...) {
-        LogujBladWycofania(this);
-      }
-      throw;
-    }
+    THLVTransakcja Tr(this, THLVTransakcja::tLacze);
+    ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(SesjaId));
+    WierszSesji(SesjaId, 2);
+    WstawSesje();
+    SesjaId = PobierzAutoId();
+    WierszSesji(SesjaId, 1);
+    Tr.Zatwierdz();
   }
   int T = TypAplikacji;
   if (T == 3 || T == 26 || T == 5 || T == 13) ZapiszDomyslnegoUzytkownikaPolaczenia(NazwaPolaczenia, Identyfikator);
@@ -1381,16 +1302,12 @@ void THLVBazaDanych::KolejnaSesja() {
 void THLVBazaDanych::ZamknijSesje(int ASesjaId) {
   TNeutralizacja N(this);
   try {
-    Baza->StartTransaction();
+    THLVTransakcja Tr(this, THLVTransakcja::tLacze);
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(ASesjaId));
     WierszSesji(ASesjaId, 2);
-    Baza->Commit();
+    Tr.Zatwierdz();
   } catch (...) {
-    try {
-      if (Baza->GetInTransaction()) Baza->Rollback();
-    } catch (...) {
-      LogujBladWycofania(this);
-    }
+    // A session row that cannot be closed must not stop the disconnect.
   }
 }
 
@@ -1625,6 +1542,7 @@ std::string THLVBazaDanych::OdczytajNazweStanowiska() {
       if (R.OpenKeyReadOnly(HLVKluczRejestru + "\\Kasy") && R.TryReadString("NumerStanowiska", S)) Nazwa = Trim(S);
     }
   } catch (...) {
+    // An unreadable setting keeps its default.
   }
   FiltrujNazweStanowiska(Nazwa);
   return Nazwa;
@@ -1646,20 +1564,15 @@ void THLVBazaDanych::OdswiezNazweStanowiska() { NazwaStanowiska = OdczytajNazweS
 void THLVBazaDanych::ZmienNazweStanowiska(const std::string& ANazwa) {
   std::string Nazwa = ANazwa;
   FiltrujNazweStanowiska(Nazwa);
-  try {
-    TestPrzedZapisemLocalMachine(true);
-    TRegistry R;
-    R.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (R.OpenKey(HLVKluczRejestru + "\\Instalacja", true)) {
-      if (R.ValueExists("Stanowisko")) R.DeleteValue("Stanowisko");
-      R.WriteString("Stanowisko", Nazwa);
-      R.CloseKey();
-    }
-  } catch (...) {
-    OdswiezNazweStanowiska();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { OdswiezNazweStanowiska(); });
+  TestPrzedZapisemLocalMachine(true);
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (R.OpenKey(HLVKluczRejestru + "\\Instalacja", true)) {
+    if (R.ValueExists("Stanowisko")) R.DeleteValue("Stanowisko");
+    R.WriteString("Stanowisko", Nazwa);
+    R.CloseKey();
   }
-  OdswiezNazweStanowiska();
 }
 
 bool THLVBazaDanych::CzyNazwaStanowiskaJest(const std::string& ANazwa) {
@@ -1689,16 +1602,13 @@ std::string THLVBazaDanych::DekodujHasloUzytkownika(const std::string& AIdentyfi
 std::string THLVBazaDanych::ZakodowaneHasloBiezacegoUzytkownika() {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   std::string Wynik;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select Haslo from Uzytkownik\r\nwhere UzId = " + Num(UzId) + "\r\nand Aktywny <> 0");
     Zapytanie->First();
     if (Zapytanie->Eof()) throw EHLVDBError(1004);
     Wynik = Trim(Zapytanie->FieldByName("Haslo")->GetAsString());
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   return Wynik;
 }
 
@@ -1819,7 +1729,11 @@ void THLVBazaDanych::EwentualnieZapiszWczesniejszaDateDokWTransakcji(TDateTime K
   if (TdtTools(Kandydat).DateCompare(Odniesienie) >= 0 || StanDatyDok == -1) return;
   bool Fo = Zapytanie->ForwardOnly();
   bool Zapisz = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      ZamknijZapytanie();
+      Zapytanie->SetForwardOnly(Fo);
+    });
     Zapytanie->Close();
     PowiazQuery(Zapytanie);
     Zapytanie->SetForwardOnly(true);
@@ -1844,13 +1758,7 @@ void THLVBazaDanych::EwentualnieZapiszWczesniejszaDateDokWTransakcji(TDateTime K
         }
       }
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    Zapytanie->SetForwardOnly(Fo);
-    throw;
   }
-  ZamknijZapytanie();
-  Zapytanie->SetForwardOnly(Fo);
   if (Zapisz)
     ExecSQL("update Konfig set ParWartosc = " + Lit(TdtTools(Kandydat).ToString(fmtDateTimeCompressed).substr(0, 8)) +
             "\r\nwhere ParGrupa = 'Monitoring' and ParNazwa = 'PoprzedniaDataDok'");

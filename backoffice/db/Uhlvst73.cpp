@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -60,15 +62,14 @@ bool GrupaSybase(THLVBazaDanych* B) {
 // builds it whole instead of leaving it without its keys.
 void Krok(THLVBazaDanych* B, const TPolecenia& Polecenia, const std::string& Cofniecie) {
   WykonajPolecenieZmiany(B, Polecenia.front());
-  try {
-    for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     try {
       WykonajPolecenieZmiany(B, Cofniecie);
     } catch (...) {
+      // Already on the way out with an error; that error is the one reported.
     }
-    throw;
-  }
+  });
+  for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
 }
 
 // A table step: runs only when the table is missing.
@@ -232,21 +233,12 @@ int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbio
 }
 
 void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
-  TMOdbcLink* Link = Baza->Baza;
-  Link->StartTransaction();
-  try {
-    Baza->ExecSQL("delete from Struktura_7_3 where ModId = " + Num(ModId));
-    Baza->ExecSQL(std::string("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy)") + CRLF + "values (" +
-                  Num(ModId) + ", " + Num(Baza->TypAplikacji) + ", " + TxTools(Baza->Wersja).ToDBField(40) + ", " +
-                  "getdate())" + CRLF);
-    Link->Commit();
-  } catch (...) {
-    try {
-      Link->Rollback();
-    } catch (...) {
-    }
-    throw;
-  }
+  THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
+  Baza->ExecSQL("delete from Struktura_7_3 where ModId = " + Num(ModId));
+  Baza->ExecSQL(std::string("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy)") + CRLF + "values (" +
+                Num(ModId) + ", " + Num(Baza->TypAplikacji) + ", " + TxTools(Baza->Wersja).ToDBField(40) + ", " +
+                "getdate())" + CRLF);
+  Tr.Zatwierdz();
 }
 
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
@@ -840,22 +832,16 @@ void THLVZmianaStruktury_7_3_117_8::Wykonaj() {
 void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
   THLVBazaDanych* B = Baza;
   if (!JestKolumna(B, "Param1", "Wzorzec", "WzId = -1")) {
-    bool Wlasna = !B->GetCzyWTransakcji();
-    if (Wlasna) B->StartTransakcji();
-    try {
-      WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
-      if (GrupaSybase(B))
-        WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
-      else if (B->RodzajBazyDanych == rbdPostgreSQL)
-        WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
-                                  "alter column Nazwa set not null");
-      else
-        WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa varchar(120) not null");
-      if (Wlasna) B->KoniecTransakcji();
-    } catch (...) {
-      if (Wlasna) B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B);
+    WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
+    if (GrupaSybase(B))
+      WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
+    else if (B->RodzajBazyDanych == rbdPostgreSQL)
+      WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
+                                "alter column Nazwa set not null");
+    else
+      WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa varchar(120) not null");
+    Tr.Zatwierdz();
   }
   KolumnaProsta(B, "Wzorzec", "Param2", "decimal(10,4) null", "WzId = -1");
 }

@@ -7,10 +7,13 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvst73.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/CursorGuard.h"
 #include "platform/vcl/Forms.h"
 
 THLVOknaUpgrade HLVOknaUpgrade;
@@ -34,20 +37,6 @@ const TZnanyUpgrade ZnaneUpgrade[] = {
 };
 
 std::string Num(int N) { return std::to_string(N); }
-
-struct TKursor {
-  bool Aktywny;
-  TCursor Poprzedni = crDefault;
-  TKursor() : Aktywny(Screen != nullptr) {
-    if (Aktywny) {
-      Poprzedni = Screen->Cursor();
-      Screen->SetCursor(crHourGlass);
-    }
-  }
-  ~TKursor() {
-    if (Aktywny) Screen->SetCursor(Poprzedni);
-  }
-};
 
 // Without its window the check cannot ask: the connection is refused with
 // what the window would have said.
@@ -217,48 +206,35 @@ void THLVBazaDanych::SprawdzCzyUpgradeWykryty(int Numer, bool DlaOpcji, const st
 void THLVBazaDanych::WczytajPrzeprowadzoneUpgradeyWpisow() {
   UsunWykryteUpgrade();
   Zapytanie->Close();
-  try {
-    PowiazQuery(Zapytanie);
-    bool Fo = Zapytanie->ForwardOnly();
-    Zapytanie->SetForwardOnly(false);
-    TStringList L;
-    L.Add("select * from Wersja_7_2");
-    Zapytanie->SetSQL(&L);
-    try {
-      Zapytanie->Open();
-    } catch (...) {
-      Zapytanie->SetForwardOnly(Fo);
-      throw;
-    }
-    Zapytanie->SetForwardOnly(Fo);
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      TMField* Status = Zapytanie->FieldByName("Status");
-      if (!Status->GetIsNull() && Status->GetAsInteger() >= 1)
-        DodajWykrytyUpgrade(Zapytanie->FieldByName("Upgrade")->GetAsInteger(),
-                            Trim(Zapytanie->FieldByName("Nazwa")->GetAsString()));
-    }
-  } catch (...) {
-    Zapytanie->Close();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { Zapytanie->Close(); });
+  PowiazQuery(Zapytanie);
+  bool Fo = Zapytanie->ForwardOnly();
+  Zapytanie->SetForwardOnly(false);
+  TStringList L;
+  L.Add("select * from Wersja_7_2");
+  Zapytanie->SetSQL(&L);
+  {
+    auto Sprzatanie = ScopeExit([&] { Zapytanie->SetForwardOnly(Fo); });
+    Zapytanie->Open();
   }
-  Zapytanie->Close();
+  for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+    TMField* Status = Zapytanie->FieldByName("Status");
+    if (!Status->GetIsNull() && Status->GetAsInteger() >= 1)
+      DodajWykrytyUpgrade(Zapytanie->FieldByName("Upgrade")->GetAsInteger(),
+                          Trim(Zapytanie->FieldByName("Nazwa")->GetAsString()));
+  }
 }
 
 void THLVBazaDanych::ZmienWpisOUpgradzie(int Numer, bool Wykonany) {
   if (WersjaStruktury != "7.2" && WersjaStruktury != "7.3") return;
   if (TypAplikacji != 10) return;
-  StartTransakcji();
-  try {
-    ExecSQL("delete from Wersja_7_2 where Upgrade = " + Num(Numer));
-    std::string Nazwa;
-    if (Wykonany && ZnajdzZnanyUpgradeWgSubwersji(Numer, Nazwa))
-      ExecSQL(std::string("insert into Wersja_7_2 (Upgrade, Status, Nazwa)") + CRLF + "values (" + Num(Numer) +
-              ", 1, " + TxTools(Nazwa).ToDBField() + ")");
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("delete from Wersja_7_2 where Upgrade = " + Num(Numer));
+  std::string Nazwa;
+  if (Wykonany && ZnajdzZnanyUpgradeWgSubwersji(Numer, Nazwa))
+    ExecSQL(std::string("insert into Wersja_7_2 (Upgrade, Status, Nazwa)") + CRLF + "values (" + Num(Numer) +
+            ", 1, " + TxTools(Nazwa).ToDBField() + ")");
+  Tr.Zatwierdz();
 }
 
 bool THLVBazaDanych::CzyUpgradeWykryty(int Numer) {
@@ -321,7 +297,7 @@ void THLVBazaDanych::UruchomUpgradeLubDowngrade(int Numer, bool Downgrade, const
     Argumenty.push_back("-a");
     Argumenty.push_back(U);
   }
-  TKursor K;
+  TCursorGuard Kursor;
   try {
     TChildProcess P;
     if (!P.Start(Argumenty, std::string())) RaiseLastOSError("CreateProcess");

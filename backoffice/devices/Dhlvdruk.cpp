@@ -10,6 +10,7 @@
 #include "library/print/Mprndoc.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Printers.h"
@@ -261,13 +262,8 @@ void TDmHLVDrukarka::Drukuj(TMPrintOptions opcje, const std::string& tytulPodgla
     FPrzed = FPo = nullptr;
     Drukarka->SetCopies(1);
   };
-  try {
-    Drukarka->ModalPreview();
-  } catch (...) {
-    Sprzataj();
-    throw;
-  }
-  Sprzataj();
+  auto Sprzatanie = ScopeExit([&] { Sprzataj(); });
+  Drukarka->ModalPreview();
 }
 
 void TDmHLVDrukarka::DrukarkaReadConfig(TObject*) {
@@ -300,23 +296,14 @@ void TDmHLVDrukarka::DrukarkaBuildDoc(TMPrinter* Sender, TMPrintDocument* APrint
   FDokument = APrintDoc;
   if (FPrzed) FPrzed(this);
   const bool Tekstowy = Sender && APrintDoc == Sender->TextDoc();
-  try {
-    WykonajZPostepem(Wykazy, true, nullptr, [this, APrintDoc, Tekstowy](TFmHLVProgress* P) {
-      UstawProgressTekst1(P, Tekstowy ? "Przygotowanie stron wydruku tekstowego..."
-                                      : "Przygotowanie stron wydruku graficznego...");
-      if (!FBuduj) return;
-      try {
-        FBuduj(APrintDoc, P);
-      } catch (...) {
-        APrintDoc->ClearPages();
-        throw;
-      }
-    });
-  } catch (...) {
-    if (FPo) FPo(this);
-    throw;
-  }
-  if (FPo) FPo(this);
+  auto Sprzatanie = ScopeExit([&] { if (FPo) FPo(this); });
+  WykonajZPostepem(Wykazy, true, nullptr, [this, APrintDoc, Tekstowy](TFmHLVProgress* P) {
+    UstawProgressTekst1(P, Tekstowy ? "Przygotowanie stron wydruku tekstowego..."
+                                    : "Przygotowanie stron wydruku graficznego...");
+    if (!FBuduj) return;
+    auto Sprzatanie = ScopeFail([&] { APrintDoc->ClearPages(); });
+    FBuduj(APrintDoc, P);
+  });
 }
 
 void TDmHLVDrukarka::UstawEksportPDF() {
@@ -328,14 +315,9 @@ void TDmHLVDrukarka::UstawEksportPDF() {
 void TDmHLVDrukarka::EksportujDoPDF(TObject*) {
   // The preview may rebuild its document after the export.
   THLVBudujDokument Buduj = FBuduj;
-  try {
-    DrukujDoPDF(Drukarka->PrintOptions, Drukarka->PreviewTitle, Buduj, Drukarka->JobTitle, Drukarka->Copies(),
-                nullptr, nullptr, false, true);
-  } catch (...) {
-    FBuduj = Buduj;
-    throw;
-  }
-  FBuduj = Buduj;
+  auto Sprzatanie = ScopeExit([&] { FBuduj = Buduj; });
+  DrukujDoPDF(Drukarka->PrintOptions, Drukarka->PreviewTitle, Buduj, Drukarka->JobTitle, Drukarka->Copies(),
+              nullptr, nullptr, false, true);
 }
 
 std::string TDmHLVDrukarka::DrukujDoPDF(TMPrintOptions opcje, const std::string& tytulPodgladu,
@@ -362,13 +344,10 @@ std::string TDmHLVDrukarka::DrukujDoPDF(TMPrintOptions opcje, const std::string&
     DrukarkaPDF->SetCopies(1);
     if (TPrinter* P = Printer()) P->OutputFileName.clear();
   };
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Sprzataj(); });
     DrukarkaPDF->PrintWithoutPreview();
-  } catch (...) {
-    Sprzataj();
-    throw;
   }
-  Sprzataj();
   if (czekaj || WaitForPDF) WykonajZPostepem(Wykazy, true, nullptr, [this](TFmHLVProgress* P) { CzekajNaPlikPDF(P); });
   return FOstatniaSciezkaPDF;
 }

@@ -31,6 +31,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Beep.h"
 #include "platform/vcl/Dialogs.h"
@@ -651,8 +652,8 @@ TDmHLVEDI::TDaneTowaru TDmHLVEDI::PobierzDaneTowaru(int towId) {
   THLVBuforTowarow* B = Wykazy->BuforTowarow.Utworzony();
   std::string Kod;
   int IleKodow = 0;
-  B->ZablokujNaTowarze(towId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
     auto Tekst = [B](const char* n) {
       TMField* F = B->Pole(n);
       return F ? CzystyTekstEDI(F->GetAsString()) : std::string();
@@ -667,11 +668,7 @@ TDmHLVEDI::TDaneTowaru TDmHLVEDI::PobierzDaneTowaru(int towId) {
     IleKodow = B->Pole("IleKodowDod")->GetAsInteger();
     D.IleWZgrzewce = std::max<long double>(0, TxfTools(B->Pole("IleWZgrzewce")->GetAsExtended()).Round(3));
     D.Stawka = StawkaVatZPola(B->Pole("Stawka"));
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
   if (!Kod.empty()) D.Kody.push_back(Kod);
   if (IleKodow > 0) {
     THLVBazaDanych* Baza = Wykazy->BazaDanych;
@@ -1199,7 +1196,8 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
   DSLinie->Open();
   DSPartie->Close();
   DSPartie->Open();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { PlikImp->Close(); });
     const uint64_t Rozmiar = PlikImp->GetSize();
     std::string Linia;
     for (int Nr = 0; CzytajLinie(PlikImp, Linia); ++Nr) {
@@ -1221,11 +1219,7 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
         WczytajNaglowek(Klucz, Reszta);
       }
     }
-  } catch (...) {
-    PlikImp->Close();
-    throw;
   }
-  PlikImp->Close();
 
   CenyZakBrutto = WartosciBrutto = false;
   CenySpBrutto = true;

@@ -30,10 +30,13 @@
 #include "library/core/Ucstfile.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Beep.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/CursorGuard.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 
@@ -81,12 +84,14 @@ void PokazWaluteSterownika(TDmHLVWDWykazy* wykazy, const THLVBibliotekaSterownik
   long double Kurs = 0;
   bool Aktywna = false;
   if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna)) return;
+  // No card in this program: the rate goes unchecked, the file is read.
+  if (!HLVFormularzWaluty) return;
   auto Waluta = TDmHLVWDBase::Utworz<TDmHLVWaluta>(wykazy);
   Waluta->Wczytaj(WalId);
   try {
     Waluta->Edytuj();
   } catch (const EAbort&) {
-    // no card in this program: the rate goes unchecked, the file is read
+    // the card cancelled: the file is read all the same
   }
 }
 
@@ -156,34 +161,28 @@ bool TDmHLVEDI::WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& k
                             [this](TFmHLVProgress* O) { UtworzListePlikow(O); }))
         Abort();
       WskazPlik = false;
-      struct TKlepsydra {
-        TCursor Poprzedni = Screen->Cursor();
-        TKlepsydra() { Screen->SetCursor(crHourGlass); }
-        ~TKlepsydra() { Screen->SetCursor(Poprzedni); }
-      } Klepsydra;
-      try {
-        PlikListy->Open();
-        WczytajListePlikow();
-        for (int I = DSLista->GetCount() - 1; I >= 0; --I) {
-          DSLista->SetPosition(I);
-          if (!sklepy) {
-            P(DSLista, "Wybrany")->SetAsInteger(0);
-            continue;
-          }
-          TMField* Nr = P(DSLista, "NrSklepu");
-          int N = 0;
-          if (!Nr->GetIsNull() && TryStrToInt(Trim(Nr->GetAsString()), N) && sklepy->Contains(N))
-            P(DSLista, "Wybrany")->SetAsInteger(1);
-          else
-            DSLista->Delete();
-        }
-        PlikListy->Close();
-      } catch (...) {
+      TCursorGuard Klepsydra;
+      auto Sprzatanie = ScopeFail([&] {
         DSLista->Close();
         PlikListy->Close();
         FListaWczytana = false;
-        throw;
+      });
+      PlikListy->Open();
+      WczytajListePlikow();
+      for (int I = DSLista->GetCount() - 1; I >= 0; --I) {
+        DSLista->SetPosition(I);
+        if (!sklepy) {
+          P(DSLista, "Wybrany")->SetAsInteger(0);
+          continue;
+        }
+        TMField* Nr = P(DSLista, "NrSklepu");
+        int N = 0;
+        if (!Nr->GetIsNull() && TryStrToInt(Trim(Nr->GetAsString()), N) && sklepy->Contains(N))
+          P(DSLista, "Wybrany")->SetAsInteger(1);
+        else
+          DSLista->Delete();
       }
+      PlikListy->Close();
     } else {
       WskazPlik = true;
       OpenDlg->Filter = "Wszystkie pliki (*.*)|*.*";
@@ -205,7 +204,11 @@ bool TDmHLVEDI::WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& k
   PokazWaluteSterownika(Wykazy, FBiezacy->Biblioteka, this);
 
   bool Wynik = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DSLinie->Close();
+      DSPartie->Close();
+    });
     if (FileExists(PlikImp->GetPath())) DeleteFile(PlikImp->GetPath());
     Wynik = WykonajZPostepem(Wykazy, CzyPrzerywalny(HLV_EDI_PRZERYWALNA_KONWERSJA), nullptr,
                              [this](TFmHLVProgress* O) { WczytajPlikImportu(O); });
@@ -225,10 +228,6 @@ bool TDmHLVEDI::WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& k
         Wynik = false;
       }
     }
-  } catch (...) {
-    DSLinie->Close();
-    DSPartie->Close();
-    throw;
   }
   if (!Wynik) {
     DSLinie->Close();
@@ -394,8 +393,8 @@ void TDmHLVEDI::ImportujLinie(TFmHLVProgress* okno, bool& koniec) {
     TMField* Tow = P(DSLinie, "TowId");
     if (Tow->GetIsNull()) continue;
     const int TowId = Tow->GetAsInteger();
-    B->ZablokujNaTowarze(TowId);
-    try {
+    {
+      THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
       auto Pole = [B](const char* n) { return B->Pole(n); };
       FTowar = THLVTowarEDI();
       FTowar.TowId = Pole("Aktywny")->GetAsInteger() != 0 ? TowId : -1;
@@ -419,11 +418,7 @@ void TDmHLVEDI::ImportujLinie(TFmHLVProgress* okno, bool& koniec) {
       FTowar.BlokCenSp = Blokady && Pole("BlokCenSp")->GetAsInteger() != 0;
       FTowar.Marza = OdczytajMarze(Pole("Marza"), Pole("OpcjaMarzy"), FMarzaOd100);
       FTowar.Producent = Pole("Producent")->GetIsNull() ? -1 : Pole("Producent")->GetAsInteger();
-    } catch (...) {
-      B->Odblokuj();
-      throw;
     }
-    B->Odblokuj();
     if (FTowar.TowId < 0) continue;
     ZbudujPozycje(FLinia, FTowar.Stawka, TowId);
     try {

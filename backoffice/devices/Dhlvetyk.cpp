@@ -22,6 +22,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Mdataset.h"
 #include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Printers.h"
@@ -341,39 +342,37 @@ void TDmHLVDrukarkaEtykiet::Polacz(bool uruchom) {
   if (DDEClient->GetConnected() || Trim(Serwer).empty()) return;
   ZgloszoneZmienne->Clear();
   Zajety = true;
-  try {
-    DDEClient->SetServiceName(Trim(Serwer));
-    bool Polaczono = true;
-    try {
-      DDEClient->SetConnected(true);
-    } catch (const std::exception&) {
-      if (!uruchom) Polaczono = false;
-      else {
-        // A server just started needs a moment before it answers; that is
-        // when it is idle for input.
-        TChildProcess Serwer_;
-        if (Serwer_.Start(std::vector<std::string>{THLVBazaDanych::WczytajSciezkeDoBinariow() + Trim(Serwer)},
-                          std::string())) {
-          const auto Koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-          while (std::chrono::steady_clock::now() < Koniec) {
-            try {
-              DDEClient->SetConnected(true);
-              break;
-            } catch (const std::exception&) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-          }
-        }
-        if (!DDEClient->GetConnected()) DDEClient->SetConnected(true);
-      }
-    }
-    if (Polaczono && DDEClient->GetConnected()) DDEClient->Poke(OpisPortu(), "drukarka");
-    Zajety = false;
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     Zajety = false;
     Rozlacz(false);
-    throw;
+  });
+  DDEClient->SetServiceName(Trim(Serwer));
+  bool Polaczono = true;
+  try {
+    DDEClient->SetConnected(true);
+  } catch (const std::exception&) {
+    if (!uruchom) Polaczono = false;
+    else {
+      // A server just started needs a moment before it answers; that is
+      // when it is idle for input.
+      TChildProcess Serwer_;
+      if (Serwer_.Start(std::vector<std::string>{THLVBazaDanych::WczytajSciezkeDoBinariow() + Trim(Serwer)},
+                        std::string())) {
+        const auto Koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+        while (std::chrono::steady_clock::now() < Koniec) {
+          try {
+            DDEClient->SetConnected(true);
+            break;
+          } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        }
+      }
+      if (!DDEClient->GetConnected()) DDEClient->SetConnected(true);
+    }
   }
+  if (Polaczono && DDEClient->GetConnected()) DDEClient->Poke(OpisPortu(), "drukarka");
+  Zajety = false;
 }
 
 void TDmHLVDrukarkaEtykiet::Rozlacz(bool zamknijSerwer) {

@@ -1,5 +1,6 @@
 #include "backoffice/devices/Dhlvkasa.h"
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -8,6 +9,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ TDmHLVKasa::TDmHLVKasa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* w
 TDmHLVKasa::~TDmHLVKasa() = default;
 
 TFmHLVFormularzElementu* TDmHLVKasa::UtworzFormularz() {
-  if (!HLVFormularzKasy) Abort();
+  if (!HLVFormularzKasy) ZglosBrakRejestracji("HLVFormularzKasy");
   return HLVFormularzKasy(this);
 }
 
@@ -141,8 +143,7 @@ void TDmHLVKasa::PoWczytaniu(bool nowy, int id) {
 // ---- columns
 
 int TDmHLVKasa::GetMagId() {
-  TMField* P = Query->FieldByName("MagId");
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(Query->FieldByName("MagId"), -1);
 }
 void TDmHLVKasa::SetMagId(int magId) { Query->FieldByName("MagId")->SetAsInteger(magId); }
 int TDmHLVKasa::GetNumer() { return Query->FieldByName("Numer")->GetAsInteger(); }

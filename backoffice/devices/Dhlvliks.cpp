@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Uhlvdlll.h"
@@ -24,6 +25,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Forms.h"
 
 std::function<TFmHLVWykazElementow*(TDmHLVListaKas*, int)> HLVWykazKas;
@@ -196,7 +198,7 @@ bool TDmHLVListaKas::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKas::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKas) Abort();
+  if (!HLVWykazKas) ZglosBrakRejestracji("HLVWykazKas");
   return HLVWykazKas(this, tryb);
 }
 
@@ -292,8 +294,8 @@ bool TDmHLVListaKas::CzyZostaje(THLVBibliotekaSterownika* d, int rodzaj, const s
 
 void TDmHLVListaKas::PoOtwarciu(bool pelne) {
   const bool P = ParametrPrzelacznika();
-  Query->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Query);
     int i = 0;
     while (i < GetLiczbaElementow()) {
       SetPozycja(i);
@@ -324,11 +326,7 @@ void TDmHLVListaKas::PoOtwarciu(bool pelne) {
       }
       ++i;
     }
-  } catch (...) {
-    Query->EndScrollUpdate();
-    throw;
   }
-  Query->EndScrollUpdate();
   if (GetLiczbaElementow() > 0) SetPozycja(0);
   TDmHLVListaElementow::PoOtwarciu(pelne);
 }
@@ -508,18 +506,14 @@ bool CzyJestUrzadzenieOTypie(TDmHLVListaKas* lista, const std::string& typ, TQel
   TKMQuery* Q = lista->Query;
   if (!Q->Active()) return false;
   Q->BeginScrollUpdate();
-  try {
-    bool Jest = false;
-    for (Q->First(); !Q->Eof() && !Jest; Q->Next()) {
-      if (tylkoTe && !tylkoTe->Contains(Q->FieldByName("KasaId")->GetAsInteger())) continue;
-      Jest = AnsiUpperCase(Trim(Q->FieldByName("Typ")->GetAsString())) == Szukany;
-    }
-    Q->EndScrollUpdate();
-    return Jest;
-  } catch (...) {
-    Q->EndScrollUpdate();
-    throw;
+  auto Sprzatanie = ScopeFail([&] { Q->EndScrollUpdate(); });
+  bool Jest = false;
+  for (Q->First(); !Q->Eof() && !Jest; Q->Next()) {
+    if (tylkoTe && !tylkoTe->Contains(Q->FieldByName("KasaId")->GetAsInteger())) continue;
+    Jest = AnsiUpperCase(Trim(Q->FieldByName("Typ")->GetAsString())) == Szukany;
   }
+  Q->EndScrollUpdate();
+  return Jest;
 }
 
 void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka, TQelSetOfIntegers* zaznaczone) {
@@ -545,8 +539,8 @@ void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka
       Q->EndScrollUpdate();
     }
   }
-  Cfg->Params()->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Aktualizacja(Cfg->Params());
     for (int i = 0; i < Cfg->Params()->Count(); ++i) {
       TMCfgParam* P = Cfg->Params()->GetParams(i);
       const std::string N = P->Name();
@@ -578,11 +572,7 @@ void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka
         if ((R == 1 || R == 2 || R == 6 || R == 11) && CzyJestUrzadzenieOTypie(lista, B->NazwaKodowa(), zaznaczone))
           PokazParametryBiblioteki(B, Cfg, Zestaw);
       }
-  } catch (...) {
-    Cfg->Params()->EndUpdate();
-    throw;
   }
-  Cfg->Params()->EndUpdate();
   if (Biezacy && siatka) {
     const int Wiersz = Biezacy->GetVisibleIndex();
     if (Wiersz >= 0 && Wiersz < siatka->Rows()) siatka->SetSelRow(Wiersz);

@@ -26,6 +26,8 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qellist.h"
+#include "library/data/PoleLub.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -363,7 +365,7 @@ void TFmHLVFormularzKasy::UstawParametry(TQelListOfIntegers*) {
   if (Z.CzyJestWiersz(std::string("select max(Numer) as MaxNumer from Kasa\r\n") + "where Rodzaj " +
                       (K->GetRodzaj() == 3 ? "= " : "<> ") + "3")) {
     TMField* F = Z.Pole("MaxNumer");
-    Numer = (F->GetIsNull() ? 0 : F->GetAsInteger()) + 1;
+    Numer = AsIntegerOr(F, 0) + 1;
   }
   K->SetNumer(Numer);
 }
@@ -454,12 +456,12 @@ void TFmHLVFormularzKasy::KontrolkaDoDanych(TWinControl* Kontrolka) {
       THLVBibliotekaSterownika* B = I > 0 ? BibliotekaTypu(Wykazy->Sterowniki, RodzajSterownika, I - 1) : nullptr;
       const std::string Kod = B ? B->NazwaKodowa() : "";
       if (Kod != K->GetTyp()) {
-        try {
+        {
+          auto Sprzatanie = ScopeFail([&] {
+            OdswiezStawki();
+            if (K->GetRodzaj() != 3) OdswiezInne();
+          });
           K->SetTyp(Kod);
-        } catch (...) {
-          OdswiezStawki();
-          if (K->GetRodzaj() != 3) OdswiezInne();
-          throw;
         }
         if (!PrzenoszenieWszystkich) {
           OdswiezStawki();
@@ -730,15 +732,11 @@ void TFmHLVFormularzKasy::SbSciagnijStawkiClick(TObject*) {
   THLVBibliotekaSterownika* B = K->PobierzSterownik(false);
   GrStawki->HideEditorNoMove();
   DfOtworzSesje(B, K);
-  try {
-    DfSciagnijStawki(B, K);
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     DfZamknijSesje(B, K);
     DaneDoKontrolki(GrStawki);
-    throw;
-  }
-  DfZamknijSesje(B, K);
-  DaneDoKontrolki(GrStawki);
+  });
+  DfSciagnijStawki(B, K);
 }
 
 void TFmHLVFormularzKasy::SbTestPolaczeniaClick(TObject*) {

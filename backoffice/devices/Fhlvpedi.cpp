@@ -13,6 +13,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/data/Mdataset.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/documents/Fhlvetd.h"
@@ -54,17 +55,13 @@ void THLVStanyLiniiEDI::Przelicz() {
       continue;
     }
     bool Dobra;
-    B->ZablokujNaTowarze(Tow->GetAsInteger());
-    try {
+    {
+      THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(Tow->GetAsInteger());
       Dobra = B->Pole("Aktywny")->GetAsInteger() != 0;
       TMField* Stawka = FLinie->FindField("Stawka");
       if (Dobra && Stawka && !Stawka->GetIsNull() && StawkaVatZPola(Stawka) != StawkaVatZPola(B->Pole("Stawka")))
         InneStawki.Add(I);
-    } catch (...) {
-      B->Odblokuj();
-      throw;
     }
-    B->Odblokuj();
     if (!Dobra) {
       Usuniete.Add(I);
       Wybrane->Remove(I);
@@ -368,8 +365,8 @@ void TFmHLVPorownanieEDI::GrLinieGetText(int ACol, int ARow, std::string& Txt) {
     return;
   }
   THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(Tow->GetAsInteger());
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(Tow->GetAsInteger());
     if (C == "Nazwa") Txt = B->Pole("Nazwa")->GetAsString();
     if (C == "Kody") Txt = B->Pole("Kod")->GetAsString() + (B->Pole("IleKodowDod")->GetAsInteger() > 0 ? "..." : "");
     if (C == "Indeks1" || C == "Indeks2") Txt = B->Pole(C.c_str())->GetAsString();
@@ -382,11 +379,7 @@ void TFmHLVPorownanieEDI::GrLinieGetText(int ACol, int ARow, std::string& Txt) {
       if (FModul->CenyZakBrutto) Cena = NettoNaBrutto(StawkaVatZPola(B->Pole("Stawka")), Cena);
       Txt = CenaNaTekst(true, Cena);
     }
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
 }
 
 namespace {
@@ -429,16 +422,12 @@ void TFmHLVPorownanieEDI::GrLinieGetImages(int ACol, int ARow, bool& ShowStatPic
     return;
   }
   THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
     const int Typ = B->Pole("TypTowaru")->GetAsInteger();
     StatPic = Typ == 0 ? 1 : Typ == 1 ? 2 : 3;
     if (B->Pole("Aktywny")->GetAsInteger() == 0) StatMask = 0;
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
 }
 
 bool TFmHLVPorownanieEDI::Tak(const std::string& tekst, const char* tytul, bool domyslnieNie) {
@@ -506,15 +495,11 @@ void TFmHLVPorownanieEDI::SbPrzywrocClick(TObject*) {
   B->WczytajTowar(TowId, TDateTime(0.0));
   bool Usuniety;
   std::string Nazwa;
-  B->ZablokujNaTowarze(TowId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
     Usuniety = B->Pole("Aktywny")->GetAsInteger() == 0;
     Nazwa = Trim(B->Pole("Nazwa")->GetAsString());
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
   if (Usuniety &&
       Tak("Czy na pewno przywrócić towar [" + std::to_string(TowId) + "] '" + Nazwa + "' ?", "Przywracanie towaru",
           false) &&
@@ -536,9 +521,8 @@ void TFmHLVPorownanieEDI::PokazBledy(const std::function<void()>& Akcja) {
 }
 
 void TFmHLVPorownanieEDI::BezOdswiezania(const std::function<void()>& Akcja) {
-  GrLinie->BeginUpdate();
+  TUpdateGuard Aktualizacja(GrLinie);
   PokazBledy(Akcja);
-  GrLinie->EndUpdate();
 }
 
 void TFmHLVPorownanieEDI::AkcjaGrupowa(const std::function<void()>& Akcja) {
@@ -573,14 +557,10 @@ void TFmHLVPorownanieEDI::PrzywrocUsunieteTowary(TFmHLVProgress* Postep) {
       FLinie->SetPosition(L);
       const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
       bool Aktywny;
-      B->ZablokujNaTowarze(TowId);
-      try {
+      {
+        THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
         Aktywny = B->Pole("Aktywny")->GetAsInteger() != 0;
-      } catch (...) {
-        B->Odblokuj();
-        throw;
       }
-      B->Odblokuj();
       if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
       Stany.Wybrane->Add(L);
     }
@@ -725,16 +705,8 @@ void TFmHLVPorownanieEDI::SzukajNazwy(TKierunek Kierunek) {
     FLinie->SetPosition(L);
     if (SzukajWEDI && Pasuje(FLinie->FieldByName("Nazwa")->GetAsString())) return true;
     if (!SzukajWBazie || Niepowiazana(FLinie)) return false;
-    B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
-    bool Wynik;
-    try {
-      Wynik = Pasuje(B->Pole("Nazwa")->GetAsString());
-    } catch (...) {
-      B->Odblokuj();
-      throw;
-    }
-    B->Odblokuj();
-    return Wynik;
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
+    return Pasuje(B->Pole("Nazwa")->GetAsString());
   };
   if (Ostatni >= 0) {
     int Od = 0, Do = Ostatni, Krok = 1;

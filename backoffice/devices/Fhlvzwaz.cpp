@@ -7,6 +7,7 @@
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -109,7 +110,8 @@ bool Zwaz(long double& waga, std::string& kod, TDmHLVWagaPrzyKasie* waga_) {
   waga = 0;
   kod.clear();
   bool Wynik = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { waga_->TrybJalowy(); });
     std::unique_ptr<TFmHLVZwaz> Okno(new TFmHLVZwaz(nullptr, waga_));
     Okno->WczytajUstawienia("Okna\\Wazenie", nullptr);
     Okno->DaneDoKontrolek();
@@ -120,10 +122,6 @@ bool Zwaz(long double& waga, std::string& kod, TDmHLVWagaPrzyKasie* waga_) {
       kod = Okno->Kod;
       Wynik = true;
     }
-  } catch (...) {
-    waga_->TrybJalowy();
-    throw;
   }
-  waga_->TrybJalowy();
   return Wynik;
 }

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Fhlvform.h"
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 
@@ -25,6 +27,7 @@ TDmHLVElement::~TDmHLVElement() {
     TDmHLVElement::ZwolnijSzczegoly();
     Query->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -91,68 +94,50 @@ void TDmHLVElement::NowyPoBledzie() {
   try {
     UtworzNowy();
   } catch (...) {
+    // Called on the way out of a failed load; that failure is the one reported.
   }
 }
 
 void TDmHLVElement::Wczytaj(int id) {
   PrzygotujZapytanie(false);
   SklepId = SklepElementId = -1;
-  try {
-    UstawSQLOdczytu(id);
-    Query->Open();
-    if (Query->GetIsEmpty()) throw EHLVWDError(2001);
-    PoWczytaniu(false, id);
-  } catch (...) {
-    NowyPoBledzie();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { NowyPoBledzie(); });
+  UstawSQLOdczytu(id);
+  Query->Open();
+  if (Query->GetIsEmpty()) throw EHLVWDError(2001);
+  PoWczytaniu(false, id);
 }
 
 void TDmHLVElement::WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool jakoNowy) {
   PrzygotujZapytanie(false);
   SklepId = sklepId;
   SklepElementId = sklepElementId;
-  try {
-    if (SklepId < 0) throw EHLVWDError(2034);
-    UstawSQLOdczytuKopiiSklepu();
-    Query->Open();
-    if (Query->GetIsEmpty()) throw EHLVWDError(2031);
-    PoWczytaniuKopiiSklepu(jakoNowy);
-    if (jakoNowy) {
-      SklepId = SklepElementId = -1;
-      PoleKlucza()->SetNull();
-    }
-  } catch (...) {
-    NowyPoBledzie();
-    throw;
+  auto Sprzatanie = ScopeFail([&] { NowyPoBledzie(); });
+  if (SklepId < 0) throw EHLVWDError(2034);
+  UstawSQLOdczytuKopiiSklepu();
+  Query->Open();
+  if (Query->GetIsEmpty()) throw EHLVWDError(2031);
+  PoWczytaniuKopiiSklepu(jakoNowy);
+  if (jakoNowy) {
+    SklepId = SklepElementId = -1;
+    PoleKlucza()->SetNull();
   }
 }
 
 int TDmHLVElement::Zapisz() {
   if (CzyKopiaZeSklepu()) throw EHLVWDError(2033);
   THLVBazaDanych* Baza = BazaDanych();
-  const bool Wlasna = !Baza->GetCzyWTransakcji();
-  if (Wlasna) Baza->StartTransakcji();
+  // Only a transaction of this call is ended here; the caller's stays open
+  // for the caller to decide.
+  THLVTransakcja Tr(Baza);
   int Id;
-  try {
-    if (CzyNowy()) {
-      Id = WstawDoBazy();
-    } else {
-      Id = GetId();
-      AktualizujWBazie(Id);
-    }
-    if (Wlasna) Baza->KoniecTransakcji();
-  } catch (...) {
-    // Only a transaction of this call is ended here; the caller's stays
-    // open for the caller to decide.
-    if (Wlasna && Baza->GetCzyWTransakcji()) {
-      try {
-        Baza->WycofTransakcji();
-      } catch (...) {
-      }
-    }
-    throw;
+  if (CzyNowy()) {
+    Id = WstawDoBazy();
+  } else {
+    Id = GetId();
+    AktualizujWBazie(Id);
   }
+  Tr.Zatwierdz();
   TMField* Klucz = PoleKlucza();
   if (Klucz->GetIsNull()) Klucz->SetAsInteger(Id);
   return Id;

@@ -8,6 +8,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Clipbrd.h"
 
@@ -48,6 +49,7 @@ TDmHLVListaElementow::~TDmHLVListaElementow() {
   try {
     Query->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
   ZwolnijElementBezBufora();
 }
@@ -250,15 +252,11 @@ void TDmHLVListaElementow::UsunWiersz() {
 int TDmHLVListaElementow::PobierzWszystkieId(TQelSetOfIntegers* ids) {
   ids->Clear();
   if (!Query->Active()) return 0;
-  Query->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Query);
     for (Query->First(); !Query->Eof(); Query->Next())
       if (!PoleKlucza->GetIsNull()) ids->Add(PoleKlucza->GetAsInteger());
-  } catch (...) {
-    Query->EndScrollUpdate();
-    throw;
   }
-  Query->EndScrollUpdate();
   return ids->GetCount();
 }
 

@@ -6,6 +6,7 @@ TDmHLVWDBase::~TDmHLVWDBase() {
   try {
     BeforeDestruction();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -9,6 +9,7 @@
 #include "library/controls/Uminedit.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace hlvedytory;
@@ -51,14 +52,11 @@ TDateTime OstatniDzienRozliczony(THLVBazaDanych* Baza) {
   Q.SetSQL(&L);
   Q.Open();
   TDateTime D = 0;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Q.Close(); });
     Q.First();
     if (!Q.Eof() && !Q.FieldByName("Dzien")->GetIsNull()) D = std::trunc(Q.FieldByName("Dzien")->GetAsDateTime());
-  } catch (...) {
-    Q.Close();
-    throw;
   }
-  Q.Close();
   return D;
 }
 

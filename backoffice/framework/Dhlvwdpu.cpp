@@ -8,6 +8,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
@@ -135,27 +136,22 @@ void TDmHLVWDWykazy::UstawPoczatkowePoziomyCen() {
         " * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = 'UstawionoPoziomyCen'");
   Q->SetSQL(&L);
   Q->Open();
-  try {
-    Q->First();
-    if (Q->Eof()) {
-      BazaDanych->ExecSQL(
-          "Update Konfig SET ParWartosc = '2' WHERE ParGrupa = 'Inne' AND ParNazwa in ('PoziomCenNaMWZak', "
-          "'PoziomCenNaRecepturze', 'PoziomCenNaStracie')");
-      // A level never saved has no row to update; without one it would stay
-      // at its default while the marker says the levels were set.
-      TMConfig Zapisane(nullptr);
-      BazaDanych->WczytajKonfiguracje(&Zapisane, "Inne");
-      for (const char* Poziom : {"PoziomCenNaMWZak", "PoziomCenNaRecepturze", "PoziomCenNaStracie"})
-        if (!Zapisane.FindParam(Poziom))
-          BazaDanych->ExecSQL(std::string("INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Inne', '") +
-                              Poziom + "', '2')");
-      BazaDanych->ExecSQL(
-          "INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Merolt', 'UstawionoPoziomyCen', '1')");
-      WczytajGrupeParametrow(CfgInne, "Inne");
-    }
-  } catch (...) {
-    Q->Close();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { Q->Close(); });
+  Q->First();
+  if (Q->Eof()) {
+    BazaDanych->ExecSQL(
+        "Update Konfig SET ParWartosc = '2' WHERE ParGrupa = 'Inne' AND ParNazwa in ('PoziomCenNaMWZak', "
+        "'PoziomCenNaRecepturze', 'PoziomCenNaStracie')");
+    // A level never saved has no row to update; without one it would stay
+    // at its default while the marker says the levels were set.
+    TMConfig Zapisane(nullptr);
+    BazaDanych->WczytajKonfiguracje(&Zapisane, "Inne");
+    for (const char* Poziom : {"PoziomCenNaMWZak", "PoziomCenNaRecepturze", "PoziomCenNaStracie"})
+      if (!Zapisane.FindParam(Poziom))
+        BazaDanych->ExecSQL(std::string("INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Inne', '") +
+                            Poziom + "', '2')");
+    BazaDanych->ExecSQL(
+        "INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Merolt', 'UstawionoPoziomyCen', '1')");
+    WczytajGrupeParametrow(CfgInne, "Inne");
   }
-  Q->Close();
 }

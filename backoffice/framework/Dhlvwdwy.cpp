@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
@@ -10,6 +11,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Qellink.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/ImgList.h"
 
@@ -48,27 +50,6 @@ THLVBazaDanych* WymaganaBaza(THLVBazaDanych* Baza) {
   return Baza;
 }
 
-// Runs Krok in the database object's transaction: in the caller's when one
-// is open, else in one of its own that is committed, or rolled back on a
-// failure.
-template <class F>
-void WTransakcji(THLVBazaDanych* Baza, F&& Krok) {
-  bool Wlasna = !Baza->GetCzyWTransakcji();
-  if (Wlasna) Baza->StartTransakcji();
-  try {
-    Krok();
-    if (Wlasna) Baza->KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna) {
-      try {
-        Baza->WycofTransakcji();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
-}
-
 // The value of the first row's first column of a forward-only query, or
 // false when the query gives no row.
 bool PierwszaWartosc(THLVBazaDanych* Baza, const std::string& SQL, std::string& Wartosc) {
@@ -80,17 +61,14 @@ bool PierwszaWartosc(THLVBazaDanych* Baza, const std::string& SQL, std::string& 
   Q.SetSQL(&L);
   Q.Open();
   bool Jest = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Q.Close(); });
     Q.First();
     if (!Q.Eof()) {
       Wartosc = Q.FieldByName("ParWartosc")->GetAsString();
       Jest = true;
     }
-  } catch (...) {
-    Q.Close();
-    throw;
   }
-  Q.Close();
   return Jest;
 }
 
@@ -222,6 +200,7 @@ void TDmHLVWDWykazy::CzytajRejestr() {
     int V = 0;
     if (R.OpenKeyReadOnly(KluczInstalacji) && R.TryReadInteger("WeryfikacjaPozycji", V)) WeryfikacjaPozycji = V != 0;
   } catch (...) {
+    // An unreadable setting keeps its default.
   }
   if (!BazaDanych || (BazaDanych->TypAplikacji != 3 && BazaDanych->TypAplikacji != 5)) return;
   try {
@@ -234,6 +213,7 @@ void TDmHLVWDWykazy::CzytajRejestr() {
     if (R.TryReadString("BackupPath", S)) StacjaPaliwBackupPath = Trim(S);
     if (R.TryReadString("TablePath", S)) StacjaPaliwTablePath = Trim(S);
   } catch (...) {
+    // An unreadable setting keeps its default.
   }
 }
 
@@ -357,17 +337,15 @@ void TDmHLVWDWykazy::WczytajParametry() {
   // load that fails must not count as one, so the old time comes back.
   TDateTime Poprzedni = CzasWczytaniaParametrow, PoprzedniSerwera = CzasSerweraWczytaniaParametrow;
   CzasWczytaniaParametrow = Now();
-  try {
-    // The change stamps are the server's: a workstation clock ahead of it
-    // would hide every change made meanwhile.
-    if (!WymaganaBaza(BazaDanych)->GetPolaczenieAktywne()) throw EHLVDBError(1002);
-    CzasSerweraWczytaniaParametrow = BazaDanych->PobierzCzasSerwera();
-    WczytajWszystkieGrupy();
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     CzasWczytaniaParametrow = Poprzedni;
     CzasSerweraWczytaniaParametrow = PoprzedniSerwera;
-    throw;
-  }
+  });
+  // The change stamps are the server's: a workstation clock ahead of it
+  // would hide every change made meanwhile.
+  if (!WymaganaBaza(BazaDanych)->GetPolaczenieAktywne()) throw EHLVDBError(1002);
+  CzasSerweraWczytaniaParametrow = BazaDanych->PobierzCzasSerwera();
+  WczytajWszystkieGrupy();
 }
 
 void TDmHLVWDWykazy::WczytajWszystkieGrupy() {
@@ -490,15 +468,12 @@ const std::vector<THLVOpisPola>& TDmHLVWDWykazy::OpisPol(TKMQuery* zapytanie) {
   Q.SetMaxRows(1);
   std::vector<THLVOpisPola> Opis;
   Q.Open();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Q.Close(); });
     TMCustomResultSet* R = Q.ResultSet();
     for (int I = 0; R && I < R->GetFieldCount(); ++I)
       Opis.push_back({R->GetFieldName(I), R->GetFieldType(I), R->GetFieldSize(I)});
-  } catch (...) {
-    Q.Close();
-    throw;
   }
-  Q.Close();
   return FOpisyPol.emplace(SQL, std::move(Opis)).first->second;
 }
 
@@ -506,11 +481,9 @@ void TDmHLVWDWykazy::NadajPolaZOpisu(TKMQuery* zapytanie) {
   for (const THLVOpisPola& O : OpisPol(zapytanie)) {
     if (zapytanie->FindField(O.Nazwa)) continue;
     TMField* F = zapytanie->Fields()->Add();
-    try {
+    {
+      auto Sprzatanie = ScopeFail([&] { delete F; });
       F->SetName(O.Nazwa);
-    } catch (...) {
-      delete F;
-      throw;
     }
     F->SetType(O.Typ);
     if (O.Typ == mftString) F->SetEditLimit(O.Rozmiar);

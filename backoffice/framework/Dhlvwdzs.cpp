@@ -13,6 +13,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
@@ -48,13 +49,8 @@ void WszystkieMagazyny(TDmHLVWDWykazy* Wykazy, TQelSetOfIntegers& Ids) {
   L.Add("select MagId from Magazyn order by MagId");
   Q.SetSQL(&L);
   Q.Open();
-  try {
-    for (Q.First(); !Q.Eof(); Q.Next()) Ids.Add(Q.FieldByName("MagId")->GetAsInteger());
-  } catch (...) {
-    Q.Close();
-    throw;
-  }
-  Q.Close();
+  auto Sprzatanie = ScopeExit([&] { Q.Close(); });
+  for (Q.First(); !Q.Eof(); Q.Next()) Ids.Add(Q.FieldByName("MagId")->GetAsInteger());
 }
 
 }  // namespace
@@ -170,7 +166,8 @@ bool TDmHLVWDWykazy::PobierzDaneSprzedZmianyStawekVat(int towId, int magId, TDat
         "order by D.Data asc, D.KolejnyWDniu asc");
   Q->SetSQL(&L);
   bool Jest = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Q->Close(); });
     Q->Open();
     for (Q->First(); !Q->Eof(); Q->Next()) {
       bool Pasuje = magId >= 0 && Q->FieldByName("MagId")->GetAsInteger() == magId;
@@ -182,11 +179,7 @@ bool TDmHLVWDWykazy::PobierzDaneSprzedZmianyStawekVat(int towId, int magId, TDat
       Jest = true;
       if (magId < 0 || Pasuje) break;
     }
-  } catch (...) {
-    Q->Close();
-    throw;
   }
-  Q->Close();
   return Jest;
 }
 

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Dhlvelem.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 
@@ -72,15 +74,9 @@ bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
     PrzedZapisem();
     Nowy = Element->CzyNowy();
     THLVBazaDanych* Baza = Wykazy->BazaDanych;
-    const bool Wlasna = !Baza->GetCzyWTransakcji();
-    if (Wlasna) Baza->StartTransakcji();
-    try {
-      ZapiszElement(Nowy);
-    } catch (...) {
-      if (Wlasna) Baza->WycofTransakcji();
-      throw;
-    }
-    if (Wlasna) Baza->KoniecTransakcji();
+    THLVTransakcja Tr(Baza);
+    ZapiszElement(Nowy);
+    Tr.Zatwierdz();
   } catch (...) {
     DaneDoKontrolek();
     throw;
@@ -115,12 +111,10 @@ bool TFmHLVFormularzElementu::PrzyciskKlikniety(TMStatusButton* Przycisk, bool N
     if (!CzyPokazacZastosuj(Zmieniony)) return false;
     bool Nowy = false;
     if (Zapisz(Nowy)) {
-      try {
+      {
+        auto Sprzatanie = ScopeFail([&] { DaneDoKontrolek(); });
         // Read back as stored: pending changes go, a new element gets its row.
         Element->Wczytaj(Element->GetId());
-      } catch (...) {
-        DaneDoKontrolek();
-        throw;
       }
       OznaczJakoZapisany();
       PoZatwierdzeniuPokazujac(Nowy);

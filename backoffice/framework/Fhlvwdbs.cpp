@@ -6,6 +6,7 @@
 #include "library/controls/Qeledit.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -144,33 +145,41 @@ void TFmHLVWDBase::KontrolkiDoDanych() {
   std::vector<TWinControl*> Lista;
   GetTabOrderList(Lista);
   for (TWinControl* K : Lista) {
-    try {
-      if (Jest(K, "TMCustomGrid")) {
-        // The grid's accept-text handling runs with the guard off.
-        WTrakciePrzenoszenia = false;
-        try {
-          static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
-        } catch (...) {
-          WTrakciePrzenoszenia = true;
-          throw;
-        }
-        WTrakciePrzenoszenia = true;
-        if (Jest(K, "TMEditor") && K->Enabled() && !static_cast<TMEditor*>(K)->ReadOnly()) {
-          auto* E = static_cast<TMEditor*>(K);
-          std::string Tekst;
-          TekstEdytora(Tekst, E, false);
-          E->SetText(Tekst);
-          KontrolkaDoDanych(E);
-        }
-      } else {
-        PrzejmijDate(K);
-        KontrolkaDoDanych(K);
+    auto Sprzatanie = ScopeFail([&] { AktywujKontrolke(K); });
+    if (Jest(K, "TMCustomGrid")) {
+      // The grid's accept-text handling runs with the guard off.
+      WTrakciePrzenoszenia = false;
+      {
+        auto Sprzatanie = ScopeExit([&] { WTrakciePrzenoszenia = true; });
+        static_cast<TMCustomGrid*>(K)->HideEditorNoMove();
       }
-    } catch (...) {
-      AktywujKontrolke(K);
-      throw;
+      if (Jest(K, "TMEditor") && K->Enabled() && !static_cast<TMEditor*>(K)->ReadOnly()) {
+        auto* E = static_cast<TMEditor*>(K);
+        std::string Tekst;
+        TekstEdytora(Tekst, E, false);
+        E->SetText(Tekst);
+        KontrolkaDoDanych(E);
+      }
+    } else {
+      PrzejmijDate(K);
+      KontrolkaDoDanych(K);
     }
   }
+}
+
+void TFmHLVWDBase::AktywujPierwszaKontrolkeNaStronie(TWinControl* Strona) {
+  if (!Strona) return;
+  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
+    if (P == Strona) return;
+  std::vector<TWinControl*> Lista;
+  Strona->GetTabOrderList(Lista);
+  // A control enabled itself may sit in a disabled panel: only one that can
+  // take the focus ends the search, or the page would keep none.
+  for (TWinControl* C : Lista)
+    if (C->TabStop() && C->CanFocus()) {
+      AktywujKontrolke(C);
+      return;
+    }
 }
 
 TWinControl* TFmHLVWDBase::AktywnaKontrolka() const {
@@ -199,20 +208,18 @@ void TFmHLVWDBase::PrzejdzDoKolejnejKontrolki(bool Naprzod) {
 
 bool TFmHLVWDBase::NacisnijPrzycisk(TSpeedButton* Przycisk) {
   if (!Przycisk || !Przycisk->Enabled() || !Przycisk->OnClick) return false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      Przycisk->SetGroupIndex(0);
+      Przycisk->SetDown(false);
+    });
     Przycisk->SetAllowAllUp(true);
     Przycisk->SetGroupIndex(1001);
     Przycisk->SetDown(true);
     Przycisk->Repaint();
     Sleep(100);
     Przycisk->SetDown(false);
-  } catch (...) {
-    Przycisk->SetGroupIndex(0);
-    Przycisk->SetDown(false);
-    throw;
   }
-  Przycisk->SetGroupIndex(0);
-  Przycisk->SetDown(false);
   Przycisk->OnClick(Przycisk);
   return Przycisk->Tag != 0;
 }
@@ -240,7 +247,12 @@ void TFmHLVWDBase::ZmianaKontrolki(TObject* Sender) {
   auto* K = dynamic_cast<TWinControl*>(Sender);
   if (WTrakciePrzenoszenia || !K) return;
   TStraznik S(WTrakciePrzenoszenia);
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DaneDoKontrolki(K);
+      OdswiezStan();
+      AktywujKontrolke(K);
+    });
     if (Jest(K, "TEdit") && K != AktywnaKontrolka() && K->Enabled()) {
       auto* E = static_cast<TCustomEdit*>(K);
       if (E->SelStart() > 0 || E->SelLength() > 0) {
@@ -249,11 +261,6 @@ void TFmHLVWDBase::ZmianaKontrolki(TObject* Sender) {
       }
     }
     if (!Jest(K, "TMCustomGrid")) KontrolkaDoDanych(K);
-  } catch (...) {
-    DaneDoKontrolki(K);
-    OdswiezStan();
-    AktywujKontrolke(K);
-    throw;
   }
   DaneDoKontrolki(K);
   OdswiezStan();
@@ -263,14 +270,14 @@ void TFmHLVWDBase::MEditorAcceptText(TObject* Sender, int, int, const std::strin
   auto* E = Jest(Sender, "TMEditor") ? static_cast<TMEditor*>(Sender) : nullptr;
   if (!E || WTrakciePrzenoszenia) return;
   TStraznik S(WTrakciePrzenoszenia);
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DaneDoKontrolki(E);
+      OdswiezStan();
+      AktywujKontrolke(E);
+    });
     E->SetText(Value);
     KontrolkaDoDanych(E);
-  } catch (...) {
-    DaneDoKontrolki(E);
-    OdswiezStan();
-    AktywujKontrolke(E);
-    throw;
   }
   DaneDoKontrolki(E);
   OdswiezStan();

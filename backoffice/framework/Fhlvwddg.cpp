@@ -5,6 +5,7 @@
 #include "library/controls/Ucstgrid.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextRoom.h"
@@ -22,19 +23,15 @@ void ZamknijEdytorSiatki(TWinControl* K) {
 TFmHLVWDDlgBase::TFmHLVWDDlgBase(TComponent* AOwner) : TFmHLVWDBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}
 
 void TFmHLVWDDlgBase::OdswiezStan() {
-  StatBar->Buttons()->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Aktualizacja(StatBar->Buttons());
     for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
       if (TMStatusButton* P = StatBar->FindButton(N)) {
         P->SetEnabled(true);
         P->SetVisible(false);
       }
     UstawPrzyciski(StatBar);
-  } catch (...) {
-    StatBar->Buttons()->EndUpdate();
-    throw;
   }
-  StatBar->Buttons()->EndUpdate();
   // Commands come and go with the window's state: the bar keeps room for them.
   if (Visible()) WidenToStatusParts(this);
 }

@@ -13,6 +13,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -162,29 +163,24 @@ void TFmHLVWykazElementow::Drukuj(bool wgSzablonu, char tryb) {
     }
   }
   PrzedWydrukiem();
-  try {
-    if (wgSzablonu) {
-      if (Lista->OnWydruk) Lista->OnWydruk(Lista, WierszeDoWydruku.get());
-    } else {
-      std::string T, P, K;
-      if (!ParametryWydruku(T, P, K)) Abort();
-      const int Wiersze = WierszeDoWydruku ? WierszeDoWydruku->GetCount() : Lista->GetLiczbaElementow();
-      DrukujLubEksportujTabele(
-          GetWykazy(), T, P, K, uint8_t(tryb), Wiersze,
-          [this](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t Tr) {
-            PrzygotujKolumnyDoWydruku(Pula, Kolumny, char(Tr));
-          },
-          [this](int Nr) { UstawWierszDoWydruku(Nr); },
-          [this](THLVDaneKolumnyTabeli* D, std::string& Tx, int& C, long double& L, TDateTime& Dt) {
-            WartoscKolumnyDoWydruku(D, Tx, C, L, Dt);
-          },
-          [this](THLVDaneKolumnyTabeli* D) { PowiazKolumneDoWydruku(D); });
-    }
-  } catch (...) {
-    PoWydruku();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { PoWydruku(); });
+  if (wgSzablonu) {
+    if (Lista->OnWydruk) Lista->OnWydruk(Lista, WierszeDoWydruku.get());
+  } else {
+    std::string T, P, K;
+    if (!ParametryWydruku(T, P, K)) Abort();
+    const int Wiersze = WierszeDoWydruku ? WierszeDoWydruku->GetCount() : Lista->GetLiczbaElementow();
+    DrukujLubEksportujTabele(
+        GetWykazy(), T, P, K, uint8_t(tryb), Wiersze,
+        [this](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t Tr) {
+          PrzygotujKolumnyDoWydruku(Pula, Kolumny, char(Tr));
+        },
+        [this](int Nr) { UstawWierszDoWydruku(Nr); },
+        [this](THLVDaneKolumnyTabeli* D, std::string& Tx, int& C, long double& L, TDateTime& Dt) {
+          WartoscKolumnyDoWydruku(D, Tx, C, L, Dt);
+        },
+        [this](THLVDaneKolumnyTabeli* D) { PowiazKolumneDoWydruku(D); });
   }
-  PoWydruku();
 }
 
 bool TFmHLVWykazElementow::Zablokuj(bool czekaj, int wlasciciel) {
@@ -276,17 +272,15 @@ void TFmHLVWykazElementow::OtworzWykaz(bool pelne) {
 void TFmHLVWykazElementow::Odswiez(bool) {
   UstawTytul(false);
   TKMQuery* Q = Lista->Query;
-  Q->BeginUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      OdswiezStan();
+      if (Tryb == 5) ZmianaZaznaczenia(false);
+    });
+    TUpdateGuard Aktualizacja(Q);
     THLVBlokadaWykazu B(this);
     WykonajZPostepem(GetWykazy(), false, nullptr, [this](TFmHLVProgress* P) { WykonajOdswiezanie(P); });
-  } catch (...) {
-    Q->EndUpdate();
-    OdswiezStan();
-    if (Tryb == 5) ZmianaZaznaczenia(false);
-    throw;
   }
-  Q->EndUpdate();
   if (Trim(Lista->Tytul).empty())
     UstawTytul(true);
   else
@@ -574,18 +568,12 @@ bool TFmHLVWykazElementow::Przywroc() {
 template <class F>
 void TFmHLVWykazElementow::DlaKazdegoWiersza(F f) {
   TKMQuery* Q = Lista->Query;
-  Q->BeginScrollUpdate();
-  try {
-    for (int I = 0, N = Lista->GetLiczbaElementow(); I < N; ++I) {
-      Lista->SetPozycja(I);
-      int S, E;
-      if (Lista->GetIdentyfikatory(S, E)) f(S, E);
-    }
-  } catch (...) {
-    Q->EndScrollUpdate();
-    throw;
+  TScrollUpdateGuard Przewijanie(Q);
+  for (int I = 0, N = Lista->GetLiczbaElementow(); I < N; ++I) {
+    Lista->SetPozycja(I);
+    int S, E;
+    if (Lista->GetIdentyfikatory(S, E)) f(S, E);
   }
-  Q->EndScrollUpdate();
 }
 
 void TFmHLVWykazElementow::ZmianaZaznaczenia(bool) { OdswiezStan(); }
@@ -596,13 +584,8 @@ namespace {
 template <class F>
 void Zaznaczanie(TFmHLVWykazElementow* O, F f) {
   if (!O->CzyZaznaczanieDozwolone()) return;
-  try {
-    f();
-  } catch (...) {
-    O->ZmianaZaznaczenia(false);
-    throw;
-  }
-  O->ZmianaZaznaczenia(false);
+  auto Sprzatanie = ScopeExit([&] { O->ZmianaZaznaczenia(false); });
+  f();
 }
 
 }  // namespace

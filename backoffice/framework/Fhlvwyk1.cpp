@@ -20,6 +20,7 @@
 #include "library/data/Umcustds.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ExtCtrls.h"
 
 int CzasKasowaniaPrzeszukiwarki = 10;
@@ -336,13 +337,13 @@ void TFmHLVWykazZwykly::GrDaneKeyPress(TObject*, char& Key) {
   } Koniec{TrwaWyszukiwanie};
   int Wiersz;
   Lista->Query->BeginScrollUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      Lista->Query->EndScrollUpdate();
+      KasujPrzeszukiwarke(false);
+      OdswiezPrzeszukiwarke();
+    });
     Wiersz = SzukajPrzyrostowo(Lista->Query, Lista->PoleSortowania, TekstWyszukiwania, Pominiete);
-  } catch (...) {
-    Lista->Query->EndScrollUpdate();
-    KasujPrzeszukiwarke(false);
-    OdswiezPrzeszukiwarke();
-    throw;
   }
   Lista->Query->EndScrollUpdate();
   CzasOstatniegoZnaku = Now();
@@ -440,16 +441,10 @@ void TFmHLVWykazZwykly::GrDaneNavigation(TObject* Sender, TMGridNavigation Nav, 
 void TFmHLVWykazZwykly::GrDaneGetImages(TObject*, int ARow, int& StatPic, int& StatMask, int& Pic, int& Mask,
                                         bool Highlighted) {
   if (ARow < 0 || ARow >= Lista->GetLiczbaElementow()) return;
-  Lista->Query->BeginScrollUpdate();
-  try {
-    Lista->SetPozycja(ARow);
-    IkonyWiersza(Pic, Mask);
-    IkonyDodatkoweWiersza(StatPic, StatMask, Highlighted);
-  } catch (...) {
-    Lista->Query->EndScrollUpdate();
-    throw;
-  }
-  Lista->Query->EndScrollUpdate();
+  TScrollUpdateGuard Przewijanie(Lista->Query);
+  Lista->SetPozycja(ARow);
+  IkonyWiersza(Pic, Mask);
+  IkonyDodatkoweWiersza(StatPic, StatMask, Highlighted);
 }
 
 void TFmHLVWykazZwykly::OdswiezWiersz(int wiersz) { GrDane->InvalidateRowEx(wiersz); }
@@ -593,19 +588,14 @@ void TFmHLVWykazZwykly::Odswiez(bool pelne) {
       }
     }
   }
-  try {
-    DaneDoKontrolki(Header);
-    OdswiezPrzeszukiwarke();
-    TFmHLVWykazElementow::Odswiez(pelne);
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     OdswiezPrzeszukiwarke();
     PrzywrocAktywnaKontrolke();
     ZmianaBiezacegoWiersza(GrDane);
-    throw;
-  }
+  });
+  DaneDoKontrolki(Header);
   OdswiezPrzeszukiwarke();
-  PrzywrocAktywnaKontrolke();
-  ZmianaBiezacegoWiersza(GrDane);
+  TFmHLVWykazElementow::Odswiez(pelne);
 }
 
 void TFmHLVWykazZwykly::WczytajUstawieniaOkna(const std::string& klucz) {
@@ -662,17 +652,13 @@ bool TFmHLVWykazZwykly::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawigac
   KasujPrzeszukiwarke(false);
   bool Zmiana;
   TMSections* S = Header->Sections();
-  S->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Aktualizacja(S);
     // A fresh window of the same list holds the layout as designed.
     std::unique_ptr<TFmHLVWykazElementow> Nowe(Lista->UtworzOknoWykazu(Tryb));
     auto* Zwykle = dynamic_cast<TFmHLVWykazZwykly*>(Nowe.get());
     Zmiana = KonfigurujKolumny(S, Zwykle ? Zwykle->Header->Sections() : nullptr, "", nullptr, nullptr);
-  } catch (...) {
-    S->EndUpdate();
-    throw;
   }
-  S->EndUpdate();
   if (Zmiana) Odswiez(DostosujDoKolumn());
   return true;
 }
@@ -716,18 +702,13 @@ void TFmHLVWykazZwykly::GrDaneKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       OdznaczWszystkie();
     return;
   }
-  try {
-    int S, E;
-    if (NaBiezacym && Lista->GetIdentyfikatory(S, E)) {
-      ZaznaczBiezacy(Plus);
-      GrDane->InvalidateRowEx(GrDane->SelRow());
-      Nizej();
-    }
-  } catch (...) {
-    ZmianaZaznaczenia(false);
-    throw;
+  auto Sprzatanie = ScopeExit([&] { ZmianaZaznaczenia(false); });
+  int S, E;
+  if (NaBiezacym && Lista->GetIdentyfikatory(S, E)) {
+    ZaznaczBiezacy(Plus);
+    GrDane->InvalidateRowEx(GrDane->SelRow());
+    Nizej();
   }
-  ZmianaZaznaczenia(false);
 }
 
 void TFmHLVWykazZwykly::GrDaneGetEditStyle(TObject*, int ACol, int ARow, TMEditStyle& EditStyle, bool& AllowEdit) {
@@ -749,14 +730,9 @@ void TFmHLVWykazZwykly::GrDaneButtonClick(TObject*, int, int ARow, bool& Down) {
       OdznaczWszystkie();
     return;
   }
-  try {
-    ZaznaczBiezacy(Down);
-    GrDane->InvalidateRowEx(ARow);
-  } catch (...) {
-    ZmianaZaznaczenia(false);
-    throw;
-  }
-  ZmianaZaznaczenia(false);
+  auto Sprzatanie = ScopeExit([&] { ZmianaZaznaczenia(false); });
+  ZaznaczBiezacy(Down);
+  GrDane->InvalidateRowEx(ARow);
 }
 
 void TFmHLVWykazZwykly::GrDaneGetColors(TObject*, int ACol, int ARow, TColor& BGColor, TColor& FGColor,
@@ -833,11 +809,6 @@ bool TFmHLVWykazZwykly::PrzedWydrukiem() {
 }
 
 void TFmHLVWykazZwykly::PoWydruku() {
-  try {
-    TFmHLVWykazElementow::PoWydruku();
-  } catch (...) {
-    GrDane->SetDataSet(Lista->Query);
-    throw;
-  }
-  GrDane->SetDataSet(Lista->Query);
+  auto Sprzatanie = ScopeExit([&] { GrDane->SetDataSet(Lista->Query); });
+  TFmHLVWykazElementow::PoWydruku();
 }

@@ -5,6 +5,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -134,15 +135,10 @@ void THLVStawkiVat::Wczytaj(THLVBazaDanych* baza) {
   L.Add("select Stawka from Vat");
   Q.SetSQL(&L);
   Q.Open();
-  try {
-    TMField* Pole = Q.FieldByName("Stawka");
-    for (Q.First(); !Q.Eof(); Q.Next()) {
-      int s = Pole->GetAsInteger();
-      if (s >= -1 && s <= 10000) FStawki->Add(s);
-    }
-  } catch (...) {
-    Q.Close();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { Q.Close(); });
+  TMField* Pole = Q.FieldByName("Stawka");
+  for (Q.First(); !Q.Eof(); Q.Next()) {
+    int s = Pole->GetAsInteger();
+    if (s >= -1 && s <= 10000) FStawki->Add(s);
   }
-  Q.Close();
 }

@@ -1,4 +1,5 @@
 #include "backoffice/shops/Dhlvpark.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/shops/Fhlvfmpk.h"
 
 #include "backoffice/db/Uhlvdb.h"
@@ -7,6 +8,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -54,6 +56,7 @@ TDmHLVKthParam::~TDmHLVKthParam() {
   try {
     QWartosci->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -95,8 +98,7 @@ int TDmHLVKthParam::GetLiczbaWartosci() { return QWartosci->Active() ? QWartosci
 int TDmHLVKthParam::GetIdWartosci(int n) {
   if (n < 0 || n >= GetLiczbaWartosci()) return -1;
   QWartosci->SetPosition(n);
-  TMField* P = QWartosci->FieldByName("KPWId");
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(QWartosci->FieldByName("KPWId"), -1);
 }
 
 std::string TDmHLVKthParam::GetTekstWartosci(int n) {

@@ -19,7 +19,9 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -295,7 +297,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::ZbudujKolumny() {
     for (int I = 0; I < FSklepy->GetLiczbaElementow(); ++I) {
       FSklepy->SetPozycja(I);
       TMField* W = FSklepy->Query->FieldByName(Kolumna);
-      int Pozycja = FIloscSklepowWartosci.IndexOf(W->GetIsNull() ? -1 : W->GetAsInteger(), Pozycja);
+      int Pozycja = FIloscSklepowWartosci.IndexOf(AsIntegerOr(W, -1), Pozycja);
       if (W->GetIsNull() || Pozycja < 0) continue;
       FIloscSklepowWartosci.SetPointers(Pozycja, FIloscSklepowWartosci.GetPointers(Pozycja) + 1);
       Wartosci.Add(FSklepy->GetBiezaceId(), W->GetAsInteger());
@@ -336,23 +338,15 @@ void TFmHLVWykazTowPorownanieGrupSklepow::ZbudujKolumny() {
 
 void TFmHLVWykazTowPorownanieGrupSklepow::Odswiez(bool pelne) {
   TimerSklepy->SetEnabled(false);
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { TimerSklepy->SetEnabled(true); });
     FCykl.Odswiez([&] {
       ZbudujKolumny();
       GrZnajdzSklepy->Invalidate();
-      try {
-        TFmHLVWykazTowarow::Odswiez(pelne);
-      } catch (...) {
-        ObsluzKomunikatOdroczony(0);
-        throw;
-      }
-      ObsluzKomunikatOdroczony(0);
+      auto Sprzatanie = ScopeExit([&] { ObsluzKomunikatOdroczony(0); });
+      TFmHLVWykazTowarow::Odswiez(pelne);
     });
-  } catch (...) {
-    TimerSklepy->SetEnabled(true);
-    throw;
   }
-  TimerSklepy->SetEnabled(true);
   ObsluzKolejki(true);
 }
 
@@ -458,14 +452,11 @@ int TFmHLVWykazTowPorownanieGrupSklepow::IdTowaruWWierszu(int wiersz) {
   if (wiersz < 0 || wiersz >= Lista->GetLiczbaElementow()) return -1;
   Lista->Query->BeginScrollUpdate();
   int Id = -1;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Lista->Query->EndScrollUpdate(); });
     Lista->SetPozycja(wiersz);
     Id = Lista->GetBiezaceId();
-  } catch (...) {
-    Lista->Query->EndScrollUpdate();
-    throw;
   }
-  Lista->Query->EndScrollUpdate();
   return Id;
 }
 
@@ -474,17 +465,13 @@ int TFmHLVWykazTowPorownanieGrupSklepow::PobierzIdTowarow(TQelSetOfIntegers& tow
   pierwszy = std::max(pierwszy, 0);
   ile = std::min(ile, Lista->GetLiczbaElementow() - pierwszy);
   if (ile <= 0) return 0;
-  Lista->Query->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Lista->Query);
     for (int I = pierwszy; I < pierwszy + ile; ++I) {
       Lista->SetPozycja(I);
       towary.Add(Lista->GetBiezaceId());
     }
-  } catch (...) {
-    Lista->Query->EndScrollUpdate();
-    throw;
   }
-  Lista->Query->EndScrollUpdate();
   return towary.GetCount();
 }
 
@@ -521,13 +508,8 @@ void TFmHLVWykazTowPorownanieGrupSklepow::GrZnajdzSklepyGetColors(TObject*, int,
 void TFmHLVWykazTowPorownanieGrupSklepow::GrSklepyGetColors(TObject*, int ACol, int ARow, TColor& BGColor,
                                                             TColor& FGColor, bool Highlighted) {
   FRysowanieSklepow = true;
-  try {
-    UstalKoloryKomorki(ACol, ARow, BGColor, FGColor, Highlighted);
-  } catch (...) {
-    FRysowanieSklepow = false;
-    throw;
-  }
-  FRysowanieSklepow = false;
+  auto Sprzatanie = ScopeExit([&] { FRysowanieSklepow = false; });
+  UstalKoloryKomorki(ACol, ARow, BGColor, FGColor, Highlighted);
 }
 
 void TFmHLVWykazTowPorownanieGrupSklepow::UstalKoloryKomorki(int kolumna, int wiersz, TColor& tlo, TColor& tekst,

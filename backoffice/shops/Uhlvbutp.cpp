@@ -12,6 +12,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -641,29 +642,24 @@ void THLVPGSCykl::ThrSklepyProcedure(TMThread* watek) {
   while (!watek->GetShouldEnd()) {
     bool Praca = false;
     if (Zablokuj(false, WlascicielWatku)) {
-      try {
-        if (!Zapytanie) {
-          THLVBazaDanych* Okna = Wykazy->BazaDanych;
-          Polaczenie = std::make_unique<THLVBazaDanych>(Okna->TypAplikacji, Okna->Wersja);
-          Polaczenie->PolaczBezSesji(Okna->NazwaPolaczenia);
-          Polaczenie->OdziedziczSesjeZTegoPolaczenia(Okna);
-          Zapytanie = std::make_unique<TKMQuery>(nullptr);
-          Polaczenie->PowiazQuery(Zapytanie.get());
-          Zapytanie->SetOpenEmpty(false);
-          Zapytanie->SetForwardOnly(true);
-          Zapytanie->SetCachedUpdates(false);
-        }
-        if (auto* K = static_cast<THLVPGSKwerenda*>(QReq->GetAny())) {
-          std::unique_ptr<THLVPGSKwerenda> Trzymana(K);
-          WykonajKwerende(K, Zapytanie.get());
-          QRsp->Put(Trzymana.release(), 0);
-          Praca = true;
-        }
-      } catch (...) {
-        Odblokuj(WlascicielWatku);
-        throw;
+      auto Sprzatanie = ScopeExit([&] { Odblokuj(WlascicielWatku); });
+      if (!Zapytanie) {
+        THLVBazaDanych* Okna = Wykazy->BazaDanych;
+        Polaczenie = std::make_unique<THLVBazaDanych>(Okna->TypAplikacji, Okna->Wersja);
+        Polaczenie->PolaczBezSesji(Okna->NazwaPolaczenia);
+        Polaczenie->OdziedziczSesjeZTegoPolaczenia(Okna);
+        Zapytanie = std::make_unique<TKMQuery>(nullptr);
+        Polaczenie->PowiazQuery(Zapytanie.get());
+        Zapytanie->SetOpenEmpty(false);
+        Zapytanie->SetForwardOnly(true);
+        Zapytanie->SetCachedUpdates(false);
       }
-      Odblokuj(WlascicielWatku);
+      if (auto* K = static_cast<THLVPGSKwerenda*>(QReq->GetAny())) {
+        std::unique_ptr<THLVPGSKwerenda> Trzymana(K);
+        WykonajKwerende(K, Zapytanie.get());
+        QRsp->Put(Trzymana.release(), 0);
+        Praca = true;
+      }
     }
     if (!Praca) Czekaj(50);
   }
@@ -694,16 +690,11 @@ void THLVPGSCykl::Uruchom() { ThrSklepy->SetAlive(true); }
 
 void THLVPGSCykl::Odswiez(const std::function<void()>& odswiez) {
   Zablokuj(true, 0);
-  try {
-    QReq->ClearAll();
-    QRsp->ClearAll();
-    Bufor.Wyczysc();
-    odswiez();
-  } catch (...) {
-    Odblokuj(0);
-    throw;
-  }
-  Odblokuj(0);
+  auto Sprzatanie = ScopeExit([&] { Odblokuj(0); });
+  QReq->ClearAll();
+  QRsp->ClearAll();
+  Bufor.Wyczysc();
+  odswiez();
 }
 
 void THLVPGSCykl::Zatrzymaj() {

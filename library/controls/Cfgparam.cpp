@@ -3,6 +3,7 @@
 #include "library/controls/Mctrlerr.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -357,29 +358,23 @@ void TMCfgParam::Assign(const TPersistent *source)
     return;
   }
   TCollection *collection = Collection();
-  if (collection) collection->BeginUpdate();
+  TUpdateGuard Aktualizacja(collection);
   try {
-    try {
-      SetName(src->FName);
-    } catch (const Exception &) {
-      FName.clear();
-    }
-    FValue = src->FValue;
-    FTitle = src->FTitle;
-    FAlignment = src->FAlignment;
-    FVisible = src->FVisible;
-    Tag = src->Tag;
-    FEditLimit = src->FEditLimit;
-    FEditMask = src->FEditMask;
-    FEditStyle = src->FEditStyle;
-    FAllowEdit = src->FAllowEdit;
-    FDropList->Assign(src->FDropList.get());
-    FDropDownRows = src->FDropDownRows;
-  } catch (...) {
-    if (collection) collection->EndUpdate();
-    throw;
+    SetName(src->FName);
+  } catch (const Exception &) {
+    FName.clear();
   }
-  if (collection) collection->EndUpdate();
+  FValue = src->FValue;
+  FTitle = src->FTitle;
+  FAlignment = src->FAlignment;
+  FVisible = src->FVisible;
+  Tag = src->Tag;
+  FEditLimit = src->FEditLimit;
+  FEditMask = src->FEditMask;
+  FEditStyle = src->FEditStyle;
+  FAllowEdit = src->FAllowEdit;
+  FDropList->Assign(src->FDropList.get());
+  FDropDownRows = src->FDropDownRows;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/FlatSB.h"
 
 // ---------------------------------------------------------------- TMControlScrollBar
@@ -42,13 +43,8 @@ void TMControlScrollBar::SetSizeProperty(int &Field, int Value, int SystemMetric
   // The window keeps a size once given: 0 has to be sent as the system size.
   Field = Value > 0 ? Value : GetSystemMetrics(SystemMetric);
   FUpdateNeeded = true;
-  try {
-    FControl->UpdateScrollBars();
-  } catch (...) {
-    Field = Value;
-    throw;
-  }
-  Field = Value;
+  auto Sprzatanie = ScopeExit([&] { Field = Value; });
+  FControl->UpdateScrollBars();
 }
 
 void TMControlScrollBar::SetButtonSize(int Value)
@@ -267,7 +263,8 @@ void TMAutoScrollingControl::UpdateScrollBars()
   const TScrollStyle before = ScrollBars();
   const int width = ClientWidth(), height = ClientHeight();
   FUpdatingScrollBars = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FUpdatingScrollBars = false; });
     if (FVert->NeedsScrollBarVisible()) {
       FHorz->Update(false, true);
       FVert->Update(true, false);
@@ -278,23 +275,14 @@ void TMAutoScrollingControl::UpdateScrollBars()
       FVert->Update(false, false);
       FHorz->Update(true, false);
     }
-  } catch (...) {
-    FUpdatingScrollBars = false;
-    throw;
   }
-  FUpdatingScrollBars = false;
   // A bar that came, went or changed its thickness changed the client area,
   // as a resize does.
   const bool changed = ScrollBars() != before || ClientWidth() != width || ClientHeight() != height;
   if (changed && !FClientChanging) {
     FClientChanging = true;
-    try {
-      Resize();
-    } catch (...) {
-      FClientChanging = false;
-      throw;
-    }
-    FClientChanging = false;
+    auto Sprzatanie = ScopeExit([&] { FClientChanging = false; });
+    Resize();
   }
   UpdatePosition();
 }
@@ -309,23 +297,17 @@ void TMAutoScrollingControl::CreateWnd()
 void TMAutoScrollingControl::Resize()
 {
   ++FAutoRangeCount;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { --FAutoRangeCount; });
     TCustomControl::Resize();
-  } catch (...) {
-    --FAutoRangeCount;
-    throw;
   }
-  --FAutoRangeCount;
   if (!FHorz || !FVert) return;
   const bool saved = FUpdatingScrollBars;
   FUpdatingScrollBars = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FUpdatingScrollBars = saved; });
     CalcAutoRange();
-  } catch (...) {
-    FUpdatingScrollBars = saved;
-    throw;
   }
-  FUpdatingScrollBars = saved;
   if (FHorz->Visible() || FVert->Visible()) UpdateScrollBars();
 }
 

@@ -4,6 +4,7 @@
 
 #include "library/controls/Mctrlerr.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Messages.h"
 
@@ -182,32 +183,26 @@ void TMSection::Assign(const TPersistent *source)
     return;
   }
   TCollection *collection = Collection();
-  if (collection) collection->BeginUpdate();
+  TUpdateGuard Aktualizacja(collection);
   try {
-    try {
-      SetName(src->FName);
-    } catch (const EMCtrlsError &) {
-      SetName("");
-    }
-    SetTitle(src->FTitle);
-    SetAlignment(src->FAlignment);
-    SetTitleAlignment(src->FTitleAlignment);
-    SetFirstImageIndex(src->FFirstImageIndex);
-    SetSecondImageIndex(src->FSecondImageIndex);
-    SetAllowClick(src->FAllowClick);
-    SetOwnerDraw(src->FOwnerDraw);
-    // Raising the maximum first lets any minimum be taken.
-    SetMaxSize(MaxSectionSize);
-    SetMinSize(src->FMinSize);
-    SetMaxSize(src->FMaxSize);
-    SetSize(src->FSize);
-    Param = src->Param;
-    SetActive(src->FActive);
-  } catch (...) {
-    if (collection) collection->EndUpdate();
-    throw;
+    SetName(src->FName);
+  } catch (const EMCtrlsError &) {
+    SetName("");
   }
-  if (collection) collection->EndUpdate();
+  SetTitle(src->FTitle);
+  SetAlignment(src->FAlignment);
+  SetTitleAlignment(src->FTitleAlignment);
+  SetFirstImageIndex(src->FFirstImageIndex);
+  SetSecondImageIndex(src->FSecondImageIndex);
+  SetAllowClick(src->FAllowClick);
+  SetOwnerDraw(src->FOwnerDraw);
+  // Raising the maximum first lets any minimum be taken.
+  SetMaxSize(MaxSectionSize);
+  SetMinSize(src->FMinSize);
+  SetMaxSize(src->FMaxSize);
+  SetSize(src->FSize);
+  Param = src->Param;
+  SetActive(src->FActive);
 }
 
 // ---------------------------------------------------------------------------
@@ -334,13 +329,8 @@ void TMSlave::GetSize(int &width, int &height)
   height = GetSystemMetrics(SM_CYSCREEN);
   if (FInSizeQuery || !OnGetSize || !FControl || !FControl->Showing()) return;
   FInSizeQuery = true;
-  try {
-    OnGetSize(this, width, height);
-  } catch (...) {
-    FInSizeQuery = false;
-    throw;
-  }
-  FInSizeQuery = false;
+  auto Sprzatanie = ScopeExit([&] { FInSizeQuery = false; });
+  OnGetSize(this, width, height);
 }
 
 void TMSlave::SizeChanged()
@@ -397,17 +387,11 @@ void TMMaster::SetFloatingTitles(bool value)
   if (value == FFloatingTitles) return;
   FFloatingTitles = value;
   if (value) return;
-  FSections->BeginUpdate();
-  try {
-    for (int i = 0; i < FSections->Count(); ++i) {
-      TMSection *s = FSections->GetSections(i);
-      s->SetTitleAlignment(s->Alignment());
-    }
-  } catch (...) {
-    FSections->EndUpdate();
-    throw;
+  TUpdateGuard Aktualizacja(FSections.get());
+  for (int i = 0; i < FSections->Count(); ++i) {
+    TMSection *s = FSections->GetSections(i);
+    s->SetTitleAlignment(s->Alignment());
   }
-  FSections->EndUpdate();
 }
 
 void TMMaster::SetImages(TImageList *value)

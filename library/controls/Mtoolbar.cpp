@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/controls/Mctrlerr.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -141,25 +142,19 @@ void TMToolIcon::Assign(const TPersistent *Source)
     return;
   }
   TMToolIcons *icons = GetIcons();
-  if (icons) icons->BeginUpdate();
+  TUpdateGuard Aktualizacja(icons);
+  FGroup = src->FGroup;
   try {
-    FGroup = src->FGroup;
-    try {
-      SetName(src->FName);
-    } catch (const EMCtrlsError &) {
-      SetName("");
-    }
-    SetTitle(src->FTitle);
-    Hint = src->Hint;
-    SetImageIndex(src->FImageIndex);
-    SetEnabled(src->FEnabled);
-    SetPicture(src->FPicture.get());
-    SetHotPicture(src->FHotPicture.get());
-  } catch (...) {
-    if (icons) icons->EndUpdate();
-    throw;
+    SetName(src->FName);
+  } catch (const EMCtrlsError &) {
+    SetName("");
   }
-  if (icons) icons->EndUpdate();
+  SetTitle(src->FTitle);
+  Hint = src->Hint;
+  SetImageIndex(src->FImageIndex);
+  SetEnabled(src->FEnabled);
+  SetPicture(src->FPicture.get());
+  SetHotPicture(src->FHotPicture.get());
 }
 
 std::string TMToolIcon::GetDisplayName() const { return !FName.empty() ? FName : "TMToolIcon"; }

@@ -7,6 +7,7 @@
 #include "library/controls/Mtoolbar.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -123,7 +124,8 @@ TBitmap *TMToolPanelButton::GetIconBmp()
   TGraphic *g = FPicture->Graphic();
   if (!g || !panel || g->Width() < 1 || g->Height() < 1) return nullptr;
   FBuilding = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FBuilding = false; });
     const TRect r = panel->GetCorrectIconRect();
     auto bmp = std::make_unique<TBitmap>(r.Width(), r.Height());
     if (!IsMetafileOrIcon(g)) g->SetTransparent(false);
@@ -142,11 +144,7 @@ TBitmap *TMToolPanelButton::GetIconBmp()
     bmp->SetTransparentColor(tc);
     bmp->SetTransparent(true);
     FIconBmp = std::move(bmp);
-  } catch (...) {
-    FBuilding = false;
-    throw;
   }
-  FBuilding = false;
   return FIconBmp.get();
 }
 
@@ -192,22 +190,16 @@ void TMToolPanelButton::Assign(const TPersistent *Source)
     return;
   }
   TMToolPanelButtons *list = GetButtons();
-  if (list) list->BeginUpdate();
+  TUpdateGuard Aktualizacja(list);
   try {
-    try {
-      SetName(src->FName);
-    } catch (const EMCtrlsError &) {
-      SetName("");
-    }
-    SetTitle(src->FTitle);
-    Hint = src->Hint;
-    SetEnabled(src->FEnabled);
-    SetPicture(src->FPicture.get());
-  } catch (...) {
-    if (list) list->EndUpdate();
-    throw;
+    SetName(src->FName);
+  } catch (const EMCtrlsError &) {
+    SetName("");
   }
-  if (list) list->EndUpdate();
+  SetTitle(src->FTitle);
+  Hint = src->Hint;
+  SetEnabled(src->FEnabled);
+  SetPicture(src->FPicture.get());
 }
 
 std::string TMToolPanelButton::GetDisplayName() const { return !FName.empty() ? FName : "TMToolPanelButton"; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 
 TMDataGrid::TMDataGrid(TComponent *AOwner)
     : TMCustomGrid(AOwner), FDataInterface(std::make_unique<TMDataInterface>(nullptr, this))
@@ -59,6 +60,7 @@ bool TMDataGrid::InRow(int ARow, const std::function<void(TMCustomDataSet *)> &W
     try {
       EndScrollUpdate(ds);
     } catch (...) {
+      // Already on the way out with an error; that error is the one reported.
     }
     throw;
   }
@@ -193,15 +195,16 @@ void TMDataGrid::InternalMultiSelectRow(int ARow, bool ASelect)
   if (ARow < 0 || ARow >= ds->GetCount()) ASelect = false;
   if (ds->IsPositionBookmarked(ARow) == ASelect) return;
   ds->BeginScrollUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      try {
+        ds->EndScrollUpdate();
+      } catch (...) {
+        // Already on the way out with an error; that error is the one reported.
+      }
+    });
     ds->SetPosition(ARow);
     if (ds->GetPosition() == ARow) ds->SetBookmark(ASelect);
-  } catch (...) {
-    try {
-      ds->EndScrollUpdate();
-    } catch (...) {
-    }
-    throw;
   }
   ds->EndScrollUpdate();
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "library/controls/Mctrlerr.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -136,24 +137,18 @@ void TMStatusButton::Assign(const TPersistent *Source)
     return;
   }
   TMStatusButtons *list = GetButtons();
-  if (list) list->BeginUpdate();
+  TUpdateGuard Aktualizacja(list);
   try {
-    try {
-      SetName(src->FName);
-    } catch (const EMCtrlsError &) {
-      FName.clear();
-    }
-    SetText(src->FText);
-    SetShortCutText(src->FShortCutText);
-    SetEnabled(src->FEnabled);
-    SetVisible(src->GetVisible());
-    Param = src->Param;
-    SetShortCut(src->FShortCut);
-  } catch (...) {
-    if (list) list->EndUpdate();
-    throw;
+    SetName(src->FName);
+  } catch (const EMCtrlsError &) {
+    FName.clear();
   }
-  if (list) list->EndUpdate();
+  SetText(src->FText);
+  SetShortCutText(src->FShortCutText);
+  SetEnabled(src->FEnabled);
+  SetVisible(src->GetVisible());
+  Param = src->Param;
+  SetShortCut(src->FShortCut);
 }
 
 std::string TMStatusButton::GetDisplayName() const { return !FName.empty() ? FName : "TMStatusButton"; }
@@ -390,7 +385,7 @@ void TMStatusButtonBar::UpdateButtons(bool Relayout, bool Restyle)
   if (h != Height()) SetHeight(h);
   UpdateShortCuts();
   if (Relayout) {
-    Panels()->BeginUpdate();
+    TUpdateGuard Aktualizacja(Panels());
     Panels()->Clear();
     for (size_t i = 0; i < widths.size(); ++i) {
       TStatusPanel *p = Panels()->Add();
@@ -400,7 +395,6 @@ void TMStatusButtonBar::UpdateButtons(bool Relayout, bool Restyle)
     }
     TStatusPanel *filler = Panels()->Add();
     filler->SetBevel(pbNone);
-    Panels()->EndUpdate();
   }
   for (int i = 0; i < FButtons->Count(); ++i) UpdateButton(i, Restyle);
 }
@@ -539,13 +533,8 @@ void TMStatusButtonBar::Paint()
 {
   if (!FPainting) {
     FPainting = true;
-    try {
-      UpdateButtons(false, true);
-    } catch (...) {
-      FPainting = false;
-      throw;
-    }
-    FPainting = false;
+    auto Sprzatanie = ScopeExit([&] { FPainting = false; });
+    UpdateButtons(false, true);
   }
   TStatusBar::Paint();
 }
@@ -760,20 +749,14 @@ void TMStatusButtonBar::PopupButtonMenu(TMStatusButton *AButton, TPopupMenu *AMe
 
 void TMStatusButtonBar::SortButtons()
 {
-  FButtons->BeginUpdate();
-  try {
-    std::vector<TMStatusButton *> order;
-    for (int i = 0; i < FButtons->Count(); ++i) order.push_back(FButtons->GetButtons(i));
-    std::stable_sort(order.begin(), order.end(), [](TMStatusButton *a, TMStatusButton *b) {
-      int result = AnsiCompareText(a->Name(), b->Name());
-      TMStatusButtonBar *bar = a->Bar() ? a->Bar() : b->Bar();
-      if (bar && bar->OnCompareButtons) bar->OnCompareButtons(bar, a, b, result);
-      return result < 0;
-    });
-    for (int i = 0; i < int(order.size()); ++i) order[size_t(i)]->SetIndex(i);
-  } catch (...) {
-    FButtons->EndUpdate();
-    throw;
-  }
-  FButtons->EndUpdate();
+  TUpdateGuard Aktualizacja(FButtons.get());
+  std::vector<TMStatusButton *> order;
+  for (int i = 0; i < FButtons->Count(); ++i) order.push_back(FButtons->GetButtons(i));
+  std::stable_sort(order.begin(), order.end(), [](TMStatusButton *a, TMStatusButton *b) {
+    int result = AnsiCompareText(a->Name(), b->Name());
+    TMStatusButtonBar *bar = a->Bar() ? a->Bar() : b->Bar();
+    if (bar && bar->OnCompareButtons) bar->OnCompareButtons(bar, a, b, result);
+    return result < 0;
+  });
+  for (int i = 0; i < int(order.size()); ++i) order[size_t(i)]->SetIndex(i);
 }

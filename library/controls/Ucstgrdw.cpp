@@ -5,6 +5,7 @@
 
 #include "library/controls/Mwallpap.h"
 #include "library/controls/Ucstgrid.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ImgList.h"
 
 void TMCustomGrid::DoGetCellStatus(int ACol, int ARow, bool &Highlighted, bool &Focused, bool &RowFocus)
@@ -168,15 +169,13 @@ void TMCustomGrid::Paint()
   FPaintClientRect = frozen;
   BeforeGroupPaint();
   FPaintPass = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      FPaintPass = false;
+      AfterGroupPaint();
+    });
     TCustomGrid::Paint();
-  } catch (...) {
-    FPaintPass = false;
-    AfterGroupPaint();
-    throw;
   }
-  FPaintPass = false;
-  AfterGroupPaint();
 
   TCanvas *canvas = Canvas();
   const bool onlyHorz = FGridLineSize > 0 && FShowHorizontalLine && !FShowVerticalLine;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/controls/Mwallpap.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 
@@ -275,13 +276,10 @@ bool TMCustomGrid::SelectCell(int ACol, int ARow)
   FPendingCol = ACol;
   FPendingRow = ARow;
   FInSelectCell = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FInSelectCell = false; });
     if (OnSelectCell) OnSelectCell(this);
-  } catch (...) {
-    FInSelectCell = false;
-    throw;
   }
-  FInSelectCell = false;
   if (FStyle != mgsCellSelect) {
     InvalidateRowEx(oldRow);
     InvalidateRowEx(ARow);
@@ -715,20 +713,14 @@ void TMCustomGrid::AdjustToHeaderNow()
 {
   TMCustomHeader *h = Header();
   if (!h || FUpdateCount > 0) return;
-  BeginUpdate();
-  try {
-    SetCols(h->GetActiveSectionCount());
-    for (int k = 0; k < FCols; ++k) {
-      const int w = std::max(h->GetActiveSections(k)->GetRealSize(), 0);
-      if (ColWidths(k) != w) SetColWidths(k, w);
-    }
-    if (FCols >= 1) SetLeftCol(std::min(h->GetFirstVisibleActiveSection(), FCols - 1));
-    SetSelCol(GetSelCol());
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateGuard Aktualizacja(this);
+  SetCols(h->GetActiveSectionCount());
+  for (int k = 0; k < FCols; ++k) {
+    const int w = std::max(h->GetActiveSections(k)->GetRealSize(), 0);
+    if (ColWidths(k) != w) SetColWidths(k, w);
   }
-  EndUpdate();
+  if (FCols >= 1) SetLeftCol(std::min(h->GetFirstVisibleActiveSection(), FCols - 1));
+  SetSelCol(GetSelCol());
 }
 
 bool TMCustomGrid::IsAdjustedToHeader()
@@ -817,22 +809,17 @@ void TMCustomGrid::ComputeTextLineHeights()
 {
   const int saved = CurrentLine;
   TBitmap scratch(1, 1);
-  try {
-    for (int i = 0; i < 10; ++i) {
-      if (i >= FLinesPerRow) {
-        FLineHeights[i] = 0;
-        continue;
-      }
-      CurrentLine = i;
-      scratch.Canvas()->Font()->Assign(Font());
-      DoChangeFont(0, 0, scratch.Canvas()->Font());
-      FLineHeights[i] = scratch.Canvas()->TextHeight("Wg") + 3;
+  auto Sprzatanie = ScopeExit([&] { CurrentLine = saved; });
+  for (int i = 0; i < 10; ++i) {
+    if (i >= FLinesPerRow) {
+      FLineHeights[i] = 0;
+      continue;
     }
-  } catch (...) {
-    CurrentLine = saved;
-    throw;
+    CurrentLine = i;
+    scratch.Canvas()->Font()->Assign(Font());
+    DoChangeFont(0, 0, scratch.Canvas()->Font());
+    FLineHeights[i] = scratch.Canvas()->TextHeight("Wg") + 3;
   }
-  CurrentLine = saved;
 }
 
 void TMCustomGrid::AutoAdjustRowHeight()

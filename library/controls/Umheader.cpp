@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/controls/Mwallpap.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ImgList.h"
 
@@ -236,15 +237,12 @@ void TMHeader::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
   TMCustomHeader::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (!FInner || FApplyingBounds) return;
   FApplyingBounds = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FApplyingBounds = false; });
     const int offset = GetSectionPositions(0);
     FInner->SetBounds(offset, 0, Width() - offset, Height());
     if (Left() != oldLeft || Width() != oldWidth) SectionChanged(-1);
-  } catch (...) {
-    FApplyingBounds = false;
-    throw;
   }
-  FApplyingBounds = false;
   if (repaintWallpaper) FInner->Invalidate();
 }
 
@@ -355,14 +353,10 @@ void TMHeader::HCtrlSectionEndDrag()
     TMSection *s = Sections()->GetSections(i);
     target.push_back(s->Active() && next < dropped.size() ? dropped[next++] : s);
   }
-  Sections()->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Aktualizacja(Sections());
     for (size_t i = 0; i < target.size(); ++i) target[i]->SetIndex(static_cast<int>(i));
-  } catch (...) {
-    Sections()->EndUpdate();
-    throw;
   }
-  Sections()->EndUpdate();
   if (OnSectionEndDrag) OnSectionEndDrag(this);
 }
 

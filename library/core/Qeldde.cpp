@@ -286,6 +286,7 @@ TMDDEClient::~TMDDEClient() {
     try {
       SetConnected(false);
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
   }
 }
@@ -696,6 +697,7 @@ TMDDEServer::~TMDDEServer() {
     try {
       SetRegistered(false);
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
   }
 }

@@ -334,6 +334,7 @@ void ShowErrorDetails(int AX, int AY, const std::string& ACaptions, TQelErrorPag
     try {
       form->Free();
     } catch (...) {
+      // The error dialog must not fail its caller.
     }
   }
 }

@@ -582,6 +582,7 @@ TQelList::~TQelList()
   try {
     FDeque.Clear();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

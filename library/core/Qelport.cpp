@@ -63,6 +63,7 @@ TMSerialPort::~TMSerialPort() {
   try {
     SetActive(false);
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

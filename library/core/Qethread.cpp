@@ -78,10 +78,12 @@ TMThread::~TMThread() {
   try {
     while (GetAlive()) SetAlive(false);
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
   try {
     CloseThreadHandle();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
   delete FExitError;
 }
@@ -249,6 +251,7 @@ TMQueue::~TMQueue() {
   try {
     ClearAll();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -254,16 +255,12 @@ class TQXmlNode::Nazwa {
 TQXmlNode::TQXmlNode() = default;
 
 TQXmlNode::TQXmlNode(const TQXmlNode& other) : FName(Nazwa::Wez(other.FName)) {
-  try {
-    FText = other.FText;
-    if (other.GetChildCount() == 0) return;
-    Dzieci& dzieci = DoDopisania();
-    dzieci.reserve(other.FChildren->size());
-    for (const auto& child : *other.FChildren) dzieci.push_back(std::make_unique<TQXmlNode>(*child));
-  } catch (...) {
-    Nazwa::Oddaj(FName);
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Nazwa::Oddaj(FName); });
+  FText = other.FText;
+  if (other.GetChildCount() == 0) return;
+  Dzieci& dzieci = DoDopisania();
+  dzieci.reserve(other.FChildren->size());
+  for (const auto& child : *other.FChildren) dzieci.push_back(std::make_unique<TQXmlNode>(*child));
 }
 
 TQXmlNode& TQXmlNode::operator=(const TQXmlNode& other) {

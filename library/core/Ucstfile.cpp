@@ -295,6 +295,7 @@ TMLogfile::~TMLogfile()
   try {
     SetActive(false);
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/data/Mdterror.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 constexpr int32_t RowUnchanged = -1;
@@ -38,6 +39,7 @@ TKMQuery::~TKMQuery() {
   try {
     FCache.Reset();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -118,16 +120,13 @@ void TKMQuery::SetDelayLoad(bool Value) {
   }
   CheckNotUpdating();
   int Saved = FCache.GetPosition();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FCache.SetPosition(Saved); });
     for (int I = 0; I < FCache.GetCount(); ++I) {
       FCache.SetPosition(I);
       ImportAllFieldValues();
     }
-  } catch (...) {
-    FCache.SetPosition(Saved);
-    throw;
   }
-  FCache.SetPosition(Saved);
   FResultSet->SetPositionCommonCode(FFetchedCount);
   if (FResultSet->GetPosition() != FFetchedCount) FreeResultSet();
   FDelayLoad = false;
@@ -168,22 +167,18 @@ void TKMQuery::DoActivate() {
   FFetchedCount = FDeletedBefore = FModifiedCount = FInsertedCount = FDeletedCount = 0;
   FreeResultSet();
   FCache.Reset();
-  try {
-    if (!FOpenEmpty) {
-      if (!FLink || !FLink->IsReallyConnected()) throw EMDataError(396, std::string());
-      FResultSet = FLink->CreateResultSet(this);
-      FResultSet->Open(SQLText(), Params());
-      int N = FResultSet->GetFieldCount();
-      for (int I = 0; I < N; ++I) Fields()->FindOrAddDBField(FResultSet->GetFieldName(I), FResultSet->GetFieldType(I), I);
-    }
-    if (FCachedUpdates) {
-      Fields()->SetDSIndexes();
-      FCache.Prepare(Fields());
-      CopyOneRecord();
-    }
-  } catch (...) {
-    FreeResultSet();
-    throw;
+  auto Sprzatanie = ScopeFail([&] { FreeResultSet(); });
+  if (!FOpenEmpty) {
+    if (!FLink || !FLink->IsReallyConnected()) throw EMDataError(396, std::string());
+    FResultSet = FLink->CreateResultSet(this);
+    FResultSet->Open(SQLText(), Params());
+    int N = FResultSet->GetFieldCount();
+    for (int I = 0; I < N; ++I) Fields()->FindOrAddDBField(FResultSet->GetFieldName(I), FResultSet->GetFieldType(I), I);
+  }
+  if (FCachedUpdates) {
+    Fields()->SetDSIndexes();
+    FCache.Prepare(Fields());
+    CopyOneRecord();
   }
 }
 
@@ -257,14 +252,9 @@ bool TKMQuery::ResultSetHasMoreRows() {
 
 void TKMQuery::FetchAllRemaining() {
   int Saved = FCache.GetPosition();
-  try {
-    while (CopyOneRecord()) {
-    }
-  } catch (...) {
-    FCache.SetPosition(Saved);
-    throw;
+  auto Sprzatanie = ScopeExit([&] { FCache.SetPosition(Saved); });
+  while (CopyOneRecord()) {
   }
-  FCache.SetPosition(Saved);
 }
 
 // Counting and positioning ---------------------------------------------------
@@ -347,14 +337,10 @@ void TKMQuery::DoSetPosition(int APosition) {
         FCache.SetPosition(Next);
         Moved = true;
       } else if (ResultSetHasMoreRows()) {
-        try {
-          if (CopyOneRecord()) {
-            FDeletedBefore = FDeletedCount;
-            Moved = true;
-          }
-        } catch (...) {
-          FCache.SetPosition(CachePos);
-          throw;
+        auto Sprzatanie = ScopeFail([&] { FCache.SetPosition(CachePos); });
+        if (CopyOneRecord()) {
+          FDeletedBefore = FDeletedCount;
+          Moved = true;
         }
       }
     } else if (APosition < Current) {
@@ -597,13 +583,8 @@ void TKMQuery::DoDelete() {
   if (!FindNotDeletedForward(Cur + 1, Target)) {
     Target = -1;
     if (ResultSetHasMoreRows()) {
-      try {
-        if (CopyOneRecord()) Target = FCache.GetPosition();
-      } catch (...) {
-        FCache.SetPosition(Cur);
-        throw;
-      }
-      FCache.SetPosition(Cur);
+      auto Sprzatanie = ScopeExit([&] { FCache.SetPosition(Cur); });
+      if (CopyOneRecord()) Target = FCache.GetPosition();
     }
   }
   if (Target < 0 && !FindNotDeletedBackward(Cur - 1, Target)) Target = -1;
@@ -777,52 +758,45 @@ void TKMQuery::UndoModification(bool& Removed) {
 void TKMQuery::Walk(TMUpdateMethod Method, bool Apply) {
   if (!FCachedUpdates) return;
   CheckNotUpdating();
-  BeginUpdate();
+  TUpdateGuard Aktualizacja(this);
   SaveUpdatePosition();
   FUpdating = true;
-  try {
-    TMUpdateKind Passes[3];
-    int PassCount = 1;
-    switch (Method) {
-      case mumByKind:
-        Passes[0] = mukDelete;
-        Passes[1] = mukModify;
-        Passes[2] = mukInsert;
-        PassCount = 3;
-        break;
-      case mumModified: Passes[0] = mukModify; break;
-      case mumInserted: Passes[0] = mukInsert; break;
-      default: Passes[0] = mukDelete; break;
-    }
-    bool Finish = false;
-    for (int Pass = 0; Pass < PassCount && !Finish; ++Pass) {
-      TMUpdateKind Kind;
-      bool Found = GotoFirstModification(Kind);
-      while (Found) {
-        bool Removed = false;
-        if (Method == mumAll || Kind == Passes[Pass]) {
-          TMUpdateResult UR = Apply ? murAccept : murUndo;
-          if (Apply && OnUpdateRecord) OnUpdateRecord(this, Kind, UR, Finish);
-          if (UR == murAccept)
-            AcceptModification(Removed);
-          else if (UR == murUndo)
-            UndoModification(Removed);
-          if (Finish) break;
-        }
-        Found = GotoNextModification(Kind, Removed);
-      }
-    }
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     FUpdating = false;
     RestoreUpdatePosition();
     ReapplyPosition();
-    EndUpdate();
-    throw;
+  });
+  TMUpdateKind Passes[3];
+  int PassCount = 1;
+  switch (Method) {
+    case mumByKind:
+      Passes[0] = mukDelete;
+      Passes[1] = mukModify;
+      Passes[2] = mukInsert;
+      PassCount = 3;
+      break;
+    case mumModified: Passes[0] = mukModify; break;
+    case mumInserted: Passes[0] = mukInsert; break;
+    default: Passes[0] = mukDelete; break;
   }
-  FUpdating = false;
-  RestoreUpdatePosition();
-  ReapplyPosition();
-  EndUpdate();
+  bool Finish = false;
+  for (int Pass = 0; Pass < PassCount && !Finish; ++Pass) {
+    TMUpdateKind Kind;
+    bool Found = GotoFirstModification(Kind);
+    while (Found) {
+      bool Removed = false;
+      if (Method == mumAll || Kind == Passes[Pass]) {
+        TMUpdateResult UR = Apply ? murAccept : murUndo;
+        if (Apply && OnUpdateRecord) OnUpdateRecord(this, Kind, UR, Finish);
+        if (UR == murAccept)
+          AcceptModification(Removed);
+        else if (UR == murUndo)
+          UndoModification(Removed);
+        if (Finish) break;
+      }
+      Found = GotoNextModification(Kind, Removed);
+    }
+  }
 }
 
 void TKMQuery::ApplyUpdates(TMUpdateMethod Method) { Walk(Method, true); }

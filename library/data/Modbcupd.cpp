@@ -13,6 +13,7 @@
 #include "library/data/Uodbccall.h"
 #include "library/data/Uodbcerr.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -69,7 +70,14 @@ void TMOdbcSQLUpdate::CreateFieldDataForTable(const std::string& ATable, const s
   FLink->EnteringCall();
   SQLHSTMT S = SQL_NULL_HSTMT;
   bool HasColumns = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      if (S != SQL_NULL_HSTMT) {
+        if (HasColumns) SQLCloseCursor(S);
+        SQLFreeHandle(SQL_HANDLE_STMT, S);
+      }
+      FLink->LeavingCall();
+    });
     FLink->SecureCursors();
     SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->ConnectionHandle(), &S);
     if (!Succeeded(Rc)) {
@@ -121,13 +129,6 @@ void TMOdbcSQLUpdate::CreateFieldDataForTable(const std::string& ATable, const s
         FMarkers[M]->Param = Param;
       }
     }
-  } catch (...) {
-    if (S != SQL_NULL_HSTMT) {
-      if (HasColumns) SQLCloseCursor(S);
-      SQLFreeHandle(SQL_HANDLE_STMT, S);
-    }
-    FLink->LeavingCall();
-    throw;
   }
   if (HasColumns) SQLCloseCursor(S);
   SQLFreeHandle(SQL_HANDLE_STMT, S);
@@ -144,7 +145,11 @@ void TMOdbcSQLUpdate::DoPrepare() {
   }
   FLink->EnteringCall();
   SQLHSTMT S = SQL_NULL_HSTMT;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      if (S != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, S);
+      FLink->LeavingCall();
+    });
     FLink->SecureCursors();
     SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->ConnectionHandle(), &S);
     if (!Succeeded(Rc)) {
@@ -160,10 +165,6 @@ void TMOdbcSQLUpdate::DoPrepare() {
     Rc = SQLPrepare(S, reinterpret_cast<SQLCHAR*>(FStatementText.data()), SQL_NTS);
     if (!Succeeded(Rc)) EMOdbcError::GenerateOdbcDriverErrors(463, Rc, SQL_HANDLE_STMT, S);
     for (size_t I = 0; I < FMarkers.size(); ++I) FMarkers[I]->BindParameter(S, static_cast<int>(I) + 1);
-  } catch (...) {
-    if (S != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, S);
-    FLink->LeavingCall();
-    throw;
   }
   FHStmt = S;
   FLink->LeavingCall();
@@ -203,29 +204,24 @@ void TMOdbcSQLUpdate::DoAddRow(int Row) {
 
 void TMOdbcSQLUpdate::DoFetchRows(int Count) {
   FLink->EnteringCall();
-  try {
-    SQLRETURN Rc;
-    if (FRowsPerExecution > 1) {
-      Rc = SQLSetStmtAttr(FHStmt, SQL_ATTR_PARAMSET_SIZE, IntAttr(Count), 0);
-      if (!Succeeded(Rc)) EMOdbcError::GenerateOdbcDriverErrors(464, Rc, SQL_HANDLE_STMT, FHStmt);
-    }
-    for (size_t I = 0; I < FMarkers.size(); ++I)
-      if (FMarkers[I]->NeedsRebind()) FMarkers[I]->BindParameter(FHStmt, static_cast<int>(I) + 1);
-    for (int I = 0; I < Count; ++I) FParamStatus[I] = 0;
-    FLink->SecureCursors();
-    Rc = SQLExecute(FHStmt);
-    if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(465, Rc, SQL_HANDLE_STMT, FHStmt);
-    if (FRowsPerExecution > 1 && (Rc == SQL_SUCCESS_WITH_INFO || Rc == SQL_NO_DATA)) {
-      for (int I = 0; I < Count; ++I) {
-        if (FParamStatus[I] == SQL_PARAM_ERROR) EMOdbcError::GenerateOdbcDriverErrors(466, Rc, SQL_HANDLE_STMT, FHStmt);
-        if (FParamStatus[I] == SQL_PARAM_UNUSED) EMOdbcError::GenerateOdbcDriverErrors(467, Rc, SQL_HANDLE_STMT, FHStmt);
-      }
-    }
-  } catch (...) {
-    FLink->LeavingCall();
-    throw;
+  auto Sprzatanie = ScopeExit([&] { FLink->LeavingCall(); });
+  SQLRETURN Rc;
+  if (FRowsPerExecution > 1) {
+    Rc = SQLSetStmtAttr(FHStmt, SQL_ATTR_PARAMSET_SIZE, IntAttr(Count), 0);
+    if (!Succeeded(Rc)) EMOdbcError::GenerateOdbcDriverErrors(464, Rc, SQL_HANDLE_STMT, FHStmt);
   }
-  FLink->LeavingCall();
+  for (size_t I = 0; I < FMarkers.size(); ++I)
+    if (FMarkers[I]->NeedsRebind()) FMarkers[I]->BindParameter(FHStmt, static_cast<int>(I) + 1);
+  for (int I = 0; I < Count; ++I) FParamStatus[I] = 0;
+  FLink->SecureCursors();
+  Rc = SQLExecute(FHStmt);
+  if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(465, Rc, SQL_HANDLE_STMT, FHStmt);
+  if (FRowsPerExecution > 1 && (Rc == SQL_SUCCESS_WITH_INFO || Rc == SQL_NO_DATA)) {
+    for (int I = 0; I < Count; ++I) {
+      if (FParamStatus[I] == SQL_PARAM_ERROR) EMOdbcError::GenerateOdbcDriverErrors(466, Rc, SQL_HANDLE_STMT, FHStmt);
+      if (FParamStatus[I] == SQL_PARAM_UNUSED) EMOdbcError::GenerateOdbcDriverErrors(467, Rc, SQL_HANDLE_STMT, FHStmt);
+    }
+  }
 }
 
 void TMOdbcSQLUpdate::DoUnPrepare() {

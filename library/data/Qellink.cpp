@@ -20,6 +20,7 @@ TMCustomDBLink::~TMCustomDBLink() {
       try {
         Q->Close();
       } catch (...) {
+        // A destructor must not raise: the object goes either way.
       }
     }
     FConnected = false;

@@ -16,6 +16,7 @@
 #include "library/data/Uodbcerr.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 // The driver manager writes rows fetched and parameters processed as SQLULEN.
@@ -164,7 +165,12 @@ void TMOdbcLink::LeavingCall() {
 void TMOdbcLink::DoConnect(const std::string& UserID, const std::string& Password) {
   EnteringTransaction();
   EnteringCall();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      DoDisconnect();
+      LeavingCall();
+      LeavingTransaction();
+    });
     FInTransaction = false;
     if (FHEnv == nullptr) {
       FEnvUsageCount = 0;
@@ -236,11 +242,6 @@ void TMOdbcLink::DoConnect(const std::string& UserID, const std::string& Passwor
     FSessionTimeout = Succeeded(SQLGetInfo(Dbc, SQL_DBMS_NAME, Dbms, sizeof Dbms, &DbmsLen)) &&
                       std::string(reinterpret_cast<char*>(Dbms)) == "PostgreSQL";
     FSessionTimeoutSet = 0;
-  } catch (...) {
-    DoDisconnect();
-    LeavingCall();
-    LeavingTransaction();
-    throw;
   }
   LeavingCall();
   LeavingTransaction();
@@ -379,7 +380,12 @@ void TMOdbcLink::DoExecSQL(const std::string& Text, TMParams* Params) {
   EnteringTransaction();
   EnteringCall();
   SQLHSTMT S = SQL_NULL_HSTMT;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      if (S != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, S);
+      LeavingCall();
+      LeavingTransaction();
+    });
     SecureCursors();
     SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &S);
     if (!Succeeded(Rc)) {
@@ -413,11 +419,6 @@ void TMOdbcLink::DoExecSQL(const std::string& Text, TMParams* Params) {
       Rc = SQLMoreResults(S);
     }
     if (Record && !Counted) Owner->GetDriverInfo()->Add("0 row(s) affected");
-  } catch (...) {
-    if (S != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, S);
-    LeavingCall();
-    LeavingTransaction();
-    throw;
   }
   SQLFreeHandle(SQL_HANDLE_STMT, S);
   LeavingCall();
@@ -443,6 +444,7 @@ TMOdbcResultSet::~TMOdbcResultSet() {
     try {
       FreeStatement();
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
     OdbcLink()->LeavingCall();
     OdbcLink()->LeavingQuery();
@@ -499,98 +501,94 @@ void TMOdbcResultSet::DoOpen(const std::string& Text, TMParams* Params) {
   TMOdbcLink* L = OdbcLink();
   L->EnteringQuery();
   L->EnteringCall();
-  try {
-    L->SecureCursors();
-    SQLHSTMT S = SQL_NULL_HSTMT;
-    SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, L->ConnectionHandle(), &S);
-    if (!Succeeded(Rc)) Fail(414, Rc, SQL_HANDLE_DBC, L->ConnectionHandle());
-    FHStmt = S;
-    SetStmtAttr(S, SQL_ATTR_ROW_BIND_TYPE, IntAttr(SQL_BIND_BY_COLUMN), 431);
-    SetStmtAttr(S, SQL_ATTR_ROW_ARRAY_SIZE, IntAttr(MOdbcBlockRows), 432);
-    SetStmtAttr(S, SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
-    SetStmtAttr(S, SQL_ATTR_CURSOR_TYPE, IntAttr(SQL_CURSOR_FORWARD_ONLY), 435);
-    SetStmtAttr(S, SQL_ATTR_CONCURRENCY, IntAttr(SQL_CONCUR_READ_ONLY), 436);
-    if (FMaxRows > 0) SetStmtAttr(S, SQL_ATTR_MAX_ROWS, IntAttr(FMaxRows), 437);
-    SetStmtAttr(S, SQL_ATTR_ROW_STATUS_PTR,
-                reinterpret_cast<char*>(FRowStatus) + (L->ODBCOracle11FetchScrollProblem() ? 40 : 0), 438);
-    L->ApplyQueryTimeout(S);
-    std::string Sql = Text;
-    if (Params != nullptr) {
-      TQelListOfIntegers Markers(16);
-      Sql = Params->AdjustToQueryText(Text, &Markers, false);
-      if (Markers.GetCount() > 0) throw EMOdbcError(415, 0);
-    }
-    if (L->OEMConversion) Sql = Cp1250ToCp852(Sql);
-    Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
-    if (!Succeeded(Rc) && Rc != SQL_NO_DATA) Fail(416, Rc, SQL_HANDLE_STMT, S);
-    SQLSMALLINT Count = 0;
-    for (;;) {
-      RecordInfo(Rc);
-      SQLRETURN Rn = SQLNumResultCols(S, &Count);
-      if (!Succeeded(Rn)) Fail(417, Rn, SQL_HANDLE_STMT, S);
-      if (Count < 0) Count = 0;
-      if (Count > 0 || Rc == SQL_NO_DATA) break;
-      Rc = SQLMoreResults(S);
-      if (!Succeeded(Rc) && Rc != SQL_NO_DATA) Fail(444, Rc, SQL_HANDLE_STMT, S);
-      if (Rc == SQL_NO_DATA) break;
-    }
-    for (SQLUSMALLINT N = 1; N <= Count; ++N) {
-      SQLCHAR Name[256];
-      SQLSMALLINT NameLen = 0, Type = 0, Digits = 0, Nullable = 0;
-      SQLULEN Size = 0;
-      SQLRETURN Rd = SQLDescribeCol(S, N, Name, sizeof Name, &NameLen, &Type, &Size, &Digits, &Nullable);
-      if (!Succeeded(Rd)) Fail(418, Rd, SQL_HANDLE_STMT, S);
-      if (NameLen > 256) throw EMOdbcError(419, 0);
-      auto Col = std::make_unique<TMOdbcFieldData>(
-          std::string(reinterpret_cast<char*>(Name), std::min<int>(NameLen, 255)), Type,
-          static_cast<int64_t>(std::min<SQLULEN>(Size, INT32_MAX)), Digits);
-      Col->BindCol(S, N);
-      FColumns.push_back(std::move(Col));
-      FColumnCount = static_cast<int32_t>(FColumns.size());
-    }
-    FColumnCount = Count;
-    SQLRETURN Rf = SQL_NO_DATA;
-    FRowsFetched = 0;
-    if (Count > 0) {
-      Rf = SQLFetchScroll(S, SQL_FETCH_NEXT, 0);
-      if (!Succeeded(Rf) && Rf != SQL_NO_DATA) {
-        FEndOfData = true;
-        FRowsetsFetched = 0;
-        FCurrentRowset = 0;
-        FCurrentRow = 0;
-        Fail(421, Rf, SQL_HANDLE_STMT, S);
-      }
-      RecordInfo(Rf);
-    }
-    if (Rf != SQL_NO_DATA && FRowsFetched > 0) {
-      int Rows = static_cast<int>(std::min<uint64_t>(FRowsFetched, MOdbcBlockRows));
-      AfterFetch(Rows);
-      FRowsetsFetched = 1;
-      FCurrentRowset = 0;
-      FCurrentRow = 0;
-      FEndOfData = FRowsInLastRowset < MOdbcBlockRows || (FMaxRows > 0 && FTotalRows >= FMaxRows);
-      if (FRowsInLastRowset == 0) {
-        FRowsetsFetched = 0;
-        FEndOfData = true;
-      }
-    } else {
+  auto Sprzatanie = ScopeExit([&] {
+    L->LeavingCall();
+    if (FHStmt == nullptr) L->LeavingQuery();
+  });
+  L->SecureCursors();
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, L->ConnectionHandle(), &S);
+  if (!Succeeded(Rc)) Fail(414, Rc, SQL_HANDLE_DBC, L->ConnectionHandle());
+  FHStmt = S;
+  SetStmtAttr(S, SQL_ATTR_ROW_BIND_TYPE, IntAttr(SQL_BIND_BY_COLUMN), 431);
+  SetStmtAttr(S, SQL_ATTR_ROW_ARRAY_SIZE, IntAttr(MOdbcBlockRows), 432);
+  SetStmtAttr(S, SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 434);
+  SetStmtAttr(S, SQL_ATTR_CURSOR_TYPE, IntAttr(SQL_CURSOR_FORWARD_ONLY), 435);
+  SetStmtAttr(S, SQL_ATTR_CONCURRENCY, IntAttr(SQL_CONCUR_READ_ONLY), 436);
+  if (FMaxRows > 0) SetStmtAttr(S, SQL_ATTR_MAX_ROWS, IntAttr(FMaxRows), 437);
+  SetStmtAttr(S, SQL_ATTR_ROW_STATUS_PTR,
+              reinterpret_cast<char*>(FRowStatus) + (L->ODBCOracle11FetchScrollProblem() ? 40 : 0), 438);
+  L->ApplyQueryTimeout(S);
+  std::string Sql = Text;
+  if (Params != nullptr) {
+    TQelListOfIntegers Markers(16);
+    Sql = Params->AdjustToQueryText(Text, &Markers, false);
+    if (Markers.GetCount() > 0) throw EMOdbcError(415, 0);
+  }
+  if (L->OEMConversion) Sql = Cp1250ToCp852(Sql);
+  Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+  if (!Succeeded(Rc) && Rc != SQL_NO_DATA) Fail(416, Rc, SQL_HANDLE_STMT, S);
+  SQLSMALLINT Count = 0;
+  for (;;) {
+    RecordInfo(Rc);
+    SQLRETURN Rn = SQLNumResultCols(S, &Count);
+    if (!Succeeded(Rn)) Fail(417, Rn, SQL_HANDLE_STMT, S);
+    if (Count < 0) Count = 0;
+    if (Count > 0 || Rc == SQL_NO_DATA) break;
+    Rc = SQLMoreResults(S);
+    if (!Succeeded(Rc) && Rc != SQL_NO_DATA) Fail(444, Rc, SQL_HANDLE_STMT, S);
+    if (Rc == SQL_NO_DATA) break;
+  }
+  for (SQLUSMALLINT N = 1; N <= Count; ++N) {
+    SQLCHAR Name[256];
+    SQLSMALLINT NameLen = 0, Type = 0, Digits = 0, Nullable = 0;
+    SQLULEN Size = 0;
+    SQLRETURN Rd = SQLDescribeCol(S, N, Name, sizeof Name, &NameLen, &Type, &Size, &Digits, &Nullable);
+    if (!Succeeded(Rd)) Fail(418, Rd, SQL_HANDLE_STMT, S);
+    if (NameLen > 256) throw EMOdbcError(419, 0);
+    auto Col = std::make_unique<TMOdbcFieldData>(
+        std::string(reinterpret_cast<char*>(Name), std::min<int>(NameLen, 255)), Type,
+        static_cast<int64_t>(std::min<SQLULEN>(Size, INT32_MAX)), Digits);
+    Col->BindCol(S, N);
+    FColumns.push_back(std::move(Col));
+    FColumnCount = static_cast<int32_t>(FColumns.size());
+  }
+  FColumnCount = Count;
+  SQLRETURN Rf = SQL_NO_DATA;
+  FRowsFetched = 0;
+  if (Count > 0) {
+    Rf = SQLFetchScroll(S, SQL_FETCH_NEXT, 0);
+    if (!Succeeded(Rf) && Rf != SQL_NO_DATA) {
       FEndOfData = true;
       FRowsetsFetched = 0;
       FCurrentRowset = 0;
       FCurrentRow = 0;
+      Fail(421, Rf, SQL_HANDLE_STMT, S);
     }
-    if (FEndOfData) {
-      FreeStatement();
-    } else {
-      L->CursorLeftOpen();
-    }
-  } catch (...) {
-    L->LeavingCall();
-    if (FHStmt == nullptr) L->LeavingQuery();
-    throw;
+    RecordInfo(Rf);
   }
-  L->LeavingCall();
-  if (FHStmt == nullptr) L->LeavingQuery();
+  if (Rf != SQL_NO_DATA && FRowsFetched > 0) {
+    int Rows = static_cast<int>(std::min<uint64_t>(FRowsFetched, MOdbcBlockRows));
+    AfterFetch(Rows);
+    FRowsetsFetched = 1;
+    FCurrentRowset = 0;
+    FCurrentRow = 0;
+    FEndOfData = FRowsInLastRowset < MOdbcBlockRows || (FMaxRows > 0 && FTotalRows >= FMaxRows);
+    if (FRowsInLastRowset == 0) {
+      FRowsetsFetched = 0;
+      FEndOfData = true;
+    }
+  } else {
+    FEndOfData = true;
+    FRowsetsFetched = 0;
+    FCurrentRowset = 0;
+    FCurrentRow = 0;
+  }
+  if (FEndOfData) {
+    FreeStatement();
+  } else {
+    L->CursorLeftOpen();
+  }
 }
 
 void TMOdbcResultSet::DoSetPosition(int Row) {
@@ -609,42 +607,38 @@ void TMOdbcResultSet::DoSetPosition(int Row) {
   }
   TMOdbcLink* L = OdbcLink();
   L->EnteringCall();
-  try {
-    for (;;) {
-      FRowsFetched = 0;
-      SQLRETURN Rc = SQLFetchScroll(FHStmt, SQL_FETCH_NEXT, 0);
-      if (Succeeded(Rc) && FRowsFetched > 0) {
-        RecordInfo(Rc);
-        int Rows = static_cast<int>(std::min<uint64_t>(FRowsFetched, MOdbcBlockRows));
-        AfterFetch(Rows);
-        if (FRowsInLastRowset == 0) {
-          FEndOfData = true;
-          break;
-        }
-        FRowsetsFetched++;
-        if (FRowsInLastRowset < MOdbcBlockRows || (FMaxRows > 0 && FTotalRows >= FMaxRows)) {
-          FEndOfData = true;
-          break;
-        }
-        if (P < FRowsetsFetched * MOdbcBlockRows) break;
-      } else if (Succeeded(Rc) || Rc == SQL_NO_DATA) {
-        FEndOfData = true;
-        break;
-      } else {
-        Fail(424, Rc, SQL_HANDLE_STMT, FHStmt);
-      }
-    }
-    if (FRowsInLastRowset == 0 && FRowsetsFetched > 0) FRowsInLastRowset = MOdbcBlockRows;
-    FCurrentRowset = FRowsetsFetched - 1;
-    FCurrentRow = std::clamp(P - FCurrentRowset * MOdbcBlockRows, 0, std::max(FRowsInLastRowset - 1, 0));
-    if (FEndOfData) FreeStatement();
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     L->LeavingCall();
     if (FHStmt == nullptr) L->LeavingQuery();
-    throw;
+  });
+  for (;;) {
+    FRowsFetched = 0;
+    SQLRETURN Rc = SQLFetchScroll(FHStmt, SQL_FETCH_NEXT, 0);
+    if (Succeeded(Rc) && FRowsFetched > 0) {
+      RecordInfo(Rc);
+      int Rows = static_cast<int>(std::min<uint64_t>(FRowsFetched, MOdbcBlockRows));
+      AfterFetch(Rows);
+      if (FRowsInLastRowset == 0) {
+        FEndOfData = true;
+        break;
+      }
+      FRowsetsFetched++;
+      if (FRowsInLastRowset < MOdbcBlockRows || (FMaxRows > 0 && FTotalRows >= FMaxRows)) {
+        FEndOfData = true;
+        break;
+      }
+      if (P < FRowsetsFetched * MOdbcBlockRows) break;
+    } else if (Succeeded(Rc) || Rc == SQL_NO_DATA) {
+      FEndOfData = true;
+      break;
+    } else {
+      Fail(424, Rc, SQL_HANDLE_STMT, FHStmt);
+    }
   }
-  L->LeavingCall();
-  if (FHStmt == nullptr) L->LeavingQuery();
+  if (FRowsInLastRowset == 0 && FRowsetsFetched > 0) FRowsInLastRowset = MOdbcBlockRows;
+  FCurrentRowset = FRowsetsFetched - 1;
+  FCurrentRow = std::clamp(P - FCurrentRowset * MOdbcBlockRows, 0, std::max(FRowsInLastRowset - 1, 0));
+  if (FEndOfData) FreeStatement();
 }
 
 int TMOdbcResultSet::GetCount() {

@@ -1,6 +1,7 @@
 #include "library/data/Qeupdate.h"
 
 #include "library/data/Mdterror.h"
+#include "platform/rtl/ScopeExit.h"
 
 TMUpdate::TMUpdate(TComponent* AOwner)
     : TComponent(AOwner), FParams(std::make_unique<TMParams>(this)), FSQL(std::make_unique<TStringList>()) {
@@ -12,6 +13,7 @@ TMUpdate::~TMUpdate() {
     try {
       EndUpdate();
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
   }
   FLink = nullptr;
@@ -67,11 +69,9 @@ void TMUpdate::BeginUpdate() {
   if (!FLink || !FLink->IsReallyConnected()) throw EMDataError(397, std::string());
   SyncParams();
   TMCustomSQLUpdate* Statement = FLink->CreateSQLUpdate(this);
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { delete Statement; });
     Statement->CreateArrays();
-  } catch (...) {
-    delete Statement;
-    throw;
   }
   FSQLUpdate = Statement;
 }
@@ -82,16 +82,10 @@ void TMUpdate::ExecSQL() {
     FSQLUpdate->AddRow();
     return;
   }
-  BeginUpdate();
-  try {
-    FSQLUpdate->Prepare();
-    FSQLUpdate->AddRow();
-    FSQLUpdate->FetchRows();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateGuard Aktualizacja(this);
+  FSQLUpdate->Prepare();
+  FSQLUpdate->AddRow();
+  FSQLUpdate->FetchRows();
 }
 
 void TMUpdate::Fetch() {

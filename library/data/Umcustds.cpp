@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/data/Mdterror.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---------------------------------------------------------- TMCustomDataSet
@@ -23,6 +24,7 @@ void TMCustomDataSet::DestroyingDataSet() {
   try {
     SetActive(false);
   } catch (...) {
+    // The data set is being destroyed; a failed close changes nothing for it.
   }
 }
 
@@ -32,13 +34,13 @@ void TMCustomDataSet::SetActive(bool Value) {
   if (Value == FActive) return;
   if (Value) {
     FFields->ResetDSIndexes();
-    try {
+    {
+      auto Sprzatanie = ScopeFail([&] {
+        FEof = FBof = true;
+        FFields->ResetDSIndexes();
+      });
       DoActivate();
       FFields->SetDSIndexes();
-    } catch (...) {
-      FEof = FBof = true;
-      FFields->ResetDSIndexes();
-      throw;
     }
     FActive = true;
     FPosition = -1;
@@ -49,6 +51,7 @@ void TMCustomDataSet::SetActive(bool Value) {
       try {
         SetActive(false);
       } catch (...) {
+        // Already on the way out with an error; that error is the one reported.
       }
       throw;
     }
@@ -61,13 +64,13 @@ void TMCustomDataSet::SetActive(bool Value) {
     } catch (...) {
     }
     FFields->ResetDSIndexes();
-    try {
+    {
+      auto Sprzatanie = ScopeFail([&] {
+        FEof = FBof = true;
+        FFields->ResetDSIndexes();
+        FPosition = -1;
+      });
       DoDeactivate();
-    } catch (...) {
-      FEof = FBof = true;
-      FFields->ResetDSIndexes();
-      FPosition = -1;
-      throw;
     }
     FEof = FBof = true;
     FPosition = -1;
@@ -105,15 +108,11 @@ int TMCustomDataSet::GetPosition() {
 void TMCustomDataSet::SetPosition(int Value) {
   if (!FActive || Value == GetPosition() || GetIsEmpty()) return;
   int Before = FPosition;
-  try {
-    DoSetPosition(Value);
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     ReapplyPosition();
     if (FPosition != Before) NotifyInterfaces(mdiaPosition, 0);
-    throw;
-  }
-  ReapplyPosition();
-  if (FPosition != Before) NotifyInterfaces(mdiaPosition, 0);
+  });
+  DoSetPosition(Value);
 }
 
 void TMCustomDataSet::ReapplyPosition() { FPosition = GetRealPosition(); }
@@ -218,22 +217,16 @@ void TMCustomDataSet::Clear() {
   CheckActive();
   CheckNotReadOnly();
   if (GetIsEmpty()) return;
-  BeginUpdate();
-  try {
-    // A storage that cannot delete (the base's DoDelete) would never empty.
-    int Guard = -1;
-    while (GetPosition() >= 0) {
-      int Count = GetCount();
-      if (Count == Guard) break;
-      Guard = Count;
-      DeleteCurrentRow();
-    }
-    FEof = FBof = true;
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateGuard Aktualizacja(this);
+  // A storage that cannot delete (the base's DoDelete) would never empty.
+  int Guard = -1;
+  while (GetPosition() >= 0) {
+    int Count = GetCount();
+    if (Count == Guard) break;
+    Guard = Count;
+    DeleteCurrentRow();
   }
-  EndUpdate();
+  FEof = FBof = true;
 }
 
 void TMCustomDataSet::Exchange(int Target) {
@@ -247,29 +240,22 @@ void TMCustomDataSet::Exchange(int Target) {
   }
   int Start = GetPosition();
   if (Target == Start) return;
-  BeginUpdate();
-  try {
-    bool StartMark = GetBookmark();
-    SetPosition(Target);
-    int Reached = GetPosition();
-    bool ReachedMark = GetBookmark();
-    if (Reached != Start) {
-      DoExchange(Start);
-      ReapplyPosition();
-      // The row that stood at the target is now at the start; the moved row
-      // stands at the position reached, where the dataset stays.
-      SetPosition(Start);
-      SetBookmark(ReachedMark);
-      SetPosition(Reached);
-      SetBookmark(StartMark);
-    }
-  } catch (...) {
+  TUpdateGuard Aktualizacja(this);
+  auto Sprzatanie = ScopeExit([&] { ReapplyPosition(); });
+  bool StartMark = GetBookmark();
+  SetPosition(Target);
+  int Reached = GetPosition();
+  bool ReachedMark = GetBookmark();
+  if (Reached != Start) {
+    DoExchange(Start);
     ReapplyPosition();
-    EndUpdate();
-    throw;
+    // The row that stood at the target is now at the start; the moved row
+    // stands at the position reached, where the dataset stays.
+    SetPosition(Start);
+    SetBookmark(ReachedMark);
+    SetPosition(Reached);
+    SetBookmark(StartMark);
   }
-  ReapplyPosition();
-  EndUpdate();
 }
 
 void* TMCustomDataSet::InsertData(void* D) {
@@ -322,18 +308,11 @@ void TMCustomDataSet::QuickSort() {
   CheckNotReadOnly();
   if (GetIsEmpty()) return;
   if (!OnCacheCurrentValue || !OnCompareCurrentValue) throw EMDataError(347, std::string());
-  BeginUpdate();
-  try {
-    FMarks.clear();
-    DoSortRange(0, GetCount() - 1);
-    SetPosition(0);
-  } catch (...) {
-    ReapplyPosition();
-    EndUpdate();
-    throw;
-  }
-  ReapplyPosition();
-  EndUpdate();
+  TUpdateGuard Aktualizacja(this);
+  auto Sprzatanie = ScopeExit([&] { ReapplyPosition(); });
+  FMarks.clear();
+  DoSortRange(0, GetCount() - 1);
+  SetPosition(0);
 }
 
 void TMCustomDataSet::DoSortCacheValue(int APosition) {
@@ -354,13 +333,8 @@ void TMCustomDataSet::DoSortExchange(int A, int B) {
   int Count = GetCount();
   if (A < 0 || B < 0 || A >= Count || B >= Count || A == B) return;
   SetPosition(A);
-  try {
-    DoExchange(B);
-  } catch (...) {
-    ReapplyPosition();
-    throw;
-  }
-  ReapplyPosition();
+  auto Sprzatanie = ScopeExit([&] { ReapplyPosition(); });
+  DoExchange(B);
 }
 
 void TMCustomDataSet::DoSortRange(int AFirst, int ALast) {
@@ -392,7 +366,8 @@ int TMCustomDataSet::QuickFind() {
   BeginScrollUpdate();
   int Result = 0;
   int Probe = 0;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { EndScrollUpdate(); });
     int Count = GetCount();
     int Step = Count / 2;
     Probe = Step;
@@ -430,11 +405,7 @@ int TMCustomDataSet::QuickFind() {
         }
       }
     }
-  } catch (...) {
-    EndScrollUpdate();
-    throw;
   }
-  EndScrollUpdate();
   SetPosition(Probe);
   return Result;
 }
@@ -528,13 +499,8 @@ void TMCustomDataSet::EndScrollUpdate() {
     Target = FSavedPositions.back();
     FSavedPositions.pop_back();
   }
-  try {
-    SetPosition(Target);
-  } catch (...) {
-    NotifyInterfaces(mdiaScrollUpdate, 0);
-    throw;
-  }
-  NotifyInterfaces(mdiaScrollUpdate, 0);
+  auto Sprzatanie = ScopeExit([&] { NotifyInterfaces(mdiaScrollUpdate, 0); });
+  SetPosition(Target);
 }
 
 void TMCustomDataSet::DetachInterfaces() {

@@ -10,6 +10,7 @@
 #include "library/data/Uodbccall.h"
 #include "library/data/Uodbcerr.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ TMUpdatableQuery::~TMUpdatableQuery() {
   try {
     DestroyInternalSets();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -149,14 +151,12 @@ void TMUpdatableQuery::OpenStatement(TMXFieldDescriptions& ADescriptions) {
 void TMUpdatableQuery::DoActivate() {
   DestroyInternalSets();
   if (FLink == nullptr || !FLink->Connected()) throw EMDataError(396, std::string());
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { DestroyInternalSets(); });
     FMainDescriptions = std::make_unique<TMXFieldDescriptions>();
     OpenStatement(*FMainDescriptions);
     for (int C = 0; C < FMainDescriptions->Count(); ++C)
       Fields()->FindOrAddDBField((*FMainDescriptions)[C].Name, (*FMainDescriptions)[C].FieldType, C);
-  } catch (...) {
-    DestroyInternalSets();
-    throw;
   }
   FState = usStatementOpen;
 }
@@ -173,16 +173,11 @@ void TMUpdatableQuery::ExecOnce(const std::string& ASQL) {
   SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->ConnectionHandle(), &S);
   if (!Succeeded(Rc) || S == SQL_NULL_HSTMT)
     EMOdbcError::GenerateOdbcDriverErrors(414, Rc, SQL_HANDLE_DBC, FLink->ConnectionHandle());
-  try {
-    FLink->ApplyQueryTimeout(S);
-    std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(ASQL) : ASQL;
-    Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
-    if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, S);
-  } catch (...) {
-    SQLFreeHandle(SQL_HANDLE_STMT, S);
-    throw;
-  }
-  SQLFreeHandle(SQL_HANDLE_STMT, S);
+  auto Sprzatanie = ScopeExit([&] { SQLFreeHandle(SQL_HANDLE_STMT, S); });
+  FLink->ApplyQueryTimeout(S);
+  std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(ASQL) : ASQL;
+  Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+  if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, S);
 }
 
 int TMUpdatableQuery::FetchBlock() {
@@ -207,38 +202,33 @@ int TMUpdatableQuery::FetchBlock() {
 
 void TMUpdatableQuery::LoadData(int AUserArg) {
   if (FState != usStatementOpen || FHStmt == nullptr || !FFetchRowset) throw EMOdbcError(443, 0);
-  try {
-    FMain = std::make_unique<TMXResultSet>(FMainDescriptions.get());
-    FState = usLoading;
-    FRowCounter = 0;
-    FLink->EnteringCall();
-    try {
-      for (;;) {
-        int N = FetchBlock();
-        if (N == 0) break;
-        FMain->AppendBlock(*FFetchRowset, N);
-        if (OnProgress)
-          for (int I = 0; I < N; ++I) {
-            FMain->SetPosition(FRowCounter);
-            int Unused = -1;
-            OnProgress(this, AUserArg, FRowCounter, -1, Unused);
-            ++FRowCounter;
-          }
-        if (N < MXRowsetRows) break;
-      }
-    } catch (...) {
-      FLink->LeavingCall();
-      throw;
-    }
-    FLink->LeavingCall();
-    CloseStmt();
-    FState = usLoaded;
-    ReapplyPosition();
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     Close();
     ReapplyPosition();
-    throw;
+  });
+  FMain = std::make_unique<TMXResultSet>(FMainDescriptions.get());
+  FState = usLoading;
+  FRowCounter = 0;
+  FLink->EnteringCall();
+  {
+    auto Sprzatanie = ScopeExit([&] { FLink->LeavingCall(); });
+    for (;;) {
+      int N = FetchBlock();
+      if (N == 0) break;
+      FMain->AppendBlock(*FFetchRowset, N);
+      if (OnProgress)
+        for (int I = 0; I < N; ++I) {
+          FMain->SetPosition(FRowCounter);
+          int Unused = -1;
+          OnProgress(this, AUserArg, FRowCounter, -1, Unused);
+          ++FRowCounter;
+        }
+      if (N < MXRowsetRows) break;
+    }
   }
+  CloseStmt();
+  FState = usLoaded;
+  ReapplyPosition();
 }
 
 void TMUpdatableQuery::OpenUpdates() {
@@ -248,106 +238,97 @@ void TMUpdatableQuery::OpenUpdates() {
   FState = usLoaded;
   CloseStmt();
   CloseUpdates();
-  try {
-    FUpdateDescriptions = std::make_unique<TMXFieldDescriptions>();
-    OpenStatement(*FUpdateDescriptions);
-    for (int U = 0; U < FUpdateDescriptions->Count(); ++U)
-      for (int M = 0; M < FMainDescriptions->Count(); ++M)
-        if ((*FUpdateDescriptions)[U].Matches((*FMainDescriptions)[M])) {
-          (*FUpdateDescriptions)[U].MatchIndex = M;
-          if ((*FMainDescriptions)[M].MatchIndex < 0) (*FMainDescriptions)[M].MatchIndex = U;
-          break;
-        }
-    FState = usUpdatesOpen;
-    ReapplyPosition();
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     FState = usLoaded;
     CloseStmt();
     CloseUpdates();
     ReapplyPosition();
-    throw;
-  }
+  });
+  FUpdateDescriptions = std::make_unique<TMXFieldDescriptions>();
+  OpenStatement(*FUpdateDescriptions);
+  for (int U = 0; U < FUpdateDescriptions->Count(); ++U)
+    for (int M = 0; M < FMainDescriptions->Count(); ++M)
+      if ((*FUpdateDescriptions)[U].Matches((*FMainDescriptions)[M])) {
+        (*FUpdateDescriptions)[U].MatchIndex = M;
+        if ((*FMainDescriptions)[M].MatchIndex < 0) (*FMainDescriptions)[M].MatchIndex = U;
+        break;
+      }
+  FState = usUpdatesOpen;
+  ReapplyPosition();
 }
 
 void TMUpdatableQuery::LoadUpdates(int AUserArg, bool AMergeNow) {
   if (FState != usUpdatesOpen || FHStmt == nullptr || !FFetchRowset) throw EMOdbcError(443, 0);
-  try {
-    FUpdates.reset();
-    if (!AMergeNow) FUpdates = std::make_unique<TMXResultSet>(FUpdateDescriptions.get());
-    FMergeNow = AMergeNow;
-    FState = usLoadingUpdates;
-    FRowCounter = 0;
-    FLink->EnteringCall();
-    try {
-      for (;;) {
-        int N = FetchBlock();
-        if (N == 0) break;
-        if (!AMergeNow) {
-          FUpdates->AppendBlock(*FFetchRowset, N);
-          if (OnProgress)
-            for (int I = 0; I < N; ++I) {
-              FUpdates->SetPosition(FRowCounter);
-              int Unused = -1;
-              OnProgress(this, AUserArg, FRowCounter, -1, Unused);
-              ++FRowCounter;
-            }
-        } else {
-          for (int I = 0; I < N; ++I) {
-            int MainRow = FMain->RowCount;
-            if (OnProgress) OnProgress(this, AUserArg, FRowCounter, -1, MainRow);
-            Merge(MainRow, AUserArg, *FFetchRowset, FRowCounter % MXRowsetRows);
-            ++FRowCounter;
-          }
-        }
-        if (N < MXRowsetRows) break;
-      }
-    } catch (...) {
-      FLink->LeavingCall();
-      throw;
-    }
-    FLink->LeavingCall();
-    CloseStmt();
-    if (AMergeNow) {
-      CloseUpdates();
-      FState = usLoaded;
-    } else {
-      FState = usUpdatesLoaded;
-    }
-    FMergeNow = false;
-    ReapplyPosition();
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     FMergeNow = false;
     FState = usLoaded;
     CloseStmt();
     CloseUpdates();
     ReapplyPosition();
-    throw;
+  });
+  FUpdates.reset();
+  if (!AMergeNow) FUpdates = std::make_unique<TMXResultSet>(FUpdateDescriptions.get());
+  FMergeNow = AMergeNow;
+  FState = usLoadingUpdates;
+  FRowCounter = 0;
+  FLink->EnteringCall();
+  {
+    auto Sprzatanie = ScopeExit([&] { FLink->LeavingCall(); });
+    for (;;) {
+      int N = FetchBlock();
+      if (N == 0) break;
+      if (!AMergeNow) {
+        FUpdates->AppendBlock(*FFetchRowset, N);
+        if (OnProgress)
+          for (int I = 0; I < N; ++I) {
+            FUpdates->SetPosition(FRowCounter);
+            int Unused = -1;
+            OnProgress(this, AUserArg, FRowCounter, -1, Unused);
+            ++FRowCounter;
+          }
+      } else {
+        for (int I = 0; I < N; ++I) {
+          int MainRow = FMain->RowCount;
+          if (OnProgress) OnProgress(this, AUserArg, FRowCounter, -1, MainRow);
+          Merge(MainRow, AUserArg, *FFetchRowset, FRowCounter % MXRowsetRows);
+          ++FRowCounter;
+        }
+      }
+      if (N < MXRowsetRows) break;
+    }
   }
+  CloseStmt();
+  if (AMergeNow) {
+    CloseUpdates();
+    FState = usLoaded;
+  } else {
+    FState = usUpdatesLoaded;
+  }
+  FMergeNow = false;
+  ReapplyPosition();
 }
 
 void TMUpdatableQuery::MoveUpdates(int AUserArg) {
   if (FState != usUpdatesLoaded || !FUpdates) throw EMOdbcError(443, 0);
-  try {
-    FState = usMovingUpdates;
-    const int N = FUpdates->RowCount;
-    for (FRowCounter = 0; FRowCounter < N; ++FRowCounter) {
-      FUpdates->SetPosition(FRowCounter);
-      int MainRow = -1;
-      if (OnProgress) OnProgress(this, AUserArg, FRowCounter, N, MainRow);
-      FUpdates->SetPosition(FRowCounter);
-      Merge(MainRow, AUserArg, *FUpdates->CurrentRowset(), FRowCounter % MXRowsetRows);
-    }
+  auto Sprzatanie = ScopeFail([&] {
     FState = usLoaded;
     CloseStmt();
     CloseUpdates();
     ReapplyPosition();
-  } catch (...) {
-    FState = usLoaded;
-    CloseStmt();
-    CloseUpdates();
-    ReapplyPosition();
-    throw;
+  });
+  FState = usMovingUpdates;
+  const int N = FUpdates->RowCount;
+  for (FRowCounter = 0; FRowCounter < N; ++FRowCounter) {
+    FUpdates->SetPosition(FRowCounter);
+    int MainRow = -1;
+    if (OnProgress) OnProgress(this, AUserArg, FRowCounter, N, MainRow);
+    FUpdates->SetPosition(FRowCounter);
+    Merge(MainRow, AUserArg, *FUpdates->CurrentRowset(), FRowCounter % MXRowsetRows);
   }
+  FState = usLoaded;
+  CloseStmt();
+  CloseUpdates();
+  ReapplyPosition();
 }
 
 void TMUpdatableQuery::Merge(int AMainRow, int AUserArg, const TMXRowset& ASource, int ARow) {
@@ -368,13 +349,8 @@ void TMUpdatableQuery::FireChange(const TChangeEvent& AEvent, int AMainRow, int 
   if (!AEvent) return;
   FMain->SetPosition(AMainRow);
   FReadingMain = true;
-  try {
-    AEvent(this, AUserArg, AMainRow);
-  } catch (...) {
-    FReadingMain = false;
-    throw;
-  }
-  FReadingMain = false;
+  auto Sprzatanie = ScopeExit([&] { FReadingMain = false; });
+  AEvent(this, AUserArg, AMainRow);
 }
 
 void TMUpdatableQuery::DoBeforeChange(int AMainRow, int AUserArg) { FireChange(OnBeforeChange, AMainRow, AUserArg); }

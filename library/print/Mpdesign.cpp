@@ -11,6 +11,7 @@
 #include "library/print/Mprndoc.h"
 #include "library/print/Mprnproj.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ColorDlgs.h"
 #include "platform/vcl/Messages.h"
@@ -27,13 +28,8 @@ void Detached(E &event, F work)
 {
   E saved = std::move(event);
   event = nullptr;
-  try {
-    work();
-  } catch (...) {
-    event = std::move(saved);
-    throw;
-  }
-  event = std::move(saved);
+  auto Sprzatanie = ScopeExit([&] { event = std::move(saved); });
+  work();
 }
 
 }  // namespace
@@ -396,7 +392,8 @@ void TFmMPrintBandEditor::SaveWindowSettings()
 void TFmMPrintBandEditor::SelectItem(TCollectionItem *item)
 {
   AttachKindButtons(false);
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { AttachKindButtons(true); });
     if (item) {
       bool found = false;
       for (int k = 0; k < 4 && !found; ++k) {
@@ -411,11 +408,7 @@ void TFmMPrintBandEditor::SelectItem(TCollectionItem *item)
       if (!found) item = nullptr;
     }
     KindButton(FKind)->SetDown(true);
-  } catch (...) {
-    AttachKindButtons(true);
-    throw;
   }
-  AttachKindButtons(true);
   if (item == FSelected) return;
   ClosePropertyGrid(true);
   if (IsTextMode())
@@ -544,35 +537,29 @@ void TFmMPrintBandEditor::InvalidateItem(TCollectionItem *item)
 void TFmMPrintBandEditor::SbNewClick(TObject *)
 {
   GrProperties->HideEditorNoMove();
-  BeginUpdate();
-  try {
-    TMPrintNamedItem *added = nullptr;
-    switch (FKind) {
-    case mikRows: added = FBand->Rows()->Add(); break;
-    case mikColumns: added = FBand->Columns()->Add(); break;
-    case mikStyles: added = FBand->Styles()->Add(); break;
-    case mikFields: added = FBand->Fields()->Add(); break;
-    }
-    if (FKind == mikStyles || FKind == mikFields) {
-      TCollection *c = KindCollection(FKind);
-      for (int i = 0; i < c->Count() - 1; ++i)
-        if (c->Items(i) == FLastItem[FKind]) {
-          const std::string name = added->Name();
-          added->Assign(FLastItem[FKind]);
-          added->SetName(name);
-        }
-    }
-    if (auto *field = dynamic_cast<TMPrintField *>(added)) {
-      TStringList lines;
-      lines.Add(field->Name());
-      field->SetLines(&lines);
-    }
-    SelectItem(added);
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateGuard Aktualizacja(this);
+  TMPrintNamedItem *added = nullptr;
+  switch (FKind) {
+  case mikRows: added = FBand->Rows()->Add(); break;
+  case mikColumns: added = FBand->Columns()->Add(); break;
+  case mikStyles: added = FBand->Styles()->Add(); break;
+  case mikFields: added = FBand->Fields()->Add(); break;
   }
-  EndUpdate();
+  if (FKind == mikStyles || FKind == mikFields) {
+    TCollection *c = KindCollection(FKind);
+    for (int i = 0; i < c->Count() - 1; ++i)
+      if (c->Items(i) == FLastItem[FKind]) {
+        const std::string name = added->Name();
+        added->Assign(FLastItem[FKind]);
+        added->SetName(name);
+      }
+  }
+  if (auto *field = dynamic_cast<TMPrintField *>(added)) {
+    TStringList lines;
+    lines.Add(field->Name());
+    field->SetLines(&lines);
+  }
+  SelectItem(added);
 }
 
 void TFmMPrintBandEditor::SbDelClick(TObject *)
@@ -749,20 +736,16 @@ void TFmMPrintBandEditor::SbPrintClick(TObject *)
 {
   FBand->StoreDefaultColumnWidths();
   FBand->StoreDefaultRowHeights();
-  try {
-    TMPrinter printer(nullptr);
-    printer.OnBuildDoc = [this](TMPrinter *p, TMPrintDocument *d) { BuildTestDocument(p, d); };
-    printer.JobTitle = "Test print";
-    printer.PreviewTitle = "Test print";
-    printer.PrintOptions = IsTextMode() ? mpoText : mpoGraphic;
-    printer.ModalPreview();
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     FBand->RestoreDefaultRowHeights();
     FBand->RestoreDefaultColumnWidths();
-    throw;
-  }
-  FBand->RestoreDefaultRowHeights();
-  FBand->RestoreDefaultColumnWidths();
+  });
+  TMPrinter printer(nullptr);
+  printer.OnBuildDoc = [this](TMPrinter *p, TMPrintDocument *d) { BuildTestDocument(p, d); };
+  printer.JobTitle = "Test print";
+  printer.PreviewTitle = "Test print";
+  printer.PrintOptions = IsTextMode() ? mpoText : mpoGraphic;
+  printer.ModalPreview();
 }
 
 void TFmMPrintBandEditor::BuildTestDocument(TMPrinter *, TMPrintDocument *document)
@@ -864,15 +847,10 @@ void ShowPrintBandDesigner(TMPrintBand *band, TMPrintProject *project, TMPrintDe
 {
   std::unique_ptr<TFmMPrintBandEditor> form(new TFmMPrintBandEditor(nullptr, band, link, project));
   band->Editor = form.get();
-  try {
-    form->RestoreWindowSettings();
-    form->ShowModal();
-    form->SaveWindowSettings();
-  } catch (...) {
-    band->Editor = nullptr;
-    throw;
-  }
-  band->Editor = nullptr;
+  auto Sprzatanie = ScopeExit([&] { band->Editor = nullptr; });
+  form->RestoreWindowSettings();
+  form->ShowModal();
+  form->SaveWindowSettings();
 }
 
 void InstallPrintBandDesigner()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 
@@ -99,13 +100,10 @@ void TMPrintPreview::Recalculate()
   FPageCount = std::max(1, FPageCount);
   if (HandleAllocated() && !FRecalculating) {
     FRecalculating = true;  // a bar coming or going resizes the control
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { FRecalculating = false; });
       CalcAutoRange();
-    } catch (...) {
-      FRecalculating = false;
-      throw;
     }
-    FRecalculating = false;
     Invalidate();
   }
 }
@@ -147,13 +145,8 @@ void TMPrintPreview::MoveByNPages(int n)
   const uint16_t saved = bar->PageIncrement();
   const long long step = std::llabs(n) * (long long)(FPageHeightPx + 5 * FDistancePx);
   bar->SetPageIncrement(uint16_t(std::clamp(step, 0LL, 65535LL)));
-  try {
-    ScrollBy(bar, n < 0 ? SB_PAGEUP : SB_PAGEDOWN);
-  } catch (...) {
-    bar->SetPageIncrement(saved);
-    throw;
-  }
-  bar->SetPageIncrement(saved);
+  auto Sprzatanie = ScopeExit([&] { bar->SetPageIncrement(saved); });
+  ScrollBy(bar, n < 0 ? SB_PAGEUP : SB_PAGEDOWN);
 }
 
 void TMPrintPreview::EndPrinting()
@@ -213,14 +206,9 @@ void TMPrintPreview::PaintSlot(TMPrintPage *page, const TRect &slot, const TRect
   } else {
     const TRect before = c->ClipRect();
     c->SetClipRect(visible);
-    try {
-      page->Paint(c, content.Left * 254 / std::max(1, FPPIX), content.Top * 254 / std::max(1, FPPIY), FPPIX, FPPIY,
-                  mpcPreview);
-    } catch (...) {
-      c->SetClipRect(before);
-      throw;
-    }
-    c->SetClipRect(before);
+    auto Sprzatanie = ScopeExit([&] { c->SetClipRect(before); });
+    page->Paint(c, content.Left * 254 / std::max(1, FPPIX), content.Top * 254 / std::max(1, FPPIY), FPPIX, FPPIY,
+                mpcPreview);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Printers.h"
@@ -697,36 +698,34 @@ void TMPrinter::PrintTextToDriver(int fromPage, int toPage)
   for (int copy = 0; copy < FCopies && !userBreak; ++copy) {
     printer->Title = SpoolTitle(copy);
     printer->BeginDoc();
-    try {
-      TCanvas *canvas = printer->Canvas();
-      canvas->SetFont(FTextFont.get());
-      canvas->Font()->SetColor(clBlack);
-      int nw, nh, cw, ch;
-      TMPrintCharMap::NegotiateFontSizes(canvas, area.Width(), area.Height(), FTextDoc->TextNormalWidth(),
-                                         FTextDoc->TextCondensedWidth(), FTextDoc->TextHeight(), nw, nh, cw, ch,
-                                         FFactor);
-      FTextDoc->CurrentCopy = copy;
-      bool firstSheet = true;
-      for (int p = fromPage; p <= toPage; ++p) {
-        if (OnProgress) OnProgress(this, userBreak, p, copy, false);
-        if (userBreak) break;
-        ForPageAndSubpages(FTextDoc->GetPages(p), [&](TMPrintPage *page) {
-          if (!firstSheet) printer->NewPage();
-          firstSheet = false;
-          page->TextPaint(&normal, &condensed, nm.Left, cm.Left, nm.Top, -1, -1);
-          normal.Draw(canvas, ng, nw, nh, context);
-          condensed.Draw(canvas, cg, cw, ch, context);
-          normal.Clear();
-          condensed.Clear();
-        });
-      }
-      FTextDoc->CurrentCopy = -1;
-      printer->EndDoc();
-    } catch (...) {
+    auto Sprzatanie = ScopeFail([&] {
       FTextDoc->CurrentCopy = -1;
       printer->Abort();
-      throw;
+    });
+    TCanvas *canvas = printer->Canvas();
+    canvas->SetFont(FTextFont.get());
+    canvas->Font()->SetColor(clBlack);
+    int nw, nh, cw, ch;
+    TMPrintCharMap::NegotiateFontSizes(canvas, area.Width(), area.Height(), FTextDoc->TextNormalWidth(),
+                                       FTextDoc->TextCondensedWidth(), FTextDoc->TextHeight(), nw, nh, cw, ch,
+                                       FFactor);
+    FTextDoc->CurrentCopy = copy;
+    bool firstSheet = true;
+    for (int p = fromPage; p <= toPage; ++p) {
+      if (OnProgress) OnProgress(this, userBreak, p, copy, false);
+      if (userBreak) break;
+      ForPageAndSubpages(FTextDoc->GetPages(p), [&](TMPrintPage *page) {
+        if (!firstSheet) printer->NewPage();
+        firstSheet = false;
+        page->TextPaint(&normal, &condensed, nm.Left, cm.Left, nm.Top, -1, -1);
+        normal.Draw(canvas, ng, nw, nh, context);
+        condensed.Draw(canvas, cg, cw, ch, context);
+        normal.Clear();
+        condensed.Clear();
+      });
     }
+    FTextDoc->CurrentCopy = -1;
+    printer->EndDoc();
   }
 }
 
@@ -745,25 +744,23 @@ void TMPrinter::PrintGraphicToDriver(int fromPage, int toPage)
   for (int copy = 0; copy < FCopies && !userBreak; ++copy) {
     printer->Title = SpoolTitle(copy);
     printer->BeginDoc();
-    try {
-      FGraphicDoc->CurrentCopy = copy;
-      bool firstSheet = true;
-      for (int p = fromPage; p <= toPage; ++p) {
-        if (OnProgress) OnProgress(this, userBreak, p, copy, false);
-        if (userBreak) break;
-        ForPageAndSubpages(FGraphicDoc->GetPages(p), [&](TMPrintPage *page) {
-          if (!firstSheet) printer->NewPage();
-          firstSheet = false;
-          page->Paint(printer->Canvas(), x, y, xres, yres, context);
-        });
-      }
-      FGraphicDoc->CurrentCopy = -1;
-      printer->EndDoc();
-    } catch (...) {
+    auto Sprzatanie = ScopeFail([&] {
       FGraphicDoc->CurrentCopy = -1;
       printer->Abort();
-      throw;
+    });
+    FGraphicDoc->CurrentCopy = copy;
+    bool firstSheet = true;
+    for (int p = fromPage; p <= toPage; ++p) {
+      if (OnProgress) OnProgress(this, userBreak, p, copy, false);
+      if (userBreak) break;
+      ForPageAndSubpages(FGraphicDoc->GetPages(p), [&](TMPrintPage *page) {
+        if (!firstSheet) printer->NewPage();
+        firstSheet = false;
+        page->Paint(printer->Canvas(), x, y, xres, yres, context);
+      });
     }
+    FGraphicDoc->CurrentCopy = -1;
+    printer->EndDoc();
   }
 }
 

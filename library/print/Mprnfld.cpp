@@ -5,6 +5,7 @@
 
 #include "library/core/Qeltools.h"
 #include "library/print/Mprnband.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -53,16 +54,13 @@ void TMPrintField::SetLines(const TStrings *lines)
 {
   auto keep = std::move(FLines->OnChange);
   FLines->OnChange = nullptr;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FLines->OnChange = std::move(keep); });
     if (lines)
       FLines->Assign(lines);
     else
       FLines->Clear();
-  } catch (...) {
-    FLines->OnChange = std::move(keep);
-    throw;
   }
-  FLines->OnChange = std::move(keep);
   SignalItem();
 }
 
@@ -153,16 +151,13 @@ void TMPrintField::SetPicture(const TPicture *picture)
 {
   auto keep = std::move(FPicture->OnChange);
   FPicture->OnChange = nullptr;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { FPicture->OnChange = std::move(keep); });
     if (picture)
       FPicture->Assign(picture);
     else
       FPicture->Clear();
-  } catch (...) {
-    FPicture->OnChange = std::move(keep);
-    throw;
   }
-  FPicture->OnChange = std::move(keep);
   SignalItem();
 }
 

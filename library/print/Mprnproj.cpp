@@ -73,6 +73,7 @@ TMPrintProject::~TMPrintProject()
   try {
     ClearBands();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

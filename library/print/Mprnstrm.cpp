@@ -9,6 +9,7 @@
 
 #include "library/print/Mprnband.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -215,14 +216,11 @@ public:
       Bad("picture of class " + g->ClassName());
     const std::string tmp = TempName(ext);
     std::string bytes;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { DeleteFile(tmp); });
       g->SaveToFile(tmp);
       bytes = FileBytes(tmp);
-    } catch (...) {
-      DeleteFile(tmp);
-      throw;
     }
-    DeleteFile(tmp);
     std::string data;
     data += static_cast<char>(cls.size());
     data += cls;

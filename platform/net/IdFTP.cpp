@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -254,13 +255,13 @@ void TIdFTP::Connect()
     Status(hsConnecting, Host);
     PrepareRequest(UrlOf("", ""));
     curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
-    try {
+    {
+        auto Sprzatanie = ScopeFail([&] {
+            curl_easy_cleanup(FImpl->curl);
+            FImpl->curl = nullptr;
+            FConnected = false;
+        });
         Perform(false);
-    } catch (...) {
-        curl_easy_cleanup(FImpl->curl);
-        FImpl->curl = nullptr;
-        FConnected = false;
-        throw;
     }
     FConnected = true;
     Status(hsConnected);
@@ -342,13 +343,13 @@ void TIdFTP::Get(const std::string& sourceFile, const std::string& destFile, boo
     PrepareRequest(UrlOf(FDir, sourceFile));
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEDATA, out.f);
-    try {
+    {
+        auto Sprzatanie = ScopeFail([&] {
+            fclose(out.f);
+            out.f = nullptr;
+            fs::remove(part, ec);
+        });
         Perform(true);
-    } catch (...) {
-        fclose(out.f);
-        out.f = nullptr;
-        fs::remove(part, ec);
-        throw;
     }
     int closed = fclose(out.f);
     out.f = nullptr;

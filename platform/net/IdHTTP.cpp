@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace {
 
@@ -56,16 +57,14 @@ std::string TIdHTTP::Get(const std::string& url)
         raw = n;
     };
     std::unique_ptr<curl_slist, SListDeleter> headers;
-    try {
+    {
+        auto Sprzatanie = ScopeFail([&] { curl_slist_free_all(raw); });
         // An empty value takes the library's own header out.
         add("Accept:" + (Request.Accept.empty() ? std::string() : " " + Request.Accept));
         if (!Request.ContentType.empty())
             add("Content-Type: " + Request.ContentType);
         if (!Request.Pragma.empty())
             add("Pragma: " + Request.Pragma);
-    } catch (...) {
-        curl_slist_free_all(raw);
-        throw;
     }
     headers.reset(raw);
 

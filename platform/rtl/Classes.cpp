@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeExit.h"
+
 // ---------------------------------------------------------------- TPersistent
 
 void TPersistent::Assign(const TPersistent* source)
@@ -75,15 +77,9 @@ void TStrings::AddStrings(const TStrings* strings)
 {
     if (!strings)
         return;
-    BeginUpdate();
-    try {
-        for (int i = 0; i < strings->Count(); ++i)
-            AddObject(strings->Get(i), strings->GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateGuard Aktualizacja(this);
+    for (int i = 0; i < strings->Count(); ++i)
+        AddObject(strings->Get(i), strings->GetObject(i));
 }
 
 void TStrings::Assign(const TPersistent* source)
@@ -91,16 +87,12 @@ void TStrings::Assign(const TPersistent* source)
     if (const auto* strings = dynamic_cast<const TStrings*>(source)) {
         if (strings == this)
             return;
-        BeginUpdate();
-        try {
+        {
+            TUpdateGuard Aktualizacja(this);
             Clear();
             NameValueSeparator = strings->NameValueSeparator;
             AddStrings(strings);
-        } catch (...) {
-            EndUpdate();
-            throw;
         }
-        EndUpdate();
         return;
     }
     TPersistent::Assign(source);
@@ -112,10 +104,9 @@ void TStrings::Move(int curIndex, int newIndex)
         return;
     const std::string s = Get(curIndex);
     TObject* object = GetObject(curIndex);
-    BeginUpdate();
+    TUpdateGuard Aktualizacja(this);
     Delete(curIndex);
     InsertObject(newIndex, s, object);
-    EndUpdate();
 }
 
 void TStrings::Exchange(int index1, int index2)
@@ -123,12 +114,11 @@ void TStrings::Exchange(int index1, int index2)
     const std::string s1 = Get(index1), s2 = Get(index2);
     TObject* o1 = GetObject(index1);
     TObject* o2 = GetObject(index2);
-    BeginUpdate();
+    TUpdateGuard Aktualizacja(this);
     Put(index1, s2);
     PutObject(index1, o2);
     Put(index2, s1);
     PutObject(index2, o1);
-    EndUpdate();
 }
 
 int TStrings::IndexOfObject(const TObject* object) const
@@ -197,27 +187,21 @@ std::string TStrings::Text() const
 
 void TStrings::SetText(const std::string& text)
 {
-    BeginUpdate();
-    try {
-        Clear();
-        size_t i = 0;
-        const size_t end = std::min(text.size(), text.find('\0'));
-        while (i < end) {
-            size_t j = i;
-            while (j < end && text[j] != '\r' && text[j] != '\n')
-                ++j;
-            Add(text.substr(i, j - i));
-            if (j < end && text[j] == '\r')
-                ++j;
-            if (j < end && text[j] == '\n')
-                ++j;
-            i = j;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateGuard Aktualizacja(this);
+    Clear();
+    size_t i = 0;
+    const size_t end = std::min(text.size(), text.find('\0'));
+    while (i < end) {
+        size_t j = i;
+        while (j < end && text[j] != '\r' && text[j] != '\n')
+            ++j;
+        Add(text.substr(i, j - i));
+        if (j < end && text[j] == '\r')
+            ++j;
+        if (j < end && text[j] == '\n')
+            ++j;
+        i = j;
     }
-    EndUpdate();
 }
 
 std::string TStrings::CommaText() const
@@ -248,49 +232,43 @@ std::string TStrings::CommaText() const
 
 void TStrings::SetCommaText(const std::string& text)
 {
-    BeginUpdate();
-    try {
-        Clear();
-        size_t i = 0;
-        auto skipBlanks = [&] {
-            while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && text[i])
-                ++i;
-        };
-        skipBlanks();
-        while (i < text.size() && text[i]) {
-            std::string item;
-            if (text[i] == '"') {
-                ++i;
-                while (i < text.size()) {
-                    if (text[i] == '"') {
-                        if (i + 1 < text.size() && text[i + 1] == '"') {
-                            item += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
+    TUpdateGuard Aktualizacja(this);
+    Clear();
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && text[i])
+            ++i;
+    };
+    skipBlanks();
+    while (i < text.size() && text[i]) {
+        std::string item;
+        if (text[i] == '"') {
+            ++i;
+            while (i < text.size()) {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        item += '"';
+                        i += 2;
+                        continue;
                     }
-                    item += text[i++];
+                    ++i;
+                    break;
                 }
-            } else {
-                while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ' && text[i] != ',')
-                    item += text[i++];
+                item += text[i++];
             }
-            Add(item);
-            skipBlanks();
-            if (i < text.size() && text[i] == ',') {
-                ++i;
-                skipBlanks();
-                if (i >= text.size())
-                    Add(std::string());
-            }
+        } else {
+            while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ' && text[i] != ',')
+                item += text[i++];
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(item);
+        skipBlanks();
+        if (i < text.size() && text[i] == ',') {
+            ++i;
+            skipBlanks();
+            if (i >= text.size())
+                Add(std::string());
+        }
     }
-    EndUpdate();
 }
 
 void TStrings::LoadFromFile(const std::string& path)
@@ -753,10 +731,9 @@ void TCollection::Clear()
 {
     if (items_.empty())
         return;
-    BeginUpdate();
+    TUpdateGuard Aktualizacja(this);
     while (!items_.empty())
         delete items_.back();
-    EndUpdate();
 }
 
 void TCollection::BeginUpdate()

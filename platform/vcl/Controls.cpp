@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -87,12 +88,12 @@ struct TControlAccess {
         } else {
             I->Own.fill(vclqt::ToQColor(C->Color()));
         }
-        try {
+        {
+            auto Sprzatanie = ScopeFail([&] {
+                I->End();
+                I->OnDrawn = std::move(OnDrawn);
+            });
             RunPaint(C);
-        } catch (...) {
-            I->End();
-            I->OnDrawn = std::move(OnDrawn);
-            throw;
         }
         I->End();
         I->HasClip = false;
@@ -355,13 +356,8 @@ void TControl::FollowAnchors()
     Axis(FAnchors.Contains(akTop), FAnchors.Contains(akBottom), FAnchorBounds.Top, FAnchorBounds.Height(),
          FParent->ClientHeight() - FAnchorParentHeight, T, H);
     FAnchoring = true;
-    try {
-        SetBounds(L, T, W, H);
-    } catch (...) {
-        FAnchoring = false;
-        throw;
-    }
-    FAnchoring = false;
+    auto Sprzatanie = ScopeExit([&] { FAnchoring = false; });
+    SetBounds(L, T, W, H);
 }
 
 void TControl::ConstraintsChanged() { SetBounds(FLeft, FTop, FWidth, FHeight); }
@@ -940,17 +936,12 @@ void TWinControl::Realign()
     if (FAlignLevel > 0 || FAligning)
         return;
     FAligning = true;
-    try {
-        for (TControl* C : std::vector<TControl*>(FControls))
-            C->FollowAnchors();
-        TRect R = ClientRect();
-        AdjustClientRect(R);
-        AlignControls(R);
-    } catch (...) {
-        FAligning = false;
-        throw;
-    }
-    FAligning = false;
+    auto Sprzatanie = ScopeExit([&] { FAligning = false; });
+    for (TControl* C : std::vector<TControl*>(FControls))
+        C->FollowAnchors();
+    TRect R = ClientRect();
+    AdjustClientRect(R);
+    AlignControls(R);
 }
 
 void TWinControl::AlignControls(TRect R)

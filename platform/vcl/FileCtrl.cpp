@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -77,11 +78,12 @@ void TDirectoryListBox::Fill()
         FPaths.push_back(Base + PathDelim + S);
         Lines.push_back(std::string(2 * (Current + 1), ' ') + S);
     }
-    Items()->BeginUpdate();
-    Items()->Clear();
-    for (const std::string& L : Lines)
-        Items()->Add(L);
-    Items()->EndUpdate();
+    {
+        TUpdateGuard Aktualizacja(Items());
+        Items()->Clear();
+        for (const std::string& L : Lines)
+            Items()->Add(L);
+    }
     SetItemIndex(Current);
 }
 

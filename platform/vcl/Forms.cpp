@@ -16,6 +16,7 @@
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Menus.h"
@@ -595,7 +596,8 @@ int TCustomForm::ShowModal()
         Hide();
         W->setWindowModality(Qt::NonModal);
     };
-    try {
+    {
+        auto Sprzatanie = ScopeExit([&] { Finish(); });
         Show();
         for (;;) {
             if (FModalResult == 0) {
@@ -626,11 +628,7 @@ int TCustomForm::ShowModal()
                     break;
             }
         }
-    } catch (...) {
-        Finish();
-        throw;
     }
-    Finish();
     return FModalResult;
 }
 

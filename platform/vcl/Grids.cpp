@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Forms.h"
 
 // ---------------------------------------------------------------- TInplaceEdit
@@ -837,71 +838,66 @@ void TCustomGrid::Paint()
     if (FPainting)
         return;
     FPainting = true;
-    try {
-        TGridDrawInfo D;
-        CalcDrawInfo(D);
-        TCanvas* C = Canvas();
-        TGridRect Sel = Selection();
-        bool Focused = IsActiveControl();
-        auto DrawRange = [&](int Col0, int ColEnd, int Row0, int RowEnd, int X0, int Y0, bool Fixed) {
-            int Y = Y0;
-            for (int R = Row0; R < RowEnd && Y < D.Vert.GridExtent; ++R) {
-                int H = RowHeights(R);
-                int X = X0;
-                for (int Cl = Col0; Cl < ColEnd && X < D.Horz.GridExtent; ++Cl) {
-                    int W = ColWidths(Cl);
-                    TRect Where(X, Y, X + W, Y + H);
-                    TGridDrawState State = 0;
-                    bool FixedCell = Fixed || Cl < FFixedCols || R < FFixedRows;
-                    if (FixedCell)
-                        State |= gdFixed;
-                    else {
-                        if (Cl >= Sel.Left && Cl <= Sel.Right && R >= Sel.Top && R <= Sel.Bottom)
-                            State |= gdSelected;
-                        if (Cl == FCurrent.X && R == FCurrent.Y && Focused)
-                            State |= gdFocused;
-                    }
-                    if (DefaultDrawing) {
-                        C->Brush()->SetColor(FixedCell ? FixedColor
-                                             : ((State & gdSelected) && !(State & gdFocused &&
-                                                                         !(FOptions & goDrawFocusSelected)))
-                                                 ? clHighlight
-                                                 : FColor);
-                        C->FillRect(Where);
-                    }
-                    DrawCell(Cl, R, Where, State);
-                    if (DefaultDrawing && (State & gdFocused) && !FEditorMode)
-                        C->DrawFocusRect(Where);
-                    if (FGridLineWidth > 0 && DefaultDrawing) {
-                        bool V = FixedCell ? (FOptions & goFixedVertLine) : (FOptions & goVertLine);
-                        bool Hz = FixedCell ? (FOptions & goFixedHorzLine) : (FOptions & goHorzLine);
-                        C->Brush()->SetColor(FixedCell ? clBlack : clSilver);
-                        if (V)
-                            C->FillRect(TRect(X + W, Y, X + W + FGridLineWidth, Y + H + FGridLineWidth));
-                        if (Hz)
-                            C->FillRect(TRect(X, Y + H, X + W + FGridLineWidth, Y + H + FGridLineWidth));
-                    }
-                    X += W + FGridLineWidth;
+    auto Sprzatanie = ScopeExit([&] { FPainting = false; });
+    TGridDrawInfo D;
+    CalcDrawInfo(D);
+    TCanvas* C = Canvas();
+    TGridRect Sel = Selection();
+    bool Focused = IsActiveControl();
+    auto DrawRange = [&](int Col0, int ColEnd, int Row0, int RowEnd, int X0, int Y0, bool Fixed) {
+        int Y = Y0;
+        for (int R = Row0; R < RowEnd && Y < D.Vert.GridExtent; ++R) {
+            int H = RowHeights(R);
+            int X = X0;
+            for (int Cl = Col0; Cl < ColEnd && X < D.Horz.GridExtent; ++Cl) {
+                int W = ColWidths(Cl);
+                TRect Where(X, Y, X + W, Y + H);
+                TGridDrawState State = 0;
+                bool FixedCell = Fixed || Cl < FFixedCols || R < FFixedRows;
+                if (FixedCell)
+                    State |= gdFixed;
+                else {
+                    if (Cl >= Sel.Left && Cl <= Sel.Right && R >= Sel.Top && R <= Sel.Bottom)
+                        State |= gdSelected;
+                    if (Cl == FCurrent.X && R == FCurrent.Y && Focused)
+                        State |= gdFocused;
                 }
-                Y += H + FGridLineWidth;
+                if (DefaultDrawing) {
+                    C->Brush()->SetColor(FixedCell ? FixedColor
+                                         : ((State & gdSelected) && !(State & gdFocused &&
+                                                                     !(FOptions & goDrawFocusSelected)))
+                                             ? clHighlight
+                                             : FColor);
+                    C->FillRect(Where);
+                }
+                DrawCell(Cl, R, Where, State);
+                if (DefaultDrawing && (State & gdFocused) && !FEditorMode)
+                    C->DrawFocusRect(Where);
+                if (FGridLineWidth > 0 && DefaultDrawing) {
+                    bool V = FixedCell ? (FOptions & goFixedVertLine) : (FOptions & goVertLine);
+                    bool Hz = FixedCell ? (FOptions & goFixedHorzLine) : (FOptions & goHorzLine);
+                    C->Brush()->SetColor(FixedCell ? clBlack : clSilver);
+                    if (V)
+                        C->FillRect(TRect(X + W, Y, X + W + FGridLineWidth, Y + H + FGridLineWidth));
+                    if (Hz)
+                        C->FillRect(TRect(X, Y + H, X + W + FGridLineWidth, Y + H + FGridLineWidth));
+                }
+                X += W + FGridLineWidth;
             }
-        };
-        // Fixed corner, fixed rows, fixed columns, then the scrollable cells.
-        DrawRange(0, FFixedCols, 0, FFixedRows, 0, 0, true);
-        DrawRange(FTopLeft.X, ColCount(), 0, FFixedRows, D.Horz.FixedBoundary, 0, true);
-        DrawRange(0, FFixedCols, FTopLeft.Y, RowCount(), 0, D.Vert.FixedBoundary, true);
-        DrawRange(FTopLeft.X, ColCount(), FTopLeft.Y, RowCount(), D.Horz.FixedBoundary, D.Vert.FixedBoundary, false);
-        // The area beyond the cells.
-        C->Brush()->SetColor(FColor);
-        if (D.Horz.GridBoundary < D.Horz.GridExtent)
-            C->FillRect(TRect(D.Horz.GridBoundary, 0, D.Horz.GridExtent, D.Vert.GridBoundary));
-        if (D.Vert.GridBoundary < D.Vert.GridExtent)
-            C->FillRect(TRect(0, D.Vert.GridBoundary, D.Horz.GridExtent, D.Vert.GridExtent));
-    } catch (...) {
-        FPainting = false;
-        throw;
-    }
-    FPainting = false;
+            Y += H + FGridLineWidth;
+        }
+    };
+    // Fixed corner, fixed rows, fixed columns, then the scrollable cells.
+    DrawRange(0, FFixedCols, 0, FFixedRows, 0, 0, true);
+    DrawRange(FTopLeft.X, ColCount(), 0, FFixedRows, D.Horz.FixedBoundary, 0, true);
+    DrawRange(0, FFixedCols, FTopLeft.Y, RowCount(), 0, D.Vert.FixedBoundary, true);
+    DrawRange(FTopLeft.X, ColCount(), FTopLeft.Y, RowCount(), D.Horz.FixedBoundary, D.Vert.FixedBoundary, false);
+    // The area beyond the cells.
+    C->Brush()->SetColor(FColor);
+    if (D.Horz.GridBoundary < D.Horz.GridExtent)
+        C->FillRect(TRect(D.Horz.GridBoundary, 0, D.Horz.GridExtent, D.Vert.GridBoundary));
+    if (D.Vert.GridBoundary < D.Vert.GridExtent)
+        C->FillRect(TRect(0, D.Vert.GridBoundary, D.Horz.GridExtent, D.Vert.GridExtent));
 }
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)

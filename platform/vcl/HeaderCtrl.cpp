@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/private/QtPeer.h"
 
 namespace {
@@ -215,13 +216,8 @@ void THeaderControl::Paint()
         C->Brush()->SetColor(clBtnFace);
         C->Brush()->SetStyle(bsSolid);
         C->SetClipRect(R);
-        try {
-            DrawSection(S, R, Pressed);
-        } catch (...) {
-            C->ResetClip();
-            throw;
-        }
-        C->ResetClip();
+        auto Sprzatanie = ScopeExit([&] { C->ResetClip(); });
+        DrawSection(S, R, Pressed);
     }
     // The tracking line of a resize without full drag.
     if (FMode == mTrack && !FullDrag && FModeSection >= 0) {

@@ -140,11 +140,13 @@ void Guard(const std::function<void()>& Fn)
         try {
             Application->HandleException(nullptr, E);
         } catch (...) {
+            // An exception must not cross the Qt event loop.
         }
     } catch (...) {
         try {
             Application->HandleException(nullptr);
         } catch (...) {
+            // An exception must not cross the Qt event loop.
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/private/QtPeer.h"
 
 // The box is a frame holding the client area (where the children sit,
@@ -218,14 +219,9 @@ void TScrollBox::UpdateScrollBars()
         Bar->setPageStep(std::max(1, Horz ? CW : CH));
         Bar->setSingleStep(std::max(1, Horz ? FHorz->Increment : FVert->Increment));
     }
-    try {
-        FHorz->SetPosition(FHorz->FPosition);
-        FVert->SetPosition(FVert->FPosition);
-    } catch (...) {
-        FUpdatingBars = false;
-        throw;
-    }
-    FUpdatingBars = false;
+    auto Sprzatanie = ScopeExit([&] { FUpdatingBars = false; });
+    FHorz->SetPosition(FHorz->FPosition);
+    FVert->SetPosition(FVert->FPosition);
 }
 
 void TScrollBox::SetBarPosition(TControlScrollBar* Bar)
@@ -240,15 +236,12 @@ void TScrollBox::SetBarPosition(TControlScrollBar* Bar)
 void TScrollBox::ScrollChildren(int DX, int DY)
 {
     FScrolling = true;
-    try {
+    {
+        auto Sprzatanie = ScopeExit([&] { FScrolling = false; });
         for (TControl* C : std::vector<TControl*>(FControls))
             if (C->Align() == alNone)
                 C->SetBounds(C->Left() + DX, C->Top() + DY, C->Width(), C->Height());
-    } catch (...) {
-        FScrolling = false;
-        throw;
     }
-    FScrolling = false;
     Realign();
 }
 

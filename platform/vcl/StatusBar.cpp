@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/private/QtPeer.h"
 
@@ -161,13 +162,8 @@ void TStatusBar::Paint()
         C->Brush()->SetColor(clBtnFace);
         C->Brush()->SetStyle(bsSolid);
         C->SetClipRect(R);
-        try {
-            DrawPanel(P, R);
-        } catch (...) {
-            C->ResetClip();
-            throw;
-        }
-        C->ResetClip();
+        auto Sprzatanie = ScopeExit([&] { C->ResetClip(); });
+        DrawPanel(P, R);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
@@ -23,6 +24,11 @@
 
 std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 std::function<void(TDmHLVWDWykazy*, int, TDateTime)> HLVWczytajTowarDoBufora;
+
+void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana) {
+  if (!HLVWczytajTowarDoBufora) ZglosBrakRejestracji("HLVWczytajTowarDoBufora");
+  HLVWczytajTowarDoBufora(wykazy, towId, zmiana);
+}
 
 namespace {
 
@@ -278,7 +284,7 @@ void TDmHLVTowar::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVTowar::UtworzFormularz() {
-  if (!HLVFormularzTowaru) Abort();
+  if (!HLVFormularzTowaru) ZglosBrakRejestracji("HLVFormularzTowaru");
   return HLVFormularzTowaru(this);
 }
 
@@ -332,7 +338,7 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   // A new product has nothing stored: its notes count as read.
   UstawNotatki(nowy);
   if (!nowy) {
-    if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, id, GetZmiana());
+    WczytajTowarDoBufora(Wykazy, id, GetZmiana());
     return;
   }
   SetAsId(DomyslnyAsortyment);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/CursorGuard.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -556,6 +558,34 @@ TEST_F(FormsTest, ScreenSizeAndBusyCursor)
     F.Show();
     EXPECT_EQ(F.Left(), (Screen->Width() - 200) / 2);
     EXPECT_EQ(F.Top(), (Screen->Height() - 100) / 2);
+}
+
+TEST_F(FormsTest, CursorGuardGivesBackTheCursorItFoundOnEveryWayOut)
+{
+    Screen->SetCursor(crHandPoint);
+    {
+        TCursorGuard Zajety;
+        EXPECT_EQ(Screen->Cursor(), crHourGlass);
+        {
+            TCursorGuard Zwykly(crDefault);
+            EXPECT_EQ(Screen->Cursor(), crDefault);
+        }
+        EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    }
+    EXPECT_EQ(Screen->Cursor(), crHandPoint) << "the cursor found, not the default";
+    try {
+        TCursorGuard Zajety;
+        throw std::runtime_error("x");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
+    TScreen* Ekran = Screen;
+    Screen = nullptr;
+    {
+        TCursorGuard BezEkranu;
+    }
+    Screen = Ekran;
+    Screen->SetCursor(crDefault);
 }
 
 // A form whose OnDestroy needs its own (derived) parts, as the exchange's

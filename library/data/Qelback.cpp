@@ -1,4 +1,4 @@
-#include "library/core/Qelback.h"
+#include "library/data/Qelback.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "library/data/Mdterror.h"
 #include "library/data/Qelfield.h"
 #include "library/data/Umcustds.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -204,6 +205,7 @@ TMBackup::~TMBackup() {
   try {
     SetActive(false);
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -373,19 +375,15 @@ void TMBackup::BeginBackup(TMBackupHeader& AHeader) {
   SetRandomAccess(false);
   SetReadOnly(false);
   FBlockCounter = 0;
-  try {
-    AllocBlocks(AHeader.BlockSize);
-    FWriting = true;
-    FRestoring = false;
-    Open();
-    SetPointer(0);
-    WriteHeader(AHeader, -1, true, Now(), TDateTime(0.0));
-    DoSetEof();
-    DoFlush();
-  } catch (...) {
-    Close();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Close(); });
+  AllocBlocks(AHeader.BlockSize);
+  FWriting = true;
+  FRestoring = false;
+  Open();
+  SetPointer(0);
+  WriteHeader(AHeader, -1, true, Now(), TDateTime(0.0));
+  DoSetEof();
+  DoFlush();
 }
 
 bool TMBackup::CanWriteMoreBlocks(uint64_t ASizeLimit) {
@@ -493,50 +491,46 @@ bool TMBackup::WriteBlock(const std::string& ADataType, TMCustomDataSet* ADataSe
   std::string type = ValidateDataType(ADataType);
   CheckWriting();
   if (!ADataSet || !ADataSet->Active() || ADataSet->Eof()) return false;
-  try {
-    ClearBlock();
-    std::vector<TMFieldType> types;
-    int length = StoreFieldDefinitions(ADataType, ADataSet, types);
-    std::string s;
-    int32_t n = 0;
-    double f = 0;
-    long double x = 0;
-    TDateTime d(0.0);
-    bool stored = false;
-    while (!ADataSet->Eof()) {
-      bool can = true;
-      if (OnCanStoreRecord) OnCanStoreRecord(this, ADataType, ADataSet, can);
-      if (can) {
-        std::string line = StoreValues(ADataType, ADataSet, types, s, n, f, x, d);
-        if (length + static_cast<int>(line.size()) > FRawCapacity) {
-          if (stored) break;  // the row stays current for the next block
-          Raise(1304);
-        }
-        memcpy(FRaw.data() + length, line.data(), line.size());
-        length += static_cast<int>(line.size());
-        stored = true;
+  auto Sprzatanie = ScopeFail([&] { Close(); });
+  ClearBlock();
+  std::vector<TMFieldType> types;
+  int length = StoreFieldDefinitions(ADataType, ADataSet, types);
+  std::string s;
+  int32_t n = 0;
+  double f = 0;
+  long double x = 0;
+  TDateTime d(0.0);
+  bool stored = false;
+  while (!ADataSet->Eof()) {
+    bool can = true;
+    if (OnCanStoreRecord) OnCanStoreRecord(this, ADataType, ADataSet, can);
+    if (can) {
+      std::string line = StoreValues(ADataType, ADataSet, types, s, n, f, x, d);
+      if (length + static_cast<int>(line.size()) > FRawCapacity) {
+        if (stored) break;  // the row stays current for the next block
+        Raise(1304);
       }
-      ADataSet->Next();
+      memcpy(FRaw.data() + length, line.data(), line.size());
+      length += static_cast<int>(line.size());
+      stored = true;
     }
-    if (stored) {
-      uint8_t check = 0;
-      int escaped = EncodeBlock(length, check);
-      std::string header = std::string(1, BlockStart) + Hex(static_cast<uint32_t>(FBlockCounter), 8) +
-                           Hex(static_cast<uint32_t>(escaped), 8) + Hex(check, 2) + type;
-      uint8_t lineCheck = 0;
-      for (char c : header) lineCheck ^= static_cast<uint8_t>(c);
-      header += Hex(lineCheck, 2) + "\r\n";
-      DoWrite(header.data(), static_cast<int>(header.size()));
-      for (int pos = 0; pos < escaped; pos += Chunk)
-        DoWrite(FEscape.data() + pos, std::min(Chunk, escaped - pos));
-      ++FBlockCounter;
-      DoFlush();
-    }
-    return stored;
-  } catch (...) {
-    Close();
-    throw;
+    ADataSet->Next();
   }
+  if (stored) {
+    uint8_t check = 0;
+    int escaped = EncodeBlock(length, check);
+    std::string header = std::string(1, BlockStart) + Hex(static_cast<uint32_t>(FBlockCounter), 8) +
+                         Hex(static_cast<uint32_t>(escaped), 8) + Hex(check, 2) + type;
+    uint8_t lineCheck = 0;
+    for (char c : header) lineCheck ^= static_cast<uint8_t>(c);
+    header += Hex(lineCheck, 2) + "\r\n";
+    DoWrite(header.data(), static_cast<int>(header.size()));
+    for (int pos = 0; pos < escaped; pos += Chunk)
+      DoWrite(FEscape.data() + pos, std::min(Chunk, escaped - pos));
+    ++FBlockCounter;
+    DoFlush();
+  }
+  return stored;
 }
 
 void TMBackup::EndBackup(int& ABlockCount, TDateTime& AElapsed, bool ALastFile) {
@@ -568,26 +562,22 @@ int TMBackup::BeginRestore(TMBackupHeader& AHeader, int& ABlockCount, bool& ALas
   FBlockCounter = 0;
   FWriting = false;
   FRestoring = true;
-  try {
-    Open();
-    SetPointer(0);
-    TDateTime start, finish;
-    int blocks;
-    bool valid = ReadHeader(AHeader, blocks, ALastFile, start, finish);
-    int status = !valid ? 1 : blocks < 0 ? 2 : 0;
-    FBlockCounter = blocks;
-    ABlockCount = blocks;
-    // A header stating a block size no writer produces is damaged: it is
-    // reported as invalid and the buffers keep to the writer's range, so a
-    // broken number never decides how much memory is taken.
-    if (AHeader.BlockSize < MinBlockSize || AHeader.BlockSize > MaxBlockSize) status = 1;
-    AllocBlocks(std::clamp(AHeader.BlockSize, MinBlockSize, MaxBlockSize));
-    ScanToBlockStart();
-    return status;
-  } catch (...) {
-    Close();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Close(); });
+  Open();
+  SetPointer(0);
+  TDateTime start, finish;
+  int blocks;
+  bool valid = ReadHeader(AHeader, blocks, ALastFile, start, finish);
+  int status = !valid ? 1 : blocks < 0 ? 2 : 0;
+  FBlockCounter = blocks;
+  ABlockCount = blocks;
+  // A header stating a block size no writer produces is damaged: it is
+  // reported as invalid and the buffers keep to the writer's range, so a
+  // broken number never decides how much memory is taken.
+  if (AHeader.BlockSize < MinBlockSize || AHeader.BlockSize > MaxBlockSize) status = 1;
+  AllocBlocks(std::clamp(AHeader.BlockSize, MinBlockSize, MaxBlockSize));
+  ScanToBlockStart();
+  return status;
 }
 
 int TMBackup::CreateBlockIndex(int& AHeaderErrors, int& ADataErrors) {
@@ -596,7 +586,8 @@ int TMBackup::CreateBlockIndex(int& AHeaderErrors, int& ADataErrors) {
   ADataErrors = 0;
   FreeBlockIndex();
   FIndex = std::make_unique<std::vector<TMBackupIndexNode>>();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { Close(); });
     uint64_t size = GetSize();
     for (;;) {
       TMBackupIndexNode node;
@@ -631,9 +622,6 @@ int TMBackup::CreateBlockIndex(int& AHeaderErrors, int& ADataErrors) {
       if (node.DataError) ++ADataErrors;
       FIndex->push_back(std::move(node));
     }
-  } catch (...) {
-    Close();
-    throw;
   }
   return static_cast<int>(FIndex->size());
 }
@@ -707,7 +695,8 @@ bool TMBackup::ReadBlockFromPointer(uint64_t ADataPos, int ADataSize, uint8_t AD
   if (!ADataSet) return false;
   uint64_t saved = GetPointer();
   bool readable = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { Close(); });
     SetPointer(ADataPos);
     int limit = 2 * FCodedCapacity;
     int got = 0;
@@ -828,9 +817,6 @@ bool TMBackup::ReadBlockFromPointer(uint64_t ADataPos, int ADataSize, uint8_t AD
       }
     }
     SetPointer(saved);
-  } catch (...) {
-    Close();
-    throw;
   }
   return readable;
 }
