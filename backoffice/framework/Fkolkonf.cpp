@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -112,11 +113,7 @@ TFmHLVKonfiguracjaKolumn::TFmHLVKonfiguracjaKolumn(TComponent* AOwner) : TFmHLVW
   // The labels are measured in the font they show in: the choice keeps its
   // right edge and gives way on the left, the timeout box moves right and the
   // dialog widens with it.
-  const int ZaDrzewkiem = LblDrzewkoAsPoLewej->Left() + LblDrzewkoAsPoLewej->Width() + 4;
-  if (ZaDrzewkiem > CbDrzewkoAsPoLewej->Left())
-    CbDrzewkoAsPoLewej->SetBounds(ZaDrzewkiem, CbDrzewkoAsPoLewej->Top(),
-                                  CbDrzewkoAsPoLewej->Left() + CbDrzewkoAsPoLewej->Width() - ZaDrzewkiem,
-                                  CbDrzewkoAsPoLewej->Height());
+  MakeRoomForLabel(LblDrzewkoAsPoLewej, CbDrzewkoAsPoLewej, 4);
   const int Brak = LblTimeout1->Left() + LblTimeout1->Width() + 6 - EdTimeout->Left();
   if (Brak > 0) {
     EdTimeout->SetLeft(EdTimeout->Left() + Brak);

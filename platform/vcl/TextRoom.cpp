@@ -94,3 +94,10 @@ void WidenToCaption(TControl* Control)
     if (Needed > Control->Width())
         Control->SetWidth(Needed);
 }
+
+void MakeRoomForLabel(TLabel* Label, TControl* Beside, int Gap)
+{
+    const int Left = Label->Left() + CaptionRoomNeeded(Label) + Gap;
+    if (Left > Beside->Left())
+        Beside->SetBounds(Left, Beside->Top(), Beside->Left() + Beside->Width() - Left, Beside->Height());
+}

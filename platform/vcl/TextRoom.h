@@ -22,6 +22,7 @@ protected:
 
 class TControl;
 class TCustomForm;
+class TLabel;
 
 // The width the control needs to show its caption whole, in its own font:
 // a label's text, a button's face, a check or radio box with its text, a
@@ -31,6 +32,9 @@ int CaptionRoomNeeded(TControl* Control);
 // The layouts were made for the platform's font: a control whose caption
 // no longer fits grows to the right by what it lacks.
 void WidenToCaption(TControl* Control);
+// A control that stands beside a label whose text now runs under it gives
+// way: its left edge moves to Gap pixels past the text, its right edge stays.
+void MakeRoomForLabel(TLabel* Label, TControl* Beside, int Gap = 0);
 // The bars of buttons measure their parts in our font: a form widens by
 // what its status bars lack, when its limits and the screen allow it all;
 // answers by how much.

@@ -95,13 +95,20 @@ TEST_F(TextRoom, ALabelUnderAWindowedSiblingOrPastItsParentIsCut)
 {
     TForm F(nullptr);
     F.SetBounds(0, 0, 400, 200);
-    Put<TLabel>(&F, "Under", 8, 8, 0, 16, "Automatyczne czyszczenie tekstu");
-    Put<TEdit>(&F, "Box", 60, 4, 40, 24, "");
-    Put<TLabel>(&F, "Beside", 8, 40, 0, 16, "Towary");
-    Put<TEdit>(&F, "Box2", 120, 36, 40, 24, "");
+    auto* Under = Put<TLabel>(&F, "Under", 8, 8, 0, 16, "Automatyczne czyszczenie tekstu");
+    auto* Box = Put<TEdit>(&F, "Box", 60, 4, 200, 24, "");
+    auto* Beside = Put<TLabel>(&F, "Beside", 8, 40, 0, 16, "Towary");
+    auto* Box2 = Put<TEdit>(&F, "Box2", 120, 36, 40, 24, "");
     Put<TLabel>(&F, "Past", F.ClientWidth() - 20, 80, 0, 16, "Data wystawienia");
     F.Show();
     EXPECT_EQ(CutNames(&F), (std::vector<std::string>{"Under", "Past"}));
+    // The box beside gives way on the left and keeps its right edge; one clear of its label stays.
+    MakeRoomForLabel(Under, Box, 4);
+    MakeRoomForLabel(Beside, Box2, 4);
+    EXPECT_EQ(Box->Left(), 8 + CaptionRoomNeeded(Under) + 4);
+    EXPECT_EQ(Box->Left() + Box->Width(), 260);
+    EXPECT_EQ(Box2->BoundsRect(), TRect(120, 36, 160, 60));
+    EXPECT_EQ(CutNames(&F), (std::vector<std::string>{"Past"}));
 }
 
 TEST_F(TextRoom, AStatusBarIsCutByPartsPastItsEndOrByAControlOverIt)
