@@ -12,7 +12,8 @@ TFmHLVArchiwizacja::TFmHLVArchiwizacja(TComponent* AOwner) : TFmHLVDBDlgBase(AOw
   SetBorderIcons(biSystemMenu);
   SetCaption("Archiwizacja - wybierz opcję");
   SetClientWidth(361);
-  SetClientHeight(45);
+  // The bar at the bottom takes part of the client area: the list stands above it.
+  SetClientHeight(40 + StatBar->Height());
   LblOpis = new TLabel(this);
   LblOpis->SetName("LblOpis");
   LblOpis->SetParent(this);

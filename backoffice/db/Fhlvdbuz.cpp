@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "backoffice/db/Fhlvnoup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -64,6 +65,7 @@ TFmHLVDBNoUserPrivileges::TFmHLVDBNoUserPrivileges(TComponent* AOwner) : TFmHLVD
     }
   }
   DodajPrzycisk(StatBar, "Anuluj", "Powrót", ShortCut(VK_ESCAPE, TShiftState()));
+  DopasujOknoDoEtykiet(this);
 }
 
 bool TFmHLVDBNoUserPrivileges::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona,

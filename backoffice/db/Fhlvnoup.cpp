@@ -1,5 +1,6 @@
 #include "backoffice/db/Fhlvnoup.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -45,6 +46,17 @@ TLabel* UtworzLinieUpgrade(TFmHLVDBDlgBase* Okno, const char* Nazwa, int Wiersz,
   return L;
 }
 
+void DopasujOknoDoEtykiet(TFmHLVDBDlgBase* Okno) {
+  int Prawa = 0, Dol = 0;
+  for (int I = 0; I < Okno->ControlCount(); ++I)
+    if (auto* L = dynamic_cast<TLabel*>(Okno->Controls(I)); L && L->Visible()) {
+      Prawa = std::max(Prawa, L->Left() + L->Width());
+      Dol = std::max(Dol, L->Top() + L->Height());
+    }
+  Okno->SetClientWidth(std::max(Okno->ClientWidth(), Prawa + 8));
+  Okno->SetClientHeight(std::max(Okno->ClientHeight(), Dol + 8 + Okno->StatBar->Height()));
+}
+
 std::string OpisUpgrade(int Numer, const std::string& Nazwa) {
   return "[" + std::to_string(Numer) + "] " + Nazwa + ", ";
 }
@@ -79,6 +91,8 @@ void TFmHLVBrakUpgrade::UstawTeksty() {
   LblUwaga3->SetCaption(std::string("wymaganej do działania") + (dlaOpcji ? " wybranej opcji w" : "") +
                         " tej wersji programu.");
   LblJakUpgradowac2->SetCaption(THLVBazaDanych::NazwaProgramuUpgrade(numer));
+  DopasujOknoDoEtykiet(this);
+  PanBaza->SetWidth(ClientWidth() - 128);
 }
 
 bool TFmHLVBrakUpgrade::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {

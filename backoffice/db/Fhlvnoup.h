@@ -22,6 +22,9 @@ THLVNaglowekUpgrade UtworzNaglowekUpgrade(TFmHLVDBDlgBase* Okno);
 TLabel* UtworzLinieUpgrade(TFmHLVDBDlgBase* Okno, const char* Nazwa, int Wiersz, bool Ostrzezenie,
                            const std::string& Tekst = std::string());
 // "[" + numer + "] " + nazwa + ", "
+// The lines were laid out for the platform's font: the window grows to show
+// its labels whole, right of them and above its bar.
+void DopasujOknoDoEtykiet(TFmHLVDBDlgBase* Okno);
 std::string OpisUpgrade(int Numer, const std::string& Nazwa);
 
 class TFmHLVBrakUpgrade : public TFmHLVDBDlgBase {

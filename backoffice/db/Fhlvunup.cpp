@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 const char* const StronaProducenta = "www.dravik.pl";
 
@@ -42,6 +43,7 @@ TFmHLVNieznanyUpgrade::TFmHLVNieznanyUpgrade(TComponent* AOwner, int ANumer, con
   LblJakUpgradowac4 = UtworzLinieUpgrade(this, "LblJakUpgradowac4", 8, false,
                                          "magała upgrade'u. Można go ściągnąć z");
   LblJakUpgradowac4->SetWidth(230);
+  WidenToCaption(LblJakUpgradowac4);
   LblWWW = UtworzLinieUpgrade(this, "LblWWW", 8, false, StronaProducenta);
   LblWWW->SetLeft(280);
   LblWWW->SetWidth(ClientWidth() - 288);
@@ -64,6 +66,8 @@ void TFmHLVNieznanyUpgrade::UstawTeksty() {
   PanBaza->SetCaption(polaczenie);
   LblUwaga2->SetCaption(OpisUpgrade(numer, nazwa));
   LblJakUpgradowac2->SetCaption(THLVBazaDanych::NazwaProgramuUpgrade(numer));
+  DopasujOknoDoEtykiet(this);
+  PanBaza->SetWidth(ClientWidth() - 128);
 }
 
 bool TFmHLVNieznanyUpgrade::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {

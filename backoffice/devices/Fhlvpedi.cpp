@@ -463,6 +463,8 @@ void TFmHLVPorownanieEDI::DaneDoKontrolki(TWinControl* Kontrolka) {
         S->SetActive(!Hzc);
       }
     }
+    // The gross/net marks take room beside the titles.
+    HdLinie->FitTitles();
   }
   TFmHLVWDDlgBase::DaneDoKontrolki(Kontrolka);
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 TFmHLVPageRange::TFmHLVPageRange(TComponent* owner, int ileStron, int od, int do_)
     : TFmHLVWDDlgBase(owner), FIleStron(std::max(1, ileStron)) {
@@ -22,6 +23,7 @@ TFmHLVPageRange::TFmHLVPageRange(TComponent* owner, int ileStron, int od, int do
     L->SetName(Nazwa);
     L->SetCaption(Tekst);
     L->SetBounds(X, 14, 100, 16);
+    WidenToCaption(L);
     return L;
   };
   auto Pole = [this](const char* Nazwa, int X) {
@@ -106,6 +108,7 @@ bool PodajZakresStron(int& od, int& do_, int ileStron, bool eksport) {
   Okno->SetOdStrony(od);
   Okno->SetDoStrony(do_);
   Okno->LblOdStrony->SetCaption(eksport ? "Eksport &od strony" : "Wydruk &od strony");
+  WidenToCaption(Okno->LblOdStrony);
   Okno->WczytajUstawienia("Okna\\ZakresStron", nullptr);
   Okno->DaneDoKontrolek();
   Okno->OdswiezStan();

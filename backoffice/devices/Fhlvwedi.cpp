@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 const char* const KluczOkna = "Okna\\WyborEDI";
@@ -23,6 +24,7 @@ TFmHLVWyborEDI::TFmHLVWyborEDI(TComponent* AOwner) : TFmHLVWDDlgBase(AOwner) {
   LblTyp->SetName("LblTyp");
   LblTyp->SetCaption("Sterownik:");
   LblTyp->SetBounds(12, 14, 60, 13);
+  WidenToCaption(LblTyp);
   CbTyp = new TComboBox(this);
   CbTyp->SetParent(this);
   CbTyp->SetName("CbTyp");

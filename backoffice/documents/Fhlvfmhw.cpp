@@ -215,7 +215,10 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
     S->SetSize(D.Rozmiar);
     S->SetTitleAlignment(maCenter);
     S->SetActive(D.Widoczna);
+    HdCeny->FitTitle(S);
   }
+  // A code of thirteen digits (EAN-13) is shown whole.
+  HdCeny->FitSection(HdCeny->FindSection("Kod"), "0000000000000");
   HdCeny->OnSectionClick = [this](TMMaster*, TMSection* S, TMouseButton, TShiftState) { HdCenySectionClick(S); };
   GrCeny = new TMTextGrid(this);
   GrCeny->SetName("GrCeny");

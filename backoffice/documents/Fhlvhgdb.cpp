@@ -1,5 +1,6 @@
 #include "backoffice/documents/Fhlvhgdb.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -11,6 +12,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -49,6 +51,12 @@ TTabSheet* TFmHLVHarmWpisGrupowaBase::DodajSposob(const char* radio, const std::
   R->SetName(radio);
   R->SetCaption(tekst);
   R->SetBounds(16, 8 + 24 * static_cast<int>(Radia.size()), 470, 21);
+  WidenToCaption(R);
+  // A choice longer than its page widens the pages and the window with them.
+  if (const int Brak = R->Left() + R->Width() - TsWybor->ClientWidth(); Brak > 0) {
+    PgCtrl->SetWidth(PgCtrl->Width() + Brak);
+    SetClientWidth(std::max(ClientWidth(), PgCtrl->Left() + PgCtrl->Width()));
+  }
   Radia.push_back(R);
   Strony.push_back(Strona(PgCtrl, strona));
   PokazStrone(TsWybor);

@@ -135,6 +135,7 @@ void TFmHLVPowtorzonePromocje::Siatka(TPanel* panel, TMHeader*& naglowek, TMText
     S->SetSize(D.Rozmiar);
     S->SetTitleAlignment(maCenter);
     S->SetActive(D.Widoczna);
+    naglowek->FitTitle(S);
   }
   siatka = new TMTextGrid(this);
   siatka->SetName(std::string("Gr") + nazwa);

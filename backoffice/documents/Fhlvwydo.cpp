@@ -88,6 +88,7 @@ TFmHLVWykazDokumentowBase::TFmHLVWykazDokumentowBase(TComponent* owner, char try
     K->SetAlignment(Wyrownanie);
     K->SetTitleAlignment(maCenter);
     K->SetActive(Widoczna);
+    Header->FitTitle(K);
   }
 
   // Status buttons carrying the filter keys.
@@ -267,6 +268,14 @@ void TFmHLVWykazDokumentowBase::Uloz() {
       Header->FindSection(Nazwa)->SetActive(Dom);
     }
   }
+  // The status column of complaints and orders shows every status whole.
+  if (auto* LK = dynamic_cast<TDmHLVListaDokumentow*>(L); LK && Header->FindSection("Opcja1")) {
+    TMSection* S = Header->FindSection("Opcja1");
+    for (uint8_t B = 0; B < 7; ++B) {
+      if (LK->TypDok == 24) Header->FitSection(S, TekstStatusuReklamacji(B));
+      if ((LK->TypDok == 48 || LK->TypDok == 49) && B < 6) Header->FitSection(S, TekstStatusuZamowienia(B));
+    }
+  }
   {
     bool Dom;
     std::string T;
@@ -369,6 +378,7 @@ void TFmHLVWykazDokumentowBase::Uloz() {
     Wysokosc += 24;
   }
   PanFiltry->SetHeight(Wysokosc);
+  Header->FitTitles();
 }
 
 TFmHLVWykazDokumentowBase::~TFmHLVWykazDokumentowBase() {

@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Dhlvlihw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Hlvcbox.h"
@@ -12,6 +13,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -58,11 +60,17 @@ TFmHLVWykazHarmWpisow::TFmHLVWykazHarmWpisow(TComponent* owner, char tryb, TDmHL
   Skrot(this, PanFiltry, "LblFiltrStatus1", "F6", 440, 13, CbFiltrStatus);
   EtykietaOkna(this, PanFiltry, "LblFiltrStatus2", "Status wpisów:", 462, 13, CbFiltrStatus);
   KolumnaWykazu(Header, "HarmId", "Id", 50, maRightBottom, false);
-  KolumnaWykazu(Header, "HarmTyp", "Typ", 80, maLeftTop, true);
+  TMSection* Typ = KolumnaWykazu(Header, "HarmTyp", "Typ", 80, maLeftTop, true);
   KolumnaWykazu(Header, "Nazwa", "Nazwa", 160, maLeftTop, true);
-  KolumnaWykazu(Header, "Uwzgledniony", "Status", 80, maCenter, true);
-  KolumnaWykazu(Header, "WaznyOd", "Ważny od", 100, maLeftTop, true);
-  KolumnaWykazu(Header, "WaznyDo", "Ważny do", 100, maLeftTop, true);
+  TMSection* Status = KolumnaWykazu(Header, "Uwzgledniony", "Status", 80, maCenter, true);
+  // The kinds, statuses and dates are shown whole.
+  for (int I = 0; I < 4; ++I) Header->FitSection(Typ, NazwaTypuWpisuHarmonogramu(I));
+  // The kind's cells begin after the row's picture.
+  if (TDmHLVWDWykazy* W = GetWykazy(); W && W->ImLWykazy) Typ->SetSize(Typ->Size() + W->ImLWykazy->Width());
+  for (int I = 0; I < 3; ++I) Header->FitSection(Status, NazwaStatusuWpisuHarmonogramu(I));
+  for (const char* Kolumna : {"WaznyOd", "WaznyDo"})
+    Header->FitSection(KolumnaWykazu(Header, Kolumna, Kolumna[5] == 'O' ? "Ważny od" : "Ważny do", 100, maLeftTop, true),
+                       "00.00.0000 00:00");
   DodajPrzycisk(StatBar, "FiltrStatus", "FiltrStatus", ShortCut(VK_F6, TShiftState()))->SetVisible(false);
   DodajPrzycisk(StatBar, "CenyZak", "CenyZak", ShortCut('Z', TShiftState() << ssCtrl))->SetVisible(false);
   DodajPrzycisk(StatBar, "CenySp", "CenySp", ShortCut('S', TShiftState() << ssCtrl))->SetVisible(false);

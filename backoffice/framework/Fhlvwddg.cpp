@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -22,13 +23,17 @@ void ZamknijEdytorSiatki(TWinControl* K) {
 TFmHLVWDDlgBase::TFmHLVWDDlgBase(TComponent* AOwner) : TFmHLVWDBase(AOwner), StatBar(UtworzPasekDialogu(this)) {}
 
 void TFmHLVWDDlgBase::OdswiezStan() {
-  TUpdateGuard Aktualizacja(StatBar->Buttons());
-  for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
-    if (TMStatusButton* P = StatBar->FindButton(N)) {
-      P->SetEnabled(true);
-      P->SetVisible(false);
-    }
-  UstawPrzyciski(StatBar);
+  {
+    TUpdateGuard Aktualizacja(StatBar->Buttons());
+    for (const char* N : {"PrevCtrl", "NextCtrl", "Enter", "CtrlEnter"})
+      if (TMStatusButton* P = StatBar->FindButton(N)) {
+        P->SetEnabled(true);
+        P->SetVisible(false);
+      }
+    UstawPrzyciski(StatBar);
+  }
+  // Commands come and go with the window's state: the bar keeps room for them.
+  if (Visible()) WidenToStatusParts(this);
 }
 
 THLVFlagiPaska TFmHLVWDDlgBase::FlagiPaska(TMStatusButton* Przycisk) {

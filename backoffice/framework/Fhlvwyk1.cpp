@@ -520,6 +520,8 @@ void TFmHLVWykazZwykly::DaneDoKontrolki(TWinControl* Kontrolka) {
         Sortowana = Sekcja;
     }
     if (Sortowana) Sortowana->SetSecondImageIndex(Lista->SortowanieRosnace ? 10 : 11);
+    // The digits and the sort mark take room beside the titles.
+    Header->FitTitles();
     IndeksKolumnyWyszukiwania = -1;
     if (Sortowana && Sortowana->Active()) {
       PokazKolumne(Sortowana);
@@ -601,6 +603,8 @@ void TFmHLVWykazZwykly::WczytajUstawieniaOkna(const std::string& klucz) {
   std::string Pole;
   bool Rosnaco;
   WczytajUstawieniaNaglowka(Header, klucz, Pole, Rosnaco, true);
+  // Titles show whole, also under widths stored for another font.
+  Header->FitTitles();
   Lista->SetPoleSortowania(Pole);
   Lista->SetSortowanieRosnace(Rosnaco);
 }

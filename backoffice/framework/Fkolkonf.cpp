@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -109,6 +110,17 @@ TFmHLVKonfiguracjaKolumn::TFmHLVKonfiguracjaKolumn(TComponent* AOwner) : TFmHLVW
   LblTimeout2->SetBounds(48, 308, 350, 14);
   LblTimeout2->Font()->SetHeight(-11);
   LblTimeout2->SetCaption("(ustawienie dotyczy wszystkich wykazów)");
+  // The labels are measured in the font they show in: the choice keeps its
+  // right edge and gives way on the left, the timeout box moves right and the
+  // dialog widens with it.
+  MakeRoomForLabel(LblDrzewkoAsPoLewej, CbDrzewkoAsPoLewej, 4);
+  const int Brak = LblTimeout1->Left() + LblTimeout1->Width() + 6 - EdTimeout->Left();
+  if (Brak > 0) {
+    EdTimeout->SetLeft(EdTimeout->Left() + Brak);
+    Constraints()->SetMaxWidth(Width() + Brak);
+    Constraints()->SetMinWidth(Width() + Brak);
+    SetWidth(Width() + Brak);
+  }
   DodajPrzycisk(StatBar, "OK", "OK", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Anuluj", "Anuluj", ShortCut(VK_ESCAPE, TShiftState()));
   const TShiftState Shift = TShiftState() << ssShift;

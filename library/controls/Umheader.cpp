@@ -250,6 +250,8 @@ void TMHeader::FontChanged()
 {
   TMCustomHeader::FontChanged();
   SetBounds(Left(), Top(), Width(), Height());  // the automatic height follows the font
+  // Titles fitted before the header took its window's font are measured again.
+  if (FFitsTitles) FitTitles();
 }
 
 TMSection *TMHeader::InnerSection(int k) const
@@ -365,6 +367,56 @@ void TMHeader::HCtrlDrawSection(TCanvas *canvas, int k, const TRect &rect, bool 
   canvas->Font()->Assign(FInner->Font());
   if (!section->OwnerDraw()) DefaultDrawSection(canvas, section, rect, pressed);
   if (OnDrawSection) OnDrawSection(this, section, canvas, rect, pressed);
+}
+
+// As DefaultDrawSection lays the button out: images, title, two pixels of frame each side.
+int TMHeader::TitleRoomNeeded(TMSection *Section, TCanvas *Canvas) const
+{
+  if (Section->OwnerDraw() || Section->Title().empty()) return 0;
+  TImageList *images = Images();
+  int needed = Canvas->TextWidth(Section->Title()) + 4;
+  if (images && Section->FirstImageIndex() >= 0) needed += images->Width() + 3;
+  if (images && Section->SecondImageIndex() >= 0) needed += images->Width() + 3;
+  return needed;
+}
+
+std::vector<TTextInRoom> TMHeader::TextsInRooms() const
+{
+  std::vector<TTextInRoom> texts;
+  if (!FInner) return texts;
+  TBitmap scratch(1, 1);
+  TCanvas *canvas = scratch.Canvas();
+  canvas->Font()->Assign(FInner->Font());
+  for (int k = 0; k < static_cast<int>(FInner->Sections.size()); ++k)
+    if (TMSection *section = InnerSection(k); section && !section->Title().empty())
+      texts.push_back({section->Title(), TitleRoomNeeded(section, canvas),
+                       FInner->Sections[static_cast<size_t>(k)].Width});
+  return texts;
+}
+
+void TMHeader::FitTitles()
+{
+  for (int i = 0; i < Sections()->Count(); ++i) FitTitle(Sections()->GetSections(i));
+}
+
+void TMHeader::FitTitle(TMSection *Section)
+{
+  FFitsTitles = true;
+  TBitmap scratch(1, 1);
+  TCanvas *canvas = scratch.Canvas();
+  canvas->Font()->Assign(FInner ? FInner->Font() : Font());
+  const int needed = TitleRoomNeeded(Section, canvas);
+  if (needed > Section->Size()) Section->SetSize(needed);
+}
+
+// A grid cell's text stands 3 pixels in from the left and clear of the grid line.
+void TMHeader::FitSection(TMSection *Section, const std::string &Sample)
+{
+  TBitmap scratch(1, 1);
+  TCanvas *canvas = scratch.Canvas();
+  canvas->Font()->Assign(Font());
+  const int needed = canvas->TextWidth(Sample) + 8;
+  if (needed > Section->Size()) Section->SetSize(needed);
 }
 
 void TMHeader::DoPaintBackground(TCanvas *Canvas, const TRect &Rect, const TPoint &Point, TColor Color)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/controls/Msection.h"
+#include "platform/vcl/TextRoom.h"
 
 class TMWallpaper;
 
@@ -67,7 +68,7 @@ using TMSectionTrackEvent =
 using TMDrawSectionEvent = std::function<void(TMMaster *Sender, TMSection *Section, TCanvas *Canvas,
                                               const TRect &Rect, bool Pressed)>;
 
-class TMHeader : public TMCustomHeader
+class TMHeader : public TMCustomHeader, public ITextsInRooms
 {
   HLV_CLASS(TMHeader, TMCustomHeader)
   explicit TMHeader(TComponent *owner);
@@ -80,6 +81,13 @@ class TMHeader : public TMCustomHeader
 
   void DoPaintBackground(TCanvas *Canvas, const TRect &Rect, const TPoint &Point, TColor Color);
   void DefaultDrawSection(TCanvas *Canvas, TMSection *Section, const TRect &Rect, bool Pressed);
+  // The titles of the sections shown, each against its button.
+  std::vector<TTextInRoom> TextsInRooms() const override;
+  // The widths the windows give were made for the platform's font: a section
+  // grows, never shrinks, to show its title, or Sample as a cell of its grid.
+  void FitTitles();
+  void FitTitle(TMSection *Section);
+  void FitSection(TMSection *Section, const std::string &Sample);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void FontChanged() override;
 
@@ -96,6 +104,7 @@ protected:
 
 private:
   TMSection *InnerSection(int k) const;
+  int TitleRoomNeeded(TMSection *Section, TCanvas *Canvas) const;
   void HCtrlSectionResize(int k);
   void HCtrlMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void HCtrlMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -108,4 +117,5 @@ private:
   TMHeaderControl *FInner = nullptr;
   int FPressX = -1, FPressY = -1;
   bool FApplyingBounds = false;
+  bool FFitsTitles = false;
 };

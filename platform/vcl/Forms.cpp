@@ -21,7 +21,9 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/private/QtPeer.h"
+#include "platform/vcl/StatusBar.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -293,10 +295,49 @@ void TCustomForm::SetVisible(bool Value)
         Hide();
 }
 
+// What the parts of the status bars that span W's width lack of room: the
+// bars of buttons measure their parts in our font, which is a little wider
+// than the one the windows were laid out for.
+static int StatusPartsShortfall(const TWinControl* W)
+{
+    int Short = 0;
+    for (int i = 0; i < W->ControlCount(); ++i) {
+        TControl* C = W->Controls(i);
+        if (!C->Visible())
+            continue;
+        if (auto* Bar = dynamic_cast<TStatusBar*>(C)) {
+            if (Bar->Align() != alBottom && Bar->Align() != alTop)
+                continue;
+            int Right = 0;
+            for (int p = 0; p + 1 < Bar->Panels()->Count(); ++p)
+                Right += Bar->Panels()->Items(p)->Width();
+            const int Grip = Bar->SizeGripShowing() ? std::min(GetSystemMetrics(SM_CXVSCROLL), Bar->Height()) : 0;
+            Short = std::max(Short, Right + Grip - Bar->ClientWidth());
+        } else if (auto* Inner = dynamic_cast<TWinControl*>(C);
+                   Inner && (C->Align() == alClient || C->Align() == alTop || C->Align() == alBottom)) {
+            Short = std::max(Short, StatusPartsShortfall(Inner));
+        }
+    }
+    return Short;
+}
+
+// A bar that cannot fit anyway leaves the form as designed.
+int WidenToStatusParts(TCustomForm* F)
+{
+    const int Short = StatusPartsShortfall(F);
+    const int Wide = F->Width() + Short;
+    if (Short <= 0 || Wide > Screen->Width() || (F->Constraints()->MaxWidth() > 0 && Wide > F->Constraints()->MaxWidth()))
+        return 0;
+    F->SetBounds(F->Left(), F->Top(), Wide, F->Height());
+    return Short;
+}
+
 void TCustomForm::Show()
 {
     AfterConstruction();
     if (!FVisible) {
+        // Widened only as it first shows: the user's sizes are kept.
+        const bool First = !FPlaced;
         if (!FPlaced) {
             FPlaced = true;
             // The place given at construction was no choice of the program's:
@@ -304,6 +345,7 @@ void TCustomForm::Show()
             if ((FPosition == poDefault || FPosition == poDefaultPosOnly) &&
                 !Widget(this)->property("hlvProgramPlace").toBool())
                 Widget(this)->setAttribute(Qt::WA_Moved, false);
+            WidenToStatusParts(this);
             TCustomForm* Main = Application->MainForm();
             TCustomForm* OwnerForm = dynamic_cast<TCustomForm*>(Owner());
             TCustomForm* Center = nullptr;
@@ -320,9 +362,14 @@ void TCustomForm::Show()
                           Center->Top() + (Center->Height() - FHeight) / 2, FWidth, FHeight);
         }
         DoShow();
+        // OnShow may have shown more buttons; a centred form stays centred.
+        if (const int Grown = First ? WidenToStatusParts(this) : 0;
+            Grown > 0 && FPosition != poDesigned && FPosition != poDefaultSizeOnly)
+            SetBounds(FLeft - Grown / 2, FTop, FWidth, FHeight);
         FVisible = true;
         ApplyVisible();
         Realign();
+        vclqt::FormShown(this);
     }
     Activated();
 }

@@ -8,15 +8,21 @@
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include <utility>
+
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StatusBar.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 #include "platform/vcl/private/QtPeer.h"
 
 namespace {
@@ -277,6 +283,8 @@ bool GrabToPng(TControl* Control, const std::string& FileName)
 {
     QWidget* W = vclqt::WidgetOf(Control);
     Application->ProcessMessages();
+    if (auto* F = dynamic_cast<TCustomForm*>(Control))
+        vclqt::FormShown(F);
     QImage Img = W->grab().toImage();
     return Img.save(QString::fromStdString(Cp1250ToUtf8(PicturePath(FileName))), "PNG");
 }
@@ -311,4 +319,149 @@ void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints)
         QCoreApplication::sendEvent(W, &E);
     }
     QCoreApplication::processEvents();
+}
+
+// ---- texts cut by their layout
+
+namespace {
+
+int TextWidthIn(const QFont& Font, const std::string& Text)
+{
+    return QFontMetrics(Font).horizontalAdvance(vclqt::ToQ(Text));
+}
+
+struct TTextCheck {
+    std::string Window;
+    std::vector<TCutText>* Cuts;
+
+    void Add(TControl* C, const std::string& Text, int Needed, int Room)
+    {
+        if (Needed > Room)
+            Cuts->push_back({Window, C->Name().empty() ? C->ClassName() : C->Name(), Text, Needed, Room});
+    }
+
+    // A windowed sibling of C that lies over Area (in the parent's coordinates).
+    TControl* CoveredBy(TControl* C, const TRect& Area)
+    {
+        TWinControl* P = C->Parent();
+        if (!P || Area.IsEmpty())
+            return nullptr;
+        for (int i = 0; i < P->ControlCount(); ++i) {
+            auto* S = dynamic_cast<TWinControl*>(P->Controls(i));
+            TRect Both;
+            if (S && S != C && S->Visible() && IntersectRect(Both, S->BoundsRect(), Area))
+                return S;
+        }
+        return nullptr;
+    }
+
+    void Label(TLabel* L)
+    {
+        const std::string Shown = vclqt::ShownCaption(L);
+        if (L->WordWrap() || Shown.empty())
+            return;
+        const int W = CaptionRoomNeeded(L);
+        Add(L, Shown, W, L->Width());
+        // A label is drawn on its parent, beneath the windowed controls there.
+        const int Left = L->Alignment() == taRightJustify ? L->Left() + L->Width() - W
+                         : L->Alignment() == taCenter     ? L->Left() + (L->Width() - W) / 2
+                                                          : L->Left();
+        const TRect Text(std::max(Left, L->Left()), L->Top(), std::min(Left + W, L->Left() + L->Width()),
+                         L->Top() + std::min(L->Height(), QFontMetrics(vclqt::ToQFont(*L->Font())).height()));
+        if (TControl* S = CoveredBy(L, Text))
+            Add(L, Shown + " (under " + S->Name() + ")", Text.Right - Text.Left, std::max(0, S->Left() - Text.Left));
+        else if (L->Parent())
+            Add(L, Shown, Text.Right, L->Parent()->ClientWidth());
+    }
+
+    void Control(TControl* C)
+    {
+        QWidget* Wd = vclqt::WidgetOf(C);
+        if (auto* L = dynamic_cast<TLabel*>(C)) {
+            Label(L);
+        } else if (auto* Cb = dynamic_cast<TComboBox*>(C); Cb && Wd) {
+            // The face shows the chosen item only.
+            if (Cb->Style() == csDropDownList) {
+                const std::string Shown = vclqt::FromQ(static_cast<QComboBox*>(Wd)->currentText());
+                Add(Cb, Shown, vclqt::ComboTextNeeded(Cb, Shown), vclqt::ComboFieldWidth(Cb));
+            }
+        } else if (auto* Sb = dynamic_cast<TStatusBar*>(C)) {
+            StatusBar(Sb, Wd);
+        } else if (const int Needed = CaptionRoomNeeded(C); Needed > 0) {
+            Add(C, vclqt::ShownCaption(C), Needed, C->Width());
+        }
+        if (auto* R = dynamic_cast<const ITextsInRooms*>(C))
+            for (const TTextInRoom& T : R->TextsInRooms())
+                Add(C, T.What, T.Needed, T.Room);
+    }
+
+    void StatusBar(TStatusBar* Sb, QWidget* Wd)
+    {
+        const int Room = Sb->ClientWidth() - (Sb->SizeGripShowing() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        const int Count = Sb->Panels()->Count();
+        int Right = 0;
+        for (int i = 0; i < Count; ++i) {
+            TStatusPanel* P = Sb->Panels()->Items(i);
+            const bool Last = i == Count - 1;
+            const int Left = Right;
+            Right += P->Width();
+            if (P->Style() == psText && !P->Text().empty() && Wd)
+                Add(Sb, P->Text(), TextWidthIn(Wd->font(), P->Text()) + 4, (Last ? Room : std::min(Right, Room)) - Left);
+            else if (!Last)
+                Add(Sb, "part " + std::to_string(i + 1), Right, Room);
+        }
+        TRect Both;
+        if (TControl* S = CoveredBy(Sb, Sb->BoundsRect()); S && IntersectRect(Both, S->BoundsRect(), Sb->BoundsRect()))
+            Add(Sb, "(under " + S->Name() + ")", Sb->Height(), Sb->Height() - Both.Height());
+    }
+
+    void Walk(TControl* C)
+    {
+        Control(C);
+        auto* W = dynamic_cast<TWinControl*>(C);
+        if (!W)
+            return;
+        for (int i = 0; i < W->ControlCount(); ++i) {
+            // The pages not showing are checked when they come to the front.
+            if (W->Controls(i)->Visible())
+                Walk(W->Controls(i));
+        }
+    }
+};
+
+std::function<void(const TCutText&)>& TextReport()
+{
+    static std::function<void(const TCutText&)> Report;
+    return Report;
+}
+
+}  // namespace
+
+std::string TCutText::Describe() const
+{
+    return Window + "." + Control + ": \"" + Text + "\" needs " + std::to_string(Needed) + " px, has " +
+           std::to_string(Room);
+}
+
+std::vector<TCutText> CutTexts(TControl* Window)
+{
+    std::vector<TCutText> Cuts;
+    // A window folded to nothing (a progress window before its delay) shows no text at all.
+    if (auto* W = dynamic_cast<TWinControl*>(Window); W && (W->ClientWidth() <= 0 || W->ClientHeight() <= 0))
+        return Cuts;
+    TTextCheck Check{Window->ClassName(), &Cuts};
+    Check.Walk(Window);
+    return Cuts;
+}
+
+std::function<void(const TCutText& Cut)> CheckTextsOnShow(std::function<void(const TCutText& Cut)> Report)
+{
+    return std::exchange(TextReport(), std::move(Report));
+}
+
+void vclqt::FormShown(TCustomForm* Form)
+{
+    if (TextReport())
+        for (const TCutText& Cut : CutTexts(Form))
+            TextReport()(Cut);
 }

@@ -3,7 +3,9 @@
 // the platform delivers them, and pictures of windows for looking at and for
 // pixel checks. Used by tests and unattended runs.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 
@@ -57,3 +59,22 @@ bool PlacedByWindowManager(TControl* Form);
 // The mouse wheel turned by Delta (WHEEL_DELTA a notch; negative: towards the
 // user) with the pointer at X, Y of the control.
 void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift = TShiftState());
+
+// A text the window shows cut: a label, button, check box, radio button,
+// group box title, fixed-list combo box face, status bar part or the text of
+// a control that draws its own (column titles, button faces), wider than the
+// room its control gives it, measured in the control's own font; or a label
+// or status bar that a windowed sibling covers.
+struct TCutText {
+    std::string Window;   // the form's class name
+    std::string Control;  // the control's name (its class name when unnamed)
+    std::string Text;
+    int Needed = 0;
+    int Room = 0;
+    std::string Describe() const;
+};
+std::vector<TCutText> CutTexts(TControl* Window);
+// From now on each form is checked with CutTexts as it is shown and as it is
+// grabbed to a PNG, and Report hears every cut text; an empty function stops
+// it. Answers the report used before.
+std::function<void(const TCutText& Cut)> CheckTextsOnShow(std::function<void(const TCutText& Cut)> Report);

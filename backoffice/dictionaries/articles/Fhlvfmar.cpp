@@ -230,8 +230,10 @@ void TFmHLVFormularzArtykulu::OdswiezNaglowek() {
     Sekcja->SetSecondImageIndex(-1);
     if (!Pole.empty() && Klucz(Sekcja) == Pole) Sortowana = Sekcja;
   }
+  if (Sortowana) Sortowana->SetSecondImageIndex(L->SortowanieRosnace ? 10 : 11);
+  // The digits and the sort mark take room beside the titles.
+  HdRozmiary->FitTitles();
   if (!Sortowana) return;
-  Sortowana->SetSecondImageIndex(L->SortowanieRosnace ? 10 : 11);
   if (!Sortowana->Active()) return;
   // Scrolled one column at a time until the sorted column is in view.
   const int Aktywnych = HdRozmiary->GetActiveSectionCount();

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TFmHLVGrupoweNarzucanieMarzy::TFmHLVGrupoweNarzucanieMarzy(TComponent* owner, TQ
                      {"nie tworzyć", "zamrożenie, gdy stan dodatni", "zamrożenie, zawsze", "przecena, gdy stan dodatni",
                       "przecena, zerować stany ujemne", "przecena, zawsze"},
                      350, 163, 210);
+  MakeRoomForLabel(LblPrzeceny, CbPrzeceny);
   Blok(196, "CENY HURTOWE", "LblHurtowe", LblHurtowe, "LblNowyRabat1", LblNowyRabat1, "MEdNowyRabat", MEdNowyRabat,
        "CbWpisacRabat", CbWpisacRabat, "CbWpisacCeneHurt", CbWpisacCeneHurt, "CbDociagnacCeneHurt",
        CbDociagnacCeneHurt, "Dociągnąć cenę hurtową do najbliższej końcówki marżownika", "LblMarginesHurt1",

@@ -1,5 +1,6 @@
 #include "backoffice/dictionaries/articles/Fhlvpawt.h"
 
+#include <algorithm>
 #include <string>
 
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
@@ -32,6 +33,8 @@ TFmHLVParametryWWykazieTowarow::TFmHLVParametryWWykazieTowarow(TComponent* owner
     (*Listy[K])->SetTabOrder(K);
     (*Etykiety[K])->FocusControl = *Listy[K];
   }
+  // The bar stands a pixel taller in our font: the last list keeps clear of it.
+  SetClientHeight(std::max(ClientHeight(), CbParam5->Top() + CbParam5->Height() + StatBar->Height()));
   for (const char* N : {"Enter", "CtrlEnter"})
     if (TMStatusButton* P = StatBar->FindButton(N)) P->SetText("Zatw. pole");
   DodajPrzycisk(StatBar, "OK", "Zapis nowych ustawień", ShortCut(VK_F2, TShiftState()));

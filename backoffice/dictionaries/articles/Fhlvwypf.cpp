@@ -9,6 +9,7 @@
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TFmHLVWyborProfiluPrtMag::TFmHLVWyborProfiluPrtMag(TDmHLVWDWykazy* wykazy, TQelS
   MEdTowarow = UtworzLicznikTowarow(this, "MEdTowarow", "Zaznaczono towarów:", 10, LblTowarow);
   LblProfil = UtworzEtykiete(this, "LblProfil", "Przypisz towary do profilu:", 8, 47);
   CbProfil = UtworzKontrolke<THLVComboBox>(this, "CbProfil", 160, 44, 180, 24);
+  MakeRoomForLabel(LblProfil, CbProfil);
   CbProfil->SetTabStop(true);
   CbProfil->OnCloseUp = [this](TObject* S) { ZmianaKontrolki(S); };
   CbProfil->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };

@@ -75,6 +75,7 @@ TMSection* KolumnaWykazu(TMHeader* naglowek, const char* nazwa, const std::strin
   K->SetAlignment(wyrownanie);
   K->SetTitleAlignment(maCenter);
   K->SetActive(pokazana);
+  naglowek->FitTitle(K);
   return K;
 }
 

@@ -236,7 +236,9 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PgCtrl = new TPageControl(this);
   PgCtrl->SetName("PgCtrl");
   PgCtrl->SetParent(this);
-  PgCtrl->SetBounds(0, 108, 760, 452);
+  // The tabs end where the button bar begins, not under it.
+  PgCtrl->SetBounds(0, 108, 760, ClientHeight() - 108 - StatBar->Height());
+  PgCtrl->SetAnchors(TAnchors(akLeft | akTop | akRight | akBottom));
   PgCtrl->OnChange = [this](TObject* S) { PgCtrlChange(S); };
   TsAdresy = Zakladka(PgCtrl, "TsAdresy", "Adresy");
   TsOgolne = Zakladka(PgCtrl, "TsOgolne", "Ogólne informacje");

@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 TFmHLVDodajTowaryDoWybranych::TFmHLVDodajTowaryDoWybranych(TComponent* owner) : TFmHLVWDDlgBase(owner) {
   SetName("FmHLVDodajTowaryDoWybranych");
@@ -42,6 +43,8 @@ TFmHLVDodajTowaryDoWybranych::TFmHLVDodajTowaryDoWybranych(TComponent* owner) : 
   MEdRabat->OnGetText = [this](TObject* S, int C, int R, std::string& T) { MEditorGetText(S, C, R, T); };
   LblRabatSkrot = EtykietaOkna(this, this, "LblRabatSkrot", "Ctrl+R", 280, 34, MEdRabat);
   RbCena = Radio("RbCena", "stałą cenę, domyślnie:", 58);
+  WidenToCaption(RbRabat);
+  WidenToCaption(RbCena);
   CbCena = new THLVComboBox(this);
   CbCena->SetParent(this);
   CbCena->SetName("CbCena");

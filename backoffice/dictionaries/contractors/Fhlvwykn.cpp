@@ -19,6 +19,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, T
     C->SetParent(PanFiltry);
     C->SetText(Tekst);
     C->SetBounds(X, Y, 130, 17);
+    WidenToCaption(C);
     C->SetTabStop(false);
     C->OnClick = [this](TObject* S) { ZmianaKontrolki(S); };
     C->OnExit = [this](TObject* S) { ZmianaKontrolki(S); };

@@ -8,6 +8,7 @@
 #include "library/controls/Qeledit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 #include "platform/vcl/TrackBar.h"
 
 namespace {
@@ -64,7 +65,9 @@ TFmHLVFormularzKoduWazonego::TFmHLVFormularzKoduWazonego(TComponent* owner, TDmH
   CbGrupa->OnIsItemGrayed = [this](THLVComboBox* S, int I, bool& G) { CbGrupaIsItemGrayed(S, I, G); };
   EtykietaOkna(this, this, "LblGrupa", "Identyfikator podgrupy PLU:", 48, 113, CbGrupa);
   CbDodatkowaKontrola = Lista("CbDodatkowaKontrola", 138, 4, {"brak", "w środku kodu"});
-  EtykietaOkna(this, this, "LblDodatkowaKontrola", "Dodatkowa cyfra kontrolna*:", 48, 141, CbDodatkowaKontrola);
+  MakeRoomForLabel(
+      EtykietaOkna(this, this, "LblDodatkowaKontrola", "Dodatkowa cyfra kontrolna*:", 48, 141, CbDodatkowaKontrola),
+      CbDodatkowaKontrola);
   EtykietaOkna(this, this, "LblCzescStala2", "*) cyfry kontrolne wchodzą w skład części zmiennej kodu", 48, 164,
                nullptr);
   CbWartoscWKodzie = Lista("CbWartoscWKodzie", 186, 5, {"ilość lub wagę towaru", "wartość towaru"});

@@ -49,6 +49,13 @@
 
 namespace {
 
+// A label sized to a text of any length (a file name) keeps its right edge
+// inside its parent: it moves left as far as it must.
+void ZmiescWRodzicu(TLabel* L) {
+  const int Wolne = L->Parent()->ClientWidth() - 2 - (L->Left() + L->Width());
+  if (Wolne < 0) L->SetLeft(std::max(0, L->Left() + Wolne));
+}
+
 // Rights of the logged-in user.
 constexpr int PrawoKonfiguracji = 1, PrawoKategorii = 7, PrawoTowaru = 11, PrawoCenZakupu = 13, PrawoStanow = 26, PrawoUrzadzen = 55, PrawoCenySp = 68,
               PrawoCenyZak = 67, PrawoKodowDod = 77, PrawoCenyDet = 90, PrawoCenyHurt = 91, PrawoCenyNoc = 92,
@@ -3071,12 +3078,16 @@ void TFmHLVFormularzTowaru::NarysujIkone() {
     Image->SetStretch(true);
     Image->SetCenter(false);
     LblZdjecie->SetCaption(Plik);
+    LblZdjecie->SetLeft(Image->Left());
+    ZmiescWRodzicu(LblZdjecie);
     return;
   }
   Image->SetStretch(false);
   Image->SetCenter(true);
   TFmHLVFormularzElementu::NarysujIkone();
   if (Zdjecia) LblZdjecie->SetCaption(Plik.empty() ? "<nie wybrano zdjęcia>" : "<błąd odczytu zdjęcia>");
+  LblZdjecie->SetLeft(Image->Left());
+  ZmiescWRodzicu(LblZdjecie);
 }
 
 void TFmHLVFormularzTowaru::SbZdjecieClick(TObject*) {

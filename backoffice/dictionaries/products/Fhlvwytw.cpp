@@ -36,6 +36,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 
@@ -279,6 +280,7 @@ TFmHLVWykazTowarow::TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaE
                                &TFmHLVWykazTowarow::SbFiltrAsortymentClick);
   LblBezPodasortymentow = Etykieta(PanAsortyment, "LblBezPodasortymentow", "Shift+F5", 638, 6);
   CbBezPodasortymentow = Pudelko(PanAsortyment, "CbBezPodasortymentow", "Bez podasortymentów", 686, 5, 140);
+  WidenToCaption(CbBezPodasortymentow);
   PanProducent = Panel("PanProducent", 26, 150);
   LblFiltrProducent1 = Etykieta(PanProducent, "LblFiltrProducent1", "Ctrl+F7", 4, 6);
   LblFiltrProducent2 = Etykieta(PanProducent, "LblFiltrProducent2", "Tylko towary producenta:", 60, 6);
@@ -335,6 +337,7 @@ TFmHLVWykazTowarow::TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaE
     S->SetAlignment(K.Wyrownanie);
     S->SetTitleAlignment(std::string(K.Nazwa) == "DodRabatNaKasach" ? maLeftTop : maCenter);
     S->SetActive(K.Widoczna);
+    Header->FitTitle(S);
   }
 
   FStawkiVat = std::make_unique<THLVStawkiVat>();
@@ -432,7 +435,9 @@ void TFmHLVWykazTowarow::UstawUkladDrzewka() {
     LblFiltrAsortyment2->SetLeft(28);
     const int Prawa = PrawaKrawedzFiltrow();
     CbBezPodasortymentow->SetLeft(Prawa - CbBezPodasortymentow->Width());
-    LblBezPodasortymentow->SetLeft(CbBezPodasortymentow->Left() - 48);
+    // The key's label keeps its 48 pixels unless its text needs more.
+    LblBezPodasortymentow->SetLeft(CbBezPodasortymentow->Left() -
+                                   std::max(48, CaptionRoomNeeded(LblBezPodasortymentow) + 2));
     SbFiltrAsortyment->SetLeft(LblBezPodasortymentow->Left() - 32);
     EdFiltrAsortyment->SetWidth(SbFiltrAsortyment->Left() - EdFiltrAsortyment->Left());
     FDrzewko.reset();

@@ -14,6 +14,8 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Controls.h"
 
+class TComboBox;
+
 struct TImageData {
     QImage Image;  // Format_ARGB32_Premultiplied or Format_RGB32
 };
@@ -198,6 +200,13 @@ void ForwardViewportMouse(QWidget* Viewport, bool PeerCoordinates = false);
 // The character that the key being handled will bring to Wnd (for
 // PeekMessage); false once PeekMessage removed it.
 void SetPendingChar(HWND Wnd, char Ch, bool Has);
+// What the layout check and the caption fitting measure alike: the caption
+// as drawn, a fixed-list combo box's text field and what a face text needs there.
+std::string ShownCaption(TControl* Control);
+int ComboFieldWidth(TComboBox* Combo);
+int ComboTextNeeded(TComboBox* Combo, const std::string& Text);
+// A form came into view: the texts its layout cuts are reported (a test's check).
+void FormShown(TCustomForm* Form);
 bool PendingCharLeft();
 
 }  // namespace vclqt

@@ -90,8 +90,10 @@ TEST_F(OknaUpgrade, MissingUpgradeLinesNameTheUpgradeAndTheOptionOnlyWhenAsked) 
     EXPECT_EQ(F.LblUwaga2->Caption(), "[95] zmniejszenie plików replikacji do centrali, ");
     EXPECT_EQ(F.LblUwaga3->Caption(), P.Linia3);
     EXPECT_EQ(F.LblJakUpgradowac2->Caption(), THLVBazaDanych::NazwaProgramuUpgrade(95));
+    // As designed where the lines fit; taller, so that the last line stands clear of the bar.
     EXPECT_EQ(F.ClientWidth(), 434);
-    EXPECT_EQ(F.ClientHeight(), 146);
+    EXPECT_GE(F.ClientHeight(), 146);
+    EXPECT_LE(F.LblJakUpgradowac2->Top() + F.LblJakUpgradowac2->Height(), F.ClientHeight() - F.StatBar->Height());
   }
 }
 

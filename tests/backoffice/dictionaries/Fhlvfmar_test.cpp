@@ -27,6 +27,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -51,16 +52,32 @@ std::string Stan(TFmHLVWDDlgBase* F, const char* Nazwa) {
   return std::string(P->Visible() ? "+" : "-") + (P->Enabled() ? "+" : "-");
 }
 
+// The answer for the next window of class T. A database job that outlasts
+// 200 ms shows its progress window first: that one runs to its own end and
+// the answer waits for the window after it.
 template <class T>
-void Okno(std::function<int(T*)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+std::function<int(TCustomForm*)> Odpowiedz(std::function<int(T*)> Praca) {
+  return [Praca](TCustomForm* F) {
     auto* O = dynamic_cast<T*>(F);
+    if (!O && F->EndsByItself) {
+      Application->ModalAnswers.push_front(Odpowiedz<T>(Praca));
+      while (F->ModalResult() == 0) {
+        Application->ProcessMessages();
+        Sleep(5);
+      }
+      return F->ModalResult();
+    }
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();
       return static_cast<int>(mrCancel);
     }
     return Praca(O);
-  });
+  };
+}
+
+template <class T>
+void Okno(std::function<int(T*)> Praca) {
+  Application->ModalAnswers.push_back(Odpowiedz<T>(Praca));
 }
 
 struct Artykuly : ::testing::Test {
@@ -115,9 +132,12 @@ TEST_F(Artykuly, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
     F->AktywujKontrolke(F->GrRozmiary);
     EXPECT_EQ(Stan(F, "Usun"), "++");
     EXPECT_EQ(Stan(F, "Szczegoly"), "++");
+    // Narrowed as a user may: the bar's last buttons leave the window.
     F->SetBounds(F->Left(), F->Top(), 640, 300);
     Application->ProcessMessages();
+    auto Sprawdzanie = CheckTextsOnShow(nullptr);
     EXPECT_TRUE(GrabToPng(F, "Fhlvfmar.png"));
+    CheckTextsOnShow(Sprawdzanie);
 
     // Ctrl with a digit sorts by that shown column; Ctrl+0 needs ten.
     WORD K = '3';

@@ -66,6 +66,8 @@ TEST_F(EdytoryParametrow, LettersGoToTheFirstTwentySixAndTheNamesStayInOneColumn
 }
 
 TEST_F(EdytoryParametrow, ANarrowPanelShrinksTheNamesBeforeTheValues) {
+  // The name is cut on purpose: the values keep their room first.
+  auto Sprawdzanie = CheckTextsOnShow(nullptr);
   P->DodajParametrLista(1, "Parametr o bardzo długiej nazwie, dłuższej niż panel", nullptr, nullptr);
   const int Zapas = GetSystemMetrics(SM_CXVSCROLL) + 5;
   struct {
@@ -77,6 +79,7 @@ TEST_F(EdytoryParametrow, ANarrowPanelShrinksTheNamesBeforeTheValues) {
     EXPECT_EQ(Lista(0)->CbWartosc->Left(), C.Lewa) << C.Dostepne;
     EXPECT_EQ(Lista(0)->CbWartosc->Width(), C.Szerokosc) << C.Dostepne;
   }
+  CheckTextsOnShow(Sprawdzanie);
 }
 
 TEST_F(EdytoryParametrow, ARangeEditorKeepsItsValueWithinTheBounds) {

@@ -379,7 +379,8 @@ TEST_F(WykazTowarow, PicturesOfTheListAndTreeModes) {
   EXPECT_EQ(hlvtest::WartoscWykazu("Towary", Exp + "cnt"), "i:0");  // nothing expanded
   // A width past the window is cut so that the rows keep the splitter's
   // minimum; one below the minimum is raised to it.
-  for (auto [Zapisana, Min, Max] : {std::tuple{5000, 200, 1000 - 200}, {50, 200, 200}}) {
+  // The window is at most as wide as the tests' screen, 1280 pixels (its button bar may ask for that).
+  for (auto [Zapisana, Min, Max] : {std::tuple{5000, 200, 1280 - 200}, {50, 200, 200}}) {
     hlvtest::ZapiszWartoscWykazu("Towary", "SzerokoscDrzewka", "i:" + std::to_string(Zapisana));
     hlvtest::ZOknemTowarow(L.get(), 0, [&](hlvtest::OknoTowarow& O) {
       EXPECT_GE(O.SzerokoscDrzewka(), Min);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -210,7 +211,8 @@ TEST_F(NoweRozmiary, TickedSizesBecomeProductsWithUniqueShortNamesAndValidCodes)
       O->GrRozmiaryButtonClick(O->GrRozmiary, 0, W, Dol);
     }
     EXPECT_TRUE(Wlaczony(O, "OK"));
-    O->SetBounds(O->Left(), O->Top(), 540, 300);
+    // Taller for the picture; as wide as its button bar made it.
+    O->SetBounds(O->Left(), O->Top(), std::max(540, O->Width()), 300);
     Application->ProcessMessages();
     EXPECT_TRUE(GrabToPng(O, "Fmhlvnwr_etap2.png"));
     EXPECT_TRUE(Klik(O, "OK"));

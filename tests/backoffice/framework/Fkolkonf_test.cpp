@@ -16,6 +16,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -230,6 +231,7 @@ TEST_F(KonfiguracjaKolumn, AssortmentChoiceShownOnlyWhenAskedAndTheTimeoutLineMo
       Gora[I] = O->EdTimeout->Top();
       Panel[I] = O->PanKolumny->Height();
       Widoczny[I] = O->CbDrzewkoAsPoLewej->Visible() && O->LblDrzewkoAsPoLewej->Visible();
+      EXPECT_TRUE(GrabToPng(O, I == 0 ? "Fkolkonf_drzewko.png" : "Fkolkonf.png"));
       if (I == 0) {
         EXPECT_EQ(O->CbDrzewkoAsPoLewej->ItemIndex(), 1);
         O->CbDrzewkoAsPoLewej->SetItemIndex(0);

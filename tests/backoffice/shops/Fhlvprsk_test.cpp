@@ -84,6 +84,8 @@ TEST_F(PanelKth, OneEditorPerParameterInOrderEditingTheHostsSet) {
 }
 
 TEST_F(PanelKth, WidthsKeepTheEditorsAtLeastAHundredPixels) {
+  // The name is cut on purpose: the editors keep their hundred pixels first.
+  auto Sprawdzanie = CheckTextsOnShow(nullptr);
   B.Sql("update KthParam set Nazwa = 'Bardzo długa nazwa parametru sklepu, której nie zmieścimy' where KthParId = 1");
   Utworz(300);
   const int C = P->SBox->ClientWidth(), S = GetSystemMetrics(SM_CXVSCROLL);
@@ -98,6 +100,7 @@ TEST_F(PanelKth, WidthsKeepTheEditorsAtLeastAHundredPixels) {
   const int W2 = P->SBox->ClientWidth() - S - 12;
   EXPECT_EQ(P->Etykieta(0)->Width(), 0);
   EXPECT_EQ(P->Edytor(0)->Width(), W2 - 4);
+  CheckTextsOnShow(Sprawdzanie);
 }
 
 TEST_F(PanelKth, WithoutParametersNothingIsIncomplete) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "library/controls/Ucstgrid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -78,6 +81,30 @@ TEST_F(Header, InnerButtonsStandForTheActiveSections)
   H->Sections()->GetSections(0)->SetMaxSize(150);
   EXPECT_EQ(Inner()->Sections[0].MinWidth, 60);
   EXPECT_EQ(Inner()->Sections[0].MaxWidth, 150);
+}
+
+TEST_F(Header, TitlesAreMeasuredAgainstTheirButtonsAndSectionsGrowToFitThem)
+{
+  H->Sections()->GetSections(1)->SetTitle("Nazwa towaru w sklepie internetowym");
+  H->Sections()->GetSections(0)->SetSize(10);
+  std::vector<std::string> cut;
+  for (const TTextInRoom &t : H->TextsInRooms())
+    if (t.Needed > t.Room) cut.push_back(t.What);
+  EXPECT_EQ(cut, (std::vector<std::string>{"Kod", "Nazwa towaru w sklepie internetowym"}));
+  EXPECT_EQ(CutTexts(&Form).size(), 2u);
+  H->FitTitles();
+  for (const TTextInRoom &t : H->TextsInRooms()) EXPECT_LE(t.Needed, t.Room) << t.What;
+  EXPECT_EQ(H->Sections()->GetSections(2)->Size(), 100);  // a section that fits keeps its width
+  // A cell's sample: thirteen digits of a product code.
+  TMSection *code = H->Sections()->GetSections(0);
+  code->SetSize(50);
+  H->FitSection(code, "0000000000000");
+  TBitmap probe(1, 1);
+  probe.Canvas()->Font()->Assign(H->Font());
+  const int wide = probe.Canvas()->TextWidth("0000000000000") + 8;
+  EXPECT_EQ(code->Size(), wide);
+  H->FitSection(code, "0");  // never narrower
+  EXPECT_EQ(code->Size(), wide);
 }
 
 TEST_F(Header, ClickRules)

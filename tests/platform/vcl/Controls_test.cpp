@@ -242,7 +242,7 @@ TEST_F(ControlsTest, EditAndMemoTextEvents)
 TEST_F(ControlsTest, MemoTakesEnterOnlyWithWantReturns)
 {
     TSampleForm F(nullptr);
-    auto* Def = Put<TButton>(F.Sheet2, 0, 0, 10, 10, "OK");
+    auto* Def = Put<TButton>(F.Sheet2, 0, 0, 40, 25, "OK");
     Def->SetDefault(true);
     int Clicks = 0;
     Def->OnClick = [&](TObject*) { ++Clicks; };

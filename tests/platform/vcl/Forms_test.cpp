@@ -763,6 +763,7 @@ TEST_F(FormsTest, AcceleratorsClickButtonsAndFocusLabelledControls)
     auto* Label = new TLabel(&F);
     Label->SetParent(&F);
     Label->SetCaption("&Nazwa:");
+    Label->SetTop(60);
     Label->FocusControl = Other;
     auto* Ok = new TButton(&F);
     Ok->SetParent(&F);
