@@ -355,6 +355,7 @@ TDmHLVNumeryDokumentow::~TDmHLVNumeryDokumentow() {
   try {
     DSNumery->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

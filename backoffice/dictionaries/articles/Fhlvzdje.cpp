@@ -12,6 +12,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qelerror.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -296,14 +297,11 @@ void TFmHLVZdjecie::GrListaKeyPress(TObject*, char& Key) {
     else
       TekstSzukania += Key;
     Pisanie = true;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { Pisanie = false; });
       const int Wiersz = SzukajTekstu(TekstSzukania, GrLista->SelRow() - 1);
       GrLista->SetSelRow(Wiersz + 1);
-    } catch (...) {
-      Pisanie = false;
-      throw;
     }
-    Pisanie = false;
     CzasSzukania = Now();
   }
   DaneDoKontrolki(GrZnajdz);

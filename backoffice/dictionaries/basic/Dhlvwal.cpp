@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVWaluta*)> HLVFormularzWaluty;
@@ -87,6 +88,7 @@ TDmHLVWaluta::~TDmHLVWaluta() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -245,7 +247,14 @@ void TDmHLVWaluta::ZapiszKursy(int walId, bool nowa) {
   for (bool J = FZmianyZakupu.GetFirst(D); J; J = FZmianyZakupu.GetNext(D)) Dni.Add(D, -1);
   for (bool J = FZmianySprzedazy.GetFirst(D); J; J = FZmianySprzedazy.GetNext(D)) Dni.Add(D, -1);
   QKursy->BeginScrollUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      try {
+        QKursy->EndScrollUpdate();
+      } catch (...) {
+        // Already on the way out with an error; that error is the one reported.
+      }
+    });
     TMField* Data = QKursy->FieldByName("Data");
     for (int I = 0; I < QKursy->GetCount(); ++I) {
       QKursy->SetPosition(I);
@@ -307,12 +316,6 @@ void TDmHLVWaluta::ZapiszKursy(int walId, bool nowa) {
         B->ExecSQL("delete from KursWaluty\r\n" + Warunek);
       }
     }
-  } catch (...) {
-    try {
-      QKursy->EndScrollUpdate();
-    } catch (...) {
-    }
-    throw;
   }
   QKursy->EndScrollUpdate();
 }

@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 
@@ -33,6 +34,7 @@ TDmHLVParametr::~TDmHLVParametr() {
   try {
     QWartosci->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -254,7 +256,14 @@ void TDmHLVParametr::ZapiszWartosci(int parId) {
   THLVBazaDanych* B = BazaDanych();
   TQelSetOfIntegers Zapisane(100);
   QWartosci->BeginScrollUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      try {
+        QWartosci->EndScrollUpdate();
+      } catch (...) {
+        // Already on the way out with an error; that error is the one reported.
+      }
+    });
     int Pozycja = 1;
     for (int I = 0; I < QWartosci->GetCount(); ++I) {
       QWartosci->SetPosition(I);
@@ -266,12 +275,6 @@ void TDmHLVParametr::ZapiszWartosci(int parId) {
       Zapisane.Add(Kod);
       ++Pozycja;
     }
-  } catch (...) {
-    try {
-      QWartosci->EndScrollUpdate();
-    } catch (...) {
-    }
-    throw;
   }
   QWartosci->EndScrollUpdate();
 }
