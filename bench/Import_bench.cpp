@@ -6,6 +6,11 @@
 // (source their env.sh).
 //
 // Prints orders per second of both and the import's share of the bare rate.
+//
+// Then the order reader alone (XmlImport::WczytajPlik) on files of 2, 4, 8
+// and 20 MB with a declaration before every order and a comment inside it,
+// each order refused by its check (an unknown warehouse), so that nothing
+// is stored: seconds a file and a megabyte.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +20,11 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Import.h"
+#include "exchange/Xmlfimp.h"
+#include "library/core/Ucstfile.h"
 #include "tests/exchange/ImportTestUtil.h"
 
 namespace {
@@ -91,6 +100,40 @@ void BM_ImportZamowien(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ImportZamowien)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_CzytnikZamowien(benchmark::State& State) {
+  const size_t Bajtow = static_cast<size_t>(State.range(0)) << 20;
+  hlvtest::SwiatImportu S;
+  S.M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  std::vector<std::string> L;
+  for (int i = 0; i < Linii; ++i) L.push_back(std::string(i % 2 == 0 ? "1" : "3") + ":" + std::to_string(i + 1) + ":2.5");
+  std::string Z;
+  for (int n = 1; Z.size() < Bajtow; ++n) {
+    std::string T = hlvtest::Zamowienie(std::to_string(n), "K" + std::to_string(n), L,
+                                        "<!-- zamowienie " + std::to_string(n) + " <uwaga> -->");
+    T.replace(T.find("<magazyn_id>1"), 13, "<magazyn_id>3");
+    Z += "<?przetwarzanie " + std::to_string(n) + "?>" + T;
+  }
+  S.Zapisz("imp_dok_0001_b.xml", hlvtest::PlikZamowien(Z, "B"));
+  const std::string Sciezka = S.KatImportu + "/imp_dok_0001_b.xml";
+  for (auto _ : State) {
+    XmlImport Czytnik(&S.K, S.M.get(), S.Loguj());
+    TMFile Plik(nullptr);
+    Plik.SetPath(Sciezka);
+    Plik.SetReadOnly(true);
+    Plik.Open();
+    Plik.SetPointer(0);
+    bool Odrzucone = false;
+    const double Czas = Sekundy([&] {
+      if (!Czytnik.WczytajPlik(&Plik, Odrzucone) || !Odrzucone) State.SkipWithError("the file was not read");
+    });
+    State.SetIterationTime(Czas);
+    State.counters["s_per_MB"] = Czas / static_cast<double>(State.range(0));
+    State.counters["refused"] = Czytnik.GetOdrzucone().GetChildCount();
+  }
+}
+BENCHMARK(BM_CzytnikZamowien)->Arg(2)->Arg(4)->Arg(8)->Arg(20)->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,8 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "library/data/Mxdata.h"
+#include "library/data/Updquery.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -45,9 +47,14 @@ long PeakKb() {
   return U.ru_maxrss;
 }
 
+// The statement the load itself sends on this server, with the columns the
+// bench's database has.
 std::string TekstPelny() {
-  THLVBuforTowarow B(Baza.get());
-  return B.TekstSQLTowarow(THLVBuforTowarow::jtsWszystkie, -1);
+  THLVKsztaltSQLBufora K;
+  K.Rodzaj = rbdPostgreSQL;
+  K.Partie = true;
+  K.UkrycNaKasie = true;
+  return THLVBuforTowarow::TekstSQLTowarowZbiorczo(K, THLVBuforTowarow::jtsWszystkie);
 }
 
 void Kopia(const std::string& Sql) {
@@ -125,6 +132,17 @@ int main(int argc, char** argv) {
       Wczytania = std::min(Wczytania, Sekundy([&] { B.WczytajWszystko(sstTowId, BezOkna, nullptr); }));
     }
     Szczyt = std::max(PeakKb(), ResidentKb());
+    // Where a row's bytes go: each column's slot and its length.
+    if (const TMXResultSet* R = B.Towary()->MainStore()) {
+      size_t Razem = 0;
+      std::string Opis;
+      for (const TMXFieldDescription& D : R->Descriptions->Items) {
+        Razem += size_t(D.ElementSize) + sizeof(TMOdbcLen);
+        Opis += " " + D.Name + "=" + std::to_string(D.ElementSize);
+      }
+      std::printf("a row's slots: %zu bytes over %zu columns:%s\n", Razem, R->Descriptions->Items.size(),
+                  Opis.c_str());
+    }
   }
   std::printf("full load of %d products: %.3f s; psql \\copy of the same rows: %.3f s; ratio %.2f (aim: 3)\n", Rows,
               Wczytania, Kopii, Wczytania / Kopii);

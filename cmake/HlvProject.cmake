@@ -5,8 +5,10 @@ function(hlv_target_options target)
   # -Werror in every Debug build, not only in CI: the demo and the tests then
   # compile with the same flags and share one compiler cache. Not in optimised
   # builds, where GCC 12 warns falsely (restrict in char_traits, destroying
-  # delete).
-  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror> -fexec-charset=CP1250)
+  # delete). Debug information stays in a .dwo file beside each object: the
+  # linker need not copy it into each of several hundred test programs.
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror>
+    $<$<CONFIG:Debug>:-gsplit-dwarf> -fexec-charset=CP1250)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
     HLV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}

@@ -211,14 +211,13 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument*
       continue;
     }
     try {
-      bufor->ZablokujNaTowarze(towId);
+      THLVBlokadaBufora Blokada = bufor->ZablokujNaTowarze(towId);
     } catch (const std::exception& e) {
       if (CzyBladPolaczenia(e)) throw;
       Loguj("UWAGA W pozycji dok. zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. zostaje "
             "pominięta.");
       continue;
     }
-    bufor->Odblokuj();
 
     long double q = 0, paczki = 0, cena = 0, r = 0, brutto = 0;
     std::string k1, k2;
@@ -242,8 +241,8 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument*
 
     const int8_t poziomDok = dokument->GetPoziomCen();
     long double cenaKarty = 0;
-    bufor->ZablokujNaTowarze(towId);
-    try {
+    {
+      THLVBlokadaBufora Blokada = bufor->ZablokujNaTowarze(towId);
       static const char* const kCeny[] = {"CenaDet", "CenaDet", "CenaHurt", "CenaNoc", "CenaDod"};
       const int8_t poziom = poziomDok >= 2 && poziomDok <= 4 ? poziomDok : 1;
       cenaKarty = bufor->Pole(kCeny[poziom])->GetAsExtended();
@@ -251,11 +250,7 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument*
       linie->SetTypTowaru(static_cast<int8_t>(bufor->Pole("TypTowaru")->GetAsInteger()));
       linie->SetStawka(static_cast<short>(bufor->Pole("Stawka")->GetAsInteger()));
       linie->SetCenaDet(bufor->Pole("CenaDet")->GetAsExtended());
-    } catch (...) {
-      bufor->Odblokuj();
-      throw;
     }
-    bufor->Odblokuj();
 
     THLVDodatkoweDanePozycji* dane = linie->GetDodatkoweDane();
     dane->TypPartii = 3;

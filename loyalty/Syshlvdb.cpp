@@ -246,7 +246,7 @@ void THlvPLDatabase::readSales(TFmHLVProgress* progress, ILPSCustomerBuf* custom
 bool THlvPLDatabase::getProductInfo(int productId, std::string& name, double& grossPrice) {
   name.clear();
   THLVBuforTowarow* B = FListsModule->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(productId);
+  THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(productId);
   bool Wynik = false;
   try {
     name = B->Pole("Nazwa")->GetAsString();
@@ -256,6 +256,5 @@ bool THlvPLDatabase::getProductInfo(int productId, std::string& name, double& gr
   } catch (const std::exception&) {
     Wynik = false;
   }
-  B->Odblokuj();
   return Wynik;
 }

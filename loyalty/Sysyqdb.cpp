@@ -264,8 +264,9 @@ void TYqPLDatabase::deletePointsInPeriod(TFmHLVProgress* progress, TDateTime fro
 bool TYqPLDatabase::getProductInfo(int productId, std::string& name, double& grossPrice) {
   name.clear();
   THLVBuforTowarow* B = FListsModule->BuforTowarow.Utworzony();
+  THLVBlokadaBufora Blokada;
   try {
-    B->ZablokujNaTowarze(productId);
+    Blokada = B->ZablokujNaTowarze(productId);
   } catch (const std::exception&) {
     return false;
   }
@@ -278,6 +279,5 @@ bool TYqPLDatabase::getProductInfo(int productId, std::string& name, double& gro
   } catch (const std::exception&) {
     Wynik = false;
   }
-  B->Odblokuj();
   return Wynik;
 }

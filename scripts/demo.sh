@@ -11,7 +11,9 @@
 #   demo.sh --short   the test suite's form: no install and no build (the
 #                     program of $HLV_BUILD_DIR, default build/), the services
 #                     of the test environment when its env.sh was sourced,
-#                     else its own; nothing is kept afterwards
+#                     else its own; the program's clock runs twenty times
+#                     fast, so its timers come round in seconds; nothing is
+#                     kept afterwards
 # HLV_DEMO_WAIT sets how many seconds each step may wait for the program: the
 # export, the stored order, the confirmation (default 180; the export runs
 # every minute, the import every two minutes).
@@ -35,7 +37,8 @@ say() { echo "== $*"; }
 
 if [ $short -eq 0 ]; then
   bash scripts/install-deps.sh
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros \
+    CCACHE_DEPEND=1
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$build" -j "$(nproc)" --target Hlv2www
   say "built $build/exchange/Hlv2www"
@@ -124,9 +127,12 @@ cp db/postgresql/demo-zamowienie.xml "$HLV_TEST_FTP_ROOT/$db/$order_file"
 say "the shop's order file is on the FTP server: ftp://$HLV_TEST_FTP_HOST:$HLV_TEST_FTP_PORT/$db/$order_file"
 
 # The program, unattended, in a process group of its own so that stopping it
-# stops whatever it started.
+# stops whatever it started. The short form speeds up the program's clock
+# (its timers and sleeps with it) rather than waiting minutes for each cycle.
 log_from=$(stat -c %s "$log" 2>/dev/null || echo 0)
-QT_QPA_PLATFORM=offscreen setsid "$exe" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 &
+clock=()
+[ $short -eq 0 ] || clock=(faketime -m -f "+0 x20")
+QT_QPA_PLATFORM=offscreen setsid "${clock[@]}" "$exe" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 &
 pid=$!
 say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid); its log: $log"
 

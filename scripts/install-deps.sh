@@ -16,6 +16,7 @@ packages=(
   qt6-base-dev libjpeg62-turbo-dev fonts-liberation2
   # tools the tests use
   socat libxml2-utils
+  faketime  # the short demo runs the program's timers fast
   poppler-utils  # pdftoppm and pdfinfo look at printed PDF files
   python3-stdnum  # GS1 check digits, an independent implementation
   fp-compiler fp-units-rtl  # Free Pascal: its streaming checks the band streams

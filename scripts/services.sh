@@ -27,8 +27,14 @@ start() {
   [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg"
 
   as_pg "$pgbin/initdb" -D "$dir/pg/data" -U "$pguser" -A trust -E WIN1250 --locale=C >"$dir/pg/initdb.log"
-  as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o \
-    "-c listen_addresses='' -c unix_socket_directories='$dir/pg' -p 5432 -c fsync=off -c max_connections=200" start >/dev/null
+  # A throwaway cluster: nothing it holds must survive a crash, and every test
+  # makes and drops a database of its own. So no durability, no full pages
+  # after each database copy's checkpoint, no vacuum workers visiting
+  # databases that live a second.
+  local settings=(listen_addresses="''" unix_socket_directories="'$dir/pg'" port=5432 max_connections=200
+    fsync=off synchronous_commit=off full_page_writes=off wal_level=minimal max_wal_senders=0
+    max_wal_size=4GB checkpoint_timeout=1h autovacuum=off)
+  as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o "${settings[*]/#/-c }" start >/dev/null
   local psql=("$pgbin/psql" -h "$dir/pg" -p 5432 -U "$pguser" -v ON_ERROR_STOP=1 -q)
   "${psql[@]}" -d postgres -c "create database hlv_template template template0 encoding 'WIN1250' lc_collate 'C' lc_ctype 'C'"
   "${psql[@]}" -d hlv_template -f "$root/db/postgresql/schema.sql" >/dev/null

@@ -6,8 +6,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${HLV_BUILD_DIR:-$root/build}
 # Let every clone of the repository share one compiler cache; the test
-# programs' precompiled header is cacheable only with this sloppiness.
-export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
+# programs' precompiled header is cacheable only with this sloppiness. The
+# compiler's own list of headers keys the cache, so a first build does not
+# preprocess every unit twice.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros \
+    CCACHE_DEPEND=1
 
 start=$SECONDS
 stage_start=$SECONDS
@@ -45,9 +48,10 @@ for t in "${tsan_tests[@]}"; do
 done
 stage "thread tests run"
 
-# Two slots more than cores: a test waiting on a timer or another process
-# (the demo waits minutes for the program's timers) leaves its core to others.
-ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) + 2 ))" || status=$?
+# Two tests a core and two more: most of a test's time is spent waiting on
+# the database server, a timer or another process (the demo waits minutes for
+# the program's timers), and leaves its core to others.
+ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) * 2 + 2 ))" || status=$?
 stage "tests run"
 echo "== all in $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s on $(nproc) cores"
 exit $status

@@ -7,6 +7,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
@@ -80,17 +81,12 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
         throw EHLVDBError(1031, OpisWpisuAgenta());
     }
   }
-  StartTransakcji();
-  try {
-    for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
-    ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
-            std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
-            TxTools(IdProcesu).ToDBField(-1) + ")");
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
+  ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
+          std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
+          TxTools(IdProcesu).ToDBField(-1) + ")");
+  Tr.Zatwierdz();
   CzasKontroliAgenta = Now();
 }
 
@@ -112,14 +108,9 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
     }
     if (!Wlasny) throw EHLVDBError(1032);
   }
-  StartTransakcji();
-  try {
-    ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
+  Tr.Zatwierdz();
 }
 
 void THLVBazaDanych::AwaryjnieZakonczOchronyAgenta(int ASesjaId, const std::string& ANazwa) {

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "backoffice/db/Fhlvarch.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
@@ -343,35 +345,20 @@ void THLVSkrypt::WykonajSQL(const std::string& SQL) {
   TMOdbcLink* Link = Baza->Baza;
   const bool TylkoOdczyt = Baza->RodzajBazyDanych == rbdPostgreSQL && Link && Link->Connected() &&
                            !Link->GetInTransaction();
+  // Never committed; the query goes before the rollback.
+  std::optional<THLVTransakcja> Tr;
+  std::optional<TNeutralizacja> N;
+  if (TylkoOdczyt) {
+    Tr.emplace(Baza, THLVTransakcja::tLacze);
+    N.emplace(Baza);
+  }
   std::unique_ptr<TKMQuery> Q(new TKMQuery(nullptr));
   Baza->PowiazQuery(Q.get());
   Q->SetForwardOnly(true);
   Q->GetSQL()->SetText(SQL);
-  if (TylkoOdczyt) {
-    Link->StartTransaction();
-    Baza->NeutralizujTylkoDoOdczytu();
-  }
-  try {
-    if (TylkoOdczyt) Link->ExecSQL("set transaction read only");
-    Q->Open();
-    Q->First();
-  } catch (...) {
-    Q.reset();
-    if (TylkoOdczyt) {
-      Baza->PrzywrocTylkoDoOdczytu();
-      try {
-        Link->Rollback();
-      } catch (const std::exception&) {
-        // The batch's own error is the one to report.
-      }
-    }
-    throw;
-  }
-  Q.reset();
-  if (TylkoOdczyt) {
-    Baza->PrzywrocTylkoDoOdczytu();
-    Link->Rollback();
-  }
+  if (TylkoOdczyt) Link->ExecSQL("set transaction read only");
+  Q->Open();
+  Q->First();
 }
 
 void THLVSkrypt::WykonajWszystko(THLVBazaDanych* ABaza, THLVSkryptZdarzenie AOnRozlacz,

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "backoffice/db/Uhlvhas.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
@@ -22,6 +23,12 @@ THLVOknaBazy HLVOknaBazy;
 const char* const HLVKluczHasel = "Zumbet kra Lontissoe";
 
 namespace {
+
+// The windows come from the window units; a program that installed none is
+// told so, not left with a silent abort.
+[[noreturn]] void BrakOknaBazy(const char* okno) {
+  throw Exception(std::string("Brak implementacji funkcji: ") + okno);
+}
 
 const char* const CRLF = "\r\n";
 
@@ -459,7 +466,7 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
     // log in here.
     if (!HLVOknaBazy.Logowanie) {
       Odlacz();
-      Abort();
+      BrakOknaBazy("THLVOknaBazy::Logowanie");
     }
     HLVOknaBazy.Logowanie(this, ANazwa, AProby, AInteraktywnie, AIdentyfikator, AHaslo);
   }
@@ -477,7 +484,8 @@ void THLVBazaDanych::OdziedziczSesjeZTegoPolaczenia(THLVBazaDanych* Inna) {
 }
 
 bool THLVBazaDanych::ZmianaUzytkownika() {
-  if (!HLVOknaBazy.ZmianaUzytkownika || !HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
+  if (!HLVOknaBazy.ZmianaUzytkownika) BrakOknaBazy("THLVOknaBazy::ZmianaUzytkownika");
+  if (!HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
   return true;
 }
 
@@ -806,10 +814,9 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   std::string T = Lit(TekstZmiany(Tekst), 40);
   bool Rozszerzona = CzyUpgradeWykryty(90);
-  bool Wlasna = !GetCzyWTransakcji();
-  if (Wlasna) StartTransakcji();
+  THLVTransakcja Tr(this);
   int Nowy = -1;
-  try {
+  {
     TNeutralizacja N(this);
     uint32_t Teraz = GetTickCount();
     if (OstatniaKontrolaCzasu == 0 || Teraz < OstatniaKontrolaCzasu ||
@@ -861,18 +868,8 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
     }
     if (!Komentarz.empty())
       ExecSQL("insert into Komentarz (ZmId, Opis) values (\r\n" + Num(Nowy) + ", " + Lit(Komentarz, 255) + ")");
-  } catch (...) {
-    if (Wlasna) WycofTransakcji();
-    throw;
   }
-  if (Wlasna) {
-    try {
-      KoniecTransakcji();
-    } catch (...) {
-      WycofTransakcji();
-      throw;
-    }
-  }
+  Tr.Zatwierdz();
   return Nowy;
 }
 
@@ -884,19 +881,15 @@ void THLVBazaDanych::RejestrujZmianeSzybko(int Akcja, const std::string& Tekst, 
     RejestrujZmiane(Akcja, Tekst, Tabela, Id, SklepId, std::string());
     return;
   }
-  bool Wlasna = !GetCzyWTransakcji();
-  if (Wlasna) StartTransakcji();
-  try {
+  THLVTransakcja Tr(this);
+  {
     TNeutralizacja N(this);
     std::string Sklep = (Tabela != 0 && Id >= 0 && SklepId >= 0) ? Num(SklepId) : "null";
     std::string Wiersz = (Tabela != 0 && Id >= 0) ? Num(Id) : "null";
     ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst, SklepId, TabId)\r\n") + "select " +
             Num(SesjaId) + ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T + ", " + Sklep + ", " + Wiersz);
-    if (Wlasna) KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna) WycofTransakcji();
-    throw;
   }
+  Tr.Zatwierdz();
 }
 
 int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst, THLVTabela Tabela, int Id,
@@ -979,72 +972,69 @@ bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, 
                                    const std::function<std::string(const std::string&, const std::string&)>& Wstaw,
                                    std::vector<std::pair<bool, std::string>>* Zapisane) {
   bool Zapisano = false;
-  bool Wlasna = !GetCzyWTransakcji();
-  if (Wlasna) StartTransakcji();
+  THLVTransakcja Tr(this);
+  TMCfgParams* Ps = Konfig->Params();
+  TQelSetOfIntegers Zmienione(100), Niezmienione(100), Zastapione(100);
+  std::vector<std::string> DoUsuniecia;
+  // Stored names of the rows each parameter matched.
+  std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
+  if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
   try {
-    TMCfgParams* Ps = Konfig->Params();
-    TQelSetOfIntegers Zmienione(100), Niezmienione(100), Zastapione(100);
-    std::vector<std::string> DoUsuniecia;
-    // Stored names of the rows each parameter matched.
-    std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
-    if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
-    {
-      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
-      OtworzZapytanie(Odczyt);
-      for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-        std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
-        TMCfgParam* P = Trim(Nazwa).empty() ? nullptr : Konfig->FindParam(Trim(Nazwa));
-        if (!P) {
-          DoUsuniecia.push_back(Nazwa);
-          continue;
-        }
-        int I = P->Index();
-        Trafienia[static_cast<size_t>(I)].push_back(Nazwa);
-        std::string Wartosc = Trim(Zapytanie->FieldByName(PoleWartosci)->GetAsString());
-        if (Zapisane) (*Zapisane)[static_cast<size_t>(I)] = {true, Wartosc};
-        if (Trim(P->Value()) == Wartosc)
-          Niezmienione.Add(I);
-        else
-          Zmienione.Add(I);
-      }
-    }
-    // A parameter stored in more than one row, or a changed one stored under
-    // another spelling of its name, is rewritten as one fresh row: an update
-    // would leave a stale twin or, on an engine that compares names exactly,
-    // change nothing at all.
-    for (int I = 0; I < Ps->Count(); ++I) {
-      const auto& T = Trafienia[static_cast<size_t>(I)];
-      std::string Wlasna2 = Trim((*Ps)[I]->Name());
-      bool Zastap = T.size() > 1 || (T.size() == 1 && Zmienione.Contains(I) && T[0] != Wlasna2);
-      if (!Zastap) continue;
-      for (const auto& N : T)
-        if (std::find(DoUsuniecia.begin(), DoUsuniecia.end(), N) == DoUsuniecia.end()) DoUsuniecia.push_back(N);
-      Zastapione.Add(I);
-    }
-    for (const auto& N : DoUsuniecia) {
-      ExecSQL(Usun(N));
-      Zapisano = true;
-    }
-    for (int I = 0; I < Ps->Count(); ++I) {
-      TMCfgParam* P = (*Ps)[I];
-      std::string Nazwa = Trim(P->Name());
-      if (Nazwa.empty()) continue;
-      if (Niezmienione.Contains(I) && !Zastapione.Contains(I)) continue;
-      Zapisano = true;
-      if (Zastapione.Contains(I)) {
-        ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+    OtworzZapytanie(Odczyt);
+    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+      std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
+      TMCfgParam* P = Trim(Nazwa).empty() ? nullptr : Konfig->FindParam(Trim(Nazwa));
+      if (!P) {
+        DoUsuniecia.push_back(Nazwa);
         continue;
       }
-      if (Zmienione.Contains(I))
-        ExecSQL(Zmien(Nazwa, Trim(P->Value())));
+      int I = P->Index();
+      Trafienia[static_cast<size_t>(I)].push_back(Nazwa);
+      std::string Wartosc = Trim(Zapytanie->FieldByName(PoleWartosci)->GetAsString());
+      if (Zapisane) (*Zapisane)[static_cast<size_t>(I)] = {true, Wartosc};
+      if (Trim(P->Value()) == Wartosc)
+        Niezmienione.Add(I);
       else
-        ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+        Zmienione.Add(I);
     }
-    if (Wlasna) KoniecTransakcji();
   } catch (...) {
-    if (Wlasna) WycofTransakcji();
+    ZamknijZapytanie();
     throw;
   }
+  ZamknijZapytanie();
+  // A parameter stored in more than one row, or a changed one stored under
+  // another spelling of its name, is rewritten as one fresh row: an update
+  // would leave a stale twin or, on an engine that compares names exactly,
+  // change nothing at all.
+  for (int I = 0; I < Ps->Count(); ++I) {
+    const auto& T = Trafienia[static_cast<size_t>(I)];
+    std::string Wlasna2 = Trim((*Ps)[I]->Name());
+    bool Zastap = T.size() > 1 || (T.size() == 1 && Zmienione.Contains(I) && T[0] != Wlasna2);
+    if (!Zastap) continue;
+    for (const auto& N : T)
+      if (std::find(DoUsuniecia.begin(), DoUsuniecia.end(), N) == DoUsuniecia.end()) DoUsuniecia.push_back(N);
+    Zastapione.Add(I);
+  }
+  for (const auto& N : DoUsuniecia) {
+    ExecSQL(Usun(N));
+    Zapisano = true;
+  }
+  for (int I = 0; I < Ps->Count(); ++I) {
+    TMCfgParam* P = (*Ps)[I];
+    std::string Nazwa = Trim(P->Name());
+    if (Nazwa.empty()) continue;
+    if (Niezmienione.Contains(I) && !Zastapione.Contains(I)) continue;
+    Zapisano = true;
+    if (Zastapione.Contains(I)) {
+      ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+      continue;
+    }
+    if (Zmienione.Contains(I))
+      ExecSQL(Zmien(Nazwa, Trim(P->Value())));
+    else
+      ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
+  }
+  Tr.Zatwierdz();
   return Zapisano;
 }
 
@@ -1189,13 +1179,15 @@ void THLVBazaDanych::OdswiezDaneUzytkownika() {
 
 bool THLVBazaDanych::WeryfikacjaHasla(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.WeryfikacjaHasla || !HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
+  if (!HLVOknaBazy.WeryfikacjaHasla) BrakOknaBazy("THLVOknaBazy::WeryfikacjaHasla");
+  if (!HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
   return true;
 }
 
 bool THLVBazaDanych::WeryfikacjaHaslaPrzedOperacjaSerwisowa(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa || !HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
+  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa) BrakOknaBazy("THLVOknaBazy::HasloPrzedOperacjaSerwisowa");
+  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
   return true;
 }
 
@@ -1207,22 +1199,18 @@ void THLVBazaDanych::ZmianaHasla(int Proby) {
     if (Licznik >= Proby) throw EHLVDBError(1006);
     std::string Stare;
     Nowe.clear();
-    if (!HLVOknaBazy.ZmianaHasla || !HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
+    if (!HLVOknaBazy.ZmianaHasla) BrakOknaBazy("THLVOknaBazy::ZmianaHasla");
+    if (!HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
     if (KodujHasloUzytkownika(Identyfikator, Stare) == ZakodowaneHasloBiezacegoUzytkownika()) break;
     if (Application)
       Application->MessageBox("Złe hasło użytkownika", "Błąd weryfikacji dotychczasowego hasła",
                               MB_OK | MB_ICONWARNING);
   }
-  StartTransakcji();
-  try {
-    ExecSQL("update Uzytkownik set Haslo = " + Lit(KodujHasloUzytkownika(Identyfikator, Nowe)) +
-            "\r\nwhere UzId = " + Num(UzId));
-    RejestrujZmiane(4, std::string(), 0, -1, -1, std::string());
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("update Uzytkownik set Haslo = " + Lit(KodujHasloUzytkownika(Identyfikator, Nowe)) +
+          "\r\nwhere UzId = " + Num(UzId));
+  RejestrujZmiane(4, std::string(), 0, -1, -1, std::string());
+  Tr.Zatwierdz();
 }
 
 // ================================================================= sessions
@@ -1245,51 +1233,48 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
   int T = TypAplikacji;
   if ((T == 3 || T == 26 || T == 5 || T == 13 || T == 7 || T == 14 || T == 6) && !TylkoDoOdczytu) {
     int Zapisana = 0;
-    {
-      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+    try {
       OtworzZapytanie(std::string("select ParWartosc from Konfig\r\n") + "where ParGrupa = 'Upgrade'\r\n" +
                       "and   ParNazwa = 'WersjaProgramu'");
       Zapytanie->First();
       if (!Zapytanie->Eof()) Zapisana = StrToIntDef(Trim(Zapytanie->Fields()->GetFields(0)->GetAsString()), 0);
+    } catch (...) {
+      ZamknijZapytanie();
+      throw;
     }
+    ZamknijZapytanie();
     int Biezaca = NumerKompilacji(Wersja);
     if (Zapisana < Biezaca) {
-      auto Sprzatanie = ScopeFail([&] {
-        try {
-          if (Baza->GetInTransaction()) Baza->Rollback();
-        } catch (...) {
-          LogujBladWycofania(this);
-        }
+      try {
+        THLVTransakcja Tr(this, THLVTransakcja::tLacze);
+        WykonajUpgradeDanych(this, Zapisana, Biezaca);
+        ExecSQL("delete from Konfig where ParGrupa = 'Upgrade'");
+        std::string Wstaw = "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n";
+        ExecSQL(Wstaw + "values ('Upgrade', 'WersjaProgramu', " + Lit(Num(Biezaca)) + ")");
+        ExecSQL(Wstaw + "values ('Upgrade', 'PoprzWersjaProgramu', " + Lit(Num(Zapisana)) + ")");
+        ExecSQL(Wstaw + "values ('Upgrade', 'Wykonano', " + Lit(TdtTools(Now()).ToString(fmtDateTimeCompressed)) +
+                ")");
+        Tr.Zatwierdz();
+        OdswiezDaneUzytkownika();
+      } catch (...) {
         Odlacz();
-      });
-      Baza->StartTransaction();
-      WykonajUpgradeDanych(this, Zapisana, Biezaca);
-      ExecSQL("delete from Konfig where ParGrupa = 'Upgrade'");
-      std::string Wstaw = "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n";
-      ExecSQL(Wstaw + "values ('Upgrade', 'WersjaProgramu', " + Lit(Num(Biezaca)) + ")");
-      ExecSQL(Wstaw + "values ('Upgrade', 'PoprzWersjaProgramu', " + Lit(Num(Zapisana)) + ")");
-      ExecSQL(Wstaw + "values ('Upgrade', 'Wykonano', " + Lit(TdtTools(Now()).ToString(fmtDateTimeCompressed)) +
-              ")");
-      Baza->Commit();
-      OdswiezDaneUzytkownika();
+        throw;
+      }
     }
   }
   {
     TNeutralizacja N(this);
-    auto Sprzatanie = ScopeFail([&] {
-      try {
-        if (Baza->GetInTransaction()) Baza->Rollback();
-      } catch (...) {
-        LogujBladWycofania(this);
-      }
+    try {
+      THLVTransakcja Tr(this, THLVTransakcja::tLacze);
+      WstawSesje();
+      SesjaId = PobierzAutoId();
+      WierszSesji(SesjaId, 1);
+      Tr.Zatwierdz();
+    } catch (...) {
       SesjaId = -1;
       Odlacz();
-    });
-    Baza->StartTransaction();
-    WstawSesje();
-    SesjaId = PobierzAutoId();
-    WierszSesji(SesjaId, 1);
-    Baza->Commit();
+      throw;
+    }
   }
   if (T == 3 || T == 26 || T == 5 || T == 13) ZapiszDomyslnegoUzytkownikaPolaczenia(NazwaPolaczenia, Identyfikator);
 }
@@ -1302,20 +1287,13 @@ void THLVBazaDanych::KolejnaSesja() {
   OdswiezNazweStanowiska();
   {
     TNeutralizacja N(this);
-    auto Sprzatanie = ScopeFail([&] {
-      try {
-        if (Baza->GetInTransaction()) Baza->Rollback();
-      } catch (...) {
-        LogujBladWycofania(this);
-      }
-    });
-    Baza->StartTransaction();
+    THLVTransakcja Tr(this, THLVTransakcja::tLacze);
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(SesjaId));
     WierszSesji(SesjaId, 2);
     WstawSesje();
     SesjaId = PobierzAutoId();
     WierszSesji(SesjaId, 1);
-    Baza->Commit();
+    Tr.Zatwierdz();
   }
   int T = TypAplikacji;
   if (T == 3 || T == 26 || T == 5 || T == 13) ZapiszDomyslnegoUzytkownikaPolaczenia(NazwaPolaczenia, Identyfikator);
@@ -1324,16 +1302,12 @@ void THLVBazaDanych::KolejnaSesja() {
 void THLVBazaDanych::ZamknijSesje(int ASesjaId) {
   TNeutralizacja N(this);
   try {
-    Baza->StartTransaction();
+    THLVTransakcja Tr(this, THLVTransakcja::tLacze);
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(ASesjaId));
     WierszSesji(ASesjaId, 2);
-    Baza->Commit();
+    Tr.Zatwierdz();
   } catch (...) {
-    try {
-      if (Baza->GetInTransaction()) Baza->Rollback();
-    } catch (...) {
-      LogujBladWycofania(this);
-    }
+    // A session row that cannot be closed must not stop the disconnect.
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -232,20 +233,12 @@ int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbio
 }
 
 void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
-  TMOdbcLink* Link = Baza->Baza;
-  Link->StartTransaction();
-  auto Sprzatanie = ScopeFail([&] {
-    try {
-      Link->Rollback();
-    } catch (...) {
-      // Already on the way out with an error; that error is the one reported.
-    }
-  });
+  THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
   Baza->ExecSQL("delete from Struktura_7_3 where ModId = " + Num(ModId));
   Baza->ExecSQL(std::string("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy)") + CRLF + "values (" +
                 Num(ModId) + ", " + Num(Baza->TypAplikacji) + ", " + TxTools(Baza->Wersja).ToDBField(40) + ", " +
                 "getdate())" + CRLF);
-  Link->Commit();
+  Tr.Zatwierdz();
 }
 
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
@@ -839,22 +832,16 @@ void THLVZmianaStruktury_7_3_117_8::Wykonaj() {
 void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
   THLVBazaDanych* B = Baza;
   if (!JestKolumna(B, "Param1", "Wzorzec", "WzId = -1")) {
-    bool Wlasna = !B->GetCzyWTransakcji();
-    if (Wlasna) B->StartTransakcji();
-    try {
-      WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
-      if (GrupaSybase(B))
-        WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
-      else if (B->RodzajBazyDanych == rbdPostgreSQL)
-        WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
-                                  "alter column Nazwa set not null");
-      else
-        WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa varchar(120) not null");
-      if (Wlasna) B->KoniecTransakcji();
-    } catch (...) {
-      if (Wlasna) B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B);
+    WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
+    if (GrupaSybase(B))
+      WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
+    else if (B->RodzajBazyDanych == rbdPostgreSQL)
+      WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
+                                "alter column Nazwa set not null");
+    else
+      WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa varchar(120) not null");
+    Tr.Zatwierdz();
   }
   KolumnaProsta(B, "Wzorzec", "Param2", "decimal(10,4) null", "WzId = -1");
 }

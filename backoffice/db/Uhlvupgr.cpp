@@ -7,6 +7,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvst73.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
@@ -227,18 +228,13 @@ void THLVBazaDanych::WczytajPrzeprowadzoneUpgradeyWpisow() {
 void THLVBazaDanych::ZmienWpisOUpgradzie(int Numer, bool Wykonany) {
   if (WersjaStruktury != "7.2" && WersjaStruktury != "7.3") return;
   if (TypAplikacji != 10) return;
-  StartTransakcji();
-  try {
-    ExecSQL("delete from Wersja_7_2 where Upgrade = " + Num(Numer));
-    std::string Nazwa;
-    if (Wykonany && ZnajdzZnanyUpgradeWgSubwersji(Numer, Nazwa))
-      ExecSQL(std::string("insert into Wersja_7_2 (Upgrade, Status, Nazwa)") + CRLF + "values (" + Num(Numer) +
-              ", 1, " + TxTools(Nazwa).ToDBField() + ")");
-    KoniecTransakcji();
-  } catch (...) {
-    WycofTransakcji();
-    throw;
-  }
+  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
+  ExecSQL("delete from Wersja_7_2 where Upgrade = " + Num(Numer));
+  std::string Nazwa;
+  if (Wykonany && ZnajdzZnanyUpgradeWgSubwersji(Numer, Nazwa))
+    ExecSQL(std::string("insert into Wersja_7_2 (Upgrade, Status, Nazwa)") + CRLF + "values (" + Num(Numer) +
+            ", 1, " + TxTools(Nazwa).ToDBField() + ")");
+  Tr.Zatwierdz();
 }
 
 bool THLVBazaDanych::CzyUpgradeWykryty(int Numer) {

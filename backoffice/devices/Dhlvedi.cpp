@@ -652,8 +652,8 @@ TDmHLVEDI::TDaneTowaru TDmHLVEDI::PobierzDaneTowaru(int towId) {
   THLVBuforTowarow* B = Wykazy->BuforTowarow.Utworzony();
   std::string Kod;
   int IleKodow = 0;
-  B->ZablokujNaTowarze(towId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
     auto Tekst = [B](const char* n) {
       TMField* F = B->Pole(n);
       return F ? CzystyTekstEDI(F->GetAsString()) : std::string();
@@ -668,11 +668,7 @@ TDmHLVEDI::TDaneTowaru TDmHLVEDI::PobierzDaneTowaru(int towId) {
     IleKodow = B->Pole("IleKodowDod")->GetAsInteger();
     D.IleWZgrzewce = std::max<long double>(0, TxfTools(B->Pole("IleWZgrzewce")->GetAsExtended()).Round(3));
     D.Stawka = StawkaVatZPola(B->Pole("Stawka"));
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
   if (!Kod.empty()) D.Kody.push_back(Kod);
   if (IleKodow > 0) {
     THLVBazaDanych* Baza = Wykazy->BazaDanych;

@@ -84,12 +84,14 @@ void PokazWaluteSterownika(TDmHLVWDWykazy* wykazy, const THLVBibliotekaSterownik
   long double Kurs = 0;
   bool Aktywna = false;
   if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna)) return;
+  // No card in this program: the rate goes unchecked, the file is read.
+  if (!HLVFormularzWaluty) return;
   auto Waluta = TDmHLVWDBase::Utworz<TDmHLVWaluta>(wykazy);
   Waluta->Wczytaj(WalId);
   try {
     Waluta->Edytuj();
   } catch (const EAbort&) {
-    // no card in this program: the rate goes unchecked, the file is read
+    // the card cancelled: the file is read all the same
   }
 }
 
@@ -391,8 +393,8 @@ void TDmHLVEDI::ImportujLinie(TFmHLVProgress* okno, bool& koniec) {
     TMField* Tow = P(DSLinie, "TowId");
     if (Tow->GetIsNull()) continue;
     const int TowId = Tow->GetAsInteger();
-    B->ZablokujNaTowarze(TowId);
-    try {
+    {
+      THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
       auto Pole = [B](const char* n) { return B->Pole(n); };
       FTowar = THLVTowarEDI();
       FTowar.TowId = Pole("Aktywny")->GetAsInteger() != 0 ? TowId : -1;
@@ -415,12 +417,8 @@ void TDmHLVEDI::ImportujLinie(TFmHLVProgress* okno, bool& koniec) {
       FTowar.BlokCenyZak = Blokady && Pole("BlokCenyZak")->GetAsInteger() != 0;
       FTowar.BlokCenSp = Blokady && Pole("BlokCenSp")->GetAsInteger() != 0;
       FTowar.Marza = OdczytajMarze(Pole("Marza"), Pole("OpcjaMarzy"), FMarzaOd100);
-      FTowar.Producent = AsIntegerOr(Pole("Producent"), -1);
-    } catch (...) {
-      B->Odblokuj();
-      throw;
+      FTowar.Producent = Pole("Producent")->GetIsNull() ? -1 : Pole("Producent")->GetAsInteger();
     }
-    B->Odblokuj();
     if (FTowar.TowId < 0) continue;
     ZbudujPozycje(FLinia, FTowar.Stawka, TowId);
     try {

@@ -1,5 +1,6 @@
 #include "backoffice/devices/Dhlvkasa.h"
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -80,7 +81,7 @@ TDmHLVKasa::TDmHLVKasa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* w
 TDmHLVKasa::~TDmHLVKasa() = default;
 
 TFmHLVFormularzElementu* TDmHLVKasa::UtworzFormularz() {
-  if (!HLVFormularzKasy) Abort();
+  if (!HLVFormularzKasy) ZglosBrakRejestracji("HLVFormularzKasy");
   return HLVFormularzKasy(this);
 }
 

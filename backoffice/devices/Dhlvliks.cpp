@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Uhlvdlll.h"
@@ -197,7 +198,7 @@ bool TDmHLVListaKas::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKas::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKas) Abort();
+  if (!HLVWykazKas) ZglosBrakRejestracji("HLVWykazKas");
   return HLVWykazKas(this, tryb);
 }
 

@@ -67,14 +67,10 @@ bool CzyJednostkaWazona(TDmHLVWDWykazy* wykazy, int towId) {
   if (Lista.empty()) return true;
   THLVBuforTowarow* B = wykazy->BuforTowarow.Utworzony();
   int JMId;
-  B->ZablokujNaTowarze(towId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
     JMId = B->Towary()->FieldByName("JMId")->GetAsInteger();
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
   TQelSetOfIntegers Ids(100);
   if (JMId < 0 || !IdentyfikatoryZTekstu(&Ids, Lista)) return true;
   return Ids.Contains(JMId);

@@ -55,17 +55,13 @@ void THLVStanyLiniiEDI::Przelicz() {
       continue;
     }
     bool Dobra;
-    B->ZablokujNaTowarze(Tow->GetAsInteger());
-    try {
+    {
+      THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(Tow->GetAsInteger());
       Dobra = B->Pole("Aktywny")->GetAsInteger() != 0;
       TMField* Stawka = FLinie->FindField("Stawka");
       if (Dobra && Stawka && !Stawka->GetIsNull() && StawkaVatZPola(Stawka) != StawkaVatZPola(B->Pole("Stawka")))
         InneStawki.Add(I);
-    } catch (...) {
-      B->Odblokuj();
-      throw;
     }
-    B->Odblokuj();
     if (!Dobra) {
       Usuniete.Add(I);
       Wybrane->Remove(I);
@@ -369,8 +365,8 @@ void TFmHLVPorownanieEDI::GrLinieGetText(int ACol, int ARow, std::string& Txt) {
     return;
   }
   THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(Tow->GetAsInteger());
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(Tow->GetAsInteger());
     if (C == "Nazwa") Txt = B->Pole("Nazwa")->GetAsString();
     if (C == "Kody") Txt = B->Pole("Kod")->GetAsString() + (B->Pole("IleKodowDod")->GetAsInteger() > 0 ? "..." : "");
     if (C == "Indeks1" || C == "Indeks2") Txt = B->Pole(C.c_str())->GetAsString();
@@ -383,11 +379,7 @@ void TFmHLVPorownanieEDI::GrLinieGetText(int ACol, int ARow, std::string& Txt) {
       if (FModul->CenyZakBrutto) Cena = NettoNaBrutto(StawkaVatZPola(B->Pole("Stawka")), Cena);
       Txt = CenaNaTekst(true, Cena);
     }
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
 }
 
 namespace {
@@ -430,16 +422,12 @@ void TFmHLVPorownanieEDI::GrLinieGetImages(int ACol, int ARow, bool& ShowStatPic
     return;
   }
   THLVBuforTowarow* B = FWykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
     const int Typ = B->Pole("TypTowaru")->GetAsInteger();
     StatPic = Typ == 0 ? 1 : Typ == 1 ? 2 : 3;
     if (B->Pole("Aktywny")->GetAsInteger() == 0) StatMask = 0;
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
 }
 
 bool TFmHLVPorownanieEDI::Tak(const std::string& tekst, const char* tytul, bool domyslnieNie) {
@@ -507,15 +495,11 @@ void TFmHLVPorownanieEDI::SbPrzywrocClick(TObject*) {
   B->WczytajTowar(TowId, TDateTime(0.0));
   bool Usuniety;
   std::string Nazwa;
-  B->ZablokujNaTowarze(TowId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
     Usuniety = B->Pole("Aktywny")->GetAsInteger() == 0;
     Nazwa = Trim(B->Pole("Nazwa")->GetAsString());
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
   if (Usuniety &&
       Tak("Czy na pewno przywrócić towar [" + std::to_string(TowId) + "] '" + Nazwa + "' ?", "Przywracanie towaru",
           false) &&
@@ -562,28 +546,29 @@ void TFmHLVPorownanieEDI::PrzywrocUsunieteTowary(TFmHLVProgress* Postep) {
     UstawProgress(Postep, -1);
     B->WczytajZmiany(nullptr, nullptr);
   };
-  auto Sprzatanie = ScopeExit([&] { Koniec(); });
-  const int Ile = Stany.Usuniete.GetCount();
-  for (int I = 0; I < Ile; ++I) {
-    if (I % 10 == 0) {
-      UstawProgress(Postep, I * 100 / Ile);
-      if (Postep->GetPrzerwano()) break;
+  try {
+    const int Ile = Stany.Usuniete.GetCount();
+    for (int I = 0; I < Ile; ++I) {
+      if (I % 10 == 0) {
+        UstawProgress(Postep, I * 100 / Ile);
+        if (Postep->GetPrzerwano()) break;
+      }
+      const int L = Stany.Usuniete.GetValues(I);
+      FLinie->SetPosition(L);
+      const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
+      bool Aktywny;
+      {
+        THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(TowId);
+        Aktywny = B->Pole("Aktywny")->GetAsInteger() != 0;
+      }
+      if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
+      Stany.Wybrane->Add(L);
     }
-    const int L = Stany.Usuniete.GetValues(I);
-    FLinie->SetPosition(L);
-    const int TowId = FLinie->FieldByName("TowId")->GetAsInteger();
-    bool Aktywny;
-    B->ZablokujNaTowarze(TowId);
-    try {
-      Aktywny = B->Pole("Aktywny")->GetAsInteger() != 0;
-    } catch (...) {
-      B->Odblokuj();
-      throw;
-    }
-    B->Odblokuj();
-    if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
-    Stany.Wybrane->Add(L);
+  } catch (...) {
+    Koniec();
+    throw;
   }
+  Koniec();
 }
 
 void TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick(TObject*) {
@@ -720,16 +705,8 @@ void TFmHLVPorownanieEDI::SzukajNazwy(TKierunek Kierunek) {
     FLinie->SetPosition(L);
     if (SzukajWEDI && Pasuje(FLinie->FieldByName("Nazwa")->GetAsString())) return true;
     if (!SzukajWBazie || Niepowiazana(FLinie)) return false;
-    B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
-    bool Wynik;
-    try {
-      Wynik = Pasuje(B->Pole("Nazwa")->GetAsString());
-    } catch (...) {
-      B->Odblokuj();
-      throw;
-    }
-    B->Odblokuj();
-    return Wynik;
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(FLinie->FieldByName("TowId")->GetAsInteger());
+    return Pasuje(B->Pole("Nazwa")->GetAsString());
   };
   if (Ostatni >= 0) {
     int Od = 0, Do = Ostatni, Krok = 1;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "backoffice/framework/Fhlvprgr.h"
 #include "platform/vcl/StdCtrls.h"
 
 TFmHLVStatusListyUrzadzenKolv* FmHLVStatusListyUrzadzenKolv = nullptr;
@@ -31,10 +32,13 @@ TFmHLVStatusListyUrzadzenKolv::TFmHLVStatusListyUrzadzenKolv(TComponent* owner, 
   DodajPrzycisk(StatBar, "Wyjscie", "Wyjście", ShortCut(VK_ESCAPE, TShiftState()));
   DodajPrzycisk(StatBar, "Odswiez", "Odśwież", ShortCut(VK_F8, TShiftState()));
   FmHLVStatusListyUrzadzenKolv = this;
+  // A progress window under it waits for it before it closes.
+  HLVOknoStatusuOperacji = this;
 }
 
 TFmHLVStatusListyUrzadzenKolv::~TFmHLVStatusListyUrzadzenKolv() {
   if (FmHLVStatusListyUrzadzenKolv == this) FmHLVStatusListyUrzadzenKolv = nullptr;
+  if (HLVOknoStatusuOperacji == this) HLVOknoStatusuOperacji = nullptr;
 }
 
 void TFmHLVStatusListyUrzadzenKolv::OdswiezTekst() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -336,21 +337,13 @@ bool THLVListaZlecenKolv::UniewaznijWszystkie() {
   if (Ilosc() == 0) return false;
   // One transaction per 20 rows; whatever this call started is closed on
   // every path, the first row's failure included.
-  FBaza->StartTransakcji();
-  try {
-    for (int i = 0; i < Ilosc(); ++i) {
-      if (i > 0 && i % 20 == 0) {
-        FBaza->KoniecTransakcji();
-        FBaza->StartTransakcji();
-      }
-      unsigned char Typ = 0;
-      UniewaznijZlecenieKolv(FBaza, KasaId, ZlecId(i), Typ);
-    }
-    FBaza->KoniecTransakcji();
-  } catch (...) {
-    if (FBaza->GetCzyWTransakcji()) FBaza->WycofTransakcji();
-    throw;
+  THLVTransakcja Tr(FBaza, THLVTransakcja::tWlasna);
+  for (int i = 0; i < Ilosc(); ++i) {
+    if (i > 0 && i % 20 == 0) Tr.ZatwierdzIKontynuuj();
+    unsigned char Typ = 0;
+    UniewaznijZlecenieKolv(FBaza, KasaId, ZlecId(i), Typ);
   }
+  Tr.Zatwierdz();
   return true;
 }
 
@@ -418,29 +411,24 @@ void ZlecOperacjeNaKasach(TDmHLVWDWykazy* wykazy, char operacja, TQelSetOfIntege
       if (Odpowiedz == IDYES) Lista.UniewaznijWszystkie();
     }
   }
-  B->StartTransakcji();
-  try {
-    for (int i = 0; i < kasy->GetCount(); ++i) {
-      const int KasaId = kasy->GetValues(i);
-      THLVZlecenieKolv Z(KasaId, tekst, kod, static_cast<unsigned char>(operacja));
-      Z.Zapisz(B, 1, parametry);
-      std::string Tekst;
-      switch (operacja) {
-        case 1: Tekst = TekstRodzajuTransmisji(parametry); break;
-        case 3: {
-          TMCfgParam* P = parametry ? parametry->FindParam("DataParagonu") : nullptr;
-          if (P) Tekst = TdtTools(P->GetAsDateTime()).ToString(fmtDateTimeCompressed).substr(0, 8);
-          break;
-        }
-        case 7: Tekst = IntToStr(kod) + " - " + tekst; break;
-        default: break;
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+  for (int i = 0; i < kasy->GetCount(); ++i) {
+    const int KasaId = kasy->GetValues(i);
+    THLVZlecenieKolv Z(KasaId, tekst, kod, static_cast<unsigned char>(operacja));
+    Z.Zapisz(B, 1, parametry);
+    std::string Tekst;
+    switch (operacja) {
+      case 1: Tekst = TekstRodzajuTransmisji(parametry); break;
+      case 3: {
+        TMCfgParam* P = parametry ? parametry->FindParam("DataParagonu") : nullptr;
+        if (P) Tekst = TdtTools(P->GetAsDateTime()).ToString(fmtDateTimeCompressed).substr(0, 8);
+        break;
       }
-      if (Opis.Akcja) B->RejestrujZmiane(Opis.Akcja, Tekst, TabelaKas, KasaId, -1, "");
-      wyniki->Add(Z.ZlecId);
+      case 7: Tekst = IntToStr(kod) + " - " + tekst; break;
+      default: break;
     }
-    B->KoniecTransakcji();
-  } catch (...) {
-    B->WycofTransakcji();
-    throw;
+    if (Opis.Akcja) B->RejestrujZmiane(Opis.Akcja, Tekst, TabelaKas, KasaId, -1, "");
+    wyniki->Add(Z.ZlecId);
   }
+  Tr.Zatwierdz();
 }

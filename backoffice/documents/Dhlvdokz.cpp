@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/basic/Dhlvdwal.h"
 #include "backoffice/documents/Dhlvdok.h"

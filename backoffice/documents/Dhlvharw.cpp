@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -120,7 +121,7 @@ void TDmHLVHarmWpis::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVHarmWpis::UtworzFormularz() {
-  if (!HLVFormularzHarmWpisu) Abort();
+  if (!HLVFormularzHarmWpisu) ZglosBrakRejestracji("HLVFormularzHarmWpisu");
   return HLVFormularzHarmWpisu(this);
 }
 
@@ -270,8 +271,8 @@ bool TDmHLVHarmWpis::CzyJestTowar(int towId) {
 bool TDmHLVHarmWpis::DodajTowar(int towId, int kolejnosc) {
   if (CzyJestTowar(towId)) return false;
   THLVBuforTowarow* B = Wykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(towId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
     auto* T = B->Towary();
     QHarmCeny->Append();
     QHarmCeny->FieldByName("TowId")->SetAsInteger(towId);
@@ -285,11 +286,7 @@ bool TDmHLVHarmWpis::DodajTowar(int towId, int kolejnosc) {
       for (const char* N : {"CenaDet", "CenaHurt", "CenaDod", "CenaNoc"})
         UstawCeneWPolu(QHarmCeny->FieldByName(N), CenaZPola(T->FieldByName(N)));
     }
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
   return true;
 }
 
@@ -532,15 +529,8 @@ void TDmHLVHarmWpis::PorownajTowary(int& wynik, int towId1, int kolejnosc1, int 
   THLVBuforTowarow* B = Wykazy->BuforTowarow.Utworzony();
   // One product at a time under the buffer's lock.
   auto ZTowaru = [&](int towId, auto czytaj) {
-    B->ZablokujNaTowarze(towId);
-    try {
-      auto W = czytaj(B->Towary());
-      B->Odblokuj();
-      return W;
-    } catch (...) {
-      B->Odblokuj();
-      throw;
-    }
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
+    return czytaj(B->Towary());
   };
   auto Tekst = [&](int towId, const char* pole) {
     return ZTowaru(towId, [&](auto* T) { return T->FieldByName(pole)->GetAsString(); });

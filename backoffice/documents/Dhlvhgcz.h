@@ -46,15 +46,8 @@ std::string TekstZaznaczonychTowarow(TDmHLVHarmWpis* wpis, TQelSetOfIntegers& za
 template <class F>
 auto ZTowaru(TDmHLVHarmWpis* wpis, int towId, F czytaj) {
   THLVBuforTowarow* B = wpis->Wykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(towId);
-  try {
-    auto W = czytaj(B->Towary());
-    B->Odblokuj();
-    return W;
-  } catch (...) {
-    B->Odblokuj();
-    throw;
-  }
+  THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
+  return czytaj(B->Towary());
 }
 
 // The remembered settings of the group price dialogs are texts: a letter

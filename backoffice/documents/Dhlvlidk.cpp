@@ -67,7 +67,7 @@ bool TDmHLVListaDokumentow::CzyCentrala() {
 
 TFmHLVWykazElementow* TDmHLVListaDokumentow::UtworzOknoWykazu(int tryb) {
   PodsumowanieKwot = tryb == 1 && Wykazy->ParametrKonfiguracji(312, true)->GetAsInteger() != 0;
-  if (!HLVWykazDokumentow) Abort();
+  if (!HLVWykazDokumentow) ZglosBrakRejestracji("HLVWykazDokumentow");
   return HLVWykazDokumentow(this, tryb);
 }
 

@@ -20,7 +20,7 @@ bool TDmHLVListaHarmWpisow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaHarmWpisow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazHarmWpisow) Abort();
+  if (!HLVWykazHarmWpisow) ZglosBrakRejestracji("HLVWykazHarmWpisow");
   return HLVWykazHarmWpisow(this, tryb);
 }
 

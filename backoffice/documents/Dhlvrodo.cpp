@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
@@ -329,34 +332,23 @@ std::string CenaLiteral(long double x) { return TxfTools(x).ToDBField(1, 10); }
 
 std::string DataLiteral(TDateTime d) { return TdtTools(d).ToDBField(fmtSQLAnyDate); }
 
-// A step's own transaction: started before its first write when the caller
-// holds none, committed by Zatwierdz, rolled back when the step fails.
+// A step's transaction, begun before its first write: a step that writes
+// nothing takes no locks.
 class TTransakcjaKroku {
  public:
   explicit TTransakcjaKroku(THLVBazaDanych* baza) : B(baza) {}
-  ~TTransakcjaKroku() {
-    if (!Wlasna) return;
-    try {
-      B->WycofTransakcji();
-    } catch (...) {
-    }
-  }
-  TTransakcjaKroku(const TTransakcjaKroku&) = delete;
-  TTransakcjaKroku& operator=(const TTransakcjaKroku&) = delete;
   void PrzedZapisem() {
-    if (Wlasna || B->GetCzyWTransakcji()) return;
-    B->StartTransakcji();
-    Wlasna = true;
+    if (!T) T.emplace(B);
   }
   void Zatwierdz() {
-    if (!Wlasna) return;
-    Wlasna = false;
-    B->KoniecTransakcji();
+    if (!T) return;
+    T->Zatwierdz();
+    T.reset();
   }
 
  private:
   THLVBazaDanych* B;
-  bool Wlasna = false;
+  std::optional<THLVTransakcja> T;
 };
 
 // A lot after a change of its links: delivery data and Dostarczono, the
@@ -1507,7 +1499,6 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
   }
   if (Dokumenty.empty()) return;
   THLVBazaDanych* B = Wykazy->BazaDanych;
-  const bool WlasneTransakcje = !B->GetCzyWTransakcji();
   std::unique_ptr<TDmHLVDokument> Dokument;
   auto Element = [&](int32_t dokId) {
     if (!Dokument) Dokument = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
@@ -1529,9 +1520,10 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
   for (auto& [DokId, Linie] : Dokumenty) {
     if (Linie->GetIsEmpty()) continue;
     const std::string Id = Liczba(DokId);
-    bool Transakcja = false, Zmiany = false, ZmianyCen = false;
+    bool Zmiany = false, ZmianyCen = false;
     std::set<int32_t> DoPrzecenienia;
     try {
+      TTransakcjaKroku T(B);
       Otworz(QFifoDok,
              "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
                  "where DokId = " + Id + CRLF,
@@ -1560,6 +1552,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       else
         QFifoRoz->Close();
 
+      std::vector<std::string> ZmianyLinii;
       for (int I = 0; I < QFifoPoz->GetCount(); ++I) {
         QFifoPoz->SetPosition(I);
         auto Pole = [this](const char* n) { return QFifoPoz->FieldByName(n); };
@@ -1621,17 +1614,23 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
           std::string Ceny;
           if (PiszPrzedRab) Ceny += " CenaPrzedRab = " + CenaDoSQL(P) + "," + CRLF;
           if (PiszPoRab) Ceny += " CenaPoRab = " + CenaDoSQL(P) + "," + CRLF;
-          if (WlasneTransakcje && !Transakcja) {
-            B->StartTransakcji();
-            Transakcja = true;
-          }
-          B->ExecSQL("update PozDok set" + CRLF + Ceny + Sql + "where DokId = " + Id + CRLF +
-                     "and   Kolejnosc = " + Liczba(Kolejnosc));
+          T.PrzedZapisem();
+          ZmianyLinii.push_back("update PozDok set" + CRLF + Ceny + Sql + "where DokId = " + Id + CRLF +
+                                "and   Kolejnosc = " + Liczba(Kolejnosc));
           Zmiany = true;
           if (PiszPrzedRab || PiszPoRab) ZmianyCen = true;
         }
         if (TypDok != 16 && CenySpLinii && PorownajZDokladnoscia(4, CenaPoRab, H) != 0)
           DoPrzecenienia.insert(Kolejnosc);
+      }
+      // The lines' rows were read whole above, so their updates can wait for
+      // the end; PostgreSQL then takes them in one round trip.
+      if (B->RodzajBazyDanych == rbdPostgreSQL && ZmianyLinii.size() > 1) {
+        std::string Razem;
+        for (const std::string& Z : ZmianyLinii) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
+        B->ExecSQL(Razem);
+      } else {
+        for (const std::string& Z : ZmianyLinii) B->ExecSQL(Z);
       }
       if (Zmiany) {
         ZmienioneDokumenty.Add(DokId);
@@ -1643,14 +1642,8 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
           D->ZapiszWartosciMagazynowe(false, teraz - 1.0 / 86400);
         }
       }
-      if (Transakcja) B->KoniecTransakcji();
+      T.Zatwierdz();
     } catch (...) {
-      if (Transakcja) {
-        try {
-          B->WycofTransakcji();
-        } catch (...) {
-        }
-      }
       ZamknijZapytania();
       throw;
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -520,23 +521,18 @@ void KlonowanieKartotek(TDmHLVListaTowarow* lista, TFmHLVProgress* okno) {
     const int Wyjscie = Wzorzec->DodajPozycje(ZrodloId, -1);
     Wzorzec->SetIloscPlus(Wyjscie, 0);
     Wzorzec->SetIloscMinus(Wyjscie, 1);
-    B->StartTransakcji();
-    try {
-      const int KlonId = Klon->Zapisz();
-      const int Wejscie = Wzorzec->DodajPozycje(KlonId, -1);
-      Wzorzec->SetIloscPlus(Wejscie, 1);
-      Wzorzec->SetIloscMinus(Wejscie, 0);
-      const int WzId = Wzorzec->Zapisz();
-      for (int Id : {ZrodloId, KlonId})
-        B->ExecSQL("Insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii) values (" + IntToStr(Id) + ", " +
-                   IntToStr(NotatkaKlonu) + ", " + LiteralSQL(IntToStr(WzId)) + ", 0)");
-      B->ExecSQL("Update Towar set Zmiana = getDate() where TowId in (" + IntToStr(ZrodloId) + ", " +
-                 IntToStr(KlonId) + ")");
-      B->KoniecTransakcji();
-    } catch (...) {
-      if (B->GetCzyWTransakcji()) B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+    const int KlonId = Klon->Zapisz();
+    const int Wejscie = Wzorzec->DodajPozycje(KlonId, -1);
+    Wzorzec->SetIloscPlus(Wejscie, 1);
+    Wzorzec->SetIloscMinus(Wejscie, 0);
+    const int WzId = Wzorzec->Zapisz();
+    for (int Id : {ZrodloId, KlonId})
+      B->ExecSQL("Insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii) values (" + IntToStr(Id) + ", " +
+                 IntToStr(NotatkaKlonu) + ", " + LiteralSQL(IntToStr(WzId)) + ", 0)");
+    B->ExecSQL("Update Towar set Zmiana = getDate() where TowId in (" + IntToStr(ZrodloId) + ", " +
+               IntToStr(KlonId) + ")");
+    Tr.Zatwierdz();
     if (I % 50 == 0) {
       UstawProgressTekst3(okno, "Gotowe dla: " + IntToStr(I) + " z " + IntToStr(Ile));
       if (CzyPrzerwac(okno)) return;

@@ -1,5 +1,6 @@
 #include "backoffice/documents/Fhlvfmtp.h"
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"

@@ -209,14 +209,10 @@ void TFmHLVFormularzWzorca::UstawZElementu() {
 void TFmHLVFormularzWzorca::NaTowarze(int towId,
                                       const std::function<void(TMCustomDataSet* towar, TMCustomDataSet* jm)>& czytaj) {
   THLVBuforTowarow* B = Wykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(towId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
     czytaj(B->Towary(), B->UstawSieNaJM() ? B->Jednostki() : nullptr);
-  } catch (...) {
-    B->Odblokuj();
-    throw;
   }
-  B->Odblokuj();
 }
 
 bool TFmHLVFormularzWzorca::TypTowaru(int towId, int& typ, int& sledzPartii) {

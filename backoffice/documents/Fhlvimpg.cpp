@@ -508,14 +508,10 @@ void TFmHLVImportParagonu::GrPozycjeGetText(TObject*, int ACol, int ARow, std::s
   } else if (Kolumna == "Towar") {
     THLVBuforTowarow* B = Dokument->Wykazy->BuforTowarow.Utworzony();
     try {
-      B->ZablokujNaTowarze(GetTowId(ARow));
-      try {
+      {
+        THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(GetTowId(ARow));
         Txt = Trim(B->Towary()->FieldByName(ZDrukarki ? "Nazwa" : "Skrot")->GetAsString());
-      } catch (...) {
-        B->Odblokuj();
-        throw;
       }
-      B->Odblokuj();
     } catch (const Exception&) {
       // A product the buffer lacks shows no name.
       Txt.clear();

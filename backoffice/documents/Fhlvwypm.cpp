@@ -411,14 +411,10 @@ void TFmHLVWybPrtMag::DaneDoKontrolki(TWinControl* Kontrolka) {
     // A name that cannot be read leaves the field empty; the window still works.
     try {
       THLVBuforTowarow* Bufor = Lista->Wykazy->BuforTowarow;
-      Bufor->ZablokujNaTowarze(Lista->TowId);
-      try {
+      {
+        THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(Lista->TowId);
         Nazwa = Bufor->Towary()->FieldByName("Nazwa")->GetAsString();
-      } catch (...) {
-        Bufor->Odblokuj();
-        throw;
       }
-      Bufor->Odblokuj();
     } catch (const std::exception&) {
       Nazwa.clear();
     }

@@ -43,11 +43,22 @@ void EdytujWzorzecTowaru(TDmHLVWDWykazy* wykazy, int towId, int wzId, bool recep
 
 }  // namespace
 
+namespace {
+
+struct TUslugiDokumentowTowaru : THLVUslugiDokumentowTowaru {
+  void PokazPartie(TDmHLVWDWykazy* W, int TowId, int MagId) override { PokazPartieTowaru(W, TowId, MagId); }
+  void PokazHistorieDostaw(TDmHLVTowar* T) override { ::PokazHistorieDostaw(T); }
+  void PokazHarmonogramCen(TDmHLVWDWykazy* W, int TowId) override { PokazHarmonogramCenTowaru(W, TowId); }
+  int ZnajdzWzorzec(TDmHLVWDWykazy* W, int TowId, int& Ile, bool Receptura, bool& Poprawny) override {
+    return ZnajdzWzorzecTowaru(W, TowId, Ile, Receptura, Poprawny);
+  }
+  void EdytujWzorzec(TDmHLVWDWykazy* W, int TowId, int WzId, bool Receptura) override {
+    EdytujWzorzecTowaru(W, TowId, WzId, Receptura);
+  }
+};
+
+}  // namespace
+
 void HLVZarejestrujUslugiDokumentowTowaru() {
-  THLVUslugiDokumentowTowaru& U = HLVUslugiDokumentowTowaru;
-  U.ZnajdzWzorzec = ZnajdzWzorzecTowaru;
-  U.EdytujWzorzec = EdytujWzorzecTowaru;
-  U.PokazHistorieDostaw = PokazHistorieDostaw;
-  U.PokazHarmonogramCen = PokazHarmonogramCenTowaru;
-  U.PokazPartie = PokazPartieTowaru;
+  HLVZarejestrujUsluge<THLVUslugiDokumentowTowaru>(std::make_shared<TUslugiDokumentowTowaru>());
 }

@@ -1,5 +1,6 @@
 #include "backoffice/documents/Uhlvprmg.h"
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Fhlvfmtp.h"
@@ -874,19 +875,15 @@ void DopasujRozbiciaDoIlosci(THLVRozbiciaPozycji& lista, long double& ilosc, boo
 void DaneTowaruDlaPartii(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t& obslugaPartii, int32_t& termWazn,
                          long double& cenaEw) {
   THLVBuforTowarow* Bufor = wykazy->BuforTowarow;
-  Bufor->ZablokujNaTowarze(towId);
-  try {
+  {
+    THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(towId);
     TMUpdatableQuery* T = Bufor->Towary();
     TMField* F = T->FindField("ObslugaPartii");
     obslugaPartii = F ? AsIntegerOr(F, 0) : 0;
     F = T->FieldByName("TermWazn");
     termWazn = AsIntegerOr(F, 0);
     cenaEw = CenaZPola(T->FieldByName("CenaEw"));
-  } catch (...) {
-    Bufor->Odblokuj();
-    throw;
   }
-  Bufor->Odblokuj();
 }
 
 THLVStanRemPozycja* THLVStanRemPartia::Pozycja(int indeks) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Fhlvform.h"
 
 #include "backoffice/db/Uhlvdb.h"
@@ -126,28 +127,17 @@ void TDmHLVElement::WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool j
 int TDmHLVElement::Zapisz() {
   if (CzyKopiaZeSklepu()) throw EHLVWDError(2033);
   THLVBazaDanych* Baza = BazaDanych();
-  const bool Wlasna = !Baza->GetCzyWTransakcji();
-  if (Wlasna) Baza->StartTransakcji();
+  // Only a transaction of this call is ended here; the caller's stays open
+  // for the caller to decide.
+  THLVTransakcja Tr(Baza);
   int Id;
-  try {
-    if (CzyNowy()) {
-      Id = WstawDoBazy();
-    } else {
-      Id = GetId();
-      AktualizujWBazie(Id);
-    }
-    if (Wlasna) Baza->KoniecTransakcji();
-  } catch (...) {
-    // Only a transaction of this call is ended here; the caller's stays
-    // open for the caller to decide.
-    if (Wlasna && Baza->GetCzyWTransakcji()) {
-      try {
-        Baza->WycofTransakcji();
-      } catch (...) {
-      }
-    }
-    throw;
+  if (CzyNowy()) {
+    Id = WstawDoBazy();
+  } else {
+    Id = GetId();
+    AktualizujWBazie(Id);
   }
+  Tr.Zatwierdz();
   TMField* Klucz = PoleKlucza();
   if (Klucz->GetIsNull()) Klucz->SetAsInteger(Id);
   return Id;

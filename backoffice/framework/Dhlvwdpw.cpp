@@ -201,9 +201,10 @@ namespace {
 
 const char* const ZPierwszegoDokumentu = "Pobierana z pierwszego dokumentu";
 
-// The module's payment forms; without the documents' library none.
-void NazwyForm(TDmHLVWDWykazy* W, TStringList& Nazwy) {
-  if (HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci(W, false, &Nazwy);
+// The module's payment forms, which the documents' library keeps.
+void NazwyForm(TDmHLVWDWykazy* W, bool Swieze, TStrings* Nazwy) {
+  if (!HLVNazwyFormPlatnosci) ZglosBrakRejestracji("HLVNazwyFormPlatnosci");
+  HLVNazwyFormPlatnosci(W, Swieze, Nazwy);
 }
 
 }  // namespace
@@ -212,7 +213,7 @@ void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyPrepareDropList(TO
   TStringList* L = Parametr(Sender)->DropList();
   L->Clear();
   L->Add(ZPierwszegoDokumentu);
-  if (HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci(this, true, L);
+  NazwyForm(this, true, L);
 }
 
 void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyGetText(TObject* Sender, std::string& Text, bool) {
@@ -222,7 +223,7 @@ void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyGetText(TObject* S
     return;
   }
   TStringList Nazwy;
-  NazwyForm(this, Nazwy);
+  NazwyForm(this, false, &Nazwy);
   Text = V - 1 < Nazwy.Count() ? Nazwy.Get(V - 1) : std::string();
 }
 
@@ -233,7 +234,7 @@ void TDmHLVWDWykazy::CfgInneParamsRozlDokDomyslnaMetodaZaplatyDecode(TObject* Se
   Parametr(Sender)->DefaultDecode(DataType, AString, AInteger, AFloat, AExtended, ADateTime);
   if (DataType != mftInteger) return;
   TStringList Nazwy;
-  NazwyForm(this, Nazwy);
+  NazwyForm(this, false, &Nazwy);
   if (AInteger < 0 || AInteger > Nazwy.Count()) AInteger = 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
@@ -47,27 +48,6 @@ void UstawListe(TMCfgParam* P, const char* Linie) {
 THLVBazaDanych* WymaganaBaza(THLVBazaDanych* Baza) {
   if (!Baza) throw EHLVWDError(2002);
   return Baza;
-}
-
-// Runs Krok in the database object's transaction: in the caller's when one
-// is open, else in one of its own that is committed, or rolled back on a
-// failure.
-template <class F>
-void WTransakcji(THLVBazaDanych* Baza, F&& Krok) {
-  bool Wlasna = !Baza->GetCzyWTransakcji();
-  if (Wlasna) Baza->StartTransakcji();
-  try {
-    Krok();
-    if (Wlasna) Baza->KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna) {
-      try {
-        Baza->WycofTransakcji();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
 }
 
 // The value of the first row's first column of a forward-only query, or

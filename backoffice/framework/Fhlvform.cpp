@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Dhlvelem.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qelerror.h"
@@ -66,23 +67,19 @@ void TFmHLVFormularzElementu::UstawPrzyciski(TMStatusButtonBar* Pasek) {
 
 bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
   ZatwierdzAktywnaKontrolke();
-  {
-    auto Sprzatanie = ScopeFail([&] { DaneDoKontrolek(); });
+  try {
     KontrolkiDoDanych();
     if (Application->MessageBox("Czy na pewno zapisać ?", Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
     PrzedZapisem();
     Nowy = Element->CzyNowy();
     THLVBazaDanych* Baza = Wykazy->BazaDanych;
-    const bool Wlasna = !Baza->GetCzyWTransakcji();
-    if (Wlasna) Baza->StartTransakcji();
-    try {
-      ZapiszElement(Nowy);
-    } catch (...) {
-      if (Wlasna) Baza->WycofTransakcji();
-      throw;
-    }
-    if (Wlasna) Baza->KoniecTransakcji();
+    THLVTransakcja Tr(Baza);
+    ZapiszElement(Nowy);
+    Tr.Zatwierdz();
+  } catch (...) {
+    DaneDoKontrolek();
+    throw;
   }
   return true;
 }

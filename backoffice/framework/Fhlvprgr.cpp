@@ -52,6 +52,7 @@ struct TKursor {
 }  // namespace
 
 std::function<void(const std::string&, std::function<void(TObject*, std::string&)>)> HLVPokazStatusOperacji;
+TCustomForm* HLVOknoStatusuOperacji = nullptr;
 
 int OdczytajOpoznieniePostepu() {
   int Wynik = 4;
@@ -141,7 +142,7 @@ void TFmHLVProgress::ThreadProcedure(TMThread*) {
 
 void TFmHLVProgress::QueueDeleteData(TMQueue*, void* Data, int) { delete static_cast<THLVProgressMessage*>(Data); }
 
-void TFmHLVProgress::FormCloseQuery(TObject*, bool& CanClose) { CanClose = Zakonczono; }
+void TFmHLVProgress::FormCloseQuery(TObject*, bool& CanClose) { CanClose = Zakonczono && !HLVOknoStatusuOperacji; }
 
 void TFmHLVProgress::UstawPrzyciski(TMStatusButtonBar* Pasek) {
   if (TMStatusButton* P = Pasek->FindButton("Przerwij")) {
@@ -166,11 +167,12 @@ bool TFmHLVProgress::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaD
 bool TFmHLVProgress::ZrzutStatusu() {
   if (Ukryte) return false;
   const TDateTime Teraz = Now();
-  if (!Wykazy || !HLVPokazStatusOperacji || double(Teraz) > double(CzasStatusDump) + 3.0 / SecsPerDay) {
+  if (!Wykazy || double(Teraz) > double(CzasStatusDump) + 3.0 / SecsPerDay) {
     CzasStatusDump = Teraz;
     return true;
   }
   CzasStatusDump = 0;
+  if (!HLVPokazStatusOperacji) ZglosBrakRejestracji("HLVPokazStatusOperacji");
   HLVPokazStatusOperacji("Ostatnie operacje bazodanowe", [this](TObject*, std::string& Tekst) {
     std::string Kontekst;
     Tekst = Wykazy->BazaDanych->KontekstDump(Kontekst);
@@ -236,7 +238,9 @@ void TFmHLVProgress::TimerTimer(TObject*) {
       }
     }
     ZastosujKomunikaty();
-    if (Krok) {
+    if (Zakonczono) {
+      // Ended while the status window was open: it closes first.
+    } else if (Krok) {
       bool Koniec = false;
       Krok(this, Koniec);
       if (Koniec) Zakonczono = true;
@@ -258,7 +262,7 @@ void TFmHLVProgress::TimerTimer(TObject*) {
     SetModalResult(mrCancel);
     return;
   }
-  if (Zakonczono)
+  if (Zakonczono && !HLVOknoStatusuOperacji)
     SetModalResult(Przerwano ? mrCancel : mrOk);
   else
     Timer->SetEnabled(true);
@@ -311,6 +315,7 @@ bool WykonajZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, TImageList* AO
   }
   if (Pokazac) {
     Okno->Timer->SetEnabled(true);
+    HLVOknoStatusuOperacji = nullptr;
     Wynik = Okno->ShowModal() == mrOk;
     if (!Okno->Ukryte && (Okno->Left() != OstatniaPozycjaX || Okno->Top() != OstatniaPozycjaY)) {
       OstatniaPozycjaX = Okno->Left();
@@ -342,6 +347,7 @@ bool WykonajCyklicznieZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, int 
   Okno->DaneDoKontrolek();
   if (Okno->CzasUtworzenia > CzasZamknieciaOstatniego + Sekunda) Okno->Ukryj();
   Okno->Timer->SetEnabled(true);
+  HLVOknoStatusuOperacji = nullptr;
   const bool Wynik = Okno->ShowModal() == mrOk;
   Okno->ZapiszUstawienia(KluczOkna, nullptr);
   Okno->Timer->SetEnabled(false);

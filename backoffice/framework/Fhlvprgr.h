@@ -86,6 +86,10 @@ class TFmHLVProgress : public TFmHLVWDDlgBase {
 extern std::function<void(const std::string& tytul, std::function<void(TObject*, std::string&)> tekst)>
     HLVPokazStatusOperacji;
 
+// The operation-status window while it is open (the devices library sets
+// it), null otherwise: a progress window does not close under it.
+extern TCustomForm* HLVOknoStatusuOperacji;
+
 // False when the run was aborted or ended in an error that was shown.
 bool WykonajZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, TImageList* AObrazki, THLVZadanie AZadanie);
 // OdstepMs is held within 10..5000.

@@ -167,6 +167,21 @@ void TFmHLVWDBase::KontrolkiDoDanych() {
   }
 }
 
+void TFmHLVWDBase::AktywujPierwszaKontrolkeNaStronie(TWinControl* Strona) {
+  if (!Strona) return;
+  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
+    if (P == Strona) return;
+  std::vector<TWinControl*> Lista;
+  Strona->GetTabOrderList(Lista);
+  // A control enabled itself may sit in a disabled panel: only one that can
+  // take the focus ends the search, or the page would keep none.
+  for (TWinControl* C : Lista)
+    if (C->TabStop() && C->CanFocus()) {
+      AktywujKontrolke(C);
+      return;
+    }
+}
+
 TWinControl* TFmHLVWDBase::AktywnaKontrolka() const {
   TCustomForm* G = FormaGlowna();
   return G ? G->ActiveControl() : ActiveControl();

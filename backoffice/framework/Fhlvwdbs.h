@@ -47,6 +47,9 @@ class TFmHLVWDBase : public TForm {
 
   TWinControl* AktywnaKontrolka() const;
   void AktywujKontrolke(TControl* Kontrolka);
+  // After a page change: unless the focus already lies on the page, focuses
+  // its first control in tab order that is a tab stop and can take the focus.
+  void AktywujPierwszaKontrolkeNaStronie(TWinControl* Strona);
   void PrzejdzDoKolejnejKontrolki(bool Naprzod);
   // Presses the button visibly and runs its click; true when the click
   // handler left a Tag other than 0.

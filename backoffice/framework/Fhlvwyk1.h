@@ -105,8 +105,9 @@ class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   void PoWydruku() override;
 
   // The characters the database skips when it sorts (system parameter 50),
-  // read on the window's first call: 256 entries, 1 = skipped.
-  const char* ZnakiPomijanePrzySortowaniu();
+  // read on the window's first call: 256 entries, 1 = skipped. A window
+  // whose list sorts in memory gives none (null).
+  virtual const char* ZnakiPomijanePrzySortowaniu();
 
   void HeaderSectionClick(TMMaster* Sender, TMSection* Section, TMouseButton Button, TShiftState Shift);
   void GrDaneCellClick(TObject* Sender, int ACol, int ARow, int X, int Y, TMouseButton Button, TShiftState Shift);

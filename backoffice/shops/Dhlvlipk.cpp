@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvpark.h"
@@ -63,7 +64,7 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
   if (wDol ? (pozycja < 0 || pozycja > Ile - 2) : (pozycja < 1 || pozycja > Ile - 1)) return;
   const int Gorna = wDol ? pozycja : pozycja - 1;  // the upper of the two rows that swap
   THLVBazaDanych* B = Wykazy->BazaDanych;
-  B->StartTransakcji();
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
   Query->BeginScrollUpdate();
   try {
     for (int I = 0; I < Ile; ++I) {
@@ -74,11 +75,10 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
                    IntToStr(Query->FieldByName("KthParId")->GetAsInteger()));
     }
     Query->EndScrollUpdate();
-    B->KoniecTransakcji();
+    Tr.Zatwierdz();
   } catch (...) {
     try {
       Query->EndScrollUpdate();
-      B->WycofTransakcji();
     } catch (...) {
     }
     throw;

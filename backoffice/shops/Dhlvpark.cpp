@@ -1,4 +1,5 @@
 #include "backoffice/shops/Dhlvpark.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/shops/Fhlvfmpk.h"
 
 #include "backoffice/db/Uhlvdb.h"

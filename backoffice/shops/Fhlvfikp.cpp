@@ -18,6 +18,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
 
 namespace {
 
@@ -58,8 +59,22 @@ TFmHLVFiltrKthParam::TFmHLVFiltrKthParam(TComponent* owner, TDmHLVWDWykazy* wyka
   };
   GrTree->OnButtonClick = [this](TObject* S, int C, int R, bool& D) { GrTreeButtonClick(S, C, R, D); };
   GrTree->OnSelectCell = [this](TObject*) { OdswiezStan(); };
+  GrTree->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) { GrTreeMouseMove(S, Sh, X, Y); };
+  GrTree->OnGetColors = [this](TObject* S, int C, int R, TColor& Bg, TColor& Fg, bool H) {
+    GrTreeGetColors(S, C, R, Bg, Fg, H);
+  };
   OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
   PanDrzewko->OnResize = [this](TObject*) { DaneDoKontrolki(GrTree); };
+  Timer = new TTimer(this);
+  Timer->SetName("Timer");
+  Timer->SetEnabled(false);
+  Timer->SetInterval(100);
+  Timer->OnTimer = [this](TObject* S) { TimerTimer(S); };
+  OnShow = [this](TObject* S) { FormShow(S); };
+  OnHide = [this](TObject* S) { FormHide(S); };
+  OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) { FormMouseDown(S, B, Sh, X, Y); };
+  OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) { FormMouseMove(S, Sh, X, Y); };
+  OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) { FormMouseUp(S, B, Sh, X, Y); };
   DodajPrzycisk(StatBar, "OK", "Zastosuj", ShortCut(VK_F2, TShiftState()));
   DodajPrzycisk(StatBar, "Anuluj", "Rezygnacja", ShortCut(VK_ESCAPE, TShiftState()));
   SetActiveControl(GrTree);
@@ -195,7 +210,7 @@ void TFmHLVFiltrKthParam::ZapiszFiltr(const std::string& klucz) {
   for (int I = 0; I < Warunki.GetCount(); ++I) R.WriteInteger("KPWId_" + IntToStr(I), Warunki.GetKeys(I));
 }
 
-bool TFmHLVFiltrKthParam::Pokaz(int left, int top, int width, const TRect*) {
+bool TFmHLVFiltrKthParam::Pokaz(int left, int top, int width, const TRect* przycisk) {
   FWybor.Clear();
   for (const TParametr& P : FParametry) {
     const bool Jest = P.Wartosci.size() >= 2 && Wybrane(P, FFiltr) > 0;
@@ -204,7 +219,17 @@ bool TFmHLVFiltrKthParam::Pokaz(int left, int top, int width, const TRect*) {
   }
   SetBounds(left, top, width, Height());
   DaneDoKontrolek();
-  if (ShowModal() != mrOk) return false;
+  FPrzycisk = przycisk;
+  FWcisniety = false;
+  int Wynik = mrNone;
+  try {
+    Wynik = ShowModal();
+  } catch (...) {
+    FPrzycisk = nullptr;
+    throw;
+  }
+  FPrzycisk = nullptr;
+  if (Wynik != mrOk) return false;
   FFiltr.Clear();
   for (const TParametr& P : FParametry)
     if (CzyCzesciowy(P, FWybor))
@@ -329,6 +354,84 @@ bool TFmHLVFiltrKthParam::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawig
     return true;
   }
   return TFmHLVWDDlgBase::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
+}
+
+// ---- the host's button and the hover row
+
+int TFmHLVFiltrKthParam::WierszPodKursorem(int x, int y) {
+  int Kol = -1, Wiersz = -1;
+  if (!GrTree->ClientToCell(x, y, Kol, Wiersz) || Kol != 0) return -1;
+  return Wiersz >= 0 && Wiersz < GrTree->Rows() ? Wiersz : -1;
+}
+
+bool TFmHLVFiltrKthParam::CzyNadPrzyciskiem(int x, int y) const {
+  return FPrzycisk && PtInRect(*FPrzycisk, ClientToScreen(TPoint(x, y)));
+}
+
+void TFmHLVFiltrKthParam::GrTreeMouseMove(TObject*, TShiftState, int x, int y) {
+  const int Nowy = WierszPodKursorem(x, y);
+  if (Nowy == FGoracyWiersz) return;
+  if (FGoracyWiersz >= 0) GrTree->InvalidateRowEx(FGoracyWiersz);
+  FGoracyWiersz = Nowy;
+  if (Nowy >= 0) GrTree->InvalidateRowEx(Nowy);
+}
+
+void TFmHLVFiltrKthParam::GrTreeGetColors(TObject*, int, int ARow, TColor& Bg, TColor&, bool Highlighted) {
+  if (ARow == FGoracyWiersz && !Highlighted) Bg = clWhite;
+}
+
+void TFmHLVFiltrKthParam::FormShow(TObject*) {
+  Timer->SetEnabled(true);
+  DaneDoKontrolki(GrTree);
+}
+
+void TFmHLVFiltrKthParam::FormHide(TObject*) { Timer->SetEnabled(false); }
+
+void TFmHLVFiltrKthParam::FormMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (CzyNadPrzyciskiem(X, Y)) {
+    SetMouseCapture(true);
+    FWcisniety = Button == mbLeft;
+  } else {
+    FWcisniety = false;
+    SetMouseCapture(false);
+  }
+}
+
+void TFmHLVFiltrKthParam::FormMouseMove(TObject*, TShiftState, int X, int Y) {
+  if (CzyNadPrzyciskiem(X, Y)) {
+    SetMouseCapture(true);
+  } else {
+    FWcisniety = false;
+    SetMouseCapture(false);
+  }
+}
+
+void TFmHLVFiltrKthParam::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  const bool Klik = Button == mbLeft && FWcisniety;
+  FWcisniety = false;
+  if (!CzyNadPrzyciskiem(X, Y)) {
+    SetMouseCapture(false);
+    return;
+  }
+  if (!Klik) {
+    SetMouseCapture(true);
+    return;
+  }
+  SetMouseCapture(false);
+  bool Obsluzono = false;
+  StatBarButtonClick(this, StatBar->FindButton("OK"), Obsluzono);
+}
+
+// Follows the pointer over the host's button, where the window gets no
+// mouse moves of its own until it holds the capture.
+void TFmHLVFiltrKthParam::TimerTimer(TObject* Sender) {
+  if (!FPrzycisk || !Visible() || !Active() || GetCaptureControl()) return;
+  TPoint P;
+  if (!GetCursorPos(&P) || !PtInRect(*FPrzycisk, P)) return;
+  const TPoint W = ScreenToClient(P);
+  FormMouseMove(Sender, TShiftState(), W.X, W.Y);
+  const TPoint G = GrTree->ScreenToClient(P);
+  GrTreeMouseMove(GrTree, TShiftState(), G.X, G.Y);
 }
 
 void TFmHLVFiltrKthParam::FormCloseQuery(TObject*, bool& CanClose) {

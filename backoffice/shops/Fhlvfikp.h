@@ -12,6 +12,7 @@
 class TDmHLVWDWykazy;
 class TMTextGrid;
 class TPanel;
+class TTimer;
 
 class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVFiltrKthParam, TFmHLVWDDlgBase)
@@ -19,6 +20,7 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
 
   TPanel* PanDrzewko;
   TMTextGrid* GrTree;
+  TTimer* Timer;
 
   // True when the user applied a filter.
   bool Pokaz(int left, int top, int width, const TRect* przycisk);
@@ -36,6 +38,10 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   int IloscParametrow() const { return static_cast<int>(FParametry.size()); }
   const std::string& NazwaParametru(int p) const { return FParametry[p].Nazwa; }
   bool CzyZwiniety(int p) { return FZwiniete.Contains(FParametry[p].Id); }
+  int WierszPodKursorem(int x, int y);
+  // The point, in the window's coordinates, lies on the host's button.
+  bool CzyNadPrzyciskiem(int x, int y) const;
+  int GoracyWiersz() const { return FGoracyWiersz; }
 
   void DaneDoKontrolki(TWinControl* Kontrolka) override;
   void ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool CtrlEnter) override;
@@ -46,7 +52,15 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   void GrTreeExpandOrCollapseTreeBranch(TObject* Sender, int ARow, int& ASelRow, bool AExpand);
   void GrTreeGetCheckStateEx(TObject* Sender, int ACol, int ARow, bool& Checked, bool& Enabled, bool& Grayed);
   void GrTreeButtonClick(TObject* Sender, int ACol, int ARow, bool& Down);
+  void GrTreeMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void GrTreeGetColors(TObject* Sender, int ACol, int ARow, TColor& Bg, TColor& Fg, bool Highlighted);
+  void FormShow(TObject* Sender);
+  void FormHide(TObject* Sender);
+  void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void TimerTimer(TObject* Sender);
 
  private:
   struct TParametr {
@@ -65,6 +79,11 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   TQelSetOfIntegers FZwiniete{16};
   TQelSetOfIntegers FFiltr{64};
   TQelSetOfIntegers FWybor{64};
+  int FGoracyWiersz = -1;
+  // The host's button while the window is shown: it acts as part of the
+  // drop-down, so pressing and releasing it applies the filter.
+  const TRect* FPrzycisk = nullptr;
+  bool FWcisniety = false;
 };
 
 // Gives the contractor window its shop-parameter columns and filter.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
@@ -148,46 +149,35 @@ void WykonajGrupowaZmianeKthPar(TFmHLVProgress* postep, TDmHLVKthParam* parametr
   UstawProgressTekst3(postep, "");
   THLVBazaDanych* B = parametr->BazaDanych();
   auto K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(parametr->Wykazy);
-  B->StartTransakcji();
-  try {
-    const int N = kontrahenci->GetCount();
-    for (int I = 0; I <= N; ++I) {
-      if (I % 3 == 0 || I == N) {
-        UstawProgress(postep, N > 0 ? I * 100 / N : 100);
-        B->KoniecTransakcji();
-        B->StartTransakcji();
-        if (CzyPrzerwac(postep)) Abort();
-      }
-      if (I == N) break;
-      K->Wczytaj(kontrahenci->GetValues(I));
-      if (!K->CzyJestSklepem()) continue;
-      TQelSetOfIntegers* Zbior = K->PobierzWartosciParametrow();
-      bool Jest = false, Zmiana = false;
-      for (int J = Zbior->GetCount() - 1; J >= 0; --J) {
-        const int W = Zbior->GetValues(J);
-        if (W == kpwId) {
-          Jest = true;
-        } else if (Wartosci.Contains(W)) {
-          Zbior->Delete(J);
-          Zmiana = true;
-        }
-      }
-      if (!Jest) {
-        Zbior->Add(kpwId);
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+  const int N = kontrahenci->GetCount();
+  for (int I = 0; I <= N; ++I) {
+    if (I % 3 == 0 || I == N) {
+      UstawProgress(postep, N > 0 ? I * 100 / N : 100);
+      Tr.ZatwierdzIKontynuuj();
+      if (CzyPrzerwac(postep)) Abort();
+    }
+    if (I == N) break;
+    K->Wczytaj(kontrahenci->GetValues(I));
+    if (!K->CzyJestSklepem()) continue;
+    TQelSetOfIntegers* Zbior = K->PobierzWartosciParametrow();
+    bool Jest = false, Zmiana = false;
+    for (int J = Zbior->GetCount() - 1; J >= 0; --J) {
+      const int W = Zbior->GetValues(J);
+      if (W == kpwId) {
+        Jest = true;
+      } else if (Wartosci.Contains(W)) {
+        Zbior->Delete(J);
         Zmiana = true;
       }
-      if (Zmiana) K->Zapisz();
     }
-    B->KoniecTransakcji();
-  } catch (...) {
-    if (B->GetCzyWTransakcji()) {
-      try {
-        B->WycofTransakcji();
-      } catch (...) {
-      }
+    if (!Jest) {
+      Zbior->Add(kpwId);
+      Zmiana = true;
     }
-    throw;
+    if (Zmiana) K->Zapisz();
   }
+  Tr.Zatwierdz();
 }
 
 bool GrupowaZmianaParametruKth(TDmHLVKthParam* parametr, TQelSetOfIntegers* kontrahenci) {

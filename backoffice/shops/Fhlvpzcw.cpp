@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/framework/Dhlvwdwy.h"

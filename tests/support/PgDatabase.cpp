@@ -109,21 +109,23 @@ std::string OdbcConnection::Scalar(const std::string &sql) {
   return rows[0][0];
 }
 
-PgDatabase::PgDatabase() {
+PgDatabase::PgDatabase(const std::string &templateName, const std::function<void()> &makeTemplate) {
   dsn_ = RequireEnv("HLV_TEST_DSN", "PostgreSQL");
   user_ = RequireEnv("HLV_TEST_PGUSER", "PostgreSQL");
   static std::atomic<int> counter{0};
   name_ = "hlvt_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-  OdbcConnection admin("DSN=" + dsn_ + ";Database=postgres;UID=" + user_);
+  admin_ = std::make_unique<OdbcConnection>("DSN=" + dsn_ + ";Database=postgres;UID=" + user_);
   // A plain file copy of the small template costs less than writing it all
   // to the server's log, which the default strategy does.
-  admin.Exec("create database " + name_ + " template hlv_template strategy file_copy");
+  if (makeTemplate &&
+      admin_->Scalar("select count(*) from pg_database where datname = '" + templateName + "'") == "0")
+    makeTemplate();
+  admin_->Exec("create database " + name_ + " template " + templateName + " strategy file_copy");
 }
 
 PgDatabase::~PgDatabase() {
   try {
-    OdbcConnection admin("DSN=" + dsn_ + ";Database=postgres;UID=" + user_);
-    admin.Exec("drop database if exists " + name_ + " with (force)");
+    admin_->Exec("drop database if exists " + name_ + " with (force)");
   } catch (...) {
     // The cluster is thrown away after the run; a database left behind does no harm.
   }

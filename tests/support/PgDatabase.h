@@ -4,6 +4,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,10 @@ std::string OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 
 class PgDatabase {
 public:
-  PgDatabase();
+  // A template that does not exist yet is first made by makeTemplate, which
+  // must bear other processes making it at the same time.
+  explicit PgDatabase(const std::string &templateName = "hlv_template",
+                      const std::function<void()> &makeTemplate = nullptr);
   ~PgDatabase();
   PgDatabase(const PgDatabase &) = delete;
   PgDatabase &operator=(const PgDatabase &) = delete;
@@ -48,6 +53,9 @@ public:
 
 private:
   std::string dsn_, user_, name_;
+  // Held from the creation to the drop: a connection costs the server a
+  // process of its own.
+  std::unique_ptr<OdbcConnection> admin_;
 };
 
 }  // namespace hlvtest

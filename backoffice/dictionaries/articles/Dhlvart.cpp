@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/articles/Dhlvart.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -133,7 +134,7 @@ void OdlaczTowarOdArtykulu(TDmHLVArtykul* artykul, int towId) {
 TDmHLVArtykul::~TDmHLVArtykul() { FListaRozmiarow.reset(); }
 
 TFmHLVFormularzElementu* TDmHLVArtykul::UtworzFormularz() {
-  if (!HLVFormularzArtykulu) Abort();
+  if (!HLVFormularzArtykulu) ZglosBrakRejestracji("HLVFormularzArtykulu");
   return HLVFormularzArtykulu(this);
 }
 

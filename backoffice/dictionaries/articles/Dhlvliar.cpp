@@ -107,7 +107,7 @@ bool TDmHLVListaArtykulow::CzyPoleSortowania(std::string& nazwa) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaArtykulow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazArtykulow) Abort();
+  if (!HLVWykazArtykulow) ZglosBrakRejestracji("HLVWykazArtykulow");
   return HLVWykazArtykulow(this, tryb);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/articles/Fhlvwyax.h"
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -962,15 +963,14 @@ void TFmHLVDrzewkoAsortymentow::PrzeniesAsortyment(int asId, int nowyRodzicId) {
     }
     THLVBazaDanych* B = FLista->Wykazy->BazaDanych;
     try {
-      B->StartTransakcji();
+      THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
       E->Wczytaj(asId);
       if (E->GetRodzicAsId() != nowyRodzicId) {
         E->SetRodzicAsId(nowyRodzicId);
         E->Zapisz();
       }
-      B->KoniecTransakcji();
+      Tr.Zatwierdz();
     } catch (...) {
-      B->WycofTransakcji();
       OdswiezPoPrzeniesieniu(Pokaz);
       throw;
     }

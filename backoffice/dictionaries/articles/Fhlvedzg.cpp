@@ -218,16 +218,10 @@ bool TFmHLVEdytorZestawuGastro::CzyWierszDodawania(TMTextGrid* siatka, int wiers
 
 int TFmHLVEdytorZestawuGastro::PrecyzjaTowaru(int towId) {
   THLVBuforTowarow* B = Lista->Wykazy->BuforTowarow.Utworzony();
-  B->ZablokujNaTowarze(towId);
+  THLVBlokadaBufora Blokada = B->ZablokujNaTowarze(towId);
   // A product without a unit counts amounts as the units do by default.
   int P = 3;
-  try {
-    if (B->UstawSieNaJM()) P = B->Jednostki()->FieldByName("Precyzja")->GetAsInteger();
-  } catch (...) {
-    B->Odblokuj();
-    throw;
-  }
-  B->Odblokuj();
+  if (B->UstawSieNaJM()) P = B->Jednostki()->FieldByName("Precyzja")->GetAsInteger();
   return std::clamp(P, 0, 4);
 }
 

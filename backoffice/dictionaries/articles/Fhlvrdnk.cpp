@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/articles/Fhlvgdku.h"
 #include "backoffice/dictionaries/articles/Uhlvgrtw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
@@ -222,7 +223,7 @@ void TFmHLVZmianaDodRabatNaKasach::WykonajZmiane(TFmHLVProgress* okno) {
   const auto Q = CzytajKolumneTowarow(Wykazy, okno, "Rezerwa2", Zaznaczone);
   UstawProgressTekst2(okno, "Aktualizacja danych...");
   UstawProgress(okno, 0);
-  B->StartTransakcji();
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
   try {
     for (Q->First(); !Q->Eof(); Q->Next()) {
       const int TowId = Q->FieldByName("TowId")->GetAsInteger();
@@ -251,9 +252,8 @@ void TFmHLVZmianaDodRabatNaKasach::WykonajZmiane(TFmHLVProgress* okno) {
         PominieteUbytki += ZbiorUbytkow.Contains(TowId);
       }
     }
-    B->KoniecTransakcji();
+    Tr.Zatwierdz();
   } catch (...) {
-    B->WycofTransakcji();
     // Rolled back: nothing counted as changed was kept.
     ZmienioneRabat = ZmienioneZReki = ZmienioneUbytki = 0;
     throw;

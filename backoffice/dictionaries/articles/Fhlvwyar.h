@@ -34,6 +34,8 @@ class TFmHLVWykazArtykulow : public TFmHLVWykazZwykly {
   void PrzedOdswiezeniem(int sklepId, int id) override;
   int PozycjaPoOdswiezeniu() override;
   bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override;
+  // The article buffer sorts by itself and skips no character.
+  const char* ZnakiPomijanePrzySortowaniu() override { return nullptr; }
 
  private:
   bool FBlokadyWczytane = false;

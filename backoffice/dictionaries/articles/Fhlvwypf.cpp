@@ -40,7 +40,7 @@ TFmHLVWyborProfiluPrtMag::~TFmHLVWyborProfiluPrtMag() = default;
 
 THLVNazwyProfiliPrtMag* TFmHLVWyborProfiluPrtMag::Profile() {
   if (!FProfile) {
-    if (HLVWczytajNazwyProfiliPrtMag) FProfile = HLVWczytajNazwyProfiliPrtMag(Wykazy);
+    FProfile = HLVNazwyProfiliPrtMag(Wykazy);
     if (!FProfile) FProfile = std::make_unique<THLVNazwyProfiliPrtMag>();
     if (FProfile->Nazwy.empty()) FProfile->Nazwy.push_back("Domyślny");
   }

@@ -2,9 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/articles/Uhlvgrdk.h"
 #include "backoffice/dictionaries/articles/Uhlvgrop.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -103,6 +105,8 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
   UstawProgressTekst2(okno, "Analiza i modyfikacje kolejnych towarów...");
   int WTransakcji = 0;
   const int N = Zaznaczone->GetCount();
+  // Started on the first product that changes.
+  std::optional<THLVTransakcja> Tr;
   try {
     for (int K = 0; K < N; ++K) {
       if (K % 20 == 0) {
@@ -116,11 +120,10 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
       long double CenaEw = 0, Det = 0, Hurt = 0, Noc = 0, Dod = 0, StaraDet = 0, StaraHurt = 0, StaraNoc = 0,
                   StaraDod = 0;
       int Otwarta = 0, StaraOtwarta = 0;
-      Bufor->ZablokujNaTowarze(TowId);
-      try {
+      {
+        THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(TowId);
         auto P = [&](const char* n) { return Bufor->Pole(n); };
         if (Sklep && !Trim(P("CKU")->GetAsString()).empty() && P("BlokCenSp")->GetAsInteger() != 0) {
-          Bufor->Odblokuj();
           continue;
         }
         CenaEw = CenaZPola(P("CenaEw"));
@@ -210,18 +213,15 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
           Otwarta = OpcjaCenyOtwartej - 1;
           FOtw = Otwarta != StaraOtwarta;
         }
-      } catch (...) {
-        Bufor->Odblokuj();
-        throw;
       }
-      Bufor->Odblokuj();
       if (!(FMarza || FDet || FHurtDom || FHurt || FNocDom || FNoc || FDod || FOtw)) continue;
 
-      if (WTransakcji >= TransakcjaCo) {
-        B->KoniecTransakcji();
+      if (!Tr) {
+        Tr.emplace(B);
+      } else if (WTransakcji >= TransakcjaCo) {
+        Tr->ZatwierdzIKontynuuj();
         WTransakcji = 0;
       }
-      if (!B->GetCzyWTransakcji()) B->StartTransakcji();
       ++WTransakcji;
       auto Netto = [&](long double c) { return Brutto ? BruttoNaNetto(Stawka, c) : c; };
       Towar->Wczytaj(TowId);
@@ -254,9 +254,9 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
                                   StaraDetNetto, Towar->GetCenaEw(), Stan, Towar->GetCenaDet()});
         }
     }
-    if (B->GetCzyWTransakcji()) B->KoniecTransakcji();
+    if (Tr) Tr->Zatwierdz();
   } catch (...) {
-    if (B->GetCzyWTransakcji()) B->WycofTransakcji();
+    Tr.reset();
     Towar->ListaKodowWazonych = nullptr;
     throw;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
@@ -85,35 +86,26 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
       zmiana.NowaWartosc == 0 && zmiana.ZeroJakoNull ? "null" : std::to_string(zmiana.NowaWartosc);
   const int Wierszy = Q->GetCount();
   TQelSetOfIntegers Grupa(WielkoscGrupy);
-  B->StartTransakcji();
-  try {
-    int Pozycja = 0;
-    auto Zapisz = [&] {
-      B->ExecSQL("update Towar set\r\n " + zmiana.Kolumna + " = " + Wartosc + ",\r\n" +
-                 " Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId in " + ListaIdTowarowSql(&Grupa));
-      UstawProgress(okno, Wierszy ? Pozycja * 100 / Wierszy : 0);
-      B->KoniecTransakcji();
-      zmienione += Grupa.GetCount();
-      Grupa.Clear();
-      B->StartTransakcji();
-      if (CzyPrzerwac(okno)) {
-        B->WycofTransakcji();
-        Abort();
-      }
-    };
-    for (Q->First(); !Q->Eof(); Q->Next(), ++Pozycja) {
-      const int TowId = Q->FieldByName("TowId")->GetAsInteger();
-      if (!robocze.Contains(TowId)) continue;
-      if (Q->FieldByName(zmiana.Kolumna)->GetAsInteger() == zmiana.NowaWartosc)
-        ++pominiete;
-      else
-        Grupa.Add(TowId);
-      if (Grupa.GetCount() == WielkoscGrupy) Zapisz();
-    }
-    if (!Grupa.GetIsEmpty()) Zapisz();
-    B->KoniecTransakcji();
-  } catch (...) {
-    B->WycofTransakcji();
-    throw;
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+  int Pozycja = 0;
+  auto Zapisz = [&] {
+    B->ExecSQL("update Towar set\r\n " + zmiana.Kolumna + " = " + Wartosc + ",\r\n" +
+               " Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId in " + ListaIdTowarowSql(&Grupa));
+    UstawProgress(okno, Wierszy ? Pozycja * 100 / Wierszy : 0);
+    Tr.ZatwierdzIKontynuuj();
+    zmienione += Grupa.GetCount();
+    Grupa.Clear();
+    if (CzyPrzerwac(okno)) Abort();
+  };
+  for (Q->First(); !Q->Eof(); Q->Next(), ++Pozycja) {
+    const int TowId = Q->FieldByName("TowId")->GetAsInteger();
+    if (!robocze.Contains(TowId)) continue;
+    if (Q->FieldByName(zmiana.Kolumna)->GetAsInteger() == zmiana.NowaWartosc)
+      ++pominiete;
+    else
+      Grupa.Add(TowId);
+    if (Grupa.GetCount() == WielkoscGrupy) Zapisz();
   }
+  if (!Grupa.GetIsEmpty()) Zapisz();
+  Tr.Zatwierdz();
 }

@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/articles/Uhlvgzsv.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/articles/Uhlvgrdk.h"
 #include "backoffice/dictionaries/articles/Uhlvgrop.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
@@ -64,15 +65,11 @@ void THLVGrupowaZmianaStawkiVAT::AnalizujBlokady(TFmHLVProgress* okno) {
     THLVBuforTowarow* Bufor = BuforTowarowGrupowy(WykazyGrupowe, false);
     for (int I = 0, N = TowaryBezBlokady.GetCount(); I < N; ++I) {
       const int TowId = TowaryBezBlokady.GetValues(I);
-      Bufor->ZablokujNaTowarze(TowId);
       short Stawka;
-      try {
+      {
+        THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(TowId);
         Stawka = StawkaVatZPola(Bufor->Pole("Stawka"));
-      } catch (...) {
-        Bufor->Odblokuj();
-        throw;
       }
-      Bufor->Odblokuj();
       if (!StawkiPoczatkowe.Contains(Stawka)) StawkiPoczatkowe.Add(Stawka);
       if (TowId == IdBiezacegoTowaru) StawkaDoWybrania = Stawka;
     }
@@ -244,115 +241,109 @@ void THLVGrupowaZmianaStawkiVAT::ZmienStawki(TFmHLVProgress* okno) {
   TQelSetOfIntegers Partia(100);
   int Licznik = 0;
   const std::string Nowa = IntToStr(NowaStawka);
-  B->StartTransakcji();
-  try {
-    for (size_t Poz = 0;; ++Poz) {
-      const bool Koniec = Poz >= Wiersze.size();
-      if ((Koniec && !Partia.GetIsEmpty()) || Partia.GetCount() >= 100) {
-        if (Centrala) OznaczZmianyDlaSklepow(&Partia);
-        ZapiszPozycjeDokumentow(Licznik);
-        OznaczZmianyDlaKas(&Partia);
-        UstawProgress(okno, Wiersze.empty() ? 100 : static_cast<int>(Poz * 100 / Wiersze.size()));
-        B->KoniecTransakcji();
-        IleZmienionych += Partia.GetCount();
-        Partia.Clear();
-        B->StartTransakcji();
-        if (CzyPrzerwac(okno)) Abort();
-      }
-      if (Koniec) break;
-      const TWiersz& W = Wiersze[Poz];
-      if (!TowaryBezBlokady.Contains(W.TowId)) continue;
-      const short Stara = W.Stawka;
-      if (TylkoZeStawkaPoczatkowa && Stara != StawkaPoczatkowa) {
-        ++IlePominietychBezStawki;
-        continue;
-      }
-      if (Stara == NowaStawka) {
-        ++IlePominietychZeStawka;
-        continue;
-      }
-      Partia.Add(W.TowId);
-      const std::string Id = IntToStr(W.TowId);
-      try {
-        auto Przelicz = [&](long double netto) { return CenaZachowujacaBrutto(Stara, NowaStawka, netto); };
-        long double CenaZakPo = W.CenaEw;
-        std::string ZnacznikZak = " /ZN", ZnacznikSp = " /SN", Ustaw;
-        if (ZachowajBruttoZak) {
-          THLVTowStaraCenaZak Zapisana;
-          if (Zapisana.Dekoduj(W.StaraCenaZak)) {
-            Zapisana.CenaZak = Przelicz(Zapisana.CenaZak);
-            Zapisana.Zapisz(WykazyGrupowe, W.TowId, false);
-            ZnacznikZak = " /ZBS";
-          } else {
-            CenaZakPo = Przelicz(W.CenaEw);
-            Ustaw += " CenaEw = " + CenaDoSQL(CenaZakPo) + ",\r\n";
-            ZnacznikZak = " /ZBA";
-          }
-        }
-        long double CenaDetPo = W.CenaDet;
-        if (ZachowajBruttoSp) {
-          THLVTowStareCeny Zapisane;
-          if (Zapisane.Dekoduj(W.StareCeny)) {
-            Zapisane.CenaDet = Przelicz(Zapisane.CenaDet);
-            Zapisane.CenaHurt = Przelicz(Zapisane.CenaHurt);
-            Zapisane.CenaDod = Przelicz(Zapisane.CenaDod);
-            Zapisane.CenaNoc = Przelicz(Zapisane.CenaNoc);
-            Zapisane.Zapisz(WykazyGrupowe, W.TowId, false);
-            ZnacznikSp = " /SBS";
-          } else {
-            CenaDetPo = Przelicz(W.CenaDet);
-            Ustaw += " CenaDet = " + CenaDoSQL(CenaDetPo) + ",\r\n CenaHurt = " + CenaDoSQL(Przelicz(W.CenaHurt)) +
-                     ",\r\n CenaDod = " + CenaDoSQL(Przelicz(W.CenaDod)) + ",\r\n CenaNoc = " +
-                     CenaDoSQL(Przelicz(W.CenaNoc)) + ",\r\n";
-            ZnacznikSp = " /SBA";
-          }
-        }
-        B->ExecSQL("update Towar set\r\n Stawka = " + Nowa + ",\r\n" + Ustaw + " Zmiana = getdate()\r\nwhere TowId = " +
-                   Id + "\r\n");
-        B->RejestrujZmianeSzybko(AkcjaZmianyStawki,
-                                 "z " + StawkaVatNaTekst(Stara, false) + " na " + StawkaVatNaTekst(NowaStawka, false) +
-                                     ZnacznikZak + ZnacznikSp,
-                                 TabelaTowarow, W.TowId, -1);
-        if (NarzuconeZak || NarzuconeSp) {
-          struct TNarzucone {
-            int SklepId;
-            std::string Ustaw;
-          };
-          std::vector<TNarzucone> Sklepy;
-          CzytajWiersze(B,
-                        "select SklepId, NarzCenaZak, NarzCenaDet, NarzCenaHurt, NarzCenaDod, NarzCenaNoc\r\n"
-                        "from SklepFlagi where TowId = " +
-                            Id + "\r\n",
-                        [&](TKMQuery* Q) {
-                          std::string U;
-                          auto Kolumna = [&](const char* N, bool wlaczona) {
-                            TMField* P = Q->FieldByName(N);
-                            if (wlaczona && !P->GetIsNull())
-                              U += std::string(" ") + N + " = " + CenaDoSQL(Przelicz(CenaZPola(P))) + ",\r\n";
-                          };
-                          Kolumna("NarzCenaZak", NarzuconeZak);
-                          for (const char* N : {"NarzCenaDet", "NarzCenaHurt", "NarzCenaDod", "NarzCenaNoc"})
-                            Kolumna(N, NarzuconeSp);
-                          if (!U.empty()) Sklepy.push_back({Q->FieldByName("SklepId")->GetAsInteger(), U});
-                        });
-          for (const TNarzucone& S : Sklepy)
-            B->ExecSQL("update SklepFlagi set\r\n" + S.Ustaw +
-                       " Zmiana = getdate(), ZmianaIstotna = getdate()\r\nwhere SklepId = " + IntToStr(S.SklepId) +
-                       "\r\nand   TowId = " + Id + "\r\n");
-        }
-        for (TDokument& D : Dokumenty) {
-          D.Linie.push_back({W.TowId, 4, Stara, W.TypTowaru, W.CenaDet, W.CenaEw});
-          D.Linie.push_back({W.TowId, 1, NowaStawka, W.TypTowaru, CenaDetPo, CenaZakPo});
-        }
-      } catch (const std::exception& E) {
-        throw EHLVWDError(2046, "[Id = " + Id + "] " + W.Nazwa, &E);
-      }
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+  for (size_t Poz = 0;; ++Poz) {
+    const bool Koniec = Poz >= Wiersze.size();
+    if ((Koniec && !Partia.GetIsEmpty()) || Partia.GetCount() >= 100) {
+      if (Centrala) OznaczZmianyDlaSklepow(&Partia);
+      ZapiszPozycjeDokumentow(Licznik);
+      OznaczZmianyDlaKas(&Partia);
+      UstawProgress(okno, Wiersze.empty() ? 100 : static_cast<int>(Poz * 100 / Wiersze.size()));
+      Tr.ZatwierdzIKontynuuj();
+      IleZmienionych += Partia.GetCount();
+      Partia.Clear();
+      if (CzyPrzerwac(okno)) Abort();
     }
-    B->KoniecTransakcji();
-  } catch (...) {
-    B->WycofTransakcji();
-    throw;
+    if (Koniec) break;
+    const TWiersz& W = Wiersze[Poz];
+    if (!TowaryBezBlokady.Contains(W.TowId)) continue;
+    const short Stara = W.Stawka;
+    if (TylkoZeStawkaPoczatkowa && Stara != StawkaPoczatkowa) {
+      ++IlePominietychBezStawki;
+      continue;
+    }
+    if (Stara == NowaStawka) {
+      ++IlePominietychZeStawka;
+      continue;
+    }
+    Partia.Add(W.TowId);
+    const std::string Id = IntToStr(W.TowId);
+    try {
+      auto Przelicz = [&](long double netto) { return CenaZachowujacaBrutto(Stara, NowaStawka, netto); };
+      long double CenaZakPo = W.CenaEw;
+      std::string ZnacznikZak = " /ZN", ZnacznikSp = " /SN", Ustaw;
+      if (ZachowajBruttoZak) {
+        THLVTowStaraCenaZak Zapisana;
+        if (Zapisana.Dekoduj(W.StaraCenaZak)) {
+          Zapisana.CenaZak = Przelicz(Zapisana.CenaZak);
+          Zapisana.Zapisz(WykazyGrupowe, W.TowId, false);
+          ZnacznikZak = " /ZBS";
+        } else {
+          CenaZakPo = Przelicz(W.CenaEw);
+          Ustaw += " CenaEw = " + CenaDoSQL(CenaZakPo) + ",\r\n";
+          ZnacznikZak = " /ZBA";
+        }
+      }
+      long double CenaDetPo = W.CenaDet;
+      if (ZachowajBruttoSp) {
+        THLVTowStareCeny Zapisane;
+        if (Zapisane.Dekoduj(W.StareCeny)) {
+          Zapisane.CenaDet = Przelicz(Zapisane.CenaDet);
+          Zapisane.CenaHurt = Przelicz(Zapisane.CenaHurt);
+          Zapisane.CenaDod = Przelicz(Zapisane.CenaDod);
+          Zapisane.CenaNoc = Przelicz(Zapisane.CenaNoc);
+          Zapisane.Zapisz(WykazyGrupowe, W.TowId, false);
+          ZnacznikSp = " /SBS";
+        } else {
+          CenaDetPo = Przelicz(W.CenaDet);
+          Ustaw += " CenaDet = " + CenaDoSQL(CenaDetPo) + ",\r\n CenaHurt = " + CenaDoSQL(Przelicz(W.CenaHurt)) +
+                   ",\r\n CenaDod = " + CenaDoSQL(Przelicz(W.CenaDod)) + ",\r\n CenaNoc = " +
+                   CenaDoSQL(Przelicz(W.CenaNoc)) + ",\r\n";
+          ZnacznikSp = " /SBA";
+        }
+      }
+      B->ExecSQL("update Towar set\r\n Stawka = " + Nowa + ",\r\n" + Ustaw + " Zmiana = getdate()\r\nwhere TowId = " +
+                 Id + "\r\n");
+      B->RejestrujZmianeSzybko(AkcjaZmianyStawki,
+                               "z " + StawkaVatNaTekst(Stara, false) + " na " + StawkaVatNaTekst(NowaStawka, false) +
+                                   ZnacznikZak + ZnacznikSp,
+                               TabelaTowarow, W.TowId, -1);
+      if (NarzuconeZak || NarzuconeSp) {
+        struct TNarzucone {
+          int SklepId;
+          std::string Ustaw;
+        };
+        std::vector<TNarzucone> Sklepy;
+        CzytajWiersze(B,
+                      "select SklepId, NarzCenaZak, NarzCenaDet, NarzCenaHurt, NarzCenaDod, NarzCenaNoc\r\n"
+                      "from SklepFlagi where TowId = " +
+                          Id + "\r\n",
+                      [&](TKMQuery* Q) {
+                        std::string U;
+                        auto Kolumna = [&](const char* N, bool wlaczona) {
+                          TMField* P = Q->FieldByName(N);
+                          if (wlaczona && !P->GetIsNull())
+                            U += std::string(" ") + N + " = " + CenaDoSQL(Przelicz(CenaZPola(P))) + ",\r\n";
+                        };
+                        Kolumna("NarzCenaZak", NarzuconeZak);
+                        for (const char* N : {"NarzCenaDet", "NarzCenaHurt", "NarzCenaDod", "NarzCenaNoc"})
+                          Kolumna(N, NarzuconeSp);
+                        if (!U.empty()) Sklepy.push_back({Q->FieldByName("SklepId")->GetAsInteger(), U});
+                      });
+        for (const TNarzucone& S : Sklepy)
+          B->ExecSQL("update SklepFlagi set\r\n" + S.Ustaw +
+                     " Zmiana = getdate(), ZmianaIstotna = getdate()\r\nwhere SklepId = " + IntToStr(S.SklepId) +
+                     "\r\nand   TowId = " + Id + "\r\n");
+      }
+      for (TDokument& D : Dokumenty) {
+        D.Linie.push_back({W.TowId, 4, Stara, W.TypTowaru, W.CenaDet, W.CenaEw});
+        D.Linie.push_back({W.TowId, 1, NowaStawka, W.TypTowaru, CenaDetPo, CenaZakPo});
+      }
+    } catch (const std::exception& E) {
+      throw EHLVWDError(2046, "[Id = " + Id + "] " + W.Nazwa, &E);
+    }
   }
+  Tr.Zatwierdz();
   UstawProgress(okno, 100);
   for (const TDokument& D : Dokumenty) Dok.ZamknijZmianeStawek(WykazyGrupowe, D.DokId);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/articles/Uhlvgrop.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -70,38 +71,32 @@ void THLVGrupowaZmianaWartosciParametru::ZmienWartosci(TFmHLVProgress* okno) {
     if (Centrala)
       B->ExecSQL("update SklepFlagi set ZmianaIstotna = getdate() where TowId in (\r\n" + Ids + ")\r\n");
   };
-  B->StartTransakcji();
-  try {
-    for (const TWiersz& W : Wiersze) {
-      if (!TowaryZParametrem.Contains(W.TowId)) continue;
-      if (W.Jest && W.Wartosc == NowaWartosc) {
-        ++IlePominietych;
-        continue;
-      }
-      if (Partia.GetCount() >= 100) {
-        Oznacz();
-        B->KoniecTransakcji();
-        IleZmienionych += Partia.GetCount();
-        Partia.Clear();
-        B->StartTransakcji();
-        UstawProgress(okno, (IlePominietych + IleZmienionych) * 100 / TowaryZParametrem.GetCount());
-        if (CzyPrzerwac(okno)) Abort();
-      }
-      const std::string Id = IntToStr(W.TowId);
-      if (W.Jest)
-        B->ExecSQL("update TowWartosc set Wartosc = " + Wartosc + "\r\nwhere TowId = " + Id + " and ParId = " + ParId +
-                   "\r\n");
-      else
-        B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + Id + ", " + ParId + ", " +
-                   Wartosc + ")\r\n");
-      Partia.Add(W.TowId);
+  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+  for (const TWiersz& W : Wiersze) {
+    if (!TowaryZParametrem.Contains(W.TowId)) continue;
+    if (W.Jest && W.Wartosc == NowaWartosc) {
+      ++IlePominietych;
+      continue;
     }
-    if (!Partia.GetIsEmpty()) Oznacz();
-    B->KoniecTransakcji();
-  } catch (...) {
-    B->WycofTransakcji();
-    throw;
+    if (Partia.GetCount() >= 100) {
+      Oznacz();
+      Tr.ZatwierdzIKontynuuj();
+      IleZmienionych += Partia.GetCount();
+      Partia.Clear();
+      UstawProgress(okno, (IlePominietych + IleZmienionych) * 100 / TowaryZParametrem.GetCount());
+      if (CzyPrzerwac(okno)) Abort();
+    }
+    const std::string Id = IntToStr(W.TowId);
+    if (W.Jest)
+      B->ExecSQL("update TowWartosc set Wartosc = " + Wartosc + "\r\nwhere TowId = " + Id + " and ParId = " + ParId +
+                 "\r\n");
+    else
+      B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + Id + ", " + ParId + ", " +
+                 Wartosc + ")\r\n");
+    Partia.Add(W.TowId);
   }
+  if (!Partia.GetIsEmpty()) Oznacz();
+  Tr.Zatwierdz();
   IleZmienionych += Partia.GetCount();
   UstawProgress(okno, 100);
 }

@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -142,7 +143,7 @@ TDmHLVAsortyment::~TDmHLVAsortyment() {
 }
 
 TFmHLVFormularzElementu* TDmHLVAsortyment::UtworzFormularz() {
-  if (!HLVFormularzAsortymentu) Abort();
+  if (!HLVFormularzAsortymentu) ZglosBrakRejestracji("HLVFormularzAsortymentu");
   return HLVFormularzAsortymentu(this);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -55,7 +56,7 @@ void UsunJednostke(THLVBazaDanych* baza, int jmId) {
 }
 
 TFmHLVFormularzElementu* TDmHLVJednostka::UtworzFormularz() {
-  if (!HLVFormularzJednostki) Abort();
+  if (!HLVFormularzJednostki) ZglosBrakRejestracji("HLVFormularzJednostki");
   return HLVFormularzJednostki(this);
 }
 

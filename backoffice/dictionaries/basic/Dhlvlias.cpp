@@ -4,6 +4,7 @@
 #include <set>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -312,7 +313,7 @@ bool TDmHLVListaAsortymentow::CzyPoleSortowania(std::string& pole) {
 
 TFmHLVWykazElementow* TDmHLVListaAsortymentow::UtworzOknoWykazu(int tryb) {
   auto& Okno = tryb == 3 || tryb == 4 ? HLVWykazAsortymentow : HLVWykazAsortymentowZDrzewkiem;
-  if (!Okno) Abort();
+  if (!Okno) ZglosBrakRejestracji(tryb == 3 || tryb == 4 ? "HLVWykazAsortymentow" : "HLVWykazAsortymentowZDrzewkiem");
   return Okno(this, tryb);
 }
 

@@ -29,7 +29,7 @@ bool TDmHLVListaJednostek::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaJednostek::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazJednostek) Abort();
+  if (!HLVWykazJednostek) ZglosBrakRejestracji("HLVWykazJednostek");
   return HLVWykazJednostek(this, tryb);
 }
 

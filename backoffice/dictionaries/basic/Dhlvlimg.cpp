@@ -55,7 +55,7 @@ bool TDmHLVListaMagazynow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaMagazynow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazMagazynow) Abort();
+  if (!HLVWykazMagazynow) ZglosBrakRejestracji("HLVWykazMagazynow");
   return HLVWykazMagazynow(this, tryb);
 }
 

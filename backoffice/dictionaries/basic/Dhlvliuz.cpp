@@ -35,7 +35,7 @@ bool TDmHLVListaUzytkownikow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaUzytkownikow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazUzytkownikow) Abort();
+  if (!HLVWykazUzytkownikow) ZglosBrakRejestracji("HLVWykazUzytkownikow");
   return HLVWykazUzytkownikow(this, tryb);
 }
 

@@ -41,7 +41,7 @@ bool TDmHLVListaWalut::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaWalut::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazWalut) Abort();
+  if (!HLVWykazWalut) ZglosBrakRejestracji("HLVWykazWalut");
   return HLVWykazWalut(this, tryb);
 }
 

@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -28,7 +29,7 @@ std::string WarunekCenySp(int id, const char* wciecie) {
 }  // namespace
 
 TFmHLVFormularzElementu* TDmHLVMagazyn::UtworzFormularz() {
-  if (!HLVFormularzMagazynu) Abort();
+  if (!HLVFormularzMagazynu) ZglosBrakRejestracji("HLVFormularzMagazynu");
   return HLVFormularzMagazynu(this);
 }
 

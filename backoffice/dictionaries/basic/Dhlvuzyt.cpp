@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
@@ -85,7 +86,7 @@ TDmHLVUzytkownik::~TDmHLVUzytkownik() {
 }
 
 TFmHLVFormularzElementu* TDmHLVUzytkownik::UtworzFormularz() {
-  if (!HLVFormularzUzytkownika) Abort();
+  if (!HLVFormularzUzytkownika) ZglosBrakRejestracji("HLVFormularzUzytkownika");
   return HLVFormularzUzytkownika(this);
 }
 

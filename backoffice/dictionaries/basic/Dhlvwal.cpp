@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -93,7 +94,7 @@ TDmHLVWaluta::~TDmHLVWaluta() {
 }
 
 TFmHLVFormularzElementu* TDmHLVWaluta::UtworzFormularz() {
-  if (!HLVFormularzWaluty) Abort();
+  if (!HLVFormularzWaluty) ZglosBrakRejestracji("HLVFormularzWaluty");
   return HLVFormularzWaluty(this);
 }
 

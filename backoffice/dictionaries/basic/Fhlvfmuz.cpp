@@ -680,17 +680,7 @@ void TFmHLVFormularzUzytkownika::Dispatch(TMessage& message) {
 }
 
 void TFmHLVFormularzUzytkownika::AktywujPierwszaKontrolkeZakladki() {
-  TTabSheet* Z = PgCtrl->ActivePage();
-  if (!Z) return;
-  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
-    if (P == Z) return;
-  std::vector<TWinControl*> Lista;
-  Z->GetTabOrderList(Lista);
-  for (TWinControl* K : Lista)
-    if (K->Visible() && K->Enabled() && K->TabStop()) {
-      AktywujKontrolke(K);
-      return;
-    }
+  AktywujPierwszaKontrolkeNaStronie(PgCtrl->ActivePage());
 }
 
 void TFmHLVFormularzUzytkownika::SbZmianaHaslaClick(TObject*) {

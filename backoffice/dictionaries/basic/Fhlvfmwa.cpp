@@ -5,6 +5,7 @@
 #include "backoffice/db/Fhlvdbdg.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Qeledit.h"
@@ -314,7 +315,7 @@ void TFmHLVFormularzWaluty::PMIKursSpClick(TObject*) { EdytujKurs(1); }
 
 void TFmHLVFormularzWaluty::EdytujKurs(int strona) {
   if (!KursyEdytowalne()) return;
-  if (!HLVEdytujKursWaluty) Abort();
+  if (!HLVEdytujKursWaluty) ZglosBrakRejestracji("HLVEdytujKursWaluty");
   if (!HLVEdytujKursWaluty(Waluta(), strona)) return;
   for (TMEditor* E : {MEdPLNZak, MEdEURZak, MEdPLN, MEdEUR}) DaneDoKontrolki(E);
 }

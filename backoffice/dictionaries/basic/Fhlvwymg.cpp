@@ -3,6 +3,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Umheader.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -22,7 +23,7 @@ void TFmHLVWykazMagazynow::UstawTytul(bool poOdswiezeniu) {
 }
 
 bool TFmHLVWykazMagazynow::EdytujKontekst() {
-  if (!HLVEdytujFiltrNazwyTowaru) Abort();
+  if (!HLVEdytujFiltrNazwyTowaru) ZglosBrakRejestracji("HLVEdytujFiltrNazwyTowaru");
   auto* L = static_cast<TDmHLVListaMagazynow*>(Lista);
   std::string Filtr = L->FiltrNazwy;
   if (!HLVEdytujFiltrNazwyTowaru(Filtr, "Magazyny")) return false;

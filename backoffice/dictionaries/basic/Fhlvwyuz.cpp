@@ -253,7 +253,7 @@ bool TFmHLVWykazUzytkownikow::Przywroc() {
 
 void TFmHLVWykazUzytkownikow::SbFiltrGrupaClick(TObject*) {
   if (!FCentrala) return;
-  if (!HLVWybierzSklep) Abort();
+  if (!HLVWybierzSklep) ZglosBrakRejestracji("HLVWybierzSklep");
   TQelSetOfIntegers Sklepy(100);
   PobierzIdSklepow(&Sklepy, GetWykazy());
   int Id = IdSklepu;

@@ -1,7 +1,6 @@
 #pragma once
 // What every dictionary module does around its SQL: statement texts joined
-// by CR LF, temporary queries freed on every path, and a transaction of its
-// own only when the caller holds none.
+// by CR LF and temporary queries freed on every path.
 #include <initializer_list>
 #include <string>
 
@@ -35,23 +34,3 @@ class TZapytanieSlownika {
 
   TKMQuery Q;
 };
-
-// Runs dzialanie in the caller's transaction, or in one of its own that it
-// commits, or rolls back before the error goes on.
-template <class F>
-void WTransakcji(THLVBazaDanych* baza, F dzialanie) {
-  const bool Wlasna = !baza->GetCzyWTransakcji();
-  if (Wlasna) baza->StartTransakcji();
-  try {
-    dzialanie();
-    if (Wlasna) baza->KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna && baza->GetCzyWTransakcji()) {
-      try {
-        baza->WycofTransakcji();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
-}

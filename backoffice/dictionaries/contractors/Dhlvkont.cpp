@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvliuz.h"
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -109,13 +110,13 @@ void TDmHLVKontrahent::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVKontrahent::UtworzFormularz() {
-  if (!HLVFormularzKontrahenta) Abort();
+  if (!HLVFormularzKontrahenta) ZglosBrakRejestracji("HLVFormularzKontrahenta");
   return HLVFormularzKontrahenta(this);
 }
 
 bool TDmHLVKontrahent::Edytuj() {
   if (!CzyRegulyRabatowe()) return TDmHLVElement::Edytuj();
-  if (!HLVEdycjaKontrahentaZRegulami) Abort();
+  if (!HLVEdycjaKontrahentaZRegulami) ZglosBrakRejestracji("HLVEdycjaKontrahentaZRegulami");
   return HLVEdycjaKontrahentaZRegulami(this);
 }
 
@@ -1083,7 +1084,7 @@ int TDmHLVKontrahent::ZapiszNumeryRejestracyjne(const THLVListaNrRej& lista) {
 }
 
 bool EdytujNumeryRejestracyjne(TDmHLVKontrahent* kontrahent, bool edycja) {
-  if (!HLVOknoNumerowRejestracyjnych) Abort();
+  if (!HLVOknoNumerowRejestracyjnych) ZglosBrakRejestracji("HLVOknoNumerowRejestracyjnych");
   return HLVOknoNumerowRejestracyjnych(kontrahent, edycja);
 }
 

@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvkraj.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Fhlvfmkr.h"
@@ -163,7 +164,7 @@ bool TDmHLVListaKrajow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKrajow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKrajow) Abort();
+  if (!HLVWykazKrajow) ZglosBrakRejestracji("HLVWykazKrajow");
   return HLVWykazKrajow(this, tryb);
 }
 

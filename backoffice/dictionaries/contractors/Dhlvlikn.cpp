@@ -329,14 +329,14 @@ bool TDmHLVListaKontrahentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSet
     if (wybor->GetValues(i, s, e) && s == -1) Ids.Add(e);
   }
   if (!Ids.GetIsEmpty()) {
-    if (!HLVGrupowaZmianaKthParam) Abort();
+    if (!HLVGrupowaZmianaKthParam) ZglosBrakRejestracji("HLVGrupowaZmianaKthParam");
     if (HLVGrupowaZmianaKthParam(UstawianyParametr, &Ids)) okno->Odswiez(true);
   }
   return false;
 }
 
 TFmHLVWykazElementow* TDmHLVListaKontrahentow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKontrahentow) Abort();
+  if (!HLVWykazKontrahentow) ZglosBrakRejestracji("HLVWykazKontrahentow");
   return HLVWykazKontrahentow(this, tryb);
 }
 

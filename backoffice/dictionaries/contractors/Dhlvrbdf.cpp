@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvrbdf.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvlitwz.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -284,6 +285,6 @@ void THLVRabatyNaWybraneTowary::Zapisz() {
 
 bool WybierzRabatLubCene(int& rodzaj, long double& rabat, int ile, bool cenaDozwolona, bool rabatDozwolony) {
   if (!cenaDozwolona && !rabatDozwolony) return false;
-  if (!HLVWyborRabatuLubCeny) Abort();
+  if (!HLVWyborRabatuLubCeny) ZglosBrakRejestracji("HLVWyborRabatuLubCeny");
   return HLVWyborRabatuLubCeny(rodzaj, rabat, ile, cenaDozwolona, rabatDozwolony);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -624,15 +625,14 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   TDmHLVKontrahent* K = GetKontrahent();
   Magazyn = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
   Kraj = TDmHLVWDBase::Utworz<TDmHLVKraj>(Wykazy);
-  if (HLVUtworzPanelParametrowKth)
-    PanelParametrow = HLVUtworzPanelParametrowKth(PanSklepParam, Wykazy, [this](TQelSetOfIntegers& Wartosci) {
-      Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow());
-    });
-  if (HLVNazwyFormPlatnosci) {
-    TStringList Formy;
-    HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
-    for (THLVComboBox* C : {CbFormaPlatDost, CbFormaPlatOdb}) C->Items()->Assign(&Formy);
-  }
+  if (!HLVUtworzPanelParametrowKth) ZglosBrakRejestracji("HLVUtworzPanelParametrowKth");
+  PanelParametrow = HLVUtworzPanelParametrowKth(PanSklepParam, Wykazy, [this](TQelSetOfIntegers& Wartosci) {
+    Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow());
+  });
+  if (!HLVNazwyFormPlatnosci) ZglosBrakRejestracji("HLVNazwyFormPlatnosci");
+  TStringList Formy;
+  HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
+  for (THLVComboBox* C : {CbFormaPlatDost, CbFormaPlatOdb}) C->Items()->Assign(&Formy);
   KontaBankowe = std::make_unique<THLVListaKontBankowych>(Wykazy);
   KontaBankowe->Wczytaj();
   CbNaszeKonto->Items()->Add("<używać domyślnego>");
@@ -815,17 +815,7 @@ void TFmHLVFormularzKontrahenta::Dispatch(TMessage& Message) {
 }
 
 void TFmHLVFormularzKontrahenta::AktywujPierwszaKontrolkeZakladki() {
-  TTabSheet* Z = PgCtrl->ActivePage();
-  if (!Z) return;
-  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
-    if (P == Z) return;
-  std::vector<TWinControl*> Lista;
-  Z->GetTabOrderList(Lista);
-  for (TWinControl* C : Lista)
-    if (C->Visible() && C->Enabled() && C->TabStop()) {
-      AktywujKontrolke(C);
-      return;
-    }
+  AktywujPierwszaKontrolkeNaStronie(PgCtrl->ActivePage());
 }
 
 void TFmHLVFormularzKontrahenta::PokazZakladkeOdbiorca() {
@@ -1841,16 +1831,12 @@ void TFmHLVFormularzKontrahenta::DodajTowaryDoCennika() {
       R->UstawRabat(Id, Rabat);
       continue;
     }
-    Bufor->ZablokujNaTowarze(Id);
-    try {
+    {
+      THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(Id);
       const long double Cena =
           std::round(Bufor->Pole(Ceny[std::clamp(Rodzaj, 1, 4) - 1])->GetAsExtended() * 10000) / 10000;
       R->UstawStalaCene(Id, Cena);
-    } catch (...) {
-      Bufor->Odblokuj();
-      throw;
     }
-    Bufor->Odblokuj();
   }
   const int Kolumna = KolumnaSekcji(HdTowary, Rodzaj == 5 ? "RabatTow" : "StalaCena");
   if (Kolumna >= 0) GrTowary->SetSelCol(Kolumna);
@@ -1914,14 +1900,9 @@ void TFmHLVFormularzKontrahenta::PrzedZapisem() {
                                 "Zmiana roli sklepu", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
       Abort();
     THLVBazaDanych* B = Wykazy->BazaDanych;
-    B->StartTransakcji();
-    try {
-      B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate() where SklepId = " + IntToStr(K->GetId()));
-      B->KoniecTransakcji();
-    } catch (...) {
-      B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+    B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate() where SklepId = " + IntToStr(K->GetId()));
+    Tr.Zatwierdz();
   }
   if (CzyMoznaEdytowacPole(31)) {
     if (CbStalyKlient->Checked()) {
@@ -2292,7 +2273,7 @@ void TFmHLVFormularzKontrahenta::SbDodajKurieraClick(TObject*) {
 
 void TFmHLVFormularzKontrahenta::SbUzytkownicyClick(TObject*) {
   TDmHLVKontrahent* K = GetKontrahent();
-  if (!HLVUstawUzytkownikowSklepu) Abort();
+  if (!HLVUstawUzytkownikowSklepu) ZglosBrakRejestracji("HLVUstawUzytkownikowSklepu");
   // The dialog makes the element's user rows match the chosen set.
   HLVUstawUzytkownikowSklepu(K);
   DaneDoKontrolki(EdUzytkownicy);

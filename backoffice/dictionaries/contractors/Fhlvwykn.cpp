@@ -153,19 +153,20 @@ TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, T
     const std::string N = Nazwa;
     K->SetActive(N == "Nazwa" || N == "Skrot" || N == "NIP");
   }
-  if (HLVParametryKthKontrahentow.Niewymagane)
-    for (const auto& [Id, Nazwa] : HLVParametryKthKontrahentow.Niewymagane(GetWykazy())) {
-      const std::string Kolumna = "KPWTekst" + IntToStr(Id);
-      if (Header->FindSection(Kolumna)) continue;
-      TMSection* K = Header->Sections()->Add();
-      K->SetName(Kolumna);
-      K->SetTitle(Nazwa);
-      K->SetSize(100);
-      K->SetAlignment(maLeftTop);
-      K->SetTitleAlignment(maCenter);
-      K->SetActive(false);
-      FKolumnyParametrow->Add(Id);
-    }
+  if (!HLVParametryKthKontrahentow.Niewymagane)
+    ZglosBrakRejestracji("THLVParametryKthKontrahentow::Niewymagane");
+  for (const auto& [Id, Nazwa] : HLVParametryKthKontrahentow.Niewymagane(GetWykazy())) {
+    const std::string Kolumna = "KPWTekst" + IntToStr(Id);
+    if (Header->FindSection(Kolumna)) continue;
+    TMSection* K = Header->Sections()->Add();
+    K->SetName(Kolumna);
+    K->SetTitle(Nazwa);
+    K->SetSize(100);
+    K->SetAlignment(maLeftTop);
+    K->SetTitleAlignment(maCenter);
+    K->SetActive(false);
+    FKolumnyParametrow->Add(Id);
+  }
 }
 
 TFmHLVWykazKontrahentow::~TFmHLVWykazKontrahentow() = default;
@@ -321,7 +322,8 @@ void TFmHLVWykazKontrahentow::SbFiltrParametryClick(TObject*) {
 
 std::string TFmHLVWykazKontrahentow::KolumnaUstawianegoParametru() {
   TDmHLVKthParam* P = ListaKontrahentow()->UstawianyParametr;
-  if (!P || !HLVParametryKthKontrahentow.IdZapisanego) return "";
+  if (!P) return "";
+  if (!HLVParametryKthKontrahentow.IdZapisanego) ZglosBrakRejestracji("THLVParametryKthKontrahentow::IdZapisanego");
   const int Id = HLVParametryKthKontrahentow.IdZapisanego(P);
   return Id < 0 ? "" : "KPWTekst" + IntToStr(Id);
 }

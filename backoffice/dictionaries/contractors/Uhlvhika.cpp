@@ -148,7 +148,7 @@ TDateTime ZnajdzPoprzedniKodKarty(TDmHLVWDWykazy* wykazy, int sklepId, int kontr
 }
 
 bool PodajHasloFTP(std::string& haslo) {
-  if (!HLVOknoHaslaFTP) Abort();
+  if (!HLVOknoHaslaFTP) ZglosBrakRejestracji("HLVOknoHaslaFTP");
   std::string H = haslo;
   if (!HLVOknoHaslaFTP(H)) return false;
   haslo = Trim(H);

@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/framework/Dhlvwdwy.h"

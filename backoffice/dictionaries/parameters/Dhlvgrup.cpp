@@ -1,6 +1,7 @@
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/parameters/Dhlvkat.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"

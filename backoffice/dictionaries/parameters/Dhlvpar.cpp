@@ -1,4 +1,5 @@
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/parameters/Fhlvfmpa.h"
 
 #include <utility>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -62,7 +63,7 @@ void UsunKodWazony(THLVBazaDanych* baza, int id) {
 // ---- element ----
 
 TFmHLVFormularzElementu* TDmHLVKodWazony::UtworzFormularz() {
-  if (!HLVFormularzKoduWazonego) Abort();
+  if (!HLVFormularzKoduWazonego) ZglosBrakRejestracji("HLVFormularzKoduWazonego");
   return HLVFormularzKoduWazonego(this);
 }
 

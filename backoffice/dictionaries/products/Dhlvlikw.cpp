@@ -127,7 +127,7 @@ bool TDmHLVListaKodowWazonych::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKodowWazonych::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKodowWazonych) Abort();
+  if (!HLVWykazKodowWazonych) ZglosBrakRejestracji("HLVWykazKodowWazonych");
   return HLVWykazKodowWazonych(this, tryb);
 }
 

@@ -23,6 +23,11 @@
 #include "platform/rtl/SysUtils.h"
 
 std::function<std::unique_ptr<THLVNazwyProfiliPrtMag>(TDmHLVWDWykazy*)> HLVWczytajNazwyProfiliPrtMag;
+
+std::unique_ptr<THLVNazwyProfiliPrtMag> HLVNazwyProfiliPrtMag(TDmHLVWDWykazy* wykazy) {
+  if (!HLVWczytajNazwyProfiliPrtMag) ZglosBrakRejestracji("HLVWczytajNazwyProfiliPrtMag");
+  return HLVWczytajNazwyProfiliPrtMag(wykazy);
+}
 std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowarow;
 std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowPorownanieGrupSklepow;
 
@@ -225,7 +230,7 @@ std::string TDmHLVListaTowarow::PobierzSpecjalneBlokadyWSklepie() {
 }
 
 THLVNazwyProfiliPrtMag* TDmHLVListaTowarow::PobierzProfilePrtMag() {
-  if (!FProfilePrtMag && HLVWczytajNazwyProfiliPrtMag) FProfilePrtMag = HLVWczytajNazwyProfiliPrtMag(Wykazy);
+  if (!FProfilePrtMag) FProfilePrtMag = HLVNazwyProfiliPrtMag(Wykazy);
   return FProfilePrtMag.get();
 }
 
@@ -306,7 +311,7 @@ TDmHLVParametr* TDmHLVListaTowarow::PobierzParametrKolumny(int i) {
 
 TFmHLVWykazElementow* TDmHLVListaTowarow::UtworzOknoWykazu(int tryb) {
   auto& Okno = FRodzajOkna == 2 ? HLVWykazTowPorownanieGrupSklepow : HLVWykazTowarow;
-  if (!Okno) Abort();
+  if (!Okno) ZglosBrakRejestracji(FRodzajOkna == 2 ? "HLVWykazTowPorownanieGrupSklepow" : "HLVWykazTowarow");
   return Okno(this, tryb);
 }
 

@@ -33,6 +33,8 @@ struct THLVNazwyProfiliPrtMag {
   std::vector<std::string> Nazwy;
 };
 extern std::function<std::unique_ptr<THLVNazwyProfiliPrtMag>(TDmHLVWDWykazy*)> HLVWczytajNazwyProfiliPrtMag;
+// Through the loader; raises EHLVWDError 2029 when none is installed.
+std::unique_ptr<THLVNazwyProfiliPrtMag> HLVNazwyProfiliPrtMag(TDmHLVWDWykazy* wykazy);
 
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowarow;
 extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowPorownanieGrupSklepow;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
@@ -136,8 +137,10 @@ bool TDmHLVListaTowarow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoo
   if (Klonowanie) Klonowanie = CzyMoznaZakladacKartotekiTowarow(Wykazy, PobierzSpecjalneBlokadyWSklepie());
   if (Klonowanie) {
     int Nr = 0, Ile = 0;
-    if (Wykazy->CzySklepWSieci(Nr, Ile, false))
-      Klonowanie = !HLVBlokadaWzorcowPrzesuniec || !HLVBlokadaWzorcowPrzesuniec(Wykazy);
+    if (Wykazy->CzySklepWSieci(Nr, Ile, false)) {
+      if (!HLVBlokadaWzorcowPrzesuniec) ZglosBrakRejestracji("HLVBlokadaWzorcowPrzesuniec");
+      Klonowanie = !HLVBlokadaWzorcowPrzesuniec(Wykazy);
+    }
   }
   PMIAkcjaGrupowaKlonowanie->Enabled = Klonowanie;
   if (TMStatusButton* Ok = okno->StatBar->FindButton("OK")) Ok->DoPopupMenu(PopMenAkcjeGrupowe);
@@ -175,15 +178,10 @@ void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& 
     if (CzyPrzerwac(okno)) return;
     TQelSetOfIntegers Partia(MaksIdWPartii);
     for (int i = Od; i < std::min(Ile, Od + MaksIdWPartii); ++i) Partia.Add(Potrzebne.GetValues(i));
-    B->StartTransakcji();
-    try {
-      B->ExecSQL(SqlZmianyGrupowej(ustaw, &Partia));
-      if (flagiSklepow) B->ExecSQL(SqlFlagSklepowZmianyGrupowej(&Partia));
-      B->KoniecTransakcji();
-    } catch (...) {
-      B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+    B->ExecSQL(SqlZmianyGrupowej(ustaw, &Partia));
+    if (flagiSklepow) B->ExecSQL(SqlFlagSklepowZmianyGrupowej(&Partia));
+    Tr.Zatwierdz();
     UstawProgressTekst3(okno, "Gotowe dla: " + IntToStr(Od + Partia.GetCount()) + " z " + IntToStr(Ile));
     Sleep(100);
   }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -110,19 +111,13 @@ std::string SqlWysylaniaNaKasy(bool wysylac, TQelSetOfIntegers* towary, int od, 
 
 void UstawWysylanieNaKasy(TDmHLVWDWykazy* wykazy, bool wysylac, TQelSetOfIntegers* towary) {
   THLVBazaDanych* B = wykazy->BazaDanych;
-  const bool Otwarta = B->GetCzyWTransakcji();
   for (int Od = 0; Od < towary->GetCount(); Od += MaksIdWPartii) {
     const int Ile = std::min(MaksIdWPartii, towary->GetCount() - Od);
-    if (!Otwarta) B->StartTransakcji();
-    try {
-      for (int i = 0; i < Ile; ++i)
-        B->RejestrujZmiane(wysylac ? 218 : 219, "", TabelaTowarow, towary->GetValues(Od + i), -1, "");
-      B->ExecSQL(SqlWysylaniaNaKasy(wysylac, towary, Od, Ile));
-      if (!Otwarta) B->KoniecTransakcji();
-    } catch (...) {
-      if (!Otwarta) B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja Tr(B);
+    for (int i = 0; i < Ile; ++i)
+      B->RejestrujZmiane(wysylac ? 218 : 219, "", TabelaTowarow, towary->GetValues(Od + i), -1, "");
+    B->ExecSQL(SqlWysylaniaNaKasy(wysylac, towary, Od, Ile));
+    Tr.Zatwierdz();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
@@ -25,6 +26,11 @@
 
 std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 std::function<void(TDmHLVWDWykazy*, int, TDateTime)> HLVWczytajTowarDoBufora;
+
+void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana) {
+  if (!HLVWczytajTowarDoBufora) ZglosBrakRejestracji("HLVWczytajTowarDoBufora");
+  HLVWczytajTowarDoBufora(wykazy, towId, zmiana);
+}
 
 namespace {
 
@@ -281,7 +287,7 @@ void TDmHLVTowar::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVTowar::UtworzFormularz() {
-  if (!HLVFormularzTowaru) Abort();
+  if (!HLVFormularzTowaru) ZglosBrakRejestracji("HLVFormularzTowaru");
   return HLVFormularzTowaru(this);
 }
 
@@ -335,7 +341,7 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   // A new product has nothing stored: its notes count as read.
   UstawNotatki(nowy);
   if (!nowy) {
-    if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, id, GetZmiana());
+    WczytajTowarDoBufora(Wykazy, id, GetZmiana());
     return;
   }
   SetAsId(DomyslnyAsortyment);

@@ -504,8 +504,11 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
 // ends with the silent abort.
 extern std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 // The product buffer installs its reload of one product changed after the
-// given time; without a buffer there is nothing to reload.
+// given time.
 extern std::function<void(TDmHLVWDWykazy*, int towId, TDateTime zmiana)> HLVWczytajTowarDoBufora;
+// Through the reload; raises EHLVWDError 2029 when none is installed, as a
+// buffer left stale would show the old product.
+void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana);
 
 // Whether a till holds the product (a KasTow row not marked -1).
 bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -58,7 +59,7 @@ void UsunTowar(TDmHLVWDWykazy* wykazy, int towId) {
 void PrzywrocTowar(TDmHLVWDWykazy* wykazy, int towId) {
   WTransakcji(wykazy->BazaDanych, [&] { UstawAktywny(wykazy, towId, 1, 203); });
   // The product buffer is told of the restored product as of any other change.
-  if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(wykazy, towId, 0);
+  WczytajTowarDoBufora(wykazy, towId, 0);
 }
 
 bool CzyMoznaPrzywrocicTowar(TDmHLVWDWykazy* wykazy, int towId) {

@@ -110,7 +110,7 @@ int TDmHLVTowar::WstawDoBazy() {
   }
   WstawWartosciParametrow(Id);
   ZapiszDostawcow(Id, true);
-  if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, Id, 0);
+  WczytajTowarDoBufora(Wykazy, Id, 0);
 
   B->RejestrujZmiane(201, GetSkrot(), TabelaTowarow, Id, -1, "");
   if (!GetWysylacNaKasy()) B->RejestrujZmiane(219, "", TabelaTowarow, Id, -1, "");
@@ -398,7 +398,7 @@ void TDmHLVTowar::AktualizujWBazie(int id) {
   int Sklepow = 0;
   if (Wykazy->CzyCentralaSieci(Sklepow, false))
     B->ExecSQL("update SklepFlagi set ZmianaIstotna = getdate()\r\nwhere TowId = " + IntToStr(id));
-  if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(Wykazy, id, 0);
+  WczytajTowarDoBufora(Wykazy, id, 0);
 }
 
 void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& inne) {

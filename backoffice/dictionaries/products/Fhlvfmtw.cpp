@@ -136,7 +136,6 @@ std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWys
 
 }  // namespace
 
-THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
 std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
 std::function<bool(TDmHLVWDWykazy*, std::string&, bool)> HLVWybierzZdjecie;
 std::function<void(TDmHLVWDWykazy*, int, bool)> HLVEdytujZestawGastro;
@@ -765,7 +764,7 @@ TFmHLVFormularzTowaru::TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* tow
   for (int I = 0; I < FStawkiVat->GetCount(); ++I)
     CbStawka->Items()->Add(StawkaVatNaTekst(FStawkiVat->GetByIdx(I), true));
   for (int I = 0; I < 3; ++I) CbSkladowanie->Items()->Add(NazwaSkladowania(I));
-  if (HLVWczytajNazwyProfiliPrtMag) FProfilePartii = HLVWczytajNazwyProfiliPrtMag(Wykazy);
+  FProfilePartii = HLVNazwyProfiliPrtMag(Wykazy);
   LblObslugaPartii->SetVisible(FProfilePartii != nullptr);
   CbObslugaPartii->SetVisible(FProfilePartii != nullptr);
   if (FProfilePartii)
@@ -2266,7 +2265,7 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
     int MagId = -1;
     if (A == GrStany && T->QStany->Active() && !T->QStany->GetIsEmpty())
       MagId = T->QStany->FieldByName("MagId")->GetAsInteger();
-    HLVUslugiDokumentowTowaru.PokazPartie(Wykazy, T->GetId(), MagId);
+    HLVUsluga<THLVUslugiDokumentowTowaru>().PokazPartie(Wykazy, T->GetId(), MagId);
     return true;
   }
   for (const TRaport& R : Raporty)
@@ -2673,7 +2672,8 @@ void TFmHLVFormularzTowaru::SbAsortymentClick(TObject*) {
   FListaAsortymentow->IdDoUstawienia = T->GetAsId();
   int Id = -1;
   if (!FListaAsortymentow->WybierzJeden(nullptr, &Id) || Id < 0) return;
-  if (!T->CzyNowy() && !FOstrzezenieAsortymentu && HLVAsortymentyRegulLojalnosci) {
+  if (!T->CzyNowy() && !FOstrzezenieAsortymentu) {
+    if (!HLVAsortymentyRegulLojalnosci) ZglosBrakRejestracji("HLVAsortymentyRegulLojalnosci");
     int Sklepow = 0;
     TQelSetOfIntegers Regul(64);
     HLVAsortymentyRegulLojalnosci(Wykazy, Wykazy->CzyCentralaSieci(Sklepow, false), &Regul);
@@ -2897,17 +2897,7 @@ void TFmHLVFormularzTowaru::Dispatch(TMessage& Message) {
 }
 
 void TFmHLVFormularzTowaru::AktywujPierwszaKontrolkeStrony() {
-  TTabSheet* Strona = PgCtrl->ActivePage();
-  if (!Strona) return;
-  for (TWinControl* P = AktywnaKontrolka(); P; P = P->Parent())
-    if (P == Strona) return;
-  std::vector<TWinControl*> Lista;
-  Strona->GetTabOrderList(Lista);
-  for (TWinControl* C : Lista)
-    if (C->Visible() && C->CanFocus() && C->TabStop()) {
-      AktywujKontrolke(C);
-      return;
-    }
+  AktywujPierwszaKontrolkeNaStronie(PgCtrl->ActivePage());
 }
 
 // ---------------------------------------------------------------- documents
@@ -2915,30 +2905,30 @@ void TFmHLVFormularzTowaru::AktywujPierwszaKontrolkeStrony() {
 bool TFmHLVFormularzTowaru::PartieDostepne() {
   TDmHLVTowar* T = Towar();
   const int Typ = T->GetTypTowaru();
-  return HLVUslugiDokumentowTowaru.PokazPartie && !T->CzyNowy() && Wykazy->CzyUpgrade117() && (Typ == 0 || Typ == 1);
+  return !T->CzyNowy() && Wykazy->CzyUpgrade117() && (Typ == 0 || Typ == 1);
 }
 
 void TFmHLVFormularzTowaru::SbDostawyClick(TObject*) {
   SbDostawy->Tag = SbVrnDostawy->Tag = 0;
   TDmHLVTowar* T = Towar();
   const int Typ = T->GetTypTowaru();
-  if (!T->CzyNowy() && (Typ == 0 || Typ == 1) && Prawo(PrawoCenZakupu) && Prawo(PrawoStanow) &&
-      HLVUslugiDokumentowTowaru.PokazHistorieDostaw)
-    HLVUslugiDokumentowTowaru.PokazHistorieDostaw(T);
+  if (T->CzyNowy() || (Typ != 0 && Typ != 1) || !Prawo(PrawoCenZakupu) || !Prawo(PrawoStanow)) return;
+  HLVUsluga<THLVUslugiDokumentowTowaru>().PokazHistorieDostaw(T);
 }
 
 void TFmHLVFormularzTowaru::SbHZCClick(TObject*) {
   SbHZC->Tag = SbVrnHZC->Tag = 0;
-  if (!Towar()->CzyNowy() && HLVUslugiDokumentowTowaru.PokazHarmonogramCen)
-    HLVUslugiDokumentowTowaru.PokazHarmonogramCen(Wykazy, Towar()->GetId());
+  if (Towar()->CzyNowy()) return;
+  HLVUsluga<THLVUslugiDokumentowTowaru>().PokazHarmonogramCen(Wykazy, Towar()->GetId());
 }
 
 int TFmHLVFormularzTowaru::EdytujWzorzec(int wzId, bool receptura) {
   const int Id = Towar()->GetId();
-  HLVUslugiDokumentowTowaru.EdytujWzorzec(Wykazy, Id, wzId, receptura);
+  THLVUslugiDokumentowTowaru& U = HLVUsluga<THLVUslugiDokumentowTowaru>();
+  U.EdytujWzorzec(Wykazy, Id, wzId, receptura);
   int Ile = 0;
   bool Poprawny = false;
-  HLVUslugiDokumentowTowaru.ZnajdzWzorzec(Wykazy, Id, Ile, receptura, Poprawny);
+  U.ZnajdzWzorzec(Wykazy, Id, Ile, receptura, Poprawny);
   if (Ile > 1)
     Application->MessageBox(receptura ? "Uwaga: dla towaru zdefiniowano więcej niż jeden wzorzec receptury."
                                       : "Uwaga: dla kartonu zdefiniowano więcej niż jeden wzorzec zawartości.",
@@ -2949,9 +2939,8 @@ int TFmHLVFormularzTowaru::EdytujWzorzec(int wzId, bool receptura) {
 bool TFmHLVFormularzTowaru::CzyMoznaZamknac(bool zatwierdzony, bool nowyPrzyOtwarciu) {
   TDmHLVTowar* T = Towar();
   const int Podtyp = T->GetSledzPartii();
-  const auto& U = HLVUslugiDokumentowTowaru;
-  if (T->CzyNowy() || T->GetTypTowaru() != 0 || (Podtyp != 3 && Podtyp != 6) || !U.ZnajdzWzorzec || !U.EdytujWzorzec)
-    return true;
+  if (T->CzyNowy() || T->GetTypTowaru() != 0 || (Podtyp != 3 && Podtyp != 6)) return true;
+  THLVUslugiDokumentowTowaru& U = HLVUsluga<THLVUslugiDokumentowTowaru>();
   const bool Receptura = Podtyp == 6;
   const char* Tytul = Receptura ? "Wzorzec receptury" : "Zawartość kartonu";
   int Ile = 0;
@@ -3004,8 +2993,7 @@ void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
   if (!ZapisanyPrzedWzorcem("Wzorzec receptury można stworzyć tylko dla zapisanego towaru.\nWykonać zapis towaru "
                             "i wejść do edycji wzorca?"))
     return;
-  const auto& U = HLVUslugiDokumentowTowaru;
-  if (!U.ZnajdzWzorzec || !U.EdytujWzorzec) return;
+  THLVUslugiDokumentowTowaru& U = HLVUsluga<THLVUslugiDokumentowTowaru>();
   int Ile = 0;
   bool Poprawny = false;
   const int WzId = U.ZnajdzWzorzec(Wykazy, T->GetId(), Ile, true, Poprawny);

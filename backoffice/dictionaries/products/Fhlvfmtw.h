@@ -10,6 +10,7 @@
 
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
+#include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "backoffice/framework/Fhlvform.h"
 #include "library/controls/Ucstgrid.h"
 #include "library/data/Mctltypes.h"
@@ -47,21 +48,6 @@ class TSplitter;
 class TTabSheet;
 class TTimer;
 
-// What the card shows of the documents library, which installs it at the
-// program's start; an empty one leaves its button without effect.
-struct THLVUslugiDokumentowTowaru {
-  // The product's lots not used up, in the lot window; magId -1: every warehouse.
-  std::function<void(TDmHLVWDWykazy*, int towId, int magId)> PokazPartie;
-  std::function<void(TDmHLVTowar*)> PokazHistorieDostaw;
-  // The price-schedule entries of the product, in their list window.
-  std::function<void(TDmHLVWDWykazy*, int towId)> PokazHarmonogramCen;
-  // The product's recipe (or carton-content) pattern: its id, < 0 none; how
-  // many patterns match and whether the found one is complete.
-  std::function<int(TDmHLVWDWykazy*, int towId, int& ile, bool receptura, bool& poprawny)> ZnajdzWzorzec;
-  // Edits the pattern wzId in its form, or a new one for the product when wzId < 0.
-  std::function<void(TDmHLVWDWykazy*, int towId, int wzId, bool receptura)> EdytujWzorzec;
-};
-extern THLVUslugiDokumentowTowaru HLVUslugiDokumentowTowaru;
 // The assortments the loyalty-point rules use (head office or not); the
 // loyalty library installs it. Moving a product out of or into one of them
 // is asked about once per card.

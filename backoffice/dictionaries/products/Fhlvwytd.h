@@ -62,6 +62,8 @@ class TFmHLVWykazTowarowDostawcy : public TFmHLVWykazZwykly {
   bool CzyMoznaUsunacTeraz() override;
   bool Usun() override;
   bool CzyKolumnaPrzeszukiwana(const std::string& kolumna) override;
+  // The product buffer sorts by itself and skips no character.
+  const char* ZnakiPomijanePrzySortowaniu() override { return nullptr; }
 
  private:
   bool TrybDostawcy();

@@ -408,8 +408,10 @@ void TFmHLVWykazTowarow::UstawUkladDrzewka() {
       FListaAsortymentowDrzewka->SetPoleSortowania("Nazwa");
       FListaAsortymentowDrzewka->SetSortowanieRosnace(true);
     }
-    if (!FDrzewko && HLVUslugiWykazuTowarow.UtworzDrzewko)
+    if (!FDrzewko) {
+      if (!HLVUslugiWykazuTowarow.UtworzDrzewko) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::UtworzDrzewko");
       FDrzewko = HLVUslugiWykazuTowarow.UtworzDrzewko(this, FListaAsortymentowDrzewka.get(), PanAsortymenty);
+    }
     for (TControl* C : {static_cast<TControl*>(LblFiltrAsortyment1), static_cast<TControl*>(SbFiltrAsortyment),
                         static_cast<TControl*>(LblBezPodasortymentow), static_cast<TControl*>(CbBezPodasortymentow)})
       C->SetVisible(false);

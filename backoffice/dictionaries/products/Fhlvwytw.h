@@ -200,6 +200,8 @@ class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   void OtworzWykaz(bool pelne) override;
   void Odswiez(bool pelne) override;
   bool CzyKolumnaPrzeszukiwana(const std::string& nazwa) override;
+  // The product buffer sorts by itself and skips no character.
+  const char* ZnakiPomijanePrzySortowaniu() override { return nullptr; }
   void UstalKoloryKomorki(int kolumna, int wiersz, TColor& kolorTla, TColor& kolorCzcionki, bool zaznaczona) override;
 
  private:

@@ -219,8 +219,8 @@ void TFmHLVWykazTowarow::DaneDoKontrolki(TWinControl* Kontrolka) {
     CbStawka->SetTabStop(false);
   } else if (Kontrolka == EdFiltrTpT) {
     bool Ogranicza = false;
-    const std::string T =
-        HLVUslugiWykazuTowarow.OpisTypowTowarow ? HLVUslugiWykazuTowarow.OpisTypowTowarow(L, Ogranicza) : "";
+    if (!HLVUslugiWykazuTowarow.OpisTypowTowarow) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::OpisTypowTowarow");
+    const std::string T = HLVUslugiWykazuTowarow.OpisTypowTowarow(L, Ogranicza);
     EdFiltrTpT->SetText(T);
     EdFiltrTpT->SetHint(T);
     EdFiltrTpT->SetShowHint(Ogranicza);

@@ -226,6 +226,6 @@ bool ZmienKodTowaru(TDmHLVWDWykazy* wykazy, int towId, const std::string& kod, l
       break;
   }
   Towar.reset();
-  if (HLVWczytajTowarDoBufora) HLVWczytajTowarDoBufora(wykazy, towId, 0);
+  WczytajTowarDoBufora(wykazy, towId, 0);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -109,12 +110,12 @@ bool EdytujKomplet(TDmHLVWDWykazy* wykazy, bool jakoNowy, const std::string& naz
     K.Wczytaj(nazwa, false);
     if (jakoNowy) K.NazwaWBazie.clear();
   }
-  if (!HLVOknoKompletu) Abort();
+  if (!HLVOknoKompletu) ZglosBrakRejestracji("HLVOknoKompletu");
   return HLVOknoKompletu(&K);
 }
 
 bool WybierzKomplet(TDmHLVWDWykazy* wykazy, std::string& nazwa) {
-  if (!HLVWybierzKompletZListy) Abort();
+  if (!HLVWybierzKompletZListy) ZglosBrakRejestracji("HLVWybierzKompletZListy");
   return HLVWybierzKompletZListy(wykazy, nazwa);
 }
 

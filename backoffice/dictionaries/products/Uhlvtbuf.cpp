@@ -139,37 +139,82 @@ std::string THLVBuforTowarow::TekstSQLTowarow(const THLVKsztaltSQLBufora& K, TJa
     Linia("order by TowId");
     return S;
   }
+  return TekstPelnySQLTowarow(K, etap, towId, false);
+}
+
+std::string THLVBuforTowarow::TekstSQLTowarowZbiorczo(const THLVKsztaltSQLBufora& K, TJakiTekstSQLTowarow etap) {
+  return TekstPelnySQLTowarow(K, etap, -1, true);
+}
+
+std::string THLVBuforTowarow::TekstPelnySQLTowarow(const THLVKsztaltSQLBufora& K, TJakiTekstSQLTowarow etap,
+                                                   int towId, bool zbiorczo) {
+  const std::string T1 = Top1SQL(K.Rodzaj);
+  std::string S = std::string("/* Bufor towarow - wczytywanie towarow */") + CRLF;
+  auto Linia = [&S](const std::string& L) { S += L + CRLF; };
+  std::string ListaMagazynow;
+  if (!K.MagazynySumowane.empty()) {
+    const size_t Ile = std::min<size_t>(K.MagazynySumowane.size(), 255);
+    for (size_t i = 0; i < Ile; ++i) {
+      if (i > 0) ListaMagazynow += i % 16 == 0 ? std::string(",") + CRLF + std::string(18, ' ') : std::string(", ");
+      ListaMagazynow += std::to_string(K.MagazynySumowane[i]);
+    }
+  }
   Linia("select T.TowId, T.AsId, T.ArtId, T.JMId, T.KatId, T.Producent, T.Nazwa, T.Skrot, T.Kod, T.TypTowaru, "
         "T.SledzPartii,");
   if (K.Partie) Linia(" T.ObslugaPartii,");
   Linia(" T.Indeks1, T.Indeks2, T.CKU, T.BlokCenyZak, T.BlokCenSp,");
   Linia(" T.Opis1, T.Opis2, T.Opis3, T.Opis4, T.NrDrukarki,");
   if (K.UkrycNaKasie) Linia(" T.UkrycNaKasie,");
-  Linia(" (select " + T1 + "Nazwa from Kontrahent where KontrId = T.Producent) as NazwaProducenta,");
+  Linia(zbiorczo ? " KP.Nazwa as NazwaProducenta,"
+                 : " (select " + T1 + "Nazwa from Kontrahent where KontrId = T.Producent) as NazwaProducenta,");
   Linia(" T.IleWZgrzewce, T.TermWazn, T.Marza, T.OpcjaMarzy, T.HurtRabat, T.OpcjaRabatu, T.NocNarzut, T.OpcjaNarzutu,");
   Linia(" T.CenaEw, T.CenaDet, T.CenaHurt, T.CenaNoc, T.CenaDod, T.CenaOtwarta,");
   Linia(" T.PoziomCen, T.PrefPLU, T.Stawka, T.Aktywny, T.Rezerwa2, T.Zmiana,");
-  Linia(" (select sum(StanMag) from Istw where TowId = T.TowId) as Ilosc,");
-  Linia(" (select sum(StanMag - BlokadaMag) from Istw");
-  S += "  where TowId = T.TowId";
-  if (!K.MagazynySumowane.empty()) {
-    S += std::string(CRLF) + "  and   MagId in (";
-    const size_t Ile = std::min<size_t>(K.MagazynySumowane.size(), 255);
-    for (size_t i = 0; i < Ile; ++i) {
-      if (i > 0) S += i % 16 == 0 ? std::string(",") + CRLF + std::string(18, ' ') : std::string(", ");
-      S += std::to_string(K.MagazynySumowane[i]);
-    }
-    S += ")";
+  if (zbiorczo) {
+    Linia(" I.Ilosc, I.IloscZBlokada,");
+  } else {
+    Linia(" (select sum(StanMag) from Istw where TowId = T.TowId) as Ilosc,");
+    Linia(" (select sum(StanMag - BlokadaMag) from Istw");
+    S += "  where TowId = T.TowId";
+    if (!ListaMagazynow.empty()) S += std::string(CRLF) + "  and   MagId in (" + ListaMagazynow + ")";
+    Linia(") as IloscZBlokada,");
   }
-  Linia(") as IloscZBlokada,");
-  for (int i = 0; i < 5; ++i)
-    if (K.Parametry[i] >= 0)
-      Linia(" (select Wartosc from TowWartosc where TowId = T.TowId and ParId = " + std::to_string(K.Parametry[i]) +
-            ") as WartParam" + std::to_string(i + 1) + ",");
-  Linia(" (select count(*) from KodDod where TowId = T.TowId) as IleKodowDod,");
-  Linia(" (select " + T1 + "Tekst from Notatki where TowId = T.TowId and Kolejnosc = 2) as StareCeny,");
-  Linia(" (select " + T1 + "ArtNazwa from Artykul where ArtId = T.ArtId) as ArtNazwa");
-  Linia("from Towar T");
+  for (int i = 0; i < 5; ++i) {
+    if (K.Parametry[i] < 0) continue;
+    const std::string N = std::to_string(i + 1);
+    Linia(zbiorczo ? " TW" + N + ".Wartosc as WartParam" + N + ","
+                   : " (select Wartosc from TowWartosc where TowId = T.TowId and ParId = " +
+                         std::to_string(K.Parametry[i]) + ") as WartParam" + N + ",");
+  }
+  if (zbiorczo) {
+    Linia(" coalesce(KD.IleKodowDod, 0) as IleKodowDod,");
+    Linia(" N.Tekst as StareCeny,");
+    Linia(" A.ArtNazwa");
+    Linia("from Towar T");
+    // Every table once, grouped where a product has many rows: the same
+    // rows as one subquery per product and column, at a fraction of the
+    // server's time. The joined keys are primary keys, so no row repeats.
+    Linia("left outer join Kontrahent KP on KP.KontrId = T.Producent");
+    Linia("left outer join (select TowId, sum(StanMag) as Ilosc,");
+    Linia(ListaMagazynow.empty() ? "  sum(StanMag - BlokadaMag) as IloscZBlokada"
+                                 : "  sum(case when MagId in (" + ListaMagazynow +
+                                       ") then StanMag - BlokadaMag end) as IloscZBlokada");
+    Linia("  from Istw group by TowId) I on I.TowId = T.TowId");
+    for (int i = 0; i < 5; ++i) {
+      if (K.Parametry[i] < 0) continue;
+      const std::string A = "TW" + std::to_string(i + 1);
+      Linia("left outer join TowWartosc " + A + " on " + A + ".TowId = T.TowId and " + A +
+            ".ParId = " + std::to_string(K.Parametry[i]));
+    }
+    Linia("left outer join (select TowId, count(*) as IleKodowDod from KodDod group by TowId) KD on KD.TowId = T.TowId");
+    Linia("left outer join Notatki N on N.TowId = T.TowId and N.Kolejnosc = 2");
+    Linia("left outer join Artykul A on A.ArtId = T.ArtId");
+  } else {
+    Linia(" (select count(*) from KodDod where TowId = T.TowId) as IleKodowDod,");
+    Linia(" (select " + T1 + "Tekst from Notatki where TowId = T.TowId and Kolejnosc = 2) as StareCeny,");
+    Linia(" (select " + T1 + "ArtNazwa from Artykul where ArtId = T.ArtId) as ArtNazwa");
+    Linia("from Towar T");
+  }
   if (etap == jtsAktywne) {
     Linia("where T.Aktywny <> 0");
     Linia("order by T.TowId");
@@ -269,6 +314,10 @@ void THLVBuforTowarow::Postep(const std::string& tekst, int procent) {
 }
 
 std::string THLVBuforTowarow::TekstSQLTowarow(TJakiTekstSQLTowarow etap, int towId) {
+  return TekstSQLTowarow(KsztaltSQL(), etap, towId);
+}
+
+THLVKsztaltSQLBufora THLVBuforTowarow::KsztaltSQL() {
   THLVKsztaltSQLBufora K;
   K.Rodzaj = FBaza->RodzajBazyDanych;
   K.Okrojony = FOkrojony;
@@ -277,7 +326,7 @@ std::string THLVBuforTowarow::TekstSQLTowarow(TJakiTekstSQLTowarow etap, int tow
   K.MagazynySumowane = FMagazynySumowane;
   K.Parametry = FParametry;
   K.PoprzedniCzasAktualizacji = FPoprzedniCzasAktualizacji;
-  return TekstSQLTowarow(K, etap, towId);
+  return K;
 }
 
 void THLVBuforTowarow::UstalCzasAktualizacji() {
@@ -505,7 +554,10 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
       }
       ~Kursor() { Q.Cursor = {}; }
     } kursor(*FUQTowary, FBaza->RodzajBazyDanych == rbdPostgreSQL);
-    FUQTowary->SQLText = TekstSQLTowarow(TylkoAktywne ? jtsAktywne : jtsWszystkie, -1);
+    const TJakiTekstSQLTowarow Etap = TylkoAktywne ? jtsAktywne : jtsWszystkie;
+    const THLVKsztaltSQLBufora K = KsztaltSQL();
+    FUQTowary->SQLText = K.Rodzaj == rbdPostgreSQL && !K.Okrojony ? TekstSQLTowarowZbiorczo(K, Etap)
+                                                                   : TekstSQLTowarow(K, Etap, -1);
     FUQTowary->Open();
     FUQTowary->LoadData(TylkoAktywne ? jtsAktywne : jtsWszystkie);
     if (TylkoAktywne) {
@@ -600,9 +652,9 @@ bool THLVBuforTowarow::UstawSieNaAsortymencie() {
 }
 bool THLVBuforTowarow::UstawSieNaKategorii() { return UstawSieNaSlowniku(QKategorie.get(), FIdxKategorii, "KatId"); }
 
-void THLVBuforTowarow::ZablokujNaTowarze(int towId) {
+THLVBlokadaBufora THLVBuforTowarow::ZablokujNaTowarze(int towId) {
   FSekcja.Enter();
-  auto Sprzatanie = ScopeFail([&] { FSekcja.Leave(); });
+  THLVBlokadaBufora Blokada(FSekcja);
   if (!UstawSieNaTowarze(towId)) {
     WczytajTowar(towId, TDateTime(0.0));
     if (!UstawSieNaTowarze(towId)) throw EHLVDBError(1016, std::string());
@@ -610,23 +662,21 @@ void THLVBuforTowarow::ZablokujNaTowarze(int towId) {
   UstawSieNaJM();
   UstawSieNaAsortymencie();
   UstawSieNaKategorii();
+  return Blokada;
 }
 
-bool THLVBuforTowarow::ZablokujNaKolejnymTowarze(int pozycja, int& towId) {
+THLVBlokadaBufora THLVBuforTowarow::ZablokujNaKolejnymTowarze(int pozycja, int& towId) {
   FSekcja.Enter();
-  {
-    auto Sprzatanie = ScopeFail([&] { FSekcja.Leave(); });
-    if (UstawSieNaPozycji(pozycja)) {
-      towId = TowIdWiersza();
-      UstawSieNaJM();
-      UstawSieNaAsortymencie();
-      UstawSieNaKategorii();
-      return true;
-    }
+  THLVBlokadaBufora Blokada(FSekcja);
+  if (!UstawSieNaPozycji(pozycja)) {
+    towId = -1;
+    return THLVBlokadaBufora();
   }
-  towId = -1;
-  FSekcja.Leave();
-  return false;
+  towId = TowIdWiersza();
+  UstawSieNaJM();
+  UstawSieNaAsortymencie();
+  UstawSieNaKategorii();
+  return Blokada;
 }
 
 // ---- sort keys

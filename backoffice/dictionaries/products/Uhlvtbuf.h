@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -48,6 +49,31 @@ struct THLVKsztaltSQLBufora {
 // Progress of a load: context, percent (-1 unknown), text.
 using THLVPostepBufora = std::function<void(void* kontekst, int procent, const std::string& tekst)>;
 
+// The product buffer's lock, held from the call that took it to the end
+// of the scope, or to Zwolnij where the work under it ends earlier.
+class THLVBlokadaBufora {
+ public:
+  THLVBlokadaBufora() = default;
+  // Takes over a section already entered.
+  explicit THLVBlokadaBufora(TCriticalSection& sekcja) : FSekcja(&sekcja) {}
+  THLVBlokadaBufora(THLVBlokadaBufora&& inna) noexcept : FSekcja(std::exchange(inna.FSekcja, nullptr)) {}
+  THLVBlokadaBufora& operator=(THLVBlokadaBufora&& inna) noexcept {
+    if (this != &inna) {
+      Zwolnij();
+      FSekcja = std::exchange(inna.FSekcja, nullptr);
+    }
+    return *this;
+  }
+  ~THLVBlokadaBufora() { Zwolnij(); }
+  void Zwolnij() {
+    if (FSekcja) std::exchange(FSekcja, nullptr)->Leave();
+  }
+  explicit operator bool() const { return FSekcja != nullptr; }
+
+ private:
+  TCriticalSection* FSekcja = nullptr;
+};
+
 // The buffer is also a database link: a query bound to it opens a product
 // list result set (Uhlvtres) over the rows instead of running SQL.
 class THLVBuforTowarow : public TMCustomDBLink {
@@ -62,6 +88,10 @@ class THLVBuforTowarow : public TMCustomDBLink {
   static std::string Top1SQL(THLVRodzajBazyDanych Rodzaj) { return CzyBazaTop1(Rodzaj) ? "top 1 " : ""; }
   // The product text of a stage; towId serves jtsJedenTowar only.
   static std::string TekstSQLTowarow(const THLVKsztaltSQLBufora& Ksztalt, TJakiTekstSQLTowarow etap, int towId);
+  // The full load's text (all or the active products) for PostgreSQL, with
+  // the same rows as TekstSQLTowarow's: each table joined once instead of a
+  // subquery for every product.
+  static std::string TekstSQLTowarowZbiorczo(const THLVKsztaltSQLBufora& Ksztalt, TJakiTekstSQLTowarow etap);
   // Additional codes: all, those of the products changed since the previous
   // load (towId negative), or one product's.
   static std::string TekstSQLKodow(const THLVKsztaltSQLBufora& Ksztalt, bool wszystkie, int towId);
@@ -91,9 +121,11 @@ class THLVBuforTowarow : public TMCustomDBLink {
   bool UstawSieNaAsortymencie();
   bool UstawSieNaKategorii();
 
-  void ZablokujNaTowarze(int towId);
-  bool ZablokujNaKolejnymTowarze(int pozycja, int& towId);
-  void Odblokuj() { FSekcja.Leave(); }
+  // Hold the buffer on a product (its unit, assortment and category
+  // current) for as long as the returned guard lives; nothing is held when
+  // they raise, or when no product is at the position.
+  [[nodiscard]] THLVBlokadaBufora ZablokujNaTowarze(int towId);
+  [[nodiscard]] THLVBlokadaBufora ZablokujNaKolejnymTowarze(int pozycja, int& towId);
   TCriticalSection& Sekcja() { return FSekcja; }
 
   // The link: queries read the rows; nothing connects or writes.
@@ -162,6 +194,9 @@ class THLVBuforTowarow : public TMCustomDBLink {
   int EfektywnaWartoscParametru(bool& brak, int i);
 
  private:
+  static std::string TekstPelnySQLTowarow(const THLVKsztaltSQLBufora& K, TJakiTekstSQLTowarow etap, int towId,
+                                          bool zbiorczo);
+  THLVKsztaltSQLBufora KsztaltSQL();
   void UtworzPolaTowarow();
   void WczytajParametryKategorii();
   std::string KluczRejestru() const;

@@ -28,7 +28,8 @@ std::string Section(const std::string& Ini, const std::string& Dsn) {
 
 }  // namespace
 
-DbWorld::DbWorld() {
+DbWorld::DbWorld(const std::string& Template, const std::function<void()>& MakeTemplate)
+    : Db(Template, MakeTemplate) {
   setenv("HLV_REGISTRY_USER", (Dir.Path() + "/registry-user").c_str(), 1);
   setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/registry-machine").c_str(), 1);
   std::string Ini = ReadFile(RequireEnv("HLV_TEST_ODBCINI", "PostgreSQL"));

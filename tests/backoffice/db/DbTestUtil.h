@@ -3,6 +3,7 @@
 // registry files of its own, an ODBC data source named after the database
 // (in an odbc.ini of its own, which ODBCINI points to), and a connection
 // definition "Test" that names it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace hlvtest {
 
 class DbWorld {
 public:
-  DbWorld();
+  // The database is a copy of the template named (see PgDatabase).
+  explicit DbWorld(const std::string& Template = "hlv_template",
+                   const std::function<void()>& MakeTemplate = nullptr);
   ~DbWorld();
 
   TempDir Dir;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "backoffice/db/Uhlvhas.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Qelparam.h"
@@ -16,6 +18,19 @@
 using hlvtest::DbWorld;
 
 namespace {
+
+// What a call says when the window it needs was never installed: the text
+// of its error, "" for the silent abort.
+std::string BezOkna(const std::function<void()>& Wywolanie) {
+  try {
+    Wywolanie();
+  } catch (const EAbort&) {
+    return "";
+  } catch (const Exception& E) {
+    return E.Message;
+  }
+  return "no error";
+}
 
 int DbCode(const std::function<void()>& F) {
   try {
@@ -665,33 +680,122 @@ TEST_F(Polecenia, AFailedRollbackIsLogged) {
 
 TEST_F(Polecenia, InnerFailureRolledBackByOuterCallerRemovesItsChangeRows) {
   auto Wewnetrzna = [&] {
-    bool Byla = B->GetCzyWTransakcji();
-    if (!Byla) B->StartTransakcji();
-    try {
-      B->ExecSQL("insert into Magazyn (Nazwa) values ('W')");
-      B->RejestrujZmiane(121, "W", 5, B->PobierzAutoId(), -1, "komentarz");
-      B->ExecSQL("insert into NieMa values (1)");
-      if (!Byla) B->KoniecTransakcji();
-    } catch (...) {
-      if (!Byla) B->WycofTransakcji();
-      throw;
-    }
+    THLVTransakcja T(B.get());
+    EXPECT_FALSE(T.GetWlasna());
+    B->ExecSQL("insert into Magazyn (Nazwa) values ('W')");
+    B->RejestrujZmiane(121, "W", 5, B->PobierzAutoId(), -1, "komentarz");
+    B->ExecSQL("insert into NieMa values (1)");
+    T.Zatwierdz();
   };
   int Zmian = W.Count("select count(*) from Zmiana");
-  B->StartTransakcji();
   try {
+    THLVTransakcja T(B.get());
+    EXPECT_TRUE(T.GetWlasna());
     B->ExecSQL("insert into Magazyn (Nazwa) values ('Z')");
     Wewnetrzna();
-    B->KoniecTransakcji();
+    T.Zatwierdz();
   } catch (const EMException&) {
-    B->WycofTransakcji();
   }
+  EXPECT_FALSE(B->GetCzyWTransakcji());
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
   EXPECT_EQ(W.Count("select count(*) from Zmiana"), Zmian);
   EXPECT_EQ(W.Count("select count(*) from Komentarz"), 0);
   EXPECT_EQ(W.Count("select count(*) from ZmianaTabeli"), 0);
   EXPECT_TRUE(B->TransakcjaWycofana);
   EXPECT_EQ(B->LiczbaTransakcji, 0);
+}
+
+// Each kind of scope keeps its work only when told to commit; leaving it
+// otherwise, by a throw or by a plain return, undoes the work.
+TEST_F(Polecenia, ScopeCommitsOnlyWhenToldAndRollsBackOnLeaving) {
+  struct {
+    THLVTransakcja::TTryb Tryb;
+    bool Zatwierdz, Wyjatek;
+    int Wierszy;
+  } Przypadki[] = {
+      {THLVTransakcja::tDolacz, true, false, 1},  {THLVTransakcja::tDolacz, false, false, 0},
+      {THLVTransakcja::tDolacz, true, true, 0},   {THLVTransakcja::tWlasna, true, false, 1},
+      {THLVTransakcja::tWlasna, false, true, 0},  {THLVTransakcja::tLacze, true, false, 1},
+      {THLVTransakcja::tLacze, false, false, 0},  {THLVTransakcja::tLacze, true, true, 0},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(testing::Message() << P.Tryb << P.Zatwierdz << P.Wyjatek);
+    W.Sql->Exec("delete from Magazyn");
+    try {
+      THLVTransakcja T(B.get(), P.Tryb);
+      EXPECT_TRUE(T.GetWlasna());
+      B->ExecSQL("insert into Magazyn (Nazwa) values ('T')");
+      if (P.Wyjatek) B->ExecSQL("insert into NieMa values (1)");
+      if (P.Zatwierdz) T.Zatwierdz();
+    } catch (const EMException&) {
+      EXPECT_TRUE(P.Wyjatek);
+    }
+    EXPECT_FALSE(B->GetCzyWTransakcji());
+    EXPECT_EQ(W.Count("select count(*) from Magazyn"), P.Wierszy);
+    EXPECT_EQ(B->LiczbaTransakcji, 0);
+  }
+}
+
+TEST_F(Polecenia, ScopeInsideTheCallersTransactionLeavesItToTheCaller) {
+  B->StartTransakcji();
+  {
+    THLVTransakcja T(B.get());
+    EXPECT_FALSE(T.GetWlasna());
+    B->ExecSQL("insert into Magazyn (Nazwa) values ('W')");
+    T.Zatwierdz();
+    T.ZatwierdzIKontynuuj();
+  }
+  {
+    THLVTransakcja T(B.get());  // left without a commit: not its own to undo
+  }
+  EXPECT_TRUE(B->GetCzyWTransakcji());
+  EXPECT_EQ(DbCode([&] { THLVTransakcja T(B.get(), THLVTransakcja::tWlasna); }), 1005);
+  EXPECT_TRUE(B->GetCzyWTransakcji());
+  B->WycofTransakcji();
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
+}
+
+TEST_F(Polecenia, ScopeCommittingInBatchesKeepsTheBatchesBeforeAFailure) {
+  try {
+    THLVTransakcja T(B.get(), THLVTransakcja::tWlasna);
+    B->ExecSQL("insert into Magazyn (Nazwa) values ('1')");
+    T.ZatwierdzIKontynuuj();
+    EXPECT_TRUE(B->GetCzyWTransakcji());
+    B->ExecSQL("insert into Magazyn (Nazwa) values ('2')");
+    B->ExecSQL("insert into NieMa values (1)");
+    T.Zatwierdz();
+  } catch (const EMException&) {
+  }
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(W.Scalar("select string_agg(Nazwa, ',') from Magazyn"), "1");
+}
+
+// The scope's rollback runs while an error is on its way: a failing one
+// must not raise over it, and is written to the log.
+TEST_F(Polecenia, ScopeLogsAFailedRollbackAndLetsTheErrorThrough) {
+  for (auto Tryb : {THLVTransakcja::tDolacz, THLVTransakcja::tLacze}) {
+    SCOPED_TRACE(static_cast<int>(Tryb));
+    if (!B->GetPolaczenieAktywne()) Polacz();
+    const std::string Przed = W.ReadLog();
+    try {
+      THLVTransakcja T(B.get(), Tryb);
+      B->ExecSQL("insert into Magazyn (Nazwa) values ('T')");
+      const std::string Pid = W.Scalar(
+          "select pid from pg_stat_activity where datname = current_database() and pid <> "
+          "pg_backend_pid() and state like 'idle in transaction%'");
+      ASSERT_FALSE(Pid.empty());
+      W.Sql->Exec("select pg_terminate_backend(" + Pid + ")");
+      throw std::runtime_error("praca");
+    } catch (const std::runtime_error& E) {
+      EXPECT_STREQ(E.what(), "praca");
+    }
+    EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
+    if (Tryb == THLVTransakcja::tDolacz) {
+      const std::string Dopisane = W.ReadLog().substr(Przed.size());
+      EXPECT_NE(Dopisane.find("B\xB3\xB9" "d wycofania transakcji:"), std::string::npos) << Dopisane;
+    }
+    B->Odlacz();
+  }
 }
 
 TEST(TransakcjeBezPolaczenia, RollbackDoesNothingAndStartRaises1002) {
@@ -995,7 +1099,7 @@ TEST_F(Polecenia, PasswordChangeThroughTheWindowSeam) {
   EXPECT_EQ(hlvtest::LastMessageBoxText(), "Złe hasło użytkownika");
   EXPECT_EQ(W.Scalar("select Haslo from Uzytkownik where UzId = 1"), B->KodujHasloUzytkownika("admin", "NOWE"));
   EXPECT_EQ(W.Count("select count(*) from Zmiana where Akcja = 4"), 1);
-  EXPECT_THROW(B->ZmianaHasla(1), EAbort);  // no window: the user cannot answer
+  EXPECT_EQ(BezOkna([&] { B->ZmianaHasla(1); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaHasla");
 }
 
 // ------------------------------------------------------------- sessions
@@ -1052,10 +1156,11 @@ TEST_F(Polecenia, EarliestDocumentDateMarker) {
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'PoprzedniaDataDok'"), "20240114");
 }
 
-// The log-in window is a seam: without it Polacz ends silently disconnected;
-// with it, the window connects and Polacz records the session.
+// The log-in window is a seam: without it Polacz ends disconnected and says
+// the window is missing; with it, the window connects and Polacz records the
+// session.
 TEST_F(Polaczenie, LogInWindowSeam) {
-  EXPECT_THROW(B->Polacz("Test", 3, "", "", true), EAbort);
+  EXPECT_EQ(BezOkna([&] { B->Polacz("Test", 3, "", "", true); }), "Brak implementacji funkcji: THLVOknaBazy::Logowanie");
   EXPECT_FALSE(B->GetPolaczenieAktywne());
   std::string Nazwa;
   HLVOknaBazy.Logowanie = [&](THLVBazaDanych* X, const std::string& N, int Proby, bool, const std::string&,
@@ -1076,8 +1181,8 @@ TEST_F(Polaczenie, LogInWindowSeam) {
   EXPECT_EQ(Nazwa, "Test");
   EXPECT_GE(B->SesjaId, 0);
   EXPECT_FALSE(THLVBazaDanych::CichePolaczenie);
-  EXPECT_THROW(B->ZmianaUzytkownika(), EAbort);
-  EXPECT_THROW(B->WeryfikacjaHasla(3), EAbort);
+  EXPECT_EQ(BezOkna([&] { B->ZmianaUzytkownika(); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaUzytkownika");
+  EXPECT_EQ(BezOkna([&] { B->WeryfikacjaHasla(3); }), "Brak implementacji funkcji: THLVOknaBazy::WeryfikacjaHasla");
   EXPECT_TRUE(B->GetPolaczenieAktywne());
 }
 

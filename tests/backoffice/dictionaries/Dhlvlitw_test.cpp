@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
@@ -259,6 +262,38 @@ TEST_F(ListaTowarowNaBazie, DisplayTextsOfTheListFields) {
   ASSERT_TRUE(L3->UstawSieNaElemencie(1, -1));
   EXPECT_EQ(L3->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Domyślny");
   HLVWczytajNazwyProfiliPrtMag = nullptr;
+}
+
+// A reader whose service no library installed names it, where it used to
+// go on as if there were nothing to do.
+TEST_F(ListaTowarowNaBazie, AReaderOfAMissingServiceNamesIt) {
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  struct Przypadek {
+    const char* Nazwa;
+    std::function<void()> Wyczysc, Czytaj;
+  };
+  auto Profile = HLVWczytajNazwyProfiliPrtMag;
+  auto Bufor = HLVWczytajTowarDoBufora;
+  auto Wykaz = HLVWykazTowarow;
+  const Przypadek Przypadki[] = {
+      {"HLVWczytajNazwyProfiliPrtMag", [] { HLVWczytajNazwyProfiliPrtMag = nullptr; },
+       [&] { L->PobierzProfilePrtMag(); }},
+      {"HLVWczytajTowarDoBufora", [] { HLVWczytajTowarDoBufora = nullptr; }, [&] { PrzywrocTowar(M.get(), 1); }},
+      {"HLVWykazTowarow", [] { HLVWykazTowarow = nullptr; }, [&] { L->UtworzOknoWykazu(1); }},
+  };
+  for (const Przypadek& P : Przypadki) {
+    P.Wyczysc();
+    try {
+      P.Czytaj();
+      ADD_FAILURE() << P.Nazwa << ": no error";
+    } catch (const EHLVWDError& E) {
+      EXPECT_EQ(E.Code, 2029) << P.Nazwa;
+      EXPECT_EQ(E.Tekst, P.Nazwa);
+    }
+    HLVWczytajNazwyProfiliPrtMag = Profile;
+    HLVWczytajTowarDoBufora = Bufor;
+    HLVWykazTowarow = Wykaz;
+  }
 }
 
 }  // namespace

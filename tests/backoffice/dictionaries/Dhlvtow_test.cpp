@@ -128,9 +128,10 @@ TEST_F(Towary, NewProductTakesTheConfiguredDefaults) {
 TEST_F(Towary, LoadingAnotherProductLeavesNothingOfTheFirst) {
   // Every load asks the product buffer to reload the product when it changed.
   std::vector<std::pair<int, TDateTime>> Bufor;
+  const auto Poprzedni = HLVWczytajTowarDoBufora;
   HLVWczytajTowarDoBufora = [&](TDmHLVWDWykazy*, int Id, TDateTime Zmiana) { Bufor.emplace_back(Id, Zmiana); };
   auto T = Wczytany(1);
-  HLVWczytajTowarDoBufora = nullptr;
+  HLVWczytajTowarDoBufora = Poprzedni;
   ASSERT_EQ(Bufor.size(), 1u);
   EXPECT_EQ(Bufor[0].first, 1);
   EXPECT_EQ(TdtTools(Bufor[0].second).ToString(fmtDateTimeCompressed).substr(0, 10), "2024013110");

@@ -50,7 +50,9 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
 #include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/support/TestEnv.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 
@@ -62,6 +64,8 @@ char* ptsname(int fd);
 }
 
 namespace {
+
+using DokumentyTowaru = hlvtest::ZastepstwoUslugi<THLVUslugiDokumentowTowaru, hlvtest::DokumentyTowaruTestowe>;
 
 using hlvtest::BazaDlaOkien;
 using namespace std::chrono;
@@ -453,13 +457,14 @@ TEST_F(FormularzTowaru, TheLotComboOffersTheProfilesWhileLotsAreInUse) {
   const int Id = Wstaw(", ObslugaPartii", ", 7");
   Otworz(Id);
   EXPECT_FALSE(F->CbObslugaPartii->Visible());
+  const auto Profile = HLVWczytajNazwyProfiliPrtMag;
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
     auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
     P->Nazwy = {"Bez partii", "FIFO", "Wybór ręczny"};
     return P;
   };
   Otworz(Id);
-  HLVWczytajNazwyProfiliPrtMag = nullptr;
+  HLVWczytajNazwyProfiliPrtMag = Profile;
   ASSERT_TRUE(F->CbObslugaPartii->Visible());
   EXPECT_EQ(F->CbObslugaPartii->Items()->Count(), 3);
   EXPECT_EQ(F->CbObslugaPartii->ItemIndex(), 0) << "a profile beyond the list shows the first";
@@ -665,18 +670,18 @@ struct Wzorce {
   int WzId = -1, Ile = 0, IlePoEdycji = 0;
   bool Poprawny = true;
   std::vector<int> Edytowane;
+  DokumentyTowaru D;
   Wzorce() {
-    HLVUslugiDokumentowTowaru.ZnajdzWzorzec = [this](TDmHLVWDWykazy*, int, int& ile, bool, bool& poprawny) {
+    D->Znajdz = [this](TDmHLVWDWykazy*, int, int& ile, bool, bool& poprawny) {
       ile = Ile;
       poprawny = Poprawny;
       return WzId;
     };
-    HLVUslugiDokumentowTowaru.EdytujWzorzec = [this](TDmHLVWDWykazy*, int, int wzId, bool) {
+    D->Edytuj = [this](TDmHLVWDWykazy*, int, int wzId, bool) {
       Edytowane.push_back(wzId);
       Ile = IlePoEdycji;
     };
   }
-  ~Wzorce() { HLVUslugiDokumentowTowaru = {}; }
 };
 
 TEST_F(FormularzTowaru, ClosingARecipeOrCartonLeadsIntoItsPattern) {
@@ -836,15 +841,9 @@ TEST_F(FormularzTowaru, ReportButtonsShowWhereAHostInstalledTheirReport) {
 
 TEST_F(FormularzTowaru, DeliveryHistoryAndPriceScheduleOpenFromThePricePage) {
   std::vector<std::string> Okna;
-  HLVUslugiDokumentowTowaru.PokazHistorieDostaw = [&](TDmHLVTowar* Tw) {
-    Okna.push_back("dostawy:" + std::to_string(Tw->GetId()));
-  };
-  HLVUslugiDokumentowTowaru.PokazHarmonogramCen = [&](TDmHLVWDWykazy*, int TowId) {
-    Okna.push_back("hzc:" + std::to_string(TowId));
-  };
-  struct TKoniec {
-    ~TKoniec() { HLVUslugiDokumentowTowaru = {}; }
-  } Koniec;
+  DokumentyTowaru D;
+  D->HistoriaDostaw = [&](TDmHLVTowar* Tw) { Okna.push_back("dostawy:" + std::to_string(Tw->GetId())); };
+  D->HarmonogramCen = [&](TDmHLVWDWykazy*, int TowId) { Okna.push_back("hzc:" + std::to_string(TowId)); };
   const int Id = Wstaw("", "");
   const int Usluga = Wstaw(", TypTowaru", ", 2");
   auto Klik = [&](const char* Nazwa) {
@@ -871,12 +870,8 @@ TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
   const std::string MagId = B.Wartosc("insert into Magazyn (Nazwa) values ('Główny') returning MagId");
   B.Sql("insert into Istw (TowId, MagId, StanMag) values (" + std::to_string(Id) + ", " + MagId + ", 5)");
   std::vector<std::pair<int, int>> Pokazane;
-  HLVUslugiDokumentowTowaru.PokazPartie = [&](TDmHLVWDWykazy*, int TowId, int MagId) {
-    Pokazane.emplace_back(TowId, MagId);
-  };
-  struct TKoniec {
-    ~TKoniec() { HLVUslugiDokumentowTowaru = {}; }
-  } Koniec;
+  DokumentyTowaru D;
+  D->Partie = [&](TDmHLVWDWykazy*, int TowId, int MagId) { Pokazane.emplace_back(TowId, MagId); };
   Otworz(Id);
   auto Partie = [&] { return F->StatBar->FindButton("Partie"); };
   F->OdswiezStan();
@@ -1380,6 +1375,7 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
   F->DaneDoKontrolek();
   // Lots in use, a supplier and a producer, and a head-office margin band.
   B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
+  const auto Profile = HLVWczytajNazwyProfiliPrtMag;
   HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
     auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
     P->Nazwy = {"Bez partii", "FIFO"};
@@ -1408,7 +1404,7 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
                                          ".png"));
     }
   }
-  HLVWczytajNazwyProfiliPrtMag = nullptr;
+  HLVWczytajNazwyProfiliPrtMag = Profile;
   // A size of an article: the article's field, its buttons and the size.
   Flagi.clear();
   Parametr(59, 1);

@@ -227,6 +227,19 @@ TEST_F(WykazTowarow, CaptionAndColumnsFollowTheListAndTheRights) {
   });
 }
 
+// The product buffer sorts by itself, so the search compares every typed
+// character, those the database skips when it sorts (parameter 50) too.
+TEST_F(WykazTowarow, TheSearchSkipsNoCharacterTheDatabaseSkipsWhenSorting) {
+  W.Sql->Exec("update Towar set Nazwa = 'A-Z' where TowId = 1");
+  M->ParametrKonfiguracji(50, true)->SetAsString("-");
+  L->SetPoleSortowania("Nazwa");
+  L->SetSortowanieRosnace(true);
+  hlvtest::ZOknemTowarow(L.get(), 1, [&](hlvtest::OknoTowarow& O) {
+    EXPECT_EQ(O.Szukaj("a-"), "a-");
+    EXPECT_EQ(L->GetBiezaceId(), 1);
+  });
+}
+
 TEST_F(WykazTowarow, ACodeFoundAmongTheAdditionalOnesIsMarkedOnlyInTheCodeOrder) {
   hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
   for (const char* Sortowanie : {"Kod", "Nazwa"}) {

@@ -148,6 +148,10 @@ class TOkno : public OknoTowarow {
   }
   void PokazKolumne(const char* S, bool P) override { O->Header->Sections()->ByName(S)->SetActive(P); }
   bool DostosujDoKolumn() override { return O->DostosujDoKolumn(); }
+  std::string Szukaj(const std::string& Tekst) override {
+    for (char Z : Tekst) O->GrDaneKeyPress(O->GrDane, Z);
+    return O->TekstWyszukiwania;
+  }
   bool DrzewkoZLewej() override { return O->FDrzewkoZLewej; }
   int SzerokoscDrzewka() override { return O->PanAsortymenty->Width(); }
   void Zaznacz(int Id) override {

@@ -36,6 +36,8 @@ class OknoTowarow {
   virtual long KolorTla(const char* Sekcja, int Wiersz, bool Zaznaczona) = 0;
   virtual void PokazKolumne(const char* Sekcja, bool Pokaz) = 0;
   virtual bool DostosujDoKolumn() = 0;
+  // Types the text into the grid's incremental search; the text it keeps.
+  virtual std::string Szukaj(const std::string& Tekst) = 0;
   virtual bool DrzewkoZLewej() = 0;
   virtual int SzerokoscDrzewka() = 0;
   // Tree mode: the tree's current node changes at Ms on the window's clock,

@@ -6,6 +6,7 @@
 
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "library/core/Qeltools.h"
+#include "tests/backoffice/dictionaries/UslugiSpozaSlownikow.h"
 
 // The framework's test world is shared, not copied.
 #include "tests/backoffice/framework/WdTestUtil.cpp"
@@ -14,6 +15,7 @@ namespace hlvtest {
 
 SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
   HLVZarejestrujSlowniki();
+  UslugiSpozaSlownikow();
   FPoprzedni = B->Baza->OnQuery;
   B->Baza->OnQuery = [this, Poprzedni = FPoprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
                                        const Exception* E) {

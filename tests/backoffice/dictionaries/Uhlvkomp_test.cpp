@@ -176,7 +176,7 @@ TEST_F(Komplety, DeletionCopiesAndTheList) {
   EXPECT_NE(Okno, nullptr);
   EXPECT_EQ(Wynik, 2916);
   EXPECT_EQ(Wiersze("Obiad 2"), "1:12");
-  EXPECT_THROW(EdytujKomplet(M.get(), false, "Obiad"), EAbort);  // no window
+  EXPECT_THROW(EdytujKomplet(M.get(), false, "Obiad"), EHLVWDError);  // no window
 
   int Ile = -1;
   UsunKomplet(M.get(), " Obiad", &Ile);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <numeric>
 #include <chrono>
@@ -251,7 +252,6 @@ TEST_F(BuforNaBazie, AbortDuringRefreshAsksForTheSamePeriodAgain) {
   std::thread([&] {
     int Id = 0;
     EXPECT_TRUE(Bufor->ZablokujNaKolejnymTowarze(0, Id));
-    Bufor->Odblokuj();
   }).join();
 }
 
@@ -259,23 +259,23 @@ TEST_F(BuforNaBazie, LockFindsLoadsOrRefusesTheProduct) {
   // Before any load: nothing is refreshed, every product refused.
   Bufor->WczytajZmiany(Zapisuj(), nullptr);
   EXPECT_TRUE(Teksty.empty());
-  EXPECT_EQ(KodBledu([&] { Bufor->ZablokujNaTowarze(1); }), 1016);
+  EXPECT_EQ(KodBledu([&] { THLVBlokadaBufora B = Bufor->ZablokujNaTowarze(1); }), 1016);
 
   Pelny(0);
   Zmien("insert into Towar (Nazwa, JMId, Zmiana) values ('Po wczytaniu', 102, getdate())");
   const int Nowy = std::stoi(W.Scalar("select max(TowId) from Towar"));
-  Bufor->ZablokujNaTowarze(Nowy);
-  EXPECT_EQ(Pole("TowId"), Nowy);
-  EXPECT_EQ(Bufor->LiczbaWierszy(), 5);
-  EXPECT_EQ(Bufor->Jednostki()->FieldByName("JM")->GetAsString(), "kg");
-  Bufor->Odblokuj();
+  {
+    THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(Nowy);
+    EXPECT_EQ(Pole("TowId"), Nowy);
+    EXPECT_EQ(Bufor->LiczbaWierszy(), 5);
+    EXPECT_EQ(Bufor->Jednostki()->FieldByName("JM")->GetAsString(), "kg");
+  }
 
-  EXPECT_EQ(KodBledu([&] { Bufor->ZablokujNaTowarze(9999); }), 1016);
+  EXPECT_EQ(KodBledu([&] { THLVBlokadaBufora B = Bufor->ZablokujNaTowarze(9999); }), 1016);
   std::atomic<bool> Wzial{false};
   std::thread([&] {
-    Bufor->ZablokujNaTowarze(1);
+    THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(1);
     Wzial = true;
-    Bufor->Odblokuj();
   }).join();
   EXPECT_TRUE(Wzial);
 
@@ -286,8 +286,25 @@ TEST_F(BuforNaBazie, LockFindsLoadsOrRefusesTheProduct) {
     int Inny = 0;
     EXPECT_TRUE(Bufor->ZablokujNaKolejnymTowarze(4, Inny));
     EXPECT_EQ(Inny, Nowy);
-    Bufor->Odblokuj();
   }).join();
+
+  // The guard is the only holder: moved on, released early or left, it
+  // lets another thread in exactly once it is gone.
+  auto InnyWatekWchodzi = [&] {
+    auto F = std::async(std::launch::async, [&] { THLVBlokadaBufora B2 = Bufor->ZablokujNaTowarze(1); });
+    const bool Wszedl = F.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    return std::make_pair(Wszedl, std::move(F));
+  };
+  {
+    THLVBlokadaBufora Pierwsza = Bufor->ZablokujNaTowarze(1);
+    THLVBlokadaBufora Druga = std::move(Pierwsza);
+    EXPECT_FALSE(Pierwsza);
+    Pierwsza.Zwolnij();  // holds nothing: must not release Druga's hold
+    auto [Wszedl, F] = InnyWatekWchodzi();
+    EXPECT_FALSE(Wszedl);
+    Druga.Zwolnij();
+    F.get();
+  }
 }
 
 // A full load renumbers the rows: it holds the lock throughout, and counts
@@ -300,9 +317,7 @@ TEST_F(BuforNaBazie, FullLoadHoldsTheLockAndCountsItself) {
     if (T != "Wczytywanie towarów...") return;
     Inny = std::async(std::launch::async, [&] {
       int Id = 0;
-      const bool Jest = Bufor->ZablokujNaKolejnymTowarze(0, Id);
-      if (Jest) Bufor->Odblokuj();
-      return Jest;
+      return static_cast<bool>(Bufor->ZablokujNaKolejnymTowarze(0, Id));
     });
     EXPECT_EQ(Inny.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
   }, nullptr);
@@ -332,6 +347,71 @@ TEST_F(BuforNaBazie, LargeLoadReadsEveryRowAndPausesOnlyForAWindow) {
     EXPECT_EQ(Tekst("Nazwa"), "Hurt 4500");
     EXPECT_EQ(Pauzy, Okno ? 9 : 0);
   }
+}
+
+// The joined text of the full load must give, row for row and column for
+// column, what the subqueries give: the server compares them both ways.
+TEST_F(BuforNaBazie, JoinedFullLoadGivesTheRowsOfTheSubqueries) {
+  W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) overriding system value values (501, 'Piekarnia')");
+  W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, Stawka, CenaDet, Aktywny, Producent, ArtId, Zmiana) "
+              "overriding system value values (5, 'Bez niczego', '5', 0, 2300, 1, 1, null, null, null), "
+              "(6, 'Usuniety', '6', 0, 2300, 1, 0, 501, 201, '2024-02-01 08:00:00')");
+  W.Sql->Exec("update Towar set Producent = 501 where TowId = 1");
+  W.Sql->Exec("update Towar set Producent = 999 where TowId = 2");  // a maker since deleted
+  // 1: three warehouses; 3: only one outside the summed ones; 4 (inactive):
+  // a blockade over the stock; 2 and 5: no stock rows at all.
+  W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, BlokadaMag) values (1, 1, 10.5, 2), (2, 1, 4, 0), "
+              "(3, 1, -1.25, 0.5), (2, 3, 7, 1), (1, 4, 1, 3), (1, 6, 2, 0)");
+  W.Sql->Exec("insert into Notatki (TowId, Kolejnosc, Tekst) values (1, 2, '1;2;3'), (2, 2, null), (3, 3, 'x')");
+  W.Sql->Exec("insert into TowWartosc (TowId, ParId, Wartosc) values (3, 401, 5), (6, 405, 0)");
+  W.Sql->Exec("insert into KodDod (TowId, Kolejnosc, Kod) values (6, 1, 'U1')");
+  W.Sql->Exec("analyze");
+
+  struct TKsztalt {
+    std::vector<int> Magazyny;
+    std::array<int, 5> Parametry;
+  };
+  const TKsztalt Ksztalty[] = {
+      {{}, {-1, -1, -1, -1, -1}},
+      {{1, 3}, {401, -1, -1, 405, -1}},
+      {{2}, {405, 401, 403, 407, 401}},
+      {{7}, {-1, -1, 999, -1, -1}},
+  };
+  for (const TKsztalt& P : Ksztalty) {
+    THLVKsztaltSQLBufora K;
+    K.Rodzaj = rbdPostgreSQL;
+    K.MagazynySumowane = P.Magazyny;
+    K.Parametry = P.Parametry;
+    for (auto Etap : {THLVBuforTowarow::jtsWszystkie, THLVBuforTowarow::jtsAktywne}) {
+      SCOPED_TRACE(std::to_string(P.Magazyny.size()) + " warehouses, stage " + std::to_string(Etap));
+      const std::string Podzapytania = THLVBuforTowarow::TekstSQLTowarow(K, Etap, -1);
+      const std::string Zlaczenia = THLVBuforTowarow::TekstSQLTowarowZbiorczo(K, Etap);
+      ASSERT_EQ(Zlaczenia.find("(select Nazwa"), std::string::npos);
+      const int Wierszy = Liczba("select count(*) from (" + Podzapytania + ") x");
+      EXPECT_EQ(Wierszy, Etap == THLVBuforTowarow::jtsWszystkie ? 6 : 4);
+      EXPECT_EQ(Liczba("select count(*) from (" + Zlaczenia + ") x"), Wierszy);
+      EXPECT_EQ(Liczba("select count(*) from ((" + Podzapytania + ") except all (" + Zlaczenia + ")) x"), 0);
+      EXPECT_EQ(Liczba("select count(*) from ((" + Zlaczenia + ") except all (" + Podzapytania + ")) x"), 0);
+      // The same order too: row n of one is row n of the other.
+      EXPECT_EQ(Liczba("select count(*) from (select row_number() over () as n, a.* from (" + Podzapytania +
+                       ") a) a join (select row_number() over () as n, b.* from (" + Zlaczenia +
+                       ") b) b on a.n = b.n and a.TowId = b.TowId"),
+                Wierszy);
+    }
+  }
+
+  // The buffer loads through the joined text on this server.
+  Pelny(0);
+  EXPECT_NE(Bufor->Towary()->SQLText.find("from Istw group by TowId"), std::string::npos);
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(1));
+  EXPECT_EQ(Tekst("Ilosc"), "13,25");
+  EXPECT_EQ(Tekst("IloscZBlokada"), "10,75");
+  EXPECT_EQ(Tekst("NazwaProducenta"), "Piekarnia");
+  EXPECT_EQ(Tekst("StareCeny"), "1;2;3");
+  EXPECT_EQ(Pole("IleKodowDod"), 2);
+  ASSERT_TRUE(Bufor->UstawSieNaTowarze(5));
+  EXPECT_EQ(Tekst("Ilosc"), "null");
+  EXPECT_EQ(Pole("IleKodowDod"), 0);
 }
 
 TEST_F(BuforNaBazie, OneProductReloadFollowsItsChangeTime) {

@@ -1178,10 +1178,23 @@ TEST_F(Wydania, PricesAreRewrittenOnlyForMarkedLinesAndOnlyWhereTheyChange) {
                                        "\r\norder by DokId, Kolejnosc";
                          }),
             Otwarte.end());
-  EXPECT_EQ(Zapisy("PozDok").size(), 256u);
-  EXPECT_EQ(Zapisy("PozDok")[0],
+  // On PostgreSQL the lines' updates go to the server together.
+  ASSERT_EQ(Zapisy("PozDok").size(), 1u);
+  std::vector<std::string> Linie;
+  const std::string Razem = Zapisy("PozDok")[0];
+  for (size_t Od = 0;;) {
+    const size_t Do = Razem.find(";\r\n", Od);
+    Linie.push_back(Razem.substr(Od, Do == std::string::npos ? std::string::npos : Do - Od));
+    if (Do == std::string::npos) break;
+    Od = Do + 3;
+  }
+  ASSERT_EQ(Linie.size(), 256u);
+  EXPECT_EQ(Linie[0],
             "update PozDok set\r\n CenaMag = 2.0,\r\n Netto = -2.0,\r\n Podatek = -0.46\r\nwhere DokId = 80\r\n"
             "and   Kolejnosc = 1");
+  EXPECT_EQ(Linie[255],
+            "update PozDok set\r\n CenaMag = 2.0,\r\n Netto = -2.0,\r\n Podatek = -0.46\r\nwhere DokId = 80\r\n"
+            "and   Kolejnosc = 256");
   EXPECT_EQ(Liczba("select count(*) from PozDok where DokId = 80 and Netto is null"), 44);
   // Only warehouse values changed: the totals are stored, the document is not saved again.
   EXPECT_EQ(Zapisy("Dok").size(), 1u);

@@ -161,8 +161,10 @@ TEST_F(Wszystkie, EveryParameterShowsAndTakesBackItsDefault) {
       } catch (const EHLVWDError& E) {
         Kod = E.Code;
       }
-      // The pickers whose default names an element.
-      bool Slownik = P->HasName("DomyslnaJM") || P->HasName("DomyslnyAsortyment") || P->HasName("DomyslnyMagazyn");
+      // The pickers whose default names an element, or a payment form that
+      // only the documents library can name.
+      bool Slownik = P->HasName("DomyslnaJM") || P->HasName("DomyslnyAsortyment") || P->HasName("DomyslnyMagazyn") ||
+                     P->HasName("RozlDokDomyslnaMetodaZaplaty");
       EXPECT_EQ(Kod, Slownik ? 2029 : 0) << P->Name();
       if (Kod) continue;
       if (P->EditStyle() == mesDrop && P->DropList()->Count() > 0 && !P->OnSetText) ADD_FAILURE() << P->Name();

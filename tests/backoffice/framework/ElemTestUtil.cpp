@@ -1,6 +1,7 @@
 #include "tests/backoffice/framework/ElemTestUtil.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
@@ -17,19 +18,6 @@ void UstawSQL(TKMQuery* Q, const std::string& SQL) {
 }
 
 std::string Lit(const std::string& S) { return TxTools(S).ToDBField(40); }
-
-template <class F>
-void WTransakcji(THLVBazaDanych* B, F Dzialanie) {
-  bool Wlasna = !B->GetCzyWTransakcji();
-  if (Wlasna) B->StartTransakcji();
-  try {
-    Dzialanie();
-    if (Wlasna) B->KoniecTransakcji();
-  } catch (...) {
-    if (Wlasna) B->WycofTransakcji();
-    throw;
-  }
-}
 
 }  // namespace
 

@@ -213,6 +213,39 @@ TEST_F(Postep, TwoStatusDumpPressesWithinThreeSecondsShowTheDatabaseOperations) 
   EXPECT_NE(Log.find("Kontekst: ", Wpis), std::string::npos) << Log;
 }
 
+// A job that ends while the operation-status window is open leaves the
+// progress window up until the status window is gone; it cannot be closed
+// under it either.
+TEST_F(Postep, TheWindowStaysWhileTheStatusWindowIsOpen) {
+  hlvtest::WykazyNaBazie Baza(Dir.Path() + "/hlv.log");
+  TForm Status(nullptr);
+  std::atomic<bool> Koniec{false};
+  int WynikPodStatusem = -1;
+  bool MoznaZamknac = true;
+  TFmHLVProgress* Okno = nullptr;
+  HLVPokazStatusOperacji = [&](const std::string&, std::function<void(TObject*, std::string&)>) {
+    HLVOknoStatusuOperacji = &Status;
+    Koniec = true;
+    while (Okno->Thread->GetAlive()) Sleep(2);
+    for (int I = 0; I < 5; ++I) Okno->TimerTimer(nullptr);
+    WynikPodStatusem = Okno->ModalResult();
+    Okno->FormCloseQuery(nullptr, MoznaZamknac);
+    HLVOknoStatusuOperacji = nullptr;
+  };
+  Prowadz([&](TFmHLVProgress* P) {
+    Okno = P;
+    Kliknij(P, "StatusDump");
+    Kliknij(P, "StatusDump");
+    return true;
+  });
+  EXPECT_TRUE(WykonajZPostepem(Baza.Wykazy(), false, nullptr, [&](TFmHLVProgress*) {
+    while (!Koniec) Sleep(2);
+  }));
+  HLVPokazStatusOperacji = nullptr;
+  EXPECT_EQ(WynikPodStatusem, 0);
+  EXPECT_FALSE(MoznaZamknac);
+}
+
 // Each tick shows only the net result of the messages queued since the last.
 TEST_F(Postep, OneTickShowsOnlyTheLastTextOfALineAndTheBarReplacesTheThirdLine) {
   std::atomic<int> Etap{0};

@@ -7,6 +7,8 @@
 
 #include "library/controls/Qeledit.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 
@@ -111,6 +113,48 @@ TEST_F(OknoBazowe, CtrlTabAndArrowsNeverMoveTheFocusByTheFormsRule) {
   EXPECT_EQ(O->ActiveControl(), O->Ed1);
   SendKey(O->Ed1, VK_TAB);
   EXPECT_EQ(O->ActiveControl(), O->Ed2);
+}
+
+// After a page change the focus goes to the page's first control that can
+// take it: an edit enabled itself but inside a disabled panel cannot, and
+// must not end the search with the focus left on the hidden page.
+TEST(PierwszaKontrolkaStrony, FocusGoesToTheFirstControlThatCanTakeIt) {
+  struct TOknoStron : TFmHLVWDBase {
+    TOknoStron() : TFmHLVWDBase(nullptr) {}
+  } O;
+  O.SetBounds(0, 0, 400, 300);
+  auto* Strony = new TPageControl(&O);
+  Strony->SetParent(&O);
+  Strony->SetBounds(0, 0, 400, 300);
+  auto* S1 = new TTabSheet(&O);
+  S1->SetPageControl(Strony);
+  auto* S2 = new TTabSheet(&O);
+  S2->SetPageControl(Strony);
+  auto Edycja = [&](TWinControl* Rodzic, int Y) {
+    auto* E = new TEdit(&O);
+    E->SetParent(Rodzic);
+    E->SetBounds(10, Y, 100, 24);
+    E->SetTabStop(true);
+    return E;
+  };
+  TEdit* Na1 = Edycja(S1, 10);
+  auto* Panel = new TPanel(&O);
+  Panel->SetParent(S2);
+  Panel->SetBounds(0, 0, 200, 50);
+  Panel->SetEnabled(false);
+  TEdit* WPanelu = Edycja(Panel, 10);
+  TEdit* Na2 = Edycja(S2, 100);
+  O.Show();
+  O.SetActiveControl(Na1);
+  Strony->SetActivePage(S2);
+  O.AktywujPierwszaKontrolkeNaStronie(S2);
+  EXPECT_TRUE(WPanelu->Enabled());
+  EXPECT_EQ(O.ActiveControl(), Na2);
+  // Focus already on the page stays where it is.
+  Panel->SetEnabled(true);
+  O.AktywujPierwszaKontrolkeNaStronie(S2);
+  EXPECT_EQ(O.ActiveControl(), Na2);
+  O.Hide();
 }
 
 TEST_F(OknoBazowe, PressingAButtonRunsItOnlyWhenEnabledAndAnswersItsTag) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include "backoffice/db/Uhlverr.h"
 #include "library/controls/Mctrlerr.h"
 
@@ -10,7 +13,19 @@
 
 namespace hlvtest {
 
-PolaczonaBaza::PolaczonaBaza() : B(std::make_unique<THLVBazaDanych>(21, "7.3.117.371")) {
+namespace {
+
+void ZrobSzablonPolaczonejBazy() {
+  if (std::system(HLV_SZABLON_73) != 0)
+    throw std::runtime_error(std::string("the template database was not made: ") + HLV_SZABLON_73);
+}
+
+}  // namespace
+
+PolaczonaBaza::PolaczonaBaza(bool Gotowa)
+    : W(Gotowa ? SzablonPolaczonejBazy : "hlv_template",
+        Gotowa ? std::function<void()>(ZrobSzablonPolaczonejBazy) : nullptr),
+      B(std::make_unique<THLVBazaDanych>(21, "7.3.117.371")) {
   try {
     B->PolaczBezOkna("Test", "ADMIN", true);
   } catch (const EMException& E) {

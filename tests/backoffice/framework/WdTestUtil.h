@@ -10,8 +10,16 @@
 
 namespace hlvtest {
 
+// The template of a connected world's database: the plain one brought to the
+// structure this connect needs. The connect's own upgrade of a plain database
+// costs more than most tests, so it is run once for the test cluster, by the
+// program hlv_szablon_73 that the first world needing it starts.
+inline const char* const SzablonPolaczonejBazy = "hlv_template_73";
+
 struct PolaczonaBaza {
-  PolaczonaBaza();
+  // Gotowa: the database is a copy of SzablonPolaczonejBazy; otherwise of the
+  // plain template, which the connect upgrades.
+  explicit PolaczonaBaza(bool Gotowa = true);
   ~PolaczonaBaza();
   DbWorld W;
   std::unique_ptr<THLVBazaDanych> B;

@@ -159,4 +159,35 @@ TEST_F(FiltrSklepow, TheRegistryIsWrittenOnlyForAChangedFilter) {
   EXPECT_EQ(Pusty->WczytajZRejestru("Wykazy\\Sklepy", Z), 0);
 }
 
+// The host's button belongs to the drop-down: pressing there and releasing
+// elsewhere does nothing and lets the mouse go; pressing and releasing on
+// it applies the ticks. The button is forgotten once the window is gone.
+TEST_F(FiltrSklepow, PressingAndReleasingTheHostsButtonApplies) {
+  const TRect Przycisk(300, 180, 320, 200);
+  auto Mysz = [](TFmHLVFiltrKthParam* O, TPoint Dol, TPoint Gora) {
+    const TPoint D = O->ScreenToClient(Dol), G = O->ScreenToClient(Gora);
+    O->FormMouseDown(O, mbLeft, TShiftState() << ssLeft, D.X, D.Y);
+    O->FormMouseMove(O, TShiftState() << ssLeft, G.X, G.Y);
+    O->FormMouseUp(O, mbLeft, TShiftState(), G.X, G.Y);
+  };
+  TPoint Na;
+  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+    auto* O = static_cast<TFmHLVFiltrKthParam*>(Okno);
+    Klik(1);
+    Mysz(O, TPoint(305, 190), TPoint(150, 250));
+    EXPECT_EQ(O->ModalResult(), 0);
+    EXPECT_FALSE(O->MouseCapture());
+    Na = O->ScreenToClient(TPoint(305, 190));
+    EXPECT_TRUE(O->CzyNadPrzyciskiem(Na.X, Na.Y));
+    O->FormMouseMove(O, TShiftState(), Na.X, Na.Y);
+    EXPECT_TRUE(O->MouseCapture());
+    Mysz(O, TPoint(305, 190), TPoint(310, 195));
+    EXPECT_EQ(O->ModalResult(), static_cast<int>(mrOk));
+    return O->ModalResult();
+  });
+  EXPECT_TRUE(F->Pokaz(10, 10, 244, &Przycisk));
+  EXPECT_EQ(Opis(), "Południe, Zachód [aktywny]");
+  EXPECT_FALSE(F->CzyNadPrzyciskiem(Na.X, Na.Y));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "library/core/Qelback.h"
+#include "library/data/Qelback.h"
 
 #include <algorithm>
 #include <cstring>

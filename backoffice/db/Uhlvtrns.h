@@ -1,0 +1,47 @@
+#pragma once
+// The transaction scope of the database object, and the helper that runs one
+// step of work in it.
+#include <cstdint>
+
+#include "backoffice/db/Uhlvdb.h"
+
+// Work that is committed or undone as one. It joins the transaction a
+// caller has open (the caller commits it) or starts one of its own, which
+// only Zatwierdz commits: leaving the scope without it rolls back. A failed
+// rollback of the database object's own is logged, since the error already on
+// its way matters more.
+class THLVTransakcja {
+ public:
+  enum TTryb : uint8_t {
+    tDolacz,  // the caller's transaction, or one of its own
+    tWlasna,  // always its own: one already open raises 1005
+    // Its own on the link alone, without the isolation levels and the
+    // count: the session rows and work the caller's transaction must not hold.
+    tLacze
+  };
+  explicit THLVTransakcja(THLVBazaDanych* ABaza, TTryb ATryb = tDolacz);
+  ~THLVTransakcja();
+  THLVTransakcja(const THLVTransakcja&) = delete;
+  THLVTransakcja& operator=(const THLVTransakcja&) = delete;
+
+  // Commits a transaction of its own; in the caller's it does nothing.
+  void Zatwierdz();
+  // Commits the work so far and goes on in a new transaction of its own:
+  // long group operations hold their locks a batch at a time.
+  void ZatwierdzIKontynuuj();
+  bool GetWlasna() const { return Wlasna; }
+
+ private:
+  THLVBazaDanych* B;
+  TTryb Tryb;
+  bool Wlasna = false;
+  bool Zakonczona = false;
+};
+
+// Runs Krok in the caller's transaction or in one of its own.
+template <class F>
+void WTransakcji(THLVBazaDanych* Baza, F&& Krok) {
+  THLVTransakcja T(Baza);
+  Krok();
+  T.Zatwierdz();
+}
