@@ -244,7 +244,7 @@ int WstawNaglowekNowegoDok(TDmHLVWDWykazy* wykazy, THLVNaglowekNowegoDok& dane) 
     int32_t K = 1;
     if (!Z.Koniec()) {
       TMField* P = Z.Pole("MaxKolejny");
-      K = (AsIntegerOr(P, 0)) + 1;
+      K = AsIntegerOr(P, 0) + 1;
     }
     dane.KolejnyWDniu = K < 1 ? 1 : K;
   }

@@ -567,30 +567,25 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
 void TDmHLVListaDokumentow::UstawPodsumowania(bool, TQelSetOfIntegers* pozycje, const std::vector<std::string>* sekcje) {
   for (long double& S : FSumy) S = 0;
   if (!PodsumowanieKwot || !sekcje || !Query->Active()) return;
-  Query->BeginScrollUpdate();
-  {
-    auto Sprzatanie = ScopeFail([&] {
-      PodsumowanieKwot = false;
-      Query->EndScrollUpdate();
-    });
-    TMField* Pola[LiczbaSum] = {};
-    for (int I = 0; I < LiczbaSum; ++I)
-      for (const std::string& S : *sekcje)
-        if (TMSection::IsTheSameName(S, KolumnySum[I])) Pola[I] = Query->FindField(KolumnySum[I]);
-    std::string A, B;
-    uint8_t R;
-    const bool Odwroc = NazwyKolumnRozliczen(A, B, R);
-    for (int W = 0; W < GetLiczbaElementow(); ++W) {
-      if (pozycje && !pozycje->Contains(W)) continue;
-      SetPozycja(W);
-      for (int I = 0; I < LiczbaSum; ++I) {
-        if (!Pola[I]) continue;
-        const long double K = KwotaZPola(Pola[I], 2);
-        FSumy[I] = TxfTools(FSumy[I] + (Odwroc && I < 3 ? -K : K)).Round(2);
-      }
+  TScrollUpdateGuard Przewijanie(Query);
+  // A list that failed to sum stops summing until its next window.
+  auto Sprzatanie = ScopeFail([&] { PodsumowanieKwot = false; });
+  TMField* Pola[LiczbaSum] = {};
+  for (int I = 0; I < LiczbaSum; ++I)
+    for (const std::string& S : *sekcje)
+      if (TMSection::IsTheSameName(S, KolumnySum[I])) Pola[I] = Query->FindField(KolumnySum[I]);
+  std::string A, B;
+  uint8_t R;
+  const bool Odwroc = NazwyKolumnRozliczen(A, B, R);
+  for (int W = 0; W < GetLiczbaElementow(); ++W) {
+    if (pozycje && !pozycje->Contains(W)) continue;
+    SetPozycja(W);
+    for (int I = 0; I < LiczbaSum; ++I) {
+      if (!Pola[I]) continue;
+      const long double K = KwotaZPola(Pola[I], 2);
+      FSumy[I] = TxfTools(FSumy[I] + (Odwroc && I < 3 ? -K : K)).Round(2);
     }
   }
-  Query->EndScrollUpdate();
 }
 
 bool TDmHLVListaDokumentow::OpisPodsumowania(std::string& opis, const std::string& kolumna, bool format) {

@@ -135,7 +135,6 @@ void TZakresListyDokumentow::WczytajZakres(const std::string& nazwa, bool DlaRoz
   {
     // The record stays usable; the failure still reaches the caller.
     auto Sprzatanie = ScopeFail([&] {
-
       UstawDomyslne(DlaRozliczen);
       Normalizuj(DlaRozliczen);
     });

@@ -22,6 +22,7 @@
 #include "library/data/Mdataset.h"
 #include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -1522,7 +1523,8 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
     const std::string Id = Liczba(DokId);
     bool Zmiany = false, ZmianyCen = false;
     std::set<int32_t> DoPrzecenienia;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytania(); });
       TTransakcjaKroku T(B);
       Otworz(QFifoDok,
              "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
@@ -1643,11 +1645,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
         }
       }
       T.Zatwierdz();
-    } catch (...) {
-      ZamknijZapytania();
-      throw;
     }
-    ZamknijZapytania();
     if (DoPrzecenienia.empty()) continue;
     TDmHLVDokument* D = Element(DokId);
     TDmHLVPozycjeDok* P = D->GetPozycje();

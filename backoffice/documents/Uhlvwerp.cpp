@@ -91,8 +91,8 @@ void THLVWeryfikacjaPozycji::ZapamietajPrzedZapisem(TDmHLVPozycjeDok* linie, int
                   "DokId = " + IntToStr(dokId) + "\r\norder by DokId, Kolejnosc\r\n");
          !Z.Koniec(); Z.Dalej()) {
       const int32_t TowId = AsIntegerOr(Z.Pole("TowId"), -1);
-      const long double E = Efekt(AsIntegerOr(Z.Pole("TypPoz"), 0), AsIntegerOr(Z.Pole("TypTowaru"), 0), AsExtendedOr(Z.Pole("Zmiana"), 0),
-                                  AsExtendedOr(Z.Pole("IloscMinus"), 0));
+      const long double E = Efekt(AsIntegerOr(Z.Pole("TypPoz"), 0), AsIntegerOr(Z.Pole("TypTowaru"), 0),
+                                  AsExtendedOr(Z.Pole("Zmiana"), 0), AsExtendedOr(Z.Pole("IloscMinus"), 0));
       if (E != 0 && TowId >= 0) PoprzednieStany[TowId] = R4(PoprzednieStany[TowId] - E);
     }
   }

@@ -962,19 +962,14 @@ void TFmHLVDrzewkoAsortymentow::PrzeniesAsortyment(int asId, int nowyRodzicId) {
       return;
     }
     THLVBazaDanych* B = FLista->Wykazy->BazaDanych;
-    try {
-      THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-      E->Wczytaj(asId);
-      if (E->GetRodzicAsId() != nowyRodzicId) {
-        E->SetRodzicAsId(nowyRodzicId);
-        E->Zapisz();
-      }
-      Tr.Zatwierdz();
-    } catch (...) {
-      OdswiezPoPrzeniesieniu(Pokaz);
-      throw;
+    auto Sprzatanie = ScopeExit([&] { OdswiezPoPrzeniesieniu(Pokaz); });
+    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+    E->Wczytaj(asId);
+    if (E->GetRodzicAsId() != nowyRodzicId) {
+      E->SetRodzicAsId(nowyRodzicId);
+      E->Zapisz();
     }
-    OdswiezPoPrzeniesieniu(Pokaz);
+    Tr.Zatwierdz();
   });
 }
 

@@ -344,20 +344,12 @@ bool WybierzZdjecie(TDmHLVWDWykazy* wykazy, std::string& plik, bool wybor) {
   std::unique_ptr<TFmHLVZdjecie> Okno(new TFmHLVZdjecie(nullptr, wybor, wykazy));
   bool Wynik = false;
   Okno->WczytajUstawienia(Klucz, nullptr);
-  try {
-    Okno->FormResize(Okno.get());
-    if (!Okno->WczytajListePlikow(plik)) {
-      Okno->ZapiszUstawienia(Klucz, nullptr);
-      return false;
-    }
-    Okno->DaneDoKontrolek();
-    Okno->PokazZdjecie();
-    Wynik = Okno->ShowModal() == mrOk && wybor;
-    if (Wynik) plik = Okno->Wybrany >= 0 ? NazwaPlikuBezSciezki((*Okno->Pliki)[Okno->Wybrany]) : std::string();
-  } catch (...) {
-    Okno->ZapiszUstawienia(Klucz, nullptr);
-    throw;
-  }
-  Okno->ZapiszUstawienia(Klucz, nullptr);
+  auto Sprzatanie = ScopeExit([&] { Okno->ZapiszUstawienia(Klucz, nullptr); });
+  Okno->FormResize(Okno.get());
+  if (!Okno->WczytajListePlikow(plik)) return false;
+  Okno->DaneDoKontrolek();
+  Okno->PokazZdjecie();
+  Wynik = Okno->ShowModal() == mrOk && wybor;
+  if (Wynik) plik = Okno->Wybrany >= 0 ? NazwaPlikuBezSciezki((*Okno->Pliki)[Okno->Wybrany]) : std::string();
   return Wynik;
 }

@@ -345,7 +345,7 @@ void TDmHLVKontrahent::UstawRole(int rola) {
   if (FNowaCentrala) UstawLiczbe("Rola", rola);
 }
 
-int TDmHLVKontrahent::PobierzKrajId() { return Pole("KrajId")->GetIsNull() ? -1 : Liczba("KrajId"); }
+int TDmHLVKontrahent::PobierzKrajId() { return AsIntegerOr(Pole("KrajId"), -1); }
 
 void TDmHLVKontrahent::UstawKrajId(int id) {
   if (id < 0)

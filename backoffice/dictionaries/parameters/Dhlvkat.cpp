@@ -159,14 +159,9 @@ int TDmHLVKategoria::IdParametruNaPozycji(int pozycja) {
   TDmHLVListaParametrow* L = GetListaParametrow();
   if (pozycja < 0 || pozycja >= L->GetLiczbaElementow()) return -1;
   TKMQuery* Q = L->Query;
-  Q->BeginScrollUpdate();
-  int Id;
-  {
-    auto Sprzatanie = ScopeExit([&] { Q->EndScrollUpdate(); });
-    Q->SetPosition(pozycja);
-    Id = L->GetBiezaceId();
-  }
-  return Id;
+  TScrollUpdateGuard Przewijanie(Q);
+  Q->SetPosition(pozycja);
+  return L->GetBiezaceId();
 }
 
 void TDmHLVKategoria::SetParRozmiar(int parId) {

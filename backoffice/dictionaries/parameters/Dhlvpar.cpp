@@ -256,28 +256,18 @@ void TDmHLVParametr::ZapiszWartosci(int parId) {
   if (GetTypPar()) return;
   THLVBazaDanych* B = BazaDanych();
   TQelSetOfIntegers Zapisane(100);
-  QWartosci->BeginScrollUpdate();
-  {
-    auto Sprzatanie = ScopeFail([&] {
-      try {
-        QWartosci->EndScrollUpdate();
-      } catch (...) {
-        // Already on the way out with an error; that error is the one reported.
-      }
-    });
-    int Pozycja = 1;
-    for (int I = 0; I < QWartosci->GetCount(); ++I) {
-      QWartosci->SetPosition(I);
-      int Kod = QWartosci->FieldByName("Wartosc")->GetAsInteger();
-      if (Zapisane.Contains(Kod)) continue;
-      B->ExecSQL(LinieSQL({"insert into ParWartosc (ParId, Wartosc, KolejnoscListy, Tekst)",
-                           "values (" + IntToStr(parId) + ", " + IntToStr(Kod) + ", " + IntToStr(Pozycja) + ", " +
-                               QWartosci->FieldByName("Tekst")->ToStringSQL(-1) + ")"}));
-      Zapisane.Add(Kod);
-      ++Pozycja;
-    }
+  TScrollUpdateGuard Przewijanie(QWartosci);
+  int Pozycja = 1;
+  for (int I = 0; I < QWartosci->GetCount(); ++I) {
+    QWartosci->SetPosition(I);
+    int Kod = QWartosci->FieldByName("Wartosc")->GetAsInteger();
+    if (Zapisane.Contains(Kod)) continue;
+    B->ExecSQL(LinieSQL({"insert into ParWartosc (ParId, Wartosc, KolejnoscListy, Tekst)",
+                         "values (" + IntToStr(parId) + ", " + IntToStr(Kod) + ", " + IntToStr(Pozycja) + ", " +
+                             QWartosci->FieldByName("Tekst")->ToStringSQL(-1) + ")"}));
+    Zapisane.Add(Kod);
+    ++Pozycja;
   }
-  QWartosci->EndScrollUpdate();
 }
 
 int TDmHLVParametr::WstawDoBazy() {
