@@ -188,6 +188,7 @@ void TFmHLVDBCzytnik::ThreadProcedure(TMThread* Sender) {
   try {
     UstawDziala(false);
   } catch (...) {
+    // Nothing may leave the worker's thread, and a worker that ends has no one to tell.
   }
 }
 

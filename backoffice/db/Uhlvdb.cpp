@@ -221,12 +221,12 @@ std::string OpisBleduLogu(const Exception& E) {
   return M;
 }
 
-// Called inside the handler of a failed rollback: the failure is swallowed
-// where the caller's own error matters more, so the log keeps it.
-void LogujBladWycofania(THLVBazaDanych* B) noexcept {
+}  // namespace
+
+void LogujBladWycofania(THLVBazaDanych* B, std::exception_ptr Blad) noexcept {
   const std::string Naglowek = "Błąd wycofania transakcji:\r\n";
   try {
-    throw;
+    std::rethrow_exception(Blad);
   } catch (const Exception& E) {
     B->LogujKomunikat(Naglowek + OpisBleduLogu(E));
   } catch (const std::exception& E) {
@@ -235,6 +235,8 @@ void LogujBladWycofania(THLVBazaDanych* B) noexcept {
     B->LogujKomunikat(Naglowek + "Nieznany wyjątek");
   }
 }
+
+namespace {
 
 const char* const IzolacjaPrzed[5] = {
     "set temporary option isolation_level = 3", "set transaction isolation level serializable",
@@ -584,6 +586,7 @@ void THLVBazaDanych::ZamknijZapytanie() {
   try {
     Zapytanie->Close();
   } catch (...) {
+    // Runs on the way out of the query's work, whose own result or error is what counts.
   }
 }
 
@@ -791,7 +794,12 @@ void THLVBazaDanych::WycofTransakcji() {
   if (!Baza || !Baza->Connected()) return;
   try {
     if (Baza->GetInTransaction()) {
-      Baza->Rollback();
+      // The link is out of its transaction even when the server refused.
+      try {
+        Baza->Rollback();
+      } catch (...) {
+        LogujBladWycofania(this, std::current_exception());
+      }
       TCriticalSectionLock L(*Sekcja);
       LiczbaTransakcji = 0;
       TransakcjaWycofana = true;
@@ -801,7 +809,7 @@ void THLVBazaDanych::WycofTransakcji() {
       Baza->ExecSQL(IzolacjaPo[RodzajBazyDanych]);
     }
   } catch (...) {
-    LogujBladWycofania(this);
+    LogujBladWycofania(this, std::current_exception());
   }
 }
 
@@ -1686,6 +1694,7 @@ bool SondaSybase(THLVBazaDanych* B, const std::string& SQL, const std::function<
   try {
     Q->Close();
   } catch (...) {
+    // The probe has its answer; a query that will not close is opened afresh next time.
   }
   Q->SetForwardOnly(Fo);
   return Wynik;

@@ -18,10 +18,15 @@ THLVTransakcja::~THLVTransakcja() {
     B->WycofTransakcji();
     return;
   }
-  // The link's rollback raises nothing: it ends the transaction whatever
-  // the driver answers.
+  // The link ends the transaction whatever the driver answers; a refusal
+  // goes to the log, as this runs where an error is usually on its way.
   TMOdbcLink* L = B->Baza;
-  if (L && L->GetInTransaction()) L->Rollback();
+  if (!L || !L->GetInTransaction()) return;
+  try {
+    L->Rollback();
+  } catch (...) {
+    LogujBladWycofania(B, std::current_exception());
+  }
 }
 
 void THLVTransakcja::Zatwierdz() {

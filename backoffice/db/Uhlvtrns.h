@@ -2,6 +2,7 @@
 // The transaction scope of the database object, and the helper that runs one
 // step of work in it.
 #include <cstdint>
+#include <exception>
 
 #include "backoffice/db/Uhlvdb.h"
 
@@ -37,6 +38,10 @@ class THLVTransakcja {
   bool Wlasna = false;
   bool Zakonczona = false;
 };
+
+// Writes a failed rollback to the database object's log: it is swallowed
+// where the caller's own error matters more.
+void LogujBladWycofania(THLVBazaDanych* B, std::exception_ptr Blad) noexcept;
 
 // Runs Krok in the caller's transaction or in one of its own.
 template <class F>

@@ -460,6 +460,7 @@ void IndeksFlagSklepu(THLVBazaDanych* B) {
     Q->Close();
     if (!Jest) B->ExecSQL("create index idx_SklFlgTowSklep on SklepFlagi (TowId, SklepId)");
   } catch (...) {
+    // The index only speeds the shop flags up; the upgrade goes on without it.
   }
 }
 

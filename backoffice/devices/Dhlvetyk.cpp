@@ -384,6 +384,7 @@ void TDmHLVDrukarkaEtykiet::Rozlacz(bool zamknijSerwer) {
       WykonajCyklicznieZPostepem(GetWykazy(), true, 100,
                                  [this](TFmHLVProgress* P, bool& Koniec) { KrokZamykania(P, Koniec); }, nullptr);
     } catch (...) {
+      // The label program may be gone already; the conversation is dropped either way.
     }
   }
   Zajety = false;

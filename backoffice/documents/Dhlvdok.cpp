@@ -20,6 +20,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -65,6 +66,7 @@ TDmHLVDokument::~TDmHLVDokument() {
   try {
     QTeksty->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -144,12 +146,10 @@ void TDmHLVDokument::PoWczytaniu(bool nowy, int) {
 
 void TDmHLVDokument::PoWczytaniuKopiiSklepu(bool) { ZwolnijSzczegoly(); }
 
-
 TMField* TDmHLVDokument::Pole(const char* nazwa) { return Query->FieldByName(nazwa); }
 
 int32_t TDmHLVDokument::IdLubMinus1(const char* nazwa) {
-  TMField* P = Pole(nazwa);
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(Pole(nazwa), -1);
 }
 
 void TDmHLVDokument::UstawIdLubNull(const char* nazwa, int32_t v) {

@@ -26,6 +26,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -243,7 +244,7 @@ int WstawNaglowekNowegoDok(TDmHLVWDWykazy* wykazy, THLVNaglowekNowegoDok& dane) 
     int32_t K = 1;
     if (!Z.Koniec()) {
       TMField* P = Z.Pole("MaxKolejny");
-      K = (P->GetIsNull() ? 0 : P->GetAsInteger()) + 1;
+      K = AsIntegerOr(P, 0) + 1;
     }
     dane.KolejnyWDniu = K < 1 ? 1 : K;
   }
@@ -395,11 +396,11 @@ void TDmHLVDokument::AktualizujWBazie(int id) {
              Id + ") as PoprzedniDokId\r\nfrom Dok where DokId = " + Id);
     if (Z.Koniec()) throw EHLVWDError(2001);
     StaryAktywny = Z.Pole("Aktywny")->GetAsInteger() != 0;
-    StaryMagId = Z.Pole("MagId")->GetIsNull() ? -1 : Z.Pole("MagId")->GetAsInteger();
+    StaryMagId = AsIntegerOr(Z.Pole("MagId"), -1);
     StaraData = std::floor(Z.Pole("Data")->GetAsDateTime());
     StaryNr = Trim(Z.Pole("NrDok")->GetAsString());
     RozlozTypDok(Z.Pole("TypDok")->GetAsInteger(), StaryTyp);
-    StaryPoprzedni = Z.Pole("PoprzedniDokId")->GetIsNull() ? -1 : Z.Pole("PoprzedniDokId")->GetAsInteger();
+    StaryPoprzedni = AsIntegerOr(Z.Pole("PoprzedniDokId"), -1);
   }
   const bool Istotna = std::floor(GetData()) != std::floor(StaraData) || Trim(GetNrDok()) != StaryNr ||
                        GetAktywny() != StaryAktywny || GetMagId() != StaryMagId || GetTypDok() != StaryTyp;

@@ -14,6 +14,7 @@
 #include "library/core/Qeltools.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Updquery.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -108,6 +109,7 @@ TDmHLVHarmWpis::~TDmHLVHarmWpis() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -171,7 +173,7 @@ void TDmHLVHarmWpis::PoWczytaniu(bool nowy, int id) {
 
 int TDmHLVHarmWpis::GetHarmTyp() {
   TMField* P = Query->FieldByName("HarmTyp");
-  int X = P->GetIsNull() ? 1 : P->GetAsInteger();
+  int X = AsIntegerOr(P, 1);
   return X >= 0 && X <= 3 ? X : 1;
 }
 void TDmHLVHarmWpis::SetHarmTyp(int typ) { Query->FieldByName("HarmTyp")->SetAsInteger(typ); }
@@ -196,7 +198,7 @@ bool TDmHLVHarmWpis::GetAktywny() {
 }
 int TDmHLVHarmWpis::GetUwzgledniony() {
   TMField* P = Query->FieldByName("Uwzgledniony");
-  int X = P->GetIsNull() ? 2 : P->GetAsInteger();
+  int X = AsIntegerOr(P, 2);
   return X >= 0 && X <= 2 ? X : 2;
 }
 int TDmHLVHarmWpis::GetCentrHarmId() { return IdLubBrak(Query->FieldByName("CentrHarmId")); }

@@ -9,6 +9,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -29,6 +30,7 @@ TDmHLVDokKursy::~TDmHLVDokKursy() {
   try {
     QKursy->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -91,8 +93,7 @@ long double TDmHLVDokKursy::GetKurs(int znaczenie) {
 
 TDateTime TDmHLVDokKursy::GetData(int znaczenie) {
   if (!Ustaw(znaczenie)) return 0;
-  TMField* P = QKursy->FieldByName("Data");
-  return P->GetIsNull() ? 0 : P->GetAsDateTime();
+  return AsDateTimeOr(QKursy->FieldByName("Data"), 0);
 }
 
 std::string TDmHLVDokKursy::GetNrTabeli(int znaczenie) {

@@ -13,6 +13,8 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVWykazElementow*(TDmHLVListaDokumentow*, int)> HLVWykazDokumentow;
@@ -303,7 +305,7 @@ void TDmHLVListaDokumentow::NazwaKolumnyOpcji(int n, bool& domyslnieWidoczna, st
 
 void TDmHLVListaDokumentow::TekstOpcji(TMField* pole, int n, std::string& tekst, bool doWyswietlenia) {
   const int T = TypDok;
-  const int V = pole->GetIsNull() ? 0 : pole->GetAsInteger();
+  const int V = AsIntegerOr(pole, 0);
   const auto B = static_cast<uint8_t>(V);
   if (T == 15 && n == 1) tekst = V == 0 ? "kontrahenta wobec sklepu" : V == 1 ? "sklepu wobec kontrahenta" : "";
   else if (T == 21 && n == 1) tekst = V == 0 ? "OK" : "BŁĄD";
@@ -529,7 +531,7 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
   if (TypDok != 21 || !Dokument) return true;
   auto KasaWiersza = [&] {
     TMField* F = Query->FindField("KasaId");
-    return F && !F->GetIsNull() ? F->GetAsInteger() : -1;
+    return F ? AsIntegerOr(F, -1) : -1;
   };
   if (okno->Tryb == 1) {
     if (!HLVImportujParagonNaDokument) ZglosBrakRejestracji("HLVImportujParagonNaDokument");
@@ -538,8 +540,8 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
   if (okno->Tryb != 5 || !wybor) return true;
   TQelSetOfIntegers Ids(100);
   int Kasa = -2;
-  Query->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Query);
     for (int I = wybor->GetCount() - 1; I >= 0; --I) {
       int SklepId = -1, Id = -1;
       wybor->GetValues(I, SklepId, Id);
@@ -551,11 +553,7 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
       Kasa = Kasa == -2 || Kasa == K ? K : -1;
       Ids.Add(Id);
     }
-  } catch (...) {
-    Query->EndScrollUpdate();
-    throw;
   }
-  Query->EndScrollUpdate();
   if (!HLVImportujParagonyNaDokument) ZglosBrakRejestracji("HLVImportujParagonyNaDokument");
   const bool Wynik = HLVImportujParagonyNaDokument(Dokument, &Ids, Kasa == -2 ? -1 : Kasa);
   for (int I = wybor->GetCount() - 1; I >= 0; --I) {
@@ -569,30 +567,25 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
 void TDmHLVListaDokumentow::UstawPodsumowania(bool, TQelSetOfIntegers* pozycje, const std::vector<std::string>* sekcje) {
   for (long double& S : FSumy) S = 0;
   if (!PodsumowanieKwot || !sekcje || !Query->Active()) return;
-  Query->BeginScrollUpdate();
-  try {
-    TMField* Pola[LiczbaSum] = {};
-    for (int I = 0; I < LiczbaSum; ++I)
-      for (const std::string& S : *sekcje)
-        if (TMSection::IsTheSameName(S, KolumnySum[I])) Pola[I] = Query->FindField(KolumnySum[I]);
-    std::string A, B;
-    uint8_t R;
-    const bool Odwroc = NazwyKolumnRozliczen(A, B, R);
-    for (int W = 0; W < GetLiczbaElementow(); ++W) {
-      if (pozycje && !pozycje->Contains(W)) continue;
-      SetPozycja(W);
-      for (int I = 0; I < LiczbaSum; ++I) {
-        if (!Pola[I]) continue;
-        const long double K = KwotaZPola(Pola[I], 2);
-        FSumy[I] = TxfTools(FSumy[I] + (Odwroc && I < 3 ? -K : K)).Round(2);
-      }
+  TScrollUpdateGuard Przewijanie(Query);
+  // A list that failed to sum stops summing until its next window.
+  auto Sprzatanie = ScopeFail([&] { PodsumowanieKwot = false; });
+  TMField* Pola[LiczbaSum] = {};
+  for (int I = 0; I < LiczbaSum; ++I)
+    for (const std::string& S : *sekcje)
+      if (TMSection::IsTheSameName(S, KolumnySum[I])) Pola[I] = Query->FindField(KolumnySum[I]);
+  std::string A, B;
+  uint8_t R;
+  const bool Odwroc = NazwyKolumnRozliczen(A, B, R);
+  for (int W = 0; W < GetLiczbaElementow(); ++W) {
+    if (pozycje && !pozycje->Contains(W)) continue;
+    SetPozycja(W);
+    for (int I = 0; I < LiczbaSum; ++I) {
+      if (!Pola[I]) continue;
+      const long double K = KwotaZPola(Pola[I], 2);
+      FSumy[I] = TxfTools(FSumy[I] + (Odwroc && I < 3 ? -K : K)).Round(2);
     }
-  } catch (...) {
-    PodsumowanieKwot = false;
-    Query->EndScrollUpdate();
-    throw;
   }
-  Query->EndScrollUpdate();
 }
 
 bool TDmHLVListaDokumentow::OpisPodsumowania(std::string& opis, const std::string& kolumna, bool format) {

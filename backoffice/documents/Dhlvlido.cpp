@@ -13,7 +13,9 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -130,7 +132,12 @@ void TZakresListyDokumentow::OpisZakresu(std::string& etykieta, std::string& opi
 
 void TZakresListyDokumentow::WczytajZakres(const std::string& nazwa, bool DlaRozliczen) {
   UstawDomyslne(DlaRozliczen);
-  try {
+  {
+    // The record stays usable; the failure still reaches the caller.
+    auto Sprzatanie = ScopeFail([&] {
+      UstawDomyslne(DlaRozliczen);
+      Normalizuj(DlaRozliczen);
+    });
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_CURRENT_USER);
     if (R.OpenKeyReadOnly(KluczZakresow + Trim(nazwa))) {
@@ -145,11 +152,6 @@ void TZakresListyDokumentow::WczytajZakres(const std::string& nazwa, bool DlaRoz
       if (R.TryReadInteger("TerminPlatnosci", I)) TerminPlatnosci = I;
       if (R.TryReadString("DataPlatnosci", S)) DataPlatnosci = DataZRejestru(S);
     }
-  } catch (...) {
-    // The record stays usable; the failure still reaches the caller.
-    UstawDomyslne(DlaRozliczen);
-    Normalizuj(DlaRozliczen);
-    throw;
   }
   Normalizuj(DlaRozliczen);
 }
@@ -301,11 +303,9 @@ TMField* TDmHLVListaDokumentowBase::ZapewnijPole(const std::string& nazwa, int t
   const bool Otwarte = Query->Active();
   if (Otwarte) Query->Close();
   TMField* F = Query->Fields()->Add();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { delete F; });
     F->SetName(nazwa);
-  } catch (...) {
-    delete F;
-    throw;
   }
   F->SetType(static_cast<TMFieldType>(typ));
   return F;
@@ -528,7 +528,7 @@ void TDmHLVListaDokumentowBase::NazwaKolumnyOpcji(int, bool& domyslnieWidoczna, 
 }
 
 void TDmHLVListaDokumentowBase::TekstOpcji(TMField* pole, int, std::string& tekst, bool) {
-  tekst = pole->GetIsNull() ? "" : pole->GetAsString();
+  tekst = AsStringOr(pole, "");
 }
 
 void TDmHLVListaDokumentowBase::NazwaKolumnyTekstu(int, bool& domyslnieWidoczna, std::string& nazwa) {
@@ -550,12 +550,12 @@ bool TDmHLVListaDokumentowBase::KolumnaKwotyDodatkowej(int, bool& domyslnieWidoc
 }
 
 int16_t TDmHLVListaDokumentowBase::GetTypDokBiezacego() {
-  const int T = FTypDok && !FTypDok->GetIsNull() ? FTypDok->GetAsInteger() : 0;
+  const int T = FTypDok ? AsIntegerOr(FTypDok, 0) : 0;
   return static_cast<int16_t>(T < 1 ? 1 : T > 999 ? 999 : T);
 }
 
 int TDmHLVListaDokumentowBase::GetSklepIdBiezacego() {
-  return FSklepId && !FSklepId->GetIsNull() ? FSklepId->GetAsInteger() : -1;
+  return FSklepId ? AsIntegerOr(FSklepId, -1) : -1;
 }
 
 // ---- display texts ----
@@ -566,7 +566,7 @@ void TDmHLVListaDokumentowBase::DodajCzasDnia(int ktoraData, std::string& tekst)
   int Pola[3];
   PolaCzasuDat(Pola[0], Pola[1], Pola[2]);
   int Minuty = -1;
-  if (TMField* P = PoleParam(Pola[ktoraData])) Minuty = P->GetIsNull() ? 0 : P->GetAsInteger();
+  if (TMField* P = PoleParam(Pola[ktoraData])) Minuty = AsIntegerOr(P, 0);
   if (Minuty >= 0 && Minuty < 1440)
     tekst += " " + TdtTools(EncodeTime(Minuty / 60, Minuty % 60, 0, 0)).ToString(fmtTimeHM);
 }

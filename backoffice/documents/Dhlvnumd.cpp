@@ -356,6 +356,7 @@ TDmHLVNumeryDokumentow::~TDmHLVNumeryDokumentow() {
   try {
     DSNumery->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -80,8 +81,7 @@ TDmHLVParWaluty* TDmHLVParagon::GetParWaluty() {
 }
 
 TDateTime TDmHLVParagon::GetDataCzas() {
-  TMField* P = Query->FieldByName("DataCzas");
-  return P->GetIsNull() ? Now() : P->GetAsDateTime();
+  return AsDateTimeOr(Query->FieldByName("DataCzas"), Now());
 }
 
 int TDmHLVParagon::GetTypPar() {

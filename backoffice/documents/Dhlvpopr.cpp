@@ -8,6 +8,7 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 TDmHLVPozycjePar::TDmHLVPozycjePar(const TKlucz& klucz, TComponent* owner, TDmHLVParagon* paragon)
@@ -25,6 +26,7 @@ TDmHLVPozycjePar::~TDmHLVPozycjePar() {
   try {
     QLinie->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -67,8 +69,7 @@ void TDmHLVPozycjePar::PrzejdzDoPozycji(int n) {
 bool TDmHLVPozycjePar::CzyZmienione() { return QLinie->GetUpdatesPending(); }
 
 int TDmHLVPozycjePar::GetTowId() {
-  TMField* P = Pole(FTowId, "TowId");
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(Pole(FTowId, "TowId"), -1);
 }
 
 int TDmHLVPozycjePar::GetTypPozPar() {

@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -166,6 +167,7 @@ TDmHLVPozycjeDok::~TDmHLVPozycjeDok() {
   try {
     QLinie->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
   TekstyPozycji.reset();
 }
@@ -270,7 +272,7 @@ void TDmHLVPozycjeDok::WstawPozycje(int towId, int pozycja) {
 void TDmHLVPozycjeDok::UsunPozycje() {
   if (!QLinie->Active() || QLinie->GetIsEmpty()) return;
   TMField* K = Pole("Kolejnosc");
-  int32_t Kolejnosc = K->GetIsNull() ? -1 : K->GetAsInteger();
+  int32_t Kolejnosc = AsIntegerOr(K, -1);
   QLinie->Delete();
   if (Kolejnosc < 0 || !Dokument) return;
   WczytajTekstyPozycjiDokumentu(false);
@@ -292,16 +294,14 @@ TMField* TDmHLVPozycjeDok::PolePodatek() { return PoleOpcjonalne("Podatek"); }
 
 bool TDmHLVPozycjeDok::CzyNowaPozycja() { return Pole("DokId")->GetIsNull(); }
 int32_t TDmHLVPozycjeDok::GetKolejnosc() {
-  TMField* P = Pole("Kolejnosc");
-  return P->GetIsNull() ? 0 : P->GetAsInteger();
+  return AsIntegerOr(Pole("Kolejnosc"), 0);
 }
 int32_t TDmHLVPozycjeDok::GetTowId() {
-  TMField* P = Pole("TowId");
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(Pole("TowId"), -1);
 }
 int8_t TDmHLVPozycjeDok::GetTypPoz() {
   TMField* P = Pole("TypPoz");
-  int32_t v = P->GetIsNull() ? 0 : P->GetAsInteger();
+  int32_t v = AsIntegerOr(P, 0);
   return v < 0 || v > 7 ? 0 : static_cast<int8_t>(v);
 }
 void TDmHLVPozycjeDok::SetTypPoz(int8_t v) { Pole("TypPoz")->SetAsInteger(v < 0 || v > 7 ? 0 : v); }
@@ -322,7 +322,7 @@ long double TDmHLVPozycjeDok::GetCenaPrzedRab() { return CenaZPola(Pole("CenaPrz
 long double TDmHLVPozycjeDok::GetRabatProc() {
   THLVRabatKontrahenta R;
   TMField* P = Pole("RabatProc");
-  R.SetWartosc(P->GetIsNull() ? 0 : P->GetAsExtended());
+  R.SetWartosc(AsExtendedOr(P, 0));
   return R.GetWartosc();
 }
 long double TDmHLVPozycjeDok::GetCenaPoRab() { return CenaZPola(Pole("CenaPoRab")); }
@@ -340,8 +340,7 @@ int8_t TDmHLVPozycjeDok::GetTypTowaru() {
 void TDmHLVPozycjeDok::SetTypTowaru(int8_t v) { Pole("TypTowaru")->SetAsInteger(v); }
 long double TDmHLVPozycjeDok::GetIleWZgrzewce() { return IloscZPola(Pole("IleWZgrzewce"), true); }
 int32_t TDmHLVPozycjeDok::GetSklepTowId() {
-  TMField* P = Pole("SklepTowId");
-  return P->GetIsNull() ? -1 : P->GetAsInteger();
+  return AsIntegerOr(Pole("SklepTowId"), -1);
 }
 
 // With a document its fields must exist; without one the lines' own query

@@ -19,13 +19,9 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-namespace {
-
-int32_t IntLub(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
-
-}  // namespace
 
 // ------------------------------------------------------------------ lot links
 
@@ -106,7 +102,7 @@ void TDmHLVPozycjeDok::WeryfikujRozbiciaPrtMag(bool aktywny, bool oznaczony, sho
       if (!Zostaje && R.TowId == TowId) {
         Z.Otworz("select Status, MagId, Stawka, CenaZak, KontrId\r\nfrom PrtMag\r\nwhere TowId = " +
                  IntToStr(R.TowId) + " and PMId = " + IntToStr(R.PMId));
-        Zostaje = !Z.Koniec() && IntLub(Z.Pole("Status"), 0) != 0 && IntLub(Z.Pole("MagId"), -1) == magId;
+        Zostaje = !Z.Koniec() && AsIntegerOr(Z.Pole("Status"), 0) != 0 && AsIntegerOr(Z.Pole("MagId"), -1) == magId;
         if (Zostaje && Klasa != 1 && Klasa != 10 && StawkaVatZPola(Z.Pole("Stawka")) != GetStawka()) Zostaje = false;
         if (Zostaje && (Klasa == 3 || Klasa == 5) &&
             PorownajKwoty(CenaZPola(Z.Pole("CenaZak")), GetCenaPoRab()) != 0)
@@ -152,8 +148,8 @@ void TDmHLVPozycjeDok::PorownajPowiazaniaPrtMag(int dokId, const std::map<int32_
   TZapytanieSlownika Z(Wykazy->BazaDanych, true);
   for (Z.Otworz("select * from RozPrtMag\r\nwhere DokId = " + IntToStr(dokId) + "\r\norder by DokId, Kolejnosc");
        !Z.Koniec(); Z.Dalej()) {
-    const TLink L{Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger(), IntLub(Z.Pole("Kolejnosc"), 0),
-                  static_cast<int8_t>(IntLub(Z.Pole("Znaczenie"), 0))};
+    const TLink L{Z.Pole("TowId")->GetAsInteger(), Z.Pole("PMId")->GetAsInteger(), AsIntegerOr(Z.Pole("Kolejnosc"), 0),
+                  static_cast<int8_t>(AsIntegerOr(Z.Pole("Znaczenie"), 0))};
     auto Linia = linie.find(L.Kolejnosc);
     bool Zostaje = false;
     if (Partie && Linia != linie.end()) {
@@ -272,7 +268,7 @@ void TDmHLVPozycjeDok::DodajZmianeStanu(int32_t towId, long double zmiana) {
 long double TDmHLVPozycjeDok::ZmianaStanuPozycji() {
   const int8_t Typ = GetTypTowaru();
   if (Typ != 0 && Typ != 1) return 0;
-  return EfektTypuPoz(IntLub(Pole("TypPoz"), 0), GetIloscPlus(), GetIloscMinus());
+  return EfektTypuPoz(AsIntegerOr(Pole("TypPoz"), 0), GetIloscPlus(), GetIloscMinus());
 }
 
 void TDmHLVPozycjeDok::DodajZmianyZapisanychPozycji(int dokId, bool odwroc) {
@@ -328,7 +324,7 @@ void TDmHLVPozycjeDok::OznaczTypPoz(bool oznacz) {
   for (int i = 0; i < GetIloscPozycji(); ++i) {
     PrzejdzDoPozycji(i);
     TMField* P = Pole("TypPoz");
-    const int32_t V = IntLub(P, 0);
+    const int32_t V = AsIntegerOr(P, 0);
     // A line read back from a marked document is marked already.
     if (oznacz) {
       if (V < 100) P->SetAsInteger(V + 100);
@@ -362,7 +358,8 @@ void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bo
   }
   const long double StaraEw = CenaEw, StaraMag = CenaMag;
   const int Biezaca = GetNumerBiezacejPozycji();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { PrzejdzDoPozycji(Biezaca); });
     for (int i = Biezaca; i < GetIloscPozycji(); ++i) {
       PrzejdzDoPozycji(i);
       if (GetTowId() != TowId) continue;
@@ -381,11 +378,7 @@ void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bo
       }
       Stan = Nowy;
     }
-  } catch (...) {
-    PrzejdzDoPozycji(Biezaca);
-    throw;
   }
-  PrzejdzDoPozycji(Biezaca);
   const bool ZmianaMag = Zaokraglij(CenaMag - StaraMag, 4) != 0;
   const bool ZmianaEw = aktualizujCeneEw && Zaokraglij(CenaEw - StaraEw, 4) != 0;
   auto Cena = [](long double x) { return TxfTools(x).ToString(0, 4); };
@@ -534,7 +527,7 @@ void TDmHLVPozycjeDok::WczytajPartie() {
   TZapytanieSlownika Z(Wykazy->BazaDanych, true);
   for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej()) {
     auto It = Linie.find(Z.Pole("Kolejnosc")->GetAsInteger());
-    const int32_t Typ = IntLub(Z.Pole("TypPartii"), -1);
+    const int32_t Typ = AsIntegerOr(Z.Pole("TypPartii"), -1);
     if (It == Linie.end() || Typ < 0 || Typ > 5) continue;
     PrzejdzDoPozycji(It->second);
     THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
@@ -694,279 +687,275 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   if (!Nowy) PorownajPowiazaniaPrtMag(dokId, Linie, Powiazania);
   THLVListaTekstowPoz Zapisane;
   bool Oznaczone = false;
-  try {
-    if (Oznaczony) {
-      OznaczTypPoz(true);
-      Oznaczone = true;
-    }
-    if (Weryfikacja)
-      Weryfikacja->ZapamietajPrzedZapisem(this, bylAktywny ? dokId : -1, poprzedniMagId, MagId, Aktywny);
-    // Texts of lines that are gone or emptied.
-    if (!Nowy) WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
-    for (size_t t = 0; t < Zapisane.size(); ++t) {
-      const THLVTekstPoz& T = Zapisane[t];
-      if (Linie.count(T.Kolejnosc)) {
-        if (TekstyPozycji && Trim(PobierzTekstPozycji(*TekstyPozycji, T.Kolejnosc, T.Znaczenie)).empty())
-          B->ExecSQL("delete from TekstPoz\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
-                     IntToStr(T.Kolejnosc) + "\r\nand   Znaczenie = " + IntToStr(T.Znaczenie) + "\r\n");
-      } else if (t == 0 || Zapisane[t - 1].Kolejnosc != T.Kolejnosc) {
-        B->ExecSQL("delete from TekstPoz\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(T.Kolejnosc) +
-                   "\r\n");
-      }
-    }
-    // The stored version's stock comes back first.
-    std::set<int32_t> Zmienione;
-    if (bylAktywny && poprzedniMagId >= 0 && !Oznaczony) DodajZmianyZapisanychPozycji(dokId, true);
-    if (!Aktywny || (MagId != poprzedniMagId && !Oznaczony)) ZapiszZmianyStanow(poprzedniMagId, Zmienione);
-
-    // The stored rows, read once.
-    std::vector<TZapisanaLinia> Zapisane2;
-    std::map<int32_t, size_t> IdxZapisanych;
-    if (!Nowy) {
-      TZapytanieSlownika Z(B, true);
-      const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
-      Z.Otworz(
-          "select PD.*,\r\n"
-          " P.TypPartii, P.TowId as TowIdWPartii, P.Pozostalo, P.Cecha1, P.Cecha2, P.DataWazn,\r\n"
-          " (select min(RozDokId) from RozliczeniePartii where PrtDokId = PD.DokId and PrtKolejnosc = PD.Kolejnosc)"
-          " as SaRozliczenia,\r\n"
-          " (select sum(Rozliczenie) from RozliczeniePartii where PrtDokId = PD.DokId and PrtKolejnosc ="
-          " PD.Kolejnosc) as SumaRozliczen\r\n" +
-          (StaryZlacz ? "from PozDok PD, Partia P\r\nwhere PD.DokId *= P.DokId and PD.Kolejnosc *= P.Kolejnosc\r\n"
-                        "and   PD.DokId = " + Id + "\r\n"
-                      : "from PozDok PD left outer join Partia P on (PD.DokId = P.DokId and PD.Kolejnosc = "
-                        "P.Kolejnosc)\r\nwhere PD.DokId = " + Id + "\r\n") +
-          "order by PD.DokId, PD.Kolejnosc");
-      for (int w = 0; !Z.Koniec(); Z.Dalej(), ++w) {
-        TZapisanaLinia L{};
-        L.Wiersz = w;
-        L.Kolejnosc = IntLub(Z.Pole("Kolejnosc"), 0);
-        L.NrPozycji = IntLub(Z.Pole("NrPozycji"), 0);
-        L.TowId = IntLub(Z.Pole("TowId"), -1);
-        L.TypPoz = IntLub(Z.Pole("TypPoz"), 0);
-        L.PoziomCen = IntLub(Z.Pole("PoziomCen"), 0);
-        L.Metoda = IntLub(Z.Pole("Metoda"), 0);
-        L.TypTowaru = IntLub(Z.Pole("TypTowaru"), 0);
-        L.Stawka = StawkaVatZPola(Z.Pole("Stawka"));
-        auto K = [&](const char* n) { return Z.Pole(n)->GetIsNull() ? 0.0L : Z.Pole(n)->GetAsExtended(); };
-        L.IloscPlus = K("IloscPlus");
-        L.IloscMinus = K("IloscMinus");
-        L.CenaDomyslna = K("CenaDomyslna");
-        L.CenaPrzedRab = K("CenaPrzedRab");
-        L.RabatProc = K("RabatProc");
-        L.CenaPoRab = K("CenaPoRab");
-        L.Wartosc = K("Wartosc");
-        L.CenaDet = K("CenaDet");
-        L.CenaMag = K("CenaMag");
-        L.IleWZgrzewce = K("IleWZgrzewce");
-        L.MaPartie = !Z.Pole("TypPartii")->GetIsNull();
-        L.TypPartii = IntLub(Z.Pole("TypPartii"), -1);
-        L.TowIdWPartii = IntLub(Z.Pole("TowIdWPartii"), -1);
-        L.Pozostalo = K("Pozostalo");
-        L.Cecha1 = Trim(Z.Pole("Cecha1")->GetAsString());
-        L.Cecha2 = Trim(Z.Pole("Cecha2")->GetAsString());
-        L.MaDateWazn = !Z.Pole("DataWazn")->GetIsNull();
-        L.DataWazn = L.MaDateWazn ? Z.Pole("DataWazn")->GetAsDateTime() : 0;
-        L.SaRozliczenia = IntLub(Z.Pole("SaRozliczenia"), -1);
-        L.SumaRozliczen = K("SumaRozliczen");
-        IdxZapisanych.emplace(L.Kolejnosc, Zapisane2.size());
-        Zapisane2.push_back(std::move(L));
-      }
-    }
-    std::set<size_t> Dopasowane, ZPartia;
-
-    // Lines: only what differs is written, new rows first.
-    TWstawianieWierszy InsLinie(B,
-                                "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
-                                " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
-                                " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
-                                " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\n");
-    std::vector<std::string> UpdLinie;
-    // The lot-based net and VAT go with a changed line, for the settlement
-    // below to write them again; a save that settles nothing (the price rewrite
-    // saving what it has just valued) keeps them.
-    const std::string NettoPodatek = Tryb != 1 && Tryb != 5 ? ",\r\n Netto = null,\r\n Podatek = null" : "";
-    for (int i = 0; i < N; ++i) {
-      PrzejdzDoPozycji(i);
-      const int32_t TowId = GetTowId();
-      if (TowId < 0) continue;
-      const int32_t K = GetKolejnosc();
-      const int32_t TypPoz = IntLub(Pole("TypPoz"), 0);
-      auto It = IdxZapisanych.find(K);
-      bool Wstaw = It == IdxZapisanych.end(), Zmien = false;
-      if (!Wstaw) {
-        const TZapisanaLinia& S = Zapisane2[It->second];
-        Dopasowane.insert(It->second);
-        Zmien = S.TowId != TowId || S.NrPozycji != i + 1 || S.TypPoz != TypPoz ||
-                RozneKwoty(S.IloscPlus, GetIloscPlus()) || RozneKwoty(S.IloscMinus, GetIloscMinus()) ||
-                S.PoziomCen != GetPoziomCen() || S.Metoda != GetMetoda() ||
-                RozneKwoty(S.CenaDomyslna, GetCenaDomyslna()) || RozneKwoty(S.CenaPrzedRab, GetCenaPrzedRab()) ||
-                RozneKwoty(S.RabatProc, GetRabatProc()) || RozneKwoty(S.CenaPoRab, GetCenaPoRab()) ||
-                RozneKwoty(S.Wartosc, GetWartosc()) || RozneKwoty(S.CenaDet, GetCenaDet()) ||
-                RozneKwoty(S.CenaMag, GetCenaMag()) || S.Stawka != GetStawka() ||
-                S.TypTowaru != GetTypTowaru() || RozneKwoty(S.IleWZgrzewce, GetIleWZgrzewce());
-      }
-      if (Wstaw)
-        InsLinie.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
-                       IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
-                       IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
-                       ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
-                       Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
-                       Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
-                       Kwota(GetIleWZgrzewce()));
-      else if (Zmien)
-        UpdLinie.push_back("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
-                           ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
-                           ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
-                           IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
-                           ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
-                           Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
-                           ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
-                           ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
-                           NettoPodatek + ",\r\n Stawka = " + IntToStr(GetStawka()) +
-                           ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
-                           Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
-      const int8_t TT = GetTypTowaru();
-      if (Aktywny && MagId >= 0 && !Oznaczony && (TT == 0 || TT == 1)) DodajZmianeStanu(TowId, ZmianaStanuPozycji());
-    }
-    InsLinie.Wyslij();
-    for (const std::string& U : UpdLinie) B->ExecSQL(U);
-
-    // Lot data of the lines.
-    TWstawianieWierszy InsPartia(B,
-                                 "insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n"
-                                 " Pozostalo, Cecha1, Cecha2, DataWazn)\r\n");
-    std::vector<std::string> UpdPartia;
-    for (int i = 0; i < N; ++i) {
-      PrzejdzDoPozycji(i);
-      const int32_t TowId = GetTowId();
-      if (TowId < 0 || !CzyMaDodatkoweDane()) continue;
-      THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
-      if (D->TypPartii == -1) continue;
-      const int32_t K = GetKolejnosc();
-      long double Q = GetIlosc();
-      auto It = IdxZapisanych.find(K);
-      bool Wstaw = It == IdxZapisanych.end() || !Zapisane2[It->second].MaPartie, Zmien = false;
-      if (It != IdxZapisanych.end()) ZPartia.insert(It->second);
-      if (!Wstaw) {
-        const TZapisanaLinia& S = Zapisane2[It->second];
-        if (S.SaRozliczenia >= 0) Q = Zaokraglij(Q - S.SumaRozliczen, 4);
-        const bool MaData = D->DataWazn >= 0.1;
-        Zmien = S.TypPartii != D->TypPartii || S.TowIdWPartii != TowId || RozneKwoty(S.Pozostalo, Q) ||
-                S.Cecha1 != Trim(D->Cecha1) || S.Cecha2 != Trim(D->Cecha2) || S.MaDateWazn != MaData ||
-                (MaData && TdtTools(S.DataWazn).DateCompare(D->DataWazn) != 0);
-      }
-      if (!Wstaw && !Zmien) continue;
-      const std::string DW = D->DataWazn < 0.1 ? "null" : Data(D->DataWazn);
-      if (Wstaw)
-        InsPartia.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " + IntToStr(TowId) + ",\r\n " +
-                        Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " + Tekst(Trim(D->Cecha2)) + ", " + DW);
-      else
-        UpdPartia.push_back("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
-                            IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
-                            ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
-                            Id + "\r\nand   Kolejnosc = " + IntToStr(K));
-    }
-    InsPartia.Wyslij();
-    for (const std::string& U : UpdPartia) B->ExecSQL(U);
-
-    // Settlements of lot lines. Only a line that holds its settlements in
-    // memory writes them again, and a line that is gone loses its own; the
-    // stored ones of any other line stay, as nothing here could restore them.
-    if (!Zapisane2.empty()) {
-      std::set<int32_t> Rozliczane;
-      for (int i = 0; i < N; ++i) {
-        PrzejdzDoPozycji(i);
-        if (GetTowId() >= 0 && CzyMaDodatkoweDane() && GetDodatkoweDane()->Rozliczenia)
-          Rozliczane.insert(GetKolejnosc());
-      }
-      for (size_t w = 0; w < Zapisane2.size(); ++w)
-        if (!Dopasowane.count(w)) Rozliczane.insert(Zapisane2[w].Kolejnosc);
-      for (int32_t K : CofnijRozliczeniaPartii(dokId, &Rozliczane))
-        B->ExecSQL("delete from RozliczeniePartii where RozDokId = " + Id + " and RozKolejnosc = " + IntToStr(K));
-    }
-    for (int i = 0; i < N; ++i) {
-      PrzejdzDoPozycji(i);
-      if (GetTowId() < 0 || !CzyMaDodatkoweDane()) continue;
-      THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
-      for (int r = 0; r < D->IloscRozliczen(); ++r) {
-        const long double R = Zaokraglij(D->GetRozliczenie(r), 4);
-        DodajZmianePozostalo(D->GetPrtDokId(r), D->GetPrtKolejnosc(r), R);
-        B->ExecSQL("insert into RozliczeniePartii (RozDokId, RozKolejnosc,\r\n PrtDokId, PrtKolejnosc, Rozliczenie)"
-                   "\r\nvalues (" + Id + ", " + IntToStr(GetKolejnosc()) + ",\r\n " + IntToStr(D->GetPrtDokId(r)) +
-                   ", " + IntToStr(D->GetPrtKolejnosc(r)) + ", " + Kwota(R) + ")");
-      }
-    }
-    {
-      std::set<int32_t> Dokumenty;
-      ZapiszZmianyPozostalo(Dokumenty);
-      OznaczZmianeDokumentow(Dokumenty);
-    }
-
-    // Stored rows no line kept.
-    for (size_t w = 0; w < Zapisane2.size(); ++w) {
-      const TZapisanaLinia& S = Zapisane2[w];
-      if (ZPartia.count(w) || !S.MaPartie) continue;
-      if (S.SaRozliczenia >= 0)
-        throw EHLVWDError(2045, "id dokumentu rozliczającego: " + IntToStr(S.SaRozliczenia) +
-                                    ", id towaru: " + IntToStr(S.TowIdWPartii));
-      B->ExecSQL("delete from Partia\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(S.Kolejnosc));
-    }
-    for (size_t w = 0; w < Zapisane2.size(); ++w)
-      if (!Dopasowane.count(w))
-        B->ExecSQL("delete from RegulaPozDok\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
-                   IntToStr(Zapisane2[w].Kolejnosc));
-    for (size_t w = 0; w < Zapisane2.size(); ++w)
-      if (!Dopasowane.count(w))
-        B->ExecSQL("delete from PozDok\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
-                   IntToStr(Zapisane2[w].Kolejnosc));
-
-    // Texts of kept lines.
-    if (TekstyPozycji)
-      for (const THLVTekstPoz& T : *TekstyPozycji) {
-        if (!Linie.count(T.Kolejnosc)) continue;
-        bool Jest = false;
-        const std::string Stary = PobierzTekstPozycji(Zapisane, T.Kolejnosc, T.Znaczenie, &Jest);
-        if (!Jest)
-          B->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst)\r\nvalues (" + Id + ", " +
-                     IntToStr(T.Kolejnosc) + ", " + IntToStr(T.Znaczenie) + ", " + Tekst(T.Tekst, 255) + ")");
-        else if (Trim(Stary) != T.Tekst)
-          B->ExecSQL("update TekstPoz set Tekst = " + Tekst(T.Tekst, 255) + "\r\nwhere DokId = " + Id +
-                     "\r\nand   Kolejnosc = " + IntToStr(T.Kolejnosc) + "\r\nand   Znaczenie = " +
-                     IntToStr(T.Znaczenie));
-      }
-
-    if (Partie) {
-      ZapiszRozbiciaPrtMag(dokId, Klasa, BezStanu, Powiazania);
-      for (const auto& [TowId, PMId] : DoPrzeliczenia) PrzeliczPrtMag(Wykazy, TowId, PMId, true, true, true, 0);
-    }
-    if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
-    OznaczZmianeTowarow(Zmienione);
-
-    // The document's lots, first in first out, by the kind as the header
-    // gives it (999 when marked). A new document has no allocations for a
-    // run of class 0 to release.
-    const int16_t TypRozliczenia = Dokument->GetTypDok();
-    const bool BezRozliczenia =
-        Nowy && (!Aktywny || !Partie || KlasaRuchuPartii(TypRozliczenia, Dokument->GetOpcja1()) == 0);
-    if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
-      auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
-      R->WyczyscZmiany();
-      R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
-                         Dokument->GetData(), Dokument->GetKolejnyWDniu());
-      R->PrzeliczCenyZPartii(false, nullptr, Now());
-      R->OznaczZmienioneDokumenty();
-      // The run values the lines and the totals through an element of its
-      // own; without taking them over, saving this object again would store
-      // its stale ones.
-      Dokument->PrzejmijWartosciZBazy(dokId);
-    }
-    if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     if (Oznaczone) OznaczTypPoz(false);
     ZamknijZmianyStanow();
-    throw;
+  });
+  if (Oznaczony) {
+    OznaczTypPoz(true);
+    Oznaczone = true;
   }
-  if (Oznaczone) OznaczTypPoz(false);
-  ZamknijZmianyStanow();
+  if (Weryfikacja)
+    Weryfikacja->ZapamietajPrzedZapisem(this, bylAktywny ? dokId : -1, poprzedniMagId, MagId, Aktywny);
+  // Texts of lines that are gone or emptied.
+  if (!Nowy) WczytajTekstyPozycji(Zapisane, Wykazy, -1, dokId, true);
+  for (size_t t = 0; t < Zapisane.size(); ++t) {
+    const THLVTekstPoz& T = Zapisane[t];
+    if (Linie.count(T.Kolejnosc)) {
+      if (TekstyPozycji && Trim(PobierzTekstPozycji(*TekstyPozycji, T.Kolejnosc, T.Znaczenie)).empty())
+        B->ExecSQL("delete from TekstPoz\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
+                   IntToStr(T.Kolejnosc) + "\r\nand   Znaczenie = " + IntToStr(T.Znaczenie) + "\r\n");
+    } else if (t == 0 || Zapisane[t - 1].Kolejnosc != T.Kolejnosc) {
+      B->ExecSQL("delete from TekstPoz\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(T.Kolejnosc) +
+                 "\r\n");
+    }
+  }
+  // The stored version's stock comes back first.
+  std::set<int32_t> Zmienione;
+  if (bylAktywny && poprzedniMagId >= 0 && !Oznaczony) DodajZmianyZapisanychPozycji(dokId, true);
+  if (!Aktywny || (MagId != poprzedniMagId && !Oznaczony)) ZapiszZmianyStanow(poprzedniMagId, Zmienione);
+
+  // The stored rows, read once.
+  std::vector<TZapisanaLinia> Zapisane2;
+  std::map<int32_t, size_t> IdxZapisanych;
+  if (!Nowy) {
+    TZapytanieSlownika Z(B, true);
+    const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
+    Z.Otworz(
+        "select PD.*,\r\n"
+        " P.TypPartii, P.TowId as TowIdWPartii, P.Pozostalo, P.Cecha1, P.Cecha2, P.DataWazn,\r\n"
+        " (select min(RozDokId) from RozliczeniePartii where PrtDokId = PD.DokId and PrtKolejnosc = PD.Kolejnosc)"
+        " as SaRozliczenia,\r\n"
+        " (select sum(Rozliczenie) from RozliczeniePartii where PrtDokId = PD.DokId and PrtKolejnosc ="
+        " PD.Kolejnosc) as SumaRozliczen\r\n" +
+        (StaryZlacz ? "from PozDok PD, Partia P\r\nwhere PD.DokId *= P.DokId and PD.Kolejnosc *= P.Kolejnosc\r\n"
+                      "and   PD.DokId = " + Id + "\r\n"
+                    : "from PozDok PD left outer join Partia P on (PD.DokId = P.DokId and PD.Kolejnosc = "
+                      "P.Kolejnosc)\r\nwhere PD.DokId = " + Id + "\r\n") +
+        "order by PD.DokId, PD.Kolejnosc");
+    for (int w = 0; !Z.Koniec(); Z.Dalej(), ++w) {
+      TZapisanaLinia L{};
+      L.Wiersz = w;
+      L.Kolejnosc = AsIntegerOr(Z.Pole("Kolejnosc"), 0);
+      L.NrPozycji = AsIntegerOr(Z.Pole("NrPozycji"), 0);
+      L.TowId = AsIntegerOr(Z.Pole("TowId"), -1);
+      L.TypPoz = AsIntegerOr(Z.Pole("TypPoz"), 0);
+      L.PoziomCen = AsIntegerOr(Z.Pole("PoziomCen"), 0);
+      L.Metoda = AsIntegerOr(Z.Pole("Metoda"), 0);
+      L.TypTowaru = AsIntegerOr(Z.Pole("TypTowaru"), 0);
+      L.Stawka = StawkaVatZPola(Z.Pole("Stawka"));
+      auto K = [&](const char* n) { return AsExtendedOr(Z.Pole(n), 0.0L); };
+      L.IloscPlus = K("IloscPlus");
+      L.IloscMinus = K("IloscMinus");
+      L.CenaDomyslna = K("CenaDomyslna");
+      L.CenaPrzedRab = K("CenaPrzedRab");
+      L.RabatProc = K("RabatProc");
+      L.CenaPoRab = K("CenaPoRab");
+      L.Wartosc = K("Wartosc");
+      L.CenaDet = K("CenaDet");
+      L.CenaMag = K("CenaMag");
+      L.IleWZgrzewce = K("IleWZgrzewce");
+      L.MaPartie = !Z.Pole("TypPartii")->GetIsNull();
+      L.TypPartii = AsIntegerOr(Z.Pole("TypPartii"), -1);
+      L.TowIdWPartii = AsIntegerOr(Z.Pole("TowIdWPartii"), -1);
+      L.Pozostalo = K("Pozostalo");
+      L.Cecha1 = Trim(Z.Pole("Cecha1")->GetAsString());
+      L.Cecha2 = Trim(Z.Pole("Cecha2")->GetAsString());
+      L.MaDateWazn = !Z.Pole("DataWazn")->GetIsNull();
+      L.DataWazn = L.MaDateWazn ? Z.Pole("DataWazn")->GetAsDateTime() : 0;
+      L.SaRozliczenia = AsIntegerOr(Z.Pole("SaRozliczenia"), -1);
+      L.SumaRozliczen = K("SumaRozliczen");
+      IdxZapisanych.emplace(L.Kolejnosc, Zapisane2.size());
+      Zapisane2.push_back(std::move(L));
+    }
+  }
+  std::set<size_t> Dopasowane, ZPartia;
+
+  // Lines: only what differs is written, new rows first.
+  TWstawianieWierszy InsLinie(B,
+                              "insert into PozDok (DokId, Kolejnosc, NrPozycji, TowId, TypPoz,\r\n"
+                              " IloscPlus, IloscMinus, PoziomCen, Metoda, CenaDomyslna,\r\n"
+                              " CenaPrzedRab, RabatProc, CenaPoRab, Wartosc,\r\n"
+                              " CenaDet, CenaMag, Stawka, TypTowaru, IleWZgrzewce)\r\n");
+  std::vector<std::string> UpdLinie;
+  // The lot-based net and VAT go with a changed line, for the settlement
+  // below to write them again; a save that settles nothing (the price rewrite
+  // saving what it has just valued) keeps them.
+  const std::string NettoPodatek = Tryb != 1 && Tryb != 5 ? ",\r\n Netto = null,\r\n Podatek = null" : "";
+  for (int i = 0; i < N; ++i) {
+    PrzejdzDoPozycji(i);
+    const int32_t TowId = GetTowId();
+    if (TowId < 0) continue;
+    const int32_t K = GetKolejnosc();
+    const int32_t TypPoz = AsIntegerOr(Pole("TypPoz"), 0);
+    auto It = IdxZapisanych.find(K);
+    bool Wstaw = It == IdxZapisanych.end(), Zmien = false;
+    if (!Wstaw) {
+      const TZapisanaLinia& S = Zapisane2[It->second];
+      Dopasowane.insert(It->second);
+      Zmien = S.TowId != TowId || S.NrPozycji != i + 1 || S.TypPoz != TypPoz ||
+              RozneKwoty(S.IloscPlus, GetIloscPlus()) || RozneKwoty(S.IloscMinus, GetIloscMinus()) ||
+              S.PoziomCen != GetPoziomCen() || S.Metoda != GetMetoda() ||
+              RozneKwoty(S.CenaDomyslna, GetCenaDomyslna()) || RozneKwoty(S.CenaPrzedRab, GetCenaPrzedRab()) ||
+              RozneKwoty(S.RabatProc, GetRabatProc()) || RozneKwoty(S.CenaPoRab, GetCenaPoRab()) ||
+              RozneKwoty(S.Wartosc, GetWartosc()) || RozneKwoty(S.CenaDet, GetCenaDet()) ||
+              RozneKwoty(S.CenaMag, GetCenaMag()) || S.Stawka != GetStawka() ||
+              S.TypTowaru != GetTypTowaru() || RozneKwoty(S.IleWZgrzewce, GetIleWZgrzewce());
+    }
+    if (Wstaw)
+      InsLinie.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(i + 1) + ", " + IntToStr(TowId) + ", " +
+                     IntToStr(TypPoz) + ",\r\n " + Kwota(GetIloscPlus()) + ", " + Kwota(GetIloscMinus()) + ", " +
+                     IntToStr(GetPoziomCen()) + ", " + IntToStr(GetMetoda()) + ", " + Kwota(GetCenaDomyslna()) +
+                     ",\r\n " + Kwota(GetCenaPrzedRab()) + ", " + Kwota(GetRabatProc()) + ", " +
+                     Kwota(GetCenaPoRab()) + ", " + Kwota(GetWartosc()) + ",\r\n " + Kwota(GetCenaDet()) + ", " +
+                     Kwota(GetCenaMag()) + ", " + IntToStr(GetStawka()) + ", " + IntToStr(GetTypTowaru()) + ", " +
+                     Kwota(GetIleWZgrzewce()));
+    else if (Zmien)
+      UpdLinie.push_back("update PozDok set\r\n NrPozycji = " + IntToStr(i + 1) + ",\r\n TowId = " + IntToStr(TowId) +
+                         ",\r\n TypPoz = " + IntToStr(TypPoz) + ",\r\n IloscPlus = " + Kwota(GetIloscPlus()) +
+                         ",\r\n IloscMinus = " + Kwota(GetIloscMinus()) + ",\r\n PoziomCen = " +
+                         IntToStr(GetPoziomCen()) + ",\r\n Metoda = " + IntToStr(GetMetoda()) +
+                         ",\r\n CenaDomyslna = " + Kwota(GetCenaDomyslna()) + ",\r\n CenaPrzedRab = " +
+                         Kwota(GetCenaPrzedRab()) + ",\r\n RabatProc = " + Kwota(GetRabatProc()) +
+                         ",\r\n CenaPoRab = " + Kwota(GetCenaPoRab()) + ",\r\n Wartosc = " + Kwota(GetWartosc()) +
+                         ",\r\n CenaDet = " + Kwota(GetCenaDet()) + ",\r\n CenaMag = " + Kwota(GetCenaMag()) +
+                         NettoPodatek + ",\r\n Stawka = " + IntToStr(GetStawka()) +
+                         ",\r\n TypTowaru = " + IntToStr(GetTypTowaru()) + ",\r\n IleWZgrzewce = " +
+                         Kwota(GetIleWZgrzewce()) + "\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+    const int8_t TT = GetTypTowaru();
+    if (Aktywny && MagId >= 0 && !Oznaczony && (TT == 0 || TT == 1)) DodajZmianeStanu(TowId, ZmianaStanuPozycji());
+  }
+  InsLinie.Wyslij();
+  for (const std::string& U : UpdLinie) B->ExecSQL(U);
+
+  // Lot data of the lines.
+  TWstawianieWierszy InsPartia(B,
+                               "insert into Partia (DokId, Kolejnosc, TypPartii, TowId,\r\n"
+                               " Pozostalo, Cecha1, Cecha2, DataWazn)\r\n");
+  std::vector<std::string> UpdPartia;
+  for (int i = 0; i < N; ++i) {
+    PrzejdzDoPozycji(i);
+    const int32_t TowId = GetTowId();
+    if (TowId < 0 || !CzyMaDodatkoweDane()) continue;
+    THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+    if (D->TypPartii == -1) continue;
+    const int32_t K = GetKolejnosc();
+    long double Q = GetIlosc();
+    auto It = IdxZapisanych.find(K);
+    bool Wstaw = It == IdxZapisanych.end() || !Zapisane2[It->second].MaPartie, Zmien = false;
+    if (It != IdxZapisanych.end()) ZPartia.insert(It->second);
+    if (!Wstaw) {
+      const TZapisanaLinia& S = Zapisane2[It->second];
+      if (S.SaRozliczenia >= 0) Q = Zaokraglij(Q - S.SumaRozliczen, 4);
+      const bool MaData = D->DataWazn >= 0.1;
+      Zmien = S.TypPartii != D->TypPartii || S.TowIdWPartii != TowId || RozneKwoty(S.Pozostalo, Q) ||
+              S.Cecha1 != Trim(D->Cecha1) || S.Cecha2 != Trim(D->Cecha2) || S.MaDateWazn != MaData ||
+              (MaData && TdtTools(S.DataWazn).DateCompare(D->DataWazn) != 0);
+    }
+    if (!Wstaw && !Zmien) continue;
+    const std::string DW = D->DataWazn < 0.1 ? "null" : Data(D->DataWazn);
+    if (Wstaw)
+      InsPartia.Dodaj(Id + ", " + IntToStr(K) + ", " + IntToStr(D->TypPartii) + ", " + IntToStr(TowId) + ",\r\n " +
+                      Kwota(Q) + ", " + Tekst(Trim(D->Cecha1)) + ", " + Tekst(Trim(D->Cecha2)) + ", " + DW);
+    else
+      UpdPartia.push_back("update Partia set\r\n TypPartii = " + IntToStr(D->TypPartii) + ",\r\n TowId = " +
+                          IntToStr(TowId) + ",\r\n Pozostalo = " + Kwota(Q) + ",\r\n Cecha1 = " + Tekst(Trim(D->Cecha1)) +
+                          ",\r\n Cecha2 = " + Tekst(Trim(D->Cecha2)) + ",\r\n DataWazn = " + DW + "\r\nwhere DokId = " +
+                          Id + "\r\nand   Kolejnosc = " + IntToStr(K));
+  }
+  InsPartia.Wyslij();
+  for (const std::string& U : UpdPartia) B->ExecSQL(U);
+
+  // Settlements of lot lines. Only a line that holds its settlements in
+  // memory writes them again, and a line that is gone loses its own; the
+  // stored ones of any other line stay, as nothing here could restore them.
+  if (!Zapisane2.empty()) {
+    std::set<int32_t> Rozliczane;
+    for (int i = 0; i < N; ++i) {
+      PrzejdzDoPozycji(i);
+      if (GetTowId() >= 0 && CzyMaDodatkoweDane() && GetDodatkoweDane()->Rozliczenia)
+        Rozliczane.insert(GetKolejnosc());
+    }
+    for (size_t w = 0; w < Zapisane2.size(); ++w)
+      if (!Dopasowane.count(w)) Rozliczane.insert(Zapisane2[w].Kolejnosc);
+    for (int32_t K : CofnijRozliczeniaPartii(dokId, &Rozliczane))
+      B->ExecSQL("delete from RozliczeniePartii where RozDokId = " + Id + " and RozKolejnosc = " + IntToStr(K));
+  }
+  for (int i = 0; i < N; ++i) {
+    PrzejdzDoPozycji(i);
+    if (GetTowId() < 0 || !CzyMaDodatkoweDane()) continue;
+    THLVDodatkoweDanePozycji* D = GetDodatkoweDane();
+    for (int r = 0; r < D->IloscRozliczen(); ++r) {
+      const long double R = Zaokraglij(D->GetRozliczenie(r), 4);
+      DodajZmianePozostalo(D->GetPrtDokId(r), D->GetPrtKolejnosc(r), R);
+      B->ExecSQL("insert into RozliczeniePartii (RozDokId, RozKolejnosc,\r\n PrtDokId, PrtKolejnosc, Rozliczenie)"
+                 "\r\nvalues (" + Id + ", " + IntToStr(GetKolejnosc()) + ",\r\n " + IntToStr(D->GetPrtDokId(r)) +
+                 ", " + IntToStr(D->GetPrtKolejnosc(r)) + ", " + Kwota(R) + ")");
+    }
+  }
+  {
+    std::set<int32_t> Dokumenty;
+    ZapiszZmianyPozostalo(Dokumenty);
+    OznaczZmianeDokumentow(Dokumenty);
+  }
+
+  // Stored rows no line kept.
+  for (size_t w = 0; w < Zapisane2.size(); ++w) {
+    const TZapisanaLinia& S = Zapisane2[w];
+    if (ZPartia.count(w) || !S.MaPartie) continue;
+    if (S.SaRozliczenia >= 0)
+      throw EHLVWDError(2045, "id dokumentu rozliczającego: " + IntToStr(S.SaRozliczenia) +
+                                  ", id towaru: " + IntToStr(S.TowIdWPartii));
+    B->ExecSQL("delete from Partia\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " + IntToStr(S.Kolejnosc));
+  }
+  for (size_t w = 0; w < Zapisane2.size(); ++w)
+    if (!Dopasowane.count(w))
+      B->ExecSQL("delete from RegulaPozDok\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
+                 IntToStr(Zapisane2[w].Kolejnosc));
+  for (size_t w = 0; w < Zapisane2.size(); ++w)
+    if (!Dopasowane.count(w))
+      B->ExecSQL("delete from PozDok\r\nwhere DokId = " + Id + "\r\nand   Kolejnosc = " +
+                 IntToStr(Zapisane2[w].Kolejnosc));
+
+  // Texts of kept lines.
+  if (TekstyPozycji)
+    for (const THLVTekstPoz& T : *TekstyPozycji) {
+      if (!Linie.count(T.Kolejnosc)) continue;
+      bool Jest = false;
+      const std::string Stary = PobierzTekstPozycji(Zapisane, T.Kolejnosc, T.Znaczenie, &Jest);
+      if (!Jest)
+        B->ExecSQL("insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst)\r\nvalues (" + Id + ", " +
+                   IntToStr(T.Kolejnosc) + ", " + IntToStr(T.Znaczenie) + ", " + Tekst(T.Tekst, 255) + ")");
+      else if (Trim(Stary) != T.Tekst)
+        B->ExecSQL("update TekstPoz set Tekst = " + Tekst(T.Tekst, 255) + "\r\nwhere DokId = " + Id +
+                   "\r\nand   Kolejnosc = " + IntToStr(T.Kolejnosc) + "\r\nand   Znaczenie = " +
+                   IntToStr(T.Znaczenie));
+    }
+
+  if (Partie) {
+    ZapiszRozbiciaPrtMag(dokId, Klasa, BezStanu, Powiazania);
+    for (const auto& [TowId, PMId] : DoPrzeliczenia) PrzeliczPrtMag(Wykazy, TowId, PMId, true, true, true, 0);
+  }
+  if (!Oznaczony) ZapiszZmianyStanow(MagId, Zmienione);
+  OznaczZmianeTowarow(Zmienione);
+
+  // The document's lots, first in first out, by the kind as the header
+  // gives it (999 when marked). A new document has no allocations for a
+  // run of class 0 to release.
+  const int16_t TypRozliczenia = Dokument->GetTypDok();
+  const bool BezRozliczenia =
+      Nowy && (!Aktywny || !Partie || KlasaRuchuPartii(TypRozliczenia, Dokument->GetOpcja1()) == 0);
+  if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
+    auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
+    R->WyczyscZmiany();
+    R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
+                       Dokument->GetData(), Dokument->GetKolejnyWDniu());
+    R->PrzeliczCenyZPartii(false, nullptr, Now());
+    R->OznaczZmienioneDokumenty();
+    // The run values the lines and the totals through an element of its
+    // own; without taking them over, saving this object again would store
+    // its stale ones.
+    Dokument->PrzejmijWartosciZBazy(dokId);
+  }
+  if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
 }

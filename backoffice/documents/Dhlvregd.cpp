@@ -6,6 +6,7 @@
 #include "backoffice/framework/Uhlvipcw.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 TDmHLVRegulyDok::TDmHLVRegulyDok(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
@@ -19,6 +20,7 @@ TDmHLVRegulyDok::~TDmHLVRegulyDok() {
   try {
     QRegD->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -63,8 +65,7 @@ long double TDmHLVRegulyDok::GetWartosc(int i) {
 
 std::string TDmHLVRegulyDok::GetTekst(int i) {
   QRegD->SetPosition(i);
-  TMField* P = QRegD->FieldByName("Tekst");
-  return P->GetIsNull() ? std::string() : P->GetAsString();
+  return AsStringOr(QRegD->FieldByName("Tekst"), "");
 }
 
 void TDmHLVRegulyDok::Zapisz(int dokId, bool nowy) {

@@ -20,7 +20,9 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -44,6 +46,7 @@ struct TZamknij {
     try {
       Q->Close();
     } catch (...) {
+      // A destructor must not raise: the object goes either way.
     }
   }
 };
@@ -396,7 +399,7 @@ bool TDmHLVRozliczanieDokumentu::ZachowajIstniejaceRozliczenia(int32_t dokId, in
     if (QRoz->FieldByName("Kolejnosc")->GetAsInteger() != kolejnosc) break;
     TMField* Mag = QRoz->FieldByName("MagId");
     Wiersze.push_back({QRoz->FieldByName("TowId")->GetAsInteger(), QRoz->FieldByName("PMId")->GetAsInteger(),
-                       Mag->GetIsNull() ? -1 : Mag->GetAsInteger(), StawkaVatZPola(QRoz->FieldByName("Stawka")),
+                       AsIntegerOr(Mag, -1), StawkaVatZPola(QRoz->FieldByName("Stawka")),
                        IloscZPola(QRoz->FieldByName("IloscPrt"), true), CenaZPola(QRoz->FieldByName("CenaZak"))});
   }
   const bool Rozchod = PorownajLiczby(3, pozostalo, 0) < 0;
@@ -1163,6 +1166,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       try {
         (*this)();
       } catch (...) {
+        // A destructor must not raise: the object goes either way.
       }
     }
   } Zamknij{this};
@@ -1189,7 +1193,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   for (int I = 0; I < QPoz->GetCount(); ++I) {
     QPoz->SetPosition(I);
     TLinia L{QPoz->FieldByName("Kolejnosc")->GetAsInteger(),
-             QPoz->FieldByName("TowId")->GetIsNull() ? -1 : QPoz->FieldByName("TowId")->GetAsInteger(),
+             AsIntegerOr(QPoz->FieldByName("TowId"), -1),
              QPoz->FieldByName("TypPoz")->GetAsInteger(),
              QPoz->FieldByName("TypTowaru")->GetAsInteger(),
              StawkaVatZPola(QPoz->FieldByName("Stawka")),
@@ -1479,8 +1483,6 @@ bool CenySprzedazyDokumentu(bool flaga, int typDok, int32_t opcja1, int poziomCe
   return Wsrod(typDok, {10, 11, 12});
 }
 
-long double KwotaLubZero(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsExtended(); }
-
 bool Rozne4(long double a, long double b) { return Round4(a - b) != 0; }
 
 }  // namespace
@@ -1521,7 +1523,8 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
     const std::string Id = Liczba(DokId);
     bool Zmiany = false, ZmianyCen = false;
     std::set<int32_t> DoPrzecenienia;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytania(); });
       TTransakcjaKroku T(B);
       Otworz(QFifoDok,
              "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
@@ -1557,8 +1560,8 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
         auto Pole = [this](const char* n) { return QFifoPoz->FieldByName(n); };
         const int32_t Kolejnosc = Pole("Kolejnosc")->GetAsInteger();
         if (!Linie->Contains(Kolejnosc)) continue;
-        const int TypPoz = Pole("TypPoz")->GetIsNull() ? 0 : Pole("TypPoz")->GetAsInteger();
-        const int TypTowaru = Pole("TypTowaru")->GetIsNull() ? 0 : Pole("TypTowaru")->GetAsInteger();
+        const int TypPoz = AsIntegerOr(Pole("TypPoz"), 0);
+        const int TypTowaru = AsIntegerOr(Pole("TypTowaru"), 0);
         const long double Plus = Round3(IloscZPola(Pole("IloscPlus"), true));
         const long double Minus = Round3(IloscZPola(Pole("IloscMinus"), true));
         uint8_t Podtryb = 0;
@@ -1599,8 +1602,8 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
         const bool PiszPoRab = Pod3 && CenySpLinii && Rozne4(CenaPoRab, P);
         std::string Sql;
         if (ZPartii) {
-          if (Rozne4(StaraCenaMag, H) || Netto->GetIsNull() || Rozne4(KwotaLubZero(Netto), N) ||
-              Podatek->GetIsNull() || Rozne4(KwotaLubZero(Podatek), V) || PiszPrzedRab || PiszPoRab)
+          if (Rozne4(StaraCenaMag, H) || Netto->GetIsNull() || Rozne4(AsExtendedOr(Netto, 0), N) ||
+              Podatek->GetIsNull() || Rozne4(AsExtendedOr(Podatek, 0), V) || PiszPrzedRab || PiszPoRab)
             Sql = " CenaMag = " + CenaDoSQL(H) + "," + CRLF + " Netto = " + KwotaDoSQL(N) + "," + CRLF +
                   " Podatek = " + KwotaDoSQL(V) + CRLF;
         } else if (Pod3) {
@@ -1642,11 +1645,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
         }
       }
       T.Zatwierdz();
-    } catch (...) {
-      ZamknijZapytania();
-      throw;
     }
-    ZamknijZapytania();
     if (DoPrzecenienia.empty()) continue;
     TDmHLVDokument* D = Element(DokId);
     TDmHLVPozycjeDok* P = D->GetPozycje();

@@ -24,6 +24,7 @@ TDmHLVRozbicieDok::~TDmHLVRozbicieDok() {
   try {
     QSumy->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -22,6 +22,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -51,6 +52,7 @@ TDmHLVWzorzec::~TDmHLVWzorzec() {
   try {
     QPozWz->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -92,8 +94,7 @@ void TDmHLVWzorzec::SetTypWzorca(int8_t typ) {
 }
 
 long double TDmHLVWzorzec::GetParam1() {
-  TMField* P = Query->FieldByName("Param1");
-  return P->GetIsNull() ? 0 : P->GetAsExtended();
+  return AsExtendedOr(Query->FieldByName("Param1"), 0);
 }
 
 void TDmHLVWzorzec::SetParam1(long double x) { Query->FieldByName("Param1")->SetAsExtended(x); }

@@ -14,6 +14,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -326,7 +327,8 @@ void TFmHLVStaraPrtMag::GrRozliczeniaGetText(TObject*, int ACol, int ARow, std::
 bool PokazKartePartii(THLVPrtMag* prtMag) {
   std::unique_ptr<TFmHLVStaraPrtMag> Okno(new TFmHLVStaraPrtMag(nullptr, prtMag));
   bool Wynik = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Okno->ZapiszUstawienia(KluczUstawien, nullptr); });
     Okno->WczytajUstawienia(KluczUstawien, nullptr);
     Okno->DaneDoKontrolek();
     if (Okno->ShowModal() == mrOk && Okno->CzyEdycjaDozwolona()) {
@@ -335,11 +337,7 @@ bool PokazKartePartii(THLVPrtMag* prtMag) {
       for (int N = 1; N <= 4; ++N) prtMag->UstawSzczegol(static_cast<int16_t>(100 + N), *Okno->Opis(N));
       Wynik = true;
     }
-  } catch (...) {
-    Okno->ZapiszUstawienia(KluczUstawien, nullptr);
-    throw;
   }
-  Okno->ZapiszUstawienia(KluczUstawien, nullptr);
   return Wynik;
 }
 

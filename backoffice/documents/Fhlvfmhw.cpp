@@ -17,6 +17,7 @@
 #include "backoffice/framework/Fkolkonf.h"
 #include "library/controls/Cfgparam.h"
 #include "library/print/Mprinter.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Buttons.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Msection.h"
@@ -753,13 +754,8 @@ int TFmHLVFormularzHarmWpisu::PierwszaKolumnaEdycji() {
 
 void TFmHLVFormularzHarmWpisu::OtworzEdytor() {
   FOtwieranieEdytora = true;
-  try {
-    GrCeny->HideEditorNoMove();
-  } catch (...) {
-    FOtwieranieEdytora = false;
-    throw;
-  }
-  FOtwieranieEdytora = false;
+  auto Sprzatanie = ScopeExit([&] { FOtwieranieEdytora = false; });
+  GrCeny->HideEditorNoMove();
 }
 
 TDmHLVListaTowarow* TFmHLVFormularzHarmWpisu::GetListaTowarow() {
@@ -783,13 +779,10 @@ void TFmHLVFormularzHarmWpisu::DodajTowaryZListy() {
   FPara->Kolejnosc.SpiszTowary(Obecne);
   L->FPominTowary = &Obecne;
   bool Wybrano;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { L->FPominTowary = nullptr; });
     Wybrano = L->WybierzWiele(&Wybrane, false);
-  } catch (...) {
-    L->FPominTowary = nullptr;
-    throw;
   }
-  L->FPominTowary = nullptr;
   if (!Wybrano || Wybrane.GetIsEmpty()) return;
   for (int I = 0; I < Wybrane.GetCount(); ++I) FPara->Kolejnosc.DodajTowar(Wybrane.GetValues(I), -1);
   FPara->Zaznaczone.CopySet(Wybrane);
@@ -882,14 +875,11 @@ void TFmHLVFormularzHarmWpisu::ImportujZEDI(bool dodaj) {
     PanCeny->SetVisible(true);
     PoZmianieTowarow();
   };
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Przywroc(); });
     HLVImportujHarmZEDI(FListaEDI.get(), dodaj, FPara->CzyPromocja() ? 33 : 32,
                         [this](int T, const THLVCenyZEDI& C) { DodajTowarZEDI(T, C); }, Komunikat);
-  } catch (...) {
-    Przywroc();
-    throw;
   }
-  Przywroc();
   if (!Trim(Komunikat).empty()) Application->MessageBox(Komunikat, "Import z EDI", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -941,17 +931,13 @@ void TFmHLVFormularzHarmWpisu::DrukujEtykiety(const std::string& przycisk) {
 
 void TFmHLVFormularzHarmWpisu::KonfigurujKolumnyCen() {
   TMSections* S = HdCeny->Sections();
-  S->BeginUpdate();
   bool Zmiana = false;
-  try {
+  {
+    TUpdateGuard Aktualizacja(S);
     // A fresh form shows the sections as designed.
     std::unique_ptr<TFmHLVFormularzHarmWpisu> Domyslny(new TFmHLVFormularzHarmWpisu(nullptr, FPara->GetWpis()));
     Zmiana = KonfigurujKolumny(S, Domyslny->HdCeny->Sections(), "", nullptr, nullptr);
-  } catch (...) {
-    S->EndUpdate();
-    throw;
   }
-  S->EndUpdate();
   if (Zmiana) PoZmianieTowarow();
 }
 
@@ -999,13 +985,10 @@ void TFmHLVFormularzHarmWpisu::SbSklepyClick() {
   P.GetWpis()->PobierzSklepy(Sklepy);
   if (!P.CzyMoznaEdytowacNaglowek()) {
     L->WybraneId = &Sklepy;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { L->WybraneId = nullptr; });
       L->PokazWykaz();
-    } catch (...) {
-      L->WybraneId = nullptr;
-      throw;
     }
-    L->WybraneId = nullptr;
     return;
   }
   if (!L->WybierzWiele(&Sklepy, true)) return;

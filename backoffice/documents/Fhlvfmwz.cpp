@@ -21,7 +21,9 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Updquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -243,7 +245,7 @@ int TFmHLVFormularzWzorca::ArtykulPozycji(int n) {
   try {
     NaTowarze(Wzorzec()->GetTowId(n), [&](TMCustomDataSet* T, TMCustomDataSet*) {
       TMField* P = T->FieldByName("ArtId");
-      Art = P->GetIsNull() ? -1 : P->GetAsInteger();
+      Art = AsIntegerOr(P, -1);
     });
   } catch (const std::exception&) {
     return -1;
@@ -361,19 +363,13 @@ void TFmHLVFormularzWzorca::OdswiezStan() {
   const bool WGore = Aktywna && W->PrzesunPozycje(R, false, true);
   const bool WDol = Aktywna && W->PrzesunPozycje(R, true, true);
   TMStatusButtons* B = SBarPozycje->Buttons();
-  B->BeginUpdate();
-  try {
-    auto Ustaw = [this](const char* Nazwa, bool Wlaczony) { SBarPozycje->FindButton(Nazwa)->SetEnabled(Wlaczony); };
-    Ustaw("Usun", Aktywna && R >= 0 && R < N && !(Stala && R == 0));
-    Ustaw("Przesun", Aktywna && !(Stala && R == 0) && (WGore || WDol));
-    Ustaw("WGore", Aktywna && !(Stala && R == 1) && WGore);
-    Ustaw("WDol", Aktywna && !(Stala && R == 0) && WDol);
-    Ustaw("KartaTowaru", Aktywna && R >= 0 && R < N);
-  } catch (...) {
-    B->EndUpdate();
-    throw;
-  }
-  B->EndUpdate();
+  TUpdateGuard Aktualizacja(B);
+  auto Ustaw = [this](const char* Nazwa, bool Wlaczony) { SBarPozycje->FindButton(Nazwa)->SetEnabled(Wlaczony); };
+  Ustaw("Usun", Aktywna && R >= 0 && R < N && !(Stala && R == 0));
+  Ustaw("Przesun", Aktywna && !(Stala && R == 0) && (WGore || WDol));
+  Ustaw("WGore", Aktywna && !(Stala && R == 1) && WGore);
+  Ustaw("WDol", Aktywna && !(Stala && R == 0) && WDol);
+  Ustaw("KartaTowaru", Aktywna && R >= 0 && R < N);
 }
 
 void TFmHLVFormularzWzorca::ObsluzEnter(TWinControl* kontrolka, bool& dalej, bool ctrlEnter) {

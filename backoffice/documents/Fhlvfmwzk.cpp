@@ -12,6 +12,7 @@
 #include "backoffice/documents/Fhlvfmwz.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -116,7 +117,13 @@ void TFmHLVFormularzWzorca::KopiujZInnegoKartonu() {
     return;
   int Pominiete = 0;
   std::unique_ptr<TDmHLVArtykul> Artykul;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      ZwolnijListeRozmiarow();
+      Artykul.reset();
+      OdswiezPozycje();
+      PokazSumy();
+    });
     int ArtId = -1, ParId = -1;
     if (!ZbierzRozmiary(WzId, ArtId, ParId)) {
       Application->MessageBox("Wzorzec zawartości wybranego kartonu nie spełnia warunków kopiowania.\r\n"
@@ -164,17 +171,7 @@ void TFmHLVFormularzWzorca::KopiujZInnegoKartonu() {
         }
       }
     }
-  } catch (...) {
-    ZwolnijListeRozmiarow();
-    Artykul.reset();
-    OdswiezPozycje();
-    PokazSumy();
-    throw;
   }
-  ZwolnijListeRozmiarow();
-  Artykul.reset();
-  OdswiezPozycje();
-  PokazSumy();
   if (Pominiete > 0)
     Application->MessageBox("Wybrany wzorzec zawartości kartonu zawiera takie rozmiary,\r\n"
                             "których (jeszcze) nie założono w wybranym artykule dla nowego kartonu.\r\n"

@@ -20,6 +20,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -303,18 +304,14 @@ void TFmHLVHistoriaDostaw::Sortuj(int klucz) {
     const int W = PorownajZWzorem();
     Wynik = W < 0 ? mdscrLess : W == 0 ? mdscrEqual : mdscrGreater;
   };
-  Q->BeginUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] {
+      Q->OnCacheCurrentValue = Cache;
+      Q->OnCompareCurrentValue = Compare;
+    });
+    TUpdateGuard Aktualizacja(Q);
     Q->QuickSort();
-  } catch (...) {
-    Q->EndUpdate();
-    Q->OnCacheCurrentValue = Cache;
-    Q->OnCompareCurrentValue = Compare;
-    throw;
   }
-  Q->EndUpdate();
-  Q->OnCacheCurrentValue = Cache;
-  Q->OnCompareCurrentValue = Compare;
   Q->First();
 }
 

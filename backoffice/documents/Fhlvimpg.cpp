@@ -29,6 +29,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Mdataset.h"
 #include "library/data/Updquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -606,7 +607,8 @@ void TFmHLVImportParagonu::CbFiltrSpOpakClick(TObject*) {
 void TFmHLVImportParagonu::OdswiezFiltr(bool opakowania) {
   TCheckBox* Box = opakowania ? CbFiltrSpOpak : CbFiltrTowary;
   OdswiezanieFiltrow = true;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { OdswiezanieFiltrow = false; });
     int S = 0, J = 0;
     for (int R = 0; R < GetIloscPozycji(); ++R)
       if (WKlasie(R, opakowania)) {
@@ -616,11 +618,7 @@ void TFmHLVImportParagonu::OdswiezFiltr(bool opakowania) {
     Box->SetState(J == 0 ? cbUnchecked : J < S ? cbGrayed : cbChecked);
     (opakowania ? LblFiltrSpOpak : LblFiltrTowary)->SetEnabled(WyborPozycji);
     (opakowania ? LblLicznikSpOpak : LblLicznikTow)->SetCaption(IntToStr(J) + "/" + IntToStr(S));
-  } catch (...) {
-    OdswiezanieFiltrow = false;
-    throw;
   }
-  OdswiezanieFiltrow = false;
   Box->SetTabStop(false);
   AktywujKontrolke(GrPozycje);
 }

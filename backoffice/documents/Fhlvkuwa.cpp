@@ -9,6 +9,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -154,61 +155,55 @@ void TFmHLVKursWaluty::PrzejdzDoKursu() {
 
 void TFmHLVKursWaluty::ZapiszKurs() {
   TKMQuery* Q = Waluta->QKursy;
-  Q->BeginUpdate();
-  try {
-    int Dokladny = -1, Pozniejszy = -1, DniPoz = 0;
-    for (int I = 0; I < Q->GetCount() && Dokladny < 0; ++I) {
-      Q->SetPosition(I);
-      const int D = Dni(Q->FieldByName("Data")->GetAsDateTime(), Data);
-      if (D == 0) {
-        Dokladny = I;
-      } else if (D > 0 && (Pozniejszy < 0 || D < DniPoz)) {
-        Pozniejszy = I;
-        DniPoz = D;
-      }
+  TUpdateGuard Aktualizacja(Q);
+  int Dokladny = -1, Pozniejszy = -1, DniPoz = 0;
+  for (int I = 0; I < Q->GetCount() && Dokladny < 0; ++I) {
+    Q->SetPosition(I);
+    const int D = Dni(Q->FieldByName("Data")->GetAsDateTime(), Data);
+    if (D == 0) {
+      Dokladny = I;
+    } else if (D > 0 && (Pozniejszy < 0 || D < DniPoz)) {
+      Pozniejszy = I;
+      DniPoz = D;
     }
-    bool Wiersz = true, Najnowszy = false;
-    if (Dokladny >= 0) {
-      Q->SetPosition(Dokladny);
-      Najnowszy = Dokladny == Q->GetCount() - 1;
-    } else if (Pozniejszy >= 0) {
-      Q->SetPosition(Pozniejszy);
-      Q->Insert();
-      Q->FieldByName("Data")->SetAsDateTime(Data);
-    } else if (JestKurs) {
-      Q->Append();
-      Q->FieldByName("Data")->SetAsDateTime(Data);
-      Najnowszy = true;
-    } else {
-      Wiersz = false;
-    }
-    if (Wiersz && JestKurs) {
-      UstawKursWPolu(Q->FieldByName(KolKursZr), KursZr);
-      UstawSpreadWPolu(Q->FieldByName(KolSpread), Spread);
-      UstawKursWPolu(Q->FieldByName(KolKurs), Kurs);
-      Q->FieldByName(KolNrTabeli)->SetAsString(Trim(NrTabeli));
-      if (Najnowszy) {
-        if (Sprzedaz) {
-          Waluta->SetSpread(Spread);
-          Waluta->SetKurs(Kurs);
-        } else {
-          Waluta->SetSpreadZak(Spread);
-          Waluta->SetKursZak(Kurs);
-        }
-      }
-    } else if (Wiersz) {
-      if (Q->FieldByName(Sprzedaz ? "KursZak" : "Kurs")->GetIsNull()) {
-        Q->Delete();
-      } else {
-        for (const char* K : {KolKursZr, KolSpread, KolKurs, KolNrTabeli}) Q->FieldByName(K)->SetNull();
-      }
-    }
-    Waluta->OznaczZmianeKursu(Sprzedaz, Data);
-  } catch (...) {
-    Q->EndUpdate();
-    throw;
   }
-  Q->EndUpdate();
+  bool Wiersz = true, Najnowszy = false;
+  if (Dokladny >= 0) {
+    Q->SetPosition(Dokladny);
+    Najnowszy = Dokladny == Q->GetCount() - 1;
+  } else if (Pozniejszy >= 0) {
+    Q->SetPosition(Pozniejszy);
+    Q->Insert();
+    Q->FieldByName("Data")->SetAsDateTime(Data);
+  } else if (JestKurs) {
+    Q->Append();
+    Q->FieldByName("Data")->SetAsDateTime(Data);
+    Najnowszy = true;
+  } else {
+    Wiersz = false;
+  }
+  if (Wiersz && JestKurs) {
+    UstawKursWPolu(Q->FieldByName(KolKursZr), KursZr);
+    UstawSpreadWPolu(Q->FieldByName(KolSpread), Spread);
+    UstawKursWPolu(Q->FieldByName(KolKurs), Kurs);
+    Q->FieldByName(KolNrTabeli)->SetAsString(Trim(NrTabeli));
+    if (Najnowszy) {
+      if (Sprzedaz) {
+        Waluta->SetSpread(Spread);
+        Waluta->SetKurs(Kurs);
+      } else {
+        Waluta->SetSpreadZak(Spread);
+        Waluta->SetKursZak(Kurs);
+      }
+    }
+  } else if (Wiersz) {
+    if (Q->FieldByName(Sprzedaz ? "KursZak" : "Kurs")->GetIsNull()) {
+      Q->Delete();
+    } else {
+      for (const char* K : {KolKursZr, KolSpread, KolKurs, KolNrTabeli}) Q->FieldByName(K)->SetNull();
+    }
+  }
+  Waluta->OznaczZmianeKursu(Sprzedaz, Data);
 }
 
 void TFmHLVKursWaluty::DaneDoKontrolki(TWinControl* Kontrolka) {

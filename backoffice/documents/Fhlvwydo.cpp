@@ -19,6 +19,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
@@ -471,13 +472,8 @@ void TFmHLVWykazDokumentowBase::Odswiez(bool pelne) {
   PobierzWidoczneKolumny(L->KolumnyListy);
   PobierzWidoczneTeksty(L->KolumnyTekstow);
   L->KomentarzSQL = true;
-  try {
-    TFmHLVWykazZwykly::Odswiez(pelne);
-  } catch (...) {
-    UstawPodsumowanie(true);
-    throw;
-  }
-  UstawPodsumowanie(true);
+  auto Sprzatanie = ScopeExit([&] { UstawPodsumowanie(true); });
+  TFmHLVWykazZwykly::Odswiez(pelne);
 }
 
 void TFmHLVWykazDokumentowBase::UstawPodsumowanie(bool pelne) {
@@ -718,14 +714,12 @@ void TFmHLVWykazDokumentowBase::SbFiltrKontrahentClick(TObject*) {
   bool Wszystko = false;
   int Poz = -1, Id = -1;
   bool Zmiana = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { DaneDoKontrolki(EdFiltrKontrahent); });
     if (WyborKontrahenta->WybierzJedenLubWszystkie(&Wszystko, "Wszyscy kontrahenci", &Poz, &Id)) {
       if (Wszystko && L->FiltrKontrahenta >= 0) L->FiltrKontrahenta = -1, Zmiana = true;
       if (!Wszystko && Id >= 0 && Id != L->FiltrKontrahenta) L->FiltrKontrahenta = Id, Zmiana = true;
     }
-  } catch (...) {
-    DaneDoKontrolki(EdFiltrKontrahent);
-    throw;
   }
   PoWyborze(EdFiltrKontrahent, Zmiana);
 }
@@ -749,14 +743,12 @@ void TFmHLVWykazDokumentowBase::SbFiltrTowarClick(TObject*) {
   bool Wszystko = false;
   int Poz = -1, Id = -1;
   bool Zmiana = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { DaneDoKontrolki(EdFiltrTowar); });
     if (WyborTowaru->WybierzJedenLubWszystkie(&Wszystko, "Wszystkie towary", &Poz, &Id)) {
       if (Wszystko && L->FiltrTowaru >= 0) L->FiltrTowaru = -1, Zmiana = true;
       if (!Wszystko && Id >= 0 && Id != L->FiltrTowaru) L->FiltrTowaru = Id, Zmiana = true;
     }
-  } catch (...) {
-    DaneDoKontrolki(EdFiltrTowar);
-    throw;
   }
   PoWyborze(EdFiltrTowar, Zmiana);
 }
@@ -781,14 +773,12 @@ void TFmHLVWykazDokumentowBase::SbFiltrKasaClick(TObject*) {
   bool Wszystko = false;
   int Poz = -1, Id = -1;
   bool Zmiana = false;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { DaneDoKontrolki(EdFiltrKasa); });
     if (WyborKasy->WybierzJedenLubWszystkie(&Wszystko, R == 3 ? "Wszystkie drukarki" : "Wszystkie kasy", &Poz, &Id)) {
       if (Wszystko && L->FiltrKasy >= 0) L->FiltrKasy = -1, Zmiana = true;
       if (!Wszystko && Id >= 0 && Id != L->FiltrKasy) L->FiltrKasy = Id, Zmiana = true;
     }
-  } catch (...) {
-    DaneDoKontrolki(EdFiltrKasa);
-    throw;
   }
   PoWyborze(EdFiltrKasa, Zmiana);
 }

@@ -19,8 +19,10 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "library/data/Updquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -44,9 +46,6 @@ const TOpisPola OpisyPol[16] = {
     {"Data", mftDateTime},     {"KolejnyWDniu", mftInteger}, {"NrPozycji", mftInteger}, {"KontrId", mftInteger},
     {"NrDostawy", mftString},  {"NrPartii", mftString},    {"DataWazn", mftDateTime},  {"CenaZak", mftExtended},
     {"Stawka", mftInteger},    {"Dostarczono", mftExtended}, {"Pozostalo", mftExtended}, {"Zmiana", mftDateTime}};
-
-int32_t IntLubMinus1(TMField* pole) { return pole->GetIsNull() ? -1 : pole->GetAsInteger(); }
-TDateTime DataLubZero(TMField* pole) { return pole->GetIsNull() ? 0.0 : pole->GetAsDateTime(); }
 
 template <class T>
 int Porownaj(const T& a, const T& b) {
@@ -115,7 +114,7 @@ void THLVListaPrtMag::Odczytaj(uint8_t kolumna, bool rosnaco) {
     // Only the rows in memory go; the lots stay in the database.
     for (int I = 0; I < Q.GetCount();) {
       Q.SetPosition(I);
-      if (Wybrane->Contains(IntLubMinus1(FPola[pPMId])))
+      if (Wybrane->Contains(AsIntegerOr(FPola[pPMId], -1)))
         Q.Delete();
       else
         ++I;
@@ -140,68 +139,68 @@ bool THLVListaPrtMag::NaWierszu(int wiersz) {
 
 void THLVListaPrtMag::ZapamietajWartosc(TMCustomDataSet*) {
   switch (FKolumnaSortowania) {
-    case 2: FKluczInt = IntLubMinus1(FPola[pMagId]); break;
+    case 2: FKluczInt = AsIntegerOr(FPola[pMagId], -1); break;
     case 3: FKluczTekst = Trim(FPola[pMagazyn]->GetAsString()); break;
     case 4: FKluczInt = FPola[pStatus]->GetAsInteger(); break;
     case 5:
-      FKluczData = DataLubZero(FPola[pData]);
-      FKluczInt = IntLubMinus1(FPola[pKolejnyWDniu]);
+      FKluczData = AsDateTimeOr(FPola[pData], 0);
+      FKluczInt = AsIntegerOr(FPola[pKolejnyWDniu], -1);
       break;
     case 6: FKluczTekst = Trim(FPola[pNrDostawy]->GetAsString()); break;
     case 7: FKluczTekst = Trim(FPola[pNrPartii]->GetAsString()); break;
-    case 8: FKluczData = DataLubZero(FPola[pDataWazn]); break;
+    case 8: FKluczData = AsDateTimeOr(FPola[pDataWazn], 0); break;
     case 9: FKluczLiczba = FPola[pCenaZak]->GetAsExtended(); break;
     case 10: FKluczInt = FPola[pStawka]->GetAsInteger(); break;
     case 11: FKluczLiczba = FPola[pDostarczono]->GetAsExtended(); break;
     case 12: FKluczLiczba = FPola[pPozostalo]->GetAsExtended(); break;
-    case 13: FKluczData = DataLubZero(FPola[pZmiana]); break;
+    case 13: FKluczData = AsDateTimeOr(FPola[pZmiana], 0); break;
     default: break;
   }
-  FKluczPMId = IntLubMinus1(FPola[pPMId]);
-  FKluczMagId = IntLubMinus1(FPola[pMagId]);
+  FKluczPMId = AsIntegerOr(FPola[pPMId], -1);
+  FKluczMagId = AsIntegerOr(FPola[pMagId], -1);
 }
 
 // Below 0: the current row comes before the kept one in the sort order.
 int THLVListaPrtMag::PorownajKlucz() {
   int R = 0;
   switch (FKolumnaSortowania) {
-    case 2: R = Porownaj(IntLubMinus1(FPola[pMagId]), FKluczInt); break;
+    case 2: R = Porownaj(AsIntegerOr(FPola[pMagId], -1), FKluczInt); break;
     case 3: R = AnsiCompareText(Trim(FPola[pMagazyn]->GetAsString()), FKluczTekst); break;
     case 4: R = Porownaj(FPola[pStatus]->GetAsInteger(), FKluczInt); break;
     case 5:
-      R = TdtTools(DataLubZero(FPola[pData])).DateCompare(FKluczData);
-      if (R == 0) R = Porownaj(IntLubMinus1(FPola[pKolejnyWDniu]), FKluczInt);
+      R = TdtTools(AsDateTimeOr(FPola[pData], 0)).DateCompare(FKluczData);
+      if (R == 0) R = Porownaj(AsIntegerOr(FPola[pKolejnyWDniu], -1), FKluczInt);
       break;
     case 6: R = AnsiCompareText(Trim(FPola[pNrDostawy]->GetAsString()), FKluczTekst); break;
     case 7: R = AnsiCompareText(Trim(FPola[pNrPartii]->GetAsString()), FKluczTekst); break;
-    case 8: R = TdtTools(DataLubZero(FPola[pDataWazn])).DateCompare(FKluczData); break;
+    case 8: R = TdtTools(AsDateTimeOr(FPola[pDataWazn], 0)).DateCompare(FKluczData); break;
     case 9: R = Porownaj(FPola[pCenaZak]->GetAsExtended(), FKluczLiczba); break;
     case 10: R = Porownaj(FPola[pStawka]->GetAsInteger(), FKluczInt); break;
     case 11: R = Porownaj(FPola[pDostarczono]->GetAsExtended(), FKluczLiczba); break;
     case 12: R = Porownaj(FPola[pPozostalo]->GetAsExtended(), FKluczLiczba); break;
     case 13: {
-      const TDateTime Z = DataLubZero(FPola[pZmiana]);
+      const TDateTime Z = AsDateTimeOr(FPola[pZmiana], 0);
       R = TdtTools(Z).DateCompare(FKluczData);
       if (R == 0) R = Porownaj(Z, FKluczData);
       break;
     }
-    default: R = Porownaj(IntLubMinus1(FPola[pPMId]), FKluczPMId); break;
+    default: R = Porownaj(AsIntegerOr(FPola[pPMId], -1), FKluczPMId); break;
   }
-  if (R == 0) R = Porownaj(IntLubMinus1(FPola[pPMId]), FKluczPMId);
-  if (R == 0) R = Porownaj(IntLubMinus1(FPola[pMagId]), FKluczMagId);
+  if (R == 0) R = Porownaj(AsIntegerOr(FPola[pPMId], -1), FKluczPMId);
+  if (R == 0) R = Porownaj(AsIntegerOr(FPola[pMagId], -1), FKluczMagId);
   R = R < 0 ? -1 : (R > 0 ? 1 : 0);
   return FSortowanieRosnace ? R : -R;
 }
 
-int32_t THLVListaPrtMag::GetPMId(int wiersz) { return NaWierszu(wiersz) ? IntLubMinus1(FPola[pPMId]) : -1; }
-int32_t THLVListaPrtMag::GetMagId(int wiersz) { return NaWierszu(wiersz) ? IntLubMinus1(FPola[pMagId]) : -1; }
+int32_t THLVListaPrtMag::GetPMId(int wiersz) { return NaWierszu(wiersz) ? AsIntegerOr(FPola[pPMId], -1) : -1; }
+int32_t THLVListaPrtMag::GetMagId(int wiersz) { return NaWierszu(wiersz) ? AsIntegerOr(FPola[pMagId], -1) : -1; }
 std::string THLVListaPrtMag::GetMagazyn(int wiersz) {
   return NaWierszu(wiersz) ? FPola[pMagazyn]->GetAsString() : "";
 }
 uint8_t THLVListaPrtMag::GetStatus(int wiersz) {
   return NaWierszu(wiersz) ? static_cast<uint8_t>(FPola[pStatus]->GetAsInteger()) : 0;
 }
-TDateTime THLVListaPrtMag::GetData(int wiersz) { return NaWierszu(wiersz) ? DataLubZero(FPola[pData]) : 0.0; }
+TDateTime THLVListaPrtMag::GetData(int wiersz) { return NaWierszu(wiersz) ? AsDateTimeOr(FPola[pData], 0) : 0.0; }
 std::string THLVListaPrtMag::GetNrDostawy(int wiersz) {
   return NaWierszu(wiersz) ? FPola[pNrDostawy]->GetAsString() : "";
 }
@@ -209,7 +208,7 @@ std::string THLVListaPrtMag::GetNrPartii(int wiersz) {
   return NaWierszu(wiersz) ? FPola[pNrPartii]->GetAsString() : "";
 }
 TDateTime THLVListaPrtMag::GetDataWazn(int wiersz) {
-  return NaWierszu(wiersz) ? DataLubZero(FPola[pDataWazn]) : 0.0;
+  return NaWierszu(wiersz) ? AsDateTimeOr(FPola[pDataWazn], 0) : 0.0;
 }
 long double THLVListaPrtMag::GetCenaZak(int wiersz) { return NaWierszu(wiersz) ? CenaZPola(FPola[pCenaZak]) : 0; }
 int16_t THLVListaPrtMag::GetStawka(int wiersz) { return NaWierszu(wiersz) ? StawkaVatZPola(FPola[pStawka]) : -1; }
@@ -219,7 +218,7 @@ long double THLVListaPrtMag::GetDostarczono(int wiersz) {
 long double THLVListaPrtMag::GetPozostalo(int wiersz) {
   return NaWierszu(wiersz) ? IloscZPola(FPola[pPozostalo], true) : 0;
 }
-TDateTime THLVListaPrtMag::GetZmiana(int wiersz) { return NaWierszu(wiersz) ? DataLubZero(FPola[pZmiana]) : 0.0; }
+TDateTime THLVListaPrtMag::GetZmiana(int wiersz) { return NaWierszu(wiersz) ? AsDateTimeOr(FPola[pZmiana], 0) : 0.0; }
 
 std::string THLVListaPrtMag::TekstKolumny(uint8_t kolumna, int wiersz) {
   switch (kolumna) {
@@ -242,16 +241,11 @@ std::string THLVListaPrtMag::TekstKolumny(uint8_t kolumna, int wiersz) {
 
 void THLVListaPrtMag::PokazListe(int32_t pmId) {
   std::unique_ptr<TFmHLVWybPrtMag> Okno(new TFmHLVWybPrtMag(nullptr, this, false));
-  try {
-    Okno->WczytajUstawienia(KluczListy, nullptr);
-    Okno->DaneDoKontrolek();
-    OdswiezListePartii(Okno.get(), pmId);
-    Okno->ShowModal();
-  } catch (...) {
-    Okno->ZapiszUstawienia(KluczListy, nullptr);
-    throw;
-  }
-  Okno->ZapiszUstawienia(KluczListy, nullptr);
+  auto Sprzatanie = ScopeExit([&] { Okno->ZapiszUstawienia(KluczListy, nullptr); });
+  Okno->WczytajUstawienia(KluczListy, nullptr);
+  Okno->DaneDoKontrolek();
+  OdswiezListePartii(Okno.get(), pmId);
+  Okno->ShowModal();
 }
 
 // ================================================================ window

@@ -252,6 +252,7 @@ THLVFormyPlatnosci::~THLVFormyPlatnosci() {
   try {
     Formy->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -10,8 +10,10 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "library/data/Updquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -26,8 +28,6 @@ std::string DataSQL(TDateTime d) { return TdtTools(d).ToDBField(fmtSQLAnyDate); 
 std::string DataLubNull(TDateTime d) { return d < 0.1 ? "null" : DataSQL(d); }
 
 TDateTime CzescDaty(TMField* pole) { return pole->GetIsNull() ? 0.0 : TdtTools(pole->GetAsDateTime()).Date(); }
-
-int32_t IntLubMinus1(TMField* pole) { return pole->GetIsNull() ? -1 : pole->GetAsInteger(); }
 
 // At most three decimals with "." whatever the locale, as EDI files write
 // quantities.
@@ -196,9 +196,9 @@ void THLVPrtMag::UstawZPol(TMField* const (&pola)[16]) {
   MagId = pola[2]->GetAsInteger();
   Status = static_cast<uint8_t>(pola[3]->GetAsInteger());
   Data = CzescDaty(pola[4]);
-  KolejnyWDniu = IntLubMinus1(pola[5]);
-  NrPozycji = IntLubMinus1(pola[6]);
-  KontrId = IntLubMinus1(pola[7]);
+  KolejnyWDniu = AsIntegerOr(pola[5], -1);
+  NrPozycji = AsIntegerOr(pola[6], -1);
+  KontrId = AsIntegerOr(pola[7], -1);
   NrDostawy = Trim(pola[8]->GetAsString());
   NrPartii = Trim(pola[9]->GetAsString());
   DataWazn = CzescDaty(pola[10]);
@@ -206,7 +206,7 @@ void THLVPrtMag::UstawZPol(TMField* const (&pola)[16]) {
   Stawka = StawkaVatZPola(pola[12]);
   Dostarczono = IloscZPola(pola[13], false);
   Pozostalo = IloscZPola(pola[14], true);
-  Zmiana = pola[15]->GetIsNull() ? 0.0 : pola[15]->GetAsDateTime();
+  Zmiana = AsDateTimeOr(pola[15], 0.0);
   Wczytana = true;
 }
 
@@ -242,9 +242,9 @@ void THLVPrtMag::WczytajPowiazania() {
     R.DokId = Q.Pole(SklepId < 0 ? "DokId" : "SklepDokId")->GetAsInteger();
     R.Kolejnosc = Q.Pole("Kolejnosc")->GetAsInteger();
     R.IloscPrt = IloscZPola(Q.Pole("IloscPrt"), true);
-    R.Dzien = Q.Pole("Dzien")->GetIsNull() ? 0.0 : Q.Pole("Dzien")->GetAsDateTime();
+    R.Dzien = AsDateTimeOr(Q.Pole("Dzien"), 0.0);
     R.NrDok = Trim(Q.Pole("NrDok")->GetAsString());
-    R.DataDok = Q.Pole("DataDok")->GetIsNull() ? 0.0 : Q.Pole("DataDok")->GetAsDateTime();
+    R.DataDok = AsDateTimeOr(Q.Pole("DataDok"), 0.0);
     FPowiazania->push_back(std::move(R));
   }
 }
@@ -551,7 +551,7 @@ const int16_t TypyOpisow[4] = {101, 102, 103, 104};
 const int16_t TypyPierwotne[4] = {1101, 1102, 1103, 1104};
 const char* const NazwyPierwotne[4] = {"OrygData", "OrygNrDostawy", "OrygNrPozycji", "OrygDostarczono"};
 
-std::string TekstPola(TMField* pole) { return pole->GetIsNull() ? std::string() : Trim(pole->GetAsString()); }
+std::string TekstPola(TMField* pole) { return Trim(AsStringOr(pole, "")); }
 
 // The descriptive data of one lot row as KopiujOpisPrtMag reads it.
 struct TOpisPartii {
@@ -879,9 +879,9 @@ void DaneTowaruDlaPartii(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t& obsluga
     THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(towId);
     TMUpdatableQuery* T = Bufor->Towary();
     TMField* F = T->FindField("ObslugaPartii");
-    obslugaPartii = F && !F->GetIsNull() ? F->GetAsInteger() : 0;
+    obslugaPartii = F ? AsIntegerOr(F, 0) : 0;
     F = T->FieldByName("TermWazn");
-    termWazn = F->GetIsNull() ? 0 : F->GetAsInteger();
+    termWazn = AsIntegerOr(F, 0);
     cenaEw = CenaZPola(T->FieldByName("CenaEw"));
   }
 }
@@ -1012,7 +1012,7 @@ void THLVStanyRemanentu::WczytajStany(int32_t dokId, int znaczenie) {
   for (; !Q.Koniec(); Q.Dalej()) {
     const int32_t TowId = Q.Pole("TowId")->GetAsInteger(), PMId = Q.Pole("PMId")->GetAsInteger();
     TMField* Typ = Q.Pole("TypTowaru");
-    const int32_t TypTowaru = Typ->GetIsNull() ? -1 : Typ->GetAsInteger();
+    const int32_t TypTowaru = AsIntegerOr(Typ, -1);
     if (TowId < 0 || PMId < 0 || (TypTowaru != 0 && TypTowaru != 1)) continue;
     long double Ilosc = IloscZPola(Q.Pole("IloscPrt"), true);
     if (znaczenie == 4 && Ilosc < 0) Ilosc = 0;
@@ -1023,7 +1023,7 @@ void THLVStanyRemanentu::WczytajStany(int32_t dokId, int znaczenie) {
     if (!T->Sledzony) continue;
     THLVStanRemPartia* P = T->ZnajdzPartie(PMId);
     if (!P)
-      P = T->DodajPartie(IntLubMinus1(Q.Pole("KolejnyWDniu")), PMId, CzescDaty(Q.Pole("Data")), Stawka,
+      P = T->DodajPartie(AsIntegerOr(Q.Pole("KolejnyWDniu"), -1), PMId, CzescDaty(Q.Pole("Data")), Stawka,
                          CenaZPola(Q.Pole("CenaZak")));
     THLVStanRemPozycja* S = P->ZnajdzPozycje(Q.Pole("Kolejnosc")->GetAsInteger());
     if (!S) S = P->DodajPozycje(Q.Pole("Kolejnosc")->GetAsInteger());
@@ -1079,18 +1079,15 @@ bool THLVStanyRemanentu::PobierzCeneZakupu(long double& cenaZak, TKMQuery* zapyt
   Baza(Wykazy)->PowiazQuery(zapytanie);
   UstawTekstSQL(zapytanie, Sql);
   bool Jest = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { zapytanie->Close(); });
     zapytanie->Open();
     zapytanie->First();
     if (!zapytanie->Eof()) {
       cenaZak = CenaZPola(zapytanie->FieldByName("CenaZak"));
       Jest = true;
     }
-  } catch (...) {
-    zapytanie->Close();
-    throw;
   }
-  zapytanie->Close();
   return Jest;
 }
 

@@ -8,6 +8,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -34,9 +35,6 @@ long double Efekt(int32_t typPoz, int32_t typTowaru, long double zmiana, long do
 [[noreturn]] void Blad(const std::string& tekst) {
   throw Exception("Weryfikacja pozycji, PorownajPoZapisie: " + tekst);
 }
-
-int32_t Int(TMField* p, int32_t domyslna) { return p->GetIsNull() ? domyslna : p->GetAsInteger(); }
-long double Ext(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsExtended(); }
 
 std::string Obciete(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -92,9 +90,9 @@ void THLVWeryfikacjaPozycji::ZapamietajPrzedZapisem(TDmHLVPozycjeDok* linie, int
     for (Z.Otworz("select IloscPlus - IloscMinus as Zmiana, IloscMinus, TypTowaru, TypPoz, TowId\r\nfrom PozDok where "
                   "DokId = " + IntToStr(dokId) + "\r\norder by DokId, Kolejnosc\r\n");
          !Z.Koniec(); Z.Dalej()) {
-      const int32_t TowId = Int(Z.Pole("TowId"), -1);
-      const long double E = Efekt(Int(Z.Pole("TypPoz"), 0), Int(Z.Pole("TypTowaru"), 0), Ext(Z.Pole("Zmiana")),
-                                  Ext(Z.Pole("IloscMinus")));
+      const int32_t TowId = AsIntegerOr(Z.Pole("TowId"), -1);
+      const long double E = Efekt(AsIntegerOr(Z.Pole("TypPoz"), 0), AsIntegerOr(Z.Pole("TypTowaru"), 0),
+                                  AsExtendedOr(Z.Pole("Zmiana"), 0), AsExtendedOr(Z.Pole("IloscMinus"), 0));
       if (E != 0 && TowId >= 0) PoprzednieStany[TowId] = R4(PoprzednieStany[TowId] - E);
     }
   }
@@ -104,9 +102,9 @@ void THLVWeryfikacjaPozycji::ZapamietajPrzedZapisem(TDmHLVPozycjeDok* linie, int
     if (linie->GetTowId() < 0) continue;
     TKMQuery* Q = linie->QLinie;
     THLVWerPozNode N;
-    N.Kolejnosc = Int(Q->FieldByName("Kolejnosc"), 0);
+    N.Kolejnosc = AsIntegerOr(Q->FieldByName("Kolejnosc"), 0);
     N.TowId = linie->GetTowId();
-    N.TypPoz = Int(Q->FieldByName("TypPoz"), 0);
+    N.TypPoz = AsIntegerOr(Q->FieldByName("TypPoz"), 0);
     N.IloscPlus = linie->GetIloscPlus();
     N.IloscMinus = linie->GetIloscMinus();
     N.PoziomCen = linie->GetPoziomCen();
@@ -139,7 +137,7 @@ void THLVWeryfikacjaPozycji::ZapamietajPrzedZapisem(TDmHLVPozycjeDok* linie, int
   TZapytanieSlownika Z(B, true);
   for (Z.Otworz(ZapytanieStanow); !Z.Koniec(); Z.Dalej()) {
     const int32_t TowId = Z.Pole("TowId")->GetAsInteger(), MagId = Z.Pole("MagId")->GetAsInteger();
-    const long double Stan = Ext(Z.Pole("StanMag"));
+    const long double Stan = AsExtendedOr(Z.Pole("StanMag"), 0);
     auto I = MagId == PoprzedniMagId ? PoprzednieStany.find(TowId) : PoprzednieStany.end();
     auto K = MagId == AktualnyMagId ? AktualneStany.find(TowId) : AktualneStany.end();
     const bool JestI = I != PoprzednieStany.end(), JestK = K != AktualneStany.end();
@@ -170,13 +168,13 @@ void THLVWeryfikacjaPozycji::PorownajPoZapisie(int32_t dokId) {
       const THLVWerPozNode& N = Pozycje[Poz];
       auto Pole = [&](const char* n) { return Z.Pole(n); };
       auto I = [&](const char* n, int32_t v) {
-        if (Int(Pole(n), 0) != v) Blad(std::string("niezgodność pola ") + n);
+        if (AsIntegerOr(Pole(n), 0) != v) Blad(std::string("niezgodność pola ") + n);
       };
       auto E = [&](const char* n, long double v) {
-        if (!Rowne(Ext(Pole(n)), v)) Blad(std::string("niezgodność pola ") + n);
+        if (!Rowne(AsExtendedOr(Pole(n), 0), v)) Blad(std::string("niezgodność pola ") + n);
       };
       I("Kolejnosc", N.Kolejnosc);
-      if (Int(Pole("TowId"), -1) != N.TowId) Blad("niezgodność pola TowId");
+      if (AsIntegerOr(Pole("TowId"), -1) != N.TowId) Blad("niezgodność pola TowId");
       I("TypPoz", N.TypPoz);
       E("IloscPlus", N.IloscPlus);
       E("IloscMinus", N.IloscMinus);
@@ -197,10 +195,10 @@ void THLVWeryfikacjaPozycji::PorownajPoZapisie(int32_t dokId) {
       } else {
         if (N.TypPartii == -1) Blad("w bazie jest nadmiarowa partia");
         I("TypPartii", N.TypPartii);
-        if (Int(Pole("TowIdWPartii"), -1) != N.TowId) Blad("niezgodność pola TowIdWPartii");
+        if (AsIntegerOr(Pole("TowIdWPartii"), -1) != N.TowId) Blad("niezgodność pola TowIdWPartii");
         if (Obciete(Pole("Cecha1")->GetAsString()) != Obciete(N.Cecha1)) Blad("niezgodność pola Cecha1");
         if (Obciete(Pole("Cecha2")->GetAsString()) != Obciete(N.Cecha2)) Blad("niezgodność pola Cecha2");
-        const TDateTime D = Pole("DataWazn")->GetIsNull() ? 0 : Pole("DataWazn")->GetAsDateTime();
+        const TDateTime D = AsDateTimeOr(Pole("DataWazn"), 0);
         if (std::floor(D) != std::floor(N.DataWazn)) Blad("niezgodność pola DataWazn");
       }
       Mapa.emplace(N.Kolejnosc, Poz);
@@ -220,7 +218,7 @@ void THLVWeryfikacjaPozycji::PorownajPoZapisie(int32_t dokId) {
       if (!ZnajdzRozliczenie(Pozycje[It->second], Z.Pole("PrtDokId")->GetAsInteger(),
                              Z.Pole("PrtKolejnosc")->GetAsInteger(), Ilosc))
         Blad("nieznane (PrtDokId, PrtKolejnosc) w RozliczeniePartii");
-      if (!Rowne(Ilosc, Ext(Z.Pole("Rozliczenie")))) Blad("niezgodność rozliczonej ilości");
+      if (!Rowne(Ilosc, AsExtendedOr(Z.Pole("Rozliczenie"), 0))) Blad("niezgodność rozliczonej ilości");
       --Licznik;
     }
     if (Licznik > 0) Blad("za mało rozliczeń w bazie");
@@ -230,7 +228,7 @@ void THLVWeryfikacjaPozycji::PorownajPoZapisie(int32_t dokId) {
   TZapytanieSlownika Z(B, true);
   for (Z.Otworz(ZapytanieStanow); !Z.Koniec(); Z.Dalej()) {
     const int32_t TowId = Z.Pole("TowId")->GetAsInteger(), MagId = Z.Pole("MagId")->GetAsInteger();
-    const long double Stan = Ext(Z.Pole("StanMag"));
+    const long double Stan = AsExtendedOr(Z.Pole("StanMag"), 0);
     if (MagId == PoprzedniMagId) {
       auto I = PoprzednieStany.find(TowId);
       if (I != PoprzednieStany.end() && R4(Stan - I->second) != 0) Blad("niezgodność stanu dla poprzedniego magazynu");

@@ -9,6 +9,7 @@
 #include "backoffice/shops/Dhlvpark.h"
 #include "backoffice/shops/Fhlvwypk.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 TDmHLVListaKthParam::TDmHLVListaKthParam(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy,
@@ -65,8 +66,8 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
   const int Gorna = wDol ? pozycja : pozycja - 1;  // the upper of the two rows that swap
   THLVBazaDanych* B = Wykazy->BazaDanych;
   THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-  Query->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Query);
     for (int I = 0; I < Ile; ++I) {
       Query->SetPosition(I);
       const int N = I == Gorna ? I + 1 : I == Gorna + 1 ? I - 1 : I;
@@ -74,13 +75,6 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
         B->ExecSQL("update KthParam set Kolejnosc = " + IntToStr(N) + "\r\nwhere KthParId = " +
                    IntToStr(Query->FieldByName("KthParId")->GetAsInteger()));
     }
-    Query->EndScrollUpdate();
-    Tr.Zatwierdz();
-  } catch (...) {
-    try {
-      Query->EndScrollUpdate();
-    } catch (...) {
-    }
-    throw;
   }
+  Tr.Zatwierdz();
 }

@@ -188,6 +188,7 @@ void TKMQuery::DoDeactivate() {
   try {
     FCache.Reset();
   } catch (...) {
+    // Closing must leave the query closed whatever the row cache makes of it.
   }
   FreeResultSet();
 }

@@ -230,6 +230,7 @@ void TMOdbcSQLUpdate::DoUnPrepare() {
   try {
     SQLFreeHandle(SQL_HANDLE_STMT, FHStmt);
   } catch (...) {
+    // Whatever the driver does, the handle is not used again.
   }
   FHStmt = nullptr;
   FLink->LeavingCall();

@@ -183,6 +183,7 @@ TMField::~TMField() {
       try {
         DS->Close();
       } catch (...) {
+        // A destructor must not raise: the field goes either way.
       }
     }
   }
@@ -584,6 +585,7 @@ void TMField::Assign(const TMField* Source) {
   try {
     SetType(Source->FDataType);
   } catch (...) {
+    // A bound field keeps its type; the copy takes the rest.
   }
   Param = Source->Param;
   SetEditLimit(Source->FEditLimit);
@@ -656,6 +658,7 @@ TMField* TMFields::FindOrAddDBField(const std::string& AName, TMFieldType AType,
   try {
     F->SetName(AName);
   } catch (...) {
+    // A column named against the rules still reads, through a field without a name.
   }
   F->FDataType = AType;
   F->DBType = AType;

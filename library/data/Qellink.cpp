@@ -76,10 +76,9 @@ void TMCustomDBLink::Commit() {
 }
 
 void TMCustomDBLink::Rollback() {
-  try {
-    if (IsReallyConnected() && GetInTransaction()) DoRollback();
-  } catch (...) {
-  }
+  // The implementation ends its transaction whatever the data source answers
+  // and raises its refusal, so that the caller, which has a log, can record it.
+  if (IsReallyConnected() && GetInTransaction()) DoRollback();
 }
 
 void TMCustomDBLink::Report(std::string& Text, TMParams* Params, TMQueryContext Before,

@@ -252,7 +252,13 @@ void TMOdbcLink::DoDisconnect() {
   EnteringCall();
   try {
     if (FHDbc != nullptr) {
-      if (FInTransaction) DoRollback();
+      if (FInTransaction) {
+        try {
+          DoRollback();
+        } catch (...) {
+          // The server ends the transaction with the session anyway.
+        }
+      }
       SQLDisconnect(FHDbc);
       SQLFreeHandle(SQL_HANDLE_DBC, FHDbc);
       FHDbc = nullptr;
@@ -265,6 +271,7 @@ void TMOdbcLink::DoDisconnect() {
       }
     }
   } catch (...) {
+    // Disconnecting must leave the link closed whatever the driver answers.
   }
   LeavingCall();
   LeavingTransaction();
@@ -307,13 +314,16 @@ void TMOdbcLink::DoRollback() {
   FInTransaction = false;
   // A time-out set inside the transaction went with it.
   FSessionTimeoutSet = -1;
-  try {
-    SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
-    SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
-  } catch (...) {
-  }
+  const SQLRETURN Rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
+  // Read the reasons before the next call replaces them.
+  std::unique_ptr<EMOdbcDriverError> Chain(
+      Succeeded(Rc) ? nullptr : EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
+  SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
   LeavingCall();
   LeavingTransaction();
+  // The link is out of its transaction either way; the failure is the
+  // caller's to record.
+  if (!Succeeded(Rc)) throw EMOdbcError(409, Rc, Chain.get());
 }
 
 void TMOdbcLink::ApplyQueryTimeout(void* AStatement) {

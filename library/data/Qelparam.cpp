@@ -67,6 +67,7 @@ void TMParam::SetTypeField(const std::string& Value) {
   try {
     SetName(Derived);
   } catch (...) {
+    // The derived name is only a default: a clash or an invalid one leaves the parameter unnamed.
   }
 }
 

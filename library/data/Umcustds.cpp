@@ -62,6 +62,7 @@ void TMCustomDataSet::SetActive(bool Value) {
     try {
       NotifyInterfaces(mdiaClose, 0);
     } catch (...) {
+      // A control's trouble with the notice must not keep the dataset open.
     }
     FFields->ResetDSIndexes();
     {

@@ -59,6 +59,7 @@ void TMUpdatableQuery::CloseStmt() {
     SQLCloseCursor(FHStmt);
     SQLFreeHandle(SQL_HANDLE_STMT, FHStmt);
   } catch (...) {
+    // Whatever the driver does, the handle is not used again.
   }
   FHStmt = nullptr;
   if (FCursorOpen) {
@@ -165,6 +166,7 @@ void TMUpdatableQuery::DoDeactivate() {
   try {
     DestroyInternalSets();
   } catch (...) {
+    // Closing must leave the query closed; what failed to free is dropped with it.
   }
 }
 

@@ -16,6 +16,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
@@ -336,13 +337,8 @@ void TFmHLVDrzewkoAsortymentow::OdswiezDrzewko() {
   UstawWiersz(Wiersz);
   DaneDoKontrolki(HdAsortymenty);
   FWOdswiezaniu = true;
-  try {
-    if (FWykazAsortymentow) FWykazAsortymentow->ZmianaZaznaczenia(true);
-  } catch (...) {
-    FWOdswiezaniu = false;
-    throw;
-  }
-  FWOdswiezaniu = false;
+  auto Sprzatanie = ScopeExit([&] { FWOdswiezaniu = false; });
+  if (FWykazAsortymentow) FWykazAsortymentow->ZmianaZaznaczenia(true);
 }
 
 void TFmHLVDrzewkoAsortymentow::UstawBiezacyAsortyment(bool powiadom) {
@@ -554,57 +550,51 @@ void TFmHLVDrzewkoAsortymentow::GrAsortymentyPaintTreeStructure(TObject*, TCanva
   const TColor Pioro = Canvas->Pen()->Color(), Pedzel = Canvas->Brush()->Color();
   const TPenStyle StylPiora = Canvas->Pen()->Style();
   const TBrushStyle StylPedzla = Canvas->Brush()->Style();
-  try {
-    const int C = Rect.Left + 8, M = Rect.Top + Rect.Height() / 2;
-    Canvas->Brush()->SetStyle(bsSolid);
-    Canvas->Brush()->SetColor(GrAsortymenty->Color());
-    Canvas->FillRect(Rect);
-    Canvas->Pen()->SetStyle(psSolid);
-    Canvas->Pen()->SetColor(TColor(RGB(255, 143, 143)));
-    if (ABranchUp && ABranchDown) {
-      Canvas->MoveTo(C, Rect.Top);
-      Canvas->LineTo(C, Rect.Bottom);
-    } else if (ABranchUp) {
-      Canvas->MoveTo(C, Rect.Top);
-      Canvas->LineTo(C, M);
-    } else if (ABranchDown) {
-      Canvas->MoveTo(C, M);
-      Canvas->LineTo(C, Rect.Bottom);
-    }
-    if (ABranchRight) {
-      if (AHasChildren) {
-        Canvas->SetPixels(Rect.Left + 14, M, TColor(RGB(255, 143, 143)));
-      } else {
-        Canvas->MoveTo(Rect.Left + 14, M);
-        Canvas->LineTo(Rect.Left + 8, M);
-      }
-    }
-    if (AHasChildren) {
-      if (AIsExpanded) {
-        const TColor K = TColor(RGB(143, 143, 47));
-        Canvas->Pen()->SetColor(K);
-        Canvas->Brush()->SetColor(K);
-        Canvas->Polygon({TPoint(C - 4, M + 4), TPoint(C + 4, M + 4), TPoint(C + 4, M - 4)});
-        Canvas->FloodFill(C + 1, M + 1, K, fsBorder);
-      } else {
-        const TColor Obrys = TColor(RGB(127, 127, 35));
-        Canvas->Pen()->SetColor(Obrys);
-        Canvas->Brush()->SetColor(TColor(RGB(239, 239, 159)));
-        Canvas->Polygon({TPoint(C - 2, M + 6), TPoint(C + 4, M), TPoint(C - 2, M - 6)});
-        Canvas->FloodFill(C, M, Obrys, fsBorder);
-      }
-    }
-  } catch (...) {
+  auto Sprzatanie = ScopeExit([&] {
     Canvas->Pen()->SetColor(Pioro);
     Canvas->Pen()->SetStyle(StylPiora);
     Canvas->Brush()->SetColor(Pedzel);
     Canvas->Brush()->SetStyle(StylPedzla);
-    throw;
+  });
+  const int C = Rect.Left + 8, M = Rect.Top + Rect.Height() / 2;
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(GrAsortymenty->Color());
+  Canvas->FillRect(Rect);
+  Canvas->Pen()->SetStyle(psSolid);
+  Canvas->Pen()->SetColor(TColor(RGB(255, 143, 143)));
+  if (ABranchUp && ABranchDown) {
+    Canvas->MoveTo(C, Rect.Top);
+    Canvas->LineTo(C, Rect.Bottom);
+  } else if (ABranchUp) {
+    Canvas->MoveTo(C, Rect.Top);
+    Canvas->LineTo(C, M);
+  } else if (ABranchDown) {
+    Canvas->MoveTo(C, M);
+    Canvas->LineTo(C, Rect.Bottom);
   }
-  Canvas->Pen()->SetColor(Pioro);
-  Canvas->Pen()->SetStyle(StylPiora);
-  Canvas->Brush()->SetColor(Pedzel);
-  Canvas->Brush()->SetStyle(StylPedzla);
+  if (ABranchRight) {
+    if (AHasChildren) {
+      Canvas->SetPixels(Rect.Left + 14, M, TColor(RGB(255, 143, 143)));
+    } else {
+      Canvas->MoveTo(Rect.Left + 14, M);
+      Canvas->LineTo(Rect.Left + 8, M);
+    }
+  }
+  if (AHasChildren) {
+    if (AIsExpanded) {
+      const TColor K = TColor(RGB(143, 143, 47));
+      Canvas->Pen()->SetColor(K);
+      Canvas->Brush()->SetColor(K);
+      Canvas->Polygon({TPoint(C - 4, M + 4), TPoint(C + 4, M + 4), TPoint(C + 4, M - 4)});
+      Canvas->FloodFill(C + 1, M + 1, K, fsBorder);
+    } else {
+      const TColor Obrys = TColor(RGB(127, 127, 35));
+      Canvas->Pen()->SetColor(Obrys);
+      Canvas->Brush()->SetColor(TColor(RGB(239, 239, 159)));
+      Canvas->Polygon({TPoint(C - 2, M + 6), TPoint(C + 4, M), TPoint(C - 2, M - 6)});
+      Canvas->FloodFill(C, M, Obrys, fsBorder);
+    }
+  }
 }
 
 void TFmHLVDrzewkoAsortymentow::GrAsortymentySelectCell(TObject*) {
@@ -972,19 +962,14 @@ void TFmHLVDrzewkoAsortymentow::PrzeniesAsortyment(int asId, int nowyRodzicId) {
       return;
     }
     THLVBazaDanych* B = FLista->Wykazy->BazaDanych;
-    try {
-      THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-      E->Wczytaj(asId);
-      if (E->GetRodzicAsId() != nowyRodzicId) {
-        E->SetRodzicAsId(nowyRodzicId);
-        E->Zapisz();
-      }
-      Tr.Zatwierdz();
-    } catch (...) {
-      OdswiezPoPrzeniesieniu(Pokaz);
-      throw;
+    auto Sprzatanie = ScopeExit([&] { OdswiezPoPrzeniesieniu(Pokaz); });
+    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
+    E->Wczytaj(asId);
+    if (E->GetRodzicAsId() != nowyRodzicId) {
+      E->SetRodzicAsId(nowyRodzicId);
+      E->Zapisz();
     }
-    OdswiezPoPrzeniesieniu(Pokaz);
+    Tr.Zatwierdz();
   });
 }
 

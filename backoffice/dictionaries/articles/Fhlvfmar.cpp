@@ -25,6 +25,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -342,19 +343,15 @@ void TFmHLVFormularzArtykulu::UsunRozmiar() {
 
 void TFmHLVFormularzArtykulu::KonfigurujKolumnyRozmiarow() {
   TMSections* S = HdRozmiary->Sections();
-  S->BeginUpdate();
   bool Zmiana = false;
-  try {
+  {
+    TUpdateGuard Aktualizacja(S);
     // A fresh card shows the sections as designed.
     auto Wzor = TDmHLVWDBase::Utworz<TDmHLVArtykul>(Wykazy);
     Wzor->UtworzNowy();
     std::unique_ptr<TFmHLVFormularzArtykulu> Domyslny(new TFmHLVFormularzArtykulu(nullptr, Wzor.get()));
     Zmiana = KonfigurujKolumny(S, Domyslny->HdRozmiary->Sections(), "", nullptr, nullptr);
-  } catch (...) {
-    S->EndUpdate();
-    throw;
   }
-  S->EndUpdate();
   if (Zmiana) OdswiezRozmiary();
 }
 
@@ -402,8 +399,9 @@ void TFmHLVFormularzArtykulu::OdswiezRozmiary() {
   UstawKolumnyDanych();
   TKMQuery* Q = L->Query;
   const std::string Tytul = Caption();
-  Q->BeginUpdate();
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { GrRozmiary->Invalidate(); });
+    TUpdateGuard Aktualizacja(Q);
     WykonajZPostepem(Wykazy, false, nullptr, [&](TFmHLVProgress* Postep) {
       WczytajZmianyBufora(Wykazy, Postep);
       L->UstawOknoPostepu(Postep);
@@ -428,12 +426,7 @@ void TFmHLVFormularzArtykulu::OdswiezRozmiary() {
       if (Nowa < 0) Nowa = std::min(Poprzedni, L->GetLiczbaElementow() - 1);
       if (Nowa >= 0) L->SetPozycja(Nowa);
     });
-  } catch (...) {
-    Q->EndUpdate();
-    GrRozmiary->Invalidate();
-    throw;
   }
-  Q->EndUpdate();
   OdswiezStan();
   GrRozmiary->Invalidate();
 }
@@ -461,17 +454,11 @@ void TFmHLVFormularzArtykulu::GrRozmiaryGetImages(TObject*, int ARow, int&, int&
   TDmHLVListaTowarow* L = Artykul()->GetListaRozmiarow();
   if (ARow < 0 || ARow >= L->GetLiczbaElementow()) return;
   TKMQuery* Q = L->Query;
-  Q->BeginScrollUpdate();
-  try {
-    L->SetPozycja(ARow);
-    const int Typ = Q->FieldByName("TypTowaru")->GetAsInteger();
-    Pic = Typ == 1 ? 6 : Typ == 2 || Typ == 3 ? 7 : 5;
-    Mask = Q->FieldByName("Aktywny")->GetAsInteger() == 0 ? 0 : -1;
-  } catch (...) {
-    Q->EndScrollUpdate();
-    throw;
-  }
-  Q->EndScrollUpdate();
+  TScrollUpdateGuard Przewijanie(Q);
+  L->SetPozycja(ARow);
+  const int Typ = Q->FieldByName("TypTowaru")->GetAsInteger();
+  Pic = Typ == 1 ? 6 : Typ == 2 || Typ == 3 ? 7 : 5;
+  Mask = Q->FieldByName("Aktywny")->GetAsInteger() == 0 ? 0 : -1;
 }
 
 void TFmHLVFormularzArtykulu::GrRozmiaryKeyDown(TObject*, WORD& Key, TShiftState Shift) {
@@ -509,13 +496,8 @@ void TFmHLVFormularzArtykulu::HdRozmiarySectionClick(TMMaster*, TMSection* Secti
 
 void TFmHLVFormularzArtykulu::DodajNowyClick(TObject*) {
   if (!CzyMoznaEdytowac() || !CzyArtykulZapisany()) return;
-  try {
-    DodajNoweRozmiary(Artykul());
-  } catch (...) {
-    OdswiezRozmiary();
-    throw;
-  }
-  OdswiezRozmiary();
+  auto Sprzatanie = ScopeExit([&] { OdswiezRozmiary(); });
+  DodajNoweRozmiary(Artykul());
 }
 
 void TFmHLVFormularzArtykulu::DodajZListyClick(TObject*) {
@@ -575,31 +557,26 @@ void TFmHLVFormularzArtykulu::DodajWybraneZListy() {
     const long double Cena = TxfTools(Netto).Round(2);
     return Brutto ? NettoNaBrutto(T->GetStawka(), Cena) : Cena;
   };
-  try {
-    for (int TowId : Kolejne) {
-      T->Wczytaj(TowId);
-      T->SetArtId(Artykul()->GetId());
-      const long double Stara = T->GetCenaDet();
-      const long double StaraPokazywana = Pokazana(Stara);
-      long double Pokazywana = StaraPokazywana;
-      bool ZmienioneStareCeny = false, ZmienionaStaraCenaZak = false;
-      if (Wzor) {
-        bool ZmienionyTowar = false;
-        T->KopiujPolaWspolneArtykulu(Wspolne, Wzor.get(), BlokowaneZmiana, BlokowaneCentralne, ZmienionyTowar,
-                                     ZmienioneStareCeny, ZmienionaStaraCenaZak);
-        Pokazywana = Pokazana(T->GetCenaDet());
-      }
-      T->Zapisz();
-      if (ZmienioneStareCeny) T->GetStareCeny()->Zapisz(Wykazy, TowId, true);
-      if (ZmienionaStaraCenaZak) T->GetStaraCenaZak()->Zapisz(Wykazy, TowId, true);
-      if (Dziennik && TxfTools(Pokazywana).Round(2) != TxfTools(StaraPokazywana).Round(2))
-        DopiszZmianeCenyDoDokumentu(Wykazy, T.get(), Stara);
+  auto Sprzatanie = ScopeExit([&] { OdswiezRozmiary(); });
+  for (int TowId : Kolejne) {
+    T->Wczytaj(TowId);
+    T->SetArtId(Artykul()->GetId());
+    const long double Stara = T->GetCenaDet();
+    const long double StaraPokazywana = Pokazana(Stara);
+    long double Pokazywana = StaraPokazywana;
+    bool ZmienioneStareCeny = false, ZmienionaStaraCenaZak = false;
+    if (Wzor) {
+      bool ZmienionyTowar = false;
+      T->KopiujPolaWspolneArtykulu(Wspolne, Wzor.get(), BlokowaneZmiana, BlokowaneCentralne, ZmienionyTowar,
+                                   ZmienioneStareCeny, ZmienionaStaraCenaZak);
+      Pokazywana = Pokazana(T->GetCenaDet());
     }
-  } catch (...) {
-    OdswiezRozmiary();
-    throw;
+    T->Zapisz();
+    if (ZmienioneStareCeny) T->GetStareCeny()->Zapisz(Wykazy, TowId, true);
+    if (ZmienionaStaraCenaZak) T->GetStaraCenaZak()->Zapisz(Wykazy, TowId, true);
+    if (Dziennik && TxfTools(Pokazywana).Round(2) != TxfTools(StaraPokazywana).Round(2))
+      DopiszZmianeCenyDoDokumentu(Wykazy, T.get(), Stara);
   }
-  OdswiezRozmiary();
 }
 
 void TFmHLVFormularzArtykulu::ZapiszUstawieniaFormularza(const std::string& Klucz) {

@@ -19,6 +19,7 @@
 #include "backoffice/framework/Uhlvpoce.h"
 #include "library/controls/Msection.h"
 #include "library/controls/Umheader.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 
@@ -118,13 +119,8 @@ void TFmHLVWykazArtykulow::WykonajOdswiezanie(TFmHLVProgress* postep) {
   WczytajZmianyBufora(GetWykazy(), postep);
   TDmHLVListaArtykulow* L = PobierzListeArtykulow();
   L->UstawOknoPostepu(postep);
-  try {
-    TFmHLVWykazZwykly::WykonajOdswiezanie(postep);
-  } catch (...) {
-    L->UstawOknoPostepu(nullptr);
-    throw;
-  }
-  L->UstawOknoPostepu(nullptr);
+  auto Sprzatanie = ScopeExit([&] { L->UstawOknoPostepu(nullptr); });
+  TFmHLVWykazZwykly::WykonajOdswiezanie(postep);
 }
 
 void TFmHLVWykazArtykulow::UstawTytul(bool pelny) {

@@ -14,6 +14,7 @@
 #include "library/controls/Umheader.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -203,13 +204,13 @@ void TFmHLVWykazAsortymentowZDrzewkiem::Odswiez(bool pelne) {
     AktywujKontrolke(Drzewko->GrAsortymenty);
     L->IndeksWezlow.Clear();
   };
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      Drzewko->KasujPrzeszukiwarke(true);
+      Koniec();
+    });
     TFmHLVWykazElementow::Odswiez(pelne);
     Drzewko->SkrocSzukanyTekst();
-  } catch (...) {
-    Drzewko->KasujPrzeszukiwarke(true);
-    Koniec();
-    throw;
   }
   Koniec();
 }
@@ -285,8 +286,8 @@ bool TFmHLVWykazAsortymentowZDrzewkiem::PrzyciskKlikniety(TMStatusButton* Przyci
     Drzewko->PrzerwijPrzeciaganie();
     TMSections* Sekcje = Drzewko->HdAsortymenty->Sections();
     bool Zmiana = false;
-    Sekcje->BeginUpdate();
-    try {
+    {
+      TUpdateGuard Aktualizacja(Sekcje);
       TPanel Miejsce(nullptr);
       TFmHLVDrzewkoAsortymentow Wzor(nullptr, nullptr, nullptr, &Miejsce, GetLista());
       TStringList Niedostepne;
@@ -294,11 +295,7 @@ bool TFmHLVWykazAsortymentowZDrzewkiem::PrzyciskKlikniety(TMStatusButton* Przyci
         for (const char* N : {"Towarow", "Opakowan", "Uslug", "KodowDod", "KodowWag"}) Niedostepne.Add(N);
       Zmiana = KonfigurujKolumny(Sekcje, Wzor.HdAsortymenty->Sections(), "Nazwa", &Niedostepne, nullptr);
       Drzewko->UstawKolumneNazwyPierwsza();
-    } catch (...) {
-      Sekcje->EndUpdate();
-      throw;
     }
-    Sekcje->EndUpdate();
     if (Zmiana) Odswiez(DostosujDoKolumn());
     return true;
   }

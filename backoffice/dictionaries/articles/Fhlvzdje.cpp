@@ -12,6 +12,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qelerror.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -296,14 +297,11 @@ void TFmHLVZdjecie::GrListaKeyPress(TObject*, char& Key) {
     else
       TekstSzukania += Key;
     Pisanie = true;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { Pisanie = false; });
       const int Wiersz = SzukajTekstu(TekstSzukania, GrLista->SelRow() - 1);
       GrLista->SetSelRow(Wiersz + 1);
-    } catch (...) {
-      Pisanie = false;
-      throw;
     }
-    Pisanie = false;
     CzasSzukania = Now();
   }
   DaneDoKontrolki(GrZnajdz);
@@ -346,20 +344,12 @@ bool WybierzZdjecie(TDmHLVWDWykazy* wykazy, std::string& plik, bool wybor) {
   std::unique_ptr<TFmHLVZdjecie> Okno(new TFmHLVZdjecie(nullptr, wybor, wykazy));
   bool Wynik = false;
   Okno->WczytajUstawienia(Klucz, nullptr);
-  try {
-    Okno->FormResize(Okno.get());
-    if (!Okno->WczytajListePlikow(plik)) {
-      Okno->ZapiszUstawienia(Klucz, nullptr);
-      return false;
-    }
-    Okno->DaneDoKontrolek();
-    Okno->PokazZdjecie();
-    Wynik = Okno->ShowModal() == mrOk && wybor;
-    if (Wynik) plik = Okno->Wybrany >= 0 ? NazwaPlikuBezSciezki((*Okno->Pliki)[Okno->Wybrany]) : std::string();
-  } catch (...) {
-    Okno->ZapiszUstawienia(Klucz, nullptr);
-    throw;
-  }
-  Okno->ZapiszUstawienia(Klucz, nullptr);
+  auto Sprzatanie = ScopeExit([&] { Okno->ZapiszUstawienia(Klucz, nullptr); });
+  Okno->FormResize(Okno.get());
+  if (!Okno->WczytajListePlikow(plik)) return false;
+  Okno->DaneDoKontrolek();
+  Okno->PokazZdjecie();
+  Wynik = Okno->ShowModal() == mrOk && wybor;
+  if (Wynik) plik = Okno->Wybrany >= 0 ? NazwaPlikuBezSciezki((*Okno->Pliki)[Okno->Wybrany]) : std::string();
   return Wynik;
 }

@@ -19,6 +19,7 @@
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -105,9 +106,10 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
   UstawProgressTekst2(okno, "Analiza i modyfikacje kolejnych towarów...");
   int WTransakcji = 0;
   const int N = Zaznaczone->GetCount();
-  // Started on the first product that changes.
-  std::optional<THLVTransakcja> Tr;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Towar->ListaKodowWazonych = nullptr; });
+    // Started on the first product that changes.
+    std::optional<THLVTransakcja> Tr;
     for (int K = 0; K < N; ++K) {
       if (K % 20 == 0) {
         if (CzyPrzerwac(okno)) Abort();
@@ -255,12 +257,7 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
         }
     }
     if (Tr) Tr->Zatwierdz();
-  } catch (...) {
-    Tr.reset();
-    Towar->ListaKodowWazonych = nullptr;
-    throw;
   }
-  Towar->ListaKodowWazonych = nullptr;
   UstawProgress(okno, -1);
   if (Dokumenty) {
     UstawProgressTekst2(okno, Zamrozenia ? "Zapis automatycznych zamrożeń przecen"

@@ -10,6 +10,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 void THLVGrupowaZmianaWartosciParametru::AnalizujKategorie(TFmHLVProgress* okno) {
@@ -55,7 +56,7 @@ void THLVGrupowaZmianaWartosciParametru::ZmienWartosci(TFmHLVProgress* okno) {
                 [&](TKMQuery* Q) {
                   TMField* W = Q->FieldByName("Wartosc");
                   Wiersze.push_back({Q->FieldByName("TowId")->GetAsInteger(), !W->GetIsNull(),
-                                     W->GetIsNull() ? 0 : W->GetAsInteger()});
+                                     AsIntegerOr(W, 0)});
                 });
 
   UstawProgressTekst2(okno, "Modyfikacja wartości parametru...");

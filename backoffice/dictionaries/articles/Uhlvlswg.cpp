@@ -12,6 +12,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 
 namespace {
@@ -263,7 +264,7 @@ void THLVListaSkladnikowWzorcaGastro::WczytajZBazy() {
                                                       Q->FieldByName("CenaDet")->GetAsExtended())
                                 : Cena->GetAsExtended();
       FSkladniki[P->second]->DodajTowar(Q->FieldByName("TowId")->GetAsInteger(), Q->FieldByName("Nazwa")->GetAsString(),
-                                        C, Ilosc->GetIsNull() ? 1 : Ilosc->GetAsExtended(),
+                                        C, AsExtendedOr(Ilosc, 1),
                                         !Domyslny->GetIsNull() && Domyslny->GetAsInteger() == 1);
     }
     Q->Close();

@@ -9,6 +9,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -33,7 +34,7 @@ template <class M>
 long double CzytajModyfikator(TMField* wartosc, TMField* opcja, bool od100) {
   M Mod(false);
   Mod.UstawRachunekOd100(opcja->GetAsInteger() != 0);
-  long double W = wartosc->GetIsNull() ? 0 : wartosc->GetAsExtended();
+  long double W = AsExtendedOr(wartosc, 0);
   Mod.SetWartosc(W >= 0 ? W : 0);
   Mod.UstawRachunekOd100(od100);
   return Mod.GetWartosc();
@@ -137,6 +138,7 @@ TDmHLVAsortyment::~TDmHLVAsortyment() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -32,6 +32,7 @@ TDmHLVPlatnosciWalut::~TDmHLVPlatnosciWalut() {
   try {
     QWaluty->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

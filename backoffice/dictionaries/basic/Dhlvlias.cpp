@@ -11,6 +11,8 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 THLVIlosciKodowAsortymentow HLVIlosciKodowAsortymentow;
@@ -344,15 +346,11 @@ std::vector<TDmHLVListaAsortymentow::TWiersz> TDmHLVListaAsortymentow::Wiersze()
   TMField* Id = Query->FieldByName("AsId");
   TMField* Nazwa = Query->FieldByName("Nazwa");
   TMField* Rodzic = Query->FieldByName("RodzicAsId");
-  Query->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Query);
     for (Query->First(); !Query->Eof(); Query->Next())
-      W.push_back({Id->GetIsNull() ? -1 : Id->GetAsInteger(), Trim(Nazwa->GetAsString()), RodzicZTekstu(Rodzic)});
-  } catch (...) {
-    Query->EndScrollUpdate();
-    throw;
+      W.push_back({AsIntegerOr(Id, -1), Trim(Nazwa->GetAsString()), RodzicZTekstu(Rodzic)});
   }
-  Query->EndScrollUpdate();
   return W;
 }
 

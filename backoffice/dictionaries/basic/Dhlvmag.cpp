@@ -10,6 +10,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVMagazyn*)> HLVFormularzMagazynu;
@@ -53,7 +54,7 @@ void TDmHLVMagazyn::SetNazwa(const std::string& nazwa) { Query->FieldByName("Naz
 
 int TDmHLVMagazyn::GetNumer() {
   TMField* P = Query->FindField("Numer");
-  return !P || P->GetIsNull() ? -1 : P->GetAsInteger();
+  return P ? AsIntegerOr(P, -1) : -1;
 }
 
 int TDmHLVMagazyn::GetCenySp() {

@@ -81,6 +81,7 @@ TDmHLVUzytkownik::~TDmHLVUzytkownik() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -11,6 +11,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVWaluta*)> HLVFormularzWaluty;
@@ -88,6 +89,7 @@ TDmHLVWaluta::~TDmHLVWaluta() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -245,77 +247,68 @@ void TDmHLVWaluta::ZapiszKursy(int walId, bool nowa) {
   int D;
   for (bool J = FZmianyZakupu.GetFirst(D); J; J = FZmianyZakupu.GetNext(D)) Dni.Add(D, -1);
   for (bool J = FZmianySprzedazy.GetFirst(D); J; J = FZmianySprzedazy.GetNext(D)) Dni.Add(D, -1);
-  QKursy->BeginScrollUpdate();
-  try {
-    TMField* Data = QKursy->FieldByName("Data");
-    for (int I = 0; I < QKursy->GetCount(); ++I) {
-      QKursy->SetPosition(I);
-      if (Data->GetIsNull()) continue;
-      int W;
-      int Ix = Dni.IndexOf(Dzien(Data->GetAsDateTime()), W);
-      if (Ix >= 0) Dni.SetPointers(Ix, I);
-    }
-    auto P = [&](const char* N) { return QKursy->FieldByName(N); };
-    TZapytanieSlownika Z(B, true);
-    for (int I = 0; I < Dni.GetCount(); ++I) {
-      int Dz = Dni.GetKeys(I), Wiersz = Dni.GetPointers(I);
-      bool S = FZmianySprzedazy.Contains(Dz), Pz = FZmianyZakupu.Contains(Dz);
-      std::string DataSQL = TdtTools(TDateTime(static_cast<double>(Dz))).ToDBField(fmtSQLAnyDate);
-      std::string Warunek = "where WalId = " + IntToStr(walId) + " and Data = " + DataSQL;
-      bool Zapisany = false, ZapKurs = false, ZapKursZak = false;
-      if (!nowa) {
-        Z.Zamknij();
-        Zapisany = Z.CzyJestWiersz("select * from KursWaluty\r\n" + Warunek);
-        if (Zapisany) {
-          ZapKurs = !Z.Pole("Kurs")->GetIsNull();
-          ZapKursZak = !Z.Pole("KursZak")->GetIsNull();
-        }
-        Z.Zamknij();
-      }
-      if (Wiersz >= 0) {
-        QKursy->SetPosition(Wiersz);
-        bool MaKurs = !P("Kurs")->GetIsNull(), MaKursZak = !P("KursZak")->GetIsNull();
-        auto Strona = [&](bool Zmieniona, bool Ma, const char* Zr, const char* Sp, const char* K, const char* Nr) {
-          if (!Zmieniona || !Ma) return std::string(", null, null, null, null");
-          return ", " + Dziesietnie(P(Zr)) + ", " + Dziesietnie(P(Sp)) + ", " + Dziesietnie(P(K)) + ", " +
-                 P(Nr)->ToStringSQL(-1);
-        };
-        if (nowa || !Zapisany) {
-          if ((S && MaKurs) || (Pz && MaKursZak))
-            B->ExecSQL(
-                "insert into KursWaluty (WalId, Data, KursZr, Spread, Kurs, NrTabeli, KursZakZr, SpreadZak, KursZak, "
-                "NrTabeliZak)\r\nvalues (" +
-                IntToStr(walId) + ", " + DataSQL + Strona(S, MaKurs, "KursZr", "Spread", "Kurs", "NrTabeli") +
-                Strona(Pz, MaKursZak, "KursZakZr", "SpreadZak", "KursZak", "NrTabeliZak") + ")");
-          continue;
-        }
-        bool Zostaje = (!S && ZapKurs) || (!Pz && ZapKursZak) || (S && MaKurs) || (Pz && MaKursZak);
-        if (!Zostaje) {
-          B->ExecSQL("delete from KursWaluty\r\n" + Warunek);
-          continue;
-        }
-        std::string U = "update KursWaluty set\r\n";
-        if (S)
-          U += " KursZr = " + Dziesietnie(P("KursZr")) + ",\r\n" + " Spread = " + Dziesietnie(P("Spread")) + ",\r\n" +
-               " Kurs = " + Dziesietnie(P("Kurs")) + ",\r\n" + " NrTabeli = " + P("NrTabeli")->ToStringSQL(-1) +
-               (Pz ? ",\r\n" : "\r\n");
-        if (Pz)
-          U += " KursZakZr = " + Dziesietnie(P("KursZakZr")) + ",\r\n" + " SpreadZak = " +
-               Dziesietnie(P("SpreadZak")) + ",\r\n" + " KursZak = " + Dziesietnie(P("KursZak")) + ",\r\n" +
-               " NrTabeliZak = " + P("NrTabeliZak")->ToStringSQL(-1) + "\r\n";
-        B->ExecSQL(U + Warunek);
-      } else if (!nowa && Zapisany && !((ZapKurs && !S) || (ZapKursZak && !Pz))) {
-        B->ExecSQL("delete from KursWaluty\r\n" + Warunek);
-      }
-    }
-  } catch (...) {
-    try {
-      QKursy->EndScrollUpdate();
-    } catch (...) {
-    }
-    throw;
+  TScrollUpdateGuard Przewijanie(QKursy);
+  TMField* Data = QKursy->FieldByName("Data");
+  for (int I = 0; I < QKursy->GetCount(); ++I) {
+    QKursy->SetPosition(I);
+    if (Data->GetIsNull()) continue;
+    int W;
+    int Ix = Dni.IndexOf(Dzien(Data->GetAsDateTime()), W);
+    if (Ix >= 0) Dni.SetPointers(Ix, I);
   }
-  QKursy->EndScrollUpdate();
+  auto P = [&](const char* N) { return QKursy->FieldByName(N); };
+  TZapytanieSlownika Z(B, true);
+  for (int I = 0; I < Dni.GetCount(); ++I) {
+    int Dz = Dni.GetKeys(I), Wiersz = Dni.GetPointers(I);
+    bool S = FZmianySprzedazy.Contains(Dz), Pz = FZmianyZakupu.Contains(Dz);
+    std::string DataSQL = TdtTools(TDateTime(static_cast<double>(Dz))).ToDBField(fmtSQLAnyDate);
+    std::string Warunek = "where WalId = " + IntToStr(walId) + " and Data = " + DataSQL;
+    bool Zapisany = false, ZapKurs = false, ZapKursZak = false;
+    if (!nowa) {
+      Z.Zamknij();
+      Zapisany = Z.CzyJestWiersz("select * from KursWaluty\r\n" + Warunek);
+      if (Zapisany) {
+        ZapKurs = !Z.Pole("Kurs")->GetIsNull();
+        ZapKursZak = !Z.Pole("KursZak")->GetIsNull();
+      }
+      Z.Zamknij();
+    }
+    if (Wiersz >= 0) {
+      QKursy->SetPosition(Wiersz);
+      bool MaKurs = !P("Kurs")->GetIsNull(), MaKursZak = !P("KursZak")->GetIsNull();
+      auto Strona = [&](bool Zmieniona, bool Ma, const char* Zr, const char* Sp, const char* K, const char* Nr) {
+        if (!Zmieniona || !Ma) return std::string(", null, null, null, null");
+        return ", " + Dziesietnie(P(Zr)) + ", " + Dziesietnie(P(Sp)) + ", " + Dziesietnie(P(K)) + ", " +
+               P(Nr)->ToStringSQL(-1);
+      };
+      if (nowa || !Zapisany) {
+        if ((S && MaKurs) || (Pz && MaKursZak))
+          B->ExecSQL(
+              "insert into KursWaluty (WalId, Data, KursZr, Spread, Kurs, NrTabeli, KursZakZr, SpreadZak, KursZak, "
+              "NrTabeliZak)\r\nvalues (" +
+              IntToStr(walId) + ", " + DataSQL + Strona(S, MaKurs, "KursZr", "Spread", "Kurs", "NrTabeli") +
+              Strona(Pz, MaKursZak, "KursZakZr", "SpreadZak", "KursZak", "NrTabeliZak") + ")");
+        continue;
+      }
+      bool Zostaje = (!S && ZapKurs) || (!Pz && ZapKursZak) || (S && MaKurs) || (Pz && MaKursZak);
+      if (!Zostaje) {
+        B->ExecSQL("delete from KursWaluty\r\n" + Warunek);
+        continue;
+      }
+      std::string U = "update KursWaluty set\r\n";
+      if (S)
+        U += " KursZr = " + Dziesietnie(P("KursZr")) + ",\r\n" + " Spread = " + Dziesietnie(P("Spread")) + ",\r\n" +
+             " Kurs = " + Dziesietnie(P("Kurs")) + ",\r\n" + " NrTabeli = " + P("NrTabeli")->ToStringSQL(-1) +
+             (Pz ? ",\r\n" : "\r\n");
+      if (Pz)
+        U += " KursZakZr = " + Dziesietnie(P("KursZakZr")) + ",\r\n" + " SpreadZak = " +
+             Dziesietnie(P("SpreadZak")) + ",\r\n" + " KursZak = " + Dziesietnie(P("KursZak")) + ",\r\n" +
+             " NrTabeliZak = " + P("NrTabeliZak")->ToStringSQL(-1) + "\r\n";
+      B->ExecSQL(U + Warunek);
+    } else if (!nowa && Zapisany && !((ZapKurs && !S) || (ZapKursZak && !Pz))) {
+      B->ExecSQL("delete from KursWaluty\r\n" + Warunek);
+    }
+  }
 }
 
 void TDmHLVWaluta::QKursyFieldsDataGetText(TMField* pole, std::string& tekst, bool) {

@@ -34,6 +34,7 @@ TZapytanieSlownika::~TZapytanieSlownika() {
   try {
     Q.Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

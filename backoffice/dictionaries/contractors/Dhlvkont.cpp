@@ -20,6 +20,8 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
+#include "library/data/PoleLub.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVKontrahent*)> HLVFormularzKontrahenta;
@@ -96,6 +98,7 @@ TDmHLVKontrahent::~TDmHLVKontrahent() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -123,8 +126,7 @@ TMField* TDmHLVKontrahent::Pole(const char* nazwa) const { return Query->FieldBy
 std::string TDmHLVKontrahent::Tekst(const char* nazwa) const { return Pole(nazwa)->GetAsString(); }
 void TDmHLVKontrahent::UstawTekst(const char* nazwa, const std::string& s) { Pole(nazwa)->SetAsString(Trim(s)); }
 int TDmHLVKontrahent::Liczba(const char* nazwa) const {
-  TMField* P = Pole(nazwa);
-  return P->GetIsNull() ? 0 : P->GetAsInteger();
+  return AsIntegerOr(Pole(nazwa), 0);
 }
 void TDmHLVKontrahent::UstawLiczbe(const char* nazwa, int x) { Pole(nazwa)->SetAsInteger(x); }
 
@@ -245,8 +247,7 @@ bool TDmHLVKontrahent::CzyKartaAktywna() { return Liczba("KartaAktywna") != 0; }
 void TDmHLVKontrahent::UstawKartaAktywna(bool b) { UstawFlage("KartaAktywna", b); }
 
 TDateTime TDmHLVKontrahent::PobierzTermWaznKarty() {
-  TMField* P = Pole("TermWaznKarty");
-  return P->GetIsNull() ? TDateTime(0) : P->GetAsDateTime();
+  return AsDateTimeOr(Pole("TermWaznKarty"), 0);
 }
 
 void TDmHLVKontrahent::UstawTermWaznKarty(TDateTime d) { Pole("TermWaznKarty")->SetAsDateTime(DataZ(d)); }
@@ -315,10 +316,10 @@ bool TDmHLVKontrahent::PobierzBilansOtwarcia(TDateTime& data, int& kolejny) {
 
 bool TDmHLVKontrahent::CzyBylEksport() { return !Pole("OstEksport")->GetIsNull(); }
 TDateTime TDmHLVKontrahent::PobierzOstEksport() {
-  return Pole("OstEksport")->GetIsNull() ? TDateTime(0) : Pole("OstEksport")->GetAsDateTime();
+  return AsDateTimeOr(Pole("OstEksport"), 0);
 }
 TDateTime TDmHLVKontrahent::PobierzPotwEksport() {
-  return Pole("PotwEksport")->GetIsNull() ? TDateTime(0) : Pole("PotwEksport")->GetAsDateTime();
+  return AsDateTimeOr(Pole("PotwEksport"), 0);
 }
 
 int TDmHLVKontrahent::PobierzMagId() {
@@ -344,7 +345,7 @@ void TDmHLVKontrahent::UstawRole(int rola) {
   if (FNowaCentrala) UstawLiczbe("Rola", rola);
 }
 
-int TDmHLVKontrahent::PobierzKrajId() { return Pole("KrajId")->GetIsNull() ? -1 : Liczba("KrajId"); }
+int TDmHLVKontrahent::PobierzKrajId() { return AsIntegerOr(Pole("KrajId"), -1); }
 
 void TDmHLVKontrahent::UstawKrajId(int id) {
   if (id < 0)
@@ -919,7 +920,7 @@ bool TDmHLVKontrahent::CzyZmienilaSieRolaSklepu() {
   if (!CzyJestSklepem() || CzyNowy()) return false;
   TZapytanieSlownika Z(BazaDanych(), true);
   if (!Z.CzyJestWiersz("select Rola from Sklep where SklepId = " + IntToStr(GetId()))) return false;
-  int Zapisana = Z.Pole("Rola")->GetIsNull() ? 0 : Z.Pole("Rola")->GetAsInteger();
+  int Zapisana = AsIntegerOr(Z.Pole("Rola"), 0);
   return PobierzRole() != Zapisana;
 }
 
@@ -1005,15 +1006,13 @@ void TDmHLVKontrahent::WczytajOpisy() {
     S = "select Znaczenie, Tekst from KontrOpis\r\nwhere KontrId = " + IntToStr(GetId()) +
         "\r\nand   Znaczenie <= " + IntToStr(OstatniOpis);
   if (S.empty()) return;
-  try {
-    TZapytanieSlownika Z(BazaDanych(), true);
-    for (Z.Otworz(S); !Z.Koniec(); Z.Dalej())
-      FOpisy.emplace_back(Z.Pole("Znaczenie")->GetAsInteger(), Z.Pole("Tekst")->GetAsString());
-  } catch (...) {
+  auto Sprzatanie = ScopeFail([&] {
     FOpisyOtwarte = false;
     FOpisy.clear();
-    throw;
-  }
+  });
+  TZapytanieSlownika Z(BazaDanych(), true);
+  for (Z.Otworz(S); !Z.Koniec(); Z.Dalej())
+    FOpisy.emplace_back(Z.Pole("Znaczenie")->GetAsInteger(), Z.Pole("Tekst")->GetAsString());
 }
 
 int TDmHLVKontrahent::Opis(int znaczenie) const {

@@ -9,6 +9,7 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVWykazElementow*(TDmHLVListaKrajow*, int)> HLVWykazKrajow;
@@ -25,8 +26,7 @@ TDmHLVKraj::TDmHLVKraj(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* w
 TDmHLVKraj::~TDmHLVKraj() = default;
 
 int TDmHLVKraj::GetWalId() {
-  TMField* F = Query->FieldByName("WalId");
-  return F->GetIsNull() ? -1 : F->GetAsInteger();
+  return AsIntegerOr(Query->FieldByName("WalId"), -1);
 }
 
 void TDmHLVKraj::SetWalId(int id) {

@@ -9,6 +9,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<bool(int&, long double&, int, bool, bool)> HLVWyborRabatuLubCeny;
@@ -94,14 +95,10 @@ void THLVRabatyNaTowaryProducenta::Wczytaj() {
                                              "where DostId = " + IntToStr(KontrId) + " order by DostId, ProdId"})
                                 : LinieSQL({"select ProdId, RabatProd from OdbProd",
                                              "where OdbId = " + IntToStr(KontrId) + " order by OdbId, ProdId"});
-  try {
-    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
-    for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej())
-      FRabaty[Z.Pole("ProdId")->GetAsInteger()] = Z.Pole("RabatProd")->GetAsExtended();
-  } catch (...) {
-    Wyczysc();
-    throw;
-  }
+  auto Sprzatanie = ScopeFail([&] { Wyczysc(); });
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej())
+    FRabaty[Z.Pole("ProdId")->GetAsInteger()] = Z.Pole("RabatProd")->GetAsExtended();
 }
 
 void THLVRabatyNaTowaryProducenta::Zapisz() {
@@ -212,17 +209,13 @@ void THLVRabatyNaWybraneTowary::Wczytaj() {
     Sql += "and not exists (select TowId from Towar\r\n"
            " where TowId = Odbiorca.TowId and CKU <> '' and BlokCenSp <> 0)\r\n";
   Sql += "order by KontrId, TowId";
-  try {
-    TZapytanieSlownika Z(Wykazy->BazaDanych, true);
-    for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej()) {
-      TWiersz W;
-      if (RabatyWlaczone && !Z.Pole("RabatTow")->GetIsNull()) W.Rabat = Z.Pole("RabatTow")->GetAsExtended();
-      if (CenyWlaczone && !Z.Pole("StalaCena")->GetIsNull()) W.Cena = Z.Pole("StalaCena")->GetAsExtended();
-      FTowary[Z.Pole("TowId")->GetAsInteger()] = W;
-    }
-  } catch (...) {
-    Wyczysc();
-    throw;
+  auto Sprzatanie = ScopeFail([&] { Wyczysc(); });
+  TZapytanieSlownika Z(Wykazy->BazaDanych, true);
+  for (Z.Otworz(Sql); !Z.Koniec(); Z.Dalej()) {
+    TWiersz W;
+    if (RabatyWlaczone && !Z.Pole("RabatTow")->GetIsNull()) W.Rabat = Z.Pole("RabatTow")->GetAsExtended();
+    if (CenyWlaczone && !Z.Pole("StalaCena")->GetIsNull()) W.Cena = Z.Pole("StalaCena")->GetAsExtended();
+    FTowary[Z.Pole("TowId")->GetAsInteger()] = W;
   }
 }
 

@@ -68,6 +68,7 @@ TDmHLVRabatyLojalnosciowe::~TDmHLVRabatyLojalnosciowe() {
     DSZmiany->Close();
     DSTypyKart->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

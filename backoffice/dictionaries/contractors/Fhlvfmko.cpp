@@ -36,6 +36,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/data/Umcustds.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -862,18 +863,14 @@ void TFmHLVFormularzKontrahenta::OdswiezTowaryZRabatem(int towId) {
     TowaryZRabatem.RemoveSet(Inne);
   }
   TMCustomDataSet* D = L->Query;
-  D->BeginUpdate();
-  try {
+  {
+    TUpdateGuard Aktualizacja(D);
     L->Odswiez();
     if (const int N = L->GetLiczbaElementow(); N > 0) {
       if (!(towId >= 0 && L->UstawSieNaElemencie(towId, -1)) && !(IdBylo >= 0 && L->UstawSieNaElemencie(IdBylo, -1)))
         L->SetPozycja(PozycjaByla < 0 ? 0 : std::min(PozycjaByla, N - 1));
     }
-  } catch (...) {
-    D->EndUpdate();
-    throw;
   }
-  D->EndUpdate();
   GrTowary->HideEditorNoMove();
 }
 
@@ -1818,13 +1815,10 @@ void TFmHLVFormularzKontrahenta::DodajTowaryDoCennika() {
   bool Wybrano = false;
   L->FPominTowary = &Pomin;
   L->FProducent = IdProducentaTowarow;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { L->FPominTowary = nullptr; });
     Wybrano = L->WybierzWiele(&Wybrane, false);
-  } catch (...) {
-    L->FPominTowary = nullptr;
-    throw;
   }
-  L->FPominTowary = nullptr;
   if (!Wybrano || Wybrane.GetIsEmpty()) return;
   int Rodzaj = 0;
   long double Rabat = 0;
@@ -1974,15 +1968,13 @@ void TFmHLVFormularzKontrahenta::ZapiszElement(bool nowy) {
   }
   TDmHLVKontrahent* K = GetKontrahent();
   const long double Punkty = K->PobierzPunkty();
-  try {
+  {
+    // The transaction is rolled back: so are the points.
+    auto Sprzatanie = ScopeFail([&] { K->UstawPunkty(Punkty); });
     long double Zmiana = 0;
     ZmienPunktyPoczatkoweKontrahenta(Wykazy, K->GetId(), Zmiana, FPunktyPocz, "", 8, false);
     K->UstawPunkty(Punkty + Zmiana);
     TFmHLVFormularzElementu::ZapiszElement(nowy);
-  } catch (...) {
-    // The transaction is rolled back: so are the points.
-    K->UstawPunkty(Punkty);
-    throw;
   }
   FZmianaPunktowPocz = false;
 }
@@ -2134,25 +2126,20 @@ void TFmHLVFormularzKontrahenta::WybierzPowiazanie(TEdit* edytor, TSpeedButton* 
                                                    int biezacy, const std::function<void(int)>& ustaw) {
   AktywujKontrolke(edytor);
   przycisk->Tag = 0;
-  try {
-    auto Lista = TDmHLVWDBase::Utworz<TLista>(false, Wykazy);
-    Lista->IdDoUstawienia = biezacy >= 0 ? biezacy : element.CzyNowy() ? -1 : element.GetId();
-    bool Brak = false;
-    int Id = -1;
-    if (Lista->WybierzJedenLubWszystkie(&Brak, "Brak powiązania", nullptr, &Id)) {
-      if (Brak || Id < 0) {
-        ustaw(-1);
-      } else {
-        element.Wczytaj(Id);
-        ustaw(Id);
-      }
-      przycisk->Tag = 1;
+  auto Sprzatanie = ScopeExit([&] { DaneDoKontrolki(edytor); });
+  auto Lista = TDmHLVWDBase::Utworz<TLista>(false, Wykazy);
+  Lista->IdDoUstawienia = biezacy >= 0 ? biezacy : element.CzyNowy() ? -1 : element.GetId();
+  bool Brak = false;
+  int Id = -1;
+  if (Lista->WybierzJedenLubWszystkie(&Brak, "Brak powiązania", nullptr, &Id)) {
+    if (Brak || Id < 0) {
+      ustaw(-1);
+    } else {
+      element.Wczytaj(Id);
+      ustaw(Id);
     }
-  } catch (...) {
-    DaneDoKontrolki(edytor);
-    throw;
+    przycisk->Tag = 1;
   }
-  DaneDoKontrolki(edytor);
 }
 
 void TFmHLVFormularzKontrahenta::SbMagazynClick(TObject*) {
@@ -2312,32 +2299,24 @@ void TFmHLVFormularzKontrahenta::PMIKopiujCennikClick(TObject*) {
   }
   TMCustomDataSet* Producenci = ListaProducentow->Query;
   TMCustomDataSet* Towary = ListaTowarowZRabatem ? ListaTowarowZRabatem->Query : nullptr;
-  Producenci->BeginUpdate();
-  if (Towary) Towary->BeginUpdate();
-  try {
-    {
-      auto Wzor = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(Wykazy);
-      Wzor->Wczytaj(Id);
-      K->PobierzRabatyNaTowaryProducenta()->KopiujZ(*Wzor->PobierzRabatyNaTowaryProducenta());
-      K->PobierzRabatyNaWybraneTowary()->KopiujZ(*Wzor->PobierzRabatyNaWybraneTowary());
-    }
-    TQelSetOfIntegers Z(100);
-    K->PobierzRabatyNaTowaryProducenta()->PobierzProducentow(&Z);
-    for (int I = 0; I < Z.GetCount(); ++I)
-      if (!ListaProducentow->UstawSieNaElemencie(Z.GetValues(I), -1)) {
-        ListaProducentow->DodajWiersz(Z.GetValues(I));
-        if (RabatyTowarowWlaczone()) CbTowProd->Items()->Add(ListaProducentow->GetOpisBiezacego());
-      }
-    if (ListaProducentow->GetLiczbaElementow() > 0) ListaProducentow->SetPozycja(0);
-    DaneDoKontrolki(CbTowProd);
-    OdswiezTowaryZRabatem(-1);
-  } catch (...) {
-    if (Towary) Towary->EndUpdate();
-    Producenci->EndUpdate();
-    throw;
+  TUpdateGuard AktualizacjaProducentow(Producenci);
+  TUpdateGuard AktualizacjaTowarow(Towary);
+  {
+    auto Wzor = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(Wykazy);
+    Wzor->Wczytaj(Id);
+    K->PobierzRabatyNaTowaryProducenta()->KopiujZ(*Wzor->PobierzRabatyNaTowaryProducenta());
+    K->PobierzRabatyNaWybraneTowary()->KopiujZ(*Wzor->PobierzRabatyNaWybraneTowary());
   }
-  if (Towary) Towary->EndUpdate();
-  Producenci->EndUpdate();
+  TQelSetOfIntegers Z(100);
+  K->PobierzRabatyNaTowaryProducenta()->PobierzProducentow(&Z);
+  for (int I = 0; I < Z.GetCount(); ++I)
+    if (!ListaProducentow->UstawSieNaElemencie(Z.GetValues(I), -1)) {
+      ListaProducentow->DodajWiersz(Z.GetValues(I));
+      if (RabatyTowarowWlaczone()) CbTowProd->Items()->Add(ListaProducentow->GetOpisBiezacego());
+    }
+  if (ListaProducentow->GetLiczbaElementow() > 0) ListaProducentow->SetPozycja(0);
+  DaneDoKontrolki(CbTowProd);
+  OdswiezTowaryZRabatem(-1);
 }
 
 void TFmHLVFormularzKontrahenta::PMIWyczyscCennikClick(TObject*) {

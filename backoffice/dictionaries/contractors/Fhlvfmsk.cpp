@@ -19,6 +19,7 @@
 #include "library/controls/Qeledit.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelerror.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -319,23 +320,19 @@ bool TFmHLVFormularzStalegoKlienta::PrzyciskKlikniety(TMStatusButton* przycisk, 
 
 void TFmHLVFormularzStalegoKlienta::PrzedZapisem() {
   TDmHLVKontrahent* K = PobierzKontrahenta();
-  try {
-    TFmHLVFormularzElementu::PrzedZapisem();
-    int Id = -1, Ile = 0;
-    std::string Nazwa;
-    if (Wykazy->ParametrKonfiguracji(ParSprawdzacNIP, true)->GetAsInteger() != 0 && !Trim(K->PobierzNIP()).empty() &&
-        K->CzyNIPPowtarzaSie(Id, Nazwa, Ile)) {
-      const std::string Poczatek = Ile == 1 ? "Jest już kontrahent o takim samym NIP: "
-                                            : "Jest już " + IntToStr(Ile) + " kontrahentów o takim samym NIP, np: ";
-      if (!Pytanie(Poczatek + "[" + IntToStr(Id) + "] " + Nazwa + ".\r\nCzy na pewno zapisać ?",
-                   "Nieunikalny numer NIP", MB_ICONQUESTION))
-        Abort();
-    }
-    SprawdzKartePrzedZapisem(true);
-  } catch (...) {
-    TimerCzytnika->SetEnabled(true);
-    throw;
+  auto Sprzatanie = ScopeFail([&] { TimerCzytnika->SetEnabled(true); });
+  TFmHLVFormularzElementu::PrzedZapisem();
+  int Id = -1, Ile = 0;
+  std::string Nazwa;
+  if (Wykazy->ParametrKonfiguracji(ParSprawdzacNIP, true)->GetAsInteger() != 0 && !Trim(K->PobierzNIP()).empty() &&
+      K->CzyNIPPowtarzaSie(Id, Nazwa, Ile)) {
+    const std::string Poczatek = Ile == 1 ? "Jest już kontrahent o takim samym NIP: "
+                                          : "Jest już " + IntToStr(Ile) + " kontrahentów o takim samym NIP, np: ";
+    if (!Pytanie(Poczatek + "[" + IntToStr(Id) + "] " + Nazwa + ".\r\nCzy na pewno zapisać ?",
+                 "Nieunikalny numer NIP", MB_ICONQUESTION))
+      Abort();
   }
+  SprawdzKartePrzedZapisem(true);
 }
 
 void TFmHLVFormularzStalegoKlienta::SprawdzKartePrzedZapisem(bool zapis) {

@@ -7,6 +7,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
@@ -87,7 +88,8 @@ bool TFmHLVKonfiguracjaListyTekstow::Wykonaj(TStringList* lista, const std::stri
   if (!tytul.empty()) Okno->SetCaption(tytul);
   if (!tytulKolumny.empty()) Okno->UstawTytulKolumny(tytulKolumny);
   bool Wynik = false;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { Okno->ZapiszUstawienia(KluczUstawien, nullptr); });
     Okno->WczytajUstawienia(KluczUstawien, nullptr);
     Okno->DaneDoKontrolek();
     if (Okno->ShowModal() == mrOk) {
@@ -96,11 +98,7 @@ bool TFmHLVKonfiguracjaListyTekstow::Wykonaj(TStringList* lista, const std::stri
       Sortuj(lista);
       Wynik = true;
     }
-  } catch (...) {
-    Okno->ZapiszUstawienia(KluczUstawien, nullptr);
-    throw;
   }
-  Okno->ZapiszUstawienia(KluczUstawien, nullptr);
   return Wynik;
 }
 

@@ -8,6 +8,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -103,7 +104,7 @@ int ZnajdzKontrahentaPoKodzieKarty(TDmHLVWDWykazy* wykazy, const std::string& ko
   nazwa = Trim(Z.Pole("Nazwa")->GetAsString());
   aktywny = Z.Pole("Aktywny")->GetAsInteger() != 0;
   kartaAktywna = Z.Pole("KartaAktywna")->GetAsInteger() != 0;
-  termWaznKarty = Z.Pole("TermWaznKarty")->GetIsNull() ? TDateTime(0) : Z.Pole("TermWaznKarty")->GetAsDateTime();
+  termWaznKarty = AsDateTimeOr(Z.Pole("TermWaznKarty"), 0);
   poziomRabatu = Z.Pole("PoziomRabatu")->GetAsInteger();
   poziomRabatu = poziomRabatu < 0 ? 0 : poziomRabatu > 9 ? 9 : poziomRabatu;
   nrAnalityki = Trim(Z.Pole("NrAnalityki")->GetAsString());

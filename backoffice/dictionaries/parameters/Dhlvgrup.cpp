@@ -12,6 +12,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -89,6 +90,7 @@ TDmHLVGrupa::~TDmHLVGrupa() {
   try {
     QWartosci->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -133,13 +135,8 @@ void TDmHLVGrupa::PoWczytaniu(bool nowy, int id) {
   UstawTekstSQL(QWartosci, "select ParId, Wartosc from GrWartosc where GrId = " + IntToStr(id));
   QWartosci->SetOpenEmpty(false);
   QWartosci->Open();
-  try {
-    WczytajKategorie(id);
-  } catch (...) {
-    UsunNieistniejaceKategorie();
-    throw;
-  }
-  UsunNieistniejaceKategorie();
+  auto Sprzatanie = ScopeExit([&] { UsunNieistniejaceKategorie(); });
+  WczytajKategorie(id);
 }
 
 void TDmHLVGrupa::WczytajKategorie(int grId) {

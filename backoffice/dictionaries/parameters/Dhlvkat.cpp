@@ -16,6 +16,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -140,8 +141,8 @@ int TDmHLVKategoria::PozycjaParametru(int parId, bool* zakres) {
   TDmHLVListaParametrow* L = GetListaParametrow();
   TKMQuery* Q = L->Query;
   int Wynik = -1;
-  Q->BeginScrollUpdate();
-  try {
+  {
+    TScrollUpdateGuard Przewijanie(Q);
     for (int I = 0; I < L->GetLiczbaElementow(); ++I) {
       Q->SetPosition(I);
       if (!L->CzyBiezaceIdPuste() && L->GetBiezaceId() == parId) {
@@ -150,11 +151,7 @@ int TDmHLVKategoria::PozycjaParametru(int parId, bool* zakres) {
         break;
       }
     }
-  } catch (...) {
-    Q->EndScrollUpdate();
-    throw;
   }
-  Q->EndScrollUpdate();
   return Wynik;
 }
 
@@ -162,17 +159,9 @@ int TDmHLVKategoria::IdParametruNaPozycji(int pozycja) {
   TDmHLVListaParametrow* L = GetListaParametrow();
   if (pozycja < 0 || pozycja >= L->GetLiczbaElementow()) return -1;
   TKMQuery* Q = L->Query;
-  Q->BeginScrollUpdate();
-  int Id;
-  try {
-    Q->SetPosition(pozycja);
-    Id = L->GetBiezaceId();
-  } catch (...) {
-    Q->EndScrollUpdate();
-    throw;
-  }
-  Q->EndScrollUpdate();
-  return Id;
+  TScrollUpdateGuard Przewijanie(Q);
+  Q->SetPosition(pozycja);
+  return L->GetBiezaceId();
 }
 
 void TDmHLVKategoria::SetParRozmiar(int parId) {
@@ -371,36 +360,30 @@ void TDmHLVKategoria::ZapiszParametry(int katId) {
   auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(Wykazy);
   TQelSetOfIntegers Zapisane(100);
   TKMQuery* Q = L->Query;
-  Q->BeginScrollUpdate();
-  try {
-    int Pozycja = 1;
-    for (int I = 0; I < L->GetLiczbaElementow(); ++I) {
-      Q->SetPosition(I);
-      if (L->CzyBiezaceIdPuste() || Zapisane.Contains(L->GetBiezaceId())) continue;
-      int ParId = L->GetBiezaceId();
-      int Wartosc = Q->FieldByName("WartDom")->GetAsInteger();
-      P->Wczytaj(ParId);
-      if (P->GetTypPar()) {
-        if (Wartosc < P->GetWartMin())
-          Wartosc = P->GetWartMin();
-        else if (Wartosc > P->GetWartMax())
-          Wartosc = P->GetWartMax();
-      } else {
-        TQelSetOfIntegers Kody(100);
-        P->PobierzWartosci(&Kody);
-        if (!Kody.GetIsEmpty() && !Kody.Contains(Wartosc)) Wartosc = Kody.GetValues(0);
-      }
-      BazaDanych()->ExecSQL(LinieSQL({"insert into KatParam (KatId, ParId, Kolejnosc, WartDom)",
-                                      "values (" + IntToStr(katId) + ", " + IntToStr(ParId) + ", " +
-                                          IntToStr(Pozycja) + ", " + IntToStr(Wartosc) + ")"}));
-      Zapisane.Add(ParId);
-      ++Pozycja;
+  TScrollUpdateGuard Przewijanie(Q);
+  int Pozycja = 1;
+  for (int I = 0; I < L->GetLiczbaElementow(); ++I) {
+    Q->SetPosition(I);
+    if (L->CzyBiezaceIdPuste() || Zapisane.Contains(L->GetBiezaceId())) continue;
+    int ParId = L->GetBiezaceId();
+    int Wartosc = Q->FieldByName("WartDom")->GetAsInteger();
+    P->Wczytaj(ParId);
+    if (P->GetTypPar()) {
+      if (Wartosc < P->GetWartMin())
+        Wartosc = P->GetWartMin();
+      else if (Wartosc > P->GetWartMax())
+        Wartosc = P->GetWartMax();
+    } else {
+      TQelSetOfIntegers Kody(100);
+      P->PobierzWartosci(&Kody);
+      if (!Kody.GetIsEmpty() && !Kody.Contains(Wartosc)) Wartosc = Kody.GetValues(0);
     }
-  } catch (...) {
-    Q->EndScrollUpdate();
-    throw;
+    BazaDanych()->ExecSQL(LinieSQL({"insert into KatParam (KatId, ParId, Kolejnosc, WartDom)",
+                                    "values (" + IntToStr(katId) + ", " + IntToStr(ParId) + ", " +
+                                        IntToStr(Pozycja) + ", " + IntToStr(Wartosc) + ")"}));
+    Zapisane.Add(ParId);
+    ++Pozycja;
   }
-  Q->EndScrollUpdate();
 }
 
 void TDmHLVKategoria::ZapiszZasob(int katId) {

@@ -11,6 +11,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 
@@ -34,6 +35,7 @@ TDmHLVParametr::~TDmHLVParametr() {
   try {
     QWartosci->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -254,27 +256,18 @@ void TDmHLVParametr::ZapiszWartosci(int parId) {
   if (GetTypPar()) return;
   THLVBazaDanych* B = BazaDanych();
   TQelSetOfIntegers Zapisane(100);
-  QWartosci->BeginScrollUpdate();
-  try {
-    int Pozycja = 1;
-    for (int I = 0; I < QWartosci->GetCount(); ++I) {
-      QWartosci->SetPosition(I);
-      int Kod = QWartosci->FieldByName("Wartosc")->GetAsInteger();
-      if (Zapisane.Contains(Kod)) continue;
-      B->ExecSQL(LinieSQL({"insert into ParWartosc (ParId, Wartosc, KolejnoscListy, Tekst)",
-                           "values (" + IntToStr(parId) + ", " + IntToStr(Kod) + ", " + IntToStr(Pozycja) + ", " +
-                               QWartosci->FieldByName("Tekst")->ToStringSQL(-1) + ")"}));
-      Zapisane.Add(Kod);
-      ++Pozycja;
-    }
-  } catch (...) {
-    try {
-      QWartosci->EndScrollUpdate();
-    } catch (...) {
-    }
-    throw;
+  TScrollUpdateGuard Przewijanie(QWartosci);
+  int Pozycja = 1;
+  for (int I = 0; I < QWartosci->GetCount(); ++I) {
+    QWartosci->SetPosition(I);
+    int Kod = QWartosci->FieldByName("Wartosc")->GetAsInteger();
+    if (Zapisane.Contains(Kod)) continue;
+    B->ExecSQL(LinieSQL({"insert into ParWartosc (ParId, Wartosc, KolejnoscListy, Tekst)",
+                         "values (" + IntToStr(parId) + ", " + IntToStr(Kod) + ", " + IntToStr(Pozycja) + ", " +
+                             QWartosci->FieldByName("Tekst")->ToStringSQL(-1) + ")"}));
+    Zapisane.Add(Kod);
+    ++Pozycja;
   }
-  QWartosci->EndScrollUpdate();
 }
 
 int TDmHLVParametr::WstawDoBazy() {

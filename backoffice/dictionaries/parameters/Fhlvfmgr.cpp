@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/parameters/Uhlvwgrp.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -281,25 +282,18 @@ void TFmHLVFormularzGrupy::UstawPrzyciski(TMStatusButtonBar* Pasek) {
 
 template <class F>
 void TFmHLVFormularzGrupy::IPonownieWypelnij(F f) {
-  try {
-    f();
-  } catch (...) {
-    DaneDoKontrolek();
-    throw;
-  }
-  DaneDoKontrolek();
+  auto Sprzatanie = ScopeExit([&] { DaneDoKontrolek(); });
+  f();
 }
 
 bool TFmHLVFormularzGrupy::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) {
   if (Przycisk->HasName("OK") && TrybFiltru) {
     if (!Dozwolony || !CzyMoznaEdytowac()) return false;
-    try {
+    {
+      auto Sprzatanie = ScopeFail([&] { DaneDoKontrolek(); });
       ZatwierdzAktywnaKontrolke();
       KontrolkiDoDanych();
       PrzedZapisem();
-    } catch (...) {
-      DaneDoKontrolek();
-      throw;
     }
     SetModalResult(mrYes);
     return true;

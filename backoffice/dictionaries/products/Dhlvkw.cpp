@@ -10,6 +10,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVKodWazony*)> HLVFormularzKoduWazonego;
@@ -39,7 +40,7 @@ std::string WzorzecKoduWazonego(int prefix, int czescStala, int cyfryPodgrupy, b
 }
 
 void DekodujDodKontrola(TMField* pole, int& cyfryPodgrupy, bool& kontrola, int czescStala) {
-  int X = pole->GetIsNull() ? 0 : pole->GetAsInteger();
+  int X = AsIntegerOr(pole, 0);
   cyfryPodgrupy = X >= 20 ? 2 : (X >= 10 ? 1 : 0);
   kontrola = X % 10 != 0;
   int C = Przytnij(czescStala, 1, 8);
@@ -86,16 +87,16 @@ void TDmHLVKodWazony::PoWczytaniu(bool nowy, int) {
 
 int TDmHLVKodWazony::GetPrefix() {
   TMField* P = Pole("Prefix");
-  return Przytnij(P->GetIsNull() ? 0 : P->GetAsInteger(), NietypowyKodWaga ? 20 : 21, 29);
+  return Przytnij(AsIntegerOr(P, 0), NietypowyKodWaga ? 20 : 21, 29);
 }
 void TDmHLVKodWazony::SetPrefix(int prefix) {
   Pole("Prefix")->SetAsInteger(Przytnij(prefix, NietypowyKodWaga ? 20 : 21, 29));
 }
-std::string TDmHLVKodWazony::GetNazwa() { return Pole("Nazwa")->GetIsNull() ? "" : Pole("Nazwa")->GetAsString(); }
+std::string TDmHLVKodWazony::GetNazwa() { return AsStringOr(Pole("Nazwa"), ""); }
 void TDmHLVKodWazony::SetNazwa(const std::string& nazwa) { Pole("Nazwa")->SetAsString(Trim(nazwa)); }
 int TDmHLVKodWazony::GetCzescStala() {
   TMField* P = Pole("CzescStala");
-  return Przytnij(P->GetIsNull() ? 0 : P->GetAsInteger(), 1, 8);
+  return Przytnij(AsIntegerOr(P, 0), 1, 8);
 }
 void TDmHLVKodWazony::SetCzescStala(int x) { Pole("CzescStala")->SetAsInteger(Przytnij(x, 1, 8)); }
 int TDmHLVKodWazony::GetCyfryPodgrupy() {
@@ -119,7 +120,7 @@ bool TDmHLVKodWazony::GetWartoscWKodzie() {
 void TDmHLVKodWazony::SetWartoscWKodzie(bool b) { Pole("WartoscWKodzie")->SetAsInteger(b ? 1 : 0); }
 int TDmHLVKodWazony::GetPrecyzjaWKodzie() {
   TMField* P = Pole("PrecyzjaWKodzie");
-  return Przytnij(P->GetIsNull() ? 0 : P->GetAsInteger(), 0, 3);
+  return Przytnij(AsIntegerOr(P, 0), 0, 3);
 }
 void TDmHLVKodWazony::SetPrecyzjaWKodzie(int x) { Pole("PrecyzjaWKodzie")->SetAsInteger(Przytnij(x, 0, 3)); }
 

@@ -14,6 +14,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -108,8 +109,7 @@ bool TDmHLVListaKodowWazonych::SprawdzSumeKontrolna(std::string& kod, unsigned c
 // ---- the list ----
 
 int TDmHLVListaKodowWazonych::Liczba(const char* pole) {
-  TMField* P = Query->FieldByName(pole);
-  return P->GetIsNull() ? 0 : P->GetAsInteger();
+  return AsIntegerOr(Query->FieldByName(pole), 0);
 }
 
 std::string TDmHLVListaKodowWazonych::Wzorzec() {
@@ -269,7 +269,7 @@ unsigned char TDmHLVListaKodowWazonych::ZnajdzTowarWgKodu(const std::string& kod
   auto Wypelnij = [&] {
     towId = Z.Pole("TowId")->GetAsInteger();
     aktywny = Z.Pole("Aktywny")->GetAsInteger() != 0;
-    if (asId) *asId = Z.Pole("AsId")->GetIsNull() ? -1 : Z.Pole("AsId")->GetAsInteger();
+    if (asId) *asId = AsIntegerOr(Z.Pole("AsId"), -1);
     if (typTowaru) *typTowaru = static_cast<unsigned char>(Z.Pole("TypTowaru")->GetAsInteger());
     if (maIndeks1) *maIndeks1 = !Trim(Z.Pole("Indeks1")->GetAsString()).empty();
     opis += std::string(aktywny ? "" : " usuniętego") + " towaru [" + IntToStr(towId) +

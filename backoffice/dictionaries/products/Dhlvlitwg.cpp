@@ -18,6 +18,7 @@
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -108,19 +109,13 @@ bool TDmHLVListaTowarow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoo
   }
   {
     const int Pozycja = GetPozycja();
-    Query->BeginScrollUpdate();
-    try {
-      for (int i = 0, N = GetLiczbaElementow(); i < N && FPierwszyZaznaczony < 0; ++i) {
-        SetPozycja(i);
-        int S = 0, E = 0;
-        if (GetIdentyfikatory(S, E) && S == -1 && FZaznaczone.Contains(E)) FPierwszyZaznaczony = E;
-      }
-      if (Pozycja >= 0) SetPozycja(Pozycja);
-    } catch (...) {
-      Query->EndScrollUpdate();
-      throw;
+    TScrollUpdateGuard Przewijanie(Query);
+    for (int i = 0, N = GetLiczbaElementow(); i < N && FPierwszyZaznaczony < 0; ++i) {
+      SetPozycja(i);
+      int S = 0, E = 0;
+      if (GetIdentyfikatory(S, E) && S == -1 && FZaznaczone.Contains(E)) FPierwszyZaznaczony = E;
     }
-    Query->EndScrollUpdate();
+    if (Pozycja >= 0) SetPozycja(Pozycja);
   }
   UtworzMenuAkcjiGrupowych();
   const bool Prawo11 = Wykazy->BazaDanych->GetUprawnienia().test(PrawoZmianTowarow);

@@ -6,11 +6,10 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-long double Wartosc(TMField* pole) { return pole->GetIsNull() ? 0.0L : pole->GetAsExtended(); }
 
 bool Od100(TMField* opcja) { return opcja != nullptr && !opcja->GetIsNull() && opcja->GetAsInteger() != 0; }
 
@@ -173,13 +172,13 @@ void TDmHLVListaTowarow::QueryFieldsUkrycNaKasieGetText(TMField* pole, std::stri
 
 void TDmHLVListaTowarow::QueryFieldsRabatZRekiGetText(TMField* pole, std::string& tekst, bool) {
   THLVRabatKontrahenta R;
-  R.SetWartosc(Wartosc(pole));
+  R.SetWartosc(AsExtendedOr(pole, 0));
   tekst = R.GetTekstFormat(1, false, true);
 }
 
 void TDmHLVListaTowarow::QueryFieldsDodRabatNaKasachGetText(TMField* pole, std::string& tekst, bool) {
   THLVRabatKontrahenta R;
-  R.SetWartosc(Wartosc(pole));
+  R.SetWartosc(AsExtendedOr(pole, 0));
   tekst = R.GetTekstFormat(2, false, true);
 }
 

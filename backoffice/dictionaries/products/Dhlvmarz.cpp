@@ -46,6 +46,7 @@ TDmHLVMarzownik::~TDmHLVMarzownik() {
   try {
     DSZakresy->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 

@@ -19,7 +19,9 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
@@ -195,6 +197,7 @@ TDmHLVTowar::~TDmHLVTowar() {
   try {
     ZwolnijSzczegoly();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -401,12 +404,11 @@ void TDmHLVTowar::PoWczytaniu(bool nowy, int id) {
   SetUkrycNaKasie(false);
 }
 
-
 // ---- field helpers ----
 
-std::string TDmHLVTowar::Tekst(TMField* pole) { return pole->GetIsNull() ? std::string() : pole->GetAsString(); }
+std::string TDmHLVTowar::Tekst(TMField* pole) { return AsStringOr(pole, ""); }
 
-int TDmHLVTowar::IdZPola(TMField* pole) { return pole->GetIsNull() ? -1 : pole->GetAsInteger(); }
+int TDmHLVTowar::IdZPola(TMField* pole) { return AsIntegerOr(pole, -1); }
 
 void TDmHLVTowar::UstawId(TMField* pole, int id, bool ujemnyJakoNull) {
   if (id < 0 && ujemnyJakoNull)
@@ -418,7 +420,7 @@ void TDmHLVTowar::UstawId(TMField* pole, int id, bool ujemnyJakoNull) {
 void TDmHLVTowar::UstawOpis(int i, const std::string& s) { FOpis[i]->SetAsString(PrzytnijTekst(s, 60)); }
 
 int TDmHLVTowar::NieUjemna(TMField* pole) {
-  int X = pole->GetIsNull() ? 0 : pole->GetAsInteger();
+  int X = AsIntegerOr(pole, 0);
   return X < 0 ? 0 : X;
 }
 
@@ -433,7 +435,7 @@ bool TDmHLVTowar::BitPrzeznaczenia(int bit) {
 }
 
 void TDmHLVTowar::UstawBitPrzeznaczenia(int bit, bool b) {
-  int X = FPrzeznaczenie->GetIsNull() ? 0 : FPrzeznaczenie->GetAsInteger();
+  int X = AsIntegerOr(FPrzeznaczenie, 0);
   FPrzeznaczenie->SetAsInteger(b ? (X | bit) : (X & ~bit));
 }
 
@@ -511,7 +513,7 @@ std::string TDmHLVTowar::GetKod() { return Tekst(FKod); }
 void TDmHLVTowar::SetKod(const std::string& kod) { FKod->SetAsString(Trim(kod)); }
 
 int TDmHLVTowar::GetTypTowaru() {
-  int X = FTypTowaru->GetIsNull() ? 0 : FTypTowaru->GetAsInteger();
+  int X = AsIntegerOr(FTypTowaru, 0);
   return X >= 0 && X <= 3 ? X : 0;
 }
 void TDmHLVTowar::SetTypTowaru(int typ) { FTypTowaru->SetAsInteger(typ); }
@@ -525,7 +527,7 @@ void TDmHLVTowar::SetIndeks2(const std::string& s) {
   FIndeks2->SetAsString(T);
 }
 
-int TDmHLVTowar::GetTermWazn() { return Przytnij(FTermWazn->GetIsNull() ? 0 : FTermWazn->GetAsInteger(), 0, 999); }
+int TDmHLVTowar::GetTermWazn() { return Przytnij(AsIntegerOr(FTermWazn, 0), 0, 999); }
 void TDmHLVTowar::SetTermWazn(int dni) { FTermWazn->SetAsInteger(Przytnij(dni, 0, 999)); }
 
 long double TDmHLVTowar::GetCenaEw() { return CenaZPola(FCenaEw); }
@@ -540,14 +542,14 @@ long double TDmHLVTowar::GetCenaDod() { return CenaZPola(FCenaDod); }
 void TDmHLVTowar::SetCenaDod(long double x) { UstawCeneWPolu(FCenaDod, x); }
 
 int TDmHLVTowar::GetCenaOtwarta() {
-  return CenaOtwartaZLiczby(FCenaOtwarta->GetIsNull() ? 0 : FCenaOtwarta->GetAsInteger());
+  return CenaOtwartaZLiczby(AsIntegerOr(FCenaOtwarta, 0));
 }
 void TDmHLVTowar::SetCenaOtwarta(int x) { FCenaOtwarta->SetAsInteger(CenaOtwartaZLiczby(x)); }
 
 bool TDmHLVTowar::GetWysylacNaKasy() { return !FPoziomCen->GetIsNull() && FPoziomCen->GetAsInteger() == 0; }
 void TDmHLVTowar::SetWysylacNaKasy(bool b) { FPoziomCen->SetAsInteger(b ? 0 : 1); }
 
-int TDmHLVTowar::GetPrefPLU() { return Przytnij(FPrefPLU->GetIsNull() ? 0 : FPrefPLU->GetAsInteger(), 0, MaksPLU); }
+int TDmHLVTowar::GetPrefPLU() { return Przytnij(AsIntegerOr(FPrefPLU, 0), 0, MaksPLU); }
 void TDmHLVTowar::SetPrefPLU(int x) { FPrefPLU->SetAsInteger(Przytnij(x, 0, MaksPLU)); }
 
 bool TDmHLVTowar::CzyJestStawka() { return !FStawka->GetIsNull(); }
@@ -565,7 +567,7 @@ void TDmHLVTowar::SetAktywny(bool b) { UstawFlage(FAktywny, b); }
 
 TDateTime TDmHLVTowar::GetZmiana() {
   if (CzyNowy()) return Now();
-  return FZmiana->GetIsNull() ? 0 : FZmiana->GetAsDateTime();
+  return AsDateTimeOr(FZmiana, 0);
 }
 
 int TDmHLVTowar::GetOpakId() { return IdZPola(FOpakId); }
@@ -636,7 +638,7 @@ bool TDmHLVTowar::ObliczCeneZaCalosc(long double& wynik, long double cena) {
 // ---- logistics, blocks, head-office notes ----
 
 int TDmHLVTowar::GetNrDrukarki() {
-  int X = FNrDrukarki->GetIsNull() ? 0 : FNrDrukarki->GetAsInteger();
+  int X = AsIntegerOr(FNrDrukarki, 0);
   return X < 1 ? 0 : X;
 }
 void TDmHLVTowar::SetNrDrukarki(int nr) {
@@ -647,13 +649,13 @@ void TDmHLVTowar::SetNrDrukarki(int nr) {
 }
 
 int TDmHLVTowar::GetSledzPartii() {
-  int X = FSledzPartii->GetIsNull() ? 0 : FSledzPartii->GetAsInteger();
+  int X = AsIntegerOr(FSledzPartii, 0);
   return X >= 0 && X <= 6 ? X : 0;
 }
 void TDmHLVTowar::SetSledzPartii(int x) { FSledzPartii->SetAsInteger(x); }
 
 int TDmHLVTowar::GetObslugaPartii() {
-  return Przytnij(FObslugaPartii->GetIsNull() ? 0 : FObslugaPartii->GetAsInteger(), 0, 99);
+  return Przytnij(AsIntegerOr(FObslugaPartii, 0), 0, 99);
 }
 void TDmHLVTowar::SetObslugaPartii(int x) {
   if (Wykazy->CzyUpgrade117()) FObslugaPartii->SetAsInteger(x);
@@ -839,23 +841,6 @@ std::string TDmHLVTowar::ZnajdzWolnyKodCKU() {
 
 // ---- additional codes ----
 
-namespace {
-
-// Keeps the dataset's position across a read, also when the read raises.
-struct TPozycjaZachowana {
-  TKMQuery* Q;
-  explicit TPozycjaZachowana(TKMQuery* q) : Q(q) { Q->BeginScrollUpdate(); }
-  ~TPozycjaZachowana() { Q->EndScrollUpdate(); }
-};
-
-struct TAktualizacja {
-  TKMQuery* Q;
-  explicit TAktualizacja(TKMQuery* q) : Q(q) { Q->BeginUpdate(); }
-  ~TAktualizacja() { Q->EndUpdate(); }
-};
-
-}  // namespace
-
 bool TDmHLVTowar::CzyMaKodyDodatkowe() {
   int Typ = GetTypTowaru();
   return Typ == 0 || Typ == 3;
@@ -884,7 +869,7 @@ template <class F>
 auto TDmHLVTowar::NaWierszuKodu(int i, F czytaj, decltype(czytaj()) domyslna) -> decltype(czytaj()) {
   if (i < 0 || !CzyMaKodyDodatkowe()) return domyslna;
   OtworzKodyDodatkowe();
-  TPozycjaZachowana Z(QDodKody);
+  TScrollUpdateGuard Przewijanie(QDodKody);
   QDodKody->SetPosition(i);
   if (QDodKody->GetPosition() != i || i >= QDodKody->GetCount()) return domyslna;
   return czytaj();
@@ -908,7 +893,7 @@ unsigned char TDmHLVTowar::GetPoziomCenKoduDod(int i) {
       i,
       [&]() -> unsigned char {
         TMField* P = QDodKody->FieldByName("PoziomCen");
-        int X = P->GetIsNull() ? 1 : P->GetAsInteger();
+        int X = AsIntegerOr(P, 1);
         return static_cast<unsigned char>(X >= 2 && X <= 4 ? X : 1);
       },
       static_cast<unsigned char>(1));
@@ -927,7 +912,7 @@ long double TDmHLVTowar::GetIleWKodzie(int i) {
 bool TDmHLVTowar::CzyKodDodZapisany(int i) {
   if (i < 0 || !CzyMaKodyDodatkowe()) return false;
   OtworzKodyDodatkowe();
-  TAktualizacja A(QDodKody);
+  TUpdateGuard Aktualizacja(QDodKody);
   QDodKody->SetPosition(i);
   return QDodKody->GetPosition() == i && i < QDodKody->GetCount() && !QDodKody->GetIsRecordInserted();
 }
@@ -944,12 +929,12 @@ int TDmHLVTowar::DodajKodDod(const std::string& kod, const std::string& skrot) {
   OtworzKodyDodatkowe();
   std::string Duzy = AnsiUpperCase(K);
   {
-    TPozycjaZachowana Z(QDodKody);
+    TScrollUpdateGuard Przewijanie(QDodKody);
     int I = 0;
     for (QDodKody->First(); !QDodKody->Eof(); QDodKody->Next(), ++I)
       if (AnsiUpperCase(Trim(Tekst(QDodKody->FieldByName("Kod")))) == Duzy) return I;
   }
-  TAktualizacja A(QDodKody);
+  TUpdateGuard Aktualizacja(QDodKody);
   int Indeks = QDodKody->GetCount();
   std::string S = SkrotKodu(skrot, Indeks);
   QDodKody->Append();
@@ -964,7 +949,7 @@ int TDmHLVTowar::DodajKodDod(const std::string& kod, const std::string& skrot) {
 void TDmHLVTowar::ZmienKodDod(int i, bool straz, const std::function<void()>& zmiana) {
   if (i < 0 || !CzyMaKodyDodatkowe()) return;
   OtworzKodyDodatkowe();
-  TAktualizacja A(QDodKody);
+  TUpdateGuard Aktualizacja(QDodKody);
   QDodKody->SetPosition(i);
   if (straz && !CzyNowy() && HLVCzyZarzadzaCentrala(Wykazy, THLVZarzadzanieCentralne::Towary))
     SprawdzKodDodZCentrali();
@@ -1004,7 +989,7 @@ void TDmHLVTowar::SetIleWKodzie(int i, long double x, bool straz) {
 void TDmHLVTowar::UsunKodDod(int i, bool straz) {
   if (i < 0 || !CzyMaKodyDodatkowe()) return;
   OtworzKodyDodatkowe();
-  TAktualizacja A(QDodKody);
+  TUpdateGuard Aktualizacja(QDodKody);
   QDodKody->SetPosition(i);
   if (QDodKody->GetPosition() != i || i >= QDodKody->GetCount()) return;
   if (straz && !CzyNowy() && HLVCzyZarzadzaCentrala(Wykazy, THLVZarzadzanieCentralne::Towary))
@@ -1320,7 +1305,7 @@ bool WczytajWierszCen(TDmHLVWDWykazy* wykazy, int towId, int kolejnosc, std::str
   if (!Z.CzyJestWiersz("select Tekst from Notatki\r\nwhere TowId = " + IntToStr(towId) + "\r\nand   Kolejnosc = " +
                        IntToStr(kolejnosc) + "\r\n"))
     return false;
-  tekst = Z.Pole("Tekst")->GetIsNull() ? "" : Trim(Z.Pole("Tekst")->GetAsString());
+  tekst = Trim(AsStringOr(Z.Pole("Tekst"), ""));
   return !tekst.empty();
 }
 

@@ -17,7 +17,9 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -26,7 +28,7 @@ template <class M>
 long double Odczytaj(TMField* wartosc, TMField* opcja, bool od100) {
   M Mod(false);
   Mod.UstawRachunekOd100(!opcja->GetIsNull() && opcja->GetAsInteger() != 0);
-  Mod.SetWartosc(wartosc->GetIsNull() ? 0 : wartosc->GetAsExtended());
+  Mod.SetWartosc(AsExtendedOr(wartosc, 0));
   Mod.UstawRachunekOd100(od100);
   return Mod.GetWartosc();
 }
@@ -248,14 +250,8 @@ void TDmHLVTowar::QStanyFieldsCenaMagSetText(TMField* pole, const std::string& t
 
 void TDmHLVTowar::ZaStanami(const std::function<void()>& wiersz) {
   OtworzStany();
-  QStany->BeginScrollUpdate();
-  try {
-    for (QStany->First(); !QStany->Eof(); QStany->Next()) wiersz();
-  } catch (...) {
-    QStany->EndScrollUpdate();
-    throw;
-  }
-  QStany->EndScrollUpdate();
+  TScrollUpdateGuard Przewijanie(QStany);
+  for (QStany->First(); !QStany->Eof(); QStany->Next()) wiersz();
 }
 
 long double TDmHLVTowar::GetStanRazem() {

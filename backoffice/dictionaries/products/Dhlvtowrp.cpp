@@ -11,6 +11,7 @@
 #include "backoffice/framework/Uhlvpoce.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -186,7 +187,7 @@ void TDmHLVTowar::KopiujPolaWspolneArtykulu(const THLVPolaTowaru& pola, TDmHLVTo
     if (W(26)) SetUwagiDoDostaw(wzor->GetUwagiDoDostaw());
     if (W(27)) SetZdjecie(wzor->GetZdjecie());
     if (W(28)) SetAkcyzowy(wzor->GetAkcyzowy());
-    if (W(29)) FPrzeznaczenie->SetAsInteger(wzor->FPrzeznaczenie->GetIsNull() ? 0 : wzor->FPrzeznaczenie->GetAsInteger());
+    if (W(29)) FPrzeznaczenie->SetAsInteger(AsIntegerOr(wzor->FPrzeznaczenie, 0));
     return;
   }
 
@@ -290,7 +291,7 @@ void TDmHLVTowar::KopiujPolaWspolneArtykulu(const THLVPolaTowaru& pola, TDmHLVTo
     // The pattern's value as it was loaded, not as edited.
     TMField* P = wzor->FPrzeznaczenie;
     const int Wartosc = P->GetWasNull() ? 0 : P->GetPreviousInteger();
-    const int Biezaca = FPrzeznaczenie->GetIsNull() ? 0 : FPrzeznaczenie->GetAsInteger();
+    const int Biezaca = AsIntegerOr(FPrzeznaczenie, 0);
     if (Biezaca != Wartosc) {
       FPrzeznaczenie->SetAsInteger(Wartosc);
       zmienionyTowar = true;

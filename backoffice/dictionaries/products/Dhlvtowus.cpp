@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -40,7 +41,7 @@ void UsunTowar(TDmHLVWDWykazy* wykazy, int towId) {
         int Sklep = 0, Sklepow = 0;
         if (!Trim(Z.Pole("CKU")->GetAsString()).empty() && wykazy->CzySklepWSieci(Sklep, Sklepow, false))
           throw EHLVWDError(2868);
-        Typ = Z.Pole("TypTowaru")->GetIsNull() ? 0 : Z.Pole("TypTowaru")->GetAsInteger();
+        Typ = AsIntegerOr(Z.Pole("TypTowaru"), 0);
         if (Typ < 0 || Typ > 3) Typ = 0;
       }
       if (Typ != 2 && Typ != 3) {

@@ -19,17 +19,12 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// Keeps a list's current row across a walk, also when a statement fails.
-struct TPozycjaListy {
-  TKMQuery* Q;
-  explicit TPozycjaListy(TKMQuery* q) : Q(q) { Q->BeginScrollUpdate(); }
-  ~TPozycjaListy() { Q->EndScrollUpdate(); }
-};
 
 constexpr THLVTabela TabelaTowarow = 9;
 constexpr int MaksAutomatycznyPLU = 999999;
@@ -95,14 +90,14 @@ int TDmHLVTowar::WstawDoBazy() {
 
   const int Typ = GetTypTowaru();
   if ((Typ == 0 || Typ == 3) && QDodKody->Active()) {
-    TPozycjaListy Pozycja(QDodKody);
+    TScrollUpdateGuard Przewijanie(QDodKody);
     int N = 1;
     for (QDodKody->First(); !QDodKody->Eof(); QDodKody->Next(), ++N) WstawKodDod(Id, N);
   }
 
   DodajStanyTowaruWMagazynach(Wykazy, Id, GetCenaEw(), 0, 0);
   if (QStany->Active()) {
-    TPozycjaListy Pozycja(QStany);
+    TScrollUpdateGuard Przewijanie(QStany);
     for (QStany->First(); !QStany->Eof(); QStany->Next()) {
       auto P = [&](const char* Nazwa) { return QStany->FieldByName(Nazwa); };
       if (P("CenaMag")->GetIsNull()) UstawCeneWPolu(P("CenaMag"), GetCenaEw());
@@ -152,7 +147,7 @@ void TDmHLVTowar::WstawKodDod(int id, int kolejnosc) {
 
 void TDmHLVTowar::WstawWartosciParametrow(int id) {
   if (!QWartosci->Active()) return;
-  TPozycjaListy Pozycja(QWartosci);
+  TScrollUpdateGuard Przewijanie(QWartosci);
   for (QWartosci->First(); !QWartosci->Eof(); QWartosci->Next())
     BazaDanych()->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + IntToStr(id) + ", " +
                           IntToStr(QWartosci->FieldByName("ParId")->GetAsInteger()) + ", " +
@@ -174,7 +169,7 @@ void TDmHLVTowar::ZapiszDostawcow(int id, bool nowy) {
   TQelSetOfIntegers Towar(1);
   Towar.Add(id);
   {
-    TPozycjaListy Pozycja(L->Query);
+    TScrollUpdateGuard Przewijanie(L->Query);
     for (int i = 0; i < L->GetLiczbaElementow(); ++i) {
       L->SetPozycja(i);
       if (L->CzyBiezaceIdPuste()) continue;
@@ -203,10 +198,8 @@ bool Zmienione(TMField* p) {
   return !p->GetIsNull() && p->GetAsString() != p->GetPreviousString();
 }
 
-long double Wartosc(TMField* p) { return p->GetIsNull() ? 0 : p->GetAsExtended(); }
 long double PoprzedniaWartosc(TMField* p) { return p->GetWasNull() ? 0 : p->GetPreviousExtended(); }
 int Poprzednia(TMField* p) { return p->GetWasNull() ? -1 : p->GetPreviousInteger(); }
-int Biezaca(TMField* p) { return p->GetIsNull() ? -1 : p->GetAsInteger(); }
 
 std::string Liczba4(long double x) { return TxfTools(x).ToString(0, 4); }
 std::string ZmianaCeny(long double stara, long double nowa) {
@@ -226,20 +219,20 @@ std::string NazwaTypu(int typ) {
 std::string DoCzterech(const std::string& s) { return s.size() < 4 ? s + std::string(4 - s.size(), ' ') : s; }
 
 // Codes are the same when they differ only in blanks around and letter case.
-std::string KodPorownania(TMField* p) { return AnsiUpperCase(Trim(p->GetIsNull() ? "" : p->GetAsString())); }
+std::string KodPorownania(TMField* p) { return AnsiUpperCase(Trim(AsStringOr(p, ""))); }
 
 }  // namespace
 
 void TDmHLVTowar::SprawdzZmianyDlaKas(bool& cen, bool& inne) {
   cen = false;
   for (TMField* P : {FCenaDet, FCenaHurt, FCenaNoc, FCenaDod})
-    if (Wartosc(P) != PoprzedniaWartosc(P)) cen = true;
+    if (AsExtendedOr(P, 0) != PoprzedniaWartosc(P)) cen = true;
   inne = false;
   for (TMField* P : {FAsId, FJMId, FCenaOtwarta, FTandem, FSkrot, FStawka, FOpis[0], FOpis[1], FOpis[2], FOpis[3],
                      FNazwa, FTermWazn, FAkcyzowy, FPrzeznaczenie, FUkrycNaKasie})
     if (Zmienione(P)) inne = true;
   if (GetTandem() && Zmienione(FOpakId)) inne = true;
-  if (TxfTools(Wartosc(FIleWCalosci) - PoprzedniaWartosc(FIleWCalosci)).Round(3) != 0) inne = true;
+  if (TxfTools(AsExtendedOr(FIleWCalosci, 0) - PoprzedniaWartosc(FIleWCalosci)).Round(3) != 0) inne = true;
   if (cen && inne) return;
   long double Stare[4], Nowe[4];
   OdczytajRezerwa2(FRezerwa2, Stare[0], Stare[1], Stare[2], Stare[3], true);
@@ -274,7 +267,7 @@ void TDmHLVTowar::AktualizujWBazie(int id) {
   auto ZmianaId = [&](const char* nazwa, TMField* P, int akcja) {
     if (!Zmienione(P)) return;
     Kolumna(nazwa, I(P));
-    Loguj(akcja, "z " + IntToStr(Poprzednia(P)) + " na " + IntToStr(Biezaca(P)));
+    Loguj(akcja, "z " + IntToStr(Poprzednia(P)) + " na " + IntToStr(AsIntegerOr(P, -1)));
   };
 
   Kolumna("ArtId", I(FArtId));
@@ -298,7 +291,7 @@ void TDmHLVTowar::AktualizujWBazie(int id) {
   if (Zmienione(FTypTowaru)) {
     Odmowa(true);
     Kolumna("TypTowaru", I(FTypTowaru));
-    Loguj(205, "z " + NazwaTypu(Poprzednia(FTypTowaru)) + " na " + NazwaTypu(Biezaca(FTypTowaru)));
+    Loguj(205, "z " + NazwaTypu(Poprzednia(FTypTowaru)) + " na " + NazwaTypu(AsIntegerOr(FTypTowaru, -1)));
   }
   if (Zmienione(FSkrot)) {
     Odmowa(BlokadaSkrotu);
@@ -329,7 +322,7 @@ void TDmHLVTowar::AktualizujWBazie(int id) {
     if (PorownajZDokladnoscia(4, Stara, Nowa) != 0) Loguj(211, ZmianaCeny(Stara, Nowa));
   }
   auto Cena = [&](TMField* P, int akcja) {
-    const long double Stara = PoprzedniaWartosc(P), Nowa = Wartosc(P);
+    const long double Stara = PoprzedniaWartosc(P), Nowa = AsExtendedOr(P, 0);
     if (PorownajZDokladnoscia(4, Stara, Nowa) != 0) Loguj(akcja, ZmianaCeny(Stara, Nowa));
   };
   Cena(FCenaDet, 213);
@@ -432,7 +425,7 @@ void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& in
   auto P = [&](const char* Nazwa) { return QDodKody->FieldByName(Nazwa); };
   const bool Typ6 = B->TypAplikacji == 6;
   int N = 1;
-  TPozycjaListy Pozycja(QDodKody);
+  TScrollUpdateGuard Przewijanie(QDodKody);
   for (QDodKody->First(); !QDodKody->Eof(); QDodKody->Next()) {
     const std::string Kod = KodPorownania(P("Kod"));
     if (QDodKody->GetIsRecordModified()) {
@@ -453,7 +446,7 @@ void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& in
         Sql += ",\r\n PoziomCen = " + P("PoziomCen")->ToIntegerSQL();
         cen = inne = true;
       }
-      if (!Wyslany && PorownajLiczby(3, Wartosc(P("IleWKodzie")), PoprzedniaWartosc(P("IleWKodzie"))) != 0) {
+      if (!Wyslany && PorownajLiczby(3, AsExtendedOr(P("IleWKodzie"), 0), PoprzedniaWartosc(P("IleWKodzie"))) != 0) {
         Sql += ",\r\n IleWKodzie = " + P("IleWKodzie")->ToExtendedSQL(1, 10);
         inne = true;
       }
@@ -474,14 +467,14 @@ void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& in
 
 void TDmHLVTowar::ZapiszStany(int id) {
   THLVBazaDanych* B = BazaDanych();
-  TPozycjaListy Pozycja(QStany);
+  TScrollUpdateGuard Przewijanie(QStany);
   auto P = [&](const char* Nazwa) { return QStany->FieldByName(Nazwa); };
   for (QStany->First(); !QStany->Eof(); QStany->Next()) {
-    const long double Stara = PoprzedniaWartosc(P("CenaMag")), Nowa = Wartosc(P("CenaMag"));
+    const long double Stara = PoprzedniaWartosc(P("CenaMag")), Nowa = AsExtendedOr(P("CenaMag"), 0);
     const bool ZmianaCenyMag = PorownajZDokladnoscia(4, Stara, Nowa) != 0;
     const bool ZmianaStanow =
-        PorownajLiczby(3, Wartosc(P("StanMin")), PoprzedniaWartosc(P("StanMin"))) != 0 ||
-        PorownajLiczby(3, Wartosc(P("StanMax")), PoprzedniaWartosc(P("StanMax"))) != 0;
+        PorownajLiczby(3, AsExtendedOr(P("StanMin"), 0), PoprzedniaWartosc(P("StanMin"))) != 0 ||
+        PorownajLiczby(3, AsExtendedOr(P("StanMax"), 0), PoprzedniaWartosc(P("StanMax"))) != 0;
     if (!ZmianaCenyMag && !ZmianaStanow) continue;
     if (ZmianaCenyMag)
       B->RejestrujZmiane(212, "MagId = " + P("MagId")->ToIntegerSQL() + ", " + ZmianaCeny(Stara, Nowa),

@@ -37,7 +37,9 @@
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
+#include "library/data/PoleLub.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -2533,13 +2535,10 @@ void TFmHLVFormularzTowaru::TimerCzytnikaTimer(TObject*) {
     const int Wiersz = GrDodKody->SelRow();
     auto Akceptuj = GrDodKody->OnAcceptText;
     GrDodKody->OnAcceptText = nullptr;
-    try {
+    {
+      auto Sprzatanie = ScopeExit([&] { GrDodKody->OnAcceptText = Akceptuj; });
       GrDodKody->DiscardEditor();
-    } catch (...) {
-      GrDodKody->OnAcceptText = Akceptuj;
-      throw;
     }
-    GrDodKody->OnAcceptText = Akceptuj;
     GrDodKodyAcceptText(GrDodKody, 0, Wiersz, Kod, -1);
     GrDodKody->InvalidateRowEx(Wiersz);
   }
@@ -2834,7 +2833,7 @@ void TFmHLVFormularzTowaru::GrDostawcyGetText(TObject*, int kolumna, int wiersz,
   if (kolumna == 0) tekst = L->GetOpisBiezacego();
   if (kolumna == 1) {
     TMField* Zdo = FCentralneZrodlaDostaw ? L->Query->FindField("ZDO") : nullptr;
-    const long double Status = Zdo && !Zdo->GetIsNull() ? Zdo->GetAsFloat() : 0;
+    const long double Status = Zdo ? AsFloatOr(Zdo, 0) : 0;
     tekst = Status < 0 ? "zabroniony" : Status > 0 ? "obowiązkowy" : "dozwolony";
   }
 }

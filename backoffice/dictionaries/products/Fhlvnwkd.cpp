@@ -17,6 +17,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qellist.h"
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -380,11 +381,9 @@ bool TFmHLVKodTowaru::KlikDodaj() {
 
 bool TFmHLVKodTowaru::KlikIlosc() {
   long double X;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { EdKod->SelectAll(); });
     X = TekstNaIlosc(EdKod->GetText(), 3, true);
-  } catch (...) {
-    EdKod->SelectAll();
-    throw;
   }
   EdKod->SetText("");
   if (X != 0) {

@@ -11,6 +11,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -100,18 +101,12 @@ bool TFmHLVWykazKompletow::MoznaZmieniac() { return CzyMoznaZmieniacKomplety(Wyk
 
 void TFmHLVWykazKompletow::Odswiez() {
   TKMQuery* Q = ListaKompletow->Query.get();
-  Q->BeginUpdate();
-  try {
-    WykonajZPostepem(Wykazy, false, nullptr, [this](TFmHLVProgress* P) { WczytajWykaz(P); });
-  } catch (...) {
-    Q->EndUpdate();
+  auto Sprzatanie = ScopeExit([&] {
     OdswiezStan();
     AktywujKontrolke(GrDane);
-    throw;
-  }
-  Q->EndUpdate();
-  OdswiezStan();
-  AktywujKontrolke(GrDane);
+  });
+  TUpdateGuard Aktualizacja(Q);
+  WykonajZPostepem(Wykazy, false, nullptr, [this](TFmHLVProgress* P) { WczytajWykaz(P); });
 }
 
 void TFmHLVWykazKompletow::WczytajWykaz(TFmHLVProgress* postep) {

@@ -23,6 +23,7 @@
 #include "library/core/Qelerror.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -216,13 +217,8 @@ void TFmHLVWykazTowarowDostawcy::WykonajOdswiezanie(TFmHLVProgress* postep) {
   Bufor->ZmienStanyDlaMagazynow(Magazyny, Ograniczony ? &Uzytkownika : nullptr);
   Bufor->WczytajZmiany(OdswiezBuforTowarowPostep, postep);
   PobierzListeTowarow()->UstawOknoPostepu(postep);
-  try {
-    TFmHLVWykazZwykly::WykonajOdswiezanie(postep);
-  } catch (...) {
-    PobierzListeTowarow()->UstawOknoPostepu(nullptr);
-    throw;
-  }
-  PobierzListeTowarow()->UstawOknoPostepu(nullptr);
+  auto Sprzatanie = ScopeExit([&] { PobierzListeTowarow()->UstawOknoPostepu(nullptr); });
+  TFmHLVWykazZwykly::WykonajOdswiezanie(postep);
 }
 
 void TFmHLVWykazTowarowDostawcy::UstawTytul(bool pelny) {
@@ -366,13 +362,10 @@ bool TFmHLVWykazTowarowDostawcy::Dodaj() {
   Lista->PobierzWszystkieId(&NaLiscie);
   for (int I = 0; I < NaLiscie.GetCount(); ++I) Kandydaci.Remove(NaLiscie.GetValues(I));
   W->FTylkoTowary = &Kandydaci;
-  try {
+  {
+    auto Sprzatanie = ScopeExit([&] { W->FTylkoTowary = nullptr; });
     if (!W->WybierzWiele(&Wybrane, false)) Wybrane.Clear();
-  } catch (...) {
-    W->FTylkoTowary = nullptr;
-    throw;
   }
-  W->FTylkoTowary = nullptr;
   if (Wybrane.GetIsEmpty()) return false;
   DodajDoListy(&Wybrane);
   return true;

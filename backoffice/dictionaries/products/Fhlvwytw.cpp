@@ -29,6 +29,7 @@
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -524,15 +525,15 @@ void TFmHLVWykazTowarow::Odswiez(bool pelne) {
   FDrzewko->PobierzRozwiniete(Rozwiniete);
   T->Rozwiniete.Clear();
   for (int i = 0; i < Rozwiniete.GetCount() && Rozwiniete.GetValues(i) >= 0; ++i) T->Rozwiniete.Add(Rozwiniete.GetValues(i));
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] {
+      FDrzewko->KasujTekstSzukania();
+      FDrzewko->Odblokuj();
+      T->Rozwiniete.Clear();
+      OdswiezStan();
+    });
     TFmHLVWykazZwykly::Odswiez(pelne);
     FDrzewko->PrzytnijTekstSzukania();
-  } catch (...) {
-    FDrzewko->KasujTekstSzukania();
-    FDrzewko->Odblokuj();
-    T->Rozwiniete.Clear();
-    OdswiezStan();
-    throw;
   }
   FDrzewko->Odblokuj();
   T->Rozwiniete.Clear();
@@ -559,13 +560,8 @@ void TFmHLVWykazTowarow::WykonajOdswiezanie(TFmHLVProgress* postep) {
   }
   UstawProgressTekst1(postep, "Odświeżanie listy towarów");
   PobierzListeTowarow()->UstawOknoPostepu(postep);
-  try {
-    TFmHLVWykazZwykly::WykonajOdswiezanie(postep);
-  } catch (...) {
-    PobierzListeTowarow()->UstawOknoPostepu(nullptr);
-    throw;
-  }
-  PobierzListeTowarow()->UstawOknoPostepu(nullptr);
+  auto Sprzatanie = ScopeExit([&] { PobierzListeTowarow()->UstawOknoPostepu(nullptr); });
+  TFmHLVWykazZwykly::WykonajOdswiezanie(postep);
 }
 
 void TFmHLVWykazTowarow::PrzedOdswiezeniem(int sklepId, int id) { PobierzListeTowarow()->FIdDoUstawienia = sklepId < 0 ? id : -1; }

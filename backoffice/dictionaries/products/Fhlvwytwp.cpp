@@ -13,6 +13,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
@@ -309,18 +310,14 @@ bool TFmHLVWykazTowarow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawiga
   if (Przycisk->HasName("Kolumny")) {
     if (!Dozwolony) return false;
     KasujPrzeszukiwarke(false);
-    Header->Sections()->BeginUpdate();
     bool Zmiana = false;
-    try {
+    {
+      TUpdateGuard Aktualizacja(Header->Sections());
       THLVBlokadaWykazu B(this);
       std::unique_ptr<TFmHLVWykazElementow> Wzor(L->UtworzOknoWykazu(Tryb));
       auto* Domyslne = static_cast<TFmHLVWykazZwykly*>(Wzor.get())->Header->Sections();
       Zmiana = KonfigurujKolumny(Header->Sections(), Domyslne, "", nullptr, &FDrzewkoZLewej);
-    } catch (...) {
-      Header->Sections()->EndUpdate();
-      throw;
     }
-    Header->Sections()->EndUpdate();
     if (Zmiana) {
       Odswiez(DostosujDoKolumn());
       DaneDoKontrolki(CbBezPodasortymentow);

@@ -10,6 +10,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -147,7 +148,7 @@ bool THLVKomplet::Wczytaj(const std::string& nazwa, bool cicho) {
   std::string Caly;
   TZapytanieSlownika Z(Wykazy->BazaDanych, true);
   for (int I = 1; Z.CzyJestWiersz("select Typ, Sciezka from Zasob\r\n" + Warunek(I, Nazwa)); ++I) {
-    const std::string Czesc = Z.Pole("Sciezka")->GetIsNull() ? "" : Z.Pole("Sciezka")->GetAsString();
+    const std::string Czesc = AsStringOr(Z.Pole("Sciezka"), "");
     if (I == 1) {
       Jest = true;
       NazwaWBazie = Trim(Z.Pole("Typ")->GetAsString());
@@ -240,7 +241,7 @@ std::string THLVKomplety::GetNazwa() {
 }
 
 void THLVKomplety::PoczatekGetText(TMField* pole, std::string& tekst) {
-  tekst = pole->GetIsNull() ? "" : pole->GetAsString();
+  tekst = AsStringOr(pole, "");
   if (Trim(tekst).empty()) return;
   const size_t Koniec = tekst.find_first_of("\r\n");
   if (Koniec != std::string::npos) tekst.resize(Koniec);

@@ -12,6 +12,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -88,7 +89,7 @@ int DopiszZmianeCenyDoDokumentu(TDmHLVWDWykazy* wykazy, TDmHLVTowar* towar, long
                  "CenaDet\r\nfrom PozDok\r\nwhere DokId = " + Dok + "\r\norder by Kolejnosc");
         for (; !Z.Koniec(); Z.Dalej()) {
           auto P = [&](const char* N) { return Z.Pole(N); };
-          TPozycja L{P("Kolejnosc")->GetAsInteger(), P("TowId")->GetIsNull() ? -1 : P("TowId")->GetAsInteger(),
+          TPozycja L{P("Kolejnosc")->GetAsInteger(), AsIntegerOr(P("TowId"), -1),
                      P("Stawka")->GetAsInteger(), P("TypTowaru")->GetAsInteger(), IloscZPola(P("IloscPlus"), true),
                      IloscZPola(P("IloscMinus"), true), CenaZPola(P("CenaPrzedRab")), CenaZPola(P("CenaPoRab")),
                      CenaZPola(P("CenaDet"))};

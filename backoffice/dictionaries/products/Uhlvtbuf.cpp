@@ -10,10 +10,12 @@
 #include "backoffice/dictionaries/products/Uhlvtres.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "library/data/PoleLub.h"
 #include "platform/registry/Registry.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Updquery.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 
 int THLVBuforTowarow::PrecyzjaDlaSortowania(THLVSposobSortowaniaTowarow sposob, bool wgIdentyfikatora) {
   switch (sposob) {
@@ -303,6 +305,7 @@ THLVBuforTowarow::~THLVBuforTowarow() {
   try {
     FUQTowary->Close();
   } catch (...) {
+    // A destructor must not raise: the object goes either way.
   }
 }
 
@@ -422,7 +425,7 @@ int THLVBuforTowarow::SpiszSlownikTowId2KatId(TQelIntegerIndex& slownik) {
     const int TowId = TowIdWiersza();
     int Jest;
     if (slownik.Contains(TowId, Jest)) continue;
-    slownik.Add(TowId, Kat == nullptr || Kat->GetIsNull() ? -1 : Kat->GetAsInteger());
+    slownik.Add(TowId, Kat ? AsIntegerOr(Kat, -1) : -1);
   }
   return slownik.GetCount();
 }
@@ -440,7 +443,7 @@ void THLVBuforTowarow::WypelnijIlosciKodow(const int* asIdy, int* ileGlownych, i
     const int* Gdzie = std::lower_bound(asIdy, asIdy + n, AsId->GetAsInteger());
     if (Gdzie == asIdy + n || *Gdzie != AsId->GetAsInteger()) continue;
     const int k = static_cast<int>(Gdzie - asIdy);
-    const int Rodzaj = Typ == nullptr || Typ->GetIsNull() ? 0 : Typ->GetAsInteger();
+    const int Rodzaj = Typ ? AsIntegerOr(Typ, 0) : 0;
     if (Rodzaj == 1) {
       ++ileOpakowan[k];
     } else if (Rodzaj == 2) {
@@ -565,7 +568,8 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
     }
   }
   if (Strategia != 0 && Strategia != 1) return;
-  try {
+  {
+    auto Sprzatanie = ScopeFail([&] { FIndeksy.reset(); });
     FIndeksy = std::make_unique<TIndeksyBuforaTowarow>(this);
     FIndeksy->PodajIndeks(sstNazwa);
     FIndeksy->PodajIndeks(sstKod);
@@ -574,9 +578,6 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
       if (Wiersz % 500 == 0) Postep("Zakładanie początkowych indeksów: " + std::to_string(Wiersz));
       FIndeksy->DodajBiezacyTowar(Wiersz);
     }
-  } catch (...) {
-    FIndeksy.reset();
-    throw;
   }
   // The old row is still current before it is replaced, the new one after.
   FUQTowary->OnBeforeChange = [this](TMUpdatableQuery*, int, int) { FIndeksy->UsunBiezacyTowar(); };
@@ -590,28 +591,24 @@ void THLVBuforTowarow::WczytajZmiany(THLVPostepBufora postep, void* kontekst) {
   FPostep = postep;
   FPostepKontekst = kontekst;
   TCriticalSectionLock Blokada(FSekcja);
-  try {
-    if (static_cast<double>(FCzasAktualizacji) < 0.1) {
-      WczytajWszystko(sstTowId, postep, kontekst);
-      return;
-    }
-    UstalCzasAktualizacji();
-    Postep("Wczytywanie kategorii, asortymentów i jednostek miary...");
-    WczytajAsortymentyJednostkiMiaryIKategorie();
-    if (!FOkrojony) {
-      Postep("Wczytywanie zmian w kodach dodatkowych...");
-      WczytajKody(false, -1);
-    }
-    Postep("Wczytywanie zmienionych towarów...");
-    FUQTowary->SQLText = TekstSQLTowarow(jtsZmienione, -1);
-    FUQTowary->OpenUpdates();
-    FUQTowary->LoadUpdates(jtsZmienione, false);
-    FUQTowary->MoveUpdates(jtsScalanieZmian);
-  } catch (...) {
-    // The next refresh covers the same period again.
-    PrzywrocPoprzedniCzasAktualizacji();
-    throw;
+  // The next refresh covers the same period again.
+  auto Sprzatanie = ScopeFail([&] { PrzywrocPoprzedniCzasAktualizacji(); });
+  if (static_cast<double>(FCzasAktualizacji) < 0.1) {
+    WczytajWszystko(sstTowId, postep, kontekst);
+    return;
   }
+  UstalCzasAktualizacji();
+  Postep("Wczytywanie kategorii, asortymentów i jednostek miary...");
+  WczytajAsortymentyJednostkiMiaryIKategorie();
+  if (!FOkrojony) {
+    Postep("Wczytywanie zmian w kodach dodatkowych...");
+    WczytajKody(false, -1);
+  }
+  Postep("Wczytywanie zmienionych towarów...");
+  FUQTowary->SQLText = TekstSQLTowarow(jtsZmienione, -1);
+  FUQTowary->OpenUpdates();
+  FUQTowary->LoadUpdates(jtsZmienione, false);
+  FUQTowary->MoveUpdates(jtsScalanieZmian);
 }
 
 void THLVBuforTowarow::WczytajTowar(int towId, TDateTime zmiana) {
@@ -701,11 +698,11 @@ void THLVBuforTowarow::UstawBiezaceWartosciDlaSortowania(long double& wartosc, s
   id = towId;
   auto Liczba = [&](const char* N) -> long double {
     TMField* F = Pole(N);
-    return F == nullptr || F->GetIsNull() ? 0.0L : F->GetAsExtended();
+    return F ? AsExtendedOr(F, 0.0L) : 0.0L;
   };
   auto Tekst = [&](const char* N) -> std::string {
     TMField* F = Pole(N);
-    return F == nullptr || F->GetIsNull() ? std::string() : F->GetAsString();
+    return F ? AsStringOr(F, "") : "";
   };
   auto Pusty = [&](const char* N) {
     TMField* F = Pole(N);
@@ -784,7 +781,7 @@ void THLVBuforTowarow::UstawBiezaceWartosciDlaSortowania(long double& wartosc, s
     case sstStawka: wartosc = Liczba("Stawka"); break;
     case sstZmiana: {
       TMField* F = Pole("Zmiana");
-      wartosc = F == nullptr || F->GetIsNull() ? 0.0L : static_cast<long double>(F->GetAsDateTime());
+      wartosc = F ? static_cast<long double>(AsDateTimeOr(F, 0)) : 0.0L;
       break;
     }
     case sstIlosc: wartosc = Liczba("Ilosc"); break;
@@ -966,7 +963,7 @@ void THLVBuforTowarow::WczytajParametryKategorii() {
   for (Q.Open(); !Q.Eof(); Q.Next()) {
     TMField* Dom = Q.FieldByName("WartDom");
     FKatParam.push_back({Q.FieldByName("KatId")->GetAsInteger(), Q.FieldByName("ParId")->GetAsInteger(),
-                         !Dom->GetIsNull(), Dom->GetIsNull() ? 0 : Dom->GetAsInteger()});
+                         !Dom->GetIsNull(), AsIntegerOr(Dom, 0)});
   }
   Q.Close();
   std::sort(FKatParam.begin(), FKatParam.end(), [](const TKatParam& a, const TKatParam& b) {

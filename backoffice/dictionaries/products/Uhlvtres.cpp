@@ -7,6 +7,7 @@
 #include "backoffice/dictionaries/products/Uhlvtidx.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/PoleLub.h"
 #include "library/data/Qelparam.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -215,12 +216,12 @@ bool THLVWynikListyTowarow::CzyZawiera(const std::string& t, const std::string& 
 
 std::string THLVWynikListyTowarow::TekstPola(const char* nazwa) {
   TMField* F = PobierzBufor()->Pole(nazwa);
-  return F == nullptr || F->GetIsNull() ? std::string() : F->GetAsString();
+  return F ? AsStringOr(F, "") : "";
 }
 
 long double THLVWynikListyTowarow::LiczbaPola(const char* nazwa) {
   TMField* F = PobierzBufor()->Pole(nazwa);
-  return F == nullptr || F->GetIsNull() ? 0.0L : F->GetAsExtended();
+  return F ? AsExtendedOr(F, 0.0L) : 0.0L;
 }
 
 bool THLVWynikListyTowarow::PustePole(const char* nazwa) {
@@ -300,8 +301,7 @@ bool THLVWynikListyTowarow::CzySpelniaWarunki(int towId) {
 }
 
 bool THLVWynikListyTowarow::CzyArtykulSpelniaWarunki(int, int) {
-  const std::string Nazwa = FPoleArtNazwa == nullptr || FPoleArtNazwa->GetIsNull() ? std::string()
-                                                                                     : FPoleArtNazwa->GetAsString();
+  const std::string Nazwa = FPoleArtNazwa ? AsStringOr(FPoleArtNazwa, "") : "";
   return CzyZawiera(Nazwa, FWarunki->Filtr.FragmentNazwy);
 }
 
@@ -435,7 +435,7 @@ void THLVWynikListyTowarow::WartosciSortowaniaArtykulu(long double& wartosc, std
                                                        int& id) {
   if (FWarunki->Sortowanie == sstArtNazwa) {
     wartosc = 0;
-    tekst = Trim(FPoleArtNazwa->GetIsNull() ? std::string() : FPoleArtNazwa->GetAsString());
+    tekst = Trim(AsStringOr(FPoleArtNazwa, ""));
     id = artId;
   } else if (FWarunki->Sortowanie != sstTowId && towId >= 0) {
     PobierzBufor()->UstawBiezaceWartosciDlaSortowania(wartosc, tekst, id, artId, FWarunki->Sortowanie, false);

@@ -675,6 +675,8 @@ TEST_F(Polecenia, AFailedRollbackIsLogged) {
   EXPECT_NO_THROW(B->WycofTransakcji());
   const std::string Dopisane = W.ReadLog().substr(Przed.size());
   EXPECT_NE(Dopisane.find("B\xB3\xB9" "d wycofania transakcji:"), std::string::npos) << Dopisane;
+  // The rollback's own failure, not only that of the statements after it.
+  EXPECT_NE(Dopisane.find("MODBC/409"), std::string::npos) << Dopisane;
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
 }
 
@@ -790,10 +792,9 @@ TEST_F(Polecenia, ScopeLogsAFailedRollbackAndLetsTheErrorThrough) {
       EXPECT_STREQ(E.what(), "praca");
     }
     EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
-    if (Tryb == THLVTransakcja::tDolacz) {
-      const std::string Dopisane = W.ReadLog().substr(Przed.size());
-      EXPECT_NE(Dopisane.find("B\xB3\xB9" "d wycofania transakcji:"), std::string::npos) << Dopisane;
-    }
+    const std::string Dopisane = W.ReadLog().substr(Przed.size());
+    EXPECT_NE(Dopisane.find("B\xB3\xB9" "d wycofania transakcji:"), std::string::npos) << Dopisane;
+    EXPECT_NE(Dopisane.find("MODBC/409"), std::string::npos) << Dopisane;
     B->Odlacz();
   }
 }

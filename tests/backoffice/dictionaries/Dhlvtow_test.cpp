@@ -746,8 +746,9 @@ TEST_F(Towary, StockListsEveryVisibleWarehouseWithTheProductsRow) {
     B->RodzajBazyDanych = R;
     T->QStany->Close();
     try {
-      T->OtworzStany();  // only the text matters for the other engines
+      T->OtworzStany();
     } catch (...) {
+      // Another engine's statement may fail on this server; only its text is checked.
     }
     EXPECT_EQ(T->QStany->SQLText(), Oczekiwany) << int(R);
   }

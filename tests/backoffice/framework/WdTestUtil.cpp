@@ -38,6 +38,7 @@ PolaczonaBaza::~PolaczonaBaza() {
   try {
     if (B->GetPolaczenieAktywne()) B->Odlacz();
   } catch (...) {
+    // A destructor must not raise; the test's own checks have spoken.
   }
 }
 

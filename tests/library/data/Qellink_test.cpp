@@ -138,6 +138,22 @@ TEST(TMCustomDBLink, Transactions) {
   EXPECT_FALSE(Link.InTransaction);
 }
 
+// The base swallows nothing: a refused rollback reaches the caller, whose
+// log records it, and the link is out of its transaction all the same.
+TEST(TMCustomDBLink, RefusedRollbackReachesTheCaller) {
+  TTestLink Link;
+  Link.Open();
+  Link.StartTransaction();
+  Link.FailOn = "rollback";
+  try {
+    Link.Rollback();
+    ADD_FAILURE() << "a refused rollback was swallowed";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message, "rollback failed");
+  }
+  EXPECT_FALSE(Link.InTransaction);
+}
+
 TEST(TMCustomDBLink, DestroyingTheLinkReleasesItsQueries) {
   TKMQuery Q;
   {

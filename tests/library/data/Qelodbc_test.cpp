@@ -219,6 +219,34 @@ TEST(OdbcLinkTransactions, AutocommitAroundTransactionAndFailedCommit) {
   EXPECT_EQ(Check.Scalar("select count(*) from c"), "0");
 }
 
+// A rollback the server cannot take (its session is gone) still ends the
+// link's transaction and raises 409 with the driver's reason.
+TEST(OdbcLinkTransactions, FailedRollbackEndsTheTransactionAndComesBackWithTheReason) {
+  PgDatabase Db;
+  auto Link = ConnectLink(Db);
+  hlvtest::OdbcConnection Admin(Db.ConnectString());
+  Link->ExecSQL("create table r(id int)");
+  Link->StartTransaction();
+  Link->ExecSQL("insert into r values (1)");
+  const std::string Pid = Admin.Scalar(
+      "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() "
+      "and state like 'idle in transaction%'");
+  ASSERT_FALSE(Pid.empty());
+  Admin.Exec("select pg_terminate_backend(" + Pid + ")");
+  try {
+    Link->Rollback();
+    ADD_FAILURE() << "the refused rollback went unreported";
+  } catch (const EMOdbcError& E) {
+    EXPECT_EQ(E.ErrorCode, 409);
+    ASSERT_GE(E.GetTopicCount(), 2);
+    auto* Drv = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
+    ASSERT_NE(Drv, nullptr);
+    EXPECT_FALSE(Drv->SQLState.empty());
+  }
+  EXPECT_FALSE(Link->GetInTransaction());
+  EXPECT_EQ(Admin.Scalar("select count(*) from r"), "0");
+}
+
 TEST_F(TQueryFixture, RowsetsPositionsCountAndEmptyResult) {
   Open("select * from generate_series(1,45) as n");
   TMOdbcResultSet* R = Rs();

@@ -137,6 +137,7 @@ void TTestLink::DoCommit() { InTransaction = false; }
 void TTestLink::DoRollback() {
   InTransaction = false;
   Calls.push_back("rollback");
+  if (FailOn == "rollback") throw Exception("rollback failed");
 }
 
 void TTestLink::DoExecSQL(const std::string& Text, TMParams*) {

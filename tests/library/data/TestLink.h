@@ -99,7 +99,8 @@ class TTestLink : public TMCustomDBLink {
   bool CountKnown = true;
   bool BulkSupported = true;
   int BulkArrayLen = 20;
-  // A statement or query whose text contains this fails (empty: none).
+  // A statement or query whose text contains this fails, and so does a
+  // rollback when it is "rollback" (empty: none).
   std::string FailOn;
   // The row position whose reading fails (-1: none).
   int FailAtRow = -1;
