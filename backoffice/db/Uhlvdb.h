@@ -88,6 +88,7 @@ void WykonajUpgradeDanych(THLVBazaDanych* Baza, int WersjaWBazie, int WersjaProg
 
 class THLVBazaDanych : public TObject {
   HLV_CLASS(THLVBazaDanych, TObject)
+ public:
   THLVBazaDanych(int ATypAplikacji, const std::string& AWersja);
   ~THLVBazaDanych() override;
   THLVBazaDanych(const THLVBazaDanych&) = delete;

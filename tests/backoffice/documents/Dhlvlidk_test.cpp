@@ -138,6 +138,7 @@ TEST_F(ListaNaBazie, EveryColumnOfEveryKindRunsOnTheServer) {
 // A list by kind over the shops' copies.
 class ListaKopii : public TDmHLVListaDokumentow {
   HLV_CLASS(ListaKopii, TDmHLVListaDokumentow)
+ public:
   using TDmHLVListaDokumentow::TDmHLVListaDokumentow;
   bool CzyKopieSklepow() override { return true; }
 };

@@ -179,6 +179,7 @@ TEST_F(Rejestr, RoundTripIgnoresValuesOfTheWrongType) {
 // A list by kind whose source (documents or shop copies) the test chooses.
 class ListaTestowa : public TDmHLVListaDokumentow {
   HLV_CLASS(ListaTestowa, TDmHLVListaDokumentow)
+ public:
   using TDmHLVListaDokumentow::TDmHLVListaDokumentow;
   bool Kopie = false;
   bool CzyKopieSklepow() override { return Kopie; }

@@ -177,6 +177,7 @@ void UstawSQL(TKMQuery* Q, const std::string& SQL) {
 // built on the framework are: its SQL is the only place its columns appear.
 class TElementPol : public TDmHLVElement {
   HLV_CLASS(TElementPol, TDmHLVElement)
+ public:
   using TDmHLVElement::TDmHLVElement;
   std::string Tabela = "TestPola";
   TFmHLVFormularzElementu* UtworzFormularz() override { return nullptr; }
@@ -193,6 +194,7 @@ class TElementPol : public TDmHLVElement {
 // The same class on a table that does not exist.
 class TElementBezTabeli : public TElementPol {
   HLV_CLASS(TElementBezTabeli, TElementPol)
+ public:
   TElementBezTabeli(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
       : TElementPol(klucz, owner, wykazy) {
     Tabela = "BrakTabeli";

@@ -44,6 +44,7 @@ class THLVKontrolaCentralna {
 
 class TDmHLVDrukarka : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVDrukarka, TDmHLVWDBase)
+ public:
   TDmHLVDrukarka(const TKlucz& K, TComponent* Owner) : TDmHLVWDBase(K, Owner) { Dziennik.push_back("+Drukarka"); }
   ~TDmHLVDrukarka() override { Dziennik.push_back("-Drukarka"); }
   void WczytajUstawienia() { Dziennik.push_back("Drukarka.WczytajUstawienia"); }

@@ -20,6 +20,7 @@ using hlvtest::KodBledu;
 // library that the framework knows by name only.
 class TDmHLVListaMagazynow : public hlvtest::TTestLista {
   HLV_CLASS(TDmHLVListaMagazynow, hlvtest::TTestLista)
+ public:
   using hlvtest::TTestLista::TTestLista;
   ~TDmHLVListaMagazynow() override { ++Zwolnione; }
   static inline int Zwolnione = 0;
