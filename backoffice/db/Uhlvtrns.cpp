@@ -4,7 +4,7 @@
 
 THLVTransakcja::THLVTransakcja(THLVBazaDanych* ABaza, TTryb ATryb) : B(ABaza), Tryb(ATryb) {
   if (Tryb == tLacze) {
-    B->Baza->StartTransaction();
+    B->GetBaza()->StartTransaction();
     Wlasna = true;
     return;
   }
@@ -20,14 +20,14 @@ THLVTransakcja::~THLVTransakcja() {
   }
   // The link's rollback raises nothing: it ends the transaction whatever
   // the driver answers.
-  TMOdbcLink* L = B->Baza;
+  TMOdbcLink* L = B->GetBaza();
   if (L && L->GetInTransaction()) L->Rollback();
 }
 
 void THLVTransakcja::Zatwierdz() {
   if (!Wlasna || Zakonczona) return;
   if (Tryb == tLacze)
-    B->Baza->Commit();
+    B->GetBaza()->Commit();
   else
     B->KoniecTransakcji();
   Zakonczona = true;
@@ -38,7 +38,7 @@ void THLVTransakcja::ZatwierdzIKontynuuj() {
   Zatwierdz();
   Zakonczona = false;
   if (Tryb == tLacze)
-    B->Baza->StartTransaction();
+    B->GetBaza()->StartTransaction();
   else
     B->StartTransakcji();
 }

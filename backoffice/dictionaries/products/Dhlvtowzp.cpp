@@ -49,7 +49,7 @@ void ZapiszWierszTowaru(THLVBazaDanych* B, const std::string& Sql) {
 
 int TDmHLVTowar::WstawDoBazy() {
   THLVBazaDanych* B = BazaDanych();
-  const bool Typ6 = B->TypAplikacji == 6;
+  const bool Typ6 = B->GetTypAplikacji() == 6;
   if (!Typ6) SprawdzIPrzygotuj();
   PoprawKodDlaZamowien();
 
@@ -146,7 +146,7 @@ void TDmHLVTowar::WstawKodDod(int id, int kolejnosc) {
              P("Kod")->ToStringSQL(-1) + ", " + P("PoziomCen")->ToIntegerSQL() + ", " +
              P("PrefPLU")->ToIntegerSQL() + ", " + P("IleWKodzie")->ToExtendedSQL(1, 10) + ")");
   B->RejestrujZmiane(215, Tekst(P("Kod")), TabelaTowarow, id, -1, "");
-  if (B->TypAplikacji == 6)
+  if (B->GetTypAplikacji() == 6)
     GetNazwySkrocone()->ZarejestrujSkrot(Tekst(P("Skrot")), id, true, GetNazwa(), GetAktywny());
 }
 
@@ -250,7 +250,7 @@ void TDmHLVTowar::SprawdzZmianyDlaKas(bool& cen, bool& inne) {
 
 void TDmHLVTowar::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
-  const bool Typ6 = B->TypAplikacji == 6;
+  const bool Typ6 = B->GetTypAplikacji() == 6;
   if (!Typ6) SprawdzIPrzygotuj();
   PoprawKodDlaZamowien();
   bool Cen = false, Inne = false;
@@ -430,7 +430,7 @@ void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& in
     }
   }
   auto P = [&](const char* Nazwa) { return QDodKody->FieldByName(Nazwa); };
-  const bool Typ6 = B->TypAplikacji == 6;
+  const bool Typ6 = B->GetTypAplikacji() == 6;
   int N = 1;
   TPozycjaListy Pozycja(QDodKody);
   for (QDodKody->First(); !QDodKody->Eof(); QDodKody->Next()) {
