@@ -17,6 +17,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -69,9 +70,9 @@ int main(int argc, char** argv) {
                  "n % 50 + 1, 2300, n * 0.37, n * 0.2, timestamp '2024-01-01', 1 from generate_series(1, " +
                  std::to_string(Rows) + ") as n");
   S->W.Sql->Exec("analyze");
-  S->B->StrategiaLadowania = 0;
-  S->B->Uprawnienia.set(11);
-  S->B->Uprawnienia.set(26);
+  hlvtest::StanBazy(S->B).StrategiaLadowania() = 0;
+  hlvtest::StanBazy(S->B).Uprawnienia().set(11);
+  hlvtest::StanBazy(S->B).Uprawnienia().set(26);
   hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
 
   // The session's first list loads the buffer whole.

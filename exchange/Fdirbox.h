@@ -10,6 +10,7 @@
 
 class TFrmDirBox : public TForm {
     HLV_CLASS(TFrmDirBox, TForm)
+public:
     explicit TFrmDirBox(TComponent* AOwner);
 
     TEdit* EdtDir;

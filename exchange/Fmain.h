@@ -44,6 +44,7 @@ std::string AdresStrony(const std::string& strona);
 
 class TFrmMain : public TForm {
     HLV_CLASS(TFrmMain, TForm)
+public:
     explicit TFrmMain(TComponent* AOwner);
     ~TFrmMain() override;
 

@@ -53,16 +53,16 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
     else
       FBaza->Polacz(THLVBazaDanych::WczytajDomyslnePolaczenie(), ProbyLogowania, "", "", true);
   } catch (const std::exception& e) {
-    Loguj("Połączono z bazą: " + FBaza->NazwaPolaczenia);
+    Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
     // The program ends on this error before anybody sees a window: the log
     // is the only place that can say why.
     Loguj("UWAGA: nie udało się połączyć z bazą " + nazwa + ": " + OpisWyjatku(&e));
     throw;
   } catch (...) {
-    Loguj("Połączono z bazą: " + FBaza->NazwaPolaczenia);
+    Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
     throw;
   }
-  Loguj("Połączono z bazą: " + FBaza->NazwaPolaczenia);
+  Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
   if (!FBaza->GetPolaczenieAktywne()) {
     Loguj("UWAGA: brak aktywnego połączenia z bazą " + nazwa);
     return false;
@@ -77,8 +77,8 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
   SprawdzNumerSklepu();
   FKonfig->UtworzDefinicjeEksportu(FDrzewoEksportu.get());
   FKonfig->UtworzDefinicjePotwierdzen(FDrzewoPotwierdzen.get());
-  FKonfig->NazwaPolacznia = FBaza->NazwaPolaczenia;
-  FKonfig->Uzytkownik = FBaza->Identyfikator;
+  FKonfig->NazwaPolacznia = FBaza->GetNazwaPolaczenia();
+  FKonfig->Uzytkownik = FBaza->GetIdentyfikator();
   Loguj("Wczytano konfigurację z bazy");
   return true;
 }

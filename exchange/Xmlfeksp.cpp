@@ -1159,7 +1159,7 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
   auto wlaczony = [&](short numer) { return wykazy.ParametrKonfiguracji(numer, true)->GetAsInteger() != 0; };
   const bool rachunekMarzy = wlaczony(1), rachunekRabatu = wlaczony(2), rachunekNarzutu = wlaczony(3);
 
-  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
+  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->GetRodzajBazyDanych();
   const bool staraSkladnia = rodzaj == rbdSybaseSQLAny5 || rodzaj == rbdSybaseASE;
   {
     TZapytanieSlownika z(wykazy.BazaDanych, true);
@@ -1297,7 +1297,7 @@ void CzytajKontrahentow(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids,
   std::map<int, KontrahentDoEksportu> wczytani;
   const std::set<int> chciani(ids.begin(), ids.end());
   const std::string wKontrahentach = WarunekId("KontrId", ids);
-  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->RodzajBazyDanych;
+  const THLVRodzajBazyDanych rodzaj = wykazy.BazaDanych->GetRodzajBazyDanych();
   const bool zlaczenie = rodzaj == rbdMSSQLServer || rodzaj == rbdSybaseASAny || rodzaj == rbdPostgreSQL;
   {
     TZapytanieSlownika z(wykazy.BazaDanych, true);

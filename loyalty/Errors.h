@@ -9,6 +9,7 @@
 // Any failure of the engine that is neither of the two below.
 class ELPSError : public Exception {
   HLV_CLASS(ELPSError, Exception)
+ public:
   ELPSError(const std::string& errorText, const std::string& errorPlace);
   virtual std::string getErrorText() const { return FErrorText; }
   virtual std::string getErrorPlace() const { return FErrorPlace; }
@@ -20,6 +21,7 @@ class ELPSError : public Exception {
 // A looked-up item does not exist; containers catch it to learn an item is new.
 class ELPSItemNotFound : public Exception {
   HLV_CLASS(ELPSItemNotFound, Exception)
+ public:
   ELPSItemNotFound(const std::string& errorText, const std::string& errorPlace);
   virtual std::string getErrorText() const { return FErrorText; }
   virtual std::string getErrorPlace() const { return FErrorPlace; }
@@ -31,6 +33,7 @@ class ELPSItemNotFound : public Exception {
 // A value typed into a dialog is refused.
 class ELPSInvalidValue : public Exception {
   HLV_CLASS(ELPSInvalidValue, Exception)
+ public:
   ELPSInvalidValue(const std::string& errorText, const std::string& errorPlace);
   virtual std::string getErrorText() const { return FErrorText; }
   virtual std::string getErrorPlace() const { return FErrorPlace; }

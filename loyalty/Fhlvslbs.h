@@ -9,5 +9,6 @@ void UstawWygladLojalnosci(TForm* Forma);
 
 class TFmHlvPLBase : public TFmHLVDBBase {
   HLV_CLASS(TFmHlvPLBase, TFmHLVDBBase)
+ public:
   explicit TFmHlvPLBase(TComponent* AOwner);
 };

@@ -13,6 +13,7 @@ class TStringList;
 
 class TFmHlvPLDlgBase : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHlvPLDlgBase, TFmHLVDBDlgBase)
+ public:
   TFmHlvPLDlgBase(TComponent* AOwner, bool readOnly);
   ~TFmHlvPLDlgBase() override;
 

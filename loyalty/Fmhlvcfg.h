@@ -16,6 +16,7 @@ class THlvPLRuleConfig;
 
 class TFmHlvPLKonfig : public TFmHlvPLBase {
   HLV_CLASS(TFmHlvPLKonfig, TFmHlvPLBase)
+ public:
   TFmHlvPLKonfig(TComponent* AOwner, THlvPLRuleConfig* ruleConfig, ILPSTargetDatabase* targetDatabase);
 
   TMStatusButtonBar* StatusButtonBar;

@@ -97,7 +97,7 @@ void THlvPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRec
 void THlvPLDatabase::deletePointsInPeriod(TFmHLVProgress* progress, TDateTime from, TDateTime to, bool) {
   // PostgreSQL wants the word FROM after DELETE; the other engines take the
   // statement as it stands.
-  const std::string Usun = Baza()->RodzajBazyDanych == rbdPostgreSQL ? "delete from " : "delete ";
+  const std::string Usun = Baza()->GetRodzajBazyDanych() == rbdPostgreSQL ? "delete from " : "delete ";
   auto Zakres = [&](const std::string& Kolumna) {
     std::string T;
     if (std::trunc(from) > 0) T += "and " + Kolumna + " >= " + DataSQL9(from) + CR_LF;

@@ -241,7 +241,7 @@ void TYqPLDatabase::readPointsDocuments(std::string customerCode, ILPSTargetRece
 void TYqPLDatabase::deletePointsInPeriod(TFmHLVProgress* progress, TDateTime from, TDateTime to, bool allPlaces) {
   // PostgreSQL wants the word FROM after DELETE; the other engines take the
   // statement as it stands.
-  const std::string Usun = Baza()->RodzajBazyDanych == rbdPostgreSQL ? "delete from " : "delete ";
+  const std::string Usun = Baza()->GetRodzajBazyDanych() == rbdPostgreSQL ? "delete from " : "delete ";
   auto Reszta = [&](const std::string& Kolumna, const std::string& Tabela) {
     std::string T;
     if (std::trunc(from) > 0) T += "and " + Kolumna + " >= " + DataSQL9(from) + CR_LF;

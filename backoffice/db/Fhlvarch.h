@@ -10,6 +10,7 @@ class THLVComboBox;
 
 class TFmHLVArchiwizacja : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVArchiwizacja, TFmHLVDBDlgBase)
+ public:
   explicit TFmHLVArchiwizacja(TComponent* AOwner);
 
   TLabel* LblOpis;

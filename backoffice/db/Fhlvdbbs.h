@@ -54,6 +54,7 @@ void AktywujKontrolke(TControl* Kontrolka);
 // per-control hook to the nested form that holds the control.
 class TFmHLVDBBase : public TForm {
   HLV_CLASS(TFmHLVDBBase, TForm)
+ public:
   explicit TFmHLVDBBase(TComponent* AOwner);
 
   // Set while the form itself moves values; control events are ignored then.

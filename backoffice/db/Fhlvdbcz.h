@@ -23,6 +23,7 @@ struct THLVKodZCzytnika {
 
 class TFmHLVDBCzytnik : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBCzytnik, TFmHLVDBDlgBase)
+public:
   explicit TFmHLVDBCzytnik(TComponent* AOwner);
   ~TFmHLVDBCzytnik() override;
 

@@ -69,6 +69,7 @@ struct THLVFlagiPaska {
 
 class TFmHLVDBDlgBase : public TFmHLVDBBase {
   HLV_CLASS(TFmHLVDBDlgBase, TFmHLVDBBase)
+ public:
   explicit TFmHLVDBDlgBase(TComponent* AOwner);
 
   TMStatusButtonBar* StatBar;

@@ -123,17 +123,16 @@ void TFmHLVDBLogin::Zaloguj() {
     int Id = -1;
     std::string Haslo, Zapisany;
     if (!ZnajdzUzytkownika(OstatniIdentyfikator, Id, Haslo, Zapisany)) throw EHLVDBError(1003);
-    Baza->UzId = Id;
-    Baza->OdswiezDaneUzytkownika();
-    EdIdentyfikator->SetText(Baza->Identyfikator);
-    if (Baza->KodujHasloUzytkownika(Baza->Identyfikator, Trim(EdHaslo->GetText())) != Trim(Haslo))
+    Baza->UstawUzytkownika(Id);
+    EdIdentyfikator->SetText(Baza->GetIdentyfikator());
+    if (Baza->KodujHasloUzytkownika(Baza->GetIdentyfikator(), Trim(EdHaslo->GetText())) != Trim(Haslo))
       throw EHLVDBError(1006);
     THLVUprawnienia U = Baza->GetUprawnienia();
     if (!U.test(60)) throw EHLVDBError(1029);
-    if (Baza->TypAplikacji == 8 && !U.test(41)) throw EHLVDBError(1018);
+    if (Baza->GetTypAplikacji() == 8 && !U.test(41)) throw EHLVDBError(1018);
     Sukces = true;
   } catch (const std::exception& E) {
-    Odrzuc(&E, !THLVBazaDanych::CichePolaczenie);
+    Odrzuc(&E, !THLVBazaDanych::GetCichePolaczenie());
   }
 }
 
@@ -142,7 +141,7 @@ void TFmHLVDBLogin::SprawdzHaslo() {
   Sukces = false;
   try {
     auto Q = Otworz(Baza, std::string("select Haslo from Uzytkownik\r\n") + "where UzId = " +
-                              std::to_string(Baza->UzId) + "\r\n" + "and Aktywny <> 0");
+                              std::to_string(Baza->GetUzId()) + "\r\n" + "and Aktywny <> 0");
     std::string Haslo;
     const bool Jest = !Q->Eof();
     if (Jest) Haslo = Q->FieldByName("Haslo")->GetAsString();
@@ -151,7 +150,7 @@ void TFmHLVDBLogin::SprawdzHaslo() {
       PozostaloProb = 1;
       throw EHLVDBError(1004);
     }
-    if (Baza->KodujHasloUzytkownika(Baza->Identyfikator, Trim(EdHaslo->GetText())) != Trim(Haslo))
+    if (Baza->KodujHasloUzytkownika(Baza->GetIdentyfikator(), Trim(EdHaslo->GetText())) != Trim(Haslo))
       throw EHLVDBError(1006);
     Sukces = true;
   } catch (const std::exception& E) {
@@ -174,10 +173,9 @@ void TFmHLVDBLogin::ZmienUzytkownika() {
     Baza->WczytajUprawnieniaUzytkownika(U, -1, Id);
     LogiczniePoprawUprawnienia(U, nullptr);
     if (!U.test(60)) throw EHLVDBError(1029);
-    if (Baza->TypAplikacji == 8 && !U.test(41)) throw EHLVDBError(1018);
-    Baza->UzId = Id;
-    Baza->OdswiezDaneUzytkownika();
-    EdIdentyfikator->SetText(Baza->Identyfikator);
+    if (Baza->GetTypAplikacji() == 8 && !U.test(41)) throw EHLVDBError(1018);
+    Baza->UstawUzytkownika(Id);
+    EdIdentyfikator->SetText(Baza->GetIdentyfikator());
     Baza->KolejnaSesja();
     Sukces = true;
   } catch (const std::exception& E) {
@@ -186,7 +184,7 @@ void TFmHLVDBLogin::ZmienUzytkownika() {
 }
 
 void TFmHLVDBLogin::DaneDoKontrolek() {
-  THLVBazaDanych::CichePolaczenie = false;
+  THLVBazaDanych::SetCichePolaczenie(false);
   TFmHLVDBDlgBase::DaneDoKontrolek();
 }
 
@@ -203,7 +201,7 @@ void TFmHLVDBLogin::KontrolkaDoDanych(TWinControl* Kontrolka) {
       Wyczysc();
     } else {
       const std::string Nazwa = CbPolaczenie->Items()->Get(I);
-      if (Klucz(Nazwa) != Klucz(Baza->NazwaPolaczenia) || !Baza->GetPolaczenieAktywne()) {
+      if (Klucz(Nazwa) != Klucz(Baza->GetNazwaPolaczenia()) || !Baza->GetPolaczenieAktywne()) {
         TCursorGuard Kursor;
         auto Sprzatanie = ScopeFail([&] { Wyczysc(); });
         if (Baza->GetPolaczenieAktywne()) {
@@ -216,7 +214,7 @@ void TFmHLVDBLogin::KontrolkaDoDanych(TWinControl* Kontrolka) {
         Baza->WewnPolacz();
         DaneDoKontrolki(EdIdentyfikator);
         DaneDoKontrolki(EdHaslo);
-        EdIdentyfikator->SetText(Baza->Identyfikator);
+        EdIdentyfikator->SetText(Baza->GetIdentyfikator());
         SetActiveControl(Trim(EdIdentyfikator->GetText()).empty() ? static_cast<TWinControl*>(EdIdentyfikator)
                                                                    : EdHaslo);
       }
@@ -243,7 +241,7 @@ void TFmHLVDBLogin::DaneDoKontrolki(TWinControl* Kontrolka) {
     int Wybrany = -1;
     if (Polaczony)
       for (int I = 0; I < CbPolaczenie->Items()->Count(); ++I)
-        if (Klucz(CbPolaczenie->Items()->Get(I)) == Klucz(Baza->NazwaPolaczenia)) {
+        if (Klucz(CbPolaczenie->Items()->Get(I)) == Klucz(Baza->GetNazwaPolaczenia())) {
           Wybrany = I;
           break;
         }
@@ -311,7 +309,7 @@ void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby
       Okno->KontrolkaDoDanych(Okno->CbPolaczenie);
     } catch (const std::exception& E) {
       if (!AZmianaPolaczeniaDozwolona) throw;
-      if (!THLVBazaDanych::CichePolaczenie) EMException::ShowExceptionNow(&E);
+      if (!THLVBazaDanych::GetCichePolaczenie()) EMException::ShowExceptionNow(&E);
       Okno->CbPolaczenie->SetItemIndex(-1);
     }
     break;
@@ -340,7 +338,7 @@ bool SprawdzWOknie(THLVBazaDanych* Baza, int AProby, bool Zmiana) {
   Okno->WczytajUstawienia(Klucz, nullptr);
   Okno->SetCaption(Zmiana ? "Zmiana użytkownika" : "Weryfikacja hasła użytkownika");
   THLVBazaDanych::WczytajPolaczenia(Okno->CbPolaczenie->Items());
-  Okno->EdIdentyfikator->SetText(Baza->Identyfikator);
+  Okno->EdIdentyfikator->SetText(Baza->GetIdentyfikator());
   Okno->EdHaslo->SetText("");
   Okno->DaneDoKontrolek();
   Okno->ShowModal();

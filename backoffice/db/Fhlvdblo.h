@@ -13,6 +13,7 @@ class TLabel;
 
 class TFmHLVDBLogin : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBLogin, TFmHLVDBDlgBase)
+public:
   TFmHLVDBLogin(TComponent* AOwner, THLVBazaDanych* ABaza, int AProby, bool ATrybPolaczenia,
                 bool ATrybZmianyUzytkownika, bool AZmianaPolaczeniaDozwolona);
 

@@ -23,6 +23,7 @@ using THLVZadanieDB = std::function<void(TFmHLVDBProgress*)>;
 
 class TFmHLVDBProgress : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBProgress, TFmHLVDBDlgBase)
+public:
   TFmHLVDBProgress(TComponent* AOwner, bool APrzerywalne, const std::string& ATekst, THLVZadanieDB AZadanie);
   ~TFmHLVDBProgress() override;
 

@@ -58,7 +58,7 @@ void TFmHLVPrzedOperacjaSerwisowa::SprawdzHaslo() {
     auto Q = std::make_unique<TKMQuery>(nullptr);
     Baza->PowiazQuery(Q.get());
     TStringList L;
-    L.Add(std::string("select Haslo from Uzytkownik\r\n") + "where UzId = " + std::to_string(Baza->UzId) + "\r\n" +
+    L.Add(std::string("select Haslo from Uzytkownik\r\n") + "where UzId = " + std::to_string(Baza->GetUzId()) + "\r\n" +
           "and Aktywny <> 0");
     Q->SetSQL(&L);
     Q->Open();
@@ -67,7 +67,7 @@ void TFmHLVPrzedOperacjaSerwisowa::SprawdzHaslo() {
       throw EHLVDBError(1004);
     }
     const std::string Zapisane = Trim(Q->FieldByName("Haslo")->GetAsString());
-    if (Baza->KodujHasloUzytkownika(Baza->Identyfikator, Trim(EdHaslo->GetText())) != Zapisane) {
+    if (Baza->KodujHasloUzytkownika(Baza->GetIdentyfikator(), Trim(EdHaslo->GetText())) != Zapisane) {
       --PozostaloProb;
       throw EHLVDBError(1006);
     }

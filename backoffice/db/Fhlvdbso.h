@@ -9,6 +9,7 @@ class TImage;
 
 class TFmHLVPrzedOperacjaSerwisowa : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVPrzedOperacjaSerwisowa, TFmHLVDBDlgBase)
+ public:
   TFmHLVPrzedOperacjaSerwisowa(TComponent* AOwner, THLVBazaDanych* ABaza, int AProby);
 
   TImage* Image1;

@@ -151,12 +151,12 @@ TFmHLVNazwaStanowiska::TFmHLVNazwaStanowiska(TComponent* AOwner, THLVBazaDanych*
   DDEClient->SetTopicName("KONTROLA_SERWERA");
 
   Baza->OdswiezNazweStanowiska();
-  Stanowisko = Baza->NazwaStanowiska;
+  Stanowisko = Baza->GetNazwaStanowiska();
   if (THLVBazaDanych::OdczytajUstawieniaKolv(KvBaza, KvAutoStart, KvPonawianie, KvKolejkowanie))
     KvUzytkownik = THLVBazaDanych::OdczytajUzytkownikaKolv(KvBaza);
   else
     KvBaza.clear();
-  BazaKatalogu = ProgramKasowy() ? std::string() : Trim(Baza->NazwaPolaczenia);
+  BazaKatalogu = ProgramKasowy() ? std::string() : Trim(Baza->GetNazwaPolaczenia());
   Katalog = THLVBazaDanych::OdczytajKatalogUrzadzen(ProgramKasowy() ? KvBaza : BazaKatalogu);
   if (THLVBazaDanych::OdczytajUstawieniaAgenta(AgBaza, AgAutoStart, AgPonawianie, AgPrzerwa))
     AgUzytkownik = THLVBazaDanych::OdczytajUzytkownikaAgenta(AgBaza);
@@ -168,7 +168,7 @@ TFmHLVNazwaStanowiska::TFmHLVNazwaStanowiska(TComponent* AOwner, THLVBazaDanych*
   }
 }
 
-bool TFmHLVNazwaStanowiska::ProgramKasowy() const { return Baza->TypAplikacji == AplikacjaKolvane; }
+bool TFmHLVNazwaStanowiska::ProgramKasowy() const { return Baza->GetTypAplikacji() == AplikacjaKolvane; }
 
 int* TFmHLVNazwaStanowiska::LiczbaEdytora(TWinControl* Edytor, const std::string** ABaza) {
   *ABaza = Edytor == MEdKvPonawianie ? &KvBaza : &AgBaza;

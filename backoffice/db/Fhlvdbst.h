@@ -19,6 +19,7 @@ class TPanel;
 
 class TFmHLVNazwaStanowiska : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVNazwaStanowiska, TFmHLVDBDlgBase)
+ public:
   TFmHLVNazwaStanowiska(TComponent* AOwner, THLVBazaDanych* ABaza);
 
   TEdit* EdStanowisko;

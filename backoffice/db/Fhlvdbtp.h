@@ -14,6 +14,7 @@ class TSpeedButton;
 
 class TFmHLVSciezkaTapety : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVSciezkaTapety, TFmHLVDBDlgBase)
+ public:
   TFmHLVSciezkaTapety(TComponent* AOwner, const std::string& APolaczenie, int ARodzajAplikacji);
 
   TPanel* PanRodzajProgramu;

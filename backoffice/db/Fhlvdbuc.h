@@ -11,6 +11,7 @@ class TEdit;
 
 class TFmHLVDBUstawieniaUslugiZamk : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBUstawieniaUslugiZamk, TFmHLVDBDlgBase)
+ public:
   TFmHLVDBUstawieniaUslugiZamk(TComponent* AOwner, THLVBazaDanych* ABaza);
 
   THLVComboBox* CbBaza;

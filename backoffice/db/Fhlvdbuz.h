@@ -7,6 +7,7 @@ class TImage;
 
 class TFmHLVDBNoUserPrivileges : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBNoUserPrivileges, TFmHLVDBDlgBase)
+ public:
   explicit TFmHLVDBNoUserPrivileges(TComponent* AOwner);
   TImage* Obraz;
   bool PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDozwolona, bool Dozwolony) override;

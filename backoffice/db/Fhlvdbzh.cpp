@@ -71,8 +71,8 @@ void TFmHLVDBZmianaHasla::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool 
 }
 
 void TFmHLVDBZmianaHasla::DaneDoKontrolki(TWinControl* Kontrolka) {
-  if (Kontrolka == EdPolaczenie) EdPolaczenie->SetText(Baza->NazwaPolaczenia);
-  if (Kontrolka == EdIdentyfikator) EdIdentyfikator->SetText(Baza->Identyfikator);
+  if (Kontrolka == EdPolaczenie) EdPolaczenie->SetText(Baza->GetNazwaPolaczenia());
+  if (Kontrolka == EdIdentyfikator) EdIdentyfikator->SetText(Baza->GetIdentyfikator());
   TFmHLVDBDlgBase::DaneDoKontrolki(Kontrolka);
 }
 

@@ -12,6 +12,7 @@ class TLabel;
 
 class TFmHLVDBZmianaHasla : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVDBZmianaHasla, TFmHLVDBDlgBase)
+public:
   TFmHLVDBZmianaHasla(TComponent* AOwner, THLVBazaDanych* ABaza);
 
   TImage* Image1;

@@ -29,6 +29,7 @@ std::string OpisUpgrade(int Numer, const std::string& Nazwa);
 
 class TFmHLVBrakUpgrade : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVBrakUpgrade, TFmHLVDBDlgBase)
+public:
   TFmHLVBrakUpgrade(TComponent* AOwner, int ANumer, const std::string& ANazwa, const std::string& APolaczenie,
                     bool ADlaOpcji);
 

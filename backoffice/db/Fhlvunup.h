@@ -14,6 +14,7 @@ extern const char* const StronaProducenta;
 
 class TFmHLVNieznanyUpgrade : public TFmHLVDBDlgBase {
   HLV_CLASS(TFmHLVNieznanyUpgrade, TFmHLVDBDlgBase)
+public:
   TFmHLVNieznanyUpgrade(TComponent* AOwner, int ANumer, const std::string& ANazwa, const std::string& APolaczenie);
 
   TImage* ImgUwaga;

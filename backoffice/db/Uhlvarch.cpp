@@ -294,7 +294,7 @@ void THLVSkrypt::Wykonaj(TStrings* Argumenty) {
 void THLVSkrypt::Polacz(TStrings*) {
   if (Baza) throw EHLVDBError(1107);
   if (OnPolacz) OnPolacz(this);
-  if (Baza) NazwaBazy = Baza->NazwaPolaczenia;
+  if (Baza) NazwaBazy = Baza->GetNazwaPolaczenia();
 }
 
 void THLVSkrypt::Rozlacz(TStrings*) {
@@ -342,8 +342,8 @@ void THLVSkrypt::WykonajSQL(const std::string& SQL) {
   // functions with side effects): where the engine can, the server itself
   // keeps the batch from changing data. Nothing of it is kept, so it is
   // rolled back; a transaction the caller has open is left as it is.
-  TMOdbcLink* Link = Baza->Baza;
-  const bool TylkoOdczyt = Baza->RodzajBazyDanych == rbdPostgreSQL && Link && Link->Connected() &&
+  TMOdbcLink* Link = Baza->GetBaza();
+  const bool TylkoOdczyt = Baza->GetRodzajBazyDanych() == rbdPostgreSQL && Link && Link->Connected() &&
                            !Link->GetInTransaction();
   // Never committed; the query goes before the rollback.
   std::optional<THLVTransakcja> Tr;
@@ -365,7 +365,7 @@ void THLVSkrypt::WykonajWszystko(THLVBazaDanych* ABaza, THLVSkryptZdarzenie AOnR
                                  THLVSkryptZdarzenie AOnPolacz, THLVSkryptMakroZdarzenie AOnMakro) {
   std::unique_ptr<THLVSkrypt> S(new THLVSkrypt(nullptr));
   S->Baza = ABaza;
-  if (ABaza) S->NazwaBazy = ABaza->NazwaPolaczenia;
+  if (ABaza) S->NazwaBazy = ABaza->GetNazwaPolaczenia();
   S->OnRozlacz = std::move(AOnRozlacz);
   S->OnPolacz = std::move(AOnPolacz);
   S->OnMakro = std::move(AOnMakro);

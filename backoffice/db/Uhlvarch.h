@@ -36,6 +36,7 @@ enum : int {
 
 class THLVSkrypt : public TMFile {
   HLV_CLASS(THLVSkrypt, TMFile)
+public:
   explicit THLVSkrypt(TComponent* AOwner);
   ~THLVSkrypt() override;
 

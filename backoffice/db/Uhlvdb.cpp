@@ -266,9 +266,9 @@ THLVBazaDanych::THLVBazaDanych(int ATypAplikacji, const std::string& AWersja) {
   TypAplikacji = ATypAplikacji;
   Wersja = Trim(AWersja);
   Sekcja = std::make_unique<TCriticalSection>();
-  Log = new TMLogfile(nullptr);
-  Zapytanie = new TKMQuery(nullptr);
-  Baza = new TMOdbcLink(nullptr);
+  Log = std::make_unique<TMLogfile>(nullptr);
+  Zapytanie = std::make_unique<TKMQuery>(nullptr);
+  Baza = std::make_unique<TMOdbcLink>(nullptr);
 }
 
 THLVBazaDanych::~THLVBazaDanych() {
@@ -280,12 +280,9 @@ THLVBazaDanych::~THLVBazaDanych() {
       // A destructor must not raise: the object goes either way.
     }
   }
-  delete Zapytanie;
-  Zapytanie = nullptr;
-  delete Baza;
-  Baza = nullptr;
-  delete Log;
-  Log = nullptr;
+  Zapytanie.reset();
+  Baza.reset();
+  Log.reset();
   Czytnik.reset();
   Sekcja.reset();
 }
@@ -476,8 +473,8 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
 }
 
 void THLVBazaDanych::OdziedziczSesjeZTegoPolaczenia(THLVBazaDanych* Inna) {
-  UzId = Inna->UzId;
-  Identyfikator = Inna->Identyfikator;
+  UzId = Inna->GetUzId();
+  Identyfikator = Inna->GetIdentyfikator();
   Nazwisko = Inna->Nazwisko;
   NrKasjera = Inna->NrKasjera;
   Uprawnienia = Inna->GetUprawnienia();
@@ -562,7 +559,7 @@ void THLVBazaDanych::BazaGetConnectString(TMOdbcLink*, std::string& ConnectStrin
 // ================================================================ statements
 
 void THLVBazaDanych::PowiazQuery(TKMQuery* Query) {
-  if (Query) Query->SetLink(Baza);
+  if (Query) Query->SetLink(Baza.get());
 }
 
 void THLVBazaDanych::PowiazModul(TComponent* Modul) {
@@ -575,7 +572,7 @@ void THLVBazaDanych::ExecSQL(const std::string& SQL) { Baza->ExecSQL(SQL); }
 
 void THLVBazaDanych::OtworzZapytanie(const std::string& SQL) {
   Zapytanie->Close();
-  PowiazQuery(Zapytanie);
+  PowiazQuery(Zapytanie.get());
   TStringList L;
   L.Add(SQL);
   Zapytanie->SetSQL(&L);
@@ -608,7 +605,7 @@ int THLVBazaDanych::PobierzAutoId() {
       Zapytanie->SetForwardOnly(Fo);
     });
     Zapytanie->Close();
-    PowiazQuery(Zapytanie);
+    PowiazQuery(Zapytanie.get());
     Zapytanie->SetForwardOnly(true);
     OtworzZapytanie(SQL);
     Zapytanie->First();
@@ -630,7 +627,7 @@ int THLVBazaDanych::GenerujPMIdWTransakcji(bool& Flaga, int TowId) {
       Zapytanie->SetForwardOnly(Fo);
     });
     Zapytanie->Close();
-    PowiazQuery(Zapytanie);
+    PowiazQuery(Zapytanie.get());
     Zapytanie->SetForwardOnly(true);
     OtworzZapytanie("select max(PMId) as MaxPMId from PrtMag where TowId = " + Num(TowId));
     Zapytanie->First();
@@ -1165,6 +1162,11 @@ void THLVBazaDanych::WczytajPrzydzialUzytkownikaDoMagazynow(TQelSetOfIntegers& M
   }
 }
 
+void THLVBazaDanych::UstawUzytkownika(int AUzId) {
+  UzId = AUzId;
+  OdswiezDaneUzytkownika();
+}
+
 void THLVBazaDanych::OdswiezDaneUzytkownika() {
   if (!GetPolaczenieAktywne()) return;
   Uprawnienia.reset();
@@ -1673,9 +1675,9 @@ bool THLVBazaDanych::SprawdzCzySaTabeleNowejCentrali(bool Wyjatek) {
 
 namespace {
 
-bool SondaSybase(THLVBazaDanych* B, const std::string& SQL, const std::function<bool(const std::string&)>& Ocena) {
-  if (B->RodzajBazyDanych != rbdSybaseSQLAny5 && B->RodzajBazyDanych != rbdSybaseASAny) return false;
-  TKMQuery* Q = B->Zapytanie;
+bool SondaSybase(THLVBazaDanych* B, TKMQuery* Q, const std::string& SQL,
+                 const std::function<bool(const std::string&)>& Ocena) {
+  if (B->GetRodzajBazyDanych() != rbdSybaseSQLAny5 && B->GetRodzajBazyDanych() != rbdSybaseASAny) return false;
   bool Fo = Q->ForwardOnly();
   bool Wynik = false;
   try {
@@ -1703,14 +1705,14 @@ bool SondaSybase(THLVBazaDanych* B, const std::string& SQL, const std::function<
 }  // namespace
 
 bool THLVBazaDanych::CzySybase5(bool Wyjatek) {
-  bool Jest = SondaSybase(this, "select property ('ProductVersion') AS Wersja",
+  bool Jest = SondaSybase(this, Zapytanie.get(), "select property ('ProductVersion') AS Wersja",
                           [](const std::string& T) { return T.size() >= 2 && T[0] == '5' && T[1] == '.'; });
   if (Jest && Wyjatek) throw EHLVDBError(1051);
   return Jest;
 }
 
 bool THLVBazaDanych::CzySybaseRuntime(bool Wyjatek) {
-  bool Jest = SondaSybase(this, "select property ('IsRuntimeServer') AS IsRuntime",
+  bool Jest = SondaSybase(this, Zapytanie.get(), "select property ('IsRuntimeServer') AS IsRuntime",
                           [](const std::string& T) { return !T.empty() && (T[0] == 'Y' || T[0] == 'y'); });
   if (Jest && Wyjatek) throw EHLVDBError(1052);
   return Jest;
@@ -1744,7 +1746,7 @@ void THLVBazaDanych::EwentualnieZapiszWczesniejszaDateDokWTransakcji(TDateTime K
       Zapytanie->SetForwardOnly(Fo);
     });
     Zapytanie->Close();
-    PowiazQuery(Zapytanie);
+    PowiazQuery(Zapytanie.get());
     Zapytanie->SetForwardOnly(true);
     OtworzZapytanie(
         "select ParWartosc from Konfig where ParGrupa = 'Monitoring' and ParNazwa = 'PoprzedniaDataDok'");

@@ -25,6 +25,9 @@ class TStrings;
 class THLVBazaDanych;
 class TFmHLVDBCzytnik;
 class TWinControl;
+namespace hlvtest {
+class TStanBazy;
+}
 
 // Engine kind behind a connection.
 enum THLVRodzajBazyDanych : uint8_t {
@@ -88,44 +91,25 @@ void WykonajUpgradeDanych(THLVBazaDanych* Baza, int WersjaWBazie, int WersjaProg
 
 class THLVBazaDanych : public TObject {
   HLV_CLASS(THLVBazaDanych, TObject)
+ public:
   THLVBazaDanych(int ATypAplikacji, const std::string& AWersja);
   ~THLVBazaDanych() override;
   THLVBazaDanych(const THLVBazaDanych&) = delete;
   THLVBazaDanych& operator=(const THLVBazaDanych&) = delete;
 
-  // ---- fields ----
-  std::unique_ptr<TCriticalSection> Sekcja;
-  int32_t LiczbaTransakcji = 0;
-  bool TransakcjaWycofana = false;
-  THLVAktywnoscBazy Aktywnosci[6];
-  TDateTime CzasKontroliAgenta = TDateTime(0.0);
-  TMOdbcLink* Baza = nullptr;
-  TMLogfile* Log = nullptr;
-  int32_t TypAplikacji = 0;
-  std::string Wersja;
-  std::string NazwaPolaczenia;
-  std::string NazwaStanowiska;
-  THLVRodzajBazyDanych RodzajBazyDanych = rbdSybaseSQLAny5;
-  std::string UzytkownikBazy;
-  std::string WersjaStruktury;
-  TQelSetOfIntegers WykonaneZmianyStruktury{100};
-  bool WczytanoUpgrade = false;
-  int32_t BlokadaLogu = 0;
-  int32_t NeutralizacjaTylkoDoOdczytu = 0;
-  uint32_t OstatniaKontrolaCzasu = 0;
-  bool TylkoDoOdczytu = false;
-  int32_t StrategiaLadowania = 0;
-  int32_t SesjaId = -1;
-  int32_t UzId = -1;
-  std::string Identyfikator;
-  std::string Nazwisko;
-  int32_t NrKasjera = 0;
-  THLVUprawnienia Uprawnienia;
-  TQelSetOfIntegers MagazynyUzytkownika{100};
-  TKMQuery* Zapytanie = nullptr;
-  std::unique_ptr<std::vector<THLVWykrytyUpgrade>> WykryteUpgrade;
-  int32_t StanDatyDok = 0;
-  std::string OstatniKontekst;
+  // ---- what callers read of the object's state ----
+  TMOdbcLink* GetBaza() const { return Baza.get(); }
+  int GetTypAplikacji() const { return TypAplikacji; }
+  const std::string& GetWersja() const { return Wersja; }
+  const std::string& GetNazwaPolaczenia() const { return NazwaPolaczenia; }
+  const std::string& GetNazwaStanowiska() const { return NazwaStanowiska; }
+  THLVRodzajBazyDanych GetRodzajBazyDanych() const { return RodzajBazyDanych; }
+  bool GetTylkoDoOdczytu() const { return TylkoDoOdczytu; }
+  int GetStrategiaLadowania() const { return StrategiaLadowania; }
+  int GetUzId() const { return UzId; }
+  const std::string& GetIdentyfikator() const { return Identyfikator; }
+  // Makes the user the session's user and reads their data and rights.
+  void UstawUzytkownika(int AUzId);
 
   // ---- connection ----
   void Polacz(const std::string& ANazwa, int AProby, const std::string& AIdentyfikator, const std::string& AHaslo,
@@ -136,19 +120,18 @@ class THLVBazaDanych : public TObject {
   void Odlacz();
   bool ZmianaUzytkownika();
   bool GetPolaczenieAktywne();
-  std::string ParametryPolaczenia();
   static THLVRodzajBazyDanych DekodujRodzajBazyDanych(TMConfig* Grupa);
   static std::string NazwaRodzajuBazyDanych(THLVRodzajBazyDanych Rodzaj);
   void DostosujDoParametrowPolaczenia(TMConfig* Grupa, const std::string& ANazwa);
   void WewnPolacz();
-  void BazaBeforeConnect(TMCustomDBLink* Sender, std::string& UserID, std::string& Password);
   void BazaGetConnectString(TMOdbcLink* Sender, std::string& ConnectString, const std::string& DSN,
                             const std::string& UID, const std::string& PWD, TMOdbcConnectOption& Option,
                             void*& PromptParent);
   // "HLV7_" + the program's name, as the connect string's APP= carries it.
   static std::string NazwaAplikacji(int ATypAplikacji);
   // Set by Polacz for the log-in window: a failed automatic log-in is not shown.
-  static inline bool CichePolaczenie = false;
+  static bool GetCichePolaczenie() { return CichePolaczenie; }
+  static void SetCichePolaczenie(bool ACichePolaczenie) { CichePolaczenie = ACichePolaczenie; }
 
   // ---- statements, queries and the SQL log ----
   void PowiazQuery(TKMQuery* Query);
@@ -184,8 +167,6 @@ class THLVBazaDanych : public TObject {
   void RozpocznijOchroneAgenta();
   void KontynuujOchroneAgenta();
   void AwaryjnieZakonczOchronyAgenta(int ASesjaId, const std::string& ANazwa);
-  std::string ZapytanieOchronyAgenta() const;
-  std::string OpisWpisuAgenta();
 
   // ---- change log ----
   int RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTabela Tabela, int Id, int SklepId,
@@ -216,7 +197,6 @@ class THLVBazaDanych : public TObject {
   void ZmianaHasla(int Proby);
 
   // ---- sessions ----
-  void WewnRozpocznijSesje();
   void KolejnaSesja();
   // The build number of a version text: its third dot-separated part.
   static int NumerKompilacji(const std::string& AWersja);
@@ -314,7 +294,6 @@ class THLVBazaDanych : public TObject {
   std::string KontekstDump(std::string& AKontekst);
   void EwentualnieZapiszWczesniejszaDateDokWTransakcji(TDateTime Kandydat, TDateTime Odniesienie);
   static bool TestPrzedZapisemLocalMachine(bool PokazKomunikat);
-  std::string GetOdbcDsn() const;
 
   // ---- database upgrades (defined in Uhlvupgr.cpp) ----
   void WewnUpgradeDowngrade(const std::string& AUzytkownik);
@@ -322,17 +301,11 @@ class THLVBazaDanych : public TObject {
   // progress window, which shows a failure itself. Connecting without a
   // window calls WewnUpgradeDowngrade on its own thread.
   bool WykonajUpgradeStruktury(const std::string& AUzytkownik);
-  void WczytajPrzeprowadzoneUpgradeyWpisow();
-  void UpgradeujStruktureBazyZ_7_2_Do_7_3();
   bool CzyUpgradeWykryty(int Numer);
-  void SprawdzCzyUpgradeWykryty(int Numer, bool DlaOpcji, const std::string& AUzytkownik);
   void ZmienWpisOUpgradzie(int Numer, bool Wykonany);
-  static bool ZnajdzZnanyUpgradeWgSubwersji(int Numer, std::string& Nazwa);
   void UsunWykryteUpgrade();
   void DodajWykrytyUpgrade(int Numer, const std::string& Nazwa);
   int IleWykrytychUpgrade() const;
-  int SubwersjaWykrytegoUpgrade(int I) const;
-  std::string NazwaWykrytegoUpgrade(int I) const;
   void WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor);
   static std::string NazwaProgramuUpgrade(int Numer);
   static void UruchomUpgradeLubDowngrade(int Numer, bool Downgrade, const std::string& Polaczenie,
@@ -349,9 +322,47 @@ class THLVBazaDanych : public TObject {
   // The window is the polling window itself (where a handle was passed).
   bool PodajKodDlaOknaWTimerze(TWinControl* Okno, std::string& Kod, TDateTime MaksymalnyWiek, bool TylkoJeden);
   TFmHLVDBCzytnik* GetCzytnik();
-  std::unique_ptr<TFmHLVDBCzytnik> Czytnik;  // made on first use
 
  private:
+  // Tests set up and check the state no caller may touch through it.
+  friend class hlvtest::TStanBazy;
+
+  std::unique_ptr<TCriticalSection> Sekcja;
+  int32_t LiczbaTransakcji = 0;
+  bool TransakcjaWycofana = false;
+  THLVAktywnoscBazy Aktywnosci[6];
+  TDateTime CzasKontroliAgenta = TDateTime(0.0);
+  // In this order so that, when the constructor fails half-way, the query
+  // goes before the link and the log last, as in the destructor.
+  std::unique_ptr<TMLogfile> Log;
+  std::unique_ptr<TMOdbcLink> Baza;
+  std::unique_ptr<TKMQuery> Zapytanie;
+  int32_t TypAplikacji = 0;
+  std::string Wersja;
+  std::string NazwaPolaczenia;
+  std::string NazwaStanowiska;
+  THLVRodzajBazyDanych RodzajBazyDanych = rbdSybaseSQLAny5;
+  std::string UzytkownikBazy;
+  std::string WersjaStruktury;
+  TQelSetOfIntegers WykonaneZmianyStruktury{100};
+  bool WczytanoUpgrade = false;
+  int32_t BlokadaLogu = 0;
+  int32_t NeutralizacjaTylkoDoOdczytu = 0;
+  uint32_t OstatniaKontrolaCzasu = 0;
+  bool TylkoDoOdczytu = false;
+  int32_t StrategiaLadowania = 0;
+  int32_t SesjaId = -1;
+  int32_t UzId = -1;
+  std::string Identyfikator;
+  std::string Nazwisko;
+  int32_t NrKasjera = 0;
+  THLVUprawnienia Uprawnienia;
+  TQelSetOfIntegers MagazynyUzytkownika{100};
+  std::unique_ptr<std::vector<THLVWykrytyUpgrade>> WykryteUpgrade;
+  int32_t StanDatyDok = 0;
+  std::string OstatniKontekst;
+  static inline bool CichePolaczenie = false;
+  std::unique_ptr<TFmHLVDBCzytnik> Czytnik;  // made on first use
   std::string HasloBazy;  // the database user's password from the definition
   // The table of the last insert that ran on the link (empty when it failed):
   // where PobierzAutoId reads the new id on PostgreSQL.
@@ -363,6 +374,18 @@ class THLVBazaDanych : public TObject {
     std::string Zrodlo, Wynik;
   };
   std::vector<TPrzepisanySQL> PrzepisaneSQL;
+  std::string ParametryPolaczenia();
+  void BazaBeforeConnect(TMCustomDBLink* Sender, std::string& UserID, std::string& Password);
+  std::string ZapytanieOchronyAgenta() const;
+  std::string OpisWpisuAgenta();
+  void WewnRozpocznijSesje();
+  std::string GetOdbcDsn() const;
+  void WczytajPrzeprowadzoneUpgradeyWpisow();
+  void UpgradeujStruktureBazyZ_7_2_Do_7_3();
+  void SprawdzCzyUpgradeWykryty(int Numer, bool DlaOpcji, const std::string& AUzytkownik);
+  static bool ZnajdzZnanyUpgradeWgSubwersji(int Numer, std::string& Nazwa);
+  int SubwersjaWykrytegoUpgrade(int I) const;
+  std::string NazwaWykrytegoUpgrade(int I) const;
   void DostosujSQLWiersza(std::string& Text);
   void ZamknijSesje(int ASesjaId);
   void WierszSesji(int ASesjaId, int Akcja);

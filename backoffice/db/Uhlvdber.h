@@ -7,6 +7,7 @@
 
 class EHLVDBError : public EHLVExceptionBase {
   HLV_CLASS(EHLVDBError, EHLVExceptionBase)
+ public:
   EHLVDBError(int ACode, const std::string& AExtra = std::string(), const std::exception* AInner = nullptr);
   ~EHLVDBError() override;
 

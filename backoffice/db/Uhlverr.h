@@ -8,6 +8,7 @@
 
 class EHLVExceptionBase : public EMException {
   HLV_CLASS(EHLVExceptionBase, EMException)
+ public:
   EHLVExceptionBase(int ACode, const std::exception* AInner = nullptr);
   ~EHLVExceptionBase() override;
 

@@ -52,8 +52,8 @@ std::string DodajKolumneWLinii(const std::string& Tabela, const std::string& Kol
 }
 
 bool GrupaSybase(THLVBazaDanych* B) {
-  return B->RodzajBazyDanych == rbdSybaseSQLAny5 || B->RodzajBazyDanych == rbdSybaseASAny ||
-         B->RodzajBazyDanych == rbdSybaseASE;
+  return B->GetRodzajBazyDanych() == rbdSybaseSQLAny5 || B->GetRodzajBazyDanych() == rbdSybaseASAny ||
+         B->GetRodzajBazyDanych() == rbdSybaseASE;
 }
 
 // Runs the statements of one step whose first statement creates an object.
@@ -216,7 +216,7 @@ std::string DostosujZmianeDoPostgreSQL(const std::string& Tekst) {
 }
 
 void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst) {
-  Baza->ExecSQL(Baza->RodzajBazyDanych == rbdPostgreSQL ? DostosujZmianeDoPostgreSQL(Tekst) : Tekst);
+  Baza->ExecSQL(Baza->GetRodzajBazyDanych() == rbdPostgreSQL ? DostosujZmianeDoPostgreSQL(Tekst) : Tekst);
 }
 
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior) {
@@ -236,8 +236,8 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
   THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
   Baza->ExecSQL("delete from Struktura_7_3 where ModId = " + Num(ModId));
   Baza->ExecSQL(std::string("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy)") + CRLF + "values (" +
-                Num(ModId) + ", " + Num(Baza->TypAplikacji) + ", " + TxTools(Baza->Wersja).ToDBField(40) + ", " +
-                "getdate())" + CRLF);
+                Num(ModId) + ", " + Num(Baza->GetTypAplikacji()) + ", " + TxTools(Baza->GetWersja()).ToDBField(40) +
+                ", " + "getdate())" + CRLF);
   Tr.Zatwierdz();
 }
 
@@ -836,7 +836,7 @@ void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
     WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
     if (GrupaSybase(B))
       WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
-    else if (B->RodzajBazyDanych == rbdPostgreSQL)
+    else if (B->GetRodzajBazyDanych() == rbdPostgreSQL)
       WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
                                 "alter column Nazwa set not null");
     else
@@ -930,7 +930,7 @@ void THLVZmianaStruktury_7_3_118_8::Wykonaj() {
   if (GrupaSybase(Baza))
     WykonajPolecenieZmiany(Baza, std::string("if not exists (select 1 from sysindex where index_name = 'DokTypDok') ") +
                                      Indeks);
-  else if (Baza->RodzajBazyDanych == rbdPostgreSQL)
+  else if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL)
     // PostgreSQL knows no statement-level if; its own existence test keeps
     // the statement repeatable.
     WykonajPolecenieZmiany(Baza, "create index if not exists DokTypDok on Dok (TypDok asc, Data asc, KolejnyWDniu asc)");

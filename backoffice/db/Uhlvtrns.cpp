@@ -4,7 +4,7 @@
 
 THLVTransakcja::THLVTransakcja(THLVBazaDanych* ABaza, TTryb ATryb) : B(ABaza), Tryb(ATryb) {
   if (Tryb == tLacze) {
-    B->Baza->StartTransaction();
+    B->GetBaza()->StartTransaction();
     Wlasna = true;
     return;
   }
@@ -20,7 +20,7 @@ THLVTransakcja::~THLVTransakcja() {
   }
   // The link ends the transaction whatever the driver answers; a refusal
   // goes to the log, as this runs where an error is usually on its way.
-  TMOdbcLink* L = B->Baza;
+  TMOdbcLink* L = B->GetBaza();
   if (!L || !L->GetInTransaction()) return;
   try {
     L->Rollback();
@@ -32,7 +32,7 @@ THLVTransakcja::~THLVTransakcja() {
 void THLVTransakcja::Zatwierdz() {
   if (!Wlasna || Zakonczona) return;
   if (Tryb == tLacze)
-    B->Baza->Commit();
+    B->GetBaza()->Commit();
   else
     B->KoniecTransakcji();
   Zakonczona = true;
@@ -43,7 +43,7 @@ void THLVTransakcja::ZatwierdzIKontynuuj() {
   Zatwierdz();
   Zakonczona = false;
   if (Tryb == tLacze)
-    B->Baza->StartTransaction();
+    B->GetBaza()->StartTransaction();
   else
     B->StartTransakcji();
 }

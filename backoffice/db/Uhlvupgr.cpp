@@ -110,7 +110,7 @@ void THLVBazaDanych::WewnUpgradeDowngrade(const std::string& AUzytkownik) {
     TBlokadaLogu L(this);
     UsunWykryteUpgrade();
     WykonaneZmianyStruktury.Clear();
-    PowiazQuery(Zapytanie);
+    PowiazQuery(Zapytanie.get());
     // Promotion of a 7.2 database.
     while (WersjaStruktury == "7.2") {
       if (SprawdzCzyJestTabelaONazwie("Struktura_7_3")) {
@@ -207,7 +207,7 @@ void THLVBazaDanych::WczytajPrzeprowadzoneUpgradeyWpisow() {
   UsunWykryteUpgrade();
   Zapytanie->Close();
   auto Sprzatanie = ScopeExit([&] { Zapytanie->Close(); });
-  PowiazQuery(Zapytanie);
+  PowiazQuery(Zapytanie.get());
   bool Fo = Zapytanie->ForwardOnly();
   Zapytanie->SetForwardOnly(false);
   TStringList L;
@@ -446,7 +446,7 @@ void KopiujKonfiguracje(THLVBazaDanych* B, const std::string& Nazwa) {
 }
 
 void IndeksFlagSklepu(THLVBazaDanych* B) {
-  if (B->RodzajBazyDanych != rbdMSSQLServer) return;
+  if (B->GetRodzajBazyDanych() != rbdMSSQLServer) return;
   try {
     auto Q = std::make_unique<TKMQuery>(nullptr);
     B->PowiazQuery(Q.get());

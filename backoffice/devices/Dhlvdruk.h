@@ -21,6 +21,7 @@ using THLVZdarzenieWydruku = std::function<void(TObject* Sender)>;
 
 class TDmHLVDrukarka : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVDrukarka, TDmHLVWDBase)
+ public:
   TDmHLVDrukarka(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVDrukarka() override;
 

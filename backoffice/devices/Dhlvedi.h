@@ -107,6 +107,7 @@ class THLVSterownikEDI {
 
 class TDmHLVEDI : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVEDI, TDmHLVWDBase)
+ public:
   TDmHLVEDI(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVEDI() override;
 

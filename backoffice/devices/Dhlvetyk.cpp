@@ -419,7 +419,7 @@ void TDmHLVDrukarkaEtykiet::UstawZmienna(const std::string& wartosc, const std::
 
 void TDmHLVDrukarkaEtykiet::SprawdzBladIOstrzezenie(bool pytaj) {
   TDmHLVWDWykazy* W = GetWykazy();
-  const int Typ = W && W->BazaDanych ? W->BazaDanych->TypAplikacji : 0;
+  const int Typ = W && W->BazaDanych ? W->BazaDanych->GetTypAplikacji() : 0;
   const bool Cichy = Typ == 6 || Typ == 14;
   auto CzytajIWyczysc = [this](const char* Pozycja) {
     try {

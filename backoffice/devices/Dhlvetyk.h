@@ -40,6 +40,7 @@ class THLVTowarDlaEtykiety {
 
 class TDmHLVDrukarkaEtykiet : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVDrukarkaEtykiet, TDmHLVWDBase)
+ public:
   // Made by its set (THLVEtykiety::DodajDrukarke), which owns it.
   TDmHLVDrukarkaEtykiet(const TKlucz& klucz, TComponent* owner, THLVEtykiety* etykiety);
   ~TDmHLVDrukarkaEtykiet() override;

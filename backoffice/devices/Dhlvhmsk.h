@@ -12,6 +12,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVHarmonogramKolv : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVHarmonogramKolv, TDmHLVWDBase)
+ public:
   TDmHLVHarmonogramKolv(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
 
   TDmHLVWDWykazy* Wykazy;  // not owned

@@ -19,6 +19,7 @@ class THLVBibliotekaSterownika;
 
 class TDmHLVInwentaryzator : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVInwentaryzator, TDmHLVWDBase)
+ public:
   TDmHLVInwentaryzator(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVInwentaryzator() override;
 

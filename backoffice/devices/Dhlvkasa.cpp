@@ -57,7 +57,7 @@ int32_t RodzajSterownikaUrzadzenia(unsigned char rodzaj) {
 }
 
 std::string PodkreslenieLike(THLVBazaDanych* baza) {
-  return baza->RodzajBazyDanych == rbdPostgreSQL ? "\\_" : "[_]";
+  return baza->GetRodzajBazyDanych() == rbdPostgreSQL ? "\\_" : "[_]";
 }
 
 std::string WykluczeniaKasPar(THLVBazaDanych* baza) {
@@ -115,7 +115,7 @@ void TDmHLVKasa::PoWczytaniu(bool nowy, int id) {
     SetNazwa("");
     SetRodzaj(1);
     SetTyp("");
-    SetStanowisko(BazaDanych()->NazwaStanowiska);
+    SetStanowisko(BazaDanych()->GetNazwaStanowiska());
     return;
   }
   {

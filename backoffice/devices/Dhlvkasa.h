@@ -24,6 +24,7 @@ constexpr THLVTabela TabelaKas = 6;
 
 class TDmHLVKasa : public TDmHLVElement {
   HLV_CLASS(TDmHLVKasa, TDmHLVElement)
+ public:
   TDmHLVKasa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVKasa() override;
 

@@ -18,6 +18,7 @@ std::string NormalizujNazweSerwera(const std::string& nazwa);
 
 class TDmHLVKodyKreskowe : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVKodyKreskowe, TDmHLVWDBase)
+ public:
   TDmHLVKodyKreskowe(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVKodyKreskowe() override;
 

@@ -159,7 +159,7 @@ THLVRodzajeUrzadzen TDmHLVListaKas::DozwoloneRodzaje() {
       }
       break;
     case 11: {
-      const int Typ = Wykazy->BazaDanych->TypAplikacji;
+      const int Typ = Wykazy->BazaDanych->GetTypAplikacji();
       const bool P = ParametrPrzelacznika();
       if (Typ == 7 && !P)
         Dodaj({1, 2, 4, 5, 6});
@@ -204,7 +204,7 @@ TFmHLVWykazElementow* TDmHLVListaKas::UtworzOknoWykazu(int tryb) {
 
 void TDmHLVListaKas::PoprawRodzajeWag() {
   THLVBazaDanych* B = Wykazy->BazaDanych;
-  if (B->TylkoDoOdczytu) return;
+  if (B->GetTylkoDoOdczytu()) return;
   {
     TZapytanieSlownika Z(B, true);
     Z.Otworz("select count(*) as IleWag from Kasa where Rodzaj = 2");
@@ -238,7 +238,7 @@ void TDmHLVListaKas::ZbudujSQL() {
     S += "and   K.Aktywny <> 0\r\n";
   else if (FiltrAktywnych == 1)
     S += "and   K.Aktywny = 0\r\n";
-  if (TylkoTegoStanowiska) S += "and   K.Stanowisko = " + TxTools(Wykazy->BazaDanych->NazwaStanowiska).ToDBField() + "\r\n";
+  if (TylkoTegoStanowiska) S += "and   K.Stanowisko = " + TxTools(Wykazy->BazaDanych->GetNazwaStanowiska()).ToDBField() + "\r\n";
   // The sort field's column, then the keys that settle ties.
   static const struct {
     const char* Pole;
@@ -266,7 +266,7 @@ void TDmHLVListaKas::ZbudujSQL() {
 
 bool TDmHLVListaKas::CzyZostaje(THLVBibliotekaSterownika* d, int rodzaj, const std::string& stanowisko, bool p) {
   const bool TenSam =
-      THLVBazaDanych::PorownajNazwyStanowisk(Trim(Wykazy->BazaDanych->NazwaStanowiska), stanowisko) == 0;
+      THLVBazaDanych::PorownajNazwyStanowisk(Trim(Wykazy->BazaDanych->GetNazwaStanowiska()), stanowisko) == 0;
   switch (Tryb) {
     case 1: return !d || d->Rodzaj() != 5 || !d->Rekord().DrukarkaGrupy;
     case 2: return d && d->Rodzaj() == 5 && d->Rekord().DrukarkaGrupy;
@@ -279,7 +279,7 @@ bool TDmHLVListaKas::CzyZostaje(THLVBibliotekaSterownika* d, int rodzaj, const s
              (d && ((Dokument && CzyKasaSzukaParagonow(d)) || (CzyKasaZCecha102(d) && (!p || TenSam))));
     case 11: {
       if (!d || !TenSam) return false;
-      const int Typ = Wykazy->BazaDanych->TypAplikacji;
+      const int Typ = Wykazy->BazaDanych->GetTypAplikacji();
       if (Typ == 7 && !p) return rodzaj >= 1 && rodzaj <= 6 && rodzaj != 3;
       if (Typ == 7) return rodzaj == 5 || ((rodzaj == 4 || rodzaj == 6) && CzyCecha601(d));
       if ((Typ == 3 || Typ == 13) && p)
@@ -482,7 +482,7 @@ void TDmHLVListaKas::ZapiszKontekstJakoDomyslny(TQelSetOfIntegers* urzadzenia) {
   }
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
-  if (!R.OpenKey("\\" + HLVKluczRejestru + "\\Kontekst\\" + Wykazy->BazaDanych->NazwaPolaczenia, true))
+  if (!R.OpenKey("\\" + HLVKluczRejestru + "\\Kontekst\\" + Wykazy->BazaDanych->GetNazwaPolaczenia(), true))
     throw ERegistryException("Nie można otworzyć klucza " + HLVKluczRejestru + "\\Kontekst");
   for (int i = 0; i < CfgKontekst->Params()->Count(); ++i) {
     TMCfgParam* P = CfgKontekst->Params()->GetParams(i);

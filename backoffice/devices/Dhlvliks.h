@@ -38,6 +38,7 @@ class THLVRodzajeUrzadzen {
 
 class TDmHLVListaKas : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaKas, TDmHLVListaElementow)
+ public:
   TDmHLVListaKas(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, char tryb,
                  TDmHLVHarmonogramKolv* harmonogram, TDmHLVDokument* dokument, TQelSetOfIntegers* wybraneParagony);
   ~TDmHLVListaKas() override;

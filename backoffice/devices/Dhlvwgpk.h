@@ -13,6 +13,7 @@ class THLVBibliotekaSterownika;
 
 class TDmHLVWagaPrzyKasie : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVWagaPrzyKasie, TDmHLVWDBase)
+ public:
   TDmHLVWagaPrzyKasie(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVWagaPrzyKasie() override;
 

@@ -11,6 +11,7 @@ class THLVBibliotekaSterownika;
 
 class TDmHLVWyswietlaczKasowy : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVWyswietlaczKasowy, TDmHLVWDBase)
+ public:
   TDmHLVWyswietlaczKasowy(const TKlucz& klucz, TComponent* owner);
   ~TDmHLVWyswietlaczKasowy() override;
 

@@ -15,6 +15,7 @@ class TTrackBar;
 
 class TFmHLVUstawieniaWydrukow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVUstawieniaWydrukow, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVUstawieniaWydrukow(TComponent* owner);
 
   THLVComboBox *CbPrintOutput, *CbPreviewPrefersText, *CbDriver, *CbDriverPrefersText, *CbAvoidRasterPrinting,

@@ -30,6 +30,7 @@ class TTabSheet;
 
 class TFmHLVFormularzKasy : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKasy, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzKasy(TComponent* owner, TDmHLVKasa* element);
   ~TFmHLVFormularzKasy() override;
 

@@ -17,6 +17,7 @@ class TPanel;
 
 class TFmHLVListaEDI : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVListaEDI, TFmHLVWDDlgBase)
+ public:
   TFmHLVListaEDI(TComponent* owner, bool wyborWielu, TDmHLVEDI* modul);
   ~TFmHLVListaEDI() override;
 

@@ -9,6 +9,7 @@ class TRadioButton;
 
 class TFmHLVNoweUrzadzenie : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVNoweUrzadzenie, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVNoweUrzadzenie(TComponent* owner);
 
   TRadioButton* RbWaga;

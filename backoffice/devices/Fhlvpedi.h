@@ -62,6 +62,7 @@ class TSpeedButton;
 // ticked here go onto the target.
 class TFmHLVPorownanieEDI : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVPorownanieEDI, TFmHLVWDDlgBase)
+ public:
   TFmHLVPorownanieEDI(TComponent* owner, TDmHLVWDWykazy* wykazy, TDmHLVEDI* modul, TMDataSet* linie,
                       const std::string& plik, uint8_t typ, TQelSetOfIntegers* wybrane);
   ~TFmHLVPorownanieEDI() override;

@@ -8,6 +8,7 @@ class TLabel;
 
 class TFmHLVPageRange : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVPageRange, TFmHLVWDDlgBase)
+ public:
   TFmHLVPageRange(TComponent* owner, int ileStron, int od, int do_);
 
   TLabel *LblOdStrony, *LblDoStrony;

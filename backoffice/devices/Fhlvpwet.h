@@ -14,6 +14,7 @@ class TPanel;
 
 class TFmHLVPrzedWydrukiemEtykiet : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVPrzedWydrukiemEtykiet, TFmHLVWDDlgBase)
+ public:
   TFmHLVPrzedWydrukiemEtykiet(TComponent* owner, THLVEtykiety* etykiety);
 
   TPanel *PanOdstep, *PanDrukarka, *PanIleSztuk, *PanelIloscZPozycji;

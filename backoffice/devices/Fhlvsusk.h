@@ -13,6 +13,7 @@ using TPobierzTekstStatusu = std::function<void(TObject* Sender, std::string& Te
 
 class TFmHLVStatusListyUrzadzenKolv : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVStatusListyUrzadzenKolv, TFmHLVWDDlgBase)
+ public:
   TFmHLVStatusListyUrzadzenKolv(TComponent* owner, TPobierzTekstStatusu pobierz);
   ~TFmHLVStatusListyUrzadzenKolv() override;
 

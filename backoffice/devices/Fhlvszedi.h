@@ -11,6 +11,7 @@ class TRadioButton;
 
 class TFmHLVWyszukiwarkaEDI : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVWyszukiwarkaEDI, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVWyszukiwarkaEDI(TComponent* owner);
 
   TEdit* EdFragment;

@@ -14,6 +14,7 @@ class TPanel;
 
 class TFmHLVTary : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVTary, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVTary(TComponent* owner);
 
   TPanel* PanTary;

@@ -8,6 +8,7 @@ class TDmHLVEDI;
 
 class TFmHLVWyborEDI : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVWyborEDI, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVWyborEDI(TComponent* AOwner);
   ~TFmHLVWyborEDI() override;
 

@@ -17,6 +17,7 @@ class TSplitter;
 
 class TFmHLVWykazKas : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKas, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazKas(TComponent* owner, char trybOkna, TDmHLVListaKas* lista);
 
   TLabel* LblFiltrAktywne1;

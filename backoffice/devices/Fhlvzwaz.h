@@ -12,6 +12,7 @@ class TTimer;
 
 class TFmHLVZwaz : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZwaz, TFmHLVWDDlgBase)
+ public:
   TFmHLVZwaz(TComponent* owner, TDmHLVWagaPrzyKasie* waga);
 
   TLabel* LblMasa;

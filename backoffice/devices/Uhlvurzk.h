@@ -20,6 +20,7 @@ class EMException;
 
 class THLVUrzadzenie : public TObject {
   HLV_CLASS(THLVUrzadzenie, TObject)
+ public:
   THLVUrzadzenie(TDmHLVKasa* element, const THLVBibliotekaSterownika* biblioteka, const std::string& tekst,
                  TMConfig* dodatkowa);
   ~THLVUrzadzenie() override;
@@ -85,6 +86,7 @@ class THLVUrzadzenie : public TObject {
 // element's own driver parameters too, and errors are shown at once.
 class THLVOknoUrzadzeniaKolv : public THLVUrzadzenie {
   HLV_CLASS(THLVOknoUrzadzeniaKolv, THLVUrzadzenie)
+ public:
   THLVOknoUrzadzeniaKolv(TDmHLVKasa* element, const THLVBibliotekaSterownika* biblioteka);
   TDmHLVKasa* Element;
   bool UstawParametr(const std::string& nazwa, const std::string& wartosc) override;
@@ -94,6 +96,7 @@ class THLVOknoUrzadzeniaKolv : public THLVUrzadzenie {
 // The device list's device object for the receipt search.
 class THLVKonwerterFiltrowParagonuKolv : public THLVUrzadzenie {
   HLV_CLASS(THLVKonwerterFiltrowParagonuKolv, THLVUrzadzenie)
+ public:
   THLVKonwerterFiltrowParagonuKolv(TDmHLVKasa* element, const THLVBibliotekaSterownika* biblioteka,
                                    TMConfig* kontekst);
   void PokazBlad(const EMException* blad) override;

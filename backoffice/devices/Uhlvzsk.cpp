@@ -224,7 +224,7 @@ bool UniewaznijZlecenieKolv(THLVBazaDanych* baza, int kasaId, const std::string&
     if (!Z.Wczytaj(baza, zlecId, nullptr, false) || (Z.Status != 1 && Z.Status != 2)) return false;
     typ = Z.Typ;
     int32_t Licznik = Z.Licznik;
-    if (baza->TypAplikacji == 7) Licznik = std::max(Licznik + 1, 2);
+    if (baza->GetTypAplikacji() == 7) Licznik = std::max(Licznik + 1, 2);
     baza->ExecSQL("update KasPar set ParWartosc = " +
                   Literal(ZlozNaglowekZleceniaKolv(7, Z.Typ, Z.Numer, Z.Alarm, baza->PobierzCzasSerwera(),
                                                    Z.KodOperacji, Z.NazwaOperacji, Z.NieUsuwac, Z.Uwagi, Licznik)) +

@@ -116,7 +116,7 @@ void TDmHLVDokument::PoWczytaniu(bool nowy, int) {
   ZwolnijSzczegoly();
   if (!nowy) return;
   SetMagId(Wykazy->GetDomyslnyMagazyn(false));
-  SetUzId(BazaDanych()->UzId);
+  SetUzId(BazaDanych()->GetUzId());
   SetData(Date());
   SetDataDod(GetData());
   SetDataPom(GetData());

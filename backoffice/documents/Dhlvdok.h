@@ -22,6 +22,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVDokument : public TDmHLVElement {
   HLV_CLASS(TDmHLVDokument, TDmHLVElement)
+ public:
   TDmHLVDokument(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVDokument() override;
 

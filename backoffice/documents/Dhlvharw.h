@@ -17,6 +17,7 @@ class TMField;
 
 class TDmHLVHarmWpis : public TDmHLVElement {
   HLV_CLASS(TDmHLVHarmWpis, TDmHLVElement)
+ public:
   TDmHLVHarmWpis(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVHarmWpis() override;
 

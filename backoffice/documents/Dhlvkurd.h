@@ -13,6 +13,7 @@ class TQelIntegerIndex;
 
 class TDmHLVDokKursy : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVDokKursy, TDmHLVWDBase)
+ public:
   TDmHLVDokKursy(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVDokKursy() override;
 

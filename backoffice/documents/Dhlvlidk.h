@@ -15,6 +15,7 @@ class TDmHLVDokument;
 
 class TDmHLVListaDokumentow : public TDmHLVListaDokumentowBase {
   HLV_CLASS(TDmHLVListaDokumentow, TDmHLVListaDokumentowBase)
+ public:
   TDmHLVListaDokumentow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
   ~TDmHLVListaDokumentow() override;
 

@@ -312,11 +312,11 @@ TMField* TDmHLVListaDokumentowBase::ZapewnijPole(const std::string& nazwa, int t
 }
 
 std::string TDmHLVListaDokumentowBase::Top() {
-  const auto R = Wykazy->BazaDanych->RodzajBazyDanych;
+  const auto R = Wykazy->BazaDanych->GetRodzajBazyDanych();
   return R == rbdMSSQLServer || R == rbdSybaseASAny ? "top 1 " : "";
 }
 
-bool TDmHLVListaDokumentowBase::Postgres() { return Wykazy->BazaDanych->RodzajBazyDanych == rbdPostgreSQL; }
+bool TDmHLVListaDokumentowBase::Postgres() { return Wykazy->BazaDanych->GetRodzajBazyDanych() == rbdPostgreSQL; }
 
 void TDmHLVListaDokumentowBase::UstawMakro(const std::string& nazwa, const std::string& wartosc) {
   Query->ParamByName(nazwa)->SetValue(wartosc);
@@ -1102,7 +1102,7 @@ void TDmHLVListaDokumentowBase::ZbudujSQL() {
     // A user with more warehouses than a text holds is restricted through
     // the links themselves rather than not at all.
     if (Wykazy->PobierzMagazynyUzytkownika(&Magazyny))
-      S += "and   D." + WarunekMagazynowUzytkownika(&Magazyny, Wykazy->BazaDanych->UzId).substr(6);
+      S += "and   D." + WarunekMagazynowUzytkownika(&Magazyny, Wykazy->BazaDanych->GetUzId()).substr(6);
   } else {
     if (FiltrKontr >= 0) S += " SklepKontr SKH,\r\n";
     S += " Sklep S, SklepDok SD\r\n";

@@ -87,6 +87,7 @@ using THLVTekstSklepuEvent = std::function<void(TDmHLVListaDokumentowBase* lista
 
 class TDmHLVListaDokumentowBase : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaDokumentowBase, TDmHLVListaElementow)
+ public:
   // A missing parameter 117 or 339 raises and the list is not made.
   TDmHLVListaDokumentowBase(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
   ~TDmHLVListaDokumentowBase() override;

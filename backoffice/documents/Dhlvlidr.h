@@ -10,6 +10,7 @@ class TDmHLVDokument;
 
 class TDmHLVListaDokumentowRozliczanych : public TDmHLVListaDokumentowBase {
   HLV_CLASS(TDmHLVListaDokumentowRozliczanych, TDmHLVListaDokumentowBase)
+ public:
   TDmHLVListaDokumentowRozliczanych(const TKlucz& klucz, TComponent* owner, bool bezBuforowania,
                                     TDmHLVWDWykazy* wykazy);
 

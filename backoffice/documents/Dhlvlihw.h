@@ -11,6 +11,7 @@ class TMField;
 
 class TDmHLVListaHarmWpisow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaHarmWpisow, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   bool CenySprzedazy = true;  // false: purchase entries

@@ -387,7 +387,7 @@ bool TDmHLVNumeryDokumentow::CzyJestNumMag() {
   THLVBazaDanych* B = Wykazy->BazaDanych;
   TBlokadaLogu Blokada(B);
   TZapytanieSlownika Q(B, true);
-  if (B->RodzajBazyDanych == rbdPostgreSQL) {
+  if (B->GetRodzajBazyDanych() == rbdPostgreSQL) {
     NumMagIstnieje = Q.CzyJestWiersz(
         "select 1 from information_schema.tables where table_schema = current_schema() and table_name = 'nummag'");
     return NumMagIstnieje;

@@ -28,6 +28,7 @@ std::string DomyslnyFormatNumeru(uint8_t typNumeru);
 // optional NumMag). Proposals store nothing; with nadaj the counters move.
 class TDmHLVNumeryDokumentow : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVNumeryDokumentow, TDmHLVWDBase)
+ public:
   TDmHLVNumeryDokumentow(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVNumeryDokumentow() override;
 

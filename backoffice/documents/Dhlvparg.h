@@ -13,6 +13,7 @@ class TDmHLVParWaluty;
 
 class TDmHLVParagon : public TDmHLVElement {
   HLV_CLASS(TDmHLVParagon, TDmHLVElement)
+ public:
   TDmHLVParagon(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVParagon() override;
 

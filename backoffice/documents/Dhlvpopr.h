@@ -12,6 +12,7 @@ class TMField;
 
 class TDmHLVPozycjePar : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVPozycjePar, TDmHLVWDBase)
+ public:
   TDmHLVPozycjePar(const TKlucz& klucz, TComponent* owner, TDmHLVParagon* paragon);
   ~TDmHLVPozycjePar() override;
 

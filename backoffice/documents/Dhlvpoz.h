@@ -92,6 +92,7 @@ class THLVDodatkoweDanePozycji {
 
 class TDmHLVPozycjeDok : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVPozycjeDok, TDmHLVWDBase)
+ public:
   // dokument may be null: the owner then fills QLinie through PrzygotujSQL.
   TDmHLVPozycjeDok(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, TDmHLVDokument* dokument);
   ~TDmHLVPozycjeDok() override;

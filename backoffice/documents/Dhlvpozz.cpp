@@ -342,7 +342,7 @@ void TDmHLVPozycjeDok::AktualizujCenyTowaru(int magId, bool aktualizujCeneEw, bo
   long double CenaEw = 0, Stan = 0, CenaMag = 0;
   {
     TZapytanieSlownika Z(B, true);
-    const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
+    const bool StaryZlacz = B->GetRodzajBazyDanych() == 0 || B->GetRodzajBazyDanych() == 4;
     Z.Otworz("select T.CenaEw, I.StanMag, I.CenaMag\r\n" +
              (StaryZlacz ? "from Towar T, Istw I\r\nwhere T.TowId = " + Tow + "\r\nand   T.TowId *= I.TowId\r\n"
                            "and   I.MagId = " + Mag + "\r\n"
@@ -595,7 +595,7 @@ std::string Tekst(const std::string& t, int maks = -1) { return TxTools(t).ToDBF
 class TWstawianieWierszy {
  public:
   TWstawianieWierszy(THLVBazaDanych* b, std::string naglowek)
-      : B(b), Naglowek(std::move(naglowek)), Razem(b->RodzajBazyDanych == rbdPostgreSQL) {}
+      : B(b), Naglowek(std::move(naglowek)), Razem(b->GetRodzajBazyDanych() == rbdPostgreSQL) {}
   void Dodaj(const std::string& wartosci) {
     Wiersze.push_back(wartosci);
     if (!Razem || Wiersze.size() >= 100) Wyslij();
@@ -720,7 +720,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   std::map<int32_t, size_t> IdxZapisanych;
   if (!Nowy) {
     TZapytanieSlownika Z(B, true);
-    const bool StaryZlacz = B->RodzajBazyDanych == 0 || B->RodzajBazyDanych == 4;
+    const bool StaryZlacz = B->GetRodzajBazyDanych() == 0 || B->GetRodzajBazyDanych() == 4;
     Z.Otworz(
         "select PD.*,\r\n"
         " P.TypPartii, P.TowId as TowIdWPartii, P.Pozostalo, P.Cecha1, P.Cecha2, P.DataWazn,\r\n"

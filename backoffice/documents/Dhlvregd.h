@@ -10,6 +10,7 @@ class TKMQuery;
 
 class TDmHLVRegulyDok : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVRegulyDok, TDmHLVWDBase)
+ public:
   TDmHLVRegulyDok(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVRegulyDok() override;
 

@@ -512,7 +512,7 @@ void TDmHLVRozliczanieDokumentu::WydajFifo(int32_t towId, int32_t magId, int32_t
     T.PrzedZapisem();
     TZamknij Z{QFifo};
     Otworz(QFifo,
-           SQLFifo(B->RodzajBazyDanych, Przebieg, towId, magId, dokId, kolejnosc, stawka, cena, klasa, kontrId,
+           SQLFifo(B->GetRodzajBazyDanych(), Przebieg, towId, magId, dokId, kolejnosc, stawka, cena, klasa, kontrId,
                    tekstPartii, data, kolejnyWDniu),
            true);
     for (; !QFifo->Eof() && PorownajLiczby(3, -pozostalo, 0) > 0; QFifo->Next()) {
@@ -555,7 +555,7 @@ void TDmHLVRozliczanieDokumentu::RozliczNaOstatniejPartii(int32_t towId, int32_t
     T.PrzedZapisem();
     TZamknij Z{QLast};
     Otworz(QLast,
-           SQLOstatnia(B->RodzajBazyDanych, Przebieg, towId, magId, dokId, kolejnosc, stawka, cena, klasa, kontrId,
+           SQLOstatnia(B->GetRodzajBazyDanych(), Przebieg, towId, magId, dokId, kolejnosc, stawka, cena, klasa, kontrId,
                        pozostalo > 0, tekstPartii, data, kolejnyWDniu),
            true);
     if (!QLast->Eof()) {
@@ -828,7 +828,7 @@ int32_t TDmHLVRozliczanieDokumentu::PrzyjmijDoPartiiWgNumeru(int32_t zrodloTowId
     Q.Otworz("select PM.PMId," + CRLF + DostawaId() + "from PrtMag PM" + CRLF + "where PM.TowId = " + Liczba(towId) +
              CRLF + "and   PM.Status <> 0" + CRLF + "and   PM.MagId = " + Liczba(magId) + CRLF +
              "and   PM.Stawka = " + Liczba(stawka) + CRLF + "and   PM.CenaZak = " + CenaDoSQL(cenaZak) + CRLF +
-             "and   PM.NrPartii = " + LiteralSQL(nrPartii) + CRLF + NoweNajpierw(Wykazy->BazaDanych->RodzajBazyDanych));
+             "and   PM.NrPartii = " + LiteralSQL(nrPartii) + CRLF + NoweNajpierw(Wykazy->BazaDanych->GetRodzajBazyDanych()));
     if (!Q.Koniec()) {
       PMId = Q.Pole("PMId")->GetAsInteger();
       MaZnacznik = !Q.Pole("DostawaId")->GetIsNull();
@@ -861,7 +861,7 @@ int32_t TDmHLVRozliczanieDokumentu::PrzyjmijDoKopiiPartii(int32_t towId, int16_t
              "where PM.TowId = " + Liczba(towId) + CRLF + "and   PM.MagId = " + Liczba(magId) + CRLF +
              "and   PM.Stawka = " + Liczba(stawka) + CRLF +
              "and   SPM.TowId = PM.TowId and SPM.PMId = PM.PMId and SPM.TypDanych = 0" + CRLF +
-             NoweNajpierw(Wykazy->BazaDanych->RodzajBazyDanych));
+             NoweNajpierw(Wykazy->BazaDanych->GetRodzajBazyDanych()));
     for (; !Q.Koniec() && PMId < 0; Q.Dalej()) {
       const int32_t Kandydat = Q.Pole("PMId")->GetAsInteger();
       if (Kandydat == zrodloPMId || ZrodloKopii(Q.Pole("Tekst")->GetAsString(), Kandydat) != zrodloPMId) continue;
@@ -1627,7 +1627,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       }
       // The lines' rows were read whole above, so their updates can wait for
       // the end; PostgreSQL then takes them in one round trip.
-      if (B->RodzajBazyDanych == rbdPostgreSQL && ZmianyLinii.size() > 1) {
+      if (B->GetRodzajBazyDanych() == rbdPostgreSQL && ZmianyLinii.size() > 1) {
         std::string Razem;
         for (const std::string& Z : ZmianyLinii) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
         B->ExecSQL(Razem);

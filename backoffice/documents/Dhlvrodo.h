@@ -23,6 +23,7 @@ bool RozbierzLaczePozycji(const std::string& tekst, int32_t& dokId, int32_t& kol
 
 class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVRozliczanieDokumentu, TDmHLVWDBase)
+ public:
   // tryb decides which products settle at once and which day the
   // allocations carry; the line save passes 3.
   TDmHLVRozliczanieDokumentu(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, uint8_t tryb);

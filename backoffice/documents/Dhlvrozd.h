@@ -8,6 +8,7 @@ class TKMQuery;
 
 class TDmHLVRozbicieDok : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVRozbicieDok, TDmHLVWDBase)
+ public:
   TDmHLVRozbicieDok(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVRozbicieDok() override;
 

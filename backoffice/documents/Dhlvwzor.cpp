@@ -71,7 +71,7 @@ void TDmHLVWzorzec::PoWczytaniu(bool nowy, int) {
   SetTypWzorca(0);
 }
 
-bool TDmHLVWzorzec::PomijajReguly() { return BazaDanych()->TypAplikacji == AplikacjaBezRegul; }
+bool TDmHLVWzorzec::PomijajReguly() { return BazaDanych()->GetTypAplikacji() == AplikacjaBezRegul; }
 
 // ------------------------------------------------------------------ fields
 

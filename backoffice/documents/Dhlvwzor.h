@@ -13,6 +13,7 @@ class TFmHLVProgress;
 
 class TDmHLVWzorzec : public TDmHLVElement {
   HLV_CLASS(TDmHLVWzorzec, TDmHLVElement)
+ public:
   TDmHLVWzorzec(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVWzorzec() override;
 

@@ -27,6 +27,7 @@ constexpr int PrawoModyfikacjiPartii = 89;
 
 class TFmHLVStaraPrtMag : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVStaraPrtMag, TFmHLVWDDlgBase)
+ public:
   TFmHLVStaraPrtMag(TComponent* owner, THLVPrtMag* prtMag);
 
   THLVPrtMag* PrtMag;  // not owned

@@ -37,6 +37,7 @@ using THLVDodajTowarZEDI = std::function<void(int towId, const THLVCenyZEDI& cen
 
 class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzHarmWpisu, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarmWpis* element);
   ~TFmHLVFormularzHarmWpisu() override;
 

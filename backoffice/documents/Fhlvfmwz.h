@@ -27,6 +27,7 @@ class TPanel;
 
 class TFmHLVFormularzWzorca : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzWzorca, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzWzorca(TComponent* owner, TDmHLVWzorzec* wzorzec);
   ~TFmHLVFormularzWzorca() override;
 

@@ -16,6 +16,7 @@ class TRadioButton;
 
 class TFmHLVZakresDat : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZakresDat, TFmHLVWDDlgBase)
+ public:
   TFmHLVZakresDat(TComponent* owner, const TZakresListyDokumentow& zakres, const std::string& nazwa,
                   bool dlaRozliczen);
 

@@ -8,6 +8,7 @@
 
 class TFmHLVHarmWpisGrupowaCenaZak : public TFmHLVHarmWpisGrupowaBase {
   HLV_CLASS(TFmHLVHarmWpisGrupowaCenaZak, TFmHLVHarmWpisGrupowaBase)
+ public:
   TFmHLVHarmWpisGrupowaCenaZak(TComponent* owner, TDmHLVHarmWpis* wpis, TQelSetOfIntegers* zaznaczone);
 
   TTabSheet* TsRabat;

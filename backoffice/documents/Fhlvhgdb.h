@@ -20,6 +20,7 @@ class TTabSheet;
 
 class TFmHLVHarmWpisGrupowaBase : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVHarmWpisGrupowaBase, TFmHLVWDDlgBase)
+ public:
   TFmHLVHarmWpisGrupowaBase(TComponent* owner, TDmHLVHarmWpis* wpis, TQelSetOfIntegers* zaznaczone,
                             const std::string& naglowek);
 

@@ -9,6 +9,7 @@
 
 class TFmHLVHarmWpisGrupowaMarza : public TFmHLVHarmWpisGrupowaBase {
   HLV_CLASS(TFmHLVHarmWpisGrupowaMarza, TFmHLVHarmWpisGrupowaBase)
+ public:
   TFmHLVHarmWpisGrupowaMarza(TComponent* owner, TDmHLVHarmWpis* wpisSprzedazy, TQelSetOfIntegers* zaznaczone,
                              TDmHLVHarmWpis* wpisZakupu);
 

@@ -139,7 +139,7 @@ void TFmHLVHistoriaDostaw::ZbudujSQLHistorii(TDmHLVPozycjeDok*, TKMQuery* linie)
     }
   TDateTime Od = Date() - Parametr(Towar->Wykazy, ParDniHistoriiDostaw);
   if (Od < DataOstatniegoBO) Od = DataOstatniegoBO;
-  const THLVRodzajBazyDanych Rodzaj = Towar->Wykazy->BazaDanych->RodzajBazyDanych;
+  const THLVRodzajBazyDanych Rodzaj = Towar->Wykazy->BazaDanych->GetRodzajBazyDanych();
   const bool Ansi = Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny || Rodzaj == rbdPostgreSQL;
   std::string S =
       "select K.KontrId, K.Nazwa as Kontrahent, K.Ulica, K.Kod as KodPocztowy, K.Miasto, K.NIP,\r\n"

@@ -21,6 +21,7 @@ class TPanel;
 
 class TFmHLVHistoriaDostaw : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVHistoriaDostaw, TFmHLVWDDlgBase)
+ public:
   TFmHLVHistoriaDostaw(TComponent* owner, TDmHLVTowar* towar);
   ~TFmHLVHistoriaDostaw() override;
 

@@ -22,6 +22,7 @@ class TQelSetOfIntegers;
 
 class TFmHLVImportParagonu : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVImportParagonu, TFmHLVWDDlgBase)
+ public:
   TFmHLVImportParagonu(TComponent* owner, TDmHLVDokument* dokument);
 
   TPanel *PanOpis, *PanPozycje, *PanFiltry;

@@ -17,6 +17,7 @@ class TPanel;
 
 class TFmHLVKursWaluty : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVKursWaluty, TFmHLVWDDlgBase)
+ public:
   TFmHLVKursWaluty(TComponent* owner, bool sprzedaz, TDmHLVWaluta* waluta);
 
   TPanel *PanData, *PanKurs;

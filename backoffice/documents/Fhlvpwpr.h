@@ -14,6 +14,7 @@ class TSplitter;
 
 class TFmHLVPowtorzonePromocje : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVPowtorzonePromocje, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVPowtorzonePromocje(TComponent* owner);
 
   THLVPromocjeTowarow* PromocjeZakupu = nullptr;     // not owned, may be absent

@@ -27,6 +27,7 @@ class TSpeedButton;
 
 class TFmHLVWykazDokumentowBase : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazDokumentowBase, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazDokumentowBase(TComponent* owner, char tryb, TDmHLVListaDokumentowBase* lista);
   ~TFmHLVWykazDokumentowBase() override;
 
@@ -139,6 +140,7 @@ class TFmHLVWykazDokumentowBase : public TFmHLVWykazZwykly {
 // warehouse labels for transfers and the print subtitle.
 class TFmHLVWykazDokumentow : public TFmHLVWykazDokumentowBase {
   HLV_CLASS(TFmHLVWykazDokumentow, TFmHLVWykazDokumentowBase)
+ public:
   TFmHLVWykazDokumentow(TComponent* owner, char tryb, TDmHLVListaDokumentow* lista);
 
   TDmHLVListaDokumentow* GetListaKind() const;

@@ -14,6 +14,7 @@ class TRadioButton;
 
 class TFmHLVWykazHarmWpisow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazHarmWpisow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazHarmWpisow(TComponent* owner, char tryb, TDmHLVListaHarmWpisow* lista);
   ~TFmHLVWykazHarmWpisow() override;
 

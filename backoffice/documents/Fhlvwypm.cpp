@@ -107,7 +107,7 @@ void THLVListaPrtMag::Odczytaj(uint8_t kolumna, bool rosnaco) {
       F->SetType(OpisyPol[I].Typ);
       FPola[I] = F;
     }
-  UstawTekstSQL(&Q, TekstSQL(Wykazy->BazaDanych->RodzajBazyDanych));
+  UstawTekstSQL(&Q, TekstSQL(Wykazy->BazaDanych->GetRodzajBazyDanych()));
   Q.Open();
   Q.FetchAll();
   if (UkryjWybrane && Wybrane)

@@ -87,6 +87,7 @@ class THLVListaPrtMag {
 // opens a lot's card) or to choose one lot.
 class TFmHLVWybPrtMag : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVWybPrtMag, TFmHLVWDDlgBase)
+ public:
   TFmHLVWybPrtMag(TComponent* owner, THLVListaPrtMag* lista, bool trybWyboru);
   ~TFmHLVWybPrtMag() override;
 

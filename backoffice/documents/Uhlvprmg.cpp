@@ -61,7 +61,7 @@ std::string CzescDatySQL(THLVRodzajBazyDanych rodzaj, const std::string& kolumna
 // Only these engines take "top n"; elsewhere the subquery is keyed anyway,
 // or only its first row is read.
 std::string Top1(TDmHLVWDWykazy* wykazy) {
-  const THLVRodzajBazyDanych R = Baza(wykazy)->RodzajBazyDanych;
+  const THLVRodzajBazyDanych R = Baza(wykazy)->GetRodzajBazyDanych();
   return R == rbdMSSQLServer || R == rbdSybaseASAny ? "top 1 " : "";
 }
 
@@ -236,7 +236,7 @@ void THLVPrtMag::WczytajPowiazania() {
     FPowiazania = std::make_unique<std::vector<THLVRozPrtMag>>();
   THLVBazaDanych* B = Baza(Wykazy);
   TZapytanieSlownika Q(B, true);
-  Q.Otworz(SQLPowiazanPrtMag(B->RodzajBazyDanych, SklepId, TowId, PMId));
+  Q.Otworz(SQLPowiazanPrtMag(B->GetRodzajBazyDanych(), SklepId, TowId, PMId));
   for (; !Q.Koniec(); Q.Dalej()) {
     THLVRozPrtMag R;
     R.DokId = Q.Pole(SklepId < 0 ? "DokId" : "SklepDokId")->GetAsInteger();
@@ -498,7 +498,7 @@ void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool da
   std::vector<std::string> Zmiany;
   if (daneDostawy)
     Zmiany.push_back(
-        "update PrtMag set" + CRLF + " Data = " + CzescDatySQL(B->RodzajBazyDanych, "Dok.Data") + "," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
+        "update PrtMag set" + CRLF + " Data = " + CzescDatySQL(B->GetRodzajBazyDanych(), "Dok.Data") + "," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
         " NrDostawy = Dok.NrDok," + CRLF + " KontrId = (select top 1 KontrId from DokKontr" + CRLF +
         "            where DokId = Dok.DokId)," + CRLF +
         " NrPozycji = (select top 1 PD1.NrPozycji from PozDok PD1, RozPrtMag RPM1" + CRLF +
@@ -535,7 +535,7 @@ void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool da
   WTransakcji(B, [&] {
     // PostgreSQL takes the lot's updates in one go: a save recounts its lots
     // line by line, and each round trip counts.
-    if (B->RodzajBazyDanych == rbdPostgreSQL) {
+    if (B->GetRodzajBazyDanych() == rbdPostgreSQL) {
       std::string Razem;
       for (const std::string& Z : Zmiany) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
       B->ExecSQL(Razem);

@@ -59,6 +59,7 @@ std::string TekstKomorkiEksportu(THLVDaneKolumnyTabeli* dane, const THLVWartoscK
 // The module of one call of DrukujLubEksportujTabele.
 class TDmHLVWydrukTabeli : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVWydrukTabeli, TDmHLVWDBase)
+ public:
   TDmHLVWydrukTabeli(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, const std::string& tytul,
                      const std::string& podtytul, const std::string& klucz_, uint8_t tryb, int iloscWierszy);
   ~TDmHLVWydrukTabeli() override;

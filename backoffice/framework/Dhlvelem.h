@@ -9,6 +9,7 @@
 //
 //   class TDmHLVMagazyn : public TDmHLVElement {
 //     HLV_CLASS(TDmHLVMagazyn, TDmHLVElement)
+//    public:
 //     using TDmHLVElement::TDmHLVElement;
 //     void UstawSQLOdczytu(int id) override;  // select MagId, Nazwa, ... where MagId = id
 //     ...
@@ -27,6 +28,7 @@ class TMField;
 
 class TDmHLVElement : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVElement, TDmHLVWDBase)
+ public:
   // Made by TDmHLVWDBase::Utworz<T>(wykazy) or UtworzDla<T>(owner,
   // wykazy), which make it a new empty row once all constructors ran.
   TDmHLVElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);

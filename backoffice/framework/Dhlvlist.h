@@ -11,6 +11,7 @@
 //
 //   class TDmHLVListaMagazynow : public TDmHLVListaElementow {
 //     HLV_CLASS(TDmHLVListaMagazynow, TDmHLVListaElementow)
+//    public:
 //     using TDmHLVListaElementow::TDmHLVListaElementow;
 //     void ZbudujSQL() override;  // select MagId, Nazwa, ... order by PoleSortowania
 //     std::unique_ptr<TDmHLVElement> UtworzElement(TDmHLVElement*) override {
@@ -41,6 +42,7 @@ using THLVWydrukListyEvent = std::function<void(TDmHLVListaElementow* Sender, TQ
 
 class TDmHLVListaElementow : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVListaElementow, TDmHLVWDBase)
+ public:
   // Made by TDmHLVWDBase::Utworz<T>(bezBuforowania, wykazy) or
   // UtworzDla<T>(owner, ...), which leave it open and empty once all
   // constructors ran.

@@ -16,6 +16,7 @@
 //
 //   class TDmHLVMagazyn : public TDmHLVElement {
 //     HLV_CLASS(TDmHLVMagazyn, TDmHLVElement)
+//    public:
 //     using TDmHLVElement::TDmHLVElement;   // (klucz, owner, wykazy)
 //     ...
 //   };
@@ -23,6 +24,7 @@
 //   auto* F = TDmHLVWDBase::UtworzDla<TDmHLVMagazyn>(*Okno, Wykazy);  // Okno's
 class TDmHLVWDBase : public TComponent {
   HLV_CLASS(TDmHLVWDBase, TComponent)
+ public:
   class TKlucz {
     friend class TDmHLVWDBase;
     TKlucz() {}

@@ -89,7 +89,7 @@ void TDmHLVWDWykazy::CfgInneParamsSposobLiczeniaRapKasowegoSetText(TObject* Send
   if (!WLiscie(P, DropPos)) return;
   if (DropPos != 1) return P->SetAsInteger(DropPos);
   std::string Tekst =
-      BazaDanych && BazaDanych->TypAplikacji == 5
+      BazaDanych && BazaDanych->GetTypAplikacji() == 5
           ? Polacz({"Dla działania tego trybu potrzebny jest moduł dodatkowy rozliczania kasjerów w programie "
                     "Halvora7 na sklepach.\n",
                     "Dodatkowo wymagana jest odpowiednia konfiguracja profili Rolziczenia zmian kasjerów w "
@@ -130,7 +130,7 @@ void TDmHLVWDWykazy::UstawPoczatkowePoziomyCen() {
   auto Q = std::make_unique<TKMQuery>(nullptr);
   BazaDanych->PowiazQuery(Q.get());
   Q->SetForwardOnly(true);
-  int Rodzaj = BazaDanych->RodzajBazyDanych;
+  int Rodzaj = BazaDanych->GetRodzajBazyDanych();
   TStringList L;
   L.Add(std::string("SELECT ") + (Rodzaj == 1 || Rodzaj == 2 ? "top 1 " : "") +
         " * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = 'UstawionoPoziomyCen'");

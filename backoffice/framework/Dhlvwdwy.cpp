@@ -202,7 +202,7 @@ void TDmHLVWDWykazy::CzytajRejestr() {
   } catch (...) {
     // An unreadable setting keeps its default.
   }
-  if (!BazaDanych || (BazaDanych->TypAplikacji != 3 && BazaDanych->TypAplikacji != 5)) return;
+  if (!BazaDanych || (BazaDanych->GetTypAplikacji() != 3 && BazaDanych->GetTypAplikacji() != 5)) return;
   try {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);

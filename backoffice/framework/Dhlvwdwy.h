@@ -276,6 +276,7 @@ using THLVRaportTowaruEvent = std::function<void(int TowId, int Ile)>;
 
 class TDmHLVWDWykazy : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVWDWykazy, TDmHLVWDBase)
+ public:
   // Reads no parameter values: the creator calls WczytajParametry next.
   TDmHLVWDWykazy(const TKlucz& klucz, TComponent* owner, THLVBibliotekiUrzadzen* sterowniki,
                  THLVBazaDanych* bazaDanych, THLVBuforTowarow* bufor);

@@ -104,7 +104,7 @@ bool TDmHLVWDWykazy::PobierzMagazynyUzytkownika(TQelSetOfIntegers* magazyny) {
 
 bool TDmHLVWDWykazy::PobierzKatalogZdjec(std::string* katalog) {
   if (katalog) katalog->clear();
-  std::string k = Trim(THLVBazaDanych::OdczytajKatalogZdjec(BazaDanych->NazwaPolaczenia));
+  std::string k = Trim(THLVBazaDanych::OdczytajKatalogZdjec(BazaDanych->GetNazwaPolaczenia()));
   if (k.empty() || !DirectoryExists(k)) return false;
   if (katalog) *katalog = k;
   return true;

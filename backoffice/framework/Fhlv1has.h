@@ -11,6 +11,7 @@ class TLabel;
 
 class TFmHLVPierwszeHaslo : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVPierwszeHaslo, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVPierwszeHaslo(TComponent* AOwner);
 
   TLabel* LblHaslo1;

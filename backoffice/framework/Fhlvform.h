@@ -14,6 +14,7 @@ class TImage;
 
 class TFmHLVFormularzElementu : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVFormularzElementu, TFmHLVWDDlgBase)
+ public:
   TFmHLVFormularzElementu(TComponent* AOwner, TDmHLVElement* AElement);
 
   TImage* Image;

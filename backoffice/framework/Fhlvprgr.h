@@ -27,6 +27,7 @@ using THLVKrok = std::function<void(TFmHLVProgress*, bool& Koniec)>;
 
 class TFmHLVProgress : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVProgress, TFmHLVWDDlgBase)
+ public:
   TFmHLVProgress(TComponent* AOwner, bool APrzerywalne, THLVKrok AKrok, THLVZadanie AZadanie,
                  TDmHLVWDWykazy* AWykazy);
   ~TFmHLVProgress() override;

@@ -17,6 +17,7 @@ class TSpeedButton;
 
 class TFmHLVWDBase : public TForm {
   HLV_CLASS(TFmHLVWDBase, TForm)
+ public:
   explicit TFmHLVWDBase(TComponent* AOwner);
 
   // Set while the window moves values; control events then are ignored.

@@ -8,6 +8,7 @@
 
 class TFmHLVWDDlgBase : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVWDDlgBase, TFmHLVWDBase)
+ public:
   explicit TFmHLVWDDlgBase(TComponent* AOwner);
 
   TMStatusButtonBar* StatBar;

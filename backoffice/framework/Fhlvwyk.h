@@ -26,6 +26,7 @@ class TQelSetOfIntegers;
 
 class TFmHLVWykazElementow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVWykazElementow, TFmHLVWDDlgBase)
+ public:
   TFmHLVWykazElementow(TComponent* owner, TDmHLVListaElementow* lista, char tryb);
   ~TFmHLVWykazElementow() override;
 

@@ -26,6 +26,7 @@ class TTimer;
 
 class TFmHLVWykazZwykly : public TFmHLVWykazElementow {
   HLV_CLASS(TFmHLVWykazZwykly, TFmHLVWykazElementow)
+ public:
   TFmHLVWykazZwykly(TComponent* owner, TDmHLVListaElementow* lista, char tryb);
 
   TPanel* PanWszystko;

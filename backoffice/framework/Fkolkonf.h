@@ -21,6 +21,7 @@ class TStringList;
 
 class TFmHLVKonfiguracjaKolumn : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVKonfiguracjaKolumn, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVKonfiguracjaKolumn(TComponent* AOwner);
 
   TImage* Image;

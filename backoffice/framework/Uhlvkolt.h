@@ -26,6 +26,7 @@ class THLVListaKolumnTabeli;
 
 class THLVDaneKolumnyTabeli : public TObject {
   HLV_CLASS(THLVDaneKolumnyTabeli, TObject)
+ public:
   // The name must be a valid field name (EMDataError 332 or 333 otherwise)
   // or empty; an empty title takes the name.
   THLVDaneKolumnyTabeli(const std::string& nazwa, const std::string& tytul, uint8_t rodzaj, uint8_t wyrownanie,
@@ -41,6 +42,7 @@ class THLVDaneKolumnyTabeli : public TObject {
 
 class THLVListaDanychKolumnyTabeli : public TObject {
   HLV_CLASS(THLVListaDanychKolumnyTabeli, TObject)
+ public:
   THLVListaDanychKolumnyTabeli() = default;
   ~THLVListaDanychKolumnyTabeli() override;
   THLVListaDanychKolumnyTabeli(const THLVListaDanychKolumnyTabeli&) = delete;
@@ -62,6 +64,7 @@ class THLVListaDanychKolumnyTabeli : public TObject {
 
 class THLVKolumnaTabeli : public THLVListaDanychKolumnyTabeli {
   HLV_CLASS(THLVKolumnaTabeli, THLVListaDanychKolumnyTabeli)
+ public:
   THLVKolumnaTabeli(THLVListaKolumnTabeli* lista, const std::string& tytul);
   ~THLVKolumnaTabeli() override;
 
@@ -85,6 +88,7 @@ class THLVKolumnaTabeli : public THLVListaDanychKolumnyTabeli {
 
 class THLVListaKolumnTabeli : public TObject {
   HLV_CLASS(THLVListaKolumnTabeli, TObject)
+ public:
   THLVListaKolumnTabeli() = default;
   ~THLVListaKolumnTabeli() override;
   THLVListaKolumnTabeli(const THLVListaKolumnTabeli&) = delete;

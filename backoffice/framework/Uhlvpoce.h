@@ -12,6 +12,7 @@ class TDmHLVWDWykazy;
 
 class THLVPoleceniaCentraliDlaSklepu : public TObject {
   HLV_CLASS(THLVPoleceniaCentraliDlaSklepu, TObject)
+ public:
   explicit THLVPoleceniaCentraliDlaSklepu(TDmHLVWDWykazy* wykazy);
   ~THLVPoleceniaCentraliDlaSklepu() override;
 

@@ -29,6 +29,7 @@ void ObliczWartosciPozycji(long double* wartoscNetto, long double* wartoscVat, s
 // Distinct rates shown highest first, so "ZW" (-1) always comes last.
 class THLVStawkiVat : public TObject {
   HLV_CLASS(THLVStawkiVat, TObject)
+ public:
   THLVStawkiVat();
   ~THLVStawkiVat() override;
   THLVStawkiVat(const THLVStawkiVat&) = delete;

@@ -8,6 +8,7 @@
 
 class EHLVWDError : public EHLVExceptionBase {
   HLV_CLASS(EHLVWDError, EHLVExceptionBase)
+ public:
   EHLVWDError(int kod, const std::string& tekst = std::string(), const std::exception* przyczyna = nullptr);
   ~EHLVWDError() override;
 

@@ -6,6 +6,7 @@
 
 class TDmHLVListaKthParam : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaKthParam, TDmHLVListaElementow)
+ public:
   TDmHLVListaKthParam(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, bool wymagany,
                       bool bezBuforowania);
 

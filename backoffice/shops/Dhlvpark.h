@@ -10,6 +10,7 @@ class THLVBazaDanych;
 
 class TDmHLVKthParam : public TDmHLVElement {
   HLV_CLASS(TDmHLVKthParam, TDmHLVElement)
+ public:
   TDmHLVKthParam(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVKthParam() override;
 

@@ -23,7 +23,7 @@
 namespace {
 
 std::string KluczRejestru(TDmHLVWDWykazy* wykazy, const std::string& klucz) {
-  return "SOFTWARE\\DRAVIK\\HLVWin\\" + klucz + "\\FiltrSklepy\\" + Trim(wykazy->BazaDanych->NazwaPolaczenia);
+  return "SOFTWARE\\DRAVIK\\HLVWin\\" + klucz + "\\FiltrSklepy\\" + Trim(wykazy->BazaDanych->GetNazwaPolaczenia());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class TTimer;
 
 class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVFiltrKthParam, TFmHLVWDDlgBase)
+ public:
   TFmHLVFiltrKthParam(TComponent* owner, TDmHLVWDWykazy* wykazy, int wymagany);
 
   TPanel* PanDrzewko;

@@ -15,6 +15,7 @@ class TPanel;
 
 class TFmHLVFormularzKthParam : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKthParam, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzKthParam(TComponent* owner, TDmHLVKthParam* parametr);
 
   TLabel* LblNazwa;

@@ -12,6 +12,7 @@ class TQelSetOfIntegers;
 
 class TFmHLVGrupowaZmianaKthPar : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVGrupowaZmianaKthPar, TFmHLVWDDlgBase)
+ public:
   TFmHLVGrupowaZmianaKthPar(TComponent* owner, TQelSetOfIntegers* kontrahenci, TDmHLVKthParam* parametr);
 
   TLabel* LblPar;

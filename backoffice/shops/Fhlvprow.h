@@ -16,6 +16,7 @@ class TStringList;
 
 class TFmHLVZapisGrupySklepow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZapisGrupySklepow, TFmHLVWDDlgBase)
+ public:
   TFmHLVZapisGrupySklepow(TComponent* owner, bool zapis, THLVGrupaSklepow* grupa);
   ~TFmHLVZapisGrupySklepow() override;
 

@@ -21,6 +21,7 @@ using THLVWartosciKthEvent = std::function<void(TFmHLVParametryKth* Sender, TQel
 
 class TFmHLVParametryKth : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVParametryKth, TFmHLVWDBase)
+ public:
   TFmHLVParametryKth(TComponent* owner, TPanel* panel, TDmHLVWDWykazy* wykazy, int wymagany);
   ~TFmHLVParametryKth() override;
 

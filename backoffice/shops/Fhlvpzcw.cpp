@@ -19,7 +19,7 @@ namespace {
 const char* const KluczRejestru = "SOFTWARE\\DRAVIK\\HLVWin\\GrupySklepow\\";
 
 std::string Klucz(TDmHLVWDWykazy* wykazy, const std::string& nazwa) {
-  return KluczRejestru + wykazy->BazaDanych->NazwaPolaczenia + "\\" + nazwa;
+  return KluczRejestru + wykazy->BazaDanych->GetNazwaPolaczenia() + "\\" + nazwa;
 }
 
 std::string Pozycja(int p) { return TxTools(IntToStr(p)).PadLeft('0', 5, 5); }
@@ -201,7 +201,7 @@ int THLVGrupaSklepow::PobierzNazwyGrup(TDmHLVWDWykazy* wykazy, TStrings* lista) 
   {
     TRegistry R(KEY_READ);
     R.SetRootKey(HKEY_CURRENT_USER);
-    if (R.OpenKeyReadOnly(KluczRejestru + wykazy->BazaDanych->NazwaPolaczenia)) R.GetKeyNames(&Klucze);
+    if (R.OpenKeyReadOnly(KluczRejestru + wykazy->BazaDanych->GetNazwaPolaczenia())) R.GetKeyNames(&Klucze);
   }
   if (Klucze.Count() > 0) {
     THLVGrupaSklepow Grupa(wykazy);

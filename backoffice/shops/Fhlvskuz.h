@@ -14,6 +14,7 @@ class TMTextGrid;
 
 class TFmHLVSklepPowUz : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVSklepPowUz, TFmHLVFormularzElementu)
+ public:
   TFmHLVSklepPowUz(TComponent* owner, TDmHLVKontrahent* kontrahent);
 
   TLabel* LblOpis;

@@ -9,6 +9,7 @@ class TDmHLVListaKthParam;
 
 class TFmHLVWykazKthParam : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKthParam, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazKthParam(TComponent* owner, char tryb, TDmHLVListaKthParam* lista);
 
   TDmHLVListaKthParam* GetParametry();

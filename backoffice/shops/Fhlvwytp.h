@@ -23,6 +23,7 @@ class TSplitter;
 
 class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazTowarow {
   HLV_CLASS(TFmHLVWykazTowPorownanieGrupSklepow, TFmHLVWykazTowarow)
+ public:
   TFmHLVWykazTowPorownanieGrupSklepow(TComponent* owner, char tryb, TDmHLVListaElementow* lista);
   ~TFmHLVWykazTowPorownanieGrupSklepow() override;
 

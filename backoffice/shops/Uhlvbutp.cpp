@@ -645,8 +645,8 @@ void THLVPGSCykl::ThrSklepyProcedure(TMThread* watek) {
       auto Sprzatanie = ScopeExit([&] { Odblokuj(WlascicielWatku); });
       if (!Zapytanie) {
         THLVBazaDanych* Okna = Wykazy->BazaDanych;
-        Polaczenie = std::make_unique<THLVBazaDanych>(Okna->TypAplikacji, Okna->Wersja);
-        Polaczenie->PolaczBezSesji(Okna->NazwaPolaczenia);
+        Polaczenie = std::make_unique<THLVBazaDanych>(Okna->GetTypAplikacji(), Okna->GetWersja());
+        Polaczenie->PolaczBezSesji(Okna->GetNazwaPolaczenia());
         Polaczenie->OdziedziczSesjeZTegoPolaczenia(Okna);
         Zapytanie = std::make_unique<TKMQuery>(nullptr);
         Polaczenie->PowiazQuery(Zapytanie.get());

@@ -8,6 +8,7 @@
 class TMCfgGrid : public TMCustomGrid, public TMCfgGridLink
 {
   HLV_CLASS(TMCfgGrid, TMCustomGrid)
+public:
   explicit TMCfgGrid(TComponent *AOwner);
   ~TMCfgGrid() override;
 

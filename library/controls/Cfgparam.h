@@ -53,6 +53,7 @@ using TMCfgDeleteDataEvent = std::function<void(TObject *Sender, void *Data)>;
 class TMCfgParam : public TCollectionItem
 {
   HLV_CLASS(TMCfgParam, TCollectionItem)
+public:
   explicit TMCfgParam(TCollection *collection);
   ~TMCfgParam() override;
 
@@ -164,6 +165,7 @@ private:
 class TMCfgParams : public TCollection
 {
   HLV_CLASS(TMCfgParams, TCollection)
+public:
   explicit TMCfgParams(TMConfig *owner);
   ~TMCfgParams() override;
 
@@ -189,6 +191,7 @@ private:
 class TMConfig : public TComponent
 {
   HLV_CLASS(TMConfig, TComponent)
+public:
   explicit TMConfig(TComponent *owner = nullptr);
   ~TMConfig() override;
 

@@ -19,6 +19,7 @@ constexpr UINT WM_HLVCOMBO_CLOSEUP = WM_USER + 499;
 class THLVComboBox : public TComboBox
 {
   HLV_CLASS(THLVComboBox, TComboBox)
+public:
   explicit THLVComboBox(TComponent *AOwner);
 
   THLVItemGrayedEvent OnIsItemGrayed;

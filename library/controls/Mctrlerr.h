@@ -9,6 +9,7 @@
 class EMCtrlsError : public EMException
 {
   HLV_CLASS(EMCtrlsError, EMException)
+ public:
   EMCtrlsError(int32_t code, const std::string &extra, const std::exception *inner = nullptr);
 
   int32_t Code;

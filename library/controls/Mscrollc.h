@@ -19,6 +19,7 @@ enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 class TMControlScrollBar : public TPersistent
 {
   HLV_CLASS(TMControlScrollBar, TPersistent)
+public:
   TMControlScrollBar(TMAutoScrollingControl *AControl, TScrollBarKind AKind);
   ~TMControlScrollBar() override;
 
@@ -96,6 +97,7 @@ using TMScrollPositionEvent = std::function<void(TObject *Sender, int HPos, int 
 class TMAutoScrollingControl : public TCustomControl
 {
   HLV_CLASS(TMAutoScrollingControl, TCustomControl)
+public:
   explicit TMAutoScrollingControl(TComponent *AOwner);
   ~TMAutoScrollingControl() override;
 

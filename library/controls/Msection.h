@@ -33,6 +33,7 @@ enum TMSlaveNotification : uint8_t {
 class TMSection : public TCollectionItem
 {
   HLV_CLASS(TMSection, TCollectionItem)
+public:
   explicit TMSection(TCollection *collection);
 
   // Letters A-Z, a-z, digits and "_", not a digit first; unique in the list
@@ -95,6 +96,7 @@ private:
 class TMSections : public TCollection
 {
   HLV_CLASS(TMSections, TCollection)
+public:
   explicit TMSections(TMMaster *master);
   ~TMSections() override;
 
@@ -122,6 +124,7 @@ using TMSlaveGetSizeEvent = std::function<void(TMSlave *Sender, int &Width, int 
 class TMSlave : public TComponent
 {
   HLV_CLASS(TMSlave, TComponent)
+public:
   TMSlave(TComponent *owner, TWinControl *control);
   ~TMSlave() override;
 
@@ -151,6 +154,7 @@ using TMSectionEvent = std::function<void(TMMaster *Sender, TMSection *Section)>
 class TMMaster : public TCustomControl
 {
   HLV_CLASS(TMMaster, TCustomControl)
+public:
   explicit TMMaster(TComponent *owner);
   ~TMMaster() override;
 
@@ -243,6 +247,7 @@ private:
 class TMCustomHeader : public TMMaster
 {
   HLV_CLASS(TMCustomHeader, TMMaster)
+public:
   explicit TMCustomHeader(TComponent *owner);
 
   bool AutoHeight() const { return FAutoHeight; }
@@ -269,6 +274,7 @@ private:
 class TMCustomLeader : public TMMaster
 {
   HLV_CLASS(TMCustomLeader, TMMaster)
+public:
   explicit TMCustomLeader(TComponent *owner);
 
   // The leader this leader follows (one level of chaining only).

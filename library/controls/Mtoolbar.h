@@ -24,6 +24,7 @@ bool IsMetafileOrIcon(const TGraphic *Graphic);
 class TMToolIcon : public TCollectionItem
 {
   HLV_CLASS(TMToolIcon, TCollectionItem)
+public:
   explicit TMToolIcon(TCollection *ACollection);
   ~TMToolIcon() override;
 
@@ -68,6 +69,7 @@ private:
 class TMToolIcons : public TCollection
 {
   HLV_CLASS(TMToolIcons, TCollection)
+public:
   explicit TMToolIcons(TMToolBar *ABar);
   TMToolBar *GetOwner() const { return FBar; }
   TMToolIcon *Add();
@@ -87,6 +89,7 @@ private:
 class TMToolButton : public TCollectionItem
 {
   HLV_CLASS(TMToolButton, TCollectionItem)
+public:
   explicit TMToolButton(TCollection *ACollection);
 
   int Left = 0;   // in the row, before scrolling (the layout's)
@@ -111,6 +114,7 @@ private:
 class TMToolButtons : public TCollection
 {
   HLV_CLASS(TMToolButtons, TCollection)
+public:
   explicit TMToolButtons(TMToolBar *ABar);
   TMToolBar *GetOwner() const { return FBar; }
   TMToolButton *Add();
@@ -137,6 +141,7 @@ constexpr int tbNone = -1, tbForward = -2, tbBack = -3;
 class TMToolBar : public TCustomControl
 {
   HLV_CLASS(TMToolBar, TCustomControl)
+public:
   explicit TMToolBar(TComponent *AOwner);
   ~TMToolBar() override;
 

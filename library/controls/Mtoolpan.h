@@ -16,6 +16,7 @@ class TMToolPanelButtons;
 class TMToolPanelButton : public TCollectionItem
 {
   HLV_CLASS(TMToolPanelButton, TCollectionItem)
+public:
   explicit TMToolPanelButton(TCollection *ACollection);
   ~TMToolPanelButton() override;
 
@@ -54,6 +55,7 @@ private:
 class TMToolPanelButtons : public TCollection
 {
   HLV_CLASS(TMToolPanelButtons, TCollection)
+public:
   explicit TMToolPanelButtons(TMToolPanel *APanel);
   TMToolPanel *GetOwner() const { return FPanel; }
   TMToolPanelButton *Add();
@@ -83,6 +85,7 @@ constexpr UINT WM_MTOOLPANEL_PRESSEMULATION = WM_USER + 417;
 class TMToolPanel : public TMAutoScrollingControl
 {
   HLV_CLASS(TMToolPanel, TMAutoScrollingControl)
+public:
   explicit TMToolPanel(TComponent *AOwner);
   ~TMToolPanel() override;
 

@@ -8,6 +8,7 @@ enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
 class TMulBtn : public TButton
 {
   HLV_CLASS(TMulBtn, TButton)
+public:
   explicit TMulBtn(TComponent *AOwner);
 
   // Kept for the forms that set it; the picture does not depend on it.

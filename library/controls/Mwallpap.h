@@ -18,6 +18,7 @@ using TMWallpaperDetach = std::function<void(TMWallpaper *Wallpaper)>;
 class TMWallpaper : public TComponent
 {
   HLV_CLASS(TMWallpaper, TComponent)
+public:
   explicit TMWallpaper(TComponent *owner);
   ~TMWallpaper() override;
 

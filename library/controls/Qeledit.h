@@ -15,6 +15,7 @@ class TMField;
 class TMCustomEditor : public TMCustomGrid
 {
   HLV_CLASS(TMCustomEditor, TMCustomGrid)
+public:
   explicit TMCustomEditor(TComponent *AOwner);
 
   bool AutoSize() const { return AutoRowHeight(); }
@@ -36,6 +37,7 @@ protected:
 class TMEditor : public TMCustomEditor
 {
   HLV_CLASS(TMEditor, TMCustomEditor)
+public:
   explicit TMEditor(TComponent *AOwner);
 
   TMAlignment Alignment() const { return FAlignment; }
@@ -73,6 +75,7 @@ private:
 class TMDataEditor : public TMCustomEditor
 {
   HLV_CLASS(TMDataEditor, TMCustomEditor)
+public:
   explicit TMDataEditor(TComponent *AOwner);
   ~TMDataEditor() override;
 

@@ -15,6 +15,7 @@ class TMField;
 class TMTextGrid : public TMCustomGrid
 {
   HLV_CLASS(TMTextGrid, TMCustomGrid)
+public:
   explicit TMTextGrid(TComponent *AOwner) : TMCustomGrid(AOwner) {}
 };
 
@@ -24,6 +25,7 @@ using TMGetFieldByColumnEvent =
 class TMDataGrid : public TMCustomGrid
 {
   HLV_CLASS(TMDataGrid, TMCustomGrid)
+public:
   explicit TMDataGrid(TComponent *AOwner);
   ~TMDataGrid() override;
 

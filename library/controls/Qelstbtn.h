@@ -31,6 +31,7 @@ constexpr UINT WM_MSTATUS_PRESSEMULATION = WM_USER + 417;
 class TMStatusButton : public TCollectionItem
 {
   HLV_CLASS(TMStatusButton, TCollectionItem)
+public:
   explicit TMStatusButton(TCollection *ACollection);
   ~TMStatusButton() override;
 
@@ -82,6 +83,7 @@ private:
 class TMStatusButtons : public TCollection
 {
   HLV_CLASS(TMStatusButtons, TCollection)
+public:
   explicit TMStatusButtons(TMStatusButtonBar *ABar);
   ~TMStatusButtons() override;
 
@@ -116,6 +118,7 @@ private:
 class TMStatusButtonBar : public TStatusBar
 {
   HLV_CLASS(TMStatusButtonBar, TStatusBar)
+public:
   explicit TMStatusButtonBar(TComponent *AOwner);
   ~TMStatusButtonBar() override;
 

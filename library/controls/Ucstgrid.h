@@ -134,6 +134,7 @@ constexpr UINT WM_MGRID_DATANOTIFY = WM_USER + 404;
 class TMCustomGrid : public TCustomGrid
 {
   HLV_CLASS(TMCustomGrid, TCustomGrid)
+public:
   explicit TMCustomGrid(TComponent *owner);
   ~TMCustomGrid() override;
 

@@ -20,6 +20,7 @@ enum TMSectionTrackState : uint8_t { tsTrackBegin, tsTrackMove, tsTrackEnd };
 class TMHeaderControl : public TCustomControl
 {
   HLV_CLASS(TMHeaderControl, TCustomControl)
+public:
   explicit TMHeaderControl(TComponent *owner);
 
   struct TItem {
@@ -71,6 +72,7 @@ using TMDrawSectionEvent = std::function<void(TMMaster *Sender, TMSection *Secti
 class TMHeader : public TMCustomHeader, public ITextsInRooms
 {
   HLV_CLASS(TMHeader, TMCustomHeader)
+public:
   explicit TMHeader(TComponent *owner);
   ~TMHeader() override;
 

@@ -54,6 +54,7 @@ void DrawArrowButton(TCanvas *C, const TRect &R, bool Up, bool Pushed, bool Inac
 class TMInplacePart : public TCustomControl
 {
   HLV_CLASS(TMInplacePart, TCustomControl)
+ public:
   TMInplacePart(TMInplaceEdit *E) : TCustomControl(E), Editor(E)
   {
     FTabStop = false;

@@ -33,6 +33,7 @@ struct TMCalendarData {
 class TMPopupListbox : public TListBox
 {
   HLV_CLASS(TMPopupListbox, TListBox)
+public:
   explicit TMPopupListbox(TComponent *AOwner);
 
   std::string SearchText;
@@ -47,6 +48,7 @@ class TMPopupListbox : public TListBox
 class TMPopupCalendar : public TMonthCalendar
 {
   HLV_CLASS(TMPopupCalendar, TMonthCalendar)
+public:
   explicit TMPopupCalendar(TComponent *AOwner);
 
   TDateTime PointerDate;
@@ -71,6 +73,7 @@ class TMInplacePart;
 class TMInplaceEdit : public TInplaceEdit
 {
   HLV_CLASS(TMInplaceEdit, TInplaceEdit)
+public:
   explicit TMInplaceEdit(TComponent *AOwner);
   ~TMInplaceEdit() override;
 

@@ -12,6 +12,7 @@ class TMCustomFile;
 class EMFileError : public EMException
 {
   HLV_CLASS(EMFileError, EMException)
+ public:
   // The file component may be null; its class name, component name and path
   // are kept.
   EMFileError(const TMCustomFile *file, int32_t code, const std::exception *cause = nullptr);
@@ -36,6 +37,7 @@ class EMFileError : public EMException
 class EMPortError : public EMException
 {
   HLV_CLASS(EMPortError, EMException)
+ public:
   EMPortError(int32_t code, const std::string &portName, const std::exception *cause = nullptr);
 
   int32_t PortErrorCode;
@@ -55,6 +57,7 @@ class EMPortError : public EMException
 class EMThreadError : public EMException
 {
   HLV_CLASS(EMThreadError, EMException)
+ public:
   explicit EMThreadError(int32_t code, const std::exception *cause = nullptr);
 
   int32_t ThreadErrorCode;
@@ -96,6 +99,7 @@ constexpr uint32_t DMLERR_LAST = 0x4011;
 class EMDDEError : public EMException
 {
   HLV_CLASS(EMDDEError, EMException)
+ public:
   EMDDEError(bool server, int32_t code, uint32_t ddemlError, const std::exception *cause = nullptr);
 
   bool Server;
@@ -117,6 +121,7 @@ class EMDDEError : public EMException
 class EMFolderDlgError : public EMException
 {
   HLV_CLASS(EMFolderDlgError, EMException)
+ public:
   explicit EMFolderDlgError(int32_t code, const std::exception *cause = nullptr);
 
   int32_t FolderDlgErrorCode;

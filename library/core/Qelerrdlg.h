@@ -41,6 +41,7 @@ constexpr int qeDescriptionSize = 8192;
 
 class TMExceptionDialog : public TComponent {
   HLV_CLASS(TMExceptionDialog, TComponent)
+public:
   explicit TMExceptionDialog(TComponent* AOwner);
   ~TMExceptionDialog() override;
 
@@ -65,6 +66,7 @@ using TQelErrorPageCallback = void (*)(void* AContext, int* ATopicIndex, char* A
 
 class TFmQelErrorDetails : public TForm {
   HLV_CLASS(TFmQelErrorDetails, TForm)
+public:
   explicit TFmQelErrorDetails(TComponent* AOwner);
   ~TFmQelErrorDetails() override;
 

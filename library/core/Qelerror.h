@@ -33,6 +33,7 @@ using TExceptionTranslator = EMException *(*)(const std::exception *e);
 class EMException : public Exception
 {
   HLV_CLASS(EMException, Exception)
+public:
 
   // The cause may be of any family or null; a converted copy is kept.
   explicit EMException(const std::exception *cause = nullptr);
@@ -108,6 +109,7 @@ std::string ExceptionMessage(const std::exception *e);
 class EMClassicException : public EMException
 {
   HLV_CLASS(EMClassicException, EMException)
+public:
   explicit EMClassicException(const std::exception *e = nullptr);
 
   std::string WrappedClassName;
@@ -124,6 +126,7 @@ class EMClassicException : public EMException
 class EMToolsError : public EMException
 {
   HLV_CLASS(EMToolsError, EMException)
+public:
   EMToolsError(int32_t code, const std::string &text, const std::exception *cause = nullptr);
 
   int32_t ToolsCode;
@@ -140,6 +143,7 @@ class EMToolsError : public EMException
 class EMRegistryError : public EMException
 {
   HLV_CLASS(EMRegistryError, EMException)
+public:
   explicit EMRegistryError(const std::string &details);
 
   std::string Details;
@@ -154,6 +158,7 @@ class EMRegistryError : public EMException
 class EMMaskEditError : public EMException
 {
   HLV_CLASS(EMMaskEditError, EMException)
+public:
   EMMaskEditError();
 
   uint8_t QelIcon() const override { return qiWarning; }
@@ -167,6 +172,7 @@ class EMMaskEditError : public EMException
 class EMWin32LastError : public EMException
 {
   HLV_CLASS(EMWin32LastError, EMException)
+public:
   EMWin32LastError(int32_t errorNumber, const std::string &functionName);
 
   int32_t ErrorNumber;

@@ -9,6 +9,7 @@
 
 class TMFolderDialog : public TComponent {
   HLV_CLASS(TMFolderDialog, TComponent)
+ public:
   explicit TMFolderDialog(TComponent* AOwner);
 
   // True with the chosen folder written into AFolder; false, leaving it

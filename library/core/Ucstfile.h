@@ -15,6 +15,7 @@
 class TMCustomFile : public TComponent
 {
   HLV_CLASS(TMCustomFile, TComponent)
+public:
   explicit TMCustomFile(TComponent *owner);
   // Closes (and flushes) an open file first.
   ~TMCustomFile() override;
@@ -67,6 +68,7 @@ private:
 class TMFile : public TMCustomFile
 {
   HLV_CLASS(TMFile, TMCustomFile)
+public:
   explicit TMFile(TComponent *owner = nullptr) : TMCustomFile(owner) {}
 
   void Write(const void *buffer, int count) { DoWrite(buffer, count); }
@@ -85,6 +87,7 @@ class TMFile : public TMCustomFile
 class TMLogfile : public TMCustomFile
 {
   HLV_CLASS(TMLogfile, TMCustomFile)
+public:
   explicit TMLogfile(TComponent *owner = nullptr);
   ~TMLogfile() override;
 

@@ -19,6 +19,7 @@ enum TMUpdateMethod : uint8_t { mumAll = 0, mumByKind = 1, mumModified = 2, mumI
 
 class TKMQuery : public TMCustomDataSet {
   HLV_CLASS(TKMQuery, TMCustomDataSet)
+ public:
   using TUpdateRecordEvent =
       std::function<void(TKMQuery* Sender, TMUpdateKind UK, TMUpdateResult& UR, bool& Finish)>;
 

@@ -57,6 +57,7 @@ class TMFieldValueList {
 
 class TMDataSet : public TMCustomDataSet {
   HLV_CLASS(TMDataSet, TMCustomDataSet)
+ public:
   explicit TMDataSet(TComponent* AOwner = nullptr);
   ~TMDataSet() override;
 

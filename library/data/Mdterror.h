@@ -8,6 +8,7 @@
 
 class EMDataError : public EMException {
   HLV_CLASS(EMDataError, EMException)
+ public:
   EMDataError(int ACode, const std::string& AText, const std::exception* AInner = nullptr);
   EMDataError(const EMDataError& Other);
   EMDataError& operator=(const EMDataError& Other);

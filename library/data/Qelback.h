@@ -67,6 +67,7 @@ using TMBackupStoreFieldValueEvent = std::function<void(
 
 class TMBackup : public TMCustomFile {
   HLV_CLASS(TMBackup, TMCustomFile)
+public:
   explicit TMBackup(TComponent* AOwner);
   ~TMBackup() override;
 

@@ -43,6 +43,7 @@ enum TMQueryContext : uint8_t {
 
 class TMCustomDBLink : public TComponent {
   HLV_CLASS(TMCustomDBLink, TComponent)
+ public:
   using TBeforeConnectEvent = std::function<void(TMCustomDBLink* Sender, std::string& UserID, std::string& Password)>;
   using TNotifyEvent = std::function<void(TMCustomDBLink* Sender)>;
   // E points to the failure at the error stages when it is an Exception (or

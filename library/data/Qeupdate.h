@@ -11,6 +11,7 @@
 
 class TMUpdate : public TComponent {
   HLV_CLASS(TMUpdate, TComponent)
+ public:
   explicit TMUpdate(TComponent* AOwner = nullptr);
   ~TMUpdate() override;
 

@@ -32,6 +32,7 @@ enum TMDataInterfaceAction : uint8_t {
 
 class TMCustomDataSet : public TComponent {
   HLV_CLASS(TMCustomDataSet, TComponent)
+ public:
   using TDeleteDataEvent = std::function<void(TMCustomDataSet* Sender, void* D)>;
   using TNotifyEvent = std::function<void(TMCustomDataSet* Sender)>;
   using TCompareEvent = std::function<void(TMCustomDataSet* Sender, TMDSCompareResult& AResult)>;
@@ -184,6 +185,7 @@ class TMCustomDataSet : public TComponent {
 // The link between one dataset and one bound control; the control owns it.
 class TMDataInterface : public TComponent {
   HLV_CLASS(TMDataInterface, TComponent)
+ public:
   using TNotifyEvent = std::function<void(TMDataInterface* Sender, TMDataInterfaceAction Action, int Index)>;
 
   TMDataInterface(TComponent* AOwner, TComponent* AControl);

@@ -7,6 +7,7 @@
 class TFmMPrintExportType : public TForm
 {
   HLV_CLASS(TFmMPrintExportType, TForm)
+ public:
   explicit TFmMPrintExportType(TComponent *owner);
 
   TLabel *LblFormat;

@@ -13,6 +13,7 @@ class TMPrinter;
 class TFmMPrintCfg : public TForm
 {
   HLV_CLASS(TFmMPrintCfg, TForm)
+public:
   explicit TFmMPrintCfg(TComponent *owner);
 
   TPanel *PanDriver;

@@ -15,6 +15,7 @@ class TMPrintBand;
 class TFmMPrintSaveAs : public TForm
 {
   HLV_CLASS(TFmMPrintSaveAs, TForm)
+public:
   TFmMPrintSaveAs(TComponent *owner, TMPrintBand *band);
   TLabel *LblFile;
   TEdit *EdFile;

@@ -9,6 +9,7 @@ class TMPrintField;
 class TFmPrintLines : public TForm
 {
   HLV_CLASS(TFmPrintLines, TForm)
+ public:
   explicit TFmPrintLines(TComponent *owner);
   TLabel *LblMemo;
   TMemo *Memo;

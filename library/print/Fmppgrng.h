@@ -8,6 +8,7 @@
 class TFmMPrintPageRange : public TForm
 {
   HLV_CLASS(TFmMPrintPageRange, TForm)
+public:
   TFmMPrintPageRange(TComponent *owner, bool exportMode);
 
   TLabel *LblFromPage;

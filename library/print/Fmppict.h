@@ -12,6 +12,7 @@ class TMPrintField;
 class TFmPrintPicture : public TForm
 {
   HLV_CLASS(TFmPrintPicture, TForm)
+ public:
   explicit TFmPrintPicture(TComponent *owner);
   TButton *BtnOK, *BtnCancel, *BtnLoad, *BtnSave, *BtnClear;
   TScrollBox *SBox;

@@ -15,6 +15,7 @@ class TMPrinter;
 class TFmMPrinterPreviewDlg : public TForm
 {
   HLV_CLASS(TFmMPrinterPreviewDlg, TForm)
+public:
   TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *printer);
 
   TPanel *PanTools;

@@ -70,6 +70,7 @@ extern const char *const DesignerSettingsKey;
 class TFmMPrintBandEditor : public TForm, public TMPrintBandEditorLink
 {
   HLV_CLASS(TFmMPrintBandEditor, TForm)
+public:
   // The band must not be null; the link and the project may be.
   TFmMPrintBandEditor(TComponent *owner, TMPrintBand *band, TMPrintDesignerLink *link, TMPrintProject *project);
   ~TFmMPrintBandEditor() override;

@@ -22,6 +22,7 @@ TCollectionItem *PrintItemAt(const TMPrintBand *band, bool textMode, int kind, c
 class TMPrintBandPreview : public TCustomControl
 {
   HLV_CLASS(TMPrintBandPreview, TCustomControl)
+public:
   TMPrintBandPreview(TFmMPrintBandEditor *editor, TWinControl *parent);
   virtual void UpdateSize(bool repaint) = 0;
   // Preview pixels to a band position; -1, -1 outside the control.
@@ -44,6 +45,7 @@ protected:
 class TMPrintBandTextPreview : public TMPrintBandPreview
 {
   HLV_CLASS(TMPrintBandTextPreview, TMPrintBandPreview)
+public:
   TMPrintBandTextPreview(TFmMPrintBandEditor *editor, TWinControl *parent);
   int CellWidth() const { return FCellWidth; }
   int CellHeight() const { return FCellHeight; }
@@ -62,6 +64,7 @@ private:
 class TMPrintBandGraphPreview : public TMPrintBandPreview
 {
   HLV_CLASS(TMPrintBandGraphPreview, TMPrintBandPreview)
+public:
   TMPrintBandGraphPreview(TFmMPrintBandEditor *editor, TWinControl *parent);
   int Zoom = 100;
   int PPIX = 96, PPIY = 96;

@@ -15,6 +15,7 @@ using TMPrintSetNextZoomEvent = std::function<void(TMPrintPreview *Sender, bool 
 class TMPrintPreview : public TMAutoScrollingControl
 {
   HLV_CLASS(TMPrintPreview, TMAutoScrollingControl)
+public:
   explicit TMPrintPreview(TComponent *owner);
 
   TMPrintDocument *PrintDoc() const { return FDoc; }

@@ -10,6 +10,7 @@
 class EMPrintError : public EMException
 {
   HLV_CLASS(EMPrintError, EMException)
+ public:
   EMPrintError(int32_t code, const std::string &text, const std::exception *cause = nullptr);
   EMPrintError(const EMPrintError &other);
   EMPrintError &operator=(const EMPrintError &other);

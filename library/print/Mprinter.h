@@ -51,6 +51,7 @@ using TMPrintExportHandler = std::function<void(TObject *Sender)>;
 class TMPrinterExport : public TObject
 {
   HLV_CLASS(TMPrinterExport, TObject)
+public:
   // Handlers are told apart by this key (the routine and its object).
   const void *Key = nullptr;
   TMPrintExportHandler Handler;
@@ -61,6 +62,7 @@ class TMPrinterExport : public TObject
 class TMPrinter : public TComponent
 {
   HLV_CLASS(TMPrinter, TComponent)
+public:
   explicit TMPrinter(TComponent *owner);
   ~TMPrinter() override;
 

@@ -36,6 +36,7 @@ public:
 class TMPrintBand : public TComponent
 {
   HLV_CLASS(TMPrintBand, TComponent)
+public:
   explicit TMPrintBand(TComponent *owner);
   ~TMPrintBand() override;
 

@@ -30,6 +30,7 @@ class TMPrintFields;
 class TMPrintField : public TMPrintNamedItem
 {
   HLV_CLASS(TMPrintField, TMPrintNamedItem)
+public:
   explicit TMPrintField(TCollection *collection);
   ~TMPrintField() override;
 
@@ -154,6 +155,7 @@ private:
 class TMPrintFields : public TMPrintCollection
 {
   HLV_CLASS(TMPrintFields, TMPrintCollection)
+public:
   explicit TMPrintFields(TMPrintBand *band);
   ~TMPrintFields() override;
   TMPrintField *GetFields(int index) const { return static_cast<TMPrintField *>(ItemAt(index)); }

@@ -27,6 +27,7 @@ std::string PrintValidateName(const std::string &name, int illegalCode, int digi
 class TMPrintNamedItem : public TCollectionItem
 {
   HLV_CLASS(TMPrintNamedItem, TCollectionItem)
+public:
   const std::string &Name() const { return FName; }
   void SetName(const std::string &name);
   bool HasName(const std::string &name) const { return PrintIsTheSameName(FName, name); }
@@ -56,6 +57,7 @@ private:
 class TMPrintCollection : public TCollection
 {
   HLV_CLASS(TMPrintCollection, TCollection)
+public:
   TMPrintBand *GetOwner() const { return FBand; }
   TMPrintNamedItem *FindItem(const std::string &name) const;
   TMPrintNamedItem *ItemByName(const std::string &name) const;
@@ -95,6 +97,7 @@ class TMPrintColumns;
 class TMPrintColumn : public TMPrintNamedItem
 {
   HLV_CLASS(TMPrintColumn, TMPrintNamedItem)
+public:
   explicit TMPrintColumn(TCollection *collection);
   ~TMPrintColumn() override;
 
@@ -131,6 +134,7 @@ private:
 class TMPrintColumns : public TMPrintCollection
 {
   HLV_CLASS(TMPrintColumns, TMPrintCollection)
+public:
   explicit TMPrintColumns(TMPrintBand *band);
   TMPrintColumn *GetColumns(int index) const { return static_cast<TMPrintColumn *>(ItemAt(index)); }
   void SetColumns(int index, const TMPrintColumn *column) { GetColumns(index)->Assign(column); }
@@ -146,6 +150,7 @@ class TMPrintRows;
 class TMPrintRow : public TMPrintNamedItem
 {
   HLV_CLASS(TMPrintRow, TMPrintNamedItem)
+public:
   explicit TMPrintRow(TCollection *collection);
   ~TMPrintRow() override;
 
@@ -195,6 +200,7 @@ private:
 class TMPrintRows : public TMPrintCollection
 {
   HLV_CLASS(TMPrintRows, TMPrintCollection)
+public:
   explicit TMPrintRows(TMPrintBand *band);
   TMPrintRow *GetRows(int index) const { return static_cast<TMPrintRow *>(ItemAt(index)); }
   void SetRows(int index, const TMPrintRow *row) { GetRows(index)->Assign(row); }
@@ -232,6 +238,7 @@ class TMPrintStyles;
 class TMPrintStyle : public TMPrintNamedItem
 {
   HLV_CLASS(TMPrintStyle, TMPrintNamedItem)
+public:
   explicit TMPrintStyle(TCollection *collection);
   ~TMPrintStyle() override;
 
@@ -274,6 +281,7 @@ private:
 class TMPrintStyles : public TMPrintCollection
 {
   HLV_CLASS(TMPrintStyles, TMPrintCollection)
+public:
   explicit TMPrintStyles(TMPrintBand *band);
   TMPrintStyle *GetStyles(int index) const { return static_cast<TMPrintStyle *>(ItemAt(index)); }
   void SetStyles(int index, const TMPrintStyle *style) { GetStyles(index)->Assign(style); }

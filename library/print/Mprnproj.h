@@ -18,6 +18,7 @@ class TMPrintProject;
 class TMPrintProject : public TComponent
 {
   HLV_CLASS(TMPrintProject, TComponent)
+public:
   explicit TMPrintProject(TComponent *owner = nullptr);
   ~TMPrintProject() override;
 

@@ -14,6 +14,7 @@ class TMPrintBand;
 class EMPrintStreamError : public EStreamError
 {
   HLV_CLASS(EMPrintStreamError, EStreamError)
+ public:
   using EStreamError::EStreamError;
 };
 

@@ -48,6 +48,7 @@ enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 // Registry failures; the message names the value or key concerned.
 class ERegistryException : public Exception {
     HLV_CLASS(ERegistryException, Exception)
+public:
     using Exception::Exception;
 };
 
@@ -61,6 +62,7 @@ struct TRegKeyInfo {
 
 class TRegistry : public TObject {
     HLV_CLASS(TRegistry, TObject)
+public:
     TRegistry();
     explicit TRegistry(uint32_t access);
     ~TRegistry() override;

@@ -15,31 +15,38 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class EListError : public Exception {
     HLV_CLASS(EListError, Exception)
+public:
     using Exception::Exception;
 };
 class EStringListError : public Exception {
     HLV_CLASS(EStringListError, Exception)
+public:
     using Exception::Exception;
 };
 class EComponentError : public Exception {
     HLV_CLASS(EComponentError, Exception)
+public:
     using Exception::Exception;
 };
 class EStreamError : public Exception {
     HLV_CLASS(EStreamError, Exception)
+public:
     using Exception::Exception;
 };
 class EFOpenError : public EStreamError {
     HLV_CLASS(EFOpenError, EStreamError)
+public:
     using EStreamError::EStreamError;
 };
 class EFCreateError : public EStreamError {
     HLV_CLASS(EFCreateError, EStreamError)
+public:
     using EStreamError::EStreamError;
 };
 
 class TPersistent : public TObject {
     HLV_CLASS(TPersistent, TObject)
+public:
     // Copies the source's state; the base raises EConvertError ("Cannot assign").
     virtual void Assign(const TPersistent* source);
 };
@@ -50,6 +57,7 @@ class TPersistent : public TObject {
 // CR LF; setting Text splits at CR, LF or CR LF and stops at a NUL.
 class TStrings : public TPersistent {
     HLV_CLASS(TStrings, TPersistent)
+public:
     ~TStrings() override = default;
 
     // What a descendant provides.
@@ -114,6 +122,7 @@ using TStringListSortCompare = std::function<int(const class TStringList& list, 
 
 class TStringList : public TStrings {
     HLV_CLASS(TStringList, TStrings)
+public:
     TStringList() = default;
     ~TStringList() override = default;
 
@@ -170,6 +179,7 @@ enum TOperation { opInsert, opRemove };
 // and a component freed on its own leaves its owner's list.
 class TComponent : public TPersistent {
     HLV_CLASS(TComponent, TPersistent)
+public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
@@ -218,6 +228,7 @@ class TCollection;
 
 class TCollectionItem : public TPersistent {
     HLV_CLASS(TCollectionItem, TPersistent)
+public:
     explicit TCollectionItem(TCollection* collection);
     ~TCollectionItem() override;
     TCollectionItem(const TCollectionItem&) = delete;
@@ -241,6 +252,7 @@ private:
 // construction.
 class TCollection : public TPersistent {
     HLV_CLASS(TCollection, TPersistent)
+public:
     using TItemFactory = std::function<TCollectionItem*(TCollection*)>;
     explicit TCollection(TItemFactory factory);
     ~TCollection() override;

@@ -10,6 +10,7 @@
 // loader's reason.
 class EDynLibError : public Exception {
     HLV_CLASS(EDynLibError, Exception)
+public:
     using Exception::Exception;
 };
 

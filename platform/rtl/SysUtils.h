@@ -19,6 +19,7 @@
 // The base of every exception the program raises. Message is CP1250.
 class Exception : public TObject, public std::exception {
     HLV_CLASS(Exception, TObject)
+public:
     Exception() = default;
     explicit Exception(const std::string& message) : Message(message) {}
     const char* what() const noexcept override { return Message.c_str(); }
@@ -30,6 +31,7 @@ class Exception : public TObject, public std::exception {
 // The silent abort: the event loop swallows it without a message.
 class EAbort : public Exception {
     HLV_CLASS(EAbort, Exception)
+public:
     using Exception::Exception;
 };
 [[noreturn]] void Abort();
@@ -37,12 +39,14 @@ class EAbort : public Exception {
 // Bad text for a number or a date, an impossible date or time.
 class EConvertError : public Exception {
     HLV_CLASS(EConvertError, Exception)
+public:
     using Exception::Exception;
 };
 
 // A failed system call; ErrorCode is the last OS error (errno value).
 class EOSError : public Exception {
     HLV_CLASS(EOSError, Exception)
+public:
     using Exception::Exception;
     int ErrorCode = 0;
 };

@@ -15,7 +15,8 @@ struct TClassInfo {
 };
 
 // Put HLV_CLASS(Name, Parent) first in the body of every class whose name is
-// asked for (exceptions, components). It leaves the access at public.
+// asked for (exceptions, components). It leaves the access at private, as in
+// a class body without it, so each class states its own public section.
 #define HLV_CLASS(ClassName_, Parent_)                                        \
 public:                                                                       \
     static const TClassInfo* StaticClassInfo()                                \
@@ -23,7 +24,9 @@ public:                                                                       \
         static const TClassInfo info{#ClassName_, Parent_::StaticClassInfo()}; \
         return &info;                                                         \
     }                                                                         \
-    const TClassInfo* ClassInfo() const override { return StaticClassInfo(); }
+    const TClassInfo* ClassInfo() const override { return StaticClassInfo(); } \
+                                                                              \
+private:
 
 class TObject {
 public:

@@ -13,6 +13,7 @@ class TActionList;
 
 class TBasicAction : public TComponent {
     HLV_CLASS(TBasicAction, TComponent)
+public:
     explicit TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
     // The list's OnExecute first; when it leaves the action unhandled, the
     // action's own OnExecute. True when somebody handled it.
@@ -27,6 +28,7 @@ protected:
 
 class TCustomAction : public TBasicAction {
     HLV_CLASS(TCustomAction, TBasicAction)
+public:
     explicit TCustomAction(TComponent* AOwner) : TBasicAction(AOwner) {}
     ~TCustomAction() override;
     void SetActionList(TActionList* List);
@@ -42,6 +44,7 @@ class TCustomAction : public TBasicAction {
 
 class TAction : public TCustomAction {
     HLV_CLASS(TAction, TCustomAction)
+public:
     explicit TAction(TComponent* AOwner) : TCustomAction(AOwner) {}
 };
 
@@ -50,6 +53,7 @@ using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
 // Registers itself with the form that owns it.
 class TActionList : public TComponent {
     HLV_CLASS(TActionList, TComponent)
+public:
     explicit TActionList(TComponent* AOwner);
     ~TActionList() override;
 

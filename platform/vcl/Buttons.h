@@ -11,6 +11,7 @@ enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 class TSpeedButton : public TGraphicControl {
     HLV_CLASS(TSpeedButton, TGraphicControl)
+public:
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
     // Buttons of one parent with the same GroupIndex (not 0) form a group in

@@ -11,6 +11,7 @@
 // Raised when a date is set outside MinDate..MaxDate.
 class ECommonCalendarError : public Exception {
     HLV_CLASS(ECommonCalendarError, Exception)
+public:
     using Exception::Exception;
 };
 
@@ -41,6 +42,7 @@ using TGetMonthBoldInfoEvent = std::function<void(TObject* Sender, int Year, int
 
 class TMonthCalendar : public TWinControl {
     HLV_CLASS(TMonthCalendar, TWinControl)
+public:
     explicit TMonthCalendar(TComponent* AOwner);
     ~TMonthCalendar() override;
 

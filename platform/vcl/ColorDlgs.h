@@ -13,6 +13,7 @@ using TColorDialogOptions = unsigned;
 
 class TColorDialog : public TCommonDialog {
     HLV_CLASS(TColorDialog, TCommonDialog)
+public:
     explicit TColorDialog(TComponent* AOwner);
     ~TColorDialog() override;
     bool Execute() override;
@@ -34,6 +35,7 @@ using TFontDialogOptions = unsigned;
 
 class TFontDialog : public TCommonDialog {
     HLV_CLASS(TFontDialog, TCommonDialog)
+public:
     explicit TFontDialog(TComponent* AOwner);
     ~TFontDialog() override;
     bool Execute() override;

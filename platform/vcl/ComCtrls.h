@@ -13,6 +13,7 @@ class TImageList;
 
 class TTabSheet : public TWinControl {
     HLV_CLASS(TTabSheet, TWinControl)
+public:
     explicit TTabSheet(TComponent* AOwner);
     ~TTabSheet() override;
     TPageControl* PageControl() const { return FPageControl; }
@@ -43,6 +44,7 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 
 class TPageControl : public TWinControl {
     HLV_CLASS(TPageControl, TWinControl)
+public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
     int PageCount() const { return int(FPages.size()); }
@@ -83,6 +85,7 @@ private:
 
 class TProgressBar : public TWinControl {
     HLV_CLASS(TProgressBar, TWinControl)
+public:
     explicit TProgressBar(TComponent* AOwner);
     int Min() const { return FMin; }
     void SetMin(int V);
@@ -176,6 +179,7 @@ using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, b
 
 class TTreeView : public TWinControl {
     HLV_CLASS(TTreeView, TWinControl)
+public:
     explicit TTreeView(TComponent* AOwner);
     ~TTreeView() override;
     TTreeNodes* Items() const { return FItems.get(); }
@@ -202,6 +206,7 @@ enum TDTDateFormat { dfShort, dfLong };
 
 class TDateTimePicker : public TWinControl {
     HLV_CLASS(TDateTimePicker, TWinControl)
+public:
     explicit TDateTimePicker(TComponent* AOwner);
     TDateTime DateTime() const;
     void SetDateTime(TDateTime V);

@@ -88,6 +88,7 @@ using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X
 // (and a maximum below the minimum lowers the minimum).
 class TSizeConstraints : public TPersistent {
     HLV_CLASS(TSizeConstraints, TPersistent)
+public:
     explicit TSizeConstraints(TControl* AControl) : FControl(AControl) {}
     void Assign(const TPersistent* Source) override;
     int MinWidth() const { return FMinWidth; }
@@ -110,6 +111,7 @@ private:
 
 class TControl : public TComponent {
     HLV_CLASS(TControl, TComponent)
+public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
 
@@ -317,6 +319,7 @@ protected:
 // A control that can hold others, take the focus and see the keyboard.
 class TWinControl : public TControl {
     HLV_CLASS(TWinControl, TControl)
+public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
 
@@ -435,6 +438,7 @@ protected:
 // A windowed control that paints itself on its canvas in Paint.
 class TCustomControl : public TWinControl {
     HLV_CLASS(TCustomControl, TWinControl)
+public:
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;
 
@@ -486,6 +490,7 @@ private:
 // A control without a window of its own, drawn by itself (labels, bevels).
 class TGraphicControl : public TControl {
     HLV_CLASS(TGraphicControl, TControl)
+public:
     explicit TGraphicControl(TComponent* AOwner);
     ~TGraphicControl() override;
     TCanvas* Canvas() const { return FCanvas.get(); }
@@ -517,5 +522,6 @@ TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 // Raised for operations on a control that its state forbids (focusing a hidden control).
 class EInvalidOperation : public Exception {
     HLV_CLASS(EInvalidOperation, Exception)
+public:
     using Exception::Exception;
 };

@@ -10,6 +10,7 @@
 
 class TCommonDialog : public TComponent {
     HLV_CLASS(TCommonDialog, TComponent)
+public:
     explicit TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
     // True when the user chose; false when cancelled.
     virtual bool Execute() = 0;
@@ -25,6 +26,7 @@ using TOpenOptions = unsigned;
 
 class TOpenDialog : public TCommonDialog {
     HLV_CLASS(TOpenDialog, TCommonDialog)
+public:
     explicit TOpenDialog(TComponent* AOwner);
     ~TOpenDialog() override;
     bool Execute() override;
@@ -45,6 +47,7 @@ protected:
 
 class TSaveDialog : public TOpenDialog {
     HLV_CLASS(TSaveDialog, TOpenDialog)
+public:
     explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
 
 protected:
@@ -54,6 +57,7 @@ protected:
 // The platform's folder browser.
 class TBrowseFolderDialog : public TCommonDialog {
     HLV_CLASS(TBrowseFolderDialog, TCommonDialog)
+public:
     explicit TBrowseFolderDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
     // True with Directory set when a folder was chosen; false when cancelled.
     bool Execute() override;

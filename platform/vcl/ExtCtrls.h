@@ -13,6 +13,7 @@
 // (Run, ProcessMessages, a modal run).
 class TTimer : public TComponent {
     HLV_CLASS(TTimer, TComponent)
+public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
     bool Enabled() const { return FEnabled; }
@@ -33,6 +34,7 @@ enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 class TPanel : public TCustomControl {
     HLV_CLASS(TPanel, TCustomControl)
+public:
     explicit TPanel(TComponent* AOwner);
     TBevelCut BevelOuter() const { return FBevelOuter; }
     void SetBevelOuter(TBevelCut V);
@@ -63,6 +65,7 @@ enum TBevelStyle { bsLowered, bsRaised };
 
 class TBevel : public TGraphicControl {
     HLV_CLASS(TBevel, TGraphicControl)
+public:
     explicit TBevel(TComponent* AOwner);
     TBevelShape Shape() const { return FShape; }
     void SetShape(TBevelShape V);
@@ -78,6 +81,7 @@ private:
 // Drags the neighbouring control aligned to the same side.
 class TSplitter : public TGraphicControl {
     HLV_CLASS(TSplitter, TGraphicControl)
+public:
     explicit TSplitter(TComponent* AOwner);
     int MinSize = 30;
     TNotifyEvent OnMoved;
@@ -99,6 +103,7 @@ private:
 
 class TImage : public TGraphicControl {
     HLV_CLASS(TImage, TGraphicControl)
+public:
     explicit TImage(TComponent* AOwner);
     ~TImage() override;
     TPicture* Picture() const { return FPicture.get(); }
@@ -127,6 +132,7 @@ private:
 
 class TPaintBox : public TGraphicControl {
     HLV_CLASS(TPaintBox, TGraphicControl)
+public:
     explicit TPaintBox(TComponent* AOwner);
     TNotifyEvent OnPaint;
     void Paint() override;
@@ -135,6 +141,7 @@ class TPaintBox : public TGraphicControl {
 // A group box of radio buttons built from Items.
 class TRadioGroup : public TGroupBox {
     HLV_CLASS(TRadioGroup, TGroupBox)
+public:
     explicit TRadioGroup(TComponent* AOwner);
     ~TRadioGroup() override;
     TStrings* Items() const { return FItems.get(); }

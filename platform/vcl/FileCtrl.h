@@ -11,6 +11,7 @@ class TDirectoryListBox;
 // The folders from the root down to the current one, then its sub-folders.
 class TDirectoryListBox : public TListBox {
     HLV_CLASS(TDirectoryListBox, TListBox)
+public:
     explicit TDirectoryListBox(TComponent* AOwner);
     // Starts at the process's current folder.
     std::string Directory() const { return FDirectory; }
@@ -35,6 +36,7 @@ private:
 
 class TDriveComboBox : public TComboBox {
     HLV_CLASS(TDriveComboBox, TComboBox)
+public:
     explicit TDriveComboBox(TComponent* AOwner);
     char Drive() const { return FDrive; }
     void SetDrive(char Value);
@@ -47,5 +49,6 @@ private:
 // Raised for a folder that cannot be shown.
 class EInOutError : public Exception {
     HLV_CLASS(EInOutError, Exception)
+public:
     using Exception::Exception;
 };

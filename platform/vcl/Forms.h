@@ -32,6 +32,7 @@ using TShortCutEvent = std::function<void(WORD Key, TShiftState Shift, bool& Han
 
 class TCustomForm : public TWinControl {
     HLV_CLASS(TCustomForm, TWinControl)
+public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
 
@@ -152,6 +153,7 @@ protected:
 
 class TForm : public TCustomForm {
     HLV_CLASS(TForm, TCustomForm)
+public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
@@ -167,6 +169,7 @@ using TExceptionEvent = std::function<void(TObject* Sender, const std::exception
 
 class TApplication : public TComponent {
     HLV_CLASS(TApplication, TComponent)
+public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
@@ -258,6 +261,7 @@ private:
 
 class TScreen : public TComponent {
     HLV_CLASS(TScreen, TComponent)
+public:
     explicit TScreen(TComponent* AOwner);
     int Width() const;
     int Height() const;

@@ -298,6 +298,7 @@ struct TImageData;  // pixels of a graphic (inside platform/vcl)
 
 class TGraphic : public TPersistent {
     HLV_CLASS(TGraphic, TPersistent)
+public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual bool Empty() const { return Width() == 0 || Height() == 0; }
@@ -320,6 +321,7 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 // An off-screen picture with a canvas. A new bitmap is white.
 class TBitmap : public TGraphic {
     HLV_CLASS(TBitmap, TGraphic)
+public:
     TBitmap();
     TBitmap(int W, int H);
     ~TBitmap() override;
@@ -358,6 +360,7 @@ private:
 
 class TIcon : public TGraphic {
     HLV_CLASS(TIcon, TGraphic)
+public:
     TIcon();
     ~TIcon() override;
     int Width() const override;
@@ -376,6 +379,7 @@ using HICON = TIcon*;
 // A picture holding one graphic of any kind; LoadFromFile picks it by extension.
 class TPicture : public TPersistent {
     HLV_CLASS(TPicture, TPersistent)
+public:
     TPicture();
     ~TPicture() override;
     TGraphic* Graphic() const { return FGraphic.get(); }
@@ -398,6 +402,7 @@ private:
 
 class EInvalidGraphic : public Exception {
     HLV_CLASS(EInvalidGraphic, Exception)
+public:
     using Exception::Exception;
 };
 

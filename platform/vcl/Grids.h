@@ -62,6 +62,7 @@ class TCustomGrid;
 // The edit that opens over the current cell.
 class TInplaceEdit : public TCustomMaskEdit {
     HLV_CLASS(TInplaceEdit, TCustomMaskEdit)
+public:
     explicit TInplaceEdit(TComponent* AOwner);
     TCustomGrid* Grid() const { return FGrid; }
     void SetGrid(TCustomGrid* G) { FGrid = G; }
@@ -79,6 +80,7 @@ private:
 
 class TCustomGrid : public TCustomControl {
     HLV_CLASS(TCustomGrid, TCustomControl)
+public:
     explicit TCustomGrid(TComponent* AOwner);
     ~TCustomGrid() override;
 

@@ -17,6 +17,7 @@ enum TSectionTrackState { tsTrackBegin, tsTrackMove, tsTrackEnd };
 
 class THeaderSection : public TCollectionItem {
     HLV_CLASS(THeaderSection, TCollectionItem)
+public:
     explicit THeaderSection(TCollection* Collection);
 
     std::string Text() const { return FText; }
@@ -58,6 +59,7 @@ private:
 
 class THeaderSections : public TCollection {
     HLV_CLASS(THeaderSections, TCollection)
+public:
     explicit THeaderSections(THeaderControl* Header);
     THeaderSection* Add() { return static_cast<THeaderSection*>(TCollection::Add()); }
     THeaderSection* Items(int Index) const { return static_cast<THeaderSection*>(TCollection::Items(Index)); }
@@ -80,6 +82,7 @@ using TDrawSectionEvent = std::function<void(THeaderControl* HeaderControl, THea
 
 class THeaderControl : public TCustomControl {
     HLV_CLASS(THeaderControl, TCustomControl)
+public:
     explicit THeaderControl(TComponent* AOwner);
     ~THeaderControl() override;
 

@@ -9,6 +9,7 @@
 
 class TImageList : public TComponent {
     HLV_CLASS(TImageList, TComponent)
+public:
     explicit TImageList(TComponent* AOwner);
     ~TImageList() override;
     int Width() const { return FWidth; }

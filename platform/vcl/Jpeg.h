@@ -10,11 +10,13 @@
 
 class EJPEG : public EInvalidGraphic {
     HLV_CLASS(EJPEG, EInvalidGraphic)
+public:
     using EInvalidGraphic::EInvalidGraphic;
 };
 
 class TJPEGImage : public TGraphic {
     HLV_CLASS(TJPEGImage, TGraphic)
+public:
     TJPEGImage();
     ~TJPEGImage() override;
 

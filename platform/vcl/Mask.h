@@ -16,11 +16,13 @@
 // A text that does not fill its mask.
 class EDBEditError : public Exception {
     HLV_CLASS(EDBEditError, Exception)
+public:
     using Exception::Exception;
 };
 
 class TCustomMaskEdit : public TEdit {
     HLV_CLASS(TCustomMaskEdit, TEdit)
+public:
     explicit TCustomMaskEdit(TComponent* AOwner);
 
     std::string EditMask() const { return FEditMask; }
@@ -49,5 +51,6 @@ private:
 
 class TMaskEdit : public TCustomMaskEdit {
     HLV_CLASS(TMaskEdit, TCustomMaskEdit)
+public:
     explicit TMaskEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {}
 };

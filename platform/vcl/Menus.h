@@ -26,6 +26,7 @@ using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas,
 
 class TMenuItem : public TComponent {
     HLV_CLASS(TMenuItem, TComponent)
+public:
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
 
@@ -68,6 +69,7 @@ enum TPopupAlignment { paLeft, paRight, paCenter };
 
 class TPopupMenu : public TComponent {
     HLV_CLASS(TPopupMenu, TComponent)
+public:
     explicit TPopupMenu(TComponent* AOwner);
     ~TPopupMenu() override;
 

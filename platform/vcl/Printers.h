@@ -14,6 +14,7 @@
 
 class EPrinter : public Exception {
     HLV_CLASS(EPrinter, Exception)
+public:
     using Exception::Exception;
 };
 
@@ -84,6 +85,7 @@ std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> Value);
 // chosen in it becomes current. Goes through the application's dialog seam.
 class TPrinterSetupDialog : public TCommonDialog {
     HLV_CLASS(TPrinterSetupDialog, TCommonDialog)
+public:
     explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
     bool Execute() override;
 };

@@ -14,6 +14,7 @@ class TScrollBox;
 
 class TControlScrollBar : public TPersistent {
     HLV_CLASS(TControlScrollBar, TPersistent)
+public:
     TControlScrollBar(TScrollBox* AControl, TScrollBarKind AKind) : FControl(AControl), FKind(AKind) {}
     // Copies Visible, Position and Increment of another bar.
     void Assign(const TPersistent* Source) override;
@@ -51,6 +52,7 @@ private:
 
 class TScrollBox : public TWinControl {
     HLV_CLASS(TScrollBox, TWinControl)
+public:
     explicit TScrollBox(TComponent* AOwner);
     ~TScrollBox() override;
 

@@ -5,6 +5,7 @@
 
 class TSpinEdit : public TWinControl {
     HLV_CLASS(TSpinEdit, TWinControl)
+public:
     explicit TSpinEdit(TComponent* AOwner);
     // MinValue = MaxValue means no limits; Value is kept within them.
     int Value() const;

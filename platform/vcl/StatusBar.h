@@ -16,6 +16,7 @@ enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
 
 class TStatusPanel : public TCollectionItem {
     HLV_CLASS(TStatusPanel, TCollectionItem)
+public:
     explicit TStatusPanel(TCollection* Collection);
     std::string Text() const { return FText; }
     void SetText(const std::string& Value);
@@ -39,6 +40,7 @@ private:
 
 class TStatusPanels : public TCollection {
     HLV_CLASS(TStatusPanels, TCollection)
+public:
     explicit TStatusPanels(TStatusBar* Bar);
     TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
     TStatusPanel* Items(int Index) const { return static_cast<TStatusPanel*>(TCollection::Items(Index)); }
@@ -54,6 +56,7 @@ using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* 
 
 class TStatusBar : public TCustomControl {
     HLV_CLASS(TStatusBar, TCustomControl)
+public:
     explicit TStatusBar(TComponent* AOwner);
     ~TStatusBar() override;
 

@@ -13,6 +13,7 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 class TLabel : public TGraphicControl {
     HLV_CLASS(TLabel, TGraphicControl)
+public:
     explicit TLabel(TComponent* AOwner);
     // The label sizes itself to its caption unless AutoSize is off.
     bool AutoSize() const { return FAutoSize; }
@@ -61,6 +62,7 @@ private:
 
 class TCustomEdit : public TWinControl {
     HLV_CLASS(TCustomEdit, TWinControl)
+public:
     explicit TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {}
     virtual int SelStart() const = 0;
     virtual void SetSelStart(int V) = 0;
@@ -87,6 +89,7 @@ protected:
 
 class TEdit : public TCustomEdit {
     HLV_CLASS(TEdit, TCustomEdit)
+public:
     explicit TEdit(TComponent* AOwner);
     std::string GetText() const override;
     void SetText(const std::string& Value) override;
@@ -121,6 +124,7 @@ private:
 
 class TMemo : public TCustomEdit {
     HLV_CLASS(TMemo, TCustomEdit)
+public:
     explicit TMemo(TComponent* AOwner);
     ~TMemo() override;
     // The lines as shown; changes show at once.
@@ -163,6 +167,7 @@ private:
 
 class TButtonControl : public TWinControl {
     HLV_CLASS(TButtonControl, TWinControl)
+public:
     explicit TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
 };
 
@@ -180,6 +185,7 @@ using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, in
 
 class TButton : public TButtonControl {
     HLV_CLASS(TButton, TButtonControl)
+public:
     explicit TButton(TComponent* AOwner);
     // Owner-drawn buttons paint themselves in DrawItem (pressed: odSelected).
     bool OwnerDraw() const { return FOwnerDraw; }
@@ -212,6 +218,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TCheckBox : public TButtonControl {
     HLV_CLASS(TCheckBox, TButtonControl)
+public:
     explicit TCheckBox(TComponent* AOwner);
     bool Checked() const { return FState == cbChecked; }
     // Fires OnClick when the state changes, also when set from code.
@@ -231,6 +238,7 @@ private:
 
 class TRadioButton : public TButtonControl {
     HLV_CLASS(TRadioButton, TButtonControl)
+public:
     explicit TRadioButton(TComponent* AOwner);
     bool Checked() const { return FChecked; }
     // Checking one unchecks its siblings; OnClick fires when it becomes checked.
@@ -247,6 +255,7 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 
 class TCustomListControl : public TWinControl {
     HLV_CLASS(TCustomListControl, TWinControl)
+public:
     explicit TCustomListControl(TComponent* AOwner) : TWinControl(AOwner) {}
     virtual int ItemIndex() const = 0;
     virtual void SetItemIndex(int V) = 0;
@@ -254,6 +263,7 @@ class TCustomListControl : public TWinControl {
 
 class TComboBox : public TCustomListControl {
     HLV_CLASS(TComboBox, TCustomListControl)
+public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
     TStrings* Items() const { return FItems.get(); }
@@ -314,6 +324,7 @@ enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 
 class TListBox : public TCustomListControl {
     HLV_CLASS(TListBox, TCustomListControl)
+public:
     explicit TListBox(TComponent* AOwner);
     ~TListBox() override;
     TStrings* Items() const { return FItems.get(); }
@@ -365,6 +376,7 @@ private:
 
 class TGroupBox : public TWinControl {
     HLV_CLASS(TGroupBox, TWinControl)
+public:
     explicit TGroupBox(TComponent* AOwner);
     void SetText(const std::string& Value) override;
     void AdjustClientRect(TRect& Rect) const override;

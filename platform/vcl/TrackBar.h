@@ -8,6 +8,7 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 
 class TTrackBar : public TWinControl {
     HLV_CLASS(TTrackBar, TWinControl)
+public:
     explicit TTrackBar(TComponent* AOwner);
     int Min() const { return FMin; }
     void SetMin(int V);

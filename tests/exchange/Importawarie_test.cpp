@@ -160,8 +160,8 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
   Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 5)));
   // Ended while the third document's lot rows are being written.
   int Zapisy = 0;
-  auto Poprzedni = Wymiana.Baza()->Baza->OnQuery;
-  Wymiana.Baza()->Baza->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
+  auto Poprzedni = Wymiana.Baza()->GetBaza()->OnQuery;
+  Wymiana.Baza()->GetBaza()->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
                                       const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("insert into Partia", 0) == 0 && ++Zapisy == 3) Zakoncz();
     if (Poprzedni) Poprzedni(S, T, P, K, E);

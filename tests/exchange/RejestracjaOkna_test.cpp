@@ -13,6 +13,7 @@
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -44,7 +45,7 @@ struct OknaProgramu : ::testing::Test, Zarejestrowane, hlvtest::SlownikiNaBazie 
 };
 
 TEST_F(OknaProgramu, AProductTheHeadOfficeManagesIsRefusedForEditingInAShop) {
-  for (int N : {11, 13, 26, 67, 68, 94}) B->Uprawnienia.set(N);
+  for (int N : {11, 13, 26, 67, 68, 94}) hlvtest::StanBazy(B).Uprawnienia().set(N);
   W.Sql->Exec("insert into Vat (Stawka) values (2300)");
   const std::string JM = W.Scalar("insert into JM (Nazwa, Precyzja) values ('szt', 0) returning JMId");
   const std::string As = W.Scalar("insert into Asort (Nazwa) values ('Nabiał') returning AsId");

@@ -155,8 +155,8 @@ TEST_F(Silnik, AHeadOfficeRunHoldsItsMarkerOnlyWhileItRuns) {
   Sql("insert into SklepParagon (SklepId, SklepParId, DataCzas, KodKarty, Brutto, OpakWyd, OpakZwr, Aktywny, TypPar) "
       "values (3, 15, '2024-03-11 10:00', '500', 7, 0, 0, 1, 0)");
   bool Znacznik = false;
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K, const Exception* Ex) {
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K, const Exception* Ex) {
     if (K == mqcBeforeExecSQL && T.find("insert into SklepParPunkty") == 0)
       Znacznik = W.Count("select count(*) from Konfig where ParGrupa = 'ZmianyKonfiguracji' and ParNazwa = "
                          "'NaliczaniePunktow'") == 1;
@@ -164,7 +164,7 @@ TEST_F(Silnik, AHeadOfficeRunHoldsItsMarkerOnlyWhileItRuns) {
   };
   auto E = Nowy(true);
   E->computePoints(true);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_TRUE(Znacznik);
   EXPECT_EQ(Liczba("select count(*) from Konfig where ParGrupa = 'ZmianyKonfiguracji'"), 0);
   EXPECT_EQ(W.Scalar("select SklepId || ':' || SklepParId || ':' || Typ || ':' || Gdzie || ':' || Kwota from "

@@ -14,6 +14,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVArtykul : public TDmHLVElement {
   HLV_CLASS(TDmHLVArtykul, TDmHLVElement)
+ public:
   using TDmHLVElement::TDmHLVElement;
   ~TDmHLVArtykul() override;
 

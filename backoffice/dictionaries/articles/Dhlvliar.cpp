@@ -97,13 +97,13 @@ void TDmHLVListaArtykulow::UstawOknoPostepu(void* okno) {
 THLVSposobSortowaniaTowarow TDmHLVListaArtykulow::SortowanieBiezace() {
   std::string Pole = PoleSortowania;
   THLVSposobSortowaniaTowarow Sposob = sstTowId;
-  CzyPoleSortowaniaArtykulow(Pole, Sposob, Wykazy->BazaDanych->Uprawnienia.test(PrawoCenZakupu), FCenyBrutto);
+  CzyPoleSortowaniaArtykulow(Pole, Sposob, Wykazy->BazaDanych->GetUprawnienia().test(PrawoCenZakupu), FCenyBrutto);
   return Sposob;
 }
 
 bool TDmHLVListaArtykulow::CzyPoleSortowania(std::string& nazwa) {
   THLVSposobSortowaniaTowarow Sposob = sstTowId;
-  return CzyPoleSortowaniaArtykulow(nazwa, Sposob, Wykazy->BazaDanych->Uprawnienia.test(PrawoCenZakupu), FCenyBrutto);
+  return CzyPoleSortowaniaArtykulow(nazwa, Sposob, Wykazy->BazaDanych->GetUprawnienia().test(PrawoCenZakupu), FCenyBrutto);
 }
 
 TFmHLVWykazElementow* TDmHLVListaArtykulow::UtworzOknoWykazu(int tryb) {

@@ -19,6 +19,7 @@ bool CzyPoleSortowaniaArtykulow(std::string& nazwa, THLVSposobSortowaniaTowarow&
 
 class TDmHLVListaArtykulow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaArtykulow, TDmHLVListaElementow)
+ public:
   TDmHLVListaArtykulow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
 
   // Only articles whose name holds this text (case and Polish letters aside).

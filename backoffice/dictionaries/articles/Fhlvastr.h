@@ -37,6 +37,7 @@ constexpr UINT WM_AKCJA_NA_WIERSZU = WM_USER + 431;
 
 class TFmHLVDrzewkoAsortymentow : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVDrzewkoAsortymentow, TFmHLVWDBase)
+ public:
   // The hosts pass no owner and free the form themselves.
   TFmHLVDrzewkoAsortymentow(TComponent* owner, TFmHLVWykazTowarow* wykazTowarow,
                             TFmHLVWykazAsortymentowZDrzewkiem* wykazAsortymentow, TWinControl* panel,

@@ -11,6 +11,7 @@ class TRadioButton;
 
 class TFmHLVDataZmianyStawekVAT : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVDataZmianyStawekVAT, TFmHLVWDDlgBase)
+ public:
   TFmHLVDataZmianyStawekVAT(TComponent* owner, TDateTime data, TDmHLVWDWykazy* wykazy);
 
   TRadioButton* RbOFF;

@@ -19,6 +19,7 @@ class TSplitter;
 
 class TFmHLVEdytorZestawuGastro : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVEdytorZestawuGastro, TFmHLVWDDlgBase)
+ public:
   TFmHLVEdytorZestawuGastro(THLVListaSkladnikowWzorcaGastro* lista, bool edycja);
   ~TFmHLVEdytorZestawuGastro() override;
 

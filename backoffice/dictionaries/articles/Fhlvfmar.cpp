@@ -507,7 +507,7 @@ void TFmHLVFormularzArtykulu::DodajZListyClick(TObject*) {
 
 void TFmHLVFormularzArtykulu::DodajWybraneZListy() {
   const bool Brutto = Wykazy->ParametrKonfiguracji(0, true)->GetAsInteger() != 0;
-  const int Typ = Wykazy->BazaDanych->TypAplikacji;
+  const int Typ = Wykazy->BazaDanych->GetTypAplikacji();
   const bool Dziennik =
       Wykazy->ParametrKonfiguracji(24, true)->GetAsInteger() != 0 && (Typ == 3 || Typ == 5 || Typ == 13);
   TQelSetOfIntegers Istniejace(100), Wybrane(100);

@@ -26,6 +26,7 @@ class TPopupMenu;
 
 class TFmHLVFormularzArtykulu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzArtykulu, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzArtykulu(TComponent* owner, TDmHLVArtykul* artykul);
   ~TFmHLVFormularzArtykulu() override;
 

@@ -15,6 +15,7 @@ class TTimer;
 
 class TFmHLVFiltrTypyTowarow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVFiltrTypyTowarow, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVFiltrTypyTowarow(TComponent* owner);
 
   TPanel* PanDrzewko;

@@ -15,6 +15,7 @@ class TMEditor;
 
 class TFmHLVGrupowaZmianaDrukarkiKuchennej : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVGrupowaZmianaDrukarkiKuchennej, TFmHLVWDDlgBase)
+ public:
   TFmHLVGrupowaZmianaDrukarkiKuchennej(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaznaczone, int biezacyTowar);
 
   TLabel *LblTowarow, *LblBezBlokady, *LblNumer;

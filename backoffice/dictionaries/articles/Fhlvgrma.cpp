@@ -360,7 +360,7 @@ struct TModyfikatorWRejestrze {
 // Fractions are kept as text of their value: the registry layer here keeps
 // strings and integers only.
 void TFmHLVGrupoweNarzucanieMarzy::WczytajUstawieniaDodatkowe(TRegistry* r, const std::string& klucz) {
-  const std::string Podklucz = klucz + "\\" + WykazyGrupowe->BazaDanych->NazwaPolaczenia;
+  const std::string Podklucz = klucz + "\\" + WykazyGrupowe->BazaDanych->GetNazwaPolaczenia();
   const bool MarzaOd100 = Marza.Od100, RabatOd100 = Rabat.Od100, NarzutOd100 = Narzut.Od100;
   if (r->OpenKeyReadOnly(Podklucz)) {
     auto Calkowita = [&](const char* n, int& v) {
@@ -409,7 +409,7 @@ void TFmHLVGrupoweNarzucanieMarzy::WczytajUstawieniaDodatkowe(TRegistry* r, cons
 
 void TFmHLVGrupoweNarzucanieMarzy::ZapiszUstawieniaDodatkowe(TRegistry* r, const std::string& klucz) {
   if (ModalResult() != mrOk) return;
-  if (!r->OpenKey(klucz + "\\" + WykazyGrupowe->BazaDanych->NazwaPolaczenia, true)) return;
+  if (!r->OpenKey(klucz + "\\" + WykazyGrupowe->BazaDanych->GetNazwaPolaczenia(), true)) return;
   auto Calkowita = [&](const char* n, int v) {
     r->DeleteValue(n);
     r->WriteInteger(n, v);

@@ -15,6 +15,7 @@ class TRegistry;
 
 class TFmHLVGrupoweNarzucanieMarzy : public TFmHLVWDDlgBase, public THLVGrupoweNarzucanieMarzy {
   HLV_CLASS(TFmHLVGrupoweNarzucanieMarzy, TFmHLVWDDlgBase)
+ public:
   TFmHLVGrupoweNarzucanieMarzy(TComponent* owner, TQelSetOfIntegers* zaznaczone, TDmHLVWDWykazy* wykazy);
 
   TLabel* LblTytul;

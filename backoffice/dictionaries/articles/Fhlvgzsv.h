@@ -13,6 +13,7 @@ class TRadioButton;
 
 class TFmHLVGrupowaZmianaStawkiVAT : public TFmHLVWDDlgBase, public THLVGrupowaZmianaStawkiVAT {
   HLV_CLASS(TFmHLVGrupowaZmianaStawkiVAT, TFmHLVWDDlgBase)
+ public:
   TFmHLVGrupowaZmianaStawkiVAT(TComponent* owner, int idBiezacegoTowaru, TQelSetOfIntegers* zaznaczone,
                                TDmHLVWDWykazy* wykazy);
 

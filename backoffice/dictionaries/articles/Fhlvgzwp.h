@@ -11,6 +11,7 @@ class TPanel;
 
 class TFmHLVGrupowaZmianaWartosciParametru : public TFmHLVWDDlgBase, public THLVGrupowaZmianaWartosciParametru {
   HLV_CLASS(TFmHLVGrupowaZmianaWartosciParametru, TFmHLVWDDlgBase)
+ public:
   TFmHLVGrupowaZmianaWartosciParametru(TComponent* owner, TDmHLVParametr* parametr, TQelSetOfIntegers* zaznaczone,
                                        TDmHLVWDWykazy* wykazy);
 

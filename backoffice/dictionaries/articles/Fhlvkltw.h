@@ -9,6 +9,7 @@ class TLabel;
 
 class TFmHLVKlonowanieTowarow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVKlonowanieTowarow, TFmHLVWDDlgBase)
+ public:
   TFmHLVKlonowanieTowarow(int ileTowarow, int strata);
 
   TLabel *LblOpis1, *LblOpis2, *LblTowarow, *LblWybrano, *LblPytanie, *LblStrata, *LblProcent, *LblUwaga1, *LblUwaga2;

@@ -11,6 +11,7 @@ class TQelSetOfIntegers;
 
 class TFmHLVNoweRozmiary2 : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVNoweRozmiary2, TFmHLVWDDlgBase)
+ public:
   TFmHLVNoweRozmiary2(TComponent* owner, TQelSetOfIntegers* zaznaczone, TDmHLVParametr* parametrRozmiaru,
                       THLVPrzygotowaneRozmiary* towary, TDmHLVArtykul* artykul);
 

@@ -12,6 +12,7 @@ class TQelListOfIntegers;
 
 class TFmHLVParametryWWykazieTowarow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVParametryWWykazieTowarow, TFmHLVWDDlgBase)
+ public:
   TFmHLVParametryWWykazieTowarow(TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TFmHLVParametryWWykazieTowarow() override;
 

@@ -16,6 +16,7 @@ class TPanel;
 
 class TFmHLVZmianaDodRabatNaKasach : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZmianaDodRabatNaKasach, TFmHLVWDDlgBase)
+ public:
   TFmHLVZmianaDodRabatNaKasach(TQelSetOfIntegers* zaznaczone, TDmHLVWDWykazy* wykazy);
 
   TPanel *PanIleTowarow, *PanRabatNaKasach, *PanRabatZReki, *PanUbytki, *PanSep, *PanNRabatNaKasach, *PanWartRabZReki,

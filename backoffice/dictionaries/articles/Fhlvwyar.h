@@ -9,6 +9,7 @@ class TDmHLVListaArtykulow;
 
 class TFmHLVWykazArtykulow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazArtykulow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazArtykulow(TComponent* owner, char tryb, TDmHLVListaArtykulow* lista);
 
   TDmHLVListaArtykulow* PobierzListeArtykulow();

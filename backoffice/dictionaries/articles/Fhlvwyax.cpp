@@ -101,7 +101,7 @@ TDmHLVListaAsortymentow* TFmHLVWykazAsortymentowZDrzewkiem::GetLista() const {
   return static_cast<TDmHLVListaAsortymentow*>(Lista);
 }
 
-std::string TFmHLVWykazAsortymentowZDrzewkiem::NazwaPolaczenia() { return Trim(GetWykazy()->BazaDanych->NazwaPolaczenia); }
+std::string TFmHLVWykazAsortymentowZDrzewkiem::NazwaPolaczenia() { return Trim(GetWykazy()->BazaDanych->GetNazwaPolaczenia()); }
 
 void TFmHLVWykazAsortymentowZDrzewkiem::KluczWykazu(std::string& klucz) {
   klucz = std::string("DrzewkoAsortymentow_") + (Tryb == 0 ? "P" : Tryb == 5 ? "Z" : "W") +

@@ -17,6 +17,7 @@ class TLabel;
 
 class TFmHLVWykazAsortymentowZDrzewkiem : public TFmHLVWykazElementow {
   HLV_CLASS(TFmHLVWykazAsortymentowZDrzewkiem, TFmHLVWykazElementow)
+ public:
   TFmHLVWykazAsortymentowZDrzewkiem(TComponent* owner, char tryb, TDmHLVListaAsortymentow* lista);
   ~TFmHLVWykazAsortymentowZDrzewkiem() override;
 

@@ -14,6 +14,7 @@ struct THLVNazwyProfiliPrtMag;
 
 class TFmHLVWyborProfiluPrtMag : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVWyborProfiluPrtMag, TFmHLVWDDlgBase)
+ public:
   TFmHLVWyborProfiluPrtMag(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaznaczone, int biezacyTowar);
   ~TFmHLVWyborProfiluPrtMag() override;
 

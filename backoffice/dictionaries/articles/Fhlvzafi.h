@@ -10,6 +10,7 @@ class TSpeedButton;
 
 class TFmHLVZapisFiltraTowarow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZapisFiltraTowarow, TFmHLVWDDlgBase)
+ public:
   TFmHLVZapisFiltraTowarow(TComponent* owner, TDmHLVGrupa* filtr);
 
   TLabel* LblNazwa;

@@ -19,6 +19,7 @@ class TTimer;
 
 class TFmHLVZdjecie : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZdjecie, TFmHLVWDDlgBase)
+ public:
   TFmHLVZdjecie(TComponent* owner, bool wybor, TDmHLVWDWykazy* wykazy);
   ~TFmHLVZdjecie() override;
 

@@ -24,6 +24,7 @@ using THLVPrzygotowaneRozmiary = std::vector<std::unique_ptr<TDmHLVTowar>>;
 
 class TFmHLVNoweRozmiary : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVNoweRozmiary, TFmHLVWDDlgBase)
+ public:
   TFmHLVNoweRozmiary(TComponent* owner, TDmHLVArtykul* artykul, TDmHLVWDWykazy* wykazy);
   ~TFmHLVNoweRozmiary() override;
 

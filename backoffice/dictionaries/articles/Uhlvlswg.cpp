@@ -276,7 +276,7 @@ void THLVListaSkladnikowWzorcaGastro::Zapisz() {
   if (!CzyZmieniony()) return;
   THLVBazaDanych* B = Wykazy->BazaDanych;
   // The other engines take "DELETE T WHERE"; PostgreSQL needs its FROM.
-  const std::string Usun = B->RodzajBazyDanych == rbdPostgreSQL ? "DELETE FROM TowarSkladnika WHERE SkWZId = "
+  const std::string Usun = B->GetRodzajBazyDanych() == rbdPostgreSQL ? "DELETE FROM TowarSkladnika WHERE SkWZId = "
                                                                 : "DELETE TowarSkladnika WHERE SkWZId = ";
   for (int j = 0; j < GetLiczbaSkladnikow(); ++j)
     if (FSkladniki[j]->GetZmieniony()) SprawdzSkladnik(*FSkladniki[j]);

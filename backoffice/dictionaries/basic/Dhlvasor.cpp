@@ -261,7 +261,7 @@ THLVPrzydzialKategoriiDoAsortymentu* TDmHLVAsortyment::GetPrzydzialKategorii() {
 }
 
 void TDmHLVAsortyment::SprawdzNazwe(int pominAsId) {
-  if (BazaDanych()->TypAplikacji == AplikacjaBezKontroli) return;
+  if (BazaDanych()->GetTypAplikacji() == AplikacjaBezKontroli) return;
   if (Trim(GetNazwa()).empty()) throw EHLVWDError(2833, "");
   int Inny;
   if (CzyNazwaZajeta(Inny, GetNazwa(), pominAsId)) throw EHLVWDError(2834, "");
@@ -279,7 +279,7 @@ int TDmHLVAsortyment::WstawDoBazy() {
   int Id = B->PobierzAutoId();
   if (FPrzydzialKategorii) FPrzydzialKategorii->Zapisz(Id);
   int Rodzic = GetRodzicAsId();
-  if (B->TypAplikacji != AplikacjaBezKontroli && !CzyMoznaPrzypisacRodzica(Wykazy, Rodzic, Id))
+  if (B->GetTypAplikacji() != AplikacjaBezKontroli && !CzyMoznaPrzypisacRodzica(Wykazy, Rodzic, Id))
     throw EHLVWDError(2931, GetNazwaRodzica());
   B->ExecSQL(LinieSQL({"delete from Zasob", WarunekRodzica(Id, "")}) + "\r\n");
   if (Rodzic >= 0)
@@ -306,7 +306,7 @@ void TDmHLVAsortyment::AktualizujWBazie(int id) {
   if (FPrzydzialKategorii) FPrzydzialKategorii->Zapisz(id);
   if (!WTrakcieEdycji) {
     int Rodzic = GetRodzicAsId();
-    if (B->TypAplikacji != AplikacjaBezKontroli && !CzyMoznaPrzypisacRodzica(Wykazy, Rodzic, id))
+    if (B->GetTypAplikacji() != AplikacjaBezKontroli && !CzyMoznaPrzypisacRodzica(Wykazy, Rodzic, id))
       throw EHLVWDError(2931, GetNazwaRodzica());
     bool Jest;
     std::string Zapisany;

@@ -30,6 +30,7 @@ class THLVPrzydzialKategoriiDoAsortymentu {
 
 class TDmHLVAsortyment : public TDmHLVElement {
   HLV_CLASS(TDmHLVAsortyment, TDmHLVElement)
+ public:
   TDmHLVAsortyment(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVAsortyment() override;
 

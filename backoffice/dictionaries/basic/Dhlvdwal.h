@@ -12,6 +12,7 @@ class TMField;
 
 class TDmHLVPlatnosciWalut : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVPlatnosciWalut, TDmHLVWDBase)
+ public:
   ~TDmHLVPlatnosciWalut() override;
 
   TKMQuery* QWaluty;        // owned; one row per payment
@@ -40,6 +41,7 @@ class TDmHLVPlatnosciWalut : public TDmHLVWDBase {
 
 class TDmHLVDokWaluty : public TDmHLVPlatnosciWalut {
   HLV_CLASS(TDmHLVDokWaluty, TDmHLVPlatnosciWalut)
+ public:
   TDmHLVDokWaluty(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
       : TDmHLVPlatnosciWalut(klucz, owner, wykazy, "DokWaluta", "DokId", "DokKwota") {}
 

@@ -11,6 +11,7 @@ class TMField;
 
 class TDmHLVJednostka : public TDmHLVElement {
   HLV_CLASS(TDmHLVJednostka, TDmHLVElement)
+ public:
   using TDmHLVElement::TDmHLVElement;
 
   TFmHLVFormularzElementu* UtworzFormularz() override;

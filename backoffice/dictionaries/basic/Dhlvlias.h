@@ -94,6 +94,7 @@ extern THLVIlosciKodowAsortymentow HLVIlosciKodowAsortymentow;
 
 class TDmHLVListaAsortymentow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaAsortymentow, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
   ~TDmHLVListaAsortymentow() override;
 

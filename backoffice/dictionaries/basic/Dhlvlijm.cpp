@@ -43,7 +43,7 @@ void TDmHLVListaJednostek::ZbudujSQL() {
   else if (PoleSortowania == "Precyzja") {
     // A precision stored empty sorts as the other engines put nulls.
     std::string Puste;
-    if (Wykazy->BazaDanych->RodzajBazyDanych == rbdPostgreSQL) Puste = SortowanieRosnace ? " nulls first" : " nulls last";
+    if (Wykazy->BazaDanych->GetRodzajBazyDanych() == rbdPostgreSQL) Puste = SortowanieRosnace ? " nulls first" : " nulls last";
     Porzadek = "order by Precyzja" + Kierunek + Puste + ", Nazwa asc, JMId asc";
   }
   UstawTekstSQL(Query, LinieSQL({"select JMId, Nazwa, Precyzja", "from JM", Porzadek}));

@@ -8,6 +8,7 @@
 
 class TDmHLVListaJednostek : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaJednostek, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   std::string GetNazwa();

@@ -65,12 +65,12 @@ void TDmHLVListaMagazynow::ZbudujSQL() {
   if (TylkoMagazynyUzytkownika) {
     TQelSetOfIntegers Ids(100);
     if (Wykazy->PobierzMagazynyUzytkownika(&Ids)) {
-      S += WarunekMagazynowUzytkownika(&Ids, Wykazy->BazaDanych->UzId);
+      S += WarunekMagazynowUzytkownika(&Ids, Wykazy->BazaDanych->GetUzId());
       Warunek = true;
     }
   }
   if (!FiltrNazwy.empty()) {
-    bool Postgres = Wykazy->BazaDanych->RodzajBazyDanych == rbdPostgreSQL;
+    bool Postgres = Wykazy->BazaDanych->GetRodzajBazyDanych() == rbdPostgreSQL;
     S += std::string(Warunek ? "and" : "where") + "   Nazwa like " + LiteralSQL(WzorzecNazwy(FiltrNazwy, Postgres)) +
          (Postgres ? " escape '!'" : "") + "\r\n";
   }

@@ -8,6 +8,7 @@
 
 class TDmHLVListaMagazynow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaMagazynow, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   bool TylkoMagazynyUzytkownika = false;

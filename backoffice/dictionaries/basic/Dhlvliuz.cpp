@@ -46,7 +46,7 @@ void TDmHLVListaUzytkownikow::ZbudujSQL() {
     S += (Otwarty ? "and   " : "where ") + W;
     Otwarty = true;
   };
-  switch (Wykazy->BazaDanych->RodzajBazyDanych) {
+  switch (Wykazy->BazaDanych->GetRodzajBazyDanych()) {
     case rbdMSSQLServer:
     case rbdSybaseASAny:
     case rbdPostgreSQL:

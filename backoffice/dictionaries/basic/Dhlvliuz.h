@@ -8,6 +8,7 @@
 
 class TDmHLVListaUzytkownikow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaUzytkownikow, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   short FiltrAktywni = 0;  // 0 active, 1 removed, 2 all

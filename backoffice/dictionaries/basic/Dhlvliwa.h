@@ -9,6 +9,7 @@
 
 class TDmHLVListaWalut : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaWalut, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   short FiltrAktywne = 0;  // 0 active, 1 removed, 2 all

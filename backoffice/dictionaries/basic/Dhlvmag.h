@@ -13,6 +13,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVMagazyn : public TDmHLVElement {
   HLV_CLASS(TDmHLVMagazyn, TDmHLVElement)
+ public:
   using TDmHLVElement::TDmHLVElement;
 
   TFmHLVFormularzElementu* UtworzFormularz() override;

@@ -4,6 +4,7 @@
 
 class TDmHLVParWaluty : public TDmHLVPlatnosciWalut {
   HLV_CLASS(TDmHLVParWaluty, TDmHLVPlatnosciWalut)
+ public:
   TDmHLVParWaluty(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
       : TDmHLVPlatnosciWalut(klucz, owner, wykazy, "ParWaluta", "ParId", "ParKwota") {}
 

@@ -226,7 +226,7 @@ void TDmHLVUzytkownik::UsunSklep(int i) {
   if (Wiersz(DSSklepUz, i)) DSSklepUz->Delete();
 }
 
-bool TDmHLVUzytkownik::CzyWlasnaKarta() { return !CzyNowy() && GetId() == BazaDanych()->UzId; }
+bool TDmHLVUzytkownik::CzyWlasnaKarta() { return !CzyNowy() && GetId() == BazaDanych()->GetUzId(); }
 
 int TDmHLVUzytkownik::WstawDoBazy() {
   THLVBazaDanych* B = BazaDanych();
@@ -262,7 +262,7 @@ void TDmHLVUzytkownik::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
   TMField* Ident = Query->FieldByName("Identyfikator");
   if (Trim(Ident->GetAsString()).empty()) throw EHLVWDError(2831, "");
-  const bool Wlasna = id == B->UzId;
+  const bool Wlasna = id == B->GetUzId();
   std::string Haslo;
   {
     TZapytanieSlownika Z(B, false);
@@ -483,7 +483,7 @@ void TDmHLVUzytkownik::ZmienHasloAwaryjnie(const std::string& haslo) {
 }
 
 void UsunUzytkownika(THLVBazaDanych* baza, int uzId) {
-  if (uzId == baza->UzId) throw EHLVWDError(2804, "");
+  if (uzId == baza->GetUzId()) throw EHLVWDError(2804, "");
   ZmienAktywnosc(baza, uzId, false);
 }
 

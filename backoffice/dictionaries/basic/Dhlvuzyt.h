@@ -13,6 +13,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVUzytkownik : public TDmHLVElement {
   HLV_CLASS(TDmHLVUzytkownik, TDmHLVElement)
+ public:
   TDmHLVUzytkownik(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVUzytkownik() override;
 

@@ -11,6 +11,7 @@
 
 class TDmHLVWaluta : public TDmHLVElement {
   HLV_CLASS(TDmHLVWaluta, TDmHLVElement)
+ public:
   TDmHLVWaluta(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVWaluta() override;
 

@@ -15,6 +15,7 @@ class TSpeedButton;
 
 class TFmHLVFormularzAsortymentu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzAsortymentu, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzAsortymentu(TComponent* owner, TDmHLVAsortyment* element);
 
   TLabel* LblRodzic;

@@ -12,6 +12,7 @@ class THLVComboBox;
 
 class TFmHLVFormularzJednostki : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzJednostki, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzJednostki(TComponent* owner, TDmHLVJednostka* element);
 
   TLabel* LblNazwa;

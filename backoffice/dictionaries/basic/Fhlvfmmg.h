@@ -12,6 +12,7 @@ class THLVComboBox;
 
 class TFmHLVFormularzMagazynu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzMagazynu, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzMagazynu(TComponent* owner, TDmHLVMagazyn* element);
 
   TLabel* LblNazwa;

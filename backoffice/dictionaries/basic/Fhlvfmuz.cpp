@@ -348,7 +348,7 @@ TFmHLVFormularzUzytkownika::TFmHLVFormularzUzytkownika(TComponent* owner, TDmHLV
 TDmHLVUzytkownik* TFmHLVFormularzUzytkownika::GetUzytkownik() { return static_cast<TDmHLVUzytkownik*>(Element); }
 
 bool TFmHLVFormularzUzytkownika::WlasnaKarta() {
-  return !Element->CzyNowy() && Element->GetId() == Wykazy->BazaDanych->UzId;
+  return !Element->CzyNowy() && Element->GetId() == Wykazy->BazaDanych->GetUzId();
 }
 
 bool TFmHLVFormularzUzytkownika::ZmianaHaslaDostepna() {

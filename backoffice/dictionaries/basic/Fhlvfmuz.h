@@ -25,6 +25,7 @@ class TTabSheet;
 
 class TFmHLVFormularzUzytkownika : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzUzytkownika, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzUzytkownika(TComponent* owner, TDmHLVUzytkownik* uzytkownik);
 
   TLabel* LblIdentyfikator;

@@ -22,6 +22,7 @@ class TPopupMenu;
 
 class TFmHLVFormularzWaluty : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzWaluty, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzWaluty(TComponent* owner, TDmHLVWaluta* element);
 
   TPanel* PanOgolne;

@@ -9,6 +9,7 @@ class TDmHLVListaAsortymentow;
 
 class TFmHLVWykazAsortymentow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazAsortymentow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazAsortymentow(TComponent* owner, char tryb, TDmHLVListaAsortymentow* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "Asortymenty"; }

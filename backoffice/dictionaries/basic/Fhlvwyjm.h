@@ -9,6 +9,7 @@ class TDmHLVListaJednostek;
 
 class TFmHLVWykazJednostek : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazJednostek, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazJednostek(TComponent* owner, char tryb, TDmHLVListaJednostek* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "Jednostki"; }

@@ -9,6 +9,7 @@ class TDmHLVListaMagazynow;
 
 class TFmHLVWykazMagazynow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazMagazynow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazMagazynow(TComponent* owner, char tryb, TDmHLVListaMagazynow* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "Magazyny"; }

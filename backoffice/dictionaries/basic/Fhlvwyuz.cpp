@@ -220,7 +220,7 @@ bool TFmHLVWykazUzytkownikow::PrzyciskKlikniety(TMStatusButton* przycisk, bool n
 }
 
 void TFmHLVWykazUzytkownikow::IkonyWiersza(int& obrazek, int& maska) {
-  obrazek = Lista->GetBiezaceId() == GetWykazy()->BazaDanych->UzId ? 2 : 1;
+  obrazek = Lista->GetBiezaceId() == GetWykazy()->BazaDanych->GetUzId() ? 2 : 1;
   maska = CzyBiezacyAktywny() ? -1 : 0;
 }
 

@@ -15,6 +15,7 @@ class TSpeedButton;
 
 class TFmHLVWykazUzytkownikow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazUzytkownikow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazUzytkownikow(TComponent* owner, char tryb, TDmHLVListaUzytkownikow* lista);
 
   TLabel* LblFiltrKtorzy1;

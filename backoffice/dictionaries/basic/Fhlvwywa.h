@@ -11,6 +11,7 @@ class TLabel;
 
 class TFmHLVWykazWalut : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazWalut, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazWalut(TComponent* owner, char tryb, TDmHLVListaWalut* lista);
 
   TLabel* LblFiltrAktywne1;

@@ -402,7 +402,7 @@ bool TDmHLVKontrahent::CzyBlokadaDostaw() {
 void TDmHLVKontrahent::UstawBlokadeDostaw(bool b) {
   int Nr, Ile;
   bool Sklep = Wykazy->CzySklepWSieci(Nr, Ile, false);
-  bool Wolno = (CzyCentrala() && !Sklep) || (Sklep && BazaDanych()->TypAplikacji == TypAplikacjiReplikacji);
+  bool Wolno = (CzyCentrala() && !Sklep) || (Sklep && BazaDanych()->GetTypAplikacji() == TypAplikacjiReplikacji);
   if (!Wolno) return;
   bool Blokada;
   int Licznik;
@@ -643,7 +643,7 @@ void TDmHLVKontrahent::UstawSQLOdczytu(int id) {
   if (FNowaCentrala) S += " S.MagId, S.Rola,";
   S += " S.KrajId,\r\n S.OstImport, S.WymImport, S.DataBO, S.KolejnyWDniuBO, S.PelnyImport, S.OstEksport, "
        "S.PotwEksport\r\n";
-  THLVRodzajBazyDanych R = BazaDanych()->RodzajBazyDanych;
+  THLVRodzajBazyDanych R = BazaDanych()->GetRodzajBazyDanych();
   if (R == rbdMSSQLServer || R == rbdSybaseASAny || R == rbdPostgreSQL)
     S += "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)\r\nwhere K.KontrId = " + Id + "\r\n";
   else
@@ -947,7 +947,7 @@ bool TDmHLVKontrahent::CzyNIPPowtarzaSie(int& kontrId, std::string& nazwa, int& 
   std::string Nip = Trim(PobierzNIP());
   if (Nip.empty()) return false;
   if (!CzyNowy() && AnsiUpperCase(Nip) == AnsiUpperCase(Trim(Pole("NIP")->GetPreviousString()))) return false;
-  THLVRodzajBazyDanych R = BazaDanych()->RodzajBazyDanych;
+  THLVRodzajBazyDanych R = BazaDanych()->GetRodzajBazyDanych();
   TZapytanieSlownika Z(BazaDanych(), true);
   if (R == rbdMSSQLServer || R == rbdSybaseASAny) {
     std::string S = "select KontrId, Nazwa from Kontrahent\r\nwhere Aktywny <> 0\r\nand   NIP <> ''\r\n"

@@ -23,6 +23,7 @@ class THLVRabatyNaWybraneTowary;
 
 class TDmHLVKontrahent : public TDmHLVElement {
   HLV_CLASS(TDmHLVKontrahent, TDmHLVElement)
+ public:
   TDmHLVKontrahent(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVKontrahent() override;
 

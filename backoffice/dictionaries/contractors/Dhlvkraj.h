@@ -13,6 +13,7 @@ class THLVStawkiVat;
 
 class TDmHLVKraj : public TDmHLVElement {
   HLV_CLASS(TDmHLVKraj, TDmHLVElement)
+ public:
   TDmHLVKraj(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVKraj() override;
 
@@ -49,6 +50,7 @@ std::string TekstZmianyKraju(int walId, const std::string& kod, const std::strin
 
 class TDmHLVListaKrajow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaKrajow, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   bool CzyPoleSortowania(std::string& pole) override;

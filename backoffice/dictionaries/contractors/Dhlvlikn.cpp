@@ -163,7 +163,7 @@ bool TDmHLVListaKontrahentow::CzyPoleSortowania(std::string& pole) {
 // ---- statement ----
 
 void TDmHLVListaKontrahentow::ZbudujSQL() {
-  const auto Rodzaj = Wykazy->BazaDanych->RodzajBazyDanych;
+  const auto Rodzaj = Wykazy->BazaDanych->GetRodzajBazyDanych();
   const std::string T = Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny ? "top 1 " : "";
   const std::string Towar = IntToStr(TowarDostawcy);
   bool Pusta = false;

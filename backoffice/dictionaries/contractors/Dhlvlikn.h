@@ -16,6 +16,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVListaKontrahentow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaKontrahentow, TDmHLVListaElementow)
+ public:
   TDmHLVListaKontrahentow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
   ~TDmHLVListaKontrahentow() override;
 

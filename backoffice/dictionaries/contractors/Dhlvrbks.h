@@ -14,6 +14,7 @@ class TMConfig;
 
 class TDmHLVRabatyKasowe : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVRabatyKasowe, TDmHLVWDBase)
+ public:
   TDmHLVRabatyKasowe(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
 
   TDmHLVWDWykazy* Wykazy;  // not owned

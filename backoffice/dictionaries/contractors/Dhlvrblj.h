@@ -14,6 +14,7 @@ class TMDataSet;
 
 class TDmHLVRabatyLojalnosciowe : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVRabatyLojalnosciowe, TDmHLVWDBase)
+ public:
   TDmHLVRabatyLojalnosciowe(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVRabatyLojalnosciowe() override;
 

@@ -67,6 +67,7 @@ extern std::function<bool(TDmHLVKontrahent* kontrahent)> HLVUstawUzytkownikowSkl
 
 class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKontrahenta, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLVKontrahent* kontrahent);
   ~TFmHLVFormularzKontrahenta() override;
 

@@ -19,6 +19,7 @@ class TSpeedButton;
 
 class TFmHLVFormularzKraju : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKraju, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzKraju(TComponent* owner, TDmHLVKraj* kraj);
   ~TFmHLVFormularzKraju() override;
 

@@ -22,6 +22,7 @@ class TTimer;
 
 class TFmHLVFormularzStalegoKlienta : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzStalegoKlienta, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzStalegoKlienta(TComponent* owner, TDmHLVKontrahent* kontrahent);
 
   TEdit *EdNazwa, *EdUlica, *EdKod, *EdMiasto, *EdNIP, *EdEMail, *EdTelefon, *EdKodKarty, *EdWiek, *EdKartaMatka,

@@ -20,6 +20,7 @@ using THLVSprawdzenieUsuniecia = std::function<bool(const std::string& tekst, st
 
 class TFmHLVKonfiguracjaListyTekstow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVKonfiguracjaListyTekstow, TFmHLVWDDlgBase)
+ public:
   TFmHLVKonfiguracjaListyTekstow(TComponent* owner, THLVSprawdzenieUsuniecia sprawdzenie, bool edycja,
                                  TStringList* zrodlo);
   ~TFmHLVKonfiguracjaListyTekstow() override;

@@ -15,6 +15,7 @@ class TPanel;
 
 class TFmHLVNumeryRejestracyjne : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVNumeryRejestracyjne, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVNumeryRejestracyjne(TComponent* owner);
 
   TPanel* PanNumery;

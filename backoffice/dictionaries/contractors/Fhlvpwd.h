@@ -7,6 +7,7 @@
 
 class TFmHLVPWD : public TFmHLVPierwszeHaslo {
   HLV_CLASS(TFmHLVPWD, TFmHLVPierwszeHaslo)
+ public:
   explicit TFmHLVPWD(TComponent* owner);
 };
 

@@ -14,6 +14,7 @@ class TRadioButton;
 
 class TFmHLVDodajTowaryDoWybranych : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVDodajTowaryDoWybranych, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVDodajTowaryDoWybranych(TComponent* owner);
 
   TLabel *LblOpis, *LblRabatSkrot, *LblCenaSkrot;

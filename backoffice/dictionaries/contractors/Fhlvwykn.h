@@ -50,6 +50,7 @@ extern THLVParametryKthKontrahentow HLVParametryKthKontrahentow;
 
 class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKontrahentow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazKontrahentow(TComponent* owner, char tryb, TDmHLVListaKontrahentow* lista);
   ~TFmHLVWykazKontrahentow() override;
 

@@ -9,6 +9,7 @@ class TDmHLVListaKrajow;
 
 class TFmHLVWykazKrajow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKrajow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazKrajow(TComponent* owner, char tryb, TDmHLVListaKrajow* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "Kraje"; }

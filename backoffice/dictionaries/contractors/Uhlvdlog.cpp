@@ -70,7 +70,7 @@ bool CzyUzywany(THLVBazaDanych* Baza, const TRodzajListy& R, const std::string& 
   std::string Ids;
   int Licznik = 0;
   for (Z.Otworz("select KontrId from KontrOpis where Znaczenie = " + IntToStr(R.Znaczenie) + " and Tekst like " +
-                LiteralSQL(WzorzecLike(Tekst, Baza->RodzajBazyDanych == rbdPostgreSQL)));
+                LiteralSQL(WzorzecLike(Tekst, Baza->GetRodzajBazyDanych() == rbdPostgreSQL)));
        !Z.Koniec(); Z.Dalej()) {
     if (Licznik > 10) {
       Ids += "...";

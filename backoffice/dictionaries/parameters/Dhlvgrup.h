@@ -16,6 +16,7 @@ class TDmHLVParametr;
 
 class TDmHLVGrupa : public TDmHLVElement {
   HLV_CLASS(TDmHLVGrupa, TDmHLVElement)
+ public:
   TDmHLVGrupa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVGrupa() override;
 

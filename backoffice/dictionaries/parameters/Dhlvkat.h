@@ -28,6 +28,7 @@ class THLVTowarDoKodu {
 
 class TDmHLVKategoria : public TDmHLVElement {
   HLV_CLASS(TDmHLVKategoria, TDmHLVElement)
+ public:
   TDmHLVKategoria(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVKategoria() override;
 

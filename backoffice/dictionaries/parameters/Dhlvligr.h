@@ -7,6 +7,7 @@
 
 class TDmHLVListaGrup : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaGrup, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   std::string GetNazwa();

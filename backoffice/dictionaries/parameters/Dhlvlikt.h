@@ -7,6 +7,7 @@
 
 class TDmHLVListaKategorii : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaKategorii, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
 
   std::string GetNazwa();

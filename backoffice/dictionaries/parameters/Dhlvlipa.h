@@ -8,6 +8,7 @@
 
 class TDmHLVListaParametrow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaParametrow, TDmHLVListaElementow)
+ public:
   TDmHLVListaParametrow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
 
   // A KatId, or -1 for all parameters (their WartDom reads null).

@@ -13,6 +13,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVParametr : public TDmHLVElement {
   HLV_CLASS(TDmHLVParametr, TDmHLVElement)
+ public:
   TDmHLVParametr(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVParametr() override;
 

@@ -17,6 +17,7 @@ class TPanel;
 
 class TFmHLVEdycjaFiltru : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVEdycjaFiltru, TFmHLVWDDlgBase)
+ public:
   TFmHLVEdycjaFiltru(TComponent* owner, TDmHLVParametr* parametr);
 
   TPanel* PanParametr;

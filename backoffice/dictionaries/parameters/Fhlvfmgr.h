@@ -22,6 +22,7 @@ class TSpeedButton;
 
 class TFmHLVFormularzGrupy : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzGrupy, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzGrupy(TComponent* owner, bool trybFiltru, TDmHLVGrupa* grupa);
   ~TFmHLVFormularzGrupy() override;
 

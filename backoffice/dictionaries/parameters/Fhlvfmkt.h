@@ -21,6 +21,7 @@ class TPanel;
 
 class TFmHLVFormularzKategorii : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKategorii, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzKategorii(TComponent* owner, TDmHLVKategoria* kategoria);
   ~TFmHLVFormularzKategorii() override;
 

@@ -19,6 +19,7 @@ class TPanel;
 
 class TFmHLVFormularzParametru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzParametru, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzParametru(TComponent* owner, TDmHLVParametr* parametr);
 
   TLabel* LblNazwa;

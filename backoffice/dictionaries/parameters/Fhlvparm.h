@@ -27,6 +27,7 @@ using THLVUstawWartoscParametru = std::function<void(TFmHLVParametry* panel, int
 
 class TFmHLVParametr : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVParametr, TFmHLVWDBase)
+ public:
   TFmHLVParametr(TComponent* owner, const std::string& nazwa, int parId, TFmHLVParametry* panel);
   ~TFmHLVParametr() override;
 
@@ -51,6 +52,7 @@ class TFmHLVParametr : public TFmHLVWDBase {
 
 class TFmHLVParametrLista : public TFmHLVParametr {
   HLV_CLASS(TFmHLVParametrLista, TFmHLVParametr)
+ public:
   // Texts and codes pair up by position; surplus ones of either are ignored.
   TFmHLVParametrLista(TComponent* owner, TStringList* teksty, TQelListOfIntegers* kody, const std::string& nazwa,
                       int parId, TFmHLVParametry* panel);
@@ -67,6 +69,7 @@ class TFmHLVParametrLista : public TFmHLVParametr {
 
 class TFmHLVParametrZakres : public TFmHLVParametr {
   HLV_CLASS(TFmHLVParametrZakres, TFmHLVParametr)
+ public:
   TFmHLVParametrZakres(TComponent* owner, int dolna, int gorna, const std::string& nazwa, int parId,
                        TFmHLVParametry* panel);
 
@@ -91,6 +94,7 @@ class TFmHLVParametrZakres : public TFmHLVParametr {
 
 class TFmHLVParametrFiltr : public TFmHLVParametr {
   HLV_CLASS(TFmHLVParametrFiltr, TFmHLVParametr)
+ public:
   TFmHLVParametrFiltr(TComponent* owner, const std::string& nazwa, int parId, TFmHLVParametry* panel);
 
   TEdit* EdFiltr;
@@ -105,6 +109,7 @@ class TFmHLVParametrFiltr : public TFmHLVParametr {
 
 class TFmHLVParametry : public TFmHLVWDBase {
   HLV_CLASS(TFmHLVParametry, TFmHLVWDBase)
+ public:
   explicit TFmHLVParametry(TComponent* owner);
   ~TFmHLVParametry() override;
 

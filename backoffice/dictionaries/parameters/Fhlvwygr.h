@@ -8,6 +8,7 @@ class TDmHLVListaGrup;
 
 class TFmHLVWykazGrup : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazGrup, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazGrup(TComponent* owner, int tryb, TDmHLVListaGrup* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "GrupyTowarowe"; }

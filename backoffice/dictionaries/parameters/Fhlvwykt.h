@@ -10,6 +10,7 @@ class TMHeader;
 
 class TFmHLVWykazKategorii : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKategorii, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazKategorii(TComponent* owner, int tryb, TDmHLVListaKategorii* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "Kategorie"; }

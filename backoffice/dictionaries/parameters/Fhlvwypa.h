@@ -13,6 +13,7 @@ class TLabel;
 
 class TFmHLVWykazParametrow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazParametrow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazParametrow(TComponent* owner, int tryb, TDmHLVListaParametrow* lista);
   ~TFmHLVWykazParametrow() override;
 

@@ -12,6 +12,7 @@ class TMField;
 
 class TDmHLVKodWazony : public TDmHLVElement {
   HLV_CLASS(TDmHLVKodWazony, TDmHLVElement)
+ public:
   using TDmHLVElement::TDmHLVElement;
 
   // Prefix 20 is allowed ("NietypowyKodWaga" of "ParametryZewn"); set at

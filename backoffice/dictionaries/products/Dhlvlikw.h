@@ -13,6 +13,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVListaKodowWazonych : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaKodowWazonych, TDmHLVListaElementow)
+ public:
   TDmHLVListaKodowWazonych(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
 
   // ---- barcode settings ----

@@ -272,7 +272,7 @@ bool TDmHLVListaTowarow::CzyCenyPromocyjne() {
 THLVSposobSortowaniaTowarow TDmHLVListaTowarow::SortowanieBiezace() {
   std::string Pole = PoleSortowania;
   THLVSposobSortowaniaTowarow Sposob = sstTowId;
-  const auto& U = Wykazy->BazaDanych->Uprawnienia;
+  const auto& U = Wykazy->BazaDanych->GetUprawnienia();
   CzyPoleSortowaniaTowarow(Pole, Sposob, U.test(PrawoCenZakupu), U.test(PrawoStanow), FWszystkieCenyOdZakupu,
                            FCenyBrutto);
   return Sposob;
@@ -280,7 +280,7 @@ THLVSposobSortowaniaTowarow TDmHLVListaTowarow::SortowanieBiezace() {
 
 bool TDmHLVListaTowarow::CzyPoleSortowania(std::string& nazwa) {
   THLVSposobSortowaniaTowarow Sposob = sstTowId;
-  const auto& U = Wykazy->BazaDanych->Uprawnienia;
+  const auto& U = Wykazy->BazaDanych->GetUprawnienia();
   return CzyPoleSortowaniaTowarow(nazwa, Sposob, U.test(PrawoCenZakupu), U.test(PrawoStanow),
                                   FWszystkieCenyOdZakupu, FCenyBrutto);
 }

@@ -59,6 +59,7 @@ bool CzyPoleSortowaniaTowarow(std::string& nazwa, THLVSposobSortowaniaTowarow& s
 
 class TDmHLVListaTowarow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaTowarow, TDmHLVListaElementow)
+ public:
   TDmHLVListaTowarow(const TKlucz& klucz, TComponent* owner, bool bezBuforowania, TDmHLVWDWykazy* wykazy);
   ~TDmHLVListaTowarow() override;
 

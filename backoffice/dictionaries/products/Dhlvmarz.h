@@ -14,6 +14,7 @@ class TQelSetOfIntegers;
 
 class TDmHLVMarzownik : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVMarzownik, TDmHLVWDBase)
+ public:
   TDmHLVMarzownik(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy, unsigned char rodzajCeny);
   ~TDmHLVMarzownik() override;
 

@@ -487,14 +487,14 @@ int TDmHLVNazwySkrocone::ZnajdzTowarZeSkrotem(const std::string& skrot, std::str
     komunikat += IntToStr(id) + "]: " + nazwa;
     return id;
   };
-  if (Wykazy->BazaDanych->TypAplikacji == 6) {
+  if (Wykazy->BazaDanych->GetTypAplikacji() == 6) {
     if (!Indeks) ZbudujIndeks();
     int Id;
     bool Dod, Akt;
     std::string Nazwa;
     if (Indeks->Znajdz(S, pominTowId, Id, Dod, Nazwa, Akt)) return Komunikat(Id, Dod, Akt, Nazwa);
   }
-  THLVRodzajBazyDanych R = Wykazy->BazaDanych->RodzajBazyDanych;
+  THLVRodzajBazyDanych R = Wykazy->BazaDanych->GetRodzajBazyDanych();
   const std::string Top = R == rbdMSSQLServer || R == rbdSybaseASAny ? "top 1 " : "";
   const std::string Literal = LiteralSQL(S);
   struct TZamknij {

@@ -48,6 +48,7 @@ class THLVIndeksSkrotow {
 
 class TDmHLVNazwySkrocone : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVNazwySkrocone, TDmHLVWDBase)
+ public:
   // Starts with the defaults; WczytajUstawienia reads the configuration.
   TDmHLVNazwySkrocone(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVNazwySkrocone() override;

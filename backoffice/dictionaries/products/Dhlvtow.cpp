@@ -281,7 +281,7 @@ void TDmHLVTowar::AfterConstruction() {
   RachunekNarzutuNocnego = Wlaczony(Wykazy, 3);
   DomyslnaCenaOtwarta = CenaOtwartaZLiczby(Parametr(Wykazy, 5)->GetAsInteger());
   int Nr = 0, Ile = 0;
-  bool SklepSieci = BazaDanych()->TypAplikacji == 6 && Wykazy->CzySklepWSieci(Nr, Ile, false);
+  bool SklepSieci = BazaDanych()->GetTypAplikacji() == 6 && Wykazy->CzySklepWSieci(Nr, Ile, false);
   WysylacNowyNaKasy = Wlaczony(Wykazy, SklepSieci ? 47 : 46);
   TDmHLVElement::AfterConstruction();
 }
@@ -308,7 +308,7 @@ void TDmHLVTowar::UstawSQLOdczytu(int id) {
                                 "  where TowId = " + Id + " and Kolejnosc = " + IntToStr(NotatkaKCCenySp) +
                                     ") as KCCenySp,",
                                 " P.OpakId, P.IleWOpak, P.Tandem"};
-  THLVRodzajBazyDanych R = BazaDanych()->RodzajBazyDanych;
+  THLVRodzajBazyDanych R = BazaDanych()->GetRodzajBazyDanych();
   if (R == rbdSybaseSQLAny5 || R == rbdSybaseASE) {
     L.insert(L.end(), {"from Towar T, Powiazanie P", "where T.TowId *= P.TowId", "and   T.TowId = " + Id});
   } else {
@@ -501,7 +501,7 @@ void TDmHLVTowar::SetNazwa(const std::string& nazwa) {
 std::string TDmHLVTowar::GetSkrot() { return Tekst(FSkrot); }
 
 void TDmHLVTowar::SetSkrot(const std::string& skrot) {
-  int Typ = BazaDanych()->TypAplikacji;
+  int Typ = BazaDanych()->GetTypAplikacji();
   bool Sprawdzac = Typ == 6 || Typ == 2;
   std::string S = GetNazwySkrocone()->NormalizujSkrot(skrot, Sprawdzac ? this : nullptr, -1, Sprawdzac,
                                                       Sprawdzac ? GetId() : -1);
@@ -958,7 +958,7 @@ void TDmHLVTowar::ZmienKodDod(int i, bool straz, const std::function<void()>& zm
 
 // The code's short name brought to the rules, or made from the product's name.
 std::string TDmHLVTowar::SkrotKodu(const std::string& skrot, int pozycja) {
-  int Typ = BazaDanych()->TypAplikacji;
+  int Typ = BazaDanych()->GetTypAplikacji();
   bool Sprawdzac = Typ == 6 || Typ == 2;
   std::string S = GetNazwySkrocone()->NormalizujSkrot(skrot, Sprawdzac ? this : nullptr, Sprawdzac ? pozycja : -1,
                                                       Sprawdzac, Sprawdzac ? GetId() : -1);

@@ -57,6 +57,7 @@ class THLVTowStaraCenaZak {
 
 class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   HLV_CLASS(TDmHLVTowar, TDmHLVElement)
+ public:
   TDmHLVTowar(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TDmHLVTowar() override;
 

@@ -183,7 +183,7 @@ void TDmHLVTowar::OtworzStany() {
   QStany->SetOpenEmpty(false);
   const std::string Id = IntToStr(GetId());
   std::string S = "select M.MagId, M.Nazwa, I.StanMag, I.BlokadaMag, I.CenaMag, I.StanMin, I.StanMax\r\n";
-  THLVRodzajBazyDanych R = BazaDanych()->RodzajBazyDanych;
+  THLVRodzajBazyDanych R = BazaDanych()->GetRodzajBazyDanych();
   if (R == rbdMSSQLServer || R == rbdSybaseASAny || R == rbdPostgreSQL) {
     // The product's condition belongs to the join: in the WHERE clause it
     // would drop the warehouses without a stock row, which "*=" keeps.

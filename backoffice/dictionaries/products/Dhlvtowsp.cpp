@@ -43,7 +43,7 @@ int TDmHLVTowar::SprawdzDane(std::string& tekst) {
   const std::string CKU = GetCKU();
   int IleSklepow = 0;
   if (!Trim(CKU).empty() && Wykazy->CzyCentralaSieci(IleSklepow, false)) {
-    const THLVRodzajBazyDanych Rodzaj = Wykazy->BazaDanych->RodzajBazyDanych;
+    const THLVRodzajBazyDanych Rodzaj = Wykazy->BazaDanych->GetRodzajBazyDanych();
     std::string Sql = "select ";
     if (Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny) Sql += "top 1 ";
     Sql += "TowId, Nazwa, Aktywny from Towar\r\nwhere CKU = " + TxTools(CKU).ToDBField() + "\r\n";

@@ -44,7 +44,7 @@ void ZapiszWierszTowaru(THLVBazaDanych* B, const std::string& Sql) {
 
 int TDmHLVTowar::WstawDoBazy() {
   THLVBazaDanych* B = BazaDanych();
-  const bool Typ6 = B->TypAplikacji == 6;
+  const bool Typ6 = B->GetTypAplikacji() == 6;
   if (!Typ6) SprawdzIPrzygotuj();
   PoprawKodDlaZamowien();
 
@@ -141,7 +141,7 @@ void TDmHLVTowar::WstawKodDod(int id, int kolejnosc) {
              P("Kod")->ToStringSQL(-1) + ", " + P("PoziomCen")->ToIntegerSQL() + ", " +
              P("PrefPLU")->ToIntegerSQL() + ", " + P("IleWKodzie")->ToExtendedSQL(1, 10) + ")");
   B->RejestrujZmiane(215, Tekst(P("Kod")), TabelaTowarow, id, -1, "");
-  if (B->TypAplikacji == 6)
+  if (B->GetTypAplikacji() == 6)
     GetNazwySkrocone()->ZarejestrujSkrot(Tekst(P("Skrot")), id, true, GetNazwa(), GetAktywny());
 }
 
@@ -243,7 +243,7 @@ void TDmHLVTowar::SprawdzZmianyDlaKas(bool& cen, bool& inne) {
 
 void TDmHLVTowar::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
-  const bool Typ6 = B->TypAplikacji == 6;
+  const bool Typ6 = B->GetTypAplikacji() == 6;
   if (!Typ6) SprawdzIPrzygotuj();
   PoprawKodDlaZamowien();
   bool Cen = false, Inne = false;
@@ -423,7 +423,7 @@ void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& in
     }
   }
   auto P = [&](const char* Nazwa) { return QDodKody->FieldByName(Nazwa); };
-  const bool Typ6 = B->TypAplikacji == 6;
+  const bool Typ6 = B->GetTypAplikacji() == 6;
   int N = 1;
   TScrollUpdateGuard Przewijanie(QDodKody);
   for (QDodKody->First(); !QDodKody->Eof(); QDodKody->Next()) {

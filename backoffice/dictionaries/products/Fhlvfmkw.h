@@ -16,6 +16,7 @@ class TTrackBar;
 
 class TFmHLVFormularzKoduWazonego : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKoduWazonego, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzKoduWazonego(TComponent* owner, TDmHLVKodWazony* element);
 
   TEdit* EdNazwa;

@@ -1928,7 +1928,7 @@ void TFmHLVFormularzTowaru::PrzedZapisem() {
   }
   FRejestrujPrzecene = FZmianaCenyDet = false;
   FPoprzedniaCenaDet = 0;
-  const int Aplikacja = Wykazy->BazaDanych->TypAplikacji;
+  const int Aplikacja = Wykazy->BazaDanych->GetTypAplikacji();
   if (!T->CzyNowy() && (Aplikacja == 3 || Aplikacja == 5 || Aplikacja == 13)) {
     TZapytanieSlownika Q(Wykazy->BazaDanych, true);
     if (Q.CzyJestWiersz("select CenaDet from Towar where TowId = " + std::to_string(T->GetId()))) {
@@ -1953,7 +1953,7 @@ void TFmHLVFormularzTowaru::PoZapisieElementu(bool nowy) {
 
 void TFmHLVFormularzTowaru::KopiujDoRozmiarow() {
   TDmHLVTowar* T = Towar();
-  const int Aplikacja = Wykazy->BazaDanych->TypAplikacji;
+  const int Aplikacja = Wykazy->BazaDanych->GetTypAplikacji();
   const bool Przecena = Wykazy->ParametrKonfiguracji(ParZamrozonaPrzecena, true)->GetAsInteger() != 0 &&
                         (Aplikacja == 3 || Aplikacja == 5 || Aplikacja == 13);
   const THLVPolaTowaru Pola = WczytajPolaWspolneArtykulu(Wykazy);

@@ -77,6 +77,7 @@ extern THLVRaportyTowaru HLVRaportyTowaru;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)
+ public:
   TFmHLVFormularzTowaru(TComponent* owner, TDmHLVTowar* towar);
   ~TFmHLVFormularzTowaru() override;
 

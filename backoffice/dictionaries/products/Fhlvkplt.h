@@ -12,6 +12,7 @@ class TMemo;
 
 class TFmHLVKomplet : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVKomplet, TFmHLVWDDlgBase)
+ public:
   TFmHLVKomplet(TComponent* owner, THLVKomplet* komplet);
 
   TLabel* LblNazwa;

@@ -20,6 +20,7 @@ class TTimer;
 
 class TFmHLVKodTowaru : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVKodTowaru, TFmHLVWDDlgBase)
+ public:
   TFmHLVKodTowaru(TComponent* owner, TDmHLVListaTowarow* lista, TDmHLVListaKodowWazonych* kodyWazone,
                   TDmHLVRabatyKasowe* rabaty, unsigned char tryb);
 

@@ -12,6 +12,7 @@ class TLabel;
 
 class TFmHLVFiltrNazwyTowaru : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVFiltrNazwyTowaru, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVFiltrNazwyTowaru(TComponent* owner);
 
   TLabel* LblFragment;

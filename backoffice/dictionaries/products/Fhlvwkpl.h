@@ -17,6 +17,7 @@ class TPopupMenu;
 
 class TFmHLVWykazKompletow : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVWykazKompletow, TFmHLVWDDlgBase)
+ public:
   TFmHLVWykazKompletow(TComponent* owner, bool trybWyboru, TDmHLVWDWykazy* wykazy);
   ~TFmHLVWykazKompletow() override;
 

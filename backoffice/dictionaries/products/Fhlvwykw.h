@@ -9,6 +9,7 @@ class TDmHLVListaKodowWazonych;
 
 class TFmHLVWykazKodowWazonych : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKodowWazonych, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazKodowWazonych(TComponent* owner, char tryb, TDmHLVListaKodowWazonych* lista);
 
   void KluczWykazu(std::string& klucz) override { klucz = "KodyWazone"; }

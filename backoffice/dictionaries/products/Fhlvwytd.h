@@ -18,6 +18,7 @@ class TLabel;
 
 class TFmHLVWykazTowarowDostawcy : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazTowarowDostawcy, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazTowarowDostawcy(TComponent* owner, TDmHLVListaTowarow* lista);
   ~TFmHLVWykazTowarowDostawcy() override;
 

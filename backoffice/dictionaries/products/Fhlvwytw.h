@@ -76,6 +76,7 @@ extern THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 
 class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazTowarow, TFmHLVWykazZwykly)
+ public:
   TFmHLVWykazTowarow(TComponent* owner, int tryb, TDmHLVListaElementow* lista);
   ~TFmHLVWykazTowarow() override;
 

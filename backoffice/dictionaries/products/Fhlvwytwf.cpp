@@ -528,7 +528,7 @@ void TFmHLVWykazTowarow::WczytajUstawieniaFiltru(const std::string& klucz) {
     if (R.OpenKeyReadOnly(KluczHLVWin + klucz)) {
       int V = 0;
       if (CzytajLiczbe(R, "DrzewkoZLewej", V)) FDrzewkoZLewej = V != 0;
-      const std::string Polaczenie = Trim(W->BazaDanych->NazwaPolaczenia);
+      const std::string Polaczenie = Trim(W->BazaDanych->GetNazwaPolaczenia());
       if (FDrzewkoZLewej) {
         if (CzytajLiczbe(R, "SzerokoscDrzewka", V)) {
           V = std::min(V, PanWszystko->Width() - Splitter->MinSize - Splitter->Width());
@@ -593,7 +593,7 @@ void TFmHLVWykazTowarow::ZapiszUstawieniaFiltru(const std::string& klucz) {
       TQelSetOfIntegers& Rozwiniete = FListaAsortymentowDrzewka->Rozwiniete;
       Rozwiniete.Clear();
       if (FListaAsortymentowDrzewka->Korzen) FListaAsortymentowDrzewka->Korzen->PobierzRozwiniete(Rozwiniete);
-      const std::string Polaczenie = Trim(W->BazaDanych->NazwaPolaczenia);
+      const std::string Polaczenie = Trim(W->BazaDanych->GetNazwaPolaczenia());
       for (int i = 0; i < Rozwiniete.GetCount(); ++i)
         ZapiszLiczbe(R, "Exp_" + Polaczenie + "_" + IntToStr(i), Rozwiniete.GetValues(i));
       ZapiszLiczbe(R, "Exp_" + Polaczenie + "_cnt", Rozwiniete.GetCount());

@@ -14,6 +14,7 @@ class TRadioButton;
 
 class TFmHLVZmianaKodu : public TFmHLVWDDlgBase {
   HLV_CLASS(TFmHLVZmianaKodu, TFmHLVWDDlgBase)
+ public:
   explicit TFmHLVZmianaKodu(TComponent* owner);
 
   TPanel* PanNowyKod;

@@ -68,13 +68,13 @@ int DopiszZmianeCenyDoDokumentu(TDmHLVWDWykazy* wykazy, TDmHLVTowar* towar, long
       {
         TZapytanieSlownika Z(B, false);
         Z.Otworz("select DokId\r\nfrom Dok\r\nwhere Data = " + Dzis + "\r\nand   TypDok = " +
-                 IntToStr(TypPrzecenyZamrozonej) + "\r\nand   MagId = " + Mag + "\r\nand   UzId = " + IntToStr(B->UzId) +
+                 IntToStr(TypPrzecenyZamrozonej) + "\r\nand   MagId = " + Mag + "\r\nand   UzId = " + IntToStr(B->GetUzId()) +
                  "\r\nand   Aktywny <> 0\r\nand   Opcja2 <> 0\r\norder by Data, KolejnyWDniu");
         for (; !Z.Koniec(); Z.Dalej()) DokId = Z.Pole("DokId")->GetAsInteger();
       }
       if (DokId < 0) {
         B->ExecSQL("insert into Dok (TypDok, Data, MagId, UzId, PoziomCen, Opcja1, Opcja2, Opcja3)\r\nvalues (" +
-                   IntToStr(TypPrzecenyZamrozonej) + ", " + Dzis + ", " + Mag + ", " + IntToStr(B->UzId) +
+                   IntToStr(TypPrzecenyZamrozonej) + ", " + Dzis + ", " + Mag + ", " + IntToStr(B->GetUzId()) +
                    ", 1, 0, 1, 1)");
         DokId = B->PobierzAutoId();
       }

@@ -257,7 +257,7 @@ TMField* DodajPole(TMCustomDataSet* Q, const char* Nazwa, TMFieldType Typ) {
 THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
     : TMCustomDBLink(nullptr),
       FBaza(baza),
-      FOkrojony(baza->TypAplikacji == 6 || baza->TypAplikacji == 7 || baza->TypAplikacji == 14),
+      FOkrojony(baza->GetTypAplikacji() == 6 || baza->GetTypAplikacji() == 7 || baza->GetTypAplikacji() == 14),
       FUQTowary(std::make_unique<TMUpdatableQuery>()),
       QAsortymenty(std::make_unique<TKMQuery>(nullptr)),
       QJednostki(std::make_unique<TKMQuery>(nullptr)),
@@ -319,7 +319,7 @@ std::string THLVBuforTowarow::TekstSQLTowarow(TJakiTekstSQLTowarow etap, int tow
 
 THLVKsztaltSQLBufora THLVBuforTowarow::KsztaltSQL() {
   THLVKsztaltSQLBufora K;
-  K.Rodzaj = FBaza->RodzajBazyDanych;
+  K.Rodzaj = FBaza->GetRodzajBazyDanych();
   K.Okrojony = FOkrojony;
   K.Partie = FBaza->SprawdzCzySaZmianyDlaPartiiMag(false);
   K.UkrycNaKasie = FBaza->SprawdzCzyJestKolumnaONazwieWTabeliONazwie("UkrycNaKasie", "Towar", "TowId = -1");
@@ -374,7 +374,7 @@ void THLVBuforTowarow::WczytajKody(bool wszystkie, int towId) {
   FBaza->PowiazQuery(QKody.get());
   QKody->SetForwardOnly(true);
   THLVKsztaltSQLBufora K;
-  K.Rodzaj = FBaza->RodzajBazyDanych;
+  K.Rodzaj = FBaza->GetRodzajBazyDanych();
   K.PoprzedniCzasAktualizacji = FPoprzedniCzasAktualizacji;
   UstawTekstSQL(QKody.get(), TekstSQLKodow(K, wszystkie, towId));
   QKody->Open();
@@ -539,11 +539,11 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
   Postep("Wczytywanie kategorii, asortymentów i jednostek miary...");
   WczytajAsortymentyJednostkiMiaryIKategorie();
   if (!FOkrojony) WczytajKody(true, -1);
-  const int Strategia = FOkrojony ? 2 : FBaza->StrategiaLadowania;
+  const int Strategia = FOkrojony ? 2 : FBaza->GetStrategiaLadowania();
   const bool TylkoAktywne = Strategia == 1 || Strategia == 3;
   Postep(std::string(TylkoAktywne ? "Wczytywanie aktywnych towarów" : "Wczytywanie towarów") + "...");
   FUQTowary->Close();
-  FUQTowary->SetLink(FBaza->Baza);
+  FUQTowary->SetLink(FBaza->GetBaza());
   {
     // The whole table comes through a server cursor in blocks: the driver
     // would otherwise hold every row of it at once beside the buffer.
@@ -553,7 +553,7 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
         if (jest) Q.Cursor = KursorPelnegoWczytania();
       }
       ~Kursor() { Q.Cursor = {}; }
-    } kursor(*FUQTowary, FBaza->RodzajBazyDanych == rbdPostgreSQL);
+    } kursor(*FUQTowary, FBaza->GetRodzajBazyDanych() == rbdPostgreSQL);
     const TJakiTekstSQLTowarow Etap = TylkoAktywne ? jtsAktywne : jtsWszystkie;
     const THLVKsztaltSQLBufora K = KsztaltSQL();
     FUQTowary->SQLText = K.Rodzaj == rbdPostgreSQL && !K.Okrojony ? TekstSQLTowarowZbiorczo(K, Etap)
@@ -825,7 +825,7 @@ void DoZbioru(const std::vector<int>& W, TQelSetOfIntegers& Z) {
 }  // namespace
 
 std::string THLVBuforTowarow::KluczRejestru() const {
-  return "SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + FBaza->NazwaPolaczenia;
+  return "SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + FBaza->GetNazwaPolaczenia();
 }
 
 void THLVBuforTowarow::WczytajZRejestruStanyDlaMagazynowIParametry() {

@@ -140,8 +140,8 @@ class THLVBuforTowarow : public TMCustomDBLink {
   bool IsReallyConnected() const override { return true; }
 
   std::string TekstSQLTowarow(TJakiTekstSQLTowarow etap, int towId);
-  bool CzyBazaTop1() const { return CzyBazaTop1(FBaza->RodzajBazyDanych); }
-  std::string Top1SQL() const { return Top1SQL(FBaza->RodzajBazyDanych); }
+  bool CzyBazaTop1() const { return CzyBazaTop1(FBaza->GetRodzajBazyDanych()); }
+  std::string Top1SQL() const { return Top1SQL(FBaza->GetRodzajBazyDanych()); }
   void WczytajAsortymentyJednostkiMiaryIKategorie();
   void WczytajKody(bool wszystkie, int towId);
   bool ZnajdzPierwszyKodDodatkowy(int towId, std::string& kod);

@@ -8,6 +8,7 @@
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 
 using hlvtest::AnswerLoginWindow;
 using hlvtest::DbWorld;
@@ -51,7 +52,7 @@ TEST_F(Logowanie, ThreeWrongPasswordsLeaveTheSessionDisconnected) {
   EXPECT_FALSE(B->GetPolaczenieAktywne());
   EXPECT_EQ(Bledy, std::vector<int>(3, ZleHaslo));
   EXPECT_EQ(Seen.Caption, "Identyfikacja użytkownika");
-  EXPECT_EQ(B->SesjaId, -1);
+  EXPECT_EQ(hlvtest::StanBazy(B).SesjaId(), -1);
 }
 
 TEST_F(Logowanie, RightPasswordAfterAWrongOneLogsInAndStartsTheSession) {
@@ -59,9 +60,9 @@ TEST_F(Logowanie, RightPasswordAfterAWrongOneLogsInAndStartsTheSession) {
   AnswerLoginWindow({{"janek", "zle"}, {"  JANEK ", " TAJNE "}});
   B->Polacz("  test ", 3, "", "", true);
   ASSERT_TRUE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(B->UzId, Id);
-  EXPECT_EQ(B->Identyfikator, "janek");  // as stored, whatever case was typed
-  EXPECT_GE(B->SesjaId, 0);
+  EXPECT_EQ(B->GetUzId(), Id);
+  EXPECT_EQ(B->GetIdentyfikator(), "janek");  // as stored, whatever case was typed
+  EXPECT_GE(hlvtest::StanBazy(B).SesjaId(), 0);
   EXPECT_EQ(Bledy, std::vector<int>{ZleHaslo});
 }
 
@@ -88,14 +89,14 @@ TEST_F(Logowanie, IdentifierMatchesExactlyNeverAsAPattern) {
   AnswerLoginWindow({{"jan_k", "tajne"}});
   B->Polacz("Test", 1, "", "", true);
   ASSERT_TRUE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(B->UzId, Id);
+  EXPECT_EQ(B->GetUzId(), Id);
 }
 
 TEST_F(Logowanie, GivenIdentifierAndPasswordLogInWithoutTheWindow) {
   int Id = DodajUzytkownika("janek", {60});
   B->Polacz("Test", 3, " janek ", "tajne", true);  // strict windows: no window may open
   ASSERT_TRUE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(B->UzId, Id);
+  EXPECT_EQ(B->GetUzId(), Id);
   EXPECT_TRUE(Bledy.empty());
 }
 
@@ -135,13 +136,13 @@ TEST_F(Logowanie, VerificationAndSwitch) {
 
   // A refused switch changes nothing; the user changes only when all checks pass.
   Bledy.clear();
-  int Sesja = B->SesjaId;
+  int Sesja = hlvtest::StanBazy(B).SesjaId();
   AnswerLoginWindow({{"kasjer", "tajne"}, {"ol_", "tajne"}, {"ola", "tajne"}}, &Seen);
   EXPECT_TRUE(B->ZmianaUzytkownika());
   EXPECT_EQ(Seen.Caption, "Zmiana użytkownika");
   EXPECT_EQ(Bledy, (std::vector<int>{BrakLogowania, BrakUzytkownika}));
-  EXPECT_EQ(B->UzId, Ola);
-  EXPECT_NE(B->SesjaId, Sesja);
+  EXPECT_EQ(B->GetUzId(), Ola);
+  EXPECT_NE(hlvtest::StanBazy(B).SesjaId(), Sesja);
 
   // Deactivated meanwhile: 1004 closes the window after one try.
   Bledy.clear();

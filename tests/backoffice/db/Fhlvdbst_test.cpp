@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct Stanowisko : ::testing::Test {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
     R.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", true);
-    B.NazwaPolaczenia = "Sklep";
+    hlvtest::StanBazy(B).NazwaPolaczenia() = "Sklep";
     Application->MessageBoxes.clear();
     Application->OnException = [this](TObject*, const std::exception& E) {
       const auto* D = dynamic_cast<const EHLVDBError*>(&E);
@@ -172,7 +173,7 @@ TEST_F(Stanowisko, OkStoresEverySettingOfTheWorkstation) {
   });
   EXPECT_TRUE(PokazKonfiguracjeStanowiska(&B));
   EXPECT_TRUE(Bledy.empty());
-  EXPECT_EQ(B.NazwaStanowiska, "Kasa1");
+  EXPECT_EQ(B.GetNazwaStanowiska(), "Kasa1");
   EXPECT_EQ(Czytaj("Kolvane", "Baza") + "|" + Czytaj("Kolvane", "Kolejkowanie") + "|" + Czytaj("Kolvane", "Ponawianie"),
             "Biuro|0|60");
   EXPECT_EQ(Czytaj("Kolvane\\Uzytkownik", "Biuro"), "jan");
@@ -236,7 +237,7 @@ TEST_F(Stanowisko, FailingStoreStepKeepsTheEarlierStepsAndTheWindowOpen) {
 // In the cash-server program itself there is no "Uruchom", and the folder
 // belongs to the cash server's connection.
 TEST_F(Stanowisko, CashServerProgramKeepsTheFolderOfItsOwnConnection) {
-  B.TypAplikacji = 7;
+  hlvtest::StanBazy(B).TypAplikacji() = 7;
   Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
     auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
     EXPECT_FALSE(F->StatBar->FindButton("Uruchom")->Visible());

@@ -11,6 +11,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "library/data/Qelodbc.h"
+#include "tests/backoffice/db/StanBazy.h"
 
 namespace hlvtest {
 
@@ -188,11 +189,10 @@ inline void TKatalogResultSet::DoOpen(const std::string& Text, TMParams*) {
 // A database object on a catalogue link of the given engine, connected and
 // at level 7.3.
 inline void NaKatalogu(THLVBazaDanych& B, TKatalogLink* Link, THLVRodzajBazyDanych Rodzaj) {
-  delete B.Baza;
-  B.Baza = Link;
-  B.RodzajBazyDanych = Rodzaj;
+  hlvtest::StanBazy(B).ZamienLink(Link);
+  hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
   Link->Open();
-  B.WersjaStruktury = "7.3";
+  hlvtest::StanBazy(B).WersjaStruktury() = "7.3";
 }
 
 // The tables of a 7.2 database that the changes test and alter.

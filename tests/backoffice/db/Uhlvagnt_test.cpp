@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/StanBazy.h"
 
 using hlvtest::DbWorld;
 
@@ -59,7 +60,7 @@ TEST_F(OchronaAgenta, StartRefusesALiveHeartbeatAndRemovesAStaleOne) {
   W.Sql->Exec("delete from SesjaAktywna");
   Inny("11 minutes");
   B->RozpocznijOchroneAgenta();
-  EXPECT_EQ(Wpisy(), std::to_string(B->SesjaId));
+  EXPECT_EQ(Wpisy(), std::to_string(hlvtest::StanBazy(B).SesjaId()));
   char Id[16];
   std::snprintf(Id, sizeof Id, "%08X", static_cast<unsigned>(getpid()));
   EXPECT_EQ(W.Scalar("select IdProcesu from SesjaAktywna"), Id);
@@ -84,7 +85,7 @@ TEST_F(OchronaAgenta, LockFileOfTheSameConnectionTakesOverItsSession) {
   std::string Tresc((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   EXPECT_EQ(Tresc.substr(17), "\r\ntEST\r\n57\r\n");
   B->RozpocznijOchroneAgenta();
-  EXPECT_EQ(Wpisy(), std::to_string(B->SesjaId));
+  EXPECT_EQ(Wpisy(), std::to_string(hlvtest::StanBazy(B).SesjaId()));
   EXPECT_FALSE(FileExists(Blokada));
 
   // Another connection's file does not help, and is removed too.
@@ -98,16 +99,16 @@ TEST_F(OchronaAgenta, LockFileOfTheSameConnectionTakesOverItsSession) {
 TEST_F(OchronaAgenta, HeartbeatNeedsItsOwnRowAlone) {
   B->RozpocznijOchroneAgenta();
   W.Sql->Exec("update SesjaAktywna set Aktywnosc = getdate() - interval '5 minutes'");
-  B->CzasKontroliAgenta = 0;
+  hlvtest::StanBazy(B).CzasKontroliAgenta() = 0;
   B->KontynuujOchroneAgenta();
   EXPECT_EQ(W.Count("select count(*) from SesjaAktywna where Aktywnosc > getdate() - interval '1 minute'"), 1);
   // Within 15 s nothing is checked.
   Inny("1 day");
   EXPECT_EQ(Kod([&] { B->KontynuujOchroneAgenta(); }), 0);
   // Any other row counts, however old.
-  B->CzasKontroliAgenta = 0;
+  hlvtest::StanBazy(B).CzasKontroliAgenta() = 0;
   EXPECT_EQ(Kod([&] { B->KontynuujOchroneAgenta(); }), 1033);
   W.Sql->Exec("delete from SesjaAktywna");
-  B->CzasKontroliAgenta = 0;
+  hlvtest::StanBazy(B).CzasKontroliAgenta() = 0;
   EXPECT_EQ(Kod([&] { B->KontynuujOchroneAgenta(); }), 1032);
 }

@@ -139,7 +139,7 @@ TEST_F(Rejestr, WorkstationName) {
 
   THLVBazaDanych B(21, "1");
   B.ZmienNazweStanowiska("Kasa 2 (zaplecze)");
-  EXPECT_EQ(B.NazwaStanowiska, "Kasa2zaplecze");
+  EXPECT_EQ(B.GetNazwaStanowiska(), "Kasa2zaplecze");
   EXPECT_TRUE(B.CzyNazwaStanowiskaJest("kasa2ZAPLECZE"));
   EXPECT_FALSE(Jest(HKEY_LOCAL_MACHINE, K + "\\Instalacja", "Test"));  // the write test leaves nothing
 }
@@ -157,7 +157,7 @@ TEST_F(Rejestr, MachineRootThatCannotBeWrittenAbortsTheWrite) {
   hlvtest::AnswerModalForm(&Pokazano);
   THLVBazaDanych B(21, "1");
   EXPECT_THROW(B.ZmienNazweStanowiska("Nowe"), EAbort);
-  EXPECT_EQ(B.NazwaStanowiska, "0");  // refreshed from what the registry now gives
+  EXPECT_EQ(B.GetNazwaStanowiska(), "0");  // refreshed from what the registry now gives
   ASSERT_EQ(Pokazano.size(), 1u);
   EXPECT_EQ(Pokazano[0], "Brak uprawnień w systemie do zapisu konfiguracji");
   hlvtest::AnswerModalForm(&Pokazano);

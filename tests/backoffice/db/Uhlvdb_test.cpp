@@ -14,6 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 
 using hlvtest::DbWorld;
 
@@ -68,36 +69,37 @@ struct Polaczenie : ::testing::Test {
 TEST_F(Polaczenie, DefinitionConnectsAsPostgresWithDefaults) {
   Polacz("admin");
   EXPECT_TRUE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(B->RodzajBazyDanych, rbdPostgreSQL);
-  EXPECT_EQ(B->NazwaPolaczenia, "Test");
+  EXPECT_EQ(B->GetRodzajBazyDanych(), rbdPostgreSQL);
+  EXPECT_EQ(B->GetNazwaPolaczenia(), "Test");
   // A new database is at 7.2; the structure upgrade may take it further.
-  EXPECT_TRUE(B->WersjaStruktury == "7.2" || B->WersjaStruktury == "7.3") << B->WersjaStruktury;
-  EXPECT_EQ(B->Baza->ConnectionTimeout(), 60);
-  EXPECT_EQ(B->Baza->QueryTimeout(), 60);
-  EXPECT_EQ(B->Baza->BulkParArrayLen(), 20);
-  EXPECT_FALSE(B->TylkoDoOdczytu);
-  EXPECT_EQ(B->Identyfikator, "ADMIN");
-  EXPECT_EQ(B->UzId, 1);
+  const std::string Wersja = hlvtest::StanBazy(B).WersjaStruktury();
+  EXPECT_TRUE(Wersja == "7.2" || Wersja == "7.3") << Wersja;
+  EXPECT_EQ(B->GetBaza()->ConnectionTimeout(), 60);
+  EXPECT_EQ(B->GetBaza()->QueryTimeout(), 60);
+  EXPECT_EQ(B->GetBaza()->BulkParArrayLen(), 20);
+  EXPECT_FALSE(B->GetTylkoDoOdczytu());
+  EXPECT_EQ(B->GetIdentyfikator(), "ADMIN");
+  EXPECT_EQ(B->GetUzId(), 1);
   EXPECT_EQ(TxTools::DBLiterals, 0);
-  EXPECT_GE(B->SesjaId, 0);
+  EXPECT_GE(hlvtest::StanBazy(B).SesjaId(), 0);
 }
 
 TEST_F(Polaczenie, IdentifierMatchesWithoutLetterCase) {
   int Jan = DodajUzytkownika("jan", {60});
   Polacz("JAN");
-  EXPECT_EQ(B->UzId, Jan);
-  EXPECT_EQ(B->Identyfikator, "jan");
-  EXPECT_EQ(B->Nazwisko, "N jan");
+  EXPECT_EQ(B->GetUzId(), Jan);
+  EXPECT_EQ(B->GetIdentyfikator(), "jan");
+  EXPECT_EQ(hlvtest::StanBazy(B).Nazwisko(), "N jan");
   EXPECT_TRUE(B->GetUprawnienia().test(60));
 }
 
 TEST_F(Polaczenie, UnknownIdentifierFallsBackToAdministratorOnlyWhenAllowed) {
   EXPECT_EQ(DbCode([&] { B->PolaczBezOkna("Test", "NIKT", true); }), 1017);
   EXPECT_FALSE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(B->UzId, -1);
-  EXPECT_EQ(B->SesjaId, -1);
+  EXPECT_EQ(B->GetUzId(), -1);
+  EXPECT_EQ(hlvtest::StanBazy(B).SesjaId(), -1);
   Polacz("NIKT", false);
-  EXPECT_EQ(B->UzId, 1);
+  EXPECT_EQ(B->GetUzId(), 1);
 }
 
 TEST_F(Polaczenie, UserWithoutLogInRightIsRefusedAndDisconnected) {
@@ -109,12 +111,12 @@ TEST_F(Polaczenie, UserWithoutLogInRightIsRefusedAndDisconnected) {
 
 TEST_F(Polaczenie, SessionIsRecordedAndClosed) {
   Polacz();
-  int S = B->SesjaId;
+  int S = hlvtest::StanBazy(B).SesjaId();
   auto Wiersz = W.Sql->Query("select UzId, Stanowisko, TypAplikacji, Wersja from Sesja where SesjaId = " +
                              std::to_string(S));
   ASSERT_EQ(Wiersz.size(), 1u);
   EXPECT_EQ(Wiersz[0][0], "1");
-  EXPECT_EQ(Wiersz[0][1], B->NazwaStanowiska);
+  EXPECT_EQ(Wiersz[0][1], B->GetNazwaStanowiska());
   EXPECT_EQ(Wiersz[0][2], "21");
   EXPECT_EQ(Wiersz[0][3], "7.3.117.371");
   EXPECT_EQ(W.Scalar("select string_agg(Akcja::text, ',' order by ZmId) from Zmiana where SesjaId = " +
@@ -124,8 +126,8 @@ TEST_F(Polaczenie, SessionIsRecordedAndClosed) {
   EXPECT_EQ(W.Scalar("select string_agg(Akcja::text, ',' order by ZmId) from Zmiana where SesjaId = " +
                      std::to_string(S)),
             "1,2");
-  EXPECT_EQ(B->SesjaId, -1);
-  EXPECT_TRUE(B->NazwaPolaczenia.empty());
+  EXPECT_EQ(hlvtest::StanBazy(B).SesjaId(), -1);
+  EXPECT_TRUE(B->GetNazwaPolaczenia().empty());
 }
 
 // Work a caller left open is unfinished: disconnecting undoes it, and so
@@ -137,19 +139,19 @@ TEST_F(Polaczenie, DisconnectOrDestructionRollsOpenWorkBackAndStillClosesTheSess
                     std::to_string(S));
   };
   Polacz();
-  int S = B->SesjaId;
+  int S = hlvtest::StanBazy(B).SesjaId();
   B->StartTransakcji();
   B->ExecSQL("insert into Magazyn (Nazwa) values ('M1')");
   B->Odlacz();
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
   EXPECT_EQ(Akcje(S), "1,2");
-  EXPECT_TRUE(B->TransakcjaWycofana);
+  EXPECT_TRUE(hlvtest::StanBazy(B).TransakcjaWycofana());
 
   int S2 = -1;
   try {
     THLVBazaDanych Lokalna(21, "7.3.117.371");
     Lokalna.PolaczBezOkna("Test", "ADMIN", true);
-    S2 = Lokalna.SesjaId;
+    S2 = hlvtest::StanBazy(Lokalna).SesjaId();
     Lokalna.StartTransakcji();
     Lokalna.ExecSQL("insert into Magazyn (Nazwa) values ('M2')");
     throw std::runtime_error("the caller's second step fails");
@@ -223,20 +225,21 @@ TEST_F(Polaczenie, SessionOptionsHoldWithoutTheDataSourcesSettings) {
 
 TEST_F(Polaczenie, NextSessionClosesTheOldOneFirst) {
   Polacz();
-  int Stara = B->SesjaId;
+  int Stara = hlvtest::StanBazy(B).SesjaId();
   B->KolejnaSesja();
-  EXPECT_NE(B->SesjaId, Stara);
+  EXPECT_NE(hlvtest::StanBazy(B).SesjaId(), Stara);
   EXPECT_EQ(W.Scalar("select string_agg(SesjaId::text || ':' || Akcja::text, ',' order by ZmId) from Zmiana"),
-            std::to_string(Stara) + ":1," + std::to_string(Stara) + ":2," + std::to_string(B->SesjaId) + ":1");
+            std::to_string(Stara) + ":1," + std::to_string(Stara) + ":2," +
+                std::to_string(hlvtest::StanBazy(B).SesjaId()) + ":1");
 }
 
 TEST_F(Polaczenie, NextSessionInsideTheCallersTransactionIsRefusedAndLeavesItsWork) {
   Polacz();
-  const int Stara = B->SesjaId;
+  const int Stara = hlvtest::StanBazy(B).SesjaId();
   B->StartTransakcji();
   B->ExecSQL("insert into Magazyn (Nazwa) values ('T')");
   EXPECT_EQ(DbCode([&] { B->KolejnaSesja(); }), 1005);
-  EXPECT_EQ(B->SesjaId, Stara);
+  EXPECT_EQ(hlvtest::StanBazy(B).SesjaId(), Stara);
   EXPECT_TRUE(B->GetCzyWTransakcji());
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);  // nothing committed under the caller
   B->KoniecTransakcji();
@@ -273,7 +276,7 @@ TEST_F(Polaczenie, DatabaseWithoutStructureMarkersIsRefused) {
   THLVBazaDanych::WczytajParametryPolaczenia(&G, "Test");
   B->DostosujDoParametrowPolaczenia(&G, "Test");
   B->WewnPolacz();
-  EXPECT_EQ(B->WersjaStruktury, "7.1");
+  EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.1");
   B->Odlacz();
   W.Sql->Exec("drop table Wersja_7_1");
   EXPECT_EQ(DbCode([&] { B->PolaczBezOkna("Test", "ADMIN", true); }), 1000);
@@ -300,14 +303,14 @@ TEST_F(Polaczenie, DefinitionParametersAreApplied) {
     const char* Wartosc;
     std::function<void(THLVBazaDanych&)> Sprawdz;
   } Przypadki[] = {
-      {"Blokada", "nie", [](THLVBazaDanych& X) { EXPECT_FALSE(X.TylkoDoOdczytu); }},
-      {"Blokada", "Tak", [](THLVBazaDanych& X) { EXPECT_TRUE(X.TylkoDoOdczytu); }},
-      {"Blokada", "1", [](THLVBazaDanych& X) { EXPECT_TRUE(X.TylkoDoOdczytu); }},
-      {"StrategiaLadowania", "-4", [](THLVBazaDanych& X) { EXPECT_EQ(X.StrategiaLadowania, 0); }},
-      {"StrategiaLadowania", "abc", [](THLVBazaDanych& X) { EXPECT_EQ(X.StrategiaLadowania, 0); }},
-      {"StrategiaLadowania", " 3 ", [](THLVBazaDanych& X) { EXPECT_EQ(X.StrategiaLadowania, 3); }},
-      {"CTO", "0", [](THLVBazaDanych& X) { EXPECT_EQ(X.Baza->ConnectionTimeout(), 0); }},
-      {"QTO", "15", [](THLVBazaDanych& X) { EXPECT_EQ(X.Baza->QueryTimeout(), 15); }},
+      {"Blokada", "nie", [](THLVBazaDanych& X) { EXPECT_FALSE(X.GetTylkoDoOdczytu()); }},
+      {"Blokada", "Tak", [](THLVBazaDanych& X) { EXPECT_TRUE(X.GetTylkoDoOdczytu()); }},
+      {"Blokada", "1", [](THLVBazaDanych& X) { EXPECT_TRUE(X.GetTylkoDoOdczytu()); }},
+      {"StrategiaLadowania", "-4", [](THLVBazaDanych& X) { EXPECT_EQ(X.GetStrategiaLadowania(), 0); }},
+      {"StrategiaLadowania", "abc", [](THLVBazaDanych& X) { EXPECT_EQ(X.GetStrategiaLadowania(), 0); }},
+      {"StrategiaLadowania", " 3 ", [](THLVBazaDanych& X) { EXPECT_EQ(X.GetStrategiaLadowania(), 3); }},
+      {"CTO", "0", [](THLVBazaDanych& X) { EXPECT_EQ(X.GetBaza()->ConnectionTimeout(), 0); }},
+      {"QTO", "15", [](THLVBazaDanych& X) { EXPECT_EQ(X.GetBaza()->QueryTimeout(), 15); }},
   };
   for (auto& P : Przypadki) {
     TMConfig G(nullptr);
@@ -321,7 +324,7 @@ TEST_F(Polaczenie, DefinitionParametersAreApplied) {
     B->DostosujDoParametrowPolaczenia(&G, " Test ");
     SCOPED_TRACE(std::string(P.Nazwa) + "=" + P.Wartosc);
     P.Sprawdz(*B);
-    EXPECT_EQ(B->NazwaPolaczenia, "Test");
+    EXPECT_EQ(B->GetNazwaPolaczenia(), "Test");
   }
 }
 
@@ -349,11 +352,11 @@ TEST(NazwaAplikacji, ConnectStringGetsTheApplicationName) {
   std::string S = "DSN=x;UID=y";
   TMOdbcConnectOption O = mocoNoPrompt;
   void* W = nullptr;
-  B.BazaGetConnectString(B.Baza, S, "x", "y", "", O, W);
+  B.BazaGetConnectString(B.GetBaza(), S, "x", "y", "", O, W);
   EXPECT_EQ(S, "DSN=x;UID=y;APP=HLV7_Program09");
   THLVBazaDanych C(21, "1");
   std::string Pusty = " ";
-  C.BazaGetConnectString(C.Baza, Pusty, "", "", "", O, W);
+  C.BazaGetConnectString(C.GetBaza(), Pusty, "", "", "", O, W);
   EXPECT_EQ(Pusty, " APP=HLV7_SklepInternetowy");
 }
 
@@ -367,11 +370,11 @@ TEST_F(Polecenia, ReadOnlyConnectionRefusesStatementsButOpensQueries) {
   B->Odlacz();
   W.SetParam("Blokada", "T");
   Polacz();
-  EXPECT_GE(B->SesjaId, 0);  // its own records are still written
-  int Bylo = B->Aktywnosci[0].WToku;
+  EXPECT_GE(hlvtest::StanBazy(B).SesjaId(), 0);  // its own records are still written
+  int Bylo = hlvtest::StanBazy(B).Aktywnosci()[0].WToku;
   EXPECT_EQ(DbCode([&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('x')"); }), 1014);
-  EXPECT_EQ(B->Aktywnosci[0].WToku, Bylo);
-  EXPECT_FALSE(B->Aktywnosci[0].Blad);
+  EXPECT_EQ(hlvtest::StanBazy(B).Aktywnosci()[0].WToku, Bylo);
+  EXPECT_FALSE(hlvtest::StanBazy(B).Aktywnosci()[0].Blad);
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
   EXPECT_EQ(W.ReadLog(), "");
   TKMQuery Q(nullptr);
@@ -401,8 +404,8 @@ TEST_F(Polecenia, FailingStatementWritesOneLogEntry) {
       << Log;
   EXPECT_NE(Log.find("[MODBCDRV/"), std::string::npos);
   EXPECT_EQ(Log.find("Błąd polecenia", Naglowek + 5), std::string::npos);  // one entry
-  EXPECT_TRUE(B->Aktywnosci[0].Blad);
-  EXPECT_EQ(B->Aktywnosci[0].WToku, 0);
+  EXPECT_TRUE(hlvtest::StanBazy(B).Aktywnosci()[0].Blad);
+  EXPECT_EQ(hlvtest::StanBazy(B).Aktywnosci()[0].WToku, 0);
 
   // Suspended, the log stays as it is and the statement still fails.
   B->ZablokujLog();
@@ -429,8 +432,8 @@ TEST_F(Polecenia, LogEntryListsParametersAndTheErrorChain) {
   K->SetValue("5");
   std::string Tekst = "update X set Y = :NAZWA";
   EHLVDBError Blad(1024, "/x/y");
-  B->BazaQuery(B->Baza, Tekst, &P, mqcBeforeExecSQL, nullptr);
-  B->BazaQuery(B->Baza, Tekst, &P, mqcErrorExecSQL, &Blad);
+  B->BazaQuery(B->GetBaza(), Tekst, &P, mqcBeforeExecSQL, nullptr);
+  B->BazaQuery(B->GetBaza(), Tekst, &P, mqcErrorExecSQL, &Blad);
   std::string Log = W.ReadLog();
   std::string Prefiks = Log.substr(0, Log.find("> ") + 2);
   std::string W8(Prefiks.size(), ' ');
@@ -444,9 +447,9 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
   B->ExecSQL("update Magazyn set Nazwa = 'x' where MagId = -5");  // no row: no error
   int Id = B->PobierzAutoId();
   EXPECT_EQ(Id, W.Count("select max(MagId) from Magazyn"));
-  B->Zapytanie->SetForwardOnly(false);
+  hlvtest::StanBazy(B).Zapytanie()->SetForwardOnly(false);
   B->PobierzAutoId();
-  EXPECT_FALSE(B->Zapytanie->ForwardOnly());
+  EXPECT_FALSE(hlvtest::StanBazy(B).Zapytanie()->ForwardOnly());
   // The lot table of its own: the real one comes with a structure change.
   W.Sql->Exec("drop table if exists PrtMag cascade");
   W.Sql->Exec("create table PrtMag (TowId integer not null, PMId integer not null)");
@@ -614,7 +617,7 @@ TEST_F(Polecenia, CursorMovesReportTheRewrittenTextOfTheirStatement) {
       TKMQuery& Q = *Zapytania[I];
       if (Wiersz > 0) {
         Q.Next();
-        EXPECT_EQ(B->Aktywnosci[mqcBeforeSetPosition / 3].OstatnieSQL, Przepisane[I]);
+        EXPECT_EQ(hlvtest::StanBazy(B).Aktywnosci()[mqcBeforeSetPosition / 3].OstatnieSQL, Przepisane[I]);
       }
       if (Wiersz < 3)
         EXPECT_EQ(Q.Fields()->GetFields(0)->GetAsString(), Nazwy[Wiersz]);
@@ -641,9 +644,10 @@ TEST_F(Polecenia, TableProbeQuotesTheName) {
   EXPECT_FALSE(B->CzySybase5(true));
   EXPECT_FALSE(B->CzySybaseRuntime(true));
   EXPECT_TRUE(B->SprawdzCzySaTabeleNowejCentrali(true));
-  EXPECT_EQ(B->SprawdzCzySaZmianyDlaPartiiMag(false), B->WersjaStruktury == "7.3" && B->CzyBylUpgradeStruktury_7_3(1170) &&
+  EXPECT_EQ(B->SprawdzCzySaZmianyDlaPartiiMag(false), hlvtest::StanBazy(B).WersjaStruktury() == "7.3" &&
+                                                          B->CzyBylUpgradeStruktury_7_3(1170) &&
                                                           B->CzyBylUpgradeStruktury_7_3(1171));
-  B->WersjaStruktury = "7.2";
+  hlvtest::StanBazy(B).WersjaStruktury() = "7.2";
   EXPECT_FALSE(B->SprawdzCzySaZmianyDlaPartiiMag(false));
   EXPECT_THROW(B->SprawdzCzySaZmianyDlaPartiiMag(true), Exception);
 }
@@ -703,8 +707,8 @@ TEST_F(Polecenia, InnerFailureRolledBackByOuterCallerRemovesItsChangeRows) {
   EXPECT_EQ(W.Count("select count(*) from Zmiana"), Zmian);
   EXPECT_EQ(W.Count("select count(*) from Komentarz"), 0);
   EXPECT_EQ(W.Count("select count(*) from ZmianaTabeli"), 0);
-  EXPECT_TRUE(B->TransakcjaWycofana);
-  EXPECT_EQ(B->LiczbaTransakcji, 0);
+  EXPECT_TRUE(hlvtest::StanBazy(B).TransakcjaWycofana());
+  EXPECT_EQ(hlvtest::StanBazy(B).LiczbaTransakcji(), 0);
 }
 
 // Each kind of scope keeps its work only when told to commit; leaving it
@@ -734,7 +738,7 @@ TEST_F(Polecenia, ScopeCommitsOnlyWhenToldAndRollsBackOnLeaving) {
     }
     EXPECT_FALSE(B->GetCzyWTransakcji());
     EXPECT_EQ(W.Count("select count(*) from Magazyn"), P.Wierszy);
-    EXPECT_EQ(B->LiczbaTransakcji, 0);
+    EXPECT_EQ(hlvtest::StanBazy(B).LiczbaTransakcji(), 0);
   }
 }
 
@@ -815,7 +819,7 @@ TEST_F(Polecenia, ChangeRowsInBothForms) {
   auto R = W.Sql->Query("select SesjaId, Akcja, Tabela, Tekst, coalesce(SklepId, -9), coalesce(TabId, -9) "
                         "from Zmiana where ZmId = " + std::to_string(Z1));
   ASSERT_EQ(R.size(), 1u);
-  EXPECT_EQ(R[0][0], std::to_string(B->SesjaId));
+  EXPECT_EQ(R[0][0], std::to_string(hlvtest::StanBazy(B).SesjaId()));
   EXPECT_EQ(R[0][1], "201");
   EXPECT_EQ(R[0][2], "5");
   EXPECT_EQ(R[0][3], std::string(40, 'x'));
@@ -873,12 +877,13 @@ TEST_F(Polecenia, ClockCheckAtMostOncePerMinuteAndClockGoingBack) {
 TEST_F(Polecenia, ChangeWithoutSessionPicksTheAdministrator) {
   THLVBazaDanych C(14, "7.3.1.1");
   C.PolaczBezSesji("Test");
-  EXPECT_EQ(C.UzId, -1);
-  EXPECT_EQ(C.SesjaId, -1);
+  EXPECT_EQ(C.GetUzId(), -1);
+  EXPECT_EQ(hlvtest::StanBazy(C).SesjaId(), -1);
   int Z = C.RejestrujZmianeBezSesji(601, "x", 0, -1, -1);
-  EXPECT_EQ(C.UzId, 1);
-  EXPECT_GE(C.SesjaId, 0);
-  EXPECT_EQ(W.Scalar("select SesjaId from Zmiana where ZmId = " + std::to_string(Z)), std::to_string(C.SesjaId));
+  EXPECT_EQ(C.GetUzId(), 1);
+  EXPECT_GE(hlvtest::StanBazy(C).SesjaId(), 0);
+  EXPECT_EQ(W.Scalar("select SesjaId from Zmiana where ZmId = " + std::to_string(Z)),
+            std::to_string(hlvtest::StanBazy(C).SesjaId()));
 }
 
 // ------------------------------------------------------- configuration
@@ -886,8 +891,8 @@ TEST_F(Polecenia, ChangeWithoutSessionPicksTheAdministrator) {
 struct Konfiguracja : Polecenia {
   int Zapisow = 0, Odczytow = 0;
   void Licz() {
-    auto Stary = B->Baza->OnQuery;
-    B->Baza->OnQuery = [this, Stary](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
+    auto Stary = B->GetBaza()->OnQuery;
+    B->GetBaza()->OnQuery = [this, Stary](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
                                      const Exception* E) {
       if (K == mqcBeforeExecSQL && T.find("Konfig") != std::string::npos) ++Zapisow;
       if (K == mqcBeforeOpen && T.find("Konfig") != std::string::npos) ++Odczytow;
@@ -1069,7 +1074,7 @@ TEST_F(Polecenia, RightsAndWarehousesOfTheUser) {
   EXPECT_TRUE(M.Contains(2));
   B->WczytajPrzydzialUzytkownikaDoMagazynow(M, 3, Uz);
   EXPECT_EQ(M.GetCount(), 0);
-  B->WersjaStruktury = "7.1";
+  hlvtest::StanBazy(B).WersjaStruktury() = "7.1";
   B->WczytajPrzydzialUzytkownikaDoMagazynow(M, -1, Uz);
   EXPECT_EQ(M.GetCount(), 0);
 }
@@ -1078,7 +1083,7 @@ TEST_F(Polecenia, StoredPasswordOfTheUserAndItsDeactivation) {
   EXPECT_EQ(B->ZakodowaneHasloBiezacegoUzytkownika(), B->KodujHasloUzytkownika("ADMIN", ""));
   W.Sql->Exec("update Uzytkownik set Aktywny = 0");
   EXPECT_EQ(DbCode([&] { B->ZakodowaneHasloBiezacegoUzytkownika(); }), 1004);
-  EXPECT_EQ(B->Identyfikator, "ADMIN");
+  EXPECT_EQ(B->GetIdentyfikator(), "ADMIN");
 }
 
 TEST_F(Polecenia, PasswordChangeThroughTheWindowSeam) {
@@ -1134,13 +1139,13 @@ TEST_F(Polaczenie, ExchangeProgramAndReadOnlyConnectionsSkipTheDataStep) {
   W.SetParam("Blokada", "1");
   Polacz();
   EXPECT_EQ(W.Count("select count(*) from Konfig where ParGrupa = 'Upgrade'"), 0);
-  EXPECT_GE(B->SesjaId, 0);
+  EXPECT_GE(hlvtest::StanBazy(B).SesjaId(), 0);
 }
 
 TEST_F(Polecenia, EarliestDocumentDateMarker) {
   TDateTime D15 = EncodeDate(2024, 1, 15), D14 = EncodeDate(2024, 1, 14) + 0.5, D20 = EncodeDate(2024, 1, 20);
   B->EwentualnieZapiszWczesniejszaDateDokWTransakcji(D14, D20);
-  EXPECT_EQ(B->StanDatyDok, -1);  // no row: never created here
+  EXPECT_EQ(hlvtest::StanBazy(B).StanDatyDok(), -1);  // no row: never created here
   EXPECT_EQ(W.Count("select count(*) from Konfig"), 0);
   W.Sql->Exec("insert into Konfig values ('Monitoring', 'PoprzedniaDataDok', '20240115')");
   B->EwentualnieZapiszWczesniejszaDateDokWTransakcji(D14, D20);
@@ -1151,7 +1156,7 @@ TEST_F(Polecenia, EarliestDocumentDateMarker) {
   B->EwentualnieZapiszWczesniejszaDateDokWTransakcji(D15, D20);
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'PoprzedniaDataDok'"), "20240115");
   B->EwentualnieZapiszWczesniejszaDateDokWTransakcji(D14, D20);
-  EXPECT_EQ(B->StanDatyDok, 1);
+  EXPECT_EQ(hlvtest::StanBazy(B).StanDatyDok(), 1);
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'PoprzedniaDataDok'"), "20240114");
   B->EwentualnieZapiszWczesniejszaDateDokWTransakcji(D20, D15);  // not earlier: nothing
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'PoprzedniaDataDok'"), "20240114");
@@ -1174,14 +1179,13 @@ TEST_F(Polaczenie, LogInWindowSeam) {
     X->DostosujDoParametrowPolaczenia(&G, N);
     X->WewnPolacz();
     X->WewnUpgradeDowngrade("ADMIN");
-    X->UzId = 1;
-    X->OdswiezDaneUzytkownika();
+    X->UstawUzytkownika(1);
   };
   B->Polacz("Test", 3, "ADMIN", "", true);
   HLVOknaBazy.Logowanie = nullptr;
   EXPECT_EQ(Nazwa, "Test");
-  EXPECT_GE(B->SesjaId, 0);
-  EXPECT_FALSE(THLVBazaDanych::CichePolaczenie);
+  EXPECT_GE(hlvtest::StanBazy(B).SesjaId(), 0);
+  EXPECT_FALSE(THLVBazaDanych::GetCichePolaczenie());
   EXPECT_EQ(BezOkna([&] { B->ZmianaUzytkownika(); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaUzytkownika");
   EXPECT_EQ(BezOkna([&] { B->WeryfikacjaHasla(3); }), "Brak implementacji funkcji: THLVOknaBazy::WeryfikacjaHasla");
   EXPECT_TRUE(B->GetPolaczenieAktywne());
@@ -1202,7 +1206,7 @@ TEST_F(Polecenia, ActivityDumpAndModuleBinding) {
   auto* Q1 = new TKMQuery(&Modul);
   auto* Q2 = new TKMQuery(&Modul);
   B->PowiazModul(&Modul);
-  EXPECT_EQ(Q1->Link(), B->Baza);
-  EXPECT_EQ(Q2->Link(), B->Baza);
+  EXPECT_EQ(Q1->Link(), B->GetBaza());
+  EXPECT_EQ(Q2->Link(), B->GetBaza());
   B->PowiazModul(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvupgr.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/StanBazy.h"
 
 using hlvtest::DbWorld;
 
@@ -56,9 +57,9 @@ const char* const WszystkieZmiany =
 TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConnection) {
   W.Sql->Exec("insert into Towar (Nazwa) values ('Kawa')");
   Polacz();
-  EXPECT_EQ(B->WersjaStruktury, "7.3");
+  EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(B->WykonaneZmianyStruktury.GetCount(), 23);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 23);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
             "23");
@@ -122,8 +123,8 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   W.Sql->Exec("create event trigger bez_ddl on ddl_command_start execute function odmow_ddl()");
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
-  EXPECT_EQ(B->WersjaStruktury, "7.3");
-  EXPECT_EQ(B->WykonaneZmianyStruktury.GetCount(), 23);
+  EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 23);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -167,7 +168,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, UnknownRecordedChangeIsReadAndIgnored) {
               "Wersja varchar(40), Kiedy timestamp(3))");
   W.Sql->Exec("insert into Struktura_7_3 (ModId) values (1200)");
   Polacz();
-  EXPECT_TRUE(B->WykonaneZmianyStruktury.Contains(1200));
+  EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
   EXPECT_EQ(Zapisane(), std::string(WszystkieZmiany) + ",1200");
 }
 
@@ -241,7 +242,7 @@ struct ZmianyStruktury73NaKatalogu : ::testing::Test {
   void SetUp() override { hlvtest::KatalogBazy_7_2(*K); }
   void Na(THLVRodzajBazyDanych Rodzaj) { hlvtest::NaKatalogu(B, K, Rodzaj); }
   void Uruchom() {
-    WczytajWykonaneZmianyStruktury(&B, B.WykonaneZmianyStruktury);
+    WczytajWykonaneZmianyStruktury(&B, hlvtest::StanBazy(B).WykonaneZmianyStruktury());
     B.WykonajOdpowiednieUpgradeStrukturyBazy_7_3(false);
   }
   // The ModIds in the order their records were written.
@@ -287,13 +288,13 @@ TEST_F(ZmianyStruktury73NaKatalogu, StatementTextsMatchTheGoldenFiles) {
     hlvtest::KatalogBazy_7_2(*Link);
     hlvtest::NaKatalogu(Baza, Link, P.Rodzaj);
     std::swap(K, Link);
-    WczytajWykonaneZmianyStruktury(&Baza, Baza.WykonaneZmianyStruktury);
+    WczytajWykonaneZmianyStruktury(&Baza, hlvtest::StanBazy(Baza).WykonaneZmianyStruktury());
     Baza.WykonajOdpowiednieUpgradeStrukturyBazy_7_3(false);
     PorownajZWzorcem(std::string("fresh-") + P.Nazwa + ".sql");
     // Everything is there now: a second run from nothing recorded.
     K->Wykonane.clear();
     K->Zapisane.clear();
-    Baza.WykonaneZmianyStruktury.Clear();
+    hlvtest::StanBazy(Baza).WykonaneZmianyStruktury().Clear();
     Baza.WykonajOdpowiednieUpgradeStrukturyBazy_7_3(false);
     PorownajZWzorcem(std::string("complete-") + P.Nazwa + ".sql");
     std::swap(K, Link);
@@ -312,7 +313,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
     EXPECT_NE(E.ChainText().find("statement refused"), std::string::npos) << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1150, 1151, 1152, 1153}));
-  EXPECT_FALSE(B.WykonaneZmianyStruktury.Contains(1160));
+  EXPECT_FALSE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1160));
   // Its first statements took effect and stay.
   auto& Waluta = K->Tabele["waluta"];
   EXPECT_NE(std::find(Waluta.begin(), Waluta.end(), "kurszak"), Waluta.end());
@@ -342,15 +343,15 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
                                            1178, 1179, 1185, 1186, 1187, 1188}));
-  EXPECT_TRUE(B.WykonaneZmianyStruktury.Contains(1200));
-  EXPECT_EQ(B.WykonaneZmianyStruktury.GetCount(), 24);
+  EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 24);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
   THLVBazaDanych Dluga(21, std::string(45, '7'));
   hlvtest::NaKatalogu(Dluga, K, rbdMSSQLServer);
   K = new TKatalogLink;  // the object owns the first one now
-  auto* L = static_cast<TKatalogLink*>(Dluga.Baza);
+  auto* L = static_cast<TKatalogLink*>(Dluga.GetBaza());
   ZapiszWykonanaZmianeStruktury(&Dluga, 1150);
   ASSERT_EQ(L->Wykonane.size(), 4u);
   EXPECT_EQ(L->Wykonane[0], "<begin>");

@@ -15,6 +15,7 @@
 #include "platform/rtl/Process.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/KatalogLink.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/db/UpgradeWindowScript.h"
 
 using hlvtest::DbWorld;
@@ -242,14 +243,14 @@ TEST_F(SprawdzenieUpgrade, LevelAndEngineRulesByApplicationType) {
   // A maintenance program connects to it as it is.
   B = std::make_unique<THLVBazaDanych>(2, "7.3.117.371");
   B->PolaczBezSesji("Test");
-  EXPECT_EQ(B->WersjaStruktury, "7.2");
+  EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.2");
   EXPECT_EQ(B->IleWykrytychUpgrade(), 2);
   B->Odlacz();
   // A 7.2 database that has the record table is 7.3 without any change run.
   W.Sql->Exec("create table Struktura_7_3 (ModId smallint not null primary key, TypAplikacji smallint, "
               "Wersja varchar(40), Kiedy timestamp(3))");
   B->PolaczBezSesji("Test");
-  EXPECT_EQ(B->WersjaStruktury, "7.3");
+  EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(W.Count("select count(*) from Struktura_7_3"), 0);
 }
 
@@ -418,7 +419,7 @@ TEST_F(UpgradeDanych, IndexMigrationSwallowsItsErrorsAndOtherEnginesSkipIt) {
   K->Blad = "sysindexes";
   WykonajUpgradeDanych(&B, 111, 113);
   EXPECT_TRUE(K->Wykonane.empty());
-  B.RodzajBazyDanych = rbdPostgreSQL;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
   K->Blad.clear();
   WykonajUpgradeDanych(&B, 111, 113);
   EXPECT_TRUE(K->Wykonane.empty());

@@ -32,6 +32,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/EdiOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
@@ -1031,8 +1032,8 @@ TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndCo
   // While the 200th product is read, the user presses the button; the
   // writing goes on to the next check.
   std::atomic<bool> Sygnal{false};
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
                                     const Exception* E) {
     Poprzedni(S, T, Par, K, E);
     if (K != mqcBeforeOpen || T.find("Rezerwa1 from Towar where TowId = 1199") == std::string::npos) return;
@@ -1042,7 +1043,7 @@ TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndCo
   hlvtest::PrzerwijPostepNaSygnal(&Sygnal);
   E.Eksportowany = "nic";
   EXPECT_THROW(Edi->EksportujWpisHZC(nullptr, Sp.get(), &Towary), EAbort);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   hlvtest::PrzywrocZegar();
   const std::string T = Czytaj(TDmHLVEDI::KatalogEDI() + "/EDI.exp");
   size_t Linie = 0;
@@ -1345,8 +1346,8 @@ TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowU
 // the file's purchase and sale prices land as the entry's prices of kinds 1-4.
 TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
   ZainstalujImportEDI();
-  B->Uprawnienia.set(65, true);
-  B->Uprawnienia.set(13, true);
+  hlvtest::StanBazy(B).Uprawnienia().set(65, true);
+  hlvtest::StanBazy(B).Uprawnienia().set(13, true);
   auto Wpis = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
   Wpis->SetHarmTyp(0);
   Wpis->SetNazwa("Zmiana");
@@ -1647,7 +1648,7 @@ struct OknoPorownania : ImportEDI {
         "insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, Stawka, CenaEw) overriding system value values "
         "(603, 'Masło', 'MA', '1003', 0, 800, 5)");
     W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 602");
-    M->BazaDanych->Uprawnienia.set(11);
+    hlvtest::StanBazy(M->BazaDanych).Uprawnienia().set(11);
     M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
     Edi->DSLinie->Close();
     Edi->DSLinie->Open();
@@ -1818,7 +1819,7 @@ TEST_F(OknoPorownania, ColoursFollowTheLinesStateAndPricesHideWithoutRight13) {
   };
   for (const Rodzaj& T : {Rodzaj{true, 0, "2,00|2,20|6,00|"}, Rodzaj{false, 0, "|||"},
                           Rodzaj{false, 32, "||<brak kolumny>|<brak kolumny>"}, Rodzaj{false, 9, "2,00||6,00|"}}) {
-    M->BazaDanych->Uprawnienia.set(13, T.Prawo13);
+    hlvtest::StanBazy(M->BazaDanych).Uprawnienia().set(13, T.Prawo13);
     std::string Widac;
     Wybrane.Clear();
     hlvtest::PorownanieEDI(M.get(), Edi.get(), T.Typ, &Wybrane, [&](hlvtest::RekaPorownaniaEDI& O) {
@@ -2005,7 +2006,7 @@ struct KartyZLinii : ImportEDI {
                 "0.25, 0), (72, 'Pieczywo', null, null)");
     W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (81, 'szt'), (82, 'kg')");
     W.Sql->Exec("update Towar set AsId = 71, JMId = 81");
-    for (int Prawo : {11, 12, 13}) M->BazaDanych->Uprawnienia.set(Prawo);
+    for (int Prawo : {11, 12, 13}) hlvtest::StanBazy(M->BazaDanych).Uprawnienia().set(Prawo);
     M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
     Edi->DSLinie->Close();
     Edi->DSLinie->Open();
@@ -2234,7 +2235,7 @@ TEST_F(KartyZLinii, F5LinksTheChosenProductAndOffersTheLinesFreeCode) {
     O.Nacisnij("Wybor");
     Dialogi.push_back(Widok);
     EXPECT_EQ(O.Stan().substr(0, 39), "wiersz=2 wybrane=0,2 niepowiazane=2 usu");
-    M->BazaDanych->Uprawnienia.reset(11);
+    hlvtest::StanBazy(M->BazaDanych).Uprawnienia().reset(11);
     O.Wiersz(3);
     hlvtest::OdpowiedzKodTowaru("1002");
     O.Nacisnij("Wybor");

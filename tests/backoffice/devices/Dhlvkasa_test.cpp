@@ -10,6 +10,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
 using hlvtest::FalszywySterownik;
@@ -106,12 +107,12 @@ TEST_F(Urzadzenia, UpdateRewritesOnlyTheDevicesOwnRows) {
   EXPECT_TRUE(Zapisy("Kasa").empty());
 
   // The other engines escape the underscore with brackets.
-  B->RodzajBazyDanych = rbdSybaseASAny;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdSybaseASAny;
   EXPECT_EQ(WykluczeniaKasPar(B), "and   ParNazwa not like '[_]%'\r\n"
                                   "and   ParNazwa <> 'ZAMKNIJ_ZMIANE_FISKALNA'\r\n"
                                   "and   ParNazwa <> 'WYKONAJ_RAPORT_OKRESOWY'\r\n"
                                   "and   ParNazwa not like 'STAN[_]KASY[_]%'\r\n");
-  B->RodzajBazyDanych = rbdPostgreSQL;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
 }
 
 TEST_F(Urzadzenia, ChangedColumnsAndAssortmentsAreWrittenAndLogged) {

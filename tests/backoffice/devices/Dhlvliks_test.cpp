@@ -11,6 +11,7 @@
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
@@ -82,7 +83,7 @@ TEST_F(ListaKas, TheListStatementPerModeRunsOnTheServer) {
     Wyczysc();
     L->Odswiez();
     std::string Oczekiwany = Poczatek + P.Koniec;
-    if (const size_t H = Oczekiwany.find('#'); H != std::string::npos) Oczekiwany.replace(H, 1, B->NazwaStanowiska);
+    if (const size_t H = Oczekiwany.find('#'); H != std::string::npos) Oczekiwany.replace(H, 1, B->GetNazwaStanowiska());
     ASSERT_FALSE(Otwarte.empty());
     EXPECT_EQ(Otwarte.back(), Oczekiwany) << int(P.Tryb) << " " << P.Pole;
     EXPECT_EQ(Numery(L.get()), P.Numery) << int(P.Tryb) << " " << P.Pole;
@@ -175,7 +176,7 @@ TEST_F(ListaKas, TheCapabilityFilterKeepsWhatTheDriversCanDo) {
   auto L7 = NowaLista(7);
   L7->Odswiez();
   EXPECT_EQ(L7->GetLiczbaElementow(), 0);
-  W.Sql->Exec("update Kasa set Stanowisko = '" + B->NazwaStanowiska + "' where Numer = 3");
+  W.Sql->Exec("update Kasa set Stanowisko = '" + B->GetNazwaStanowiska() + "' where Numer = 3");
   auto L6 = NowaLista(6);
   L6->Odswiez();
   EXPECT_EQ(Numery(L6.get()), std::vector<int>{3});
@@ -190,21 +191,21 @@ TEST_F(ListaKas, TheCapabilityFilterKeepsWhatTheDriversCanDo) {
   EXPECT_EQ(W.Scalar("select Typ from Kasa where Numer = 5"), "KS_Brak");
 
   // The devices the till server serves at this workstation, by program.
-  W.Sql->Exec("update Kasa set Stanowisko = '" + B->NazwaStanowiska + "'");
-  const int Typ = B->TypAplikacji;
+  W.Sql->Exec("update Kasa set Stanowisko = '" + B->GetNazwaStanowiska() + "'");
+  const int Typ = B->GetTypAplikacji();
   struct {
     int TypAplikacji, P;
     std::vector<int> Numery;
   } Serwer[] = {{7, 0, {1, 3, 4}}, {7, 1, {4}}, {3, 1, {1, 3}}, {3, 0, {}}, {21, 1, {}}};
   for (auto& S : Serwer) {
-    B->TypAplikacji = S.TypAplikacji;
+    hlvtest::StanBazy(B).TypAplikacji() = S.TypAplikacji;
     P379->SetAsInteger(S.P);
     auto L11 = NowaLista(11);
     L11->SetPoleSortowania("Numer");
     L11->Odswiez();
     EXPECT_EQ(Numery(L11.get()), S.Numery) << S.TypAplikacji << "/" << S.P;
   }
-  B->TypAplikacji = Typ;
+  hlvtest::StanBazy(B).TypAplikacji() = Typ;
 }
 
 TEST_F(ListaKas, AReceiptForADocumentComesFromFiscalPrintersAndTills) {
@@ -329,7 +330,7 @@ TEST_F(Ustawienia, DefaultsKeepTheMarkedDevicesInTheRegistry) {
   L->ZapiszKontekstJakoDomyslny(&Piec);
   L->ZapiszKontekstJakoDomyslny(&Dwa);
   TRegistry R;
-  ASSERT_TRUE(R.OpenKeyReadOnly("\\" + HLVKluczRejestru + "\\Kontekst\\" + B->NazwaPolaczenia));
+  ASSERT_TRUE(R.OpenKeyReadOnly("\\" + HLVKluczRejestru + "\\Kontekst\\" + B->GetNazwaPolaczenia()));
   EXPECT_EQ(R.ReadInteger("ImportId0"), 21);
   EXPECT_EQ(R.ReadInteger("ImportId1"), 22);
   EXPECT_FALSE(R.ValueExists("ImportId2"));
@@ -344,7 +345,7 @@ TEST_F(Ustawienia, DefaultsKeepTheMarkedDevicesInTheRegistry) {
   Param(L6->CfgKontekst, "RodzajTransmisji", "2", 1);
   OdpowiedzNaKomunikat(Nie);
   EXPECT_THROW(L6->ZapiszKontekstJakoDomyslny(&Dwa), EAbort);
-  ASSERT_TRUE(R.OpenKeyReadOnly("\\" + HLVKluczRejestru + "\\Kontekst\\" + B->NazwaPolaczenia));
+  ASSERT_TRUE(R.OpenKeyReadOnly("\\" + HLVKluczRejestru + "\\Kontekst\\" + B->GetNazwaPolaczenia()));
   EXPECT_FALSE(R.ValueExists("EksportId0"));
   EXPECT_FALSE(R.ValueExists("RodzajTransmisji"));
 }

@@ -10,6 +10,7 @@
 #include "library/core/Ucstfile.h"
 #include "library/data/Mdataset.h"
 #include "platform/registry/Registry.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/EtykietyOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 
@@ -27,7 +28,7 @@ EtykietyNaBazie::EtykietyNaBazie() {
   });
   WyczyscKomunikaty();
   WczytajTowary();
-  B->Log->SetPath(Dir.Path() + "/hlv.log");
+  hlvtest::StanBazy(B).Log()->SetPath(Dir.Path() + "/hlv.log");
   S = std::make_unique<FalszywySerwerEtykiet>("ETYK_A");
   E = std::make_unique<THLVEtykiety>(M.get());
   D = E->DodajDrukarke();

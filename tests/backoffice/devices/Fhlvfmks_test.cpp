@@ -9,6 +9,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
@@ -24,8 +25,8 @@ struct KartaKasy : ::testing::Test, UrzadzeniaNaBazie {
   FalszywySterownik Sprawdzarka{6, "SC_TEST", "Sprawdzarka testowa"};
   KartaKasy() {
     HLVZarejestrujUrzadzenia();
-    B->Uprawnienia.set(1);
-    B->Uprawnienia.set(55);
+    hlvtest::StanBazy(B).Uprawnienia().set(1);
+    hlvtest::StanBazy(B).Uprawnienia().set(55);
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'Główny'), (2, 'Drugi')");
     Drukarka.R.IleStawek = 12;
     Kasowy.Wlasciwosci[1] = "";
@@ -190,7 +191,7 @@ TEST_F(KartaKasy, TheRateGridOffersStoredRatesAndBrakRemovesAPosition) {
 
 TEST_F(KartaKasy, TheRateDownloadNeedsASavedPrinterOfThisWorkstation) {
   FalszywySterownik::Biezacy = &Drukarka;
-  const int Id = Kasa(3, "DF_TEST", 22, B->NazwaStanowiska);
+  const int Id = Kasa(3, "DF_TEST", 22, B->GetNazwaStanowiska());
   {
     auto E = Wczytana(Id);
     for (int i = 0; i < 30; ++i) {

@@ -8,6 +8,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/registry/Registry.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
@@ -20,8 +21,8 @@ struct WykazKas : ::testing::Test, UrzadzeniaNaBazie {
   WykazKas() {
     HLVZarejestrujUrzadzenia();
     Dodaj(Kasowy);
-    B->Uprawnienia.set(1);
-    B->Uprawnienia.set(48);
+    hlvtest::StanBazy(B).Uprawnienia().set(1);
+    hlvtest::StanBazy(B).Uprawnienia().set(48);
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'Główny')");
     WyczyscKomunikaty();
   }
@@ -81,7 +82,7 @@ TEST_F(WykazKas, TheParameterPanelKeepsItsHeightWithinLimits) {
 TEST_F(WykazKas, EnterOnTheOnlyMarkedRowOfAnOperationGoesToItsParameters) {
   Kasa(1, 1, "KS_TEST");
   Kasa(1, 2, "KS_TEST");
-  W.Sql->Exec("update Kasa set Stanowisko = '" + B->NazwaStanowiska + "'");
+  W.Sql->Exec("update Kasa set Stanowisko = '" + B->GetNazwaStanowiska() + "'");
   auto L = NowaLista(6);
   // The export's kind shows once a device is marked.
   L->CfgKontekst->Params()->Add()->SetName("RodzajTransmisji");

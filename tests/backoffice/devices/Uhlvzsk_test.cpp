@@ -8,6 +8,7 @@
 #include "library/data/Qelodbc.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "library/core/Qeltools.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
@@ -91,7 +92,7 @@ TEST_F(Zlecenia, CancellingFromTheTillServerCountsAndAFailureClosesTheTransactio
   Naglowek(5, "202403051200000000000002", "F;E;;0;20240305120000000;0;x;0;;0");
   unsigned char Typ = 0;
   EXPECT_FALSE(UniewaznijZlecenieKolv(B, 5, "202403051200000000000002", Typ));
-  B->TypAplikacji = 7;
+  hlvtest::StanBazy(B).TypAplikacji() = 7;
   EXPECT_TRUE(UniewaznijZlecenieKolv(B, 5, Nr, Typ));
   EXPECT_EQ(Typ, 1);
   THLVZlecenieKolv C(5, "", 0, 0);
@@ -206,14 +207,14 @@ TEST_F(Zlecenia, CancellingALongListCommitsEveryTwentyRows) {
   ASSERT_EQ(L.Ilosc(), 45);
   // Each transaction begins and ends with the session's isolation setting.
   int Poczatki = 0, Konce = 0;
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
     if (K == mqcBeforeExecSQL && T == "set default_transaction_isolation to 'serializable'") ++Poczatki;
     if (K == mqcBeforeExecSQL && T == "set default_transaction_isolation to 'read committed'") ++Konce;
     Poprzedni(S, T, P, K, E);
   };
   EXPECT_TRUE(L.UniewaznijWszystkie());
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_EQ(Liczba("select count(*) from KasPar where KasaId = 9 and ParWartosc like 'I;E;%'"), 45);
   EXPECT_EQ(Poczatki, 3);
   EXPECT_EQ(Konce, 3);

@@ -1,5 +1,6 @@
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace hlvtest {
@@ -24,6 +25,6 @@ void BazaDlaOkien::KatalogZdjec(const std::string& Katalog) { D->W.SetParam("Zdj
 
 std::set<std::string>& BazaDlaOkien::FlagiCentrali() { return D->Centrala->Flagi; }
 
-void BazaDlaOkien::Prawo(int Numer, bool Ma) { D->B->Uprawnienia.set(Numer, Ma); }
+void BazaDlaOkien::Prawo(int Numer, bool Ma) { hlvtest::StanBazy(D->B).Uprawnienia().set(Numer, Ma); }
 
 }  // namespace hlvtest

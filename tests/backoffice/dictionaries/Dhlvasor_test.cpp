@@ -6,6 +6,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -99,7 +100,7 @@ TEST_F(Asortymenty, NamesAreRequiredAndUniqueUnlessTheProgramSkipsTheChecks) {
   E->SetNazwa("Napoje");
   EXPECT_EQ(E->Zapisz(), Id);
   EXPECT_EQ(Zmiany(173, Id), 1);
-  B->TypAplikacji = 6;
+  hlvtest::StanBazy(B).TypAplikacji() = 6;
   int Pusty = Nowy("")->Zapisz();
   int Drugi = Nowy("Napoje")->Zapisz();
   EXPECT_NE(Pusty, Drugi);

@@ -7,6 +7,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -168,10 +169,10 @@ TEST_F(ListaJednostek, RowsShowTheStepWithThreeDecimalsInTheLocaleAndSortByStore
   EXPECT_EQ(L->GetOpisBiezacego(), "kg");
   L->SetPozycja(L->GetLiczbaElementow() - 1);
   EXPECT_EQ(L->GetOpisBiezacego(), "pusta");
-  auto Byl = B->RodzajBazyDanych;
-  B->RodzajBazyDanych = rbdMSSQLServer;
+  auto Byl = B->GetRodzajBazyDanych();
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdMSSQLServer;
   L->ZbudujSQL();
-  B->RodzajBazyDanych = Byl;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = Byl;
   EXPECT_EQ(L->Query->SQLText(), "select JMId, Nazwa, Precyzja\r\nfrom JM\r\norder by Precyzja desc, Nazwa asc, JMId asc");
   Pole = "Numer";
   EXPECT_FALSE(L->CzyPoleSortowania(Pole));

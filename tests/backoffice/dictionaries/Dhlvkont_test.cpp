@@ -12,6 +12,7 @@
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -256,9 +257,9 @@ TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) 
   // The stored text is read in the transaction that writes it: a till
   // adding points between that read and the write makes the addition fail
   // instead of overwriting the till's points.
-  auto Poprzedni = B->Baza->OnQuery;
+  auto Poprzedni = B->GetBaza()->OnQuery;
   bool Wstawiono = false;
-  B->Baza->OnQuery = [&](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
+  B->GetBaza()->OnQuery = [&](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
     if (K == mqcBeforeExecSQL && !Wstawiono && T.rfind("update Kontrahent\r\nset Rezerwa1", 0) == 0) {
       Wstawiono = true;
       W.Sql->Exec("update Kontrahent set Rezerwa1 = 'ZakBrutto;15' where KontrId = " + std::to_string(Id));
@@ -266,7 +267,7 @@ TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) 
     Poprzedni(L, T, P, K, E);
   };
   EXPECT_THROW(ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false), std::exception);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_TRUE(Wstawiono);
   EXPECT_FALSE(B->GetCzyWTransakcji());
   EXPECT_EQ(Kolumna("Rezerwa1", Id), "ZakBrutto;15");
@@ -345,10 +346,10 @@ TEST_F(Kontrahenci, TaxNumbersCompareByDigitsOnPostgreSqlAndWithoutDashesAndBlan
   EXPECT_EQ(Ile, 3);
   EXPECT_EQ(Nazwa, "123-456-78-90");
   // The SQL form of the engines that compare in the database runs here too.
-  B->RodzajBazyDanych = rbdMSSQLServer;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdMSSQLServer;
   ASSERT_TRUE(E->CzyNIPPowtarzaSie(Id, Nazwa, Ile));
   EXPECT_EQ(Ile, 2);
-  B->RodzajBazyDanych = rbdPostgreSQL;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
   // An unchanged number of a stored contractor is not tested again.
   auto S = Wczytany(Ids("123 456 78 90"));
   EXPECT_FALSE(S->CzyNIPPowtarzaSie(Id, Nazwa, Ile));
@@ -509,12 +510,12 @@ TEST_F(Kontrahenci, TheReadUsesTheOuterJoinOfTheEngine) {
       " S.SklepId, S.NrSklepu, S.NrSeryjny, S.MagId, S.Rola, S.KrajId,\r\n"
       " S.OstImport, S.WymImport, S.DataBO, S.KolejnyWDniuBO, S.PelnyImport, S.OstEksport, S.PotwEksport\r\n";
   for (auto R : {rbdSybaseSQLAny5, rbdSybaseASE}) {
-    B->RodzajBazyDanych = R;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = R;
     E->UstawSQLOdczytu(7);
     EXPECT_EQ(E->Query->SQLText(), Glowa + "from Kontrahent K, Sklep S\r\nwhere K.KontrId = 7\r\nand   K.KontrId *= S.SklepId");
   }
   for (auto R : {rbdMSSQLServer, rbdSybaseASAny, rbdPostgreSQL}) {
-    B->RodzajBazyDanych = R;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = R;
     E->UstawSQLOdczytu(7);
     EXPECT_EQ(E->Query->SQLText(),
               Glowa + "from Kontrahent K left outer join Sklep S on (K.KontrId = S.SklepId)\r\nwhere K.KontrId = 7\r\n");

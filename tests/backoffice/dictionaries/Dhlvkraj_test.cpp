@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/data/Kmquery.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -141,7 +142,7 @@ TEST_F(Kraje, TheWindowAddsAndDeletesWithConfigurationRightsOnly) {
   const int Pl = Nowy("PL", "Polska", Pln)->Zapisz();
   Nowy("DE", "Niemcy", Eur)->Zapisz();
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaKrajow>(false, M.get());
-  B->Uprawnienia.reset();
+  hlvtest::StanBazy(B).Uprawnienia().reset();
   hlvtest::ZOknemKrajow(L.get(), 1, [&](hlvtest::OknoKontrahentow& O) {
     EXPECT_EQ(O.Klucz(), "Kraje");
     EXPECT_EQ(O.Tytul(), "Wybierz kraj / znaleziono: 2");
@@ -149,7 +150,7 @@ TEST_F(Kraje, TheWindowAddsAndDeletesWithConfigurationRightsOnly) {
     EXPECT_FALSE(O.MoznaDodac());
     EXPECT_FALSE(O.MoznaUsunac());
   });
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   hlvtest::ZOknemKrajow(L.get(), 0, [&](hlvtest::OknoKontrahentow& O) {
     EXPECT_EQ(O.Tytul(), "Kraje / znaleziono: 2");
     EXPECT_TRUE(O.MoznaDodac());

@@ -13,6 +13,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
 
 namespace {
@@ -26,13 +27,13 @@ struct ListaArtykulowNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
   ListaArtykulowNaBazie() {
     hlvtest::WczytajListeTowarow(*this);
     SetSleepFunction([](uint32_t) {});
-    B->StrategiaLadowania = 0;
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
     W.Sql->Exec("insert into Artykul (ArtId, ArtNazwa) values (203, 'Kurtka zimowa'), "
                 "(204, '\xAF\xF3\xB3w morski'), (205, '  Szal  ')");
     W.Sql->Exec("update Towar set ArtId = 203 where TowId in (13, 14)");
     Brutto(false);
     M->ParametrKonfiguracji(1, true)->SetAsInteger(0);
-    B->Uprawnienia.set(13);
+    hlvtest::StanBazy(B).Uprawnienia().set(13);
   }
   ~ListaArtykulowNaBazie() override { SetSleepFunction(nullptr); }
   void Brutto(bool Tak) { M->ParametrKonfiguracji(0, true)->SetAsInteger(Tak ? 1 : 0); }
@@ -211,7 +212,7 @@ TEST_F(ListaArtykulowNaBazie, ProductColumnsComeFromTheFirstProductAndArticlesWi
   EXPECT_EQ(L->Warunki().Sortowanie, sstCenaDet);
 
   L->SetPoleSortowania("CenaEw");
-  B->Uprawnienia.reset(13);
+  hlvtest::StanBazy(B).Uprawnienia().reset(13);
   L->Odswiez();
   EXPECT_EQ(L->Warunki().Sortowanie, sstTowId);
   EXPECT_EQ(Idy(*L), (std::vector<int>{201, 202, 203, 204, 205}));

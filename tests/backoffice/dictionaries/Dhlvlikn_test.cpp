@@ -7,6 +7,7 @@
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -14,10 +15,10 @@ namespace {
 struct ListaKontrahentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   std::unique_ptr<TDmHLVListaKontrahentow> L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, M.get());
   std::string Tekst(THLVRodzajBazyDanych Rodzaj = rbdMSSQLServer) {
-    auto Byl = B->RodzajBazyDanych;
-    B->RodzajBazyDanych = Rodzaj;
+    auto Byl = B->GetRodzajBazyDanych();
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
     L->ZbudujSQL();
-    B->RodzajBazyDanych = Byl;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Byl;
     return L->Query->SQLText();
   }
   // The conditions between "where" and "order by".

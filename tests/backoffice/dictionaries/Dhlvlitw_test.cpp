@@ -17,6 +17,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct ListaTowarowNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
   ListaTowarowNaBazie() {
     hlvtest::WczytajListeTowarow(*this);
     SetSleepFunction([](uint32_t) {});
-    B->StrategiaLadowania = 0;
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
   }
   ~ListaTowarowNaBazie() override { SetSleepFunction(nullptr); }
   void Parametr(short n, const char* Wartosc) { M->ParametrKonfiguracji(n, true)->SetAsString(Wartosc); }

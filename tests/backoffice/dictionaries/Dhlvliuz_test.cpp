@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "library/data/Kmquery.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -29,10 +30,10 @@ struct ListaUzytkownikow : ::testing::Test, hlvtest::SlownikiNaBazie {
     return S;
   }
   std::string Tekst(THLVRodzajBazyDanych Rodzaj) {
-    auto Byl = B->RodzajBazyDanych;
-    B->RodzajBazyDanych = Rodzaj;
+    auto Byl = B->GetRodzajBazyDanych();
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
     L->ZbudujSQL();
-    B->RodzajBazyDanych = Byl;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Byl;
     return L->Query->SQLText();
   }
   void SetUp() override {

@@ -6,12 +6,13 @@
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
 
 struct ListaWalut : ::testing::Test, hlvtest::SlownikiNaBazie {
-  ListaWalut() { B->Uprawnienia.set(1); }  // "Konfiguracja"
+  ListaWalut() { hlvtest::StanBazy(B).Uprawnienia().set(1); }  // "Konfiguracja"
   int Wstaw(const std::string& Kod, const std::string& Kurs, int Znaczenie = 2, int Aktywny = 1) {
     return std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values ('" + Kod +
                               "', '" + Kod + " n', " + Kurs + ", " + Kurs + ", " + std::to_string(Znaczenie) + ", " +

@@ -7,6 +7,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -271,7 +272,7 @@ struct ListaMagazynow : Magazyny {
                 ") g");
     W.Sql->Exec("insert into PowiazanieUz (UzId, RodzajPow, Id) select 1, 2000, MagId from Magazyn where MagId <= " +
                 std::to_string(n));
-    B->WczytajPrzydzialUzytkownikaDoMagazynow(B->MagazynyUzytkownika, -1, 1);
+    B->WczytajPrzydzialUzytkownikaDoMagazynow(hlvtest::StanBazy(B).MagazynyUzytkownika(), -1, 1);
     M->ParametrKonfiguracji(51, true)->SetAsInteger(1);
     std::vector<int> V;
     for (int I = 1; I <= n; ++I) V.push_back(I);

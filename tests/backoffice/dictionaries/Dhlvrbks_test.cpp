@@ -10,6 +10,7 @@
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -216,11 +217,11 @@ TEST_F(KartyKlientow, VerificationRaisesPerResultAndAsksBeforeANewCard) {
   // No registered holder: shown, then the question only with the right to
   // add one; No ends silently.
   Kod = "NOPE";
-  B->Uprawnienia.reset();
+  hlvtest::StanBazy(B).Uprawnienia().reset();
   const size_t Bylo = hlvtest::MessageBoxCount();
   EXPECT_THROW(K->SprawdzKodKarty(Kod, true, true), EAbort);
   EXPECT_EQ(hlvtest::MessageBoxCount(), Bylo);
-  B->Uprawnienia.set(84);
+  hlvtest::StanBazy(B).Uprawnienia().set(84);
   hlvtest::AnswerMessageBox(7);
   EXPECT_THROW(K->SprawdzKodKarty(Kod, true, true), EAbort);
   EXPECT_EQ(hlvtest::LastMessageBoxText(), "Czy założyć nową kartę stałego klienta ?");

@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "platform/rtl/Classes.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(Skroty, ProductNamesAndCodesTakeShortNames) {
 }
 
 TEST_F(Skroty, UnderTheStoringProgramAnIndexAnswersAndOnlyGrows) {
-  B->TypAplikacji = 6;
+  hlvtest::StanBazy(B).TypAplikacji() = 6;
   // A build that fails leaves no index behind.
   W.Sql->Exec("alter table KodDod rename to KodDodX");
   std::string K;

@@ -9,6 +9,7 @@
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -170,12 +171,12 @@ TEST_F(Slowniki, PriceLevelStepStatementsPerEngine) {
             "INSERT INTO Konfig (ParGrupa, ParNazwa, ParWartosc) VALUES ('Merolt', 'UstawionoPoziomyCen', '1')");
   for (THLVRodzajBazyDanych Rodzaj : {rbdSybaseSQLAny5, rbdSybaseASE, rbdMSSQLServer, rbdSybaseASAny}) {
     Wyczysc();
-    B->RodzajBazyDanych = Rodzaj;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
     try {
       M->UstawPoczatkowePoziomyCen();
     } catch (const std::exception&) {
     }
-    B->RodzajBazyDanych = rbdPostgreSQL;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
     bool Top = Rodzaj == rbdMSSQLServer || Rodzaj == rbdSybaseASAny;
     ASSERT_FALSE(Otwarte.empty());
     EXPECT_EQ(Otwarte.front(), Top ? "SELECT top 1  * FROM Konfig WHERE ParGrupa = 'Merolt' and ParNazwa = "

@@ -12,6 +12,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -46,15 +47,15 @@ TEST_F(Towary, ReadStatementFollowsTheEngineKindAndRunsOnTheServer) {
   const std::string Zlaczenie =
       Glowa + "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)\r\nwhere T.TowId = 7";
   const std::string Gwiazdka = Glowa + "from Towar T, Powiazanie P\r\nwhere T.TowId *= P.TowId\r\nand   T.TowId = 7";
-  const THLVRodzajBazyDanych Rodzaj = B->RodzajBazyDanych;
+  const THLVRodzajBazyDanych Rodzaj = B->GetRodzajBazyDanych();
   for (auto [R, Oczekiwany] : {std::pair{rbdSybaseSQLAny5, Gwiazdka}, std::pair{rbdMSSQLServer, Zlaczenie},
                                std::pair{rbdSybaseASAny, Zlaczenie}, std::pair{rbdPostgreSQL, Zlaczenie},
                                std::pair{rbdSybaseASE, Gwiazdka}}) {
-    B->RodzajBazyDanych = R;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = R;
     T->UstawSQLOdczytu(7);
     EXPECT_EQ(T->Query->SQLText(), Oczekiwany) << int(R);
   }
-  B->RodzajBazyDanych = Rodzaj;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
 
   // On the server: a packaging link and the head-office notes come along;
   // without a link the packaging columns are null.
@@ -734,7 +735,7 @@ TEST_F(Towary, StockListsEveryVisibleWarehouseWithTheProductsRow) {
   W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, BlokadaMag, CenaMag) values (11, 1, -2.5, 1, 4), "
               "(12, 2, 7, 0, 9), (13, 1, 3, -1, 5)");
   auto T = Wczytany(1);
-  const THLVRodzajBazyDanych Rodzaj = B->RodzajBazyDanych;
+  const THLVRodzajBazyDanych Rodzaj = B->GetRodzajBazyDanych();
   const std::string Kolumny = "select M.MagId, M.Nazwa, I.StanMag, I.BlokadaMag, I.CenaMag, I.StanMin, I.StanMax\r\n";
   for (auto [R, Oczekiwany] :
        {std::pair{rbdSybaseSQLAny5, Kolumny + "from Magazyn M, Istw I\r\nwhere M.MagId *= I.MagId\r\nand I.TowId = 1\r\n"
@@ -743,7 +744,7 @@ TEST_F(Towary, StockListsEveryVisibleWarehouseWithTheProductsRow) {
                                             "1)\r\norder by M.Nazwa asc"},
         std::pair{rbdSybaseASE, Kolumny + "from Magazyn M, Istw I\r\nwhere M.MagId *= I.MagId\r\nand I.TowId = 1\r\n"
                                           "order by M.Nazwa asc"}}) {
-    B->RodzajBazyDanych = R;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = R;
     T->QStany->Close();
     try {
       T->OtworzStany();
@@ -752,7 +753,7 @@ TEST_F(Towary, StockListsEveryVisibleWarehouseWithTheProductsRow) {
     }
     EXPECT_EQ(T->QStany->SQLText(), Oczekiwany) << int(R);
   }
-  B->RodzajBazyDanych = Rodzaj;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
   T->Wczytaj(1);
   EXPECT_EQ(T->GetStanMag(-1, true), 0.0L);
   EXPECT_FALSE(T->QStany->Active());
@@ -781,7 +782,7 @@ TEST_F(Towary, StockOfARestrictedUserNamesAtMost255Warehouses) {
   W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value select n, 'M' || n from "
               "generate_series(1001, 1300) n");
   Param(51, 1);
-  for (int I = 1300; I >= 1001; --I) B->MagazynyUzytkownika.Add(I);
+  for (int I = 1300; I >= 1001; --I) hlvtest::StanBazy(B).MagazynyUzytkownika().Add(I);
   auto T = Wczytany(1);
   Wyczysc();
   T->OtworzStany();

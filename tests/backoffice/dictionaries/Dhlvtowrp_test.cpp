@@ -8,6 +8,7 @@
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Qelfield.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -80,13 +81,13 @@ TEST_F(PolaTowaru, SettingsTablesAndTheirDefaults) {
 }
 
 TEST_F(PolaTowaru, NewCardsNeedTheRightAndNoSpecialBlock) {
-  B->Uprawnienia.reset();
+  hlvtest::StanBazy(B).Uprawnienia().reset();
   EXPECT_FALSE(CzyMoznaZakladacKartotekiTowarow(M.get(), ""));
-  B->Uprawnienia.set(12);
+  hlvtest::StanBazy(B).Uprawnienia().set(12);
   EXPECT_TRUE(CzyMoznaZakladacKartotekiTowarow(M.get(), "NWPR"));
   EXPECT_FALSE(CzyMoznaZakladacKartotekiTowarow(M.get(), "xx;nwtw;"));
   EXPECT_FALSE(CzyMoznaZakladacKartotekiPrasy(M.get(), ""));
-  B->Uprawnienia.set(78);
+  hlvtest::StanBazy(B).Uprawnienia().set(78);
   EXPECT_TRUE(CzyMoznaZakladacKartotekiPrasy(M.get(), "NWTW"));
   EXPECT_FALSE(CzyMoznaZakladacKartotekiPrasy(M.get(), "NWPR"));
 

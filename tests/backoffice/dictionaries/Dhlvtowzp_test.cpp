@@ -12,6 +12,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -368,15 +369,15 @@ TEST_F(UsuwanieTowaru, StockTextsFollowTheUsersRights) {
       S += P(N)->GetDisplayText() + "|";
     return S + P("StanMax")->GetEditText();
   };
-  B->Uprawnienia.reset();
+  hlvtest::StanBazy(B).Uprawnienia().reset();
   EXPECT_EQ(Teksty(), "|1||||");
   P("StanMax")->SetEditText("9");
   P("CenaMag")->SetEditText("3,456");
   EXPECT_EQ(IloscZPola(P("StanMax"), false), 7);
   EXPECT_EQ(CenaZPola(P("CenaMag")), 3.46L);
 
-  B->Uprawnienia.set(26);
-  B->Uprawnienia.set(13);
+  hlvtest::StanBazy(B).Uprawnienia().set(26);
+  hlvtest::StanBazy(B).Uprawnienia().set(13);
   EXPECT_EQ(Teksty(), "-2,5|1|0|7|3,46|7");
   EXPECT_EQ(KodBledu([&] { P("StanMax")->SetEditText("-4"); }), 2406);
   EXPECT_EQ(IloscZPola(P("StanMax"), true), 7);

@@ -7,6 +7,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -71,19 +72,19 @@ TEST_F(Uzytkownicy, ANewUserNeedsAnUnusedIdentifierAndLoginOrTillWork) {
 }
 
 TEST_F(Uzytkownicy, TheOwnCardKeepsAdministrationLoginAndActivityAndRefreshesTheSession) {
-  auto E = Wczytany(B->UzId);
+  auto E = Wczytany(B->GetUzId());
   E->Uprawnienia.reset();
   E->Uprawnienia.set(57);
   E->TylkoKasjer = true;
   E->SetAktywny(false);
   E->SetNazwisko("Nowe Nazwisko");
   E->Zapisz();
-  EXPECT_EQ(Prawa(B->UzId), "0,57,60");
+  EXPECT_EQ(Prawa(B->GetUzId()), "0,57,60");
   EXPECT_EQ(W.Scalar("select Aktywny from Uzytkownik where UzId = 1"), "1");
-  EXPECT_EQ(B->Nazwisko, "Nowe Nazwisko");
+  EXPECT_EQ(hlvtest::StanBazy(B).Nazwisko(), "Nowe Nazwisko");
   EXPECT_EQ(Zmiany(132, 1), 0);
   EXPECT_EQ(Zmiany(134, 1), 1);
-  EXPECT_EQ(KodBledu([&] { UsunUzytkownika(B, B->UzId); }), 2804);
+  EXPECT_EQ(KodBledu([&] { UsunUzytkownika(B, B->GetUzId()); }), 2804);
   EXPECT_EQ(Zmiany(132, 1), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -13,7 +14,7 @@ using hlvtest::KodBledu;
 namespace {
 
 struct Waluty : ::testing::Test, hlvtest::SlownikiNaBazie {
-  Waluty() { B->Uprawnienia.set(1); }  // "Konfiguracja"
+  Waluty() { hlvtest::StanBazy(B).Uprawnienia().set(1); }  // "Konfiguracja"
   std::unique_ptr<TDmHLVWaluta> Nowa(const std::string& Kod) {
     auto E = TDmHLVWDBase::Utworz<TDmHLVWaluta>(M.get());
     E->SetKod(Kod);
@@ -119,8 +120,8 @@ TEST_F(Waluty, CodesAndTheDefaultFlagAreCheckedAgainstEveryOtherCurrency) {
 
 TEST_F(Waluty, WithoutConfigurationRightAnUpdateWritesOnlyRatesAndSpreads) {
   int Id = Nowa("USD")->Zapisz();
-  B->Uprawnienia.reset(1);
-  B->Uprawnienia.set(42);
+  hlvtest::StanBazy(B).Uprawnienia().reset(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(42);
   auto E = Wczytana(Id);
   E->SetKod("XXX");
   E->SetNazwa("Inna");
@@ -130,7 +131,7 @@ TEST_F(Waluty, WithoutConfigurationRightAnUpdateWritesOnlyRatesAndSpreads) {
   E->Zapisz();
   EXPECT_EQ(Wiersz(Id), "USD|USD nazwa|4.1234|1.0000|-0.0500|2|1");
   EXPECT_EQ(Zmiany(186, Id), 0);
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   E->Zapisz();
   EXPECT_EQ(Wiersz(Id), "XXX|Inna|4.1234|1.0000|-0.0500|2|0");
   EXPECT_EQ(Zmiany(186, Id), 1);

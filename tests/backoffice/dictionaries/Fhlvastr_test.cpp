@@ -8,6 +8,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/backoffice/dictionaries/AsortymentyTestUtil.h"
 #include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
@@ -31,7 +32,7 @@ struct DrzewkoAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   std::unique_ptr<TDmHLVListaAsortymentow> L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, M.get());
 
   DrzewkoAsortymentow() {
-    B->Uprawnienia.set(7);
+    hlvtest::StanBazy(B).Uprawnienia().set(7);
     W.Sql->Exec("insert into Towar (Nazwa, Kod, TypTowaru, AsId) values ('a1', '1', 0, " + Id(Alfa) + "), ('a2', '2', 1, " +
                 Id(Alfa) + "), ('g1', '3', 0, " + Id(Alga) + "), ('b1', '4', 2, " + Id(Abc) + ")");
     L->ZLicznikami = true;
@@ -378,10 +379,10 @@ TEST_F(DrzewkoAsortymentow, AFailedSaveRollsBackAndStillRefreshesTheTree) {
 TEST_F(DrzewkoAsortymentow, WithoutTheRightOrUnderHeadOfficeNothingCanBeCutOrDragged) {
   Drzewko({.Przenoszenie = true}, [&](RekaDrzewka& D) {
     D.Ustaw(D.Wiersz("Alfa"));
-    B->Uprawnienia.reset(7);
+    hlvtest::StanBazy(B).Uprawnienia().reset(7);
     EXPECT_FALSE(D.Wytnij(true));
     EXPECT_FALSE(D.Chwyc(D.Wiersz("Alfa")));
-    B->Uprawnienia.set(7);
+    hlvtest::StanBazy(B).Uprawnienia().set(7);
     Centrala->Flagi = {"ZarzTowK"};
     EXPECT_FALSE(D.Wytnij(true));
     Centrala->Flagi.clear();

@@ -1089,7 +1089,7 @@ TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
   {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(R.OpenKey(HLVKluczRejestru + "\\Bazy\\" + B.Wykazy()->BazaDanych->NazwaPolaczenia, true));
+    ASSERT_TRUE(R.OpenKey(HLVKluczRejestru + "\\Bazy\\" + B.Wykazy()->BazaDanych->GetNazwaPolaczenia(), true));
     R.WriteString("Zdjecia", Dir.Path());
   }
   Otworz(Id);

@@ -6,6 +6,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -154,7 +155,7 @@ TEST_F(KartaUzytkownika, TillWorkSwitchedOnProposesAFreeNumberAndASaveWarnsOfAUs
 }
 
 TEST_F(KartaUzytkownika, WithoutRightZeroTheCardOnlyShows) {
-  B->Uprawnienia.reset(0);
+  hlvtest::StanBazy(B).Uprawnienia().reset(0);
   auto E = Wczytany(Kasjer);
   hlvtest::KartaSlownika([&](RekaKarty& K) {
     EXPECT_FALSE(K.Wlaczona("EdIdentyfikator"));

@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -19,7 +20,7 @@ const unsigned Szary = 0xFF000011u, Czarny = 0xFF000008u;  // clGrayText, clWind
 
 struct KartaWaluty : ::testing::Test, hlvtest::SlownikiNaBazie {
   int Usd = Wstaw("USD", "Dolar", "4.0000", 2), Pln = Wstaw("PLN", "Złoty", "1", 3);
-  KartaWaluty() { B->Uprawnienia.reset(); }
+  KartaWaluty() { hlvtest::StanBazy(B).Uprawnienia().reset(); }
   ~KartaWaluty() override { HLVEdytujKursWaluty = nullptr; }
   int Wstaw(const std::string& Kod, const std::string& Nazwa, const std::string& Kurs, int Znaczenie) {
     return std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Spread, SpreadZak, Znaczenie, Aktywny) "
@@ -34,7 +35,7 @@ struct KartaWaluty : ::testing::Test, hlvtest::SlownikiNaBazie {
 };
 
 TEST_F(KartaWaluty, WithOnlyTheRateRightRatesChangeBothWaysAndNothingElseIsTaken) {
-  B->Uprawnienia.set(42);
+  hlvtest::StanBazy(B).Uprawnienia().set(42);
   auto E = Wczytana(Usd);
   hlvtest::KartaSlownika([&](RekaKarty& K) {
     EXPECT_EQ(K.Tytul(), "Waluta [" + std::to_string(Usd) + "]");
@@ -73,7 +74,7 @@ TEST_F(KartaWaluty, WithOnlyTheRateRightRatesChangeBothWaysAndNothingElseIsTaken
 }
 
 TEST_F(KartaWaluty, WithOnlyConfigurationTheRatesAreGreyAndTheCodeReachesTheLabels) {
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   HLVEdytujKursWaluty = [](TDmHLVWaluta*, int) -> bool { throw std::logic_error("no rate dialog expected"); };
   auto E = Wczytana(Usd);
   hlvtest::KartaSlownika([&](RekaKarty& K) {
@@ -105,7 +106,7 @@ TEST_F(KartaWaluty, WithOnlyConfigurationTheRatesAreGreyAndTheCodeReachesTheLabe
 }
 
 TEST_F(KartaWaluty, ANameInUseIsQuestionedWithTheOtherCurrencyAndNoKeepsTheCardOpen) {
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   auto E = TDmHLVWDBase::Utworz<TDmHLVWaluta>(M.get());
   hlvtest::KartaSlownika([&](RekaKarty& K) {
     EXPECT_EQ(K.Tytul(), "Nowa waluta");
@@ -132,7 +133,7 @@ TEST_F(KartaWaluty, ANameInUseIsQuestionedWithTheOtherCurrencyAndNoKeepsTheCardO
 }
 
 TEST_F(KartaWaluty, TheRateDialogOpensFromTheRatesGridAndItsChangeShows) {
-  B->Uprawnienia.set(42);
+  hlvtest::StanBazy(B).Uprawnienia().set(42);
   W.Sql->Exec("insert into KursWaluty (WalId, Data, Kurs, NrTabeli) values (" + std::to_string(Usd) +
               ", '2026-01-02', 3.9, 'T1'), (" + std::to_string(Usd) + ", '2026-01-05', 4.0, 'T2')");
   auto E = Wczytana(Usd);

@@ -207,8 +207,8 @@ TEST_F(ZmianaGrupowa, NotANetworkShopReadsNoLocks) {
 TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
   Zaznacz(1001, 1300);
   std::atomic<bool> Przerwane{false};
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* S, std::string& T, TMParams* P, TMQueryContext K,
                                     const Exception* E) {
     Poprzedni(S, T, P, K, E);
     if (K == mqcAfterExecSQL && T.rfind("update Towar set", 0) == 0)
@@ -222,7 +222,7 @@ TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
   });
   hlvtest::PrzerwijPostep(&Przerwane);
   EXPECT_TRUE(hlvtest::ZmianaDrukarkiKuchennej(M.get(), &Zaznaczone, 1001));
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_EQ(W.Count("select count(*) from Towar where NrDrukarki = 5"), 100);
   EXPECT_EQ(OstatniKomunikat(),
             "Operacja została przerwana !\r\nZmieniono numer drukarki na \"5\" dla tylu towarów: "

@@ -49,7 +49,7 @@ struct NarzucanieMarzOkno : ::testing::Test {
     Parametr(4, 0);
     for (int I : {1, 2, 3}) Zaznaczone.Add(I);
     Klucz = "\\SOFTWARE\\DRAVIK\\HLVWin\\Okna\\GrupoweNarzucanieCenSp\\" +
-            Baza->Wykazy()->BazaDanych->NazwaPolaczenia;
+            Baza->Wykazy()->BazaDanych->GetNazwaPolaczenia();
     HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   }
   ~NarzucanieMarzOkno() override {

@@ -16,6 +16,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -35,7 +36,7 @@ struct KodTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
   std::unique_ptr<TDmHLVListaKodowWazonych> KW;
   KodTowaru() {
     WczytajTowary();
-    B->StrategiaLadowania = 0;
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
     W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (11, 'Pieczywo'), (12, 'Nabial')");
     W.Sql->Exec("update Towar set AsId = 11");
     W.Sql->Exec("insert into Towar (TowId, Nazwa, Skrot, Kod, TypTowaru, JMId, Stawka, AsId) overriding system value "
@@ -76,9 +77,9 @@ TEST_F(KodTowaru, TheButtonsFollowTheCodeTheQuantityAndTheRights) {
   };
   for (auto& P : Przypadki) {
     SCOPED_TRACE(P.Opis);
-    B->Uprawnienia.reset();
-    B->Uprawnienia.set(12, P.Prawo12);
-    B->Uprawnienia.set(78, P.Prawo78);
+    hlvtest::StanBazy(B).Uprawnienia().reset();
+    hlvtest::StanBazy(B).Uprawnienia().set(12, P.Prawo12);
+    hlvtest::StanBazy(B).Uprawnienia().set(78, P.Prawo78);
     Centrala->Flagi = P.Centrala ? std::set<std::string>{"ZarzTowK"} : std::set<std::string>{};
     hlvtest::DialogOkna([&](RekaKarty& K) {
       EXPECT_EQ(K.Tytul(), "Wpisz kod towaru");
@@ -188,7 +189,7 @@ TEST_F(KodTowaru, CodesFindProductsWithTheirQuantityInCodeAndWeightedValues) {
   });
   EXPECT_FALSE(Wprowadz("", 2).Wynik);
   // A code in use cannot be given to a new product.
-  B->Uprawnienia.set(12);
+  hlvtest::StanBazy(B).Uprawnienia().set(12);
   hlvtest::DialogOkna([&](RekaKarty& K) {
     K.Wpisz("EdKod", " 5900000000062");
     EXPECT_TRUE(K.PrzyciskWlaczony("Dodaj"));
@@ -321,7 +322,7 @@ TEST_F(KodTowaru, ADeletedProductIsOfferedForRestoringByModeAndRight) {
   for (auto& P : Przypadki) {
     SCOPED_TRACE(std::to_string(P.Tryb) + " " + std::to_string(P.Prawo11) + " " + std::to_string(P.Odpowiedz));
     W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 4");
-    B->Uprawnienia.set(11, P.Prawo11);
+    hlvtest::StanBazy(B).Uprawnienia().set(11, P.Prawo11);
     const size_t Przed = hlvtest::Komunikaty().size();
     hlvtest::DialogOkna([&](RekaKarty& K) {
       K.Wpisz("EdKod", "5900000000048");
@@ -344,7 +345,7 @@ TEST_F(KodTowaru, ADeletedProductIsOfferedForRestoringByModeAndRight) {
   }
   // From the list the caption says so.
   W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 4");
-  B->Uprawnienia.set(11, false);
+  hlvtest::StanBazy(B).Uprawnienia().set(11, false);
   hlvtest::DialogOkna([&](RekaKarty& K) {
     hlvtest::Wykaz([&](RekaWykazu& R) {
       for (int I = 0; I < L->GetLiczbaElementow(); ++I) {

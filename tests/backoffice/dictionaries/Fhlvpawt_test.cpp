@@ -87,7 +87,7 @@ TEST_F(ParametryKolumn, OffersTheParametersByNameAndStoresTheChangedPlaces) {
   EXPECT_EQ(Miejsca(), (std::vector<int>{30, 17, -1, -1, 30}));
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);
-  ASSERT_TRUE(R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + B.Wykazy()->BazaDanych->NazwaPolaczenia));
+  ASSERT_TRUE(R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + B.Wykazy()->BazaDanych->GetNazwaPolaczenia()));
   EXPECT_EQ(R.ReadInteger("Parametr0"), 30);
   EXPECT_EQ(R.ReadInteger("Parametr3"), -1);
   EXPECT_EQ(R.ReadInteger("Parametr4"), 30);

@@ -6,6 +6,7 @@
 
 #include "backoffice/dictionaries/products/Uhlvkomp.h"
 #include "library/controls/Cfgparam.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -20,7 +21,7 @@ struct OknaKompletow : ::testing::Test, hlvtest::SlownikiNaBazie {
   OknaKompletow() {
     WczytajTowary();
     M->ParametrKonfiguracji(49, true)->SetAsInteger(2);
-    B->Uprawnienia.set(11);
+    hlvtest::StanBazy(B).Uprawnienia().set(11);
     Zapisz("Chleby", "Pierwsza linia\r\nDruga linia");
     Zapisz("Mleczne", "Jogurt");
     Zapisz("Zupy", "");
@@ -192,7 +193,7 @@ TEST_F(OknaKompletow, SetsAreAddedCopiedAndRenamedThroughTheSetWindow) {
 }
 
 TEST_F(OknaKompletow, WithoutRight11SetsCanOnlyBeViewed) {
-  B->Uprawnienia.reset(11);
+  hlvtest::StanBazy(B).Uprawnienia().reset(11);
   std::string Nazwa = "Zupy";
   hlvtest::DialogOkna([&](RekaKarty& L) {
     EXPECT_TRUE(L.PrzyciskWlaczony("Szczegoly"));

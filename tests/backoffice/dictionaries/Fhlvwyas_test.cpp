@@ -9,6 +9,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -23,7 +24,7 @@ const int IDYES = 6, IDNO = 7;
 struct OknaAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   int Napoje = Wstaw("Napoje", "0.25"), Soki = Wstaw("Soki", "null");
   OknaAsortymentow() {
-    B->Uprawnienia.set(7);
+    hlvtest::StanBazy(B).Uprawnienia().set(7);
     W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1052, " + std::to_string(Soki) +
                 ", 'TREE_PARENT', '" + std::to_string(Napoje) + "')");
     Param(1, 0);  // margins "w 100"
@@ -115,7 +116,7 @@ TEST_F(OknaAsortymentow, CategoryAssignmentIsKeptUntilTheCardIsSavedAndOnlyLooke
             "zapisane do bazy dopiero po zatwierdzeniu karty asortymentu.\r\n|64");
   EXPECT_EQ(Liczba("select count(*) from Przydzial"), 0);  // cancelled card: nothing written
 
-  B->Uprawnienia.reset(7);
+  hlvtest::StanBazy(B).Uprawnienia().reset(7);
   auto C = Wczytany(Napoje);
   hlvtest::KartaSlownika([&](RekaKarty& K) {
     EXPECT_FALSE(K.Wlaczona("EdNazwa"));

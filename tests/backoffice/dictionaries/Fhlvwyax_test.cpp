@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/AsortymentyTestUtil.h"
 #include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
@@ -32,7 +33,7 @@ struct WykazAsortymentowZDrzewkiem : ::testing::Test, hlvtest::SlownikiNaBazie {
   int Napoje = Wstaw("Napoje", -1), Soki = Wstaw("Soki", Napoje), Woda = Wstaw("Woda", Napoje),
       Owoce = Wstaw("Owoce", -1);
 
-  WykazAsortymentowZDrzewkiem() { B->Uprawnienia.set(7); }
+  WykazAsortymentowZDrzewkiem() { hlvtest::StanBazy(B).Uprawnienia().set(7); }
   int Wstaw(const std::string& Nazwa, int Rodzic) { return hlvtest::WstawAsortyment(*this, Nazwa, Rodzic); }
   std::unique_ptr<TDmHLVListaAsortymentow> Lista(bool Liczniki = true) {
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, M.get());
@@ -44,7 +45,7 @@ struct WykazAsortymentowZDrzewkiem : ::testing::Test, hlvtest::SlownikiNaBazie {
       hlvtest::DrzewkoOkna(K, [&](RekaDrzewka& D) { P(R, K, D); });
     });
   }
-  std::string Polaczenie() { return Trim(B->NazwaPolaczenia); }
+  std::string Polaczenie() { return Trim(B->GetNazwaPolaczenia()); }
 };
 
 TEST_F(WykazAsortymentowZDrzewkiem, BrowsingSwitchesThePseudoBranchesAndRemembersExpandedBranchesPerConnection) {
@@ -78,7 +79,7 @@ TEST_F(WykazAsortymentowZDrzewkiem, BrowsingSwitchesThePseudoBranchesAndRemember
     EXPECT_NE(D.Wiersz("Woda"), -1);
   });
   // Another connection has its own set: nothing expanded yet.
-  B->NazwaPolaczenia = "Druga";
+  hlvtest::StanBazy(B).NazwaPolaczenia() = "Druga";
   auto L3 = Lista();
   Okno(L3.get(), 0, [&](RekaWykazu&, RekaKarty&, RekaDrzewka& D) { EXPECT_EQ(D.Wiersze().size(), 1u); });
   // A list without counts has its own key.
@@ -297,9 +298,9 @@ struct DrzewkoWWykazieTowarow : ::testing::Test, hlvtest::SlownikiNaBazie {
   DrzewkoWWykazieTowarow() {
     hlvtest::WczytajListeTowarow(*this);
     SetSleepFunction([](uint32_t) {});
-    B->StrategiaLadowania = 0;
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
     L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
-    for (int N : {7, 11, 26}) B->Uprawnienia.set(N);
+    for (int N : {7, 11, 26}) hlvtest::StanBazy(B).Uprawnienia().set(N);
   }
   ~DrzewkoWWykazieTowarow() override {
     L.reset();

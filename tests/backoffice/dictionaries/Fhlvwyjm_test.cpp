@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -27,7 +28,7 @@ struct OknaJednostek : ::testing::Test, hlvtest::SlownikiNaBazie {
 };
 
 TEST_F(OknaJednostek, TheListShowsStepsAndTheCardStoresEachItemsValue) {
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
     EXPECT_EQ(O.Tytul(), "Jednostki miary / znaleziono: 3");
     EXPECT_EQ(R.Kolumny(), "Nazwa^ Precyzja");  // kg, para, szt
@@ -82,7 +83,7 @@ TEST_F(OknaJednostek, TheListShowsStepsAndTheCardStoresEachItemsValue) {
 TEST_F(OknaJednostek, TheHeadOfficeManagingProductsOrNoRightLeavesEverythingReadOnly) {
   for (bool Prawo : {false, true}) {
     SCOPED_TRACE(Prawo);
-    B->Uprawnienia.set(1, Prawo);
+    hlvtest::StanBazy(B).Uprawnienia().set(1, Prawo);
     Centrala->Flagi = Prawo ? std::set<std::string>{"ZarzTowK"} : std::set<std::string>{};
     hlvtest::Wykaz([&](RekaWykazu& R) {
       EXPECT_FALSE(R.Wlaczony("Ins"));

@@ -8,6 +8,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 
@@ -26,8 +27,8 @@ struct WykazKontrahentow : ::testing::Test, hlvtest::SlownikiNaBazie {
                               std::to_string(Staly) + ", " + std::to_string(Aktywny) + ", 1) returning KontrId"));
   }
   void Prawa(std::initializer_list<int> Nr) {
-    B->Uprawnienia.reset();
-    for (int N : Nr) B->Uprawnienia.set(N);
+    hlvtest::StanBazy(B).Uprawnienia().reset();
+    for (int N : Nr) hlvtest::StanBazy(B).Uprawnienia().set(N);
   }
 };
 

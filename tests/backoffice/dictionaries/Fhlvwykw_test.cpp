@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -29,7 +30,7 @@ struct OknaKodowWazonych : ::testing::Test, hlvtest::SlownikiNaBazie {
 };
 
 TEST_F(OknaKodowWazonych, TheListShowsPatternsAndTheCardKeepsItsRules) {
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   int Waga = Wstaw(21, "Waga", 5, 0, 11, 7);
   int Cena = Wstaw(23, "Cena", 8, 1, 1, 2);
   Wstaw(30, "Poza zakresem", 4, 0, 1, 3);

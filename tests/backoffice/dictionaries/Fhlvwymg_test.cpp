@@ -8,6 +8,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -30,7 +31,7 @@ struct OknaMagazynow : ::testing::Test, hlvtest::SlownikiNaBazie {
 };
 
 TEST_F(OknaMagazynow, BrowsingWithConfigurationRightAddsAsksBeforeRemovingAndFiltersByName) {
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   Parametr4(true);
   hlvtest::Wykaz([&](RekaWykazu& R) {
     EXPECT_EQ(R.Kolumny(), "Nazwa^");

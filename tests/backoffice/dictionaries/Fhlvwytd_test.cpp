@@ -12,6 +12,7 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -27,8 +28,8 @@ struct TowaryDostawcy : ::testing::Test, hlvtest::SlownikiNaBazie {
   int D = -1;
   TowaryDostawcy() {
     WczytajTowary();
-    B->StrategiaLadowania = 0;
-    B->Uprawnienia.set(11);
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
+    hlvtest::StanBazy(B).Uprawnienia().set(11);
     W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (11, 'Pieczywo')");
     W.Sql->Exec("update Towar set AsId = 11");
     D = Kontrahent("Hurtownia", false);
@@ -146,7 +147,7 @@ TEST_F(TowaryDostawcy, TheSuppliersListIsCopiedPastedAddedToAndRemovedFrom) {
 
 TEST_F(TowaryDostawcy, TheHeadOfficeShowsAShopsImposedListAndCopiesItToOtherShops) {
   M->CentralaSieci = true;
-  B->Uprawnienia.set(8);
+  hlvtest::StanBazy(B).Uprawnienia().set(8);
   const int A = Kontrahent("Sklep A", true, 1), Sb = Kontrahent("Sklep B", true, 2), C = Kontrahent("Sklep C", true, 3);
   const int E = Kontrahent("Inny", false);
   const std::string a = std::to_string(A), b = std::to_string(Sb), d = std::to_string(D), e = std::to_string(E);

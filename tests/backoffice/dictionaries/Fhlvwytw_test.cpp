@@ -12,6 +12,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
@@ -28,7 +29,7 @@ struct WykazTowarow : ::testing::Test, hlvtest::SlownikiNaBazie {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     hlvtest::WczytajListeTowarow(*this);
     SetSleepFunction([](uint32_t) {});
-    B->StrategiaLadowania = 0;
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
     L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
     Prawa({11, 26});
   }
@@ -38,8 +39,8 @@ struct WykazTowarow : ::testing::Test, hlvtest::SlownikiNaBazie {
     unsetenv("HLV_REGISTRY_USER");
   }
   void Prawa(std::initializer_list<int> Nr) {
-    B->Uprawnienia.reset();
-    for (int N : Nr) B->Uprawnienia.set(N);
+    hlvtest::StanBazy(B).Uprawnienia().reset();
+    for (int N : Nr) hlvtest::StanBazy(B).Uprawnienia().set(N);
   }
   void Parametr(short n, int Wartosc) { M->ParametrKonfiguracji(n, true)->SetAsInteger(Wartosc); }
   // Three hundred more products, spread over the three assortments.
@@ -374,7 +375,7 @@ TEST_F(WykazTowarow, PicturesOfTheListAndTreeModes) {
     O.Zamknij();
   });
   // Tree mode keeps its width and its expanded branches under the connection's name.
-  const std::string Exp = "Exp_" + B->NazwaPolaczenia + "_";
+  const std::string Exp = "Exp_" + B->GetNazwaPolaczenia() + "_";
   EXPECT_EQ(hlvtest::WartoscWykazu("Towary", "SzerokoscDrzewka"), "i:220");
   EXPECT_EQ(hlvtest::WartoscWykazu("Towary", Exp + "cnt"), "i:0");  // nothing expanded
   // A width past the window is cut so that the rows keep the splitter's

@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -50,7 +51,7 @@ struct OknaUzytkownikow : ::testing::Test, hlvtest::SlownikiNaBazie {
 };
 
 TEST_F(OknaUzytkownikow, FiltersRefreshOnlyWhenTheyChangeAndRightZeroGatesEveryChange) {
-  ASSERT_TRUE(B->Uprawnienia.test(0));  // ADMIN
+  ASSERT_TRUE(B->GetUprawnienia().test(0));  // ADMIN
   hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
     EXPECT_EQ(O.Tytul(), "Użytkownicy programu / znaleziono: 3");
     EXPECT_EQ(O.Pozycje("CbFiltrKtorzy"),
@@ -106,7 +107,7 @@ TEST_F(OknaUzytkownikow, FiltersRefreshOnlyWhenTheyChangeAndRightZeroGatesEveryC
 
 TEST_F(OknaUzytkownikow, AHeadOfficePicksTheShopAndCancellingThePickerClearsIt) {
   M->CentralaSieci = true;
-  B->Uprawnienia.reset(0);
+  hlvtest::StanBazy(B).Uprawnienia().reset(0);
   TQelSetOfIntegers Podane(10);
   bool Zatwierdz = true;
   HLVWybierzSklep = [&](TDmHLVWDWykazy*, TQelSetOfIntegers* Sklepy, int& Id) {

@@ -4,6 +4,7 @@
 
 #include "backoffice/dictionaries/basic/Dhlvliwa.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -26,7 +27,7 @@ struct OknaWalut : ::testing::Test, hlvtest::SlownikiNaBazie {
 };
 
 TEST_F(OknaWalut, TheFilterSwitchesBetweenActiveAndRemovedAndRightsGateEachOperation) {
-  B->Uprawnienia.set(1);
+  hlvtest::StanBazy(B).Uprawnienia().set(1);
   hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
     EXPECT_EQ(O.Tytul(), "Waluty / znaleziono: 2");  // USD and the euro the list made
     EXPECT_EQ(O.Pozycje("CbFiltrAktywne"), "aktywne|usunięte|wszystkie");

@@ -16,8 +16,8 @@ namespace hlvtest {
 SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
   HLVZarejestrujSlowniki();
   UslugiSpozaSlownikow();
-  FPoprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [this, Poprzedni = FPoprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+  FPoprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [this, Poprzedni = FPoprzedni](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
                                        const Exception* E) {
     // The transaction's own settings are not the modules' statements.
     if (K == mqcBeforeExecSQL && T.rfind("set ", 0) != 0) Wykonane.push_back(T);
@@ -32,7 +32,7 @@ SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
 SlownikiNaBazie::~SlownikiNaBazie() {
   // The recorder's lists go before the connection closes.
   M.reset();
-  B->Baza->OnQuery = FPoprzedni;
+  B->GetBaza()->OnQuery = FPoprzedni;
 }
 
 std::vector<std::string> SlownikiNaBazie::Zapisy(const std::string& Tabela) const {

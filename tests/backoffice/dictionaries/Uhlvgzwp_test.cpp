@@ -102,8 +102,8 @@ TEST_F(ZmianaParametru, StopOnTheProgressWindowKeepsTheCommittedBatchesOnly) {
   Z->AnalizujKategorie(nullptr);
   std::atomic<int> Stemple{0};
   std::atomic<bool> Kliknieto{false};
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
                                     const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("update Towar set Zmiana", 0) == 0 && ++Stemple == 2)
       while (!Kliknieto) Sleep(2);
@@ -111,7 +111,7 @@ TEST_F(ZmianaParametru, StopOnTheProgressWindowKeepsTheCommittedBatchesOnly) {
   };
   const bool Wynik = hlvtest::WykonajIPrzerwij(
       M.get(), [&](TFmHLVProgress* O) { Z->ZmienWartosci(O); }, [&] { return Stemple >= 2; }, Kliknieto);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_FALSE(Wynik);
   EXPECT_TRUE(Kliknieto);
   EXPECT_EQ(Z->IleZmienionych, 200);

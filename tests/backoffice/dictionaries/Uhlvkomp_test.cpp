@@ -9,6 +9,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -186,9 +187,9 @@ TEST_F(Komplety, DeletionCopiesAndTheList) {
   EXPECT_FALSE(CzyKompletIstnieje(M.get(), "Obiad"));
   EXPECT_TRUE(CzyKompletIstnieje(M.get(), "Pusty "));
 
-  B->Uprawnienia.reset();
+  hlvtest::StanBazy(B).Uprawnienia().reset();
   EXPECT_FALSE(CzyMoznaZmieniacKomplety(M.get()));
-  B->Uprawnienia.set(11);
+  hlvtest::StanBazy(B).Uprawnienia().set(11);
   EXPECT_TRUE(CzyMoznaZmieniacKomplety(M.get()));
 }
 

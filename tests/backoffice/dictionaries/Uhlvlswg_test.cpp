@@ -10,6 +10,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -230,11 +231,11 @@ TEST_F(WzorzecGastro, TheOtherEnginesDeleteWithoutFrom) {
   THLVListaSkladnikowWzorcaGastro L(M.get());
   L.Wczytaj(50);
   L.Skladnik(0)->SetCena(5);
-  const THLVRodzajBazyDanych Rodzaj = B->RodzajBazyDanych;
-  B->RodzajBazyDanych = rbdMSSQLServer;
+  const THLVRodzajBazyDanych Rodzaj = B->GetRodzajBazyDanych();
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdMSSQLServer;
   Wyczysc();
   EXPECT_THROW(L.Zapisz(), std::exception);
-  B->RodzajBazyDanych = Rodzaj;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
   EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(), "DELETE TowarSkladnika WHERE SkWZId = 7"), Wykonane.end());
   EXPECT_EQ(W.Scalar("select Cena from SkladnikWzorca where SkWzId = 7"), "4.0000");
   EXPECT_FALSE(B->GetCzyWTransakcji());

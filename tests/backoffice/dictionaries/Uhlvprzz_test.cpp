@@ -7,6 +7,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvprzz.h"
 #include "library/controls/Cfgparam.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct PrzecenaZamrozona : ::testing::Test, hlvtest::SlownikiNaBazie {
     WczytajTowary();
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'A'), (2, 'B')");
     W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, CenaMag) values (1, 3, 5, 2), (2, 3, 0, 2)");
-    B->UzId = 7;
+    hlvtest::StanBazy(B).UzId() = 7;
     Tryb(2);
     T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
     T->Wczytaj(3);
@@ -72,7 +73,7 @@ TEST_F(PrzecenaZamrozona, ModeAndDocumentChoice) {
   W.Sql->Exec("update Dok set Aktywny = 1, Opcja2 = 0");
   Dopisz(4.5, 4);
   EXPECT_EQ(Liczba("select count(*) from Dok"), 3);
-  B->UzId = 8;
+  hlvtest::StanBazy(B).UzId() = 8;
   Dopisz(5, 4.5);
   EXPECT_EQ(Liczba("select count(*) from Dok"), 4);
   W.Sql->Exec("update Istw set StanMag = -1 where MagId = 1");

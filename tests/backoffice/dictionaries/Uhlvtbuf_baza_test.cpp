@@ -22,6 +22,7 @@
 #include "library/data/Updquery.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -42,7 +43,7 @@ struct BuforNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
     return [this](void*, int, const std::string& T) { Teksty.push_back(T); };
   }
   void Pelny(int Strategia) {
-    B->StrategiaLadowania = Strategia;
+    hlvtest::StanBazy(B).StrategiaLadowania() = Strategia;
     Bufor->WczytajWszystko(sstTowId, Zapisuj(), nullptr);
   }
   // The rows' product ids in row order.
@@ -138,7 +139,7 @@ TEST_F(BuforNaBazie, FullLoadUnderEachStrategy) {
 }
 
 TEST_F(BuforNaBazie, RefreshKeepsPositionsAppendsNewProductsAndDropsDeletedCodes) {
-  B->StrategiaLadowania = 0;
+  hlvtest::StanBazy(B).StrategiaLadowania() = 0;
   Bufor->WczytajWszystko(sstCenaDet, Zapisuj(), nullptr);
   ASSERT_EQ(Bufor->Indeksy()->GetCount(), 3);
   SprawdzIndeksy();
@@ -337,7 +338,7 @@ TEST_F(BuforNaBazie, LargeLoadReadsEveryRowAndPausesOnlyForAWindow) {
   for (void* Okno : {static_cast<void*>(nullptr), static_cast<void*>(this)}) {
     SCOPED_TRACE(Okno ? "okno" : "bez okna");
     Pauzy = 0;
-    B->StrategiaLadowania = 0;
+    hlvtest::StanBazy(B).StrategiaLadowania() = 0;
     Bufor->WczytajWszystko(sstTowId, Zapisuj(), Okno);
     const std::vector<int> Id = Wiersze();
     ASSERT_EQ(Id.size(), 4504u);
@@ -438,7 +439,7 @@ struct WyborMagazynow : BuforNaBazie {
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value select g, 'M' || g "
                 "from generate_series(1, 8) g");
   }
-  std::string Klucz() { return "SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + B->NazwaPolaczenia; }
+  std::string Klucz() { return "SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\" + B->GetNazwaPolaczenia(); }
   void Rejestr(std::initializer_list<std::pair<const char*, int>> Wartosci) {
     TRegistry R;
     ASSERT_TRUE(R.OpenKey(Klucz(), true));

@@ -9,6 +9,7 @@
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
@@ -94,7 +95,7 @@ TEST_F(KartaTowaru, LocalCodesByLengthAndPrefix) {
 struct NowaJednostka : ::testing::Test, hlvtest::SlownikiNaBazie {
   NowaJednostka() {
     WczytajTowary();
-    B->Uprawnienia.set(1);
+    hlvtest::StanBazy(B).Uprawnienia().set(1);
   }
 };
 
@@ -134,7 +135,7 @@ TEST_F(NowaJednostka, AUnitSavedInItsCardBecomesTheProductsUnitACancelledOneChan
 // A category defined from the product card, with its scripted card; with
 // the assignment to assortments on, the product's assortment takes it too.
 TEST_F(NowaJednostka, ACategorySavedInItsCardBecomesTheProductsAndJoinsItsAssortmentWhenAssigned) {
-  B->Uprawnienia.set(7);
+  hlvtest::StanBazy(B).Uprawnienia().set(7);
   const int Napoje = 301;
   const int AsId = std::stoi(W.Scalar("insert into Asort (Nazwa) values ('Pieczywo') returning AsId"));
   W.Sql->Exec("insert into Zasob (Tabela, Id, Typ, Sciezka) values (1051, " + std::to_string(AsId) +

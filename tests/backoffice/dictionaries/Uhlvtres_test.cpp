@@ -14,6 +14,7 @@
 #include "library/data/Qelparam.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct ListaNaBuforze : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
   ~ListaNaBuforze() override { SetSleepFunction(nullptr); }
   void Wczytaj(int Strategia) {
-    B->StrategiaLadowania = Strategia;
+    hlvtest::StanBazy(B).StrategiaLadowania() = Strategia;
     Bufor->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
   }
   // A query bound to the buffer, opened on the conditions.

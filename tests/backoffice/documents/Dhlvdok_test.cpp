@@ -136,7 +136,7 @@ TEST_F(DokumentNaBazie, ANewDocumentStartsFromTheDefaults) {
   auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
   EXPECT_TRUE(D->CzyNowy());
   EXPECT_EQ(D->GetMagId(), M->GetDomyslnyMagazyn(false));
-  EXPECT_EQ(D->GetUzId(), B->UzId);
+  EXPECT_EQ(D->GetUzId(), B->GetUzId());
   EXPECT_EQ(D->GetData(), std::floor(Date()));
   EXPECT_EQ(D->GetDataDod(), D->GetData());
   EXPECT_TRUE(D->GetAktywny());

@@ -20,6 +20,7 @@
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -67,16 +68,16 @@ TEST_F(PrzedZapisem, TheClosedPeriodRefusesItsLastDayByRightKindAndFifoPrice) {
       {16, Marzec31 - 1, false, true, 2945},  {16, Marzec31, false, false, 2945},
   };
   for (const auto& P : Przypadki) {
-    B->Uprawnienia.reset();
-    if (P.Prawo16) B->Uprawnienia.set(16);
+    hlvtest::StanBazy(B).Uprawnienia().reset();
+    if (P.Prawo16) hlvtest::StanBazy(B).Uprawnienia().set(16);
     M->ParametrKonfiguracji(329, true)->SetAsInteger(P.Fifo ? 1 : 0);
     auto D = Nowy(P.Typ, P.Data);
     D->SetData(P.Data);
     EXPECT_EQ(Kod(D.get()), P.Kod) << P.Typ << " " << P.Data << " " << P.Prawo16 << P.Fifo;
   }
   // With the lot structure no right lets a user into the closed period.
-  B->Uprawnienia.reset();
-  B->Uprawnienia.set(16);
+  hlvtest::StanBazy(B).Uprawnienia().reset();
+  hlvtest::StanBazy(B).Uprawnienia().set(16);
   M->ParametrKonfiguracji(329, true)->SetAsInteger(0);
   B->DodajWykrytyUpgrade(117, "Partie");
   EXPECT_EQ(Kod(Nowy(49, Marzec31).get()), 2945);

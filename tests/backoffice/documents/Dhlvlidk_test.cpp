@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST_F(ListaNaBazie, EveryColumnOfEveryKindRunsOnTheServer) {
 // A list by kind over the shops' copies.
 class ListaKopii : public TDmHLVListaDokumentow {
   HLV_CLASS(ListaKopii, TDmHLVListaDokumentow)
+ public:
   using TDmHLVListaDokumentow::TDmHLVListaDokumentow;
   bool CzyKopieSklepow() override { return true; }
 };
@@ -395,10 +397,10 @@ TEST_F(ListaNaBazie, KindTables) {
   L->ZbudujSQL();
   EXPECT_EQ(L->Query->ParamByName("DodatkowePola")->Value(),
             " D.FormaPlat, (cast(D.DataDod as date) + D.TerminPlat) as DataPlat,");
-  B->RodzajBazyDanych = rbdMSSQLServer;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdMSSQLServer;
   L->TypDok = 33;
   L->ZbudujSQL();
-  B->RodzajBazyDanych = rbdPostgreSQL;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
   EXPECT_EQ(L->Query->ParamByName("DodatkowePola")->Value(),
             " D.FormaPlat, dateadd(day, D.TerminPlat, D.Data) as DataPlat,");
   L->TypDok = 21;

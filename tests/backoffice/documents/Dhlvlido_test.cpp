@@ -15,6 +15,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -179,6 +180,7 @@ TEST_F(Rejestr, RoundTripIgnoresValuesOfTheWrongType) {
 // A list by kind whose source (documents or shop copies) the test chooses.
 class ListaTestowa : public TDmHLVListaDokumentow {
   HLV_CLASS(ListaTestowa, TDmHLVListaDokumentow)
+ public:
   using TDmHLVListaDokumentow::TDmHLVListaDokumentow;
   bool Kopie = false;
   bool CzyKopieSklepow() override { return Kopie; }
@@ -193,12 +195,12 @@ struct Lista : ::testing::Test, hlvtest::SlownikiNaBazie {
     L->TypDok = 5;
   }
   std::string Tekst(THLVRodzajBazyDanych rodzaj) {
-    const auto Byl = B->RodzajBazyDanych;
-    B->RodzajBazyDanych = rodzaj;
+    const auto Byl = B->GetRodzajBazyDanych();
+    hlvtest::StanBazy(B).RodzajBazyDanych() = rodzaj;
     L->Query->Close();
     L->Query->SetOpenEmpty(false);
     L->ZbudujSQL();
-    B->RodzajBazyDanych = Byl;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Byl;
     return L->Query->SQLText();
   }
   std::string Makro(const char* n) { return L->Query->ParamByName(n)->Value(); }
@@ -309,7 +311,7 @@ TEST_F(Lista, UserWarehousesAndIdSetsAreWrittenSixteenToALine) {
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (" + std::to_string(I) + ", 'M" +
                 std::to_string(I) + "')");
   M->ParametrKonfiguracji(51, true)->SetAsInteger(1);
-  for (int I = 1; I <= 17; ++I) B->MagazynyUzytkownika.Add(I);
+  for (int I = 1; I <= 17; ++I) hlvtest::StanBazy(B).MagazynyUzytkownika().Add(I);
   std::string S = Tekst(rbdPostgreSQL);
   EXPECT_NE(S.find("and   D.MagId in (\r\n 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,\r\n 17)\r\n"),
             std::string::npos)
@@ -317,13 +319,13 @@ TEST_F(Lista, UserWarehousesAndIdSetsAreWrittenSixteenToALine) {
   // More warehouses than a text holds: restricted through the user's links.
   for (int I = 18; I <= 256; ++I) {
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (" + std::to_string(I) + ", 'M')");
-    B->MagazynyUzytkownika.Add(I);
+    hlvtest::StanBazy(B).MagazynyUzytkownika().Add(I);
   }
   S = Tekst(rbdPostgreSQL);
-  EXPECT_NE(S.find("and   D.MagId in (select Id from PowiazanieUz where UzId = " + std::to_string(B->UzId) +
+  EXPECT_NE(S.find("and   D.MagId in (select Id from PowiazanieUz where UzId = " + std::to_string(B->GetUzId()) +
                    " and RodzajPow = 2000)\r\n"),
             std::string::npos);
-  B->MagazynyUzytkownika.Clear();
+  hlvtest::StanBazy(B).MagazynyUzytkownika().Clear();
   TQelSetOfIntegers Ids(100);
   L->WybraneId = &Ids;
   Tekst(rbdPostgreSQL);

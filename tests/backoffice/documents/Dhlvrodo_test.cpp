@@ -16,6 +16,7 @@
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Qelfield.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
@@ -971,9 +972,9 @@ TEST_F(Rozliczenie, StockStatesOfAProductAreKeptNewestFirst) {
   EXPECT_FALSE(Q.Active());
   // "top 1" only where the engine takes it; this server does not, so the
   // statement is only looked at.
-  B->RodzajBazyDanych = rbdMSSQLServer;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdMSSQLServer;
   EXPECT_ANY_THROW(S.PobierzCeneZakupu(Cena, &Q, 1, EncodeDate(2026, 1, 5), 1, false));
-  B->RodzajBazyDanych = rbdPostgreSQL;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
   EXPECT_EQ(Otwarte.back(), "select top 1 " + Reszta);
   EXPECT_FALSE(Q.Active());
 }
@@ -984,7 +985,7 @@ TEST_F(Rozliczenie, StockStateSubqueriesTakeTopOnlyOnTheEnginesThatKnowIt) {
               "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 1, 3, 70, 1, 10)");
   const std::string Podzapytanie = " from PozDok where DokId = RPM.DokId and Kolejnosc = RPM.Kolejnosc) as ";
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdPostgreSQL, rbdSybaseASE}) {
-    B->RodzajBazyDanych = R;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = R;
     THLVStanyRemanentu S(M.get(), true);
     const bool Top = R == rbdMSSQLServer || R == rbdSybaseASAny;
     if (Top) {
@@ -1000,7 +1001,7 @@ TEST_F(Rozliczenie, StockStateSubqueriesTakeTopOnlyOnTheEnginesThatKnowIt) {
               std::string::npos)
         << int(R) << Otwarte.back();
   }
-  B->RodzajBazyDanych = rbdPostgreSQL;
+  hlvtest::StanBazy(B).RodzajBazyDanych() = rbdPostgreSQL;
 }
 
 TEST_F(Rozliczenie, ARecipeSharesItsIngredientsCostAmongItsOutputs) {

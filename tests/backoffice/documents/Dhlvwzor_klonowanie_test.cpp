@@ -16,6 +16,7 @@
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
 #include "tests/backoffice/documents/OknaTowarowDokTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -31,8 +32,8 @@ struct Klonowanie : ::testing::Test, hlvtest::SlownikiNaBazie {
     HLVZarejestrujDokumenty();
     hlvtest::WczytajListeTowarow(*this);
     hlvtest::ListaTowarowBezDrzewka();
-    B->Uprawnienia.reset();
-    for (int N : {11, 12, 24}) B->Uprawnienia.set(N);
+    hlvtest::StanBazy(B).Uprawnienia().reset();
+    for (int N : {11, 12, 24}) hlvtest::StanBazy(B).Uprawnienia().set(N);
     HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
     M->ParametrKonfiguracji(64, true)->SetAsString("K-");
     L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
@@ -126,7 +127,7 @@ TEST_F(Klonowanie, TakenTemplateNamesAreNumberedAndClonedProductsAreSkipped) {
 
 // Without the right to edit templates the item is offered but disabled.
 TEST_F(Klonowanie, WithoutTheTemplateRightTheItemIsDisabled) {
-  B->Uprawnienia.reset(24);
+  hlvtest::StanBazy(B).Uprawnienia().reset(24);
   std::vector<std::string> Menu;
   hlvtest::ZOknemTowarow(L.get(), 5, [&](hlvtest::OknoTowarow& O) {
     O.Zaznacz(1);

@@ -20,6 +20,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
 namespace {
@@ -113,11 +114,11 @@ TEST_F(HistoriaDostaw, TheOuterJoinFollowsTheEngine) {
   auto T = Chleb();
   TFmHLVHistoriaDostaw F(nullptr, T.get());
   THLVBazaDanych* B = Wykazy()->BazaDanych;
-  const auto Rodzaj = B->RodzajBazyDanych;
+  const auto Rodzaj = B->GetRodzajBazyDanych();
   auto Tekst = [&](THLVRodzajBazyDanych R) {
-    B->RodzajBazyDanych = R;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = R;
     F.ZbudujSQLHistorii(F.Pozycje, F.Pozycje->QLinie);
-    B->RodzajBazyDanych = Rodzaj;
+    hlvtest::StanBazy(B).RodzajBazyDanych() = Rodzaj;
     return F.Pozycje->QLinie->SQLText();
   };
   const std::string Od = TdtTools(Date() - 365).ToDBField(fmtSQLAnyDate);

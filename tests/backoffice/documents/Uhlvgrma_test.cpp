@@ -71,15 +71,15 @@ TEST_F(NarzucanieMarz, FortyFiveChangedProductsCommitTwentyTwentyAndFive) {
   R->OpcjaPrzeceny = 4;
   // What another session sees changed when each product is saved.
   std::set<int> Widoczne;
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
                                     const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("update Towar", 0) == 0)
       Widoczne.insert(W.Count("select count(*) from Towar where CenaDet = 10 and TowId < 1045"));
     Poprzedni(L, T, P, K, E);
   };
   R->WykonajZmiany(nullptr);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_EQ(Widoczne, (std::set<int>{0, 20, 40}));
   EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 2000);
   EXPECT_EQ(Liczba("select count(*) from Towar where Zmiana is not null"), 45);
@@ -98,8 +98,8 @@ TEST_F(NarzucanieMarz, StopRollsBackTheOpenTransactionAndSavesNoDocument) {
   R->OpcjaPrzeceny = 5;
   std::atomic<int> Zapisy{0};
   std::atomic<bool> Kliknieto{false};
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
                                     const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("update Towar", 0) == 0 && ++Zapisy == 30)
       while (!Kliknieto) Sleep(2);
@@ -107,7 +107,7 @@ TEST_F(NarzucanieMarz, StopRollsBackTheOpenTransactionAndSavesNoDocument) {
   };
   const bool Wynik = hlvtest::WykonajIPrzerwij(
       M.get(), [&](TFmHLVProgress* O) { R->WykonajZmiany(O); }, [&] { return Zapisy >= 30; }, Kliknieto);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_FALSE(Wynik);
   // Seen at the 40th product: 21..40 were in the open transaction.
   EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 20);

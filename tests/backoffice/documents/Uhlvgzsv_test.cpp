@@ -110,8 +110,8 @@ TEST_F(ZmianaStawki, ExemptOnTheNewSideAndFewProductsListedById) {
 TEST_F(ZmianaStawki, StopAfterTheSecondBatchKeepsBothBatchesAndLeavesTheDocumentsOpen) {
   std::atomic<int> Partie{0};
   std::atomic<bool> Kliknieto{false};
-  auto Poprzedni = B->Baza->OnQuery;
-  B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
                                     const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("update KasTow set ZmianyInne", 0) == 0 && ++Partie == 2)
       while (!Kliknieto) Sleep(2);
@@ -119,7 +119,7 @@ TEST_F(ZmianaStawki, StopAfterTheSecondBatchKeepsBothBatchesAndLeavesTheDocument
   };
   const bool Wynik = hlvtest::WykonajIPrzerwij(
       M.get(), [&](TFmHLVProgress* O) { Z->ZmienStawki(O); }, [&] { return Partie >= 2; }, Kliknieto);
-  B->Baza->OnQuery = Poprzedni;
+  B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_FALSE(Wynik);
   EXPECT_EQ(Z->IleZmienionych, 200);
   EXPECT_EQ(Liczba("select count(*) from Towar where Stawka = 800"), 201);

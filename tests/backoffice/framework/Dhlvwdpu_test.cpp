@@ -9,6 +9,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/framework/EdytoryTestUtil.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(Urzadzenia, CashReportByCashierShiftsIsConfirmedForTheProgramType) {
   EXPECT_EQ(Application->MessageBoxes[0].Flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1);
   EXPECT_EQ(TekstOkna(0).substr(0, 30), "Raport z takim ustawieniem będ");
   EXPECT_EQ(Wartosc("SposobLiczeniaRapKasowego"), 0);
-  B->TypAplikacji = 5;
+  hlvtest::StanBazy(B).TypAplikacji() = 5;
   Wybierz("SposobLiczeniaRapKasowego", 1, {IDYES});
   EXPECT_EQ(TekstOkna(0).substr(0, 29), "Dla działania tego trybu potr");
   EXPECT_EQ(Wartosc("SposobLiczeniaRapKasowego"), 1);

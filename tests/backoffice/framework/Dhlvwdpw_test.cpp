@@ -15,12 +15,14 @@ using hlvtest::RekaWykazu;
 // name only.
 class TDmHLVListaMagazynow : public hlvtest::TTestLista {
   HLV_CLASS(TDmHLVListaMagazynow, hlvtest::TTestLista)
+ public:
   using hlvtest::TTestLista::TTestLista;
   static inline int Utworzone = 0;
 };
 
 class TDmHLVListaJednostek : public hlvtest::TTestLista {
   HLV_CLASS(TDmHLVListaJednostek, hlvtest::TTestLista)
+ public:
   using hlvtest::TTestLista::TTestLista;
 };
 

@@ -13,6 +13,7 @@
 #include "library/core/Qeltools.h"
 #include "platform/registry/Registry.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/framework/WdTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -44,6 +45,7 @@ class THLVKontrolaCentralna {
 
 class TDmHLVDrukarka : public TDmHLVWDBase {
   HLV_CLASS(TDmHLVDrukarka, TDmHLVWDBase)
+ public:
   TDmHLVDrukarka(const TKlucz& K, TComponent* Owner) : TDmHLVWDBase(K, Owner) { Dziennik.push_back("+Drukarka"); }
   ~TDmHLVDrukarka() override { Dziennik.push_back("-Drukarka"); }
   void WczytajUstawienia() { Dziennik.push_back("Drukarka.WczytajUstawienia"); }
@@ -393,12 +395,12 @@ TEST_F(WykazyNaBazie, ActivityMarkerStoresServerTimePlusTheDuration) {
 }
 
 TEST_F(WykazyNaBazie, FailedActivityMarkerDoesNotHoldBackTheRetry) {
-  B->TylkoDoOdczytu = true;
+  hlvtest::StanBazy(B).TylkoDoOdczytu() = true;
   EXPECT_EQ(KodBledu([&] { M->ZapiszZnacznikDzialania(180, "A"); }), 1014);
   // Removing fails quietly.
   M->ZapiszZnacznikDzialania(0, "A");
   EXPECT_EQ(KodBledu([&] { M->ZapiszZnacznikDzialania(180, "A"); }), 1014);
-  B->TylkoDoOdczytu = false;
+  hlvtest::StanBazy(B).TylkoDoOdczytu() = false;
   M->ZapiszZnacznikDzialania(180, "A");
   EXPECT_NE(Wartosc("ZmianyKonfiguracji", "A"), "<brak>");
 }

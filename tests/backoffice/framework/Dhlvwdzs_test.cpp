@@ -12,6 +12,7 @@
 #include "library/core/Qellist.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/framework/ElemTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -20,6 +21,7 @@ using hlvtest::KodBledu;
 // library that the framework knows by name only.
 class TDmHLVListaMagazynow : public hlvtest::TTestLista {
   HLV_CLASS(TDmHLVListaMagazynow, hlvtest::TTestLista)
+ public:
   using hlvtest::TTestLista::TTestLista;
   ~TDmHLVListaMagazynow() override { ++Zwolnione; }
   static inline int Zwolnione = 0;
@@ -36,8 +38,8 @@ std::vector<int> Zbior(TQelSetOfIntegers& S) {
 struct ZasobyWykazow : ::testing::Test, hlvtest::ElementyNaBazie {
   void Parametr(short Numer, const std::string& Wartosc) { M->ParametrKonfiguracji(Numer, true)->SetValue(Wartosc); }
   void MagazynyUzytkownika(std::initializer_list<int> Ids) {
-    B->MagazynyUzytkownika.Clear();
-    for (int Id : Ids) B->MagazynyUzytkownika.Add(Id);
+    hlvtest::StanBazy(B).MagazynyUzytkownika().Clear();
+    for (int Id : Ids) hlvtest::StanBazy(B).MagazynyUzytkownika().Add(Id);
   }
 };
 

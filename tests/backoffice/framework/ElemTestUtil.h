@@ -22,6 +22,7 @@ void UtworzTabeleTestowe(DbWorld& W);
 
 class TTestElement : public TDmHLVElement {
   HLV_CLASS(TTestElement, TDmHLVElement)
+ public:
   TTestElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy);
   ~TTestElement() override;
   static inline int Utworzone = 0;
@@ -47,6 +48,7 @@ class TTestElement : public TDmHLVElement {
 
 class TTestLista : public TDmHLVListaElementow {
   HLV_CLASS(TTestLista, TDmHLVListaElementow)
+ public:
   using TDmHLVListaElementow::TDmHLVListaElementow;
   std::string Typ = "TestElem";
   bool BladElementu = false;  // UtworzElement fails

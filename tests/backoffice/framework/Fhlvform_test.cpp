@@ -19,6 +19,7 @@ constexpr unsigned short F2 = 0x71, Esc = 0x1B;
 // The test element edited on the test card.
 struct TElementZKarta : TTestElement {
   HLV_CLASS(TElementZKarta, TTestElement)
+ public:
   using TTestElement::TTestElement;
   bool MozeEdytowac = true;
   int Ikona = -1, Nakladka = -1;

@@ -2,6 +2,7 @@
 
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Ucstfile.h"
+#include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/framework/WdTestUtil.h"
 
 namespace hlvtest {
@@ -12,7 +13,7 @@ struct WykazyNaBazie::Dane {
 };
 
 WykazyNaBazie::WykazyNaBazie(const std::string& plikLogu) : D(std::make_unique<Dane>()) {
-  D->Baza.B->Log->SetPath(plikLogu);
+  hlvtest::StanBazy(D->Baza.B).Log()->SetPath(plikLogu);
   D->W = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, D->Baza.B.get(), nullptr);
 }
 

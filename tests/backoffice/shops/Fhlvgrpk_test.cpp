@@ -44,8 +44,8 @@ TEST_F(ZmianaGrupowa, SevenShopsCommitAfterThreeThreeAndOne) {
   S.W.Sql->Exec("insert into KthWartosc (KontrId, KPWId) values (1, 11), (2, 12), (2, 21)");
   // What another session sees of the value at each shop's save.
   std::vector<int> Widoczne;
-  auto Poprzedni = S.B->Baza->OnQuery;
-  S.B->Baza->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* Par, TMQueryContext K,
+  auto Poprzedni = S.B->GetBaza()->OnQuery;
+  S.B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* Par, TMQueryContext K,
                                       const Exception* E) {
     if (K == mqcBeforeExecSQL && T.rfind("delete from KthWartosc where KontrId", 0) == 0)
       Widoczne.push_back(S.W.Count("select count(*) from KthWartosc where KPWId = 11"));
@@ -55,7 +55,7 @@ TEST_F(ZmianaGrupowa, SevenShopsCommitAfterThreeThreeAndOne) {
   for (int I = 1; I <= 7; ++I) K.Add(I);
   S.Wyczysc();
   Uruchom(K, Polnoc);
-  S.B->Baza->OnQuery = Poprzedni;
+  S.B->GetBaza()->OnQuery = Poprzedni;
   // Shop 1 already held Północ alone and is not saved; 2 and 3 go with the
   // first commit, 4..6 with the second, 7 with the last.
   EXPECT_EQ(Widoczne, (std::vector<int>{1, 1, 3, 3, 3, 6}));

@@ -140,7 +140,7 @@ TEST_F(GrupyNaBazie, ReadingIntoMoreShopsKeepsTheUnnamedOnesAfter) {
 TEST_F(GrupyNaBazie, RegistryGroupsMoveIntoTheTableOnceUnlessTheNameIsTaken) {
   G.WczytajSklepy();
   G.ZapiszGrupe("Zachod");
-  const std::string Korzen = "SOFTWARE\\DRAVIK\\HLVWin\\GrupySklepow\\" + S.B->NazwaPolaczenia + "\\";
+  const std::string Korzen = "SOFTWARE\\DRAVIK\\HLVWin\\GrupySklepow\\" + S.B->GetNazwaPolaczenia() + "\\";
   {
     TRegistry R;
     ASSERT_TRUE(R.OpenKey(Korzen + "Zachód", true));

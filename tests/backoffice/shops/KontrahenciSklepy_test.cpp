@@ -227,7 +227,7 @@ TEST_F(Wykaz, TheParameterFilterShowsOnlyWithShopsAloneAndRestrictsTheRows) {
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
     ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Wykazy\\Kontrahenci\\FiltrSklepy\\" +
-                              Trim(B.Wykazy()->BazaDanych->NazwaPolaczenia),
+                              Trim(B.Wykazy()->BazaDanych->GetNazwaPolaczenia()),
                           true));
     R.WriteInteger("KPWId_0", 11);
   }

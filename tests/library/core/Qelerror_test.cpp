@@ -68,6 +68,7 @@ TEST_F(ELanguage, ChainCopiesDeeply)
 class EAbortChild : public EAbort
 {
   HLV_CLASS(EAbortChild, EAbort)
+public:
   using EAbort::EAbort;
 };
 

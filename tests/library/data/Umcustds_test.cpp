@@ -273,6 +273,7 @@ TEST(TMCustomDataSet, CopyFieldValuesByNameAndIndex) {
 // A dataset class without row data of its own.
 class TPlainDataSet : public TMCustomDataSet {
   HLV_CLASS(TPlainDataSet, TMCustomDataSet)
+ public:
   TPlainDataSet() : TMCustomDataSet(nullptr) {}
   ~TPlainDataSet() override { DestroyingDataSet(); }
   int DoGetCount() override { return 1; }

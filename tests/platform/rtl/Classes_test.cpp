@@ -168,6 +168,7 @@ TEST(StringList, FilesAndChangeEvents)
 // Counts its own destruction.
 class Probe : public TComponent {
     HLV_CLASS(Probe, TComponent)
+public:
     Probe(TComponent* owner, int* deaths) : TComponent(owner), deaths_(deaths) {}
     ~Probe() override { ++*deaths_; }
     std::vector<TComponent*> removed;
@@ -226,12 +227,14 @@ TEST(Component, FreeNotificationTellsTheOtherSide)
 
 class Param : public TCollectionItem {
     HLV_CLASS(Param, TCollectionItem)
+public:
     using TCollectionItem::TCollectionItem;
     void Touch() { Changed(false); }
 };
 
 class Params : public TCollection {
     HLV_CLASS(Params, TCollection)
+public:
     Params() : TCollection([](TCollection* c) { return new Param(c); }) {}
     int updates = 0;
 
