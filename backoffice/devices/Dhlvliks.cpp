@@ -505,14 +505,12 @@ bool CzyJestUrzadzenieOTypie(TDmHLVListaKas* lista, const std::string& typ, TQel
   const std::string Szukany = AnsiUpperCase(Trim(typ));
   TKMQuery* Q = lista->Query;
   if (!Q->Active()) return false;
-  Q->BeginScrollUpdate();
-  auto Sprzatanie = ScopeFail([&] { Q->EndScrollUpdate(); });
+  TScrollUpdateGuard Przewijanie(Q);
   bool Jest = false;
   for (Q->First(); !Q->Eof() && !Jest; Q->Next()) {
     if (tylkoTe && !tylkoTe->Contains(Q->FieldByName("KasaId")->GetAsInteger())) continue;
     Jest = AnsiUpperCase(Trim(Q->FieldByName("Typ")->GetAsString())) == Szukany;
   }
-  Q->EndScrollUpdate();
   return Jest;
 }
 
@@ -525,18 +523,12 @@ void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka
   if (Tryb == 10 && Zaznaczonych == 1) {
     TKMQuery* Q = lista->Query;
     if (Q->Active()) {
-      Q->BeginScrollUpdate();
-      try {
-        for (Q->First(); !Q->Eof(); Q->Next())
-          if (Q->FieldByName("KasaId")->GetAsInteger() == zaznaczone->GetValues(0)) {
-            Paragon = Q->FieldByName("Rodzaj")->GetAsInteger() == 3;
-            break;
-          }
-      } catch (...) {
-        Q->EndScrollUpdate();
-        throw;
-      }
-      Q->EndScrollUpdate();
+      TScrollUpdateGuard Przewijanie(Q);
+      for (Q->First(); !Q->Eof(); Q->Next())
+        if (Q->FieldByName("KasaId")->GetAsInteger() == zaznaczone->GetValues(0)) {
+          Paragon = Q->FieldByName("Rodzaj")->GetAsInteger() == 3;
+          break;
+        }
     }
   }
   {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/core/Qelerror.h"
+#include "platform/rtl/ScopeExit.h"
 
 class EMCtrlsError : public EMException
 {
@@ -39,13 +40,7 @@ template <class Items>
 void CopyItems(Items *Into, const Items *From)
 {
   if (!From || From == Into) return;
-  Into->BeginUpdate();
-  try {
-    Into->Clear();
-    for (int i = 0; i < From->Count(); ++i) Into->Add()->Assign(From->Items(i));
-  } catch (...) {
-    Into->EndUpdate();
-    throw;
-  }
-  Into->EndUpdate();
+  TUpdateGuard Aktualizacja(Into);
+  Into->Clear();
+  for (int i = 0; i < From->Count(); ++i) Into->Add()->Assign(From->Items(i));
 }
