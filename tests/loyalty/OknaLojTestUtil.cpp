@@ -28,13 +28,13 @@ std::vector<std::string> Komunikaty() {
 
 void WyczyscKomunikaty() { Application->MessageBoxes.clear(); }
 
-void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie) {
-  Application->ModalAnswers.push_back([przesuniecie](TCustomForm* F) {
+void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie, const std::string& poTekscie) {
+  Application->ModalAnswers.push_back([przesuniecie, poTekscie](TCustomForm* F) {
     auto* P = static_cast<TFmHLVProgress*>(F);
     bool Klik = false;
     while (P->ModalResult() == 0) {
       if (P->GetUkryte()) *przesuniecie = przesuniecie->load() + 61 / 86400.0;
-      if (!Klik && !P->GetUkryte()) {
+      if (!Klik && !P->GetUkryte() && P->Lbl2->Caption().find(poTekscie) != std::string::npos) {
         bool Handled = false;
         P->StatBarButtonClick(P, P->StatBar->FindButton("Przerwij"), Handled);
         Klik = true;

@@ -17,8 +17,9 @@ void OdpowiedzKomunikatowi(int odpowiedz);
 std::vector<std::string> Komunikaty();
 void WyczyscKomunikaty();
 // Drives the next progress window: brings it out by moving the clock
-// offset (days) and clicks its stop button once it shows.
-void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie);
+// offset (days) and clicks its stop button once it shows and, when given,
+// once its second line holds poTekscie.
+void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie, const std::string& poTekscie = "");
 
 // Scripted answers for the next loyalty dialogs, in order:
 // selects the grid's row and clicks OK;

@@ -118,7 +118,9 @@ TEST_F(Silnik, AStoppedRunKeepsWhatItWroteForTheCustomersBeforeTheStop) {
   Sql("insert into Paragon (ParId, DataCzas, KodKarty, Brutto, OpakWyd, OpakZwr, Aktywny, TypPar) select 100 + g, "
       "'2024-03-12 10:00', (1000 + g)::text, 1, 0, 0, 1, 0 from generate_series(1, 450) g");
   auto E = Nowy();
-  hlvtest::PrzerwijPostepGdyWidoczny(&Przesuniecie);
+  // The stop comes once the count of customers shows ("0 z 450"), that is
+  // after the first customer's points were written, not while the run reads.
+  hlvtest::PrzerwijPostepGdyWidoczny(&Przesuniecie, " z ");
   hlvtest::OdpowiedzKomunikatowi(6);
   E->computePoints(false);
   // No end reported, nothing shown as an error.
