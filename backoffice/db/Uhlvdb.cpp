@@ -984,7 +984,8 @@ bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, 
   // Stored names of the rows each parameter matched.
   std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
   if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
-  try {
+  {
+    auto Zamkniecie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie(Odczyt);
     for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
       std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
@@ -1002,11 +1003,7 @@ bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, 
       else
         Zmienione.Add(I);
     }
-  } catch (...) {
-    ZamknijZapytanie();
-    throw;
   }
-  ZamknijZapytanie();
   // A parameter stored in more than one row, or a changed one stored under
   // another spelling of its name, is rewritten as one fresh row: an update
   // would leave a stale twin or, on an engine that compares names exactly,
@@ -1243,48 +1240,39 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
   int T = TypAplikacji;
   if ((T == 3 || T == 26 || T == 5 || T == 13 || T == 7 || T == 14 || T == 6) && !TylkoDoOdczytu) {
     int Zapisana = 0;
-    try {
+    {
+      auto Zamkniecie = ScopeExit([&] { ZamknijZapytanie(); });
       OtworzZapytanie(std::string("select ParWartosc from Konfig\r\n") + "where ParGrupa = 'Upgrade'\r\n" +
                       "and   ParNazwa = 'WersjaProgramu'");
       Zapytanie->First();
       if (!Zapytanie->Eof()) Zapisana = StrToIntDef(Trim(Zapytanie->Fields()->GetFields(0)->GetAsString()), 0);
-    } catch (...) {
-      ZamknijZapytanie();
-      throw;
     }
-    ZamknijZapytanie();
     int Biezaca = NumerKompilacji(Wersja);
     if (Zapisana < Biezaca) {
-      try {
-        THLVTransakcja Tr(this, THLVTransakcja::tLacze);
-        WykonajUpgradeDanych(this, Zapisana, Biezaca);
-        ExecSQL("delete from Konfig where ParGrupa = 'Upgrade'");
-        std::string Wstaw = "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n";
-        ExecSQL(Wstaw + "values ('Upgrade', 'WersjaProgramu', " + Lit(Num(Biezaca)) + ")");
-        ExecSQL(Wstaw + "values ('Upgrade', 'PoprzWersjaProgramu', " + Lit(Num(Zapisana)) + ")");
-        ExecSQL(Wstaw + "values ('Upgrade', 'Wykonano', " + Lit(TdtTools(Now()).ToString(fmtDateTimeCompressed)) +
-                ")");
-        Tr.Zatwierdz();
-        OdswiezDaneUzytkownika();
-      } catch (...) {
-        Odlacz();
-        throw;
-      }
+      auto Rozlaczenie = ScopeFail([&] { Odlacz(); });
+      THLVTransakcja Tr(this, THLVTransakcja::tLacze);
+      WykonajUpgradeDanych(this, Zapisana, Biezaca);
+      ExecSQL("delete from Konfig where ParGrupa = 'Upgrade'");
+      std::string Wstaw = "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n";
+      ExecSQL(Wstaw + "values ('Upgrade', 'WersjaProgramu', " + Lit(Num(Biezaca)) + ")");
+      ExecSQL(Wstaw + "values ('Upgrade', 'PoprzWersjaProgramu', " + Lit(Num(Zapisana)) + ")");
+      ExecSQL(Wstaw + "values ('Upgrade', 'Wykonano', " + Lit(TdtTools(Now()).ToString(fmtDateTimeCompressed)) +
+              ")");
+      Tr.Zatwierdz();
+      OdswiezDaneUzytkownika();
     }
   }
   {
     TNeutralizacja N(this);
-    try {
-      THLVTransakcja Tr(this, THLVTransakcja::tLacze);
-      WstawSesje();
-      SesjaId = PobierzAutoId();
-      WierszSesji(SesjaId, 1);
-      Tr.Zatwierdz();
-    } catch (...) {
+    auto Rozlaczenie = ScopeFail([&] {
       SesjaId = -1;
       Odlacz();
-      throw;
-    }
+    });
+    THLVTransakcja Tr(this, THLVTransakcja::tLacze);
+    WstawSesje();
+    SesjaId = PobierzAutoId();
+    WierszSesji(SesjaId, 1);
+    Tr.Zatwierdz();
   }
   if (T == 3 || T == 26 || T == 5 || T == 13) ZapiszDomyslnegoUzytkownikaPolaczenia(NazwaPolaczenia, Identyfikator);
 }

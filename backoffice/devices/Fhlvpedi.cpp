@@ -548,7 +548,8 @@ void TFmHLVPorownanieEDI::PrzywrocUsunieteTowary(TFmHLVProgress* Postep) {
     UstawProgress(Postep, -1);
     B->WczytajZmiany(nullptr, nullptr);
   };
-  try {
+  {
+    auto Zakonczenie = ScopeExit(Koniec);
     const int Ile = Stany.Usuniete.GetCount();
     for (int I = 0; I < Ile; ++I) {
       if (I % 10 == 0) {
@@ -566,11 +567,7 @@ void TFmHLVPorownanieEDI::PrzywrocUsunieteTowary(TFmHLVProgress* Postep) {
       if (!Aktywny) PrzywrocTowar(FWykazy, TowId);
       Stany.Wybrane->Add(L);
     }
-  } catch (...) {
-    Koniec();
-    throw;
   }
-  Koniec();
 }
 
 void TFmHLVPorownanieEDI::SbPrzywrocWszystkieClick(TObject*) {

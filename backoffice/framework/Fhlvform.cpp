@@ -67,20 +67,16 @@ void TFmHLVFormularzElementu::UstawPrzyciski(TMStatusButtonBar* Pasek) {
 
 bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
   ZatwierdzAktywnaKontrolke();
-  try {
-    KontrolkiDoDanych();
-    if (Application->MessageBox("Czy na pewno zapisać ?", Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return false;
-    PrzedZapisem();
-    Nowy = Element->CzyNowy();
-    THLVBazaDanych* Baza = Wykazy->BazaDanych;
-    THLVTransakcja Tr(Baza);
-    ZapiszElement(Nowy);
-    Tr.Zatwierdz();
-  } catch (...) {
-    DaneDoKontrolek();
-    throw;
-  }
+  auto Przywrocenie = ScopeFail([&] { DaneDoKontrolek(); });
+  KontrolkiDoDanych();
+  if (Application->MessageBox("Czy na pewno zapisać ?", Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  PrzedZapisem();
+  Nowy = Element->CzyNowy();
+  THLVBazaDanych* Baza = Wykazy->BazaDanych;
+  THLVTransakcja Tr(Baza);
+  ZapiszElement(Nowy);
+  Tr.Zatwierdz();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "library/controls/Umheader.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -222,13 +223,10 @@ bool TFmHLVFiltrKthParam::Pokaz(int left, int top, int width, const TRect* przyc
   FPrzycisk = przycisk;
   FWcisniety = false;
   int Wynik = mrNone;
-  try {
+  {
+    auto Zwolnienie = ScopeExit([&] { FPrzycisk = nullptr; });
     Wynik = ShowModal();
-  } catch (...) {
-    FPrzycisk = nullptr;
-    throw;
   }
-  FPrzycisk = nullptr;
   if (Wynik != mrOk) return false;
   FFiltr.Clear();
   for (const TParametr& P : FParametry)
