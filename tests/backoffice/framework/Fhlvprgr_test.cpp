@@ -181,7 +181,12 @@ TEST_F(Postep, TwoStatusDumpPressesWithinThreeSecondsShowTheDatabaseOperations) 
   size_t PoSpoznionym = 99;
   std::atomic<bool> Gotowe{false};
   Prowadz([&](TFmHLVProgress* P) {
-    Application->ProcessMessages();
+    // The dump logs the first line as the window shows it: the job's text
+    // must have come through first.
+    while (P->Lbl1->Caption() != "Przeliczanie cen") {
+      Application->ProcessMessages();
+      Sleep(2);
+    }
     Widoczny = P->StatBar->FindButton("StatusDump")->Visible();
     Pierwszy = Kliknij(P, "StatusDump");
     Przesun(3.2);
