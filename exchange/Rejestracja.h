@@ -5,7 +5,9 @@
 // it creates its first module; the libraries register in the order they
 // lie, each through its own registration function.
 #include "backoffice/dictionaries/products/Uhlvusdt.h"
+#include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvusur.h"
 
 void HLVZarejestrujBiblioteki();
 
@@ -13,7 +15,8 @@ void HLVZarejestrujBiblioteki();
 // the program cannot do without.
 template <class... I>
 struct THLVListaUslug {};
-using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru>;
+using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru,
+                                          THLVUslugiUrzadzen, THLVUslugiUrzadzenDokumentow>;
 
 // Raises EHLVWDError 2029 naming the first required service that no library
 // registered.

@@ -444,10 +444,4 @@ void HLVZarejestrujDrukarke() {
         return D;
       },
       [](TDmHLVDrukarka* D) { D->WczytajUstawienia(); });
-  HLVDrukujWydruk = [](TDmHLVWDWykazy* W, TMPrintOptions Opcje, const std::string& TytulPodgladu,
-                       THLVBudujWydruk Buduj, const std::string& TytulZadania, int Kopie) {
-    W->GetDrukarka()->Drukuj(
-        Opcje, TytulPodgladu, [B = std::move(Buduj)](TMPrintDocument* D, TFmHLVProgress*) { B(D); }, TytulZadania,
-        Kopie, nullptr, nullptr);
-  };
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backoffice/documents/Fhlvetd.h"
+#include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdbs.h"
 #include "platform/rtl/DateTime.h"
 
@@ -299,5 +300,6 @@ class TDmHLVEDI : public TDmHLVWDBase {
 // abort).
 void WybierzSterownikEDI(TDmHLVEDI* modul);
 
-// Puts the EDI import behind the hooks of the schedule-entry form.
-void ZainstalujImportEDI();
+// The schedule-entry form's "Import EDI" (THLVUslugiUrzadzenDokumentow).
+void ImportujHarmZEDI(TStringList* lista, bool dodaj, int typ, const THLVDodajTowarZEDI& dodajTowar,
+                      std::string& komunikat);

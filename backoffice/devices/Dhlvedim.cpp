@@ -506,13 +506,15 @@ void TDmHLVEDI::ZbudujPozycje(THLVPozycjaEDI& L, short stawkaTowaru, int towId) 
 
 namespace {
 
-// The entry form that asked: the hook carries no lists hub of its own.
+// The entry form that asked: the service carries no lists hub of its own.
 TFmHLVFormularzHarmWpisu* FormularzWpisu() {
   if (auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Screen->ActiveForm())) return F;
   for (int I = Screen->FormCount() - 1; I >= 0; --I)
     if (auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Screen->Forms(I))) return F;
   throw Exception("Import EDI: brak formularza wpisu harmonogramu");
 }
+
+}  // namespace
 
 // The form keeps no module between its two commands, so both import a file
 // chosen afresh.
@@ -535,7 +537,3 @@ void ImportujHarmZEDI(TStringList* lista, bool, int typ, const THLVDodajTowarZED
   Modul->ImportujPlikEDI(lista, true, Linia, static_cast<uint8_t>(typ), MagId, nullptr, -1, 1, nullptr, "",
                            Naglowek, komunikat);
 }
-
-}  // namespace
-
-void ZainstalujImportEDI() { HLVImportujHarmZEDI = ImportujHarmZEDI; }

@@ -1,6 +1,7 @@
 #include "backoffice/devices/Dhlvkasa.h"
 
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/devices/Fhlvfmks.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -69,8 +70,6 @@ std::string WykluczeniaKasPar(THLVBazaDanych* baza) {
          "and   ParNazwa not like " + TxTools("STAN" + P + "KASY" + P + "%").ToDBField() + "\r\n";
 }
 
-std::function<TFmHLVFormularzElementu*(TDmHLVKasa*)> HLVFormularzKasy;
-
 TDmHLVKasa::TDmHLVKasa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
     : TDmHLVElement(klucz, owner, wykazy),
       CfgKasPar(new TMConfig(this)),
@@ -81,8 +80,7 @@ TDmHLVKasa::TDmHLVKasa(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* w
 TDmHLVKasa::~TDmHLVKasa() = default;
 
 TFmHLVFormularzElementu* TDmHLVKasa::UtworzFormularz() {
-  if (!HLVFormularzKasy) ZglosBrakRejestracji("HLVFormularzKasy");
-  return HLVFormularzKasy(this);
+  return new TFmHLVFormularzKasy(nullptr, this);
 }
 
 void TDmHLVKasa::UstawSQLOdczytu(int id) { UstawTekstSQL(Query, "select * from Kasa where KasaId = " + IntToStr(id)); }

@@ -5,7 +5,6 @@
 // the driver that serves it.
 #include <bitset>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -78,9 +77,6 @@ class TDmHLVKasa : public TDmHLVElement {
   void ZapiszParametry(int id);
   void ZapiszPrzydzial(int id);
 };
-
-// The device card, installed by the windows' library.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVKasa*)> HLVFormularzKasy;
 
 std::string NazwaRodzajuUrzadzenia(unsigned char rodzaj);
 // The driver kind that serves a device kind; 0 for none.

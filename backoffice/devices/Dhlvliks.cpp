@@ -6,6 +6,7 @@
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/devices/Dhlvhmsk.h"
 #include "backoffice/devices/Dhlvkasa.h"
+#include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/devices/Uhlvdlll.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -27,8 +28,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/vcl/Forms.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaKas*, int)> HLVWykazKas;
 
 namespace {
 
@@ -198,8 +197,7 @@ bool TDmHLVListaKas::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKas::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKas) ZglosBrakRejestracji("HLVWykazKas");
-  return HLVWykazKas(this, tryb);
+  return new TFmHLVWykazKas(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaKas::PoprawRodzajeWag() {

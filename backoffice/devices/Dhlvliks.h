@@ -4,7 +4,6 @@
 // picking a receipt. The mode decides the kinds shown, the capability filter
 // after opening and what OK does.
 #include <bitset>
-#include <functional>
 #include <string>
 
 #include "backoffice/framework/Dhlvlist.h"
@@ -107,8 +106,6 @@ class TDmHLVListaKas : public TDmHLVListaElementow {
   bool CzyZostaje(THLVBibliotekaSterownika* d, int rodzaj, const std::string& stanowisko, bool p);
   bool ParametrPrzelacznika();
 };
-
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaKas*, int)> HLVWykazKas;
 
 void UstawWidocznoscParametrowKontekstu(TDmHLVListaKas* lista, TMCfgGrid* siatka, TQelSetOfIntegers* zaznaczone);
 bool CzyJestUrzadzenieOTypie(TDmHLVListaKas* lista, const std::string& typ, TQelSetOfIntegers* tylkoTe);

@@ -1,5 +1,6 @@
 #include "backoffice/devices/Uhlvrejs.h"
 
+#include <memory>
 #include <vector>
 
 #include "backoffice/devices/Dhlvdruk.h"
@@ -9,14 +10,11 @@
 #include "backoffice/devices/Dhlvkodk.h"
 #include "backoffice/devices/Dhlvliks.h"
 #include "backoffice/devices/Dhlvwswk.h"
-#include "backoffice/devices/Fhlvfmks.h"
 #include "backoffice/devices/Fhlvsusk.h"
-#include "backoffice/devices/Fhlvwyks.h"
 #include "backoffice/documents/Dhlvharw.h"
-#include "backoffice/documents/Fhlvfmhw.h"
-#include "backoffice/documents/Fhlvwydo.h"
+#include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
-#include "backoffice/framework/Fhlvprgr.h"
+#include "backoffice/framework/Uhlvusur.h"
 #include "library/core/Qellist.h"
 
 namespace {
@@ -55,11 +53,40 @@ std::string OpisKasy(TDmHLVWDWykazy* W, int kasaId) {
   return "(" + IntToStr(K->GetNumer()) + ") " + K->GetNazwa();
 }
 
+struct TUslugiUrzadzen : THLVUslugiUrzadzen {
+  void PokazStatusOperacji(const std::string& tytul, std::function<void(TObject*, std::string&)> tekst) override {
+    ::PokazStatusOperacji(tytul, std::move(tekst));
+  }
+  void DrukujWydruk(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
+                    THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie) override {
+    wykazy->GetDrukarka()->Drukuj(
+        opcje, tytulPodgladu, [B = std::move(budujDokument)](TMPrintDocument* D, TFmHLVProgress*) { B(D); },
+        tytulZadania, kopie, nullptr, nullptr);
+  }
+  // This system has no work-mode dialog of its own.
+  bool EdytujTrybPracyTorsk7(TDmHLVWDWykazy*, TMCfgParam*) override {
+    ZglosBrakRejestracji("EdytujTrybPracyTorsk7");
+  }
+};
+
+struct TUslugiUrzadzenDokumentow : THLVUslugiUrzadzenDokumentow {
+  void EksportujHarmDoEDI(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, const std::vector<int>& towary) override {
+    ::EksportujHarmDoEDI(zakupu, sprzedazy, towary);
+  }
+  void ImportujHarmZEDI(TStringList* lista, bool dodaj, int typDokumentu, const THLVDodajTowarZEDI& dodajTowar,
+                        std::string& komunikat) override {
+    ::ImportujHarmZEDI(lista, dodaj, typDokumentu, dodajTowar, komunikat);
+  }
+  void PrzygotujWyborKasy(TDmHLVWDWykazy* wykazy, std::unique_ptr<TDmHLVListaElementow>& wybor,
+                          uint8_t rodzaj) override {
+    ::PrzygotujWyborKasy(wykazy, wybor, rodzaj);
+  }
+  std::string OpisKasy(TDmHLVWDWykazy* wykazy, int kasaId) override { return ::OpisKasy(wykazy, kasaId); }
+};
+
 }  // namespace
 
 void HLVZarejestrujUrzadzenia() {
-  HLVFormularzKasy = [](TDmHLVKasa* E) { return new TFmHLVFormularzKasy(nullptr, E); };
-  HLVWykazKas = [](TDmHLVListaKas* L, int Tryb) { return new TFmHLVWykazKas(nullptr, char(Tryb), L); };
   HLVZarejestrujCzlon<TDmHLVInwentaryzator>(
       [](TDmHLVWDWykazy* W) {
         auto I = TDmHLVWDBase::Utworz<TDmHLVInwentaryzator>(W);
@@ -69,10 +96,8 @@ void HLVZarejestrujUrzadzenia() {
       [](TDmHLVInwentaryzator* I) { I->WczytajUstawienia(false); });
   HLVZarejestrujCzlon<TDmHLVWyswietlaczKasowy>(
       [](TDmHLVWDWykazy*) { return TDmHLVWDBase::Utworz<TDmHLVWyswietlaczKasowy>(); });
-  HLVPokazStatusOperacji = PokazStatusOperacji;
+  HLVZarejestrujUsluge<THLVUslugiUrzadzen>(std::make_shared<TUslugiUrzadzen>());
   HLVZarejestrujDrukarke();
   HLVZarejestrujKodyKreskowe();
-  HLVEksportujHarmDoEDI = EksportujHarmDoEDI;
-  HLVUslugiFiltraKasy = {PrzygotujWyborKasy, OpisKasy};
-  ZainstalujImportEDI();
+  HLVZarejestrujUsluge<THLVUslugiUrzadzenDokumentow>(std::make_shared<TUslugiUrzadzenDokumentow>());
 }

@@ -7,6 +7,7 @@
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -18,8 +19,6 @@
 #include "library/data/Updquery.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVHarmWpis*)> HLVFormularzHarmWpisu;
 
 namespace {
 
@@ -121,8 +120,7 @@ void TDmHLVHarmWpis::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVHarmWpis::UtworzFormularz() {
-  if (!HLVFormularzHarmWpisu) ZglosBrakRejestracji("HLVFormularzHarmWpisu");
-  return HLVFormularzHarmWpisu(this);
+  return new TFmHLVFormularzHarmWpisu(nullptr, this);
 }
 
 bool TDmHLVHarmWpis::CzyZmieniony() {

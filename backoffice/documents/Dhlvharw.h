@@ -103,9 +103,6 @@ class TDmHLVHarmWpis : public TDmHLVElement {
   int ZapiszWpis(bool nowy, int id);
 };
 
-// The entry form's window, installed by the form's unit.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVHarmWpis*)> HLVFormularzHarmWpisu;
-
 std::string NazwaTypuWpisuHarmonogramu(int typ);
 std::string NazwaStatusuWpisuHarmonogramu(int status);
 // The first ";"-separated token "K<n>" (either case, n >= 0) of an Inne text; -1 when none.

@@ -4,6 +4,8 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Uhlvpowp.h"
+#include "backoffice/documents/Fhlvimpg.h"
+#include "backoffice/documents/Fhlvwydo.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk.h"
@@ -16,10 +18,6 @@
 #include "library/data/PoleLub.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaDokumentow*, int)> HLVWykazDokumentow;
-std::function<bool(TDmHLVDokument*, int, bool, int)> HLVImportujParagonNaDokument;
-std::function<bool(TDmHLVDokument*, TQelSetOfIntegers*, int)> HLVImportujParagonyNaDokument;
 
 namespace {
 
@@ -67,8 +65,7 @@ bool TDmHLVListaDokumentow::CzyCentrala() {
 
 TFmHLVWykazElementow* TDmHLVListaDokumentow::UtworzOknoWykazu(int tryb) {
   PodsumowanieKwot = tryb == 1 && Wykazy->ParametrKonfiguracji(312, true)->GetAsInteger() != 0;
-  if (!HLVWykazDokumentow) ZglosBrakRejestracji("HLVWykazDokumentow");
-  return HLVWykazDokumentow(this, tryb);
+  return new TFmHLVWykazDokumentow(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaDokumentow::PobierzTypy(TQelSetOfIntegers& typy) {
@@ -534,8 +531,7 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
     return F ? AsIntegerOr(F, -1) : -1;
   };
   if (okno->Tryb == 1) {
-    if (!HLVImportujParagonNaDokument) ZglosBrakRejestracji("HLVImportujParagonNaDokument");
-    return HLVImportujParagonNaDokument(Dokument, GetBiezaceId(), true, KasaWiersza());
+    return ImportujParagonNaDokument(Dokument, GetBiezaceId(), true, KasaWiersza());
   }
   if (okno->Tryb != 5 || !wybor) return true;
   TQelSetOfIntegers Ids(100);
@@ -554,8 +550,7 @@ bool TDmHLVListaDokumentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOf
       Ids.Add(Id);
     }
   }
-  if (!HLVImportujParagonyNaDokument) ZglosBrakRejestracji("HLVImportujParagonyNaDokument");
-  const bool Wynik = HLVImportujParagonyNaDokument(Dokument, &Ids, Kasa == -2 ? -1 : Kasa);
+  const bool Wynik = ImportujParagonyNaDokument(Dokument, &Ids, Kasa == -2 ? -1 : Kasa);
   for (int I = wybor->GetCount() - 1; I >= 0; --I) {
     int SklepId = -1, Id = -1;
     wybor->GetValues(I, SklepId, Id);

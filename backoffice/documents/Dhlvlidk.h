@@ -4,7 +4,6 @@
 // SQL its columns need, its own sort fields, the receipt import when a
 // fiscal receipt is chosen, and the sums under the list.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +73,3 @@ class TDmHLVListaDokumentow : public TDmHLVListaDokumentowBase {
   std::unique_ptr<TQelSetOfIntegers> FFiltrOpcji[4];
   long double FSumy[LiczbaSum] = {};
 };
-
-// The window of a list by kind, installed by its unit.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaDokumentow*, int)> HLVWykazDokumentow;
-
-// The receipt import onto a document, installed by the unit that offers it;
-// without one a confirmed choice raises EHLVWDError 2029 naming the hook.
-extern std::function<bool(TDmHLVDokument*, int dokId, bool zDrukarki, int kasaId)> HLVImportujParagonNaDokument;
-extern std::function<bool(TDmHLVDokument*, TQelSetOfIntegers* ids, int kasaId)> HLVImportujParagonyNaDokument;

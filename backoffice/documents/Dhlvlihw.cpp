@@ -3,12 +3,11 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvharw.h"
+#include "backoffice/documents/Fhlvwyhw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaHarmWpisow*, int)> HLVWykazHarmWpisow;
 
 bool TDmHLVListaHarmWpisow::CzyPoleSortowania(std::string& pole) {
   for (const char* N : {"HarmId", "HarmTyp", "Nazwa", "Uwzgledniony", "Aktywny", "WaznyOd", "WaznyDo"})
@@ -20,8 +19,7 @@ bool TDmHLVListaHarmWpisow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaHarmWpisow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazHarmWpisow) ZglosBrakRejestracji("HLVWykazHarmWpisow");
-  return HLVWykazHarmWpisow(this, tryb);
+  return new TFmHLVWykazHarmWpisow(nullptr, static_cast<char>(tryb), this);
 }
 
 void TDmHLVListaHarmWpisow::ZbudujSQL() {

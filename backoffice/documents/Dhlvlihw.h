@@ -1,7 +1,6 @@
 #pragma once
 // The list of price-schedule entries of one side (sale or purchase prices),
 // filtered by status and optionally by one product.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +34,3 @@ class TDmHLVListaHarmWpisow : public TDmHLVListaElementow {
   void QueryFieldsUwzglednionyGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
   void QueryFieldsDataCzasGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
 };
-
-// The entry list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaHarmWpisow*, int)> HLVWykazHarmWpisow;

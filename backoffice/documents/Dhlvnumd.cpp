@@ -528,12 +528,8 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
 }
 
 void HLVZarejestrujDokumenty() {
-  HLVZarejestrujWykazDokumentow();
   HLVZarejestrujDokumentyOperacjiGrupowych();
-  ZainstalujFormularzHarmWpisu();
-  ZainstalujWykazHarmWpisow();
   HLVZarejestrujUstawieniaTypowDokEDI();
-  HLVZarejestrujImportParagonow();
   HLVZarejestrujKursWaluty();
   HLVZarejestrujUslugiDokumentowTowaru();
   HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy* W) { return !CzyWolnoEdytowacWzorcePrzesuniec(W); };

@@ -7,14 +7,11 @@
 #include "backoffice/dictionaries/products/Dhlvlitwz.h"
 #include "backoffice/documents/Dhlvhgcz.h"
 #include "backoffice/documents/Dhlvokhw.h"
+#include "backoffice/documents/Fhlvpwpr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Updquery.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-
-std::function<int(THLVPromocjeTowarow*, THLVPromocjeTowarow*, TQelSetOfIntegers&, TQelSetOfIntegers&,
-                  const std::string&, TDateTime, TDateTime, TDateTime, TDateTime, const std::string&)>
-    PokazPowtorzonePromocje;
 
 namespace {
 
@@ -389,11 +386,10 @@ void THLVParaWpisowHarm::SprawdzPowtorzonePromocje(bool zakupu, bool sprzedaz) {
   THLVPromocjeTowarow LZ, LS;
   SzukajPowtorzonychPromocji(Sz, zakupu ? &LZ : nullptr, sprzedaz ? &LS : nullptr);
   if (LZ.empty() && LS.empty()) return;
-  if (!PokazPowtorzonePromocje) throw Exception("Brak okna powtórzonych promocji");
   TQelSetOfIntegers ZZakupu(100), ZeSprzedazy(100);
-  int Wynik = PokazPowtorzonePromocje(zakupu ? &LZ : nullptr, sprzedaz ? &LS : nullptr, ZZakupu, ZeSprzedazy,
-                                      Wpis->GetNazwa(), Z->GetWaznyOd(), Z->GetWaznyDo(), S->GetWaznyOd(),
-                                      S->GetWaznyDo(), TekstSklepow);
+  int Wynik = PokazOknoPowtorzonychPromocji(zakupu ? &LZ : nullptr, sprzedaz ? &LS : nullptr, ZZakupu, ZeSprzedazy,
+                                            Wpis->GetNazwa(), Z->GetWaznyOd(), Z->GetWaznyDo(), S->GetWaznyOd(),
+                                            S->GetWaznyDo(), TekstSklepow);
   if (Wynik == 1 || Wynik == 4) {
     Z->UsunTowary(ZZakupu);
     S->UsunTowary(ZeSprzedazy);

@@ -87,10 +87,3 @@ std::string SlowoWybranychSklepow(int ile);
 // The shops field's text: the count and the shops' descriptions, cut after
 // 512 characters; a shop without a description shows as "???".
 std::string TekstWybranychSklepow(TQelSetOfIntegers& sklepy, const std::function<std::string(int)>& opis);
-
-// The repeated-promotions dialog: 1 save after dropping the marked products,
-// 4 drop them and go back to editing, 2 go back. Installed by its window.
-extern std::function<int(THLVPromocjeTowarow* zakupu, THLVPromocjeTowarow* sprzedazy, TQelSetOfIntegers& zZakupu,
-                         TQelSetOfIntegers& zeSprzedazy, const std::string& nazwa, TDateTime odZak, TDateTime doZak,
-                         TDateTime odSp, TDateTime doSp, const std::string& sklepy)>
-    PokazPowtorzonePromocje;

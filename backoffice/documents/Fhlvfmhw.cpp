@@ -373,7 +373,7 @@ bool TFmHLVFormularzHarmWpisu::CzyPrzyciskWlaczony(const std::string& nazwa) {
   if (nazwa == "Karta") return Siatka && !Edytuje && Towar;
   if (nazwa == "Usun") return Siatka && Edycja && !Edytuje && Znaczniki;
   if (nazwa == "Wszystko" || nazwa == "Nic") return Siatka && !Edytuje;
-  const bool Etykiety = static_cast<bool>(HLVDrukujEtykietyHarm);
+  const bool Etykiety = HLVUslugaOpcjonalna<THLVUslugiEtykietHarm>() != nullptr;
   if (nazwa == "Etykieta1" || nazwa == "Etykieta2") return Etykiety && !Edytuje && Towar;
   if (nazwa == "Etykiety") return Etykiety && !Edytuje && Znaczniki;
   const bool Towary = FPara->Kolejnosc.GetLiczbaTowarow() > 0;
@@ -386,6 +386,7 @@ bool TFmHLVFormularzHarmWpisu::CzyPrzyciskWlaczony(const std::string& nazwa) {
 void TFmHLVFormularzHarmWpisu::UstawPrzyciski(TMStatusButtonBar* pasek) {
   const bool Siatka = AktywnaKontrolka() == GrCeny;
   const bool Edycja = FPara->CzyMoznaEdytowacNaglowek();
+  const bool Etykiety = HLVUslugaOpcjonalna<THLVUslugiEtykietHarm>() != nullptr;
   const std::pair<const char*, bool> Widoczne[] = {{"UstalCenyZak", Siatka && FPara->Zakupu && Edycja},
                                                    {"UstalCenySp", Siatka && FPara->Sprzedazy && Edycja},
                                                    {"Karta", Siatka},
@@ -394,8 +395,8 @@ void TFmHLVFormularzHarmWpisu::UstawPrzyciski(TMStatusButtonBar* pasek) {
                                                    {"Nic", false},
                                                    {"Drukuj", true},
                                                    {"Etykieta1", false},
-                                                   {"Etykieta2", static_cast<bool>(HLVDrukujEtykietyHarm)},
-                                                   {"Etykiety", static_cast<bool>(HLVDrukujEtykietyHarm)},
+                                                   {"Etykieta2", Etykiety},
+                                                   {"Etykiety", Etykiety},
                                                    {"EDI", true},
                                                    {"WiecejEDI", FPara->Kolejnosc.GetLiczbaTowarow() > 0},
                                                    {"Kolumny", true},
@@ -482,10 +483,6 @@ bool TFmHLVFormularzHarmWpisu::PrzyciskKlikniety(TMStatusButton* przycisk, bool 
 }
 
 TFmHLVFormularzHarmWpisu::~TFmHLVFormularzHarmWpisu() = default;
-
-std::function<void(TDmHLVHarmWpis*, TDmHLVHarmWpis*, const std::vector<int>&)> HLVEksportujHarmDoEDI;
-std::function<void(TStringList*, bool, int, const THLVDodajTowarZEDI&, std::string&)> HLVImportujHarmZEDI;
-std::function<void(const std::vector<THLVEtykietaHarm>&, int)> HLVDrukujEtykietyHarm;
 
 void TFmHLVFormularzHarmWpisu::IndeksyIkon(int& ikona, int& nakladka) {
   ikona = 23;
@@ -859,14 +856,14 @@ void TFmHLVFormularzHarmWpisu::DaneDoKontrolek() {
 }
 
 void TFmHLVFormularzHarmWpisu::EksportujDoEDI() {
-  if (!HLVEksportujHarmDoEDI) ZglosBrakRejestracji("HLVEksportujHarmDoEDI");
+  THLVUslugiUrzadzenDokumentow& Urzadzenia = HLVUsluga<THLVUslugiUrzadzenDokumentow>();
   std::vector<int> Towary;
   for (int I = 0; I < FPara->Kolejnosc.GetLiczbaTowarow(); ++I) Towary.push_back(FPara->Kolejnosc.GetTowId(I));
-  HLVEksportujHarmDoEDI(FPara->GetWpisZakupu(), FPara->GetWpisSprzedazy(), Towary);
+  Urzadzenia.EksportujHarmDoEDI(FPara->GetWpisZakupu(), FPara->GetWpisSprzedazy(), Towary);
 }
 
 void TFmHLVFormularzHarmWpisu::ImportujZEDI(bool dodaj) {
-  if (!HLVImportujHarmZEDI) ZglosBrakRejestracji("HLVImportujHarmZEDI");
+  THLVUslugiUrzadzenDokumentow& Urzadzenia = HLVUsluga<THLVUslugiUrzadzenDokumentow>();
   std::string Komunikat;
   // The grid stays hidden while the import changes the products under it.
   PanCeny->SetVisible(false);
@@ -877,8 +874,8 @@ void TFmHLVFormularzHarmWpisu::ImportujZEDI(bool dodaj) {
   };
   {
     auto Sprzatanie = ScopeExit([&] { Przywroc(); });
-    HLVImportujHarmZEDI(FListaEDI.get(), dodaj, FPara->CzyPromocja() ? 33 : 32,
-                        [this](int T, const THLVCenyZEDI& C) { DodajTowarZEDI(T, C); }, Komunikat);
+    Urzadzenia.ImportujHarmZEDI(FListaEDI.get(), dodaj, FPara->CzyPromocja() ? 33 : 32,
+                                [this](int T, const THLVCenyZEDI& C) { DodajTowarZEDI(T, C); }, Komunikat);
   }
   if (!Trim(Komunikat).empty()) Application->MessageBox(Komunikat, "Import z EDI", MB_OK | MB_ICONINFORMATION);
 }
@@ -899,6 +896,9 @@ void TFmHLVFormularzHarmWpisu::DodajTowarZEDI(int towId, const THLVCenyZEDI& cen
 }
 
 void TFmHLVFormularzHarmWpisu::DrukujEtykiety(const std::string& przycisk) {
+  THLVUslugiEtykietHarm* Drukarka = HLVUslugaOpcjonalna<THLVUslugiEtykietHarm>();
+  // The label buttons are enabled only with it (CzyPrzyciskWlaczony).
+  if (!Drukarka) return;
   THLVParaWpisowHarm& P = *FPara;
   TDmHLVHarmWpis* S = P.GetWpisSprzedazy();
   const int Poziomy[] = {1, 2, 4, 3};
@@ -913,7 +913,7 @@ void TFmHLVFormularzHarmWpisu::DrukujEtykiety(const std::string& przycisk) {
       const int Tow = P.Kolejnosc.GetTowId(I);
       if (P.Zaznaczone.Contains(Tow) && S->CzyJestTowar(Tow)) Etykiety.push_back(Etykieta(Tow));
     }
-    HLVDrukujEtykietyHarm(Etykiety, 3);
+    Drukarka->DrukujEtykiety(Etykiety, 3);
     return;
   }
   const int Tow = P.Kolejnosc.GetTowId(GrCeny->SelRow());
@@ -926,7 +926,7 @@ void TFmHLVFormularzHarmWpisu::DrukujEtykiety(const std::string& przycisk) {
   for (int I = 0; I < 4; ++I)
     if (!E.Ma[I]) E.Ceny[I] = Karta[I];
   Etykiety.push_back(E);
-  HLVDrukujEtykietyHarm(Etykiety, przycisk == "Etykieta1" ? 1 : 2);
+  Drukarka->DrukujEtykiety(Etykiety, przycisk == "Etykieta1" ? 1 : 2);
 }
 
 void TFmHLVFormularzHarmWpisu::KonfigurujKolumnyCen() {
@@ -1041,11 +1041,4 @@ void TFmHLVFormularzHarmWpisu::WczytajUstawieniaFormularza(const std::string& kl
 void TFmHLVFormularzHarmWpisu::ZapiszUstawieniaFormularza(const std::string& klucz) {
   TFmHLVFormularzElementu::ZapiszUstawieniaFormularza(klucz);
   ZapiszUstawieniaNaglowka(HdCeny, klucz, "", true, nullptr);
-}
-
-void ZainstalujFormularzHarmWpisu() {
-  HLVFormularzHarmWpisu = [](TDmHLVHarmWpis* wpis) -> TFmHLVFormularzElementu* {
-    return new TFmHLVFormularzHarmWpisu(nullptr, wpis);
-  };
-  PokazPowtorzonePromocje = PokazOknoPowtorzonychPromocji;
 }

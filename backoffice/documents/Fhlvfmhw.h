@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backoffice/documents/Dhlvcehw.h"
+#include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Fhlvform.h"
 
 class TCheckBox;
@@ -28,12 +29,6 @@ class TSpeedButton;
 class THLVComboBox;
 class TDmHLVListaKontrahentow;
 class TDmHLVListaTowarow;
-
-// The prices one imported EDI line carries for a product.
-struct THLVCenyZEDI {
-  std::optional<long double> CenaZak, CenaDet, CenaHurt, CenaDod, CenaNoc;
-};
-using THLVDodajTowarZEDI = std::function<void(int towId, const THLVCenyZEDI& ceny)>;
 
 class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzHarmWpisu, TFmHLVFormularzElementu)
@@ -164,16 +159,6 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   bool CzyPrzyciskWlaczony(const std::string& nazwa);
 };
 
-// Filled by the EDI services. The export gets the purchase and the sale
-// entry and the product ids in the grid's order; the import the form's
-// working list, the adding flag, the EDI document kind, the routine that
-// takes each product, and leaves a message. Unset, the EDI commands raise
-// EHLVWDError 2029 naming the hook.
-extern std::function<void(TDmHLVHarmWpis* zakupu, TDmHLVHarmWpis* sprzedazy, const std::vector<int>& towary)>
-    HLVEksportujHarmDoEDI;
-extern std::function<void(TStringList* lista, bool dodaj, int typDokumentu, const THLVDodajTowarZEDI& dodajTowar,
-                          std::string& komunikat)>
-    HLVImportujHarmZEDI;
 // One label of a schedule entry's product: its new retail, wholesale,
 // additional and night price, each with whether the entry has it.
 struct THLVEtykietaHarm {
@@ -181,13 +166,14 @@ struct THLVEtykietaHarm {
   long double Ceny[4];
   bool Ma[4];
 };
-// Filled by label printing: 1 prints the labels as special labels, 2 as
-// the system's, 3 as a batch that asks for its printer. Unset, the label
-// buttons stay hidden and disabled.
-extern std::function<void(const std::vector<THLVEtykietaHarm>& etykiety, int rodzaj)> HLVDrukujEtykietyHarm;
+// Label printing of the form, registered by the program that has a label
+// printer (this one has none): 1 prints the labels as special labels, 2 as
+// the system's, 3 as a batch that asks for its printer. Unregistered, the
+// label buttons stay hidden and disabled.
+struct THLVUslugiEtykietHarm : THLVUslugaOpcjonalna {
+  static constexpr const char* Nazwa = "THLVUslugiEtykietHarm";
+  virtual void DrukujEtykiety(const std::vector<THLVEtykietaHarm>& etykiety, int rodzaj) = 0;
+};
 
 // "Czy na pewno usunąć z listy ..." for the count of marked products.
 std::string PytanieUsunieciaTowarow(int ile);
-
-// Puts the entry form and the repeated-promotions dialog behind their hooks.
-void ZainstalujFormularzHarmWpisu();

@@ -751,8 +751,3 @@ bool ImportujParagonyNaDokument(TDmHLVDokument* dokument, TQelSetOfIntegers* dok
   if (dokIds->GetIsEmpty()) return false;
   return Zakoncz(*Okno, kasaId, Tryb);
 }
-
-void HLVZarejestrujImportParagonow() {
-  HLVImportujParagonNaDokument = ImportujParagonNaDokument;
-  HLVImportujParagonyNaDokument = ImportujParagonyNaDokument;
-}

@@ -110,6 +110,3 @@ class TFmHLVImportParagonu : public TFmHLVWDDlgBase {
 bool ImportujParagonNaDokument(TDmHLVDokument* dokument, int id, bool zDrukarki, int kasaId);
 // Declined receipts leave dokIds.
 bool ImportujParagonyNaDokument(TDmHLVDokument* dokument, TQelSetOfIntegers* dokIds, int kasaId);
-
-// Installs both behind the document lists' hooks.
-void HLVZarejestrujImportParagonow();

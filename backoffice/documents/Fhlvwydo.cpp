@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/documents/Dhlvlidk.h"
 #include "backoffice/documents/Uhlvopcd.h"
+#include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvkolt.h"
 #include "library/controls/Msection.h"
@@ -572,8 +573,9 @@ void TFmHLVWykazDokumentowBase::DaneDoKontrolki(TWinControl* Kontrolka) {
       std::string T;
       // Without the devices library the till shows by its id alone.
       if (L->GetFiltrKasy() >= 0)
-        T = HLVUslugiFiltraKasy.OpisKasy ? HLVUslugiFiltraKasy.OpisKasy(GetWykazy(), L->GetFiltrKasy())
-                                         : "(" + IntToStr(L->GetFiltrKasy()) + ")";
+        T = HLVCzyZarejestrowanaUsluga<THLVUslugiUrzadzenDokumentow>()
+                ? HLVUsluga<THLVUslugiUrzadzenDokumentow>().OpisKasy(GetWykazy(), L->GetFiltrKasy())
+                : "(" + IntToStr(L->GetFiltrKasy()) + ")";
       EdFiltrKasa->SetText(T);
     }
   } else if (Kontrolka == CbFiltrFormaPlat) {
@@ -767,8 +769,7 @@ void TFmHLVWykazDokumentowBase::SbFiltrKasaClick(TObject*) {
   TDmHLVListaDokumentowBase* L = GetLista();
   uint8_t R;
   if (!L->CzyZmianaFiltraKasy() || !CzyPokazacFiltrKasy(R)) return;
-  if (!HLVUslugiFiltraKasy.PrzygotujWybor) ZglosBrakRejestracji("TDmHLVListaKas");
-  HLVUslugiFiltraKasy.PrzygotujWybor(GetWykazy(), WyborKasy, R);
+  HLVUsluga<THLVUslugiUrzadzenDokumentow>().PrzygotujWyborKasy(GetWykazy(), WyborKasy, R);
   if (L->FiltrKasy >= 0) WyborKasy->IdDoUstawienia = L->FiltrKasy;
   bool Wszystko = false;
   int Poz = -1, Id = -1;
@@ -1165,12 +1166,4 @@ bool TFmHLVWykazDokumentow::ParametryWydruku(std::string& tytul, std::string& po
   TFmHLVWykazDokumentowBase::ParametryWydruku(tytul, podtytul, klucz);
   podtytul = "Dokumenty typu: " + SymbolTypuDok(GetListaKind()->TypDok);
   return true;
-}
-
-THLVUslugiFiltraKasy HLVUslugiFiltraKasy;
-
-void HLVZarejestrujWykazDokumentow() {
-  HLVWykazDokumentow = [](TDmHLVListaDokumentow* lista, int tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazDokumentow(nullptr, char(tryb), lista);
-  };
 }

@@ -4,7 +4,6 @@
 // till or payment form, option, product, shops), hidden status buttons that
 // carry the filter keys, the sums row under the grid, the print hooks and
 // the title; and the window of the list by kind with its settings keys.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,18 +151,3 @@ class TFmHLVWykazDokumentow : public TFmHLVWykazDokumentowBase {
   void KluczOkresuPom(std::string& klucz) override;
   bool RodzajKontrahentowFiltra(short& rodzaj) override;
 };
-
-// The till filter's devices, which the devices library installs.
-struct THLVUslugiFiltraKasy {
-  // Makes the picker when missing (mode 3 for printers, else 0; active
-  // devices only), then sets it to the one device kind with its active
-  // filter changeable.
-  std::function<void(TDmHLVWDWykazy*, std::unique_ptr<TDmHLVListaElementow>& wybor, uint8_t rodzaj)> PrzygotujWybor;
-  // "(" + number + ") " + name of the device; "???" as the name when it
-  // cannot be read.
-  std::function<std::string(TDmHLVWDWykazy*, int kasaId)> OpisKasy;
-};
-extern THLVUslugiFiltraKasy HLVUslugiFiltraKasy;
-
-// Installs the window as the one the list by kind opens.
-void HLVZarejestrujWykazDokumentow();

@@ -217,9 +217,3 @@ void TFmHLVWykazHarmWpisow::KontrolkaDoDanych(TWinControl* k) {
   }
   TFmHLVWykazZwykly::KontrolkaDoDanych(k);
 }
-
-void ZainstalujWykazHarmWpisow() {
-  HLVWykazHarmWpisow = [](TDmHLVListaHarmWpisow* lista, int tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazHarmWpisow(nullptr, static_cast<char>(tryb), lista);
-  };
-}

@@ -48,6 +48,3 @@ class TFmHLVWykazHarmWpisow : public TFmHLVWykazZwykly {
   bool CzyCentralnyWSklepie();
   std::unique_ptr<TDmHLVTowar> Towar;
 };
-
-// Puts the entry list window behind its hook.
-void ZainstalujWykazHarmWpisow();

@@ -10,6 +10,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvkolt.h"
+#include "backoffice/framework/Uhlvusur.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
@@ -539,13 +540,10 @@ void TDmHLVWydrukTabeli::EksportujDoArkusza() {
   OtworzPlik(Plik);
 }
 
-std::function<void(TDmHLVWDWykazy*, TMPrintOptions, const std::string&, THLVBudujWydruk, const std::string&, int)>
-    HLVDrukujWydruk;
-
 void DrukujPrzezUstawienia(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
                            THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie) {
-  if (!HLVDrukujWydruk) ZglosBrakRejestracji("TDmHLVDrukarka");
-  HLVDrukujWydruk(wykazy, opcje, tytulPodgladu, std::move(budujDokument), tytulZadania, kopie);
+  HLVUsluga<THLVUslugiUrzadzen>().DrukujWydruk(wykazy, opcje, tytulPodgladu, std::move(budujDokument), tytulZadania,
+                                               kopie);
 }
 
 void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, const std::string& podtytul,

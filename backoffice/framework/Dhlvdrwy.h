@@ -34,13 +34,10 @@ using THLVWartoscKomorki = std::function<void(THLVDaneKolumnyTabeli* dane, std::
 using THLVPowiazDane = std::function<void(THLVDaneKolumnyTabeli* dane)>;
 
 // A printout through the print settings of the module (preview, printer
-// choice, PDF export); the devices library installs it with those settings.
+// choice, PDF export), which the devices library registers with those
+// settings (THLVUslugiUrzadzen); without it this raises, so "Drukuj" never
+// does nothing.
 using THLVBudujWydruk = std::function<void(TMPrintDocument* dokument)>;
-extern std::function<void(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
-                          THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie)>
-    HLVDrukujWydruk;
-// Runs HLVDrukujWydruk; without the devices library it raises, so "Drukuj"
-// never does nothing.
 void DrukujPrzezUstawienia(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const std::string& tytulPodgladu,
                            THLVBudujWydruk budujDokument, const std::string& tytulZadania, int kopie);
 

@@ -6,6 +6,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdpe.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvusur.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/ScopeExit.h"
@@ -14,8 +15,6 @@
 #include "platform/vcl/Messages.h"
 
 using namespace hlvedytory;
-
-std::function<bool(TDmHLVWDWykazy*, TMCfgParam*)> HLVEdytujTrybPracyTorsk7;
 
 namespace {
 
@@ -55,8 +54,7 @@ void TDmHLVWDWykazy::CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineGetText(TObject
 }
 
 void TDmHLVWDWykazy::CfgUrzadzeniaParamsZKvLiczbaKasTorsk7OfflineBtnClick(TObject* Sender, bool& Down) {
-  if (!HLVEdytujTrybPracyTorsk7) ZglosBrakRejestracji("EdytujTrybPracyTorsk7");
-  Down = HLVEdytujTrybPracyTorsk7(this, Parametr(Sender));
+  Down = HLVUsluga<THLVUslugiUrzadzen>().EdytujTrybPracyTorsk7(this, Parametr(Sender));
 }
 
 void TDmHLVWDWykazy::CfgSprzedazParamsZwParTylkoInfoDecode(TObject* Sender, TMFieldType DataType,

@@ -621,9 +621,6 @@ extern std::function<void(TDmHLVWDWykazy*, bool swieze, TStrings* nazwy)> HLVNaz
 // The VAT-change-date dialog: opens on data, gives the date chosen (0 for
 // none) and true when closed with OK.
 extern std::function<bool(TDmHLVWDWykazy*, TDateTime& data)> HLVEdytujDateZmianyStawekVAT;
-// The work-mode dialog of the stations that communicate through files: edits
-// the parameter itself, true when closed with OK.
-extern std::function<bool(TDmHLVWDWykazy*, TMCfgParam* parametr)> HLVEdytujTrybPracyTorsk7;
 // The full name of a contractor through the module's Kontrahent, "?" when
 // there is none of that id; the contractors' library installs it.
 extern std::function<std::string(TDmHLVWDWykazy*, int id)> HLVNazwaKontrahenta;

@@ -4,6 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/framework/Uhlvusur.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qethread.h"
 #include "platform/registry/Registry.h"
@@ -51,7 +52,6 @@ struct TKursor {
 
 }  // namespace
 
-std::function<void(const std::string&, std::function<void(TObject*, std::string&)>)> HLVPokazStatusOperacji;
 TCustomForm* HLVOknoStatusuOperacji = nullptr;
 
 int OdczytajOpoznieniePostepu() {
@@ -172,8 +172,7 @@ bool TFmHLVProgress::ZrzutStatusu() {
     return true;
   }
   CzasStatusDump = 0;
-  if (!HLVPokazStatusOperacji) ZglosBrakRejestracji("HLVPokazStatusOperacji");
-  HLVPokazStatusOperacji("Ostatnie operacje bazodanowe", [this](TObject*, std::string& Tekst) {
+  HLVUsluga<THLVUslugiUrzadzen>().PokazStatusOperacji("Ostatnie operacje bazodanowe", [this](TObject*, std::string& Tekst) {
     std::string Kontekst;
     Tekst = Wykazy->BazaDanych->KontekstDump(Kontekst);
     Wykazy->BazaDanych->LogujKomunikat("Zrzut ostatnich operacji bazodanowych podczas wykonywania:\r\n \"" +

@@ -82,11 +82,6 @@ class TFmHLVProgress : public TFmHLVWDDlgBase {
   THLVKrok Krok;
 };
 
-// The operation-status window, which the devices library installs: shows
-// the caption and, modally, the text the closure gives on each refresh.
-extern std::function<void(const std::string& tytul, std::function<void(TObject*, std::string&)> tekst)>
-    HLVPokazStatusOperacji;
-
 // The operation-status window while it is open (the devices library sets
 // it), null otherwise: a progress window does not close under it.
 extern TCustomForm* HLVOknoStatusuOperacji;

@@ -1,9 +1,7 @@
 // The hooks not yet behind a service: after the program's registration each
 // one the program reaches is filled, so no window or operation behind one
 // ends in a silent abort in the program. Left out: the product card's
-// reports and the schedule's label printing, whose buttons are hidden while
-// nothing stands behind them, the Torsk 7 work-mode dialog, which raises
-// 2029 where it is asked for.
+// reports, whose buttons are hidden while nothing stands behind them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +10,6 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvupgr.h"
-#include "backoffice/devices/Dhlvkasa.h"
-#include "backoffice/devices/Dhlvliks.h"
 #include "backoffice/dictionaries/articles/Dhlvart.h"
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
 #include "backoffice/dictionaries/articles/Uhlvgrdk.h"
@@ -44,15 +40,7 @@
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvkomp.h"
-#include "backoffice/documents/Dhlvharw.h"
-#include "backoffice/documents/Dhlvlidk.h"
-#include "backoffice/documents/Dhlvlihw.h"
-#include "backoffice/documents/Dhlvpahw.h"
-#include "backoffice/documents/Fhlvfmhw.h"
-#include "backoffice/documents/Fhlvwydo.h"
-#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvwdwy.h"
-#include "backoffice/framework/Fhlvprgr.h"
 #include "loyalty/Plengine.h"
 #include "exchange/Rejestracja.h"
 
@@ -65,7 +53,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVNazwyFormPlatnosci", static_cast<bool>(HLVNazwyFormPlatnosci)},
       {"HLVEdytujDateZmianyStawekVAT", static_cast<bool>(HLVEdytujDateZmianyStawekVAT)},
       {"HLVNazwaKontrahenta", static_cast<bool>(HLVNazwaKontrahenta)},
-      {"HLVPokazStatusOperacji", static_cast<bool>(HLVPokazStatusOperacji)},
       {"HLVWykazArtykulow", static_cast<bool>(HLVWykazArtykulow)},
       {"HLVFormularzArtykulu", static_cast<bool>(HLVFormularzArtykulu)},
       {"HLVSlownikTowId2KatId", static_cast<bool>(HLVSlownikTowId2KatId)},
@@ -106,16 +93,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVEdytujFiltrNazwyTowaru", static_cast<bool>(HLVEdytujFiltrNazwyTowaru)},
       {"HLVWykazAsortymentow", static_cast<bool>(HLVWykazAsortymentow)},
       {"HLVWykazAsortymentowZDrzewkiem", static_cast<bool>(HLVWykazAsortymentowZDrzewkiem)},
-      {"HLVWykazKas", static_cast<bool>(HLVWykazKas)},
-      {"HLVFormularzKasy", static_cast<bool>(HLVFormularzKasy)},
-      {"PokazPowtorzonePromocje", static_cast<bool>(PokazPowtorzonePromocje)},
-      {"HLVWykazDokumentow", static_cast<bool>(HLVWykazDokumentow)},
-      {"HLVImportujParagonNaDokument", static_cast<bool>(HLVImportujParagonNaDokument)},
-      {"HLVImportujParagonyNaDokument", static_cast<bool>(HLVImportujParagonyNaDokument)},
-      {"HLVEksportujHarmDoEDI", static_cast<bool>(HLVEksportujHarmDoEDI)},
-      {"HLVImportujHarmZEDI", static_cast<bool>(HLVImportujHarmZEDI)},
-      {"HLVWykazHarmWpisow", static_cast<bool>(HLVWykazHarmWpisow)},
-      {"HLVFormularzHarmWpisu", static_cast<bool>(HLVFormularzHarmWpisu)},
       {"HLVOknoKonfiguracjiLojalnosci", static_cast<bool>(HLVOknoKonfiguracjiLojalnosci)},
       {"HLVDokumentyOperacjiGrupowych.ZapiszPrzecene", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)},
       {"HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek)},
@@ -147,9 +124,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVOknaBazy.UslugaZamykaniaDnia", static_cast<bool>(HLVOknaBazy.UslugaZamykaniaDnia)},
       {"HLVOknaBazy.Tapety", static_cast<bool>(HLVOknaBazy.Tapety)},
       {"HLVAkcjeGrupoweTowarow.KlonowanieKartotek", static_cast<bool>(HLVAkcjeGrupoweTowarow.KlonowanieKartotek)},
-      {"HLVDrukujWydruk", static_cast<bool>(HLVDrukujWydruk)},
-      {"HLVUslugiFiltraKasy.PrzygotujWybor", static_cast<bool>(HLVUslugiFiltraKasy.PrzygotujWybor)},
-      {"HLVUslugiFiltraKasy.OpisKasy", static_cast<bool>(HLVUslugiFiltraKasy.OpisKasy)},
       {"HLVLadowanieBuforaTowarow.WczytajWszystko", static_cast<bool>(HLVLadowanieBuforaTowarow.WczytajWszystko)},
       {"HLVLadowanieBuforaTowarow.WczytajZmiany", static_cast<bool>(HLVLadowanieBuforaTowarow.WczytajZmiany)},
   };

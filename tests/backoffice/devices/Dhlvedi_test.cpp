@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -1342,10 +1343,10 @@ TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowU
             "Wciągnięto na dokument: 2\r\n");
 }
 
-// The entry form's "Import EDI" imports for real once the import is installed:
+// The entry form's "Import EDI" imports for real after the devices' registration:
 // the file's purchase and sale prices land as the entry's prices of kinds 1-4.
 TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
-  ZainstalujImportEDI();
+  HLVZarejestrujUrzadzenia();
   hlvtest::StanBazy(B).Uprawnienia().set(65, true);
   hlvtest::StanBazy(B).Uprawnienia().set(13, true);
   auto Wpis = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());

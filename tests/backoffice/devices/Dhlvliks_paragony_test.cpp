@@ -17,8 +17,6 @@
 
 using namespace hlvtest;
 
-void HLVZarejestrujWykazDokumentow();
-
 namespace {
 
 struct WyborParagonu : ::testing::Test, UrzadzeniaNaBazie {
@@ -29,7 +27,6 @@ struct WyborParagonu : ::testing::Test, UrzadzeniaNaBazie {
   WyborParagonu() {
     HLVZarejestrujDokumenty();
     HLVZarejestrujUrzadzenia();
-    HLVZarejestrujWykazDokumentow();
     Dodaj(Drukarka);
     Dodaj(Kasowy);
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'Główny')");

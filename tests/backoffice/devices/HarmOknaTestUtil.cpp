@@ -33,9 +33,8 @@ bool OknoHarmWpisu::Kliknij(const std::string& przycisk) {
 }
 
 void OdinstalujUslugiHarm() {
-  HLVEksportujHarmDoEDI = nullptr;
-  HLVImportujHarmZEDI = nullptr;
-  HLVDrukujEtykietyHarm = nullptr;
+  HLVZarejestrujUsluge<THLVUslugiUrzadzenDokumentow>(nullptr);
+  HLVZarejestrujUsluge<THLVUslugiEtykietHarm>(nullptr);
 }
 
 void PodgladDoPDF(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {

@@ -34,7 +34,7 @@ void PodgladDoPDF(const std::string& Pdf, const std::string& Txt, std::pair<int,
 // Drops the modal answers nobody used.
 void BezOdpowiedziOkien();
 
-// Takes out what the registration put behind the form's hooks.
+// Takes out the services the registration put behind the form.
 void OdinstalujUslugiHarm();
 
 }  // namespace hlvtest

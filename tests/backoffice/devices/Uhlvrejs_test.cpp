@@ -17,6 +17,7 @@
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Uhlvkolt.h"
+#include "backoffice/framework/Uhlvusur.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/registry/Registry.h"
@@ -70,7 +71,7 @@ struct RejestracjaUrzadzen : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
   }
   void TearDown() override {
     hlvtest::BezOdpowiedziOkien();
-    HLVDrukujWydruk = nullptr;
+    HLVZarejestrujUsluge<THLVUslugiUrzadzen>(nullptr);
     hlvtest::OdinstalujUslugiHarm();
     M.reset();
     HLVWyrejestrujCzlon<TDmHLVDrukarka>();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Fhlvpwpr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
 namespace {
@@ -237,28 +239,32 @@ TEST_F(ParaWpisow, RepeatedPromotionsDropTheChosenProductsOrStopTheSave) {
     E->DodajTowar(T, -1);
     P.Kolejnosc.DodajTowar(T, -1);
   }
-  int Wynik = 2;
   std::string Nazwa;
-  PokazPowtorzonePromocje = [&](THLVPromocjeTowarow* Z, THLVPromocjeTowarow* S, TQelSetOfIntegers&,
-                                TQelSetOfIntegers& ZeS, const std::string& N, TDateTime, TDateTime, TDateTime,
-                                TDateTime, const std::string&) {
-    EXPECT_EQ(Z, nullptr);
-    EXPECT_EQ(S->size(), 1u);
-    Nazwa = N;
-    if (Wynik != 2) ZeS.Add(1);
-    return Wynik;
+  // The dialog closes with Wynik, product 1 of the sale list marked to drop
+  // unless it goes back (2).
+  auto Dialog = [&](int Wynik) {
+    Application->ModalAnswers.push_back([&, Wynik](TCustomForm* F) {
+      auto* D = dynamic_cast<TFmHLVPowtorzonePromocje*>(F);
+      EXPECT_NE(D, nullptr);
+      if (!D) return int(mrCancel);
+      EXPECT_EQ(D->PromocjeZakupu, nullptr);
+      EXPECT_EQ(D->PromocjeSprzedazy->size(), 1u);
+      Nazwa = D->LblNazwaPromocji->Caption();
+      if (Wynik != 2) D->DoUsunieciaZeSprzedazy->Add(1);
+      return Wynik;
+    });
   };
+  Dialog(2);
   EXPECT_FALSE(Zapisz(P));
   EXPECT_EQ(Nazwa, "Promocja");
   EXPECT_EQ(Kolejnosc(P), (std::vector<int>{1, 3}));
-  Wynik = 4;
+  Dialog(4);
   EXPECT_FALSE(Zapisz(P));
   EXPECT_EQ(Kolejnosc(P), (std::vector<int>{3}));
   EXPECT_FALSE(E->CzyJestTowar(1));
   // Nothing left in conflict: the save goes on without the dialog.
-  Wynik = 0;
+  EXPECT_TRUE(Application->ModalAnswers.empty());
   EXPECT_TRUE(Zapisz(P));
-  PokazPowtorzonePromocje = nullptr;
   EXPECT_EQ(Baza.Wartosc("select count(*) from HarmCeny where HarmId = " + IntToStr(E->GetId())), "1");
 }
 

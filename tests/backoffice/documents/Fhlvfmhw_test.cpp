@@ -20,15 +20,38 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
+// The devices' EDI services as a test sets them; the till filter is not
+// the form's.
+struct EdiTestowe : THLVUslugiUrzadzenDokumentow {
+  std::function<void(TDmHLVHarmWpis*, TDmHLVHarmWpis*, const std::vector<int>&)> Eksport;
+  std::function<void(TStringList*, bool, int, const THLVDodajTowarZEDI&, std::string&)> Import;
+  void EksportujHarmDoEDI(TDmHLVHarmWpis* Z, TDmHLVHarmWpis* S, const std::vector<int>& T) override {
+    Eksport(Z, S, T);
+  }
+  void ImportujHarmZEDI(TStringList* L, bool Dodaj, int Typ, const THLVDodajTowarZEDI& DodajTowar,
+                        std::string& Komunikat) override {
+    Import(L, Dodaj, Typ, DodajTowar, Komunikat);
+  }
+  void PrzygotujWyborKasy(TDmHLVWDWykazy*, std::unique_ptr<TDmHLVListaElementow>&, uint8_t) override {
+    ZglosBrakRejestracji("PrzygotujWyborKasy");
+  }
+  std::string OpisKasy(TDmHLVWDWykazy*, int) override { ZglosBrakRejestracji("OpisKasy"); }
+};
+
+struct EtykietyTestowe : THLVUslugiEtykietHarm {
+  std::function<void(const std::vector<THLVEtykietaHarm>&, int)> Drukuj;
+  void DrukujEtykiety(const std::vector<THLVEtykietaHarm>& Etykiety, int Rodzaj) override { Drukuj(Etykiety, Rodzaj); }
+};
+
 struct FormularzHarmWpisu : ::testing::Test {
   hlvtest::BazaDlaOkien Baza;
   void SetUp() override {
-    ZainstalujFormularzHarmWpisu();
     Baza.Prawo(65, true);
     Baza.Prawo(13, true);
     Baza.Towary();
@@ -349,18 +372,19 @@ TEST_F(FormularzZTowarami, ColumnsDialogAndTheGridLayoutKeptPerWindow) {
 // the grid's order, the import adds its products with the prices they
 // carry and shows its message; the label buttons stay hidden until label
 // printing is there.
-TEST_F(FormularzZTowarami, EdiAndLabelCommandsGoThroughTheirHooks) {
+TEST_F(FormularzZTowarami, EdiAndLabelCommandsGoThroughTheirServices) {
   Otworz();
   std::vector<std::string> Wywolania;
-  HLVEksportujHarmDoEDI = [&](TDmHLVHarmWpis* Z, TDmHLVHarmWpis* S, const std::vector<int>& T) {
+  hlvtest::ZastepstwoUslugi<THLVUslugiUrzadzenDokumentow, EdiTestowe> Uslugi;
+  Uslugi->Eksport = [&](TDmHLVHarmWpis* Z, TDmHLVHarmWpis* S, const std::vector<int>& T) {
     EXPECT_EQ(S, E.get());
     EXPECT_NE(Z, E.get());
     std::string Lista = "eksport";
     for (int I : T) Lista += " " + std::to_string(I);
     Wywolania.push_back(Lista);
   };
-  HLVImportujHarmZEDI = [&](TStringList*, bool Dodaj, int Typ, const THLVDodajTowarZEDI& DodajTowar,
-                            std::string& Komunikat) {
+  Uslugi->Import = [&](TStringList*, bool Dodaj, int Typ, const THLVDodajTowarZEDI& DodajTowar,
+                       std::string& Komunikat) {
     Wywolania.push_back(std::string(Dodaj ? "dodaj " : "import ") + std::to_string(Typ));
     EXPECT_FALSE(F->PanCeny->Visible());
     THLVCenyZEDI C;
@@ -402,8 +426,6 @@ TEST_F(FormularzZTowarami, EdiAndLabelCommandsGoThroughTheirHooks) {
   EXPECT_EQ(Hurt, 2.75L);
   EXPECT_TRUE(F->Para().GetWpisZakupu()->PobierzCene(3, 1, Zak));
   EXPECT_EQ(Zak, 1.5L);
-  HLVEksportujHarmDoEDI = nullptr;
-  HLVImportujHarmZEDI = nullptr;
 }
 
 // Labels: one for the current product with the entry's new prices and the
@@ -412,7 +434,8 @@ TEST_F(FormularzZTowarami, EdiAndLabelCommandsGoThroughTheirHooks) {
 TEST_F(FormularzZTowarami, LabelsTakeTheEntrysNewPricesAndTheCardsForTheRest) {
   Otworz();
   std::vector<std::string> Wydruki;
-  HLVDrukujEtykietyHarm = [&](const std::vector<THLVEtykietaHarm>& Etykiety, int Rodzaj) {
+  hlvtest::ZastepstwoUslugi<THLVUslugiEtykietHarm, EtykietyTestowe> Drukarka;
+  Drukarka->Drukuj = [&](const std::vector<THLVEtykietaHarm>& Etykiety, int Rodzaj) {
     std::string T = std::to_string(Rodzaj) + ":";
     for (const auto& E : Etykiety) {
       T += " " + std::to_string(E.TowId);
@@ -439,7 +462,6 @@ TEST_F(FormularzZTowarami, LabelsTakeTheEntrysNewPricesAndTheCardsForTheRest) {
   EXPECT_EQ(Wydruki[1].substr(0, 11), "3: 1 *3,20 ");
   EXPECT_NE(Wydruki[1].find(" 3 *2,50 "), std::string::npos);
   EXPECT_EQ(Wydruki[1].find(" 2 "), std::string::npos);
-  HLVDrukujEtykietyHarm = nullptr;
 }
 
 // At the head office "Wpis dla:" shows; an entry for chosen shops shows

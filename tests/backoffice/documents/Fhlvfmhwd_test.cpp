@@ -157,7 +157,6 @@ struct WydrukHarmonogramu : ::testing::Test {
   void SetUp() override {
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
-    ZainstalujFormularzHarmWpisu();
     hlvtest::DrukowanieBezUstawien();
     Baza.Prawo(65, true);
     Baza.Prawo(13, true);

@@ -9,6 +9,7 @@
 #include "backoffice/documents/Dhlvlidk.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Fhlvft.h"
+#include "backoffice/documents/Fhlvimpg.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "backoffice/documents/Dhlvdok.h"
@@ -33,7 +34,6 @@ struct OknoDokumentow : ::testing::Test {
   std::unique_ptr<TDmHLVListaDokumentow> L;
   OknoDokumentow() {
     HLVZarejestrujDokumenty();
-    HLVZarejestrujWykazDokumentow();
     B.Sql("insert into Kontrahent (KontrId, Nazwa, Skrot, Staly) overriding system value values "
           "(1, 'Hurtownia Łąka', 'ŁĄKA', 1), (2, 'Sklep Pod Dębem', 'DĄB', 0)");
     B.Sql("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Główny'), (2, 'Drugi')");
@@ -214,25 +214,31 @@ TEST_F(OknoDokumentow, ReceiptsHaveTheirColumnsAndShareTheirRange) {
   L->PokazWykaz();
 }
 
+// The import window shows the receipts it took, their till when they share
+// one and the printer as their device; a receipt already on an invoice and
+// declined leaves the choice.
 TEST_F(OknoDokumentow, ChosenReceiptsAreImportedOwnOnesOnlyWithTheirTill) {
   B.Sql("insert into Dok (DokId, TypDok, Data, NrDok, Aktywny) overriding system value values "
         "(21, 21, '2024-03-01', 'P/1', 1), (22, 21, '2024-03-02', 'P/2', 1), (23, 21, '2024-03-03', 'P/3', 1)");
   B.Sql("insert into Kasa (KasaId, Numer, Nazwa) overriding system value values (1, 1, 'K1'), (2, 2, 'K2')");
   B.Sql("insert into DokKasa (DokId, KasaId) values (21, 1), (22, 1), (23, 2)");
+  B.Sql("insert into TekstDok (DokId, Znaczenie, Tekst) values (22, 22, '500;20240304000000000;FV/9')");
+  B.Wykazy()->ParametrKonfiguracji(141, true)->SetAsInteger(1);
   L->TypDok = 21;
   L->Odswiez();
   auto Dok = TDmHLVWDBase::Utworz<TDmHLVDokument>(B.Wykazy());
+  Dok->SetTypDok(36);
+  Dok->SetMagId(1);
   std::vector<std::string> Importy;
-  HLVImportujParagonNaDokument = [&](TDmHLVDokument*, int id, bool zDrukarki, int kasa) {
-    Importy.push_back(std::to_string(id) + "@" + std::to_string(kasa) + (zDrukarki ? "d" : ""));
-    return true;
-  };
-  HLVImportujParagonyNaDokument = [&](TDmHLVDokument*, TQelSetOfIntegers* ids, int kasa) {
-    std::string S;
-    for (int I = 0; I < ids->GetCount(); ++I) S += std::to_string(ids->GetValues(I)) + ",";
-    Importy.push_back(S + "@" + std::to_string(kasa));
-    ids->Remove(22);  // one that cannot be read
-    return true;
+  auto Import = [&] {
+    Application->ModalAnswers.push_back([&](TCustomForm* F) {
+      auto* O = dynamic_cast<TFmHLVImportParagonu*>(F);
+      EXPECT_NE(O, nullptr);
+      if (!O) return int(mrCancel);
+      Importy.push_back(O->StCechy->Caption() + "@" + O->StUrzadzenie->Caption() +
+                        (O->LblUrzadzenie->Caption() == "Drukarka:" ? " d" : ""));
+      return int(mrOk);
+    });
   };
   TQelSetOfCoords Wybor(10);
   {
@@ -243,21 +249,24 @@ TEST_F(OknoDokumentow, ChosenReceiptsAreImportedOwnOnesOnlyWithTheirTill) {
     EXPECT_TRUE(L->ZatwierdzWybor(O5.get(), &Wybor));  // no document: nothing imported
     EXPECT_TRUE(Importy.empty());
     L->Dokument = Dok.get();
+    Import();
+    Application->MessageBoxAnswers.push_back(IDNO);
     EXPECT_TRUE(L->ZatwierdzWybor(O5.get(), &Wybor));
-    EXPECT_EQ(Wybor.GetCount(), 1);  // the copy and the unreadable receipt left the choice
+    EXPECT_EQ(Application->MessageBoxes.back().Caption, "Już była faktura do paragonu");
+    EXPECT_EQ(Wybor.GetCount(), 1);  // the copy and the declined receipt left the choice
     EXPECT_TRUE(Wybor.Contains(-1, 21));
     Wybor.Add(-1, 23);
+    Import();
     EXPECT_TRUE(L->ZatwierdzWybor(O5.get(), &Wybor));
     std::unique_ptr<TFmHLVWykazDokumentow> O1(new TFmHLVWykazDokumentow(nullptr, 1, L.get()));
     L->UstawSieNaElemencie(23, -1);
+    Import();
     EXPECT_TRUE(L->ZatwierdzWybor(O1.get(), nullptr));
   }
   ASSERT_EQ(Importy.size(), 3u);
-  EXPECT_EQ(Importy[0], "21,22,@1");  // one till
-  EXPECT_EQ(Importy[1], "21,23,@-1");  // two tills
-  EXPECT_EQ(Importy[2], "23@2d");
-  HLVImportujParagonNaDokument = {};
-  HLVImportujParagonyNaDokument = {};
+  EXPECT_EQ(Importy[0], "P/1@[1] K1 d");  // one till
+  EXPECT_EQ(Importy[1], "P/1, P/3@ d");   // two tills
+  EXPECT_EQ(Importy[2], "P/3@[2] K2 d");
 }
 
 }  // namespace

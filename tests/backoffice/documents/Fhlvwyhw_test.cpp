@@ -25,7 +25,6 @@ TEST(WykazHarmWpisow, FiltersSideAndStatusAndDeletesAfterTheQuestion) {
            "(1, 'Wiosna', '2026-04-01 00:00', '2026-05-30 23:59', 0, 1, ''), "
            "(1, 'Zima', '2026-01-01 00:00', '2026-02-28 23:59', 1, 2, ''), "
            "(3, 'Zakup lato', '2026-06-01 00:00', '2026-06-30 23:59', 1, 0, '')");
-  ZainstalujWykazHarmWpisow();
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaHarmWpisow>(false, Baza.Wykazy());
   std::unique_ptr<TFmHLVWykazElementow> O(L->UtworzOknoWykazu(0));
   auto* W = dynamic_cast<TFmHLVWykazHarmWpisow*>(O.get());

@@ -11,6 +11,8 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/CodePage.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
+#include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
 #include "tests/backoffice/framework/WdTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -279,14 +281,16 @@ TEST_F(Edytory, ButtonsOpenTheirDialogs) {
   EXPECT_EQ(V->Value(), "20100701");
   HLVEdytujDateZmianyStawekVAT = nullptr;
 
-  HLVEdytujTrybPracyTorsk7 = [](TDmHLVWDWykazy*, TMCfgParam* P) {
-    P->SetAsInteger(4);
-    return true;
+  struct TrybTorsk7 : hlvtest::UslugiUrzadzenTestowe {
+    bool EdytujTrybPracyTorsk7(TDmHLVWDWykazy*, TMCfgParam* P) override {
+      P->SetAsInteger(4);
+      return true;
+    }
   };
+  hlvtest::ZastepstwoUslugi<THLVUslugiUrzadzen, TrybTorsk7> Tryb;
   T->RiseBtnClickEvent(Down);
   EXPECT_TRUE(Down);
   EXPECT_EQ(T->GetDisplayText(), "4 przez pliki");
-  HLVEdytujTrybPracyTorsk7 = nullptr;
 }
 
 TEST_F(Edytory, LimitOfEditDigits) {

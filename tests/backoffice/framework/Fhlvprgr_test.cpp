@@ -17,9 +17,20 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/backoffice/framework/PostepTestUtil.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
+#include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
+
+// The operation-status window as the test shows it.
+struct StatusTestowy : hlvtest::UslugiUrzadzenTestowe {
+  std::function<void(const std::string&, std::function<void(TObject*, std::string&)>)> Pokaz;
+  void PokazStatusOperacji(const std::string& Tytul, std::function<void(TObject*, std::string&)> Daj) override {
+    Pokaz(Tytul, std::move(Daj));
+  }
+};
+using ZOknemStatusu = hlvtest::ZastepstwoUslugi<THLVUslugiUrzadzen, StatusTestowy>;
 
 // A clock that tests move forward, errors shown counted, registry roots of
 // the test's own.
@@ -173,7 +184,8 @@ TEST_F(Postep, TwoStatusDumpPressesWithinThreeSecondsShowTheDatabaseOperations) 
   hlvtest::WykazyNaBazie Baza(Dir.Path() + "/hlv.log");
   std::vector<std::string> Tytuly;
   std::string Tekst;
-  HLVPokazStatusOperacji = [&](const std::string& Tytul, std::function<void(TObject*, std::string&)> Daj) {
+  ZOknemStatusu Status;
+  Status->Pokaz = [&](const std::string& Tytul, std::function<void(TObject*, std::string&)> Daj) {
     Tytuly.push_back(Tytul);
     Daj(nullptr, Tekst);
   };
@@ -201,7 +213,6 @@ TEST_F(Postep, TwoStatusDumpPressesWithinThreeSecondsShowTheDatabaseOperations) 
     UstawProgressTekst1(P, "Przeliczanie cen");
     while (!Gotowe) Sleep(5);
   }));
-  HLVPokazStatusOperacji = nullptr;
   EXPECT_FALSE(Widoczny);
   EXPECT_TRUE(Pierwszy);
   EXPECT_TRUE(Spozniony);
@@ -228,7 +239,8 @@ TEST_F(Postep, TheWindowStaysWhileTheStatusWindowIsOpen) {
   int WynikPodStatusem = -1;
   bool MoznaZamknac = true;
   TFmHLVProgress* Okno = nullptr;
-  HLVPokazStatusOperacji = [&](const std::string&, std::function<void(TObject*, std::string&)>) {
+  ZOknemStatusu StatusOperacji;
+  StatusOperacji->Pokaz = [&](const std::string&, std::function<void(TObject*, std::string&)>) {
     HLVOknoStatusuOperacji = &Status;
     Koniec = true;
     while (Okno->Thread->GetAlive()) Sleep(2);
@@ -246,7 +258,6 @@ TEST_F(Postep, TheWindowStaysWhileTheStatusWindowIsOpen) {
   EXPECT_TRUE(WykonajZPostepem(Baza.Wykazy(), false, nullptr, [&](TFmHLVProgress*) {
     while (!Koniec) Sleep(2);
   }));
-  HLVPokazStatusOperacji = nullptr;
   EXPECT_EQ(WynikPodStatusem, 0);
   EXPECT_FALSE(MoznaZamknac);
 }

@@ -31,6 +31,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
 
 namespace hlvtest {
 
@@ -401,9 +402,11 @@ void SzablonWydruku(const std::string& Folder, bool DaneFirmy) {
   R.WriteString("Binaria", Folder);
 }
 
-void DrukowanieBezUstawien() {
-  HLVDrukujWydruk = [](TDmHLVWDWykazy*, TMPrintOptions Opcje, const std::string& Tytul, THLVBudujWydruk Buduj,
-                       const std::string& Zadanie, int Kopie) {
+namespace {
+
+struct DrukowanieTestowe : UslugiUrzadzenTestowe {
+  void DrukujWydruk(TDmHLVWDWykazy*, TMPrintOptions Opcje, const std::string& Tytul, THLVBudujWydruk Buduj,
+                    const std::string& Zadanie, int Kopie) override {
     TMPrinter P(nullptr);
     P.PrintOptions = Opcje;
     P.PreviewTitle = Tytul;
@@ -412,10 +415,14 @@ void DrukowanieBezUstawien() {
     P.OnBuildDoc = [&Buduj](TMPrinter*, TMPrintDocument* D) { Buduj(D); };
     P.ReadConfig();
     P.ModalPreview();
-  };
-}
+  }
+};
 
-void BezDrukowania() { HLVDrukujWydruk = nullptr; }
+}  // namespace
+
+void DrukowanieBezUstawien() { HLVZarejestrujUsluge<THLVUslugiUrzadzen>(std::make_shared<DrukowanieTestowe>()); }
+
+void BezDrukowania() { HLVZarejestrujUsluge<THLVUslugiUrzadzen>(nullptr); }
 
 bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
   auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);

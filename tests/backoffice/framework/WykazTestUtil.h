@@ -110,8 +110,8 @@ void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz)
 // band has no fields of the firm's parameters.
 void SzablonWydruku(const std::string& Folder, bool DaneFirmy = true);
 // Printouts go straight to the print engine's preview, with the options the
-// print settings module of the devices library would give; empty again
-// with BezDrukowania.
+// print settings module of the devices library would give; no devices'
+// services again with BezDrukowania.
 void DrukowanieBezUstawien();
 void BezDrukowania();
 // The next print preview prints its graphic document to the PDF file Pdf
