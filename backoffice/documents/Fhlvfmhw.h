@@ -3,7 +3,6 @@
 // promotion, its header with the validity period, and the price grid.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 #include <string>
 
@@ -166,10 +165,10 @@ struct THLVEtykietaHarm {
   long double Ceny[4];
   bool Ma[4];
 };
-// Label printing of the form, registered by the program that has a label
-// printer (this one has none): 1 prints the labels as special labels, 2 as
-// the system's, 3 as a batch that asks for its printer. Unregistered, the
-// label buttons stay hidden and disabled.
+// Label printing of the form, for a program with label printers to register
+// (this system has none): 1 prints the labels as special labels, 2 as the
+// system's, 3 as a batch that asks for its printer. Unregistered, the label
+// buttons stay hidden and disabled.
 struct THLVUslugiEtykietHarm : THLVUslugaOpcjonalna {
   static constexpr const char* Nazwa = "THLVUslugiEtykietHarm";
   virtual void DrukujEtykiety(const std::vector<THLVEtykietaHarm>& etykiety, int rodzaj) = 0;

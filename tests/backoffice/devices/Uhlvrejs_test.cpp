@@ -158,6 +158,25 @@ TEST_F(RejestracjaUrzadzen, TheSchedulesLabelButtonsStayHiddenWithoutALabelPrint
   for (const char* N : {"Etykieta1", "Etykieta2", "Etykiety"}) EXPECT_FALSE(Okno.Widoczny(N)) << N;
 }
 
+// This system has no Torsk 7 work-mode dialog: after the registration the
+// parameter's button says which is missing and leaves the value.
+TEST_F(RejestracjaUrzadzen, TheTorsk7WorkModeButtonNamesTheMissingDialog) {
+  TMCfgParam* P = nullptr;
+  for (int G = 0; G < HLVIleGrupParametrow && !P; ++G)
+    P = M->GetKomponent(static_cast<THLVGrupaParametrow>(G))->FindParam("ZKvLiczbaKasTorsk7Offline");
+  ASSERT_NE(P, nullptr);
+  P->SetAsInteger(2);
+  bool Down = true;
+  try {
+    P->RiseBtnClickEvent(Down);
+    ADD_FAILURE() << "no error";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029);
+    EXPECT_EQ(E.Tekst, "EdytujTrybPracyTorsk7");
+  }
+  EXPECT_EQ(P->GetAsInteger(), 2);
+}
+
 // The print settings and label settings are made on first use with their
 // settings read, and the parameters' reload reads them again.
 TEST_F(RejestracjaUrzadzen, PrintAndLabelSettingsAreMadeOnFirstUseAndReloadedWithTheParameters) {
