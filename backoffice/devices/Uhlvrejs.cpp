@@ -10,6 +10,7 @@
 #include "backoffice/devices/Dhlvkodk.h"
 #include "backoffice/devices/Dhlvliks.h"
 #include "backoffice/devices/Dhlvwswk.h"
+#include "backoffice/devices/Fhlvlkt7.h"
 #include "backoffice/devices/Fhlvsusk.h"
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Uhlvurdk.h"
@@ -63,9 +64,8 @@ struct TUslugiUrzadzen : THLVUslugiUrzadzen {
         opcje, tytulPodgladu, [B = std::move(budujDokument)](TMPrintDocument* D, TFmHLVProgress*) { B(D); },
         tytulZadania, kopie, nullptr, nullptr);
   }
-  // This system has no work-mode dialog of its own.
-  bool EdytujTrybPracyTorsk7(TDmHLVWDWykazy*, TMCfgParam*) override {
-    ZglosBrakRejestracji("EdytujTrybPracyTorsk7");
+  bool EdytujTrybPracyTorsk7(TDmHLVWDWykazy* wykazy, TMCfgParam* parametr) override {
+    return ::EdytujTrybPracyTorsk7(wykazy, parametr);
   }
 };
 

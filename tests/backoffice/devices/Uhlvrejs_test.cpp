@@ -24,6 +24,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/devices/FiltrKasyOknaTestUtil.h"
 #include "tests/backoffice/devices/HarmOknaTestUtil.h"
+#include "tests/backoffice/devices/OknoTorsk7TestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
 namespace {
@@ -158,23 +159,31 @@ TEST_F(RejestracjaUrzadzen, TheSchedulesLabelButtonsStayHiddenWithoutALabelPrint
   for (const char* N : {"Etykieta1", "Etykieta2", "Etykiety"}) EXPECT_FALSE(Okno.Widoczny(N)) << N;
 }
 
-// This system has no Torsk 7 work-mode dialog: after the registration the
-// parameter's button says which is missing and leaves the value.
-TEST_F(RejestracjaUrzadzen, TheTorsk7WorkModeButtonNamesTheMissingDialog) {
+// After the registration the parameter's button opens the work-mode
+// dialog, which stores the count itself on OK and leaves it on a cancel.
+TEST_F(RejestracjaUrzadzen, TheTorsk7WorkModeButtonEditsTheCountThroughItsDialog) {
   TMCfgParam* P = nullptr;
   for (int G = 0; G < HLVIleGrupParametrow && !P; ++G)
     P = M->GetKomponent(static_cast<THLVGrupaParametrow>(G))->FindParam("ZKvLiczbaKasTorsk7Offline");
   ASSERT_NE(P, nullptr);
   P->SetAsInteger(2);
-  bool Down = true;
-  try {
+  struct Przypadek {
+    int Wpisana;
+    const char* Przycisk;
+    bool Down;
+    int Zapisana;
+  };
+  for (const Przypadek& C : {Przypadek{5, "Anuluj", false, 2}, Przypadek{5, "OK", true, 5},
+                             Przypadek{-3, "OK", true, 0}}) {
+    int Pokazana = -1;
+    hlvtest::OdpowiedzOknuTorsk7(Pokazana, C.Wpisana, C.Przycisk);
+    const int Przed = P->GetAsInteger();
+    bool Down = !C.Down;
     P->RiseBtnClickEvent(Down);
-    ADD_FAILURE() << "no error";
-  } catch (const EHLVWDError& E) {
-    EXPECT_EQ(E.Code, 2029);
-    EXPECT_EQ(E.Tekst, "EdytujTrybPracyTorsk7");
+    EXPECT_EQ(Pokazana, Przed) << C.Przycisk;
+    EXPECT_EQ(Down, C.Down) << C.Przycisk;
+    EXPECT_EQ(P->GetAsInteger(), C.Zapisana) << C.Przycisk << " " << C.Wpisana;
   }
-  EXPECT_EQ(P->GetAsInteger(), 2);
 }
 
 // The print settings and label settings are made on first use with their
