@@ -11,6 +11,8 @@
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
+#include "tests/backoffice/dictionaries/SklepyKontrahentowTestowe.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
 
 namespace {
 
@@ -187,7 +189,8 @@ TEST_F(WykazKontrahentow, RightsDecideAddingDeletingAndRestoring) {
 TEST_F(WykazKontrahentow, ChoosingContractorsForAShopParameterSetsItAndKeepsTheWindowOpen) {
   std::vector<int> Ustawieni;
   bool Zmiana = false;
-  HLVGrupowaZmianaKthParam = [&](TDmHLVKthParam*, TQelSetOfIntegers* K) {
+  hlvtest::ZastepstwoUslugi<THLVUslugiSklepowKontrahentow, hlvtest::SklepyKontrahentowTestowe> Sklepy;
+  Sklepy->ZmianaParametru = [&](TDmHLVKthParam*, TQelSetOfIntegers* K) {
     for (int I = 0; I < K->GetCount(); ++I) Ustawieni.push_back(K->GetValues(I));
     return Zmiana;
   };
@@ -206,7 +209,6 @@ TEST_F(WykazKontrahentow, ChoosingContractorsForAShopParameterSetsItAndKeepsTheW
   hlvtest::ZOknemKontrahentow(L.get(), 5, [&](hlvtest::OknoKontrahentow& O) {
     EXPECT_TRUE(O.Zatwierdz({{-1, Klient}}));
   });
-  HLVGrupowaZmianaKthParam = nullptr;
 }
 
 }  // namespace
