@@ -4,9 +4,11 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -184,6 +186,20 @@ TEST_F(WykazKontrahentow, RightsDecideAddingDeletingAndRestoring) {
     O.Klik("Del");
     EXPECT_EQ(W.Scalar("select Aktywny from Kontrahent where KontrId = " + std::to_string(Klient)), "0");
   });
+}
+
+// Without the shops' service the list does not open short of its shop
+// columns and filter: the error names the service.
+TEST_F(WykazKontrahentow, WithoutTheShopsServiceTheListRaisesNamingIt) {
+  auto Sklepy = HLVZamienUsluge<THLVUslugiSklepowKontrahentow>(nullptr);
+  auto Zwrot = ScopeExit([&] { HLVZarejestrujUsluge(std::move(Sklepy)); });
+  try {
+    hlvtest::ZOknemKontrahentow(L.get(), 0, [](hlvtest::OknoKontrahentow&) { ADD_FAILURE() << "opened"; });
+    ADD_FAILURE() << "no error";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029);
+    EXPECT_EQ(E.Tekst, "THLVUslugiSklepowKontrahentow");
+  }
 }
 
 TEST_F(WykazKontrahentow, ChoosingContractorsForAShopParameterSetsItAndKeepsTheWindowOpen) {
