@@ -4,6 +4,7 @@
 // libraries below it reach it through. The program runs this once, before
 // it creates its first module; the libraries register in the order they
 // lie, each through its own registration function.
+#include "backoffice/dictionaries/contractors/Uhlvussk.h"
 #include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -15,8 +16,11 @@ void HLVZarejestrujBiblioteki();
 // the program cannot do without.
 template <class... I>
 struct THLVListaUslug {};
-using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru,
-                                          THLVUslugiUrzadzen, THLVUslugiUrzadzenDokumentow>;
+using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej,
+                                          THLVUslugiDokumentowTowaru,
+                                          THLVUslugiSklepowKontrahentow,
+                                          THLVUslugiUrzadzen,
+                                          THLVUslugiUrzadzenDokumentow>;
 
 // Raises EHLVWDError 2029 naming the first required service that no library
 // registered.

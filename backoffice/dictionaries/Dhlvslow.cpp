@@ -19,8 +19,6 @@
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
-#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
-#include "backoffice/dictionaries/contractors/Fhlvwykr.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvlitwg.h"
@@ -64,8 +62,6 @@ void HLVZarejestrujSlowniki() {
   ZainstalujOknaTowarow();
   ZainstalujWykazTowarow();
   ZainstalujDrzewkoAsortymentow();
-  ZainstalujWykazKontrahentow();
-  ZainstalujWykazKrajow();
   ZainstalujOknaArtykulow();
   HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;

@@ -469,23 +469,19 @@ class TFiltrKthParamKontrahentow : public THLVFiltrKthParam {
 
 }  // namespace
 
-void ZainstalujParametryKthKontrahentow() {
-  HLVParametryKthKontrahentow.UtworzFiltr = [](TDmHLVWDWykazy* wykazy) -> std::unique_ptr<THLVFiltrKthParam> {
-    return std::make_unique<TFiltrKthParamKontrahentow>(wykazy);
-  };
-  HLVParametryKthKontrahentow.Niewymagane = [](TDmHLVWDWykazy* wykazy) {
-    std::vector<std::pair<int, std::string>> Parametry;
-    auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaKthParam>(wykazy, false, false);
-    Lista->SetPoleSortowania("Kolejnosc");
-    Lista->SetSortowanieRosnace(true);
-    Lista->Odswiez();
-    for (int I = 0; I < Lista->GetLiczbaElementow(); ++I) {
-      Lista->SetPozycja(I);
-      Parametry.emplace_back(Lista->GetBiezaceId(), Trim(Lista->GetNazwa()));
-    }
-    return Parametry;
-  };
-  HLVParametryKthKontrahentow.IdZapisanego = [](TDmHLVKthParam* parametr) {
-    return parametr->CzyNowy() ? -1 : parametr->GetId();
-  };
+std::unique_ptr<THLVFiltrKthParam> UtworzFiltrKthParamKontrahentow(TDmHLVWDWykazy* wykazy) {
+  return std::make_unique<TFiltrKthParamKontrahentow>(wykazy);
+}
+
+std::vector<std::pair<int, std::string>> NiewymaganeParametryKth(TDmHLVWDWykazy* wykazy) {
+  std::vector<std::pair<int, std::string>> Parametry;
+  auto Lista = TDmHLVWDBase::Utworz<TDmHLVListaKthParam>(wykazy, false, false);
+  Lista->SetPoleSortowania("Kolejnosc");
+  Lista->SetSortowanieRosnace(true);
+  Lista->Odswiez();
+  for (int I = 0; I < Lista->GetLiczbaElementow(); ++I) {
+    Lista->SetPozycja(I);
+    Parametry.emplace_back(Lista->GetBiezaceId(), Trim(Lista->GetNazwa()));
+  }
+  return Parametry;
 }

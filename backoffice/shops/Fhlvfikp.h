@@ -2,7 +2,9 @@
 // The drop-down filter of shops by their parameter values: a tree of the
 // parameters and their values with tick boxes. A parameter with all its
 // values ticked does not restrict; the applied filter keeps the others.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backoffice/framework/Fhlvwddg.h"
@@ -10,6 +12,7 @@
 #include "platform/vcl/Graphics.h"
 
 class TDmHLVWDWykazy;
+class THLVFiltrKthParam;
 class TMTextGrid;
 class TPanel;
 class TTimer;
@@ -87,5 +90,9 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   bool FWcisniety = false;
 };
 
-// Gives the contractor window its shop-parameter columns and filter.
-void ZainstalujParametryKthKontrahentow();
+// The contractor list's shop-parameter filter: this dialog, dropped down
+// under the list's filter edit.
+std::unique_ptr<THLVFiltrKthParam> UtworzFiltrKthParamKontrahentow(TDmHLVWDWykazy* wykazy);
+// Id and trimmed name of each parameter that is not required, by its order:
+// the contractor list's hidden parameter columns.
+std::vector<std::pair<int, std::string>> NiewymaganeParametryKth(TDmHLVWDWykazy* wykazy);

@@ -4,15 +4,10 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
-#include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
-#include "backoffice/shops/Fhlvfikp.h"
-#include "backoffice/shops/Fhlvgrpk.h"
-#include "backoffice/shops/Fhlvprsk.h"
-#include "backoffice/shops/Fhlvskuz.h"
 #include "backoffice/shops/Fhlvwytp.h"
+#include "backoffice/shops/Uhlvskkt.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
@@ -90,10 +85,7 @@ struct TUslugaKontroliCentralnej : THLVUslugaKontroliCentralnej {
 }  // namespace
 
 void HLVZarejestrujSklepy() {
-  HLVGrupowaZmianaKthParam = GrupowaZmianaParametruKth;
-  HLVUtworzPanelParametrowKth = UtworzPanelParametrowKontrahenta;
-  HLVUstawUzytkownikowSklepu = UstawUzytkownikowSklepu;
-  ZainstalujParametryKthKontrahentow();
+  HLVZarejestrujUslugiSklepowKontrahentow();
   ZainstalujWykazTowPorownanieGrupSklepow();
   HLVZarejestrujCzlon<THLVKontrolaCentralna>(
       [](TDmHLVWDWykazy* W) {

@@ -24,13 +24,6 @@
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
-#include "backoffice/dictionaries/contractors/Dhlvkont.h"
-#include "backoffice/dictionaries/contractors/Dhlvkraj.h"
-#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
-#include "backoffice/dictionaries/contractors/Dhlvrbdf.h"
-#include "backoffice/dictionaries/contractors/Fhlvfmko.h"
-#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
-#include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvkw.h"
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
@@ -56,16 +49,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVWykazArtykulow", static_cast<bool>(HLVWykazArtykulow)},
       {"HLVFormularzArtykulu", static_cast<bool>(HLVFormularzArtykulu)},
       {"HLVSlownikTowId2KatId", static_cast<bool>(HLVSlownikTowId2KatId)},
-      {"HLVOknoHaslaFTP", static_cast<bool>(HLVOknoHaslaFTP)},
-      {"HLVFormularzKontrahenta", static_cast<bool>(HLVFormularzKontrahenta)},
-      {"HLVEdycjaKontrahentaZRegulami", static_cast<bool>(HLVEdycjaKontrahentaZRegulami)},
-      {"HLVOknoNumerowRejestracyjnych", static_cast<bool>(HLVOknoNumerowRejestracyjnych)},
-      {"HLVWykazKrajow", static_cast<bool>(HLVWykazKrajow)},
-      {"HLVWyborRabatuLubCeny", static_cast<bool>(HLVWyborRabatuLubCeny)},
-      {"HLVWykazKontrahentow", static_cast<bool>(HLVWykazKontrahentow)},
-      {"HLVGrupowaZmianaKthParam", static_cast<bool>(HLVGrupowaZmianaKthParam)},
-      {"HLVUtworzPanelParametrowKth", static_cast<bool>(HLVUtworzPanelParametrowKth)},
-      {"HLVUstawUzytkownikowSklepu", static_cast<bool>(HLVUstawUzytkownikowSklepu)},
       {"HLVFormularzTowaru", static_cast<bool>(HLVFormularzTowaru)},
       {"HLVWczytajTowarDoBufora", static_cast<bool>(HLVWczytajTowarDoBufora)},
       {"HLVAsortymentyRegulLojalnosci", static_cast<bool>(HLVAsortymentyRegulLojalnosci)},
@@ -97,9 +80,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVDokumentyOperacjiGrupowych.ZapiszPrzecene", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)},
       {"HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek)},
       {"HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek)},
-      {"HLVParametryKthKontrahentow.UtworzFiltr", static_cast<bool>(HLVParametryKthKontrahentow.UtworzFiltr)},
-      {"HLVParametryKthKontrahentow.Niewymagane", static_cast<bool>(HLVParametryKthKontrahentow.Niewymagane)},
-      {"HLVParametryKthKontrahentow.IdZapisanego", static_cast<bool>(HLVParametryKthKontrahentow.IdZapisanego)},
       {"HLVUslugiWykazuTowarow.UtworzDrzewko", static_cast<bool>(HLVUslugiWykazuTowarow.UtworzDrzewko)},
       {"HLVUslugiWykazuTowarow.OpisTypowTowarow", static_cast<bool>(HLVUslugiWykazuTowarow.OpisTypowTowarow)},
       {"HLVUslugiWykazuTowarow.WybierzTypyTowarow", static_cast<bool>(HLVUslugiWykazuTowarow.WybierzTypyTowarow)},

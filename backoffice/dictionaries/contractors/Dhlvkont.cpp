@@ -8,7 +8,10 @@
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvrbdf.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmko.h"
+#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
 #include "backoffice/dictionaries/contractors/Fhlvkont.h"
+#include "backoffice/dictionaries/contractors/Fhlvnrej.h"
 #include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
@@ -23,10 +26,6 @@
 #include "library/data/PoleLub.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVKontrahent*)> HLVFormularzKontrahenta;
-std::function<bool(TDmHLVKontrahent*)> HLVEdycjaKontrahentaZRegulami;
-std::function<bool(TDmHLVKontrahent*, bool)> HLVOknoNumerowRejestracyjnych;
 
 namespace {
 
@@ -110,14 +109,12 @@ void TDmHLVKontrahent::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVKontrahent::UtworzFormularz() {
-  if (!HLVFormularzKontrahenta) ZglosBrakRejestracji("HLVFormularzKontrahenta");
-  return HLVFormularzKontrahenta(this);
+  return new TFmHLVFormularzKontrahenta(nullptr, this);
 }
 
 bool TDmHLVKontrahent::Edytuj() {
   if (!CzyRegulyRabatowe()) return TDmHLVElement::Edytuj();
-  if (!HLVEdycjaKontrahentaZRegulami) ZglosBrakRejestracji("HLVEdycjaKontrahentaZRegulami");
-  return HLVEdycjaKontrahentaZRegulami(this);
+  return EdytujKontrahentaZRegulami(this);
 }
 
 // ------------------------------------------------------------------ fields
@@ -1084,8 +1081,7 @@ int TDmHLVKontrahent::ZapiszNumeryRejestracyjne(const THLVListaNrRej& lista) {
 }
 
 bool EdytujNumeryRejestracyjne(TDmHLVKontrahent* kontrahent, bool edycja) {
-  if (!HLVOknoNumerowRejestracyjnych) ZglosBrakRejestracji("HLVOknoNumerowRejestracyjnych");
-  return HLVOknoNumerowRejestracyjnych(kontrahent, edycja);
+  return EdytujNumeryRejestracyjneWOknie(kontrahent, edycja);
 }
 
 TDateTime TDmHLVKontrahent::PobierzDatePierwszejTransakcji(bool& wlasna, bool& edytowalna, int& sklepId,

@@ -257,14 +257,7 @@ class TDmHLVKontrahent : public TDmHLVElement {
   bool FUzytkownicyZnani = false;
 };
 
-// The contractor forms' units install their windows here: the contractor
-// form, the regular-customer form, and the modal edit loop between them
-// (true when the last window closed with OK). Without them the windows and
-// the edit end with the silent abort.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVKontrahent*)> HLVFormularzKontrahenta;
-extern std::function<bool(TDmHLVKontrahent*)> HLVEdycjaKontrahentaZRegulami;
 // The registration-number dialog (true on OK, numbers changed).
-extern std::function<bool(TDmHLVKontrahent*, bool edycja)> HLVOknoNumerowRejestracyjnych;
 bool EdytujNumeryRejestracyjne(TDmHLVKontrahent* kontrahent, bool edycja);
 
 void UsunKontrahenta(THLVBazaDanych* baza, int id);

@@ -5,14 +5,13 @@
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Fhlvfmkr.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykr.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaKrajow*, int)> HLVWykazKrajow;
 
 namespace {
 
@@ -164,8 +163,7 @@ bool TDmHLVListaKrajow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKrajow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKrajow) ZglosBrakRejestracji("HLVWykazKrajow");
-  return HLVWykazKrajow(this, tryb);
+  return new TFmHLVWykazKrajow(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaKrajow::ZbudujSQL() {

@@ -64,6 +64,3 @@ class TDmHLVListaKrajow : public TDmHLVListaElementow {
   bool UsunElement(int id) override;
   bool PrzywrocElement(int) override { return false; }
 };
-
-// The country list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaKrajow*, int)> HLVWykazKrajow;

@@ -6,16 +6,15 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
+#include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
+#include "backoffice/dictionaries/contractors/Uhlvussk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaKontrahentow*, int)> HLVWykazKontrahentow;
-std::function<bool(TDmHLVKthParam*, TQelSetOfIntegers*)> HLVGrupowaZmianaKthParam;
 
 namespace {
 
@@ -329,15 +328,14 @@ bool TDmHLVListaKontrahentow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSet
     if (wybor->GetValues(i, s, e) && s == -1) Ids.Add(e);
   }
   if (!Ids.GetIsEmpty()) {
-    if (!HLVGrupowaZmianaKthParam) ZglosBrakRejestracji("HLVGrupowaZmianaKthParam");
-    if (HLVGrupowaZmianaKthParam(UstawianyParametr, &Ids)) okno->Odswiez(true);
+    if (HLVUsluga<THLVUslugiSklepowKontrahentow>().GrupowaZmianaKthParam(UstawianyParametr, &Ids))
+      okno->Odswiez(true);
   }
   return false;
 }
 
 TFmHLVWykazElementow* TDmHLVListaKontrahentow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKontrahentow) ZglosBrakRejestracji("HLVWykazKontrahentow");
-  return HLVWykazKontrahentow(this, tryb);
+  return new TFmHLVWykazKontrahentow(nullptr, char(tryb), this);
 }
 
 std::unique_ptr<TDmHLVElement> TDmHLVListaKontrahentow::UtworzElement(TDmHLVElement*) {

@@ -84,9 +84,3 @@ std::string WzorzecLike(const std::string& tekst, bool postgreSQL);
 // name, in the list's select-one window opened on idSklepu; on OK with a
 // row, true and idSklepu the shop chosen.
 bool WybierzSklep(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* sklepy, int& idSklepu);
-
-// The contractor list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaKontrahentow*, int)> HLVWykazKontrahentow;
-// The shops' unit sets a shop parameter on the chosen contractors here; true
-// when anything changed.
-extern std::function<bool(TDmHLVKthParam*, TQelSetOfIntegers* kontrahenci)> HLVGrupowaZmianaKthParam;

@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Fhlvrabk.h"
 #include "backoffice/dictionaries/products/Dhlvlitwz.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -11,8 +12,6 @@
 #include "library/core/Qeltools.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<bool(int&, long double&, int, bool, bool)> HLVWyborRabatuLubCeny;
 
 namespace {
 
@@ -285,6 +284,5 @@ void THLVRabatyNaWybraneTowary::Zapisz() {
 
 bool WybierzRabatLubCene(int& rodzaj, long double& rabat, int ile, bool cenaDozwolona, bool rabatDozwolony) {
   if (!cenaDozwolona && !rabatDozwolony) return false;
-  if (!HLVWyborRabatuLubCeny) ZglosBrakRejestracji("HLVWyborRabatuLubCeny");
-  return HLVWyborRabatuLubCeny(rodzaj, rabat, ile, cenaDozwolona, rabatDozwolony);
+  return WybierzRabatLubCeneWOknie(rodzaj, rabat, ile, cenaDozwolona, rabatDozwolony);
 }

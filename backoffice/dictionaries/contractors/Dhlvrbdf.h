@@ -73,9 +73,6 @@ class THLVRabatyNaWybraneTowary {
   bool FZmieniony = false;
 };
 
-// The add-products dialog's unit installs its window here: kind 5 with the
-// rebate, or the price level 1..4; true on OK. Without it the choice ends
-// with the silent abort.
-extern std::function<bool(int& rodzaj, long double& rabat, int ile, bool cenaDozwolona, bool rabatDozwolony)>
-    HLVWyborRabatuLubCeny;
+// The add-products dialog: kind 5 with the rebate, or the price level 1..4;
+// true on OK.
 bool WybierzRabatLubCene(int& rodzaj, long double& rabat, int ile, bool cenaDozwolona, bool rabatDozwolony);

@@ -21,6 +21,7 @@
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/contractors/Uhlvhika.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
+#include "backoffice/dictionaries/contractors/Uhlvussk.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Fhlvwytd.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -47,10 +48,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
-
-std::function<std::unique_ptr<THLVPanelParametrowKth>(TPanel*, TDmHLVWDWykazy*, THLVPanelParametrowKth::TWartosci)>
-    HLVUtworzPanelParametrowKth;
-std::function<bool(TDmHLVKontrahent*)> HLVUstawUzytkownikowSklepu;
 
 namespace {
 
@@ -627,10 +624,9 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   TDmHLVKontrahent* K = GetKontrahent();
   Magazyn = TDmHLVWDBase::Utworz<TDmHLVMagazyn>(Wykazy);
   Kraj = TDmHLVWDBase::Utworz<TDmHLVKraj>(Wykazy);
-  if (!HLVUtworzPanelParametrowKth) ZglosBrakRejestracji("HLVUtworzPanelParametrowKth");
-  PanelParametrow = HLVUtworzPanelParametrowKth(PanSklepParam, Wykazy, [this](TQelSetOfIntegers& Wartosci) {
-    Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow());
-  });
+  PanelParametrow = HLVUsluga<THLVUslugiSklepowKontrahentow>().UtworzPanelParametrowKth(
+      PanSklepParam, Wykazy,
+      [this](TQelSetOfIntegers& Wartosci) { Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow()); });
   if (!HLVNazwyFormPlatnosci) ZglosBrakRejestracji("HLVNazwyFormPlatnosci");
   TStringList Formy;
   HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
@@ -2275,9 +2271,8 @@ void TFmHLVFormularzKontrahenta::SbDodajKurieraClick(TObject*) {
 
 void TFmHLVFormularzKontrahenta::SbUzytkownicyClick(TObject*) {
   TDmHLVKontrahent* K = GetKontrahent();
-  if (!HLVUstawUzytkownikowSklepu) ZglosBrakRejestracji("HLVUstawUzytkownikowSklepu");
   // The dialog makes the element's user rows match the chosen set.
-  HLVUstawUzytkownikowSklepu(K);
+  HLVUsluga<THLVUslugiSklepowKontrahentow>().UstawUzytkownikowSklepu(K);
   DaneDoKontrolki(EdUzytkownicy);
 }
 

@@ -48,8 +48,8 @@ class TStringList;
 class TTabSheet;
 
 // The shop-parameter panel of the shop tab. It lives with the shops, which
-// are built after the contractors: the shops install its maker, and the form
-// reaches it only through this face.
+// are built after the contractors: the form gets it from
+// THLVUslugiSklepowKontrahentow and reaches it only through this face.
 class THLVPanelParametrowKth {
  public:
   using TWartosci = std::function<void(TQelSetOfIntegers& wartosci)>;
@@ -59,11 +59,6 @@ class THLVPanelParametrowKth {
   // Some parameter has no chosen value.
   virtual bool CzyNiekompletne() = 0;
 };
-extern std::function<std::unique_ptr<THLVPanelParametrowKth>(TPanel* panel, TDmHLVWDWykazy* wykazy,
-                                                             THLVPanelParametrowKth::TWartosci pobierz)>
-    HLVUtworzPanelParametrowKth;
-// The shop-users dialog of a contractor.
-extern std::function<bool(TDmHLVKontrahent* kontrahent)> HLVUstawUzytkownikowSklepu;
 
 class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzKontrahenta, TFmHLVFormularzElementu)

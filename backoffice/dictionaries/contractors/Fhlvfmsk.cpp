@@ -420,13 +420,3 @@ bool EdytujKontrahentaZRegulami(TDmHLVKontrahent* kontrahent) {
   } while (Wynik == mrRetry);
   return Wynik == mrOk;
 }
-
-void ZainstalujFormularzeKontrahenta() {
-  HLVFormularzKontrahenta = [](TDmHLVKontrahent* K) -> TFmHLVFormularzElementu* {
-    return new TFmHLVFormularzKontrahenta(nullptr, K);
-  };
-  HLVEdycjaKontrahentaZRegulami = EdytujKontrahentaZRegulami;
-  HLVOknoNumerowRejestracyjnych = EdytujNumeryRejestracyjneWOknie;
-  HLVWyborRabatuLubCeny = WybierzRabatLubCeneWOknie;
-  HLVOknoHaslaFTP = PodajHasloFTPWOknie;
-}

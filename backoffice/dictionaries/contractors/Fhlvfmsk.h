@@ -73,10 +73,6 @@ class TFmHLVFormularzStalegoKlienta : public TFmHLVFormularzElementu {
   bool FPierwszePokazanie = true;
 };
 
-// Puts the contractor card, the regular-customer form and the edit loop
-// between them behind the contractor element's hooks, with the
-// registration-number and add-products dialogs.
-void ZainstalujFormularzeKontrahenta();
 // The edit loop: the form the element's flag asks for, again while a form
 // closes with Retry; true when the last one closed with OK.
 bool EdytujKontrahentaZRegulami(TDmHLVKontrahent* kontrahent);

@@ -4,7 +4,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
-#include "backoffice/dictionaries/contractors/Fhlvfmsk.h"
+#include "backoffice/dictionaries/contractors/Uhlvussk.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Fhlvtwf9.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -44,8 +44,6 @@ void ZapiszLiczbe(TRegistry& R, const std::string& Nazwa, int Wartosc) {
 }
 
 }  // namespace
-
-THLVParametryKthKontrahentow HLVParametryKthKontrahentow;
 
 TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, TDmHLVListaKontrahentow* lista)
     : TFmHLVWykazZwykly(owner, lista, tryb), FKolumnyParametrow(std::make_unique<TQelSetOfIntegers>(100)) {
@@ -155,9 +153,7 @@ TFmHLVWykazKontrahentow::TFmHLVWykazKontrahentow(TComponent* owner, char tryb, T
     const std::string N = Nazwa;
     K->SetActive(N == "Nazwa" || N == "Skrot" || N == "NIP");
   }
-  if (!HLVParametryKthKontrahentow.Niewymagane)
-    ZglosBrakRejestracji("THLVParametryKthKontrahentow::Niewymagane");
-  for (const auto& [Id, Nazwa] : HLVParametryKthKontrahentow.Niewymagane(GetWykazy())) {
+  for (const auto& [Id, Nazwa] : HLVUsluga<THLVUslugiSklepowKontrahentow>().Niewymagane(GetWykazy())) {
     const std::string Kolumna = "KPWTekst" + IntToStr(Id);
     if (Header->FindSection(Kolumna)) continue;
     TMSection* K = Header->Sections()->Add();
@@ -292,8 +288,8 @@ void TFmHLVWykazKontrahentow::OdswiezFiltrParametrow() {
   TDmHLVListaKontrahentow* L = ListaKontrahentow();
   const bool Byl = SbFiltrParametry->Visible();
   THLVFiltrKthParam* Filtr = nullptr;
-  if (CzyTylkoSklepy() && HLVParametryKthKontrahentow.UtworzFiltr) {
-    if (!FFiltrParametrow) FFiltrParametrow = HLVParametryKthKontrahentow.UtworzFiltr(GetWykazy());
+  if (CzyTylkoSklepy()) {
+    if (!FFiltrParametrow) FFiltrParametrow = HLVUsluga<THLVUslugiSklepowKontrahentow>().UtworzFiltr(GetWykazy());
     Filtr = FFiltrParametrow.get();
   }
   for (TControl* C : {static_cast<TControl*>(LblFiltrParametry1), static_cast<TControl*>(LblFiltrParametry2),
@@ -325,8 +321,7 @@ void TFmHLVWykazKontrahentow::SbFiltrParametryClick(TObject*) {
 std::string TFmHLVWykazKontrahentow::KolumnaUstawianegoParametru() {
   TDmHLVKthParam* P = ListaKontrahentow()->UstawianyParametr;
   if (!P) return "";
-  if (!HLVParametryKthKontrahentow.IdZapisanego) ZglosBrakRejestracji("THLVParametryKthKontrahentow::IdZapisanego");
-  const int Id = HLVParametryKthKontrahentow.IdZapisanego(P);
+  const int Id = HLVUsluga<THLVUslugiSklepowKontrahentow>().IdZapisanego(P);
   return Id < 0 ? "" : "KPWTekst" + IntToStr(Id);
 }
 
@@ -517,12 +512,4 @@ bool TFmHLVWykazKontrahentow::KolumnaDoWydruku(TMSection* kolumna, std::string& 
   TFmHLVWykazZwykly::KolumnaDoWydruku(kolumna, naglowek, rodzaj, wyrownanie, tryb);
   if (kolumna->HasName("KontrId") || kolumna->HasName("NrSklepu")) rodzaj = 1;
   return true;
-}
-
-void ZainstalujWykazKontrahentow() {
-  // The list opens contractors in their forms.
-  ZainstalujFormularzeKontrahenta();
-  HLVWykazKontrahentow = [](TDmHLVListaKontrahentow* Lista, int Tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazKontrahentow(nullptr, char(Tryb), Lista);
-  };
 }

@@ -27,7 +27,7 @@ class TSpeedButton;
 struct TRect;
 
 // The shop parameters live with the shops, which are built after the
-// contractors; the shops install what the contractor window needs of them.
+// contractors; the window gets this filter from THLVUslugiSklepowKontrahentow.
 class THLVFiltrKthParam {
  public:
   virtual ~THLVFiltrKthParam() = default;
@@ -39,14 +39,6 @@ class THLVFiltrKthParam {
   virtual void ZapiszZaznaczenie(const std::string& klucz) = 0;
   virtual void WczytajZaznaczenie(const std::string& klucz) = 0;
 };
-struct THLVParametryKthKontrahentow {
-  std::function<std::unique_ptr<THLVFiltrKthParam>(TDmHLVWDWykazy*)> UtworzFiltr;
-  // Id and trimmed name of each parameter that is not required, by its order.
-  std::function<std::vector<std::pair<int, std::string>>(TDmHLVWDWykazy*)> Niewymagane;
-  // The id of a stored parameter, -1 for a new one.
-  std::function<int(TDmHLVKthParam*)> IdZapisanego;
-};
-extern THLVParametryKthKontrahentow HLVParametryKthKontrahentow;
 
 class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazKontrahentow, TFmHLVWykazZwykly)
@@ -122,6 +114,3 @@ class TFmHLVWykazKontrahentow : public TFmHLVWykazZwykly {
   bool CzyAktywnyWiersz();
   bool Prawo(int nr);
 };
-
-// Installs the window behind the contractor list.
-void ZainstalujWykazKontrahentow();

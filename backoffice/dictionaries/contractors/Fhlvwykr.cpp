@@ -56,9 +56,3 @@ bool TFmHLVWykazKrajow::Usun() {
     return false;
   return TFmHLVWykazZwykly::Usun();
 }
-
-void ZainstalujWykazKrajow() {
-  HLVWykazKrajow = [](TDmHLVListaKrajow* Lista, int Tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazKrajow(nullptr, char(Tryb), Lista);
-  };
-}

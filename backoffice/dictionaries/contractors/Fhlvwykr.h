@@ -21,6 +21,3 @@ class TFmHLVWykazKrajow : public TFmHLVWykazZwykly {
   bool CzyMoznaUsunacTeraz() override;
   bool Usun() override;
 };
-
-// Installs the window behind the country list.
-void ZainstalujWykazKrajow();

@@ -4,11 +4,10 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Fhlvpwd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<bool(std::string&)> HLVOknoHaslaFTP;
 
 namespace {
 
@@ -148,9 +147,8 @@ TDateTime ZnajdzPoprzedniKodKarty(TDmHLVWDWykazy* wykazy, int sklepId, int kontr
 }
 
 bool PodajHasloFTP(std::string& haslo) {
-  if (!HLVOknoHaslaFTP) ZglosBrakRejestracji("HLVOknoHaslaFTP");
   std::string H = haslo;
-  if (!HLVOknoHaslaFTP(H)) return false;
+  if (!PodajHasloFTPWOknie(H)) return false;
   haslo = Trim(H);
   return true;
 }

@@ -50,7 +50,5 @@ class THLVHistoriaKarty {
 TDateTime ZnajdzPoprzedniKodKarty(TDmHLVWDWykazy* wykazy, int sklepId, int kontrId, const std::string& kod,
                                   std::string& poprzedni);
 
-// The password dialog's unit installs its window here (true on OK with the
-// password); without it asking ends with the silent abort.
-extern std::function<bool(std::string& haslo)> HLVOknoHaslaFTP;
+// The password dialog (true on OK with the password).
 bool PodajHasloFTP(std::string& haslo);

@@ -11,7 +11,6 @@
 #include "library/controls/Cfgparam.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
-#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -98,7 +97,6 @@ TEST_F(Slowniki, UnitPickersChooseThroughTheUnitListWindow) {
 }
 
 TEST_F(Slowniki, HeadOfficePickerChoosesAmongContractorsOfEveryKind) {
-  hlvtest::ZainstalujOknaKontrahentow();
   // Listed by name: Dostawca, Inny, Odbiorca.
   int Dostawca = Liczba("insert into Kontrahent (Nazwa, Dostawca) values ('Dostawca', 1) returning KontrId");
   int Odbiorca = Liczba("insert into Kontrahent (Nazwa, Odbiorca) values ('Odbiorca', 1) returning KontrId");

@@ -746,7 +746,6 @@ TEST_F(FormularzKontrahenta, AddedProductsGetTheChosenRebateAndListedOnesAreNotO
   HLVWykazTowarow = [](TDmHLVListaElementow* L, int Tryb) -> TFmHLVWykazElementow* {
     return new TWykazTowarow(nullptr, L, char(Tryb));
   };
-  ZainstalujFormularzeKontrahenta();
   const int Pierwszy = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
   Nowy();
   K->UstawOdbiorca(true);
@@ -789,7 +788,6 @@ TEST_F(FormularzKontrahenta, APriceListIsCopiedFromAnotherCustomerButNotFromItse
   Parametr(136, 1);
   B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(
       sstTowId, [](void*, int, const std::string&) {}, nullptr);
-  ZainstalujFormularzeKontrahenta();
   const int Towar = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
   const int Producent = Wstaw(", Producent, Aktywny", ", 1, 0");  // inactive, still shown with its rebate
   Nowy();

@@ -252,7 +252,6 @@ TEST_F(FormularzStalegoKlienta, TheFirstTransactionShowsTheShopThatReportedIt) {
 // while a form closes with Retry.
 TEST_F(FormularzStalegoKlienta, TheEditLoopSwitchesBetweenTheFormsUntilOneCloses) {
   B.Wykazy()->ParametrKonfiguracji(328, true)->SetAsInteger(1);
-  ZainstalujFormularzeKontrahenta();
   K->UstawNazwe("Jan Kowalski");
   K->FormularzStalegoKlienta = true;
   Application->ModalForms.clear();

@@ -506,7 +506,6 @@ TEST_F(FormularzTowaru, SavingASizeGivesTheArticlesOtherSizesTheCommonFieldsInTh
 }
 
 TEST_F(FormularzTowaru, SuppliersArePickedOnTheNewRowAndRemovedFromTheList) {
-  ZainstalujWykazKontrahentow();
   const std::string A = B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia A', 1) returning KontrId");
   const std::string Bd = B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia B', 1) returning KontrId");
   B.Sql("insert into Kontrahent (Nazwa, Dostawca) values ('Odbiorca C', 0)");
@@ -897,7 +896,6 @@ TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
 }
 
 TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
-  ZainstalujWykazKontrahentow();
   ZainstalujWykazTowarow();
   const std::string Prod =
       B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia', 1) returning KontrId");

@@ -18,13 +18,11 @@
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
-#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
 
 struct Przeszukiwanie : ::testing::Test, hlvtest::SlownikiNaBazie {
-  Przeszukiwanie() { hlvtest::ZainstalujOknaKontrahentow(); }
   template <class T>
   std::function<std::unique_ptr<TDmHLVListaElementow>()> Lista() {
     return [this] { return TDmHLVWDBase::Utworz<T>(false, M.get()); };

@@ -4,13 +4,17 @@
 #include <string>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
+#include "tests/backoffice/dictionaries/SklepyKontrahentowTestowe.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
 
 namespace {
 
@@ -184,10 +188,25 @@ TEST_F(WykazKontrahentow, RightsDecideAddingDeletingAndRestoring) {
   });
 }
 
+// Without the shops' service the list does not open short of its shop
+// columns and filter: the error names the service.
+TEST_F(WykazKontrahentow, WithoutTheShopsServiceTheListRaisesNamingIt) {
+  auto Sklepy = HLVZamienUsluge<THLVUslugiSklepowKontrahentow>(nullptr);
+  auto Zwrot = ScopeExit([&] { HLVZarejestrujUsluge(std::move(Sklepy)); });
+  try {
+    hlvtest::ZOknemKontrahentow(L.get(), 0, [](hlvtest::OknoKontrahentow&) { ADD_FAILURE() << "opened"; });
+    ADD_FAILURE() << "no error";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029);
+    EXPECT_EQ(E.Tekst, "THLVUslugiSklepowKontrahentow");
+  }
+}
+
 TEST_F(WykazKontrahentow, ChoosingContractorsForAShopParameterSetsItAndKeepsTheWindowOpen) {
   std::vector<int> Ustawieni;
   bool Zmiana = false;
-  HLVGrupowaZmianaKthParam = [&](TDmHLVKthParam*, TQelSetOfIntegers* K) {
+  hlvtest::ZastepstwoUslugi<THLVUslugiSklepowKontrahentow, hlvtest::SklepyKontrahentowTestowe> Sklepy;
+  Sklepy->ZmianaParametru = [&](TDmHLVKthParam*, TQelSetOfIntegers* K) {
     for (int I = 0; I < K->GetCount(); ++I) Ustawieni.push_back(K->GetValues(I));
     return Zmiana;
   };
@@ -206,7 +225,6 @@ TEST_F(WykazKontrahentow, ChoosingContractorsForAShopParameterSetsItAndKeepsTheW
   hlvtest::ZOknemKontrahentow(L.get(), 5, [&](hlvtest::OknoKontrahentow& O) {
     EXPECT_TRUE(O.Zatwierdz({{-1, Klient}}));
   });
-  HLVGrupowaZmianaKthParam = nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "library/core/Qellist.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
-#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -143,7 +142,6 @@ TEST_F(OknaUzytkownikow, AHeadOfficePicksTheShopAndCancellingThePickerClearsIt) 
 
 // The shop picker is the contractor list's own window over the shops.
 TEST_F(OknaUzytkownikow, TheShopPickerOffersTheActiveShopsByNameAndOpensOnTheShopChosen) {
-  hlvtest::ZainstalujOknaKontrahentow();
   M->CentralaSieci = true;
   auto Kontrahent = [&](const char* Nazwa, int Aktywny, bool JestSklepem) {
     int Id = std::stoi(W.Scalar(std::string("insert into Kontrahent (Nazwa, Aktywny) values ('") + Nazwa + "', " +

@@ -138,18 +138,11 @@ void ZOknem(TFmHLVWykazZwykly* Okno, const std::function<void(OknoKontrahentow&)
 
 }  // namespace
 
-void ZainstalujOknaKontrahentow() {
-  ::ZainstalujWykazKontrahentow();
-  ZainstalujWykazKrajow();
-}
-
 void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
-  ZainstalujWykazKontrahentow();
   ZOknem(static_cast<TFmHLVWykazZwykly*>(Lista->UtworzOknoWykazu(Tryb)), Praca);
 }
 
 void ZOknemKrajow(TDmHLVListaKrajow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca) {
-  ZainstalujWykazKrajow();
   ZOknem(static_cast<TFmHLVWykazZwykly*>(Lista->UtworzOknoWykazu(Tryb)), Praca);
 }
 

@@ -34,9 +34,6 @@ class OknoKontrahentow {
   virtual bool Zatwierdz(const std::vector<std::pair<int, int>>& Wybor) = 0;
 };
 
-// The contractor and country list windows behind their lists' hooks.
-void ZainstalujOknaKontrahentow();
-
 // A window of the list, opened as its list opens it, worked by Praca.
 void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca);
 

@@ -7,19 +7,21 @@
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
+#include "tests/backoffice/dictionaries/SklepyKontrahentowTestowe.h"
 
 namespace hlvtest {
 
+std::unique_ptr<THLVPanelParametrowKth> SklepyKontrahentowTestowe::UtworzPanelParametrowKth(
+    TPanel*, TDmHLVWDWykazy*, std::function<void(TQelSetOfIntegers&)>) {
+  return nullptr;
+}
+
+std::unique_ptr<THLVFiltrKthParam> SklepyKontrahentowTestowe::UtworzFiltr(TDmHLVWDWykazy*) { return nullptr; }
+
 void UslugiSpozaSlownikow() {
   if (!HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci = [](TDmHLVWDWykazy*, bool, TStrings*) {};
-  if (!HLVUtworzPanelParametrowKth)
-    HLVUtworzPanelParametrowKth = [](TPanel*, TDmHLVWDWykazy*, THLVPanelParametrowKth::TWartosci) {
-      return std::unique_ptr<THLVPanelParametrowKth>();
-    };
-  if (!HLVParametryKthKontrahentow.Niewymagane)
-    HLVParametryKthKontrahentow.Niewymagane = [](TDmHLVWDWykazy*) { return std::vector<std::pair<int, std::string>>(); };
-  if (!HLVParametryKthKontrahentow.IdZapisanego)
-    HLVParametryKthKontrahentow.IdZapisanego = [](TDmHLVKthParam*) { return -1; };
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiSklepowKontrahentow>())
+    HLVZarejestrujUsluge<THLVUslugiSklepowKontrahentow>(std::make_shared<SklepyKontrahentowTestowe>());
   if (!HLVWczytajNazwyProfiliPrtMag)
     HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) { return std::unique_ptr<THLVNazwyProfiliPrtMag>(); };
   if (!HLVBlokadaWzorcowPrzesuniec) HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy*) { return false; };

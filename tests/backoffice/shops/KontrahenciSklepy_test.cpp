@@ -15,6 +15,7 @@
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/shops/Dhlvpark.h"
+#include "backoffice/shops/Fhlvskuz.h"
 #include "backoffice/shops/Uhlvvrnr.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Hlvcbox.h"
@@ -159,13 +160,13 @@ TEST_F(Karta, TheUsersButtonOpensTheShopUsersDialog) {
   K->UstawJestSklepem(true);
   Otworz();
   TDmHLVKontrahent* Dla = nullptr;
-  const auto Poprzedni = HLVUstawUzytkownikowSklepu;
-  HLVUstawUzytkownikowSklepu = [&](TDmHLVKontrahent* Kontrahent) {
-    Dla = Kontrahent;
-    return true;
-  };
+  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+    auto* D = dynamic_cast<TFmHLVSklepPowUz*>(Okno);
+    EXPECT_NE(D, nullptr);
+    if (D) Dla = D->GetKontrahent();
+    return int(mrCancel);
+  });
   F->SbUzytkownicyClick(nullptr);
-  HLVUstawUzytkownikowSklepu = Poprzedni;
   EXPECT_EQ(Dla, K.get());
 }
 
