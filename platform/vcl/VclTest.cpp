@@ -269,9 +269,11 @@ std::string PicturePath(const std::string& Name)
 {
     std::string Path = Name;
     if (!Name.empty() && Name[0] != PathDelim) {
+        // Never the working folder: a test run from the source tree would
+        // litter it.
         const char* Folder = std::getenv("HLV_TEST_PICTURES");
-        if (Folder && *Folder)
-            Path = IncludeTrailingPathDelimiter(Folder) + Name;
+        const std::string Root = Folder && *Folder ? std::string(Folder) : GetTempPath() + "hlv-test-pictures";
+        Path = IncludeTrailingPathDelimiter(Root) + Name;
     }
     const std::string Dir = ExtractFileDir(Path);
     if (!Dir.empty())

@@ -43,8 +43,8 @@ void GrabOpenPopup(TBitmap* Bitmap);
 // a fixed list painted there ("" for a face the control draws itself).
 std::string ShownFaceText(TComboBox* Combo);
 // Where a picture for a person to look at goes: a relative name lands in the
-// folder the test run names in HLV_TEST_PICTURES (else the current folder),
-// whose missing levels are made.
+// folder the test run names in HLV_TEST_PICTURES (else hlv-test-pictures in
+// the temporary folder), whose missing levels are made.
 std::string PicturePath(const std::string& Name);
 // Writes the picture as a PNG file (a relative name through PicturePath);
 // false when it cannot be written.
