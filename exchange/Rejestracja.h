@@ -4,6 +4,8 @@
 // libraries below it reach it through. The program runs this once, before
 // it creates its first module; the libraries register in the order they
 // lie, each through its own registration function.
+#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 
@@ -13,7 +15,8 @@ void HLVZarejestrujBiblioteki();
 // the program cannot do without.
 template <class... I>
 struct THLVListaUslug {};
-using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru>;
+using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru,
+                                           THLVUslugiDokumentowWaluty, THLVDokumentyOperacjiGrupowych>;
 
 // Raises EHLVWDError 2029 naming the first required service that no library
 // registered.

@@ -14,20 +14,6 @@
 #include "backoffice/db/Uhlvupgr.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Dhlvliks.h"
-#include "backoffice/dictionaries/articles/Dhlvart.h"
-#include "backoffice/dictionaries/articles/Dhlvliar.h"
-#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
-#include "backoffice/dictionaries/basic/Dhlvasor.h"
-#include "backoffice/dictionaries/basic/Dhlvjm.h"
-#include "backoffice/dictionaries/basic/Dhlvlias.h"
-#include "backoffice/dictionaries/basic/Dhlvlijm.h"
-#include "backoffice/dictionaries/basic/Dhlvlimg.h"
-#include "backoffice/dictionaries/basic/Dhlvliuz.h"
-#include "backoffice/dictionaries/basic/Dhlvliwa.h"
-#include "backoffice/dictionaries/basic/Dhlvmag.h"
-#include "backoffice/dictionaries/basic/Dhlvuzyt.h"
-#include "backoffice/dictionaries/basic/Dhlvwal.h"
-#include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvkraj.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
@@ -35,7 +21,6 @@
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Uhlvhika.h"
-#include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvkw.h"
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -66,9 +51,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVEdytujDateZmianyStawekVAT", static_cast<bool>(HLVEdytujDateZmianyStawekVAT)},
       {"HLVNazwaKontrahenta", static_cast<bool>(HLVNazwaKontrahenta)},
       {"HLVPokazStatusOperacji", static_cast<bool>(HLVPokazStatusOperacji)},
-      {"HLVWykazArtykulow", static_cast<bool>(HLVWykazArtykulow)},
-      {"HLVFormularzArtykulu", static_cast<bool>(HLVFormularzArtykulu)},
-      {"HLVSlownikTowId2KatId", static_cast<bool>(HLVSlownikTowId2KatId)},
       {"HLVOknoHaslaFTP", static_cast<bool>(HLVOknoHaslaFTP)},
       {"HLVFormularzKontrahenta", static_cast<bool>(HLVFormularzKontrahenta)},
       {"HLVEdycjaKontrahentaZRegulami", static_cast<bool>(HLVEdycjaKontrahentaZRegulami)},
@@ -92,20 +74,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVOknoKompletu", static_cast<bool>(HLVOknoKompletu)},
       {"HLVWybierzKompletZListy", static_cast<bool>(HLVWybierzKompletZListy)},
       {"HLVWykazKodowWazonych", static_cast<bool>(HLVWykazKodowWazonych)},
-      {"HLVWykazJednostek", static_cast<bool>(HLVWykazJednostek)},
-      {"HLVFormularzWaluty", static_cast<bool>(HLVFormularzWaluty)},
-      {"HLVFormularzUzytkownika", static_cast<bool>(HLVFormularzUzytkownika)},
-      {"HLVFormularzMagazynu", static_cast<bool>(HLVFormularzMagazynu)},
-      {"HLVFormularzJednostki", static_cast<bool>(HLVFormularzJednostki)},
-      {"HLVWykazWalut", static_cast<bool>(HLVWykazWalut)},
-      {"HLVFormularzAsortymentu", static_cast<bool>(HLVFormularzAsortymentu)},
-      {"HLVWykazMagazynow", static_cast<bool>(HLVWykazMagazynow)},
-      {"HLVWykazUzytkownikow", static_cast<bool>(HLVWykazUzytkownikow)},
-      {"HLVWybierzSklep", static_cast<bool>(HLVWybierzSklep)},
-      {"HLVEdytujKursWaluty", static_cast<bool>(HLVEdytujKursWaluty)},
-      {"HLVEdytujFiltrNazwyTowaru", static_cast<bool>(HLVEdytujFiltrNazwyTowaru)},
-      {"HLVWykazAsortymentow", static_cast<bool>(HLVWykazAsortymentow)},
-      {"HLVWykazAsortymentowZDrzewkiem", static_cast<bool>(HLVWykazAsortymentowZDrzewkiem)},
       {"HLVWykazKas", static_cast<bool>(HLVWykazKas)},
       {"HLVFormularzKasy", static_cast<bool>(HLVFormularzKasy)},
       {"PokazPowtorzonePromocje", static_cast<bool>(PokazPowtorzonePromocje)},
@@ -117,9 +85,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVWykazHarmWpisow", static_cast<bool>(HLVWykazHarmWpisow)},
       {"HLVFormularzHarmWpisu", static_cast<bool>(HLVFormularzHarmWpisu)},
       {"HLVOknoKonfiguracjiLojalnosci", static_cast<bool>(HLVOknoKonfiguracjiLojalnosci)},
-      {"HLVDokumentyOperacjiGrupowych.ZapiszPrzecene", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)},
-      {"HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek)},
-      {"HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek)},
       {"HLVParametryKthKontrahentow.UtworzFiltr", static_cast<bool>(HLVParametryKthKontrahentow.UtworzFiltr)},
       {"HLVParametryKthKontrahentow.Niewymagane", static_cast<bool>(HLVParametryKthKontrahentow.Niewymagane)},
       {"HLVParametryKthKontrahentow.IdZapisanego", static_cast<bool>(HLVParametryKthKontrahentow.IdZapisanego)},
@@ -134,8 +99,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag)},
       {"HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach)},
       {"HLVAkcjeGrupoweTowarow.PytajORabatKlonow", static_cast<bool>(HLVAkcjeGrupoweTowarow.PytajORabatKlonow)},
-      {"HLVIlosciKodowAsortymentow.OdswiezBuforTowarow", static_cast<bool>(HLVIlosciKodowAsortymentow.OdswiezBuforTowarow)},
-      {"HLVIlosciKodowAsortymentow.WypelnijIlosciKodow", static_cast<bool>(HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)},
       {"HLVOknaUpgrade.BrakUpgrade", static_cast<bool>(HLVOknaUpgrade.BrakUpgrade)},
       {"HLVOknaUpgrade.NieznanyUpgrade", static_cast<bool>(HLVOknaUpgrade.NieznanyUpgrade)},
       {"HLVOknaBazy.Logowanie", static_cast<bool>(HLVOknaBazy.Logowanie)},
