@@ -8,6 +8,7 @@
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
@@ -167,6 +168,30 @@ TEST_F(KartaWaluty, TheRateDialogOpensFromTheRatesGridAndItsChangeShows) {
   });
   E->Edytuj();
   EXPECT_EQ(Strony, (std::vector<int>{1, 0}));
+}
+
+// A program without the documents names the missing dialog's service
+// rather than leaving the rate menu dead.
+TEST_F(KartaWaluty, WithoutTheDocumentsTheRateMenuNamesTheMissingService) {
+  hlvtest::StanBazy(B).Uprawnienia().set(42);
+  auto Dokumenty = HLVZamienUsluge<THLVUslugiDokumentowWaluty>(nullptr);
+  auto E = Wczytana(Usd);
+  int Kod = 0;
+  std::string Nazwa;
+  hlvtest::KartaSlownika([&](RekaKarty& K) {
+    K.Aktywuj("GrKursy");
+    try {
+      K.Klik("KursSp");
+    } catch (const EHLVWDError& Blad) {
+      Kod = Blad.Code;
+      Nazwa = Blad.Tekst;
+    }
+    K.Klik("Anuluj");
+  });
+  E->Edytuj();
+  HLVZamienUsluge<THLVUslugiDokumentowWaluty>(std::move(Dokumenty));
+  EXPECT_EQ(Kod, 2029);
+  EXPECT_EQ(Nazwa, "THLVUslugiDokumentowWaluty");
 }
 
 }  // namespace
