@@ -4,6 +4,8 @@
 // libraries below it reach it through. The program runs this once, before
 // it creates its first module; the libraries register in the order they
 // lie, each through its own registration function.
+#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
+#include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Uhlvussk.h"
 #include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "backoffice/documents/Uhlvurdk.h"
@@ -18,6 +20,8 @@ template <class... I>
 struct THLVListaUslug {};
 using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej,
                                           THLVUslugiDokumentowTowaru,
+                                          THLVUslugiDokumentowWaluty,
+                                          THLVDokumentyOperacjiGrupowych,
                                           THLVUslugiSklepowKontrahentow,
                                           THLVUslugiUrzadzen,
                                           THLVUslugiUrzadzenDokumentow>;

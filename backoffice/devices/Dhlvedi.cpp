@@ -1255,7 +1255,7 @@ void TDmHLVEDI::WyszukajTowaryDlaLinii(TFmHLVProgress* okno) {
   UstawProgressTekst3(okno, "");
   UstawProgress(okno, -1);
   SprawdzPrzerwanie(okno);
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(Wykazy);
+  Wykazy->OdswiezBuforTowarow(false);
   QIndeks1->Close();
   struct TZamknij {
     TKMQuery* Q;

@@ -75,17 +75,14 @@ std::string TekstPoziomu(int poziom) {
 const char* const TytulImportu = "Import z EDI";
 
 // The card of the currency the driver converts in, so that the user can
-// check its rate before the file is read. It only informs: where no card can
-// be shown (a program without the dictionaries' windows) the import goes on
-// rather than ending silently with the file already taken off the list.
+// check its rate before the file is read. It only informs: a cancelled card
+// does not stop the import, whose file is already taken off the list.
 void PokazWaluteSterownika(TDmHLVWDWykazy* wykazy, const THLVBibliotekaSterownika* b, void* wlasciciel) {
   std::string Kod, Nazwa;
   int WalId = -1;
   long double Kurs = 0;
   bool Aktywna = false;
   if (!EdiKodWaluty(b, wlasciciel, Kod) || !SzukajWalutyPoWzorcuKodu(wykazy, Kod, WalId, Nazwa, Kurs, Aktywna)) return;
-  // No card in this program: the rate goes unchecked, the file is read.
-  if (!HLVFormularzWaluty) return;
   auto Waluta = TDmHLVWDBase::Utworz<TDmHLVWaluta>(wykazy);
   Waluta->Wczytaj(WalId);
   try {
@@ -351,7 +348,7 @@ void TDmHLVEDI::PrzygotujImportLinii(TFmHLVProgress* okno) {
   UstawProgressTekst3(okno, "");
   UstawProgress(okno, -1);
   SprawdzPrzerwanie(okno);
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(Wykazy);
+  Wykazy->OdswiezBuforTowarow(false);
 
   UstawProgressTekst2(okno, "Odczyt cen magazynowych");
   UstawProgressTekst3(okno, "- odczyt z bazy");

@@ -13,6 +13,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -523,12 +524,10 @@ bool TFmHLVFormularzKasy::SumaKodow(int& razem, int& wazonych) {
     }
     const int N = Wybrane.GetCount();
     if (N == 0) return true;
-    if (!HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)
-      ZglosBrakRejestracji("THLVIlosciKodowAsortymentow::WypelnijIlosciKodow");
     std::vector<int> Id(N), G(N), D(N), O(N), U(N), W(N);
     for (int i = 0; i < N; ++i) Id[i] = Wybrane.GetValues(i);
-    HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(Wykazy, Id.data(), G.data(), D.data(), O.data(), U.data(),
-                                                   W.data(), N);
+    Wykazy->BuforTowarow.Utworzony()->WypelnijIlosciKodow(Id.data(), G.data(), D.data(), O.data(), U.data(), W.data(),
+                                                         N);
     for (int i = 0; i < N; ++i) {
       razem += G[i] + D[i] + O[i] + U[i];
       wazonych += W[i];

@@ -32,13 +32,6 @@
 
 namespace {
 
-// The module's product buffer with the changes since its last load; the
-// first use loads it whole. No progress window is shown.
-THLVBuforTowarow* AktualnyBufor(TDmHLVWDWykazy* W) {
-  W->OdswiezBuforTowarow(false);
-  return W->BuforTowarow.Utworzony();
-}
-
 THLVPostepBufora PostepBufora(const THLVPostepBuforaTowarow& postep) {
   return [&postep](void*, int Procent, const std::string& Tekst) { postep(Procent, Tekst); };
 }
@@ -58,7 +51,6 @@ void HLVZarejestrujSlowniki() {
         else
           B->WczytajWszystko(THLVSposobSortowaniaTowarow(W->SortowanieBuforaTowarow), PostepBufora(P), nullptr);
       }};
-  ZainstalujOknaSlownikowPodstawowych();
   ZainstalujOknaTowarow();
   ZainstalujWykazTowarow();
   ZainstalujDrzewkoAsortymentow();
@@ -90,7 +82,6 @@ void HLVZarejestrujSlowniki() {
     L->UstawRodzajKontrahentow(0);
     return L;
   });
-  HLVWybierzSklep = WybierzSklep;
   // The product list's group operations on its marked products.
   HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp = WykonajGrupoweNarzucanieMarzy;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT = WykonajGrupowaZmianeStawkiVAT;
@@ -125,13 +116,5 @@ void HLVZarejestrujSlowniki() {
   };
   HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
     if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
-  };
-  HLVSlownikTowId2KatId = [](TDmHLVWDWykazy* W, TQelIntegerIndex* slownik) {
-    return AktualnyBufor(W)->SpiszSlownikTowId2KatId(*slownik);
-  };
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow = [](TDmHLVWDWykazy* W) { AktualnyBufor(W); };
-  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow = [](TDmHLVWDWykazy* W, const int* asIdy, int* g, int* d, int* o,
-                                                     int* u, int* w, int n) {
-    W->BuforTowarow.Utworzony()->WypelnijIlosciKodow(asIdy, g, d, o, u, w, n);
   };
 }

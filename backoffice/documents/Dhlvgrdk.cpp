@@ -76,8 +76,21 @@ void ZamknijZmianeStawek(TDmHLVWDWykazy* W, int dokId) {
 
 }  // namespace
 
+namespace {
+
+struct TDokumentyOperacjiGrupowych : THLVDokumentyOperacjiGrupowych {
+  void ZapiszPrzecene(TDmHLVWDWykazy* W, int opcjaPrzeceny, int magId,
+                      const std::vector<THLVLiniaPrzeceny>& linie) override {
+    ::ZapiszPrzecene(W, opcjaPrzeceny, magId, linie);
+  }
+  int OtworzZmianeStawek(TDmHLVWDWykazy* W, int magId, TDateTime data) override {
+    return ::OtworzZmianeStawek(W, magId, data);
+  }
+  void ZamknijZmianeStawek(TDmHLVWDWykazy* W, int dokId) override { ::ZamknijZmianeStawek(W, dokId); }
+};
+
+}  // namespace
+
 void HLVZarejestrujDokumentyOperacjiGrupowych() {
-  HLVDokumentyOperacjiGrupowych.ZapiszPrzecene = ZapiszPrzecene;
-  HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek = OtworzZmianeStawek;
-  HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek = ZamknijZmianeStawek;
+  HLVZarejestrujUsluge<THLVDokumentyOperacjiGrupowych>(std::make_shared<TDokumentyOperacjiGrupowych>());
 }

@@ -3,5 +3,5 @@
 // the document element: price changes of the group margin run, and the
 // VAT-change documents of the group rate change.
 
-// Installs them into the products' group operations.
+// Registers them for the products' group operations.
 void HLVZarejestrujDokumentyOperacjiGrupowych();

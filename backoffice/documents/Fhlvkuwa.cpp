@@ -297,6 +297,14 @@ bool EdytujKursWaluty(TDmHLVWaluta* waluta, bool sprzedaz) {
   return Wynik;
 }
 
+namespace {
+
+struct TUslugiDokumentowWaluty : THLVUslugiDokumentowWaluty {
+  bool EdytujKursWaluty(TDmHLVWaluta* waluta, int strona) override { return ::EdytujKursWaluty(waluta, strona == 1); }
+};
+
+}  // namespace
+
 void HLVZarejestrujKursWaluty() {
-  HLVEdytujKursWaluty = [](TDmHLVWaluta* waluta, int strona) { return EdytujKursWaluty(waluta, strona == 1); };
+  HLVZarejestrujUsluge<THLVUslugiDokumentowWaluty>(std::make_shared<TUslugiDokumentowWaluty>());
 }

@@ -50,5 +50,5 @@ class TFmHLVKursWaluty : public TFmHLVWDDlgBase {
 // sprzedaz: the sales side; true when closed with OK.
 bool EdytujKursWaluty(TDmHLVWaluta* waluta, bool sprzedaz);
 
-// Installs the dialog behind the currency card's rate menu.
+// Registers the dialog behind the currency card's rate menu.
 void HLVZarejestrujKursWaluty();

@@ -10,21 +10,6 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvupgr.h"
-#include "backoffice/dictionaries/articles/Dhlvart.h"
-#include "backoffice/dictionaries/articles/Dhlvliar.h"
-#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
-#include "backoffice/dictionaries/basic/Dhlvasor.h"
-#include "backoffice/dictionaries/basic/Dhlvjm.h"
-#include "backoffice/dictionaries/basic/Dhlvlias.h"
-#include "backoffice/dictionaries/basic/Dhlvlijm.h"
-#include "backoffice/dictionaries/basic/Dhlvlimg.h"
-#include "backoffice/dictionaries/basic/Dhlvliuz.h"
-#include "backoffice/dictionaries/basic/Dhlvliwa.h"
-#include "backoffice/dictionaries/basic/Dhlvmag.h"
-#include "backoffice/dictionaries/basic/Dhlvuzyt.h"
-#include "backoffice/dictionaries/basic/Dhlvwal.h"
-#include "backoffice/dictionaries/basic/Uhlvslok.h"
-#include "backoffice/dictionaries/parameters/Dhlvgrup.h"
 #include "backoffice/dictionaries/products/Dhlvkw.h"
 #include "backoffice/dictionaries/products/Dhlvlikw.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -46,9 +31,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVNazwyFormPlatnosci", static_cast<bool>(HLVNazwyFormPlatnosci)},
       {"HLVEdytujDateZmianyStawekVAT", static_cast<bool>(HLVEdytujDateZmianyStawekVAT)},
       {"HLVNazwaKontrahenta", static_cast<bool>(HLVNazwaKontrahenta)},
-      {"HLVWykazArtykulow", static_cast<bool>(HLVWykazArtykulow)},
-      {"HLVFormularzArtykulu", static_cast<bool>(HLVFormularzArtykulu)},
-      {"HLVSlownikTowId2KatId", static_cast<bool>(HLVSlownikTowId2KatId)},
       {"HLVFormularzTowaru", static_cast<bool>(HLVFormularzTowaru)},
       {"HLVWczytajTowarDoBufora", static_cast<bool>(HLVWczytajTowarDoBufora)},
       {"HLVAsortymentyRegulLojalnosci", static_cast<bool>(HLVAsortymentyRegulLojalnosci)},
@@ -62,24 +44,7 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVOknoKompletu", static_cast<bool>(HLVOknoKompletu)},
       {"HLVWybierzKompletZListy", static_cast<bool>(HLVWybierzKompletZListy)},
       {"HLVWykazKodowWazonych", static_cast<bool>(HLVWykazKodowWazonych)},
-      {"HLVWykazJednostek", static_cast<bool>(HLVWykazJednostek)},
-      {"HLVFormularzWaluty", static_cast<bool>(HLVFormularzWaluty)},
-      {"HLVFormularzUzytkownika", static_cast<bool>(HLVFormularzUzytkownika)},
-      {"HLVFormularzMagazynu", static_cast<bool>(HLVFormularzMagazynu)},
-      {"HLVFormularzJednostki", static_cast<bool>(HLVFormularzJednostki)},
-      {"HLVWykazWalut", static_cast<bool>(HLVWykazWalut)},
-      {"HLVFormularzAsortymentu", static_cast<bool>(HLVFormularzAsortymentu)},
-      {"HLVWykazMagazynow", static_cast<bool>(HLVWykazMagazynow)},
-      {"HLVWykazUzytkownikow", static_cast<bool>(HLVWykazUzytkownikow)},
-      {"HLVWybierzSklep", static_cast<bool>(HLVWybierzSklep)},
-      {"HLVEdytujKursWaluty", static_cast<bool>(HLVEdytujKursWaluty)},
-      {"HLVEdytujFiltrNazwyTowaru", static_cast<bool>(HLVEdytujFiltrNazwyTowaru)},
-      {"HLVWykazAsortymentow", static_cast<bool>(HLVWykazAsortymentow)},
-      {"HLVWykazAsortymentowZDrzewkiem", static_cast<bool>(HLVWykazAsortymentowZDrzewkiem)},
       {"HLVOknoKonfiguracjiLojalnosci", static_cast<bool>(HLVOknoKonfiguracjiLojalnosci)},
-      {"HLVDokumentyOperacjiGrupowych.ZapiszPrzecene", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)},
-      {"HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek)},
-      {"HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek)},
       {"HLVUslugiWykazuTowarow.UtworzDrzewko", static_cast<bool>(HLVUslugiWykazuTowarow.UtworzDrzewko)},
       {"HLVUslugiWykazuTowarow.OpisTypowTowarow", static_cast<bool>(HLVUslugiWykazuTowarow.OpisTypowTowarow)},
       {"HLVUslugiWykazuTowarow.WybierzTypyTowarow", static_cast<bool>(HLVUslugiWykazuTowarow.WybierzTypyTowarow)},
@@ -91,8 +56,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag)},
       {"HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach)},
       {"HLVAkcjeGrupoweTowarow.PytajORabatKlonow", static_cast<bool>(HLVAkcjeGrupoweTowarow.PytajORabatKlonow)},
-      {"HLVIlosciKodowAsortymentow.OdswiezBuforTowarow", static_cast<bool>(HLVIlosciKodowAsortymentow.OdswiezBuforTowarow)},
-      {"HLVIlosciKodowAsortymentow.WypelnijIlosciKodow", static_cast<bool>(HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)},
       {"HLVOknaUpgrade.BrakUpgrade", static_cast<bool>(HLVOknaUpgrade.BrakUpgrade)},
       {"HLVOknaUpgrade.NieznanyUpgrade", static_cast<bool>(HLVOknaUpgrade.NieznanyUpgrade)},
       {"HLVOknaBazy.Logowanie", static_cast<bool>(HLVOknaBazy.Logowanie)},

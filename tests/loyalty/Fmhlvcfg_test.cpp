@@ -68,7 +68,6 @@ TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
 // The LinearValue rule's excluded assortments come from the assortment
 // list; a rule only looked at keeps them and says so.
 TEST_F(OknoKonfiguracji, ExcludedAssortmentsArePickedFromTheAssortmentList) {
-  hlvtest::ZwyklyWykazAsortymentow(true);
   THlvPLProportionalRule R("1");
   R.setListsModule(M.get());
   R.ExcludedAsort->Add(3);
@@ -96,7 +95,6 @@ TEST_F(OknoKonfiguracji, ExcludedAssortmentsArePickedFromTheAssortmentList) {
             "reguły.\nZmiany nie zostaną zapisane.");
   EXPECT_EQ(R.ExcludedAsort->GetCount(), 1);
   EXPECT_TRUE(R.ExcludedAsort->Contains(3));
-  hlvtest::ZwyklyWykazAsortymentow(false);
 }
 
 // The product card asks through its hook, which the program's registration fills.

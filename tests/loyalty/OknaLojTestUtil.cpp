@@ -2,8 +2,6 @@
 
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
-#include "backoffice/dictionaries/basic/Dhlvlias.h"
-#include "backoffice/dictionaries/basic/Fhlvwyas.h"
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Qelgrid.h"
@@ -89,14 +87,6 @@ void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosc
 
 void ZamknijDialog(int wynik) {
   Application->ModalAnswers.push_back([=](TCustomForm*) { return wynik; });
-}
-
-void ZwyklyWykazAsortymentow(bool wlaczony) {
-  HLVWykazAsortymentowZDrzewkiem = nullptr;
-  if (wlaczony)
-    HLVWykazAsortymentowZDrzewkiem = [](TDmHLVListaAsortymentow* l, int t) {
-      return new TFmHLVWykazAsortymentow(nullptr, char(t), l);
-    };
 }
 
 void ZaznaczWWykazie(const std::vector<int>& ids) {

@@ -31,9 +31,6 @@ void WybierzWierszIKliknij(const std::string& siatka, int wiersz, const std::str
 void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosci);
 // closes the dialog with that result;
 void ZamknijDialog(int wynik);
-// The assortment list without its tree (the tree window is not in this
-// program) stands in for the assortment picker while on.
-void ZwyklyWykazAsortymentow(bool wlaczony);
 // marks exactly these ids (of this shop) in the list window and clicks OK.
 void ZaznaczWWykazie(const std::vector<int>& ids);
 

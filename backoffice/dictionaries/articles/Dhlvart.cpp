@@ -2,6 +2,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/dictionaries/articles/Fhlvfmar.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -9,8 +10,6 @@
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVArtykul*)> HLVFormularzArtykulu;
 
 namespace {
 
@@ -134,8 +133,7 @@ void OdlaczTowarOdArtykulu(TDmHLVArtykul* artykul, int towId) {
 TDmHLVArtykul::~TDmHLVArtykul() { FListaRozmiarow.reset(); }
 
 TFmHLVFormularzElementu* TDmHLVArtykul::UtworzFormularz() {
-  if (!HLVFormularzArtykulu) ZglosBrakRejestracji("HLVFormularzArtykulu");
-  return HLVFormularzArtykulu(this);
+  return new TFmHLVFormularzArtykulu(nullptr, this);
 }
 
 void TDmHLVArtykul::UstawSQLOdczytu(int id) {

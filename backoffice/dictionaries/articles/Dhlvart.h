@@ -48,9 +48,6 @@ class TDmHLVArtykul : public TDmHLVElement {
   std::unique_ptr<TDmHLVListaTowarow> FListaRozmiarow;
 };
 
-// The article form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVArtykul*)> HLVFormularzArtykulu;
-
 std::string NazwaTowaruRozmiaru(const std::string& artykul, const std::string& rozmiar);
 // The size part of a product name that begins with the article's name
 // (case ignored, Polish letters too); empty and not found otherwise.

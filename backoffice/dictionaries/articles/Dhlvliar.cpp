@@ -2,6 +2,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/articles/Dhlvart.h"
+#include "backoffice/dictionaries/articles/Fhlvwyar.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
@@ -12,8 +13,6 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Qelparam.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaArtykulow*, int)> HLVWykazArtykulow;
 
 namespace {
 
@@ -107,8 +106,7 @@ bool TDmHLVListaArtykulow::CzyPoleSortowania(std::string& nazwa) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaArtykulow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazArtykulow) ZglosBrakRejestracji("HLVWykazArtykulow");
-  return HLVWykazArtykulow(this, tryb);
+  return new TFmHLVWykazArtykulow(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaArtykulow::PowiazZapytanie() { Query->SetLink(Wykazy->BuforTowarow.Utworzony()); }

@@ -71,6 +71,3 @@ class TDmHLVListaArtykulow : public TDmHLVListaElementow {
   int FRachunekMarzy = 0;
   bool FCenyBrutto = false;
 };
-
-// The article list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaArtykulow*, int)> HLVWykazArtykulow;

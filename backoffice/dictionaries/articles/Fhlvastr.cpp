@@ -1124,9 +1124,6 @@ class TDrzewkoWykazuTowarow : public THLVDrzewkoAsortymentow {
 }  // namespace
 
 void ZainstalujDrzewkoAsortymentow() {
-  HLVWykazAsortymentowZDrzewkiem = [](TDmHLVListaAsortymentow* L, int T) {
-    return new TFmHLVWykazAsortymentowZDrzewkiem(nullptr, char(T), L);
-  };
   HLVUslugiWykazuTowarow.UtworzDrzewko = [](TFmHLVWykazTowarow* O, TDmHLVListaAsortymentow* L, TWinControl* P) {
     return std::make_unique<TDrzewkoWykazuTowarow>(O, L, P);
   };

@@ -187,12 +187,6 @@ bool TFmHLVWykazArtykulow::CzyKolumnaPrzeszukiwana(const std::string& nazwa) {
 }
 
 void ZainstalujOknaArtykulow() {
-  HLVWykazArtykulow = [](TDmHLVListaArtykulow* L, int Tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazArtykulow(nullptr, char(Tryb), L);
-  };
-  HLVFormularzArtykulu = [](TDmHLVArtykul* A) -> TFmHLVFormularzElementu* {
-    return new TFmHLVFormularzArtykulu(nullptr, A);
-  };
   HLVUslugiWykazuTowarow.WybierzParametryKolumn = [](TDmHLVListaTowarow* L) {
     return WybierzParametryWWykazieTowarow(L->Wykazy);
   };

@@ -1,15 +1,13 @@
 #pragma once
 // The documents that the group operations on products leave in the
 // warehouses. The document element lives in the documents' library, above
-// this one, so that library installs these operations; without them a run
+// this one, so that library registers these operations; without them a run
 // that needs a document fails loudly (EHLVWDError 2029) before it changes
 // anything.
-#include <functional>
 #include <vector>
 
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "platform/rtl/DateTime.h"
-
-class TDmHLVWDWykazy;
 
 // A product's line of a price-change document, in net prices.
 struct THLVLiniaPrzeceny {
@@ -23,16 +21,16 @@ struct THLVLiniaPrzeceny {
   long double NowaCenaDet;
 };
 
-struct THLVDokumentyOperacjiGrupowych {
+struct THLVDokumentyOperacjiGrupowych : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVDokumentyOperacjiGrupowych";
   // Saves one price-change document of the warehouse with the lines: kind
   // 19 (frozen) for options 1 and 2, kind 18 for options 3..5.
-  std::function<void(TDmHLVWDWykazy*, int opcjaPrzeceny, int magId, const std::vector<THLVLiniaPrzeceny>& linie)>
-      ZapiszPrzecene;
+  virtual void ZapiszPrzecene(TDmHLVWDWykazy* wykazy, int opcjaPrzeceny, int magId,
+                              const std::vector<THLVLiniaPrzeceny>& linie) = 0;
   // Saves a new VAT-change document of the warehouse (kind 100, price level
   // 5, Opcja2 1 while the run goes on); its id.
-  std::function<int(TDmHLVWDWykazy*, int magId, TDateTime data)> OtworzZmianeStawek;
+  virtual int OtworzZmianeStawek(TDmHLVWDWykazy* wykazy, int magId, TDateTime data) = 0;
   // Reloads it with the lines written meanwhile, sums it and rewrites only
   // its header, with Opcja2 0.
-  std::function<void(TDmHLVWDWykazy*, int dokId)> ZamknijZmianeStawek;
+  virtual void ZamknijZmianeStawek(TDmHLVWDWykazy* wykazy, int dokId) = 0;
 };
-extern THLVDokumentyOperacjiGrupowych HLVDokumentyOperacjiGrupowych;

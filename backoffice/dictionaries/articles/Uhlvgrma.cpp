@@ -73,8 +73,8 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
   const bool Sklep = CzySklep(WykazyGrupowe);
   THLVBazaDanych* B = WykazyGrupowe->BazaDanych;
   const bool Dokumenty = CzyDokumentyPrzecen();
-  if (Dokumenty && !HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)
-    ZglosBrakRejestracji("THLVDokumentyOperacjiGrupowych");
+  // Asked for before anything changes, so that a missing service stops the run whole.
+  THLVDokumentyOperacjiGrupowych* Dok = Dokumenty ? &HLVUsluga<THLVDokumentyOperacjiGrupowych>() : nullptr;
   B->RejestrujZmiane(AkcjaGrupowychMarz, TekstZmiany(), 0, -1, -1, "");
 
   std::unique_ptr<TDmHLVMarzownik> Tabela[3] = {std::unique_ptr<TDmHLVMarzownik>(UtworzMarzownik(WykazyGrupowe, 1)),
@@ -265,7 +265,7 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
     for (int MagId : Magazyny) {
       auto L = Linie.find(MagId);
       if (L != Linie.end() && !L->second.empty())
-        HLVDokumentyOperacjiGrupowych.ZapiszPrzecene(WykazyGrupowe, OpcjaPrzeceny, MagId, L->second);
+        Dok->ZapiszPrzecene(WykazyGrupowe, OpcjaPrzeceny, MagId, L->second);
     }
   }
   UstawProgressTekst2(okno, "");

@@ -186,8 +186,7 @@ void THLVGrupowaZmianaStawkiVAT::ZmienStawki(TFmHLVProgress* okno) {
   const bool Centrala = CzyCentrala(WykazyGrupowe);
   const bool NarzuconeZak = Centrala && ZachowajBruttoZak;
   const bool NarzuconeSp = ZachowajBruttoSp && Centrala;
-  const auto& Dok = HLVDokumentyOperacjiGrupowych;
-  if (!Dok.OtworzZmianeStawek || !Dok.ZamknijZmianeStawek) ZglosBrakRejestracji("THLVDokumentyOperacjiGrupowych");
+  THLVDokumentyOperacjiGrupowych& Dok = HLVUsluga<THLVDokumentyOperacjiGrupowych>();
 
   UstawProgressTekst2(okno, "Przygotowanie dokumentów zmiany stawki VAT...");
   TQelSetOfIntegers Pomijane(100);

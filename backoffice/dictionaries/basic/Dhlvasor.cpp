@@ -2,6 +2,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/dictionaries/basic/Fhlvfmas.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -13,7 +14,6 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVFormularzElementu*(TDmHLVAsortyment*)> HLVFormularzAsortymentu;
 int HLVPotwierdzonyDomyslnyAsortyment = -1;
 
 namespace {
@@ -143,8 +143,7 @@ TDmHLVAsortyment::~TDmHLVAsortyment() {
 }
 
 TFmHLVFormularzElementu* TDmHLVAsortyment::UtworzFormularz() {
-  if (!HLVFormularzAsortymentu) ZglosBrakRejestracji("HLVFormularzAsortymentu");
-  return HLVFormularzAsortymentu(this);
+  return new TFmHLVFormularzAsortymentu(nullptr, this);
 }
 
 bool TDmHLVAsortyment::Edytuj() {

@@ -83,9 +83,6 @@ class TDmHLVAsortyment : public TDmHLVElement {
   std::string FNazwaRodzica;
 };
 
-// The assortment form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVAsortyment*)> HLVFormularzAsortymentu;
-
 bool CzyMoznaPrzypisacRodzica(TDmHLVWDWykazy* wykazy, int rodzicAsId, int asId);
 void UsunAsortyment(THLVBazaDanych* baza, int asId);
 

@@ -4,13 +4,12 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/dictionaries/basic/Fhlvfmjm.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVJednostka*)> HLVFormularzJednostki;
 
 namespace {
 
@@ -56,8 +55,7 @@ void UsunJednostke(THLVBazaDanych* baza, int jmId) {
 }
 
 TFmHLVFormularzElementu* TDmHLVJednostka::UtworzFormularz() {
-  if (!HLVFormularzJednostki) ZglosBrakRejestracji("HLVFormularzJednostki");
-  return HLVFormularzJednostki(this);
+  return new TFmHLVFormularzJednostki(nullptr, this);
 }
 
 void TDmHLVJednostka::UstawSQLOdczytu(int id) {

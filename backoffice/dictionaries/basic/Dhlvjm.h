@@ -34,9 +34,6 @@ class TDmHLVJednostka : public TDmHLVElement {
   void SprawdzNazwe(int pomijany);
 };
 
-// The unit form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVJednostka*)> HLVFormularzJednostki;
-
 // True only for a stored 0..3, -1 or -2; anything else reads clamped to 0..3
 // (null as 0) in the normal sale mode.
 bool OdczytajPrecyzje(TMField* pole, int& miejsca, char& sposob);

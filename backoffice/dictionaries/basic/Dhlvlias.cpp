@@ -5,8 +5,11 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/dictionaries/articles/Fhlvwyax.h"
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
+#include "backoffice/dictionaries/basic/Fhlvwyas.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -14,10 +17,6 @@
 #include "library/data/PoleLub.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-THLVIlosciKodowAsortymentow HLVIlosciKodowAsortymentow;
-std::function<TFmHLVWykazElementow*(TDmHLVListaAsortymentow*, int)> HLVWykazAsortymentow;
-std::function<TFmHLVWykazElementow*(TDmHLVListaAsortymentow*, int)> HLVWykazAsortymentowZDrzewkiem;
 
 namespace {
 
@@ -312,9 +311,9 @@ bool TDmHLVListaAsortymentow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaAsortymentow::UtworzOknoWykazu(int tryb) {
-  auto& Okno = tryb == 3 || tryb == 4 ? HLVWykazAsortymentow : HLVWykazAsortymentowZDrzewkiem;
-  if (!Okno) ZglosBrakRejestracji(tryb == 3 || tryb == 4 ? "HLVWykazAsortymentow" : "HLVWykazAsortymentowZDrzewkiem");
-  return Okno(this, tryb);
+  // The plain list for modes 3 and 4, the list with the tree for the others.
+  if (tryb == 3 || tryb == 4) return new TFmHLVWykazAsortymentow(nullptr, char(tryb), this);
+  return new TFmHLVWykazAsortymentowZDrzewkiem(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaAsortymentow::ZbudujSQL() {
@@ -336,8 +335,8 @@ void TDmHLVListaAsortymentow::KopiujZElementu(TDmHLVElement* element) {
 void TDmHLVListaAsortymentow::PrzedOtwarciem(bool pelne) {
   TDmHLVListaElementow::PrzedOtwarciem(pelne);
   if (!pelne || !ZLicznikami) return;
-  if (!HLVIlosciKodowAsortymentow.OdswiezBuforTowarow) throw EHLVWDError(2029, "THLVBuforTowarow");
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(Wykazy);
+  // The counts come from the product buffer, brought up to date first.
+  Wykazy->OdswiezBuforTowarow(false);
 }
 
 std::vector<TDmHLVListaAsortymentow::TWiersz> TDmHLVListaAsortymentow::Wiersze() {
@@ -401,12 +400,11 @@ void TDmHLVListaAsortymentow::WypelnijLiczniki() {
   PobierzWszystkieId(&Ids);
   int N = Ids.GetCount();
   if (N == 0) return;
-  if (!HLVIlosciKodowAsortymentow.WypelnijIlosciKodow) throw EHLVWDError(2029, "THLVBuforTowarow");
   std::vector<int> Id(N), Tab[5];
   for (auto& T : Tab) T.assign(N, 0);
   for (int I = 0; I < N; ++I) Id[I] = Ids.GetValues(I);
-  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(Wykazy, Id.data(), Tab[0].data(), Tab[1].data(), Tab[2].data(),
-                                                 Tab[3].data(), Tab[4].data(), N);
+  Wykazy->BuforTowarow.Utworzony()->WypelnijIlosciKodow(Id.data(), Tab[0].data(), Tab[1].data(), Tab[2].data(),
+                                                         Tab[3].data(), Tab[4].data(), N);
   for (const TWiersz& W : Wiersze()) {
     auto It = std::lower_bound(Id.begin(), Id.end(), W.AsId);
     if (It == Id.end() || *It != W.AsId) continue;

@@ -81,17 +81,6 @@ void SciezkaWiersza(THLVWierszeAs* wiersze, TQelListOfIntegers& sciezka, int i);
 // Returns the row of the deepest node of the remembered path still shown.
 int ZbudujWiersze(THLVWierszeAs* wiersze, THLVAsTreeNode* wezel, TQelListOfIntegers* sciezka);
 
-// The product buffer's part in the counts: its refresh and its five counts
-// per assortment for n ascending ids. The product windows' unit installs
-// it; a list asked for counts without it raises EHLVWDError 2029.
-struct THLVIlosciKodowAsortymentow {
-  std::function<void(TDmHLVWDWykazy*)> OdswiezBuforTowarow;
-  std::function<void(TDmHLVWDWykazy*, const int* asIds, int* ileGlownych, int* ileDodatkowych, int* ileOpakowan,
-                     int* ileUslug, int* ileWazonych, int n)>
-      WypelnijIlosciKodow;
-};
-extern THLVIlosciKodowAsortymentow HLVIlosciKodowAsortymentow;
-
 class TDmHLVListaAsortymentow : public TDmHLVListaElementow {
   HLV_CLASS(TDmHLVListaAsortymentow, TDmHLVListaElementow)
  public:
@@ -142,11 +131,6 @@ class TDmHLVListaAsortymentow : public TDmHLVListaElementow {
   // The five counts of the rows read, by id.
   std::map<int, std::array<int, 5>> FLiczniki;
 };
-
-// The tree windows' units install their windows here: the plain list window
-// for modes 3 and 4, the tree list window for the others.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaAsortymentow*, int)> HLVWykazAsortymentow;
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaAsortymentow*, int)> HLVWykazAsortymentowZDrzewkiem;
 
 int PobierzPodasortymenty(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers& ids, int asId, bool zSoba);
 std::string PelnaNazwaAsortymentu(TDmHLVWDWykazy* wykazy, int asId, bool& maPodasortymenty, std::string& nazwa);

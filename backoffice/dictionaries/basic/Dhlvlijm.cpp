@@ -2,13 +2,12 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvjm.h"
+#include "backoffice/dictionaries/basic/Fhlvwyjm.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaJednostek*, int)> HLVWykazJednostek;
 
 std::string TDmHLVListaJednostek::GetNazwa() { return Trim(Query->FieldByName("Nazwa")->GetAsString()); }
 
@@ -29,8 +28,7 @@ bool TDmHLVListaJednostek::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaJednostek::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazJednostek) ZglosBrakRejestracji("HLVWykazJednostek");
-  return HLVWykazJednostek(this, tryb);
+  return new TFmHLVWykazJednostek(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaJednostek::ZbudujSQL() {

@@ -29,6 +29,3 @@ class TDmHLVListaJednostek : public TDmHLVListaElementow {
   // The quantity step with three decimals in the locale's format.
   void QueryFieldsPrecyzjaGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
 };
-
-// The unit list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaJednostek*, int)> HLVWykazJednostek;

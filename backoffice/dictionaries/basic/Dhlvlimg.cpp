@@ -2,13 +2,12 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
+#include "backoffice/dictionaries/basic/Fhlvwymg.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaMagazynow*, int)> HLVWykazMagazynow;
 
 namespace {
 
@@ -55,8 +54,7 @@ bool TDmHLVListaMagazynow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaMagazynow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazMagazynow) ZglosBrakRejestracji("HLVWykazMagazynow");
-  return HLVWykazMagazynow(this, tryb);
+  return new TFmHLVWykazMagazynow(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaMagazynow::ZbudujSQL() {

@@ -26,9 +26,6 @@ class TDmHLVListaMagazynow : public TDmHLVListaElementow {
   bool PrzywrocElement(int) override { return false; }
 };
 
-// The warehouse list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaMagazynow*, int)> HLVWykazMagazynow;
-
 // The restriction of a list to a set of ids: "where MagId in (" with the ids
 // 16 to a line; a set of 256 or more ids does not fit such a list and is
 // read from the user's links instead.

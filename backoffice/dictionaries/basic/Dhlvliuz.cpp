@@ -2,12 +2,11 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
+#include "backoffice/dictionaries/basic/Fhlvwyuz.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaUzytkownikow*, int)> HLVWykazUzytkownikow;
 
 namespace {
 
@@ -35,8 +34,7 @@ bool TDmHLVListaUzytkownikow::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaUzytkownikow::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazUzytkownikow) ZglosBrakRejestracji("HLVWykazUzytkownikow");
-  return HLVWykazUzytkownikow(this, tryb);
+  return new TFmHLVWykazUzytkownikow(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaUzytkownikow::ZbudujSQL() {

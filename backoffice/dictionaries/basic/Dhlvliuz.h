@@ -41,6 +41,3 @@ class TDmHLVListaUzytkownikow : public TDmHLVListaElementow {
   // The cashier number shows only for holders of right 57.
   void QueryFieldsNrKasjeraGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
 };
-
-// The user list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaUzytkownikow*, int)> HLVWykazUzytkownikow;

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
+#include "backoffice/dictionaries/basic/Fhlvwywa.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -12,8 +13,6 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaWalut*, int)> HLVWykazWalut;
 
 namespace {
 
@@ -41,8 +40,7 @@ bool TDmHLVListaWalut::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaWalut::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazWalut) ZglosBrakRejestracji("HLVWykazWalut");
-  return HLVWykazWalut(this, tryb);
+  return new TFmHLVWykazWalut(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaWalut::PrzedOtwarciem(bool pelne) {

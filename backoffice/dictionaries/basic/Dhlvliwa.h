@@ -32,9 +32,6 @@ class TDmHLVListaWalut : public TDmHLVListaElementow {
   void QueryFieldsKursGetText(TMField* pole, std::string& tekst, bool wyswietlanie);
 };
 
-// The currency list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaWalut*, int)> HLVWykazWalut;
-
 // The first non-default currency coded "EUR..." (active ones first), made
 // when there is none; the parameter "EURO" of group "KursyWalut" follows its
 // sales rate.

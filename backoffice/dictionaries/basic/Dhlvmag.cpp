@@ -3,6 +3,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Fhlvfmmg.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -12,8 +13,6 @@
 #include "library/data/Kmquery.h"
 #include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVMagazyn*)> HLVFormularzMagazynu;
 
 namespace {
 
@@ -29,8 +28,7 @@ std::string WarunekCenySp(int id, const char* wciecie) {
 }  // namespace
 
 TFmHLVFormularzElementu* TDmHLVMagazyn::UtworzFormularz() {
-  if (!HLVFormularzMagazynu) ZglosBrakRejestracji("HLVFormularzMagazynu");
-  return HLVFormularzMagazynu(this);
+  return new TFmHLVFormularzMagazynu(nullptr, this);
 }
 
 void TDmHLVMagazyn::UstawSQLOdczytu(int id) {

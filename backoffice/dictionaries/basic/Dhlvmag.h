@@ -36,9 +36,6 @@ class TDmHLVMagazyn : public TDmHLVElement {
   int PobierzOstatniBO(TDateTime& data, int& kolejnyWDniu, std::string& nrDok);
 };
 
-// The warehouse form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVMagazyn*)> HLVFormularzMagazynu;
-
 bool PobierzDateOstatniegoBO(TDmHLVWDWykazy* wykazy, TDateTime& data, int& minKolejny, int& maxKolejny,
                              TQelSetOfIntegers* magazyny);
 void DodajStanyTowaruWMagazynach(TDmHLVWDWykazy* wykazy, int towId, long double cenaMag, long double stanMin,

@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
+#include "backoffice/dictionaries/basic/Fhlvfmuz.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -14,8 +15,6 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Mdataset.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVUzytkownik*)> HLVFormularzUzytkownika;
 
 namespace {
 
@@ -86,8 +85,7 @@ TDmHLVUzytkownik::~TDmHLVUzytkownik() {
 }
 
 TFmHLVFormularzElementu* TDmHLVUzytkownik::UtworzFormularz() {
-  if (!HLVFormularzUzytkownika) ZglosBrakRejestracji("HLVFormularzUzytkownika");
-  return HLVFormularzUzytkownika(this);
+  return new TFmHLVFormularzUzytkownika(nullptr, this);
 }
 
 bool TDmHLVUzytkownik::CzyZmieniony() {

@@ -87,9 +87,6 @@ class TDmHLVUzytkownik : public TDmHLVElement {
   bool Wiersz(TMDataSet* ds, int i);
 };
 
-// The user form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVUzytkownik*)> HLVFormularzUzytkownika;
-
 void UsunUzytkownika(THLVBazaDanych* baza, int uzId);
 void PrzywrocUzytkownika(THLVBazaDanych* baza, int uzId);
 bool ZnajdzKasjeraONumerze(TDmHLVWDWykazy* wykazy, int& uzId, std::string& identyfikator, std::string& nazwisko,

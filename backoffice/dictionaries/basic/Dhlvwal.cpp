@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/dictionaries/basic/Fhlvfmwa.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -13,8 +14,6 @@
 #include "library/data/Kmquery.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVWaluta*)> HLVFormularzWaluty;
 
 namespace {
 
@@ -94,8 +93,7 @@ TDmHLVWaluta::~TDmHLVWaluta() {
 }
 
 TFmHLVFormularzElementu* TDmHLVWaluta::UtworzFormularz() {
-  if (!HLVFormularzWaluty) ZglosBrakRejestracji("HLVFormularzWaluty");
-  return HLVFormularzWaluty(this);
+  return new TFmHLVFormularzWaluty(nullptr, this);
 }
 
 bool TDmHLVWaluta::CzyZmieniony() {

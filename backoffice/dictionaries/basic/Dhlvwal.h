@@ -76,9 +76,6 @@ class TDmHLVWaluta : public TDmHLVElement {
   bool FPolaKursow = false;
 };
 
-// The currency form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVWaluta*)> HLVFormularzWaluty;
-
 std::string OpisWaluty(int walId, bool aktywna, const std::string& nazwa, const std::string& kod);
 bool SzukajInnejWalutyDomyslnej(TDmHLVWDWykazy* wykazy, int& walId, bool& aktywna, std::string& nazwa,
                                 std::string& kod, int pomijany);

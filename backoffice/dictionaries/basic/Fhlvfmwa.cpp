@@ -315,8 +315,7 @@ void TFmHLVFormularzWaluty::PMIKursSpClick(TObject*) { EdytujKurs(1); }
 
 void TFmHLVFormularzWaluty::EdytujKurs(int strona) {
   if (!KursyEdytowalne()) return;
-  if (!HLVEdytujKursWaluty) ZglosBrakRejestracji("HLVEdytujKursWaluty");
-  if (!HLVEdytujKursWaluty(Waluta(), strona)) return;
+  if (!HLVUsluga<THLVUslugiDokumentowWaluty>().EdytujKursWaluty(Waluta(), strona)) return;
   for (TMEditor* E : {MEdPLNZak, MEdEURZak, MEdPLN, MEdEUR}) DaneDoKontrolki(E);
 }
 

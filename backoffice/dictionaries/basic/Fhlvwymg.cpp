@@ -3,6 +3,7 @@
 #include "backoffice/dictionaries/basic/Dhlvlimg.h"
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
+#include "backoffice/dictionaries/products/Fhlvtwf9.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Umheader.h"
 #include "platform/rtl/SysUtils.h"
@@ -23,10 +24,9 @@ void TFmHLVWykazMagazynow::UstawTytul(bool poOdswiezeniu) {
 }
 
 bool TFmHLVWykazMagazynow::EdytujKontekst() {
-  if (!HLVEdytujFiltrNazwyTowaru) ZglosBrakRejestracji("HLVEdytujFiltrNazwyTowaru");
   auto* L = static_cast<TDmHLVListaMagazynow*>(Lista);
   std::string Filtr = L->FiltrNazwy;
-  if (!HLVEdytujFiltrNazwyTowaru(Filtr, "Magazyny")) return false;
+  if (!EdytujFiltrNazwyTowaru(Filtr, "Magazyny", 0)) return false;
   L->FiltrNazwy = Filtr;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Dhlvuzyt.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qelgrid.h"
@@ -253,11 +254,10 @@ bool TFmHLVWykazUzytkownikow::Przywroc() {
 
 void TFmHLVWykazUzytkownikow::SbFiltrGrupaClick(TObject*) {
   if (!FCentrala) return;
-  if (!HLVWybierzSklep) ZglosBrakRejestracji("HLVWybierzSklep");
   TQelSetOfIntegers Sklepy(100);
   PobierzIdSklepow(&Sklepy, GetWykazy());
   int Id = IdSklepu;
-  if (HLVWybierzSklep(GetWykazy(), &Sklepy, Id)) {
+  if (WybierzSklep(GetWykazy(), &Sklepy, Id)) {
     IdSklepu = Id;
     if (Id != 0)
       Uzytkownicy()->UstawFiltrSklepu(Id);

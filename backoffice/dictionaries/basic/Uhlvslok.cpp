@@ -1,26 +1,5 @@
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 
-#include "backoffice/dictionaries/basic/Dhlvasor.h"
-#include "backoffice/dictionaries/basic/Dhlvjm.h"
-#include "backoffice/dictionaries/basic/Dhlvlias.h"
-#include "backoffice/dictionaries/basic/Dhlvlijm.h"
-#include "backoffice/dictionaries/basic/Dhlvlimg.h"
-#include "backoffice/dictionaries/basic/Dhlvliwa.h"
-#include "backoffice/dictionaries/basic/Dhlvmag.h"
-#include "backoffice/dictionaries/basic/Dhlvwal.h"
-#include "backoffice/dictionaries/basic/Fhlvfmas.h"
-#include "backoffice/dictionaries/basic/Fhlvfmjm.h"
-#include "backoffice/dictionaries/basic/Fhlvfmmg.h"
-#include "backoffice/dictionaries/basic/Fhlvfmuz.h"
-#include "backoffice/dictionaries/basic/Dhlvuzyt.h"
-#include "backoffice/dictionaries/basic/Fhlvfmwa.h"
-#include "backoffice/dictionaries/basic/Fhlvwyas.h"
-#include "backoffice/dictionaries/basic/Fhlvwyjm.h"
-#include "backoffice/dictionaries/basic/Fhlvwymg.h"
-#include "backoffice/dictionaries/basic/Fhlvwywa.h"
-#include "backoffice/dictionaries/basic/Fhlvwyuz.h"
-#include "backoffice/dictionaries/basic/Dhlvliuz.h"
-#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Msection.h"
@@ -29,29 +8,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
-std::function<bool(std::string&, const std::string&)> HLVEdytujFiltrNazwyTowaru;
-std::function<bool(TDmHLVWaluta*, int)> HLVEdytujKursWaluty;
-std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers*, int&)> HLVWybierzSklep;
-
 bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy) {
   return HLVCzyZarzadzaCentrala(wykazy, THLVZarzadzanieCentralne::Uzytkownicy);
-}
-
-void ZainstalujOknaSlownikowPodstawowych() {
-  HLVFormularzMagazynu = [](TDmHLVMagazyn* E) { return new TFmHLVFormularzMagazynu(nullptr, E); };
-  HLVWykazMagazynow = [](TDmHLVListaMagazynow* L, int T) { return new TFmHLVWykazMagazynow(nullptr, char(T), L); };
-  HLVFormularzJednostki = [](TDmHLVJednostka* E) { return new TFmHLVFormularzJednostki(nullptr, E); };
-  HLVWykazJednostek = [](TDmHLVListaJednostek* L, int T) { return new TFmHLVWykazJednostek(nullptr, char(T), L); };
-  HLVFormularzAsortymentu = [](TDmHLVAsortyment* E) { return new TFmHLVFormularzAsortymentu(nullptr, E); };
-  HLVWykazAsortymentow = [](TDmHLVListaAsortymentow* L, int T) {
-    return new TFmHLVWykazAsortymentow(nullptr, char(T), L);
-  };
-  HLVWykazUzytkownikow = [](TDmHLVListaUzytkownikow* L, int T) {
-    return new TFmHLVWykazUzytkownikow(nullptr, char(T), L);
-  };
-  HLVFormularzWaluty = [](TDmHLVWaluta* E) { return new TFmHLVFormularzWaluty(nullptr, E); };
-  HLVFormularzUzytkownika = [](TDmHLVUzytkownik* E) { return new TFmHLVFormularzUzytkownika(nullptr, E); };
-  HLVWykazWalut = [](TDmHLVListaWalut* L, int T) { return new TFmHLVWykazWalut(nullptr, char(T), L); };
 }
 
 TLabel* EtykietaOkna(TComponent* okno, TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,

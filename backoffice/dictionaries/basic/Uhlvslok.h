@@ -1,23 +1,18 @@
 #pragma once
-// What the basic dictionaries' cards and list windows build alike, and the
-// one call that puts their windows behind the list and element modules.
-#include <functional>
+// What the basic dictionaries' cards and list windows build alike, and what
+// the currency card asks of the documents.
 #include <string>
 
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Mctltypes.h"
 
 class TComponent;
 class TDmHLVWDWykazy;
 class TDmHLVWaluta;
-class TQelSetOfIntegers;
 class TLabel;
 class TMHeader;
 class TMSection;
 class TWinControl;
-
-// Puts the basic dictionaries' cards and list windows behind the modules'
-// window hooks.
-void ZainstalujOknaSlownikowPodstawowych();
 
 // The window owns the label, as it owns every control it shows.
 TLabel* EtykietaOkna(TComponent* okno, TWinControl* rodzic, const char* nazwa, const std::string& tekst, int x, int y,
@@ -39,17 +34,11 @@ bool CzyMoznaZmieniacSlownikiTowarow(TDmHLVWDWykazy* wykazy, int prawo);
 
 bool CzyCentralaZarzadzaUzytkownikami(TDmHLVWDWykazy* wykazy);
 
-// The contractor list installs its shop picker here: one of the shops whose
-// ids are given, starting at idSklepu; true on OK. Without it the picker
-// ends in the silent abort.
-extern std::function<bool(TDmHLVWDWykazy*, TQelSetOfIntegers* sklepy, int& idSklepu)> HLVWybierzSklep;
-
-// The rate dialog of the documents installs itself here: side 0 purchase,
-// 1 sales; true when a rate changed. Without it the currency card's rate
-// menu ends in the silent abort.
-extern std::function<bool(TDmHLVWaluta*, int strona)> HLVEdytujKursWaluty;
-
-// The name-fragment dialog's unit installs itself here: it edits filtr under
-// the settings key "Wykazy\" + klucz + "\Kontekst" and gives true on OK.
-// Without it the context ends in the silent abort.
-extern std::function<bool(std::string& filtr, const std::string& klucz)> HLVEdytujFiltrNazwyTowaru;
+// The rate dialog of the documents, which registers it at the program's
+// start.
+struct THLVUslugiDokumentowWaluty : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVUslugiDokumentowWaluty";
+  // The currency's rate dialog: side 0 purchase, 1 sales; true when a rate
+  // changed.
+  virtual bool EdytujKursWaluty(TDmHLVWaluta* waluta, int strona) = 0;
+};

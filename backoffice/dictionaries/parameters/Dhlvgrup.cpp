@@ -7,6 +7,7 @@
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
 #include "backoffice/dictionaries/parameters/Fhlvfmgr.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/core/Qeltools.h"
@@ -15,8 +16,6 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-
-std::function<int(TDmHLVWDWykazy*, TQelIntegerIndex*)> HLVSlownikTowId2KatId;
 
 namespace {
 
@@ -328,7 +327,6 @@ int TDmHLVGrupa::SpiszTowaryOdrzucone(TQelSetOfIntegers* odrzucone) {
   odrzucone->Clear();
   TQelSetOfIntegers Parametry(100);
   if (PobierzParametryWarunkow(&Parametry) == 0) return 0;
-  if (!HLVSlownikTowId2KatId) throw EHLVWDError(2029, "THLVBuforTowarow");
   TWezlyParametrow Wezly;
   TWezlyDoZwolnienia Zwolnij{Wezly};
   {
@@ -371,9 +369,10 @@ int TDmHLVGrupa::SpiszTowaryOdrzucone(TQelSetOfIntegers* odrzucone) {
   }
 
   // Second pass: every buffered product, by its category's default where it
-  // has no value of its own.
+  // has no value of its own; the buffer brought up to date first.
   TQelIntegerIndex Towary(100);
-  HLVSlownikTowId2KatId(Wykazy, &Towary);
+  Wykazy->OdswiezBuforTowarow(false);
+  Wykazy->BuforTowarow.Utworzony()->SpiszSlownikTowId2KatId(Towary);
   for (int I = 0; I < Towary.GetCount(); ++I) {
     int TowId = Towary.GetKeys(I), KatId = Towary.GetPointers(I);
     if (odrzucone->Contains(TowId)) continue;

@@ -75,12 +75,6 @@ class TDmHLVGrupa : public TDmHLVElement {
   bool FPolaWartosci = false;
 };
 
-// The product buffer's dictionary of every buffered product's category
-// (TowId -> KatId, -1 for none), which the evaluation's second pass needs;
-// the product buffer's unit installs it. Without it an evaluation of a
-// group with conditions raises EHLVWDError 2029.
-extern std::function<int(TDmHLVWDWykazy*, TQelIntegerIndex*)> HLVSlownikTowId2KatId;
-
 // One condition of the evaluation, normalised to its parameter.
 struct TGrpParNode {
   int32_t ParId = -1;

@@ -778,7 +778,4 @@ void ZainstalujWykazTowarow() {
   HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) -> TFmHLVWykazElementow* {
     return new TFmHLVWykazTowarow(nullptr, Tryb, Lista);
   };
-  HLVEdytujFiltrNazwyTowaru = [](std::string& Filtr, const std::string& Klucz) {
-    return EdytujFiltrNazwyTowaru(Filtr, Klucz, 0);
-  };
 }

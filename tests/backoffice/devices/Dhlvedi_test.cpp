@@ -684,7 +684,7 @@ TEST_F(EDINaBazie, AScheduleEntryIsWrittenByteExactAndHandedToTheDriver) {
   M->ParametrKonfiguracji(0, true)->SetAsInteger(1);
   UstawEDI("Konwerter", "KONW_A");
   Edi->WczytajUstawienia();
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  M->OdswiezBuforTowarow(false);
 
   auto Zak = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
   Zak->SetHarmTyp(3);
@@ -745,7 +745,7 @@ TEST_F(EDINaBazie, ASaleOnlyEntryExportsTheSaleEntrysKindAndDates) {
               "values (602, 'Chleb', 'C', '1002', 0, 500, 1)");
   UstawEDI("Konwerter", "KONW_A");
   Edi->WczytajUstawienia();
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  M->OdswiezBuforTowarow(false);
   auto Zak = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
   Zak->SetHarmTyp(2);
   Zak->SetWaznyOd(EncodeDate(2026, 12, 12));
@@ -816,7 +816,7 @@ TEST_F(EDINaBazie, DocumentModeWritesHeaderLinesRatesAndTheVatBreakdown) {
       "(703, 'Chleb', 'C', '4003', 0, 500, 71, 0, 1)");
   W.Sql->Exec("delete from Magazyn where MagId = 1");
   W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, ' Główny ')");
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  M->OdswiezBuforTowarow(false);
   auto Otworz = [&] {
     ForceDirectories(TDmHLVEDI::KatalogEDI());
     Edi->PlikExp->Close();
@@ -1021,7 +1021,7 @@ TEST_F(EDINaBazie, InterruptingAtTheTwoHundredthProductKeepsTheLinesWrittenAndCo
   W.Sql->Exec("insert into KodDod (TowId, Kolejnosc, Kod) values (1199, 1, 'DOD')");
   UstawEDI("Konwerter", "KONW_A");
   Edi->WczytajUstawienia();
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
+  M->OdswiezBuforTowarow(false);
   auto Sp = TDmHLVWDBase::Utworz<TDmHLVHarmWpis>(M.get());
   Sp->SetHarmTyp(0);
   Sp->SetWaznyOd(EncodeDate(2004, 3, 5));
@@ -2269,13 +2269,12 @@ TEST_F(KartyZLinii, NoCardsAreMadeWhileTheHeadOfficeManagesProducts) {
 }  // namespace
 
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
-#include "backoffice/dictionaries/basic/Uhlvslok.h"
 
 namespace {
 
 // The currency the driver converts in: its card is shown once the file is
 // chosen and before it is read, and the import goes on whatever the card
-// answers or when no card can be shown.
+// answers.
 struct WalutaSterownika : ImportEDI {
   static inline std::string KodWaluty;             // the driver's value 1401
   static inline void* PytanyWlasciciel = nullptr;  // who asked for it
@@ -2296,25 +2295,19 @@ struct WalutaSterownika : ImportEDI {
         std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Znaczenie, Aktywny) values "
                            "('EUR', 'Euro', 4.3, 4.25, 2, 1) returning WalId"));
   }
-  void TearDown() override {
-    ZainstalujOknaSlownikowPodstawowych();
-    ImportEDI::TearDown();
-  }
 };
 
 TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheImportGoesOn) {
   struct Przypadek {
     const char* Opis;
     const char* Kod;
-    bool Karta;     // the currency card can be shown
     int Odpowiedz;  // the card's answer; 0: no card expected
   };
   const Przypadek Tabela[] = {
-      {"a padded code, the card left with OK", " EUR ", true, hlvtest::Ok},
-      {"the card cancelled", "EUR", true, hlvtest::Anuluj},
-      {"no code", "", true, 0},
-      {"a code of no currency", "GBP", true, 0},
-      {"no card in this program", " EUR ", false, 0},
+      {"a padded code, the card left with OK", " EUR ", hlvtest::Ok},
+      {"the card cancelled", "EUR", hlvtest::Anuluj},
+      {"no code", "", 0},
+      {"a code of no currency", "GBP", 0},
   };
   TQelSetOfIntegers Sklepy(4);
   Sklepy.Add(2);
@@ -2325,7 +2318,6 @@ TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheI
     Przyjete.clear();
     E.WybranyPlik.clear();
     KodWaluty = T.Kod;
-    if (!T.Karta) HLVFormularzWaluty = nullptr;
     std::string Widok, Karta, Porownanie, PlikPrzyKarcie = "-", Raport;
     hlvtest::OdpowiedzListaEDI("s2.txt", &Widok);
     if (T.Odpowiedz) hlvtest::OdpowiedzKartaWaluty(&Karta, T.Odpowiedz, [&] { PlikPrzyKarcie = E.WybranyPlik; });
@@ -2342,7 +2334,6 @@ TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheI
     EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt") << T.Opis;
     EXPECT_EQ(Przyjete.size(), 2u) << T.Opis;
     EXPECT_EQ(Raport.substr(0, Raport.find("\r\n")), "/dostawy/s2.txt") << T.Opis;
-    ZainstalujOknaSlownikowPodstawowych();
   }
 }
 

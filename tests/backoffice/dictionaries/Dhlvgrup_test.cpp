@@ -124,7 +124,7 @@ TEST_F(Grupy, WithoutConditionsNothingIsReadAndWithoutTheBufferNothingIsGuessed)
   EXPECT_TRUE(Odrzucone.GetIsEmpty());
   EXPECT_TRUE(Otwarte.empty());
   Warunek(G.get(), 17, {1});
-  HLVSlownikTowId2KatId = nullptr;
+  BezBuforaTowarow();
   EXPECT_EQ(KodBledu([&] { G->SpiszTowaryOdrzucone(&Odrzucone); }), 2029);
 }
 

@@ -27,7 +27,6 @@ std::string Drzewo(THLVAsTreeNode* N, bool zLicznikami = false) {
 
 struct ListaAsortymentow : ::testing::Test, hlvtest::SlownikiNaBazie {
   std::unique_ptr<TDmHLVListaAsortymentow> L = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, M.get());
-  ~ListaAsortymentow() override { HLVIlosciKodowAsortymentow = {}; }
   int Wstaw(const std::string& Nazwa, int Rodzic = -2, const std::string& Tekst = "") {
     int Id = std::stoi(W.Scalar("insert into Asort (Nazwa) values ('" + Nazwa + "') returning AsId"));
     if (Rodzic != -2 || !Tekst.empty())
@@ -149,7 +148,7 @@ TEST_F(ListaAsortymentow, CountsAddUpToTheGroupAndItsPseudoNodeKeepsItsOwn) {
   Towar(E, "7", 0, 1);
   L->Odswiez();
   EXPECT_EQ(Drzewo(L->Korzen.get(), true), "<wszystkie asortymenty>(4)[G(3)[*(2) D(1)] E(1)]");
-  HLVIlosciKodowAsortymentow = {};
+  BezBuforaTowarow();
   EXPECT_EQ(KodBledu([&] { L->Odswiez(); }), 2029);
 }
 

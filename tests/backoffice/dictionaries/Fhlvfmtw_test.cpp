@@ -963,8 +963,6 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
 }
 
 TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning) {
-  ZainstalujOknaSlownikowPodstawowych();
-  ZainstalujDrzewkoAsortymentow();  // the picker is the list window with the tree
   hlvtest::TempDir Dir;  // the tree keeps its expanded branches in the registry
   setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   const std::string Pieczywo = B.Wartosc("insert into Asort (Nazwa) values ('Pieczywo') returning AsId");
@@ -972,7 +970,6 @@ TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning)
   struct TKoniec {
     ~TKoniec() {
       HLVAsortymentyRegulLojalnosci = nullptr;
-      HLVWykazAsortymentowZDrzewkiem = nullptr;
       unsetenv("HLV_REGISTRY_USER");
     }
   } Koniec;

@@ -2,9 +2,13 @@
 // hands.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "backoffice/dictionaries/basic/Dhlvwal.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
@@ -18,10 +22,19 @@ namespace {
 const int IDYES = 6, IDNO = 7;
 const unsigned Szary = 0xFF000011u, Czarny = 0xFF000008u;  // clGrayText, clWindowText
 
+// The documents' rate dialog as the test answers it; none is expected
+// unless the test says how to answer.
+struct KursyTestowe : THLVUslugiDokumentowWaluty {
+  std::function<bool(TDmHLVWaluta*, int)> Odpowiedz = [](TDmHLVWaluta*, int) -> bool {
+    throw std::logic_error("no rate dialog expected");
+  };
+  bool EdytujKursWaluty(TDmHLVWaluta* Waluta, int Strona) override { return Odpowiedz(Waluta, Strona); }
+};
+
 struct KartaWaluty : ::testing::Test, hlvtest::SlownikiNaBazie {
   int Usd = Wstaw("USD", "Dolar", "4.0000", 2), Pln = Wstaw("PLN", "Złoty", "1", 3);
+  hlvtest::ZastepstwoUslugi<THLVUslugiDokumentowWaluty, KursyTestowe> Kursy;
   KartaWaluty() { hlvtest::StanBazy(B).Uprawnienia().reset(); }
-  ~KartaWaluty() override { HLVEdytujKursWaluty = nullptr; }
   int Wstaw(const std::string& Kod, const std::string& Nazwa, const std::string& Kurs, int Znaczenie) {
     return std::stoi(W.Scalar("insert into Waluta (Kod, Nazwa, Kurs, KursZak, Spread, SpreadZak, Znaczenie, Aktywny) "
                               "values ('" + Kod + "', '" + Nazwa + "', " + Kurs + ", " + Kurs + ", 0.01, 0.02, " +
@@ -75,7 +88,7 @@ TEST_F(KartaWaluty, WithOnlyTheRateRightRatesChangeBothWaysAndNothingElseIsTaken
 
 TEST_F(KartaWaluty, WithOnlyConfigurationTheRatesAreGreyAndTheCodeReachesTheLabels) {
   hlvtest::StanBazy(B).Uprawnienia().set(1);
-  HLVEdytujKursWaluty = [](TDmHLVWaluta*, int) -> bool { throw std::logic_error("no rate dialog expected"); };
+  Kursy->Odpowiedz = [](TDmHLVWaluta*, int) -> bool { throw std::logic_error("no rate dialog expected"); };
   auto E = Wczytana(Usd);
   hlvtest::KartaSlownika([&](RekaKarty& K) {
     for (const char* N : {"MEdPLN", "MEdEUR", "MEdPLNZak", "MEdEURZak"}) {
@@ -138,7 +151,7 @@ TEST_F(KartaWaluty, TheRateDialogOpensFromTheRatesGridAndItsChangeShows) {
               ", '2026-01-02', 3.9, 'T1'), (" + std::to_string(Usd) + ", '2026-01-05', 4.0, 'T2')");
   auto E = Wczytana(Usd);
   std::vector<int> Strony;
-  HLVEdytujKursWaluty = [&](TDmHLVWaluta* Wal, int Strona) {
+  Kursy->Odpowiedz = [&](TDmHLVWaluta* Wal, int Strona) {
     Strony.push_back(Strona);
     Wal->SetKurs(4.5L);
     return true;
@@ -155,6 +168,30 @@ TEST_F(KartaWaluty, TheRateDialogOpensFromTheRatesGridAndItsChangeShows) {
   });
   E->Edytuj();
   EXPECT_EQ(Strony, (std::vector<int>{1, 0}));
+}
+
+// A program without the documents names the missing dialog's service
+// rather than leaving the rate menu dead.
+TEST_F(KartaWaluty, WithoutTheDocumentsTheRateMenuNamesTheMissingService) {
+  hlvtest::StanBazy(B).Uprawnienia().set(42);
+  auto Dokumenty = HLVZamienUsluge<THLVUslugiDokumentowWaluty>(nullptr);
+  auto E = Wczytana(Usd);
+  int Kod = 0;
+  std::string Nazwa;
+  hlvtest::KartaSlownika([&](RekaKarty& K) {
+    K.Aktywuj("GrKursy");
+    try {
+      K.Klik("KursSp");
+    } catch (const EHLVWDError& Blad) {
+      Kod = Blad.Code;
+      Nazwa = Blad.Tekst;
+    }
+    K.Klik("Anuluj");
+  });
+  E->Edytuj();
+  HLVZamienUsluge<THLVUslugiDokumentowWaluty>(std::move(Dokumenty));
+  EXPECT_EQ(Kod, 2029);
+  EXPECT_EQ(Nazwa, "THLVUslugiDokumentowWaluty");
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TestEnv.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+#include "tests/backoffice/dictionaries/OknaKontrahentowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -23,7 +26,10 @@ const std::string PytanieTakNie = "292";
 
 struct OknaMagazynow : ::testing::Test, hlvtest::SlownikiNaBazie {
   int A = Wstaw("Centralny"), Bb = Wstaw("Sklep 1"), C = Wstaw("Sklep 2");
-  ~OknaMagazynow() override { HLVEdytujFiltrNazwyTowaru = nullptr; }
+  // The dialogs keep their places in the user's settings, here the test's own.
+  hlvtest::TempDir Dir;
+  OknaMagazynow() { setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1); }
+  ~OknaMagazynow() override { unsetenv("HLV_REGISTRY_USER"); }
   int Wstaw(const std::string& Nazwa) {
     return std::stoi(W.Scalar("insert into Magazyn (Nazwa) values ('" + Nazwa + "') returning MagId"));
   }
@@ -68,15 +74,15 @@ TEST_F(OknaMagazynow, BrowsingWithConfigurationRightAddsAsksBeforeRemovingAndFil
     EXPECT_TRUE(R.Klik("Ins"));
     EXPECT_EQ(R.Komorka(0, 1), "Hurtownia");
 
-    // The name fragment through the context dialog.
-    HLVEdytujFiltrNazwyTowaru = [](std::string& Filtr, const std::string& Klucz) {
-      EXPECT_EQ(Klucz, "Magazyny");
-      EXPECT_EQ(Filtr, "");
-      Filtr = "sklep";
-      return true;
-    };
+    // The name fragment through the context dialog, kept under the list's key.
+    std::string Poprzedni = "?";
+    hlvtest::OdpowiedzFiltrowiNazwy("sklep", &Poprzedni);
     EXPECT_TRUE(R.Klik("Kontekst"));
+    EXPECT_EQ(Poprzedni, "");
     EXPECT_EQ(R.Komorka(0, 0), "Sklep 1");
+    TRegistry Ustawienia;
+    Ustawienia.SetRootKey(HKEY_CURRENT_USER);
+    EXPECT_TRUE(Ustawienia.KeyExists("SOFTWARE\\DRAVIK\\HLVWin\\Wykazy\\Magazyny\\Kontekst"));
   });
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, M.get());
   L->PokazWykaz();

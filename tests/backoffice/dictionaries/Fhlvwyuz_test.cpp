@@ -31,9 +31,6 @@ struct OknaUzytkownikow : ::testing::Test, hlvtest::SlownikiNaBazie {
                 std::to_string(Sklepowy) + ", 1, 1)");
     W.Sql->Exec("insert into Dok (TypDok, UzId, Aktywny) values (70, " + std::to_string(Kasjer) + ", 1)");
   }
-  ~OknaUzytkownikow() override {
-    HLVWybierzSklep = nullptr;
-  }
   int Wstaw(const std::string& Ident, std::initializer_list<int> Rodzaje, int Aktywny = 1) {
     int Id = std::stoi(W.Scalar("insert into Uzytkownik (Identyfikator, Nazwisko, Aktywny, NrKasjera) values ('" +
                                 Ident + "', 'N " + Ident + "', " + std::to_string(Aktywny) + ", 5) returning UzId"));
@@ -107,25 +104,24 @@ TEST_F(OknaUzytkownikow, FiltersRefreshOnlyWhenTheyChangeAndRightZeroGatesEveryC
 TEST_F(OknaUzytkownikow, AHeadOfficePicksTheShopAndCancellingThePickerClearsIt) {
   M->CentralaSieci = true;
   hlvtest::StanBazy(B).Uprawnienia().reset(0);
-  TQelSetOfIntegers Podane(10);
-  bool Zatwierdz = true;
-  HLVWybierzSklep = [&](TDmHLVWDWykazy*, TQelSetOfIntegers* Sklepy, int& Id) {
-    Podane.Clear();
-    for (int I = 0; I < Sklepy->GetCount(); ++I) Podane.Add(Sklepy->GetValues(I));
-    Id = Sklep;
-    return Zatwierdz;
-  };
+  std::string Podane;
   hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
     EXPECT_TRUE(O.Widoczna("EdSklep"));
     EXPECT_EQ(O.Tekst("EdSklep"), "<nie wybrano>");
     EXPECT_EQ(O.Pozycje("CbFiltrKtorzy").substr(O.Pozycje("CbFiltrKtorzy").rfind('|')), "|nie przypisani do sklepu");
     EXPECT_FALSE(R.Wlaczony("Ins"));  // no right 0
+    // The picker offers the network's one shop; OK takes it.
+    hlvtest::WykazZKontrolkami([&](RekaWykazu& S, RekaKarty& SO) {
+      Podane = SO.Tytul();
+      S.Klik("OK");
+    });
     O.Nacisnij("SbFiltrGrupa");
+    EXPECT_EQ(Podane, "Wybierz sklep / znaleziono: 1");
     EXPECT_EQ(O.Tekst("EdSklep"), "Sklep przy rynku");
     EXPECT_EQ(O.Tytul(), "Wybierz użytkownika / znaleziono: 1");
     EXPECT_EQ(R.Komorka(0, 0), "sklepowy");
     EXPECT_TRUE(R.ZrzutPng("uzytkownicy_centrala.png"));
-    Zatwierdz = false;
+    hlvtest::Wykaz([&](RekaWykazu& S) { S.Klik("Anuluj"); });
     EXPECT_TRUE(R.Klik("Sklepy"));
     EXPECT_EQ(O.Tekst("EdSklep"), "<nie wybrano>");
     EXPECT_EQ(O.Tytul(), "Wybierz użytkownika / znaleziono: 3");
@@ -135,7 +131,6 @@ TEST_F(OknaUzytkownikow, AHeadOfficePicksTheShopAndCancellingThePickerClearsIt) 
   });
   int P, Id;
   EXPECT_FALSE(L->WybierzJeden(&P, &Id));
-  EXPECT_EQ(Podane.GetCount(), 1);
   EXPECT_FALSE(L->FiltrSklepu);
   EXPECT_EQ(L->FiltrKtorzy, 5);
 }

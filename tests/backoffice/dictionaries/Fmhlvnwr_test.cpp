@@ -37,6 +37,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -110,11 +111,10 @@ struct NoweRozmiary : ::testing::Test {
   BazaDlaOkien B;
   int Art = 0, Kat = 0, Producent = 0, AsId = 0;
   std::vector<std::string> Bledy;
-  decltype(HLVWykazAsortymentowZDrzewkiem) PoprzedniWykaz = HLVWykazAsortymentowZDrzewkiem;
+  // The assortment tree keeps its expanded branches in the user's settings.
+  hlvtest::TempDir Dir;
   NoweRozmiary() {
-    // The assortment tree's window is another library's; the plain list
-    // window stands in for it.
-    HLVWykazAsortymentowZDrzewkiem = HLVWykazAsortymentow;
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     for (int N : {11, 12, 13, 26}) B.Prawo(N, true);
     B.Wykazy()->WczytajParametry();
     Parametr(59, "1");
@@ -143,7 +143,7 @@ struct NoweRozmiary : ::testing::Test {
   }
   ~NoweRozmiary() override {
     EMException::SetShowHandler(nullptr);
-    HLVWykazAsortymentowZDrzewkiem = PoprzedniWykaz;
+    unsetenv("HLV_REGISTRY_USER");
   }
   static std::string S(int N) { return std::to_string(N); }
   void Parametr(short Nr, const std::string& W) { B.Wykazy()->ParametrKonfiguracji(Nr, true)->SetValue(W); }

@@ -154,12 +154,13 @@ std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa) {
   return "s:" + R.ReadString(Nazwa);
 }
 
-void OdpowiedzFiltrowiNazwy(const char* Tekst) {
+void OdpowiedzFiltrowiNazwy(const char* Tekst, std::string* Poprzedni) {
   const std::string T = Tekst ? Tekst : "";
   const bool Ok = Tekst != nullptr;
-  Application->ModalAnswers.push_back([T, Ok](TCustomForm* F) {
+  Application->ModalAnswers.push_back([T, Ok, Poprzedni](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVFiltrNazwyTowaru*>(F);
     if (!D) throw std::logic_error("not the name-fragment dialog");
+    if (Poprzedni) *Poprzedni = D->EdFragment->GetText();
     if (!Ok) return int(mrCancel);
     D->EdFragment->SetText(T);
     bool Handled = false;

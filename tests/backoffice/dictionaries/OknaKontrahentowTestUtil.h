@@ -41,8 +41,8 @@ void ZOknemKontrahentow(TDmHLVListaKontrahentow* Lista, int Tryb, const std::fun
 void ZOknemKrajow(TDmHLVListaKrajow* Lista, int Tryb, const std::function<void(OknoKontrahentow&)>& Praca);
 
 // The next name-fragment dialog gets the text and OK, or is cancelled
-// when Tekst is null.
-void OdpowiedzFiltrowiNazwy(const char* Tekst);
+// when Tekst is null; Poprzedni, when given, gets the text it opened with.
+void OdpowiedzFiltrowiNazwy(const char* Tekst, std::string* Poprzedni = nullptr);
 
 // Values under the current user's "SOFTWARE\DRAVIK\HLVWin\Wykazy\" + klucz:
 // "i:<n>" an integer, "s:<text>" a text, "" none.

@@ -57,6 +57,11 @@ std::string SlownikiNaBazie::TekstZmiany(int Akcja, int Id) {
                   " order by Z.ZmId desc limit 1");
 }
 
+void SlownikiNaBazie::BezBuforaTowarow() {
+  M->BuforTowarow.Zwolnij();
+  HLVWyrejestrujCzlon<THLVBuforTowarow>();
+}
+
 void SlownikiNaBazie::WczytajTowary() {
   std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/backoffice/dictionaries/Towary.sql", std::ios::binary);
   if (!In) throw std::runtime_error("Towary.sql missing");

@@ -36,6 +36,9 @@ struct SlownikiNaBazie {
   int Liczba(const std::string& Sql) { return W.Count(Sql); }
   // The products' shared rows (fixtures/backoffice/dictionaries/Towary.sql).
   void WczytajTowary();
+  // The module without its product buffer, nor a registration to make one
+  // (the next world registers the dictionaries again).
+  void BezBuforaTowarow();
 
  private:
   TMCustomDBLink::TQueryEvent FPoprzedni;

@@ -578,8 +578,8 @@ TEST_F(WyborMagazynow, ChangeForcesAFullReloadWithTheNewColumns) {
 
 namespace {
 
-// The module's own buffer, reached through the hooks other dictionaries
-// call.
+// The module's own buffer, which other dictionaries refresh and read
+// through the module.
 TEST_F(BuforNaBazie, ModuleOwnsTheBufferAndTheHooksReachIt) {
   THLVBuforTowarow* Modulu = M->BuforTowarow.Obiekt();
   ASSERT_NE(Modulu, nullptr);
@@ -587,7 +587,8 @@ TEST_F(BuforNaBazie, ModuleOwnsTheBufferAndTheHooksReachIt) {
   EXPECT_EQ(Modulu->MaxTowId(), -1);
   TQelIntegerIndex Kategorie(100);
   W.Sql->Exec("update Towar set KatId = 301 where TowId = 3");
-  EXPECT_EQ(HLVSlownikTowId2KatId(M.get(), &Kategorie), 4);  // loads on first use
+  M->OdswiezBuforTowarow(false);  // loads on first use
+  EXPECT_EQ(Modulu->SpiszSlownikTowId2KatId(Kategorie), 4);
   int Kat = 0;
   ASSERT_TRUE(Kategorie.Contains(3, Kat));
   EXPECT_EQ(Kat, 301);
@@ -605,10 +606,10 @@ TEST_F(BuforNaBazie, ModuleOwnsTheBufferAndTheHooksReachIt) {
   W.Sql->Exec("update Towar set Zmiana = getdate() + interval '1 second'");
   const int Jedno[] = {12}, Oba[] = {11, 12};
   int G[2], D[2], O[2], U[2], Wz[2];
-  HLVIlosciKodowAsortymentow.OdswiezBuforTowarow(M.get());
-  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(M.get(), Jedno, G, D, O, U, Wz, 1);
+  M->OdswiezBuforTowarow(false);
+  Modulu->WypelnijIlosciKodow(Jedno, G, D, O, U, Wz, 1);
   EXPECT_EQ((std::vector<int>{G[0], D[0], O[0], U[0], Wz[0]}), (std::vector<int>{1, 1, 0, 0, 1}));
-  HLVIlosciKodowAsortymentow.WypelnijIlosciKodow(M.get(), Oba, G, D, O, U, Wz, 2);
+  Modulu->WypelnijIlosciKodow(Oba, G, D, O, U, Wz, 2);
   // Product 1 has two additional codes, product 2 is packaging.
   EXPECT_EQ((std::vector<int>{G[0], D[0], O[0], U[0], Wz[0]}), (std::vector<int>{2, 2, 1, 0, 0}));
   EXPECT_EQ((std::vector<int>{G[1], D[1], O[1], U[1], Wz[1]}), (std::vector<int>{1, 1, 0, 0, 1}));

@@ -28,18 +28,9 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
-
-// The article list's window is not part of this library; a bare list
-// window stands in for the pick.
-class TWykazArtykulowTestowy : public TFmHLVWykazElementow {
- public:
-  TWykazArtykulowTestowy(TDmHLVListaElementow* lista, int tryb) : TFmHLVWykazElementow(nullptr, lista, char(tryb)) {}
-  void KluczWykazu(std::string& klucz) override { klucz = "ArtykulyTestowe"; }
-  void IkonyWiersza(int& obrazek, int& maska) override { obrazek = maska = -1; }
-  void UstawTytul(bool) override {}
-};
 
 // The next list window picks the element with this id (-1: cancels); the
 // ids the list offered go to oferowane.
@@ -59,6 +50,7 @@ void Wybierz(int id, std::vector<int>* oferowane = nullptr) {
 }
 
 struct FormularzWzorca : ::testing::Test {
+  hlvtest::TempDir Dir;
   hlvtest::BazaDlaOkien B;
   std::unique_ptr<TDmHLVWzorzec> W;
   std::unique_ptr<TFmHLVFormularzWzorca> F;
@@ -104,13 +96,12 @@ struct FormularzWzorca : ::testing::Test {
     Application->MessageBoxes.clear();
     B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
     ZainstalujWykazTowarow();
-    HLVWykazArtykulow = [](TDmHLVListaArtykulow* L, int T) -> TFmHLVWykazElementow* {
-      return new TWykazArtykulowTestowy(L, T);
-    };
+    // The list windows keep their settings in the user's, here the test's own.
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   }
   void TearDown() override {
     F.reset();
-    HLVWykazArtykulow = nullptr;
+    unsetenv("HLV_REGISTRY_USER");
   }
   void Nowy(int8_t typ) {
     W = TDmHLVWDBase::Utworz<TDmHLVWzorzec>(B.Wykazy());

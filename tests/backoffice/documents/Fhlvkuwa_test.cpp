@@ -101,7 +101,7 @@ TEST_F(KursWaluty, WithoutRatesTodayGetsTheCurrentRateAndOkAppendsTheFirstRow) {
     SendKey(F->CbJestKurs, VK_F2);
     return mrNone;
   });
-  ASSERT_TRUE(HLVEdytujKursWaluty(W.get(), 1));
+  ASSERT_TRUE(HLVUsluga<THLVUslugiDokumentowWaluty>().EdytujKursWaluty(W.get(), 1));
   EXPECT_EQ(Kroki, "2");
   TKMQuery* Q = W->QKursy;
   ASSERT_EQ(Q->GetCount(), 1);
@@ -114,7 +114,7 @@ TEST_F(KursWaluty, WithoutRatesTodayGetsTheCurrentRateAndOkAppendsTheFirstRow) {
 
   // Cancel in the first step changes nothing.
   Application->ModalAnswers.push_back([](TCustomForm*) { return mrCancel; });
-  EXPECT_FALSE(HLVEdytujKursWaluty(W.get(), 0));
+  EXPECT_FALSE(HLVUsluga<THLVUslugiDokumentowWaluty>().EdytujKursWaluty(W.get(), 0));
   EXPECT_EQ(Q->GetCount(), 1);
 }
 

@@ -1,3 +1,0 @@
-#include "backoffice/dictionaries/articles/Uhlvgrdk.h"
-
-THLVDokumentyOperacjiGrupowych HLVDokumentyOperacjiGrupowych;
