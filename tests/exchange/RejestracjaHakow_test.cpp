@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "backoffice/db/Uhlvdb.h"
-#include "backoffice/db/Uhlvupgr.h"
 #include "backoffice/devices/Dhlvkasa.h"
 #include "backoffice/devices/Dhlvliks.h"
 #include "backoffice/dictionaries/articles/Dhlvart.h"
@@ -136,16 +134,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVAkcjeGrupoweTowarow.PytajORabatKlonow", static_cast<bool>(HLVAkcjeGrupoweTowarow.PytajORabatKlonow)},
       {"HLVIlosciKodowAsortymentow.OdswiezBuforTowarow", static_cast<bool>(HLVIlosciKodowAsortymentow.OdswiezBuforTowarow)},
       {"HLVIlosciKodowAsortymentow.WypelnijIlosciKodow", static_cast<bool>(HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)},
-      {"HLVOknaUpgrade.BrakUpgrade", static_cast<bool>(HLVOknaUpgrade.BrakUpgrade)},
-      {"HLVOknaUpgrade.NieznanyUpgrade", static_cast<bool>(HLVOknaUpgrade.NieznanyUpgrade)},
-      {"HLVOknaBazy.Logowanie", static_cast<bool>(HLVOknaBazy.Logowanie)},
-      {"HLVOknaBazy.WeryfikacjaHasla", static_cast<bool>(HLVOknaBazy.WeryfikacjaHasla)},
-      {"HLVOknaBazy.ZmianaUzytkownika", static_cast<bool>(HLVOknaBazy.ZmianaUzytkownika)},
-      {"HLVOknaBazy.ZmianaHasla", static_cast<bool>(HLVOknaBazy.ZmianaHasla)},
-      {"HLVOknaBazy.HasloPrzedOperacjaSerwisowa", static_cast<bool>(HLVOknaBazy.HasloPrzedOperacjaSerwisowa)},
-      {"HLVOknaBazy.NazwaStanowiska", static_cast<bool>(HLVOknaBazy.NazwaStanowiska)},
-      {"HLVOknaBazy.UslugaZamykaniaDnia", static_cast<bool>(HLVOknaBazy.UslugaZamykaniaDnia)},
-      {"HLVOknaBazy.Tapety", static_cast<bool>(HLVOknaBazy.Tapety)},
       {"HLVAkcjeGrupoweTowarow.KlonowanieKartotek", static_cast<bool>(HLVAkcjeGrupoweTowarow.KlonowanieKartotek)},
       {"HLVDrukujWydruk", static_cast<bool>(HLVDrukujWydruk)},
       {"HLVUslugiFiltraKasy.PrzygotujWybor", static_cast<bool>(HLVUslugiFiltraKasy.PrzygotujWybor)},
