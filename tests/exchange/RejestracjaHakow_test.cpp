@@ -59,10 +59,6 @@ namespace {
 TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
   HLVZarejestrujBiblioteki();
   const std::vector<std::pair<const char*, bool>> Haki = {
-      {"HLVPobierzDateOstatniegoBO", static_cast<bool>(HLVPobierzDateOstatniegoBO)},
-      {"HLVNazwyFormPlatnosci", static_cast<bool>(HLVNazwyFormPlatnosci)},
-      {"HLVEdytujDateZmianyStawekVAT", static_cast<bool>(HLVEdytujDateZmianyStawekVAT)},
-      {"HLVNazwaKontrahenta", static_cast<bool>(HLVNazwaKontrahenta)},
       {"HLVPokazStatusOperacji", static_cast<bool>(HLVPokazStatusOperacji)},
       {"HLVWykazArtykulow", static_cast<bool>(HLVWykazArtykulow)},
       {"HLVFormularzArtykulu", static_cast<bool>(HLVFormularzArtykulu)},
@@ -138,8 +134,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVDrukujWydruk", static_cast<bool>(HLVDrukujWydruk)},
       {"HLVUslugiFiltraKasy.PrzygotujWybor", static_cast<bool>(HLVUslugiFiltraKasy.PrzygotujWybor)},
       {"HLVUslugiFiltraKasy.OpisKasy", static_cast<bool>(HLVUslugiFiltraKasy.OpisKasy)},
-      {"HLVLadowanieBuforaTowarow.WczytajWszystko", static_cast<bool>(HLVLadowanieBuforaTowarow.WczytajWszystko)},
-      {"HLVLadowanieBuforaTowarow.WczytajZmiany", static_cast<bool>(HLVLadowanieBuforaTowarow.WczytajZmiany)},
   };
   for (const auto& [Nazwa, Wypelniony] : Haki) EXPECT_TRUE(Wypelniony) << Nazwa;
 }

@@ -7,11 +7,13 @@
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
+#include "tests/backoffice/framework/UslugiWykazowTestowe.h"
 
 namespace hlvtest {
 
 void UslugiSpozaSlownikow() {
-  if (!HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci = [](TDmHLVWDWykazy*, bool, TStrings*) {};
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowWykazow>())
+    HLVZarejestrujUsluge<THLVUslugiDokumentowWykazow>(std::make_shared<DokumentyWykazowTestowe>());
   if (!HLVUtworzPanelParametrowKth)
     HLVUtworzPanelParametrowKth = [](TPanel*, TDmHLVWDWykazy*, THLVPanelParametrowKth::TWartosci) {
       return std::unique_ptr<THLVPanelParametrowKth>();
