@@ -51,7 +51,6 @@
 #include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
-#include "loyalty/Plengine.h"
 #include "exchange/Rejestracja.h"
 
 namespace {
@@ -110,7 +109,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVImportujHarmZEDI", static_cast<bool>(HLVImportujHarmZEDI)},
       {"HLVWykazHarmWpisow", static_cast<bool>(HLVWykazHarmWpisow)},
       {"HLVFormularzHarmWpisu", static_cast<bool>(HLVFormularzHarmWpisu)},
-      {"HLVOknoKonfiguracjiLojalnosci", static_cast<bool>(HLVOknoKonfiguracjiLojalnosci)},
       {"HLVDokumentyOperacjiGrupowych.ZapiszPrzecene", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZapiszPrzecene)},
       {"HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.OtworzZmianeStawek)},
       {"HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek", static_cast<bool>(HLVDokumentyOperacjiGrupowych.ZamknijZmianeStawek)},
