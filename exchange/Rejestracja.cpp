@@ -1,6 +1,5 @@
 #include "exchange/Rejestracja.h"
 
-#include "backoffice/db/Fhlvdblo.h"
 #include "backoffice/devices/Uhlvrejs.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/documents/Dhlvnumd.h"
@@ -8,7 +7,6 @@
 #include "loyalty/Plengine.h"
 
 void HLVZarejestrujBiblioteki() {
-  ZainstalujOknaBazy();
   HLVZarejestrujSlowniki();
   HLVZarejestrujDokumenty();
   HLVZarejestrujSklepy();

@@ -20,6 +20,9 @@ template <class... I>
 struct THLVListaUslug {};
 using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej,
                                           THLVUslugiDokumentowTowaru,
+                                          THLVUslugiSlownikowWykazow,
+                                          THLVUslugiDokumentowWykazow,
+                                          THLVLadowanieBuforaTowarow,
                                           THLVUslugiDokumentowWaluty,
                                           THLVDokumentyOperacjiGrupowych,
                                           THLVUslugiSklepowKontrahentow,

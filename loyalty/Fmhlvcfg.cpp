@@ -152,10 +152,6 @@ void TFmHlvPLKonfig::StatusButtonBarButtonClick(TMStatusButton* Przycisk, bool& 
 }
 
 void HLVZarejestrujLojalnosc() {
-  HLVOknoKonfiguracjiLojalnosci = [](THlvPLRuleConfig* Konfiguracja, ILPSTargetDatabase* Baza) {
-    std::unique_ptr<TFmHlvPLKonfig> Okno(new TFmHlvPLKonfig(nullptr, Konfiguracja, Baza));
-    Okno->ShowModal();
-  };
   HLVAsortymentyRegulLojalnosci = [](TDmHLVWDWykazy* Wykazy, bool Centrala, TQelSetOfIntegers* Asortymenty) {
     THlvPLEngine Silnik(Wykazy, Centrala, true, Now());
     Silnik.getRulesAssortments(Asortymenty);

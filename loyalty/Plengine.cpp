@@ -7,6 +7,7 @@
 #include "library/data/Qelfield.h"
 #include "loyalty/Cstrcpbf.h"
 #include "loyalty/Errors.h"
+#include "loyalty/Fmhlvcfg.h"
 #include "loyalty/Ruleman.h"
 #include "loyalty/Rulescfg.h"
 #include "loyalty/Syshlvdb.h"
@@ -16,8 +17,6 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<void(THlvPLRuleConfig*, ILPSTargetDatabase*)> HLVOknoKonfiguracjiLojalnosci;
 
 namespace {
 
@@ -56,9 +55,8 @@ THlvPLEngine::~THlvPLEngine() {
 void THlvPLEngine::showConfiguration(bool) {
   TZwolnienieWspolnych Z;
   FTargetDatabase->loadRuleConfiguration(FRuleConfig.get());
-  if (!HLVOknoKonfiguracjiLojalnosci)
-    throw ELPSError("Brak okna konfiguracji systemu lojalnościowego", "THlvPLEngine::showConfiguration()");
-  HLVOknoKonfiguracjiLojalnosci(FRuleConfig.get(), FTargetDatabase);
+  std::unique_ptr<TFmHlvPLKonfig> Okno(new TFmHlvPLKonfig(nullptr, FRuleConfig.get(), FTargetDatabase));
+  Okno->ShowModal();
 }
 
 void THlvPLEngine::computePoints(bool silent) {

@@ -44,10 +44,6 @@ class THlvPLEngine : public ILPSEngine {
   bool FHeadOffice;
 };
 
-// The loyalty configuration form, installed by its unit: shows the
-// configuration modally for the target database.
-extern std::function<void(THlvPLRuleConfig*, ILPSTargetDatabase*)> HLVOknoKonfiguracjiLojalnosci;
-// Installs the configuration form (Fmhlvcfg) behind the hook above and the
-// engine behind the product card's question about the rules' assortments; the
-// program calls it once at start-up.
+// Installs the engine behind the product card's question about the rules'
+// assortments; the program calls it once at start-up.
 void HLVZarejestrujLojalnosc();

@@ -2,14 +2,6 @@
 
 #include <memory>
 
-#include "backoffice/db/Fhlvdbso.h"
-#include "backoffice/db/Fhlvdbst.h"
-#include "backoffice/db/Fhlvdbtp.h"
-#include "backoffice/db/Fhlvdbuc.h"
-#include "backoffice/db/Fhlvdbzh.h"
-#include "backoffice/db/Fhlvnoup.h"
-#include "backoffice/db/Fhlvunup.h"
-#include "backoffice/db/Uhlvupgr.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
@@ -351,17 +343,3 @@ bool SprawdzWOknie(THLVBazaDanych* Baza, int AProby, bool Zmiana) {
 bool WeryfikujHasloWOknie(THLVBazaDanych* Baza, int AProby) { return SprawdzWOknie(Baza, AProby, false); }
 
 bool ZmienUzytkownikaWOknie(THLVBazaDanych* Baza, int AProby) { return SprawdzWOknie(Baza, AProby, true); }
-
-void ZainstalujOknaBazy() {
-  HLVOknaBazy.Logowanie = [](THLVBazaDanych* B, const std::string& N, int P, bool Zmiana, const std::string& I,
-                             const std::string& H) { PolaczPrzezOkno(B, N, P, I, H, Zmiana); };
-  HLVOknaBazy.WeryfikacjaHasla = WeryfikujHasloWOknie;
-  HLVOknaBazy.ZmianaUzytkownika = ZmienUzytkownikaWOknie;
-  HLVOknaBazy.ZmianaHasla = ZmienHasloWOknie;
-  HLVOknaBazy.HasloPrzedOperacjaSerwisowa = WeryfikujHasloPrzedOperacjaSerwisowa;
-  HLVOknaBazy.NazwaStanowiska = PokazKonfiguracjeStanowiska;
-  HLVOknaBazy.UslugaZamykaniaDnia = PokazUstawieniaUslugiZamykaniaDnia;
-  HLVOknaBazy.Tapety = PokazKonfiguracjeTapety;
-  HLVOknaUpgrade.BrakUpgrade = BrakUpgradeWOknie;
-  HLVOknaUpgrade.NieznanyUpgrade = NieznanyUpgradeWOknie;
-}

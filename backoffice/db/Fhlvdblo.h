@@ -63,7 +63,3 @@ void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby
                      const std::string& AHaslo, bool AZmianaPolaczeniaDozwolona);
 bool WeryfikujHasloWOknie(THLVBazaDanych* Baza, int AProby);
 bool ZmienUzytkownikaWOknie(THLVBazaDanych* Baza, int AProby);
-
-// Puts the database layer's windows behind the database object's calls for
-// them; a program that has windows calls it once at start.
-void ZainstalujOknaBazy();

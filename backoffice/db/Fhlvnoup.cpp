@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvupgr.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -112,7 +113,7 @@ bool TFmHLVBrakUpgrade::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawigac
   return TFmHLVDBDlgBase::PrzyciskKlikniety(Przycisk, NawigacjaDozwolona, Dozwolony);
 }
 
-bool BrakUpgradeWOknie(int Numer, const std::string& Nazwa, const std::string& Polaczenie, bool DlaOpcji) {
+bool PokazBrakUpgrade(int Numer, const std::string& Nazwa, const std::string& Polaczenie, bool DlaOpcji) {
   bool Wynik = false;
   RunInMainThread([&] {
     std::unique_ptr<TFmHLVBrakUpgrade> Okno(new TFmHLVBrakUpgrade(nullptr, Numer, Nazwa, Polaczenie, DlaOpcji));

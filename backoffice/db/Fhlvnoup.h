@@ -51,6 +51,3 @@ private:
   std::string polaczenie;
   bool dlaOpcji;
 };
-
-// True when the user ran the upgrade program from the window.
-bool BrakUpgradeWOknie(int Numer, const std::string& Nazwa, const std::string& Polaczenie, bool DlaOpcji);

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Fhlvnoup.h"
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvupgr.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -98,7 +99,7 @@ void TFmHLVNieznanyUpgrade::LblWWWClick(TObject*) {
   if (TMStatusButton* B = StatBar->FindButton("WWW")) B->DoClick();
 }
 
-bool NieznanyUpgradeWOknie(int Numer, const std::string& Nazwa, const std::string& Polaczenie) {
+bool PokazNieznanyUpgrade(int Numer, const std::string& Nazwa, const std::string& Polaczenie) {
   bool Wynik = false;
   RunInMainThread([&] {
     std::unique_ptr<TFmHLVNieznanyUpgrade> Okno(new TFmHLVNieznanyUpgrade(nullptr, Numer, Nazwa, Polaczenie));

@@ -44,6 +44,3 @@ private:
   std::string nazwa;
   std::string polaczenie;
 };
-
-// True when the user ran the downgrade program from the window.
-bool NieznanyUpgradeWOknie(int Numer, const std::string& Nazwa, const std::string& Polaczenie);

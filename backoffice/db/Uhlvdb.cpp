@@ -1,7 +1,11 @@
 #include "backoffice/db/Uhlvdb.h"
 
 #include "backoffice/db/Fhlvdbcz.h"
+#include "backoffice/db/Fhlvdblo.h"
+#include "backoffice/db/Fhlvdbso.h"
+#include "backoffice/db/Fhlvdbst.h"
 #include "backoffice/db/Fhlvdbuz.h"
+#include "backoffice/db/Fhlvdbzh.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,17 +22,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
-THLVOknaBazy HLVOknaBazy;
-
 const char* const HLVKluczHasel = "Zumbet kra Lontissoe";
 
 namespace {
-
-// The windows come from the window units; a program that installed none is
-// told so, not left with a silent abort.
-[[noreturn]] void BrakOknaBazy(const char* okno) {
-  throw Exception(std::string("Brak implementacji funkcji: ") + okno);
-}
 
 const char* const CRLF = "\r\n";
 
@@ -461,13 +457,7 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
   }
   {
     auto Sprzatanie = ScopeExit([&] { CichePolaczenie = false; });
-    // The log-in window comes from the window units; without it nobody can
-    // log in here.
-    if (!HLVOknaBazy.Logowanie) {
-      Odlacz();
-      BrakOknaBazy("THLVOknaBazy::Logowanie");
-    }
-    HLVOknaBazy.Logowanie(this, ANazwa, AProby, AInteraktywnie, AIdentyfikator, AHaslo);
+    PolaczPrzezOkno(this, ANazwa, AProby, AIdentyfikator, AHaslo, AInteraktywnie);
   }
   if (GetPolaczenieAktywne()) WewnRozpocznijSesje();
 }
@@ -483,8 +473,7 @@ void THLVBazaDanych::OdziedziczSesjeZTegoPolaczenia(THLVBazaDanych* Inna) {
 }
 
 bool THLVBazaDanych::ZmianaUzytkownika() {
-  if (!HLVOknaBazy.ZmianaUzytkownika) BrakOknaBazy("THLVOknaBazy::ZmianaUzytkownika");
-  if (!HLVOknaBazy.ZmianaUzytkownika(this, 3)) Abort();
+  if (!ZmienUzytkownikaWOknie(this, 3)) Abort();
   return true;
 }
 
@@ -1186,15 +1175,13 @@ void THLVBazaDanych::OdswiezDaneUzytkownika() {
 
 bool THLVBazaDanych::WeryfikacjaHasla(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.WeryfikacjaHasla) BrakOknaBazy("THLVOknaBazy::WeryfikacjaHasla");
-  if (!HLVOknaBazy.WeryfikacjaHasla(this, Proby)) Abort();
+  if (!WeryfikujHasloWOknie(this, Proby)) Abort();
   return true;
 }
 
 bool THLVBazaDanych::WeryfikacjaHaslaPrzedOperacjaSerwisowa(int Proby) {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa) BrakOknaBazy("THLVOknaBazy::HasloPrzedOperacjaSerwisowa");
-  if (!HLVOknaBazy.HasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
+  if (!WeryfikujHasloPrzedOperacjaSerwisowa(this, Proby)) Abort();
   return true;
 }
 
@@ -1206,8 +1193,7 @@ void THLVBazaDanych::ZmianaHasla(int Proby) {
     if (Licznik >= Proby) throw EHLVDBError(1006);
     std::string Stare;
     Nowe.clear();
-    if (!HLVOknaBazy.ZmianaHasla) BrakOknaBazy("THLVOknaBazy::ZmianaHasla");
-    if (!HLVOknaBazy.ZmianaHasla(this, Stare, Nowe)) Abort();
+    if (!ZmienHasloWOknie(this, Stare, Nowe)) Abort();
     if (KodujHasloUzytkownika(Identyfikator, Stare) == ZakodowaneHasloBiezacegoUzytkownika()) break;
     if (Application)
       Application->MessageBox("Złe hasło użytkownika", "Błąd weryfikacji dotychczasowego hasła",
@@ -1578,7 +1564,7 @@ bool THLVBazaDanych::CzyNazwaStanowiskaJest(const std::string& ANazwa) {
 }
 
 bool THLVBazaDanych::KonfigurujNazweStanowiska() {
-  return HLVOknaBazy.NazwaStanowiska ? HLVOknaBazy.NazwaStanowiska(this) : false;
+  return PokazKonfiguracjeStanowiska(this);
 }
 
 // ============================================================ user passwords

@@ -52,25 +52,6 @@ struct THLVWykrytyUpgrade {
   std::string Nazwa;
 };
 
-// The windows of the database layer (log-in, password, notices) come from
-// the window units, which install themselves here. Without them the
-// operations that need a window end with the silent abort.
-struct THLVOknaBazy {
-  // Log-in window: database object, connection name, attempts, interactive,
-  // identifier, password.
-  std::function<void(THLVBazaDanych*, const std::string&, int, bool, const std::string&, const std::string&)>
-      Logowanie;
-  std::function<bool(THLVBazaDanych*, int)> WeryfikacjaHasla;
-  std::function<bool(THLVBazaDanych*, int)> ZmianaUzytkownika;
-  std::function<bool(THLVBazaDanych*, std::string&, std::string&)> ZmianaHasla;
-  std::function<bool(THLVBazaDanych*, int)> HasloPrzedOperacjaSerwisowa;
-  std::function<bool(THLVBazaDanych*)> NazwaStanowiska;
-  std::function<bool(THLVBazaDanych*)> UslugaZamykaniaDnia;
-  // Application type, connection name.
-  std::function<bool(int, const std::string&)> Tapety;
-};
-extern THLVOknaBazy HLVOknaBazy;
-
 // The programs' own key in the registry, under either root.
 inline const std::string HLVKluczRejestru = "SOFTWARE\\DRAVIK\\HLVWin";
 

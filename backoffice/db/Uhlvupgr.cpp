@@ -16,8 +16,6 @@
 #include "platform/vcl/CursorGuard.h"
 #include "platform/vcl/Forms.h"
 
-THLVOknaUpgrade HLVOknaUpgrade;
-
 namespace {
 
 const char* const CRLF = "\r\n";
@@ -37,13 +35,6 @@ const TZnanyUpgrade ZnaneUpgrade[] = {
 };
 
 std::string Num(int N) { return std::to_string(N); }
-
-// Without its window the check cannot ask: the connection is refused with
-// what the window would have said.
-[[noreturn]] void OdmowaBezOkna(const std::string& Tekst) {
-  Exception Przyczyna(Tekst);
-  throw EHLVDBError(1000, std::string(), &Przyczyna);
-}
 
 bool Odstep(char C) { return C == ' ' || C == '\t'; }
 
@@ -82,24 +73,6 @@ bool THLVBazaDanych::ZnajdzZnanyUpgradeWgSubwersji(int Numer, std::string& Nazwa
   }
   Nazwa.clear();
   return false;
-}
-
-// ================================================================ the upgrade windows
-
-bool PokazBrakUpgrade(int Numer, const std::string& Nazwa, const std::string& Polaczenie, bool DlaOpcji) {
-  if (HLVOknaUpgrade.BrakUpgrade) return HLVOknaUpgrade.BrakUpgrade(Numer, Nazwa, Polaczenie, DlaOpcji);
-  OdmowaBezOkna("Brak w bazie danych wpisu o przeprowadzeniu operacji upgrade: [" + Num(Numer) + "] " + Nazwa +
-                ", wymaganej do działania" + (DlaOpcji ? " wybranej opcji w" : "") +
-                " tej wersji programu. Operację upgrade należy przeprowadzić przy pomocy programu: " +
-                THLVBazaDanych::NazwaProgramuUpgrade(Numer));
-}
-
-bool PokazNieznanyUpgrade(int Numer, const std::string& Nazwa, const std::string& Polaczenie) {
-  if (HLVOknaUpgrade.NieznanyUpgrade) return HLVOknaUpgrade.NieznanyUpgrade(Numer, Nazwa, Polaczenie);
-  OdmowaBezOkna("W bazie danych jest wpis o przeprowadzeniu operacji upgrade: [" + Num(Numer) + "] " + Nazwa +
-                ", przez którąś z nowszych wersji programu. Używana teraz wersja nie potrafi pracować z taką bazą "
-                "danych ! Można też wycofać zmiany przy pomocy programu narzędziowego: " +
-                THLVBazaDanych::NazwaProgramuUpgrade(Numer));
 }
 
 // ============================================================== the check

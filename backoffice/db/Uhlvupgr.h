@@ -7,18 +7,9 @@
 
 class THLVBazaDanych;
 
-// The upgrade windows come from the window units, which install themselves
-// here. Each returns true when the user ran the program (upgrade or
-// downgrade) and false when the user gave up. Without a window the check
-// refuses the connection with the window's text as the cause.
-struct THLVOknaUpgrade {
-  // numer, known name, connection name, dlaOpcji
-  std::function<bool(int, const std::string&, const std::string&, bool)> BrakUpgrade;
-  // numer, recorded name, connection name
-  std::function<bool(int, const std::string&, const std::string&)> NieznanyUpgrade;
-};
-extern THLVOknaUpgrade HLVOknaUpgrade;
-
+// The upgrade windows (Fhlvnoup, Fhlvunup), numer with its known or recorded
+// name: true when the user ran the program (upgrade or downgrade) from the
+// window, false when the user gave up.
 bool PokazBrakUpgrade(int Numer, const std::string& Nazwa, const std::string& Polaczenie, bool DlaOpcji);
 bool PokazNieznanyUpgrade(int Numer, const std::string& Nazwa, const std::string& Polaczenie);
 

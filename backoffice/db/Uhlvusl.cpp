@@ -4,6 +4,8 @@
 // programs show. Everything lives in the registry, nothing in the database.
 #include <algorithm>
 
+#include "backoffice/db/Fhlvdbtp.h"
+#include "backoffice/db/Fhlvdbuc.h"
 #include "backoffice/db/Fhlvdbuz.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
@@ -241,7 +243,7 @@ void THLVBazaDanych::ZapiszUstawieniaUslugiZamykaniaDnia(const std::string& APol
 }
 
 bool THLVBazaDanych::KonfigurujUstawieniaUslugiZamykaniaDnia() {
-  return HLVOknaBazy.UslugaZamykaniaDnia ? HLVOknaBazy.UslugaZamykaniaDnia(this) : false;
+  return PokazUstawieniaUslugiZamykaniaDnia(this);
 }
 
 // ======================================== the outside system's exchange service
@@ -384,5 +386,5 @@ void THLVBazaDanych::ZapiszSciezkeBitmapyStartowej(bool ADomyslna, const std::st
 }
 
 bool THLVBazaDanych::KonfigurujSciezkeBitmapyPulpitu() {
-  return HLVOknaBazy.Tapety ? HLVOknaBazy.Tapety(TypAplikacji, NazwaPolaczenia) : false;
+  return PokazKonfiguracjeTapety(TypAplikacji, NazwaPolaczenia);
 }

@@ -36,21 +36,47 @@ THLVPostepBufora PostepBufora(const THLVPostepBuforaTowarow& postep) {
   return [&postep](void*, int Procent, const std::string& Tekst) { postep(Procent, Tekst); };
 }
 
+struct TLadowanieBuforaTowarow : THLVLadowanieBuforaTowarow {
+  void WczytajWszystko(TDmHLVWDWykazy* W, uint8_t Sortowanie, const THLVPostepBuforaTowarow& P) override {
+    W->BuforTowarow.Utworzony()->WczytajWszystko(THLVSposobSortowaniaTowarow(Sortowanie), PostepBufora(P), nullptr);
+  }
+  void WczytajZmiany(TDmHLVWDWykazy* W, const THLVPostepBuforaTowarow& P) override {
+    THLVBuforTowarow* B = W->BuforTowarow.Utworzony();
+    if (B->Wczytany())
+      B->WczytajZmiany(PostepBufora(P), nullptr);
+    else
+      B->WczytajWszystko(THLVSposobSortowaniaTowarow(W->SortowanieBuforaTowarow), PostepBufora(P), nullptr);
+  }
+};
+
+struct TUslugiSlownikowWykazow : THLVUslugiSlownikowWykazow {
+  TDateTime PobierzDateOstatniegoBO(TDmHLVWDWykazy* W) override {
+    TDateTime Data = 0;
+    int MinKolejny = -1, MaxKolejny = -1;
+    ::PobierzDateOstatniegoBO(W, Data, MinKolejny, MaxKolejny, nullptr);
+    return Data;
+  }
+  bool EdytujDateZmianyStawekVAT(TDmHLVWDWykazy* W, TDateTime& Data) override {
+    return WybierzDateZmianyStawekVAT(W, Data);
+  }
+  std::string NazwaKontrahenta(TDmHLVWDWykazy* W, int Id) override {
+    TDmHLVKontrahent* K = W->Kontrahent.Utworzony();
+    if (K->CzyNowy() || K->GetId() != Id) {
+      try {
+        K->Wczytaj(Id);
+      } catch (const std::exception&) {
+        // A contractor that cannot be read shows as unknown; Wczytaj left
+        // the element new and empty.
+      }
+    }
+    return !K->CzyNowy() && K->GetId() == Id ? K->PobierzNazwe() : "?";
+  }
+};
+
 }  // namespace
 
 void HLVZarejestrujSlowniki() {
-  HLVLadowanieBuforaTowarow = {
-      [](TDmHLVWDWykazy* W, uint8_t Sortowanie, const THLVPostepBuforaTowarow& P) {
-        W->BuforTowarow.Utworzony()->WczytajWszystko(THLVSposobSortowaniaTowarow(Sortowanie), PostepBufora(P),
-                                                     nullptr);
-      },
-      [](TDmHLVWDWykazy* W, const THLVPostepBuforaTowarow& P) {
-        THLVBuforTowarow* B = W->BuforTowarow.Utworzony();
-        if (B->Wczytany())
-          B->WczytajZmiany(PostepBufora(P), nullptr);
-        else
-          B->WczytajWszystko(THLVSposobSortowaniaTowarow(W->SortowanieBuforaTowarow), PostepBufora(P), nullptr);
-      }};
+  HLVZarejestrujUsluge<THLVLadowanieBuforaTowarow>(std::make_shared<TLadowanieBuforaTowarow>());
   ZainstalujOknaTowarow();
   ZainstalujWykazTowarow();
   ZainstalujDrzewkoAsortymentow();
@@ -86,7 +112,7 @@ void HLVZarejestrujSlowniki() {
   HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp = WykonajGrupoweNarzucanieMarzy;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT = WykonajGrupowaZmianeStawkiVAT;
   HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru = WykonajGrupowaZmianeWartosciParametru;
-  HLVEdytujDateZmianyStawekVAT = WybierzDateZmianyStawekVAT;
+  HLVZarejestrujUsluge<THLVUslugiSlownikowWykazow>(std::make_shared<TUslugiSlownikowWykazow>());
   HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
     auto D = std::make_unique<THLVDaneLogistyczne>(W);
     D->Wczytaj();
@@ -96,24 +122,6 @@ void HLVZarejestrujSlowniki() {
       [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W->BazaDanych); });
   // The buffer's parts in other dictionaries; without a buffer there is
   // nothing to reload, and the lookups made on first use load it whole.
-  HLVPobierzDateOstatniegoBO = [](TDmHLVWDWykazy* W) {
-    TDateTime Data = 0;
-    int MinKolejny = -1, MaxKolejny = -1;
-    PobierzDateOstatniegoBO(W, Data, MinKolejny, MaxKolejny, nullptr);
-    return Data;
-  };
-  HLVNazwaKontrahenta = [](TDmHLVWDWykazy* W, int Id) -> std::string {
-    TDmHLVKontrahent* K = W->Kontrahent.Utworzony();
-    if (K->CzyNowy() || K->GetId() != Id) {
-      try {
-        K->Wczytaj(Id);
-      } catch (const std::exception&) {
-        // A contractor that cannot be read shows as unknown; Wczytaj left
-        // the element new and empty.
-      }
-    }
-    return !K->CzyNowy() && K->GetId() == Id ? K->PobierzNazwe() : "?";
-  };
   HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
     if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
   };

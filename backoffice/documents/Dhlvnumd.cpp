@@ -550,22 +550,5 @@ void HLVZarejestrujDokumenty() {
     F->Wczytaj();
     return F;
   });
-  HLVNazwyFormPlatnosci = [](TDmHLVWDWykazy* W, bool Swieze, TStrings* Nazwy) {
-    std::unique_ptr<THLVFormyPlatnosci> Wlasne;
-    THLVFormyPlatnosci* F = W->FormyPlatnosci.Obiekt();
-    if (Swieze) {
-      Wlasne = std::make_unique<THLVFormyPlatnosci>(W);
-      Wlasne->Wczytaj();
-      F = Wlasne.get();
-    } else if (!F) {
-      try {
-        F = W->FormyPlatnosci.Utworzony();
-      } catch (const std::exception&) {
-        // Names are still shown: the fixed forms stand in for a failed load.
-        W->FormyPlatnosci.Ustaw(std::make_unique<THLVFormyPlatnosci>(W));
-        F = W->FormyPlatnosci.Obiekt();
-      }
-    }
-    for (int I = 0; I < F->GetIlosc(); ++I) Nazwy->Add(F->GetNazwa(I));
-  };
+  HLVZarejestrujUslugiDokumentowWykazow();
 }

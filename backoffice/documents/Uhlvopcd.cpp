@@ -312,3 +312,32 @@ void THLVFormyPlatnosci::WypelnijListe(TStrings* lista, const std::string& pierw
 }
 
 bool CzyKorektaFakturyWewn(int32_t opcja3) { return opcja3 != 0 && opcja3 != 2; }
+
+namespace {
+
+struct TUslugiDokumentowWykazow : THLVUslugiDokumentowWykazow {
+  void NazwyFormPlatnosci(TDmHLVWDWykazy* W, bool Swieze, TStrings* Nazwy) override {
+    std::unique_ptr<THLVFormyPlatnosci> Wlasne;
+    THLVFormyPlatnosci* F = W->FormyPlatnosci.Obiekt();
+    if (Swieze) {
+      Wlasne = std::make_unique<THLVFormyPlatnosci>(W);
+      Wlasne->Wczytaj();
+      F = Wlasne.get();
+    } else if (!F) {
+      try {
+        F = W->FormyPlatnosci.Utworzony();
+      } catch (const std::exception&) {
+        // Names are still shown: the fixed forms stand in for a failed load.
+        W->FormyPlatnosci.Ustaw(std::make_unique<THLVFormyPlatnosci>(W));
+        F = W->FormyPlatnosci.Obiekt();
+      }
+    }
+    for (int I = 0; I < F->GetIlosc(); ++I) Nazwy->Add(F->GetNazwa(I));
+  }
+};
+
+}  // namespace
+
+void HLVZarejestrujUslugiDokumentowWykazow() {
+  HLVZarejestrujUsluge<THLVUslugiDokumentowWykazow>(std::make_shared<TUslugiDokumentowWykazow>());
+}

@@ -67,3 +67,6 @@ class THLVFormyPlatnosci : public TObject {
 
 // Whether an internal invoice with this Opcja3 is a correction.
 bool CzyKorektaFakturyWewn(int32_t opcja3);
+
+// Serves the system-parameter module the payment forms' names.
+void HLVZarejestrujUslugiDokumentowWykazow();

@@ -14,8 +14,6 @@
 
 using namespace hlvedytory;
 
-std::function<TDateTime(TDmHLVWDWykazy*)> HLVPobierzDateOstatniegoBO;
-std::function<bool(TDmHLVWDWykazy*, TDateTime&)> HLVEdytujDateZmianyStawekVAT;
 
 namespace {
 
@@ -64,7 +62,7 @@ TDateTime OstatniDzienRozliczony(THLVBazaDanych* Baza) {
 
 TDateTime TDmHLVWDWykazy::GetDataOstatniegoBO() {
   if (!DataOstatniegoBOWczytana) {
-    DataOstatniegoBO = HLVPobierzDateOstatniegoBO ? HLVPobierzDateOstatniegoBO(this) : 0;
+    DataOstatniegoBO = HLVUsluga<THLVUslugiSlownikowWykazow>().PobierzDateOstatniegoBO(this);
     DataOstatniegoBOWczytana = true;
   }
   return DataOstatniegoBO;
@@ -313,9 +311,8 @@ void TDmHLVWDWykazy::CfgInneParamsDataZmianyStawekVATDecode(TObject* Sender, TMF
 
 void TDmHLVWDWykazy::CfgInneParamsDataZmianyStawekVATBtnClick(TObject* Sender, bool&) {
   TMCfgParam* P = Parametr(Sender);
-  if (!HLVEdytujDateZmianyStawekVAT) ZglosBrakRejestracji("EdytujDateZmianyStawekVAT");
   TDateTime D = P->GetAsDateTime();
-  if (HLVEdytujDateZmianyStawekVAT(this, D)) P->SetAsDateTime(D);
+  if (HLVUsluga<THLVUslugiSlownikowWykazow>().EdytujDateZmianyStawekVAT(this, D)) P->SetAsDateTime(D);
 }
 
 // ------------------------------------ closed period without effect on reports

@@ -14,8 +14,6 @@
 
 using namespace hlvedytory;
 
-std::function<void(TDmHLVWDWykazy*, bool, TStrings*)> HLVNazwyFormPlatnosci;
-std::function<std::string(TDmHLVWDWykazy*, int)> HLVNazwaKontrahenta;
 
 namespace {
 
@@ -102,8 +100,7 @@ void TDmHLVWDWykazy::CfgFirmaParamsCentralaDlaDrobnikaGetText(TObject* Sender, s
     Text.clear();
     return;
   }
-  if (!HLVNazwaKontrahenta) ZglosBrakRejestracji("TDmHLVKontrahent");
-  Text = HLVNazwaKontrahenta(this, Id);
+  Text = HLVUsluga<THLVUslugiSlownikowWykazow>().NazwaKontrahenta(this, Id);
 }
 
 // ------------------------------------------------------------------- pickers
@@ -203,8 +200,7 @@ const char* const ZPierwszegoDokumentu = "Pobierana z pierwszego dokumentu";
 
 // The module's payment forms, which the documents' library keeps.
 void NazwyForm(TDmHLVWDWykazy* W, bool Swieze, TStrings* Nazwy) {
-  if (!HLVNazwyFormPlatnosci) ZglosBrakRejestracji("HLVNazwyFormPlatnosci");
-  HLVNazwyFormPlatnosci(W, Swieze, Nazwy);
+  HLVUsluga<THLVUslugiDokumentowWykazow>().NazwyFormPlatnosci(W, Swieze, Nazwy);
 }
 
 }  // namespace

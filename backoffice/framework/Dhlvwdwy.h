@@ -610,30 +610,39 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   void CzytajRejestr();
 };
 
-// The date of the latest opening balance over all warehouses (0 for none);
-// the basic dictionaries install it. Without them no balance is known.
-extern std::function<TDateTime(TDmHLVWDWykazy*)> HLVPobierzDateOstatniegoBO;
-// The names of the payment forms in index order, which the documents'
-// library installs: with swieze from forms of their own read afresh (a
-// failure passes on), else from the module's FormyPlatnosci, loaded once
-// (a failed load leaves the fixed forms).
-extern std::function<void(TDmHLVWDWykazy*, bool swieze, TStrings* nazwy)> HLVNazwyFormPlatnosci;
-// The VAT-change-date dialog: opens on data, gives the date chosen (0 for
-// none) and true when closed with OK.
-extern std::function<bool(TDmHLVWDWykazy*, TDateTime& data)> HLVEdytujDateZmianyStawekVAT;
-// The full name of a contractor through the module's Kontrahent, "?" when
-// there is none of that id; the contractors' library installs it.
-extern std::function<std::string(TDmHLVWDWykazy*, int id)> HLVNazwaKontrahenta;
-
-// The product buffer's loads, which the products' library installs: whole in
-// a sort order, or the changes since the last load. Each reports a percent
-// (-1 unknown) and a text.
-using THLVPostepBuforaTowarow = std::function<void(int procent, const std::string& tekst)>;
-struct THLVLadowanieBuforaTowarow {
-  std::function<void(TDmHLVWDWykazy*, uint8_t sortowanie, const THLVPostepBuforaTowarow&)> WczytajWszystko;
-  std::function<void(TDmHLVWDWykazy*, const THLVPostepBuforaTowarow&)> WczytajZmiany;
+// What the module asks of the dictionaries, which register it at the
+// program's start.
+struct THLVUslugiSlownikowWykazow : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVUslugiSlownikowWykazow";
+  // The date of the latest opening balance over all warehouses (0 for none).
+  virtual TDateTime PobierzDateOstatniegoBO(TDmHLVWDWykazy* wykazy) = 0;
+  // The VAT-change-date dialog: opens on data, gives the date chosen (0 for
+  // none) and true when closed with OK.
+  virtual bool EdytujDateZmianyStawekVAT(TDmHLVWDWykazy* wykazy, TDateTime& data) = 0;
+  // The full name of a contractor through the module's Kontrahent, "?" when
+  // there is none of that id.
+  virtual std::string NazwaKontrahenta(TDmHLVWDWykazy* wykazy, int id) = 0;
 };
-extern THLVLadowanieBuforaTowarow HLVLadowanieBuforaTowarow;
+
+// What the module asks of the documents, which register it at the
+// program's start.
+struct THLVUslugiDokumentowWykazow : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVUslugiDokumentowWykazow";
+  // The names of the payment forms in index order: with swieze from forms of
+  // their own read afresh (a failure passes on), else from the module's
+  // FormyPlatnosci, loaded once (a failed load leaves the fixed forms).
+  virtual void NazwyFormPlatnosci(TDmHLVWDWykazy* wykazy, bool swieze, TStrings* nazwy) = 0;
+};
+
+// The product buffer's loads, which the products' library registers: whole
+// in a sort order, or the changes since the last load. Each reports a
+// percent (-1 unknown) and a text.
+using THLVPostepBuforaTowarow = std::function<void(int procent, const std::string& tekst)>;
+struct THLVLadowanieBuforaTowarow : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVLadowanieBuforaTowarow";
+  virtual void WczytajWszystko(TDmHLVWDWykazy* wykazy, uint8_t sortowanie, const THLVPostepBuforaTowarow& postep) = 0;
+  virtual void WczytajZmiany(TDmHLVWDWykazy* wykazy, const THLVPostepBuforaTowarow& postep) = 0;
+};
 
 // Free functions of the module's unit.
 TDateTime MinutyNaCzas(int minuty);

@@ -185,8 +185,6 @@ bool TDmHLVWDWykazy::PobierzDaneSprzedZmianyStawekVat(int towId, int magId, TDat
 
 bool TDmHLVWDWykazy::CzyUpgrade117() { return BazaDanych->CzyUpgradeWykryty(117); }
 
-THLVLadowanieBuforaTowarow HLVLadowanieBuforaTowarow;
-
 namespace {
 
 // Runs a load of the buffer directly, or on the progress window's worker
@@ -211,15 +209,15 @@ void LadujBufor(TDmHLVWDWykazy* W, bool zPostepem, const char* tytul,
 }  // namespace
 
 void TDmHLVWDWykazy::WczytajBuforTowarow(bool zPostepem, uint8_t sortowanie) {
-  if (!HLVLadowanieBuforaTowarow.WczytajWszystko) ZglosBrakRejestracji("THLVBuforTowarow");
+  THLVLadowanieBuforaTowarow& Ladowanie = HLVUsluga<THLVLadowanieBuforaTowarow>();
   SortowanieBuforaTowarow = sortowanie;
-  LadujBufor(this, zPostepem, "Ładowanie bufora towarów", [this](const THLVPostepBuforaTowarow& P) {
-    HLVLadowanieBuforaTowarow.WczytajWszystko(this, SortowanieBuforaTowarow, P);
+  LadujBufor(this, zPostepem, "Ładowanie bufora towarów", [this, &Ladowanie](const THLVPostepBuforaTowarow& P) {
+    Ladowanie.WczytajWszystko(this, SortowanieBuforaTowarow, P);
   });
 }
 
 void TDmHLVWDWykazy::OdswiezBuforTowarow(bool zPostepem) {
-  if (!HLVLadowanieBuforaTowarow.WczytajZmiany) ZglosBrakRejestracji("THLVBuforTowarow");
+  THLVLadowanieBuforaTowarow& Ladowanie = HLVUsluga<THLVLadowanieBuforaTowarow>();
   LadujBufor(this, zPostepem, "Odświeżanie bufora towarów",
-             [this](const THLVPostepBuforaTowarow& P) { HLVLadowanieBuforaTowarow.WczytajZmiany(this, P); });
+             [this, &Ladowanie](const THLVPostepBuforaTowarow& P) { Ladowanie.WczytajZmiany(this, P); });
 }

@@ -200,7 +200,6 @@ class LogowanieWOknie : public OknoWymiany {
   void SetUp() override {
     OknoWymiany::SetUp();
     // As the program's start-up does.
-    ZainstalujOknaBazy();
     InstallExceptionDialog();
     TRegistry r;
     r.SetRootKey(HKEY_LOCAL_MACHINE);

@@ -23,7 +23,6 @@ struct OknoKonfiguracji : ::testing::Test, hlvtest::LojalnoscNaBazie {
 };
 
 TEST_F(OknoKonfiguracji, ListsAddsAndDeletesRulesAndSavesOnlyWhatChanged) {
-  HLVZarejestrujLojalnosc();
   THlvPLEngine E(M.get(), false, false, 0);
   hlvtest::TPrzebiegKonfiguracji P;
   hlvtest::WyczyscKomunikaty();

@@ -627,9 +627,8 @@ TFmHLVFormularzKontrahenta::TFmHLVFormularzKontrahenta(TComponent* owner, TDmHLV
   PanelParametrow = HLVUsluga<THLVUslugiSklepowKontrahentow>().UtworzPanelParametrowKth(
       PanSklepParam, Wykazy,
       [this](TQelSetOfIntegers& Wartosci) { Wartosci.CopySet(*GetKontrahent()->PobierzWartosciParametrow()); });
-  if (!HLVNazwyFormPlatnosci) ZglosBrakRejestracji("HLVNazwyFormPlatnosci");
   TStringList Formy;
-  HLVNazwyFormPlatnosci(Wykazy, false, &Formy);
+  HLVUsluga<THLVUslugiDokumentowWykazow>().NazwyFormPlatnosci(Wykazy, false, &Formy);
   for (THLVComboBox* C : {CbFormaPlatDost, CbFormaPlatOdb}) C->Items()->Assign(&Formy);
   KontaBankowe = std::make_unique<THLVListaKontBankowych>(Wykazy);
   KontaBankowe->Wczytaj();

@@ -18,21 +18,14 @@ namespace {
 
 const int ZleHaslo = 1006, BrakUzytkownika = 1003, BrakLogowania = 1029;
 
-// A database with the users the cases need, each with password "tajne", and
-// the real windows behind the database object.
+// A database with the users the cases need, each with password "tajne".
 struct Logowanie : ::testing::Test {
   DbWorld W;
   std::unique_ptr<THLVBazaDanych> B = std::make_unique<THLVBazaDanych>(21, " 7.3.117.371 ");
   std::vector<int> Bledy;
 
-  void SetUp() override {
-    hlvtest::InstallDatabaseWindows();
-    hlvtest::CollectShownErrors(&Bledy);
-  }
-  void TearDown() override {
-    hlvtest::StopCollectingShownErrors();
-    HLVOknaBazy = THLVOknaBazy();
-  }
+  void SetUp() override { hlvtest::CollectShownErrors(&Bledy); }
+  void TearDown() override { hlvtest::StopCollectingShownErrors(); }
   int DodajUzytkownika(const std::string& Id, std::initializer_list<int> Prawa, int Aktywny = 1) {
     W.Sql->Exec("insert into Uzytkownik (Identyfikator, Nazwisko, Aktywny, Haslo) values ('" + Id + "', 'N " + Id +
                 "', " + std::to_string(Aktywny) + ", '" + B->KodujHasloUzytkownika(Id, "tajne") + "')");

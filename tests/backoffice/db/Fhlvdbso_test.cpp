@@ -21,7 +21,6 @@ struct HasloSerwisowe : ::testing::Test {
   int UzId = -1;
 
   void SetUp() override {
-    hlvtest::InstallDatabaseWindows();
     W.Sql->Exec("insert into Uzytkownik (Identyfikator, Nazwisko, Aktywny, Haslo) values ('janek', 'Jan', 1, '" +
                 B->KodujHasloUzytkownika("janek", "tajne") + "')");
     UzId = W.Count("select max(UzId) from Uzytkownik");
@@ -30,10 +29,7 @@ struct HasloSerwisowe : ::testing::Test {
     ASSERT_TRUE(B->GetPolaczenieAktywne());
     hlvtest::CollectShownErrors(&Bledy);
   }
-  void TearDown() override {
-    hlvtest::StopCollectingShownErrors();
-    HLVOknaBazy = THLVOknaBazy();
-  }
+  void TearDown() override { hlvtest::StopCollectingShownErrors(); }
   // The check's answer: true, or false for the silent abort.
   bool Sprawdz(int Proby) {
     try {

@@ -149,8 +149,7 @@ TEST_F(UslugaZamk, UnusedServiceStoresWithoutAUserAndEscapeStoresNothing) {
   EXPECT_EQ(Czytaj("NazwaPolaczenia") + "/" + Czytaj("Uzytkownik") + "/" + Czytaj("MinutPrzerwy"), "//9");
 }
 
-// With the windows installed, the database object's configuration calls
-// open their dialogs; without them they answer false.
+// The database object's configuration calls open their dialogs.
 TEST_F(UslugaZamk, DatabaseObjectOpensTheSettingsDialogs) {
   struct {
     bool (THLVBazaDanych::*Wywolanie)();
@@ -158,8 +157,6 @@ TEST_F(UslugaZamk, DatabaseObjectOpensTheSettingsDialogs) {
   } Przypadki[] = {{&THLVBazaDanych::KonfigurujUstawieniaUslugiZamykaniaDnia, "TFmHLVDBUstawieniaUslugiZamk"},
                    {&THLVBazaDanych::KonfigurujSciezkeBitmapyPulpitu, "TFmHLVSciezkaTapety"},
                    {&THLVBazaDanych::KonfigurujNazweStanowiska, "TFmHLVNazwaStanowiska"}};
-  for (const auto& P : Przypadki) EXPECT_FALSE((B.*P.Wywolanie)()) << P.Okno;
-  ZainstalujOknaBazy();
   for (const auto& P : Przypadki) {
     std::string Klasa;
     Application->ModalAnswers.push_back([&](TCustomForm* F) {
@@ -169,7 +166,6 @@ TEST_F(UslugaZamk, DatabaseObjectOpensTheSettingsDialogs) {
     EXPECT_FALSE((B.*P.Wywolanie)());
     EXPECT_EQ(Klasa, P.Okno);
   }
-  HLVOknaBazy = THLVOknaBazy();
 }
 
 }  // namespace

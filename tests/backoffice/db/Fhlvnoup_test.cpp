@@ -11,6 +11,7 @@
 #include "backoffice/db/Fhlvunup.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvupgr.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -106,7 +107,7 @@ TEST_F(OknaUpgrade, MissingProgramKeepsTheWindowOpenWithItsError) {
     Otwarte = F->ModalResult() == 0;
     return static_cast<int>(mrCancel);
   });
-  EXPECT_FALSE(BrakUpgradeWOknie(95, "x", "Test", false));
+  EXPECT_FALSE(PokazBrakUpgrade(95, "x", "Test", false));
   EXPECT_TRUE(Otwarte);
   EXPECT_EQ(Bledy, (std::vector<int>{1023}));
 
@@ -116,7 +117,7 @@ TEST_F(OknaUpgrade, MissingProgramKeepsTheWindowOpenWithItsError) {
     Otwarte = F->ModalResult() == 0;
     return static_cast<int>(mrCancel);
   });
-  EXPECT_FALSE(NieznanyUpgradeWOknie(200, "y", "Test"));
+  EXPECT_FALSE(PokazNieznanyUpgrade(200, "y", "Test"));
   EXPECT_TRUE(Otwarte);
   EXPECT_EQ(Bledy, (std::vector<int>{1023}));
 }
@@ -137,7 +138,7 @@ TEST_F(OknaUpgrade, UnknownUpgradeWindowOpensTheMakersPageAndStays) {
     SendKey(F, VK_ESCAPE);
     return 0;
   });
-  EXPECT_FALSE(NieznanyUpgradeWOknie(200, "z przyszłości", "Test"));
+  EXPECT_FALSE(PokazNieznanyUpgrade(200, "z przyszłości", "Test"));
   EXPECT_TRUE(Otwarte);
   EXPECT_EQ(Linia2, "[200] z przyszłości, ");
   EXPECT_EQ(Www, StronaProducenta);

@@ -12,8 +12,6 @@
 
 namespace hlvtest {
 
-void InstallDatabaseWindows() { ZainstalujOknaBazy(); }
-
 void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen,
                        const std::string& Png) {
   Application->ModalAnswers.push_back([Attempts, Seen, Png](TCustomForm* F) {

@@ -7,9 +7,6 @@
 
 namespace hlvtest {
 
-// The database object's windows are the real ones from now on.
-void InstallDatabaseWindows();
-
 // The next modal form is the log-in window: for each (identifier, password)
 // it types what the enabled fields take and presses Enter in the password
 // field, until the window closes; then Esc. Its caption and what the fields

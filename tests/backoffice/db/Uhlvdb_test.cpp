@@ -13,6 +13,7 @@
 #include "library/data/Qelparam.h"
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/db/StanBazy.h"
 
@@ -20,9 +21,8 @@ using hlvtest::DbWorld;
 
 namespace {
 
-// What a call says when the window it needs was never installed: the text
-// of its error, "" for the silent abort.
-std::string BezOkna(const std::function<void()>& Wywolanie) {
+// How a call ended: the text of its error, "" for the silent abort.
+std::string Zakonczenie(const std::function<void()>& Wywolanie) {
   try {
     Wywolanie();
   } catch (const EAbort&) {
@@ -1086,26 +1086,21 @@ TEST_F(Polecenia, StoredPasswordOfTheUserAndItsDeactivation) {
   EXPECT_EQ(B->GetIdentyfikator(), "ADMIN");
 }
 
-TEST_F(Polecenia, PasswordChangeThroughTheWindowSeam) {
-  std::vector<std::pair<std::string, std::string>> Odpowiedzi = {{"zle", "x"}, {"", "Nowe"}};
-  size_t Nr = 0;
-  HLVOknaBazy.ZmianaHasla = [&](THLVBazaDanych*, std::string& S, std::string& N) {
-    if (Nr >= Odpowiedzi.size()) return false;
-    S = Odpowiedzi[Nr].first;
-    N = Odpowiedzi[Nr].second;
-    ++Nr;
-    return true;
-  };
+TEST_F(Polecenia, PasswordChangeThroughTheWindow) {
   // The wrong old password is refused with a message, then asked again.
+  hlvtest::AnswerPasswordChangeWindow("zle", "x", "x");
+  hlvtest::AnswerPasswordChangeWindow("", "Nowe", "Nowe");
   hlvtest::AnswerMessageBox(1);
   size_t Pokazane = hlvtest::MessageBoxCount();
   B->ZmianaHasla(2);
-  HLVOknaBazy.ZmianaHasla = nullptr;
   ASSERT_EQ(hlvtest::MessageBoxCount(), Pokazane + 1);
   EXPECT_EQ(hlvtest::LastMessageBoxText(), "Złe hasło użytkownika");
   EXPECT_EQ(W.Scalar("select Haslo from Uzytkownik where UzId = 1"), B->KodujHasloUzytkownika("admin", "NOWE"));
   EXPECT_EQ(W.Count("select count(*) from Zmiana where Akcja = 4"), 1);
-  EXPECT_EQ(BezOkna([&] { B->ZmianaHasla(1); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaHasla");
+  // Leaving the window gives up silently.
+  hlvtest::AnswerPasswordChangeWindow("", "a", "b");
+  EXPECT_EQ(Zakonczenie([&] { B->ZmianaHasla(1); }), "");
+  EXPECT_EQ(W.Scalar("select Haslo from Uzytkownik where UzId = 1"), B->KodujHasloUzytkownika("admin", "NOWE"));
 }
 
 // ------------------------------------------------------------- sessions
@@ -1162,32 +1157,24 @@ TEST_F(Polecenia, EarliestDocumentDateMarker) {
   EXPECT_EQ(W.Scalar("select ParWartosc from Konfig where ParNazwa = 'PoprzedniaDataDok'"), "20240114");
 }
 
-// The log-in window is a seam: without it Polacz ends disconnected and says
-// the window is missing; with it, the window connects and Polacz records the
-// session.
-TEST_F(Polaczenie, LogInWindowSeam) {
-  EXPECT_EQ(BezOkna([&] { B->Polacz("Test", 3, "", "", true); }), "Brak implementacji funkcji: THLVOknaBazy::Logowanie");
+// Polacz goes through the log-in window: left, it ends disconnected; logged
+// in, Polacz records the session. Leaving the user-change and password
+// windows gives up silently and keeps the connection.
+TEST_F(Polaczenie, LogInWindow) {
+  hlvtest::AnswerLoginWindow({});
+  EXPECT_EQ(Zakonczenie([&] { B->Polacz("Test", 3, "", "", true); }), "no error");
   EXPECT_FALSE(B->GetPolaczenieAktywne());
-  std::string Nazwa;
-  HLVOknaBazy.Logowanie = [&](THLVBazaDanych* X, const std::string& N, int Proby, bool, const std::string&,
-                              const std::string&) {
-    Nazwa = N;
-    EXPECT_EQ(Proby, 3);
-    X->Odlacz();
-    TMConfig G(nullptr);
-    THLVBazaDanych::WczytajParametryPolaczenia(&G, N);
-    X->DostosujDoParametrowPolaczenia(&G, N);
-    X->WewnPolacz();
-    X->WewnUpgradeDowngrade("ADMIN");
-    X->UstawUzytkownika(1);
-  };
-  B->Polacz("Test", 3, "ADMIN", "", true);
-  HLVOknaBazy.Logowanie = nullptr;
-  EXPECT_EQ(Nazwa, "Test");
+  hlvtest::LoginWindowSeen Okno;
+  hlvtest::AnswerLoginWindow({{"ADMIN", ""}}, &Okno);
+  B->Polacz("Test", 3, "", "", true);
+  EXPECT_EQ(Okno.Connection, "Test");
+  EXPECT_EQ(B->GetIdentyfikator(), "ADMIN");
   EXPECT_GE(hlvtest::StanBazy(B).SesjaId(), 0);
   EXPECT_FALSE(THLVBazaDanych::GetCichePolaczenie());
-  EXPECT_EQ(BezOkna([&] { B->ZmianaUzytkownika(); }), "Brak implementacji funkcji: THLVOknaBazy::ZmianaUzytkownika");
-  EXPECT_EQ(BezOkna([&] { B->WeryfikacjaHasla(3); }), "Brak implementacji funkcji: THLVOknaBazy::WeryfikacjaHasla");
+  hlvtest::AnswerLoginWindow({});
+  EXPECT_EQ(Zakonczenie([&] { B->ZmianaUzytkownika(); }), "");
+  hlvtest::AnswerLoginWindow({});
+  EXPECT_EQ(Zakonczenie([&] { B->WeryfikacjaHasla(3); }), "");
   EXPECT_TRUE(B->GetPolaczenieAktywne());
 }
 

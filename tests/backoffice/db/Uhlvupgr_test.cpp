@@ -47,8 +47,6 @@ struct SprawdzenieUpgrade : ::testing::Test {
     unsetenv("HLV_UPGR_MODE");
     unsetenv("HLV_UPGR_EXIT");
   }
-  void TearDown() override { HLVOknaUpgrade = THLVOknaUpgrade(); }
-
   void Instalacja(const std::string& Nazwa, const std::string& Wartosc) {
     TRegistry R;
     R.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -107,18 +105,21 @@ TEST_F(SprawdzenieUpgrade, MissingRequiredUpgradeRunsItsProgramOnceWithTheComman
   EXPECT_TRUE(B->CzyUpgradeWykryty(95));
 }
 
-TEST_F(SprawdzenieUpgrade, UpgradeStillMissingAfterItsProgramRefusesTheConnectionWithTheWindowText) {
+// Connecting without the log-in window still shows the upgrade windows: the
+// check asks on the caller's thread.
+TEST_F(SprawdzenieUpgrade, UpgradeStillMissingAfterItsProgramShowsTheWindowAndLeavingItRefusesTheConnection) {
   W.Sql->Exec("update Wersja_7_2 set Status = 0 where Upgrade = 115");
   Program(115, Programy);
   setenv("HLV_UPGR_MODE", "nothing", 1);
   setenv("HLV_UPGR_EXIT", "1", 1);
+  hlvtest::UpgradeWindowSeen Okno;
+  hlvtest::AnswerUpgradeWindow({"Esc"}, &Okno);
   int Kod = 0;
-  std::string Tekst = Blad(Kod);
-  EXPECT_EQ(Kod, 1000);
-  EXPECT_NE(Tekst.find("Brak w bazie danych wpisu o przeprowadzeniu operacji upgrade: [115] wykorzystanie nowych "
-                       "flag zmian dla towarów, wymaganej do działania tej wersji programu."),
-            std::string::npos)
-      << Tekst;
+  EXPECT_EQ(Blad(Kod), "abort");
+  EXPECT_EQ(Okno.Caption, "Brak wymaganego upgrade");
+  EXPECT_EQ(Okno.Line2, "[115] wykorzystanie nowych flag zmian dla towarów, ");
+  EXPECT_EQ(Okno.Line3, "wymaganej do działania tej wersji programu.");
+  EXPECT_EQ(Okno.ModalLevel, 1);
   EXPECT_EQ(Uruchomienia().size(), 1u);
   EXPECT_FALSE(B->GetPolaczenieAktywne());
 }
@@ -127,23 +128,17 @@ TEST_F(SprawdzenieUpgrade, MissingWindowIsAskedAfterTheOneAutomaticRun) {
   W.Sql->Exec("delete from Wersja_7_2 where Upgrade = 95");
   Program(95, Programy);
   setenv("HLV_UPGR_MODE", "nothing", 1);
-  std::vector<int> Pytania;
-  HLVOknaUpgrade.BrakUpgrade = [&](int N, const std::string& Nazwa, const std::string& Polaczenie, bool DlaOpcji) {
-    Pytania.push_back(N);
-    EXPECT_EQ(Nazwa, "zmniejszenie plików replikacji do centrali");
-    EXPECT_EQ(Polaczenie, "Test");
-    EXPECT_FALSE(DlaOpcji);
-    // The user runs the program from the window: it records this time.
-    unsetenv("HLV_UPGR_MODE");
-    THLVBazaDanych::UruchomUpgradeLubDowngrade(N, false, Polaczenie, std::string());
-    return true;
-  };
+  // The user runs the program from the window: it records this time.
+  hlvtest::UpgradeWindowSeen Okno;
+  hlvtest::AnswerUpgradeWindow({"F5"}, &Okno, [] { unsetenv("HLV_UPGR_MODE"); });
   B->PolaczBezOkna("Test", "ADMIN", true);
-  EXPECT_EQ(Pytania, std::vector<int>{95});
+  EXPECT_EQ(Okno.Line2, "[95] zmniejszenie plików replikacji do centrali, ");
+  EXPECT_EQ(Okno.Connection, "Test");
+  EXPECT_EQ(Okno.Line3, "wymaganej do działania tej wersji programu.");
   EXPECT_EQ(Uruchomienia(), (std::vector<std::string>{"-u|Test|-a|ADMIN", "-u|Test"}));
-  HLVOknaUpgrade.BrakUpgrade = [](int, const std::string&, const std::string&, bool) { return false; };
   W.Sql->Exec("delete from Wersja_7_2 where Upgrade = 95");
   setenv("HLV_UPGR_MODE", "nothing", 1);
+  hlvtest::AnswerUpgradeWindow({"Esc"});
   int Kod = 0;
   EXPECT_EQ(Blad(Kod), "abort");
 }
@@ -192,15 +187,15 @@ TEST_F(SprawdzenieUpgrade, SiblingProgramGetsTheConnectionAndTheEncodedPassword)
             (std::vector<std::string>{"-bTest|-uADMIN|-h" + B->ZakodowaneHasloBiezacegoUzytkownika()}));
 }
 
-TEST_F(SprawdzenieUpgrade, UnknownRecordedUpgradeRefusesTheConnection) {
+TEST_F(SprawdzenieUpgrade, UnknownRecordedUpgradeLeftInItsWindowRefusesTheConnection) {
   W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (200, 1, ' z przyszłości ')");
+  hlvtest::UpgradeWindowSeen Okno;
+  hlvtest::AnswerUpgradeWindow({"Esc"}, &Okno);
   int Kod = 0;
-  std::string Tekst = Blad(Kod);
-  EXPECT_EQ(Kod, 1000);
-  EXPECT_NE(Tekst.find("W bazie danych jest wpis o przeprowadzeniu operacji upgrade: [200] z przyszłości, przez "
-                       "którąś z nowszych wersji programu."),
-            std::string::npos)
-      << Tekst;
+  EXPECT_EQ(Blad(Kod), "abort");
+  EXPECT_EQ(Okno.Caption, "Wykryto upgrade nieznany tej wersji");
+  EXPECT_EQ(Okno.Line2, "[200] z przyszłości, ");
+  EXPECT_EQ(Okno.Line3, "przez którąś z nowszych wersji programu.");
   EXPECT_FALSE(B->GetPolaczenieAktywne());
   // A row with Status 0 counts as absent.
   W.Sql->Exec("update Wersja_7_2 set Status = 0 where Upgrade = 200");
@@ -213,18 +208,17 @@ TEST_F(SprawdzenieUpgrade, UnknownUpgradesAreAskedFromTheLastAndTheWalkRestartsA
   W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (200, 1, 'a'), (300, 1, 'b')");
   Program(200, Programy);
   Program(300, Programy);
-  std::vector<int> Pytania;
-  HLVOknaUpgrade.NieznanyUpgrade = [&](int N, const std::string&, const std::string& Polaczenie) {
-    Pytania.push_back(N);
-    THLVBazaDanych::UruchomUpgradeLubDowngrade(N, true, Polaczenie, std::string());
-    return true;
-  };
+  hlvtest::UpgradeWindowSeen Pierwsze, Drugie;
+  hlvtest::AnswerUpgradeWindow({"F5"}, &Pierwsze);
+  hlvtest::AnswerUpgradeWindow({"F5"}, &Drugie);
   B->PolaczBezOkna("Test", "ADMIN", true);
-  EXPECT_EQ(Pytania, (std::vector<int>{300, 200}));
+  EXPECT_EQ(Pierwsze.Line2, "[300] b, ");
+  EXPECT_EQ(Drugie.Line2, "[200] a, ");
+  EXPECT_EQ(Uruchomienia(), (std::vector<std::string>{"-d|Test", "-d|Test"}));
   EXPECT_EQ(Zapisane(), "95:1,115:1");
   // Declining ends the connection silently, after a pause.
   W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (200, 1, 'a')");
-  HLVOknaUpgrade.NieznanyUpgrade = [](int, const std::string&, const std::string&) { return false; };
+  hlvtest::AnswerUpgradeWindow({"Esc"});
   int Kod = 0;
   EXPECT_EQ(Blad(Kod), "abort");
   EXPECT_FALSE(B->GetPolaczenieAktywne());
@@ -509,23 +503,23 @@ TEST_F(UpgradeDanychNaSerwerze, AFailingMigrationRollsBackEveryMigrationAndTheRe
 }
 
 // Through the log-in window the check runs on the progress window's worker,
-// with the dialogs it shows; connecting without a window runs it on the
-// caller's thread. A failing check is shown once and answers false.
+// its dialogs over the progress window; connecting without a window runs it
+// on the caller's thread, its dialogs alone. A failing check is shown once
+// and answers false.
 TEST_F(SprawdzenieUpgrade, CheckOfTheLogInWindowRunsOnTheProgressWorker) {
-  std::vector<std::thread::id> Watki;
-  HLVOknaUpgrade.NieznanyUpgrade = [&](int N, const std::string&, const std::string&) {
-    Watki.push_back(std::this_thread::get_id());
-    W.Sql->Exec("delete from Wersja_7_2 where Upgrade = " + std::to_string(N));
-    return true;
-  };
+  Program(400, Programy);
   W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (400, 1, 'c')");
+  hlvtest::UpgradeWindowSeen BezOkna, ZOkna;
+  hlvtest::AnswerUpgradeWindow({"F5"}, &BezOkna);
   B->PolaczBezOkna("Test", "ADMIN", true);
-  ASSERT_EQ(Watki.size(), 1u);
-  EXPECT_EQ(Watki[0], std::this_thread::get_id());
+  EXPECT_EQ(BezOkna.Line2, "[400] c, ");
+  EXPECT_EQ(BezOkna.ModalLevel, 1);
   W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (400, 1, 'c')");
+  hlvtest::LetProgressWindowRun();
+  hlvtest::AnswerUpgradeWindow({"F5"}, &ZOkna);
   EXPECT_TRUE(B->WykonajUpgradeStruktury("ADMIN"));
-  ASSERT_EQ(Watki.size(), 2u);
-  EXPECT_NE(Watki[1], std::this_thread::get_id());
+  EXPECT_EQ(ZOkna.Line2, "[400] c, ");
+  EXPECT_EQ(ZOkna.ModalLevel, 2);
   EXPECT_TRUE(B->GetPolaczenieAktywne());
   EXPECT_EQ(W.Count("select count(*) from Wersja_7_2 where Upgrade = 400"), 0);
 
@@ -543,7 +537,6 @@ TEST_F(SprawdzenieUpgrade, CheckOfTheLogInWindowRunsOnTheProgressWorker) {
 // they start gets no user, and running it closes the window even when it
 // recorded nothing, so the check asks again.
 TEST_F(SprawdzenieUpgrade, MissingUpgradeWindowRunsTheProgramAndIsAskedAgainUntilRecorded) {
-  hlvtest::InstallUpgradeWindows();
   B->PolaczBezOkna("Test", "ADMIN", true);
   W.Sql->Exec("delete from Wersja_7_2 where Upgrade = 95");
   Program(95, Programy);
@@ -567,7 +560,6 @@ TEST_F(SprawdzenieUpgrade, MissingUpgradeWindowRunsTheProgramAndIsAskedAgainUnti
 }
 
 TEST_F(SprawdzenieUpgrade, UnknownUpgradeWindowDowngradesAndTheCheckGoesOn) {
-  hlvtest::InstallUpgradeWindows();
   B->PolaczBezOkna("Test", "ADMIN", true);
   W.Sql->Exec("insert into Wersja_7_2 (Upgrade, Status, Nazwa) values (200, 1, 'z przyszłości')");
   Program(200, Programy);

@@ -5,16 +5,10 @@
 #include "backoffice/db/Fhlvunup.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include "backoffice/db/Uhlvupgr.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/VclTest.h"
 
 namespace hlvtest {
-
-void InstallUpgradeWindows() {
-  HLVOknaUpgrade.BrakUpgrade = BrakUpgradeWOknie;
-  HLVOknaUpgrade.NieznanyUpgrade = NieznanyUpgradeWOknie;
-}
 
 void LetProgressWindowRun() {
   Application->ModalAnswers.push_back([](TCustomForm* F) {
@@ -27,8 +21,8 @@ void LetProgressWindowRun() {
   });
 }
 
-void AnswerUpgradeWindow(std::vector<std::string> Keys, UpgradeWindowSeen* Seen) {
-  Application->ModalAnswers.push_back([Keys, Seen](TCustomForm* F) {
+void AnswerUpgradeWindow(std::vector<std::string> Keys, UpgradeWindowSeen* Seen, std::function<void()> Before) {
+  Application->ModalAnswers.push_back([Keys, Seen, Before](TCustomForm* F) {
     auto* Brak = dynamic_cast<TFmHLVBrakUpgrade*>(F);
     auto* Nieznany = dynamic_cast<TFmHLVNieznanyUpgrade*>(F);
     if (!Brak && !Nieznany) return static_cast<int>(mrCancel);
@@ -38,7 +32,9 @@ void AnswerUpgradeWindow(std::vector<std::string> Keys, UpgradeWindowSeen* Seen)
       Seen->Line2 = Brak ? Brak->LblUwaga2->Caption() : Nieznany->LblUwaga2->Caption();
       Seen->Line3 = Brak ? Brak->LblUwaga3->Caption() : Nieznany->LblUwaga3->Caption();
       Seen->Program = Brak ? Brak->LblJakUpgradowac2->Caption() : Nieznany->LblJakUpgradowac2->Caption();
+      Seen->ModalLevel = Application->ModalLevel();
     }
+    if (Before) Before();
     for (const std::string& K : Keys) {
       if (F->ModalResult() != 0) break;
       SendKey(F, K == "F3" ? VK_F3 : K == "F5" ? VK_F5 : VK_ESCAPE);

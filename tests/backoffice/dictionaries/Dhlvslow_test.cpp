@@ -49,11 +49,10 @@ TEST_F(Slowniki, TheModuleLoadsTheProductBufferWholeThenItsChanges) {
   EXPECT_EQ(Bufor->LiczbaWierszy(), Towarow + 1);
   EXPECT_EQ(M->SortowanieBuforaTowarow, sstNazwa);
 
-  const THLVLadowanieBuforaTowarow Zainstalowane = HLVLadowanieBuforaTowarow;
-  HLVLadowanieBuforaTowarow = {};
+  auto Zarejestrowane = HLVZamienUsluge<THLVLadowanieBuforaTowarow>(nullptr);
   EXPECT_EQ(hlvtest::KodBledu([&] { M->OdswiezBuforTowarow(false); }), 2029);
   EXPECT_EQ(hlvtest::KodBledu([&] { M->WczytajBuforTowarow(false, sstTowId); }), 2029);
-  HLVLadowanieBuforaTowarow = Zainstalowane;
+  HLVZamienUsluge<THLVLadowanieBuforaTowarow>(Zarejestrowane);
 }
 
 TEST_F(Slowniki, UnitPickersChooseThroughTheUnitListWindow) {

@@ -34,7 +34,7 @@ struct DataZmianyStawek : ::testing::Test {
 };
 
 TEST_F(DataZmianyStawek, OffOpensOnTheDefaultDateAndOnGivesThePickedDate) {
-  ASSERT_TRUE(HLVEdytujDateZmianyStawekVAT);
+  ASSERT_TRUE(HLVCzyZarejestrowanaUsluga<THLVUslugiSlownikowWykazow>());
   TDateTime Data = 0;
   Application->ModalAnswers.push_back([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVDataZmianyStawekVAT*>(F);
@@ -53,7 +53,7 @@ TEST_F(DataZmianyStawek, OffOpensOnTheDefaultDateAndOnGivesThePickedDate) {
     Klik(D, "OK");
     return D->ModalResult();
   });
-  EXPECT_TRUE(HLVEdytujDateZmianyStawekVAT(Baza->Wykazy(), Data));
+  EXPECT_TRUE(HLVUsluga<THLVUslugiSlownikowWykazow>().EdytujDateZmianyStawekVAT(Baza->Wykazy(), Data));
   EXPECT_EQ(Data, EncodeDate(2026, 12, 1));
   // Switched off: 0; cancelled: left as it was.
   Application->ModalAnswers.push_back([&](TCustomForm* F) {

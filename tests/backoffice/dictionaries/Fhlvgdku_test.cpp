@@ -12,6 +12,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -25,17 +26,14 @@ const int IDYES = 6, IDNO = 7, IDOK = 1;
 
 struct ZmianaGrupowa : ::testing::Test, hlvtest::SlownikiNaBazie {
   TQelSetOfIntegers Zaznaczone{100};
-  bool Haslo = true;
   ZmianaGrupowa() {
     // Products 1001..1300; every fifth has kitchen printer 3, the rest none.
     W.Sql->Exec(
         "insert into Towar (TowId, Nazwa, NrDrukarki, ObslugaPartii) overriding system value "
         "select g, 'T' || g, case when g % 5 = 0 then 3 end, case when g % 5 = 0 then 2 end "
         "from generate_series(1001, 1300) g");
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [this](THLVBazaDanych*, int) { return Haslo; };
   }
   ~ZmianaGrupowa() override {
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
     HLVWczytajNazwyProfiliPrtMag = nullptr;
   }
   void Zaznacz(int Od, int Do) {
@@ -89,11 +87,11 @@ TEST_F(ZmianaGrupowa, KitchenPrinterChangesInCommittedGroupsOf100) {
     K.Klik("OK");
     EXPECT_EQ(K.ModalResult(), 0);
     EXPECT_EQ(OstatniKomunikat(), "Czy ustawić teraz numer drukarki kuchennej na wartość \"3\"\r\ndla 230 towarów ?");
-    Haslo = false;
+    hlvtest::AnswerServicePasswordWindow({});
     hlvtest::AnswerMessageBox(IDYES);
     K.Klik("OK");
     EXPECT_EQ(K.ModalResult(), 0);
-    Haslo = true;
+    hlvtest::AnswerServicePasswordWindow({""});
     hlvtest::AnswerMessageBox(IDYES);
     K.Klik("OK");
     hlvtest::AnswerMessageBox(IDOK);  // the summary
@@ -117,6 +115,7 @@ TEST_F(ZmianaGrupowa, KitchenPrinterChangesInCommittedGroupsOf100) {
   // All 230 to change: groups of 100, 100 and 30.
   hlvtest::DialogOkna([&](RekaKarty& K) {
     K.Wybierz("CbNumer", 4);
+    hlvtest::AnswerServicePasswordWindow({""});
     hlvtest::AnswerMessageBox(IDYES);
     K.Klik("OK");
     hlvtest::AnswerMessageBox(IDOK);
@@ -136,6 +135,7 @@ TEST_F(ZmianaGrupowa, NoneWritesNullAndFromTheWholeTableAbove255) {
   Zaznacz(1001, 1260);
   hlvtest::DialogOkna([&](RekaKarty& K) {
     K.Wybierz("CbNumer", 0);
+    hlvtest::AnswerServicePasswordWindow({""});
     hlvtest::AnswerMessageBox(IDYES);
     EXPECT_TRUE(K.Klik("OK"));
     EXPECT_EQ(K.ModalResult(), 1);
@@ -220,6 +220,8 @@ TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
     K.Klik("OK");
     hlvtest::AnswerMessageBox(IDOK);
   });
+  // The password is asked before the progress window comes.
+  hlvtest::AnswerServicePasswordWindow({""});
   hlvtest::PrzerwijPostep(&Przerwane);
   EXPECT_TRUE(hlvtest::ZmianaDrukarkiKuchennej(M.get(), &Zaznaczone, 1001));
   B->GetBaza()->OnQuery = Poprzedni;
@@ -243,6 +245,7 @@ TEST_F(ZmianaGrupowa, BatchProfileChangeSkipsProductsWithTheProfile) {
     EXPECT_EQ(K.Pozycje("CbProfil"), "Domyślny|Daty|Serie");
     EXPECT_EQ(K.Tekst("CbProfil"), "Domyślny");
     K.Wybierz("CbProfil", 2);
+    hlvtest::AnswerServicePasswordWindow({""});
     hlvtest::AnswerMessageBox(IDYES);
     K.Klik("OK");
     EXPECT_EQ(OstatniKomunikat(), "Czy dla zaznaczonych towarów ustawić teraz wybrany profil obsługi partii ?");
@@ -257,6 +260,7 @@ TEST_F(ZmianaGrupowa, BatchProfileChangeSkipsProductsWithTheProfile) {
   Zaznaczone.Add(1015);
   Zaznaczone.Add(1020);
   hlvtest::DialogOkna([&](RekaKarty& K) {
+    hlvtest::AnswerServicePasswordWindow({""});
     hlvtest::AnswerMessageBox(IDYES);
     K.Klik("OK");
     hlvtest::AnswerMessageBox(IDOK);  // the summary

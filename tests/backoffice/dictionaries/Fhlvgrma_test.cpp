@@ -13,6 +13,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -50,10 +51,8 @@ struct NarzucanieMarzOkno : ::testing::Test {
     for (int I : {1, 2, 3}) Zaznaczone.Add(I);
     Klucz = "\\SOFTWARE\\DRAVIK\\HLVWin\\Okna\\GrupoweNarzucanieCenSp\\" +
             Baza->Wykazy()->BazaDanych->GetNazwaPolaczenia();
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   }
   ~NarzucanieMarzOkno() override {
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
     Baza.reset();
     unsetenv("HLV_REGISTRY_USER");
   }
@@ -149,6 +148,7 @@ TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersThe
     EXPECT_TRUE(GrabToPng(D, "artgrp-png/grupowe_marze.png"));
     Application->MessageBoxAnswers.push_back(IDYES);
     Application->MessageBoxAnswers.push_back(IDOK);  // the closing message
+    hlvtest::AnswerServicePasswordWindow({""});
     EXPECT_TRUE(Klik(D, "OK"));
     EXPECT_EQ(Application->MessageBoxes.back().Flags & MB_DEFBUTTON2, UINT(MB_DEFBUTTON2));
     EXPECT_EQ(Application->MessageBoxes.back().Caption, "Grupowe narzucanie warunków sprzedaży");

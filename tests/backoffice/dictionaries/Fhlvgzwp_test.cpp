@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -42,10 +43,8 @@ struct ZmianaParametruOkno : ::testing::Test {
     Baza->Sql("update Towar set KatId = 301 where TowId in (1, 2, 3)");
     for (int I : {1, 2, 3, 4}) Zaznaczone.Add(I);
     Par = TDmHLVWDBase::Utworz<TDmHLVParametr>(Baza->Wykazy());
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   }
   ~ZmianaParametruOkno() override {
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
     Par.reset();
     Baza.reset();
     unsetenv("HLV_REGISTRY_USER");
@@ -70,6 +69,7 @@ TEST_F(ZmianaParametruOkno, AListStartsAtItsSmallestCodeAndTheValueIsWrittenAsIn
     EXPECT_TRUE(GrabToPng(D, "artgrp-png/grupowa_zmiana_parametru.png"));
     Application->MessageBoxAnswers.push_back(IDYES);
     Application->MessageBoxAnswers.push_back(IDOK);
+    hlvtest::AnswerServicePasswordWindow({""});
     Klik(D, "OK");
     EXPECT_EQ(Application->MessageBoxes.back().Text, "Czy ustawić taką wartość parametru dla 3 towarów ?");
     return D->ModalResult();

@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/products/Dhlvtowrp.h"
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -27,9 +28,7 @@ struct RabatyNaKasach : ::testing::Test, hlvtest::SlownikiNaBazie {
         "insert into Towar (TowId, Nazwa) overriding system value select g, 'T' || g "
         "from generate_series(1001, 1010) g");
     M->ParametrKonfiguracji(142, true)->SetAsInteger(1);
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   }
-  ~RabatyNaKasach() override { HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr; }
   std::string Rezerwa2(int TowId) {
     return W.Scalar("select Rezerwa2 from Towar where TowId = " + std::to_string(TowId));
   }
@@ -38,10 +37,12 @@ struct RabatyNaKasach : ::testing::Test, hlvtest::SlownikiNaBazie {
     for (const auto& S : Wykonane) N += S.rfind("update Towar set", 0) == 0;
     return N;
   }
-  // The window: values typed into the ticked editors, then OK.
+  // The window: values typed into the ticked editors, then OK and the
+  // administrator's password.
   void Okno(std::function<void(RekaKarty&)> Praca) {
     hlvtest::DialogOkna([Praca](RekaKarty& K) {
       Praca(K);
+      hlvtest::AnswerServicePasswordWindow({""});
       K.Klik("OK");
       hlvtest::AnswerMessageBox(1);  // the summary
     });

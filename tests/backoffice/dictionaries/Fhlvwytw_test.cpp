@@ -11,6 +11,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
@@ -301,7 +302,6 @@ TEST_F(WykazTowarow, HeldArrowsInTheTreeRefreshOnceAndAChoiceAtOnce) {
 
 TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) {
   hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
-  HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   L->FRodzajOkna = 1;
   hlvtest::ZOknemTowarow(L.get(), 5, [&](hlvtest::OknoTowarow& O) {
     // Nothing marked: a message, and the window stays.
@@ -313,6 +313,7 @@ TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) 
     hlvtest::OdpowiedzMenu("PMIAkcjaGrupowaUkrycNaKasie", &Menu);
     hlvtest::AnswerMessageBox(6);  // TAK: hide
     hlvtest::AnswerMessageBox(1);  // "Operacja zakończona pomyślnie"
+    hlvtest::AnswerServicePasswordWindow({""});
     O.Klik("OK");
     EXPECT_EQ(hlvtest::LastMessageBoxText(), "Operacja zakończona pomyślnie");
     EXPECT_EQ(Menu, (Linie{"Zmiana &asortymentu|+|+", "Zmiana &kategorii|+|+",
@@ -324,7 +325,6 @@ TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) 
     EXPECT_EQ(Liczba("select count(*) from Towar where UkrycNaKasie = 1"), 4);  // 3 was hidden already
     EXPECT_EQ(L->FPierwszyZaznaczony, 2);  // "  Bulka maslana" comes first by name
   });
-  HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
 }
 
 TEST_F(WykazTowarow, TheVatRateDialogStartsFromTheMarkedProductTheUserStandsOn) {

@@ -8,6 +8,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
 #include "tests/backoffice/dictionaries/SklepyKontrahentowTestowe.h"
+#include "tests/backoffice/framework/UslugiWykazowTestowe.h"
 
 namespace hlvtest {
 
@@ -19,7 +20,8 @@ std::unique_ptr<THLVPanelParametrowKth> SklepyKontrahentowTestowe::UtworzPanelPa
 std::unique_ptr<THLVFiltrKthParam> SklepyKontrahentowTestowe::UtworzFiltr(TDmHLVWDWykazy*) { return nullptr; }
 
 void UslugiSpozaSlownikow() {
-  if (!HLVNazwyFormPlatnosci) HLVNazwyFormPlatnosci = [](TDmHLVWDWykazy*, bool, TStrings*) {};
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowWykazow>())
+    HLVZarejestrujUsluge<THLVUslugiDokumentowWykazow>(std::make_shared<DokumentyWykazowTestowe>());
   if (!HLVCzyZarejestrowanaUsluga<THLVUslugiSklepowKontrahentow>())
     HLVZarejestrujUsluge<THLVUslugiSklepowKontrahentow>(std::make_shared<SklepyKontrahentowTestowe>());
   if (!HLVWczytajNazwyProfiliPrtMag)

@@ -15,6 +15,7 @@
 #include "backoffice/documents/Dhlvwzor.h"
 #include "library/controls/Cfgparam.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
@@ -34,24 +35,24 @@ struct Klonowanie : ::testing::Test, hlvtest::SlownikiNaBazie {
     hlvtest::ListaTowarowBezDrzewka();
     hlvtest::StanBazy(B).Uprawnienia().reset();
     for (int N : {11, 12, 24}) hlvtest::StanBazy(B).Uprawnienia().set(N);
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
     M->ParametrKonfiguracji(64, true)->SetAsString("K-");
     L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
     L->FRodzajOkna = 1;
   }
   ~Klonowanie() override {
     L.reset();
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
     unsetenv("HLV_REGISTRY_USER");
   }
   // Marks the products in the window, presses OK and takes the cloning item
-  // with the percent; the menu's lines go to Menu.
+  // with the percent (< 0: the dialog cancelled) and the administrator's
+  // password; the menu's lines go to Menu.
   void Klonuj(std::vector<int> Towary, int Procent, std::vector<std::string>* Menu = nullptr) {
     std::vector<std::string> Linie;
     hlvtest::ZOknemTowarow(L.get(), 5, [&](hlvtest::OknoTowarow& O) {
       for (int Id : Towary) O.Zaznacz(Id);
       hlvtest::OdpowiedzMenu("PMIAkcjaGrupowaKlonowanie", &Linie);
       hlvtest::OdpowiedzKlonowaniu(Procent);
+      if (Procent >= 0) hlvtest::AnswerServicePasswordWindow({""});
       hlvtest::ProwadzPostep();
       if (Procent >= 0) hlvtest::AnswerMessageBox(1);
       O.Klik("OK");

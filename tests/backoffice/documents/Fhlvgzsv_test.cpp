@@ -14,6 +14,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -45,10 +46,8 @@ struct ZmianaStawkiOkno : ::testing::Test {
     Baza->Sql("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'Glowny')");
     Baza->Sql("update Towar set CenaDet = 10 where TowId in (1, 2, 3)");
     for (int I : {1, 2, 3}) Zaznaczone.Add(I);
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = [](THLVBazaDanych*, int) { return true; };
   }
   ~ZmianaStawkiOkno() override {
-    HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
     Baza.reset();
     unsetenv("HLV_REGISTRY_USER");
   }
@@ -88,6 +87,7 @@ TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumen
     EXPECT_TRUE(GrabToPng(D, "artgrp-png/grupowa_zmiana_stawki_vat.png"));
     Application->MessageBoxAnswers.push_back(IDYES);
     Application->MessageBoxAnswers.push_back(IDOK);  // the result
+    hlvtest::AnswerServicePasswordWindow({""});
     Klik(D, "OK");
     return D->ModalResult();
   });

@@ -11,6 +11,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 #include "tests/backoffice/framework/EdytoryTestUtil.h"
+#include "tests/backoffice/framework/UslugiTestUtil.h"
+#include "tests/backoffice/framework/UslugiWykazowTestowe.h"
 
 namespace {
 
@@ -19,16 +21,25 @@ const char* const Korekta = "Korekta parametru";
 
 TDateTime Maj(int Dzien) { return EncodeDate(2025, 5, static_cast<uint16_t>(Dzien)); }
 
+// The latest opening balance as the dictionaries give it: none unless a test
+// sets one.
+struct BilansOtwarcia : hlvtest::SlownikiWykazowTestowe {
+  TDateTime Data = 0;
+  int Pytania = 0;
+  TDateTime PobierzDateOstatniegoBO(TDmHLVWDWykazy*) override {
+    ++Pytania;
+    return Data;
+  }
+};
+
 struct OkresZamkniety : ::testing::Test, hlvtest::EdytoryNaBazie {
+  hlvtest::ZastepstwoUslugi<THLVUslugiSlownikowWykazow, BilansOtwarcia> BO;
   TMCfgParam* O = nullptr;
   void SetUp() override {
     O = Par("OkresZamknietyNieDoRuszenia");
     SetNowFunction([] { return EncodeDate(2025, 6, 1) + 0.5; });
   }
-  void TearDown() override {
-    SetNowFunction(nullptr);
-    HLVPobierzDateOstatniegoBO = nullptr;
-  }
+  void TearDown() override { SetNowFunction(nullptr); }
   // Days settled up to 10 May; 11 May is open again (status 0).
   void RozliczDo10Maja() {
     B->DodajWykrytyUpgrade(117, "Partie");
@@ -110,11 +121,7 @@ TEST_F(OkresZamkniety, TypedDatesFollowThePickedDatesRules) {
 }
 
 TEST_F(OkresZamkniety, TheLatestOpeningBalanceMovesTheFirstDay) {
-  int Pytania = 0;
-  HLVPobierzDateOstatniegoBO = [&](TDmHLVWDWykazy*) {
-    ++Pytania;
-    return EncodeDate(2025, 3, 1) + 0.25;
-  };
+  BO->Data = EncodeDate(2025, 3, 1) + 0.25;
   O->SetValue("20250228");
   EXPECT_EQ(O->GetDisplayText(), "");
   TMCalendarData C;
@@ -123,7 +130,7 @@ TEST_F(OkresZamkniety, TheLatestOpeningBalanceMovesTheFirstDay) {
   O->SetValue("20250301");
   EXPECT_EQ(O->GetDisplayText(), "01.03.2025");
   EXPECT_EQ(Wybierz("20250301", EncodeDate(2025, 1, 15)), "");
-  EXPECT_EQ(Pytania, 1);
+  EXPECT_EQ(BO->Pytania, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePage.h"
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
+#include "tests/backoffice/framework/UslugiWykazowTestowe.h"
 #include "tests/backoffice/framework/WdTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -264,22 +265,26 @@ TEST_F(Edytory, ButtonsOpenTheirDialogs) {
   bool Down = false;
   EXPECT_EQ(KodBledu([&] { V->RiseBtnClickEvent(Down); }), 2029);
   EXPECT_EQ(KodBledu([&] { T->RiseBtnClickEvent(Down); }), 2029);
-  TDateTime Otwarta = -1;
-  bool Ok = true;
-  HLVEdytujDateZmianyStawekVAT = [&](TDmHLVWDWykazy*, TDateTime& D) {
-    Otwarta = D;
-    D = EncodeDate(2011, 1, 1) + 0.5;
-    return Ok;
+  struct DataZmiany : hlvtest::SlownikiWykazowTestowe {
+    TDateTime Otwarta = -1;
+    bool Ok = true;
+    bool EdytujDateZmianyStawekVAT(TDmHLVWDWykazy*, TDateTime& D) override {
+      Otwarta = D;
+      D = EncodeDate(2011, 1, 1) + 0.5;
+      return Ok;
+    }
   };
-  V->SetValue("20100701");
-  V->RiseBtnClickEvent(Down);
-  EXPECT_EQ(Otwarta, EncodeDate(2010, 7, 1));
-  EXPECT_EQ(V->GetAsString(), "01.01.2011");
-  Ok = false;
-  V->SetValue("20100701");
-  V->RiseBtnClickEvent(Down);
-  EXPECT_EQ(V->Value(), "20100701");
-  HLVEdytujDateZmianyStawekVAT = nullptr;
+  {
+    hlvtest::ZastepstwoUslugi<THLVUslugiSlownikowWykazow, DataZmiany> Okno;
+    V->SetValue("20100701");
+    V->RiseBtnClickEvent(Down);
+    EXPECT_EQ(Okno->Otwarta, EncodeDate(2010, 7, 1));
+    EXPECT_EQ(V->GetAsString(), "01.01.2011");
+    Okno->Ok = false;
+    V->SetValue("20100701");
+    V->RiseBtnClickEvent(Down);
+    EXPECT_EQ(V->Value(), "20100701");
+  }
 
   struct TrybTorsk7 : hlvtest::UslugiUrzadzenTestowe {
     bool EdytujTrybPracyTorsk7(TDmHLVWDWykazy*, TMCfgParam* P) override {

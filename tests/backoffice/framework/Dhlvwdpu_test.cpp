@@ -162,10 +162,11 @@ TEST_F(Wszystkie, EveryParameterShowsAndTakesBackItsDefault) {
       } catch (const EHLVWDError& E) {
         Kod = E.Code;
       }
-      // The pickers whose default names an element, or a payment form that
-      // only the documents library can name.
+      // The pickers whose default names an element, a payment form that only
+      // the documents library can name, or a date bounded by the latest
+      // opening balance, which only the dictionaries know.
       bool Slownik = P->HasName("DomyslnaJM") || P->HasName("DomyslnyAsortyment") || P->HasName("DomyslnyMagazyn") ||
-                     P->HasName("RozlDokDomyslnaMetodaZaplaty");
+                     P->HasName("RozlDokDomyslnaMetodaZaplaty") || P->HasName("OkresZamknietyNieDoRuszenia");
       EXPECT_EQ(Kod, Slownik ? 2029 : 0) << P->Name();
       if (Kod) continue;
       if (P->EditStyle() == mesDrop && P->DropList()->Count() > 0 && !P->OnSetText) ADD_FAILURE() << P->Name();
