@@ -13,7 +13,9 @@ void HLVZarejestrujBiblioteki();
 // the program cannot do without.
 template <class... I>
 struct THLVListaUslug {};
-using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru>;
+using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej, THLVUslugiDokumentowTowaru,
+                                          THLVUslugiDokumentowWykazuTowarow, THLVUslugiSklepowWykazuTowarow,
+                                          THLVUslugiLojalnosciTowaru>;
 
 // Raises EHLVWDError 2029 naming the first required service that no library
 // registered.

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdbdg.h"
-#include "backoffice/dictionaries/products/Fhlvfmtw.h"
+#include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
 #include "loyalty/Plengine.h"
@@ -151,13 +151,21 @@ void TFmHlvPLKonfig::StatusButtonBarButtonClick(TMStatusButton* Przycisk, bool& 
   }
 }
 
+namespace {
+
+struct TUslugiLojalnosciTowaru : THLVUslugiLojalnosciTowaru {
+  void AsortymentyRegul(TDmHLVWDWykazy* Wykazy, bool Centrala, TQelSetOfIntegers* Asortymenty) override {
+    THlvPLEngine Silnik(Wykazy, Centrala, true, Now());
+    Silnik.getRulesAssortments(Asortymenty);
+  }
+};
+
+}  // namespace
+
 void HLVZarejestrujLojalnosc() {
   HLVOknoKonfiguracjiLojalnosci = [](THlvPLRuleConfig* Konfiguracja, ILPSTargetDatabase* Baza) {
     std::unique_ptr<TFmHlvPLKonfig> Okno(new TFmHlvPLKonfig(nullptr, Konfiguracja, Baza));
     Okno->ShowModal();
   };
-  HLVAsortymentyRegulLojalnosci = [](TDmHLVWDWykazy* Wykazy, bool Centrala, TQelSetOfIntegers* Asortymenty) {
-    THlvPLEngine Silnik(Wykazy, Centrala, true, Now());
-    Silnik.getRulesAssortments(Asortymenty);
-  };
+  HLVZarejestrujUsluge<THLVUslugiLojalnosciTowaru>(std::make_shared<TUslugiLojalnosciTowaru>());
 }

@@ -27,7 +27,6 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
-#include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "library/core/Qellist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -61,17 +60,11 @@ void HLVZarejestrujSlowniki() {
           B->WczytajWszystko(THLVSposobSortowaniaTowarow(W->SortowanieBuforaTowarow), PostepBufora(P), nullptr);
       }};
   ZainstalujOknaSlownikowPodstawowych();
-  ZainstalujOknaTowarow();
   ZainstalujWykazTowarow();
   ZainstalujDrzewkoAsortymentow();
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
   ZainstalujOknaArtykulow();
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach = GrupowaZmianaRabatowNaKasach;
-  HLVAkcjeGrupoweTowarow.PytajORabatKlonow = ParametryKlonowaniaTowarow;
-  HLVEdytujZestawGastro = [](TDmHLVWDWykazy* W, int TowId, bool Edycja) { EdytujWzorzecZestawu(W, TowId, Edycja); };
   HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
   HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {
     // The tree's place is kept from one opening to the next.
@@ -95,10 +88,6 @@ void HLVZarejestrujSlowniki() {
     return L;
   });
   HLVWybierzSklep = WybierzSklep;
-  // The product list's group operations on its marked products.
-  HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp = WykonajGrupoweNarzucanieMarzy;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT = WykonajGrupowaZmianeStawkiVAT;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru = WykonajGrupowaZmianeWartosciParametru;
   HLVEdytujDateZmianyStawekVAT = WybierzDateZmianyStawekVAT;
   HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
     auto D = std::make_unique<THLVDaneLogistyczne>(W);

@@ -536,15 +536,6 @@ void HLVZarejestrujDokumenty() {
   HLVZarejestrujImportParagonow();
   HLVZarejestrujKursWaluty();
   HLVZarejestrujUslugiDokumentowTowaru();
-  HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy* W) { return !CzyWolnoEdytowacWzorcePrzesuniec(W); };
-  HLVAkcjeGrupoweTowarow.KlonowanieKartotek = KlonowanieKartotek;
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
-    const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
-    if (!Profile) return nullptr;
-    auto Nazwy = std::make_unique<THLVNazwyProfiliPrtMag>();
-    for (const auto& P : *Profile) Nazwy->Nazwy.push_back(P->Nazwa);
-    return Nazwy;
-  };
   HLVZarejestrujCzlon<THLVBuforyStanowMag>(
       [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforyStanowMag>(W); });
   HLVZarejestrujCzlon<TDmHLVNumeryDokumentow>(

@@ -1,9 +1,8 @@
 // The hooks not yet behind a service: after the program's registration each
 // one the program reaches is filled, so no window or operation behind one
-// ends in a silent abort in the program. Left out: the product card's
-// reports and the schedule's label printing, whose buttons are hidden while
-// nothing stands behind them, the Torsk 7 work-mode dialog, which raises
-// 2029 where it is asked for.
+// ends in a silent abort in the program. Left out: the schedule's label
+// printing, whose button is hidden while nothing stands behind it, the
+// Torsk 7 work-mode dialog, which raises 2029 where it is asked for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,19 +78,7 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVGrupowaZmianaKthParam", static_cast<bool>(HLVGrupowaZmianaKthParam)},
       {"HLVUtworzPanelParametrowKth", static_cast<bool>(HLVUtworzPanelParametrowKth)},
       {"HLVUstawUzytkownikowSklepu", static_cast<bool>(HLVUstawUzytkownikowSklepu)},
-      {"HLVFormularzTowaru", static_cast<bool>(HLVFormularzTowaru)},
       {"HLVWczytajTowarDoBufora", static_cast<bool>(HLVWczytajTowarDoBufora)},
-      {"HLVAsortymentyRegulLojalnosci", static_cast<bool>(HLVAsortymentyRegulLojalnosci)},
-      {"HLVWybierzZdjecie", static_cast<bool>(HLVWybierzZdjecie)},
-      {"HLVEdytujZestawGastro", static_cast<bool>(HLVEdytujZestawGastro)},
-      {"HLVBlokadaWzorcowPrzesuniec", static_cast<bool>(HLVBlokadaWzorcowPrzesuniec)},
-      {"HLVFormularzKoduWazonego", static_cast<bool>(HLVFormularzKoduWazonego)},
-      {"HLVWczytajNazwyProfiliPrtMag", static_cast<bool>(HLVWczytajNazwyProfiliPrtMag)},
-      {"HLVWykazTowarow", static_cast<bool>(HLVWykazTowarow)},
-      {"HLVWykazTowPorownanieGrupSklepow", static_cast<bool>(HLVWykazTowPorownanieGrupSklepow)},
-      {"HLVOknoKompletu", static_cast<bool>(HLVOknoKompletu)},
-      {"HLVWybierzKompletZListy", static_cast<bool>(HLVWybierzKompletZListy)},
-      {"HLVWykazKodowWazonych", static_cast<bool>(HLVWykazKodowWazonych)},
       {"HLVWykazJednostek", static_cast<bool>(HLVWykazJednostek)},
       {"HLVFormularzWaluty", static_cast<bool>(HLVFormularzWaluty)},
       {"HLVFormularzUzytkownika", static_cast<bool>(HLVFormularzUzytkownika)},
@@ -127,13 +114,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVUslugiWykazuTowarow.OpisTypowTowarow", static_cast<bool>(HLVUslugiWykazuTowarow.OpisTypowTowarow)},
       {"HLVUslugiWykazuTowarow.WybierzTypyTowarow", static_cast<bool>(HLVUslugiWykazuTowarow.WybierzTypyTowarow)},
       {"HLVUslugiWykazuTowarow.WybierzParametryKolumn", static_cast<bool>(HLVUslugiWykazuTowarow.WybierzParametryKolumn)},
-      {"HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru)},
-      {"HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp)},
-      {"HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT)},
-      {"HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej)},
-      {"HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag)},
-      {"HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach", static_cast<bool>(HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach)},
-      {"HLVAkcjeGrupoweTowarow.PytajORabatKlonow", static_cast<bool>(HLVAkcjeGrupoweTowarow.PytajORabatKlonow)},
       {"HLVIlosciKodowAsortymentow.OdswiezBuforTowarow", static_cast<bool>(HLVIlosciKodowAsortymentow.OdswiezBuforTowarow)},
       {"HLVIlosciKodowAsortymentow.WypelnijIlosciKodow", static_cast<bool>(HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)},
       {"HLVOknaUpgrade.BrakUpgrade", static_cast<bool>(HLVOknaUpgrade.BrakUpgrade)},
@@ -146,7 +126,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVOknaBazy.NazwaStanowiska", static_cast<bool>(HLVOknaBazy.NazwaStanowiska)},
       {"HLVOknaBazy.UslugaZamykaniaDnia", static_cast<bool>(HLVOknaBazy.UslugaZamykaniaDnia)},
       {"HLVOknaBazy.Tapety", static_cast<bool>(HLVOknaBazy.Tapety)},
-      {"HLVAkcjeGrupoweTowarow.KlonowanieKartotek", static_cast<bool>(HLVAkcjeGrupoweTowarow.KlonowanieKartotek)},
       {"HLVDrukujWydruk", static_cast<bool>(HLVDrukujWydruk)},
       {"HLVUslugiFiltraKasy.PrzygotujWybor", static_cast<bool>(HLVUslugiFiltraKasy.PrzygotujWybor)},
       {"HLVUslugiFiltraKasy.OpisKasy", static_cast<bool>(HLVUslugiFiltraKasy.OpisKasy)},

@@ -4,7 +4,6 @@
 #include "library/controls/Qelstbtn.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Fhlvwyas.h"
-#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Qelgrid.h"
 #include "library/core/Qellist.h"
@@ -149,16 +148,6 @@ void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, 
     p->OkWSzczegolach = static_cast<TFmHlvPLDlgBase*>(F)->StatBar->FindButton("OK")->Enabled();
     return 2;
   });
-}
-
-}  // namespace hlvtest
-
-namespace hlvtest {
-
-bool AsortymentyRegulKarty(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* asortymenty) {
-  if (!HLVAsortymentyRegulLojalnosci) return false;
-  HLVAsortymentyRegulLojalnosci(wykazy, false, asortymenty);
-  return true;
 }
 
 }  // namespace hlvtest

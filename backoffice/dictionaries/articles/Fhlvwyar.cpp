@@ -196,5 +196,4 @@ void ZainstalujOknaArtykulow() {
   HLVUslugiWykazuTowarow.WybierzParametryKolumn = [](TDmHLVListaTowarow* L) {
     return WybierzParametryWWykazieTowarow(L->Wykazy);
   };
-  HLVWybierzZdjecie = WybierzZdjecie;
 }

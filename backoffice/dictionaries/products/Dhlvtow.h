@@ -501,9 +501,6 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   std::string FNazwaArtykulu;
 };
 
-// The product form's unit installs its window here; without it the form
-// ends with the silent abort.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
 // The product buffer installs its reload of one product changed after the
 // given time.
 extern std::function<void(TDmHLVWDWykazy*, int towId, TDateTime zmiana)> HLVWczytajTowarDoBufora;

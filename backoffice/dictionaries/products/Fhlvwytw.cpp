@@ -775,9 +775,6 @@ bool TFmHLVWykazTowarow::EdytujFiltrPKWiU() {
 }
 
 void ZainstalujWykazTowarow() {
-  HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazTowarow(nullptr, Tryb, Lista);
-  };
   HLVEdytujFiltrNazwyTowaru = [](std::string& Filtr, const std::string& Klucz) {
     return EdytujFiltrNazwyTowaru(Filtr, Klucz, 0);
   };

@@ -15,6 +15,7 @@
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/backoffice/dictionaries/UslugiTowarowTestowe.h"
 #include "tests/backoffice/dictionaries/ZmianyGrupoweTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -36,7 +37,6 @@ struct ZmianaGrupowa : ::testing::Test, hlvtest::SlownikiNaBazie {
   }
   ~ZmianaGrupowa() override {
     HLVOknaBazy.HasloPrzedOperacjaSerwisowa = nullptr;
-    HLVWczytajNazwyProfiliPrtMag = nullptr;
   }
   void Zaznacz(int Od, int Do) {
     for (int i = Od; i <= Do; ++i) Zaznaczone.Add(i);
@@ -231,11 +231,8 @@ TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
 }
 
 TEST_F(ZmianaGrupowa, BatchProfileChangeSkipsProductsWithTheProfile) {
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
-    auto N = std::make_unique<THLVNazwyProfiliPrtMag>();
-    N->Nazwy = {"Domyślny", "Daty", "Serie"};
-    return N;
-  };
+  hlvtest::ZDokumentyWykazuTowarow Dokumenty;
+  Dokumenty->Profile = [](TDmHLVWDWykazy*) { return hlvtest::NazwyProfili({"Domyślny", "Daty", "Serie"}); };
   Zaznacz(1001, 1010);
   hlvtest::DialogOkna([&](RekaKarty& K) {
     EXPECT_EQ(K.Tytul(), "Grupowa zmiana profilu obsługi partii towarów");

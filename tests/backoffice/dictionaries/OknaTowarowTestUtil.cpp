@@ -1,7 +1,9 @@
 #include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
 
 #include <memory>
+#include <stdexcept>
 
+#include "backoffice/dictionaries/articles/Fhlvgzsv.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
@@ -17,6 +19,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 
 namespace hlvtest {
 
@@ -217,5 +220,27 @@ void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void
   Lista->OnZmiana = Poprzedni;
   HLVUslugiWykazuTowarow.UtworzDrzewko = nullptr;
 }
+
+namespace {
+
+struct TOdpowiedzStawkiVAT {
+  std::vector<int>* Podane;
+  int operator()(TCustomForm* F) const {
+    // The lock analysis's progress window comes first and ends by itself.
+    if (F->EndsByItself) {
+      const int Wynik = DoZamkniecia(F);
+      Application->ModalAnswers.push_front(*this);
+      return Wynik;
+    }
+    auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
+    if (!D) throw std::logic_error("not the group VAT rate dialog");
+    Podane->push_back(D->IdBiezacegoTowaru);
+    return int(mrCancel);
+  }
+};
+
+}  // namespace
+
+void DialogStawkiVAT(std::vector<int>& Podane) { Application->ModalAnswers.push_back(TOdpowiedzStawkiVAT{&Podane}); }
 
 }  // namespace hlvtest

@@ -61,4 +61,8 @@ void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void
 // and the item of that name is chosen (none for an empty name).
 void OdpowiedzMenu(const std::string& Pozycja, std::vector<std::string>* Pozycje);
 
+// The next group VAT rate dialog: the product whose rate it offers first
+// goes to Podane; it closes as cancelled.
+void DialogStawkiVAT(std::vector<int>& Podane);
+
 }  // namespace hlvtest

@@ -3,10 +3,10 @@
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
+#include "tests/backoffice/dictionaries/UslugiTowarowTestowe.h"
 
 namespace hlvtest {
 
@@ -20,10 +20,10 @@ void UslugiSpozaSlownikow() {
     HLVParametryKthKontrahentow.Niewymagane = [](TDmHLVWDWykazy*) { return std::vector<std::pair<int, std::string>>(); };
   if (!HLVParametryKthKontrahentow.IdZapisanego)
     HLVParametryKthKontrahentow.IdZapisanego = [](TDmHLVKthParam*) { return -1; };
-  if (!HLVWczytajNazwyProfiliPrtMag)
-    HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) { return std::unique_ptr<THLVNazwyProfiliPrtMag>(); };
-  if (!HLVBlokadaWzorcowPrzesuniec) HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy*) { return false; };
-  if (!HLVAsortymentyRegulLojalnosci) HLVAsortymentyRegulLojalnosci = [](TDmHLVWDWykazy*, bool, TQelSetOfIntegers*) {};
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowWykazuTowarow>())
+    HLVZarejestrujUsluge<THLVUslugiDokumentowWykazuTowarow>(std::make_shared<DokumentyWykazuTowarowTestowe>());
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiLojalnosciTowaru>())
+    HLVZarejestrujUsluge<THLVUslugiLojalnosciTowaru>(std::make_shared<LojalnoscTowaruTestowa>());
   if (!HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowTowaru>())
     HLVZarejestrujUsluge<THLVUslugiDokumentowTowaru>(std::make_shared<DokumentyTowaruTestowe>());
 }
