@@ -65,14 +65,6 @@ void HLVZarejestrujSlowniki() {
   ZainstalujWykazKontrahentow();
   ZainstalujWykazKrajow();
   ZainstalujOknaArtykulow();
-  HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
-  HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {
-    // The tree's place is kept from one opening to the next.
-    static bool Zwiniete = false;
-    static int Gorny = -1, Wybrany = -1;
-    return WybierzTypyTowarow(L, Zwiniete, Gorny, Wybrany, Obszar.Left, Obszar.Top, Obszar.Right - Obszar.Left,
-                              Przycisk);
-  };
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(
@@ -115,9 +107,6 @@ void HLVZarejestrujSlowniki() {
       }
     }
     return !K->CzyNowy() && K->GetId() == Id ? K->PobierzNazwe() : "?";
-  };
-  HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
-    if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
   };
   HLVSlownikTowId2KatId = [](TDmHLVWDWykazy* W, TQelIntegerIndex* slownik) {
     return AktualnyBufor(W)->SpiszSlownikTowId2KatId(*slownik);

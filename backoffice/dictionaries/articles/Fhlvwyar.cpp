@@ -193,7 +193,4 @@ void ZainstalujOknaArtykulow() {
   HLVFormularzArtykulu = [](TDmHLVArtykul* A) -> TFmHLVFormularzElementu* {
     return new TFmHLVFormularzArtykulu(nullptr, A);
   };
-  HLVUslugiWykazuTowarow.WybierzParametryKolumn = [](TDmHLVListaTowarow* L) {
-    return WybierzParametryWWykazieTowarow(L->Wykazy);
-  };
 }

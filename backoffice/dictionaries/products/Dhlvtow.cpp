@@ -12,6 +12,7 @@
 #include "backoffice/dictionaries/products/Dhlvmarz.h"
 #include "backoffice/dictionaries/products/Dhlvskrt.h"
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -25,11 +26,8 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<void(TDmHLVWDWykazy*, int, TDateTime)> HLVWczytajTowarDoBufora;
-
 void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana) {
-  if (!HLVWczytajTowarDoBufora) ZglosBrakRejestracji("HLVWczytajTowarDoBufora");
-  HLVWczytajTowarDoBufora(wykazy, towId, zmiana);
+  if (wykazy->BuforTowarow) wykazy->BuforTowarow->WczytajTowar(towId, zmiana);
 }
 
 namespace {

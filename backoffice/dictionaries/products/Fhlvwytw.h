@@ -61,16 +61,12 @@ class THLVDrzewkoAsortymentow {
   virtual void PobierzRozwiniete(TQelSetOfIntegers& ids) = 0;
 };
 
-// The product-extras and head-office services the window hands work to;
-// each is installed by its own library.
+// The assortment tree the window shows in tree mode; the assortment tree's
+// unit installs it.
 struct THLVUslugiWykazuTowarow {
   std::function<std::unique_ptr<THLVDrzewkoAsortymentow>(TFmHLVWykazTowarow*, TDmHLVListaAsortymentow*,
                                                          TWinControl* panel)>
       UtworzDrzewko;
-  // The description of the list's type selection, and whether it restricts.
-  std::function<std::string(TDmHLVListaTowarow*, bool& ogranicza)> OpisTypowTowarow;
-  std::function<bool(TDmHLVListaTowarow*, const TRect& obszar, const TRect& przycisk)> WybierzTypyTowarow;
-  std::function<bool(TDmHLVListaTowarow*)> WybierzParametryKolumn;
 };
 extern THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 

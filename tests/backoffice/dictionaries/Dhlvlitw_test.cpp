@@ -281,16 +281,6 @@ void BezUslugi(const std::function<void()>& Czytaj) {
 TEST_F(ListaTowarowNaBazie, AReaderOfAMissingServiceNamesIt) {
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
   BezUslugi<THLVUslugiDokumentowWykazuTowarow>([&] { L->PobierzProfilePrtMag(); });
-  auto Bufor = HLVWczytajTowarDoBufora;
-  HLVWczytajTowarDoBufora = nullptr;
-  try {
-    PrzywrocTowar(M.get(), 1);
-    ADD_FAILURE() << "HLVWczytajTowarDoBufora: no error";
-  } catch (const EHLVWDError& E) {
-    EXPECT_EQ(E.Code, 2029);
-    EXPECT_EQ(E.Tekst, "HLVWczytajTowarDoBufora");
-  }
-  HLVWczytajTowarDoBufora = Bufor;
   L->FRodzajOkna = 2;  // the shops' comparison window
   BezUslugi<THLVUslugiSklepowWykazuTowarow>([&] { L->UtworzOknoWykazu(1); });
 }
