@@ -109,7 +109,6 @@ TEST(RejestracjaProgramu, FillsEveryHookTheProgramReaches) {
       {"HLVParametryKthKontrahentow.UtworzFiltr", static_cast<bool>(HLVParametryKthKontrahentow.UtworzFiltr)},
       {"HLVParametryKthKontrahentow.Niewymagane", static_cast<bool>(HLVParametryKthKontrahentow.Niewymagane)},
       {"HLVParametryKthKontrahentow.IdZapisanego", static_cast<bool>(HLVParametryKthKontrahentow.IdZapisanego)},
-      {"HLVUslugiWykazuTowarow.UtworzDrzewko", static_cast<bool>(HLVUslugiWykazuTowarow.UtworzDrzewko)},
       {"HLVIlosciKodowAsortymentow.OdswiezBuforTowarow", static_cast<bool>(HLVIlosciKodowAsortymentow.OdswiezBuforTowarow)},
       {"HLVIlosciKodowAsortymentow.WypelnijIlosciKodow", static_cast<bool>(HLVIlosciKodowAsortymentow.WypelnijIlosciKodow)},
       {"HLVOknaUpgrade.BrakUpgrade", static_cast<bool>(HLVOknaUpgrade.BrakUpgrade)},

@@ -1127,7 +1127,9 @@ void ZainstalujDrzewkoAsortymentow() {
   HLVWykazAsortymentowZDrzewkiem = [](TDmHLVListaAsortymentow* L, int T) {
     return new TFmHLVWykazAsortymentowZDrzewkiem(nullptr, char(T), L);
   };
-  HLVUslugiWykazuTowarow.UtworzDrzewko = [](TFmHLVWykazTowarow* O, TDmHLVListaAsortymentow* L, TWinControl* P) {
-    return std::make_unique<TDrzewkoWykazuTowarow>(O, L, P);
-  };
+}
+
+std::unique_ptr<THLVDrzewkoAsortymentow> UtworzDrzewkoWykazuTowarow(TFmHLVWykazTowarow* okno,
+                                                                    TDmHLVListaAsortymentow* lista, TWinControl* panel) {
+  return std::make_unique<TDrzewkoWykazuTowarow>(okno, lista, panel);
 }

@@ -18,6 +18,7 @@
 class TBitmap;
 class TFmHLVWykazAsortymentowZDrzewkiem;
 class TFmHLVWykazTowarow;
+class THLVDrzewkoAsortymentow;
 class TImageList;
 class TMHeader;
 class TMMaster;
@@ -187,5 +188,8 @@ class TFmHLVDrzewkoAsortymentow : public TFmHLVWDBase {
 };
 
 // Puts the tree behind the assortment list (the list window with the tree
-// for browsing and choosing) and behind the product list window's tree panel.
+// for browsing and choosing).
 void ZainstalujDrzewkoAsortymentow();
+// The tree in the product list window's tree panel.
+std::unique_ptr<THLVDrzewkoAsortymentow> UtworzDrzewkoWykazuTowarow(TFmHLVWykazTowarow* okno,
+                                                                    TDmHLVListaAsortymentow* lista, TWinControl* panel);

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
+#include "backoffice/dictionaries/articles/Fhlvastr.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -39,7 +40,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextRoom.h"
 
-THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 
 namespace {
 
@@ -412,8 +412,7 @@ void TFmHLVWykazTowarow::UstawUkladDrzewka() {
       FListaAsortymentowDrzewka->SetSortowanieRosnace(true);
     }
     if (!FDrzewko) {
-      if (!HLVUslugiWykazuTowarow.UtworzDrzewko) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::UtworzDrzewko");
-      FDrzewko = HLVUslugiWykazuTowarow.UtworzDrzewko(this, FListaAsortymentowDrzewka.get(), PanAsortymenty);
+      FDrzewko = UtworzDrzewkoWykazuTowarow(this, FListaAsortymentowDrzewka.get(), PanAsortymenty);
     }
     for (TControl* C : {static_cast<TControl*>(LblFiltrAsortyment1), static_cast<TControl*>(SbFiltrAsortyment),
                         static_cast<TControl*>(LblBezPodasortymentow), static_cast<TControl*>(CbBezPodasortymentow)})

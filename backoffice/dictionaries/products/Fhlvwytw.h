@@ -61,14 +61,6 @@ class THLVDrzewkoAsortymentow {
   virtual void PobierzRozwiniete(TQelSetOfIntegers& ids) = 0;
 };
 
-// The assortment tree the window shows in tree mode; the assortment tree's
-// unit installs it.
-struct THLVUslugiWykazuTowarow {
-  std::function<std::unique_ptr<THLVDrzewkoAsortymentow>(TFmHLVWykazTowarow*, TDmHLVListaAsortymentow*,
-                                                         TWinControl* panel)>
-      UtworzDrzewko;
-};
-extern THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 
 class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazTowarow, TFmHLVWykazZwykly)

@@ -25,53 +25,6 @@ namespace hlvtest {
 
 namespace {
 
-// The assortments as an indented list: enough for the window's layout and
-// its timer, which is all these tests ask of the tree.
-class TDrzewko : public THLVDrzewkoAsortymentow {
- public:
-  TDrzewko(TDmHLVListaAsortymentow* Lista, TWinControl* Panel) : Lista(Lista) {
-    Siatka = new TListBox(Panel);
-    Siatka->SetName("GrAsortymenty");
-    Siatka->SetParent(Panel);
-    Siatka->SetAlign(alClient);
-  }
-  TWinControl* GrAsortymenty() override { return Siatka; }
-  bool CzyZablokowane() override { return Zablokowane > 0; }
-  void Zablokuj() override { ++Zablokowane; }
-  void Odblokuj() override {
-    --Zablokowane;
-    OdswiezKontrolki();
-  }
-  void PrzerwijPrzeciaganie() override {}
-  void UstawBiezacyAsortyment(bool) override {}
-  THLVAsTreeNode* PobierzBiezacyWezel() override {
-    return Lista->Korzen ? Lista->Korzen->ZnajdzWezel(Lista->BiezacyAsId) : nullptr;
-  }
-  bool WytnijAsortyment(bool) override { return false; }
-  bool AnulujWyciecie(bool) override { return false; }
-  bool WklejAsortyment(bool) override { return false; }
-  bool ZnajdzAsortyment(bool, bool) override { return false; }
-  bool CzyJestTekstSzukania() override { return false; }
-  void PrzytnijTekstSzukania() override {}
-  void KasujTekstSzukania() override {}
-  void PobierzRozwiniete(TQelSetOfIntegers& ids) override {
-    if (Lista->Korzen) Lista->Korzen->PobierzRozwiniete(ids);
-  }
-  void OdswiezKontrolki() override {
-    Siatka->Items()->Clear();
-    if (Lista->Korzen) Dodaj(Lista->Korzen.get(), 0);
-  }
-
- private:
-  void Dodaj(THLVAsTreeNode* W, int Poziom) {
-    Siatka->Items()->Add(std::string(size_t(Poziom) * 4, ' ') + W->Nazwa + "  (" + IntToStr(W->IleGlownych) + ")");
-    for (THLVAsTreeNode* D : W->Dzieci) Dodaj(D, Poziom + 1);
-  }
-  TDmHLVListaAsortymentow* Lista;
-  TListBox* Siatka;
-  int Zablokowane = 0;
-};
-
 class TOkno : public OknoTowarow {
  public:
   explicit TOkno(TFmHLVWykazTowarow* O) : O(O) {}
@@ -202,9 +155,6 @@ void OdpowiedzMenu(const std::string& Pozycja, std::vector<std::string>* Pozycje
 
 void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void(OknoTowarow&)>& Praca) {
   ZainstalujWykazTowarow();
-  HLVUslugiWykazuTowarow.UtworzDrzewko = [](TFmHLVWykazTowarow*, TDmHLVListaAsortymentow* L, TWinControl* Panel) {
-    return std::make_unique<TDrzewko>(L, Panel);
-  };
   std::unique_ptr<TFmHLVWykazTowarow> O(static_cast<TFmHLVWykazTowarow*>(Lista->UtworzOknoWykazu(Tryb)));
   TOkno R(O.get());
   auto Poprzedni = Lista->OnZmiana;
@@ -218,7 +168,6 @@ void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void
   O->AktywujKontrolke(O->GrDane);
   Praca(R);
   Lista->OnZmiana = Poprzedni;
-  HLVUslugiWykazuTowarow.UtworzDrzewko = nullptr;
 }
 
 namespace {

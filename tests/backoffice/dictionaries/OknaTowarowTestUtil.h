@@ -53,8 +53,7 @@ class OknoTowarow {
   virtual bool ZrzutPng(const std::string& Plik) = 0;
 };
 
-// The window of the list, opened as its list opens it, worked by Praca; in
-// tree mode a plain tree of the assortments stands in for the tree form.
+// The window of the list, opened as its list opens it, worked by Praca.
 void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void(OknoTowarow&)>& Praca);
 
 // The next popup menu: its items as "caption|shown|enabled" go to Pozycje,
