@@ -110,6 +110,8 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   // order, the window, and the pickers and targets kept for the next pick.
   TQelSetOfIntegers FZaznaczone{100};
   int FPierwszyZaznaczony = -1;
+  // The marked products among the TowId rows the query returns.
+  void ZaznaczoneWZapytaniu(const std::string& sql, TQelSetOfIntegers& wynik);
   TFmHLVWykazElementow* FOknoWykazu = nullptr;  // not owned
   std::unique_ptr<TDmHLVListaAsortymentow> FListaAsortymentow;
   std::unique_ptr<TDmHLVListaKategorii> FListaKategorii;

@@ -147,6 +147,18 @@ bool TDmHLVListaTowarow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoo
   return false;
 }
 
+void TDmHLVListaTowarow::ZaznaczoneWZapytaniu(const std::string& sql, TQelSetOfIntegers& wynik) {
+  auto Q = std::make_unique<TKMQuery>(nullptr);
+  Wykazy->BazaDanych->PowiazQuery(Q.get());
+  Q->SetForwardOnly(true);
+  Q->GetSQL()->SetText(sql);
+  Q->Open();
+  for (; !Q->Eof(); Q->Next()) {
+    const int Id = Q->FieldByName("TowId")->GetAsInteger();
+    if (FZaznaczone.Contains(Id)) wynik.Add(Id);
+  }
+}
+
 void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& tytul, const std::string& warunek,
                                        const std::string& ustaw, bool flagiSklepow) {
   UstawProgressTekst1(okno, tytul);
@@ -157,17 +169,7 @@ void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& 
   UstawProgressTekst2(okno, "Analiza potrzeb...");
   THLVBazaDanych* B = Wykazy->BazaDanych;
   TQelSetOfIntegers Potrzebne(100);
-  {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    B->PowiazQuery(Q.get());
-    Q->SetForwardOnly(true);
-    Q->GetSQL()->SetText(SqlPotrzebyZmianyGrupowej(warunek, &FZaznaczone));
-    Q->Open();
-    for (; !Q->Eof(); Q->Next()) {
-      const int Id = Q->FieldByName("TowId")->GetAsInteger();
-      if (FZaznaczone.Contains(Id)) Potrzebne.Add(Id);
-    }
-  }
+  ZaznaczoneWZapytaniu(SqlPotrzebyZmianyGrupowej(warunek, &FZaznaczone), Potrzebne);
   const int Ile = Potrzebne.GetCount();
   UstawProgressTekst2(okno, "Zmiana potrzebna dla " + IntToStr(Ile) + " z zaznaczonych " +
                                 IntToStr(FZaznaczone.GetCount()));
