@@ -30,7 +30,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
-
 namespace {
 
 constexpr int PrawoZmianTowarow = 11;

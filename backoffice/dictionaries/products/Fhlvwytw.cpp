@@ -40,7 +40,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextRoom.h"
 
-
 namespace {
 
 constexpr int PrawoZmianTowarow = 11;

@@ -61,7 +61,6 @@ class THLVDrzewkoAsortymentow {
   virtual void PobierzRozwiniete(TQelSetOfIntegers& ids) = 0;
 };
 
-
 class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazTowarow, TFmHLVWykazZwykly)
  public:
