@@ -20,6 +20,9 @@ template <class... I>
 struct THLVListaUslug {};
 using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej,
                                           THLVUslugiDokumentowTowaru,
+                                          THLVUslugiDokumentowWykazuTowarow,
+                                          THLVUslugiSklepowWykazuTowarow,
+                                          THLVUslugiLojalnosciTowaru,
                                           THLVUslugiSlownikowWykazow,
                                           THLVUslugiDokumentowWykazow,
                                           THLVLadowanieBuforaTowarow,

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "backoffice/db/Fhlvdbdg.h"
-#include "backoffice/dictionaries/products/Fhlvfmtw.h"
+#include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "library/controls/Qelgrid.h"
 #include "library/controls/Umheader.h"
 #include "loyalty/Plengine.h"
@@ -151,9 +151,17 @@ void TFmHlvPLKonfig::StatusButtonBarButtonClick(TMStatusButton* Przycisk, bool& 
   }
 }
 
-void HLVZarejestrujLojalnosc() {
-  HLVAsortymentyRegulLojalnosci = [](TDmHLVWDWykazy* Wykazy, bool Centrala, TQelSetOfIntegers* Asortymenty) {
+namespace {
+
+struct TUslugiLojalnosciTowaru : THLVUslugiLojalnosciTowaru {
+  void AsortymentyRegul(TDmHLVWDWykazy* Wykazy, bool Centrala, TQelSetOfIntegers* Asortymenty) override {
     THlvPLEngine Silnik(Wykazy, Centrala, true, Now());
     Silnik.getRulesAssortments(Asortymenty);
-  };
+  }
+};
+
+}  // namespace
+
+void HLVZarejestrujLojalnosc() {
+  HLVZarejestrujUsluge<THLVUslugiLojalnosciTowaru>(std::make_shared<TUslugiLojalnosciTowaru>());
 }

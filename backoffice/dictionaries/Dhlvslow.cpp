@@ -25,7 +25,6 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
-#include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "library/core/Qellist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -77,23 +76,6 @@ struct TUslugiSlownikowWykazow : THLVUslugiSlownikowWykazow {
 
 void HLVZarejestrujSlowniki() {
   HLVZarejestrujUsluge<THLVLadowanieBuforaTowarow>(std::make_shared<TLadowanieBuforaTowarow>());
-  ZainstalujOknaTowarow();
-  ZainstalujWykazTowarow();
-  ZainstalujDrzewkoAsortymentow();
-  ZainstalujOknaArtykulow();
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaDrukarkiKuchennej = GrupowaZmianaDrukarkiKuchennej;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaProfiluPrtMag = GrupowaZmianaProfiluPrtMag;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaDodRabatuNaKasach = GrupowaZmianaRabatowNaKasach;
-  HLVAkcjeGrupoweTowarow.PytajORabatKlonow = ParametryKlonowaniaTowarow;
-  HLVEdytujZestawGastro = [](TDmHLVWDWykazy* W, int TowId, bool Edycja) { EdytujWzorzecZestawu(W, TowId, Edycja); };
-  HLVUslugiWykazuTowarow.OpisTypowTowarow = OpisFiltruTypowTowarow;
-  HLVUslugiWykazuTowarow.WybierzTypyTowarow = [](TDmHLVListaTowarow* L, const TRect& Obszar, const TRect& Przycisk) {
-    // The tree's place is kept from one opening to the next.
-    static bool Zwiniete = false;
-    static int Gorny = -1, Wybrany = -1;
-    return WybierzTypyTowarow(L, Zwiniete, Gorny, Wybrany, Obszar.Left, Obszar.Top, Obszar.Right - Obszar.Left,
-                              Przycisk);
-  };
   HLVZarejestrujCzlon<TDmHLVListaMagazynow>(
       [](TDmHLVWDWykazy* W) { return TDmHLVWDBase::Utworz<TDmHLVListaMagazynow>(false, W); });
   HLVZarejestrujCzlon<TDmHLVListaJednostek>(
@@ -108,10 +90,6 @@ void HLVZarejestrujSlowniki() {
     L->UstawRodzajKontrahentow(0);
     return L;
   });
-  // The product list's group operations on its marked products.
-  HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp = WykonajGrupoweNarzucanieMarzy;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT = WykonajGrupowaZmianeStawkiVAT;
-  HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru = WykonajGrupowaZmianeWartosciParametru;
   HLVZarejestrujUsluge<THLVUslugiSlownikowWykazow>(std::make_shared<TUslugiSlownikowWykazow>());
   HLVZarejestrujCzlon<THLVDaneLogistyczne>([](TDmHLVWDWykazy* W) {
     auto D = std::make_unique<THLVDaneLogistyczne>(W);
@@ -120,9 +98,4 @@ void HLVZarejestrujSlowniki() {
   });
   HLVZarejestrujCzlon<THLVBuforTowarow>(
       [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforTowarow>(W->BazaDanych); });
-  // The buffer's parts in other dictionaries; without a buffer there is
-  // nothing to reload, and the lookups made on first use load it whole.
-  HLVWczytajTowarDoBufora = [](TDmHLVWDWykazy* W, int towId, TDateTime zmiana) {
-    if (W->BuforTowarow) W->BuforTowarow->WczytajTowar(towId, zmiana);
-  };
 }

@@ -5,10 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
-#include "backoffice/dictionaries/products/Dhlvlitw.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/documents/Dhlvgrdk.h"
-#include "backoffice/documents/Dhlvwzor.h"
 #include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Fhlvfmhw.h"
 #include "backoffice/documents/Fhlvimpg.h"
@@ -18,7 +15,6 @@
 #include "backoffice/documents/Uhlvbufs.h"
 #include "backoffice/documents/Uhlvdktw.h"
 #include "backoffice/documents/Uhlvopcd.h"
-#include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Mdataset.h"
@@ -532,15 +528,6 @@ void HLVZarejestrujDokumenty() {
   HLVZarejestrujUstawieniaTypowDokEDI();
   HLVZarejestrujKursWaluty();
   HLVZarejestrujUslugiDokumentowTowaru();
-  HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy* W) { return !CzyWolnoEdytowacWzorcePrzesuniec(W); };
-  HLVAkcjeGrupoweTowarow.KlonowanieKartotek = KlonowanieKartotek;
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy* W) -> std::unique_ptr<THLVNazwyProfiliPrtMag> {
-    const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
-    if (!Profile) return nullptr;
-    auto Nazwy = std::make_unique<THLVNazwyProfiliPrtMag>();
-    for (const auto& P : *Profile) Nazwy->Nazwy.push_back(P->Nazwa);
-    return Nazwy;
-  };
   HLVZarejestrujCzlon<THLVBuforyStanowMag>(
       [](TDmHLVWDWykazy* W) { return std::make_unique<THLVBuforyStanowMag>(W); });
   HLVZarejestrujCzlon<TDmHLVNumeryDokumentow>(

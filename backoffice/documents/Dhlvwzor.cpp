@@ -465,17 +465,7 @@ void KlonowanieKartotek(TDmHLVListaTowarow* lista, TFmHLVProgress* okno) {
   if (W->CzySklepWSieci(NrSklepu, IleSklepow, false)) Sql += "and   T.CKU = ''\r\n";
   Sql += "order by T.TowId";
   TQelSetOfIntegers Klonowane(100);
-  {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    B->PowiazQuery(Q.get());
-    Q->SetForwardOnly(true);
-    Q->GetSQL()->SetText(Sql);
-    Q->Open();
-    for (; !Q->Eof(); Q->Next()) {
-      const int Id = Q->FieldByName("TowId")->GetAsInteger();
-      if (Zaznaczone.Contains(Id)) Klonowane.Add(Id);
-    }
-  }
+  lista->ZaznaczoneWZapytaniu(Sql, Klonowane);
   const int Ile = Klonowane.GetCount();
   UstawProgressTekst2(okno, "Można wykonać operację dla " + IntToStr(Ile) + " z zaznaczonych " +
                                 IntToStr(Zaznaczone.GetCount()));

@@ -7,6 +7,7 @@
 #include "backoffice/documents/Dhlvwzor.h"
 #include "backoffice/documents/Fhlvhido.h"
 #include "backoffice/documents/Fhlvwypm.h"
+#include "backoffice/documents/Uhlvprmg.h"
 
 namespace {
 
@@ -57,8 +58,21 @@ struct TUslugiDokumentowTowaru : THLVUslugiDokumentowTowaru {
   }
 };
 
+struct TUslugiDokumentowWykazuTowarow : THLVUslugiDokumentowWykazuTowarow {
+  std::unique_ptr<THLVNazwyProfiliPrtMag> WczytajNazwyProfiliPrtMag(TDmHLVWDWykazy* W) override {
+    const std::unique_ptr<THLVProfilePrtMag> Profile = WczytajProfilePrtMag(W);
+    if (!Profile) return nullptr;
+    auto Nazwy = std::make_unique<THLVNazwyProfiliPrtMag>();
+    for (const auto& P : *Profile) Nazwy->Nazwy.push_back(P->Nazwa);
+    return Nazwy;
+  }
+  bool BlokadaWzorcowPrzesuniec(TDmHLVWDWykazy* W) override { return !CzyWolnoEdytowacWzorcePrzesuniec(W); }
+  void KlonowanieKartotek(TDmHLVListaTowarow* L, TFmHLVProgress* P) override { ::KlonowanieKartotek(L, P); }
+};
+
 }  // namespace
 
 void HLVZarejestrujUslugiDokumentowTowaru() {
   HLVZarejestrujUsluge<THLVUslugiDokumentowTowaru>(std::make_shared<TUslugiDokumentowTowaru>());
+  HLVZarejestrujUsluge<THLVUslugiDokumentowWykazuTowarow>(std::make_shared<TUslugiDokumentowWykazuTowarow>());
 }

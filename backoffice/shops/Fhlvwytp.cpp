@@ -752,8 +752,16 @@ bool TFmHLVWykazTowPorownanieGrupSklepow::Szczegoly() {
   return E->Edytuj();
 }
 
+namespace {
+
+struct TUslugiSklepowWykazuTowarow : THLVUslugiSklepowWykazuTowarow {
+  TFmHLVWykazElementow* WykazPorownaniaGrupSklepow(TDmHLVListaElementow* Lista, int Tryb) override {
+    return new TFmHLVWykazTowPorownanieGrupSklepow(nullptr, static_cast<char>(Tryb), Lista);
+  }
+};
+
+}  // namespace
+
 void ZainstalujWykazTowPorownanieGrupSklepow() {
-  HLVWykazTowPorownanieGrupSklepow = [](TDmHLVListaElementow* lista, int tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazTowPorownanieGrupSklepow(nullptr, static_cast<char>(tryb), lista);
-  };
+  HLVZarejestrujUsluge<THLVUslugiSklepowWykazuTowarow>(std::make_shared<TUslugiSklepowWykazuTowarow>());
 }

@@ -123,5 +123,5 @@ class TFmHLVWykazTowPorownanieGrupSklepow : public TFmHLVWykazTowarow {
   void ZbudujKolumny();
 };
 
-// Installs the window behind the product list's comparison mode.
+// Registers the window behind the product list's comparison mode.
 void ZainstalujWykazTowPorownanieGrupSklepow();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "library/core/Qellist.h"
 #include "loyalty/Plengine.h"
 #include "loyalty/Proprule.h"
@@ -96,7 +97,7 @@ TEST_F(OknoKonfiguracji, ExcludedAssortmentsArePickedFromTheAssortmentList) {
   EXPECT_TRUE(R.ExcludedAsort->Contains(3));
 }
 
-// The product card asks through its hook, which the program's registration fills.
+// The product card asks through its service, which the program's registration fills.
 TEST_F(OknoKonfiguracji, TheProductCardGetsTheRulesAssortmentsOnceRegistered) {
   THlvPLProportionalRule R("1");
   R.ExcludedAsort->Add(3);
@@ -104,7 +105,8 @@ TEST_F(OknoKonfiguracji, TheProductCardGetsTheRulesAssortmentsOnceRegistered) {
   Db->saveDefinedRules({&R});
   TQelSetOfIntegers A(4);
   HLVZarejestrujLojalnosc();
-  ASSERT_TRUE(hlvtest::AsortymentyRegulKarty(M.get(), &A));
+  ASSERT_TRUE(HLVCzyZarejestrowanaUsluga<THLVUslugiLojalnosciTowaru>());
+  HLVUsluga<THLVUslugiLojalnosciTowaru>().AsortymentyRegul(M.get(), false, &A);
   EXPECT_EQ(A.GetCount(), 2);
   EXPECT_TRUE(A.Contains(3));
   EXPECT_TRUE(A.Contains(7));

@@ -2,7 +2,6 @@
 
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/controls/Qelstbtn.h"
-#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Qelgrid.h"
 #include "library/core/Qellist.h"
@@ -139,16 +138,6 @@ void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, 
     p->OkWSzczegolach = static_cast<TFmHlvPLDlgBase*>(F)->StatBar->FindButton("OK")->Enabled();
     return 2;
   });
-}
-
-}  // namespace hlvtest
-
-namespace hlvtest {
-
-bool AsortymentyRegulKarty(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* asortymenty) {
-  if (!HLVAsortymentyRegulLojalnosci) return false;
-  HLVAsortymentyRegulLojalnosci(wykazy, false, asortymenty);
-  return true;
 }
 
 }  // namespace hlvtest

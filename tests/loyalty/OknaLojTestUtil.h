@@ -54,9 +54,4 @@ struct TPrzebiegKonfiguracji {
 void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* przebieg, const std::string& nazwa, const std::string& png,
                             std::function<int()> zapisy);
 
-// Asks the product card's hook for the loyalty rules' assortments (kept
-// here, apart from the ODBC headers, as the card's header shows windows).
-// False while nothing is installed behind the hook.
-bool AsortymentyRegulKarty(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* asortymenty);
-
 }  // namespace hlvtest

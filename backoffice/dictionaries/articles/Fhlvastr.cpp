@@ -1123,8 +1123,7 @@ class TDrzewkoWykazuTowarow : public THLVDrzewkoAsortymentow {
 
 }  // namespace
 
-void ZainstalujDrzewkoAsortymentow() {
-  HLVUslugiWykazuTowarow.UtworzDrzewko = [](TFmHLVWykazTowarow* O, TDmHLVListaAsortymentow* L, TWinControl* P) {
-    return std::make_unique<TDrzewkoWykazuTowarow>(O, L, P);
-  };
+std::unique_ptr<THLVDrzewkoAsortymentow> UtworzDrzewkoWykazuTowarow(TFmHLVWykazTowarow* okno,
+                                                                    TDmHLVListaAsortymentow* lista, TWinControl* panel) {
+  return std::make_unique<TDrzewkoWykazuTowarow>(okno, lista, panel);
 }

@@ -18,6 +18,7 @@
 class TBitmap;
 class TFmHLVWykazAsortymentowZDrzewkiem;
 class TFmHLVWykazTowarow;
+class THLVDrzewkoAsortymentow;
 class TImageList;
 class TMHeader;
 class TMMaster;
@@ -185,7 +186,6 @@ class TFmHLVDrzewkoAsortymentow : public TFmHLVWDBase {
   int FWyciety = -1;
   int FTiki = 0, FOkres = 4, FKierunek = 0, FNadWezlem = -1;
 };
-
-// Puts the tree behind the assortment list (the list window with the tree
-// for browsing and choosing) and behind the product list window's tree panel.
-void ZainstalujDrzewkoAsortymentow();
+// The tree in the product list window's tree panel.
+std::unique_ptr<THLVDrzewkoAsortymentow> UtworzDrzewkoWykazuTowarow(TFmHLVWykazTowarow* okno,
+                                                                    TDmHLVListaAsortymentow* lista, TWinControl* panel);

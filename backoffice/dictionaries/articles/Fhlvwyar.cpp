@@ -185,10 +185,3 @@ bool TFmHLVWykazArtykulow::CzyKolumnaPrzeszukiwana(const std::string& nazwa) {
   return JednaZKolumn(nazwa, {"ArtNazwa", "Indeks1", "Indeks2", "Opis1", "Opis2", "Opis3", "Opis4", "NazwaProducenta",
                               "Asortyment", "Kategoria"});
 }
-
-void ZainstalujOknaArtykulow() {
-  HLVUslugiWykazuTowarow.WybierzParametryKolumn = [](TDmHLVListaTowarow* L) {
-    return WybierzParametryWWykazieTowarow(L->Wykazy);
-  };
-  HLVWybierzZdjecie = WybierzZdjecie;
-}

@@ -42,7 +42,3 @@ class TFmHLVWykazArtykulow : public TFmHLVWykazZwykly {
   bool FBlokadyWczytane = false;
   std::string FBlokady;
 };
-
-// Puts the article card, the article list window, the product-list dialogs
-// and the product card's photo window of this folder behind their hooks.
-void ZainstalujOknaArtykulow();

@@ -5,6 +5,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Fhlvfmkw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -12,8 +13,6 @@
 #include "library/data/Kmquery.h"
 #include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<TFmHLVFormularzElementu*(TDmHLVKodWazony*)> HLVFormularzKoduWazonego;
 
 namespace {
 
@@ -63,8 +62,7 @@ void UsunKodWazony(THLVBazaDanych* baza, int id) {
 // ---- element ----
 
 TFmHLVFormularzElementu* TDmHLVKodWazony::UtworzFormularz() {
-  if (!HLVFormularzKoduWazonego) ZglosBrakRejestracji("HLVFormularzKoduWazonego");
-  return HLVFormularzKoduWazonego(this);
+  return new TFmHLVFormularzKoduWazonego(nullptr, this);
 }
 
 TMField* TDmHLVKodWazony::Pole(const char* nazwa) { return Query->FieldByName(nazwa); }

@@ -49,9 +49,6 @@ class TDmHLVKodWazony : public TDmHLVElement {
   int ZapiszFormat(bool nowy, int id);
 };
 
-// The weighted-code format form's unit installs its window here.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVKodWazony*)> HLVFormularzKoduWazonego;
-
 bool CzyNietypowyKodWaga(THLVBazaDanych* baza);
 // 13 characters: the prefix, G for subgroup digits, S for the rest of the
 // constant part, K for check digits, ? for the variable part.

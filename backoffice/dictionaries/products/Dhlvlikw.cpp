@@ -6,6 +6,7 @@
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
 #include "backoffice/dictionaries/products/Dhlvkw.h"
+#include "backoffice/dictionaries/products/Fhlvwykw.h"
 #include "backoffice/dictionaries/products/Uhlvean.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
@@ -17,8 +18,6 @@
 #include "library/data/PoleLub.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
-
-std::function<TFmHLVWykazElementow*(TDmHLVListaKodowWazonych*, int)> HLVWykazKodowWazonych;
 
 namespace {
 
@@ -127,8 +126,7 @@ bool TDmHLVListaKodowWazonych::CzyPoleSortowania(std::string& pole) {
 }
 
 TFmHLVWykazElementow* TDmHLVListaKodowWazonych::UtworzOknoWykazu(int tryb) {
-  if (!HLVWykazKodowWazonych) ZglosBrakRejestracji("HLVWykazKodowWazonych");
-  return HLVWykazKodowWazonych(this, tryb);
+  return new TFmHLVWykazKodowWazonych(nullptr, char(tryb), this);
 }
 
 void TDmHLVListaKodowWazonych::ZbudujSQL() {

@@ -75,6 +75,3 @@ class TDmHLVListaKodowWazonych : public TDmHLVListaElementow {
   std::string Wzorzec();
   int Liczba(const char* pole);
 };
-
-// The weighted-code format list window's unit installs its window here.
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaKodowWazonych*, int)> HLVWykazKodowWazonych;

@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Uhlvpoce.h"
@@ -22,14 +23,9 @@
 #include "library/data/Qelparam.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<std::unique_ptr<THLVNazwyProfiliPrtMag>(TDmHLVWDWykazy*)> HLVWczytajNazwyProfiliPrtMag;
-
 std::unique_ptr<THLVNazwyProfiliPrtMag> HLVNazwyProfiliPrtMag(TDmHLVWDWykazy* wykazy) {
-  if (!HLVWczytajNazwyProfiliPrtMag) ZglosBrakRejestracji("HLVWczytajNazwyProfiliPrtMag");
-  return HLVWczytajNazwyProfiliPrtMag(wykazy);
+  return HLVUsluga<THLVUslugiDokumentowWykazuTowarow>().WczytajNazwyProfiliPrtMag(wykazy);
 }
-std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowarow;
-std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowPorownanieGrupSklepow;
 
 namespace {
 
@@ -310,9 +306,8 @@ TDmHLVParametr* TDmHLVListaTowarow::PobierzParametrKolumny(int i) {
 // ---- list base
 
 TFmHLVWykazElementow* TDmHLVListaTowarow::UtworzOknoWykazu(int tryb) {
-  auto& Okno = FRodzajOkna == 2 ? HLVWykazTowPorownanieGrupSklepow : HLVWykazTowarow;
-  if (!Okno) ZglosBrakRejestracji(FRodzajOkna == 2 ? "HLVWykazTowPorownanieGrupSklepow" : "HLVWykazTowarow");
-  return Okno(this, tryb);
+  if (FRodzajOkna == 2) return HLVUsluga<THLVUslugiSklepowWykazuTowarow>().WykazPorownaniaGrupSklepow(this, tryb);
+  return new TFmHLVWykazTowarow(nullptr, tryb, this);
 }
 
 void TDmHLVListaTowarow::PowiazZapytanie() { Query->SetLink(Wykazy->BuforTowarow.Utworzony()); }

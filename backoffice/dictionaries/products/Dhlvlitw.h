@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backoffice/dictionaries/products/Uhlvtres.h"
+#include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "library/core/Qellist.h"
 #include "platform/rtl/DateTime.h"
@@ -26,18 +27,8 @@ class TPopupMenu;
 class TDmHLVTowar;
 class TDmHLVListaArtykulow;
 
-// The names of the lot profiles, in their order; null while lots are not in
-// use, and then the list shows the lot handling as a number. The documents
-// library installs the loader.
-struct THLVNazwyProfiliPrtMag {
-  std::vector<std::string> Nazwy;
-};
-extern std::function<std::unique_ptr<THLVNazwyProfiliPrtMag>(TDmHLVWDWykazy*)> HLVWczytajNazwyProfiliPrtMag;
-// Through the loader; raises EHLVWDError 2029 when none is installed.
+// The lot profiles' names, through the documents library's service.
 std::unique_ptr<THLVNazwyProfiliPrtMag> HLVNazwyProfiliPrtMag(TDmHLVWDWykazy* wykazy);
-
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowarow;
-extern std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> HLVWykazTowPorownanieGrupSklepow;
 
 // Accepts a sort field (trimmed, any case) and rewrites it as the list names
 // it; the sort mode of the buffer goes to sposob (0 when refused).
@@ -119,6 +110,8 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   // order, the window, and the pickers and targets kept for the next pick.
   TQelSetOfIntegers FZaznaczone{100};
   int FPierwszyZaznaczony = -1;
+  // The marked products among the TowId rows the query returns.
+  void ZaznaczoneWZapytaniu(const std::string& sql, TQelSetOfIntegers& wynik);
   TFmHLVWykazElementow* FOknoWykazu = nullptr;  // not owned
   std::unique_ptr<TDmHLVListaAsortymentow> FListaAsortymentow;
   std::unique_ptr<TDmHLVListaKategorii> FListaKategorii;

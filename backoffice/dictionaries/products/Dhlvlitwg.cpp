@@ -5,6 +5,13 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/dictionaries/articles/Fhlvgdku.h"
+#include "backoffice/dictionaries/articles/Fhlvgrma.h"
+#include "backoffice/dictionaries/articles/Fhlvgzsv.h"
+#include "backoffice/dictionaries/articles/Fhlvgzwp.h"
+#include "backoffice/dictionaries/articles/Fhlvkltw.h"
+#include "backoffice/dictionaries/articles/Fhlvrdnk.h"
+#include "backoffice/dictionaries/articles/Fhlvwypf.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/parameters/Dhlvlikt.h"
 #include "backoffice/dictionaries/parameters/Dhlvlipa.h"
@@ -22,9 +29,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
-
-THLVAkcjeGrupoweTowarow HLVAkcjeGrupoweTowarow;
-std::function<bool(TDmHLVWDWykazy*)> HLVBlokadaWzorcowPrzesuniec;
 
 namespace {
 
@@ -119,32 +123,39 @@ bool TDmHLVListaTowarow::ZatwierdzWybor(TFmHLVWykazElementow* okno, TQelSetOfCoo
   }
   UtworzMenuAkcjiGrupowych();
   const bool Prawo11 = Wykazy->BazaDanych->GetUprawnienia().test(PrawoZmianTowarow);
-  const auto& A = HLVAkcjeGrupoweTowarow;
   PMIAkcjaGrupowaZmianaAsortymentu->Enabled = Prawo11;
   PMIAkcjaGrupowaZmianaKategorii->Enabled = Prawo11;
   PMIAkcjaGrupowaUkrycNaKasie->Enabled = Prawo11;
-  PMIAkcjaGrupowaZmianaParametru->Enabled = Prawo11 && bool(A.GrupowaZmianaWartosciParametru);
-  PMIAkcjaGrupowaMarzaRabatNarzut->Enabled = Prawo11 && bool(A.GrupoweNarzucanieCenSp);
-  PMIAkcjaGrupowaZmianaStawkiVAT->Enabled = Prawo11 && bool(A.GrupowaZmianaStawkiVAT);
-  PMIAkcjaGrupowaDodRabatNaKasach->Enabled = Prawo11 && bool(A.GrupowaZmianaDodRabatuNaKasach);
+  PMIAkcjaGrupowaZmianaParametru->Enabled = Prawo11;
+  PMIAkcjaGrupowaMarzaRabatNarzut->Enabled = Prawo11;
+  PMIAkcjaGrupowaZmianaStawkiVAT->Enabled = Prawo11;
+  PMIAkcjaGrupowaDodRabatNaKasach->Enabled = Prawo11;
   PMIAkcjaGrupowaZmianaDrukarkiKuchennej->Visible = true;
-  PMIAkcjaGrupowaZmianaDrukarkiKuchennej->Enabled = Prawo11 && bool(A.GrupowaZmianaDrukarkiKuchennej);
+  PMIAkcjaGrupowaZmianaDrukarkiKuchennej->Enabled = Prawo11;
   PMIAkcjaGrupowaZmianaProfiluPrtMag->Visible = Wykazy->CzyUpgrade117();
-  PMIAkcjaGrupowaZmianaProfiluPrtMag->Enabled =
-      PMIAkcjaGrupowaZmianaProfiluPrtMag->Visible && Prawo11 && bool(A.GrupowaZmianaProfiluPrtMag);
-  bool Klonowanie = Prawo11 && Wykazy->BazaDanych->GetUprawnienia().test(PrawoWzorcow) &&
-                    bool(A.PytajORabatKlonow) && bool(A.KlonowanieKartotek);
+  PMIAkcjaGrupowaZmianaProfiluPrtMag->Enabled = PMIAkcjaGrupowaZmianaProfiluPrtMag->Visible && Prawo11;
+  bool Klonowanie = Prawo11 && Wykazy->BazaDanych->GetUprawnienia().test(PrawoWzorcow);
   if (Klonowanie) Klonowanie = CzyMoznaZakladacKartotekiTowarow(Wykazy, PobierzSpecjalneBlokadyWSklepie());
   if (Klonowanie) {
     int Nr = 0, Ile = 0;
-    if (Wykazy->CzySklepWSieci(Nr, Ile, false)) {
-      if (!HLVBlokadaWzorcowPrzesuniec) ZglosBrakRejestracji("HLVBlokadaWzorcowPrzesuniec");
-      Klonowanie = !HLVBlokadaWzorcowPrzesuniec(Wykazy);
-    }
+    if (Wykazy->CzySklepWSieci(Nr, Ile, false))
+      Klonowanie = !HLVUsluga<THLVUslugiDokumentowWykazuTowarow>().BlokadaWzorcowPrzesuniec(Wykazy);
   }
   PMIAkcjaGrupowaKlonowanie->Enabled = Klonowanie;
   if (TMStatusButton* Ok = okno->StatBar->FindButton("OK")) Ok->DoPopupMenu(PopMenAkcjeGrupowe);
   return false;
+}
+
+void TDmHLVListaTowarow::ZaznaczoneWZapytaniu(const std::string& sql, TQelSetOfIntegers& wynik) {
+  auto Q = std::make_unique<TKMQuery>(nullptr);
+  Wykazy->BazaDanych->PowiazQuery(Q.get());
+  Q->SetForwardOnly(true);
+  Q->GetSQL()->SetText(sql);
+  Q->Open();
+  for (; !Q->Eof(); Q->Next()) {
+    const int Id = Q->FieldByName("TowId")->GetAsInteger();
+    if (FZaznaczone.Contains(Id)) wynik.Add(Id);
+  }
 }
 
 void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& tytul, const std::string& warunek,
@@ -157,17 +168,7 @@ void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& 
   UstawProgressTekst2(okno, "Analiza potrzeb...");
   THLVBazaDanych* B = Wykazy->BazaDanych;
   TQelSetOfIntegers Potrzebne(100);
-  {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    B->PowiazQuery(Q.get());
-    Q->SetForwardOnly(true);
-    Q->GetSQL()->SetText(SqlPotrzebyZmianyGrupowej(warunek, &FZaznaczone));
-    Q->Open();
-    for (; !Q->Eof(); Q->Next()) {
-      const int Id = Q->FieldByName("TowId")->GetAsInteger();
-      if (FZaznaczone.Contains(Id)) Potrzebne.Add(Id);
-    }
-  }
+  ZaznaczoneWZapytaniu(SqlPotrzebyZmianyGrupowej(warunek, &FZaznaczone), Potrzebne);
   const int Ile = Potrzebne.GetCount();
   UstawProgressTekst2(okno, "Zmiana potrzebna dla " + IntToStr(Ile) + " z zaznaczonych " +
                                 IntToStr(FZaznaczone.GetCount()));
@@ -305,14 +306,14 @@ void TDmHLVListaTowarow::PMIAkcjaGrupowaUkrycNaKasieClick(TObject*) {
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaKlonowanieClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
   const auto& U = Wykazy->BazaDanych->GetUprawnienia();
-  if (!U.test(PrawoZmianTowarow) || !U.test(PrawoWzorcow) || !A.PytajORabatKlonow || !A.KlonowanieKartotek) return;
+  if (!U.test(PrawoZmianTowarow) || !U.test(PrawoWzorcow)) return;
+  auto& Dokumenty = HLVUsluga<THLVUslugiDokumentowWykazuTowarow>();
   FRabatKlonow = 0;
-  if (!A.PytajORabatKlonow(FRabatKlonow, FZaznaczone.GetCount())) return;
+  if (!ParametryKlonowaniaTowarow(FRabatKlonow, FZaznaczone.GetCount())) return;
   Wykazy->BazaDanych->WeryfikacjaHaslaPrzedOperacjaSerwisowa(3);
-  auto Cialo = A.KlonowanieKartotek;
-  if (WykonajZPostepem(Wykazy, true, nullptr, [this, Cialo](TFmHLVProgress* P) { Cialo(this, P); }))
+  if (WykonajZPostepem(Wykazy, true, nullptr,
+                       [this, &Dokumenty](TFmHLVProgress* P) { Dokumenty.KlonowanieKartotek(this, P); }))
     Application->MessageBox(Pomyslnie, "Klonowanie kartotek", MB_OK | MB_ICONINFORMATION);
   else
     Application->MessageBox(
@@ -322,8 +323,7 @@ void TDmHLVListaTowarow::PMIAkcjaGrupowaKlonowanieClick(TObject*) {
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaParametruClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
-  if (!Prawo11(this) || !A.GrupowaZmianaWartosciParametru) return;
+  if (!Prawo11(this)) return;
   if (!FListaParametrow) FListaParametrow = TDmHLVWDBase::Utworz<TDmHLVListaParametrow>(false, Wykazy);
   int Id = -1;
   FListaParametrow->IdDoUstawienia = FParId;
@@ -331,41 +331,35 @@ void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaParametruClick(TObject*) {
   FParId = Id;
   auto P = TDmHLVWDBase::Utworz<TDmHLVParametr>(Wykazy);
   P->Wczytaj(Id);
-  if (A.GrupowaZmianaWartosciParametru(Wykazy, &FZaznaczone, P.get())) FOknoWykazu->Odswiez(true);
+  if (WykonajGrupowaZmianeWartosciParametru(Wykazy, &FZaznaczone, P.get())) FOknoWykazu->Odswiez(true);
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaMarzaRabatNarzutClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
-  if (Prawo11(this) && A.GrupoweNarzucanieCenSp && A.GrupoweNarzucanieCenSp(Wykazy, &FZaznaczone))
+  if (Prawo11(this) && WykonajGrupoweNarzucanieMarzy(Wykazy, &FZaznaczone))
     FOknoWykazu->Odswiez(true);
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaStawkiVATClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
   // The dialog offers the old rate of the product the user stands on; the
   // first marked one stands in only when that row is not marked.
   int Biezacy = FPierwszyZaznaczony, S = 0, E = 0;
   if (GetPozycja() >= 0 && GetIdentyfikatory(S, E) && S == -1 && FZaznaczone.Contains(E)) Biezacy = E;
-  if (Prawo11(this) && A.GrupowaZmianaStawkiVAT && A.GrupowaZmianaStawkiVAT(Wykazy, &FZaznaczone, Biezacy))
+  if (Prawo11(this) && WykonajGrupowaZmianeStawkiVAT(Wykazy, &FZaznaczone, Biezacy))
     FOknoWykazu->Odswiez(true);
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaDrukarkiKuchennejClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
-  if (Prawo11(this) && A.GrupowaZmianaDrukarkiKuchennej &&
-      A.GrupowaZmianaDrukarkiKuchennej(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
+  if (Prawo11(this) && GrupowaZmianaDrukarkiKuchennej(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
     FOknoWykazu->Odswiez(true);
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaZmianaProfiluPrtMagClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
-  if (Prawo11(this) && Wykazy->CzyUpgrade117() && A.GrupowaZmianaProfiluPrtMag &&
-      A.GrupowaZmianaProfiluPrtMag(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
+  if (Prawo11(this) && Wykazy->CzyUpgrade117() &&
+      GrupowaZmianaProfiluPrtMag(Wykazy, &FZaznaczone, FPierwszyZaznaczony))
     FOknoWykazu->Odswiez(true);
 }
 
 void TDmHLVListaTowarow::PMIAkcjaGrupowaDodRabatNaKasachClick(TObject*) {
-  auto& A = HLVAkcjeGrupoweTowarow;
-  if (Prawo11(this) && A.GrupowaZmianaDodRabatuNaKasach && A.GrupowaZmianaDodRabatuNaKasach(Wykazy, &FZaznaczone))
+  if (Prawo11(this) && GrupowaZmianaRabatowNaKasach(Wykazy, &FZaznaczone))
     FOknoWykazu->Odswiez(true);
 }

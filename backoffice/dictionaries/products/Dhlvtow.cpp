@@ -11,6 +11,8 @@
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
 #include "backoffice/dictionaries/products/Dhlvmarz.h"
 #include "backoffice/dictionaries/products/Dhlvskrt.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvmod.h"
@@ -24,12 +26,8 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
-std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
-std::function<void(TDmHLVWDWykazy*, int, TDateTime)> HLVWczytajTowarDoBufora;
-
 void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana) {
-  if (!HLVWczytajTowarDoBufora) ZglosBrakRejestracji("HLVWczytajTowarDoBufora");
-  HLVWczytajTowarDoBufora(wykazy, towId, zmiana);
+  if (wykazy->BuforTowarow) wykazy->BuforTowarow->WczytajTowar(towId, zmiana);
 }
 
 namespace {
@@ -287,8 +285,7 @@ void TDmHLVTowar::AfterConstruction() {
 }
 
 TFmHLVFormularzElementu* TDmHLVTowar::UtworzFormularz() {
-  if (!HLVFormularzTowaru) ZglosBrakRejestracji("HLVFormularzTowaru");
-  return HLVFormularzTowaru(this);
+  return new TFmHLVFormularzTowaru(nullptr, this);
 }
 
 bool TDmHLVTowar::CzyZmieniony() {

@@ -501,14 +501,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
   std::string FNazwaArtykulu;
 };
 
-// The product form's unit installs its window here; without it the form
-// ends with the silent abort.
-extern std::function<TFmHLVFormularzElementu*(TDmHLVTowar*)> HLVFormularzTowaru;
-// The product buffer installs its reload of one product changed after the
-// given time.
-extern std::function<void(TDmHLVWDWykazy*, int towId, TDateTime zmiana)> HLVWczytajTowarDoBufora;
-// Through the reload; raises EHLVWDError 2029 when none is installed, as a
-// buffer left stale would show the old product.
+// Reloads one product changed after the given time (0: whatever its time)
+// into the module's product buffer; without a buffer there is nothing to
+// reload, and its first use loads it whole.
 void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana);
 
 // Whether a till holds the product (a KasTow row not marked -1).

@@ -9,6 +9,8 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/articles/Dhlvart.h"
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
+#include "backoffice/dictionaries/articles/Fhlvedzg.h"
+#include "backoffice/dictionaries/articles/Fhlvzdje.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvlijm.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -143,26 +145,27 @@ std::string Modyfikator(THLVModyfikatorBase&& m, long double wartosc, bool doWys
 
 }  // namespace
 
-std::function<void(TDmHLVWDWykazy*, bool, TQelSetOfIntegers*)> HLVAsortymentyRegulLojalnosci;
-std::function<bool(TDmHLVWDWykazy*, std::string&, bool)> HLVWybierzZdjecie;
-std::function<void(TDmHLVWDWykazy*, int, bool)> HLVEdytujZestawGastro;
-THLVRaportyTowaru HLVRaportyTowaru;
-
 namespace {
 
-// The report buttons, their hooks and the right each needs.
+// The report buttons, their reports and the right each needs.
 struct TRaport {
   const char* Przycisk;
-  std::function<void(int, TQelSetOfIntegers*)> THLVRaportyTowaru::*Hak;
+  THLVRaportTowaru Raport;
   int Prawo;
 };
 constexpr int PrawoRaportow = 10;
-const TRaport Raporty[] = {{"Kontrakty", &THLVRaportyTowaru::OnKontrakty, PrawoCenZakupu},
-                           {"Obrot", &THLVRaportyTowaru::OnObrot, PrawoRaportow},
-                           {"Przychod", &THLVRaportyTowaru::OnPrzychod, PrawoRaportow},
-                           {"Rozchod", &THLVRaportyTowaru::OnRozchod, PrawoRaportow},
-                           {"StanyNaSklepach", &THLVRaportyTowaru::OnStanyNaSklepach, PrawoRaportow},
-                           {"HistoriaZmianCen", &THLVRaportyTowaru::OnHistoriaZmianCen, PrawoRaportow}};
+const TRaport Raporty[] = {{"Kontrakty", THLVRaportTowaru::Kontrakty, PrawoCenZakupu},
+                           {"Obrot", THLVRaportTowaru::Obrot, PrawoRaportow},
+                           {"Przychod", THLVRaportTowaru::Przychod, PrawoRaportow},
+                           {"Rozchod", THLVRaportTowaru::Rozchod, PrawoRaportow},
+                           {"StanyNaSklepach", THLVRaportTowaru::StanyNaSklepach, PrawoRaportow},
+                           {"HistoriaZmianCen", THLVRaportTowaru::HistoriaZmianCen, PrawoRaportow}};
+
+// The host's reports; none in a program that registers no reports.
+bool MaRaport(THLVRaportTowaru raport) {
+  THLVRaportyTowaru* R = HLVUslugaOpcjonalna<THLVRaportyTowaru>();
+  return R && R->MaRaport(raport);
+}
 
 }  // namespace
 
@@ -2208,7 +2211,7 @@ void TFmHLVFormularzTowaru::UstawPrzyciski(TMStatusButtonBar* pasek) {
   }
   Ustaw("Partie", PartieDostepne(), PartieDostepne() && Prawo(PrawoStanow));
   for (const TRaport& R : Raporty) {
-    const bool Widoczny = !T->CzyNowy() && bool(HLVRaportyTowaru.*R.Hak);
+    const bool Widoczny = !T->CzyNowy() && MaRaport(R.Raport);
     Ustaw(R.Przycisk, Widoczny, Widoczny && Prawo(R.Prawo));
   }
   const bool Etykiety = Wykazy->Etykiety;
@@ -2277,10 +2280,9 @@ bool TFmHLVFormularzTowaru::PrzyciskKlikniety(TMStatusButton* przycisk, bool zak
   }
   for (const TRaport& R : Raporty)
     if (przycisk->HasName(R.Przycisk)) {
-      const auto& Hak = HLVRaportyTowaru.*R.Hak;
-      if (T->CzyNowy() || !Hak || !Prawo(R.Prawo)) return false;
+      if (T->CzyNowy() || !MaRaport(R.Raport) || !Prawo(R.Prawo)) return false;
       // The element keeps no report set of its own, so the turnover reports get none.
-      Hak(T->GetId(), nullptr);
+      HLVUslugaOpcjonalna<THLVRaportyTowaru>()->PokazRaport(R.Raport, T->GetId(), nullptr);
       return true;
     }
   if (przycisk->HasName("Zdjecie"))
@@ -2680,10 +2682,9 @@ void TFmHLVFormularzTowaru::SbAsortymentClick(TObject*) {
   int Id = -1;
   if (!FListaAsortymentow->WybierzJeden(nullptr, &Id) || Id < 0) return;
   if (!T->CzyNowy() && !FOstrzezenieAsortymentu) {
-    if (!HLVAsortymentyRegulLojalnosci) ZglosBrakRejestracji("HLVAsortymentyRegulLojalnosci");
     int Sklepow = 0;
     TQelSetOfIntegers Regul(64);
-    HLVAsortymentyRegulLojalnosci(Wykazy, Wykazy->CzyCentralaSieci(Sklepow, false), &Regul);
+    HLVUsluga<THLVUslugiLojalnosciTowaru>().AsortymentyRegul(Wykazy, Wykazy->CzyCentralaSieci(Sklepow, false), &Regul);
     if (Regul.Contains(Id) || Regul.Contains(T->GetAsId())) {
       if (Application->MessageBox(
               "Zmiana przypisania towaru do wskazanego asortymentu może spowodować błędne naliczenie punktów po "
@@ -2990,8 +2991,7 @@ void TFmHLVFormularzTowaru::SbWzorzecZestawuClick(TObject*) {
   if (!ZapisanyPrzedWzorcem("Przed edycją wzorca należy zapisać towar.\nWykonać zapis towaru i wejść do edycji "
                             "wzorca?"))
     return;
-  if (!HLVEdytujZestawGastro) ZglosBrakRejestracji("HLVEdytujZestawGastro");
-  HLVEdytujZestawGastro(Wykazy, Towar()->GetId(), CzyMoznaZmieniacTowar());
+  EdytujWzorzecZestawu(Wykazy, Towar()->GetId(), CzyMoznaZmieniacTowar());
 }
 
 void TFmHLVFormularzTowaru::SbWzorzecRecepturyClick(TObject*) {
@@ -3090,9 +3090,8 @@ void TFmHLVFormularzTowaru::NarysujIkone() {
 }
 
 void TFmHLVFormularzTowaru::SbZdjecieClick(TObject*) {
-  if (!HLVWybierzZdjecie) ZglosBrakRejestracji("HLVWybierzZdjecie");
   std::string Plik = Towar()->GetZdjecie();
-  if (!HLVWybierzZdjecie(Wykazy, Plik, CzyMoznaZmieniacTowar() && CzyMoznaEdytowacPole(19))) return;
+  if (!WybierzZdjecie(Wykazy, Plik, CzyMoznaZmieniacTowar() && CzyMoznaEdytowacPole(19))) return;
   Towar()->SetZdjecie(Plik);
   NarysujIkone();
 }

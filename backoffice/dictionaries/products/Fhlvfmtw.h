@@ -48,16 +48,6 @@ class TSplitter;
 class TTabSheet;
 class TTimer;
 
-// The assortments the loyalty-point rules use (head office or not); the
-// loyalty library installs it. Moving a product out of or into one of them
-// is asked about once per card.
-extern std::function<void(TDmHLVWDWykazy*, bool centrala, TQelSetOfIntegers* asortymenty)> HLVAsortymentyRegulLojalnosci;
-// The photo chooser (wybor: pick a file, true on OK with the bare name, empty
-// for none; otherwise only the enlarged photo, false); the articles' photo
-// window is installed here.
-extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWybierzZdjecie;
-// The gastronomy set's components of the product in their editor, stored on
-// OK; edycja: the user may change them. The articles library installs it.
 // Fills the panel with editors for the list's parameters other than
 // pominParId (none without a list), keeping the editors already standing in
 // that order; each starts at the product's value (else the parameter's
@@ -65,15 +55,6 @@ extern std::function<bool(TDmHLVWDWykazy*, std::string& plik, bool wybor)> HLVWy
 // back. The value handlers are cleared: the caller binds its own.
 void UstawEdytoryParametrowTowaru(TFmHLVParametry* panel, TDmHLVListaParametrow* lista, TDmHLVTowar* towar,
                                   int pominParId);
-extern std::function<void(TDmHLVWDWykazy*, int towId, bool edycja)> HLVEdytujZestawGastro;
-// The reports on one product a host program may install (the exchange
-// program does not); each shows its button on a stored product. The second
-// argument is the products' set of the turnover reports, null for none.
-struct THLVRaportyTowaru {
-  std::function<void(int towId, TQelSetOfIntegers* zbior)> OnKontrakty, OnObrot, OnPrzychod, OnRozchod,
-      OnStanyNaSklepach, OnHistoriaZmianCen;
-};
-extern THLVRaportyTowaru HLVRaportyTowaru;
 
 class TFmHLVFormularzTowaru : public TFmHLVFormularzElementu {
   HLV_CLASS(TFmHLVFormularzTowaru, TFmHLVFormularzElementu)

@@ -5,6 +5,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
+#include "backoffice/dictionaries/articles/Fhlvastr.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Dhlvmag.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
@@ -38,8 +39,6 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextRoom.h"
-
-THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
 
 namespace {
 
@@ -412,8 +411,7 @@ void TFmHLVWykazTowarow::UstawUkladDrzewka() {
       FListaAsortymentowDrzewka->SetSortowanieRosnace(true);
     }
     if (!FDrzewko) {
-      if (!HLVUslugiWykazuTowarow.UtworzDrzewko) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::UtworzDrzewko");
-      FDrzewko = HLVUslugiWykazuTowarow.UtworzDrzewko(this, FListaAsortymentowDrzewka.get(), PanAsortymenty);
+      FDrzewko = UtworzDrzewkoWykazuTowarow(this, FListaAsortymentowDrzewka.get(), PanAsortymenty);
     }
     for (TControl* C : {static_cast<TControl*>(LblFiltrAsortyment1), static_cast<TControl*>(SbFiltrAsortyment),
                         static_cast<TControl*>(LblBezPodasortymentow), static_cast<TControl*>(CbBezPodasortymentow)})
@@ -772,10 +770,4 @@ bool TFmHLVWykazTowarow::EdytujFiltrPKWiU() {
   if (!EdytujFiltrNazwyTowaru(T, "Towary", 1)) return false;
   L->FFiltrIndeksu2 = Trim(T);
   return true;
-}
-
-void ZainstalujWykazTowarow() {
-  HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) -> TFmHLVWykazElementow* {
-    return new TFmHLVWykazTowarow(nullptr, Tryb, Lista);
-  };
 }

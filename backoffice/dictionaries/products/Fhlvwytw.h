@@ -61,19 +61,6 @@ class THLVDrzewkoAsortymentow {
   virtual void PobierzRozwiniete(TQelSetOfIntegers& ids) = 0;
 };
 
-// The product-extras and head-office services the window hands work to;
-// each is installed by its own library.
-struct THLVUslugiWykazuTowarow {
-  std::function<std::unique_ptr<THLVDrzewkoAsortymentow>(TFmHLVWykazTowarow*, TDmHLVListaAsortymentow*,
-                                                         TWinControl* panel)>
-      UtworzDrzewko;
-  // The description of the list's type selection, and whether it restricts.
-  std::function<std::string(TDmHLVListaTowarow*, bool& ogranicza)> OpisTypowTowarow;
-  std::function<bool(TDmHLVListaTowarow*, const TRect& obszar, const TRect& przycisk)> WybierzTypyTowarow;
-  std::function<bool(TDmHLVListaTowarow*)> WybierzParametryKolumn;
-};
-extern THLVUslugiWykazuTowarow HLVUslugiWykazuTowarow;
-
 class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
   HLV_CLASS(TFmHLVWykazTowarow, TFmHLVWykazZwykly)
  public:
@@ -226,7 +213,3 @@ class TFmHLVWykazTowarow : public TFmHLVWykazZwykly {
 // and blanks aside; anything else is 0), and the text written for a code.
 int KodStatusuZRejestru(const std::string& tekst);
 std::string TekstStatusuDoRejestru(int kod);
-
-// Installs the window behind the product list and the name-filter dialog
-// behind the other list windows' context search.
-void ZainstalujWykazTowarow();

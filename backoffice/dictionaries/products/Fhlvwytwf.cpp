@@ -4,6 +4,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/articles/Dhlvart.h"
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
+#include "backoffice/dictionaries/articles/Fhlvftpt.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
@@ -219,8 +220,7 @@ void TFmHLVWykazTowarow::DaneDoKontrolki(TWinControl* Kontrolka) {
     CbStawka->SetTabStop(false);
   } else if (Kontrolka == EdFiltrTpT) {
     bool Ogranicza = false;
-    if (!HLVUslugiWykazuTowarow.OpisTypowTowarow) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::OpisTypowTowarow");
-    const std::string T = HLVUslugiWykazuTowarow.OpisTypowTowarow(L, Ogranicza);
+    const std::string T = OpisFiltruTypowTowarow(L, Ogranicza);
     EdFiltrTpT->SetText(T);
     EdFiltrTpT->SetHint(T);
     EdFiltrTpT->SetShowHint(Ogranicza);
@@ -376,13 +376,16 @@ void TFmHLVWykazTowarow::ObsluzEnter(TWinControl* Kontrolka, bool& Dalej, bool C
 // ======================================================= filter buttons
 
 void TFmHLVWykazTowarow::SbFiltrTpTClick(TObject*) {
-  if (!HLVUslugiWykazuTowarow.WybierzTypyTowarow) ZglosBrakRejestracji("THLVUslugiWykazuTowarow::WybierzTypyTowarow");
+  // The tree's place is kept from one opening to the next.
+  static bool Zwiniete = false;
+  static int Gorny = -1, Wybrany = -1;
   const TPoint Lewy = EdFiltrTpT->ClientToScreen(TPoint(0, 0));
   const TPoint Przyc = SbFiltrTpT->ClientToScreen(TPoint(0, 0));
   const TRect Obszar(Lewy.X, Lewy.Y + EdFiltrTpT->Height(), Przyc.X + SbFiltrTpT->Width(),
                      Lewy.Y + EdFiltrTpT->Height());
   const TRect Przycisk(Przyc.X, Przyc.Y, Przyc.X + SbFiltrTpT->Width(), Przyc.Y + SbFiltrTpT->Height());
-  if (HLVUslugiWykazuTowarow.WybierzTypyTowarow(PobierzListeTowarow(), Obszar, Przycisk)) {
+  if (WybierzTypyTowarow(PobierzListeTowarow(), Zwiniete, Gorny, Wybrany, Obszar.Left, Obszar.Top,
+                         Obszar.Right - Obszar.Left, Przycisk)) {
     DaneDoKontrolki(EdFiltrTpT);
     Odswiez(true);
   }

@@ -1,6 +1,7 @@
 // The product list window's status buttons: what they show, which one Enter
 // presses, and what a click does.
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/articles/Fhlvpawt.h"
 #include "backoffice/dictionaries/basic/Dhlvasor.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
@@ -300,9 +301,7 @@ bool TFmHLVWykazTowarow::PrzyciskKlikniety(TMStatusButton* Przycisk, bool Nawiga
     bool Zmiana = false;
     {
       THLVBlokadaWykazu B(this);
-      if (!HLVUslugiWykazuTowarow.WybierzParametryKolumn)
-        ZglosBrakRejestracji("THLVUslugiWykazuTowarow::WybierzParametryKolumn");
-      Zmiana = HLVUslugiWykazuTowarow.WybierzParametryKolumn(L);
+      Zmiana = WybierzParametryWWykazieTowarow(L->Wykazy);
     }
     if (Zmiana) Odswiez(true);
     return true;

@@ -5,6 +5,8 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/dictionaries/products/Fhlvkplt.h"
+#include "backoffice/dictionaries/products/Fhlvwkpl.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -13,9 +15,6 @@
 #include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
-
-std::function<bool(THLVKomplet*)> HLVOknoKompletu;
-std::function<bool(TDmHLVWDWykazy*, std::string&)> HLVWybierzKompletZListy;
 
 namespace {
 
@@ -110,13 +109,11 @@ bool EdytujKomplet(TDmHLVWDWykazy* wykazy, bool jakoNowy, const std::string& naz
     K.Wczytaj(nazwa, false);
     if (jakoNowy) K.NazwaWBazie.clear();
   }
-  if (!HLVOknoKompletu) ZglosBrakRejestracji("HLVOknoKompletu");
-  return HLVOknoKompletu(&K);
+  return PokazFormularzKompletu(&K);
 }
 
 bool WybierzKomplet(TDmHLVWDWykazy* wykazy, std::string& nazwa) {
-  if (!HLVWybierzKompletZListy) ZglosBrakRejestracji("HLVWybierzKompletZListy");
-  return HLVWybierzKompletZListy(wykazy, nazwa);
+  return WybierzKompletZWykazu(wykazy, nazwa);
 }
 
 // ---- one set ----

@@ -64,9 +64,6 @@ void UsunKomplet(TDmHLVWDWykazy* wykazy, const std::string& nazwa, int* ileTowar
 int ZnajdzTowaryKompletu(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* towary, const std::string& nazwa);
 void PrzypiszKompletTowarom(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* towary, const std::string& nazwa);
 bool CzyMoznaZmieniacKomplety(TDmHLVWDWykazy* wykazy);
-// The set windows come with their own unit; without them both end in the
-// silent abort.
+// In the set's form and the set list window.
 bool EdytujKomplet(TDmHLVWDWykazy* wykazy, bool jakoNowy, const std::string& nazwa);
 bool WybierzKomplet(TDmHLVWDWykazy* wykazy, std::string& nazwa);
-extern std::function<bool(THLVKomplet*)> HLVOknoKompletu;
-extern std::function<bool(TDmHLVWDWykazy*, std::string&)> HLVWybierzKompletZListy;

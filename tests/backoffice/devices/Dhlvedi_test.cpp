@@ -15,7 +15,6 @@
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
-#include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvharw.h"
@@ -35,6 +34,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/devices/EdiOknaTestUtil.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
@@ -1694,16 +1694,8 @@ TEST_F(OknoPorownania, LinksAreRestoredRemovedAndFoundAgainWithTheirQuestions) {
     // F7 on a linked line opens its product's card.
     O.Wiersz(1);
     std::vector<int> Karty;
-    auto Poprzedni = HLVFormularzTowaru;
-    HLVFormularzTowaru = [&](TDmHLVTowar* t) -> TFmHLVFormularzElementu* {
-      Karty.push_back(t->GetId());
-      return nullptr;  // no card: the edit ends in the silent abort
-    };
-    try {
-      O.Nacisnij("KartaNowy");
-    } catch (const EAbort&) {
-    }
-    HLVFormularzTowaru = Poprzedni;
+    hlvtest::ElementKarty([&](TDmHLVElement* T) { Karty.push_back(T->GetId()); });
+    O.Nacisnij("KartaNowy");
     EXPECT_EQ(Karty, std::vector<int>{601});
     // F8: No keeps the link, Yes removes it.
     hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
@@ -2002,7 +1994,6 @@ struct KartyZLinii : ImportEDI {
   TQelSetOfIntegers Wybrane{16};
   void SetUp() override {
     ImportEDI::SetUp();
-    ZainstalujOknaTowarow();
     W.Sql->Exec("insert into Asort (AsId, Nazwa, Marza, OpcjaMarzy) overriding system value values (71, 'Nabiał', "
                 "0.25, 0), (72, 'Pieczywo', null, null)");
     W.Sql->Exec("insert into JM (JMId, Nazwa) overriding system value values (81, 'szt'), (82, 'kg')");

@@ -19,6 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/ListaTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/UslugiTowarowTestowe.h"
 
 namespace {
 
@@ -246,55 +247,42 @@ TEST_F(ListaTowarowNaBazie, DisplayTextsOfTheListFields) {
 
   // With lots in use: the profile at the index, the first one beyond the
   // list, and the default profile of an empty list.
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
-    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
-    P->Nazwy = {"Pierwszy", "Drugi"};
-    return P;
-  };
+  hlvtest::ZDokumentyWykazuTowarow Dokumenty;
+  Dokumenty->Profile = [](TDmHLVWDWykazy*) { return hlvtest::NazwyProfili({"Pierwszy", "Drugi"}); };
   auto L2 = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
   L2->FTrybListy = 10;
   L2->Odswiez();
   ASSERT_TRUE(L2->UstawSieNaElemencie(1, -1));
   EXPECT_EQ(L2->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Pierwszy");
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) { return std::make_unique<THLVNazwyProfiliPrtMag>(); };
+  Dokumenty->Profile = [](TDmHLVWDWykazy*) { return hlvtest::NazwyProfili({}); };
   auto L3 = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
   L3->FTrybListy = 10;
   L3->Odswiez();
   ASSERT_TRUE(L3->UstawSieNaElemencie(1, -1));
   EXPECT_EQ(L3->Query->FieldByName("ObslugaPartii")->GetDisplayText(), "Domyślny");
-  HLVWczytajNazwyProfiliPrtMag = nullptr;
 }
 
-// A reader whose service no library installed names it, where it used to
+// Reads through the service with none registered: the error names it.
+template <class I>
+void BezUslugi(const std::function<void()>& Czytaj) {
+  auto Stara = HLVZamienUsluge<I>(nullptr);
+  try {
+    Czytaj();
+    ADD_FAILURE() << I::Nazwa << ": no error";
+  } catch (const EHLVWDError& E) {
+    EXPECT_EQ(E.Code, 2029) << I::Nazwa;
+    EXPECT_EQ(E.Tekst, I::Nazwa);
+  }
+  HLVZamienUsluge<I>(std::move(Stara));
+}
+
+// A reader whose service no library registered names it, where it used to
 // go on as if there were nothing to do.
 TEST_F(ListaTowarowNaBazie, AReaderOfAMissingServiceNamesIt) {
   auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
-  struct Przypadek {
-    const char* Nazwa;
-    std::function<void()> Wyczysc, Czytaj;
-  };
-  auto Profile = HLVWczytajNazwyProfiliPrtMag;
-  auto Bufor = HLVWczytajTowarDoBufora;
-  auto Wykaz = HLVWykazTowarow;
-  const Przypadek Przypadki[] = {
-      {"HLVWczytajNazwyProfiliPrtMag", [] { HLVWczytajNazwyProfiliPrtMag = nullptr; },
-       [&] { L->PobierzProfilePrtMag(); }},
-      {"HLVWczytajTowarDoBufora", [] { HLVWczytajTowarDoBufora = nullptr; }, [&] { PrzywrocTowar(M.get(), 1); }},
-      {"HLVWykazTowarow", [] { HLVWykazTowarow = nullptr; }, [&] { L->UtworzOknoWykazu(1); }},
-  };
-  for (const Przypadek& P : Przypadki) {
-    P.Wyczysc();
-    try {
-      P.Czytaj();
-      ADD_FAILURE() << P.Nazwa << ": no error";
-    } catch (const EHLVWDError& E) {
-      EXPECT_EQ(E.Code, 2029) << P.Nazwa;
-      EXPECT_EQ(E.Tekst, P.Nazwa);
-    }
-    HLVWczytajNazwyProfiliPrtMag = Profile;
-    HLVWczytajTowarDoBufora = Bufor;
-    HLVWykazTowarow = Wykaz;
-  }
+  BezUslugi<THLVUslugiDokumentowWykazuTowarow>([&] { L->PobierzProfilePrtMag(); });
+  L->FRodzajOkna = 2;  // the shops' comparison window
+  BezUslugi<THLVUslugiSklepowWykazuTowarow>([&] { L->UtworzOknoWykazu(1); });
 }
 
 }  // namespace

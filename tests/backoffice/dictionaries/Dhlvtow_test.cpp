@@ -127,15 +127,17 @@ TEST_F(Towary, NewProductTakesTheConfiguredDefaults) {
 }
 
 TEST_F(Towary, LoadingAnotherProductLeavesNothingOfTheFirst) {
-  // Every load asks the product buffer to reload the product when it changed.
-  std::vector<std::pair<int, TDateTime>> Bufor;
-  const auto Poprzedni = HLVWczytajTowarDoBufora;
-  HLVWczytajTowarDoBufora = [&](TDmHLVWDWykazy*, int Id, TDateTime Zmiana) { Bufor.emplace_back(Id, Zmiana); };
+  // Every load has the product buffer read the product again when it
+  // changed after the buffer's last update, by its change time.
+  WczytajBufor();
+  const std::string Nazwa = NazwaWBuforze(1);
+  ASSERT_NE(Nazwa, "");
+  NazwaZaBuforem(1, "Przemianowany");
+  Wczytany(1);
+  EXPECT_EQ(NazwaWBuforze(1), Nazwa) << "changed on 2024-01-31, before the buffer was read";
+  W.Sql->Exec("update Towar set Zmiana = current_timestamp + interval '1 day' where TowId = 1");
   auto T = Wczytany(1);
-  HLVWczytajTowarDoBufora = Poprzedni;
-  ASSERT_EQ(Bufor.size(), 1u);
-  EXPECT_EQ(Bufor[0].first, 1);
-  EXPECT_EQ(TdtTools(Bufor[0].second).ToString(fmtDateTimeCompressed).substr(0, 10), "2024013110");
+  EXPECT_EQ(NazwaWBuforze(1), "Przemianowany");
   ASSERT_EQ(T->GetIloscKodowDod(), 2);
   EXPECT_EQ(T->GetWartoscParametru(405), 7);
   EXPECT_EQ(T->GetNazwaJednostki(), "szt");

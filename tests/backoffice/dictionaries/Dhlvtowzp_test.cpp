@@ -28,16 +28,12 @@ struct ZmianaTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
     W.Sql->Exec("update Towar set AsId = 11");
     // The milk is on a till only as far as the marks go.
     W.Sql->Exec("insert into KasTow (KasaId, TowId, KodWyslany, FlagaExp) values (2, 3, '', -1)");
-    HLVWczytajTowarDoBufora = [this](TDmHLVWDWykazy*, int Id, TDateTime Zmiana) {
-      Przeladowane.push_back(std::to_string(Id) + "@" + std::to_string(static_cast<double>(Zmiana)));
-    };
+    WczytajBufor();
   }
-  ~ZmianaTowaru() override { HLVWczytajTowarDoBufora = nullptr; }
   void Param(short Nr, int X) { M->ParametrKonfiguracji(Nr, true)->SetAsInteger(X); }
   std::unique_ptr<TDmHLVTowar> Wczytaj(int Id) {
     auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
     T->Wczytaj(Id);
-    Przeladowane.clear();
     return T;
   }
   // The product's log after the given entry, "action:text" in order.
@@ -57,7 +53,6 @@ struct ZmianaTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
       if (S.rfind("update Towar set", 0) == 0) return S;
     return "";
   }
-  std::vector<std::string> Przeladowane;
 };
 
 TEST_F(ZmianaTowaru, EachChangeWritesItsLogEntriesAndTillMarks) {
@@ -97,6 +92,7 @@ TEST_F(ZmianaTowaru, EachChangeWritesItsLogEntriesAndTillMarks) {
                 "Stawka = 500, AsId = 11, Nazwa = 'Mleko UHT 3,2%', Aktywny = 1, PoziomCen = 0, Rezerwa2 = '' "
                 "where TowId = 3");
     W.Sql->Exec("update KasTow set ZmianyCen = 0, ZmianyInne = 0");
+    NazwaZaBuforem(3, std::string("Mleko ") + P.Opis);  // the buffer keeps its older name until it reads again
     auto T = Wczytaj(3);
     P.Zmiana(T.get());
     const int Od = OstatniaZmiana();
@@ -104,7 +100,8 @@ TEST_F(ZmianaTowaru, EachChangeWritesItsLogEntriesAndTillMarks) {
     T->Zapisz();
     EXPECT_EQ(Log(3, Od), P.Log) << P.Opis;
     EXPECT_EQ(Znaczniki(3), P.Znaczniki) << P.Opis;
-    EXPECT_EQ(Przeladowane, std::vector<std::string>{"3@0.000000"}) << P.Opis;
+    // The saved product is read again into the buffer.
+    EXPECT_EQ(NazwaWBuforze(3), W.Scalar("select Nazwa from Towar where TowId = 3")) << P.Opis;
     if (std::string(P.Opis) == "rate") {
       EXPECT_EQ(W.Scalar("select Opis from Komentarz where ZmId = (select max(ZmId) from Zmiana where Akcja = 102)"),
                 "500 ;800 ;Z;R");
@@ -323,11 +320,10 @@ TEST_F(UsuwanieTowaru, AHeadOfficeProductStaysInAShopAndTheHeadOfficeMarksItsSho
   EXPECT_EQ(Aktywny(1), 0);
   EXPECT_EQ(Liczba("select count(*) from SklepFlagi where ZmianaIstotna is not null"), 2);
   W.Sql->Exec("update SklepFlagi set ZmianaIstotna = null");
-  std::vector<int> Przeladowane;
-  HLVWczytajTowarDoBufora = [&](TDmHLVWDWykazy*, int Id, TDateTime) { Przeladowane.push_back(Id); };
+  WczytajBufor();
+  NazwaZaBuforem(1, "Przywrocony");
   PrzywrocTowar(M.get(), 1);
-  HLVWczytajTowarDoBufora = nullptr;
-  EXPECT_EQ(Przeladowane, std::vector<int>{1});
+  EXPECT_EQ(NazwaWBuforze(1), "Przywrocony");
   EXPECT_EQ(Aktywny(1), 1);
   EXPECT_EQ(Zmiany(203, 1), 1);
   EXPECT_EQ(Liczba("select count(*) from SklepFlagi where ZmianaIstotna is not null"), 2);

@@ -4,6 +4,8 @@
 // template after OK.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <functional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/backoffice/dictionaries/ZestawGastroTestUtil.h"
 #include "tests/backoffice/dictionaries/ZmianyGrupoweTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 using hlvtest::RekaKarty;
 using hlvtest::RekaWykazu;
@@ -25,8 +28,16 @@ const int IDOK = 1, IDYES = 6, IDNO = 7;
 const char* const GS = "GSkladniki";
 const char* const GT = "GTowary";
 
+// The product list's name column, wherever the window shows it.
+int KolumnaNazwy(RekaWykazu& R) {
+  std::istringstream Kolumny(R.Kolumny());
+  int Nazwa = 0;
+  for (std::string K; Kolumny >> K && K.rfind("Nazwa", 0) != 0;) ++Nazwa;
+  return Nazwa;
+}
+
 struct EdytorZestawu : ::testing::Test, hlvtest::SlownikiNaBazie {
-  std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> Poprzedni = HLVWykazTowarow;
+  hlvtest::TempDir Dir;  // the product list keeps its settings in the registry
   THLVListaSkladnikowWzorcaGastro L{M.get()};
   EdytorZestawu() {
     WczytajTowary();
@@ -37,14 +48,10 @@ struct EdytorZestawu : ::testing::Test, hlvtest::SlownikiNaBazie {
         "(51, 'Zupa dnia', 'Zupa', 0, 103, 800, 10, 0), (52, 'Zestaw drugi', 'Zestaw2', 0, 101, 800, 30, 5)");
     M->BuforTowarow.Utworzony()->WczytajWszystko(
         sstTowId, [](void*, int, const std::string&) {}, nullptr);
-    HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) {
-      hlvtest::OpcjeWykazu O;
-      O.Zwykly = true;
-      return hlvtest::UtworzWykazTestowy(Lista, Tryb, O);
-    };
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     L.Wczytaj(50);
   }
-  ~EdytorZestawu() override { HLVWykazTowarow = Poprzedni; }
+  ~EdytorZestawu() override { unsetenv("HLV_REGISTRY_USER"); }
   // One component "Zupy" with soup 51 (amount 1, default) and bread 1.
   void Zupy() {
     THLVSkladnik* S = L.DodajSkladnik();
@@ -161,11 +168,12 @@ TEST_F(EdytorZestawu, ProductsArePickedTypedAndMarkedDefault) {
     // Sets are not offered; one that became a set since the list was read
     // is refused with its warning. A product is added at its gross price.
     hlvtest::Wykaz([&](RekaWykazu& R) {
+      const int Nazwa = KolumnaNazwy(R);
       int Zupa = -1;
       for (int I = 0; I < 4; ++I) {
         R.Ustaw(I);
-        EXPECT_EQ(R.Komorka(1, I).find("Zestaw"), std::string::npos);
-        if (R.Komorka(1, I) == "Zupa dnia") Zupa = I;
+        EXPECT_EQ(R.Komorka(Nazwa, I).find("Zestaw"), std::string::npos);
+        if (R.Komorka(Nazwa, I) == "Zupa dnia") Zupa = I;
       }
       R.Ustaw(Zupa);
       W.Sql->Exec("update Towar set SledzPartii = 5 where TowId = 51");
@@ -180,9 +188,10 @@ TEST_F(EdytorZestawu, ProductsArePickedTypedAndMarkedDefault) {
     W.Sql->Exec("update Towar set SledzPartii = 0 where TowId = 51");
     K.ZrzutPng(std::string(HLV_SOURCE_DIR) + "/build/EdytorZestawuGastro.png");
     hlvtest::Wykaz([&](RekaWykazu& R) {
+      const int Nazwa = KolumnaNazwy(R);
       for (int I = 0;; ++I) {
         R.Ustaw(I);
-        if (R.Komorka(1, I).find("Mleko") != std::string::npos) break;
+        if (R.Komorka(Nazwa, I).find("Mleko") != std::string::npos) break;
         ASSERT_LT(I, 20);
       }
       R.Klik("OK");
@@ -310,9 +319,10 @@ TEST_F(EdytorZestawu, TheProductFormsRoadWritesTheTemplateAfterOk) {
     hlvtest::WpiszDoKomorki(K, GS, 1, 0, "Napój");
     hlvtest::WpiszDoKomorki(K, GS, 2, 0, "4,5");
     hlvtest::Wykaz([&](RekaWykazu& R) {
+      const int Nazwa = KolumnaNazwy(R);
       for (int I = 0;; ++I) {
         R.Ustaw(I);
-        if (R.Komorka(1, I).find("Zupa") != std::string::npos) break;
+        if (R.Komorka(Nazwa, I).find("Zupa") != std::string::npos) break;
         ASSERT_LT(I, 20);
       }
       R.Klik("OK");

@@ -39,6 +39,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -730,22 +731,16 @@ TEST_F(FormularzKontrahenta, TheSelectedProductRebatesShowWholePercentAndStepByO
 }
 
 TEST_F(FormularzKontrahenta, AddedProductsGetTheChosenRebateAndListedOnesAreNotOffered) {
+  hlvtest::TempDir Dir;  // the product list keeps its settings in the registry
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
+  } Koniec;
   B.Towary();
   Parametr(136, 1);
   Parametr(137, 1);
   B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(
       sstTowId, [](void*, int, const std::string&) {}, nullptr);
-  const auto PoprzedniWykaz = HLVWykazTowarow;
-  // The product windows are not part of this library: a plain list window.
-  struct TWykazTowarow : TFmHLVWykazZwykly {
-    using TFmHLVWykazZwykly::TFmHLVWykazZwykly;
-    void KluczWykazu(std::string& klucz) override { klucz = "Towary"; }
-    void IkonyWiersza(int& obrazek, int& maska) override { obrazek = maska = -1; }
-    void UstawTytul(bool) override { SetCaption("Towary"); }
-  };
-  HLVWykazTowarow = [](TDmHLVListaElementow* L, int Tryb) -> TFmHLVWykazElementow* {
-    return new TWykazTowarow(nullptr, L, char(Tryb));
-  };
   const int Pierwszy = std::stoi(B.Wartosc("select min(TowId) from Towar where Aktywny <> 0 and TypTowaru = 0"));
   Nowy();
   K->UstawOdbiorca(true);
@@ -768,7 +763,6 @@ TEST_F(FormularzKontrahenta, AddedProductsGetTheChosenRebateAndListedOnesAreNotO
     return D->ModalResult();
   });
   F->DodajTowaryDoCennika();
-  HLVWykazTowarow = PoprzedniWykaz;
   ASSERT_EQ(Wybrane.size(), 2u);
   EXPECT_EQ(std::count(Wybrane.begin(), Wybrane.end(), Pierwszy), 0);
   for (int Id : Wybrane) {

@@ -13,23 +13,28 @@
 #include <thread>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <set>
 #include <string>
 
 #include "backoffice/db/Fhlvdbcz.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/articles/Fhlvastr.h"
+#include "backoffice/dictionaries/articles/Fhlvzdje.h"
+#include "backoffice/dictionaries/articles/Fhlvedzg.h"
+#include "backoffice/dictionaries/articles/Uhlvlswg.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/basic/Uhlvslok.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/contractors/Uhlvkoop.h"
 #include "backoffice/dictionaries/parameters/Fhlvparm.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvwkpl.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "library/core/Qellist.h"
 #include "backoffice/dictionaries/products/Uhlvkomp.h"
-#include "backoffice/dictionaries/products/Uhlvtwok.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvwder.h"
@@ -51,6 +56,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
+#include "tests/backoffice/dictionaries/UslugiTowarowTestowe.h"
 #include "tests/backoffice/dictionaries/DrzewkoAsortymentowTestUtil.h"
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -457,14 +463,11 @@ TEST_F(FormularzTowaru, TheLotComboOffersTheProfilesWhileLotsAreInUse) {
   const int Id = Wstaw(", ObslugaPartii", ", 7");
   Otworz(Id);
   EXPECT_FALSE(F->CbObslugaPartii->Visible());
-  const auto Profile = HLVWczytajNazwyProfiliPrtMag;
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
-    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
-    P->Nazwy = {"Bez partii", "FIFO", "Wybór ręczny"};
-    return P;
-  };
-  Otworz(Id);
-  HLVWczytajNazwyProfiliPrtMag = Profile;
+  {
+    hlvtest::ZDokumentyWykazuTowarow Dokumenty;
+    Dokumenty->Profile = [](TDmHLVWDWykazy*) { return hlvtest::NazwyProfili({"Bez partii", "FIFO", "Wybór ręczny"}); };
+    Otworz(Id);
+  }
   ASSERT_TRUE(F->CbObslugaPartii->Visible());
   EXPECT_EQ(F->CbObslugaPartii->Items()->Count(), 3);
   EXPECT_EQ(F->CbObslugaPartii->ItemIndex(), 0) << "a profile beyond the list shows the first";
@@ -763,12 +766,24 @@ TEST_F(FormularzTowaru, TheRecipeButtonEditsThePatternAndStopsItReopeningOnClose
 }
 
 TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
-  std::vector<std::pair<int, bool>> Zestawy;
-  HLVEdytujZestawGastro = [&](TDmHLVWDWykazy*, int TowId, bool Edycja) { Zestawy.emplace_back(TowId, Edycja); };
+  hlvtest::TempDir Dir;  // the set editor keeps its layout in the registry
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   struct TKoniec {
-    ~TKoniec() { HLVEdytujZestawGastro = nullptr; }
+    ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
   } Koniec;
+  // The set editor opens on the stored product, editable; closed unchanged.
+  std::vector<std::pair<int, bool>> Zestawy;
+  auto EdytorZestawu = [&] {
+    Application->ModalAnswers.push_back([&](TCustomForm* O) {
+      auto* E = dynamic_cast<TFmHLVEdytorZestawuGastro*>(O);
+      if (!E) throw std::logic_error("not the set editor");
+      Zestawy.emplace_back(E->Lista->GetTowIdWzorca(), E->Edycja);
+      return int(mrCancel);
+    });
+  };
   B.Prawo(12, true);  // may create product cards
+  // The program loads the buffer at its start; the editor locks the product in it.
+  B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
   Otworz(-1);
   Wpisz(F->EdNazwa, "Zestaw obiadowy");
   Wpisz(F->EdSkrot, "ZESTAW");
@@ -788,6 +803,7 @@ TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
   EXPECT_EQ(Application->MessageBoxes.back().Caption, "Uwaga");
   // Agreed: saved through OK, the card stays open on the stored product.
   Application->MessageBoxAnswers = {IDYES, IDYES};
+  EdytorZestawu();
   F->SbWzorzecZestawu->Click();
   ASSERT_FALSE(T->CzyNowy());
   EXPECT_EQ(F->ModalResult(), mrNone);
@@ -796,19 +812,24 @@ TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
   EXPECT_EQ(F->Caption(), "Towar [" + std::to_string(T->GetId()) + "]");
 }
 
-TEST_F(FormularzTowaru, ReportButtonsShowWhereAHostInstalledTheirReport) {
+// A host's reports on one product, each doing what the test put in it.
+struct RaportyTestowe : THLVRaportyTowaru {
+  std::map<THLVRaportTowaru, std::function<void(int, TQelSetOfIntegers*)>> Raporty;
+  bool MaRaport(THLVRaportTowaru R) override { return Raporty.count(R) > 0; }
+  void PokazRaport(THLVRaportTowaru R, int TowId, TQelSetOfIntegers* Zbior) override { Raporty.at(R)(TowId, Zbior); }
+};
+
+TEST_F(FormularzTowaru, ReportButtonsShowWhereAHostRegisteredTheirReport) {
   std::vector<std::string> Wywolane;
   auto Hak = [&](const char* Nazwa) {
     return [&Wywolane, Nazwa](int TowId, TQelSetOfIntegers* Zbior) {
       Wywolane.push_back(std::string(Nazwa) + ":" + std::to_string(TowId) + (Zbior ? "+" : ""));
     };
   };
-  HLVRaportyTowaru.OnKontrakty = Hak("Kontrakty");
-  HLVRaportyTowaru.OnObrot = Hak("Obrot");
-  HLVRaportyTowaru.OnHistoriaZmianCen = Hak("HistoriaZmianCen");
-  struct TKoniec {
-    ~TKoniec() { HLVRaportyTowaru = {}; }
-  } Koniec;
+  hlvtest::ZastepstwoUslugi<THLVRaportyTowaru, RaportyTestowe> Raporty;
+  Raporty->Raporty = {{THLVRaportTowaru::Kontrakty, Hak("Kontrakty")},
+                      {THLVRaportTowaru::Obrot, Hak("Obrot")},
+                      {THLVRaportTowaru::HistoriaZmianCen, Hak("HistoriaZmianCen")}};
   const int Id = Wstaw("", "");
   B.Prawo(10, false);
   Otworz(Id);
@@ -896,7 +917,6 @@ TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
 }
 
 TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
-  ZainstalujWykazTowarow();
   const std::string Prod =
       B.Wartosc("insert into Kontrahent (Nazwa, Producent) values ('Mleczarnia', 1) returning KontrId");
   B.Sql("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia', 1)");
@@ -939,12 +959,18 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
   // The set name goes into the description the parameter names; a choice
   // moves Enter on.
   Parametr(49, 2);
+  hlvtest::TempDir Dir;  // the set list keeps its column in the registry
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
+  } Koniec;
   std::string Szukany;
-  HLVWybierzKompletZListy = [&](TDmHLVWDWykazy*, std::string& Nazwa) {
-    Szukany = Nazwa;
-    Nazwa = "Zestaw A";
-    return true;
-  };
+  Application->ModalAnswers.push_back([&](TCustomForm* O) {
+    auto* Wykaz = static_cast<TFmHLVWykazKompletow*>(O);
+    Szukany = Wykaz->NazwaKompletu;
+    Wykaz->NazwaKompletu = "Zestaw A";
+    return mrOk;
+  });
   Otworz(Butelka);
   Wpisz(F->EdOpis2, "Zest");
   Dalej = true;
@@ -956,20 +982,19 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
   Dalej = true;
   F->ObsluzEnter(F->EdOpis1, Dalej, false);  // not the set's description: committed as typed
   EXPECT_TRUE(Dalej);
-  HLVWybierzKompletZListy = [](TDmHLVWDWykazy*, std::string&) { return false; };
+  Application->ModalAnswers.push_back([](TCustomForm*) { return mrCancel; });
   F->ObsluzEnter(F->EdOpis2, Dalej, false);
   EXPECT_FALSE(Dalej);
-  HLVWybierzKompletZListy = nullptr;
 }
 
 TEST_F(FormularzTowaru, AnAssortmentUsedByALoyaltyRuleIsLeftOnlyAfterOneWarning) {
   hlvtest::TempDir Dir;  // the tree keeps its expanded branches in the registry
   setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   const std::string Pieczywo = B.Wartosc("insert into Asort (Nazwa) values ('Pieczywo') returning AsId");
-  HLVAsortymentyRegulLojalnosci = [&](TDmHLVWDWykazy*, bool, TQelSetOfIntegers* A) { A->Add(std::stoi(AsId)); };
+  hlvtest::ZLojalnoscTowaru Lojalnosc;
+  Lojalnosc->Asortymenty = [&](TDmHLVWDWykazy*, bool, TQelSetOfIntegers* A) { A->Add(std::stoi(AsId)); };
   struct TKoniec {
     ~TKoniec() {
-      HLVAsortymentyRegulLojalnosci = nullptr;
       unsetenv("HLV_REGISTRY_USER");
     }
   } Koniec;
@@ -1074,7 +1099,6 @@ TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
     ~TKoniec() {
       unsetenv("HLV_REGISTRY_USER");
       unsetenv("HLV_REGISTRY_MACHINE");
-      HLVWybierzZdjecie = nullptr;
     }
   } Koniec;
   const int Id = Wstaw("", "");
@@ -1090,12 +1114,18 @@ TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
   Otworz(Id);
   ASSERT_TRUE(F->SbZdjecie->Visible());
   EXPECT_EQ(F->LblZdjecie->Caption(), "<nie wybrano zdjęcia>");
+  // The chooser comes in its mode; OK on the file takes it.
   bool Wybor = false;
-  HLVWybierzZdjecie = [&](TDmHLVWDWykazy*, std::string& Plik, bool W) {
-    Wybor = W;
-    Plik = "foto.jpg";
-    return true;
+  auto Zdjecie = [&](bool Ok) {
+    Application->ModalAnswers.push_back([&Wybor, Ok](TCustomForm* O) {
+      auto* Z = dynamic_cast<TFmHLVZdjecie*>(O);
+      if (!Z) throw std::logic_error("not the photo window");
+      Wybor = Z->Wybor;
+      Z->Wybrany = Z->Pliki->IndexOf("foto.jpg");
+      return int(Ok ? mrOk : mrCancel);
+    });
   };
+  Zdjecie(true);
   EXPECT_TRUE(F->PrzyciskKlikniety(F->StatBar->FindButton("Zdjecie"), true, true));
   EXPECT_TRUE(Wybor);
   EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
@@ -1108,10 +1138,7 @@ TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
   Otworz(Id);
   EXPECT_EQ(F->LblZdjecie->Caption(), "<błąd odczytu zdjęcia>");
   EXPECT_FALSE(F->Image->Stretch());
-  HLVWybierzZdjecie = [&](TDmHLVWDWykazy*, std::string&, bool W) {
-    Wybor = W;
-    return false;
-  };
+  Zdjecie(false);
   F->SbZdjecie->Click();
   EXPECT_FALSE(Wybor);
   EXPECT_EQ(T->GetZdjecie(), "foto.jpg");
@@ -1370,12 +1397,8 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
   F->DaneDoKontrolek();
   // Lots in use, a supplier and a producer, and a head-office margin band.
   B.Wykazy()->BazaDanych->DodajWykrytyUpgrade(117, "partie");
-  const auto Profile = HLVWczytajNazwyProfiliPrtMag;
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
-    auto P = std::make_unique<THLVNazwyProfiliPrtMag>();
-    P->Nazwy = {"Bez partii", "FIFO"};
-    return P;
-  };
+  auto Dokumenty = std::make_unique<hlvtest::ZDokumentyWykazuTowarow>();
+  (*Dokumenty)->Profile = [](TDmHLVWDWykazy*) { return hlvtest::NazwyProfili({"Bez partii", "FIFO"}); };
   const std::string Dostawca =
       B.Wartosc("insert into Kontrahent (Nazwa, Dostawca) values ('Hurtownia Nabiału', 1) returning KontrId");
   const std::string Producent =
@@ -1399,7 +1422,7 @@ TEST_F(FormularzTowaru, EveryPageIsGrabbed) {
                                          ".png"));
     }
   }
-  HLVWczytajNazwyProfiliPrtMag = Profile;
+  Dokumenty.reset();
   // A size of an article: the article's field, its buttons and the size.
   Flagi.clear();
   Parametr(59, 1);

@@ -16,6 +16,7 @@
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/backoffice/dictionaries/UslugiTowarowTestowe.h"
 #include "tests/backoffice/dictionaries/ZmianyGrupoweTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -34,7 +35,6 @@ struct ZmianaGrupowa : ::testing::Test, hlvtest::SlownikiNaBazie {
         "from generate_series(1001, 1300) g");
   }
   ~ZmianaGrupowa() override {
-    HLVWczytajNazwyProfiliPrtMag = nullptr;
   }
   void Zaznacz(int Od, int Do) {
     for (int i = Od; i <= Do; ++i) Zaznaczone.Add(i);
@@ -233,11 +233,8 @@ TEST_F(ZmianaGrupowa, AnAbortKeepsTheGroupsCommittedBeforeIt) {
 }
 
 TEST_F(ZmianaGrupowa, BatchProfileChangeSkipsProductsWithTheProfile) {
-  HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) {
-    auto N = std::make_unique<THLVNazwyProfiliPrtMag>();
-    N->Nazwy = {"Domyślny", "Daty", "Serie"};
-    return N;
-  };
+  hlvtest::ZDokumentyWykazuTowarow Dokumenty;
+  Dokumenty->Profile = [](TDmHLVWDWykazy*) { return hlvtest::NazwyProfili({"Domyślny", "Daty", "Serie"}); };
   Zaznacz(1001, 1010);
   hlvtest::DialogOkna([&](RekaKarty& K) {
     EXPECT_EQ(K.Tytul(), "Grupowa zmiana profilu obsługi partii towarów");

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
 #include "library/controls/Qeledit.h"
@@ -130,11 +129,10 @@ TEST_F(NarzucanieMarzOkno, MarginsFromThePurchasePriceEditTheWholesaleMargin) {
   EXPECT_TRUE(GrabToPng(D.get(), "artgrp-png/grupowe_marze_od_ceny_zak.png"));
 }
 
-// The dialog run from the product list's hook: the user sets a 25 %
+// The dialog run as the product list runs it: the user sets a 25 %
 // margin, answers the question and the run writes the prices; the choices
 // are remembered after the OK only.
 TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersTheChoices) {
-  ASSERT_TRUE(HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp);
   Application->ModalAnswers.push_back([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupoweNarzucanieMarzy*>(F);
     EXPECT_NE(D, nullptr);
@@ -157,7 +155,7 @@ TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersThe
               std::string::npos);
     return D->ModalResult();
   });
-  EXPECT_TRUE(HLVAkcjeGrupoweTowarow.GrupoweNarzucanieCenSp(Baza->Wykazy(), &Zaznaczone));
+  EXPECT_TRUE(WykonajGrupoweNarzucanieMarzy(Baza->Wykazy(), &Zaznaczone));
   EXPECT_EQ(Application->MessageBoxes.back().Text, "Operacja zakończona pomyślnie");
   EXPECT_EQ(Baza->Wartosc("select string_agg(CenaDet::text || '/' || CenaDod::text, ';' order by TowId) from Towar "
                           "where TowId <= 3"),

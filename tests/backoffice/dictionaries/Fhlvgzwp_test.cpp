@@ -7,7 +7,6 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/parameters/Dhlvpar.h"
 #include "backoffice/dictionaries/parameters/Fhlvparm.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/rtl/SysUtils.h"
@@ -53,7 +52,6 @@ struct ZmianaParametruOkno : ::testing::Test {
 
 TEST_F(ZmianaParametruOkno, AListStartsAtItsSmallestCodeAndTheValueIsWrittenAsInsertOrUpdate) {
   Par->Wczytaj(401);
-  ASSERT_TRUE(HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru);
   Application->ModalAnswers.push_back([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaWartosciParametru*>(F);
     EXPECT_NE(D, nullptr);
@@ -74,7 +72,7 @@ TEST_F(ZmianaParametruOkno, AListStartsAtItsSmallestCodeAndTheValueIsWrittenAsIn
     EXPECT_EQ(Application->MessageBoxes.back().Text, "Czy ustawić taką wartość parametru dla 3 towarów ?");
     return D->ModalResult();
   });
-  EXPECT_TRUE(HLVAkcjeGrupoweTowarow.GrupowaZmianaWartosciParametru(Baza->Wykazy(), &Zaznaczone, Par.get()));
+  EXPECT_TRUE(WykonajGrupowaZmianeWartosciParametru(Baza->Wykazy(), &Zaznaczone, Par.get()));
   EXPECT_EQ(Application->MessageBoxes.back().Text,
             "Operacja zakończona.\r\nZmieniono wartość parametru dla tylu towarów: 3.\r\n"
             "Tyle towarów pominięto: 0 bo już miały tą właśnie wartość.\r\n");

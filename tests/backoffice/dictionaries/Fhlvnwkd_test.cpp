@@ -3,6 +3,8 @@
 // products.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 
@@ -18,7 +20,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 using hlvtest::RekaKarty;
 using hlvtest::RekaWykazu;
@@ -31,7 +35,7 @@ const int IDOK = 1, IDYES = 6, IDNO = 7, IDCANCEL = 2;
 const std::string Wazony = "2100123" + std::string(6, '?');
 
 struct KodTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
-  std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> Poprzedni = HLVWykazTowarow;
+  hlvtest::TempDir Dir;  // the product list keeps its settings in the registry
   std::unique_ptr<TDmHLVListaTowarow> L;
   std::unique_ptr<TDmHLVListaKodowWazonych> KW;
   KodTowaru() {
@@ -45,15 +49,13 @@ struct KodTowaru : ::testing::Test, hlvtest::SlownikiNaBazie {
     W.Sql->Exec("insert into Vat (Stawka) values (2300), (800), (500)");
     W.Sql->Exec("insert into KodWazony (Prefix, Nazwa, CzescStala, WartoscWKodzie, DodKontrola, PrecyzjaWKodzie) "
                 "values (21, 'Waga', 5, 0, 1, 3)");
-    HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) { return hlvtest::UtworzWykazTestowy(Lista, Tryb); };
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
     L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
     KW = TDmHLVWDBase::Utworz<TDmHLVListaKodowWazonych>(false, M.get());
     KW->Odswiez();
   }
-  ~KodTowaru() override {
-    HLVWykazTowarow = Poprzedni;
-  }
+  ~KodTowaru() override { unsetenv("HLV_REGISTRY_USER"); }
   WynikKodu Wprowadz(const std::string& Kod, unsigned char Tryb, bool Ilosc = false, bool Zamknij = false) {
     return hlvtest::WprowadzKod(Kod, L.get(), KW.get(), Tryb, Ilosc, Zamknij);
   }
@@ -347,7 +349,12 @@ TEST_F(KodTowaru, ADeletedProductIsOfferedForRestoringByModeAndRight) {
   W.Sql->Exec("update Towar set Aktywny = 0 where TowId = 4");
   hlvtest::StanBazy(B).Uprawnienia().set(11, false);
   hlvtest::DialogOkna([&](RekaKarty& K) {
-    hlvtest::Wykaz([&](RekaWykazu& R) {
+    hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& O) {
+      // The list shows active products until the user asks for the deleted.
+      const std::string Statusy = "|" + O.Pozycje("CbFiltrStatusy") + "|";
+      const size_t Usuniete = Statusy.find("|usunięte|");
+      ASSERT_NE(Usuniete, std::string::npos) << Statusy;
+      O.Wybierz("CbFiltrStatusy", int(std::count(Statusy.begin(), Statusy.begin() + Usuniete, '|')));
       for (int I = 0; I < L->GetLiczbaElementow(); ++I) {
         R.Ustaw(I);
         if (L->GetBiezaceId() == 4) break;

@@ -15,6 +15,7 @@
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 using hlvtest::RekaKarty;
 using hlvtest::RekaWykazu;
@@ -24,7 +25,7 @@ namespace {
 const int IDOK = 1, IDYES = 6, IDNO = 7, IDCANCEL = 2;
 
 struct TowaryDostawcy : ::testing::Test, hlvtest::SlownikiNaBazie {
-  std::function<TFmHLVWykazElementow*(TDmHLVListaElementow*, int)> Poprzedni = HLVWykazTowarow;
+  hlvtest::TempDir Dir;  // the product list keeps its settings in the registry
   int D = -1;
   TowaryDostawcy() {
     WczytajTowary();
@@ -35,11 +36,11 @@ struct TowaryDostawcy : ::testing::Test, hlvtest::SlownikiNaBazie {
     D = Kontrahent("Hurtownia", false);
     W.Sql->Exec("insert into Dostawca (KontrId, TowId) values (" + std::to_string(D) + ", 1), (" + std::to_string(D) +
                 ", 3)");
-    HLVWykazTowarow = [](TDmHLVListaElementow* Lista, int Tryb) { return hlvtest::UtworzWykazTestowy(Lista, Tryb); };
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
     // The program loads the buffer at its start.
     M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
   }
-  ~TowaryDostawcy() override { HLVWykazTowarow = Poprzedni; }
+  ~TowaryDostawcy() override { unsetenv("HLV_REGISTRY_USER"); }
   int Kontrahent(const std::string& Nazwa, bool Sklep, int Nr = 0) {
     auto E = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(M.get());
     E->UstawNazwe(Nazwa);

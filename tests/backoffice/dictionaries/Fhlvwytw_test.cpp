@@ -7,7 +7,6 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "library/controls/Cfgparam.h"
 #include "library/data/Kmquery.h"
 #include "platform/rtl/DateTime.h"
@@ -330,23 +329,17 @@ TEST_F(WykazTowarow, OkInAGroupPickOffersTheOperationsAndHidesTheMarkedOnTills) 
 TEST_F(WykazTowarow, TheVatRateDialogStartsFromTheMarkedProductTheUserStandsOn) {
   hlvtest::ZapiszWartoscWykazu("Towary", "DrzewkoZLewej", "i:0");
   L->FRodzajOkna = 1;
-  auto& A = HLVAkcjeGrupoweTowarow;
-  const auto Byla = A.GrupowaZmianaStawkiVAT;
   std::vector<int> Podane;
-  A.GrupowaZmianaStawkiVAT = [&](TDmHLVWDWykazy*, TQelSetOfIntegers*, int Id) {
-    Podane.push_back(Id);
-    return false;
-  };
   hlvtest::ZOknemTowarow(L.get(), 5, [&](hlvtest::OknoTowarow& O) {
     for (int Id : {1, 2, 4}) O.Zaznacz(Id);
     // Standing on a marked product, then on one that is not marked.
     for (int Stoi : {4, 3}) {
       O.UstawId(Stoi);
       hlvtest::OdpowiedzMenu("PMIAkcjaGrupowaZmianaStawkiVAT", nullptr);
+      hlvtest::DialogStawkiVAT(Podane);
       O.Klik("OK");
     }
   });
-  A.GrupowaZmianaStawkiVAT = Byla;
   EXPECT_EQ(Podane, (std::vector<int>{4, 2}));  // 2 is the first marked by name
 }
 

@@ -16,18 +16,15 @@ namespace {
 const char* const Opcje[] = {"RbGlownyNadpisac", "RbGlownyDoDodatkowych", "RbNowyDoDodatkowych", "RbNieZmieniac"};
 
 struct ZmianaKodu : ::testing::Test, hlvtest::SlownikiNaBazie {
-  std::function<void(TDmHLVWDWykazy*, int, TDateTime)> Poprzedni = HLVWczytajTowarDoBufora;
-  std::vector<int> Odswiezone;
   ZmianaKodu() {
     WczytajTowary();
     W.Sql->Exec("insert into Asort (AsId, Nazwa) overriding system value values (11, 'Pieczywo')");
     W.Sql->Exec("update Towar set AsId = 11");
-    // Loading the element reloads by change time; the dialog's own reload has none.
-    HLVWczytajTowarDoBufora = [this](TDmHLVWDWykazy*, int Id, TDateTime Zmiana) {
-      if (Zmiana == 0) Odswiezone.push_back(Id);
-    };
+    // Loading the element reloads by change time, older than the buffer
+    // here; the dialog's own reload has none.
+    WczytajBufor();
   }
-  ~ZmianaKodu() override { HLVWczytajTowarDoBufora = Poprzedni; }
+
   // The options enabled, as "1" or "0" each.
   static std::string Wlaczone(RekaKarty& K) {
     std::string S;
@@ -107,10 +104,11 @@ TEST_F(ZmianaKodu, KeysMoveBetweenEnabledOptionsWithoutWrapping) {
     K.Klik("Enter");
     EXPECT_EQ(K.ModalResult(), 1);
   });
+  NazwaZaBuforem(3, "Nowy kod");
   EXPECT_TRUE(hlvtest::ZmienKod(M.get(), 3, "2900000000080", 0));
   EXPECT_EQ(Kod(3), "5900000000031");
   EXPECT_EQ(KodyDod(3), "5900000000062/6 2900000000080/1");
-  EXPECT_EQ(Odswiezone.back(), 3);
+  EXPECT_EQ(NazwaWBuforze(3), "Nowy kod");  // read again into the buffer
 }
 
 TEST_F(ZmianaKodu, OkCarriesOutTheCheckedOptionInTheDatabase) {
@@ -144,15 +142,14 @@ TEST_F(ZmianaKodu, OkCarriesOutTheCheckedOptionInTheDatabase) {
     EXPECT_EQ(KodyDod(P.TowId), P.KodyDod);
   }
   // OK with nothing to change still reloads the product; Anuluj does not.
-  size_t Przed = Odswiezone.size();
+  WczytajBufor();  // the cases above changed the product after the buffer was read
+  NazwaZaBuforem(3, "Bez zmian");
   hlvtest::DialogOkna([&](RekaKarty& K) { K.Klik("Anuluj"); });
   EXPECT_FALSE(hlvtest::ZmienKod(M.get(), 3, "2900000000097", 0));
-  const size_t PoAnuluj = Odswiezone.size() - Przed;
-  Przed = Odswiezone.size();
+  EXPECT_NE(NazwaWBuforze(3), "Bez zmian");
   hlvtest::DialogOkna([&](RekaKarty& K) { K.Klik("OK"); });
   EXPECT_TRUE(hlvtest::ZmienKod(M.get(), 3, "2900000000097", 0));
-  EXPECT_EQ(Odswiezone.size() - Przed, PoAnuluj + 1);
-  EXPECT_EQ(Odswiezone.back(), 3);
+  EXPECT_EQ(NazwaWBuforze(3), "Bez zmian");
   // A short name was made for every new additional code.
   EXPECT_EQ(Liczba("select count(*) from KodDod where TowId = 3 and coalesce(trim(Skrot), '') = ''"), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "backoffice/dictionaries/products/Fhlvkplt.h"
 #include "backoffice/framework/Fhlvform.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "library/controls/Hlvcbox.h"
@@ -157,6 +158,23 @@ void KartaSlownika(std::function<void(RekaKarty&)> Praca) {
     TRekaKarty R(K);
     Praca(R);
     return K->ModalResult() ? K->ModalResult() : int(mrCancel);
+  });
+}
+
+void ElementKarty(std::function<void(TDmHLVElement*)> Praca) {
+  Application->ModalAnswers.push_front([Praca](TCustomForm* F) {
+    auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
+    if (!K) throw std::logic_error("not an element card");
+    Praca(K->Element);
+    return int(mrCancel);
+  });
+}
+
+void FormularzKompletu(std::function<bool(THLVKomplet*)> Praca) {
+  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    auto* K = dynamic_cast<TFmHLVKomplet*>(F);
+    if (!K) throw std::logic_error("not the product-set form");
+    return Praca(K->Komplet) ? int(mrOk) : int(mrCancel);
   });
 }
 

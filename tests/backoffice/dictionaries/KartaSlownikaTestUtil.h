@@ -8,7 +8,9 @@
 
 #include "tests/backoffice/framework/WykazTestUtil.h"
 
+class TDmHLVElement;
 class TFmHLVWDDlgBase;
+class THLVKomplet;
 
 namespace hlvtest {
 
@@ -60,6 +62,13 @@ class RekaKarty {
 // The next modal card is worked by Praca; it closes as cancelled when Praca
 // left it open.
 void KartaSlownika(std::function<void(RekaKarty&)> Praca);
+// The next modal card, opened from the window a test is working: Praca gets
+// the element it shows; it closes as cancelled. It is answered before the
+// answers already waiting for that window.
+void ElementKarty(std::function<void(TDmHLVElement*)> Praca);
+// The next modal product-set form: Praca gets its set and says whether the
+// form closes as saved.
+void FormularzKompletu(std::function<bool(THLVKomplet*)> Praca);
 // The next modal dialog of the back office (any TFmHLVWDDlgBase), worked
 // by Praca; it closes as cancelled when Praca left it open.
 void DialogOkna(std::function<void(RekaKarty&)> Praca);

@@ -1,7 +1,9 @@
 #include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
 
 #include <memory>
+#include <stdexcept>
 
+#include "backoffice/dictionaries/articles/Fhlvgzsv.h"
 #include "backoffice/dictionaries/basic/Dhlvlias.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
@@ -17,57 +19,11 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 
 namespace hlvtest {
 
 namespace {
-
-// The assortments as an indented list: enough for the window's layout and
-// its timer, which is all these tests ask of the tree.
-class TDrzewko : public THLVDrzewkoAsortymentow {
- public:
-  TDrzewko(TDmHLVListaAsortymentow* Lista, TWinControl* Panel) : Lista(Lista) {
-    Siatka = new TListBox(Panel);
-    Siatka->SetName("GrAsortymenty");
-    Siatka->SetParent(Panel);
-    Siatka->SetAlign(alClient);
-  }
-  TWinControl* GrAsortymenty() override { return Siatka; }
-  bool CzyZablokowane() override { return Zablokowane > 0; }
-  void Zablokuj() override { ++Zablokowane; }
-  void Odblokuj() override {
-    --Zablokowane;
-    OdswiezKontrolki();
-  }
-  void PrzerwijPrzeciaganie() override {}
-  void UstawBiezacyAsortyment(bool) override {}
-  THLVAsTreeNode* PobierzBiezacyWezel() override {
-    return Lista->Korzen ? Lista->Korzen->ZnajdzWezel(Lista->BiezacyAsId) : nullptr;
-  }
-  bool WytnijAsortyment(bool) override { return false; }
-  bool AnulujWyciecie(bool) override { return false; }
-  bool WklejAsortyment(bool) override { return false; }
-  bool ZnajdzAsortyment(bool, bool) override { return false; }
-  bool CzyJestTekstSzukania() override { return false; }
-  void PrzytnijTekstSzukania() override {}
-  void KasujTekstSzukania() override {}
-  void PobierzRozwiniete(TQelSetOfIntegers& ids) override {
-    if (Lista->Korzen) Lista->Korzen->PobierzRozwiniete(ids);
-  }
-  void OdswiezKontrolki() override {
-    Siatka->Items()->Clear();
-    if (Lista->Korzen) Dodaj(Lista->Korzen.get(), 0);
-  }
-
- private:
-  void Dodaj(THLVAsTreeNode* W, int Poziom) {
-    Siatka->Items()->Add(std::string(size_t(Poziom) * 4, ' ') + W->Nazwa + "  (" + IntToStr(W->IleGlownych) + ")");
-    for (THLVAsTreeNode* D : W->Dzieci) Dodaj(D, Poziom + 1);
-  }
-  TDmHLVListaAsortymentow* Lista;
-  TListBox* Siatka;
-  int Zablokowane = 0;
-};
 
 class TOkno : public OknoTowarow {
  public:
@@ -198,10 +154,6 @@ void OdpowiedzMenu(const std::string& Pozycja, std::vector<std::string>* Pozycje
 }
 
 void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void(OknoTowarow&)>& Praca) {
-  ZainstalujWykazTowarow();
-  HLVUslugiWykazuTowarow.UtworzDrzewko = [](TFmHLVWykazTowarow*, TDmHLVListaAsortymentow* L, TWinControl* Panel) {
-    return std::make_unique<TDrzewko>(L, Panel);
-  };
   std::unique_ptr<TFmHLVWykazTowarow> O(static_cast<TFmHLVWykazTowarow*>(Lista->UtworzOknoWykazu(Tryb)));
   TOkno R(O.get());
   auto Poprzedni = Lista->OnZmiana;
@@ -215,7 +167,28 @@ void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void
   O->AktywujKontrolke(O->GrDane);
   Praca(R);
   Lista->OnZmiana = Poprzedni;
-  HLVUslugiWykazuTowarow.UtworzDrzewko = nullptr;
 }
+
+namespace {
+
+struct TOdpowiedzStawkiVAT {
+  std::vector<int>* Podane;
+  int operator()(TCustomForm* F) const {
+    // The lock analysis's progress window comes first and ends by itself.
+    if (F->EndsByItself) {
+      const int Wynik = DoZamkniecia(F);
+      Application->ModalAnswers.push_front(*this);
+      return Wynik;
+    }
+    auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
+    if (!D) throw std::logic_error("not the group VAT rate dialog");
+    Podane->push_back(D->IdBiezacegoTowaru);
+    return int(mrCancel);
+  }
+};
+
+}  // namespace
+
+void DialogStawkiVAT(std::vector<int>& Podane) { Application->ModalAnswers.push_back(TOdpowiedzStawkiVAT{&Podane}); }
 
 }  // namespace hlvtest

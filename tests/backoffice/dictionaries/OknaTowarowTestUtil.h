@@ -53,12 +53,15 @@ class OknoTowarow {
   virtual bool ZrzutPng(const std::string& Plik) = 0;
 };
 
-// The window of the list, opened as its list opens it, worked by Praca; in
-// tree mode a plain tree of the assortments stands in for the tree form.
+// The window of the list, opened as its list opens it, worked by Praca.
 void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void(OknoTowarow&)>& Praca);
 
 // The next popup menu: its items as "caption|shown|enabled" go to Pozycje,
 // and the item of that name is chosen (none for an empty name).
 void OdpowiedzMenu(const std::string& Pozycja, std::vector<std::string>* Pozycje);
+
+// The next group VAT rate dialog: the product whose rate it offers first
+// goes to Podane; it closes as cancelled.
+void DialogStawkiVAT(std::vector<int>& Podane);
 
 }  // namespace hlvtest

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "library/data/Qelfield.h"
+#include "library/data/Updquery.h"
 #include "library/core/Qeltools.h"
 #include "tests/backoffice/dictionaries/UslugiSpozaSlownikow.h"
 
@@ -44,6 +47,19 @@ std::vector<std::string> SlownikiNaBazie::Zapisy(const std::string& Tabela) cons
            !isalnum(static_cast<unsigned char>(S[std::string(Poczatek).size() + Tabela.size()]))))
         W.push_back(S);
   return W;
+}
+
+void SlownikiNaBazie::WczytajBufor() {
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+}
+
+std::string SlownikiNaBazie::NazwaWBuforze(int TowId) {
+  THLVBuforTowarow* Bufor = M->BuforTowarow.Utworzony();
+  return Bufor->UstawSieNaTowarze(TowId) ? Bufor->Towary()->FieldByName("Nazwa")->GetAsString() : std::string();
+}
+
+void SlownikiNaBazie::NazwaZaBuforem(int TowId, const std::string& Nazwa) {
+  W.Sql->Exec("update Towar set Nazwa = '" + Nazwa + "' where TowId = " + std::to_string(TowId));
 }
 
 int SlownikiNaBazie::Zmiany(int Akcja, int Id) {

@@ -29,6 +29,13 @@ struct SlownikiNaBazie {
     Wykonane.clear();
     Otwarte.clear();
   }
+  // The program's product buffer, loaded whole as at its start.
+  void WczytajBufor();
+  // The product's name as the buffer holds it ("" when it holds no such
+  // product); a name changed in the database behind the buffer's back shows
+  // there only once the buffer read the product again.
+  std::string NazwaWBuforze(int TowId);
+  void NazwaZaBuforem(int TowId, const std::string& Nazwa);
   // The executed statements that begin with the word (insert, update, delete).
   std::vector<std::string> Zapisy(const std::string& Tabela) const;
   int Zmiany(int Akcja, int Id);

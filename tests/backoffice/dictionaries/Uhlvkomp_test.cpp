@@ -10,7 +10,9 @@
 #include "library/data/Qelfield.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
+#include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 using hlvtest::KodBledu;
 
@@ -159,9 +161,11 @@ TEST_F(Komplety, DeletionCopiesAndTheList) {
   EXPECT_EQ(Lista, "Deser=lody...;Obiad=zupa...;Pusty=;");
 
   // A copy is a new set: its own name must be free, and no product moves.
+  hlvtest::TempDir Dir;  // the set's form keeps its place in the registry
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   THLVKomplet* Okno = nullptr;
   int Wynik = 0;
-  HLVOknoKompletu = [&](THLVKomplet* K) {
+  hlvtest::FormularzKompletu([&](THLVKomplet* K) {
     Okno = K;
     EXPECT_TRUE(K->CzyNowy());
     EXPECT_EQ(K->Tekst.Count(), 2);
@@ -171,13 +175,14 @@ TEST_F(Komplety, DeletionCopiesAndTheList) {
     K->Zapisz(&Ile);
     EXPECT_EQ(Ile, 0);
     return true;
-  };
+  });
   EXPECT_TRUE(EdytujKomplet(M.get(), true, "Obiad"));
-  HLVOknoKompletu = nullptr;
   EXPECT_NE(Okno, nullptr);
   EXPECT_EQ(Wynik, 2916);
   EXPECT_EQ(Wiersze("Obiad 2"), "1:12");
-  EXPECT_THROW(EdytujKomplet(M.get(), false, "Obiad"), EHLVWDError);  // no window
+  hlvtest::FormularzKompletu([](THLVKomplet*) { return false; });
+  EXPECT_FALSE(EdytujKomplet(M.get(), false, "Obiad"));  // closed without saving
+  unsetenv("HLV_REGISTRY_USER");
 
   int Ile = -1;
   UsunKomplet(M.get(), " Obiad", &Ile);

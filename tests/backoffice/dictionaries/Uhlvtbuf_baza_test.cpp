@@ -596,7 +596,7 @@ TEST_F(BuforNaBazie, ModuleOwnsTheBufferAndTheHooksReachIt) {
   EXPECT_EQ(Kat, -1);
 
   W.Sql->Exec("update Towar set Nazwa = 'Przeladowany' where TowId = 2");
-  HLVWczytajTowarDoBufora(M.get(), 2, TDateTime(0.0));
+  WczytajTowarDoBufora(M.get(), 2, TDateTime(0.0));
   ASSERT_TRUE(Modulu->UstawSieNaTowarze(2));
   EXPECT_EQ(Modulu->Towary()->FieldByName("Nazwa")->GetAsString(), "Przeladowany");
 

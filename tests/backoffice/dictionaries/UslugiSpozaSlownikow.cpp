@@ -3,12 +3,12 @@
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 #include "backoffice/dictionaries/contractors/Fhlvwykn.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "tests/backoffice/dictionaries/DokumentyTowaruTestowe.h"
 #include "tests/backoffice/dictionaries/SklepyKontrahentowTestowe.h"
 #include "tests/backoffice/framework/UslugiWykazowTestowe.h"
+#include "tests/backoffice/dictionaries/UslugiTowarowTestowe.h"
 
 namespace hlvtest {
 
@@ -24,10 +24,10 @@ void UslugiSpozaSlownikow() {
     HLVZarejestrujUsluge<THLVUslugiDokumentowWykazow>(std::make_shared<DokumentyWykazowTestowe>());
   if (!HLVCzyZarejestrowanaUsluga<THLVUslugiSklepowKontrahentow>())
     HLVZarejestrujUsluge<THLVUslugiSklepowKontrahentow>(std::make_shared<SklepyKontrahentowTestowe>());
-  if (!HLVWczytajNazwyProfiliPrtMag)
-    HLVWczytajNazwyProfiliPrtMag = [](TDmHLVWDWykazy*) { return std::unique_ptr<THLVNazwyProfiliPrtMag>(); };
-  if (!HLVBlokadaWzorcowPrzesuniec) HLVBlokadaWzorcowPrzesuniec = [](TDmHLVWDWykazy*) { return false; };
-  if (!HLVAsortymentyRegulLojalnosci) HLVAsortymentyRegulLojalnosci = [](TDmHLVWDWykazy*, bool, TQelSetOfIntegers*) {};
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowWykazuTowarow>())
+    HLVZarejestrujUsluge<THLVUslugiDokumentowWykazuTowarow>(std::make_shared<DokumentyWykazuTowarowTestowe>());
+  if (!HLVCzyZarejestrowanaUsluga<THLVUslugiLojalnosciTowaru>())
+    HLVZarejestrujUsluge<THLVUslugiLojalnosciTowaru>(std::make_shared<LojalnoscTowaruTestowa>());
   if (!HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowTowaru>())
     HLVZarejestrujUsluge<THLVUslugiDokumentowTowaru>(std::make_shared<DokumentyTowaruTestowe>());
 }

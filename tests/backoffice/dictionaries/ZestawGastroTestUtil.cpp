@@ -27,8 +27,7 @@ TMTextGrid* Grid(RekaKarty& K, const char* Nazwa) {
 
 int EdytujZestaw(THLVListaSkladnikowWzorcaGastro* Lista, bool Edycja) { return EdytujZestawGastro(Lista, Edycja); }
 void EdytujWzorzecZKarty(TDmHLVWDWykazy* Wykazy, int TowId, bool Edycja) {
-  ASSERT_TRUE(HLVEdytujZestawGastro);
-  HLVEdytujZestawGastro(Wykazy, TowId, Edycja);
+  EdytujWzorzecZestawu(Wykazy, TowId, Edycja);
 }
 
 void UstawKomorke(RekaKarty& K, const char* Siatka, int Kolumna, int Wiersz) {

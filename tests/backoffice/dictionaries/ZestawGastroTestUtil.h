@@ -12,8 +12,7 @@ namespace hlvtest {
 class RekaKarty;
 
 int EdytujZestaw(THLVListaSkladnikowWzorcaGastro* Lista, bool Edycja);
-// The product card's road to a set's template: the card's hook, which the
-// dictionaries' registration fills.
+// The product card's road to a set's template, as its button takes it.
 void EdytujWzorzecZKarty(TDmHLVWDWykazy* Wykazy, int TowId, bool Edycja);
 // The grid's current cell moved there as a click would.
 void UstawKomorke(RekaKarty& K, const char* Siatka, int Kolumna, int Wiersz);

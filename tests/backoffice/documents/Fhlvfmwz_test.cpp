@@ -10,7 +10,7 @@
 
 #include "backoffice/dictionaries/articles/Dhlvliar.h"
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
+#include "backoffice/dictionaries/products/Uhlvusdt.h"
 #include "backoffice/dictionaries/products/Fhlvwytw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvnumd.h"
@@ -95,7 +95,6 @@ struct FormularzWzorca : ::testing::Test {
     B.Wykazy()->ParametrKonfiguracji(59, true)->SetAsInteger(1);  // articles in use
     Application->MessageBoxes.clear();
     B.Wykazy()->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
-    ZainstalujWykazTowarow();
     // The list windows keep their settings in the user's, here the test's own.
     setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
   }
@@ -180,8 +179,9 @@ TEST_F(FormularzWzorca, WithoutTheRightOrUnderTheHeadOfficeLockTheTemplateIsRead
   EXPECT_FALSE(CzyWolnoEdytowacWzorcePrzesuniec(B.Wykazy()));
   // The product list's cloning asks the same through the registered lock.
   HLVZarejestrujDokumenty();
-  ASSERT_TRUE(HLVBlokadaWzorcowPrzesuniec);
-  EXPECT_TRUE(HLVBlokadaWzorcowPrzesuniec(B.Wykazy()));
+  ASSERT_TRUE(HLVCzyZarejestrowanaUsluga<THLVUslugiDokumentowWykazuTowarow>());
+  auto& Dokumenty = HLVUsluga<THLVUslugiDokumentowWykazuTowarow>();
+  EXPECT_TRUE(Dokumenty.BlokadaWzorcowPrzesuniec(B.Wykazy()));
   Nowy(1);
   Otworz();
   EXPECT_EQ(F->Caption(), "Nowy wzorzec przesunięcia");
@@ -192,7 +192,7 @@ TEST_F(FormularzWzorca, WithoutTheRightOrUnderTheHeadOfficeLockTheTemplateIsRead
   B.Sql("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values "
         "('PoleceniaZCentrali', 'BlokadaWzorcowPrzesuniec', '0')");
   EXPECT_TRUE(CzyWolnoEdytowacWzorcePrzesuniec(B.Wykazy()));
-  EXPECT_FALSE(HLVBlokadaWzorcowPrzesuniec(B.Wykazy()));
+  EXPECT_FALSE(Dokumenty.BlokadaWzorcowPrzesuniec(B.Wykazy()));
   Otworz();
   EXPECT_TRUE(F->CzyMoznaEdytowac());
 }

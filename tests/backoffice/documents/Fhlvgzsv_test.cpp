@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/dictionaries/products/Dhlvlitwg.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
@@ -54,7 +53,6 @@ struct ZmianaStawkiOkno : ::testing::Test {
 };
 
 TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumentDate) {
-  ASSERT_TRUE(HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT);
   Application->MessageBoxAnswers.push_back(IDOK);  // products sent to devices
   Application->ModalAnswers.push_back([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
@@ -91,7 +89,7 @@ TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumen
     Klik(D, "OK");
     return D->ModalResult();
   });
-  EXPECT_TRUE(HLVAkcjeGrupoweTowarow.GrupowaZmianaStawkiVAT(Baza->Wykazy(), &Zaznaczone, 3));
+  EXPECT_TRUE(WykonajGrupowaZmianeStawkiVAT(Baza->Wykazy(), &Zaznaczone, 3));
   const auto& M = Application->MessageBoxes;
   ASSERT_GE(M.size(), 4u);
   EXPECT_EQ(M[0].Caption, "Towary wysłane na urządzenia ze starą stawką VAT");

@@ -585,11 +585,11 @@ TEST_F(Profile, StoredProfilesUpToTheFirstGapWithTheirLegacyKeys) {
 TEST_F(Profile, TheProductListGetsTheProfileNamesOnlyWhileLotsAreInUse) {
   HLVZarejestrujDokumenty();
   Zapisz({{"A00_Nazwa", "Główny"}, {"A01_Nazwa", "Drugi"}});
-  auto N = HLVWczytajNazwyProfiliPrtMag(M.get());
+  auto N = HLVNazwyProfiliPrtMag(M.get());
   ASSERT_TRUE(N);
   EXPECT_EQ(N->Nazwy, (std::vector<std::string>{"Główny", "Drugi"}));
   B->UsunWykryteUpgrade();
-  EXPECT_EQ(HLVWczytajNazwyProfiliPrtMag(M.get()), nullptr);
+  EXPECT_EQ(HLVNazwyProfiliPrtMag(M.get()), nullptr);
 }
 
 TEST_F(Profile, ParameterNamesAreTwoDigitIndexes) {

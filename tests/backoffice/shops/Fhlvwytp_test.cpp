@@ -9,6 +9,7 @@
 
 #include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/dictionaries/products/Fhlvfmtw.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/shops/Fhlvfikp.h"
 #include "backoffice/framework/Dhlvwdwy.h"
@@ -27,6 +28,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -327,21 +329,23 @@ TEST_F(Porownanie, MarkingKeysInTheShopGridMarkTheProductRow) {
 }
 
 TEST_F(Porownanie, DetailsGetThePointedShopOrEveryComparedShop) {
+  hlvtest::TempDir Dir;  // the card keeps its place in the registry
+  setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+  struct TKoniec {
+    ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
+  } Koniec;
   std::vector<std::vector<int>> Sklepy;
-  auto Poprzedni = HLVFormularzTowaru;
-  auto Zapisz = [&](TDmHLVTowar* T) -> TFmHLVFormularzElementu* {
-    std::vector<int> W;
-    for (int I = 0; I < T->SklepyRaportow.GetCount(); ++I) W.push_back(T->SklepyRaportow.GetValues(I));
-    Sklepy.push_back(W);
-    return nullptr;  // no card: the edit ends in the silent abort
-  };
-  HLVFormularzTowaru = Zapisz;
   auto O = Otworz();
+  // The card opens on the shops its reports are for; closed unchanged.
   auto Szczegoly = [&] {
-    try {
-      O->Szczegoly();
-    } catch (const EAbort&) {
-    }
+    Application->ModalAnswers.push_back([&](TCustomForm* F) {
+      TDmHLVTowar* T = static_cast<TFmHLVFormularzTowaru*>(F)->Towar();
+      std::vector<int> W;
+      for (int I = 0; I < T->SklepyRaportow.GetCount(); ++I) W.push_back(T->SklepyRaportow.GetValues(I));
+      Sklepy.push_back(W);
+      return mrCancel;
+    });
+    O->Szczegoly();
   };
   O->AktywujKontrolke(O->GrSklepy);
   O->GrSklepy->SetSelCol(1);
@@ -350,7 +354,6 @@ TEST_F(Porownanie, DetailsGetThePointedShopOrEveryComparedShop) {
   Szczegoly();
   O->AktywujKontrolke(O->GrDane);
   Szczegoly();
-  HLVFormularzTowaru = Poprzedni;
   EXPECT_EQ(Sklepy, (std::vector<std::vector<int>>{{11, 12, 13}, {12}, {11, 12, 13}}));
   // Grouped, the pointed column stands for the shops holding its value.
   B.Sql("update KthWartosc set KPWId = 5 where KontrId = 12");
@@ -360,9 +363,7 @@ TEST_F(Porownanie, DetailsGetThePointedShopOrEveryComparedShop) {
   O->AktywujKontrolke(O->GrSklepy);
   O->GrSklepy->SetSelCol(0);
   Sklepy.clear();
-  HLVFormularzTowaru = Zapisz;
   Szczegoly();
-  HLVFormularzTowaru = Poprzedni;
   EXPECT_EQ(Sklepy, (std::vector<std::vector<int>>{{11, 12}}));
   O->PrzyZamknieciu();
 }

@@ -1,4 +1,0 @@
-#pragma once
-// Puts the product windows and dialogs behind the product modules' window
-// hooks.
-void ZainstalujOknaTowarow();
