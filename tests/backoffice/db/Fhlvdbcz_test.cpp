@@ -58,8 +58,9 @@ struct Czytnik : ::testing::Test {
   void Wyslij(const std::string& Bajty) {
     ASSERT_EQ(static_cast<ssize_t>(Bajty.size()), write(Master, Bajty.data(), Bajty.size()));
   }
+  // A deadline only, far past what a loaded machine needs to run the reader.
   static bool Czekaj(const std::function<bool()>& Warunek) {
-    for (auto Koniec = steady_clock::now() + seconds(5); steady_clock::now() < Koniec;) {
+    for (auto Koniec = steady_clock::now() + seconds(30); steady_clock::now() < Koniec;) {
       if (Warunek()) return true;
       std::this_thread::sleep_for(milliseconds(5));
     }
