@@ -7,6 +7,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Spin.h"
+#include "platform/vcl/VclTest.h"
 
 namespace hlvtest {
 
@@ -16,6 +17,7 @@ void OdpowiedzOknuTorsk7(int& Pokazana, int Wpisana, const char* Przycisk) {
     if (!D) throw std::logic_error("not the Torsk 7 dialog");
     Pokazana = D->SeLiczba->Value();
     D->SeLiczba->SetValue(Wpisana);
+    GrabToPng(D, "torsk7/tryb_pracy.png");
     bool Handled = false;
     D->StatBarButtonClick(D, D->StatBar->FindButton(P), Handled);
     return D->ModalResult();
