@@ -3,7 +3,6 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Fhlvdruk.h"
 #include "backoffice/devices/Fhlvprng.h"
-#include "backoffice/framework/Dhlvdrwy.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Fhlvprgr.h"
 #include "library/core/Qellist.h"
