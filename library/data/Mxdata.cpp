@@ -108,24 +108,112 @@ TMXRowset::TMXRowset(const TMXFieldDescriptions* ADescriptions) : Descriptions(A
   }
 }
 
-TMXRowset::TMXRowset(const TMXRowset& ASource, int ARows) : Descriptions(ASource.Descriptions) {
-  const int N = Descriptions->Count();
-  Data.resize(N);
-  LenInd.resize(N);
-  LongValues.resize(N);
-  HasLong.resize(N);
-  for (int C = 0; C < N; ++C) {
-    const size_t Slots = size_t(MXRowsetRows) * (*Descriptions)[C].ElementSize;
-    const size_t Used = size_t(ARows) * (*Descriptions)[C].ElementSize;
-    Data[C].reserve(Slots);
-    Data[C].assign(ASource.Data[C].begin(), ASource.Data[C].begin() + static_cast<std::ptrdiff_t>(Used));
-    Data[C].resize(Slots);
-    LenInd[C].reserve(MXRowsetRows);
-    LenInd[C].assign(ASource.LenInd[C].begin(), ASource.LenInd[C].begin() + ARows);
-    LenInd[C].resize(MXRowsetRows, SQL_NULL_DATA);
-    for (int R = 0; R < ARows; ++R)
-      if (ASource.HasWhole(C, R)) SetWhole(C, R, ASource.LongValues[C][R]);
+TMXRowset::TMXRowset(const TMXRowset& ASource, int ARows) : Descriptions(ASource.Descriptions), FPacked(true) {
+  std::vector<TMXCell> Cells(size_t(Descriptions->Count()));
+  for (int R = 0; R < std::min(ARows, MXRowsetRows); ++R) {
+    for (int C = 0; C < Descriptions->Count(); ++C) Cells[C] = ASource.Cell(C, R);
+    StoreRow(R, Cells);
   }
+}
+
+TMXRowset::~TMXRowset() {
+  for (char* Row : FRows) delete[] Row;
+}
+
+// A stored row: a byte saying whether the value ends are 4 bytes wide (2
+// serve a row under 64 kB), a bit per column for null, the end of each
+// column's value, then the values back to back.
+namespace {
+
+size_t NullBytes(int Columns) { return (size_t(Columns) + 7) / 8; }
+
+uint32_t EndOf(const char* Row, int Columns, int C) {
+  const char* At = Row + 1 + NullBytes(Columns);
+  if (Row[0]) {
+    uint32_t E;
+    memcpy(&E, At + size_t(C) * 4, 4);
+    return E;
+  }
+  uint16_t E;
+  memcpy(&E, At + size_t(C) * 2, 2);
+  return E;
+}
+
+const char* ValuesOf(const char* Row, int Columns) {
+  return Row + 1 + NullBytes(Columns) + size_t(Columns) * (Row[0] ? 4 : 2);
+}
+
+}  // namespace
+
+void TMXRowset::StoreRow(int R, const std::vector<TMXCell>& ACells) {
+  const int N = Descriptions->Count();
+  size_t Total = 0;
+  for (int C = 0; C < N; ++C)
+    if (!ACells[C].Null) Total += ACells[C].Length;
+  const bool Wide = Total > UINT16_MAX;
+  const size_t Head = 1 + NullBytes(N) + size_t(N) * (Wide ? 4 : 2);
+  char* Row = new char[Head + Total];
+  Row[0] = Wide ? 1 : 0;
+  memset(Row + 1, 0, NullBytes(N));
+  char* Ends = Row + 1 + NullBytes(N);
+  char* Values = Row + Head;
+  uint32_t End = 0;
+  for (int C = 0; C < N; ++C) {
+    if (ACells[C].Null) {
+      Row[1 + C / 8] = static_cast<char>(Row[1 + C / 8] | (1 << (C % 8)));
+    } else if (ACells[C].Length > 0) {
+      memcpy(Values + End, ACells[C].Bytes, ACells[C].Length);
+      End += ACells[C].Length;
+    }
+    if (Wide) {
+      memcpy(Ends + size_t(C) * 4, &End, 4);
+    } else {
+      const auto E = static_cast<uint16_t>(End);
+      memcpy(Ends + size_t(C) * 2, &E, 2);
+    }
+  }
+  // The cells may point into the row replaced, so it goes last.
+  delete[] FRows[R];
+  FRows[R] = Row;
+}
+
+size_t TMXRowset::PackedBytes(int R) const {
+  const char* Row = FPacked ? FRows[R] : nullptr;
+  if (Row == nullptr) return 0;
+  const int N = Descriptions->Count();
+  return size_t(ValuesOf(Row, N) - Row) + (N > 0 ? EndOf(Row, N, N - 1) : 0);
+}
+
+TMXCell TMXRowset::Cell(int C, int R) const {
+  TMXCell Result;
+  const auto& D = (*Descriptions)[C];
+  if (FPacked) {
+    const char* Row = FRows[R];
+    const int N = Descriptions->Count();
+    if (Row == nullptr || (Row[1 + C / 8] >> (C % 8)) & 1) return Result;
+    const uint32_t Start = C == 0 ? 0 : EndOf(Row, N, C - 1);
+    Result.Bytes = ValuesOf(Row, N) + Start;
+    Result.Length = EndOf(Row, N, C) - Start;
+    Result.Null = false;
+    return Result;
+  }
+  const TMOdbcLen L = LenInd[C][R];
+  if (L == SQL_NULL_DATA) return Result;
+  Result.Null = false;
+  if (HasWhole(C, R)) {
+    Result.Bytes = LongValues[C][R].data();
+    Result.Length = static_cast<uint32_t>(LongValues[C][R].size());
+  } else if (D.CType == SQL_C_CHAR) {
+    // As TMOdbcFieldData::TextOf reads a slot: up to the terminator.
+    TMOdbcLen Max = L;
+    if (Max < 0 || Max > D.ElementSize - 1) Max = std::max(D.ElementSize - 1, 0);
+    Result.Bytes = Slot(C, R);
+    Result.Length = static_cast<uint32_t>(strnlen(Result.Bytes, static_cast<size_t>(Max)));
+  } else {
+    Result.Bytes = Slot(C, R);
+    Result.Length = static_cast<uint32_t>(D.ElementSize);
+  }
+  return Result;
 }
 
 void TMXRowset::SetWhole(int C, int R, std::string AText) {
@@ -165,20 +253,45 @@ void TMXRowset::ReadLongValues(void* AStatement, int ARows) {
   }
 }
 
-void TMXRowset::CopyCell(int C, int R, const TMXRowset& ASource, int SC, int SR) {
-  const auto& D = (*Descriptions)[C];
-  memcpy(Slot(C, R), ASource.Slot(SC, SR), D.ElementSize);
-  LenInd[C][R] = ASource.LenInd[SC][SR];
-  if (D.Long) {
-    if (ASource.HasWhole(SC, SR))
-      SetWhole(C, R, ASource.LongValues[SC][SR]);
-    else
-      ClearWhole(C, R);
-  }
+std::unique_ptr<TMXRowset> TMXRowset::Stored(const TMXFieldDescriptions* ADescriptions) {
+  return std::unique_ptr<TMXRowset>(new TMXRowset(ADescriptions, true));
 }
+
+bool TMXRowset::IsNull(int C, int R) const { return FPacked ? Cell(C, R).Null : LenInd[C][R] == SQL_NULL_DATA; }
+
+namespace {
+
+// The conversions read a slot of the column's width ended by a terminator;
+// a stored value gets one for the call. A null reads as zero.
+template <typename T, typename F>
+T FromSlot(const TMXFieldDescription& D, const TMXCell& V, F Convert) {
+  if (V.Null) return T();
+  char Small[64];
+  std::string Big;
+  const size_t Size = std::max<size_t>(V.Length + 1, 17);
+  char* S = Small;
+  if (Size > sizeof Small) {
+    Big.assign(Size, '\0');
+    S = Big.data();
+  } else {
+    memset(Small, 0, sizeof Small);
+  }
+  if (V.Length > 0) memcpy(S, V.Bytes, V.Length);
+  if (D.CType == SQL_C_CHAR) return Convert(S, TMOdbcLen(V.Length), static_cast<int32_t>(V.Length + 1));
+  return Convert(S, TMOdbcLen(D.ElementSize), D.ElementSize);
+}
+
+}  // namespace
 
 std::string TMXRowset::AsString(int C, int R) const {
   const auto& D = (*Descriptions)[C];
+  if (FPacked) {
+    const TMXCell V = Cell(C, R);
+    if (D.CType == SQL_C_CHAR) return std::string(V.Bytes ? V.Bytes : "", V.Length);
+    return FromSlot<std::string>(D, V, [](const char* S, TMOdbcLen L, int32_t E) {
+      return TMOdbcFieldData::TextOf(S, L, E);
+    });
+  }
   if (LenInd[C][R] < 0 && LenInd[C][R] != SQL_NO_TOTAL) return std::string();
   if (HasWhole(C, R)) return LongValues[C][R];
   return TMOdbcFieldData::TextOf(Slot(C, R), LenInd[C][R], D.ElementSize);
@@ -186,21 +299,38 @@ std::string TMXRowset::AsString(int C, int R) const {
 
 int32_t TMXRowset::AsInteger(int C, int R) const {
   const auto& D = (*Descriptions)[C];
+  if (FPacked)
+    return FromSlot<int32_t>(D, Cell(C, R), [&](const char* S, TMOdbcLen L, int32_t E) {
+      return TMOdbcFieldData::IntegerOf(D.SQLType, S, L, E);
+    });
   return TMOdbcFieldData::IntegerOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
 double TMXRowset::AsFloat(int C, int R) const {
   const auto& D = (*Descriptions)[C];
+  if (FPacked)
+    return FromSlot<double>(D, Cell(C, R), [&](const char* S, TMOdbcLen L, int32_t E) {
+      return TMOdbcFieldData::FloatOf(D.SQLType, S, L, E);
+    });
   return TMOdbcFieldData::FloatOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
 long double TMXRowset::AsExtended(int C, int R) const {
   const auto& D = (*Descriptions)[C];
+  if (FPacked)
+    return FromSlot<long double>(D, Cell(C, R), [&](const char* S, TMOdbcLen L, int32_t E) {
+      return TMOdbcFieldData::ExtendedOf(D.SQLType, S, L, E);
+    });
   return TMOdbcFieldData::ExtendedOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
 TDateTime TMXRowset::AsDateTime(int C, int R) const {
-  return TMOdbcFieldData::DateTimeOf((*Descriptions)[C].SQLType, Slot(C, R));
+  const auto& D = (*Descriptions)[C];
+  if (FPacked)
+    return FromSlot<TDateTime>(D, Cell(C, R), [&](const char* S, TMOdbcLen, int32_t) {
+      return TMOdbcFieldData::DateTimeOf(D.SQLType, S);
+    });
+  return TMOdbcFieldData::DateTimeOf(D.SQLType, Slot(C, R));
 }
 
 // ---------------------------------------------------------------- row store
@@ -217,7 +347,7 @@ void TMXResultSet::SetPosition(int P) {
   RowInRowset = Position % MXRowsetRows;
 }
 
-TMXRowset* TMXResultSet::RowsetOf(int P) {
+TMXRowset* TMXResultSet::RowsetOf(int P) const {
   if (P < 0 || P >= RowCount) return nullptr;
   int V = P / (MXRowsetRows * MXRowsetsPerVector);
   int S = (P % (MXRowsetRows * MXRowsetsPerVector)) / MXRowsetRows;
@@ -234,7 +364,7 @@ TMXRowset* TMXResultSet::AddRowset(std::unique_ptr<TMXRowset> ARowset) {
   return Vectors.back()->Rowsets.back().get();
 }
 
-TMXRowset* TMXResultSet::NewRowset() { return AddRowset(std::make_unique<TMXRowset>(Descriptions)); }
+TMXRowset* TMXResultSet::NewRowset() { return AddRowset(TMXRowset::Stored(Descriptions)); }
 
 void TMXResultSet::AppendBlock(const TMXRowset& ASource, int ARows) {
   AddRowset(std::make_unique<TMXRowset>(ASource, ARows));
@@ -246,19 +376,24 @@ void TMXResultSet::AppendRow(const TMXRowset& ASource, int ARow, const TMXFieldD
   int Row = RowCount % MXRowsetRows;
   ++RowCount;
   // Columns the update statement lacks are null on an appended row.
-  for (int C = 0; C < Descriptions->Count(); ++C) R->LenInd[C][Row] = SQL_NULL_DATA;
+  std::vector<TMXCell> Cells(size_t(Descriptions->Count()));
   for (int SC = 0; SC < ASourceDescriptions.Count(); ++SC) {
     int C = ASourceDescriptions[SC].MatchIndex;
-    if (C >= 0) R->CopyCell(C, Row, ASource, SC, ARow);
+    if (C >= 0) Cells[C] = ASource.Cell(SC, ARow);
   }
+  R->StoreRow(Row, Cells);
 }
 
 void TMXResultSet::ReplaceRow(int P, const TMXRowset& ASource, int ARow,
                               const TMXFieldDescriptions& ASourceDescriptions) {
   TMXRowset* R = RowsetOf(P);
   if (R == nullptr) return;
+  const int Row = P % MXRowsetRows;
+  std::vector<TMXCell> Cells(size_t(Descriptions->Count()));
+  for (int C = 0; C < Descriptions->Count(); ++C) Cells[C] = R->Cell(C, Row);
   for (int SC = 0; SC < ASourceDescriptions.Count(); ++SC) {
     int C = ASourceDescriptions[SC].MatchIndex;
-    if (C >= 0) R->CopyCell(C, P % MXRowsetRows, ASource, SC, ARow);
+    if (C >= 0) Cells[C] = ASource.Cell(SC, ARow);
   }
+  R->StoreRow(Row, Cells);
 }
