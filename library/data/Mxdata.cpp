@@ -145,33 +145,41 @@ const char* ValuesOf(const char* Row, int Columns) {
 
 }  // namespace
 
+namespace {
+
+template <typename TEnd>
+void FillRow(char* Row, int N, const std::vector<TMXCell>& ACells) {
+  char* Nulls = Row + 1;
+  char* Ends = Nulls + NullBytes(N);
+  char* Values = Ends + size_t(N) * sizeof(TEnd);
+  TEnd End = 0;
+  for (int C = 0; C < N; ++C) {
+    const TMXCell& V = ACells[C];
+    if (V.Null) {
+      Nulls[C / 8] = static_cast<char>(Nulls[C / 8] | (1 << (C % 8)));
+    } else if (V.Length > 0) {
+      memcpy(Values + End, V.Bytes, V.Length);
+      End = static_cast<TEnd>(End + V.Length);
+    }
+    memcpy(Ends + size_t(C) * sizeof(TEnd), &End, sizeof(TEnd));
+  }
+}
+
+}  // namespace
+
 void TMXRowset::StoreRow(int R, const std::vector<TMXCell>& ACells) {
   const int N = Descriptions->Count();
   size_t Total = 0;
-  for (int C = 0; C < N; ++C)
-    if (!ACells[C].Null) Total += ACells[C].Length;
+  for (int C = 0; C < N; ++C) Total += ACells[C].Null ? 0 : ACells[C].Length;
   const bool Wide = Total > UINT16_MAX;
   const size_t Head = 1 + NullBytes(N) + size_t(N) * (Wide ? 4 : 2);
   char* Row = new char[Head + Total];
   Row[0] = Wide ? 1 : 0;
   memset(Row + 1, 0, NullBytes(N));
-  char* Ends = Row + 1 + NullBytes(N);
-  char* Values = Row + Head;
-  uint32_t End = 0;
-  for (int C = 0; C < N; ++C) {
-    if (ACells[C].Null) {
-      Row[1 + C / 8] = static_cast<char>(Row[1 + C / 8] | (1 << (C % 8)));
-    } else if (ACells[C].Length > 0) {
-      memcpy(Values + End, ACells[C].Bytes, ACells[C].Length);
-      End += ACells[C].Length;
-    }
-    if (Wide) {
-      memcpy(Ends + size_t(C) * 4, &End, 4);
-    } else {
-      const auto E = static_cast<uint16_t>(End);
-      memcpy(Ends + size_t(C) * 2, &E, 2);
-    }
-  }
+  if (Wide)
+    FillRow<uint32_t>(Row, N, ACells);
+  else
+    FillRow<uint16_t>(Row, N, ACells);
   // The cells may point into the row replaced, so it goes last.
   delete[] FRows[R];
   FRows[R] = Row;
@@ -186,7 +194,7 @@ size_t TMXRowset::PackedBytes(int R) const {
 
 TMXCell TMXRowset::Cell(int C, int R) const {
   TMXCell Result;
-  const auto& D = (*Descriptions)[C];
+  const auto& D = Descriptions->Items[C];
   if (FPacked) {
     const char* Row = FRows[R];
     const int N = Descriptions->Count();
@@ -257,7 +265,11 @@ std::unique_ptr<TMXRowset> TMXRowset::Stored(const TMXFieldDescriptions* ADescri
   return std::unique_ptr<TMXRowset>(new TMXRowset(ADescriptions, true));
 }
 
-bool TMXRowset::IsNull(int C, int R) const { return FPacked ? Cell(C, R).Null : LenInd[C][R] == SQL_NULL_DATA; }
+bool TMXRowset::IsNull(int C, int R) const {
+  if (!FPacked) return LenInd[C][R] == SQL_NULL_DATA;
+  const char* Row = FRows[R];
+  return Row == nullptr || ((Row[1 + C / 8] >> (C % 8)) & 1) != 0;
+}
 
 namespace {
 
@@ -284,10 +296,10 @@ T FromSlot(const TMXFieldDescription& D, const TMXCell& V, F Convert) {
 }  // namespace
 
 std::string TMXRowset::AsString(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
+  const auto& D = Descriptions->Items[C];
   if (FPacked) {
     const TMXCell V = Cell(C, R);
-    if (D.CType == SQL_C_CHAR) return std::string(V.Bytes ? V.Bytes : "", V.Length);
+    if (D.CType == SQL_C_CHAR) return V.Null ? std::string() : std::string(V.Bytes, V.Length);
     return FromSlot<std::string>(D, V, [](const char* S, TMOdbcLen L, int32_t E) {
       return TMOdbcFieldData::TextOf(S, L, E);
     });
@@ -297,40 +309,52 @@ std::string TMXRowset::AsString(int C, int R) const {
   return TMOdbcFieldData::TextOf(Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
+namespace {
+
+// A number kept as text, or the bytes of the column's own C type, is read in
+// place; anything else through a slot of its own.
+template <typename T, typename F>
+T ReadStored(const TMXFieldDescription& D, const TMXCell& V, int16_t ANativeCType, bool ATextNumber, F Convert) {
+  if (V.Null) return T();
+  if (ATextNumber && D.CType == SQL_C_CHAR && !D.Long)
+    return Convert(V.Bytes, TMOdbcLen(V.Length), static_cast<int32_t>(V.Length + 1));
+  if (D.CType == ANativeCType && V.Length == uint32_t(D.ElementSize))
+    return Convert(V.Bytes, TMOdbcLen(D.ElementSize), D.ElementSize);
+  return FromSlot<T>(D, V, Convert);
+}
+
+}  // namespace
+
 int32_t TMXRowset::AsInteger(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  if (FPacked)
-    return FromSlot<int32_t>(D, Cell(C, R), [&](const char* S, TMOdbcLen L, int32_t E) {
-      return TMOdbcFieldData::IntegerOf(D.SQLType, S, L, E);
-    });
-  return TMOdbcFieldData::IntegerOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::IntegerOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  return ReadStored<int32_t>(D, Cell(C, R), SQL_C_SLONG, true, [&](const char* S, TMOdbcLen L, int32_t E) {
+    return TMOdbcFieldData::IntegerOf(D.SQLType, S, L, E);
+  });
 }
 
 double TMXRowset::AsFloat(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  if (FPacked)
-    return FromSlot<double>(D, Cell(C, R), [&](const char* S, TMOdbcLen L, int32_t E) {
-      return TMOdbcFieldData::FloatOf(D.SQLType, S, L, E);
-    });
-  return TMOdbcFieldData::FloatOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::FloatOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  return ReadStored<double>(D, Cell(C, R), SQL_C_DOUBLE, true, [&](const char* S, TMOdbcLen L, int32_t E) {
+    return TMOdbcFieldData::FloatOf(D.SQLType, S, L, E);
+  });
 }
 
 long double TMXRowset::AsExtended(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  if (FPacked)
-    return FromSlot<long double>(D, Cell(C, R), [&](const char* S, TMOdbcLen L, int32_t E) {
-      return TMOdbcFieldData::ExtendedOf(D.SQLType, S, L, E);
-    });
-  return TMOdbcFieldData::ExtendedOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::ExtendedOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  return ReadStored<long double>(D, Cell(C, R), SQL_C_DOUBLE, true, [&](const char* S, TMOdbcLen L, int32_t E) {
+    return TMOdbcFieldData::ExtendedOf(D.SQLType, S, L, E);
+  });
 }
 
 TDateTime TMXRowset::AsDateTime(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  if (FPacked)
-    return FromSlot<TDateTime>(D, Cell(C, R), [&](const char* S, TMOdbcLen, int32_t) {
-      return TMOdbcFieldData::DateTimeOf(D.SQLType, S);
-    });
-  return TMOdbcFieldData::DateTimeOf(D.SQLType, Slot(C, R));
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::DateTimeOf(D.SQLType, Slot(C, R));
+  return ReadStored<TDateTime>(D, Cell(C, R), SQL_C_TIMESTAMP, false, [&](const char* S, TMOdbcLen, int32_t) {
+    return TMOdbcFieldData::DateTimeOf(D.SQLType, S);
+  });
 }
 
 // ---------------------------------------------------------------- row store
