@@ -15,6 +15,31 @@ namespace {
 // hold 20 times per rowset); longer values are kept whole beside the slots.
 const int64_t LongSlotBytes = 8191;
 
+
+TMXCell WholeCell(const std::string& AText) {
+  TMXCell V;
+  V.Bytes = AText.data();
+  V.Length = static_cast<uint32_t>(AText.size());
+  V.Null = false;
+  return V;
+}
+
+// A fetched slot's value: a text up to its terminator, as
+// TMOdbcFieldData::TextOf reads it, or the column's fixed-width bytes.
+TMXCell SlotCell(const TMXFieldDescription& D, const char* ASlot, TMOdbcLen L) {
+  TMXCell V;
+  if (L == SQL_NULL_DATA) return V;
+  V.Null = false;
+  V.Bytes = ASlot;
+  if (D.CType == SQL_C_CHAR) {
+    if (L < 0 || L > D.ElementSize - 1) L = std::max(D.ElementSize - 1, 0);
+    V.Length = static_cast<uint32_t>(strnlen(ASlot, static_cast<size_t>(L)));
+  } else {
+    V.Length = static_cast<uint32_t>(D.ElementSize);
+  }
+  return V;
+}
+
 }  // namespace
 
 void TMXFieldDescription::Classify(const std::string& AName, int16_t ASQLType, int64_t AColumnSize,
@@ -109,11 +134,26 @@ TMXRowset::TMXRowset(const TMXFieldDescriptions* ADescriptions) : Descriptions(A
 }
 
 TMXRowset::TMXRowset(const TMXRowset& ASource, int ARows) : Descriptions(ASource.Descriptions), FPacked(true) {
-  std::vector<TMXCell> Cells(size_t(Descriptions->Count()));
-  for (int R = 0; R < std::min(ARows, MXRowsetRows); ++R) {
-    for (int C = 0; C < Descriptions->Count(); ++C) Cells[C] = ASource.Cell(C, R);
-    StoreRow(R, Cells);
+  const int N = Descriptions->Count();
+  const int Rows = std::clamp(ARows, 0, MXRowsetRows);
+  std::vector<TMXCell> Cells(size_t(Rows) * N);
+  if (ASource.FPacked) {
+    for (int R = 0; R < Rows; ++R)
+      for (int C = 0; C < N; ++C) Cells[size_t(R) * N + C] = ASource.Cell(C, R);
+  } else {
+    // Column by column, as the fetch rowset holds them.
+    for (int C = 0; C < N; ++C) {
+      const auto& D = Descriptions->Items[C];
+      const char* Slots = ASource.Data[C].data();
+      const TMOdbcLen* Lengths = ASource.LenInd[C].data();
+      const bool Whole = !ASource.HasLong[C].empty();
+      for (int R = 0; R < Rows; ++R)
+        Cells[size_t(R) * N + C] = Whole && ASource.HasLong[C][R]
+                                       ? WholeCell(ASource.LongValues[C][R])
+                                       : SlotCell(D, Slots + size_t(R) * D.ElementSize, Lengths[R]);
+    }
   }
+  for (int R = 0; R < Rows; ++R) StoreRow(R, Cells.data() + size_t(R) * N);
 }
 
 TMXRowset::~TMXRowset() {
@@ -148,7 +188,7 @@ const char* ValuesOf(const char* Row, int Columns) {
 namespace {
 
 template <typename TEnd>
-void FillRow(char* Row, int N, const std::vector<TMXCell>& ACells) {
+void FillRow(char* Row, int N, const TMXCell* ACells) {
   char* Nulls = Row + 1;
   char* Ends = Nulls + NullBytes(N);
   char* Values = Ends + size_t(N) * sizeof(TEnd);
@@ -167,7 +207,7 @@ void FillRow(char* Row, int N, const std::vector<TMXCell>& ACells) {
 
 }  // namespace
 
-void TMXRowset::StoreRow(int R, const std::vector<TMXCell>& ACells) {
+void TMXRowset::StoreRow(int R, const TMXCell* ACells) {
   const int N = Descriptions->Count();
   size_t Total = 0;
   for (int C = 0; C < N; ++C) Total += ACells[C].Null ? 0 : ACells[C].Length;
@@ -205,23 +245,8 @@ TMXCell TMXRowset::Cell(int C, int R) const {
     Result.Null = false;
     return Result;
   }
-  const TMOdbcLen L = LenInd[C][R];
-  if (L == SQL_NULL_DATA) return Result;
-  Result.Null = false;
-  if (HasWhole(C, R)) {
-    Result.Bytes = LongValues[C][R].data();
-    Result.Length = static_cast<uint32_t>(LongValues[C][R].size());
-  } else if (D.CType == SQL_C_CHAR) {
-    // As TMOdbcFieldData::TextOf reads a slot: up to the terminator.
-    TMOdbcLen Max = L;
-    if (Max < 0 || Max > D.ElementSize - 1) Max = std::max(D.ElementSize - 1, 0);
-    Result.Bytes = Slot(C, R);
-    Result.Length = static_cast<uint32_t>(strnlen(Result.Bytes, static_cast<size_t>(Max)));
-  } else {
-    Result.Bytes = Slot(C, R);
-    Result.Length = static_cast<uint32_t>(D.ElementSize);
-  }
-  return Result;
+  if (HasWhole(C, R)) return WholeCell(LongValues[C][R]);
+  return SlotCell(D, Slot(C, R), LenInd[C][R]);
 }
 
 void TMXRowset::SetWhole(int C, int R, std::string AText) {
@@ -405,7 +430,7 @@ void TMXResultSet::AppendRow(const TMXRowset& ASource, int ARow, const TMXFieldD
     int C = ASourceDescriptions[SC].MatchIndex;
     if (C >= 0) Cells[C] = ASource.Cell(SC, ARow);
   }
-  R->StoreRow(Row, Cells);
+  R->StoreRow(Row, Cells.data());
 }
 
 void TMXResultSet::ReplaceRow(int P, const TMXRowset& ASource, int ARow,
@@ -419,5 +444,5 @@ void TMXResultSet::ReplaceRow(int P, const TMXRowset& ASource, int ARow,
     int C = ASourceDescriptions[SC].MatchIndex;
     if (C >= 0) Cells[C] = ASource.Cell(SC, ARow);
   }
-  R->StoreRow(Row, Cells);
+  R->StoreRow(Row, Cells.data());
 }

@@ -87,7 +87,7 @@ class TMXRowset {
   // An empty stored rowset.
   static std::unique_ptr<TMXRowset> Stored(const TMXFieldDescriptions* ADescriptions);
   // Stores row R of a stored rowset from one cell per column.
-  void StoreRow(int R, const std::vector<TMXCell>& ACells);
+  void StoreRow(int R, const TMXCell* ACells);
 
   bool IsNull(int C, int R) const;
   std::string AsString(int C, int R) const;
