@@ -15,7 +15,6 @@ namespace {
 // hold 20 times per rowset); longer values are kept whole beside the slots.
 const int64_t LongSlotBytes = 8191;
 
-
 TMXCell WholeCell(const std::string& AText) {
   TMXCell V;
   V.Bytes = AText.data();
@@ -182,10 +181,6 @@ uint32_t EndOf(const char* Row, int Columns, int C) {
 const char* ValuesOf(const char* Row, int Columns) {
   return Row + 1 + NullBytes(Columns) + size_t(Columns) * (Row[0] ? 4 : 2);
 }
-
-}  // namespace
-
-namespace {
 
 template <typename TEnd>
 void FillRow(char* Row, int N, const TMXCell* ACells) {

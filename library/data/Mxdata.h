@@ -78,7 +78,6 @@ class TMXRowset {
   void ClearWhole(int C, int R);
   void Bind(void* AStatement);
 
-  bool IsPacked() const { return FPacked; }
   // Row R's value of column C, whichever way the rowset holds it.
   TMXCell Cell(int C, int R) const;
   // Bytes a stored row takes in its one allocation (0 for a fetch rowset or
