@@ -8,6 +8,8 @@
 // switched off: they wait for a window's painting, not for the load.
 
 #include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -132,16 +134,25 @@ int main(int argc, char** argv) {
       Wczytania = std::min(Wczytania, Sekundy([&] { B.WczytajWszystko(sstTowId, BezOkna, nullptr); }));
     }
     Szczyt = std::max(PeakKb(), ResidentKb());
-    // Where a row's bytes go: each column's slot and its length.
-    if (const TMXResultSet* R = B.Towary()->MainStore()) {
-      size_t Razem = 0;
-      std::string Opis;
-      for (const TMXFieldDescription& D : R->Descriptions->Items) {
-        Razem += size_t(D.ElementSize) + sizeof(TMOdbcLen);
-        Opis += " " + D.Name + "=" + std::to_string(D.ElementSize);
+    // Where a stored row's bytes go: texts, numbers kept as text, fixed-width
+    // values, and the row's own head (null bits and value ends).
+    if (const TMXResultSet* R = B.Towary()->MainStore(); R && R->RowCount > 0) {
+      size_t Razem = 0, Teksty = 0, Liczby = 0, Stale = 0;
+      for (int P = 0; P < R->RowCount; ++P) {
+        const TMXRowset* S = R->RowsetOf(P);
+        const int W = P % MXRowsetRows;
+        Razem += S->PackedBytes(W);
+        for (int C = 0; C < R->Descriptions->Count(); ++C) {
+          const TMXFieldDescription& D = (*R->Descriptions)[C];
+          const size_t L = S->Cell(C, W).Length;
+          (D.Long ? Teksty : D.CType == SQL_C_CHAR ? Liczby : Stale) += L;
+        }
       }
-      std::printf("a row's slots: %zu bytes over %zu columns:%s\n", Razem, R->Descriptions->Items.size(),
-                  Opis.c_str());
+      const double N = R->RowCount;
+      std::printf("a stored row: %.0f bytes over %d columns in one allocation: texts %.0f, numbers as text %.0f, "
+                  "fixed-width %.0f, head %.0f\n",
+                  Razem / N, R->Descriptions->Count(), Teksty / N, Liczby / N, Stale / N,
+                  (Razem - Teksty - Liczby - Stale) / N);
     }
   }
   std::printf("full load of %d products: %.3f s; psql \\copy of the same rows: %.3f s; ratio %.2f (aim: 3)\n", Rows,

@@ -15,6 +15,30 @@ namespace {
 // hold 20 times per rowset); longer values are kept whole beside the slots.
 const int64_t LongSlotBytes = 8191;
 
+TMXCell WholeCell(const std::string& AText) {
+  TMXCell V;
+  V.Bytes = AText.data();
+  V.Length = static_cast<uint32_t>(AText.size());
+  V.Null = false;
+  return V;
+}
+
+// A fetched slot's value: a text up to its terminator, as
+// TMOdbcFieldData::TextOf reads it, or the column's fixed-width bytes.
+TMXCell SlotCell(const TMXFieldDescription& D, const char* ASlot, TMOdbcLen L) {
+  TMXCell V;
+  if (L == SQL_NULL_DATA) return V;
+  V.Null = false;
+  V.Bytes = ASlot;
+  if (D.CType == SQL_C_CHAR) {
+    if (L < 0 || L > D.ElementSize - 1) L = std::max(D.ElementSize - 1, 0);
+    V.Length = static_cast<uint32_t>(strnlen(ASlot, static_cast<size_t>(L)));
+  } else {
+    V.Length = static_cast<uint32_t>(D.ElementSize);
+  }
+  return V;
+}
+
 }  // namespace
 
 void TMXFieldDescription::Classify(const std::string& AName, int16_t ASQLType, int64_t AColumnSize,
@@ -108,24 +132,116 @@ TMXRowset::TMXRowset(const TMXFieldDescriptions* ADescriptions) : Descriptions(A
   }
 }
 
-TMXRowset::TMXRowset(const TMXRowset& ASource, int ARows) : Descriptions(ASource.Descriptions) {
+TMXRowset::TMXRowset(const TMXRowset& ASource, int ARows) : Descriptions(ASource.Descriptions), FPacked(true) {
   const int N = Descriptions->Count();
-  Data.resize(N);
-  LenInd.resize(N);
-  LongValues.resize(N);
-  HasLong.resize(N);
-  for (int C = 0; C < N; ++C) {
-    const size_t Slots = size_t(MXRowsetRows) * (*Descriptions)[C].ElementSize;
-    const size_t Used = size_t(ARows) * (*Descriptions)[C].ElementSize;
-    Data[C].reserve(Slots);
-    Data[C].assign(ASource.Data[C].begin(), ASource.Data[C].begin() + static_cast<std::ptrdiff_t>(Used));
-    Data[C].resize(Slots);
-    LenInd[C].reserve(MXRowsetRows);
-    LenInd[C].assign(ASource.LenInd[C].begin(), ASource.LenInd[C].begin() + ARows);
-    LenInd[C].resize(MXRowsetRows, SQL_NULL_DATA);
-    for (int R = 0; R < ARows; ++R)
-      if (ASource.HasWhole(C, R)) SetWhole(C, R, ASource.LongValues[C][R]);
+  const int Rows = std::clamp(ARows, 0, MXRowsetRows);
+  std::vector<TMXCell> Cells(size_t(Rows) * N);
+  if (ASource.FPacked) {
+    for (int R = 0; R < Rows; ++R)
+      for (int C = 0; C < N; ++C) Cells[size_t(R) * N + C] = ASource.Cell(C, R);
+  } else {
+    // Column by column, as the fetch rowset holds them.
+    for (int C = 0; C < N; ++C) {
+      const auto& D = Descriptions->Items[C];
+      const char* Slots = ASource.Data[C].data();
+      const TMOdbcLen* Lengths = ASource.LenInd[C].data();
+      const bool Whole = !ASource.HasLong[C].empty();
+      for (int R = 0; R < Rows; ++R)
+        Cells[size_t(R) * N + C] = Whole && ASource.HasLong[C][R]
+                                       ? WholeCell(ASource.LongValues[C][R])
+                                       : SlotCell(D, Slots + size_t(R) * D.ElementSize, Lengths[R]);
+    }
   }
+  for (int R = 0; R < Rows; ++R) StoreRow(R, Cells.data() + size_t(R) * N);
+}
+
+TMXRowset::~TMXRowset() {
+  for (char* Row : FRows) delete[] Row;
+}
+
+// A stored row: a byte saying whether the value ends are 4 bytes wide (2
+// serve a row under 64 kB), a bit per column for null, the end of each
+// column's value, then the values back to back.
+namespace {
+
+size_t NullBytes(int Columns) { return (size_t(Columns) + 7) / 8; }
+
+uint32_t EndOf(const char* Row, int Columns, int C) {
+  const char* At = Row + 1 + NullBytes(Columns);
+  if (Row[0]) {
+    uint32_t E;
+    memcpy(&E, At + size_t(C) * 4, 4);
+    return E;
+  }
+  uint16_t E;
+  memcpy(&E, At + size_t(C) * 2, 2);
+  return E;
+}
+
+const char* ValuesOf(const char* Row, int Columns) {
+  return Row + 1 + NullBytes(Columns) + size_t(Columns) * (Row[0] ? 4 : 2);
+}
+
+template <typename TEnd>
+void FillRow(char* Row, int N, const TMXCell* ACells) {
+  char* Nulls = Row + 1;
+  char* Ends = Nulls + NullBytes(N);
+  char* Values = Ends + size_t(N) * sizeof(TEnd);
+  TEnd End = 0;
+  for (int C = 0; C < N; ++C) {
+    const TMXCell& V = ACells[C];
+    if (V.Null) {
+      Nulls[C / 8] = static_cast<char>(Nulls[C / 8] | (1 << (C % 8)));
+    } else if (V.Length > 0) {
+      memcpy(Values + End, V.Bytes, V.Length);
+      End = static_cast<TEnd>(End + V.Length);
+    }
+    memcpy(Ends + size_t(C) * sizeof(TEnd), &End, sizeof(TEnd));
+  }
+}
+
+}  // namespace
+
+void TMXRowset::StoreRow(int R, const TMXCell* ACells) {
+  const int N = Descriptions->Count();
+  size_t Total = 0;
+  for (int C = 0; C < N; ++C) Total += ACells[C].Null ? 0 : ACells[C].Length;
+  const bool Wide = Total > UINT16_MAX;
+  const size_t Head = 1 + NullBytes(N) + size_t(N) * (Wide ? 4 : 2);
+  char* Row = new char[Head + Total];
+  Row[0] = Wide ? 1 : 0;
+  memset(Row + 1, 0, NullBytes(N));
+  if (Wide)
+    FillRow<uint32_t>(Row, N, ACells);
+  else
+    FillRow<uint16_t>(Row, N, ACells);
+  // The cells may point into the row replaced, so it goes last.
+  delete[] FRows[R];
+  FRows[R] = Row;
+}
+
+size_t TMXRowset::PackedBytes(int R) const {
+  const char* Row = FPacked ? FRows[R] : nullptr;
+  if (Row == nullptr) return 0;
+  const int N = Descriptions->Count();
+  return size_t(ValuesOf(Row, N) - Row) + (N > 0 ? EndOf(Row, N, N - 1) : 0);
+}
+
+TMXCell TMXRowset::Cell(int C, int R) const {
+  TMXCell Result;
+  const auto& D = Descriptions->Items[C];
+  if (FPacked) {
+    const char* Row = FRows[R];
+    const int N = Descriptions->Count();
+    if (Row == nullptr || (Row[1 + C / 8] >> (C % 8)) & 1) return Result;
+    const uint32_t Start = C == 0 ? 0 : EndOf(Row, N, C - 1);
+    Result.Bytes = ValuesOf(Row, N) + Start;
+    Result.Length = EndOf(Row, N, C) - Start;
+    Result.Null = false;
+    return Result;
+  }
+  if (HasWhole(C, R)) return WholeCell(LongValues[C][R]);
+  return SlotCell(D, Slot(C, R), LenInd[C][R]);
 }
 
 void TMXRowset::SetWhole(int C, int R, std::string AText) {
@@ -165,42 +281,100 @@ void TMXRowset::ReadLongValues(void* AStatement, int ARows) {
   }
 }
 
-void TMXRowset::CopyCell(int C, int R, const TMXRowset& ASource, int SC, int SR) {
-  const auto& D = (*Descriptions)[C];
-  memcpy(Slot(C, R), ASource.Slot(SC, SR), D.ElementSize);
-  LenInd[C][R] = ASource.LenInd[SC][SR];
-  if (D.Long) {
-    if (ASource.HasWhole(SC, SR))
-      SetWhole(C, R, ASource.LongValues[SC][SR]);
-    else
-      ClearWhole(C, R);
-  }
+std::unique_ptr<TMXRowset> TMXRowset::Stored(const TMXFieldDescriptions* ADescriptions) {
+  return std::unique_ptr<TMXRowset>(new TMXRowset(ADescriptions, true));
 }
 
+bool TMXRowset::IsNull(int C, int R) const {
+  if (!FPacked) return LenInd[C][R] == SQL_NULL_DATA;
+  const char* Row = FRows[R];
+  return Row == nullptr || ((Row[1 + C / 8] >> (C % 8)) & 1) != 0;
+}
+
+namespace {
+
+// The conversions read a slot of the column's width ended by a terminator;
+// a stored value gets one for the call. A null reads as zero.
+template <typename T, typename F>
+T FromSlot(const TMXFieldDescription& D, const TMXCell& V, F Convert) {
+  if (V.Null) return T();
+  char Small[64];
+  std::string Big;
+  const size_t Size = std::max<size_t>(V.Length + 1, 17);
+  char* S = Small;
+  if (Size > sizeof Small) {
+    Big.assign(Size, '\0');
+    S = Big.data();
+  } else {
+    memset(Small, 0, sizeof Small);
+  }
+  if (V.Length > 0) memcpy(S, V.Bytes, V.Length);
+  if (D.CType == SQL_C_CHAR) return Convert(S, TMOdbcLen(V.Length), static_cast<int32_t>(V.Length + 1));
+  return Convert(S, TMOdbcLen(D.ElementSize), D.ElementSize);
+}
+
+}  // namespace
+
 std::string TMXRowset::AsString(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
+  const auto& D = Descriptions->Items[C];
+  if (FPacked) {
+    const TMXCell V = Cell(C, R);
+    if (D.CType == SQL_C_CHAR) return V.Null ? std::string() : std::string(V.Bytes, V.Length);
+    return FromSlot<std::string>(D, V, [](const char* S, TMOdbcLen L, int32_t E) {
+      return TMOdbcFieldData::TextOf(S, L, E);
+    });
+  }
   if (LenInd[C][R] < 0 && LenInd[C][R] != SQL_NO_TOTAL) return std::string();
   if (HasWhole(C, R)) return LongValues[C][R];
   return TMOdbcFieldData::TextOf(Slot(C, R), LenInd[C][R], D.ElementSize);
 }
 
+namespace {
+
+// A number kept as text, or the bytes of the column's own C type, is read in
+// place; anything else through a slot of its own.
+template <typename T, typename F>
+T ReadStored(const TMXFieldDescription& D, const TMXCell& V, int16_t ANativeCType, bool ATextNumber, F Convert) {
+  if (V.Null) return T();
+  if (ATextNumber && D.CType == SQL_C_CHAR && !D.Long)
+    return Convert(V.Bytes, TMOdbcLen(V.Length), static_cast<int32_t>(V.Length + 1));
+  if (D.CType == ANativeCType && V.Length == uint32_t(D.ElementSize))
+    return Convert(V.Bytes, TMOdbcLen(D.ElementSize), D.ElementSize);
+  return FromSlot<T>(D, V, Convert);
+}
+
+}  // namespace
+
 int32_t TMXRowset::AsInteger(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  return TMOdbcFieldData::IntegerOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::IntegerOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  return ReadStored<int32_t>(D, Cell(C, R), SQL_C_SLONG, true, [&](const char* S, TMOdbcLen L, int32_t E) {
+    return TMOdbcFieldData::IntegerOf(D.SQLType, S, L, E);
+  });
 }
 
 double TMXRowset::AsFloat(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  return TMOdbcFieldData::FloatOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::FloatOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  return ReadStored<double>(D, Cell(C, R), SQL_C_DOUBLE, true, [&](const char* S, TMOdbcLen L, int32_t E) {
+    return TMOdbcFieldData::FloatOf(D.SQLType, S, L, E);
+  });
 }
 
 long double TMXRowset::AsExtended(int C, int R) const {
-  const auto& D = (*Descriptions)[C];
-  return TMOdbcFieldData::ExtendedOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::ExtendedOf(D.SQLType, Slot(C, R), LenInd[C][R], D.ElementSize);
+  return ReadStored<long double>(D, Cell(C, R), SQL_C_DOUBLE, true, [&](const char* S, TMOdbcLen L, int32_t E) {
+    return TMOdbcFieldData::ExtendedOf(D.SQLType, S, L, E);
+  });
 }
 
 TDateTime TMXRowset::AsDateTime(int C, int R) const {
-  return TMOdbcFieldData::DateTimeOf((*Descriptions)[C].SQLType, Slot(C, R));
+  const auto& D = Descriptions->Items[C];
+  if (!FPacked) return TMOdbcFieldData::DateTimeOf(D.SQLType, Slot(C, R));
+  return ReadStored<TDateTime>(D, Cell(C, R), SQL_C_TIMESTAMP, false, [&](const char* S, TMOdbcLen, int32_t) {
+    return TMOdbcFieldData::DateTimeOf(D.SQLType, S);
+  });
 }
 
 // ---------------------------------------------------------------- row store
@@ -217,7 +391,7 @@ void TMXResultSet::SetPosition(int P) {
   RowInRowset = Position % MXRowsetRows;
 }
 
-TMXRowset* TMXResultSet::RowsetOf(int P) {
+TMXRowset* TMXResultSet::RowsetOf(int P) const {
   if (P < 0 || P >= RowCount) return nullptr;
   int V = P / (MXRowsetRows * MXRowsetsPerVector);
   int S = (P % (MXRowsetRows * MXRowsetsPerVector)) / MXRowsetRows;
@@ -234,7 +408,7 @@ TMXRowset* TMXResultSet::AddRowset(std::unique_ptr<TMXRowset> ARowset) {
   return Vectors.back()->Rowsets.back().get();
 }
 
-TMXRowset* TMXResultSet::NewRowset() { return AddRowset(std::make_unique<TMXRowset>(Descriptions)); }
+TMXRowset* TMXResultSet::NewRowset() { return AddRowset(TMXRowset::Stored(Descriptions)); }
 
 void TMXResultSet::AppendBlock(const TMXRowset& ASource, int ARows) {
   AddRowset(std::make_unique<TMXRowset>(ASource, ARows));
@@ -246,19 +420,24 @@ void TMXResultSet::AppendRow(const TMXRowset& ASource, int ARow, const TMXFieldD
   int Row = RowCount % MXRowsetRows;
   ++RowCount;
   // Columns the update statement lacks are null on an appended row.
-  for (int C = 0; C < Descriptions->Count(); ++C) R->LenInd[C][Row] = SQL_NULL_DATA;
+  std::vector<TMXCell> Cells(size_t(Descriptions->Count()));
   for (int SC = 0; SC < ASourceDescriptions.Count(); ++SC) {
     int C = ASourceDescriptions[SC].MatchIndex;
-    if (C >= 0) R->CopyCell(C, Row, ASource, SC, ARow);
+    if (C >= 0) Cells[C] = ASource.Cell(SC, ARow);
   }
+  R->StoreRow(Row, Cells.data());
 }
 
 void TMXResultSet::ReplaceRow(int P, const TMXRowset& ASource, int ARow,
                               const TMXFieldDescriptions& ASourceDescriptions) {
   TMXRowset* R = RowsetOf(P);
   if (R == nullptr) return;
+  const int Row = P % MXRowsetRows;
+  std::vector<TMXCell> Cells(size_t(Descriptions->Count()));
+  for (int C = 0; C < Descriptions->Count(); ++C) Cells[C] = R->Cell(C, Row);
   for (int SC = 0; SC < ASourceDescriptions.Count(); ++SC) {
     int C = ASourceDescriptions[SC].MatchIndex;
-    if (C >= 0) R->CopyCell(C, P % MXRowsetRows, ASource, SC, ARow);
+    if (C >= 0) Cells[C] = ASource.Cell(SC, ARow);
   }
+  R->StoreRow(Row, Cells.data());
 }

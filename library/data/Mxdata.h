@@ -1,7 +1,9 @@
 #pragma once
-// Row stores of the updatable query: rowsets of 20 rows bound column-wise,
-// grouped 200 to a vector, so that hundreds of thousands of rows need no
-// allocation per row and row p is found by arithmetic.
+// Row stores of the updatable query: rowsets of 20 rows, grouped 200 to a
+// vector, so that row p is found by arithmetic. The fetch rowset is bound
+// column-wise at each column's full width; a stored rowset keeps each row
+// packed in one allocation at its values' real length, since most values are
+// far shorter than their columns allow.
 
 #include <cstdint>
 #include <memory>
@@ -40,13 +42,25 @@ class TMXFieldDescriptions {
   std::vector<TMXFieldDescription> Items;
 };
 
+// One value of a row as stored: a text without its terminator, a number
+// kept as text likewise, or the bytes of a fixed-width value.
+struct TMXCell {
+  const char* Bytes = nullptr;
+  uint32_t Length = 0;
+  bool Null = true;
+};
+
 class TMXRowset {
  public:
+  // A fetch rowset: every column bound at its full width.
   explicit TMXRowset(const TMXFieldDescriptions* ADescriptions);
-  // The first ARows rows of ASource, copied into slots made for them rather
-  // than cleared first.
+  // A stored rowset of the first ARows rows of ASource, packed.
   TMXRowset(const TMXRowset& ASource, int ARows);
+  ~TMXRowset();
+  TMXRowset(const TMXRowset&) = delete;
+  TMXRowset& operator=(const TMXRowset&) = delete;
   const TMXFieldDescriptions* Descriptions;
+  // The fetch rowset's slots (a stored rowset leaves these empty).
   std::vector<std::vector<char>> Data;                     // per column, 20 slots
   std::vector<std::vector<TMOdbcLen>> LenInd;              // per column, 20 values
   // Per text column, the whole values of the rows whose text outgrew its
@@ -56,8 +70,6 @@ class TMXRowset {
 
   char* Slot(int C, int R) { return Data[C].data() + size_t(R) * (*Descriptions)[C].ElementSize; }
   const char* Slot(int C, int R) const { return Data[C].data() + size_t(R) * (*Descriptions)[C].ElementSize; }
-  // Copies column SC of row SR of ASource into column C of row R.
-  void CopyCell(int C, int R, const TMXRowset& ASource, int SC, int SR);
   // After a fetch of ARows rows bound to AStatement: reads whole every text
   // its slot cut.
   void ReadLongValues(void* AStatement, int ARows);
@@ -66,12 +78,27 @@ class TMXRowset {
   void ClearWhole(int C, int R);
   void Bind(void* AStatement);
 
-  bool IsNull(int C, int R) const { return LenInd[C][R] == -1; }
+  // Row R's value of column C, whichever way the rowset holds it.
+  TMXCell Cell(int C, int R) const;
+  // Bytes a stored row takes in its one allocation (0 for a fetch rowset or
+  // a row not stored yet).
+  size_t PackedBytes(int R) const;
+  // An empty stored rowset.
+  static std::unique_ptr<TMXRowset> Stored(const TMXFieldDescriptions* ADescriptions);
+  // Stores row R of a stored rowset from one cell per column.
+  void StoreRow(int R, const TMXCell* ACells);
+
+  bool IsNull(int C, int R) const;
   std::string AsString(int C, int R) const;
   int32_t AsInteger(int C, int R) const;
   double AsFloat(int C, int R) const;
   long double AsExtended(int C, int R) const;
   TDateTime AsDateTime(int C, int R) const;
+
+ private:
+  TMXRowset(const TMXFieldDescriptions* ADescriptions, bool APacked) : Descriptions(ADescriptions), FPacked(APacked) {}
+  bool FPacked = false;
+  char* FRows[MXRowsetRows] = {};
 };
 
 class TMXRowsetVector {
@@ -94,7 +121,7 @@ class TMXResultSet {
   // Clamps to the rows (-1 when empty) and splits the position.
   void SetPosition(int P);
   TMXRowset* CurrentRowset();
-  TMXRowset* RowsetOf(int P);
+  TMXRowset* RowsetOf(int P) const;
   // A block of up to 20 rows from the fetch rowset, always as a new rowset.
   void AppendBlock(const TMXRowset& ASource, int ARows);
   // One row, filling the last rowset first; columns with a match index take

@@ -194,7 +194,10 @@ std::string THLVBuforTowarow::TekstPelnySQLTowarow(const THLVKsztaltSQLBufora& K
     // Every table once, grouped where a product has many rows: the same
     // rows as one subquery per product and column, at a fraction of the
     // server's time. The joined keys are primary keys, so no row repeats.
-    Linia("left outer join Kontrahent KP on KP.KontrId = T.Producent");
+    // "offset 0" keeps a looked-up table a subquery read once: planned as a
+    // one-row table (an empty one, or one never analysed) it would otherwise
+    // be scanned again for every product.
+    Linia("left outer join (select KontrId, Nazwa from Kontrahent offset 0) KP on KP.KontrId = T.Producent");
     Linia("left outer join (select TowId, sum(StanMag) as Ilosc,");
     Linia(ListaMagazynow.empty() ? "  sum(StanMag - BlokadaMag) as IloscZBlokada"
                                  : "  sum(case when MagId in (" + ListaMagazynow +
@@ -203,12 +206,12 @@ std::string THLVBuforTowarow::TekstPelnySQLTowarow(const THLVKsztaltSQLBufora& K
     for (int i = 0; i < 5; ++i) {
       if (K.Parametry[i] < 0) continue;
       const std::string A = "TW" + std::to_string(i + 1);
-      Linia("left outer join TowWartosc " + A + " on " + A + ".TowId = T.TowId and " + A +
-            ".ParId = " + std::to_string(K.Parametry[i]));
+      Linia("left outer join (select TowId, Wartosc from TowWartosc where ParId = " + std::to_string(K.Parametry[i]) +
+            " offset 0) " + A + " on " + A + ".TowId = T.TowId");
     }
     Linia("left outer join (select TowId, count(*) as IleKodowDod from KodDod group by TowId) KD on KD.TowId = T.TowId");
-    Linia("left outer join Notatki N on N.TowId = T.TowId and N.Kolejnosc = 2");
-    Linia("left outer join Artykul A on A.ArtId = T.ArtId");
+    Linia("left outer join (select TowId, Tekst from Notatki where Kolejnosc = 2 offset 0) N on N.TowId = T.TowId");
+    Linia("left outer join (select ArtId, ArtNazwa from Artykul offset 0) A on A.ArtId = T.ArtId");
   } else {
     Linia(" (select count(*) from KodDod where TowId = T.TowId) as IleKodowDod,");
     Linia(" (select " + T1 + "Tekst from Notatki where TowId = T.TowId and Kolejnosc = 2) as StareCeny,");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "library/data/Mdterror.h"
+#include "library/data/Qelfield.h"
 #include "library/data/Uodbcerr.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/library/data/OdbcTestLink.h"
 
 using hlvtest::ConnectLink;
@@ -221,4 +223,102 @@ TEST_F(TUpdatableFixture, CursorReadInBlocksGivesTheSameRowsAndIsClosedAfter) {
   Q->Cursor = {"declare c_test cursor with hold for ", "fetch forward 30 from c_test", "close c_test", 30};
   EXPECT_THROW(Q->Open(), EMOdbcError);
   EXPECT_ANY_THROW(Link->ExecSQL("close c_test"));
+}
+
+namespace {
+
+// Every column of the current row, null told apart from empty.
+std::string Row(TMUpdatableQuery& Q) {
+  std::string S;
+  for (int I = 0; I < Q.Fields()->Count(); ++I) {
+    TMField* F = Q.Fields()->GetFields(I);
+    S += F->GetIsNull() ? std::string("<null>") : F->GetAsString();
+    S += "|";
+  }
+  return S;
+}
+
+std::vector<std::string> Rows(TMUpdatableQuery& Q) {
+  std::vector<std::string> All;
+  for (int P = 0; P < Q.GetCount(); ++P) {
+    Q.SetPosition(P);
+    All.push_back(Row(Q));
+  }
+  return All;
+}
+
+}  // namespace
+
+// Stored rows keep each value at its own length: nulls of every type, empty
+// texts, a text at its full declared width and a row past 64 kB read back as
+// loaded, and stay so when merged updates grow, shrink or null them.
+TEST_F(TUpdatableFixture, StoredRowsKeepEveryValueThroughMerges) {
+  Link->ExecSQL("create table k(id int primary key, i int, d double precision, n numeric(12,2), t timestamp, "
+                "s varchar(40), x text)");
+  Link->ExecSQL("insert into k values (1, -7, 2.5, 12345.67, '2024-02-29 13:14:15', repeat('s', 40), "
+                "repeat('x', 70000))");
+  Link->ExecSQL("insert into k (id) values (2)");
+  Link->ExecSQL("insert into k values (3, 0, 0, 0, '1999-12-31', '', '')");
+  const std::string Select = "select id, i, d, n, t, s, x from k order by id";
+  Q->SQLText = Select;
+  Q->Open();
+  Q->LoadData(0);
+  ASSERT_EQ(Q->GetCount(), 3);
+  Q->SetPosition(0);
+  EXPECT_EQ(Q->FieldByName("i")->GetAsInteger(), -7);
+  EXPECT_DOUBLE_EQ(Q->FieldByName("d")->GetAsFloat(), 2.5);
+  EXPECT_DOUBLE_EQ(Q->FieldByName("n")->GetAsFloat(), 12345.67);
+  EXPECT_EQ(Q->FieldByName("t")->GetAsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(13, 14, 15, 0));
+  EXPECT_EQ(Q->FieldByName("s")->GetAsString(), std::string(40, 's'));
+  EXPECT_TRUE(Q->FieldByName("x")->GetAsString() == std::string(70000, 'x'));
+  Q->SetPosition(1);
+  EXPECT_EQ(Row(*Q), "2|<null>|<null>|<null>|<null>|<null>|<null>|");
+  Q->SetPosition(2);
+  EXPECT_FALSE(Q->FieldByName("s")->GetIsNull());
+  EXPECT_EQ(Q->FieldByName("s")->GetAsString(), "");
+  EXPECT_EQ(Q->FieldByName("t")->GetAsDateTime(), EncodeDate(1999, 12, 31));
+
+  // Merged: row 1 shrinks and loses values, row 2 gains them, row 3 grows
+  // past 64 kB with a text at its full width; a fourth row is appended with
+  // the columns the update lacks null.
+  Link->ExecSQL("update k set i = null, x = 'krotki', t = null where id = 1");
+  Link->ExecSQL("update k set i = 5, d = -1.25, n = -0.01, t = '2000-01-01 00:00:01', s = 'a', x = '' where id = 2");
+  Link->ExecSQL("update k set s = repeat('S', 40), x = repeat('y', 66000), n = 9999999999.99 where id = 3");
+  Link->ExecSQL("insert into k values (4, 4, 4, 4, '2004-04-04', 'nowy', 'nowy')");
+  Q->SQLText = "select id, i, d, n, t, s, x from k order by id";
+  Q->OpenUpdates();
+  Q->OnProgress = [&](TMUpdatableQuery* S, int, int, int, int& Main) {
+    Main = S->FieldByName("id")->GetAsInteger() - 1;
+  };
+  Q->LoadUpdates(0, true);
+  Q->OnProgress = nullptr;
+  const std::vector<std::string> Merged = Rows(*Q);
+
+  TMUpdatableQuery Fresh(nullptr);
+  Fresh.SetLink(Link.get());
+  Fresh.SQLText = Select;
+  Fresh.Open();
+  Fresh.LoadData(0);
+  EXPECT_TRUE(Merged == Rows(Fresh));
+  ASSERT_EQ(Merged.size(), 4u);
+  EXPECT_EQ(Merged[0].substr(0, 9), "1|<null>|");
+  Q->SetPosition(2);
+  EXPECT_EQ(Q->FieldByName("s")->GetAsString(), std::string(40, 'S'));
+  EXPECT_TRUE(Q->FieldByName("x")->GetAsString() == std::string(66000, 'y'));
+  EXPECT_EQ(Q->FieldByName("t")->GetAsDateTime(), EncodeDate(1999, 12, 31));
+
+  // A partial update: the columns it lacks keep their values, on a row
+  // stored narrow and on one stored wide.
+  Link->ExecSQL("update k set s = 'b' where id in (2, 3)");
+  Q->SQLText = "select id, s from k where id in (2, 3) order by id";
+  Q->OpenUpdates();
+  Q->OnProgress = [&](TMUpdatableQuery* S, int, int, int, int& Main) {
+    Main = S->FieldByName("id")->GetAsInteger() - 1;
+  };
+  Q->LoadUpdates(0, false);
+  Q->MoveUpdates(0);
+  Fresh.Close();
+  Fresh.Open();
+  Fresh.LoadData(0);
+  EXPECT_TRUE(Rows(*Q) == Rows(Fresh));
 }
