@@ -681,60 +681,66 @@ constexpr long double DokladnePotegiDziesieciu[28] = {
 template <class F>
 F ScanDBNumber(const std::string &text)
 {
-  std::string digits;
   bool negative = false, started = false, fraction = false;
   const char sep = FormatSettings.DecimalSeparator;
-  for (char ch : text) {
-    if (!started) {
-      if (ch == ' ' || ch == '\t' || ch == '+') continue;
-      if (ch == '-') {
-        if (negative) break;
-        negative = true;
-        continue;
-      }
-    }
-    if (ch >= '0' && ch <= '9') {
-      started = true;
-      digits += ch;
-    } else if (!fraction && (ch == ',' || ch == '.' || ch == sep)) {
-      started = true;
-      fraction = true;
-      digits += '.';
-    } else {
-      break;
-    }
-  }
-  F value = 0;
-  // A column's usual number: its digits make an integer the type holds
-  // exactly, divided once by an exact power of ten, which rounds as the
-  // full conversion does at a fraction of its cost.
+  // One pass over the characters: a column's usual number is whole digits
+  // making an integer the type holds exactly, divided once by an exact power
+  // of ten, which rounds as the full conversion does at a fraction of its cost.
   constexpr uint64_t exactMantissa =
       std::numeric_limits<F>::digits >= 64 ? UINT64_MAX : (uint64_t(1) << std::numeric_limits<F>::digits);
   constexpr size_t exactPower = std::numeric_limits<F>::digits >= 64 ? 27 : 22;
   uint64_t mantissa = 0;
   size_t decimals = 0, count = 0;
-  bool point = false, exact = true;
-  for (char ch : digits) {
-    if (ch == '.') {
-      point = true;
-      continue;
+  bool exact = true, anyDigit = false, wholePart = false;
+  size_t begin = std::string::npos, point = std::string::npos, end = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (!started) {
+      if (ch == ' ' || ch == '\t' || ch == '+') continue;
+      if (ch == '-') {
+        if (negative) {
+          end = i;
+          break;
+        }
+        negative = true;
+        continue;
+      }
     }
-    const unsigned d = static_cast<unsigned>(ch - '0');
-    if (mantissa > (exactMantissa - d) / 10) {
-      exact = false;
+    if (ch >= '0' && ch <= '9') {
+      if (!started) begin = i;
+      started = anyDigit = true;
+      const unsigned d = static_cast<unsigned>(ch - '0');
+      if (!fraction && d != 0) wholePart = true;
+      if (!exact) continue;
+      if (mantissa > (exactMantissa - d) / 10) {
+        exact = false;
+        continue;
+      }
+      mantissa = mantissa * 10 + d;
+      ++count;
+      if (fraction) ++decimals;
+    } else if (!fraction && (ch == ',' || ch == '.' || ch == sep)) {
+      if (!started) begin = i;
+      started = fraction = true;
+      point = i;
+    } else {
+      end = i;
       break;
     }
-    mantissa = mantissa * 10 + d;
-    ++count;
-    if (point) ++decimals;
   }
+  F value = 0;
   if (exact && count > 0 && decimals <= exactPower) {
     value = static_cast<F>(mantissa) / static_cast<F>(DokladnePotegiDziesieciu[decimals]);
     return negative ? -value : value;
   }
-  if (digits.find_first_of("0123456789") != std::string::npos &&
-      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
-    value = std::numeric_limits<F>::infinity();
+  if (anyDigit) {
+    // The digits that make the number, the point written as '.', read whole.
+    std::string digits = text.substr(begin, end - begin);
+    if (point != std::string::npos) digits[point - begin] = '.';
+    // Out of range: too large to hold is infinite, too small to hold is nothing.
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
+      value = wholePart ? std::numeric_limits<F>::infinity() : F(0);
+  }
   return negative ? -value : value;
 }
 
@@ -791,16 +797,30 @@ F RoundHalfUp(F value, int decimals)
   constexpr int digits = std::numeric_limits<F>::digits;
   // The value holds no digit at that place: rounding cannot change it (nor
   // a value that is no number).
-  if (!(s < std::ldexp(W(1), digits - 1))) return value;
-  W r = std::floor(s);
+  constexpr W noFraction = static_cast<W>(uint64_t(1) << (digits - 1));
+  if (!(s < noFraction)) return value;
+  // Below 2^63 the whole part fits a 64-bit integer: cheaper than floorl.
+  W r = static_cast<W>(static_cast<int64_t>(s));
   // A decimal tie misses 0.5 by the value's representation error and by what
   // computing it cost: a few units in the last place of the scaled value. More
   // would round up values that lie truly below the tie. Where those units grow
   // coarse the tolerance stays far below 0.5, so that whole numbers, and values
   // with fewer decimals than asked, never count as ties.
-  const W ulp = s > 0 ? std::ldexp(W(1), std::ilogb(s) - (digits - 1)) : W(0);
-  const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
-  if (s - r - W(0.5) >= -tol) r += 1;
+  const W d = s - r - W(0.5);
+  bool up = d >= 0;
+  // The tolerance lies between 1e-10 and 0.1, so only a value in that band
+  // below the tie needs it.
+  if (!up && d >= -W(0.1)) {
+    // Four units in the last place stay under 1e-10 below 2^(digits - 36).
+    constexpr W fineUnits = static_cast<W>(uint64_t(1) << (digits - 36));
+    W tol = W(1e-10);
+    if (!(s < fineUnits)) {
+      const W ulp = std::ldexp(W(1), std::ilogb(s) - (digits - 1));
+      tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
+    }
+    up = d >= -tol;
+  }
+  if (up) r += 1;
   if (r == 0) return 0;
   // Divided in the class's precision: r and f are exact there, so the result is
   // the value nearest the decimal one.
