@@ -681,65 +681,68 @@ constexpr long double DokladnePotegiDziesieciu[28] = {
 template <class F>
 F ScanDBNumber(const std::string &text)
 {
-  bool negative = false, started = false, fraction = false;
+  const char *const p = text.data();
+  const size_t n = text.size();
   const char sep = FormatSettings.DecimalSeparator;
-  // One pass over the characters: a column's usual number is whole digits
-  // making an integer the type holds exactly, divided once by an exact power
-  // of ten, which rounds as the full conversion does at a fraction of its cost.
+  // Blanks and signs before the number; a second minus ends it empty.
+  bool negative = false;
+  size_t i = 0;
+  for (; i < n; ++i) {
+    const char ch = p[i];
+    if (ch == ' ' || ch == '\t' || ch == '+') continue;
+    if (ch != '-') break;
+    if (negative) return -F(0);
+    negative = true;
+  }
+  // A column's usual number is whole digits making an integer the type holds
+  // exactly, divided once by an exact power of ten: that rounds as the full
+  // conversion does at a fraction of its cost.
   constexpr uint64_t exactMantissa =
       std::numeric_limits<F>::digits >= 64 ? UINT64_MAX : (uint64_t(1) << std::numeric_limits<F>::digits);
   constexpr size_t exactPower = std::numeric_limits<F>::digits >= 64 ? 27 : 22;
   uint64_t mantissa = 0;
-  size_t decimals = 0, count = 0;
-  bool exact = true, anyDigit = false, wholePart = false;
-  size_t begin = std::string::npos, point = std::string::npos, end = text.size();
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (!started) {
-      if (ch == ' ' || ch == '\t' || ch == '+') continue;
-      if (ch == '-') {
-        if (negative) {
-          end = i;
-          break;
-        }
-        negative = true;
-        continue;
-      }
+  size_t count = 0, decimals = 0;
+  bool exact = true;
+  const auto digit = [&](unsigned d) {
+    if (!exact) return;
+    if (mantissa > (exactMantissa - d) / 10) {
+      exact = false;
+      return;
     }
-    if (ch >= '0' && ch <= '9') {
-      if (!started) begin = i;
-      started = anyDigit = true;
-      const unsigned d = static_cast<unsigned>(ch - '0');
-      if (!fraction && d != 0) wholePart = true;
-      if (!exact) continue;
-      if (mantissa > (exactMantissa - d) / 10) {
-        exact = false;
-        continue;
-      }
-      mantissa = mantissa * 10 + d;
-      ++count;
-      if (fraction) ++decimals;
-    } else if (!fraction && (ch == ',' || ch == '.' || ch == sep)) {
-      if (!started) begin = i;
-      started = fraction = true;
-      point = i;
-    } else {
-      end = i;
-      break;
-    }
+    mantissa = mantissa * 10 + d;
+    ++count;
+  };
+  // Fewer digits than that cannot pass the exact mantissa.
+  constexpr size_t safeDigits = std::numeric_limits<F>::digits >= 64 ? 19 : 15;
+  const auto digits = [&] {
+    for (; i < n && p[i] >= '0' && p[i] <= '9' && count < safeDigits; ++i, ++count)
+      mantissa = mantissa * 10 + static_cast<unsigned>(p[i] - '0');
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) digit(static_cast<unsigned>(p[i] - '0'));
+  };
+  const size_t begin = i;
+  digits();
+  const size_t whole = i;
+  size_t point = std::string::npos;
+  if (i < n && (p[i] == ',' || p[i] == '.' || p[i] == sep)) {
+    point = i++;
+    const size_t before = count;
+    digits();
+    decimals = count - before;
   }
   F value = 0;
   if (exact && count > 0 && decimals <= exactPower) {
     value = static_cast<F>(mantissa) / static_cast<F>(DokladnePotegiDziesieciu[decimals]);
     return negative ? -value : value;
   }
-  if (anyDigit) {
+  if (i - begin > (point == std::string::npos ? 0u : 1u)) {
     // The digits that make the number, the point written as '.', read whole.
-    std::string digits = text.substr(begin, end - begin);
+    std::string digits = text.substr(begin, i - begin);
     if (point != std::string::npos) digits[point - begin] = '.';
     // Out of range: too large to hold is infinite, too small to hold is nothing.
     if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
-      value = wholePart ? std::numeric_limits<F>::infinity() : F(0);
+      value = std::find_if(p + begin, p + whole, [](char c) { return c != '0'; }) != p + whole
+                  ? std::numeric_limits<F>::infinity()
+                  : F(0);
   }
   return negative ? -value : value;
 }
