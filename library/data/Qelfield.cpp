@@ -296,7 +296,8 @@ bool TMField::GetWasNull() const { return ReadIsNull(true); }
 
 // A current value asked in the type it is stored in is the dataset's own,
 // read with its null flag in one call; other reads convert.
-TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
+// In line in every reader: it is most of what a value read costs.
+[[gnu::always_inline]] inline TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
   if (Previous) return nullptr;
   TMCustomDataSet* DS = GetDataSet();
   // CheckDataSet's questions asked here, as every value read passes by; it
