@@ -296,7 +296,7 @@ bool TMField::GetWasNull() const { return ReadIsNull(true); }
 
 // A current value asked in the type it is stored in is the dataset's own,
 // read with its null flag in one call; other reads convert.
-// In line in every reader: it is most of what a value read costs.
+// In line in every reader: every value read passes here.
 [[gnu::always_inline]] inline TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
   if (Previous) return nullptr;
   TMCustomDataSet* DS = GetDataSet();
