@@ -681,60 +681,69 @@ constexpr long double DokladnePotegiDziesieciu[28] = {
 template <class F>
 F ScanDBNumber(const std::string &text)
 {
-  std::string digits;
-  bool negative = false, started = false, fraction = false;
+  const char *const p = text.data();
+  const size_t n = text.size();
   const char sep = FormatSettings.DecimalSeparator;
-  for (char ch : text) {
-    if (!started) {
-      if (ch == ' ' || ch == '\t' || ch == '+') continue;
-      if (ch == '-') {
-        if (negative) break;
-        negative = true;
-        continue;
-      }
-    }
-    if (ch >= '0' && ch <= '9') {
-      started = true;
-      digits += ch;
-    } else if (!fraction && (ch == ',' || ch == '.' || ch == sep)) {
-      started = true;
-      fraction = true;
-      digits += '.';
-    } else {
-      break;
-    }
+  // Blanks and signs before the number; a second minus ends it empty.
+  bool negative = false;
+  size_t i = 0;
+  for (; i < n; ++i) {
+    const char ch = p[i];
+    if (ch == ' ' || ch == '\t' || ch == '+') continue;
+    if (ch != '-') break;
+    if (negative) return -F(0);
+    negative = true;
   }
-  F value = 0;
-  // A column's usual number: its digits make an integer the type holds
-  // exactly, divided once by an exact power of ten, which rounds as the
-  // full conversion does at a fraction of its cost.
+  // A column's usual number is whole digits making an integer the type holds
+  // exactly, divided once by an exact power of ten: that rounds as the full
+  // conversion does at a fraction of its cost.
   constexpr uint64_t exactMantissa =
       std::numeric_limits<F>::digits >= 64 ? UINT64_MAX : (uint64_t(1) << std::numeric_limits<F>::digits);
   constexpr size_t exactPower = std::numeric_limits<F>::digits >= 64 ? 27 : 22;
   uint64_t mantissa = 0;
-  size_t decimals = 0, count = 0;
-  bool point = false, exact = true;
-  for (char ch : digits) {
-    if (ch == '.') {
-      point = true;
-      continue;
-    }
-    const unsigned d = static_cast<unsigned>(ch - '0');
+  size_t count = 0, decimals = 0;
+  bool exact = true;
+  const auto digit = [&](unsigned d) {
+    if (!exact) return;
     if (mantissa > (exactMantissa - d) / 10) {
       exact = false;
-      break;
+      return;
     }
     mantissa = mantissa * 10 + d;
     ++count;
-    if (point) ++decimals;
+  };
+  // Fewer digits than that cannot pass the exact mantissa.
+  constexpr size_t safeDigits = std::numeric_limits<F>::digits >= 64 ? 19 : 15;
+  const auto digits = [&] {
+    for (; i < n && p[i] >= '0' && p[i] <= '9' && count < safeDigits; ++i, ++count)
+      mantissa = mantissa * 10 + static_cast<unsigned>(p[i] - '0');
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) digit(static_cast<unsigned>(p[i] - '0'));
+  };
+  const size_t begin = i;
+  digits();
+  const size_t whole = i;
+  size_t point = std::string::npos;
+  if (i < n && (p[i] == ',' || p[i] == '.' || p[i] == sep)) {
+    point = i++;
+    const size_t before = count;
+    digits();
+    decimals = count - before;
   }
+  F value = 0;
   if (exact && count > 0 && decimals <= exactPower) {
     value = static_cast<F>(mantissa) / static_cast<F>(DokladnePotegiDziesieciu[decimals]);
     return negative ? -value : value;
   }
-  if (digits.find_first_of("0123456789") != std::string::npos &&
-      std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
-    value = std::numeric_limits<F>::infinity();
+  if (i - begin > (point == std::string::npos ? 0u : 1u)) {
+    // The digits that make the number, the point written as '.', read whole.
+    std::string digits = text.substr(begin, i - begin);
+    if (point != std::string::npos) digits[point - begin] = '.';
+    // Out of range: too large to hold is infinite, too small to hold is nothing.
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc::result_out_of_range)
+      value = std::find_if(p + begin, p + whole, [](char c) { return c != '0'; }) != p + whole
+                  ? std::numeric_limits<F>::infinity()
+                  : F(0);
+  }
   return negative ? -value : value;
 }
 
@@ -791,16 +800,30 @@ F RoundHalfUp(F value, int decimals)
   constexpr int digits = std::numeric_limits<F>::digits;
   // The value holds no digit at that place: rounding cannot change it (nor
   // a value that is no number).
-  if (!(s < std::ldexp(W(1), digits - 1))) return value;
-  W r = std::floor(s);
+  constexpr W noFraction = static_cast<W>(uint64_t(1) << (digits - 1));
+  if (!(s < noFraction)) return value;
+  // Below 2^63 the whole part fits a 64-bit integer: cheaper than floorl.
+  W r = static_cast<W>(static_cast<int64_t>(s));
   // A decimal tie misses 0.5 by the value's representation error and by what
   // computing it cost: a few units in the last place of the scaled value. More
   // would round up values that lie truly below the tie. Where those units grow
   // coarse the tolerance stays far below 0.5, so that whole numbers, and values
   // with fewer decimals than asked, never count as ties.
-  const W ulp = s > 0 ? std::ldexp(W(1), std::ilogb(s) - (digits - 1)) : W(0);
-  const W tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
-  if (s - r - W(0.5) >= -tol) r += 1;
+  const W d = s - r - W(0.5);
+  bool up = d >= 0;
+  // The tolerance lies between 1e-10 and 0.1, so only a value in that band
+  // below the tie needs it.
+  if (!up && d >= -W(0.1)) {
+    // Four units in the last place stay under 1e-10 below 2^(digits - 36).
+    constexpr W fineUnits = static_cast<W>(uint64_t(1) << (digits - 36));
+    W tol = W(1e-10);
+    if (!(s < fineUnits)) {
+      const W ulp = std::ldexp(W(1), std::ilogb(s) - (digits - 1));
+      tol = std::max(W(1e-10), std::min(4 * ulp, W(0.1)));
+    }
+    up = d >= -tol;
+  }
+  if (up) r += 1;
   if (r == 0) return 0;
   // Divided in the class's precision: r and f are exact there, so the result is
   // the value nearest the decimal one.

@@ -157,6 +157,7 @@ bool TKMQuery::RowStateIs(int32_t State) const {
 void TKMQuery::FreeResultSet() {
   TMCustomResultSet* R = FResultSet;
   FResultSet = nullptr;
+  FResultHasRows = false;
   delete R;
 }
 
@@ -271,7 +272,11 @@ int TKMQuery::DoGetCount() {
 }
 
 bool TKMQuery::GetIsEmpty() {
-  if (!FCachedUpdates) return !FResultSet || FResultSet->GetIsEmpty();
+  if (!FCachedUpdates) {
+    if (FResultHasRows) return false;
+    FResultHasRows = FResultSet && !FResultSet->GetIsEmpty();
+    return !FResultHasRows;
+  }
   if (FCache.GetCount() > FDeletedCount) return false;
   if (!FResultSet) return true;
   if (GetCountKnown()) return FFetchedCount >= FResultSet->GetCount();

@@ -13,6 +13,7 @@
 
 static_assert(std::is_same_v<TMOdbcLen, SQLLEN>, "TMOdbcLen must be the driver manager's SQLLEN");
 static_assert(sizeof(SQL_TIMESTAMP_STRUCT) == 16, "timestamp slots are 16 bytes");
+static_assert(MOdbcBlockRows <= 32, "a block's long rows are bits of one word");
 
 namespace {
 
@@ -106,7 +107,6 @@ TMOdbcFieldData::TMOdbcFieldData(const std::string& AName, int16_t ASQLType, int
   if (ElementLength > 0) {
     FDataSize = MOdbcBlockRows * ElementLength;
     FLongValues.resize(MOdbcBlockRows);
-    FHasLong.assign(MOdbcBlockRows, false);
   }
   FData.assign(FDataSize, 0);
 }
@@ -152,13 +152,13 @@ std::string TMOdbcFieldData::ReadWholeText(void* AStatement, int AColumn, int AR
 // one, is described with the driver's default size (255 for psqlODBC) and may
 // hold far more.
 void TMOdbcFieldData::ReadLongValues(void* AStatement, int AColumn, int ARows) {
+  FLongRows = 0;
   if (ElementLength == 0) return;
   for (int R = 0; R < ARows && R < MOdbcBlockRows; ++R) {
-    FHasLong[R] = false;
     TMOdbcLen L = FLenInd[R];
-    if (L != SQL_NO_TOTAL && (L < 0 || L < ElementLength)) continue;
+    if (L != SQL_NO_TOTAL && L < ElementLength) continue;
     FLongValues[R] = ReadWholeText(AStatement, AColumn, R, 424);
-    FHasLong[R] = true;
+    FLongRows |= uint32_t(1) << R;
   }
 }
 
@@ -166,13 +166,20 @@ const char* TMOdbcFieldData::Slot(int ARow) const {
   return FData.data() + (ElementLength > 0 ? ARow * ElementLength : ARow * (FDataSize / MOdbcBlockRows));
 }
 
-std::string TMOdbcFieldData::TextOf(const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
+namespace {
+
+inline size_t SlotTextLength(const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
   TMOdbcLen L = ALenInd;
   if (L < 0 || L > AElementLength - 1) L = std::max(AElementLength - 1, 0);
   // The driver ends the text with a terminator; an indicator beyond the slot
   // means the slot holds a cut value up to that terminator.
-  size_t N = strnlen(ASlot, static_cast<size_t>(L));
-  return std::string(ASlot, N);
+  return strnlen(ASlot, static_cast<size_t>(L));
+}
+
+}  // namespace
+
+std::string TMOdbcFieldData::TextOf(const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
+  return std::string(ASlot, SlotTextLength(ASlot, ALenInd, AElementLength));
 }
 
 int32_t TMOdbcFieldData::IntegerOf(int16_t ASQLType, const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
@@ -213,8 +220,9 @@ TDateTime TMOdbcFieldData::DateTimeOf(int16_t ASQLType, const char* ASlot) {
 }
 
 std::string TMOdbcFieldData::LongOrSlotText(int ARow) const {
-  if (ElementLength > 0 && FHasLong[ARow]) return FLongValues[ARow];
-  return TextOf(Slot(ARow), FLenInd[ARow], ElementLength);
+  if (FLongRows >> ARow & 1) return FLongValues[ARow];
+  const char* S = Slot(ARow);
+  return std::string(S, SlotTextLength(S, FLenInd[ARow], ElementLength));
 }
 
 std::string TMOdbcFieldData::AsString(int ARow) const { return LongOrSlotText(ARow); }
@@ -238,7 +246,7 @@ void TMOdbcFieldData::CopyTo(TMOdbcColumnCopy& ACopy, int ARows) const {
     ACopy.Offsets[R] = static_cast<uint32_t>(ACopy.Data.size());
     if (R < ARows && FLenInd[R] != SQL_NULL_DATA) {
       size_t Before = ACopy.Data.size();
-      if (FHasLong[R]) {
+      if (FLongRows >> R & 1) {
         ACopy.Data += FLongValues[R];
       } else {
         TMOdbcLen L = FLenInd[R];

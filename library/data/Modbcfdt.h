@@ -110,5 +110,5 @@ class TMOdbcFieldData {
   bool FNeedsRebind = false;
   // Whole values of the rows whose text did not fit the slot.
   std::vector<std::string> FLongValues;
-  std::vector<bool> FHasLong;
+  uint32_t FLongRows = 0;  // bit r: row r's whole value is in FLongValues
 };

@@ -296,10 +296,15 @@ bool TMField::GetWasNull() const { return ReadIsNull(true); }
 
 // A current value asked in the type it is stored in is the dataset's own,
 // read with its null flag in one call; other reads convert.
-TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
+// In line in every reader: every value read passes here.
+[[gnu::always_inline]] inline TMCustomDataSet* TMField::StoredReader(bool Previous, TMFieldType Asked) const {
   if (Previous) return nullptr;
-  CheckDataSet(false);
   TMCustomDataSet* DS = GetDataSet();
+  // CheckDataSet's questions asked here, as every value read passes by; it
+  // raises when one fails.
+  if (!DS || !DS->Active() || DS->GetIsEmpty()) CheckDataSet(false);
+  // Both types alike (a field made from its column): no need to ask which counts.
+  if (DBType == FDataType) return FDataType == Asked ? DS : nullptr;
   return (DS->UseFieldDBTypes() ? DBType : FDataType) == Asked ? DS : nullptr;
 }
 

@@ -305,6 +305,11 @@ TEST_F(Tools, NumberReading)
   EXPECT_EQ(TxfTools().FromDBField("4.3215").Value(), 4.3215L);
   EXPECT_EQ(TxfTools().FromDBField("0.0000000001").Value(), 0.0000000001L);
   EXPECT_EQ(TfTools().FromDBField(std::string(400, '9')).Value(), std::numeric_limits<double>::infinity());
+  // Too small to hold is nothing, not infinite.
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  EXPECT_EQ(TfTools().FromDBField(tiny).Value(), 0.0);
+  EXPECT_EQ(TfTools().FromDBField("-" + tiny).Value(), 0.0);
+  EXPECT_EQ(TxfTools().FromDBField("0." + std::string(5000, '0') + "1").Value(), 0.0L);
   // Every length of digits on either side of the point, the short ones and
   // those past what a type holds exactly, reads as the C library's nearest.
   uint64_t seed = 88172645463325252ull;
@@ -516,6 +521,43 @@ TEST_F(Tools, RoundingGivesTheBitsOfThePowFormula)
       }
     }
   }
+}
+
+// The neighbourhood of the rule, step by step: ties and the places where the
+// tolerance changes (a tenth below the tie, the magnitudes where four units in
+// the last place pass 1e-10 and where no fraction is left), a few units in the
+// last place either side, both signs, every precision callers use.
+double RoundOf(double v, int decimals) { return TfTools(v).Round(decimals); }
+long double RoundOf(long double v, int decimals) { return TxfTools(v).Round(decimals); }
+
+template <class F>
+void ExpectPowFormulaNearTies()
+{
+  constexpr int digits = std::numeric_limits<F>::digits;
+  const long double wholes[] = {0, 1, 12, 99999, 131071, 131072, 268435455, 268435456, 1e12L, 123456789012345.0L,
+                                std::ldexp(1.0L, digits - 2), std::ldexp(1.0L, digits - 1) - 1};
+  const long double fractions[] = {0.5L, 0.4L, 0.6L, 0.0L, 0.5L - 1e-10L, 0.5L - 4e-10L, 0.9999L};
+  for (int decimals : {-3, -2, -1, 0, 1, 2, 3, 4, 6, 12}) {
+    const long double scale = std::pow(10.0L, decimals);
+    for (long double whole : wholes)
+      for (long double fraction : fractions) {
+        const F centre = static_cast<F>((whole + fraction) / scale);
+        F below = centre, above = centre;
+        for (int step = 0; step < 24; ++step) {
+          for (F v : {below, above, F(-below), F(-above)})
+            ASSERT_TRUE(SameBits(RoundOf(v, decimals), RoundHalfUpWithPow(v, decimals)))
+                << static_cast<long double>(v) << " " << decimals;
+          below = std::nextafter(below, F(0));
+          above = std::nextafter(above, std::numeric_limits<F>::max());
+        }
+      }
+  }
+}
+
+TEST_F(Tools, RoundingGivesThePowFormulaBitsNearTies)
+{
+  ExpectPowFormulaNearTies<double>();
+  ExpectPowFormulaNearTies<long double>();
 }
 
 // Random decimals up to 1e12, many of them ties or a last digit from one, and

@@ -63,6 +63,25 @@ TEST_F(TKMQueryTest, ReadsStraightFromTheResultSet) {
   EXPECT_EQ(Link.LiveResultSets, 0);
 }
 
+// Whether the result holds rows is remembered for the result read, never for
+// the next one.
+TEST_F(TKMQueryTest, AReopenedQueryAsksItsNewResultWhetherItHasRows) {
+  Link.Table = NumberedTable(3);
+  Q.Open();
+  EXPECT_FALSE(Q.GetIsEmpty());
+  EXPECT_EQ(Id(), 0);
+  Q.Close();
+  Link.Table = NumberedTable(0);
+  Q.Open();
+  EXPECT_TRUE(Q.GetIsEmpty());
+  EXPECT_EQ(DataCode([&] { Id(); }), 343);
+  Q.Close();
+  Link.Table = NumberedTable(2);
+  Q.Open();
+  EXPECT_FALSE(Q.GetIsEmpty());
+  EXPECT_EQ(Id(), 0);
+}
+
 TEST_F(TKMQueryTest, DefinedFieldsKeepTheirTypeAndStay) {
   TMField* Id = Q.Fields()->Add();
   Id->SetName("ID");
