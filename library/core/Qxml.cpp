@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/ScopeExit.h"
@@ -268,6 +269,21 @@ TQXmlNode& TQXmlNode::operator=(const TQXmlNode& other) {
   return *this;
 }
 
+TQXmlNode::TQXmlNode(TQXmlNode&& other) noexcept
+    : FName(std::exchange(other.FName, nullptr)), FText(std::move(other.FText)), FChildren(std::move(other.FChildren)) {
+  other.FText.clear();
+}
+
+TQXmlNode& TQXmlNode::operator=(TQXmlNode&& other) noexcept {
+  if (&other == this) return *this;
+  // Moved aside first: other may live inside this node's subtree.
+  TQXmlNode wziety(std::move(other));
+  std::swap(FName, wziety.FName);
+  std::swap(FText, wziety.FText);
+  std::swap(FChildren, wziety.FChildren);
+  return *this;
+}
+
 TQXmlNode::~TQXmlNode() { Nazwa::Oddaj(FName); }
 
 const std::string& TQXmlNode::GetName() const {
@@ -394,8 +410,9 @@ bool TQXmlNode::GetChild(int index, TQXmlNode* target) const {
 }
 
 const TQXmlNode* TQXmlNode::FindChild(const std::string& name) const {
+  // Most names are asked for as the file spells them.
   for (const auto& child : Wszystkie())
-    if (AnsiSameText(child->GetName(), name)) return child.get();
+    if (child->GetName() == name || AnsiSameText(child->GetName(), name)) return child.get();
   return nullptr;
 }
 

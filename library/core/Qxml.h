@@ -13,6 +13,9 @@ public:
   TQXmlNode();
   TQXmlNode(const TQXmlNode& other);
   TQXmlNode& operator=(const TQXmlNode& other);
+  // Takes over other's name, text and children; other is left empty.
+  TQXmlNode(TQXmlNode&& other) noexcept;
+  TQXmlNode& operator=(TQXmlNode&& other) noexcept;
   ~TQXmlNode();
 
   // Deletes every child and empties name and text.
@@ -33,6 +36,9 @@ public:
   TQXmlNode* ChildAt(int index) const;
   // Deep copy of a child into target; false (target untouched) out of range.
   bool GetChild(int index, TQXmlNode* target) const;
+  // The first direct child named so, ignoring letter case (owned by this
+  // node), or null.
+  const TQXmlNode* FindChild(const std::string& name) const;
   // Deep copy of the first direct child named so, ignoring letter case.
   bool GetChildByName(const std::string& name, TQXmlNode* target) const;
   // Text of the first direct child named so, ignoring letter case; "" if none.
@@ -53,7 +59,6 @@ private:
   void ParseView(std::string_view& s, int depth, Szukacz& szukacz);
   static bool ZawieraElementView(std::string_view t, Szukacz& szukacz);
   void AppendTo(std::string& out) const;
-  const TQXmlNode* FindChild(const std::string& name) const;
 
   // A document holds hundreds of thousands of nodes, most of them leaves
   // named like thousands of others: a node keeps its name in the shared
