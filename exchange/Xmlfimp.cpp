@@ -32,6 +32,12 @@ void DekodujTeksty(TQXmlNode& wezel, const SkIntHLVKonfig& konfig) {
 
 void Dopisz(std::string& lista, const std::string& nazwa) { lista += nazwa + " "; }
 
+// Whether one of the eight bytes of v is b.
+bool MaBajt(uint64_t v, unsigned char b) {
+  const uint64_t x = v ^ (0x0101010101010101ull * b);
+  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
 // Where a UTF-8 sequence begun among the last bytes of tekst[od..] but not
 // finished in it starts; its end when none is cut. A byte that does not
 // continue a sequence always starts one in the decoding of the whole text.
@@ -251,13 +257,27 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
     tekst.resize(stary + Blok);
     const int n = plik->Read(tekst.data() + stary, static_cast<int>(Blok));
     char* const t = tekst.data();
-    size_t w = stary;
-    unsigned wysokie = 0;
-    for (size_t i = stary, k = stary + static_cast<size_t>(n > 0 ? n : 0); i < k; ++i) {
-      const auto c = static_cast<unsigned char>(t[i]);
-      t[w] = static_cast<char>(c);
-      w += Zostaje[c];
-      wysokie |= c;
+    size_t w = stary, i = stary;
+    const size_t k = stary + static_cast<size_t>(n > 0 ? n : 0);
+    uint64_t wysokie = 0;
+    while (i < k) {
+      // Eight bytes at a time while none of them goes.
+      if (k - i >= 8) {
+        uint64_t v;
+        std::memcpy(&v, t + i, 8);
+        if (!MaBajt(v, '\r') && !MaBajt(v, '\n') && !MaBajt(v, 0)) {
+          std::memcpy(t + w, &v, 8);
+          wysokie |= v;
+          w += 8, i += 8;
+          continue;
+        }
+      }
+      for (const size_t d = std::min(k, i + 8); i < d; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        t[w] = static_cast<char>(c);
+        w += Zostaje[c];
+        wysokie |= c;
+      }
     }
     tekst.resize(w);
     const bool koniec = n <= 0;
@@ -265,7 +285,7 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
     // single-byte pages convert byte by byte, so holding bytes back is
     // harmless for them.
     const size_t calosc = koniec ? tekst.size() : KoniecCalychZnakow(tekst, zdekodowane);
-    if ((wysokie & 0x80) != 0 || zdekodowane != stary) {
+    if ((wysokie & 0x8080808080808080ull) != 0 || zdekodowane != stary) {
       const std::string zdekodowany = Konfig->DekodujPolskieZnaki(tekst.substr(zdekodowane, calosc - zdekodowane));
       tekst.replace(zdekodowane, calosc - zdekodowane, zdekodowany);
       zdekodowane += zdekodowany.size();
@@ -289,6 +309,8 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
   UsunBloki(tekst, "<?", "?>");
   UsunBloki(tekst, "<!--", "-->");
 
+  // Without a '&' no text has a reference to decode.
+  const bool zOdwolaniami = tekst.find('&') != std::string::npos;
   TQXmlNode drzewo;
   try {
     drzewo.Parse(tekst);
@@ -299,7 +321,7 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
     LogujWyjatek(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
     return false;
   }
-  DekodujTeksty(drzewo, *Konfig);
+  if (zOdwolaniami) DekodujTeksty(drzewo, *Konfig);
   PrzetworzDokument(drzewo);
   odrzucone = Odrzucone.GetChildCount() > 0;
   return true;
