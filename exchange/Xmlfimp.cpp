@@ -433,7 +433,7 @@ std::string KodKontrahenta(const TQXmlNode& zamowienie) {
 bool XmlImport::SprawdzZamowienie(TQXmlNode& z) {
   int idZamowienia = -1;
   std::string braki1, braki2, braki3, inne;
-  auto jest = [](const TQXmlNode& w, const std::string& nazwa) {
+  auto jest = [](const TQXmlNode& w, std::string_view nazwa) {
     const TQXmlNode* d = w.FindChild(nazwa);
     return d != nullptr && !d->GetText().empty();
   };

@@ -15,7 +15,6 @@ public:
   TQXmlNode& operator=(const TQXmlNode& other);
   // Takes over other's name, text and children; other is left empty.
   TQXmlNode(TQXmlNode&& other) noexcept;
-  TQXmlNode& operator=(TQXmlNode&& other) noexcept;
   ~TQXmlNode();
 
   // Deletes every child and empties name and text.
@@ -38,11 +37,11 @@ public:
   bool GetChild(int index, TQXmlNode* target) const;
   // The first direct child named so, ignoring letter case (owned by this
   // node), or null.
-  const TQXmlNode* FindChild(const std::string& name) const;
+  const TQXmlNode* FindChild(std::string_view name) const;
   // Deep copy of the first direct child named so, ignoring letter case.
   bool GetChildByName(const std::string& name, TQXmlNode* target) const;
   // Text of the first direct child named so, ignoring letter case; "" if none.
-  std::string GetChildText(const std::string& name) const;
+  std::string GetChildText(std::string_view name) const;
   // Appends a deep copy of node.
   void AddChild(const TQXmlNode& node);
   // Appends node itself; this node owns and deletes it from now on.
@@ -59,6 +58,7 @@ private:
   void ParseView(std::string_view& s, int depth, Szukacz& szukacz);
   static bool ZawieraElementView(std::string_view t, Szukacz& szukacz);
   void AppendTo(std::string& out) const;
+  void UstawNazwe(std::string_view name);
 
   // A document holds hundreds of thousands of nodes, most of them leaves
   // named like thousands of others: a node keeps its name in the shared
