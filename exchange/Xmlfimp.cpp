@@ -52,10 +52,6 @@ size_t KoniecCalychZnakow(const std::string& tekst, size_t od) {
   return koniec;
 }
 
-}  // namespace
-
-namespace {
-
 // The first wzor in [od, koniec), looked for by a character of it other than
 // '<' and '>', which stand at every tag of the text.
 const char* Szukaj(const char* od, const char* koniec, const std::string& wzor) {
