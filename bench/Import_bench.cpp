@@ -10,7 +10,7 @@
 // Then the order reader alone (XmlImport::WczytajPlik) on files of 2, 4, 8
 // and 20 MB with a declaration before every order and a comment inside it,
 // each order refused by its check (an unknown warehouse), so that nothing
-// is stored: seconds a file and a megabyte.
+// is stored: seconds a file and a megabyte, and the page faults of the read.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -35,6 +37,14 @@ double Sekundy(const std::function<void()>& F) {
   const auto T0 = std::chrono::steady_clock::now();
   F();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+}
+
+// Minor page faults of the process so far: on a loaded machine they cost
+// the reader more than its instructions.
+long BledyStron() {
+  rusage R{};
+  getrusage(RUSAGE_SELF, &R);
+  return R.ru_minflt;
 }
 
 std::string Zamowienia(int Ile) {
@@ -124,9 +134,11 @@ void BM_CzytnikZamowien(benchmark::State& State) {
     Plik.Open();
     Plik.SetPointer(0);
     bool Odrzucone = false;
+    const long Bledy = BledyStron();
     const double Czas = Sekundy([&] {
       if (!Czytnik.WczytajPlik(&Plik, Odrzucone) || !Odrzucone) State.SkipWithError("the file was not read");
     });
+    State.counters["page_faults"] = static_cast<double>(BledyStron() - Bledy);
     State.SetIterationTime(Czas);
     State.counters["s_per_MB"] = Czas / static_cast<double>(State.range(0));
     State.counters["refused"] = Czytnik.GetOdrzucone().GetChildCount();

@@ -1,7 +1,9 @@
 #include "exchange/Xmlfimp.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <initializer_list>
 
@@ -30,48 +32,86 @@ void DekodujTeksty(TQXmlNode& wezel, const SkIntHLVKonfig& konfig) {
 
 void Dopisz(std::string& lista, const std::string& nazwa) { lista += nazwa + " "; }
 
+// Whether one of the eight bytes of v is b.
+bool MaBajt(uint64_t v, unsigned char b) {
+  const uint64_t x = v ^ (0x0101010101010101ull * b);
+  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+// Where a UTF-8 sequence begun among the last bytes of tekst[od..] but not
+// finished in it starts; its end when none is cut. A byte that does not
+// continue a sequence always starts one in the decoding of the whole text.
+size_t KoniecCalychZnakow(const std::string& tekst, size_t od) {
+  const size_t koniec = tekst.size();
+  for (size_t i = koniec; i > od && koniec - i < 4;) {
+    const auto b = static_cast<unsigned char>(tekst[--i]);
+    if ((b & 0xC0) == 0x80) continue;
+    const size_t dlugosc = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return koniec - i < dlugosc ? i : koniec;
+  }
+  return koniec;
+}
+
+// The first wzor in [od, koniec), looked for by a character of it other than
+// '<' and '>', which stand at every tag of the text.
+const char* Szukaj(const char* od, const char* koniec, const std::string& wzor) {
+  size_t k = 0;
+  while (k + 1 < wzor.size() && (wzor[k] == '<' || wzor[k] == '>')) ++k;
+  if (static_cast<size_t>(koniec - od) < wzor.size()) return nullptr;
+  for (const char* p = od + k; p < koniec; ++p) {
+    p = static_cast<const char*>(std::memchr(p, wzor[k], static_cast<size_t>(koniec - p)));
+    if (p == nullptr) return nullptr;
+    const char* s = p - k;
+    if (static_cast<size_t>(koniec - s) >= wzor.size() && std::memcmp(s, wzor.data(), wzor.size()) == 0) return s;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-// One pass: the part kept holds no whole mark, so a search looks only at
-// its last few characters and the rest of the text.
+// One pass in place: the part kept holds no whole mark, so a search looks
+// only at its last few characters and the rest of the text.
 void UsunBloki(std::string& tekst, const std::string& poczatek, const std::string& koniec) {
   if (poczatek.empty() || koniec.empty()) return;
-  const std::string_view zrodlo(tekst);
-  std::string wynik;
-  size_t dalej = 0;  // the text still to go is wynik + zrodlo[dalej..]
+  char* const t = tekst.data();
+  const size_t rozmiar = tekst.size();
+  size_t zachowane = 0;  // the text still to go is t[0..zachowane) + t[dalej..rozmiar)
+  size_t dalej = 0;
   const size_t zakladka = std::max(poczatek.size(), koniec.size()) - 1;
-  // The first place of wzor in the last ogon characters of wynik followed
-  // by the rest, counted from the start of those characters.
+  // The first place of wzor in the last ogon characters kept followed by
+  // the rest, counted from the start of those characters.
   auto Znajdz = [&](const std::string& wzor, size_t ogon) -> size_t {
-    const size_t poczatekOgona = wynik.size() - ogon;
+    const size_t poczatekOgona = zachowane - ogon;
     for (size_t p = 0; p < ogon; ++p) {
       size_t k = 0;
       for (; k < wzor.size(); ++k) {
         const size_t g = p + k;
         const size_t z = dalej + g - ogon;
-        if (g >= ogon && z >= zrodlo.size()) break;
-        if ((g < ogon ? wynik[poczatekOgona + g] : zrodlo[z]) != wzor[k]) break;
+        if (g >= ogon && z >= rozmiar) break;
+        if ((g < ogon ? t[poczatekOgona + g] : t[z]) != wzor[k]) break;
       }
       if (k == wzor.size()) return p;
     }
-    const size_t w = zrodlo.find(wzor, dalej);
-    return w == std::string_view::npos ? w : ogon + w - dalej;
+    const char* w = Szukaj(t + dalej, t + rozmiar, wzor);
+    return w == nullptr ? std::string::npos : ogon + static_cast<size_t>(w - t) - dalej;
   };
   for (;;) {
-    const size_t ogon = std::min(wynik.size(), zakladka);
+    const size_t ogon = std::min(zachowane, zakladka);
     const size_t s = Znajdz(poczatek, ogon);
-    if (s == std::string_view::npos) break;
+    if (s == std::string::npos) break;
     const size_t e = Znajdz(koniec, ogon);
-    if (e == std::string_view::npos || e <= s) break;
-    if (s < ogon)
-      wynik.resize(wynik.size() - ogon + s);
-    else
-      wynik.append(zrodlo.substr(dalej, s - ogon));
+    if (e == std::string::npos || e <= s) break;
+    if (s < ogon) {
+      zachowane -= ogon - s;
+    } else {
+      std::memmove(t + zachowane, t + dalej, s - ogon);
+      zachowane += s - ogon;
+    }
     dalej += e + koniec.size() - ogon;
   }
   if (dalej == 0) return;
-  wynik.append(zrodlo.substr(dalej));
-  tekst = std::move(wynik);
+  std::memmove(t + zachowane, t + dalej, rozmiar - dalej);
+  tekst.resize(zachowane + rozmiar - dalej);
 }
 
 int LiczbaCalkowita(const std::string& tekst) {
@@ -188,23 +228,85 @@ int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie) {
 }
 
 bool XmlImport::SprawdzZnacznikDane(const std::string& tekst) {
-  if (tekst.find(ZnacznikDane) != std::string::npos) return true;
+  // From the end, where the mark stands.
+  if (tekst.rfind(ZnacznikDane) != std::string::npos) return true;
   Loguj("Brak znacznika </dane> w pliku importowym, odrzucam taki plik.");
   return false;
+}
+
+std::string XmlImport::CzytajTekst(TMFile* plik) {
+  // The lines joined: line ends and NUL, which end a line too, go.
+  static const auto Zostaje = [] {
+    std::array<uint8_t, 256> z;
+    z.fill(1);
+    z['\r'] = z['\n'] = z[0] = 0;
+    return z;
+  }();
+  constexpr size_t Blok = 64 * 1024;
+  const uint64_t poczatek = plik->GetPointer(), rozmiar = plik->GetSize();
+  std::string tekst;
+  // One buffer for the whole text: read into its end, joined and decoded there.
+  tekst.reserve(static_cast<size_t>(rozmiar > poczatek ? rozmiar - poczatek : 0) + Blok);
+  size_t zdekodowane = 0;  // tekst[zdekodowane..] waits to be decoded
+  for (;;) {
+    const size_t stary = tekst.size();
+    tekst.resize(stary + Blok);
+    const int n = plik->Read(tekst.data() + stary, static_cast<int>(Blok));
+    char* const t = tekst.data();
+    size_t w = stary, i = stary;
+    const size_t k = stary + static_cast<size_t>(n > 0 ? n : 0);
+    uint64_t wysokie = 0;
+    while (i < k) {
+      // Eight bytes at a time while none of them goes.
+      if (k - i >= 8) {
+        uint64_t v;
+        std::memcpy(&v, t + i, 8);
+        if (!MaBajt(v, '\r') && !MaBajt(v, '\n') && !MaBajt(v, 0)) {
+          std::memcpy(t + w, &v, 8);
+          wysokie |= v;
+          w += 8, i += 8;
+          continue;
+        }
+      }
+      for (const size_t d = std::min(k, i + 8); i < d; ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        t[w] = static_cast<char>(c);
+        w += Zostaje[c];
+        wysokie |= c;
+      }
+    }
+    tekst.resize(w);
+    const bool koniec = n <= 0;
+    // A UTF-8 letter cut by the block's end waits for the rest of it; the
+    // single-byte pages convert byte by byte, so holding bytes back is
+    // harmless for them.
+    const size_t calosc = koniec ? tekst.size() : KoniecCalychZnakow(tekst, zdekodowane);
+    if ((wysokie & 0x8080808080808080ull) != 0 || zdekodowane != stary) {
+      const std::string zdekodowany = Konfig->DekodujPolskieZnaki(tekst.substr(zdekodowane, calosc - zdekodowane));
+      tekst.replace(zdekodowane, calosc - zdekodowane, zdekodowany);
+      zdekodowane += zdekodowany.size();
+    } else {
+      // Plain ASCII is the same text in every page.
+      zdekodowane = calosc;
+    }
+    if (koniec) break;
+  }
+  return tekst;
 }
 
 bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
   Odrzucone.Clear();
   odrzucone = false;
   if (plik == nullptr) return false;
-  std::string tekst, linia;
-  while (plik->ReadLine(linia, "\r\n")) tekst += linia;
-  tekst = Konfig->DekodujPolskieZnaki(tekst);
-  if (Trim(tekst).empty()) return true;
+  std::string tekst = CzytajTekst(plik);
+  if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+    return true;
   if (!SprawdzZnacznikDane(tekst)) return false;
   UsunBloki(tekst, "<?", "?>");
   UsunBloki(tekst, "<!--", "-->");
 
+  // Without a '&' no text has a reference to decode.
+  const bool zOdwolaniami = tekst.find('&') != std::string::npos;
   TQXmlNode drzewo;
   try {
     drzewo.Parse(tekst);
@@ -215,13 +317,13 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
     LogujWyjatek(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
     return false;
   }
-  DekodujTeksty(drzewo, *Konfig);
+  if (zOdwolaniami) DekodujTeksty(drzewo, *Konfig);
   PrzetworzDokument(drzewo);
   odrzucone = Odrzucone.GetChildCount() > 0;
   return true;
 }
 
-bool XmlImport::PrzetworzDokument(const TQXmlNode& drzewo) {
+bool XmlImport::PrzetworzDokument(TQXmlNode& drzewo) {
   TransmisjaId.clear();
   Odrzucone.Clear();
   for (int i = 0; i < drzewo.GetChildCount(); ++i) {
@@ -232,10 +334,11 @@ bool XmlImport::PrzetworzDokument(const TQXmlNode& drzewo) {
     } else if (dziecko->GetName() == "dokumenty_zamowien") {
       WczytajDokIdZamowien(*dziecko);
       for (int j = 0; j < dziecko->GetChildCount(); ++j) {
-        const TQXmlNode* dokument = dziecko->ChildAt(j);
+        TQXmlNode* dokument = dziecko->ChildAt(j);
         if (dokument->GetName() != "dokument_zamowienia") continue;
-        auto kopia = std::make_unique<TQXmlNode>(*dokument);
-        if (!ZapiszZamowienie(*kopia)) Odrzucone.AttachChild(kopia.release());
+        // Nothing reads an order of the tree after it: it is taken, not copied.
+        auto zamowienie = std::make_unique<TQXmlNode>(std::move(*dokument));
+        if (!ZapiszZamowienie(*zamowienie)) Odrzucone.AttachChild(zamowienie.release());
       }
     }
   }
@@ -318,8 +421,7 @@ void XmlImport::DodajKontrahenta(int id, const std::string& kod) {
 std::string KodKontrahenta(const TQXmlNode& zamowienie) {
   std::string kod = zamowienie.GetChildText("kod");
   if (kod.empty()) {
-    TQXmlNode klient;
-    if (zamowienie.GetChildByName("nowy_kontrahent", &klient)) kod = klient.GetChildText("kod");
+    if (const TQXmlNode* klient = zamowienie.FindChild("nowy_kontrahent")) kod = klient->GetChildText("kod");
   }
   return kod;
 }
@@ -327,7 +429,10 @@ std::string KodKontrahenta(const TQXmlNode& zamowienie) {
 bool XmlImport::SprawdzZamowienie(TQXmlNode& z) {
   int idZamowienia = -1;
   std::string braki1, braki2, braki3, inne;
-  auto jest = [](const TQXmlNode& w, const char* nazwa) { return !w.GetChildText(nazwa).empty(); };
+  auto jest = [](const TQXmlNode& w, std::string_view nazwa) {
+    const TQXmlNode* d = w.FindChild(nazwa);
+    return d != nullptr && !d->GetText().empty();
+  };
   auto data = [&](const char* nazwa) {
     if (!jest(z, nazwa)) return Dopisz(braki1, nazwa);
     try {
@@ -373,10 +478,11 @@ bool XmlImport::SprawdzZamowienie(TQXmlNode& z) {
   if (!jest(z, "czy_nowy_kontrahent")) {
     Dopisz(braki1, "czy_nowy_kontrahent");
   } else if (z.GetChildText("czy_nowy_kontrahent") == Konfig->TekstTak) {
-    TQXmlNode klient;
-    if (!z.GetChildByName("nowy_kontrahent", &klient)) {
+    const TQXmlNode* wezelKlienta = z.FindChild("nowy_kontrahent");
+    if (wezelKlienta == nullptr) {
       Dopisz(braki2, "nowy_kontrahent");
     } else {
+      const TQXmlNode& klient = *wezelKlienta;
       if (!jest(klient, "czy_odbiorca")) Dopisz(braki2, "czy_odbiorca");
       if (!jest(klient, "czy_kontakt_staly") && !jest(klient, "czy_kontakt_tymczasowy") &&
           !jest(klient, "czy_kontakt_umowa"))
@@ -398,10 +504,10 @@ bool XmlImport::SprawdzZamowienie(TQXmlNode& z) {
       inne += " Brak kontrahenta o ExtId: " + kod;
   }
 
-  TQXmlNode pozycje;
-  if (!z.GetChildByName("pozycje_zamowienia", &pozycje)) {
+  const TQXmlNode* wezelPozycji = z.FindChild("pozycje_zamowienia");
+  if (wezelPozycji == nullptr) {
     Dopisz(braki1, "pozycje_zamowienia");
-  } else if (pozycje.GetChildCount() == 0) {
+  } else if (const TQXmlNode& pozycje = *wezelPozycji; pozycje.GetChildCount() == 0) {
     Dopisz(braki3, "pozycja_zamowienia");
   } else {
     for (int i = 0; i < pozycje.GetChildCount(); ++i) {

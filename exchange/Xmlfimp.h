@@ -41,7 +41,8 @@ public:
   // lacks "</dane>" or does not parse. odrzucone tells whether any order was
   // refused. A connection error goes on up.
   bool WczytajPlik(TMFile* plik, bool& odrzucone);
-  bool PrzetworzDokument(const TQXmlNode& drzewo);
+  // Takes each order out of drzewo to check and store it.
+  bool PrzetworzDokument(TQXmlNode& drzewo);
   // Writes the refused orders of the last file from its beginning and cuts
   // off what an older, longer file had after them.
   bool ZapiszOdrzucone(TMFile* plik);
@@ -87,6 +88,9 @@ private:
   bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
   bool SprawdzZnacznikDane(const std::string& tekst);
+  // The file from its pointer to its end, its lines joined, in the program's
+  // code page.
+  std::string CzytajTekst(TMFile* plik);
 
   int32_t MaxFormaPlatnosci = 5;
   TQXmlNode Odrzucone;

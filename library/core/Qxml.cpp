@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/ScopeExit.h"
@@ -63,12 +64,13 @@ class TQXmlNode::Szukacz {
     size_t wynik = std::string_view::npos;
   };
 
-  static uint64_t Hasz(std::string_view nazwa);
-  static uint64_t Dolacz(uint64_t h, char c);
+  uint64_t Hasz(std::string_view nazwa) const;
+  static uint64_t Dolacz(uint64_t h, char c, uint64_t podstawa);
   static uint32_t Kubelek(uint64_t h, size_t dlugosc);
   size_t Nastepny(Zapamietany& z, char c, size_t od);
 
   bool FIndeksowany = false;
+  uint64_t FPodstawa = 0;  // of the hash, read once: each character of a closing tag is hashed
   std::string_view FObszar;
   std::vector<uint64_t> FWpisy;  // by bucket, then by position
   std::unordered_map<uint32_t, size_t> FKursory;  // per bucket, where its last search began
@@ -93,16 +95,16 @@ uint64_t PodstawaHasza() {
 
 }  // namespace
 
-uint64_t TQXmlNode::Szukacz::Dolacz(uint64_t h, char c) {
-  const unsigned __int128 x = static_cast<unsigned __int128>(h) * PodstawaHasza() + static_cast<unsigned char>(c) + 1;
+uint64_t TQXmlNode::Szukacz::Dolacz(uint64_t h, char c, uint64_t podstawa) {
+  const unsigned __int128 x = static_cast<unsigned __int128>(h) * podstawa + static_cast<unsigned char>(c) + 1;
   uint64_t r = static_cast<uint64_t>(x & ModulHasza) + static_cast<uint64_t>(x >> 61);
   if (r >= ModulHasza) r -= ModulHasza;
   return r;
 }
 
-uint64_t TQXmlNode::Szukacz::Hasz(std::string_view nazwa) {
+uint64_t TQXmlNode::Szukacz::Hasz(std::string_view nazwa) const {
   uint64_t h = 0;
-  for (size_t i = nazwa.size(); i > 0; --i) h = Dolacz(h, nazwa[i - 1]);
+  for (size_t i = nazwa.size(); i > 0; --i) h = Dolacz(h, nazwa[i - 1], FPodstawa);
   return h;
 }
 
@@ -117,6 +119,10 @@ uint32_t TQXmlNode::Szukacz::Kubelek(uint64_t h, size_t dlugosc) {
 TQXmlNode::Szukacz::Szukacz(std::string_view obszar) : FObszar(obszar) {
   if (obszar.size() > MaskaPozycji) return;  // stays with plain searches
   FIndeksowany = true;
+  FPodstawa = PodstawaHasza();
+  // A closing tag takes four characters at least; reserved pages that stay
+  // unused are never touched, while growing would copy the entries.
+  FWpisy.reserve(obszar.size() / 4);
   const char* const t = obszar.data();
   size_t pierwszy = obszar.find("</");
   // Between two '>' every "</" is closed by the second one, if by any.
@@ -131,7 +137,7 @@ TQXmlNode::Szukacz::Szukacz(std::string_view obszar) : FObszar(obszar) {
       if (i >= 2 && t[i - 2] == '<' && t[i - 1] == '/')
         FWpisy.push_back((uint64_t(Kubelek(h, q - i)) << BityPozycji) | (i - 2));
       if (i == pierwszy + 2) break;
-      h = Dolacz(h, t[i - 1]);
+      h = Dolacz(h, t[i - 1], FPodstawa);
     }
     std::reverse(FWpisy.begin() + static_cast<std::ptrdiff_t>(przed), FWpisy.end());
   }
@@ -216,11 +222,16 @@ bool TQXmlNode::ZawieraElementView(std::string_view t, Szukacz& szukacz) {
 // thread.
 class TQXmlNode::Nazwa {
  public:
-  static const Nazwa* Wez(const std::string& tekst) {
+  // A name read from a file is looked up as it stands there: most are too
+  // long to be copied without an allocation.
+  static const Nazwa* Wez(std::string_view tekst) {
     if (tekst.empty()) return nullptr;
     std::lock_guard<std::mutex> blokada(Blokada());
-    auto [wpis, nowy] = Tabela().try_emplace(tekst);
-    if (nowy) wpis->second.FWpis = &*wpis;
+    auto wpis = Tabela().find(tekst);
+    if (wpis == Tabela().end()) {
+      wpis = Tabela().try_emplace(std::string(tekst)).first;
+      wpis->second.FWpis = &*wpis;
+    }
     ++wpis->second.FWezly;
     return &wpis->second;
   }
@@ -238,7 +249,11 @@ class TQXmlNode::Nazwa {
   const std::string& Tekst() const { return FWpis->first; }
 
  private:
-  using TTabela = std::unordered_map<std::string, Nazwa>;
+  struct Hasz {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using TTabela = std::unordered_map<std::string, Nazwa, Hasz, std::equal_to<>>;
   // Never destroyed: a node may outlive the other statics.
   static TTabela& Tabela() {
     static TTabela& tabela = *new TTabela;
@@ -268,6 +283,11 @@ TQXmlNode& TQXmlNode::operator=(const TQXmlNode& other) {
   return *this;
 }
 
+TQXmlNode::TQXmlNode(TQXmlNode&& other) noexcept
+    : FName(std::exchange(other.FName, nullptr)), FText(std::move(other.FText)), FChildren(std::move(other.FChildren)) {
+  other.FText.clear();
+}
+
 TQXmlNode::~TQXmlNode() { Nazwa::Oddaj(FName); }
 
 const std::string& TQXmlNode::GetName() const {
@@ -275,7 +295,9 @@ const std::string& TQXmlNode::GetName() const {
   return FName ? FName->Tekst() : bezNazwy;
 }
 
-void TQXmlNode::SetName(const std::string& name) {
+void TQXmlNode::SetName(const std::string& name) { UstawNazwe(name); }
+
+void TQXmlNode::UstawNazwe(std::string_view name) {
   // Taken before the old one is given back: name may be this node's own.
   const Nazwa* nowa = Nazwa::Wez(name);
   Nazwa::Oddaj(FName);
@@ -328,10 +350,10 @@ void TQXmlNode::ParseView(std::string_view& s, int depth, Szukacz& szukacz) {
   std::string_view tresc;
   if (g >= 1 && s[g - 1] == '/') {
     // "<x />" keeps the blank before the slash in its name.
-    SetName(std::string(Wycinek(s, L + 1, G - L - 2)));
+    UstawNazwe(Wycinek(s, L + 1, G - L - 2));
     s.remove_prefix(g + 1);
   } else {
-    SetName(std::string(Wycinek(s, L + 1, G - L - 1)));
+    UstawNazwe(Wycinek(s, L + 1, G - L - 1));
     const std::string& nazwa = GetName();
     // No closing tag can begin before the end of the opening one.
     const size_t p = szukacz.Zamkniecie(s, g + 1, nazwa);
@@ -393,9 +415,14 @@ bool TQXmlNode::GetChild(int index, TQXmlNode* target) const {
   return true;
 }
 
-const TQXmlNode* TQXmlNode::FindChild(const std::string& name) const {
-  for (const auto& child : Wszystkie())
-    if (AnsiSameText(child->GetName(), name)) return child.get();
+const TQXmlNode* TQXmlNode::FindChild(std::string_view name) const {
+  // Most names are asked for as the file spells them; the text comparison
+  // needs the same length.
+  for (const auto& child : Wszystkie()) {
+    const std::string& nazwa = child->GetName();
+    if (nazwa.size() != name.size()) continue;
+    if (nazwa == name || AnsiSameText(nazwa, std::string(name))) return child.get();
+  }
   return nullptr;
 }
 
@@ -406,7 +433,7 @@ bool TQXmlNode::GetChildByName(const std::string& name, TQXmlNode* target) const
   return true;
 }
 
-std::string TQXmlNode::GetChildText(const std::string& name) const {
+std::string TQXmlNode::GetChildText(std::string_view name) const {
   const TQXmlNode* child = FindChild(name);
   return child != nullptr ? child->FText : std::string();
 }

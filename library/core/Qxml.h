@@ -13,6 +13,8 @@ public:
   TQXmlNode();
   TQXmlNode(const TQXmlNode& other);
   TQXmlNode& operator=(const TQXmlNode& other);
+  // Takes over other's name, text and children; other is left empty.
+  TQXmlNode(TQXmlNode&& other) noexcept;
   ~TQXmlNode();
 
   // Deletes every child and empties name and text.
@@ -33,10 +35,13 @@ public:
   TQXmlNode* ChildAt(int index) const;
   // Deep copy of a child into target; false (target untouched) out of range.
   bool GetChild(int index, TQXmlNode* target) const;
+  // The first direct child named so, ignoring letter case (owned by this
+  // node), or null.
+  const TQXmlNode* FindChild(std::string_view name) const;
   // Deep copy of the first direct child named so, ignoring letter case.
   bool GetChildByName(const std::string& name, TQXmlNode* target) const;
   // Text of the first direct child named so, ignoring letter case; "" if none.
-  std::string GetChildText(const std::string& name) const;
+  std::string GetChildText(std::string_view name) const;
   // Appends a deep copy of node.
   void AddChild(const TQXmlNode& node);
   // Appends node itself; this node owns and deletes it from now on.
@@ -53,7 +58,7 @@ private:
   void ParseView(std::string_view& s, int depth, Szukacz& szukacz);
   static bool ZawieraElementView(std::string_view t, Szukacz& szukacz);
   void AppendTo(std::string& out) const;
-  const TQXmlNode* FindChild(const std::string& name) const;
+  void UstawNazwe(std::string_view name);
 
   // A document holds hundreds of thousands of nodes, most of them leaves
   // named like thousands of others: a node keeps its name in the shared

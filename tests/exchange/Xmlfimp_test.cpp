@@ -6,6 +6,7 @@
 
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "library/core/Ucstfile.h"
 #include "library/data/Uodbcerr.h"
 #include "tests/exchange/ImportTestUtil.h"
 
@@ -163,6 +164,47 @@ TEST_F(CzytnikZamowien, DeclarationsCommentsAndLineBreaksCarryNoMeaning) {
   EXPECT_EQ(R.find("<dok_id>2</dok_id>"), std::string::npos);
 }
 
+
+// The file is read in blocks: a UTF-8 letter, a line end inside one, a
+// comment or a declaration cut by a block's end reads as when whole.
+TEST_F(CzytnikZamowien, WhatABlockBoundaryCutsReadsAsWhole) {
+  constexpr size_t Blok = 64 * 1024;
+  K.PolskieZnaki = kpzUtf8;
+  struct Przypadek {
+    std::string Plik, Odczytany;
+  } Przypadki[] = {
+      {"a\xC4\x85" "b", "a\xB9" "b"},     {"\xE2\x82\xAC", "\x80"},  {"\xF0\x9F\x98\x80", "?"},
+      {"\xC4\r\n\x85", "\xB9"},         {"\xC4" "x", "?x"},         {"a<!--b-->c", "ac"},
+      {"a<?b?>c", "ac"},
+  };
+  // Every cut of every case, each order refused (an unknown warehouse) so
+  // that the read texts stay in the refused orders.
+  std::string P = "<dane>\r\n<dokumenty_zamowien>\r\n";
+  std::vector<std::string> Oczekiwane;
+  for (const Przypadek& C : Przypadki)
+    for (size_t Ciecie = 1; Ciecie < C.Plik.size(); ++Ciecie) {
+      const std::string Z = Zmien(Zamowienie(std::to_string(Oczekiwane.size() + 1), "KL-1", {"1:1:3.936"},
+                                             "<opis_zamowienia><komentarz>" + C.Plik + "</komentarz></opis_zamowienia>"),
+                                  "<magazyn_id>1", "<magazyn_id>9");
+      const size_t Przed = P.size() + 7 + Z.find(C.Plik) + Ciecie;  // the bytes before the cut, with "<!---->"
+      P += "<!--" + std::string((Przed / Blok + 1) * Blok - Przed, 'x') + "-->" + Z;
+      Oczekiwane.push_back(C.Odczytany);
+    }
+  Zapisz("imp_dok_0001_a.xml", P + "</dokumenty_zamowien>\r\n</dane>\r\n");
+  XmlImport Czytnik(&K, M.get(), Loguj());
+  TMFile Plik(nullptr);
+  Plik.SetPath(KatImportu + "/imp_dok_0001_a.xml");
+  Plik.SetReadOnly(true);
+  Plik.Open();
+  bool Odrzucone = false;
+  ASSERT_TRUE(Czytnik.WczytajPlik(&Plik, Odrzucone));
+  ASSERT_EQ(Czytnik.GetOdrzucone().GetChildCount(), static_cast<int>(Oczekiwane.size()));
+  for (size_t i = 0; i < Oczekiwane.size(); ++i) {
+    const TQXmlNode* Opis = Czytnik.GetOdrzucone().ChildAt(static_cast<int>(i))->FindChild("opis_zamowienia");
+    ASSERT_NE(Opis, nullptr);
+    EXPECT_EQ(Opis->GetChildText("komentarz"), Oczekiwane[i]) << "order " << i + 1;
+  }
+}
 
 // The rule as it reads: take the first beginning and the first end of the
 // text as it stands, delete between them, and again.

@@ -405,6 +405,15 @@ TEST(TQXmlNode, CopiesAreDeepAndAttachTransfersOwnership) {
   std::string s = "<x>1</x>";
   a.Parse(s);
   EXPECT_EQ(Opis(a), "x=1");
+
+  // A node taken over leaves its source empty, to be used again.
+  s = "<x><y>1</y><z>2</z></x>";
+  a.Parse(s);
+  TQXmlNode wziety(std::move(a));
+  EXPECT_EQ(Opis(wziety), "x{y=1,z=2}");
+  EXPECT_EQ(a.ToString(), "<></>");
+  a.AddChild(wziety);
+  EXPECT_EQ(a.GetChildCount(), 1);
 }
 
 // Nodes named alike share their name: renaming, clearing or deleting one
