@@ -130,6 +130,11 @@ void SkIntHLVKonfig::UstawDomyslne() {
 std::string SkIntHLVKonfig::KodujZnakiXml(const std::string& s) const {
   std::string wynik;
   wynik.reserve(s.size() + s.size() / 8);
+  DopiszZnakiXml(wynik, s);
+  return wynik;
+}
+
+void SkIntHLVKonfig::DopiszZnakiXml(std::string& wynik, std::string_view s) const {
   for (char c : s) {
     switch (c) {
       case '&': wynik += "&amp;"; break;
@@ -143,7 +148,6 @@ std::string SkIntHLVKonfig::KodujZnakiXml(const std::string& s) const {
         wynik += c;
     }
   }
-  return wynik;
 }
 
 std::string SkIntHLVKonfig::DekodujZnakiXml(const std::string& s) const {
