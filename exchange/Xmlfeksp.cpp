@@ -38,6 +38,20 @@ const std::string kKoniecLinii = "\r\n";
 // Products and contractors are read this many at a time: an id list stays
 // below 255 ids, as everywhere in the export.
 constexpr size_t kPorcja = 254;
+// Ids close together are read as a range, whose statement does not grow with
+// the ids: a catalogue's products go this many at a time, in a few hundred
+// statements instead of thousands.
+constexpr size_t kPorcjaZakresu = 2048;
+
+// The end of the next portion of the ascending ids from od: a range when the
+// ids of a long portion lie close enough to be read as one.
+size_t KoniecPorcji(const std::vector<int>& ids, size_t od) {
+  const size_t dlugi = std::min(ids.size(), od + kPorcjaZakresu);
+  if (dlugi - od > kPorcja &&
+      static_cast<int64_t>(ids[dlugi - 1]) - ids[od] < 4 * static_cast<int64_t>(dlugi - od))
+    return dlugi;
+  return std::min(ids.size(), od + kPorcja);
+}
 
 std::string Tekst(int32_t x) { return IntToStr(x); }
 
@@ -1192,9 +1206,9 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
   std::vector<int> porcja;
   std::vector<TowarDoEksportu> towary;
-  for (size_t od = 0; od < ids.size(); od += kPorcja) {
-    porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
-                  ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
+  for (size_t od = 0, doo = 0; od < ids.size(); od = doo) {
+    doo = KoniecPorcji(ids, od);
+    porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od), ids.begin() + static_cast<std::ptrdiff_t>(doo));
     towary.clear();
     CzytnikTowarow(wykazy, porcja, towary);
     for (const TowarDoEksportu& t : towary) {
