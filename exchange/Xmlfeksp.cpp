@@ -41,7 +41,7 @@ constexpr size_t kPorcja = 254;
 // Ids close together are read as a range, whose statement does not grow with
 // the ids: a catalogue's products go this many at a time, in a few hundred
 // statements instead of thousands.
-constexpr size_t kPorcjaZakresu = 2048;
+constexpr size_t kPorcjaZakresu = 1024;
 
 // The end of the next portion of the ascending ids from od: a range when the
 // ids of a long portion lie close enough to be read as one.
