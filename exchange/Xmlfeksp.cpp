@@ -1274,7 +1274,14 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
   const bool staraSkladnia = rodzaj == rbdSybaseSQLAny5 || rodzaj == rbdSybaseASE;
   {
     TZapytanieSlownika z(wykazy.BazaDanych, true);
-    z.Otworz(LinieSQL({"/* Eksport - towary */", "select T.*, P.OpakId, P.IleWOpak, P.Tandem",
+    // Only the columns written: the driver converts every column of every row.
+    z.Otworz(LinieSQL({"/* Eksport - towary */",
+                       "select T.TowId, T.Kod, T.CKU, T.Aktywny, T.TypTowaru, T.Nazwa, T.Skrot, T.Stawka, T.Indeks1, "
+                       "T.Indeks2, T.AsId, T.JMId, T.Waga, T.Wysokosc, T.Szerokosc, T.Glebokosc, T.IleWZgrzewce, "
+                       "T.Rezerwa1, T.Rezerwa2, T.IleWCalosci, T.CenaEw, T.CenaDet, T.CenaHurt, T.CenaNoc, T.CenaDod, "
+                       "T.Marza, T.OpcjaMarzy, T.HurtRabat, T.OpcjaRabatu, T.NocNarzut, T.OpcjaNarzutu, "
+                       "T.CenaOtwarta, T.SledzPartii, T.ArtId, T.KatId, T.Producent, T.NrDrukarki, T.Zmiana, "
+                       "T.Opis1, T.Opis2, T.Opis3, T.Opis4, P.OpakId, P.IleWOpak, P.Tandem",
                        staraSkladnia ? "from Towar T, Powiazanie P"
                                      : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
                        staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1", "and   " + WarunekId("T.TowId", ids),
