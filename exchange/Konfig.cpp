@@ -215,6 +215,13 @@ std::string SkIntHLVKonfig::DekodujPolskieZnaki(const std::string& s) const {
 }
 
 std::string SkIntHLVKonfig::FormatujCene(double wartosc, int miejsca) const {
+  // A whole number, as most stock levels are, needs neither the rounding nor
+  // the printer: its digits are all FloatToStr would print.
+  if (wartosc == std::trunc(wartosc) && std::fabs(wartosc) < 1e15) {
+    char bufor[24];
+    char* koniec = std::to_chars(bufor, bufor + sizeof bufor, static_cast<int64_t>(wartosc)).ptr;
+    return std::string(bufor, static_cast<size_t>(koniec - bufor));
+  }
   if (miejsca < 0) miejsca = 0;
   double r = TfTools(wartosc).Round(miejsca);
   if (r == 0) r = 0;  // no "-0"

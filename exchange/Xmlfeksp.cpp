@@ -86,7 +86,10 @@ const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
   if (jest != FUklady.end()) return jest->second;
   UkladRekordu& uklad = FUklady[&grupa];
   for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
-    if (const IElement* e = grupa.ElementONumerze(n)) uklad.push_back({e->GetId(), e->GetZnacznik()});
+    if (const IElement* e = grupa.ElementONumerze(n)) {
+      const std::string z = e->GetZnacznik();
+      uklad.push_back({e->GetId(), z, "<" + z + ">", "</" + z + ">" + kKoniecLinii});
+    }
   return uklad;
 }
 
@@ -119,22 +122,8 @@ public:
     FGlebokosc = glebokosc;
     FOtwarte.clear();
   }
-  void Otworz(const std::string& nazwa) {
-    std::string& cel = *FCel;
-    bool pierwsze = false;
-    if (!FOtwarte.empty() && !FOtwarte.back().Dzieci) {
-      // The parent's line ends here: it becomes an element of several lines.
-      FOtwarte.back().Dzieci = pierwsze = true;
-      cel.resize(FOtwarte.back().Tekst);
-    }
-    const size_t poczatek = cel.size();
-    if (pierwsze) cel += kKoniecLinii;
-    cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size(), '\t');
-    cel += '<';
-    cel += nazwa;
-    cel += '>';
-    FOtwarte.push_back({&nazwa, poczatek, cel.size(), false, pierwsze});
-  }
+  void Otworz(const std::string& nazwa) { Otworz(nazwa, nullptr); }
+  void Otworz(const ElementRekordu& e) { Otworz(e.Znacznik, &e); }
   void SetText(const std::string& tekst) {
     const Otwarty& e = FOtwarte.back();
     if (e.Dzieci) return;  // as a node with children, whose text is not written
@@ -146,10 +135,14 @@ public:
     std::string& cel = *FCel;
     const Otwarty& e = FOtwarte.back();
     if (e.Dzieci) cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size() - 1, '\t');
-    cel += "</";
-    cel += *e.Nazwa;
-    cel += '>';
-    cel += kKoniecLinii;
+    if (e.Element) {
+      cel += e.Element->Zamkniecie;
+    } else {
+      cel += "</";
+      cel += *e.Nazwa;
+      cel += '>';
+      cel += kKoniecLinii;
+    }
     FOtwarte.pop_back();
   }
   // Takes back the open element, as a node never attached.
@@ -163,11 +156,34 @@ public:
 private:
   struct Otwarty {
     const std::string* Nazwa;
+    const ElementRekordu* Element;  // its tags made beforehand, or none
     size_t Poczatek;  // where its bytes begin
     size_t Tekst;     // where its text begins
     bool Dzieci;
     bool PierwszeDziecko;  // it ended its parent's line
   };
+
+  void Otworz(const std::string& nazwa, const ElementRekordu* element) {
+    std::string& cel = *FCel;
+    bool pierwsze = false;
+    if (!FOtwarte.empty() && !FOtwarte.back().Dzieci) {
+      // The parent's line ends here: it becomes an element of several lines.
+      FOtwarte.back().Dzieci = pierwsze = true;
+      cel.resize(FOtwarte.back().Tekst);
+    }
+    const size_t poczatek = cel.size();
+    if (pierwsze) cel += kKoniecLinii;
+    cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size(), '\t');
+    if (element) {
+      cel += element->Otwarcie;
+    } else {
+      cel += '<';
+      cel += nazwa;
+      cel += '>';
+    }
+    FOtwarte.push_back({&nazwa, element, poczatek, cel.size(), false, pierwsze});
+  }
+
   const SkIntHLVKonfig& FKonfig;
   std::string* FCel = nullptr;
   int FGlebokosc = 0;
@@ -178,7 +194,7 @@ template <class F>
 void XmlEksport::DodajRekord(ZapisRekordu& cel, const std::string& nazwa, const UkladRekordu& uklad, F&& wypelnij) {
   cel.Otworz(nazwa);
   for (const ElementRekordu& e : uklad) {
-    cel.Otworz(e.Znacznik);
+    cel.Otworz(e);
     if (wypelnij(e.Id, cel))
       cel.Zamknij();
     else
@@ -897,7 +913,7 @@ void XmlEksport::DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa,
         case 178: x = k.DodatkowyOpis(g, 8); break;
         default: continue;
       }
-      el.Otworz(e.Znacznik);
+      el.Otworz(e);
       el.SetText(x);
       el.Zamknij();
     }

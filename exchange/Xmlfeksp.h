@@ -183,6 +183,7 @@ private:
   struct ElementRekordu {
     int32_t Id;
     std::string Znacznik;
+    std::string Otwarcie, Zamkniecie;  // its tags, the closing one with the line's end
   };
   using UkladRekordu = std::vector<ElementRekordu>;
   const UkladRekordu& Uklad(const GrupaPol& grupa) const;
