@@ -47,8 +47,9 @@ int Small = 10000;     // the products of the first, smaller catalogue
 int Zbudowane = 36;    // the products built so far (the demo's own first)
 std::unique_ptr<hlvtest::DbWorld> World;
 std::string Katalog;  // the demo's folders: wymiana, archiwum, stan
-// The cycle's log lines, each with the seconds since the cycle began.
-std::vector<std::string> Log, LogPelnego, LogBezZmian;
+// The cycle's log lines, each with the seconds since the cycle began, the
+// process's processor time since then and its resident memory.
+std::vector<std::string> Log, LogPierwszego, LogPelnego, LogBezZmian;
 std::chrono::steady_clock::time_point PoczatekCyklu;
 
 // Best times of the three measurements (0: not measured in this run).
@@ -64,6 +65,15 @@ long ResidentKb() {
     if (Line.rfind("VmRSS:", 0) == 0) return std::atol(Line.c_str() + 6);
   return 0;
 }
+
+// The process's user and system time: under a shared machine's load it moves
+// far less than the wall clock.
+double CpuSekundy() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return double(U.ru_utime.tv_sec + U.ru_stime.tv_sec) + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+double CpuNaPoczatku = 0;
 
 long PeakKb() {
   rusage U{};
@@ -128,9 +138,11 @@ void ZbudujKatalog(int ile) {
 std::unique_ptr<WymianaDanych> Polaczony() {
   auto W = std::make_unique<WymianaDanych>(nullptr);
   W->UstawLog([](const std::string& Tekst, int) {
-    char Czas[16];
-    std::snprintf(Czas, sizeof Czas, "%7.3f s  ",
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - PoczatekCyklu).count());
+    // The resident memory at each line shows which phase the peak belongs to.
+    char Czas[64];
+    std::snprintf(Czas, sizeof Czas, "%7.3f s  cpu %7.3f s %7ld kB  ",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - PoczatekCyklu).count(),
+                  CpuSekundy() - CpuNaPoczatku, ResidentKb());
     Log.push_back(Czas + Cp1250ToUtf8(Tekst));
   });
   if (!W->Polacz("7.3.2.15", "Test", "JAN")) throw std::runtime_error("no connection");
@@ -157,6 +169,7 @@ void BM_PelnyEksport(benchmark::State& State) {
     auto W = Polaczony();
     Log.clear();
     PoczatekCyklu = std::chrono::steady_clock::now();
+    CpuNaPoczatku = CpuSekundy();
     State.ResumeTiming();
     const double Czas = Sekundy([&] {
       W->Inicjuj();
@@ -167,6 +180,8 @@ void BM_PelnyEksport(benchmark::State& State) {
     RssSzczyt = std::max({RssSzczyt, PeakKb(), ResidentKb()});
     RozmiarPliku = RozmiarEksportu();
     LogPelnego = Log;
+    // Only the process's first full export shows where its memory grows.
+    if (LogPierwszego.empty()) LogPierwszego = Log;
     W.reset();
     State.ResumeTiming();
   }
@@ -183,6 +198,7 @@ void BM_CyklBezZmian(benchmark::State& State) {
   for (auto _ : State) {
     Log.clear();
     PoczatekCyklu = std::chrono::steady_clock::now();
+    CpuNaPoczatku = CpuSekundy();
     Najlepszy(NajlepszyBezZmian, Sekundy([&] { W->Eksportuj(); }));
   }
   LogBezZmian = Log;
@@ -251,7 +267,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::printf("\n%d products\n", Rows);
-  for (const auto& [Naglowek, Linie] : {std::pair{"the log of the last full export:", &LogPelnego},
+  for (const auto& [Naglowek, Linie] : {std::pair{"the log of the first full export:", &LogPierwszego},
+                                        std::pair{"the log of the last full export:", &LogPelnego},
                                         std::pair{"the log of the last unchanged cycle:", &LogBezZmian}}) {
     if (Linie->empty()) continue;
     std::printf("%s\n", Naglowek);

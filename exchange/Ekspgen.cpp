@@ -425,6 +425,9 @@ void SklIntEksporter::GenerujTowary() {
       L->SetPozycja(i);
       DoWyslania.Add(L->GetBiezaceId());
     }
+    // The list holds about a kilobyte a product: given back before the
+    // stock and the records are read, they reuse its memory.
+    L.reset();
 
     if (DefinicjeEksportu->ZnajdzGrupe(254) && !Aktualne.GetIsEmpty()) WczytajPromocje(Aktualne, DoWyslania, Promocje);
     if (DefinicjeEksportu->ZnajdzGrupe(236) && !DoWyslania.GetIsEmpty()) WczytajStany(DoWyslania, Stany);

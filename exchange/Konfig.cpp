@@ -130,6 +130,11 @@ void SkIntHLVKonfig::UstawDomyslne() {
 std::string SkIntHLVKonfig::KodujZnakiXml(const std::string& s) const {
   std::string wynik;
   wynik.reserve(s.size() + s.size() / 8);
+  DopiszZnakiXml(wynik, s);
+  return wynik;
+}
+
+void SkIntHLVKonfig::DopiszZnakiXml(std::string& wynik, std::string_view s) const {
   for (char c : s) {
     switch (c) {
       case '&': wynik += "&amp;"; break;
@@ -143,7 +148,6 @@ std::string SkIntHLVKonfig::KodujZnakiXml(const std::string& s) const {
         wynik += c;
     }
   }
-  return wynik;
 }
 
 std::string SkIntHLVKonfig::DekodujZnakiXml(const std::string& s) const {
@@ -211,6 +215,13 @@ std::string SkIntHLVKonfig::DekodujPolskieZnaki(const std::string& s) const {
 }
 
 std::string SkIntHLVKonfig::FormatujCene(double wartosc, int miejsca) const {
+  // A whole number, as most stock levels are, needs neither the rounding nor
+  // the printer: its digits are all FloatToStr would print.
+  if (wartosc == std::trunc(wartosc) && std::fabs(wartosc) < 1e15) {
+    char bufor[24];
+    char* koniec = std::to_chars(bufor, bufor + sizeof bufor, static_cast<int64_t>(wartosc)).ptr;
+    return std::string(bufor, static_cast<size_t>(koniec - bufor));
+  }
   if (miejsca < 0) miejsca = 0;
   double r = TfTools(wartosc).Round(miejsca);
   if (r == 0) r = 0;  // no "-0"

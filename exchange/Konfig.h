@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "exchange/Plkonwer.h"
 #include "library/core/Qellist.h"
@@ -39,6 +40,8 @@ public:
 
   // ------------------------------------------------------------ helpers
   std::string KodujZnakiXml(const std::string& s) const;
+  // The same appended to cel.
+  void DopiszZnakiXml(std::string& cel, std::string_view s) const;
   std::string DekodujZnakiXml(const std::string& s) const;
   std::string KodujPolskieZnaki(const std::string& s) const;
   std::string DekodujPolskieZnaki(const std::string& s) const;

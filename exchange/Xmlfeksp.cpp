@@ -38,6 +38,20 @@ const std::string kKoniecLinii = "\r\n";
 // Products and contractors are read this many at a time: an id list stays
 // below 255 ids, as everywhere in the export.
 constexpr size_t kPorcja = 254;
+// Ids close together are read as a range, whose statement does not grow with
+// the ids: a catalogue's products go this many at a time, in a few hundred
+// statements instead of thousands.
+constexpr size_t kPorcjaZakresu = 1024;
+
+// The end of the next portion of the ascending ids from od: a range when the
+// ids of a long portion lie close enough to be read as one.
+size_t KoniecPorcji(const std::vector<int>& ids, size_t od) {
+  const size_t dlugi = std::min(ids.size(), od + kPorcjaZakresu);
+  if (dlugi - od > kPorcja &&
+      static_cast<int64_t>(ids[dlugi - 1]) - ids[od] < 4 * static_cast<int64_t>(dlugi - od))
+    return dlugi;
+  return std::min(ids.size(), od + kPorcja);
+}
 
 std::string Tekst(int32_t x) { return IntToStr(x); }
 
@@ -72,7 +86,10 @@ const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
   if (jest != FUklady.end()) return jest->second;
   UkladRekordu& uklad = FUklady[&grupa];
   for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
-    if (const IElement* e = grupa.ElementONumerze(n)) uklad.push_back({e->GetId(), e->GetZnacznik()});
+    if (const IElement* e = grupa.ElementONumerze(n)) {
+      const std::string z = e->GetZnacznik();
+      uklad.push_back({e->GetId(), z, "<" + z + ">", "</" + z + ">" + kKoniecLinii});
+    }
   return uklad;
 }
 
@@ -89,6 +106,105 @@ void XmlEksport::DodajRekord(TQXmlNode& cel, const std::string& nazwa, const Ukl
 }
 
 void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const {
+  if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
+}
+
+// The lines of records written straight into a file's text, byte for byte as
+// ZapiszWezel writes the nodes of the same records. The innermost open element
+// is the one a fill function fills. An element holds a text or sub-elements,
+// never both.
+class XmlEksport::ZapisRekordu {
+public:
+  explicit ZapisRekordu(const SkIntHLVKonfig& konfig) : FKonfig(konfig) {}
+
+  void Rozpocznij(std::string& cel, int glebokosc) {
+    FCel = &cel;
+    FGlebokosc = glebokosc;
+    FOtwarte.clear();
+  }
+  void Otworz(const std::string& nazwa) { Otworz(nazwa, nullptr); }
+  void Otworz(const ElementRekordu& e) { Otworz(e.Znacznik, &e); }
+  void SetText(const std::string& tekst) {
+    const Otwarty& e = FOtwarte.back();
+    if (e.Dzieci) return;  // as a node with children, whose text is not written
+    FCel->resize(e.Tekst);
+    FKonfig.DopiszZnakiXml(*FCel, tekst);
+  }
+  const std::string& GetName() const { return *FOtwarte.back().Nazwa; }
+  void Zamknij() {
+    std::string& cel = *FCel;
+    const Otwarty& e = FOtwarte.back();
+    if (e.Dzieci) cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size() - 1, '\t');
+    if (e.Element) {
+      cel += e.Element->Zamkniecie;
+    } else {
+      cel += "</";
+      cel += *e.Nazwa;
+      cel += '>';
+      cel += kKoniecLinii;
+    }
+    FOtwarte.pop_back();
+  }
+  // Takes back the open element, as a node never attached.
+  void Porzuc() {
+    const Otwarty e = FOtwarte.back();
+    FOtwarte.pop_back();
+    FCel->resize(e.Poczatek);
+    if (e.PierwszeDziecko) FOtwarte.back().Dzieci = false;
+  }
+
+private:
+  struct Otwarty {
+    const std::string* Nazwa;
+    const ElementRekordu* Element;  // its tags made beforehand, or none
+    size_t Poczatek;  // where its bytes begin
+    size_t Tekst;     // where its text begins
+    bool Dzieci;
+    bool PierwszeDziecko;  // it ended its parent's line
+  };
+
+  void Otworz(const std::string& nazwa, const ElementRekordu* element) {
+    std::string& cel = *FCel;
+    bool pierwsze = false;
+    if (!FOtwarte.empty() && !FOtwarte.back().Dzieci) {
+      // The parent's line ends here: it becomes an element of several lines.
+      FOtwarte.back().Dzieci = pierwsze = true;
+      cel.resize(FOtwarte.back().Tekst);
+    }
+    const size_t poczatek = cel.size();
+    if (pierwsze) cel += kKoniecLinii;
+    cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size(), '\t');
+    if (element) {
+      cel += element->Otwarcie;
+    } else {
+      cel += '<';
+      cel += nazwa;
+      cel += '>';
+    }
+    FOtwarte.push_back({&nazwa, element, poczatek, cel.size(), false, pierwsze});
+  }
+
+  const SkIntHLVKonfig& FKonfig;
+  std::string* FCel = nullptr;
+  int FGlebokosc = 0;
+  std::vector<Otwarty> FOtwarte;
+};
+
+template <class F>
+void XmlEksport::DodajRekord(ZapisRekordu& cel, const std::string& nazwa, const UkladRekordu& uklad, F&& wypelnij) {
+  cel.Otworz(nazwa);
+  for (const ElementRekordu& e : uklad) {
+    cel.Otworz(e);
+    if (wypelnij(e.Id, cel))
+      cel.Zamknij();
+    else
+      cel.Porzuc();
+  }
+  cel.Zamknij();
+}
+
+template <class F>
+void XmlEksport::DodajGrupe(ZapisRekordu& cel, DefinicjePol* drzewo, int32_t id, F&& wypelnij) const {
   if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
 }
 
@@ -366,13 +482,14 @@ void XmlEksport::ZamknijListe() {
   FOtwartaLista = -1;
 }
 
-void XmlEksport::WypiszRekordy(int lista, TQXmlNode& wezel) {
-  const int ile = wezel.GetChildCount();
-  if (ile == 0) return;
+XmlEksport::ZapisRekordu& XmlEksport::NastepnyRekord(int lista, const std::string& nazwaListy) {
+  if (!FZapis) FZapis = std::make_unique<ZapisRekordu>(*FKonfig);
+  FRekord.clear();
+  if (!FStrumien) RozpocznijStrumien(lista);
   if (!FStrumien) {
-    RozpocznijStrumien(lista);
-    // No document to hold them: they stay and are left out as before.
-    if (!FStrumien) return;
+    // No document to hold it: it is made and left out, as before.
+    FZapis->Rozpocznij(FRekord, 3);
+    return *FZapis;
   }
   if (lista < FZapisaneListy || FStrumienZakonczony)
     throw std::logic_error("Xmlfeksp: records of a list behind the written part of the file");
@@ -380,13 +497,21 @@ void XmlEksport::WypiszRekordy(int lista, TQXmlNode& wezel) {
     ZamknijListe();
     for (int i = FZapisaneListy; i < lista; ++i)
       if (WezelListy(i).GetChildCount() > 0) ZapiszWezel(WezelListy(i), *FStrumien, 2);
-    ZapiszZnacznik(*FStrumien, "<" + wezel.GetName() + ">", 2);
+    ZapiszZnacznik(*FStrumien, "<" + nazwaListy + ">", 2);
     FOtwartaLista = lista;
   }
-  for (int i = 0; i < ile; ++i) ZapiszWezel(*wezel.ChildAt(i), *FStrumien, 3);
-  const std::string nazwa = wezel.GetName();
-  wezel.Clear();
-  wezel.SetName(nazwa);
+  // Another code page converts the whole record at once: the conversion
+  // goes byte by byte, so it gives what line by line would.
+  const bool przekoduj = FStrumien->Koduj && FKonfig->PolskieZnaki != kpzWindows;
+  FZapis->Rozpocznij(przekoduj ? FRekord : FStrumien->Bufor, 3);
+  return *FZapis;
+}
+
+void XmlEksport::ZakonczRekord() {
+  if (!FStrumien) return;
+  if (FStrumien->Koduj && FKonfig->PolskieZnaki != kpzWindows) FStrumien->Bufor += KodujLinie(FRekord);
+  FRekord.clear();
+  if (FStrumien->Bufor.size() >= kRozmiarBufora) FStrumien->Wypisz();
 }
 
 void XmlEksport::PorzucStrumien() {
@@ -746,7 +871,7 @@ std::string KontrahentDoEksportu::DodatkowyOpis(int grupa, int pozycja) const {
   return Opis(7999 + 20 * grupa + pozycja);
 }
 
-void XmlEksport::DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, const UkladRekordu& uklad,
+void XmlEksport::DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa, const UkladRekordu& uklad,
                                   const UkladRekordu& ukladDostawy, const UkladRekordu& ukladFaktury,
                                   const KontrahentDoEksportu& k) const {
   std::string host, uzytkownik, haslo;
@@ -757,42 +882,43 @@ void XmlEksport::DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, co
   if (!TryStrToInt(k.Opis(61), ileGrup)) ileGrup = -1;
   // An address block: its group's items, and the contractor's own delivery
   // descriptions, only when the address group of that name exists.
-  auto blok = [&](TQXmlNode& el, const UkladRekordu& u) {
+  auto blok = [&](ZapisRekordu& el, const UkladRekordu& u) {
     int g = 0;
     while (g < ileGrup && k.DodatkowyOpis(g, 1) != el.GetName()) ++g;
     if (g >= ileGrup) return;
     for (const ElementRekordu& e : u) {
-      auto x = std::make_unique<TQXmlNode>();
-      x->SetName(e.Znacznik);
+      std::string x;
       switch (e.Id) {
-        case 160: x->SetText(k.Opis(71)); break;
+        case 160: x = k.Opis(71); break;
         case 161:
-        case 174: x->SetText(k.DodatkowyOpis(g, 4)); break;
+        case 174: x = k.DodatkowyOpis(g, 4); break;
         case 162:
-        case 175: x->SetText(k.DodatkowyOpis(g, 2)); break;
+        case 175: x = k.DodatkowyOpis(g, 2); break;
         case 163:
-        case 176: x->SetText(FKonfig->WyodrebnijNumerDomu(k.DodatkowyOpis(g, 2))); break;
+        case 176: x = FKonfig->WyodrebnijNumerDomu(k.DodatkowyOpis(g, 2)); break;
         case 164:
-        case 177: x->SetText(k.DodatkowyOpis(g, 3)); break;
-        case 165: x->SetText(k.Opis(70)); break;
-        case 166: x->SetText(k.Opis(63)); break;
-        case 167: x->SetText(k.Opis(64)); break;
-        case 168: x->SetText(k.Opis(68)); break;
+        case 177: x = k.DodatkowyOpis(g, 3); break;
+        case 165: x = k.Opis(70); break;
+        case 166: x = k.Opis(63); break;
+        case 167: x = k.Opis(64); break;
+        case 168: x = k.Opis(68); break;
         case 169: {
           const std::string p = Trim(k.Opis(65));
-          x->SetText(p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string());
+          x = p == "0" ? FKonfig->TekstNie : p == "1" ? FKonfig->TekstTak : std::string();
           break;
         }
-        case 170: x->SetText(k.Opis(66)); break;
-        case 171: x->SetText(k.Opis(72)); break;
-        case 172: x->SetText(k.Opis(73)); break;
-        case 178: x->SetText(k.DodatkowyOpis(g, 8)); break;
+        case 170: x = k.Opis(66); break;
+        case 171: x = k.Opis(72); break;
+        case 172: x = k.Opis(73); break;
+        case 178: x = k.DodatkowyOpis(g, 8); break;
         default: continue;
       }
-      el.AttachChild(x.release());
+      el.Otworz(e);
+      el.SetText(x);
+      el.Zamknij();
     }
   };
-  DodajRekord(lista, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+  DodajRekord(lista, nazwa, uklad, [&](int32_t id, ZapisRekordu& el) {
     switch (id) {
       case 113: el.SetText(Tekst(k.Id)); return true;
       case 114: el.SetText(TakNie(!k.Aktywny)); return true;
@@ -885,8 +1011,9 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
     kontrahenci.clear();
     CzytnikKontrahentow(*lista.Wykazy, porcja, kontrahenci);
     for (const KontrahentDoEksportu& k : kontrahenci) {
-      DodajKontrahenta(wezel, nazwa, uklad, ukladDostawy, ukladFaktury, k);
-      WypiszRekordy(lKontrahenci, wezel);
+      DodajKontrahenta(NastepnyRekord(lKontrahenci, grupaListy->GetZnacznik()), nazwa, uklad, ukladDostawy,
+                       ukladFaktury, k);
+      ZakonczRekord();
     }
   }
 }
@@ -898,13 +1025,13 @@ std::string XmlEksport::CenaSprzedazy(long double netto, short stawka) const {
   return FKonfig->FormatujCene(static_cast<double>(cena), FKonfig->EkspCeny2Miejsca ? 2 : 4);
 }
 
-void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const UkladRekordu& uklad,
+void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, const UkladRekordu& uklad,
                             const TowarDoEksportu& t, bool usuwany, const std::vector<int>& magazyny,
                             const StanyWMagazynie& stany, const PointerIndexIndex& promocje) const {
   // A product to delete whose row is gone is known by its id alone; its
   // record still carries every field, empty, so the file keeps its format.
   if (!t.Istnieje) {
-    DodajRekord(towary, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+    DodajRekord(towary, nazwa, uklad, [&](int32_t id, ZapisRekordu& el) {
       if (id == 182)
         el.SetText(Tekst(t.Id));
       else if (id == 185)
@@ -915,7 +1042,7 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
   }
   auto lb = [this](long double x, int miejsca) { return FKonfig->FormatujLiczbe(static_cast<double>(x), miejsca); };
   auto cena = [this](long double x) { return FKonfig->FormatujCene(static_cast<double>(x), 2); };
-  DodajRekord(towary, nazwa, uklad, [&](int32_t id, TQXmlNode& el) {
+  DodajRekord(towary, nazwa, uklad, [&](int32_t id, ZapisRekordu& el) {
     switch (id) {
       case 182: el.SetText(Tekst(t.Id)); return true;
       case 183: el.SetText(t.Kod); return true;
@@ -993,7 +1120,7 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
             const auto it = stanyTowaru->find(magId);
             if (it != stanyTowaru->end()) s = &it->second;
           }
-          DodajGrupe(el, FDrzewo, 236, [&](int32_t e, TQXmlNode& x) {
+          DodajGrupe(el, FDrzewo, 236, [&](int32_t e, ZapisRekordu& x) {
             if (e == 237) {
               x.SetText(Tekst(magId));
               return true;
@@ -1010,7 +1137,7 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
       }
       case 243:
         for (const TowarDoEksportu::KodDodatkowy& k : t.KodyDodatkowe) {
-          DodajGrupe(el, FDrzewo, 244, [&](int32_t e, TQXmlNode& x) {
+          DodajGrupe(el, FDrzewo, 244, [&](int32_t e, ZapisRekordu& x) {
             switch (e) {
               case 245: x.SetText(k.Kod); return true;
               case 246: x.SetText(lb(k.IleWKodzie, 3)); return true;
@@ -1023,7 +1150,7 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
         return true;
       case 249:
         for (const auto& [parId, wartosc] : t.Parametry) {
-          DodajGrupe(el, FDrzewo, 250, [&](int32_t e, TQXmlNode& x) {
+          DodajGrupe(el, FDrzewo, 250, [&](int32_t e, ZapisRekordu& x) {
             if (e == 251)
               x.SetText(Tekst(parId));
             else if (e == 252)
@@ -1040,7 +1167,7 @@ void XmlEksport::DodajTowar(TQXmlNode& towary, const std::string& nazwa, const U
         const PointerIndexIndex::Wewnetrzny* promocjeTowaru = promocje.Znajdz(t.Id);
         if (!promocjeTowaru) return false;
         for (const auto& [promId, p] : *promocjeTowaru) {
-          DodajGrupe(el, FDrzewo, 254, [&](int32_t e, TQXmlNode& x) {
+          DodajGrupe(el, FDrzewo, 254, [&](int32_t e, ZapisRekordu& x) {
             switch (e) {
               case 255: x.SetText(Tekst(p.id_promocji)); return true;
               case 256: x.SetText(TakNie(p.do_usuniecia)); return true;
@@ -1095,17 +1222,17 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   for (bool jest = doUsuniecia.GetFirst(id); jest; jest = doUsuniecia.GetNext(id)) usuwane.push_back(id);
   std::vector<int> porcja;
   std::vector<TowarDoEksportu> towary;
-  for (size_t od = 0; od < ids.size(); od += kPorcja) {
-    porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od),
-                  ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), od + kPorcja)));
+  for (size_t od = 0, doo = 0; od < ids.size(); od = doo) {
+    doo = KoniecPorcji(ids, od);
+    porcja.assign(ids.begin() + static_cast<std::ptrdiff_t>(od), ids.begin() + static_cast<std::ptrdiff_t>(doo));
     towary.clear();
     CzytnikTowarow(wykazy, porcja, towary);
     for (const TowarDoEksportu& t : towary) {
       const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
       // A product that vanished while it was still to be sent is an error.
       if (!t.Istnieje && !usuwany) throw EHLVWDError(2001, IntToStr(t.Id));
-      DodajTowar(*FTowary, nazwa, uklad, t, usuwany, magazyny, stany, promocje);
-      WypiszRekordy(lTowary, *FTowary);
+      DodajTowar(NastepnyRekord(lTowary, FTowary->GetName()), nazwa, uklad, t, usuwany, magazyny, stany, promocje);
+      ZakonczRekord();
     }
   }
 }
@@ -1163,7 +1290,14 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
   const bool staraSkladnia = rodzaj == rbdSybaseSQLAny5 || rodzaj == rbdSybaseASE;
   {
     TZapytanieSlownika z(wykazy.BazaDanych, true);
-    z.Otworz(LinieSQL({"/* Eksport - towary */", "select T.*, P.OpakId, P.IleWOpak, P.Tandem",
+    // Only the columns written: the driver converts every column of every row.
+    z.Otworz(LinieSQL({"/* Eksport - towary */",
+                       "select T.TowId, T.Kod, T.CKU, T.Aktywny, T.TypTowaru, T.Nazwa, T.Skrot, T.Stawka, T.Indeks1, "
+                       "T.Indeks2, T.AsId, T.JMId, T.Waga, T.Wysokosc, T.Szerokosc, T.Glebokosc, T.IleWZgrzewce, "
+                       "T.Rezerwa1, T.Rezerwa2, T.IleWCalosci, T.CenaEw, T.CenaDet, T.CenaHurt, T.CenaNoc, T.CenaDod, "
+                       "T.Marza, T.OpcjaMarzy, T.HurtRabat, T.OpcjaRabatu, T.NocNarzut, T.OpcjaNarzutu, "
+                       "T.CenaOtwarta, T.SledzPartii, T.ArtId, T.KatId, T.Producent, T.NrDrukarki, T.Zmiana, "
+                       "T.Opis1, T.Opis2, T.Opis3, T.Opis4, P.OpakId, P.IleWOpak, P.Tandem",
                        staraSkladnia ? "from Towar T, Powiazanie P"
                                      : "from Towar T left outer join Powiazanie P on (T.TowId = P.TowId)",
                        staraSkladnia ? "where T.TowId *= P.TowId" : "where 1 = 1", "and   " + WarunekId("T.TowId", ids),

@@ -163,9 +163,13 @@ private:
   bool ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki);
 
   // The long lists (contractors, products) go to the export file record by
-  // record as they are made: a catalogue never sits whole in memory. The
-  // file is begun at the first record, with all that precedes that list.
-  void WypiszRekordy(int lista, TQXmlNode& wezel);
+  // record as they are made, written straight as text: a catalogue never sits
+  // whole in memory, nor does one of its records become nodes. The file is
+  // begun at the first record, with all that precedes that list.
+  class ZapisRekordu;
+  // The writer of the next record of list lista, named nazwaListy.
+  ZapisRekordu& NastepnyRekord(int lista, const std::string& nazwaListy);
+  void ZakonczRekord();
   void RozpocznijStrumien(int lista);
   void ZamknijListe();
   void ZapiszElementKorzenia(const ElementRekordu& e);
@@ -179,6 +183,7 @@ private:
   struct ElementRekordu {
     int32_t Id;
     std::string Znacznik;
+    std::string Otwarcie, Zamkniecie;  // its tags, the closing one with the line's end
   };
   using UkladRekordu = std::vector<ElementRekordu>;
   const UkladRekordu& Uklad(const GrupaPol& grupa) const;
@@ -186,17 +191,21 @@ private:
   // fills, appended to cel.
   static void DodajRekord(TQXmlNode& cel, const std::string& nazwa, const UkladRekordu& uklad,
                           const WypelnijElement& wypelnij);
+  template <class F>
+  static void DodajRekord(ZapisRekordu& cel, const std::string& nazwa, const UkladRekordu& uklad, F&& wypelnij);
   // The same for group id of tree drzewo; nothing when the group is absent.
   void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const;
+  template <class F>
+  void DodajGrupe(ZapisRekordu& cel, DefinicjePol* drzewo, int32_t id, F&& wypelnij) const;
   template <class T, class F>
   void DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, const ListaDanych<T>& rekordy, F pole);
   // Sub-elements: one per value, named with the tag of field id.
   void DodajWartosci(TQXmlNode& cel, int32_t id, const std::set<int32_t>& wartosci) const;
 
-  void DodajKontrahenta(TQXmlNode& lista, const std::string& nazwa, const UkladRekordu& uklad,
+  void DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa, const UkladRekordu& uklad,
                         const UkladRekordu& ukladDostawy, const UkladRekordu& ukladFaktury,
                         const KontrahentDoEksportu& k) const;
-  void DodajTowar(TQXmlNode& towary, const std::string& nazwa, const UkladRekordu& uklad, const TowarDoEksportu& t,
+  void DodajTowar(ZapisRekordu& towary, const std::string& nazwa, const UkladRekordu& uklad, const TowarDoEksportu& t,
                   bool usuwany, const std::vector<int>& magazyny, const StanyWMagazynie& stany,
                   const PointerIndexIndex& promocje) const;
   std::string CenaSprzedazy(long double netto, short stawka) const;
@@ -215,6 +224,9 @@ private:
   std::string FZnacznikCzasu;
   mutable std::map<const GrupaPol*, UkladRekordu> FUklady;
   std::unique_ptr<PlikXml> FStrumien;
+  std::unique_ptr<ZapisRekordu> FZapis;
+  // A record in another code page, or one no document can hold.
+  std::string FRekord;
   bool FStrumienZakonczony = false;
   int FOtwartaLista = -1;   // the list whose records are being written
   int FZapisaneListy = 0;   // the lists before this one are in the file

@@ -118,7 +118,8 @@ TEST_F(KonfigTest, NumbersAreFormattedWithTheConfiguredSeparator) {
 TEST_F(KonfigTest, NumbersPrintAsFloatToStrPrintsTheRoundedValue) {
   std::vector<double> wartosci = {0.0, 1e-5, 4.9999e-5, 0.00005, 0.00015, 0.0001, 0.005, 0.015, 0.045, 1.0 / 3,
                                   2.0 / 3, 10.0 / 3, 99.995, 1e10 - 0.005, 99999999999.99, 1e11, 1e12 - 0.5,
-                                  1e13 + 0.25, 1e14 - 1, 999999999999999.0, 1e15, 123456789012.3456, 1e300};
+                                  1e13 + 0.25, 1e14 - 1, 999999999999999.0, 1e15, 123456789012.3456, 1e300,
+                                  1, 7, 45, 100, 250, 1000, 123456, 1e9, 4503599627370496.0, 1e16};
   uint64_t x = 88172645463325252ull;
   for (int i = 0; i < 20000; ++i) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;

@@ -716,6 +716,54 @@ TEST_F(EksportNaBazie, SetReadingWritesTheSameBytesAsTheProductModuleElementByEl
   EXPECT_NE(brutto.find("\t\t\t\t<cena_detal>10</cena_detal>\r\n"), std::string::npos);
 }
 
+// A catalogue goes in portions: a dense run of ids in long ranges, sparse ids
+// spelled out below 255 at a time; every product once, in ascending order.
+TEST_F(EksportNaBazie, LargeSetIsReadInPortionsThatLoseAndRepeatNothing) {
+  std::vector<int> chciane;
+  for (int id = 1000; id < 6000; ++id) chciane.push_back(id);               // dense
+  for (int id = 10000; id < 10000 + 300 * 50; id += 50) chciane.push_back(id);  // sparse
+  for (int id = 40000; id < 40600; ++id) chciane.push_back(id);             // dense again
+  TQelSetOfIntegers w(100), u(100);
+  for (int id : chciane) w.Add(id);
+  std::vector<std::vector<int>> porcje;
+  XmlEksport x;
+  x.Inicjuj(&Eksport, &Konfig, nullptr);
+  x.CzytnikTowarow = [&](TDmHLVWDWykazy&, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary) {
+    porcje.push_back(ids);
+    towary.clear();
+    for (int id : ids) {
+      towary.emplace_back();
+      towary.back().Id = id;
+    }
+  };
+  x.DodajTowary(*M, w, Stany, Promocje, u);
+  ASSERT_TRUE(x.ZbudujDokument());
+  TStringList pliki;
+  ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
+
+  std::vector<int> przeczytane;
+  size_t dlugie = 0;
+  for (const std::vector<int>& p : porcje) {
+    ASSERT_FALSE(p.empty());
+    // A portion over 254 ids must be one the statement reads as a range.
+    if (p.size() > 254) {
+      ++dlugie;
+      EXPECT_LT(p.back() - p.front(), 4 * static_cast<int>(p.size()));
+    }
+    przeczytane.insert(przeczytane.end(), p.begin(), p.end());
+  }
+  EXPECT_EQ(przeczytane, chciane);
+  EXPECT_GT(dlugie, 0u);
+  EXPECT_LT(porcje.size(), chciane.size() / 254);
+
+  const std::string plik = Czytaj(pliki[0]);
+  std::vector<int> zapisane;
+  const std::regex id("\t\t\t\t<towar_id>([0-9]+)</towar_id>\r\n");
+  for (auto it = std::sregex_iterator(plik.begin(), plik.end(), id); it != std::sregex_iterator(); ++it)
+    zapisane.push_back(std::stoi((*it)[1]));
+  EXPECT_EQ(zapisane, chciane);
+}
+
 TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSendIsAnError) {
   const std::string plik = Towary({}, "usuniety");
   // Its whole record, empty but for its id and the removal mark.
