@@ -602,10 +602,9 @@ class TWstawianieWierszy {
   }
   void Wyslij() {
     if (Wiersze.empty()) return;
-    std::string S = Naglowek + "values (" + Wiersze[0] + ")";
-    for (size_t i = 1; i < Wiersze.size(); ++i) S += ",\r\n (" + Wiersze[i] + ")";
+    const std::vector<std::string> Instrukcje = InstrukcjeWstawienia(B->GetRodzajBazyDanych(), Naglowek, Wiersze);
     Wiersze.clear();
-    B->ExecSQL(S);
+    for (const std::string& S : Instrukcje) B->ExecSQL(S);
   }
 
  private:
