@@ -812,6 +812,28 @@ TEST_F(Rozliczenie, AShopOrderSettlesFifoOnlyForProductsWhoseProfileSettlesInThe
             "1=4,2=10");
 }
 
+// Order 51 issues product 1 on three lines (the first naming lot B7, which
+// is lot 2) and 2 of product 3, whose profile settles nothing.
+TEST_F(Rozliczenie, AnOrdersLinesReadTheirLotsAtOnceAndCountWhatTheLinesBeforeThemTook) {
+  W.Sql->Exec(
+      "update PrtMag set NrPartii = 'B7' where TowId = 1 and PMId = 2;"
+      "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values (51, 49, '2026-03-05', 2, 1, 'ZAM/51');"
+      "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+      " (51, 1, 1, 1, 0, 3, 9, 2300), (51, 2, 1, 1, 0, 3, 9, 2300), (51, 3, 1, 1, 0, 6, 9, 2300),"
+      " (51, 4, 3, 1, 0, 2, 9, 2300);"
+      "insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (51, 1, 1, 'B7')");
+  EXPECT_TRUE(Zapisz(51, 49, true, EncodeDate(2026, 3, 5), 2));
+  EXPECT_EQ(Linki(51), "1:1/2=-3,2:1/1=-3,3:1/1=-1,3:1/2=-5");
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
+                     " where TowId = 1"),
+            "1=0,2=2");
+  int Odczyty = 0;
+  // The candidates: open lots delivered before the order.
+  for (const std::string& S : Otwarte) Odczyty += S.find("Status <> 0") != std::string::npos;
+  EXPECT_EQ(Odczyty, 1);
+  EXPECT_EQ(Zapisy("RozPrtMag").size(), 1u);
+}
+
 TEST_F(Rozliczenie, WithoutTheLotStructureEveryLinkIsReleased) {
   const TDateTime Data = EncodeDate(2026, 3, 5);
   ASSERT_TRUE(Zapisz(50, 49, true, Data, 1));
