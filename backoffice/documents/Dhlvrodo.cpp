@@ -497,23 +497,36 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
                                                      const std::vector<TLiniaFifo>& linie, int32_t magId,
                                                      int32_t dokId, uint8_t klasa, int32_t kontrId, TDateTime data,
                                                      int32_t kolejnyWDniu) const {
-  std::string S = "select * from (" + CRLF;
-  bool Pierwsza = true;
+  // SQLFifo's conditions for every line and pass at once, the lines joined
+  // as rows: one plan, however many lines.
+  std::string Linie;
   for (const TLiniaFifo& L : linie)
-    for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg) {
-      if (!Pierwsza) S += "union all" + CRLF;
-      Pierwsza = false;
-      // A lot an earlier line took from has Pozostalo recounted from its links.
-      S += "select " + Liczba(L.Kolejnosc) + " as Linia, " + Liczba(Przebieg) + " as Przebieg, Data, KolejnyWDniu," +
-           CRLF + " coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
-           "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0), 0.0) as SumaRuchow," +
-           CRLF + " " +
-           KandydaciFifo(Przebieg, L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, klasa, kontrId, L.Tekst,
-                         data, kolejnyWDniu);
-    }
-  return S + ") X" + CRLF +
-         (rodzaj == rbdPostgreSQL ? "order by Linia, Przebieg, Data nulls first, KolejnyWDniu nulls first, PMId"
-                                  : "order by Linia, Przebieg, Data, KolejnyWDniu, PMId");
+    for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg)
+      Linie += std::string(Linie.empty() ? "  select " : "  union all select ") + Liczba(L.Kolejnosc) +
+               " as Linia, " + Liczba(Przebieg) + " as Przebieg, " + Liczba(L.TowId) + " as LTowId, " +
+               Liczba(L.Stawka) + " as LStawka, " + CenaLiteral(L.Cena) + " as LCena, " + LiteralSQL(L.Tekst) +
+               " as LTekst" + CRLF;
+  const std::string Lot = "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF;
+  std::string S = "select L.Linia, L.Przebieg, PMId, Pozostalo," + CRLF +
+                  // A lot an earlier line took from has Pozostalo recounted from its links.
+                  " coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF + Lot +
+                  "), 0.0) as SumaRuchow," + CRLF + " (select top 1 IloscPrt from RozPrtMag" + CRLF + Lot +
+                  "  and   DokId = " + Liczba(dokId) + CRLF + "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
+  if (TabelaRozliczonych)
+    S += " (select sum(IloscPrt) from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
+         "  and   Kolejnosc < L.Linia) as PoprzPozycje" + CRLF;
+  else
+    S += " 0.0 as PoprzPozycje" + CRLF;
+  S += "from PrtMag, (" + CRLF + Linie + ") L" + CRLF + "where TowId = L.LTowId" + CRLF + "and   MagId = " +
+       Liczba(magId) + CRLF + "and   Status <> 0" + CRLF + "and   Stawka = L.LStawka" + CRLF;
+  if (KlasaZCena(klasa)) S += "and   CenaZak = L.LCena" + CRLF;
+  if (!TabelaRozliczonych) S += "and   Pozostalo > 0.0" + CRLF;
+  S += WarunkiKandydatow(kontrId, KlasaZCena(klasa), 2, "", data, kolejnyWDniu);
+  S += "and   ((L.Przebieg = 1 and NrPartii = L.LTekst) or" + CRLF +
+       "       (L.Przebieg = 2 and (L.LTekst = '' or NrPartii is null or NrPartii <> L.LTekst)))" + CRLF;
+  return S + (rodzaj == rbdPostgreSQL
+                  ? "order by L.Linia, L.Przebieg, Data nulls first, KolejnyWDniu nulls first, PMId"
+                  : "order by L.Linia, L.Przebieg, Data, KolejnyWDniu, PMId");
 }
 
 void TDmHLVRozliczanieDokumentu::CzytajFifo(const std::vector<TLiniaFifo>& linie, int32_t magId, int32_t dokId,
