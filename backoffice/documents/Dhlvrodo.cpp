@@ -500,17 +500,22 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
   // SQLFifo's conditions for every line and pass at once, the lines joined
   // as rows: one plan, however many lines.
   std::string Linie;
-  for (const TLiniaFifo& L : linie)
+  std::set<int32_t> Towary;
+  for (const TLiniaFifo& L : linie) {
+    // Only a product of an earlier line can have a lot an earlier line took from.
+    const bool Wczesniej = !Towary.insert(L.TowId).second;
     for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg)
       Linie += std::string(Linie.empty() ? "  select " : "  union all select ") + Liczba(L.Kolejnosc) +
                " as Linia, " + Liczba(Przebieg) + " as Przebieg, " + Liczba(L.TowId) + " as LTowId, " +
                Liczba(L.Stawka) + " as LStawka, " + CenaLiteral(L.Cena) + " as LCena, " + LiteralSQL(L.Tekst) +
-               " as LTekst" + CRLF;
+               " as LTekst, " + (Wczesniej ? "1" : "0") + " as LWczesniej" + CRLF;
+  }
   const std::string Lot = "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF;
   std::string S = "select L.Linia, L.Przebieg, PMId, Pozostalo," + CRLF +
                   // A lot an earlier line took from has Pozostalo recounted from its links.
-                  " coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF + Lot +
-                  "), 0.0) as SumaRuchow," + CRLF + " (select top 1 IloscPrt from RozPrtMag" + CRLF + Lot +
+                  " case when L.LWczesniej = 1 then coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" +
+                  CRLF + Lot + "), 0.0) end as SumaRuchow," + CRLF + " (select top 1 IloscPrt from RozPrtMag" + CRLF +
+                  Lot +
                   "  and   DokId = " + Liczba(dokId) + CRLF + "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
   if (TabelaRozliczonych)
     S += " (select sum(IloscPrt) from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
