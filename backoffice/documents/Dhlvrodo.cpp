@@ -1454,8 +1454,10 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
           PrzyjmijZwrotDoPartii(Poprzednie, L.TowId, magId, dokId, L.Kolejnosc, Pozostalo, Dzien, typDok);
         }
         if (PorownajLiczby(3, Pozostalo, 0) < 0) {
-          // One query for this line and the issuing lines after it.
-          if (TylkoFifo(L) && !CzytaneFifo(L.Kolejnosc)) {
+          // One query for this line and the issuing lines after it; the
+          // other engines keep a query a line.
+          if (Wykazy->BazaDanych->GetRodzajBazyDanych() == rbdPostgreSQL && TylkoFifo(L) &&
+              !CzytaneFifo(L.Kolejnosc)) {
             std::vector<TLiniaFifo> Czytane;
             for (size_t N = Nr; N < Linie.size() && Czytane.size() < 32 && TylkoFifo(Linie[N]); ++N) {
               const TLinia& K = Linie[N];
