@@ -7,7 +7,8 @@
 // Prints orders per second of both and the save's share of the bare rate;
 // the second run has lots in use and settles each order against them. Then
 // counts what one more order's save sends to the server (the messages the
-// server log shows for the session, log_statement = all).
+// server log shows for the session, log_statement = all) and the time the
+// server spent on them (log_duration).
 
 #include <benchmark/benchmark.h>
 
@@ -109,21 +110,27 @@ void BM_ZapisZamowien(benchmark::State& State) {
     }
     // One more order with the server logging this session's statements.
     // Nothing else talks to the server meanwhile.
-    S.B->ExecSQL("set log_statement = 'all'");
+    S.B->ExecSQL("set log_statement = 'all'; set log_duration = on");
     const std::string Log = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "/server.log";
     const auto Od = std::filesystem::file_size(Log);
     ZapiszZamowienie(S, Ile, Partie ? 4 : 0);
     std::ifstream In(Log);
     In.seekg(static_cast<std::streamoff>(Od));
     int Wyslane = 0, Ustawienia = 0;
+    double Serwer = 0;
     for (std::string L; std::getline(In, L);) {
+      if (const auto D = L.find("LOG:  duration: "); D != std::string::npos) {
+        Serwer += std::atof(L.c_str() + D + 16);
+        continue;
+      }
       if (L.find("LOG:  statement:") == std::string::npos && L.find("LOG:  execute") == std::string::npos) continue;
       ++Wyslane;
       if (L.find("statement_timeout") != std::string::npos) ++Ustawienia;
     }
-    S.B->ExecSQL("set log_statement = 'none'");
+    S.B->ExecSQL("set log_statement = 'none'; set log_duration = off");
     State.counters["statements_per_save"] = Wyslane;
     State.counters["timeout_settings_per_save"] = Ustawienia;
+    State.counters["server_ms_per_save"] = Serwer;
     State.counters["save_orders_per_s"] = Ile / Zapis;
     State.counters["bare_orders_per_s"] = Ile / Golo;
     State.counters["save_share_of_bare"] = Golo / Zapis;

@@ -27,6 +27,8 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/PoleLub.h"
+#include "library/data/Qelodbc.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -80,6 +82,20 @@ bool CzyDataWOkresieZamknietym(TDmHLVWDWykazy* wykazy, bool& mozna, bool odswiez
   }
   return TdtTools(data).DateCompare(Koniec) <= 0;
 }
+
+namespace {
+
+// A save reads the document's own rows and the lots of its lines: small
+// results, read whole without a server cursor's extra round trips.
+auto MaleOdczyty(THLVBazaDanych* baza) {
+  TMOdbcLink* L = baza->GetBaza();
+  if (L) L->BeginSmallReads();
+  return ScopeExit([L] {
+    if (L) L->EndSmallReads();
+  });
+}
+
+}  // namespace
 
 void TDmHLVDokument::SprawdzPrzedZapisem() {
   if (GetUzId() < 0) throw EHLVWDError(2841);
@@ -294,6 +310,7 @@ int WstawNaglowekNowegoDok(TDmHLVWDWykazy* wykazy, THLVNaglowekNowegoDok& dane) 
 }
 
 int TDmHLVDokument::WstawDoBazy() {
+  auto Male = MaleOdczyty(BazaDanych());
   int IleSklepow = 0;
   const bool Centrala = Wykazy->CzyCentralaSieci(IleSklepow, false);
   SprawdzPrzedZapisem();
@@ -376,6 +393,7 @@ void UsunZasobyMagazynuOdDaty(TDmHLVWDWykazy* wykazy, int32_t magId, TDateTime d
 
 void TDmHLVDokument::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
+  auto Male = MaleOdczyty(B);
   const std::string Id = IntToStr(id);
   const uint8_t Tryb = TrybZapisu;
   bool StaryAktywny;

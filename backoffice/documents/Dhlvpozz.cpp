@@ -302,22 +302,25 @@ void TDmHLVPozycjeDok::ZapiszZmianyStanow(int magId, std::set<int32_t>& zmienion
          !Z.Koniec(); Z.Dalej())
       ZWierszem.insert(Z.Pole("TowId")->GetAsInteger());
   }
+  std::vector<std::string> Zmiany;
   for (const auto& [TowId, Zmiana] : ZmianyStanow) {
     if (Zaokraglij(Zmiana, 3) == 0) continue;
     zmienione.insert(TowId);
     if (ZWierszem.count(TowId))
-      Wykazy->BazaDanych->ExecSQL("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + "\r\nwhere MagId = " +
-                                  IntToStr(magId) + " and TowId = " + IntToStr(TowId));
+      Zmiany.push_back("update Istw set\r\n StanMag = StanMag + " + Kwota(Zmiana) + "\r\nwhere MagId = " +
+                       IntToStr(magId) + " and TowId = " + IntToStr(TowId));
     else
-      Wykazy->BazaDanych->ExecSQL("insert into Istw (MagId, TowId, StanMag) values (" + IntToStr(magId) + ", " +
-                                  IntToStr(TowId) + ", " + Kwota(Zmiana) + ")");
+      Zmiany.push_back("insert into Istw (MagId, TowId, StanMag) values (" + IntToStr(magId) + ", " +
+                       IntToStr(TowId) + ", " + Kwota(Zmiana) + ")");
   }
+  WykonajRazem(Wykazy->BazaDanych, Zmiany);
   ZmianyStanow.clear();
 }
 
 void TDmHLVPozycjeDok::OznaczZmianeTowarow(const std::set<int32_t>& zmienione) {
-  for (int32_t T : zmienione)
-    Wykazy->BazaDanych->ExecSQL("update Towar set Zmiana = getdate() where TowId = " + IntToStr(T));
+  std::vector<std::string> Zmiany;
+  for (int32_t T : zmienione) Zmiany.push_back("update Towar set Zmiana = getdate() where TowId = " + IntToStr(T));
+  WykonajRazem(Wykazy->BazaDanych, Zmiany);
 }
 
 void TDmHLVPozycjeDok::OznaczTypPoz(bool oznacz) {
@@ -602,10 +605,9 @@ class TWstawianieWierszy {
   }
   void Wyslij() {
     if (Wiersze.empty()) return;
-    std::string S = Naglowek + "values (" + Wiersze[0] + ")";
-    for (size_t i = 1; i < Wiersze.size(); ++i) S += ",\r\n (" + Wiersze[i] + ")";
+    const std::vector<std::string> Instrukcje = InstrukcjeWstawienia(B->GetRodzajBazyDanych(), Naglowek, Wiersze);
     Wiersze.clear();
-    B->ExecSQL(S);
+    for (const std::string& S : Instrukcje) B->ExecSQL(S);
   }
 
  private:

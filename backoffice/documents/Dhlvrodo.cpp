@@ -461,12 +461,11 @@ bool TDmHLVRozliczanieDokumentu::ZachowajIstniejaceRozliczenia(int32_t dokId, in
   return true;
 }
 
-std::string TDmHLVRozliczanieDokumentu::SQLFifo(THLVRodzajBazyDanych rodzaj, int przebieg, int32_t towId,
-                                                int32_t magId, int32_t dokId, int32_t kolejnosc, int16_t stawka,
-                                                long double cena, uint8_t klasa, int32_t kontrId,
-                                                const std::string& tekstPartii, TDateTime data,
-                                                int32_t kolejnyWDniu) const {
-  std::string S = "select PMId, Pozostalo," + CRLF + RuchTowaru(dokId, kolejnosc, true);
+std::string TDmHLVRozliczanieDokumentu::KandydaciFifo(int przebieg, int32_t towId, int32_t magId, int32_t dokId,
+                                                      int32_t kolejnosc, int16_t stawka, long double cena,
+                                                      uint8_t klasa, int32_t kontrId, const std::string& tekstPartii,
+                                                      TDateTime data, int32_t kolejnyWDniu) const {
+  std::string S = "PMId, Pozostalo," + CRLF + RuchTowaru(dokId, kolejnosc, true);
   if (TabelaRozliczonych)
     S += " (select sum(IloscPrt) from RozPrtMag" + CRLF + "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" +
          CRLF + "  and   Znaczenie = 0" + CRLF + "  and   DokId = " + Liczba(dokId) + CRLF +
@@ -478,10 +477,152 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifo(THLVRodzajBazyDanych rodzaj, int
   if (KlasaZCena(klasa)) S += "and   CenaZak = " + CenaLiteral(cena) + CRLF;
   if (!TabelaRozliczonych) S += "and   Pozostalo > 0.0" + CRLF;
   S += WarunkiKandydatow(kontrId, KlasaZCena(klasa), przebieg, tekstPartii, data, kolejnyWDniu);
-  // The other engines put a missing delivery date first; so must the order here.
-  S += rodzaj == rbdPostgreSQL ? "order by TowId, MagId, Data nulls first, KolejnyWDniu nulls first, PMId"
-                               : "order by TowId, MagId, Data, KolejnyWDniu, PMId";
   return S;
+}
+
+std::string TDmHLVRozliczanieDokumentu::SQLFifo(THLVRodzajBazyDanych rodzaj, int przebieg, int32_t towId,
+                                                int32_t magId, int32_t dokId, int32_t kolejnosc, int16_t stawka,
+                                                long double cena, uint8_t klasa, int32_t kontrId,
+                                                const std::string& tekstPartii, TDateTime data,
+                                                int32_t kolejnyWDniu) const {
+  // The other engines put a missing delivery date first; so must the order here.
+  return "select " +
+         KandydaciFifo(przebieg, towId, magId, dokId, kolejnosc, stawka, cena, klasa, kontrId, tekstPartii, data,
+                       kolejnyWDniu) +
+         (rodzaj == rbdPostgreSQL ? "order by TowId, MagId, Data nulls first, KolejnyWDniu nulls first, PMId"
+                                  : "order by TowId, MagId, Data, KolejnyWDniu, PMId");
+}
+
+std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj,
+                                                     const std::vector<TLiniaFifo>& linie, int32_t magId,
+                                                     int32_t dokId, uint8_t klasa, int32_t kontrId, TDateTime data,
+                                                     int32_t kolejnyWDniu) const {
+  // SQLFifo's conditions for every line and pass at once, the lines joined
+  // as rows: one plan, however many lines.
+  std::string Linie;
+  std::set<int32_t> Towary;
+  for (const TLiniaFifo& L : linie) {
+    // Only a product of an earlier line can have a lot an earlier line took from.
+    const bool Wczesniej = !Towary.insert(L.TowId).second;
+    for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg)
+      Linie += std::string(Linie.empty() ? "  select " : "  union all select ") + Liczba(L.Kolejnosc) +
+               " as Linia, " + Liczba(Przebieg) + " as Przebieg, " + Liczba(L.TowId) + " as LTowId, " +
+               Liczba(L.Stawka) + " as LStawka, " + CenaLiteral(L.Cena) + " as LCena, " + LiteralSQL(L.Tekst) +
+               " as LTekst, " + (Wczesniej ? "1" : "0") + " as LWczesniej" + CRLF;
+  }
+  const std::string Lot = "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF;
+  std::string S = "select L.Linia, L.Przebieg, PMId, Pozostalo," + CRLF +
+                  // A lot an earlier line took from has Pozostalo recounted from its links.
+                  " case when L.LWczesniej = 1 then coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" +
+                  CRLF + Lot + "), 0.0) end as SumaRuchow," + CRLF + " (select top 1 IloscPrt from RozPrtMag" + CRLF +
+                  Lot +
+                  "  and   DokId = " + Liczba(dokId) + CRLF + "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
+  if (TabelaRozliczonych)
+    S += " (select sum(IloscPrt) from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
+         "  and   Kolejnosc < L.Linia) as PoprzPozycje" + CRLF;
+  else
+    S += " 0.0 as PoprzPozycje" + CRLF;
+  S += "from PrtMag, (" + CRLF + Linie + ") L" + CRLF + "where TowId = L.LTowId" + CRLF + "and   MagId = " +
+       Liczba(magId) + CRLF + "and   Status <> 0" + CRLF + "and   Stawka = L.LStawka" + CRLF;
+  if (KlasaZCena(klasa)) S += "and   CenaZak = L.LCena" + CRLF;
+  if (!TabelaRozliczonych) S += "and   Pozostalo > 0.0" + CRLF;
+  S += WarunkiKandydatow(kontrId, KlasaZCena(klasa), 2, "", data, kolejnyWDniu);
+  S += "and   ((L.Przebieg = 1 and NrPartii = L.LTekst) or" + CRLF +
+       "       (L.Przebieg = 2 and (L.LTekst = '' or NrPartii is null or NrPartii <> L.LTekst)))" + CRLF;
+  return S + (rodzaj == rbdPostgreSQL
+                  ? "order by L.Linia, L.Przebieg, Data nulls first, KolejnyWDniu nulls first, PMId"
+                  : "order by L.Linia, L.Przebieg, Data, KolejnyWDniu, PMId");
+}
+
+void TDmHLVRozliczanieDokumentu::CzytajFifo(const std::vector<TLiniaFifo>& linie, int32_t magId, int32_t dokId,
+                                            uint8_t klasa, int32_t kontrId, TDateTime data, int32_t kolejnyWDniu) {
+  ZakonczFifo();
+  if (linie.empty()) return;
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  TZamknij Z{QFifo};
+  Otworz(QFifo, SQLFifoLinii(B->GetRodzajBazyDanych(), linie, magId, dokId, klasa, kontrId, data, kolejnyWDniu),
+         true);
+  for (const TLiniaFifo& L : linie)
+    for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg) FFifo[{L.Kolejnosc, Przebieg}];
+  for (; !QFifo->Eof(); QFifo->Next()) {
+    TMField* Ruch = QFifo->FieldByName("RuchTowaru");
+    const bool BezRuchu = Ruch->GetIsNull();
+    FFifo[{QFifo->FieldByName("Linia")->GetAsInteger(), QFifo->FieldByName("Przebieg")->GetAsInteger()}].push_back(
+        {QFifo->FieldByName("PMId")->GetAsInteger(), IloscZPola(QFifo->FieldByName("Pozostalo"), true),
+         IloscZPola(QFifo->FieldByName("SumaRuchow"), true), IloscZPola(QFifo->FieldByName("PoprzPozycje"), true),
+         BezRuchu ? 0 : IloscZPola(Ruch, true), BezRuchu});
+  }
+  QFifo->Close();
+}
+
+void TDmHLVRozliczanieDokumentu::WyslijFifo() {
+  if (FFifoWiersze.empty() && FFifoZmiany.empty() && FFifoPrzeliczenia.empty()) return;
+  THLVBazaDanych* B = Wykazy->BazaDanych;
+  const THLVRodzajBazyDanych Rodzaj = B->GetRodzajBazyDanych();
+  std::vector<std::string> Instrukcje = InstrukcjeWstawienia(Rodzaj, NaglowekRozPrtMag, FFifoWiersze);
+  Instrukcje.insert(Instrukcje.end(), FFifoZmiany.begin(), FFifoZmiany.end());
+  for (std::string& I : InstrukcjePrzeliczeniaPrtMag(Rodzaj, FFifoPrzeliczenia, true, true, false))
+    Instrukcje.push_back(std::move(I));
+  // Sent once whatever happens: a failure leaves the caller's rollback to undo it.
+  FFifoWiersze.clear();
+  FFifoZmiany.clear();
+  FFifoPrzeliczenia.clear();
+  WTransakcji(B, [&] { WykonajRazem(B, Instrukcje); });
+}
+
+void TDmHLVRozliczanieDokumentu::ZakonczFifo() {
+  WyslijFifo();
+  PorzucFifo();
+}
+
+void TDmHLVRozliczanieDokumentu::PorzucFifo() {
+  FFifo.clear();
+  FFifoWziete.clear();
+  FFifoRuchy.clear();
+  FFifoWiersze.clear();
+  FFifoZmiany.clear();
+  FFifoPrzeliczenia.clear();
+}
+
+void TDmHLVRozliczanieDokumentu::WydajFifoZOdczytu(int32_t towId, int32_t dokId, int32_t kolejnosc,
+                                                   long double& pozostalo, TDateTime dzien,
+                                                   const std::string& tekstPartii) {
+  for (int Przebieg = tekstPartii.empty() ? 2 : 1; Przebieg <= 2 && PorownajLiczby(3, pozostalo, 0) < 0;
+       ++Przebieg) {
+    for (const TKandydatFifo& K : FFifo[{kolejnosc, Przebieg}]) {
+      if (PorownajLiczby(3, -pozostalo, 0) <= 0) break;
+      const std::pair<int32_t, int32_t> Partia{towId, K.PMId};
+      long double Dostepne;
+      if (TabelaRozliczonych) {
+        long double Wczesniej = K.PoprzPozycje;
+        for (const TRuchFifo& R : FFifoRuchy)
+          if (R.TowId == towId && R.PMId == K.PMId && R.Kolejnosc < kolejnosc) Wczesniej = Round3(Wczesniej + R.Ilosc);
+        Dostepne = Round3(PobierzIloscDlaPary(TabelaRozliczonych, towId, K.PMId) + Wczesniej);
+      } else {
+        auto W = FFifoWziete.find(Partia);
+        Dostepne = W == FFifoWziete.end() ? K.Pozostalo : Round3(K.Suma + W->second);
+      }
+      if (PorownajLiczby(3, Dostepne, 0) <= 0) continue;
+      const long double Potrzeba = -pozostalo;
+      long double Wziete;
+      if (PorownajLiczby(3, Potrzeba, Dostepne) <= 0) {
+        Wziete = Potrzeba;
+        pozostalo = 0;
+      } else {
+        Wziete = Dostepne;
+        pozostalo = -Round3(Potrzeba - Dostepne);
+      }
+      if (K.BezRuchu)
+        FFifoWiersze.push_back(WierszRozPrtMag(towId, K.PMId, 0, dokId, kolejnosc, -Wziete, dzien));
+      else
+        FFifoZmiany.push_back(
+            SQLZmianyIlosciRozPrtMag(towId, K.PMId, 0, dokId, kolejnosc, Round3(K.Ruch - Wziete)));
+      FFifoWziete[Partia] = Round3(FFifoWziete[Partia] - Wziete);
+      FFifoRuchy.push_back({towId, K.PMId, kolejnosc, -Wziete});
+      if (std::find(FFifoPrzeliczenia.begin(), FFifoPrzeliczenia.end(), Partia) == FFifoPrzeliczenia.end())
+        FFifoPrzeliczenia.push_back(Partia);
+    }
+  }
 }
 
 std::string TDmHLVRozliczanieDokumentu::SQLOstatnia(THLVRodzajBazyDanych rodzaj, int przebieg, int32_t towId,
@@ -505,6 +646,12 @@ void TDmHLVRozliczanieDokumentu::WydajFifo(int32_t towId, int32_t magId, int32_t
                                            int16_t stawka, long double cena, long double& pozostalo, TDateTime dzien,
                                            uint8_t klasa, int32_t kontrId, const std::string& tekstPartii,
                                            TDateTime data, int32_t kolejnyWDniu) {
+  if (CzytaneFifo(kolejnosc)) {
+    WydajFifoZOdczytu(towId, dokId, kolejnosc, pozostalo, dzien, tekstPartii);
+    return;
+  }
+  // A line read with none: what read lines kept back is written first.
+  ZakonczFifo();
   THLVBazaDanych* B = Wykazy->BazaDanych;
   for (int Przebieg = tekstPartii.empty() ? 2 : 1; Przebieg <= 2 && PorownajLiczby(3, pozostalo, 0) < 0;
        ++Przebieg) {
@@ -1170,6 +1317,9 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       }
     }
   } Zamknij{this};
+  // Writes kept back by a run that fails go nowhere: its rollback undoes the rest.
+  PorzucFifo();
+  auto Porzuc = ScopeExit([this] { PorzucFifo(); });
 
   std::vector<int32_t> Poprzednie;
   TQelIntegerIndex IdxDok(16), IdxPoz(16), Pary(16);
@@ -1223,7 +1373,16 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
       PoprzedniDokMM = -1;
     if (Klasa == 7) DSRec->Clear();
     if (Klasa == 8 && Przebieg == 2) DSRozPrzec->Clear();
-    for (const TLinia& L : Linie) {
+    // A line that only issues from its candidate lots: no stored links to
+    // keep and no step of its class before or after the issue.
+    auto TylkoFifo = [&](const TLinia& L) {
+      int X = 0;
+      return !(Klasa == 8 && Przebieg == 2) && Klasa != 2 && Klasa != 4 && Klasa != 6 && Klasa != 9 &&
+             Klasa != 5 && Klasa != 7 && !(QRoz->Active() && IdxRoz.Contains(L.Kolejnosc, X));
+    };
+    for (size_t Nr = 0; Nr < Linie.size(); ++Nr) {
+      const TLinia& L = Linie[Nr];
+      if (!TylkoFifo(L)) ZakonczFifo();
       int32_t PoprzDok = -1, PoprzPoz = -1, Para = -1;
       if (Klasa == 5) {
         int D = -1, K = -1;
@@ -1290,16 +1449,43 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
         if (Klasa == 5)
           WydajZPoprzednichDostaw(Poprzednie, L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien,
                                   typDok, PoprzDok, PoprzPoz);
-        if (Pozostalo > 0 && Klasa == 10)
+        if (Pozostalo > 0 && Klasa == 10) {
+          ZakonczFifo();
           PrzyjmijZwrotDoPartii(Poprzednie, L.TowId, magId, dokId, L.Kolejnosc, Pozostalo, Dzien, typDok);
-        if (PorownajLiczby(3, Pozostalo, 0) < 0)
+        }
+        if (PorownajLiczby(3, Pozostalo, 0) < 0) {
+          // One query for this line and the issuing lines after it; the
+          // other engines keep a query a line.
+          if (Wykazy->BazaDanych->GetRodzajBazyDanych() == rbdPostgreSQL && TylkoFifo(L) &&
+              !CzytaneFifo(L.Kolejnosc)) {
+            std::vector<TLiniaFifo> Czytane;
+            for (size_t N = Nr; N < Linie.size() && Czytane.size() < 32 && TylkoFifo(Linie[N]); ++N) {
+              const TLinia& K = Linie[N];
+              if (N != Nr && (K.TowId < 0 || PorownajLiczby(3, K.Ilosc, 0) >= 0)) continue;
+              if (N != Nr) {
+                int32_t O = 0, T = 0;
+                long double C = 0;
+                bool KNowe = false;
+                TDateTime KDzien = 0;
+                DaneTowaruDlaPartii(Wykazy, K.TowId, O, T, C);
+                NoweIDzien(O, data, KNowe, KDzien);
+                if (!KNowe) continue;
+              }
+              Czytane.push_back({K.TowId, K.Kolejnosc, K.Stawka, K.Cena, K.Tekst});
+            }
+            CzytajFifo(Czytane, magId, dokId, Klasa, kontrId, data, kolejnyWDniu);
+          }
           WydajFifo(L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien, Klasa, kontrId, L.Tekst,
                     data, kolejnyWDniu);
+        }
         if (PorownajLiczby(3, Pozostalo, 0) < 0 ||
-            (PorownajLiczby(3, Pozostalo, 0) > 0 && (Klasa == 10 || Klasa == 5)))
+            (PorownajLiczby(3, Pozostalo, 0) > 0 && (Klasa == 10 || Klasa == 5))) {
+          ZakonczFifo();
           RozliczNaOstatniejPartii(L.TowId, magId, dokId, L.Kolejnosc, L.Stawka, L.Cena, Pozostalo, Dzien, Klasa,
                                    kontrId, L.Tekst, data, kolejnyWDniu);
+        }
         if (PorownajLiczby(3, Pozostalo, 0) != 0) {
+          ZakonczFifo();
           UtworzPartieZReszty(L.TowId, magId, data, kolejnyWDniu, Klasa == 2 || Klasa == 10 ? CenaEw : L.Cena, L.Stawka, dokId,
                               L.Kolejnosc, Pozostalo, Dzien, TermWazn, L.Tekst);
           Pozostalo = 0;
@@ -1332,6 +1518,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
         }
       }
     }
+    ZakonczFifo();
   }
 
   if (Klasa == 7) {
@@ -1627,13 +1814,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       }
       // The lines' rows were read whole above, so their updates can wait for
       // the end; PostgreSQL then takes them in one round trip.
-      if (B->GetRodzajBazyDanych() == rbdPostgreSQL && ZmianyLinii.size() > 1) {
-        std::string Razem;
-        for (const std::string& Z : ZmianyLinii) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
-        B->ExecSQL(Razem);
-      } else {
-        for (const std::string& Z : ZmianyLinii) B->ExecSQL(Z);
-      }
+      WykonajRazem(B, ZmianyLinii);
       if (Zmiany) {
         ZmienioneDokumenty.Add(DokId);
         TDmHLVDokument* D = Element(DokId);

@@ -176,6 +176,32 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
                           int32_t kolejnosc, int16_t stawka, long double cena, uint8_t klasa, int32_t kontrId,
                           bool dodatnia, const std::string& tekstPartii, TDateTime data, int32_t kolejnyWDniu) const;
 
+  // ---- the issue side of several lines at once ----
+
+  // A line whose issue may come from its candidate lots.
+  struct TLiniaFifo {
+    int32_t TowId, Kolejnosc;
+    int16_t Stawka;
+    long double Cena;
+    std::string Tekst;
+  };
+  // Reads the candidate lots of the lines in one query; WydajFifo then takes
+  // a read line's lots from memory, counting what earlier read lines took,
+  // and keeps its writes back until WyslijFifo. The lines settle as if each
+  // had read its lots after the ones before it had written theirs, as long
+  // as nothing else writes lots meanwhile: every other step ends the read
+  // first (ZakonczFifo).
+  void CzytajFifo(const std::vector<TLiniaFifo>& linie, int32_t magId, int32_t dokId, uint8_t klasa,
+                  int32_t kontrId, TDateTime data, int32_t kolejnyWDniu);
+  // Sends the kept-back links and lot recounts in one go.
+  void WyslijFifo();
+  // Sends what is kept back and forgets the lines read.
+  void ZakonczFifo();
+  bool CzytaneFifo(int32_t kolejnosc) const { return FFifo.count({kolejnosc, 2}) != 0; }
+  // The statement CzytajFifo sends.
+  std::string SQLFifoLinii(THLVRodzajBazyDanych rodzaj, const std::vector<TLiniaFifo>& linie, int32_t magId,
+                           int32_t dokId, uint8_t klasa, int32_t kontrId, TDateTime data, int32_t kolejnyWDniu) const;
+
   // One stored link of a line as the allocation rows show it.
   struct TLinkLinii {
     int32_t TowId, PMId;
@@ -198,5 +224,29 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   std::map<int32_t, long double> ZwrotyInnychDokumentow(int32_t poprzedni, int32_t towId, int32_t dokId);
   std::unique_ptr<THLVProfilePrtMag> FProfile;
   bool FProfileWczytane = false;
+  // What SQLFifo selects and where, without its select and order.
+  std::string KandydaciFifo(int przebieg, int32_t towId, int32_t magId, int32_t dokId, int32_t kolejnosc,
+                            int16_t stawka, long double cena, uint8_t klasa, int32_t kontrId,
+                            const std::string& tekstPartii, TDateTime data, int32_t kolejnyWDniu) const;
+  void WydajFifoZOdczytu(int32_t towId, int32_t dokId, int32_t kolejnosc, long double& pozostalo, TDateTime dzien,
+                         const std::string& tekstPartii);
+  // Forgets the read lines and the kept-back writes without sending them.
+  void PorzucFifo();
+  struct TKandydatFifo {
+    int32_t PMId;
+    long double Pozostalo, Suma, PoprzPozycje, Ruch;
+    bool BezRuchu;
+  };
+  // The candidates of each read line by (Kolejnosc, pass).
+  std::map<std::pair<int32_t, int>, std::vector<TKandydatFifo>> FFifo;
+  // Per lot (TowId, PMId): what the read lines took since the read.
+  std::map<std::pair<int32_t, int32_t>, long double> FFifoWziete;
+  struct TRuchFifo {
+    int32_t TowId, PMId, Kolejnosc;
+    long double Ilosc;
+  };
+  std::vector<TRuchFifo> FFifoRuchy;
+  std::vector<std::string> FFifoWiersze, FFifoZmiany;
+  std::vector<std::pair<int32_t, int32_t>> FFifoPrzeliczenia;
   std::unique_ptr<THLVStanyRemanentu> FStanyRemanentu;
 };

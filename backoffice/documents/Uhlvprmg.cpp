@@ -1,5 +1,8 @@
 #include "backoffice/documents/Uhlvprmg.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -349,14 +352,28 @@ void THLVPrtMag::ZapiszZmiany() {
 
 // ================================================================ store operations
 
+const std::string NaglowekRozPrtMag =
+    "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt, Dzien)" + CRLF;
+
+std::string WierszRozPrtMag(int32_t towId, int32_t pmId, int8_t znaczenie, int32_t dokId, int32_t kolejnosc,
+                            long double iloscPrt, TDateTime dzien) {
+  return CRLF + " " + Liczba(towId) + ", " + Liczba(pmId) + ", " + Liczba(znaczenie) + ", " + Liczba(dokId) + ", " +
+         Liczba(kolejnosc) + ", " + (znaczenie == 1 ? std::string("null, ") : IloscDoSQL(iloscPrt) + ", ") +
+         (dzien < 0.1 ? std::string("null") : DataSQL(dzien));
+}
+
+std::string SQLZmianyIlosciRozPrtMag(int32_t towId, int32_t pmId, int8_t znaczenie, int32_t dokId,
+                                     int32_t kolejnosc, long double iloscPrt) {
+  return "update RozPrtMag set IloscPrt = " + TxfTools(iloscPrt).ToDBField(1, 10) + CRLF + "where TowId = " +
+         Liczba(towId) + CRLF + "and   PMId = " + Liczba(pmId) + CRLF + "and   Znaczenie = " + Liczba(znaczenie) +
+         CRLF + "and   DokId = " + Liczba(dokId) + CRLF + "and   Kolejnosc = " + Liczba(kolejnosc) + CRLF;
+}
+
 void DodajRozPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int8_t znaczenie, int32_t dokId,
                     int32_t kolejnosc, long double iloscPrt, TDateTime dzien) {
   // Built before anything runs: a quantity out of range sends nothing.
-  const std::string Sql = "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt, Dzien)" +
-                          CRLF + "values (" + CRLF + " " + Liczba(towId) + ", " + Liczba(pmId) + ", " +
-                          Liczba(znaczenie) + ", " + Liczba(dokId) + ", " + Liczba(kolejnosc) + ", " +
-                          (znaczenie == 1 ? std::string("null, ") : IloscDoSQL(iloscPrt) + ", ") +
-                          (dzien < 0.1 ? std::string("null)") : DataSQL(dzien) + ")");
+  const std::string Sql =
+      NaglowekRozPrtMag + "values (" + WierszRozPrtMag(towId, pmId, znaczenie, dokId, kolejnosc, iloscPrt, dzien) + ")";
   THLVBazaDanych* B = Baza(wykazy);
   WTransakcji(B, [&] { B->ExecSQL(Sql); });
 }
@@ -375,13 +392,9 @@ void UsunRozPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int8_t z
 
 void ZmienIloscRozPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int8_t znaczenie, int32_t dokId,
                          int32_t kolejnosc, long double iloscPrt) {
+  const std::string Sql = SQLZmianyIlosciRozPrtMag(towId, pmId, znaczenie, dokId, kolejnosc, iloscPrt);
   THLVBazaDanych* B = Baza(wykazy);
-  WTransakcji(B, [&] {
-    B->ExecSQL("update RozPrtMag set IloscPrt = " + TxfTools(iloscPrt).ToDBField(1, 10) + CRLF +
-               "where TowId = " + Liczba(towId) + CRLF + "and   PMId = " + Liczba(pmId) + CRLF +
-               "and   Znaczenie = " + Liczba(znaczenie) + CRLF + "and   DokId = " + Liczba(dokId) + CRLF +
-               "and   Kolejnosc = " + Liczba(kolejnosc) + CRLF);
-  });
+  WTransakcji(B, [&] { B->ExecSQL(Sql); });
 }
 
 void DodajSzczegPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int16_t typDanych,
@@ -479,26 +492,19 @@ int32_t KopiujPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int32_
   return Nowy;
 }
 
-void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool daneDostawy, bool dostarczono,
-                    bool status, TDateTime dzien) {
-  const bool TrybDnia = towId < 0 && pmId < 0 && dzien >= 0.1;
-  auto Warunek = [&](bool Kwalifikowany) {
-    if (TrybDnia)
-      return "where exists (select top 1 TowId, PMId from RozPrtMag" + CRLF +
-             "              where TowId = PrtMag.TowId" + CRLF + "              and   PMId = PrtMag.PMId" + CRLF +
-             "              and   Znaczenie = -1" + CRLF + "              and   Dzien is not null" + CRLF +
-             "              and   Dzien >= " + DataSQL(dzien) + ")" + CRLF;
-    const std::string P = Kwalifikowany ? "PrtMag." : "";
-    return "where " + P + "TowId = " + Liczba(towId) + CRLF + "and   " + P + "PMId = " + Liczba(pmId) + CRLF;
-  };
+namespace {
+
+// The recount's statements for the lots that warunek (qualified with PrtMag.
+// or not) selects.
+std::vector<std::string> Przeliczenie(THLVRodzajBazyDanych rodzaj, const std::function<std::string(bool)>& Warunek,
+                                      bool daneDostawy, bool dostarczono, bool status) {
   const std::string MaZnacznik =
       "and   exists (select top 1 DokId from RozPrtMag" + CRLF + "              where TowId = PrtMag.TowId" + CRLF +
       "              and   PMId = PrtMag.PMId" + CRLF + "              and   Znaczenie = 1)" + CRLF;
-  THLVBazaDanych* B = Baza(wykazy);
   std::vector<std::string> Zmiany;
   if (daneDostawy)
     Zmiany.push_back(
-        "update PrtMag set" + CRLF + " Data = " + CzescDatySQL(B->GetRodzajBazyDanych(), "Dok.Data") + "," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
+        "update PrtMag set" + CRLF + " Data = " + CzescDatySQL(rodzaj, "Dok.Data") + "," + CRLF + " KolejnyWDniu = Dok.KolejnyWDniu," + CRLF +
         " NrDostawy = Dok.NrDok," + CRLF + " KontrId = (select top 1 KontrId from DokKontr" + CRLF +
         "            where DokId = Dok.DokId)," + CRLF +
         " NrPozycji = (select top 1 PD1.NrPozycji from PozDok PD1, RozPrtMag RPM1" + CRLF +
@@ -532,17 +538,69 @@ void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool da
       "update PrtMag set" + CRLF + " Pozostalo = coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
       "                       where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF +
       "                       and   Znaczenie = 0), 0.0)," + CRLF + " Zmiana = getdate()" + CRLF + Warunek(false));
-  WTransakcji(B, [&] {
-    // PostgreSQL takes the lot's updates in one go: a save recounts its lots
-    // line by line, and each round trip counts.
-    if (B->GetRodzajBazyDanych() == rbdPostgreSQL) {
-      std::string Razem;
-      for (const std::string& Z : Zmiany) Razem += (Razem.empty() ? "" : ";" + CRLF) + Z;
-      B->ExecSQL(Razem);
-    } else {
-      for (const std::string& Z : Zmiany) B->ExecSQL(Z);
-    }
-  });
+  return Zmiany;
+}
+
+}  // namespace
+
+void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool daneDostawy, bool dostarczono,
+                    bool status, TDateTime dzien) {
+  const bool TrybDnia = towId < 0 && pmId < 0 && dzien >= 0.1;
+  auto Warunek = [&](bool Kwalifikowany) {
+    if (TrybDnia)
+      return "where exists (select top 1 TowId, PMId from RozPrtMag" + CRLF +
+             "              where TowId = PrtMag.TowId" + CRLF + "              and   PMId = PrtMag.PMId" + CRLF +
+             "              and   Znaczenie = -1" + CRLF + "              and   Dzien is not null" + CRLF +
+             "              and   Dzien >= " + DataSQL(dzien) + ")" + CRLF;
+    const std::string P = Kwalifikowany ? "PrtMag." : "";
+    return "where " + P + "TowId = " + Liczba(towId) + CRLF + "and   " + P + "PMId = " + Liczba(pmId) + CRLF;
+  };
+  THLVBazaDanych* B = Baza(wykazy);
+  // A save recounts its lots line by line: on PostgreSQL a lot's updates
+  // then cost one round trip.
+  const std::vector<std::string> Zmiany =
+      Przeliczenie(B->GetRodzajBazyDanych(), Warunek, daneDostawy, dostarczono, status);
+  WTransakcji(B, [&] { WykonajRazem(B, Zmiany); });
+}
+
+std::vector<std::string> InstrukcjePrzeliczeniaPrtMag(THLVRodzajBazyDanych rodzaj,
+                                                      const std::vector<std::pair<int32_t, int32_t>>& partie,
+                                                      bool daneDostawy, bool dostarczono, bool status) {
+  if (partie.empty()) return {};
+  auto Warunek = [&](bool Kwalifikowany) {
+    const std::string P = Kwalifikowany ? "PrtMag." : "";
+    if (partie.size() == 1)
+      return "where " + P + "TowId = " + Liczba(partie[0].first) + CRLF + "and   " + P + "PMId = " +
+             Liczba(partie[0].second) + CRLF;
+    std::string S = "where (";
+    for (size_t I = 0; I < partie.size(); ++I)
+      S += (I ? CRLF + "    or " : std::string()) + "(" + P + "TowId = " + Liczba(partie[I].first) + " and " + P +
+           "PMId = " + Liczba(partie[I].second) + ")";
+    return S + ")" + CRLF;
+  };
+  return Przeliczenie(rodzaj, Warunek, daneDostawy, dostarczono, status);
+}
+
+void WykonajRazem(THLVBazaDanych* baza, const std::vector<std::string>& instrukcje) {
+  if (baza->GetRodzajBazyDanych() == rbdPostgreSQL && instrukcje.size() > 1) {
+    std::string Razem;
+    for (const std::string& I : instrukcje) Razem += (Razem.empty() ? "" : ";" + CRLF) + I;
+    baza->ExecSQL(Razem);
+  } else {
+    for (const std::string& I : instrukcje) baza->ExecSQL(I);
+  }
+}
+
+std::vector<std::string> InstrukcjeWstawienia(THLVRodzajBazyDanych rodzaj, const std::string& naglowek,
+                                              const std::vector<std::string>& wiersze) {
+  const size_t Naraz = rodzaj == rbdPostgreSQL ? 100 : 1;
+  std::vector<std::string> Wynik;
+  for (size_t I = 0; I < wiersze.size(); I += Naraz) {
+    std::string S = naglowek + "values (" + wiersze[I] + ")";
+    for (size_t J = I + 1; J < std::min(wiersze.size(), I + Naraz); ++J) S += ",\r\n (" + wiersze[J] + ")";
+    Wynik.push_back(std::move(S));
+  }
+  return Wynik;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -139,6 +140,28 @@ int32_t KopiujPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int32_
 // negative and a day, of every lot with a meaning -1 link from that day.
 void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool daneDostawy, bool dostarczono,
                     bool status, TDateTime dzien);
+
+// ------------------------------------------------------ statements in batches
+
+// The statements of one step in their order: PostgreSQL takes them in one
+// round trip, the other engines one at a time.
+void WykonajRazem(THLVBazaDanych* baza, const std::vector<std::string>& instrukcje);
+// Rows for one table (naglowek up to "values"): on PostgreSQL up to 100 rows
+// a statement, elsewhere a statement a row.
+std::vector<std::string> InstrukcjeWstawienia(THLVRodzajBazyDanych rodzaj, const std::string& naglowek,
+                                              const std::vector<std::string>& wiersze);
+// What DodajRozPrtMag and ZmienIloscRozPrtMag send, for a caller that sends
+// several at once; built before anything runs, so a quantity out of range
+// sends nothing.
+extern const std::string NaglowekRozPrtMag;
+std::string WierszRozPrtMag(int32_t towId, int32_t pmId, int8_t znaczenie, int32_t dokId, int32_t kolejnosc,
+                            long double iloscPrt, TDateTime dzien);
+std::string SQLZmianyIlosciRozPrtMag(int32_t towId, int32_t pmId, int8_t znaczenie, int32_t dokId,
+                                     int32_t kolejnosc, long double iloscPrt);
+// The statements of PrzeliczPrtMag for several lots (TowId, PMId) at once.
+std::vector<std::string> InstrukcjePrzeliczeniaPrtMag(THLVRodzajBazyDanych rodzaj,
+                                                      const std::vector<std::pair<int32_t, int32_t>>& partie,
+                                                      bool daneDostawy, bool dostarczono, bool status);
 void KopiujOpisPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, int32_t zrodloTowId,
                       int32_t zrodloPMId, bool nrPartii, bool dataWazn, bool dodOpisy, bool danePierwotne);
 

@@ -31,6 +31,9 @@ using OdbcCall::IntAttr;
 using OdbcCall::SetStmtAttr;
 using OdbcCall::Succeeded;
 
+// psqlODBC's connection attribute SQL_ATTR_PGOPT_USE_DECLAREFETCH.
+constexpr SQLINTEGER PsqlOdbcUseDeclareFetch = 65539;
+
 [[noreturn]] void Fail(int32_t Code, SQLRETURN Rc, SQLSMALLINT Type, SQLHANDLE Handle) {
   EMOdbcError::GenerateOdbcDriverErrors(Code, Rc, Type, Handle);
 }
@@ -242,6 +245,12 @@ void TMOdbcLink::DoConnect(const std::string& UserID, const std::string& Passwor
     FSessionTimeout = Succeeded(SQLGetInfo(Dbc, SQL_DBMS_NAME, Dbms, sizeof Dbms, &DbmsLen)) &&
                       std::string(reinterpret_cast<char*>(Dbms)) == "PostgreSQL";
     FSessionTimeoutSet = 0;
+    // psqlODBC's own attribute: whether the data source declares a cursor
+    // for every query. Asked of that driver only.
+    SQLINTEGER Deklaruje = 0;
+    FDeclareFetch = FSessionTimeout &&
+                    Succeeded(SQLGetConnectAttr(Dbc, PsqlOdbcUseDeclareFetch, &Deklaruje, sizeof Deklaruje, nullptr)) &&
+                    Deklaruje != 0;
   }
   LeavingCall();
   LeavingTransaction();
@@ -349,6 +358,17 @@ void TMOdbcLink::ApplyQueryTimeout(void* AStatement) {
   // it as the driver gives it, and the session is tried again next time.
   FSessionTimeoutSet = -1;
   if (FQueryTimeout > 0) SetStmtAttr(AStatement, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FQueryTimeout), 441);
+}
+
+bool TMOdbcLink::ReadWhole() {
+  if (FSmallReads <= 0 || !FDeclareFetch) return false;
+  return Succeeded(SQLSetConnectAttr(FHDbc, PsqlOdbcUseDeclareFetch, IntAttr(0), SQL_IS_INTEGER));
+}
+
+void TMOdbcLink::ResumeCursors() {
+  // Should the driver refuse, later queries are read whole: slower for a
+  // large one, never wrong.
+  SQLSetConnectAttr(FHDbc, PsqlOdbcUseDeclareFetch, IntAttr(1), SQL_IS_INTEGER);
 }
 
 void TMOdbcLink::CursorLeftOpen() {
@@ -536,7 +556,13 @@ void TMOdbcResultSet::DoOpen(const std::string& Text, TMParams* Params) {
     if (Markers.GetCount() > 0) throw EMOdbcError(415, 0);
   }
   if (L->OEMConversion) Sql = Cp1250ToCp852(Sql);
-  Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+  {
+    const bool Whole = L->ReadWhole();
+    auto Wznow = ScopeExit([&] {
+      if (Whole) L->ResumeCursors();
+    });
+    Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+  }
   if (!Succeeded(Rc) && Rc != SQL_NO_DATA) Fail(416, Rc, SQL_HANDLE_STMT, S);
   SQLSMALLINT Count = 0;
   for (;;) {

@@ -98,6 +98,18 @@ class TMOdbcLink : public TMCustomDBLink {
   // after every statement) gets it once, and again only when it changes.
   void ApplyQueryTimeout(void* AStatement);
 
+  // Between these a caller reads only small results (a document's own rows):
+  // a driver that would read each query through a server cursor (psqlODBC's
+  // UseDeclareFetch) reads them whole instead, which spares the round trips
+  // of the cursor's declaration and close. Large reads elsewhere keep the
+  // data source's bounded blocks. Nests.
+  void BeginSmallReads() { ++FSmallReads; }
+  void EndSmallReads() { --FSmallReads; }
+  // Whether the next query is to be read whole; switches the driver's
+  // cursors off for it, and back on through ResumeCursors after it ran.
+  bool ReadWhole();
+  void ResumeCursors();
+
   // A cursor was left open with rows still on the server.
   void CursorLeftOpen();
   // Before any other statement runs: ends the transaction the driver keeps
@@ -119,6 +131,8 @@ class TMOdbcLink : public TMCustomDBLink {
   int FSessionTimeoutSet = 0;
   std::unique_ptr<TMOdbcSynchronizer> FSynchronizer;
   bool FCursorToSecure = false;
+  int FSmallReads = 0;
+  bool FDeclareFetch = false;  // the driver reads queries through server cursors
 };
 
 class TMOdbcRowsetCache;

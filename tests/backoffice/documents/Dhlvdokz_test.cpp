@@ -853,6 +853,40 @@ TEST_F(ZapisZPartiami, SavedLinesSettleAgainstLotsAndTakeTheirPricesAndEveryResa
   EXPECT_EQ(Partie(), "1:1:1:10:2.5:ABC");
 }
 
+// An issue of three lines of product 1 from lots of 10 and 5: the lines'
+// lots are read at once, so each line must count what the lines before it
+// took; the last runs out and puts its rest on the newest lot.
+TEST_F(ZapisZPartiami, LinesOfOneSaveDrawOnTheSameLotsInTurnAndAFailingLastLineWritesNothing) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  Dokument(2, {{1, 5}})->Zapisz();
+  ASSERT_EQ(Partie(), "1:1:1:10:2.5 1:2:1:5:2.5");
+  auto Wydanie3 = [&](long double ostatnia) {
+    auto D = Dokument(5, {{1, 0}, {1, 0}, {1, 0}});
+    const long double Ilosci[] = {4, 4, ostatnia};
+    for (int i = 0; i < 3; ++i) {
+      D->GetPozycje()->PrzejdzDoPozycji(i);
+      D->GetPozycje()->UstawPozycjeCena(9, 0, Ilosci[i]);
+    }
+    return D;
+  };
+  auto Dokumenty = [&] { return Liczba("select count(*) from Dok"); };
+
+  // Lots that cannot go below zero: the last line's rest fails the save.
+  W.Sql->Exec("alter table PrtMag add constraint PozostaloNieujemne check (Pozostalo >= 0)");
+  const int Przed = Dokumenty();
+  EXPECT_ANY_THROW(Wydanie3(9)->Zapisz());
+  EXPECT_EQ(Dokumenty(), Przed);
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where Znaczenie = 0 and IloscPrt < 0"), 0);
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5 1:2:1:5:2.5");
+  W.Sql->Exec("alter table PrtMag drop constraint PozostaloNieujemne");
+
+  // The same save goes through, with nothing of the failed one.
+  const int Id = Wydanie3(9)->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-4 2:1:1:0:-4 3:1:1:0:-2 3:1:2:0:-7");
+  EXPECT_EQ(Partie(), "1:1:1:0:2.5 1:2:1:-2:2.5");
+  EXPECT_EQ(Liczba("select count(*) from RozPrtMag where Znaczenie = 0 and IloscPrt < 0"), 4);
+}
+
 TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
   auto D = Dokument(49, {{1, 2}, {3, 1}});
   for (int i = 0; i < 2; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Kmquery.h"
@@ -456,6 +457,49 @@ TEST_F(Wydania, CandidateQueriesPerClassAndLotText) {
   EXPECT_EQ(Z.find("Pozostalo > 0.0"), std::string::npos);
 }
 
+// The lines' joint read gives each line and pass the rows of its own query,
+// in its order, whatever the class, contractor, price, lot text and dates.
+TEST_F(Wydania, TheJointReadGivesEachLineTheRowsOfItsOwnQuery) {
+  Przygotuj({{1, nullptr, 0, 3, "B7"}, {2, "2026-03-05", 7, 10}, {3, "2026-03-05", 4, 10, nullptr, 2.5, 41},
+             {4, "2026-03-04", 9, 10, "B7", 2.0, 41}, {5, "2026-02-01", 1, 0}, {6, "2026-02-02", 1, 5, "b7", 2.5}},
+            {{4, -2}},
+            "insert into PozDok (DokId, Kolejnosc, TowId) values (3, 2, 1), (3, 3, 1);"
+            "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 6, 0, 3, 2, -1)");
+  auto Wiersze = [&](const std::string& Sql, int Linia, int Przebieg) {
+    TZapytanieSlownika Q(B, true);
+    std::string W;
+    for (Q.Otworz(Sql); !Q.Koniec(); Q.Dalej()) {
+      if (Linia > 0 && (Q.Pole("Linia")->GetAsInteger() != Linia || Q.Pole("Przebieg")->GetAsInteger() != Przebieg))
+        continue;
+      for (const char* P : {"PMId", "Pozostalo", "RuchTowaru", "PoprzPozycje"})
+        W += (Q.Pole(P)->GetIsNull() ? std::string("null") : TxfTools(Q.Pole(P)->GetAsExtended()).ToDBField(0, 3)) +
+             (std::string(P) == "PoprzPozycje" ? ";" : ",");
+    }
+    return W;
+  };
+  THLVTabelaIlosciPar Tabela;
+  for (const bool ZTabela : {false, true})
+    for (const uint8_t Klasa : {10, 3, 5})
+      for (const int Kontr : {-1, 41}) {
+        R->TabelaRozliczonych = ZTabela ? &Tabela : nullptr;
+        const std::vector<TDmHLVRozliczanieDokumentu::TLiniaFifo> Linie{
+            {1, 1, 2300, 2.0L, "B7"}, {1, 2, 2300, 2.5L, ""}, {1, 3, 2300, 2.0L, "X"}};
+        const std::string Razem = R->SQLFifoLinii(rbdPostgreSQL, Linie, 1, 3, Klasa, Kontr, Data, 5);
+        bool SaWiersze = false;
+        for (const auto& L : Linie)
+          for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg) {
+            const std::string Sam = Wiersze(R->SQLFifo(rbdPostgreSQL, Przebieg, 1, 1, 3, L.Kolejnosc, L.Stawka, L.Cena,
+                                                       Klasa, Kontr, L.Tekst, Data, 5), 0, 0);
+            EXPECT_EQ(Wiersze(Razem, L.Kolejnosc, Przebieg), Sam)
+                << "class " << int(Klasa) << ", contractor " << Kontr << ", line " << L.Kolejnosc << ", pass "
+                << Przebieg << (ZTabela ? ", settled table" : "");
+            SaWiersze = SaWiersze || !Sam.empty();
+          }
+        EXPECT_TRUE(SaWiersze) << "class " << int(Klasa) << ", contractor " << Kontr;
+      }
+  R->TabelaRozliczonych = nullptr;
+}
+
 TEST_F(Wydania, IssueStepsCommitTheirOwnTransactionOrLeaveTheCallersOpen) {
   Przygotuj({{1, "2026-02-01", 1, 4}, {2, "2026-02-10", 1, 10}}, {});
   B->StartTransakcji();
@@ -810,6 +854,28 @@ TEST_F(Rozliczenie, AShopOrderSettlesFifoOnlyForProductsWhoseProfileSettlesInThe
   EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
                      " where TowId = 1"),
             "1=4,2=10");
+}
+
+// Order 51 issues product 1 on three lines (the first naming lot B7, which
+// is lot 2) and 2 of product 3, whose profile settles nothing.
+TEST_F(Rozliczenie, AnOrdersLinesReadTheirLotsAtOnceAndCountWhatTheLinesBeforeThemTook) {
+  W.Sql->Exec(
+      "update PrtMag set NrPartii = 'B7' where TowId = 1 and PMId = 2;"
+      "insert into Dok (DokId, TypDok, Data, KolejnyWDniu, MagId, NrDok) values (51, 49, '2026-03-05', 2, 1, 'ZAM/51');"
+      "insert into PozDok (DokId, Kolejnosc, TowId, TypPoz, IloscPlus, IloscMinus, CenaPoRab, Stawka) values"
+      " (51, 1, 1, 1, 0, 3, 9, 2300), (51, 2, 1, 1, 0, 3, 9, 2300), (51, 3, 1, 1, 0, 6, 9, 2300),"
+      " (51, 4, 3, 1, 0, 2, 9, 2300);"
+      "insert into TekstPoz (DokId, Kolejnosc, Znaczenie, Tekst) values (51, 1, 1, 'B7')");
+  EXPECT_TRUE(Zapisz(51, 49, true, EncodeDate(2026, 3, 5), 2));
+  EXPECT_EQ(Linki(51), "1:1/2=-3,2:1/1=-3,3:1/1=-1,3:1/2=-5");
+  EXPECT_EQ(W.Scalar("select string_agg(PMId || '=' || trim_scale(Pozostalo), ',' order by PMId) from PrtMag"
+                     " where TowId = 1"),
+            "1=0,2=2");
+  int Odczyty = 0;
+  // The candidates: open lots delivered before the order.
+  for (const std::string& S : Otwarte) Odczyty += S.find("Status <> 0") != std::string::npos;
+  EXPECT_EQ(Odczyty, 1);
+  EXPECT_EQ(Zapisy("RozPrtMag").size(), 1u);
 }
 
 TEST_F(Rozliczenie, WithoutTheLotStructureEveryLinkIsReleased) {

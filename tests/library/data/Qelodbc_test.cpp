@@ -568,3 +568,52 @@ TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
   EXPECT_EQ(Setting(), "7s");
   EXPECT_EQ(Sent(), 4);
 }
+
+TEST_F(TQueryFixture, SmallReadsGoWithoutAServerCursorAndLargeReadsKeepTheirs) {
+  const char* Host = std::getenv("HLV_TEST_PGHOST");
+  ASSERT_NE(Host, nullptr) << "HLV_TEST_PGHOST: the PostgreSQL service of scripts/services.sh";
+  Link->ExecSQL("set log_statement = 'all'");
+  Open("select pg_backend_pid() as pid");
+  const std::string Pid = "[" + Query->FieldByName("pid")->GetAsString() + "]";
+  auto Cursors = [&] {
+    std::ifstream Log(std::string(Host) + "/server.log");
+    int N = 0;
+    for (std::string L; std::getline(Log, L);)
+      if (L.find(Pid) != std::string::npos && L.find("declare \"") != std::string::npos) ++N;
+    return N;
+  };
+  auto Last = [](TKMQuery* Q) {
+    Q->Last();
+    return Q->FieldByName("n")->GetAsInteger();
+  };
+  // A large read stays open on its cursor while small reads come and go.
+  Open("select n from generate_series(1, 5000) as n");
+  const int Before = Cursors();
+  auto Small = std::make_unique<TKMQuery>(nullptr);
+  Small->SetLink(Link.get());
+  auto OpenSmall = [&](const std::string& Sql) {
+    Small->Close();
+    TStringList L;
+    L.Add(Sql);
+    Small->SetSQL(&L);
+    Small->Open();
+  };
+  Link->BeginSmallReads();
+  Link->BeginSmallReads();
+  OpenSmall("select n from generate_series(1, 2500) as n");
+  EXPECT_EQ(Small->GetCount(), 2500);
+  EXPECT_EQ(Last(Small.get()), 2500);
+  Link->EndSmallReads();
+  OpenSmall("select n from generate_series(1, 3) as n");
+  EXPECT_EQ(Last(Small.get()), 3);
+  // A failing read gives the later ones their cursors back all the same.
+  EXPECT_THROW(OpenSmall("select n from no_such_table"), EMOdbcError);
+  Link->EndSmallReads();
+  EXPECT_EQ(Cursors(), Before);
+  EXPECT_EQ(Query->GetCount(), 5000);
+  EXPECT_EQ(Last(Query.get()), 5000);
+  OpenSmall("select n from generate_series(1, 3) as n");
+  EXPECT_EQ(Last(Small.get()), 3);
+  EXPECT_EQ(Cursors(), Before + 1);
+  Small.reset();
+}
