@@ -404,12 +404,10 @@ void SklIntEksporter::GenerujTowary() {
 
     // Current products never sent go whatever their change time.
     L->Odswiez();
-    for (int i = 0; i < L->GetLiczbaElementow(); ++i) {
-      L->SetPozycja(i);
-      const int Id = L->GetBiezaceId();
+    L->DlaKazdegoId([&](int Id) {
       Aktualne.Add(Id);
       if (!TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
-    }
+    });
     for (int i = 0; i < TowaryWyslane.GetCount(); ++i)
       if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));
 
@@ -421,12 +419,8 @@ void SklIntEksporter::GenerujTowary() {
       K.WymusEksportTowarow = false;
     }
     L->Odswiez();
-    for (int i = 0; i < L->GetLiczbaElementow(); ++i) {
-      L->SetPozycja(i);
-      DoWyslania.Add(L->GetBiezaceId());
-    }
-    // The list holds about a kilobyte a product: given back before the
-    // stock and the records are read, they reuse its memory.
+    L->DlaKazdegoId([&](int Id) { DoWyslania.Add(Id); });
+    // Given back before the stock and the records are read.
     L.reset();
 
     if (DefinicjeEksportu->ZnajdzGrupe(254) && !Aktualne.GetIsEmpty()) WczytajPromocje(Aktualne, DoWyslania, Promocje);

@@ -259,6 +259,19 @@ int TDmHLVListaTowarow::PobierzTypTowaru() { return Query->FieldByName("TypTowar
 
 bool TDmHLVListaTowarow::CzyWysylanyNaKasy() { return Query->FieldByName("PoziomCen")->GetAsInteger() == 0; }
 
+void TDmHLVListaTowarow::DlaKazdegoId(const std::function<void(int id)>& f) {
+  if (!Query->Active() || Query->GetIsEmpty()) return;
+  auto* Wynik = dynamic_cast<THLVWynikListyTowarow*>(Query->ResultSet());
+  if (Wynik != nullptr && !Query->GetUpdatesPending() && Wynik->GetCount() == GetLiczbaElementow()) {
+    Wynik->DlaKazdegoTowId(f);
+    return;
+  }
+  for (int i = 0; i < GetLiczbaElementow(); ++i) {
+    SetPozycja(i);
+    f(GetBiezaceId());
+  }
+}
+
 bool TDmHLVListaTowarow::CzyCenyPromocyjne() {
   if (!Query->Active() || Query->GetIsEmpty()) return false;
   THLVTowStareCeny Ceny;

@@ -156,6 +156,10 @@ class TDmHLVListaTowarow : public TDmHLVListaElementow {
   bool CzyCenyPromocyjne();
   THLVSposobSortowaniaTowarow SortowanieBiezace();
   TDmHLVParametr* PobierzParametrKolumny(int i);
+  // The id of every row in list order, as GetBiezaceId gives it row by row.
+  // Rows the query has not changed are read from the result: a walk by
+  // SetPozycja keeps a cached row of all the list's fields for each product.
+  void DlaKazdegoId(const std::function<void(int id)>& f);
   // What ZbudujSQL filled the record with; the result set reads it.
   const THLVWarunkiWynikuListyTowarow& Warunki() const { return FWarunki; }
 

@@ -79,6 +79,13 @@ int THLVListaRekordowTowarowych::TekstIId(std::string& tekst, int p) const {
   return Blok(r).Id[r % 500];
 }
 
+int THLVListaRekordowTowarowych::TowId(int p) const {
+  if (p < 0 || p >= FIlosc) return -1;
+  const int r = KolC(p);
+  const THLVWektorListyRekordowTowarowych& B = Blok(r);
+  return B.Pozycja[r % 500] == BrakWiersza ? -1 : B.TowId[r % 500];
+}
+
 void THLVListaRekordowTowarowych::Zamien(int a, int b) {
   std::swap(Kol(a), Kol(b));
   if (FOznaczony == a)
@@ -161,6 +168,7 @@ THLVBuforTowarow* THLVWynikListyTowarow::PobierzBufor() const { return static_ca
 
 void THLVWynikListyTowarow::UstawWarunki(THLVWarunkiWynikuListyTowarow* warunki) {
   FWarunki = warunki;
+  WezPolaWarunkow();
   const TQelSetOfIntegers* K = warunki->Filtr.Kategorie;
   FBezKategorii = K != nullptr && K->GetCount() == 1 && const_cast<TQelSetOfIntegers*>(K)->GetValues(0) < 0;
 }
@@ -229,23 +237,45 @@ bool THLVWynikListyTowarow::PustePole(const char* nazwa) {
   return F == nullptr || F->GetIsNull();
 }
 
+void THLVWynikListyTowarow::WezPolaWarunkow() {
+  const THLVBuforTowarow* B = PobierzBufor();
+  FPolaW = {B->Pole("Aktywny"), B->Pole("TypTowaru"), B->Pole("IloscZBlokada"), B->Pole("Producent"),
+            B->Pole("AsId"),    B->Pole("PoziomCen"), B->Pole("CKU"),           B->Pole("SledzPartii"),
+            B->Pole("Nazwa"),   B->Pole("Indeks2"),   B->Pole("Kod"),           B->Pole("Stawka"),
+            B->Pole("UkrycNaKasie"), B->Pole("KatId"), B->Pole("ArtId"),        B->Pole("Zmiana")};
+}
+
+void THLVWynikListyTowarow::ZapamietajGeneracje() {
+  FGeneracja = PobierzBufor()->Generacja();
+  WezPolaWarunkow();
+}
+
+namespace {
+
+std::string TekstZ(const TMField* F) { return F ? AsStringOr(F, "") : ""; }
+long double LiczbaZ(const TMField* F) { return F ? AsExtendedOr(F, 0.0L) : 0.0L; }
+bool PusteZ(const TMField* F) { return F == nullptr || F->GetIsNull(); }
+
+}  // namespace
+
 bool THLVWynikListyTowarow::CzySpelniaWarunki(int towId) {
   THLVFiltrWynikuListyTowarow& W = FWarunki->Filtr;
-  const int Aktywny = static_cast<int>(LiczbaPola("Aktywny"));
-  const int Typ = static_cast<int>(LiczbaPola("TypTowaru"));
+  const TPolaWarunkow& P = FPolaW;
+  const int Aktywny = static_cast<int>(LiczbaZ(P.Aktywny));
+  const int Typ = static_cast<int>(LiczbaZ(P.TypTowaru));
   const bool Usluga = Typ == 2 || Typ == 3;
   switch (W.Tryb) {
     case 0:
       if (Aktywny == 0) return false;
       break;
     case 1:
-      if (Aktywny == 0 || !(Usluga || LiczbaPola("IloscZBlokada") > 0)) return false;
+      if (Aktywny == 0 || !(Usluga || LiczbaZ(P.IloscZBlokada) > 0)) return false;
       break;
     case 2:
-      if (Aktywny == 0 || Usluga || LiczbaPola("IloscZBlokada") != 0) return false;
+      if (Aktywny == 0 || Usluga || LiczbaZ(P.IloscZBlokada) != 0) return false;
       break;
     case 3:
-      if (Aktywny == 0 || Usluga || !(LiczbaPola("IloscZBlokada") < 0)) return false;
+      if (Aktywny == 0 || Usluga || !(LiczbaZ(P.IloscZBlokada) < 0)) return false;
       break;
     case 4:
     case 5:
@@ -261,17 +291,17 @@ bool THLVWynikListyTowarow::CzySpelniaWarunki(int towId) {
   }
   for (TQelSetOfIntegers* S : {W.TylkoTowary1, W.TylkoTowary2})
     if (S != nullptr && !S->Contains(towId)) return false;
-  if (W.Producent >= 0 && (PustePole("Producent") || static_cast<int>(LiczbaPola("Producent")) != W.Producent))
+  if (W.Producent >= 0 && (PusteZ(P.Producent) || static_cast<int>(LiczbaZ(P.Producent)) != W.Producent))
     return false;
   for (TQelSetOfIntegers* S : {W.BezTowarow1, W.BezTowarow2})
     if (S != nullptr && S->Contains(towId)) return false;
-  if (W.FiltrujAsortymenty && !W.Asortymenty.Contains(static_cast<int>(LiczbaPola("AsId")))) return false;
-  if (W.TylkoWysylaneNaKasy && LiczbaPola("PoziomCen") != 0) return false;
-  if (W.TylkoZCKU && Trim(TekstPola("CKU")).empty()) return false;
+  if (W.FiltrujAsortymenty && !W.Asortymenty.Contains(static_cast<int>(LiczbaZ(P.AsId)))) return false;
+  if (W.TylkoWysylaneNaKasy && LiczbaZ(P.PoziomCen) != 0) return false;
+  if (W.TylkoZCKU && Trim(TekstZ(P.CKU)).empty()) return false;
   bool Wszystkie = true;
   for (bool R : W.Rodzaje) Wszystkie = Wszystkie && R;
   if (!Wszystkie) {
-    const int s = static_cast<int>(LiczbaPola("SledzPartii"));
+    const int s = static_cast<int>(LiczbaZ(P.SledzPartii));
     int c = 0;
     if (Typ == 0)
       c = s >= 1 && s <= 6 ? s : 0;
@@ -279,23 +309,23 @@ bool THLVWynikListyTowarow::CzySpelniaWarunki(int towId) {
       c = Typ + 6;
     if (!W.Rodzaje[c]) return false;
   }
-  if (!CzyZawiera(TekstPola("Nazwa"), W.FragmentNazwy)) return false;
-  if (!CzyZaczynaSieOd(TekstPola("Indeks2"), W.PrefiksIndeksu2)) return false;
-  if (!CzyZaczynaSieOd(TekstPola("Kod"), W.PrefiksKodu)) return false;
-  if (W.FiltrujStawke && static_cast<int>(LiczbaPola("Stawka")) != W.Stawka) return false;
-  if (W.UkrytyNaKasie == 1 && LiczbaPola("UkrycNaKasie") == 0) return false;
-  if (W.UkrytyNaKasie == 2 && LiczbaPola("UkrycNaKasie") != 0) return false;
-  const bool BezKat = PustePole("KatId");
+  // An empty pattern passes every text: the texts are not copied for it.
+  if (!W.FragmentNazwy.empty() && !CzyZawiera(TekstZ(P.Nazwa), W.FragmentNazwy)) return false;
+  if (!W.PrefiksIndeksu2.empty() && !CzyZaczynaSieOd(TekstZ(P.Indeks2), W.PrefiksIndeksu2)) return false;
+  if (!W.PrefiksKodu.empty() && !CzyZaczynaSieOd(TekstZ(P.Kod), W.PrefiksKodu)) return false;
+  if (W.FiltrujStawke && static_cast<int>(LiczbaZ(P.Stawka)) != W.Stawka) return false;
+  if (W.UkrytyNaKasie == 1 && LiczbaZ(P.UkrycNaKasie) == 0) return false;
+  if (W.UkrytyNaKasie == 2 && LiczbaZ(P.UkrycNaKasie) != 0) return false;
+  const bool BezKat = PusteZ(P.KatId);
   if (FBezKategorii) {
     if (!BezKat) return false;
   } else if (W.Kategorie != nullptr) {
-    if (!W.Kategorie->Contains(BezKat ? -1 : static_cast<int>(LiczbaPola("KatId")))) return false;
+    if (!W.Kategorie->Contains(BezKat ? -1 : static_cast<int>(LiczbaZ(P.KatId)))) return false;
   }
-  if (W.ArtId >= 0 && (PustePole("ArtId") || static_cast<int>(LiczbaPola("ArtId")) != W.ArtId)) return false;
+  if (W.ArtId >= 0 && (PusteZ(P.ArtId) || static_cast<int>(LiczbaZ(P.ArtId)) != W.ArtId)) return false;
   if (static_cast<long long>(static_cast<double>(W.ZmienioneOd)) > 0) {
-    if (PustePole("Zmiana")) return false;
-    TMField* F = PobierzBufor()->Pole("Zmiana");
-    if (static_cast<double>(F->GetAsDateTime()) < static_cast<double>(W.ZmienioneOd)) return false;
+    if (PusteZ(P.Zmiana)) return false;
+    if (static_cast<double>(P.Zmiana->GetAsDateTime()) < static_cast<double>(W.ZmienioneOd)) return false;
   }
   return true;
 }
@@ -460,7 +490,7 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
     TQelIntegerIndex Artykuly(100);
     {
       TCriticalSectionLock Blokada(B->Sekcja());
-      FGeneracja = B->Generacja();
+      ZapamietajGeneracje();
       TMField* ArtId = B->Pole("ArtId");
       for (int Wiersz = 0; B->UstawSieNaPozycji(Wiersz); ++Wiersz) {
         int Jest = 0;
@@ -497,7 +527,7 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
     FRekordy->Sortuj(THLVBuforTowarow::PrecyzjaDlaSortowania(Sposob, false), W.Rosnaco);
   } else if (Sposob == sstTowId) {
     TCriticalSectionLock Blokada(B->Sekcja());
-    FGeneracja = B->Generacja();
+    ZapamietajGeneracje();
     const THLVBufTowIdxTowId& Idx = B->IdxTowId();
     const int n = Idx.GetCount();
     for (int k = 0; k < n; ++k) {
@@ -514,7 +544,7 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
       }
     {
       TCriticalSectionLock Blokada(B->Sekcja());
-      FGeneracja = B->Generacja();
+      ZapamietajGeneracje();
       const THLVBufTowIdxTowId& Idx = B->IdxTowId();
       for (int k = 0; k < Idx.GetCount(); ++k) {
         int32_t Klucz = -1, Wiersz = -1;
@@ -538,7 +568,7 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
     const int Precyzja = THLVBuforTowarow::PrecyzjaDlaSortowania(Sposob, false);
     {
       TCriticalSectionLock Blokada(B->Sekcja());
-      FGeneracja = B->Generacja();
+      ZapamietajGeneracje();
       int TowId = -1;
       for (int Wiersz = 0; B->UstawSieNaPozycji(Wiersz); ++Wiersz) {
         TowId = B->TowIdBiezacego();
@@ -559,7 +589,7 @@ void THLVWynikListyTowarow::WypelnijZIndeksu(THLVSposobSortowaniaTowarow Sposob)
   THLVBuforTowarow* B = PobierzBufor();
   THLVWarunkiWynikuListyTowarow& W = *FWarunki;
   TCriticalSectionLock Blokada(B->Sekcja());
-  FGeneracja = B->Generacja();
+  ZapamietajGeneracje();
   THLVBufTowIndeks* Idx =
       B->Indeksy()->PodajIndeks(Sposob, [this](const std::string& Tekst) { FWarunki->ZglosPostep(Tekst); });
   const THLVBufTowSmallIdx* Grupy = Sposob == sstAsortyment ? &B->IdxAsortymentow()
@@ -615,6 +645,14 @@ void THLVWynikListyTowarow::SprawdzGeneracje() {
     return B->IdxTowId().Contains(TowId, &Wiersz) ? Wiersz : -1;
   });
   FGeneracja = B->Generacja();
+}
+
+void THLVWynikListyTowarow::DlaKazdegoTowId(const std::function<void(int towId)>& f) {
+  {
+    TCriticalSectionLock Blokada(PobierzBufor()->Sekcja());
+    SprawdzGeneracje();
+  }
+  for (int p = 0; p < FRekordy->Ilosc(); ++p) f(FRekordy->TowId(p));
 }
 
 long double THLVWynikListyTowarow::SlowoRezerwy2(int numer) {

@@ -102,6 +102,9 @@ class THLVListaRekordowTowarowych {
   void Dodaj(int pozycja, const std::string& tekst, bool oznacz, int id, long double wartosc, int towId);
   int PozycjaWBuforze(int p) const;
   int TekstIId(std::string& tekst, int p) const;
+  // The product of the record at p; -1 for an article without one and for a
+  // product a full load took away.
+  int TowId(int p) const;
   void Zamien(int a, int b);
   int Porownaj(int a, int b, int precyzja) const;
   void Sortuj(int precyzja, bool rosnaco);
@@ -155,6 +158,9 @@ class THLVWynikListyTowarow : public TMCustomResultSet {
   int PrzygotujWzorzec(const std::string& tekst);
   bool CzyZaczynaSieOd(const std::string& pole, const std::string& tekst);
   bool CzyZawiera(const std::string& pole, const std::string& tekst);
+  // The product id of every record in list order, as the TowId column
+  // gives it (-1 where that is null), without positioning on the records.
+  void DlaKazdegoTowId(const std::function<void(int towId)>& f);
   // For a test that applies the row test without an open.
   void UstawWarunki(THLVWarunkiWynikuListyTowarow* warunki);
 
@@ -187,8 +193,18 @@ class THLVWynikListyTowarow : public TMCustomResultSet {
   std::string TekstPola(const char* nazwa);
   long double LiczbaPola(const char* nazwa);
   bool PustePole(const char* nazwa);
+  // The buffer's fields the row test reads, looked up once per fill under the
+  // buffer's lock rather than by name for every row; a full load makes new ones.
+  struct TPolaWarunkow {
+    TMField *Aktywny, *TypTowaru, *IloscZBlokada, *Producent, *AsId, *PoziomCen, *CKU, *SledzPartii, *Nazwa,
+        *Indeks2, *Kod, *Stawka, *UkrycNaKasie, *KatId, *ArtId, *Zmiana;
+  };
+  void WezPolaWarunkow();
+  // The generation the rows and the fields belong to; with the lock held.
+  void ZapamietajGeneracje();
   long double SlowoRezerwy2(int numer);
 
+  TPolaWarunkow FPolaW{};
   std::array<int, 256> FWzorzec{};
   std::vector<TKolumna> FListaKolumn;
   std::unique_ptr<THLVListaRekordowTowarowych> FRekordy;

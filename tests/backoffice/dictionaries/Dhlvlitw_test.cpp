@@ -36,6 +36,11 @@ struct ListaTowarowNaBazie : ::testing::Test, hlvtest::SlownikiNaBazie {
   void WczytajBufor() {
     M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
   }
+  static Idy Spisz(TDmHLVListaTowarow& L) {
+    Idy W;
+    L.DlaKazdegoId([&](int Id) { W.push_back(Id); });
+    return W;
+  }
   static Idy Przejdz(TDmHLVListaTowarow& L) {
     Idy W;
     for (int i = 0; i < L.GetLiczbaElementow(); ++i) {
@@ -110,6 +115,48 @@ TEST_F(ListaTowarowNaBazie, ExportWalksActiveProductsByNameThenTheChangedOnesDel
   L->FDozwoloneAsortymenty = &Asortymenty;
   L->Odswiez();
   EXPECT_EQ(Przejdz(*L), WgNazwy("Aktywny <> 0 and AsId = 12"));
+}
+
+// The export reads the ids without positioning on the rows: the ids and their
+// order are those of the row-by-row walk, whatever the rows hold.
+TEST_F(ListaTowarowNaBazie, TheIdWalkGivesWhatTheRowWalkGives) {
+  WczytajBufor();
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, M.get());
+  L->FTypyTowarow.set();
+  L->FTypyTowarowDozwolone.set();
+  L->FTrybListy = 10;
+  for (const char* Pole : {"Nazwa", "Kod", "TowId"})
+    for (const bool Rosnaco : {true, false}) {
+      SCOPED_TRACE(std::string(Pole) + (Rosnaco ? " ascending" : " descending"));
+      L->SetPoleSortowania(Pole);
+      L->SetSortowanieRosnace(Rosnaco);
+      L->Odswiez();
+      const Idy Wiersze = Spisz(*L);
+      ASSERT_GT(Wiersze.size(), 20u);
+      EXPECT_EQ(Wiersze, Przejdz(*L));
+    }
+
+  // A full load after the refresh: a product gone from the table reads as
+  // no id, as its row does.
+  L->SetPoleSortowania("Nazwa");
+  L->SetSortowanieRosnace(true);
+  L->Odswiez();
+  W.Sql->Exec("delete from Towar where TowId = 30");
+  WczytajBufor();
+  const Idy PoWczytaniu = Spisz(*L);
+  EXPECT_EQ(std::count(PoWczytaniu.begin(), PoWczytaniu.end(), -1), 1);
+  EXPECT_EQ(std::count(PoWczytaniu.begin(), PoWczytaniu.end(), 30), 0);
+  EXPECT_EQ(PoWczytaniu, Przejdz(*L));
+
+  // A row the list added itself is not in the result: the walk still has it.
+  L->Odswiez();
+  L->DodajWiersz(5);
+  const Idy ZDodanym = Spisz(*L);
+  EXPECT_EQ(ZDodanym, Przejdz(*L));
+  EXPECT_EQ(std::count(ZDodanym.begin(), ZDodanym.end(), 5), 2);
+
+  L->Query->Close();
+  EXPECT_TRUE(Spisz(*L).empty());
 }
 
 TEST_F(ListaTowarowNaBazie, GroupCategoriesThatShareNoneWithTheCallersKeepNoProduct) {
