@@ -156,7 +156,13 @@ std::string TMOdbcFieldData::ReadWholeText(void* AStatement, int AColumn, int AR
 void TMOdbcFieldData::ReadLongValues(void* AStatement, int AColumn, int ARows) {
   FLongRows = 0;
   if (ElementLength == 0) return;
-  for (int R = 0; R < ARows && R < MOdbcBlockRows; ++R) {
+  // Asked of every text column of every block: one pass without branches
+  // says whether any row needs a second look.
+  const int Rows = std::min(ARows, MOdbcBlockRows);
+  bool Any = false;
+  for (int R = 0; R < Rows; ++R) Any |= (FLenInd[R] == SQL_NO_TOTAL) | (FLenInd[R] >= ElementLength);
+  if (!Any) return;
+  for (int R = 0; R < Rows; ++R) {
     TMOdbcLen L = FLenInd[R];
     if (L != SQL_NO_TOTAL && L < ElementLength) continue;
     FLongValues[R] = ReadWholeText(AStatement, AColumn, R, 424);

@@ -309,13 +309,15 @@ bool TMField::GetWasNull() const { return ReadIsNull(true); }
 }
 
 std::string TMField::ReadString(bool Previous) const {
+  // One string returned on every path, so it is built in the caller's place.
+  std::string V;
   if (TMCustomDataSet* DS = StoredReader(Previous, mftString)) {
-    std::string V;
     if (DSIndex >= 0 && !DS->ReadCurrentString(DSIndex, DBIndex, V)) V.clear();
     return V;
   }
   bool Null = ReadIsNull(Previous);
-  return ReadAs(this, mftString, Previous, GetDataSet(), StorageType(), Null).S;
+  V = ReadAs(this, mftString, Previous, GetDataSet(), StorageType(), Null).S;
+  return V;
 }
 int32_t TMField::ReadInteger(bool Previous) const {
   if (TMCustomDataSet* DS = StoredReader(Previous, mftInteger)) {
