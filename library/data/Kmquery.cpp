@@ -158,6 +158,7 @@ void TKMQuery::FreeResultSet() {
   TMCustomResultSet* R = FResultSet;
   FResultSet = nullptr;
   FResultHasRows = false;
+  SetRowsStay(false);
   delete R;
 }
 
@@ -275,6 +276,8 @@ bool TKMQuery::GetIsEmpty() {
   if (!FCachedUpdates) {
     if (FResultHasRows) return false;
     FResultHasRows = FResultSet && !FResultSet->GetIsEmpty();
+    // Read-only: no row can go before the result is freed.
+    SetRowsStay(FResultHasRows);
     return !FResultHasRows;
   }
   if (FCache.GetCount() > FDeletedCount) return false;

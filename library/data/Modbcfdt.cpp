@@ -14,6 +14,8 @@
 static_assert(std::is_same_v<TMOdbcLen, SQLLEN>, "TMOdbcLen must be the driver manager's SQLLEN");
 static_assert(sizeof(SQL_TIMESTAMP_STRUCT) == 16, "timestamp slots are 16 bytes");
 static_assert(MOdbcBlockRows <= 32, "a block's long rows are bits of one word");
+static_assert(SQL_NUMERIC == TMOdbcFieldData::NumericSQLType && SQL_DECIMAL == TMOdbcFieldData::DecimalSQLType,
+              "numeric types as the header names them");
 
 namespace {
 
@@ -154,29 +156,19 @@ std::string TMOdbcFieldData::ReadWholeText(void* AStatement, int AColumn, int AR
 void TMOdbcFieldData::ReadLongValues(void* AStatement, int AColumn, int ARows) {
   FLongRows = 0;
   if (ElementLength == 0) return;
-  for (int R = 0; R < ARows && R < MOdbcBlockRows; ++R) {
+  // Asked of every text column of every block: one pass without branches
+  // says whether any row needs a second look.
+  const int Rows = std::min(ARows, MOdbcBlockRows);
+  bool Any = false;
+  for (int R = 0; R < Rows; ++R) Any |= (FLenInd[R] == SQL_NO_TOTAL) | (FLenInd[R] >= ElementLength);
+  if (!Any) return;
+  for (int R = 0; R < Rows; ++R) {
     TMOdbcLen L = FLenInd[R];
     if (L != SQL_NO_TOTAL && L < ElementLength) continue;
     FLongValues[R] = ReadWholeText(AStatement, AColumn, R, 424);
     FLongRows |= uint32_t(1) << R;
   }
 }
-
-const char* TMOdbcFieldData::Slot(int ARow) const {
-  return FData.data() + (ElementLength > 0 ? ARow * ElementLength : ARow * (FDataSize / MOdbcBlockRows));
-}
-
-namespace {
-
-inline size_t SlotTextLength(const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
-  TMOdbcLen L = ALenInd;
-  if (L < 0 || L > AElementLength - 1) L = std::max(AElementLength - 1, 0);
-  // The driver ends the text with a terminator; an indicator beyond the slot
-  // means the slot holds a cut value up to that terminator.
-  return strnlen(ASlot, static_cast<size_t>(L));
-}
-
-}  // namespace
 
 std::string TMOdbcFieldData::TextOf(const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
   return std::string(ASlot, SlotTextLength(ASlot, ALenInd, AElementLength));
@@ -218,20 +210,6 @@ TDateTime TMOdbcFieldData::DateTimeOf(int16_t ASQLType, const char* ASlot) {
   }
   return Result;
 }
-
-std::string TMOdbcFieldData::LongOrSlotText(int ARow) const {
-  if (FLongRows >> ARow & 1) return FLongValues[ARow];
-  const char* S = Slot(ARow);
-  return std::string(S, SlotTextLength(S, FLenInd[ARow], ElementLength));
-}
-
-std::string TMOdbcFieldData::AsString(int ARow) const { return LongOrSlotText(ARow); }
-int32_t TMOdbcFieldData::AsInteger(int ARow) const { return IntegerOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength); }
-double TMOdbcFieldData::AsFloat(int ARow) const { return FloatOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength); }
-long double TMOdbcFieldData::AsExtended(int ARow) const {
-  return ExtendedOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
-}
-TDateTime TMOdbcFieldData::AsDateTime(int ARow) const { return DateTimeOf(SQLType, Slot(ARow)); }
 
 void TMOdbcFieldData::CopyTo(TMOdbcColumnCopy& ACopy, int ARows) const {
   memcpy(ACopy.LenInd, FLenInd, sizeof FLenInd);

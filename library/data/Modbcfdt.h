@@ -3,6 +3,7 @@
 // fills or reads for a block of 20 rows, and the conversions of its values.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,13 +62,33 @@ class TMOdbcFieldData {
   // Parameters: a value written since the last bind outgrew the buffer.
   bool NeedsRebind() const { return FNeedsRebind; }
 
-  // Values of row ARow of the column's own buffers.
+  // Values of row ARow of the column's own buffers. In line: a scan reads
+  // every cell through them; only numbers sent as text convert out of line.
   bool IsNull(int ARow) const { return FLenInd[ARow] == -1; }
-  std::string AsString(int ARow) const;
-  int32_t AsInteger(int ARow) const;
-  double AsFloat(int ARow) const;
-  long double AsExtended(int ARow) const;
-  TDateTime AsDateTime(int ARow) const;
+  std::string AsString(int ARow) const {
+    if (FLongRows >> ARow & 1) return FLongValues[ARow];
+    const char* S = Slot(ARow);
+    return std::string(S, SlotTextLength(S, FLenInd[ARow], ElementLength));
+  }
+  int32_t AsInteger(int ARow) const {
+    if (IsNumericText()) return IntegerOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
+    int32_t V;
+    memcpy(&V, Slot(ARow), 4);
+    return V;
+  }
+  double AsFloat(int ARow) const {
+    if (IsNumericText()) return FloatOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
+    double V;
+    memcpy(&V, Slot(ARow), 8);
+    return V;
+  }
+  long double AsExtended(int ARow) const {
+    if (IsNumericText()) return ExtendedOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
+    double V;
+    memcpy(&V, Slot(ARow), 8);
+    return V;
+  }
+  TDateTime AsDateTime(int ARow) const { return DateTimeOf(SQLType, Slot(ARow)); }
 
   // Copies and values of copies.
   void CopyTo(TMOdbcColumnCopy& ACopy, int ARows) const;
@@ -97,10 +118,21 @@ class TMOdbcFieldData {
   static std::string ReadWholeText(void* AStatement, int AColumn, int ARow, int32_t AErrorCode);
   // Field type of a numeric column of size S and scale D.
   static TMFieldType NumericFieldType(int64_t S, int16_t D);
+  // SQL_NUMERIC and SQL_DECIMAL (checked where sql.h is seen): bound as text.
+  static constexpr int16_t NumericSQLType = 2, DecimalSQLType = 3;
 
  private:
-  const char* Slot(int ARow) const;
-  std::string LongOrSlotText(int ARow) const;
+  bool IsNumericText() const { return SQLType == NumericSQLType || SQLType == DecimalSQLType; }
+  const char* Slot(int ARow) const {
+    return FData.data() + (ElementLength > 0 ? ARow * ElementLength : ARow * (FDataSize / MOdbcBlockRows));
+  }
+  // The driver ends the text with a terminator; an indicator beyond the slot
+  // means the slot holds a cut value up to that terminator.
+  static size_t SlotTextLength(const char* ASlot, TMOdbcLen ALenInd, int32_t AElementLength) {
+    TMOdbcLen L = ALenInd;
+    if (L < 0 || L > AElementLength - 1) L = AElementLength > 1 ? AElementLength - 1 : 0;
+    return strnlen(ASlot, static_cast<size_t>(L));
+  }
   void GrowElement(int32_t ANeeded);
 
   std::vector<char> FData;

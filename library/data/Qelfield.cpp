@@ -249,7 +249,7 @@ void TMField::CheckDataSet(bool Previous) const {
   TMCustomDataSet* DS = GetDataSet();
   if (!DS) throw EMDataError(331, std::string());
   if (!DS->Active()) throw EMDataError(341, std::string());
-  if (!Previous && DS->GetIsEmpty()) throw EMDataError(343, std::string());
+  if (!Previous && DS->IsEmptyNow()) throw EMDataError(343, std::string());
 }
 
 void TMField::Refresh() {
@@ -302,20 +302,22 @@ bool TMField::GetWasNull() const { return ReadIsNull(true); }
   TMCustomDataSet* DS = GetDataSet();
   // CheckDataSet's questions asked here, as every value read passes by; it
   // raises when one fails.
-  if (!DS || !DS->Active() || DS->GetIsEmpty()) CheckDataSet(false);
+  if (!DS || !DS->Active() || DS->IsEmptyNow()) CheckDataSet(false);
   // Both types alike (a field made from its column): no need to ask which counts.
   if (DBType == FDataType) return FDataType == Asked ? DS : nullptr;
   return (DS->UseFieldDBTypes() ? DBType : FDataType) == Asked ? DS : nullptr;
 }
 
 std::string TMField::ReadString(bool Previous) const {
+  // One string returned on every path, so it is built in the caller's place.
+  std::string V;
   if (TMCustomDataSet* DS = StoredReader(Previous, mftString)) {
-    std::string V;
     if (DSIndex >= 0 && !DS->ReadCurrentString(DSIndex, DBIndex, V)) V.clear();
     return V;
   }
   bool Null = ReadIsNull(Previous);
-  return ReadAs(this, mftString, Previous, GetDataSet(), StorageType(), Null).S;
+  V = ReadAs(this, mftString, Previous, GetDataSet(), StorageType(), Null).S;
+  return V;
 }
 int32_t TMField::ReadInteger(bool Previous) const {
   if (TMCustomDataSet* DS = StoredReader(Previous, mftInteger)) {

@@ -32,6 +32,7 @@ void TMCustomDataSet::SetData(void*) { throw EMDataError(346, ClassName()); }
 
 void TMCustomDataSet::SetActive(bool Value) {
   if (Value == FActive) return;
+  FRowsStay = false;
   if (Value) {
     FFields->ResetDSIndexes();
     {
@@ -102,18 +103,32 @@ bool TMCustomDataSet::ReadCurrentDateTime(int ADSIndex, int ADBIndex, TDateTime&
 int TMCustomDataSet::GetCount() { return FActive ? DoGetCount() : 0; }
 
 int TMCustomDataSet::GetPosition() {
-  if (!FActive || GetIsEmpty()) return -1;
+  if (!FActive || IsEmptyNow()) return -1;
   return FPosition;
 }
 
 void TMCustomDataSet::SetPosition(int Value) {
-  if (!FActive || Value == GetPosition() || GetIsEmpty()) return;
+  if (!FActive || IsEmptyNow() || Value == FPosition) return;
+  MoveTo(Value);
+}
+
+// Every row of a scan passes here: a handler instead of a scope guard, whose
+// questions about pending exceptions cost more than the move itself.
+void TMCustomDataSet::MoveTo(int Value) {
   int Before = FPosition;
-  auto Sprzatanie = ScopeExit([&] {
-    ReapplyPosition();
-    if (FPosition != Before) NotifyInterfaces(mdiaPosition, 0);
-  });
-  DoSetPosition(Value);
+  try {
+    DoSetPosition(Value);
+  } catch (...) {
+    try {
+      ReapplyPosition();
+      if (FPosition != Before) NotifyInterfaces(mdiaPosition, 0);
+    } catch (...) {
+      // The error of the move is the one reported.
+    }
+    throw;
+  }
+  ReapplyPosition();
+  if (FPosition != Before) NotifyInterfaces(mdiaPosition, 0);
 }
 
 void TMCustomDataSet::ReapplyPosition() { FPosition = GetRealPosition(); }
@@ -133,7 +148,7 @@ void TMCustomDataSet::CheckNotActive() const {
 }
 
 void TMCustomDataSet::CheckNotEmpty() {
-  if (GetIsEmpty()) throw EMDataError(343, std::string());
+  if (IsEmptyNow()) throw EMDataError(343, std::string());
 }
 
 void TMCustomDataSet::CheckNotReadOnly() const {
@@ -150,15 +165,23 @@ void TMCustomDataSet::First() {
 
 void TMCustomDataSet::Next() {
   if (!FActive || FEof) return;
-  int Target = GetPosition() + 1;
-  SetPosition(Target);
+  if (IsEmptyNow()) {
+    FEof = true;
+    return;
+  }
+  int Target = FPosition + 1;
+  MoveTo(Target);
   if (GetPosition() != Target) FEof = true;
 }
 
 void TMCustomDataSet::Prior() {
   if (!FActive || FBof) return;
-  int Target = GetPosition() - 1;
-  SetPosition(Target);
+  if (IsEmptyNow()) {
+    FBof = true;
+    return;
+  }
+  int Target = FPosition - 1;
+  MoveTo(Target);
   if (GetPosition() != Target) FBof = true;
 }
 
@@ -477,6 +500,7 @@ void TMCustomDataSet::MoveBookmarks(int APosition, bool Insertion) {
 // Notification --------------------------------------------------------------
 
 void TMCustomDataSet::NotifyInterfaces(TMDataInterfaceAction Action, int Index) {
+  if (FInterfaces.empty()) return;
   // A control may detach itself while it is told; walk a copy.
   std::vector<TMDataInterface*> Links = FInterfaces;
   for (TMDataInterface* L : Links)

@@ -98,6 +98,8 @@ class TMCustomDataSet : public TComponent {
 
   // State and access.
   bool Active() const { return FActive; }
+  // GetIsEmpty, skipped once the storage has said its rows cannot go.
+  bool IsEmptyNow() { return !FRowsStay && GetIsEmpty(); }
   bool Eof() const { return FEof; }
   bool Bof() const { return FBof; }
   void Open() { SetActive(true); }
@@ -167,14 +169,21 @@ class TMCustomDataSet : public TComponent {
   // Closes and detaches; each descendant's destructor calls it first.
   void DestroyingDataSet();
   void ClearBookmarks() { FMarks.clear(); }
+  // The storage holds rows and none can be removed until it closes (a result
+  // read without cached updates): the checks of every move and field read
+  // need not ask it again. Cleared whenever the dataset opens or closes.
+  void SetRowsStay(bool Value) { FRowsStay = Value; }
   bool FEof = true;
   bool FBof = true;
 
  private:
   friend class TMDataInterface;
   void DeleteCurrentRow();
+  // SetPosition once the dataset is known active and not empty.
+  void MoveTo(int Value);
 
   bool FActive = false;
+  bool FRowsStay = false;
   TMFields* FFields;
   std::vector<TMDataInterface*> FInterfaces;
   std::set<int> FMarks;

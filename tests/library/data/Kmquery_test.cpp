@@ -82,6 +82,23 @@ TEST_F(TKMQueryTest, AReopenedQueryAsksItsNewResultWhetherItHasRows) {
   EXPECT_EQ(Id(), 0);
 }
 
+// A result read straight keeps its rows; the same query opened with cached
+// updates can lose them all, and its fields must then say it is empty.
+TEST_F(TKMQueryTest, RowsKeptByAResultDoNotOutliveIt) {
+  Link.Table = NumberedTable(2);
+  Q.Open();
+  EXPECT_EQ(Id(), 0);
+  Q.Next();
+  EXPECT_EQ(Id(), 1);
+  Q.Close();
+  OpenCached(2);
+  while (!Q.GetIsEmpty()) Q.Delete();
+  EXPECT_EQ(Q.GetPosition(), -1);
+  EXPECT_EQ(DataCode([&] { Id(); }), 343);
+  Q.Next();
+  EXPECT_TRUE(Q.Eof());
+}
+
 TEST_F(TKMQueryTest, DefinedFieldsKeepTheirTypeAndStay) {
   TMField* Id = Q.Fields()->Add();
   Id->SetName("ID");

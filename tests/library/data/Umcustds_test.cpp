@@ -81,6 +81,46 @@ TEST(TMCustomDataSet, Navigation) {
   EXPECT_EQ(DS->GetPosition(), 0);
 }
 
+// A storage of five rows whose move stops at row 2 and fails when asked
+// to go further, as a fetch that breaks on the way does.
+class TBreakingStorage : public TMCustomDataSet {
+ public:
+  TBreakingStorage() : TMCustomDataSet(nullptr) {}
+  ~TBreakingStorage() override { DestroyingDataSet(); }
+  int Real = -1;
+  int DoGetCount() override { return 5; }
+  void DoActivate() override { Real = 0; }
+  void DoDeactivate() override { Real = -1; }
+  void DoSetPosition(int P) override {
+    Real = std::min(P, 2);
+    if (P > 2) throw EMDataError(424, std::string());
+  }
+  int GetRealPosition() override { return Real; }
+  bool IsCurrentFieldNull(int, int) override { return true; }
+  std::string GetCurrentStringFieldValue(int, int) override { return {}; }
+  int32_t GetCurrentIntegerFieldValue(int, int) override { return 0; }
+  double GetCurrentFloatFieldValue(int, int) override { return 0; }
+  long double GetCurrentExtendedFieldValue(int, int) override { return 0; }
+  TDateTime GetCurrentDateTimeFieldValue(int, int) override { return 0; }
+  void* GetExternalIndexData() override { return nullptr; }
+  void* UseExternalIndex(void*) override { return nullptr; }
+};
+
+// The dataset stands where the storage got to, and its controls hear of it,
+// whether the move succeeds or fails.
+TEST(TMCustomDataSet, AFailedMoveLeavesTheRowReached) {
+  TBreakingStorage DS;
+  DS.Open();
+  TNotifyLog Log(&DS);
+  DS.Next();
+  EXPECT_EQ(DS.GetPosition(), 1);
+  EXPECT_EQ(DataCode([&] { DS.SetPosition(4); }), 424);
+  EXPECT_EQ(DS.GetPosition(), 2);
+  EXPECT_EQ(DataCode([&] { DS.Next(); }), 424);
+  EXPECT_EQ(DS.GetPosition(), 2);
+  EXPECT_EQ(Log.Count(mdiaPosition), 2);  // to 1 and to 2; the last failure moved nothing
+}
+
 TEST(TMCustomDataSet, DeletingTheOnlyRow) {
   auto DS = Keys({1});
   TNotifyLog Log(DS.get());
