@@ -331,6 +331,18 @@ long double Round4(long double x) { return TxfTools(x).Round(4); }
 
 std::string CenaLiteral(long double x) { return TxfTools(x).ToDBField(1, 10); }
 
+// What a lot gives a line still short by -pozostalo: all it lacks, or all the
+// lot has left; pozostalo keeps what is still lacking.
+long double WezZPartii(long double& pozostalo, long double dostepne) {
+  const long double Potrzeba = -pozostalo;
+  if (PorownajLiczby(3, Potrzeba, dostepne) <= 0) {
+    pozostalo = 0;
+    return Potrzeba;
+  }
+  pozostalo = -Round3(Potrzeba - dostepne);
+  return dostepne;
+}
+
 std::string DataLiteral(TDateTime d) { return TdtTools(d).ToDBField(fmtSQLAnyDate); }
 
 // A step's transaction, begun before its first write: a step that writes
@@ -603,15 +615,7 @@ void TDmHLVRozliczanieDokumentu::WydajFifoZOdczytu(int32_t towId, int32_t dokId,
         Dostepne = W == FFifoWziete.end() ? K.Pozostalo : Round3(K.Suma + W->second);
       }
       if (PorownajLiczby(3, Dostepne, 0) <= 0) continue;
-      const long double Potrzeba = -pozostalo;
-      long double Wziete;
-      if (PorownajLiczby(3, Potrzeba, Dostepne) <= 0) {
-        Wziete = Potrzeba;
-        pozostalo = 0;
-      } else {
-        Wziete = Dostepne;
-        pozostalo = -Round3(Potrzeba - Dostepne);
-      }
+      const long double Wziete = WezZPartii(pozostalo, Dostepne);
       if (K.BezRuchu)
         FFifoWiersze.push_back(WierszRozPrtMag(towId, K.PMId, 0, dokId, kolejnosc, -Wziete, dzien));
       else
@@ -669,15 +673,7 @@ void TDmHLVRozliczanieDokumentu::WydajFifo(int32_t towId, int32_t magId, int32_t
         Dostepne = Round3(PobierzIloscDlaPary(TabelaRozliczonych, towId, PMId) +
                           IloscZPola(QFifo->FieldByName("PoprzPozycje"), true));
       if (PorownajLiczby(3, Dostepne, 0) <= 0) continue;
-      const long double Potrzeba = -pozostalo;
-      long double Wziete;
-      if (PorownajLiczby(3, Potrzeba, Dostepne) <= 0) {
-        Wziete = Potrzeba;
-        pozostalo = 0;
-      } else {
-        Wziete = Dostepne;
-        pozostalo = -Round3(Potrzeba - Dostepne);
-      }
+      const long double Wziete = WezZPartii(pozostalo, Dostepne);
       TMField* Ruch = QFifo->FieldByName("RuchTowaru");
       if (Ruch->GetIsNull())
         DodajRozPrtMag(Wykazy, towId, PMId, 0, dokId, kolejnosc, -Wziete, dzien);
