@@ -81,11 +81,31 @@ TEST(TMCustomDataSet, Navigation) {
   EXPECT_EQ(DS->GetPosition(), 0);
 }
 
+// A dataset class without row data of its own.
+class TPlainDataSet : public TMCustomDataSet {
+  HLV_CLASS(TPlainDataSet, TMCustomDataSet)
+ public:
+  TPlainDataSet() : TMCustomDataSet(nullptr) {}
+  ~TPlainDataSet() override { DestroyingDataSet(); }
+  int DoGetCount() override { return 1; }
+  void DoActivate() override {}
+  void DoDeactivate() override {}
+  void DoSetPosition(int) override {}
+  int GetRealPosition() override { return 0; }
+  bool IsCurrentFieldNull(int, int) override { return true; }
+  std::string GetCurrentStringFieldValue(int, int) override { return {}; }
+  int32_t GetCurrentIntegerFieldValue(int, int) override { return 0; }
+  double GetCurrentFloatFieldValue(int, int) override { return 0; }
+  long double GetCurrentExtendedFieldValue(int, int) override { return 0; }
+  TDateTime GetCurrentDateTimeFieldValue(int, int) override { return 0; }
+  void* GetExternalIndexData() override { return nullptr; }
+  void* UseExternalIndex(void*) override { return nullptr; }
+};
+
 // A storage of five rows whose move stops at row 2 and fails when asked
 // to go further, as a fetch that breaks on the way does.
-class TBreakingStorage : public TMCustomDataSet {
+class TBreakingStorage : public TPlainDataSet {
  public:
-  TBreakingStorage() : TMCustomDataSet(nullptr) {}
   ~TBreakingStorage() override { DestroyingDataSet(); }
   int Real = -1;
   int DoGetCount() override { return 5; }
@@ -96,14 +116,6 @@ class TBreakingStorage : public TMCustomDataSet {
     if (P > 2) throw EMDataError(424, std::string());
   }
   int GetRealPosition() override { return Real; }
-  bool IsCurrentFieldNull(int, int) override { return true; }
-  std::string GetCurrentStringFieldValue(int, int) override { return {}; }
-  int32_t GetCurrentIntegerFieldValue(int, int) override { return 0; }
-  double GetCurrentFloatFieldValue(int, int) override { return 0; }
-  long double GetCurrentExtendedFieldValue(int, int) override { return 0; }
-  TDateTime GetCurrentDateTimeFieldValue(int, int) override { return 0; }
-  void* GetExternalIndexData() override { return nullptr; }
-  void* UseExternalIndex(void*) override { return nullptr; }
 };
 
 // The dataset stands where the storage got to, and its controls hear of it,
@@ -309,27 +321,6 @@ TEST(TMCustomDataSet, CopyFieldValuesByNameAndIndex) {
   EXPECT_DOUBLE_EQ(Dst->FieldByName("C")->GetAsDateTime(), 4.0);
   EXPECT_TRUE(Dst->FieldByName("A")->GetIsNull());
 }
-
-// A dataset class without row data of its own.
-class TPlainDataSet : public TMCustomDataSet {
-  HLV_CLASS(TPlainDataSet, TMCustomDataSet)
- public:
-  TPlainDataSet() : TMCustomDataSet(nullptr) {}
-  ~TPlainDataSet() override { DestroyingDataSet(); }
-  int DoGetCount() override { return 1; }
-  void DoActivate() override {}
-  void DoDeactivate() override {}
-  void DoSetPosition(int) override {}
-  int GetRealPosition() override { return 0; }
-  bool IsCurrentFieldNull(int, int) override { return true; }
-  std::string GetCurrentStringFieldValue(int, int) override { return {}; }
-  int32_t GetCurrentIntegerFieldValue(int, int) override { return 0; }
-  double GetCurrentFloatFieldValue(int, int) override { return 0; }
-  long double GetCurrentExtendedFieldValue(int, int) override { return 0; }
-  TDateTime GetCurrentDateTimeFieldValue(int, int) override { return 0; }
-  void* GetExternalIndexData() override { return nullptr; }
-  void* UseExternalIndex(void*) override { return nullptr; }
-};
 
 TEST(TMCustomDataSet, RowDataNeedsAClassThatKeepsIt) {
   TPlainDataSet DS;
