@@ -28,7 +28,6 @@
 #include "library/data/Kmquery.h"
 #include "library/data/PoleLub.h"
 #include "library/data/Qelodbc.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -82,20 +81,6 @@ bool CzyDataWOkresieZamknietym(TDmHLVWDWykazy* wykazy, bool& mozna, bool odswiez
   }
   return TdtTools(data).DateCompare(Koniec) <= 0;
 }
-
-namespace {
-
-// A save reads the document's own rows and the lots of its lines: small
-// results, read whole without a server cursor's extra round trips.
-auto MaleOdczyty(THLVBazaDanych* baza) {
-  TMOdbcLink* L = baza->GetBaza();
-  if (L) L->BeginSmallReads();
-  return ScopeExit([L] {
-    if (L) L->EndSmallReads();
-  });
-}
-
-}  // namespace
 
 void TDmHLVDokument::SprawdzPrzedZapisem() {
   if (GetUzId() < 0) throw EHLVWDError(2841);
@@ -310,7 +295,9 @@ int WstawNaglowekNowegoDok(TDmHLVWDWykazy* wykazy, THLVNaglowekNowegoDok& dane) 
 }
 
 int TDmHLVDokument::WstawDoBazy() {
-  auto Male = MaleOdczyty(BazaDanych());
+  // A save reads the document's own rows and the lots of its lines: small
+  // results, read whole.
+  TMOdbcSmallReads Male(BazaDanych()->GetBaza());
   int IleSklepow = 0;
   const bool Centrala = Wykazy->CzyCentralaSieci(IleSklepow, false);
   SprawdzPrzedZapisem();
@@ -393,7 +380,7 @@ void UsunZasobyMagazynuOdDaty(TDmHLVWDWykazy* wykazy, int32_t magId, TDateTime d
 
 void TDmHLVDokument::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
-  auto Male = MaleOdczyty(B);
+  TMOdbcSmallReads Male(B->GetBaza());
   const std::string Id = IntToStr(id);
   const uint8_t Tryb = TrybZapisu;
   bool StaryAktywny;

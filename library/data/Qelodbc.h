@@ -98,13 +98,6 @@ class TMOdbcLink : public TMCustomDBLink {
   // after every statement) gets it once, and again only when it changes.
   void ApplyQueryTimeout(void* AStatement);
 
-  // Between these a caller reads only small results (a document's own rows):
-  // a driver that would read each query through a server cursor (psqlODBC's
-  // UseDeclareFetch) reads them whole instead, which spares the round trips
-  // of the cursor's declaration and close. Large reads elsewhere keep the
-  // data source's bounded blocks. Nests.
-  void BeginSmallReads() { ++FSmallReads; }
-  void EndSmallReads() { --FSmallReads; }
   // Whether the next query is to be read whole; switches the driver's
   // cursors off for it, and back on through ResumeCursors after it ran.
   bool ReadWhole();
@@ -133,6 +126,27 @@ class TMOdbcLink : public TMCustomDBLink {
   bool FCursorToSecure = false;
   int FSmallReads = 0;
   bool FDeclareFetch = false;  // the driver reads queries through server cursors
+  friend class TMOdbcSmallReads;
+};
+
+// While one lives, its link's caller reads only small results (a document's
+// own rows): a driver that would read each query through a server cursor
+// (psqlODBC's UseDeclareFetch) reads them whole instead, which spares the
+// round trips of the cursor's declaration and close. Large reads elsewhere
+// keep the data source's bounded blocks. Nests; a null link is left alone.
+class TMOdbcSmallReads {
+ public:
+  explicit TMOdbcSmallReads(TMOdbcLink* ALink) : FLink(ALink) {
+    if (FLink) ++FLink->FSmallReads;
+  }
+  ~TMOdbcSmallReads() {
+    if (FLink) --FLink->FSmallReads;
+  }
+  TMOdbcSmallReads(const TMOdbcSmallReads&) = delete;
+  TMOdbcSmallReads& operator=(const TMOdbcSmallReads&) = delete;
+
+ private:
+  TMOdbcLink* FLink;
 };
 
 class TMOdbcRowsetCache;

@@ -598,17 +598,19 @@ TEST_F(TQueryFixture, SmallReadsGoWithoutAServerCursorAndLargeReadsKeepTheirs) {
     Small->SetSQL(&L);
     Small->Open();
   };
-  Link->BeginSmallReads();
-  Link->BeginSmallReads();
-  OpenSmall("select n from generate_series(1, 2500) as n");
-  EXPECT_EQ(Small->GetCount(), 2500);
-  EXPECT_EQ(Last(Small.get()), 2500);
-  Link->EndSmallReads();
-  OpenSmall("select n from generate_series(1, 3) as n");
-  EXPECT_EQ(Last(Small.get()), 3);
-  // A failing read gives the later ones their cursors back all the same.
-  EXPECT_THROW(OpenSmall("select n from no_such_table"), EMOdbcError);
-  Link->EndSmallReads();
+  {
+    TMOdbcSmallReads Outer(Link.get());
+    {
+      TMOdbcSmallReads Inner(Link.get());
+      OpenSmall("select n from generate_series(1, 2500) as n");
+      EXPECT_EQ(Small->GetCount(), 2500);
+      EXPECT_EQ(Last(Small.get()), 2500);
+    }
+    OpenSmall("select n from generate_series(1, 3) as n");
+    EXPECT_EQ(Last(Small.get()), 3);
+    // A failing read gives the later ones their cursors back all the same.
+    EXPECT_THROW(OpenSmall("select n from no_such_table"), EMOdbcError);
+  }
   EXPECT_EQ(Cursors(), Before);
   EXPECT_EQ(Query->GetCount(), 5000);
   EXPECT_EQ(Last(Query.get()), 5000);
