@@ -105,10 +105,6 @@ void XmlEksport::DodajRekord(TQXmlNode& cel, const std::string& nazwa, const Ukl
   cel.AttachChild(rekord.release());
 }
 
-void XmlEksport::DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const {
-  if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
-}
-
 // The lines of records written straight into a file's text, byte for byte as
 // ZapiszWezel writes the nodes of the same records. The innermost open element
 // is the one a fill function fills. An element holds a text or sub-elements,
@@ -203,8 +199,8 @@ void XmlEksport::DodajRekord(ZapisRekordu& cel, const std::string& nazwa, const 
   cel.Zamknij();
 }
 
-template <class F>
-void XmlEksport::DodajGrupe(ZapisRekordu& cel, DefinicjePol* drzewo, int32_t id, F&& wypelnij) const {
+template <class Cel, class F>
+void XmlEksport::DodajGrupe(Cel& cel, DefinicjePol* drzewo, int32_t id, F&& wypelnij) const {
   if (const GrupaPol* g = drzewo->ZnajdzGrupe(id)) DodajRekord(cel, g->GetZnacznik(), Uklad(*g), wypelnij);
 }
 

@@ -193,10 +193,10 @@ private:
                           const WypelnijElement& wypelnij);
   template <class F>
   static void DodajRekord(ZapisRekordu& cel, const std::string& nazwa, const UkladRekordu& uklad, F&& wypelnij);
-  // The same for group id of tree drzewo; nothing when the group is absent.
-  void DodajGrupe(TQXmlNode& cel, DefinicjePol* drzewo, int32_t id, const WypelnijElement& wypelnij) const;
-  template <class F>
-  void DodajGrupe(ZapisRekordu& cel, DefinicjePol* drzewo, int32_t id, F&& wypelnij) const;
+  // The same for group id of tree drzewo, into a node or a written record;
+  // nothing when the group is absent.
+  template <class Cel, class F>
+  void DodajGrupe(Cel& cel, DefinicjePol* drzewo, int32_t id, F&& wypelnij) const;
   template <class T, class F>
   void DodajListe(Lista lista, int32_t idListy, int32_t idRekordu, const ListaDanych<T>& rekordy, F pole);
   // Sub-elements: one per value, named with the tag of field id.

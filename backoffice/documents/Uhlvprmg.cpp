@@ -546,20 +546,19 @@ std::vector<std::string> Przeliczenie(THLVRodzajBazyDanych rodzaj, const std::fu
 void PrzeliczPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t pmId, bool daneDostawy, bool dostarczono,
                     bool status, TDateTime dzien) {
   const bool TrybDnia = towId < 0 && pmId < 0 && dzien >= 0.1;
-  auto Warunek = [&](bool Kwalifikowany) {
-    if (TrybDnia)
-      return "where exists (select top 1 TowId, PMId from RozPrtMag" + CRLF +
-             "              where TowId = PrtMag.TowId" + CRLF + "              and   PMId = PrtMag.PMId" + CRLF +
-             "              and   Znaczenie = -1" + CRLF + "              and   Dzien is not null" + CRLF +
-             "              and   Dzien >= " + DataSQL(dzien) + ")" + CRLF;
-    const std::string P = Kwalifikowany ? "PrtMag." : "";
-    return "where " + P + "TowId = " + Liczba(towId) + CRLF + "and   " + P + "PMId = " + Liczba(pmId) + CRLF;
+  auto WarunekDnia = [&](bool) {
+    return "where exists (select top 1 TowId, PMId from RozPrtMag" + CRLF +
+           "              where TowId = PrtMag.TowId" + CRLF + "              and   PMId = PrtMag.PMId" + CRLF +
+           "              and   Znaczenie = -1" + CRLF + "              and   Dzien is not null" + CRLF +
+           "              and   Dzien >= " + DataSQL(dzien) + ")" + CRLF;
   };
   THLVBazaDanych* B = Baza(wykazy);
+  const THLVRodzajBazyDanych Rodzaj = B->GetRodzajBazyDanych();
   // A save recounts its lots line by line: on PostgreSQL a lot's updates
   // then cost one round trip.
   const std::vector<std::string> Zmiany =
-      Przeliczenie(B->GetRodzajBazyDanych(), Warunek, daneDostawy, dostarczono, status);
+      TrybDnia ? Przeliczenie(Rodzaj, WarunekDnia, daneDostawy, dostarczono, status)
+               : InstrukcjePrzeliczeniaPrtMag(Rodzaj, {{towId, pmId}}, daneDostawy, dostarczono, status);
   WTransakcji(B, [&] { WykonajRazem(B, Zmiany); });
 }
 

@@ -157,7 +157,6 @@ bool TKMQuery::RowStateIs(int32_t State) const {
 void TKMQuery::FreeResultSet() {
   TMCustomResultSet* R = FResultSet;
   FResultSet = nullptr;
-  FResultHasRows = false;
   SetRowsStay(false);
   delete R;
 }
@@ -274,11 +273,12 @@ int TKMQuery::DoGetCount() {
 
 bool TKMQuery::GetIsEmpty() {
   if (!FCachedUpdates) {
-    if (FResultHasRows) return false;
-    FResultHasRows = FResultSet && !FResultSet->GetIsEmpty();
-    // Read-only: no row can go before the result is freed.
-    SetRowsStay(FResultHasRows);
-    return !FResultHasRows;
+    if (RowsStay()) return false;
+    // Read-only: once the result has shown a row, none can go before it is
+    // freed.
+    const bool Rows = FResultSet && !FResultSet->GetIsEmpty();
+    SetRowsStay(Rows);
+    return !Rows;
   }
   if (FCache.GetCount() > FDeletedCount) return false;
   if (!FResultSet) return true;

@@ -154,9 +154,6 @@ class TKMQuery : public TMCustomDataSet {
   std::unique_ptr<TMParams> FParams;
   TMCustomDBLink* FLink = nullptr;
   TMCustomResultSet* FResultSet = nullptr;
-  // The result set has shown a row: a result never loses its rows, and every
-  // field read asks.
-  bool FResultHasRows = false;
   std::unique_ptr<TStringList> FDriverInfo;
   int FMaxRows = 0;
 };

@@ -23,8 +23,6 @@ namespace {
 // that do not fit are read whole after the fetch.
 const int32_t LongSlotSize = 8190;
 
-bool IsNumeric(int16_t T) { return T == SQL_NUMERIC || T == SQL_DECIMAL; }
-
 }  // namespace
 
 TMFieldType TMOdbcFieldData::NumericFieldType(int64_t S, int16_t D) {

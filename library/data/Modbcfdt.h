@@ -71,19 +71,19 @@ class TMOdbcFieldData {
     return std::string(S, SlotTextLength(S, FLenInd[ARow], ElementLength));
   }
   int32_t AsInteger(int ARow) const {
-    if (IsNumericText()) return IntegerOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
+    if (IsNumeric(SQLType)) return IntegerOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
     int32_t V;
     memcpy(&V, Slot(ARow), 4);
     return V;
   }
   double AsFloat(int ARow) const {
-    if (IsNumericText()) return FloatOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
+    if (IsNumeric(SQLType)) return FloatOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
     double V;
     memcpy(&V, Slot(ARow), 8);
     return V;
   }
   long double AsExtended(int ARow) const {
-    if (IsNumericText()) return ExtendedOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
+    if (IsNumeric(SQLType)) return ExtendedOf(SQLType, Slot(ARow), FLenInd[ARow], ElementLength);
     double V;
     memcpy(&V, Slot(ARow), 8);
     return V;
@@ -122,7 +122,7 @@ class TMOdbcFieldData {
   static constexpr int16_t NumericSQLType = 2, DecimalSQLType = 3;
 
  private:
-  bool IsNumericText() const { return SQLType == NumericSQLType || SQLType == DecimalSQLType; }
+  static bool IsNumeric(int16_t ASQLType) { return ASQLType == NumericSQLType || ASQLType == DecimalSQLType; }
   const char* Slot(int ARow) const {
     return FData.data() + (ElementLength > 0 ? ARow * ElementLength : ARow * (FDataSize / MOdbcBlockRows));
   }

@@ -173,6 +173,7 @@ class TMCustomDataSet : public TComponent {
   // read without cached updates): the checks of every move and field read
   // need not ask it again. Cleared whenever the dataset opens or closes.
   void SetRowsStay(bool Value) { FRowsStay = Value; }
+  bool RowsStay() const { return FRowsStay; }
   bool FEof = true;
   bool FBof = true;
 

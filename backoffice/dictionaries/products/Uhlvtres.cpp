@@ -222,20 +222,19 @@ bool THLVWynikListyTowarow::CzyZawiera(const std::string& t, const std::string& 
 
 // ---- the row test
 
-std::string THLVWynikListyTowarow::TekstPola(const char* nazwa) {
-  TMField* F = PobierzBufor()->Pole(nazwa);
-  return F ? AsStringOr(F, "") : "";
-}
+namespace {
 
-long double THLVWynikListyTowarow::LiczbaPola(const char* nazwa) {
-  TMField* F = PobierzBufor()->Pole(nazwa);
-  return F ? AsExtendedOr(F, 0.0L) : 0.0L;
-}
+std::string TekstZ(const TMField* F) { return F ? AsStringOr(F, "") : ""; }
+long double LiczbaZ(const TMField* F) { return F ? AsExtendedOr(F, 0.0L) : 0.0L; }
+bool PusteZ(const TMField* F) { return F == nullptr || F->GetIsNull(); }
 
-bool THLVWynikListyTowarow::PustePole(const char* nazwa) {
-  TMField* F = PobierzBufor()->Pole(nazwa);
-  return F == nullptr || F->GetIsNull();
-}
+}  // namespace
+
+std::string THLVWynikListyTowarow::TekstPola(const char* nazwa) { return TekstZ(PobierzBufor()->Pole(nazwa)); }
+
+long double THLVWynikListyTowarow::LiczbaPola(const char* nazwa) { return LiczbaZ(PobierzBufor()->Pole(nazwa)); }
+
+bool THLVWynikListyTowarow::PustePole(const char* nazwa) { return PusteZ(PobierzBufor()->Pole(nazwa)); }
 
 void THLVWynikListyTowarow::WezPolaWarunkow() {
   const THLVBuforTowarow* B = PobierzBufor();
@@ -249,14 +248,6 @@ void THLVWynikListyTowarow::ZapamietajGeneracje() {
   FGeneracja = PobierzBufor()->Generacja();
   WezPolaWarunkow();
 }
-
-namespace {
-
-std::string TekstZ(const TMField* F) { return F ? AsStringOr(F, "") : ""; }
-long double LiczbaZ(const TMField* F) { return F ? AsExtendedOr(F, 0.0L) : 0.0L; }
-bool PusteZ(const TMField* F) { return F == nullptr || F->GetIsNull(); }
-
-}  // namespace
 
 bool THLVWynikListyTowarow::CzySpelniaWarunki(int towId) {
   THLVFiltrWynikuListyTowarow& W = FWarunki->Filtr;
