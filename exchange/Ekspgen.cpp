@@ -384,7 +384,9 @@ void SklIntEksporter::GenerujTowary() {
     L->FZbiorKolumn.reset();
     L->FZbiorKolumn.set(15);  // the change time
     L->FAsId = -1;
-    L->SetPoleSortowania("Nazwa");
+    // The list feeds only sets of ids, which keep an order of their own:
+    // walked by id it needs no sort by name.
+    L->SetPoleSortowania("TowId");
     L->SetSortowanieRosnace(true);
     L->FZbiorKategorii = L->FDozwoloneAsortymenty = L->FTylkoTowary = L->FPominTowary = nullptr;
     L->FTrybListy = 0;
@@ -412,14 +414,21 @@ void SklIntEksporter::GenerujTowary() {
       if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));
 
     // Then every product of the filter changed since the last sent time.
+    const char TrybPierwszy = L->FTrybListy;
     if (!BrakStanu) L->FTrybListy = 10;
     L->FZmienioneOd = K.DataCzasOstatniejZmianyTow;
     if (K.WymusEksportTowarow || BrakStanu) {
       L->FZmienioneOd = TDateTime(0.0);
       K.WymusEksportTowarow = false;
     }
-    L->Odswiez();
-    L->DlaKazdegoId([&](int Id) { DoWyslania.Add(Id); });
+    if (L->FTrybListy == TrybPierwszy && static_cast<double>(L->FZmienioneOd) == 0.0) {
+      // The first pass's filter again (a run without state): its rows are
+      // the current products.
+      DoWyslania.AddSet(Aktualne);
+    } else {
+      L->Odswiez();
+      L->DlaKazdegoId([&](int Id) { DoWyslania.Add(Id); });
+    }
     // Given back before the stock and the records are read.
     L.reset();
 

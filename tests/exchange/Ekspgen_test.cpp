@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/dictionaries/products/Dhlvlitw.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Xmlfeksp.h"
 #include "library/core/Qeltools.h"
@@ -556,6 +557,62 @@ TEST_F(Towary, ForcedRunSendsEveryProductActiveOrNotOnceAndTheFilterDecidesWhich
   ASSERT_FALSE(Log.empty());
   EXPECT_THAT(Log.back(), ::testing::StartsWith("UWAGA: B\xB3\xB9"
                                                 "d podczas eksportu towar\xF3w Exception: "));
+}
+
+// The run walks its list by id and, without state, takes the first pass's
+// products for the second pass: the sets must be those of two refreshes of
+// the list sorted by name, the second with its own mode and change time.
+TEST_F(Towary, SentSetsAreThoseOfTwoNameSortedPassesOfTheList) {
+  struct Przypadek {
+    const char* Opis;
+    bool BrakStanu, Wymus;
+    TDateTime Od;
+    Idy Wyslane;
+    int Kategoria;  // -1: no filter
+  };
+  const Przypadek Przypadki[] = {
+      {"no state", true, false, 0, {}, -1},
+      {"no state, one category", true, false, 0, {}, 22},
+      {"forced", false, true, Data(2024, 3, 9), {101, 106}, -1},
+      {"changed since", false, false, Data(2024, 3, 8), {101, 102, 106}, -1},
+      {"changed since, one category", false, false, Data(2024, 3, 8), {101, 102, 106}, 21},
+  };
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Opis);
+    NowyCykl();
+    Wyslane(P.Wyslane);
+    E->BrakStanu = P.BrakStanu;
+    K.WymusEksportTowarow = P.Wymus;
+    K.DataCzasOstatniejZmianyTow = P.Od;
+    K.Kategorie.Clear();
+    K.RodzajWysylanychT = P.Kategoria < 0 ? 0 : 1;
+    if (P.Kategoria >= 0) K.Kategorie.Add(P.Kategoria);
+    E->GenerujTowary();
+
+    TQelSetOfIntegers Aktualne(100), DoWyslania(100), DoUsuniecia(100);
+    auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, S.M.get());
+    L->FZbiorKolumn.reset();
+    L->FZbiorKolumn.set(15);
+    L->SetPoleSortowania("Nazwa");
+    L->SetSortowanieRosnace(true);
+    L->FZbiorKategorii = P.Kategoria < 0 ? nullptr : &K.Kategorie;
+    L->FTrybListy = 0;
+    L->Odswiez();
+    L->DlaKazdegoId([&](int Id) {
+      Aktualne.Add(Id);
+      if (!E->TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
+    });
+    for (int Id : P.Wyslane)
+      if (!Aktualne.Contains(Id)) DoUsuniecia.Add(Id);
+    if (!P.BrakStanu) L->FTrybListy = 10;
+    L->FZmienioneOd = P.BrakStanu || P.Wymus ? TDateTime(0.0) : P.Od;
+    L->Odswiez();
+    L->DlaKazdegoId([&](int Id) { DoWyslania.Add(Id); });
+    DoWyslania.AddSet(DoUsuniecia);
+
+    EXPECT_EQ(F->DoWyslania, Zbior(DoWyslania));
+    EXPECT_EQ(F->DoUsuniecia, Zbior(DoUsuniecia));
+  }
 }
 
 TEST_F(Towary, PromotionsSelectTheirRowsByChangeOrValidityWithTheSqlDateLiteral) {

@@ -75,7 +75,11 @@ int THLVBuforTowarow::PorownajTeksty(const std::string& a, const std::string& b)
   const unsigned char* Pa = reinterpret_cast<const unsigned char*>(a.data());
   const unsigned char* Pb = reinterpret_cast<const unsigned char*>(b.data());
   const size_t Na = a.size(), Nb = b.size();
-  for (size_t I = 0;; ++I) {
+  // Equal bytes weigh alike: a shared head (up to a zero byte, which ends
+  // the comparison) needs no weights.
+  size_t Wspolne = 0;
+  for (const size_t N = std::min(Na, Nb); Wspolne < N && Pa[Wspolne] == Pb[Wspolne] && Pa[Wspolne] != 0;) ++Wspolne;
+  for (size_t I = Wspolne;; ++I) {
     const unsigned char Ca = I < Na ? Pa[I] : 0, Cb = I < Nb ? Pb[I] : 0;
     const int Wa = Wagi[Ca], Wb = Wagi[Cb];
     if (Wa != Wb) return Wa > Wb ? 1 : -1;

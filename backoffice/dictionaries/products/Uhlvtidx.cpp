@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -68,7 +69,7 @@ bool THLVBufTowIdxVector::Find(int& Slot, const THLVBufTowKlucz& Klucz) const {
   return false;
 }
 
-std::unique_ptr<THLVBufTowIdxVector> THLVBufTowIdxVector::Add(int Wartosc, const THLVBufTowKlucz& Klucz) {
+std::unique_ptr<THLVBufTowIdxVector> THLVBufTowIdxVector::Add(int Wartosc, THLVBufTowKlucz Klucz) {
   int Slot;
   if (Find(Slot, Klucz)) return nullptr;
   for (int I = FCount; I > Slot; --I) {
@@ -79,7 +80,7 @@ std::unique_ptr<THLVBufTowIdxVector> THLVBufTowIdxVector::Add(int Wartosc, const
   }
   FWartosci[Slot] = Wartosc;
   FLiczby[Slot] = Klucz.Liczba;
-  FTeksty[Slot] = Klucz.Tekst;
+  FTeksty[Slot] = std::move(Klucz.Tekst);
   FIdy[Slot] = Klucz.Id;
   if (++FCount <= Pojemnosc) return nullptr;
   auto Nowy = std::make_unique<THLVBufTowIdxVector>(FPrecyzja);
@@ -126,15 +127,16 @@ bool THLVBufTowIdxList::LocateVector(int& Pozycja, const THLVBufTowKlucz& Klucz)
   return Zlokalizuj(Pozycja, GetCount(), [&](int I) { return FWektory[I]->IsBefore(Klucz); });
 }
 
-std::unique_ptr<THLVBufTowIdxList> THLVBufTowIdxList::Add(int Wartosc, const THLVBufTowKlucz& Klucz) {
+std::unique_ptr<THLVBufTowIdxList> THLVBufTowIdxList::Add(int Wartosc, THLVBufTowKlucz Klucz) {
   if (FWektory.empty()) {
     FWektory.push_back(std::make_unique<THLVBufTowIdxVector>(FPrecyzja));
-    FWektory.back()->Add(Wartosc, Klucz);
+    FWektory.back()->Add(Wartosc, std::move(Klucz));
     return nullptr;
   }
   int Poz;
   LocateVector(Poz, Klucz);
-  if (auto Nowy = FWektory[Poz]->Add(Wartosc, Klucz)) FWektory.insert(FWektory.begin() + Poz + 1, std::move(Nowy));
+  if (auto Nowy = FWektory[Poz]->Add(Wartosc, std::move(Klucz)))
+    FWektory.insert(FWektory.begin() + Poz + 1, std::move(Nowy));
   const int N = GetCount();
   if (N <= Pojemnosc) return nullptr;
   auto Nowa = std::make_unique<THLVBufTowIdxList>(FPrecyzja);
@@ -176,15 +178,19 @@ bool THLVBufTowIndeks::LocateList(int& Pozycja, const THLVBufTowKlucz& Klucz) co
 }
 
 void THLVBufTowIndeks::Dodaj(int Wartosc, const std::string& Tekst, int Id, long double Liczba) {
-  const THLVBufTowKlucz Klucz{Liczba, Tekst, Id};
+  DodajKlucz(Wartosc, THLVBufTowKlucz{Liczba, Tekst, Id});
+}
+
+// The key's text is moved down to its slot: a full load adds every product.
+void THLVBufTowIndeks::DodajKlucz(int Wartosc, THLVBufTowKlucz Klucz) {
   if (FListy.empty()) {
     FListy.push_back(std::make_unique<THLVBufTowIdxList>(FPrecyzja));
-    FListy.back()->Add(Wartosc, Klucz);
+    FListy.back()->Add(Wartosc, std::move(Klucz));
     return;
   }
   int Poz;
   LocateList(Poz, Klucz);
-  if (auto Nowa = FListy[Poz]->Add(Wartosc, Klucz)) FListy.insert(FListy.begin() + Poz + 1, std::move(Nowa));
+  if (auto Nowa = FListy[Poz]->Add(Wartosc, std::move(Klucz))) FListy.insert(FListy.begin() + Poz + 1, std::move(Nowa));
 }
 
 bool THLVBufTowIndeks::Usun(const std::string& Tekst, int Id, long double Liczba) {
@@ -242,10 +248,7 @@ THLVBufTowKlucz THLVBufTowIndeks::KluczTowaru(int TowId) const {
   return K;
 }
 
-void THLVBufTowIndeks::DodajTowar(int Wiersz, int TowId) {
-  const THLVBufTowKlucz K = KluczTowaru(TowId);
-  Dodaj(Wiersz, K.Tekst, K.Id, K.Liczba);
-}
+void THLVBufTowIndeks::DodajTowar(int Wiersz, int TowId) { DodajKlucz(Wiersz, KluczTowaru(TowId)); }
 
 void THLVBufTowIndeks::UsunTowar(int TowId) {
   const THLVBufTowKlucz K = KluczTowaru(TowId);

@@ -25,7 +25,7 @@ class THLVBufTowIdxVector {
   bool Find(int& Slot, const THLVBufTowKlucz& Klucz) const;
   // An equal key stores nothing; a ninth entry splits off the upper four,
   // returned as a new vector.
-  std::unique_ptr<THLVBufTowIdxVector> Add(int Wartosc, const THLVBufTowKlucz& Klucz);
+  std::unique_ptr<THLVBufTowIdxVector> Add(int Wartosc, THLVBufTowKlucz Klucz);
   bool Remove(const THLVBufTowKlucz& Klucz);
   // Takes the right neighbour's entries when both fit by the 2s + L rule.
   bool Merge(THLVBufTowIdxVector& Prawy);
@@ -49,7 +49,7 @@ class THLVBufTowIdxList {
   static constexpr int Pojemnosc = 64;
   explicit THLVBufTowIdxList(int APrecyzja) : FPrecyzja(APrecyzja) { FWektory.reserve(Pojemnosc + 1); }
   bool LocateVector(int& Pozycja, const THLVBufTowKlucz& Klucz) const;
-  std::unique_ptr<THLVBufTowIdxList> Add(int Wartosc, const THLVBufTowKlucz& Klucz);
+  std::unique_ptr<THLVBufTowIdxList> Add(int Wartosc, THLVBufTowKlucz Klucz);
   bool Remove(const THLVBufTowKlucz& Klucz);
   bool Merge(THLVBufTowIdxList& Prawy);
   bool IsBefore(const THLVBufTowKlucz& Klucz) const { return !FWektory.empty() && FWektory[0]->IsBefore(Klucz); }
@@ -88,6 +88,7 @@ class THLVBufTowIndeks {
 
  private:
   THLVBufTowKlucz KluczTowaru(int TowId) const;
+  void DodajKlucz(int Wartosc, THLVBufTowKlucz Klucz);
   THLVBuforTowarow* FBufor;
   THLVSposobSortowaniaTowarow FSposob;
   int FPrecyzja;

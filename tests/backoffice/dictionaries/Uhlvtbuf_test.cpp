@@ -8,9 +8,10 @@ namespace {
 
 // Texts as CP1250 bytes, independent of the compiler's execution charset.
 TEST(PorzadekPolski, TextsCompareInPolishAlphabeticalOrder) {
+  using namespace std::string_literals;
   struct {
-    const char* A;
-    const char* B;
+    std::string A;
+    std::string B;
     int Wynik;
   } Przypadki[] = {
       {"\xA3\xF3" "d\x9F", "Lody", 1},             // Łódź after Lody
@@ -32,6 +33,13 @@ TEST(PorzadekPolski, TextsCompareInPolishAlphabeticalOrder) {
       {"~", "\xBF", 1},                            // ...and above the Polish letters
       {"\x80", "~", 1},
       {"\xFF", "\xBF", 1},
+      {"Towar nr 10", "Towar nr 1", 1},              // a long shared head
+      {"Towar nr 10", "TOWAR NR 11", -1},             // letters of another case weigh alike
+      {"Towar \xB3\xF3" "d\x9F 2", "towar \xA3\xD3" "D\x8F 1", 1},
+      {"ab\0c"s, "ab\0d"s, 0},                      // a zero byte ends the comparison
+      {"ab\0c"s, "ab"s, 0},
+      {"aB\0c"s, "ab\0d"s, 0},
+      {"a\0"s, "ab"s, -1},
   };
   for (auto& P : Przypadki) {
     EXPECT_EQ(THLVBuforTowarow::PorownajTeksty(P.A, P.B), P.Wynik) << P.A << " | " << P.B;
