@@ -34,6 +34,8 @@ namespace {
 
 // Lines are gathered and written in pieces of about this size.
 constexpr size_t kRozmiarBufora = 64 * 1024;
+// Written bytes are sent on to the disk this many at a time.
+constexpr uint64_t kPorcjaDoDysku = 8 * 1024 * 1024;
 
 const std::string kKoniecLinii = "\r\n";
 
@@ -357,9 +359,19 @@ struct XmlEksport::PlikXml {
   bool Koduj = false;
   bool Zamkniety = false;
 
+  uint64_t Zapisane = 0, DoDysku = 0;  // bytes written; of them, sent on to the disk
+
   void Wypisz() {
     Plik.Write(Bufor.data(), static_cast<int>(Bufor.size()));
+    Zapisane += Bufor.size();
     Bufor.clear();
+    // A catalogue's file goes to the disk while its records are made; the
+    // flush that closes it, which the state file waits for, then finds it
+    // mostly written.
+    if (Zapisane - DoDysku >= kPorcjaDoDysku) {
+      Plik.StartWriteback(DoDysku, Zapisane - DoDysku);
+      DoDysku = Zapisane;
+    }
   }
   ~PlikXml() {
     if (Zamkniety) return;
