@@ -103,7 +103,11 @@ const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
   for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
     if (const IElement* e = grupa.ElementONumerze(n)) {
       const std::string z = e->GetZnacznik();
-      uklad.push_back({e->GetId(), z, "<" + z + ">", "</" + z + ">" + kKoniecLinii});
+      ElementRekordu& r = uklad.emplace_back();
+      r.Id = e->GetId();
+      r.Znacznik = z;
+      r.Otwarcie = "<" + z + ">";
+      r.Zamkniecie = "</" + z + ">" + kKoniecLinii;
     }
   return uklad;
 }
@@ -148,6 +152,13 @@ public:
   // The text of FormatujCene.
   void SetCena(double wartosc, int miejsca) {
     if (!PoczatekTekstu()) return;
+    // Digits and signs need no entities; only a decimal mark might.
+    const char znak = FKonfig.ZnakDziesietny();
+    if (znak != '&' && znak != '<' && znak != '>' && znak != '"' && znak != '\'' &&
+        static_cast<unsigned char>(znak) >= 32) {
+      FKonfig.DopiszCene(*FCel, wartosc, miejsca);
+      return;
+    }
     FLiczba.clear();
     FKonfig.DopiszCene(FLiczba, wartosc, miejsca);
     FKonfig.DopiszZnakiXml(*FCel, FLiczba);
@@ -204,10 +215,17 @@ private:
     }
     const size_t poczatek = cel.size();
     if (pierwsze) cel += kKoniecLinii;
-    cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size(), '\t');
+    const size_t wciecie = static_cast<size_t>(FGlebokosc) + FOtwarte.size();
     if (element) {
-      cel += element->Otwarcie;
+      // The tag with its indent, made once for the depth the element stands at.
+      if (element->Wciecie != wciecie) {
+        element->OtwarcieWiersza.assign(wciecie, '\t');
+        element->OtwarcieWiersza += element->Otwarcie;
+        element->Wciecie = wciecie;
+      }
+      cel += element->OtwarcieWiersza;
     } else {
+      cel.append(wciecie, '\t');
       cel += '<';
       cel += nazwa;
       cel += '>';

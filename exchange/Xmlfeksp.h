@@ -184,9 +184,12 @@ private:
   const std::string& DataRekordu(TDateTime dt) const;
   // A group's children in position order, worked out once per group.
   struct ElementRekordu {
-    int32_t Id;
+    int32_t Id = 0;
     std::string Znacznik;
     std::string Otwarcie, Zamkniecie;  // its tags, the closing one with the line's end
+    // The opening tag after the indent of depth Wciecie, as last written.
+    mutable std::string OtwarcieWiersza;
+    mutable size_t Wciecie = SIZE_MAX;
   };
   using UkladRekordu = std::vector<ElementRekordu>;
   const UkladRekordu& Uklad(const GrupaPol& grupa) const;
