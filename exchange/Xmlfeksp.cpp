@@ -1304,7 +1304,9 @@ namespace {
 // Rows of Notatki by Kolejnosc, as the product module numbers them.
 constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2, kNotatkaZdjecie = 3;
 
-int NieUjemnaPola(TMField* p) { return std::max(AsIntegerOr(p, 0), 0); }
+// A null field reads as an empty text and as 0, so those fallbacks need no
+// question of their own: a catalogue's rows have dozens of fields.
+int NieUjemnaPola(TMField* p) { return std::max(p->GetAsInteger(), 0); }
 bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
 
 // The condition that picks the ids from column kolumna. A dense set is read
@@ -1377,16 +1379,16 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     TMField* opis[4] = {P("Opis1"), P("Opis2"), P("Opis3"), P("Opis4")};
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       t.Istnieje = true;
-      t.Kod = AsStringOr(kod, "");
-      t.CKU = AsStringOr(cku, "");
+      t.Kod = kod->GetAsString();
+      t.CKU = cku->GetAsString();
       t.Aktywny = FlagaPola(aktywny);
-      const int typTowaru = AsIntegerOr(typ, 0);
+      const int typTowaru = typ->GetAsInteger();
       t.TypTowaru = typTowaru >= 0 && typTowaru <= 3 ? typTowaru : 0;
-      t.Nazwa = AsStringOr(nazwa, "");
-      t.Skrot = AsStringOr(skrot, "");
+      t.Nazwa = nazwa->GetAsString();
+      t.Skrot = skrot->GetAsString();
       t.Stawka = StawkaVatZPola(stawka);
-      t.Indeks1 = AsStringOr(indeks1, "");
-      t.Indeks2 = AsStringOr(indeks2, "");
+      t.Indeks1 = indeks1->GetAsString();
+      t.Indeks2 = indeks2->GetAsString();
       t.AsId = AsIntegerOr(asId, -1);
       t.JMId = AsIntegerOr(jmId, -1);
       t.Waga = NieUjemnaPola(waga);
@@ -1407,17 +1409,17 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
       t.NocNarzut = OdczytajNarzutNocny(nocNarzut, opcjaNarzutu, rachunekNarzutu);
       long double ubytki, minRabat, maxRabat;
       OdczytajRezerwa2(rezerwa2, ubytki, t.RabatNaKasach, minRabat, maxRabat, false);
-      t.CenaOtwarta = CenaOtwartaZLiczby(AsIntegerOr(cenaOtwarta, 0));
+      t.CenaOtwarta = CenaOtwartaZLiczby(cenaOtwarta->GetAsInteger());
       t.OpakId = AsIntegerOr(opakId, -1);
       t.Tandem = FlagaPola(tandem);
       t.IleWOpak = t.Tandem || ileWOpak->GetIsNull() ? 1 : std::max<long double>(IloscZPola(ileWOpak, false), 0.001L);
-      const int partie = AsIntegerOr(sledzPartii, 0);
+      const int partie = sledzPartii->GetAsInteger();
       t.SledzPartii = partie >= 0 && partie <= 6 ? partie : 0;
       t.ArtId = AsIntegerOr(artId, -1);
       t.KatId = AsIntegerOr(katId, -1);
       t.Producent = AsIntegerOr(producent, -1);
-      for (int i = 0; i < 4; ++i) t.Opis[i] = AsStringOr(opis[i], "");
-      const int drukarka = AsIntegerOr(nrDrukarki, 0);
+      for (int i = 0; i < 4; ++i) t.Opis[i] = opis[i]->GetAsString();
+      const int drukarka = nrDrukarki->GetAsInteger();
       t.NrDrukarki = drukarka < 1 ? 0 : drukarka;
       t.Zmiana = AsDateTimeOr(zmiana, 0);
     });
