@@ -1,5 +1,6 @@
 #include "exchange/Konfig.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -134,20 +135,39 @@ std::string SkIntHLVKonfig::KodujZnakiXml(const std::string& s) const {
   return wynik;
 }
 
+namespace {
+
+// What a byte becomes in an XML text: itself (0), an entity (1) or nothing
+// (2: other control characters cannot stand in an XML document at all).
+constexpr std::array<uint8_t, 256> kRodzajZnaku = [] {
+  std::array<uint8_t, 256> r{};
+  for (int c = 0; c < 32; ++c) r[c] = 2;
+  r['\t'] = r['\r'] = r['\n'] = 0;
+  r['&'] = r['<'] = r['>'] = r['"'] = r['\''] = 1;
+  return r;
+}();
+
+}  // namespace
+
 void SkIntHLVKonfig::DopiszZnakiXml(std::string& wynik, std::string_view s) const {
-  for (char c : s) {
+  // Runs of plain bytes go in whole: most texts have no byte to replace.
+  size_t od = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const uint8_t rodzaj = kRodzajZnaku[static_cast<unsigned char>(c)];
+    if (rodzaj == 0) continue;
+    wynik.append(s.data() + od, i - od);
+    od = i + 1;
+    if (rodzaj == 2) continue;
     switch (c) {
       case '&': wynik += "&amp;"; break;
       case '<': wynik += "&lt;"; break;
       case '>': wynik += "&gt;"; break;
       case '"': wynik += "&quot;"; break;
-      case '\'': wynik += "&apos;"; break;
-      default:
-        // Other control characters cannot stand in an XML document at all.
-        if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\r' && c != '\n') break;
-        wynik += c;
+      default: wynik += "&apos;"; break;
     }
   }
+  wynik.append(s.data() + od, s.size() - od);
 }
 
 std::string SkIntHLVKonfig::DekodujZnakiXml(const std::string& s) const {
@@ -215,12 +235,19 @@ std::string SkIntHLVKonfig::DekodujPolskieZnaki(const std::string& s) const {
 }
 
 std::string SkIntHLVKonfig::FormatujCene(double wartosc, int miejsca) const {
+  std::string wynik;
+  DopiszCene(wynik, wartosc, miejsca);
+  return wynik;
+}
+
+void SkIntHLVKonfig::DopiszCene(std::string& cel, double wartosc, int miejsca) const {
+  char bufor[32];
   // A whole number, as most stock levels are, needs neither the rounding nor
   // the printer: its digits are all FloatToStr would print.
   if (wartosc == std::trunc(wartosc) && std::fabs(wartosc) < 1e15) {
-    char bufor[24];
-    char* koniec = std::to_chars(bufor, bufor + sizeof bufor, static_cast<int64_t>(wartosc)).ptr;
-    return std::string(bufor, static_cast<size_t>(koniec - bufor));
+    const char* koniec = std::to_chars(bufor, bufor + sizeof bufor, static_cast<int64_t>(wartosc)).ptr;
+    cel.append(bufor, static_cast<size_t>(koniec - bufor));
+    return;
   }
   if (miejsca < 0) miejsca = 0;
   double r = TfTools(wartosc).Round(miejsca);
@@ -229,9 +256,36 @@ std::string SkIntHLVKonfig::FormatujCene(double wartosc, int miejsca) const {
   // 15 significant digits, trailing zeros dropped), without FloatToStr's
   // extended-precision printf: each price of a catalogue goes through here.
   constexpr double Granica[] = {1e15, 1e14, 1e13, 1e12, 1e11};
-  if (miejsca <= 4 && std::fabs(r) < Granica[miejsca])
-    return UstawSeparatorDziesietny(TfTools(r).ToString(0, miejsca));
-  return UstawSeparatorDziesietny(FloatToStr(r));
+  if (miejsca <= 4 && std::fabs(r) < Granica[miejsca]) {
+    // r is the double nearest to n / 10^miejsca, n of at most 15 digits: n
+    // comes back exact, and its digits are those a fixed-point print of r
+    // gives, the error of r lying far below half the last place.
+    constexpr uint64_t Potega[] = {1, 10, 100, 1000, 10000};
+    const int64_t n = std::llround(r * static_cast<double>(Potega[miejsca]));
+    const uint64_t a = static_cast<uint64_t>(n < 0 ? -n : n);
+    uint64_t ulamek = a % Potega[miejsca];
+    char* w = bufor;
+    if (n < 0) *w++ = '-';
+    w = std::to_chars(w, bufor + sizeof bufor, a / Potega[miejsca]).ptr;
+    if (ulamek != 0) {
+      int cyfry = miejsca;
+      for (; ulamek % 10 == 0; ulamek /= 10) --cyfry;
+      *w++ = ZnakDziesietny();
+      for (char* c = w + cyfry; c > w; ulamek /= 10) *--c = static_cast<char>('0' + ulamek % 10);
+      w += cyfry;
+    }
+    cel.append(bufor, static_cast<size_t>(w - bufor));
+    return;
+  }
+  cel += UstawSeparatorDziesietny(FloatToStr(r));
+}
+
+char SkIntHLVKonfig::ZnakDziesietny() const {
+  // The regional mark a number prints with, then put right as
+  // UstawSeparatorDziesietny puts it.
+  const char regionalny = FormatSettings.DecimalSeparator;
+  if (SeparatorD == ',') return regionalny == '.' ? ',' : regionalny;
+  return regionalny == ',' ? SeparatorD : regionalny;
 }
 
 std::string SkIntHLVKonfig::FormatujLiczbe(double wartosc, int miejsca) const {

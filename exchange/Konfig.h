@@ -46,10 +46,14 @@ public:
   std::string KodujPolskieZnaki(const std::string& s) const;
   std::string DekodujPolskieZnaki(const std::string& s) const;
   std::string FormatujCene(double wartosc, int miejsca) const;
+  // The same appended to cel.
+  void DopiszCene(std::string& cel, double wartosc, int miejsca) const;
   std::string FormatujLiczbe(double wartosc, int miejsca) const;
   double TekstNaLiczbe(const std::string& s) const;
   std::string KropkaNaPrzecinek(const std::string& s) const;
   std::string UstawSeparatorDziesietny(const std::string& s) const;
+  // The decimal mark a formatted number carries.
+  char ZnakDziesietny() const;
   std::string NazwaPlikuEksportu(const std::string& czas, bool zRozszerzeniem) const;
   std::string NazwaPlikuPotwierdzen(const std::string& czas, bool zRozszerzeniem) const;
   std::string WyodrebnijNumerDomu(const std::string& ulica) const;

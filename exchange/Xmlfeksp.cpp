@@ -1,8 +1,10 @@
 #include "exchange/Xmlfeksp.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -32,6 +34,8 @@ namespace {
 
 // Lines are gathered and written in pieces of about this size.
 constexpr size_t kRozmiarBufora = 64 * 1024;
+// Written bytes are sent on to the disk this many at a time.
+constexpr uint64_t kPorcjaDoDysku = 8 * 1024 * 1024;
 
 const std::string kKoniecLinii = "\r\n";
 
@@ -77,9 +81,20 @@ std::string XmlEksport::ZnacznikCzasu() {
   return bufor;
 }
 
-std::string XmlEksport::TakNie(bool b) const { return b ? FKonfig->TekstTak : FKonfig->TekstNie; }
+const std::string& XmlEksport::TakNie(bool b) const { return b ? FKonfig->TekstTak : FKonfig->TekstNie; }
 
 std::string XmlEksport::Data(TDateTime dt) const { return TdtTools(dt).ToString(fmtDateTime); }
+
+const std::string& XmlEksport::DataRekordu(TDateTime dt) const {
+  // Records of one list mostly share their change times: the last text serves
+  // again. Its bits are compared, so even a NaN finds its own text.
+  if (!FJestDataRekordu || std::memcmp(&dt, &FDataRekordu, sizeof dt) != 0) {
+    FTekstDatyRekordu = Data(dt);
+    FDataRekordu = dt;
+    FJestDataRekordu = true;
+  }
+  return FTekstDatyRekordu;
+}
 
 const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
   const auto jest = FUklady.find(&grupa);
@@ -88,7 +103,11 @@ const XmlEksport::UkladRekordu& XmlEksport::Uklad(const GrupaPol& grupa) const {
   for (int32_t n = 0; n <= grupa.MaksymalnyNumer(); ++n)
     if (const IElement* e = grupa.ElementONumerze(n)) {
       const std::string z = e->GetZnacznik();
-      uklad.push_back({e->GetId(), z, "<" + z + ">", "</" + z + ">" + kKoniecLinii});
+      ElementRekordu& r = uklad.emplace_back();
+      r.Id = e->GetId();
+      r.Znacznik = z;
+      r.Otwarcie = "<" + z + ">";
+      r.Zamkniecie = "</" + z + ">" + kKoniecLinii;
     }
   return uklad;
 }
@@ -120,11 +139,29 @@ public:
   }
   void Otworz(const std::string& nazwa) { Otworz(nazwa, nullptr); }
   void Otworz(const ElementRekordu& e) { Otworz(e.Znacznik, &e); }
-  void SetText(const std::string& tekst) {
-    const Otwarty& e = FOtwarte.back();
-    if (e.Dzieci) return;  // as a node with children, whose text is not written
-    FCel->resize(e.Tekst);
-    FKonfig.DopiszZnakiXml(*FCel, tekst);
+  void SetText(std::string_view tekst) {
+    if (PoczatekTekstu()) FKonfig.DopiszZnakiXml(*FCel, tekst);
+  }
+  // A number's digits need no entities.
+  void SetText(int32_t liczba) {
+    if (!PoczatekTekstu()) return;
+    char bufor[16];
+    FCel->append(bufor, static_cast<size_t>(std::to_chars(bufor, bufor + sizeof bufor, liczba).ptr - bufor));
+  }
+  void SetText(const char*) = delete;  // a text, or a number?
+  // The text of FormatujCene.
+  void SetCena(double wartosc, int miejsca) {
+    if (!PoczatekTekstu()) return;
+    // Digits and signs need no entities; only a decimal mark might.
+    const char znak = FKonfig.ZnakDziesietny();
+    if (znak != '&' && znak != '<' && znak != '>' && znak != '"' && znak != '\'' &&
+        static_cast<unsigned char>(znak) >= 32) {
+      FKonfig.DopiszCene(*FCel, wartosc, miejsca);
+      return;
+    }
+    FLiczba.clear();
+    FKonfig.DopiszCene(FLiczba, wartosc, miejsca);
+    FKonfig.DopiszZnakiXml(*FCel, FLiczba);
   }
   const std::string& GetName() const { return *FOtwarte.back().Nazwa; }
   void Zamknij() {
@@ -159,6 +196,15 @@ private:
     bool PierwszeDziecko;  // it ended its parent's line
   };
 
+  // Clears the open element's text; false when it holds elements, as a
+  // node with children, whose text is not written.
+  bool PoczatekTekstu() {
+    const Otwarty& e = FOtwarte.back();
+    if (e.Dzieci) return false;
+    FCel->resize(e.Tekst);
+    return true;
+  }
+
   void Otworz(const std::string& nazwa, const ElementRekordu* element) {
     std::string& cel = *FCel;
     bool pierwsze = false;
@@ -169,10 +215,17 @@ private:
     }
     const size_t poczatek = cel.size();
     if (pierwsze) cel += kKoniecLinii;
-    cel.append(static_cast<size_t>(FGlebokosc) + FOtwarte.size(), '\t');
+    const size_t wciecie = static_cast<size_t>(FGlebokosc) + FOtwarte.size();
     if (element) {
-      cel += element->Otwarcie;
+      // The tag with its indent, made once for the depth the element stands at.
+      if (element->Wciecie != wciecie) {
+        element->OtwarcieWiersza.assign(wciecie, '\t');
+        element->OtwarcieWiersza += element->Otwarcie;
+        element->Wciecie = wciecie;
+      }
+      cel += element->OtwarcieWiersza;
     } else {
+      cel.append(wciecie, '\t');
       cel += '<';
       cel += nazwa;
       cel += '>';
@@ -184,6 +237,7 @@ private:
   std::string* FCel = nullptr;
   int FGlebokosc = 0;
   std::vector<Otwarty> FOtwarte;
+  std::string FLiczba;  // a number's text, kept for its buffer
 };
 
 template <class F>
@@ -323,9 +377,19 @@ struct XmlEksport::PlikXml {
   bool Koduj = false;
   bool Zamkniety = false;
 
+  uint64_t Zapisane = 0, DoDysku = 0;  // bytes written; of them, sent on to the disk
+
   void Wypisz() {
     Plik.Write(Bufor.data(), static_cast<int>(Bufor.size()));
+    Zapisane += Bufor.size();
     Bufor.clear();
+    // A catalogue's file goes to the disk while its records are made; the
+    // flush that closes it, which the state file waits for, then finds it
+    // mostly written.
+    if (Zapisane - DoDysku >= kPorcjaDoDysku) {
+      Plik.StartWriteback(DoDysku, Zapisane - DoDysku);
+      DoDysku = Zapisane;
+    }
   }
   ~PlikXml() {
     if (Zamkniety) return;
@@ -916,7 +980,7 @@ void XmlEksport::DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa,
   };
   DodajRekord(lista, nazwa, uklad, [&](int32_t id, ZapisRekordu& el) {
     switch (id) {
-      case 113: el.SetText(Tekst(k.Id)); return true;
+      case 113: el.SetText(static_cast<int32_t>(k.Id)); return true;
       case 114: el.SetText(TakNie(!k.Aktywny)); return true;
       case 115: return true;
       case 116: el.SetText(TakNie(k.Dostawca)); return true;
@@ -927,7 +991,7 @@ void XmlEksport::DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa,
       case 121: el.SetText(TakNie(k.Staly == 0)); return true;
       case 122: el.SetText(TakNie(k.Staly == 2)); return true;
       case 123: el.SetText(TakNie(k.JestSklepem)); return true;
-      case 124: el.SetText(Tekst(k.NrSklepu)); return true;
+      case 124: el.SetText(static_cast<int32_t>(k.NrSklepu)); return true;
       case 125: el.SetText(k.NrSeryjny); return true;
       case 126: el.SetText(k.Nazwa); return true;
       case 127: el.SetText(k.NaPrzelewie1); return true;
@@ -946,12 +1010,12 @@ void XmlEksport::DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa,
       case 140: el.SetText(k.Opis(78)); return true;
       case 141: el.SetText(k.NrAnalityki); return true;
       case 142: el.SetText(k.KodKarty); return true;
-      case 143: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k.Punkty), 3)); return true;
-      case 144: el.SetText(FKonfig->FormatujLiczbe(static_cast<double>(k.RabatOdb), 2)); return true;
+      case 143: el.SetCena(static_cast<double>(k.Punkty), 3); return true;
+      case 144: el.SetCena(static_cast<double>(k.RabatOdb), 2); return true;
       case 145: el.SetText(k.Opis(5)); return true;
-      case 146: el.SetText(Tekst(k.PoziomCen)); return true;
-      case 147: el.SetText(Tekst(k.FormaPlatOdb)); return true;
-      case 148: el.SetText(Tekst(k.TermPlatOdb)); return true;
+      case 146: el.SetText(static_cast<int32_t>(k.PoziomCen)); return true;
+      case 147: el.SetText(static_cast<int32_t>(k.FormaPlatOdb)); return true;
+      case 148: el.SetText(static_cast<int32_t>(k.TermPlatOdb)); return true;
       case 149: {
         std::string osoby;
         for (size_t i = 0; i < k.Osoby.size(); ++i) osoby += (i > 0 ? ", " : "") + k.Osoby[i];
@@ -969,7 +1033,7 @@ void XmlEksport::DodajKontrahenta(ZapisRekordu& lista, const std::string& nazwa,
       case 158: el.SetText(k.Opis(77)); return true;
       case 159: blok(el, ukladDostawy); return true;
       case 173: blok(el, ukladFaktury); return true;
-      case 179: el.SetText(Data(k.Zmiana)); return true;
+      case 179: el.SetText(DataRekordu(k.Zmiana)); return true;
       default: return false;
     }
   });
@@ -989,6 +1053,7 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
   const GrupaPol* grupaFaktury = FDrzewo->ZnajdzGrupe(173);
   const UkladRekordu ukladDostawy = grupaDostawy ? Uklad(*grupaDostawy) : UkladRekordu();
   const UkladRekordu ukladFaktury = grupaFaktury ? Uklad(*grupaFaktury) : UkladRekordu();
+  FJestDataRekordu = false;
   auto Sprzatanie = ScopeFail([&] {
     wezel.Clear();
     PorzucStrumien();
@@ -1016,9 +1081,9 @@ void XmlEksport::DodajKontrahentow(TDmHLVListaKontrahentow& lista) {
 
 // ---------------------------------------------------------------- products
 
-std::string XmlEksport::CenaSprzedazy(long double netto, short stawka) const {
+void XmlEksport::CenaSprzedazy(ZapisRekordu& el, long double netto, short stawka) const {
   const long double cena = FKonfig->EkspCenyNetto ? netto : NettoNaBrutto(stawka, netto);
-  return FKonfig->FormatujCene(static_cast<double>(cena), FKonfig->EkspCeny2Miejsca ? 2 : 4);
+  el.SetCena(static_cast<double>(cena), FKonfig->EkspCeny2Miejsca ? 2 : 4);
 }
 
 void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, const UkladRekordu& uklad,
@@ -1029,74 +1094,72 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
   if (!t.Istnieje) {
     DodajRekord(towary, nazwa, uklad, [&](int32_t id, ZapisRekordu& el) {
       if (id == 182)
-        el.SetText(Tekst(t.Id));
+        el.SetText(static_cast<int32_t>(t.Id));
       else if (id == 185)
         el.SetText(FKonfig->TekstTak);
       return true;
     });
     return;
   }
-  auto lb = [this](long double x, int miejsca) { return FKonfig->FormatujLiczbe(static_cast<double>(x), miejsca); };
-  auto cena = [this](long double x) { return FKonfig->FormatujCene(static_cast<double>(x), 2); };
   DodajRekord(towary, nazwa, uklad, [&](int32_t id, ZapisRekordu& el) {
     switch (id) {
-      case 182: el.SetText(Tekst(t.Id)); return true;
+      case 182: el.SetText(static_cast<int32_t>(t.Id)); return true;
       case 183: el.SetText(t.Kod); return true;
       case 184: el.SetText(t.CKU); return true;
       case 185: el.SetText(TakNie(usuwany || !t.Aktywny)); return true;
       case 186: el.SetText(TakNie(t.TypTowaru == 1)); return true;
       case 187: el.SetText(t.Nazwa); return true;
       case 188: el.SetText(t.Skrot); return true;
-      case 189: el.SetText(Tekst(t.TypTowaru)); return true;
-      case 190: el.SetText(Tekst(t.Stawka)); return true;
+      case 189: el.SetText(static_cast<int32_t>(t.TypTowaru)); return true;
+      case 190: el.SetText(static_cast<int32_t>(t.Stawka)); return true;
       case 191: el.SetText(t.Indeks2); return true;
       case 192: el.SetText(t.Indeks1); return true;
-      case 193: el.SetText(Tekst(t.AsId)); return true;
-      case 194: el.SetText(Tekst(t.JMId)); return true;
-      case 195: el.SetText(Tekst(t.Waga)); return true;
-      case 196: el.SetText(Tekst(t.Wysokosc)); return true;
-      case 197: el.SetText(Tekst(t.Szerokosc)); return true;
-      case 198: el.SetText(Tekst(t.Glebokosc)); return true;
-      case 199: el.SetText(lb(t.IleWZgrzewce, 3)); return true;
+      case 193: el.SetText(static_cast<int32_t>(t.AsId)); return true;
+      case 194: el.SetText(static_cast<int32_t>(t.JMId)); return true;
+      case 195: el.SetText(static_cast<int32_t>(t.Waga)); return true;
+      case 196: el.SetText(static_cast<int32_t>(t.Wysokosc)); return true;
+      case 197: el.SetText(static_cast<int32_t>(t.Szerokosc)); return true;
+      case 198: el.SetText(static_cast<int32_t>(t.Glebokosc)); return true;
+      case 199: el.SetCena(static_cast<double>(t.IleWZgrzewce), 3); return true;
       case 200:
-        if (t.Skladowanie == 0) el.SetText(lb(t.IleNaPalecie, 3));
+        if (t.Skladowanie == 0) el.SetCena(static_cast<double>(t.IleNaPalecie), 3);
         return true;
       case 201:
-        if (t.Skladowanie == 2) el.SetText(lb(t.IleNaPalecie, 3));
+        if (t.Skladowanie == 2) el.SetCena(static_cast<double>(t.IleNaPalecie), 3);
         return true;
-      case 202: el.SetText(lb(t.IleWCalosci, 3)); return true;
-      case 203: el.SetText(cena(t.CenaEw)); return true;
-      case 204: el.SetText(CenaSprzedazy(t.CenaDet, t.Stawka)); return true;
-      case 205: el.SetText(CenaSprzedazy(t.CenaHurt, t.Stawka)); return true;
-      case 206: el.SetText(CenaSprzedazy(t.CenaNoc, t.Stawka)); return true;
-      case 207: el.SetText(CenaSprzedazy(t.CenaDod, t.Stawka)); return true;
+      case 202: el.SetCena(static_cast<double>(t.IleWCalosci), 3); return true;
+      case 203: el.SetCena(static_cast<double>(t.CenaEw), 2); return true;
+      case 204: CenaSprzedazy(el, t.CenaDet, t.Stawka); return true;
+      case 205: CenaSprzedazy(el, t.CenaHurt, t.Stawka); return true;
+      case 206: CenaSprzedazy(el, t.CenaNoc, t.Stawka); return true;
+      case 207: CenaSprzedazy(el, t.CenaDod, t.Stawka); return true;
       case 208:
-        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDet, t.Stawka));
+        if (t.StareCeny) CenaSprzedazy(el, t.StaraCenaDet, t.Stawka);
         return true;
       case 209:
-        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaHurt, t.Stawka));
+        if (t.StareCeny) CenaSprzedazy(el, t.StaraCenaHurt, t.Stawka);
         return true;
       case 210:
-        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaNoc, t.Stawka));
+        if (t.StareCeny) CenaSprzedazy(el, t.StaraCenaNoc, t.Stawka);
         return true;
       case 211:
-        if (t.StareCeny) el.SetText(CenaSprzedazy(t.StaraCenaDod, t.Stawka));
+        if (t.StareCeny) CenaSprzedazy(el, t.StaraCenaDod, t.Stawka);
         return true;
-      case 212: el.SetText(cena(t.Marza)); return true;
-      case 213: el.SetText(cena(t.NocNarzut)); return true;
-      case 214: el.SetText(cena(t.HurtRabat)); return true;
-      case 215: el.SetText(cena(t.RabatNaKasach)); return true;
-      case 216: el.SetText(Tekst(t.CenaOtwarta)); return true;
-      case 217: el.SetText(Tekst(t.OpakId)); return true;
-      case 218: el.SetText(lb(t.IleWOpak, 3)); return true;
+      case 212: el.SetCena(static_cast<double>(t.Marza), 2); return true;
+      case 213: el.SetCena(static_cast<double>(t.NocNarzut), 2); return true;
+      case 214: el.SetCena(static_cast<double>(t.HurtRabat), 2); return true;
+      case 215: el.SetCena(static_cast<double>(t.RabatNaKasach), 2); return true;
+      case 216: el.SetText(static_cast<int32_t>(t.CenaOtwarta)); return true;
+      case 217: el.SetText(static_cast<int32_t>(t.OpakId)); return true;
+      case 218: el.SetCena(static_cast<double>(t.IleWOpak), 3); return true;
       case 219: el.SetText(TakNie(t.Tandem)); return true;
       case 220: el.SetText(TakNie(t.SledzPartii == 3)); return true;
       case 221: el.SetText(TakNie(t.ArtId >= 0)); return true;
-      case 222: el.SetText(Tekst(t.ArtId)); return true;
+      case 222: el.SetText(static_cast<int32_t>(t.ArtId)); return true;
       case 223:
-        if (t.KatId >= 0) el.SetText(Tekst(t.KatId));
+        if (t.KatId >= 0) el.SetText(static_cast<int32_t>(t.KatId));
         return true;
-      case 224: el.SetText(Tekst(t.Producent)); return true;
+      case 224: el.SetText(static_cast<int32_t>(t.Producent)); return true;
       case 225: return true;
       case 226:
       case 227:
@@ -1104,7 +1167,7 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
       case 229: el.SetText(t.Opis[id - 226]); return true;
       case 230: el.SetText(t.Notatki); return true;
       case 231: el.SetText(t.UwagiDoDostaw); return true;
-      case 232: el.SetText(Tekst(t.NrDrukarki)); return true;
+      case 232: el.SetText(static_cast<int32_t>(t.NrDrukarki)); return true;
       case 233: return true;
       case 234: el.SetText(t.Zdjecie); return true;
       case 235: {
@@ -1118,14 +1181,14 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
           }
           DodajGrupe(el, FDrzewo, 236, [&](int32_t e, ZapisRekordu& x) {
             if (e == 237) {
-              x.SetText(Tekst(magId));
+              x.SetText(static_cast<int32_t>(magId));
               return true;
             }
             if (e < 238 || e > 242) return false;
             if (!s) return true;
             const double w[] = {s->stan_magazynu, s->stan_magazynu_min, s->stan_magazynu_max, s->blokada_stanu,
                                 s->rezerwacja_ilosci};
-            x.SetText(FKonfig->FormatujLiczbe(w[e - 238], 3));
+            x.SetCena(w[e - 238], 3);
             return true;
           });
         }
@@ -1136,9 +1199,9 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
           DodajGrupe(el, FDrzewo, 244, [&](int32_t e, ZapisRekordu& x) {
             switch (e) {
               case 245: x.SetText(k.Kod); return true;
-              case 246: x.SetText(lb(k.IleWKodzie, 3)); return true;
+              case 246: x.SetCena(static_cast<double>(k.IleWKodzie), 3); return true;
               case 247: x.SetText(k.Skrot); return true;
-              case 248: x.SetText(Tekst(k.PoziomCen)); return true;
+              case 248: x.SetText(static_cast<int32_t>(k.PoziomCen)); return true;
               default: return false;
             }
           });
@@ -1148,9 +1211,9 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
         for (const auto& [parId, wartosc] : t.Parametry) {
           DodajGrupe(el, FDrzewo, 250, [&](int32_t e, ZapisRekordu& x) {
             if (e == 251)
-              x.SetText(Tekst(parId));
+              x.SetText(static_cast<int32_t>(parId));
             else if (e == 252)
-              x.SetText(Tekst(wartosc));
+              x.SetText(static_cast<int32_t>(wartosc));
             else
               return false;
             return true;
@@ -1165,24 +1228,24 @@ void XmlEksport::DodajTowar(ZapisRekordu& towary, const std::string& nazwa, cons
         for (const auto& [promId, p] : *promocjeTowaru) {
           DodajGrupe(el, FDrzewo, 254, [&](int32_t e, ZapisRekordu& x) {
             switch (e) {
-              case 255: x.SetText(Tekst(p.id_promocji)); return true;
+              case 255: x.SetText(static_cast<int32_t>(p.id_promocji)); return true;
               case 256: x.SetText(TakNie(p.do_usuniecia)); return true;
-              case 257: x.SetText(Tekst(p.typ_promocji)); return true;
+              case 257: x.SetText(static_cast<int32_t>(p.typ_promocji)); return true;
               case 258: x.SetText(p.opis_promocji); return true;
-              case 259: x.SetText(Data(p.termin_prom_od)); return true;
-              case 260: x.SetText(Data(p.termin_prom_do)); return true;
-              case 261: x.SetText(CenaSprzedazy(p.cena_prom_detaliczna, t.Stawka)); return true;
-              case 262: x.SetText(CenaSprzedazy(p.cena_prom_hurtowa, t.Stawka)); return true;
-              case 263: x.SetText(CenaSprzedazy(p.cena_prom_nocna, t.Stawka)); return true;
-              case 264: x.SetText(CenaSprzedazy(p.cena_prom_dodatkowa, t.Stawka)); return true;
-              case 265: x.SetText(Data(p.data_aktualizacji)); return true;
+              case 259: x.SetText(DataRekordu(p.termin_prom_od)); return true;
+              case 260: x.SetText(DataRekordu(p.termin_prom_do)); return true;
+              case 261: CenaSprzedazy(x, p.cena_prom_detaliczna, t.Stawka); return true;
+              case 262: CenaSprzedazy(x, p.cena_prom_hurtowa, t.Stawka); return true;
+              case 263: CenaSprzedazy(x, p.cena_prom_nocna, t.Stawka); return true;
+              case 264: CenaSprzedazy(x, p.cena_prom_dodatkowa, t.Stawka); return true;
+              case 265: x.SetText(DataRekordu(p.data_aktualizacji)); return true;
               default: return false;
             }
           });
         }
         return true;
       }
-      case 266: el.SetText(Data(t.Zmiana)); return true;
+      case 266: el.SetText(DataRekordu(t.Zmiana)); return true;
       default: return false;
     }
   });
@@ -1198,6 +1261,7 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
   if (!grupa) return;
   const std::string nazwa = grupa->GetZnacznik();
   const UkladRekordu& uklad = Uklad(*grupa);
+  FJestDataRekordu = false;
   auto Sprzatanie = ScopeFail([&] {
     FTowary.reset();
     PorzucStrumien();
@@ -1240,7 +1304,9 @@ namespace {
 // Rows of Notatki by Kolejnosc, as the product module numbers them.
 constexpr int kNotatkaPierwsza = 0, kNotatkaDruga = 22, kNotatkaUwagi = 1, kNotatkaStareCeny = 2, kNotatkaZdjecie = 3;
 
-int NieUjemnaPola(TMField* p) { return std::max(AsIntegerOr(p, 0), 0); }
+// A null field reads as an empty text and as 0, so those fallbacks need no
+// question of their own: a catalogue's rows have dozens of fields.
+int NieUjemnaPola(TMField* p) { return std::max(p->GetAsInteger(), 0); }
 bool FlagaPola(TMField* p) { return !p->GetIsNull() && p->GetAsInteger() != 0; }
 
 // The condition that picks the ids from column kolumna. A dense set is read
@@ -1313,16 +1379,16 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
     TMField* opis[4] = {P("Opis1"), P("Opis2"), P("Opis3"), P("Opis4")};
     PrzypiszWiersze(z, towary, [&](TowarDoEksportu& t) {
       t.Istnieje = true;
-      t.Kod = AsStringOr(kod, "");
-      t.CKU = AsStringOr(cku, "");
+      t.Kod = kod->GetAsString();
+      t.CKU = cku->GetAsString();
       t.Aktywny = FlagaPola(aktywny);
-      const int typTowaru = AsIntegerOr(typ, 0);
+      const int typTowaru = typ->GetAsInteger();
       t.TypTowaru = typTowaru >= 0 && typTowaru <= 3 ? typTowaru : 0;
-      t.Nazwa = AsStringOr(nazwa, "");
-      t.Skrot = AsStringOr(skrot, "");
+      t.Nazwa = nazwa->GetAsString();
+      t.Skrot = skrot->GetAsString();
       t.Stawka = StawkaVatZPola(stawka);
-      t.Indeks1 = AsStringOr(indeks1, "");
-      t.Indeks2 = AsStringOr(indeks2, "");
+      t.Indeks1 = indeks1->GetAsString();
+      t.Indeks2 = indeks2->GetAsString();
       t.AsId = AsIntegerOr(asId, -1);
       t.JMId = AsIntegerOr(jmId, -1);
       t.Waga = NieUjemnaPola(waga);
@@ -1343,17 +1409,17 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
       t.NocNarzut = OdczytajNarzutNocny(nocNarzut, opcjaNarzutu, rachunekNarzutu);
       long double ubytki, minRabat, maxRabat;
       OdczytajRezerwa2(rezerwa2, ubytki, t.RabatNaKasach, minRabat, maxRabat, false);
-      t.CenaOtwarta = CenaOtwartaZLiczby(AsIntegerOr(cenaOtwarta, 0));
+      t.CenaOtwarta = CenaOtwartaZLiczby(cenaOtwarta->GetAsInteger());
       t.OpakId = AsIntegerOr(opakId, -1);
       t.Tandem = FlagaPola(tandem);
       t.IleWOpak = t.Tandem || ileWOpak->GetIsNull() ? 1 : std::max<long double>(IloscZPola(ileWOpak, false), 0.001L);
-      const int partie = AsIntegerOr(sledzPartii, 0);
+      const int partie = sledzPartii->GetAsInteger();
       t.SledzPartii = partie >= 0 && partie <= 6 ? partie : 0;
       t.ArtId = AsIntegerOr(artId, -1);
       t.KatId = AsIntegerOr(katId, -1);
       t.Producent = AsIntegerOr(producent, -1);
-      for (int i = 0; i < 4; ++i) t.Opis[i] = AsStringOr(opis[i], "");
-      const int drukarka = AsIntegerOr(nrDrukarki, 0);
+      for (int i = 0; i < 4; ++i) t.Opis[i] = opis[i]->GetAsString();
+      const int drukarka = nrDrukarki->GetAsInteger();
       t.NrDrukarki = drukarka < 1 ? 0 : drukarka;
       t.Zmiana = AsDateTimeOr(zmiana, 0);
     });

@@ -177,13 +177,19 @@ private:
   const TQXmlNode& WezelListy(int lista) const;
 
   // Value texts of the exchange files.
-  std::string TakNie(bool b) const;
+  const std::string& TakNie(bool b) const;
   std::string Data(TDateTime dt) const;
+  // Data of a record of a long list; the settings stay as they are while a
+  // list is written.
+  const std::string& DataRekordu(TDateTime dt) const;
   // A group's children in position order, worked out once per group.
   struct ElementRekordu {
-    int32_t Id;
+    int32_t Id = 0;
     std::string Znacznik;
     std::string Otwarcie, Zamkniecie;  // its tags, the closing one with the line's end
+    // The opening tag after the indent of depth Wciecie, as last written.
+    mutable std::string OtwarcieWiersza;
+    mutable size_t Wciecie = SIZE_MAX;
   };
   using UkladRekordu = std::vector<ElementRekordu>;
   const UkladRekordu& Uklad(const GrupaPol& grupa) const;
@@ -208,7 +214,7 @@ private:
   void DodajTowar(ZapisRekordu& towary, const std::string& nazwa, const UkladRekordu& uklad, const TowarDoEksportu& t,
                   bool usuwany, const std::vector<int>& magazyny, const StanyWMagazynie& stany,
                   const PointerIndexIndex& promocje) const;
-  std::string CenaSprzedazy(long double netto, short stawka) const;
+  void CenaSprzedazy(ZapisRekordu& el, long double netto, short stawka) const;
 
   DefinicjePol* FDrzewo = nullptr;
   DefinicjePol* FDrzewoPotwierdzen = nullptr;
@@ -223,6 +229,9 @@ private:
   TQXmlNode FPotwierdzenia;
   std::string FZnacznikCzasu;
   mutable std::map<const GrupaPol*, UkladRekordu> FUklady;
+  mutable bool FJestDataRekordu = false;
+  mutable TDateTime FDataRekordu = 0;
+  mutable std::string FTekstDatyRekordu;
   std::unique_ptr<PlikXml> FStrumien;
   std::unique_ptr<ZapisRekordu> FZapis;
   // A record in another code page, or one no document can hold.

@@ -18,6 +18,8 @@ const long double Krok[5] = {1.0L, 0.1L, 0.01L, 0.001L, 0.0001L};
 struct TZakres {
   int Miejsc;
   long double Dolna, Gorna;
+  // The bounds rounded to the kind's decimals, as values are compared.
+  long double DolnaR, GornaR;
 };
 
 TZakres Zakres(int miejsc, int tryb, long double limit) {
@@ -26,18 +28,28 @@ TZakres Zakres(int miejsc, int tryb, long double limit) {
   long double krok = Krok[Z.Miejsc];
   Z.Gorna = limit - krok;
   Z.Dolna = tryb == 1 ? 0 : (tryb == 2 ? krok : -Z.Gorna);
+  Z.DolnaR = R(Z.Dolna, Z.Miejsc);
+  Z.GornaR = R(Z.Gorna, Z.Miejsc);
   return Z;
 }
 
 // Compared at the kind's own decimals, so a bound such as 1e10 - 0.01 is met
 // exactly by the text 9999999999,99 despite the binary representation.
-bool Ponizej(const TZakres& Z, long double x) { return R(x, Z.Miejsc) < R(Z.Dolna, Z.Miejsc); }
-bool Powyzej(const TZakres& Z, long double x) { return R(x, Z.Miejsc) > R(Z.Gorna, Z.Miejsc); }
+bool Ponizej(const TZakres& Z, long double x) { return R(x, Z.Miejsc) < Z.DolnaR; }
+bool Powyzej(const TZakres& Z, long double x) { return R(x, Z.Miejsc) > Z.GornaR; }
 
 long double Ogranicz(const TZakres& Z, long double x) {
-  if (Ponizej(Z, x)) return Z.Dolna;
-  if (Powyzej(Z, x)) return Z.Gorna;
+  const long double r = R(x, Z.Miejsc);
+  if (r < Z.DolnaR) return Z.Dolna;
+  if (r > Z.GornaR) return Z.Gorna;
   return x;
+}
+
+// A field read as a number of the kind of Z: every price and quantity of a
+// catalogue comes through here.
+long double LiczbaZPola(TMField* pole, const TZakres& Z) {
+  long double v = pole->GetIsNull() ? 0 : R(pole->GetAsExtended(), Z.Miejsc);
+  return Ogranicz(Z, v);
 }
 
 long double DoZapisu(long double x) {
@@ -73,9 +85,7 @@ long double TekstNaLiczbe(const std::string& tekst, int miejsc, int tryb, long d
 }
 
 long double LiczbaZPola(TMField* pole, int miejsc, int tryb, long double limit) {
-  TZakres Z = Zakres(miejsc, tryb, limit);
-  long double v = pole->GetIsNull() ? 0 : R(pole->GetAsExtended(), Z.Miejsc);
-  return Ogranicz(Z, v);
+  return LiczbaZPola(pole, Zakres(miejsc, tryb, limit));
 }
 
 long double PoprzedniaLiczbaZPola(TMField* pole, int miejsc, int tryb, long double limit) {
@@ -130,7 +140,10 @@ std::string LiczbaDoSQL(long double x) { return TxfTools(DoZapisu(x)).ToDBField(
 long double TekstNaIlosc(const std::string& tekst, int miejsc, bool ujemna) {
   return TekstNaLiczbe(tekst, Przytnij(miejsc, 0, 3), ujemna ? 0 : 1, 1e10L);
 }
-long double IloscZPola(TMField* pole, bool ujemna) { return LiczbaZPola(pole, 3, ujemna ? 0 : 1, 1e11L); }
+long double IloscZPola(TMField* pole, bool ujemna) {
+  static const TZakres Ujemna = Zakres(3, 0, 1e11L), Nieujemna = Zakres(3, 1, 1e11L);
+  return LiczbaZPola(pole, ujemna ? Ujemna : Nieujemna);
+}
 std::string IloscNaTekst(int miejsc, bool staleMiejsca, long double x) {
   return LiczbaNaTekst(Przytnij(miejsc, 0, 3), staleMiejsca, x);
 }
@@ -157,7 +170,10 @@ long double TekstBruttoNaCeneNetto(const std::string& tekst, short stawka) {
 }
 // A stored negative price reads as it is: as 0 it would be passed on and
 // written back as a price nobody set.
-long double CenaZPola(TMField* pole) { return LiczbaZPola(pole, 4, 0, 1e11L); }
+long double CenaZPola(TMField* pole) {
+  static const TZakres Z = Zakres(4, 0, 1e11L);
+  return LiczbaZPola(pole, Z);
+}
 std::string CenaNaTekst(bool separatorTysiecy, long double x) { return LiczbaNaTekstZSeparatorem(separatorTysiecy, 2, x); }
 std::string CenaNettoNaTekstBrutto(short stawka, bool separatorTysiecy, long double netto) {
   return CenaNaTekst(separatorTysiecy, NettoNaBrutto(stawka, netto));

@@ -205,6 +205,11 @@ void TMCustomFile::DoFlush()
   if (!FileFlush(FHandle)) EMFileError::Generate(this, 112, "FlushFileBuffers");
 }
 
+void TMCustomFile::DoStartWriteback(uint64_t offset, uint64_t count)
+{
+  if (IsOpen()) FileStartWriteback(FHandle, static_cast<int64_t>(offset), static_cast<int64_t>(count));
+}
+
 void TMCustomFile::DoSetEof()
 {
   Checked(this, 113, [this] { CheckActive(true); });

@@ -48,6 +48,7 @@ protected:
   bool DoReadLine(std::string &text, const std::string &terminators);
   void DoFlush();
   void DoSetEof();
+  void DoStartWriteback(uint64_t offset, uint64_t count);
 
   bool IsOpen() const { return FHandle != INVALID_HANDLE_VALUE; }
 
@@ -76,6 +77,9 @@ public:
   void WriteLine(const std::string &text, const std::string &terminator) { DoWriteLine(text, terminator); }
   bool ReadLine(std::string &text, const std::string &terminators) { return DoReadLine(text, terminators); }
   void Flush() { DoFlush(); }
+  // A large file written in pieces reaches the disk while the rest is still
+  // being made: the closing flush then waits for little. A hint only.
+  void StartWriteback(uint64_t offset, uint64_t count) { DoStartWriteback(offset, count); }
   void SetEof() { DoSetEof(); }
 
   // The list as CR LF lines, replacing the file's content.

@@ -1688,6 +1688,11 @@ bool FileFlush(THandle h)
     return ::fsync(static_cast<int>(h)) == 0 ? true : Fail(false);
 }
 
+bool FileStartWriteback(THandle h, int64_t offset, int64_t count)
+{
+    return ::sync_file_range(static_cast<int>(h), offset, count, SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 bool FileTruncate(THandle h)
 {
     const off_t pos = ::lseek(static_cast<int>(h), 0, SEEK_CUR);

@@ -286,5 +286,9 @@ int FileWrite(THandle h, const void* buffer, int count);
 int64_t FileSeek(THandle h, int64_t offset, int origin);
 int64_t FileGetSize(THandle h);  // -1 on error
 bool FileFlush(THandle h);
+// Starts writing the changed pages of count bytes from offset to the disk
+// without waiting for them, so a later FileFlush has less left to wait for.
+// Only a hint: false where the system cannot take it.
+bool FileStartWriteback(THandle h, int64_t offset, int64_t count);
 bool FileTruncate(THandle h);    // at the current position
 void FileClose(THandle h);

@@ -145,6 +145,24 @@ TEST_F(KonfigTest, NumbersPrintAsFloatToStrPrintsTheRoundedValue) {
   }
 }
 
+// The decimal mark of a price whatever the regional one and the configured
+// one are: as the regional text put right by UstawSeparatorDziesietny.
+TEST_F(KonfigTest, PricesCarryTheMarkTheSeparatorSettingGivesTheRegionalText) {
+  const double wartosci[] = {12.5, -0.05, 0.0001, 1234567.891, 2.675, 99999999999.99, 1e-7, 1e15 + 0.5};
+  for (const char regionalny : {'.', ','})
+    for (const char separator : {'.', ',', ';'}) {
+      FormatSettings.DecimalSeparator = regionalny;
+      k.SeparatorD = separator;
+      for (const double w : wartosci)
+        for (int miejsca = 0; miejsca <= 4; ++miejsca) {
+          double r = TfTools(w).Round(miejsca);
+          if (r == 0) r = 0;
+          EXPECT_EQ(k.FormatujCene(w, miejsca), k.UstawSeparatorDziesietny(FloatToStr(r)))
+              << w << " " << miejsca << " " << regionalny << separator;
+        }
+    }
+}
+
 TEST_F(KonfigTest, SeparatorAndNumberTexts) {
   k.SeparatorD = '.';
   EXPECT_EQ(k.UstawSeparatorDziesietny("1,5"), "1.5");

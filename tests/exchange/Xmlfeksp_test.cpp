@@ -656,6 +656,18 @@ TEST_F(EksportNaBazie, WholeDocumentInLatin2MatchesTheGoldenFileByteForByte) {
   PorownajZeZlotym(Czytaj(pliki[0]), "eksport_pelny_latin2.xml");
 }
 
+// Prices go straight into the record unless their decimal mark needs an
+// entity: then they get it, as every other text does.
+TEST_F(EksportNaBazie, DecimalMarkThatNeedsAnEntityGetsIt) {
+  Konfig.SeparatorD = '~';
+  std::string zwykly = Towary(CzytajTowary, "zwykly");
+  ASSERT_NE(zwykly.find('~'), std::string::npos);
+  Konfig.SeparatorD = '&';
+  const std::string zEncja = Towary(CzytajTowary, "encja");
+  for (size_t p = zwykly.find('~'); p != std::string::npos; p = zwykly.find('~', p + 5)) zwykly.replace(p, 1, "&amp;");
+  EXPECT_EQ(zEncja, zwykly);
+}
+
 TEST_F(EksportNaBazie, SetReadingOfContractorsWritesTheSameBytesAsTheContractorElement) {
   std::string pliki[2];
   for (int i = 0; i < 2; ++i) {
