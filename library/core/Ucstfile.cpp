@@ -39,9 +39,12 @@ void TMCustomFile::SetActive(bool value)
     if (h == INVALID_HANDLE_VALUE) EMFileError::Generate(this, 104, "CreateFile");
     FHandle = h;
   } else {
-    if (!FReadOnly) FileFlush(FHandle);
+    // A write the disk refused may surface only here: the file closes either
+    // way, and whoever goes on to rely on it hears of it.
+    const bool Zapisany = FReadOnly || FileFlush(FHandle);
     FileClose(FHandle);
     FHandle = INVALID_HANDLE_VALUE;
+    if (!Zapisany) EMFileError::Generate(this, 112, "FlushFileBuffers");
   }
 }
 

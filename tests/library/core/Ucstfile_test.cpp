@@ -185,6 +185,17 @@ TEST(FileErrors, StateAndSystemFailuresChainAsTheyShould)
   std::vector<std::string> chain = FileErrorChain([&] { full.Write("abc", 3); }, 109);
   ASSERT_EQ(chain.size(), 2u);
   EXPECT_EQ(chain[1], "L/" + std::to_string(ENOSPC));
+
+  // A flush the system refuses at the close: the file is closed all the same
+  // and the caller is told, so nothing takes the file as written.
+  TMFile unsynced;
+  unsynced.SetPath("/dev/null");
+  unsynced.Open();
+  unsynced.Write("abc", 3);
+  chain = FileErrorChain([&] { unsynced.Close(); }, 112);
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(chain[1], "L/" + std::to_string(EINVAL));
+  EXPECT_FALSE(unsynced.GetActive());
 }
 
 TEST(FileAccess, ReadWriteKeepsContentAndDestructionCloses)
