@@ -523,12 +523,13 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
                " as LTekst, " + (Wczesniej ? "1" : "0") + " as LWczesniej" + CRLF;
   }
   const std::string Lot = "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF;
-  std::string S = "select L.Linia, L.Przebieg, PMId, Pozostalo," + CRLF +
-                  // A lot an earlier line took from has Pozostalo recounted from its links.
-                  " case when L.LWczesniej = 1 then coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" +
-                  CRLF + Lot + "), 0.0) end as SumaRuchow," + CRLF + " (select top 1 IloscPrt from RozPrtMag" + CRLF +
-                  Lot +
-                  "  and   DokId = " + Liczba(dokId) + CRLF + "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
+  // The candidates first; a lot an earlier line took from has Pozostalo
+  // recounted from its links, summed once for the lot however many lines
+  // share it (a lot that has served many documents has many links).
+  std::string S = "with K as (" + CRLF +
+                  "select L.Linia, L.Przebieg, L.LWczesniej, TowId, PMId, Pozostalo, Data, KolejnyWDniu," + CRLF +
+                  " (select top 1 IloscPrt from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
+                  "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
   if (TabelaRozliczonych)
     S += " (select sum(IloscPrt) from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
          "  and   Kolejnosc < L.Linia) as PoprzPozycje" + CRLF;
@@ -540,10 +541,19 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
   if (!TabelaRozliczonych) S += "and   Pozostalo > 0.0" + CRLF;
   S += WarunkiKandydatow(kontrId, KlasaZCena(klasa), 2, "", data, kolejnyWDniu);
   S += "and   ((L.Przebieg = 1 and NrPartii = L.LTekst) or" + CRLF +
-       "       (L.Przebieg = 2 and (L.LTekst = '' or NrPartii is null or NrPartii <> L.LTekst)))" + CRLF;
+       "       (L.Przebieg = 2 and (L.LTekst = '' or NrPartii is null or NrPartii <> L.LTekst)))" + CRLF + ")," +
+       CRLF +
+       // Made once: inlined, PostgreSQL would sum a lot again for every row joined to it.
+       "S as " + (rodzaj == rbdPostgreSQL ? "materialized " : "") + "(" + CRLF + "select TowId, PMId," + CRLF +
+       " coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
+       "  where TowId = P.TowId and PMId = P.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF + "), 0.0) as Suma" +
+       CRLF + "from (select distinct TowId, PMId from K where LWczesniej = 1) P" + CRLF + ")" + CRLF +
+       "select K.Linia, K.Przebieg, K.PMId, K.Pozostalo," + CRLF +
+       " case when K.LWczesniej = 1 then S.Suma end as SumaRuchow," + CRLF + " K.RuchTowaru, K.PoprzPozycje" +
+       CRLF + "from K left outer join S on (S.TowId = K.TowId and S.PMId = K.PMId)" + CRLF;
   return S + (rodzaj == rbdPostgreSQL
-                  ? "order by L.Linia, L.Przebieg, Data nulls first, KolejnyWDniu nulls first, PMId"
-                  : "order by L.Linia, L.Przebieg, Data, KolejnyWDniu, PMId");
+                  ? "order by K.Linia, K.Przebieg, K.Data nulls first, K.KolejnyWDniu nulls first, K.PMId"
+                  : "order by K.Linia, K.Przebieg, K.Data, K.KolejnyWDniu, K.PMId");
 }
 
 void TDmHLVRozliczanieDokumentu::CzytajFifo(const std::vector<TLiniaFifo>& linie, int32_t magId, int32_t dokId,
