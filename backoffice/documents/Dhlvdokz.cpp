@@ -195,18 +195,27 @@ void TDmHLVDokument::PrzejmijWartosciZBazy(int id) {
     else
       cel->SetAsExtended(zrodlo->GetAsExtended());
   };
-  TZapytanieSlownika Z(BazaDanych(), true);
-  Z.Otworz("select * from Dok where DokId = " + IntToStr(id));
-  if (Z.Koniec()) return;
+  // Only the columns taken over are read: each column read costs its description and a field.
   // Zaplacono belongs to the payment settlements, which this save has not written yet.
+  std::vector<const char*> Kwoty;
+  std::string Kolumny;
   for (const char* n : KolumnyKwot)
-    if (std::string(n) != "Zaplacono") Przejmij(Pole(n), Z.Pole(n));
+    if (std::string(n) != "Zaplacono") {
+      Kwoty.push_back(n);
+      Kolumny += (Kolumny.empty() ? "" : ", ") + std::string(n);
+    }
+  TZapytanieSlownika Z(BazaDanych(), true);
+  Z.Otworz("select " + Kolumny + " from Dok where DokId = " + IntToStr(id));
+  if (Z.Koniec()) return;
+  for (const char* n : Kwoty) Przejmij(Pole(n), Z.Pole(n));
   Z.Zamknij();
   if (!Pozycje) return;
   std::map<int32_t, std::vector<std::pair<std::string, long double>>> Linie;
   std::map<int32_t, std::vector<std::string>> Puste;
   const char* const KolumnyLinii[] = {"CenaPrzedRab", "CenaPoRab", "Wartosc", "CenaMag", "Netto", "Podatek"};
-  for (Z.Otworz("select * from PozDok where DokId = " + IntToStr(id)); !Z.Koniec(); Z.Dalej()) {
+  for (Z.Otworz("select Kolejnosc, CenaPrzedRab, CenaPoRab, Wartosc, CenaMag, Netto, Podatek from PozDok where DokId = " +
+                IntToStr(id));
+       !Z.Koniec(); Z.Dalej()) {
     const int32_t K = Z.Pole("Kolejnosc")->GetAsInteger();
     for (const char* n : KolumnyLinii) {
       TMField* P = Z.Pole(n);
