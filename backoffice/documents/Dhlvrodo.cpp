@@ -164,6 +164,13 @@ void TDmHLVRozliczanieDokumentu::WczytajPozycje(int32_t dokId) {
 }
 
 void TDmHLVRozliczanieDokumentu::WczytajRozliczenia(int32_t dokId) {
+  if (BezZapisanychRozliczen) {
+    // Only once: the run's own writes are read by its next pass.
+    BezZapisanychRozliczen = false;
+    QRoz->Close();
+    IdxRoz.Clear();
+    return;
+  }
   Otworz(QRoz,
          "select TowId, PMId, Kolejnosc, IloscPrt," + CRLF + KolumnaPartii("NrPartii", "NrPartii", true) +
              " (select top 1 Tekst from SzczegPrtMag where TowId = RozPrtMag.TowId and PMId = RozPrtMag.PMId and "
@@ -1325,7 +1332,10 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   } Zamknij{this};
   // Writes kept back by a run that fails go nowhere: its rollback undoes the rest.
   PorzucFifo();
-  auto Porzuc = ScopeExit([this] { PorzucFifo(); });
+  auto Porzuc = ScopeExit([this] {
+    PorzucFifo();
+    BezZapisanychRozliczen = false;
+  });
 
   std::vector<int32_t> Poprzednie;
   TQelIntegerIndex IdxDok(16), IdxPoz(16), Pary(16);
@@ -1335,7 +1345,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   if (Klasa == 0) {
     // Class 0 only releases stored allocations: without any there is nothing to do.
     WczytajRozliczenia(dokId);
-    if (QRoz->GetCount() == 0) return false;
+    if (!QRoz->Active() || QRoz->GetCount() == 0) return false;
   }
   WczytajPozycje(dokId);
 

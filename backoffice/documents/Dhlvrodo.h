@@ -62,6 +62,9 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   int32_t PoprzedniDokMM = -1;
   // Already settled quantities per (product, lot); nothing attaches one here.
   const THLVTabelaIlosciPar* TabelaRozliczonych = nullptr;
+  // Set by a caller that has just inserted the document and written no link
+  // of it: the run's first read of its links is known empty and not sent.
+  bool BezZapisanychRozliczen = false;
 
   void WyczyscZmiany();
   // Settles one stored document's lines against lots by its movement class;

@@ -887,6 +887,23 @@ TEST_F(ZapisZPartiami, LinesOfOneSaveDrawOnTheSameLotsInTurnAndAFailingLastLineW
   EXPECT_EQ(Liczba("select count(*) from RozPrtMag where Znaczenie = 0 and IloscPrt < 0"), 4);
 }
 
+// A new document's links are read only when its lines chose lots: the
+// chosen link stays and first in first out issues the rest.
+TEST_F(ZapisZPartiami, ANewIssueKeepsTheLotItsLineChoseAndIssuesTheRestFirstInFirstOut) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  Dokument(2, {{1, 5}})->Zapisz();
+  auto D = Wydanie(7);
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  P->WczytajPowiazaniaZPartiami();
+  THLVRozbiciaPozycji* L = P->PobierzRozbiciaPrtMag(true);
+  PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, M.get(), 1, 2))->IloscPrt = -3;
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-4 1:1:2:0:-3");
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5 1:2:1:2:2.5");
+  // Without a choice the whole line comes first in first out.
+  EXPECT_EQ(Linki(Wydanie(7)->Zapisz()), "1:1:1:0:-6 1:1:2:0:-1");
+}
+
 TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
   auto D = Dokument(49, {{1, 2}, {3, 1}});
   for (int i = 0; i < 2; ++i) {
