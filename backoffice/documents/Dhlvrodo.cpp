@@ -523,11 +523,11 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
   for (const TLiniaFifo& L : linie) {
     // Only a product of an earlier line can have a lot an earlier line took from.
     const bool Wczesniej = !Towary.insert(L.TowId).second;
+    // A list of values: shorter to send and quicker to plan than a union of selects.
     for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg)
-      Linie += std::string(Linie.empty() ? "  select " : "  union all select ") + Liczba(L.Kolejnosc) +
-               " as Linia, " + Liczba(Przebieg) + " as Przebieg, " + Liczba(L.TowId) + " as LTowId, " +
-               Liczba(L.Stawka) + " as LStawka, " + CenaLiteral(L.Cena) + " as LCena, " + LiteralSQL(L.Tekst) +
-               " as LTekst, " + (Wczesniej ? "1" : "0") + " as LWczesniej" + CRLF;
+      Linie += std::string(Linie.empty() ? "  (" : ",\r\n  (") + Liczba(L.Kolejnosc) + ", " + Liczba(Przebieg) + ", " +
+               Liczba(L.TowId) + ", " + Liczba(L.Stawka) + ", " + CenaLiteral(L.Cena) + ", " + LiteralSQL(L.Tekst) +
+               ", " + (Wczesniej ? "1" : "0") + ")";
   }
   const std::string Lot = "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF;
   // The candidates first; a lot an earlier line took from has Pozostalo
@@ -542,7 +542,8 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
          "  and   Kolejnosc < L.Linia) as PoprzPozycje" + CRLF;
   else
     S += " 0.0 as PoprzPozycje" + CRLF;
-  S += "from PrtMag, (" + CRLF + Linie + ") L" + CRLF + "where TowId = L.LTowId" + CRLF + "and   MagId = " +
+  S += "from PrtMag, (values" + CRLF + Linie + ") L (Linia, Przebieg, LTowId, LStawka, LCena, LTekst, LWczesniej)" +
+       CRLF + "where TowId = L.LTowId" + CRLF + "and   MagId = " +
        Liczba(magId) + CRLF + "and   Status <> 0" + CRLF + "and   Stawka = L.LStawka" + CRLF;
   if (KlasaZCena(klasa)) S += "and   CenaZak = L.LCena" + CRLF;
   if (!TabelaRozliczonych) S += "and   Pozostalo > 0.0" + CRLF;
