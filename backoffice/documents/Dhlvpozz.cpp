@@ -950,6 +950,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
     auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
     R->WyczyscZmiany();
+    if (FProfileWczytane) R->UzyjProfili(FProfile.get());
     // A new document's links come only from its lines' lot choices.
     R->BezZapisanychRozliczen = Nowy && DoPrzeliczenia.empty();
     R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,

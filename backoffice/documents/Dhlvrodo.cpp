@@ -130,7 +130,13 @@ THLVProfilePrtMag* TDmHLVRozliczanieDokumentu::GetProfilePrtMag() {
     FProfile = WczytajProfilePrtMag(Wykazy);
     FProfileWczytane = true;
   }
-  return FProfile.get();
+  return FProfile ? FProfile.get() : FProfileCudze;
+}
+
+void TDmHLVRozliczanieDokumentu::UzyjProfili(THLVProfilePrtMag* profile) {
+  FProfile.reset();
+  FProfileCudze = profile;
+  FProfileWczytane = true;
 }
 
 void TDmHLVRozliczanieDokumentu::Otworz(TKMQuery* q, const std::string& sql, bool wszystkie) {

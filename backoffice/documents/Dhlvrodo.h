@@ -73,6 +73,9 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
                        TDateTime data, int32_t kolejnyWDniu);
   // Made on first use; null when lots are not in use.
   THLVProfilePrtMag* GetProfilePrtMag();
+  // Takes the profiles a caller has read in the same transaction instead of
+  // reading them again; the caller keeps them alive for this object's life.
+  void UzyjProfili(THLVProfilePrtMag* profile);
   // The stock-taking states, made on first use; every product tracked under Tryb 0.
   THLVStanyRemanentu* GetStanyRemanentu();
 
@@ -226,6 +229,7 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // into each of its lots of the product, by PMId.
   std::map<int32_t, long double> ZwrotyInnychDokumentow(int32_t poprzedni, int32_t towId, int32_t dokId);
   std::unique_ptr<THLVProfilePrtMag> FProfile;
+  THLVProfilePrtMag* FProfileCudze = nullptr;
   bool FProfileWczytane = false;
   // What SQLFifo selects and where, without its select and order.
   std::string KandydaciFifo(int przebieg, int32_t towId, int32_t magId, int32_t dokId, int32_t kolejnosc,
