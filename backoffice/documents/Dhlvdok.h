@@ -217,8 +217,9 @@ class TDmHLVDokument : public TDmHLVElement {
   // Numbers and expiry dates for the lots the lines still have to make.
   void NadajNumeryPartii();
   // The warehouse prices and totals the lot settlement set in memory,
-  // written straight to a stored active document.
-  void ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
+  // written straight to a stored active document; false when nothing was
+  // written (a new, inactive or shop copy document).
+  bool ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
   // Takes over the stored amounts of the header and the prices and values of
   // the lines, which the lot settlement of a save rewrites behind this object.
   void PrzejmijWartosciZBazy(int id);

@@ -158,8 +158,8 @@ void TDmHLVDokument::NadajNumeryPartii() {
   if (Nadany) ZapiszLicznikPartii(Wykazy, Licznik);
 }
 
-void TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana) {
-  if (CzyNowy() || CzyKopiaZeSklepu() || !GetAktywny()) return;
+bool TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana) {
+  if (CzyNowy() || CzyKopiaZeSklepu() || !GetAktywny()) return false;
   THLVBazaDanych* B = BazaDanych();
   const std::string Id = IntToStr(GetId());
   WTransakcji(B, [&] {
@@ -186,6 +186,7 @@ void TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana)
          "\r\nwhere DokId = " + Id;
     B->ExecSQL(S);
   });
+  return true;
 }
 
 void TDmHLVDokument::PrzejmijWartosciZBazy(int id) {

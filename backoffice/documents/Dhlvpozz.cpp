@@ -951,6 +951,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
     R->WyczyscZmiany();
     if (FProfileWczytane) R->UzyjProfili(FProfile.get());
+    R->CzasZapisu = true;
     // A new document's links come only from its lines' lot choices.
     R->BezZapisanychRozliczen = Nowy && DoPrzeliczenia.empty();
     R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,

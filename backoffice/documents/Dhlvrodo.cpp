@@ -1839,13 +1839,16 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       // the end; PostgreSQL then takes them in one round trip.
       WykonajRazem(B, ZmianyLinii);
       if (Zmiany) {
-        ZmienioneDokumenty.Add(DokId);
         TDmHLVDokument* D = Element(DokId);
         if (ZmianyCen) {
+          ZmienioneDokumenty.Add(DokId);
           ZapiszCaly(D);
         } else {
           D->GetPozycje()->PrzeliczDokument(true, nullptr, 0);
-          D->ZapiszWartosciMagazynowe(false, teraz - 1.0 / 86400);
+          // Stamped here with the save's own time, a document needs no second
+          // stamp from the marking of changed documents.
+          if (!D->ZapiszWartosciMagazynowe(false, CzasZapisu ? 0 : teraz - 1.0 / 86400) || !CzasZapisu)
+            ZmienioneDokumenty.Add(DokId);
         }
       }
       T.Zatwierdz();

@@ -65,6 +65,10 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // Set by a caller that has just inserted the document and written no link
   // of it: the run's first read of its links is known empty and not sent.
   bool BezZapisanychRozliczen = false;
+  // Set by a save that marks the changed documents in its own transaction
+  // right after the price recount: the recount stamps a document it values
+  // with that transaction's time at once.
+  bool CzasZapisu = false;
 
   void WyczyscZmiany();
   // Settles one stored document's lines against lots by its movement class;

@@ -1084,6 +1084,10 @@ TEST_F(ZapisZPartiami, AReservingShopOrderIssuesItsLotsFirstInFirstOutAndTakesTh
   const int Id = D->Zapisz();
   EXPECT_EQ(Linki(Id), "1:1:1:0:-3");
   EXPECT_EQ(Partie(), "1:1:1:7:2.5");
+  // The lot prices changed the order: it bears the save's time, as its entry in the change log does.
+  EXPECT_EQ(W.Scalar("select (select Zmiana from Dok where DokId = " + std::to_string(Id) +
+                     ") = (select max(Czas) from Zmiana)"),
+            "1");
   // A type-4 line's values carry the opposite sign.
   EXPECT_EQ(Ceny(Id), "1:2.5:7.5 2:0");
   EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, Pozostalo), ' ' order by Kolejnosc)"
