@@ -222,7 +222,11 @@ class TDmHLVDokument : public TDmHLVElement {
   bool ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
   // Takes over the stored amounts of the header and the prices and values of
   // the lines, which the lot settlement of a save rewrites behind this object.
-  void PrzejmijWartosciZBazy(int id);
+  // zLiniami false: the lines' values were taken by PrzejmijWartosciLinii.
+  void PrzejmijWartosciZBazy(int id, bool zLiniami = true);
+  // The lines' prices and values from another element of the same document,
+  // loaded after the settlement last wrote them.
+  void PrzejmijWartosciLinii(TDmHLVDokument* zrodlo);
   std::string OpisDoRejestruZmian();
   bool CzyMaPozycje() const { return Pozycje != nullptr; }
   bool CzyMaRozbicie() const { return Rozbicie != nullptr; }

@@ -189,7 +189,44 @@ bool TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana)
   return true;
 }
 
-void TDmHLVDokument::PrzejmijWartosciZBazy(int id) {
+namespace {
+
+// The prices and values a lot settlement rewrites on a document's lines, by
+// line number, taken from one source and set on an element's lines.
+class TWartosciLinii {
+ public:
+  template <class F>
+  void Dodaj(int32_t kolejnosc, F pole) {
+    for (const char* n : Kolumny) {
+      TMField* P = pole(n);
+      if (!P) continue;
+      if (P->GetIsNull())
+        Puste[kolejnosc].push_back(n);
+      else
+        Linie[kolejnosc].emplace_back(n, P->GetAsExtended());
+    }
+  }
+  void Ustaw(TDmHLVPozycjeDok* pozycje) {
+    TKMQuery* Q = pozycje->QLinie;
+    for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
+      pozycje->PrzejdzDoPozycji(i);
+      const int32_t K = pozycje->GetKolejnosc();
+      for (const auto& [Nazwa, Wartosc] : Linie[K])
+        if (TMField* P = Q->FindField(Nazwa)) P->SetAsExtended(Wartosc);
+      for (const std::string& Nazwa : Puste[K])
+        if (TMField* P = Q->FindField(Nazwa)) P->SetNull();
+    }
+  }
+
+ private:
+  static constexpr const char* Kolumny[] = {"CenaPrzedRab", "CenaPoRab", "Wartosc", "CenaMag", "Netto", "Podatek"};
+  std::map<int32_t, std::vector<std::pair<std::string, long double>>> Linie;
+  std::map<int32_t, std::vector<std::string>> Puste;
+};
+
+}  // namespace
+
+void TDmHLVDokument::PrzejmijWartosciZBazy(int id, bool zLiniami) {
   auto Przejmij = [](TMField* cel, TMField* zrodlo) {
     if (zrodlo->GetIsNull())
       cel->SetNull();
@@ -210,31 +247,24 @@ void TDmHLVDokument::PrzejmijWartosciZBazy(int id) {
   if (Z.Koniec()) return;
   for (const char* n : Kwoty) Przejmij(Pole(n), Z.Pole(n));
   Z.Zamknij();
-  if (!Pozycje) return;
-  std::map<int32_t, std::vector<std::pair<std::string, long double>>> Linie;
-  std::map<int32_t, std::vector<std::string>> Puste;
-  const char* const KolumnyLinii[] = {"CenaPrzedRab", "CenaPoRab", "Wartosc", "CenaMag", "Netto", "Podatek"};
+  if (!Pozycje || !zLiniami) return;
+  TWartosciLinii W;
   for (Z.Otworz("select Kolejnosc, CenaPrzedRab, CenaPoRab, Wartosc, CenaMag, Netto, Podatek from PozDok where DokId = " +
                 IntToStr(id));
-       !Z.Koniec(); Z.Dalej()) {
-    const int32_t K = Z.Pole("Kolejnosc")->GetAsInteger();
-    for (const char* n : KolumnyLinii) {
-      TMField* P = Z.Pole(n);
-      if (P->GetIsNull())
-        Puste[K].push_back(n);
-      else
-        Linie[K].emplace_back(n, P->GetAsExtended());
-    }
+       !Z.Koniec(); Z.Dalej())
+    W.Dodaj(Z.Pole("Kolejnosc")->GetAsInteger(), [&](const char* n) { return Z.Pole(n); });
+  W.Ustaw(Pozycje.get());
+}
+
+void TDmHLVDokument::PrzejmijWartosciLinii(TDmHLVDokument* zrodlo) {
+  if (!Pozycje) return;
+  TDmHLVPozycjeDok* Z = zrodlo->GetPozycje();
+  TWartosciLinii W;
+  for (int i = 0; i < Z->GetIloscPozycji(); ++i) {
+    Z->PrzejdzDoPozycji(i);
+    W.Dodaj(Z->GetKolejnosc(), [&](const char* n) { return Z->QLinie->FindField(n); });
   }
-  TKMQuery* Q = Pozycje->QLinie;
-  for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
-    Pozycje->PrzejdzDoPozycji(i);
-    const int32_t K = Pozycje->GetKolejnosc();
-    for (const auto& [Nazwa, Wartosc] : Linie[K])
-      if (TMField* P = Q->FindField(Nazwa)) P->SetAsExtended(Wartosc);
-    for (const std::string& Nazwa : Puste[K])
-      if (TMField* P = Q->FindField(Nazwa)) P->SetNull();
-  }
+  W.Ustaw(Pozycje.get());
 }
 
 std::string TDmHLVDokument::OpisDoRejestruZmian() {

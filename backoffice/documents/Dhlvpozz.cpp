@@ -956,12 +956,18 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     R->BezZapisanychRozliczen = Nowy && DoPrzeliczenia.empty();
     R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
                        Dokument->GetData(), Dokument->GetKolejnyWDniu());
-    R->PrzeliczCenyZPartii(false, nullptr, Now());
-    R->OznaczZmienioneDokumenty();
     // The run values the lines and the totals through an element of its
     // own; without taking them over, saving this object again would store
-    // its stale ones.
-    Dokument->PrzejmijWartosciZBazy(dokId);
+    // its stale ones. The lines come from that element when it was loaded
+    // after its lines were written, and from the database otherwise.
+    bool LinieWziete = false;
+    R->PrzeliczCenyZPartii(false, nullptr, Now(), [&](TDmHLVDokument* D) {
+      if (D->GetId() != dokId) return;
+      Dokument->PrzejmijWartosciLinii(D);
+      LinieWziete = true;
+    });
+    R->OznaczZmienioneDokumenty();
+    Dokument->PrzejmijWartosciZBazy(dokId, !LinieWziete);
   }
   if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
 }

@@ -1698,7 +1698,8 @@ bool Rozne4(long double a, long double b) { return Round4(a - b) != 0; }
 }  // namespace
 
 void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane,
-                                                     TDateTime teraz) {
+                                                     TDateTime teraz,
+                                                     const std::function<void(TDmHLVDokument*)>& wyceniony) {
   // Marked lines per document, documents in ascending order.
   std::map<int32_t, std::unique_ptr<TQelSetOfIntegers>> Dokumenty;
   for (int I = 0; I < ZaznaczonePozycje.GetCount(); ++I) {
@@ -1733,6 +1734,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
     const std::string Id = Liczba(DokId);
     bool Zmiany = false, ZmianyCen = false;
     std::set<int32_t> DoPrzecenienia;
+    bool TylkoWartosci = false;
     {
       auto Sprzatanie = ScopeExit([&] { ZamknijZapytania(); });
       TTransakcjaKroku T(B);
@@ -1845,6 +1847,7 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
           ZapiszCaly(D);
         } else {
           D->GetPozycje()->PrzeliczDokument(true, nullptr, 0);
+          TylkoWartosci = true;
           // Stamped here with the save's own time, a document needs no second
           // stamp from the marking of changed documents.
           if (!D->ZapiszWartosciMagazynowe(false, CzasZapisu ? 0 : teraz - 1.0 / 86400) || !CzasZapisu)
@@ -1853,7 +1856,10 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       }
       T.Zatwierdz();
     }
-    if (DoPrzecenienia.empty()) continue;
+    if (DoPrzecenienia.empty()) {
+      if (TylkoWartosci && wyceniony) wyceniony(Dokument.get());
+      continue;
+    }
     TDmHLVDokument* D = Element(DokId);
     TDmHLVPozycjeDok* P = D->GetPozycje();
     for (int I = 0; I < P->GetIloscPozycji(); ++I) {

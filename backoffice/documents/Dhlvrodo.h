@@ -4,6 +4,7 @@
 // settlement starts from (lines, stored allocations, press links, the
 // transfer it follows, a shift's outgoing lots, earlier documents).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "backoffice/framework/Dhlvwdbs.h"
 #include "library/core/Qellist.h"
 
+class TDmHLVDokument;
 class TDmHLVWDWykazy;
 class TKMQuery;
 class TMDataSet;
@@ -172,8 +174,10 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // price) of every marked line from its lots, document by document, and
   // stores the changed documents' totals again; with cenySprzedazy the
   // sale prices of the kinds that take them follow too. zapisane receives
-  // the documents saved again as a whole.
-  void PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane, TDateTime teraz);
+  // the documents saved again as a whole. wyceniony is shown each document
+  // whose totals alone were stored again, loaded after its lines were written.
+  void PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane, TDateTime teraz,
+                           const std::function<void(TDmHLVDokument*)>& wyceniony = {});
   // Sets Dok.Zmiana of the changed documents, 255 ids a statement.
   void OznaczZmienioneDokumenty();
 

@@ -991,6 +991,31 @@ TEST_F(ZapisZPartiami, ADocumentSavedTwiceKeepsTheWarehouseValuesItsLotsGaveIt) 
   EXPECT_EQ(Wartosci(), "-5|2.5:-5");
 }
 
+// Lot prices with four decimals give lines values that the object must hold
+// exactly as stored, or saving it again would rewrite them.
+TEST_F(ZapisZPartiami, AnIssueHoldsItsLinesLotValuesExactlyAsStored) {
+  for (const long double Cena : {1.2345L, 0.0133L, 7.0001L}) {
+    W.Sql->Exec("delete from RozPrtMag; delete from PrtMag; delete from Partia; delete from PozDok; delete from Dok");
+    auto Pz = Dokument(2, {{1, 7}});
+    Pz->GetPozycje()->PrzejdzDoPozycji(0);
+    Pz->GetPozycje()->UstawPozycjeCena(Cena, 7, 0);
+    Pz->Zapisz();
+    auto Wz = Wydanie(3);
+    const int Id = Wz->Zapisz();
+    TDmHLVPozycjeDok* P = Wz->GetPozycje();
+    P->PrzejdzDoPozycji(0);
+    auto Tekst = [](long double x) { return TxfTools(x).ToDBField(0, 4); };
+    EXPECT_EQ(Tekst(P->GetCenaMag()) + "|" + Tekst(P->QLinie->FieldByName("Netto")->GetAsExtended()) + "|" +
+                  Tekst(P->QLinie->FieldByName("Podatek")->GetAsExtended()),
+              W.Scalar("select concat_ws('|', trim_scale(CenaMag), trim_scale(Netto), trim_scale(Podatek)) from PozDok"
+                       " where DokId = " + std::to_string(Id)))
+        << static_cast<double>(Cena);
+    Wyczysc();
+    Wz->Zapisz();
+    EXPECT_TRUE(Zapisy("PozDok").empty()) << static_cast<double>(Cena);
+  }
+}
+
 // Order 90 holds lot data on its lines 1 (2 issued) and 2 (1 issued);
 // document 91 settles 1.5 of line 1 and 0.5 of line 2 from its lines 1 and 2.
 TEST_F(ZapisZPartiami, ASaveRewritesOnlyTheSettlementsItHoldsAndThoseOfRemovedLines) {
