@@ -284,6 +284,11 @@ TDmHLVDokKursy* TDmHLVDokument::GetKursy() { return Satelita(Kursy, &TDmHLVDokKu
 
 TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() { return Satelita(Rozbicie, &TDmHLVRozbicieDok::WczytajZeSklepu); }
 
+TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicieDoPrzeliczenia() {
+  if (!Rozbicie) Rozbicie = TDmHLVWDBase::Utworz<TDmHLVRozbicieDok>(Wykazy);
+  return Rozbicie.get();
+}
+
 TDmHLVDokWaluty* TDmHLVDokument::GetWaluty() { return Satelita(Waluty, &TDmHLVDokWaluty::WczytajKopieZeSklepu); }
 
 TDmHLVListaDokumentowRozliczanych* TDmHLVDokument::GetListaRozliczanych() {

@@ -83,6 +83,9 @@ class TDmHLVDokument : public TDmHLVElement {
   TDmHLVRegulyDok* GetReguly();
   TDmHLVDokKursy* GetKursy();
   TDmHLVRozbicieDok* GetRozbicie();
+  // For a recomputation that rebuilds the breakdown whole: the stored one
+  // is not read.
+  TDmHLVRozbicieDok* GetRozbicieDoPrzeliczenia();
   TDmHLVDokWaluty* GetWaluty();
   TDmHLVPozycjeDok* GetPozycje();
   // The documents this one settles, read once on first use.

@@ -13,6 +13,7 @@
 #include "backoffice/documents/Dhlvlidr.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/documents/Dhlvrozd.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -310,6 +311,32 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
   const int Id2 = D2->Zapisz();
   EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok) from Dok where DokId = " + std::to_string(Id2)),
             "2|ZAM/ODB/26/2");
+}
+
+// A full recomputation of a stored document rebuilds its breakdown from the
+// lines alone; one from a later line adds to the stored breakdown.
+TEST_F(ZapisDokumentu, AStoredDocumentsRecomputationRebuildsOrExtendsItsStoredBreakdown) {
+  const int Id = Dokument(2, {{1, 4}})->Zapisz();
+  W.Sql->Exec("delete from RozbicieDok where DokId = " + std::to_string(Id) +
+              "; insert into RozbicieDok (DokId, Stawka, Netto, Podatek, NettoDet, PodatekDet) values (" +
+              std::to_string(Id) + ", 800, 50, 4, 0, 0)");
+  auto Stawki = [](TDmHLVDokument* D) {
+    std::string S;
+    TDmHLVRozbicieDok* R = D->GetRozbicie();
+    for (int i = 0; i < R->GetIloscStawek(); ++i)
+      S += std::to_string(R->GetStawka(i)) + ":" + TxfTools(R->GetNetto(i)).ToDBField(0, 2) + " ";
+    return S;
+  };
+  auto Z = Wczytany(Id);
+  const std::string Linie = [&] {
+    Z->GetPozycje()->PrzeliczDokument(false, nullptr, 0);
+    return Stawki(Z.get());
+  }();
+  EXPECT_EQ(Linie.find("800:"), std::string::npos) << Linie;
+  EXPECT_NE(Linie.find(":10 "), std::string::npos) << Linie;
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzeliczDokument(false, nullptr, 1);
+  EXPECT_EQ(Stawki(Z.get()), "800:50 ");
 }
 
 TEST_F(ZapisDokumentu, AFailedSaveLeavesNoRowAndNoCounterMoved) {
