@@ -338,6 +338,7 @@ int TDmHLVDokument::WstawDoBazy() {
   // A save reads the document's own rows and the lots of its lines: small
   // results, read whole.
   TMOdbcSmallReads Male(BazaDanych()->GetBaza());
+  if (Pozycje) Pozycje->ProfileZTegoZapisu = false;
   int IleSklepow = 0;
   const bool Centrala = Wykazy->CzyCentralaSieci(IleSklepow, false);
   SprawdzPrzedZapisem();
@@ -421,6 +422,7 @@ void UsunZasobyMagazynuOdDaty(TDmHLVWDWykazy* wykazy, int32_t magId, TDateTime d
 void TDmHLVDokument::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
   TMOdbcSmallReads Male(B->GetBaza());
+  if (Pozycje) Pozycje->ProfileZTegoZapisu = false;
   const std::string Id = IntToStr(id);
   const uint8_t Tryb = TrybZapisu;
   bool StaryAktywny;

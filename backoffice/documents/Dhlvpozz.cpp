@@ -29,6 +29,7 @@ THLVProfilePrtMag* TDmHLVPozycjeDok::GetProfilePrtMag() {
   if (!FProfileWczytane) {
     FProfile = WczytajProfilePrtMag(Wykazy);
     FProfileWczytane = true;
+    ProfileZTegoZapisu = true;
   }
   return FProfile.get();
 }
@@ -950,7 +951,7 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
     auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
     R->WyczyscZmiany();
-    if (FProfileWczytane) R->UzyjProfili(FProfile.get());
+    if (ProfileZTegoZapisu) R->UzyjProfili(FProfile.get());
     R->CzasZapisu = true;
     // A new document's links come only from its lines' lot choices.
     R->BezZapisanychRozliczen = Nowy && DoPrzeliczenia.empty();

@@ -1018,6 +1018,22 @@ TEST_F(ZapisZPartiami, ADocumentSavedTwiceKeepsTheWarehouseValuesItsLotsGaveIt) 
   EXPECT_EQ(Wartosci(), "-5|2.5:-5");
 }
 
+// The lot profiles a save settles by are those of its own time, however long
+// the document object has lived.
+TEST_F(ZapisZPartiami, ASecondSaveOfTheSameObjectSettlesByTheProfilesAsTheyAreThen) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  auto Wz = Wydanie(4);
+  const int Id = Wz->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-4");
+  // Product 1's profile no longer makes lots in the open period.
+  W.Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'ProfilePrtMag'"
+              " and ParNazwa = 'A01_PartieWOkresieOtwartym'");
+  Wz->GetPozycje()->PrzejdzDoPozycji(0);
+  Wz->GetPozycje()->UstawPozycjeCena(9, 0, 2);
+  Wz->Zapisz();
+  EXPECT_EQ(Linki(Id), "");
+}
+
 // Lot prices with four decimals give lines values that the object must hold
 // exactly as stored, or saving it again would rewrite them.
 TEST_F(ZapisZPartiami, AnIssueHoldsItsLinesLotValuesExactlyAsStored) {
