@@ -396,6 +396,7 @@ int8_t TDmHLVDokument::GetPoziomCen() {
   int32_t v = Pole("PoziomCen")->GetAsInteger();
   return v < 1 || v > 7 ? 1 : static_cast<int8_t>(v);
 }
+int8_t TDmHLVDokument::GetPoziomCenZapisu() { return static_cast<int8_t>(Pole("PoziomCen")->GetAsInteger()); }
 void TDmHLVDokument::SetPoziomCen(int8_t v) { UstawInt("PoziomCen", v); }
 
 long double TDmHLVDokument::GetRabatProc() { return Rabat(Pole("RabatProc")->GetAsExtended()); }

@@ -117,6 +117,8 @@ class TDmHLVDokument : public TDmHLVElement {
   int32_t GetTerminPlat();
   void SetTerminPlat(int32_t v);
   int8_t GetPoziomCen();
+  // The level as a save stores it, unchecked.
+  int8_t GetPoziomCenZapisu();
   void SetPoziomCen(int8_t v);
   long double GetRabatProc();
   // Writes only when the column is null or the normalised values differ.

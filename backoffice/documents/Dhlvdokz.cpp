@@ -365,7 +365,7 @@ int TDmHLVDokument::WstawDoBazy() {
   N.CenySpBrutto = GetCenySpBrutto();
   N.FormaPlat = Pole("FormaPlat")->GetAsInteger();
   N.TerminPlat = Pole("TerminPlat")->GetAsInteger();
-  N.PoziomCen = static_cast<int8_t>(Pole("PoziomCen")->GetAsInteger());
+  N.PoziomCen = GetPoziomCenZapisu();
   N.RabatProc = Pole("RabatProc")->GetAsExtended();
   for (int i = 0; i < 27; ++i) N.Kwoty[i] = Pole(KolumnyKwot[i])->GetAsExtended();
   const char* Parametry[6] = {"Param1", "Param2", "Param3", "Param4", "Param5", "Param6"};

@@ -953,6 +953,10 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
     R->WyczyscZmiany();
     if (ProfileZTegoZapisu) R->UzyjProfili(FProfile.get());
     R->CzasZapisu = true;
+    // As the insert of the header stored it moments ago.
+    if (Nowy)
+      R->ZapisanyNaglowek = {dokId, ZlozTypDok(Oznaczony ? 1 : 0, Typ), Dokument->GetOpcja1(), Aktywny,
+                             Dokument->GetPoziomCenZapisu()};
     // A new document's links come only from its lines' lot choices.
     R->BezZapisanychRozliczen = Nowy && DoPrzeliczenia.empty();
     R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,

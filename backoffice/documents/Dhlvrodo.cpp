@@ -1738,19 +1738,26 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
     {
       auto Sprzatanie = ScopeExit([&] { ZamknijZapytania(); });
       TTransakcjaKroku T(B);
-      Otworz(QFifoDok,
-             "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
-                 "where DokId = " + Id + CRLF,
-             false);
+      TZapisanyNaglowek N = ZapisanyNaglowek;
+      if (N.DokId != DokId) {
+        Otworz(QFifoDok,
+               "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
+                   "where DokId = " + Id + CRLF,
+               false);
+        N.Aktywny = !QFifoDok->Eof() && QFifoDok->FieldByName("Aktywny")->GetAsInteger() != 0;
+        if (N.Aktywny) {
+          N.TypDok = QFifoDok->FieldByName("TypDok")->GetAsInteger();
+          N.Opcja1 = QFifoDok->FieldByName("Opcja1")->GetAsInteger();
+          N.PoziomCen = QFifoDok->FieldByName("PoziomCenDok")->GetAsInteger();
+        }
+      }
       int TypDok = 0;
       uint8_t Klasa = 0;
       bool CenySp = false;
-      if (!QFifoDok->Eof() && QFifoDok->FieldByName("Aktywny")->GetAsInteger() != 0) {
-        TypDok = QFifoDok->FieldByName("TypDok")->GetAsInteger();
-        const int32_t Opcja1 = QFifoDok->FieldByName("Opcja1")->GetAsInteger();
-        Klasa = static_cast<uint8_t>(KlasaRuchuPartii(static_cast<int16_t>(TypDok), Opcja1));
-        CenySp = CenySprzedazyDokumentu(cenySprzedazy, TypDok, Opcja1,
-                                        QFifoDok->FieldByName("PoziomCenDok")->GetAsInteger());
+      if (N.Aktywny) {
+        TypDok = N.TypDok;
+        Klasa = static_cast<uint8_t>(KlasaRuchuPartii(static_cast<int16_t>(TypDok), N.Opcja1));
+        CenySp = CenySprzedazyDokumentu(cenySprzedazy, TypDok, N.Opcja1, N.PoziomCen);
       }
       const bool CalyDokument = Linie->GetCount() > 255;
       Otworz(QFifoPoz,

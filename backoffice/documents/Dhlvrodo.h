@@ -71,6 +71,15 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // right after the price recount: the recount stamps a document it values
   // with that transaction's time at once.
   bool CzasZapisu = false;
+  // The header of a document the caller has just inserted, as stored: the
+  // price recount does not read it back. DokId -1: none.
+  struct TZapisanyNaglowek {
+    int32_t DokId = -1;
+    int32_t TypDok = 0;
+    int32_t Opcja1 = 0;
+    bool Aktywny = false;
+    int32_t PoziomCen = 0;
+  } ZapisanyNaglowek;
 
   void WyczyscZmiany();
   // Settles one stored document's lines against lots by its movement class;
