@@ -115,8 +115,11 @@ void PostgresILike(std::string& T) {
 // the same select (a subquery ends at its closing parenthesis), ahead of any
 // comment that closes the text.
 void PostgresTop(std::string& T) {
+  // Classified once: the rewrite only inserts plain code after code and
+  // drops the row limit's own code, which leaves every other character's
+  // class as it was.
+  std::vector<TCzescSQL> K = CzesciSQL(T, true);
   for (;;) {
-    std::vector<TCzescSQL> K = CzesciSQL(T, true);
     size_t Start = std::string::npos, Koniec = 0;
     std::string Liczba;
     for (size_t I = 0; I < T.size(); ++I) {
@@ -154,8 +157,11 @@ void PostgresTop(std::string& T) {
     size_t Wstaw = Koniec;
     for (size_t I = Koniec; I < Granica; ++I)
       if (K[I] == csCytat || (K[I] == csKod && !Odstep(T[I]) && T[I] != '\r' && T[I] != '\n')) Wstaw = I + 1;
-    T.insert(Wstaw, " limit " + Liczba);
+    const std::string Limit = " limit " + Liczba;
+    T.insert(Wstaw, Limit);
+    K.insert(K.begin() + static_cast<std::ptrdiff_t>(Wstaw), Limit.size(), csKod);
     T.erase(Start, Koniec - Start);
+    K.erase(K.begin() + static_cast<std::ptrdiff_t>(Start), K.begin() + static_cast<std::ptrdiff_t>(Koniec));
   }
 }
 

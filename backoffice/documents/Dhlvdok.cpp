@@ -284,6 +284,11 @@ TDmHLVDokKursy* TDmHLVDokument::GetKursy() { return Satelita(Kursy, &TDmHLVDokKu
 
 TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicie() { return Satelita(Rozbicie, &TDmHLVRozbicieDok::WczytajZeSklepu); }
 
+TDmHLVRozbicieDok* TDmHLVDokument::GetRozbicieDoPrzeliczenia() {
+  if (!Rozbicie) Rozbicie = TDmHLVWDBase::Utworz<TDmHLVRozbicieDok>(Wykazy);
+  return Rozbicie.get();
+}
+
 TDmHLVDokWaluty* TDmHLVDokument::GetWaluty() { return Satelita(Waluty, &TDmHLVDokWaluty::WczytajKopieZeSklepu); }
 
 TDmHLVListaDokumentowRozliczanych* TDmHLVDokument::GetListaRozliczanych() {
@@ -391,6 +396,7 @@ int8_t TDmHLVDokument::GetPoziomCen() {
   int32_t v = Pole("PoziomCen")->GetAsInteger();
   return v < 1 || v > 7 ? 1 : static_cast<int8_t>(v);
 }
+int8_t TDmHLVDokument::GetPoziomCenZapisu() { return static_cast<int8_t>(Pole("PoziomCen")->GetAsInteger()); }
 void TDmHLVDokument::SetPoziomCen(int8_t v) { UstawInt("PoziomCen", v); }
 
 long double TDmHLVDokument::GetRabatProc() { return Rabat(Pole("RabatProc")->GetAsExtended()); }

@@ -83,6 +83,9 @@ class TDmHLVDokument : public TDmHLVElement {
   TDmHLVRegulyDok* GetReguly();
   TDmHLVDokKursy* GetKursy();
   TDmHLVRozbicieDok* GetRozbicie();
+  // For a recomputation that rebuilds the breakdown whole: the stored one
+  // is not read.
+  TDmHLVRozbicieDok* GetRozbicieDoPrzeliczenia();
   TDmHLVDokWaluty* GetWaluty();
   TDmHLVPozycjeDok* GetPozycje();
   // The documents this one settles, read once on first use.
@@ -114,6 +117,8 @@ class TDmHLVDokument : public TDmHLVElement {
   int32_t GetTerminPlat();
   void SetTerminPlat(int32_t v);
   int8_t GetPoziomCen();
+  // The level as a save stores it, unchecked.
+  int8_t GetPoziomCenZapisu();
   void SetPoziomCen(int8_t v);
   long double GetRabatProc();
   // Writes only when the column is null or the normalised values differ.
@@ -217,11 +222,16 @@ class TDmHLVDokument : public TDmHLVElement {
   // Numbers and expiry dates for the lots the lines still have to make.
   void NadajNumeryPartii();
   // The warehouse prices and totals the lot settlement set in memory,
-  // written straight to a stored active document.
-  void ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
+  // written straight to a stored active document; false when nothing was
+  // written (a new, inactive or shop copy document).
+  bool ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana);
   // Takes over the stored amounts of the header and the prices and values of
   // the lines, which the lot settlement of a save rewrites behind this object.
-  void PrzejmijWartosciZBazy(int id);
+  // zLiniami false: the lines' values were taken by PrzejmijWartosciLinii.
+  void PrzejmijWartosciZBazy(int id, bool zLiniami = true);
+  // The lines' prices and values from another element of the same document,
+  // loaded after the settlement last wrote them.
+  void PrzejmijWartosciLinii(TDmHLVDokument* zrodlo);
   std::string OpisDoRejestruZmian();
   bool CzyMaPozycje() const { return Pozycje != nullptr; }
   bool CzyMaRozbicie() const { return Rozbicie != nullptr; }

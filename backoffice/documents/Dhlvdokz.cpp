@@ -158,8 +158,8 @@ void TDmHLVDokument::NadajNumeryPartii() {
   if (Nadany) ZapiszLicznikPartii(Wykazy, Licznik);
 }
 
-void TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana) {
-  if (CzyNowy() || CzyKopiaZeSklepu() || !GetAktywny()) return;
+bool TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana) {
+  if (CzyNowy() || CzyKopiaZeSklepu() || !GetAktywny()) return false;
   THLVBazaDanych* B = BazaDanych();
   const std::string Id = IntToStr(GetId());
   WTransakcji(B, [&] {
@@ -186,45 +186,85 @@ void TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana)
          "\r\nwhere DokId = " + Id;
     B->ExecSQL(S);
   });
+  return true;
 }
 
-void TDmHLVDokument::PrzejmijWartosciZBazy(int id) {
+namespace {
+
+// The prices and values a lot settlement rewrites on a document's lines, by
+// line number, taken from one source and set on an element's lines.
+class TWartosciLinii {
+ public:
+  template <class F>
+  void Dodaj(int32_t kolejnosc, F pole) {
+    for (const char* n : Kolumny) {
+      TMField* P = pole(n);
+      if (!P) continue;
+      if (P->GetIsNull())
+        Puste[kolejnosc].push_back(n);
+      else
+        Linie[kolejnosc].emplace_back(n, P->GetAsExtended());
+    }
+  }
+  void Ustaw(TDmHLVPozycjeDok* pozycje) {
+    TKMQuery* Q = pozycje->QLinie;
+    for (int i = 0; i < pozycje->GetIloscPozycji(); ++i) {
+      pozycje->PrzejdzDoPozycji(i);
+      const int32_t K = pozycje->GetKolejnosc();
+      for (const auto& [Nazwa, Wartosc] : Linie[K])
+        if (TMField* P = Q->FindField(Nazwa)) P->SetAsExtended(Wartosc);
+      for (const std::string& Nazwa : Puste[K])
+        if (TMField* P = Q->FindField(Nazwa)) P->SetNull();
+    }
+  }
+
+ private:
+  static constexpr const char* Kolumny[] = {"CenaPrzedRab", "CenaPoRab", "Wartosc", "CenaMag", "Netto", "Podatek"};
+  std::map<int32_t, std::vector<std::pair<std::string, long double>>> Linie;
+  std::map<int32_t, std::vector<std::string>> Puste;
+};
+
+}  // namespace
+
+void TDmHLVDokument::PrzejmijWartosciZBazy(int id, bool zLiniami) {
   auto Przejmij = [](TMField* cel, TMField* zrodlo) {
     if (zrodlo->GetIsNull())
       cel->SetNull();
     else
       cel->SetAsExtended(zrodlo->GetAsExtended());
   };
-  TZapytanieSlownika Z(BazaDanych(), true);
-  Z.Otworz("select * from Dok where DokId = " + IntToStr(id));
-  if (Z.Koniec()) return;
+  // Only the columns taken over are read: each column read costs its description and a field.
   // Zaplacono belongs to the payment settlements, which this save has not written yet.
+  std::vector<const char*> Kwoty;
+  std::string Kolumny;
   for (const char* n : KolumnyKwot)
-    if (std::string(n) != "Zaplacono") Przejmij(Pole(n), Z.Pole(n));
-  Z.Zamknij();
-  if (!Pozycje) return;
-  std::map<int32_t, std::vector<std::pair<std::string, long double>>> Linie;
-  std::map<int32_t, std::vector<std::string>> Puste;
-  const char* const KolumnyLinii[] = {"CenaPrzedRab", "CenaPoRab", "Wartosc", "CenaMag", "Netto", "Podatek"};
-  for (Z.Otworz("select * from PozDok where DokId = " + IntToStr(id)); !Z.Koniec(); Z.Dalej()) {
-    const int32_t K = Z.Pole("Kolejnosc")->GetAsInteger();
-    for (const char* n : KolumnyLinii) {
-      TMField* P = Z.Pole(n);
-      if (P->GetIsNull())
-        Puste[K].push_back(n);
-      else
-        Linie[K].emplace_back(n, P->GetAsExtended());
+    if (std::string(n) != "Zaplacono") {
+      Kwoty.push_back(n);
+      Kolumny += (Kolumny.empty() ? "" : ", ") + std::string(n);
     }
+  TZapytanieSlownika Z(BazaDanych(), true);
+  Z.Otworz("select " + Kolumny + " from Dok where DokId = " + IntToStr(id));
+  if (Z.Koniec()) return;
+  for (const char* n : Kwoty) Przejmij(Pole(n), Z.Pole(n));
+  Z.Zamknij();
+  if (!Pozycje || !zLiniami) return;
+  TWartosciLinii W;
+  for (Z.Otworz("select Kolejnosc, CenaPrzedRab, CenaPoRab, Wartosc, CenaMag, Netto, Podatek from PozDok where DokId = " +
+                IntToStr(id));
+       !Z.Koniec(); Z.Dalej())
+    W.Dodaj(Z.Pole("Kolejnosc")->GetAsInteger(), [&](const char* n) { return Z.Pole(n); });
+  W.Ustaw(Pozycje.get());
+}
+
+void TDmHLVDokument::PrzejmijWartosciLinii(TDmHLVDokument* zrodlo) {
+  if (!Pozycje) return;
+  TDmHLVPozycjeDok* Z = zrodlo->GetPozycje();
+  TWartosciLinii W;
+  for (int i = 0; i < Z->GetIloscPozycji(); ++i) {
+    Z->PrzejdzDoPozycji(i);
+    W.Dodaj(Z->GetKolejnosc(), [&](const char* n) { return Z->QLinie->FindField(n); });
   }
-  TKMQuery* Q = Pozycje->QLinie;
-  for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
-    Pozycje->PrzejdzDoPozycji(i);
-    const int32_t K = Pozycje->GetKolejnosc();
-    for (const auto& [Nazwa, Wartosc] : Linie[K])
-      if (TMField* P = Q->FindField(Nazwa)) P->SetAsExtended(Wartosc);
-    for (const std::string& Nazwa : Puste[K])
-      if (TMField* P = Q->FindField(Nazwa)) P->SetNull();
-  }
+  W.Ustaw(Pozycje.get());
 }
 
 std::string TDmHLVDokument::OpisDoRejestruZmian() {
@@ -298,6 +338,7 @@ int TDmHLVDokument::WstawDoBazy() {
   // A save reads the document's own rows and the lots of its lines: small
   // results, read whole.
   TMOdbcSmallReads Male(BazaDanych()->GetBaza());
+  if (Pozycje) Pozycje->ProfileZTegoZapisu = false;
   int IleSklepow = 0;
   const bool Centrala = Wykazy->CzyCentralaSieci(IleSklepow, false);
   SprawdzPrzedZapisem();
@@ -324,7 +365,7 @@ int TDmHLVDokument::WstawDoBazy() {
   N.CenySpBrutto = GetCenySpBrutto();
   N.FormaPlat = Pole("FormaPlat")->GetAsInteger();
   N.TerminPlat = Pole("TerminPlat")->GetAsInteger();
-  N.PoziomCen = static_cast<int8_t>(Pole("PoziomCen")->GetAsInteger());
+  N.PoziomCen = GetPoziomCenZapisu();
   N.RabatProc = Pole("RabatProc")->GetAsExtended();
   for (int i = 0; i < 27; ++i) N.Kwoty[i] = Pole(KolumnyKwot[i])->GetAsExtended();
   const char* Parametry[6] = {"Param1", "Param2", "Param3", "Param4", "Param5", "Param6"};
@@ -381,6 +422,7 @@ void UsunZasobyMagazynuOdDaty(TDmHLVWDWykazy* wykazy, int32_t magId, TDateTime d
 void TDmHLVDokument::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
   TMOdbcSmallReads Male(B->GetBaza());
+  if (Pozycje) Pozycje->ProfileZTegoZapisu = false;
   const std::string Id = IntToStr(id);
   const uint8_t Tryb = TrybZapisu;
   bool StaryAktywny;

@@ -174,6 +174,9 @@ class TDmHLVPozycjeDok : public TDmHLVWDBase {
   // ---- lot links (Dhlvpozz.cpp) ----
   // Made on first use; null when lots are not in use.
   THLVProfilePrtMag* GetProfilePrtMag();
+  // Whether the profiles were read during the document's save under way
+  // (which clears it as it begins), and so in its transaction.
+  bool ProfileZTegoZapisu = false;
   // The current line's breakdown; with utworz made when missing.
   THLVRozbiciaPozycji* PobierzRozbiciaPrtMag(bool utworz);
   // Reads the stored links of the lines into their breakdowns, once per module.

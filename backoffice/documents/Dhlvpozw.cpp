@@ -350,7 +350,7 @@ void TDmHLVPozycjeDok::PrzeliczDokument(bool tylkoMag, TFmHLVProgress* okno, int
 
   if (okno) UstawProgress(okno, 0);
   auto Uslugi = TDmHLVWDBase::Utworz<TDmHLVRozbicieDok>(Wykazy);
-  TDmHLVRozbicieDok* Rozbicie = D->GetRozbicie();
+  TDmHLVRozbicieDok* Rozbicie = odPozycji < 1 ? D->GetRozbicieDoPrzeliczenia() : D->GetRozbicie();
   if (odPozycji < 1) Rozbicie->Wyczysc();
 
   TSuma SumaMag(MMag), SumaMagUslugi(MMag), SumaDokPlus(MDok), SumaDokMinus(MDok), SumaDetPlus(2),

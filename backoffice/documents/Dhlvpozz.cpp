@@ -29,6 +29,7 @@ THLVProfilePrtMag* TDmHLVPozycjeDok::GetProfilePrtMag() {
   if (!FProfileWczytane) {
     FProfile = WczytajProfilePrtMag(Wykazy);
     FProfileWczytane = true;
+    ProfileZTegoZapisu = true;
   }
   return FProfile.get();
 }
@@ -950,14 +951,28 @@ void TDmHLVPozycjeDok::ZapiszPozycje(int dokId, bool bylAktywny, int poprzedniMa
   if (Tryb != 1 && Tryb != 5 && !BezRozliczenia) {
     auto R = TDmHLVWDBase::Utworz<TDmHLVRozliczanieDokumentu>(Wykazy, static_cast<uint8_t>(3));
     R->WyczyscZmiany();
+    if (ProfileZTegoZapisu) R->UzyjProfili(FProfile.get());
+    R->CzasZapisu = true;
+    // As the insert of the header stored it moments ago.
+    if (Nowy)
+      R->ZapisanyNaglowek = {dokId, ZlozTypDok(Oznaczony ? 1 : 0, Typ), Dokument->GetOpcja1(), Aktywny,
+                             Dokument->GetPoziomCenZapisu()};
+    // A new document's links come only from its lines' lot choices.
+    R->BezZapisanychRozliczen = Nowy && DoPrzeliczenia.empty();
     R->RozliczDokument(dokId, MagId, TypRozliczenia, Dokument->GetOpcja1(), Dokument->GetKontrId(), Aktywny,
                        Dokument->GetData(), Dokument->GetKolejnyWDniu());
-    R->PrzeliczCenyZPartii(false, nullptr, Now());
-    R->OznaczZmienioneDokumenty();
     // The run values the lines and the totals through an element of its
     // own; without taking them over, saving this object again would store
-    // its stale ones.
-    Dokument->PrzejmijWartosciZBazy(dokId);
+    // its stale ones. The lines come from that element when it was loaded
+    // after its lines were written, and from the database otherwise.
+    bool LinieWziete = false;
+    R->PrzeliczCenyZPartii(false, nullptr, Now(), [&](TDmHLVDokument* D) {
+      if (D->GetId() != dokId) return;
+      Dokument->PrzejmijWartosciLinii(D);
+      LinieWziete = true;
+    });
+    R->OznaczZmienioneDokumenty();
+    Dokument->PrzejmijWartosciZBazy(dokId, !LinieWziete);
   }
   if (Weryfikacja) Weryfikacja->PorownajPoZapisie(dokId);
 }

@@ -130,7 +130,13 @@ THLVProfilePrtMag* TDmHLVRozliczanieDokumentu::GetProfilePrtMag() {
     FProfile = WczytajProfilePrtMag(Wykazy);
     FProfileWczytane = true;
   }
-  return FProfile.get();
+  return FProfile ? FProfile.get() : FProfileCudze;
+}
+
+void TDmHLVRozliczanieDokumentu::UzyjProfili(THLVProfilePrtMag* profile) {
+  FProfile.reset();
+  FProfileCudze = profile;
+  FProfileWczytane = true;
 }
 
 void TDmHLVRozliczanieDokumentu::Otworz(TKMQuery* q, const std::string& sql, bool wszystkie) {
@@ -164,6 +170,13 @@ void TDmHLVRozliczanieDokumentu::WczytajPozycje(int32_t dokId) {
 }
 
 void TDmHLVRozliczanieDokumentu::WczytajRozliczenia(int32_t dokId) {
+  if (BezZapisanychRozliczen) {
+    // Only once: the run's own writes are read by its next pass.
+    BezZapisanychRozliczen = false;
+    QRoz->Close();
+    IdxRoz.Clear();
+    return;
+  }
   Otworz(QRoz,
          "select TowId, PMId, Kolejnosc, IloscPrt," + CRLF + KolumnaPartii("NrPartii", "NrPartii", true) +
              " (select top 1 Tekst from SzczegPrtMag where TowId = RozPrtMag.TowId and PMId = RozPrtMag.PMId and "
@@ -516,34 +529,45 @@ std::string TDmHLVRozliczanieDokumentu::SQLFifoLinii(THLVRodzajBazyDanych rodzaj
   for (const TLiniaFifo& L : linie) {
     // Only a product of an earlier line can have a lot an earlier line took from.
     const bool Wczesniej = !Towary.insert(L.TowId).second;
+    // A list of values: shorter to send and quicker to plan than a union of selects.
     for (int Przebieg = L.Tekst.empty() ? 2 : 1; Przebieg <= 2; ++Przebieg)
-      Linie += std::string(Linie.empty() ? "  select " : "  union all select ") + Liczba(L.Kolejnosc) +
-               " as Linia, " + Liczba(Przebieg) + " as Przebieg, " + Liczba(L.TowId) + " as LTowId, " +
-               Liczba(L.Stawka) + " as LStawka, " + CenaLiteral(L.Cena) + " as LCena, " + LiteralSQL(L.Tekst) +
-               " as LTekst, " + (Wczesniej ? "1" : "0") + " as LWczesniej" + CRLF;
+      Linie += std::string(Linie.empty() ? "  (" : ",\r\n  (") + Liczba(L.Kolejnosc) + ", " + Liczba(Przebieg) + ", " +
+               Liczba(L.TowId) + ", " + Liczba(L.Stawka) + ", " + CenaLiteral(L.Cena) + ", " + LiteralSQL(L.Tekst) +
+               ", " + (Wczesniej ? "1" : "0") + ")";
   }
   const std::string Lot = "  where TowId = PrtMag.TowId and PMId = PrtMag.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF;
-  std::string S = "select L.Linia, L.Przebieg, PMId, Pozostalo," + CRLF +
-                  // A lot an earlier line took from has Pozostalo recounted from its links.
-                  " case when L.LWczesniej = 1 then coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" +
-                  CRLF + Lot + "), 0.0) end as SumaRuchow," + CRLF + " (select top 1 IloscPrt from RozPrtMag" + CRLF +
-                  Lot +
-                  "  and   DokId = " + Liczba(dokId) + CRLF + "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
+  // The candidates first; a lot an earlier line took from has Pozostalo
+  // recounted from its links, summed once for the lot however many lines
+  // share it (a lot that has served many documents has many links).
+  std::string S = "with K as (" + CRLF +
+                  "select L.Linia, L.Przebieg, L.LWczesniej, TowId, PMId, Pozostalo, Data, KolejnyWDniu," + CRLF +
+                  " (select top 1 IloscPrt from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
+                  "  and   Kolejnosc = L.Linia) as RuchTowaru," + CRLF;
   if (TabelaRozliczonych)
     S += " (select sum(IloscPrt) from RozPrtMag" + CRLF + Lot + "  and   DokId = " + Liczba(dokId) + CRLF +
          "  and   Kolejnosc < L.Linia) as PoprzPozycje" + CRLF;
   else
     S += " 0.0 as PoprzPozycje" + CRLF;
-  S += "from PrtMag, (" + CRLF + Linie + ") L" + CRLF + "where TowId = L.LTowId" + CRLF + "and   MagId = " +
+  S += "from PrtMag, (values" + CRLF + Linie + ") L (Linia, Przebieg, LTowId, LStawka, LCena, LTekst, LWczesniej)" +
+       CRLF + "where TowId = L.LTowId" + CRLF + "and   MagId = " +
        Liczba(magId) + CRLF + "and   Status <> 0" + CRLF + "and   Stawka = L.LStawka" + CRLF;
   if (KlasaZCena(klasa)) S += "and   CenaZak = L.LCena" + CRLF;
   if (!TabelaRozliczonych) S += "and   Pozostalo > 0.0" + CRLF;
   S += WarunkiKandydatow(kontrId, KlasaZCena(klasa), 2, "", data, kolejnyWDniu);
   S += "and   ((L.Przebieg = 1 and NrPartii = L.LTekst) or" + CRLF +
-       "       (L.Przebieg = 2 and (L.LTekst = '' or NrPartii is null or NrPartii <> L.LTekst)))" + CRLF;
+       "       (L.Przebieg = 2 and (L.LTekst = '' or NrPartii is null or NrPartii <> L.LTekst)))" + CRLF + ")," +
+       CRLF +
+       // Made once: inlined, PostgreSQL would sum a lot again for every row joined to it.
+       "S as " + (rodzaj == rbdPostgreSQL ? "materialized " : "") + "(" + CRLF + "select TowId, PMId," + CRLF +
+       " coalesce((select sum(coalesce(IloscPrt, 0.0)) from RozPrtMag" + CRLF +
+       "  where TowId = P.TowId and PMId = P.PMId" + CRLF + "  and   Znaczenie = 0" + CRLF + "), 0.0) as Suma" +
+       CRLF + "from (select distinct TowId, PMId from K where LWczesniej = 1) P" + CRLF + ")" + CRLF +
+       "select K.Linia, K.Przebieg, K.PMId, K.Pozostalo," + CRLF +
+       " case when K.LWczesniej = 1 then S.Suma end as SumaRuchow," + CRLF + " K.RuchTowaru, K.PoprzPozycje" +
+       CRLF + "from K left outer join S on (S.TowId = K.TowId and S.PMId = K.PMId)" + CRLF;
   return S + (rodzaj == rbdPostgreSQL
-                  ? "order by L.Linia, L.Przebieg, Data nulls first, KolejnyWDniu nulls first, PMId"
-                  : "order by L.Linia, L.Przebieg, Data, KolejnyWDniu, PMId");
+                  ? "order by K.Linia, K.Przebieg, K.Data nulls first, K.KolejnyWDniu nulls first, K.PMId"
+                  : "order by K.Linia, K.Przebieg, K.Data, K.KolejnyWDniu, K.PMId");
 }
 
 void TDmHLVRozliczanieDokumentu::CzytajFifo(const std::vector<TLiniaFifo>& linie, int32_t magId, int32_t dokId,
@@ -1315,7 +1339,10 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   } Zamknij{this};
   // Writes kept back by a run that fails go nowhere: its rollback undoes the rest.
   PorzucFifo();
-  auto Porzuc = ScopeExit([this] { PorzucFifo(); });
+  auto Porzuc = ScopeExit([this] {
+    PorzucFifo();
+    BezZapisanychRozliczen = false;
+  });
 
   std::vector<int32_t> Poprzednie;
   TQelIntegerIndex IdxDok(16), IdxPoz(16), Pary(16);
@@ -1325,7 +1352,7 @@ bool TDmHLVRozliczanieDokumentu::RozliczDokument(int32_t dokId, int32_t magId, i
   if (Klasa == 0) {
     // Class 0 only releases stored allocations: without any there is nothing to do.
     WczytajRozliczenia(dokId);
-    if (QRoz->GetCount() == 0) return false;
+    if (!QRoz->Active() || QRoz->GetCount() == 0) return false;
   }
   WczytajPozycje(dokId);
 
@@ -1671,7 +1698,8 @@ bool Rozne4(long double a, long double b) { return Round4(a - b) != 0; }
 }  // namespace
 
 void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane,
-                                                     TDateTime teraz) {
+                                                     TDateTime teraz,
+                                                     const std::function<void(TDmHLVDokument*)>& wyceniony) {
   // Marked lines per document, documents in ascending order.
   std::map<int32_t, std::unique_ptr<TQelSetOfIntegers>> Dokumenty;
   for (int I = 0; I < ZaznaczonePozycje.GetCount(); ++I) {
@@ -1706,22 +1734,30 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
     const std::string Id = Liczba(DokId);
     bool Zmiany = false, ZmianyCen = false;
     std::set<int32_t> DoPrzecenienia;
+    bool TylkoWartosci = false;
     {
       auto Sprzatanie = ScopeExit([&] { ZamknijZapytania(); });
       TTransakcjaKroku T(B);
-      Otworz(QFifoDok,
-             "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
-                 "where DokId = " + Id + CRLF,
-             false);
+      TZapisanyNaglowek N = ZapisanyNaglowek;
+      if (N.DokId != DokId) {
+        Otworz(QFifoDok,
+               "select TypDok, Opcja1, Opcja4, Aktywny, PoziomCen as PoziomCenDok" + CRLF + "from Dok" + CRLF +
+                   "where DokId = " + Id + CRLF,
+               false);
+        N.Aktywny = !QFifoDok->Eof() && QFifoDok->FieldByName("Aktywny")->GetAsInteger() != 0;
+        if (N.Aktywny) {
+          N.TypDok = QFifoDok->FieldByName("TypDok")->GetAsInteger();
+          N.Opcja1 = QFifoDok->FieldByName("Opcja1")->GetAsInteger();
+          N.PoziomCen = QFifoDok->FieldByName("PoziomCenDok")->GetAsInteger();
+        }
+      }
       int TypDok = 0;
       uint8_t Klasa = 0;
       bool CenySp = false;
-      if (!QFifoDok->Eof() && QFifoDok->FieldByName("Aktywny")->GetAsInteger() != 0) {
-        TypDok = QFifoDok->FieldByName("TypDok")->GetAsInteger();
-        const int32_t Opcja1 = QFifoDok->FieldByName("Opcja1")->GetAsInteger();
-        Klasa = static_cast<uint8_t>(KlasaRuchuPartii(static_cast<int16_t>(TypDok), Opcja1));
-        CenySp = CenySprzedazyDokumentu(cenySprzedazy, TypDok, Opcja1,
-                                        QFifoDok->FieldByName("PoziomCenDok")->GetAsInteger());
+      if (N.Aktywny) {
+        TypDok = N.TypDok;
+        Klasa = static_cast<uint8_t>(KlasaRuchuPartii(static_cast<int16_t>(TypDok), N.Opcja1));
+        CenySp = CenySprzedazyDokumentu(cenySprzedazy, TypDok, N.Opcja1, N.PoziomCen);
       }
       const bool CalyDokument = Linie->GetCount() > 255;
       Otworz(QFifoPoz,
@@ -1812,18 +1848,25 @@ void TDmHLVRozliczanieDokumentu::PrzeliczCenyZPartii(bool cenySprzedazy, TQelSet
       // the end; PostgreSQL then takes them in one round trip.
       WykonajRazem(B, ZmianyLinii);
       if (Zmiany) {
-        ZmienioneDokumenty.Add(DokId);
         TDmHLVDokument* D = Element(DokId);
         if (ZmianyCen) {
+          ZmienioneDokumenty.Add(DokId);
           ZapiszCaly(D);
         } else {
           D->GetPozycje()->PrzeliczDokument(true, nullptr, 0);
-          D->ZapiszWartosciMagazynowe(false, teraz - 1.0 / 86400);
+          TylkoWartosci = true;
+          // Stamped here with the save's own time, a document needs no second
+          // stamp from the marking of changed documents.
+          if (!D->ZapiszWartosciMagazynowe(false, CzasZapisu ? 0 : teraz - 1.0 / 86400) || !CzasZapisu)
+            ZmienioneDokumenty.Add(DokId);
         }
       }
       T.Zatwierdz();
     }
-    if (DoPrzecenienia.empty()) continue;
+    if (DoPrzecenienia.empty()) {
+      if (TylkoWartosci && wyceniony) wyceniony(Dokument.get());
+      continue;
+    }
     TDmHLVDokument* D = Element(DokId);
     TDmHLVPozycjeDok* P = D->GetPozycje();
     for (int I = 0; I < P->GetIloscPozycji(); ++I) {

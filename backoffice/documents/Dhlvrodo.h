@@ -4,6 +4,7 @@
 // settlement starts from (lines, stored allocations, press links, the
 // transfer it follows, a shift's outgoing lots, earlier documents).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "backoffice/framework/Dhlvwdbs.h"
 #include "library/core/Qellist.h"
 
+class TDmHLVDokument;
 class TDmHLVWDWykazy;
 class TKMQuery;
 class TMDataSet;
@@ -62,6 +64,22 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   int32_t PoprzedniDokMM = -1;
   // Already settled quantities per (product, lot); nothing attaches one here.
   const THLVTabelaIlosciPar* TabelaRozliczonych = nullptr;
+  // Set by a caller that has just inserted the document and written no link
+  // of it: the run's first read of its links is known empty and not sent.
+  bool BezZapisanychRozliczen = false;
+  // Set by a save that marks the changed documents in its own transaction
+  // right after the price recount: the recount stamps a document it values
+  // with that transaction's time at once.
+  bool CzasZapisu = false;
+  // The header of a document the caller has just inserted, as stored: the
+  // price recount does not read it back. DokId -1: none.
+  struct TZapisanyNaglowek {
+    int32_t DokId = -1;
+    int32_t TypDok = 0;
+    int32_t Opcja1 = 0;
+    bool Aktywny = false;
+    int32_t PoziomCen = 0;
+  } ZapisanyNaglowek;
 
   void WyczyscZmiany();
   // Settles one stored document's lines against lots by its movement class;
@@ -70,6 +88,9 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
                        TDateTime data, int32_t kolejnyWDniu);
   // Made on first use; null when lots are not in use.
   THLVProfilePrtMag* GetProfilePrtMag();
+  // Takes the profiles a caller has read in the same transaction instead of
+  // reading them again; the caller keeps them alive for this object's life.
+  void UzyjProfili(THLVProfilePrtMag* profile);
   // The stock-taking states, made on first use; every product tracked under Tryb 0.
   THLVStanyRemanentu* GetStanyRemanentu();
 
@@ -162,8 +183,10 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // price) of every marked line from its lots, document by document, and
   // stores the changed documents' totals again; with cenySprzedazy the
   // sale prices of the kinds that take them follow too. zapisane receives
-  // the documents saved again as a whole.
-  void PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane, TDateTime teraz);
+  // the documents saved again as a whole. wyceniony is shown each document
+  // whose totals alone were stored again, loaded after its lines were written.
+  void PrzeliczCenyZPartii(bool cenySprzedazy, TQelSetOfIntegers* zapisane, TDateTime teraz,
+                           const std::function<void(TDmHLVDokument*)>& wyceniony = {});
   // Sets Dok.Zmiana of the changed documents, 255 ids a statement.
   void OznaczZmienioneDokumenty();
 
@@ -223,6 +246,7 @@ class TDmHLVRozliczanieDokumentu : public TDmHLVWDBase {
   // into each of its lots of the product, by PMId.
   std::map<int32_t, long double> ZwrotyInnychDokumentow(int32_t poprzedni, int32_t towId, int32_t dokId);
   std::unique_ptr<THLVProfilePrtMag> FProfile;
+  THLVProfilePrtMag* FProfileCudze = nullptr;
   bool FProfileWczytane = false;
   // What SQLFifo selects and where, without its select and order.
   std::string KandydaciFifo(int przebieg, int32_t towId, int32_t magId, int32_t dokId, int32_t kolejnosc,

@@ -195,9 +195,24 @@ void TMField::SetDropList(const TStringList* Value) {
 }
 
 bool TMField::IsTheSameName(const std::string& A, const std::string& B) {
-  std::string TA = Trim(A), TB = Trim(B);
-  if (TA.empty() || TB.empty()) return false;
-  return AnsiSameText(TA, TB);
+  // Every look-up of a field by name compares it with the fields before it:
+  // names are trimmed in place, and plain ASCII ones, nearly all of them,
+  // are compared without the collation, which treats them the same way.
+  auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  size_t AB = 0, AE = A.size(), BB = 0, BE = B.size();
+  while (AB < AE && Blank(A[AB])) ++AB;
+  while (AE > AB && Blank(A[AE - 1])) --AE;
+  while (BB < BE && Blank(B[BB])) ++BB;
+  while (BE > BB && Blank(B[BE - 1])) --BE;
+  if (AB == AE || BB == BE || AE - AB != BE - BB) return false;
+  auto Lower = [](unsigned char C) { return C >= 'A' && C <= 'Z' ? C + 32 : C; };
+  for (size_t I = 0; I < AE - AB; ++I) {
+    const unsigned char X = static_cast<unsigned char>(A[AB + I]), Y = static_cast<unsigned char>(B[BB + I]);
+    if (X == Y) continue;
+    if ((X | Y) & 0x80) return AnsiSameText(A.substr(AB, AE - AB), B.substr(BB, BE - BB));
+    if (Lower(X) != Lower(Y)) return false;
+  }
+  return true;
 }
 
 bool TMField::HasName(const std::string& AName) const { return IsTheSameName(FFieldName, AName); }

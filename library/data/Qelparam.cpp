@@ -211,7 +211,11 @@ std::string TMParams::AdjustToQueryText(const std::string& Text, TQelListOfInteg
   char Prev = 0;
   std::string Name;
   const size_t Len = Text.size();
-  for (size_t I = 0; I <= Len; ++I) {
+  // A text without a marker or a question mark comes out as it is: most
+  // statements are built with their values written in, some of them long.
+  const bool BezZnacznikow = Text.find_first_of(":?") == std::string::npos;
+  if (BezZnacznikow) Out = Text;
+  for (size_t I = 0; !BezZnacznikow && I <= Len; ++I) {
     char C = I < Len ? Text[I] : '\0';
     if (Collecting) {
       if (I < Len && TMParam::IsAnotherNameChar(C)) {

@@ -570,6 +570,16 @@ TEST(PrzepisanieSQL, TopForSqlAnywhereAndPostgres) {
       {rbdPostgreSQL, "select top 2 A from T where B in (select top 1 C from U) order by A",
        "select  A from T where B in (select  C from U limit 1) order by A limit 2"},
       {rbdPostgreSQL, "select distinct top 3 A from T", "select distinct  A from T limit 3"},
+      // Several limits in one text, beside literals and comments that hold brackets and the word.
+      {rbdPostgreSQL, "select top 1 A, (select top 2 B from U where C = 'it''s (') from T -- top 3\r\n",
+       "select  A, (select  B from U where C = 'it''s (' limit 2) from T limit 1 -- top 3\r\n"},
+      {rbdPostgreSQL,
+       "select top 2 A from T where B in (select top 1 C from U where D = ')') /* (select top 4 */ order by A;"
+       " select top 5 E from V",
+       "select  A from T where B in (select  C from U where D = ')' limit 1) /* (select top 4 */ order by A limit 2;"
+       " select  E from V limit 5"},
+      {rbdPostgreSQL, "select top 1 A from T where B = (select top 1 C from U) and D = 'abc",
+       "select  A from T where B = (select  C from U limit 1) and D = 'abc limit 1"},
       {rbdPostgreSQL, "select A from T where X = 'select top 1 '", "select A from T where X = 'select top 1 '"},
       {rbdPostgreSQL, "select top A from T", "select top A from T"},
       {rbdPostgreSQL, "select top (1 A from T", "select top (1 A from T"},

@@ -13,6 +13,7 @@
 #include "backoffice/documents/Dhlvlidr.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/documents/Dhlvrozd.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -310,6 +311,32 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
   const int Id2 = D2->Zapisz();
   EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok) from Dok where DokId = " + std::to_string(Id2)),
             "2|ZAM/ODB/26/2");
+}
+
+// A full recomputation of a stored document rebuilds its breakdown from the
+// lines alone; one from a later line adds to the stored breakdown.
+TEST_F(ZapisDokumentu, AStoredDocumentsRecomputationRebuildsOrExtendsItsStoredBreakdown) {
+  const int Id = Dokument(2, {{1, 4}})->Zapisz();
+  W.Sql->Exec("delete from RozbicieDok where DokId = " + std::to_string(Id) +
+              "; insert into RozbicieDok (DokId, Stawka, Netto, Podatek, NettoDet, PodatekDet) values (" +
+              std::to_string(Id) + ", 800, 50, 4, 0, 0)");
+  auto Stawki = [](TDmHLVDokument* D) {
+    std::string S;
+    TDmHLVRozbicieDok* R = D->GetRozbicie();
+    for (int i = 0; i < R->GetIloscStawek(); ++i)
+      S += std::to_string(R->GetStawka(i)) + ":" + TxfTools(R->GetNetto(i)).ToDBField(0, 2) + " ";
+    return S;
+  };
+  auto Z = Wczytany(Id);
+  const std::string Linie = [&] {
+    Z->GetPozycje()->PrzeliczDokument(false, nullptr, 0);
+    return Stawki(Z.get());
+  }();
+  EXPECT_EQ(Linie.find("800:"), std::string::npos) << Linie;
+  EXPECT_NE(Linie.find(":10 "), std::string::npos) << Linie;
+  Z = Wczytany(Id);
+  Z->GetPozycje()->PrzeliczDokument(false, nullptr, 1);
+  EXPECT_EQ(Stawki(Z.get()), "800:50 ");
 }
 
 TEST_F(ZapisDokumentu, AFailedSaveLeavesNoRowAndNoCounterMoved) {
@@ -887,6 +914,23 @@ TEST_F(ZapisZPartiami, LinesOfOneSaveDrawOnTheSameLotsInTurnAndAFailingLastLineW
   EXPECT_EQ(Liczba("select count(*) from RozPrtMag where Znaczenie = 0 and IloscPrt < 0"), 4);
 }
 
+// A new document's links are read only when its lines chose lots: the
+// chosen link stays and first in first out issues the rest.
+TEST_F(ZapisZPartiami, ANewIssueKeepsTheLotItsLineChoseAndIssuesTheRestFirstInFirstOut) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  Dokument(2, {{1, 5}})->Zapisz();
+  auto D = Wydanie(7);
+  TDmHLVPozycjeDok* P = D->GetPozycje();
+  P->WczytajPowiazaniaZPartiami();
+  THLVRozbiciaPozycji* L = P->PobierzRozbiciaPrtMag(true);
+  PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, M.get(), 1, 2))->IloscPrt = -3;
+  const int Id = D->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-4 1:1:2:0:-3");
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5 1:2:1:2:2.5");
+  // Without a choice the whole line comes first in first out.
+  EXPECT_EQ(Linki(Wydanie(7)->Zapisz()), "1:1:1:0:-6 1:1:2:0:-1");
+}
+
 TEST_F(ZapisZPartiami, AShopOrderWithLotsInUseStoresItsLotDataAndTouchesNoLot) {
   auto D = Dokument(49, {{1, 2}, {3, 1}});
   for (int i = 0; i < 2; ++i) {
@@ -972,6 +1016,47 @@ TEST_F(ZapisZPartiami, ADocumentSavedTwiceKeepsTheWarehouseValuesItsLotsGaveIt) 
   EXPECT_EQ(Wartosci(), "-5|2.5:-5");
   Wz->Zapisz();
   EXPECT_EQ(Wartosci(), "-5|2.5:-5");
+}
+
+// The lot profiles a save settles by are those of its own time, however long
+// the document object has lived.
+TEST_F(ZapisZPartiami, ASecondSaveOfTheSameObjectSettlesByTheProfilesAsTheyAreThen) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  auto Wz = Wydanie(4);
+  const int Id = Wz->Zapisz();
+  EXPECT_EQ(Linki(Id), "1:1:1:0:-4");
+  // Product 1's profile no longer makes lots in the open period.
+  W.Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'ProfilePrtMag'"
+              " and ParNazwa = 'A01_PartieWOkresieOtwartym'");
+  Wz->GetPozycje()->PrzejdzDoPozycji(0);
+  Wz->GetPozycje()->UstawPozycjeCena(9, 0, 2);
+  Wz->Zapisz();
+  EXPECT_EQ(Linki(Id), "");
+}
+
+// Lot prices with four decimals give lines values that the object must hold
+// exactly as stored, or saving it again would rewrite them.
+TEST_F(ZapisZPartiami, AnIssueHoldsItsLinesLotValuesExactlyAsStored) {
+  for (const long double Cena : {1.2345L, 0.0133L, 7.0001L}) {
+    W.Sql->Exec("delete from RozPrtMag; delete from PrtMag; delete from Partia; delete from PozDok; delete from Dok");
+    auto Pz = Dokument(2, {{1, 7}});
+    Pz->GetPozycje()->PrzejdzDoPozycji(0);
+    Pz->GetPozycje()->UstawPozycjeCena(Cena, 7, 0);
+    Pz->Zapisz();
+    auto Wz = Wydanie(3);
+    const int Id = Wz->Zapisz();
+    TDmHLVPozycjeDok* P = Wz->GetPozycje();
+    P->PrzejdzDoPozycji(0);
+    auto Tekst = [](long double x) { return TxfTools(x).ToDBField(0, 4); };
+    EXPECT_EQ(Tekst(P->GetCenaMag()) + "|" + Tekst(P->QLinie->FieldByName("Netto")->GetAsExtended()) + "|" +
+                  Tekst(P->QLinie->FieldByName("Podatek")->GetAsExtended()),
+              W.Scalar("select concat_ws('|', trim_scale(CenaMag), trim_scale(Netto), trim_scale(Podatek)) from PozDok"
+                       " where DokId = " + std::to_string(Id)))
+        << static_cast<double>(Cena);
+    Wyczysc();
+    Wz->Zapisz();
+    EXPECT_TRUE(Zapisy("PozDok").empty()) << static_cast<double>(Cena);
+  }
 }
 
 // Order 90 holds lot data on its lines 1 (2 issued) and 2 (1 issued);
@@ -1067,6 +1152,10 @@ TEST_F(ZapisZPartiami, AReservingShopOrderIssuesItsLotsFirstInFirstOutAndTakesTh
   const int Id = D->Zapisz();
   EXPECT_EQ(Linki(Id), "1:1:1:0:-3");
   EXPECT_EQ(Partie(), "1:1:1:7:2.5");
+  // The lot prices changed the order: it bears the save's time, as its entry in the change log does.
+  EXPECT_EQ(W.Scalar("select (select Zmiana from Dok where DokId = " + std::to_string(Id) +
+                     ") = (select max(Czas) from Zmiana)"),
+            "1");
   // A type-4 line's values carry the opposite sign.
   EXPECT_EQ(Ceny(Id), "1:2.5:7.5 2:0");
   EXPECT_EQ(W.Scalar("select string_agg(concat_ws(':', Kolejnosc, TypPartii, Pozostalo), ' ' order by Kolejnosc)"

@@ -498,6 +498,27 @@ TEST_F(Wydania, TheJointReadGivesEachLineTheRowsOfItsOwnQuery) {
         EXPECT_TRUE(SaWiersze) << "class " << int(Klasa) << ", contractor " << Kontr;
       }
   R->TabelaRozliczonych = nullptr;
+  // A later line of the same product gets its lots' sums of links, whatever
+  // the stored Pozostalo says; the first line of a product gets none.
+  W.Sql->Exec("update PrtMag set Pozostalo = Pozostalo + 100 where PMId = 4;"
+              "insert into RozPrtMag (TowId, PMId, Znaczenie, DokId, Kolejnosc, IloscPrt) values (1, 2, 1, 4, 1, 50)");
+  const std::vector<TDmHLVRozliczanieDokumentu::TLiniaFifo> Trzy{
+      {1, 1, 2300, 2.0L, ""}, {1, 2, 2300, 2.0L, ""}, {1, 3, 2300, 2.0L, "B7"}};
+  TZapytanieSlownika Q(B, true);
+  std::string Sumy, Oczekiwane;
+  for (Q.Otworz(R->SQLFifoLinii(rbdPostgreSQL, Trzy, 1, 3, 10, -1, Data, 5)); !Q.Koniec(); Q.Dalej()) {
+    const int Linia = Q.Pole("Linia")->GetAsInteger(), PMId = Q.Pole("PMId")->GetAsInteger();
+    TMField* S = Q.Pole("SumaRuchow");
+    Sumy += std::to_string(Linia) + ":" + std::to_string(PMId) + "=" +
+            (S->GetIsNull() ? std::string("null") : TxfTools(S->GetAsExtended()).ToDBField(0, 3)) + ",";
+    Oczekiwane += std::to_string(Linia) + ":" + std::to_string(PMId) + "=" +
+                  (Linia == 1 ? std::string("null")
+                              : W.Scalar("select trim_scale(coalesce(sum(IloscPrt), 0)) from RozPrtMag where TowId = 1"
+                                         " and PMId = " + std::to_string(PMId) + " and Znaczenie = 0")) +
+                  ",";
+  }
+  EXPECT_EQ(Sumy, Oczekiwane);
+  EXPECT_NE(Sumy.find("2:4=8,"), std::string::npos) << Sumy;
 }
 
 TEST_F(Wydania, IssueStepsCommitTheirOwnTransactionOrLeaveTheCallersOpen) {

@@ -4,6 +4,7 @@
 
 #include "DataTestUtil.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -91,8 +92,21 @@ TEST(TMField, NamesAndBinding) {
   EXPECT_EQ(DataCode([] { TMField::ValidateName("1Cena"); }), 333);
   EXPECT_EQ(DataCode([] { TMField::ValidateName("Ce na"); }), 332);
   EXPECT_EQ(DataCode([] { TMField::ValidateName("Zł"); }), 332);
-  EXPECT_TRUE(TMField::IsTheSameName("kod", "  KOD  "));
-  EXPECT_FALSE(TMField::IsTheSameName("", ""));
+  // Trimmed, letter case ignored, Polish letters by the collation; every
+  // pair also agrees with AnsiSameText of the trimmed names.
+  const struct {
+    const char *A, *B;
+    bool Same;
+  } Nazwy[] = {{"kod", "  KOD  ", true},  {"", "", false},          {"  ", "kod", false},
+               {"Kod_1", "kod_1", true},  {"Kod1", "Kod2", false},  {"kod", "kody", false},
+               {"a[", "A{", false},       {"\tCena\r\n", "CENA", true}, {"Ilość", "ILOŚĆ", true},
+               {"Ilość", "Ilosc", false}, {"Źródło", "źródło", true}, {"Łza", "lza", false}};
+  for (const auto& N : Nazwy) {
+    EXPECT_EQ(TMField::IsTheSameName(N.A, N.B), N.Same) << N.A << " / " << N.B;
+    if (!Trim(N.A).empty()) {
+      EXPECT_EQ(AnsiSameText(Trim(N.A), Trim(N.B)), N.Same) << N.A << " / " << N.B;
+    }
+  }
 
   auto DS = MakeDataSet({{"Kod", mftString}, {"Ilosc", mftInteger}}, false);
   TMField* F = DS->Fields()->GetFields(1);

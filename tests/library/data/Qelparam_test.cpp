@@ -70,6 +70,9 @@ TEST(TMParams, AdjustToQueryTextCases) {
        "values (, ?, )", {0}, {"A", "C", "B"}},
       {"name ends at a non-name character", "where a=:A1_x+1", {{"A1_x", mpoMacro, "7"}}, "where a=7+1", {},
        {"A1_x"}},
+      {"a text without a marker passes whole and drops every parameter",
+       "select 'a''b\\', \"c\"\r\nfrom T where x = 1 -- uwaga", {{"A", mpoInput, "1"}},
+       "select 'a''b\\', \"c\"\r\nfrom T where x = 1 -- uwaga", {}, {}},
   };
   for (const TAdjustCase& C : Cases) {
     TMParams Params;
