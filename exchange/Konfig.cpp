@@ -149,6 +149,8 @@ constexpr std::array<uint8_t, 256> kRodzajZnaku = [] {
 
 }  // namespace
 
+bool SkIntHLVKonfig::ZnakXmlBezZmian(char c) { return kRodzajZnaku[static_cast<unsigned char>(c)] == 0; }
+
 void SkIntHLVKonfig::DopiszZnakiXml(std::string& wynik, std::string_view s) const {
   // Runs of plain bytes go in whole: most texts have no byte to replace.
   size_t od = 0;

@@ -42,6 +42,8 @@ public:
   std::string KodujZnakiXml(const std::string& s) const;
   // The same appended to cel.
   void DopiszZnakiXml(std::string& cel, std::string_view s) const;
+  // Whether a byte stands in an XML text as it is.
+  static bool ZnakXmlBezZmian(char c);
   std::string DekodujZnakiXml(const std::string& s) const;
   std::string KodujPolskieZnaki(const std::string& s) const;
   std::string DekodujPolskieZnaki(const std::string& s) const;

@@ -153,9 +153,7 @@ public:
   void SetCena(double wartosc, int miejsca) {
     if (!PoczatekTekstu()) return;
     // Digits and signs need no entities; only a decimal mark might.
-    const char znak = FKonfig.ZnakDziesietny();
-    if (znak != '&' && znak != '<' && znak != '>' && znak != '"' && znak != '\'' &&
-        static_cast<unsigned char>(znak) >= 32) {
+    if (SkIntHLVKonfig::ZnakXmlBezZmian(FKonfig.ZnakDziesietny())) {
       FKonfig.DopiszCene(*FCel, wartosc, miejsca);
       return;
     }

@@ -38,6 +38,27 @@ struct TQueryFixture : ::testing::Test {
     Query->Open();
   }
   TMOdbcResultSet* Rs() { return static_cast<TMOdbcResultSet*>(Query->ResultSet()); }
+  // Has the server log this session's statements; returns the session's
+  // mark in the log's lines.
+  std::string LogThisSession() {
+    Link->ExecSQL("set log_statement = 'all'");
+    Open("select pg_backend_pid() as pid");
+    return "[" + Query->FieldByName("pid")->GetAsString() + "]";
+  }
+  // The session's lines in the server's log that hold the text, letter case
+  // ignored (the text given in lower case).
+  static int LoggedLines(const std::string& Session, const std::string& Text) {
+    const char* Host = std::getenv("HLV_TEST_PGHOST");
+    EXPECT_NE(Host, nullptr) << "HLV_TEST_PGHOST: the PostgreSQL service of scripts/services.sh";
+    if (Host == nullptr) return -1;
+    std::ifstream Log(std::string(Host) + "/server.log");
+    int N = 0;
+    for (std::string L; std::getline(Log, L);) {
+      for (char& C : L) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+      if (L.find(Session) != std::string::npos && L.find(Text) != std::string::npos) ++N;
+    }
+    return N;
+  }
   void TearDown() override {
     Query.reset();
     Link.reset();
@@ -528,20 +549,8 @@ TEST_F(TQueryFixture, FieldsReadNullAndValueOfEveryType) {
 // the server's log of this session), and a rollback that took a change along
 // makes the link set it again.
 TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
-  const char* Host = std::getenv("HLV_TEST_PGHOST");
-  ASSERT_NE(Host, nullptr) << "HLV_TEST_PGHOST: the PostgreSQL service of scripts/services.sh";
-  Link->ExecSQL("set log_statement = 'all'");
-  Open("select pg_backend_pid() as pid");
-  const std::string Pid = "[" + Query->FieldByName("pid")->GetAsString() + "]";
-  auto Sent = [&] {
-    std::ifstream Log(std::string(Host) + "/server.log");
-    int N = 0;
-    for (std::string L; std::getline(Log, L);) {
-      for (char& C : L) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-      if (L.find(Pid) != std::string::npos && L.find("set statement_timeout") != std::string::npos) ++N;
-    }
-    return N;
-  };
+  const std::string Pid = LogThisSession();
+  auto Sent = [&] { return LoggedLines(Pid, "set statement_timeout"); };
   auto Setting = [&] {
     Open("select current_setting('statement_timeout') as t");
     return Query->FieldByName("t")->GetAsString();
@@ -570,18 +579,8 @@ TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
 }
 
 TEST_F(TQueryFixture, SmallReadsGoWithoutAServerCursorAndLargeReadsKeepTheirs) {
-  const char* Host = std::getenv("HLV_TEST_PGHOST");
-  ASSERT_NE(Host, nullptr) << "HLV_TEST_PGHOST: the PostgreSQL service of scripts/services.sh";
-  Link->ExecSQL("set log_statement = 'all'");
-  Open("select pg_backend_pid() as pid");
-  const std::string Pid = "[" + Query->FieldByName("pid")->GetAsString() + "]";
-  auto Cursors = [&] {
-    std::ifstream Log(std::string(Host) + "/server.log");
-    int N = 0;
-    for (std::string L; std::getline(Log, L);)
-      if (L.find(Pid) != std::string::npos && L.find("declare \"") != std::string::npos) ++N;
-    return N;
-  };
+  const std::string Pid = LogThisSession();
+  auto Cursors = [&] { return LoggedLines(Pid, "declare \""); };
   auto Last = [](TKMQuery* Q) {
     Q->Last();
     return Q->FieldByName("n")->GetAsInteger();
