@@ -6,13 +6,16 @@
 //
 // Prints orders per second of both and the save's share of the bare rate;
 // the second run has lots in use and settles each order against them. Then
-// counts what one more order's save sends to the server (the messages the
-// server log shows for the session, log_statement = all) and the time the
-// server spent on them (log_duration).
+// counts what a save sends to the server (the messages the server log shows
+// for the session, log_statement = all) and the time the server spent on
+// them (log_duration), averaged over 20 more orders. Ends with a save's time
+// with lots against the save without lots, and the server's own part of the
+// save with lots against that same whole save without lots.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,14 @@
 namespace {
 
 constexpr int Linii = 10;
+// The saves whose statements the server logs: its time for one varies.
+constexpr int Logowane = 20;
+
+// Milliseconds a save: the whole of it, and the server's part (logged saves).
+struct Wynik {
+  double ZapisMs = 0, SerwerMs = 0;
+};
+Wynik Wyniki[2];  // without lots, with lots
 
 double Sekundy(const std::function<void()>& F) {
   const auto T0 = std::chrono::steady_clock::now();
@@ -108,12 +119,12 @@ void BM_ZapisZamowien(benchmark::State& State) {
       Zapis += Sekundy([&] { ZapiszZamowienie(S, n, Partie ? 4 : 0); });
       Golo += Sekundy([&] { WstawGolo(S.B, n); });
     }
-    // One more order with the server logging this session's statements.
-    // Nothing else talks to the server meanwhile.
+    // More orders with the server logging this session's statements and
+    // their durations. Nothing else talks to the server meanwhile.
     S.B->ExecSQL("set log_statement = 'all'; set log_duration = on");
     const std::string Log = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "/server.log";
     const auto Od = std::filesystem::file_size(Log);
-    ZapiszZamowienie(S, Ile, Partie ? 4 : 0);
+    for (int n = 0; n < Logowane; ++n) ZapiszZamowienie(S, Ile + n, Partie ? 4 : 0);
     std::ifstream In(Log);
     In.seekg(static_cast<std::streamoff>(Od));
     int Wyslane = 0, Ustawienia = 0;
@@ -128,9 +139,12 @@ void BM_ZapisZamowien(benchmark::State& State) {
       if (L.find("statement_timeout") != std::string::npos) ++Ustawienia;
     }
     S.B->ExecSQL("set log_statement = 'none'; set log_duration = off");
-    State.counters["statements_per_save"] = Wyslane;
-    State.counters["timeout_settings_per_save"] = Ustawienia;
-    State.counters["server_ms_per_save"] = Serwer;
+    Wynik& W = Wyniki[Partie ? 1 : 0];
+    W.ZapisMs = 1000.0 * Zapis / Ile;
+    W.SerwerMs = Serwer / Logowane;
+    State.counters["statements_per_save"] = double(Wyslane) / Logowane;
+    State.counters["timeout_settings_per_save"] = double(Ustawienia) / Logowane;
+    State.counters["server_ms_per_save"] = W.SerwerMs;
     State.counters["save_orders_per_s"] = Ile / Zapis;
     State.counters["bare_orders_per_s"] = Ile / Golo;
     State.counters["save_share_of_bare"] = Golo / Zapis;
@@ -142,4 +156,18 @@ BENCHMARK(BM_ZapisZamowien)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const Wynik &Bez = Wyniki[0], &Z = Wyniki[1];
+  if (Bez.ZapisMs > 0 && Z.ZapisMs > 0) {
+    // The statements of a save with lots cost the server alone this much,
+    // whatever the client does around them.
+    std::printf("\na save: %.2f ms without lots (server %.2f ms), %.2f ms with lots (server %.2f ms): %.2f times "
+                "(aim: at most 2); the server's time alone for a save with lots is %.2f times the whole save "
+                "without lots\n",
+                Bez.ZapisMs, Bez.SerwerMs, Z.ZapisMs, Z.SerwerMs, Z.ZapisMs / Bez.ZapisMs, Z.SerwerMs / Bez.ZapisMs);
+  }
+  return 0;
+}
