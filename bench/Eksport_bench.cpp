@@ -17,8 +17,19 @@
 // of them, and what it grew by per product. The files stay in the export folder: the FTP
 // delivery and the archive copies are switched off, as they measure the
 // network and the disk, not the export.
+//
+// Last, the floor the driver sets: the read statements of one more full export
+// made the same way, taken as the driver got them, are sent again in order on
+// a plain connection through the same data source (the same driver settings)
+// by a bare ODBC loop: every column bound as text, 100 rows an array, read to
+// the end. Prints the loop's best of three against the copy and the export,
+// and its time by kind of statement (its leading comment, else the table it
+// reads), the kinds over 1 % of the loop, largest first. The copy reads only
+// the five tables; the export must send its statements through the driver.
 
 #include <benchmark/benchmark.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,13 +39,22 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backoffice/dictionaries/Dhlvslow.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Wymiana.h"
+#include "library/core/Qellist.h"
+#include "library/data/Qelodbc.h"
+#include "library/data/Qelparam.h"
+#include "library/data/Updquery.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -230,6 +250,244 @@ void PelnyEksportMaly() {
   RssSzczytMaly = std::max(PeakKb(), ResidentKb());
 }
 
+
+// ---- The driver's floor: the full export's own read statements, read by a
+// bare ODBC loop.
+
+// The read statements of one full export in the order it sent them, each as
+// the driver got it.
+std::vector<std::string> Odczyty;
+int Polaczenia = 0;  // connections made while the statements were taken
+struct TOdczytGoly {
+  double Sekundy = 0;
+  long Wiersze = 0;
+};
+std::vector<TOdczytGoly> NajlepszyOdczyt;  // per statement, of the best loop
+double NajlepszaPetla = 0;
+
+// The text after its leading blanks and comments.
+size_t PoKomentarzach(const std::string& T) {
+  size_t I = 0;
+  for (;;) {
+    while (I < T.size() && static_cast<unsigned char>(T[I]) <= ' ') ++I;
+    const bool Blok = T.compare(I, 2, "/*") == 0;
+    if (!Blok && T.compare(I, 2, "--") != 0) return I;
+    const size_t K = Blok ? T.find("*/", I + 2) : T.find('\n', I);
+    if (K == std::string::npos) return T.size();  // an unclosed comment: nothing follows
+    I = K + (Blok ? 2 : 1);
+  }
+}
+
+std::string PierwszeSlowo(const std::string& T) {
+  const size_t I = PoKomentarzach(T);
+  size_t K = I;
+  while (K < T.size() && static_cast<unsigned char>(T[K]) > ' ' && T[K] != '(') ++K;
+  return LowerCase(T.substr(I, K - I));
+}
+
+// The select of "declare <name> ... cursor ... for <select>", else empty.
+std::string SelectKursora(const std::string& T) {
+  if (PierwszeSlowo(T) != "declare") return {};
+  const std::string Male = LowerCase(T);
+  const size_t Kursor = Male.find(" cursor ");
+  const size_t For = Kursor == std::string::npos ? Kursor : Male.find(" for ", Kursor + 7);
+  return For == std::string::npos ? std::string() : T.substr(For + 5);
+}
+
+// Chained behind the program's own handler, which rewrites the text in place
+// for the engine: what it leaves is what the driver gets.
+struct TZapisOdczytow {
+  TMCustomDBLink::TQueryEvent Programu;
+  void operator()(TMCustomDBLink* Link, std::string& Tekst, TMParams* Parametry, TMQueryContext Kontekst,
+                  const Exception* E) const {
+    if (Programu) Programu(Link, Tekst, Parametry, Kontekst, E);
+    if (Kontekst == mqcAfterOpen) {
+      std::string Wyslany = Tekst;
+      // The query writes its parameters into the text before sending it.
+      if (Parametry && Parametry->Count() > 0) {
+        TQelListOfIntegers Znaczniki(16);
+        Wyslany = Parametry->AdjustToQueryText(Tekst, &Znaczniki, false);
+      }
+      // An explicit cursor's steps read what its declaration selected, which
+      // is taken below; a write is no read.
+      const std::string Slowo = PierwszeSlowo(Wyslany);
+      if (Slowo != "fetch" && Slowo != "insert" && Slowo != "update" && Slowo != "delete")
+        Odczyty.push_back(Wyslany);
+    } else if (Kontekst == mqcAfterExecSQL) {
+      std::string Select = SelectKursora(Tekst);
+      if (!Select.empty()) Odczyty.push_back(std::move(Select));
+    }
+  }
+};
+
+void PodepnijLink(TMCustomDBLink* Link) {
+  if (!Link->OnQuery.target<TZapisOdczytow>()) Link->OnQuery = TZapisOdczytow{Link->OnQuery};
+}
+
+// The product buffer's own query sends its statement (and the declaration of
+// its cursor) to the driver directly, past the link's event: its text is
+// taken from the query when the first row of a read arrives. A zero-row read
+// is missed, which the full load never is.
+void PodepnijBufor(TMUpdatableQuery* Q) {
+  Q->OnProgress = [Programu = Q->OnProgress](TMUpdatableQuery* S, int Etap, int Biezacy, int Ogolem, int& Pozycja) {
+    if (Programu) Programu(S, Etap, Biezacy, Ogolem, Pozycja);
+    // Reads report no total; merging the rows read sends nothing.
+    if (Biezacy == 0 && Ogolem < 0 && (Odczyty.empty() || Odczyty.back() != S->SQLText))
+      Odczyty.push_back(S->SQLText);
+  };
+}
+
+// One full export as BM_PelnyEksport makes it, its read statements taken.
+void ZapiszOdczytyPelnegoEksportu() {
+  WyczyscKatalogi();
+  auto W = Polaczony();
+  TMOdbcLink* Link = W->Baza()->GetBaza();
+  PodepnijLink(Link);
+  // A controller that disconnects after each run connects again inside it,
+  // and the connection sets the program's handler anew.
+  Link->OnAfterConnectChange = [Programu = Link->OnAfterConnectChange](TMCustomDBLink* L) {
+    if (Programu) Programu(L);
+    if (!L->Connected()) return;
+    ++Polaczenia;
+    PodepnijLink(L);
+  };
+  THLVBuforTowarow* Bufor = W->Wykazy()->BuforTowarow.Obiekt();
+  if (!Bufor) throw std::runtime_error("the controller made no product buffer");
+  PodepnijBufor(Bufor->Towary());
+  Odczyty.clear();
+  Polaczenia = 0;
+  Log.clear();
+  W->Inicjuj();
+  W->Eksportuj();
+  if (Odczyty.empty()) throw std::runtime_error("no read statement of the export was captured");
+  if (std::none_of(Odczyty.begin(), Odczyty.end(), [](const std::string& T) {
+        return T.find("Bufor towarow - wczytywanie towarow */") != std::string::npos;
+      }))
+    throw std::runtime_error("the product buffer's statement was not captured");
+}
+
+// The loop reads through the same data source section as the program, with
+// only the database changed: the same driver settings (cursor, fetch size,
+// text sizes).
+void SprawdzUstawieniaSterownika() {
+  std::ifstream In(hlvtest::RequireEnv("ODBCINI", "PostgreSQL"));
+  std::stringstream Tresc;
+  Tresc << In.rdbuf();
+  auto Sekcja = [Ini = Tresc.str()](const std::string& Nazwa) {
+    std::istringstream Linie(Ini);
+    std::string Wynik;
+    bool W = false;
+    for (std::string L; std::getline(Linie, L);) {
+      if (!L.empty() && L[0] == '[')
+        W = L == "[" + Nazwa + "]";
+      else if (W && !Trim(L).empty() && L[0] != '#' && L[0] != ';' && L.rfind("Database", 0) != 0)
+        Wynik += L + "\n";
+    }
+    if (Wynik.empty()) throw std::runtime_error("no data source " + Nazwa + " in " + hlvtest::RequireEnv("ODBCINI", ""));
+    return Wynik;
+  };
+  if (Sekcja(World->Db.Dsn()) != Sekcja(World->Db.Name()))
+    throw std::runtime_error("the loop's data source differs from the program's beyond the database");
+}
+
+// One statement as a bare client reads it: every column as text into arrays
+// of 100 rows. Returns the rows; Bajty sums the lengths read.
+long OdczytajGolo(SQLHDBC Dbc, const std::string& Tekst, size_t& Bajty) {
+  constexpr SQLULEN Wierszy = 100;
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, Dbc, &S)))
+    throw std::runtime_error("no statement: " + hlvtest::OdbcDiagnostics(SQL_HANDLE_DBC, Dbc));
+  struct TZwolnij {
+    SQLHSTMT S;
+    ~TZwolnij() { SQLFreeHandle(SQL_HANDLE_STMT, S); }
+  } Zwolnij{S};
+  auto Blad = [&](const char* Co) {
+    return std::runtime_error(std::string(Co) + ": " + hlvtest::OdbcDiagnostics(SQL_HANDLE_STMT, S) + "\n" +
+                              Cp1250ToUtf8(Tekst));
+  };
+  SQLULEN Pobrane = 0;
+  if (!SQL_SUCCEEDED(SQLSetStmtAttr(S, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
+      !SQL_SUCCEEDED(SQLSetStmtAttr(S, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(Wierszy), 0)) ||
+      !SQL_SUCCEEDED(SQLSetStmtAttr(S, SQL_ATTR_ROWS_FETCHED_PTR, &Pobrane, 0)))
+    throw Blad("no row arrays");
+  std::string Sql = Tekst;
+  SQLRETURN Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
+  if (!SQL_SUCCEEDED(Rc) && Rc != SQL_NO_DATA) throw Blad("the statement failed");
+  SQLSMALLINT Kolumn = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(S, &Kolumn))) throw Blad("no columns");
+  std::vector<std::vector<char>> Dane(Kolumn);
+  std::vector<std::vector<SQLLEN>> Dlugosci(Kolumn, std::vector<SQLLEN>(Wierszy));
+  for (SQLSMALLINT K = 0; K < Kolumn; ++K) {
+    SQLCHAR Nazwa[256];
+    SQLSMALLINT DlugoscNazwy = 0, Typ = 0, Cyfry = 0, Pusta = 0;
+    SQLULEN Rozmiar = 0;
+    if (!SQL_SUCCEEDED(SQLDescribeCol(S, K + 1, Nazwa, sizeof Nazwa, &DlugoscNazwy, &Typ, &Rozmiar, &Cyfry, &Pusta)))
+      throw Blad("no column description");
+    SQLLEN Szerokosc = Rozmiar == 0 || Rozmiar > 8192 ? 8192 : static_cast<SQLLEN>(Rozmiar);
+    // A number's precision or a time's size leaves out its sign, point,
+    // exponent or fractions of a second as text.
+    if (Typ != SQL_CHAR && Typ != SQL_VARCHAR && Typ != SQL_LONGVARCHAR) Szerokosc = std::max<SQLLEN>(Szerokosc, 64);
+    Dane[K].resize(static_cast<size_t>(Szerokosc + 1) * Wierszy);
+    if (!SQL_SUCCEEDED(SQLBindCol(S, K + 1, SQL_C_CHAR, Dane[K].data(), Szerokosc + 1, Dlugosci[K].data())))
+      throw Blad("binding failed");
+  }
+  long N = 0;
+  while (Kolumn > 0 && SQL_SUCCEEDED(Rc = SQLFetchScroll(S, SQL_FETCH_NEXT, 0)) && Pobrane > 0) {
+    for (const auto& D : Dlugosci)
+      for (SQLULEN W = 0; W < Pobrane; ++W) Bajty += D[W] > 0 ? static_cast<size_t>(D[W]) : 0;
+    N += static_cast<long>(Pobrane);
+  }
+  if (Kolumn > 0 && !SQL_SUCCEEDED(Rc) && Rc != SQL_NO_DATA) throw Blad("fetching failed");
+  return N;
+}
+
+// The captured statements in order on the plain connection, best of three
+// runs with nothing else running between them.
+void OdczytajGoloNajlepszyZTrzech() {
+  SprawdzUstawieniaSterownika();
+  size_t Bajty = 0;
+  for (int Proba = 0; Proba < 3; ++Proba) {
+    std::vector<TOdczytGoly> Czasy(Odczyty.size());
+    const double Razem = Sekundy([&] {
+      for (size_t I = 0; I < Odczyty.size(); ++I)
+        Czasy[I].Sekundy = Sekundy([&] { Czasy[I].Wiersze = OdczytajGolo(World->Sql->Handle(), Odczyty[I], Bajty); });
+    });
+    if (NajlepszaPetla == 0 || Razem < NajlepszaPetla) {
+      NajlepszaPetla = Razem;
+      NajlepszyOdczyt = std::move(Czasy);
+    }
+  }
+  benchmark::DoNotOptimize(Bajty);
+}
+
+// A statement's kind: its leading comment, else its first word and the first
+// table it reads.
+std::string RodzajOdczytu(const std::string& T) {
+  const size_t I = T.find_first_not_of(" \t\r\n");
+  if (I != std::string::npos && T.compare(I, 2, "/*") == 0) {
+    const size_t K = T.find("*/", I + 2);
+    if (K != std::string::npos) return Trim(T.substr(I + 2, K - I - 2));
+  }
+  std::string Slowa;  // the words, one blank between them
+  for (char Z : T.substr(PoKomentarzach(T)))
+    if (static_cast<unsigned char>(Z) > ' ')
+      Slowa += Z;
+    else if (!Slowa.empty() && Slowa.back() != ' ')
+      Slowa += ' ';
+  // The select's own from: a subquery among its columns has one too.
+  const std::string Male = LowerCase(Slowa);
+  size_t Z = std::string::npos;
+  for (size_t I = 0, Glebokosc = 0; I < Male.size() && Z == std::string::npos; ++I)
+    if (Male[I] == '(')
+      ++Glebokosc;
+    else if (Male[I] == ')' && Glebokosc > 0)
+      --Glebokosc;
+    else if (Glebokosc == 0 && Male.compare(I, 6, " from ") == 0)
+      Z = I;
+  if (Z == std::string::npos) return PierwszeSlowo(T);
+  const size_t K = Slowa.find_first_of(" ,)", Z + 6);
+  return PierwszeSlowo(T) + " ... from " + Slowa.substr(Z + 6, K == std::string::npos ? K : K - Z - 6);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +513,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   try {
     benchmark::RunSpecifiedBenchmarks();
+    if (NajlepszyPelny > 0) {
+      ZapiszOdczytyPelnegoEksportu();
+      OdczytajGoloNajlepszyZTrzech();
+    }
   } catch (const std::exception& E) {
     // The cycle's own warning lines say more than the error itself.
     std::fprintf(stderr, "the export failed: %s\n", Cp1250ToUtf8(E.what()).c_str());
@@ -291,6 +553,31 @@ int main(int argc, char** argv) {
     if (NajlepszyPelny > 0)
       std::printf("; %.1f %% of the full export (aim: under 5 %%)", 100.0 * NajlepszyBezZmian / NajlepszyPelny);
     std::printf("\n");
+  }
+  if (NajlepszaPetla > 0) {
+    long Wierszy = 0;
+    std::map<std::string, std::pair<double, int>> Rodzaje;
+    for (size_t I = 0; I < Odczyty.size(); ++I) {
+      Wierszy += NajlepszyOdczyt[I].Wiersze;
+      auto& R = Rodzaje[RodzajOdczytu(Odczyty[I])];
+      R.first += NajlepszyOdczyt[I].Sekundy;
+      ++R.second;
+    }
+    std::printf("bare ODBC loop over the full export's %zu read statements (%ld rows): %.3f s", Odczyty.size(),
+                Wierszy, NajlepszaPetla);
+    if (NajlepszaKopia > 0) std::printf(", %.2f times the copy", NajlepszaPetla / NajlepszaKopia);
+    std::printf("; the export is %.2f times this loop\n", NajlepszyPelny / NajlepszaPetla);
+    if (Polaczenia > 0) std::printf("connections made while the statements were taken: %d\n", Polaczenia);
+    std::vector<std::pair<double, std::string>> Wykaz;
+    for (const auto& [Rodzaj, R] : Rodzaje)
+      if (R.first > NajlepszaPetla / 100) {
+        char Linia[64];
+        std::snprintf(Linia, sizeof Linia, "%4d x ", R.second);
+        Wykaz.emplace_back(R.first, Linia + Cp1250ToUtf8(Rodzaj));
+      }
+    std::sort(Wykaz.rbegin(), Wykaz.rend());
+    for (const auto& [Czas, Opis] : Wykaz)
+      std::printf("  %.3f s %5.1f %%  %s\n", Czas, 100.0 * Czas / NajlepszaPetla, Opis.c_str());
   }
   World.reset();
   return 0;
