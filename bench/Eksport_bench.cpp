@@ -54,6 +54,7 @@
 #include "library/data/Qelparam.h"
 #include "library/data/Updquery.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -250,7 +251,6 @@ void PelnyEksportMaly() {
   RssSzczytMaly = std::max(PeakKb(), ResidentKb());
 }
 
-
 // ---- The driver's floor: the full export's own read statements, read by a
 // bare ODBC loop.
 
@@ -397,10 +397,7 @@ long OdczytajGolo(SQLHDBC Dbc, const std::string& Tekst, size_t& Bajty) {
   SQLHSTMT S = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, Dbc, &S)))
     throw std::runtime_error("no statement: " + hlvtest::OdbcDiagnostics(SQL_HANDLE_DBC, Dbc));
-  struct TZwolnij {
-    SQLHSTMT S;
-    ~TZwolnij() { SQLFreeHandle(SQL_HANDLE_STMT, S); }
-  } Zwolnij{S};
+  auto Zwolnij = ScopeExit([&] { SQLFreeHandle(SQL_HANDLE_STMT, S); });
   auto Blad = [&](const char* Co) {
     return std::runtime_error(std::string(Co) + ": " + hlvtest::OdbcDiagnostics(SQL_HANDLE_STMT, S) + "\n" +
                               Cp1250ToUtf8(Tekst));
