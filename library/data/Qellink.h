@@ -2,7 +2,8 @@
 // Bases that separate queries and bulk updates from a concrete database access
 // layer: the link (connection, statements, transactions), the result set of one
 // open query, and the bulk statement of one bulk update. Every statement, query
-// opening, cursor move and bulk step passes the link's OnQuery event.
+// opening, cursor move and bulk step of these passes the link's OnQuery event;
+// TMUpdatableQuery (Updquery.h) talks to the driver past it.
 
 #include <cstdint>
 #include <exception>

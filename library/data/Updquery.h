@@ -1,6 +1,8 @@
 #pragma once
 // A read-only dataset that loads a large table into memory once and later
-// merges only the rows that changed since, matched by the owner's events.
+// merges only the rows that changed since, matched by the owner's events. Its
+// statements go to the driver as written, past the link's OnQuery event: no
+// engine rewrite, no line in the SQL log.
 
 #include <cstdint>
 #include <functional>
