@@ -31,6 +31,13 @@ class THLVTowIdxList0 {
   bool Add(int32_t Key, int32_t Value);
   int GetCount() const { return Count; }
   void GetByIdx(int Idx, int32_t* Key, int32_t* Value) const;
+  template <class F>
+  void DlaKazdego(bool Rosnaco, F& Wpis) const {
+    for (int I = 0; I < Count; ++I) {
+      const THLVTowIdxNode& N = Nodes[Rosnaco ? I : Count - 1 - I];
+      Wpis(N.Key, N.Value);
+    }
+  }
 
  private:
   std::array<THLVTowIdxNode, Pojemnosc> Nodes{};
@@ -53,6 +60,10 @@ class THLVTowIdxPoziom {
   bool Add(int32_t Key, int32_t Value);
   int GetCount() const { return Total; }
   void GetByIdx(int Idx, int32_t* Key, int32_t* Value) const;
+  template <class F>
+  void DlaKazdego(bool Rosnaco, F& Wpis) const {
+    for (int I = 0; I < Count; ++I) Sloty[Rosnaco ? I : Count - 1 - I]->DlaKazdego(Rosnaco, Wpis);
+  }
 
  private:
   std::array<std::unique_ptr<TDziecko>, Limit> Sloty;
@@ -79,6 +90,12 @@ class THLVBufTowIdxTowId {
   int GetCount() const;
   // The entry at ordinal position Idx in ascending key order, or -1 and -1.
   void GetByIdx(int Idx, int32_t* Key, int32_t* Value) const;
+  // Wpis(key, value) for every entry in key order: a whole walk, where
+  // GetByIdx at each position would look it up from the top again.
+  template <class F>
+  void DlaKazdego(bool Rosnaco, F Wpis) const {
+    if (FRoot) FRoot->DlaKazdego(Rosnaco, Wpis);
+  }
   int GetTag() const { return FTag; }
 
  private:

@@ -519,14 +519,10 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
   } else if (Sposob == sstTowId) {
     TCriticalSectionLock Blokada(B->Sekcja());
     ZapamietajGeneracje();
-    const THLVBufTowIdxTowId& Idx = B->IdxTowId();
-    const int n = Idx.GetCount();
-    for (int k = 0; k < n; ++k) {
-      int32_t Klucz = -1, Wiersz = -1;
-      Idx.GetByIdx(W.Rosnaco ? k : n - 1 - k, &Klucz, &Wiersz);
+    B->IdxTowId().DlaKazdego(W.Rosnaco, [&](int32_t Klucz, int32_t Wiersz) {
       int TowId = -1;
       if (Klucz >= 0 && Przechodzi(Wiersz, TowId)) FRekordy->Dodaj(Wiersz, "", TowId == W.IdBiezacy, TowId, 0, TowId);
-    }
+    });
   } else if (Sposob == sstKod && !B->Okrojony()) {
     for (int k = 0; k < static_cast<int>(FListaKolumn.size()); ++k)
       if (FListaKolumn[k].Zrodlo == zPole && FListaKolumn[k].Pole->HasName("Kod")) {
@@ -536,12 +532,9 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
     {
       TCriticalSectionLock Blokada(B->Sekcja());
       ZapamietajGeneracje();
-      const THLVBufTowIdxTowId& Idx = B->IdxTowId();
-      for (int k = 0; k < Idx.GetCount(); ++k) {
-        int32_t Klucz = -1, Wiersz = -1;
-        Idx.GetByIdx(k, &Klucz, &Wiersz);
+      B->IdxTowId().DlaKazdego(true, [&](int32_t Klucz, int32_t Wiersz) {
         int TowId = -1;
-        if (Klucz < 0 || !Przechodzi(Wiersz, TowId)) continue;
+        if (Klucz < 0 || !Przechodzi(Wiersz, TowId)) return;
         const bool Oznacz = TowId == W.IdBiezacy;
         const std::string Kod = Trim(TekstPola("Kod"));
         if (!Kod.empty()) FRekordy->Dodaj(Wiersz, Kod, Oznacz, -1, 0, TowId);
@@ -550,7 +543,7 @@ void THLVWynikListyTowarow::WypelnijRekordy() {
         for (bool Jest = B->ZnajdzPierwszyKodDodatkowy(TowId, Dodatkowy); Jest;
              Jest = B->ZnajdzKolejnyKodDodatkowy(TowId, Dodatkowy), ++Ktory)
           if (!Dodatkowy.empty()) FRekordy->Dodaj(Wiersz, Dodatkowy, false, Ktory, 0, TowId);
-      }
+      });
     }
     FRekordy->Sortuj(-1, W.Rosnaco);
   } else if (B->Indeksy() != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -47,7 +48,7 @@ TEST(IndeksTowId, EdgeCases) {
   EXPECT_FALSE(Idx.Contains(6, &V));
 }
 
-// Random keys against std::map: look-ups, totals and the positional walk,
+// Random keys against std::map: look-ups, totals, the positional and the whole walk,
 // through many splits on every level below the top.
 TEST(IndeksTowId, AgreesWithOrderedMapOverRandomKeys) {
   std::mt19937 Los(32);
@@ -70,6 +71,14 @@ TEST(IndeksTowId, AgreesWithOrderedMapOverRandomKeys) {
       ASSERT_TRUE(Idx.Contains(K, &W));
       ASSERT_EQ(W, V);
       ++Poz;
+    }
+    // The whole walk, both ways, gives the map's order.
+    for (const bool Rosnaco : {true, false}) {
+      std::vector<std::pair<int32_t, int32_t>> Przejscie;
+      Idx.DlaKazdego(Rosnaco, [&](int32_t K, int32_t V) { Przejscie.emplace_back(K, V); });
+      std::vector<std::pair<int32_t, int32_t>> Oczekiwane(Wzor.begin(), Wzor.end());
+      if (!Rosnaco) std::reverse(Oczekiwane.begin(), Oczekiwane.end());
+      ASSERT_EQ(Przejscie, Oczekiwane) << (Rosnaco ? "ascending" : "descending");
     }
     for (int I = 0; I < 1000; ++I) {
       const int32_t K = Klucz(Los);

@@ -232,7 +232,7 @@ TEST_F(ListaNaBuforze, EverySortModeGivesTheSameOrderWithAndWithoutSortIndexes) 
   for (int Strategia : {0, 2}) {
     Wczytaj(Strategia);
     ASSERT_EQ(Bufor->Indeksy() != nullptr, Strategia == 0);
-    for (int Tryb = 1; Tryb <= sstWartParam5; ++Tryb)
+    for (int Tryb = sstTowId; Tryb <= sstWartParam5; ++Tryb)
       for (bool Rosnaco : {true, false}) {
         THLVWarunkiWynikuListyTowarow Warunki;
         Warunki.Filtr.Tryb = 10;
@@ -243,11 +243,17 @@ TEST_F(ListaNaBuforze, EverySortModeGivesTheSameOrderWithAndWithoutSortIndexes) 
   }
   ASSERT_EQ(Porzadki[0].size(), Porzadki[1].size());
   for (size_t i = 0; i < Porzadki[0].size(); ++i) {
-    SCOPED_TRACE("mode " + std::to_string(i / 2 + 1) + (i % 2 ? " descending" : " ascending"));
+    const size_t Tryb = i / 2;
+    SCOPED_TRACE("mode " + std::to_string(Tryb) + (i % 2 ? " descending" : " ascending"));
     EXPECT_EQ(Porzadki[0][i], Porzadki[1][i]);
     // Every product once (the code listing has a row per code instead).
-    if (i / 2 + 1 != sstKod) {
+    if (Tryb != sstKod) {
       EXPECT_EQ(Posortowane(Porzadki[0][i]), Od(1, 30));
+    }
+    if (Tryb == sstTowId) {
+      Idy Oczekiwane = Od(1, 30);
+      if (i % 2) std::reverse(Oczekiwane.begin(), Oczekiwane.end());
+      EXPECT_EQ(Porzadki[0][i], Oczekiwane);
     }
   }
 }
