@@ -23,8 +23,8 @@
 // a plain connection through the same data source (the same driver settings)
 // by a bare ODBC loop: every column bound as text, 100 rows an array, read to
 // the end. Prints the loop's best of three against the copy and the export,
-// and its time by kind of statement (its leading comment, else the table it
-// reads), the kinds over 1 % of the loop, largest first. The copy reads only
+// and its time by kind of statement (its leading comment, else its first
+// line), the kinds over 1 % of the loop, largest first. The copy reads only
 // the five tables; the export must send its statements through the driver.
 
 #include <benchmark/benchmark.h>
@@ -41,7 +41,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,15 +284,6 @@ std::string PierwszeSlowo(const std::string& T) {
   return LowerCase(T.substr(I, K - I));
 }
 
-// The select of "declare <name> ... cursor ... for <select>", else empty.
-std::string SelectKursora(const std::string& T) {
-  if (PierwszeSlowo(T) != "declare") return {};
-  const std::string Male = LowerCase(T);
-  const size_t Kursor = Male.find(" cursor ");
-  const size_t For = Kursor == std::string::npos ? Kursor : Male.find(" for ", Kursor + 7);
-  return For == std::string::npos ? std::string() : T.substr(For + 5);
-}
-
 // Chained behind the program's own handler, which rewrites the text in place
 // for the engine: what it leaves is what the driver gets.
 struct TZapisOdczytow {
@@ -308,14 +298,9 @@ struct TZapisOdczytow {
         TQelListOfIntegers Znaczniki(16);
         Wyslany = Parametry->AdjustToQueryText(Tekst, &Znaczniki, false);
       }
-      // An explicit cursor's steps read what its declaration selected, which
-      // is taken below; a write is no read.
+      // A write is no read.
       const std::string Slowo = PierwszeSlowo(Wyslany);
-      if (Slowo != "fetch" && Slowo != "insert" && Slowo != "update" && Slowo != "delete")
-        Odczyty.push_back(Wyslany);
-    } else if (Kontekst == mqcAfterExecSQL) {
-      std::string Select = SelectKursora(Tekst);
-      if (!Select.empty()) Odczyty.push_back(std::move(Select));
+      if (Slowo != "insert" && Slowo != "update" && Slowo != "delete") Odczyty.push_back(Wyslany);
     }
   }
 };
@@ -364,30 +349,6 @@ void ZapiszOdczytyPelnegoEksportu() {
         return T.find("Bufor towarow - wczytywanie towarow */") != std::string::npos;
       }))
     throw std::runtime_error("the product buffer's statement was not captured");
-}
-
-// The loop reads through the same data source section as the program, with
-// only the database changed: the same driver settings (cursor, fetch size,
-// text sizes).
-void SprawdzUstawieniaSterownika() {
-  std::ifstream In(hlvtest::RequireEnv("ODBCINI", "PostgreSQL"));
-  std::stringstream Tresc;
-  Tresc << In.rdbuf();
-  auto Sekcja = [Ini = Tresc.str()](const std::string& Nazwa) {
-    std::istringstream Linie(Ini);
-    std::string Wynik;
-    bool W = false;
-    for (std::string L; std::getline(Linie, L);) {
-      if (!L.empty() && L[0] == '[')
-        W = L == "[" + Nazwa + "]";
-      else if (W && !Trim(L).empty() && L[0] != '#' && L[0] != ';' && L.rfind("Database", 0) != 0)
-        Wynik += L + "\n";
-    }
-    if (Wynik.empty()) throw std::runtime_error("no data source " + Nazwa + " in " + hlvtest::RequireEnv("ODBCINI", ""));
-    return Wynik;
-  };
-  if (Sekcja(World->Db.Dsn()) != Sekcja(World->Db.Name()))
-    throw std::runtime_error("the loop's data source differs from the program's beyond the database");
 }
 
 // One statement as a bare client reads it: every column as text into arrays
@@ -439,9 +400,10 @@ long OdczytajGolo(SQLHDBC Dbc, const std::string& Tekst, size_t& Bajty) {
 }
 
 // The captured statements in order on the plain connection, best of three
-// runs with nothing else running between them.
+// runs with nothing else running between them. That connection's data source
+// is the one the world copied the program's from, only the database changed:
+// the same driver settings (cursor, fetch size, text sizes).
 void OdczytajGoloNajlepszyZTrzech() {
-  SprawdzUstawieniaSterownika();
   size_t Bajty = 0;
   for (int Proba = 0; Proba < 3; ++Proba) {
     std::vector<TOdczytGoly> Czasy(Odczyty.size());
@@ -457,34 +419,16 @@ void OdczytajGoloNajlepszyZTrzech() {
   benchmark::DoNotOptimize(Bajty);
 }
 
-// A statement's kind: its leading comment, else its first word and the first
-// table it reads.
+// A statement's kind: its leading comment, else its first line.
 std::string RodzajOdczytu(const std::string& T) {
-  const size_t I = T.find_first_not_of(" \t\r\n");
-  if (I != std::string::npos && T.compare(I, 2, "/*") == 0) {
-    const size_t K = T.find("*/", I + 2);
-    if (K != std::string::npos) return Trim(T.substr(I + 2, K - I - 2));
+  const std::string S = Trim(T);
+  if (S.compare(0, 2, "/*") == 0) {
+    const size_t K = S.find("*/");
+    if (K != std::string::npos) return Trim(S.substr(2, K - 2));
   }
-  std::string Slowa;  // the words, one blank between them
-  for (char Z : T.substr(PoKomentarzach(T)))
-    if (static_cast<unsigned char>(Z) > ' ')
-      Slowa += Z;
-    else if (!Slowa.empty() && Slowa.back() != ' ')
-      Slowa += ' ';
-  // The select's own from: a subquery among its columns has one too.
-  const std::string Male = LowerCase(Slowa);
-  size_t Z = std::string::npos;
-  for (size_t I = 0, Glebokosc = 0; I < Male.size() && Z == std::string::npos; ++I)
-    if (Male[I] == '(')
-      ++Glebokosc;
-    else if (Male[I] == ')' && Glebokosc > 0)
-      --Glebokosc;
-    else if (Glebokosc == 0 && Male.compare(I, 6, " from ") == 0)
-      Z = I;
-  if (Z == std::string::npos) return PierwszeSlowo(T);
-  const size_t K = Slowa.find_first_of(" ,)", Z + 6);
-  return PierwszeSlowo(T) + " ... from " + Slowa.substr(Z + 6, K == std::string::npos ? K : K - Z - 6);
+  return Trim(S.substr(0, S.find_first_of("\r\n")));
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {

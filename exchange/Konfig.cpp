@@ -282,12 +282,20 @@ void SkIntHLVKonfig::DopiszCene(std::string& cel, double wartosc, int miejsca) c
   cel += UstawSeparatorDziesietny(FloatToStr(r));
 }
 
+namespace {
+
+// The mark that stands for a printed number's mark c: a configured comma
+// replaces a point, any other configured mark replaces a comma.
+char ZnakWMiejsce(char c, char separator) {
+  if (separator == ',') return c == '.' ? ',' : c;
+  return c == ',' ? separator : c;
+}
+
+}  // namespace
+
 char SkIntHLVKonfig::ZnakDziesietny() const {
-  // The regional mark a number prints with, then put right as
-  // UstawSeparatorDziesietny puts it.
-  const char regionalny = FormatSettings.DecimalSeparator;
-  if (SeparatorD == ',') return regionalny == '.' ? ',' : regionalny;
-  return regionalny == ',' ? SeparatorD : regionalny;
+  // The regional mark a number prints with, put right.
+  return ZnakWMiejsce(FormatSettings.DecimalSeparator, SeparatorD);
 }
 
 std::string SkIntHLVKonfig::FormatujLiczbe(double wartosc, int miejsca) const {
@@ -309,13 +317,8 @@ std::string SkIntHLVKonfig::KropkaNaPrzecinek(const std::string& s) const {
 
 std::string SkIntHLVKonfig::UstawSeparatorDziesietny(const std::string& s) const {
   std::string wynik = s;
-  if (SeparatorD == ',') {
-    const size_t p = wynik.find('.');
-    if (p != std::string::npos) wynik[p] = ',';
-  } else {
-    const size_t p = wynik.find(',');
-    if (p != std::string::npos) wynik[p] = SeparatorD;
-  }
+  const size_t p = wynik.find(SeparatorD == ',' ? '.' : ',');
+  if (p != std::string::npos) wynik[p] = ZnakWMiejsce(wynik[p], SeparatorD);
   return wynik;
 }
 
