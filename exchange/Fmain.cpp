@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "backoffice/dictionaries/articles/Fhlvzafi.h"
@@ -13,7 +14,9 @@
 #include "exchange/Dftpbk.h"
 #include "exchange/Fdirbox.h"
 #include "exchange/Wymiana.h"
+#include "exchange/Xmlfimp.h"
 #include "library/controls/Qelstbtn.h"
+#include "library/core/Qelerrdlg.h"
 #include "library/core/Qelver.h"
 #include "library/core/Ucstfile.h"
 #include "platform/net/IdHTTP.h"
@@ -32,6 +35,12 @@ const char* const KoniecLinii = "\r\n";
 // The pane's messages start under the second header section.
 constexpr int SzerokoscCzasu = 54;
 constexpr int MaksLiniiPanelu = 1000;
+// The tray's pictures: the program's icon, and the same with the mark of
+// messages waiting to be read.
+constexpr int IkonaTrayZwykla = 0;
+constexpr int IkonaTrayKomunikaty = 1;
+// What the caption adds while the exchange timers run.
+const char* const DopiskWymianaTrwa = " - trwa wymiana danych";
 
 // A line break of any kind would start a file line without a date, so every
 // CR and every LF goes, not only CR LF pairs.
@@ -58,10 +67,18 @@ std::string OpisBledu(std::exception_ptr blad)
 
 }  // namespace
 
+TFrmMain::TObslugaBledow::TObslugaBledow(TExceptionEvent obsluga)
+    : FPoprzednia(std::exchange(Application->OnException, std::move(obsluga)))
+{
+}
+
+TFrmMain::TObslugaBledow::~TObslugaBledow() { Application->OnException = std::move(FPoprzednia); }
+
 TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
 {
     SetName("FrmMain");
     SetText("HLV  < - > Sklep Internetowy");
+    FTytul = Text();
     SetBorderStyle(bsSingle);
     // No place of its own: the window manager puts it where the user sees
     // it whole.
@@ -168,6 +185,10 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
         ikona.Canvas()->Brush()->SetColor(RGB(255, 200, 0));
         ikona.Canvas()->FillRect(TRect(3, 3, 13, 13));
         TrayIconImageList->Add(&ikona, nullptr);
+        // Messages waiting: a red corner the user sees from afar.
+        ikona.Canvas()->Brush()->SetColor(RGB(220, 0, 0));
+        ikona.Canvas()->FillRect(TRect(8, 8, 16, 16));
+        TrayIconImageList->Add(&ikona, nullptr);
     }
 
     auto zegar = [this](const char* nazwa, unsigned odstep, void (TFrmMain::*zdarzenie)(TObject*)) {
@@ -192,6 +213,13 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
 
     OtworzLog();
     ZapiszKomunikat("Uruchomiono program w wersji: " + ExeVersion->GetFileVersion(), 0);
+    // An error that only a box shows is lost to an unattended program's
+    // operator: each one is logged, and the error window gives its causes.
+    FOknoBledu = std::make_unique<TMExceptionDialog>(nullptr);
+    FObslugaBledow = std::make_unique<TObslugaBledow>([this](TObject*, const std::exception& e) {
+        ZapiszKomunikat("UWAGA: " + OpisWyjatku(&e), 0);
+        FOknoBledu->ShowException(&e);
+    });
     // A file the listing of a folder had to leave out is the operator's
     // business: it would otherwise be missing from the export unexplained.
     SetRunTimeLogFunction([this](const std::string& tekst) { ZapiszKomunikat("UWAGA! " + tekst, 1); });
@@ -318,11 +346,16 @@ void TFrmMain::DodajDoPanelu(const std::string& tekst)
 
 void TFrmMain::SygnalizujKomunikat(bool wlacz)
 {
+    // What arrives on the open messages page is read as it comes.
+    if (wlacz && Visible() && PageControl->ActivePage() == TabKomunikaty)
+        return;
     TrayTimer->SetEnabled(wlacz);
-    if (!wlacz) {
-        FIndeksIkony = 0;
-        UstawIkone(NIM_MODIFY);
-    }
+    const int indeks = wlacz ? IkonaTrayKomunikaty : IkonaTrayZwykla;
+    // The mark already shows: no tray call for every message.
+    if (wlacz && indeks == FIndeksIkony)
+        return;
+    FIndeksIkony = indeks;
+    UstawIkone(NIM_MODIFY);
 }
 
 // ------------------------------------------------------------ start-up
@@ -341,24 +374,39 @@ void TFrmMain::FormCreate(TObject*)
     k->Uzytkownik = start.Uzytkownik;
 
     bool polaczono;
-    if (start.Autostart()) {
-        if (start.Czekaj > 0)
-            Sleep(static_cast<uint32_t>(start.Czekaj) * 1000);
-        polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), k->NazwaPolacznia, k->Uzytkownik);
-    } else {
-        polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), "", "");
+    try {
+        if (start.Autostart()) {
+            if (start.Czekaj > 0)
+                Sleep(static_cast<uint32_t>(start.Czekaj) * 1000);
+            polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), k->NazwaPolacznia, k->Uzytkownik);
+        } else {
+            polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), "", "");
+        }
+    } catch (const std::exception& e) {
+        NiePolaczono(&e);
+        return;
     }
     if (!polaczono) {
-        FZamknijBezPytania = true;
-        Close();
-        Application->Terminate();
+        NiePolaczono(nullptr);
         return;
     }
     FUkryjPrzyPokazaniu = start.Autostart();
-    SetText(Text() + " (Baza:" + k->NazwaPolacznia + ")");
+    FTytul = Text() + " (Baza:" + k->NazwaPolacznia + ")";
+    SetText(FTytul);
     FWybraneKategorie = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, FWymiana->Wykazy());
     FWybraneAsortymenty = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, FWymiana->Wykazy());
     KonfiguracjaDoKontrolek();
+}
+
+// Nothing works without the connection. The controller has logged the
+// error already.
+void TFrmMain::NiePolaczono(const std::exception* blad)
+{
+    if (blad)
+        FOknoBledu->ShowException(blad);
+    FZamknijBezPytania = true;
+    Close();
+    Application->Terminate();
 }
 
 void TFrmMain::FormShow(TObject*)
@@ -443,6 +491,8 @@ bool TFrmMain::UruchomWymiane(unsigned opoznienieMs)
         ImportTimer->SetInterval(static_cast<unsigned>(k->CoIleImport) * 60000u);
         ImportTimer->SetEnabled(true);
     }
+    // Seen without a tray the window would otherwise look stopped.
+    SetText(FTytul + DopiskWymianaTrwa);
     return true;
 }
 
@@ -450,6 +500,7 @@ bool TFrmMain::ZatrzymajWymiane()
 {
     EksportTimer->SetEnabled(false);
     ImportTimer->SetEnabled(false);
+    SetText(FTytul);
     return true;
 }
 
@@ -498,10 +549,8 @@ bool TFrmMain::UstawIkone(DWORD akcja)
         dane.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         dane.uCallbackMessage = WM_IKONA_TRAY;
         TIcon ikona;
-        if (akcja == NIM_ADD) {
-            TrayIconImageList->GetIcon(0, &ikona);
-            dane.hIcon = &ikona;
-        } else if (akcja == NIM_MODIFY && FIndeksIkony < TrayIconImageList->Count()) {
+        // An icon added while messages wait shows the mark at once.
+        if (akcja != NIM_DELETE && FIndeksIkony < TrayIconImageList->Count()) {
             TrayIconImageList->GetIcon(FIndeksIkony, &ikona);
             dane.hIcon = &ikona;
         }
@@ -580,7 +629,18 @@ void TFrmMain::KomunikatyClick(TObject*)
     StatusButtonBar->ButtonByName("OK")->SetVisible(false);
     StatusButtonBar->ButtonByName("ZapiszKonfig")->SetVisible(false);
     StatusButtonBar->ButtonByName("Zamknij")->SetText("Minimalizuj");
+    PokazOkno();
+}
+
+// From the tray's menu the window was never in front: without the focus the
+// window manager may open it under the others, out of the user's sight.
+void TFrmMain::PokazOkno()
+{
     Show();
+    // Not while a modal window of the program holds the input.
+    if (CanFocus())
+        SetFocus();
+    Application->BringToFront();
 }
 
 void TFrmMain::PrzywrocClick(TObject*)
@@ -597,9 +657,7 @@ void TFrmMain::PrzywrocClick(TObject*)
     CbWymusKontrahenci->SetChecked(FWymiana->Konfig()->WymusEksportKontrahentow);
     if (FWymiana->Konfig()->Rozlaczaj)
         FWymiana->PolaczPonownie();
-    Show();
-    SetFocus();
-    Application->BringToFront();
+    PokazOkno();
 }
 
 bool TFrmMain::PytanieOZamkniecie()

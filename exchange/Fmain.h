@@ -33,6 +33,7 @@ class TDmHLVListaKategorii;
 class TDmHLVListaAsortymentow;
 class TQelSetOfIntegers;
 class TSpeedButton;
+class TMExceptionDialog;
 
 // The window's message for clicks on its tray icon.
 constexpr UINT WM_IKONA_TRAY = WM_APP + 100;
@@ -235,6 +236,19 @@ public:
     static std::string KatalogLogu;
 
 private:
+    // Holds the application's error display for the window's lifetime: an
+    // error that reaches it goes into the log and the error window.
+    class TObslugaBledow {
+    public:
+        explicit TObslugaBledow(TExceptionEvent obsluga);
+        ~TObslugaBledow();
+        TObslugaBledow(const TObslugaBledow&) = delete;
+        TObslugaBledow& operator=(const TObslugaBledow&) = delete;
+
+    private:
+        TExceptionEvent FPoprzednia;
+    };
+
     std::unique_ptr<TMFile> FPlikLogu;
     int FIndeksIkony = 0;
     bool FIkonaPokazana = false;
@@ -251,6 +265,10 @@ private:
     bool FBladLoguZgloszony = false;
     // Why the log could not be opened at start-up, until the pane shows it.
     std::string FBladOtwarciaLogu;
+    std::unique_ptr<TMExceptionDialog> FOknoBledu;
+    std::unique_ptr<TObslugaBledow> FObslugaBledow;
+    // The caption while the exchange is stopped.
+    std::string FTytul;
 
     std::string TekstCzasu();
     void UtworzStroneKonfiguracji();
@@ -271,4 +289,9 @@ private:
     // minimised until one appears.
     void SchowajDoTraya();
     bool PytanieOZamkniecie();
+    // The error of a start-up connection: in the error window, and the
+    // program ends as after a connection that did not come up.
+    void NiePolaczono(const std::exception* blad);
+    // Brings the window to the user, in front and with the focus.
+    void PokazOkno();
 };

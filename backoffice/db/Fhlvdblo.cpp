@@ -294,9 +294,15 @@ void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby
   Okno->CbPolaczenie->SetItemIndex(-1);
   Okno->EdIdentyfikator->SetText("");
   Okno->EdHaslo->SetText("");
-  for (int I = 0; I < Okno->CbPolaczenie->Items()->Count(); ++I) {
-    if (Klucz(Okno->CbPolaczenie->Items()->Get(I)) != Klucz(ANazwa)) continue;
-    Okno->CbPolaczenie->SetItemIndex(I);
+  TStrings* Polaczenia = Okno->CbPolaczenie->Items();
+  int Wybrane = -1;
+  for (int I = 0; I < Polaczenia->Count() && Wybrane < 0; ++I)
+    if (Klucz(Polaczenia->Get(I)) == Klucz(ANazwa)) Wybrane = I;
+  // With nothing chosen the user's fields take no input: the only
+  // connection there is needs no choosing.
+  if (Wybrane < 0 && Polaczenia->Count() == 1) Wybrane = 0;
+  if (Wybrane >= 0) {
+    Okno->CbPolaczenie->SetItemIndex(Wybrane);
     try {
       Okno->KontrolkaDoDanych(Okno->CbPolaczenie);
     } catch (const std::exception& E) {
@@ -304,7 +310,6 @@ void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby
       if (!THLVBazaDanych::GetCichePolaczenie()) EMException::ShowExceptionNow(&E);
       Okno->CbPolaczenie->SetItemIndex(-1);
     }
-    break;
   }
   if (Baza->GetPolaczenieAktywne() && !Trim(AIdentyfikator).empty()) {
     Okno->EdIdentyfikator->SetText(Trim(AIdentyfikator));
@@ -318,7 +323,11 @@ void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby
     Okno->ShowModal();
     Okno->ZapiszUstawienia("Okna\\Login", nullptr);
   }
-  if (!Okno->Sukces) Baza->Odlacz();
+  // The next log-in offers the connection chosen now.
+  if (Okno->Sukces)
+    THLVBazaDanych::ZapiszDomyslnePolaczenie(Baza->GetNazwaPolaczenia());
+  else
+    Baza->Odlacz();
 }
 
 namespace {

@@ -593,6 +593,13 @@ void TControl::ColorChanged()
     Pal.setColor(QPalette::ButtonText, Fore);
     Pal.setColor(QPalette::Highlight, vclqt::ToQColor(clHighlight));
     Pal.setColor(QPalette::HighlightedText, vclqt::ToQColor(clHighlightText));
+    // A disabled control must look it, or the user types into a field that
+    // takes nothing: grey text, and a field on the face colour, as the
+    // platform draws them.
+    const QColor Grey = vclqt::ToQColor(clGrayText);
+    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        Pal.setColor(QPalette::Disabled, Role, Grey);
+    Pal.setColor(QPalette::Disabled, QPalette::Base, vclqt::ToQColor(clBtnFace));
     W->setPalette(Pal);
     // A control in its parent's colour lets the parent show through.
     W->setAutoFillBackground(!IsCustomDrawn() && (!FParentColor || !FParent));

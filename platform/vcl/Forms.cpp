@@ -200,8 +200,14 @@ void TCustomForm::SetWindowState(TWindowState V)
 {
     FWindowState = V;
     QWidget* W = Widget(this);
-    if (!FVisible)
+    if (!FVisible) {
+        // Kept for the next showing: a window hidden while minimised must
+        // come back as the program now asks, not as an icon nobody sees.
+        W->setWindowState(V == wsMaximized   ? Qt::WindowMaximized
+                          : V == wsMinimized ? Qt::WindowMinimized
+                                             : Qt::WindowNoState);
         return;
+    }
     if (V == wsMaximized)
         W->showMaximized();
     else if (V == wsMinimized)

@@ -14,7 +14,8 @@
 namespace {
 
 struct TTrayIcon {
-    NOTIFYICONDATA Data;
+    NOTIFYICONDATA Data;  // its icon pointer is the caller's and not kept
+    QImage Picture;       // what the tray shows; null when no icon was given
     std::unique_ptr<QSystemTrayIcon> Icon;  // null in the in-memory tray of tests
 };
 
@@ -42,14 +43,14 @@ void Apply(TTrayIcon& T, const NOTIFYICONDATA& D)
     if (D.uFlags & NIF_MESSAGE)
         T.Data.uCallbackMessage = D.uCallbackMessage;
     if (D.uFlags & NIF_ICON)
-        T.Data.hIcon = D.hIcon;
+        T.Picture = D.hIcon && D.hIcon->ImageData() ? D.hIcon->ImageData()->Image : QImage();
     if (D.uFlags & NIF_TIP)
         std::memcpy(T.Data.szTip, D.szTip, sizeof(D.szTip));
     T.Data.szTip[sizeof(T.Data.szTip) - 1] = 0;
     if (!T.Icon)
         return;
-    if ((D.uFlags & NIF_ICON) && D.hIcon && D.hIcon->ImageData())
-        T.Icon->setIcon(QIcon(QPixmap::fromImage(D.hIcon->ImageData()->Image)));
+    if ((D.uFlags & NIF_ICON) && !T.Picture.isNull())
+        T.Icon->setIcon(QIcon(QPixmap::fromImage(T.Picture)));
     if (D.uFlags & NIF_TIP)
         T.Icon->setToolTip(vclqt::ToQ(TipOf(T.Data)));
 }
@@ -128,6 +129,16 @@ std::string TrayIconTip(HWND Wnd, UINT Id)
 {
     auto It = Icons().find({Wnd, Id});
     return It == Icons().end() ? std::string() : TipOf(It->second.Data);
+}
+
+bool TrayIconImage(HWND Wnd, UINT Id, TBitmap* Bitmap)
+{
+    Bitmap->SetSize(0, 0);
+    auto It = Icons().find({Wnd, Id});
+    if (It == Icons().end() || It->second.Picture.isNull())
+        return false;
+    Bitmap->MutableImageData()->Image = It->second.Picture.convertToFormat(QImage::Format_RGB32);
+    return true;
 }
 
 bool ClickTrayIcon(HWND Wnd, UINT Id, UINT MouseMessage)

@@ -30,5 +30,7 @@ bool Shell_NotifyIcon(DWORD Message, NOTIFYICONDATA* Data);
 // What the tray shows (for tests): whether the icon exists, and its tip.
 bool TrayIconExists(HWND Wnd, UINT Id);
 std::string TrayIconTip(HWND Wnd, UINT Id);
+// The picture the icon shows now; false (and an empty bitmap) when there is none.
+bool TrayIconImage(HWND Wnd, UINT Id, TBitmap* Bitmap);
 // The user's mouse action on the icon: posts the callback message as the platform does.
 bool ClickTrayIcon(HWND Wnd, UINT Id, UINT MouseMessage);

@@ -1111,14 +1111,23 @@ void InstallItemDrawing(Control* C, QAbstractItemView* View)
 {
     auto* D = new TItemDelegate;
     D->setParent(View);
-    D->OwnerDrawn = [C] { return IsOwnerDrawn(C); };
-    D->Height = [C](int Row) {
+    // The widget outlives its control a little (it goes later), and a layout
+    // it had pending, such as the one its last palette change asks for, may
+    // still run: the control is asked nothing once it is gone.
+    QWidget* Own = vclqt::WidgetOf(C);
+    D->OwnerDrawn = [C, Own] { return vclqt::Alive(Own) && IsOwnerDrawn(C); };
+    D->Height = [C, Own](int Row) {
+        if (!vclqt::Alive(Own))
+            return 1;
         int H = C->ItemHeight();
         if (IsVariable(C))
             Guard([&] { C->MeasureItem(Row, H); });
         return H;
     };
-    D->Draw = [C](QPainter& P, int Row, const QRect& R, TOwnerDrawState S) { PaintItem(C, Row, R, S, P); };
+    D->Draw = [C, Own](QPainter& P, int Row, const QRect& R, TOwnerDrawState S) {
+        if (vclqt::Alive(Own))
+            PaintItem(C, Row, R, S, P);
+    };
     View->setItemDelegate(D);
 }
 

@@ -248,6 +248,13 @@ static void GrabWidget(QWidget* W, TBitmap* Bitmap)
         Bitmap->MutableImageData()->Image = W->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+bool ShownToTheUser(TControl* Form)
+{
+    Application->ProcessMessages();
+    QWidget* W = vclqt::WidgetOf(Form);
+    return W && W->isVisible() && !(W->windowState() & Qt::WindowMinimized);
+}
+
 void GrabToBitmap(TControl* Control, TBitmap* Bitmap) { GrabWidget(vclqt::WidgetOf(Control), Bitmap); }
 
 void GrabOpenPopup(TBitmap* Bitmap)

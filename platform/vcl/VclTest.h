@@ -53,6 +53,9 @@ bool GrabToPng(TControl* Control, const std::string& FileName);
 // window manager keeps to the size limits the window gave it; without, it
 // hands the window the size asked and the window must keep to its limits itself.
 void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints = true);
+// Whether the user sees the window: the window system shows it, and not as
+// an icon (the form's own Visible and WindowState are what the program asked).
+bool ShownToTheUser(TControl* Form);
 // Whether the window's place is left to the window manager: the program has
 // asked for none (a window manager then puts frame and title on the screen).
 bool PlacedByWindowManager(TControl* Form);

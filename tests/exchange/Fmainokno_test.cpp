@@ -150,6 +150,8 @@ TEST_F(OknoWymiany, WithoutATrayTheWindowWaitsMinimisedUntilOneAppears) {
   EXPECT_FALSE(TrayIconExists(f.Handle(), IdIkonyTray));
   const std::string brak = "Brak zasobnika systemowego: okno programu pozostaje zminimalizowane";
   EXPECT_EQ(Ile(CzytajPlik(f.SciezkaLogu()), brak), 1u);
+  // Restored by the user, the window says that the exchange goes on.
+  EXPECT_EQ(f.Text(), "HLV  < - > Sklep Internetowy (Baza:Test) - trwa wymiana danych");
 
   // Back on the configuration and F2 again: still no tray, and no second
   // line while the window waits for one.
@@ -171,10 +173,96 @@ TEST_F(OknoWymiany, WithoutATrayTheWindowWaitsMinimisedUntilOneAppears) {
   EXPECT_EQ(Ile(log, "Zasobnik systemowy jest dostępny: dodano ikonę programu"), 1u) << log;
   EXPECT_TRUE(f.EksportTimer->Enabled());
 
-  // The tray's menu brings the window back as it was.
+  // The tray's menu brings the window back as it was, the exchange stopped.
   EXPECT_EQ(MenuTraya(f, "Przywroc"), "++-+");
   ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
   EXPECT_EQ(f.WindowState(), wsNormal);
+  EXPECT_TRUE(ShownToTheUser(&f));
+  EXPECT_EQ(f.Text(), "HLV  < - > Sklep Internetowy (Baza:Test)");
+}
+
+// After an unattended start the tray's "Komunikaty" brings the window to the
+// user on its messages page, whether the tray was there from the start or
+// came after the program; the menu follows the window there and back.
+TEST_F(OknoWymiany, TheTraysMessagesShowTheWindowAfterAnUnattendedStart) {
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + logi.Path() + "')");
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
+  for (const bool trayPozniej : {false, true}) {
+    SCOPED_TRACE(trayPozniej ? "the tray after the program" : "the tray from the start");
+    Application->TrayAvailableOverride = trayPozniej ? 0 : 1;
+    Argumenty({"Hlv2www", "BAZA=Test", "IDENT=ADMIN"});
+    TFrmMain f(nullptr);
+    f.AfterConstruction();
+    f.Show();
+    ASSERT_TRUE(Czekaj([&] { return f.EksportTimer->Enabled(); }));
+    Application->TrayAvailableOverride = 1;
+    const auto zaIkona = [&] { return TrayIconExists(f.Handle(), IdIkonyTray) && !f.Visible(); };
+    for (int i = 0; i < 10 && !zaIkona(); ++i) Czekaj(zaIkona);
+    ASSERT_TRUE(zaIkona());
+    EXPECT_FALSE(ShownToTheUser(&f));
+
+    EXPECT_EQ(MenuTraya(f, "Komunikaty"), "++-+");
+    ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
+    EXPECT_TRUE(ShownToTheUser(&f));
+    EXPECT_EQ(Screen->ActiveForm(), &f);
+    EXPECT_EQ(f.PageControl->ActivePage(), f.TabKomunikaty);
+    EXPECT_TRUE(f.Memo->Visible());
+    EXPECT_GT(f.Memo->Lines()->Count(), 1);
+    EXPECT_EQ(MenuTraya(f, nullptr), "00-+");
+    EXPECT_TRUE(GrabToPng(&f, trayPozniej ? "Hlv2www_komunikaty_tray_pozniej.png" : "Hlv2www_komunikaty_autostart.png"));
+
+    f.StatusButtonBar->DoButtonClick(Przycisk(f, "Zamknij"));
+    EXPECT_FALSE(ShownToTheUser(&f));
+    EXPECT_EQ(MenuTraya(f, "Komunikaty"), "++-+");
+    ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
+    EXPECT_TRUE(ShownToTheUser(&f));
+    f.StatusButtonBar->DoButtonClick(Przycisk(f, "Zamknij"));
+  }
+}
+
+// The tray icon carries a red corner while messages of the exchange wait to
+// be read; reading them takes it away, and what arrives on the open messages
+// page waits for nobody.
+TEST_F(OknoWymiany, TheTrayIconMarksMessagesWaitingUntilTheyAreRead) {
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + logi.Path() + "')");
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
+  Argumenty({"Hlv2www", "BAZA=Test", "IDENT=ADMIN"});
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  f.Show();
+  ASSERT_TRUE(Czekaj([&] { return !f.Visible() && f.EksportTimer->Enabled(); }));
+  const TColor czerwony = RGB(220, 0, 0), granat = RGB(0, 0, 128), zolty = RGB(255, 200, 0);
+  // The colour the icon shows in its corner and in its middle.
+  const auto ikona = [&] {
+    TBitmap b;
+    EXPECT_TRUE(TrayIconImage(f.Handle(), IdIkonyTray, &b));
+    EXPECT_EQ(b.Width(), 16);
+    return std::pair{ColorToRGB(b.Canvas()->Pixels(13, 13)), ColorToRGB(b.Canvas()->Pixels(5, 5))};
+  };
+  // The first export's messages wait.
+  EXPECT_EQ(ikona(), std::pair(czerwony, zolty));
+
+  EXPECT_EQ(MenuTraya(f, "Komunikaty"), "++-+");
+  ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
+  EXPECT_EQ(ikona(), std::pair(granat, zolty));
+  f.Wymiana()->Loguj("czytany od razu");
+  EXPECT_EQ(ikona(), std::pair(granat, zolty));
+  EXPECT_FALSE(f.TrayTimer->Enabled());
+
+  f.StatusButtonBar->DoButtonClick(Przycisk(f, "Zamknij"));
+  f.ZapiszKomunikat("komunikat okna", 0);
+  EXPECT_EQ(ikona(), std::pair(granat, zolty));
+  f.Wymiana()->Loguj("UWAGA: czeka");
+  EXPECT_EQ(ikona(), std::pair(czerwony, zolty));
+  EXPECT_TRUE(f.TrayTimer->Enabled());
+
+  // Read on the messages page of the configuration too.
+  EXPECT_EQ(MenuTraya(f, "Przywroc"), "++-+");
+  ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
+  EXPECT_EQ(ikona(), std::pair(czerwony, zolty));
+  f.PageControl->SetActivePage(f.TabKomunikaty);
+  f.PageControlChange(f.PageControl);
+  EXPECT_EQ(ikona(), std::pair(granat, zolty));
 }
 
 // The window has no place of its own: the window manager puts it where its
@@ -245,6 +333,35 @@ class LogowanieWOknie : public OknoWymiany {
       return int(mrOk);
     };
   }
+  // The next error window with its details: every page's message and
+  // description, from the error to its first cause.
+  void OknoBleduZeSzczegolami() {
+    Application->ModalAnswers.push_back([this](TCustomForm* F) {
+      auto* o = dynamic_cast<TFmQelErrorDetails*>(F);
+      if (!o) {
+        bledy.push_back("not the error window: " + F->Name());
+        return int(mrCancel);
+      }
+      std::string tekst = o->Caption() + ": " + o->MemoMessage->Text();
+      o->BtnDetailsClick(o->BtnDetails);
+      for (;;) {
+        tekst += "\n" + o->MemoMessage->Text() + "\n" + o->MemoDescription->Text();
+        if (!o->BtnPrevious->Visible() || !o->BtnPrevious->Enabled()) break;
+        o->BtnPreviousClick(o->BtnPrevious);
+      }
+      bledy.push_back(tekst);
+      return int(mrOk);
+    });
+  }
+  // Defines the connection "Zepsuta", whose data source does not exist.
+  static void ZepsutePolaczenie() {
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\Zepsuta", true));
+    r.WriteString("RodzajBazyDanych", "POSTGRESQL_8_0");
+    r.WriteString("OdbcDsn", "brak_takiego_zrodla");
+    r.WriteString("UserId", "nikt");
+  }
   std::vector<std::string> bledy;
 };
 
@@ -298,6 +415,66 @@ TEST_F(LogowanieWOknie, TheDemoShopsUserLogsInAndItsSettingsAreThePagesOwn) {
                             nazwa + "'"),
               wartosc)
         << nazwa;
+}
+
+// A connection that cannot be made at the start of an unattended run: the
+// error window gives the error with its causes, the log says the same, and
+// the program ends without a window of its own.
+TEST_F(LogowanieWOknie, AnUnattendedStartsConnectionErrorShowsItsCausesAndReachesTheLog) {
+  ZepsutePolaczenie();
+  const struct {
+    const char* baza;
+    const char* blad;
+    const char* przyczyna;
+  } przypadki[] = {
+      {"Nieznana", "[HLV/DB/1001]", "Nie znaleziono parametru konfiguracji o nazwie 'OdbcDsn'"},
+      {"Zepsuta", "[MODBC/407]", "Data source name not found"},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.baza);
+    bledy.clear();
+    OknoBleduZeSzczegolami();
+    Argumenty({"Hlv2www", std::string("BAZA=") + p.baza, "IDENT=ADMIN"});
+    TFrmMain f(nullptr);
+    f.AfterConstruction();
+    ASSERT_EQ(bledy.size(), 1u);
+    EXPECT_NE(bledy[0].find(p.blad), std::string::npos) << bledy[0];
+    EXPECT_NE(bledy[0].find(p.przyczyna), std::string::npos) << bledy[0];
+    const std::string log = CzytajPlik(f.SciezkaLogu());
+    EXPECT_NE(log.find(p.blad), std::string::npos) << log;
+    EXPECT_NE(log.find(p.przyczyna), std::string::npos) << log;
+    EXPECT_EQ(f.WybraneKategorie(), nullptr);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(Application->MessageBoxes.empty());
+  }
+}
+
+// In the log-in window the user chooses a connection whose data source is
+// missing: the error window gives the driver's reason, the log keeps it, and
+// the window stays for another choice.
+TEST_F(LogowanieWOknie, AConnectionChosenInTheLogInWindowThatFailsShowsItsCausesAndReachesTheLog) {
+  ZepsutePolaczenie();
+  Application->ModalAnswers.push_back([](TCustomForm* F) {
+    auto* o = dynamic_cast<TFmHLVDBLogin*>(F);
+    if (!o) return int(mrCancel);
+    EXPECT_EQ(ShownFaceText(o->CbPolaczenie), "Test");
+    // The user types the connection's first letter in the list.
+    SendText(o->CbPolaczenie, "Z");
+    EXPECT_EQ(o->CbPolaczenie->ItemIndex(), -1);
+    EXPECT_FALSE(o->EdHaslo->Enabled());
+    return int(mrCancel);
+  });
+  OknoBleduZeSzczegolami();
+  TFrmMain f(nullptr);
+  f.AfterConstruction();
+  ASSERT_EQ(bledy.size(), 1u);
+  EXPECT_NE(bledy[0].find("[MODBC/407]"), std::string::npos) << bledy[0];
+  EXPECT_NE(bledy[0].find("Data source name not found"), std::string::npos) << bledy[0];
+  const std::string log = CzytajPlik(f.SciezkaLogu());
+  EXPECT_NE(log.find("|UWAGA: [MODBC/407]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Data source name not found"), std::string::npos) << log;
+  EXPECT_TRUE(Application->MessageBoxes.empty());
+  EXPECT_EQ(f.WybraneKategorie(), nullptr);
 }
 
 // A state file that does not parse stops the start with a warning in the log;

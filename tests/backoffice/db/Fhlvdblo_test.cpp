@@ -104,12 +104,33 @@ TEST_F(Logowanie, BackspacePasswordOpensTheWindowWithTheIdentifierFilled) {
   EXPECT_TRUE(Bledy.empty());
 }
 
-TEST_F(Logowanie, UnknownConnectionLeavesNothingToLogInTo) {
+// The user's fields take input only once a connection is chosen: the only
+// connection there is comes chosen, the one used last is offered next time,
+// and with nothing chosen the fields look as dead as they are.
+TEST_F(Logowanie, TheOnlyConnectionComesChosenAndDeadFieldsLookDisabled) {
+  DodajUzytkownika("janek", {60});
   LoginWindowSeen Seen;
+  AnswerLoginWindow({{"janek", "tajne"}}, &Seen);
+  B->Polacz("Inna", 3, "", "", true);
+  EXPECT_TRUE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Seen.Connection, "Test");
+  EXPECT_TRUE(Seen.IdentifierEnabled);
+  EXPECT_TRUE(Seen.PasswordEnabled);
+  EXPECT_TRUE(Seen.IdentifierLooksEnabled);
+  EXPECT_TRUE(Seen.PasswordLooksEnabled);
+  EXPECT_EQ(THLVBazaDanych::WczytajDomyslnePolaczenie(), "Test");
+
+  W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Druga");
+  Seen = LoginWindowSeen();
   AnswerLoginWindow({}, &Seen);
   B->Polacz("Inna", 3, "ADMIN", "", true);
   EXPECT_FALSE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Seen.Connection, "");
   EXPECT_FALSE(Seen.IdentifierEnabled);
+  EXPECT_FALSE(Seen.PasswordEnabled);
+  EXPECT_TRUE(Seen.IdentifierLooksDisabled);
+  EXPECT_TRUE(Seen.PasswordLooksDisabled);
+  EXPECT_TRUE(Bledy.empty());
 }
 
 TEST_F(Logowanie, VerificationAndSwitch) {

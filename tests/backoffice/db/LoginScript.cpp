@@ -7,10 +7,22 @@
 #include "backoffice/db/Fhlvdbzh.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 
 namespace hlvtest {
+
+namespace {
+
+// Near the field's right edge, inside its frame, where no text stands.
+TColor DrawnFace(TControl* Field) {
+  TBitmap Grab;
+  GrabToBitmap(Field, &Grab);
+  return ColorToRGB(Grab.Canvas()->Pixels(Grab.Width() - 6, Grab.Height() / 2));
+}
+
+}  // namespace
 
 void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen,
                        const std::string& Png) {
@@ -24,6 +36,12 @@ void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts
       Seen->Identifier = Okno->EdIdentyfikator->GetText();
       Seen->Password = Okno->EdHaslo->GetText();
       Seen->IdentifierEnabled = Okno->EdIdentyfikator->Enabled();
+      Seen->PasswordEnabled = Okno->EdHaslo->Enabled();
+      const TColor Id = DrawnFace(Okno->EdIdentyfikator), Haslo = DrawnFace(Okno->EdHaslo);
+      Seen->IdentifierLooksDisabled = Id == ColorToRGB(clBtnFace);
+      Seen->PasswordLooksDisabled = Haslo == ColorToRGB(clBtnFace);
+      Seen->IdentifierLooksEnabled = Id == ColorToRGB(clWindow);
+      Seen->PasswordLooksEnabled = Haslo == ColorToRGB(clWindow);
     }
     for (const auto& [Id, Haslo] : Attempts) {
       if (Okno->EdIdentyfikator->Enabled()) Okno->EdIdentyfikator->SetText(Id);

@@ -14,7 +14,11 @@ namespace hlvtest {
 // with Png the window is grabbed to that file first.
 struct LoginWindowSeen {
   std::string Caption, Connection, Identifier, Password;
-  bool IdentifierEnabled = false;
+  bool IdentifierEnabled = false, PasswordEnabled = false;
+  // Whether each field is drawn as a disabled one (on the face colour) or
+  // as one that takes input (on the window colour), away from its text.
+  bool IdentifierLooksDisabled = false, PasswordLooksDisabled = false;
+  bool IdentifierLooksEnabled = false, PasswordLooksEnabled = false;
 };
 void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen = nullptr,
                        const std::string& Png = std::string());

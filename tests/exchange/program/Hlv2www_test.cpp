@@ -61,7 +61,25 @@ TEST_F(Program, AFailedConnectionIsShownInTheErrorWindow) {
   EXPECT_NE(Out.find("[MODBC/407]"), std::string::npos) << Out;
   EXPECT_NE(Out.find("Data source name not found"), std::string::npos) << Out;
   EXPECT_LT(Okno, Out.find("Unanswered modal form FmHLVDBLogin")) << Out;
-  EXPECT_NE(Read(W.Dir.Path() + "/Hlv2www.log").find("Uruchomiono program w wersji: "), std::string::npos);
+  const std::string Log = Read(W.Dir.Path() + "/Hlv2www.log");
+  EXPECT_NE(Log.find("Uruchomiono program w wersji: "), std::string::npos);
+  EXPECT_NE(Log.find("|UWAGA: [MODBC/407]"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("Data source name not found"), std::string::npos) << Log;
+}
+
+// An unattended start on a connection nobody defined: the error window with
+// the reason, the same in the log, no message box, and the program ends.
+TEST_F(Program, AnUnattendedStartOnAnUnknownConnectionShowsWhyInTheErrorWindowAndTheLog) {
+  int Status = -1;
+  const std::string Out = Run("BAZA=Nieznana IDENT=ADMIN", Status);
+  EXPECT_EQ(Status, 0) << Out;
+  EXPECT_NE(Out.find("Unanswered modal form FmQelErrorDetails"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("[HLV/DB/1001]"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("OdbcDsn"), std::string::npos) << Out;
+  EXPECT_EQ(Out.find("message box"), std::string::npos) << Out;
+  const std::string Log = Read(W.Dir.Path() + "/Hlv2www.log");
+  EXPECT_NE(Log.find("[HLV/DB/1001]"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("OdbcDsn"), std::string::npos) << Log;
 }
 
 }  // namespace

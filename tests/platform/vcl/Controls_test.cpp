@@ -637,6 +637,34 @@ TEST_F(ControlsTest, CustomControlPaintsThroughItsCanvas)
     EXPECT_EQ(Box->ScrollPos(SB_VERT), 40);
 }
 
+// A field that takes no input looks it: grey text on the face colour; enabled
+// again, black on the window colour.
+TEST_F(ControlsTest, ADisabledEditIsDrawnGreyOnTheFaceColour)
+{
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 200, 100);
+    auto* Edit = Put<TEdit>(&F, 10, 10, 150, 24);
+    Edit->SetText("WWWW");
+    F.Show();
+    // The field's colour away from its text, and whether any of its text is near black.
+    auto Drawn = [&] {
+        TBitmap B;
+        GrabToBitmap(Edit, &B);
+        bool Black = false;
+        for (int Y = 3; Y < B.Height() - 3; ++Y)
+            for (int X = 3; X < B.Width() / 2; ++X) {
+                const TColor C = B.Canvas()->Pixels(X, Y);
+                Black = Black || (GetRValue(C) < 64 && GetGValue(C) < 64 && GetBValue(C) < 64);
+            }
+        return std::pair{B.Canvas()->Pixels(B.Width() - 6, B.Height() / 2), Black};
+    };
+    EXPECT_EQ(Drawn(), std::pair(ColorToRGB(clWindow), true));
+    Edit->SetEnabled(false);
+    EXPECT_EQ(Drawn(), std::pair(ColorToRGB(clBtnFace), false));
+    Edit->SetEnabled(true);
+    EXPECT_EQ(Drawn(), std::pair(ColorToRGB(clWindow), true));
+}
+
 TEST_F(ControlsTest, TheCornerBetweenTwoScrollBarsIsButtonFace)
 {
     struct TWhite : TCustomControl {
@@ -1126,6 +1154,26 @@ TEST_F(ControlsTest, TrayIconModelAndCallback)
     std::snprintf(D.szTip, sizeof(D.szTip), "%s", "inny");
     EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &D));
     EXPECT_EQ(TrayIconTip(F.Handle(), 1006), "inny");
+    // The picture the tray shows is its own copy: the caller's icon may go.
+    TBitmap Shown;
+    EXPECT_FALSE(TrayIconImage(F.Handle(), 1006, &Shown));
+    {
+        TBitmap Red(16, 16);
+        Red.Canvas()->Brush()->SetColor(clRed);
+        Red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+        TIcon RedIcon;
+        RedIcon.Assign(&Red);
+        D.hIcon = &RedIcon;
+        EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &D));
+        D.hIcon = nullptr;
+    }
+    ASSERT_TRUE(TrayIconImage(F.Handle(), 1006, &Shown));
+    EXPECT_EQ(Shown.Width(), 16);
+    EXPECT_EQ(Shown.Canvas()->Pixels(8, 8), clRed);
+    D.uFlags = NIF_TIP;
+    EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &D));
+    EXPECT_TRUE(TrayIconImage(F.Handle(), 1006, &Shown));
+    D.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     EXPECT_TRUE(ClickTrayIcon(F.Handle(), 1006, WM_RBUTTONUP));
     Application->ProcessMessages();
     EXPECT_EQ(F.Mouse, (std::vector<LPARAM>{WM_RBUTTONUP}));

@@ -339,6 +339,25 @@ TEST_F(FormsTest, AWindowOfTheDefaultPlaceIsPutByTheWindowManager)
     }
 }
 
+// A window hidden while minimised and then set normal comes back where the
+// user sees it, not as an icon; one set minimised while hidden shows so.
+TEST_F(FormsTest, AWindowStateSetWhileHiddenIsTheOneItShowsIn)
+{
+    TForm F(nullptr);
+    F.Show();
+    F.SetWindowState(wsMinimized);
+    EXPECT_FALSE(ShownToTheUser(&F));
+    F.Hide();
+    F.SetWindowState(wsNormal);
+    F.Show();
+    EXPECT_TRUE(ShownToTheUser(&F));
+    F.Hide();
+    F.SetWindowState(wsMinimized);
+    F.Show();
+    EXPECT_TRUE(F.Visible());
+    EXPECT_FALSE(ShownToTheUser(&F));
+}
+
 TEST_F(FormsTest, FormThatEndsByItselfRunsUntilItsWorkerIsDone)
 {
     struct TProgress : TForm {
