@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -666,9 +667,24 @@ bool TFrmMain::PytanieOZamkniecie()
                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
+bool TFrmMain::ZmianyZapisane()
+{
+    if (FZapisaneKontrolki.empty() || StanKontrolek() == FZapisaneKontrolki)
+        return true;
+    switch (Application->MessageBox("Konfiguracja została zmieniona.\nCzy zapisać zmiany?", "UWAGA",
+                                    MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return KontrolkiDoKonfiguracji();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TFrmMain::ZakonczClick(TObject*)
 {
-    if (!PytanieOZamkniecie())
+    if (!PytanieOZamkniecie() || !ZmianyZapisane())
         return;
     ZatrzymajWymiane();
     TrayTimer->SetEnabled(false);
@@ -686,7 +702,7 @@ void TFrmMain::FormCloseQuery(TObject*, bool& CanClose)
         MenuWTrayu();
         return;
     }
-    if (!FZamknijBezPytania && !PytanieOZamkniecie()) {
+    if (!FZamknijBezPytania && (!PytanieOZamkniecie() || !ZmianyZapisane())) {
         CanClose = false;
         return;
     }
@@ -896,6 +912,76 @@ int IndeksPolskichZnakow(KodPolskichZnakow kod)
 constexpr int MaksLimit = 999999999;
 
 int WartoscLimitu(const TEdit* e) { return StrToIntDef(e->GetText(), -1); }
+
+// A value the exchange would fail on hours later is refused where it is
+// typed: each check answers why ("" when the value is taken), as one line.
+struct TSprawdzenie {
+    TWinControl* Kontrolka;
+    std::function<std::string()> Blad;
+};
+
+std::string BrakKatalogu(const TEdit* pole, const char* ktorego)
+{
+    const std::string katalog = pole->GetText();
+    if (Trim(katalog).empty() || DirectoryExists(katalog))
+        return {};
+    return Format("Nie istnieje katalog %s: %s\n", ktorego, katalog.c_str());
+}
+
+bool LiczbaOd(const std::string& tekst, int najmniej, int najwiecej)
+{
+    int wartosc;
+    return TryStrToInt(tekst, wartosc) && wartosc >= najmniej && wartosc <= najwiecej;
+}
+
+// The spin box's own limits, for what was typed into it.
+std::string PozaZakresem(const TSpinEdit* licznik, const char* co, const char* jednostki)
+{
+    const std::string tekst = licznik->GetText();
+    if (LiczbaOd(tekst, licznik->MinValue(), licznik->MaxValue()))
+        return {};
+    return Format("%s: \"%s\". Podaj liczbę%s od %d do %d.\n", co, tekst.c_str(), jednostki, licznik->MinValue(),
+                  licznik->MaxValue());
+}
+
+std::string ZlyLimit(const TEdit* pole, const char* czego)
+{
+    const std::string tekst = pole->GetText();
+    if (tekst.empty() || LiczbaOd(tekst, 0, MaksLimit))
+        return {};
+    return Format("Niepoprawny limit %s: \"%s\". Podaj liczbę od 0 do %d albo zostaw pole puste.\n", czego,
+                  tekst.c_str(), MaksLimit);
+}
+
+std::vector<TSprawdzenie> Sprawdzenia(const TFrmMain& f)
+{
+    return {
+        {f.EdImportDir, [&f] { return BrakKatalogu(f.EdImportDir, "importu"); }},
+        {f.EdArchiwumDir,
+         [&f] { return f.CbKopiaDoArchiwum->Checked() ? BrakKatalogu(f.EdArchiwumDir, "archiwum") : std::string(); }},
+        {f.EdStany, [&f] { return BrakKatalogu(f.EdStany, "stanów"); }},
+        {f.EdDodKat,
+         [&f] {
+             return f.CbWysylajDodKat->Checked() ? BrakKatalogu(f.EdDodKat, "dodatkowych plików") : std::string();
+         }},
+        {f.IleCzekac, [&f] { return PozaZakresem(f.IleCzekac, "Niepoprawne opóźnienie startu", " sekund"); }},
+        {f.EdPortFTP,
+         [&f] {
+             const std::string port = f.EdPortFTP->GetText();
+             if (f.CbDomyslnyPortFTP->Checked() || LiczbaOd(port, 1, 65535))
+                 return std::string();
+             return Format("Niepoprawny numer portu FTP: \"%s\". Podaj liczbę od 1 do 65535.\n", port.c_str());
+         }},
+        {f.CoIleEksport, [&f] { return PozaZakresem(f.CoIleEksport, "Niepoprawny odstęp eksportu", " minut"); }},
+        {f.CoIleSprawdzWykazy,
+         [&f] { return PozaZakresem(f.CoIleSprawdzWykazy, "Niepoprawna liczba kroków sprawdzania zmian wykazów", ""); }},
+        {f.EdLimitEksp, [&f] { return ZlyLimit(f.EdLimitEksp, "plików archiwum eksportowych"); }},
+        {f.EdLimitPotw, [&f] { return ZlyLimit(f.EdLimitPotw, "plików archiwum potwierdzeń"); }},
+        {f.CoIleImport, [&f] { return PozaZakresem(f.CoIleImport, "Niepoprawny odstęp importu", " minut"); }},
+        {f.EdLimitImp, [&f] { return ZlyLimit(f.EdLimitImp, "plików importowych archiwum"); }},
+        {f.EdLimitImpErr, [&f] { return ZlyLimit(f.EdLimitImpErr, "plików błędnych importów archiwum"); }},
+    };
+}
 
 // Whether the folder holds the archiver, the "7z" program that the messages
 // call 7z.exe; one trailing delimiter of the folder is dropped.
@@ -1188,6 +1274,11 @@ void TFrmMain::UtworzStroneImportu()
         "Wysyłaj potwierdzenia tylko ze statusem oczekuje, zrealizowano oraz częściowo zrealizowano", 8, 46);
     RbPotwWszystkie = Przelacznik<TRadioButton>(this, GBPotwierdzenia, "RbPotwWszystkie",
                                                 "Wysyłaj potwierdzenia przy każdej zmianie statusu zamówienia", 8, 70);
+
+    // The last page is built: every control with a check of its own hears of the focus leaving it.
+    for (const TSprawdzenie& sprawdzenie : Sprawdzenia(*this))
+        if (!sprawdzenie.Kontrolka->OnExit)
+            sprawdzenie.Kontrolka->OnExit = [this, k = sprawdzenie.Kontrolka](TObject*) { OdrzucPrzyWyjsciu(k); };
 }
 
 void TFrmMain::KonfiguracjaDoKontrolek()
@@ -1227,6 +1318,40 @@ void TFrmMain::KonfiguracjaDoKontrolek()
     UzgodnijWybor(FWybraneAsortymenty.get(), k->Asortymenty);
     PokazWybor(FWybraneAsortymenty.get(), EdAsortyment, "wybranych asortymentów: ");
     EdGrupa->SetText(k->FiltrGrupaNazwa.empty() ? "<nie wybrano>" : k->FiltrGrupaNazwa);
+    FZapisaneKontrolki = StanKontrolek();
+}
+
+std::vector<std::string> TFrmMain::StanKontrolek() const
+{
+    std::vector<std::string> stan;
+    for (auto [pole, klucz] : Teksty(*this))
+        stan.push_back(pole->GetText());
+    // The forced exports live in memory only: closing drops them whether saved or not.
+    for (auto [pole, klucz] : Flagi(*this))
+        if (pole != CbEWymusTowary && pole != CbWymusKontrahenci)
+            stan.push_back(pole->Checked() ? "1" : "0");
+    for (auto [pole, klucz] : Liczby(*this))
+        stan.push_back(pole->GetText());
+    for (auto [pole, klucz] : Limity(*this))
+        stan.push_back(pole->GetText());
+    for (TComboBox* lista : {CBPolskieZnaki, CBSeparatorD, CbRezerwacjaStanu, CBERodzajCen, CBEDokladnoscCen,
+                             CBEPromocje})
+        stan.push_back(IntToStr(lista->ItemIndex()));
+    for (const auto& grupa : {RodzajeTowarow(*this), RodzajePotwierdzen(*this)})
+        for (TRadioButton* przycisk : grupa)
+            stan.push_back(przycisk->Checked() ? "1" : "0");
+    stan.insert(stan.end(), {EdPortFTP->GetText(), CbDomyslnyPortFTP->Checked() ? "1" : "0",
+                             CbAutoStart->Checked() ? "1" : "0", IleCzekac->GetText()});
+    // The choosers write the record at once; it reaches the database with the pages.
+    SkIntHLVKonfig* k = FWymiana->Konfig();
+    for (TQelSetOfIntegers* ids : {&k->Kategorie, &k->Asortymenty}) {
+        std::string lista;
+        for (int i = 0; i < ids->GetCount(); ++i)
+            lista += IntToStr(ids->GetValues(i)) + ";";
+        stan.push_back(lista);
+    }
+    stan.push_back(IntToStr(k->FiltrGrupaId));
+    return stan;
 }
 
 bool TFrmMain::KontrolkiDoKonfiguracji()
@@ -1248,6 +1373,8 @@ bool TFrmMain::KontrolkiDoKonfiguracji()
             braki += "We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw katalog "
                      "programu 7-Zip.\n";
     }
+    for (const TSprawdzenie& sprawdzenie : Sprawdzenia(*this))
+        braki += sprawdzenie.Blad();
     if (!braki.empty()) {
         ZapiszKomunikat(braki, 0);
         Application->MessageBox(braki, "Brak danych", MB_OK | MB_ICONWARNING);
@@ -1278,6 +1405,7 @@ bool TFrmMain::KontrolkiDoKonfiguracji()
         ZapiszAutostart(*k, IleCzekac->Value());
     else
         UsunAutostart(*k);
+    FZapisaneKontrolki = StanKontrolek();
     return true;
 }
 
@@ -1408,6 +1536,8 @@ void TFrmMain::CbDomyslnyPortFTPClick(TObject*)
 
 void TFrmMain::FTPTestClick(TObject*)
 {
+    if (OdrzucPrzyWyjsciu(EdPortFTP))
+        return;
     UstawieniaFtp ustawienia;
     ustawienia.Host = EdHostFTP->GetText();
     ustawienia.User = EdUserFTP->GetText();
@@ -1439,14 +1569,28 @@ void TFrmMain::FTPTestClick(TObject*)
 
 namespace {
 
-void SprawdzLimit(TEdit* pole)
+}  // namespace
+
+bool TFrmMain::OdrzucPrzyWyjsciu(TWinControl* kontrolka)
 {
-    const int wartosc = WartoscLimitu(pole);
-    if (wartosc < 0 || wartosc > MaksLimit)
-        pole->SetText("");
+    for (const TSprawdzenie& sprawdzenie : Sprawdzenia(*this)) {
+        if (sprawdzenie.Kontrolka != kontrolka)
+            continue;
+        std::string blad = sprawdzenie.Blad();
+        if (blad.empty())
+            return false;
+        blad.pop_back();
+        Application->MessageBox(blad, "UWAGA", MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    return false;
 }
 
-}  // namespace
+void TFrmMain::SprawdzLimit(TEdit* pole)
+{
+    if (OdrzucPrzyWyjsciu(pole))
+        pole->SetText("");
+}
 
 void TFrmMain::EdLimitEkspExit(TObject*) { SprawdzLimit(EdLimitEksp); }
 void TFrmMain::EdLimitPotwExit(TObject*) { SprawdzLimit(EdLimitPotw); }

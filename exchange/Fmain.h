@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/Konfig.h"
 #include "exchange/Wymtakt.h"
@@ -294,4 +295,15 @@ private:
     void NiePolaczono(const std::exception* blad);
     // Brings the window to the user, in front and with the focus.
     void PokazOkno();
+    // The value of a control that the pages refuse, shown in a warning box as
+    // the focus leaves it; true when refused.
+    bool OdrzucPrzyWyjsciu(TWinControl* kontrolka);
+    // A limit edit refused as the focus leaves it is emptied.
+    void SprawdzLimit(TEdit* pole);
+    // What the pages show, to tell unsaved changes by.
+    std::vector<std::string> StanKontrolek() const;
+    // Asks whether to save the pages when they changed since they were last
+    // filled or saved; false when the close is to stop.
+    bool ZmianyZapisane();
+    std::vector<std::string> FZapisaneKontrolki;
 };

@@ -737,7 +737,11 @@ void TFmHLVWykazZwykly::GrDaneButtonClick(TObject*, int, int ARow, bool& Down) {
 
 void TFmHLVWykazZwykly::GrDaneGetColors(TObject*, int ACol, int ARow, TColor& BGColor, TColor& FGColor,
                                         bool Highlighted) {
-  if (Tryb == 5 && !CzyBiezacyZaznaczony()) FGColor = Highlighted ? clSilver : clGrayText;
+  if (Tryb == 5 && !CzyBiezacyZaznaczony()) {
+    // Silver cannot be read on the highlight's light blue; on navy it can.
+    FGColor = Highlighted ? clSilver : clGrayText;
+    if (Highlighted) BGColor = clNavy;
+  }
   UstalKoloryKomorki(ACol, ARow, BGColor, FGColor, Highlighted);
 }
 

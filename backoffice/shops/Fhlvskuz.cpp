@@ -144,9 +144,12 @@ void TFmHLVSklepPowUz::GRSklepUzGetText(TObject*, int ACol, int ARow, std::strin
   Txt = ACol == 0 ? GetKontrahent()->PobierzNazweUzytkownikaSklepu(ARow) : "";
 }
 
-void TFmHLVSklepPowUz::GRSklepUzGetColors(TObject*, int, int ARow, TColor&, TColor& FGColor, bool Highlighted) {
-  if (ARow >= 0 && ARow < GetKontrahent()->PobierzLiczbeUzytkownikowSklepu())
-    FGColor = Highlighted ? RGB(192, 192, 192) : clGrayText;
+void TFmHLVSklepPowUz::GRSklepUzGetColors(TObject*, int, int ARow, TColor& BGColor, TColor& FGColor,
+                                          bool Highlighted) {
+  if (ARow < 0 || ARow >= GetKontrahent()->PobierzLiczbeUzytkownikowSklepu()) return;
+  // Silver cannot be read on the highlight's light blue; on navy it can.
+  FGColor = Highlighted ? clSilver : clGrayText;
+  if (Highlighted) BGColor = clNavy;
 }
 
 void TFmHLVSklepPowUz::GRSklepUzKeyDown(TObject*, WORD& Key, TShiftState Shift) {

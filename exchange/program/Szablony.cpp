@@ -4,6 +4,7 @@
 // price schedule form). The printouts fill the named rows and fields; the
 // layout, fixed texts and frames below are ours to choose.
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,11 +234,17 @@ std::vector<TPasmo> HarmonogramZmianCen() {
 
 void Projekt(const std::string& plik, const std::vector<TPasmo>& pasma) {
   ForceDirectories(ExtractFilePath(plik));
-  // Written afresh: a band the generator no longer makes must not linger.
-  DeleteFile(plik);
-  TMPrintProject P;
-  P.SetPath(plik);
-  for (const TPasmo& B : pasma) Zapisz(P, B);
+  // Written afresh beside the shipped one, so that a band the generator no
+  // longer makes does not linger, then put in its place whole: a failed run
+  // leaves the old template as it was.
+  const std::string nowy = plik + ".nowy";
+  DeleteFile(nowy);
+  {
+    TMPrintProject P;
+    P.SetPath(nowy);
+    for (const TPasmo& B : pasma) Zapisz(P, B);
+  }
+  if (!CopyFile(nowy, plik, false) || !DeleteFile(nowy)) throw std::runtime_error("cannot replace " + plik);
 }
 
 }  // namespace

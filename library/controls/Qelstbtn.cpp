@@ -23,6 +23,22 @@ struct FontStyleScope {
 
 int MenuItemHeight() { return GetSystemMetrics(SM_CYMENU); }
 
+// Whether the bar has room for the part whole, beside the size grip over its
+// corner: a button it has not is left out, never drawn cut; its shortcut and
+// the help pop-up still reach it.
+bool PartShown(const TMStatusButtonBar *Bar, int Part)
+{
+  const std::vector<int> &edges = Bar->PartEdges();
+  const int room = Bar->ClientWidth() - (Bar->SizeGripShowing() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  return Part >= 0 && Part < Bar->Panels()->Count() && Part + 1 < int(edges.size()) && edges[size_t(Part)] <= room;
+}
+
+TStatusPanelBevel PartBevel(const TMStatusButtonBar *Bar, int Index)
+{
+  if (!PartShown(Bar, Bar->BtnIdxToPanIdx(Index))) return pbNone;
+  return Index == Bar->PressedIndex() && Bar->ShownPressed() ? pbLowered : pbRaised;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TMStatusButton
@@ -312,7 +328,7 @@ TRect TMStatusButtonBar::PartRect(int ButtonIndex) const
 // ---- measuring and drawing
 
 int TMStatusButtonBar::SizeOrPaintButton(TMStatusButton *AButton, TCanvas *ACanvas, bool Pressed, bool Paint,
-                                         const TRect &Rect)
+                                         const TRect &Rect) const
 {
   ACanvas->Font()->Assign(Font());
   ACanvas->Font()->SetColor(AButton->Enabled() ? clBtnText : clGrayText);
@@ -336,6 +352,23 @@ int TMStatusButtonBar::SizeOrPaintButton(TMStatusButton *AButton, TCanvas *ACanv
   return x + 1 - Rect.Left - (Pressed ? 1 : 0);
 }
 
+std::vector<TTextInRoom> TMStatusButtonBar::TextsInRooms() const
+{
+  std::vector<TTextInRoom> texts;
+  if (!FButtons) return texts;
+  TBitmap scratch(1, 1);
+  for (int i = 0; i < FButtons->Count(); ++i) {
+    const int part = BtnIdxToPanIdx(i);
+    if (!PartShown(this, part)) continue;
+    int left = 0;
+    for (int k = 0; k < part; ++k) left += Panels()->Items(k)->Width();
+    TMStatusButton *b = FButtons->GetButtons(i);
+    const int needed = SizeOrPaintButton(b, scratch.Canvas(), false, false, TRect(0, 0, 0, Height()));
+    texts.push_back({b->ShortCutResult() + " " + b->Text(), needed, Panels()->Items(part)->Width()});
+  }
+  return texts;
+}
+
 void TMStatusButtonBar::DrawPanel(TStatusPanel *Panel, const TRect &Rect)
 {
   const int index = PanIdxToBtnIdx(Panel->Index());
@@ -344,6 +377,7 @@ void TMStatusButtonBar::DrawPanel(TStatusPanel *Panel, const TRect &Rect)
   c->Brush()->SetColor(clBtnFace);
   c->Brush()->SetStyle(bsSolid);
   c->FillRect(Rect);
+  if (!PartShown(this, Panel->Index())) return;
   SizeOrPaintButton(FButtons->GetButtons(index), c, index == FPressed && FShownPressed, true, Rect);
 }
 
@@ -391,7 +425,7 @@ void TMStatusButtonBar::UpdateButtons(bool Relayout, bool Restyle)
       TStatusPanel *p = Panels()->Add();
       p->SetStyle(psOwnerDraw);
       p->SetWidth(widths[i]);
-      p->SetBevel(pbRaised);
+      p->SetBevel(PartShown(this, int(i)) ? pbRaised : pbNone);
     }
     TStatusPanel *filler = Panels()->Add();
     filler->SetBevel(pbNone);
@@ -411,7 +445,7 @@ void TMStatusButtonBar::UpdateButton(int Index, bool Restyle)
   }
   if (!b->FRestyle) return;
   b->FRestyle = false;
-  Panels()->Items(part)->SetBevel(Index == FPressed && FShownPressed ? pbLowered : pbRaised);
+  Panels()->Items(part)->SetBevel(PartBevel(this, Index));
 }
 
 void TMStatusButtonBar::ForceUpdateButtons()
@@ -420,7 +454,7 @@ void TMStatusButtonBar::ForceUpdateButtons()
   for (int i = 0; i < FButtons->Count(); ++i) {
     const int part = BtnIdxToPanIdx(i);
     if (part < 0 || part >= Panels()->Count()) continue;
-    Panels()->Items(part)->SetBevel(i == FPressed && FShownPressed ? pbLowered : pbRaised);
+    Panels()->Items(part)->SetBevel(PartBevel(this, i));
   }
   Repaint();
   if (!FRedrawTimer) {
@@ -500,7 +534,7 @@ void TMStatusButtonBar::EmulateButtonPressed(TMStatusButton *AButton)
   const int part = BtnIdxToPanIdx(index);
   FPressed = index;
   FShownPressed = true;
-  if (part >= 0 && part < Panels()->Count()) Panels()->Items(part)->SetBevel(pbLowered);
+  if (part >= 0 && part < Panels()->Count()) Panels()->Items(part)->SetBevel(PartBevel(this, index));
   Repaint();
   FPressed = -1;
   FShownPressed = false;
@@ -516,7 +550,7 @@ void TMStatusButtonBar::Dispatch(TMessage &Message)
     Sleep(100);
     const int index = int(Message.WParam);
     const int part = BtnIdxToPanIdx(index);
-    if (part >= 0 && part < Panels()->Count()) Panels()->Items(part)->SetBevel(pbRaised);
+    if (part >= 0 && part < Panels()->Count()) Panels()->Items(part)->SetBevel(PartBevel(this, index));
     Repaint();
     return;
   }
@@ -572,7 +606,8 @@ TMStatusButton *TMStatusButtonBar::ButtonHit(int X, int Y)
   for (int i = 0; i < FButtons->Count(); ++i) {
     TMStatusButton *b = FButtons->GetButtons(i);
     if (!b->GetVisible()) continue;
-    const int right = FEdges[size_t(part++)];
+    const int right = FEdges[size_t(part)];
+    if (!PartShown(this, part++)) return nullptr;
     if (left + 1 < X && X <= right - 3) {
       const TPoint s = ClientToScreen(TPoint(X, Y));
       if (Perform(WM_NCHITTEST, 0, MAKELPARAM(s.X, s.Y)) == HTBOTTOMRIGHT) return nullptr;

@@ -13,6 +13,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StatusBar.h"
+#include "platform/vcl/TextRoom.h"
 
 class TMStatusButton;
 class TMStatusButtons;
@@ -115,7 +116,7 @@ private:
   bool FHasSnapshot = false;
 };
 
-class TMStatusButtonBar : public TStatusBar
+class TMStatusButtonBar : public TStatusBar, public ITextsInRooms
 {
   HLV_CLASS(TMStatusButtonBar, TStatusBar)
 public:
@@ -145,13 +146,16 @@ public:
   void UpdateButton(int Index, bool Restyle);
   void ForceUpdateButtons();
   // Measures (Paint false) or draws a button in Rect; answers its width.
-  int SizeOrPaintButton(TMStatusButton *AButton, TCanvas *ACanvas, bool Pressed, bool Paint, const TRect &Rect);
+  int SizeOrPaintButton(TMStatusButton *AButton, TCanvas *ACanvas, bool Pressed, bool Paint, const TRect &Rect) const;
   int SizeOrPaintMenuItem(TMenuItem *AItem, TCanvas *ACanvas, bool Selected, bool Paint, const TRect &Rect);
   TMStatusButton *ButtonHit(int X, int Y);
   int BtnIdxToPanIdx(int Index) const;
   int PanIdxToBtnIdx(int Index) const;
   void SortButtons();
   void ActionExecute(TBasicAction *Action, bool &Handled);
+  // Each shown button's shortcut and caption against the part of the bar
+  // that shows it.
+  std::vector<TTextInRoom> TextsInRooms() const override;
   // The right edge of each visible button's part, then -1.
   const std::vector<int> &PartEdges() const { return FEdges; }
   int PressedIndex() const { return FPressed; }

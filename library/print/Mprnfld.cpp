@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "library/core/Qeltools.h"
 #include "library/print/Mprnband.h"
@@ -577,6 +578,27 @@ void TMPrintField::ComputeRequiredSpace(int &width, int &height, bool textMode) 
 
 // --------------------------------------------------------------- painting
 
+namespace {
+
+std::function<void(const TMPrintCutText &)> &CutTextReport()
+{
+  static std::function<void(const TMPrintCutText &)> report;
+  return report;
+}
+
+}  // namespace
+
+std::string TMPrintCutText::Describe() const
+{
+  return Band + "." + Field + ": \"" + Text + "\" needs " + std::to_string(Needed) + " px, has " +
+         std::to_string(Room);
+}
+
+std::function<void(const TMPrintCutText &)> CheckPrintedTexts(std::function<void(const TMPrintCutText &)> Report)
+{
+  return std::exchange(CutTextReport(), std::move(Report));
+}
+
 void TMPrintField::Paint(TCanvas *canvas, const TRect &rect, int xppi, int yppi, TMPrintContext context)
 {
   TMPrintCanvasDevice device(canvas, xppi, yppi);
@@ -687,6 +709,14 @@ void TMPrintField::PaintText(TMPrintDevice *device, const TRect &d, int xppi, in
   const int H = lh + (n - 1) * s;
   const int ml = RoundInt(FStyle->LeftMargin() * cw), mr = RoundInt(FStyle->RightMargin() * cw);
   const int mt = RoundInt(FStyle->TopMargin() * lh), mb = RoundInt(FStyle->BottomMargin() * lh);
+  if (CutTextReport()) {
+    const bool across = FRotation == frot90 || FRotation == frot270;
+    const int room = (across ? d.Width() : d.Height()) - mt - mb;
+    if (H > room) {
+      TMPrintBand *band = GetBand();
+      CutTextReport()({band ? band->Name() : std::string(), Name(), lines.Get(0), H, room});
+    }
+  }
   int L = d.Left, T = d.Top, R = d.Right, B = d.Bottom;
   // The margins turn with the text: left and right count in "x" widths
   // along it, top and bottom in line heights across it.

@@ -5,6 +5,7 @@
 // device and paints itself on a device or a character map.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,22 @@ enum TMPrintContext : uint8_t {
 };
 
 class TMPrintFields;
+
+// A text a field draws taller than its place, the rows it spans: the printout
+// shows it cut. Needed and Room are across the text's lines, in the device's
+// pixels.
+struct TMPrintCutText {
+  std::string Band;   // the band component's name ("" when unnamed)
+  std::string Field;  // the field's name ("" for an unnamed one)
+  std::string Text;   // its first line
+  int Needed = 0;
+  int Room = 0;
+  std::string Describe() const;
+};
+// From now on each field's text is checked as it is painted, and Report
+// hears every cut one; an empty function stops it. Answers the report used
+// before.
+std::function<void(const TMPrintCutText &)> CheckPrintedTexts(std::function<void(const TMPrintCutText &)> Report);
 
 class TMPrintField : public TMPrintNamedItem
 {

@@ -3,6 +3,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/rtl/SysUtils.h"
@@ -10,10 +11,60 @@
 
 static QSpinBox* Box(const TSpinEdit* S) { return static_cast<QSpinBox*>(static_cast<QWidget*>(S->NativeWidget())); }
 
+namespace {
+
+// The box takes any whole number typed, as the platform's does; the limits
+// hold for the arrows and keys that step, and reach typed text only when the
+// focus leaves, after the control's OnExit has seen what was typed.
+class TSpinBoxPeer : public vclqt::TPeer<QSpinBox> {
+public:
+    explicit TSpinBoxPeer(TSpinEdit* S) : TPeer(S) {}
+
+    void stepBy(int Steps) override
+    {
+        int Low, High;
+        if (!Limits(Low, High)) {
+            QSpinBox::stepBy(Steps);
+            return;
+        }
+        const long long Next = static_cast<long long>(value()) + static_cast<long long>(Steps) * singleStep();
+        setValue(static_cast<int>(std::clamp<long long>(Next, Low, High)));
+        selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        int Low, High;
+        if (!Limits(Low, High) || isReadOnly())
+            return QSpinBox::stepEnabled();
+        StepEnabled E = StepNone;
+        if (value() < High)
+            E |= StepUpEnabled;
+        if (value() > Low)
+            E |= StepDownEnabled;
+        return E;
+    }
+
+private:
+    // False when the control is gone or has no limits.
+    bool Limits(int& Low, int& High) const
+    {
+        const auto* S = static_cast<const TSpinEdit*>(Control);
+        if (!S || S->MinValue() == S->MaxValue())
+            return false;
+        Low = std::min(S->MinValue(), S->MaxValue());
+        High = std::max(S->MinValue(), S->MaxValue());
+        return true;
+    }
+};
+
+}  // namespace
+
 TSpinEdit::TSpinEdit(TComponent* AOwner) : TWinControl(AOwner)
 {
     FClickEvents = false;
-    auto* B = new vclqt::TPeer<QSpinBox>(this);
+    auto* B = new TSpinBoxPeer(this);
     SetWidget(B);
     FTabStop = true;
     FParentColor = false;
@@ -33,10 +84,8 @@ void TSpinEdit::ApplyRange()
 {
     bool Internal = FInternalChange;
     FInternalChange = true;
-    if (FMinValue == FMaxValue)
-        Box(this)->setRange(INT_MIN, INT_MAX);
-    else
-        Box(this)->setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+    Box(this)->setRange(INT_MIN, INT_MAX);
+    Box(this)->setValue(CheckValue(Box(this)->value()));
     FInternalChange = Internal;
 }
 
@@ -90,6 +139,15 @@ void TSpinEdit::SetIncrement(int V) { Box(this)->setSingleStep(V); }
 bool TSpinEdit::ReadOnly() const { return Box(this)->isReadOnly(); }
 void TSpinEdit::SetReadOnly(bool V) { Box(this)->setReadOnly(V); }
 std::string TSpinEdit::GetText() const { return vclqt::FromQ(Box(this)->cleanText()); }
+
+void TSpinEdit::DoExit()
+{
+    TWinControl::DoExit();
+    bool Ok = false;
+    const int Typed = Box(this)->cleanText().trimmed().toInt(&Ok);
+    if (Ok && CheckValue(Typed) != Typed)
+        SetValue(Typed);
+}
 
 void TSpinEdit::SetText(const std::string& Value)
 {

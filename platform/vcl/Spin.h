@@ -7,7 +7,9 @@ class TSpinEdit : public TWinControl {
     HLV_CLASS(TSpinEdit, TWinControl)
 public:
     explicit TSpinEdit(TComponent* AOwner);
-    // MinValue = MaxValue means no limits; Value is kept within them.
+    // MinValue = MaxValue means no limits; Value is kept within them. Text
+    // typed beyond them stays until the focus leaves: OnExit sees it, then it
+    // is brought within them.
     int Value() const;
     void SetValue(int V);
     int MinValue() const { return FMinValue; }
@@ -22,6 +24,7 @@ public:
     void SetText(const std::string& Value) override;
     TNotifyEvent OnChange;
     unsigned GetDlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    void DoExit() override;
 
 private:
     int CheckValue(int V) const;

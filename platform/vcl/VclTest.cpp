@@ -1,6 +1,9 @@
 #include "platform/vcl/VclTest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include <QtGui/QCursor>
 #include <QtGui/QKeyEvent>
@@ -330,6 +333,31 @@ void SendUserResize(TControl* Form, int Width, int Height, bool HonourHints)
     QCoreApplication::processEvents();
 }
 
+double TextContrast(TBitmap* Picture, const TRect& Area)
+{
+    auto Luminance = [](TColor C) {
+        auto Channel = [](int V) {
+            const double S = V / 255.0;
+            return S <= 0.03928 ? S / 12.92 : std::pow((S + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * Channel(GetRValue(C)) + 0.7152 * Channel(GetGValue(C)) + 0.0722 * Channel(GetBValue(C));
+    };
+    auto Ratio = [](double A, double B) { return (std::max(A, B) + 0.05) / (std::min(A, B) + 0.05); };
+    std::map<TColor, int> Counts;
+    for (int Y = std::max(0, Area.Top); Y < std::min(Area.Bottom, Picture->Height()); ++Y)
+        for (int X = std::max(0, Area.Left); X < std::min(Area.Right, Picture->Width()); ++X)
+            ++Counts[Picture->Canvas()->Pixels(X, Y)];
+    if (Counts.empty())
+        return 1;
+    const TColor Background =
+        std::max_element(Counts.begin(), Counts.end(), [](auto& A, auto& B) { return A.second < B.second; })->first;
+    const double Lb = Luminance(Background);
+    double Best = 1;
+    for (const auto& [C, N] : Counts)
+        Best = std::max(Best, Ratio(Lb, Luminance(C)));
+    return Best;
+}
+
 // ---- texts cut by their layout
 
 namespace {
@@ -416,7 +444,8 @@ struct TTextCheck {
             Right += P->Width();
             if (P->Style() == psText && !P->Text().empty() && Wd)
                 Add(Sb, P->Text(), TextWidthIn(Wd->font(), P->Text()) + 4, (Last ? Room : std::min(Right, Room)) - Left);
-            else if (!Last)
+            // A bar that draws its own parts tells which texts it shows.
+            else if (!Last && !dynamic_cast<const ITextsInRooms*>(Sb))
                 Add(Sb, "part " + std::to_string(i + 1), Right, Room);
         }
         TRect Both;

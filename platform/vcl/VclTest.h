@@ -63,6 +63,12 @@ bool PlacedByWindowManager(TControl* Form);
 // user) with the pointer at X, Y of the control.
 void SendMouseWheel(TControl* Control, int X, int Y, int Delta, TShiftState Shift = TShiftState());
 
+// How readable a text drawn in Area of the picture is: the contrast ratio
+// (as the web's accessibility guidelines define it, 1 to 21) between the
+// area's commonest colour, its background, and the colour there that differs
+// most from it, the text's.
+double TextContrast(TBitmap* Picture, const TRect& Area);
+
 // A text the window shows cut: a label, button, check box, radio button,
 // group box title, fixed-list combo box face, status bar part or the text of
 // a control that draws its own (column titles, button faces), wider than the

@@ -207,6 +207,9 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
   const std::string z7z = logi.Path() + "/z7z";
   fs::create_directories(z7z);
   std::ofstream(z7z + "/7z") << "#!/bin/sh\n";
+  // Folders are taken only when they exist.
+  const std::string wymiana = logi.Path() + "/wymiana 2", archiwum = logi.Path() + "/arch", stany = logi.Path() + "/st";
+  for (const std::string& k : {wymiana, archiwum, stany}) fs::create_directories(k);
   const auto towary = Radio({&TFrmMain::RbWszystkie, &TFrmMain::RbKategorie, &TFrmMain::RbAsortymenty,
                              &TFrmMain::RbGrupy});
   const auto potwierdzenia =
@@ -220,9 +223,9 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
     const char* nowe;  // as saved
   };
   const Przypadek przypadki[] = {
-      {"KatImportu", "/wymiana", Edycja(&TFrmMain::EdImportDir), "/wymiana", "/wymiana 2", "/wymiana 2"},
-      {"KatArchiwum", "/archiwum", Edycja(&TFrmMain::EdArchiwumDir), "/archiwum", "/arch", "/arch"},
-      {"KatStanow", "/stany", Edycja(&TFrmMain::EdStany), "/stany", "/st", "/st"},
+      {"KatImportu", "/wymiana", Edycja(&TFrmMain::EdImportDir), "/wymiana", wymiana.c_str(), wymiana.c_str()},
+      {"KatArchiwum", "/archiwum", Edycja(&TFrmMain::EdArchiwumDir), "/archiwum", archiwum.c_str(), archiwum.c_str()},
+      {"KatStanow", "/stany", Edycja(&TFrmMain::EdStany), "/stany", stany.c_str(), stany.c_str()},
       {"HostFTP", "ftp.sklep.pl", Edycja(&TFrmMain::EdHostFTP), "ftp.sklep.pl", "127.0.0.1", "127.0.0.1"},
       {"UserFTP", "sklep", Edycja(&TFrmMain::EdUserFTP), "sklep", "jan", "jan"},
       {"HasloFTP", "tajne", Edycja(&TFrmMain::EdHasloFTP), "tajne", "inne", "inne"},
@@ -232,7 +235,7 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
       {"DodKatFtp", "./dod", Edycja(&TFrmMain::EdDodKatFtp), "./dod", "./x", "./x"},
       {"ZipDir", "/usr/bin", Edycja(&TFrmMain::Ed7Zip), "/usr/bin", z7z.c_str(), z7z.c_str()},
       {"Strona", "www.sklep.pl", Edycja(&TFrmMain::EdStrona), "www.sklep.pl", "sklep.pl/x", "sklep.pl/x"},
-      {"PortFTP", "2121", Edycja(&TFrmMain::EdPortFTP), "2121", "abc", "21"},
+      {"PortFTP", "2121", Edycja(&TFrmMain::EdPortFTP), "2121", "65535", "65535"},
       {"CoIle", "45", Licznik(&TFrmMain::CoIleSek), "45", "100", "100"},
       {"CoIleEksport", "15", Licznik(&TFrmMain::CoIleEksport), "15", "150000", "150000"},
       {"CoIleSprawdzWykazy", "7", Licznik(&TFrmMain::CoIleSprawdzWykazy), "7", "1", "1"},
@@ -266,7 +269,7 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
       {"LimitEksp", "25", Edycja(&TFrmMain::EdLimitEksp), "25", "", "-1"},
       {"LimitPotw", "0", Edycja(&TFrmMain::EdLimitPotw), "", "0", "0"},
       {"LimitImp", "-1", Edycja(&TFrmMain::EdLimitImp), "", "999999999", "999999999"},
-      {"LimitImpErr", "3", Edycja(&TFrmMain::EdLimitImpErr), "3", "abc", "-1"},
+      {"LimitImpErr", "3", Edycja(&TFrmMain::EdLimitImpErr), "3", "7", "7"},
       {"RodzajWysylanychT", "2", towary, "2", "0", "0"},
       {"RodzWysPotw", "1", potwierdzenia, "1", "2", "2"},
   };
@@ -281,7 +284,7 @@ TEST_F(StronyKonfiguracji, EveryControlCarriesItsKeyThereAndBack) {
   f->StatusButtonBar->DoButtonClick(f->StatusButtonBar->ButtonByName("ZapiszKonfig"));
   for (const Przypadek& p : przypadki) EXPECT_EQ(Klucz(p.klucz), p.nowe) << p.klucz;
   // One exchange folder for both directions.
-  EXPECT_EQ(Klucz("KatExportu"), "/wymiana 2");
+  EXPECT_EQ(Klucz("KatExportu"), wymiana);
   // Edits keep what was typed, blanks included, in the record.
   f->EdHostFTP->SetText(" ftp ");
   EXPECT_TRUE(f->KontrolkiDoKonfiguracji());
@@ -600,7 +603,7 @@ TEST_F(StronyKonfiguracji, ThePickersStartWhereTheTableSaysAndErrorsOfThreeAreLo
   EXPECT_THROW(f->SBKatalogArchiwalnyClick(f->SBKatalogArchiwalny), Exception);
 }
 
-TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimit) {
+TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimitAndSayWhy) {
   auto f = Okno();
   const std::pair<const char*, const char*> przypadki[] = {
       {"abc", ""}, {"-5", ""}, {"-1", ""}, {"1000000000", ""}, {"99999999999", ""},
@@ -608,9 +611,192 @@ TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimit) {
   for (TEdit* e : {f->EdLimitEksp, f->EdLimitPotw, f->EdLimitImp, f->EdLimitImpErr})
     for (const auto& [wpisane, zostaje] : przypadki) {
       e->SetText(wpisane);
+      const bool odmowa = *wpisane && !*zostaje;
+      const size_t pudla = Application->MessageBoxes.size();
+      if (odmowa) Application->MessageBoxAnswers.push_back(IDOK);
       e->OnExit(e);
       EXPECT_EQ(e->GetText(), zostaje) << e->Name() << " " << wpisane;
+      ASSERT_EQ(Application->MessageBoxes.size(), pudla + (odmowa ? 1 : 0)) << e->Name() << " " << wpisane;
+      if (odmowa) {
+        EXPECT_NE(Ostatnie().Text.find(std::string("\"") + wpisane + "\". Podaj liczbę od 0 do 999999999 albo "
+                                       "zostaw pole puste."),
+                  std::string::npos)
+            << Ostatnie().Text;
+      }
     }
+}
+
+// A value the exchange would fail on later is refused where it is typed:
+// leaving the control says why (a spin box's text then comes within its
+// limits, a limit edit empties), and saving with it still there refuses the
+// whole page with the same line.
+TEST_F(StronyKonfiguracji, ValuesThatWouldFailLaterAreRefusedWhereTyped) {
+  const std::string brak = logi.Path() + "/nie ma";
+  struct Przypadek {
+    const char* opis;
+    const char* kontrolka;
+    std::function<void(TFrmMain&)> ustaw;
+    std::string wpisane;
+    std::string komunikat;  // empty: taken
+    std::string zostaje;    // the text after the focus left
+  };
+  const auto kopie = [](TFrmMain& f) { f.CbKopiaDoArchiwum->SetChecked(true); };
+  const auto port = [](TFrmMain& f) { f.CbDomyslnyPortFTP->SetChecked(false); };
+  const auto dodatkowe = [](TFrmMain& f) { f.CbWysylajDodKat->SetChecked(true); };
+  const auto nic = [](TFrmMain&) {};
+  const Przypadek przypadki[] = {
+      {"missing exchange folder", "EdImportDir", nic, brak,
+       "Nie istnieje katalog importu: " + brak, brak},
+      {"missing archive with copies", "EdArchiwumDir", kopie, brak,
+       "Nie istnieje katalog archiwum: " + brak, brak},
+      {"missing archive without copies", "EdArchiwumDir", nic, brak, "", brak},
+      {"missing state folder", "EdStany", nic, brak, "Nie istnieje katalog stanów: " + brak, brak},
+      {"missing extra folder while sending it", "EdDodKat", dodatkowe, brak,
+       "Nie istnieje katalog dodatkowych plików: " + brak, brak},
+      {"missing extra folder not sent", "EdDodKat", nic, brak, "", brak},
+      {"port above the range", "EdPortFTP", port, "99999",
+       "Niepoprawny numer portu FTP: \"99999\". Podaj liczbę od 1 do 65535.", "99999"},
+      {"port zero", "EdPortFTP", port, "0",
+       "Niepoprawny numer portu FTP: \"0\". Podaj liczbę od 1 do 65535.", "0"},
+      {"port with a letter", "EdPortFTP", port, "2l21",
+       "Niepoprawny numer portu FTP: \"2l21\". Podaj liczbę od 1 do 65535.", "2l21"},
+      {"highest port", "EdPortFTP", port, "65535", "", "65535"},
+      {"export every 0 minutes", "CoIleEksport", nic, "0",
+       "Niepoprawny odstęp eksportu: \"0\". Podaj liczbę minut od 1 do 150000.", "1"},
+      {"export every -5 minutes", "CoIleEksport", nic, "-5",
+       "Niepoprawny odstęp eksportu: \"-5\". Podaj liczbę minut od 1 do 150000.", "1"},
+      {"export every minute", "CoIleEksport", nic, "1", "", "1"},
+      {"import every minute", "CoIleImport", nic, "1",
+       "Niepoprawny odstęp importu: \"1\". Podaj liczbę minut od 2 do 150000.", "2"},
+      {"too many steps", "CoIleSprawdzWykazy", nic, "1001",
+       "Niepoprawna liczba kroków sprawdzania zmian wykazów: \"1001\". Podaj liczbę od 1 do 1000.", "1000"},
+      {"no start delay", "IleCzekac", nic, "0",
+       "Niepoprawne opóźnienie startu: \"0\". Podaj liczbę sekund od 5 do 6000.", "5"},
+      {"letter in a limit", "EdLimitEksp", nic, "1O",
+       "Niepoprawny limit plików archiwum eksportowych: \"1O\". Podaj liczbę od 0 do 999999999 albo zostaw pole "
+       "puste.",
+       ""},
+      {"negative import limit", "EdLimitImpErr", nic, "-3",
+       "Niepoprawny limit plików błędnych importów archiwum: \"-3\". Podaj liczbę od 0 do 999999999 albo zostaw "
+       "pole puste.",
+       ""},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.opis);
+    auto f = Okno();
+    Pokaz(*f);
+    Wypelnij(*f);
+    p.ustaw(*f);
+    auto* k = dynamic_cast<TWinControl*>(f->FindComponent(p.kontrolka));
+    ASSERT_NE(k, nullptr);
+    const std::string przed = CalyKonfig();
+    // Typed over what the control showed, as a user types.
+    const auto wpisz = [&] {
+      for (TTabSheet* strona : {f->TabKonfig, f->TabEksport, f->TabImport})
+        if (strona->ContainsControl(k)) f->PageControl->SetActivePage(strona);
+      k->SetFocus();
+      SendKey(k, 'A', TShiftState() << ssCtrl);
+      SendText(k, p.wpisane);
+      ASSERT_EQ(k->GetText(), p.wpisane);
+    };
+    wpisz();
+    const size_t pudla = Application->MessageBoxes.size();
+    if (!p.komunikat.empty()) Application->MessageBoxAnswers.push_back(IDOK);
+    f->PageControl->SetFocus();
+    ASSERT_EQ(Application->MessageBoxes.size(), pudla + (p.komunikat.empty() ? 0 : 1));
+    if (!p.komunikat.empty()) {
+      EXPECT_EQ(Ostatnie().Text, p.komunikat);
+      EXPECT_EQ(Ostatnie().Caption, "UWAGA");
+      EXPECT_EQ(Ostatnie().Flags, UINT(MB_OK | MB_ICONWARNING));
+    }
+    EXPECT_EQ(k->GetText(), p.zostaje);
+    // Typed again and saved without leaving the control.
+    wpisz();
+    if (!p.komunikat.empty()) Application->MessageBoxAnswers.push_back(IDOK);
+    Przycisk(*f, "ZapiszKonfig")->DoClick();
+    if (p.komunikat.empty()) {
+      EXPECT_NE(CalyKonfig(), przed);
+    } else {
+      EXPECT_EQ(Ostatnie().Text, p.komunikat + "\n");
+      EXPECT_EQ(Ostatnie().Caption, "Brak danych");
+      EXPECT_EQ(CalyKonfig(), przed);
+    }
+  }
+}
+
+// The connection test does not start with a port no server can have.
+TEST_F(StronyKonfiguracji, TheFtpTestRefusesAPortOutOfRange) {
+  auto f = Okno();
+  f->EdHostFTP->SetText("127.0.0.1");
+  f->CbDomyslnyPortFTP->SetChecked(false);
+  f->EdPortFTP->SetText("99999");
+  Application->MessageBoxAnswers.push_back(IDOK);
+  f->FTPTestClick(f->FTPTest);
+  ASSERT_EQ(Application->MessageBoxes.size(), 1u);
+  EXPECT_EQ(Ostatnie().Text, "Niepoprawny numer portu FTP: \"99999\". Podaj liczbę od 1 do 65535.");
+  EXPECT_EQ(Log().find("Test połączenia z serwerem ftp"), std::string::npos) << Log();
+}
+
+// Esc and "Tak" to the closing question: pages changed since they were
+// filled or saved are the user's to save, drop or go back to.
+TEST_F(StronyKonfiguracji, ClosingWithUnsavedChangesAsksWhetherToSaveThem) {
+  Ustaw("HostFTP", "ftp.sklep");
+  Ustaw("KatImportu", logi.Path());
+  Ustaw("KatStanow", logi.Path());
+  const std::string pytanie = "Konfiguracja została zmieniona.\nCzy zapisać zmiany?";
+  struct Przypadek {
+    const char* opis;
+    std::function<void(TFrmMain&)> zmien;
+    std::vector<int> odpowiedzi;  // to the closing question, then to the saving one, then to a refusal
+    bool zamknieto;
+    std::string host;  // in the database afterwards
+  };
+  const Przypadek przypadki[] = {
+      {"nothing changed", [](TFrmMain&) {}, {IDYES}, true, "ftp.sklep"},
+      {"saved", [](TFrmMain& f) { f.EdHostFTP->SetText("inny"); }, {IDYES, IDYES}, true, "inny"},
+      {"dropped", [](TFrmMain& f) { f.EdHostFTP->SetText("inny"); }, {IDYES, IDNO}, true, "ftp.sklep"},
+      {"back to the pages", [](TFrmMain& f) { f.EdHostFTP->SetText("inny"); }, {IDYES, IDCANCEL}, false,
+       "ftp.sklep"},
+      {"a chooser's choice", [](TFrmMain& f) { f.Wymiana()->Konfig()->FiltrGrupaId = 7; }, {IDYES, IDNO}, true,
+       "ftp.sklep"},
+      {"saving refused", [](TFrmMain& f) { f.EdHostFTP->SetText("inny"); f.EdStany->SetText(""); },
+       {IDYES, IDYES, IDOK}, false, "ftp.sklep"},
+      {"saved, then changed back", [](TFrmMain& f) {
+         f.EdHostFTP->SetText("inny");
+         ASSERT_TRUE(f.KontrolkiDoKonfiguracji());
+         f.EdHostFTP->SetText("jeszcze inny");
+         f.EdHostFTP->SetText("inny");
+       },
+       {IDYES}, true, "inny"},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.opis);
+    swiat.Sql("update Konfig set ParWartosc = 'ftp.sklep' where ParNazwa = 'HostFTP'");
+    auto f = Okno();
+    Pokaz(*f);
+    p.zmien(*f);
+    const size_t pudla = Application->MessageBoxes.size();
+    for (int o : p.odpowiedzi) Application->MessageBoxAnswers.push_back(o);
+    f->EdHostFTP->SetFocus();
+    SendKey(f->EdHostFTP, VK_ESCAPE);
+    ASSERT_EQ(Application->MessageBoxes.size(), pudla + p.odpowiedzi.size());
+    EXPECT_EQ(Application->MessageBoxes[pudla].Text, "Czy rzeczywiście zamknąć program?");
+    if (p.odpowiedzi.size() > 1) {
+      EXPECT_EQ(Application->MessageBoxes[pudla + 1].Text, pytanie);
+      EXPECT_EQ(Application->MessageBoxes[pudla + 1].Flags, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(!f->Visible(), p.zamknieto);
+    EXPECT_EQ(Klucz("HostFTP"), p.host);
+  }
+  // The tray's "Zakończ" over the pages asks the same.
+  auto f = Okno();
+  Pokaz(*f);
+  f->EdHostFTP->SetText("zmieniony");
+  Application->MessageBoxAnswers.push_back(IDYES);
+  Application->MessageBoxAnswers.push_back(IDCANCEL);
+  f->ZakonczClick(f->Zakoncz);
+  EXPECT_EQ(Ostatnie().Text, pytanie);
+  EXPECT_TRUE(f->Visible());
 }
 
 TEST_F(StronyKonfiguracji, RemovingTheStateFileAsksFirst) {

@@ -11,6 +11,7 @@
 #include "exchange/Fmain.h"
 #include "library/core/Qelerrdlg.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/SysUtils.h"
 #include "exchange/Wymiana.h"
 #include "library/controls/Qelstbtn.h"
 #include "platform/rtl/DateTime.h"
@@ -388,6 +389,8 @@ TEST_F(LogowanieWOknie, TheDemoShopsUserLogsInAndItsSettingsAreThePagesOwn) {
                            " -v ftp_user=sklep -v ftp_haslo=tajne -v ftp_folder=demo -f '" HLV_SOURCE_DIR +
                            "/db/postgresql/demo.sql' >/dev/null";
   ASSERT_EQ(std::system(psql.c_str()), 0) << psql;
+  // The demo script makes the folders its settings name; the pages take only folders that exist.
+  for (const char* katalog : {"/wymiana", "/archiwum", "/stan"}) ForceDirectories(logi.Path() + katalog);
   const std::string zapytanie =
       "select string_agg(ParNazwa || '=' || ParWartosc, ';' order by ParNazwa) from Konfig"
       " where ParGrupa = 'SklepInternetowy'";

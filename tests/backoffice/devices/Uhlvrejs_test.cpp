@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,16 @@ std::string Czytaj(const std::string& plik) {
   std::stringstream S;
   S << F.rdbuf();
   return S.str();
+}
+
+// The text layer of a printed PDF (pdftotext puts its own blanks between
+// words: they are left out). Its texts are drawn whole: the preview's helper
+// fails one its field cuts.
+std::string TekstPdf(const std::string& pdf) {
+  if (std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()) != 0) return "<pdftotext failed>";
+  std::string T = Czytaj(pdf + ".txt");
+  T.erase(std::remove(T.begin(), T.end(), ' '), T.end());
+  return T;
 }
 
 // What the converter driver was handed by the export.
@@ -227,7 +238,9 @@ TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemp
   for (const char* W : {"Sklep Pod Lipami", "Polna 3, 00-950 Warszawa", "NIP: 5260001246", "Tel: 22 555 01 02",
                         "Towary", "stan na dzisiaj", "Chleb", "Mleko", "STRONA 1", "WSZYSTKICH STRON 1"})
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
-  EXPECT_EQ(Czytaj(Dir + "/lista.pdf").rfind("%PDF", 0), 0u);
+  const std::string Pdf = TekstPdf(Dir + "/lista.pdf");
+  for (const char* W : {"SklepPodLipami", "Towary", "stannadzisiaj", "Chleb", "Mleko", "STRONA1"})
+    EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
   // The module's print settings were made for it.
   EXPECT_NE(M->Drukarka.Obiekt(), nullptr);
 }
@@ -247,7 +260,9 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
                         "jednorazowa zmiana cen", "11.05.2030", "Mleko UHT 3,2%", "Chleb razowy", "1 / 1"})
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
   EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
-  EXPECT_EQ(Czytaj(Dir + "/harm.pdf").rfind("%PDF", 0), 0u);
+  const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
+  for (const char* W : {"SklepPodLipami", "HARMONOGRAMZMIANCEN", "Zmiana", "MlekoUHT3,2%", "Chlebrazowy", "1/1"})
+    EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
 }
 
 // The receipts' list filters by fiscal printer through the device list the

@@ -132,12 +132,12 @@ TEST_F(Artykuly, TheCardShowsTheSizesAndRemovesOneFromTheArticle) {
     F->AktywujKontrolke(F->GrRozmiary);
     EXPECT_EQ(Stan(F, "Usun"), "++");
     EXPECT_EQ(Stan(F, "Szczegoly"), "++");
-    // Narrowed as a user may: the bar's last buttons leave the window.
+    // Narrowed as a user may: the bar's last buttons that lose their room
+    // are left out whole (the window check fails a cut one).
     F->SetBounds(F->Left(), F->Top(), 640, 300);
     Application->ProcessMessages();
-    auto Sprawdzanie = CheckTextsOnShow(nullptr);
     EXPECT_TRUE(GrabToPng(F, "Fhlvfmar.png"));
-    CheckTextsOnShow(Sprawdzanie);
+    EXPECT_TRUE(CutTexts(F).empty());
 
     // Ctrl with a digit sorts by that shown column; Ctrl+0 needs ten.
     WORD K = '3';

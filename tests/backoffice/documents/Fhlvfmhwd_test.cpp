@@ -1,6 +1,6 @@
 // The schedule entry's printout through the print engine: a template of the
 // test's own in the programs folder, the preview printed to a real PDF and
-// exported as text.
+// exported as text; the preview's helper fails a text the page shows cut.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,7 +117,7 @@ void Szablon(const std::string& Folder, int Wysokosc) {
          {"_1_Rekord", Wysokosc, Wysokosc / 42},
          {"_2_Rekord", Wysokosc, Wysokosc / 42},
          {"_B_BrakRekordow", 42, 1},
-         {"_K_KoniecStrony", 4, 1}},
+         {"_K_KoniecStrony", 42, 1}},
         {{"HLp", 0, 0, "_N_Naglowek1", "Lp"},
          {"HNazwa", 1, 2, "_N_Naglowek1", "Nazwa"},
          {"HKod", 3, 4, "_N_Naglowek1", "Kod"},
@@ -255,7 +255,7 @@ TEST_F(WydrukHarmonogramu, PromotionPrintsFirmDescriptionAndOneLineAProduct) {
   ASSERT_EQ(std::system(("pdftotext -layout '" + Pdf + "' '" + Dir.Path() + "/pdf.txt'").c_str()), 0);
   const std::string Tekst = Czytaj(Dir.Path() + "/pdf.txt");
   for (const char* S : {"Mleko UHT 3,2%", "Chleb razowy", "Butelka zwrotna", "Promocja majowa",
-                        "Sklep Pod Lipami"})
+                        "Sklep Pod Lipami", "-- koniec strony --"})
     EXPECT_NE(Tekst.find(S), std::string::npos) << S << "\n" << Tekst;
   EXPECT_LT(std::filesystem::file_size(Pdf), 60000u);
   EXPECT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 '" + Pdf + "' '" + PicturePath("h52/wydruk_hzc") + "'").c_str()), 0);

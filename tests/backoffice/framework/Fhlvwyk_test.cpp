@@ -324,6 +324,10 @@ TEST_F(Wykaz, ModeFiveCheckBoxesGreyRowsAndNumberPadKeys) {
     EXPECT_EQ(R.Pole(0) + R.Pole(1) + R.Pole(2), "...");
     EXPECT_EQ(R.KolorTekstu(1, false), Szary);
     EXPECT_EQ(R.KolorTekstu(1, true), Srebrny);
+    // The current unmarked row, grey as the others, stays readable.
+    R.Pokaz();
+    EXPECT_GE(R.KontrastKomorki(1, 0), 4.5);
+    EXPECT_GE(R.KontrastKomorki(1, 1), 4.5);
     R.KlawiszSiatki(107, false);  // plus: marks row 0 and moves down
     EXPECT_EQ(R.Zaznaczone(), (Pary{{-1, A}}));
     EXPECT_EQ(R.WierszSiatki(), 1);

@@ -1,5 +1,7 @@
 #include "tests/backoffice/framework/WykazTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -23,9 +25,12 @@
 #include "library/print/Fmprevdg.h"
 #include "library/print/Mprinter.h"
 #include "library/print/Mprnband.h"
+#include "library/print/Mprnfld.h"
 #include "library/print/Mprnproj.h"
 #include "platform/registry/Registry.h"
 #include "platform/vcl/Printers.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
@@ -243,6 +248,18 @@ class TReka : public RekaWykazu {
     Application->ProcessMessages();
     return GrabToPng(O, Plik);
   }
+  double KontrastKomorki(int C, int W) override {
+    if (!O->Visible()) O->Show();
+    Application->ProcessMessages();
+    TBitmap B;
+    GrabToBitmap(Z()->GrDane, &B);
+    TRect R = Z()->GrDane->CellRect(C, W);
+    // The cell's inside, in the picture of the whole control with its frame.
+    const int Ramka = (Z()->GrDane->Width() - Z()->GrDane->ClientWidth()) / 2;
+    OffsetRect(R, Ramka, Ramka);
+    InflateRect(R, -2, -2);
+    return TextContrast(&B, R);
+  }
   void Zamknij() override { O->ZapiszUstawieniaWykazu(); }
   void Pisz(const std::string& Znaki) override { SendText(Z()->GrDane, Znaki); }
   void Klawisz(int Key) override { SendKey(Z()->GrDane, WORD(Key)); }
@@ -432,8 +449,15 @@ bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::strin
   const int Byla = Drukarka->PrinterIndex();
   Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
   Drukarka->OutputFileName = Pdf;
-  P->RebuildGraphicDoc();
-  P->PrintGraphicToDriver(0, -1);
+  {
+    // The PDF's text layer holds a text the page shows cut as well: what
+    // is drawn must fit the rows of its field.
+    auto Przed = CheckPrintedTexts(
+        [](const TMPrintCutText& C) { ADD_FAILURE() << "Printed text cut: " << Cp1250ToUtf8(C.Describe()); });
+    auto Sprzatanie = ScopeExit([&] { CheckPrintedTexts(Przed); });
+    P->RebuildGraphicDoc();
+    P->PrintGraphicToDriver(0, -1);
+  }
   Drukarka->OutputFileName.clear();
   Drukarka->SetPrinterIndex(Byla);
   P->RebuildTextDoc();

@@ -74,6 +74,8 @@ class RekaWykazu {
   virtual void Szerokosc(int Piksele) = 0;  // the window's width
   virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
+  // How readable the cell's text is as the shown window draws it (TextContrast).
+  virtual double KontrastKomorki(int Kolumna, int Wiersz) = 0;
   // The plain window's search and moves.
   virtual void Pisz(const std::string& Znaki) = 0;     // typed into the grid
   virtual void Klawisz(int Key) = 0;                   // a key pressed in the grid

@@ -88,6 +88,17 @@ TEST_F(UzytkownicySklepu, CancelRestoresTheListAndOkKeepsItWithoutWriting) {
     EXPECT_TRUE(Klik(D, "Zastosuj"));
     EXPECT_EQ(Lista(D), "ADAM");
     EXPECT_TRUE(GrabToPng(D, "Fhlvskuz.png"));
+    // The current row, grey as every user here, stays readable as drawn.
+    D->GRSklepUz->SetSelRow(0);
+    D->GRSklepUz->SetFocus();
+    Application->ProcessMessages();
+    TBitmap Obraz;
+    GrabToBitmap(D->GRSklepUz, &Obraz);
+    TRect Komorka = D->GRSklepUz->CellRect(0, 0);
+    const int Ramka = (D->GRSklepUz->Width() - D->GRSklepUz->ClientWidth()) / 2;
+    OffsetRect(Komorka, Ramka, Ramka);
+    InflateRect(Komorka, -2, -2);
+    EXPECT_GE(TextContrast(&Obraz, Komorka), 4.5);
     EXPECT_TRUE(Klik(D, "Anuluj"));
     return static_cast<int>(D->ModalResult());
   });

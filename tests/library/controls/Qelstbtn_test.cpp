@@ -101,6 +101,42 @@ TEST_F(Bar, PartsAreAsWideAsShortCutAndCaptionAndTheBarFollowsTheFont)
   EXPECT_EQ(B->Height(), c->TextHeight("Wg") + 5);
 }
 
+// The bar draws its buttons itself: the window check hears each drawn one's
+// shortcut and caption against its part. A part the bar has no room for
+// whole is left out, not drawn cut: its shortcut still clicks it.
+TEST_F(Bar, AButtonWithoutRoomIsLeftOutNotDrawnCut)
+{
+  auto Cut = [&] {
+    std::string cut;
+    for (const TCutText &c : CutTexts(&Form)) cut += c.Describe() + "\n";
+    return cut;
+  };
+  ASSERT_EQ(B->TextsInRooms().size(), 3u);
+  EXPECT_EQ(B->TextsInRooms()[2].What, "Esc Zamknij");
+  EXPECT_EQ(B->TextsInRooms()[2].Needed, B->PartEdges()[2] - B->PartEdges()[1]);
+  EXPECT_EQ(Cut(), "");
+  // The last part would keep 10 pixels beside the size grip.
+  const int grip = B->SizeGripShowing() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  Form.SetClientWidth(B->PartEdges()[1] + 10 + grip);
+  Application->ProcessMessages();
+  EXPECT_EQ(Cut(), "");
+  ASSERT_EQ(B->TextsInRooms().size(), 2u);
+  TBitmap shown;
+  GrabToBitmap(B, &shown);
+  EXPECT_GE(TextContrast(&shown, TRect(B->PartEdges()[0] + 3, 4, B->PartEdges()[1] - 3, B->Height() - 4)), 4.5);
+  EXPECT_LT(TextContrast(&shown, TRect(B->PartEdges()[1] + 1, 2, B->PartEdges()[1] + 10, B->Height() - 2)), 1.5);
+  const TPoint inside(B->PartEdges()[1] + 5, B->Height() / 2);
+  SendMouseDown(B, inside.X, inside.Y);
+  SendMouseUp(B, inside.X, inside.Y);
+  EXPECT_TRUE(Clicks.empty());
+  SendKey(Edit, VK_ESCAPE);
+  EXPECT_EQ(Clicks, std::vector<std::string>{"Zamknij"});
+  // Room again: it comes back.
+  Form.SetClientWidth(B->PartEdges()[2] + grip);
+  Application->ProcessMessages();
+  EXPECT_EQ(B->TextsInRooms().size(), 3u);
+}
+
 TEST_F(Bar, HiddenButtonsShortCutClicksBeforeTheFocusedControl)
 {
   TMStatusButton *hidden = Add("NextCtrl", "Dalej", VK_DOWN);
