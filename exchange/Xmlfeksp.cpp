@@ -540,12 +540,13 @@ bool XmlEksport::ZamknijPlik(PlikXml& plik, TStringList* lista) {
   if (!FileExists(plik.Tymczasowa)) return false;
   // A file left under its temporary name would never be sent: the run must
   // fail, so that its records are sent again by the next one. A file that
-  // took the name meanwhile is never replaced. The name is on disk before the
-  // state counts the records as sent.
-  if (!RenameFile(plik.Tymczasowa, plik.Docelowa) || !SyncFileFolder(plik.Docelowa)) {
+  // took the name meanwhile is never replaced.
+  if (!RenameFile(plik.Tymczasowa, plik.Docelowa)) {
     DeleteFile(plik.Tymczasowa);
     return false;
   }
+  // The name is on disk before the state counts the records as sent.
+  if (!SyncFileFolder(plik.Docelowa)) return false;
   if (lista) lista->Add(plik.Docelowa);
   return true;
 }
