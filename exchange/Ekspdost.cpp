@@ -59,6 +59,14 @@ int SklIntEksporter::ZnajdzPlikiDoWyslania(TStringList& pliki, bool odrzucone, c
   return pliki.Count();
 }
 
+void SklIntEksporter::UsunNiedokonczonePliki() {
+  const SkIntHLVKonfig& k = *Konfiguracja;
+  TStringList pliki;
+  DopiszPliki(pliki, Katalog(k.KatExportu), k.PrefiksEksportu + "*.temp");
+  DopiszPliki(pliki, Katalog(k.KatExportu), k.PrefiksPotwierdzen + "*.temp");
+  UsunPliki(&pliki);
+}
+
 int SklIntEksporter::ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string& rozszerzenie) {
   pliki.Clear();
   DopiszPliki(pliki, Katalog(Konfiguracja->DodKat), "*." + rozszerzenie);

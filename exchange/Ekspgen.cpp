@@ -407,6 +407,8 @@ void SklIntEksporter::GenerujTowary() {
     // Current products never sent go whatever their change time.
     L->Odswiez();
     L->DlaKazdegoId([&](int Id) {
+      // A row found gone is no current product, though the buffer holds it.
+      if (TowaryUsunieteZBazy.Contains(Id)) return;
       Aktualne.Add(Id);
       if (!TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
     });
@@ -427,7 +429,11 @@ void SklIntEksporter::GenerujTowary() {
       DoWyslania.AddSet(Aktualne);
     } else {
       L->Odswiez();
-      L->DlaKazdegoId([&](int Id) { DoWyslania.Add(Id); });
+      L->DlaKazdegoId([&](int Id) {
+        // Changed since, so read anew: a row that is back counts again.
+        TowaryUsunieteZBazy.Remove(Id);
+        DoWyslania.Add(Id);
+      });
     }
     // Given back before the stock and the records are read.
     L.reset();
@@ -439,8 +445,13 @@ void SklIntEksporter::GenerujTowary() {
     if (!DoWyslania.GetIsEmpty()) {
       Loguj("Rozpoczęto generowanie danych: " + IntToStr(DoWyslania.GetCount()) +
             " towarów (w tym: " + IntToStr(DoUsuniecia.GetCount()) + " do usunięcia).");
+      TQelSetOfIntegers Usuwane(100);
+      Usuwane.AddSet(DoUsuniecia);
       Formater->DodajTowary(*ModulWykazow, DoWyslania, Stany, Promocje, DoUsuniecia);
       Loguj("Zakończono generowanie danych towarów.");
+      // What the formatter found gone it sent as deleted.
+      for (int i = 0; i < DoUsuniecia.GetCount(); ++i)
+        if (!Usuwane.Contains(DoUsuniecia.GetValues(i))) TowaryUsunieteZBazy.Add(DoUsuniecia.GetValues(i));
     }
     // The sent set changes only once the export file holding these is
     // written: the cycle applies the two sets with its merge.

@@ -3,6 +3,7 @@
 #include "exchange/Defpol.h"
 #include "library/core/Qxml.h"
 #include "exchange/Xmlfeksp.h"
+#include "library/core/Qelerror.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
@@ -158,10 +159,13 @@ bool SklIntEksporter::WykonajEksport() {
       WyczyscAktualneListy();
       Formater.reset();
     });
+    UsunNiedokonczonePliki();
     // Files an earlier cycle could not upload go first, new data or not.
     if (DostarczCzekajace()) wynik = true;
     WyczyscAktualneListy();
-    Formater = std::make_unique<XmlEksport>();
+    auto formater = std::make_unique<XmlEksport>();
+    formater->Znaczniki = &ZnacznikiPlikow;
+    Formater = std::move(formater);
     Formater->Inicjuj(DefinicjeEksportu, Konfiguracja, DefinicjePotwierdzen);
 
     const bool wykazy = LicznikCykli == 0;
@@ -281,23 +285,33 @@ bool SklIntEksporter::WczytajStan() {
   // The lines joined without their ends, as one text.
   std::string tekst = ReadFileBytes(sciezka);
   std::erase_if(tekst, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
-  return ParsujStan(std::move(tekst));
+  // A state cut short or mangled, taken for "nothing sent", would send every
+  // product again and lose for good the deletions since. The exchange does
+  // not start; the file stays as it is for whoever mends or removes it.
+  try {
+    return ParsujStan(std::move(tekst));
+  } catch (const std::exception& e) {
+    throw Exception("Uszkodzony plik stanu " + sciezka + ": " + ExceptionMessage(&e));
+  }
 }
 
 bool SklIntEksporter::ParsujStan(std::string tekst) {
   TowaryWyslane.Clear();
-  if (!CzyPelnyDokument(tekst)) return false;
+  if (tekst.empty()) throw Exception("plik jest pusty");
+  // Every state written ends with the sent products after the document.
+  if (!CzyPelnyDokument(tekst)) throw Exception("plik jest niepełny");
   TQXmlNode korzen;
   korzen.Parse(tekst);
 
   std::string wyslane;
+  if (Trim(tekst).empty()) throw Exception("brak danych towarów już wysłanych");
   try {
     TQXmlNode wezel;
     wezel.Parse(tekst);
+    if (!AnsiSameText(wezel.GetName(), "Towary_wyslane")) throw Exception(wezel.GetName());
     wyslane = wezel.GetText();
-  } catch (const std::exception&) {
-    Loguj("Nie udało się sparsować danych towarów już wysłanych");
-    wyslane.clear();
+  } catch (const std::exception& e) {
+    throw Exception("Nie udało się sparsować danych towarów już wysłanych: " + ExceptionMessage(&e));
   }
   if (!wyslane.empty()) {
     TStringList pola;

@@ -13,6 +13,7 @@
 
 #include "exchange/Iformate.h"
 #include "exchange/Konfig.h"
+#include "exchange/Xmlfeksp.h"
 #include "library/core/Qellist.h"
 
 class DefinicjePol;
@@ -68,6 +69,9 @@ public:
 
   // ----------------------------------------------------------- delivery
   int ZnajdzPlikiDoWyslania(TStringList& pliki, bool odrzucone, const std::string& rozszerzenie);
+  // Deletes the export and confirmation files that a write cut short left
+  // under their temporary names: their records were never counted as sent.
+  void UsunNiedokonczonePliki();
   int ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string& rozszerzenie);
   // Without a list: everything waiting in the export folder.
   bool WyslijPlikiEksportu(TStringList* pliki = nullptr);
@@ -132,6 +136,12 @@ public:
   // export file holding them is written, so a failed write loses nothing.
   TQelSetOfIntegers TowaryWyslaneDodane{100};
   TQelSetOfIntegers TowaryWyslaneUsuniete{100};
+  // Products whose rows were found gone and sent as deleted: the product
+  // buffer keeps such a row until it is loaded anew, and it must not count
+  // as current and be sent as deleted in every cycle.
+  TQelSetOfIntegers TowaryUsunieteZBazy{100};
+  // The stamps given to the files of this exporter's cycles.
+  TZnacznikiPlikow ZnacznikiPlikow;
 
   // The dictionaries are read only in cycles that start with it at 0.
   int32_t LicznikCykli = 0;

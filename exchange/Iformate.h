@@ -380,6 +380,7 @@ public:
   // The list module's rows are the contractors to write.
   virtual void DodajKontrahentow(TDmHLVListaKontrahentow& lista) = 0;
   // Products in doWyslania are written, those also in doUsuniecia as deletions.
+  // One whose row is gone is written as a deletion and added to doUsuniecia.
   virtual void DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslania, const StanyWMagazynie& stany,
                            const PointerIndexIndex& promocje, TQelSetOfIntegers& doUsuniecia) = 0;
   virtual bool ZapiszPlikPotwierdzen(TStringList* pliki) = 0;

@@ -22,6 +22,7 @@
 #include "exchange/Defpol.h"
 #include "exchange/Konfig.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Mfierror.h"
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Kmquery.h"
@@ -59,6 +60,54 @@ size_t KoniecPorcji(const std::vector<int>& ids, size_t od) {
 
 std::string Tekst(int32_t x) { return IntToStr(x); }
 
+// A stamp as whole seconds of the day count, and back as yyyymmddhhmmss.
+int64_t Sekunda(TDateTime t) {
+  uint16_t r, m, d, g, n, s, ms;
+  DecodeDateTime(t, r, m, d, g, n, s, ms);
+  return static_cast<int64_t>(static_cast<double>(EncodeDate(r, m, d))) * 86400 + g * 3600 + n * 60 + s;
+}
+
+std::string TekstZnacznika(int64_t sekunda) {
+  uint16_t r, m, d;
+  DecodeDate(TDateTime(static_cast<double>(sekunda / 86400)), r, m, d);
+  const int w = static_cast<int>(sekunda % 86400);
+  char bufor[32];
+  std::snprintf(bufor, sizeof bufor, "%4d%02d%02d%02d%02d%02d", r, m, d, w / 3600, w / 60 % 60, w % 60);
+  return bufor;
+}
+
+// Any entry of the folder named nazwa + "." and anything: the file itself,
+// its temporary or packed form, its archive copy, or a folder so named.
+bool NazwaZajeta(const std::string& katalog, const std::string& nazwa) {
+  const std::string k = Trim(katalog);
+  if (k.empty()) return false;
+  TSearchRec r;
+  const bool jest = FindFirst(IncludeTrailingPathDelimiter(k) + nazwa + ".*", faAnyFile, r) == 0;
+  FindClose(r);
+  return jest;
+}
+
+// The system's reason for a failed file operation, from the error chain.
+std::string PowodBledu(const EMException& e) {
+  for (int i = 0; i < e.GetTopicCount(); ++i)
+    if (const auto* s = dynamic_cast<const EMWin32LastError*>(e.GetTopics(i)); s && s->ErrorNumber != 0)
+      return SysErrorMessage(s->ErrorNumber);
+  return std::string();
+}
+
+// The file component's message names neither the file nor the system's
+// reason, and the exchange log shows only the message: both are added.
+template <class F>
+void NaPliku(const std::string& sciezka, F&& operacja) {
+  try {
+    operacja();
+  } catch (EMFileError& e) {
+    e.Message += ": " + sciezka;
+    if (const std::string powod = PowodBledu(e); !powod.empty()) e.Message += ": " + powod;
+    throw;
+  }
+}
+
 }  // namespace
 
 XmlEksport::XmlEksport() : CzytnikTowarow(CzytajTowary), CzytnikKontrahentow(CzytajKontrahentow) {}
@@ -73,12 +122,20 @@ void XmlEksport::Inicjuj(DefinicjePol* drzewoEksportu, SkIntHLVKonfig* konfig, D
 
 // ------------------------------------------------------------------ helpers
 
-std::string XmlEksport::ZnacznikCzasu() {
-  uint16_t r, m, d, g, n, s, ms;
-  DecodeDateTime(Now(), r, m, d, g, n, s, ms);
-  char bufor[32];
-  std::snprintf(bufor, sizeof bufor, "%4d%02d%02d%02d%02d%02d", r, m, d, g, n, s);
-  return bufor;
+std::string XmlEksport::ZnacznikCzasu(bool potwierdzenia) {
+  int64_t sekunda = Sekunda(Now());
+  int64_t* ostatnia = Znaczniki ? (potwierdzenia ? &Znaczniki->Potwierdzen : &Znaczniki->Eksportu) : nullptr;
+  if (ostatnia && sekunda <= *ostatnia) sekunda = *ostatnia + 1;
+  // A file of the same name may still wait to be sent, or lie in the
+  // archive: its name is never given to other records.
+  auto nazwa = [&](int64_t s) {
+    const std::string z = TekstZnacznika(s);
+    return potwierdzenia ? FKonfig->NazwaPlikuPotwierdzen(z, false) : FKonfig->NazwaPlikuEksportu(z, false);
+  };
+  while (NazwaZajeta(FKonfig->KatExportu, nazwa(sekunda)) || NazwaZajeta(FKonfig->KatArchiwum, nazwa(sekunda)))
+    ++sekunda;
+  if (ostatnia) *ostatnia = sekunda;
+  return TekstZnacznika(sekunda);
 }
 
 const std::string& XmlEksport::TakNie(bool b) const { return b ? FKonfig->TekstTak : FKonfig->TekstNie; }
@@ -324,7 +381,7 @@ bool XmlEksport::ZbudujDokument() {
   }
   bool wynik = false;
   try {
-    FZnacznikCzasu = ZnacznikCzasu();
+    FZnacznikCzasu = ZnacznikCzasu(false);
     FWykazy = std::make_unique<TQXmlNode>();
     bool saWykazy = false;
     for (TQXmlNode& lista : FListy) {
@@ -377,8 +434,10 @@ struct XmlEksport::PlikXml {
 
   uint64_t Zapisane = 0, DoDysku = 0;  // bytes written; of them, sent on to the disk
 
+  // Writes the buffer, then closes the file flushed to the disk.
+  void Zamknij();
   void Wypisz() {
-    Plik.Write(Bufor.data(), static_cast<int>(Bufor.size()));
+    NaPliku(Tymczasowa, [&] { Plik.Write(Bufor.data(), static_cast<int>(Bufor.size())); });
     Zapisane += Bufor.size();
     Bufor.clear();
     // A catalogue's file goes to the disk while its records are made; the
@@ -414,7 +473,7 @@ std::unique_ptr<XmlEksport::PlikXml> XmlEksport::OtworzPlik(const std::string& s
   // A file left by an interrupted write must not keep its tail.
   if (FileExists(p->Tymczasowa)) DeleteFile(p->Tymczasowa);
   p->Plik.SetPath(p->Tymczasowa);
-  p->Plik.Open();
+  NaPliku(p->Tymczasowa, [&] { p->Plik.Open(); });
   return p;
 }
 
@@ -465,24 +524,29 @@ void XmlEksport::ZapiszZnacznik(PlikXml& plik, const std::string& znacznik, int 
 }
 
 std::unique_ptr<XmlEksport::PlikXml> XmlEksport::OtworzPlikEksportu(const std::string& nazwaBazowa) const {
-  const std::string sciezka = FKonfig->KatExportu + PathDelim + nazwaBazowa;
-  if (FileExists(sciezka + ".xml")) DeleteFile(sciezka + ".xml");
-  auto p = OtworzPlik(sciezka, true);
+  auto p = OtworzPlik(FKonfig->KatExportu + PathDelim + nazwaBazowa, true);
   p->Bufor = NaglowekXml() + kKoniecLinii;
   return p;
 }
 
+void XmlEksport::PlikXml::Zamknij() {
+  Wypisz();
+  NaPliku(Tymczasowa, [&] { Plik.Close(); });
+  Zamkniety = true;
+}
+
 bool XmlEksport::ZamknijPlik(PlikXml& plik, TStringList* lista) {
-  plik.Wypisz();
-  plik.Plik.Close();
-  plik.Zamkniety = true;
+  plik.Zamknij();
   if (!FileExists(plik.Tymczasowa)) return false;
   // A file left under its temporary name would never be sent: the run must
-  // fail, so that its records are sent again by the next one.
+  // fail, so that its records are sent again by the next one. A file that
+  // took the name meanwhile is never replaced.
   if (!RenameFile(plik.Tymczasowa, plik.Docelowa)) {
     DeleteFile(plik.Tymczasowa);
     return false;
   }
+  // The name is on disk before the state counts the records as sent.
+  if (!SyncFileFolder(plik.Docelowa)) return false;
   if (lista) lista->Add(plik.Docelowa);
   return true;
 }
@@ -519,7 +583,7 @@ void XmlEksport::RozpocznijStrumien(int lista) {
   if (!korzen || !wykazy) return;
   // The stamp names the file and is its transmission id: it is taken when
   // the file is begun.
-  FZnacznikCzasu = ZnacznikCzasu();
+  FZnacznikCzasu = ZnacznikCzasu(false);
   FStrumien = OtworzPlikEksportu(FKonfig->NazwaPlikuEksportu(FZnacznikCzasu, false));
   FStrumienZakonczony = false;
   ZapiszZnacznik(*FStrumien, "<" + korzen->GetZnacznik() + ">", 0);
@@ -594,19 +658,17 @@ bool XmlEksport::ZapiszPlikStanu(const std::string& dodatkowaLinia) {
   ZapiszWezel(FDokument, *plik, 0);
   plik->Bufor += dodatkowaLinia;
   plik->Bufor += kKoniecLinii;
-  plik->Wypisz();
-  plik->Plik.Close();
-  plik->Zamkniety = true;
+  plik->Zamknij();
   if (!FileExists(plik->Tymczasowa)) return false;
-  if (FileExists(plik->Docelowa)) DeleteFile(plik->Docelowa);
-  return RenameFile(plik->Tymczasowa, plik->Docelowa);
+  // The state in one step: a crash leaves the last one whole, never none.
+  return RenameFileReplacing(plik->Tymczasowa, plik->Docelowa);
 }
 
 bool XmlEksport::ZapiszPlikPotwierdzen(TStringList* pliki) {
   FPotwierdzeniaDokument.Clear();
   const GrupaPol* grupa = FDrzewoPotwierdzen ? FDrzewoPotwierdzen->ZnajdzGrupe(0) : nullptr;
   bool saPotwierdzenia = false;
-  FZnacznikCzasu = ZnacznikCzasu();
+  FZnacznikCzasu = ZnacznikCzasu(true);
   if (grupa) {
     FPotwierdzeniaDokument.SetName(grupa->GetZnacznik());
     for (const ElementRekordu& e : Uklad(*grupa)) {
@@ -1287,8 +1349,9 @@ void XmlEksport::DodajTowary(TDmHLVWDWykazy& wykazy, TQelSetOfIntegers& doWyslan
     CzytnikTowarow(wykazy, porcja, towary);
     for (const TowarDoEksportu& t : towary) {
       const bool usuwany = std::binary_search(usuwane.begin(), usuwane.end(), t.Id);
-      // A product that vanished while it was still to be sent is an error.
-      if (!t.Istnieje && !usuwany) throw EHLVWDError(2001, IntToStr(t.Id));
+      // A row deleted outright while the product was still to be sent: the
+      // shop hears of it as of any deletion, and the other products go on.
+      if (!t.Istnieje && !usuwany) doUsuniecia.Add(t.Id);
       DodajTowar(NastepnyRekord(lTowary, FTowary->GetName()), nazwa, uklad, t, usuwany, magazyny, stany, promocje);
       ZakonczRekord();
     }

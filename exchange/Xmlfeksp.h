@@ -85,6 +85,13 @@ using TCzytnikTowarow =
 // codes, parameter values) for all the ids at once.
 void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vector<TowarDoEksportu>& towary);
 
+// The stamps last given to export and confirmation files, in whole seconds:
+// kept by the exporter across its cycles, so that a later file never takes
+// an earlier one's name, though the clock stand still or go back.
+struct TZnacznikiPlikow {
+  int64_t Eksportu = 0, Potwierdzen = 0;
+};
+
 class XmlEksport : public IFormaterEksportu {
 public:
   XmlEksport();
@@ -118,6 +125,9 @@ public:
   // with the modules read element by element.
   TCzytnikTowarow CzytnikTowarow;
   TCzytnikKontrahentow CzytnikKontrahentow;
+  // Where the stamps given so far are kept; none: only the files on disk
+  // tell which names are taken.
+  TZnacznikiPlikow* Znaczniki = nullptr;
 
   // Fills one leaf of a record: its text or its sub-elements. False leaves
   // the element out.
@@ -145,7 +155,10 @@ private:
   static constexpr int lTowary = IloscList;
   struct ElementRekordu;
 
-  static std::string ZnacznikCzasu();
+  // The stamp of a new export or confirmation file: the present second, or
+  // the first later one whose name no file of the export or archive folder
+  // holds and no earlier file of its kind was given.
+  std::string ZnacznikCzasu(bool potwierdzenia);
   void UstawTransmisjaId(bool potwierdzenia);
   std::string NaglowekXml() const;
   std::string KodujLinie(const std::string& linia) const;

@@ -1147,6 +1147,27 @@ bool RenameFile(const std::string& oldName, const std::string& newName)
     return MoveFileAcross(oldName, newName);
 }
 
+bool RenameFileReplacing(const std::string& oldName, const std::string& newName)
+{
+    const std::string from = Disk(oldName), to = Disk(newName);
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
+        return Fail(false);
+    if (S_ISDIR(st.st_mode)) {
+        tLastError = EISDIR;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return Fail(false);
+    // Without this the rename may be lost in a crash, leaving the old file.
+    return SyncFolderOf(to) ? true : Fail(false);
+}
+
+bool SyncFileFolder(const std::string& path)
+{
+    return SyncFolderOf(Disk(path)) ? true : Fail(false);
+}
+
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists)
 {
     const std::string to = Disk(target);

@@ -178,6 +178,14 @@ bool DeleteFile(const std::string& path);
 // Fails (false) when newName exists, as on Windows. A file moves to another
 // file system too: copied, synced, then deleted; a folder does not.
 bool RenameFile(const std::string& oldName, const std::string& newName);
+// Moves a file onto newName in one step, replacing a file of that name, and
+// syncs the folder: after a crash newName holds the old content or the new,
+// never neither. Both names lie on one file system; a folder is not replaced.
+// False (GetLastError) on failure.
+bool RenameFileReplacing(const std::string& oldName, const std::string& newName);
+// Makes what was last renamed or created in the folder of path survive a
+// crash. False (GetLastError) on failure.
+bool SyncFileFolder(const std::string& path);
 // Windows CopyFile: with failIfExists an existing target is an error;
 // otherwise it is replaced. The target appears whole or not at all.
 bool CopyFile(const std::string& source, const std::string& target, bool failIfExists);

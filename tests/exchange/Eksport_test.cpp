@@ -12,12 +12,16 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
 #include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -174,19 +178,108 @@ TEST_F(PlikStanu, NoFileMeansAFullExportAndAFileClearsIt) {
   EXPECT_TRUE(e->BrakStanu);
   EXPECT_TRUE(log.empty());
 
-  // A file that is not a whole document loads nothing and says nothing.
-  Zapisz(Sciezka(), "<dane>\r\n<dane_sklepu><nazwa1>x</nazwa1></dane_sklepu>\r\n");
-  e->TowaryWyslane.Add(1);
-  EXPECT_FALSE(e->WczytajStan());
-  EXPECT_FALSE(e->BrakStanu);
-  EXPECT_EQ(e->TowaryWyslane.GetCount(), 0);
-  EXPECT_EQ(e->PoprzednieDaneSklepu.nazwa1, "");
-  EXPECT_TRUE(log.empty());
+}
 
-  // A document element that does not parse: the parser's error passes on.
-  Zapisz(Sciezka(), "<dane><wykazy><a>1</a> x > y</wykazy></dane>");
-  EXPECT_THROW(e->WczytajStan(), Exception);
-  EXPECT_FALSE(e->BrakStanu);
+// A state file the program did not leave whole is refused: taken for
+// "nothing sent" it would send every product again and lose for good the
+// deletions since. The exchange does not start, the message names the file,
+// and the file stays as it was for whoever mends it.
+TEST_F(PlikStanu, ADamagedFileRefusesTheStartAndStaysAsItWas) {
+  const std::string caly = Stan("\t<dane_sklepu><nazwa1>Sklep</nazwa1></dane_sklepu>\r\n",
+                                "<Towary_wyslane>5;12</Towary_wyslane>\r\n");
+  const struct {
+    const char* co;
+    std::string tresc, powod;
+  } przypadki[] = {
+      {"empty", "", "plik jest pusty"},
+      {"cut inside the document", caly.substr(0, caly.find("</dane_sklepu>")), "plik jest niepełny"},
+      {"cut after the document", caly.substr(0, caly.find("<Towary_wyslane>")),
+       "brak danych towarów już wysłanych"},
+      {"cut inside the sent products", caly.substr(0, caly.find("12</Towary")),
+       "Nie udało się sparsować danych towarów już wysłanych: Invalid XML format"},
+      {"sent products that do not parse", Stan("", "<Towary_wyslane>5</Towary>"),
+       "Nie udało się sparsować danych towarów już wysłanych: Invalid XML format"},
+      {"another element in their place", Stan("", "<Towary>5</Towary>"),
+       "Nie udało się sparsować danych towarów już wysłanych: Towary"},
+      {"a document that does not parse", "<dane><wykazy><a>1</a> x > y</wykazy></dane>", "Invalid XML format"},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    Zapisz(Sciezka(), p.tresc);
+    auto e = Nowy();
+    log.clear();
+    try {
+      e->WczytajStan();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& b) {
+      EXPECT_TRUE(b.Message.starts_with("Uszkodzony plik stanu " + Sciezka() + ": " + p.powod)) << b.Message;
+    }
+    EXPECT_FALSE(e->BrakStanu);
+    EXPECT_EQ(e->TowaryWyslane.GetCount(), 0);
+    EXPECT_EQ(e->PoprzednieDaneSklepu.nazwa1, "");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Czytaj(Sciezka()), p.tresc);
+  }
+  // Whole, it is read.
+  Zapisz(Sciezka(), caly);
+  auto e = Nowy();
+  EXPECT_TRUE(e->WczytajStan());
+  EXPECT_EQ(Zbior(e->TowaryWyslane), (std::vector<int>{5, 12}));
+}
+
+// The new state replaces the old in one step: the main file is never
+// deleted first, so a crash between the steps leaves the old state or the
+// new one, and the next start reads it.
+TEST_F(PlikStanu, AStateIsReplacedInOneStepSoACrashLeavesTheOldOrTheNew) {
+  auto a = Nowy();
+  Wypelnij(*a);
+  a->TowaryWyslane.Add(7);
+  a->ZapiszStan();
+  const std::string stary = Czytaj(Sciezka());
+
+  // What happens to the main file's name while the next state is written.
+  const int obserwator = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(obserwator, 0);
+  ASSERT_GE(inotify_add_watch(obserwator, katalog.Path().c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+  a->TowaryWyslane.Add(8);
+  a->ZapiszStan();
+  std::vector<std::string> zdarzenia;
+  alignas(inotify_event) char bufor[4096];
+  for (ssize_t n; (n = read(obserwator, bufor, sizeof bufor)) > 0;)
+    for (char* p = bufor; p < bufor + n;) {
+      const auto* z = reinterpret_cast<const inotify_event*>(p);
+      zdarzenia.push_back(std::string(z->mask & IN_DELETE ? "usunieto " : z->mask & IN_MOVED_FROM ? "z " : "na ") +
+                          (z->len ? z->name : ""));
+      p += sizeof(inotify_event) + z->len;
+    }
+  close(obserwator);
+  EXPECT_EQ(zdarzenia, (std::vector<std::string>{"z Stan.temp", "na Stan.xml"}));
+  EXPECT_TRUE(Czytaj(Sciezka()).ends_with("<Towary_wyslane>7;8</Towary_wyslane>\r\n"));
+
+  // The files as a crash between the steps leaves them: the temporary file
+  // written, the main one old or never made.
+  const std::string temp = katalog.Path() + "/Stan.temp";
+  for (const bool glowny : {true, false}) {
+    SCOPED_TRACE(glowny);
+    if (glowny) Zapisz(Sciezka(), stary);
+    else DeleteFile(Sciezka());
+    Zapisz(temp, "<dane>\r\n\t<transmisja_id>x");
+    auto b = Nowy();
+    if (glowny) {
+      EXPECT_TRUE(b->WczytajStan());
+      EXPECT_EQ(Zbior(b->TowaryWyslane), std::vector<int>{7});
+    } else {
+      EXPECT_FALSE(b->WczytajStan());
+      EXPECT_TRUE(b->BrakStanu);
+    }
+    // The next write leaves one whole state and no temporary file.
+    b->TowaryWyslane.Add(9);
+    b->ZapiszStan();
+    EXPECT_FALSE(FileExists(temp));
+    auto c = Nowy();
+    EXPECT_TRUE(c->WczytajStan());
+    EXPECT_TRUE(c->TowaryWyslane.Contains(9));
+  }
 }
 
 TEST_F(PlikStanu, ReadingRulesOfTheRecordsAndTheSentProducts) {
@@ -218,10 +311,7 @@ TEST_F(PlikStanu, ReadingRulesOfTheRecordsAndTheSentProducts) {
   for (const Przypadek& p : {
            Przypadek{"fields, empty ones and rubbish", "<Towary_wyslane>5;;x; 12 ;-4</Towary_wyslane>\r\n", {5, 12},
                      {"Wczytano stan z pliku"}},
-           Przypadek{"no last line", "", {}, {"Wczytano stan z pliku"}},
-           Przypadek{"a last line that does not parse", "<Towary_wyslane>5</Towary>",
-                     {},
-                     {"Nie udało się sparsować danych towarów już wysłanych", "Wczytano stan z pliku"}},
+           Przypadek{"none sent", "<Towary_wyslane></Towary_wyslane>\r\n", {}, {"Wczytano stan z pliku"}},
        }) {
     SCOPED_TRACE(p.co);
     auto e = Nowy();
@@ -254,7 +344,8 @@ TEST_F(PlikStanu, ReadingRulesOfTheRecordsAndTheSentProducts) {
 
 TEST_F(PlikStanu, ShopDataAloneIsLoadedAndARootWithNeitherLogsNothing) {
   auto e = Nowy();
-  Zapisz(Sciezka(), Stan("\t<dane_sklepu><nazwa1>Sklep</nazwa1><nr_sklepu>x</nr_sklepu></dane_sklepu>\r\n", ""));
+  Zapisz(Sciezka(), Stan("\t<dane_sklepu><nazwa1>Sklep</nazwa1><nr_sklepu>x</nr_sklepu></dane_sklepu>\r\n",
+                         "<Towary_wyslane></Towary_wyslane>"));
   EXPECT_TRUE(e->WczytajStan());
   EXPECT_EQ(e->PoprzednieDaneSklepu.nazwa1, "Sklep");
   EXPECT_EQ(e->PoprzednieDaneSklepu.nr_sklepu, -1);
@@ -314,6 +405,38 @@ Teksty Listy(const TQXmlNode& dane) {
   return v;
 }
 
+// A disk that takes no more while it lives: no file of this process may grow
+// past the size given.
+class PelnyDysk {
+public:
+  explicit PelnyDysk(rlim_t rozmiar) {
+    getrlimit(RLIMIT_FSIZE, &FStary);
+    FSygnal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit maly = FStary;
+    maly.rlim_cur = rozmiar;
+    setrlimit(RLIMIT_FSIZE, &maly);
+  }
+  ~PelnyDysk() {
+    setrlimit(RLIMIT_FSIZE, &FStary);
+    std::signal(SIGXFSZ, FSygnal);
+  }
+  PelnyDysk(const PelnyDysk&) = delete;
+  PelnyDysk& operator=(const PelnyDysk&) = delete;
+
+private:
+  struct rlimit FStary;
+  void (*FSygnal)(int);
+};
+
+// The clock of the program stands at one second while it lives.
+class StojacyZegar {
+public:
+  explicit StojacyZegar(TDateTime t) { SetNowFunction([t] { return t; }); }
+  ~StojacyZegar() { SetNowFunction({}); }
+  StojacyZegar(const StojacyZegar&) = delete;
+  StojacyZegar& operator=(const StojacyZegar&) = delete;
+};
+
 struct Cykl : ::testing::Test {
   Cykl() {
     std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
@@ -351,18 +474,6 @@ struct Cykl : ::testing::Test {
                        [&](const std::string& s) { return s.find(sql) != std::string::npos; });
   }
   std::string Stan() const { return Czytaj(K.KatStanow + "/Stan.xml"); }
-  // The next cycle cannot move its file to the final name: each name it
-  // could take in the next seconds is held by a folder.
-  void ZablokujNazwy(const std::string& prefiks) {
-    const TDateTime teraz = Now();
-    for (int s = 0; s < 20; ++s)
-      fs::create_directories(K.KatExportu + "/" + prefiks + "0001_" +
-                             TdtTools(teraz + s / 86400.0).ToString(fmtDateTimeCompressed).substr(0, 14) + ".xml/x");
-  }
-  void Odblokuj() {
-    for (const auto& n : Eksporty())
-      if (fs::is_directory(K.KatExportu + "/" + n)) fs::remove_all(K.KatExportu + "/" + n);
-  }
 
   hlvtest::SlownikiNaBazie S;
   hlvtest::TempDir tmp;
@@ -478,8 +589,11 @@ TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
 }
 
 TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {
-  ZablokujNazwy("exp_wyk_");
-  EXPECT_THROW(Uruchom(), Exception);
+  {
+    PelnyDysk d(100);
+    EXPECT_THROW(Uruchom(), Exception);
+  }
+  EXPECT_TRUE(Eksporty().empty());
   // Nothing merged, stored or counted: the next cycle is the full one again.
   EXPECT_TRUE(E->BrakStanu);
   EXPECT_EQ(E->TowaryWyslane.GetCount(), 0);
@@ -491,7 +605,6 @@ TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {
   EXPECT_EQ(K.DataCzasOstatniejZmianyTow, 0);
   EXPECT_FALSE(fs::exists(K.KatStanow + "/Stan.xml"));
 
-  Odblokuj();
   ASSERT_TRUE(Uruchom());
   EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
   EXPECT_EQ(E->TowaryWyslane.GetCount(), 4);
@@ -502,15 +615,70 @@ TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {
                 "insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
                 "overriding system value values (106, 'Nowy', '5906', 42, 21, 31, 1, getdate(), 500)");
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  ZablokujNazwy("exp_wyk_");
   const std::string stan = Stan();
-  EXPECT_THROW(Uruchom(), Exception);
+  {
+    PelnyDysk d(100);
+    EXPECT_THROW(Uruchom(), Exception);
+  }
   EXPECT_FALSE(E->TowaryWyslane.Contains(106));
   EXPECT_EQ(Stan(), stan);
-  Odblokuj();
   ASSERT_TRUE(Uruchom());
   EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "106"}));
   EXPECT_TRUE(E->TowaryWyslane.Contains(106));
+}
+
+// A write cut short leaves its temporary file in the outbox: the next cycle
+// clears it. A disk that takes no more is named in the warning with the file
+// and the system's reason.
+TEST_F(Cykl, AWriteCutShortIsClearedAndAFullDiskNamesTheFileAndTheReason) {
+  const std::string eksport = K.KatExportu + "/exp_wyk_0001_20200101000000.temp",
+                    potwierdzenia = K.KatExportu + "/exp_dok_0001_20200101000000.temp";
+  for (const std::string& p : {eksport, potwierdzenia}) Zapisz(p, "<dane>\r\n\t<wyk");
+  Zapisz(K.KatExportu + "/inny.temp", "nie nasz");
+  // Products enough for the file to be written while they are made.
+  S.W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+                "overriding system value select g, 'T' || g, 'K' || g, 42, 21, 31, 1, getdate(), 500 "
+                "from generate_series(1001, 1400) g");
+  {
+    PelnyDysk d(1000);
+    EXPECT_ANY_THROW(Uruchom());
+  }
+  for (const std::string& p : {eksport, potwierdzenia})
+    EXPECT_NE(std::find(Log.begin(), Log.end(), "Usunięto plik: " + p), Log.end()) << p;
+  EXPECT_EQ(Eksporty(), Teksty{"inny.temp"});
+  const auto ostrzezenie = std::find_if(Log.begin(), Log.end(), [](const std::string& l) {
+    return l.starts_with("UWAGA: Błąd podczas eksportu towarów Exception: [F/109] ");
+  });
+  ASSERT_NE(ostrzezenie, Log.end());
+  EXPECT_NE(ostrzezenie->find(": " + K.KatExportu + "/exp_wyk_0001_"), std::string::npos) << *ostrzezenie;
+  EXPECT_TRUE(ostrzezenie->ends_with(".temp: " + SysErrorMessage(EFBIG))) << *ostrzezenie;
+
+  // With room again the same cycle goes through.
+  ASSERT_TRUE(Uruchom());
+  ASSERT_EQ(Eksporty().size(), 2u);
+  EXPECT_EQ(Idy(Drzewo(K.KatExportu + "/" + Eksporty().front()), "towary", "towar_id").size(), 404u);
+}
+
+// A product deleted outright while the program runs stays in the product
+// buffer; when its promotion changes it is to be sent, and its row is gone.
+// It goes as deleted, once, and the other products go with it.
+TEST_F(Cykl, AProductDeletedOutrightIsSentAsDeletedOnceAndTheOthersGoOn) {
+  ASSERT_TRUE(Uruchom());
+  S.W.Sql->Exec("delete from Istw where TowId = 102; delete from Towar where TowId = 102;"
+                "update HarmWpis set Nazwa = 'Lato', Zmiana = getdate() + interval '1 minute' where HarmId = 301;"
+                "update Towar set Nazwa = 'Sloneczny', Zmiana = getdate() + interval '1 minute' where TowId = 103");
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "-102", "103"}));
+  EXPECT_FALSE(E->TowaryWyslane.Contains(102));
+  EXPECT_TRUE(Stan().ends_with("<Towary_wyslane>101;103;105</Towary_wyslane>\r\n"));
+
+  // The promotion still counts as changed: 101 goes again, 102 does not.
+  const size_t pliki = Eksporty().size();
+  Uruchom();
+  if (Eksporty().size() > pliki) {
+    const Teksty idy = Idy(Ostatni(), "towary", "towar_id");
+    EXPECT_EQ(std::count_if(idy.begin(), idy.end(), [](const std::string& i) { return i.ends_with("102"); }), 0);
+  }
 }
 
 TEST_F(Cykl, AFailingGeneratorLeavesNothingBehindAndPassesTheErrorOn) {
@@ -666,6 +834,33 @@ TEST_F(CyklDostawa, ByFtpWithArchiveCopiesRejectsTheExtraFolderAndPruning) {
   EXPECT_FALSE(Uruchom());
 }
 
+// Two cycles in one second (an export at once after a timer's cycle, or the
+// clock set back): each file keeps a name of its own, in the outbox and on
+// the shop's server alike, and every record sent is in one of them.
+TEST_F(CyklDostawa, TwoCyclesInOneSecondEachLeaveTheirOwnFile) {
+  for (const bool ftp : {false, true}) {
+    SCOPED_TRACE(ftp);
+    K.WyslijNaFTP = ftp;
+    fs::remove(K.KatStanow + "/Stan.xml");
+    Start();
+    std::vector<TQXmlNode> pliki;
+    {
+      StojacyZegar zegar(Now());
+      ASSERT_TRUE(Uruchom());
+      S.W.Sql->Exec("update Towar set Zmiana = getdate() + interval '1 minute' where TowId = 102");
+      ASSERT_TRUE(Uruchom());
+    }
+    const std::string katalog = ftp ? zdalny.string() : K.KatExportu;
+    Teksty nazwy;
+    for (const std::string& n : Pliki(katalog))
+      if (n.starts_with("exp_wyk_")) nazwy.push_back(n);
+    ASSERT_EQ(nazwy.size(), 2u);
+    EXPECT_EQ(Idy(Drzewo(katalog + "/" + nazwy[0]), "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
+    EXPECT_EQ(Idy(Drzewo(katalog + "/" + nazwy[1]), "towary", "towar_id"), (Teksty{"102"}));
+    for (const std::string& n : nazwy) fs::remove(katalog + "/" + n);
+  }
+}
+
 TEST_F(CyklDostawa, AQuietCycleFirstDeliversWhatWaitsInTheOutbox) {
   K.WyslijNaFTP = true;
   // The upload fails: the export file waits in the outbox.
@@ -731,12 +926,12 @@ TEST_F(CyklDostawa, ConfirmationsAreStoredAsSentOnlyWhenTheirFileIsWritten) {
   const int pierwsze = Zamowienie(S);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
-  // The file cannot take its name: the order stays unconfirmed.
-  ZablokujNazwy("exp_dok_");
-  EXPECT_FALSE(Uruchom());
-  EXPECT_NE(std::find(Log.begin(), Log.end(), "UWAGA: Nie udało się zapisać pliku potwierdzeń zamówień"), Log.end());
+  // The file cannot be written: the order stays unconfirmed.
+  {
+    PelnyDysk d(100);
+    EXPECT_ANY_THROW(Uruchom());
+  }
   EXPECT_EQ(S.W.Scalar("select Opcja3 from Dok where DokId = " + std::to_string(pierwsze)), "-1");
-  Odblokuj();
 
   // Written, sent and stored.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));

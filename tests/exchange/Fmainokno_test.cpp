@@ -480,8 +480,8 @@ TEST_F(LogowanieWOknie, AConnectionChosenInTheLogInWindowThatFailsShowsItsCauses
   EXPECT_EQ(f.WybraneKategorie(), nullptr);
 }
 
-// A state file that does not parse stops the start with a warning in the log;
-// no timer runs on a state the exporter could not read.
+// A state file that does not parse stops the start with a warning in the log
+// that names it; no timer runs on a state the exporter could not read.
 TEST_F(OknoWymiany, AStateFileThatDoesNotParseStopsTheStartWithAWarning) {
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatExportu', '" + logi.Path() + "')");
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
@@ -495,7 +495,9 @@ TEST_F(OknoWymiany, AStateFileThatDoesNotParseStopsTheStartWithAWarning) {
   EXPECT_FALSE(f.ImportTimer->Enabled());
   std::ifstream plik(logi.Path() + "/Hlv2www.log", std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(plik)), std::istreambuf_iterator<char>());
-  EXPECT_NE(log.find("|UWAGA: problem podczas uruchamiania wymiany. Exception: Invalid XML format: "), std::string::npos)
+  EXPECT_NE(log.find("|UWAGA: problem podczas uruchamiania wymiany. Exception: Uszkodzony plik stanu " + logi.Path() +
+                     "/Stan.xml: Invalid XML format: "),
+            std::string::npos)
       << log;
   EXPECT_TRUE(Application->MessageBoxes.empty());
 }

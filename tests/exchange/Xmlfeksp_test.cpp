@@ -7,7 +7,11 @@
 #include <regex>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvlikn.h"
@@ -199,8 +203,9 @@ TEST_F(ZapisXml, DeclarationNamesTheCodePageAndUnknownCodesGiveAnEmptyWord) {
     auto x = Pisarz();
     x->DodajDaneSklepu(Sklep());
     ASSERT_TRUE(x->ZbudujDokument());
-    ASSERT_TRUE(x->ZapiszPlikEksportu(nullptr));
-    const std::string tresc = Czytaj(PlikEksportu());
+    TStringList pliki;
+    ASSERT_TRUE(x->ZapiszPlikEksportu(&pliki));
+    const std::string tresc = Czytaj(pliki[0]);
     EXPECT_EQ(tresc.substr(0, tresc.find("\r\n")), std::string("<?xml version=\"1.0\" encoding=\"") + slowo + "\" ?>")
         << int(kod);
   }
@@ -247,17 +252,89 @@ TEST_F(ZapisXml, FileNameAndTransmissionIdShareOneStampAndConfirmationsTakeANewO
   EXPECT_NE(Czytaj(pliki[0]).find("<transmisja_id>20240507123557</transmisja_id>"), std::string::npos);
 }
 
-TEST_F(ZapisXml, FailedMoveToTheFinalNameIsAFailureWithNoNameReported) {
+// A file that took the final name after the stamp was given is never
+// replaced: the move fails, and the records go with the next file.
+TEST_F(ZapisXml, AFileThatTookTheNameMeanwhileIsNeverReplaced) {
+  for (const char* co : {"a file", "a folder"}) {
+    SCOPED_TRACE(co);
+    auto x = Pisarz();
+    WszystkieListy(*x);
+    ASSERT_TRUE(x->ZbudujDokument());
+    if (std::string(co) == "a file")
+      Zapisz(PlikEksportu(), "inny plik");
+    else
+      ASSERT_TRUE(ForceDirectories(PlikEksportu() + "/zajety"));
+    TStringList pliki;
+    pliki.Add("stale");
+    EXPECT_FALSE(x->ZapiszPlikEksportu(&pliki));
+    EXPECT_EQ(pliki.Count(), 0);
+    EXPECT_FALSE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123456.temp"));
+    if (std::string(co) == "a file") {
+      EXPECT_EQ(Czytaj(PlikEksportu()), "inny plik");
+      DeleteFile(PlikEksportu());
+    }
+  }
+}
+
+// Files written in one second, or after the clock went back, each take a
+// stamp of their own: the next free second, never a name an earlier file of
+// the kind had, though that file was sent and deleted, nor one the archive
+// holds. The file's transmission id is its stamp.
+TEST_F(ZapisXml, FilesOfOneSecondTakeTheNextFreeStamps) {
+  Konfig.KatArchiwum = Katalog.Path() + "/archiwum";
+  ASSERT_TRUE(ForceDirectories(Konfig.KatArchiwum));
+  TZnacznikiPlikow znaczniki;
+  auto Eksport = [&](bool usun) {
+    auto x = Pisarz();
+    x->Znaczniki = &znaczniki;
+    x->DodajDaneSklepu(Sklep());
+    EXPECT_TRUE(x->ZbudujDokument());
+    TStringList pliki;
+    EXPECT_TRUE(x->ZapiszPlikEksportu(&pliki));
+    if (pliki.Count() != 1) return std::string();
+    const std::string nazwa = ExtractFileName(pliki[0]);
+    EXPECT_NE(Czytaj(pliki[0]).find("<transmisja_id>" + nazwa.substr(13, 14) + "</transmisja_id>"), std::string::npos);
+    if (usun) DeleteFile(pliki[0]);  // sent
+    return nazwa;
+  };
+  struct Przypadek {
+    const char* co;
+    std::function<void()> przed;
+    bool usun;
+    std::string nazwa;
+  };
+  const Przypadek przypadki[] = {
+      {"the first", [] {}, false, "exp_wyk_0001_20240507123456.xml"},
+      {"the same second", [] {}, true, "exp_wyk_0001_20240507123457.xml"},
+      {"after the files were sent", [] {}, false, "exp_wyk_0001_20240507123458.xml"},
+      {"the clock went back", [] { SetNowFunction([] { return kTeraz - 1.0 / 24; }); }, false,
+       "exp_wyk_0001_20240507123459.xml"},
+      {"the clock went on; its name in the archive",
+       [&] {
+         SetNowFunction([] { return kTeraz + 60.0 / 86400; });
+         Zapisz(Konfig.KatArchiwum + "/exp_wyk_0001_20240507123556.zip_arch", "z");
+       },
+       false, "exp_wyk_0001_20240507123557.xml"},
+  };
+  for (const Przypadek& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    p.przed();
+    EXPECT_EQ(Eksport(p.usun), p.nazwa);
+  }
+  // Every file written is there, each with its own content.
+  EXPECT_TRUE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123456.xml"));
+  EXPECT_FALSE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123457.xml"));
+
+  // Confirmation files count their own stamps.
+  SetNowFunction([] { return kTeraz; });
   auto x = Pisarz();
-  WszystkieListy(*x);
-  ASSERT_TRUE(x->ZbudujDokument());
-  // A folder of the final name that cannot be deleted blocks the move.
-  ASSERT_TRUE(ForceDirectories(PlikEksportu() + "/zajety"));
+  x->Znaczniki = &znaczniki;
+  MapaPotwierdzen m;
+  m[1].IdZamowienia = "Z1";
+  x->DodajPotwierdzenia(m);
   TStringList pliki;
-  pliki.Add("stale");
-  EXPECT_FALSE(x->ZapiszPlikEksportu(&pliki));
-  EXPECT_EQ(pliki.Count(), 0);
-  EXPECT_FALSE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123456.temp"));
+  ASSERT_TRUE(x->ZapiszPlikPotwierdzen(&pliki));
+  EXPECT_EQ(pliki[0], Katalog.Path() + "/exp_dok_0001_20240507123456.xml");
 }
 
 TEST_F(ZapisXml, FileThatCannotBeOpenedRaisesAndKeepsTheDocumentForTheNextTry) {
@@ -271,6 +348,70 @@ TEST_F(ZapisXml, FileThatCannotBeOpenedRaisesAndKeepsTheDocumentForTheNextTry) {
   ASSERT_TRUE(ForceDirectories(Konfig.KatExportu));
   ASSERT_TRUE(x->ZapiszPlikEksportu(&pliki));
   EXPECT_NE(Czytaj(pliki[0]).find("<nazwa1>Sklep &quot;Pod Lip"), std::string::npos);
+}
+
+// A file that cannot be written says which file and what the system said,
+// and leaves no part of itself behind.
+TEST_F(ZapisXml, AFileThatCannotBeWrittenNamesItselfAndTheSystemsReason) {
+  const std::string temp = "/exp_wyk_0001_20240507123456.temp";
+  // The error's message, or "" when the writer raised none.
+  auto Blad = [&] {
+    auto x = Pisarz();
+    x->DodajDaneSklepu(Sklep());
+    x->ZbudujDokument();
+    try {
+      x->ZapiszPlikEksportu(nullptr);
+    } catch (const Exception& e) {
+      return e.Message;
+    }
+    return std::string();
+  };
+  auto Oczekiwany = [&](int blad) { return Konfig.KatExportu + temp + ": " + SysErrorMessage(blad); };
+
+  Konfig.KatExportu = Katalog.Path() + "/brak";
+  std::string m = Blad();
+  EXPECT_TRUE(m.starts_with("[F/104] ")) << m;
+  EXPECT_TRUE(m.ends_with(Oczekiwany(ENOENT))) << m;
+
+  // The disk takes no more: here, no file may grow past 100 bytes.
+  Konfig.KatExportu = Katalog.Path();
+  {
+    struct rlimit stary;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &stary), 0);
+    const auto sygnal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit maly = stary;
+    maly.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &maly), 0);
+    m = Blad();
+    setrlimit(RLIMIT_FSIZE, &stary);
+    std::signal(SIGXFSZ, sygnal);
+  }
+  EXPECT_TRUE(m.starts_with("[F/109] ")) << m;
+  EXPECT_TRUE(m.ends_with(Oczekiwany(EFBIG))) << m;
+  EXPECT_FALSE(FileExists(Katalog.Path() + temp));
+
+  // A folder the user may not write to; root may, so an ordinary user tries.
+  const std::string tylkoDoOdczytu = Katalog.Path() + "/tylko_do_odczytu";
+  ASSERT_TRUE(ForceDirectories(tylkoDoOdczytu));
+  ASSERT_EQ(chmod(Katalog.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(tylkoDoOdczytu.c_str(), 0555), 0);
+  Konfig.KatExportu = tylkoDoOdczytu;
+  auto Sprawdz = [&] {
+    const std::string b = Blad();
+    return b.starts_with("[F/104] ") && b.ends_with(Oczekiwany(EACCES)) ? 0 : 1;
+  };
+  int wynik;
+  if (geteuid() == 0) {
+    const pid_t dziecko = fork();
+    if (dziecko == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? Sprawdz() : 2);
+    int status = 0;
+    waitpid(dziecko, &status, 0);
+    wynik = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+  } else {
+    wynik = Sprawdz();
+  }
+  EXPECT_EQ(wynik, 0);
+  chmod(tylkoDoOdczytu.c_str(), 0755);
 }
 
 TEST_F(ZapisXml, StateFileIsWindows1250WithoutDeclarationAndEndsWithTheExtraLine) {
@@ -776,7 +917,7 @@ TEST_F(EksportNaBazie, LargeSetIsReadInPortionsThatLoseAndRepeatNothing) {
   EXPECT_EQ(zapisane, chciane);
 }
 
-TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSendIsAnError) {
+TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAlsoWhenItWasToBeSent) {
   const std::string plik = Towary({}, "usuniety");
   // Its whole record, empty but for its id and the removal mark.
   const size_t od = plik.find("\t\t\t<towar>\r\n\t\t\t\t<towar_id>5</towar_id>\r\n\t\t\t\t<kod></kod>\r\n");
@@ -784,16 +925,26 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAndOneStillToSe
   const std::string rekord = plik.substr(od, plik.find("\t\t\t</towar>\r\n", od) - od);
   EXPECT_NE(rekord.find("\t\t\t\t<do_usuniecia>Y</do_usuniecia>\r\n"), std::string::npos) << rekord;
   EXPECT_NE(rekord.find("\t\t\t\t<nazwa></nazwa>\r\n"), std::string::npos) << rekord;
+  // Deleted outright while it was still to be sent (its promotion changed):
+  // deleted all the same, and reported as such; the others go on.
   TQelSetOfIntegers w(100), u(100);
   w.Add(1);
   w.Add(5);
+  w.Add(6);
   XmlEksport x;
   x.Inicjuj(&Eksport, &Konfig, nullptr);
-  EXPECT_THROW(x.DodajTowary(*M, w, Stany, Promocje, u), EHLVWDError);
-  EXPECT_FALSE(x.ZbudujDokument());  // the writer kept no products
-  // nor the file begun with product 1
-  EXPECT_FALSE(FileExists(Konfig.KatExportu + "/exp_wyk_0001_20240507123456.temp"));
-  EXPECT_FALSE(FileExists(Konfig.KatExportu + "/exp_wyk_0001_20240507123456.xml"));
+  x.DodajTowary(*M, w, Stany, Promocje, u);
+  EXPECT_TRUE(u.Contains(5));
+  EXPECT_EQ(u.GetCount(), 1);
+  ASSERT_TRUE(x.ZbudujDokument());
+  TStringList pliki;
+  ASSERT_TRUE(x.ZapiszPlikEksportu(&pliki));
+  const std::string drugi = Czytaj(pliki[0]);
+  const size_t piaty = drugi.find("\t\t\t\t<towar_id>5</towar_id>\r\n\t\t\t\t<kod></kod>\r\n");
+  ASSERT_NE(piaty, std::string::npos);
+  EXPECT_NE(drugi.find("\t\t\t\t<do_usuniecia>Y</do_usuniecia>\r\n", piaty), std::string::npos);
+  EXPECT_NE(drugi.find("\t\t\t\t<towar_id>1</towar_id>\r\n"), std::string::npos);
+  EXPECT_NE(drugi.find("\t\t\t\t<towar_id>6</towar_id>\r\n\t\t\t\t<kod>6</kod>\r\n"), std::string::npos);
 }
 
 TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOneIsDeleted) {
@@ -815,6 +966,7 @@ TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOn
     EXPECT_NE(Czytaj(pliki[0]).find("\t<transmisja_id>20240507123456</transmisja_id>\r\n\t<wykazy>\r\n"),
               std::string::npos);
     EXPECT_FALSE(FileExists(temp));
+    DeleteFile(pliki[0]);  // sent
   }
   SetNowFunction([] { return kTeraz; });
   {

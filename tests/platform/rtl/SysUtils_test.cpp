@@ -317,6 +317,51 @@ TEST(Files, RenameRefusesAnExistingTargetAndCopyHonoursItsFlag)
     EXPECT_EQ(2, n);
 }
 
+// The state a program keeps between runs is replaced in one step: the old
+// content stays under the name until the new takes its place, and the
+// folder is synced so that the new name outlives a crash.
+TEST(Files, RenameReplacingSwapsInOneStepAndSyncsTheFolder)
+{
+    hlvtest::TempDir dir;
+    const std::string stan = dir.Path() + "/Stan.xml", temp = dir.Path() + "/Stan.temp";
+    WriteFileAtomic(stan, "stary");
+    WriteFileAtomic(temp, "nowy");
+    const size_t before = Synced().size();
+    EXPECT_TRUE(RenameFileReplacing(temp, stan));
+    EXPECT_EQ("nowy", ReadFileBytes(stan));
+    EXPECT_FALSE(FileExists(temp));
+    const std::vector<std::string> synced = Synced();
+    ASSERT_EQ(before + 1, synced.size());
+    EXPECT_EQ(dir.Path(), synced.back());
+    // To a free name it is a plain move.
+    EXPECT_TRUE(RenameFileReplacing(stan, temp));
+    EXPECT_EQ("nowy", ReadFileBytes(temp));
+
+    struct Case {
+        const char* what;
+        std::string from, to;
+        int error;
+    };
+    ASSERT_TRUE(CreateDir(dir.Path() + "/folder"));
+    ASSERT_TRUE(CreateDir(dir.Path() + "/pelny"));
+    WriteFileAtomic(dir.Path() + "/pelny/x", "x");
+    for (const Case& c : {Case{"no such file", dir.Path() + "/brak", stan, ENOENT},
+                          Case{"a folder is no file", dir.Path() + "/folder", stan, EISDIR},
+                          Case{"a folder is not replaced", temp, dir.Path() + "/pelny", EISDIR}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(RenameFileReplacing(c.from, c.to));
+        EXPECT_EQ(c.error, GetLastError());
+    }
+    EXPECT_EQ("nowy", ReadFileBytes(temp));
+
+    const size_t przed = Synced().size();
+    EXPECT_TRUE(SyncFileFolder(temp));
+    ASSERT_EQ(przed + 1, Synced().size());
+    EXPECT_EQ(dir.Path(), Synced().back());
+    EXPECT_FALSE(SyncFileFolder(dir.Path() + "/brak/x"));
+    EXPECT_EQ(ENOENT, GetLastError());
+}
+
 TEST(Files, WildcardRules)
 {
     struct Case {
