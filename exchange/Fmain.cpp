@@ -349,6 +349,7 @@ void TFrmMain::FormCreate(TObject*)
         polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), "", "");
     }
     if (!polaczono) {
+        FNieudanyAutostart = start.Autostart();
         FZamknijBezPytania = true;
         Close();
         Application->Terminate();

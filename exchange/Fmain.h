@@ -48,6 +48,11 @@ public:
     explicit TFrmMain(TComponent* AOwner);
     ~TFrmMain() override;
 
+    // An unattended start (connection and user on the command line) found
+    // no database: the program ends with an error status for whatever
+    // started it.
+    bool NieudanyAutostart() const { return FNieudanyAutostart; }
+
     TPageControl* PageControl;
     TMStatusButtonBar* StatusButtonBar;
     TTabSheet* TabKonfig;
@@ -242,6 +247,7 @@ private:
     bool FTrybKomunikatow = false;
     bool FUkryjPrzyPokazaniu = false;
     bool FZamknijBezPytania = false;
+    bool FNieudanyAutostart = false;
     TTaktyWymiany FTakty;
     // Declared after the controller: they go first, while its module exists.
     std::unique_ptr<TDmHLVListaKategorii> FWybraneKategorie;
