@@ -45,6 +45,17 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
                       "TekstDok T where T.DokId = D.DokId and T.Znaczenie = 96)"),
               0);
   }
+  // A copy of the program on the world's database, connected and started
+  // as the program does it, importing from the folder given.
+  void UruchomKopie(WymianaDanych& Kopia, const std::string& Katalog) {
+    EXPECT_TRUE(Kopia.Polacz("7.3.117.371", "Test", "ADMIN"));
+    SkIntHLVKonfig* C = Kopia.Konfig();
+    C->KatImportu = Katalog;
+    C->NrSklepuFirmy = 1;
+    C->NrSeryjnyBazy = "SKLEP-1";
+    C->PolskieZnaki = kpzWindows;
+    EXPECT_TRUE(Kopia.Inicjuj());
+  }
   static std::string Zamowienia(int Od, int Do) {
     std::string Z;
     for (int i = Od; i <= Do; ++i)
@@ -122,13 +133,7 @@ class PrzerwanaSesja : public AwarieImportu {
       Log.push_back(T);
       if (Wyzwalacz && Wyzwalacz(T)) Zakoncz();
     });
-    EXPECT_TRUE(Wymiana.Polacz("7.3.117.371", "Test", "ADMIN"));
-    SkIntHLVKonfig* C = Wymiana.Konfig();
-    C->KatImportu = KatImportu;
-    C->NrSklepuFirmy = 1;
-    C->NrSeryjnyBazy = "SKLEP-1";
-    C->PolskieZnaki = kpzWindows;
-    EXPECT_TRUE(Wymiana.Inicjuj());
+    UruchomKopie(Wymiana, KatImportu);
   }
   void Zakoncz() {
     TZapytanieSlownika Q(Wymiana.Baza(), true);
@@ -240,14 +245,8 @@ class DwieKopie : public AwarieImportu {
       std::lock_guard<std::mutex> Blokada(LogDrugiejMutex);
       LogDrugiej.push_back(T);
     });
-    EXPECT_TRUE(Druga.Polacz("7.3.117.371", "Test", "ADMIN"));
-    SkIntHLVKonfig* C = Druga.Konfig();
-    C->KatImportu = KatDrugiej;
-    C->NrSklepuFirmy = 1;
-    C->NrSeryjnyBazy = "SKLEP-1";
-    C->PolskieZnaki = kpzWindows;
     fs::create_directories(KatDrugiej);
-    EXPECT_TRUE(Druga.Inicjuj());
+    UruchomKopie(Druga, KatDrugiej);
   }
   // One file of orders in both copies' folders.
   void TenSamPlik(int Zamowien) {
@@ -316,29 +315,38 @@ TEST_F(DwieKopie, AnOrderStoredBySomeoneElseSinceTheFileWasReadIsFoundInsideItsS
     EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
 }
 
-// Two copies on one database over one file at the same moment: every order
-// is stored once.
+// Two copies on one database over one file, the second started while the
+// first is in the middle of it, each on its own thread and connection:
+// every order is stored once.
 TEST_F(DwieKopie, TwoCopiesImportingOneFileAtOnceStoreEveryOrderOnce) {
-  TenSamPlik(60);
-  std::latch Start(2);
-  auto Bieg = [&](const std::function<void()>& Import) {
-    return std::thread([&, Import] {
-      Start.arrive_and_wait();
-      try {
-        Import();
-      } catch (const std::exception&) {
-        // A run that lost to the other's transaction stops; its file is
-        // read again below.
-      }
-    });
+  TenSamPlik(300);
+  std::latch Start(1);
+  int Klienci = 0;
+  PoWpisie = [&](const std::string& T) {
+    if (T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 20) Start.count_down();
   };
-  std::thread A = Bieg([&] { Importer()->WykonajImport(); });
-  std::thread B = Bieg([&] { Druga.Importuj(); });
+  auto Bieg = [](const std::function<void()>& Import) {
+    try {
+      Import();
+    } catch (const std::exception&) {
+      // A run that lost to the other's transaction stops; its file is read
+      // again below.
+    }
+  };
+  std::thread A([&] {
+    Bieg([&] { Importer()->WykonajImport(); });
+    if (Klienci < 20) Start.count_down();
+  });
+  std::thread B([&] {
+    Start.wait();
+    Bieg([&] { Druga.Importuj(); });
+  });
   A.join();
   B.join();
+  PoWpisie = nullptr;
   ASSERT_TRUE(!Jest("imp_dok_0001_a.xml") || Importer()->WykonajImport());
   ASSERT_TRUE(!fs::exists(KatDrugiej + "/imp_dok_0001_a.xml") || Druga.Importuj());
-  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "60/60");
+  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "300/300");
 }
 
 }  // namespace
