@@ -251,12 +251,19 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
             ZglosBlad();
             return;
         }
+        bool nieOdebrane = false;
         for (int i = 0; i < nazwy.Count(); ++i) {
             const std::string nazwa = nazwy.Get(i);
             if (!OdbierzPlik(nazwa, folder + nazwa)) {
                 Dopisz(" Błąd podczas odbierania pliku z ftp. ");
                 *Status = -1;
-                return;
+                // One entry the server will not send (a folder named like an
+                // order file, a file it refuses) must not hold back every
+                // later one for good; a line that is gone ends the fetch.
+                if (!IndyFtp.Connected())
+                    return;
+                nieOdebrane = true;
+                continue;
             }
             if (juzPobrany && juzPobrany(nazwa, folder + nazwa)) {
                 DeleteFile(folder + nazwa);
@@ -266,9 +273,8 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
             if (!UsunPlik(nazwa) && nieusuniete)
                 nieusuniete->push_back(nazwa);
             pliki.Add(folder + nazwa);
-            *Status = 0;
         }
-        *Status = 0;
+        *Status = nieOdebrane ? -1 : 0;
         Rozlacz();
     } catch (const std::exception& e) {
         Dopisz(" " + TekstBledu(e) + " ");

@@ -384,11 +384,11 @@ void TFrmMain::FormCreate(TObject*)
             polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), "", "");
         }
     } catch (const std::exception& e) {
-        NiePolaczono(&e);
+        NiePolaczono(start.Autostart(), &e);
         return;
     }
     if (!polaczono) {
-        NiePolaczono(nullptr);
+        NiePolaczono(start.Autostart(), nullptr);
         return;
     }
     FUkryjPrzyPokazaniu = start.Autostart();
@@ -400,9 +400,10 @@ void TFrmMain::FormCreate(TObject*)
 }
 
 // Nothing works without the connection. The controller has logged the
-// error already.
-void TFrmMain::NiePolaczono(const std::exception* blad)
+// error already; an unattended start ends with an error status.
+void TFrmMain::NiePolaczono(bool autostart, const std::exception* blad)
 {
+    FNieudanyAutostart = autostart;
     if (blad)
         FOknoBledu->ShowException(blad);
     FZamknijBezPytania = true;

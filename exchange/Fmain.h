@@ -50,6 +50,11 @@ public:
     explicit TFrmMain(TComponent* AOwner);
     ~TFrmMain() override;
 
+    // An unattended start (connection and user on the command line) found
+    // no database: the program ends with an error status for whatever
+    // started it.
+    bool NieudanyAutostart() const { return FNieudanyAutostart; }
+
     TPageControl* PageControl;
     TMStatusButtonBar* StatusButtonBar;
     TTabSheet* TabKonfig;
@@ -257,6 +262,7 @@ private:
     bool FTrybKomunikatow = false;
     bool FUkryjPrzyPokazaniu = false;
     bool FZamknijBezPytania = false;
+    bool FNieudanyAutostart = false;
     TTaktyWymiany FTakty;
     // Declared after the controller: they go first, while its module exists.
     std::unique_ptr<TDmHLVListaKategorii> FWybraneKategorie;
@@ -292,7 +298,7 @@ private:
     bool PytanieOZamkniecie();
     // The error of a start-up connection: in the error window, and the
     // program ends as after a connection that did not come up.
-    void NiePolaczono(const std::exception* blad);
+    void NiePolaczono(bool autostart, const std::exception* blad);
     // Brings the window to the user, in front and with the focus.
     void PokazOkno();
     // The value of a control that the pages refuse, shown in a warning box as

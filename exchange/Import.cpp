@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
@@ -25,17 +28,62 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
   return konfig.PrefiksImportu + TxTools(IntToStr(konfig.NrSklepuFirmy)).PadLeft('0', 4, 4) + "_";
 }
 
+// ------------------------------------------------------ the database lock
+
 namespace {
 
-// The content of a file in short: its size and FNV-1a hash; empty when it
-// cannot be read.
-std::string PodpisPliku(const std::string& sciezka) {
-  std::string bajty;
-  try {
-    bajty = ReadFileBytes(sciezka);
-  } catch (const std::exception&) {
-    return std::string();
+// The advisory lock's number: one for the import of every database.
+const char* const KluczBlokadyImportu = "1215591474";
+const char* const GdzieBlokadaImportu = "where ParGrupa = 'SklepInternetowy_Import' and ParNazwa = 'Blokada'";
+constexpr double GodzinyZywejBlokady = 1;
+
+}  // namespace
+
+TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::string& znacznik, TDateTime teraz) {
+  if (rodzaj == rbdPostgreSQL)
+    return {{},
+            std::string("select case when pg_try_advisory_lock(") + KluczBlokadyImportu + ") then 1 else 0 end as Wzieta",
+            std::string("select pg_advisory_unlock(") + KluczBlokadyImportu + ") as Zwolniona"};
+  const std::string gdzie = GdzieBlokadaImportu;
+  const std::string martwa = TdtTools(teraz - GodzinyZywejBlokady / 24).ToString(fmtDateTimeCompressed);
+  // Two copies adding the row at once leave two rows; each update marks
+  // every free one at once, so still only one copy gets any.
+  return {{"insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect 'SklepInternetowy_Import', 'Blokada', ''\r\n"
+           "from (select count(*) as Ile from Konfig " + gdzie + ") B\r\nwhere B.Ile = 0",
+           "update Konfig set ParWartosc = " + TxTools(znacznik).ToDBField() + "\r\n" + gdzie +
+               "\r\nand   (ParWartosc is null or ParWartosc = '' or ParWartosc < " + TxTools(martwa).ToDBField() + ")"},
+          "select count(*) as Wzieta from Konfig " + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField(),
+          "update Konfig set ParWartosc = ''\r\n" + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField()};
+}
+
+TBlokadaImportu::TBlokadaImportu(THLVBazaDanych* baza) : Baza(baza) {
+  const TDateTime teraz = Now();
+  Znacznik = TdtTools(teraz).ToString(fmtDateTimeCompressed) + ";" + IntToStr(static_cast<int64_t>(GetCurrentProcessId()));
+  const TSqlBlokadyImportu sql = SqlBlokadyImportu(Baza->GetRodzajBazyDanych(), Znacznik, teraz);
+  if (!sql.Wez.empty()) {
+    THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
+    for (const std::string& polecenie : sql.Wez) Baza->ExecSQL(polecenie);
+    Tr.Zatwierdz();
   }
+  TZapytanieSlownika q(Baza, true);
+  q.Otworz(sql.Sprawdz);
+  FWzieta = !q.Koniec() && q.Pole("Wzieta")->GetAsInteger() > 0;
+}
+
+TBlokadaImportu::~TBlokadaImportu() {
+  if (!FWzieta) return;
+  try {
+    Baza->ExecSQL(SqlBlokadyImportu(Baza->GetRodzajBazyDanych(), Znacznik, Now()).Zwolnij);
+  } catch (const std::exception&) {
+    // A lost link took the lock with it (the session's lock, or the mark
+    // that turns stale within the hour).
+  }
+}
+
+namespace {
+
+// The FNV-1a hash of the bytes in 16 hex digits.
+std::string Skrot(const std::string& bajty) {
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : bajty) {
     h ^= c;
@@ -43,7 +91,19 @@ std::string PodpisPliku(const std::string& sciezka) {
   }
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return IntToStr(static_cast<int64_t>(bajty.size())) + ":" + hex;
+  return hex;
+}
+
+// The content of a file in short: its size and hash; empty when it cannot
+// be read.
+std::string PodpisPliku(const std::string& sciezka) {
+  std::string bajty;
+  try {
+    bajty = ReadFileBytes(sciezka);
+  } catch (const std::exception&) {
+    return std::string();
+  }
+  return IntToStr(static_cast<int64_t>(bajty.size())) + ":" + Skrot(bajty);
 }
 
 // The list of fetched files: one "name<TAB>content" line each.
@@ -88,6 +148,11 @@ bool SklIntImporter::WykonajImport() {
   // An empty setting would fetch into, and read from, the root of the file system.
   if (Trim(Konfig->KatImportu).empty() || !DirectoryExists(Konfig->KatImportu)) {
     Loguj("UWAGA: nie można wykonać importu: katalog importu nie jest ustawiony lub nie istnieje: " + Konfig->KatImportu);
+    return false;
+  }
+  TBlokadaImportu blokada(Wykazy->BazaDanych);
+  if (!blokada.Wzieta()) {
+    Loguj("Import pominięty: na tej bazie danych trwa import innej kopii programu.");
     return false;
   }
   TStringList pliki;
@@ -143,17 +208,32 @@ void SklIntImporter::Zapamietaj(const std::string& sciezka) {
   }
 }
 
-namespace {
-
-// "err_" + the name, or, when a file of that name is there already, the
-// first of "err_" + name + "_2", "_3"... before the extension that is free.
-std::string WolnaNazwaBlednego(const std::string& sciezka) {
-  const std::string katalog = ExtractFilePath(sciezka), nazwa = ExtractFileName(sciezka);
+std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
+  const std::string katalog = ExtractFilePath(cel), nazwa = ExtractFileName(cel);
   const std::string rozszerzenie = ExtractFileExt(nazwa);
   const std::string rdzen = nazwa.substr(0, nazwa.size() - rozszerzenie.size());
-  std::string wynik = katalog + "err_" + nazwa;
-  for (int n = 2; FileExists(wynik); ++n) wynik = katalog + "err_" + rdzen + "_" + IntToStr(n) + rozszerzenie;
-  return wynik;
+  auto Zajeta = [](const std::string& p) { return FileExists(p) || DirectoryExists(p); };
+  for (int n = 1;; ++n) {
+    const std::string proba = n == 1 ? cel : katalog + rdzen + "_" + IntToStr(n) + rozszerzenie;
+    if (Zajeta(proba)) continue;
+    if (zrob(proba)) return proba;
+    // Taken between the look and the work: the next name.
+    if (!Zajeta(proba)) return std::string();
+  }
+}
+
+namespace {
+
+// A file still being written does not parse yet; it is judged once it has
+// stood unchanged this long. The clock may have been set back: a change
+// stamped far in the future counts as old.
+constexpr double SekundySwiezegoPliku = 10;
+
+bool ZmienionyPrzedChwila(const std::string& sciezka) {
+  TDateTime zmiana;
+  if (!FileAge(sciezka, zmiana)) return false;
+  const double sekundy = (Now() - zmiana) * 86400.0;
+  return sekundy > -SekundySwiezegoPliku && sekundy < SekundySwiezegoPliku;
 }
 
 }  // namespace
@@ -172,11 +252,15 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     wczytany = import.WczytajPlik(&plik, odrzucone);
   }
   if (!wczytany) {
+    if (ZmienionyPrzedChwila(sciezka)) {
+      Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
+      return;
+    }
     // An earlier file of the same name may have left its "err_" file: a
     // move onto it would fail and the file would be read again every run.
-    const std::string cel = WolnaNazwaBlednego(sciezka);
-    if (!RenameFile(sciezka, cel)) {
-      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + cel + ": " +
+    const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
+    if (cel.empty()) {
+      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
             SysErrorMessage(GetLastError()));
       return;
     }
@@ -189,18 +273,29 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
 }
 
 void SklIntImporter::ZapiszOdrzucone(XmlImport& import, const std::string& sciezka) {
-  TMFile plik(nullptr);
-  plik.SetPath(sciezka);
-  plik.SetReadOnly(false);
-  plik.Open();
-  plik.SetPointer(0);
-  import.ZapiszOdrzucone(&plik);
-  Loguj("Zapisano plik odrzuconych dokumentów zamówień: " + sciezka);
+  // Written whole beside its name first, hidden from the export's outbox,
+  // which would send half a file; an earlier reject file of the name, maybe
+  // not sent yet, is kept.
+  const std::string roboczy = ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + ".temp";
+  auto Sprzatanie = ScopeExit([&] {
+    if (FileExists(roboczy)) DeleteFile(roboczy);
+  });
+  {
+    TMFile plik(nullptr);
+    plik.SetPath(roboczy);
+    plik.SetReadOnly(false);
+    plik.Open();
+    plik.SetPointer(0);
+    import.ZapiszOdrzucone(&plik);
+  }
+  const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) { return RenameFile(roboczy, c); });
+  if (cel.empty()) RaiseLastOSError("Nie udało się zapisać pliku odrzuconych dokumentów zamówień: " + sciezka);
+  Loguj("Zapisano plik odrzuconych dokumentów zamówień: " + cel);
 }
 
 bool SklIntImporter::KopiujDoArchiwum(const std::string& sciezka) {
   const std::string cel = ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + ExtractFileName(sciezka) + "_arch";
-  if (CopyFile(sciezka, cel, false)) return true;
+  if (!PodWolnaNazwa(cel, [&](const std::string& c) { return CopyFile(sciezka, c, true); }).empty()) return true;
   Loguj("UWAGA: Problem z kopiowaniem pliku importu: " + sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum);
   return false;
 }
@@ -334,6 +429,8 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
   if (!SprawdzZamowienie(zamowienie)) return false;
   try {
     return ZapiszZamowienieWDokumencie(zamowienie);
+  } catch (const EOdrzucenieZamowienia& o) {
+    return Odrzuc(zamowienie, o.what());
   } catch (const std::exception& e) {
     LogujWyjatek(&e, "Problem przy imporcie dokumentu ");
     // A fault of this order's data refuses this order alone; without the
@@ -347,11 +444,50 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
   }
 }
 
+namespace {
+
+// The order's fingerprint rides at the end of its import line: a resend is
+// told from a changed order by it.
+const char* const ZnacznikSkrotu = "; Skrót zamówienia: ";
+constexpr size_t DlugoscSkrotu = 16;
+constexpr size_t DlugoscLiniiImportu = 255;
+
+std::string SkrotZLinii(const std::string& linia) {
+  const size_t p = linia.rfind(ZnacznikSkrotu);
+  if (p == std::string::npos) return std::string();
+  return linia.substr(p + std::strlen(ZnacznikSkrotu), DlugoscSkrotu);
+}
+
+// Raised inside the save's transaction when the order is there already.
+struct EZamowienieZapisane {
+  TZapisaneZamowienie Zapisane;
+};
+
+}  // namespace
+
+bool XmlImport::JuzZapisane(TQXmlNode& e, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
+                            const std::string& skrot) {
+  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot) {
+    // The same order stored before this reading of the file, most often by
+    // a run cut short in the middle of it, or the same file delivered
+    // twice: the order is in, so the shop hears of no refusal.
+    ZapisaneZPliku.insert(idSklepu);
+    Loguj("Dokument o exDokId: " + idSklepu + " jest już zapisany w bazie (dokId: " + IntToStr(zapisane.DokId) +
+          "), pomijam go.");
+    return true;
+  }
+  return Odrzuc(e, "UWAGA: Dokument o exDokId: " + IntToStr(LiczbaCalkowita(idSklepu)) +
+                       " istnieje już w bazie. Nie można edytować dokumentów już zapisanych. Dokument zostaje "
+                       "odrzucony.");
+}
+
 bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
+  const std::string skrot = Skrot(e.ToString());
   const std::string idSklepu = e.GetChildText("dok_id");
   const int id = LiczbaCalkowita(idSklepu);
   const bool doUsuniecia = e.GetChildText("do_usuniecia") == Konfig->TekstTak;
-  const int dokId = ZnajdzDokIdZamowienia(idSklepu);
+  const TZapisaneZamowienie zapisane = ZnajdzDokIdZamowienia(idSklepu);
+  const int dokId = zapisane.DokId;
   if (dokId < 0 && doUsuniecia)
     return Odrzuc(e, "Importowany dokument jest oznaczony jako do usunięcia ale nie ma dla niego odpowiedniego dokid w "
                      "bazie (exDokId: " + IntToStr(id) + "), pomijam ten dokument");
@@ -363,17 +499,7 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     Loguj("Dokument o id: " + IntToStr(dokId) + " został zapisany jako nie aktywny.");
     return true;
   }
-  if (dokId >= 0 && ZapisaneZPliku.count(idSklepu) > 0)
-    return Odrzuc(e, "UWAGA: Dokument o exDokId: " + IntToStr(id) +
-                         " istnieje już w bazie. Nie można edytować dokumentów już zapisanych. Dokument zostaje "
-                         "odrzucony.");
-  if (dokId >= 0) {
-    // Stored before this reading of the file, most often by a run cut short
-    // in the middle of it: the order is in, so the shop hears of no refusal.
-    Loguj("Dokument o exDokId: " + idSklepu + " jest już zapisany w bazie (dokId: " + IntToStr(dokId) +
-          "), pomijam go.");
-    return true;
-  }
+  if (dokId >= 0) return JuzZapisane(e, idSklepu, zapisane, skrot);
 
   int kontrId = LiczbaCalkowita(e.GetChildText("kontrahent_id"));
   const bool nowyKontrahent = e.GetChildText("czy_nowy_kontrahent") == Konfig->TekstTak;
@@ -471,12 +597,26 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   std::string linia = TdtTools(Now()).ToString(fmtDateTime) + "; Status: " +
                       TekstStatusuZamowienia(dok->GetStatusZamowienia()) + "; Użytkownik: " + " o id = " +
                       IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
-  if (linia.size() > 255) linia.resize(255);
-  dok->UstawTekst(96, linia);
-  const int nowy = dok->Zapisz();
+  const std::string doSkrotu = ZnacznikSkrotu + skrot;
+  if (linia.size() > DlugoscLiniiImportu - doSkrotu.size()) linia.resize(DlugoscLiniiImportu - doSkrotu.size());
+  dok->UstawTekst(96, linia + doSkrotu);
+  // Another copy of the program, or a run of this one that the database
+  // lock did not keep out, may have stored the order since the file's ids
+  // were read: looked for again where the save commits.
+  dok->WarunekZapisu = [&] {
+    const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
+    if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
+  };
+  int nowy;
+  try {
+    nowy = dok->Zapisz();
+  } catch (const EZamowienieZapisane& z) {
+    Loguj("Znaleziono dokId: " + IntToStr(z.Zapisane.DokId) + " dla exDokId: " + idSklepu);
+    return JuzZapisane(e, idSklepu, z.Zapisane, skrot);
+  }
   ZapisaneZPliku.insert(idSklepu);
   // The same order later in the file is then found as stored.
-  if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = nowy;
+  if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = {nowy, skrot};
   return true;
 }
 
@@ -485,9 +625,14 @@ namespace {
 // Orders are found again by the text as it is stored, among the shop's
 // orders only.
 const char* const SqlDokIdZamowien =
-    "select T.DokId, T.Tekst From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
+    "select T.DokId, T.Tekst, (select L.Tekst from TekstDok L where L.DokId = T.DokId and L.Znaczenie = 96) as Linia "
+    "From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
     "T.znaczenie = 16 \r\n"
     "and D.TypDok = 49 and D.Opcja2 = 1 and T.tekst ";
+
+TZapisaneZamowienie Zapisane(TZapytanieSlownika& q) {
+  return {q.Pole("DokId")->GetAsInteger(), SkrotZLinii(q.Pole("Linia")->GetAsString())};
+}
 
 // Shop ids in one "in" list of a query: fewer than 255, as every list of ids.
 constexpr size_t IdowWZapytaniu = 254;
@@ -500,7 +645,7 @@ void XmlImport::WczytajDokIdZamowien(const TQXmlNode& zamowienia) {
   std::vector<std::string> ids;
   for (int i = 0; i < zamowienia.GetChildCount(); ++i) {
     const std::string id = Trim(zamowienia.ChildAt(i)->GetChildText("dok_id"));
-    if (!id.empty() && DokIdZamowien.emplace(id, -1).second) ids.push_back(id);
+    if (!id.empty() && DokIdZamowien.emplace(id, TZapisaneZamowienie()).second) ids.push_back(id);
   }
   try {
     TZapytanieSlownika q(Wykazy->BazaDanych, true);
@@ -508,8 +653,8 @@ void XmlImport::WczytajDokIdZamowien(const TQXmlNode& zamowienia) {
       std::string lista;
       for (size_t i = od; i < ids.size() && i < od + IdowWZapytaniu; ++i) lista += (i > od ? ", " : "") + LiteralSQL(ids[i]);
       for (q.Otworz(SqlDokIdZamowien + ("in (" + lista + ")")); !q.Koniec(); q.Dalej()) {
-        int32_t& dokId = DokIdZamowien[q.Pole("Tekst")->GetAsString()];
-        if (dokId < 0) dokId = q.Pole("DokId")->GetAsInteger();
+        TZapisaneZamowienie& z = DokIdZamowien[q.Pole("Tekst")->GetAsString()];
+        if (z.DokId < 0) z = Zapisane(q);
       }
     }
   } catch (const std::exception& e) {
@@ -519,25 +664,25 @@ void XmlImport::WczytajDokIdZamowien(const TQXmlNode& zamowienia) {
   }
 }
 
-int XmlImport::ZnajdzDokIdZamowienia(const std::string& idSklepu) {
-  int dokId = -1;
-  if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) {
-    dokId = it->second;
-  } else {
-    try {
-      TZapytanieSlownika q(Wykazy->BazaDanych, true);
-      q.Otworz(SqlDokIdZamowien + ("= " + LiteralSQL(idSklepu)));
-      if (!q.Koniec()) dokId = q.Pole("DokId")->GetAsInteger();
-    } catch (const std::exception& e) {
-      LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu + "  ");
-      throw;
-    } catch (...) {
-      LogujWyjatek(nullptr, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu);
-      throw;
-    }
+TZapisaneZamowienie XmlImport::CzytajZapisane(const std::string& idSklepu) {
+  try {
+    TZapytanieSlownika q(Wykazy->BazaDanych, true);
+    q.Otworz(SqlDokIdZamowien + ("= " + LiteralSQL(idSklepu)));
+    return q.Koniec() ? TZapisaneZamowienie() : Zapisane(q);
+  } catch (const std::exception& e) {
+    LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu + "  ");
+    throw;
+  } catch (...) {
+    LogujWyjatek(nullptr, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu);
+    throw;
   }
-  if (dokId >= 0) Loguj("Znaleziono dokId: " + IntToStr(dokId) + " dla exDokId: " + idSklepu);
-  return dokId;
+}
+
+TZapisaneZamowienie XmlImport::ZnajdzDokIdZamowienia(const std::string& idSklepu) {
+  const auto it = DokIdZamowien.find(idSklepu);
+  const TZapisaneZamowienie z = it != DokIdZamowien.end() ? it->second : CzytajZapisane(idSklepu);
+  if (z.DokId >= 0) Loguj("Znaleziono dokId: " + IntToStr(z.DokId) + " dla exDokId: " + idSklepu);
+  return z;
 }
 
 void XmlImport::ZapiszTekstyZamowienia(const TQXmlNode& opis, TDmHLVDokument* dokument) {

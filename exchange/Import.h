@@ -4,14 +4,19 @@
 // which stores the good orders as customer orders, writes the refused ones
 // into the reject file, archives the file and deletes it.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "exchange/Konfig.h"
 
 class TDmHLVWDWykazy;
+class THLVBazaDanych;
 class TStrings;
 class XmlImport;
+enum THLVRodzajBazyDanych : uint8_t;
 
 class SklIntImporter {
 public:
@@ -58,3 +63,38 @@ private:
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file
 // of this firm begins.
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig);
+
+// The import of one database runs in one copy of the program at a time, or
+// two copies store what each saw as new. Held from construction, when it
+// could be taken, to destruction.
+class TBlokadaImportu {
+public:
+  explicit TBlokadaImportu(THLVBazaDanych* baza);
+  ~TBlokadaImportu();
+  TBlokadaImportu(const TBlokadaImportu&) = delete;
+  TBlokadaImportu& operator=(const TBlokadaImportu&) = delete;
+  bool Wzieta() const { return FWzieta; }
+
+private:
+  THLVBazaDanych* Baza;
+  std::string Znacznik;
+  bool FWzieta = false;
+};
+
+// The lock's statements for an engine: run in order to take it; the query
+// whose "Wzieta" is 1 when this copy holds it; the one that gives it back.
+// PostgreSQL holds an advisory lock of the session, which the server drops
+// with the session. The other engines mark a row of Konfig with the holder's
+// znacznik (its time first); a mark older than an hour is a copy that died
+// holding it.
+struct TSqlBlokadyImportu {
+  std::vector<std::string> Wez;
+  std::string Sprawdz;
+  std::string Zwolnij;
+};
+TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::string& znacznik, TDateTime teraz);
+
+// Does zrob on cel and, as long as the name tried is taken, on cel with
+// "_2", "_3"... before its extension: a file never takes the place of
+// another. The name it worked on; empty when it failed on a free name.
+std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob);

@@ -14,6 +14,7 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "exchange/Xmlfimp.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
 
 namespace {
@@ -125,6 +126,20 @@ std::string UlicaZNumerem(const TQXmlNode& adres, const std::string& ulica) {
   return adres.GetChildByName("numer_domu", &numer) ? ulica + " " + numer.GetText() : ulica;
 }
 
+// A text longer than its column would fail the save with the server's
+// words, which name no field: the shop reads the tag that set it.
+void SprawdzDlugosci(TDmHLVKontrahent* k, const std::string& tag) {
+  for (int i = 0; i < k->Query->Fields()->Count(); ++i) {
+    const TMField* f = (*k->Query->Fields())[i];
+    if (f->DataType() != mftString || f->EditLimit() <= 0) continue;
+    const size_t dlugosc = f->GetAsString().size();
+    if (dlugosc > static_cast<size_t>(f->EditLimit()))
+      throw EOdrzucenieZamowienia("UWAGA: Za długa wartość w <" + tag + "> kontrahenta (pole " + f->FieldName() +
+                                  "): " + IntToStr(static_cast<int64_t>(dlugosc)) + " znaków, dozwolone " +
+                                  IntToStr(f->EditLimit()) + ". Dokument zostaje odrzucony.");
+  }
+}
+
 bool BezZmian(const TQXmlNode& adres, const SkIntHLVKonfig& konfig) {
   TQXmlNode b;
   return adres.GetChildByName("bez_zmian", &b) && b.GetText() == konfig.TekstTak;
@@ -147,6 +162,7 @@ int XmlImport::ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQX
           UstawCzescFtp(k.get(), nazwa, tekst);
         } else if (const auto it = ustawienia.find(nazwa); it != ustawienia.end()) {
           it->second(k.get(), tekst, *Konfig);
+          SprawdzDlugosci(k.get(), nazwa);
         }
       }
     }
@@ -189,6 +205,8 @@ int XmlImport::ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQX
     Loguj((kontrId < 0 ? "Zapisano nowego kontrahenta o id: " : "Zmieniono dane kontrahenta o id: ") + IntToStr(id));
     DodajKontrahenta(id, k->PobierzOpis(78));
     return id;
+  } catch (const EOdrzucenieZamowienia&) {
+    throw;
   } catch (const std::exception& e) {
     LogujWyjatek(&e, "UWAGA: Błąd podczas impoprtu kontrahenta ");
     throw;

@@ -47,26 +47,28 @@ void WymianaDanych::Loguj(const std::string& tekst) {
 
 bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, const std::string& uzytkownik) {
   if (!FBaza) FBaza = std::make_unique<THLVBazaDanych>(TypAplikacji, wersja);
+  // A connection that did not come up is no "Połączono": the log names the
+  // one that was tried.
+  const std::string proba = Trim(nazwa).empty() ? THLVBazaDanych::WczytajDomyslnePolaczenie() : nazwa;
   try {
     if (!Trim(nazwa).empty())
       FBaza->PolaczBezOkna(nazwa, uzytkownik, true);
     else
-      FBaza->Polacz(THLVBazaDanych::WczytajDomyslnePolaczenie(), ProbyLogowania, "", "", true);
+      FBaza->Polacz(proba, ProbyLogowania, "", "", true);
   } catch (const std::exception& e) {
-    Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
     // The program ends on this error before anybody sees a window: the log
     // is the only place that can say why.
-    Loguj("UWAGA: nie udało się połączyć z bazą " + nazwa + ": " + OpisWyjatku(&e));
+    Loguj("UWAGA: nie udało się połączyć z bazą " + proba + ": " + OpisWyjatku(&e));
     throw;
   } catch (...) {
-    Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
+    Loguj("UWAGA: nie udało się połączyć z bazą " + proba);
     throw;
   }
-  Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
   if (!FBaza->GetPolaczenieAktywne()) {
-    Loguj("UWAGA: brak aktywnego połączenia z bazą " + nazwa);
+    Loguj("UWAGA: brak aktywnego połączenia z bazą " + proba);
     return false;
   }
+  Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());
 
   FWykazy = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, FBaza.get(), nullptr);
   FKonfig->CzasWczytaniaParametrow = Now();
@@ -100,14 +102,17 @@ void WymianaDanych::SprawdzNumerSklepu() {
 bool WymianaDanych::PolaczPonownie() {
   if (FBaza->GetPolaczenieAktywne()) return true;
   // After a start through the login window these are the names chosen there.
-  {
-    auto Sprzatanie = ScopeExit([&] { Loguj("Połączono z bazą: " + FKonfig->NazwaPolacznia); });
+  try {
     FBaza->PolaczBezOkna(FKonfig->NazwaPolacznia, FKonfig->Uzytkownik, true);
+  } catch (const std::exception& e) {
+    Loguj("UWAGA: nie udało się połączyć z bazą " + FKonfig->NazwaPolacznia + ": " + OpisWyjatku(&e));
+    throw;
   }
   if (!FBaza->GetPolaczenieAktywne()) {
     Loguj("Nie udało się uzyskać połączenia z bazą: " + FKonfig->NazwaPolacznia);
     return false;
   }
+  Loguj("Połączono z bazą: " + FKonfig->NazwaPolacznia);
   // The change stamp is the server's, so the server's time of the last load
   // is what it is compared with.
   if (CzyZmienionoParametry(FBaza.get(), FWykazy->CzasSerweraWczytaniaParametrow)) {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "exchange/Konfig.h"
@@ -16,6 +17,13 @@
 #include "library/core/Qellist.h"
 
 class TDmHLVDokument;
+
+// A shop's order found stored: its document and the fingerprint its import
+// line carries (empty for an order stored without one).
+struct TZapisaneZamowienie {
+  int32_t DokId = -1;
+  std::string Skrot;
+};
 class TDmHLVWDWykazy;
 class TMFile;
 class TStrings;
@@ -67,7 +75,7 @@ public:
   // The stored orders of the shop ids of one file, read in sets before its
   // orders are stored; ZnajdzDokIdZamowienia then needs no query of its own.
   void WczytajDokIdZamowien(const TQXmlNode& zamowienia);
-  int ZnajdzDokIdZamowienia(const std::string& idSklepu);
+  TZapisaneZamowienie ZnajdzDokIdZamowienia(const std::string& idSklepu);
   void ZapiszTekstyZamowienia(const TQXmlNode& opis, TDmHLVDokument* dokument);
   int ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQXmlNode* faktura, const TQXmlNode* dostawa);
   bool DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument* dokument);
@@ -86,6 +94,12 @@ private:
   // A refused order keeps the reason in "przyczyna_bledu".
   bool Odrzuc(TQXmlNode& zamowienie, const std::string& powod);
   bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
+  // An order whose shop id is stored: passed over when it is the stored
+  // order again, refused when its content changed or the file had it before.
+  bool JuzZapisane(TQXmlNode& zamowienie, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
+                   const std::string& skrot);
+  // From the database, past what the file's ids read.
+  TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
   bool SprawdzZnacznikDane(const std::string& tekst);
   // The file from its pointer to its end, its lines joined, in the program's
@@ -102,10 +116,10 @@ private:
   TQelSetOfIntegers Uzytkownicy{100};
   TQelSetOfIntegers Kontrahenci{100};
   std::map<std::string, int32_t> KontrahenciZewnetrzni;
-  // Shop id -> DokId (-1: none) of the file being read.
-  std::map<std::string, int32_t> DokIdZamowien;
-  // Shop ids stored from the file being read: a second order under one of
-  // them is the shop's mistake and is refused.
+  // Shop id -> the stored order (DokId -1: none) of the file being read.
+  std::map<std::string, TZapisaneZamowienie> DokIdZamowien;
+  // Shop ids the file being read stored or found stored unchanged: a second
+  // order under one of them is the shop's mistake and is refused.
   std::set<std::string> ZapisaneZPliku;
 };
 
@@ -121,6 +135,13 @@ std::string KodKontrahenta(const TQXmlNode& zamowienie);
 // "[code] title", CR LF, the description and CR LF for every record of an
 // error of the family; the message of another; "Nieznany wyjątek" for none.
 std::string OpisWyjatku(const std::exception* blad);
+
+// An order refused for its own data while it is being stored; the text is
+// the reason the shop reads, logged once with the refusal.
+class EOdrzucenieZamowienia : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 // The error broke the link with the database (the server went away, the
 // session was ended): nothing more can be stored in this run.

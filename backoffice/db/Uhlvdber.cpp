@@ -91,6 +91,9 @@ const TCodeText Texts[] = {
     {1052, "Wersja runtime silnika bazy danych",
      "Program nie działa na silniku Sybase Runtime. Proszę zakupić pełną wersję silnika lub wykonać konwersję do "
      "jednej z obsługiwanych wersji bezpłatnych silnika, np. MSSQL Server Express."},
+    {1053, "Aktualizacja struktury bazy danych w toku",
+     "Strukturę bazy danych aktualizuje w tej chwili inna kopia programu. Proszę połączyć się ponownie, gdy "
+     "skończy."},
     {1101, "Za mało parametrów", ""},
     {1102, "Nie można skopiować pliku", ""},
     {1103, "Nie można przenieść pliku", ""},

@@ -293,12 +293,66 @@ struct TKursorKlepsydry {
   }
 };
 
+// Two copies of the program connecting at one moment would both run the
+// missing changes, and the later one would fail on what the other made, its
+// message blaming the user's rights. On PostgreSQL the changes run under a
+// lock of the session (the server drops it with the session): a copy that
+// finds it taken waits for the other to finish, and says that another copy
+// upgrades when that takes too long.
+class TBlokadaZmianStruktury {
+ public:
+  explicit TBlokadaZmianStruktury(THLVBazaDanych* ABaza) : Baza(ABaza) {
+    for (int Proba = 0;; ++Proba) {
+      if (Wez()) return;
+      if (Proba + 1 >= ProbyBlokady) throw EHLVDBError(1053);
+      Sleep(1000);
+    }
+  }
+  ~TBlokadaZmianStruktury() {
+    try {
+      Baza->ExecSQL(std::string("select pg_advisory_unlock(") + Klucz + ")");
+    } catch (const Exception&) {
+      // A lost session took the lock with it.
+    }
+  }
+  TBlokadaZmianStruktury(const TBlokadaZmianStruktury&) = delete;
+  TBlokadaZmianStruktury& operator=(const TBlokadaZmianStruktury&) = delete;
+
+ private:
+  static constexpr const char* Klucz = "1215591473";
+  static constexpr int ProbyBlokady = 120;
+  THLVBazaDanych* Baza;
+
+  bool Wez() {
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    Baza->PowiazQuery(Q.get());
+    Q->SetForwardOnly(true);
+    TStringList L;
+    L.Add(std::string("select case when pg_try_advisory_lock(") + Klucz + ") then 1 else 0 end as Wzieta");
+    Q->SetSQL(&L);
+    Q->Open();
+    return !Q->Eof() && Q->FieldByName("Wzieta")->GetAsInteger() == 1;
+  }
+};
+
+bool BrakujeZmian(TQelSetOfIntegers& Lista, TQelSetOfIntegers& Wykonane) {
+  for (int I = 0; I < Lista.GetCount(); ++I)
+    if (!Wykonane.Contains(Lista.GetValues(I))) return true;
+  return false;
+}
+
 }  // namespace
 
 void THLVBazaDanych::WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
   TKursorKlepsydry K(Kursor);
+  std::unique_ptr<TBlokadaZmianStruktury> Blokada;
+  if (GetRodzajBazyDanych() == rbdPostgreSQL && BrakujeZmian(Lista, WykonaneZmianyStruktury)) {
+    Blokada = std::make_unique<TBlokadaZmianStruktury>(this);
+    // What the other copy made while this one waited is not made again.
+    WczytajWykonaneZmianyStruktury(this, WykonaneZmianyStruktury);
+  }
   for (int I = 0; I < Lista.GetCount(); ++I) {
     int ModId = Lista.GetValues(I);
     if (WykonaneZmianyStruktury.Contains(ModId)) continue;

@@ -130,6 +130,7 @@ int TDmHLVElement::Zapisz() {
   // Only a transaction of this call is ended here; the caller's stays open
   // for the caller to decide.
   THLVTransakcja Tr(Baza);
+  if (WarunekZapisu) WarunekZapisu();
   int Id;
   if (CzyNowy()) {
     Id = WstawDoBazy();

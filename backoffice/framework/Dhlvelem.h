@@ -71,6 +71,10 @@ class TDmHLVElement : public TDmHLVWDBase {
   // Joins the caller's transaction, or holds and commits its own; a shop
   // copy refuses with EHLVWDError 2033.
   int Zapisz();
+  // Runs first inside the save's transaction, before anything is written:
+  // what it reads is what the save is committed against, and an error it
+  // raises undoes the save.
+  std::function<void()> WarunekZapisu;
 
   THLVBazaDanych* BazaDanych() const;
   TMField* PoleKlucza();

@@ -20,6 +20,9 @@ int main(int argc, char** argv)
         Application->MessageBox("Błąd utworzenia mutex", "HLV<->SklepInternetowy", MB_OK);
         return 0;
     }
+    // A start that failed ends with an error status, so that whatever
+    // started the program unattended can tell.
+    int status = 0;
     try {
         Application->Initialize();
         Application->SetTitle("HLV < - > Sklep Internetowy");
@@ -28,10 +31,13 @@ int main(int argc, char** argv)
         HLVSprawdzUslugi();
         TFrmMain* okno;
         Application->CreateForm(okno);
+        if (okno->NieudanyAutostart())
+            status = 1;
         Application->Run();
     } catch (const Exception& e) {
         mutex.reset();
         Application->ShowException(e);
+        status = 1;
     }
-    return 0;
+    return status;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -183,25 +184,56 @@ TEST_F(FtpTransfer, FetchTakesTheMatchingFilesAndDeletesThemOnTheServer)
     EXPECT_EQ(messages, "");
 }
 
-TEST_F(FtpTransfer, AFetchThatFailsMidwayKeepsWhatItTookAndReportsMinusOne)
+// One entry that cannot be fetched used to end the fetch, so every file
+// listed after it waited for ever: it is reported, stays where it is, and
+// the others are fetched.
+TEST_F(FtpTransfer, AnEntryThatCannotBeFetchedIsReportedAndTheOthersAreFetched)
 {
-    for (const char* name : {"imp_dok_0001_1.xml", "imp_dok_0001_2.xml", "imp_dok_0001_3.xml"})
-        WriteAll(remote / name, name);
-    // A folder in the way of one local file makes that one fetch fail.
-    fs::create_directories(fs::path(local.Path()) / "imp_dok_0001_2.xml" / "x");
-    StatusFtp status = 0;
-    std::string messages;
-    TStringList files;
-    EXPECT_FALSE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
-    EXPECT_EQ(status, -1);
-    const std::string failed = local.Path() + "/imp_dok_0001_2.xml";
-    EXPECT_EQ(messages, "  Nie powiodło się: odebranie pliku: " + failed + "  Błąd podczas odbierania pliku z ftp. ");
-    auto left = Names(remote);
-    EXPECT_TRUE(left.count("imp_dok_0001_2.xml"));
-    EXPECT_EQ(left.size() + files.Count(), 3u);
-    for (int i = 0; i < files.Count(); ++i) {
-        EXPECT_TRUE(fs::is_regular_file(files.Get(i)));
-        EXPECT_FALSE(left.count(ExtractFileName(files.Get(i))));
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& remote, const fs::path& local)> block;
+    };
+    const Case cases[] = {
+        // A folder in the way of one local file.
+        {"local folder in the way",
+         [](const fs::path& remote, const fs::path& local) {
+             WriteAll(remote / "imp_dok_0001_2.xml", "imp_dok_0001_2.xml");
+             fs::create_directories(local / "imp_dok_0001_2.xml" / "x");
+         }},
+        // A folder on the server named like an order file.
+        {"server folder named like an order file",
+         [](const fs::path& remote, const fs::path&) { fs::create_directories(remote / "imp_dok_0001_2.xml"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(remote);
+        fs::create_directories(remote);
+        hlvtest::TempDir here;
+        // Several others, so that some are listed after the blocked one
+        // whatever order the server lists in.
+        std::set<std::string> others;
+        for (int i : {1, 3, 4, 5, 6, 7, 8}) {
+            const std::string name = "imp_dok_0001_" + std::to_string(i) + ".xml";
+            WriteAll(remote / name, name);
+            others.insert(name);
+        }
+        c.block(remote, here.Path());
+        StatusFtp status = 0;
+        std::string messages;
+        TStringList files;
+        EXPECT_FALSE(FtpOdbierzPliki(here.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
+        EXPECT_EQ(status, -1);
+        const std::string failed = here.Path() + "/imp_dok_0001_2.xml";
+        EXPECT_EQ(messages, "  Nie powiodło się: odebranie pliku: " + failed + "  Błąd podczas odbierania pliku z ftp. ");
+        std::set<std::string> fetched;
+        for (int i = 0; i < files.Count(); ++i) {
+            EXPECT_TRUE(fs::is_regular_file(files.Get(i)));
+            fetched.insert(ExtractFileName(files.Get(i)));
+        }
+        EXPECT_EQ(fetched, others);
+        EXPECT_EQ(Names(remote), std::set<std::string>{"imp_dok_0001_2.xml"});
+        // No part of the failed one is left to be read as an order file.
+        EXPECT_EQ(Names(here.Path()).count(".imp_dok_0001_2.xml.part"), 0u);
     }
 }
 

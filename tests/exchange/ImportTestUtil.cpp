@@ -1,6 +1,7 @@
 #include "tests/exchange/ImportTestUtil.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,7 +27,10 @@ SwiatImportu::SwiatImportu() {
 }
 
 TZdarzenieLogu SwiatImportu::Loguj() {
-  return [this](const std::string& Tekst, int) { Log.push_back(Tekst); };
+  return [this](const std::string& Tekst, int) {
+    Log.push_back(Tekst);
+    if (PoWpisie) PoWpisie(Tekst);
+  };
 }
 
 std::unique_ptr<SklIntImporter> SwiatImportu::Importer() {
@@ -37,8 +41,14 @@ std::unique_ptr<SklIntImporter> SwiatImportu::Importer() {
 }
 
 void SwiatImportu::Zapisz(const std::string& Nazwa, const std::string& Bajty) {
-  std::ofstream F(KatImportu + "/" + Nazwa, std::ios::binary);
-  F << Bajty;
+  const std::string Sciezka = KatImportu + "/" + Nazwa;
+  {
+    std::ofstream F(Sciezka, std::ios::binary);
+    F << Bajty;
+  }
+  // Written whole a minute before the run, as the shop's files come; a file
+  // still being written is the tests' own case.
+  std::filesystem::last_write_time(Sciezka, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
 }
 
 std::string SwiatImportu::Odczytaj(const std::string& Nazwa) const {

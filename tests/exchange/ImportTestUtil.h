@@ -3,6 +3,7 @@
 // products of Towary.sql, warehouses 1 and 2, the document layer registered,
 // an import and an archive folder, and a configuration record for firm 1 of
 // shop "SKLEP-1" whose log is kept.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@ struct SwiatImportu : SlownikiNaBazie {
   std::string KatImportu, KatArchiwum;
   SkIntHLVKonfig K;
   std::vector<std::string> Log;
+  // Called with every line logged, for a test that acts at a point of a run.
+  std::function<void(const std::string&)> PoWpisie;
   TZdarzenieLogu Loguj();
   // An importer with the address labels the controller gives it.
   std::unique_ptr<SklIntImporter> Importer();
-  // A file of the import folder, written or read whole.
+  // A file of the import folder, written (a minute old) or read whole.
   void Zapisz(const std::string& Nazwa, const std::string& Bajty);
   std::string Odczytaj(const std::string& Nazwa) const;
   bool Jest(const std::string& Nazwa) const;

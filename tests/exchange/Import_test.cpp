@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -84,6 +86,8 @@ class ZamowieniaTestu : public ImportZamowien {
  protected:
   bool Importuj(const std::string& Zamowienia) {
     Log.clear();
+    // The export sent the reject file of the run before.
+    std::filesystem::remove(KatImportu + "/err_imp_dok_0001_t.xml");
     Zapisz("imp_dok_0001_t.xml", PlikZamowien(Zamowienia));
     return Importer()->WykonajImport();
   }
@@ -223,7 +227,7 @@ TEST_F(ZamowieniaTestu, AnOrderIsFoundAgainByTheTextStoredAmongTheShopsOrdersOnl
   EXPECT_FALSE(Jest("err_imp_dok_0001_t.xml"));
   // Sent again as it was stored, it is passed over, not refused: the shop
   // hears only of real refusals. "7" is another text.
-  ASSERT_TRUE(Importuj(Zamowienie("007", "KL-1", {"1:2:3.936"}) + Zamowienie("7", "KL-1", {"1:2:3.936"})));
+  ASSERT_TRUE(Importuj(Zamowienie("007", "KL-1", {"1:1:3.936"}) + Zamowienie("7", "KL-1", {"1:2:3.936"})));
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 3);
   EXPECT_FALSE(Jest("err_imp_dok_0001_t.xml"));
   EXPECT_TRUE(Zalogowano("Dokument o exDokId: 007 jest ju\xBF zapisany w bazie (dokId: " + std::to_string(DokId("007")) +
@@ -233,6 +237,47 @@ TEST_F(ZamowieniaTestu, AnOrderIsFoundAgainByTheTextStoredAmongTheShopsOrdersOnl
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 4);
   EXPECT_NE(Odrzucone().find("<przyczyna_bledu>UWAGA: Dokument o exDokId: 8 istnieje ju\xBF w bazie."), std::string::npos);
   EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst) from TekstDok where Znaczenie = 16"), "007,500,500,7,8");
+}
+
+// An order sent again used to be passed over whatever it held, so a changed
+// one was lost without a word. Only the order stored, unchanged, is passed
+// over (a file read again after a cut, or delivered twice); a changed one is
+// refused, and a second copy in one file is refused even when the first was
+// stored by an earlier run.
+TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhenItIsTheOrderStored) {
+  const std::string Zapisane = Zamowienie("41", "KL-1", {"1:1:3.936"});
+  ASSERT_TRUE(Importuj(Zapisane));
+  const int Id = DokId("41");
+  ASSERT_GT(Id, 0);
+  const std::string Powod = "<przyczyna_bledu>UWAGA: Dokument o exDokId: 41 istnieje ju\xBF w bazie. Nie mo\xBFna "
+                            "edytowa\xE6 dokument\xF3w ju\xBF zapisanych. Dokument zostaje odrzucony.</przyczyna_bledu>";
+  struct Przypadek {
+    const char* Co;
+    std::string Plik;
+    int Odrzuconych;
+  };
+  const Przypadek Przypadki[] = {
+      {"the same order again", Zapisane, 0},
+      {"quantity 5", Zamowienie("41", "KL-1", {"1:5:3.936"}), 1},
+      {"another line", Zamowienie("41", "KL-1", {"1:1:3.936", "3:1:2.99"}), 1},
+      {"a comment added", Zamowienie("41", "KL-1", {"1:1:3.936"}, "<opis_zamowienia><komentarz>x</komentarz>"
+                                                                   "</opis_zamowienia>"), 1},
+      {"another customer", Zamowienie("41", "KL-2", {"1:1:3.936"}), 1},
+      {"the same order twice in one file", Zapisane + Zapisane, 1},
+  };
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    ASSERT_TRUE(Importuj(P.Plik));
+    EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 1);
+    EXPECT_EQ(W.Scalar("select string_agg(TowId || ':' || IloscPlus, ';' order by Kolejnosc) from PozDok where DokId = " +
+                       std::to_string(Id)),
+              "1:1.0000");
+    const std::string R = Odrzucone();
+    size_t Ile = 0;
+    for (size_t P2 = R.find(Powod); P2 != std::string::npos; P2 = R.find(Powod, P2 + 1)) ++Ile;
+    EXPECT_EQ(Ile, static_cast<size_t>(P.Odrzuconych)) << R;
+    EXPECT_EQ(Jest("err_imp_dok_0001_t.xml"), P.Odrzuconych > 0);
+  }
 }
 
 TEST_F(ZamowieniaTestu, AnOrderMarkedForDeletionDeactivatesTheStoredOne) {

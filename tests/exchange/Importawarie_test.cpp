@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <mutex>
 #include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "exchange/Import.h"
 #include "exchange/Wymiana.h"
+#include "exchange/Xmlfimp.h"
+#include "library/core/Ucstfile.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Qellink.h"
 #include "tests/exchange/ImportTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
@@ -37,6 +44,17 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
                       "or (select count(*) from Partia P where P.DokId = D.DokId) <> 2 or not exists (select 1 from "
                       "TekstDok T where T.DokId = D.DokId and T.Znaczenie = 96)"),
               0);
+  }
+  // A copy of the program on the world's database, connected and started
+  // as the program does it, importing from the folder given.
+  void UruchomKopie(WymianaDanych& Kopia, const std::string& Katalog) {
+    EXPECT_TRUE(Kopia.Polacz("7.3.117.371", "Test", "ADMIN"));
+    SkIntHLVKonfig* C = Kopia.Konfig();
+    C->KatImportu = Katalog;
+    C->NrSklepuFirmy = 1;
+    C->NrSeryjnyBazy = "SKLEP-1";
+    C->PolskieZnaki = kpzWindows;
+    EXPECT_TRUE(Kopia.Inicjuj());
   }
   static std::string Zamowienia(int Od, int Do) {
     std::string Z;
@@ -115,13 +133,7 @@ class PrzerwanaSesja : public AwarieImportu {
       Log.push_back(T);
       if (Wyzwalacz && Wyzwalacz(T)) Zakoncz();
     });
-    EXPECT_TRUE(Wymiana.Polacz("7.3.117.371", "Test", "ADMIN"));
-    SkIntHLVKonfig* C = Wymiana.Konfig();
-    C->KatImportu = KatImportu;
-    C->NrSklepuFirmy = 1;
-    C->NrSeryjnyBazy = "SKLEP-1";
-    C->PolskieZnaki = kpzWindows;
-    EXPECT_TRUE(Wymiana.Inicjuj());
+    UruchomKopie(Wymiana, KatImportu);
   }
   void Zakoncz() {
     TZapytanieSlownika Q(Wymiana.Baza(), true);
@@ -177,6 +189,164 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
   ASSERT_TRUE(Wymiana.Importuj());
   RazKazde(5);
   EXPECT_TRUE(Pliki().empty());
+}
+
+// The other engines have no server here: their lock is a mark in a row of
+// Konfig, in statements plain enough to run on PostgreSQL as well.
+TEST_F(AwarieImportu, OnTheOtherEnginesTheLockIsAMarkThatOneCopyAtATimeHolds) {
+  const TDateTime T = EncodeDate(2026, 5, 7) + EncodeTime(12, 0, 0, 0);
+  const TSqlBlokadyImportu Pg = SqlBlokadyImportu(rbdPostgreSQL, "x", T);
+  EXPECT_TRUE(Pg.Wez.empty());
+  EXPECT_EQ(Pg.Sprawdz, "select case when pg_try_advisory_lock(1215591474) then 1 else 0 end as Wzieta");
+  EXPECT_EQ(Pg.Zwolnij, "select pg_advisory_unlock(1215591474) as Zwolniona");
+  const TSqlBlokadyImportu S = SqlBlokadyImportu(rbdMSSQLServer, "20260507120000000;1", T);
+  const std::string Gdzie = "where ParGrupa = 'SklepInternetowy_Import' and ParNazwa = 'Blokada'";
+  EXPECT_EQ(S.Wez, (std::vector<std::string>{
+                       "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect 'SklepInternetowy_Import', "
+                       "'Blokada', ''\r\nfrom (select count(*) as Ile from Konfig " + Gdzie + ") B\r\nwhere B.Ile = 0",
+                       "update Konfig set ParWartosc = '20260507120000000;1'\r\n" + Gdzie +
+                           "\r\nand   (ParWartosc is null or ParWartosc = '' or ParWartosc < '20260507110000000')"}));
+  EXPECT_EQ(S.Sprawdz, "select count(*) as Wzieta from Konfig " + Gdzie + "\r\nand   ParWartosc = '20260507120000000;1'");
+  EXPECT_EQ(S.Zwolnij, "update Konfig set ParWartosc = ''\r\n" + Gdzie + "\r\nand   ParWartosc = '20260507120000000;1'");
+  for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdSybaseASAny, rbdSybaseASE}) {
+    const TSqlBlokadyImportu Inny = SqlBlokadyImportu(R, "20260507120000000;1", T);
+    EXPECT_EQ(Inny.Wez, S.Wez);
+    EXPECT_EQ(Inny.Sprawdz, S.Sprawdz);
+  }
+
+  auto Minuty = [&](int M) { return T + M / 1440.0; };
+  auto Znacznik = [&](int M, int Pid) {
+    return TdtTools(Minuty(M)).ToString(fmtDateTimeCompressed) + ";" + std::to_string(Pid);
+  };
+  auto Wez = [&](int M, int Pid) {
+    const TSqlBlokadyImportu L = SqlBlokadyImportu(rbdMSSQLServer, Znacznik(M, Pid), Minuty(M));
+    for (const std::string& P : L.Wez) W.Sql->Exec(P);
+    return W.Scalar(L.Sprawdz) == "1";
+  };
+  auto Zwolnij = [&](int M, int Pid) {
+    W.Sql->Exec(SqlBlokadyImportu(rbdMSSQLServer, Znacznik(M, Pid), Minuty(M)).Zwolnij);
+  };
+  EXPECT_TRUE(Wez(0, 1));
+  EXPECT_FALSE(Wez(10, 2));  // another copy while the first holds it
+  EXPECT_EQ(W.Count("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Import'"), 1);
+  EXPECT_TRUE(Wez(61, 3));   // the first died holding it an hour ago
+  Zwolnij(0, 1);             // its late release frees nothing of the third's
+  EXPECT_FALSE(Wez(62, 4));
+  Zwolnij(61, 3);
+  EXPECT_TRUE(Wez(63, 4));
+}
+
+// A second copy of the program on the same database, with an import folder
+// of its own, started after the world's importer.
+class DwieKopie : public AwarieImportu {
+ protected:
+  DwieKopie() {
+    Druga.UstawLog([this](const std::string& T, int) {
+      std::lock_guard<std::mutex> Blokada(LogDrugiejMutex);
+      LogDrugiej.push_back(T);
+    });
+    fs::create_directories(KatDrugiej);
+    UruchomKopie(Druga, KatDrugiej);
+  }
+  // One file of orders in both copies' folders.
+  void TenSamPlik(int Zamowien) {
+    const std::string P = PlikZamowien(Zamowienia(1, Zamowien));
+    Zapisz("imp_dok_0001_a.xml", P);
+    std::ofstream(KatDrugiej + "/imp_dok_0001_a.xml", std::ios::binary) << P;
+  }
+  bool ZalogowalaDruga(const std::string& Fragment) {
+    return std::any_of(LogDrugiej.begin(), LogDrugiej.end(),
+                       [&](const std::string& L) { return L.find(Fragment) != std::string::npos; });
+  }
+  const std::string KatDrugiej = Katalogi.Path() + "/druga";
+  WymianaDanych Druga{nullptr};
+  std::vector<std::string> LogDrugiej;
+  std::mutex LogDrugiejMutex;
+};
+
+// The stored-order check read the stored ids once at the start of each file,
+// so a second copy started a few seconds after the first stored again what
+// the first had saved since. The import of a database runs in one copy at a
+// time: a run that finds another under way is passed over, and its next run
+// finds every order stored.
+TEST_F(DwieKopie, AnImportStartedWhileAnotherRunsOnTheDatabaseWaitsForItsNextRun) {
+  TenSamPlik(5);
+  PoWpisie = [this](const std::string& T) {
+    if (T.rfind("Zapisano nowego kontrahenta", 0) != 0) return;
+    PoWpisie = nullptr;
+    Druga.Importuj();
+  };
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(ZalogowalaDruga("Import pomini\xEAty: na tej bazie danych trwa import innej kopii programu."));
+  EXPECT_TRUE(fs::exists(KatDrugiej + "/imp_dok_0001_a.xml"));
+  RazKazde(5);
+
+  LogDrugiej.clear();
+  ASSERT_TRUE(Druga.Importuj());
+  RazKazde(5);
+  EXPECT_TRUE(fs::is_empty(KatDrugiej));  // nothing refused
+  EXPECT_TRUE(ZalogowalaDruga("Dokument o exDokId: 5 jest ju\xBF zapisany w bazie"));
+}
+
+// Whatever the lock keeps out, an order stored by another session since the
+// file's ids were read is found again inside the order's own save and passed
+// over, not stored a second time.
+TEST_F(DwieKopie, AnOrderStoredBySomeoneElseSinceTheFileWasReadIsFoundInsideItsSave) {
+  TenSamPlik(5);
+  PoWpisie = [this](const std::string& T) {
+    if (T.rfind("Zapisano nowego kontrahenta", 0) != 0) return;
+    PoWpisie = nullptr;
+    // The same file stored whole by the second copy's reader, which takes
+    // no lock of its own.
+    XmlImport Czytnik(Druga.Konfig(), Druga.Wykazy(), nullptr);
+    TMFile Plik(nullptr);
+    Plik.SetPath(KatDrugiej + "/imp_dok_0001_a.xml");
+    Plik.SetReadOnly(true);
+    Plik.Open();
+    bool Odrzucone = true;
+    Druga.Wykazy()->WczytajBuforTowarow(false, sstTowId);
+    EXPECT_TRUE(Czytnik.WczytajPlik(&Plik, Odrzucone));
+    EXPECT_FALSE(Odrzucone);
+  };
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "5/5");
+  EXPECT_TRUE(Pliki().empty());  // nothing refused
+  for (const char* Id : {"1", "2", "3", "4", "5"})
+    EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
+}
+
+// Two copies on one database over one file, the second started while the
+// first is in the middle of it, each on its own thread and connection:
+// every order is stored once.
+TEST_F(DwieKopie, TwoCopiesImportingOneFileAtOnceStoreEveryOrderOnce) {
+  TenSamPlik(300);
+  std::latch Start(1);
+  int Klienci = 0;
+  PoWpisie = [&](const std::string& T) {
+    if (T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 20) Start.count_down();
+  };
+  auto Bieg = [](const std::function<void()>& Import) {
+    try {
+      Import();
+    } catch (const std::exception&) {
+      // A run that lost to the other's transaction stops; its file is read
+      // again below.
+    }
+  };
+  std::thread A([&] {
+    Bieg([&] { Importer()->WykonajImport(); });
+    if (Klienci < 20) Start.count_down();
+  });
+  std::thread B([&] {
+    Start.wait();
+    Bieg([&] { Druga.Importuj(); });
+  });
+  A.join();
+  B.join();
+  PoWpisie = nullptr;
+  ASSERT_TRUE(!Jest("imp_dok_0001_a.xml") || Importer()->WykonajImport());
+  ASSERT_TRUE(!fs::exists(KatDrugiej + "/imp_dok_0001_a.xml") || Druga.Importuj());
+  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "300/300");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "exchange/Import.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/exchange/ImportTestUtil.h"
 
@@ -166,16 +168,76 @@ TEST_F(CyklImportu, AFileThatDoesNotParseIsSetAsideOnceAndAnEmptyOneCountsAsRead
   EXPECT_TRUE(fs::exists(KatArchiwum + "/imp_dok_0001_c.xml_arch"));
 }
 
-TEST_F(CyklImportu, TheRejectFileReplacesALongerOneWhole) {
+// A reject file used to overwrite an earlier one of the same name, which the
+// export may not have sent yet, and an archive copy an earlier copy: each
+// takes the first free name, and what was there stays as it was.
+TEST_F(CyklImportu, RejectFilesAndArchiveCopiesNeverTakeTheirPredecessorsPlace) {
+  K.KopiaDoArchiwum = true;
   Zapisz("err_imp_dok_0001_a.xml", std::string(20000, 'x'));
-  std::string Z = Zamowienie("1", "KL-1", {"1:1:3.936"});
-  Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");
-  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
-  ASSERT_TRUE(Importer()->WykonajImport());
-  const std::string R = Odczytaj("err_imp_dok_0001_a.xml");
-  EXPECT_EQ(R.rfind("<?xml version=\"1.0\" encoding=\"Windows\" ?>\r\n<dane>\r\n\t<dokumenty_zamowien>\r\n", 0), 0u);
-  EXPECT_EQ(R.substr(R.size() - 9), "</dane>\r\n");
-  EXPECT_EQ(R.find("xx"), std::string::npos);
+  ZapiszDo(KatArchiwum + "/imp_dok_0001_a.xml_arch", "stara kopia");
+  struct Bieg {
+    std::string Odrzucony, Archiwum;
+  };
+  int N = 0;
+  for (const Bieg& B : {Bieg{"err_imp_dok_0001_a_2.xml", "imp_dok_0001_a_2.xml_arch"},
+                        Bieg{"err_imp_dok_0001_a_3.xml", "imp_dok_0001_a_3.xml_arch"}}) {
+    SCOPED_TRACE(B.Odrzucony);
+    std::string Z = Zamowienie(std::to_string(++N), "KL-1", {"1:1:3.936"});
+    Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");
+    Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
+    ASSERT_TRUE(Importer()->WykonajImport());
+    const std::string R = Odczytaj(B.Odrzucony);
+    EXPECT_EQ(R.rfind("<?xml version=\"1.0\" encoding=\"Windows\" ?>\r\n<dane>\r\n\t<dokumenty_zamowien>\r\n", 0), 0u);
+    EXPECT_EQ(R.substr(R.size() - 9), "</dane>\r\n");
+    EXPECT_NE(R.find("<dok_id>" + std::to_string(N) + "</dok_id>"), std::string::npos);
+    EXPECT_TRUE(Zalogowano("Zapisano plik odrzuconych dokument\xF3w zam\xF3wie\xF1: " + KatImportu + "/" + B.Odrzucony));
+    EXPECT_EQ(ReadFileBytes(KatArchiwum + "/" + B.Archiwum), PlikZamowien(Z));
+  }
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), std::string(20000, 'x'));
+  EXPECT_EQ(ReadFileBytes(KatArchiwum + "/imp_dok_0001_a.xml_arch"), "stara kopia");
+  // Nothing half written is left beside them.
+  EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "err_imp_dok_0001_a_2.xml",
+                                               "err_imp_dok_0001_a_3.xml"}));
+}
+
+// A file still being written when the run lists it does not parse yet. It
+// used to be moved to "err_" for good (and, with one shared folder, sent back
+// to the shop as refused). While it changed within the last seconds it waits
+// for the next run; only one that stood unchanged and broken is set aside.
+TEST_F(CyklImportu, AFileStillBeingWrittenWaitsForTheNextRun) {
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  const std::string Caly = Plik("1");
+  const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
+  struct Przypadek {
+    double Sekundy;  // the run's clock after the file's last change
+    bool Czeka;
+  };
+  for (const Przypadek& P : {Przypadek{0, true}, Przypadek{9, true}, Przypadek{-5, true}, Przypadek{11, false},
+                             Przypadek{-120, false}}) {
+    SCOPED_TRACE(P.Sekundy);
+    ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2));
+    TDateTime Zmiana;
+    ASSERT_TRUE(FileAge(Sciezka, Zmiana));
+    SetNowFunction([&] { return Zmiana + P.Sekundy / 86400.0; });
+    Log.clear();
+    EXPECT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Jest("imp_dok_0001_a.xml"), P.Czeka);
+    EXPECT_EQ(Jest("err_imp_dok_0001_a.xml"), !P.Czeka);
+    EXPECT_EQ(Zalogowano("zostaje do nast\xEApnego importu"), P.Czeka);
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+  }
+  // Finished before the next run, it is read whole.
+  ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2));
+  TDateTime Zmiana;
+  ASSERT_TRUE(FileAge(Sciezka, Zmiana));
+  SetNowFunction([&] { return Zmiana + 1 / 86400.0; });
+  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 0);
+  ZapiszDo(Sciezka, Caly);
+  ASSERT_TRUE(FileAge(Sciezka, Zmiana));
+  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 1);
+  EXPECT_TRUE(Pliki().empty());
 }
 
 TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {

@@ -2,6 +2,7 @@
 // byte, never crashes the run and never reaches SQL unescaped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "exchange/Import.h"
@@ -208,6 +209,50 @@ TEST_F(WrogiePliki, OversizedValuesAreCutOrRefusedWithTheirReason) {
                                   "'") == 1;
     const bool Odrzucony = R.find(std::string("<dok_id>") + Id + "</dok_id>") != std::string::npos;
     EXPECT_NE(Zapisany, Odrzucony) << Id;
+  }
+}
+
+// A customer's text longer than its column used to refuse the order with the
+// server's words, which name no field, logged twice over. It is refused once,
+// naming the tag and the field; a text that just fits is stored.
+TEST_F(WrogiePliki, ACustomerTextLongerThanItsColumnRefusesTheOrderOnceNamingTheField) {
+  struct Przypadek {
+    const char* Znacznik;
+    size_t Kolumna;
+    const char* Pole;
+  };
+  int N = 0;
+  for (const Przypadek& P : {Przypadek{"nazwa", 120, "nazwa"},
+                             Przypadek{"ulica", 60, "ulica"},
+                             Przypadek{"kod_pocztowy", 10, "kod"}}) {
+    for (const size_t Dlugosc : {P.Kolumna, P.Kolumna + 1}) {
+      SCOPED_TRACE(std::string(P.Znacznik) + " " + std::to_string(Dlugosc));
+      const std::string Id = std::to_string(++N);
+      std::string Z = Zamowienie(Id, "KL-" + Id, {"1:1:3.936"});
+      const std::string Tag = std::string("<") + P.Znacznik + ">";
+      const size_t Od = Z.find(Tag) + Tag.size();
+      Z.replace(Od, Z.find('<', Od) - Od, std::string(Dlugosc, 'x'));
+      Log.clear();
+      Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
+      ASSERT_TRUE(Importer()->WykonajImport());
+      const bool Zapisany = W.Count("select count(*) from TekstDok where Znaczenie = 16 and Tekst = '" + Id + "'") == 1;
+      EXPECT_EQ(Zapisany, Dlugosc == P.Kolumna);
+      if (Zapisany) {
+        EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+        continue;
+      }
+      const std::string Powod = "UWAGA: Za d\xB3uga warto\x9C\xE6 w " + Tag + " kontrahenta (pole " + P.Pole + "): " +
+                                std::to_string(Dlugosc) + " znak\xF3w, dozwolone " + std::to_string(P.Kolumna) +
+                                ". Dokument zostaje odrzucony.";
+      EXPECT_NE(Odczytaj("err_imp_dok_0001_a.xml").find("<przyczyna_bledu>" + K.KodujZnakiXml(Powod) + "</przyczyna_bledu>"),
+                std::string::npos)
+          << Odczytaj("err_imp_dok_0001_a.xml");
+      EXPECT_EQ(std::count(Log.begin(), Log.end(), Powod), 1);
+      EXPECT_FALSE(Zalogowano("Problem przy imporcie dokumentu"));
+      EXPECT_FALSE(Zalogowano("impoprtu kontrahenta"));
+      EXPECT_EQ(W.Count("select count(*) from KontrOpis where Znaczenie = 78 and Tekst = 'KL-" + Id + "'"), 0);
+      std::filesystem::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    }
   }
 }
 

@@ -176,14 +176,22 @@ TEST_F(Kontroler, StartReadsTheStateAndAnExportRunWritesAndSendsTheFile) {
 
 }  // namespace
 
-// A connection that fails says why in the log: the program ends on it before
-// any window shows.
+// A connection that fails says why in the log, naming the connection tried
+// and never as connected: the program ends on it before any window shows.
 TEST_F(Kontroler, AFailedConnectionLogsItsReason) {
   EXPECT_THROW(w.Polacz("7.3.117.371", "Test", "NIKT"), EHLVDBError);
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0], "1:Połączono z bazą: ");
-  EXPECT_TRUE(log[1].starts_with("1:UWAGA: nie udało się połączyć z bazą Test: ")) << log[1];
-  EXPECT_NE(log[1].find("[HLV/DB/1017]"), std::string::npos) << log[1];
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log[0].starts_with("1:UWAGA: nie udało się połączyć z bazą Test: ")) << log[0];
+  EXPECT_NE(log[0].find("[HLV/DB/1017]"), std::string::npos) << log[0];
+
+  // So does a reconnection before a run.
+  ASSERT_TRUE(w.Polacz("7.3.117.371", "Test", "ADMIN"));
+  w.Rozlacz();
+  w.Konfig()->Uzytkownik = "NIKT";
+  log.clear();
+  EXPECT_THROW(w.PolaczPonownie(), EHLVDBError);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log[0].starts_with("1:UWAGA: nie udało się połączyć z bazą Test: ")) << log[0];
 }
 
 // The firm's shop number counts only up to the registry's number of shops;

@@ -177,6 +177,10 @@ inline void TKatalogResultSet::DoOpen(const std::string& Text, TMParams*) {
     std::vector<int> Z = K->Zapisane;
     std::sort(Z.begin(), Z.end());
     for (int M : Z) Wiersze.push_back({std::to_string(M)});
+  } else if (L.find("pg_try_advisory_lock(") != std::string::npos) {
+    // One session on the catalogue: the lock is always free.
+    Kolumny = {"Wzieta"};
+    Wiersze.push_back({"1"});
   } else if (L.rfind("select * from ", 0) == 0) {
     size_t P = 14;
     std::string Nazwa = TKatalogLink::Slowo(L, P);

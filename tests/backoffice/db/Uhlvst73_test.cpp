@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvupgr.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/StanBazy.h"
 
@@ -128,6 +131,56 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
+}
+
+// Two copies connecting at one moment to a database that needs changes: the
+// one that came second used to run the changes alongside the first and fail
+// on what the first made, its message blaming the user's rights. It waits
+// while another copy holds the changes' lock, runs no change that copy made,
+// and when the wait grows too long says that another copy upgrades.
+TEST_F(ZmianyStruktury73NaSerwerze, ACopyConnectingWhileAnotherUpgradesWaitsForItAndSaysSo) {
+  Polacz();
+  B->Odlacz();
+  // The other copy, on the check connection, is in the middle of 1188.
+  W.Sql->Exec("delete from Struktura_7_3 where ModId = 1188");
+  W.Sql->Exec("select pg_advisory_lock(1215591473)");
+  int Drzemki = 0;
+  std::function<void()> PodczasDrzemki;
+  SetSleepFunction([&](uint32_t Ms) {
+    EXPECT_EQ(Ms, 1000u);
+    ++Drzemki;
+    if (PodczasDrzemki) PodczasDrzemki();
+  });
+  auto Zegar = ScopeExit([] { SetSleepFunction(nullptr); });
+
+  // It never finishes: the connection fails, saying why.
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  try {
+    B->PolaczBezOkna("Test", "ADMIN", true);
+    ADD_FAILURE() << "connected";
+  } catch (const EHLVDBError& E) {
+    EXPECT_EQ(E.Code, 1053);
+    EXPECT_NE(E.ChainText().find("inna kopia programu"), std::string::npos) << E.ChainText();
+    EXPECT_EQ(E.ChainText().find("uprawnienia"), std::string::npos) << E.ChainText();
+  }
+  EXPECT_EQ(Drzemki, 119);
+  EXPECT_FALSE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(W.Count("select count(*) from Struktura_7_3 where ModId = 1188"), 0);
+
+  // It finishes while this one waits: this one connects and runs no change.
+  Drzemki = 0;
+  PodczasDrzemki = [&] {
+    if (Drzemki < 3) return;
+    W.Sql->Exec("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy) values (1188, 21, 'inna', now())");
+    W.Sql->Exec("select pg_advisory_unlock(1215591473)");
+    PodczasDrzemki = nullptr;
+  };
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  Polacz();
+  EXPECT_TRUE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Drzemki, 3);
+  EXPECT_EQ(W.Scalar("select Wersja from Struktura_7_3 where ModId = 1188"), "inna");
+  EXPECT_EQ(Zapisane(), WszystkieZmiany);
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableAndCompletesOnRerun) {

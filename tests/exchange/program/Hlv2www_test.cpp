@@ -82,4 +82,31 @@ TEST_F(Program, AnUnattendedStartOnAnUnknownConnectionShowsWhyInTheErrorWindowAn
   EXPECT_NE(Log.find("OdbcDsn"), std::string::npos) << Log;
 }
 
+// An unattended start (connection and user on the command line) that cannot
+// connect used to end with status 0 after logging "Połączono z bazą: " with
+// no name: whatever started it could not tell. It ends with an error status,
+// and the log names the connection tried and why it failed.
+TEST_F(Program, AnUnattendedStartThatCannotConnectEndsWithAnErrorStatus) {
+  W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+  W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+  W.SetParam("UserId", W.Db.User(), "Zepsuta");
+  struct Case {
+    const char* Args;
+    const char* Reason;
+  };
+  for (const Case& C : {Case{"BAZA=Zepsuta IDENT=ADMIN CZEKAJ=0", "Data source name not found"},
+                        Case{"BAZA=Test IDENT=NIKT CZEKAJ=0", "[HLV/DB/1017]"}}) {
+    SCOPED_TRACE(C.Args);
+    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
+    int Status = -1;
+    const std::string Out = Run(C.Args, Status);
+    EXPECT_EQ(Status, 1) << Out;
+    const std::string Log = Read(W.Dir.Path() + "/Hlv2www.log");
+    const std::string Baza = std::string(C.Args).substr(5, std::string(C.Args).find(' ') - 5);
+    EXPECT_NE(Log.find("UWAGA: nie udało się połączyć z bazą " + Baza + ": "), std::string::npos) << Log;
+    EXPECT_NE(Log.find(C.Reason), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("Połączono z bazą"), std::string::npos) << Log;
+  }
+}
+
 }  // namespace
