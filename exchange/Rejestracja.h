@@ -30,7 +30,8 @@ using THLVUslugiWymagane = THLVListaUslug<THLVUslugaKontroliCentralnej,
                                           THLVDokumentyOperacjiGrupowych,
                                           THLVUslugiSklepowKontrahentow,
                                           THLVUslugiUrzadzen,
-                                          THLVUslugiUrzadzenDokumentow>;
+                                          THLVUslugiUrzadzenDokumentow,
+                                          THLVUslugiSklepowDokumentow>;
 
 // Raises EHLVWDError 2029 naming the first required service that no library
 // registered.

@@ -5,9 +5,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 build=${HLV_BUILD_DIR:-$root/build}
-# Let every clone of the repository share one compiler cache; the test
-# programs' precompiled header is cacheable only with this sloppiness. The
-# compiler's own list of headers keys the cache, so a first build does not
+# The compiler cache serves the build folders of this clone only: the unity
+# batches include their units and the test programs name the source and
+# fixture folders by absolute path, so a clone in another folder misses. The
+# test programs' precompiled header is cacheable only with this sloppiness.
+# The compiler's own list of headers keys the cache, so a first build does not
 # preprocess every unit twice.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros \
     CCACHE_DEPEND=1

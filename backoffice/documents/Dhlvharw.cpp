@@ -100,6 +100,7 @@ TDmHLVHarmWpis::TDmHLVHarmWpis(const TKlucz& klucz, TComponent* owner, TDmHLVWDW
   QHarmCeny->SetDelayLoad(false);
   int IleSklepow = 0;
   CzyCentralaSieci = wykazy->CzyCentralaSieci(IleSklepow, false);
+  CzyCentralaNaModemach = wykazy->CzyCentralaNaModemach();
   CenySpOdCenyZak = wykazy->ParametrKonfiguracji(4, true)->GetAsInteger() != 0;
   PorownujMarze = CenySpOdCenyZak;
 }

@@ -85,7 +85,7 @@ class TDmHLVHarmWpis : public TDmHLVElement {
   TQelSetOfIntegers Sklepy{100};
   int DrugiHarmIdWzorca = -1;
   bool CzyCentralaSieci = false;
-  // This back office keeps no modem head-office mode: always false.
+  // Read at construction; in this mode the shop set is stored.
   bool CzyCentralaNaModemach = false;
   bool CenySpOdCenyZak = false;
   TDmHLVHarmWpis* WpisDoPorownania = nullptr;  // not owned

@@ -185,10 +185,10 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   };
   SbSklepy = Przycisk("SbSklepy", "...", 604, 22);
   SbSklepy->OnClick = [this](TObject*) { SbSklepyClick(); };
-  // Shop groups go to shops by modem only, a mode this back office lacks:
-  // the button stays hidden.
-  SbGrupaSklepow = Przycisk("SbGrupaSklepow", "Ctrl+G", 630, 60);
+  // Shown in the modem head-office mode only, between the field and "...".
+  SbGrupaSklepow = Przycisk("SbGrupaSklepow", "Ctrl+G", 540, 60);
   SbGrupaSklepow->SetVisible(false);
+  SbGrupaSklepow->OnClick = [this](TObject*) { SbGrupaSklepowClick(); };
   PanStatus = new TPanel(this);
   PanStatus->SetParent(this);
   PanStatus->SetName("PanStatus");
@@ -620,6 +620,7 @@ void TFmHLVFormularzHarmWpisu::DaneDoKontrolki(TWinControl* k) {
     SbGrupaSklepow->SetVisible(WUzyciu && Modemy);
     SbGrupaSklepow->SetEnabled(Modemy && Edycja);
     LblNaModemach->SetVisible(Modemy);
+    EdSklepy->SetWidth((Modemy ? SbGrupaSklepow : SbSklepy)->Left() - 4 - EdSklepy->Left());
     EdSklepy->Font()->SetColor(Edycja ? clWindowText : clGrayText);
     TQelSetOfIntegers Sklepy(100);
     P.GetWpis()->PobierzSklepy(Sklepy);
@@ -997,6 +998,17 @@ void TFmHLVFormularzHarmWpisu::SbSklepyClick() {
   DaneDoKontrolki(EdSklepy);
   OdswiezStan();
   SbSklepy->Tag = 1;
+}
+
+void TFmHLVFormularzHarmWpisu::SbGrupaSklepowClick() {
+  THLVParaWpisowHarm& P = *FPara;
+  if (!P.GetWpis()->CzyCentralaNaModemach || !P.CzyMoznaEdytowacNaglowek()) return;
+  TQelSetOfIntegers Sklepy(100);
+  if (!HLVUsluga<THLVUslugiSklepowDokumentow>().WybierzGrupeSklepow(P.GetWpis()->Wykazy, Sklepy)) return;
+  P.GetWpisZakupu()->UstawSklepy(Sklepy);
+  P.GetWpisSprzedazy()->UstawSklepy(Sklepy);
+  DaneDoKontrolki(EdSklepy);
+  OdswiezStan();
 }
 
 void TFmHLVFormularzHarmWpisu::ObsluzEnter(TWinControl* kontrolka, bool& dalej, bool ctrlEnter) {

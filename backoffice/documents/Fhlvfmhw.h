@@ -93,6 +93,7 @@ class TFmHLVFormularzHarmWpisu : public TFmHLVFormularzElementu {
   void WczytajUstawieniaFormularza(const std::string& klucz) override;
   void ZapiszUstawieniaFormularza(const std::string& klucz) override;
   void SbSklepyClick();
+  void SbGrupaSklepowClick();
   void GrCenyKeyDown(WORD& key, TShiftState shift);
   void MEdGodzKeyPress(TMEditor* edytor, char& key);
   void DaneDoKontrolek() override;

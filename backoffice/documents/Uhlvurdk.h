@@ -1,6 +1,7 @@
 #pragma once
-// What the documents' windows ask of the devices library, kept apart from
-// the window types so the program's registration can name it.
+// What the documents' windows ask of the devices and the shops library,
+// kept apart from the window types so the program's registration can name
+// it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 class TDmHLVHarmWpis;
 class TDmHLVListaElementow;
+class TQelSetOfIntegers;
 class TStringList;
 
 // The prices one imported EDI line carries for a product.
@@ -41,4 +43,14 @@ struct THLVUslugiUrzadzenDokumentow : THLVUslugaWymagana {
   // "(" + number + ") " + name of the device; "???" as the name when it
   // cannot be read.
   virtual std::string OpisKasy(TDmHLVWDWykazy* wykazy, int kasaId) = 0;
+};
+
+// The shop groups of the schedule form's modem head-office mode, which the
+// shops library registers at the program's start.
+struct THLVUslugiSklepowDokumentow : THLVUslugaWymagana {
+  static constexpr const char* Nazwa = "THLVUslugiSklepowDokumentow";
+  // The stored group the user picks, read over all active shops; true with
+  // its shown shops in sklepy when one was chosen and shows at least one
+  // shop, else false with sklepy untouched.
+  virtual bool WybierzGrupeSklepow(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers& sklepy) = 0;
 };

@@ -21,6 +21,7 @@
 #include "library/print/Mprnproj.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -38,6 +39,7 @@ std::string Tytul(const std::string& tytul, const std::string& podtytul) {
 // the same second gets its own name instead of replacing the first file.
 std::string PlikTymczasowy(const std::string& Rozszerzenie) {
   std::string Folder = Trim(TxTools::TempDirectory());
+  if (Folder.empty()) Folder = Trim(THLVBazaDanych::WczytajSciezkeDoBinariow());
   if (Folder.empty()) throw Exception("Nie można ustalić katalogu dla pliku tymczasowego");
   if (Folder.back() != PathDelim) Folder += PathDelim;
   const std::string Stempel = TdtTools(Now()).ToString(fmtDateTimeCompressed).substr(0, 14);
@@ -58,13 +60,50 @@ std::string PlikUzytkownika() {
   return Trim(D.FileName);
 }
 
-// The file is complete and closed before another program opens it; the path
-// goes as one argument, whatever blanks it has.
-void OtworzPlik(const std::string& Plik) {
+// The file is complete and closed before another program opens it (the
+// given one, else the desktop's handler for it); the path goes as one
+// argument, whatever blanks it has.
+void OtworzPlik(const std::string& Plik, const std::string& Program = "xdg-open") {
   TChildProcess P;
-  if (P.Start(std::vector<std::string>{"xdg-open", Plik}, "")) return;
+  if (P.Start(std::vector<std::string>{Program, Plik}, "")) return;
   Application->MessageBox("Nie można otworzyć pliku w arkuszu kalkulacyjnym.\r\nPlik zapisano:\r\n" + Plik,
                           "Eksport listy", MB_OK | MB_ICONINFORMATION);
+}
+
+// The office suite's spreadsheet program: the machine-wide setting when it
+// names a program, else the one the user points to, which is stored there.
+// What a Windows name ending ".exe" says, a file the user may run says here.
+std::string ZnajdzArkuszOpenOffice() {
+  const std::string Klucz = HLVKluczRejestru + "\\OpenOffice";
+  std::string Sciezka;
+  {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (R.OpenKeyReadOnly(Klucz)) R.TryReadString("Sciezka", Sciezka);
+  }
+  Sciezka = Trim(Sciezka);
+  if (IsExecutableFile(Sciezka)) return Sciezka;
+  Application->MessageBox("Nie znaleziono arkusza kalkulacyjnego OpenOffice!", "Nie można wyeksportować",
+                          MB_OK | MB_ICONWARNING);
+  TOpenDialog GdzieOODlg(nullptr);
+  GdzieOODlg.Filter = "Pliki wykonywalne|*";
+  GdzieOODlg.Title = "Wskaż arkusz kalkulacyjny OpenOffice";
+  GdzieOODlg.Options = ofHideReadOnly | ofFileMustExist;
+  for (;;) {
+    if (!GdzieOODlg.Execute()) Abort();
+    Sciezka = Trim(GdzieOODlg.FileName);
+    if (IsExecutableFile(Sciezka) &&
+        Application->MessageBox("Wybrano:\r\n " + Sciezka + "\r\nZaakceptować ?", "Lokalizacja OpenOffice",
+                                MB_YESNO | MB_ICONQUESTION) == IDYES)
+      break;
+  }
+  THLVBazaDanych::TestPrzedZapisemLocalMachine(true);
+  TRegistry R;
+  R.SetRootKey(HKEY_LOCAL_MACHINE);
+  R.OpenKey(Klucz, true);  // a key not opened makes the write raise
+  R.DeleteValue("Sciezka");
+  R.WriteString("Sciezka", Sciezka);
+  return Sciezka;
 }
 
 std::string TekstKomorkiZ(THLVDaneKolumnyTabeli* dane, const THLVWartoscKomorki& wartoscKomorki, bool doPliku) {
@@ -460,6 +499,7 @@ void TDmHLVWydrukTabeli::Drukuj() {
 }
 
 void TDmHLVWydrukTabeli::Eksportuj() {
+  const std::string Arkusz = Tryb == 3 ? ZnajdzArkuszOpenOffice() : "";
   const std::string Plik = Tryb == 3 ? PlikTymczasowy(".txt") : PlikUzytkownika();
   TStringList Linie;
   Linie.Add(::Tytul(Tytul, Podtytul));
@@ -484,7 +524,7 @@ void TDmHLVWydrukTabeli::Eksportuj() {
   }
   Linie.Add(L);
   TMFile::WriteStringsToFile(Plik, &Linie, 65536);
-  if (Tryb == 3) OtworzPlik(Plik);
+  if (Tryb == 3) OtworzPlik(Plik, Arkusz);
 }
 
 // The spreadsheet's automation does not exist here: the workbook it would

@@ -4,8 +4,9 @@
 // out and formats. Mode 0 prints through the print engine's preview, the
 // table band built from the columns between the firm, title and page bands
 // of a template file; mode 2 writes a text file the user names; mode 3
-// writes one to the temporary folder and opens it with the desktop's handler
-// for it (a spreadsheet). The text file: a title line, the headings, one
+// writes one to the temporary folder and opens it with the office suite's
+// spreadsheet program (the machine-wide "OpenOffice\Sciezka", asked of the
+// user and stored there when it names none). The text file: a title line, the headings, one
 // line a row and a sums line, fields separated by TAB, lines ended by CR LF,
 // nothing quoted, in the program's code page.
 #include <cstdint>
@@ -44,7 +45,8 @@ void DrukujPrzezUstawienia(TDmHLVWDWykazy* wykazy, TMPrintOptions opcje, const s
 // A missing required closure, no column left, a cancelled file dialog end in
 // the silent abort; other failures reach the caller with the file closed.
 // Mode 1 writes the spreadsheet's workbook to the temporary folder and opens
-// it with the desktop's handler, as mode 3 does the text file.
+// it with the desktop's handler. Mode 3 ends in the silent abort too when
+// the user points to no office program.
 void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, const std::string& podtytul,
                               const std::string& klucz, uint8_t tryb, int iloscWierszy,
                               THLVPrzygotujKolumny przygotujKolumny, THLVUstawWiersz ustawWiersz,

@@ -345,6 +345,10 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   std::string TytulOperacji;
   int IleSklepowWSieci = 0;
   bool CentralaSieci = false;
+  // The stored value "CentralaNaModemach" of the head-office settings, as
+  // the head-office control (shops library) last loaded it with the
+  // parameters; false without that library.
+  bool CentralaNaModemach = false;
   bool WeryfikacjaPozycji = false;
   TDateTime CzasWczytaniaParametrow = 0;
   // The server's time at the same load: what CzyZmienionoParametry compares
@@ -412,6 +416,9 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   // ---- shared resources (defined with the shared-resources unit) ----
   bool CzySklepWSieci(int& nrSklepu, int& ileSklepow, bool wyjatek);
   bool CzyCentralaSieci(int& ileSklepow, bool wyjatek);
+  // The modem head-office mode ("ZDALNE ZARZĄDZANIE CENAMI"): a database
+  // that is not a network's head office manages its shops' prices remotely.
+  bool CzyCentralaNaModemach() const { return CentralaNaModemach && !CentralaSieci; }
   int GetDomyslnyMagazyn(bool docelowyMM);
   bool PobierzMagazynyUzytkownika(TQelSetOfIntegers* magazyny);
   bool PobierzKatalogZdjec(std::string* katalog);

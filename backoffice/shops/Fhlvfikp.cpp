@@ -19,12 +19,29 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Messages.h"
 
 namespace {
 
 std::string KluczRejestru(TDmHLVWDWykazy* wykazy, const std::string& klucz) {
   return "SOFTWARE\\DRAVIK\\HLVWin\\" + klucz + "\\FiltrSklepy\\" + Trim(wykazy->BazaDanych->GetNazwaPolaczenia());
+}
+
+const TColor KolorLinii = RGB(143, 143, 143);
+
+// The four check-box pictures, in the order of their indexes.
+TImageList* UtworzObrazkiPol(TComponent* Wlasciciel) {
+  auto* L = new TImageList(Wlasciciel);
+  L->SetName("ImLCheck");
+  const int Bok = 13;
+  L->SetSize(Bok, Bok);
+  for (unsigned Stan : {0u, DFCS_INACTIVE, DFCS_CHECKED, DFCS_CHECKED | DFCS_INACTIVE}) {
+    TBitmap B(Bok, Bok);
+    DrawFrameControl(B.Canvas(), TRect(0, 0, Bok, Bok), DFC_BUTTON, DFCS_BUTTONCHECK | Stan);
+    L->Add(&B, nullptr);
+  }
+  return L;
 }
 
 }  // namespace
@@ -44,6 +61,8 @@ TFmHLVFiltrKthParam::TFmHLVFiltrKthParam(TComponent* owner, TDmHLVWDWykazy* wyka
   PanDrzewko->SetCaption("");
   GrTree = UtworzSiatkeDrzewa(this, PanDrzewko, "GrTree", "Nazwa");
   GrTree->SetParentColor(true);
+  GrTree->SetImages(wykazy->ImLWykazy);
+  ImLCheck = UtworzObrazkiPol(this);
   GrTree->OnGetText = [this](TObject* S, int C, int R, std::string& T) { GrTreeGetText(S, C, R, T); };
   GrTree->OnGetTreeNodeState = [this](TObject* S, int R, int& L, bool& H, bool& E) {
     GrTreeGetTreeNodeState(S, R, L, H, E);
@@ -64,6 +83,15 @@ TFmHLVFiltrKthParam::TFmHLVFiltrKthParam(TComponent* owner, TDmHLVWDWykazy* wyka
   GrTree->OnGetColors = [this](TObject* S, int C, int R, TColor& Bg, TColor& Fg, bool H) {
     GrTreeGetColors(S, C, R, Bg, Fg, H);
   };
+  GrTree->OnGetImages = [this](TObject* S, int R, int& SP, int& SM, int& P, int& M, bool H) {
+    GrTreeGetImages(S, R, SP, SM, P, M, H);
+  };
+  GrTree->OnPaintCheckbox = [this](TObject* S, TCanvas* C, const TRect& R, int Col, int Row, bool Ch, bool E, bool G) {
+    GrTreePaintCheckbox(S, C, R, Col, Row, Ch, E, G);
+  };
+  GrTree->OnPaintTreeStructure = [this](TObject* S, TCanvas* C, const TRect& R, int Row, bool U, bool D, bool Rt,
+                                        bool H, bool E, bool Hl,
+                                        bool F) { GrTreePaintTreeStructure(S, C, R, Row, U, D, Rt, H, E, Hl, F); };
   OnCloseQuery = [this](TObject* S, bool& C) { FormCloseQuery(S, C); };
   PanDrzewko->OnResize = [this](TObject*) { DaneDoKontrolki(GrTree); };
   Timer = new TTimer(this);
@@ -376,6 +404,68 @@ void TFmHLVFiltrKthParam::GrTreeMouseMove(TObject*, TShiftState, int x, int y) {
 
 void TFmHLVFiltrKthParam::GrTreeGetColors(TObject*, int, int ARow, TColor& Bg, TColor&, bool Highlighted) {
   if (ARow == FGoracyWiersz && !Highlighted) Bg = clWhite;
+}
+
+void TFmHLVFiltrKthParam::GrTreeGetImages(TObject*, int ARow, int& StatPic, int& StatMask, int& Pic, int& Mask, bool) {
+  int P, W;
+  StatPic = StatMask = Mask = -1;
+  Pic = ParametrWiersza(ARow, P, W) && W < 0 ? 16 : -1;
+}
+
+void TFmHLVFiltrKthParam::GrTreePaintCheckbox(TObject*, TCanvas* Canvas, const TRect& Rect, int, int, bool Checked,
+                                              bool Enabled, bool Grayed) {
+  if (!FObrazPola) FObrazPola = std::make_unique<TBitmap>();
+  FObrazPola->SetSize(Rect.Width(), Rect.Height());
+  TCanvas* B = FObrazPola->Canvas();
+  B->Brush()->SetColor(GrTree->Color());
+  B->Brush()->SetStyle(bsSolid);
+  B->FillRect(TRect(0, 0, Rect.Width(), Rect.Height()));
+  const int Indeks = !Enabled ? 1 : Grayed ? 3 : Checked ? 2 : 0;
+  ImLCheck->Draw(B, (Rect.Width() - ImLCheck->Width()) / 2, (Rect.Height() - ImLCheck->Height()) / 2, Indeks);
+  Canvas->Draw(Rect.Left, Rect.Top, FObrazPola.get());
+}
+
+// A 16-pixel column of the tree: its lines through the middle and, on a row
+// with children, the expander triangle over them.
+void TFmHLVFiltrKthParam::GrTreePaintTreeStructure(TObject*, TCanvas* Canvas, const TRect& Rect, int ARow,
+                                                   bool BranchUp, bool BranchDown, bool BranchRight, bool HasChildren,
+                                                   bool Expanded, bool Highlighted, bool) {
+  TColor Tlo = Highlighted ? clHighlight : GrTree->Color(), Pismo = clWindowText;
+  GrTreeGetColors(GrTree, 0, ARow, Tlo, Pismo, Highlighted);
+  const TColor Pioro = Canvas->Pen()->Color(), Pedzel = Canvas->Brush()->Color();
+  const TPenStyle StylPiora = Canvas->Pen()->Style();
+  const TBrushStyle StylPedzla = Canvas->Brush()->Style();
+  auto Przywroc = ScopeExit([&] {
+    Canvas->Pen()->SetColor(Pioro);
+    Canvas->Pen()->SetStyle(StylPiora);
+    Canvas->Brush()->SetColor(Pedzel);
+    Canvas->Brush()->SetStyle(StylPedzla);
+  });
+  Canvas->Brush()->SetColor(Tlo);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->FillRect(Rect);
+  const int X = Rect.Left + 8, Y = Rect.Top + Rect.Height() / 2;
+  Canvas->Pen()->SetColor(KolorLinii);
+  Canvas->Pen()->SetStyle(psSolid);
+  // LineTo leaves out its end point: a line reaching the middle ends one past it.
+  if (BranchUp || BranchDown) {
+    Canvas->MoveTo(X, BranchUp ? Rect.Top : Y);
+    Canvas->LineTo(X, BranchDown ? Rect.Bottom : Y + 1);
+  }
+  if (BranchRight) {
+    Canvas->MoveTo(Rect.Left + 14, Y);
+    Canvas->LineTo(HasChildren ? Rect.Left + 13 : X, Y);
+  }
+  if (!HasChildren) return;
+  if (Expanded) {
+    Canvas->Pen()->SetColor(RGB(143, 143, 47));
+    Canvas->Brush()->SetColor(RGB(143, 143, 47));
+    Canvas->Polygon({TPoint(X - 4, Y + 4), TPoint(X + 4, Y + 4), TPoint(X + 4, Y - 4)});
+  } else {
+    Canvas->Pen()->SetColor(RGB(127, 127, 35));
+    Canvas->Brush()->SetColor(RGB(239, 239, 159));
+    Canvas->Polygon({TPoint(X - 2, Y + 6), TPoint(X + 4, Y), TPoint(X - 2, Y - 6)});
+  }
 }
 
 void TFmHLVFiltrKthParam::FormShow(TObject*) {

@@ -13,6 +13,7 @@
 
 class TDmHLVWDWykazy;
 class THLVFiltrKthParam;
+class TImageList;
 class TMTextGrid;
 class TPanel;
 class TTimer;
@@ -25,6 +26,8 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   TPanel* PanDrzewko;
   TMTextGrid* GrTree;
   TTimer* Timer;
+  // The check-box pictures: 0 not ticked, 1 disabled, 2 ticked, 3 partly.
+  TImageList* ImLCheck;
 
   // True when the user applied a filter.
   bool Pokaz(int left, int top, int width, const TRect* przycisk);
@@ -58,6 +61,12 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   void GrTreeButtonClick(TObject* Sender, int ACol, int ARow, bool& Down);
   void GrTreeMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void GrTreeGetColors(TObject* Sender, int ACol, int ARow, TColor& Bg, TColor& Fg, bool Highlighted);
+  void GrTreeGetImages(TObject* Sender, int ARow, int& StatPic, int& StatMask, int& Pic, int& Mask, bool Highlighted);
+  void GrTreePaintCheckbox(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int ACol, int ARow, bool Checked,
+                           bool Enabled, bool Grayed);
+  void GrTreePaintTreeStructure(TObject* Sender, TCanvas* Canvas, const TRect& Rect, int ARow, bool BranchUp,
+                                bool BranchDown, bool BranchRight, bool HasChildren, bool Expanded, bool Highlighted,
+                                bool Focused);
   void FormShow(TObject* Sender);
   void FormHide(TObject* Sender);
   void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -88,6 +97,7 @@ class TFmHLVFiltrKthParam : public TFmHLVWDDlgBase {
   // drop-down, so pressing and releasing it applies the filter.
   const TRect* FPrzycisk = nullptr;
   bool FWcisniety = false;
+  std::unique_ptr<TBitmap> FObrazPola;  // made on first use
 };
 
 // The contractor list's shop-parameter filter: this dialog, dropped down

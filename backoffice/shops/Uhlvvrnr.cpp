@@ -5,10 +5,14 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/products/Dhlvtow.h"
+#include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "backoffice/shops/Fhlvprow.h"
+#include "backoffice/shops/Fhlvpzcw.h"
 #include "backoffice/shops/Fhlvwytp.h"
 #include "backoffice/shops/Uhlvskkt.h"
 #include "library/controls/Cfgparam.h"
+#include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -36,6 +40,7 @@ void THLVKontrolaCentralna::Wczytaj() {
   ZarzZrDostK = Liczba("ZarzZrDostK", 0) != 0;
   IlDniTowarK = std::max(Liczba("IlDniTowarK", 0), 0);
   IlDniDostK = std::max(Liczba("IlDniDostK", 0), 0);
+  Owner->CentralaNaModemach = Liczba("CentralaNaModemach", 0) != 0;
   if (TMCfgParam* P = Cfg->FindParam("OstZmiana")) {
     try {
       OstZmiana = TdtTools().FromString(Trim(P->Value()), fmtDateTimeCompressed).Value();
@@ -82,6 +87,20 @@ struct TUslugaKontroliCentralnej : THLVUslugaKontroliCentralnej {
   }
 };
 
+// The schedule form's shop group: a stored group read in read mode over
+// all active shops.
+struct TUslugiSklepowDokumentow : THLVUslugiSklepowDokumentow {
+  bool WybierzGrupeSklepow(TDmHLVWDWykazy* W, TQelSetOfIntegers& Sklepy) override {
+    THLVGrupaSklepow Grupa(W);
+    Grupa.WczytajSklepy();
+    std::string Nazwa;
+    if (!TFmHLVZapisGrupySklepow::Wykonaj(Nazwa, &Grupa, false) || Grupa.IloscWyswietlanych() <= 0) return false;
+    Sklepy.Clear();
+    for (int I = 0; I < Grupa.IloscWyswietlanych(); ++I) Sklepy.Add(Grupa.SklepIdWyswietlanego(I));
+    return true;
+  }
+};
+
 }  // namespace
 
 void HLVZarejestrujSklepy() {
@@ -95,4 +114,5 @@ void HLVZarejestrujSklepy() {
       },
       [](THLVKontrolaCentralna* K) { K->Wczytaj(); });
   HLVZarejestrujUsluge<THLVUslugaKontroliCentralnej>(std::make_shared<TUslugaKontroliCentralnej>());
+  HLVZarejestrujUsluge<THLVUslugiSklepowDokumentow>(std::make_shared<TUslugiSklepowDokumentow>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Head-office control: which dictionaries of a chain shop the head office
-// maintains (configuration group "KontrolaCentralna"), and the two compact
+// maintains (configuration group "KontrolaCentralna", which also holds the
+// system-parameter module's modem head-office flag), and the two compact
 // texts the head office keeps with products and contractors.
 #include <cstdint>
 #include <string>
@@ -16,8 +17,9 @@ class THLVKontrolaCentralna {
   THLVKontrolaCentralna& operator=(const THLVKontrolaCentralna&) = delete;
 
   void UstawDomyslne();
-  // Reloads from the configuration group. A database error leaves the
-  // fields as they were; missing or unreadable values give the defaults.
+  // Reloads from the configuration group, and the module's modem
+  // head-office flag with it. A database error leaves the fields as they
+  // were; missing or unreadable values give the defaults.
   void Wczytaj();
 
   TDmHLVWDWykazy* Owner;
@@ -44,7 +46,8 @@ void OdczytajKCCenySp(int& kind, long double& number, long double& lowerLimit, l
                       long double& margin, bool& yes7, const std::string& text);
 
 // The shops library's members of the system-parameter module, and its
-// group change of a shop parameter for the contractor list and its
-// comparison window for the product list. The program
+// group change of a shop parameter for the contractor list, its
+// comparison window for the product list and its shop groups for the
+// schedule form. The program
 // calls this once at start, before it creates the module.
 void HLVZarejestrujSklepy();

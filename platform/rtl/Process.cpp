@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -13,6 +14,14 @@
 #include "platform/rtl/SysUtils.h"
 
 extern char** environ;
+
+bool IsExecutableFile(const std::string& path)
+{
+    const std::string disk = Cp1250ToUtf8(path);
+    struct stat st;
+    return !path.empty() && ::stat(disk.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+           ::access(disk.c_str(), X_OK) == 0;
+}
 
 std::vector<std::string> SplitCommandLine(const std::string& line)
 {

@@ -47,6 +47,10 @@ private:
     uint32_t exitCode_ = 0;
 };
 
+// A file a process can be started from: an existing non-folder the user may
+// execute (what a name ending ".exe" says on Windows).
+bool IsExecutableFile(const std::string& path);
+
 // Splits a command line by the Windows rules (as CommandLineToArgvW).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 

@@ -185,7 +185,8 @@ void THLVGrupowaZmianaStawkiVAT::ZmienStawki(TFmHLVProgress* okno) {
   THLVBazaDanych* B = WykazyGrupowe->BazaDanych;
   const bool Centrala = CzyCentrala(WykazyGrupowe);
   const bool NarzuconeZak = Centrala && ZachowajBruttoZak;
-  const bool NarzuconeSp = ZachowajBruttoSp && Centrala;
+  // A modem head office imposes sale prices on its shops too.
+  const bool NarzuconeSp = ZachowajBruttoSp && (Centrala || WykazyGrupowe->CzyCentralaNaModemach());
   THLVDokumentyOperacjiGrupowych& Dok = HLVUsluga<THLVDokumentyOperacjiGrupowych>();
 
   UstawProgressTekst2(okno, "Przygotowanie dokumentów zmiany stawki VAT...");

@@ -1281,6 +1281,16 @@ void TFmHLVFormularzTowaru::DaneDoKontrolki(TWinControl* k) {
     GrDodKody->SetRows(T->GetIloscKodowDod() + (Moze ? 1 : 0));
     if (!Moze) GrDodKody->Font()->SetColor(clGrayText);
     GrDodKody->Invalidate();
+  } else if (k == GrStany) {
+    // Only the warehouse price and the stock limits take typing, each by its right.
+    const bool Ceny = Tw && Prawo(87), Limity = Tw && Prawo(88);
+    for (auto [Nazwa, Moze] : {std::pair{"CenaMag", Ceny}, {"StanMin", Limity}, {"StanMax", Limity},
+                               {"StanMag", false}, {"BlokadaMag", false}, {"Nazwa", false}})
+      if (TMField* P = T->QStany->FindField(Nazwa)) P->AllowEdit = Moze;
+    GrStany->Font()->Assign(Font());
+    GrStany->SetMode(Ceny || Limity ? mgmPreferEdit : mgmStatic);
+    if (!Ceny && !Limity) GrStany->Font()->SetColor(clGrayText);
+    GrStany->Invalidate();
   } else if (k == GrStanyRazem) {
     GrStanyRazem->Invalidate();
   } else if (k == GrDostawcy) {

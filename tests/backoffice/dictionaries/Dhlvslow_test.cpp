@@ -3,14 +3,19 @@
 // list windows, and the date of the latest opening balance.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
+#include "library/data/Qellink.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+#include "tests/backoffice/dictionaries/PostepTestUtil.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 using hlvtest::RekaKarty;
@@ -53,6 +58,56 @@ TEST_F(Slowniki, TheModuleLoadsTheProductBufferWholeThenItsChanges) {
   EXPECT_EQ(hlvtest::KodBledu([&] { M->OdswiezBuforTowarow(false); }), 2029);
   EXPECT_EQ(hlvtest::KodBledu([&] { M->WczytajBuforTowarow(false, sstTowId); }), 2029);
   HLVZamienUsluge<THLVLadowanieBuforaTowarow>(Zarejestrowane);
+}
+
+// Under its progress window a load shows its title on the first line and
+// the buffer's text on the second (the load is held at its first read of the
+// dictionaries until both show); a stop there ends it in the silent abort.
+TEST_F(Slowniki, TheBufferLoadsUnderItsProgressWindowWithItsTitleAndStopsWhenTold) {
+  WczytajTowary();
+  THLVBuforTowarow* Bufor = M->BuforTowarow.Utworzony();
+  const int Towarow = Liczba("select count(*) from Towar");
+  std::atomic<bool> Trzymaj{false};
+  auto Poprzedni = B->GetBaza()->OnQuery;
+  B->GetBaza()->OnQuery = [&, Poprzedni](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K,
+                                         const Exception* E) {
+    if (K == mqcBeforeOpen && T.rfind("select AsId", 0) == 0)
+      while (Trzymaj) Sleep(2);
+    if (Poprzedni) Poprzedni(L, T, P, K, E);
+  };
+  struct Przypadek {
+    bool Calosc, Przerwij;
+    const char* Tytul;
+  } const Przypadki[] = {{true, false, "Ładowanie bufora towarów"},
+                         {false, false, "Odświeżanie bufora towarów"},
+                         {true, true, "Ładowanie bufora towarów"},
+                         {false, true, "Odświeżanie bufora towarów"}};
+  for (const Przypadek& C : Przypadki) {
+    SCOPED_TRACE(std::string(C.Tytul) + (C.Przerwij ? ", przerwane" : ""));
+    W.Sql->Exec("insert into Towar (Nazwa, Kod, Aktywny, Zmiana) values ('Nowy', '7" +
+                std::to_string(Liczba("select count(*) from Towar")) + "', 1, now() + interval '1 minute')");
+    Trzymaj = true;
+    std::string Linia1, Linia2;
+    hlvtest::ProwadzPostep(
+        [&](const std::string& L1, const std::string& L2) {
+          Linia1 = L1;
+          Linia2 = L2;
+          return !L1.empty() && !L2.empty();
+        },
+        C.Przerwij, [&] { Trzymaj = false; });
+    auto Laduj = [&] { C.Calosc ? M->WczytajBuforTowarow(true, sstNazwa) : M->OdswiezBuforTowarow(true); };
+    if (C.Przerwij)
+      EXPECT_THROW(Laduj(), EAbort);
+    else
+      EXPECT_NO_THROW(Laduj());
+    EXPECT_EQ(Linia1, C.Tytul);
+    EXPECT_EQ(Linia2, "Wczytywanie kategorii, asortymentów i jednostek miary...");
+    if (!C.Przerwij) {
+      EXPECT_EQ(Bufor->LiczbaWierszy(), Liczba("select count(*) from Towar"));
+    }
+  }
+  EXPECT_GT(Liczba("select count(*) from Towar"), Towarow);
+  B->GetBaza()->OnQuery = Poprzedni;
 }
 
 TEST_F(Slowniki, UnitPickersChooseThroughTheUnitListWindow) {

@@ -186,7 +186,7 @@ TEST_F(EdytorZestawu, ProductsArePickedTypedAndMarkedDefault) {
     EXPECT_EQ(hlvtest::TytulKomunikatu(), "Uwaga");
     EXPECT_EQ(K.Wiersze(GT), 3);
     W.Sql->Exec("update Towar set SledzPartii = 0 where TowId = 51");
-    K.ZrzutPng(std::string(HLV_SOURCE_DIR) + "/build/EdytorZestawuGastro.png");
+    K.ZrzutPng("EdytorZestawuGastro.png");
     hlvtest::Wykaz([&](RekaWykazu& R) {
       const int Nazwa = KolumnaNazwy(R);
       for (int I = 0;; ++I) {

@@ -438,4 +438,24 @@ TEST_F(Artykuly, TheListWindowShowsOneRowAnArticleAndOnlySharedColumns) {
   }
 }
 
+// The article list has no table of characters the sort skips: with the
+// system's table holding "-", typing "ab" finds "ABD", not "A-B" as the
+// other lists do, and "a-" finds "A-B" by its dash.
+TEST_F(Artykuly, TheListsSearchComparesEveryCharacterWhateverTheSystemSkips) {
+  B.Sql("insert into Artykul (ArtId, ArtNazwa) values (34, 'A-B'), (35, 'ABD')");
+  B.Wykazy()->ParametrKonfiguracji(50, true)->SetAsString("-");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaArtykulow>(false, B.Wykazy());
+  std::unique_ptr<TFmHLVWykazElementow> O(L->UtworzOknoWykazu(0));
+  auto* W = static_cast<TFmHLVWykazArtykulow*>(O.get());
+  O->OtworzWykaz(true);
+  O->Show();
+  W->AktywujKontrolke(W->GrDane);
+  EXPECT_EQ(W->ZnakiPomijanePrzySortowaniu(), nullptr);
+  ASSERT_TRUE(L->UstawSieNaElemencie(31, -1));
+  SendText(W->GrDane, "ab");
+  EXPECT_EQ(L->GetBiezaceId(), 35);
+  SendText(W->GrDane, "\b\ba-");
+  EXPECT_EQ(L->GetBiezaceId(), 34);
+}
+
 }  // namespace

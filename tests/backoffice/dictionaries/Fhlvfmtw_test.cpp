@@ -42,6 +42,7 @@
 #include "library/controls/Hlvcbox.h"
 #include "library/controls/Qeledit.h"
 #include "library/controls/Qelgrid.h"
+#include "library/data/Kmquery.h"
 #include "library/controls/Qelstbtn.h"
 #include "library/core/Qelport.h"
 #include "library/core/Qethread.h"
@@ -914,6 +915,42 @@ TEST_F(FormularzTowaru, TheLotsButtonOpensTheLotsOfTheStockRowsWarehouse) {
   F->OdswiezStan();
   EXPECT_FALSE(Partie()->Visible());
   EXPECT_FALSE(F->PrzyciskKlikniety(Partie(), true, true));
+}
+
+// A warehouse price typed into the stock grid (right 87) above the purchase
+// price raises the minimum sale price the price page shows, net and gross;
+// the quantities never take typing, and without the rights the grid takes
+// nothing and is grey.
+TEST_F(FormularzTowaru, AWarehousePriceTypedInTheStockGridRaisesTheMinimumSalePrice) {
+  const int Id = Wstaw(", CenaEw, Marza", ", 8, 0");
+  const std::string MagId = B.Wartosc("insert into Magazyn (Nazwa) values ('Główny') returning MagId");
+  B.Sql("insert into Istw (TowId, MagId, StanMag, CenaMag) values (" + std::to_string(Id) + ", " + MagId + ", 5, 5)");
+  auto Wpisz = [&](int Kolumna, const std::string& Tekst) {
+    F->PgCtrl->SetActivePage(F->TsStany);
+    F->AktywujKontrolke(F->GrStany);
+    Application->ProcessMessages();  // the grid takes its columns from the header
+    F->GrStany->SetSelRow(0);
+    F->GrStany->SetSelCol(Kolumna);
+    F->GrStany->SetEditText(Kolumna, 0, Tekst);
+  };
+  B.Prawo(87, true);
+  B.Prawo(88, false);
+  Otworz(Id);
+  EXPECT_EQ(F->GrStany->Mode(), mgmPreferEdit);
+  EXPECT_EQ(Tekst(F->MEdMinCenaSprzed, true), Sep("8.00"));
+  Wpisz(1, "50");  // the quantity column
+  EXPECT_EQ(T->QStany->FieldByName("StanMag")->GetAsInteger(), 5);
+  Wpisz(4, "3");  // the lower limit, right 88
+  EXPECT_EQ(T->QStany->FieldByName("StanMin")->GetAsInteger(), 0);
+  Wpisz(3, "20");
+  EXPECT_EQ(Tekst(F->MEdMinCenaSprzed, true), Sep("20.00"));
+  EXPECT_EQ(Tekst(F->MEdMinCenaSprzed2, true), Sep("24.60"));
+  B.Prawo(87, false);
+  Otworz(Id);
+  EXPECT_EQ(F->GrStany->Mode(), mgmStatic);
+  EXPECT_EQ(F->GrStany->Font()->Color(), clGrayText);
+  Wpisz(3, "30");
+  EXPECT_EQ(Tekst(F->MEdMinCenaSprzed, true), Sep("8.00"));
 }
 
 TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {

@@ -69,7 +69,7 @@ TEST_F(FiltrTypow, TheTreeShowsTheChoiceAndOkWritesIt) {
     EXPECT_EQ(hlvtest::WierszeTypow(K).substr(0, 19), "Towary (0 z 7) -|zw");
     hlvtest::KliknijTyp(K, 2, true);
     hlvtest::UstawWybranyTyp(K, 9);
-    K.ZrzutPng(std::string(HLV_SOURCE_DIR) + "/build/FiltrTypowTowarow.png");
+    K.ZrzutPng("FiltrTypowTowarow.png");
     K.Klik("OK");
   });
   EXPECT_TRUE(hlvtest::WybierzTypy(L.get(), Zwiniete, Gorny, Wybrany));

@@ -167,7 +167,7 @@ TEST_F(RabatyNaKasach, TheWindowRefusesNoChoiceAndBadPercentages) {
     EXPECT_EQ(hlvtest::LastMessageBoxText(), "Nie wybrano żadnej wartości do zmiany.");
     EXPECT_EQ(hlvtest::TytulKomunikatu(), "Operacja przerwana");
     EXPECT_EQ(K.ModalResult(), 0);
-    K.ZrzutPng(std::string(HLV_SOURCE_DIR) + "/build/ZmianaRabatowNaKasach.png");
+    K.ZrzutPng("ZmianaRabatowNaKasach.png");
     K.Klik("Anuluj");
     EXPECT_GT(Wysoki, 0);
   });

@@ -11,6 +11,7 @@
 #include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/DialogiTowarowTestUtil.h"
@@ -291,6 +292,28 @@ TEST_F(TowaryDostawcy, TheProducersListAndTheWarehousesInTheCaption) {
     });
     hlvtest::TowaryProducenta(M.get(), P);
   }
+}
+
+// The supplier's list has no table of characters the sort skips: with the
+// system's table holding "-", typing "ab" finds "ABD", not "A-B" as the
+// other lists do, and "a-" finds "A-B" by its dash.
+TEST_F(TowaryDostawcy, TheSearchComparesEveryCharacterWhateverTheSystemSkips) {
+  W.Sql->Exec("update Towar set Nazwa = 'A-B' where TowId = 1");
+  W.Sql->Exec("update Towar set Nazwa = 'ABD' where TowId = 3");
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  M->ParametrKonfiguracji(50, true)->SetAsString("-");
+  hlvtest::WykazZKontrolkami([&](RekaWykazu& R, RekaKarty& K) {
+    EXPECT_EQ(R.ZnakiPomijane(), "<brak tablicy>");
+    K.Aktywuj("GrDane");
+    if (R.Kolumny().find("Nazwa^") == std::string::npos) R.KliknijKolumne("Nazwa");
+    ASSERT_NE(R.Kolumny().find("Nazwa^"), std::string::npos) << R.Kolumny();
+    R.Ustaw(0);
+    R.Pisz("ab");
+    EXPECT_EQ(Lista()->GetBiezaceId(), 3);
+    R.Pisz("\b\ba-");
+    EXPECT_EQ(Lista()->GetBiezaceId(), 1);
+  });
+  hlvtest::TowaryDostawcy(M.get(), D);
 }
 
 }  // namespace

@@ -168,6 +168,31 @@ TEST_F(ZmianaStawki, HeadOfficeSkipsShopWarehousesAndConvertsImposedPrices) {
   EXPECT_EQ(TekstZmiany(102, 1000), "z 23 na 8 /ZBA /SBA");
 }
 
+// A modem head office manages its shops' sale prices: the sale prices
+// imposed on them keep their gross values, the purchase prices imposed stay
+// (those only a network's head office converts), and shop warehouses still
+// get their documents. Without the mode nothing imposed changes.
+TEST_F(ZmianaStawki, ModemHeadOfficeConvertsImposedSalePricesOnly) {
+  W.Sql->Exec("insert into Sklep (SklepId, Nazwa, MagId) values (7, 'S7', 2), (8, 'S8', null)");
+  W.Sql->Exec("insert into SklepFlagi (SklepId, TowId, NarzCenaDet, NarzCenaZak) values (7, 1000, 10, 5), "
+              "(8, 1000, null, null), (7, 1001, 20, null)");
+  M->ParametrKonfiguracji(239, true)->SetAsInteger(1);
+  Z->ZachowajBruttoZak = true;
+  const std::string Narzucone =
+      "select string_agg(SklepId || '/' || TowId || '/' || coalesce(NarzCenaDet::text, '-') || '/' || "
+      "coalesce(NarzCenaZak::text, '-') || '/' || (ZmianaIstotna is not null), ' ' order by SklepId, TowId) "
+      "from SklepFlagi";
+  for (bool Modemy : {false, true}) {
+    SCOPED_TRACE(Modemy);
+    W.Sql->Exec("update Towar set Stawka = 2300, CenaEw = 5, CenaDet = 10 where TowId in (1000, 1001)");
+    M->CentralaNaModemach = Modemy;
+    Z->ZmienStawki(nullptr);
+    EXPECT_EQ(Wartosc("select count(*) from Dok where TypDok = 100 and MagId = 2"), Modemy ? "2" : "1");
+    EXPECT_EQ(Wartosc(Narzucone), Modemy ? "7/1000/11.3889/5.0000/true 7/1001/22.7778/-/true 8/1000/-/-/false"
+                                         : "7/1000/10.0000/5.0000/false 7/1001/20.0000/-/false 8/1000/-/-/false");
+  }
+}
+
 // In a shop of a network, products with a head-office code and a price
 // lock are dropped as centrally locked.
 TEST_F(ZmianaStawki, ShopDropsProductsWithCentralPriceLocks) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -14,6 +16,7 @@
 #include "library/print/Mprnband.h"
 #include "library/print/Mprnproj.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -133,63 +136,165 @@ TEST_F(Eksport, ACancelledDialogOrMissingClosureEndsSilently) {
   EXPECT_THROW(DrukujLubEksportujTabele(nullptr, "", "", "", 2, 1, nullptr, [](int) {}, nullptr, nullptr), EAbort);
 }
 
-// A desktop handler first on PATH that copies the file it gets to
-// Dir/otwarte, with its argument count and path beside it, and a temporary
-// folder with blanks in its name; both undone at the end.
+// The desktop's handler first on PATH and an office program, each leaving
+// the argument count it got beside the file and then a copy of it named
+// "<file>.otwarty"; a temporary folder with blanks in its name, and
+// registries of the test's own; all undone at the end.
 struct ZPulpitem : Eksport {
   const std::string Tmp = Dir.Path() + "/katalog z odstepami";
-  const std::string Bin = Dir.Path() + "/bin", Zapis = Dir.Path() + "/otwarte";
+  const std::string Bin = Dir.Path() + "/bin", Biuro = Dir.Path() + "/biuro/localc";
   const std::string Path = getenv("PATH") ? getenv("PATH") : "";
   const std::string TmpDir = getenv("TMPDIR") ? getenv("TMPDIR") : "";
   ZPulpitem() {
     ForceDirectories(Tmp);
-    ForceDirectories(Bin);
-    {
-      std::ofstream S(Bin + "/xdg-open");
-      S << "#!/bin/sh\necho $# > '" << Zapis << ".args'\necho \"$1\" > '" << Zapis << ".path'\ncp \"$1\" '" << Zapis
-        << "'\n";
+    for (const std::string& Program : {Bin + "/xdg-open", Biuro}) {
+      ForceDirectories(ExtractFileDir(Program));
+      std::ofstream(Program) << "#!/bin/sh\necho $# > \"$1.args\"\ncp \"$1\" \"$1.kopia\" && mv \"$1.kopia\" \"$1.otwarty\"\n";
+      chmod(Program.c_str(), 0755);
     }
-    chmod((Bin + "/xdg-open").c_str(), 0755);
     setenv("TMPDIR", Tmp.c_str(), 1);
     setenv("PATH", (Bin + ":" + Path).c_str(), 1);
+    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
+    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
   }
   ~ZPulpitem() override {
     setenv("PATH", Path.c_str(), 1);
     if (TmpDir.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", TmpDir.c_str(), 1);
+    unsetenv("HLV_REGISTRY_USER");
+    unsetenv("HLV_REGISTRY_MACHINE");
   }
-  // What the handler got.
-  std::string Otwarte() {
-    for (int I = 0; I < 200 && !FileExists(Zapis); ++I) Sleep(10);
-    Sleep(200);
-    return Czytaj(Zapis);
+  // The files the exports left in the temporary folder, by name.
+  std::vector<std::string> Pliki(const std::string& Rozszerzenie) {
+    std::vector<std::string> P;
+    TSearchRec R;
+    for (int E = FindFirst(Tmp + "/WykazHLV_*" + Rozszerzenie, faAnyFile, R); E == 0; E = FindNext(R))
+      P.push_back(Tmp + "/" + R.Name);
+    FindClose(R);
+    std::sort(P.begin(), P.end());
+    return P;
+  }
+  // What the program that got Plik saw of it, once it has its copy.
+  std::string Otwarty(const std::string& Plik) {
+    for (int I = 0; I < 1000 && !FileExists(Plik + ".otwarty"); ++I) Sleep(10);
+    return Czytaj(Plik + ".otwarty");
+  }
+  std::string Sciezka() {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    std::string S = "-";
+    if (R.OpenKeyReadOnly("SOFTWARE\\DRAVIK\\HLVWin\\OpenOffice")) R.TryReadString("Sciezka", S);
+    return S;
+  }
+  void UstawSciezke(const std::string& S) {
+    TRegistry R;
+    R.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\OpenOffice", true));
+    R.WriteString("Sciezka", S);
+  }
+  // The program dialog, answered with the file Plik.
+  void Wskaz(const std::string& Plik) {
+    Application->DialogAnswers.push_back([Plik](TCommonDialog* D) {
+      auto* O = dynamic_cast<TOpenDialog*>(D);
+      EXPECT_NE(O, nullptr);
+      if (!O) return false;
+      EXPECT_EQ(O->Title, "Wskaż arkusz kalkulacyjny OpenOffice");
+      EXPECT_TRUE(O->Options & ofFileMustExist);
+      O->FileName = Plik;
+      return true;
+    });
   }
 };
 
-// The file is complete and closed when the desktop's handler gets it, as
-// one argument however many blanks its folder has; without a handler the
-// file stays and its path is told.
-TEST_F(ZPulpitem, TemporaryFileOpensWithTheDesktopHandler) {
-  Uruchom(3);
-  Uruchom(3);  // the same second: a file of its own
-  EXPECT_EQ(Otwarte(), Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt"));
-  EXPECT_EQ(Czytaj(Zapis + ".args"), "1\n");
-  const std::string Otwarty = Czytaj(Zapis + ".path");
-  EXPECT_EQ(Otwarty.rfind(Tmp + "/WykazHLV_", 0), 0u) << Otwarty;
-  int Pliki = 0;
-  TSearchRec R;
-  for (int E = FindFirst(Tmp + "/WykazHLV_*.txt", faAnyFile, R); E == 0; E = FindNext(R)) ++Pliki;
-  FindClose(R);
-  EXPECT_EQ(Pliki, 2);
+const std::string WykazEksport = std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt";
 
-  setenv("PATH", Dir.Path().c_str(), 1);  // no handler anywhere
-  Application->MessageBoxAnswers.push_back(IDOK);
-  const size_t Przed = Application->MessageBoxes.size();
+// The office program the machine-wide setting names gets the file, complete
+// and closed, as one argument however many blanks its folder has; a second
+// export in the same second has a file of its own. A program that cannot be
+// started leaves the file and its path is told.
+TEST_F(ZPulpitem, TemporaryFileOpensWithTheStoredOfficeProgram) {
+  UstawSciezke(" " + Biuro + " ");
   Uruchom(3);
-  ASSERT_EQ(Application->MessageBoxes.size(), Przed + 1);
+  Uruchom(3);
+  const std::vector<std::string> P = Pliki(".txt");
+  ASSERT_EQ(P.size(), 2u);
+  for (const std::string& Plik : P) {
+    EXPECT_EQ(Otwarty(Plik), Czytaj(WykazEksport)) << Plik;
+    EXPECT_EQ(Czytaj(Plik + ".args"), "1\n");
+  }
+  EXPECT_TRUE(Application->MessageBoxes.empty());
+  EXPECT_TRUE(Application->ModalForms.empty());
+
+  // Marked runnable but no program: it cannot start.
+  std::ofstream(Biuro, std::ios::trunc) << "nie program";
+  Application->MessageBoxAnswers.push_back(IDOK);
+  Uruchom(3);
+  ASSERT_EQ(Application->MessageBoxes.size(), 1u);
   const std::string Tekst = Application->MessageBoxes.back().Text;
+  Application->MessageBoxes.clear();
   const size_t Poz = Tekst.find(Tmp + "/WykazHLV_");
   ASSERT_NE(Poz, std::string::npos) << Tekst;
-  EXPECT_EQ(Czytaj(Tekst.substr(Poz)), Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/WykazEksport.txt"));
+  EXPECT_EQ(Czytaj(Tekst.substr(Poz)), Czytaj(WykazEksport));
+}
+
+// Without a runnable program stored, the user is told and points to one:
+// a file that cannot run is asked for again, "No" to the choice asks again,
+// "Yes" stores it machine-wide and opens the file; the next export asks
+// nothing. A cancelled dialog ends silently before any file is written.
+TEST_F(ZPulpitem, WithoutAStoredProgramTheUserPointsToOneThatIsStored) {
+  const std::string Tekstowy = Dir.Path() + "/biuro/czytaj.txt";
+  std::ofstream(Tekstowy) << "x";
+  for (const std::string& Zapisana : {std::string(), Tekstowy, Dir.Path() + "/brak.exe"}) {
+    SCOPED_TRACE(Zapisana);
+    if (!Zapisana.empty()) UstawSciezke(Zapisana);
+    Application->MessageBoxAnswers.push_back(IDOK);
+    Application->DialogAnswers.push_back([](TCommonDialog*) { return false; });
+    EXPECT_THROW(Uruchom(3), EAbort);
+    ASSERT_EQ(Application->MessageBoxes.size(), 1u);
+    EXPECT_EQ(Application->MessageBoxes[0].Text, "Nie znaleziono arkusza kalkulacyjnego OpenOffice!");
+    EXPECT_EQ(Application->MessageBoxes[0].Caption, "Nie można wyeksportować");
+    Application->MessageBoxes.clear();
+    EXPECT_TRUE(Pliki(".txt").empty());
+    EXPECT_TRUE(Ustawione.empty());
+  }
+  Application->MessageBoxAnswers.push_back(IDOK);
+  Wskaz(Tekstowy);  // cannot run: the dialog again
+  Wskaz(" " + Biuro + " ");
+  Application->MessageBoxAnswers.push_back(IDNO);
+  Wskaz(Biuro);
+  Application->MessageBoxAnswers.push_back(IDYES);
+  Uruchom(3);
+  ASSERT_EQ(Application->MessageBoxes.size(), 3u);
+  for (size_t I : {1u, 2u}) {
+    EXPECT_EQ(Application->MessageBoxes[I].Text, "Wybrano:\r\n " + Biuro + "\r\nZaakceptować ?");
+    EXPECT_EQ(Application->MessageBoxes[I].Caption, "Lokalizacja OpenOffice");
+  }
+  Application->MessageBoxes.clear();
+  EXPECT_EQ(Sciezka(), Biuro);
+  ASSERT_EQ(Pliki(".txt").size(), 1u);
+  EXPECT_EQ(Otwarty(Pliki(".txt")[0]), Czytaj(WykazEksport));
+  Uruchom(3);
+  EXPECT_TRUE(Application->MessageBoxes.empty());
+  EXPECT_EQ(Pliki(".txt").size(), 2u);
+}
+
+// Machine-wide settings that cannot be written (their folder cannot be
+// made, whoever runs the test): the user is told, and nothing is exported.
+TEST_F(ZPulpitem, AChosenProgramThatCannotBeStoredEndsTheExport) {
+  std::ofstream(Dir.Path() + "/plik") << "";
+  setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/plik/m").c_str(), 1);
+  Application->MessageBoxAnswers.push_back(IDOK);
+  Wskaz(Biuro);
+  Application->MessageBoxAnswers.push_back(IDYES);
+  std::string Okno;
+  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+    Okno = F->ClassName();
+    return int(mrOk);
+  });
+  EXPECT_THROW(Uruchom(3), EAbort);
+  EXPECT_EQ(Okno, "TFmHLVDBNoUserPrivileges");
+  EXPECT_EQ(Application->MessageBoxes.size(), 2u);
+  Application->MessageBoxes.clear();
+  EXPECT_TRUE(Pliki(".txt").empty());
 }
 
 // The spreadsheet's workbook: the title as the sheet's name, the headings in
@@ -198,8 +303,9 @@ TEST_F(ZPulpitem, TemporaryFileOpensWithTheDesktopHandler) {
 // name the spreadsheet refuses gives "Arkusz_0". Columns go on past Z.
 TEST_F(ZPulpitem, SpreadsheetWorkbookHasBoldHeadingsFromB2AndTypedRowsFromRow3) {
   Uruchom(1);
-  const std::string X = Otwarte();
-  EXPECT_EQ(Czytaj(Zapis + ".path").find(".xml\n"), Czytaj(Zapis + ".path").size() - 5);
+  ASSERT_EQ(Pliki(".xml").size(), 1u);
+  const std::string X = Otwarty(Pliki(".xml")[0]);
+  EXPECT_EQ(Czytaj(Pliki(".xml")[0] + ".args"), "1\n");
   for (const std::string& Czesc : {
            std::string("<Worksheet ss:Name=\"Arkusz_0\"><Table>"),  // "/" is refused in a sheet's name
            std::string("<Row ss:Index=\"2\"><Cell ss:Index=\"2\" ss:StyleID=\"Naglowek\"><Data "
@@ -218,7 +324,6 @@ TEST_F(ZPulpitem, SpreadsheetWorkbookHasBoldHeadingsFromB2AndTypedRowsFromRow3) 
   EXPECT_EQ(X.find("<Row ss:Index=\"5\""), std::string::npos) << X;  // no sums
   EXPECT_EQ(X.find("1227.5"), std::string::npos);
 
-  std::remove(Zapis.c_str());
   DrukujLubEksportujTabele(
       nullptr, " Ceny netto ", "", "", 1, 0,
       [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
@@ -229,7 +334,8 @@ TEST_F(ZPulpitem, SpreadsheetWorkbookHasBoldHeadingsFromB2AndTypedRowsFromRow3) 
         }
       },
       [](int) {}, [](THLVDaneKolumnyTabeli*, std::string&, int&, long double&, TDateTime&) {}, nullptr);
-  const std::string Y = Otwarte();
+  ASSERT_EQ(Pliki(".xml").size(), 2u);
+  const std::string Y = Otwarty(Pliki(".xml")[1]);
   EXPECT_NE(Y.find("<Worksheet ss:Name=\"Ceny netto\">"), std::string::npos) << Y;
   // The 26th and 27th columns go to AA and AB.
   EXPECT_NE(Y.find("<Cell ss:Index=\"27\" ss:StyleID=\"Naglowek\"><Data ss:Type=\"String\">K25</Data>"),

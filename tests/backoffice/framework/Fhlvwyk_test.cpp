@@ -711,7 +711,7 @@ TEST_F(WydrukWykazu, PrinterPrintoutHasFirmTitleHeadingsRowsSumAndPageNumbers) {
   EXPECT_NE(LiniaArbuza.find(std::to_string(Bb)), std::string::npos) << LiniaArbuza;
   EXPECT_NE(LiniaArbuza.find("7,00"), std::string::npos) << LiniaArbuza;
   ASSERT_EQ(std::system(("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + Pdf + "' '" + Dir.Path() + "/strona'").c_str()), 0);
-  std::filesystem::copy_file(Dir.Path() + "/strona.png", "wydruk_listy.png",
+  std::filesystem::copy_file(Dir.Path() + "/strona.png", hlvtest::SciezkaObrazu("wydruk_listy.png"),
                              std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(Komunikaty().empty());
 }

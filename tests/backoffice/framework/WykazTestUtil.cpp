@@ -232,6 +232,7 @@ class TReka : public RekaWykazu {
   }
   std::string ZnakiPomijane() override {
     const char* T = Z()->ZnakiPomijanePrzySortowaniu();
+    if (!T) return "<brak tablicy>";
     std::string Z;
     for (int I = 0; I < 256; ++I)
       if (T[I]) Z += char(I);
@@ -320,6 +321,8 @@ void Wykaz(std::function<void(RekaWykazu&)> Praca) {
 void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki) {
   Lista->Wykazy->ParametrKonfiguracji(50, true)->SetAsString(Znaki);
 }
+
+std::string SciezkaObrazu(const std::string& Nazwa) { return PicturePath(Nazwa); }
 
 void ZapiszJako(const std::string& Plik) {
   Application->DialogAnswers.push_back([Plik](TCommonDialog* D) {

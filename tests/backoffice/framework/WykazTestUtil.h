@@ -70,7 +70,7 @@ class RekaWykazu {
   virtual std::string Pole(int Wiersz) = 0;
   // The row's text colour as drawn (0 when left as the grid's).
   virtual unsigned KolorTekstu(int Wiersz, bool Podswietlony) = 0;
-  virtual std::string ZnakiPomijane() = 0;  // the skip table's characters
+  virtual std::string ZnakiPomijane() = 0;  // the skip table's characters; "<brak tablicy>" without one
   virtual void Szerokosc(int Piksele) = 0;  // the window's width
   virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
@@ -97,6 +97,9 @@ int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::str
 void Wykaz(std::function<void(RekaWykazu&)> Praca);
 // System parameter 50 of the list's module, as held in memory.
 void UstawZnakiPomijane(TDmHLVListaElementow* Lista, const std::string& Znaki);
+// Where a picture for a person to look at goes (PicturePath of the window
+// layer, whose header a database test cannot include).
+std::string SciezkaObrazu(const std::string& Nazwa);
 
 // The next save dialog gets the file name; the next message box the answer.
 void ZapiszJako(const std::string& Plik);

@@ -4,11 +4,14 @@
 
 #include <memory>
 
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Qelgrid.h"
 #include "library/core/Qellist.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
@@ -188,6 +191,86 @@ TEST_F(FiltrSklepow, PressingAndReleasingTheHostsButtonApplies) {
   EXPECT_TRUE(F->Pokaz(10, 10, 244, &Przycisk));
   EXPECT_EQ(Opis(), "Południe, Zachód [aktywny]");
   EXPECT_FALSE(F->CzyNadPrzyciskiem(Na.X, Na.Y));
+}
+
+// What the tree draws, row by row: Region (expanded, partly ticked), its
+// values Północ (unticked), Południe and Zachód (ticked, the last), Rozmiar
+// (collapsed, ticked) and Pusty (no values: disabled). Grey lines join the
+// rows through the middle of 16-pixel columns; an expanded parameter has a
+// filled olive triangle, a collapsed one a pale yellow one; the box pictures
+// follow the tick states; parameter rows carry picture 16 of the module's
+// list (here plain magenta).
+TEST_F(FiltrSklepow, TheTreeDrawsItsLinesTrianglesBoxesAndPictures) {
+  TImageList* Obrazki = B.Wykazy()->ImLWykazy;
+  Obrazki->SetSize(16, 16);
+  for (int I = 0; I <= 16; ++I) {
+    TBitmap Obrazek(16, 16);
+    Obrazek.Canvas()->Brush()->SetColor(I == 16 ? RGB(255, 0, 255) : RGB(0, 160, 0));
+    Obrazek.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    Obrazki->Add(&Obrazek, nullptr);
+  }
+  const TColor Linia = RGB(143, 143, 143), Rozwiniety = RGB(143, 143, 47), Zwiniety = RGB(239, 239, 159),
+               ObrysZwinietego = RGB(127, 127, 35), Magenta = RGB(255, 0, 255), Czarny = ColorToRGB(clWindowText),
+               Szary = ColorToRGB(clGrayText);
+  EXPECT_FALSE(Pokaz([&](TFmHLVFiltrKthParam* O) {
+    Klik(1);
+    int Sel = 0;
+    O->GrTreeExpandOrCollapseTreeBranch(O->GrTree, 4, Sel, false);
+    O->GrTree->SetSelRow(5);
+    EXPECT_EQ(Drzewo(), "~Region (2 z 3)|-Północ|xPołudnie|xZachód|xRozmiar (wszystkie)|~Pusty (wszystkie)");
+    EXPECT_TRUE(GrabToPng(O, "filtr_sklepow.png"));
+    TBitmap Obraz;
+    GrabToBitmap(O->GrTree, &Obraz);
+    TCanvas* C = Obraz.Canvas();
+    // Pixels of a colour in a rectangle of the row (x from the cell's left).
+    auto Ile = [&](int Wiersz, int X1, int X2, TColor Kolor, int Y1 = 0, int Y2 = -1) {
+      const TRect K = O->GrTree->CellRect(0, Wiersz);
+      int N = 0;
+      for (int Y = K.Top + Y1; Y < (Y2 < 0 ? K.Bottom : K.Top + Y2); ++Y)
+        for (int X = K.Left + X1; X < K.Left + X2; ++X) N += C->Pixels(X, Y) == Kolor;
+      return N;
+    };
+    const int H = O->GrTree->CellRect(0, 0).Height(), Sr = H / 2, Pole = O->GrTree->CheckboxWidth();
+    // Tree columns: x 0-15 for the parameters, 16-31 for the values.
+    EXPECT_GT(Ile(0, 0, 16, Rozwiniety), 20);
+    EXPECT_EQ(Ile(0, 8, 9, Linia, 0, 1), 0);           // nothing above the first row
+    EXPECT_EQ(Ile(0, 8, 9, Linia, H - 1, H), 1);       // the branch goes on down
+    EXPECT_GT(Ile(4, 0, 16, Zwiniety), 10);
+    EXPECT_GT(Ile(4, 0, 16, ObrysZwinietego), 10);
+    EXPECT_EQ(Ile(4, 0, 16, Rozwiniety), 0);
+    EXPECT_EQ(Ile(5, 8, 9, Linia, 0, 1), 1);           // the last parameter: up to the middle only
+    EXPECT_EQ(Ile(5, 8, 9, Linia, H - 1, H), 0);
+    EXPECT_EQ(Ile(5, 9, 15, Linia, Sr, Sr + 1), 6);    // and right to x = 14
+    for (int W : {1, 2, 3}) {
+      SCOPED_TRACE(W);
+      EXPECT_EQ(Ile(W, 8, 9, Linia), H);               // the parameters' line passes by
+      EXPECT_EQ(Ile(W, 24, 25, Linia, 0, 1), 1);
+      EXPECT_EQ(Ile(W, 25, 31, Linia, Sr, Sr + 1), 6);
+      EXPECT_EQ(Ile(W, 0, 32, Zwiniety) + Ile(W, 0, 32, Rozwiniety), 0);
+    }
+    EXPECT_EQ(Ile(2, 24, 25, Linia, H - 1, H), 1);
+    EXPECT_EQ(Ile(3, 24, 25, Linia, H - 1, H), 0);     // the last value
+    // Boxes of 13 pixels right of the tree, inside their frames: a black
+    // tick when ticked, a grey one when partly ticked, none when unticked or
+    // disabled.
+    auto Pudelko = [&](int Wiersz, int Poziom, TColor Kolor) {
+      const int X = 16 * (Poziom + 1) + (Pole - 13) / 2 + 2, Y = (H - 13) / 2 + 2;
+      return Ile(Wiersz, X, X + 9, Kolor, Y, Y + 9);
+    };
+    EXPECT_GT(Pudelko(2, 1, Czarny), 10);
+    EXPECT_GT(Pudelko(3, 1, Czarny), 10);
+    EXPECT_GT(Pudelko(4, 0, Czarny), 10);
+    EXPECT_EQ(Pudelko(1, 1, Czarny), 0);
+    EXPECT_EQ(Pudelko(0, 0, Czarny), 0);
+    EXPECT_GT(Pudelko(0, 0, Szary), 10);
+    EXPECT_EQ(Pudelko(5, 0, Szary) + Pudelko(5, 0, Czarny), 0);
+    // Picture 16 after the box on the parameters' rows only.
+    for (int W = 0; W < 6; ++W) {
+      const int Poziom = W >= 1 && W <= 3 ? 1 : 0, X = 16 * (Poziom + 1) + Pole;
+      EXPECT_EQ(Ile(W, X, X + 16, Magenta) > 100, Poziom == 0) << W;
+    }
+    return static_cast<int>(mrCancel);
+  }));
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(DesignerDialogs, ALargePictureScrollsInItsBox)
     EXPECT_EQ(d->Img->Left(), cw - 900);
     EXPECT_EQ(d->Img->Top(), ch - 700);
     EXPECT_EQ(shownAt(cw - 5, ch - 5), clBlack);
-    EXPECT_TRUE(GrabToPng(d, ::testing::TempDir() + "picture-dialog-scrolled.png"));
+    EXPECT_TRUE(GrabToPng(d, "picture-dialog-scrolled.png"));
     // A small picture in its place: nothing left to scroll, the picture back at the corner.
     TBitmap small(50, 40);
     d->Img->Picture()->SetGraphic(&small);

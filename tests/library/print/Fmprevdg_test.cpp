@@ -110,7 +110,7 @@ TEST_F(PreviewDialog, WindowCannotBeMadeSmallerThan624By300)
   // The smallest window still shows the whole tool bar and the preview.
   SendUserResize(&form, 1, 1);
   EXPECT_GT(form.Preview->ClientHeight(), 0);
-  EXPECT_TRUE(GrabToPng(&form, ::testing::TempDir() + "preview-smallest.png"));
+  EXPECT_TRUE(GrabToPng(&form, "preview-smallest.png"));
   form.Hide();
 }
 

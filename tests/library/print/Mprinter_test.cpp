@@ -17,6 +17,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Printers.h"
+#include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
 
 namespace
@@ -601,7 +602,8 @@ TEST_F(PrinterDriverTest, PrintedPdfShowsTheBandsWhereTheyWereLaidOut)
   ASSERT_EQ(std::system(("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + File("out.pdf") + "' '" +
                          File("page") + "'").c_str()),
             0);
-  std::filesystem::copy_file(File("page.png"), "printed_page.png", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(File("page.png"), PicturePath("printed_page.png"),
+                             std::filesystem::copy_options::overwrite_existing);
   TBitmap page;
   page.LoadFromFile(File("page.png"));
   EXPECT_NEAR(page.Width(), 413, 1);  // 210 mm at 50 dpi
@@ -648,7 +650,7 @@ TEST_F(PrinterDriverTest, TextThroughTheDriverIsOneJobACopyAndNoPrinterRaises952
   ASSERT_EQ(std::system(("pdftoppm -r 40 -png -f 1 -l 1 -singlefile '" + File("out.pdf") + "' '" + File("text") +
                          "'").c_str()),
             0);
-  std::filesystem::copy_file(File("text.png"), "printed_text_page.png",
+  std::filesystem::copy_file(File("text.png"), PicturePath("printed_text_page.png"),
                              std::filesystem::copy_options::overwrite_existing);
   auto held = SetPrinter(nullptr);
   EXPECT_EQ(PrintCode([&] { P.PrintTextToDriver(0, -1); }), 952);

@@ -4,6 +4,7 @@
 
 #include "PrintTestUtil.h"
 #include "library/data/Mdataset.h"
+#include "platform/vcl/VclTest.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST(PrintBandCanvas, SampleBandAt96And300PixelsPerInch)
     const int w = band->GetTotalWidth() * ppi / 254 + 20, h = band->GetTotalHeight() * ppi / 254 + 20;
     TBitmap bmp(w, h);
     band->Paint(bmp.Canvas(), 0, 0, ppi, ppi, mpcPreview);
-    const std::string png = "print_sample_" + std::to_string(ppi) + ".png";
+    const std::string png = PicturePath("print_sample_" + std::to_string(ppi) + ".png");
     bmp.SaveToFile(png);
     TCanvas *c = bmp.Canvas();
     // The title's background fills its cell: probe a corner away from the text.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/CodePage.h"
@@ -32,6 +33,24 @@ TEST(Process, WindowsCommandLineSplitting)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.args, SplitCommandLine(c.line)) << c.line;
+}
+
+TEST(Process, ExecutableFileIsARunnableNonFolder)
+{
+    hlvtest::TempDir dir;
+    const std::string program = dir.Path() + "/arkusz żółty", text = dir.Path() + "/notatka", folder = dir.Path() + "/bin";
+    WriteFileAtomic(program, "#!/bin/sh\n");
+    WriteFileAtomic(text, "x");
+    ASSERT_TRUE(ForceDirectories(folder));
+    ASSERT_EQ(chmod(Cp1250ToUtf8(program).c_str(), 0755), 0);
+    ASSERT_EQ(chmod(text.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        bool executable;
+    } cases[] = {{program, true}, {text, false}, {folder, false}, {dir.Path() + "/brak", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsExecutableFile(c.path), c.executable) << c.path;
 }
 
 TEST(Process, ExitCodeWorkingFolderAndQuotedArguments)

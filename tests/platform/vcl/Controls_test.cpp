@@ -143,8 +143,7 @@ TEST_F(ControlsTest, FormWithEveryControlRunsAndShowsPolishTexts)
     TSampleForm F(nullptr);
     F.Show();
     Application->ProcessMessages();
-    std::string Png = std::string(HLV_FIXTURES_DIR) + "/../../build-grab-sample.png";
-    Png = IncludeTrailingPathDelimiter(GetTempPath()) + "vcl_sample_form.png";
+    const std::string Png = PicturePath("vcl_sample_form.png");
     ASSERT_TRUE(GrabToPng(&F, Png));
     EXPECT_TRUE(FileExists(Png));
 

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -271,9 +268,7 @@ TEST(HeaderControl, FormWithHeaderOverListAndOwnerDrawnStatusBarIsGrabbed)
     Application->ProcessMessages();
     EXPECT_TRUE(Bar->SizeGripShowing());
 
-    char Cwd[PATH_MAX];
-    ASSERT_NE(getcwd(Cwd, sizeof Cwd), nullptr);
-    std::string Png = IncludeTrailingPathDelimiter(Cwd) + "vcl_header_list_statusbar.png";
+    std::string Png = PicturePath("vcl_header_list_statusbar.png");
     ASSERT_TRUE(GrabToPng(&F, Png));
     EXPECT_TRUE(FileExists(Png));
     TBitmap G;
