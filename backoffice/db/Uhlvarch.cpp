@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "backoffice/db/Fhlvarch.h"
 #include "backoffice/db/Uhlvdb.h"
@@ -12,6 +15,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
 #include "library/data/Qelodbc.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 
@@ -46,6 +50,96 @@ std::string DwieCyfry(int V) {
   char B[8];
   std::snprintf(B, sizeof B, "%02d", V % 100);
   return B;
+}
+
+bool ZnakIdentyfikatora(char C) { return ZnakSlowa(C) || C == '_'; }
+
+// The words of an SQL batch outside its string literals, quoted names and
+// comments, each with whether it begins a statement. Engines read a backslash
+// in a literal and a comment inside a comment differently, so the caller asks
+// for each reading; a dollar quote is not taken for one, so what it holds
+// counts as code.
+std::vector<std::pair<std::string, bool>> SlowaKodu(const std::string& S, bool Ukosnik, bool Zagniezdzone) {
+  std::vector<std::pair<std::string, bool>> Slowa;
+  bool Poczatek = true;
+  const size_t N = S.size();
+  auto Nastepny = [&](size_t I) { return I + 1 < N ? S[I + 1] : '\0'; };
+  for (size_t I = 0; I < N;) {
+    const char C = S[I];
+    // A doubled quote closes the literal and opens the next one at once.
+    if (C == '\'' || C == '"') {
+      for (++I; I < N; ++I) {
+        if (C == '\'' && Ukosnik && S[I] == '\\') {
+          ++I;
+        } else if (S[I] == C) {
+          ++I;
+          break;
+        }
+      }
+      Poczatek = false;
+    } else if (C == '-' && Nastepny(I) == '-') {
+      while (I < N && S[I] != '\n' && S[I] != '\r') ++I;
+    } else if (C == '/' && Nastepny(I) == '*') {
+      int Poziom = 1;
+      for (I += 2; I < N && Poziom > 0;) {
+        if (Zagniezdzone && S[I] == '/' && Nastepny(I) == '*') {
+          ++Poziom;
+          I += 2;
+        } else if (S[I] == '*' && Nastepny(I) == '/') {
+          --Poziom;
+          I += 2;
+        } else {
+          ++I;
+        }
+      }
+    } else if (ZnakIdentyfikatora(C)) {
+      const size_t P = I;
+      while (I < N && ZnakIdentyfikatora(S[I])) ++I;
+      Slowa.emplace_back(AnsiUpperCase(S.substr(P, I - P)), Poczatek);
+      Poczatek = false;
+    } else {
+      if (C == ';') Poczatek = true;
+      else if (C != ' ' && C != '\t' && C != '\r' && C != '\n') Poczatek = false;
+      ++I;
+    }
+  }
+  return Slowa;
+}
+
+// The first transaction-control command of the batch under any reading of
+// its literals and comments, or empty: such a command would end the
+// read-only transaction the batch runs in, and the next one could write.
+std::string PolecenieTransakcji(const std::string& Partia) {
+  static const std::set<std::string> Zawsze = {"COMMIT", "ROLLBACK", "ABORT", "SAVEPOINT", "TRUNCATE"};
+  // Words that also end a CASE or a block, so only a statement's first word.
+  static const std::set<std::string> NaPoczatku = {"BEGIN", "END", "START", "RELEASE"};
+  static const std::set<std::string> Pierwsze = {"BEGIN", "START", "END", "SET", "PREPARE"};
+  static const std::set<std::string> Drugie = {"TRAN", "TRANSACTION", "WORK", "SESSION"};
+  for (const bool Ukosnik : {true, false}) {
+    for (const bool Zagniezdzone : {true, false}) {
+      const auto Slowa = SlowaKodu(Partia, Ukosnik, Zagniezdzone);
+      for (size_t I = 0; I < Slowa.size(); ++I) {
+        const std::string& W = Slowa[I].first;
+        if (Zawsze.count(W) || (Slowa[I].second && NaPoczatku.count(W))) return W;
+        if (I + 1 < Slowa.size() && Pierwsze.count(W) && Drugie.count(Slowa[I + 1].first))
+          return W + " " + Slowa[I + 1].first;
+      }
+    }
+  }
+  return std::string();
+}
+
+// The hexadecimal digits of the bytes: a text that no reader of SQL can take
+// for anything but one literal.
+std::string Szesnastkowo(const std::string& S) {
+  static const char Cyfry[] = "0123456789abcdef";
+  std::string H;
+  H.reserve(S.size() * 2);
+  for (const unsigned char C : S) {
+    H += Cyfry[C >> 4];
+    H += Cyfry[C & 15];
+  }
+  return H;
 }
 
 }  // namespace
@@ -338,27 +432,40 @@ void THLVSkrypt::WykonajBlokSQL() {
 
 void THLVSkrypt::WykonajSQL(const std::string& SQL) {
   if (!Baza) throw EHLVDBError(1106);
-  // The word list misses much that writes (truncate, alter, select into,
-  // functions with side effects): where the engine can, the server itself
-  // keeps the batch from changing data. Nothing of it is kept, so it is
-  // rolled back; a transaction the caller has open is left as it is.
+  const std::string Polecenie = PolecenieTransakcji(SQL);
+  if (!Polecenie.empty()) throw EHLVDBError(1109, Polecenie);
   TMOdbcLink* Link = Baza->GetBaza();
-  const bool TylkoOdczyt = Baza->GetRodzajBazyDanych() == rbdPostgreSQL && Link && Link->Connected() &&
-                           !Link->GetInTransaction();
-  // Never committed; the query goes before the rollback.
-  std::optional<THLVTransakcja> Tr;
-  std::optional<TNeutralizacja> N;
-  if (TylkoOdczyt) {
-    Tr.emplace(Baza, THLVTransakcja::tLacze);
-    N.emplace(Baza);
+  if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL && Link) {
+    WykonajSQLPostgreSQL(Link, SQL);
+    return;
   }
   std::unique_ptr<TKMQuery> Q(new TKMQuery(nullptr));
   Baza->PowiazQuery(Q.get());
   Q->SetForwardOnly(true);
   Q->GetSQL()->SetText(SQL);
-  if (TylkoOdczyt) Link->ExecSQL("set transaction read only");
   Q->Open();
   Q->First();
+}
+
+void THLVSkrypt::WykonajSQLPostgreSQL(TMOdbcLink* Link, const std::string& SQL) {
+  // The word list misses much that writes (alter, select into, functions with
+  // side effects), so the server itself keeps the batch from changing data: it
+  // runs in a read-only transaction, rolled back since nothing of it is kept;
+  // a transaction the caller has open is left as it is. The driver would split
+  // a batch of several statements at its semicolons and send them as one
+  // query the server runs in turn, so a COMMIT among them would end the
+  // read-only transaction. The batch therefore reaches the server as data,
+  // which opens it as one cursor: that refuses several statements and every
+  // statement that returns no rows (transaction control among them).
+  const bool TylkoOdczyt = Link->Connected() && !Link->GetInTransaction();
+  std::optional<THLVTransakcja> Tr;  // never committed
+  if (TylkoOdczyt) Tr.emplace(Baza, THLVTransakcja::tLacze);
+  TNeutralizacja N(Baza);
+  if (TylkoOdczyt) Link->ExecSQL("set transaction read only");
+  const std::string Tekst = Link->OEMConversion ? Cp1250ToCp852(SQL) : SQL;
+  Link->ExecSQL(
+      "do $hlv$declare r record; begin for r in execute convert_from(decode('" + Szesnastkowo(Tekst) +
+      "', 'hex'), current_setting('client_encoding')) loop exit; end loop; end$hlv$");
 }
 
 void THLVSkrypt::WykonajWszystko(THLVBazaDanych* ABaza, THLVSkryptZdarzenie AOnRozlacz,

@@ -10,6 +10,7 @@
 
 class THLVBazaDanych;
 class THLVSkrypt;
+class TMOdbcLink;
 class TStrings;
 
 // The caller-defined macros; only <PARAMETRY_BAZY> is one.
@@ -75,4 +76,5 @@ public:
 
 private:
   void WykonajBlokSQL();
+  void WykonajSQLPostgreSQL(TMOdbcLink* Link, const std::string& SQL);
 };

@@ -137,6 +137,10 @@ void EHLVDBError::GetHLVAttributes(std::string& Title, std::string& Description)
   for (const auto& T : Texts) {
     if (T.Code != Code) continue;
     Title = T.Title;
+    if (Code == 1109 && !Extra.empty()) {
+      Description = "W kodzie SQL użyto polecenia sterującego transakcją: " + Extra + ".";
+      return;
+    }
     if (T.Description) {
       Description = T.Description;
       return;

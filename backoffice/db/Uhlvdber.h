@@ -1,6 +1,7 @@
 #pragma once
 // The database layer's error: prefix "DB", the table of its codes, and an
-// extra text that some descriptions end with (a path, a program name).
+// extra text that some descriptions end with (a path, a program name, the
+// transaction command a script may not run).
 #include <string>
 
 #include "backoffice/db/Uhlverr.h"

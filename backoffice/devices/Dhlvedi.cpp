@@ -25,6 +25,7 @@
 #include "backoffice/framework/Uhlvvat.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
+#include "library/controls/Mctrlerr.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
@@ -255,9 +256,10 @@ bool TDmHLVEDI::StawkaZTekstu(short& stawka, const std::string& tekst) {
   }
   try {
     const long double V = TxfTools().FromString(S, 1, false).Value();
-    const long long W = static_cast<long long>(V * 100 + (V >= 0 ? 1e-9L : -1e-9L));
-    if (W < 0 || W > 10000) return false;
-    stawka = static_cast<short>(W);
+    const long double X = V * 100 + (V >= 0 ? 1e-9L : -1e-9L);
+    // Out of range before the cast, which a value such as 1e30 would overflow.
+    if (!(X > -1 && X < 10001)) return false;
+    stawka = static_cast<short>(static_cast<int>(X));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -417,6 +419,13 @@ TDmHLVEDI::~TDmHLVEDI() {
 }
 
 std::string TDmHLVEDI::KatalogEDI() { return THLVBazaDanych::WczytajSciezkeDoBinariow() + "EDI"; }
+
+// The list file is the driver's, and what it names is read, handed to the
+// driver and later moved away: only a file of the EDI folders the settings
+// name is taken, wherever its links or ".." lead.
+bool TDmHLVEDI::CzyPlikWymiany(const std::string& sciezka) const {
+  return IsPathInside(sciezka, KatalogEDI()) || (!KatalogImpFTP.empty() && IsPathInside(sciezka, KatalogImpFTP));
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -1005,7 +1014,8 @@ void TDmHLVEDI::WczytajListePlikow() {
           }
           break;
         }
-      if (Trim(P(DSLista, "Sciezka")->GetAsString()).empty() || Trim(P(DSLista, "NazwaZb")->GetAsString()).empty())
+      if (Trim(P(DSLista, "Sciezka")->GetAsString()).empty() || Trim(P(DSLista, "NazwaZb")->GetAsString()).empty() ||
+          !CzyPlikWymiany(Trim(P(DSLista, "Sciezka")->GetAsString())))
         DSLista->Delete();
     }
   }
@@ -1216,7 +1226,16 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
       } else if (RowneBezWielkosci(Klucz, "Partia")) {
         WczytajPartie(Reszta);
       } else {
-        WczytajNaglowek(Klucz, Reszta);
+        // The file is the driver's output: a key the header cannot hold is
+        // its fault, told with the line where it stands.
+        try {
+          WczytajNaglowek(Klucz, Reszta);
+        } catch (const EMCtrlsError& E) {
+          throw EHLVWDError(2308,
+                            "Plik " + PlikImp->GetPath() + ", linia " + std::to_string(Nr + 1) +
+                                ": niedozwolony klucz nagłówka \"" + Klucz + "\"",
+                            &E);
+        }
       }
     }
   }

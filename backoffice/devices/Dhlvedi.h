@@ -266,6 +266,9 @@ class TDmHLVEDI : public TDmHLVWDBase {
 
   // The EDI folder under the programs folder, without a trailing delimiter.
   static std::string KatalogEDI();
+  // Whether a file the driver's list names lies in the EDI folder or in the
+  // FTP import folder of the settings.
+  bool CzyPlikWymiany(const std::string& sciezka) const;
 
  private:
   std::vector<std::unique_ptr<THLVSterownikEDI>> FSterowniki;

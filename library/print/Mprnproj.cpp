@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "library/core/Mfierror.h"
@@ -19,8 +21,6 @@ namespace {
 const char kHeader[] = "Do5DadidProject";
 const char kCrLf[] = "\r\n";
 const char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-// The size field holds 8 decimal digits.
-constexpr int kMaxStream = 99999999;
 
 } // namespace
 
@@ -37,7 +37,7 @@ public:
     // The share is an advisory lock on a descriptor of its own, so it holds
     // against other openers in this process as well as in others.
     FLock = ::open(Disk(file->GetPath()).c_str(), O_RDONLY | O_CLOEXEC);
-    if (FLock < 0 || ::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (FLock < 0 || ::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !StillNamed(file->GetPath())) {
       const int err = FLock < 0 ? errno : EWOULDBLOCK;
       if (FLock >= 0) ::close(FLock);
       file->Close();
@@ -59,6 +59,15 @@ public:
 
 private:
   static std::string Disk(const std::string &path) { return Cp1250ToUtf8(path); }
+  // A writer replaces the file by renaming a new one over it while it holds
+  // the old one alone: a file locked just after that is no longer the
+  // project, and counts as busy.
+  bool StillNamed(const std::string &path) const
+  {
+    struct stat locked, named;
+    return ::fstat(FLock, &locked) == 0 && ::stat(Disk(path).c_str(), &named) == 0 &&
+           locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+  }
   TMFile *FFile;
   int FLock = -1;
 };
@@ -117,11 +126,17 @@ bool TMPrintProject::ReadBandDescription(int &size, std::string &name)
   return true;
 }
 
-void TMPrintProject::WriteBandDescription(int size, const std::string &name)
+std::string TMPrintProject::BandDescription(int size, const std::string &name) const
 {
   const std::string v = ValidateBandName(name);
   if (v.empty()) throw EMPrintError(963, GetPath());
-  FFile->WriteLine(TxTools(std::to_string(size)).PadLeft('0', 8, 8) + v, kCrLf);
+  return TxTools(std::to_string(size)).PadLeft('0', 8, 8) + v + kCrLf;
+}
+
+void TMPrintProject::WriteBandDescription(int size, const std::string &name)
+{
+  const std::string line = BandDescription(size, name);
+  FFile->Write(line.data(), static_cast<int>(line.size()));
 }
 
 bool TMPrintProject::NextRecord(TRecord &record)
@@ -202,44 +217,61 @@ bool TMPrintProject::ReadBand(TMPrintBand *band, const std::string &name, bool f
   return read;
 }
 
+std::string TMPrintProject::ReadBytes(uint64_t from, uint64_t count)
+{
+  std::string data(static_cast<size_t>(count), '\0');
+  FFile->SetPointer(from);
+  if (count > 0 && FFile->Read(data.data(), static_cast<int>(count)) != static_cast<int>(count))
+    throw EMFileError(FFile.get(), 111);
+  return data;
+}
+
+TMPrintProject::TContents TMPrintProject::ReadContents()
+{
+  TContents c;
+  if (FFile->GetSize() == 0) {
+    c.Header = std::string(kHeader) + kCrLf;
+    return c;
+  }
+  VerifyHeader();
+  uint64_t end = FFile->GetPointer();
+  c.Header = ReadBytes(0, end);
+  TRecord r;
+  while (NextRecord(r)) {
+    std::string data;
+    if (!ReadRecordData(r, data)) break;
+    c.Records.push_back({r.Name, std::move(data)});
+    end = r.Data + static_cast<uint64_t>(r.Size) + 2;
+    FFile->SetPointer(end);
+  }
+  c.Tail = ReadBytes(end, FFile->GetSize() - end);
+  return c;
+}
+
+void TMPrintProject::StoreContents(const TContents &contents)
+{
+  std::string data = contents.Header;
+  for (const auto &[name, stream] : contents.Records)
+    data += BandDescription(static_cast<int>(stream.size()), name) + stream + kCrLf;
+  data += contents.Tail;
+  try {
+    WriteFileAtomic(GetPath(), data);
+  } catch (const EOSError &e) {
+    throw EMFileError(FFile.get(), 109, &e);
+  }
+}
+
 bool TMPrintProject::DeleteBand(const std::string &name)
 {
-  const std::string wanted = ValidateBandName(name);
   if (!FileExists(GetPath())) return false;
   TOpen open(FFile.get(), true);
-  VerifyHeader();
-  bool removed = false;
-  uint64_t writePos = 0;
-  TRecord r;
-  uint64_t stop = FFile->GetPointer();
-  for (;;) {
-    stop = FFile->GetPointer();
-    if (!NextRecord(r)) break;
-    const uint64_t next = r.Data + static_cast<uint64_t>(r.Size) + 2;
-    if (!removed) {
-      if (SameBandName(r.Name, wanted)) {
-        removed = true;
-        writePos = r.Start;
-      }
-      FFile->SetPointer(next);
-      continue;
-    }
-    std::string data;
-    if (!ReadRecordData(r, data)) {
-      FFile->SetPointer(r.Start);
-      stop = r.Start;
-      break;
-    }
-    FFile->SetPointer(writePos);
-    WriteBandDescription(r.Size, r.Name);
-    FFile->Write(data.data(), static_cast<int>(data.size()));
-    FFile->Write(kCrLf, 2);
-    writePos = FFile->GetPointer();
-    FFile->SetPointer(next);
-  }
-  FFile->SetPointer(removed ? writePos : stop);
-  FFile->SetEof();
-  return removed;
+  TContents c = ReadContents();
+  const auto found = std::find_if(c.Records.begin(), c.Records.end(),
+                                  [&](const auto &record) { return SameBandName(record.first, name); });
+  if (found == c.Records.end()) return false;
+  c.Records.erase(found);
+  StoreContents(c);
+  return true;
 }
 
 void TMPrintProject::WriteBand(TMPrintBand *band, const std::string &name)
@@ -248,29 +280,16 @@ void TMPrintProject::WriteBand(TMPrintBand *band, const std::string &name)
   // changes nothing.
   if (ValidateBandName(name).empty()) throw EMPrintError(963, GetPath());
   const std::string stream = WriteBandStream(band);
-  if (stream.size() > static_cast<size_t>(kMaxStream))
+  if (stream.size() > MaxBandStream)
     throw EMPrintStreamError("Band stream of " + std::to_string(stream.size()) +
                              " bytes does not fit the project file's size field");
-  // An existing file is written into only when it is a project file; any
-  // other file is left whole.
-  bool fresh = !FileExists(GetPath());
-  if (!fresh) {
-    TOpen open(FFile.get(), false);
-    if (FFile->GetSize() == 0)
-      fresh = true;
-    else
-      VerifyHeader();
-  }
-  if (fresh) {
-    TOpen open(FFile.get(), true);
-    WriteHeader();
-  }
-  DeleteBand(name);
   TOpen open(FFile.get(), true);
-  FFile->SetPointer(FFile->GetSize());
-  WriteBandDescription(static_cast<int>(stream.size()), name);
-  FFile->Write(stream.data(), static_cast<int>(stream.size()));
-  FFile->Write(kCrLf, 2);
+  TContents c = ReadContents();
+  const auto found = std::find_if(c.Records.begin(), c.Records.end(),
+                                  [&](const auto &record) { return SameBandName(record.first, name); });
+  if (found != c.Records.end()) c.Records.erase(found);
+  c.Records.push_back({name, stream});
+  StoreContents(c);
 }
 
 bool TMPrintProject::ShowBandEditor(TMPrintBand *band)
@@ -372,12 +391,28 @@ void TMPrintProject::LoadAllBands()
 
 void TMPrintProject::SaveAllBands()
 {
-  try {
-    TStringList names;
-    ReadBandNames(&names);
-    for (int i = 0; i < names.Count(); ++i) DeleteBand(names.Get(i));
-  } catch (const std::exception &) {
-    // A missing or foreign file only means there is nothing to remove.
+  // Every band is streamed before the file is touched, and the new file
+  // replaces the old only when it is whole: a band that cannot be stored
+  // leaves the file as it was.
+  std::vector<std::pair<std::string, std::string>> records;
+  for (int i = 0; i < GetBandCount(); ++i) {
+    if (ValidateBandName(GetBandNames(i)).empty()) throw EMPrintError(963, GetPath());
+    std::string stream = WriteBandStream(GetBands(i));
+    if (stream.size() > MaxBandStream)
+      throw EMPrintStreamError("Band stream of " + std::to_string(stream.size()) +
+                               " bytes does not fit the project file's size field");
+    records.emplace_back(GetBandNames(i), std::move(stream));
   }
-  for (int i = 0; i < GetBandCount(); ++i) WriteBand(GetBands(i), GetBandNames(i));
+  // With nothing to write, a missing or foreign file has no bands to remove.
+  if (records.empty() && !FileExists(GetPath())) return;
+  TOpen open(FFile.get(), true);
+  TContents c;
+  try {
+    c = ReadContents();
+  } catch (const EMPrintError &e) {
+    if (records.empty() && e.Code == 961) return;
+    throw;
+  }
+  c.Records = std::move(records);
+  StoreContents(c);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/core/Ucstfile.h"
@@ -70,6 +71,19 @@ private:
   // record's start) when none can be read there.
   bool NextRecord(TRecord &record);
   bool ReadRecordData(const TRecord &record, std::string &data);
+  std::string BandDescription(int size, const std::string &name) const;
+  std::string ReadBytes(uint64_t from, uint64_t count);
+  // The open file whole: its header line, its readable records (name and
+  // stream) and, kept as it is, whatever follows the last of them.
+  struct TContents {
+    std::string Header;
+    std::vector<std::pair<std::string, std::string>> Records;
+    std::string Tail;
+  };
+  TContents ReadContents();
+  // Writes the contents beside the file and renames them over it, so the
+  // file is replaced whole or not at all.
+  void StoreContents(const TContents &contents);
   void CheckIndex(int index) const;
 
   std::unique_ptr<TMFile> FFile;

@@ -1,16 +1,13 @@
 #include "library/print/Mprnstrm.h"
 
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <memory>
+#include <vector>
 
 #include "library/print/Mprnband.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Jpeg.h"
 
 namespace {
 
@@ -78,18 +75,17 @@ bool ValueOf(const TIdent (&table)[N], const std::string &name, int &value)
 [[noreturn]] void Bad(const std::string &what) { throw EMPrintStreamError("Invalid band stream: " + what); }
 
 // Graphics travel as the graphic's class name and its own data (a 32-bit
-// size and the file image). The canvas layer reads and writes files only.
-std::string TempName(const std::string &ext)
+// size and the file image), made and read in memory.
+std::string GraphicBytes(const TGraphic *g, std::string &cls)
 {
-  static int counter = 0;
-  return IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_prn_" + std::to_string(getpid()) + "_" +
-         std::to_string(++counter) + ext;
-}
-
-std::string FileBytes(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (const auto *b = dynamic_cast<const TBitmap *>(g))
+    cls = "TBitmap", bytes = b->SaveToBytes();
+  else if (const auto *j = dynamic_cast<const TJPEGImage *>(g))
+    cls = "TJPEGImage", bytes = j->SaveToBytes();
+  else
+    Bad("picture of class " + g->ClassName());
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // ------------------------------------------------------------------ writer
@@ -207,20 +203,8 @@ public:
   }
   static std::string PictureData(const TGraphic *g)
   {
-    std::string cls, ext;
-    if (g->InheritsFrom("TBitmap"))
-      cls = "TBitmap", ext = ".bmp";
-    else if (g->InheritsFrom("TJPEGImage"))
-      cls = "TJPEGImage", ext = ".jpg";
-    else
-      Bad("picture of class " + g->ClassName());
-    const std::string tmp = TempName(ext);
-    std::string bytes;
-    {
-      auto Sprzatanie = ScopeExit([&] { DeleteFile(tmp); });
-      g->SaveToFile(tmp);
-      bytes = FileBytes(tmp);
-    }
+    std::string cls;
+    const std::string bytes = GraphicBytes(g, cls);
     std::string data;
     data += static_cast<char>(cls.size());
     data += cls;
@@ -404,13 +388,12 @@ public:
     case vaUTF8String:
       return Utf8ToCp1250(Bytes(static_cast<size_t>(Count())));
     case vaWString: {
+      // The characters are taken from the stream before a string is made for
+      // them, so a length the stream does not hold allocates nothing.
       const size_t n = static_cast<size_t>(Count());
+      const std::string bytes = Bytes(n * 2);
       std::u16string w(n, u'\0');
-      for (size_t i = 0; i < n; ++i) {
-        uint16_t c;
-        Raw(&c, 2);
-        w[i] = static_cast<char16_t>(c);
-      }
+      std::memcpy(w.data(), bytes.data(), bytes.size());
       return Utf16ToCp1250(w);
     }
     default:
@@ -509,27 +492,31 @@ public:
     const std::string data = Binary();
     TReader r(data);
     const std::string cls = r.ShortStr();
-    std::string ext;
-    if (cls == "TBitmap")
-      ext = ".bmp";
-    else if (cls == "TJPEGImage")
-      ext = ".jpg";
-    else
-      Bad("picture of class " + cls);
     const std::string bytes = r.Bytes(static_cast<size_t>(r.Count()));
-    std::unique_ptr<TGraphic> g = NewGraphicForFile("x" + ext);
-    const std::string tmp = TempName(ext);
+    const std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    std::unique_ptr<TGraphic> g;
     try {
-      std::ofstream(tmp, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      g->LoadFromFile(tmp);
+      if (cls == "TBitmap") {
+        auto b = std::make_unique<TBitmap>();
+        b->LoadFromBytes(image);
+        g = std::move(b);
+      } else if (cls == "TJPEGImage") {
+        auto j = std::make_unique<TJPEGImage>();
+        j->LoadFromBytes(image);
+        g = std::move(j);
+      } else {
+        Bad("picture of class " + cls);
+      }
     } catch (const EMPrintStreamError &) {
-      DeleteFile(tmp);
       throw;
     } catch (const std::exception &e) {
-      DeleteFile(tmp);
       Bad(std::string("picture data: ") + e.what());
     }
-    DeleteFile(tmp);
+    // A picture whose written form is longer than a band's stream may be
+    // would leave its band impossible to save: it is refused when read.
+    if (TWriter::PictureData(g.get()).size() > MaxBandStream)
+      Bad("picture of " + std::to_string(g->Width()) + " x " + std::to_string(g->Height()) +
+          " pixels does not fit a band's stream when written");
     TPicture p;
     p.SetGraphic(g.get());
     f->SetPicture(&p);

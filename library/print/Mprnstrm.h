@@ -4,6 +4,7 @@
 // fields carry, written in the library's order and value kinds, and read back
 // from whatever value kinds that library's own writers use for them.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/rtl/Classes.h"
@@ -17,6 +18,9 @@ class EMPrintStreamError : public EStreamError
  public:
   using EStreamError::EStreamError;
 };
+
+// The longest band stream a print project file's 8-digit size field holds.
+constexpr size_t MaxBandStream = 99999999;
 
 // The band's stream, from the signature to the end of its (empty) child list.
 std::string WriteBandStream(const TMPrintBand *band);

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <sys/stat.h>
@@ -1324,6 +1325,22 @@ std::string GetCurrentDir()
 bool SetCurrentDir(const std::string& dir)
 {
     return ::chdir(Disk(dir).c_str()) == 0 ? true : Fail(false);
+}
+
+bool IsPathInside(const std::string& path, const std::string& folder)
+{
+    if (Trim(path).empty() || Trim(folder).empty())
+        return false;
+    std::error_code e1, e2;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(Disk(path)), e1);
+    const std::filesystem::path f = std::filesystem::weakly_canonical(std::filesystem::absolute(Disk(folder)), e2);
+    if (e1 || e2)
+        return false;
+    const std::string ps = p.string();
+    std::string fs = f.string();
+    if (fs.empty() || fs.back() != '/')
+        fs += '/';
+    return ps.size() > fs.size() && ps.compare(0, fs.size(), fs) == 0;
 }
 
 std::string ExpandFileName(const std::string& path)

@@ -202,6 +202,10 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext);
 std::string IncludeTrailingPathDelimiter(const std::string& path);
 std::string ExcludeTrailingPathDelimiter(const std::string& path);
 std::string ExpandFileName(const std::string& path);
+// Whether the path lies inside the folder once both are resolved as the file
+// system resolves them (links followed, "." and ".." taken out); a trailing
+// part that does not exist yet is taken as written.
+bool IsPathInside(const std::string& path, const std::string& folder);
 
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& dir);

@@ -1,6 +1,7 @@
 #include "platform/vcl/Graphics.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QImageReader>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainterPath>
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iterator>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -969,30 +972,70 @@ void TBitmap::SetTransparentColor(TColor C)
 
 void TBitmap::LoadFromFile(const std::string& FileName)
 {
-    if (!FileExists(FileName))
+    std::ifstream In(DiskName(FileName), std::ios::binary);
+    if (!In)
         throw EFOpenError("Nie można otworzyć pliku " + FileName);
+    std::vector<uint8_t> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    try {
+        LoadFromBytes(Data);
+    } catch (EInvalidGraphic& E) {
+        E.Message += ": " + FileName;
+        throw;
+    }
+}
+
+void TBitmap::LoadFromBytes(const std::vector<uint8_t>& Data)
+{
+    QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    // The header's size is known before the pixels are made.
+    const QSize Size = Reader.size();
+    if (Size.isValid() && (long long)Size.width() * Size.height() > MaxPicturePixels)
+        throw EInvalidGraphic("Obraz za duży (" + std::to_string(Size.width()) + " x " + std::to_string(Size.height()) +
+                              " pikseli)");
     QImage Img;
-    if (!Img.load(QString::fromStdString(DiskName(FileName))))
-        throw EInvalidGraphic("Nieprawidłowy format obrazu: " + FileName);
+    if (!Reader.read(&Img))
+        throw EInvalidGraphic("Nieprawidłowy format obrazu");
     if (FCanvas)
         FCanvas->Impl()->End();
     FData->Image = Img.hasAlphaChannel() ? Img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                          : Img.convertToFormat(QImage::Format_RGB32);
+    if (FData->Image.isNull())
+        throw EInvalidGraphic("Brak pamięci na obraz");
     FWidth = FData->Image.width();
     FHeight = FData->Image.height();
     Changed();
+}
+
+// The picture in a file format; empty when it cannot be written.
+static QByteArray Encoded(const QImage& Image, const char* Format)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Image.save(&Buffer, Format))
+        Bytes.clear();
+    return Bytes;
+}
+
+std::vector<uint8_t> TBitmap::SaveToBytes() const
+{
+    if (FCanvas)
+        FCanvas->Impl()->End();
+    const QByteArray Bytes = Encoded(FData->Image, "BMP");
+    if (Bytes.isEmpty())
+        throw EInvalidGraphic("Nie można zapisać obrazu");
+    return std::vector<uint8_t>(Bytes.begin(), Bytes.end());
 }
 
 void TBitmap::SaveToFile(const std::string& FileName) const
 {
     if (FCanvas)
         FCanvas->Impl()->End();
-    std::string Ext = LowerExt(FileName);
-    const char* Format = Ext == ".png" ? "PNG" : "BMP";
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    if (!FData->Image.save(&Buffer, Format))
+    const QByteArray Bytes = Encoded(FData->Image, LowerExt(FileName) == ".png" ? "PNG" : "BMP");
+    if (Bytes.isEmpty())
         throw EFCreateError("Nie można utworzyć pliku " + FileName);
     try {
         WriteFileAtomic(FileName, std::string(Bytes.constData(), size_t(Bytes.size())));

@@ -296,6 +296,11 @@ bool DrawFrameControl(TCanvas* Canvas, const TRect& R, unsigned Type, unsigned S
 
 struct TImageData;  // pixels of a graphic (inside platform/vcl)
 
+// The most pixels a picture read from a file or bytes may have: an A3 sheet
+// at 600 dpi (7016 x 9921) is 69.6 million, more than any printout uses. A
+// larger header is refused before its pixels are allocated.
+constexpr long long MaxPicturePixels = 70000000;
+
 class TGraphic : public TPersistent {
     HLV_CLASS(TGraphic, TPersistent)
 public:
@@ -341,6 +346,10 @@ public:
     void LoadFromFile(const std::string& FileName) override;
     // The format follows the extension (.bmp, .png); others are written as BMP.
     void SaveToFile(const std::string& FileName) const override;
+    // A file image of any format the file reader knows, picked by its content.
+    void LoadFromBytes(const std::vector<uint8_t>& Data);
+    // The BMP file image.
+    std::vector<uint8_t> SaveToBytes() const;
     void Assign(const TPersistent* Source) override;
     const TImageData* ImageData() const override;
     TImageData* MutableImageData();

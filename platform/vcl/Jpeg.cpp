@@ -45,9 +45,23 @@ bool Decode(const std::vector<uint8_t>& Data, QImage& Out, char* Why)
     jpeg_create_decompress(&Info);
     jpeg_mem_src(&Info, const_cast<unsigned char*>(Data.data()), static_cast<unsigned long>(Data.size()));
     jpeg_read_header(&Info, TRUE);
+    // The header's size is trusted no further than a printout can use, and
+    // before the decoder or the image allocates anything for it.
+    if ((long long)Info.image_width * Info.image_height > MaxPicturePixels) {
+        std::snprintf(Why, JMSG_LENGTH_MAX, "obraz za duży (%u x %u pikseli)", unsigned(Info.image_width),
+                      unsigned(Info.image_height));
+        jpeg_destroy_decompress(&Info);
+        return false;
+    }
     Info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&Info);
     Out = QImage(int(Info.output_width), int(Info.output_height), QImage::Format_RGB32);
+    if (Out.isNull()) {
+        std::snprintf(Why, JMSG_LENGTH_MAX, "brak pamięci na obraz %u x %u", unsigned(Info.output_width),
+                      unsigned(Info.output_height));
+        jpeg_destroy_decompress(&Info);
+        return false;
+    }
     while (Info.output_scanline < Info.output_height) {
         int Y = int(Info.output_scanline);
         unsigned char* Row = Out.scanLine(Y);

@@ -1,5 +1,7 @@
 #pragma once
 // What the tests know of the services scripts/test.sh starts.
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace hlvtest {
@@ -30,5 +32,11 @@ public:
 private:
   std::string path_;
 };
+
+// Runs Work in a child process whose address space may grow by no more than
+// Headroom bytes, so a reader that trusts a huge size fails there instead of
+// taking the machine's memory. Answers Work's result, 100 when it raised,
+// or 128 plus the signal that ended the child.
+int RunWithMemoryCap(size_t Headroom, const std::function<int()> &Work);
 
 }  // namespace hlvtest

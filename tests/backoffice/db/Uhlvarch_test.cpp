@@ -350,7 +350,7 @@ TEST_F(ArchiwizacjaUruchomienie, SerwerOdrzucaZapisyBezZakazanychSlow) {
   W.Sql->Exec("insert into arch_t values (1)");
   THLVBazaDanych B(21, "7.3.117.371");
   B.PolaczBezSesji("Test");
-  const char* Partie[] = {"select setval('arch_trwala', 5)", "truncate arch_t", "select * into arch_kopia from arch_t",
+  const char* Partie[] = {"select setval('arch_trwala', 5)", "select * into arch_kopia from arch_t",
                           "alter table arch_t add y int"};
   for (const char* Partia : Partie) {
     SCOPED_TRACE(Partia);
@@ -368,6 +368,87 @@ TEST_F(ArchiwizacjaUruchomienie, SerwerOdrzucaZapisyBezZakazanychSlow) {
   Uruchom("OPIS x\r\nSQLSTART\r\nselect pg_advisory_lock(6)\r\nSQLSTOP\r\n", &B);
   EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty.back());
   EXPECT_EQ(Klucze(), 6);
+}
+
+// A batch cannot leave the read-only transaction: transaction commands are
+// refused by the script, under every reading of literals and comments, and
+// the server takes a batch as one statement that returns rows.
+TEST_F(ArchiwizacjaUruchomienie, PartiaNieWychodziZTransakcjiTylkoDoOdczytu) {
+  W.Sql->Exec("create sequence arch_trwala");
+  W.Sql->Exec("create table arch_t (x int)");
+  W.Sql->Exec("insert into arch_t values (1)");
+  THLVBazaDanych B(21, "7.3.117.371");
+  B.PolaczBezSesji("Test");
+
+  // The crafted script: a commit, then a write no forbidden word names.
+  Pokazane.clear();
+  Teksty.clear();
+  Uruchom(Czytaj(std::string(HLV_FIXTURES_DIR) + "/backoffice/db/archiwizacja/commit_truncate.arh"),
+          &B);
+  ASSERT_EQ(Pokazane.size(), 1u);
+  EXPECT_EQ(Pokazane[0], 1109);
+  EXPECT_NE(Teksty[0].find("COMMIT"), std::string::npos) << Teksty[0];
+  EXPECT_EQ(W.Count("select count(*) from arch_t"), 1);
+
+  struct {
+    const char* Partia;
+    int Kod;  // 1109 refused by the script, -1 by the server
+  } Odrzucone[] = {
+      {"commit; truncate arch_t", 1109},
+      {"rollback;\r\nselect setval('arch_trwala', 5)", 1109},
+      {"end; select setval('arch_trwala', 5)", 1109},
+      {"ABORT; select setval('arch_trwala', 5)", 1109},
+      {"truncate arch_t", 1109},
+      {"select 1;\r\nStart Transaction read write", 1109},
+      {"begin work", 1109},
+      {"savepoint a", 1109},
+      {"release a", 1109},
+      {"set transaction read write", 1109},
+      {"set session characteristics as transaction read write", 1109},
+      {"prepare transaction 'x'", 1109},
+      // Comments nested or not, backslashes escaping or not, dollar quotes
+      // read as code: any reading.
+      {"/* /* */ commit; select setval('arch_trwala', 5) */ select 1", 1109},
+      {"select 'it\\'; commit; select setval(''arch_trwala'', 5); --'", 1109},
+      {"select $x$; commit; select setval('arch_trwala', 5); $x$", 1109},
+      {"do $x$begin perform setval('arch_trwala', 5); end$x$", 1109},
+      // What names no such word, the server refuses.
+      {"select pg_advisory_lock(1); select pg_advisory_lock(2)", -1},
+      {"select pg_advisory_lock(1) as a$x$; select pg_advisory_lock(2) as b$x$", -1},
+      {"select set_config('transaction_read_only', 'off', false)", -1},
+      {"set transaction_read_only to off", -1},
+      {"lock table arch_t", -1},
+  };
+  for (const auto& P : Odrzucone) {
+    SCOPED_TRACE(P.Partia);
+    Pokazane.clear();
+    Teksty.clear();
+    Uruchom(std::string("OPIS x\r\nSQLSTART\r\n") + P.Partia + "\r\nSQLSTOP\r\n", &B);
+    ASSERT_EQ(Pokazane.size(), 1u);
+    EXPECT_EQ(Pokazane[0], P.Kod) << Teksty[0];
+  }
+  EXPECT_EQ(W.Count("select count(*) from arch_t"), 1);
+  EXPECT_EQ(W.Scalar("select is_called from arch_trwala"), "0");
+  EXPECT_EQ(Klucze(), 0);
+
+  // Such words inside literals, comments, quoted names and longer names,
+  // and END closing a CASE, still run; so does a closing semicolon.
+  const char* Dozwolone[] = {
+      "select pg_advisory_lock(1), 'commit; rollback' -- end; abort",
+      "select case when true then pg_advisory_lock(2) end as commit_time",
+      "select pg_advisory_lock(4) /* begin; commit */;",
+      "select \"commit\" from (select pg_advisory_lock(8) as \"commit\") x",
+      "select pg_advisory_lock(16)\r\nwhere 'a\\b' <> 'rollback'",
+      "show work_mem",
+  };
+  for (const char* Partia : Dozwolone) {
+    SCOPED_TRACE(Partia);
+    Pokazane.clear();
+    Teksty.clear();
+    Uruchom(std::string("OPIS x\r\nSQLSTART\r\n") + Partia + "\r\nSQLSTOP\r\n", &B);
+    EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
+  }
+  EXPECT_EQ(Klucze(), 31);
 }
 
 TEST_F(ArchiwizacjaUruchomienie, BladBazyPrzechodziBezZmian) {

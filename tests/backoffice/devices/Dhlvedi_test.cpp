@@ -330,10 +330,24 @@ TEST_F(EDINaBazie, ReadingADeliveredFileIsTolerantAndSortsTheLots) {
 }
 
 TEST_F(EDINaBazie, ReadingStopsOnlyOnABadHeaderKeyAndAnEmptyFileSetsTheDefaultBases) {
-  try {
-    Wczytaj(Fixture("ZlyKlucz.imp"));
-    FAIL() << "a key with a blank was read";
-  } catch (const std::exception&) {
+  // The error names the line of the file and the key.
+  struct {
+    std::string Plik;
+    const char* Linia;
+    const char* Klucz;
+  } Zle[] = {{Fixture("ZlyKlucz.imp"), "linia 3:", "\"Nr Dok\""},
+             {Dir.Path() + "/cyfra.imp", "linia 4:", "\"2Dok\""}};
+  Zapisz(Zle[1].Plik, "TypDok:PZ\r\n\r\nLinia:Nazwa{A}\r\n2Dok:x\r\n");
+  for (const auto& Z : Zle) {
+    try {
+      Wczytaj(Z.Plik);
+      ADD_FAILURE() << "a bad key was read: " << Z.Plik;
+    } catch (const EHLVWDError& Blad) {
+      EXPECT_EQ(Blad.Code, 2308);
+      EXPECT_NE(Blad.Tekst.find(Z.Linia), std::string::npos) << Blad.Tekst;
+      EXPECT_NE(Blad.Tekst.find(Z.Klucz), std::string::npos) << Blad.Tekst;
+      EXPECT_NE(Blad.Tekst.find("Edi.imp"), std::string::npos) << Blad.Tekst;
+    }
   }
   EXPECT_EQ(Edi->DSLinie->GetCount(), 1);
   // A quantity beyond the fields' limit stops it too, one just below does not.
@@ -359,8 +373,45 @@ TEST_F(EDINaBazie, ReadingStopsOnlyOnABadHeaderKeyAndAnEmptyFileSetsTheDefaultBa
   EXPECT_THROW(Edi->WczytajPlikImportu(nullptr), EAbort);
 }
 
+// A rate beyond every bound is refused as a bad value, like any other
+// unreadable one.
+TEST_F(EDINaBazie, ARateOutOfRangeIsABadValue) {
+  Wczytaj(Fixture("DuzaStawka.imp"));
+  ASSERT_EQ(Edi->DSLinie->GetCount(), 4);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Pole(Edi->DSLinie, I, "Stawka"), "<null>") << I;
+  EXPECT_EQ(Pole(Edi->DSLinie, 3, "Stawka"), "2200");
+}
+
+// The driver's list names files by path: only one inside the EDI folder or
+// the FTP import folder of the settings is offered, wherever ".." or a link
+// would lead.
+TEST_F(EDINaBazie, TheListOffersOnlyFilesOfTheExchangeFolders) {
+  const std::string Ftp = Dir.Path() + "/ftp";
+  ForceDirectories(Ftp);
+  ForceDirectories(TDmHLVEDI::KatalogEDI());
+  ASSERT_EQ(symlink("/etc", (TDmHLVEDI::KatalogEDI() + "/lacze").c_str()), 0);
+  UstawEDI("KatalogImpFTP", Ftp);
+  Edi->WczytajUstawienia();
+  Edi->Konwerter = "KONW_A";
+  Edi->UstawBiezacySterownik();
+  std::string Lista = Czytaj(Fixture("ListaPoza.imp"));
+  for (auto [Znacznik, Katalog] : {std::pair<std::string, std::string>{"<EDI>", TDmHLVEDI::KatalogEDI()}, {"<FTP>", Ftp}})
+    for (size_t P; (P = Lista.find(Znacznik)) != std::string::npos;) Lista.replace(P, Znacznik.size(), Katalog);
+  E.Lista = Lista;
+  Edi->PlikListy->SetPath(Dir.Path() + "/EdiLista.imp");
+  Edi->UtworzListePlikow(nullptr);
+  Edi->DSLista->Open();
+  Edi->PlikListy->Open();
+  Edi->WczytajListePlikow();
+  Edi->PlikListy->Close();
+  std::vector<std::string> Oferowane;
+  for (int I = 0; I < Edi->DSLista->GetCount(); ++I) Oferowane.push_back(Pole(Edi->DSLista, I, "NazwaZb"));
+  EXPECT_EQ(Oferowane, (std::vector<std::string>{"a.edi", "b.edi", "c.edi"}));
+}
+
 TEST_F(EDINaBazie, TheListOfDeliveredFilesKeepsOnlyNamedFilesSortedByName) {
   Edi->WczytajUstawienia();
+  Edi->KatalogImpFTP = "/tmp";  // where the fixture's files lie
   Edi->Konwerter = "konw_a";
   Edi->UstawBiezacySterownik();
   E.Lista = Czytaj(Fixture("Lista.imp"));
@@ -1166,6 +1217,7 @@ struct ImportEDI : EDINaBazie {
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (5, 'Sklep')");
     W.Sql->Exec("insert into Istw (MagId, TowId, CenaMag) values (5, 601, 1.75)");
     UstawEDI("Konwerter", "KONW_A");
+    UstawEDI("KatalogImpFTP", "/dostawy");  // where the list's files lie
     E.Lista = Czytaj(Fixture("Sklepy.imp"));
     E.ZrodloImportu = Fixture("Wpis.imp");
   }

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -113,10 +114,60 @@ TEST_F(PrintProject, DamagedRecordsEndTheScan)
   SetFile(f);
   EXPECT_EQ(Names(), std::vector<std::string>{"Jeden"});
   EXPECT_FALSE(Project.ReadBand(Band(0).get(), "Trzy", false));
-  // Writing cuts the damaged record and what follows, then appends.
+  // Writing puts the new record after the last readable one and keeps the
+  // damaged record and what follows it.
+  const std::string tail = f.substr(second);
   Project.WriteBand(Band(4).get(), "Cztery");
   EXPECT_EQ(Names(), (std::vector<std::string>{"Jeden", "Cztery"}));
   EXPECT_EQ(WidthOf("Cztery"), 4);
+  EXPECT_EQ(File().substr(File().size() - tail.size()), tail);
+}
+
+// A project file with two bands, then a record whose size field is damaged
+// and one more band behind it.
+class DamagedProject : public PrintProject
+{
+protected:
+  void SetUp() override
+  {
+    PrintProject::SetUp();
+    std::ifstream in(std::string(HLV_FIXTURES_DIR) + "/print/projekt_uszkodzony.q5p", std::ios::binary);
+    Original = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    SetFile(Original);
+    Tail = Original.substr(Original.find("0000x054"));
+  }
+  std::string Original, Tail;
+};
+
+TEST_F(DamagedProject, SavingAllBandsReplacesTheFileOnlyWhenEveryBandIsWritten)
+{
+  Project.LoadAllBands();
+  ASSERT_EQ(Project.GetBandCount(), 2);
+  Project.CreateBand()->Columns()->Add()->SetWidth(7);  // no name: it cannot be stored
+  EXPECT_EQ(PrintCode([&] { Project.SaveAllBands(); }), 963);
+  EXPECT_EQ(File(), Original);
+
+  Project.SetBandNames(2, "Nowy");
+  Project.DestroyBand(0);
+  Project.SaveAllBands();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Stopka", "Nowy"}));
+  EXPECT_EQ(WidthOf("Nowy"), 7);
+  // What the program cannot read is kept behind the bands.
+  EXPECT_EQ(File().substr(File().size() - Tail.size()), Tail);
+  // No file but the project is left in its folder, hidden ones included.
+  std::vector<std::string> left;
+  for (const auto &e : std::filesystem::directory_iterator(Dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"projekt.q5p"});
+}
+
+TEST_F(DamagedProject, RemovingABandKeepsWhatTheProgramCannotRead)
+{
+  EXPECT_FALSE(Project.DeleteBand("Brak"));
+  EXPECT_EQ(File(), Original);  // nothing removed, nothing cut
+  EXPECT_TRUE(Project.DeleteBand("Naglowek"));
+  EXPECT_EQ(Names(), std::vector<std::string>{"Stopka"});
+  EXPECT_EQ(File(), Original.substr(0, 17) + Original.substr(17 + 18 + 54 + 2));
+  EXPECT_EQ(File().substr(File().size() - Tail.size()), Tail);
 }
 
 TEST_F(PrintProject, ShortLastStreamIsListedButNotRead)

@@ -10,6 +10,8 @@
 
 #include "PrintTestUtil.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Jpeg.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -190,6 +192,90 @@ TEST(PrintBandStream, RejectsWhatIsNotABandStream)
     TMPrintBand back(nullptr);
     EXPECT_THROW(ReadBandStream(c.data, &back), EMPrintStreamError) << c.name;
   }
+}
+
+// A band of one field holding a picture of the class with the file image.
+std::string BandWithPicture(const std::string &cls, const std::string &image)
+{
+  std::string data = static_cast<char>(cls.size()) + cls;
+  const int32_t n = static_cast<int32_t>(image.size());
+  data.append(reinterpret_cast<const char *>(&n), 4);
+  data += image;
+  const int32_t d = static_cast<int32_t>(data.size());
+  return Bytes({"TPF0", 11, "TMPrintBand", 0, 6, "Fields", 14, 1, 12, "Picture.Data", 10}) +
+         std::string(reinterpret_cast<const char *>(&d), 4) + data + std::string(4, '\0');
+}
+
+std::string Fixture(const std::string &name) { return ReadAll(std::string(HLV_FIXTURES_DIR) + "/" + name); }
+
+// Small crafted streams whose sizes point past their own data, past what a
+// printout can use or past what a band's stream can hold when written back.
+// Each is read in a child whose memory is capped, where trusting the size
+// fails or crashes.
+TEST(PrintBandStream, SizesAreCheckedBeforeTheyAreTrusted)
+{
+  struct {
+    const char *name;
+    std::string stream;
+  } cases[] = {
+      {"a wide string of 0x7fffffff characters in 39 bytes", Fixture("print/wstring_7fffffff.tpf")},
+      {"a JPEG header of 65500 x 65500 pixels", BandWithPicture("TJPEGImage", Fixture("platform/vcl/naglowek_65500x65500.jpg"))},
+      {"a bitmap of 3 x 10289154 pixels, 123 MB when written back",
+       BandWithPicture("TBitmap", Fixture("print/rle_3x10289154.bmp"))},
+  };
+  ASSERT_EQ(cases[0].stream.size(), 39u);
+  for (const auto &c : cases) {
+    const int result = hlvtest::RunWithMemoryCap(size_t(768) << 20, [&] {
+      TMPrintBand band(nullptr);
+      try {
+        ReadBandStream(c.stream, &band);
+      } catch (const EMPrintStreamError &) {
+        return 0;
+      }
+      return 1;
+    });
+    EXPECT_EQ(result, 0) << c.name;
+  }
+}
+
+// Pictures are made and read in memory: a file planted where a temporary
+// file could be looked for stays as it was.
+TEST(PrintBandStream, PicturesLeaveTheTemporaryFolderAlone)
+{
+  const std::string dir = IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_strm_" + std::to_string(getpid());
+  ForceDirectories(dir);
+  const char *oldTmp = std::getenv("TMPDIR");
+  const std::string keep = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", dir.c_str(), 1);
+  for (int i = 1; i <= 20; ++i)
+    for (const char *ext : {".jpg", ".bmp"})
+      WriteAll(dir + "/hlv_prn_" + std::to_string(getpid()) + "_" + std::to_string(i) + ext, "planted");
+  auto band = FullBand();
+  TJPEGImage jpeg;
+  jpeg.LoadFromFile(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/zdjecie.jpg");
+  TPicture pic;
+  pic.SetGraphic(&jpeg);
+  band->Fields()->GetFields(1)->SetPicture(&pic);
+  TMPrintBand back(nullptr);
+  ReadBandStream(WriteBandStream(band.get()), &back);
+  EXPECT_EQ(back.Fields()->GetFields(1)->Picture()->Width(), 16);
+  EXPECT_EQ(back.Fields()->GetFields(0)->Picture()->Width(), 3);
+  int planted = 0, files = 0;
+  TSearchRec r;
+  if (FindFirst(dir + "/*", faAnyFile & ~faDirectory, r) == 0) {
+    do {
+      ++files;
+      planted += ReadAll(dir + "/" + r.Name) == "planted";
+    } while (FindNext(r) == 0);
+    FindClose(r);
+  }
+  if (oldTmp)
+    setenv("TMPDIR", keep.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  std::system(("rm -rf '" + dir + "'").c_str());
+  EXPECT_EQ(files, 40);
+  EXPECT_EQ(planted, 40);
 }
 
 // ------------------------------------------------------------ Free Pascal

@@ -14,6 +14,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Jpeg.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -378,6 +379,33 @@ TEST(Pictures, BrokenJpegRaisesAndNamesTheFile)
     EXPECT_THROW(J.LoadFromFile(Path), EFOpenError);
     TPicture P;
     EXPECT_THROW(P.LoadFromFile(TempFile("x.xyz")), EInvalidGraphic);
+}
+
+// Headers of a few hundred bytes that claim more pixels than a printout can
+// use are refused before anything is allocated for them. Each is read in a
+// child whose memory is capped: trusting the header fails or crashes there.
+TEST(Pictures, HeadersBeyondThePixelBoundAreRefused)
+{
+    const char* Pliki[] = {"naglowek_65500x65500.jpg", "naglowek_8367x8367.jpg", "rle_8367x8367.bmp"};
+    for (const char* Plik : Pliki) {
+        const std::string Sciezka = std::string(HLV_FIXTURES_DIR) + "/platform/vcl/" + Plik;
+        const int Wynik = hlvtest::RunWithMemoryCap(size_t(200) << 20, [&] {
+            TPicture P;
+            try {
+                P.LoadFromFile(Sciezka);
+            } catch (const EInvalidGraphic& E) {
+                return E.Message.find("za duży") != std::string::npos && E.Message.find(Sciezka) != std::string::npos
+                           ? 0
+                           : 2;
+            }
+            return 1;
+        });
+        EXPECT_EQ(Wynik, 0) << Plik;
+    }
+    // The same picture with a size a printout uses reads.
+    TJPEGImage J;
+    J.LoadFromFile(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/zdjecie.jpg");
+    EXPECT_EQ(J.Width(), 16);
 }
 
 TEST(Pictures, BitmapRoundTripThroughBmpAndPng)
