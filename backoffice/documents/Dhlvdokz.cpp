@@ -207,15 +207,19 @@ void TDmHLVDokument::ZapamietajPrzedZapisem() {
 void TDmHLVDokument::PoNieudanymZapisie() {
   TStanPrzedZapisem& S = PrzedZapisem;
   KolejnyWDniuZadany = S.KolejnyWDniuZadany;
-  if (S.KolejnyWDniuPusty)
-    Pole("KolejnyWDniu")->SetNull();
-  else
-    Pole("KolejnyWDniu")->SetAsInteger(S.KolejnyWDniu);
-  if (S.ZmianaPusta)
-    Pole("Zmiana")->SetNull();
-  else
-    Pole("Zmiana")->SetAsDateTime(S.Zmiana);
-  Pole("NrDok")->SetAsString(S.NrDok);
+  // Only what the save changed is set back: the element is not marked
+  // edited by a save that failed before writing anything.
+  TMField* K = Pole("KolejnyWDniu");
+  if (S.KolejnyWDniuPusty && !K->GetIsNull())
+    K->SetNull();
+  else if (!S.KolejnyWDniuPusty && (K->GetIsNull() || K->GetAsInteger() != S.KolejnyWDniu))
+    K->SetAsInteger(S.KolejnyWDniu);
+  TMField* Z = Pole("Zmiana");
+  if (S.ZmianaPusta && !Z->GetIsNull())
+    Z->SetNull();
+  else if (!S.ZmianaPusta && (Z->GetIsNull() || Z->GetAsDateTime() != S.Zmiana))
+    Z->SetAsDateTime(S.Zmiana);
+  if (Pole("NrDok")->GetAsString() != S.NrDok) Pole("NrDok")->SetAsString(S.NrDok);
   if (S.NumeryPartii.empty() || !Pozycje) return;
   for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
     Pozycje->PrzejdzDoPozycji(i);
