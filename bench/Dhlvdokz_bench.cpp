@@ -11,6 +11,10 @@
 // them (log_duration), averaged over 20 more orders. Ends with a save's time
 // with lots against the save without lots, and the server's own part of the
 // save with lots against that same whole save without lots.
+//
+// BM_ZapisPrzyHistorii: the same plain order saved over a shop's history of
+// 10,000 and 200,000 documents on earlier days, with the index on Dok
+// (Data, KolejnyWDniu) and without it: every save looks up its day's number.
 
 #include <benchmark/benchmark.h>
 
@@ -153,6 +157,38 @@ void BM_ZapisZamowien(benchmark::State& State) {
 }
 // 0: the plain order; 1: lots in use, the reserving order settled against them.
 BENCHMARK(BM_ZapisZamowien)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ZapisPrzyHistorii(benchmark::State& State) {
+  const char* Env = std::getenv("HLV_BENCH_ORDERS");
+  const int Ile = Env ? std::atoi(Env) : 1000;
+  const int64_t Historia = State.range(0);
+  for (auto _ : State) {
+    hlvtest::SlownikiNaBazie S;
+    HLVZarejestrujDokumenty();
+    S.WczytajTowary();
+    S.W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (1, 'M1')");
+    // Fifty documents a day on the days before the orders' own.
+    S.W.Sql->Exec("insert into Dok (UzId, MagId, Data, KolejnyWDniu, NrDok, TypDok, Zmiana) select 1, 1, "
+                  "date '2026-05-06' - (i / 50), i % 50 + 1, 'H' || i, 49, getdate() from generate_series(0, " +
+                  std::to_string(Historia - 1) + ") i");
+    if (State.range(1) == 0) S.W.Sql->Exec("drop index DokData");
+    S.W.Sql->Exec("analyze Dok");
+    S.M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    const double Zapis = Sekundy([&] {
+      for (int n = 0; n < Ile; ++n) ZapiszZamowienie(S, n, 0);
+    });
+    State.counters["documents_before"] = double(Historia);
+    State.counters["ms_per_save"] = 1000.0 * Zapis / Ile;
+  }
+}
+// {documents already stored, index on Dok (Data, KolejnyWDniu)}
+BENCHMARK(BM_ZapisPrzyHistorii)
+    ->Args({10000, 1})
+    ->Args({200000, 1})
+    ->Args({10000, 0})
+    ->Args({200000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -124,28 +124,8 @@ int LiczbaCalkowita(const std::string& tekst) {
   return wynik;
 }
 
-namespace {
-
-// Whether a driver record of the error bears a state beginning so.
-bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki) {
-  const auto* em = dynamic_cast<const EMException*>(&blad);
-  if (em == nullptr) return false;
-  for (int i = 0; i < em->GetTopicCount(); ++i) {
-    const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(em->GetTopics(i));
-    if (sterownik == nullptr) continue;
-    for (const char* p : poczatki)
-      if (sterownik->SQLState.rfind(p, 0) == 0) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 // Class 08 is the connection's; 57P01-57P03 the server ending the session.
 bool CzyBladPolaczenia(const std::exception& blad) { return MaStanSql(blad, {"08", "57P0"}); }
-
-// Class 40: a serialization failure or a deadlock, gone when tried again.
-bool CzyBladPrzejsciowy(const std::exception& blad) { return MaStanSql(blad, {"40"}); }
 
 XmlImport::XmlImport(SkIntHLVKonfig* konfig, TDmHLVWDWykazy* wykazy, TZdarzenieLogu log)
     : Konfig(konfig), Wykazy(wykazy), Log(std::move(log)) {

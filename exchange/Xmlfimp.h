@@ -15,6 +15,8 @@
 #include "exchange/Konfig.h"
 #include "library/core/Qxml.h"
 #include "library/core/Qellist.h"
+// CzyBladPrzejsciowy: the import stops on it, as on a broken connection.
+#include "library/data/Uodbcerr.h"
 
 class TDmHLVDokument;
 
@@ -146,6 +148,3 @@ public:
 // The error broke the link with the database (the server went away, the
 // session was ended): nothing more can be stored in this run.
 bool CzyBladPolaczenia(const std::exception& blad);
-// The transaction lost to another (serialization, deadlock): the order's
-// data is sound and it is stored when the file is read again.
-bool CzyBladPrzejsciowy(const std::exception& blad);

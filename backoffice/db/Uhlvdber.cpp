@@ -94,6 +94,9 @@ const TCodeText Texts[] = {
     {1053, "Aktualizacja struktury bazy danych w toku",
      "Strukturę bazy danych aktualizuje w tej chwili inna kopia programu. Proszę połączyć się ponownie, gdy "
      "skończy."},
+    {1056, "Równoczesny zapis na innym stanowisku",
+     "Inne stanowisko zapisało dane w tej samej chwili i ten zapis nie został wykonany. "
+     "Proszę powtórzyć zapis."},
     {1101, "Za mało parametrów", ""},
     {1102, "Nie można skopiować pliku", ""},
     {1103, "Nie można przenieść pliku", ""},
@@ -118,7 +121,7 @@ EHLVDBError::~EHLVDBError() = default;
 uint8_t EHLVDBError::QelIcon() const {
   int C = Code;
   bool Warning = (C >= 1000 && C <= 1004) || C == 1006 || C == 1014 || (C >= 1017 && C <= 1027) ||
-                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1055);
+                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1056);
   return Warning ? qiWarning : qiError;
 }
 

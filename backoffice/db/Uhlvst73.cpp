@@ -244,7 +244,7 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
   Zbior.Clear();
   for (int M : {1150, 1151, 1152, 1153, 1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172,
-                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188})
+                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189})
     Zbior.Add(M);
 }
 
@@ -273,6 +273,7 @@ THLVZmianaStruktury_7_3* UtworzZmianeStruktury_7_3(THLVBazaDanych* Baza, int Mod
     case 1186: return new THLVZmianaStruktury_7_3_118_6(Baza);
     case 1187: return new THLVZmianaStruktury_7_3_118_7(Baza);
     case 1188: return new THLVZmianaStruktury_7_3_118_8(Baza);
+    case 1189: return new THLVZmianaStruktury_7_3_118_9(Baza);
     default: return nullptr;
   }
 }
@@ -900,7 +901,7 @@ void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
   KolumnaProsta(B, "Wzorzec", "Param2", "decimal(10,4) null", "WzId = -1");
 }
 
-// ================================================================ 1185 - 1188
+// ================================================================ 1185 - 1189
 
 namespace {
 
@@ -979,16 +980,25 @@ void THLVZmianaStruktury_7_3_118_7::Wykonaj() {
   KolumnaProsta(Baza, "SkladnikWzorca", "RozneCeny", "smallint null", "SkWzId = -1");
 }
 
-void THLVZmianaStruktury_7_3_118_8::Wykonaj() {
-  const char* Indeks = "create index DokTypDok on Dok (TypDok asc, Data asc, KolejnyWDniu asc)";
-  if (GrupaSybase(Baza))
-    WykonajPolecenieZmiany(Baza, std::string("if not exists (select 1 from sysindex where index_name = 'DokTypDok') ") +
-                                     Indeks);
-  else if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL)
-    // PostgreSQL knows no statement-level if; its own existence test keeps
-    // the statement repeatable.
-    WykonajPolecenieZmiany(Baza, "create index if not exists DokTypDok on Dok (TypDok asc, Data asc, KolejnyWDniu asc)");
+namespace {
+
+// A Dok index created once: each engine's own existence test keeps the
+// statement repeatable (PostgreSQL knows no statement-level if).
+void IndeksDok(THLVBazaDanych* B, const std::string& Nazwa, const std::string& Kolumny) {
+  const std::string Indeks = "create index " + Nazwa + " on Dok (" + Kolumny + ")";
+  if (GrupaSybase(B))
+    WykonajPolecenieZmiany(B, "if not exists (select 1 from sysindex where index_name = '" + Nazwa + "') " + Indeks);
+  else if (B->GetRodzajBazyDanych() == rbdPostgreSQL)
+    WykonajPolecenieZmiany(B, "create index if not exists " + Nazwa + " on Dok (" + Kolumny + ")");
   else
-    WykonajPolecenieZmiany(Baza, std::string("if not exists (select 1 from sysindexes where name = 'DokTypDok') ") +
-                                     Indeks);
+    WykonajPolecenieZmiany(B, "if not exists (select 1 from sysindexes where name = '" + Nazwa + "') " + Indeks);
 }
+
+}  // namespace
+
+void THLVZmianaStruktury_7_3_118_8::Wykonaj() {
+  IndeksDok(Baza, "DokTypDok", "TypDok asc, Data asc, KolejnyWDniu asc");
+}
+
+// Without it the day's highest number is looked for through every document.
+void THLVZmianaStruktury_7_3_118_9::Wykonaj() { IndeksDok(Baza, "DokData", "Data asc, KolejnyWDniu asc"); }

@@ -179,6 +179,14 @@ class THLVZmianaStruktury_7_3_118_8 : public THLVZmianaStruktury_7_3 {
   void Wykonaj() override;
 };
 
+// The index the save of every document reads its day's next number through.
+class THLVZmianaStruktury_7_3_118_9 : public THLVZmianaStruktury_7_3 {
+ public:
+  explicit THLVZmianaStruktury_7_3_118_9(THLVBazaDanych* ABaza) : THLVZmianaStruktury_7_3(ABaza) {}
+  ~THLVZmianaStruktury_7_3_118_9() override = default;
+  void Wykonaj() override;
+};
+
 // Clears Zbior, reads every recorded ModId into it; the number of elements.
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior);
 // Records one ModId (replacing a leftover row of the same ModId).

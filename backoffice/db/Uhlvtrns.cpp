@@ -1,6 +1,8 @@
 #include "backoffice/db/Uhlvtrns.h"
 
+#include "backoffice/db/Uhlvdber.h"
 #include "library/data/Qelodbc.h"
+#include "library/data/Uodbcerr.h"
 
 THLVTransakcja::THLVTransakcja(THLVBazaDanych* ABaza, TTryb ATryb) : B(ABaza), Tryb(ATryb) {
   if (Tryb == tLacze) {
@@ -46,4 +48,24 @@ void THLVTransakcja::ZatwierdzIKontynuuj() {
     B->GetBaza()->StartTransaction();
   else
     B->StartTransakcji();
+}
+
+void ZapiszZPowtorzeniem(THLVBazaDanych* Baza, const std::function<void()>& Zapis,
+                         const std::function<void()>& PoNieudanym) {
+  const bool Dolaczony = Baza->GetCzyWTransakcji();
+  for (int Proba = 1;; ++Proba) {
+    try {
+      THLVTransakcja T(Baza);
+      Zapis();
+      T.Zatwierdz();
+      return;
+    } catch (const std::exception& E) {
+      if (PoNieudanym) PoNieudanym();
+      if (Dolaczony || !CzyBladPrzejsciowy(E)) throw;
+      if (Proba == LiczbaProbZapisu) throw EHLVDBError(1056, std::string(), &E);
+    } catch (...) {
+      if (PoNieudanym) PoNieudanym();
+      throw;
+    }
+  }
 }

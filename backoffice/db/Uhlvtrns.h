@@ -1,8 +1,10 @@
 #pragma once
-// The transaction scope of the database object, and the helper that runs one
-// step of work in it.
+// The transaction scope of the database object, the helper that runs one
+// step of work in it, and the one that runs a save again when it lost to
+// another workstation.
 #include <cstdint>
 #include <exception>
+#include <functional>
 
 #include "backoffice/db/Uhlvdb.h"
 
@@ -50,3 +52,16 @@ void WTransakcji(THLVBazaDanych* Baza, F&& Krok) {
   Krok();
   T.Zatwierdz();
 }
+
+// How many times a save runs before the user hears that it lost to another.
+constexpr int LiczbaProbZapisu = 5;
+
+// Runs a save as one transaction. One of its own is run again from the start
+// when it lost to another transaction (a serialization failure or a deadlock,
+// SQL state class 40), LiczbaProbZapisu times in all, and then raises
+// EHLVDBError 1056 (another workstation saved at the same moment) over the
+// last failure. Inside the caller's transaction it runs once: that
+// transaction is lost whole, so its owner repeats. PoNieudanym runs after
+// every failed run, to take back what the save set on its objects.
+void ZapiszZPowtorzeniem(THLVBazaDanych* Baza, const std::function<void()>& Zapis,
+                         const std::function<void()>& PoNieudanym = {});

@@ -5,6 +5,7 @@
 // every column inside the range the rest of the system relies on.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "backoffice/framework/Dhlvelem.h"
@@ -33,7 +34,10 @@ class TDmHLVDokument : public TDmHLVElement {
   void ZwolnijSzczegoly() override;
   void PoWczytaniu(bool nowy, int id) override;
   int WstawDoBazy() override;
+  // Refuses with EHLVWDError 2957 when the stored document changed since this
+  // element read it (its Zmiana differs).
   void AktualizujWBazie(int id) override;
+  void PoNieudanymZapisie() override;
   void UstawSQLOdczytuKopiiSklepu() override;
   void PoWczytaniuKopiiSklepu(bool jakoNowy) override;
 
@@ -256,6 +260,12 @@ class TDmHLVDokument : public TDmHLVElement {
   int32_t IdLubMinus1(const char* nazwa);
   void UstawIdLubNull(const char* nazwa, int32_t v);
   TDateTime DataLubDzis(const char* nazwa);
+  // What a save sets on the element, kept from its start so that a failed
+  // save leaves the element as it found it.
+  void ZapamietajPrzedZapisem();
+  // The stored change time into the element after its own write stamped it,
+  // so that its next save compares against what it wrote.
+  void OdczytajZmiane(const std::string& id);
   long double Kwota(const char* nazwa);
   void UstawKwote(const char* nazwa, long double v);
   void UstawInt(const char* nazwa, int32_t v);
@@ -272,6 +282,16 @@ class TDmHLVDokument : public TDmHLVElement {
   std::unique_ptr<TDmHLVPozycjeDok> Pozycje;
   std::unique_ptr<TDmHLVListaDokumentowRozliczanych> ListaRozliczanych;
   bool FPolaTekstow = false;
+  struct TStanPrzedZapisem {
+    int32_t KolejnyWDniuZadany = 0;
+    bool KolejnyWDniuPusty = true, ZmianaPusta = true;
+    int32_t KolejnyWDniu = 0;
+    TDateTime Zmiana = 0;
+    std::string NrDok;
+    // Numbers NadajNumeryPartii gave to new lots in this save: its counter
+    // goes back with the transaction, so do they.
+    std::set<std::string> NumeryPartii;
+  } PrzedZapisem;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;
 };

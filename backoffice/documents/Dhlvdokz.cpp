@@ -149,6 +149,7 @@ void TDmHLVDokument::NadajNumeryPartii() {
         if (Stan == 1) {
           ++Licznik;
           FormatujNumerPartii(Wykazy, Format, Licznik, R->NowaPartia.NrPartii, Data, 0);
+          PrzedZapisem.NumeryPartii.insert(R->NowaPartia.NrPartii);
           Nadany = true;
         }
       }
@@ -185,8 +186,62 @@ bool TDmHLVDokument::ZapiszWartosciMagazynowe(bool zPozycjami, TDateTime zmiana)
          (zmiana < 0.1 ? std::string("getdate()") : TdtTools(zmiana).ToDBField(fmtSQLAnyDateTime)) +
          "\r\nwhere DokId = " + Id;
     B->ExecSQL(S);
+    OdczytajZmiane(Id);
   });
   return true;
+}
+
+void TDmHLVDokument::ZapamietajPrzedZapisem() {
+  TStanPrzedZapisem& S = PrzedZapisem;
+  S.KolejnyWDniuZadany = KolejnyWDniuZadany;
+  TMField* K = Pole("KolejnyWDniu");
+  S.KolejnyWDniuPusty = K->GetIsNull();
+  S.KolejnyWDniu = S.KolejnyWDniuPusty ? 0 : K->GetAsInteger();
+  TMField* Z = Pole("Zmiana");
+  S.ZmianaPusta = Z->GetIsNull();
+  S.Zmiana = S.ZmianaPusta ? 0 : Z->GetAsDateTime();
+  S.NrDok = Pole("NrDok")->GetAsString();
+  S.NumeryPartii.clear();
+}
+
+void TDmHLVDokument::PoNieudanymZapisie() {
+  TStanPrzedZapisem& S = PrzedZapisem;
+  KolejnyWDniuZadany = S.KolejnyWDniuZadany;
+  // Only what the save changed is set back: the element is not marked
+  // edited by a save that failed before writing anything.
+  TMField* K = Pole("KolejnyWDniu");
+  if (S.KolejnyWDniuPusty && !K->GetIsNull())
+    K->SetNull();
+  else if (!S.KolejnyWDniuPusty && (K->GetIsNull() || K->GetAsInteger() != S.KolejnyWDniu))
+    K->SetAsInteger(S.KolejnyWDniu);
+  TMField* Z = Pole("Zmiana");
+  if (S.ZmianaPusta && !Z->GetIsNull())
+    Z->SetNull();
+  else if (!S.ZmianaPusta && (Z->GetIsNull() || Z->GetAsDateTime() != S.Zmiana))
+    Z->SetAsDateTime(S.Zmiana);
+  if (Pole("NrDok")->GetAsString() != S.NrDok) Pole("NrDok")->SetAsString(S.NrDok);
+  if (S.NumeryPartii.empty() || !Pozycje) return;
+  for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
+    Pozycje->PrzejdzDoPozycji(i);
+    THLVRozbiciaPozycji* Lista = Pozycje->PobierzRozbiciaPrtMag(false);
+    if (!Lista) continue;
+    for (int j = 0; j < static_cast<int>(Lista->size()); ++j) {
+      THLVRozPrtMagJednejPoz* R = PobierzRozbiciePozycji(*Lista, j);
+      if (R->PMId < 0 && S.NumeryPartii.count(R->NowaPartia.NrPartii)) R->NowaPartia.NrPartii.clear();
+    }
+  }
+  S.NumeryPartii.clear();
+}
+
+void TDmHLVDokument::OdczytajZmiane(const std::string& id) {
+  TZapytanieSlownika Z(BazaDanych(), true);
+  Z.Otworz("select Zmiana from Dok where DokId = " + id);
+  if (Z.Koniec()) return;
+  TMField* Zapisana = Z.Pole("Zmiana");
+  if (Zapisana->GetIsNull())
+    Pole("Zmiana")->SetNull();
+  else
+    Pole("Zmiana")->SetAsDateTime(Zapisana->GetAsDateTime());
 }
 
 namespace {
@@ -338,6 +393,7 @@ int TDmHLVDokument::WstawDoBazy() {
   // A save reads the document's own rows and the lots of its lines: small
   // results, read whole.
   TMOdbcSmallReads Male(BazaDanych()->GetBaza());
+  ZapamietajPrzedZapisem();
   if (Pozycje) Pozycje->ProfileZTegoZapisu = false;
   int IleSklepow = 0;
   const bool Centrala = Wykazy->CzyCentralaSieci(IleSklepow, false);
@@ -392,6 +448,7 @@ int TDmHLVDokument::WstawDoBazy() {
     if (Wsrod(GetTypDok(), {2, 3, 81, 85, 86, 87, 91})) Pozycje->DopiszTowaryDostawcy();
   }
   B->RejestrujZmiane(401, OpisDoRejestruZmian(), 3, DokId, -1, "");
+  OdczytajZmiane(Id);
   return DokId;
 }
 
@@ -422,8 +479,16 @@ void UsunZasobyMagazynuOdDaty(TDmHLVWDWykazy* wykazy, int32_t magId, TDateTime d
 void TDmHLVDokument::AktualizujWBazie(int id) {
   THLVBazaDanych* B = BazaDanych();
   TMOdbcSmallReads Male(B->GetBaza());
+  ZapamietajPrzedZapisem();
   if (Pozycje) Pozycje->ProfileZTegoZapisu = false;
   const std::string Id = IntToStr(id);
+  // Read in this (serializable) transaction: a save of another workstation
+  // either shows here or makes one of the two fail and run again.
+  auto SprawdzZmiane = [&](TMField* zapisana) {
+    const bool Pusta = zapisana->GetIsNull();
+    if (Pusta != PrzedZapisem.ZmianaPusta || (!Pusta && zapisana->GetAsDateTime() != PrzedZapisem.Zmiana))
+      throw EHLVWDError(2957);
+  };
   const uint8_t Tryb = TrybZapisu;
   bool StaryAktywny;
   int32_t StaryMagId, StaryPoprzedni;
@@ -431,6 +496,10 @@ void TDmHLVDokument::AktualizujWBazie(int id) {
   std::string StaryNr;
   int16_t StaryTyp;
   if (Tryb == 1) {
+    TZapytanieSlownika Z(B, true);
+    Z.Otworz("select Zmiana from Dok where DokId = " + Id);
+    if (Z.Koniec()) throw EHLVWDError(2001);
+    SprawdzZmiane(Z.Pole("Zmiana"));
     StaryAktywny = GetAktywny();
     StaryMagId = GetMagId();
     StaraData = GetData();
@@ -439,9 +508,10 @@ void TDmHLVDokument::AktualizujWBazie(int id) {
     StaryTyp = GetTypDok();
   } else {
     TZapytanieSlownika Z(B, true);
-    Z.Otworz("select Aktywny, MagId, Data, NrDok, TypDok,\r\n (select PoprzedniDokId from Zaleznosc where DokId = " +
+    Z.Otworz("select Aktywny, MagId, Data, NrDok, TypDok, Zmiana,\r\n (select PoprzedniDokId from Zaleznosc where DokId = " +
              Id + ") as PoprzedniDokId\r\nfrom Dok where DokId = " + Id);
     if (Z.Koniec()) throw EHLVWDError(2001);
+    SprawdzZmiane(Z.Pole("Zmiana"));
     StaryAktywny = Z.Pole("Aktywny")->GetAsInteger() != 0;
     StaryMagId = AsIntegerOr(Z.Pole("MagId"), -1);
     StaraData = std::floor(Z.Pole("Data")->GetAsDateTime());
@@ -492,7 +562,10 @@ void TDmHLVDokument::AktualizujWBazie(int id) {
   for (const char* n : {"Param1", "Param2", "Param3", "Param4", "Param5", "Param6", "EksportLedvo"}) Int(n);
   S += "    Zmiana = getdate()\r\nwhere DokId = " + Id;
   B->ExecSQL(S);
-  if (Tryb == 8) return;
+  if (Tryb == 8) {
+    OdczytajZmiane(Id);
+    return;
+  }
   const int16_t Typ = GetTypDok();
   if (Tryb == 0) {
     B->ExecSQL("delete from DokKasa where DokId = " + Id);
@@ -535,6 +608,7 @@ void TDmHLVDokument::AktualizujWBazie(int id) {
     GetListaRozliczanych()->ZapiszRozliczenia(id, GetAktywny(), StaryAktywny, Istotna, false);
   B->RejestrujZmiane(404, OpisDoRejestruZmian(), 3, id, -1, "");
   if (Tryb == 0 && GetAktywny() != StaryAktywny) B->RejestrujZmiane(GetAktywny() ? 403 : 402, "", 3, id, -1, "");
+  OdczytajZmiane(Id);
 }
 
 void TDmHLVDokument::ZapiszTeksty(const std::string& id, bool aktualizacja, bool czesciowo) {

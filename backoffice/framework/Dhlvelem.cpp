@@ -126,19 +126,21 @@ void TDmHLVElement::WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool j
 
 int TDmHLVElement::Zapisz() {
   if (CzyKopiaZeSklepu()) throw EHLVWDError(2033);
-  THLVBazaDanych* Baza = BazaDanych();
   // Only a transaction of this call is ended here; the caller's stays open
   // for the caller to decide.
-  THLVTransakcja Tr(Baza);
-  if (WarunekZapisu) WarunekZapisu();
-  int Id;
-  if (CzyNowy()) {
-    Id = WstawDoBazy();
-  } else {
-    Id = GetId();
-    AktualizujWBazie(Id);
-  }
-  Tr.Zatwierdz();
+  int Id = -1;
+  ZapiszZPowtorzeniem(
+      BazaDanych(),
+      [&] {
+        if (WarunekZapisu) WarunekZapisu();
+        if (CzyNowy()) {
+          Id = WstawDoBazy();
+        } else {
+          Id = GetId();
+          AktualizujWBazie(Id);
+        }
+      },
+      [&] { PoNieudanymZapisie(); });
   TMField* Klucz = PoleKlucza();
   if (Klucz->GetIsNull()) Klucz->SetAsInteger(Id);
   return Id;

@@ -52,6 +52,10 @@ class TDmHLVElement : public TDmHLVWDBase {
   // and need not set the key field.
   virtual int WstawDoBazy() = 0;
   virtual void AktualizujWBazie(int id) = 0;
+  // After a failed WstawDoBazy or AktualizujWBazie (its transaction is
+  // rolled back): takes back what it set on the element, so that the save
+  // can run again from the start.
+  virtual void PoNieudanymZapisie() {}
   // Raises EHLVWDError 2032: the kind has no shop copies.
   virtual void UstawSQLOdczytuKopiiSklepu();
   virtual void PoWczytaniuKopiiSklepu(bool jakoNowy);
@@ -68,8 +72,9 @@ class TDmHLVElement : public TDmHLVWDBase {
   // new and empty before it reaches the caller.
   void Wczytaj(int id);
   void WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool jakoNowy);
-  // Joins the caller's transaction, or holds and commits its own; a shop
-  // copy refuses with EHLVWDError 2033.
+  // Joins the caller's transaction, or holds and commits its own, which runs
+  // again when it lost to another workstation's (ZapiszZPowtorzeniem); a
+  // shop copy refuses with EHLVWDError 2033.
   int Zapisz();
   // Runs first inside the save's transaction, before anything is written:
   // what it reads is what the save is committed against, and an error it

@@ -224,6 +224,7 @@ const TWierszKodu Kody[] = {
     {2954, "Brak formularza danego typu reguły", "Wybrany typ reguły nie jest obsługiwany w programi Halvora"},
     {2955, "Nie można usunąć pozycji na dok. dostawy", "Do wskazanej pozycji został już wygenerowany zwrot lub rozbieżność o NrDok: " HLV_TEKST ". Aby usunąć tą pozycję należy ją najpierw usunąć pozycję ze wskazanego dokumentu."},
     {2956, "Nie można usunąć dok. dostawy", "Do usuwanego dokumentu dostawy został już wygenerowany zwrot lub rozbieżność o NrDok: " HLV_TEKST ". Aby usunąć tą dostawę należy najpierw usunąć dokument: " HLV_TEKST "."},
+    {2957, "Dokument zmieniony na innym stanowisku", "Od chwili otwarcia dokumentu ktoś inny zapisał w nim zmiany. Zapis nie został wykonany, aby ich nie cofnąć.\r\nNależy ponownie otworzyć dokument i wprowadzić zmiany jeszcze raz."},
 };
 
 #undef HLV_TEKST

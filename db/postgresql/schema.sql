@@ -1049,6 +1049,8 @@ create table if not exists SklepTekstDok (
 create index if not exists idx_RozliczaRozliczany on Rozlicza (RozliczanyDokId);
 -- A document list reads one kind over a span of dates, newest first.
 create index if not exists idx_DokTypData on Dok (TypDok, Data, KolejnyWDniu);
+-- Every document save reads its day's highest number.
+create index if not exists DokData on Dok (Data, KolejnyWDniu);
 create table if not exists RozliczeniePartii (
   RozDokId integer not null,
   RozKolejnosc integer not null,

@@ -219,3 +219,17 @@ EMOdbcDriverError* EMOdbcDriverError::CreateOdbcDriverError(int32_t ARecordNumbe
   std::unique_ptr<EMOdbcDriverError> Next(CreateOdbcDriverError(ARecordNumber + 1, AHandleType, AHandle));
   return new EMOdbcDriverError(ARecordNumber, reinterpret_cast<const char*>(State), Text, Native, Next.get());
 }
+
+bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki) {
+  const auto* em = dynamic_cast<const EMException*>(&blad);
+  if (em == nullptr) return false;
+  for (int i = 0; i < em->GetTopicCount(); ++i) {
+    const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(em->GetTopics(i));
+    if (sterownik == nullptr) continue;
+    for (const char* p : poczatki)
+      if (sterownik->SQLState.rfind(p, 0) == 0) return true;
+  }
+  return false;
+}
+
+bool CzyBladPrzejsciowy(const std::exception& blad) { return MaStanSql(blad, {"40"}); }

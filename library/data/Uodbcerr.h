@@ -3,6 +3,8 @@
 // it, one entry per diagnostic record the driver manager reported.
 
 #include <cstdint>
+#include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "library/core/Qelerror.h"
@@ -58,3 +60,11 @@ class EMOdbcDriverError : public EMException {
   std::string MessageText;
   int32_t NativeError;
 };
+
+// Whether a driver record in the error's chain bears a SQL state beginning
+// with one of the prefixes.
+bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki);
+
+// The transaction lost to another (class 40: a serialization failure or a
+// deadlock): the same work succeeds when run again from its start.
+bool CzyBladPrzejsciowy(const std::exception& blad);

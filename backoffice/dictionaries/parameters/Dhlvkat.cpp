@@ -322,13 +322,10 @@ std::string TDmHLVKategoria::GenerujKod(THLVTowarDoKodu* towar, int licznik, std
       int Art = towar->GetArtId();
       Tekst = Art >= 0 ? IntToStr(Art) : "0";
     } else if (S.Zrodlo == 0) {
+      // A parameter the category lost (or one past Z) reads as a value the
+      // product lacks: its width stays, so the length and the check digit hold.
       int J = PozycjaParametru(S.ParId);
-      if (J < 0 || J > MaksIndeksLitery) {
-        // No value to put there: the rest of the format still counts.
-        I = S.Nastepny;
-        continue;
-      }
-      int W = towar->GetWartoscParametru(S.ParId);
+      int W = J < 0 || J > MaksIndeksLitery ? 0 : towar->GetWartoscParametru(S.ParId);
       Tekst = IntToStr(W < 0 ? 0 : W);
     } else {
       break;  // a source this version does not know

@@ -20,6 +20,7 @@ TEST(BladBazy, CodeTextsIconsAndTitles) {
       {12345, "HLV/DB/2345", qiError, "Błąd wykonywania skryptu", "Nieznany wyjątek"},
       {7, "HLV/DB/0007", qiError, "Błąd obiektu połączenia z bazą", "Nieznany wyjątek"},
       {1054, "HLV/DB/1054", qiWarning, "Błąd obiektu połączenia z bazą", "Nieznany wyjątek"},
+      {1056, "HLV/DB/1056", qiWarning, "Błąd obiektu połączenia z bazą", "Równoczesny zapis na innym stanowisku"},
   };
   for (const auto& P : Przypadki) {
     EHLVDBError E(P.Kod);

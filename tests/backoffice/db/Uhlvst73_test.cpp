@@ -53,7 +53,7 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
 
 const char* const WszystkieZmiany =
     "1150,1151,1152,1153,1160,1161,1162,1163,1164,1170,1171,1172,1173,1174,1175,1176,1177,1178,1179,1185,1186,1187,"
-    "1188";
+    "1188,1189";
 
 }  // namespace
 
@@ -62,10 +62,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 23);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 24);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
-            "23");
+            "24");
   EXPECT_EQ(Kolumna("Struktura_7_3", "ModId"), "smallint/nn/");
   EXPECT_EQ(Kolumna("Struktura_7_3", "Kiedy"), "datetime/null/");
   // A sample of what every change creates, with its types.
@@ -103,7 +103,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   for (const char* I : {"PowiazanieSklepTyp", "idx_Sprzedaz_TowId", "Sprzedaz_Sklep_Towar", "idx_KrajTow",
                         "idx_HarmKraj", "idx_LotnZmiana", "idx_SFZmianaTylkoCen", "IxIdent", "idx_TowarSkladniaka",
                         "idx_DokKursWal", "idx_SklDokKursWal", "idx_PrtMagNrPrt", "idx_SkRozPrtMagPoz", "idx_CentrAsId",
-                        "idx_CentrWzId", "idx_DokCentrDokId", "idx_SkStanPrt", "idx_CentrSkWzId", "DokTypDok"})
+                        "idx_CentrWzId", "idx_DokCentrDokId", "idx_SkStanPrt", "idx_CentrSkWzId", "DokTypDok", "DokData"})
     EXPECT_TRUE(JestIndeks(I)) << I;
   for (const char* K : {"FK_REGULATO_REFERENCE_TOWAR", "FK_UZYTKOWINK_REFERENCE_PROFIL",
                         "FK_SKLEPRAPWARTPOCZDANE_REFERENCE_SKLEPMAG", "FK_Ref_KrajSklep", "FK_DOKKURS_WAL",
@@ -127,7 +127,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 23);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 24);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -209,11 +209,12 @@ TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableA
 TEST_F(ZmianyStruktury73NaSerwerze, IndexChangeRunsAgainWithoutFailing) {
   Polacz();
   B->Odlacz();
-  W.Sql->Exec("delete from Struktura_7_3 where ModId = 1188");
+  W.Sql->Exec("delete from Struktura_7_3 where ModId in (1188, 1189)");
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
   EXPECT_EQ(W.Count("select count(*) from pg_indexes where indexname = 'doktypdok'"), 1);
+  EXPECT_EQ(W.Count("select count(*) from pg_indexes where indexname = 'dokdata'"), 1);
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, UnknownRecordedChangeIsReadAndIgnored) {
@@ -375,7 +376,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
   K->Wykonane.clear();
   Uruchom();
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176,
-                                           1177, 1178, 1179, 1185, 1186, 1187, 1188}));
+                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189}));
   // The guarded columns are not added twice; the unguarded update runs again.
   EXPECT_EQ(std::count(K->Wykonane.begin(), K->Wykonane.end(), "alter table Waluta add KursZak decimal(15,4) null"),
             0);
@@ -395,9 +396,9 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
     FAIL() << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
-                                           1178, 1179, 1185, 1186, 1187, 1188}));
+                                           1178, 1179, 1185, 1186, 1187, 1188, 1189}));
   EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 24);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
@@ -421,7 +422,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactio
 TEST_F(ZmianyStruktury73NaKatalogu, FactoryKnowsExactlyTheListedChanges) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
-  EXPECT_EQ(Lista.GetCount(), 23);
+  EXPECT_EQ(Lista.GetCount(), 24);
   for (int M = 1100; M <= 1250; ++M) {
     std::unique_ptr<THLVZmianaStruktury_7_3> Z(UtworzZmianeStruktury_7_3(&B, M));
     EXPECT_EQ(Z != nullptr, Lista.Contains(M)) << M;

@@ -219,12 +219,12 @@ TEST_F(Kategorie, AFormatNamingAParameterTheCategoryLostIsKeptWhole) {
   std::string KP;
   int IP = -1;
   // Stored with parameter 9, which the category no longer has: shown with a
-  // mark, left out of the code, and kept by an unchanged text.
+  // mark, filled as a missing value, and kept by an unchanged text.
   W.Sql->Exec("update Zasob set Sciezka = '12<2x9>34' where Tabela = 1012 and Typ = 'Format' and Id = " +
               std::to_string(Id));
   auto L = Wczytana(Id);
   EXPECT_EQ(L->GetFormatKodu(), "12??34");
-  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "1234");
+  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "120034");
   hlvtest::AnswerMessageBox(1);  // OK
   L->UstawFormatKodu(L->GetFormatKodu(), true);
   EXPECT_EQ(L->GetFormatKoduZapisany(), "12<2x9>34");
@@ -237,9 +237,40 @@ TEST_F(Kategorie, AFormatNamingAParameterTheCategoryLostIsKeptWhole) {
   L->GetListaParametrow()->SetPozycja(0);
   L->GetListaParametrow()->UsunWiersz();
   EXPECT_EQ(L->GetFormatKodu(), "7?A3");
-  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "723");
+  EXPECT_EQ(L->GenerujKod(&T, 0, KP, IP), "7023");
   L->UstawFormatKodu("7?A3", false);
   EXPECT_EQ(L->GetFormatKoduZapisany(), "7<1x17><1x5>3");
+}
+
+TEST_F(Kategorie, ATokenWhoseParameterIsLostKeepsTheCodesLengthAndCheckDigit) {
+  auto K = Nowa("Spodnie", {17, 5});
+  const int Id = K->Zapisz();
+  struct {
+    const char* Format;
+    std::map<int, int> Wartosci;
+    const char* Kod;
+  } Przypadki[] = {
+      {"12<2x9>34567890#", {}, "1200345678905"},           // parameter 9 lost by the category
+      {"12<2x9>34567890#", {{9, 8}}, "1200345678905"},     // its value on the product is not read
+      {"12<2x17>34567890#", {}, "1200345678905"},          // present, the product without a value
+      {"12<2x17>34567890#", {{17, 9}}, "1209345678908"},   // present with a value
+      {"1234567890<2x9>#", {{17, 9}}, "1234567890005"},    // lost at the end of the twelve digits
+      {"1<1x9><1x5>2", {{5, 2}}, "1022"},                  // the tokens after it keep their places
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Format);
+    W.Sql->Exec(std::string("update Zasob set Sciezka = '") + P.Format +
+                "' where Tabela = 1012 and Typ = 'Format' and Id = " + std::to_string(Id));
+    Towar T;
+    T.Wartosci = P.Wartosci;
+    std::string KP;
+    int IP = -1;
+    std::string Kod = Wczytana(Id)->GenerujKod(&T, 0, KP, IP);
+    EXPECT_EQ(Kod, P.Kod);
+    if (Kod.size() == 13) {
+      EXPECT_TRUE(PoprawnyEAN13(Kod));
+    }
+  }
 }
 
 TEST_F(Kategorie, SavingWritesEachParameterOnceWithACorrectedDefault) {

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvlidr.h"
@@ -19,6 +26,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Uodbcerr.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/StanBazy.h"
@@ -1170,6 +1178,214 @@ TEST_F(ZapisZPartiami, AReservingShopOrderIssuesItsLotsFirstInFirstOutAndTakesTh
   for (const char* T : {"PozDok", "Partia", "RozPrtMag", "PrtMag", "Istw"})
     EXPECT_TRUE(Zapisy(T).empty()) << T << " " << (Zapisy(T).empty() ? "" : Zapisy(T)[0]);
   EXPECT_EQ(Stany(), "1:1:107.000 1:3:53.000 2:1:0.000");
+}
+
+}  // namespace
+
+namespace {
+
+// Two workstations at once. The lot counter "L/\N" stands at 41; product 3
+// makes lots too. A trigger can make the save lose to another transaction
+// (SQL state 40001) at its lot insert, for the first n tries: the sequence
+// counts the tries across rollbacks.
+struct ZapisRownoczesny : ZapisZPartiami {
+  ZapisRownoczesny() {
+    W.Sql->Exec(
+        "update Towar set ObslugaPartii = 1 where TowId = 3;"
+        "insert into NumDok (TypNumeru, Licznik, Format) values (1001, 41, E'L/\\\\N');"
+        "create sequence ProbyZapisu;"
+        "create table Przegrane (Ile integer not null); insert into Przegrane values (0);"
+        "create function przegraj() returns trigger language plpgsql as $$begin"
+        " if nextval('ProbyZapisu') <= (select Ile from Przegrane) then"
+        "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+        " return new; end$$;"
+        "create trigger przegraj before insert on PrtMag for each row execute function przegraj()");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  }
+  void Przegrywa(int ile) { W.Sql->Exec("update Przegrane set Ile = " + std::to_string(ile)); }
+  int Proby() { return W.Count("select case when is_called then last_value else 0 end from ProbyZapisu"); }
+  // A receipt of the product whose line makes a new lot the save numbers.
+  std::unique_ptr<TDmHLVDokument> ZNowaPartia(TDmHLVWDWykazy* m, int towId) {
+    auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(m);
+    D->SetTypDok(2);
+    D->SetUzId(1);
+    D->SetMagId(1);
+    D->SetData(Dzien);
+    TDmHLVPozycjeDok* P = D->GetPozycje();
+    P->DodajPozycje(towId);
+    P->UstawPozycjeCena(2.5L, 10, 0);
+    P->SetTypPoz(1);
+    P->WczytajPowiazaniaZPartiami();
+    auto* L = P->PobierzRozbiciaPrtMag(true);
+    PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, m, towId, -1))->IloscPrt = 10;
+    return D;
+  }
+  std::string NrPartiiWPamieci(TDmHLVDokument* d) {
+    d->GetPozycje()->PrzejdzDoPozycji(0);
+    return (*d->GetPozycje()->PobierzRozbiciaPrtMag(false))[0]->NowaPartia.NrPartii;
+  }
+  std::string Dokumenty() {
+    return W.Scalar("select coalesce(string_agg(concat_ws(':', KolejnyWDniu, NrDok), ' ' order by KolejnyWDniu), '')"
+                    " from Dok where TypDok = 2");
+  }
+};
+
+TEST_F(ZapisRownoczesny, ASaveThatLostToAnotherRunsAgainWholeAndNumbersItsLotAndDayOnce) {
+  Przegrywa(1);
+  auto PZ = ZNowaPartia(M.get(), 1);
+  PZ->KolejnyWDniuZadany = 7;
+  const int Id = PZ->Zapisz();
+  EXPECT_EQ(Proby(), 2);
+  EXPECT_EQ(PZ->GetId(), Id);
+  EXPECT_EQ(NrPartiiWPamieci(PZ.get()), "L/42");
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:L/42");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "42");
+  EXPECT_EQ(W.Scalar("select KolejnyWDniu from Dok where DokId = " + std::to_string(Id)), "7");
+  EXPECT_EQ(Zmiany(401, Id), 1);
+}
+
+TEST_F(ZapisRownoczesny, ASaveLosingEveryTryTellsOfTheOtherWorkstationAndLeavesTheElementAsItWas) {
+  Przegrywa(1000);
+  const std::string Przed = Stan();
+  auto PZ = ZNowaPartia(M.get(), 1);
+  PZ->KolejnyWDniuZadany = 7;
+  const std::string Nr = PZ->GetNrDok();
+  try {
+    PZ->Zapisz();
+    ADD_FAILURE() << "saved";
+  } catch (const EHLVDBError& E) {
+    EXPECT_EQ(E.Code, 1056);
+    EXPECT_EQ(E.QelMessage(), "Równoczesny zapis na innym stanowisku");
+    EXPECT_EQ(E.QelDescription().substr(0, 48), "Inne stanowisko zapisało dane w tej samej chwili");
+    // The import still reads it as a loss to another transaction.
+    EXPECT_TRUE(CzyBladPrzejsciowy(E));
+  }
+  EXPECT_EQ(Proby(), LiczbaProbZapisu);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Stan(), Przed);
+  EXPECT_TRUE(PZ->CzyNowy());
+  EXPECT_EQ(PZ->KolejnyWDniuZadany, 7);
+  EXPECT_EQ(PZ->GetNrDok(), Nr);
+  EXPECT_EQ(NrPartiiWPamieci(PZ.get()), "");
+
+  // Inside the caller's transaction it runs once: the caller's transaction
+  // is lost whole and the driver's error reaches its owner.
+  B->StartTransakcji();
+  try {
+    PZ->Zapisz();
+    ADD_FAILURE() << "saved";
+  } catch (const EHLVDBError& E) {
+    ADD_FAILURE() << E.Code;
+  } catch (const std::exception& E) {
+    EXPECT_TRUE(CzyBladPrzejsciowy(E)) << E.what();
+  }
+  B->WycofTransakcji();
+  EXPECT_EQ(Proby(), LiczbaProbZapisu + 1);
+  EXPECT_EQ(NrPartiiWPamieci(PZ.get()), "");
+
+  // Once the other lets go, the same element saves with the first numbers.
+  Przegrywa(0);
+  const int Id = PZ->Zapisz();
+  EXPECT_EQ(Partie(), "1:1:1:10:2.5:L/42");
+  EXPECT_EQ(W.Scalar("select KolejnyWDniu from Dok where DokId = " + std::to_string(Id)), "7");
+}
+
+// Two connections save receipts of other products on one date at the same
+// moment: each reads the day's number and the counters inside its
+// transaction before either writes, so one of them must lose and run again.
+TEST_F(ZapisRownoczesny, TwoWorkstationsSavingOnOneDateBothStoreWithTheirOwnNumbersAndLots) {
+  THLVBazaDanych B2(21, "7.3.117.371");
+  B2.PolaczBezOkna("Test", "ADMIN", true);
+  B2.DodajWykrytyUpgrade(117, "Partie");
+  {
+    auto M2 = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, &B2, nullptr);
+    M2->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+    auto A = ZNowaPartia(M.get(), 1);
+    auto Bdok = ZNowaPartia(M2.get(), 3);
+    // Each connection waits for the other at its first look for the day's
+    // number, then both go on.
+    std::barrier Spotkanie(2);
+    std::atomic<int> Odczyty{0};
+    auto Czekaj = [&](TMCustomDBLink::TQueryEvent Poprzedni) {
+      return [&, Poprzedni, Pierwszy = std::make_shared<bool>(true)](TMCustomDBLink* S, std::string& T, TMParams* Par,
+                                                                     TMQueryContext K, const Exception* E) {
+        if (K == mqcBeforeOpen && T.find("max(KolejnyWDniu)") != std::string::npos) {
+          ++Odczyty;
+          if (*Pierwszy) {
+            *Pierwszy = false;
+            Spotkanie.arrive_and_wait();
+          }
+        }
+        if (Poprzedni) Poprzedni(S, T, Par, K, E);
+      };
+    };
+    const auto Poprzedni1 = B->GetBaza()->OnQuery, Poprzedni2 = B2.GetBaza()->OnQuery;
+    B->GetBaza()->OnQuery = Czekaj(Poprzedni1);
+    B2.GetBaza()->OnQuery = Czekaj(Poprzedni2);
+    std::string Bledy;
+    std::mutex BledyMutex;
+    auto Zapisz = [&](TDmHLVDokument* d) {
+      return std::thread([&, d] {
+        try {
+          d->Zapisz();
+        } catch (const std::exception& E) {
+          std::lock_guard<std::mutex> L(BledyMutex);
+          Bledy += E.what();
+        }
+      });
+    };
+    std::thread T1 = Zapisz(A.get()), T2 = Zapisz(Bdok.get());
+    T1.join();
+    T2.join();
+    B->GetBaza()->OnQuery = Poprzedni1;
+    B2.GetBaza()->OnQuery = Poprzedni2;
+    EXPECT_EQ(Bledy, "");
+    // One of them read the day's number again.
+    EXPECT_EQ(Odczyty.load(), 3);
+    EXPECT_FALSE(A->CzyNowy());
+    EXPECT_FALSE(Bdok->CzyNowy());
+    const std::set<std::string> Partie{NrPartiiWPamieci(A.get()), NrPartiiWPamieci(Bdok.get())};
+    EXPECT_EQ(Partie, (std::set<std::string>{"L/42", "L/43"}));
+  }
+  B2.Odlacz();
+  EXPECT_EQ(W.Scalar("select string_agg(NrPartii, ' ' order by NrPartii) from PrtMag"), "L/42 L/43");
+  EXPECT_EQ(W.Scalar("select Licznik from NumDok where TypNumeru = 1001"), "43");
+  EXPECT_EQ(W.Count("select count(distinct KolejnyWDniu) from Dok where TypDok = 2"), 2);
+  EXPECT_EQ(W.Scalar("select string_agg(KolejnyWDniu::text, ' ' order by KolejnyWDniu) from Dok where TypDok = 2"),
+            "1 2");
+  EXPECT_EQ(W.Count("select count(distinct NrDok) from Dok where TypDok = 2"), 2);
+  EXPECT_EQ(Stany(), "1:1:110.000 1:3:60.000 2:1:0.000");
+}
+
+// Two workstations open one stored issue of 4; A lowers the line to 2 and
+// saves, then B, who read it before, changes only a header text.
+TEST_F(ZapisZPartiami, ASaveOfADocumentAnotherChangedSinceItWasOpenedIsRefused) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  const int Id = Wydanie(4)->Zapisz();
+  // An old stamp, so that A's save surely gives another.
+  W.Sql->Exec("update Dok set Zmiana = '2026-01-01 10:00' where DokId = " + std::to_string(Id));
+  auto A = Wczytany(Id);
+  auto Bdok = Wczytany(Id);
+  A->GetPozycje()->PrzejdzDoPozycji(0);
+  A->GetPozycje()->UstawPozycjeCena(9, 0, 2);
+  A->Zapisz();
+  const std::string PoA = Partie() + " " + Linki(Id) + " " + Stany();
+  EXPECT_EQ(Partie(), "1:1:1:8:2.5");
+  Bdok->SetParam1(5);
+  EXPECT_EQ(Kod([&] { Bdok->Zapisz(); }), 2957);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
+  EXPECT_EQ(Partie() + " " + Linki(Id) + " " + Stany(), PoA);
+  EXPECT_EQ(W.Scalar("select trim_scale(IloscMinus) from PozDok where DokId = " + std::to_string(Id)), "2");
+  EXPECT_EQ(W.Scalar("select Param1 from Dok where DokId = " + std::to_string(Id)), "0");
+  // A, whose save stamped the document, saves again; so does a fresh reading.
+  A->GetPozycje()->PrzejdzDoPozycji(0);
+  A->GetPozycje()->UstawPozycjeCena(9, 0, 3);
+  A->Zapisz();
+  EXPECT_EQ(Partie(), "1:1:1:7:2.5");
+  auto C = Wczytany(Id);
+  C->SetParam1(5);
+  C->Zapisz();
+  EXPECT_EQ(W.Scalar("select Param1 from Dok where DokId = " + std::to_string(Id)), "5");
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ TEST(EHLVWDError, RowsGiveMessageAndDescriptionWithTheExtraText) {
       {2956, "FV/1", "Nie można usunąć dok. dostawy",
        "Do usuwanego dokumentu dostawy został już wygenerowany zwrot lub rozbieżność o NrDok: FV/1. Aby usunąć tą "
        "dostawę należy najpierw usunąć dokument: FV/1."},
+      {2957, "", "Dokument zmieniony na innym stanowisku",
+       "Od chwili otwarcia dokumentu ktoś inny zapisał w nim zmiany. Zapis nie został wykonany, aby ich nie "
+       "cofnąć.\r\nNależy ponownie otworzyć dokument i wprowadzić zmiany jeszcze raz."},
   };
   for (const auto& W : Wiersze) {
     EHLVWDError E(W.Kod, W.Tekst);
@@ -82,7 +85,7 @@ TEST(EHLVWDError, CodeTextAndDisplayText) {
 TEST(EHLVWDError, CodesWithoutRowGiveTheDefaults) {
   const int Luki[] = {2000, 2049, 2058, 2099, 2105, 2200, 2202, 2300, 2304, 2305, 2309, 2320, 2325, 2350,
                       2354, 2355, 2403, 2415, 2800, 2811, 2812, 2817, 2825, 2829, 2844, 2850, 2853, 2870,
-                      2906, 2928, 2942, 2946, 2952, 2957};
+                      2906, 2928, 2942, 2946, 2952, 2958};
   for (int Kod : Luki) {
     EHLVWDError E(Kod, "tekst");
     EXPECT_EQ(E.QelMessage(), "Nieznany wyjątek") << Kod;
@@ -95,7 +98,7 @@ TEST(EHLVWDError, CodesWithoutRowGiveTheDefaults) {
 }
 
 TEST(EHLVWDError, EveryCodeOfTheRangeBuildsItsTexts) {
-  for (int Kod = 2001; Kod <= 2956; ++Kod) {
+  for (int Kod = 2001; Kod <= 2957; ++Kod) {
     EHLVWDError E(Kod, "abc");
     EXPECT_FALSE(E.QelMessage().empty()) << Kod;
     EXPECT_FALSE(E.QelDescription().empty()) << Kod;
