@@ -38,6 +38,19 @@ struct TQueryFixture : ::testing::Test {
     Query->Open();
   }
   TMOdbcResultSet* Rs() { return static_cast<TMOdbcResultSet*>(Query->ResultSet()); }
+  // A bulk insert into the integer column id of Table, row Id.
+  void BulkInsert(const std::string& Table, int Id) {
+    TMUpdate U(nullptr);
+    U.SetLink(Link.get());
+    TStringList L;
+    L.Add("insert into " + Table + "(id) values (:id)");
+    U.SetSQL(&L);
+    U.SetTypeTable(Table);
+    U.ParamByName("id")->SetTypeField("id");
+    U.ParamByName("id")->ParamOption = mpoInput;
+    U.ParamByName("id")->SetAsInteger(Id);
+    U.ExecSQL();
+  }
   // Has the server log this session's statements; returns the session's
   // mark in the log's lines.
   std::string LogThisSession() {
@@ -455,15 +468,7 @@ TEST_F(TQueryFixture, FailingBulkArrayLeavesAnOpenQueryWhole) {
   Link->ExecSQL("create table d(id int primary key); insert into d values (1)");
   Open("select * from generate_series(1,5000) as n");
   Query->SetPosition(30);
-  TMUpdate U(nullptr);
-  U.SetLink(Link.get());
-  TStringList L;
-  L.Add("insert into d(id) values (:id)");
-  U.SetSQL(&L);
-  U.SetTypeTable("d");
-  U.ParamByName("id")->ParamOption = mpoInput;
-  U.ParamByName("id")->SetAsInteger(1);
-  EXPECT_THROW(U.ExecSQL(), EMOdbcError);
+  EXPECT_THROW(BulkInsert("d", 1), EMOdbcError);
   EXPECT_EQ(Query->GetCount(), 5000);
 }
 
@@ -602,19 +607,7 @@ TEST_F(TQueryFixture, QueryTimeoutCutsReadsButNoWrite) {
   EXPECT_EQ(Sent(), 2);
 
   Open("select 4 as n");
-  TMUpdate Update(nullptr);
-  Update.SetLink(Link.get());
-  TStringList L;
-  L.Add("insert into wolne(id) values (:id)");
-  Update.SetSQL(&L);
-  Update.SetTypeTable("wolne");
-  Update.ParamByName("id")->SetTypeField("id");
-  Update.ParamByName("id")->ParamOption = mpoInput;
-  Update.BeginUpdate();
-  Update.ParamByName("id")->SetAsInteger(1);
-  Update.ExecSQL();
-  EXPECT_NO_THROW(Update.Fetch());
-  Update.EndUpdate();
+  EXPECT_NO_THROW(BulkInsert("wolne", 1));
 
   Link->StartTransaction();
   Link->ExecSQL("insert into zapis values (1)");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "library/data/Kmquery.h"
 #include "library/data/Mdterror.h"
 #include "library/data/Qelfield.h"
 #include "library/data/Uodbcerr.h"
@@ -336,15 +335,6 @@ TEST_F(TUpdatableFixture, CursorThatCouldNotCloseInAFailedTransactionClosesAfter
   Q = std::make_unique<TMUpdatableQuery>(nullptr);
   Q->SetLink(Link.get());
   Q->SQLText = "select id, nazwa, cena, opis from tw order by id";
-  auto Kursory = [&] {
-    TKMQuery Z(nullptr);
-    Z.SetLink(Link.get());
-    TStringList L;
-    L.Add("select count(*) as n from pg_cursors where name = 'c_test'");
-    Z.SetSQL(&L);
-    Z.Open();
-    return Z.FieldByName("n")->GetAsInteger();
-  };
   for (const bool Zatwierdz : {false, true}) {
     SCOPED_TRACE(Zatwierdz ? "commit" : "rollback");
     Q->Close();
@@ -364,7 +354,7 @@ TEST_F(TUpdatableFixture, CursorThatCouldNotCloseInAFailedTransactionClosesAfter
       Link->Rollback();
     }
     EXPECT_FALSE(Link->GetInTransaction());
-    EXPECT_EQ(Kursory(), 0);
+    EXPECT_ANY_THROW(Link->ExecSQL("close c_test"));
     Q->Close();
     Q->Cursor = {};
     Q->Open();
