@@ -22,10 +22,12 @@
 // made the same way, taken as the driver got them, are sent again in order on
 // a plain connection through the same data source (the same driver settings)
 // by a bare ODBC loop: every column bound as text, 100 rows an array, read to
-// the end. Prints the loop's best of three against the copy and the export,
-// and its time by kind of statement (its leading comment, else its first
-// line), the kinds over 1 % of the loop, largest first. The copy reads only
-// the five tables; the export must send its statements through the driver.
+// the end; the product buffer's statement through the server cursor the
+// program reads it through, a block at a time. Prints the loop's best of
+// three against the copy and the export, and its time by kind of statement
+// (its leading comment, else its first line), the kinds over 1 % of the
+// loop, largest first. The copy reads only the five tables; the export must
+// send its statements through the driver.
 
 #include <benchmark/benchmark.h>
 #include <sql.h>
@@ -254,8 +256,13 @@ void PelnyEksportMaly() {
 // bare ODBC loop.
 
 // The read statements of one full export in the order it sent them, each as
-// the driver got it.
-std::vector<std::string> Odczyty;
+// the driver got it, with the server cursor it was read through (none for
+// most: the driver's own choice).
+struct TOdczyt {
+  std::string Tekst;
+  TMUpdatableQuery::TCursor Kursor;
+};
+std::vector<TOdczyt> Odczyty;
 int Polaczenia = 0;  // connections made while the statements were taken
 struct TOdczytGoly {
   double Sekundy = 0;
@@ -300,7 +307,7 @@ struct TZapisOdczytow {
       }
       // A write is no read.
       const std::string Slowo = PierwszeSlowo(Wyslany);
-      if (Slowo != "insert" && Slowo != "update" && Slowo != "delete") Odczyty.push_back(Wyslany);
+      if (Slowo != "insert" && Slowo != "update" && Slowo != "delete") Odczyty.push_back({Wyslany, {}});
     }
   }
 };
@@ -310,15 +317,15 @@ void PodepnijLink(TMCustomDBLink* Link) {
 }
 
 // The product buffer's own query sends its statement (and the declaration of
-// its cursor) to the driver directly, past the link's event: its text is
-// taken from the query when the first row of a read arrives. A zero-row read
-// is missed, which the full load never is.
+// its cursor) to the driver directly, past the link's event: its text and
+// cursor are taken from the query when the first row of a read arrives. A
+// zero-row read is missed, which the full load never is.
 void PodepnijBufor(TMUpdatableQuery* Q) {
   Q->OnProgress = [Programu = Q->OnProgress](TMUpdatableQuery* S, int Etap, int Biezacy, int Ogolem, int& Pozycja) {
     if (Programu) Programu(S, Etap, Biezacy, Ogolem, Pozycja);
     // Reads report no total; merging the rows read sends nothing.
-    if (Biezacy == 0 && Ogolem < 0 && (Odczyty.empty() || Odczyty.back() != S->SQLText))
-      Odczyty.push_back(S->SQLText);
+    if (Biezacy == 0 && Ogolem < 0 && (Odczyty.empty() || Odczyty.back().Tekst != S->SQLText))
+      Odczyty.push_back({S->SQLText, S->Cursor});
   };
 }
 
@@ -345,15 +352,15 @@ void ZapiszOdczytyPelnegoEksportu() {
   W->Inicjuj();
   W->Eksportuj();
   if (Odczyty.empty()) throw std::runtime_error("no read statement of the export was captured");
-  if (std::none_of(Odczyty.begin(), Odczyty.end(), [](const std::string& T) {
-        return T.find("Bufor towarow - wczytywanie towarow */") != std::string::npos;
+  if (std::none_of(Odczyty.begin(), Odczyty.end(), [](const TOdczyt& O) {
+        return O.Tekst.find("Bufor towarow - wczytywanie towarow */") != std::string::npos && !O.Kursor.Fetch.empty();
       }))
-    throw std::runtime_error("the product buffer's statement was not captured");
+    throw std::runtime_error("the product buffer's statement was not captured with its cursor");
 }
 
 // One statement as a bare client reads it: every column as text into arrays
 // of 100 rows. Returns the rows; Bajty sums the lengths read.
-long OdczytajGolo(SQLHDBC Dbc, const std::string& Tekst, size_t& Bajty) {
+long OdczytajTekst(SQLHDBC Dbc, const std::string& Tekst, size_t& Bajty) {
   constexpr SQLULEN Wierszy = 100;
   SQLHSTMT S = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, Dbc, &S)))
@@ -396,6 +403,22 @@ long OdczytajGolo(SQLHDBC Dbc, const std::string& Tekst, size_t& Bajty) {
     N += static_cast<long>(Pobrane);
   }
   if (Kolumn > 0 && !SQL_SUCCEEDED(Rc) && Rc != SQL_NO_DATA) throw Blad("fetching failed");
+  return N;
+}
+
+// A read statement as the program sends it: through its server cursor, a
+// block at a time, when it has one (the driver would otherwise take a
+// statement that begins with a comment whole), else as it is.
+long OdczytajGolo(SQLHDBC Dbc, const TOdczyt& O, size_t& Bajty) {
+  if (O.Kursor.Fetch.empty()) return OdczytajTekst(Dbc, O.Tekst, Bajty);
+  OdczytajTekst(Dbc, O.Kursor.Declare + O.Tekst, Bajty);
+  long N = 0;
+  for (;;) {
+    const long Blok = OdczytajTekst(Dbc, O.Kursor.Fetch, Bajty);
+    N += Blok;
+    if (Blok < O.Kursor.Rows) break;
+  }
+  OdczytajTekst(Dbc, O.Kursor.Close, Bajty);
   return N;
 }
 
@@ -500,7 +523,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::pair<double, int>> Rodzaje;
     for (size_t I = 0; I < Odczyty.size(); ++I) {
       Wierszy += NajlepszyOdczyt[I].Wiersze;
-      auto& R = Rodzaje[RodzajOdczytu(Odczyty[I])];
+      auto& R = Rodzaje[RodzajOdczytu(Odczyty[I].Tekst)];
       R.first += NajlepszyOdczyt[I].Sekundy;
       ++R.second;
     }

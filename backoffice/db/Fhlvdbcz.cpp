@@ -152,8 +152,7 @@ void TFmHLVDBCzytnik::WlaczCzytnik(bool wlacz, bool zglosBlad) {
     return;
   }
   if (Thread->GetAlive()) {
-    Thread->SetAlive(false);
-    while (Thread->GetAlive()) Sleep(100);
+    Thread->StopAndWait(100);
   }
   OproznijKolejke();
   if (Port->GetActive()) Port->SetActive(false);

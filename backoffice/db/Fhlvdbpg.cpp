@@ -25,11 +25,6 @@ void WypelnijAnimacje(TImageList* L) {
   }
 }
 
-void CzekajNaKoniec(TMThread* T, int PauzaMs) {
-  T->SetAlive(false);
-  while (T->GetAlive()) Sleep(PauzaMs);
-}
-
 }  // namespace
 
 TDateTime OstatnieZamkniecieProgressDB() { return GOstatnieZamkniecie; }
@@ -75,7 +70,7 @@ TFmHLVDBProgress::TFmHLVDBProgress(TComponent* AOwner, bool APrzerywalne, const 
 
 TFmHLVDBProgress::~TFmHLVDBProgress() {
   // The job holds this window: it must be over before the window goes.
-  CzekajNaKoniec(Thread, 10);
+  Thread->StopAndWait(10);
 }
 
 void TFmHLVDBProgress::Zwin() {
@@ -112,7 +107,7 @@ void TFmHLVDBProgress::TimerTimer(TObject*) {
   } catch (const std::exception& E) {
     Thread->SetAlive(false);
     EMException::ShowExceptionNow(&E);
-    CzekajNaKoniec(Thread, 10);
+    Thread->StopAndWait(10);
     Zakonczone = true;
     SetModalResult(mrCancel);
   }
@@ -176,7 +171,7 @@ bool WykonajZPostepemDB(const std::string& ATekst, bool APrzerywalne, TImageList
     if (!Okno->Zwiniete) Okno->ZapiszUstawienia("Okna\\ProgressDB", nullptr);
     Okno->Timer->SetEnabled(false);
     if (!Okno->Zwiniete) GOstatnieZamkniecie = Now();
-    CzekajNaKoniec(Okno->Thread, 100);
+    Okno->Thread->StopAndWait(100);
   }
   if (Okno->Thread->ShowExitError(false)) Wynik = false;
   if (Okno->ZadaniePrzerwane) Wynik = false;

@@ -40,11 +40,6 @@ void Kolejkuj(TFmHLVProgress* Okno, uint8_t Rodzaj, const std::string& Tekst) {
   Okno->Queue->Put(new THLVProgressMessage{Rodzaj, Tekst}, 0);
 }
 
-void CzekajNaKoniec(TMThread* T, int PauzaMs) {
-  T->SetAlive(false);
-  while (T->GetAlive()) Sleep(PauzaMs);
-}
-
 struct TKursor {
   TCursor Zapamietany = Screen->Cursor();
   ~TKursor() { Screen->SetCursor(Zapamietany); }
@@ -121,7 +116,7 @@ TFmHLVProgress::TFmHLVProgress(TComponent* AOwner, bool APrzerywalne, THLVKrok A
 
 TFmHLVProgress::~TFmHLVProgress() {
   // The job holds this window and its queue: it must be over first.
-  CzekajNaKoniec(Thread, 10);
+  Thread->StopAndWait(10);
   Queue->ClearAll();
 }
 
@@ -249,14 +244,14 @@ void TFmHLVProgress::TimerTimer(TObject*) {
   } catch (const std::exception& E) {
     Thread->SetAlive(false);
     EMException::ShowExceptionNow(&E);
-    CzekajNaKoniec(Thread, 10);
+    Thread->StopAndWait(10);
     Zakonczono = true;
     SetModalResult(mrCancel);
     return;
   } catch (...) {
     Thread->SetAlive(false);
     EMException::ShowExceptionNow(nullptr);
-    CzekajNaKoniec(Thread, 10);
+    Thread->StopAndWait(10);
     Zakonczono = true;
     SetModalResult(mrCancel);
     return;
@@ -323,7 +318,7 @@ bool WykonajZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, TImageList* AO
     }
     Okno->Timer->SetEnabled(false);
     if (!Okno->Ukryte) CzasZamknieciaOstatniego = Now();
-    CzekajNaKoniec(Okno->Thread, 100);
+    Okno->Thread->StopAndWait(100);
   }
   if (Okno->Thread->ShowExitError(false)) Wynik = false;
   return Wynik;
@@ -351,7 +346,7 @@ bool WykonajCyklicznieZPostepem(TDmHLVWDWykazy* AWykazy, bool APrzerywalne, int 
   Okno->ZapiszUstawienia(KluczOkna, nullptr);
   Okno->Timer->SetEnabled(false);
   if (!Okno->Ukryte) CzasZamknieciaOstatniego = Now();
-  CzekajNaKoniec(Okno->Thread, 10);
+  Okno->Thread->StopAndWait(10);
   return Wynik;
 }
 

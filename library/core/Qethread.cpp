@@ -13,6 +13,7 @@
 #include "library/core/Mfierror.h"
 #include "library/core/Qelerror.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Messages.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TMThread::TMThread(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMThread::~TMThread() {
   try {
-    while (GetAlive()) SetAlive(false);
+    StopAndWait(100);
   } catch (...) {
     // A destructor must not raise: the object goes either way.
   }
@@ -86,6 +87,17 @@ TMThread::~TMThread() {
     // A destructor must not raise: the object goes either way.
   }
   delete FExitError;
+}
+
+void TMThread::StopAndWait(int PauseMs) {
+  SetAlive(false);
+  for (;;) {
+    {
+      std::lock_guard<std::recursive_mutex> g(FLock);
+      if (!FAlive || FId == CurrentThreadId()) return;
+    }
+    SleepHandlingWorkerCalls(static_cast<unsigned>(PauseMs));
+  }
 }
 
 bool TMThread::GetAlive() {

@@ -36,6 +36,12 @@ public:
   bool ShowExitError(bool AWrapper);
   void ThrowExitError();
 
+  // Asks the worker to end and waits until it has, looking every PauseMs.
+  // A window thread that waits runs meanwhile the window calls the worker
+  // makes (SendMessage, SetTimer, ...), which wait for that thread. Called
+  // by the worker itself it returns at once.
+  void StopAndWait(int PauseMs);
+
   // Stack given to the worker: never less than the system's default, as on
   // Windows, where this size is only the stack's first commitment.
   uint32_t StackSize = 4096;

@@ -79,6 +79,8 @@ void TMOdbcSQLUpdate::CreateFieldDataForTable(const std::string& ATable, const s
       FLink->LeavingCall();
     });
     FLink->SecureCursors();
+    // The bulk write follows; the probe reads no row.
+    FLink->LiftQueryTimeout();
     SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FLink->ConnectionHandle(), &S);
     if (!Succeeded(Rc)) {
       S = SQL_NULL_HSTMT;
@@ -214,6 +216,7 @@ void TMOdbcSQLUpdate::DoFetchRows(int Count) {
     if (FMarkers[I]->NeedsRebind()) FMarkers[I]->BindParameter(FHStmt, static_cast<int>(I) + 1);
   for (int I = 0; I < Count; ++I) FParamStatus[I] = 0;
   FLink->SecureCursors();
+  FLink->LiftQueryTimeout();
   Rc = SQLExecute(FHStmt);
   if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(465, Rc, SQL_HANDLE_STMT, FHStmt);
   if (FRowsPerExecution > 1 && (Rc == SQL_SUCCESS_WITH_INFO || Rc == SQL_NO_DATA)) {

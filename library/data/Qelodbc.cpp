@@ -245,6 +245,7 @@ void TMOdbcLink::DoConnect(const std::string& UserID, const std::string& Passwor
     FSessionTimeout = Succeeded(SQLGetInfo(Dbc, SQL_DBMS_NAME, Dbms, sizeof Dbms, &DbmsLen)) &&
                       std::string(reinterpret_cast<char*>(Dbms)) == "PostgreSQL";
     FSessionTimeoutSet = 0;
+    FCursorsToClose.clear();
     // psqlODBC's own attribute: whether the data source declares a cursor
     // for every query. Asked of that driver only.
     SQLINTEGER Deklaruje = 0;
@@ -260,13 +261,14 @@ void TMOdbcLink::DoDisconnect() {
   EnteringTransaction();
   EnteringCall();
   try {
+    FCursorsToClose.clear();
     if (FHDbc != nullptr) {
       if (FInTransaction) {
-        try {
-          DoRollback();
-        } catch (...) {
-          // The server ends the transaction with the session anyway.
-        }
+        // Autocommit stays off: switched on after a refused rollback it
+        // could commit. The server ends the transaction with the session.
+        FInTransaction = false;
+        SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
+        LeavingTransaction();
       }
       SQLDisconnect(FHDbc);
       SQLFreeHandle(SQL_HANDLE_DBC, FHDbc);
@@ -302,20 +304,28 @@ void TMOdbcLink::DoStartTransaction() {
 void TMOdbcLink::DoCommit() {
   EnteringCall();
   FInTransaction = false;
+  // Deferred checks and triggers run at the commit: work the read time-out
+  // must not cut.
+  LiftQueryTimeout();
   SQLRETURN Rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_COMMIT);
   if (!Succeeded(Rc)) {
     // Read the reasons before the rollback replaces them.
     std::unique_ptr<EMOdbcDriverError> Chain(EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
-    SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
+    const bool Wycofana = Succeeded(SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK));
     FSessionTimeoutSet = -1;
-    SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
+    if (Wycofana) SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
     LeavingCall();
     LeavingTransaction();
+    if (Wycofana)
+      CloseLeftCursors();
+    else
+      Break();
     throw EMOdbcError(409, Rc, Chain.get());
   }
   SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
   LeavingCall();
   LeavingTransaction();
+  CloseLeftCursors();
 }
 
 void TMOdbcLink::DoRollback() {
@@ -324,40 +334,75 @@ void TMOdbcLink::DoRollback() {
   // A time-out set inside the transaction went with it.
   FSessionTimeoutSet = -1;
   const SQLRETURN Rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
-  // Read the reasons before the next call replaces them.
-  std::unique_ptr<EMOdbcDriverError> Chain(
-      Succeeded(Rc) ? nullptr : EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
+  if (!Succeeded(Rc)) {
+    // Read the reasons before the disconnection replaces them.
+    std::unique_ptr<EMOdbcDriverError> Chain(EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
+    LeavingCall();
+    LeavingTransaction();
+    Break();
+    // The failure is the caller's to record.
+    throw EMOdbcError(409, Rc, Chain.get());
+  }
   SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
   LeavingCall();
   LeavingTransaction();
-  // The link is out of its transaction either way; the failure is the
-  // caller's to record.
-  if (!Succeeded(Rc)) throw EMOdbcError(409, Rc, Chain.get());
+  CloseLeftCursors();
+}
+
+void TMOdbcLink::Break() {
+  try {
+    Close();
+  } catch (...) {
+    // A query that failed to close: the handle goes all the same, so that
+    // nothing more reaches the server on this session.
+    DoDisconnect();
+  }
+}
+
+bool TMOdbcLink::ExecOwn(const std::string& ASQL) {
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &S))) return false;
+  std::string Text = ASQL;
+  const bool Wykonana = Succeeded(SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Text.data()), SQL_NTS));
+  SQLFreeHandle(SQL_HANDLE_STMT, S);
+  return Wykonana;
+}
+
+bool TMOdbcLink::SetSessionTimeout(int Seconds) {
+  if (FSessionTimeoutSet == Seconds) return true;
+  if (ExecOwn(Seconds > 0 ? "set statement_timeout = " + std::to_string(Seconds * 1000)
+                          : std::string("reset statement_timeout"))) {
+    FSessionTimeoutSet = Seconds;
+    return true;
+  }
+  FSessionTimeoutSet = -1;
+  return false;
 }
 
 void TMOdbcLink::ApplyQueryTimeout(void* AStatement) {
-  if (!FSessionTimeout) {
-    if (FQueryTimeout > 0) SetStmtAttr(AStatement, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FQueryTimeout), 441);
-    return;
-  }
-  if (FSessionTimeoutSet == FQueryTimeout) return;
-  const std::string Sql = FQueryTimeout > 0 ? "set statement_timeout = " + std::to_string(FQueryTimeout * 1000)
-                                            : std::string("reset statement_timeout");
-  SQLHSTMT S = SQL_NULL_HSTMT;
-  bool Set = false;
-  if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &S))) {
-    std::string Text = Sql;
-    Set = Succeeded(SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Text.data()), SQL_NTS));
-    SQLFreeHandle(SQL_HANDLE_STMT, S);
-  }
-  if (Set) {
-    FSessionTimeoutSet = FQueryTimeout;
-    return;
-  }
-  // The session refused it (an aborted transaction): this statement takes
-  // it as the driver gives it, and the session is tried again next time.
-  FSessionTimeoutSet = -1;
+  if (FSessionTimeout && SetSessionTimeout(FQueryTimeout)) return;
+  // Another server takes it per statement. A session that refused it (an
+  // aborted transaction) is tried again next time; this statement takes it
+  // as the driver gives it.
   if (FQueryTimeout > 0) SetStmtAttr(AStatement, SQL_ATTR_QUERY_TIMEOUT, IntAttr(FQueryTimeout), 441);
+}
+
+void TMOdbcLink::LiftQueryTimeout() {
+  // A session that refuses it (an aborted transaction) refuses the write too.
+  if (FSessionTimeout) SetSessionTimeout(0);
+}
+
+void TMOdbcLink::CloseAfterTransaction(const std::string& ACloseSQL) { FCursorsToClose.push_back(ACloseSQL); }
+
+void TMOdbcLink::CloseLeftCursors() {
+  if (FCursorsToClose.empty() || FHDbc == nullptr) return;
+  const std::vector<std::string> Kursory = std::move(FCursorsToClose);
+  FCursorsToClose.clear();
+  EnteringCall();
+  // A refusal is a cursor the transaction took along: declared inside it,
+  // it ended with it.
+  for (const std::string& Zamkniecie : Kursory) ExecOwn(Zamkniecie);
+  LeavingCall();
 }
 
 bool TMOdbcLink::ReadWhole() {
@@ -417,6 +462,7 @@ void TMOdbcLink::DoExecSQL(const std::string& Text, TMParams* Params) {
       LeavingTransaction();
     });
     SecureCursors();
+    LiftQueryTimeout();
     SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, FHDbc, &S);
     if (!Succeeded(Rc)) {
       S = SQL_NULL_HSTMT;

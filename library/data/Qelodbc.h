@@ -93,10 +93,19 @@ class TMOdbcLink : public TMCustomDBLink {
   static void* FHEnv;
   static int32_t FEnvUsageCount;
 
-  // Gives a statement the link's query time-out. A server that takes it as a
-  // session setting (PostgreSQL: the driver would set it before and reset it
-  // after every statement) gets it once, and again only when it changes.
+  // The query time-out holds for reads only: a statement that opens a
+  // result gets it, a write (a direct statement, a bulk array, a commit)
+  // runs without it. A server that takes it as a session setting
+  // (PostgreSQL: the driver would set it before and reset it after every
+  // statement) is told only when the wanted value changes, so reads in a row
+  // or writes in a row cost nothing more.
   void ApplyQueryTimeout(void* AStatement);
+  void LiftQueryTimeout();
+
+  // A cursor whose closing failed inside a transaction (the server refuses
+  // every statement of a failed one) is closed by ACloseSQL after the
+  // transaction ends, as a cursor held over from before it outlives it.
+  void CloseAfterTransaction(const std::string& ACloseSQL);
 
   // Whether the next query is to be read whole; switches the driver's
   // cursors off for it, and back on through ResumeCursors after it ran.
@@ -123,9 +132,21 @@ class TMOdbcLink : public TMCustomDBLink {
   // The time-out the session holds: 0 the server's own, -1 not known.
   int FSessionTimeoutSet = 0;
   std::unique_ptr<TMOdbcSynchronizer> FSynchronizer;
+  std::vector<std::string> FCursorsToClose;
   bool FCursorToSecure = false;
   int FSmallReads = 0;
   bool FDeclareFetch = false;  // the driver reads queries through server cursors
+  // Runs a statement of the link's own on a handle of its own; false when
+  // the driver refused it.
+  bool ExecOwn(const std::string& ASQL);
+  // Brings the session's time-out to Seconds (0: the server's own); false
+  // when the session refused it.
+  bool SetSessionTimeout(int Seconds);
+  void CloseLeftCursors();
+  // After a refused rollback: the driver may still hold the transaction, and
+  // anything more on the connection (autocommit switched on) could commit
+  // it. The link disconnects, which the server takes as a rollback.
+  void Break();
   friend class TMOdbcSmallReads;
 };
 

@@ -67,7 +67,10 @@ void TMUpdatableQuery::CloseStmt() {
     try {
       ExecOnce(Cursor.Close);
     } catch (...) {
-      // A cursor the server no longer has needs no closing.
+      // Outside a transaction a refusal is a cursor the server no longer
+      // has. Inside one the server refuses every statement once one failed,
+      // and a cursor declared before the transaction would outlive it.
+      if (FLink->GetInTransaction()) FLink->CloseAfterTransaction(Cursor.Close);
     }
   }
   FLink->LeavingCall();
@@ -189,6 +192,7 @@ int TMUpdatableQuery::FetchBlock() {
     // A whole block: the cursor may hold more. The bound columns stay.
     SQLCloseCursor(FHStmt);
     FCursorRows = 0;
+    FLink->ApplyQueryTimeout(FHStmt);
     std::string Sql = FLink->OEMConversion ? Cp1250ToCp852(Cursor.Fetch) : Cursor.Fetch;
     Rc = SQLExecDirect(FHStmt, reinterpret_cast<SQLCHAR*>(Sql.data()), SQL_NTS);
     if (!Succeeded(Rc) && Rc != SQL_NO_DATA) EMOdbcError::GenerateOdbcDriverErrors(416, Rc, SQL_HANDLE_STMT, FHStmt);

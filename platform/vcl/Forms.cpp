@@ -967,22 +967,5 @@ void TScreen::SetCursor(TCursor Value)
 void RunInMainThread(const std::function<void()>& Work)
 {
     vclqt::EnsureApplication();
-    QCoreApplication* App = QCoreApplication::instance();
-    if (QThread::currentThread() == App->thread()) {
-        Work();
-        return;
-    }
-    std::exception_ptr Error;
-    QMetaObject::invokeMethod(
-        App,
-        [&] {
-            try {
-                Work();
-            } catch (...) {
-                Error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (Error)
-        std::rethrow_exception(Error);
+    vclqt::RunOnWindowThread(Work);
 }

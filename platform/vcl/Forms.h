@@ -291,5 +291,6 @@ extern TScreen* Screen;
 
 // Runs Work on the thread of the windows and waits for it (at once when
 // called there), as a worker's window work must. An exception of Work passes
-// on to the caller.
+// on to the caller. The window thread runs it from its event loop, or while
+// it waits for a worker (SleepHandlingWorkerCalls, Messages.h).
 void RunInMainThread(const std::function<void()>& Work);

@@ -6,11 +6,17 @@
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <exception>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/private/QtPeer.h"
 
@@ -36,26 +42,123 @@ TWinControl* LiveWindow(HWND Wnd)
 template <class F>
 auto OnWindowThread(F Call) -> decltype(Call())
 {
-    QCoreApplication* App = QCoreApplication::instance();
-    if (!App || QThread::currentThread() == App->thread())
-        return Call();
     decltype(Call()) Result{};
-    std::exception_ptr Error;
-    QMetaObject::invokeMethod(
-        App,
-        [&] {
-            try {
-                Result = Call();
-            } catch (...) {
-                Error = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (Error)
-        std::rethrow_exception(Error);
+    vclqt::RunOnWindowThread([&] { Result = Call(); });
     return Result;
 }
+
+// Workers' calls wait in this queue for the window thread, which takes them
+// from its event loop (woken by an event to the receiver) or from a wait for
+// a worker. Kept with the standard library's locks, which a thread checker
+// sees, rather than in Qt's queue.
+struct TWorkerCall {
+    const std::function<void()>* Work;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+std::mutex WorkerCallsLock;
+std::condition_variable WorkerCallCame, WorkerCallDone;
+std::deque<TWorkerCall*> WorkerCalls;
+// No window thread any more to run them: the application is gone.
+bool WorkerCallsEnded = false;
+std::atomic<QObject*> WorkerCallReceiver{nullptr};
+constexpr int WorkerCallEventType = QEvent::User + 78;
+
+// On the window thread: runs the calls that wait, oldest first.
+void RunWorkerCalls()
+{
+    for (;;) {
+        TWorkerCall* Call;
+        {
+            std::lock_guard<std::mutex> Lock(WorkerCallsLock);
+            if (WorkerCalls.empty())
+                return;
+            Call = WorkerCalls.front();
+            WorkerCalls.pop_front();
+        }
+        try {
+            (*Call->Work)();
+        } catch (...) {
+            Call->Error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> Lock(WorkerCallsLock);
+            Call->Done = true;
+        }
+        WorkerCallDone.notify_all();
+    }
+}
+
+class TWorkerCallReceiver : public QObject {
+public:
+    using QObject::QObject;
+    ~TWorkerCallReceiver() override
+    {
+        WorkerCallReceiver = nullptr;
+        {
+            std::lock_guard<std::mutex> Lock(WorkerCallsLock);
+            WorkerCallsEnded = true;
+            for (TWorkerCall* Call : WorkerCalls)
+                Call->Done = true;
+            WorkerCalls.clear();
+        }
+        WorkerCallDone.notify_all();
+    }
+    bool event(QEvent* E) override
+    {
+        if (E->type() != QEvent::Type(WorkerCallEventType))
+            return QObject::event(E);
+        RunWorkerCalls();
+        return true;
+    }
+};
 }  // namespace
+
+namespace vclqt {
+
+void MakeWorkerCallReceiver(QCoreApplication* App) { WorkerCallReceiver = new TWorkerCallReceiver(App); }
+
+void RunOnWindowThread(const std::function<void()>& Work)
+{
+    QCoreApplication* App = QCoreApplication::instance();
+    QObject* Receiver = WorkerCallReceiver;
+    if (!App || !Receiver || QThread::currentThread() == App->thread()) {
+        Work();
+        return;
+    }
+    TWorkerCall Call{&Work, nullptr};
+    {
+        std::lock_guard<std::mutex> Lock(WorkerCallsLock);
+        if (WorkerCallsEnded)
+            return;
+        WorkerCalls.push_back(&Call);
+    }
+    WorkerCallCame.notify_all();
+    QCoreApplication::postEvent(Receiver, new QEvent(QEvent::Type(WorkerCallEventType)));
+    {
+        std::unique_lock<std::mutex> Lock(WorkerCallsLock);
+        WorkerCallDone.wait(Lock, [&] { return Call.Done; });
+    }
+    if (Call.Error)
+        std::rethrow_exception(Call.Error);
+}
+}  // namespace vclqt
+
+void SleepHandlingWorkerCalls(unsigned Ms)
+{
+    QCoreApplication* App = QCoreApplication::instance();
+    if (!App || QThread::currentThread() != App->thread()) {
+        Sleep(Ms);
+        return;
+    }
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    for (;;) {
+        RunWorkerCalls();
+        std::unique_lock<std::mutex> Lock(WorkerCallsLock);
+        if (!WorkerCallCame.wait_until(Lock, End, [] { return !WorkerCalls.empty(); }))
+            return;
+    }
+}
 
 namespace vclqt {
 

@@ -108,6 +108,12 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // A window timer: WM_TIMER with WParam = Id every Elapse ms until KillTimer.
 bool SetTimer(HWND Wnd, uintptr_t Id, UINT Elapse);
 bool KillTimer(HWND Wnd, uintptr_t Id);
+// Called on a worker, the three above and RunInMainThread wait until the
+// window thread runs them. A window thread that waits for a worker sleeps
+// through this: it runs those calls as they come, up to Ms ms, and nothing
+// else (no timer, input or posted message), so a worker that makes one as
+// the wait begins still finishes. Elsewhere it only sleeps.
+void SleepHandlingWorkerCalls(unsigned Ms);
 bool GetCursorPos(TPoint* Point);
 bool SetForegroundWindow(HWND Wnd);
 // The state of a key: the high bit (negative) while it is held down.

@@ -52,6 +52,7 @@ void EnsureApplication()
     // Qt sets the locale from the environment; number formatting stays the C one.
     setlocale(LC_NUMERIC, "C");
     App->setQuitOnLastWindowClosed(false);
+    MakeWorkerCallReceiver(App);
     if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal")
         Application->Unattended = true;
     QObject::connect(App, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState S) {

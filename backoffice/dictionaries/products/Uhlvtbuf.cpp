@@ -594,10 +594,12 @@ void THLVBuforTowarow::WczytajWszystko(THLVSposobSortowaniaTowarow sortowanie, T
 }
 
 void THLVBuforTowarow::WczytajZmiany(THLVPostepBufora postep, void* kontekst) {
+  // Under the lock: a load of another thread may be calling the progress
+  // callback.
+  TCriticalSectionLock Blokada(FSekcja);
   if (!FWczytany) return;
   FPostep = postep;
   FPostepKontekst = kontekst;
-  TCriticalSectionLock Blokada(FSekcja);
   // The next refresh covers the same period again.
   auto Sprzatanie = ScopeFail([&] { PrzywrocPoprzedniCzasAktualizacji(); });
   if (static_cast<double>(FCzasAktualizacji) < 0.1) {
@@ -619,13 +621,13 @@ void THLVBuforTowarow::WczytajZmiany(THLVPostepBufora postep, void* kontekst) {
 }
 
 void THLVBuforTowarow::WczytajTowar(int towId, TDateTime zmiana) {
+  TCriticalSectionLock Blokada(FSekcja);
   if (!FWczytany) return;
   FPostep = nullptr;
   FPostepKontekst = nullptr;
   if (towId < 0) return;
   const double Zmiana = zmiana;
   if (Zmiana > 1.0 && Zmiana < static_cast<double>(FCzasAktualizacji)) return;
-  TCriticalSectionLock Blokada(FSekcja);
   WczytajAsortymentyJednostkiMiaryIKategorie();
   if (!FOkrojony) WczytajKody(false, towId);
   FUQTowary->SQLText = TekstSQLTowarow(jtsJedenTowar, towId);

@@ -73,6 +73,15 @@ namespace vclqt {
 // Starts the Qt application object once (offscreen when there is no display).
 void EnsureApplication();
 
+// Runs Work on the thread of the windows and waits for it; at once when
+// called there, or when there is no application. Only the window thread's
+// event loop and its waits for workers (SleepHandlingWorkerCalls) run it. A
+// call that never gets there, because the application ends first, returns
+// without running. An exception of Work passes on to the caller.
+void RunOnWindowThread(const std::function<void()>& Work);
+// Makes the object that receives those calls, a child of the application.
+void MakeWorkerCallReceiver(QCoreApplication* App);
+
 // Device pixels to a canvas pixel when painting on Device (the screen's pixel
 // ratio, rounded up; 1 on an ordinary screen).
 int ScaleOf(const QPaintDevice* Device);

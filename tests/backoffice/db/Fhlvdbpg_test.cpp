@@ -167,6 +167,20 @@ TEST_F(PostepDB, AbortAndErrors) {
   EXPECT_NE(Pokazane[0].find("Zadanie nie powiodło się"), std::string::npos);
 }
 
+// A job that calls the window thread (a dialog of the database layer, run
+// there) just as the window thread begins to wait for the job's end (the
+// window going while the job runs) still finishes: the wait runs the call.
+TEST_F(PostepDB, AJobCallingTheWindowThreadAsTheWindowWaitsForItFinishes) {
+  std::atomic<bool> Wykonano{false};
+  auto* Okno = new TFmHLVDBProgress(nullptr, true, "dłużej", [&](TFmHLVDBProgress* P) {
+    while (!P->Thread->GetShouldEnd()) Sleep(1);
+    RunInMainThread([&] { Wykonano = true; });
+  });
+  Okno->Thread->SetAlive(true);
+  delete Okno;
+  EXPECT_TRUE(Wykonano);
+}
+
 TEST_F(PostepDB, AJobEndingInTheSilentAbortAnswersFalseAndShowsNothing) {
   // Before the window would show, and under a shown window.
   EXPECT_FALSE(WykonajZPostepemDB("krótko", false, nullptr, [](TFmHLVDBProgress*) { Abort(); }));

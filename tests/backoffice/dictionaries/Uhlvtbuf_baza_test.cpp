@@ -327,6 +327,37 @@ TEST_F(BuforNaBazie, FullLoadHoldsTheLockAndCountsItself) {
   EXPECT_EQ(Bufor->Generacja(), Generacja + 1);
 }
 
+// A load that another thread starts during a full load waits for it before
+// it takes the progress callback: the full load reports to its own callback
+// to its end, and the other load to its own afterwards.
+TEST_F(BuforNaBazie, ALoadOfAnotherThreadLeavesTheFullLoadItsProgress) {
+  Pelny(0);
+  for (const bool Zmiany : {true, false}) {
+    SCOPED_TRACE(Zmiany ? "WczytajZmiany" : "WczytajTowar");
+    std::vector<std::string> Pelnego, Innego;
+    std::future<void> Inny;
+    Bufor->WczytajWszystko(sstTowId, [&](void*, int, const std::string& T) {
+      Pelnego.push_back(T);
+      if (T != "Wczytywanie towarów...") return;
+      Inny = std::async(std::launch::async, [&] {
+        if (Zmiany)
+          Bufor->WczytajZmiany([&](void*, int, const std::string& U) { Innego.push_back(U); }, nullptr);
+        else
+          Bufor->WczytajTowar(1, 0);
+      });
+      EXPECT_EQ(Inny.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    }, nullptr);
+    ASSERT_TRUE(Inny.valid());
+    Inny.get();
+    EXPECT_NE(std::find(Pelnego.begin(), Pelnego.end(), "Zakładanie początkowych indeksów: 0"), Pelnego.end());
+    for (const std::string& T : Innego) {
+      EXPECT_EQ(T.find("Zakładanie"), std::string::npos) << T;
+      EXPECT_EQ(T.find("Wczytywanie towarów"), std::string::npos) << T;
+    }
+    EXPECT_EQ(Innego.empty(), !Zmiany);
+  }
+}
+
 // A large table comes through a cursor in blocks with every row in place,
 // and only a shown progress window gets its pauses.
 TEST_F(BuforNaBazie, LargeLoadReadsEveryRowAndPausesOnlyForAWindow) {

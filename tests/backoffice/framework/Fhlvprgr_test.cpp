@@ -372,6 +372,20 @@ TEST_F(Postep, CyclicStepRunsOnTheMainThreadUntilItEnds) {
   EXPECT_TRUE(Widzial);
 }
 
+// A job that calls the window thread (a dialog of its own, run there) just
+// as the window thread begins to wait for the job's end (the window going
+// while the job runs) still finishes: the wait runs the call.
+TEST_F(Postep, AJobCallingTheWindowThreadAsTheWindowWaitsForItFinishes) {
+  std::atomic<bool> Wykonano{false};
+  auto* Okno = new TFmHLVProgress(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
+    while (!CzyPrzerwac(P)) Sleep(1);
+    RunInMainThread([&] { Wykonano = true; });
+  }, nullptr);
+  Okno->Thread->SetAlive(true);
+  delete Okno;
+  EXPECT_TRUE(Wykonano);
+}
+
 // The worker and the window share only the queue and the thread's flags:
 // runs that raise and runs that ignore the interrupt never hang.
 TEST_F(Postep, RepeatedRaisingJobsNeverHang) {

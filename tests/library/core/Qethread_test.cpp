@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,8 @@
 #include "library/core/Mfierror.h"
 #include "library/core/Qelerror.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
 
 namespace {
 
@@ -185,6 +188,65 @@ TEST(TMThread, DestructionStopsARunningWorker) {
     t.SetAlive(true);
   }
   EXPECT_TRUE(ended.load());
+}
+
+// A worker that, as the window thread begins to wait for it, makes the
+// window calls that wait for that thread (a sent message, a timer set and
+// killed, work run on the window thread) still finishes: the waits of the
+// destructor and of StopAndWait run those calls, on the window thread.
+TEST(TMThread, WindowCallsOfTheWorkerRunWhileTheWindowThreadWaitsForIt) {
+  struct TOkno : TForm {
+    using TForm::TForm;
+    std::vector<std::thread::id> Odebrane;
+    void Dispatch(TMessage& M) override {
+      if (M.Msg == WM_USER + 5) {
+        Odebrane.push_back(std::this_thread::get_id());
+        M.Result = M.WParam * 2;
+        return;
+      }
+      TForm::Dispatch(M);
+    }
+  };
+  struct TPrzypadek {
+    const char* Nazwa;
+    std::function<void(TMThread*&)> Czekaj;
+  };
+  const TPrzypadek Przypadki[] = {
+      {"destructor",
+       [](TMThread*& T) {
+         delete T;
+         T = nullptr;
+       }},
+      {"StopAndWait", [](TMThread*& T) { T->StopAndWait(10); }},
+  };
+  for (const TPrzypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    TOkno F(nullptr);
+    const HWND Wnd = F.Handle();
+    LRESULT Wynik = 0;
+    bool Ustawiony = false, Zabity = false;
+    std::thread::id Praca;
+    auto* T = new TMThread(nullptr);
+    T->OnProcedure = [&](TMThread* S) {
+      while (!S->GetShouldEnd()) std::this_thread::sleep_for(milliseconds(1));
+      Wynik = SendMessage(Wnd, WM_USER + 5, 21, 0);
+      Ustawiony = SetTimer(Wnd, 9, 60000);
+      Zabity = KillTimer(Wnd, 9);
+      RunInMainThread([&] { Praca = std::this_thread::get_id(); });
+    };
+    T->SetAlive(true);
+    P.Czekaj(T);
+    if (T) {
+      EXPECT_FALSE(T->GetAlive());
+      delete T;
+    }
+    EXPECT_EQ(Wynik, 42);
+    EXPECT_TRUE(Ustawiony);
+    EXPECT_TRUE(Zabity);
+    ASSERT_EQ(F.Odebrane.size(), 1u);
+    EXPECT_EQ(F.Odebrane[0], std::this_thread::get_id());
+    EXPECT_EQ(Praca, std::this_thread::get_id());
+  }
 }
 
 TEST(TMQueue, GetGetAnyCountAndClear) {

@@ -8,10 +8,11 @@
 
 namespace hlvtest {
 
-inline std::unique_ptr<TMOdbcLink> ConnectLink(const PgDatabase& Db) {
+// Settings appends driver keywords to the data source's.
+inline std::unique_ptr<TMOdbcLink> ConnectLink(const PgDatabase& Db, const std::string& Settings = std::string()) {
   auto Link = std::make_unique<TMOdbcLink>(nullptr);
   Link->SetDataSourceName(Db.Dsn());
-  std::string Conn = Db.ConnectString();
+  std::string Conn = Db.ConnectString() + Settings;
   Link->OnGetConnectString = [Conn](TMOdbcLink*, std::string& S, const std::string&, const std::string&,
                                     const std::string&, TMOdbcConnectOption&, void*&) { S = Conn; };
   Link->Open();

@@ -38,6 +38,19 @@ struct TQueryFixture : ::testing::Test {
     Query->Open();
   }
   TMOdbcResultSet* Rs() { return static_cast<TMOdbcResultSet*>(Query->ResultSet()); }
+  // A bulk insert into the integer column id of Table, row Id.
+  void BulkInsert(const std::string& Table, int Id) {
+    TMUpdate U(nullptr);
+    U.SetLink(Link.get());
+    TStringList L;
+    L.Add("insert into " + Table + "(id) values (:id)");
+    U.SetSQL(&L);
+    U.SetTypeTable(Table);
+    U.ParamByName("id")->SetTypeField("id");
+    U.ParamByName("id")->ParamOption = mpoInput;
+    U.ParamByName("id")->SetAsInteger(Id);
+    U.ExecSQL();
+  }
   // Has the server log this session's statements; returns the session's
   // mark in the log's lines.
   std::string LogThisSession() {
@@ -241,7 +254,8 @@ TEST(OdbcLinkTransactions, AutocommitAroundTransactionAndFailedCommit) {
 }
 
 // A rollback the server cannot take (its session is gone) still ends the
-// link's transaction and raises 409 with the driver's reason.
+// link's transaction, disconnects the link and raises 409 with the driver's
+// reason.
 TEST(OdbcLinkTransactions, FailedRollbackEndsTheTransactionAndComesBackWithTheReason) {
   PgDatabase Db;
   auto Link = ConnectLink(Db);
@@ -265,6 +279,7 @@ TEST(OdbcLinkTransactions, FailedRollbackEndsTheTransactionAndComesBackWithTheRe
     EXPECT_FALSE(Drv->SQLState.empty());
   }
   EXPECT_FALSE(Link->GetInTransaction());
+  EXPECT_FALSE(Link->Connected());
   EXPECT_EQ(Admin.Scalar("select count(*) from r"), "0");
 }
 
@@ -453,15 +468,7 @@ TEST_F(TQueryFixture, FailingBulkArrayLeavesAnOpenQueryWhole) {
   Link->ExecSQL("create table d(id int primary key); insert into d values (1)");
   Open("select * from generate_series(1,5000) as n");
   Query->SetPosition(30);
-  TMUpdate U(nullptr);
-  U.SetLink(Link.get());
-  TStringList L;
-  L.Add("insert into d(id) values (:id)");
-  U.SetSQL(&L);
-  U.SetTypeTable("d");
-  U.ParamByName("id")->ParamOption = mpoInput;
-  U.ParamByName("id")->SetAsInteger(1);
-  EXPECT_THROW(U.ExecSQL(), EMOdbcError);
+  EXPECT_THROW(BulkInsert("d", 1), EMOdbcError);
   EXPECT_EQ(Query->GetCount(), 5000);
 }
 
@@ -576,6 +583,49 @@ TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
   Link->Rollback();
   EXPECT_EQ(Setting(), "7s");
   EXPECT_EQ(Sent(), 4);
+}
+
+// The query time-out cuts reads only. A direct statement, a bulk array and
+// a commit (its deferred trigger) each run longer than it after a read set
+// it, while a read as long is cut; the session hears of it only when reads
+// and writes take turns.
+TEST_F(TQueryFixture, QueryTimeoutCutsReadsButNoWrite) {
+  Link->ExecSQL("create table wolne(id int); create table zapis(id int); "
+                "create function czekaj() returns trigger language plpgsql as "
+                "$$ begin perform pg_sleep(1.5); return null; end $$; "
+                "create trigger wolne_czeka after insert on wolne for each statement execute function czekaj(); "
+                "create constraint trigger zapis_czeka after insert on zapis deferrable initially deferred "
+                "for each row execute function czekaj()");
+  const std::string Pid = LogThisSession();
+  auto Sent = [&] { return LoggedLines(Pid, "set statement_timeout"); };
+  Link->SetQueryTimeout(1);
+  Open("select 1 as n");
+  Open("select 2 as n");
+  EXPECT_EQ(Sent(), 1);
+  EXPECT_NO_THROW(Link->ExecSQL("select pg_sleep(1.5)"));
+  EXPECT_NO_THROW(Link->ExecSQL("select 3"));
+  EXPECT_EQ(Sent(), 2);
+
+  Open("select 4 as n");
+  EXPECT_NO_THROW(BulkInsert("wolne", 1));
+
+  Link->StartTransaction();
+  Link->ExecSQL("insert into zapis values (1)");
+  Open("select 5 as n");
+  Query->Close();
+  EXPECT_NO_THROW(Link->Commit());
+  hlvtest::OdbcConnection Check(Db.ConnectString());
+  EXPECT_EQ(Check.Scalar("select count(*) from wolne"), "1");
+  EXPECT_EQ(Check.Scalar("select count(*) from zapis"), "1");
+
+  try {
+    Open("select pg_sleep(1.5)");
+    ADD_FAILURE() << "a read longer than the time-out ran to its end";
+  } catch (const EMOdbcError& E) {
+    auto* Drv = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
+    ASSERT_NE(Drv, nullptr);
+    EXPECT_EQ(Drv->SQLState, "57014");
+  }
 }
 
 TEST_F(TQueryFixture, SmallReadsGoWithoutAServerCursorAndLargeReadsKeepTheirs) {

@@ -322,3 +322,43 @@ TEST_F(TUpdatableFixture, StoredRowsKeepEveryValueThroughMerges) {
   Fresh.LoadData(0);
   EXPECT_TRUE(Rows(*Q) == Rows(Fresh));
 }
+
+// A cursor declared before a transaction outlives it. When its load fails
+// inside the transaction, closing it fails too: the server refuses every
+// statement of a failed transaction (the data source leaves that
+// transaction to its owner instead of rolling it back itself). The cursor
+// is closed once the transaction ends, by a rollback or a commit, and the
+// link goes on working.
+TEST_F(TUpdatableFixture, CursorThatCouldNotCloseInAFailedTransactionClosesAfterIt) {
+  Q.reset();
+  Link = ConnectLink(Db, ";Protocol=7.4-0");
+  Q = std::make_unique<TMUpdatableQuery>(nullptr);
+  Q->SetLink(Link.get());
+  Q->SQLText = "select id, nazwa, cena, opis from tw order by id";
+  for (const bool Zatwierdz : {false, true}) {
+    SCOPED_TRACE(Zatwierdz ? "commit" : "rollback");
+    Q->Close();
+    Q->Cursor = {"declare c_test no scroll cursor with hold for ", "fetch forward 200 from c_test", "close c_test", 200};
+    Q->Open();
+    Link->StartTransaction();
+    EXPECT_THROW(Link->ExecSQL("select * from no_such_table"), EMOdbcError);
+    EXPECT_THROW(Q->LoadData(0), EMOdbcError);
+    EXPECT_EQ(Q->State(), TMUpdatableQuery::usClosed);
+    if (Zatwierdz) {
+      // The server ends a failed transaction's commit as a rollback.
+      try {
+        Link->Commit();
+      } catch (const EMOdbcError&) {
+      }
+    } else {
+      Link->Rollback();
+    }
+    EXPECT_FALSE(Link->GetInTransaction());
+    EXPECT_ANY_THROW(Link->ExecSQL("close c_test"));
+    Q->Close();
+    Q->Cursor = {};
+    Q->Open();
+    Q->LoadData(0);
+    EXPECT_EQ(Q->GetCount(), 4001);
+  }
+}
