@@ -42,7 +42,7 @@ stage "services started"
 status=0
 # The tests of code that runs worker threads of its own also run in a tree
 # built for ThreadSanitizer, which fails them on a data race.
-tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test)
+tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test test_library_core_Qethread_test)
 cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
 cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
 for t in "${tsan_tests[@]}"; do

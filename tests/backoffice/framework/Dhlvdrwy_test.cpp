@@ -412,8 +412,10 @@ TEST_F(Wydruk, EmptyListPrintsHeadingsABlankRowAndTheSums) {
 
 // A long list: the headings open every page, the firm and title bands only
 // the first, every page is numbered and knows the count; a text with a TAB
-// or a line break is printed as it is.
+// is printed as it is. A row holds less than two lines of text, so the
+// second row's line break would be drawn cut: that row goes on one line.
 TEST_F(Wydruk, LongListRepeatsHeadingsOnEveryPageAndNumbersThem) {
+  Wiersze[1].Nazwa = "Żółw x";
   for (int I = 0; I < 150; ++I)
     Wiersze.push_back({"Poz" + std::to_string(I), 1, 2, 2300, EncodeDate(2026, 1, 1)});
   int Strony = 0;

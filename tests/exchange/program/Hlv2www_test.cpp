@@ -68,11 +68,12 @@ TEST_F(Program, AFailedConnectionIsShownInTheErrorWindow) {
 }
 
 // An unattended start on a connection nobody defined: the error window with
-// the reason, the same in the log, no message box, and the program ends.
+// the reason, the same in the log, no message box, and the program ends with
+// an error status.
 TEST_F(Program, AnUnattendedStartOnAnUnknownConnectionShowsWhyInTheErrorWindowAndTheLog) {
   int Status = -1;
   const std::string Out = Run("BAZA=Nieznana IDENT=ADMIN", Status);
-  EXPECT_EQ(Status, 0) << Out;
+  EXPECT_EQ(Status, 1) << Out;
   EXPECT_NE(Out.find("Unanswered modal form FmQelErrorDetails"), std::string::npos) << Out;
   EXPECT_NE(Out.find("[HLV/DB/1001]"), std::string::npos) << Out;
   EXPECT_NE(Out.find("OdbcDsn"), std::string::npos) << Out;
