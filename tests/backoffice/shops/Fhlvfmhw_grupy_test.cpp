@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backoffice/documents/Dhlvharw.h"
 #include "backoffice/documents/Fhlvfmhw.h"
@@ -24,6 +25,11 @@
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 
 namespace {
+
+// The controls the modem head-office mode shows on the entry's form.
+std::vector<TControl*> KontrolkiSklepow(TFmHLVFormularzHarmWpisu* F) {
+  return {F->EdSklepy, F->SbSklepy, F->SbGrupaSklepow, F->LblNaModemach};
+}
 
 // Shops 907 (number 1), 909 (2) and 912 (3). Group "Poludnie" shows 912 and
 // hides 907; group "Zadna" hides all three.
@@ -122,9 +128,7 @@ TEST_F(HarmNaModemach, TheGroupButtonFillsTheShopsThatAreStoredWithTheEntry) {
     auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Okno);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
-    for (TControl* C : {static_cast<TControl*>(F->EdSklepy), static_cast<TControl*>(F->SbSklepy),
-                        static_cast<TControl*>(F->SbGrupaSklepow), static_cast<TControl*>(F->LblNaModemach)})
-      EXPECT_TRUE(C->Visible()) << C->Name();
+    for (TControl* C : KontrolkiSklepow(F)) EXPECT_TRUE(C->Visible()) << C->Name();
     EXPECT_TRUE(F->SbGrupaSklepow->Enabled());
     EXPECT_FALSE(F->CbZakladaBlokady->Visible());
     EXPECT_FALSE(F->CbNarzucany->Visible());
@@ -162,9 +166,7 @@ TEST_F(HarmNaModemach, WithoutTheModeNothingChanges) {
     auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Okno);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
-    for (TControl* C : {static_cast<TControl*>(F->EdSklepy), static_cast<TControl*>(F->SbSklepy),
-                        static_cast<TControl*>(F->SbGrupaSklepow), static_cast<TControl*>(F->LblNaModemach)})
-      EXPECT_FALSE(C->Visible()) << C->Name();
+    for (TControl* C : KontrolkiSklepow(F)) EXPECT_FALSE(C->Visible()) << C->Name();
     const size_t Okna = Application->ModalForms.size();
     SendKey(F->EdNazwa, 'G', TShiftState() << ssCtrl);
     EXPECT_EQ(Application->ModalForms.size(), Okna);
