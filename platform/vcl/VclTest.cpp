@@ -503,3 +503,17 @@ void vclqt::FormShown(TCustomForm* Form)
         for (const TCutText& Cut : CutTexts(Form))
             TextReport()(Cut);
 }
+
+std::function<int(TCustomForm* Form)> PastSelfEndingWindows(std::function<int(TCustomForm* Form)> Answer)
+{
+    return [Answer](TCustomForm* Form) {
+        if (!Form->EndsByItself)
+            return Answer(Form);
+        Application->ModalAnswers.push_front(PastSelfEndingWindows(Answer));
+        while (Form->ModalResult() == 0) {
+            Application->ProcessMessages();
+            Sleep(2);
+        }
+        return Form->ModalResult();
+    };
+}

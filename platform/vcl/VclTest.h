@@ -10,6 +10,7 @@
 #include "platform/vcl/Controls.h"
 
 class TComboBox;
+class TCustomForm;
 
 // A key press and release at the control (shortcuts, dialog keys, key events
 // and the control's own handling all run).
@@ -87,3 +88,9 @@ std::vector<TCutText> CutTexts(TControl* Window);
 // grabbed to a PNG, and Report hears every cut text; an empty function stops
 // it. Answers the report used before.
 std::function<void(const TCutText& Cut)> CheckTextsOnShow(std::function<void(const TCutText& Cut)> Report);
+
+// A scripted modal answer (Application->ModalAnswers) for the window after
+// any that end by themselves: a job that outlasts its delay shows its
+// progress window on the way, which runs to its own end and leaves the
+// answer waiting.
+std::function<int(TCustomForm* Form)> PastSelfEndingWindows(std::function<int(TCustomForm* Form)> Answer);

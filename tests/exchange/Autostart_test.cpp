@@ -19,12 +19,9 @@ const char* const KluczRun = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Ru
 class Autostart : public ::testing::Test {
 protected:
   void SetUp() override {
-    setenv("HLV_REGISTRY_USER", (dir.Path() + "/registry-user").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
     k.NazwaPolacznia = "Sklep1";
     k.Uzytkownik = "jan";
   }
-  void TearDown() override { unsetenv("HLV_REGISTRY_USER"); }
   std::string Wartosc(const std::string& nazwa) {
     TRegistry r(KEY_READ);
     if (!r.OpenKeyReadOnly(KluczRun)) return "<brak klucza>";
@@ -41,6 +38,8 @@ protected:
   }
 
   hlvtest::TempDir dir;
+  hlvtest::EnvOverride Rejestr{"HLV_REGISTRY_USER", dir.Path() + "/registry-user"};
+  hlvtest::EnvOverride Konfiguracja{"XDG_CONFIG_HOME", dir.Path()};
   SkIntHLVKonfig k;
   const std::string program = ExpandFileName(ParamStr(0));
 };

@@ -318,21 +318,12 @@ class LogowanieWOknie : public OknoWymiany {
   }
   // The next error window: its caption and message. A window that ends by
   // itself on the way (the log-in's progress) is let run to its end.
-  void OknoBledu() { Application->ModalAnswers.push_back(OdpowiedzOknuBledu()); }
-  std::function<int(TCustomForm*)> OdpowiedzOknuBledu() {
-    return [this](TCustomForm* F) {
+  void OknoBledu() {
+    Application->ModalAnswers.push_back(PastSelfEndingWindows([this](TCustomForm* F) {
       auto* o = dynamic_cast<TFmQelErrorDetails*>(F);
-      if (!o && F->EndsByItself) {
-        Application->ModalAnswers.push_front(OdpowiedzOknuBledu());
-        for (int i = 0; i < 10000 && F->ModalResult() == 0; ++i) {
-          Application->ProcessMessages();
-          Sleep(1);
-        }
-        return F->ModalResult();
-      }
       bledy.push_back(o ? o->Caption() + ": " + o->MemoMessage->Text() : "not the error window: " + F->Name());
       return int(mrOk);
-    };
+    }));
   }
   // The next error window with its details: every page's message and
   // description, from the error to its first cause.

@@ -21,13 +21,8 @@ protected:
   void SetUp() override {
     TFrmMain::KatalogLogu = logi.Path() + "/";
     Application->TrayAvailableOverride = 1;
-    // Saving the pages writes or removes the autostart entry.
-    setenv("HLV_REGISTRY_USER", (logi.Path() + "/registry-user").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", logi.Path().c_str(), 1);
   }
   void TearDown() override {
-    unsetenv("HLV_REGISTRY_USER");
-    unsetenv("XDG_CONFIG_HOME");
     TFrmMain::KatalogLogu.clear();
     Application->TrayAvailableOverride = -1;
     Application->PopupAnswers.clear();
@@ -72,5 +67,8 @@ protected:
 
   hlvtest::SwiatWymiany swiat;
   hlvtest::TempDir logi;
+  // Saving the pages writes or removes the autostart entry.
+  hlvtest::EnvOverride Rejestr{"HLV_REGISTRY_USER", logi.Path() + "/registry-user"};
+  hlvtest::EnvOverride Konfiguracja{"XDG_CONFIG_HOME", logi.Path()};
 };
 

@@ -41,6 +41,20 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+EnvOverride::EnvOverride(const char *name, const std::string &value) : name_(name) {
+  const char *old = std::getenv(name);
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  setenv(name, value.c_str(), 1);
+}
+
+EnvOverride::~EnvOverride() {
+  if (had_)
+    setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    unsetenv(name_.c_str());
+}
+
 int RunWithMemoryCap(size_t Headroom, const std::function<int()> &Work) {
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -33,6 +33,21 @@ private:
   std::string path_;
 };
 
+// Sets an environment variable for the object's lifetime; the value it had
+// before (or its absence) comes back with the object.
+class EnvOverride {
+public:
+  EnvOverride(const char *name, const std::string &value);
+  ~EnvOverride();
+  EnvOverride(const EnvOverride &) = delete;
+  EnvOverride &operator=(const EnvOverride &) = delete;
+
+private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // Runs Work in a child process whose address space may grow by no more than
 // Headroom bytes, so a reader that trusts a huge size fails there instead of
 // taking the machine's memory. Answers Work's result, 100 when it raised,

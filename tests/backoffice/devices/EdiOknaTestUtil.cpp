@@ -139,7 +139,7 @@ std::string StanListy(TFmHLVListaEDI* O) {
 }  // namespace
 
 void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  Application->ModalAnswers.push_back(PastSelfEndingWindows([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     if (!png.empty()) GrabToPng(O, png);
@@ -162,7 +162,7 @@ void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::
     }
     O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("OK"), H);
     return static_cast<int>(O->ModalResult());
-  });
+  }));
 }
 
 }  // namespace hlvtest
@@ -170,7 +170,7 @@ void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::
 namespace hlvtest {
 
 void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> wTrakcie, const std::string& png) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  Application->ModalAnswers.push_back(PastSelfEndingWindows([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     if (!png.empty()) GrabToPng(O, png);
@@ -181,7 +181,7 @@ void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> w
     bool H = false;
     O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(ok ? "OK" : "Anuluj"), H);
     return static_cast<int>(O->ModalResult());
-  });
+  }));
 }
 
 }  // namespace hlvtest

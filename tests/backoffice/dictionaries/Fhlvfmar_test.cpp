@@ -52,27 +52,17 @@ std::string Stan(TFmHLVWDDlgBase* F, const char* Nazwa) {
   return std::string(P->Visible() ? "+" : "-") + (P->Enabled() ? "+" : "-");
 }
 
-// The answer for the next window of class T. A database job that outlasts
-// 200 ms shows its progress window first: that one runs to its own end and
-// the answer waits for the window after it.
+// The answer for the next window of class T, past any progress window.
 template <class T>
 std::function<int(TCustomForm*)> Odpowiedz(std::function<int(T*)> Praca) {
-  return [Praca](TCustomForm* F) {
+  return PastSelfEndingWindows([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<T*>(F);
-    if (!O && F->EndsByItself) {
-      Application->ModalAnswers.push_front(Odpowiedz<T>(Praca));
-      while (F->ModalResult() == 0) {
-        Application->ProcessMessages();
-        Sleep(5);
-      }
-      return F->ModalResult();
-    }
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();
       return static_cast<int>(mrCancel);
     }
     return Praca(O);
-  };
+  });
 }
 
 template <class T>

@@ -169,26 +169,14 @@ void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void
   Lista->OnZmiana = Poprzedni;
 }
 
-namespace {
-
-struct TOdpowiedzStawkiVAT {
-  std::vector<int>* Podane;
-  int operator()(TCustomForm* F) const {
-    // The lock analysis's progress window comes first and ends by itself.
-    if (F->EndsByItself) {
-      const int Wynik = DoZamkniecia(F);
-      Application->ModalAnswers.push_front(*this);
-      return Wynik;
-    }
+// The lock analysis's progress window comes first and ends by itself.
+void DialogStawkiVAT(std::vector<int>& Podane) {
+  Application->ModalAnswers.push_back(PastSelfEndingWindows([&Podane](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
     if (!D) throw std::logic_error("not the group VAT rate dialog");
-    Podane->push_back(D->IdBiezacegoTowaru);
+    Podane.push_back(D->IdBiezacegoTowaru);
     return int(mrCancel);
-  }
-};
-
-}  // namespace
-
-void DialogStawkiVAT(std::vector<int>& Podane) { Application->ModalAnswers.push_back(TOdpowiedzStawkiVAT{&Podane}); }
+  }));
+}
 
 }  // namespace hlvtest

@@ -133,19 +133,7 @@ private:
 
 class DDE : public ::testing::Test {
 protected:
-  void SetUp() override {
-    const char* old = getenv("XDG_RUNTIME_DIR");
-    if (old) oldRuntime = old;
-    hadRuntime = old != nullptr;
-    setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
-    service = "HlvEtykiety" + std::to_string(getpid());
-  }
-  void TearDown() override {
-    if (hadRuntime)
-      setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-  }
+  void SetUp() override { service = "HlvEtykiety" + std::to_string(getpid()); }
 
   static std::string CodeOf(const std::function<void()>& f) {
     try {
@@ -167,8 +155,7 @@ protected:
   }
 
   hlvtest::TempDir dir;
-  std::string oldRuntime;
-  bool hadRuntime = false;
+  hlvtest::EnvOverride runtime{"XDG_RUNTIME_DIR", dir.Path()};
   std::string service;
 };
 
@@ -342,10 +329,8 @@ TEST_F(DDE, ServerWithoutHandlersAcceptsNoConversation) {
 // anyone may have made the folder's name first: such a folder is refused for
 // serving and connecting alike and left as it was, with its name in the error.
 TEST_F(DDE, ForeignOrOpenSocketFolderInTheTemporaryFolderIsRefused) {
-  const char* oldTmp = getenv("TMPDIR");
-  const std::string savedTmp = oldTmp ? oldTmp : "";
   unsetenv("XDG_RUNTIME_DIR");
-  setenv("TMPDIR", dir.Path().c_str(), 1);
+  const hlvtest::EnvOverride tmp("TMPDIR", dir.Path());
   const std::string folder = dir.Path() + "/hlvdde-" + std::to_string(getuid());
   const std::string elsewhere = dir.Path() + "/elsewhere";
   ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
@@ -417,10 +402,6 @@ TEST_F(DDE, ForeignOrOpenSocketFolderInTheTemporaryFolderIsRefused) {
     client.SetConnected(true);
     EXPECT_TRUE(client.GetConnected());
   }
-  if (oldTmp)
-    setenv("TMPDIR", savedTmp.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
 }
 
 TEST(TMDDEClient, TimeoutIsClamped) {

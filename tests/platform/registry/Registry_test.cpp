@@ -19,23 +19,14 @@ const char* kRun = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Each test gets its own two roots and its own autostart folder.
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("HLV_REGISTRY_USER", (dir_.Path() + "/user/registry").c_str(), 1);
-        setenv("HLV_REGISTRY_MACHINE", (dir_.Path() + "/machine/registry").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir_.Path() + "/config").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("HLV_REGISTRY_USER");
-        unsetenv("HLV_REGISTRY_MACHINE");
-        unsetenv("XDG_CONFIG_HOME");
-    }
     std::string Autostart(const std::string& name) const
     {
         return dir_.Path() + "/config/autostart/" + name + ".desktop";
     }
     hlvtest::TempDir dir_;
+    hlvtest::EnvOverride user_{"HLV_REGISTRY_USER", dir_.Path() + "/user/registry"};
+    hlvtest::EnvOverride machine_{"HLV_REGISTRY_MACHINE", dir_.Path() + "/machine/registry"};
+    hlvtest::EnvOverride config_{"XDG_CONFIG_HOME", dir_.Path() + "/config"};
 };
 
 std::vector<std::string> Items(const TStrings& l)

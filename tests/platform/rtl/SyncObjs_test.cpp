@@ -98,12 +98,10 @@ TEST(SyncObjs, NamedMutexAcrossProcesses)
     EXPECT_EQ(0, WEXITSTATUS(status));
 
     // An unusable folder: no handle, as the start-up expects to report.
-    setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
-    setenv("TMPDIR", "/nonexistent", 1);
+    const hlvtest::EnvOverride Runtime("XDG_RUNTIME_DIR", "/nonexistent");
+    const hlvtest::EnvOverride Tmp("TMPDIR", "/nonexistent");
     TNamedMutex broken("x");
     EXPECT_FALSE(broken.Valid());
-    unsetenv("TMPDIR");
-    unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -358,30 +358,58 @@ TEST_F(FormsTest, AWindowStateSetWhileHiddenIsTheOneItShowsIn)
     EXPECT_FALSE(ShownToTheUser(&F));
 }
 
+namespace {
+
+// A progress window: its worker, started as it shows, ends it with mrOk.
+struct TProgress : TForm {
+    using TForm::TForm;
+    std::thread Worker;
+    void Dispatch(TMessage& M) override
+    {
+        if (M.Msg == WM_USER + 1) {
+            SetModalResult(int(M.WParam));
+            return;
+        }
+        TForm::Dispatch(M);
+    }
+    void DoShow() override
+    {
+        TForm::DoShow();
+        Worker = std::thread([this] {
+            Sleep(30);
+            PostMessage(Handle(), WM_USER + 1, mrOk, 0);
+        });
+    }
+    ~TProgress() override
+    {
+        if (Worker.joinable()) Worker.join();
+    }
+};
+
+}  // namespace
+
 TEST_F(FormsTest, FormThatEndsByItselfRunsUntilItsWorkerIsDone)
 {
-    struct TProgress : TForm {
-        using TForm::TForm;
-        void Dispatch(TMessage& M) override
-        {
-            if (M.Msg == WM_USER + 1) {
-                SetModalResult(int(M.WParam));
-                return;
-            }
-            TForm::Dispatch(M);
-        }
-    };
     TProgress P(nullptr);
     P.EndsByItself = true;
-    std::thread Worker;
-    P.OnShow = [&](TObject*) {
-        Worker = std::thread([&] {
-            Sleep(30);
-            PostMessage(P.Handle(), WM_USER + 1, mrOk, 0);
-        });
-    };
     EXPECT_EQ(P.ShowModal(), mrOk);
-    Worker.join();
+}
+
+TEST_F(FormsTest, AnAnswerPastSelfEndingWindowsWaitsForTheWindowAfterThem)
+{
+    TProgress P(nullptr);
+    P.EndsByItself = true;
+    TForm Dialog(nullptr);
+    Dialog.SetName("Dialog");
+    std::vector<std::string> Answered;
+    Application->ModalAnswers.push_back(PastSelfEndingWindows([&](TCustomForm* F) {
+        Answered.push_back(F->Name());
+        return int(mrYes);
+    }));
+    EXPECT_EQ(P.ShowModal(), mrOk);
+    EXPECT_EQ(Dialog.ShowModal(), mrYes);
+    EXPECT_EQ(Answered, std::vector<std::string>{"Dialog"});
+    EXPECT_TRUE(Application->ModalAnswers.empty());
 }
 
 TEST_F(FormsTest, ScriptedMessageBoxAnswerReachesTheCaller)
