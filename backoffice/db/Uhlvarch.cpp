@@ -462,7 +462,10 @@ void THLVSkrypt::WykonajSQLPostgreSQL(TMOdbcLink* Link, const std::string& SQL) 
   if (TylkoOdczyt) Tr.emplace(Baza, THLVTransakcja::tLacze);
   TNeutralizacja N(Baza);
   if (TylkoOdczyt) Link->ExecSQL("set transaction read only");
-  const std::string Tekst = Link->OEMConversion ? Cp1250ToCp852(SQL) : SQL;
+  // As data the batch passes by the engine's rewrite a query gets.
+  std::string Tekst = SQL;
+  THLVBazaDanych::DostosujSQL(rbdPostgreSQL, Tekst);
+  if (Link->OEMConversion) Tekst = Cp1250ToCp852(Tekst);
   Link->ExecSQL(
       "do $hlv$declare r record; begin for r in execute convert_from(decode('" + Szesnastkowo(Tekst) +
       "', 'hex'), current_setting('client_encoding')) loop exit; end loop; end$hlv$");

@@ -292,9 +292,9 @@ void TMOdbcLink::DoStartTransaction() {
   // The caller's first statement must open the server's transaction: a "set
   // transaction" sent after the time-out's own statement would land in the
   // driver's savepoint and lapse with it.
-  LiftQueryTimeout();
   EnteringTransaction();
   EnteringCall();
+  LiftQueryTimeout();
   SQLRETURN Rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_OFF), 0);
   if (!Succeeded(Rc)) {
     LeavingCall();

@@ -323,6 +323,9 @@ TEST_F(ArchiwizacjaUruchomienie, BlokiSQLNaSerwerze) {
       {"end of the file drops the last batch",
        "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\nselect pg_advisory_lock(2)\r\n", 1, 0},
       {"connect while connected", "POLACZ\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n", 0, 1107},
+      // The engine's rewrite, as for every query of the program.
+      {"top", "SQLSTART\r\nselect top 1 pg_advisory_lock(8)\r\nSQLSTOP\r\n", 8, 0},
+      {"like ignores case", "SQLSTART\r\nselect pg_advisory_lock(16) where 'ABC' like 'abc'\r\nSQLSTOP\r\n", 16, 0},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Nazwa);
