@@ -430,24 +430,9 @@ void THLVSkrypt::WykonajBlokSQL() {
   // A block cut off by the end of the file does not run its last batch.
 }
 
-void THLVSkrypt::WykonajSQL(const std::string& SQL) {
-  if (!Baza) throw EHLVDBError(1106);
-  const std::string Polecenie = PolecenieTransakcji(SQL);
-  if (!Polecenie.empty()) throw EHLVDBError(1109, Polecenie);
-  TMOdbcLink* Link = Baza->GetBaza();
-  if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL && Link) {
-    WykonajSQLPostgreSQL(Link, SQL);
-    return;
-  }
-  std::unique_ptr<TKMQuery> Q(new TKMQuery(nullptr));
-  Baza->PowiazQuery(Q.get());
-  Q->SetForwardOnly(true);
-  Q->GetSQL()->SetText(SQL);
-  Q->Open();
-  Q->First();
-}
+namespace {
 
-void THLVSkrypt::WykonajSQLPostgreSQL(TMOdbcLink* Link, const std::string& SQL) {
+void WykonajSQLPostgreSQL(THLVBazaDanych* Baza, TMOdbcLink* Link, const std::string& SQL) {
   // The word list misses much that writes (alter, select into, functions with
   // side effects), so the server itself keeps the batch from changing data: it
   // runs in a read-only transaction, rolled back since nothing of it is kept;
@@ -469,6 +454,25 @@ void THLVSkrypt::WykonajSQLPostgreSQL(TMOdbcLink* Link, const std::string& SQL) 
   Link->ExecSQL(
       "do $hlv$declare r record; begin for r in execute convert_from(decode('" + Szesnastkowo(Tekst) +
       "', 'hex'), current_setting('client_encoding')) loop exit; end loop; end$hlv$");
+}
+
+}  // namespace
+
+void THLVSkrypt::WykonajSQL(const std::string& SQL) {
+  if (!Baza) throw EHLVDBError(1106);
+  const std::string Polecenie = PolecenieTransakcji(SQL);
+  if (!Polecenie.empty()) throw EHLVDBError(1109, Polecenie);
+  TMOdbcLink* Link = Baza->GetBaza();
+  if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL && Link) {
+    WykonajSQLPostgreSQL(Baza, Link, SQL);
+    return;
+  }
+  std::unique_ptr<TKMQuery> Q(new TKMQuery(nullptr));
+  Baza->PowiazQuery(Q.get());
+  Q->SetForwardOnly(true);
+  Q->GetSQL()->SetText(SQL);
+  Q->Open();
+  Q->First();
 }
 
 void THLVSkrypt::WykonajWszystko(THLVBazaDanych* ABaza, THLVSkryptZdarzenie AOnRozlacz,

@@ -10,7 +10,6 @@
 
 class THLVBazaDanych;
 class THLVSkrypt;
-class TMOdbcLink;
 class TStrings;
 
 // The caller-defined macros; only <PARAMETRY_BAZY> is one.
@@ -76,5 +75,4 @@ public:
 
 private:
   void WykonajBlokSQL();
-  void WykonajSQLPostgreSQL(TMOdbcLink* Link, const std::string& SQL);
 };

@@ -985,13 +985,13 @@ namespace {
 // A Dok index created once: each engine's own existence test keeps the
 // statement repeatable (PostgreSQL knows no statement-level if).
 void IndeksDok(THLVBazaDanych* B, const std::string& Nazwa, const std::string& Kolumny) {
-  const std::string Indeks = "create index " + Nazwa + " on Dok (" + Kolumny + ")";
+  const std::string Tekst = Indeks(Nazwa, "Dok", Kolumny);
   if (GrupaSybase(B))
-    WykonajPolecenieZmiany(B, "if not exists (select 1 from sysindex where index_name = '" + Nazwa + "') " + Indeks);
+    WykonajPolecenieZmiany(B, "if not exists (select 1 from sysindex where index_name = '" + Nazwa + "') " + Tekst);
   else if (B->GetRodzajBazyDanych() == rbdPostgreSQL)
-    WykonajPolecenieZmiany(B, "create index if not exists " + Nazwa + " on Dok (" + Kolumny + ")");
+    WykonajPolecenieZmiany(B, Indeks("if not exists " + Nazwa, "Dok", Kolumny));
   else
-    WykonajPolecenieZmiany(B, "if not exists (select 1 from sysindexes where name = '" + Nazwa + "') " + Indeks);
+    WykonajPolecenieZmiany(B, "if not exists (select 1 from sysindexes where name = '" + Nazwa + "') " + Tekst);
 }
 
 }  // namespace

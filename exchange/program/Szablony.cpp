@@ -244,7 +244,7 @@ void Projekt(const std::string& plik, const std::vector<TPasmo>& pasma) {
     P.SetPath(nowy);
     for (const TPasmo& B : pasma) Zapisz(P, B);
   }
-  if (!CopyFile(nowy, plik, false) || !DeleteFile(nowy)) throw std::runtime_error("cannot replace " + plik);
+  if (!RenameFileReplacing(nowy, plik)) throw std::runtime_error("cannot replace " + plik);
 }
 
 }  // namespace

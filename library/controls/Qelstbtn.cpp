@@ -360,8 +360,6 @@ std::vector<TTextInRoom> TMStatusButtonBar::TextsInRooms() const
   for (int i = 0; i < FButtons->Count(); ++i) {
     const int part = BtnIdxToPanIdx(i);
     if (!PartShown(this, part)) continue;
-    int left = 0;
-    for (int k = 0; k < part; ++k) left += Panels()->Items(k)->Width();
     TMStatusButton *b = FButtons->GetButtons(i);
     const int needed = SizeOrPaintButton(b, scratch.Canvas(), false, false, TRect(0, 0, 0, Height()));
     texts.push_back({b->ShortCutResult() + " " + b->Text(), needed, Panels()->Items(part)->Width()});

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iterator>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -898,8 +896,6 @@ void TGraphic::Changed()
         OnChange(this);
 }
 
-static std::string DiskName(const std::string& FileName) { return Cp1250ToUtf8(FileName); }
-
 static std::string LowerExt(const std::string& FileName)
 {
     std::string Ext = ExtractFileExt(FileName);
@@ -970,12 +966,20 @@ void TBitmap::SetTransparentColor(TColor C)
     Changed();
 }
 
+std::vector<uint8_t> vclqt::PictureFileBytes(const std::string& FileName)
+{
+    std::string Bytes;
+    try {
+        Bytes = ReadFileBytes(FileName);
+    } catch (const EOSError&) {
+        throw EFOpenError("Nie można otworzyć pliku " + FileName);
+    }
+    return std::vector<uint8_t>(Bytes.begin(), Bytes.end());
+}
+
 void TBitmap::LoadFromFile(const std::string& FileName)
 {
-    std::ifstream In(DiskName(FileName), std::ios::binary);
-    if (!In)
-        throw EFOpenError("Nie można otworzyć pliku " + FileName);
-    std::vector<uint8_t> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> Data = vclqt::PictureFileBytes(FileName);
     try {
         LoadFromBytes(Data);
     } catch (EInvalidGraphic& E) {

@@ -2,8 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include <jpeglib.h>
 
@@ -142,10 +140,7 @@ void TJPEGImage::LoadFromBytes(const std::vector<uint8_t>& Data)
 
 void TJPEGImage::LoadFromFile(const std::string& FileName)
 {
-    std::ifstream In(Cp1250ToUtf8(FileName), std::ios::binary);
-    if (!In)
-        throw EFOpenError("Nie można otworzyć pliku " + FileName);
-    std::vector<uint8_t> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> Data = vclqt::PictureFileBytes(FileName);
     try {
         LoadFromBytes(Data);
     } catch (EJPEG& E) {

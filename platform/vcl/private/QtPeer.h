@@ -106,6 +106,8 @@ void Guard(const std::function<void()>& Fn);
 
 // Draws a graphic's pixels into a painter, honouring transparency.
 void DrawGraphic(QPainter& P, const QRect& Dest, const TGraphic* G);
+// The bytes of a picture's file; EFOpenError when it cannot be read whole.
+std::vector<uint8_t> PictureFileBytes(const std::string& FileName);
 
 // A posted window message.
 constexpr int MessageEventType = QEvent::User + 77;

@@ -379,6 +379,11 @@ TEST(Pictures, BrokenJpegRaisesAndNamesTheFile)
     EXPECT_THROW(J.LoadFromFile(Path), EFOpenError);
     TPicture P;
     EXPECT_THROW(P.LoadFromFile(TempFile("x.xyz")), EInvalidGraphic);
+    // A folder of the name opens, but is no file to read.
+    const hlvtest::TempDir Folder;
+    EXPECT_THROW(J.LoadFromFile(Folder.Path()), EFOpenError);
+    TBitmap B;
+    EXPECT_THROW(B.LoadFromFile(Folder.Path()), EFOpenError);
 }
 
 // Headers of a few hundred bytes that claim more pixels than a printout can
