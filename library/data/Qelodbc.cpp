@@ -317,19 +317,11 @@ void TMOdbcLink::DoCommit() {
     std::unique_ptr<EMOdbcDriverError> Chain(EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
     const bool Wycofana = Succeeded(SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK));
     FSessionTimeoutSet = -1;
-    if (Wycofana) SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
-    LeavingCall();
-    LeavingTransaction();
-    if (Wycofana)
-      CloseLeftCursors();
-    else
-      Break();
+    if (!Wycofana) EndTransactionFailed(Rc, Chain.get());
+    EndTransaction();
     throw EMOdbcError(409, Rc, Chain.get());
   }
-  SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
-  LeavingCall();
-  LeavingTransaction();
-  CloseLeftCursors();
+  EndTransaction();
 }
 
 void TMOdbcLink::DoRollback() {
@@ -341,16 +333,24 @@ void TMOdbcLink::DoRollback() {
   if (!Succeeded(Rc)) {
     // Read the reasons before the disconnection replaces them.
     std::unique_ptr<EMOdbcDriverError> Chain(EMOdbcDriverError::CreateOdbcDriverError(1, SQL_HANDLE_DBC, FHDbc));
-    LeavingCall();
-    LeavingTransaction();
-    Break();
     // The failure is the caller's to record.
-    throw EMOdbcError(409, Rc, Chain.get());
+    EndTransactionFailed(Rc, Chain.get());
   }
+  EndTransaction();
+}
+
+void TMOdbcLink::EndTransaction() {
   SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_ON), 0);
   LeavingCall();
   LeavingTransaction();
   CloseLeftCursors();
+}
+
+void TMOdbcLink::EndTransactionFailed(int16_t ReturnCode, const std::exception* Reasons) {
+  LeavingCall();
+  LeavingTransaction();
+  Break();
+  throw EMOdbcError(409, ReturnCode, Reasons);
 }
 
 void TMOdbcLink::Break() {

@@ -147,6 +147,12 @@ class TMOdbcLink : public TMCustomDBLink {
   // anything more on the connection (autocommit switched on) could commit
   // it. The link disconnects, which the server takes as a rollback.
   void Break();
+  // The end of a transaction: back in autocommit, out of its locks, the
+  // cursors it took along closed.
+  void EndTransaction();
+  // A transaction the server would not end: the session goes, the caller
+  // hears why.
+  [[noreturn]] void EndTransactionFailed(int16_t ReturnCode, const std::exception* Reasons);
   friend class TMOdbcSmallReads;
 };
 

@@ -59,8 +59,6 @@ struct TWorkerCall {
 std::mutex WorkerCallsLock;
 std::condition_variable WorkerCallCame, WorkerCallDone;
 std::deque<TWorkerCall*> WorkerCalls;
-// No window thread any more to run them: the application is gone.
-bool WorkerCallsEnded = false;
 std::atomic<QObject*> WorkerCallReceiver{nullptr};
 constexpr int WorkerCallEventType = QEvent::User + 78;
 
@@ -92,18 +90,6 @@ void RunWorkerCalls()
 class TWorkerCallReceiver : public QObject {
 public:
     using QObject::QObject;
-    ~TWorkerCallReceiver() override
-    {
-        WorkerCallReceiver = nullptr;
-        {
-            std::lock_guard<std::mutex> Lock(WorkerCallsLock);
-            WorkerCallsEnded = true;
-            for (TWorkerCall* Call : WorkerCalls)
-                Call->Done = true;
-            WorkerCalls.clear();
-        }
-        WorkerCallDone.notify_all();
-    }
     bool event(QEvent* E) override
     {
         if (E->type() != QEvent::Type(WorkerCallEventType))
@@ -129,8 +115,6 @@ void RunOnWindowThread(const std::function<void()>& Work)
     TWorkerCall Call{&Work, nullptr};
     {
         std::lock_guard<std::mutex> Lock(WorkerCallsLock);
-        if (WorkerCallsEnded)
-            return;
         WorkerCalls.push_back(&Call);
     }
     WorkerCallCame.notify_all();

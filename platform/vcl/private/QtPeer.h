@@ -75,9 +75,9 @@ void EnsureApplication();
 
 // Runs Work on the thread of the windows and waits for it; at once when
 // called there, or when there is no application. Only the window thread's
-// event loop and its waits for workers (SleepHandlingWorkerCalls) run it. A
-// call that never gets there, because the application ends first, returns
-// without running. An exception of Work passes on to the caller.
+// event loop and its waits for workers (SleepHandlingWorkerCalls) run it. The
+// application lives as long as the process. An exception of Work passes on to
+// the caller.
 void RunOnWindowThread(const std::function<void()>& Work);
 // Makes the object that receives those calls, a child of the application.
 void MakeWorkerCallReceiver(QCoreApplication* App);
