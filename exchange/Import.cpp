@@ -160,6 +160,8 @@ bool SklIntImporter::WykonajImport() {
   import.ZnacznikDostawy = ZnacznikDostawy;
   import.ZnacznikFaktury = ZnacznikFaktury;
   import.WczytajMaxFormePlatnosci();
+  PobraneZFtp.clear();
+  NieusunieteZFtp.clear();
   if (Konfig->WyslijNaFTP) PobierzPlikiZFtp();
   if (Konfig->ZipImport && import.ListaPlikow(&pliki, "zip") > 0) {
     Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do rozpakowania");
@@ -178,11 +180,13 @@ bool SklIntImporter::WykonajImport() {
   for (int i = 0; i < pliki.Count(); ++i) {
     const std::string sciezka = pliki.Get(i);
     if (!FileExists(sciezka)) continue;
+    bool zalatwiony;
     {
       auto Sprzatanie = ScopeFail([&] { Loguj("Problem z importem dokumentu z pliku "); });
-      ZaimportujPlik(import, sciezka);
+      zalatwiony = ZaimportujPlik(import, sciezka);
     }
-    Zapamietaj(sciezka);
+    // Remembered, the file would be deleted unread at the next fetch.
+    if (zalatwiony) Zapamietaj(sciezka);
   }
   return true;
 }
@@ -217,8 +221,13 @@ std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const
     const std::string proba = n == 1 ? cel : katalog + rdzen + "_" + IntToStr(n) + rozszerzenie;
     if (Zajeta(proba)) continue;
     if (zrob(proba)) return proba;
+    // The look sets the error too; the caller reports the work's.
+    const int blad = GetLastError();
     // Taken between the look and the work: the next name.
-    if (!Zajeta(proba)) return std::string();
+    if (!Zajeta(proba)) {
+      SetLastError(blad);
+      return std::string();
+    }
   }
 }
 
@@ -238,7 +247,7 @@ bool ZmienionyPrzedChwila(const std::string& sciezka) {
 
 }  // namespace
 
-void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
+bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
   const std::string nazwa = ExtractFileName(sciezka);
   const std::string bledny = ExtractFilePath(sciezka) + "err_" + nazwa;
   bool odrzucone = false, wczytany = false;
@@ -252,9 +261,11 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     wczytany = import.WczytajPlik(&plik, odrzucone);
   }
   if (!wczytany) {
-    if (ZmienionyPrzedChwila(sciezka)) {
+    // A fetched file came whole, and its change time is the fetch's: one the
+    // server keeps would look fresh at every run and never be judged.
+    if (PobraneZFtp.count(nazwa) == 0 && ZmienionyPrzedChwila(sciezka)) {
       Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
-      return;
+      return false;
     }
     // An earlier file of the same name may have left its "err_" file: a
     // move onto it would fail and the file would be read again every run.
@@ -262,14 +273,15 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     if (cel.empty()) {
       Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
             SysErrorMessage(GetLastError()));
-      return;
+      return false;
     }
     Loguj("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: " + cel);
-    return;
+    return true;
   }
   if (odrzucone) ZapiszOdrzucone(import, bledny);
   ArchiwizujIUsun(sciezka, Konfig->KopiaDoArchiwum && !Konfig->ZipImport);
   Loguj("Zakończono import pliku: " + sciezka);
+  return true;
 }
 
 void SklIntImporter::ZapiszOdrzucone(XmlImport& import, const std::string& sciezka) {
@@ -303,8 +315,12 @@ bool SklIntImporter::KopiujDoArchiwum(const std::string& sciezka) {
 bool SklIntImporter::ArchiwizujIUsun(const std::string& sciezka, bool kopia) {
   if (kopia) {
     if (!KopiujDoArchiwum(sciezka)) {
-      // The only copy is kept, under a name the import no longer reads.
-      RenameFile(sciezka, sciezka + "_arch");
+      // The only copy is kept, under a name the import no longer reads; the
+      // shop's names repeat, so an earlier one may hold it.
+      const std::string cel = sciezka + "_arch";
+      if (PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); }).empty())
+        Loguj("UWAGA: Pliku importu: " + sciezka + " nie udało się przenieść do: " + cel + ": " +
+              SysErrorMessage(GetLastError()));
       return false;
     }
     Loguj("Skopiowano plik importu: " + sciezka + " do katalogu archiwum.");
@@ -344,6 +360,7 @@ bool SklIntImporter::PobierzPlikiZFtp() {
     Loguj("UWAGA! " + ExceptionMessage(&e));
     status = -1;
   }
+  for (int i = 0; i < pliki.Count(); ++i) PobraneZFtp.insert(ExtractFileName(pliki.Get(i)));
   if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
   for (const std::string& nazwa : nieusuniete) {
     NieusunieteZFtp[nazwa] = podpisy[nazwa];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,12 @@ private:
   bool KopiujDoArchiwum(const std::string& sciezka);
   bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
   void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
-  void ZaimportujPlik(XmlImport& import, const std::string& sciezka);
+  // False when the file was neither read nor set aside: it stays for the
+  // next run.
+  bool ZaimportujPlik(XmlImport& import, const std::string& sciezka);
   // A fetched file the server would not delete is remembered (name and
-  // content) in the import folder once it is imported or unpacked, so that
-  // later fetches pass it over.
+  // content) in the import folder once it is imported, set aside as "err_"
+  // or unpacked, so that later fetches pass it over.
   std::string PlikPobranych() const;
   void Zapamietaj(const std::string& sciezka);
 
@@ -58,6 +61,8 @@ private:
   TZdarzenieLogu Log;
   // Name -> content of this run's fetched files that stayed on the server.
   std::map<std::string, std::string> NieusunieteZFtp;
+  // The names of this run's fetched files: each was written whole.
+  std::set<std::string> PobraneZFtp;
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file
@@ -96,5 +101,6 @@ TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::str
 
 // Does zrob on cel and, as long as the name tried is taken, on cel with
 // "_2", "_3"... before its extension: a file never takes the place of
-// another. The name it worked on; empty when it failed on a free name.
+// another. The name it worked on; empty when it failed on a free name, and
+// GetLastError then tells why zrob failed.
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,51 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   fs::remove_all(Zdalny);
 }
 
+// A fetched file is written whole and so changed "now": a damaged one the
+// server keeps used to wait as if still being written, be remembered as
+// imported, and be deleted unread at the next fetch, so the shop never heard
+// of it. It is set aside at once and reported once; a file someone else is
+// still writing into the import folder waits as before.
+TEST_F(CyklImportu, ADamagedFileTheServerWillNotDeleteIsSetAsideAtOnceAndReportedOnce) {
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  const fs::path Zdalny = FolderNaSerwerze("import_zly_bez_dele", "_nodele");
+  const std::string Zly = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  const std::string Parsowanie = "Nie uda\xB3o si\xEA parsowanie pliku xml";
+  const std::string Odlozony = "plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu + "/err_imp_dok_0001_a.xml";
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Zly);
+  const std::string Lokalny = KatImportu + "/imp_dok_0001_b.xml";
+  ZapiszDo(Lokalny, Plik("2").substr(0, 100));
+  TDateTime Zmiana;
+  ASSERT_TRUE(FileAge(Lokalny, Zmiana));
+  SetNowFunction([&] { return Zmiana + 1 / 86400.0; });
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zly);
+  EXPECT_TRUE(Zalogowano(Parsowanie));
+  EXPECT_TRUE(Zalogowano(Odlozony));
+  EXPECT_TRUE(Zalogowano("Plik " + Lokalny + " by\xB3 zmieniany przed chwil\xB9"));
+  EXPECT_EQ(Pliki(), (std::vector<std::string>{"Hlv2www_pobrane_ftp.txt", "err_imp_dok_0001_a.xml",
+                                               "imp_dok_0001_b.xml"}));
+  fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");  // sent to the shop
+
+  // The same file again is not reported again; the local one, finished, is read.
+  SetNowFunction(nullptr);
+  Zapisz("imp_dok_0001_b.xml", Plik("2"));
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 1);
+  EXPECT_FALSE(Zalogowano(Parsowanie));
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
+
+  // Damaged otherwise under the same name, it is new, and set aside again.
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Zly + " ");
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zly + " ");
+  EXPECT_TRUE(Zalogowano(Odlozony));
+  fs::remove_all(Zdalny);
+}
+
 TEST_F(CyklImportu, AFailedFetchLeavesTheRunToTheLocalFiles) {
   K.WyslijNaFTP = true;
   K.HostFTP = "127.0.0.1";
@@ -252,6 +299,58 @@ TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
   EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml_arch"), Plik("1"));
   EXPECT_FALSE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 1);
+
+  // The shop's names repeat: the next file of the name used to stay where
+  // it was, the kept one holding its name, and be read again every run.
+  Zapisz("imp_dok_0001_a.xml", Plik("2"));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Pliki(), (std::vector<std::string>{"imp_dok_0001_a.xml_arch", "imp_dok_0001_a_2.xml_arch"}));
+  EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml_arch"), Plik("1"));
+  EXPECT_EQ(Odczytaj("imp_dok_0001_a_2.xml_arch"), Plik("2"));
+  EXPECT_EQ(Zamowien(), 2);
+
+  // A name one "_arch" too long for the file system takes no copy and no
+  // new name: the file stays, and the log says so, with the reason.
+  const std::string Dlugi = "imp_dok_0001_" + std::string(NAME_MAX - 17, 'x') + ".xml";
+  Zapisz(Dlugi, Plik("3"));
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 3);
+  EXPECT_TRUE(Zalogowano("UWAGA: Pliku importu: " + KatImportu + "/" + Dlugi + " nie uda\xB3o si\xEA przenie\x9c\xE6 do: " +
+                         KatImportu + "/" + Dlugi + "_arch: " + SysErrorMessage(ENAMETOOLONG)));
+  EXPECT_TRUE(Jest(Dlugi));
+}
+
+// Its callers report why the work failed: the look at the name after a
+// failure used to put its own "no such file" in place of that reason.
+TEST(WolnaNazwa, AWorkThatFailsOnAFreeNameLeavesItsOwnErrorToTheCaller) {
+  hlvtest::TempDir Katalog;
+  const std::string Cel = Katalog.Path() + "/plik.xml";
+  std::vector<std::string> Proby;
+  const auto Odmowa = [&](const std::string& C) {
+    Proby.push_back(ExtractFileName(C));
+    SetLastError(EACCES);
+    return false;
+  };
+  EXPECT_EQ(PodWolnaNazwa(Cel, Odmowa), "");
+  EXPECT_EQ(GetLastError(), EACCES);
+  EXPECT_EQ(Proby, std::vector<std::string>{"plik.xml"});
+
+  // Past a name taken before the look and one taken between the look and
+  // the work, the error is still the work's on the first free name.
+  std::ofstream(Cel) << "zaj\xEAty";
+  Proby.clear();
+  EXPECT_EQ(PodWolnaNazwa(Cel,
+                          [&](const std::string& C) {
+                            if (ExtractFileName(C) != "plik_2.xml") return Odmowa(C);
+                            Proby.push_back(ExtractFileName(C));
+                            std::ofstream(C) << "w mi\xEA" "dzyczasie";
+                            SetLastError(EEXIST);
+                            return false;
+                          }),
+            "");
+  EXPECT_EQ(GetLastError(), EACCES);
+  EXPECT_EQ(Proby, (std::vector<std::string>{"plik_2.xml", "plik_3.xml"}));
 }
 
 }  // namespace
