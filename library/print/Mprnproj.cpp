@@ -165,7 +165,9 @@ bool TMPrintProject::NextRecord(TRecord &record)
     FFile->SetPointer(record.Start);
     return false;
   }
-  if (record.Data + static_cast<uint64_t>(record.Size) + 2 <= record.Start) {
+  // A name that normalises to nothing could not be stored again: the record
+  // is kept, unread, with what follows it.
+  if (record.Name.empty() || record.Data + static_cast<uint64_t>(record.Size) + 2 <= record.Start) {
     FFile->SetPointer(record.Start);
     return false;
   }

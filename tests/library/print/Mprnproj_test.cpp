@@ -180,6 +180,30 @@ TEST_F(DamagedProject, RemovingABandKeepsWhatTheProgramCannotRead)
   EXPECT_EQ(File().substr(File().size() - Tail.size()), Tail);
 }
 
+TEST_F(DamagedProject, ARecordWhoseNameIsNothingIsKeptUnread)
+{
+  // A name of no letters normalises to nothing and could not be stored
+  // again: it ends the readable part like a damaged record.
+  const std::string damaged = "00000001!!!\r\nx\r\n";
+  SetFile("Do5DadidProject\r\n" + damaged);
+  EXPECT_EQ(Names().size(), 0u);
+  Project.WriteBand(Band(4).get(), "A");
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+  EXPECT_EQ(WidthOf("A"), 4);
+  EXPECT_EQ(File().substr(File().size() - damaged.size()), damaged);
+
+  // Behind readable bands, and in front of one more: removing and saving
+  // all bands work and keep it too.
+  const std::string tail = damaged + Original.substr(17);
+  SetFile(Original.substr(0, Original.find("0000x054")) + tail);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Naglowek", "Stopka"}));
+  EXPECT_TRUE(Project.DeleteBand("Stopka"));
+  Project.LoadAllBands();
+  Project.SaveAllBands();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Naglowek"});
+  EXPECT_EQ(File().substr(File().size() - tail.size()), tail);
+}
+
 TEST_F(PrintProject, ShortLastStreamIsListedButNotRead)
 {
   Project.WriteBand(Band(1).get(), "Jeden");
