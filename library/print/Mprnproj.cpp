@@ -33,16 +33,27 @@ public:
   {
     file->SetReadOnly(!write);
     file->SetRandomAccess(true);
-    file->Open();
     // The share is an advisory lock on a descriptor of its own, so it holds
-    // against other openers in this process as well as in others.
-    FLock = ::open(Disk(file->GetPath()).c_str(), O_RDONLY | O_CLOEXEC);
-    if (FLock < 0 || ::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !StillNamed(file->GetPath())) {
-      const int err = FLock < 0 ? errno : EWOULDBLOCK;
-      if (FLock >= 0) ::close(FLock);
-      file->Close();
-      EMWin32LastError cause(err, "LockFile");
+    // against other openers in this process as well as in others. It is
+    // taken before the file is opened: a file opened first may be one a
+    // writer has just replaced, and its old contents would be read (and, by
+    // a writer, stored back over the other writer's).
+    const std::string disk = Disk(file->GetPath());
+    FLock = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC | (write ? O_CREAT : 0), 0666);
+    if (FLock < 0) {
+      EMWin32LastError cause(errno, "CreateFile");
       throw EMFileError(file, 104, &cause);
+    }
+    if (::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !StillNamed(disk)) {
+      ::close(FLock);
+      EMWin32LastError cause(EWOULDBLOCK, "LockFile");
+      throw EMFileError(file, 104, &cause);
+    }
+    try {
+      file->Open();
+    } catch (...) {
+      ::close(FLock);
+      throw;
     }
   }
   ~TOpen()
@@ -62,10 +73,10 @@ private:
   // A writer replaces the file by renaming a new one over it while it holds
   // the old one alone: a file locked just after that is no longer the
   // project, and counts as busy.
-  bool StillNamed(const std::string &path) const
+  bool StillNamed(const std::string &disk) const
   {
     struct stat locked, named;
-    return ::fstat(FLock, &locked) == 0 && ::stat(Disk(path).c_str(), &named) == 0 &&
+    return ::fstat(FLock, &locked) == 0 && ::stat(disk.c_str(), &named) == 0 &&
            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
   }
   TMFile *FFile;
@@ -154,7 +165,9 @@ bool TMPrintProject::NextRecord(TRecord &record)
     FFile->SetPointer(record.Start);
     return false;
   }
-  if (record.Data + static_cast<uint64_t>(record.Size) + 2 <= record.Start) {
+  // A name that normalises to nothing could not be stored again: the record
+  // is kept, unread, with what follows it.
+  if (record.Name.empty() || record.Data + static_cast<uint64_t>(record.Size) + 2 <= record.Start) {
     FFile->SetPointer(record.Start);
     return false;
   }

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,13 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+
+// The error of a project file that another opener holds.
+bool Busy(const EMFileError &e)
+{
+  return e.FileErrorCode == 104 && e.GetTopicCount() == 2 &&
+         e.GetTopics(1)->GetCode() == "L/" + std::to_string(EWOULDBLOCK);
+}
 
 class PrintProject : public ::testing::Test
 {
@@ -170,6 +180,30 @@ TEST_F(DamagedProject, RemovingABandKeepsWhatTheProgramCannotRead)
   EXPECT_EQ(File().substr(File().size() - Tail.size()), Tail);
 }
 
+TEST_F(DamagedProject, ARecordWhoseNameIsNothingIsKeptUnread)
+{
+  // A name of no letters normalises to nothing and could not be stored
+  // again: it ends the readable part like a damaged record.
+  const std::string damaged = "00000001!!!\r\nx\r\n";
+  SetFile("Do5DadidProject\r\n" + damaged);
+  EXPECT_EQ(Names().size(), 0u);
+  Project.WriteBand(Band(4).get(), "A");
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+  EXPECT_EQ(WidthOf("A"), 4);
+  EXPECT_EQ(File().substr(File().size() - damaged.size()), damaged);
+
+  // Behind readable bands, and in front of one more: removing and saving
+  // all bands work and keep it too.
+  const std::string tail = damaged + Original.substr(17);
+  SetFile(Original.substr(0, Original.find("0000x054")) + tail);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Naglowek", "Stopka"}));
+  EXPECT_TRUE(Project.DeleteBand("Stopka"));
+  Project.LoadAllBands();
+  Project.SaveAllBands();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Naglowek"});
+  EXPECT_EQ(File().substr(File().size() - tail.size()), tail);
+}
+
 TEST_F(PrintProject, ShortLastStreamIsListedButNotRead)
 {
   Project.WriteBand(Band(1).get(), "Jeden");
@@ -238,7 +272,15 @@ TEST_F(PrintProject, MissingFiles)
 {
   EXPECT_EQ(Names().size(), 0u);
   EXPECT_FALSE(Project.DeleteBand("A"));
-  EXPECT_THROW(Project.ReadBand(Band(1).get(), "A", false), EMFileError);
+  try {
+    Project.ReadBand(Band(1).get(), "A", false);
+    FAIL() << "no error";
+  } catch (const EMFileError &e) {
+    EXPECT_EQ(e.FileErrorCode, 104);
+    EXPECT_FALSE(Busy(e));
+    ASSERT_EQ(e.GetTopicCount(), 2);
+    EXPECT_EQ(e.GetTopics(1)->GetCode(), "L/" + std::to_string(ENOENT));
+  }
 }
 
 TEST_F(PrintProject, BandsInMemory)
@@ -308,9 +350,57 @@ TEST_F(PrintProject, ReadersShareTheFileAndAWriterHasItAlone)
   const int fd = ::open(Path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  EXPECT_THROW(Names(), EMFileError);
+  try {
+    Names();
+    FAIL() << "no error";
+  } catch (const EMFileError &e) {
+    EXPECT_TRUE(Busy(e));
+  }
   ::close(fd);
   EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
+
+// Two programs writing one file side by side: a writer that finds the file
+// busy tries again, and no band either of them stored is lost.
+TEST_F(PrintProject, WritersSideBySideLoseNoBand)
+{
+  constexpr int kBands = 60;
+  auto band = Band(1);  // made here: the writers only stream it
+  auto writer = [&](const std::string &prefix) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    TMPrintProject project;
+    project.SetPath(Path);
+    for (int i = 0; i < kBands; ++i) {
+      band->Columns()->GetColumns(0)->SetWidth(i);
+      for (;;) {
+        try {
+          project.WriteBand(band.get(), prefix + std::to_string(i));
+          break;
+        } catch (const EMFileError &e) {
+          if (!Busy(e)) _exit(1);
+        } catch (...) {
+          _exit(1);
+        }
+      }
+    }
+    _exit(0);
+  };
+  const pid_t writers[] = {writer("A"), writer("B")};
+  for (const pid_t pid : writers) {
+    int status = -1;
+    EXPECT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << pid << " " << status;
+  }
+  const std::vector<std::string> names = Names();
+  std::vector<std::string> lost;
+  for (const char *prefix : {"A", "B"})
+    for (int i = 0; i < kBands; ++i)
+      if (std::find(names.begin(), names.end(), prefix + std::to_string(i)) == names.end())
+        lost.push_back(prefix + std::to_string(i));
+  EXPECT_EQ(lost, std::vector<std::string>{});
+  EXPECT_EQ(names.size(), 2u * kBands);
+  EXPECT_EQ(WidthOf("A" + std::to_string(kBands - 1)), kBands - 1);
 }
 
 TEST_F(PrintProject, ShowBandEditorWithoutADesignerAbortsSilently)
