@@ -46,8 +46,9 @@ TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::str
             std::string("select pg_advisory_unlock(") + KluczBlokadyImportu + ") as Zwolniona"};
   const std::string gdzie = GdzieBlokadaImportu;
   const std::string martwa = TdtTools(teraz - GodzinyZywejBlokady / 24).ToString(fmtDateTimeCompressed);
-  // Two copies adding the row at once leave two rows; each update marks
-  // every free one at once, so still only one copy gets any.
+  // The count waits for another copy's insert not yet committed (these
+  // engines lock what they read), so one row is made; under row versioning
+  // two copies could each add and mark a row of their own.
   return {{"insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect 'SklepInternetowy_Import', 'Blokada', ''\r\n"
            "from (select count(*) as Ile from Konfig " + gdzie + ") B\r\nwhere B.Ile = 0",
            "update Konfig set ParWartosc = " + TxTools(znacznik).ToDBField() + "\r\n" + gdzie +
@@ -624,16 +625,21 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
     if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
   };
+  // The same order later in the file is then found as stored, before any
+  // of its work (its customer) is done again.
+  auto zapamietaj = [&](const TZapisaneZamowienie& z) {
+    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
+  };
   int nowy;
   try {
     nowy = dok->Zapisz();
   } catch (const EZamowienieZapisane& z) {
     Loguj("Znaleziono dokId: " + IntToStr(z.Zapisane.DokId) + " dla exDokId: " + idSklepu);
+    zapamietaj(z.Zapisane);
     return JuzZapisane(e, idSklepu, z.Zapisane, skrot);
   }
   ZapisaneZPliku.insert(idSklepu);
-  // The same order later in the file is then found as stored.
-  if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = {nowy, skrot};
+  zapamietaj({nowy, skrot});
   return true;
 }
 

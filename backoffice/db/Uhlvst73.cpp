@@ -312,7 +312,7 @@ class TBlokadaZmianStruktury {
   ~TBlokadaZmianStruktury() {
     try {
       Baza->ExecSQL(std::string("select pg_advisory_unlock(") + Klucz + ")");
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
       // A lost session took the lock with it.
     }
   }

@@ -249,10 +249,24 @@ class DwieKopie : public AwarieImportu {
     UruchomKopie(Druga, KatDrugiej);
   }
   // One file of orders in both copies' folders.
-  void TenSamPlik(int Zamowien) {
-    const std::string P = PlikZamowien(Zamowienia(1, Zamowien));
+  void TenSamPlik(int Zamowien) { TenSamPlik(Zamowienia(1, Zamowien)); }
+  void TenSamPlik(const std::string& Zamowienia) {
+    const std::string P = PlikZamowien(Zamowienia);
     Zapisz("imp_dok_0001_a.xml", P);
     std::ofstream(KatDrugiej + "/imp_dok_0001_a.xml", std::ios::binary) << P;
+  }
+  // The file stored whole by the second copy's reader, which takes no lock
+  // of its own; whether it refused any order.
+  bool DrugaZapisujePlik() {
+    XmlImport Czytnik(Druga.Konfig(), Druga.Wykazy(), nullptr);
+    TMFile Plik(nullptr);
+    Plik.SetPath(KatDrugiej + "/imp_dok_0001_a.xml");
+    Plik.SetReadOnly(true);
+    Plik.Open();
+    bool Odrzucone = false;
+    Druga.Wykazy()->WczytajBuforTowarow(false, sstTowId);
+    EXPECT_TRUE(Czytnik.WczytajPlik(&Plik, Odrzucone));
+    return Odrzucone;
   }
   bool ZalogowalaDruga(const std::string& Fragment) {
     return std::any_of(LogDrugiej.begin(), LogDrugiej.end(),
@@ -293,26 +307,37 @@ TEST_F(DwieKopie, AnImportStartedWhileAnotherRunsOnTheDatabaseWaitsForItsNextRun
 // over, not stored a second time.
 TEST_F(DwieKopie, AnOrderStoredBySomeoneElseSinceTheFileWasReadIsFoundInsideItsSave) {
   TenSamPlik(5);
-  PoWpisie = [this](const std::string& T) {
-    if (T.rfind("Zapisano nowego kontrahenta", 0) != 0) return;
-    PoWpisie = nullptr;
-    // The same file stored whole by the second copy's reader, which takes
-    // no lock of its own.
-    XmlImport Czytnik(Druga.Konfig(), Druga.Wykazy(), nullptr);
-    TMFile Plik(nullptr);
-    Plik.SetPath(KatDrugiej + "/imp_dok_0001_a.xml");
-    Plik.SetReadOnly(true);
-    Plik.Open();
-    bool Odrzucone = true;
-    Druga.Wykazy()->WczytajBuforTowarow(false, sstTowId);
-    EXPECT_TRUE(Czytnik.WczytajPlik(&Plik, Odrzucone));
-    EXPECT_FALSE(Odrzucone);
+  PoWpisie = [this, Raz = false](const std::string& T) mutable {
+    if (Raz || T.rfind("Zapisano nowego kontrahenta", 0) != 0) return;
+    Raz = true;
+    EXPECT_FALSE(DrugaZapisujePlik());
   };
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "5/5");
   EXPECT_TRUE(Pliki().empty());  // nothing refused
   for (const char* Id : {"1", "2", "3", "4", "5"})
     EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
+}
+
+// An order found stored inside its own save is known as stored to its copy
+// later in the file, which is refused before its customer is written again.
+TEST_F(DwieKopie, AnOrderFoundInsideItsSaveIsKnownToItsCopyLaterInTheFile) {
+  TenSamPlik(Zamowienia(1, 2) + Zamowienia(1, 1));
+  size_t Od = 0;
+  PoWpisie = [this, &Od, Raz = false](const std::string& T) mutable {
+    if (Raz || T.rfind("Zapisano nowego kontrahenta", 0) != 0) return;
+    Raz = true;
+    EXPECT_TRUE(DrugaZapisujePlik());  // its own second copy of order 1
+    Od = Log.size();
+  };
+  ASSERT_TRUE(Importer()->WykonajImport());
+  std::vector<std::string> Klienci;
+  for (size_t I = Od; I < Log.size(); ++I)
+    if (Log[I].find("kontrahenta o id") != std::string::npos) Klienci.push_back(Log[I]);
+  EXPECT_EQ(Klienci.size(), 1u);  // order 2's
+  EXPECT_TRUE(Zalogowano("Dokument o exDokId: 1 jest ju\xBF zapisany w bazie"));
+  EXPECT_TRUE(Zalogowano("UWAGA: Dokument o exDokId: 1 istnieje ju\xBF w bazie"));
+  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "2/2");
 }
 
 // Two copies on one database over one file, the second started while the
