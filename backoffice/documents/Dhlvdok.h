@@ -5,8 +5,8 @@
 // every column inside the range the rest of the system relies on.
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "backoffice/framework/Dhlvelem.h"
 #include "platform/rtl/Classes.h"
@@ -288,9 +288,14 @@ class TDmHLVDokument : public TDmHLVElement {
     int32_t KolejnyWDniu = 0;
     TDateTime Zmiana = 0;
     std::string NrDok;
-    // Numbers NadajNumeryPartii gave to new lots in this save: its counter
-    // goes back with the transaction, so do they.
-    std::set<std::string> NumeryPartii;
+    // The new lots NadajNumeryPartii numbered in this save, by line and
+    // split: its counter goes back with the transaction, so do their numbers
+    // (and no number the user gave that happens to be the same).
+    struct TNadanyNumer {
+      int Pozycja, Rozbicie;
+      std::string Numer;
+    };
+    std::vector<TNadanyNumer> NumeryPartii;
   } PrzedZapisem;
   const int32_t IdDodatkowe = -1;
   long double ZaplaconoRazem = 0;

@@ -149,7 +149,7 @@ void TDmHLVDokument::NadajNumeryPartii() {
         if (Stan == 1) {
           ++Licznik;
           FormatujNumerPartii(Wykazy, Format, Licznik, R->NowaPartia.NrPartii, Data, 0);
-          PrzedZapisem.NumeryPartii.insert(R->NowaPartia.NrPartii);
+          PrzedZapisem.NumeryPartii.push_back({i, j, R->NowaPartia.NrPartii});
           Nadany = true;
         }
       }
@@ -221,14 +221,13 @@ void TDmHLVDokument::PoNieudanymZapisie() {
     Z->SetAsDateTime(S.Zmiana);
   if (Pole("NrDok")->GetAsString() != S.NrDok) Pole("NrDok")->SetAsString(S.NrDok);
   if (S.NumeryPartii.empty() || !Pozycje) return;
-  for (int i = 0; i < Pozycje->GetIloscPozycji(); ++i) {
-    Pozycje->PrzejdzDoPozycji(i);
+  for (const TStanPrzedZapisem::TNadanyNumer& N : S.NumeryPartii) {
+    if (N.Pozycja >= Pozycje->GetIloscPozycji()) continue;
+    Pozycje->PrzejdzDoPozycji(N.Pozycja);
     THLVRozbiciaPozycji* Lista = Pozycje->PobierzRozbiciaPrtMag(false);
-    if (!Lista) continue;
-    for (int j = 0; j < static_cast<int>(Lista->size()); ++j) {
-      THLVRozPrtMagJednejPoz* R = PobierzRozbiciePozycji(*Lista, j);
-      if (R->PMId < 0 && S.NumeryPartii.count(R->NowaPartia.NrPartii)) R->NowaPartia.NrPartii.clear();
-    }
+    if (!Lista || N.Rozbicie >= static_cast<int>(Lista->size())) continue;
+    THLVRozPrtMagJednejPoz* R = PobierzRozbiciePozycji(*Lista, N.Rozbicie);
+    if (R->PMId < 0 && R->NowaPartia.NrPartii == N.Numer) R->NowaPartia.NrPartii.clear();
   }
   S.NumeryPartii.clear();
 }

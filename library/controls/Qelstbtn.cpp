@@ -29,8 +29,8 @@ int MenuItemHeight() { return GetSystemMetrics(SM_CYMENU); }
 bool PartShown(const TMStatusButtonBar *Bar, int Part)
 {
   const std::vector<int> &edges = Bar->PartEdges();
-  const int room = Bar->ClientWidth() - (Bar->SizeGripShowing() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-  return Part >= 0 && Part < Bar->Panels()->Count() && Part + 1 < int(edges.size()) && edges[size_t(Part)] <= room;
+  return Part >= 0 && Part < Bar->Panels()->Count() && Part + 1 < int(edges.size()) &&
+         edges[size_t(Part)] <= Bar->PartsRoom();
 }
 
 TStatusPanelBevel PartBevel(const TMStatusButtonBar *Bar, int Index)

@@ -111,6 +111,28 @@ bool SameBandName(const std::string &a, const std::string &b)
   return AnsiUpperCase(TMPrintProject::ValidateBandName(a)) == AnsiUpperCase(TMPrintProject::ValidateBandName(b));
 }
 
+// The band's record as the file will hold it; checked before the file is
+// touched, so a band that cannot be stored changes nothing.
+std::string StoredStream(const TMPrintBand *band, const std::string &name, const std::string &path)
+{
+  if (TMPrintProject::ValidateBandName(name).empty()) throw EMPrintError(963, path);
+  std::string stream = WriteBandStream(band);
+  if (stream.size() > MaxBandStream)
+    throw EMPrintStreamError("Band stream of " + std::to_string(stream.size()) +
+                             " bytes does not fit the project file's size field");
+  return stream;
+}
+
+// Removes the record of the band's name; false when there is none.
+bool EraseRecord(std::vector<std::pair<std::string, std::string>> &records, const std::string &name)
+{
+  const auto found =
+      std::find_if(records.begin(), records.end(), [&](const auto &record) { return SameBandName(record.first, name); });
+  if (found == records.end()) return false;
+  records.erase(found);
+  return true;
+}
+
 } // namespace
 
 void TMPrintProject::VerifyHeader()
@@ -279,29 +301,18 @@ bool TMPrintProject::DeleteBand(const std::string &name)
   if (!FileExists(GetPath())) return false;
   TOpen open(FFile.get(), true);
   TContents c = ReadContents();
-  const auto found = std::find_if(c.Records.begin(), c.Records.end(),
-                                  [&](const auto &record) { return SameBandName(record.first, name); });
-  if (found == c.Records.end()) return false;
-  c.Records.erase(found);
+  if (!EraseRecord(c.Records, name)) return false;
   StoreContents(c);
   return true;
 }
 
 void TMPrintProject::WriteBand(TMPrintBand *band, const std::string &name)
 {
-  // Checked before the file is touched: a band that cannot be stored
-  // changes nothing.
-  if (ValidateBandName(name).empty()) throw EMPrintError(963, GetPath());
-  const std::string stream = WriteBandStream(band);
-  if (stream.size() > MaxBandStream)
-    throw EMPrintStreamError("Band stream of " + std::to_string(stream.size()) +
-                             " bytes does not fit the project file's size field");
+  std::string stream = StoredStream(band, name, GetPath());
   TOpen open(FFile.get(), true);
   TContents c = ReadContents();
-  const auto found = std::find_if(c.Records.begin(), c.Records.end(),
-                                  [&](const auto &record) { return SameBandName(record.first, name); });
-  if (found != c.Records.end()) c.Records.erase(found);
-  c.Records.push_back({name, stream});
+  EraseRecord(c.Records, name);
+  c.Records.push_back({name, std::move(stream)});
   StoreContents(c);
 }
 
@@ -408,14 +419,8 @@ void TMPrintProject::SaveAllBands()
   // replaces the old only when it is whole: a band that cannot be stored
   // leaves the file as it was.
   std::vector<std::pair<std::string, std::string>> records;
-  for (int i = 0; i < GetBandCount(); ++i) {
-    if (ValidateBandName(GetBandNames(i)).empty()) throw EMPrintError(963, GetPath());
-    std::string stream = WriteBandStream(GetBands(i));
-    if (stream.size() > MaxBandStream)
-      throw EMPrintStreamError("Band stream of " + std::to_string(stream.size()) +
-                               " bytes does not fit the project file's size field");
-    records.emplace_back(GetBandNames(i), std::move(stream));
-  }
+  for (int i = 0; i < GetBandCount(); ++i)
+    records.emplace_back(GetBandNames(i), StoredStream(GetBands(i), GetBandNames(i), GetPath()));
   // With nothing to write, a missing or foreign file has no bands to remove.
   if (records.empty() && !FileExists(GetPath())) return;
   TOpen open(FFile.get(), true);

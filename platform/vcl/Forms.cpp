@@ -317,8 +317,7 @@ static int StatusPartsShortfall(const TWinControl* W)
             int Right = 0;
             for (int p = 0; p + 1 < Bar->Panels()->Count(); ++p)
                 Right += Bar->Panels()->Items(p)->Width();
-            const int Grip = Bar->SizeGripShowing() ? std::min(GetSystemMetrics(SM_CXVSCROLL), Bar->Height()) : 0;
-            Short = std::max(Short, Right + Grip - Bar->ClientWidth());
+            Short = std::max(Short, Right - Bar->PartsRoom());
         } else if (auto* Inner = dynamic_cast<TWinControl*>(C);
                    Inner && (C->Align() == alClient || C->Align() == alTop || C->Align() == alBottom)) {
             Short = std::max(Short, StatusPartsShortfall(Inner));

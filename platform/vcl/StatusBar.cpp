@@ -100,6 +100,11 @@ bool TStatusBar::SizeGripShowing() const
            F->WindowState() != wsMaximized;
 }
 
+int TStatusBar::PartsRoom() const
+{
+    return ClientWidth() - (SizeGripShowing() ? GripRect().Width() : 0);
+}
+
 TRect TStatusBar::GripRect() const
 {
     int S = std::min(GetSystemMetrics(SM_CXVSCROLL), Height());

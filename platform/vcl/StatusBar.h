@@ -66,6 +66,8 @@ public:
     void SetSizeGrip(bool Value);
     // Whether the grip shows now.
     bool SizeGripShowing() const;
+    // The width the panels have: the bar beside its grip.
+    int PartsRoom() const;
     // The part of the bar a panel takes, bevel included (empty when the
     // panel lies beyond the bar's right edge).
     TRect PanelRect(int Index) const;

@@ -434,7 +434,7 @@ struct TTextCheck {
 
     void StatusBar(TStatusBar* Sb, QWidget* Wd)
     {
-        const int Room = Sb->ClientWidth() - (Sb->SizeGripShowing() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        const int Room = Sb->PartsRoom();
         const int Count = Sb->Panels()->Count();
         int Right = 0;
         for (int i = 0; i < Count; ++i) {

@@ -1290,6 +1290,25 @@ TEST_F(ZapisRownoczesny, ASaveLosingEveryTryTellsOfTheOtherWorkstationAndLeavesT
   EXPECT_EQ(W.Scalar("select KolejnyWDniu from Dok where DokId = " + std::to_string(Id)), "7");
 }
 
+// The user numbered a second line's lot as the counter numbers the first's:
+// the failed save takes back its own number only.
+TEST_F(ZapisRownoczesny, AFailedSaveTakesBackOnlyTheLotNumbersItGave) {
+  Przegrywa(1000);
+  auto PZ = ZNowaPartia(M.get(), 1);
+  TDmHLVPozycjeDok* P = PZ->GetPozycje();
+  P->DodajPozycje(3);
+  P->UstawPozycjeCena(2.5L, 5, 0);
+  P->SetTypPoz(1);
+  auto* L = P->PobierzRozbiciaPrtMag(true);
+  THLVRozPrtMagJednejPoz* R = PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, M.get(), 3, -1));
+  R->IloscPrt = 5;
+  R->NowaPartia.NrPartii = "L/42";
+  EXPECT_THROW(PZ->Zapisz(), EHLVDBError);
+  EXPECT_EQ(NrPartiiWPamieci(PZ.get()), "");
+  P->PrzejdzDoPozycji(1);
+  EXPECT_EQ((*P->PobierzRozbiciaPrtMag(false))[0]->NowaPartia.NrPartii, "L/42");
+}
+
 // Two connections save receipts of other products on one date at the same
 // moment: each reads the day's number and the counters inside its
 // transaction before either writes, so one of them must lose and run again.
