@@ -1568,10 +1568,6 @@ void TFrmMain::FTPTestClick(TObject*)
     Application->MessageBox("Połączenie nie powiodło się:\n\n" + bledy, "UWAGA", MB_OK | MB_ICONWARNING);
 }
 
-namespace {
-
-}  // namespace
-
 bool TFrmMain::OdrzucPrzyWyjsciu(TWinControl* kontrolka)
 {
     for (const TSprawdzenie& sprawdzenie : Sprawdzenia(*this)) {
