@@ -143,8 +143,10 @@ TEST_F(Eksport, ACancelledDialogOrMissingClosureEndsSilently) {
 struct ZPulpitem : Eksport {
   const std::string Tmp = Dir.Path() + "/katalog z odstepami";
   const std::string Bin = Dir.Path() + "/bin", Biuro = Dir.Path() + "/biuro/localc";
-  const std::string Path = getenv("PATH") ? getenv("PATH") : "";
-  const std::string TmpDir = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+  const hlvtest::EnvOverride Tymczasowy{"TMPDIR", Tmp};
+  const hlvtest::EnvOverride Programy{"PATH", Bin + ":" + (getenv("PATH") ? getenv("PATH") : "")};
+  const hlvtest::EnvOverride RejestrUzytkownika{"HLV_REGISTRY_USER", Dir.Path() + "/u"};
+  const hlvtest::EnvOverride RejestrMaszyny{"HLV_REGISTRY_MACHINE", Dir.Path() + "/m"};
   ZPulpitem() {
     ForceDirectories(Tmp);
     for (const std::string& Program : {Bin + "/xdg-open", Biuro}) {
@@ -152,16 +154,6 @@ struct ZPulpitem : Eksport {
       std::ofstream(Program) << "#!/bin/sh\necho $# > \"$1.args\"\ncp \"$1\" \"$1.kopia\" && mv \"$1.kopia\" \"$1.otwarty\"\n";
       chmod(Program.c_str(), 0755);
     }
-    setenv("TMPDIR", Tmp.c_str(), 1);
-    setenv("PATH", (Bin + ":" + Path).c_str(), 1);
-    setenv("HLV_REGISTRY_USER", (Dir.Path() + "/u").c_str(), 1);
-    setenv("HLV_REGISTRY_MACHINE", (Dir.Path() + "/m").c_str(), 1);
-  }
-  ~ZPulpitem() override {
-    setenv("PATH", Path.c_str(), 1);
-    if (TmpDir.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", TmpDir.c_str(), 1);
-    unsetenv("HLV_REGISTRY_USER");
-    unsetenv("HLV_REGISTRY_MACHINE");
   }
   // The files the exports left in the temporary folder, by name.
   std::vector<std::string> Pliki(const std::string& Rozszerzenie) {

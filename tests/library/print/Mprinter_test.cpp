@@ -680,10 +680,7 @@ TEST_F(PrinterDriverTest, SmartPrintChoosesTheDocumentAndTheOutput)
 
 TEST_F(PrinterTest, IndirectPortPrintGoesThroughTheInterimFile)
 {
-  struct TTmpDir {
-    TTmpDir(const std::string &d) { setenv("TMPDIR", d.c_str(), 1); }
-    ~TTmpDir() { unsetenv("TMPDIR"); }
-  } tmp(Dir.Path());
+  const hlvtest::EnvOverride tmp("TMPDIR", Dir.Path());
   P.OnPageRange = [](TMPrinter *, bool &, int &, int &, int, bool) {};
   const std::string interim = TMPrinter::IndirectPrintFileName();
   EXPECT_EQ(interim, Dir.Path() + "/do5dadid.prn");

@@ -244,9 +244,7 @@ TEST(PrintBandStream, PicturesLeaveTheTemporaryFolderAlone)
 {
   const std::string dir = IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_strm_" + std::to_string(getpid());
   ForceDirectories(dir);
-  const char *oldTmp = std::getenv("TMPDIR");
-  const std::string keep = oldTmp ? oldTmp : "";
-  setenv("TMPDIR", dir.c_str(), 1);
+  const hlvtest::EnvOverride tmp("TMPDIR", dir);
   for (int i = 1; i <= 20; ++i)
     for (const char *ext : {".jpg", ".bmp"})
       WriteAll(dir + "/hlv_prn_" + std::to_string(getpid()) + "_" + std::to_string(i) + ext, "planted");
@@ -269,10 +267,6 @@ TEST(PrintBandStream, PicturesLeaveTheTemporaryFolderAlone)
     } while (FindNext(r) == 0);
     FindClose(r);
   }
-  if (oldTmp)
-    setenv("TMPDIR", keep.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
   std::system(("rm -rf '" + dir + "'").c_str());
   EXPECT_EQ(files, 40);
   EXPECT_EQ(planted, 40);

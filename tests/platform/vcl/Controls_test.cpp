@@ -28,6 +28,7 @@
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -1282,25 +1283,18 @@ TEST_F(ControlsTest, DirectoryListMovesBetweenFolders)
 // A picture of a test run without a pictures folder goes to the temporary
 // folder, never the folder the test was started from.
 TEST(PicturePathTest, WithoutAPicturesFolderAPictureGoesUnderTheTemporaryFolder) {
-    auto Zachowaj = [](const char* Nazwa) {
-        const char* W = std::getenv(Nazwa);
-        return std::make_pair(W != nullptr, std::string(W ? W : ""));
-    };
-    auto Przywroc = [](const char* Nazwa, const std::pair<bool, std::string>& W) {
-        if (W.first) setenv(Nazwa, W.second.c_str(), 1); else unsetenv(Nazwa);
-    };
-    const auto Obrazy = Zachowaj("HLV_TEST_PICTURES"), Tymczasowy = Zachowaj("TMPDIR");
     const std::string Tmp = GetTempPath() + "hlv-picture-path-" + IntToStr(getpid());
     ForceDirectories(Tmp);
-    setenv("TMPDIR", Tmp.c_str(), 1);
-    unsetenv("HLV_TEST_PICTURES");
-    const std::string Path = PicturePath("sub/x.png");
-    EXPECT_EQ(Path, Tmp + "/hlv-test-pictures/sub/x.png");
-    EXPECT_TRUE(DirectoryExists(Tmp + "/hlv-test-pictures/sub"));
-    setenv("HLV_TEST_PICTURES", (Tmp + "/own").c_str(), 1);
-    EXPECT_EQ(PicturePath("y.png"), Tmp + "/own/y.png");
-    Przywroc("HLV_TEST_PICTURES", Obrazy);
-    Przywroc("TMPDIR", Tymczasowy);
+    {
+        const hlvtest::EnvOverride Tymczasowy("TMPDIR", Tmp);
+        const hlvtest::EnvOverride Obrazy("HLV_TEST_PICTURES", Tmp + "/own");  // both put back after the block
+        unsetenv("HLV_TEST_PICTURES");
+        const std::string Path = PicturePath("sub/x.png");
+        EXPECT_EQ(Path, Tmp + "/hlv-test-pictures/sub/x.png");
+        EXPECT_TRUE(DirectoryExists(Tmp + "/hlv-test-pictures/sub"));
+        setenv("HLV_TEST_PICTURES", (Tmp + "/own").c_str(), 1);
+        EXPECT_EQ(PicturePath("y.png"), Tmp + "/own/y.png");
+    }
     RemoveDir(Tmp + "/hlv-test-pictures/sub");
     RemoveDir(Tmp + "/hlv-test-pictures");
     RemoveDir(Tmp + "/own");
