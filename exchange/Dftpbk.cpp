@@ -153,7 +153,7 @@ std::string TDmFtpBK::WolnaNazwa(const std::string& nazwa)
     // Letter case ignored: a server may ignore it too.
     auto zajeta = [&](const std::string& proba) {
         for (const auto& n : nazwy)
-            if (SameText(n, proba))
+            if (AnsiSameText(n, proba))
                 return true;
         return false;
     };

@@ -110,8 +110,9 @@ void SklIntEksporter::PotwierdzZamowienia() {
     return;
   }
   Loguj("Zapisano plik potwierdzeń zamówień: " + (pliki.Count() > 0 ? pliki[0] : std::string()));
-  // Its stamp is kept before the file can go; without a state there is none
-  // to add it to, and a state written now would stand for a full export.
+  // Its stamp is kept before the file can go. Without a state file there is
+  // none to keep it in: one written now would pass for the full export not
+  // yet sent.
   if (FileExists(Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml")) ZapiszStan();
   Dostarcz(pliki);
   ZapiszWyslaneStatusy(potwierdzenia);

@@ -142,7 +142,7 @@ public:
   // buffer keeps such a row until it is loaded anew, and it must not count
   // as current and be sent as deleted in every cycle.
   TQelSetOfIntegers TowaryUsunieteZBazy{100};
-  // The stamps given to the files of this exporter's cycles.
+  // The stamps given to the files of the cycles, kept in the state file.
   TZnacznikiPlikow ZnacznikiPlikow;
 
   // The dictionaries are read only in cycles that start with it at 0.

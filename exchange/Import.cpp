@@ -30,6 +30,8 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
 
 // ------------------------------------------------------ the database lock
 
+// The advisory lock numbers of the system, kept here together so that no two
+// runs ever share one.
 const TRodzajBlokady BlokadaImportu{"1215591474", "SklepInternetowy_Import"};
 const TRodzajBlokady BlokadaEksportu{"1215591475", "SklepInternetowy_Eksport"};
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -128,21 +129,31 @@ TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn)
   std::filesystem::create_directories(Folder);
   for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
     W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
-  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log", OutPath = Dir + "/out.txt";
+  // Everything the child needs is made before the fork: it only calls the
+  // system from there on.
+  std::vector<std::string> Env{"QT_QPA_PLATFORM=offscreen"};
+  for (char** E = environ; *E; ++E)
+    if (!std::string(*E).starts_with("QT_QPA_PLATFORM=")) Env.push_back(*E);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  std::vector<std::string> Args{Exe, "BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"};
+  std::vector<char*> ArgV;
+  for (std::string& A : Args) ArgV.push_back(A.data());
+  ArgV.push_back(nullptr);
   const pid_t Child = fork();
   if (Child == 0) {
     // The program's own disposition, not the test's.
-    std::signal(SIGXFSZ, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     struct rlimit Limit;
     getrlimit(RLIMIT_FSIZE, &Limit);
     Limit.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &Limit);
-    const int Out = open((W.Dir.Path() + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int Out = open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(Out, 1);
     dup2(Out, 2);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (chdir(W.Dir.Path().c_str()) == 0)
-      execl(Exe.c_str(), Exe.c_str(), "BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0", static_cast<char*>(nullptr));
+    if (chdir(Dir.c_str()) == 0) execve(Exe.c_str(), ArgV.data(), EnvP.data());
     _exit(127);
   }
   ASSERT_GT(Child, 0);
