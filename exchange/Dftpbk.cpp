@@ -127,11 +127,39 @@ bool TDmFtpBK::WyslijPlik(const std::string& sciezka)
         }
         // The file shows under its final name only once it is all there.
         IndyFtp.Put(sciezka, tymczasowa, false);
-        IndyFtp.Rename(tymczasowa, docelowa);
+        // Many servers let a rename replace a file: one of the same name may
+        // not have been read by the shop yet, or be this very file, sent
+        // before and its answer lost.
+        const std::string wolna = WolnaNazwa(docelowa);
+        IndyFtp.Rename(tymczasowa, wolna);
+        if (wolna != docelowa)
+            Dopisz(" Nazwa " + docelowa + " jest zajęta na serwerze ftp: plik wysłano jako " + wolna + ". ");
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string TDmFtpBK::WolnaNazwa(const std::string& nazwa)
+{
+    std::vector<std::string> nazwy, nazwySerwera;
+    try {
+        IndyFtp.List(nazwy, nazwySerwera);
+    } catch (const std::exception& e) {
+        // Some servers answer the listing of an empty folder with "No files found".
+        if (TekstBledu(e).find("found") == std::string::npos)
+            throw;
+    }
+    // Letter case ignored: a server may ignore it too.
+    auto zajeta = [&](const std::string& proba) {
+        for (const auto& n : nazwy)
+            if (AnsiSameText(n, proba))
+                return true;
+        return false;
+    };
+    for (int n = 1;; ++n)
+        if (const std::string proba = NazwaKolejna(nazwa, n); !zajeta(proba))
+            return proba;
 }
 
 bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
@@ -304,6 +332,14 @@ void TDmFtpBK::TestujPolaczenie()
         Rozlacz();
         throw;
     }
+}
+
+std::string NazwaKolejna(const std::string& nazwa, int n)
+{
+    if (n <= 1)
+        return nazwa;
+    const std::string rozszerzenie = ExtractFileExt(ExtractFileName(nazwa));
+    return nazwa.substr(0, nazwa.size() - rozszerzenie.size()) + "_" + IntToStr(n) + rozszerzenie;
 }
 
 namespace {

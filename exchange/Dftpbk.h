@@ -25,7 +25,9 @@ struct UstawieniaFtp {
 };
 
 // Sends one local file into the remote folder; it shows there under its own
-// name only once complete. True exactly when the status ends 0.
+// name only once complete, and never in place of a file already there: a name
+// taken on the server gives way to the first free NazwaKolejna of it, which
+// komunikat then names. True exactly when the status ends 0.
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,
                    const UstawieniaFtp& ustawienia);
 // Fetches into the local folder every remote file whose name begins with the
@@ -44,6 +46,10 @@ bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std
                      StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
                      const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany = {},
                      std::vector<std::string>* nieusuniete = nullptr);
+// The n-th name a file tries where its own is taken: the name itself for 1,
+// then "_2", "_3"... before its extension. The stamp of an exchange file's
+// name stays where it was, and the copies sort after the first.
+std::string NazwaKolejna(const std::string& nazwa, int n);
 // Connects, enters the remote folder and disconnects.
 void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia);
 
@@ -64,6 +70,9 @@ public:
     void Rozlacz();
     bool ZmienKatalog(const std::string& folder);
     bool WyslijPlik(const std::string& sciezka);
+    // The first NazwaKolejna of nazwa that no entry of the remote folder
+    // holds; raises when the folder cannot be listed.
+    std::string WolnaNazwa(const std::string& nazwa);
     bool OdbierzPlik(const std::string& nazwa, const std::string& sciezka);
     bool ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista);
     // zglos: a refusal is added to the messages.

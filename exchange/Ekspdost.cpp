@@ -6,6 +6,7 @@
 
 #include "exchange/Dftpbk.h"
 #include "exchange/Eksport.h"
+#include "exchange/Import.h"
 #include "exchange/U7zip.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
@@ -64,6 +65,7 @@ void SklIntEksporter::UsunNiedokonczonePliki() {
   TStringList pliki;
   DopiszPliki(pliki, Katalog(k.KatExportu), k.PrefiksEksportu + "*.temp");
   DopiszPliki(pliki, Katalog(k.KatExportu), k.PrefiksPotwierdzen + "*.temp");
+  DopiszPliki(pliki, Katalog(k.KatStanow), k.PlikStanow + ".*temp");
   UsunPliki(&pliki);
 }
 
@@ -136,7 +138,9 @@ void SklIntEksporter::KopiujDoArchiwum(TStringList* pliki) {
   for (int i = 0; i < pliki->Count(); ++i) {
     const std::string plik = (*pliki)[i];
     const std::string cel = Konfiguracja->KatArchiwum + PathDelim + ExtractFileName(plik) + "_arch";
-    if (CopyFile(plik, cel, false))
+    // The names repeat (the shop's order files, a file sent again): an
+    // earlier copy is kept, the new one takes the next free name.
+    if (!PodWolnaNazwa(cel, [&](const std::string& c) { return CopyFile(plik, c, true); }).empty())
       Loguj("Skopiowano plik: " + plik + " do katalogu archiwum.");
     else
       Loguj("UWAGA: Problem z kopiowanie pliku: " + plik + " do katalogu archiwum: " + Konfiguracja->KatArchiwum);

@@ -1,6 +1,8 @@
 #include "exchange/Eksport.h"
 
+#include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
+#include "exchange/Import.h"
 #include "library/core/Qxml.h"
 #include "exchange/Xmlfeksp.h"
 #include "library/core/Qelerror.h"
@@ -108,6 +110,10 @@ void SklIntEksporter::PotwierdzZamowienia() {
     return;
   }
   Loguj("Zapisano plik potwierdzeń zamówień: " + (pliki.Count() > 0 ? pliki[0] : std::string()));
+  // Its stamp is kept before the file can go. Without a state file there is
+  // none to keep it in: one written now would pass for the full export not
+  // yet sent.
+  if (FileExists(Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml")) ZapiszStan();
   Dostarcz(pliki);
   ZapiszWyslaneStatusy(potwierdzenia);
 }
@@ -144,6 +150,11 @@ bool SklIntEksporter::WykonajEksport() {
             " nie jest ustawiony lub nie istnieje: " + *katalog);
       return false;
     }
+  }
+  TBlokadaBazy blokada(ModulWykazow->BazaDanych, BlokadaEksportu);
+  if (!blokada.Wzieta()) {
+    Loguj("Eksport pominięty: na tej bazie danych trwa eksport innej kopii programu.");
+    return false;
   }
   Loguj("Rozpoczynam eksport");
   bool daneSklepu = false, kontrahenci = false, towary = false;
@@ -313,6 +324,12 @@ bool SklIntEksporter::ParsujStan(std::string tekst) {
   } catch (const std::exception& e) {
     throw Exception("Nie udało się sparsować danych towarów już wysłanych: " + ExceptionMessage(&e));
   }
+  // A state written before the stamps were kept has none.
+  if (!Trim(tekst).empty()) {
+    TQXmlNode wezel;
+    wezel.Parse(tekst);
+    if (AnsiSameText(wezel.GetName(), "Znaczniki_plikow")) ZnacznikiPlikow.Dolacz(wezel.GetText());
+  }
   if (!wyslane.empty()) {
     TStringList pola;
     TxTools(wyslane).ParseLineFields(&pola, ';');
@@ -457,7 +474,8 @@ void SklIntEksporter::ZapiszStan() {
     if (i > 0) wyslane += ';';
     wyslane += IntToStr(TowaryWyslane.GetValues(i));
   }
-  const std::string linia = "<Towary_wyslane>" + wyslane + "</Towary_wyslane>";
+  const std::string linia = "<Towary_wyslane>" + wyslane + "</Towary_wyslane>\r\n<Znaczniki_plikow>" +
+                            ZnacznikiPlikow.Tekst() + "</Znaczniki_plikow>";
 
   pisarz.DodajDaneSklepu(PoprzednieDaneSklepu);
   pisarz.DodajJednostkiMiary(PoprzednieJednostki);

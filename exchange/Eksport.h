@@ -69,8 +69,10 @@ public:
 
   // ----------------------------------------------------------- delivery
   int ZnajdzPlikiDoWyslania(TStringList& pliki, bool odrzucone, const std::string& rozszerzenie);
-  // Deletes the export and confirmation files that a write cut short left
-  // under their temporary names: their records were never counted as sent.
+  // Deletes the export, confirmation and state files that a write cut short
+  // left under their temporary names: their records were never counted as
+  // sent. Only while the cycle holds the database's export lock: no other
+  // copy then writes there.
   void UsunNiedokonczonePliki();
   int ZnajdzPlikiDodatkowe(TStringList& pliki, const std::string& rozszerzenie);
   // Without a list: everything waiting in the export folder.
@@ -140,7 +142,7 @@ public:
   // buffer keeps such a row until it is loaded anew, and it must not count
   // as current and be sent as deleted in every cycle.
   TQelSetOfIntegers TowaryUsunieteZBazy{100};
-  // The stamps given to the files of this exporter's cycles.
+  // The stamps given to the files of the cycles, kept in the state file.
   TZnacznikiPlikow ZnacznikiPlikow;
 
   // The dictionaries are read only in cycles that start with it at 0.

@@ -30,26 +30,30 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
 
 // ------------------------------------------------------ the database lock
 
+// The advisory lock numbers of the system, kept here together so that no two
+// runs ever share one.
+const TRodzajBlokady BlokadaImportu{"1215591474", "SklepInternetowy_Import"};
+const TRodzajBlokady BlokadaEksportu{"1215591475", "SklepInternetowy_Eksport"};
+
 namespace {
 
-// The advisory lock's number: one for the import of every database.
-const char* const KluczBlokadyImportu = "1215591474";
-const char* const GdzieBlokadaImportu = "where ParGrupa = 'SklepInternetowy_Import' and ParNazwa = 'Blokada'";
 constexpr double GodzinyZywejBlokady = 1;
 
 }  // namespace
 
-TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::string& znacznik, TDateTime teraz) {
+TSqlBlokady SqlBlokady(const TRodzajBlokady& blokada, THLVRodzajBazyDanych rodzaj, const std::string& znacznik,
+                       TDateTime teraz) {
+  const std::string klucz = blokada.Klucz, grupa = blokada.Grupa;
   if (rodzaj == rbdPostgreSQL)
     return {{},
-            std::string("select case when pg_try_advisory_lock(") + KluczBlokadyImportu + ") then 1 else 0 end as Wzieta",
-            std::string("select pg_advisory_unlock(") + KluczBlokadyImportu + ") as Zwolniona"};
-  const std::string gdzie = GdzieBlokadaImportu;
+            "select case when pg_try_advisory_lock(" + klucz + ") then 1 else 0 end as Wzieta",
+            "select pg_advisory_unlock(" + klucz + ") as Zwolniona"};
+  const std::string gdzie = "where ParGrupa = '" + grupa + "' and ParNazwa = 'Blokada'";
   const std::string martwa = TdtTools(teraz - GodzinyZywejBlokady / 24).ToString(fmtDateTimeCompressed);
   // The count waits for another copy's insert not yet committed (these
   // engines lock what they read), so one row is made; under row versioning
   // two copies could each add and mark a row of their own.
-  return {{"insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect 'SklepInternetowy_Import', 'Blokada', ''\r\n"
+  return {{"insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect '" + grupa + "', 'Blokada', ''\r\n"
            "from (select count(*) as Ile from Konfig " + gdzie + ") B\r\nwhere B.Ile = 0",
            "update Konfig set ParWartosc = " + TxTools(znacznik).ToDBField() + "\r\n" + gdzie +
                "\r\nand   (ParWartosc is null or ParWartosc = '' or ParWartosc < " + TxTools(martwa).ToDBField() + ")"},
@@ -57,10 +61,10 @@ TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::str
           "update Konfig set ParWartosc = ''\r\n" + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField()};
 }
 
-TBlokadaImportu::TBlokadaImportu(THLVBazaDanych* baza) : Baza(baza) {
+TBlokadaBazy::TBlokadaBazy(THLVBazaDanych* baza, const TRodzajBlokady& rodzaj) : Baza(baza), Rodzaj(rodzaj) {
   const TDateTime teraz = Now();
   Znacznik = TdtTools(teraz).ToString(fmtDateTimeCompressed) + ";" + IntToStr(static_cast<int64_t>(GetCurrentProcessId()));
-  const TSqlBlokadyImportu sql = SqlBlokadyImportu(Baza->GetRodzajBazyDanych(), Znacznik, teraz);
+  const TSqlBlokady sql = SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, teraz);
   if (!sql.Wez.empty()) {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
     for (const std::string& polecenie : sql.Wez) Baza->ExecSQL(polecenie);
@@ -71,10 +75,10 @@ TBlokadaImportu::TBlokadaImportu(THLVBazaDanych* baza) : Baza(baza) {
   FWzieta = !q.Koniec() && q.Pole("Wzieta")->GetAsInteger() > 0;
 }
 
-TBlokadaImportu::~TBlokadaImportu() {
+TBlokadaBazy::~TBlokadaBazy() {
   if (!FWzieta) return;
   try {
-    Baza->ExecSQL(SqlBlokadyImportu(Baza->GetRodzajBazyDanych(), Znacznik, Now()).Zwolnij);
+    Baza->ExecSQL(SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, Now()).Zwolnij);
   } catch (const std::exception&) {
     // A lost link took the lock with it (the session's lock, or the mark
     // that turns stale within the hour).
@@ -151,7 +155,7 @@ bool SklIntImporter::WykonajImport() {
     Loguj("UWAGA: nie można wykonać importu: katalog importu nie jest ustawiony lub nie istnieje: " + Konfig->KatImportu);
     return false;
   }
-  TBlokadaImportu blokada(Wykazy->BazaDanych);
+  TBlokadaBazy blokada(Wykazy->BazaDanych, BlokadaImportu);
   if (!blokada.Wzieta()) {
     Loguj("Import pominięty: na tej bazie danych trwa import innej kopii programu.");
     return false;
@@ -214,12 +218,9 @@ void SklIntImporter::Zapamietaj(const std::string& sciezka) {
 }
 
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
-  const std::string katalog = ExtractFilePath(cel), nazwa = ExtractFileName(cel);
-  const std::string rozszerzenie = ExtractFileExt(nazwa);
-  const std::string rdzen = nazwa.substr(0, nazwa.size() - rozszerzenie.size());
   auto Zajeta = [](const std::string& p) { return FileExists(p) || DirectoryExists(p); };
   for (int n = 1;; ++n) {
-    const std::string proba = n == 1 ? cel : katalog + rdzen + "_" + IntToStr(n) + rozszerzenie;
+    const std::string proba = NazwaKolejna(cel, n);
     if (Zajeta(proba)) continue;
     if (zrob(proba)) return proba;
     // The look sets the error too; the caller reports the work's.

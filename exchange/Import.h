@@ -69,19 +69,31 @@ private:
 // of this firm begins.
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig);
 
-// The import of one database runs in one copy of the program at a time, or
-// two copies store what each saw as new. Held from construction, when it
-// could be taken, to destruction.
-class TBlokadaImportu {
+// A run that one copy of the program at a time may do on a database: the
+// number of its advisory lock and the Konfig group of its holder's mark.
+struct TRodzajBlokady {
+  const char* Klucz;
+  const char* Grupa;
+};
+// The system's locks, each number its own. Two copies importing would both
+// store what each saw as new; two exporting would share the outbox and the
+// state file. An export and an import may run side by side.
+extern const TRodzajBlokady BlokadaImportu;
+extern const TRodzajBlokady BlokadaEksportu;
+
+// A lock of the database, held from construction, when it could be taken,
+// to destruction.
+class TBlokadaBazy {
 public:
-  explicit TBlokadaImportu(THLVBazaDanych* baza);
-  ~TBlokadaImportu();
-  TBlokadaImportu(const TBlokadaImportu&) = delete;
-  TBlokadaImportu& operator=(const TBlokadaImportu&) = delete;
+  TBlokadaBazy(THLVBazaDanych* baza, const TRodzajBlokady& rodzaj);
+  ~TBlokadaBazy();
+  TBlokadaBazy(const TBlokadaBazy&) = delete;
+  TBlokadaBazy& operator=(const TBlokadaBazy&) = delete;
   bool Wzieta() const { return FWzieta; }
 
 private:
   THLVBazaDanych* Baza;
+  const TRodzajBlokady& Rodzaj;
   std::string Znacznik;
   bool FWzieta = false;
 };
@@ -92,12 +104,13 @@ private:
 // with the session. The other engines mark a row of Konfig with the holder's
 // znacznik (its time first); a mark older than an hour is a copy that died
 // holding it.
-struct TSqlBlokadyImportu {
+struct TSqlBlokady {
   std::vector<std::string> Wez;
   std::string Sprawdz;
   std::string Zwolnij;
 };
-TSqlBlokadyImportu SqlBlokadyImportu(THLVRodzajBazyDanych rodzaj, const std::string& znacznik, TDateTime teraz);
+TSqlBlokady SqlBlokady(const TRodzajBlokady& blokada, THLVRodzajBazyDanych rodzaj, const std::string& znacznik,
+                       TDateTime teraz);
 
 // Does zrob on cel and, as long as the name tried is taken, on cel with
 // "_2", "_3"... before its extension: a file never takes the place of

@@ -1,6 +1,8 @@
 #include "exchange/Xmlfeksp.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "library/data/PoleLub.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -75,6 +78,39 @@ std::string TekstZnacznika(int64_t sekunda) {
   std::snprintf(bufor, sizeof bufor, "%4d%02d%02d%02d%02d%02d", r, m, d, w / 3600, w / 60 % 60, w % 60);
   return bufor;
 }
+
+// The second of a stamp's text; -1 for one that names no second.
+int64_t SekundaZnacznika(const std::string& tekst) {
+  if (tekst.size() != 14 || tekst.find_first_not_of("0123456789") != std::string::npos) return -1;
+  auto liczba = [&](size_t od, size_t ile) { return static_cast<uint16_t>(std::stoi(tekst.substr(od, ile))); };
+  const int g = liczba(8, 2), n = liczba(10, 2), s = liczba(12, 2);
+  TDateTime dzien;
+  if (g > 23 || n > 59 || s > 59 || !TryEncodeDate(liczba(0, 4), liczba(4, 2), liczba(6, 2), dzien)) return -1;
+  return static_cast<int64_t>(static_cast<double>(dzien)) * 86400 + g * 3600 + n * 60 + s;
+}
+
+}  // namespace
+
+std::string TZnacznikiPlikow::Tekst() const {
+  auto tekst = [](int64_t s) { return s > 0 ? TekstZnacznika(s) : std::string(); };
+  return tekst(Eksportu) + ";" + tekst(Potwierdzen);
+}
+
+void TZnacznikiPlikow::Dolacz(const std::string& tekst) {
+  const size_t srednik = tekst.find(';');
+  if (srednik == std::string::npos || tekst.find(';', srednik + 1) != std::string::npos)
+    throw Exception("Niepoprawne znaczniki plików: " + tekst);
+  auto dolacz = [&](const std::string& t, int64_t& ostatni) {
+    if (t.empty()) return;
+    const int64_t s = SekundaZnacznika(t);
+    if (s < 0) throw Exception("Niepoprawny znacznik pliku: " + t);
+    ostatni = std::max(ostatni, s);
+  };
+  dolacz(Trim(tekst.substr(0, srednik)), Eksportu);
+  dolacz(Trim(tekst.substr(srednik + 1)), Potwierdzen);
+}
+
+namespace {
 
 // Any entry of the folder named nazwa + "." and anything: the file itself,
 // its temporary or packed form, its archive copy, or a folder so named.
@@ -467,11 +503,21 @@ std::string XmlEksport::KodujLinie(const std::string& linia) const { return FKon
 
 std::unique_ptr<XmlEksport::PlikXml> XmlEksport::OtworzPlik(const std::string& sciezka, bool koduj) const {
   auto p = std::make_unique<PlikXml>();
-  p->Tymczasowa = sciezka + ".temp";
   p->Docelowa = sciezka + ".xml";
   p->Koduj = koduj;
-  // A file left by an interrupted write must not keep its tail.
-  if (FileExists(p->Tymczasowa)) DeleteFile(p->Tymczasowa);
+  // The temporary name is this write's own, made by it: another copy's
+  // file, or one an interrupted write left, is never opened, cut or taken
+  // for it. A failure other than a taken name is raised by the open.
+  static std::atomic<uint32_t> licznik{0};
+  const std::string proces = IntToStr(static_cast<int64_t>(GetCurrentProcessId()));
+  do {
+    p->Tymczasowa = sciezka + "." + proces + "-" + IntToStr(static_cast<int64_t>(licznik++)) + ".temp";
+    const THandle h = FileOpenEx(p->Tymczasowa, true, TFileDisposition::CreateNew);
+    if (h != INVALID_HANDLE_VALUE) {
+      FileClose(h);
+      break;
+    }
+  } while (GetLastError() == EEXIST);
   p->Plik.SetPath(p->Tymczasowa);
   NaPliku(p->Tymczasowa, [&] { p->Plik.Open(); });
   return p;

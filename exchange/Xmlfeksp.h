@@ -88,8 +88,16 @@ void CzytajTowary(TDmHLVWDWykazy& wykazy, const std::vector<int>& ids, std::vect
 // The stamps last given to export and confirmation files, in whole seconds:
 // kept by the exporter across its cycles, so that a later file never takes
 // an earlier one's name, though the clock stand still or go back.
+// The state file keeps them, so that a restart with the clock set back
+// gives no name already sent either.
 struct TZnacznikiPlikow {
   int64_t Eksportu = 0, Potwierdzen = 0;
+
+  // "export;confirmation", each as yyyymmddhhmmss, empty for none given.
+  std::string Tekst() const;
+  // Keeps the later of each stamp and the text's; raises for a text that
+  // Tekst does not give.
+  void Dolacz(const std::string& tekst);
 };
 
 class XmlEksport : public IFormaterEksportu {
@@ -163,8 +171,8 @@ private:
   std::string NaglowekXml() const;
   std::string KodujLinie(const std::string& linia) const;
 
-  // A file written under its name + ".temp" and moved to ".xml" when whole;
-  // one left unfinished is deleted.
+  // A file written under its name + "." + a name of the writer's own +
+  // ".temp" and moved to ".xml" when whole; one left unfinished is deleted.
   struct PlikXml;
   std::unique_ptr<PlikXml> OtworzPlik(const std::string& sciezka, bool koduj) const;
   void ZapiszWezel(const TQXmlNode& wezel, PlikXml& plik, int glebokosc) const;
@@ -172,7 +180,7 @@ private:
   // Opens base name's file in the export folder and writes its declaration.
   std::unique_ptr<PlikXml> OtworzPlikEksportu(const std::string& nazwaBazowa) const;
   static bool ZamknijPlik(PlikXml& plik, TStringList* lista);
-  // Writes root under base name + ".temp", then moves it to ".xml".
+  // Writes root under a temporary name, then moves it to base name + ".xml".
   bool ZapiszPlik(TQXmlNode& korzen, const std::string& nazwaBazowa, TStringList* pliki);
 
   // The long lists (contractors, products) go to the export file record by

@@ -13,6 +13,9 @@
 int main(int argc, char** argv)
 {
     SetCommandLine(argc, argv);
+    // Unattended, a write past a file-size limit must end as the write's
+    // logged error, not as the program.
+    IgnoreFileSizeLimitSignal();
     // A second copy for another connection runs beside the first: the mutex
     // only marks that one is running.
     auto mutex = std::make_unique<TNamedMutex>("Hlv2www");

@@ -252,6 +252,11 @@ void SetCommandLine(int argc, char** argv)
     gArgsSet = true;
 }
 
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int ParamCount()
 {
     std::lock_guard<std::mutex> lock(gArgsMutex);

@@ -57,5 +57,9 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // The program's command line. main calls SetCommandLine once; without it the
 // line is read from the system. ParamStr(0) is the executable's full path.
 void SetCommandLine(int argc, char** argv);
+// A write past the process's file-size limit then fails with its error
+// (EFBIG), which the caller reports, instead of ending the process: an
+// unattended program must not die in the middle of its work.
+void IgnoreFileSizeLimitSignal();
 int ParamCount();
 std::string ParamStr(int index);  // CP1250; empty past the end

@@ -121,6 +121,68 @@ TEST_F(FtpTransfer, UploadStoresUnderATemporaryNameAndRenames)
     }
 }
 
+// The server replaces a file on rename: an upload whose name is taken there
+// (a file the shop has not read yet, or this one sent before and its answer
+// lost) takes the first free name, leaves the other as it was, and says so.
+TEST_F(FtpTransfer, AnUploadNeverReplacesAFileOnTheServer)
+{
+    const std::string name = "err_imp_dok_0001_a.xml";
+    struct Case {
+        const char* what;
+        std::vector<std::string> there;  // entries of the remote folder, "/" ending a folder
+        std::string final;
+    };
+    for (const Case& c : {Case{"free", {}, name},
+                          Case{"taken", {name}, "err_imp_dok_0001_a_2.xml"},
+                          Case{"taken twice", {name, "err_imp_dok_0001_a_2.xml"}, "err_imp_dok_0001_a_3.xml"},
+                          Case{"in other letter case", {"ERR_IMP_DOK_0001_A.XML"}, "err_imp_dok_0001_a_2.xml"},
+                          Case{"by a folder", {name + "/"}, "err_imp_dok_0001_a_2.xml"},
+                          Case{"a copy's name alone", {"err_imp_dok_0001_a_2.xml"}, name}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(remote);
+        fs::create_directories(remote);
+        std::set<std::string> before;
+        for (const std::string& t : c.there) {
+            if (t.back() == '/')
+                fs::create_directories(remote / t);
+            else
+                WriteAll(remote / t, "earlier " + t);
+            before.insert(t.back() == '/' ? t.substr(0, t.size() - 1) : t);
+        }
+        const std::string path = local.Path() + "/" + name;
+        WriteAll(path, "new");
+        StatusFtp status = 5;
+        std::string messages;
+        EXPECT_TRUE(FtpWyslijPlik(path, status, messages, settings));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(messages, c.final == name ? std::string()
+                                            : " Nazwa " + name + " jest zajęta na serwerze ftp: plik wysłano jako " +
+                                                  c.final + ". ");
+        std::set<std::string> after = before;
+        after.insert(c.final);
+        EXPECT_EQ(Names(remote), after);
+        EXPECT_EQ(ReadAll(remote / c.final), "new");
+        for (const std::string& t : c.there) {
+            if (t.back() != '/') {
+                EXPECT_EQ(ReadAll(remote / t), "earlier " + t);
+            }
+        }
+    }
+}
+
+TEST(FileNames, TheNthNameOfAFileHasItsNumberBeforeTheExtension)
+{
+    struct Case {
+        std::string name;
+        int n;
+        std::string nth;
+    };
+    for (const Case& c : {Case{"a.xml", 1, "a.xml"}, Case{"a.xml", 2, "a_2.xml"}, Case{"a.xml_arch", 3, "a_3.xml_arch"},
+                          Case{"lista", 2, "lista_2"}, Case{"/x.y/lista", 2, "/x.y/lista_2"},
+                          Case{"/x/a.b.xml", 10, "/x/a.b_10.xml"}})
+        EXPECT_EQ(NazwaKolejna(c.name, c.n), c.nth) << c.name << " " << c.n;
+}
+
 TEST_F(FtpTransfer, UploadFailuresGiveMinusOneAndTheirMessages)
 {
     const std::string path = local.Path() + "/exp_wyk_0001_20240105120000.xml";

@@ -135,9 +135,11 @@ TEST_F(Dostawa, TheOutboxIsSentInListingOrderArchivedAndEmptied) {
   EXPECT_EQ(Polecenia(6), (std::vector<std::string>{"STOR " + stary + "_tmp", "RNFR " + stary + "_tmp",
                                                     "RNTO " + stary, "STOR " + nowy + "_tmp",
                                                     "RNFR " + nowy + "_tmp", "RNTO " + nowy}));
-  // The archive copy replaced the older one of the same name.
-  EXPECT_EQ(Czytaj(A(stary + "_arch")), "<dane>" + stary + "</dane>\r\n");
-  EXPECT_EQ(Nazwy(archiwum), (std::set<std::string>{stary + "_arch", nowy + "_arch"}));
+  // An older copy of the same name is kept; the new one takes the next name.
+  const std::string drugaKopia = "exp_wyk_0001_20240101080000_2.xml_arch";
+  EXPECT_EQ(Czytaj(A(stary + "_arch")), "old copy");
+  EXPECT_EQ(Czytaj(A(drugaKopia)), "<dane>" + stary + "</dane>\r\n");
+  EXPECT_EQ(Nazwy(archiwum), (std::set<std::string>{stary + "_arch", drugaKopia, nowy + "_arch"}));
   EXPECT_EQ(Nazwy(wysylka), (std::set<std::string>{potw, odrz, "inny.xml", "exp_wyk_0001_1.zip"}));
 
   // With confirmations on, the confirmation file goes too; without
@@ -154,6 +156,38 @@ TEST_F(Dostawa, TheOutboxIsSentInListingOrderArchivedAndEmptied) {
   log.clear();
   EXPECT_FALSE(e.WyslijPlikiEksportu());
   EXPECT_EQ(log, (std::vector<std::string>{"Rozpoczęto wysyłanie pliku na serwer ftp..."}));
+}
+
+// The shops reuse their file names: a refusal of an order file named as an
+// earlier one, whose reject file was sent and deleted here, is sent beside
+// the first on the server, which the shop may not have read yet, and
+// archived beside its copy.
+TEST_F(Dostawa, ARejectFileNamedAsOneSentBeforeTakesTheNextFreeNameOnTheServerAndInTheArchive) {
+  const std::string odrz = "err_imp_dok_0001_20240105120000.xml";
+  std::vector<std::string> tresci;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string tresc = "<dane>odmowa " + std::to_string(i) + "</dane>\r\n";
+    tresci.push_back(tresc);
+    Zapisz(W(odrz), tresc);
+    TStringList pliki;
+    ASSERT_EQ(e.ZnajdzPlikiDoWyslania(pliki, true, "xml"), 1);
+    log.clear();
+    ASSERT_TRUE(e.WyslijNaFtp(pliki, true, false));
+    EXPECT_FALSE(fs::exists(W(odrz)));
+  }
+  const std::string drugi = "err_imp_dok_0001_20240105120000_2.xml", trzeci = "err_imp_dok_0001_20240105120000_3.xml";
+  EXPECT_EQ(Nazwy(zdalny), (std::set<std::string>{"dod", odrz, drugi, trzeci}));
+  EXPECT_EQ(Czytaj(zdalny / odrz), tresci[0]);
+  EXPECT_EQ(Czytaj(zdalny / drugi), tresci[1]);
+  EXPECT_EQ(Czytaj(zdalny / trzeci), tresci[2]);
+  EXPECT_EQ(log[1], "UWAGA!  Nazwa " + odrz + " jest zajęta na serwerze ftp: plik wysłano jako " + trzeci + ". ");
+  EXPECT_EQ(Nazwy(archiwum), (std::set<std::string>{odrz + "_arch", "err_imp_dok_0001_20240105120000_2.xml_arch",
+                                                     "err_imp_dok_0001_20240105120000_3.xml_arch"}));
+  EXPECT_EQ(Czytaj(A(odrz + "_arch")), tresci[0]);
+  EXPECT_EQ(Czytaj(A("err_imp_dok_0001_20240105120000_3.xml_arch")), tresci[2]);
+  // The stamp stays where the pruning reads it.
+  EXPECT_NO_THROW(e.OgraniczArchiwum(2, "err_imp_dok_"));
+  EXPECT_EQ(Nazwy(archiwum).size(), 2u);
 }
 
 TEST_F(Dostawa, TheFirstFailedUploadStopsTheList) {

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +21,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
+#include "exchange/Import.h"
 #include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
@@ -149,7 +152,8 @@ TEST_F(PlikStanu, WrittenStateReadsBackIntoEqualListsWithEitherDecimalMark) {
     EXPECT_EQ(tresc.rfind("<dane>\r\n", 0), 0u);  // no declaration
     EXPECT_NE(tresc.find("\t\t\t<jm_nazwa>A&amp;B \xA3\xF3" "d\x9F</jm_nazwa>\r\n"), std::string::npos);
     EXPECT_NE(tresc.find(std::string("<procent_vat>8") + separator + "5</procent_vat>"), std::string::npos);
-    EXPECT_TRUE(tresc.ends_with("\r\n</dane>\r\n<Towary_wyslane>5;12;40</Towary_wyslane>\r\n"));
+    EXPECT_TRUE(tresc.ends_with("\r\n</dane>\r\n<Towary_wyslane>5;12;40</Towary_wyslane>\r\n"
+                                "<Znaczniki_plikow>;</Znaczniki_plikow>\r\n"));
 
     auto b = Nowy();
     log.clear();
@@ -160,6 +164,27 @@ TEST_F(PlikStanu, WrittenStateReadsBackIntoEqualListsWithEitherDecimalMark) {
     EXPECT_EQ(b->PoprzednieStawkiVat.Znajdz(850)->procent_vat, 8.5);
     EXPECT_EQ(b->PoprzednieWaluty.Znajdz(3)->waluta_kurs, 4.3127);
     EXPECT_EQ(Zbior(b->TowaryWyslane), (std::vector<int>{5, 12, 40}));
+  }
+
+  // The stamps last given to the files: the later of the file's and the
+  // reader's own are kept, so a name is never given again after a restart,
+  // though the clock went back.
+  {
+    auto a = Nowy();
+    a->ZnacznikiPlikow.Eksportu = 3924244800;  // 2024-05-07 12:00:00
+    a->ZapiszStan();
+    EXPECT_TRUE(Czytaj(Sciezka()).ends_with("<Znaczniki_plikow>20240507120000;</Znaczniki_plikow>\r\n"));
+    auto b = Nowy();
+    b->ZnacznikiPlikow.Potwierdzen = 5;
+    EXPECT_TRUE(b->WczytajStan());
+    EXPECT_EQ(b->ZnacznikiPlikow.Eksportu, 3924244800);
+    EXPECT_EQ(b->ZnacznikiPlikow.Potwierdzen, 5);
+  }
+  const std::string stan = Stan("", "<Towary_wyslane></Towary_wyslane>\r\n");
+  for (const char* zle : {"20240507120000", "2024050712000;", ";20241307120000", "1;2;3"}) {
+    SCOPED_TRACE(zle);
+    Zapisz(Sciezka(), stan + "<Znaczniki_plikow>" + zle + "</Znaczniki_plikow>\r\n");
+    EXPECT_ANY_THROW(Nowy()->WczytajStan());
   }
 
   // No products sent: an empty element, read back empty.
@@ -253,8 +278,10 @@ TEST_F(PlikStanu, AStateIsReplacedInOneStepSoACrashLeavesTheOldOrTheNew) {
       p += sizeof(inotify_event) + z->len;
     }
   close(obserwator);
-  EXPECT_EQ(zdarzenia, (std::vector<std::string>{"z Stan.temp", "na Stan.xml"}));
-  EXPECT_TRUE(Czytaj(Sciezka()).ends_with("<Towary_wyslane>7;8</Towary_wyslane>\r\n"));
+  ASSERT_EQ(zdarzenia.size(), 2u);
+  EXPECT_TRUE(std::regex_match(zdarzenia[0], std::regex("z Stan\\.[0-9]+-[0-9]+\\.temp"))) << zdarzenia[0];
+  EXPECT_EQ(zdarzenia[1], "na Stan.xml");
+  EXPECT_NE(Czytaj(Sciezka()).find("<Towary_wyslane>7;8</Towary_wyslane>\r\n"), std::string::npos);
 
   // The files as a crash between the steps leaves them: the temporary file
   // written, the main one old or never made.
@@ -272,9 +299,14 @@ TEST_F(PlikStanu, AStateIsReplacedInOneStepSoACrashLeavesTheOldOrTheNew) {
       EXPECT_FALSE(b->WczytajStan());
       EXPECT_TRUE(b->BrakStanu);
     }
-    // The next write leaves one whole state and no temporary file.
+    // The next write leaves one whole state; the temporary file is not its
+    // own (it may be another copy's), and the cycle, holding the export
+    // lock, clears it.
     b->TowaryWyslane.Add(9);
     b->ZapiszStan();
+    EXPECT_TRUE(FileExists(temp));
+    k.KatExportu = katalog.Path();
+    b->UsunNiedokonczonePliki();
     EXPECT_FALSE(FileExists(temp));
     auto c = Nowy();
     EXPECT_TRUE(c->WczytajStan());
@@ -474,6 +506,12 @@ struct Cykl : ::testing::Test {
                        [&](const std::string& s) { return s.find(sql) != std::string::npos; });
   }
   std::string Stan() const { return Czytaj(K.KatStanow + "/Stan.xml"); }
+  // The products the state file counts as sent.
+  std::string Wyslane() const {
+    const std::string s = Stan(), od = "\r\n<Towary_wyslane>";
+    const size_t a = s.find(od), b = s.find("</Towary_wyslane>\r\n");
+    return a == std::string::npos || b == std::string::npos ? "?" : s.substr(a + od.size(), b - a - od.size());
+  }
 
   hlvtest::SlownikiNaBazie S;
   hlvtest::TempDir tmp;
@@ -505,7 +543,7 @@ TEST_F(Cykl, FirstCycleSendsEverythingAndAnUnchangedOneWritesNothing) {
   // Active contractors of the default kinds, active products of no filter.
   EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), (Teksty{"201", "202", "203"}));
   EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "103", "105"}));
-  EXPECT_TRUE(Stan().ends_with("</dane>\r\n<Towary_wyslane>101;102;103;105</Towary_wyslane>\r\n"));
+  EXPECT_EQ(Wyslane(), "101;102;103;105");
   EXPECT_GT(K.DataCzasOstatniejZmianyTow, 0);
   EXPECT_GT(K.DataCzasOstatniejZmianyKontr, 0);
 
@@ -522,6 +560,46 @@ TEST_F(Cykl, FirstCycleSendsEverythingAndAnUnchangedOneWritesNothing) {
   EXPECT_FALSE(E->BrakStanu);
   EXPECT_FALSE(Uruchom());
   EXPECT_EQ(Log, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+}
+
+// Two copies of the program on one database share the outbox and the state
+// file: while one exports, the other's cycle is passed over with a line in
+// its log and touches nothing there, not even a write that looks cut short.
+// An import under way holds a lock of its own and keeps no export out.
+TEST_F(Cykl, AnExportWhileAnotherCopyExportsOnTheDatabaseIsPassedOver) {
+  const std::string eksport = BlokadaEksportu.Klucz, import = BlokadaImportu.Klucz;
+  const std::string obcy = "exp_wyk_0001_20240101000000.77-0.temp";
+  Zapisz(K.KatExportu + "/" + obcy, "<dane>");
+  S.W.Sql->Exec("select pg_advisory_lock(" + eksport + ")");
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Log, Teksty{"Eksport pominięty: na tej bazie danych trwa eksport innej kopii programu."});
+  EXPECT_EQ(Eksporty(), Teksty{obcy});
+  EXPECT_TRUE(Pliki(K.KatStanow).empty());
+  S.W.Sql->Exec("select pg_advisory_unlock(" + eksport + ")");
+
+  S.W.Sql->Exec("select pg_advisory_lock(" + import + ")");
+  EXPECT_TRUE(Uruchom());
+  S.W.Sql->Exec("select pg_advisory_unlock(" + import + ")");
+  ASSERT_EQ(Eksporty().size(), 1u);
+  EXPECT_TRUE(Eksporty()[0].ends_with(".xml")) << Eksporty()[0];
+  EXPECT_EQ(Pliki(K.KatStanow), Teksty{"Stan.xml"});
+}
+
+// The other engines have no server here: their marks, run on PostgreSQL. The
+// export's is a row of its own beside the import's.
+TEST_F(Cykl, OnTheOtherEnginesTheExportsLockIsAMarkOfItsOwn) {
+  const TDateTime T = EncodeDate(2026, 5, 7) + EncodeTime(12, 0, 0, 0);
+  auto Wez = [&](const TRodzajBlokady& b, int pid) {
+    const TSqlBlokady L = SqlBlokady(b, rbdMSSQLServer, "20260507120000000;" + std::to_string(pid), T);
+    for (const std::string& P : L.Wez) S.W.Sql->Exec(P);
+    return S.W.Scalar(L.Sprawdz) == "1";
+  };
+  EXPECT_TRUE(Wez(BlokadaImportu, 1));
+  EXPECT_TRUE(Wez(BlokadaEksportu, 2));  // an export beside the import
+  EXPECT_FALSE(Wez(BlokadaEksportu, 3));  // a second export
+  EXPECT_EQ(S.W.Scalar("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Eksport'"), "1");
+  EXPECT_EQ(S.W.Scalar("select ParWartosc from Konfig where ParGrupa = 'SklepInternetowy_Eksport'"),
+            "20260507120000000;2");
 }
 
 TEST_F(Cykl, DictionariesAreReadInTheFirstCycleAndThenEveryNth) {
@@ -583,7 +661,7 @@ TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
   ASSERT_TRUE(Uruchom());
   d = Ostatni();
   EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"-103"}));
-  EXPECT_TRUE(Stan().ends_with("<Towary_wyslane>101;102;105</Towary_wyslane>\r\n"));
+  EXPECT_EQ(Wyslane(), "101;102;105");
   EXPECT_FALSE(Uruchom());
   EXPECT_EQ(Eksporty().size(), 4u);
 }
@@ -670,7 +748,7 @@ TEST_F(Cykl, AProductDeletedOutrightIsSentAsDeletedOnceAndTheOthersGoOn) {
   ASSERT_TRUE(Uruchom());
   EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101", "-102", "103"}));
   EXPECT_FALSE(E->TowaryWyslane.Contains(102));
-  EXPECT_TRUE(Stan().ends_with("<Towary_wyslane>101;103;105</Towary_wyslane>\r\n"));
+  EXPECT_EQ(Wyslane(), "101;103;105");
 
   // The promotion still counts as changed: 101 goes again, 102 does not.
   const size_t pliki = Eksporty().size();
@@ -951,6 +1029,57 @@ TEST_F(CyklDostawa, ConfirmationsAreStoredAsSentOnlyWhenTheirFileIsWritten) {
   K.WykonujImport = false;
   EXPECT_FALSE(Uruchom());
   EXPECT_FALSE(Czytano("TypDok = 49"));
+}
+
+// A restart with the clock set back (a time sync at boot): the files sent
+// before are gone from the outbox and no archive copy is kept, and still no
+// later export or confirmation file takes the name of one, nor a stamp
+// before theirs; what the shop holds stays as it was sent.
+TEST_F(CyklDostawa, AfterARestartWithTheClockSetBackNoFileTakesTheNameOfOneSent) {
+  K.WyslijNaFTP = true;
+  K.WykonujImport = true;
+  K.RodzWysPotw = 2;
+  const TDateTime T = Now();
+  const std::string stempel = TdtTools(T).ToString(fmtDateTimeCompressed).substr(0, 14);
+  auto NaSerwerze = [&] {
+    std::map<std::string, std::string> w;
+    for (const std::string& n : Zdalne())
+      if (n.starts_with("exp_")) w[n] = Czytaj((zdalny / n).string());
+    return w;
+  };
+  for (const double wstecz : {0.0, 1.0 / 24}) {
+    SCOPED_TRACE(wstecz);
+    fs::remove(K.KatStanow + "/Stan.xml");
+    for (const auto& [n, tresc] : NaSerwerze()) fs::remove(zdalny / n);
+    Start();
+    {
+      StojacyZegar zegar(T);
+      Zamowienie(S);
+      ASSERT_TRUE(Uruchom());
+    }
+    const auto pierwsze = NaSerwerze();
+    ASSERT_EQ(pierwsze.size(), 2u);
+    for (const auto& [n, tresc] : pierwsze) EXPECT_EQ(n.substr(13, 14), stempel) << n;
+
+    Start();
+    K.WymusEksportTowarow = true;
+    {
+      StojacyZegar zegar(T - wstecz);
+      Zamowienie(S);
+      ASSERT_TRUE(Uruchom());
+    }
+    K.WymusEksportTowarow = false;
+    EXPECT_TRUE(Eksporty().empty());
+    const auto wszystkie = NaSerwerze();
+    ASSERT_EQ(wszystkie.size(), 4u);
+    for (const auto& [n, tresc] : wszystkie) {
+      if (pierwsze.count(n) > 0) {
+        EXPECT_EQ(tresc, pierwsze.at(n)) << n;
+      } else {
+        EXPECT_GT(n.substr(13, 14), stempel) << n;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -195,11 +195,11 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
 // Konfig, in statements plain enough to run on PostgreSQL as well.
 TEST_F(AwarieImportu, OnTheOtherEnginesTheLockIsAMarkThatOneCopyAtATimeHolds) {
   const TDateTime T = EncodeDate(2026, 5, 7) + EncodeTime(12, 0, 0, 0);
-  const TSqlBlokadyImportu Pg = SqlBlokadyImportu(rbdPostgreSQL, "x", T);
+  const TSqlBlokady Pg = SqlBlokady(BlokadaImportu, rbdPostgreSQL, "x", T);
   EXPECT_TRUE(Pg.Wez.empty());
   EXPECT_EQ(Pg.Sprawdz, "select case when pg_try_advisory_lock(1215591474) then 1 else 0 end as Wzieta");
   EXPECT_EQ(Pg.Zwolnij, "select pg_advisory_unlock(1215591474) as Zwolniona");
-  const TSqlBlokadyImportu S = SqlBlokadyImportu(rbdMSSQLServer, "20260507120000000;1", T);
+  const TSqlBlokady S = SqlBlokady(BlokadaImportu, rbdMSSQLServer, "20260507120000000;1", T);
   const std::string Gdzie = "where ParGrupa = 'SklepInternetowy_Import' and ParNazwa = 'Blokada'";
   EXPECT_EQ(S.Wez, (std::vector<std::string>{
                        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect 'SklepInternetowy_Import', "
@@ -209,7 +209,7 @@ TEST_F(AwarieImportu, OnTheOtherEnginesTheLockIsAMarkThatOneCopyAtATimeHolds) {
   EXPECT_EQ(S.Sprawdz, "select count(*) as Wzieta from Konfig " + Gdzie + "\r\nand   ParWartosc = '20260507120000000;1'");
   EXPECT_EQ(S.Zwolnij, "update Konfig set ParWartosc = ''\r\n" + Gdzie + "\r\nand   ParWartosc = '20260507120000000;1'");
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdSybaseASAny, rbdSybaseASE}) {
-    const TSqlBlokadyImportu Inny = SqlBlokadyImportu(R, "20260507120000000;1", T);
+    const TSqlBlokady Inny = SqlBlokady(BlokadaImportu, R, "20260507120000000;1", T);
     EXPECT_EQ(Inny.Wez, S.Wez);
     EXPECT_EQ(Inny.Sprawdz, S.Sprawdz);
   }
@@ -219,12 +219,12 @@ TEST_F(AwarieImportu, OnTheOtherEnginesTheLockIsAMarkThatOneCopyAtATimeHolds) {
     return TdtTools(Minuty(M)).ToString(fmtDateTimeCompressed) + ";" + std::to_string(Pid);
   };
   auto Wez = [&](int M, int Pid) {
-    const TSqlBlokadyImportu L = SqlBlokadyImportu(rbdMSSQLServer, Znacznik(M, Pid), Minuty(M));
+    const TSqlBlokady L = SqlBlokady(BlokadaImportu, rbdMSSQLServer, Znacznik(M, Pid), Minuty(M));
     for (const std::string& P : L.Wez) W.Sql->Exec(P);
     return W.Scalar(L.Sprawdz) == "1";
   };
   auto Zwolnij = [&](int M, int Pid) {
-    W.Sql->Exec(SqlBlokadyImportu(rbdMSSQLServer, Znacznik(M, Pid), Minuty(M)).Zwolnij);
+    W.Sql->Exec(SqlBlokady(BlokadaImportu, rbdMSSQLServer, Znacznik(M, Pid), Minuty(M)).Zwolnij);
   };
   EXPECT_TRUE(Wez(0, 1));
   EXPECT_FALSE(Wez(10, 2));  // another copy while the first holds it

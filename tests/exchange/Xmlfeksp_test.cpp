@@ -40,6 +40,18 @@ void Zapisz(const std::string& sciezka, const std::string& tresc) {
   f << tresc;
 }
 
+// The temporary files of the folder whose names begin with poczatek.
+std::vector<std::string> Tymczasowe(const std::string& katalog, const std::string& poczatek) {
+  std::vector<std::string> nazwy;
+  TSearchRec r;
+  if (FindFirst(katalog + "/" + poczatek + "*.temp", faAnyFile, r) == 0) {
+    do nazwy.push_back(r.Name);
+    while (FindNext(r) == 0);
+  }
+  FindClose(r);
+  return nazwy;
+}
+
 std::string Zloty(const std::string& nazwa) { return std::string(HLV_FIXTURES_DIR) + "/exchange/" + nazwa; }
 
 // Fixed clock for the stamps: 2024-05-07 12:34:56.
@@ -268,12 +280,30 @@ TEST_F(ZapisXml, AFileThatTookTheNameMeanwhileIsNeverReplaced) {
     pliki.Add("stale");
     EXPECT_FALSE(x->ZapiszPlikEksportu(&pliki));
     EXPECT_EQ(pliki.Count(), 0);
-    EXPECT_FALSE(FileExists(Katalog.Path() + "/exp_wyk_0001_20240507123456.temp"));
+    EXPECT_TRUE(Tymczasowe(Katalog.Path(), "exp_wyk_").empty());
     if (std::string(co) == "a file") {
       EXPECT_EQ(Czytaj(PlikEksportu()), "inny plik");
       DeleteFile(PlikEksportu());
     }
   }
+}
+
+// Another copy of the program that took the same stamp at the same moment
+// writes its file under the name every writer once used: this writer neither
+// cuts, removes nor takes that file, and moves only its own to the name.
+TEST_F(ZapisXml, AnotherWritersTemporaryFileOfTheSameStampIsNeverTouched) {
+  auto x = Pisarz();
+  WszystkieListy(*x);
+  ASSERT_TRUE(x->ZbudujDokument());
+  const std::string obcy = Katalog.Path() + "/exp_wyk_0001_20240507123456.temp";
+  Zapisz(obcy, "<dane>\r\n\t<transmisja_id>inna kopia");
+  TStringList pliki;
+  ASSERT_TRUE(x->ZapiszPlikEksportu(&pliki));
+  ASSERT_EQ(pliki.Count(), 1);
+  EXPECT_EQ(pliki[0], PlikEksportu());
+  EXPECT_NE(Czytaj(PlikEksportu()).find("\t<transmisja_id>20240507123456</transmisja_id>\r\n"), std::string::npos);
+  EXPECT_EQ(Czytaj(obcy), "<dane>\r\n\t<transmisja_id>inna kopia");
+  EXPECT_EQ(Tymczasowe(Katalog.Path(), "exp_wyk_"), std::vector<std::string>{"exp_wyk_0001_20240507123456.temp"});
 }
 
 // Files written in one second, or after the clock went back, each take a
@@ -353,7 +383,7 @@ TEST_F(ZapisXml, FileThatCannotBeOpenedRaisesAndKeepsTheDocumentForTheNextTry) {
 // A file that cannot be written says which file and what the system said,
 // and leaves no part of itself behind.
 TEST_F(ZapisXml, AFileThatCannotBeWrittenNamesItselfAndTheSystemsReason) {
-  const std::string temp = "/exp_wyk_0001_20240507123456.temp";
+  const std::string temp = "exp_wyk_0001_20240507123456.";
   // The error's message, or "" when the writer raised none.
   auto Blad = [&] {
     auto x = Pisarz();
@@ -366,12 +396,16 @@ TEST_F(ZapisXml, AFileThatCannotBeWrittenNamesItselfAndTheSystemsReason) {
     }
     return std::string();
   };
-  auto Oczekiwany = [&](int blad) { return Konfig.KatExportu + temp + ": " + SysErrorMessage(blad); };
+  // The writer's own temporary file, and the system's reason.
+  auto Nazwany = [&](const std::string& m, int blad) {
+    return std::regex_search(m, std::regex("\\] .*" + Konfig.KatExportu + "/" + temp + "[0-9]+-[0-9]+\\.temp: ")) &&
+           m.ends_with(": " + SysErrorMessage(blad));
+  };
 
   Konfig.KatExportu = Katalog.Path() + "/brak";
   std::string m = Blad();
   EXPECT_TRUE(m.starts_with("[F/104] ")) << m;
-  EXPECT_TRUE(m.ends_with(Oczekiwany(ENOENT))) << m;
+  EXPECT_TRUE(Nazwany(m, ENOENT)) << m;
 
   // The disk takes no more: here, no file may grow past 100 bytes.
   Konfig.KatExportu = Katalog.Path();
@@ -387,8 +421,8 @@ TEST_F(ZapisXml, AFileThatCannotBeWrittenNamesItselfAndTheSystemsReason) {
     std::signal(SIGXFSZ, sygnal);
   }
   EXPECT_TRUE(m.starts_with("[F/109] ")) << m;
-  EXPECT_TRUE(m.ends_with(Oczekiwany(EFBIG))) << m;
-  EXPECT_FALSE(FileExists(Katalog.Path() + temp));
+  EXPECT_TRUE(Nazwany(m, EFBIG)) << m;
+  EXPECT_TRUE(Tymczasowe(Katalog.Path(), temp).empty());
 
   // A folder the user may not write to; root may, so an ordinary user tries.
   const std::string tylkoDoOdczytu = Katalog.Path() + "/tylko_do_odczytu";
@@ -398,7 +432,7 @@ TEST_F(ZapisXml, AFileThatCannotBeWrittenNamesItselfAndTheSystemsReason) {
   Konfig.KatExportu = tylkoDoOdczytu;
   auto Sprawdz = [&] {
     const std::string b = Blad();
-    return b.starts_with("[F/104] ") && b.ends_with(Oczekiwany(EACCES)) ? 0 : 1;
+    return b.starts_with("[F/104] ") && Nazwany(b, EACCES) ? 0 : 1;
   };
   int wynik;
   if (geteuid() == 0) {
@@ -415,8 +449,10 @@ TEST_F(ZapisXml, AFileThatCannotBeWrittenNamesItselfAndTheSystemsReason) {
 }
 
 TEST_F(ZapisXml, StateFileIsWindows1250WithoutDeclarationAndEndsWithTheExtraLine) {
-  Konfig.PolskieZnaki = kpzUtf8;                                    // not for the state file
-  Zapisz(Katalog.Path() + "/Stan.temp", std::string(100000, 'x'));  // an interrupted earlier write
+  Konfig.PolskieZnaki = kpzUtf8;  // not for the state file
+  // Another copy's write under way, under the name every writer once used:
+  // not this writer's to cut or remove.
+  Zapisz(Katalog.Path() + "/Stan.temp", std::string(100000, 'x'));
   auto x = Pisarz(false);
   x->DodajDaneSklepu(Sklep());
   ListaDanych<DaneJednostki> jm;
@@ -424,7 +460,8 @@ TEST_F(ZapisXml, StateFileIsWindows1250WithoutDeclarationAndEndsWithTheExtraLine
   x->DodajJednostkiMiary(jm);
   x->ZbudujDokument();
   ASSERT_TRUE(x->ZapiszPlikStanu("<Towary_wyslane>5;12</Towary_wyslane>"));
-  EXPECT_FALSE(FileExists(Katalog.Path() + "/Stan.temp"));
+  EXPECT_EQ(Czytaj(Katalog.Path() + "/Stan.temp"), std::string(100000, 'x'));
+  EXPECT_EQ(Tymczasowe(Katalog.Path(), "Stan"), std::vector<std::string>{"Stan.temp"});
   const std::string tresc = Czytaj(Katalog.Path() + "/Stan.xml");
   EXPECT_EQ(tresc.substr(0, 8), "<dane>\r\n");
   EXPECT_NE(tresc.find("\t\t\t\t<jm_nazwa>A&amp;B \xA3\xF3\x64\x9F</jm_nazwa>\r\n"), std::string::npos);
@@ -948,14 +985,15 @@ TEST_F(EksportNaBazie, ProductRemovedFromTheDatabaseIsDeletedByIdAlsoWhenItWasTo
 }
 
 TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOneIsDeleted) {
-  const std::string temp = Katalog.Path() + "/exp_wyk_0001_20240507123456.temp";
+  const std::string temp = "exp_wyk_0001_20240507123456.";
+  auto Niedokonczony = [&] { return Tymczasowe(Katalog.Path(), temp).size() == 1; };
   TQelSetOfIntegers w(100), u(100);
   w.Add(1);
   {
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
     x.DodajTowary(*M, w, Stany, Promocje, u);
-    EXPECT_TRUE(FileExists(temp));
+    EXPECT_TRUE(Niedokonczony());
     // The clock moves on before the document is closed.
     SetNowFunction([] { return kTeraz + 61.0 / 86400; });
     ASSERT_TRUE(x.ZbudujDokument());
@@ -965,7 +1003,7 @@ TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOn
     EXPECT_EQ(pliki[0], Katalog.Path() + "/exp_wyk_0001_20240507123456.xml");
     EXPECT_NE(Czytaj(pliki[0]).find("\t<transmisja_id>20240507123456</transmisja_id>\r\n\t<wykazy>\r\n"),
               std::string::npos);
-    EXPECT_FALSE(FileExists(temp));
+    EXPECT_TRUE(Tymczasowe(Katalog.Path(), temp).empty());
     DeleteFile(pliki[0]);  // sent
   }
   SetNowFunction([] { return kTeraz; });
@@ -973,10 +1011,10 @@ TEST_F(EksportNaBazie, FileBegunWithTheFirstRecordKeepsItsStampAndAnUnfinishedOn
     XmlEksport x;
     x.Inicjuj(&Eksport, &Konfig, nullptr);
     x.DodajTowary(*M, w, Stany, Promocje, u);
-    EXPECT_TRUE(FileExists(temp));
+    EXPECT_TRUE(Niedokonczony());
   }
   // A run that ends before its file is whole leaves nothing to be sent.
-  EXPECT_FALSE(FileExists(temp));
+  EXPECT_TRUE(Tymczasowe(Katalog.Path(), temp).empty());
 }
 
 }  // namespace

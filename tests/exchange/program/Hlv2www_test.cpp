@@ -3,12 +3,22 @@
 // named on stderr, so the test reads what the user would have been shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/registry/Registry.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 
 namespace {
@@ -108,6 +118,73 @@ TEST_F(Program, AnUnattendedStartThatCannotConnectEndsWithAnErrorStatus) {
     EXPECT_NE(Log.find(C.Reason), std::string::npos) << Log;
     EXPECT_EQ(Log.find("Połączono z bazą"), std::string::npos) << Log;
   }
+}
+
+// A disk that takes no more (here a file-size limit the program inherits)
+// used to kill the unattended program in the middle of its first export
+// (SIGXFSZ, status 153): only tests that ignore the signal themselves saw
+// the error. The program logs the failed write and goes on with its work.
+TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn) {
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
+  const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log", OutPath = Dir + "/out.txt";
+  // Everything the child needs is made before the fork: it only calls the
+  // system from there on.
+  std::vector<std::string> Env{"QT_QPA_PLATFORM=offscreen"};
+  for (char** E = environ; *E; ++E)
+    if (!std::string(*E).starts_with("QT_QPA_PLATFORM=")) Env.push_back(*E);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  std::vector<std::string> Args{Exe, "BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"};
+  std::vector<char*> ArgV;
+  for (std::string& A : Args) ArgV.push_back(A.data());
+  ArgV.push_back(nullptr);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    // The program's own disposition, not the test's.
+    signal(SIGXFSZ, SIG_DFL);
+    struct rlimit Limit;
+    getrlimit(RLIMIT_FSIZE, &Limit);
+    Limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &Limit);
+    const int Out = open(OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(Out, 1);
+    dup2(Out, 2);
+    if (chdir(Dir.c_str()) == 0) execve(Exe.c_str(), ArgV.data(), EnvP.data());
+    _exit(127);
+  }
+  ASSERT_GT(Child, 0);
+  const std::string Reason = SysErrorMessage(EFBIG);
+  int Status = 0;
+  bool Ended = false, Warned = false;
+  // Until the first warning is in the log, or the program ended; bounded in
+  // case it waits for ever.
+  for (int I = 0; I < 1200 && !Ended && !Warned; ++I) {
+    Ended = waitpid(Child, &Status, WNOHANG) == Child;
+    Warned = Read(Log).find("|UWAGA") != std::string::npos;
+    if (!Ended && !Warned) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!Ended) Ended = waitpid(Child, &Status, WNOHANG) == Child;
+  EXPECT_FALSE(Ended) << (WIFSIGNALED(Status) ? "signal " + std::to_string(WTERMSIG(Status))
+                                              : "status " + std::to_string(WEXITSTATUS(Status)))
+                      << "\n" << Read(W.Dir.Path() + "/out.txt");
+  const std::string Text = Read(Log);
+  const size_t Started = Text.find("|Rozpoczynam eksport");
+  ASSERT_NE(Started, std::string::npos) << Text;
+  const size_t Warning = Text.find("|UWAGA", Started);
+  ASSERT_NE(Warning, std::string::npos) << Text;
+  EXPECT_NE(Text.substr(Warning, Text.find('\n', Warning) - Warning).find(Reason), std::string::npos) << Text;
+  if (!Ended) {
+    kill(Child, SIGTERM);
+    waitpid(Child, &Status, 0);
+    EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGTERM) << Status;
+  }
+  // Nothing of the failed file is left to be sent.
+  for (const auto& E : std::filesystem::directory_iterator(Folder))
+    EXPECT_FALSE(E.path().filename().string().starts_with("exp_wyk_")) << E.path();
 }
 
 }  // namespace
