@@ -465,15 +465,23 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
 namespace {
 
 // The order's fingerprint rides at the end of its import line: a resend is
-// told from a changed order by it.
+// told from a changed order by it. After it, the change time the document
+// got from that save: a later save (a withdrawal, an edit, a document made
+// from the order) gives it another.
 const char* const ZnacznikSkrotu = "; Skrót zamówienia: ";
 constexpr size_t DlugoscSkrotu = 16;
+const char* const ZnacznikZmiany = "; Zmiana: ";
+constexpr size_t DlugoscZmiany = 17;
 constexpr size_t DlugoscLiniiImportu = 255;
 
-std::string SkrotZLinii(const std::string& linia) {
-  const size_t p = linia.rfind(ZnacznikSkrotu);
+std::string ZLinii(const std::string& linia, const char* znacznik, size_t dlugosc) {
+  const size_t p = linia.rfind(znacznik);
   if (p == std::string::npos) return std::string();
-  return linia.substr(p + std::strlen(ZnacznikSkrotu), DlugoscSkrotu);
+  return linia.substr(p + std::strlen(znacznik), dlugosc);
+}
+
+std::string TekstZmiany(TMField* zmiana) {
+  return zmiana->GetIsNull() ? std::string() : TdtTools(zmiana->GetAsDateTime()).ToString(fmtDateTimeCompressed);
 }
 
 // Raised inside the save's transaction when the order is there already.
@@ -485,10 +493,11 @@ struct EZamowienieZapisane {
 
 bool XmlImport::JuzZapisane(TQXmlNode& e, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                             const std::string& skrot) {
-  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot) {
+  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot && zapisane.Aktywny && zapisane.BezZmian) {
     // The same order stored before this reading of the file, most often by
     // a run cut short in the middle of it, or the same file delivered
-    // twice: the order is in, so the shop hears of no refusal.
+    // twice: the order is in, so the shop hears of no refusal. Withdrawn
+    // or changed since, it is not the order the shop sends again.
     ZapisaneZPliku.insert(idSklepu);
     Loguj("Dokument o exDokId: " + idSklepu + " jest już zapisany w bazie (dokId: " + IntToStr(zapisane.DokId) +
           "), pomijam go.");
@@ -509,12 +518,18 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   if (dokId < 0 && doUsuniecia)
     return Odrzuc(e, "Importowany dokument jest oznaczony jako do usunięcia ale nie ma dla niego odpowiedniego dokid w "
                      "bazie (exDokId: " + IntToStr(id) + "), pomijam ten dokument");
+  // A later order of the file under the same shop id meets the document as
+  // this one leaves it.
+  auto zapamietaj = [&](const TZapisaneZamowienie& z) {
+    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
+  };
   if (dokId >= 0 && doUsuniecia) {
     auto dok = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
     dok->Wczytaj(dokId);
     dok->SetAktywny(false);
     dok->Zapisz();
     Loguj("Dokument o id: " + IntToStr(dokId) + " został zapisany jako nie aktywny.");
+    zapamietaj({dokId, zapisane.Skrot, false, false});
     return true;
   }
   if (dokId >= 0) return JuzZapisane(e, idSklepu, zapisane, skrot);
@@ -616,8 +631,10 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
                       TekstStatusuZamowienia(dok->GetStatusZamowienia()) + "; Użytkownik: " + " o id = " +
                       IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
   const std::string doSkrotu = ZnacznikSkrotu + skrot;
-  if (linia.size() > DlugoscLiniiImportu - doSkrotu.size()) linia.resize(DlugoscLiniiImportu - doSkrotu.size());
-  dok->UstawTekst(96, linia + doSkrotu);
+  const size_t miejsce = DlugoscLiniiImportu - doSkrotu.size() - std::strlen(ZnacznikZmiany) - DlugoscZmiany;
+  if (linia.size() > miejsce) linia.resize(miejsce);
+  linia += doSkrotu;
+  dok->UstawTekst(96, linia);
   // Another copy of the program, or a run of this one that the database
   // lock did not keep out, may have stored the order since the file's ids
   // were read: looked for again where the save commits.
@@ -627,9 +644,6 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   };
   // The same order later in the file is then found as stored, before any
   // of its work (its customer) is done again.
-  auto zapamietaj = [&](const TZapisaneZamowienie& z) {
-    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
-  };
   int nowy;
   try {
     nowy = dok->Zapisz();
@@ -639,8 +653,21 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     return JuzZapisane(e, idSklepu, z.Zapisane, skrot);
   }
   ZapisaneZPliku.insert(idSklepu);
-  zapamietaj({nowy, skrot});
+  zapamietaj({nowy, skrot, true, true});
+  // The save read back the change time it stamped.
+  ZapiszZmiane(nowy, linia, TekstZmiany(dok->Query->FieldByName("Zmiana")));
   return true;
+}
+
+void XmlImport::ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana) {
+  // The order is stored whatever happens here: without the change time its
+  // resend is judged by its fingerprint and its being active alone.
+  try {
+    Wykazy->BazaDanych->ExecSQL("update TekstDok set Tekst = " + TxTools(linia + ZnacznikZmiany + zmiana).ToDBField() +
+                                "\r\nwhere DokId = " + IntToStr(dokId) + " and Znaczenie = 96");
+  } catch (const std::exception& e) {
+    LogujWyjatek(&e, "UWAGA: Nie zapisano czasu zmiany w linii importu dokumentu o id: " + IntToStr(dokId) + " ");
+  }
 }
 
 namespace {
@@ -648,13 +675,17 @@ namespace {
 // Orders are found again by the text as it is stored, among the shop's
 // orders only.
 const char* const SqlDokIdZamowien =
-    "select T.DokId, T.Tekst, (select L.Tekst from TekstDok L where L.DokId = T.DokId and L.Znaczenie = 96) as Linia "
+    "select T.DokId, T.Tekst, (select L.Tekst from TekstDok L where L.DokId = T.DokId and L.Znaczenie = 96) as Linia, "
+    "D.Aktywny, D.Zmiana "
     "From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
     "T.znaczenie = 16 \r\n"
     "and D.TypDok = 49 and D.Opcja2 = 1 and T.tekst ";
 
 TZapisaneZamowienie Zapisane(TZapytanieSlownika& q) {
-  return {q.Pole("DokId")->GetAsInteger(), SkrotZLinii(q.Pole("Linia")->GetAsString())};
+  const std::string linia = q.Pole("Linia")->GetAsString();
+  const std::string zmiana = ZLinii(linia, ZnacznikZmiany, DlugoscZmiany);
+  return {q.Pole("DokId")->GetAsInteger(), ZLinii(linia, ZnacznikSkrotu, DlugoscSkrotu),
+          q.Pole("Aktywny")->GetAsInteger() != 0, zmiana.empty() || zmiana == TekstZmiany(q.Pole("Zmiana"))};
 }
 
 // Shop ids in one "in" list of a query: fewer than 255, as every list of ids.

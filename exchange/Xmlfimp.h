@@ -25,6 +25,12 @@ class TDmHLVDokument;
 struct TZapisaneZamowienie {
   int32_t DokId = -1;
   std::string Skrot;
+  // Not withdrawn by the shop (nor deactivated otherwise).
+  bool Aktywny = true;
+  // Not saved since the import stored it: its change time is the one the
+  // import line recorded, or the line, of an older import or of a run cut
+  // right after the save, records none.
+  bool BezZmian = true;
 };
 class TDmHLVWDWykazy;
 class TMFile;
@@ -97,9 +103,13 @@ private:
   bool Odrzuc(TQXmlNode& zamowienie, const std::string& powod);
   bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
   // An order whose shop id is stored: passed over when it is the stored
-  // order again, refused when its content changed or the file had it before.
+  // order again and the document is still as the import left it; refused
+  // when either changed or the file had it before.
   bool JuzZapisane(TQXmlNode& zamowienie, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                    const std::string& skrot);
+  // The change time the order's document got from its save, after the
+  // fingerprint of its import line.
+  void ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana);
   // From the database, past what the file's ids read.
   TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
