@@ -268,6 +268,7 @@ bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
       Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
       return false;
     }
+    if (!import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
     // An earlier file of the same name may have left its "err_" file: a
     // move onto it would fail and the file would be read again every run.
     const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
@@ -422,16 +423,6 @@ bool PolaczenieDziala(THLVBazaDanych* baza) {
   }
 }
 
-// The description of the error on one line of the reject file.
-std::string JednaLinia(const std::string& tekst) {
-  std::string wynik;
-  for (char c : tekst) {
-    if (c == '\r') continue;
-    wynik += c == '\n' ? ' ' : c;
-  }
-  return Trim(wynik);
-}
-
 }  // namespace
 
 bool XmlImport::Odrzuc(TQXmlNode& zamowienie, const std::string& powod) {
@@ -455,7 +446,7 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
     // database, or after losing to another transaction, the run stops and
     // the file is read again.
     if (CzyBladPolaczenia(e) || CzyBladPrzejsciowy(e) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
-    return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + JednaLinia(OpisWyjatku(&e)));
+    return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + Trim(JednaLinia(OpisWyjatku(&e))));
   } catch (...) {
     LogujWyjatek(nullptr, "Problem przy imporcie dokumentu");
     throw;

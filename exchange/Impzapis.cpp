@@ -264,8 +264,8 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument*
     const TQXmlNode& x = *pozycje.ChildAt(i);
     const int towId = LiczbaCalkowita(x.GetChildText("towar_id"));
     if (towId < 0) {
-      Loguj("UWAGA: W pozycji dokumentu zamówienia brak lub niepoprawny id towaru" + x.GetText() +
-            ". Pomijam tą pozycje.");
+      Loguj("UWAGA: W pozycji dokumentu zamówienia brak lub niepoprawny id towaru" +
+            (x.GetText().empty() ? std::string() : ": " + x.GetText()) + ". Pomijam tą pozycje.");
       continue;
     }
     try {

@@ -54,9 +54,12 @@ public:
   // in the order of the folder search.
   int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
   // Reads, checks and stores the orders of one file; false when the file
-  // lacks "</dane>" or does not parse. odrzucone tells whether any order was
-  // refused. A connection error goes on up.
+  // lacks "</dane>" or does not parse, GetBladPliku then saying which. The
+  // caller logs it when it sets the file aside: one still being written
+  // waits instead. odrzucone tells whether any order was refused. A
+  // connection error goes on up.
   bool WczytajPlik(TMFile* plik, bool& odrzucone);
+  const std::string& GetBladPliku() const { return BladPliku; }
   // Takes each order out of drzewo to check and store it.
   bool PrzetworzDokument(TQXmlNode& drzewo);
   // Writes the refused orders of the last file from its beginning and cuts
@@ -119,6 +122,7 @@ private:
   std::string CzytajTekst(TMFile* plik);
 
   int32_t MaxFormaPlatnosci = 5;
+  std::string BladPliku;
   TQXmlNode Odrzucone;
   std::string TransmisjaId;
   SkIntHLVKonfig* Konfig;
@@ -144,9 +148,17 @@ int LiczbaCalkowita(const std::string& tekst);
 // The customer's shop id: "kod" of the order, else of its "nowy_kontrahent".
 std::string KodKontrahenta(const TQXmlNode& zamowienie);
 
-// "[code] title", CR LF, the description and CR LF for every record of an
-// error of the family; the message of another; "Nieznany wyjątek" for none.
+// The message and the description of every record of an error of the
+// family, on lines of their own; the message of another; "Nieznany wyjątek"
+// for none.
 std::string OpisWyjatku(const std::exception* blad);
+// The line LogujWyjatek logs: the prefix, when there is one, ": " and the
+// description.
+std::string OpisZPrefiksem(const std::exception* blad, const std::string& prefiks);
+// The text on one line, for the log file and the reject file: its line
+// breaks part what they parted, as a blank, after a full stop where the part
+// before ends without a mark.
+std::string JednaLinia(const std::string& tekst);
 
 // An order refused for its own data while it is being stored; the text is
 // the reason the shop reads, logged once with the refusal.

@@ -78,7 +78,7 @@ TEST_F(ImportZamowien, TheThreeOrderFileStoresTheGoodOrderAndWritesTheOthersToTh
   // The reject file: the other two orders as read, with their reasons.
   EXPECT_EQ(Odczytaj("err_imp_dok_0001_trzy.xml"), hlvtest::Fixture("err_imp_dok_0001_trzy.xml"));
   EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_trzy.xml"});
-  EXPECT_TRUE(Zalogowano("UWAGA: Dokument o id 1002zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:"));
+  EXPECT_TRUE(Zalogowano("UWAGA: Dokument o id 1002 zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:"));
 }
 
 
