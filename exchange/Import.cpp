@@ -509,18 +509,15 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   if (dokId < 0 && doUsuniecia)
     return Odrzuc(e, "Importowany dokument jest oznaczony jako do usunięcia ale nie ma dla niego odpowiedniego dokid w "
                      "bazie (exDokId: " + IntToStr(id) + "), pomijam ten dokument");
-  // A later order of the file under the same shop id meets the document as
-  // this one leaves it.
-  auto zapamietaj = [&](const TZapisaneZamowienie& z) {
-    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
-  };
   if (dokId >= 0 && doUsuniecia) {
     auto dok = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
     dok->Wczytaj(dokId);
     dok->SetAktywny(false);
     dok->Zapisz();
     Loguj("Dokument o id: " + IntToStr(dokId) + " został zapisany jako nie aktywny.");
-    zapamietaj({dokId, zapisane.Skrot, false, false});
+    // Sent again later in the file, the order meets it withdrawn.
+    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end())
+      it->second = {dokId, zapisane.Skrot, false, false};
     return true;
   }
   if (dokId >= 0) return JuzZapisane(e, idSklepu, zapisane, skrot);
@@ -635,6 +632,9 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   };
   // The same order later in the file is then found as stored, before any
   // of its work (its customer) is done again.
+  auto zapamietaj = [&](const TZapisaneZamowienie& z) {
+    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
+  };
   int nowy;
   try {
     nowy = dok->Zapisz();

@@ -30,7 +30,8 @@ namespace {
 // would no longer find it, and every order of it would add the customer again.
 void SprawdzOpis(const std::string& znaczniki, const std::string& pole, const std::string& tekst) {
   const size_t dlugosc = Trim(tekst).size();
-  if (dlugosc > TDmHLVKontrahent::DlugoscOpisu) ZaDlugaWartosc(znaczniki, pole, dlugosc, TDmHLVKontrahent::DlugoscOpisu);
+  constexpr size_t limit = TDmHLVKontrahent::DlugoscOpisu;
+  if (dlugosc > limit) ZaDlugaWartosc(znaczniki, pole, dlugosc, limit);
 }
 
 std::string PoleOpisu(int znaczenie) { return "opis " + IntToStr(znaczenie); }
@@ -95,8 +96,9 @@ const std::map<std::string, TUstawienie>& UstawieniaKontrahenta() {
          }},
         {"realizuj_zam_przez", calkowita(0, 5, [](TDmHLVKontrahent* k, int n) { k->UstawOpis(77, IntToStr(n)); })},
     };
-    const std::pair<const char*, int8_t> opisy[] = {{"kod", 78},     {"wiek", 5},      {"katalog_lokalny", 2}, {"katalog_zdalny", 3},
-                                                    {"notatki", 76}, {"komentarz", 74}, {"uwagi", 75}};
+    const std::pair<const char*, int8_t> opisy[] = {{"kod", 78},           {"wiek", 5},     {"katalog_lokalny", 2},
+                                                    {"katalog_zdalny", 3}, {"notatki", 76}, {"komentarz", 74},
+                                                    {"uwagi", 75}};
     for (const auto& [tag, znaczenie] : opisy)
       m.emplace(tag, [tag = std::string(tag), znaczenie = znaczenie](TDmHLVKontrahent* k, const std::string& t,
                                                                      const SkIntHLVKonfig&) {
@@ -160,7 +162,9 @@ class TTekstyAdresu {
  public:
   TTekstyAdresu(TDmHLVKontrahent* k, const std::string& adres, const std::string& tag, int grupa)
       : K(k), Znaczniki("<" + adres + "><" + tag + ">"), Grupa(grupa) {}
-  void Sprawdz(int8_t znaczenie, const std::string& tekst) const { SprawdzOpis(Znaczniki, PoleOpisu(znaczenie), tekst); }
+  void Sprawdz(int8_t znaczenie, const std::string& tekst) const {
+    SprawdzOpis(Znaczniki, PoleOpisu(znaczenie), tekst);
+  }
   void Opis(int8_t znaczenie, const std::string& tekst) const {
     Sprawdz(znaczenie, tekst);
     K->UstawOpis(znaczenie, tekst);

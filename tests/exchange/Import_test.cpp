@@ -302,7 +302,9 @@ TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhileItsDocumentIsAsTheI
   const Przypadek Przypadki[] = {
       {"unchanged", [](const std::string&, int) {}, false, true, "1"},
       {"its status confirmed to the shop",
-       [&](const std::string&, int DokId) { W.Sql->Exec("update Dok set Opcja3 = 0 where DokId = " + std::to_string(DokId)); },
+       [&](const std::string&, int DokId) {
+         W.Sql->Exec("update Dok set Opcja3 = 0 where DokId = " + std::to_string(DokId));
+       },
        false, true, "1"},
       {"withdrawn by an earlier file",
        [&](const std::string& Id, int) { ASSERT_TRUE(Importuj(Zamowienie(Id, "KL-1", {"1:1:3.936"}, Usun))); }, false,

@@ -175,7 +175,9 @@ TEST_F(Porownanie, EveryCellsTextReadsAtFourAndAHalfToOneAsDrawn) {
         InflateRect(K, -2, -2);
         const double W = TextContrast(&Obraz, K);
         if (W >= 1.5) ++Zmierzone;
-        if (W >= 1.5 && W < 4.5) Slabe += std::string(" ") + Siatka + "(" + std::to_string(C) + "," + std::to_string(R) + ")=" + std::to_string(W);
+        if (W >= 1.5 && W < 4.5)
+          Slabe += std::string(" ") + Siatka + "(" + std::to_string(C) + "," + std::to_string(R) + ")=" +
+                   std::to_string(W);
       }
     EXPECT_GT(Zmierzone, 0) << Siatka;
     return Slabe;
