@@ -43,18 +43,6 @@ constexpr int IkonaTrayKomunikaty = 1;
 // What the caption adds while the exchange timers run.
 const char* const DopiskWymianaTrwa = " - trwa wymiana danych";
 
-// A line break of any kind would start a file line without a date, so every
-// CR and every LF goes, not only CR LF pairs.
-std::string BezCrLf(const std::string& s)
-{
-    std::string wynik;
-    wynik.reserve(s.size());
-    for (char c : s)
-        if (c != '\r' && c != '\n')
-            wynik += c;
-    return wynik;
-}
-
 std::string OpisBledu(std::exception_ptr blad)
 {
     try {
@@ -273,10 +261,8 @@ void TFrmMain::OtworzLog()
 
 void TFrmMain::ZapiszKomunikat(const std::string& tekst, int flaga)
 {
-    std::string tekstLinii = BezCrLf(tekst);
-    const size_t kreska = tekst.find('|');
-    if (kreska != std::string::npos)
-        tekstLinii = BezCrLf(tekst.substr(0, kreska));
+    // A line break of any kind would start a file line without a date.
+    const std::string tekstLinii = JednaLinia(tekst.substr(0, tekst.find('|')));
 
     uint16_t rok, miesiac, dzien, godzina, minuta, sekunda, ms;
     const TDateTime teraz = Now();

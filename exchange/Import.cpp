@@ -269,6 +269,7 @@ bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
       Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
       return false;
     }
+    if (!import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
     // An earlier file of the same name may have left its "err_" file: a
     // move onto it would fail and the file would be read again every run.
     const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
@@ -423,16 +424,6 @@ bool PolaczenieDziala(THLVBazaDanych* baza) {
   }
 }
 
-// The description of the error on one line of the reject file.
-std::string JednaLinia(const std::string& tekst) {
-  std::string wynik;
-  for (char c : tekst) {
-    if (c == '\r') continue;
-    wynik += c == '\n' ? ' ' : c;
-  }
-  return Trim(wynik);
-}
-
 }  // namespace
 
 bool XmlImport::Odrzuc(TQXmlNode& zamowienie, const std::string& powod) {
@@ -456,7 +447,7 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
     // database, or after losing to another transaction, the run stops and
     // the file is read again.
     if (CzyBladPolaczenia(e) || CzyBladPrzejsciowy(e) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
-    return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + JednaLinia(OpisWyjatku(&e)));
+    return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + Trim(JednaLinia(OpisWyjatku(&e))));
   } catch (...) {
     LogujWyjatek(nullptr, "Problem przy imporcie dokumentu");
     throw;
@@ -466,15 +457,23 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
 namespace {
 
 // The order's fingerprint rides at the end of its import line: a resend is
-// told from a changed order by it.
+// told from a changed order by it. After it, the change time the document
+// got from that save: a later save (a withdrawal, an edit, a document made
+// from the order) gives it another.
 const char* const ZnacznikSkrotu = "; Skrót zamówienia: ";
 constexpr size_t DlugoscSkrotu = 16;
+const char* const ZnacznikZmiany = "; Zmiana: ";
+constexpr size_t DlugoscZmiany = 17;
 constexpr size_t DlugoscLiniiImportu = 255;
 
-std::string SkrotZLinii(const std::string& linia) {
-  const size_t p = linia.rfind(ZnacznikSkrotu);
+std::string ZLinii(const std::string& linia, const char* znacznik, size_t dlugosc) {
+  const size_t p = linia.rfind(znacznik);
   if (p == std::string::npos) return std::string();
-  return linia.substr(p + std::strlen(ZnacznikSkrotu), DlugoscSkrotu);
+  return linia.substr(p + std::strlen(znacznik), dlugosc);
+}
+
+std::string TekstZmiany(TMField* zmiana) {
+  return zmiana->GetIsNull() ? std::string() : TdtTools(zmiana->GetAsDateTime()).ToString(fmtDateTimeCompressed);
 }
 
 // Raised inside the save's transaction when the order is there already.
@@ -486,10 +485,11 @@ struct EZamowienieZapisane {
 
 bool XmlImport::JuzZapisane(TQXmlNode& e, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                             const std::string& skrot) {
-  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot) {
+  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot && zapisane.Aktywny && zapisane.BezZmian) {
     // The same order stored before this reading of the file, most often by
     // a run cut short in the middle of it, or the same file delivered
-    // twice: the order is in, so the shop hears of no refusal.
+    // twice: the order is in, so the shop hears of no refusal. Withdrawn
+    // or changed since, it is not the order the shop sends again.
     ZapisaneZPliku.insert(idSklepu);
     Loguj("Dokument o exDokId: " + idSklepu + " jest już zapisany w bazie (dokId: " + IntToStr(zapisane.DokId) +
           "), pomijam go.");
@@ -516,6 +516,9 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     dok->SetAktywny(false);
     dok->Zapisz();
     Loguj("Dokument o id: " + IntToStr(dokId) + " został zapisany jako nie aktywny.");
+    // Sent again later in the file, the order meets it withdrawn.
+    if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end())
+      it->second = {dokId, zapisane.Skrot, false, false};
     return true;
   }
   if (dokId >= 0) return JuzZapisane(e, idSklepu, zapisane, skrot);
@@ -617,8 +620,10 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
                       TekstStatusuZamowienia(dok->GetStatusZamowienia()) + "; Użytkownik: " + " o id = " +
                       IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
   const std::string doSkrotu = ZnacznikSkrotu + skrot;
-  if (linia.size() > DlugoscLiniiImportu - doSkrotu.size()) linia.resize(DlugoscLiniiImportu - doSkrotu.size());
-  dok->UstawTekst(96, linia + doSkrotu);
+  const size_t miejsce = DlugoscLiniiImportu - doSkrotu.size() - std::strlen(ZnacznikZmiany) - DlugoscZmiany;
+  if (linia.size() > miejsce) linia.resize(miejsce);
+  linia += doSkrotu;
+  dok->UstawTekst(96, linia);
   // Another copy of the program, or a run of this one that the database
   // lock did not keep out, may have stored the order since the file's ids
   // were read: looked for again where the save commits.
@@ -640,8 +645,21 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     return JuzZapisane(e, idSklepu, z.Zapisane, skrot);
   }
   ZapisaneZPliku.insert(idSklepu);
-  zapamietaj({nowy, skrot});
+  zapamietaj({nowy, skrot, true, true});
+  // The save read back the change time it stamped.
+  ZapiszZmiane(nowy, linia, TekstZmiany(dok->Query->FieldByName("Zmiana")));
   return true;
+}
+
+void XmlImport::ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana) {
+  // The order is stored whatever happens here: without the change time its
+  // resend is judged by its fingerprint and its being active alone.
+  try {
+    Wykazy->BazaDanych->ExecSQL("update TekstDok set Tekst = " + TxTools(linia + ZnacznikZmiany + zmiana).ToDBField() +
+                                "\r\nwhere DokId = " + IntToStr(dokId) + " and Znaczenie = 96");
+  } catch (const std::exception& e) {
+    LogujWyjatek(&e, "UWAGA: Nie zapisano czasu zmiany w linii importu dokumentu o id: " + IntToStr(dokId) + " ");
+  }
 }
 
 namespace {
@@ -649,13 +667,17 @@ namespace {
 // Orders are found again by the text as it is stored, among the shop's
 // orders only.
 const char* const SqlDokIdZamowien =
-    "select T.DokId, T.Tekst, (select L.Tekst from TekstDok L where L.DokId = T.DokId and L.Znaczenie = 96) as Linia "
+    "select T.DokId, T.Tekst, (select L.Tekst from TekstDok L where L.DokId = T.DokId and L.Znaczenie = 96) as Linia, "
+    "D.Aktywny, D.Zmiana "
     "From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
     "T.znaczenie = 16 \r\n"
     "and D.TypDok = 49 and D.Opcja2 = 1 and T.tekst ";
 
 TZapisaneZamowienie Zapisane(TZapytanieSlownika& q) {
-  return {q.Pole("DokId")->GetAsInteger(), SkrotZLinii(q.Pole("Linia")->GetAsString())};
+  const std::string linia = q.Pole("Linia")->GetAsString();
+  const std::string zmiana = ZLinii(linia, ZnacznikZmiany, DlugoscZmiany);
+  return {q.Pole("DokId")->GetAsInteger(), ZLinii(linia, ZnacznikSkrotu, DlugoscSkrotu),
+          q.Pole("Aktywny")->GetAsInteger() != 0, zmiana.empty() || zmiana == TekstZmiany(q.Pole("Zmiana"))};
 }
 
 // Shop ids in one "in" list of a query: fewer than 255, as every list of ids.

@@ -19,6 +19,23 @@
 
 namespace {
 
+// The shop reads the tags that set the text, the operator the field.
+[[noreturn]] void ZaDlugaWartosc(const std::string& znaczniki, const std::string& pole, size_t dlugosc, size_t limit) {
+  throw EOdrzucenieZamowienia("UWAGA: Za długa wartość w " + znaczniki + " kontrahenta (pole " + pole + "): " +
+                              IntToStr(static_cast<int64_t>(dlugosc)) + " znaków, dozwolone " +
+                              IntToStr(static_cast<int64_t>(limit)) + ". Dokument zostaje odrzucony.");
+}
+
+// A description is cut to its column when set: cut, the customer's shop id
+// would no longer find it, and every order of it would add the customer again.
+void SprawdzOpis(const std::string& znaczniki, const std::string& pole, const std::string& tekst) {
+  const size_t dlugosc = Trim(tekst).size();
+  constexpr size_t limit = TDmHLVKontrahent::DlugoscOpisu;
+  if (dlugosc > limit) ZaDlugaWartosc(znaczniki, pole, dlugosc, limit);
+}
+
+std::string PoleOpisu(int znaczenie) { return "opis " + IntToStr(znaczenie); }
+
 using TUstawienie = std::function<void(TDmHLVKontrahent*, const std::string&, const SkIntHLVKonfig&)>;
 
 // What each tag of "nowy_kontrahent" changes in the contractor.
@@ -29,9 +46,6 @@ const std::map<std::string, TUstawienie>& UstawieniaKontrahenta() {
     };
     auto tekst = [](void (TDmHLVKontrahent::*f)(const std::string&)) {
       return [f](TDmHLVKontrahent* k, const std::string& t, const SkIntHLVKonfig&) { (k->*f)(t); };
-    };
-    auto opis = [](int8_t znaczenie) {
-      return [znaczenie](TDmHLVKontrahent* k, const std::string& t, const SkIntHLVKonfig&) { k->UstawOpis(znaczenie, t); };
     };
     auto staly = [](int rodzaj) {
       return [rodzaj](TDmHLVKontrahent* k, const std::string& t, const SkIntHLVKonfig& c) {
@@ -45,7 +59,7 @@ const std::map<std::string, TUstawienie>& UstawieniaKontrahenta() {
         if (n >= od && n <= doN) f(k, n);
       };
     };
-    return std::map<std::string, TUstawienie>{
+    std::map<std::string, TUstawienie> m{
         {"czy_dostawca", flaga(&TDmHLVKontrahent::UstawDostawca)},
         {"czy_producent", flaga(&TDmHLVKontrahent::UstawProducent)},
         {"czy_odbiorca", flaga(&TDmHLVKontrahent::UstawOdbiorca)},
@@ -68,27 +82,30 @@ const std::map<std::string, TUstawienie>& UstawieniaKontrahenta() {
         {"fax", tekst(&TDmHLVKontrahent::UstawFax)},
         {"email", tekst(&TDmHLVKontrahent::UstawEMail)},
         {"kod_kth", tekst(&TDmHLVKontrahent::UstawKodKontr)},
-        {"kod", opis(78)},
         {"nr_analityki", tekst(&TDmHLVKontrahent::UstawNrAnalityki)},
         {"nr_karty_klienta", tekst(&TDmHLVKontrahent::UstawKodKarty)},
         {"stan_punktow",
          [](TDmHLVKontrahent* k, const std::string& t, const SkIntHLVKonfig& c) { k->UstawPunkty(c.TekstNaLiczbe(t)); }},
         {"ma_u_nas_rabat",
          [](TDmHLVKontrahent* k, const std::string& t, const SkIntHLVKonfig& c) { k->UstawRabatOdb(c.TekstNaLiczbe(t)); }},
-        {"wiek", opis(5)},
         {"poziom_cen", calkowita(1, 7, [](TDmHLVKontrahent* k, int n) { k->UstawPoziomCenSprzedazy(n); })},
         {"platnosc_id", calkowita(0, 4, [](TDmHLVKontrahent* k, int n) { k->UstawFormePlatOdb(n); })},
         {"termin_platnosci",
          [](TDmHLVKontrahent* k, const std::string& t, const SkIntHLVKonfig&) {
            k->UstawTermPlatOdb(std::max(LiczbaCalkowita(t), 0));
          }},
-        {"katalog_lokalny", opis(2)},
-        {"katalog_zdalny", opis(3)},
-        {"notatki", opis(76)},
-        {"komentarz", opis(74)},
-        {"uwagi", opis(75)},
         {"realizuj_zam_przez", calkowita(0, 5, [](TDmHLVKontrahent* k, int n) { k->UstawOpis(77, IntToStr(n)); })},
     };
+    const std::pair<const char*, int8_t> opisy[] = {{"kod", 78},           {"wiek", 5},     {"katalog_lokalny", 2},
+                                                    {"katalog_zdalny", 3}, {"notatki", 76}, {"komentarz", 74},
+                                                    {"uwagi", 75}};
+    for (const auto& [tag, znaczenie] : opisy)
+      m.emplace(tag, [tag = std::string(tag), znaczenie = znaczenie](TDmHLVKontrahent* k, const std::string& t,
+                                                                     const SkIntHLVKonfig&) {
+        SprawdzOpis("<" + tag + ">", PoleOpisu(znaczenie), t);
+        k->UstawOpis(znaczenie, t);
+      });
+    return m;
   }();
   return mapa;
 }
@@ -106,7 +123,9 @@ void UstawCzescFtp(TDmHLVKontrahent* k, const std::string& tag, const std::strin
   if (tag == "adres_serwera_ftp") host = tekst;
   else if (tag == "login_do_serwera") uzytkownik = tekst;
   else haslo = tekst;
-  k->UstawOpis(1, ZbudujDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo));
+  const std::string definicja = ZbudujDefinicjePolaczeniaFTP(host, port, pasywny, uzytkownik, haslo);
+  SprawdzOpis("<" + tag + ">", PoleOpisu(1), definicja);
+  k->UstawOpis(1, definicja);
 }
 
 // The group of additional descriptions named so, added when missing.
@@ -134,11 +153,32 @@ void SprawdzDlugosci(TDmHLVKontrahent* k, const std::string& tag) {
     if (f->DataType() != mftString || f->EditLimit() <= 0) continue;
     const size_t dlugosc = f->GetAsString().size();
     if (dlugosc > static_cast<size_t>(f->EditLimit()))
-      throw EOdrzucenieZamowienia("UWAGA: Za długa wartość w <" + tag + "> kontrahenta (pole " + f->FieldName() +
-                                  "): " + IntToStr(static_cast<int64_t>(dlugosc)) + " znaków, dozwolone " +
-                                  IntToStr(f->EditLimit()) + ". Dokument zostaje odrzucony.");
+      ZaDlugaWartosc("<" + tag + ">", f->FieldName(), dlugosc, static_cast<size_t>(f->EditLimit()));
   }
 }
+
+// The texts one child of an address sets, each refused when too long.
+class TTekstyAdresu {
+ public:
+  TTekstyAdresu(TDmHLVKontrahent* k, const std::string& adres, const std::string& tag, int grupa)
+      : K(k), Znaczniki("<" + adres + "><" + tag + ">"), Grupa(grupa) {}
+  void Sprawdz(int8_t znaczenie, const std::string& tekst) const {
+    SprawdzOpis(Znaczniki, PoleOpisu(znaczenie), tekst);
+  }
+  void Opis(int8_t znaczenie, const std::string& tekst) const {
+    Sprawdz(znaczenie, tekst);
+    K->UstawOpis(znaczenie, tekst);
+  }
+  void Pozycja(int8_t pozycja, const std::string& tekst) const {
+    SprawdzOpis(Znaczniki, "pozycja " + IntToStr(pozycja) + " grupy " + IntToStr(Grupa), tekst);
+    K->UstawDodatkowyOpis(Grupa, pozycja, tekst);
+  }
+
+ private:
+  TDmHLVKontrahent* K;
+  std::string Znaczniki;
+  int Grupa;
+};
 
 bool BezZmian(const TQXmlNode& adres, const SkIntHLVKonfig& konfig) {
   TQXmlNode b;
@@ -172,22 +212,25 @@ int XmlImport::ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQX
       for (int i = 0; i < dostawa->GetChildCount(); ++i) {
         const TQXmlNode& c = *dostawa->ChildAt(i);
         const std::string nazwa = Trim(c.GetName()), tekst = Trim(c.GetText());
-        if (nazwa == "osoba_kontaktowa") k->UstawOpis(71, tekst);
-        else if (nazwa == "miasto") k->UstawDodatkowyOpis(g, 4, tekst);
-        else if (nazwa == "ulica") k->UstawDodatkowyOpis(g, 2, UlicaZNumerem(*dostawa, tekst));
-        else if (nazwa == "kod_pocztowy") k->UstawDodatkowyOpis(g, 3, tekst);
-        else if (nazwa == "kod_kraju") k->UstawOpis(70, tekst);
+        const TTekstyAdresu a(k.get(), dostawa->GetName(), nazwa, g);
+        if (nazwa == "osoba_kontaktowa") a.Opis(71, tekst);
+        else if (nazwa == "miasto") a.Pozycja(4, tekst);
+        else if (nazwa == "ulica") a.Pozycja(2, UlicaZNumerem(*dostawa, tekst));
+        else if (nazwa == "kod_pocztowy") a.Pozycja(3, tekst);
+        else if (nazwa == "kod_kraju") a.Opis(70, tekst);
         else if (nazwa == "rodzaj_dostawy") {
+          a.Sprawdz(63, tekst);
           logistyka->DodajRodzajWysylki(tekst);
-          k->UstawOpis(63, tekst);
+          a.Opis(63, tekst);
         } else if (nazwa == "kurier_dostawy") {
+          a.Sprawdz(64, tekst);
           logistyka->DodajKuriera(tekst);
-          k->UstawOpis(64, tekst);
+          a.Opis(64, tekst);
         } else if (nazwa == "koszt_dostawy") k->UstawOpis(68, FloatToStr(Konfig->TekstNaLiczbe(tekst)));
         else if (nazwa == "czy_pobranie") k->UstawOpis(65, tekst == Konfig->TekstTak ? "1" : "0");
-        else if (nazwa == "nr_rozliczeniowy") k->UstawOpis(66, tekst);
-        else if (nazwa == "telefon_kontaktowy") k->UstawOpis(72, tekst);
-        else if (nazwa == "email_kontaktowy") k->UstawOpis(73, tekst);
+        else if (nazwa == "nr_rozliczeniowy") a.Opis(66, tekst);
+        else if (nazwa == "telefon_kontaktowy") a.Opis(72, tekst);
+        else if (nazwa == "email_kontaktowy") a.Opis(73, tekst);
       }
     }
     if (faktura != nullptr && !BezZmian(*faktura, *Konfig)) {
@@ -195,10 +238,11 @@ int XmlImport::ZapiszKontrahenta(int kontrId, const TQXmlNode* klient, const TQX
       for (int i = 0; i < faktura->GetChildCount(); ++i) {
         const TQXmlNode& c = *faktura->ChildAt(i);
         const std::string nazwa = Trim(c.GetName()), tekst = Trim(c.GetText());
-        if (nazwa == "miasto") k->UstawDodatkowyOpis(g, 4, tekst);
-        else if (nazwa == "ulica") k->UstawDodatkowyOpis(g, 2, UlicaZNumerem(*faktura, tekst));
-        else if (nazwa == "kod_pocztowy") k->UstawDodatkowyOpis(g, 3, tekst);
-        else if (nazwa == "komentarz") k->UstawDodatkowyOpis(g, 8, tekst);
+        const TTekstyAdresu a(k.get(), faktura->GetName(), nazwa, g);
+        if (nazwa == "miasto") a.Pozycja(4, tekst);
+        else if (nazwa == "ulica") a.Pozycja(2, UlicaZNumerem(*faktura, tekst));
+        else if (nazwa == "kod_pocztowy") a.Pozycja(3, tekst);
+        else if (nazwa == "komentarz") a.Pozycja(8, tekst);
       }
     }
     const int id = k->Zapisz();
@@ -224,8 +268,8 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument*
     const TQXmlNode& x = *pozycje.ChildAt(i);
     const int towId = LiczbaCalkowita(x.GetChildText("towar_id"));
     if (towId < 0) {
-      Loguj("UWAGA: W pozycji dokumentu zamówienia brak lub niepoprawny id towaru" + x.GetText() +
-            ". Pomijam tą pozycje.");
+      Loguj("UWAGA: W pozycji dokumentu zamówienia brak lub niepoprawny id towaru" +
+            (x.GetText().empty() ? std::string() : ": " + x.GetText()) + ". Pomijam tą pozycje.");
       continue;
     }
     try {

@@ -210,7 +210,7 @@ int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie) {
 bool XmlImport::SprawdzZnacznikDane(const std::string& tekst) {
   // From the end, where the mark stands.
   if (tekst.rfind(ZnacznikDane) != std::string::npos) return true;
-  Loguj("Brak znacznika </dane> w pliku importowym, odrzucam taki plik.");
+  BladPliku = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
   return false;
 }
 
@@ -277,6 +277,7 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
 bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
   Odrzucone.Clear();
   odrzucone = false;
+  BladPliku.clear();
   if (plik == nullptr) return false;
   std::string tekst = CzytajTekst(plik);
   if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
@@ -291,10 +292,10 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
   try {
     drzewo.Parse(tekst);
   } catch (const std::exception& e) {
-    LogujWyjatek(&e, "Nie udało się parsowanie pliku xml ");
+    BladPliku = OpisZPrefiksem(&e, "Nie udało się parsowanie pliku xml ");
     return false;
   } catch (...) {
-    LogujWyjatek(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
+    BladPliku = OpisZPrefiksem(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
     return false;
   }
   if (zOdwolaniami) DekodujTeksty(drzewo, *Konfig);
@@ -362,23 +363,45 @@ void XmlImport::Loguj(const std::string& tekst) {
 }
 
 std::string OpisWyjatku(const std::exception* blad) {
-  std::string opis;
-  if (const auto* em = dynamic_cast<const EMException*>(blad)) {
-    for (int i = 0; i < em->GetTopicCount(); ++i) {
-      const EMException* t = em->GetTopics(i);
-      opis += "[" + t->GetCode() + "] " + t->GetTitle() + "\r\n" + t->GetDescription() + "\r\n";
+  // What the error window shows, the message the user read included (the
+  // title is the window's caption, of the error's kind).
+  if (const auto* em = dynamic_cast<const EMException*>(blad)) return em->ChainText();
+  if (blad != nullptr) return ExceptionMessage(blad);
+  return "Nieznany wyjątek";
+}
+
+std::string JednaLinia(const std::string& tekst) {
+  std::string wynik;
+  wynik.reserve(tekst.size());
+  bool przerwa = false;
+  for (const char c : tekst) {
+    if (c == '\r' || c == '\n') {
+      przerwa = !wynik.empty();
+      continue;
     }
-  } else if (blad != nullptr) {
-    opis = ExceptionMessage(blad);
-  } else {
-    opis = "Nieznany wyjątek";
+    if (przerwa) {
+      // A part that ends a sentence or leads on (a colon, a comma) is
+      // followed by a blank; any other gets its full stop first. A part that
+      // begins with a blank goes on the one before it.
+      const char k = wynik.back();
+      if (c != ' ' && c != '\t' && k != ' ' && k != '\t') {
+        if (std::string_view(".:;,!?-").find(k) == std::string_view::npos) wynik += '.';
+        wynik += ' ';
+      }
+      przerwa = false;
+    }
+    wynik += c;
   }
-  return opis;
+  return wynik;
+}
+
+std::string OpisZPrefiksem(const std::exception* blad, const std::string& prefiks) {
+  const std::string opis = OpisWyjatku(blad);
+  return prefiks.empty() ? opis : prefiks + ": " + opis;
 }
 
 void XmlImport::LogujWyjatek(const std::exception* blad, const std::string& prefiks) {
-  const std::string opis = OpisWyjatku(blad);
-  Loguj(prefiks.empty() ? opis : prefiks + ": " + opis);
+  Loguj(OpisZPrefiksem(blad, prefiks));
 }
 
 bool XmlImport::CzyMagazyn(int id) { return Magazyny.Contains(id); }
@@ -504,7 +527,7 @@ bool XmlImport::SprawdzZamowienie(TQXmlNode& z) {
 
   const bool dobre = braki1.empty() && braki2.empty() && braki3.empty() && inne.empty();
   if (!dobre && idZamowienia >= 0)
-    Loguj("UWAGA: Dokument o id " + IntToStr(idZamowienia) + "zostaje odrzucony. Powody odrzucenia poniżej:");
+    Loguj("UWAGA: Dokument o id " + IntToStr(idZamowienia) + " zostaje odrzucony. Powody odrzucenia poniżej:");
   auto powod = [&](const std::string& lista, const char* element, const std::string& tekst) {
     if (lista.empty()) return;
     Loguj(tekst);

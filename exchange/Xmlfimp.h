@@ -25,6 +25,12 @@ class TDmHLVDokument;
 struct TZapisaneZamowienie {
   int32_t DokId = -1;
   std::string Skrot;
+  // Not withdrawn by the shop (nor deactivated otherwise).
+  bool Aktywny = true;
+  // Not saved since the import stored it: its change time is the one the
+  // import line recorded, or the line, of an older import or of a run cut
+  // right after the save, records none.
+  bool BezZmian = true;
 };
 class TDmHLVWDWykazy;
 class TMFile;
@@ -48,9 +54,12 @@ public:
   // in the order of the folder search.
   int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
   // Reads, checks and stores the orders of one file; false when the file
-  // lacks "</dane>" or does not parse. odrzucone tells whether any order was
-  // refused. A connection error goes on up.
+  // lacks "</dane>" or does not parse, GetBladPliku then saying which. The
+  // caller logs it when it sets the file aside: one still being written
+  // waits instead. odrzucone tells whether any order was refused. A
+  // connection error goes on up.
   bool WczytajPlik(TMFile* plik, bool& odrzucone);
+  const std::string& GetBladPliku() const { return BladPliku; }
   // Takes each order out of drzewo to check and store it.
   bool PrzetworzDokument(TQXmlNode& drzewo);
   // Writes the refused orders of the last file from its beginning and cuts
@@ -97,9 +106,13 @@ private:
   bool Odrzuc(TQXmlNode& zamowienie, const std::string& powod);
   bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
   // An order whose shop id is stored: passed over when it is the stored
-  // order again, refused when its content changed or the file had it before.
+  // order again and the document is still as the import left it; refused
+  // when either changed or the file had it before.
   bool JuzZapisane(TQXmlNode& zamowienie, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                    const std::string& skrot);
+  // The change time the order's document got from its save, after the
+  // fingerprint of its import line.
+  void ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana);
   // From the database, past what the file's ids read.
   TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
@@ -109,6 +122,7 @@ private:
   std::string CzytajTekst(TMFile* plik);
 
   int32_t MaxFormaPlatnosci = 5;
+  std::string BladPliku;
   TQXmlNode Odrzucone;
   std::string TransmisjaId;
   SkIntHLVKonfig* Konfig;
@@ -134,9 +148,17 @@ int LiczbaCalkowita(const std::string& tekst);
 // The customer's shop id: "kod" of the order, else of its "nowy_kontrahent".
 std::string KodKontrahenta(const TQXmlNode& zamowienie);
 
-// "[code] title", CR LF, the description and CR LF for every record of an
-// error of the family; the message of another; "Nieznany wyjątek" for none.
+// The message and the description of every record of an error of the
+// family, on lines of their own; the message of another; "Nieznany wyjątek"
+// for none.
 std::string OpisWyjatku(const std::exception* blad);
+// The line LogujWyjatek logs: the prefix, when there is one, ": " and the
+// description.
+std::string OpisZPrefiksem(const std::exception* blad, const std::string& prefiks);
+// The text on one line, for the log file and the reject file: its line
+// breaks part what they parted, as a blank, after a full stop where the part
+// before ends without a mark.
+std::string JednaLinia(const std::string& tekst);
 
 // An order refused for its own data while it is being stored; the text is
 // the reason the shop reads, logged once with the refusal.

@@ -512,6 +512,13 @@ void TFmHLVWykazTowPorownanieGrupSklepow::GrSklepyGetColors(TObject*, int ACol, 
   UstalKoloryKomorki(ACol, ARow, BGColor, FGColor, Highlighted);
 }
 
+namespace {
+// Dark enough to read at 4.5:1 on every tint below, the current row's
+// included; the grey still tells an unmarked row from a marked black one.
+constexpr TColor TekstSzary = RGB(76, 76, 76);
+constexpr TColor TekstWyrozniony = RGB(160, 0, 0);
+}  // namespace
+
 void TFmHLVWykazTowPorownanieGrupSklepow::UstalKoloryKomorki(int kolumna, int wiersz, TColor& tlo, TColor& tekst,
                                                              bool podswietlona) {
   TMCustomGrid* Siatka = FRysowanieSklepow ? static_cast<TMCustomGrid*>(GrSklepy) : GrDane;
@@ -533,7 +540,7 @@ void TFmHLVWykazTowPorownanieGrupSklepow::UstalKoloryKomorki(int kolumna, int wi
     tlo = RGB(0, 0, 128);
     return;
   }
-  tekst = Wyrozniona ? RGB(255, 0, 0) : Zaznaczony ? clBlack : RGB(128, 128, 128);
+  tekst = Wyrozniona ? TekstWyrozniony : Zaznaczony ? clBlack : TekstSzary;
   if (!FRysowanieSklepow)
     tlo = podswietlona ? RGB(192, 192, 223) : RGB(224, 224, 255);
   else if (CzyTypBlokadyLubCeny(FTypyDanych.GetBiezacyTyp()))

@@ -60,9 +60,9 @@ TEST_F(ExchangeLog, FileLinesCarryDateTimeAndTheTextBeforeTheFirstBar)
     EXPECT_EQ(form.SciezkaLogu(), LogPath());
     EXPECT_EQ(Log(), "05-01-24|14:30:07|Uruchomiono program w wersji: 7.3.2.15\r\n"
                      "05-01-24|14:30:07|abc\r\n"
-                     "05-01-24|14:30:07|onetwo\r\n"
+                     "05-01-24|14:30:07|one. two\r\n"
                      "05-01-24|14:30:07|\r\n"
-                     "05-01-24|14:30:07|ab\r\n"
+                     "05-01-24|14:30:07|a. b\r\n"
                      "31-12-100|23:59:59|later\r\n");
 }
 
@@ -205,15 +205,28 @@ TEST_F(ExchangeLog, ALogThatCannotBeOpenedAtStartIsReportedOnceAndMessagesGoToTh
     EXPECT_FALSE(fs::exists(dir.Path() + "/missing"));
 }
 
-TEST_F(ExchangeLog, EveryCrAndLfOfAMessageIsTakenOutOfTheFileLine)
+// A line break would start a file line without a date. Taken out, it used
+// to run the parts of a message together ("...z baząNależy podać..."): it
+// parts them still, with a blank, and a full stop where the part before
+// ends without a mark.
+TEST_F(ExchangeLog, TheLineBreaksOfAMessageStillPartItsPartsOnTheFileLine)
 {
     struct Case {
         const char* message;
         const char* line;
     };
     const Case cases[] = {
-        {"lone\nlf", "lonelf"},         {"lone\rcr", "lonecr"},   {"lf cr\n\rpair", "lf crpair"},
-        {"\r\nat both ends\r", "at both ends"}, {"a\n\n\nb|c\nd", "ab"}, {"\n", ""},
+        {"lone\nlf", "lone. lf"},
+        {"lone\rcr", "lone. cr"},
+        {"lf cr\n\rpair", "lf cr. pair"},
+        {"\r\nat both ends\r", "at both ends"},
+        {"a\n\n\nb|c\nd", "a. b"},
+        {"\n", ""},
+        {"UWAGA: [HLV/DB/1006] Złe hasło użytkownika\r\nNależy podać poprawne hasło",
+         "UWAGA: [HLV/DB/1006] Złe hasło użytkownika. Należy podać poprawne hasło"},
+        {"Błąd polecenia SQL:\r\nselect 1\r\n from Dok\r\n", "Błąd polecenia SQL: select 1 from Dok"},
+        {"Nie podano katalogu importu\nNie podano katalogu stanów\n", "Nie podano katalogu importu. Nie podano katalogu stanów"},
+        {"Sprawdź:\r\n- pierwsze,\r\n- drugie.\r\nKoniec", "Sprawdź: - pierwsze, - drugie. Koniec"},
     };
     std::string expected = "05-01-24|14:30:07|Uruchomiono program w wersji: 7.3.2.15\r\n";
     {

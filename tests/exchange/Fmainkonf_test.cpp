@@ -97,7 +97,7 @@ TEST_F(StronyKonfiguracji, OkWithEmptyFoldersShowsBothMessagesAndSavesNothing) {
   EXPECT_FALSE(f->EksportTimer->Enabled());
   EXPECT_EQ(CalyKonfig(), przed);
   EXPECT_EQ(f->Wymiana()->Konfig()->HostFTP, "ftp.sklep");
-  EXPECT_NE(Log().find("|Nie podano katalogu importuNie podano katalogu stanów\r\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("|Nie podano katalogu importu. Nie podano katalogu stanów\r\n"), std::string::npos) << Log();
 }
 
 TEST_F(StronyKonfiguracji, ChecksBeforeSavingInTheirOrder) {

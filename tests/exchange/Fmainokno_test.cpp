@@ -364,6 +364,14 @@ TEST_F(LogowanieWOknie, EveryWrongPasswordShowsTheErrorWindowAndTheThirdEndsTheP
   f.AfterConstruction();
   ASSERT_EQ(bledy.size(), 3u);
   for (const std::string& b : bledy) EXPECT_EQ(b, "Błąd obiektu połączenia z bazą: [HLV/DB/1006] Złe hasło użytkownika");
+  // Each one's log line says what the window said, its parts kept apart
+  // (it used to give the window's caption for the message, run into the
+  // description).
+  const std::string log = CzytajPlik(f.SciezkaLogu());
+  const std::string linia = "|UWAGA: [HLV/DB/1006] Złe hasło użytkownika. Należy podać poprawne hasło\r\n";
+  size_t linii = 0;
+  for (size_t p = log.find(linia); p != std::string::npos; p = log.find(linia, p + 1)) ++linii;
+  EXPECT_EQ(linii, 3u) << log;
   EXPECT_EQ(f.WybraneKategorie(), nullptr);  // not connected: nothing filled
   EXPECT_FALSE(f.Visible());
 }

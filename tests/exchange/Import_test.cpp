@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
@@ -77,7 +78,7 @@ TEST_F(ImportZamowien, TheThreeOrderFileStoresTheGoodOrderAndWritesTheOthersToTh
   // The reject file: the other two orders as read, with their reasons.
   EXPECT_EQ(Odczytaj("err_imp_dok_0001_trzy.xml"), hlvtest::Fixture("err_imp_dok_0001_trzy.xml"));
   EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_trzy.xml"});
-  EXPECT_TRUE(Zalogowano("UWAGA: Dokument o id 1002zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:"));
+  EXPECT_TRUE(Zalogowano("UWAGA: Dokument o id 1002 zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:"));
 }
 
 
@@ -278,6 +279,78 @@ TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhenItIsTheOrderStored) 
     EXPECT_EQ(Ile, static_cast<size_t>(P.Odrzuconych)) << R;
     EXPECT_EQ(Jest("err_imp_dok_0001_t.xml"), P.Odrzuconych > 0);
   }
+}
+
+// An order the shop withdrew and then sent again unchanged used to be passed
+// over as stored: it stayed inactive and the shop heard nothing. Only an
+// order whose document is still as its import left it (active, not saved
+// since) is passed over; any other is refused with the reason the shop reads.
+TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhileItsDocumentIsAsTheImportLeftIt) {
+  const std::string Usun = "<do_usuniecia>Y</do_usuniecia>";
+  struct Przypadek {
+    const char* Co;
+    // What happens to the stored order of shop id Id before it comes again.
+    std::function<void(const std::string& Id, int DokId)> Przedtem;
+    bool WTymSamymPliku;  // withdrawn by the file that sends it again
+    bool Pominiety;
+    const char* Aktywny;
+  };
+  auto BezZmianyWLinii = [&](int DokId) {
+    W.Sql->Exec("update TekstDok set Tekst = substring(Tekst from 1 for position('; Zmiana: ' in Tekst) - 1) where "
+                "Znaczenie = 96 and DokId = " + std::to_string(DokId));
+  };
+  const Przypadek Przypadki[] = {
+      {"unchanged", [](const std::string&, int) {}, false, true, "1"},
+      {"its status confirmed to the shop",
+       [&](const std::string&, int DokId) {
+         W.Sql->Exec("update Dok set Opcja3 = 0 where DokId = " + std::to_string(DokId));
+       },
+       false, true, "1"},
+      {"withdrawn by an earlier file",
+       [&](const std::string& Id, int) { ASSERT_TRUE(Importuj(Zamowienie(Id, "KL-1", {"1:1:3.936"}, Usun))); }, false,
+       false, "0"},
+      {"withdrawn earlier in the same file", [](const std::string&, int) {}, true, false, "0"},
+      {"saved in the back office",
+       [&](const std::string&, int DokId) {
+         auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+         D->Wczytaj(DokId);
+         D->SetNrDok("ZAM/ZMIENIONY");
+         D->Zapisz();
+       },
+       false, false, "1"},
+      {"stored without a change time", [&](const std::string&, int DokId) { BezZmianyWLinii(DokId); }, false, true, "1"},
+      {"stored without a change time, then withdrawn",
+       [&](const std::string&, int DokId) {
+         BezZmianyWLinii(DokId);
+         W.Sql->Exec("update Dok set Aktywny = 0 where DokId = " + std::to_string(DokId));
+       },
+       false, false, "0"},
+  };
+  int N = 60;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const std::string Id = std::to_string(++N);
+    const std::string Zapisane = Zamowienie(Id, "KL-1", {"1:1:3.936"});
+    ASSERT_TRUE(Importuj(Zapisane));
+    const int Dok = DokId(Id);
+    ASSERT_GT(Dok, 0);
+    P.Przedtem(Id, Dok);
+    const int Dokumentow = W.Count("select count(*) from Dok");
+    ASSERT_TRUE(Importuj((P.WTymSamymPliku ? Zamowienie(Id, "KL-1", {"1:1:3.936"}, Usun) : std::string()) + Zapisane));
+    EXPECT_EQ(W.Count("select count(*) from Dok"), Dokumentow);
+    EXPECT_EQ(W.Scalar("select Aktywny from Dok where DokId = " + std::to_string(Dok)), P.Aktywny);
+    EXPECT_EQ(Zalogowano("Dokument o exDokId: " + Id + " jest ju\xBF zapisany w bazie"), P.Pominiety);
+    EXPECT_EQ(Odrzucone().find("<przyczyna_bledu>UWAGA: Dokument o exDokId: " + Id + " istnieje ju\xBF w bazie. Nie "
+                               "mo\xBFna edytowa\xE6 dokument\xF3w ju\xBF zapisanych. Dokument zostaje odrzucony."
+                               "</przyczyna_bledu>") != std::string::npos,
+              !P.Pominiety)
+        << Odrzucone();
+  }
+  // The change time rides after the fingerprint, inside the text's column.
+  const std::string Linia = W.Scalar("select Tekst from TekstDok where Znaczenie = 96 and DokId = " +
+                                     std::to_string(DokId("61")));
+  EXPECT_NE(Linia.find("; Import ze sklepu internetowego; Skr\xF3t zam\xF3wienia: "), std::string::npos) << Linia;
+  EXPECT_EQ(Linia.find("; Zmiana: "), Linia.size() - 27) << Linia;
 }
 
 TEST_F(ZamowieniaTestu, AnOrderMarkedForDeletionDeactivatesTheStoredOne) {

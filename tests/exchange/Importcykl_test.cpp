@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "exchange/Import.h"
 #include "platform/rtl/CodePage.h"
@@ -285,6 +287,46 @@ TEST_F(CyklImportu, AFileStillBeingWrittenWaitsForTheNextRun) {
   EXPECT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 1);
   EXPECT_TRUE(Pliki().empty());
+}
+
+// The log a person reads: a file held as maybe still being written used to
+// be logged as refused first and as kept after. Each line says one thing:
+// what became of the file.
+TEST_F(CyklImportu, TheLogSaysOnceWhatBecameOfAFileThatCouldNotBeRead) {
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
+  const std::string Odrzucony = "Parsowanie pliku nie powiod\xB3o si\xEA plik zaznaczony jako b\xB3\xEA" "dny: " +
+                                KatImportu + "/err_imp_dok_0001_a.xml";
+  const std::string Czeka = "Plik " + Sciezka + " by\xB3 zmieniany przed chwil\xB9, mo\xBF" "e by\xE6 jeszcze zapisywany: "
+                            "zostaje do nast\xEApnego importu.";
+  const std::string BezDane = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
+  const std::string Zly = "Nie uda\xB3o si\xEA parsowanie pliku xml : Invalid XML format: '</x>' not found";
+  struct Przypadek {
+    const char* Co;
+    std::string Tresc;
+    bool Swiezy;
+    std::vector<std::string> Linie;  // after "Rozpoczynam import pliku"
+  };
+  const Przypadek Przypadki[] = {
+      {"no </dane>, just written", "<dane><x>", true, {Czeka}},
+      {"no </dane>, standing", "<dane><x>", false, {BezDane, Odrzucony}},
+      {"not parsing, just written", "<dane><a></a>\r\n<x></dane>\r\n", true, {Czeka}},
+      {"not parsing, standing", "<dane><a></a>\r\n<x></dane>\r\n", false, {Zly, Odrzucony}},
+  };
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    ZapiszDo(Sciezka, P.Tresc);
+    TDateTime Zmiana;
+    ASSERT_TRUE(FileAge(Sciezka, Zmiana));
+    SetNowFunction([&] { return Zmiana + (P.Swiezy ? 1 : 60) / 86400.0; });
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    const auto Od = std::find(Log.begin(), Log.end(), "Rozpoczynam import pliku: " + Sciezka);
+    ASSERT_NE(Od, Log.end());
+    EXPECT_EQ(std::vector<std::string>(Od + 1, Log.end()), P.Linie);
+    fs::remove(Sciezka);
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+  }
 }
 
 TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {

@@ -213,25 +213,43 @@ TEST_F(WrogiePliki, OversizedValuesAreCutOrRefusedWithTheirReason) {
 }
 
 // A customer's text longer than its column used to refuse the order with the
-// server's words, which name no field, logged twice over. It is refused once,
-// naming the tag and the field; a text that just fits is stored.
+// server's words, which name no field, logged twice over, and a description
+// (the shop id "kod" among them) was cut to its column without a word. Each
+// is refused once, naming the tags and the field; a text that just fits is
+// stored whole, and no customer is added for a refused order.
 TEST_F(WrogiePliki, ACustomerTextLongerThanItsColumnRefusesTheOrderOnceNamingTheField) {
   struct Przypadek {
+    const char* Adres;  // the address element holding the tag, or none
     const char* Znacznik;
     size_t Kolumna;
     const char* Pole;
+    size_t Dopisek;  // what the field holds beyond the tag's text
+    bool Opis;       // a description, not a column of Kontrahent
   };
+  const std::string Adresy =
+      "<dane_dostawy><ulica>Polna</ulica><numer_domu>1</numer_domu><miasto>Lublin</miasto><rodzaj_dostawy>Kurier"
+      "</rodzaj_dostawy></dane_dostawy><dane_faktury_vat><ulica>Lesna</ulica><numer_domu>12</numer_domu>"
+      "<komentarz>k</komentarz></dane_faktury_vat>";
   int N = 0;
-  for (const Przypadek& P : {Przypadek{"nazwa", 120, "nazwa"},
-                             Przypadek{"ulica", 60, "ulica"},
-                             Przypadek{"kod_pocztowy", 10, "kod"}}) {
+  for (const Przypadek& P : {Przypadek{"", "nazwa", 120, "nazwa", 0, false},
+                             Przypadek{"", "ulica", 60, "ulica", 0, false},
+                             Przypadek{"", "kod_pocztowy", 10, "kod", 0, false},
+                             Przypadek{"", "kod", 255, "opis 78", 0, true},
+                             Przypadek{"", "uwagi", 255, "opis 75", 0, true},
+                             Przypadek{"dane_dostawy", "miasto", 255, "pozycja 4 grupy 0", 0, true},
+                             Przypadek{"dane_dostawy", "rodzaj_dostawy", 255, "opis 63", 0, true},
+                             Przypadek{"dane_faktury_vat", "ulica", 252, "pozycja 2 grupy 1", 3, true},
+                             Przypadek{"dane_faktury_vat", "komentarz", 255, "pozycja 8 grupy 1", 0, true}}) {
     for (const size_t Dlugosc : {P.Kolumna, P.Kolumna + 1}) {
-      SCOPED_TRACE(std::string(P.Znacznik) + " " + std::to_string(Dlugosc));
+      SCOPED_TRACE(std::string(P.Adres) + " " + P.Znacznik + " " + std::to_string(Dlugosc));
       const std::string Id = std::to_string(++N);
-      std::string Z = Zamowienie(Id, "KL-" + Id, {"1:1:3.936"});
+      std::string Z = Zamowienie(Id, "KL-" + Id, {"1:1:3.936"}, Adresy);
+      Z.insert(Z.find("</nowy_kontrahent>"), "<uwagi>u</uwagi>");
       const std::string Tag = std::string("<") + P.Znacznik + ">";
-      const size_t Od = Z.find(Tag) + Tag.size();
+      const std::string Adres = *P.Adres ? std::string("<") + P.Adres + ">" : std::string("<nowy_kontrahent>");
+      const size_t Od = Z.find(Tag, Z.find(Adres)) + Tag.size();
       Z.replace(Od, Z.find('<', Od) - Od, std::string(Dlugosc, 'x'));
+      const int Kontrahentow = W.Count("select count(*) from Kontrahent");
       Log.clear();
       Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
       ASSERT_TRUE(Importer()->WykonajImport());
@@ -239,21 +257,52 @@ TEST_F(WrogiePliki, ACustomerTextLongerThanItsColumnRefusesTheOrderOnceNamingThe
       EXPECT_EQ(Zapisany, Dlugosc == P.Kolumna);
       if (Zapisany) {
         EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+        if (P.Opis) {
+          EXPECT_EQ(W.Count("select count(*) from KontrOpis O join DokKontr D on D.KontrId = O.KontrId join TekstDok T on "
+                            "T.DokId = D.DokId and T.Znaczenie = 16 and T.Tekst = '" + Id + "' where length(O.Tekst) = " +
+                            std::to_string(Dlugosc + P.Dopisek) + " and O.Tekst like '%" + std::string(Dlugosc, 'x') + "%'"),
+                    1);
+        }
         continue;
       }
-      const std::string Powod = "UWAGA: Za d\xB3uga warto\x9C\xE6 w " + Tag + " kontrahenta (pole " + P.Pole + "): " +
-                                std::to_string(Dlugosc) + " znak\xF3w, dozwolone " + std::to_string(P.Kolumna) +
-                                ". Dokument zostaje odrzucony.";
+      const std::string Znaczniki = (*P.Adres ? "<" + std::string(P.Adres) + ">" : std::string()) + Tag;
+      const std::string Powod = "UWAGA: Za d\xB3uga warto\x9C\xE6 w " + Znaczniki + " kontrahenta (pole " + P.Pole +
+                                "): " + std::to_string(Dlugosc + P.Dopisek) + " znak\xF3w, dozwolone " +
+                                std::to_string(P.Kolumna + P.Dopisek) + ". Dokument zostaje odrzucony.";
       EXPECT_NE(Odczytaj("err_imp_dok_0001_a.xml").find("<przyczyna_bledu>" + K.KodujZnakiXml(Powod) + "</przyczyna_bledu>"),
                 std::string::npos)
           << Odczytaj("err_imp_dok_0001_a.xml");
       EXPECT_EQ(std::count(Log.begin(), Log.end(), Powod), 1);
       EXPECT_FALSE(Zalogowano("Problem przy imporcie dokumentu"));
       EXPECT_FALSE(Zalogowano("impoprtu kontrahenta"));
-      EXPECT_EQ(W.Count("select count(*) from KontrOpis where Znaczenie = 78 and Tekst = 'KL-" + Id + "'"), 0);
+      EXPECT_EQ(W.Count("select count(*) from Kontrahent"), Kontrahentow);
       std::filesystem::remove(KatImportu + "/err_imp_dok_0001_a.xml");
     }
   }
+}
+
+// A "kod" one character past its column used to be cut when stored, so the
+// customer was never found by it again: each order added one more customer.
+// Refused, it adds none; one that fills the column finds its customer.
+TEST_F(WrogiePliki, EveryOrderOfACustomerWhoseKodIsTooLongIsRefusedAndAddsNoCustomer) {
+  for (const size_t Dlugosc : {size_t{256}, size_t{255}}) {
+    SCOPED_TRACE(Dlugosc);
+    const std::string Kod(Dlugosc, static_cast<char>('0' + Dlugosc % 10));
+    for (int Raz = 1; Raz <= 3; ++Raz) {
+      const std::string Id = std::to_string(Dlugosc * 10 + static_cast<size_t>(Raz));
+      std::string Z = Zamowienie(Id, Kod, {"1:1:3.936"});
+      Z.replace(Z.find("<nazwa>") + 7, Z.find("</nazwa>") - Z.find("<nazwa>") - 7, "Klient");
+      Zapisz("imp_dok_0001_a.xml", PlikZamowien(Z));
+      ASSERT_TRUE(Importer()->WykonajImport());
+      std::filesystem::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    }
+    EXPECT_EQ(W.Count("select count(*) from KontrOpis where Znaczenie = 78 and Tekst like '" + Kod.substr(0, 255) + "%'"),
+              Dlugosc == 255 ? 1 : 0);
+    EXPECT_EQ(W.Count("select count(distinct K.KontrId) from DokKontr K join TekstDok T on T.DokId = K.DokId and "
+                      "T.Znaczenie = 16 where T.Tekst like '" + std::to_string(Dlugosc) + "_'"),
+              Dlugosc == 255 ? 1 : 0);
+  }
+  EXPECT_EQ(W.Count("select count(*) from Kontrahent"), 2);  // 50 and the one of the fitting kod
 }
 
 // A file spanning three sets of ids is stored whole (the import benchmark

@@ -102,7 +102,7 @@ TEST_F(CzytnikZamowien, TheCheckCollectsEveryFaultOfAnOrderIntoItsReasonElements
   EXPECT_EQ(Powody(Z), Braki1 + "numer_dokumentu ;" + Braki2 + "nazwa ;" + Braki3 + "ilosc ;" +
                            "braki_pozostale= Brak towaru o id: 7;");
   EXPECT_EQ(Log.size(), 5u);
-  EXPECT_EQ(Log[0], "UWAGA: Dokument o id 1zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:");
+  EXPECT_EQ(Log[0], "UWAGA: Dokument o id 1 zostaje odrzucony. Powody odrzucenia poni\xBF" "ej:");
 }
 
 TEST_F(CzytnikZamowien, ReferencesAreDecodedInTextsOnlyAfterParsingInOnePass) {

@@ -1026,7 +1026,7 @@ std::string TDmHLVKontrahent::PobierzOpis(int8_t znaczenie) {
 
 void TDmHLVKontrahent::UstawOpisZnaczenia(int znaczenie, const std::string& tekst) {
   std::string T = Trim(tekst);
-  if (T.size() >= 256) T = Trim(T.substr(0, 255));
+  if (T.size() > DlugoscOpisu) T = Trim(T.substr(0, DlugoscOpisu));
   WczytajOpisy();
   int I = Opis(znaczenie);
   if (I >= 0) {

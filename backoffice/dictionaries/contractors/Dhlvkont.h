@@ -4,6 +4,7 @@
 // the contact persons, the descriptions of KontrOpis, the chosen
 // shop-parameter values, the users of a shop and the rebate lists; all of
 // them are written in the one transaction of Zapisz, with the change log.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -193,6 +194,8 @@ class TDmHLVKontrahent : public TDmHLVElement {
   bool CzyKodKartyPowtarzaSie(int& kontrId, std::string& nazwa);
 
   // ---- descriptions ----
+  // A description longer than its column is cut to it when set.
+  static constexpr size_t DlugoscOpisu = 255;
   void WczytajOpisy();
   std::string PobierzOpis(int8_t znaczenie);
   void UstawOpis(int8_t znaczenie, const std::string& tekst);

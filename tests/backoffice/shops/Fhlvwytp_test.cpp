@@ -131,7 +131,7 @@ TEST_F(Porownanie, ShowsAColumnPerShopFilledByTheWorker) {
   TColor Tlo = clWhite, Tekst = clWhite;
   O->GrSklepyGetColors(O.get(), 1, 1, Tlo, Tekst, false);
   EXPECT_EQ(Tlo, RGB(255, 224, 224));
-  EXPECT_EQ(Tekst, RGB(128, 128, 128));
+  EXPECT_EQ(Tekst, RGB(76, 76, 76));
   O->GrDaneGetColors(O.get(), 0, 1, Tlo, Tekst, false);
   EXPECT_EQ(Tlo, RGB(224, 224, 255));
   EXPECT_TRUE(GrabToPng(O.get(), "Fhlvwytp_ceny.png"));
@@ -147,6 +147,54 @@ TEST_F(Porownanie, ShowsAColumnPerShopFilledByTheWorker) {
   EXPECT_TRUE(GrabToPng(O.get(), "Fhlvwytp_stany.png"));
   O->PrzyZamknieciu();
   O->ZapiszUstawieniaWykazu();
+}
+
+// Grey text on the grids' light tints used to read at 2.2 to 3.1:1. As
+// drawn, every cell's text, of the current row too, reads at 4.5:1 at least
+// in both grids and on every tint: a cell without text measures below 1.5
+// (its grid lines).
+TEST_F(Porownanie, EveryCellsTextReadsAtFourAndAHalfToOneAsDrawn) {
+  auto O = Otworz();
+  O->GrDane->SetSelRow(1);
+  O->ZmianaBiezacegoWiersza(O->GrDane);
+  auto Kontrasty = [&](TMCustomGrid* G, const char* Siatka) {
+    Application->ProcessMessages();
+    TBitmap Obraz;
+    GrabToBitmap(G, &Obraz);
+    // The client area within the picture of the control, its frame and
+    // scroll bars around it.
+    const TPoint Klient = G->ClientToScreen(TPoint(0, 0));
+    const TPoint Kontrolka = G->Parent()->ClientToScreen(TPoint(G->Left(), G->Top()));
+    std::string Slabe;
+    int Zmierzone = 0;
+    for (int R = 0; R < G->Rows(); ++R)
+      for (int C = 0; C < G->Cols(); ++C) {
+        TRect K = G->CellRect(C, R);
+        if (K.Right <= K.Left || K.Right > G->ClientWidth()) continue;
+        OffsetRect(K, Klient.X - Kontrolka.X, Klient.Y - Kontrolka.Y);
+        InflateRect(K, -2, -2);
+        const double W = TextContrast(&Obraz, K);
+        if (W >= 1.5) ++Zmierzone;
+        if (W >= 1.5 && W < 4.5)
+          Slabe += std::string(" ") + Siatka + "(" + std::to_string(C) + "," + std::to_string(R) + ")=" +
+                   std::to_string(W);
+      }
+    EXPECT_GT(Zmierzone, 0) << Siatka;
+    return Slabe;
+  };
+  // Prices on red, then stock on green; the products grid on lavender.
+  for (const int Rodzaj : {5, 9}) {
+    SCOPED_TRACE(Rodzaj);
+    O->AktywujKontrolke(O->CbPole);
+    O->CbPole->SetItemIndex(Rodzaj);
+    O->KontrolkaDoDanych(O->CbPole);
+    ASSERT_EQ(Wypelnione(*O).find('?'), std::string::npos);
+    O->AktywujKontrolke(O->GrDane);
+    EXPECT_EQ(Kontrasty(O->GrDane, "GrDane") + Kontrasty(O->GrSklepy, "GrSklepy"), "");
+    O->AktywujKontrolke(O->GrSklepy);
+    EXPECT_EQ(Kontrasty(O->GrDane, "GrDane") + Kontrasty(O->GrSklepy, "GrSklepy"), "");
+  }
+  O->PrzyZamknieciu();
 }
 
 TEST_F(Porownanie, GroupsColumnsByTheValuesTheListedShopsHold) {
@@ -318,7 +366,7 @@ TEST_F(Porownanie, MarkingKeysInTheShopGridMarkTheProductRow) {
   O->GrSklepyGetColors(O.get(), 0, 1, Tlo, Tekst, false);
   EXPECT_EQ(Tekst, clBlack);  // marked rows in black, the rest grey
   O->GrSklepyGetColors(O.get(), 0, 2, Tlo, Tekst, false);
-  EXPECT_EQ(Tekst, RGB(128, 128, 128));
+  EXPECT_EQ(Tekst, RGB(76, 76, 76));
   Klawisz = VK_RETURN;
   O->GrSklepyKeyDown(O->GrSklepy, Klawisz, TShiftState() << ssCtrl);
   EXPECT_FALSE(O->Zaznaczenie->Contains(-1, 1));
