@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "exchange/Import.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -162,16 +163,24 @@ std::string TDmFtpBK::WolnaNazwa(const std::string& nazwa)
             return proba;
 }
 
-bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
+bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, std::string& sciezka)
 {
-    try {
-        IndyFtp.TransferType = ftBinary;
-        IndyFtp.Get(nazwa, sciezka, true);
-        return true;
-    } catch (const std::exception&) {
+    // An earlier file of the name, maybe not read yet, keeps its place.
+    const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) {
+        try {
+            IndyFtp.TransferType = ftBinary;
+            IndyFtp.Get(nazwa, c, false);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+    if (cel.empty()) {
         Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + " ");
         return false;
     }
+    sciezka = cel;
+    return true;
 }
 
 bool TDmFtpBK::UsunPlik(const std::string& nazwa, bool zglos)
@@ -258,7 +267,7 @@ void TDmFtpBK::WyslijPaczke()
 
 void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefiks,
                             const std::string& rozszerzenie, TStrings& pliki, const TJuzPobrany& juzPobrany,
-                            std::vector<std::string>* nieusuniete)
+                            std::vector<std::string>* nazwyZdalne)
 {
     if (!Polacz())
         return;
@@ -270,6 +279,8 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
             return;
         }
         pliki.Clear();
+        if (nazwyZdalne)
+            nazwyZdalne->clear();
         std::string folder = katalog;
         if (folder.empty() || folder.back() != PathDelim)
             folder += PathDelim;
@@ -282,7 +293,8 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
         bool nieOdebrane = false;
         for (int i = 0; i < nazwy.Count(); ++i) {
             const std::string nazwa = nazwy.Get(i);
-            if (!OdbierzPlik(nazwa, folder + nazwa)) {
+            std::string sciezka = folder + nazwa;
+            if (!OdbierzPlik(nazwa, sciezka)) {
                 Dopisz(" Błąd podczas odbierania pliku z ftp. ");
                 *Status = -1;
                 // One entry the server will not send (a folder named like an
@@ -293,16 +305,44 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
                 nieOdebrane = true;
                 continue;
             }
-            if (juzPobrany && juzPobrany(nazwa, folder + nazwa)) {
-                DeleteFile(folder + nazwa);
-                UsunPlik(nazwa, false);  // the right may have been given since
+            const TPobranyWczesniej wczesniej = juzPobrany ? juzPobrany(nazwa, sciezka) : TPobranyWczesniej::Nie;
+            if (wczesniej != TPobranyWczesniej::Nie) {
+                DeleteFile(sciezka);
+                if (wczesniej == TPobranyWczesniej::Wczytany)
+                    UsunPlik(nazwa, false);  // the right may have been given since
                 continue;
             }
-            if (!UsunPlik(nazwa) && nieusuniete)
-                nieusuniete->push_back(nazwa);
-            pliki.Add(folder + nazwa);
+            pliki.Add(sciezka);
+            if (nazwyZdalne)
+                nazwyZdalne->push_back(nazwa);
         }
         *Status = nieOdebrane ? -1 : 0;
+        Rozlacz();
+    } catch (const std::exception& e) {
+        Dopisz(" " + TekstBledu(e) + " ");
+        *Status = -1;
+        Rozlacz();
+        throw;
+    }
+}
+
+void TDmFtpBK::UsunPliki(const std::vector<std::string>& nazwy, std::vector<std::string>& usuniete)
+{
+    if (!Polacz())
+        return;
+    try {
+        if (!ZmienKatalog(Ustawienia.RemoteFolder)) {
+            ZglosBlad();
+            Dopisz(" Błąd zmiany katalogu. ");
+            return;
+        }
+        for (const std::string& nazwa : nazwy) {
+            if (UsunPlik(nazwa))
+                usuniete.push_back(nazwa);
+            else if (!IndyFtp.Connected())
+                break;
+        }
+        *Status = IndyFtp.Connected() ? 0 : -1;
         Rozlacz();
     } catch (const std::exception& e) {
         Dopisz(" " + TekstBledu(e) + " ");
@@ -384,11 +424,18 @@ bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komu
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
                      StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
                      const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany,
-                     std::vector<std::string>* nieusuniete)
+                     std::vector<std::string>* nazwy)
 {
     return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) {
-        m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki, juzPobrany, nieusuniete);
+        m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki, juzPobrany, nazwy);
     });
+}
+
+bool FtpUsunPliki(const std::vector<std::string>& nazwy, StatusFtp& status, std::string& komunikat,
+                  const UstawieniaFtp& ustawienia, std::vector<std::string>& usuniete)
+{
+    usuniete.clear();
+    return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) { m.UsunPliki(nazwy, usuniete); });
 }
 
 void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia)

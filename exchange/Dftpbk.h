@@ -31,21 +31,29 @@ struct UstawieniaFtp {
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,
                    const UstawieniaFtp& ustawienia);
 // Fetches into the local folder every remote file whose name begins with the
-// prefix (letter case kept) and has the extension (any letter case), removes
-// each fetched file from the server and lists the local paths. A matching
-// name that CP1250 cannot hold is left on the server and named in komunikat;
-// a listing the server refuses fails the fetch.
+// prefix (letter case kept) and has the extension (any letter case), each
+// under its own name or, when that is taken locally, the first free one like
+// it (name_2.xml, ...), and lists the local paths, their remote names in
+// nazwy when given. A matching name that CP1250 cannot hold is left on the
+// server and named in komunikat; a listing the server refuses fails the fetch.
 //
-// A server may refuse the deletion. juzPobrany, when given, is asked of each
-// fetched file (remote name, local path) whether the same file was fetched
-// and imported before: such a copy is deleted again locally, is not listed,
-// and a refused deletion of it is not reported again. Every name whose
-// deletion was refused now is added to nieusuniete, when given.
-using TJuzPobrany = std::function<bool(const std::string& nazwa, const std::string& sciezka)>;
+// Nothing is deleted on the server here: a file may still be on its way up,
+// so the caller deletes it with FtpUsunPliki once it has read it whole.
+// juzPobrany, when given, is asked of each fetched file (remote name, local
+// path) whether the same file came before: its local copy is deleted again
+// and not listed, and one that was read then is deleted on the server
+// again, a refusal no longer reported.
+enum class TPobranyWczesniej : uint8_t { Nie, NieOdczytany, Wczytany };
+using TJuzPobrany = std::function<TPobranyWczesniej(const std::string& nazwa, const std::string& sciezka)>;
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
                      StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
                      const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany = {},
-                     std::vector<std::string>* nieusuniete = nullptr);
+                     std::vector<std::string>* nazwy = nullptr);
+// Deletes the named files of the remote folder; a refusal only adds its
+// message, and the names deleted go to usuniete. True exactly when the
+// status ends 0.
+bool FtpUsunPliki(const std::vector<std::string>& nazwy, StatusFtp& status, std::string& komunikat,
+                  const UstawieniaFtp& ustawienia, std::vector<std::string>& usuniete);
 // The n-th name a file tries where its own is taken: the name itself for 1,
 // then "_2", "_3"... before its extension. The stamp of an exchange file's
 // name stays where it was, and the copies sort after the first.
@@ -73,7 +81,9 @@ public:
     // The first NazwaKolejna of nazwa that no entry of the remote folder
     // holds; raises when the folder cannot be listed.
     std::string WolnaNazwa(const std::string& nazwa);
-    bool OdbierzPlik(const std::string& nazwa, const std::string& sciezka);
+    // Into sciezka or, when that is taken, the first free name like it;
+    // sciezka then holds the path written. An existing file is never replaced.
+    bool OdbierzPlik(const std::string& nazwa, std::string& sciezka);
     bool ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista);
     // zglos: a refusal is added to the messages.
     bool UsunPlik(const std::string& nazwa, bool zglos = true);
@@ -82,7 +92,8 @@ public:
     void WyslijPaczke();
     void OdbierzPliki(const std::string& katalog, const std::string& prefiks, const std::string& rozszerzenie,
                       TStrings& pliki, const TJuzPobrany& juzPobrany = {},
-                      std::vector<std::string>* nieusuniete = nullptr);
+                      std::vector<std::string>* nazwy = nullptr);
+    void UsunPliki(const std::vector<std::string>& nazwy, std::vector<std::string>& usuniete);
     void TestujPolaczenie();
 
     // Keeps, of a name list, the names with the extension (any letter case)

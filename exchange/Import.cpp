@@ -22,6 +22,7 @@
 #include "library/core/Ucstfile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
@@ -140,6 +141,20 @@ std::string TekstPobranych(const std::map<std::string, std::string>& pobrane) {
   return tekst;
 }
 
+// What the list keeps of a fetched file that did not read, before its content.
+const std::string NieOdczytany = "nieodczytany:";
+
+UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
+  UstawieniaFtp ustawienia;
+  ustawienia.Host = konfig.HostFTP;
+  ustawienia.User = konfig.UserFTP;
+  ustawienia.Password = konfig.HasloFTP;
+  ustawienia.Port = konfig.PortFTP;
+  ustawienia.Passive = konfig.TrybPasywnyFTP;
+  ustawienia.RemoteFolder = konfig.FolderFTP;
+  return ustawienia;
+}
+
 }  // namespace
 
 SklIntImporter::SklIntImporter(TDmHLVWDWykazy* wykazy, SkIntHLVKonfig* konfig, TZdarzenieLogu log)
@@ -166,7 +181,7 @@ bool SklIntImporter::WykonajImport() {
   import.ZnacznikFaktury = ZnacznikFaktury;
   import.WczytajMaxFormePlatnosci();
   PobraneZFtp.clear();
-  NieusunieteZFtp.clear();
+  auto Pobrane = ScopeExit([&] { ZakonczPobrane(); });
   if (Konfig->WyslijNaFTP) PobierzPlikiZFtp();
   if (Konfig->ZipImport && import.ListaPlikow(&pliki, "zip") > 0) {
     Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do rozpakowania");
@@ -190,8 +205,7 @@ bool SklIntImporter::WykonajImport() {
       auto Sprzatanie = ScopeFail([&] { Loguj("Problem z importem dokumentu z pliku "); });
       zalatwiony = ZaimportujPlik(import, sciezka);
     }
-    // Remembered, the file would be deleted unread at the next fetch.
-    if (zalatwiony) Zapamietaj(sciezka);
+    if (zalatwiony) OznaczWczytany(sciezka);
   }
   return true;
 }
@@ -200,20 +214,61 @@ std::string SklIntImporter::PlikPobranych() const {
   return ExcludeTrailingPathDelimiter(Konfig->KatImportu) + PathDelim + "Hlv2www_pobrane_ftp.txt";
 }
 
-void SklIntImporter::Zapamietaj(const std::string& sciezka) {
-  const std::string nazwa = ExtractFileName(sciezka);
-  const auto it = NieusunieteZFtp.find(nazwa);
-  if (it == NieusunieteZFtp.end()) return;
-  const std::string podpis = it->second;
-  NieusunieteZFtp.erase(it);
+void SklIntImporter::Zapamietaj(const std::string& nazwa, const std::string& wartosc) {
   // A name a line cannot hold, or content that could not be read, is not remembered.
-  if (podpis.empty() || nazwa.find_first_of("\t\r\n") != std::string::npos) return;
+  if (wartosc.empty() || nazwa.find_first_of("\t\r\n") != std::string::npos) return;
   std::map<std::string, std::string> pobrane = CzytajPobrane(PlikPobranych());
-  pobrane[nazwa] = podpis;
+  pobrane[nazwa] = wartosc;
   try {
     WriteFileAtomic(PlikPobranych(), TekstPobranych(pobrane));
   } catch (const std::exception& e) {
     Loguj("UWAGA! Nie udało się zapisać listy pobranych plików " + PlikPobranych() + ": " + e.what());
+  }
+}
+
+void SklIntImporter::OznaczWczytany(const std::string& sciezka) {
+  const auto it = PobraneZFtp.find(sciezka);
+  if (it != PobraneZFtp.end()) it->second.Stan = TStanPobranego::Wczytany;
+}
+
+bool SklIntImporter::PorzucPobrany(const std::string& sciezka) {
+  const auto it = PobraneZFtp.find(sciezka);
+  if (it == PobraneZFtp.end()) return false;
+  // It may be on its way up still: set aside here, it would be reported to
+  // the shop as refused, and be gone from the server for good.
+  TPobrany& pobrany = it->second;
+  pobrany.Stan = TStanPobranego::Porzucony;
+  if (FileExists(sciezka)) DeleteFile(sciezka);
+  if (!pobrany.Podpis.empty()) Zapamietaj(pobrany.Nazwa, NieOdczytany + pobrany.Podpis);
+  Loguj("Pliku " + pobrany.Nazwa + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze wysyłany): "
+        "zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
+  return true;
+}
+
+void SklIntImporter::ZakonczPobrane() {
+  std::vector<std::string> doUsuniecia;
+  std::map<std::string, std::string> podpisy;
+  for (const auto& [sciezka, pobrany] : PobraneZFtp) {
+    if (pobrany.Stan == TStanPobranego::Wczytany) {
+      doUsuniecia.push_back(pobrany.Nazwa);
+      podpisy[pobrany.Nazwa] = pobrany.Podpis;
+    } else if (pobrany.Stan == TStanPobranego::Pobrany && FileExists(sciezka)) {
+      // Not read in this run: the server still holds it, and a copy left
+      // here would be read beside the next fetch's.
+      DeleteFile(sciezka);
+    }
+  }
+  PobraneZFtp.clear();
+  if (doUsuniecia.empty()) return;
+  std::string komunikat;
+  StatusFtp status = -1;
+  std::vector<std::string> usuniete;
+  FtpUsunPliki(doUsuniecia, status, komunikat, UstawieniaZKonfiguracji(*Konfig), usuniete);
+  if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
+  for (const std::string& nazwa : usuniete) podpisy.erase(nazwa);
+  for (const auto& [nazwa, podpis] : podpisy) {
+    Zapamietaj(nazwa, podpis);
+    Loguj("Plik " + nazwa + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
   }
 }
 
@@ -263,9 +318,8 @@ bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     wczytany = import.WczytajPlik(&plik, odrzucone);
   }
   if (!wczytany) {
-    // A fetched file came whole, and its change time is the fetch's: one the
-    // server keeps would look fresh at every run and never be judged.
-    if (PobraneZFtp.count(nazwa) == 0 && ZmienionyPrzedChwila(sciezka)) {
+    if (PorzucPobrany(sciezka)) return false;
+    if (ZmienionyPrzedChwila(sciezka)) {
       Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
       return false;
     }
@@ -335,40 +389,33 @@ bool SklIntImporter::ArchiwizujIUsun(const std::string& sciezka, bool kopia) {
 bool SklIntImporter::PobierzPlikiZFtp() {
   Loguj("Rozpoczęto odbieranie plików z serwera ftp...");
   const std::string prefiks = PrefiksPlikowImportu(*Konfig);
-  UstawieniaFtp ustawienia;
-  ustawienia.Host = Konfig->HostFTP;
-  ustawienia.User = Konfig->UserFTP;
-  ustawienia.Password = Konfig->HasloFTP;
-  ustawienia.Port = Konfig->PortFTP;
-  ustawienia.Passive = Konfig->TrybPasywnyFTP;
-  ustawienia.RemoteFolder = Konfig->FolderFTP;
   std::string komunikat;
   StatusFtp status = -1;
   TStringList pliki;
-  // A file the server keeps after a fetch comes again at every fetch: one
-  // that was imported before, unchanged, is not imported again.
+  std::vector<std::string> nazwy;
+  // A file the server keeps comes again at every fetch: one read before, or
+  // one that did not read, unchanged, is not read again.
   const std::map<std::string, std::string> pobrane = CzytajPobrane(PlikPobranych());
   std::map<std::string, std::string> podpisy;
   const TJuzPobrany juzPobrany = [&](const std::string& nazwa, const std::string& sciezka) {
     const std::string podpis = PodpisPliku(sciezka);
     podpisy[nazwa] = podpis;
     const auto it = pobrane.find(nazwa);
-    return it != pobrane.end() && !podpis.empty() && it->second == podpis;
+    if (it == pobrane.end() || podpis.empty()) return TPobranyWczesniej::Nie;
+    if (it->second == podpis) return TPobranyWczesniej::Wczytany;
+    if (it->second == NieOdczytany + podpis) return TPobranyWczesniej::NieOdczytany;
+    return TPobranyWczesniej::Nie;
   };
-  std::vector<std::string> nieusuniete;
   try {
     FtpOdbierzPliki(Konfig->KatImportu, prefiks, komunikat, status, pliki, Konfig->ZipImport ? "zip" : "xml",
-                    ustawienia, juzPobrany, &nieusuniete);
+                    UstawieniaZKonfiguracji(*Konfig), juzPobrany, &nazwy);
   } catch (const std::exception& e) {
     Loguj("UWAGA! " + ExceptionMessage(&e));
     status = -1;
   }
-  for (int i = 0; i < pliki.Count(); ++i) PobraneZFtp.insert(ExtractFileName(pliki.Get(i)));
+  for (int i = 0; i < pliki.Count() && i < static_cast<int>(nazwy.size()); ++i)
+    PobraneZFtp[pliki.Get(i)] = {nazwy[i], podpisy[nazwy[i]]};
   if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
-  for (const std::string& nazwa : nieusuniete) {
-    NieusunieteZFtp[nazwa] = podpisy[nazwa];
-    Loguj("Plik " + nazwa + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
-  }
   // The names the server no longer holds need not be remembered.
   if (status == 0 && !pobrane.empty()) {
     std::map<std::string, std::string> zostaja;
@@ -393,19 +440,86 @@ bool SklIntImporter::PobierzPlikiZFtp() {
   return false;
 }
 
+namespace {
+
+struct TWpisKatalogu {
+  std::string Nazwa;
+  bool Katalog;
+};
+
+// What a folder holds of what FindFirst gives for attr, read before any of it is touched.
+std::vector<TWpisKatalogu> Zawartosc(const std::string& katalog, int attr) {
+  std::vector<TWpisKatalogu> wynik;
+  TSearchRec r;
+  if (FindFirst(katalog + PathDelim + "*", attr, r) != 0) return wynik;
+  do wynik.push_back({r.Name, (r.Attr & faDirectory) != 0});
+  while (FindNext(r) == 0);
+  FindClose(r);
+  return wynik;
+}
+
+// A folder and everything in it; false when something stayed.
+bool UsunKatalog(const std::string& katalog) {
+  for (const TWpisKatalogu& w : Zawartosc(katalog, faAnyFile)) {
+    const std::string sciezka = katalog + PathDelim + w.Nazwa;
+    if (w.Katalog) UsunKatalog(sciezka);
+    else DeleteFile(sciezka);
+  }
+  return RemoveDir(katalog);
+}
+
+}  // namespace
+
 bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
   for (int i = 0; i < archiwa->Count(); ++i) {
     const std::string sciezka = archiwa->Get(i);
+    // Unpacked into a folder of this run's own first: a failed unpacking
+    // leaves files (empty or cut) that must not be read as orders, nor
+    // take the place of an order file of the same name.
+    const std::string roboczy = PodWolnaNazwa(
+        ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + "_" + IntToStr(static_cast<int64_t>(GetCurrentProcessId())) +
+            ".rozpakowane",
+        [](const std::string& k) { return CreateDir(k); });
+    if (roboczy.empty())
+      RaiseLastOSError("Nie udało się utworzyć katalogu do rozpakowania pliku importu: " + sciezka);
+    auto Sprzatanie = ScopeExit([&] {
+      if (!UsunKatalog(roboczy)) Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + roboczy);
+    });
     std::string komunikat;
-    if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat)) {
+    bool zlaArchiwum = false;
+    if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat, roboczy, &zlaArchiwum)) {
       Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
-      return false;
+      // Without a working 7z every archive would fail: they wait for it.
+      if (!zlaArchiwum) return false;
+      if (!PorzucPobrany(sciezka)) OdlozArchiwum(sciezka);
+      continue;
     }
+    PrzeniesRozpakowane(roboczy, ExtractFilePath(sciezka));
     if (ArchiwizujIUsun(sciezka, Konfig->ZipImport && Konfig->KopiaDoArchiwum))
       Loguj("Rozpakowano i usunieto plik: " + sciezka);
-    Zapamietaj(sciezka);
+    OznaczWczytany(sciezka);
   }
   return true;
+}
+
+void SklIntImporter::OdlozArchiwum(const std::string& sciezka) {
+  const std::string bledny = ExtractFilePath(sciezka) + "err_" + ExtractFileName(sciezka);
+  const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
+  if (cel.empty()) {
+    Loguj("UWAGA: Pliku importu nie udało się rozpakować, a pliku nie udało się przenieść do: " + bledny + ": " +
+          SysErrorMessage(GetLastError()));
+    return;
+  }
+  Loguj("Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: " + cel);
+}
+
+void SklIntImporter::PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog) {
+  for (const TWpisKatalogu& w : Zawartosc(roboczy, faReadOnly | faArchive)) {
+    const std::string cel =
+        PodWolnaNazwa(katalog + w.Nazwa, [&](const std::string& c) { return RenameFile(roboczy + PathDelim + w.Nazwa, c); });
+    if (cel.empty())
+      RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku " + w.Nazwa + " do katalogu importu " + katalog);
+  }
 }
 
 // ------------------------------------------------------ storing an order

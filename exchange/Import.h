@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,22 +46,39 @@ private:
   bool KopiujDoArchiwum(const std::string& sciezka);
   bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
   void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
-  // False when the file was neither read nor set aside: it stays for the
-  // next run.
+  // False when the file was neither read nor set aside here.
   bool ZaimportujPlik(XmlImport& import, const std::string& sciezka);
-  // A fetched file the server would not delete is remembered (name and
-  // content) in the import folder once it is imported, set aside as "err_"
-  // or unpacked, so that later fetches pass it over.
+  // A damaged archive goes out of the import's way, as "err_" + its name.
+  void OdlozArchiwum(const std::string& sciezka);
+  // Moves what an archive held into its folder, each file under a free name.
+  void PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog);
+
+  // A fetched file is deleted on the server only once it was read whole
+  // (an archive: unpacked). One that does not read stays there, its copy
+  // here dropped; the import folder keeps a list of such files and of read
+  // ones the server would not delete (name and content), so that either,
+  // unchanged, is neither read nor reported again.
+  enum class TStanPobranego : uint8_t { Pobrany, Wczytany, Porzucony };
+  struct TPobrany {
+    std::string Nazwa;   // on the server
+    std::string Podpis;  // its content in short; empty when it could not be read
+    TStanPobranego Stan = TStanPobranego::Pobrany;
+  };
   std::string PlikPobranych() const;
-  void Zapamietaj(const std::string& sciezka);
+  void Zapamietaj(const std::string& nazwa, const std::string& wartosc);
+  void OznaczWczytany(const std::string& sciezka);
+  // For a fetched file that did not read: true when it was one (its copy
+  // dropped, remembered, reported once).
+  bool PorzucPobrany(const std::string& sciezka);
+  // At the run's end: deletes on the server what was read, drops the copies
+  // of fetched files not read (they are fetched again).
+  void ZakonczPobrane();
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
   TZdarzenieLogu Log;
-  // Name -> content of this run's fetched files that stayed on the server.
-  std::map<std::string, std::string> NieusunieteZFtp;
-  // The names of this run's fetched files: each was written whole.
-  std::set<std::string> PobraneZFtp;
+  // This run's fetched files by local path.
+  std::map<std::string, TPobrany> PobraneZFtp;
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file

@@ -107,8 +107,11 @@ bool SpakujPlik(const std::string& katalog7z, const std::string& plik, std::stri
     return true;
 }
 
-bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std::string& komunikat)
+bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std::string& komunikat,
+                  const std::string& katalogDocelowy, bool* zlaArchiwum)
 {
+    if (zlaArchiwum)
+        *zlaArchiwum = false;
     if (!FileExists(archiwum))
         return false;
     const std::string program = Program7z(katalog7z);
@@ -116,7 +119,7 @@ bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std
         komunikat = "We wskazanym katalogu nie znaleziono programu 7z.exe";
         return false;
     }
-    const std::string katalog = ExtractFileDir(archiwum);
+    const std::string katalog = katalogDocelowy.empty() ? ExtractFileDir(archiwum) : katalogDocelowy;
 
     uint32_t kod = 0;
     switch (Uruchom({program, "e", "-y", "-o" + katalog, DoslowneSciezki, KoniecPrzelacznikow, archiwum}, true, kod)) {
@@ -130,6 +133,10 @@ bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std
     }
     if (kod != 0) {
         komunikat = "Wystąpił błąd podczas rozpakowywania pliku";
+        // 1 a warning, 2 a fatal error of the archive; the others are 7z's own
+        // (its command line, memory, a stop).
+        if (zlaArchiwum)
+            *zlaArchiwum = kod == 1 || kod == 2;
         return false;
     }
     return true;

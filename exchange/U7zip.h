@@ -20,5 +20,9 @@ bool SpakujPlik(const std::string& katalog7z, const std::string& plik, std::stri
                 std::string& komunikat);
 
 // Extracts every file of the archive, without stored folders and replacing
-// files of the same name, into the folder the archive lies in.
-bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std::string& komunikat);
+// files of the same name, into the folder the archive lies in, or into
+// katalog when given. zlaArchiwum, when given, is set when 7z ran to its end
+// and refused the archive (damaged, or no archive at all), as against 7z
+// missing, not started or stopped.
+bool RozpakujPlik(const std::string& katalog7z, const std::string& archiwum, std::string& komunikat,
+                  const std::string& katalog = std::string(), bool* zlaArchiwum = nullptr);

@@ -427,6 +427,17 @@ bool TDmHLVEDI::CzyPlikWymiany(const std::string& sciezka) const {
   return IsPathInside(sciezka, KatalogEDI()) || (!KatalogImpFTP.empty() && IsPathInside(sciezka, KatalogImpFTP));
 }
 
+// The look at the list's path holds only while nothing changes there: the
+// file is opened once, checked as opened, and the driver reads that.
+std::string TDmHLVEDI::OtworzPlikWymiany(TCheckedFile& plik, const std::string& sciezka) const {
+  std::vector<std::string> Katalogi{KatalogEDI()};
+  if (!KatalogImpFTP.empty()) Katalogi.push_back(KatalogImpFTP);
+  if (!plik.Open(sciezka, Katalogi))
+    throw EHLVWDError(2308, "Plik " + sciezka + " nie jest zwykłym plikiem katalogu wymiany EDI: " +
+                                SysErrorMessage(GetLastError()));
+  return plik.HandlePath();
+}
+
 // ---------------------------------------------------------------- settings
 
 void TDmHLVEDI::UsunSterowniki() {
@@ -1192,7 +1203,11 @@ void TDmHLVEDI::WczytajPlikImportu(TFmHLVProgress* okno) {
   UstawProgressTekst2(okno, "Konwersja do wewnętrznego formatu");
   UstawProgressTekst3(okno, "");
   UstawProgress(okno, -1);
-  EdiImportujDokument(FBiezacy->Biblioteka, this, PlikImp->GetPath(), OpenDlg->FileName);
+  {
+    TCheckedFile Zrodlo;
+    const std::string Sciezka = PlikZListy ? OtworzPlikWymiany(Zrodlo, OpenDlg->FileName) : OpenDlg->FileName;
+    EdiImportujDokument(FBiezacy->Biblioteka, this, PlikImp->GetPath(), Sciezka);
+  }
   SprawdzPrzerwanie(okno);
 
   UstawProgressTekst2(okno, "Wczytanie pliku do pamięci");

@@ -16,6 +16,7 @@
 #include "backoffice/documents/Fhlvetd.h"
 #include "backoffice/documents/Uhlvurdk.h"
 #include "backoffice/framework/Dhlvwdbs.h"
+#include "platform/rtl/CheckedFile.h"
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
@@ -269,6 +270,11 @@ class TDmHLVEDI : public TDmHLVWDBase {
   // Whether a file the driver's list names lies in the EDI folder or in the
   // FTP import folder of the settings.
   bool CzyPlikWymiany(const std::string& sciezka) const;
+  // Set when the file to read was chosen from the driver's list, not picked
+  // by hand: it is read only as opened and checked inside those folders.
+  bool PlikZListy = false;
+  // Opens such a file into plik; the path the driver reads it by.
+  std::string OtworzPlikWymiany(TCheckedFile& plik, const std::string& sciezka) const;
 
  private:
   std::vector<std::unique_ptr<THLVSterownikEDI>> FSterowniki;

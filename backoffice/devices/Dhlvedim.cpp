@@ -189,11 +189,14 @@ bool TDmHLVEDI::WybierzIWczytajPlik(int filtr, uint8_t typ, const std::string& k
   }
 
   OpenDlg->FileName.clear();
+  PlikZListy = false;
   for (int I = 0; I < DSLista->GetCount(); ++I) {
     DSLista->SetPosition(I);
     if (P(DSLista, "Wybrany")->GetAsInteger() == 0) continue;
     P(DSLista, "Wybrany")->SetAsInteger(0);
     OpenDlg->FileName = Trim(P(DSLista, "Sciezka")->GetAsString());
+    // Every file of the driver's list has its name; one picked by hand has none.
+    PlikZListy = !Trim(P(DSLista, "NazwaZb")->GetAsString()).empty();
     break;
   }
   const std::string Plik = Trim(OpenDlg->FileName);

@@ -1,7 +1,10 @@
 #include "platform/net/IdFTP.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +87,20 @@ size_t ReadFromFile(char* data, size_t size, size_t count, void* user)
     if (n == 0 && ferror(f))
         return CURL_READFUNC_ABORT;
     return n * size;
+}
+
+// Gives the file the name only while no file has it; errno EEXIST when one has.
+bool PlaceWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse in a rename refuses in a link.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 size_t WriteToString(char* data, size_t size, size_t count, void* user)
@@ -357,7 +374,16 @@ void TIdFTP::Get(const std::string& sourceFile, const std::string& destFile, boo
         fs::remove(part, ec);
         throw EIdException("Cannot write file " + destFile);
     }
-    fs::rename(part, dest, ec);
+    if (canOverwrite) {
+        fs::rename(part, dest, ec);
+    } else if (!PlaceWithoutReplacing(part, dest)) {
+        // A file that took the name meanwhile keeps it.
+        const int error = errno;
+        fs::remove(part, ec);
+        if (error == EEXIST)
+            throw EIdException("Destination file exists: " + destFile);
+        throw EIdException("Cannot write file " + destFile);
+    }
     if (ec) {
         fs::remove(part, ec);
         throw EIdException("Cannot write file " + destFile);

@@ -73,7 +73,8 @@ public:
     // Fetches a remote file of the current folder into a local path. The file
     // is written beside the target first and takes the target's place only
     // when complete, so a broken transfer never leaves a half file under the
-    // final name. Without canOverwrite an existing local file is an error.
+    // final name. Without canOverwrite an existing local file is an error, one
+    // that appears during the transfer too: it is never replaced.
     void Get(const std::string& sourceFile, const std::string& destFile, bool canOverwrite);
     // STOR (or APPE) of a local file under a name in the current folder.
     void Put(const std::string& sourceFile, const std::string& destFile, bool append = false);

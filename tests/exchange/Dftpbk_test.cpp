@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -220,23 +221,38 @@ TEST_F(FtpTransfer, AFolderSettingOfDotSlashStaysInTheLogInFolder)
     fs::remove(fs::path(server.Root) / name);
 }
 
-TEST_F(FtpTransfer, FetchTakesTheMatchingFilesAndDeletesThemOnTheServer)
+// A file may still be on its way up when it is listed: the fetch leaves it on
+// the server, and the caller deletes it once it has read it whole.
+TEST_F(FtpTransfer, FetchTakesTheMatchingFilesAndOnlyTheDeletionTakesThemOffTheServer)
 {
     for (const char* name : {"imp_dok_0001_1.XML", "imp_dok_0001_2.xml", "IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml",
                              "imp_dok_0001_4.zip"})
         WriteAll(remote / name, std::string("order ") + name);
+    const std::set<std::string> all = Names(remote);
     StatusFtp status = -1;
     std::string messages;
     TStringList files;
-    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
+    std::vector<std::string> names;
+    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, {}, &names));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(messages, "");
     std::set<std::string> fetched;
-    for (int i = 0; i < files.Count(); ++i)
+    ASSERT_EQ(names.size(), static_cast<size_t>(files.Count()));
+    for (int i = 0; i < files.Count(); ++i) {
         fetched.insert(files.Get(i));
+        EXPECT_EQ(files.Get(i), local.Path() + "/" + names[i]);
+    }
     EXPECT_EQ(fetched, (std::set<std::string>{local.Path() + "/imp_dok_0001_1.XML", local.Path() + "/imp_dok_0001_2.xml"}));
     EXPECT_EQ(ReadAll(local.Path() + "/imp_dok_0001_1.XML"), "order imp_dok_0001_1.XML");
     EXPECT_EQ(Names(local.Path()), (std::set<std::string>{"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}));
+    EXPECT_EQ(Names(remote), all);
+
+    std::vector<std::string> deleted;
+    EXPECT_TRUE(FtpUsunPliki(names, status, messages, settings, deleted));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(std::set<std::string>(deleted.begin(), deleted.end()),
+              (std::set<std::string>{"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}));
     EXPECT_EQ(Names(remote), (std::set<std::string>{"IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip"}));
 
     // Nothing left to take: status 0, an empty list and no message.
@@ -244,6 +260,58 @@ TEST_F(FtpTransfer, FetchTakesTheMatchingFilesAndDeletesThemOnTheServer)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(files.Count(), 0);
     EXPECT_EQ(messages, "");
+
+    // A file gone meanwhile is reported and the others are deleted.
+    WriteAll(remote / "imp_dok_0001_5.xml", "x");
+    EXPECT_TRUE(FtpUsunPliki({"imp_dok_0001_gone.xml", "imp_dok_0001_5.xml"}, status, messages, settings, deleted));
+    EXPECT_EQ(messages, " Nie powiodło się kasowanie pliku: imp_dok_0001_gone.xml");
+    EXPECT_EQ(deleted, std::vector<std::string>{"imp_dok_0001_5.xml"});
+}
+
+// An order file of the name fetched before and not read yet (a run cut after
+// its fetch) used to be replaced by the new one, and its orders were lost:
+// the new one takes the first free name, and the old stays as it was.
+TEST_F(FtpTransfer, AFetchNeverReplacesALocalFileOfTheSameName)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& local)> before;
+        std::string takes;
+    };
+    const Case cases[] = {
+        {"an unread file", [](const fs::path& l) { WriteAll(l / "imp_dok_0001_a.xml", "earlier"); },
+         "imp_dok_0001_a_2.xml"},
+        {"an unread file and its first free name",
+         [](const fs::path& l) {
+             WriteAll(l / "imp_dok_0001_a.xml", "earlier");
+             WriteAll(l / "imp_dok_0001_a_2.xml", "earlier 2");
+         },
+         "imp_dok_0001_a_3.xml"},
+        {"a folder", [](const fs::path& l) { fs::create_directories(l / "imp_dok_0001_a.xml" / "x"); },
+         "imp_dok_0001_a_2.xml"},
+    };
+    WriteAll(remote / "imp_dok_0001_a.xml", "new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hlvtest::TempDir here;
+        c.before(here.Path());
+        std::map<std::string, std::string> earlier;
+        for (const auto& e : fs::directory_iterator(here.Path()))
+            if (e.is_regular_file())
+                earlier[e.path().filename().string()] = ReadAll(e.path());
+        StatusFtp status = -1;
+        std::string messages;
+        TStringList files;
+        std::vector<std::string> names;
+        EXPECT_TRUE(FtpOdbierzPliki(here.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, {}, &names));
+        EXPECT_EQ(messages, "");
+        ASSERT_EQ(files.Count(), 1);
+        EXPECT_EQ(files.Get(0), here.Path() + "/" + c.takes);
+        EXPECT_EQ(names, std::vector<std::string>{"imp_dok_0001_a.xml"});
+        EXPECT_EQ(ReadAll(files.Get(0)), "new");
+        for (const auto& [name, content] : earlier)
+            EXPECT_EQ(ReadAll(fs::path(here.Path()) / name), content) << name;
+    }
 }
 
 // One entry that cannot be fetched used to end the fetch, so every file
@@ -256,12 +324,6 @@ TEST_F(FtpTransfer, AnEntryThatCannotBeFetchedIsReportedAndTheOthersAreFetched)
         std::function<void(const fs::path& remote, const fs::path& local)> block;
     };
     const Case cases[] = {
-        // A folder in the way of one local file.
-        {"local folder in the way",
-         [](const fs::path& remote, const fs::path& local) {
-             WriteAll(remote / "imp_dok_0001_2.xml", "imp_dok_0001_2.xml");
-             fs::create_directories(local / "imp_dok_0001_2.xml" / "x");
-         }},
         // A folder on the server named like an order file.
         {"server folder named like an order file",
          [](const fs::path& remote, const fs::path&) { fs::create_directories(remote / "imp_dok_0001_2.xml"); }},
@@ -293,7 +355,9 @@ TEST_F(FtpTransfer, AnEntryThatCannotBeFetchedIsReportedAndTheOthersAreFetched)
             fetched.insert(ExtractFileName(files.Get(i)));
         }
         EXPECT_EQ(fetched, others);
-        EXPECT_EQ(Names(remote), std::set<std::string>{"imp_dok_0001_2.xml"});
+        std::set<std::string> onServer = others;
+        onServer.insert("imp_dok_0001_2.xml");
+        EXPECT_EQ(Names(remote), onServer);
         // No part of the failed one is left to be read as an order file.
         EXPECT_EQ(Names(here.Path()).count(".imp_dok_0001_2.xml.part"), 0u);
     }
@@ -319,9 +383,13 @@ TEST_F(FtpTransfer, ANameCp1250CannotHoldIsLeftOnTheServerAndTheOthersAreFetched
         StatusFtp status = -1;
         std::string messages;
         TStringList files;
-        EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
+        std::vector<std::string> names, deleted;
+        EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, {}, &names));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(messages, skipped);
+        messages.clear();
+        EXPECT_TRUE(FtpUsunPliki(names, status, messages, settings, deleted));
+        EXPECT_EQ(messages, "");
         std::set<std::string> fetched;
         for (int i = 0; i < files.Count(); ++i)
             fetched.insert(ExtractFileName(files.Get(i)));

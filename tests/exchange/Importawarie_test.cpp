@@ -110,8 +110,10 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
   EXPECT_EQ(W.Count("select count(*) from Dok"), 2);
   int NaSerwerze = 0;
   for (const auto& P : fs::directory_iterator(Korzen.Path())) NaSerwerze += P.is_regular_file();
-  EXPECT_EQ(NaSerwerze, 2);
-  EXPECT_TRUE(Pliki().empty());  // no part of a file left to be read
+  // The file read whole could not be deleted on the stopped server: it is
+  // remembered, so that it is not imported again.
+  EXPECT_EQ(NaSerwerze, 3);
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});  // no part of a file left to be read
 
   nettest::OwnFtpServer Ftp(Korzen.Path());
   K.PortFTP = Ftp.Port;
@@ -119,7 +121,7 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_TRUE(Zalogowano("Odebrano: 2 plik\xF3w."));
   EXPECT_TRUE(fs::is_empty(Korzen.Path()));
-  EXPECT_TRUE(Pliki().empty());
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
   RazKazde(6);
 }
 

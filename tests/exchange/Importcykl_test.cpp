@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "exchange/Import.h"
@@ -134,48 +135,148 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   fs::remove_all(Zdalny);
 }
 
-// A fetched file is written whole and so changed "now": a damaged one the
-// server keeps used to wait as if still being written, be remembered as
-// imported, and be deleted unread at the next fetch, so the shop never heard
-// of it. It is set aside at once and reported once; a file someone else is
-// still writing into the import folder waits as before.
-TEST_F(CyklImportu, ADamagedFileTheServerWillNotDeleteIsSetAsideAtOnceAndReportedOnce) {
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
-  const fs::path Zdalny = FolderNaSerwerze("import_zly_bez_dele", "_nodele");
-  const std::string Zly = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
-  const std::string Parsowanie = "Nie uda\xB3o si\xEA parsowanie pliku xml";
-  const std::string Odlozony = "plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu + "/err_imp_dok_0001_a.xml";
-  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Zly);
-  const std::string Lokalny = KatImportu + "/imp_dok_0001_b.xml";
-  ZapiszDo(Lokalny, Plik("2").substr(0, 100));
-  TDateTime Zmiana;
-  ASSERT_TRUE(FileAge(Lokalny, Zmiana));
-  SetNowFunction([&] { return Zmiana + 1 / 86400.0; });
+// A file the shop is still uploading under its final name does not parse
+// yet. It used to be deleted on the server and set aside as err_ (to be sent
+// back to the shop as refused), and the rest of the upload went into the
+// deleted file: every order of it was lost. A fetched file is deleted on the
+// server only once it was read whole; one that does not read stays there,
+// reported once, and is fetched again when it has changed.
+TEST_F(CyklImportu, AFileStillBeingUploadedStaysOnTheServerUntilItIsReadWhole) {
+  const fs::path Zdalny = FolderNaSerwerze("import_wysylany");
+  std::string Zamowienia;
+  for (int i = 1; i <= 20; ++i) Zamowienia += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
+  const std::string Caly = PlikZamowien(Zamowienia);
+  const size_t Tercja = Caly.size() / 3;
+  const std::string Nieodczytany = "Pliku imp_dok_0001_a.xml pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6";
+  // The shop's upload: the file the server serves, written in parts.
+  std::ofstream Wysylany(Zdalny / "imp_dok_0001_a.xml", std::ios::binary);
+  Wysylany << Caly.substr(0, Tercja) << std::flush;
+  // More of it arrives while the run reads what it fetched.
+  bool Dopisany = false;
+  PoWpisie = [&](const std::string& Wpis) {
+    if (Dopisany || Wpis.rfind("Rozpoczynam import pliku: ", 0) != 0) return;
+    Wysylany << Caly.substr(Tercja, Tercja) << std::flush;
+    Dopisany = true;
+  };
   ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
-  EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zly);
-  EXPECT_TRUE(Zalogowano(Parsowanie));
-  EXPECT_TRUE(Zalogowano(Odlozony));
-  EXPECT_TRUE(Zalogowano("Plik " + Lokalny + " by\xB3 zmieniany przed chwil\xB9"));
-  EXPECT_EQ(Pliki(), (std::vector<std::string>{"Hlv2www_pobrane_ftp.txt", "err_imp_dok_0001_a.xml",
-                                               "imp_dok_0001_b.xml"}));
-  fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");  // sent to the shop
-
-  // The same file again is not reported again; the local one, finished, is read.
-  SetNowFunction(nullptr);
-  Zapisz("imp_dok_0001_b.xml", Plik("2"));
-  Log.clear();
-  ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Zamowien(), 1);
-  EXPECT_FALSE(Zalogowano(Parsowanie));
+  EXPECT_EQ(Zamowien(), 0);
+  EXPECT_EQ(ReadFileBytes((Zdalny / "imp_dok_0001_a.xml").string()), Caly.substr(0, 2 * Tercja));
+  EXPECT_TRUE(Zalogowano(Nieodczytany));
+  // Nothing set aside to be sent back as refused, no copy left to be read.
   EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
 
-  // Damaged otherwise under the same name, it is new, and set aside again.
-  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Zly + " ");
+  struct Bieg {
+    const char* Co;
+    bool Czytany;  // fetched as changed and read
+  };
+  for (const Bieg& B : {Bieg{"changed since", true}, Bieg{"unchanged", false}, Bieg{"unchanged again", false}}) {
+    SCOPED_TRACE(B.Co);
+    Log.clear();
+    EXPECT_EQ(Importer()->WykonajImport(), B.Czytany);
+    EXPECT_EQ(Zalogowano("Rozpoczynam import pliku"), B.Czytany);
+    EXPECT_EQ(Zalogowano(Nieodczytany), B.Czytany);
+    EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
+  }
+
+  // Finished, it is read whole and only then deleted on the server.
+  Wysylany << Caly.substr(2 * Tercja);
+  Wysylany.close();
   Log.clear();
   ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zly + " ");
-  EXPECT_TRUE(Zalogowano(Odlozony));
+  EXPECT_EQ(Zamowien(), 20);
+  EXPECT_FALSE(Zalogowano(Nieodczytany));
+  EXPECT_TRUE(fs::is_empty(Zdalny));
+  EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
+  EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+  fs::remove_all(Zdalny);
+}
+
+// A run cut after its fetch (a stop, a lost link, a killed program) leaves
+// the fetched file unread; the next fetch of a file of that name used to
+// replace it, and its orders were never stored.
+TEST_F(CyklImportu, AFetchedFileNeverTakesThePlaceOfAnUnreadOneOfTheSameName) {
+  const fs::path Zdalny = FolderNaSerwerze("import_ta_sama_nazwa");
+  Zapisz("imp_dok_0001_a.xml", Plik("1"));
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("2"));
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 2);
+  EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/imp_dok_0001_a_2.xml"));
+  EXPECT_TRUE(fs::is_empty(Zdalny));
+  EXPECT_TRUE(Pliki().empty());
+  fs::remove_all(Zdalny);
+}
+
+// One damaged archive used to stop every run before any order was read, at
+// every run, and 7z left an empty or cut order file in the import folder, in
+// the place of one of the same name. It is set aside under a free err_ name
+// and reported once, what its unpacking left goes, and the run goes on.
+TEST_F(CyklImportu, ADamagedArchiveIsSetAsideOnceAndTheRunGoesOn) {
+  K.ZipImport = true;
+  K.ZipDir = "/usr/bin";
+  const fs::path Robocze = fs::path(Katalogi.Path()) / "pakowanie";
+  fs::create_directories(Robocze);
+  // A real archive of one order file, stored unpacked so its bytes can be damaged.
+  auto Archiwum = [&](const std::string& Plik, const std::string& Tresc) {
+    fs::remove_all(Robocze);
+    fs::create_directories(Robocze);
+    ZapiszDo(Robocze / Plik, Tresc);
+    const std::string Cel = (Robocze / "a.zip").string();
+    EXPECT_EQ(std::system(("cd " + Robocze.string() + " && 7z a -tzip -mx0 " + Cel + " " + Plik + " >/dev/null").c_str()), 0);
+    return ReadFileBytes(Cel);
+  };
+  struct Przypadek {
+    const char* Co;
+    std::function<std::string(std::string)> Zepsuj;
+  };
+  const Przypadek Przypadki[] = {
+      {"a damaged order inside", [](std::string A) { A[A.size() / 3] ^= 0x55; return A; }},
+      {"cut short", [](std::string A) { return A.substr(0, A.size() * 2 / 3); }},
+      {"no archive at all", [](std::string) { return std::string("this is no archive"); }},
+  };
+  Zapisz("err_imp_dok_0001_x.zip", "an earlier one");
+  int N = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const std::string Id = std::to_string(++N * 10);
+    // The damaged archive holds a file of the name of one lying here unread.
+    const std::string Zepsute = P.Zepsuj(Archiwum("imp_dok_0001_c.xml", Plik(Id + "1")));
+    Zapisz("imp_dok_0001_x.zip", Zepsute);
+    Zapisz("imp_dok_0001_c.xml", Plik(Id + "2"));
+    Zapisz("imp_dok_0001_g.zip", Archiwum("imp_dok_0001_g.xml", Plik(Id + "3")));
+    const int Bylo = Zamowien();
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), Bylo + 2);
+    EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 16 and Tekst in ('" + Id + "2', '" + Id + "3')"), 2);
+    EXPECT_TRUE(Zalogowano("Problem z rozpakowaniem pliku importu: " + KatImportu + "/imp_dok_0001_x.zip. "));
+    EXPECT_TRUE(Zalogowano("Pliku importu nie uda\xB3o si\xEA rozpakowa\xE6, plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu +
+                           "/err_imp_dok_0001_x_2.zip"));
+    EXPECT_EQ(Odczytaj("err_imp_dok_0001_x_2.zip"), Zepsute);
+    EXPECT_EQ(Odczytaj("err_imp_dok_0001_x.zip"), "an earlier one");
+    // Nothing of the failed unpacking is left, hidden or not.
+    EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_x.zip", "err_imp_dok_0001_x_2.zip"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(KatImportu), fs::directory_iterator()), 2);
+
+    // Reported once: the next run finds nothing to unpack.
+    Log.clear();
+    EXPECT_FALSE(Importer()->WykonajImport());
+    EXPECT_FALSE(Zalogowano("rozpakow"));
+    fs::remove(KatImportu + "/err_imp_dok_0001_x_2.zip");
+  }
+
+  // Fetched from the shop's server, a damaged archive may be on its way up
+  // still: it stays there, is reported once, and nothing is set aside here.
+  const fs::path Zdalny = FolderNaSerwerze("import_zly_zip");
+  ZapiszDo(Zdalny / "imp_dok_0001_y.zip", "this is no archive yet");
+  for (int Bieg = 1; Bieg <= 2; ++Bieg) {
+    SCOPED_TRACE(Bieg);
+    Log.clear();
+    EXPECT_FALSE(Importer()->WykonajImport());
+    EXPECT_EQ(Zalogowano("Pliku imp_dok_0001_y.zip pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6"), Bieg == 1);
+    EXPECT_EQ(ReadFileBytes((Zdalny / "imp_dok_0001_y.zip").string()), "this is no archive yet");
+    EXPECT_EQ(Pliki(), (std::vector<std::string>{"Hlv2www_pobrane_ftp.txt", "err_imp_dok_0001_x.zip"}));
+  }
   fs::remove_all(Zdalny);
 }
 

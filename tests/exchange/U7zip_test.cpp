@@ -162,6 +162,36 @@ TEST(Archiver, ANonZeroExitCodeIsAFailureWithItsMessage)
     EXPECT_EQ(message, "Wystąpił błąd podczas pakowania pliku");
 }
 
+// The import sets a refused archive aside, but keeps every archive while 7z
+// itself fails: the two are told apart, and the files go where asked.
+TEST(Archiver, ARefusedArchiveIsToldFromA7zThatDidNotWork)
+{
+    hlvtest::TempDir tmp, warning, badCall, no7z, out;
+    WriteAll(tmp.Path() + "/broken.zip", "this is no archive");
+    WriteAll(tmp.Path() + "/order.xml", "<dane></dane>");
+    std::string archive, message;
+    ASSERT_TRUE(SpakujPlik(Real7zFolder, tmp.Path() + "/order.xml", archive, 0, message));
+    fs::remove(tmp.Path() + "/order.xml");
+    struct Case {
+        const char* what;
+        std::string folder7z, archive;
+        bool unpacked, refused;
+    };
+    for (const Case& c : {Case{"good archive", Real7zFolder, archive, true, false},
+                          Case{"no archive at all", Real7zFolder, tmp.Path() + "/broken.zip", false, true},
+                          Case{"7z ends with a warning", Fake7z(warning.Path(), 1), archive, false, true},
+                          Case{"7z refuses its command line", Fake7z(badCall.Path(), 7), archive, false, false},
+                          Case{"7z missing", no7z.Path(), archive, false, false}}) {
+        SCOPED_TRACE(c.what);
+        bool refused = !c.refused;
+        EXPECT_EQ(RozpakujPlik(c.folder7z, c.archive, message, out.Path(), &refused), c.unpacked);
+        EXPECT_EQ(refused, c.refused);
+    }
+    // Unpacked into the folder asked for, not beside the archive.
+    EXPECT_EQ(ReadAll(out.Path() + "/order.xml"), "<dane></dane>");
+    EXPECT_FALSE(fs::exists(tmp.Path() + "/order.xml"));
+}
+
 TEST(Archiver, CommandLinesPassEveryPathWhole)
 {
     hlvtest::TempDir tmp, fake;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,8 @@ struct EdiSterownika {
   std::string ZrodloImportu;  // copied into Edi.imp
   std::string Lista;          // written into EdiLista.imp
   std::string Eksportowany, Cel, WybranyPlik;
+  std::string Przeczytany;                // what the import conversion read of the chosen file
+  std::function<void()> PrzedCzytaniem;   // runs as the conversion starts
   std::string KomunikatAnalizy;  // left for the module by the analysis
   static EdiSterownika* Biezacy;
 };
@@ -99,6 +102,8 @@ void Podlacz(FalszywySterownik& s, EdiSterownika& e) {
   s.R.HLVDLLEdiImportujDokument = [](void*, void*, const char* cel, const char* zrodlo) -> int32_t {
     auto* E = EdiSterownika::Biezacy;
     E->WybranyPlik = zrodlo;
+    if (E->PrzedCzytaniem) E->PrzedCzytaniem();
+    E->Przeczytany = Czytaj(zrodlo);
     if (E->ZrodloImportu.empty()) return 0;
     Zapisz(cel, Czytaj(E->ZrodloImportu));
     return 1;
@@ -1217,14 +1222,19 @@ struct ImportEDI : EDINaBazie {
     W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (5, 'Sklep')");
     W.Sql->Exec("insert into Istw (MagId, TowId, CenaMag) values (5, 601, 1.75)");
     UstawEDI("Konwerter", "KONW_A");
-    UstawEDI("KatalogImpFTP", "/dostawy");  // where the list's files lie
+    // Where the list's files lie.
+    ForceDirectories(Dostawy);
+    for (const char* N : {"s1.txt", "s2.txt", "s7.txt"}) Zapisz(Dostawy + "/" + N, std::string("plik ") + N);
+    UstawEDI("KatalogImpFTP", Dostawy);
     E.Lista = Czytaj(Fixture("Sklepy.imp"));
+    for (size_t P; (P = E.Lista.find("{/dostawy/")) != std::string::npos;) E.Lista.replace(P + 1, 9, Dostawy + "/");
     E.ZrodloImportu = Fixture("Wpis.imp");
   }
   void TearDown() override {
     SetNowFunction(nullptr);
     EDINaBazie::TearDown();
   }
+  const std::string Dostawy = Dir.Path() + "/dostawy", S2 = Dostawy + "/s2.txt";
   std::string Wybor = "s2.txt", Png, PngPorownania;
   bool OknoPorownania = true;  // shown: answered with OK
   std::function<void()> WTrakciePorownania;
@@ -1271,18 +1281,81 @@ TEST_F(ImportEDI, AFileFromAShopGoesOntoTheEntryWithItsPricesAndTheReport) {
   }
   // Only the shops' files were offered, all marked, in multi-select mode.
   EXPECT_EQ(Okna, (std::vector<std::string>{"wielu [<wszystkie>] stały: s1.txt=1 s2.txt=1 ok=1 usun=1 wskaz=0",
-                                            "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=1 "
+                                            "Identyfikacja towarów przy imporcie (plik EDI \"" + S2 + "\") niepowiazane=1 "
                                             "usuniete=0 inne=0 wybrane=2 [Do harmonogramu]"}));
-  EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt");
+  EXPECT_EQ(E.Przeczytany, "plik s2.txt");
   EXPECT_EQ(Przyjete, (std::vector<std::string>{
                           "601 Mleko mag=1.75 zak=1:2.50 det=1:10.00 hurt=1:4.00 dod=0:0.00 noc=0:0.00",
                           "602 Chleb mag=3.30 zak=1:3.00 det=0:0.00 hurt=0:0.00 dod=1:5.00 noc=1:6.00"}));
   EXPECT_EQ(Raport,
-            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            S2 + "\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 2\r\n");
   ASSERT_EQ(Lista->Count(), 1);
-  EXPECT_EQ(Lista->Get(0), "/dostawy/s2.txt");
+  EXPECT_EQ(Lista->Get(0), S2);
   EXPECT_FALSE(Edi->DSLinie->Active());
+}
+
+// The list's path used to be looked at once, when the list was read: a link
+// that dangled then and pointed outside later, a hard link to an outside
+// file, or a link swapped in before the driver read the file each had an
+// outside file read as EDI text. The chosen file is opened once, without
+// following a link, checked as opened, and the driver reads what was opened.
+TEST_F(ImportEDI, TheDriverReadsOnlyTheChosenFileAsOpenedAndCheckedInsideTheFolders) {
+  const std::string Poza = Dir.Path() + "/poza", Obcy = Poza + "/obcy.txt";
+  ForceDirectories(Poza);
+  struct Przypadek {
+    const char* Opis;
+    std::function<void()> Przygotuj;       // before the run
+    std::function<void()> PrzedCzytaniem;  // once the file is chosen, as the driver starts
+    bool Wczytany;
+  };
+  const Przypadek Tabela[] = {
+      {"a plain file inside", nullptr, nullptr, true},
+      {"a link dangling while the list is read, pointing outside later",
+       [&] {
+         DeleteFile(S2);
+         ASSERT_EQ(symlink(Obcy.c_str(), S2.c_str()), 0);
+         DeleteFile(Obcy);
+       },
+       [&] { Zapisz(Obcy, "obcy"); }, false},
+      {"a hard link to an outside file",
+       [&] {
+         DeleteFile(S2);
+         ASSERT_EQ(link(Obcy.c_str(), S2.c_str()), 0);
+       },
+       nullptr, false},
+      {"a link swapped in between the check and the read", nullptr,
+       [&] {
+         ASSERT_EQ(symlink(Obcy.c_str(), (Dostawy + "/nowy").c_str()), 0);
+         ASSERT_TRUE(RenameFileReplacing(Dostawy + "/nowy", S2));
+       },
+       true},
+  };
+  for (const Przypadek& T : Tabela) {
+    SCOPED_TRACE(T.Opis);
+    DeleteFile(S2);
+    Zapisz(S2, "plik s2.txt");
+    Zapisz(Obcy, "obcy");
+    if (T.Przygotuj) T.Przygotuj();
+    E.PrzedCzytaniem = T.PrzedCzytaniem;
+    E.Przeczytany = "-";
+    Edi = TDmHLVWDBase::Utworz<TDmHLVEDI>(M.get());
+    Lista->Clear();
+    std::string Raport;
+    hlvtest::WyczyscKomunikaty();
+    OknoPorownania = T.Wczytany;
+    if (T.Wczytany) {
+      EXPECT_TRUE(Importuj(Raport, nullptr));
+      EXPECT_EQ(E.Przeczytany, "plik s2.txt");
+    } else {
+      // Refused before the driver is called, with the error the progress window shows.
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(Importuj(Raport, nullptr));
+      const std::string Bledy = testing::internal::GetCapturedStderr();
+      EXPECT_NE(Bledy.find("[HLV/WD/2308] Plik " + S2 + " nie jest zwyk"), std::string::npos) << Bledy;
+      EXPECT_EQ(E.Przeczytany, "-");
+    }
+  }
 }
 
 TEST_F(ImportEDI, AFileFromNoneOfTheShopsIsRefused) {
@@ -1304,8 +1377,11 @@ TEST_F(ImportEDI, AFileFromNoneOfTheShopsIsRefused) {
 
 TEST_F(ImportEDI, QuestionsStopTheImportUnlessAnsweredYes) {
   OknoPorownania = false;
-  // The same file again: asked; No stops, Yes imports without a second entry.
-  Lista->Add(" /DOSTAWY/S2.TXT ");
+  // The same file again, the name in other letter case: asked; No stops, Yes
+  // imports without a second entry.
+  std::string Wielkimi = S2;
+  for (char& C : Wielkimi) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  Lista->Add(" " + Wielkimi + " ");
   std::string Raport;
   hlvtest::WyczyscKomunikaty();
   hlvtest::OdpowiedzNaKomunikat(hlvtest::Nie);
@@ -1314,7 +1390,7 @@ TEST_F(ImportEDI, QuestionsStopTheImportUnlessAnsweredYes) {
   ASSERT_EQ(K.size(), 1u);
   EXPECT_EQ(K[0].Tytul, "Ponowny wybór tego samego pliku");
   EXPECT_EQ(K[0].Tekst,
-            "Na ten dokument wciągano już dane z pliku\r\n\"/DOSTAWY/S2.TXT\".\r\nCzy na pewno ponownie wciągnąć "
+            "Na ten dokument wciągano już dane z pliku\r\n\"" + Wielkimi + "\".\r\nCzy na pewno ponownie wciągnąć "
             "pozycje z tego pliku EDI ?");
   EXPECT_EQ(K[0].DomyslnyPrzycisk, 2);
   EXPECT_TRUE(Przyjete.empty());
@@ -1356,7 +1432,7 @@ TEST_F(ImportEDI, ARejectedLineAsksAndNoEndsTheRunWithTheCounts) {
     Zapytano |= K.Tekst == "Odrzucono linię towarową.\r\nCzy kontynuować import ?" && K.Tytul == "Import dokumentu EDI";
   EXPECT_TRUE(Zapytano);
   EXPECT_EQ(Raport,
-            "/dostawy/s2.txt\r\nImport został przerwany !\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            S2 + "\r\nImport został przerwany !\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 1\r\n");
   EXPECT_EQ(Lista->Count(), 0);
 }
@@ -1371,11 +1447,11 @@ TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowU
   EXPECT_TRUE(Importuj(Raport, nullptr));
   ASSERT_EQ(Okna.size(), 2u);
   EXPECT_EQ(Okna[1],
-            "Identyfikacja towarów przy imporcie (plik EDI \"/dostawy/s2.txt\") niepowiazane=0 usuniete=0 inne=0 "
+            "Identyfikacja towarów przy imporcie (plik EDI \"" + S2 + "\") niepowiazane=0 usuniete=0 inne=0 "
             "wybrane=2 [Do harmonogramu]");
   EXPECT_EQ(Przyjete.size(), 1u);
   EXPECT_EQ(Raport,
-            "/dostawy/s2.txt\r\nImport zakończony.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
+            S2 + "\r\nImport zakończony.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 1\r\n");
 
   // With the product back and parameter 300 on, all good lines go without the window.
@@ -1391,7 +1467,7 @@ TEST_F(ImportEDI, AProductDeletedMeanwhileIsSkippedAndAllGoodLinesSkipTheWindowU
   EXPECT_EQ(Okna.size(), 1u);  // the list only
   EXPECT_EQ(Przyjete.size(), 2u);
   EXPECT_EQ(Raport,
-            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
+            S2 + "\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 2\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 2\r\n");
 }
 
@@ -1418,7 +1494,7 @@ TEST_F(ImportEDI, TheScheduleEntryFormImportsThroughItsButton) {
   ASSERT_EQ(K.size(), 1u);
   EXPECT_EQ(K[0].Tytul, "Import z EDI");
   EXPECT_EQ(K[0].Tekst,
-            "/dostawy/s2.txt\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
+            S2 + "\r\nImport zakończony pomyślnie.\r\nLinii w pliku EDI: 3\r\nWybrano linii: 2\r\n"
             "Wciągnięto na dokument: 2\r\n");
   EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
   EXPECT_EQ(Widok, "jeden [<wszystkie>] stały: s1.txt=0 s2.txt=0 s7.txt=0 ok=1 usun=1 wskaz=0");
@@ -2374,9 +2450,9 @@ TEST_F(WalutaSterownika, TheDriversCurrencyCardIsShownBeforeTheFileIsReadAndTheI
       EXPECT_EQ(Karta, "Waluta [" + std::to_string(Eur) + "] EUR Euro") << T.Opis;
       EXPECT_EQ(PlikPrzyKarcie, "") << T.Opis;  // the driver has not converted it yet
     }
-    EXPECT_EQ(E.WybranyPlik, "/dostawy/s2.txt") << T.Opis;
+    EXPECT_EQ(E.Przeczytany, "plik s2.txt") << T.Opis;
     EXPECT_EQ(Przyjete.size(), 2u) << T.Opis;
-    EXPECT_EQ(Raport.substr(0, Raport.find("\r\n")), "/dostawy/s2.txt") << T.Opis;
+    EXPECT_EQ(Raport.substr(0, Raport.find("\r\n")), S2) << T.Opis;
   }
 }
 

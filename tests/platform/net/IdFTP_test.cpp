@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/rtl/CodePage.h"
 #include "tests/platform/net/NetTestServers.h"
@@ -228,6 +231,39 @@ TEST_F(FtpClient, NamesThatWouldEndTheCommandAreRefused)
     EXPECT_THROW(client.Rename("a", "b\r\nRMD inner"), EIdException);
     EXPECT_TRUE(fs::exists(remote / "a"));
     EXPECT_TRUE(fs::exists(remote / "inner"));
+}
+
+// A file that takes the name while the transfer runs (a second copy of the
+// program, the shop's own transfer) used to be replaced when the fetched
+// file was put in place: without canOverwrite it keeps the name.
+TEST(FtpClientOwnServer, GetWithoutOverwriteKeepsAFileThatTookTheNameDuringTheTransfer)
+{
+    hlvtest::TempDir root, local;
+    WriteAll(fs::path(root.Path()) / "big.bin", std::string(1024 * 1024, 'x'));
+    nettest::OwnFtpServer ftp(root.Path(), true);
+    TIdFTP client;
+    client.Host = "127.0.0.1";
+    client.Port = ftp.Port;
+    client.Username = "u";
+    client.Password = "p";
+    client.Passive = true;
+    client.Connect();
+    const fs::path target = fs::path(local.Path()) / "big.bin";
+    // Once the transfer is under way, the name is taken.
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        const fs::path part = fs::path(local.Path()) / ".big.bin.part";
+        std::error_code e;
+        while (!done && !(fs::exists(part, e) && fs::file_size(part, e) > 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        WriteAll(target, "taken meanwhile");
+    });
+    EXPECT_THROW(client.Get("big.bin", target.string(), false), EIdException);
+    done = true;
+    other.join();
+    // Compared whole, not printed: a megabyte in the failure would say nothing.
+    EXPECT_TRUE(ReadAll(target) == "taken meanwhile");
+    EXPECT_EQ(std::distance(fs::directory_iterator(local.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(FtpClientOwnServer, ALostServerEndsTheSession)
