@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -32,8 +33,6 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
 
 namespace {
 
-// The advisory lock's number: one for the import of every database.
-const char* const KluczBlokadyImportu = "1215591474";
 const char* const GdzieBlokadaImportu = "where ParGrupa = 'SklepInternetowy_Import' and ParNazwa = 'Blokada'";
 constexpr double GodzinyZywejBlokady = 1;
 
