@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -31,10 +32,8 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
 
 // ------------------------------------------------------ the database lock
 
-// The advisory lock numbers of the system, kept here together so that no two
-// runs ever share one.
-const TRodzajBlokady BlokadaImportu{"1215591474", "SklepInternetowy_Import"};
-const TRodzajBlokady BlokadaEksportu{"1215591475", "SklepInternetowy_Eksport"};
+const TRodzajBlokady BlokadaImportu{KluczBlokadyImportu, "SklepInternetowy_Import"};
+const TRodzajBlokady BlokadaEksportu{KluczBlokadyEksportu, "SklepInternetowy_Eksport"};
 
 namespace {
 

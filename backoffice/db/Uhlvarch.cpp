@@ -441,8 +441,12 @@ void WykonajSQLPostgreSQL(THLVBazaDanych* Baza, TMOdbcLink* Link, const std::str
   // query the server runs in turn, so a COMMIT among them would end the
   // read-only transaction. The batch therefore reaches the server as data,
   // which opens it as one cursor: that refuses several statements and every
-  // statement that returns no rows (transaction control among them).
+  // statement that returns no rows (transaction control among them). It runs
+  // with a reader's rights alone, and what it takes of the session's locks
+  // is given back (the database's hlv_partia_odczytu). A read, it keeps the
+  // query time-out.
   const bool TylkoOdczyt = Link->Connected() && !Link->GetInTransaction();
+  TMOdbcReadTransactions Odczyt(Link);
   std::optional<THLVTransakcja> Tr;  // never committed
   if (TylkoOdczyt) Tr.emplace(Baza, THLVTransakcja::tLacze);
   TNeutralizacja N(Baza);
@@ -451,9 +455,8 @@ void WykonajSQLPostgreSQL(THLVBazaDanych* Baza, TMOdbcLink* Link, const std::str
   std::string Tekst = SQL;
   THLVBazaDanych::DostosujSQL(rbdPostgreSQL, Tekst);
   if (Link->OEMConversion) Tekst = Cp1250ToCp852(Tekst);
-  Link->ExecSQL(
-      "do $hlv$declare r record; begin for r in execute convert_from(decode('" + Szesnastkowo(Tekst) +
-      "', 'hex'), current_setting('client_encoding')) loop exit; end loop; end$hlv$");
+  Link->ExecSQL("select hlv_partia_odczytu(convert_from(decode('" + Szesnastkowo(Tekst) +
+                "', 'hex'), current_setting('client_encoding')))");
 }
 
 }  // namespace

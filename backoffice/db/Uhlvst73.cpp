@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/ScopeExit.h"
@@ -244,7 +245,7 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
   Zbior.Clear();
   for (int M : {1150, 1151, 1152, 1153, 1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172,
-                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189})
+                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190})
     Zbior.Add(M);
 }
 
@@ -274,6 +275,7 @@ THLVZmianaStruktury_7_3* UtworzZmianeStruktury_7_3(THLVBazaDanych* Baza, int Mod
     case 1187: return new THLVZmianaStruktury_7_3_118_7(Baza);
     case 1188: return new THLVZmianaStruktury_7_3_118_8(Baza);
     case 1189: return new THLVZmianaStruktury_7_3_118_9(Baza);
+    case 1190: return new THLVZmianaStruktury_7_3_119_0(Baza);
     default: return nullptr;
   }
 }
@@ -320,7 +322,7 @@ class TBlokadaZmianStruktury {
   TBlokadaZmianStruktury& operator=(const TBlokadaZmianStruktury&) = delete;
 
  private:
-  static constexpr const char* Klucz = "1215591473";
+  static constexpr const char* Klucz = KluczBlokadyZmianStruktury;
   static constexpr int ProbyBlokady = 120;
   THLVBazaDanych* Baza;
 
@@ -1002,3 +1004,8 @@ void THLVZmianaStruktury_7_3_118_8::Wykonaj() {
 
 // Without it the day's highest number is looked for through every document.
 void THLVZmianaStruktury_7_3_118_9::Wykonaj() { IndeksDok(Baza, "DokData", "Data asc, KolejnyWDniu asc"); }
+
+// 1188 ran before, so DokTypDok stays.
+void THLVZmianaStruktury_7_3_119_0::Wykonaj() {
+  if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL) WykonajPolecenieZmiany(Baza, "drop index if exists idx_DokTypData");
+}

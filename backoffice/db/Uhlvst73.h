@@ -187,6 +187,15 @@ class THLVZmianaStruktury_7_3_118_9 : public THLVZmianaStruktury_7_3 {
   void Wykonaj() override;
 };
 
+// A PostgreSQL database made with an earlier script holds 1188's index a
+// second time under the script's name: every write of Dok kept both.
+class THLVZmianaStruktury_7_3_119_0 : public THLVZmianaStruktury_7_3 {
+ public:
+  explicit THLVZmianaStruktury_7_3_119_0(THLVBazaDanych* ABaza) : THLVZmianaStruktury_7_3(ABaza) {}
+  ~THLVZmianaStruktury_7_3_119_0() override = default;
+  void Wykonaj() override;
+};
+
 // Clears Zbior, reads every recorded ModId into it; the number of elements.
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior);
 // Records one ModId (replacing a leftover row of the same ModId).

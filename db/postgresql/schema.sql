@@ -1047,8 +1047,9 @@ create table if not exists SklepTekstDok (
 );
 -- The settled documents of a settling one, read by every document list.
 create index if not exists idx_RozliczaRozliczany on Rozlicza (RozliczanyDokId);
--- A document list reads one kind over a span of dates, newest first.
-create index if not exists idx_DokTypData on Dok (TypDok, Data, KolejnyWDniu);
+-- A document list reads one kind over a span of dates, newest first. Named as
+-- the program's structure change names it, which then finds it made.
+create index if not exists DokTypDok on Dok (TypDok, Data, KolejnyWDniu);
 -- Every document save reads its day's highest number.
 create index if not exists DokData on Dok (Data, KolejnyWDniu);
 create table if not exists RozliczeniePartii (
@@ -1112,3 +1113,85 @@ create table if not exists Partia (
   DataWazn datetime null,
   primary key (DokId, Kolejnosc)
 );
+
+-- An archive script's SQL batch reads only. It runs through this function
+-- of a role that may only read (and may not log in), inside the read-only
+-- transaction its caller opens: what needs more than reading (signalling
+-- other sessions, server files, statistics resets, a superuser's links) is
+-- refused, and a function of that role's own cannot take up another role.
+-- The session-level advisory locks the batch took are given back, however
+-- it ended, so no lock of the system's (an import, a structure change) stays
+-- with the session. Members of the role may run batches; the script's
+-- runner is made one.
+do $$ begin
+  if not exists (select from pg_roles where rolname = 'hlv_odczyt') then
+    create role hlv_odczyt nologin;
+  end if;
+end $$;
+grant usage on schema public to hlv_odczyt;
+grant select on all tables in schema public to hlv_odczyt;
+alter default privileges in schema public grant select on tables to hlv_odczyt;
+grant hlv_odczyt to current_user;
+create or replace function hlv_partia_odczytu(partia text) returns void language plpgsql security definer
+  set search_path = public, pg_temp as $$
+declare
+  r record;
+  przed text[];
+begin
+  select coalesce(array_agg(concat_ws('/', classid, objid, objsubid, mode)), '{}') into przed
+    from pg_locks where locktype = 'advisory' and pid = pg_backend_pid() and granted;
+  begin
+    for r in execute partia loop exit; end loop;
+  exception when others or query_canceled then
+    perform hlv_zwolnij_blokady(przed);
+    raise;
+  end;
+  perform hlv_zwolnij_blokady(przed);
+end $$;
+-- Leaves the session's advisory locks as listed (classid/objid/objsubid/mode,
+-- as pg_locks shows them): every session-level one beyond the list is given
+-- back (as often as it was taken), one of the list given back is taken again.
+-- A transaction-level lock refuses the release and goes with its transaction.
+create or replace function hlv_zwolnij_blokady(przed text[]) returns void language plpgsql
+  set search_path = public, pg_temp as $$
+declare
+  k record;
+  wspolna boolean;
+  jeden bigint;
+  a integer;
+  b integer;
+begin
+  for k in select t.classid, t.objid, t.objsubid, t.mode, t.wziety from (
+             select l.classid::bigint, l.objid::bigint, l.objsubid::integer, l.mode, true as wziety from pg_locks l
+             where l.locktype = 'advisory' and l.pid = pg_backend_pid() and l.granted
+               and not concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = any(przed)
+             union all
+             select split_part(p, '/', 1)::bigint, split_part(p, '/', 2)::bigint, split_part(p, '/', 3)::integer,
+                    split_part(p, '/', 4), false from unnest(przed) p
+             where not exists (select from pg_locks l where l.locktype = 'advisory' and l.pid = pg_backend_pid()
+                               and l.granted and concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = p)) t loop
+    wspolna := k.mode = 'ShareLock';
+    jeden := (k.classid << 32) | k.objid;
+    a := (k.classid - case when k.classid > 2147483647 then 4294967296 else 0 end)::integer;
+    b := (k.objid - case when k.objid > 2147483647 then 4294967296 else 0 end)::integer;
+    if not k.wziety then
+      if k.objsubid = 1 and wspolna then perform pg_try_advisory_lock_shared(jeden);
+      elsif k.objsubid = 1 then perform pg_try_advisory_lock(jeden);
+      elsif wspolna then perform pg_try_advisory_lock_shared(a, b);
+      else perform pg_try_advisory_lock(a, b);
+      end if;
+      continue;
+    end if;
+    loop
+      exit when not case
+        when k.objsubid = 1 and wspolna then pg_advisory_unlock_shared(jeden)
+        when k.objsubid = 1 then pg_advisory_unlock(jeden)
+        when wspolna then pg_advisory_unlock_shared(a, b)
+        else pg_advisory_unlock(a, b) end;
+    end loop;
+  end loop;
+end $$;
+alter function hlv_partia_odczytu(text) owner to hlv_odczyt;
+alter function hlv_zwolnij_blokady(text[]) owner to hlv_odczyt;
+revoke all on function hlv_partia_odczytu(text) from public;
+revoke all on function hlv_zwolnij_blokady(text[]) from public;

@@ -54,6 +54,23 @@ std::string ConnectValue(const std::string& V) {
   return R + "}";
 }
 
+// The first column of the first row of a query run on a handle of its own;
+// the driver's refusal is raised as Code.
+std::string ReadOne(int32_t Code, SQLHDBC Dbc, const std::string& ASQL) {
+  SQLHSTMT S = SQL_NULL_HSTMT;
+  SQLRETURN Rc = SQLAllocHandle(SQL_HANDLE_STMT, Dbc, &S);
+  if (!Succeeded(Rc)) Fail(Code, Rc, SQL_HANDLE_DBC, Dbc);
+  auto Zwolnij = ScopeExit([&] { SQLFreeHandle(SQL_HANDLE_STMT, S); });
+  std::string Text = ASQL;
+  Rc = SQLExecDirect(S, reinterpret_cast<SQLCHAR*>(Text.data()), SQL_NTS);
+  if (Succeeded(Rc)) Rc = SQLFetch(S);
+  char Value[256] = {0};
+  SQLLEN Len = 0;
+  if (Succeeded(Rc)) Rc = SQLGetData(S, 1, SQL_C_CHAR, Value, sizeof Value, &Len);
+  if (!Succeeded(Rc)) Fail(Code, Rc, SQL_HANDLE_STMT, S);
+  return Len > 0 ? std::string(Value) : std::string();
+}
+
 }  // namespace
 
 // -------------------------------------------------------------- synchronizer
@@ -244,6 +261,8 @@ void TMOdbcLink::DoConnect(const std::string& UserID, const std::string& Passwor
     SQLSMALLINT DbmsLen = 0;
     FSessionTimeout = Succeeded(SQLGetInfo(Dbc, SQL_DBMS_NAME, Dbms, sizeof Dbms, &DbmsLen)) &&
                       std::string(reinterpret_cast<char*>(Dbms)) == "PostgreSQL";
+    // The data source's own settings may have set it; writes keep that one.
+    if (FSessionTimeout) FSessionOwnTimeout = ReadOne(416, Dbc, "select current_setting('statement_timeout')");
     FSessionTimeoutSet = 0;
     FCursorsToClose.clear();
     // psqlODBC's own attribute: whether the data source declares a cursor
@@ -289,12 +308,14 @@ void TMOdbcLink::DoDisconnect() {
 }
 
 void TMOdbcLink::DoStartTransaction() {
-  // The caller's first statement must open the server's transaction: a "set
-  // transaction" sent after the time-out's own statement would land in the
-  // driver's savepoint and lapse with it.
+  // The transaction's time-out is set before it, in autocommit, so that a
+  // rollback keeps it and the caller's first statement opens the server's
+  // transaction: a "set transaction" sent after the time-out's own statement
+  // would land in the driver's savepoint and lapse with it.
   EnteringTransaction();
   EnteringCall();
-  LiftQueryTimeout();
+  SecureCursors();
+  if (FSessionTimeout) SetSessionTimeout(FReadTransactions > 0 ? FQueryTimeout : 0);
   SQLRETURN Rc = SQLSetConnectAttr(FHDbc, SQL_ATTR_AUTOCOMMIT, IntAttr(SQL_AUTOCOMMIT_OFF), 0);
   if (!Succeeded(Rc)) {
     LeavingCall();
@@ -308,9 +329,6 @@ void TMOdbcLink::DoStartTransaction() {
 void TMOdbcLink::DoCommit() {
   EnteringCall();
   FInTransaction = false;
-  // Deferred checks and triggers run at the commit: work the read time-out
-  // must not cut.
-  LiftQueryTimeout();
   SQLRETURN Rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_COMMIT);
   if (!Succeeded(Rc)) {
     // Read the reasons before the rollback replaces them.
@@ -327,8 +345,6 @@ void TMOdbcLink::DoCommit() {
 void TMOdbcLink::DoRollback() {
   EnteringCall();
   FInTransaction = false;
-  // A time-out set inside the transaction went with it.
-  FSessionTimeoutSet = -1;
   const SQLRETURN Rc = SQLEndTran(SQL_HANDLE_DBC, FHDbc, SQL_ROLLBACK);
   if (!Succeeded(Rc)) {
     // Read the reasons before the disconnection replaces them.
@@ -374,8 +390,9 @@ bool TMOdbcLink::ExecOwn(const std::string& ASQL) {
 
 bool TMOdbcLink::SetSessionTimeout(int Seconds) {
   if (FSessionTimeoutSet == Seconds) return true;
-  if (ExecOwn(Seconds > 0 ? "set statement_timeout = " + std::to_string(Seconds * 1000)
-                          : std::string("reset statement_timeout"))) {
+  std::string Own;
+  for (const char C : FSessionOwnTimeout) Own += C == '\'' ? std::string("''") : std::string(1, C);
+  if (ExecOwn("set statement_timeout = " + (Seconds > 0 ? std::to_string(Seconds * 1000) : "'" + Own + "'"))) {
     FSessionTimeoutSet = Seconds;
     return true;
   }
@@ -384,7 +401,8 @@ bool TMOdbcLink::SetSessionTimeout(int Seconds) {
 }
 
 void TMOdbcLink::ApplyQueryTimeout(void* AStatement) {
-  if (FSessionTimeout && SetSessionTimeout(FQueryTimeout)) return;
+  // Inside a transaction the session keeps what the transaction started with.
+  if (FSessionTimeout && (FInTransaction || SetSessionTimeout(FQueryTimeout))) return;
   // Another server takes it per statement. A session that refused it (an
   // aborted transaction) is tried again next time; this statement takes it
   // as the driver gives it.
@@ -393,7 +411,7 @@ void TMOdbcLink::ApplyQueryTimeout(void* AStatement) {
 
 void TMOdbcLink::LiftQueryTimeout() {
   // A session that refuses it (an aborted transaction) refuses the write too.
-  if (FSessionTimeout) SetSessionTimeout(0);
+  if (FSessionTimeout && !FInTransaction) SetSessionTimeout(0);
 }
 
 void TMOdbcLink::CloseAfterTransaction(const std::string& ACloseSQL) { FCursorsToClose.push_back(ACloseSQL); }

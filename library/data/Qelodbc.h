@@ -94,11 +94,15 @@ class TMOdbcLink : public TMCustomDBLink {
   static int32_t FEnvUsageCount;
 
   // The query time-out holds for reads only: a statement that opens a
-  // result gets it, a write (a direct statement, a bulk array, a commit)
-  // runs without it. A server that takes it as a session setting
+  // result gets it, a write (a direct statement, a bulk array) runs with the
+  // session's own time-out, the one it held at connect (the data source's
+  // settings may give one). A server that takes it as a session setting
   // (PostgreSQL: the driver would set it before and reset it after every
-  // statement) is told only when the wanted value changes, so reads in a row
-  // or writes in a row cost nothing more.
+  // statement) is told only when the wanted value changes, and never inside
+  // a transaction: a transaction runs as it started, a write one (its reads
+  // are part of the write) without the query time-out, a read one (started
+  // under TMOdbcReadTransactions) with it. So a transaction costs at most the
+  // one setting before it.
   void ApplyQueryTimeout(void* AStatement);
   void LiftQueryTimeout();
 
@@ -129,8 +133,11 @@ class TMOdbcLink : public TMCustomDBLink {
   int FConnectionTimeout = 0;
   int FQueryTimeout = 0;
   bool FSessionTimeout = false;  // the server takes the time-out per session
-  // The time-out the session holds: 0 the server's own, -1 not known.
+  // The time-out the session held at connect, as the server writes it.
+  std::string FSessionOwnTimeout;
+  // The time-out the session holds: 0 its own, -1 not known.
   int FSessionTimeoutSet = 0;
+  int FReadTransactions = 0;  // transactions started now only read
   std::unique_ptr<TMOdbcSynchronizer> FSynchronizer;
   std::vector<std::string> FCursorsToClose;
   bool FCursorToSecure = false;
@@ -139,8 +146,8 @@ class TMOdbcLink : public TMCustomDBLink {
   // Runs a statement of the link's own on a handle of its own; false when
   // the driver refused it.
   bool ExecOwn(const std::string& ASQL);
-  // Brings the session's time-out to Seconds (0: the server's own); false
-  // when the session refused it.
+  // Brings the session's time-out to Seconds (0: its own); false when the
+  // session refused it.
   bool SetSessionTimeout(int Seconds);
   void CloseLeftCursors();
   // After a refused rollback: the driver may still hold the transaction, and
@@ -154,6 +161,25 @@ class TMOdbcLink : public TMCustomDBLink {
   // hears why.
   [[noreturn]] void EndTransactionFailed(int16_t ReturnCode, const std::exception* Reasons);
   friend class TMOdbcSmallReads;
+  friend class TMOdbcReadTransactions;
+};
+
+// While one lives, the transactions its link starts only read (the server
+// is told so by the caller): they keep the query time-out. Nests; a null
+// link is left alone.
+class TMOdbcReadTransactions {
+ public:
+  explicit TMOdbcReadTransactions(TMOdbcLink* ALink) : FLink(ALink) {
+    if (FLink) ++FLink->FReadTransactions;
+  }
+  ~TMOdbcReadTransactions() {
+    if (FLink) --FLink->FReadTransactions;
+  }
+  TMOdbcReadTransactions(const TMOdbcReadTransactions&) = delete;
+  TMOdbcReadTransactions& operator=(const TMOdbcReadTransactions&) = delete;
+
+ private:
+  TMOdbcLink* FLink;
 };
 
 // While one lives, its link's caller reads only small results (a document's

@@ -10,6 +10,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
 #include "library/core/Qelerror.h"
+#include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
@@ -303,29 +304,28 @@ TEST_F(ArchiwizacjaUruchomienie, BladKonczyPrzebiegNaPoleceniu) {
 }
 
 TEST_F(ArchiwizacjaUruchomienie, BlokiSQLNaSerwerze) {
+  // A batch shows it ran, and got to its end, by dividing by zero: the run
+  // ends on the first error, so only a script's last batch can.
   struct {
     const char* Nazwa;
     std::string Tresc;
-    int Klucze;
-    int Kod;
+    int Kod;  // 0 no error, -1 the division's (the server's error), else the script's
   } Przypadki[] = {
-      {"two batches around GO",
-       "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\n\r\nselect pg_advisory_lock(2)\r\n  sqlstop\r\n", 3, 0},
+      {"two batches around GO", "SQLSTART\r\nselect 1/1\r\nGO\r\n\r\nselect 1/0\r\n  sqlstop\r\n", -1},
       {"a batch of two lines, macros expanded",
-       "SqlStart\r\nselect pg_advisory_lock(\r\n <PARAMETRY_BAZY>) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n", 40, 0},
+       "SqlStart\r\nselect 1/(\r\n <PARAMETRY_BAZY> - 40) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n", -1},
       {"delete in a comment stops the block after the closed batches",
-       "SQLSTART\r\nselect pg_advisory_lock(1)\r\ngo\r\nselect pg_advisory_lock(2) -- DeLeTe\r\nSQLSTOP\r\n"
-       "SQLSTART\r\nselect pg_advisory_lock(4)\r\nSQLSTOP\r\n",
-       1, 1109},
-      {"delete in a string", "SQLSTART\r\nselect pg_advisory_lock(1), 'delete'\r\nSQLSTOP\r\n", 0, 1109},
-      {"longer words do not count",
-       "SQLSTART\r\nselect pg_advisory_lock(1) as deleted, 1 as created, 2 as updated_at\r\nSQLSTOP\r\n", 1, 0},
-      {"end of the file drops the last batch",
-       "SQLSTART\r\nselect pg_advisory_lock(1)\r\nGO\r\nselect pg_advisory_lock(2)\r\n", 1, 0},
-      {"connect while connected", "POLACZ\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n", 0, 1107},
+       "SQLSTART\r\nselect 1/1\r\ngo\r\nselect 1/0 -- DeLeTe\r\nSQLSTOP\r\n"
+       "SQLSTART\r\nselect 1/0\r\nSQLSTOP\r\n",
+       1109},
+      {"delete in a string", "SQLSTART\r\nselect 1/0, 'delete'\r\nSQLSTOP\r\n", 1109},
+      {"longer words do not count", "SQLSTART\r\nselect 1/0 as deleted, 1 as created, 2 as updated_at\r\nSQLSTOP\r\n",
+       -1},
+      {"end of the file drops the last batch", "SQLSTART\r\nselect 1/1\r\nGO\r\nselect 1/0\r\n", 0},
+      {"connect while connected", "POLACZ\r\nSQLSTART\r\nselect 1/0\r\nSQLSTOP\r\n", 1107},
       // The engine's rewrite, as for every query of the program.
-      {"top", "SQLSTART\r\nselect top 1 pg_advisory_lock(8)\r\nSQLSTOP\r\n", 8, 0},
-      {"like ignores case", "SQLSTART\r\nselect pg_advisory_lock(16) where 'ABC' like 'abc'\r\nSQLSTOP\r\n", 16, 0},
+      {"top", "SQLSTART\r\nselect top 1 1/0\r\nSQLSTOP\r\n", -1},
+      {"like ignores case", "SQLSTART\r\nselect 1/0 where 'ABC' like 'abc'\r\nSQLSTOP\r\n", -1},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Nazwa);
@@ -335,10 +335,12 @@ TEST_F(ArchiwizacjaUruchomienie, BlokiSQLNaSerwerze) {
     B.PolaczBezSesji("Test");
     Uruchom("OPIS \"SQL\"\r\n" + P.Tresc, &B, nullptr, nullptr,
             [](THLVSkrypt*, THLVSkryptMakro, std::string& V) { V = "40"; });
-    EXPECT_EQ(Klucze(), P.Klucze);
     if (P.Kod) {
       ASSERT_EQ(Pokazane.size(), 1u);
       EXPECT_EQ(Pokazane[0], P.Kod);
+      if (P.Kod == -1) {
+        EXPECT_NE(Teksty[0].find("division by zero"), std::string::npos) << Teksty[0];
+      }
     } else {
       EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
     }
@@ -368,9 +370,9 @@ TEST_F(ArchiwizacjaUruchomienie, SerwerOdrzucaZapisyBezZakazanychSlow) {
   EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'arch_kopia'"), 0);
   // The connection is left as it was: the next script's reads run.
   Pokazane.clear();
-  Uruchom("OPIS x\r\nSQLSTART\r\nselect pg_advisory_lock(6)\r\nSQLSTOP\r\n", &B);
-  EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty.back());
-  EXPECT_EQ(Klucze(), 6);
+  Uruchom("OPIS x\r\nSQLSTART\r\nselect x / 0 from arch_t\r\nSQLSTOP\r\n", &B);
+  ASSERT_EQ(Pokazane.size(), 1u);
+  EXPECT_NE(Teksty.back().find("division by zero"), std::string::npos) << Teksty.back();
 }
 
 // A batch cannot leave the read-only transaction: transaction commands are
@@ -437,21 +439,95 @@ TEST_F(ArchiwizacjaUruchomienie, PartiaNieWychodziZTransakcjiTylkoDoOdczytu) {
   // Such words inside literals, comments, quoted names and longer names,
   // and END closing a CASE, still run; so does a closing semicolon.
   const char* Dozwolone[] = {
-      "select pg_advisory_lock(1), 'commit; rollback' -- end; abort",
-      "select case when true then pg_advisory_lock(2) end as commit_time",
-      "select pg_advisory_lock(4) /* begin; commit */;",
-      "select \"commit\" from (select pg_advisory_lock(8) as \"commit\") x",
-      "select pg_advisory_lock(16)\r\nwhere 'a\\b' <> 'rollback'",
-      "show work_mem",
+      "select 1/0, 'commit; rollback' -- end; abort",
+      "select case when true then 1/0 end as commit_time",
+      "select 1/0 /* begin; commit */;",
+      "select \"commit\" from (select 1/0 as \"commit\") x",
+      "select 1/0\r\nwhere 'a\\b' <> 'rollback'",
   };
   for (const char* Partia : Dozwolone) {
     SCOPED_TRACE(Partia);
     Pokazane.clear();
     Teksty.clear();
     Uruchom(std::string("OPIS x\r\nSQLSTART\r\n") + Partia + "\r\nSQLSTOP\r\n", &B);
-    EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
+    ASSERT_EQ(Pokazane.size(), 1u);
+    EXPECT_NE(Teksty[0].find("division by zero"), std::string::npos) << Teksty[0];
   }
-  EXPECT_EQ(Klucze(), 31);
+  Pokazane.clear();
+  Uruchom("OPIS x\r\nSQLSTART\r\nshow work_mem\r\nSQLSTOP\r\n", &B);
+  EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty.back());
+}
+
+// A batch runs with a reader's rights alone: what needs more is refused even
+// to a session of a superuser (as this test's is), and the session's advisory
+// locks the batch took, the system's own keys among them, are given back, the
+// ones it held before kept. A batch that ran past the query time-out is cut,
+// and the session's writes are not.
+TEST_F(ArchiwizacjaUruchomienie, PartiaMaTylkoPrawaOdczytu) {
+  W.Sql->Exec("create extension if not exists dblink");
+  W.Sql->Exec("create table arch_t (x int)");
+  W.Sql->Exec("insert into arch_t values (1)");
+  hlvtest::OdbcConnection Inna(W.Db.ConnectString());
+  const std::string InnaPid = Inna.Scalar("select pg_backend_pid()");
+  // The advisory keys the connection of the batches holds, and whether
+  // another session can take the key it held before.
+  auto Klucze = [&](const std::string& Pid) {
+    return W.Scalar("select coalesce(string_agg(objid::text || ':' || mode, ' ' order by objid), '') from pg_locks "
+                    "where locktype = 'advisory' and pid = " + Pid);
+  };
+  struct {
+    const char* Nazwa;
+    std::string Partia;
+    const char* Blad;  // in the error shown, or null: none
+  } Przypadki[] = {
+      {"the import's lock", "select pg_advisory_lock(1215591474)", nullptr},
+      {"the structure change's, twice", "select pg_advisory_lock(1215591473), pg_advisory_lock(1215591473)", nullptr},
+      {"two keys, shared", "select pg_advisory_lock_shared(-5, 3000000), pg_advisory_lock(-1)", nullptr},
+      {"a lock, then an error", "select pg_advisory_lock(1215591474), 1/0", "division by zero"},
+      {"a lock held before, given back", "select pg_advisory_unlock(77)", nullptr},
+      // 42501: the rights are lacking.
+      {"a server file", "select lo_import('/etc/hostname')", "[42501]"},
+      {"a server file read", "select pg_read_file('/etc/hostname')", "[42501]"},
+      {"statistics reset", "select pg_stat_reset()", "[42501]"},
+      {"a write through a link", "select dblink_exec('dbname=" + W.Db.Name() + "', 'alter table arch_t add y int')",
+       "password is required"},
+      {"the role given up", "select set_config('role', 'none', false)", "security-definer"},
+      {"past the query time-out", "select pg_sleep(3)", "statement timeout"},
+      {"another session ended", "select pg_terminate_backend(" + InnaPid + ")", "[42501]"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    THLVBazaDanych B(21, "7.3.117.371");
+    B.PolaczBezSesji("Test");
+    B.GetBaza()->SetQueryTimeout(1);
+    B.ExecSQL("select pg_advisory_lock(77)");
+    std::string Pid;
+    {
+      TKMQuery Q(nullptr);
+      B.PowiazQuery(&Q);
+      Q.GetSQL()->SetText("select pg_backend_pid() as pid");
+      Q.Open();
+      Pid = Q.FieldByName("pid")->GetAsString();
+    }
+    Pokazane.clear();
+    Teksty.clear();
+    Uruchom("OPIS x\r\nSQLSTART\r\n" + P.Partia + "\r\nSQLSTOP\r\n", &B);
+    if (P.Blad) {
+      EXPECT_EQ(Pokazane.size(), 1u);
+      EXPECT_NE((Teksty.empty() ? std::string() : Teksty[0]).find(P.Blad), std::string::npos)
+          << (Teksty.empty() ? "" : Teksty[0]);
+    } else {
+      EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
+    }
+    EXPECT_EQ(Klucze(Pid), "77:ExclusiveLock");
+    EXPECT_EQ(W.Scalar("select count(*) from pg_stat_activity where pid = " + InnaPid), "1");
+    EXPECT_EQ(W.Scalar("select count(*) from information_schema.columns where table_name = 'arch_t'"), "1");
+    EXPECT_EQ(W.Scalar("select pg_stat_get_db_stat_reset_time(oid) is null from pg_database where datname = "
+                       "current_database()"),
+              "1");
+    // The session's writes keep its own time-out.
+    EXPECT_NO_THROW(B.ExecSQL("select pg_sleep(1.5)"));
+  }
 }
 
 TEST_F(ArchiwizacjaUruchomienie, BladBazyPrzechodziBezZmian) {
@@ -468,7 +544,6 @@ TEST_F(ArchiwizacjaUruchomienie, BladBazyPrzechodziBezZmian) {
 TEST_F(ArchiwizacjaUruchomienie, PolaczenieIRozlaczeniePrzezWywolujacego) {
   std::unique_ptr<THLVBazaDanych> B;
   std::vector<std::string> Zdarzenia;
-  int KluczePrzedRozlaczeniem = -1;
   auto NaPolacz = [&](THLVSkrypt* S) {
     Zdarzenia.push_back("polacz");
     B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
@@ -477,16 +552,22 @@ TEST_F(ArchiwizacjaUruchomienie, PolaczenieIRozlaczeniePrzezWywolujacego) {
   };
   auto NaRozlacz = [&](THLVSkrypt* S) {
     Zdarzenia.push_back("rozlacz");
-    KluczePrzedRozlaczeniem = Klucze();
     S->Baza = nullptr;
     B.reset();
   };
-  Uruchom(
-      "OPIS x\r\nPOŁĄCZ\r\nSQLSTART\r\nselect pg_advisory_lock(7) where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n"
-      "rozłącz\r\nSQLSTART\r\nselect pg_advisory_lock(1)\r\nSQLSTOP\r\n",
-      nullptr, NaRozlacz, NaPolacz);
+  // The batch runs on the connection made, named by it (it ends the run by
+  // dividing by zero to show so).
+  Uruchom("OPIS x\r\nPOŁĄCZ\r\nSQLSTART\r\nselect 1/1 where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n"
+          "SQLSTART\r\nselect 1/0 where '<BAZA>' = 'Test'\r\nSQLSTOP\r\n",
+          nullptr, NaRozlacz, NaPolacz);
+  EXPECT_EQ(Polacz(Zdarzenia), "[polacz]");
+  ASSERT_EQ(Pokazane.size(), 1u);
+  EXPECT_NE(Teksty[0].find("division by zero"), std::string::npos) << Teksty[0];
+  Zdarzenia.clear();
+  Pokazane.clear();
+  B.reset();
+  Uruchom("OPIS x\r\nPOŁĄCZ\r\nrozłącz\r\nSQLSTART\r\nselect 1\r\nSQLSTOP\r\n", nullptr, NaRozlacz, NaPolacz);
   EXPECT_EQ(Polacz(Zdarzenia), "[polacz][rozlacz]");
-  EXPECT_EQ(KluczePrzedRozlaczeniem, 7);
   ASSERT_EQ(Pokazane.size(), 1u);
   EXPECT_EQ(Pokazane[0], 1106);
 }

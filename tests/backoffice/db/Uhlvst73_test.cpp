@@ -53,7 +53,7 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
 
 const char* const WszystkieZmiany =
     "1150,1151,1152,1153,1160,1161,1162,1163,1164,1170,1171,1172,1173,1174,1175,1176,1177,1178,1179,1185,1186,1187,"
-    "1188,1189";
+    "1188,1189,1190";
 
 }  // namespace
 
@@ -62,10 +62,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 24);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
-            "24");
+            "25");
   EXPECT_EQ(Kolumna("Struktura_7_3", "ModId"), "smallint/nn/");
   EXPECT_EQ(Kolumna("Struktura_7_3", "Kiedy"), "datetime/null/");
   // A sample of what every change creates, with its types.
@@ -127,7 +127,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 24);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -215,6 +215,32 @@ TEST_F(ZmianyStruktury73NaSerwerze, IndexChangeRunsAgainWithoutFailing) {
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
   EXPECT_EQ(W.Count("select count(*) from pg_indexes where indexname = 'doktypdok'"), 1);
   EXPECT_EQ(W.Count("select count(*) from pg_indexes where indexname = 'dokdata'"), 1);
+}
+
+// Dok holds one index on (TypDok, Data, KolejnyWDniu) after the changes: on a
+// database the script made, on one of an earlier script whose own index the
+// changes found under another name, and on one that already held both.
+TEST_F(ZmianyStruktury73NaSerwerze, DokHoldsOneIndexOnKindAndDay) {
+  auto Indeksy = [&] {
+    return W.Scalar("select string_agg(c.relname, ' ' order by c.relname) from pg_index i join pg_class c on c.oid = "
+                    "i.indexrelid where i.indrelid = 'dok'::regclass and i.indkey::text = (select string_agg("
+                    "attnum::text, ' ' order by array_position(array['typdok', 'data', 'kolejnywdniu'], attname::text)) "
+                    "from pg_attribute where attrelid = 'dok'::regclass and attname in ('typdok', 'data', "
+                    "'kolejnywdniu'))");
+  };
+  Polacz();
+  EXPECT_EQ(Indeksy(), "doktypdok");
+  for (const bool Obydwa : {false, true}) {
+    SCOPED_TRACE(Obydwa ? "both held" : "the earlier script's alone");
+    B->Odlacz();
+    W.Sql->Exec("create index idx_DokTypData on Dok (TypDok, Data, KolejnyWDniu)");
+    if (!Obydwa) W.Sql->Exec("drop index DokTypDok; delete from Struktura_7_3 where ModId >= 1188");
+    else W.Sql->Exec("delete from Struktura_7_3 where ModId = 1190");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    EXPECT_EQ(Zapisane(), WszystkieZmiany);
+    EXPECT_EQ(Indeksy(), "doktypdok");
+  }
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, UnknownRecordedChangeIsReadAndIgnored) {
@@ -376,7 +402,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
   K->Wykonane.clear();
   Uruchom();
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176,
-                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189}));
+                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190}));
   // The guarded columns are not added twice; the unguarded update runs again.
   EXPECT_EQ(std::count(K->Wykonane.begin(), K->Wykonane.end(), "alter table Waluta add KursZak decimal(15,4) null"),
             0);
@@ -396,9 +422,9 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
     FAIL() << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
-                                           1178, 1179, 1185, 1186, 1187, 1188, 1189}));
+                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190}));
   EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
@@ -422,7 +448,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactio
 TEST_F(ZmianyStruktury73NaKatalogu, FactoryKnowsExactlyTheListedChanges) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
-  EXPECT_EQ(Lista.GetCount(), 24);
+  EXPECT_EQ(Lista.GetCount(), 25);
   for (int M = 1100; M <= 1250; ++M) {
     std::unique_ptr<THLVZmianaStruktury_7_3> Z(UtworzZmianeStruktury_7_3(&B, M));
     EXPECT_EQ(Z != nullptr, Lista.Contains(M)) << M;

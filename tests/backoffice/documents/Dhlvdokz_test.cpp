@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <barrier>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "platform/rtl/DateTime.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -319,6 +322,67 @@ TEST_F(ZapisDokumentu, AShopOrderIsStoredWithItsNumberLinesAndLotDataAndMovesNoS
   const int Id2 = D2->Zapisz();
   EXPECT_EQ(W.Scalar("select concat_ws('|', KolejnyWDniu, NrDok) from Dok where DokId = " + std::to_string(Id2)),
             "2|ZAM/ODB/26/2");
+}
+
+// The query time-out costs an order save at most the one setting before its
+// transaction and none inside it, with lots or without (the server's log of
+// the session, saves back to back as the import runs them).
+TEST_F(ZapisDokumentu, AnOrderSaveSetsTheQueryTimeoutOnlyBeforeItsTransaction) {
+  B->GetBaza()->SetQueryTimeout(60);
+  const std::string Log = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "/server.log";
+  std::string Sesja;
+  {
+    TKMQuery Q(nullptr);
+    B->PowiazQuery(&Q);
+    Q.GetSQL()->SetText("select pg_backend_pid() as pid");
+    Q.Open();
+    Sesja = "[" + Q.FieldByName("pid")->GetAsString() + "]";
+  }
+  for (const bool Partie : {false, true}) {
+    SCOPED_TRACE(Partie ? "with lots" : "without lots");
+    B->ExecSQL("set log_statement = 'all'");
+    const auto Od = std::filesystem::file_size(Log);
+    constexpr int Zapisy = 3;
+    for (int n = 0; n < Zapisy; ++n) {
+      auto D = Dokument(49, {{1, 2}, {3, 1.5L}});
+      D->SetWyroznikNumeru("WWW");
+      for (int i = 0; Partie && i < 2; ++i) {
+        D->GetPozycje()->PrzejdzDoPozycji(i);
+        D->GetPozycje()->GetDodatkoweDane()->TypPartii = 3;
+        D->GetPozycje()->GetDodatkoweDane()->Cecha1 = "uwaga";
+      }
+      D->Zapisz();
+    }
+    B->ExecSQL("set log_statement = 'none'");
+    std::ifstream In(Log);
+    In.seekg(static_cast<std::streamoff>(Od));
+    int Transakcje = 0, Ustawienia = 0, WTransakcji = 0;
+    bool W = false;
+    std::string Przebieg;
+    for (std::string L; std::getline(In, L);) {
+      // A statement, sent whole or through the extended protocol.
+      size_t P = L.find("LOG:  statement: ");
+      if (P == std::string::npos) P = L.find("LOG:  execute ");
+      if (L.find(Sesja) == std::string::npos || P == std::string::npos) continue;
+      const std::string T = L.substr(L.find(": ", P + 6) + 2);
+      Przebieg += T + "\n";
+      // The driver's own transaction around a cursor it reads a query
+      // through is not a save's.
+      if (T.rfind("BEGIN", 0) == 0 && T.rfind("BEGIN;declare", 0) != 0) {
+        W = true;
+        ++Transakcje;
+      }
+      if (T.find("statement_timeout") != std::string::npos) {
+        ++Ustawienia;
+        if (W) ++WTransakcji;
+      }
+      const std::string Koniec = T.size() >= 8 ? T.substr(T.size() - 8) : T;
+      if (Koniec == "ROLLBACK" || Koniec.find("COMMIT") != std::string::npos) W = false;
+    }
+    EXPECT_EQ(Transakcje, Zapisy) << Przebieg;
+    EXPECT_EQ(WTransakcji, 0) << Przebieg;
+    EXPECT_LE(Ustawienia, Transakcje) << Przebieg;
+  }
 }
 
 // A full recomputation of a stored document rebuilds its breakdown from the

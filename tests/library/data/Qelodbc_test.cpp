@@ -551,11 +551,13 @@ TEST_F(TQueryFixture, FieldsReadNullAndValueOfEveryType) {
   }
 }
 
-// The query time-out holds for every statement, yet the session gets it only
+// The query time-out holds for every read, yet the session gets it only
 // when it changes rather than before and after each statement (counted in
-// the server's log of this session), and a rollback that took a change along
-// makes the link set it again.
+// the server's log of this session). A transaction costs at most the one
+// setting before it: inside it reads and writes take turns without one, and
+// its end, a rollback included, leaves the session as the link knows it.
 TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
+  Link->ExecSQL("create table t(id int)");
   const std::string Pid = LogThisSession();
   auto Sent = [&] { return LoggedLines(Pid, "set statement_timeout"); };
   auto Setting = [&] {
@@ -573,16 +575,84 @@ TEST_F(TQueryFixture, QueryTimeoutIsSetInTheSessionOnlyWhenItChanges) {
   }
   for (int I = 0; I < 5; ++I) EXPECT_EQ(Setting(), "1s");
   EXPECT_EQ(Sent(), 1);
+  for (const bool Zatwierdz : {true, false}) {
+    Link->StartTransaction();
+    for (int I = 0; I < 3; ++I) {
+      EXPECT_EQ(Setting(), "0") << "a read inside a write transaction";
+      Link->ExecSQL("insert into t values (1)");
+    }
+    Query->Close();
+    if (Zatwierdz) Link->Commit(); else Link->Rollback();
+    EXPECT_EQ(Sent(), Zatwierdz ? 2 : 4) << Zatwierdz;
+    EXPECT_EQ(Setting(), "1s");
+    EXPECT_EQ(Sent(), Zatwierdz ? 3 : 5) << Zatwierdz;
+  }
   Link->SetQueryTimeout(0);
   EXPECT_EQ(Setting(), "0");
-  EXPECT_EQ(Sent(), 2);
+  EXPECT_EQ(Sent(), 6);
+}
+
+// A time-out the data source's own settings give the session is what writes
+// run with, and reads too while the link has no query time-out of its own:
+// neither a write nor a transaction's end brings the server's default back.
+TEST(OdbcLinkTimeout, SessionKeepsTheTimeoutItHeldAtConnect) {
+  PgDatabase Db;
+  const std::string Own = ";ConnSettings={SET client_encoding TO 'WIN1250'; SET standard_conforming_strings TO off; "
+                          "SET statement_timeout = 2500}";
+  struct {
+    const char* Settings;
+    int QueryTimeout;
+    const char* Read;   // outside a transaction
+    const char* Write;  // what a write transaction runs with
+  } Cases[] = {{"own", 1, "1s", "2500ms"}, {"own", 0, "2500ms", "2500ms"}, {"", 1, "1s", "0"}, {"", 0, "0", "0"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Settings) + " " + std::to_string(C.QueryTimeout));
+    auto Link = hlvtest::ConnectLink(Db, *C.Settings ? Own : std::string());
+    Link->SetQueryTimeout(C.QueryTimeout);
+    TKMQuery Q(nullptr);
+    Q.SetLink(Link.get());
+    auto Setting = [&] {
+      Q.Close();
+      TStringList L;
+      L.Add("select current_setting('statement_timeout') as t");
+      Q.SetSQL(&L);
+      Q.Open();
+      return Q.FieldByName("t")->GetAsString();
+    };
+    for (int Round = 0; Round < 2; ++Round) {
+      EXPECT_EQ(Setting(), C.Read);
+      Link->ExecSQL("select 1");  // a write for the link
+      EXPECT_EQ(Setting(), C.Read);
+      for (const bool Zatwierdz : {true, false}) {
+        Link->StartTransaction();
+        EXPECT_EQ(Setting(), C.Write);
+        Q.Close();
+        if (Zatwierdz) Link->Commit(); else Link->Rollback();
+      }
+    }
+  }
+}
+
+// A transaction started as a read keeps the query time-out for all it
+// runs, a direct statement included, and the session is itself again after it.
+TEST_F(TQueryFixture, ReadTransactionKeepsTheQueryTimeout) {
+  Link->SetQueryTimeout(1);
+  {
+    TMOdbcReadTransactions Odczyt(Link.get());
+    Link->StartTransaction();
+    try {
+      Link->ExecSQL("select pg_sleep(3)");
+      ADD_FAILURE() << "a statement of a read transaction ran past the query time-out";
+    } catch (const EMOdbcError& E) {
+      auto* Drv = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
+      ASSERT_NE(Drv, nullptr);
+      EXPECT_EQ(Drv->SQLState, "57014");
+    }
+    Link->Rollback();
+  }
   Link->StartTransaction();
-  Link->SetQueryTimeout(7);
-  EXPECT_EQ(Setting(), "7s");
-  Query->Close();
-  Link->Rollback();
-  EXPECT_EQ(Setting(), "7s");
-  EXPECT_EQ(Sent(), 4);
+  EXPECT_NO_THROW(Link->ExecSQL("select pg_sleep(1.5)"));
+  Link->Commit();
 }
 
 // The query time-out cuts reads only. A direct statement, a bulk array and
