@@ -330,7 +330,9 @@ void SklIntEksporter::GenerujKontrahentow() {
   ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu kontrahentów", "UWAGA: Błąd podczas eksportu kontrahentów", [&] {
     SkIntHLVKonfig& K = *Konfiguracja;
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, ModulWykazow);
-    K.DataCzasZmianyKontrDoZapisu = Now();
+    // The change times are the server's, and a save still open now stamps
+    // its rows earlier than now: the next cycle reads from there.
+    K.DataCzasZmianyKontrDoZapisu = ModulWykazow->BazaDanych->PobierzGraniceZmian();
     L->ZmienioneOd = K.DataCzasOstatniejZmianyKontr;
     if (K.WymusEksportKontrahentow || BrakStanu) {
       L->ZmienioneOd = 0;
@@ -371,6 +373,9 @@ void SklIntEksporter::GenerujTowary() {
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
 
+    // Taken before the buffer reads, as for the contractors: a save that
+    // commits while the buffer reads is then within the next cycle's window.
+    K.DataCzasZmianyTowDoZapisu = ModulWykazow->BazaDanych->PobierzGraniceZmian();
     if (K.BuforTowarowWczytany) {
       ModulWykazow->OdswiezBuforTowarow(false);
     } else {
@@ -379,7 +384,6 @@ void SklIntEksporter::GenerujTowary() {
     }
 
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, ModulWykazow);
-    K.DataCzasZmianyTowDoZapisu = Now();
     L->FZmienioneOd = TDateTime(0.0);
     L->FZbiorKolumn.reset();
     L->FZbiorKolumn.set(15);  // the change time

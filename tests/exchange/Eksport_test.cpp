@@ -681,6 +681,97 @@ TEST_F(Cykl, AProductDeletedOutrightIsSentAsDeletedOnceAndTheOthersGoOn) {
   }
 }
 
+// Saves of other workstations begun before a cycle and committed after it
+// stamp their rows with their start, earlier than the cycle: the next cycle
+// still sends them, and the one after it no more.
+TEST_F(Cykl, ASaveOpenAcrossACycleReachesTheShopAtTheNextOne) {
+  const struct {
+    const char *Co, *Zapis, *Lista, *Pole, *Id, *Tekst;
+  } przypadki[] = {
+      {"product", "update Towar set CenaDet = 5.55, Nazwa = 'Mydlo szare', Zmiana = getdate() where TowId = 105",
+       "towary", "towar_id", "105", "<nazwa>Mydlo szare</nazwa>"},
+      {"contractor", "update Kontrahent set Nazwa = 'Producent nowy', Zmiana = getdate() where KontrId = 203",
+       "kontrahenci", "kontrahent_id", "203", "<nazwa>Producent nowy</nazwa>"},
+      {"promotion", "update HarmWpis set Nazwa = 'Jesien', Zmiana = getdate() where HarmId = 301", "towary",
+       "towar_id", "101", "<opis_promocji>Jesien</opis_promocji>"},
+  };
+  std::vector<std::unique_ptr<hlvtest::OpenTransaction>> zapisy;
+  for (const auto& p : przypadki)
+    zapisy.push_back(std::make_unique<hlvtest::OpenTransaction>(S.W.Db.ConnectString(), p.Zapis));
+  // The cycle starts in a later second than the saves, as a long save does.
+  for (const auto& z : zapisy) z->WaitForALaterSecond(*S.W.Sql);
+  ASSERT_TRUE(Uruchom());
+  for (const auto& z : zapisy) z->Commit();
+
+  ASSERT_TRUE(Uruchom());
+  const TQXmlNode d = Ostatni();
+  const std::string plik = Czytaj(K.KatExportu + "/" + Eksporty().back());
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Co);
+    const Teksty idy = Idy(d, p.Lista, p.Pole);
+    EXPECT_NE(std::find(idy.begin(), idy.end(), p.Id), idy.end());
+    EXPECT_NE(plik.find(p.Tekst), std::string::npos);
+  }
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "105"}));
+  EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), Teksty{"203"});
+  EXPECT_FALSE(Uruchom());
+}
+
+// The program's clock runs the given minutes off the machine's while it lives.
+class PrzesunietyZegar {
+public:
+  explicit PrzesunietyZegar(int minuty) {
+    const double od = static_cast<double>(Now()) + minuty / (24.0 * 60);
+    const auto start = std::chrono::steady_clock::now();
+    SetNowFunction([od, start] {
+      return TDateTime(od + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                SecsPerDay);
+    });
+  }
+  ~PrzesunietyZegar() { SetNowFunction({}); }
+  PrzesunietyZegar(const PrzesunietyZegar&) = delete;
+  PrzesunietyZegar& operator=(const PrzesunietyZegar&) = delete;
+};
+
+// The change times are the server's: a machine clock minutes off it moves
+// no window, and a change made right after a cycle goes with the next one.
+TEST_F(Cykl, AMachineClockMinutesOffTheServersLosesNothing) {
+  ASSERT_TRUE(Uruchom());
+  int zmiana = 0;
+  auto Zmien = [&] {
+    const std::string n = std::to_string(++zmiana);
+    S.W.Sql->Exec("update Towar set Nazwa = 'Mydlo " + n + "', Zmiana = getdate() where TowId = 105;"
+                  "update Kontrahent set Nazwa = 'Producent " + n + "', Zmiana = getdate() where KontrId = 203;"
+                  "update HarmWpis set Nazwa = 'Promocja " + n + "', Zmiana = getdate() where HarmId = 301");
+    return n;
+  };
+  for (int minuty : {10, -10}) {
+    SCOPED_TRACE(minuty);
+    PrzesunietyZegar zegar(minuty);
+    for (int cykl = 0; cykl < 2; ++cykl) {
+      SCOPED_TRACE(cykl);
+      const std::string n = Zmien();
+      const Teksty przed = Eksporty();
+      ASSERT_TRUE(Uruchom());
+      Teksty nowe;
+      for (const std::string& p : Eksporty())
+        if (std::find(przed.begin(), przed.end(), p) == przed.end()) nowe.push_back(p);
+      ASSERT_EQ(nowe.size(), 1u);
+      const TQXmlNode d = Drzewo(K.KatExportu + "/" + nowe[0]);
+      const std::string plik = Czytaj(K.KatExportu + "/" + nowe[0]);
+      EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "105"}));
+      EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), Teksty{"203"});
+      for (const std::string& t : {"<nazwa>Mydlo " + n + "</nazwa>", "<nazwa>Producent " + n + "</nazwa>",
+                                   "<opis_promocji>Promocja " + n + "</opis_promocji>"})
+        EXPECT_NE(plik.find(t), std::string::npos) << t;
+      // The stored bounds are the server's time of the cycle.
+      const double serwer = S.B->PobierzCzasSerwera();
+      EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyTow), serwer, 5.0 / SecsPerDay);
+      EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyKontr), serwer, 5.0 / SecsPerDay);
+    }
+  }
+}
+
 TEST_F(Cykl, AFailingGeneratorLeavesNothingBehindAndPassesTheErrorOn) {
   S.W.Sql->Exec("alter table Waluta rename column Kurs to KursSredni");
   EXPECT_ANY_THROW(Uruchom());
