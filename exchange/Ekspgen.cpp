@@ -410,12 +410,22 @@ void SklIntEksporter::GenerujTowary() {
 
     // Current products never sent go whatever their change time.
     L->Odswiez();
+    TQelSetOfIntegers WyslaneWBuforze(100);
     L->DlaKazdegoId([&](int Id) {
       // A row found gone is no current product, though the buffer holds it.
       if (TowaryUsunieteZBazy.Contains(Id)) return;
       Aktualne.Add(Id);
-      if (!TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
+      if (!TowaryWyslane.Contains(Id))
+        DoWyslania.Add(Id);
+      else
+        WyslaneWBuforze.Add(Id);
     });
+    // The buffer's refresh reads changed rows only and never learns of a row
+    // deleted outright: the sent products it holds are looked up at once.
+    TQelSetOfIntegers Usuniete(100);
+    ZnajdzUsunieteZBazy(WyslaneWBuforze, Usuniete);
+    Aktualne.RemoveSet(Usuniete);
+    TowaryUsunieteZBazy.AddSet(Usuniete);
     for (int i = 0; i < TowaryWyslane.GetCount(); ++i)
       if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));
 
@@ -434,6 +444,8 @@ void SklIntEksporter::GenerujTowary() {
     } else {
       L->Odswiez();
       L->DlaKazdegoId([&](int Id) {
+        // Found gone just now: it goes as deleted, and only so.
+        if (Usuniete.Contains(Id)) return;
         // Changed since, so read anew: a row that is back counts again.
         TowaryUsunieteZBazy.Remove(Id);
         DoWyslania.Add(Id);
@@ -506,6 +518,20 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
                                 WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
                                 PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
   }
+  Z.Zamknij();
+}
+
+void SklIntEksporter::ZnajdzUsunieteZBazy(TQelSetOfIntegers& towary, TQelSetOfIntegers& usuniete) {
+  usuniete.Clear();
+  if (towary.GetIsEmpty()) return;
+  const bool ListaWSQL = towary.GetCount() < MaksIdWZapytaniu;
+  std::string Sql = "select TowId from Towar";
+  if (ListaWSQL) Sql += " where TowId in (" + ListaIdWSQL(towary) + " )";
+  usuniete.CopySet(towary);
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  TMField* PTowId = Z.Pole("TowId");
+  for (; !Z.Koniec(); Z.Dalej()) usuniete.Remove(PTowId->GetAsInteger());
   Z.Zamknij();
 }
 

@@ -681,6 +681,47 @@ TEST_F(Cykl, AProductDeletedOutrightIsSentAsDeletedOnceAndTheOthersGoOn) {
   }
 }
 
+// A product deleted outright while the program runs stays in the product
+// buffer, whose refresh reads changed rows only: the next cycle still finds
+// it gone and sends its deletion, once, whether the sent products are few
+// enough for an id list or are looked up in the whole table.
+TEST_F(Cykl, AProductDeletedOutrightGoesAsDeletedAtTheNextCycleOnce) {
+  const struct {
+    const char *Co, *Przed, *Usun;
+    Teksty Idy, Wyslane;
+    bool ListaId;  // the sent products' ids in the statement
+  } przypadki[] = {
+      {"few sent", "", "delete from Istw where TowId = 102; delete from Towar where TowId = 102", {"-102"},
+       {"101", "103", "105"}, true},
+      {"255 sent and more",
+       "insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+       "overriding system value select g, 'T' || g, 'K' || g, 42, 21, 31, 1, getdate(), 500 "
+       "from generate_series(1001, 1300) g",
+       "delete from Towar where TowId in (105, 1100)", {"-105", "-1100"}, {"101", "103", "1001", "1300"}, false},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Co);
+    if (*p.Przed) {
+      S.W.Sql->Exec(p.Przed);
+      ASSERT_TRUE(Uruchom());
+    }
+    S.W.Sql->Exec(p.Usun);
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), p.Idy);
+    // One read for all the sent products, an id list only below 255 of them.
+    std::vector<std::string> odczyty;
+    std::copy_if(S.Otwarte.begin(), S.Otwarte.end(), std::back_inserter(odczyty),
+                 [](const std::string& s) { return s.starts_with("select TowId from Towar"); });
+    ASSERT_EQ(odczyty.size(), 1u);
+    EXPECT_EQ(odczyty[0].find(" where TowId in (") != std::string::npos, p.ListaId);
+    for (const std::string& id : p.Idy) EXPECT_FALSE(E->TowaryWyslane.Contains(-std::stoi(id))) << id;
+    for (const std::string& id : p.Wyslane) EXPECT_TRUE(E->TowaryWyslane.Contains(std::stoi(id))) << id;
+    EXPECT_FALSE(Uruchom());
+  }
+  EXPECT_EQ(E->TowaryWyslane.GetCount(), 301);
+}
+
 // Saves of other workstations begun before a cycle and committed after it
 // stamp their rows with their start, earlier than the cycle: the next cycle
 // still sends them, and the one after it no more.
