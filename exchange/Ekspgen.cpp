@@ -108,7 +108,9 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 void SklIntEksporter::GenerujDaneSklepu() {
   ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu danych sklepu", "UWAGA: Błąd podczas eksportu danych sklepu", [&] {
-    if (CzyZmienionoParametry(ModulWykazow->BazaDanych, Konfiguracja->CzasWczytaniaParametrow)) {
+    // The change stamp is the server's, so the server's time of the last
+    // load is what it is compared with.
+    if (CzyZmienionoParametry(ModulWykazow->BazaDanych, ModulWykazow->CzasSerweraWczytaniaParametrow)) {
       Konfiguracja->CzasWczytaniaParametrow = Now();
       ModulWykazow->WczytajParametry();
     }

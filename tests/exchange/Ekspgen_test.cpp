@@ -237,6 +237,26 @@ TEST_F(GeneratoryNaBazie, ShopDataAreSentWhenAnyFieldChangedAndReadAgainWhenTheP
   EXPECT_EQ(F->Sklep[0].ulica, "Lipowa 1");
 }
 
+// A parameter change is marked with the server's time, so it is the
+// server's time of the last load that it is compared with, whatever the
+// machine's clock says.
+TEST_F(GeneratoryNaBazie, ShopDataFollowAParameterChangeWithTheMachinesClockOff) {
+  for (int Minuty : {10, -10}) {
+    SCOPED_TRACE(Minuty);
+    hlvtest::PrzesunietyZegar Zegar(Minuty);
+    NowyCykl();
+    E->GenerujDaneSklepu();
+    KopiujDaneSklepu(E->AktualneDaneSklepu, E->PoprzednieDaneSklepu);
+    const std::string Nazwa = "Lipa " + std::to_string(Minuty);
+    S.W.Sql->Exec("update Konfig set ParWartosc = '" + Nazwa + "' where ParGrupa = 'Firma' and ParNazwa = 'Nazwa2'");
+    ZarejestrujZmianeParametrow(S.B);
+    NowyCykl();
+    E->GenerujDaneSklepu();
+    ASSERT_EQ(F->Sklep.size(), 1u);
+    EXPECT_EQ(F->Sklep[0].nazwa1, "Sklep " + Nazwa);
+  }
+}
+
 // The warnings of the generators, each with the error's message or alone,
 // and the error reaches the cycle.
 TEST_F(GeneratoryNaBazie, FailingGeneratorLogsItsWarningAndPassesTheErrorOn) {

@@ -24,6 +24,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/exchange/EksporterTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -758,22 +759,6 @@ TEST_F(Cykl, ASaveOpenAcrossACycleReachesTheShopAtTheNextOne) {
   EXPECT_FALSE(Uruchom());
 }
 
-// The program's clock runs the given minutes off the machine's while it lives.
-class PrzesunietyZegar {
-public:
-  explicit PrzesunietyZegar(int minuty) {
-    const double od = static_cast<double>(Now()) + minuty / (24.0 * 60);
-    const auto start = std::chrono::steady_clock::now();
-    SetNowFunction([od, start] {
-      return TDateTime(od + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                                SecsPerDay);
-    });
-  }
-  ~PrzesunietyZegar() { SetNowFunction({}); }
-  PrzesunietyZegar(const PrzesunietyZegar&) = delete;
-  PrzesunietyZegar& operator=(const PrzesunietyZegar&) = delete;
-};
-
 // The change times are the server's: a machine clock minutes off it moves
 // no window, and a change made right after a cycle goes with the next one.
 TEST_F(Cykl, AMachineClockMinutesOffTheServersLosesNothing) {
@@ -788,7 +773,7 @@ TEST_F(Cykl, AMachineClockMinutesOffTheServersLosesNothing) {
   };
   for (int minuty : {10, -10}) {
     SCOPED_TRACE(minuty);
-    PrzesunietyZegar zegar(minuty);
+    hlvtest::PrzesunietyZegar zegar(minuty);
     for (int cykl = 0; cykl < 2; ++cykl) {
       SCOPED_TRACE(cykl);
       const std::string n = Zmien();
