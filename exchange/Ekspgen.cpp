@@ -108,7 +108,9 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 void SklIntEksporter::GenerujDaneSklepu() {
   ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu danych sklepu", "UWAGA: Błąd podczas eksportu danych sklepu", [&] {
-    if (CzyZmienionoParametry(ModulWykazow->BazaDanych, Konfiguracja->CzasWczytaniaParametrow)) {
+    // The change stamp is the server's, so the server's time of the last
+    // load is what it is compared with.
+    if (CzyZmienionoParametry(ModulWykazow->BazaDanych, ModulWykazow->CzasSerweraWczytaniaParametrow)) {
       Konfiguracja->CzasWczytaniaParametrow = Now();
       ModulWykazow->WczytajParametry();
     }
@@ -330,7 +332,9 @@ void SklIntEksporter::GenerujKontrahentow() {
   ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu kontrahentów", "UWAGA: Błąd podczas eksportu kontrahentów", [&] {
     SkIntHLVKonfig& K = *Konfiguracja;
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, ModulWykazow);
-    K.DataCzasZmianyKontrDoZapisu = Now();
+    // The change times are the server's, and a save still open now stamps
+    // its rows earlier than now: the next cycle reads from there.
+    K.DataCzasZmianyKontrDoZapisu = ModulWykazow->BazaDanych->PobierzGraniceZmian();
     L->ZmienioneOd = K.DataCzasOstatniejZmianyKontr;
     if (K.WymusEksportKontrahentow || BrakStanu) {
       L->ZmienioneOd = 0;
@@ -371,6 +375,9 @@ void SklIntEksporter::GenerujTowary() {
     TowaryWyslaneDodane.Clear();
     TowaryWyslaneUsuniete.Clear();
 
+    // Taken before the buffer reads, as for the contractors: a save that
+    // commits while the buffer reads is then within the next cycle's window.
+    K.DataCzasZmianyTowDoZapisu = ModulWykazow->BazaDanych->PobierzGraniceZmian();
     if (K.BuforTowarowWczytany) {
       ModulWykazow->OdswiezBuforTowarow(false);
     } else {
@@ -379,7 +386,6 @@ void SklIntEksporter::GenerujTowary() {
     }
 
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaTowarow>(false, ModulWykazow);
-    K.DataCzasZmianyTowDoZapisu = Now();
     L->FZmienioneOd = TDateTime(0.0);
     L->FZbiorKolumn.reset();
     L->FZbiorKolumn.set(15);  // the change time
@@ -406,12 +412,22 @@ void SklIntEksporter::GenerujTowary() {
 
     // Current products never sent go whatever their change time.
     L->Odswiez();
+    TQelSetOfIntegers WyslaneWBuforze(100);
     L->DlaKazdegoId([&](int Id) {
       // A row found gone is no current product, though the buffer holds it.
       if (TowaryUsunieteZBazy.Contains(Id)) return;
       Aktualne.Add(Id);
-      if (!TowaryWyslane.Contains(Id)) DoWyslania.Add(Id);
+      if (!TowaryWyslane.Contains(Id))
+        DoWyslania.Add(Id);
+      else
+        WyslaneWBuforze.Add(Id);
     });
+    // The buffer's refresh reads changed rows only and never learns of a row
+    // deleted outright: the sent products it holds are looked up at once.
+    TQelSetOfIntegers Usuniete(100);
+    ZnajdzUsunieteZBazy(WyslaneWBuforze, Usuniete);
+    Aktualne.RemoveSet(Usuniete);
+    TowaryUsunieteZBazy.AddSet(Usuniete);
     for (int i = 0; i < TowaryWyslane.GetCount(); ++i)
       if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));
 
@@ -430,6 +446,8 @@ void SklIntEksporter::GenerujTowary() {
     } else {
       L->Odswiez();
       L->DlaKazdegoId([&](int Id) {
+        // Found gone just now: it goes as deleted, and only so.
+        if (Usuniete.Contains(Id)) return;
         // Changed since, so read anew: a row that is back counts again.
         TowaryUsunieteZBazy.Remove(Id);
         DoWyslania.Add(Id);
@@ -502,6 +520,20 @@ void SklIntEksporter::WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfInte
                                 WaznyOd, AsDateTimeOr(PWaznyDo, 0), PCenaDet->GetAsFloat(), PCenaHurt->GetAsFloat(),
                                 PCenaNoc->GetAsFloat(), PCenaDod->GetAsFloat(), Zmiana));
   }
+  Z.Zamknij();
+}
+
+void SklIntEksporter::ZnajdzUsunieteZBazy(TQelSetOfIntegers& towary, TQelSetOfIntegers& usuniete) {
+  usuniete.Clear();
+  if (towary.GetIsEmpty()) return;
+  const bool ListaWSQL = towary.GetCount() < MaksIdWZapytaniu;
+  std::string Sql = "select TowId from Towar";
+  if (ListaWSQL) Sql += " where TowId in (" + ListaIdWSQL(towary) + " )";
+  usuniete.CopySet(towary);
+  TZapytanieSlownika Z(ModulWykazow->BazaDanych, true);
+  Z.Otworz(Sql);
+  TMField* PTowId = Z.Pole("TowId");
+  for (; !Z.Koniec(); Z.Dalej()) usuniete.Remove(PTowId->GetAsInteger());
   Z.Zamknij();
 }
 

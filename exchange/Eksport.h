@@ -66,6 +66,9 @@ public:
   void GenerujTowary();
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
+  // The products of towary whose rows are no longer in the table, in one
+  // read (the id list under the same limit as the stock's).
+  void ZnajdzUsunieteZBazy(TQelSetOfIntegers& towary, TQelSetOfIntegers& usuniete);
 
   // ----------------------------------------------------------- delivery
   int ZnajdzPlikiDoWyslania(TStringList& pliki, bool odrzucone, const std::string& rozszerzenie);

@@ -648,6 +648,35 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
   return Wynik;
 }
 
+std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
+  if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
+  // Change times are the local time of the writing transaction's start, so
+  // the starts compare as local times too.
+  return "select least(localtimestamp(3),\r\n"
+         " (select cast(min(xact_start) as timestamp(3)) from pg_stat_activity\r\n"
+         "   where datname = current_database() and pid <> pg_backend_pid()),\r\n"
+         " (select localtimestamp(3) - interval '10 minutes' from pg_stat_activity\r\n"
+         "   where datname = current_database() and pid <> pg_backend_pid()\r\n"
+         "   and (state is null or state = 'disabled') limit 1)) as Granica";
+}
+
+TDateTime THLVBazaDanych::PobierzGraniceZmian() {
+  // A query of its own: the product buffer asks this from its loading thread.
+  TKMQuery Q(nullptr);
+  PowiazQuery(&Q);
+  Q.SetForwardOnly(true);
+  TStringList L;
+  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych));
+  Q.SetSQL(&L);
+  Q.Open();
+  Q.First();
+  const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime();
+  Q.Close();
+  // A millisecond earlier, so a strict comparison keeps the rows stamped at
+  // the bound itself.
+  return Granica - 1.0 / MSecsPerDay;
+}
+
 void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
   if (BlokadaLogu > 0 || Trim(Log->GetPath()).empty()) return;
   try {

@@ -123,6 +123,13 @@ class THLVBazaDanych : public TObject {
   int PobierzAutoId();
   int GenerujPMIdWTransakcji(bool& Flaga, int TowId);
   TDateTime PobierzCzasSerwera();
+  // Where the next read of rows changed since now must start: the server's
+  // time, or the start of the oldest transaction still open in the database
+  // when earlier, since its rows carry that start as their change time yet
+  // show only once it commits. Where open transactions cannot be seen (other
+  // engines, sessions hidden from this user) a margin stands in for them.
+  TDateTime PobierzGraniceZmian();
+  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
   void LogujKomunikat(const std::string& Tekst);
   void ZablokujLog() { ++BlokadaLogu; }
   void OdblokujLog() { --BlokadaLogu; }

@@ -237,6 +237,26 @@ TEST_F(GeneratoryNaBazie, ShopDataAreSentWhenAnyFieldChangedAndReadAgainWhenTheP
   EXPECT_EQ(F->Sklep[0].ulica, "Lipowa 1");
 }
 
+// A parameter change is marked with the server's time, so it is the
+// server's time of the last load that it is compared with, whatever the
+// machine's clock says.
+TEST_F(GeneratoryNaBazie, ShopDataFollowAParameterChangeWithTheMachinesClockOff) {
+  for (int Minuty : {10, -10}) {
+    SCOPED_TRACE(Minuty);
+    hlvtest::PrzesunietyZegar Zegar(Minuty);
+    NowyCykl();
+    E->GenerujDaneSklepu();
+    KopiujDaneSklepu(E->AktualneDaneSklepu, E->PoprzednieDaneSklepu);
+    const std::string Nazwa = "Lipa " + std::to_string(Minuty);
+    S.W.Sql->Exec("update Konfig set ParWartosc = '" + Nazwa + "' where ParGrupa = 'Firma' and ParNazwa = 'Nazwa2'");
+    ZarejestrujZmianeParametrow(S.B);
+    NowyCykl();
+    E->GenerujDaneSklepu();
+    ASSERT_EQ(F->Sklep.size(), 1u);
+    EXPECT_EQ(F->Sklep[0].nazwa1, "Sklep " + Nazwa);
+  }
+}
+
 // The warnings of the generators, each with the error's message or alone,
 // and the error reaches the cycle.
 TEST_F(GeneratoryNaBazie, FailingGeneratorLogsItsWarningAndPassesTheErrorOn) {
@@ -406,14 +426,15 @@ TEST_F(GeneratoryNaBazie, ContractorsByKindActivityAndChangeTime) {
     K.WysylacDostawcy = P.Dostawcy;
     K.WysylacSklepy = P.Sklepy;
     K.WysylacPozostali = P.Pozostali;
-    const TDateTime Przed = Now();
+    const TDateTime Przed = S.B->PobierzCzasSerwera();
     E->GenerujKontrahentow();
     EXPECT_EQ(F->Kontrahenci.size(), P.Wynik.size());
     Idy Wynik = F->Kontrahenci;
     std::sort(Wynik.begin(), Wynik.end());
     EXPECT_EQ(Wynik, P.Wynik);
     EXPECT_FALSE(K.WymusEksportKontrahentow);
-    EXPECT_GE(K.DataCzasZmianyKontrDoZapisu, Przed);
+    // The server's time at the start of the run, the bound's millisecond off.
+    EXPECT_GE(static_cast<double>(K.DataCzasZmianyKontrDoZapisu) + 2.0 / MSecsPerDay, static_cast<double>(Przed));
     EXPECT_EQ(K.DataCzasOstatniejZmianyKontr, P.Od);  // stored only by the cycle
     EXPECT_EQ(Log, (Teksty{"Rozpocz\xEAto generowanie danych: " + std::to_string(P.Wynik.size()) + " kontrahent\xF3w.",
                            "Zako\xF1"
@@ -447,7 +468,7 @@ struct Towary : GeneratoryNaBazie {
 
 TEST_F(Towary, WithoutStateEveryActiveProductOfTheFilterIsSentAndTheSentSetWaitsForTheFile) {
   E->BrakStanu = true;
-  const TDateTime Przed = Now();
+  const TDateTime Przed = S.B->PobierzCzasSerwera();
   E->GenerujTowary();
   EXPECT_EQ(F->DoWyslania, (Idy{101, 102, 103, 105}));
   EXPECT_TRUE(F->DoUsuniecia.empty());
@@ -457,7 +478,7 @@ TEST_F(Towary, WithoutStateEveryActiveProductOfTheFilterIsSentAndTheSentSetWaits
                          "Zako\xF1"
                          "czono generowanie danych towar\xF3w."}));
   EXPECT_TRUE(K.BuforTowarowWczytany);
-  EXPECT_GE(K.DataCzasZmianyTowDoZapisu, Przed);
+  EXPECT_GE(static_cast<double>(K.DataCzasZmianyTowDoZapisu) + 2.0 / MSecsPerDay, static_cast<double>(Przed));
   // The sent set changes with the cycle's merge, after the file is written.
   EXPECT_EQ(E->TowaryWyslane.GetCount(), 0);
   EXPECT_EQ(Zbior(E->TowaryWyslaneDodane), (Idy{101, 102, 103, 105}));

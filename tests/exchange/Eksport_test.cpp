@@ -27,6 +27,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
+#include "tests/exchange/EksporterTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -756,6 +757,122 @@ TEST_F(Cykl, AProductDeletedOutrightIsSentAsDeletedOnceAndTheOthersGoOn) {
   if (Eksporty().size() > pliki) {
     const Teksty idy = Idy(Ostatni(), "towary", "towar_id");
     EXPECT_EQ(std::count_if(idy.begin(), idy.end(), [](const std::string& i) { return i.ends_with("102"); }), 0);
+  }
+}
+
+// A product deleted outright while the program runs stays in the product
+// buffer, whose refresh reads changed rows only: the next cycle still finds
+// it gone and sends its deletion, once, whether the sent products are few
+// enough for an id list or are looked up in the whole table.
+TEST_F(Cykl, AProductDeletedOutrightGoesAsDeletedAtTheNextCycleOnce) {
+  const struct {
+    const char *Co, *Przed, *Usun;
+    Teksty Idy, Wyslane;
+    bool ListaId;  // the sent products' ids in the statement
+  } przypadki[] = {
+      {"few sent", "", "delete from Istw where TowId = 102; delete from Towar where TowId = 102", {"-102"},
+       {"101", "103", "105"}, true},
+      {"255 sent and more",
+       "insert into Towar (TowId, Nazwa, Kod, AsId, KatId, JMId, Aktywny, Zmiana, Stawka) "
+       "overriding system value select g, 'T' || g, 'K' || g, 42, 21, 31, 1, getdate(), 500 "
+       "from generate_series(1001, 1300) g",
+       "delete from Towar where TowId in (105, 1100)", {"-105", "-1100"}, {"101", "103", "1001", "1300"}, false},
+  };
+  ASSERT_TRUE(Uruchom());
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Co);
+    if (*p.Przed) {
+      S.W.Sql->Exec(p.Przed);
+      ASSERT_TRUE(Uruchom());
+    }
+    S.W.Sql->Exec(p.Usun);
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), p.Idy);
+    // One read for all the sent products, an id list only below 255 of them.
+    std::vector<std::string> odczyty;
+    std::copy_if(S.Otwarte.begin(), S.Otwarte.end(), std::back_inserter(odczyty),
+                 [](const std::string& s) { return s.starts_with("select TowId from Towar"); });
+    ASSERT_EQ(odczyty.size(), 1u);
+    EXPECT_EQ(odczyty[0].find(" where TowId in (") != std::string::npos, p.ListaId);
+    for (const std::string& id : p.Idy) EXPECT_FALSE(E->TowaryWyslane.Contains(-std::stoi(id))) << id;
+    for (const std::string& id : p.Wyslane) EXPECT_TRUE(E->TowaryWyslane.Contains(std::stoi(id))) << id;
+    EXPECT_FALSE(Uruchom());
+  }
+  EXPECT_EQ(E->TowaryWyslane.GetCount(), 301);
+}
+
+// Saves of other workstations begun before a cycle and committed after it
+// stamp their rows with their start, earlier than the cycle: the next cycle
+// still sends them, and the one after it no more.
+TEST_F(Cykl, ASaveOpenAcrossACycleReachesTheShopAtTheNextOne) {
+  const struct {
+    const char *Co, *Zapis, *Lista, *Pole, *Id, *Tekst;
+  } przypadki[] = {
+      {"product", "update Towar set CenaDet = 5.55, Nazwa = 'Mydlo szare', Zmiana = getdate() where TowId = 105",
+       "towary", "towar_id", "105", "<nazwa>Mydlo szare</nazwa>"},
+      {"contractor", "update Kontrahent set Nazwa = 'Producent nowy', Zmiana = getdate() where KontrId = 203",
+       "kontrahenci", "kontrahent_id", "203", "<nazwa>Producent nowy</nazwa>"},
+      {"promotion", "update HarmWpis set Nazwa = 'Jesien', Zmiana = getdate() where HarmId = 301", "towary",
+       "towar_id", "101", "<opis_promocji>Jesien</opis_promocji>"},
+  };
+  std::vector<std::unique_ptr<hlvtest::OpenTransaction>> zapisy;
+  for (const auto& p : przypadki)
+    zapisy.push_back(std::make_unique<hlvtest::OpenTransaction>(S.W.Db.ConnectString(), p.Zapis));
+  // The cycle starts in a later second than the saves, as a long save does.
+  for (const auto& z : zapisy) z->WaitForALaterSecond(*S.W.Sql);
+  ASSERT_TRUE(Uruchom());
+  for (const auto& z : zapisy) z->Commit();
+
+  ASSERT_TRUE(Uruchom());
+  const TQXmlNode d = Ostatni();
+  const std::string plik = Czytaj(K.KatExportu + "/" + Eksporty().back());
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Co);
+    const Teksty idy = Idy(d, p.Lista, p.Pole);
+    EXPECT_NE(std::find(idy.begin(), idy.end(), p.Id), idy.end());
+    EXPECT_NE(plik.find(p.Tekst), std::string::npos);
+  }
+  EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "105"}));
+  EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), Teksty{"203"});
+  EXPECT_FALSE(Uruchom());
+}
+
+// The change times are the server's: a machine clock minutes off it moves
+// no window, and a change made right after a cycle goes with the next one.
+TEST_F(Cykl, AMachineClockMinutesOffTheServersLosesNothing) {
+  ASSERT_TRUE(Uruchom());
+  int zmiana = 0;
+  auto Zmien = [&] {
+    const std::string n = std::to_string(++zmiana);
+    S.W.Sql->Exec("update Towar set Nazwa = 'Mydlo " + n + "', Zmiana = getdate() where TowId = 105;"
+                  "update Kontrahent set Nazwa = 'Producent " + n + "', Zmiana = getdate() where KontrId = 203;"
+                  "update HarmWpis set Nazwa = 'Promocja " + n + "', Zmiana = getdate() where HarmId = 301");
+    return n;
+  };
+  for (int minuty : {10, -10}) {
+    SCOPED_TRACE(minuty);
+    hlvtest::PrzesunietyZegar zegar(minuty);
+    for (int cykl = 0; cykl < 2; ++cykl) {
+      SCOPED_TRACE(cykl);
+      const std::string n = Zmien();
+      const Teksty przed = Eksporty();
+      ASSERT_TRUE(Uruchom());
+      Teksty nowe;
+      for (const std::string& p : Eksporty())
+        if (std::find(przed.begin(), przed.end(), p) == przed.end()) nowe.push_back(p);
+      ASSERT_EQ(nowe.size(), 1u);
+      const TQXmlNode d = Drzewo(K.KatExportu + "/" + nowe[0]);
+      const std::string plik = Czytaj(K.KatExportu + "/" + nowe[0]);
+      EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "105"}));
+      EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), Teksty{"203"});
+      for (const std::string& t : {"<nazwa>Mydlo " + n + "</nazwa>", "<nazwa>Producent " + n + "</nazwa>",
+                                   "<opis_promocji>Promocja " + n + "</opis_promocji>"})
+        EXPECT_NE(plik.find(t), std::string::npos) << t;
+      // The stored bounds are the server's time of the cycle.
+      const double serwer = S.B->PobierzCzasSerwera();
+      EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyTow), serwer, 5.0 / SecsPerDay);
+      EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyKontr), serwer, 5.0 / SecsPerDay);
+    }
   }
 }
 

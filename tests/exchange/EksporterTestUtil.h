@@ -1,12 +1,15 @@
 #pragma once
 // The exporter on a fresh back office, with a recording formatter and its
-// log collected, as the generator and confirmation tests use it.
+// log collected, as the generator and confirmation tests use it; and the
+// program's clock set off the machine's.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "exchange/Defpol.h"
 #include "exchange/Eksport.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/exchange/RejestrFormatera.h"
 
@@ -35,6 +38,22 @@ struct EksporterNaBazie {
     Log.clear();
     S.Wyczysc();
   }
+};
+
+// The program's clock runs the given minutes off the machine's while it lives.
+class PrzesunietyZegar {
+public:
+  explicit PrzesunietyZegar(int minuty) {
+    const double od = static_cast<double>(Now()) + minuty / (24.0 * 60);
+    const auto start = std::chrono::steady_clock::now();
+    SetNowFunction([od, start] {
+      return TDateTime(od + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                SecsPerDay);
+    });
+  }
+  ~PrzesunietyZegar() { SetNowFunction({}); }
+  PrzesunietyZegar(const PrzesunietyZegar&) = delete;
+  PrzesunietyZegar& operator=(const PrzesunietyZegar&) = delete;
 };
 
 }  // namespace hlvtest

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace hlvtest {
 
@@ -107,6 +109,28 @@ std::string OdbcConnection::Scalar(const std::string &sql) {
   auto rows = Query(sql);
   if (rows.empty() || rows[0].empty()) throw std::runtime_error("no value from: " + sql);
   return rows[0][0];
+}
+
+OpenTransaction::OpenTransaction(const std::string &connectString, const std::string &sql) : conn_(connectString) {
+  Check(SQLSetConnectAttr(conn_.Handle(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+        SQL_HANDLE_DBC, conn_.Handle(), "SQL_AUTOCOMMIT_OFF");
+  conn_.Exec(sql);
+  start_ = conn_.Scalar("select to_char(localtimestamp(3), 'YYYY-MM-DD HH24:MI:SS.MS')");
+}
+
+OpenTransaction::~OpenTransaction() {
+  if (open_) SQLEndTran(SQL_HANDLE_DBC, conn_.Handle(), SQL_ROLLBACK);
+}
+
+void OpenTransaction::Commit() {
+  Check(SQLEndTran(SQL_HANDLE_DBC, conn_.Handle(), SQL_COMMIT), SQL_HANDLE_DBC, conn_.Handle(), "commit");
+  open_ = false;
+}
+
+void OpenTransaction::WaitForALaterSecond(OdbcConnection &observer) const {
+  const std::string later = "select case when date_trunc('second', localtimestamp) > timestamp '" + start_ +
+                            "' then 1 else 0 end";
+  while (observer.Scalar(later) != "1") std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 PgDatabase::PgDatabase(const std::string &templateName, const std::function<void()> &makeTemplate) {

@@ -32,6 +32,29 @@ private:
   SQLHDBC dbc_ = SQL_NULL_HDBC;
 };
 
+// Another session's transaction, begun by the statements given and held open
+// until Commit (rolled back if it never comes), as a save in flight.
+class OpenTransaction {
+public:
+  OpenTransaction(const std::string &connectString, const std::string &sql);
+  ~OpenTransaction();
+  OpenTransaction(const OpenTransaction &) = delete;
+  OpenTransaction &operator=(const OpenTransaction &) = delete;
+
+  void Commit();
+  // Its start on the server's clock, the stamp its rows carry as getdate():
+  // "yyyy-mm-dd hh:mm:ss.mmm".
+  const std::string &Start() const { return start_; }
+  // Returns once the server's clock is in a later second than the start, so
+  // a time taken now differs from it even to the whole second.
+  void WaitForALaterSecond(OdbcConnection &observer) const;
+
+private:
+  OdbcConnection conn_;
+  bool open_ = true;
+  std::string start_;
+};
+
 // The driver's diagnostic records of a handle, one line each.
 std::string OdbcDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle);
 

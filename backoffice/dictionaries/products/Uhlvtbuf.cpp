@@ -269,8 +269,7 @@ THLVBuforTowarow::THLVBuforTowarow(THLVBazaDanych* baza)
       QAsortymenty(std::make_unique<TKMQuery>(nullptr)),
       QJednostki(std::make_unique<TKMQuery>(nullptr)),
       QKategorie(std::make_unique<TKMQuery>(nullptr)),
-      QKody(std::make_unique<TKMQuery>(nullptr)),
-      QCzas(std::make_unique<TKMQuery>(nullptr)) {
+      QKody(std::make_unique<TKMQuery>(nullptr)) {
   FUQTowary->OnProgress = [this](TMUpdatableQuery*, int etap, int biezacy, int ogolem, int& pozycja) {
     FUQTowaryProgress(etap, biezacy, ogolem, pozycja);
   };
@@ -337,14 +336,11 @@ THLVKsztaltSQLBufora THLVBuforTowarow::KsztaltSQL() {
 }
 
 void THLVBuforTowarow::UstalCzasAktualizacji() {
-  QCzas->Close();
-  FBaza->PowiazQuery(QCzas.get());
-  UstawTekstSQL(QCzas.get(), "select getdate() as Teraz");
-  QCzas->Open();
-  const TDateTime Teraz = QCzas->FieldByName("Teraz")->GetAsDateTime();
-  QCzas->Close();
+  // Not the server's bare time: a save still open now commits its rows with
+  // an earlier change time, and the next refresh must take them.
+  const TDateTime Granica = FBaza->PobierzGraniceZmian();
   FPoprzedniCzasAktualizacji = FCzasAktualizacji;
-  FCzasAktualizacji = Teraz;
+  FCzasAktualizacji = Granica;
 }
 
 void THLVBuforTowarow::WczytajAsortymentyJednostkiMiaryIKategorie() {

@@ -209,7 +209,7 @@ class THLVBuforTowarow : public TMCustomDBLink {
   bool FOkrojony;
   TCriticalSection FSekcja;
   std::unique_ptr<TMUpdatableQuery> FUQTowary;
-  std::unique_ptr<TKMQuery> QAsortymenty, QJednostki, QKategorie, QKody, QCzas;
+  std::unique_ptr<TKMQuery> QAsortymenty, QJednostki, QKategorie, QKody;
   TDateTime FCzasAktualizacji = TDateTime(0.0);
   TDateTime FPoprzedniCzasAktualizacji = TDateTime(0.0);
   bool FWczytany = false;

@@ -12,6 +12,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Qelparam.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
@@ -460,6 +461,50 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
   EXPECT_EQ(B->GenerujPMIdWTransakcji(F, 7), 8);
   TDateTime T = B->PobierzCzasSerwera();
   EXPECT_NEAR(static_cast<double>(T), static_cast<double>(Now()), 1.0 / 24);
+}
+
+// Where a read of what changed since now must start: the server's time, or
+// the start of a save still open, whose rows carry that start once it
+// commits; a session this user may not look into costs a margin instead.
+TEST_F(Polecenia, ChangeBoundIsTheServersTimeOrTheStartOfASaveStillOpen) {
+  auto Czas = [&](const std::string& Tekst) {
+    return TdtTools()
+        .FromString(W.Scalar("select to_char(timestamp '" + Tekst + "', 'YYYYMMDDHH24MISSMS')"), fmtDateTimeCompressed)
+        .Value();
+  };
+  const double Ms = 1.0 / MSecsPerDay;
+  // The server's time, a millisecond before it.
+  auto CzasSerwera = [&] {
+    const double Przed = B->PobierzCzasSerwera();
+    const double Granica = B->PobierzGraniceZmian();
+    EXPECT_GE(Granica + 2 * Ms, Przed);
+    EXPECT_LE(Granica, static_cast<double>(B->PobierzCzasSerwera()));
+  };
+
+  // Nothing open, a save open since the last second, the save committed.
+  CzasSerwera();
+  {
+    hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), "update Magazyn set Nazwa = Nazwa");
+    Zapis.WaitForALaterSecond(*W.Sql);
+    EXPECT_NEAR(static_cast<double>(B->PobierzGraniceZmian()), static_cast<double>(Czas(Zapis.Start())) - Ms, Ms / 2);
+    Zapis.Commit();
+  }
+  CzasSerwera();
+
+  // A user who may not see the other sessions' transactions: ten minutes.
+  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
+  W.Sql->Exec("create role " + Rola);
+  auto Sprzatanie = ScopeExit([&] { W.Sql->Exec("reset role; drop role " + Rola); });
+  const std::string Margines =
+      "select cast(extract(epoch from localtimestamp(3) - g.Granica) as integer) from (" +
+      THLVBazaDanych::TekstSQLGranicyZmian(rbdPostgreSQL) + ") g";
+  EXPECT_EQ(W.Scalar(Margines), "0");
+  W.Sql->Exec("set role " + Rola);
+  EXPECT_EQ(W.Scalar(Margines), "600");
+
+  // The other engines, built as text: the margin from their getdate().
+  for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
+    EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
 }
 
 // The engine's rewrites, as the server sees them.
