@@ -44,9 +44,13 @@ public:
       EMWin32LastError cause(errno, "CreateFile");
       throw EMFileError(file, 104, &cause);
     }
-    if (::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !StillNamed(disk)) {
+    const bool locked = ::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    if (!locked || !StillNamed(disk)) {
+      const int e = !locked && errno != EWOULDBLOCK ? errno : EBUSY;
       ::close(FLock);
-      EMWin32LastError cause(EWOULDBLOCK, "LockFile");
+      // Another opener holds the file: its own text says so, not a bare
+      // failure to open.
+      EMWin32LastError cause(e, "CreateFile");
       throw EMFileError(file, 104, &cause);
     }
     try {
@@ -290,6 +294,9 @@ void TMPrintProject::StoreContents(const TContents &contents)
     data += BandDescription(static_cast<int>(stream.size()), name) + stream + kCrLf;
   data += contents.Tail;
   try {
+    // A writer killed before its rename left its file beside the project;
+    // under the project's lock no live writer of it is at work.
+    RemoveDeadWritersFiles(GetPath());
     WriteFileAtomic(GetPath(), data);
   } catch (const EOSError &e) {
     throw EMFileError(FFile.get(), 109, &e);
