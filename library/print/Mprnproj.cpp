@@ -14,6 +14,7 @@
 #include "library/print/Mprnband.h"
 #include "library/print/Mprnstrm.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -243,7 +244,7 @@ bool TMPrintProject::ReadBand(TMPrintBand *band, const std::string &name, bool f
       // rejects leaves the caller's band as it was.
       TMPrintBand temp(nullptr);
       try {
-        ReadBandStream(data, &temp);
+        ReadBandStream(data, &temp, FPictureBudget);
       } catch (const std::exception &) {
         break;
       }
@@ -413,6 +414,9 @@ void TMPrintProject::LoadAllBands()
   ClearBands();
   TStringList names;
   ReadBandNames(&names);
+  TMPictureBudget budget;
+  FPictureBudget = &budget;
+  auto reset = ScopeExit([this] { FPictureBudget = nullptr; });
   for (int i = 0; i < names.Count(); ++i) {
     TMPrintBand *b = CreateBand();
     ReadBand(b, names.Get(i), true);

@@ -277,6 +277,7 @@ public:
   explicit TReader(const std::string &data) : D(data) {}
   const std::string &D;
   size_t P = 0;
+  TMPictureBudget *Budget = nullptr;
 
   uint8_t Byte()
   {
@@ -494,6 +495,26 @@ public:
     const std::string cls = r.ShortStr();
     const std::string bytes = r.Bytes(static_cast<size_t>(r.Count()));
     const std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    // Sized from its header before anything is decoded or encoded.
+    int w = 0, h = 0;
+    long long written = 0;
+    if (cls == "TBitmap") {
+      if (TBitmap::HeaderSize(image, w, h)) written = TBitmap::SavedSize(w, h);
+    } else if (cls == "TJPEGImage") {
+      if (TJPEGImage::HeaderSize(image, w, h)) written = static_cast<long long>(image.size());
+    } else {
+      Bad("picture of class " + cls);
+    }
+    if (w < 0 || h < 0) Bad("picture data: size " + std::to_string(w) + " x " + std::to_string(h));
+    const long long pixels = static_cast<long long>(w) * h;
+    if (pixels > Budget->Pixels)
+      Bad("pictures of more than " + std::to_string(MaxPicturePixels) + " pixels read together");
+    // A picture whose written form is longer than a band's stream may be
+    // would leave its band impossible to save: it is refused when read.
+    if (1 + static_cast<long long>(cls.size()) + 4 + written > static_cast<long long>(MaxBandStream))
+      Bad("picture of " + std::to_string(w) + " x " + std::to_string(h) +
+          " pixels does not fit a band's stream when written");
+    Budget->Pixels -= pixels;
     std::unique_ptr<TGraphic> g;
     try {
       if (cls == "TBitmap") {
@@ -512,11 +533,6 @@ public:
     } catch (const std::exception &e) {
       Bad(std::string("picture data: ") + e.what());
     }
-    // A picture whose written form is longer than a band's stream may be
-    // would leave its band impossible to save: it is refused when read.
-    if (TWriter::PictureData(g.get()).size() > MaxBandStream)
-      Bad("picture of " + std::to_string(g->Width()) + " x " + std::to_string(g->Height()) +
-          " pixels does not fit a band's stream when written");
     TPicture p;
     p.SetGraphic(g.get());
     f->SetPicture(&p);
@@ -603,9 +619,11 @@ std::string WriteBandStream(const TMPrintBand *band)
   return w.Out;
 }
 
-void ReadBandStream(const std::string &stream, TMPrintBand *band)
+void ReadBandStream(const std::string &stream, TMPrintBand *band, TMPictureBudget *budget)
 {
+  TMPictureBudget own;
   TReader r(stream);
+  r.Budget = budget ? budget : &own;
   if (r.Bytes(4) != "TPF0") Bad("no TPF0 signature");
   if ((r.Peek() & 0xF0) == 0xF0) {
     const uint8_t flags = r.Byte();

@@ -16,6 +16,7 @@
 #include "library/core/Mfierror.h"
 #include "library/print/Mprnstrm.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -483,6 +484,36 @@ TEST_F(PrintProject, TheNextWriterRemovesADeadWritersLeftover)
   EXPECT_FALSE(FileExists(leftover));
   for (const std::string &f : kept) EXPECT_TRUE(FileExists(f)) << f;
   EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
+
+// All bands of a project read together draw on one budget of pixels: a
+// small picture in one band and a JPEG header just under the bound in the
+// next are too many together, though each band reads on its own (the large
+// one, refused from its header, costs nothing).
+TEST_F(PrintProject, AllBandsReadTogetherShareOnePictureBudget)
+{
+  std::ifstream in(std::string(HLV_FIXTURES_DIR) + "/print/naglowek_8366x8366.jpg", std::ios::binary);
+  const std::string jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string file = "Do5DadidProject\r\n";
+  for (const auto &[name, stream] :
+       {std::pair{std::string("Maly"), BandWithPictures({{"TBitmap", BitmapImage(120, 120)}})},
+        std::pair{std::string("Duzy"), BandWithPictures({{"TJPEGImage", jpeg}})}}) {
+    char size[9];
+    std::snprintf(size, sizeof size, "%08zu", stream.size());
+    file += size + name + "\r\n" + stream + "\r\n";
+  }
+  SetFile(file);
+  const int result = hlvtest::RunWithMemoryCap(size_t(768) << 20, [&] {
+    TMPrintProject p;
+    p.SetPath(Path);
+    return PrintCode([&] { p.LoadAllBands(); }) == 962 && p.GetBandCount() == 2 &&
+                   p.GetBands(0)->Fields()->GetFields(0)->Picture()->Width() == 120
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(result, 0);
+  TMPrintBand small(nullptr);
+  EXPECT_TRUE(Project.ReadBand(&small, "Maly", true));
 }
 
 TEST_F(PrintProject, ShowBandEditorWithoutADesignerAbortsSilently)
