@@ -495,17 +495,13 @@ public:
     const std::string cls = r.ShortStr();
     const std::string bytes = r.Bytes(static_cast<size_t>(r.Count()));
     const std::vector<uint8_t> image(bytes.begin(), bytes.end());
-    // Sized from its header before anything is decoded or encoded.
+    const bool bitmap = cls == "TBitmap";
+    if (!bitmap && cls != "TJPEGImage") Bad("picture of class " + cls);
+    // Sized from its header before anything is decoded or encoded; a header
+    // that cannot be read is left to the decoder to refuse.
     int w = 0, h = 0;
-    long long written = 0;
-    if (cls == "TBitmap") {
-      if (TBitmap::HeaderSize(image, w, h)) written = TBitmap::SavedSize(w, h);
-    } else if (cls == "TJPEGImage") {
-      if (TJPEGImage::HeaderSize(image, w, h)) written = static_cast<long long>(image.size());
-    } else {
-      Bad("picture of class " + cls);
-    }
-    if (w < 0 || h < 0) Bad("picture data: size " + std::to_string(w) + " x " + std::to_string(h));
+    const bool sized = bitmap ? TBitmap::HeaderSize(image, w, h) : TJPEGImage::HeaderSize(image, w, h);
+    const long long written = !sized ? 0 : bitmap ? TBitmap::SavedSize(w, h) : static_cast<long long>(image.size());
     const long long pixels = static_cast<long long>(w) * h;
     if (pixels > Budget->Pixels)
       Bad("pictures of more than " + std::to_string(MaxPicturePixels) + " pixels read together");
@@ -517,19 +513,15 @@ public:
     Budget->Pixels -= pixels;
     std::unique_ptr<TGraphic> g;
     try {
-      if (cls == "TBitmap") {
+      if (bitmap) {
         auto b = std::make_unique<TBitmap>();
         b->LoadFromBytes(image);
         g = std::move(b);
-      } else if (cls == "TJPEGImage") {
+      } else {
         auto j = std::make_unique<TJPEGImage>();
         j->LoadFromBytes(image);
         g = std::move(j);
-      } else {
-        Bad("picture of class " + cls);
       }
-    } catch (const EMPrintStreamError &) {
-      throw;
     } catch (const std::exception &e) {
       Bad(std::string("picture data: ") + e.what());
     }
