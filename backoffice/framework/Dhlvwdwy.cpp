@@ -1,6 +1,8 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -28,6 +30,256 @@ TImageList* UtworzListeObrazow(TComponent* Wlasciciel, const char* Nazwa, int Sz
   L->SetName(Nazwa);
   if (Szerokosc > 0) L->SetSize(Szerokosc, Wysokosc);
   return L;
+}
+
+// ----------------------------------------------------------------- pictures
+//
+// The pictures of the lists are drawn here when the module is made, so the
+// program carries no picture files: plain shapes on a 16-unit grid, scaled to
+// the list's size, on a key colour that the list leaves transparent.
+
+constexpr TColor KolorKlucza = clFuchsia;
+
+// A canvas drawing in units of a 16 x 16 grid.
+struct TRysunek {
+  TCanvas* C;
+  int Skala;
+  int J(int U) const { return U * Skala; }
+  void Kolory(TColor Pioro, TColor Wypelnienie) const {
+    C->Pen()->SetColor(Pioro);
+    C->Pen()->SetWidth(Skala);
+    C->Brush()->SetColor(Wypelnienie);
+    C->Brush()->SetStyle(bsSolid);
+  }
+  void Prostokat(int X1, int Y1, int X2, int Y2) const { C->Rectangle(J(X1), J(Y1), J(X2), J(Y2)); }
+  void Elipsa(int X1, int Y1, int X2, int Y2) const { C->Ellipse(J(X1), J(Y1), J(X2), J(Y2)); }
+  void Wielokat(std::initializer_list<std::pair<int, int>> Punkty) const {
+    std::vector<TPoint> P;
+    for (const auto& [X, Y] : Punkty) P.push_back(TPoint(J(X), J(Y)));
+    C->Polygon(P);
+  }
+  void Linia(int X1, int Y1, int X2, int Y2) const {
+    C->MoveTo(J(X1), J(Y1));
+    C->LineTo(J(X2), J(Y2));
+  }
+};
+
+void Osoba(const TRysunek& R, TColor Kolor) {
+  R.Kolory(clBlack, Kolor);
+  R.Elipsa(5, 1, 11, 7);
+  R.Wielokat({{2, 15}, {3, 10}, {6, 8}, {10, 8}, {13, 10}, {14, 15}});
+}
+
+void Teczka(const TRysunek& R, bool Otwarta) {
+  R.Kolory(clOlive, RGB(240, 200, 80));
+  R.Wielokat({{1, 3}, {6, 3}, {7, 5}, {15, 5}, {15, 14}, {1, 14}});
+  if (Otwarta) {
+    R.Kolory(clOlive, RGB(255, 230, 140));
+    R.Wielokat({{3, 8}, {16, 8}, {14, 14}, {1, 14}});
+  }
+}
+
+void Kasa(const TRysunek& R, TColor Kolor) {
+  R.Kolory(clBlack, Kolor);
+  R.Prostokat(1, 7, 15, 15);
+  R.Kolory(clBlack, RGB(160, 220, 160));
+  R.Prostokat(3, 2, 13, 7);
+  R.Kolory(clBlack, clWhite);
+  for (int X : {3, 7, 11}) R.Prostokat(X, 10, X + 2, 12);
+}
+
+void Arkusz(const TRysunek& R, TColor Linie) {
+  R.Kolory(clBlack, clWhite);
+  R.Wielokat({{3, 1}, {10, 1}, {13, 4}, {13, 15}, {3, 15}});
+  R.Kolory(Linie, clWhite);
+  for (int Y : {6, 9, 12}) R.Linia(5, Y, 11, Y);
+}
+
+void Etykieta(const TRysunek& R, TColor Kolor, bool ZLista) {
+  R.Kolory(clBlack, Kolor);
+  R.Wielokat({{1, 8}, {6, 3}, {15, 3}, {15, 13}, {6, 13}});
+  R.Kolory(clBlack, clWhite);
+  R.Elipsa(5, 7, 8, 10);
+  if (ZLista) {
+    R.Kolory(clWhite, clWhite);
+    for (int Y : {6, 8, 10}) R.Linia(10, Y, 14, Y);
+  }
+}
+
+// The picture of a list row or a form by its index; indexes without a
+// meaning of their own get a plain coloured tile of their own hue.
+void Piktogram(const TRysunek& R, int Indeks) {
+  switch (Indeks) {
+    case 0:  // removed: a red cross over another picture
+      R.Kolory(clRed, clRed);
+      R.C->Pen()->SetWidth(R.J(3));
+      R.Linia(3, 3, 13, 13);
+      R.Linia(13, 3, 3, 13);
+      return;
+    case 1:  // a user
+      return Osoba(R, RGB(120, 160, 230));
+    case 2:  // the user logged in
+      return Osoba(R, RGB(90, 190, 90));
+    case 3:  // a right: a key
+      R.Kolory(clBlack, RGB(230, 190, 40));
+      R.Elipsa(1, 4, 8, 11);
+      R.Prostokat(7, 6, 15, 9);
+      R.Prostokat(12, 9, 14, 12);
+      return;
+    case 4:  // a tree node
+      return Teczka(R, false);
+    case 5:  // goods: a box
+      R.Kolory(clBlack, RGB(200, 150, 90));
+      R.Prostokat(2, 5, 14, 15);
+      R.Wielokat({{2, 5}, {5, 2}, {15, 2}, {14, 5}});
+      R.Linia(8, 5, 8, 9);
+      return;
+    case 6:  // packaging: a bottle
+      R.Kolory(clBlack, RGB(80, 170, 110));
+      R.Prostokat(6, 1, 10, 5);
+      R.Wielokat({{6, 5}, {10, 5}, {12, 8}, {12, 15}, {4, 15}, {4, 8}});
+      return;
+    case 7:  // a service: a cog
+      R.Kolory(clBlack, RGB(150, 150, 170));
+      R.Prostokat(7, 1, 9, 15);
+      R.Prostokat(1, 7, 15, 9);
+      R.Elipsa(3, 3, 13, 13);
+      R.Kolory(clBlack, clWhite);
+      R.Elipsa(6, 6, 10, 10);
+      return;
+    case 8:  // a unit: a ruler
+      R.Kolory(clBlack, RGB(240, 220, 120));
+      R.Prostokat(1, 5, 15, 11);
+      for (int X : {3, 5, 7, 9, 11, 13}) R.Linia(X, 5, X, X % 4 == 1 ? 9 : 7);
+      return;
+    case 9:  // a warehouse or a shop: a house
+      R.Kolory(clBlack, RGB(200, 80, 60));
+      R.Wielokat({{1, 7}, {8, 1}, {15, 7}});
+      R.Kolory(clBlack, RGB(230, 220, 190));
+      R.Prostokat(3, 7, 13, 15);
+      R.Kolory(clBlack, RGB(120, 80, 40));
+      R.Prostokat(7, 10, 10, 15);
+      return;
+    case 11:  // a contractor
+      return Osoba(R, RGB(230, 150, 70));
+    case 12:  // a document
+      return Arkusz(R, clNavy);
+    case 13:  // tills of each kind
+      return Kasa(R, RGB(170, 170, 170));
+    case 14:
+      return Kasa(R, RGB(120, 160, 230));
+    case 15:
+      return Kasa(R, RGB(230, 150, 70));
+    case 21:
+      return Kasa(R, RGB(90, 190, 90));
+    case 16:  // a parameter, and one with a list of values
+      return Etykieta(R, RGB(90, 140, 220), false);
+    case 17:
+      return Etykieta(R, RGB(90, 140, 220), true);
+    case 18:  // a category: stacked tiles
+      R.Kolory(clBlack, RGB(170, 120, 200));
+      for (int K = 0; K < 3; ++K) R.Prostokat(1 + 3 * K, 1 + 3 * K, 9 + 3 * K, 9 + 3 * K);
+      return;
+    case 19:  // a group: rings
+      R.Kolory(clBlack, RGB(100, 190, 200));
+      R.Elipsa(1, 3, 11, 13);
+      R.Elipsa(5, 3, 15, 13);
+      return;
+    case 22:  // a currency: a coin
+      R.Kolory(clOlive, RGB(240, 200, 60));
+      R.Elipsa(1, 1, 15, 15);
+      R.Elipsa(4, 4, 12, 12);
+      return;
+    case 27:  // an expanded group
+      return Teczka(R, true);
+    case 28:  // a node still to be read
+      R.Kolory(clGray, clSilver);
+      R.Prostokat(5, 5, 11, 11);
+      return;
+    case 32:  // a lot: goods on a lift truck
+      R.Kolory(clBlack, RGB(200, 150, 90));
+      R.Prostokat(7, 3, 15, 10);
+      R.Kolory(clBlack, RGB(240, 190, 40));
+      R.Prostokat(1, 1, 4, 13);
+      R.Linia(4, 10, 15, 10);
+      R.Kolory(clBlack, clBlack);
+      R.Elipsa(1, 12, 5, 16);
+      R.Elipsa(10, 12, 14, 16);
+      return;
+    default: {
+      const int Odcien = Indeks * 47 % 360;
+      R.Kolory(clBlack, Odcien < 120   ? RGB(255 - Odcien, 120 + Odcien, 120)
+                         : Odcien < 240 ? RGB(120, 360 - Odcien, Odcien)
+                                        : RGB(Odcien - 120, 120, 480 - Odcien));
+      R.C->RoundRect(R.J(2), R.J(2), R.J(14), R.J(14), R.J(4), R.J(4));
+    }
+  }
+}
+
+// One picture of the list's size drawn by Rysuj on the key colour.
+void DodajObrazek(TImageList* L, const std::function<void(TCanvas*)>& Rysuj) {
+  TBitmap B(L->Width(), L->Height());
+  B.Canvas()->Brush()->SetColor(KolorKlucza);
+  B.Canvas()->FillRect(TRect(0, 0, L->Width(), L->Height()));
+  Rysuj(B.Canvas());
+  L->AddMasked(&B, KolorKlucza);
+}
+
+// The pictures of rows (16 x 16) and of forms (32 x 32), by the same
+// indexes; 32 is the highest any window names.
+void NarysujPiktogramy(TImageList* L) {
+  for (int I = 0; I <= 32; ++I)
+    DodajObrazek(L, [&](TCanvas* C) { Piktogram(TRysunek{C, std::max(1, L->Width() / 16)}, I); });
+}
+
+// The sort list: the digits 0 to 9 of the columns' keys (Ctrl with the
+// digit), then the marks of an ascending (10) and a descending (11) sort.
+void NarysujSortowanie(TImageList* L) {
+  // Segments of a digit: top, upper left, upper right, middle, lower left,
+  // lower right, bottom.
+  static const char* const Cyfry[] = {"1110111", "0010010", "1011101", "1011011", "0111010",
+                                      "1101011", "1101111", "1010010", "1111111", "1111011"};
+  for (const char* Segmenty : Cyfry)
+    DodajObrazek(L, [&](TCanvas* C) {
+      C->Pen()->SetColor(clGray);
+      C->Pen()->SetWidth(1);
+      const int X1 = 2, X2 = 6, Y1 = 3, Y2 = 7, Y3 = 11;
+      const int Odcinki[7][4] = {{X1, Y1, X2, Y1}, {X1, Y1, X1, Y2}, {X2, Y1, X2, Y2}, {X1, Y2, X2, Y2},
+                                 {X1, Y2, X1, Y3}, {X2, Y2, X2, Y3}, {X1, Y3, X2, Y3}};
+      for (int S = 0; S < 7; ++S)
+        if (Segmenty[S] == '1') {
+          C->MoveTo(Odcinki[S][0], Odcinki[S][1]);
+          C->LineTo(Odcinki[S][2], Odcinki[S][3]);
+          C->SetPixels(Odcinki[S][2], Odcinki[S][3], clGray);  // LineTo leaves out its end
+        }
+    });
+  for (const bool Rosnaco : {true, false})
+    DodajObrazek(L, [&](TCanvas* C) {
+      const int W = L->Width(), H = L->Height(), Srodek = W / 2, Pol = std::min(W, H) / 2 - 2;
+      C->Pen()->SetColor(clNavy);
+      C->Brush()->SetColor(clNavy);
+      const int Gora = H / 2 - Pol / 2, Dol = H / 2 + Pol / 2 + 1;
+      if (Rosnaco)
+        C->Polygon({TPoint(Srodek, Gora), TPoint(Srodek + Pol, Dol), TPoint(Srodek - Pol, Dol)});
+      else
+        C->Polygon({TPoint(Srodek - Pol, Gora), TPoint(Srodek + Pol, Gora), TPoint(Srodek, Dol)});
+    });
+}
+
+// Nine frames of the progress window: a ring of dots with one lit, going round.
+void NarysujPostep(TImageList* L) {
+  const int W = L->Width(), H = L->Height(), R = std::min(W, H) / 2 - 6;
+  for (int Klatka = 0; Klatka < 9; ++Klatka)
+    DodajObrazek(L, [&](TCanvas* C) {
+      for (int K = 0; K < 9; ++K) {
+        const double Kat = 2 * M_PI * K / 9 - M_PI / 2;
+        const int X = W / 2 + int(std::lround(R * std::cos(Kat))), Y = H / 2 + int(std::lround(R * std::sin(Kat)));
+        const TColor Kolor = K == Klatka ? RGB(40, 90, 200) : (K + 1) % 9 == Klatka ? RGB(130, 160, 220) : clSilver;
+        C->Pen()->SetColor(Kolor);
+        C->Brush()->SetColor(Kolor);
+        C->Ellipse(X - 4, Y - 4, X + 5, Y + 5);
+      }
+    });
 }
 
 void UstawListe(TMCfgParam* P, const char* Linie) {
@@ -104,6 +356,10 @@ TDmHLVWDWykazy::TDmHLVWDWykazy(const TKlucz& klucz, TComponent* owner, THLVBibli
   ImLWykazy = UtworzListeObrazow(this, "ImLWykazy", 0, 0);
   ImLFormularze = UtworzListeObrazow(this, "ImLFormularze", 32, 32);
   ImLProgress = UtworzListeObrazow(this, "ImLProgress", 61, 45);
+  NarysujSortowanie(ImLSort);
+  NarysujPiktogramy(ImLWykazy);
+  NarysujPiktogramy(ImLFormularze);
+  NarysujPostep(ImLProgress);
   CfgWykazy = UtworzGrupe(gpWykazy);
   CfgZakupy = UtworzGrupe(gpZakupy);
   CfgSprzedaz = UtworzGrupe(gpSprzedaz);

@@ -117,17 +117,21 @@ void Zapisz(TMPrintProject& projekt, const TPasmo& pasmo) {
 // Two halves of the page.
 const std::vector<TKolumna> Polowy{{975, 64}, {975, 65}};
 
+// The engine fills a framed side's whole edge column or row, so every rule
+// has a thin column or row of its own (0.3 mm, one character).
+constexpr int RamkaGr = 3;
+
 // The own firm over the page, closed by a rule: both printouts open with it.
 TPasmo PasmoFirmy(const char* nazwa) {
   return {nazwa,
           Polowy,
-          {{"R1", 60, 1}, {"R2", 45, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 30, 1}},
+          {{"R1", 60, 1}, {"R2", 45, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 27, 0}, {"R6", RamkaGr, 1}},
           {{"Nazwa", 0, 1, "R1", sDuzy},
            {"Adres", 0, 1, "R2"},
            {"NIP", 0, 0, "R3"},
            {"Tel", 1, 1, "R3", sZwykly, maRightBottom},
            {"BankKonto", 0, 1, "R4"},
-           {nullptr, 0, 1, "R5", sMaly, maLeftTop, nullptr, rDol}}};
+           {nullptr, 0, 1, "R6", sMaly, maLeftTop, nullptr, rGora}}};
 }
 
 std::vector<TPasmo> WydrukWykazu() {
@@ -142,7 +146,7 @@ std::vector<TPasmo> WydrukWykazu() {
         {"ParWartosc", 1, 1, "R4"}}},
       {"Strona",
        Polowy,
-       {{"R1", 20, 1}, {"R2", 40, 1}},
+       {{"R1", RamkaGr, 1}, {"ROdstep", 17, 0}, {"R2", 40, 1}},
        {{"Linia", 0, 1, "R1", sMaly, maLeftTop, nullptr, rGora},
         {"NrStrony", 0, 0, "R2", sMaly},
         {"LiczbaStron", 1, 1, "R2", sMaly, maRightBottom}}},
@@ -151,9 +155,16 @@ std::vector<TPasmo> WydrukWykazu() {
 
 std::vector<TPasmo> HarmonogramZmianCen() {
   // Lp, name, code, CKU, the current purchase and retail price, the new
-  // purchase price, the four new sale prices, margin, rebate and markup.
-  const std::vector<TKolumna> Linia{{80, 4},  {350, 23}, {150, 10}, {110, 7}, {120, 8}, {120, 8}, {120, 8},
-                                    {120, 8}, {120, 8},  {120, 8},  {120, 8}, {100, 7}, {100, 7}, {100, 7}};
+  // purchase price, the four new sale prices, margin, rebate and markup,
+  // each column after the first behind a rule column of its own.
+  const TKolumna Tresc[] = {{80, 4},  {350, 20}, {150, 9}, {110, 6}, {120, 8}, {120, 8}, {120, 8},
+                            {120, 8}, {120, 8},  {120, 8}, {120, 8}, {100, 7}, {100, 7}, {100, 7}};
+  std::vector<TKolumna> Linia;
+  for (const TKolumna& K : Tresc) {
+    if (!Linia.empty()) Linia.push_back({RamkaGr, 1});
+    Linia.push_back(K);
+  }
+  const int Ostatnia = static_cast<int>(Linia.size()) - 1;
   struct TKol {
     const char* Pole;
     const char* Naglowek;
@@ -167,17 +178,23 @@ std::vector<TPasmo> HarmonogramZmianCen() {
                           {"CNoc", "C. nocna", maRightBottom},        {"MDet", "Marża det.", maRightBottom},
                           {"RHurt", "Rabat hurt.", maRightBottom},    {"NNoc", "Narzut noc.", maRightBottom}};
   std::vector<TPole> Pola;
+  // The head between its rules above and below.
+  Pola.push_back({nullptr, 0, Ostatnia, "_N_Ramka1:_N_Ramka2", sGruby, maLeftTop, nullptr, rGora | rDol});
   for (int K = 0; K < 14; ++K) {
     const TKol& C = Kolumny[K];
-    const int Lewa = K ? rLewa : rBrak;
-    Pola.push_back({nullptr, K, K, "_N_Naglowek1:_N_Naglowek2", sGruby, maCenter, C.Naglowek, rGora | rDol | Lewa});
+    const int Kol = 2 * K;
+    if (K) {
+      Pola.push_back({nullptr, Kol - 1, Kol - 1, "_N_Ramka1:_N_Ramka2", sGruby, maLeftTop, nullptr, rLewa});
+      Pola.push_back({nullptr, Kol - 1, Kol - 1, "_1_Rekord:_2_Rekord", sZwykly, maLeftTop, nullptr, rLewa});
+    }
+    Pola.push_back({nullptr, Kol, Kol, "_N_Naglowek1:_N_Naglowek2", sGruby, maCenter, C.Naglowek});
     // The grey of every other line lies under the line's text, which one
     // field over both line rows holds.
-    Pola.push_back({nullptr, K, K, "_2_Rekord", sZwykly, maLeftTop, nullptr, rBrak, true});
-    Pola.push_back({C.Pole, K, K, "_1_Rekord:_2_Rekord", sZwykly, C.Wyr, nullptr, Lewa});
+    Pola.push_back({nullptr, Kol, Kol, "_2_Rekord", sZwykly, maLeftTop, nullptr, rBrak, true});
+    Pola.push_back({C.Pole, Kol, Kol, "_1_Rekord:_2_Rekord", sZwykly, C.Wyr});
   }
-  Pola.push_back({"BrakRekordow", 0, 13, "_B_BrakRekordow", sZwykly, maCenter, "Brak towarów w harmonogramie"});
-  Pola.push_back({nullptr, 0, 13, "_K_KoniecStrony", sMaly, maLeftTop, nullptr, rGora});
+  Pola.push_back({"BrakRekordow", 0, Ostatnia, "_B_BrakRekordow", sZwykly, maCenter, "Brak towarów w harmonogramie"});
+  Pola.push_back({nullptr, 0, Ostatnia, "_K_KoniecStrony", sMaly, maLeftTop, nullptr, rGora});
   return {
       PasmoFirmy("BNaglowek"),
       {"BOpis",
@@ -214,18 +231,18 @@ std::vector<TPasmo> HarmonogramZmianCen() {
         {"Sklepy", 1, 3, "RowSklepy"}}},
       {"BLinia",
        Linia,
-       {{"_N_Ramka1", 10, 0},
+       {{"_N_Ramka1", RamkaGr, 1},
         {"_N_Naglowek1", 45, 1},
         {"_N_Naglowek2", 45, 1},
-        {"_N_Ramka2", 10, 0},
+        {"_N_Ramka2", RamkaGr, 1},
         {"_1_Rekord", 42, 1},
         {"_2_Rekord", 42, 1},
         {"_B_BrakRekordow", 42, 1},
-        {"_K_KoniecStrony", 10, 0}},
+        {"_K_KoniecStrony", RamkaGr, 0}},
        Pola},
       {"BStopka",
        Polowy,
-       {{"R1", 20, 1}, {"R2", 40, 1}},
+       {{"R1", RamkaGr, 1}, {"ROdstep", 17, 0}, {"R2", 40, 1}},
        {{nullptr, 0, 1, "R1", sMaly, maLeftTop, nullptr, rGora},
         {nullptr, 0, 0, "R2", sMaly, maLeftTop, "Harmonogram zmian cen"},
         {"Strona", 1, 1, "R2", sMaly, maRightBottom}}},

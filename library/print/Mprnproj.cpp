@@ -14,6 +14,7 @@
 #include "library/print/Mprnband.h"
 #include "library/print/Mprnstrm.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -44,9 +45,13 @@ public:
       EMWin32LastError cause(errno, "CreateFile");
       throw EMFileError(file, 104, &cause);
     }
-    if (::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || !StillNamed(disk)) {
+    const bool locked = ::flock(FLock, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    if (!locked || !StillNamed(disk)) {
+      const int e = !locked && errno != EWOULDBLOCK ? errno : EBUSY;
       ::close(FLock);
-      EMWin32LastError cause(EWOULDBLOCK, "LockFile");
+      // Another opener holds the file: its own text says so, not a bare
+      // failure to open.
+      EMWin32LastError cause(e, "CreateFile");
       throw EMFileError(file, 104, &cause);
     }
     try {
@@ -239,7 +244,7 @@ bool TMPrintProject::ReadBand(TMPrintBand *band, const std::string &name, bool f
       // rejects leaves the caller's band as it was.
       TMPrintBand temp(nullptr);
       try {
-        ReadBandStream(data, &temp);
+        ReadBandStream(data, &temp, FPictureBudget);
       } catch (const std::exception &) {
         break;
       }
@@ -290,6 +295,9 @@ void TMPrintProject::StoreContents(const TContents &contents)
     data += BandDescription(static_cast<int>(stream.size()), name) + stream + kCrLf;
   data += contents.Tail;
   try {
+    // A writer killed before its rename left its file beside the project;
+    // under the project's lock no live writer of it is at work.
+    RemoveDeadWritersFiles(GetPath());
     WriteFileAtomic(GetPath(), data);
   } catch (const EOSError &e) {
     throw EMFileError(FFile.get(), 109, &e);
@@ -406,6 +414,9 @@ void TMPrintProject::LoadAllBands()
   ClearBands();
   TStringList names;
   ReadBandNames(&names);
+  TMPictureBudget budget;
+  FPictureBudget = &budget;
+  auto reset = ScopeExit([this] { FPictureBudget = nullptr; });
   for (int i = 0; i < names.Count(); ++i) {
     TMPrintBand *b = CreateBand();
     ReadBand(b, names.Get(i), true);

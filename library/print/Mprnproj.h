@@ -15,6 +15,7 @@
 
 class TMPrintBand;
 class TMPrintProject;
+struct TMPictureBudget;
 
 class TMPrintProject : public TComponent
 {
@@ -87,6 +88,9 @@ private:
   void CheckIndex(int index) const;
 
   std::unique_ptr<TMFile> FFile;
+  // While all bands are read together, the pixels their pictures may still
+  // hold; otherwise null (each band's pictures on their own).
+  TMPictureBudget *FPictureBudget = nullptr;
   std::vector<std::unique_ptr<TMPrintBand>> FBands;
   std::vector<std::string> FBandNames;
 };

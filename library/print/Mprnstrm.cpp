@@ -277,6 +277,7 @@ public:
   explicit TReader(const std::string &data) : D(data) {}
   const std::string &D;
   size_t P = 0;
+  TMPictureBudget *Budget = nullptr;
 
   uint8_t Byte()
   {
@@ -494,29 +495,36 @@ public:
     const std::string cls = r.ShortStr();
     const std::string bytes = r.Bytes(static_cast<size_t>(r.Count()));
     const std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    const bool bitmap = cls == "TBitmap";
+    if (!bitmap && cls != "TJPEGImage") Bad("picture of class " + cls);
+    // Sized from its header before anything is decoded or encoded; a header
+    // that cannot be read is left to the decoder to refuse.
+    int w = 0, h = 0;
+    const bool sized = bitmap ? TBitmap::HeaderSize(image, w, h) : TJPEGImage::HeaderSize(image, w, h);
+    const long long written = !sized ? 0 : bitmap ? TBitmap::SavedSize(w, h) : static_cast<long long>(image.size());
+    const long long pixels = static_cast<long long>(w) * h;
+    if (pixels > Budget->Pixels)
+      Bad("pictures of more than " + std::to_string(MaxPicturePixels) + " pixels read together");
+    // A picture whose written form is longer than a band's stream may be
+    // would leave its band impossible to save: it is refused when read.
+    if (1 + static_cast<long long>(cls.size()) + 4 + written > static_cast<long long>(MaxBandStream))
+      Bad("picture of " + std::to_string(w) + " x " + std::to_string(h) +
+          " pixels does not fit a band's stream when written");
+    Budget->Pixels -= pixels;
     std::unique_ptr<TGraphic> g;
     try {
-      if (cls == "TBitmap") {
+      if (bitmap) {
         auto b = std::make_unique<TBitmap>();
         b->LoadFromBytes(image);
         g = std::move(b);
-      } else if (cls == "TJPEGImage") {
+      } else {
         auto j = std::make_unique<TJPEGImage>();
         j->LoadFromBytes(image);
         g = std::move(j);
-      } else {
-        Bad("picture of class " + cls);
       }
-    } catch (const EMPrintStreamError &) {
-      throw;
     } catch (const std::exception &e) {
       Bad(std::string("picture data: ") + e.what());
     }
-    // A picture whose written form is longer than a band's stream may be
-    // would leave its band impossible to save: it is refused when read.
-    if (TWriter::PictureData(g.get()).size() > MaxBandStream)
-      Bad("picture of " + std::to_string(g->Width()) + " x " + std::to_string(g->Height()) +
-          " pixels does not fit a band's stream when written");
     TPicture p;
     p.SetGraphic(g.get());
     f->SetPicture(&p);
@@ -603,9 +611,11 @@ std::string WriteBandStream(const TMPrintBand *band)
   return w.Out;
 }
 
-void ReadBandStream(const std::string &stream, TMPrintBand *band)
+void ReadBandStream(const std::string &stream, TMPrintBand *band, TMPictureBudget *budget)
 {
+  TMPictureBudget own;
   TReader r(stream);
+  r.Budget = budget ? budget : &own;
   if (r.Bytes(4) != "TPF0") Bad("no TPF0 signature");
   if ((r.Peek() & 0xF0) == 0xF0) {
     const uint8_t flags = r.Byte();

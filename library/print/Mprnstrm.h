@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/Graphics.h"
 
 class TMPrintBand;
 
@@ -22,8 +23,16 @@ class EMPrintStreamError : public EStreamError
 // The longest band stream a print project file's 8-digit size field holds.
 constexpr size_t MaxBandStream = 99999999;
 
+// The pixels that the pictures of what is read together (one band stream,
+// or every band of one project read) may hold in all: a few bytes of header
+// may declare a large picture, and a stream may hold any number of them.
+struct TMPictureBudget {
+  long long Pixels = MaxPicturePixels;
+};
+
 // The band's stream, from the signature to the end of its (empty) child list.
 std::string WriteBandStream(const TMPrintBand *band);
 // Reads a stream into an empty band, then runs the band's reading steps
-// (ReadState). Raises EMPrintStreamError for a stream it cannot read.
-void ReadBandStream(const std::string &stream, TMPrintBand *band);
+// (ReadState). Raises EMPrintStreamError for a stream it cannot read. Its
+// pictures are counted against budget, or against one of their own.
+void ReadBandStream(const std::string &stream, TMPrintBand *band, TMPictureBudget *budget = nullptr);

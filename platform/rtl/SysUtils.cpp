@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -944,7 +945,10 @@ std::atomic<unsigned> gTempCounter{0};
 // A fresh temporary name beside path. It is hidden and ends in "~", so a
 // crash's leftover matches no listing of the exchange folders: those take no
 // hidden files, and their masks end in an extension or start with a prefix.
-std::string TempNameBeside(const std::string& diskPath)
+// The folder (with its delimiter, or empty) and the start of the name of
+// every temporary file beside path; the writer's pid, "-", a counter and "~"
+// follow.
+std::pair<std::string, std::string> TempPrefixBeside(const std::string& diskPath)
 {
     const size_t slash = diskPath.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : diskPath.substr(0, slash + 1);
@@ -954,8 +958,13 @@ std::string TempNameBeside(const std::string& diskPath)
     while (cut > 0 && cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
         --cut;
     base.resize(cut);
-    return dir + ".~" + base + "." + std::to_string(getpid()) + "-" +
-           std::to_string(gTempCounter.fetch_add(1)) + "~";
+    return {dir, ".~" + base + "."};
+}
+
+std::string TempNameBeside(const std::string& diskPath)
+{
+    const auto [dir, prefix] = TempPrefixBeside(diskPath);
+    return dir + prefix + std::to_string(getpid()) + "-" + std::to_string(gTempCounter.fetch_add(1)) + "~";
 }
 
 // Makes a rename or a new name in the folder of diskPath durable. A file
@@ -1385,6 +1394,42 @@ std::string GetModuleFileName()
     if (n < 0)
         return Fail(std::string());
     return Utf8ToCp1250(std::string(buf, static_cast<size_t>(n)));
+}
+
+void RemoveDeadWritersFiles(const std::string& path)
+{
+    std::string to;
+    if (!FollowLinks(Disk(path), to))
+        return;
+    const auto [dir, prefix] = TempPrefixBeside(to);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> dead;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != '~')
+            continue;
+        // "<pid>-<counter>~" and nothing else: any other name is not ours.
+        const char* first = name.data() + prefix.size();
+        const char* last = name.data() + name.size() - 1;
+        long pid = 0;
+        unsigned long counter = 0;
+        auto [p, ec] = std::from_chars(first, last, pid);
+        if (ec != std::errc() || p == first || pid <= 0 || p == last || *p != '-')
+            continue;
+        auto [q, ec2] = std::from_chars(p + 1, last, counter);
+        if (ec2 != std::errc() || q == p + 1 || q != last)
+            continue;
+        // A process that lives (ours included), or one that cannot be asked
+        // about, may still be writing: only a writer that is gone leaves
+        // garbage.
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            dead.push_back(dir + name);
+    }
+    ::closedir(d);
+    for (const std::string& f : dead)
+        ::unlink(f.c_str());
 }
 
 void WriteFileAtomic(const std::string& path, const std::string& data)

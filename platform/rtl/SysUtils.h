@@ -220,6 +220,10 @@ std::string GetModuleFileName();
 // at replaced. The temporary file is hidden, so no listing without faHidden
 // sees one a crash left behind. Raises EOSError naming the path.
 void WriteFileAtomic(const std::string& path, const std::string& data);
+// Removes the temporary files that WriteFileAtomic's writers left beside
+// path when they died before the rename (their process is gone). The caller
+// holds whatever lock guards path's writers.
+void RemoveDeadWritersFiles(const std::string& path);
 // The whole content; raises EOSError naming the path.
 std::string ReadFileBytes(const std::string& path);
 

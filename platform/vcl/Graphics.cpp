@@ -988,15 +988,36 @@ void TBitmap::LoadFromFile(const std::string& FileName)
     }
 }
 
+bool TBitmap::HeaderSize(const std::vector<uint8_t>& Data, int& W, int& H)
+{
+    QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    const QSize Size = QImageReader(&Buffer).size();
+    if (!Size.isValid())
+        return false;
+    W = Size.width();
+    H = Size.height();
+    return true;
+}
+
+long long TBitmap::SavedSize(int W, int H)
+{
+    // The file and info headers, then rows of 24-bit pixels padded to 4 bytes.
+    return 54 + ((3LL * W + 3) / 4) * 4 * H;
+}
+
 void TBitmap::LoadFromBytes(const std::vector<uint8_t>& Data)
 {
     QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer);
-    // The header's size is known before the pixels are made.
+    // The header's size is known before the pixels are made. A few bytes of
+    // a packed file may declare more than could be written back.
     const QSize Size = Reader.size();
-    if (Size.isValid() && (long long)Size.width() * Size.height() > MaxPicturePixels)
+    if (Size.isValid() && ((long long)Size.width() * Size.height() > MaxPicturePixels ||
+                           SavedSize(Size.width(), Size.height()) > MaxPictureBytes))
         throw EInvalidGraphic("Obraz za duży (" + std::to_string(Size.width()) + " x " + std::to_string(Size.height()) +
                               " pikseli)");
     QImage Img;

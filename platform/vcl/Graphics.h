@@ -300,6 +300,9 @@ struct TImageData;  // pixels of a graphic (inside platform/vcl)
 // at 600 dpi (7016 x 9921) is 69.6 million, more than any printout uses. A
 // larger header is refused before its pixels are allocated.
 constexpr long long MaxPicturePixels = 70000000;
+// The most bytes a picture may take written: what one record of a print
+// project (an 8-digit size) holds, so that any picture read can be stored.
+constexpr long long MaxPictureBytes = 99999999;
 
 class TGraphic : public TPersistent {
     HLV_CLASS(TGraphic, TPersistent)
@@ -347,7 +350,13 @@ public:
     // The format follows the extension (.bmp, .png); others are written as BMP.
     void SaveToFile(const std::string& FileName) const override;
     // A file image of any format the file reader knows, picked by its content.
+    // A picture above MaxPicturePixels, or whose BMP image would be above
+    // MaxPictureBytes, is refused from its header, before its pixels exist.
     void LoadFromBytes(const std::vector<uint8_t>& Data);
+    // The size a file image's header declares; false when it has none.
+    static bool HeaderSize(const std::vector<uint8_t>& Data, int& W, int& H);
+    // The length of SaveToBytes for a picture of W x H pixels.
+    static long long SavedSize(int W, int H);
     // The BMP file image.
     std::vector<uint8_t> SaveToBytes() const;
     void Assign(const TPersistent* Source) override;

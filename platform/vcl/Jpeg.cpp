@@ -76,6 +76,26 @@ bool Decode(const std::vector<uint8_t>& Data, QImage& Out, char* Why)
     return true;
 }
 
+bool ReadSize(const std::vector<uint8_t>& Data, int& W, int& H)
+{
+    jpeg_decompress_struct Info;
+    TJpegError Err;
+    Info.err = jpeg_std_error(&Err.Pub);
+    Err.Pub.error_exit = ErrorExit;
+    Err.Pub.output_message = NoOutput;
+    if (setjmp(Err.Jump)) {
+        jpeg_destroy_decompress(&Info);
+        return false;
+    }
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, const_cast<unsigned char*>(Data.data()), static_cast<unsigned long>(Data.size()));
+    jpeg_read_header(&Info, TRUE);
+    W = int(Info.image_width);
+    H = int(Info.image_height);
+    jpeg_destroy_decompress(&Info);
+    return true;
+}
+
 bool Encode(const QImage& Img, int Quality, bool Gray, unsigned char** Buf, unsigned long* Size, char* Why)
 {
     jpeg_compress_struct Info;
@@ -136,6 +156,11 @@ void TJPEGImage::LoadFromBytes(const std::vector<uint8_t>& Data)
     FData->Image = Img;
     FBytes = Data;
     Changed();
+}
+
+bool TJPEGImage::HeaderSize(const std::vector<uint8_t>& Data, int& W, int& H)
+{
+    return !Data.empty() && ReadSize(Data, W, H);
 }
 
 void TJPEGImage::LoadFromFile(const std::string& FileName)

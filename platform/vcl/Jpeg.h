@@ -29,6 +29,8 @@ public:
     void LoadFromFile(const std::string& FileName) override;
     void SaveToFile(const std::string& FileName) const override;
     void LoadFromBytes(const std::vector<uint8_t>& Data);
+    // The size a JPEG header declares; false when it has none.
+    static bool HeaderSize(const std::vector<uint8_t>& Data, int& W, int& H);
     // The compressed form: the bytes read, or the pixels compressed now.
     std::vector<uint8_t> SaveToBytes() const;
     // From a bitmap (compressed on save) or another JPEG.

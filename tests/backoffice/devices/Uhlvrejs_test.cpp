@@ -23,6 +23,7 @@
 #include "library/controls/Cfgparam.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Graphics.h"
 #include "tests/backoffice/devices/FiltrKasyOknaTestUtil.h"
 #include "tests/backoffice/devices/HarmOknaTestUtil.h"
 #include "tests/backoffice/devices/OknoTorsk7TestUtil.h"
@@ -45,6 +46,32 @@ std::string TekstPdf(const std::string& pdf) {
   std::string T = Czytaj(pdf + ".txt");
   T.erase(std::remove(T.begin(), T.end(), ' '), T.end());
   return T;
+}
+
+// The first page of a printed PDF rendered at 100 dpi: where it holds a square
+// of 2 mm that is dark all over, "x,y"; empty when none. A printout's rules
+// are thin and its texts' strokes narrower than that: such a square is a fill
+// that hides what lies under it.
+std::string CiemnyKwadrat(const std::string& pdf) {
+  if (std::system(("pdftoppm -r 100 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + pdf + "'").c_str()) != 0)
+    return "<pdftoppm failed>";
+  TBitmap Strona;
+  Strona.LoadFromFile(pdf + ".png");
+  const int W = Strona.Width(), H = Strona.Height(), Bok = 8;
+  // Dark pixels above and left of each point, summed.
+  std::vector<int> S(size_t(W + 1) * size_t(H + 1), 0);
+  auto At = [&](int X, int Y) -> int& { return S[size_t(Y) * size_t(W + 1) + size_t(X)]; };
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const TColor C = Strona.Canvas()->Pixels(X, Y);
+      const bool Ciemny = GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 100;
+      At(X + 1, Y + 1) = Ciemny + At(X, Y + 1) + At(X + 1, Y) - At(X, Y);
+    }
+  for (int Y = 0; Y + Bok <= H; ++Y)
+    for (int X = 0; X + Bok <= W; ++X)
+      if (At(X + Bok, Y + Bok) - At(X, Y + Bok) - At(X + Bok, Y) + At(X, Y) >= Bok * Bok * 9 / 10)
+        return std::to_string(X) + "," + std::to_string(Y);
+  return "";
 }
 
 // What the converter driver was handed by the export.
@@ -241,6 +268,9 @@ TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemp
   const std::string Pdf = TekstPdf(Dir + "/lista.pdf");
   for (const char* W : {"SklepPodLipami", "Towary", "stannadzisiaj", "Chleb", "Mleko", "STRONA1"})
     EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
+  // Drawn readable too: the rules under the firm and over the page number
+  // are lines, not bars.
+  EXPECT_EQ(CiemnyKwadrat(Dir + "/lista.pdf"), "");
   // The module's print settings were made for it.
   EXPECT_NE(M->Drukarka.Obiekt(), nullptr);
 }
@@ -263,6 +293,9 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
   const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
   for (const char* W : {"SklepPodLipami", "HARMONOGRAMZMIANCEN", "Zmiana", "MlekoUHT3,2%", "Chlebrazowy", "1/1"})
     EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
+  // Drawn readable too: the table's frame is lines between its columns, not
+  // fills over them, and the rules are no bars.
+  EXPECT_EQ(CiemnyKwadrat(Dir + "/harm.pdf"), "");
 }
 
 // The receipts' list filters by fiscal printer through the device list the

@@ -444,6 +444,41 @@ TEST_F(WykazyBezBazy, LineVerificationSwitchReadsOnlyAnInteger) {
   EXPECT_FALSE(Nowy()->WeryfikacjaPozycji);
 }
 
+// The picture lists hold drawn pictures for every index a window names: the
+// header digits and both sort marks, the row and form pictures up to the lot
+// picture 32, and the progress window's nine frames, each unlike the next.
+TEST_F(WykazyBezBazy, ThePictureListsHoldDrawnPictures) {
+  auto M = Nowy();
+  // The picture on white: the pixels that are not white.
+  auto Narysowane = [](TImageList* L, int I) {
+    TBitmap B;
+    L->GetBitmap(I, &B);
+    int N = 0;
+    for (int Y = 0; Y < B.Height(); ++Y)
+      for (int X = 0; X < B.Width(); ++X) N += B.Canvas()->Pixels(X, Y) != clWhite;
+    return N;
+  };
+  const struct {
+    TImageList* Lista;
+    int Ile;
+  } Listy[] = {{M->ImLSort, 12}, {M->ImLWykazy, 33}, {M->ImLFormularze, 33}, {M->ImLProgress, 9}};
+  for (const auto& [Lista, Ile] : Listy) {
+    ASSERT_GE(Lista->Count(), Ile) << Lista->Name();
+    for (int I = 0; I < Ile; ++I) EXPECT_GT(Narysowane(Lista, I), 3) << Lista->Name() << " " << I;
+  }
+  // Transparent around the shape: the picture does not cover a row whole.
+  EXPECT_LT(Narysowane(M->ImLWykazy, 0), 16 * 16);
+  for (int I = 0; I < 9; ++I) {
+    TBitmap A, B;
+    M->ImLProgress->GetBitmap(I, &A);
+    M->ImLProgress->GetBitmap((I + 1) % 9, &B);
+    bool Rozne = false;
+    for (int Y = 0; Y < A.Height() && !Rozne; ++Y)
+      for (int X = 0; X < A.Width() && !Rozne; ++X) Rozne = A.Canvas()->Pixels(X, Y) != B.Canvas()->Pixels(X, Y);
+    EXPECT_TRUE(Rozne) << I;
+  }
+}
+
 TEST_F(WykazyBezBazy, ConstructionClearsAndLooksUpTheVatChangeDate) {
   auto M = Nowy();
   EXPECT_EQ(M->ParametrDataZmianyStawekVAT, M->ParametrKonfiguracji(355, true));

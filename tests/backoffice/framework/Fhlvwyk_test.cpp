@@ -265,9 +265,18 @@ TEST_F(Wykaz, PlainWindowSortsByItsColumnsAndKeepsTheLayout) {
     EXPECT_EQ(R.Kolumny(), "TeId Nazwa^ Cena");
     EXPECT_EQ(R.Komorka(1, 0), "Arbuz");
     EXPECT_EQ(R.Komorka(1, 3), "Żurawina");
+    // The mark is drawn in the sorted column's header only: pointing up
+    // (wider below) ascending, down (wider above) descending.
+    const auto [Gora, Dol] = R.ZnakSortowania("Nazwa");
+    EXPECT_GT(Gora + Dol, 10);
+    EXPECT_LT(Gora, Dol);
+    EXPECT_EQ(R.ZnakSortowania("TeId"), std::make_pair(0, 0));
+    EXPECT_EQ(R.ZnakSortowania("Cena"), std::make_pair(0, 0));
     R.KliknijKolumne("Nazwa");
     EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
     EXPECT_EQ(R.Komorka(1, 0), "Żurawina");
+    const auto [GoraMalejaco, DolMalejaco] = R.ZnakSortowania("Nazwa");
+    EXPECT_GT(GoraMalejaco, DolMalejaco);
     R.KliknijKolumne("Cena");  // cannot sort: nothing changes
     EXPECT_EQ(R.Kolumny(), "TeId Nazwav Cena");
     R.CtrlCyfra('3');  // the third column cannot sort either

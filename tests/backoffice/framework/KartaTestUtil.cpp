@@ -95,6 +95,7 @@ TFmHLVFormularzElementu* UtworzKarteTestowa(TDmHLVElement* Element, std::functio
 void DodajIkonyTestowe(TDmHLVElement* Element) {
   TImageList* L = Element->Wykazy->ImLFormularze;
   L->SetSize(32, 32);
+  L->Clear();  // the test's own pictures in place of the drawn ones
   TBitmap Czerwona(32, 32);
   Czerwona.Canvas()->Brush()->SetColor(clRed);
   Czerwona.Canvas()->FillRect(TRect(0, 0, 32, 32));

@@ -249,6 +249,27 @@ class TReka : public RekaWykazu {
     Application->ProcessMessages();
     return GrabToPng(O, Plik);
   }
+  std::pair<int, int> ZnakSortowania(const char* Kolumna) override {
+    if (!O->Visible()) O->Show();
+    Application->ProcessMessages();
+    TMHeaderControl* N = Z()->Header->Inner();
+    TBitmap B;
+    GrabToBitmap(N, &B);
+    const int Indeks = Z()->Header->Sections()->ByName(Kolumna)->Index();
+    std::pair<int, int> Piksele{0, 0};
+    for (int K = 0; K < static_cast<int>(N->Sections.size()); ++K) {
+      if (StrToIntDef(Trim(N->Sections[static_cast<size_t>(K)].Text), -1) != Indeks) continue;
+      const TRect R = N->SectionRect(K);
+      for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X) {
+          const TColor C = B.Canvas()->Pixels(X, Y);
+          // Navy: the mark's colour, apart from the titles' and digits' greys.
+          if (GetBValue(C) >= 100 && GetRValue(C) < 60 && GetGValue(C) < 60)
+            ++(2 * Y < R.Top + R.Bottom ? Piksele.first : Piksele.second);
+        }
+    }
+    return Piksele;
+  }
   double KontrastKomorki(int C, int W) override {
     if (!O->Visible()) O->Show();
     Application->ProcessMessages();

@@ -74,6 +74,9 @@ class RekaWykazu {
   virtual void Szerokosc(int Piksele) = 0;  // the window's width
   virtual int PierwszaKolumna() = 0;          // the header's first visible shown column
   virtual bool ZrzutPng(const std::string& Plik) = 0;  // shows the window and grabs it
+  // The sort mark's pixels as the shown header draws the column's section:
+  // how many lie in the upper and in the lower half of the section.
+  virtual std::pair<int, int> ZnakSortowania(const char* Kolumna) = 0;
   // How readable the cell's text is as the shown window draws it (TextContrast).
   virtual double KontrastKomorki(int Kolumna, int Wiersz) = 0;
   // The plain window's search and moves.

@@ -203,6 +203,7 @@ TEST_F(FiltrSklepow, PressingAndReleasingTheHostsButtonApplies) {
 TEST_F(FiltrSklepow, TheTreeDrawsItsLinesTrianglesBoxesAndPictures) {
   TImageList* Obrazki = B.Wykazy()->ImLWykazy;
   Obrazki->SetSize(16, 16);
+  Obrazki->Clear();  // the test's own plain pictures in place of the drawn ones
   for (int I = 0; I <= 16; ++I) {
     TBitmap Obrazek(16, 16);
     Obrazek.Canvas()->Brush()->SetColor(I == 16 ? RGB(255, 0, 255) : RGB(0, 160, 0));

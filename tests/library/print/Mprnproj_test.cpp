@@ -16,6 +16,7 @@
 #include "library/core/Mfierror.h"
 #include "library/print/Mprnstrm.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace {
 bool Busy(const EMFileError &e)
 {
   return e.FileErrorCode == 104 && e.GetTopicCount() == 2 &&
-         e.GetTopics(1)->GetCode() == "L/" + std::to_string(EWOULDBLOCK);
+         e.GetTopics(1)->GetCode() == "L/" + std::to_string(EBUSY);
 }
 
 class PrintProject : public ::testing::Test
@@ -401,6 +402,118 @@ TEST_F(PrintProject, WritersSideBySideLoseNoBand)
   EXPECT_EQ(lost, std::vector<std::string>{});
   EXPECT_EQ(names.size(), 2u * kBands);
   EXPECT_EQ(WidthOf("A" + std::to_string(kBands - 1)), kBands - 1);
+}
+
+// Another program writing the file (it holds it alone) or reading it: every
+// writer here is told the file is busy, in the error's own text, and the file
+// stays as it was.
+TEST_F(PrintProject, AWriterFindingTheFileHeldByAnotherProgramIsToldItIsBusy)
+{
+  Project.WriteBand(Band(1).get(), "A");
+  const std::string before = File();
+  for (const int lock : {LOCK_EX, LOCK_SH}) {
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+      const int fd = ::open(Path.c_str(), O_RDONLY);
+      char c = fd >= 0 && ::flock(fd, lock) == 0 ? 'y' : 'n';
+      if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) < 0) _exit(1);
+      _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const std::pair<const char *, std::function<void()>> writes[] = {
+        {"WriteBand", [&] { Project.WriteBand(Band(2).get(), "B"); }},
+        {"DeleteBand", [&] { Project.DeleteBand("A"); }},
+        {"SaveAllBands", [&] {
+           TMPrintProject p;
+           p.SetPath(Path);
+           p.CreateBand();
+           p.SetBandNames(0, "C");
+           p.SaveAllBands();
+         }}};
+    for (const auto &[what, write] : writes) {
+      try {
+        write();
+        ADD_FAILURE() << what << " " << lock << ": no error";
+      } catch (const EMFileError &e) {
+        EXPECT_TRUE(Busy(e)) << what << " " << lock;
+        ASSERT_EQ(e.GetTopicCount(), 2);
+        const std::string cause = e.GetTopics(1)->GetDescription();
+        EXPECT_NE(cause.find("API Function: CreateFile"), std::string::npos) << cause;
+        EXPECT_NE(cause.find("Message: " + SysErrorMessage(EBUSY)), std::string::npos) << cause;
+      }
+    }
+    EXPECT_EQ(::write(done[1], "x", 1), 1);
+    int status = -1;
+    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(File(), before);
+  }
+  Project.WriteBand(Band(2).get(), "B");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
+}
+
+// A writer killed before its rename leaves its hidden file beside the
+// project; the next writer removes it. A file of a writer that lives, or a
+// name that is not a writer's, stays.
+TEST_F(PrintProject, TheNextWriterRemovesADeadWritersLeftover)
+{
+  const std::string prefix = Dir + "/.~projekt.q5p.";
+  const pid_t dead = fork();
+  if (dead == 0) {
+    std::ofstream(prefix + std::to_string(getpid()) + "-0~") << "half a project";
+    _exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+  const std::string leftover = prefix + std::to_string(dead) + "-0~";
+  ASSERT_TRUE(FileExists(leftover));
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getpid()) + "-7~",         // this process writes on
+      prefix + "1-3~",                                   // init, which lives
+      prefix + std::to_string(dead) + "-x~",             // not a writer's name
+      prefix + std::to_string(dead) + "-0",              //
+      Dir + "/.~inny.q5p." + std::to_string(dead) + "-0~",  // another file's
+  };
+  for (const std::string &f : kept) std::ofstream(f) << "x";
+  Project.WriteBand(Band(1).get(), "A");
+  EXPECT_FALSE(FileExists(leftover));
+  for (const std::string &f : kept) EXPECT_TRUE(FileExists(f)) << f;
+  EXPECT_EQ(Names(), std::vector<std::string>{"A"});
+}
+
+// All bands of a project read together draw on one budget of pixels: a
+// small picture in one band and a JPEG header just under the bound in the
+// next are too many together, though each band reads on its own (the large
+// one, refused from its header, costs nothing).
+TEST_F(PrintProject, AllBandsReadTogetherShareOnePictureBudget)
+{
+  std::ifstream in(std::string(HLV_FIXTURES_DIR) + "/print/naglowek_8366x8366.jpg", std::ios::binary);
+  const std::string jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string file = "Do5DadidProject\r\n";
+  for (const auto &[name, stream] :
+       {std::pair{std::string("Maly"), BandWithPictures({{"TBitmap", BitmapImage(120, 120)}})},
+        std::pair{std::string("Duzy"), BandWithPictures({{"TJPEGImage", jpeg}})}}) {
+    char size[9];
+    std::snprintf(size, sizeof size, "%08zu", stream.size());
+    file += size + name + "\r\n" + stream + "\r\n";
+  }
+  SetFile(file);
+  const int result = hlvtest::RunWithMemoryCap(size_t(768) << 20, [&] {
+    TMPrintProject p;
+    p.SetPath(Path);
+    return PrintCode([&] { p.LoadAllBands(); }) == 962 && p.GetBandCount() == 2 &&
+                   p.GetBands(0)->Fields()->GetFields(0)->Picture()->Width() == 120
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(result, 0);
+  TMPrintBand small(nullptr);
+  EXPECT_TRUE(Project.ReadBand(&small, "Maly", true));
 }
 
 TEST_F(PrintProject, ShowBandEditorWithoutADesignerAbortsSilently)

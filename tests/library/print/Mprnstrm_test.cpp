@@ -194,16 +194,9 @@ TEST(PrintBandStream, RejectsWhatIsNotABandStream)
   }
 }
 
-// A band of one field holding a picture of the class with the file image.
 std::string BandWithPicture(const std::string &cls, const std::string &image)
 {
-  std::string data = static_cast<char>(cls.size()) + cls;
-  const int32_t n = static_cast<int32_t>(image.size());
-  data.append(reinterpret_cast<const char *>(&n), 4);
-  data += image;
-  const int32_t d = static_cast<int32_t>(data.size());
-  return Bytes({"TPF0", 11, "TMPrintBand", 0, 6, "Fields", 14, 1, 12, "Picture.Data", 10}) +
-         std::string(reinterpret_cast<const char *>(&d), 4) + data + std::string(4, '\0');
+  return BandWithPictures({{cls, image}});
 }
 
 std::string Fixture(const std::string &name) { return ReadAll(std::string(HLV_FIXTURES_DIR) + "/" + name); }
@@ -222,6 +215,9 @@ TEST(PrintBandStream, SizesAreCheckedBeforeTheyAreTrusted)
       {"a JPEG header of 65500 x 65500 pixels", BandWithPicture("TJPEGImage", Fixture("platform/vcl/naglowek_65500x65500.jpg"))},
       {"a bitmap of 3 x 10289154 pixels, 123 MB when written back",
        BandWithPicture("TBitmap", Fixture("print/rle_3x10289154.bmp"))},
+      {"pictures of more pixels together than one may have: 120 x 120 and a JPEG header of 8366 x 8366",
+       BandWithPictures({{"TBitmap", BitmapImage(120, 120)},
+                         {"TJPEGImage", Fixture("print/naglowek_8366x8366.jpg")}})},
   };
   ASSERT_EQ(cases[0].stream.size(), 39u);
   for (const auto &c : cases) {
@@ -236,6 +232,32 @@ TEST(PrintBandStream, SizesAreCheckedBeforeTheyAreTrusted)
     });
     EXPECT_EQ(result, 0) << c.name;
   }
+}
+
+// The pictures of one stream draw on one budget of pixels, or on the one a
+// caller reading several streams together passes.
+TEST(PrintBandStream, PicturesReadTogetherShareOneBudget)
+{
+  const std::string two = BandWithPictures({{"TBitmap", BitmapImage(8, 8)}, {"TBitmap", BitmapImage(8, 8)}});
+  const struct {
+    long long budget, left;
+    bool reads;
+  } cases[] = {{128, 0, true}, {127, 127 - 64, false}, {64, 0, false}};
+  for (const auto &c : cases) {
+    TMPictureBudget budget;
+    budget.Pixels = c.budget;
+    TMPrintBand band(nullptr);
+    if (c.reads) {
+      ReadBandStream(two, &band, &budget);
+      EXPECT_EQ(band.Fields()->Count(), 2);
+    } else {
+      EXPECT_THROW(ReadBandStream(two, &band, &budget), EMPrintStreamError) << c.budget;
+    }
+    EXPECT_EQ(budget.Pixels, c.left) << c.budget;
+  }
+  TMPrintBand band(nullptr);
+  ReadBandStream(two, &band);  // a budget of its own
+  EXPECT_EQ(band.Fields()->Count(), 2);
 }
 
 // Pictures are made and read in memory: a file planted where a temporary

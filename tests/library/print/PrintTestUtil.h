@@ -64,3 +64,9 @@ public:
 // A band with fixed measuring metrics (10 px per character, 40 px a line at
 // 96 ppi) and the given numbers of columns and rows.
 std::unique_ptr<TMPrintBand> MakeBand(int columns, int rows, bool withStyle = true);
+
+// A band's stream of one field a picture, each of the class with the file
+// image.
+std::string BandWithPictures(const std::vector<std::pair<std::string, std::string>> &pictures);
+// The BMP image of a white bitmap.
+std::string BitmapImage(int width, int height);

@@ -387,11 +387,14 @@ TEST(Pictures, BrokenJpegRaisesAndNamesTheFile)
 }
 
 // Headers of a few hundred bytes that claim more pixels than a printout can
-// use are refused before anything is allocated for them. Each is read in a
-// child whose memory is capped: trusting the header fails or crashes there.
+// use, or a bitmap that would be written back larger than a print project's
+// record holds (5774 x 5774 in 64 bytes: 100 MB as BMP), are refused before
+// anything is allocated for them. Each is read in a child whose memory is
+// capped: trusting the header fails or crashes there, or reads.
 TEST(Pictures, HeadersBeyondThePixelBoundAreRefused)
 {
-    const char* Pliki[] = {"naglowek_65500x65500.jpg", "naglowek_8367x8367.jpg", "rle_8367x8367.bmp"};
+    const char* Pliki[] = {"naglowek_65500x65500.jpg", "naglowek_8367x8367.jpg", "rle_8367x8367.bmp",
+                           "rle_5774x5774.bmp"};
     for (const char* Plik : Pliki) {
         const std::string Sciezka = std::string(HLV_FIXTURES_DIR) + "/platform/vcl/" + Plik;
         const int Wynik = hlvtest::RunWithMemoryCap(size_t(200) << 20, [&] {
@@ -411,6 +414,32 @@ TEST(Pictures, HeadersBeyondThePixelBoundAreRefused)
     TJPEGImage J;
     J.LoadFromFile(std::string(HLV_FIXTURES_DIR) + "/backoffice/framework/zdjecie.jpg");
     EXPECT_EQ(J.Width(), 16);
+}
+
+// The size a bitmap's BMP image will have is known from its size alone, and
+// a header gives the size without the pixels: every check made from it holds
+// for the bytes then written.
+TEST(Pictures, ABitmapsWrittenSizeFollowsFromItsHeader)
+{
+    for (const auto& [W, H] : {std::pair{1, 1}, {3, 7}, {8, 2}, {101, 5}}) {
+        TBitmap B(W, H);
+        const std::vector<uint8_t> Bytes = B.SaveToBytes();
+        EXPECT_EQ(TBitmap::SavedSize(W, H), (long long)Bytes.size()) << W << " x " << H;
+        int HW = 0, HH = 0;
+        ASSERT_TRUE(TBitmap::HeaderSize(Bytes, HW, HH));
+        EXPECT_EQ(std::pair(HW, HH), std::pair(W, H));
+    }
+    // A picture with an alpha channel too.
+    TBitmap Alfa;
+    Alfa.LoadFromFile(std::string(HLV_FIXTURES_DIR) + "/platform/vcl/alfa_3x2.png");
+    EXPECT_EQ(TBitmap::SavedSize(3, 2), (long long)Alfa.SaveToBytes().size());
+    int W = 0, H = 0;
+    const std::string Jpeg = std::string(HLV_FIXTURES_DIR) + "/platform/vcl/naglowek_65500x65500.jpg";
+    std::string Dane = ReadFileBytes(Jpeg);
+    ASSERT_TRUE(TJPEGImage::HeaderSize(std::vector<uint8_t>(Dane.begin(), Dane.end()), W, H));
+    EXPECT_EQ(std::pair(W, H), std::pair(65500, 65500));
+    EXPECT_FALSE(TJPEGImage::HeaderSize({'x', 'y'}, W, H));
+    EXPECT_FALSE(TBitmap::HeaderSize({'x', 'y'}, W, H));
 }
 
 TEST(Pictures, BitmapRoundTripThroughBmpAndPng)
