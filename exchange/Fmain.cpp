@@ -1291,8 +1291,10 @@ void TFrmMain::KonfiguracjaDoKontrolek()
         pole->SetChecked(k->*klucz);
     for (auto [pole, klucz] : Liczby(*this))
         pole->SetValue(k->*klucz);
-    for (auto [pole, klucz] : Limity(*this))
+    for (auto [pole, klucz] : Limity(*this)) {
         pole->SetText(k->*klucz > 0 ? IntToStr(k->*klucz) : std::string());
+        FPrzyjeteLimity[pole] = pole->GetText();
+    }
     for (const TWyborFlagi& w : WyboryFlag(*this))
         w.Lista->SetItemIndex(k->*w.Klucz ? w.IndeksPrawdy : 1 - w.IndeksPrawdy);
     EdPortFTP->SetText(IntToStr(k->PortFTP));
@@ -1586,7 +1588,9 @@ bool TFrmMain::OdrzucPrzyWyjsciu(TWinControl* kontrolka)
 void TFrmMain::SprawdzLimit(TEdit* pole)
 {
     if (OdrzucPrzyWyjsciu(pole))
-        pole->SetText("");
+        pole->SetText(FPrzyjeteLimity[pole]);
+    else
+        FPrzyjeteLimity[pole] = pole->GetText();
 }
 
 void TFrmMain::EdLimitEkspExit(TObject*) { SprawdzLimit(EdLimitEksp); }

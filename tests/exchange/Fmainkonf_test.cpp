@@ -603,15 +603,24 @@ TEST_F(StronyKonfiguracji, ThePickersStartWhereTheTableSaysAndErrorsOfThreeAreLo
   EXPECT_THROW(f->SBKatalogArchiwalnyClick(f->SBKatalogArchiwalny), Exception);
 }
 
-TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimitAndSayWhy) {
+// A wrong limit is refused as the focus leaves it and the edit takes back
+// the last value it accepted (stored or typed), never an empty "no limit":
+// saved then, the stored limit stays.
+TEST_F(StronyKonfiguracji, LimitEditsRefuseAWrongValueAndTakeBackTheLastAcceptedOne) {
+  for (const char* klucz : {"LimitEksp", "LimitPotw", "LimitImp", "LimitImpErr"}) Ustaw(klucz, "25");
   auto f = Okno();
-  const std::pair<const char*, const char*> przypadki[] = {
-      {"abc", ""}, {"-5", ""}, {"-1", ""}, {"1000000000", ""}, {"99999999999", ""},
-      {"0", "0"},  {"1", "1"}, {"999999999", "999999999"},      {"", ""}};
-  for (TEdit* e : {f->EdLimitEksp, f->EdLimitPotw, f->EdLimitImp, f->EdLimitImpErr})
-    for (const auto& [wpisane, zostaje] : przypadki) {
+  Pokaz(*f);
+  Wypelnij(*f);
+  // In turn: what is typed, what the edit holds after the focus left it.
+  const std::pair<const char*, const char*> kolejno[] = {
+      {"1O0", "25"}, {"abc", "25"}, {"-5", "25"},   {"1000000000", "25"}, {"7", "7"},
+      {"99999999999", "7"}, {"0", "0"}, {"-1", "0"}, {"", ""},            {"x", ""},
+      {"999999999", "999999999"}, {"1 0", "999999999"}};
+  for (TEdit* e : {f->EdLimitEksp, f->EdLimitPotw, f->EdLimitImp, f->EdLimitImpErr}) {
+    EXPECT_EQ(e->GetText(), "25") << e->Name();
+    for (const auto& [wpisane, zostaje] : kolejno) {
       e->SetText(wpisane);
-      const bool odmowa = *wpisane && !*zostaje;
+      const bool odmowa = std::string(wpisane) != zostaje;
       const size_t pudla = Application->MessageBoxes.size();
       if (odmowa) Application->MessageBoxAnswers.push_back(IDOK);
       e->OnExit(e);
@@ -624,11 +633,23 @@ TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimitAndSayWhy) {
             << Ostatnie().Text;
       }
     }
+  }
+  // The user's case: the stored limit, a typo refused, and a save.
+  f->EdLimitEksp->SetText("25");
+  f->EdLimitEksp->OnExit(f->EdLimitEksp);
+  f->StatusButtonBar->DoButtonClick(Przycisk(*f, "ZapiszKonfig"));
+  ASSERT_EQ(Klucz("LimitEksp"), "25");
+  f->EdLimitEksp->SetText("1O0");
+  Application->MessageBoxAnswers.push_back(IDOK);
+  f->EdLimitEksp->OnExit(f->EdLimitEksp);
+  f->StatusButtonBar->DoButtonClick(Przycisk(*f, "ZapiszKonfig"));
+  EXPECT_EQ(Klucz("LimitEksp"), "25");
+  EXPECT_EQ(f->Wymiana()->Konfig()->LimitEksp, 25);
 }
 
 // A value the exchange would fail on later is refused where it is typed:
 // leaving the control says why (a spin box's text then comes within its
-// limits, a limit edit empties), and saving with it still there refuses the
+// limits, a limit edit takes back its last accepted value), and saving with it still there refuses the
 // whole page with the same line.
 TEST_F(StronyKonfiguracji, ValuesThatWouldFailLaterAreRefusedWhereTyped) {
   const std::string brak = logi.Path() + "/nie ma";
