@@ -53,6 +53,14 @@ void TDmFtpBK::Dopisz(const std::string& text)
         *Komunikaty += text;
 }
 
+void TDmFtpBK::DopiszBlad(const std::exception& e, const std::string& koniec)
+{
+    if (Szczegoly)
+        *Szczegoly += (Szczegoly->empty() ? "" : " ") + Trim(TekstBledu(e));
+    else
+        Dopisz(" " + TekstBledu(e) + koniec);
+}
+
 bool TDmFtpBK::Polacz()
 {
     FPolaczony = false;
@@ -73,7 +81,7 @@ bool TDmFtpBK::Polacz()
             }
         }
         FPolaczony = false;
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
     }
     return FPolaczony;
 }
@@ -88,7 +96,7 @@ void TDmFtpBK::Rozlacz()
         IndyFtp.Disconnect();
         FPolaczony = false;
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + ". ");
+        DopiszBlad(e, ". ");
     }
 }
 
@@ -222,7 +230,7 @@ void TDmFtpBK::WyslijPaczke()
         *Status = 0;
         Rozlacz();
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
         Rozlacz();
         throw;
     }
@@ -277,7 +285,7 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
         *Status = nieOdebrane ? -1 : 0;
         Rozlacz();
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
         *Status = -1;
         Rozlacz();
         throw;
@@ -300,7 +308,7 @@ void TDmFtpBK::TestujPolaczenie()
         *Status = 0;
         Rozlacz();
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
         Rozlacz();
         throw;
     }
@@ -355,7 +363,11 @@ bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std
     });
 }
 
-void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia)
+void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia,
+                       std::string* szczegoly)
 {
-    Wykonaj(status, komunikat, ustawienia, [](TDmFtpBK& m) { m.TestujPolaczenie(); });
+    Wykonaj(status, komunikat, ustawienia, [szczegoly](TDmFtpBK& m) {
+        m.Szczegoly = szczegoly;
+        m.TestujPolaczenie();
+    });
 }
