@@ -54,6 +54,14 @@ void TDmFtpBK::Dopisz(const std::string& text)
         *Komunikaty += text;
 }
 
+void TDmFtpBK::DopiszBlad(const std::exception& e, const std::string& koniec)
+{
+    if (Szczegoly)
+        *Szczegoly += (Szczegoly->empty() ? "" : " ") + Trim(TekstBledu(e));
+    else
+        Dopisz(" " + TekstBledu(e) + koniec);
+}
+
 bool TDmFtpBK::Polacz()
 {
     FPolaczony = false;
@@ -74,7 +82,7 @@ bool TDmFtpBK::Polacz()
             }
         }
         FPolaczony = false;
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
     }
     return FPolaczony;
 }
@@ -89,7 +97,7 @@ void TDmFtpBK::Rozlacz()
         IndyFtp.Disconnect();
         FPolaczony = false;
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + ". ");
+        DopiszBlad(e, ". ");
     }
 }
 
@@ -259,7 +267,7 @@ void TDmFtpBK::WyslijPaczke()
         *Status = 0;
         Rozlacz();
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
         Rozlacz();
         throw;
     }
@@ -319,7 +327,7 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
         *Status = nieOdebrane ? -1 : 0;
         Rozlacz();
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
         *Status = -1;
         Rozlacz();
         throw;
@@ -368,7 +376,7 @@ void TDmFtpBK::TestujPolaczenie()
         *Status = 0;
         Rozlacz();
     } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
+        DopiszBlad(e, " ");
         Rozlacz();
         throw;
     }
@@ -438,7 +446,11 @@ bool FtpUsunPliki(const std::vector<std::string>& nazwy, StatusFtp& status, std:
     return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) { m.UsunPliki(nazwy, usuniete); });
 }
 
-void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia)
+void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia,
+                       std::string* szczegoly)
 {
-    Wykonaj(status, komunikat, ustawienia, [](TDmFtpBK& m) { m.TestujPolaczenie(); });
+    Wykonaj(status, komunikat, ustawienia, [szczegoly](TDmFtpBK& m) {
+        m.Szczegoly = szczegoly;
+        m.TestujPolaczenie();
+    });
 }

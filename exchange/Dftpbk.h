@@ -58,8 +58,11 @@ bool FtpUsunPliki(const std::vector<std::string>& nazwy, StatusFtp& status, std:
 // then "_2", "_3"... before its extension. The stamp of an exchange file's
 // name stays where it was, and the copies sort after the first.
 std::string NazwaKolejna(const std::string& nazwa, int n);
-// Connects, enters the remote folder and disconnects.
-void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia);
+// Connects, enters the remote folder and disconnects. With szczegoly given,
+// the transfer library's and the server's own words go there instead of into
+// komunikat, which then holds only the program's texts.
+void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia,
+                       std::string* szczegoly = nullptr);
 
 // One FTP connection for the time of one entry-function call.
 class TDmFtpBK {
@@ -73,6 +76,7 @@ public:
     std::string PlikLokalny;           // the file WyslijPaczke sends
     StatusFtp* Status = nullptr;       // the caller's status
     std::string* Komunikaty = nullptr; // the caller's message text
+    std::string* Szczegoly = nullptr;  // the library's words, when kept apart
 
     bool Polacz();
     void Rozlacz();
@@ -110,4 +114,6 @@ private:
 
     void IndyFtpStatus(TIdFTP* sender, TIdStatus status, const std::string& text);
     void Dopisz(const std::string& text);
+    // An error's own words: to the details when kept apart, else to the messages.
+    void DopiszBlad(const std::exception& e, const std::string& koniec);
 };

@@ -1277,8 +1277,10 @@ void TFrmMain::KonfiguracjaDoKontrolek()
         pole->SetChecked(k->*klucz);
     for (auto [pole, klucz] : Liczby(*this))
         pole->SetValue(k->*klucz);
-    for (auto [pole, klucz] : Limity(*this))
+    for (auto [pole, klucz] : Limity(*this)) {
         pole->SetText(k->*klucz > 0 ? IntToStr(k->*klucz) : std::string());
+        FPrzyjeteLimity[pole] = pole->GetText();
+    }
     for (const TWyborFlagi& w : WyboryFlag(*this))
         w.Lista->SetItemIndex(k->*w.Klucz ? w.IndeksPrawdy : 1 - w.IndeksPrawdy);
     EdPortFTP->SetText(IntToStr(k->PortFTP));
@@ -1535,13 +1537,15 @@ void TFrmMain::FTPTestClick(TObject*)
     ZapiszKomunikat("Test połączenia z serwerem ftp: " + ustawienia.Host, 0);
 
     StatusFtp status = -1;
-    std::string komunikat;
-    FtpTestPolaczenia(status, komunikat, ustawienia);
+    std::string komunikat, szczegoly;
+    FtpTestPolaczenia(status, komunikat, ustawienia, &szczegoly);
+    // The user reads the program's own words; the library's and the server's
+    // (mostly English) come after them as details, and the log has both.
+    if (!komunikat.empty() || !szczegoly.empty())
+        ZapiszKomunikat("UWAGA! " + komunikat + (szczegoly.empty() ? "" : " " + szczegoly), 0);
     std::string bledy;
-    if (!komunikat.empty()) {
-        ZapiszKomunikat("UWAGA! " + komunikat, 0);
-        bledy = komunikat + "\n";
-    }
+    if (!Trim(komunikat).empty())
+        bledy = Trim(komunikat) + "\n";
     if (status == 0) {
         Application->MessageBox("Połączenie powiodło się", "Test połączenia", MB_OK | MB_ICONINFORMATION);
         return;
@@ -1550,6 +1554,8 @@ void TFrmMain::FTPTestClick(TObject*)
         bledy += "Nie znaleziono katalogu " + ustawienia.RemoteFolder + " na serwerze ftp.\n";
     else
         bledy += "Połączenie nie udane.";
+    if (!szczegoly.empty())
+        bledy += (status == -100 ? "\nSzczegóły: " : "\n\nSzczegóły: ") + szczegoly;
     ZapiszKomunikat("Błędy podczas testu połączenia z serwerem ftp: " + bledy, 0);
     Application->MessageBox("Połączenie nie powiodło się:\n\n" + bledy, "UWAGA", MB_OK | MB_ICONWARNING);
 }
@@ -1572,7 +1578,9 @@ bool TFrmMain::OdrzucPrzyWyjsciu(TWinControl* kontrolka)
 void TFrmMain::SprawdzLimit(TEdit* pole)
 {
     if (OdrzucPrzyWyjsciu(pole))
-        pole->SetText("");
+        pole->SetText(FPrzyjeteLimity[pole]);
+    else
+        FPrzyjeteLimity[pole] = pole->GetText();
 }
 
 void TFrmMain::EdLimitEkspExit(TObject*) { SprawdzLimit(EdLimitEksp); }

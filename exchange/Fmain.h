@@ -7,6 +7,7 @@
 // and, with the time, into the message pane.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,8 +305,11 @@ private:
     // The value of a control that the pages refuse, shown in a warning box as
     // the focus leaves it; true when refused.
     bool OdrzucPrzyWyjsciu(TWinControl* kontrolka);
-    // A limit edit refused as the focus leaves it is emptied.
+    // A limit edit refused as the focus leaves it takes back the last value
+    // it accepted: emptied, it would mean "no limit" and a save would lose
+    // the limit.
     void SprawdzLimit(TEdit* pole);
+    std::map<const TEdit*, std::string> FPrzyjeteLimity;
     // What the pages show, to tell unsaved changes by.
     std::vector<std::string> StanKontrolek() const;
     // Asks whether to save the pages when they changed since they were last

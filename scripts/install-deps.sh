@@ -13,9 +13,12 @@ packages=(
   libcurl4-openssl-dev python3 python3-pyftpdlib p7zip-full
   # windows, pictures; fonts with the advance widths of the ones the windows
   # were laid out in (Arial, Times New Roman, Courier New)
-  qt6-base-dev libjpeg62-turbo-dev fonts-liberation2
+  qt6-base-dev libxcb1-dev libjpeg62-turbo-dev fonts-liberation2
   # tools the tests use
   socat libxml2-utils
+  # a real X desktop for the tray: server, window manager, a tray started
+  # later, and the tools that read and drive its windows
+  xvfb icewm trayer x11-utils xdotool
   faketime  # the short demo runs the program's timers fast
   poppler-utils  # pdftoppm and pdfinfo look at printed PDF files
   python3-stdnum  # GS1 check digits, an independent implementation

@@ -1,8 +1,10 @@
 #include "backoffice/db/Uhlvst73.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
+#include "backoffice/db/Fhlvdbpg.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -305,11 +307,23 @@ struct TKursorKlepsydry {
 class TBlokadaZmianStruktury {
  public:
   explicit TBlokadaZmianStruktury(THLVBazaDanych* ABaza) : Baza(ABaza) {
-    for (int Proba = 0;; ++Proba) {
-      if (Wez()) return;
-      if (Proba + 1 >= ProbyBlokady) throw EHLVDBError(1053);
-      Sleep(1000);
-    }
+    if (Wez()) return;
+    // The wait may last minutes: it runs behind the progress window, which
+    // says what the program waits for while the window thread stays alive.
+    bool Wzieta = false;
+    std::exception_ptr Blad;
+    WykonajZPostepemDB(TekstCzekania, false, nullptr, [&](TFmHLVDBProgress*) {
+      try {
+        for (int Proba = 1; !Wzieta && Proba < ProbyBlokady; ++Proba) {
+          Sleep(1000);
+          Wzieta = Wez();
+        }
+      } catch (...) {
+        Blad = std::current_exception();
+      }
+    });
+    if (Blad) std::rethrow_exception(Blad);
+    if (!Wzieta) throw EHLVDBError(1053);
   }
   ~TBlokadaZmianStruktury() {
     try {
@@ -323,6 +337,8 @@ class TBlokadaZmianStruktury {
 
  private:
   static constexpr const char* Klucz = KluczBlokadyZmianStruktury;
+  static constexpr const char* TekstCzekania =
+      "Inna kopia programu aktualizuje strukturę bazy danych.";
   static constexpr int ProbyBlokady = 120;
   THLVBazaDanych* Baza;
 

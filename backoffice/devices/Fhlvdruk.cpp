@@ -25,11 +25,11 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
   SetCaption("Ustawienia wydruków");
   SetBorderStyle(bsSingle);
   SetBorderIcons(biSystemMenu);
-  SetClientWidth(1000);
+  SetClientWidth(1180);
   SetClientHeight(430);
   // Two columns of sections; Y is the next free line of each.
   int Y[2] = {8, 8};
-  const int X[2] = {12, 505};
+  const int X[2] = {12, 590};
   const int Kontrolka = 300;  // where a control stands right of its label
   auto Sekcja = [&](int k, const char* Tytul) {
     auto* L = new TLabel(this);
@@ -44,8 +44,9 @@ TFmHLVUstawieniaWydrukow::TFmHLVUstawieniaWydrukow(TComponent* owner) : TFmHLVWD
     L->SetCaption(Tekst);
     L->SetBounds(X[k] + Od, Y[k] + 3, Szerokosc, 16);
   };
+  // Wide enough for the longest choice beside the drop arrow.
   auto Lista = [&](int k, const char* Nazwa, const char* Tekst, std::initializer_list<const char*> Pozycje,
-                   int Szerokosc = 140) {
+                   int Szerokosc = 215) {
     Etykieta(k, Tekst);
     auto* C = new THLVComboBox(this);
     C->SetParent(this);

@@ -167,6 +167,8 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
                                8, 118, nullptr);
   LblNaModemach->SetVisible(false);
   CbNarzucany = Lista("CbNarzucany", 470, {"centrali", "wybranych sklepów"});
+  // Its longer choice fits beside the drop arrow.
+  CbNarzucany->SetWidth(150);
   LblNarzucany = EtykietaOkna(this, this, "LblNarzucany", "Wpis dla:", 400, 118, CbNarzucany);
   EdSklepy = new TEdit(this);
   EdSklepy->SetParent(this);

@@ -85,7 +85,8 @@ TFmHLVKonfiguracjaKolumn::TFmHLVKonfiguracjaKolumn(TComponent* AOwner) : TFmHLVW
   CbDrzewkoAsPoLewej = new THLVComboBox(this);
   CbDrzewkoAsPoLewej->SetName("CbDrzewkoAsPoLewej");
   CbDrzewkoAsPoLewej->SetParent(this);
-  CbDrzewkoAsPoLewej->SetBounds(284, 252, 160, 24);
+  // Its longer choice fits beside the drop arrow.
+  CbDrzewkoAsPoLewej->SetBounds(284, 252, 180, 24);
   CbDrzewkoAsPoLewej->Items()->Add("w osobnym oknie");
   CbDrzewkoAsPoLewej->Items()->Add("drzewko w oknie towarów");
   CbDrzewkoAsPoLewej->SetTabStop(true);

@@ -200,14 +200,11 @@ void TCustomForm::SetWindowState(TWindowState V)
 {
     FWindowState = V;
     QWidget* W = Widget(this);
-    if (!FVisible) {
-        // Kept for the next showing: a window hidden while minimised must
-        // come back as the program now asks, not as an icon nobody sees.
-        W->setWindowState(V == wsMaximized   ? Qt::WindowMaximized
-                          : V == wsMinimized ? Qt::WindowMinimized
-                                             : Qt::WindowNoState);
+    // Kept for the next showing, where the platform window gets it: an X
+    // window leaving the minimised state is mapped at once, and a hidden one
+    // would show unpainted.
+    if (!FVisible)
         return;
-    }
     if (V == wsMaximized)
         W->showMaximized();
     else if (V == wsMinimized)
@@ -273,8 +270,12 @@ void TCustomForm::ApplyVisible()
             W->showMaximized();
         else if (FWindowState == wsMinimized)
             W->showMinimized();
-        else
+        else {
+            // Hidden while minimised, it comes back where the user sees it,
+            // not as an icon nobody asked for.
+            vclqt::LeaveMinimisedWhileHidden(W);
             W->show();
+        }
         vclqt::RaiseWindow(W);
     } else {
         W->hide();

@@ -14,10 +14,14 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QToolTip>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+#include <xcb/xcb.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
@@ -70,6 +74,38 @@ void RaiseWindow(QWidget* W)
     if (QGuiApplication::platformName() != "offscreen")
         W->raise();
     W->activateWindow();
+}
+
+void LeaveMinimisedWhileHidden(QWidget* W)
+{
+    // The window's own state and the widget's can part when the window
+    // manager restored the window by itself.
+    QWindow* H = W->windowHandle();
+    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (H && X && QGuiApplication::platformName() == "xcb") {
+        // Qt maps the window before it rewrites WM_HINTS (after a round trip),
+        // and the window manager would read the minimised start state: the
+        // normal one is written first.
+        xcb_connection_t* C = X->connection();
+        const auto Id = static_cast<xcb_window_t>(H->winId());
+        xcb_get_property_reply_t* R = xcb_get_property_reply(
+            C, xcb_get_property(C, 0, Id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+        if (R && R->format == 32 && xcb_get_property_value_length(R) >= 12) {
+            const int N = xcb_get_property_value_length(R) / 4;
+            const auto* V = static_cast<const uint32_t*>(xcb_get_property_value(R));
+            std::vector<uint32_t> Hints(V, V + N);
+            constexpr uint32_t StateHint = 1u << 1, NormalState = 1;
+            Hints[0] |= StateHint;
+            Hints[2] = NormalState;
+            xcb_change_property(C, XCB_PROP_MODE_REPLACE, Id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                                static_cast<uint32_t>(N), Hints.data());
+        }
+        free(R);
+    }
+    if (W->windowState() & Qt::WindowMinimized)
+        W->setWindowState(W->windowState() & ~Qt::WindowMinimized);
+    if (H && (H->windowStates() & Qt::WindowMinimized))
+        H->setWindowStates(H->windowStates() & ~Qt::WindowMinimized);
 }
 
 QString ToQ(const std::string& S)

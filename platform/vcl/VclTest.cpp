@@ -258,7 +258,19 @@ bool ShownToTheUser(TControl* Form)
     return W && W->isVisible() && !(W->windowState() & Qt::WindowMinimized);
 }
 
-void GrabToBitmap(TControl* Control, TBitmap* Bitmap) { GrabWidget(vclqt::WidgetOf(Control), Bitmap); }
+// Every picture of a window runs the check of its texts: a test that looks
+// at a window cannot forget it.
+static void CheckGrabbedWindow(TControl* Control)
+{
+    if (auto* F = dynamic_cast<TCustomForm*>(Control))
+        vclqt::FormShown(F);
+}
+
+void GrabToBitmap(TControl* Control, TBitmap* Bitmap)
+{
+    CheckGrabbedWindow(Control);
+    GrabWidget(vclqt::WidgetOf(Control), Bitmap);
+}
 
 void GrabOpenPopup(TBitmap* Bitmap)
 {
@@ -295,8 +307,9 @@ bool GrabToPng(TControl* Control, const std::string& FileName)
 {
     QWidget* W = vclqt::WidgetOf(Control);
     Application->ProcessMessages();
-    if (auto* F = dynamic_cast<TCustomForm*>(Control))
-        vclqt::FormShown(F);
+    // A part of a window is checked with the whole window it shows in.
+    TCustomForm* F = dynamic_cast<TCustomForm*>(Control);
+    CheckGrabbedWindow(F ? F : GetParentForm(Control));
     QImage Img = W->grab().toImage();
     return Img.save(QString::fromStdString(Cp1250ToUtf8(PicturePath(FileName))), "PNG");
 }
@@ -417,8 +430,10 @@ struct TTextCheck {
         if (auto* L = dynamic_cast<TLabel*>(C)) {
             Label(L);
         } else if (auto* Cb = dynamic_cast<TComboBox*>(C); Cb && Wd) {
-            // The face shows the chosen item only.
-            if (Cb->Style() == csDropDownList) {
+            // The face shows the chosen item only; an owner-drawn list draws
+            // it as a fixed one does unless its owner draws the items.
+            if (Cb->Style() == csDropDownList ||
+                ((Cb->Style() == csOwnerDrawFixed || Cb->Style() == csOwnerDrawVariable) && !Cb->OnDrawItem)) {
                 const std::string Shown = vclqt::FromQ(static_cast<QComboBox*>(Wd)->currentText());
                 Add(Cb, Shown, vclqt::ComboTextNeeded(Cb, Shown), vclqt::ComboFieldWidth(Cb));
             }

@@ -20,6 +20,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "tests/exchange/OknoWymianyTestUtil.h"
+#include "tests/platform/net/NetTestServers.h"
 
 namespace fs = std::filesystem;
 
@@ -467,39 +468,54 @@ TEST_F(StronyKonfiguracji, TheFtpTestUsesThePagesValuesAgainstTheServer) {
   f->EdPortFTP->SetText(port);
   f->EdUserFTP->SetText(user);
   f->CbTrybPasywny->SetChecked(true);
+  // The box says what failed in the program's words; the server's or the
+  // transfer library's own (English) words come after them as details and
+  // stand in the log too.
+  const std::string zle = "Połączenie nie powiodło się:\n\n";
   struct Przypadek {
     const char* opis;
-    std::string haslo, folder;
-    std::string tekst, tytul;
-    UINT flagi;
+    std::string host, port, haslo, folder;
+    std::string tekst;        // the whole box, or up to the details
+    std::string szczegoly;    // the details exactly; "?" any (the library's words)
   };
+  const std::string wolny = std::to_string(nettest::FreePort());
   const Przypadek przypadki[] = {
-      {"right password", haslo, "konfig", "Połączenie powiodło się", "Test połączenia", MB_OK | MB_ICONINFORMATION},
-      {"missing folder", haslo, "brak", "Nie znaleziono katalogu brak na serwerze ftp.\n", "UWAGA",
-       MB_OK | MB_ICONWARNING},
-      {"wrong password", "zle", "konfig", "Połączenie nie udane.", "UWAGA", MB_OK | MB_ICONWARNING},
+      {"right password", host, port, haslo, "konfig", "Połączenie powiodło się", ""},
+      {"missing folder", host, port, haslo, "brak",
+       zle + "Błąd zmiany katalogu.\nNie znaleziono katalogu brak na serwerze ftp.\n", ""},
+      {"wrong password", host, port, "zle", "konfig", zle + "Błąd połączenia z serwerem ftp.\nPołączenie nie udane.",
+       "530 Authentication failed."},
+      {"no server", "127.0.0.1", wolny, haslo, "konfig",
+       zle + "Błąd połączenia z serwerem ftp.\nPołączenie nie udane.", "?"},
   };
   for (const Przypadek& p : przypadki) {
     SCOPED_TRACE(p.opis);
+    f->EdHostFTP->SetText(p.host);
+    f->EdPortFTP->SetText(p.port);
     f->EdHasloFTP->SetText(p.haslo);
     f->EdFolderFTP->SetText(p.folder);
     Application->MessageBoxAnswers.push_back(IDOK);
     f->FTPTestClick(f->FTPTest);
     ASSERT_FALSE(Application->MessageBoxes.empty());
     const TMessageBoxRecord& pudlo = Ostatnie();
-    EXPECT_EQ(pudlo.Caption, p.tytul);
-    EXPECT_EQ(pudlo.Flags, p.flagi);
-    if (p.flagi & MB_ICONINFORMATION) {
+    const bool udane = p.opis == std::string("right password");
+    EXPECT_EQ(pudlo.Caption, udane ? "Test połączenia" : "UWAGA");
+    EXPECT_EQ(pudlo.Flags, udane ? UINT(MB_OK | MB_ICONINFORMATION) : UINT(MB_OK | MB_ICONWARNING));
+    if (p.szczegoly.empty()) {
       EXPECT_EQ(pudlo.Text, p.tekst);
     } else {
-      // The server's words first, on their own line, then the verdict.
-      const std::string poczatek = "Połączenie nie powiodło się:\n\n";
-      ASSERT_EQ(pudlo.Text.rfind(poczatek, 0), 0u) << pudlo.Text;
-      EXPECT_GE(pudlo.Text.size(), poczatek.size() + p.tekst.size());
-      EXPECT_EQ(pudlo.Text.substr(pudlo.Text.size() - p.tekst.size()), p.tekst) << pudlo.Text;
-      EXPECT_NE(pudlo.Text.find("\n", poczatek.size()), pudlo.Text.size() - 1) << pudlo.Text;
+      const std::string przed = p.tekst + "\n\nSzczegóły: ";
+      ASSERT_EQ(pudlo.Text.rfind(przed, 0), 0u) << pudlo.Text;
+      const std::string slowa = pudlo.Text.substr(przed.size());
+      if (p.szczegoly == "?") {
+        EXPECT_FALSE(slowa.empty());
+      } else {
+        EXPECT_EQ(slowa, p.szczegoly);
+      }
+      EXPECT_NE(Log().find(slowa), std::string::npos) << Log();
+    }
+    if (!udane) {
       EXPECT_NE(Log().find("|Błędy podczas testu połączenia z serwerem ftp: "), std::string::npos);
-      EXPECT_NE(Log().find("|UWAGA! "), std::string::npos);
     }
   }
   EXPECT_NE(Log().find(std::string("|Test połączenia z serwerem ftp: ") + host + "\r\n"), std::string::npos);
@@ -603,15 +619,24 @@ TEST_F(StronyKonfiguracji, ThePickersStartWhereTheTableSaysAndErrorsOfThreeAreLo
   EXPECT_THROW(f->SBKatalogArchiwalnyClick(f->SBKatalogArchiwalny), Exception);
 }
 
-TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimitAndSayWhy) {
+// A wrong limit is refused as the focus leaves it and the edit takes back
+// the last value it accepted (stored or typed), never an empty "no limit":
+// saved then, the stored limit stays.
+TEST_F(StronyKonfiguracji, LimitEditsRefuseAWrongValueAndTakeBackTheLastAcceptedOne) {
+  for (const char* klucz : {"LimitEksp", "LimitPotw", "LimitImp", "LimitImpErr"}) Ustaw(klucz, "25");
   auto f = Okno();
-  const std::pair<const char*, const char*> przypadki[] = {
-      {"abc", ""}, {"-5", ""}, {"-1", ""}, {"1000000000", ""}, {"99999999999", ""},
-      {"0", "0"},  {"1", "1"}, {"999999999", "999999999"},      {"", ""}};
-  for (TEdit* e : {f->EdLimitEksp, f->EdLimitPotw, f->EdLimitImp, f->EdLimitImpErr})
-    for (const auto& [wpisane, zostaje] : przypadki) {
+  Pokaz(*f);
+  Wypelnij(*f);
+  // In turn: what is typed, what the edit holds after the focus left it.
+  const std::pair<const char*, const char*> kolejno[] = {
+      {"1O0", "25"}, {"abc", "25"}, {"-5", "25"},   {"1000000000", "25"}, {"7", "7"},
+      {"99999999999", "7"}, {"0", "0"}, {"-1", "0"}, {"", ""},            {"x", ""},
+      {"999999999", "999999999"}, {"1 0", "999999999"}};
+  for (TEdit* e : {f->EdLimitEksp, f->EdLimitPotw, f->EdLimitImp, f->EdLimitImpErr}) {
+    EXPECT_EQ(e->GetText(), "25") << e->Name();
+    for (const auto& [wpisane, zostaje] : kolejno) {
       e->SetText(wpisane);
-      const bool odmowa = *wpisane && !*zostaje;
+      const bool odmowa = std::string(wpisane) != zostaje;
       const size_t pudla = Application->MessageBoxes.size();
       if (odmowa) Application->MessageBoxAnswers.push_back(IDOK);
       e->OnExit(e);
@@ -624,11 +649,23 @@ TEST_F(StronyKonfiguracji, LimitEditsEmptyWhenLeftHoldingNoLimitAndSayWhy) {
             << Ostatnie().Text;
       }
     }
+  }
+  // The user's case: the stored limit, a typo refused, and a save.
+  f->EdLimitEksp->SetText("25");
+  f->EdLimitEksp->OnExit(f->EdLimitEksp);
+  f->StatusButtonBar->DoButtonClick(Przycisk(*f, "ZapiszKonfig"));
+  ASSERT_EQ(Klucz("LimitEksp"), "25");
+  f->EdLimitEksp->SetText("1O0");
+  Application->MessageBoxAnswers.push_back(IDOK);
+  f->EdLimitEksp->OnExit(f->EdLimitEksp);
+  f->StatusButtonBar->DoButtonClick(Przycisk(*f, "ZapiszKonfig"));
+  EXPECT_EQ(Klucz("LimitEksp"), "25");
+  EXPECT_EQ(f->Wymiana()->Konfig()->LimitEksp, 25);
 }
 
 // A value the exchange would fail on later is refused where it is typed:
 // leaving the control says why (a spin box's text then comes within its
-// limits, a limit edit empties), and saving with it still there refuses the
+// limits, a limit edit takes back its last accepted value), and saving with it still there refuses the
 // whole page with the same line.
 TEST_F(StronyKonfiguracji, ValuesThatWouldFailLaterAreRefusedWhereTyped) {
   const std::string brak = logi.Path() + "/nie ma";

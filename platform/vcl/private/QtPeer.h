@@ -158,6 +158,10 @@ QWidget* WidgetOf(const TControl* C);
 bool Alive(QWidget* W);
 // Windows can be raised (the offscreen platform cannot).
 void RaiseWindow(QWidget* W);
+// Takes a hidden window out of the minimised state so that it maps as a
+// normal window: on X the start state it was minimised with would otherwise
+// still be read by the window manager as the window maps.
+void LeaveMinimisedWhileHidden(QWidget* W);
 // Virtual keys and the platform's keys. A key of the numeric keypad comes
 // with Qt's keypad flag and has virtual keys of its own (VK_NUMPAD5,
 // VK_SUBTRACT); the same character on the main row does not ('5', VK_OEM_MINUS).

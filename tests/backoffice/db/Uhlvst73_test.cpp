@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvupgr.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/OknoPostepuTestUtil.h"
 #include "tests/backoffice/db/StanBazy.h"
 
 using hlvtest::DbWorld;
@@ -137,21 +141,38 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
 // one that came second used to run the changes alongside the first and fail
 // on what the first made, its message blaming the user's rights. It waits
 // while another copy holds the changes' lock, runs no change that copy made,
-// and when the wait grows too long says that another copy upgrades.
+// and when the wait grows too long says that another copy upgrades. The wait
+// runs behind the progress window, which says what it waits for, and the
+// window thread stays alive meanwhile (it used to sleep there for minutes).
 TEST_F(ZmianyStruktury73NaSerwerze, ACopyConnectingWhileAnotherUpgradesWaitsForItAndSaysSo) {
   Polacz();
   B->Odlacz();
   // The other copy, on the check connection, is in the middle of 1188.
   W.Sql->Exec("delete from Struktura_7_3 where ModId = 1188");
   W.Sql->Exec("select pg_advisory_lock(1215591473)");
-  int Drzemki = 0;
+  const std::thread::id Okienny = std::this_thread::get_id();
+  std::atomic<int> Drzemki{0};
   std::function<void()> PodczasDrzemki;
   SetSleepFunction([&](uint32_t Ms) {
-    EXPECT_EQ(Ms, 1000u);
+    // The progress window's own short pause before it shows.
+    if (Ms != 1000) return;
+    EXPECT_NE(std::this_thread::get_id(), Okienny);
     ++Drzemki;
     if (PodczasDrzemki) PodczasDrzemki();
   });
-  auto Zegar = ScopeExit([] { SetSleepFunction(nullptr); });
+  // The clock runs on as the test says: the progress window opens in full
+  // once a wait has lasted a few seconds.
+  std::atomic<int> Przesuniecie{0};
+  const TDateTime Poczatek = Now();
+  const auto T0 = std::chrono::steady_clock::now();
+  SetNowFunction([&] {
+    const double Uplynelo = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+    return TDateTime(double(Poczatek) + (Uplynelo + Przesuniecie) / 86400.0);
+  });
+  auto Zegar = ScopeExit([] {
+    SetSleepFunction(nullptr);
+    SetNowFunction(nullptr);
+  });
 
   // It never finishes: the connection fails, saying why.
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
@@ -168,8 +189,15 @@ TEST_F(ZmianyStruktury73NaSerwerze, ACopyConnectingWhileAnotherUpgradesWaitsForI
   EXPECT_EQ(W.Count("select count(*) from Struktura_7_3 where ModId = 1188"), 0);
 
   // It finishes while this one waits: this one connects and runs no change.
+  // Meanwhile the window thread's timer finds the progress window open with
+  // its text, and the wait goes on until it has.
   Drzemki = 0;
+  auto Oko = std::make_unique<hlvtest::ObserwatorPostepu>("h73/czekanie_na_inna_kopie.png");
   PodczasDrzemki = [&] {
+    if (Drzemki == 2) {
+      Przesuniecie = 10;
+      for (int I = 0; I < 2000 && !Oko->Widziany(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (Drzemki < 3) return;
     W.Sql->Exec("insert into Struktura_7_3 (ModId, TypAplikacji, Wersja, Kiedy) values (1188, 21, 'inna', now())");
     W.Sql->Exec("select pg_advisory_unlock(1215591473)");
@@ -177,6 +205,9 @@ TEST_F(ZmianyStruktury73NaSerwerze, ACopyConnectingWhileAnotherUpgradesWaitsForI
   };
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
+  EXPECT_TRUE(Oko->Widziany());
+  EXPECT_EQ(Oko->Tekst(), "Inna kopia programu aktualizuje strukturę bazy danych.");
+  Oko.reset();
   EXPECT_TRUE(B->GetPolaczenieAktywne());
   EXPECT_EQ(Drzemki, 3);
   EXPECT_EQ(W.Scalar("select Wersja from Struktura_7_3 where ModId = 1188"), "inna");

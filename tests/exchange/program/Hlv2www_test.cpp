@@ -3,23 +3,33 @@
 // named on stderr, so the test reads what the user would have been shown.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+
+extern char** environ;
 
 namespace {
 
@@ -185,6 +195,208 @@ TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn)
   // Nothing of the failed file is left to be sent.
   for (const auto& E : std::filesystem::directory_iterator(Folder))
     EXPECT_FALSE(E.path().filename().string().starts_with("exp_wyk_")) << E.path();
+}
+
+// ------------------------------------------------------------ a real X desktop
+
+// A process the test started, with the environment given on top of the
+// test's own; ended (and reaped) by the destructor.
+class Proces {
+public:
+  Proces(const std::vector<std::string>& Args, const std::map<std::string, std::string>& Env, const std::string& Out,
+         int DupFd = -1, int As = -1) {
+    std::map<std::string, std::string> All;
+    for (char** E = environ; *E; ++E) {
+      const std::string V = *E;
+      const size_t Eq = V.find('=');
+      All[V.substr(0, Eq)] = V.substr(Eq + 1);
+    }
+    for (const auto& [K, V] : Env)
+      if (V.empty())
+        All.erase(K);
+      else
+        All[K] = V;
+    std::vector<std::string> Texts;
+    for (const auto& [K, V] : All) Texts.push_back(K + "=" + V);
+    std::vector<char*> Envp, Argv;
+    for (auto& T : Texts) Envp.push_back(T.data());
+    Envp.push_back(nullptr);
+    std::vector<std::string> A = Args;
+    for (auto& T : A) Argv.push_back(T.data());
+    Argv.push_back(nullptr);
+    posix_spawn_file_actions_t Fa;
+    posix_spawn_file_actions_init(&Fa);
+    posix_spawn_file_actions_addopen(&Fa, 1, Out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+    if (DupFd >= 0)
+      posix_spawn_file_actions_adddup2(&Fa, DupFd, As);
+    const int Rc = posix_spawnp(&Pid, Argv[0], &Fa, nullptr, Argv.data(), Envp.data());
+    posix_spawn_file_actions_destroy(&Fa);
+    if (Rc != 0) {
+      Pid = -1;
+      ADD_FAILURE() << "cannot start " << Args[0] << ": " << strerror(Rc);
+    }
+  }
+  ~Proces() {
+    if (Pid <= 0)
+      return;
+    kill(Pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(Pid, nullptr, WNOHANG) == Pid)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+  }
+  Proces(const Proces&) = delete;
+  Proces& operator=(const Proces&) = delete;
+  bool Started() const { return Pid > 0; }
+
+private:
+  pid_t Pid = -1;
+};
+
+// Polls until the condition holds or a generous bound passes.
+bool Czekaj(const std::function<bool()>& Warunek, int Sekundy = 60) {
+  const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(Sekundy);
+  while (!Warunek()) {
+    if (std::chrono::steady_clock::now() > Koniec)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::string Wyjscie(const std::string& Cmd) {
+  std::string Out;
+  if (FILE* P = popen((Cmd + " 2>&1").c_str(), "r")) {
+    char Buf[4096];
+    for (size_t N; (N = fread(Buf, 1, sizeof Buf, P)) > 0;) Out.append(Buf, N);
+    pclose(P);
+  }
+  return Out;
+}
+
+// A virtual X server with a window manager on it: what a desktop session has
+// before its tray starts.
+class Pulpit {
+public:
+  explicit Pulpit(const std::string& Dir) : Folder(Dir) {
+    int Fd[2];
+    if (pipe(Fd) != 0) {
+      ADD_FAILURE() << "pipe";
+      return;
+    }
+    // The server chooses a free display number and tells it on the pipe.
+    Xvfb = std::make_unique<Proces>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        std::map<std::string, std::string>{}, Dir + "/xvfb.txt", Fd[1], 3);
+    close(Fd[1]);
+    std::string Numer;
+    pollfd P{Fd[0], POLLIN, 0};
+    char C;
+    while (poll(&P, 1, 60000) > 0 && read(Fd[0], &C, 1) == 1 && C != '\n') Numer += C;
+    close(Fd[0]);
+    if (Numer.empty()) {
+      ADD_FAILURE() << "Xvfb gave no display: " << Read(Dir + "/xvfb.txt");
+      return;
+    }
+    Display = ":" + Numer;
+    std::filesystem::create_directories(Dir + "/icewm");
+    // No task bar: its own tray would be there from the start.
+    std::ofstream(Dir + "/icewm/preferences") << "ShowTaskBar=0\n";
+    Wm = std::make_unique<Proces>(std::vector<std::string>{"icewm"},
+                                  std::map<std::string, std::string>{{"DISPLAY", Display}, {"ICEWM_PRIVCFG", Dir + "/icewm"}},
+                                  Dir + "/icewm.txt");
+    if (!Czekaj([&] { return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
+      ADD_FAILURE() << "no window manager: " << Read(Dir + "/icewm.txt");
+  }
+  // The tray, as a desktop session starts it after the programs of its start.
+  void UruchomZasobnik() {
+    Tray = std::make_unique<Proces>(std::vector<std::string>{"trayer", "--SetDockType", "true"},
+                                    std::map<std::string, std::string>{{"DISPLAY", Display}}, Folder + "/trayer.txt");
+  }
+  std::string X(const std::string& Cmd) const { return Wyjscie("DISPLAY=" + Display + " " + Cmd); }
+  bool Gotowy() const { return !Display.empty() && Wm; }
+
+  std::string Folder;
+  std::string Display;
+  std::unique_ptr<Proces> Xvfb, Wm, Tray;
+};
+
+// The X window of the program whose name starts as given, or "".
+std::string Okno(const Pulpit& P, const std::string& Nazwa) {
+  const std::string Ids = P.X("xdotool search --name '^" + Nazwa + "'");
+  return Ids.empty() || !isdigit(static_cast<unsigned char>(Ids[0])) ? std::string() : Ids.substr(0, Ids.find('\n'));
+}
+
+// How the X server and the window manager hold a window: mapped or not, and
+// the state the window manager gave it (Normal, Iconic; none once withdrawn).
+struct StanOkna {
+  bool Zmapowane = false;
+  std::string Stan;
+};
+StanOkna Stan(const Pulpit& P, const std::string& Id) {
+  StanOkna S;
+  S.Zmapowane = P.X("xwininfo -id " + Id).find("Map State: IsViewable") != std::string::npos;
+  const std::string Wm = P.X("xprop -id " + Id + " WM_STATE");
+  const size_t At = Wm.find("window state: ");
+  if (At != std::string::npos)
+    S.Stan = Wm.substr(At + 14, Wm.find('\n', At) - At - 14);
+  return S;
+}
+
+// Started with the desktop session, the program comes up before the tray
+// and waits for it; once the tray is there its window goes behind the icon,
+// unmapped and withdrawn (no black window, no icon beside the tray), and the
+// tray's "Komunikaty" brings it back as a window, not as an icon.
+TEST_F(Program, AfterAnUnattendedStartTheWindowGoesBehindTheTrayThatComesLater) {
+  W.Sql->Exec("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + W.Dir.Path() + "')");
+  W.Sql->Exec("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + W.Dir.Path() + "')");
+  Pulpit P(W.Dir.Path());
+  ASSERT_TRUE(P.Gotowy());
+  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  const std::string Tytul = "HLV  < - > Sklep Internetowy";
+  // No session bus: the tray is the X desktop's own.
+  Proces Program(std::vector<std::string>{Exe, "BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"},
+                 {{"DISPLAY", P.Display}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}},
+                 W.Dir.Path() + "/out.txt");
+  ASSERT_TRUE(Program.Started());
+  std::string Id;
+  // What the screen and the program show, for a failure.
+  const auto Drzewo = [&] {
+    return "okno " + Id + ": " + P.X("xprop -id " + Id) + P.X("xwininfo -root -tree") + "\n" +
+           Read(W.Dir.Path() + "/out.txt") + Read(Log);
+  };
+  ASSERT_TRUE(Czekaj([&] { return Read(Log).find("Brak zasobnika systemowego") != std::string::npos; })) << Drzewo();
+  ASSERT_TRUE(Czekaj([&] { return !(Id = Okno(P, Tytul)).empty(); })) << Drzewo();
+  // The program's other windows on the screen: the tray icon, its menu.
+  const auto Inne = [&] {
+    std::vector<std::string> Okna;
+    std::istringstream L(P.X("xdotool search --onlyvisible --classname hlv2www"));
+    for (std::string Linia; std::getline(L, Linia);)
+      if (!Linia.empty() && Linia != Id)
+        Okna.push_back(Linia);
+    return Okna;
+  };
+
+  P.UruchomZasobnik();
+  ASSERT_TRUE(Czekaj([&] { return Read(Log).find("Zasobnik systemowy jest dost") != std::string::npos; })) << Drzewo();
+  ASSERT_TRUE(Czekaj([&] { return Inne().size() == 1; })) << Drzewo();
+  // The tray's menu on the icon: by the time it shows, the window manager
+  // has had what the program asked of it before.
+  P.X("xdotool mousemove --window " + Inne()[0] + " 4 4 click 3");
+  ASSERT_TRUE(Czekaj([&] { return Inne().size() == 2; })) << Drzewo();
+  const StanOkna ZaIkona = Stan(P, Id);
+  EXPECT_FALSE(ZaIkona.Zmapowane) << Drzewo();
+  EXPECT_TRUE(ZaIkona.Stan.empty() || ZaIkona.Stan == "Withdrawn") << ZaIkona.Stan;
+
+  P.X("xdotool key Down Return");
+  EXPECT_TRUE(Czekaj([&] {
+    const StanOkna S = Stan(P, Id);
+    return S.Zmapowane && S.Stan == "Normal";
+  })) << Drzewo();
 }
 
 }  // namespace
