@@ -618,21 +618,22 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   const std::string doSkrotu = ZnacznikSkrotu + skrot;
   if (linia.size() > DlugoscLiniiImportu - doSkrotu.size()) linia.resize(DlugoscLiniiImportu - doSkrotu.size());
   dok->UstawTekst(96, linia + doSkrotu);
-  // Another copy of the program, or a run of this one that the database
-  // lock did not keep out, may have stored the order since the file's ids
-  // were read: looked for again where the save commits.
-  dok->WarunekZapisu = [&] {
-    const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
-    if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
-  };
   // The same order later in the file is then found as stored, before any
   // of its work (its customer) is done again.
   auto zapamietaj = [&](const TZapisaneZamowienie& z) {
     if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
   };
-  int nowy;
+  int nowy = -1;
   try {
-    nowy = dok->Zapisz();
+    // Another copy of the program, or a run of this one that the database
+    // lock did not keep out, may have stored the order since the file's ids
+    // were read: looked for again in the transaction the save commits, and
+    // again whenever that transaction runs anew.
+    WTransakcji(Wykazy->BazaDanych, [&] {
+      const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
+      if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
+      nowy = dok->Zapisz();
+    });
   } catch (const EZamowienieZapisane& z) {
     Loguj("Znaleziono dokId: " + IntToStr(z.Zapisane.DokId) + " dla exDokId: " + idSklepu);
     zapamietaj(z.Zapisane);

@@ -715,6 +715,8 @@ void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Par
     if (!Tabela.empty()) TabelaOstatniegoWstawienia = Kontekst == mqcAfterExecSQL ? Tabela : std::string();
   }
   if (Kontekst == mqcBeforeExecSQL && TylkoDoOdczytu && NeutralizacjaTylkoDoOdczytu <= 0) throw EHLVDBError(1014);
+  if ((Kontekst == mqcBeforeExecSQL || Kontekst == mqcBeforePrepare) && Baza && Baza->GetInTransaction())
+    TransakcjaPisala = true;
   int Rodzaj = Kontekst / 3, Etap = Kontekst % 3;
   if (Etap == 2 && BlokadaLogu <= 0 && !Trim(Log->GetPath()).empty()) {
     std::string M = NaglowkiLogu[Rodzaj] + Text;

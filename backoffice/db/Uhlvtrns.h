@@ -45,23 +45,19 @@ class THLVTransakcja {
 // where the caller's own error matters more.
 void LogujBladWycofania(THLVBazaDanych* B, std::exception_ptr Blad) noexcept;
 
-// Runs Krok in the caller's transaction or in one of its own.
-template <class F>
-void WTransakcji(THLVBazaDanych* Baza, F&& Krok) {
-  THLVTransakcja T(Baza);
-  Krok();
-  T.Zatwierdz();
-}
-
-// How many times a save runs before the user hears that it lost to another.
+// How many times work runs before the user hears that it lost to another.
 constexpr int LiczbaProbZapisu = 5;
 
-// Runs a save as one transaction. One of its own is run again from the start
-// when it lost to another transaction (a serialization failure or a deadlock,
-// SQL state class 40), LiczbaProbZapisu times in all, and then raises
-// EHLVDBError 1056 (another workstation saved at the same moment) over the
-// last failure. Inside the caller's transaction it runs once: that
-// transaction is lost whole, so its owner repeats. PoNieudanym runs after
-// every failed run, to take back what the save set on its objects.
-void ZapiszZPowtorzeniem(THLVBazaDanych* Baza, const std::function<void()>& Zapis,
-                         const std::function<void()>& PoNieudanym = {});
+// Runs Krok as one transaction. One of its own is run again from the start
+// when it lost to another transaction (a serialization failure or a
+// deadlock, SQL state class 40), LiczbaProbZapisu times in all, and then
+// raises EHLVDBError 1056 (another workstation saved at the same moment)
+// over the last failure. Inside the caller's transaction it runs once and
+// its failure goes to the transaction's owner, which runs its own work
+// again, this with it. Krok must therefore start from what it reads.
+// PoNieudanym takes back what Krok set on its objects: after a failed run,
+// and, joined, when the owner's transaction is lost after Krok succeeded.
+// A commit whose outcome cannot be learnt (1057) takes nothing back; the
+// link lost on the way raises 1002 with the objects left as they are.
+void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
+                 const std::function<void()>& PoNieudanym = {});

@@ -128,20 +128,23 @@ int TDmHLVElement::Zapisz() {
   if (CzyKopiaZeSklepu()) throw EHLVWDError(2033);
   // Only a transaction of this call is ended here; the caller's stays open
   // for the caller to decide.
+  const bool Nowy = CzyNowy();
   int Id = -1;
-  ZapiszZPowtorzeniem(
+  WTransakcji(
       BazaDanych(),
       [&] {
-        if (WarunekZapisu) WarunekZapisu();
         if (CzyNowy()) {
           Id = WstawDoBazy();
         } else {
           Id = GetId();
           AktualizujWBazie(Id);
         }
+        TMField* Klucz = PoleKlucza();
+        if (Klucz->GetIsNull()) Klucz->SetAsInteger(Id);
       },
-      [&] { PoNieudanymZapisie(); });
-  TMField* Klucz = PoleKlucza();
-  if (Klucz->GetIsNull()) Klucz->SetAsInteger(Id);
+      [this, Nowy] {
+        if (Nowy && !PoleKlucza()->GetIsNull()) PoleKlucza()->SetNull();
+        PoNieudanymZapisie();
+      });
   return Id;
 }
