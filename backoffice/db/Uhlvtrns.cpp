@@ -7,6 +7,7 @@
 #include "library/data/Kmquery.h"
 #include "library/data/Qelfield.h"
 #include "library/data/Uodbcerr.h"
+#include "platform/rtl/DateTime.h"
 
 THLVTransakcja::THLVTransakcja(THLVBazaDanych* ABaza, TTryb ATryb) : B(ABaza), Tryb(ATryb) {
   if (Tryb == tLacze) {
@@ -73,7 +74,13 @@ std::string StanTransakcji(THLVBazaDanych* B, const std::string& Id) {
     Nowe.OnBeforeConnect = L->OnBeforeConnect;
     Nowe.OnGetConnectString = L->OnGetConnectString;
     Nowe.Open();
+    // The server ends the dropped session's transaction when it notices
+    // the session gone.
     std::string Stan = Wartosc(&Nowe, nullptr, SQL);
+    for (int Proba = 0; Stan == "in progress" && Proba < 50; ++Proba) {
+      Sleep(100);
+      Stan = Wartosc(&Nowe, nullptr, SQL);
+    }
     Nowe.Close();
     return Stan;
   } catch (const std::exception& E) {
