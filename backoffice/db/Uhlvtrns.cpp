@@ -105,8 +105,10 @@ void THLVTransakcja::Zatwierdz() {
     const std::string Stan = StanTransakcji(B, Id);
     if (Stan == "aborted") throw;
     if (Stan != "committed") throw EHLVDBError(1057, std::string(), &E);
-    // Stored: the failure was the answer's only.
+    // Stored: the failure was the answer's only. The session's own level
+    // comes back as after any transaction the link ended.
     B->LogujKomunikat("Transakcja " + Id + " zatwierdzona mimo błędu zatwierdzenia:\r\n" + E.what());
+    if (Tryb != tLacze) B->WycofTransakcji();
   }
   Zakonczona = true;
   B->GetCofnieciaTransakcji().clear();
@@ -175,4 +177,9 @@ void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok, const 
       throw;
     }
   }
+}
+
+void WlasnaTransakcja(THLVBazaDanych* Baza, const std::function<void()>& Krok) {
+  if (Baza->GetCzyWTransakcji()) throw EHLVDBError(1005);
+  WTransakcji(Baza, Krok);
 }
