@@ -117,6 +117,8 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
       WTransakcji(B, [&] {
         for (auto& [MagId, L] : Linie) L.erase(L.begin() + static_cast<std::ptrdiff_t>(Bylo[MagId]), L.end());
         for (const auto& Zapis : Partia) Zapis();
+        // A stop asked for while the batch was written undoes the batch.
+        if (CzyPrzerwac(okno)) Abort();
       });
       Partia.clear();
     };
