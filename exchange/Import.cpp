@@ -737,21 +737,25 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   if (linia.size() > miejsce) linia.resize(miejsce);
   linia += doSkrotu;
   dok->UstawTekst(96, linia);
-  // Another copy of the program, or a run of this one that the database
-  // lock did not keep out, may have stored the order since the file's ids
-  // were read: looked for again where the save commits.
-  dok->WarunekZapisu = [&] {
-    const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
-    if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
-  };
   // The same order later in the file is then found as stored, before any
   // of its work (its customer) is done again.
   auto zapamietaj = [&](const TZapisaneZamowienie& z) {
     if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end()) it->second = z;
   };
-  int nowy;
+  int nowy = -1;
   try {
-    nowy = dok->Zapisz();
+    // Another copy of the program, or a run of this one that the database
+    // lock did not keep out, may have stored the order since the file's ids
+    // were read: looked for again in the transaction the save commits, and
+    // again whenever that transaction runs anew.
+    WTransakcji(Wykazy->BazaDanych, [&] {
+      const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
+      if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
+      nowy = dok->Zapisz();
+      // In the same transaction: a stored order always carries the change
+      // time its resend is judged by.
+      ZapiszZmiane(nowy, linia, TekstZmiany(dok->Query->FieldByName("Zmiana")));
+    });
   } catch (const EZamowienieZapisane& z) {
     Loguj("Znaleziono dokId: " + IntToStr(z.Zapisane.DokId) + " dla exDokId: " + idSklepu);
     zapamietaj(z.Zapisane);
@@ -759,20 +763,12 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
   }
   ZapisaneZPliku.insert(idSklepu);
   zapamietaj({nowy, skrot, true, true});
-  // The save read back the change time it stamped.
-  ZapiszZmiane(nowy, linia, TekstZmiany(dok->Query->FieldByName("Zmiana")));
   return true;
 }
 
 void XmlImport::ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana) {
-  // The order is stored whatever happens here: without the change time its
-  // resend is judged by its fingerprint and its being active alone.
-  try {
-    Wykazy->BazaDanych->ExecSQL("update TekstDok set Tekst = " + TxTools(linia + ZnacznikZmiany + zmiana).ToDBField() +
-                                "\r\nwhere DokId = " + IntToStr(dokId) + " and Znaczenie = 96");
-  } catch (const std::exception& e) {
-    LogujWyjatek(&e, "UWAGA: Nie zapisano czasu zmiany w linii importu dokumentu o id: " + IntToStr(dokId) + " ");
-  }
+  Wykazy->BazaDanych->ExecSQL("update TekstDok set Tekst = " + TxTools(linia + ZnacznikZmiany + zmiana).ToDBField() +
+                              "\r\nwhere DokId = " + IntToStr(dokId) + " and Znaczenie = 96");
 }
 
 namespace {

@@ -242,32 +242,33 @@ void THlvPLDatabaseBase::saveRuleConfiguration(ILPSRuleConfiguration* configurat
 
 int THlvPLDatabaseBase::getNewRuleId(int minimum) {
   THLVBazaDanych* B = Baza();
-  THLVTransakcja Tr(B);
-  // The counter's row is locked first: two programs issuing numbers at
-  // once wait for each other instead of both taking the same number.
-  B->ExecSQL("update Konfig set ParWartosc = ParWartosc where ParGrupa = 'LPS_RulesCount' and ParNazwa = 'Counter'");
-  TMConfig K;
-  B->WczytajKonfiguracje(&K, "LPS_RulesCount");
-  int N = minimum;
-  if (TMCfgParam* P = K.FindParam("Counter")) {
-    TQXmlNode X;
-    std::string T = P->GetAsString();
-    X.Parse(T);
-    TQXmlNode C;
-    if (X.GetChildByName("RuleCount", &C)) N = StrToIntDef(C.GetText(), 0);
-  }
-  const int Wynik = std::max(N + 1, minimum);
-  TQXmlNode X, C;
-  X.SetName("SysLoyalCounter");
-  C.SetName("RuleCount");
-  C.SetText(std::to_string(Wynik));
-  X.AddChild(C);
-  TMConfig Z;
-  TMCfgParam* P = Z.Params()->Add();
-  P->SetName("Counter");
-  P->SetAsString(X.ToString());
-  B->ZapiszKonfiguracje(&Z, "LPS_RulesCount");
-  Tr.Zatwierdz();
+  int Wynik = minimum;
+  WTransakcji(B, [&] {
+    // The counter's row is locked first: two programs issuing numbers at
+    // once wait for each other instead of both taking the same number.
+    B->ExecSQL("update Konfig set ParWartosc = ParWartosc where ParGrupa = 'LPS_RulesCount' and ParNazwa = 'Counter'");
+    TMConfig K;
+    B->WczytajKonfiguracje(&K, "LPS_RulesCount");
+    int N = minimum;
+    if (TMCfgParam* P = K.FindParam("Counter")) {
+      TQXmlNode X;
+      std::string T = P->GetAsString();
+      X.Parse(T);
+      TQXmlNode C;
+      if (X.GetChildByName("RuleCount", &C)) N = StrToIntDef(C.GetText(), 0);
+    }
+    Wynik = std::max(N + 1, minimum);
+    TQXmlNode X, C;
+    X.SetName("SysLoyalCounter");
+    C.SetName("RuleCount");
+    C.SetText(std::to_string(Wynik));
+    X.AddChild(C);
+    TMConfig Z;
+    TMCfgParam* P = Z.Params()->Add();
+    P->SetName("Counter");
+    P->SetAsString(X.ToString());
+    B->ZapiszKonfiguracje(&Z, "LPS_RulesCount");
+  });
   return Wynik;
 }
 
@@ -285,43 +286,43 @@ ILPSTargetReceiptContainer* THlvPLDatabaseBase::createTargetReceiptContainer() {
 void THlvPLDatabaseBase::writePoints(ILPSRuleConfiguration* configuration, ILPSTargetReceiptContainer* points) {
   if (points->getReceiptCount() == 0) return;
   THLVBazaDanych* B = Baza();
-  THLVTransakcja Tr(B);
-  const TDateTime Dzis = Date();
-  long double SumaPosiadacza = 0, SumaMatki = 0;
-  TDateTime DataPosiadacza = 0, DataMatki = 0;
-  const std::string Kod = points->getReceiptByNumber(0)->getCustomerCode();
-  const int Posiadacz = readKontrIdByCardNo(Kod, DataPosiadacza, false);
-  const int Matka = readMotherCardKontrIdByCardNo(Kod, DataMatki);
-  for (int I = 0; I < points->getReceiptCount(); ++I) {
-    ILPSTargetReceipt* R = points->getReceiptByNumber(I);
-    bool Zera = true;
-    for (int J = 0; J < R->getPointValueCount(); ++J) Zera = Zera && R->getPointValueByNumber(J) == 0;
-    if (Zera) {
-      B->ExecSQL(WstawieniePunktow(R->getSourceReceiptId(), 0, Dzis, 0));
-      continue;
-    }
-    for (int J = 0; J < R->getPointValueCount(); ++J) {
-      const double V = R->getPointValueByNumber(J);
-      if (V == 0) continue;
-      const int Nr = StrToIntDef(R->getPointRuleIdByNumber(J), 0);
-      ILPSRule* Regula = configuration->getRuleByRuleId(std::to_string(Nr));
-      if (Regula->isPointsForMotherCard()) {
-        if (DataMatki < R->getReceiptDate()) SumaMatki += V;
-      } else if (DataPosiadacza < R->getReceiptDate()) {
-        SumaPosiadacza += V;
+  WTransakcji(B, [&] {
+    const TDateTime Dzis = Date();
+    long double SumaPosiadacza = 0, SumaMatki = 0;
+    TDateTime DataPosiadacza = 0, DataMatki = 0;
+    const std::string Kod = points->getReceiptByNumber(0)->getCustomerCode();
+    const int Posiadacz = readKontrIdByCardNo(Kod, DataPosiadacza, false);
+    const int Matka = readMotherCardKontrIdByCardNo(Kod, DataMatki);
+    for (int I = 0; I < points->getReceiptCount(); ++I) {
+      ILPSTargetReceipt* R = points->getReceiptByNumber(I);
+      bool Zera = true;
+      for (int J = 0; J < R->getPointValueCount(); ++J) Zera = Zera && R->getPointValueByNumber(J) == 0;
+      if (Zera) {
+        B->ExecSQL(WstawieniePunktow(R->getSourceReceiptId(), 0, Dzis, 0));
+        continue;
       }
-      B->ExecSQL(WstawieniePunktow(R->getSourceReceiptId(), Nr, Dzis, V));
+      for (int J = 0; J < R->getPointValueCount(); ++J) {
+        const double V = R->getPointValueByNumber(J);
+        if (V == 0) continue;
+        const int Nr = StrToIntDef(R->getPointRuleIdByNumber(J), 0);
+        ILPSRule* Regula = configuration->getRuleByRuleId(std::to_string(Nr));
+        if (Regula->isPointsForMotherCard()) {
+          if (DataMatki < R->getReceiptDate()) SumaMatki += V;
+        } else if (DataPosiadacza < R->getReceiptDate()) {
+          SumaPosiadacza += V;
+        }
+        B->ExecSQL(WstawieniePunktow(R->getSourceReceiptId(), Nr, Dzis, V));
+      }
     }
-  }
-  try {
-    if (SumaPosiadacza != 0 && Posiadacz != -1)
-      ZmienPunktyKontrahenta(FListsModule, Posiadacz, false, SumaPosiadacza, true, "", true);
-    if (SumaMatki != 0 && Matka != -1)
-      ZmienPunktyKontrahenta(FListsModule, Matka, false, SumaMatki, true, "", true);
-  } catch (const std::exception&) {
-    // The rows stay: the balance is the contractor card's own business.
-  }
-  Tr.Zatwierdz();
+    try {
+      if (SumaPosiadacza != 0 && Posiadacz != -1)
+        ZmienPunktyKontrahenta(FListsModule, Posiadacz, false, SumaPosiadacza, true, "", true);
+      if (SumaMatki != 0 && Matka != -1)
+        ZmienPunktyKontrahenta(FListsModule, Matka, false, SumaMatki, true, "", true);
+    } catch (const std::exception&) {
+      // The rows stay: the balance is the contractor card's own business.
+    }
+  });
 }
 
 const std::set<std::string>& THlvPLDatabaseBase::RegulyKartMatek() {
@@ -351,37 +352,37 @@ void THlvPLDatabaseBase::deletePoints(ILPSTargetReceiptContainer* points) {
   // card changed, which earned nothing.
   const std::set<std::string>& KartMatek = RegulyKartMatek();
   THLVBazaDanych* B = Baza();
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-  for (int I = 0; I < N; ++I) {
-    ILPSTargetReceipt* R = points->getReceiptByNumber(I);
-    B->ExecSQL(UsuniecieSprzedazy(R->getSourceReceiptId()));
-    try {
-      TDateTime DataPosiadacza = 0, DataMatki = 0;
-      const int Posiadacz = readKontrIdByCardNo(R->getCustomerCode(), DataPosiadacza, false);
-      const int Matka = readMotherCardKontrIdByCardNo(R->getCustomerCode(), DataMatki);
-      double SumaPosiadacza = 0, SumaMatki = 0;
-      for (int J = 0; J < R->getPointValueCount(); ++J) {
-        const double V = R->getPointValueByNumber(J);
-        const std::string Regula = std::to_string(StrToIntDef(R->getPointRuleIdByNumber(J), 0));
-        if (KartMatek.count(Regula) != 0) {
-          if (DataMatki < R->getReceiptDate()) SumaMatki += V;
-        } else if (DataPosiadacza < R->getReceiptDate()) {
-          SumaPosiadacza += V;
+  WlasnaTransakcja(B, [&] {
+    for (int I = 0; I < N; ++I) {
+      ILPSTargetReceipt* R = points->getReceiptByNumber(I);
+      B->ExecSQL(UsuniecieSprzedazy(R->getSourceReceiptId()));
+      try {
+        TDateTime DataPosiadacza = 0, DataMatki = 0;
+        const int Posiadacz = readKontrIdByCardNo(R->getCustomerCode(), DataPosiadacza, false);
+        const int Matka = readMotherCardKontrIdByCardNo(R->getCustomerCode(), DataMatki);
+        double SumaPosiadacza = 0, SumaMatki = 0;
+        for (int J = 0; J < R->getPointValueCount(); ++J) {
+          const double V = R->getPointValueByNumber(J);
+          const std::string Regula = std::to_string(StrToIntDef(R->getPointRuleIdByNumber(J), 0));
+          if (KartMatek.count(Regula) != 0) {
+            if (DataMatki < R->getReceiptDate()) SumaMatki += V;
+          } else if (DataPosiadacza < R->getReceiptDate()) {
+            SumaPosiadacza += V;
+          }
         }
+        // The holder's balance is set as it always was; the mother's only
+        // when the sale gave it something.
+        for (auto [Id, Suma, Zawsze] :
+             {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
+          if (Id == -1 || (Suma == 0 && !Zawsze)) continue;
+          const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
+          ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
+        }
+      } catch (const std::exception&) {
+        // The deletion stays: the balance is the contractor card's own business.
       }
-      // The holder's balance is set as it always was; the mother's only
-      // when the sale gave it something.
-      for (auto [Id, Suma, Zawsze] :
-           {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
-        if (Id == -1 || (Suma == 0 && !Zawsze)) continue;
-        const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
-        ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
-      }
-    } catch (const std::exception&) {
-      // The deletion stays: the balance is the contractor card's own business.
     }
-  }
-  Tr.Zatwierdz();
+  });
 }
 
 void THlvPLDatabaseBase::startTransaction() { Baza()->StartTransakcji(); }

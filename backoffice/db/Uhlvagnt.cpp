@@ -81,12 +81,12 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
         throw EHLVDBError(1031, OpisWpisuAgenta());
     }
   }
-  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
-  for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
-  ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
-          std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
-          TxTools(IdProcesu).ToDBField(-1) + ")");
-  Tr.Zatwierdz();
+  WlasnaTransakcja(this, [&] {
+    for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
+    ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
+            std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +
+            TxTools(IdProcesu).ToDBField(-1) + ")");
+  });
   CzasKontroliAgenta = Now();
 }
 
@@ -108,9 +108,9 @@ void THLVBazaDanych::KontynuujOchroneAgenta() {
     }
     if (!Wlasny) throw EHLVDBError(1032);
   }
-  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
-  ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
-  Tr.Zatwierdz();
+  WlasnaTransakcja(this, [&] {
+    ExecSQL("update SesjaAktywna set Aktywnosc = getdate() where SesjaId = " + std::to_string(SesjaId));
+  });
 }
 
 void THLVBazaDanych::AwaryjnieZakonczOchronyAgenta(int ASesjaId, const std::string& ANazwa) {

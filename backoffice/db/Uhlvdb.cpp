@@ -744,6 +744,8 @@ void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Par
     if (!Tabela.empty()) TabelaOstatniegoWstawienia = Kontekst == mqcAfterExecSQL ? Tabela : std::string();
   }
   if (Kontekst == mqcBeforeExecSQL && TylkoDoOdczytu && NeutralizacjaTylkoDoOdczytu <= 0) throw EHLVDBError(1014);
+  if ((Kontekst == mqcBeforeExecSQL || Kontekst == mqcBeforePrepare) && Baza && Baza->GetInTransaction())
+    TransakcjaPisala = true;
   int Rodzaj = Kontekst / 3, Etap = Kontekst % 3;
   if (Etap == 2 && BlokadaLogu <= 0 && !Trim(Log->GetPath()).empty()) {
     std::string M = NaglowkiLogu[Rodzaj] + Text;
@@ -843,62 +845,65 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   std::string T = Lit(TekstZmiany(Tekst), 40);
   bool Rozszerzona = CzyUpgradeWykryty(90);
-  THLVTransakcja Tr(this);
   int Nowy = -1;
-  {
-    TNeutralizacja N(this);
-    uint32_t Teraz = GetTickCount();
-    if (OstatniaKontrolaCzasu == 0 || Teraz < OstatniaKontrolaCzasu ||
-        static_cast<uint64_t>(Teraz) >= static_cast<uint64_t>(OstatniaKontrolaCzasu) + 60000) {
-      OstatniaKontrolaCzasu = Teraz;
-      TDateTime Serwer = Now(), Ostatnia = TDateTime(0.0);
-      {
-        auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
-        OtworzZapytanie(std::string("select getdate() as Teraz, ParWartosc as OstatniWpis\r\n") + "from Konfig\r\n" +
-                        "where ParGrupa = 'Monitoring'\r\n" + "and   ParNazwa = 'OstatniWpis'");
-      }
-      try {
-        Zapytanie->First();
-        if (!Zapytanie->Eof()) {
-          TDateTime S = Zapytanie->FieldByName("Teraz")->GetAsDateTime();
-          TdtTools O(TDateTime(0.0));
-          O.FromString(Trim(Zapytanie->FieldByName("OstatniWpis")->GetAsString()), fmtDateTimeCompressed);
-          Serwer = S;
-          Ostatnia = O.Value();
+  // A transaction lost to another writes the monitoring row again.
+  const uint32_t Kontrola = OstatniaKontrolaCzasu;
+  WTransakcji(
+      this,
+      [&] {
+        TNeutralizacja N(this);
+        uint32_t Teraz = GetTickCount();
+        if (OstatniaKontrolaCzasu == 0 || Teraz < OstatniaKontrolaCzasu ||
+            static_cast<uint64_t>(Teraz) >= static_cast<uint64_t>(OstatniaKontrolaCzasu) + 60000) {
+          OstatniaKontrolaCzasu = Teraz;
+          TDateTime Serwer = Now(), Ostatnia = TDateTime(0.0);
+          {
+            auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
+            OtworzZapytanie(std::string("select getdate() as Teraz, ParWartosc as OstatniWpis\r\n") + "from Konfig\r\n" +
+                            "where ParGrupa = 'Monitoring'\r\n" + "and   ParNazwa = 'OstatniWpis'");
+          }
+          try {
+            Zapytanie->First();
+            if (!Zapytanie->Eof()) {
+              TDateTime S = Zapytanie->FieldByName("Teraz")->GetAsDateTime();
+              TdtTools O(TDateTime(0.0));
+              O.FromString(Trim(Zapytanie->FieldByName("OstatniWpis")->GetAsString()), fmtDateTimeCompressed);
+              Serwer = S;
+              Ostatnia = O.Value();
+            }
+          } catch (...) {
+            Serwer = Now();
+            Ostatnia = TDateTime(0.0);
+          }
+          ZamknijZapytanie();
+          if (Serwer < Ostatnia)
+            ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst)\r\n") + "select " +
+                    Num(SesjaId) + ", getdate(), " + "0" + ", " + "0" + ", " +
+                    Lit(TdtTools(Ostatnia).ToString(fmtDateTimeCompressed)));
+          ExecSQL(std::string("delete from Konfig\r\n") + "where ParGrupa = 'Monitoring'\r\n" +
+                  "and   ParNazwa = 'OstatniWpis'");
+          ExecSQL(std::string("insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n") +
+                  "values ('Monitoring', 'OstatniWpis', " +
+                  Lit(TdtTools(PobierzCzasSerwera()).ToString(fmtDateTimeCompressed)) + ")");
         }
-      } catch (...) {
-        Serwer = Now();
-        Ostatnia = TDateTime(0.0);
-      }
-      ZamknijZapytanie();
-      if (Serwer < Ostatnia)
-        ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst)\r\n") + "select " +
-                Num(SesjaId) + ", getdate(), " + "0" + ", " + "0" + ", " +
-                Lit(TdtTools(Ostatnia).ToString(fmtDateTimeCompressed)));
-      ExecSQL(std::string("delete from Konfig\r\n") + "where ParGrupa = 'Monitoring'\r\n" +
-              "and   ParNazwa = 'OstatniWpis'");
-      ExecSQL(std::string("insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n") +
-              "values ('Monitoring', 'OstatniWpis', " +
-              Lit(TdtTools(PobierzCzasSerwera()).ToString(fmtDateTimeCompressed)) + ")");
-    }
-    if (Rozszerzona) {
-      std::string Sklep = (Tabela != 0 && Id >= 0 && SklepId >= 0) ? Num(SklepId) : "null";
-      std::string Wiersz = (Tabela != 0 && Id >= 0) ? Num(Id) : "null";
-      ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst, SklepId, TabId)\r\n") + "select " +
-              Num(SesjaId) + ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T + ", " + Sklep + ", " +
-              Wiersz);
-      Nowy = PobierzAutoId();
-    } else {
-      ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst)\r\n") + "select " + Num(SesjaId) +
-              ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T);
-      Nowy = PobierzAutoId();
-      if (Tabela != 0 && Id >= 0)
-        ExecSQL("insert into ZmianaTabeli (ZmId, Id) values (" + Num(Nowy) + ", " + Num(Id) + ")");
-    }
-    if (!Komentarz.empty())
-      ExecSQL("insert into Komentarz (ZmId, Opis) values (\r\n" + Num(Nowy) + ", " + Lit(Komentarz, 255) + ")");
-  }
-  Tr.Zatwierdz();
+        if (Rozszerzona) {
+          std::string Sklep = (Tabela != 0 && Id >= 0 && SklepId >= 0) ? Num(SklepId) : "null";
+          std::string Wiersz = (Tabela != 0 && Id >= 0) ? Num(Id) : "null";
+          ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst, SklepId, TabId)\r\n") + "select " +
+                  Num(SesjaId) + ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T + ", " + Sklep + ", " +
+                  Wiersz);
+          Nowy = PobierzAutoId();
+        } else {
+          ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst)\r\n") + "select " + Num(SesjaId) +
+                  ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T);
+          Nowy = PobierzAutoId();
+          if (Tabela != 0 && Id >= 0)
+            ExecSQL("insert into ZmianaTabeli (ZmId, Id) values (" + Num(Nowy) + ", " + Num(Id) + ")");
+        }
+        if (!Komentarz.empty())
+          ExecSQL("insert into Komentarz (ZmId, Opis) values (\r\n" + Num(Nowy) + ", " + Lit(Komentarz, 255) + ")");
+      },
+      [this, Kontrola] { OstatniaKontrolaCzasu = Kontrola; });
   return Nowy;
 }
 
@@ -910,15 +915,13 @@ void THLVBazaDanych::RejestrujZmianeSzybko(int Akcja, const std::string& Tekst, 
     RejestrujZmiane(Akcja, Tekst, Tabela, Id, SklepId, std::string());
     return;
   }
-  THLVTransakcja Tr(this);
-  {
+  WTransakcji(this, [&] {
     TNeutralizacja N(this);
     std::string Sklep = (Tabela != 0 && Id >= 0 && SklepId >= 0) ? Num(SklepId) : "null";
     std::string Wiersz = (Tabela != 0 && Id >= 0) ? Num(Id) : "null";
     ExecSQL(std::string("insert into Zmiana (SesjaId, Czas, Akcja, Tabela, Tekst, SklepId, TabId)\r\n") + "select " +
             Num(SesjaId) + ", getdate(), " + Num(Akcja) + ", " + Num(Tabela) + ", " + T + ", " + Sklep + ", " + Wiersz);
-  }
-  Tr.Zatwierdz();
+  });
 }
 
 int THLVBazaDanych::RejestrujZmianeBezSesji(int Akcja, const std::string& Tekst, THLVTabela Tabela, int Id,
@@ -1001,66 +1004,67 @@ bool THLVBazaDanych::ZapiszRoznice(TMConfig* Konfig, const std::string& Odczyt, 
                                    const std::function<std::string(const std::string&, const std::string&)>& Wstaw,
                                    std::vector<std::pair<bool, std::string>>* Zapisane) {
   bool Zapisano = false;
-  THLVTransakcja Tr(this);
-  TMCfgParams* Ps = Konfig->Params();
-  TQelSetOfIntegers Zmienione(100), Niezmienione(100), Zastapione(100);
-  std::vector<std::string> DoUsuniecia;
-  // Stored names of the rows each parameter matched.
-  std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
-  if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
-  {
-    auto Zamkniecie = ScopeExit([&] { ZamknijZapytanie(); });
-    OtworzZapytanie(Odczyt);
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
-      TMCfgParam* P = Trim(Nazwa).empty() ? nullptr : Konfig->FindParam(Trim(Nazwa));
-      if (!P) {
-        DoUsuniecia.push_back(Nazwa);
+  WTransakcji(this, [&] {
+    Zapisano = false;
+    TMCfgParams* Ps = Konfig->Params();
+    TQelSetOfIntegers Zmienione(100), Niezmienione(100), Zastapione(100);
+    std::vector<std::string> DoUsuniecia;
+    // Stored names of the rows each parameter matched.
+    std::vector<std::vector<std::string>> Trafienia(static_cast<size_t>(Ps->Count()));
+    if (Zapisane) Zapisane->assign(static_cast<size_t>(Ps->Count()), {false, std::string()});
+    {
+      auto Zamkniecie = ScopeExit([&] { ZamknijZapytanie(); });
+      OtworzZapytanie(Odczyt);
+      for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+        std::string Nazwa = Zapytanie->FieldByName(PoleNazwy)->GetAsString();
+        TMCfgParam* P = Trim(Nazwa).empty() ? nullptr : Konfig->FindParam(Trim(Nazwa));
+        if (!P) {
+          DoUsuniecia.push_back(Nazwa);
+          continue;
+        }
+        int I = P->Index();
+        Trafienia[static_cast<size_t>(I)].push_back(Nazwa);
+        std::string Wartosc = Trim(Zapytanie->FieldByName(PoleWartosci)->GetAsString());
+        if (Zapisane) (*Zapisane)[static_cast<size_t>(I)] = {true, Wartosc};
+        if (Trim(P->Value()) == Wartosc)
+          Niezmienione.Add(I);
+        else
+          Zmienione.Add(I);
+      }
+    }
+    // A parameter stored in more than one row, or a changed one stored under
+    // another spelling of its name, is rewritten as one fresh row: an update
+    // would leave a stale twin or, on an engine that compares names exactly,
+    // change nothing at all.
+    for (int I = 0; I < Ps->Count(); ++I) {
+      const auto& T = Trafienia[static_cast<size_t>(I)];
+      std::string Wlasna2 = Trim((*Ps)[I]->Name());
+      bool Zastap = T.size() > 1 || (T.size() == 1 && Zmienione.Contains(I) && T[0] != Wlasna2);
+      if (!Zastap) continue;
+      for (const auto& N : T)
+        if (std::find(DoUsuniecia.begin(), DoUsuniecia.end(), N) == DoUsuniecia.end()) DoUsuniecia.push_back(N);
+      Zastapione.Add(I);
+    }
+    for (const auto& N : DoUsuniecia) {
+      ExecSQL(Usun(N));
+      Zapisano = true;
+    }
+    for (int I = 0; I < Ps->Count(); ++I) {
+      TMCfgParam* P = (*Ps)[I];
+      std::string Nazwa = Trim(P->Name());
+      if (Nazwa.empty()) continue;
+      if (Niezmienione.Contains(I) && !Zastapione.Contains(I)) continue;
+      Zapisano = true;
+      if (Zastapione.Contains(I)) {
+        ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
         continue;
       }
-      int I = P->Index();
-      Trafienia[static_cast<size_t>(I)].push_back(Nazwa);
-      std::string Wartosc = Trim(Zapytanie->FieldByName(PoleWartosci)->GetAsString());
-      if (Zapisane) (*Zapisane)[static_cast<size_t>(I)] = {true, Wartosc};
-      if (Trim(P->Value()) == Wartosc)
-        Niezmienione.Add(I);
+      if (Zmienione.Contains(I))
+        ExecSQL(Zmien(Nazwa, Trim(P->Value())));
       else
-        Zmienione.Add(I);
+        ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
     }
-  }
-  // A parameter stored in more than one row, or a changed one stored under
-  // another spelling of its name, is rewritten as one fresh row: an update
-  // would leave a stale twin or, on an engine that compares names exactly,
-  // change nothing at all.
-  for (int I = 0; I < Ps->Count(); ++I) {
-    const auto& T = Trafienia[static_cast<size_t>(I)];
-    std::string Wlasna2 = Trim((*Ps)[I]->Name());
-    bool Zastap = T.size() > 1 || (T.size() == 1 && Zmienione.Contains(I) && T[0] != Wlasna2);
-    if (!Zastap) continue;
-    for (const auto& N : T)
-      if (std::find(DoUsuniecia.begin(), DoUsuniecia.end(), N) == DoUsuniecia.end()) DoUsuniecia.push_back(N);
-    Zastapione.Add(I);
-  }
-  for (const auto& N : DoUsuniecia) {
-    ExecSQL(Usun(N));
-    Zapisano = true;
-  }
-  for (int I = 0; I < Ps->Count(); ++I) {
-    TMCfgParam* P = (*Ps)[I];
-    std::string Nazwa = Trim(P->Name());
-    if (Nazwa.empty()) continue;
-    if (Niezmienione.Contains(I) && !Zastapione.Contains(I)) continue;
-    Zapisano = true;
-    if (Zastapione.Contains(I)) {
-      ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
-      continue;
-    }
-    if (Zmienione.Contains(I))
-      ExecSQL(Zmien(Nazwa, Trim(P->Value())));
-    else
-      ExecSQL(Wstaw(Nazwa, Trim(P->Value())));
-  }
-  Tr.Zatwierdz();
+  });
   return Zapisano;
 }
 
@@ -1234,11 +1238,11 @@ void THLVBazaDanych::ZmianaHasla(int Proby) {
       Application->MessageBox("Złe hasło użytkownika", "Błąd weryfikacji dotychczasowego hasła",
                               MB_OK | MB_ICONWARNING);
   }
-  THLVTransakcja Tr(this, THLVTransakcja::tWlasna);
-  ExecSQL("update Uzytkownik set Haslo = " + Lit(KodujHasloUzytkownika(Identyfikator, Nowe)) +
-          "\r\nwhere UzId = " + Num(UzId));
-  RejestrujZmiane(4, std::string(), 0, -1, -1, std::string());
-  Tr.Zatwierdz();
+  WlasnaTransakcja(this, [&] {
+    ExecSQL("update Uzytkownik set Haslo = " + Lit(KodujHasloUzytkownika(Identyfikator, Nowe)) +
+            "\r\nwhere UzId = " + Num(UzId));
+    RejestrujZmiane(4, std::string(), 0, -1, -1, std::string());
+  });
 }
 
 // ================================================================= sessions

@@ -146,6 +146,13 @@ class THLVBazaDanych : public TObject {
   void KoniecTransakcji();
   void WycofTransakcji();
   bool GetCzyWTransakcji();
+  // Whether the open transaction sent a write: only its failed commit can
+  // have stored something. Cleared by the scope that starts a transaction.
+  bool GetTransakcjaPisala() const { return TransakcjaPisala; }
+  void SetTransakcjaPisala(bool Wartosc) { TransakcjaPisala = Wartosc; }
+  // What work joined to the open transaction set on its objects, for the
+  // transaction's owner to take back when the transaction is lost.
+  std::vector<std::function<void()>>& GetCofnieciaTransakcji() { return CofnieciaTransakcji; }
 
   // ---- agent guard ----
   // The only running program of this application type on the database: the
@@ -318,6 +325,8 @@ class THLVBazaDanych : public TObject {
   std::unique_ptr<TCriticalSection> Sekcja;
   int32_t LiczbaTransakcji = 0;
   bool TransakcjaWycofana = false;
+  bool TransakcjaPisala = false;
+  std::vector<std::function<void()>> CofnieciaTransakcji;
   THLVAktywnoscBazy Aktywnosci[6];
   TDateTime CzasKontroliAgenta = TDateTime(0.0);
   // In this order so that, when the constructor fails half-way, the query

@@ -97,6 +97,9 @@ const TCodeText Texts[] = {
     {1056, "Równoczesny zapis na innym stanowisku",
      "Inne stanowisko zapisało dane w tej samej chwili i ten zapis nie został wykonany. "
      "Proszę powtórzyć zapis."},
+    {1057, "Nie wiadomo, czy zapis został wykonany",
+     "Połączenie z bazą danych przerwało się przy zatwierdzaniu zapisu i nie można ustalić, czy dane zostały "
+     "zapisane. Proszę sprawdzić w bazie, czy zapis jest, zanim zostanie powtórzony."},
     {1101, "Za mało parametrów", ""},
     {1102, "Nie można skopiować pliku", ""},
     {1103, "Nie można przenieść pliku", ""},
@@ -121,7 +124,7 @@ EHLVDBError::~EHLVDBError() = default;
 uint8_t EHLVDBError::QelIcon() const {
   int C = Code;
   bool Warning = (C >= 1000 && C <= 1004) || C == 1006 || C == 1014 || (C >= 1017 && C <= 1027) ||
-                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1056);
+                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1057);
   return Warning ? qiWarning : qiError;
 }
 

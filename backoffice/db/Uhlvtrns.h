@@ -1,7 +1,6 @@
 #pragma once
-// The transaction scope of the database object, the helper that runs one
-// step of work in it, and the one that runs a save again when it lost to
-// another workstation.
+// The transaction scope of the database object, and the helper that runs
+// work in it and runs it again when it lost to another workstation.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -12,7 +11,8 @@
 // caller has open (the caller commits it) or starts one of its own, which
 // only Zatwierdz commits: leaving the scope without it rolls back. A failed
 // rollback of the database object's own is logged, since the error already on
-// its way matters more.
+// its way matters more. Held by name it cannot run its code again: work that
+// can lose to another transaction runs in WTransakcji.
 class THLVTransakcja {
  public:
   enum TTryb : uint8_t {
@@ -27,7 +27,10 @@ class THLVTransakcja {
   THLVTransakcja(const THLVTransakcja&) = delete;
   THLVTransakcja& operator=(const THLVTransakcja&) = delete;
 
-  // Commits a transaction of its own; in the caller's it does nothing.
+  // Commits a transaction of its own; in the caller's it does nothing. A
+  // commit that reports a failure after the transaction wrote is asked of
+  // the server (PostgreSQL): stored counts as done, not stored raises the
+  // commit's error, and an outcome that cannot be learnt raises 1057.
   void Zatwierdz();
   // Commits the work so far and goes on in a new transaction of its own:
   // long group operations hold their locks a batch at a time.
@@ -45,23 +48,24 @@ class THLVTransakcja {
 // where the caller's own error matters more.
 void LogujBladWycofania(THLVBazaDanych* B, std::exception_ptr Blad) noexcept;
 
-// Runs Krok in the caller's transaction or in one of its own.
-template <class F>
-void WTransakcji(THLVBazaDanych* Baza, F&& Krok) {
-  THLVTransakcja T(Baza);
-  Krok();
-  T.Zatwierdz();
-}
-
-// How many times a save runs before the user hears that it lost to another.
+// How many times work runs before the user hears that it lost to another.
 constexpr int LiczbaProbZapisu = 5;
 
-// Runs a save as one transaction. One of its own is run again from the start
-// when it lost to another transaction (a serialization failure or a deadlock,
-// SQL state class 40), LiczbaProbZapisu times in all, and then raises
-// EHLVDBError 1056 (another workstation saved at the same moment) over the
-// last failure. Inside the caller's transaction it runs once: that
-// transaction is lost whole, so its owner repeats. PoNieudanym runs after
-// every failed run, to take back what the save set on its objects.
-void ZapiszZPowtorzeniem(THLVBazaDanych* Baza, const std::function<void()>& Zapis,
-                         const std::function<void()>& PoNieudanym = {});
+// Runs Krok as one transaction. One of its own is run again from the start
+// when it lost to another transaction (a serialization failure or a
+// deadlock, SQL state class 40), LiczbaProbZapisu times in all, and then
+// raises EHLVDBError 1056 (another workstation saved at the same moment)
+// over the last failure. Inside the caller's transaction it runs once and
+// its failure goes to the transaction's owner, which runs its own work
+// again, this with it. Krok must therefore start from what it reads.
+// PoNieudanym takes back what Krok set on its objects: after a failed run,
+// and, joined, when the owner's transaction is lost after Krok succeeded,
+// so it outlives this call and holds nothing of its caller's by reference.
+// A commit whose outcome cannot be learnt (1057) takes nothing back; the
+// link lost on the way raises 1002 with the objects left as they are.
+void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
+                 const std::function<void()>& PoNieudanym = {});
+
+// WTransakcji for work that must be a transaction of its own: one already
+// open raises 1005.
+void WlasnaTransakcja(THLVBazaDanych* Baza, const std::function<void()>& Krok);

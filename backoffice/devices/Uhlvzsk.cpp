@@ -1,5 +1,6 @@
 #include "backoffice/devices/Uhlvzsk.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -335,15 +336,14 @@ void THLVListaZlecenKolv::Wczytaj() {
 
 bool THLVListaZlecenKolv::UniewaznijWszystkie() {
   if (Ilosc() == 0) return false;
-  // One transaction per 20 rows; whatever this call started is closed on
-  // every path, the first row's failure included.
-  THLVTransakcja Tr(FBaza, THLVTransakcja::tWlasna);
-  for (int i = 0; i < Ilosc(); ++i) {
-    if (i > 0 && i % 20 == 0) Tr.ZatwierdzIKontynuuj();
-    unsigned char Typ = 0;
-    UniewaznijZlecenieKolv(FBaza, KasaId, ZlecId(i), Typ);
-  }
-  Tr.Zatwierdz();
+  // One transaction per 20 rows.
+  for (int Od = 0; Od < Ilosc(); Od += 20)
+    WlasnaTransakcja(FBaza, [&] {
+      for (int i = Od; i < std::min(Ilosc(), Od + 20); ++i) {
+        unsigned char Typ = 0;
+        UniewaznijZlecenieKolv(FBaza, KasaId, ZlecId(i), Typ);
+      }
+    });
   return true;
 }
 
@@ -411,24 +411,25 @@ void ZlecOperacjeNaKasach(TDmHLVWDWykazy* wykazy, char operacja, TQelSetOfIntege
       if (Odpowiedz == IDYES) Lista.UniewaznijWszystkie();
     }
   }
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-  for (int i = 0; i < kasy->GetCount(); ++i) {
-    const int KasaId = kasy->GetValues(i);
-    THLVZlecenieKolv Z(KasaId, tekst, kod, static_cast<unsigned char>(operacja));
-    Z.Zapisz(B, 1, parametry);
-    std::string Tekst;
-    switch (operacja) {
-      case 1: Tekst = TekstRodzajuTransmisji(parametry); break;
-      case 3: {
-        TMCfgParam* P = parametry ? parametry->FindParam("DataParagonu") : nullptr;
-        if (P) Tekst = TdtTools(P->GetAsDateTime()).ToString(fmtDateTimeCompressed).substr(0, 8);
-        break;
+  WlasnaTransakcja(B, [&] {
+    wyniki->Clear();
+    for (int i = 0; i < kasy->GetCount(); ++i) {
+      const int KasaId = kasy->GetValues(i);
+      THLVZlecenieKolv Z(KasaId, tekst, kod, static_cast<unsigned char>(operacja));
+      Z.Zapisz(B, 1, parametry);
+      std::string Tekst;
+      switch (operacja) {
+        case 1: Tekst = TekstRodzajuTransmisji(parametry); break;
+        case 3: {
+          TMCfgParam* P = parametry ? parametry->FindParam("DataParagonu") : nullptr;
+          if (P) Tekst = TdtTools(P->GetAsDateTime()).ToString(fmtDateTimeCompressed).substr(0, 8);
+          break;
+        }
+        case 7: Tekst = IntToStr(kod) + " - " + tekst; break;
+        default: break;
       }
-      case 7: Tekst = IntToStr(kod) + " - " + tekst; break;
-      default: break;
+      if (Opis.Akcja) B->RejestrujZmiane(Opis.Akcja, Tekst, TabelaKas, KasaId, -1, "");
+      wyniki->Add(Z.ZlecId);
     }
-    if (Opis.Akcja) B->RejestrujZmiane(Opis.Akcja, Tekst, TabelaKas, KasaId, -1, "");
-    wyniki->Add(Z.ZlecId);
-  }
-  Tr.Zatwierdz();
+  });
 }

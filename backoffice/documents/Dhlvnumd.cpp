@@ -471,7 +471,11 @@ void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::stri
   std::string format;
   // Rows read in this transaction need no second look before their update.
   bool JestNumDok = false, JestNumMag = false;
+  // Run again whole when its transaction lost to another.
   auto Czytaj = [&] {
+    N = L = 0;
+    format.clear();
+    JestNumDok = JestNumMag = false;
     TZapytanieSlownika Q(B, true);
     // The warehouse counter: a missing row is created and counts from 0.
     auto CzytajMagazyn = [&] {

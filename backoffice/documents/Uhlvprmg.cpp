@@ -447,6 +447,7 @@ int32_t ZnajdzLubDodajPrtMag(TDmHLVWDWykazy* wykazy, int32_t towId, int32_t magI
   THLVBazaDanych* B = Baza(wykazy);
   int32_t PMId = -1;
   WTransakcji(B, [&] {
+    PMId = -1;
     if (szukaj) {
       TZapytanieSlownika Q(B, true);
       Q.Otworz("select PMId" + CRLF + "from PrtMag" + CRLF + "where TowId = " + Liczba(towId) + CRLF +

@@ -73,13 +73,10 @@ class TDmHLVElement : public TDmHLVWDBase {
   void Wczytaj(int id);
   void WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool jakoNowy);
   // Joins the caller's transaction, or holds and commits its own, which runs
-  // again when it lost to another workstation's (ZapiszZPowtorzeniem); a
-  // shop copy refuses with EHLVWDError 2033.
+  // again when it lost to another workstation's (WTransakcji); a shop copy
+  // refuses with EHLVWDError 2033. A save that is lost, now or with the
+  // caller's transaction, leaves the element as it was before.
   int Zapisz();
-  // Runs first inside the save's transaction, before anything is written:
-  // what it reads is what the save is committed against, and an error it
-  // raises undoes the save.
-  std::function<void()> WarunekZapisu;
 
   THLVBazaDanych* BazaDanych() const;
   TMField* PoleKlucza();

@@ -73,10 +73,7 @@ bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
     return false;
   PrzedZapisem();
   Nowy = Element->CzyNowy();
-  THLVBazaDanych* Baza = Wykazy->BazaDanych;
-  THLVTransakcja Tr(Baza);
-  ZapiszElement(Nowy);
-  Tr.Zatwierdz();
+  WTransakcji(Wykazy->BazaDanych, [&] { ZapiszElement(Nowy); });
   return true;
 }
 

@@ -65,8 +65,7 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
   if (wDol ? (pozycja < 0 || pozycja > Ile - 2) : (pozycja < 1 || pozycja > Ile - 1)) return;
   const int Gorna = wDol ? pozycja : pozycja - 1;  // the upper of the two rows that swap
   THLVBazaDanych* B = Wykazy->BazaDanych;
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-  {
+  WlasnaTransakcja(B, [&] {
     TScrollUpdateGuard Przewijanie(Query);
     for (int I = 0; I < Ile; ++I) {
       Query->SetPosition(I);
@@ -75,6 +74,5 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
         B->ExecSQL("update KthParam set Kolejnosc = " + IntToStr(N) + "\r\nwhere KthParId = " +
                    IntToStr(Query->FieldByName("KthParId")->GetAsInteger()));
     }
-  }
-  Tr.Zatwierdz();
+  });
 }

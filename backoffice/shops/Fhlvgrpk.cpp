@@ -1,5 +1,6 @@
 #include "backoffice/shops/Fhlvgrpk.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -149,35 +150,36 @@ void WykonajGrupowaZmianeKthPar(TFmHLVProgress* postep, TDmHLVKthParam* parametr
   UstawProgressTekst3(postep, "");
   THLVBazaDanych* B = parametr->BazaDanych();
   auto K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(parametr->Wykazy);
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
   const int N = kontrahenci->GetCount();
-  for (int I = 0; I <= N; ++I) {
-    if (I % 3 == 0 || I == N) {
-      UstawProgress(postep, N > 0 ? I * 100 / N : 100);
-      Tr.ZatwierdzIKontynuuj();
-      if (CzyPrzerwac(postep)) Abort();
-    }
-    if (I == N) break;
-    K->Wczytaj(kontrahenci->GetValues(I));
-    if (!K->CzyJestSklepem()) continue;
-    TQelSetOfIntegers* Zbior = K->PobierzWartosciParametrow();
-    bool Jest = false, Zmiana = false;
-    for (int J = Zbior->GetCount() - 1; J >= 0; --J) {
-      const int W = Zbior->GetValues(J);
-      if (W == kpwId) {
-        Jest = true;
-      } else if (Wartosci.Contains(W)) {
-        Zbior->Delete(J);
-        Zmiana = true;
+  // Three contractors a transaction, read and written again whole when it
+  // lost to another.
+  for (int Od = 0;; Od += 3) {
+    UstawProgress(postep, N > 0 ? std::min(Od, N) * 100 / N : 100);
+    if (CzyPrzerwac(postep)) Abort();
+    if (Od >= N) break;
+    WlasnaTransakcja(B, [&] {
+      for (int I = Od; I < std::min(N, Od + 3); ++I) {
+        K->Wczytaj(kontrahenci->GetValues(I));
+        if (!K->CzyJestSklepem()) continue;
+        TQelSetOfIntegers* Zbior = K->PobierzWartosciParametrow();
+        bool Jest = false, Zmiana = false;
+        for (int J = Zbior->GetCount() - 1; J >= 0; --J) {
+          const int W = Zbior->GetValues(J);
+          if (W == kpwId) {
+            Jest = true;
+          } else if (Wartosci.Contains(W)) {
+            Zbior->Delete(J);
+            Zmiana = true;
+          }
+        }
+        if (!Jest) {
+          Zbior->Add(kpwId);
+          Zmiana = true;
+        }
+        if (Zmiana) K->Zapisz();
       }
-    }
-    if (!Jest) {
-      Zbior->Add(kpwId);
-      Zmiana = true;
-    }
-    if (Zmiana) K->Zapisz();
+    });
   }
-  Tr.Zatwierdz();
 }
 
 bool GrupowaZmianaParametruKth(TDmHLVKthParam* parametr, TQelSetOfIntegers* kontrahenci) {

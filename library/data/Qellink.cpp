@@ -59,6 +59,15 @@ void TMCustomDBLink::SetConnected(bool Value) {
   if (OnAfterConnectChange) OnAfterConnectChange(this);
 }
 
+void TMCustomDBLink::LoseSession() {
+  if (!FConnected) return;
+  for (TKMQuery* Q : std::vector<TKMQuery*>(FQueries))
+    if (Q->ResultSet()) Q->Close();
+  DoDisconnect();
+  FConnected = false;
+  if (OnAfterConnectChange) OnAfterConnectChange(this);
+}
+
 void TMCustomDBLink::CheckConnected() const {
   if (!IsReallyConnected()) throw EMDataError(391, std::string());
 }

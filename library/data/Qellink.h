@@ -76,6 +76,11 @@ class TMCustomDBLink : public TComponent {
   bool Connected() const { return IsReallyConnected(); }
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
+  // The session is gone under the link (the server would not end its
+  // transaction): a query holding all its rows stays open with them, so that
+  // what the user entered survives to be saved once connected again; a
+  // query still reading from the session is closed.
+  void LoseSession();
   void CheckConnected() const;
   void StartTransaction();
   void Commit();

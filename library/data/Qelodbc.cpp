@@ -371,7 +371,7 @@ void TMOdbcLink::EndTransactionFailed(int16_t ReturnCode, const std::exception* 
 
 void TMOdbcLink::Break() {
   try {
-    Close();
+    LoseSession();
   } catch (...) {
     // A query that failed to close: the handle goes all the same, so that
     // nothing more reaches the server on this session.

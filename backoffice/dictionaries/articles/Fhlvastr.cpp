@@ -963,13 +963,13 @@ void TFmHLVDrzewkoAsortymentow::PrzeniesAsortyment(int asId, int nowyRodzicId) {
     }
     THLVBazaDanych* B = FLista->Wykazy->BazaDanych;
     auto Sprzatanie = ScopeExit([&] { OdswiezPoPrzeniesieniu(Pokaz); });
-    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-    E->Wczytaj(asId);
-    if (E->GetRodzicAsId() != nowyRodzicId) {
-      E->SetRodzicAsId(nowyRodzicId);
-      E->Zapisz();
-    }
-    Tr.Zatwierdz();
+    WlasnaTransakcja(B, [&] {
+      E->Wczytaj(asId);
+      if (E->GetRodzicAsId() != nowyRodzicId) {
+        E->SetRodzicAsId(nowyRodzicId);
+        E->Zapisz();
+      }
+    });
   });
 }
 

@@ -224,37 +224,38 @@ void TFmHLVZmianaDodRabatNaKasach::WykonajZmiane(TFmHLVProgress* okno) {
   const auto Q = CzytajKolumneTowarow(Wykazy, okno, "Rezerwa2", Zaznaczone);
   UstawProgressTekst2(okno, "Aktualizacja danych...");
   UstawProgress(okno, 0);
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-  // Rolled back: nothing counted as changed was kept.
-  auto Sprzatanie = ScopeFail([&] { ZmienioneRabat = ZmienioneZReki = ZmienioneUbytki = 0; });
-  for (Q->First(); !Q->Eof(); Q->Next()) {
-    const int TowId = Q->FieldByName("TowId")->GetAsInteger();
-    const bool WR = R && ZbiorRabatu.Contains(TowId), WZ = Z && ZbiorZReki.Contains(TowId),
-               WU = U && ZbiorUbytkow.Contains(TowId);
-    // A product read only because the whole table was read, or one whose
-    // values are all locked, keeps its text as it stands.
-    if (!WR && !WZ && !WU) continue;
-    const std::string Stary = Q->FieldByName("Rezerwa2")->GetAsString();
-    long double SU = 0, SR = 0, SMin = 0, SMax = 0;
-    RozbierzRezerwa2(Stary, SU, SR, SMin, SMax);
-    const std::string Nowy =
-        ZlozRezerwa2(WU ? Ubytki : SU, WR ? RabatNaKasach : SR, WZ ? MinRabatZReki : SMin, WZ ? MaxRabatZReki : SMax);
-    if (Stary != Nowy) {
-      B->ExecSQL("update Towar set\r\n Rezerwa2 = " + TxTools(Nowy).ToDBField() + "\r\n" +
-                 ", Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId = " + std::to_string(TowId));
-      const bool ZmR = WR && std::fabs(RabatNaKasach - SR) > 0.00001L;
-      const bool ZmZ = WZ && (MinRabatZReki != SMin || MaxRabatZReki != SMax);
-      const bool ZmU = WU && Ubytki != SU;
-      (ZmR ? ZmienioneRabat : PominieteRabat) += ZmR || ZbiorRabatu.Contains(TowId);
-      (ZmZ ? ZmienioneZReki : PominieteZReki) += ZmZ || ZbiorZReki.Contains(TowId);
-      (ZmU ? ZmienioneUbytki : PominieteUbytki) += ZmU || ZbiorUbytkow.Contains(TowId);
-    } else {
-      PominieteRabat += ZbiorRabatu.Contains(TowId);
-      PominieteZReki += ZbiorZReki.Contains(TowId);
-      PominieteUbytki += ZbiorUbytkow.Contains(TowId);
+  WlasnaTransakcja(B, [&] {
+    // Rolled back: nothing counted as changed was kept.
+    auto Sprzatanie = ScopeFail([&] { ZmienioneRabat = ZmienioneZReki = ZmienioneUbytki = 0; });
+    ZmienioneRabat = PominieteRabat = ZmienioneZReki = PominieteZReki = ZmienioneUbytki = PominieteUbytki = 0;
+    for (Q->First(); !Q->Eof(); Q->Next()) {
+      const int TowId = Q->FieldByName("TowId")->GetAsInteger();
+      const bool WR = R && ZbiorRabatu.Contains(TowId), WZ = Z && ZbiorZReki.Contains(TowId),
+                 WU = U && ZbiorUbytkow.Contains(TowId);
+      // A product read only because the whole table was read, or one whose
+      // values are all locked, keeps its text as it stands.
+      if (!WR && !WZ && !WU) continue;
+      const std::string Stary = Q->FieldByName("Rezerwa2")->GetAsString();
+      long double SU = 0, SR = 0, SMin = 0, SMax = 0;
+      RozbierzRezerwa2(Stary, SU, SR, SMin, SMax);
+      const std::string Nowy =
+          ZlozRezerwa2(WU ? Ubytki : SU, WR ? RabatNaKasach : SR, WZ ? MinRabatZReki : SMin, WZ ? MaxRabatZReki : SMax);
+      if (Stary != Nowy) {
+        B->ExecSQL("update Towar set\r\n Rezerwa2 = " + TxTools(Nowy).ToDBField() + "\r\n" +
+                   ", Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId = " + std::to_string(TowId));
+        const bool ZmR = WR && std::fabs(RabatNaKasach - SR) > 0.00001L;
+        const bool ZmZ = WZ && (MinRabatZReki != SMin || MaxRabatZReki != SMax);
+        const bool ZmU = WU && Ubytki != SU;
+        (ZmR ? ZmienioneRabat : PominieteRabat) += ZmR || ZbiorRabatu.Contains(TowId);
+        (ZmZ ? ZmienioneZReki : PominieteZReki) += ZmZ || ZbiorZReki.Contains(TowId);
+        (ZmU ? ZmienioneUbytki : PominieteUbytki) += ZmU || ZbiorUbytkow.Contains(TowId);
+      } else {
+        PominieteRabat += ZbiorRabatu.Contains(TowId);
+        PominieteZReki += ZbiorZReki.Contains(TowId);
+        PominieteUbytki += ZbiorUbytkow.Contains(TowId);
+      }
     }
-  }
-  Tr.Zatwierdz();
+  });
 }
 
 bool GrupowaZmianaRabatowNaKasach(TDmHLVWDWykazy* wykazy, TQelSetOfIntegers* zaznaczone) {

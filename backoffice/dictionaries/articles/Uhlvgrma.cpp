@@ -1,8 +1,8 @@
 #include "backoffice/dictionaries/articles/Uhlvgrma.h"
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -104,12 +104,24 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
   Towar->ListaKodowWazonych = KodyWazone.get();
 
   UstawProgressTekst2(okno, "Analiza i modyfikacje kolejnych towarów...");
-  int WTransakcji = 0;
   const int N = Zaznaczone->GetCount();
   {
     auto Sprzatanie = ScopeExit([&] { Towar->ListaKodowWazonych = nullptr; });
-    // Started on the first product that changes.
-    std::optional<THLVTransakcja> Tr;
+    // The changed products, TransakcjaCo a transaction, written whole again
+    // (with the document lines they gave) when it lost to another.
+    std::vector<std::function<void()>> Partia;
+    auto ZapiszPartie = [&] {
+      if (Partia.empty()) return;
+      std::map<int, size_t> Bylo;
+      for (const auto& [MagId, L] : Linie) Bylo[MagId] = L.size();
+      WTransakcji(B, [&] {
+        for (auto& [MagId, L] : Linie) L.erase(L.begin() + static_cast<std::ptrdiff_t>(Bylo[MagId]), L.end());
+        for (const auto& Zapis : Partia) Zapis();
+        // A stop asked for while the batch was written undoes the batch.
+        if (CzyPrzerwac(okno)) Abort();
+      });
+      Partia.clear();
+    };
     for (int K = 0; K < N; ++K) {
       if (K % 20 == 0) {
         if (CzyPrzerwac(okno)) Abort();
@@ -218,45 +230,41 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
       }
       if (!(FMarza || FDet || FHurtDom || FHurt || FNocDom || FNoc || FDod || FOtw)) continue;
 
-      if (!Tr) {
-        Tr.emplace(B);
-      } else if (WTransakcji >= TransakcjaCo) {
-        Tr->ZatwierdzIKontynuuj();
-        WTransakcji = 0;
-      }
-      ++WTransakcji;
-      auto Netto = [&](long double c) { return Brutto ? BruttoNaNetto(Stawka, c) : c; };
-      Towar->Wczytaj(TowId);
-      const long double StaraDetNetto = Towar->GetCenaDet();
-      if (FMarza) Towar->SetMarza(Marza.GetWartosc());
-      if (FDet) Towar->SetCenaDet(Netto(Det));
-      if (FHurtDom) {
-        if (RachunekOdCenyZak)
-          Towar->SetMarzaHurt(MarzaHurt.GetWartosc());
-        else
-          Towar->SetHurtRabat(Rabat.GetWartosc());
-      }
-      if (FHurt) Towar->SetCenaHurt(Netto(Hurt));
-      if (FNocDom) {
-        if (RachunekOdCenyZak)
-          Towar->SetMarzaNoc(MarzaNoc.GetWartosc());
-        else
-          Towar->SetNocNarzut(Narzut.GetWartosc());
-      }
-      if (FNoc) Towar->SetCenaNoc(Netto(Noc));
-      if (FDod) Towar->SetCenaDod(Netto(Dod));
-      if (FOtw) Towar->SetCenaOtwarta(Otwarta);
-      Towar->Zapisz();
-      if (FDet && Dokumenty)
-        for (int MagId : Magazyny) {
-          long double Stan = Towar->GetStanMag(MagId, false);
-          if ((OpcjaPrzeceny == 1 || OpcjaPrzeceny == 3) && Stan <= 0) continue;
-          if (OpcjaPrzeceny == 4 && Stan < 0) Stan = 0;
-          Linie[MagId].push_back({TowId, Towar->GetStawka(), Towar->GetTypTowaru(), Towar->GetCenaMag(MagId),
-                                  StaraDetNetto, Towar->GetCenaEw(), Stan, Towar->GetCenaDet()});
+      if (static_cast<int>(Partia.size()) >= TransakcjaCo) ZapiszPartie();
+      Partia.push_back([=, this, &Towar, &Linie, &Magazyny] {
+        auto Netto = [&](long double c) { return Brutto ? BruttoNaNetto(Stawka, c) : c; };
+        Towar->Wczytaj(TowId);
+        const long double StaraDetNetto = Towar->GetCenaDet();
+        if (FMarza) Towar->SetMarza(Marza.GetWartosc());
+        if (FDet) Towar->SetCenaDet(Netto(Det));
+        if (FHurtDom) {
+          if (RachunekOdCenyZak)
+            Towar->SetMarzaHurt(MarzaHurt.GetWartosc());
+          else
+            Towar->SetHurtRabat(Rabat.GetWartosc());
         }
+        if (FHurt) Towar->SetCenaHurt(Netto(Hurt));
+        if (FNocDom) {
+          if (RachunekOdCenyZak)
+            Towar->SetMarzaNoc(MarzaNoc.GetWartosc());
+          else
+            Towar->SetNocNarzut(Narzut.GetWartosc());
+        }
+        if (FNoc) Towar->SetCenaNoc(Netto(Noc));
+        if (FDod) Towar->SetCenaDod(Netto(Dod));
+        if (FOtw) Towar->SetCenaOtwarta(Otwarta);
+        Towar->Zapisz();
+        if (FDet && Dokumenty)
+          for (int MagId : Magazyny) {
+            long double Stan = Towar->GetStanMag(MagId, false);
+            if ((OpcjaPrzeceny == 1 || OpcjaPrzeceny == 3) && Stan <= 0) continue;
+            if (OpcjaPrzeceny == 4 && Stan < 0) Stan = 0;
+            Linie[MagId].push_back({TowId, Towar->GetStawka(), Towar->GetTypTowaru(), Towar->GetCenaMag(MagId),
+                                    StaraDetNetto, Towar->GetCenaEw(), Stan, Towar->GetCenaDet()});
+          }
+      });
     }
-    if (Tr) Tr->Zatwierdz();
+    ZapiszPartie();
   }
   UstawProgress(okno, -1);
   if (Dokumenty) {

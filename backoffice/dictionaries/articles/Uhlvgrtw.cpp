@@ -86,13 +86,14 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
       zmiana.NowaWartosc == 0 && zmiana.ZeroJakoNull ? "null" : std::to_string(zmiana.NowaWartosc);
   const int Wierszy = Q->GetCount();
   TQelSetOfIntegers Grupa(WielkoscGrupy);
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
   int Pozycja = 0;
   auto Zapisz = [&] {
-    B->ExecSQL("update Towar set\r\n " + zmiana.Kolumna + " = " + Wartosc + ",\r\n" +
-               " Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId in " + ListaIdTowarowSql(&Grupa));
+    WlasnaTransakcja(B, [&] {
+      B->ExecSQL("update Towar set\r\n " + zmiana.Kolumna + " = " + Wartosc + ",\r\n" +
+                 " Zmiana = getdate(), ZmianaIstotna = getdate()\r\n" + "where TowId in " +
+                 ListaIdTowarowSql(&Grupa));
+    });
     UstawProgress(okno, Wierszy ? Pozycja * 100 / Wierszy : 0);
-    Tr.ZatwierdzIKontynuuj();
     zmienione += Grupa.GetCount();
     Grupa.Clear();
     if (CzyPrzerwac(okno)) Abort();
@@ -107,5 +108,4 @@ void ZmienKolumneTowarow(TDmHLVWDWykazy* wykazy, TFmHLVProgress* okno, TQelSetOf
     if (Grupa.GetCount() == WielkoscGrupy) Zapisz();
   }
   if (!Grupa.GetIsEmpty()) Zapisz();
-  Tr.Zatwierdz();
 }

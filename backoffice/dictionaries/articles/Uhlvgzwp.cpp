@@ -62,41 +62,45 @@ void THLVGrupowaZmianaWartosciParametru::ZmienWartosci(TFmHLVProgress* okno) {
   UstawProgressTekst2(okno, "Modyfikacja wartości parametru...");
   UstawProgress(okno, 0);
   if (CzyPrzerwac(okno)) Abort();
-  TQelSetOfIntegers Partia(100);
   const std::string Wartosc = IntToStr(NowaWartosc);
-  auto Oznacz = [&] {
-    const std::string Ids = ListaLiczbNaTekst(&Partia, 1, 16);
-    B->ExecSQL("update Towar set Zmiana = getdate(), ZmianaIstotna = getdate()\r\nwhere TowId in (\r\n" + Ids +
-               ")\r\n");
-    if (Centrala)
-      B->ExecSQL("update SklepFlagi set ZmianaIstotna = getdate() where TowId in (\r\n" + Ids + ")\r\n");
+  // A batch of up to 100 products is one transaction, written whole again
+  // when it lost to another.
+  std::vector<const TWiersz*> Partia;
+  auto Zapisz = [&] {
+    WlasnaTransakcja(B, [&] {
+      TQelSetOfIntegers Ids(100);
+      for (const TWiersz* W : Partia) {
+        const std::string Id = IntToStr(W->TowId);
+        if (W->Jest)
+          B->ExecSQL("update TowWartosc set Wartosc = " + Wartosc + "\r\nwhere TowId = " + Id +
+                     " and ParId = " + ParId + "\r\n");
+        else
+          B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + Id + ", " + ParId + ", " +
+                     Wartosc + ")\r\n");
+        Ids.Add(W->TowId);
+      }
+      const std::string Lista = ListaLiczbNaTekst(&Ids, 1, 16);
+      B->ExecSQL("update Towar set Zmiana = getdate(), ZmianaIstotna = getdate()\r\nwhere TowId in (\r\n" +
+                 Lista + ")\r\n");
+      if (Centrala)
+        B->ExecSQL("update SklepFlagi set ZmianaIstotna = getdate() where TowId in (\r\n" + Lista + ")\r\n");
+    });
+    IleZmienionych += static_cast<int>(Partia.size());
+    Partia.clear();
   };
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
   for (const TWiersz& W : Wiersze) {
     if (!TowaryZParametrem.Contains(W.TowId)) continue;
     if (W.Jest && W.Wartosc == NowaWartosc) {
       ++IlePominietych;
       continue;
     }
-    if (Partia.GetCount() >= 100) {
-      Oznacz();
-      Tr.ZatwierdzIKontynuuj();
-      IleZmienionych += Partia.GetCount();
-      Partia.Clear();
+    if (Partia.size() >= 100) {
+      Zapisz();
       UstawProgress(okno, (IlePominietych + IleZmienionych) * 100 / TowaryZParametrem.GetCount());
       if (CzyPrzerwac(okno)) Abort();
     }
-    const std::string Id = IntToStr(W.TowId);
-    if (W.Jest)
-      B->ExecSQL("update TowWartosc set Wartosc = " + Wartosc + "\r\nwhere TowId = " + Id + " and ParId = " + ParId +
-                 "\r\n");
-    else
-      B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + Id + ", " + ParId + ", " +
-                 Wartosc + ")\r\n");
-    Partia.Add(W.TowId);
+    Partia.push_back(&W);
   }
-  if (!Partia.GetIsEmpty()) Oznacz();
-  Tr.Zatwierdz();
-  IleZmienionych += Partia.GetCount();
+  if (!Partia.empty()) Zapisz();
   UstawProgress(okno, 100);
 }

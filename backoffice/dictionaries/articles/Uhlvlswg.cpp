@@ -281,46 +281,47 @@ void THLVListaSkladnikowWzorcaGastro::Zapisz() {
   for (int j = 0; j < GetLiczbaSkladnikow(); ++j)
     if (FSkladniki[j]->GetZmieniony()) SprawdzSkladnik(*FSkladniki[j]);
   std::map<int, int> NoweId;
-  THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-  if (!UsunieteId.GetIsEmpty()) {
-    std::string Lista;
-    for (int k = 0; k < UsunieteId.GetCount(); ++k)
-      Lista += (k ? ", " : "") + std::to_string(UsunieteId.GetValues(k));
-    B->ExecSQL("UPDATE SkladnikWzorca SET Aktywny = 0, Zmiana = getDate() WHERE SkWzId in (" + Lista + ")");
-  }
-  for (int j = 0; j < GetLiczbaSkladnikow(); ++j) {
-    THLVSkladnik* S = FSkladniki[j].get();
-    if (!S->GetZmieniony()) continue;
-    // The name through the system's literal, which also doubles a
-    // backslash: the engines read one as an escape.
-    const std::string Nazwa = TxTools(S->GetNazwa()).ToDBField(60);
-    int Id = S->GetSkWzId();
-    if (Id >= 0) {
-      B->ExecSQL(std::string("UPDATE SkladnikWzorca SET ") + " TowIdWzorca = " + std::to_string(S->GetTowIdWzorca()) +
-                 ", Nazwa = " + Nazwa + ", Kolejnosc = " + std::to_string(j) + ", Ilosc = " + Liczba(S->GetIlosc()) +
-                 ", Cena = " + Liczba(S->GetCena()) + ", Obowiazkowy = " + Flaga(S->GetObowiazkowy()) +
-                 ", WyborWielu = " + Flaga(S->GetWyborWielu()) + ", CzyDodatek = " + Flaga(S->GetCzyDodatek()) +
-                 ", RozneCeny = " + Flaga(S->GetRozneCeny()) + ", Zmiana=getDate() " +
-                 " WHERE SkWzId = " + std::to_string(Id));
-      B->ExecSQL(Usun + std::to_string(Id));
-    } else {
-      B->ExecSQL(std::string("INSERT INTO SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, "
-                             "Aktywny, Zmiana, WyborWielu, CzyDodatek, RozneCeny) ") +
-                 "VALUES (" + (S->GetTowIdWzorca() < 0 ? "NULL, " : std::to_string(S->GetTowIdWzorca()) + ", ") +
-                 Nazwa + ", " + std::to_string(j) + ", " + Liczba(S->GetIlosc()) + ", " +
-                 Liczba(S->PobierzCeneSkladnika()) + ", " + Flaga(S->GetObowiazkowy()) + ", " + "1, " +
-                 "getDate(), " + Flaga(S->GetWyborWielu()) + ", " + Flaga(S->GetCzyDodatek()) + ", " +
-                 Flaga(S->GetRozneCeny()) + " " + ")");
-      Id = B->PobierzAutoId();
-      NoweId[j] = Id;
+  WlasnaTransakcja(B, [&] {
+    NoweId.clear();
+    if (!UsunieteId.GetIsEmpty()) {
+      std::string Lista;
+      for (int k = 0; k < UsunieteId.GetCount(); ++k)
+        Lista += (k ? ", " : "") + std::to_string(UsunieteId.GetValues(k));
+      B->ExecSQL("UPDATE SkladnikWzorca SET Aktywny = 0, Zmiana = getDate() WHERE SkWzId in (" + Lista + ")");
     }
-    for (int k = 0; k < S->GetLiczbaTowarow(); ++k)
-      B->ExecSQL(std::string("INSERT INTO TowarSkladnika (SkWzId, TowId, Kolejnosc, Cena, Ilosc, Domyslny) ") +
-                 "VALUES (" + std::to_string(Id) + ", " + std::to_string(S->GetTowId(k)) + ", " + std::to_string(k) +
-                 ", " + Liczba(S->GetCenaTowaru(k)) + ", " + Liczba(S->GetIloscTowaru(k)) + ", " +
-                 (S->GetDomyslny(k) ? "1 " : "null ") + ")");
-  }
-  Tr.Zatwierdz();
+    for (int j = 0; j < GetLiczbaSkladnikow(); ++j) {
+      THLVSkladnik* S = FSkladniki[j].get();
+      if (!S->GetZmieniony()) continue;
+      // The name through the system's literal, which also doubles a
+      // backslash: the engines read one as an escape.
+      const std::string Nazwa = TxTools(S->GetNazwa()).ToDBField(60);
+      int Id = S->GetSkWzId();
+      if (Id >= 0) {
+        B->ExecSQL(std::string("UPDATE SkladnikWzorca SET ") + " TowIdWzorca = " + std::to_string(S->GetTowIdWzorca()) +
+                   ", Nazwa = " + Nazwa + ", Kolejnosc = " + std::to_string(j) + ", Ilosc = " + Liczba(S->GetIlosc()) +
+                   ", Cena = " + Liczba(S->GetCena()) + ", Obowiazkowy = " + Flaga(S->GetObowiazkowy()) +
+                   ", WyborWielu = " + Flaga(S->GetWyborWielu()) + ", CzyDodatek = " + Flaga(S->GetCzyDodatek()) +
+                   ", RozneCeny = " + Flaga(S->GetRozneCeny()) + ", Zmiana=getDate() " +
+                   " WHERE SkWzId = " + std::to_string(Id));
+        B->ExecSQL(Usun + std::to_string(Id));
+      } else {
+        B->ExecSQL(std::string("INSERT INTO SkladnikWzorca (TowIdWzorca, Nazwa, Kolejnosc, Ilosc, Cena, Obowiazkowy, "
+                               "Aktywny, Zmiana, WyborWielu, CzyDodatek, RozneCeny) ") +
+                   "VALUES (" + (S->GetTowIdWzorca() < 0 ? "NULL, " : std::to_string(S->GetTowIdWzorca()) + ", ") +
+                   Nazwa + ", " + std::to_string(j) + ", " + Liczba(S->GetIlosc()) + ", " +
+                   Liczba(S->PobierzCeneSkladnika()) + ", " + Flaga(S->GetObowiazkowy()) + ", " + "1, " +
+                   "getDate(), " + Flaga(S->GetWyborWielu()) + ", " + Flaga(S->GetCzyDodatek()) + ", " +
+                   Flaga(S->GetRozneCeny()) + " " + ")");
+        Id = B->PobierzAutoId();
+        NoweId[j] = Id;
+      }
+      for (int k = 0; k < S->GetLiczbaTowarow(); ++k)
+        B->ExecSQL(std::string("INSERT INTO TowarSkladnika (SkWzId, TowId, Kolejnosc, Cena, Ilosc, Domyslny) ") +
+                   "VALUES (" + std::to_string(Id) + ", " + std::to_string(S->GetTowId(k)) + ", " + std::to_string(k) +
+                   ", " + Liczba(S->GetCenaTowaru(k)) + ", " + Liczba(S->GetIloscTowaru(k)) + ", " +
+                   (S->GetDomyslny(k) ? "1 " : "null ") + ")");
+    }
+  });
   for (const auto& [j, Id] : NoweId) FSkladniki[j]->SetSkWzId(Id);
   UsunieteId.Clear();
 }

@@ -1897,9 +1897,9 @@ void TFmHLVFormularzKontrahenta::PrzedZapisem() {
                                 "Zmiana roli sklepu", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
       Abort();
     THLVBazaDanych* B = Wykazy->BazaDanych;
-    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-    B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate() where SklepId = " + IntToStr(K->GetId()));
-    Tr.Zatwierdz();
+    WlasnaTransakcja(B, [&] {
+      B->ExecSQL("update SklepFlagi set ZmianaTylkoCen = getdate() where SklepId = " + IntToStr(K->GetId()));
+    });
   }
   if (CzyMoznaEdytowacPole(31)) {
     if (CbStalyKlient->Checked()) {

@@ -186,6 +186,7 @@ void ZmienPunktyPoczatkoweKontrahenta(TDmHLVWDWykazy* wykazy, int id, long doubl
   if (id < 0) return;
   THLVBazaDanych* B = wykazy->BazaDanych;
   WTransakcji(B, [&] {
+    zmiana = 0;
     bool Jest;
     std::string Tekst;
     {

@@ -463,16 +463,17 @@ void UzgodnijWartosciParametrowTowarow(TDmHLVWDWykazy* wykazy) {
   }
   for (int ParId : Parametry) {
     const std::string P = IntToStr(ParId);
-    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-    B->ExecSQL("delete from TowWartosc\r\nwhere ParId = " + P +
-               "\r\nand   TowId in (select TowId from TowWartosc where ParId = " + P +
-               ")\r\nand   TowId not in (select T.TowId from Towar T, KatParam KP\r\n"
-               "                    where T.KatId = KP.KatId and KP.ParId = " +
-               P + ")\r\n");
-    B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nselect T.TowId, " + P +
-               ", KP.WartDom\r\nfrom Towar T, KatParam KP\r\nwhere T.KatId = KP.KatId and KP.ParId = " + P +
-               "\r\nand   not exists (select Towid from TowWartosc where TowId = T.TowId and ParId = " + P + ")\r\n");
-    Tr.Zatwierdz();
+    WlasnaTransakcja(B, [&] {
+      B->ExecSQL("delete from TowWartosc\r\nwhere ParId = " + P +
+                 "\r\nand   TowId in (select TowId from TowWartosc where ParId = " + P +
+                 ")\r\nand   TowId not in (select T.TowId from Towar T, KatParam KP\r\n"
+                 "                    where T.KatId = KP.KatId and KP.ParId = " +
+                 P + ")\r\n");
+      B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nselect T.TowId, " + P +
+                 ", KP.WartDom\r\nfrom Towar T, KatParam KP\r\nwhere T.KatId = KP.KatId and KP.ParId = " + P +
+                 "\r\nand   not exists (select Towid from TowWartosc where TowId = T.TowId and ParId = " + P +
+                 ")\r\n");
+    });
   }
   if (!Parametry.empty()) ZarejestrujZmianeKategoriiIParametrow(B);
 }

@@ -179,10 +179,10 @@ void TDmHLVListaTowarow::ZmianaGrupowa(TFmHLVProgress* okno, const std::string& 
     if (CzyPrzerwac(okno)) return;
     TQelSetOfIntegers Partia(MaksIdWPartii);
     for (int i = Od; i < std::min(Ile, Od + MaksIdWPartii); ++i) Partia.Add(Potrzebne.GetValues(i));
-    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-    B->ExecSQL(SqlZmianyGrupowej(ustaw, &Partia));
-    if (flagiSklepow) B->ExecSQL(SqlFlagSklepowZmianyGrupowej(&Partia));
-    Tr.Zatwierdz();
+    WlasnaTransakcja(B, [&] {
+      B->ExecSQL(SqlZmianyGrupowej(ustaw, &Partia));
+      if (flagiSklepow) B->ExecSQL(SqlFlagSklepowZmianyGrupowej(&Partia));
+    });
     UstawProgressTekst3(okno, "Gotowe dla: " + IntToStr(Od + Partia.GetCount()) + " z " + IntToStr(Ile));
     Sleep(100);
   }

@@ -113,11 +113,11 @@ void UstawWysylanieNaKasy(TDmHLVWDWykazy* wykazy, bool wysylac, TQelSetOfInteger
   THLVBazaDanych* B = wykazy->BazaDanych;
   for (int Od = 0; Od < towary->GetCount(); Od += MaksIdWPartii) {
     const int Ile = std::min(MaksIdWPartii, towary->GetCount() - Od);
-    THLVTransakcja Tr(B);
-    for (int i = 0; i < Ile; ++i)
-      B->RejestrujZmiane(wysylac ? 218 : 219, "", TabelaTowarow, towary->GetValues(Od + i), -1, "");
-    B->ExecSQL(SqlWysylaniaNaKasy(wysylac, towary, Od, Ile));
-    Tr.Zatwierdz();
+    WTransakcji(B, [&] {
+      for (int i = 0; i < Ile; ++i)
+        B->RejestrujZmiane(wysylac ? 218 : 219, "", TabelaTowarow, towary->GetValues(Od + i), -1, "");
+      B->ExecSQL(SqlWysylaniaNaKasy(wysylac, towary, Od, Ile));
+    });
   }
 }
 

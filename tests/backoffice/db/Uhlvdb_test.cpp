@@ -831,6 +831,59 @@ TEST_F(Polecenia, ScopeCommittingInBatchesKeepsTheBatchesBeforeAFailure) {
   EXPECT_EQ(W.Scalar("select string_agg(Nazwa, ',') from Magazyn"), "1");
 }
 
+// Work that lost to another transaction (SQL state class 40, raised here by
+// the server for the first n tries) runs again whole in the outermost
+// transaction: joined work is run again with it, and what the joined work set
+// is taken back each time the owner's transaction is lost, even after the
+// joined work itself succeeded. Another failure runs once; losing every time
+// tells of the other workstation (1056).
+TEST_F(Polecenia, WorkThatLostToAnotherRunsAgainWholeInTheOutermostTransaction) {
+  W.Sql->Exec(
+      "create sequence Proby;"
+      "create function przegraj(n integer) returns integer language plpgsql as $$begin"
+      " if nextval('Proby') <= n then"
+      "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+      " return 0; end$$");
+  struct {
+    const char* Nazwa;
+    std::string Koniec;
+    int Kod, Przebiegi, Wierszy;
+  } Przypadki[] = {
+      {"lost once", "select przegraj(1)", 0, 2, 2},
+      {"lost every time", "select przegraj(1000)", 1056, LiczbaProbZapisu, 0},
+      {"another failure", "insert into NieMa values (1)", -1, 1, 0},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    W.Sql->Exec("delete from Magazyn; select setval('Proby', 1, false)");
+    int Przebiegi = 0, Wewnetrzne = 0, Cofniete = 0, Kod = 0;
+    try {
+      WTransakcji(B.get(), [&] {
+        ++Przebiegi;
+        B->ExecSQL("insert into Magazyn (Nazwa) values ('Z')");
+        WTransakcji(
+            B.get(),
+            [&] {
+              ++Wewnetrzne;
+              B->ExecSQL("insert into Magazyn (Nazwa) values ('W')");
+            },
+            [&Cofniete] { ++Cofniete; });
+        B->ExecSQL(P.Koniec);
+      });
+    } catch (const EHLVDBError& E) {
+      Kod = E.Code;
+    } catch (const EMException&) {
+      Kod = -1;
+    }
+    EXPECT_EQ(Kod, P.Kod);
+    EXPECT_EQ(Przebiegi, P.Przebiegi);
+    EXPECT_EQ(Wewnetrzne, P.Przebiegi);
+    EXPECT_EQ(Cofniete, P.Przebiegi - (P.Kod == 0 ? 1 : 0));
+    EXPECT_FALSE(B->GetCzyWTransakcji());
+    EXPECT_EQ(W.Count("select count(*) from Magazyn"), P.Wierszy);
+  }
+}
+
 // The scope's rollback runs while an error is on its way: a failing one
 // must not raise over it, and is written to the log.
 TEST_F(Polecenia, ScopeLogsAFailedRollbackAndLetsTheErrorThrough) {

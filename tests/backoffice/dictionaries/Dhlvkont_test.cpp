@@ -255,8 +255,8 @@ TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) 
   ZmienPunktyKontrahenta(M.get(), Id, false, 0, true, "", false);
   EXPECT_TRUE(Wykonane.empty());
   // The stored text is read in the transaction that writes it: a till
-  // adding points between that read and the write makes the addition fail
-  // instead of overwriting the till's points.
+  // adding points between that read and the write makes the addition lose,
+  // and run again on the till's points instead of overwriting them.
   auto Poprzedni = B->GetBaza()->OnQuery;
   bool Wstawiono = false;
   B->GetBaza()->OnQuery = [&](TMCustomDBLink* L, std::string& T, TMParams* P, TMQueryContext K, const Exception* E) {
@@ -266,11 +266,12 @@ TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) 
     }
     Poprzedni(L, T, P, K, E);
   };
-  EXPECT_THROW(ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false), std::exception);
+  ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false);
   B->GetBaza()->OnQuery = Poprzedni;
   EXPECT_TRUE(Wstawiono);
   EXPECT_FALSE(B->GetCzyWTransakcji());
-  EXPECT_EQ(Kolumna("Rezerwa1", Id), "ZakBrutto;15");
+  EXPECT_EQ(Kolumna("Rezerwa1", Id), "ZakBrutto;17.25");
+  W.Sql->Exec("update Kontrahent set Rezerwa1 = 'ZakBrutto;15' where KontrId = " + std::to_string(Id));
   // Inside the caller's transaction, which stays open for the caller.
   B->StartTransakcji();
   ZmienPunktyKontrahenta(M.get(), Id, false, 2.25L, true, "", false);

@@ -24,7 +24,8 @@ SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
                                        const Exception* E) {
     // The transaction's own settings are not the modules' statements.
     if (K == mqcBeforeExecSQL && T.rfind("set ", 0) != 0) Wykonane.push_back(T);
-    if (K == mqcBeforeOpen) Otwarte.push_back(T);
+    // Nor is the id a writing transaction reads before its commit.
+    if (K == mqcBeforeOpen && T.rfind("select txid_current_if_assigned()", 0) != 0) Otwarte.push_back(T);
     // The executed statements go to the test's output, as the log of its run.
     if (K == mqcBeforeExecSQL && std::getenv("HLV_TEST_SQL")) std::printf("SQL> %s\n", T.c_str());
     Poprzedni(S, T, Par, K, E);

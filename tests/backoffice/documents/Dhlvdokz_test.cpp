@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
 #include "backoffice/documents/Dhlvrozd.h"
+#include "backoffice/documents/Uhlvprmg.h"
 #include "backoffice/framework/Uhlvipcw.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/controls/Cfgparam.h"
@@ -1438,6 +1440,79 @@ TEST_F(ZapisRownoczesny, TwoWorkstationsSavingOnOneDateBothStoreWithTheirOwnNumb
             "1 2");
   EXPECT_EQ(W.Count("select count(distinct NrDok) from Dok where TypDok = 2"), 2);
   EXPECT_EQ(Stany(), "1:1:110.000 1:3:60.000 2:1:0.000");
+}
+
+// A recount of a lot, one step of the group work on lots, meets a document
+// save that changes the same lot from another connection: the recount starts
+// before the save commits and writes after it, so it loses (class 40) and its
+// own transaction runs it again without the user hearing of it.
+TEST_F(ZapisZPartiami, ALotRecountThatLostToADocumentSaveOnTheSameLotRunsAgainWhole) {
+  Dokument(2, {{1, 10}})->Zapisz();
+  const int PMId = W.Count("select PMId from PrtMag where TowId = 1");
+  THLVBazaDanych B2(21, "7.3.117.371");
+  B2.PolaczBezOkna("Test", "ADMIN", true);
+  B2.DodajWykrytyUpgrade(117, "Partie");
+  {
+    auto M2 = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, &B2, nullptr);
+    auto D = Wydanie(4);
+    // The save stops once it wrote the lot (and holds its row) until told.
+    std::mutex Mx;
+    std::condition_variable Cv;
+    bool Trzyma = false, Dalej = false;
+    const auto Poprzedni = B->GetBaza()->OnQuery, Poprzedni2 = B2.GetBaza()->OnQuery;
+    B->GetBaza()->OnQuery = [&, Pierwszy = true](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+                                                 const Exception* E) mutable {
+      if (Poprzedni) Poprzedni(S, T, Par, K, E);
+      if (K != mqcAfterExecSQL || !Pierwszy || T.find("update PrtMag") == std::string::npos) return;
+      Pierwszy = false;
+      std::unique_lock<std::mutex> L(Mx);
+      Trzyma = true;
+      Cv.notify_all();
+      Cv.wait(L, [&] { return Dalej; });
+    };
+    std::atomic<int> Przeliczenia{0};
+    B2.GetBaza()->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K,
+                                const Exception* E) {
+      if (K == mqcBeforeExecSQL && T.find("update PrtMag") != std::string::npos) ++Przeliczenia;
+      if (Poprzedni2) Poprzedni2(S, T, Par, K, E);
+    };
+    std::string Blad1, Blad2;
+    std::thread T1([&] {
+      try {
+        D->Zapisz();
+      } catch (const std::exception& E) {
+        Blad1 = E.what();
+      }
+    });
+    {
+      std::unique_lock<std::mutex> L(Mx);
+      Cv.wait(L, [&] { return Trzyma; });
+    }
+    std::thread T2([&] {
+      try {
+        PrzeliczPrtMag(M2.get(), 1, PMId, false, true, false, 0);
+      } catch (const std::exception& E) {
+        Blad2 = E.what();
+      }
+    });
+    // The recount has started and waits for the save's row.
+    while (W.Count("select count(*) from pg_locks where not granted") == 0) Sleep(5);
+    {
+      std::lock_guard<std::mutex> L(Mx);
+      Dalej = true;
+    }
+    Cv.notify_all();
+    T1.join();
+    T2.join();
+    B->GetBaza()->OnQuery = Poprzedni;
+    B2.GetBaza()->OnQuery = Poprzedni2;
+    EXPECT_EQ(Blad1, "");
+    EXPECT_EQ(Blad2, "");
+    EXPECT_EQ(Przeliczenia.load(), 2);
+  }
+  B2.Odlacz();
+  EXPECT_EQ(Partie(), "1:1:1:6:2.5");
+  EXPECT_EQ(Stany(), "1:1:106.000 1:3:50.000 2:1:0.000");
 }
 
 // Two workstations open one stored issue of 4; A lowers the line to 2 and

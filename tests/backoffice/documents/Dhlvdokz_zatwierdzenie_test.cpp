@@ -1,0 +1,181 @@
+// A document save whose end of transaction the driver gets wrong, on the real
+// server: below the ODBC layer this program answers SQLEndTran itself as it is
+// told (a commit that reaches the server but reports an error, a commit or a
+// rollback refused), every other call going to the driver manager.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/documents/Dhlvnumd.h"
+#include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/dictionaries/products/Uhlvtbuf.h"
+#include "backoffice/documents/Uhlvprmg.h"
+#include "library/data/Uodbcerr.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/backoffice/dictionaries/SlowTestUtil.h"
+
+namespace {
+
+enum TZatwierdzenie { zZwykle, zBezOdpowiedzi, zOdmowa };
+std::atomic<TZatwierdzenie> Zatwierdzenie{zZwykle};
+std::atomic<bool> OdmowWycofania{false};
+
+}  // namespace
+
+extern "C" SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLINT CompletionType) {
+  using TEndTran = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT);
+  static const auto Prawdziwa = reinterpret_cast<TEndTran>(dlsym(RTLD_NEXT, "SQLEndTran"));
+  if (CompletionType == SQL_ROLLBACK && OdmowWycofania) return SQL_ERROR;
+  if (CompletionType == SQL_COMMIT && Zatwierdzenie == zOdmowa) return SQL_ERROR;
+  if (CompletionType == SQL_COMMIT && Zatwierdzenie == zBezOdpowiedzi) {
+    Prawdziwa(HandleType, Handle, CompletionType);
+    return SQL_ERROR;
+  }
+  return Prawdziwa(HandleType, Handle, CompletionType);
+}
+
+namespace {
+
+// A receipt of 10 of a product whose lots the save makes, on a stock of 100.
+struct ZapisBezOdpowiedzi : ::testing::Test, hlvtest::SlownikiNaBazie {
+  ZapisBezOdpowiedzi() {
+    HLVZarejestrujDokumenty();
+    WczytajTowary();
+    B->DodajWykrytyUpgrade(117, "Partie");
+    W.Sql->Exec(
+        "insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('Ksiegowosc', 'KoniecOkresuZamknietego', "
+        "'20260331'), ('ProfilePrtMag', 'A00_Nazwa', 'Zwykly'), ('ProfilePrtMag', 'A01_Nazwa', 'Partie'),"
+        " ('ProfilePrtMag', 'A01_PartieWOkresieOtwartym', '1');"
+        "update Towar set ObslugaPartii = 1 where TowId = 1;"
+        "insert into Magazyn (MagId, Nazwa) values (1, 'M1');"
+        "insert into Istw (MagId, TowId, StanMag) values (1, 1, 100);");
+    M->BuforTowarow->WczytajWszystko(sstTowId, [](void*, int, const std::string&) {}, nullptr);
+  }
+  ~ZapisBezOdpowiedzi() override {
+    Zatwierdzenie = zZwykle;
+    OdmowWycofania = false;
+  }
+  std::unique_ptr<TDmHLVDokument> Przyjecie() {
+    auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+    D->SetTypDok(2);
+    D->SetUzId(1);
+    D->SetMagId(1);
+    D->SetData(EncodeDate(2026, 5, 7));
+    TDmHLVPozycjeDok* P = D->GetPozycje();
+    P->DodajPozycje(1);
+    P->UstawPozycjeCena(2.5L, 10, 0);
+    P->SetTypPoz(1);
+    P->WczytajPowiazaniaZPartiami();
+    auto* L = P->PobierzRozbiciaPrtMag(true);
+    PobierzRozbiciePozycji(*L, DodajRozbiciePozycji(*L, M.get(), 1, -1))->IloscPrt = 10;
+    return D;
+  }
+  // Receipts, lots and the stock as stored.
+  std::string Stan() {
+    return W.Scalar(
+        "select concat_ws(' ', (select count(*) from Dok where TypDok = 2), (select count(*) from PrtMag),"
+        " (select StanMag::numeric(19,3) from Istw where TowId = 1))");
+  }
+  // The document still held in memory, as its window shows it.
+  static std::string WPamieci(TDmHLVDokument* d) {
+    TDmHLVPozycjeDok* P = d->GetPozycje();
+    P->PrzejdzDoPozycji(0);
+    return std::to_string(P->GetIloscPozycji()) + ":" + std::to_string(static_cast<int>(P->GetIloscPlus())) + ":" +
+           (d->CzyNowy() ? "nowy" : "zapisany");
+  }
+  void PolaczPonownie() {
+    ASSERT_FALSE(B->GetPolaczenieAktywne());
+    B->PolaczBezOkna("Test", "ADMIN", true);
+    B->DodajWykrytyUpgrade(117, "Partie");
+  }
+};
+
+// The commit's answer is lost (or the commit is refused), with the link kept
+// or dropped by a rollback the driver refuses after it. The server's own
+// record of the transaction decides: stored is success and nothing is taken
+// back, so a second save stores no second receipt; not stored takes the
+// save back and says why, the link lost as the connection's loss.
+TEST_F(ZapisBezOdpowiedzi, AFailedCommitIsResolvedByTheServerBeforeAnythingIsTakenBack) {
+  struct TPrzypadek {
+    const char* Nazwa;
+    TZatwierdzenie Zatwierdzenie;
+    bool OdmowWycofania;
+    bool Zapisany;
+    int Kod;  // of the failure the user is told, 0 for none
+  };
+  const TPrzypadek Przypadki[] = {
+      {"answer lost", zBezOdpowiedzi, false, true, 0},
+      {"answer and link lost", zBezOdpowiedzi, true, true, 0},
+      {"commit refused", zOdmowa, false, false, 409},
+      {"commit refused and link lost", zOdmowa, true, false, 1002},
+  };
+  const std::string Przed = Stan();
+  for (const TPrzypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    auto D = Przyjecie();
+    Zatwierdzenie = P.Zatwierdzenie;
+    OdmowWycofania = P.OdmowWycofania;
+    int Kod = 0;
+    try {
+      D->Zapisz();
+    } catch (const EHLVDBError& E) {
+      Kod = E.Code;
+    } catch (const EMOdbcError& E) {
+      Kod = E.ErrorCode;
+    }
+    Zatwierdzenie = zZwykle;
+    OdmowWycofania = false;
+    EXPECT_EQ(Kod, P.Kod);
+    EXPECT_EQ(WPamieci(D.get()), P.Zapisany ? "1:10:zapisany" : "1:10:nowy");
+    EXPECT_EQ(Stan(), P.Zapisany ? "1 1 110.000" : Przed);
+    if (!B->GetPolaczenieAktywne()) PolaczPonownie();
+    // Saved again, it is stored once.
+    D->Zapisz();
+    EXPECT_EQ(Stan(), "1 1 110.000");
+    EXPECT_EQ(W.Count("select count(*) from Dok where DokId = " + std::to_string(D->GetId())), 1);
+    W.Sql->Exec(
+        "delete from RozPrtMag; delete from SzczegPrtMag; delete from PrtMag; delete from Partia;"
+        " delete from PozDok; delete from Dok; update Istw set StanMag = 100");
+  }
+}
+
+// The save lost to another transaction and the driver refused its rollback:
+// the link is dropped and the user hears that the connection was lost, the
+// document whole in memory; once connected again it is saved once.
+TEST_F(ZapisBezOdpowiedzi, ARefusedRollbackInTheRepeatKeepsTheDocumentForASaveAfterReconnecting) {
+  W.Sql->Exec(
+      "create function przegraj() returns trigger language plpgsql as $$begin"
+      " raise exception 'could not serialize access' using errcode = '40001'; end$$;"
+      "create trigger przegraj before insert on PrtMag for each row execute function przegraj()");
+  const std::string Przed = Stan();
+  auto D = Przyjecie();
+  OdmowWycofania = true;
+  int Kod = 0;
+  try {
+    D->Zapisz();
+  } catch (const EHLVDBError& E) {
+    Kod = E.Code;
+    EXPECT_EQ(E.QelMessage(), "Połączenie nie jest aktywne");
+    EXPECT_TRUE(CzyBladPrzejsciowy(E));
+  }
+  OdmowWycofania = false;
+  EXPECT_EQ(Kod, 1002);
+  EXPECT_EQ(WPamieci(D.get()), "1:10:nowy");
+  EXPECT_EQ(D->GetTypDok(), 2);
+  EXPECT_EQ(Stan(), Przed);
+  W.Sql->Exec("drop trigger przegraj on PrtMag");
+  PolaczPonownie();
+  D->Zapisz();
+  EXPECT_EQ(Stan(), "1 1 110.000");
+}
+
+}  // namespace
