@@ -5,6 +5,7 @@
 #include "backoffice/db/Fhlvdbpg.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 
@@ -19,6 +20,10 @@ ObserwatorPostepu::ObserwatorPostepu(std::string Png) : FPng(std::move(Png)), FT
       if (!P || !P->Visible() || P->GetZwiniete()) continue;
       EXPECT_TRUE(GrabToPng(P, FPng));
       FTekst = P->Lbl2->Caption();
+      // What the user sees of the line, not only the label's caption.
+      TBitmap Obraz;
+      GrabToBitmap(P->Lbl2, &Obraz);
+      FKontrast = TextContrast(&Obraz, Rect(0, 0, Obraz.Width(), Obraz.Height()));
       FWidziany = true;
       return;
     }

@@ -23,9 +23,12 @@ public:
   bool Widziany() const { return FWidziany; }
   // Set once Widziany is true.
   const std::string& Tekst() const { return FTekst; }
+  // The contrast of the second line as the window drew it.
+  double Kontrast() const { return FKontrast; }
 
 private:
   std::string FPng, FTekst;
+  double FKontrast = 0;
   std::atomic<bool> FWidziany{false};
   std::unique_ptr<TTimer> FTimer;
 };

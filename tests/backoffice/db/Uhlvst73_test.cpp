@@ -207,6 +207,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, ACopyConnectingWhileAnotherUpgradesWaitsForI
   Polacz();
   EXPECT_TRUE(Oko->Widziany());
   EXPECT_EQ(Oko->Tekst(), "Inna kopia programu aktualizuje strukturę bazy danych.");
+  EXPECT_GE(Oko->Kontrast(), 4.5);
   Oko.reset();
   EXPECT_TRUE(B->GetPolaczenieAktywne());
   EXPECT_EQ(Drzemki, 3);
