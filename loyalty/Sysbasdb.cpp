@@ -15,6 +15,7 @@
 #include "library/core/Qeltools.h"
 #include "library/data/PoleLub.h"
 #include "library/data/Qelfield.h"
+#include "library/data/Uodbcerr.h"
 #include "loyalty/Errors.h"
 #include "loyalty/Kutil.h"
 #include "loyalty/Ruleman.h"
@@ -314,14 +315,12 @@ void THlvPLDatabaseBase::writePoints(ILPSRuleConfiguration* configuration, ILPST
         B->ExecSQL(WstawieniePunktow(R->getSourceReceiptId(), Nr, Dzis, V));
       }
     }
-    try {
-      if (SumaPosiadacza != 0 && Posiadacz != -1)
-        ZmienPunktyKontrahenta(FListsModule, Posiadacz, false, SumaPosiadacza, true, "", true);
-      if (SumaMatki != 0 && Matka != -1)
-        ZmienPunktyKontrahenta(FListsModule, Matka, false, SumaMatki, true, "", true);
-    } catch (const std::exception&) {
-      // The rows stay: the balance is the contractor card's own business.
-    }
+    // A failed balance goes to the transaction's owner with the rows: the
+    // data source takes back only the failed statement, so the rows would
+    // be stored without it.
+    if (SumaPosiadacza != 0 && Posiadacz != -1)
+      ZmienPunktyKontrahenta(FListsModule, Posiadacz, false, SumaPosiadacza, true, "", true);
+    if (SumaMatki != 0 && Matka != -1) ZmienPunktyKontrahenta(FListsModule, Matka, false, SumaMatki, true, "", true);
   });
 }
 
@@ -332,8 +331,10 @@ const std::set<std::string>& THlvPLDatabaseBase::RegulyKartMatek() {
       std::vector<std::unique_ptr<ILPSRule>> Reguly;
       try {
         readRules(Zdefiniowane, Reguly);
-      } catch (const std::exception&) {
-        // A group that does not load withdraws from the holder, as before.
+      } catch (const std::exception& E) {
+        // A group that does not load withdraws from the holder, as before;
+        // a failure of the database stops the withdrawal.
+        if (CzyBladBazy(E)) throw;
         continue;
       }
       for (auto& R : Reguly)
@@ -356,30 +357,27 @@ void THlvPLDatabaseBase::deletePoints(ILPSTargetReceiptContainer* points) {
     for (int I = 0; I < N; ++I) {
       ILPSTargetReceipt* R = points->getReceiptByNumber(I);
       B->ExecSQL(UsuniecieSprzedazy(R->getSourceReceiptId()));
-      try {
-        TDateTime DataPosiadacza = 0, DataMatki = 0;
-        const int Posiadacz = readKontrIdByCardNo(R->getCustomerCode(), DataPosiadacza, false);
-        const int Matka = readMotherCardKontrIdByCardNo(R->getCustomerCode(), DataMatki);
-        double SumaPosiadacza = 0, SumaMatki = 0;
-        for (int J = 0; J < R->getPointValueCount(); ++J) {
-          const double V = R->getPointValueByNumber(J);
-          const std::string Regula = std::to_string(StrToIntDef(R->getPointRuleIdByNumber(J), 0));
-          if (KartMatek.count(Regula) != 0) {
-            if (DataMatki < R->getReceiptDate()) SumaMatki += V;
-          } else if (DataPosiadacza < R->getReceiptDate()) {
-            SumaPosiadacza += V;
-          }
+      TDateTime DataPosiadacza = 0, DataMatki = 0;
+      const int Posiadacz = readKontrIdByCardNo(R->getCustomerCode(), DataPosiadacza, false);
+      const int Matka = readMotherCardKontrIdByCardNo(R->getCustomerCode(), DataMatki);
+      double SumaPosiadacza = 0, SumaMatki = 0;
+      for (int J = 0; J < R->getPointValueCount(); ++J) {
+        const double V = R->getPointValueByNumber(J);
+        const std::string Regula = std::to_string(StrToIntDef(R->getPointRuleIdByNumber(J), 0));
+        if (KartMatek.count(Regula) != 0) {
+          if (DataMatki < R->getReceiptDate()) SumaMatki += V;
+        } else if (DataPosiadacza < R->getReceiptDate()) {
+          SumaPosiadacza += V;
         }
-        // The holder's balance is set as it always was; the mother's only
-        // when the sale gave it something.
-        for (auto [Id, Suma, Zawsze] :
-             {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
-          if (Id == -1 || (Suma == 0 && !Zawsze)) continue;
-          const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
-          ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
-        }
-      } catch (const std::exception&) {
-        // The deletion stays: the balance is the contractor card's own business.
+      }
+      // The holder's balance is set as it always was; the mother's only
+      // when the sale gave it something. A failed balance goes to the owner
+      // with the deletion, which would otherwise be stored without it.
+      for (auto [Id, Suma, Zawsze] :
+           {std::tuple{Posiadacz, SumaPosiadacza, true}, std::tuple{Matka, SumaMatki, false}}) {
+        if (Id == -1 || (Suma == 0 && !Zawsze)) continue;
+        const long double Saldo = PobierzPunktyKontrahenta(FListsModule, Id);
+        ZmienPunktyKontrahenta(FListsModule, Id, true, Saldo - Suma, I >= N - 1, "", false);
       }
     }
   });

@@ -66,22 +66,25 @@ void THLVBazaDanych::RozpocznijOchroneAgenta() {
   }
   char IdProcesu[16];
   std::snprintf(IdProcesu, sizeof IdProcesu, "%08X", static_cast<unsigned>(GetCurrentProcessId()));
-  const TDateTime Serwer = PobierzCzasSerwera();
-  std::set<int> DoUsuniecia;
-  OtworzZapytanie(ZapytanieOchronyAgenta());
-  {
-    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
-    for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
-      const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
-      if (Sesja < 0) continue;
-      const double Aktywnosc = Zapytanie->FieldByName("Aktywnosc")->GetAsDateTime();
-      if (Aktywnosc >= Serwer + 1.0 || Aktywnosc < Serwer - 10 * Minuta || Sesja == Dozwolona)
-        DoUsuniecia.insert(Sesja);
-      else
-        throw EHLVDBError(1031, OpisWpisuAgenta());
-    }
-  }
+  // Read in the transaction that writes the row: two programs starting at
+  // once both see none only in transactions of which one loses and runs
+  // again, then seeing the other's row.
   WlasnaTransakcja(this, [&] {
+    const TDateTime Serwer = PobierzCzasSerwera();
+    std::set<int> DoUsuniecia;
+    OtworzZapytanie(ZapytanieOchronyAgenta());
+    {
+      auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+      for (Zapytanie->First(); !Zapytanie->Eof(); Zapytanie->Next()) {
+        const int Sesja = Zapytanie->FieldByName("SesjaId")->GetAsInteger();
+        if (Sesja < 0) continue;
+        const double Aktywnosc = Zapytanie->FieldByName("Aktywnosc")->GetAsDateTime();
+        if (Aktywnosc >= Serwer + 1.0 || Aktywnosc < Serwer - 10 * Minuta || Sesja == Dozwolona)
+          DoUsuniecia.insert(Sesja);
+        else
+          throw EHLVDBError(1031, OpisWpisuAgenta());
+      }
+    }
     for (int Sesja : DoUsuniecia) ExecSQL("delete from SesjaAktywna where SesjaId = " + std::to_string(Sesja));
     ExecSQL(std::string("insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu)\r\n") + "values (" +
             std::to_string(SesjaId) + ", " + TdtTools(Serwer).ToDBField(fmtSQLAnyDateTime) + ", " + "0, " +

@@ -16,6 +16,7 @@
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Qelparam.h"
+#include "library/data/Uodbcerr.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
@@ -871,7 +872,10 @@ int THLVBazaDanych::RejestrujZmiane(int Akcja, const std::string& Tekst, THLVTab
               Serwer = S;
               Ostatnia = O.Value();
             }
-          } catch (...) {
+          } catch (const std::exception& E) {
+            // An unreadable stored time counts as none; a failed read goes
+            // to the transaction's owner, as the data source dropped it alone.
+            if (CzyBladBazy(E)) throw;
             Serwer = Now();
             Ostatnia = TDateTime(0.0);
           }

@@ -153,6 +153,14 @@ class THLVBazaDanych : public TObject {
   // What work joined to the open transaction set on its objects, for the
   // transaction's owner to take back when the transaction is lost.
   std::vector<std::function<void()>>& GetCofnieciaTransakcji() { return CofnieciaTransakcji; }
+  // Transactions whose commit failed with the outcome unknown (1057), by the
+  // server's id, each with what its work set on its objects: taken back if
+  // the server says it was not stored (RozstrzygnijTransakcje).
+  struct TNierozstrzygnieta {
+    std::string Id;
+    std::vector<std::function<void()>> Cofniecia;
+  };
+  std::vector<TNierozstrzygnieta>& GetNierozstrzygniete() { return Nierozstrzygniete; }
 
   // ---- agent guard ----
   // The only running program of this application type on the database: the
@@ -327,6 +335,7 @@ class THLVBazaDanych : public TObject {
   bool TransakcjaWycofana = false;
   bool TransakcjaPisala = false;
   std::vector<std::function<void()>> CofnieciaTransakcji;
+  std::vector<TNierozstrzygnieta> Nierozstrzygniete;
   THLVAktywnoscBazy Aktywnosci[6];
   TDateTime CzasKontroliAgenta = TDateTime(0.0);
   // In this order so that, when the constructor fails half-way, the query

@@ -61,26 +61,38 @@ std::string IdTransakcji(THLVBazaDanych* B) {
   return Wartosc(nullptr, B, "select txid_current_if_assigned() as Id");
 }
 
+// The server ends a dropped session's transaction when it notices the
+// session gone: its state is asked again for a while.
+std::string CzekajNaKoniec(const std::function<std::string()>& Stan) {
+  std::string W = Stan();
+  for (int Proba = 0; W == "in progress" && Proba < 50; ++Proba) {
+    Sleep(100);
+    W = Stan();
+  }
+  return W;
+}
+
 // What became of the transaction whose commit reported a failure: the
 // server's own record of it, asked on the link when the link survived, or
 // else on a connection of its own. Empty when it cannot be asked.
 std::string StanTransakcji(THLVBazaDanych* B, const std::string& Id) {
   const std::string SQL = "select txid_status(" + Id + ") as Stan";
+  TMOdbcLink* L = B->GetBaza();
   try {
-    TMOdbcLink* L = B->GetBaza();
-    if (L->Connected()) return Wartosc(nullptr, B, SQL);
+    try {
+      if (L->Connected()) return CzekajNaKoniec([&] { return Wartosc(nullptr, B, SQL); });
+    } catch (const std::exception& E) {
+      // The session died under the link: the link lets it go, keeping the
+      // rows the objects hold, and a connection of its own asks.
+      if (!MaStanSql(E, {"08"})) throw;
+      L->LoseSession();
+    }
     TMOdbcLink Nowe(nullptr);
     Nowe.SetDataSourceName(L->DataSourceName());
     Nowe.OnBeforeConnect = L->OnBeforeConnect;
     Nowe.OnGetConnectString = L->OnGetConnectString;
     Nowe.Open();
-    // The server ends the dropped session's transaction when it notices
-    // the session gone.
-    std::string Stan = Wartosc(&Nowe, nullptr, SQL);
-    for (int Proba = 0; Stan == "in progress" && Proba < 50; ++Proba) {
-      Sleep(100);
-      Stan = Wartosc(&Nowe, nullptr, SQL);
-    }
+    std::string Stan = CzekajNaKoniec([&] { return Wartosc(&Nowe, nullptr, SQL); });
     Nowe.Close();
     return Stan;
   } catch (const std::exception& E) {
@@ -104,7 +116,7 @@ void THLVTransakcja::Zatwierdz() {
     if (Id.empty() || CzyBladPrzejsciowy(E)) throw;
     const std::string Stan = StanTransakcji(B, Id);
     if (Stan == "aborted") throw;
-    if (Stan != "committed") throw EHLVDBError(1057, std::string(), &E);
+    if (Stan != "committed") throw EHLVDBError(1057, Id, &E);
     // Stored: the failure was the answer's only. The session's own level
     // comes back as after any transaction the link ended.
     B->LogujKomunikat("Transakcja " + Id + " zatwierdzona mimo błędu zatwierdzenia:\r\n" + E.what());
@@ -139,7 +151,30 @@ bool KodBledu(const std::exception& E, int Kod) {
   return D && D->Code == Kod;
 }
 
+// A commit whose outcome was not learnt keeps what its work set, to be taken
+// back once the server tells that it was not stored.
+void ZostawNierozstrzygnieta(THLVBazaDanych* Baza, const std::exception& E,
+                             const std::function<void()>& PoNieudanym) {
+  THLVBazaDanych::TNierozstrzygnieta N;
+  N.Id = dynamic_cast<const EHLVDBError&>(E).Extra;
+  N.Cofniecia.swap(Baza->GetCofnieciaTransakcji());
+  if (PoNieudanym) N.Cofniecia.push_back(PoNieudanym);
+  if (!N.Id.empty() && !N.Cofniecia.empty()) Baza->GetNierozstrzygniete().push_back(std::move(N));
+}
+
 }  // namespace
+
+void RozstrzygnijTransakcje(THLVBazaDanych* Baza) {
+  auto& Lista = Baza->GetNierozstrzygniete();
+  while (!Lista.empty()) {
+    const std::string Stan = StanTransakcji(Baza, Lista.front().Id);
+    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1057, Lista.front().Id);
+    THLVBazaDanych::TNierozstrzygnieta N = std::move(Lista.front());
+    Lista.erase(Lista.begin());
+    if (Stan == "aborted")
+      for (auto I = N.Cofniecia.rbegin(); I != N.Cofniecia.rend(); ++I) (*I)();
+  }
+}
 
 void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok, const std::function<void()>& PoNieudanym) {
   if (Baza->GetCzyWTransakcji()) {
@@ -152,17 +187,20 @@ void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok, const 
     if (PoNieudanym) Baza->GetCofnieciaTransakcji().push_back(PoNieudanym);
     return;
   }
+  RozstrzygnijTransakcje(Baza);
   for (int Proba = 1;; ++Proba) {
     Baza->GetCofnieciaTransakcji().clear();
+    bool Zatwierdzanie = false;
     try {
       THLVTransakcja T(Baza);
       Krok();
+      Zatwierdzanie = true;
       T.Zatwierdz();
       return;
     } catch (const std::exception& E) {
       // Perhaps stored: taking back would let the same work be stored twice.
-      if (KodBledu(E, 1057)) {
-        Baza->GetCofnieciaTransakcji().clear();
+      if (Zatwierdzanie && KodBledu(E, 1057)) {
+        ZostawNierozstrzygnieta(Baza, E, PoNieudanym);
         throw;
       }
       Cofnij(Baza, PoNieudanym);

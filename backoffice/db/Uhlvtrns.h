@@ -61,10 +61,17 @@ constexpr int LiczbaProbZapisu = 5;
 // PoNieudanym takes back what Krok set on its objects: after a failed run,
 // and, joined, when the owner's transaction is lost after Krok succeeded,
 // so it outlives this call and holds nothing of its caller's by reference.
-// A commit whose outcome cannot be learnt (1057) takes nothing back; the
-// link lost on the way raises 1002 with the objects left as they are.
+// A commit whose outcome cannot be learnt (1057) takes nothing back until
+// RozstrzygnijTransakcje learns it; the link lost on the way raises 1002
+// with the objects left as they are.
 void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
                  const std::function<void()>& PoNieudanym = {});
+
+// Asks the server what became of each commit whose outcome was not learnt
+// (1057) and takes back what its work set where it was not stored; raises
+// 1057 again while the server cannot tell. A transaction of WTransakcji's own
+// runs it first, as does an element's save, whose key may be of such a commit.
+void RozstrzygnijTransakcje(THLVBazaDanych* Baza);
 
 // WTransakcji for work that must be a transaction of its own: one already
 // open raises 1005.

@@ -162,14 +162,16 @@ void TDmHLVHarmonogramKolv::ZapiszParametry(const std::string& klucz, TMConfig* 
 
 void TDmHLVHarmonogramKolv::DodajWpis(int dzien, int godzina, int minuta, int typ, TMConfig* parametry,
                                       TQelSetOfIntegers* urzadzenia, bool aktywny) {
-  bool Niedawno = false, Aktywny = false;
-  TDateTime Ostatnio = 0, Zmieniony = 0;
-  if (WczytajWpis(dzien, godzina, minuta, typ, true, nullptr, nullptr, Niedawno, Ostatnio, Zmieniony, Aktywny))
-    throw EHLVWDError(2912);
-  int D = 0, G = 0, M = 0;
-  const TDateTime Teraz = PobierzTeraz(D, G, M);
   const std::string Klucz = KluczWpisu(dzien, godzina, minuta, typ);
+  // Read in the transaction that writes: an entry another workstation added
+  // meanwhile is refused, not replaced.
   WTransakcji(Wykazy->BazaDanych, [&] {
+    bool Niedawno = false, Aktywny = false;
+    TDateTime Ostatnio = 0, Zmieniony = 0;
+    if (WczytajWpis(dzien, godzina, minuta, typ, true, nullptr, nullptr, Niedawno, Ostatnio, Zmieniony, Aktywny))
+      throw EHLVWDError(2912);
+    int D = 0, G = 0, M = 0;
+    const TDateTime Teraz = PobierzTeraz(D, G, M);
     UsunWpis(dzien, godzina, minuta, typ, true);
     Wstaw(NazwaWiersza(0, Klucz, ""), WartoscWpisu(aktywny, 0, Teraz));
     ZapiszUrzadzenia(Klucz, urzadzenia);
@@ -180,15 +182,17 @@ void TDmHLVHarmonogramKolv::DodajWpis(int dzien, int godzina, int minuta, int ty
 
 void TDmHLVHarmonogramKolv::ZmienWpis(int dzien, int godzina, int minuta, int typ, TMConfig* parametry,
                                       TQelSetOfIntegers* urzadzenia, bool aktywny) {
-  bool Niedawno = false, Aktywny = false;
-  TDateTime Ostatnio = 0, Zmieniony = 0;
-  if (!WczytajWpis(dzien, godzina, minuta, typ, true, nullptr, nullptr, Niedawno, Ostatnio, Zmieniony, Aktywny))
-    return;
-  int D = 0, G = 0, M = 0;
-  const TDateTime Teraz = PobierzTeraz(D, G, M);
   const std::string Klucz = KluczWpisu(dzien, godzina, minuta, typ);
   THLVBazaDanych* B = Wykazy->BazaDanych;
+  // The time the till server last ran the entry is read in the transaction
+  // that writes it back, so a run recorded meanwhile is kept.
   WTransakcji(B, [&] {
+    bool Niedawno = false, Aktywny = false;
+    TDateTime Ostatnio = 0, Zmieniony = 0;
+    if (!WczytajWpis(dzien, godzina, minuta, typ, true, nullptr, nullptr, Niedawno, Ostatnio, Zmieniony, Aktywny))
+      return;
+    int D = 0, G = 0, M = 0;
+    const TDateTime Teraz = PobierzTeraz(D, G, M);
     B->ExecSQL("update Konfig set ParWartosc = " + Literal(WartoscWpisu(aktywny, Ostatnio, Teraz)) + "\r\n" + Grupa +
                "and   ParNazwa = " + Literal(NazwaWiersza(0, Klucz, "")));
     Usun('U', Klucz);

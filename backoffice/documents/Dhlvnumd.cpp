@@ -441,17 +441,15 @@ void TDmHLVNumeryDokumentow::UstawLicznik(uint8_t typ, int32_t wartosc, int32_t 
                "\r\nand   MagId = " + IntToStr(magId));
 }
 
-// The till's number; a till that cannot be read shows no number.
+// The till's number; a till not stored shows no number.
 int32_t TDmHLVNumeryDokumentow::NumerKasy(int32_t kasaId) {
   if (kasaId < 0) return -1;
-  try {
-    TZapytanieSlownika Q(Wykazy->BazaDanych, true);
-    Q.Otworz("select Numer from Kasa where KasaId = " + IntToStr(kasaId));
-    if (Q.Koniec() || Q.Pole("Numer")->GetIsNull()) return -1;
-    return Q.Pole("Numer")->GetAsInteger();
-  } catch (const Exception&) {
-    return -1;
-  }
+  // A failed read goes to the save's transaction: a number made without the
+  // till's would be stored.
+  TZapytanieSlownika Q(Wykazy->BazaDanych, true);
+  Q.Otworz("select Numer from Kasa where KasaId = " + IntToStr(kasaId));
+  if (Q.Koniec() || Q.Pole("Numer")->GetIsNull()) return -1;
+  return Q.Pole("Numer")->GetAsInteger();
 }
 
 void TDmHLVNumeryDokumentow::ZaproponujNumer(std::string& nrDok, const std::string& wyroznik, int32_t magId,

@@ -482,47 +482,50 @@ void KlonowanieKartotek(TDmHLVListaTowarow* lista, TFmHLVProgress* okno) {
   const long double Rabat = lista->FRabatKlonow;
   for (int I = 0; I < Ile; ++I) {
     const int ZrodloId = Klonowane.GetValues(I);
-    Zrodlo->Wczytaj(ZrodloId);
-    std::unique_ptr<TDmHLVElement> Element = lista->UtworzElement(Zrodlo.get());
-    auto* Klon = dynamic_cast<TDmHLVTowar*>(Element.get());
-    if (!Klon) Abort();
-    Klon->ListaKodowWazonych = KodyWazone.get();
-    std::string Kod = Zrodlo->GetKod();
-    if (KodyWazone->GetLiczbaElementow() > 0 && RodzajKoduKreskowego(Kod, false) == 5) {
-      KodyWazone->SetPozycja(0);
-      Kod = IntToStr(KodyWazone->Query->FieldByName("Prefix")->GetAsInteger());
-      KodyWazone->UzupelnijKodWazony(Kod, 0);
-    } else {
-      KodyWazone->NastepnyWolnyKodWlasny(Kod);
-    }
-    Klon->SetKod(Kod);
-    Klon->SetNazwa("");
-    Klon->SetNazwa(Prefiks + Zrodlo->GetNazwa() + Sufiks);
-    if (!Trim(Zrodlo->GetCKU()).empty()) Klon->SetCKU(Klon->ZnajdzWolnyKodCKU());
-    long double Cena = Klon->GetCenaDet();
-    Cena = TxfTools(Cena - Cena * Rabat * 0.01L).Round(4);
-    if (Marzownik) Cena = Marzownik->ZaokraglijCene(Klon->GetStawka(), Cena, 0);
-    Klon->SetCenaDet(Cena);
+    // The product's clone and its template commit together and run again
+    // whole when they lost to another workstation: the free code, the CKU
+    // and the template's name are read in the run that takes them.
+    WlasnaTransakcja(B, [&] {
+      Zrodlo->Wczytaj(ZrodloId);
+      std::unique_ptr<TDmHLVElement> Element = lista->UtworzElement(Zrodlo.get());
+      auto* Klon = dynamic_cast<TDmHLVTowar*>(Element.get());
+      if (!Klon) Abort();
+      Klon->ListaKodowWazonych = KodyWazone.get();
+      std::string Kod = Zrodlo->GetKod();
+      if (KodyWazone->GetLiczbaElementow() > 0 && RodzajKoduKreskowego(Kod, false) == 5) {
+        KodyWazone->SetPozycja(0);
+        Kod = IntToStr(KodyWazone->Query->FieldByName("Prefix")->GetAsInteger());
+        KodyWazone->UzupelnijKodWazony(Kod, 0);
+      } else {
+        KodyWazone->NastepnyWolnyKodWlasny(Kod);
+      }
+      Klon->SetKod(Kod);
+      Klon->SetNazwa("");
+      Klon->SetNazwa(Prefiks + Zrodlo->GetNazwa() + Sufiks);
+      if (!Trim(Zrodlo->GetCKU()).empty()) Klon->SetCKU(Klon->ZnajdzWolnyKodCKU());
+      long double Cena = Klon->GetCenaDet();
+      Cena = TxfTools(Cena - Cena * Rabat * 0.01L).Round(4);
+      if (Marzownik) Cena = Marzownik->ZaokraglijCene(Klon->GetStawka(), Cena, 0);
+      Klon->SetCenaDet(Cena);
 
-    Wzorzec->UtworzNowy();
-    Wzorzec->SetTypWzorca(1);
-    Wzorzec->SetNazwa(WolnaNazwaWzorca(W, Klon->GetNazwa().substr(0, 120)));
-    Wzorzec->SetParam1(Rabat);
-    const int Wyjscie = Wzorzec->DodajPozycje(ZrodloId, -1);
-    Wzorzec->SetIloscPlus(Wyjscie, 0);
-    Wzorzec->SetIloscMinus(Wyjscie, 1);
-    THLVTransakcja Tr(B, THLVTransakcja::tWlasna);
-    const int KlonId = Klon->Zapisz();
-    const int Wejscie = Wzorzec->DodajPozycje(KlonId, -1);
-    Wzorzec->SetIloscPlus(Wejscie, 1);
-    Wzorzec->SetIloscMinus(Wejscie, 0);
-    const int WzId = Wzorzec->Zapisz();
-    for (int Id : {ZrodloId, KlonId})
-      B->ExecSQL("Insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii) values (" + IntToStr(Id) + ", " +
-                 IntToStr(NotatkaKlonu) + ", " + LiteralSQL(IntToStr(WzId)) + ", 0)");
-    B->ExecSQL("Update Towar set Zmiana = getDate() where TowId in (" + IntToStr(ZrodloId) + ", " +
-               IntToStr(KlonId) + ")");
-    Tr.Zatwierdz();
+      Wzorzec->UtworzNowy();
+      Wzorzec->SetTypWzorca(1);
+      Wzorzec->SetNazwa(WolnaNazwaWzorca(W, Klon->GetNazwa().substr(0, 120)));
+      Wzorzec->SetParam1(Rabat);
+      const int Wyjscie = Wzorzec->DodajPozycje(ZrodloId, -1);
+      Wzorzec->SetIloscPlus(Wyjscie, 0);
+      Wzorzec->SetIloscMinus(Wyjscie, 1);
+      const int KlonId = Klon->Zapisz();
+      const int Wejscie = Wzorzec->DodajPozycje(KlonId, -1);
+      Wzorzec->SetIloscPlus(Wejscie, 1);
+      Wzorzec->SetIloscMinus(Wejscie, 0);
+      const int WzId = Wzorzec->Zapisz();
+      for (int Id : {ZrodloId, KlonId})
+        B->ExecSQL("Insert into Notatki (TowId, Kolejnosc, Tekst, KoniecLinii) values (" + IntToStr(Id) + ", " +
+                   IntToStr(NotatkaKlonu) + ", " + LiteralSQL(IntToStr(WzId)) + ", 0)");
+      B->ExecSQL("Update Towar set Zmiana = getDate() where TowId in (" + IntToStr(ZrodloId) + ", " +
+                 IntToStr(KlonId) + ")");
+    });
     if (I % 50 == 0) {
       UstawProgressTekst3(okno, "Gotowe dla: " + IntToStr(I) + " z " + IntToStr(Ile));
       if (CzyPrzerwac(okno)) return;

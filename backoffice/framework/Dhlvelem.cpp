@@ -156,6 +156,9 @@ void TDmHLVElement::WczytajKopieZeSklepu(int sklepId, int sklepElementId, bool j
 
 int TDmHLVElement::Zapisz() {
   if (CzyKopiaZeSklepu()) throw EHLVWDError(2033);
+  // A key given by a commit whose outcome was not learnt is dropped here if
+  // that commit stored nothing, so the element is saved as new.
+  RozstrzygnijTransakcje(BazaDanych());
   // Only a transaction of this call is ended here; the caller's stays open
   // for the caller to decide.
   const bool Nowy = CzyNowy();

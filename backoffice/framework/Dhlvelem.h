@@ -75,7 +75,8 @@ class TDmHLVElement : public TDmHLVWDBase {
   // Joins the caller's transaction, or holds and commits its own, which runs
   // again when it lost to another workstation's (WTransakcji); a shop copy
   // refuses with EHLVWDError 2033. A save that is lost, now or with the
-  // caller's transaction, leaves the element as it was before.
+  // caller's transaction, leaves the element as it was before; one whose
+  // commit's outcome was not learnt (1057) is settled before the next save.
   int Zapisz();
 
   THLVBazaDanych* BazaDanych() const;

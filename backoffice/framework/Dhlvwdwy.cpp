@@ -326,10 +326,11 @@ bool PierwszaWartosc(THLVBazaDanych* Baza, const std::string& SQL, std::string& 
 
 void StemplujZmiane(THLVBazaDanych* Baza, const char* Nazwa) {
   WymaganaBaza(Baza);
-  TDateTime T = Baza->PobierzCzasSerwera();
   std::string LiniaNazwy = std::string("and   ParNazwa = '") + Nazwa + "'\r\n";
-  std::string Czas = TdtTools(T).ToDBField(fmtDateTimeCompressed);
   WTransakcji(Baza, [&] {
+    // The server's clock of this run: a stamp older than its commit would
+    // hide the change from a reader that looked in between.
+    const std::string Czas = TdtTools(Baza->PobierzCzasSerwera()).ToDBField(fmtDateTimeCompressed);
     std::string Wartosc;
     if (PierwszaWartosc(Baza,
                         std::string("select ParWartosc from Konfig\r\n") +
@@ -828,9 +829,9 @@ void TDmHLVWDWykazy::ZapiszZnacznikDzialania(int sekund, const std::string& nazw
   }
   try {
     WymaganaBaza(BazaDanych);
-    if (sekund > 0) Wartosc = BazaDanych->PobierzCzasSerwera() + sekund * JednaSekunda;
     std::string Nazwa = TxTools(nazwa).ToDBField();
     WTransakcji(BazaDanych, [&] {
+      if (sekund > 0) Wartosc = BazaDanych->PobierzCzasSerwera() + sekund * JednaSekunda;
       BazaDanych->ExecSQL(std::string("delete from Konfig\r\n") +
                           "where ParGrupa = 'ZmianyKonfiguracji' and ParNazwa = " + Nazwa);
       if (sekund > 0)

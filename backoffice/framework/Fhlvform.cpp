@@ -72,8 +72,12 @@ bool TFmHLVFormularzElementu::Zapisz(bool& Nowy) {
   if (Application->MessageBox("Czy na pewno zapisać ?", Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
   PrzedZapisem();
-  Nowy = Element->CzyNowy();
-  WTransakcji(Wykazy->BazaDanych, [&] { ZapiszElement(Nowy); });
+  // Read in the run: a repeat, or a commit settled at its start, may have
+  // made the element new again.
+  WTransakcji(Wykazy->BazaDanych, [&] {
+    Nowy = Element->CzyNowy();
+    ZapiszElement(Nowy);
+  });
   return true;
 }
 

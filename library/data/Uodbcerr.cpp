@@ -232,4 +232,14 @@ bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> po
   return false;
 }
 
+bool CzyBladBazy(const std::exception& blad) {
+  const auto* em = dynamic_cast<const EMException*>(&blad);
+  if (em == nullptr) return false;
+  for (int i = 0; i < em->GetTopicCount(); ++i) {
+    const EMException* t = em->GetTopics(i);
+    if (dynamic_cast<const EMOdbcError*>(t) || dynamic_cast<const EMOdbcDriverError*>(t)) return true;
+  }
+  return false;
+}
+
 bool CzyBladPrzejsciowy(const std::exception& blad) { return MaStanSql(blad, {"40"}); }

@@ -65,6 +65,10 @@ class EMOdbcDriverError : public EMException {
 // with one of the prefixes.
 bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki);
 
+// An error that the database or the link to it reported: an ODBC error
+// anywhere in the error's chain.
+bool CzyBladBazy(const std::exception& blad);
+
 // The transaction lost to another (class 40: a serialization failure or a
 // deadlock): the same work succeeds when run again from its start.
 bool CzyBladPrzejsciowy(const std::exception& blad);

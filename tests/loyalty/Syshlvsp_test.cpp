@@ -329,4 +329,51 @@ TEST_F(Punkty, PeriodWithdrawalDeletesTheRowsOfThatPeriodsSales) {
   EXPECT_EQ(W.Scalar("select string_agg(DokId::text, ',' order by DokId) from DokPunkty"), "3");
 }
 
+// The balance's update loses to another workstation (SQL state 40001, raised
+// by the server on the first run only). The data source takes back only that
+// statement, so the whole call runs again: the rows and the balance are
+// stored together, as another connection sees them, and the balance counts
+// the sale once.
+TEST_F(Punkty, ABalanceThatLostToAnotherRunsAgainWithTheRows) {
+  Paragon(9, "123", "2024-05-12 10:00:00", 5);
+  Sql("create sequence Proby;"
+      "create function przegraj() returns trigger language plpgsql as $$begin"
+      " if nextval('Proby') = 1 then"
+      "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+      " return new; end$$;"
+      "create trigger przegraj before update on Kontrahent for each row execute function przegraj()");
+  struct {
+    const char* Nazwa;
+    bool Wycofanie;
+    const char* Wiersze;
+    const char* Saldo;
+  } Przypadki[] = {
+      {"points written", false, "9|3|t|10.0000", "30"},
+      {"points withdrawn", true, "", "10"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    Sql("select setval('Proby', 100)");
+    Sql("update Kontrahent set Rezerwa1 = '20' where KontrId = " + std::to_string(K123));
+    Sql("delete from ParPunkty");
+    if (P.Wycofanie) Sql("insert into ParPunkty values (9, 3, current_date, 10)");
+    Sql("select setval('Proby', 1, false)");
+    THlvPLTargetReceiptContainer C;
+    if (P.Wycofanie) {
+      Db->readPointsDocuments("123", &C, 0, 0);
+      ASSERT_EQ(C.getReceiptCount(), 1);
+      Db->deletePoints(&C);
+    } else {
+      THlvPLTargetReceipt R("PAR_9", "123", EncodeDateTime(2024, 5, 12, 10, 0, 0, 0));
+      R.addPointValue(10, "0", "3");
+      C.addReceipt(&R);
+      Db->writePoints(&Konf, &C);
+    }
+    EXPECT_EQ(W.Scalar("select last_value from Proby"), "2");
+    EXPECT_EQ(Wiersze("ParPunkty"), P.Wiersze);
+    EXPECT_EQ(Saldo(K123), P.Saldo);
+    EXPECT_FALSE(B->GetCzyWTransakcji());
+  }
+}
+
 }  // namespace

@@ -66,6 +66,26 @@ TEST_F(OchronaAgenta, StartRefusesALiveHeartbeatAndRemovesAStaleOne) {
   EXPECT_EQ(W.Scalar("select IdProcesu from SesjaAktywna"), Id);
 }
 
+// Two programs of the type start at once: the other has checked and written
+// its row in a transaction not yet committed when this one checks. One of
+// the two loses and only the other's heartbeat is stored.
+TEST_F(OchronaAgenta, TwoStartsAtOnceStoreOneHeartbeat) {
+  hlvtest::OpenTransaction Drugi(
+      W.Db.ConnectString(),
+      "set transaction isolation level serializable;"
+      "select count(*) from SesjaAktywna SA, Sesja S where SA.SesjaId = S.SesjaId and S.TypAplikacji = 21;"
+      "insert into SesjaAktywna (SesjaId, Aktywnosc, Wylacznosc, IdProcesu) values (57, getdate(), 0, '00000001')");
+  const int Nasz = Kod([&] { B->RozpocznijOchroneAgenta(); });
+  bool DrugiZapisany = true;
+  try {
+    Drugi.Commit();
+  } catch (const std::exception&) {
+    DrugiZapisany = false;
+  }
+  EXPECT_NE(Nasz == 0, DrugiZapisany) << Nasz;
+  EXPECT_EQ(Wpisy(), DrugiZapisany ? "57" : std::to_string(hlvtest::StanBazy(B).SesjaId()));
+}
+
 TEST_F(OchronaAgenta, RefusalNamesTheOtherProgram) {
   Inny("1 minute");
   try {

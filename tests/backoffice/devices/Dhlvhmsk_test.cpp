@@ -7,6 +7,7 @@
 #include "library/controls/Cfgparam.h"
 #include "library/core/Qellist.h"
 #include "library/core/Qeltools.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
 
 using hlvtest::KodBledu;
@@ -121,6 +122,29 @@ TEST_F(Harmonogram, ReadingAndChangingKeepTheTillServersTime) {
   Wyczysc();
   Hm->ZmienWpis(3, 1, 1, 1, nullptr, &Urz, true);
   EXPECT_TRUE(Wykonane.empty());
+}
+
+// The till server records a run of the entry on another connection while the
+// entry is changed here, between this change's read and its write: the change
+// loses to it, runs again whole and keeps the recorded run's time.
+TEST_F(Harmonogram, AChangeKeepsARunRecordedMeanwhile) {
+  Hm->DodajWpis(2, 23, 5, 4, nullptr, &Urz, false);
+  const std::string Zmiana = Wartosc("N223054").substr(2, 14);
+  const auto Poprzedni = B->GetBaza()->OnQuery;
+  auto Przywroc = ScopeExit([&] { B->GetBaza()->OnQuery = Poprzedni; });
+  int Zapisy = 0;
+  B->GetBaza()->OnQuery = [&](TMCustomDBLink* S, std::string& T, TMParams* Par, TMQueryContext K, const Exception* E) {
+    if (K == mqcBeforeExecSQL && T.rfind("update Konfig set ParWartosc", 0) == 0 && ++Zapisy == 1)
+      W.Sql->Exec("update Konfig set ParWartosc = '0;" + Zmiana + ";20240301101500' where ParNazwa = 'N223054'");
+    Poprzedni(S, T, Par, K, E);
+  };
+  Hm->ZmienWpis(2, 23, 5, 4, nullptr, &Urz, true);
+  EXPECT_EQ(Zapisy, 2);
+  const std::string N = Wartosc("N223054");
+  EXPECT_EQ(N.substr(0, 2), "1;");
+  EXPECT_EQ(N.substr(16), ";20240301101500");
+  EXPECT_EQ(Liczba("select count(*) from Zmiana where Akcja = 192"), 1);
+  EXPECT_FALSE(B->GetCzyWTransakcji());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,17 @@
 #include "backoffice/documents/Uhlvprmg.h"
 #include "library/data/Uodbcerr.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 
 namespace {
 
-enum TZatwierdzenie { zZwykle, zBezOdpowiedzi, zOdmowa };
+// zZerwanePrzed and zZerwanePo drop the link (Zerwij) before the commit is
+// sent or once it was stored.
+enum TZatwierdzenie { zZwykle, zBezOdpowiedzi, zOdmowa, zZerwanePrzed, zZerwanePo };
 std::atomic<TZatwierdzenie> Zatwierdzenie{zZwykle};
 std::atomic<bool> OdmowWycofania{false};
+std::function<void()> Zerwij;
 
 }  // namespace
 
@@ -39,6 +44,16 @@ extern "C" SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle
   if (CompletionType == SQL_COMMIT && Zatwierdzenie == zBezOdpowiedzi) {
     Prawdziwa(HandleType, Handle, CompletionType);
     return SQL_ERROR;
+  }
+  if (CompletionType == SQL_COMMIT && Zatwierdzenie == zZerwanePrzed) {
+    Zatwierdzenie = zZwykle;
+    Zerwij();
+  }
+  if (CompletionType == SQL_COMMIT && Zatwierdzenie == zZerwanePo) {
+    Zatwierdzenie = zZwykle;
+    const SQLRETURN Rc = Prawdziwa(HandleType, Handle, CompletionType);
+    Zerwij();
+    return Rc == SQL_SUCCESS ? SQL_ERROR : Rc;
   }
   return Prawdziwa(HandleType, Handle, CompletionType);
 }
@@ -176,6 +191,68 @@ TEST_F(ZapisBezOdpowiedzi, ARefusedRollbackInTheRepeatKeepsTheDocumentForASaveAf
   PolaczPonownie();
   D->Zapisz();
   EXPECT_EQ(Stan(), "1 1 110.000");
+}
+
+// The link drops during the commit and no fresh connection can ask the server
+// (the session is ended and the database takes no new one): the user hears
+// that it is not known whether the document was stored, and the document
+// keeps what the save gave it. Once connected again, its next save asks the
+// server: a document not stored is stored as new, one stored is not stored
+// twice.
+TEST_F(ZapisBezOdpowiedzi, ACommitWhoseLinkDroppedIsSettledBeforeTheNextSave) {
+  // Only a session of another database may shut this one to new connections.
+  hlvtest::OdbcConnection Admin("DSN=" + W.Db.Dsn() + ";Database=postgres;UID=" + W.Db.User());
+  auto Polaczenia = [&](bool Wolno) {
+    Admin.Exec("alter database \"" + W.Db.Name() + "\" allow_connections " + (Wolno ? "true" : "false"));
+  };
+  Zerwij = [&] {
+    const std::string Pid = W.Scalar(
+        "select pid from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"
+        " and state like 'idle%'");
+    ASSERT_FALSE(Pid.empty());
+    Polaczenia(false);
+    ASSERT_EQ(W.Scalar("select pg_terminate_backend(" + Pid + ", 10000)"), "1");
+  };
+  // ASSERT leaves the test: the database takes connections again whatever happens.
+  auto Koniec = ScopeExit([&] {
+    Zerwij = {};
+    Polaczenia(true);
+  });
+  struct {
+    const char* Nazwa;
+    TZatwierdzenie Zatwierdzenie;
+    bool Zapisany;
+  } Przypadki[] = {
+      {"link dropped before the commit", zZerwanePrzed, false},
+      {"link dropped after the commit", zZerwanePo, true},
+  };
+  const std::string Przed = Stan();
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    auto D = Przyjecie();
+    Zatwierdzenie = P.Zatwierdzenie;
+    int Kod = 0;
+    try {
+      D->Zapisz();
+    } catch (const EHLVDBError& E) {
+      Kod = E.Code;
+    }
+    Polaczenia(true);
+    EXPECT_EQ(Kod, 1057);
+    EXPECT_EQ(WPamieci(D.get()), "1:10:zapisany");
+    EXPECT_EQ(Stan(), P.Zapisany ? "1 1 110.000" : Przed);
+    PolaczPonownie();
+    D->Zapisz();
+    EXPECT_EQ(WPamieci(D.get()), "1:10:zapisany");
+    EXPECT_EQ(Stan(), "1 1 110.000");
+    EXPECT_EQ(W.Count("select count(*) from Dok where DokId = " + std::to_string(D->GetId())), 1);
+    // Nothing is left to settle: the next save is an ordinary one.
+    D->Zapisz();
+    EXPECT_EQ(Stan(), "1 1 110.000");
+    W.Sql->Exec(
+        "delete from RozPrtMag; delete from SzczegPrtMag; delete from PrtMag; delete from Partia;"
+        " delete from PozDok; delete from Dok; update Istw set StanMag = 100");
+  }
 }
 
 }  // namespace

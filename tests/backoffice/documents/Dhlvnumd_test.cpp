@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/data/Mdataset.h"
 #include "backoffice/documents/Uhlvopcd.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
@@ -213,6 +214,32 @@ TEST_F(Numeracja, TheTillNumberFillsItsPlace) {
   W.Sql->Exec("insert into NumDok (TypNumeru, Licznik, Format) values (93, 5, E'\\\\k\\\\2N')");
   EXPECT_EQ(Zaproponuj(101, false, -1, "", 4).Numer, "306");
   EXPECT_EQ(Zaproponuj(101, false, -1, "", 9).Numer, "06");
+}
+
+// The till's number, read inside a save's transaction, loses to another
+// workstation (SQL state 40001, raised by the server on the first read only):
+// the save runs again whole and stores a number with the till's number, not
+// one made without it, and counts once.
+TEST_F(Numeracja, ATillReadThatLostRunsTheSaveAgain) {
+  W.Sql->Exec("insert into Kasa (KasaId, Numer) values (4, 3)");
+  W.Sql->Exec("insert into NumDok (TypNumeru, Licznik, Format) values (93, 5, E'\\\\k\\\\2N')");
+  W.Sql->Exec(
+      "alter table Kasa rename to KasaT;"
+      "create sequence Proby;"
+      "create function przegraj() returns integer language plpgsql as $$begin"
+      " if nextval('Proby') = 1 then"
+      "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+      " return 0; end$$;"
+      "create view Kasa as select * from KasaT where przegraj() = 0");
+  int Przebiegi = 0;
+  std::string Numer;
+  WTransakcji(B, [&] {
+    ++Przebiegi;
+    Numer = Zaproponuj(101, true, -1, "", 4).Numer;
+  });
+  EXPECT_EQ(Przebiegi, 2);
+  EXPECT_EQ(Numer, "306");
+  EXPECT_EQ(Licznik(93), "6");
 }
 
 TEST_F(Numeracja, TheTypeListHoldsEveryNamedTypeOnce) {

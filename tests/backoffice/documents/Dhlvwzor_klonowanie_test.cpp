@@ -126,6 +126,29 @@ TEST_F(Klonowanie, TakenTemplateNamesAreNumberedAndClonedProductsAreSkipped) {
   EXPECT_EQ(Liczba("select count(*) from Wzorzec"), 2);
 }
 
+// The first product's clone loses to another workstation at its last
+// statements (SQL state 40001, raised by the server the first time only): it
+// runs again whole, and each product is cloned once, with codes of its own.
+TEST_F(Klonowanie, ACloneThatLostRunsAgainWhole) {
+  W.Sql->Exec(
+      "create sequence Proby;"
+      "create function przegraj() returns trigger language plpgsql as $$begin"
+      " if nextval('Proby') = 1 then"
+      "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+      " return new; end$$;"
+      "create trigger przegraj before insert on Notatki for each row execute function przegraj()");
+  const int Przed = Liczba("select count(*) from Towar");
+  Klonuj({1, 4}, 10);
+  EXPECT_EQ(hlvtest::LastMessageBoxText(), "Operacja zakończona pomyślnie");
+  EXPECT_GT(Liczba("select last_value from Proby"), 4);
+  EXPECT_EQ(Liczba("select count(*) from Towar"), Przed + 2);
+  EXPECT_EQ(Liczba("select count(*) from Wzorzec"), 2);
+  EXPECT_EQ(Liczba("select count(*) from PozWz"), 4);
+  EXPECT_EQ(Liczba("select count(*) from Notatki where Kolejnosc = 23"), 4);
+  EXPECT_EQ(Liczba("select count(distinct Kod) from Towar where Kod <> ''"),
+            Liczba("select count(*) from Towar where Kod <> ''"));
+}
+
 // Without the right to edit templates the item is offered but disabled.
 TEST_F(Klonowanie, WithoutTheTemplateRightTheItemIsDisabled) {
   hlvtest::StanBazy(B).Uprawnienia().reset(24);

@@ -343,6 +343,27 @@ TEST_F(WykazyNaBazie, StampsInsertThenUpdateOneRowWithTheServerTime) {
   EXPECT_EQ(Wiersze("ZmianyKonfiguracji"), 0);
 }
 
+// A stamp whose first run lost to another workstation (SQL state 40001,
+// raised by the server two seconds into the first run only) takes the
+// server's clock of the run that commits: a reader that looked in between
+// still sees the change.
+TEST_F(WykazyNaBazie, AStampThatLostTakesTheClockOfTheRunThatCommits) {
+  W.Sql->Exec(
+      "create sequence Proby;"
+      "create function przegraj() returns trigger language plpgsql as $$begin"
+      " if nextval('Proby') = 1 then perform pg_sleep(2);"
+      "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+      " return new; end$$;"
+      "create trigger przegraj before insert or update on Konfig for each row"
+      " when (new.ParGrupa = 'ZmianyKonfiguracji') execute function przegraj()");
+  const TDateTime Przed = CzasSerwera();
+  ZarejestrujZmianeAsortymentow(B);
+  EXPECT_EQ(W.Scalar("select last_value from Proby"), "2");
+  const TDateTime Stempel =
+      TdtTools().FromString(Wartosc("ZmianyKonfiguracji", "Asortymenty"), fmtDateTimeCompressed).Value();
+  EXPECT_GE(Stempel, Przed + 2 * Sekunda);
+}
+
 TEST_F(WykazyNaBazie, AssortmentMarkerFollowsParameter62) {
   TDateTime Od = 123;
   EXPECT_TRUE(M->CzyZmienilySieAsortymenty(Od));
