@@ -341,6 +341,33 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
   EXPECT_EQ(CiemnyKwadrat(Dir + "/harm.pdf"), "");
 }
 
+// A schedule of many products goes on over a second page, which its head
+// opens: that page keeps the margins too, and numbers itself.
+TEST_F(RejestracjaUrzadzen, TheSchedulesSecondPageKeepsTheMargins) {
+  Szablony();
+  auto E = Wpis();
+  W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, JMId, Stawka, CenaDet) select g, 'Towar ' || g, "
+              "'59' || lpad(g::text, 11, '0'), 0, 101, 2300, 1.5 from generate_series(1001, 1090) g");
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+  for (int T = 1001; T <= 1090; ++T) {
+    E->DodajTowar(T, -1);
+    E->UstawCene(T, 1, 9999999.99L);
+  }
+  E->Zapisz();
+  E->Wczytaj(E->GetId());
+  hlvtest::OknoHarmWpisu Okno(E.get());
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/harm.pdf", Dir + "/harm.txt", &Strony);
+  std::string Rysunek;
+  hlvtest::SprawdzRysunekWydruku(10, "wydruk_harmonogramu_dlugiego", &Rysunek);
+  EXPECT_TRUE(Okno.Kliknij("Drukuj"));
+  EXPECT_EQ(Strony.first, 2);
+  EXPECT_EQ(Rysunek, "");
+  EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 2, 10, "wydruk_harmonogramu_dlugiego"), "");
+  const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
+  for (const char* W : {"Towar1090", "1/2", "2/2"}) EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
+}
+
 // The receipts' list filters by fiscal printer through the device list the
 // registration installs: picked from active printers only, shown by number
 // and name, dropped by the "all" button or the clear button.
