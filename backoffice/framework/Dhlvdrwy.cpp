@@ -438,8 +438,8 @@ void TDmHLVWydrukTabeli::BudujDokument(TMPrintDocument* dokument) {
   dokument->CountAndModifyRecords(BStrona);
 }
 
-void TDmHLVWydrukTabeli::NowaStrona(TMPrintDocument* dokument, TMPrintPage* strona, int nrRekordu, const std::string& nazwa,
-                                    int& gora, int& dol) {
+void TDmHLVWydrukTabeli::NowaStrona(TMPrintDocument* dokument, TMPrintPage* strona, int nrRekordu,
+                                    const std::string& nazwa, int& gora, int& dol) {
   if (strona->GetPageIndex() == 0) {
     strona->AddHeaderBandImage(BFirma, gora, dol, maCenter, nrRekordu, nazwa, false);
     strona->AddHeaderBandImage(BTytul, gora, dol, maCenter, nrRekordu, nazwa, false);

@@ -76,7 +76,8 @@ std::string CiemnyKwadrat(const std::string& pdf) {
 }
 
 // Where the sheets of a printed PDF, rendered at 150 dpi, hold a mark nearer
-// than Mm millimetres to their edges, a line a sheet, "" when nowhere. The sheets go to the pictures as Nazwa-pdf-N.png.
+// than Mm millimetres to their edges, a line a sheet, "" when nowhere. The
+// sheets go to the pictures as Nazwa-pdf-N.png.
 std::string TuszPozaMarginesami(const std::string& pdf, int Arkusze, double Mm, const std::string& Nazwa) {
   std::string Wynik;
   for (int N = 1; N <= Arkusze; ++N) {

@@ -550,7 +550,8 @@ void NarysujStrony(TMPrinter* P, const TRysunekWydruku& R) {
       Od = Do + 1;
     }
     const std::string Poza = ZnakiPrzyKrawedzi(&Arkusz, M);
-    if (!Poza.empty()) *R.Bledy += Gdzie + "marks outside the margins at " + std::to_string(Dpi) + " dpi: " + Poza + "\n";
+    if (!Poza.empty())
+      *R.Bledy += Gdzie + "marks outside the margins at " + std::to_string(Dpi) + " dpi: " + Poza + "\n";
     Arkusz.SaveToFile(PicturePath(R.Nazwa + "-" + std::to_string(N + 1) + ".png"));
   }
 }
