@@ -73,7 +73,8 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   EdNazwa->SetMaxLength(40);
   EdNazwa->SetTabStop(true);
   EdNazwa->OnExit = Zmiana;
-  EtykietaOkna(this, this, "LblNazwa", "Nazwa:", 8, 11, EdNazwa);
+  // The first two labels stand beside the form's picture in the top left corner.
+  EtykietaOkna(this, this, "LblNazwa", "Nazwa:", 46, 11, EdNazwa);
   CbTyp = new THLVComboBox(this);
   CbTyp->SetParent(this);
   CbTyp->SetName("CbTyp");
@@ -84,7 +85,7 @@ TFmHLVFormularzHarmWpisu::TFmHLVFormularzHarmWpisu(TComponent* owner, TDmHLVHarm
   CbTyp->SetTabStop(true);
   CbTyp->OnCloseUp = Zmiana;
   CbTyp->OnExit = Zmiana;
-  EtykietaOkna(this, this, "LblTyp", "Typ wpisu:", 8, 38, CbTyp);
+  EtykietaOkna(this, this, "LblTyp", "Typ wpisu:", 46, 38, CbTyp);
   auto Pole = [&](const char* Nazwa, const char* Tekst, int X) {
     auto* C = new TCheckBox(this);
     C->SetParent(this);

@@ -29,6 +29,13 @@
 
 namespace {
 
+// The printout's margins beside the printer's dead ones, which are no more
+// than 1 % of the sheet: most printers print nothing in the outer few
+// millimetres. The sides in per cent of the page's width (the shipped
+// template's bands keep the same), the top of a later page in tenths of a
+// millimetre.
+constexpr int MarginesBoczny = 4, MarginesGorny = 75;
+
 std::string Tytul(const std::string& tytul, const std::string& podtytul) {
   std::string T = Trim(tytul);
   if (!Trim(podtytul).empty()) T += " / " + Trim(podtytul);
@@ -419,7 +426,10 @@ void TDmHLVWydrukTabeli::BudujDokument(TMPrintDocument* dokument) {
   if (!dokument->TextMode())
     for (TMPrintBand* B : {BFirma, BTytul, BTabela, BStrona}) {
       B->RestoreDefaultColumnWidths();
-      B->AdjustColumnsToNewWidth(dokument->GetPageWidthFor(B));
+      const int Strona = dokument->GetPageWidthFor(B);
+      // The table, centred, keeps the page's side margins free as the
+      // template's bands do.
+      B->AdjustColumnsToNewWidth(B == BTabela ? Strona - 2 * (Strona * MarginesBoczny / 100) : Strona);
     }
   using namespace std::placeholders;
   dokument->AddRecordsInOneColumnEx(std::max(IloscWierszy, 1), BTabela, maCenter,
@@ -428,11 +438,15 @@ void TDmHLVWydrukTabeli::BudujDokument(TMPrintDocument* dokument) {
   dokument->CountAndModifyRecords(BStrona);
 }
 
-void TDmHLVWydrukTabeli::NowaStrona(TMPrintDocument*, TMPrintPage* strona, int nrRekordu, const std::string& nazwa,
-                                    int& gora, int& dol) {
+void TDmHLVWydrukTabeli::NowaStrona(TMPrintDocument* dokument, TMPrintPage* strona, int nrRekordu,
+                                    const std::string& nazwa, int& gora, int& dol) {
   if (strona->GetPageIndex() == 0) {
     strona->AddHeaderBandImage(BFirma, gora, dol, maCenter, nrRekordu, nazwa, false);
     strona->AddHeaderBandImage(BTytul, gora, dol, maCenter, nrRekordu, nazwa, false);
+  } else if (!dokument->TextMode()) {
+    // The table opens the later pages below the page's top margin, which
+    // on the first the firm's band keeps.
+    gora += MarginesGorny;
   }
   UstawPole(BStrona, "NrStrony", "STRONA " + IntToStr(strona->GetPageIndex() + 1), true);
   strona->AddFooterBandImage(BStrona, gora, dol, maCenter, nrRekordu, nazwa, false);

@@ -33,12 +33,13 @@ TFmHLVSklepPowUz::TFmHLVSklepPowUz(TComponent* owner, TDmHLVKontrahent* kontrahe
   LblOpis = new TLabel(this);
   LblOpis->SetName("LblOpis");
   LblOpis->SetParent(this);
-  LblOpis->SetBounds(8, 8, 280, 16);
+  // Beside the form's picture in the top left corner, the list below both.
+  LblOpis->SetBounds(48, 16, 244, 16);
   LblOpis->SetCaption("Przydział użytkowników do sklepu:");
   auto* Pan = new TPanel(this);
   Pan->SetName("PanSklepUz");
   Pan->SetParent(this);
-  Pan->SetBounds(8, 28, 284, 230);
+  Pan->SetBounds(8, 46, 284, 212);
   Pan->SetBevelOuter(bvLowered);
   Pan->SetCaption("");
   HdSklepUz = new TMHeader(this);

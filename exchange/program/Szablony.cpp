@@ -18,8 +18,21 @@
 
 namespace {
 
-// Widths in tenths of a millimetre (1950 across an A4 page's print area)
-// and characters of the condensed text mode (129 across).
+// Widths in tenths of a millimetre and characters of the condensed text
+// mode. A band the printout stretches over the page's width (Szerokosc
+// across the page's print area) keeps empty margin columns at both sides;
+// a band placed as it is (the schedule's firm, description and foot) is
+// only as wide as the text between those margins, and the page centres it.
+// Either way nothing comes nearer than about 10 mm to the sheet's edges
+// with the printers' usual 1 % dead margins: most printers print nothing
+// in the outer few millimetres.
+constexpr int Szerokosc = 2050, Margines = 82, Tresc = Szerokosc - 2 * Margines;
+constexpr int TrescNaStronie = 1892;
+// Above and below: the firm opens the first page and the foot closes every
+// page with the rest of the 10 mm beside the 1 % dead margins (3 mm of a
+// sheet's height).
+constexpr int MarginesPionowy = 75;
+
 struct TKolumna {
   int Szerokosc, Tekstowa;
 };
@@ -29,7 +42,7 @@ struct TWiersz {
   int Wysokosc, Tekstowa;
 };
 
-enum TStyl { sZwykly, sGruby, sDuzy, sMaly };
+enum TStyl { sZwykly, sGruby, sDuzy, sMaly, sTabela, sTabelaGruby };
 
 // Frame sides as the engine numbers them: left, top, right, bottom.
 enum TRamka { rBrak = 0, rLewa = 1, rGora = 2, rPrawa = 4, rDol = 8, rWszystkie = 15 };
@@ -43,6 +56,9 @@ struct TPole {
   const char* Tekst = nullptr;
   int Ramka = rBrak;
   bool Tlo = false;
+  // A text the printout fills in breaks into more lines, its rows growing
+  // with it, rather than lose what does not fit its width.
+  bool Lamany = false;
 };
 
 struct TPasmo {
@@ -52,6 +68,8 @@ struct TPasmo {
   std::vector<TPole> Pola;
 };
 
+// Texts keep half an "x" from the side rules and a tenth of a line from the
+// rules above and below them.
 void DodajStyl(TMPrintBand& B, const char* nazwa, int wysokosc, TFontStyles styl) {
   TMPrintStyle* S = B.Styles()->Add();
   S->SetName(nazwa);
@@ -62,6 +80,10 @@ void DodajStyl(TMPrintBand& B, const char* nazwa, int wysokosc, TFontStyles styl
   F.SetCharset(238);  // East European
   S->SetFont(&F);
   S->SetTextModeStyle(styl);
+  S->SetMargin(0, 0.5);
+  S->SetMargin(2, 0.5);
+  S->SetMargin(1, 0.1);
+  S->SetMargin(3, 0.1);
 }
 
 void Zapisz(TMPrintProject& projekt, const TPasmo& pasmo) {
@@ -77,6 +99,10 @@ void Zapisz(TMPrintProject& projekt, const TPasmo& pasmo) {
   DodajStyl(B, "SGruby", -11, fsBold);
   DodajStyl(B, "SDuzy", -16, fsBold);
   DodajStyl(B, "SMaly", -9, 0);
+  // 6 points: fourteen columns, each as wide as its widest value, across
+  // a portrait page.
+  DodajStyl(B, "STabela", -8, 0);
+  DodajStyl(B, "STabelaGruby", -8, fsBold);
   for (const TWiersz& W : pasmo.Wiersze) {
     TMPrintRow* R = B.Rows()->Add();
     R->SetName(W.Nazwa);
@@ -109,96 +135,149 @@ void Zapisz(TMPrintProject& projekt, const TPasmo& pasmo) {
       F->SetBackground(true);
       F->SetBackgroundColor(TColor(14737632));
     }
+    if (P.Lamany) {
+      F->SetAutoBreak(true);
+      F->SetAdjustRows(true);
+    }
   }
   B.StoreDefaultColumnWidths();
   projekt.WriteBand(&B, pasmo.Nazwa);
 }
 
-// Two halves of the page.
-const std::vector<TKolumna> Polowy{{975, 64}, {975, 65}};
-
 // The engine fills a framed side's whole edge column or row, so every rule
 // has a thin column or row of its own (0.3 mm, one character).
 constexpr int RamkaGr = 3;
 
-// The own firm over the page, closed by a rule: both printouts open with it.
-TPasmo PasmoFirmy(const char* nazwa) {
+// Columns of a stretched band: the given ones, Tresc wide together, between
+// the margin columns.
+std::vector<TKolumna> ZMarginesami(std::vector<TKolumna> kolumny) {
+  kolumny.insert(kolumny.begin(), {Margines, 0});
+  kolumny.push_back({Margines, 0});
+  return kolumny;
+}
+
+// Two halves of the text's width, between the margins when stretched.
+std::vector<TKolumna> Polowy(bool rozciagane) {
+  const int Cala = rozciagane ? Tresc : TrescNaStronie;
+  const std::vector<TKolumna> K{{Cala / 2, 64}, {Cala - Cala / 2, 65}};
+  return rozciagane ? ZMarginesami(K) : K;
+}
+
+// The own firm over the page, closed by a rule: both printouts open with it,
+// the list's stretched, the schedule's as it is.
+TPasmo PasmoFirmy(const char* nazwa, bool rozciagane) {
+  const int M = rozciagane ? 1 : 0;
   return {nazwa,
-          Polowy,
-          {{"R1", 60, 1}, {"R2", 45, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 27, 0}, {"R6", RamkaGr, 1}},
-          {{"Nazwa", 0, 1, "R1", sDuzy},
-           {"Adres", 0, 1, "R2"},
-           {"NIP", 0, 0, "R3"},
-           {"Tel", 1, 1, "R3", sZwykly, maRightBottom},
-           {"BankKonto", 0, 1, "R4"},
-           {nullptr, 0, 1, "R6", sMaly, maLeftTop, nullptr, rGora}}};
+          Polowy(rozciagane),
+          {{"RMargines", MarginesPionowy, 0},
+           {"R1", 60, 1},
+           {"R2", 45, 1},
+           {"R3", 45, 1},
+           {"R4", 45, 1},
+           {"R5", 27, 0},
+           {"R6", RamkaGr, 1}},
+          {{"Nazwa", M, M + 1, "R1", sDuzy, maLeftTop, nullptr, rBrak, false, true},
+           {"Adres", M, M + 1, "R2", sZwykly, maLeftTop, nullptr, rBrak, false, true},
+           {"NIP", M, M, "R3", sZwykly, maLeftTop, nullptr, rBrak, false, true},
+           {"Tel", M + 1, M + 1, "R3", sZwykly, maRightBottom, nullptr, rBrak, false, true},
+           {"BankKonto", M, M + 1, "R4", sZwykly, maLeftTop, nullptr, rBrak, false, true},
+           {nullptr, M, M + 1, "R6", sMaly, maLeftTop, nullptr, rGora}}};
+}
+
+// The page's foot under a rule: a text at the left, another at the right.
+TPasmo PasmoStopki(const char* nazwa, bool rozciagane, TPole lewe, TPole prawe) {
+  const int M = rozciagane ? 1 : 0;
+  lewe.Od = lewe.Do = M;
+  prawe.Od = prawe.Do = M + 1;
+  return {nazwa,
+          Polowy(rozciagane),
+          {{"R1", RamkaGr, 1}, {"ROdstep", 17, 0}, {"R2", 40, 1}, {"RMargines", MarginesPionowy, 0}},
+          {{"Linia", M, M + 1, "R1", sMaly, maLeftTop, nullptr, rGora}, lewe, prawe}};
 }
 
 std::vector<TPasmo> WydrukWykazu() {
   return {
-      PasmoFirmy("Firma"),
+      PasmoFirmy("Firma", true),
       {"Tytul",
-       Polowy,
+       Polowy(true),
        {{"R1", 30, 1}, {"R2", 70, 1}, {"R3", 45, 1}, {"R4", 45, 1}, {"R5", 30, 1}},
-       {{"Tytul", 0, 1, "R2", sDuzy, maCenter},
-        {"Data", 0, 1, "R3", sZwykly, maCenter},
-        {"ParNazwa", 0, 0, "R4", sGruby, maRightBottom},
-        {"ParWartosc", 1, 1, "R4"}}},
-      {"Strona",
-       Polowy,
-       {{"R1", RamkaGr, 1}, {"ROdstep", 17, 0}, {"R2", 40, 1}},
-       {{"Linia", 0, 1, "R1", sMaly, maLeftTop, nullptr, rGora},
-        {"NrStrony", 0, 0, "R2", sMaly},
-        {"LiczbaStron", 1, 1, "R2", sMaly, maRightBottom}}},
+       {{"Tytul", 1, 2, "R2", sDuzy, maCenter, nullptr, rBrak, false, true},
+        {"Data", 1, 2, "R3", sZwykly, maCenter, nullptr, rBrak, false, true},
+        {"ParNazwa", 1, 1, "R4", sGruby, maRightBottom, nullptr, rBrak, false, true},
+        {"ParWartosc", 2, 2, "R4", sZwykly, maLeftTop, nullptr, rBrak, false, true}}},
+      PasmoStopki("Strona", true, {"NrStrony", 0, 0, "R2", sMaly},
+                  {"LiczbaStron", 0, 0, "R2", sMaly, maRightBottom}),
   };
 }
 
 std::vector<TPasmo> HarmonogramZmianCen() {
   // Lp, name, code, CKU, the current purchase and retail price, the new
   // purchase price, the four new sale prices, margin, rebate and markup,
-  // each column after the first behind a rule column of its own.
-  const TKolumna Tresc[] = {{80, 4},  {350, 20}, {150, 9}, {110, 6}, {120, 8}, {120, 8}, {120, 8},
-                            {120, 8}, {120, 8},  {120, 8}, {120, 8}, {100, 7}, {100, 7}, {100, 7}};
-  std::vector<TKolumna> Linia;
-  for (const TKolumna& K : Tresc) {
-    if (!Linia.empty()) Linia.push_back({RamkaGr, 1});
-    Linia.push_back(K);
-  }
-  const int Ostatnia = static_cast<int>(Linia.size()) - 1;
+  // each column after the first behind a rule column of its own. A column
+  // holds its widest value on one line in 6 points: a number of 4 digits,
+  // a code of 13, a price of 9999999,99, a rate of -9999,99; the name and
+  // the CKU take what is left and break into lines, and so does a longer
+  // value rather than lose digits. The heads take two lines. In the text
+  // mode's 129 characters a price has eight.
   struct TKol {
     const char* Pole;
     const char* Naglowek;
     TMAlignment Wyr;
+    TKolumna Szer;
   };
-  const TKol Kolumny[] = {{"LP", "Lp.", maRightBottom},       {"Nazwa", "Nazwa", maLeftTop},
-                          {"Kod", "Kod", maLeftTop},          {"CKU", "CKU", maLeftTop},
-                          {"AktCZak", "Akt. c. zak.", maRightBottom}, {"AktCDet", "Akt. c. det.", maRightBottom},
-                          {"CZak", "C. zakupu", maRightBottom},       {"CDet", "C. detal.", maRightBottom},
-                          {"CHurt", "C. hurtowa", maRightBottom},     {"CDod", "C. dodatk.", maRightBottom},
-                          {"CNoc", "C. nocna", maRightBottom},        {"MDet", "Marża det.", maRightBottom},
-                          {"RHurt", "Rabat hurt.", maRightBottom},    {"NNoc", "Narzut noc.", maRightBottom}};
+  const TKol Kolumny[] = {{"LP", "Lp.", maRightBottom, {64, 3}},
+                          {"Nazwa", "Nazwa", maLeftTop, {0, 20}},
+                          {"Kod", "Kod", maLeftTop, {178, 13}},
+                          {"CKU", "CKU", maLeftTop, {126, 6}},
+                          {"AktCZak", "Akt. c.\nzak.", maRightBottom, {132, 8}},
+                          {"AktCDet", "Akt. c.\ndet.", maRightBottom, {132, 8}},
+                          {"CZak", "C.\nzakupu", maRightBottom, {132, 8}},
+                          {"CDet", "C.\ndetal.", maRightBottom, {132, 8}},
+                          {"CHurt", "C.\nhurtowa", maRightBottom, {132, 8}},
+                          {"CDod", "C.\ndodatk.", maRightBottom, {132, 8}},
+                          {"CNoc", "C.\nnocna", maRightBottom, {132, 8}},
+                          {"MDet", "Marża\ndet.", maRightBottom, {102, 6}},
+                          {"RHurt", "Rabat\nhurt.", maRightBottom, {102, 6}},
+                          {"NNoc", "Narzut\nnoc.", maRightBottom, {102, 6}}};
+  constexpr int Ile = sizeof(Kolumny) / sizeof(Kolumny[0]);
+  // The name takes the rest of the text's width.
+  int Reszta = Tresc - (Ile - 1) * RamkaGr;
+  for (const TKol& K : Kolumny) Reszta -= K.Szer.Szerokosc;
+  std::vector<TKolumna> Linia;
+  for (const TKol& K : Kolumny) {
+    if (!Linia.empty()) Linia.push_back({RamkaGr, 1});
+    Linia.push_back({K.Szer.Szerokosc ? K.Szer.Szerokosc : Reszta, K.Szer.Tekstowa});
+  }
+  Linia = ZMarginesami(Linia);
+  const int Pierwsza = 1, Ostatnia = static_cast<int>(Linia.size()) - 2;
   std::vector<TPole> Pola;
   // The head between its rules above and below.
-  Pola.push_back({nullptr, 0, Ostatnia, "_N_Ramka1:_N_Ramka2", sGruby, maLeftTop, nullptr, rGora | rDol});
-  for (int K = 0; K < 14; ++K) {
+  // The head opens every page: its first row keeps the page's top margin
+  // on the pages after the first, the rules run in the rows around its
+  // text.
+  Pola.push_back(
+      {nullptr, Pierwsza, Ostatnia, "_N_Naglowek1:_N_Ramka2", sTabelaGruby, maLeftTop, nullptr, rGora | rDol});
+  for (int K = 0; K < Ile; ++K) {
     const TKol& C = Kolumny[K];
-    const int Kol = 2 * K;
+    const int Kol = Pierwsza + 2 * K;
     if (K) {
-      Pola.push_back({nullptr, Kol - 1, Kol - 1, "_N_Ramka1:_N_Ramka2", sGruby, maLeftTop, nullptr, rLewa});
-      Pola.push_back({nullptr, Kol - 1, Kol - 1, "_1_Rekord:_2_Rekord", sZwykly, maLeftTop, nullptr, rLewa});
+      Pola.push_back({nullptr, Kol - 1, Kol - 1, "_N_Naglowek1:_N_Ramka2", sTabelaGruby, maLeftTop, nullptr, rLewa});
+      Pola.push_back({nullptr, Kol - 1, Kol - 1, "_1_Rekord:_2_Rekord", sTabela, maLeftTop, nullptr, rLewa});
     }
-    Pola.push_back({nullptr, Kol, Kol, "_N_Naglowek1:_N_Naglowek2", sGruby, maCenter, C.Naglowek});
+    Pola.push_back({nullptr, Kol, Kol, "_N_Naglowek2", sTabelaGruby, maCenter, C.Naglowek});
     // The grey of every other line lies under the line's text, which one
     // field over both line rows holds.
-    Pola.push_back({nullptr, Kol, Kol, "_2_Rekord", sZwykly, maLeftTop, nullptr, rBrak, true});
-    Pola.push_back({C.Pole, Kol, Kol, "_1_Rekord:_2_Rekord", sZwykly, C.Wyr});
+    Pola.push_back({nullptr, Kol, Kol, "_2_Rekord", sTabela, maLeftTop, nullptr, rBrak, true});
+    Pola.push_back({C.Pole, Kol, Kol, "_1_Rekord:_2_Rekord", sTabela, C.Wyr, nullptr, rBrak, false, true});
   }
-  Pola.push_back({"BrakRekordow", 0, Ostatnia, "_B_BrakRekordow", sZwykly, maCenter, "Brak towarów w harmonogramie"});
-  Pola.push_back({nullptr, 0, Ostatnia, "_K_KoniecStrony", sMaly, maLeftTop, nullptr, rGora});
+  Pola.push_back({"BrakRekordow", Pierwsza, Ostatnia, "_B_BrakRekordow", sTabela, maCenter,
+                  "Brak towarów w harmonogramie"});
+  Pola.push_back({nullptr, Pierwsza, Ostatnia, "_K_KoniecStrony", sMaly, maLeftTop, nullptr, rGora});
+  const int Cwierc = TrescNaStronie / 4;
   return {
-      PasmoFirmy("BNaglowek"),
+      PasmoFirmy("BNaglowek", false),
       {"BOpis",
-       {{450, 30}, {525, 34}, {450, 30}, {525, 35}},
+       {{Cwierc - 60, 30}, {Cwierc + 60, 34}, {Cwierc - 60, 30}, {TrescNaStronie - 3 * Cwierc + 60, 35}},
        {{"RowTytul", 80, 2},
         {"RowNazwa", 45, 1},
         {"RowRodzaj", 45, 1},
@@ -206,46 +285,41 @@ std::vector<TPasmo> HarmonogramZmianCen() {
         {"RowProm", 45, 1},
         {"RowProm2", 45, 1},
         {"RowBlokady", 45, 1},
-        {"RowSklepy", 45, 1},
-        {"RowOdstep", 30, 1}},
+        {"RowSklepy", 45, 1}},
        {{nullptr, 0, 3, "RowTytul", sDuzy, maCenter, "HARMONOGRAM ZMIAN CEN"},
         {nullptr, 0, 0, "RowNazwa", sGruby, maLeftTop, "Nazwa wpisu:"},
-        {"Nazwa", 1, 3, "RowNazwa"},
+        {"Nazwa", 1, 3, "RowNazwa", sZwykly, maLeftTop, nullptr, rBrak, false, true},
         {nullptr, 0, 0, "RowRodzaj", sGruby, maLeftTop, "Rodzaj wpisu:"},
-        {"RodzajWpisu", 1, 3, "RowRodzaj"},
+        {"RodzajWpisu", 1, 3, "RowRodzaj", sZwykly, maLeftTop, nullptr, rBrak, false, true},
         {nullptr, 0, 0, "RowJZM", sGruby, maLeftTop, "Zmiana cen od:"},
-        {"DataICzas", 1, 3, "RowJZM"},
+        {"DataICzas", 1, 3, "RowJZM", sZwykly, maLeftTop, nullptr, rBrak, false, true},
         {nullptr, 0, 0, "RowProm", sGruby, maLeftTop, "Okres promocji:"},
-        {"PromocjaOd", 1, 1, "RowProm"},
+        {"PromocjaOd", 1, 1, "RowProm", sZwykly, maLeftTop, nullptr, rBrak, false, true},
         {nullptr, 2, 2, "RowProm", sGruby, maRightBottom, "do:"},
-        {"PromocjaDo", 3, 3, "RowProm"},
-        {"NPromocjaOd", 0, 0, "RowProm2", sGruby, maLeftTop, "Okres promocji cen sprz.:"},
-        {"PromocjaOd2", 1, 1, "RowProm2"},
+        {"PromocjaDo", 3, 3, "RowProm", sZwykly, maLeftTop, nullptr, rBrak, false, true},
+        {"NPromocjaOd", 0, 0, "RowProm2", sGruby, maLeftTop, "Okres promocji cen sprz.:", rBrak, false, true},
+        {"PromocjaOd2", 1, 1, "RowProm2", sZwykly, maLeftTop, nullptr, rBrak, false, true},
         {nullptr, 2, 2, "RowProm2", sGruby, maRightBottom, "do:"},
-        {"PromocjaDo2", 3, 3, "RowProm2"},
-        {"NBlokady", 0, 0, "RowBlokady", sGruby, maLeftTop, "Zakłada blokady cen:"},
-        {"BlokadyCen", 1, 1, "RowBlokady"},
-        {"NWpis", 2, 2, "RowBlokady", sGruby, maLeftTop, "Wpis dla:"},
-        {"Wpis", 3, 3, "RowBlokady"},
+        {"PromocjaDo2", 3, 3, "RowProm2", sZwykly, maLeftTop, nullptr, rBrak, false, true},
+        {"NBlokady", 0, 0, "RowBlokady", sGruby, maLeftTop, "Zakłada blokady cen:", rBrak, false, true},
+        {"BlokadyCen", 1, 1, "RowBlokady", sZwykly, maLeftTop, nullptr, rBrak, false, true},
+        {"NWpis", 2, 2, "RowBlokady", sGruby, maLeftTop, "Wpis dla:", rBrak, false, true},
+        {"Wpis", 3, 3, "RowBlokady", sZwykly, maLeftTop, nullptr, rBrak, false, true},
         {nullptr, 0, 0, "RowSklepy", sGruby, maLeftTop, "Sklepy:"},
-        {"Sklepy", 1, 3, "RowSklepy"}}},
+        {"Sklepy", 1, 3, "RowSklepy", sZwykly, maLeftTop, nullptr, rBrak, false, true}}},
       {"BLinia",
        Linia,
-       {{"_N_Ramka1", RamkaGr, 1},
-        {"_N_Naglowek1", 45, 1},
-        {"_N_Naglowek2", 45, 1},
+       {{"_N_Ramka1", MarginesPionowy, 0},
+        {"_N_Naglowek1", RamkaGr, 1},
+        {"_N_Naglowek2", 60, 2},
         {"_N_Ramka2", RamkaGr, 1},
-        {"_1_Rekord", 42, 1},
-        {"_2_Rekord", 42, 1},
-        {"_B_BrakRekordow", 42, 1},
+        {"_1_Rekord", 34, 1},
+        {"_2_Rekord", 34, 1},
+        {"_B_BrakRekordow", 34, 1},
         {"_K_KoniecStrony", RamkaGr, 0}},
        Pola},
-      {"BStopka",
-       Polowy,
-       {{"R1", RamkaGr, 1}, {"ROdstep", 17, 0}, {"R2", 40, 1}},
-       {{nullptr, 0, 1, "R1", sMaly, maLeftTop, nullptr, rGora},
-        {nullptr, 0, 0, "R2", sMaly, maLeftTop, "Harmonogram zmian cen"},
-        {"Strona", 1, 1, "R2", sMaly, maRightBottom}}},
+      PasmoStopki("BStopka", false, {nullptr, 0, 0, "R2", sMaly, maLeftTop, "Harmonogram zmian cen"},
+                  {"Strona", 0, 0, "R2", sMaly, maRightBottom}),
   };
 }
 

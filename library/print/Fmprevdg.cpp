@@ -14,6 +14,122 @@ namespace
 {
 const char *const PlacementKey = "Software\\Dravik\\Do5Dadid\\RunTime\\Preview";
 
+// The tool buttons' pictures, 16 x 16, drawn on the button's face colour,
+// which the bottom-left pixel gives as transparent.
+enum TPictureKind { pkHelp, pkFirst, pkPrevious, pkNext, pkLast, pkPageSize, pkPageWidth, pkExport, pkPrint,
+                    pkConfig, pkExit };
+
+void DrawPicture(TCanvas *c, TPictureKind kind)
+{
+  auto pen = [c](TColor colour, int width = 1) {
+    c->Pen()->SetColor(colour);
+    c->Pen()->SetWidth(width);
+  };
+  auto line = [c](int x1, int y1, int x2, int y2) {
+    c->MoveTo(x1, y1);
+    c->LineTo(x2, y2);
+  };
+  auto fill = [c](TColor colour) {
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(colour);
+  };
+  // A triangle pointing left or right with its flat side at x.
+  auto arrow = [&](int x, bool right) {
+    const int tip = right ? x + 6 : x - 6;
+    pen(clNavy);
+    fill(clNavy);
+    c->Polygon({TPoint(x, 3), TPoint(tip, 8), TPoint(x, 13)});
+  };
+  // A sheet with a folded corner.
+  auto sheet = [&](int l, int t, int r, int b) {
+    pen(clBlack);
+    fill(clWhite);
+    c->Polygon({TPoint(l, t), TPoint(r - 3, t), TPoint(r, t + 3), TPoint(r, b), TPoint(l, b)});
+    line(r - 3, t, r - 3, t + 3);
+    line(r - 3, t + 3, r, t + 3);
+  };
+  switch (kind) {
+  case pkHelp:
+    pen(clNavy, 2);
+    c->Polyline({TPoint(4, 5), TPoint(6, 2), TPoint(10, 2), TPoint(12, 5), TPoint(8, 8), TPoint(8, 10)});
+    line(8, 13, 8, 14);
+    break;
+  case pkFirst:
+    pen(clNavy, 2);
+    line(4, 3, 4, 13);
+    arrow(12, false);
+    break;
+  case pkPrevious:
+    arrow(11, false);
+    break;
+  case pkNext:
+    arrow(5, true);
+    break;
+  case pkLast:
+    arrow(4, true);
+    pen(clNavy, 2);
+    line(12, 3, 12, 13);
+    break;
+  case pkPageSize:
+    sheet(4, 1, 12, 14);
+    pen(clGray);
+    for (int y = 5; y <= 11; y += 3) line(6, y, 10, y);
+    break;
+  case pkPageWidth:
+    sheet(1, 1, 14, 14);
+    pen(clNavy);
+    line(3, 8, 12, 8);
+    line(3, 8, 5, 6);
+    line(3, 8, 5, 10);
+    line(12, 8, 10, 6);
+    line(12, 8, 10, 10);
+    break;
+  case pkExport:
+    sheet(1, 1, 10, 14);
+    pen(clGreen, 2);
+    line(6, 9, 14, 9);
+    line(14, 9, 11, 6);
+    line(14, 9, 11, 12);
+    break;
+  case pkPrint:
+    sheet(4, 1, 12, 7);
+    pen(clBlack);
+    fill(clSilver);
+    c->Rectangle(1, 6, 15, 12);
+    fill(clWhite);
+    c->Rectangle(4, 10, 12, 15);
+    pen(clGreen);
+    line(12, 8, 13, 8);
+    break;
+  case pkConfig:
+    pen(clBlack);
+    for (int y : {3, 8, 13}) line(2, y, 14, y);
+    pen(clNavy);
+    fill(clNavy);
+    c->Rectangle(9, 1, 12, 6);
+    c->Rectangle(4, 6, 7, 11);
+    c->Rectangle(10, 11, 13, 16);
+    break;
+  case pkExit:
+    pen(clMaroon, 2);
+    line(4, 4, 12, 12);
+    line(12, 4, 4, 12);
+    break;
+  }
+}
+
+void SetPicture(TSpeedButton *b, TPictureKind kind)
+{
+  TBitmap picture(16, 16);
+  TCanvas *c = picture.Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(TRect(0, 0, 16, 16));
+  DrawPicture(c, kind);
+  // The transparent colour is the bottom-left pixel's: the face's.
+  c->SetPixels(0, 15, clBtnFace);
+  b->SetGlyph(&picture);
+}
+
 // The digits of a typed zoom as a number, -1 when there are none.
 int TypedZoom(const std::string &text)
 {
@@ -46,23 +162,24 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *print
   PanTools->SetHeight(30);
   PanTools->SetCaption("");
   int x = 2;
-  auto button = [&](const char *name, const std::string &caption, const std::string &hint, int width = 30) {
+  auto button = [&](const char *name, TPictureKind picture, const std::string &hint) {
+    const int width = 30;
     auto *b = new TSpeedButton(this);
     b->SetName(name);
     b->SetParent(PanTools);
     b->SetBounds(x, 3, width, 24);
     b->Flat = true;
-    b->SetCaption(caption);
+    SetPicture(b, picture);
     b->SetHint(hint);
     b->SetShowHint(true);
     x += width + 2;
     return b;
   };
-  SbHelp = button("SbHelp", "?", en ? "Information - F1" : "Informacja - F1");
+  SbHelp = button("SbHelp", pkHelp, en ? "Information - F1" : "Informacja - F1");
   SbHelp->SetVisible(false);
   x = 2;
-  SbFirstPage = button("SbFirstPage", "|<", en ? "First page - Ctrl + PgUp" : "Pierwsza strona - Ctrl + PgUp");
-  SbPreviousPage = button("SbPreviousPage", "<", en ? "Previous page - PgUp" : "Poprzednia strona - PgUp");
+  SbFirstPage = button("SbFirstPage", pkFirst, en ? "First page - Ctrl + PgUp" : "Pierwsza strona - Ctrl + PgUp");
+  SbPreviousPage = button("SbPreviousPage", pkPrevious, en ? "Previous page - PgUp" : "Poprzednia strona - PgUp");
   PanPage = new TPanel(this);
   PanPage->SetName("PanPage");
   PanPage->SetParent(PanTools);
@@ -71,10 +188,10 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *print
   PanPage->SetHint(en ? "Page no / count" : "Nr strony");
   PanPage->SetShowHint(true);
   x += 92;
-  SbNextPage = button("SbNextPage", ">", en ? "Next page - PgDn" : "Następna strona - PgDn");
-  SbLastPage = button("SbLastPage", ">|", en ? "Last page - Ctrl + PgDn" : "Ostatnia strona - Ctrl + PgDn");
-  SbPageSize = button("SbPageSize", "[ ]", en ? "Page size - right /" : "Cała strona - prawy /");
-  SbPageWidth = button("SbPageWidth", "<->", en ? "Page width - right *" : "Szerokość strony - prawa *");
+  SbNextPage = button("SbNextPage", pkNext, en ? "Next page - PgDn" : "Następna strona - PgDn");
+  SbLastPage = button("SbLastPage", pkLast, en ? "Last page - Ctrl + PgDn" : "Ostatnia strona - Ctrl + PgDn");
+  SbPageSize = button("SbPageSize", pkPageSize, en ? "Page size - right /" : "Cała strona - prawy /");
+  SbPageWidth = button("SbPageWidth", pkPageWidth, en ? "Page width - right *" : "Szerokość strony - prawa *");
   PanZoom = new TPanel(this);
   PanZoom->SetName("PanZoom");
   PanZoom->SetParent(PanTools);
@@ -98,10 +215,10 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent *owner, TMPrinter *print
   for (const char *z : {"500", "400", "250", "200", "125", "100", "64", "50", "32", "25", "16", "10"})
     CbZoom->Items()->Add(z);
   LblZoom->FocusControl = CbZoom;
-  SbExport = button("SbExport", en ? "Exp" : "Eks", en ? "Export to file - F3" : "Eksport do pliku - F3", 36);
-  SbPrint = button("SbPrint", en ? "Prt" : "Wyd", en ? "Print - F4" : "Wydruk - F4", 36);
-  SbConfig = button("SbConfig", en ? "Set" : "Kon", en ? "Settings - F5" : "Konfiguracja - F5", 36);
-  SbExit = button("SbExit", "X", en ? "Exit - Esc" : "Wyjście - Esc");
+  SbExport = button("SbExport", pkExport, en ? "Export to file - F3" : "Eksport do pliku - F3");
+  SbPrint = button("SbPrint", pkPrint, en ? "Print - F4" : "Wydruk - F4");
+  SbConfig = button("SbConfig", pkConfig, en ? "Settings - F5" : "Konfiguracja - F5");
+  SbExit = button("SbExit", pkExit, en ? "Exit - Esc" : "Wyjście - Esc");
 
   StatBar = new TMStatusButtonBar(this);
   StatBar->SetName("StatBar");

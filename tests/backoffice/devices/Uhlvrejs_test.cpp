@@ -28,6 +28,7 @@
 #include "tests/backoffice/devices/HarmOknaTestUtil.h"
 #include "tests/backoffice/devices/OknoTorsk7TestUtil.h"
 #include "tests/backoffice/devices/UrzadzeniaTestUtil.h"
+#include "tests/backoffice/framework/WykazTestUtil.h"
 
 namespace {
 
@@ -72,6 +73,25 @@ std::string CiemnyKwadrat(const std::string& pdf) {
       if (At(X + Bok, Y + Bok) - At(X, Y + Bok) - At(X + Bok, Y) + At(X, Y) >= Bok * Bok * 9 / 10)
         return std::to_string(X) + "," + std::to_string(Y);
   return "";
+}
+
+// Where the sheets of a printed PDF, rendered at 150 dpi, hold a mark nearer
+// than Mm millimetres to their edges, a line a sheet, "" when nowhere. The
+// sheets go to the pictures as Nazwa-pdf-N.png.
+std::string TuszPozaMarginesami(const std::string& pdf, int Arkusze, double Mm, const std::string& Nazwa) {
+  std::string Wynik;
+  for (int N = 1; N <= Arkusze; ++N) {
+    const std::string Png = hlvtest::SciezkaObrazu(Nazwa + "-pdf-" + std::to_string(N));
+    if (std::system(("pdftoppm -r 150 -png -f " + std::to_string(N) + " -l " + std::to_string(N) + " -singlefile '" +
+                     pdf + "' '" + Png + "'")
+                        .c_str()) != 0)
+      return "<pdftoppm failed>";
+    TBitmap Strona;
+    Strona.LoadFromFile(Png + ".png");
+    const std::string Poza = hlvtest::ZnakiPrzyKrawedzi(&Strona, static_cast<int>(Mm / 25.4 * 150));
+    if (!Poza.empty()) Wynik += "sheet " + std::to_string(N) + ": " + Poza + "\n";
+  }
+  return Wynik;
 }
 
 // What the converter driver was handed by the export.
@@ -243,13 +263,19 @@ TEST_F(RejestracjaUrzadzen, PrintAndLabelSettingsAreMadeOnFirstUseAndReloadedWit
 // A list printed from a window goes through the print settings module the
 // registration installs, with the template the build ships: firm, title,
 // rows and page numbers, to a real PDF.
+//
+// Drawn as the printer gets it, every page (the second too, which the table
+// opens) stays 10 mm from the sheet's edges, where most printers print
+// nothing, and no text is cut or touches its rules.
 TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemplate) {
   Szablony();
   const std::vector<std::string> Nazwy{"Chleb", "Mleko"};
   std::pair<int, int> Strony{-1, -1};
   hlvtest::PodgladDoPDF(Dir + "/lista.pdf", Dir + "/lista.txt", &Strony);
+  std::string Rysunek;
+  hlvtest::SprawdzRysunekWydruku(10, "wydruk_listy", &Rysunek);
   DrukujLubEksportujTabele(
-      M.get(), "Towary", "stan na dzisiaj", "Test", 0, 2,
+      M.get(), "Towary", "stan na dzisiaj", "Test", 0, 90,
       [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
         Pula->Dodaj("Nazwa", "Nazwa", rdkTekst, 0, 0);
         THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj("Nazwa"));
@@ -260,10 +286,12 @@ TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemp
         T = Nazwy[Wiersz++ % 2];
       },
       nullptr);
-  EXPECT_EQ(Strony, std::make_pair(1, 1));
+  EXPECT_EQ(Strony.first, 2);
+  EXPECT_EQ(Rysunek, "");
+  EXPECT_EQ(TuszPozaMarginesami(Dir + "/lista.pdf", 2, 10, "wydruk_listy"), "");
   const std::string T = Czytaj(Dir + "/lista.txt");
   for (const char* W : {"Sklep Pod Lipami", "Polna 3, 00-950 Warszawa", "NIP: 5260001246", "Tel: 22 555 01 02",
-                        "Towary", "stan na dzisiaj", "Chleb", "Mleko", "STRONA 1", "WSZYSTKICH STRON 1"})
+                        "Towary", "stan na dzisiaj", "Chleb", "Mleko", "STRONA 1", "STRONA 2"})
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
   const std::string Pdf = TekstPdf(Dir + "/lista.pdf");
   for (const char* W : {"SklepPodLipami", "Towary", "stannadzisiaj", "Chleb", "Mleko", "STRONA1"})
@@ -277,25 +305,68 @@ TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemp
 
 // The schedule form's "Drukuj" prints through the same road with the
 // shipped schedule template: the firm, the description, one line a product.
+// Drawn as the printer gets it, with the widest values the columns take (a
+// code of 13 digits, prices of 9999999,99, a long name and CKU), no text is
+// cut or touches its rules and every page stays 10 mm from the sheet's
+// edges.
 TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate) {
   Szablony();
   auto E = Wpis();
+  W.Sql->Exec("update Towar set CKU = 'CKU-0123456789-ABCD', CenaDet = 9999999.99, Nazwa = "
+              "'Chleb razowy ze slonecznikiem i dynia, krojony, pakowany po 500 g' where TowId = 1");
+  M->ParametrKonfiguracji(0, true)->SetAsInteger(0);  // net prices, as typed
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+  for (int Poziom = 1; Poziom <= 4; ++Poziom) E->UstawCene(1, Poziom, 9999999.99L);
+  E->Zapisz();
+  E->Wczytaj(E->GetId());
   hlvtest::OknoHarmWpisu Okno(E.get());
   std::pair<int, int> Strony{-1, -1};
   hlvtest::PodgladDoPDF(Dir + "/harm.pdf", Dir + "/harm.txt", &Strony);
+  std::string Rysunek;
+  hlvtest::SprawdzRysunekWydruku(10, "wydruk_harmonogramu", &Rysunek);
   EXPECT_TRUE(Okno.Kliknij("Drukuj"));
   EXPECT_EQ(Strony, std::make_pair(1, 1));
+  EXPECT_EQ(Rysunek, "");
+  EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 1, 10, "wydruk_harmonogramu"), "");
   const std::string T = Czytaj(Dir + "/harm.txt");
   for (const char* W : {"Sklep Pod Lipami", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
                         "jednorazowa zmiana cen", "11.05.2030", "Mleko UHT 3,2%", "Chleb razowy", "1 / 1"})
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
   EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
   const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
-  for (const char* W : {"SklepPodLipami", "HARMONOGRAMZMIANCEN", "Zmiana", "MlekoUHT3,2%", "Chlebrazowy", "1/1"})
+  for (const char* W : {"SklepPodLipami", "HARMONOGRAMZMIANCEN", "Zmiana", "MlekoUHT3,2%", "Chlebrazowy", "1/1",
+                        "5900000000017", "9999999,99"})
     EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
   // Drawn readable too: the table's frame is lines between its columns, not
   // fills over them, and the rules are no bars.
   EXPECT_EQ(CiemnyKwadrat(Dir + "/harm.pdf"), "");
+}
+
+// A schedule of many products goes on over a second page, which its head
+// opens: that page keeps the margins too, and numbers itself.
+TEST_F(RejestracjaUrzadzen, TheSchedulesSecondPageKeepsTheMargins) {
+  Szablony();
+  auto E = Wpis();
+  W.Sql->Exec("insert into Towar (TowId, Nazwa, Kod, TypTowaru, JMId, Stawka, CenaDet) select g, 'Towar ' || g, "
+              "'59' || lpad(g::text, 11, '0'), 0, 101, 2300, 1.5 from generate_series(1001, 1090) g");
+  M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
+  for (int T = 1001; T <= 1090; ++T) {
+    E->DodajTowar(T, -1);
+    E->UstawCene(T, 1, 9999999.99L);
+  }
+  E->Zapisz();
+  E->Wczytaj(E->GetId());
+  hlvtest::OknoHarmWpisu Okno(E.get());
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/harm.pdf", Dir + "/harm.txt", &Strony);
+  std::string Rysunek;
+  hlvtest::SprawdzRysunekWydruku(10, "wydruk_harmonogramu_dlugiego", &Rysunek);
+  EXPECT_TRUE(Okno.Kliknij("Drukuj"));
+  EXPECT_EQ(Strony.first, 2);
+  EXPECT_EQ(Rysunek, "");
+  EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 2, 10, "wydruk_harmonogramu_dlugiego"), "");
+  const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
+  for (const char* W : {"Towar1090", "1/2", "2/2"}) EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
 }
 
 // The receipts' list filters by fiscal printer through the device list the

@@ -20,6 +20,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/framework/ObrazekFormularzaTestUtil.h"
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -96,6 +97,8 @@ TEST_F(FormularzHarmWpisu, ANewPromotionIsPricedInTheGridAndSavedAsAPair) {
     Tytul = F->Caption();
     F->DaneDoKontrolek();
     EXPECT_TRUE(GrabToPng(F, "h52/formularz_hzc.png"));
+    // The card's picture stands clear of the first labels.
+    EXPECT_EQ(hlvtest::ObrazekFormularzaZakryty(F), "");
     // Sorting by name keeps the priced product selected.
     F->GrCeny->SetSelRow(1);
     F->HdCenySectionClick(F->HdCeny->Sections()->GetSections(1));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 
 #include "backoffice/framework/Dhlvdrwy.h"
@@ -24,6 +25,8 @@
 #include "library/data/Kmquery.h"
 #include "library/print/Fmprevdg.h"
 #include "library/print/Mprinter.h"
+#include "library/print/Mprncanv.h"
+#include "library/print/Mprndoc.h"
 #include "library/print/Mprnband.h"
 #include "library/print/Mprnfld.h"
 #include "library/print/Mprnproj.h"
@@ -465,6 +468,114 @@ void DrukowanieBezUstawien() { HLVZarejestrujUsluge<THLVUslugiUrzadzen>(std::mak
 
 void BezDrukowania() { HLVZarejestrujUsluge<THLVUslugiUrzadzen>(nullptr); }
 
+namespace {
+
+struct TRysunekWydruku {
+  double MarginesMm = 0;
+  std::string Nazwa;
+  std::string* Bledy = nullptr;
+};
+TRysunekWydruku RysunekWydruku;
+
+// Paints as the printer's device does and measures every text it writes:
+// the text drawn once more unclipped on a sheet of its own gives its ink's
+// extent, which must lie a pixel or more inside the box it is clipped to.
+class TUrzadzenieMierzace : public TMPrintCanvasDevice {
+ public:
+  TUrzadzenieMierzace(TCanvas* C, int Dpi, std::string* Bledy) : TMPrintCanvasDevice(C, Dpi, Dpi), FBledy(Bledy) {}
+  void SelectFont(const TMPrintLogFont& F) override {
+    FCzcionka = F;
+    TMPrintCanvasDevice::SelectFont(F);
+  }
+  void TextOut(int X, int Y, const std::string& T, const TRect& Pole) override {
+    TMPrintCanvasDevice::TextOut(X, Y, T, Pole);
+    if (T.empty() || FCzcionka.Escapement != 0) return;
+    TBitmap Arkusz(1, 1);
+    ApplyFont(Arkusz.Canvas()->Font(), FCzcionka);
+    Arkusz.Canvas()->Font()->SetColor(clBlack);
+    const int Zapas = 20, W = Arkusz.Canvas()->TextWidth(T), H = Arkusz.Canvas()->TextHeight(T);
+    Arkusz.SetSize(W + 2 * Zapas, H + 2 * Zapas);
+    Arkusz.Canvas()->Brush()->SetColor(clWhite);
+    Arkusz.Canvas()->FillRect(TRect(0, 0, Arkusz.Width(), Arkusz.Height()));
+    Arkusz.Canvas()->Brush()->SetStyle(bsClear);
+    Arkusz.Canvas()->TextOut(Zapas, Zapas, T);
+    TRect Tusz(Arkusz.Width(), Arkusz.Height(), -1, -1);
+    for (int Py = 0; Py < Arkusz.Height(); ++Py)
+      for (int Px = 0; Px < Arkusz.Width(); ++Px) {
+        const TColor C = Arkusz.Canvas()->Pixels(Px, Py);
+        if (GetRValue(C) + GetGValue(C) + GetBValue(C) > 3 * 200) continue;
+        Tusz.Left = std::min(Tusz.Left, Px), Tusz.Top = std::min(Tusz.Top, Py);
+        Tusz.Right = std::max(Tusz.Right, Px + 1), Tusz.Bottom = std::max(Tusz.Bottom, Py + 1);
+      }
+    if (Tusz.Right < 0) return;
+    OffsetRect(Tusz, X - Zapas, Y - Zapas);
+    if (Tusz.Left > Pole.Left && Tusz.Top > Pole.Top && Tusz.Right < Pole.Right && Tusz.Bottom < Pole.Bottom) return;
+    auto Prostokat = [](const TRect& R) {
+      return "(" + std::to_string(R.Left) + "," + std::to_string(R.Top) + ")-(" + std::to_string(R.Right) + "," +
+             std::to_string(R.Bottom) + ")";
+    };
+    *FBledy += "\"" + Cp1250ToUtf8(T) + "\" drawn at " + Prostokat(Tusz) + " in its box " + Prostokat(Pole) + "\n";
+  }
+
+ private:
+  std::string* FBledy;
+  TMPrintLogFont FCzcionka;
+};
+
+// The pages of the printer's graphic document as PrintGraphicToDriver puts
+// them on the sheets of the current printer.
+void NarysujStrony(TMPrinter* P, const TRysunekWydruku& R) {
+  TPrinter* Drukarka = Printer();
+  const int Dpi = Drukarka->PixelsPerInchX();
+  const int X = P->DeadMarginLeft() * Drukarka->PageWidth() * 254 / (Dpi * 100);
+  const int Y = P->DeadMarginTop() * Drukarka->PageHeight() * 254 / (Drukarka->PixelsPerInchY() * 100);
+  const int M = static_cast<int>(R.MarginesMm / 25.4 * Dpi);
+  std::vector<TMPrintPage*> Arkusze;
+  for (int S = 0; S < P->GraphicDoc()->GetPageCount(); ++S) {
+    TMPrintPage* Strona = P->GraphicDoc()->GetPages(S);
+    Arkusze.push_back(Strona);
+    for (int K = 0; K < Strona->GetSubpageCount(); ++K) Arkusze.push_back(Strona->GetSubpages(K));
+  }
+  for (size_t N = 0; N < Arkusze.size(); ++N) {
+    TBitmap Arkusz(Drukarka->PageWidth(), Drukarka->PageHeight());
+    Arkusz.Canvas()->Brush()->SetColor(clWhite);
+    Arkusz.Canvas()->FillRect(TRect(0, 0, Arkusz.Width(), Arkusz.Height()));
+    const std::string Gdzie = R.Nazwa + " sheet " + std::to_string(N + 1) + ": ";
+    std::string Teksty;
+    TUrzadzenieMierzace Urzadzenie(Arkusz.Canvas(), Dpi, &Teksty);
+    Arkusze[N]->Paint(&Urzadzenie, X, Y, Dpi, Dpi, mpcPrinter);
+    for (size_t Od = 0; Od < Teksty.size();) {
+      const size_t Do = Teksty.find('\n', Od);
+      *R.Bledy += Gdzie + "text cut or touching its box: " + Teksty.substr(Od, Do - Od + 1);
+      Od = Do + 1;
+    }
+    const std::string Poza = ZnakiPrzyKrawedzi(&Arkusz, M);
+    if (!Poza.empty())
+      *R.Bledy += Gdzie + "marks outside the margins at " + std::to_string(Dpi) + " dpi: " + Poza + "\n";
+    Arkusz.SaveToFile(PicturePath(R.Nazwa + "-" + std::to_string(N + 1) + ".png"));
+  }
+}
+
+}  // namespace
+
+std::string ZnakiPrzyKrawedzi(TBitmap* Obraz, int M) {
+  int Ile = 0;
+  std::string Pierwszy;
+  for (int Y = 0; Y < Obraz->Height(); ++Y)
+    for (int X = 0; X < Obraz->Width(); ++X) {
+      if (X >= M && X < Obraz->Width() - M && Y >= M && Y < Obraz->Height() - M) continue;
+      const TColor C = Obraz->Canvas()->Pixels(X, Y);
+      if (GetRValue(C) + GetGValue(C) + GetBValue(C) >= 3 * 250) continue;
+      if (!Ile++) Pierwszy = std::to_string(X) + "," + std::to_string(Y);
+    }
+  return Ile ? std::to_string(Ile) + " pixels, the first at " + Pierwszy : "";
+}
+
+void SprawdzRysunekWydruku(double MarginesMm, const std::string& Nazwa, std::string* Bledy) {
+  RysunekWydruku = {MarginesMm, Nazwa, Bledy};
+  Bledy->clear();
+}
+
 bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
   auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
   if (!Podglad) return false;
@@ -482,6 +593,7 @@ bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::strin
     P->RebuildGraphicDoc();
     P->PrintGraphicToDriver(0, -1);
   }
+  if (RysunekWydruku.Bledy) NarysujStrony(P, std::exchange(RysunekWydruku, {}));
   Drukarka->OutputFileName.clear();
   Drukarka->SetPrinterIndex(Byla);
   P->RebuildTextDoc();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class TBitmap;
 class TCustomForm;
 class TDmHLVListaElementow;
 class TFmHLVWykazElementow;
@@ -129,6 +130,16 @@ void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<in
 // The same done on a shown window, when it is the print preview (false
 // otherwise); the caller closes it.
 bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony);
+// The next print preview done there also paints its graphic document's
+// pages at 300 dpi where the printer puts them, and puts in Bledy every
+// text drawn cut or touching its field's box (where the rules run: each
+// text's ink, drawn unclipped, lies a pixel or more inside the box) and
+// every mark nearer than MarginesMm to the sheet's edges, one a line, ""
+// when none; the pages go to the pictures as Nazwa-N.png.
+void SprawdzRysunekWydruku(double MarginesMm, const std::string& Nazwa, std::string* Bledy);
+// Where the picture holds a mark (a pixel not near white) nearer than M
+// pixels to its edges: how many and the first, "" when none.
+std::string ZnakiPrzyKrawedzi(TBitmap* Obraz, int M);
 // Runs the window's events until it closes by itself; its modal result.
 int DoZamkniecia(TCustomForm* F);
 

@@ -14,6 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/backoffice/framework/ObrazekFormularzaTestUtil.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ TEST_F(UzytkownicySklepu, CancelRestoresTheListAndOkKeepsItWithoutWriting) {
     EXPECT_TRUE(Klik(D, "Zastosuj"));
     EXPECT_EQ(Lista(D), "ADAM");
     EXPECT_TRUE(GrabToPng(D, "Fhlvskuz.png"));
+    // The card's picture stands clear of the label and the list.
+    EXPECT_EQ(hlvtest::ObrazekFormularzaZakryty(D), "");
     // The current row, grey as every user here, stays readable as drawn.
     D->GRSklepUz->SetSelRow(0);
     D->GRSklepUz->SetFocus();

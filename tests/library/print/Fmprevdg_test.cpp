@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "PrintTestUtil.h"
 #include "library/print/Mprinter.h"
 #include "platform/registry/Registry.h"
@@ -160,6 +163,38 @@ TEST_F(PreviewDialog, ZoomBoxStepsAndPageIndicator)
   form.CbZoom->SetText("abc");
   form.CbZoomExit(form.CbZoom);
   EXPECT_EQ(form.CbZoom->GetText(), "200");
+}
+
+// The tool buttons draw pictures, each its own, where a text could only
+// stand in for one ("Eks", "Wyd", "Kon"): in colour or black on the face,
+// inside the button, and no two alike.
+TEST_F(PreviewDialog, ToolButtonsDrawTheirPictures)
+{
+  TFmMPrinterPreviewDlg form(nullptr, &P);
+  form.SetBounds(0, 0, 700, 400);
+  form.Show();
+  Application->ProcessMessages();
+  TBitmap bar;
+  GrabToBitmap(form.PanTools, &bar);
+  EXPECT_TRUE(GrabToPng(form.PanTools, "preview_tool_buttons.png"));
+  const TColor face = bar.Canvas()->Pixels(form.SbFirstPage->Left() + 1, form.SbFirstPage->Top() + 1);
+  std::set<std::string> pictures;
+  for (TSpeedButton *b : {form.SbFirstPage, form.SbPreviousPage, form.SbNextPage, form.SbLastPage, form.SbPageSize,
+                          form.SbPageWidth, form.SbExport, form.SbPrint, form.SbConfig, form.SbExit}) {
+    EXPECT_EQ(b->Caption(), "") << b->Name();
+    std::string picture;
+    int ink = 0;
+    for (int y = 0; y < b->Height(); ++y)
+      for (int x = 0; x < b->Width(); ++x) {
+        const TColor c = bar.Canvas()->Pixels(b->Left() + x, b->Top() + y);
+        const bool drawn = c != face;
+        ink += drawn;
+        picture += drawn ? '#' : '.';
+      }
+    EXPECT_GE(ink, 12) << b->Name() << ": no picture";
+    EXPECT_LE(ink, b->Width() * b->Height() / 2) << b->Name();
+    EXPECT_TRUE(pictures.insert(picture).second) << b->Name() << " draws another button's picture";
+  }
 }
 
 TEST_F(PreviewDialog, CommandKeysActOnlyWhileThePreviewHasTheFocus)
