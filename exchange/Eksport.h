@@ -64,6 +64,9 @@ public:
   // Leaves TowaryWyslane as it is: what it sends and deletes goes to
   // TowaryWyslaneDodane and TowaryWyslaneUsuniete.
   void GenerujTowary();
+  // Where the next read must start, of a read that starts at od; says once
+  // in the log when other sessions' transactions are hidden from it.
+  TDateTime GranicaZmian(TDateTime od);
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one
@@ -152,6 +155,8 @@ public:
   int32_t LicznikCykli = 0;
   // No state file at start: the next cycle is a full export.
   bool BrakStanu = false;
+  // The last bound was held back for transactions hidden from this user.
+  bool SesjeUkryte = false;
 
 private:
   void WyczyscAktualneListy();

@@ -25,6 +25,7 @@
 #include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/exchange/EksporterTestUtil.h"
@@ -665,6 +666,47 @@ TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
   EXPECT_EQ(Wyslane(), "101;102;105");
   EXPECT_FALSE(Uruchom());
   EXPECT_EQ(Eksporty().size(), 4u);
+}
+
+// The exchange's user may not see when other users' transactions began: a
+// save of another user open across cycles holds the stored bound where it
+// was, reaches the shop once it commits, and the log says why once.
+TEST_F(Cykl, ASaveHiddenFromTheExchangesUserHoldsTheBoundAndTheLogSaysWhyOnce) {
+  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
+  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
+                "; grant all on all sequences in schema public to " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    S.B->ExecSQL("reset role");
+    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
+  });
+  S.B->ExecSQL("set role " + Rola);
+  ASSERT_TRUE(Uruchom());
+  const TDateTime Granica = K.DataCzasOstatniejZmianyTow;
+  auto Uwagi = [&] {
+    return std::count_if(Log.begin(), Log.end(),
+                         [](const std::string& l) { return l.find("nie widzi początku transakcji") != l.npos; });
+  };
+  EXPECT_EQ(Uwagi(), 0);
+
+  hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(),
+                                 "update Towar set Nazwa = 'Mydlo ukryte', Zmiana = getdate() where TowId = 105");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (int Cykl = 0; Cykl < 2; ++Cykl) {
+    SCOPED_TRACE(Cykl);
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+    EXPECT_EQ(Uwagi(), Cykl == 0 ? 1 : 0);
+    EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica), 0.5 / MSecsPerDay);
+  }
+
+  Zapis.Commit();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102", "105"}));
+  EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>Mydlo ukryte</nazwa>"), std::string::npos);
+  EXPECT_GT(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
+  EXPECT_EQ(Uwagi(), 0);
 }
 
 TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {
