@@ -326,10 +326,11 @@ bool PierwszaWartosc(THLVBazaDanych* Baza, const std::string& SQL, std::string& 
 
 void StemplujZmiane(THLVBazaDanych* Baza, const char* Nazwa) {
   WymaganaBaza(Baza);
-  TDateTime T = Baza->PobierzCzasSerwera();
   std::string LiniaNazwy = std::string("and   ParNazwa = '") + Nazwa + "'\r\n";
-  std::string Czas = TdtTools(T).ToDBField(fmtDateTimeCompressed);
   WTransakcji(Baza, [&] {
+    // Read in the transaction that writes it: a bound read while it is open
+    // then holds back to its start.
+    const std::string Czas = TdtTools(Baza->PobierzCzasSerwera()).ToDBField(fmtDateTimeCompressed);
     std::string Wartosc;
     if (PierwszaWartosc(Baza,
                         std::string("select ParWartosc from Konfig\r\n") +
@@ -598,9 +599,10 @@ void TDmHLVWDWykazy::WczytajParametry() {
     CzasSerweraWczytaniaParametrow = PoprzedniSerwera;
   });
   // The change stamps are the server's: a workstation clock ahead of it
-  // would hide every change made meanwhile.
+  // would hide every change made meanwhile. And a save still open now
+  // commits its stamp later, earlier than now: the bound holds back for it.
   if (!WymaganaBaza(BazaDanych)->GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  CzasSerweraWczytaniaParametrow = BazaDanych->PobierzCzasSerwera();
+  CzasSerweraWczytaniaParametrow = BazaDanych->PobierzGraniceZmian(PoprzedniSerwera);
   WczytajWszystkieGrupy();
 }
 
