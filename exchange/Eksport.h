@@ -37,9 +37,9 @@ public:
 
   // ----------------------------------------------------- the state file
   // Fills the previous lists and the sent products from the state file;
-  // sets BrakStanu when there is none.
-  bool WczytajStan();
-  bool ParsujStan(std::string tekst);
+  // sets BrakStanu when there is none. Every cycle reads it again, quietly.
+  bool WczytajStan(bool loguj = true);
+  bool ParsujStan(std::string tekst, bool loguj = true);
   static bool CzyPelnyDokument(const std::string& tekst);
   // The text of the node's child tagged as the export tree's element id.
   std::string TekstPola(const TQXmlNode& wezel, int32_t id) const;
@@ -160,6 +160,7 @@ public:
 
 private:
   void WyczyscAktualneListy();
+  void WyczyscStan();
   void ScalWyslane();
   void Dostarcz(TStringList& pliki);
   // Uploads what waits in the outbox from earlier cycles; true when some of

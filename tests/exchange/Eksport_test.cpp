@@ -668,6 +668,58 @@ TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
   EXPECT_EQ(Eksporty().size(), 4u);
 }
 
+// Two copies of the program on one database share the state folder and take
+// turns under the export's lock: what one sent the other does not send again,
+// though it started before the first export, and neither's state file loses
+// what the other sent.
+TEST_F(Cykl, TwoCopiesOnOneDatabaseSendEachChangeOnce) {
+  SkIntHLVKonfig K2;
+  K2.KatExportu = K.KatExportu;
+  K2.KatStanow = K.KatStanow;
+  K2.KatArchiwum = K.KatArchiwum;
+  K2.DodKat = K.DodKat;
+  K2.NrSklepuFirmy = K.NrSklepuFirmy;
+  K2.SeparatorD = K.SeparatorD;
+  DefinicjePol Eksp2, Potw2;
+  K2.ZbudujDefinicjeEksportu(&Eksp2);
+  K2.ZbudujDefinicjePotwierdzen(&Potw2);
+  std::vector<std::string> Log2;
+  SklIntEksporter E2(S.M.get(), &K2, &Potw2, &Eksp2, [&](const std::string& t, int) { Log2.push_back(t); });
+  E2.WczytajStan();
+  ASSERT_TRUE(E2.BrakStanu);
+  auto Drugi = [&] {
+    Log2.clear();
+    return E2.WykonajEksport();
+  };
+  auto Zmien = [&](const std::string& Sql) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    S.W.Sql->Exec(Sql);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  };
+
+  ASSERT_TRUE(Uruchom());
+  EXPECT_FALSE(Drugi());
+  EXPECT_EQ(Log2, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+  EXPECT_EQ(Eksporty().size(), 1u);
+
+  Zmien("update Towar set Zmiana = getdate() where TowId = 102");
+  ASSERT_TRUE(Drugi());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+  EXPECT_FALSE(Uruchom());
+
+  // A deletion the second copy sent stays out of the sent set that the
+  // first one writes next.
+  Zmien("update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 103");
+  ASSERT_TRUE(Drugi());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"-103"}));
+  Zmien("update Towar set Zmiana = getdate() where TowId = 101");
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101"}));
+  EXPECT_EQ(Wyslane(), "101;102;105");
+  EXPECT_FALSE(Drugi());
+  EXPECT_EQ(Eksporty().size(), 4u);
+}
+
 // The exchange's user may not see when other users' transactions began: a
 // save of another user open across cycles holds the stored bound where it
 // was, reaches the shop once it commits, and the log says why once.
