@@ -104,6 +104,17 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 }  // namespace
 
+TDateTime SklIntEksporter::GranicaZmian(TDateTime od) {
+  bool ukryte = false;
+  const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(od, &ukryte);
+  if (ukryte && !SesjeUkryte)
+    Loguj("UWAGA: użytkownik wymiany nie widzi początku transakcji innych sesji bazy (brak roli pg_read_all_stats "
+          "lub wyłączone track_activities): dopóki któraś z nich jest otwarta, zmiany są wysyłane od poprzedniej "
+          "granicy.");
+  SesjeUkryte = ukryte;
+  return granica;
+}
+
 // ------------------------------------------------------------ shop data
 
 void SklIntEksporter::GenerujDaneSklepu() {
@@ -332,14 +343,14 @@ void SklIntEksporter::GenerujKontrahentow() {
   ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu kontrahentów", "UWAGA: Błąd podczas eksportu kontrahentów", [&] {
     SkIntHLVKonfig& K = *Konfiguracja;
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, ModulWykazow);
-    // The change times are the server's, and a save still open now stamps
-    // its rows earlier than now: the next cycle reads from there.
-    K.DataCzasZmianyKontrDoZapisu = ModulWykazow->BazaDanych->PobierzGraniceZmian();
     L->ZmienioneOd = K.DataCzasOstatniejZmianyKontr;
     if (K.WymusEksportKontrahentow || BrakStanu) {
       L->ZmienioneOd = 0;
       K.WymusEksportKontrahentow = false;
     }
+    // The change times are the server's, and a save still open now stamps
+    // its rows earlier than now: the next cycle reads from there.
+    K.DataCzasZmianyKontrDoZapisu = GranicaZmian(L->ZmienioneOd);
     // Deactivated contractors go too, so that the shop learns of it.
     L->FiltrAktywnych = BrakStanu ? 0 : 2;
     L->PokazOdbiorcow = K.WysylacOdbiorcy;
@@ -377,7 +388,8 @@ void SklIntEksporter::GenerujTowary() {
 
     // Taken before the buffer reads, as for the contractors: a save that
     // commits while the buffer reads is then within the next cycle's window.
-    K.DataCzasZmianyTowDoZapisu = ModulWykazow->BazaDanych->PobierzGraniceZmian();
+    K.DataCzasZmianyTowDoZapisu =
+        GranicaZmian(K.WymusEksportTowarow || BrakStanu ? TDateTime(0.0) : K.DataCzasOstatniejZmianyTow);
     if (K.BuforTowarowWczytany) {
       ModulWykazow->OdswiezBuforTowarow(false);
     } else {

@@ -156,6 +156,10 @@ bool SklIntEksporter::WykonajEksport() {
     Loguj("Eksport pominięty: na tej bazie danych trwa eksport innej kopii programu.");
     return false;
   }
+  // Another copy on this database may have exported since this one last
+  // did: what was sent is what the stored bounds and the state file say now.
+  Konfiguracja->WczytajDatyZmian(ModulWykazow);
+  WczytajStan(false);
   Loguj("Rozpoczynam eksport");
   bool daneSklepu = false, kontrahenci = false, towary = false;
   bool wynik = false, zapisano = false;
@@ -285,8 +289,27 @@ bool SklIntEksporter::CzyPelnyDokument(const std::string& tekst) {
   return tekst.find("<dane>") != std::string::npos && tekst.find("</dane>") != std::string::npos;
 }
 
-bool SklIntEksporter::WczytajStan() {
+void SklIntEksporter::WyczyscStan() {
+  WyczyscListe(PoprzednieMagazyny);
+  WyczyscListe(PoprzednieWaluty);
+  WyczyscListe(PoprzednieStawkiVat);
+  WyczyscListe(PoprzednieFormyPlatnosci);
+  WyczyscListe(PoprzednieJednostki);
+  WyczyscListe(PoprzednieUzytkownicy);
+  WyczyscListe(PoprzednieAsortymenty);
+  WyczyscListe(PoprzednieGrupy);
+  WyczyscListe(PoprzednieParametry);
+  WyczyscListe(PoprzednieKategorie);
+  WyczyscListe(PoprzednieArtykuly);
+  PoprzednieDaneSklepu = DaneSklepu{};
+  TowaryWyslane.Clear();
+}
+
+bool SklIntEksporter::WczytajStan(bool loguj) {
   const std::string sciezka = Konfiguracja->KatStanow + PathDelim + Konfiguracja->PlikStanow + ".xml";
+  // The file alone is the state: nothing of an earlier reading is kept but
+  // the file stamps, which only ever move on.
+  WyczyscStan();
   // Without a state folder there is no state: no file at the root is taken for it.
   if (Trim(Konfiguracja->KatStanow).empty() || !FileExists(sciezka)) {
     BrakStanu = true;
@@ -300,14 +323,14 @@ bool SklIntEksporter::WczytajStan() {
   // product again and lose for good the deletions since. The exchange does
   // not start; the file stays as it is for whoever mends or removes it.
   try {
-    return ParsujStan(std::move(tekst));
+    return ParsujStan(std::move(tekst), loguj);
   } catch (const std::exception& e) {
     throw Exception("Uszkodzony plik stanu " + sciezka + ": " + ExceptionMessage(&e));
   }
 }
 
-bool SklIntEksporter::ParsujStan(std::string tekst) {
-  TowaryWyslane.Clear();
+bool SklIntEksporter::ParsujStan(std::string tekst, bool loguj) {
+  WyczyscStan();
   if (tekst.empty()) throw Exception("plik jest pusty");
   // Every state written ends with the sent products after the document.
   if (!CzyPelnyDokument(tekst)) throw Exception("plik jest niepełny");
@@ -461,7 +484,7 @@ bool SklIntEksporter::ParsujStan(std::string tekst) {
     wczytano = true;
   }
 
-  if (wczytano) Loguj("Wczytano stan z pliku");
+  if (wczytano && loguj) Loguj("Wczytano stan z pliku");
   return true;
 }
 

@@ -37,9 +37,9 @@ public:
 
   // ----------------------------------------------------- the state file
   // Fills the previous lists and the sent products from the state file;
-  // sets BrakStanu when there is none.
-  bool WczytajStan();
-  bool ParsujStan(std::string tekst);
+  // sets BrakStanu when there is none. Every cycle reads it again, quietly.
+  bool WczytajStan(bool loguj = true);
+  bool ParsujStan(std::string tekst, bool loguj = true);
   static bool CzyPelnyDokument(const std::string& tekst);
   // The text of the node's child tagged as the export tree's element id.
   std::string TekstPola(const TQXmlNode& wezel, int32_t id) const;
@@ -64,6 +64,9 @@ public:
   // Leaves TowaryWyslane as it is: what it sends and deletes goes to
   // TowaryWyslaneDodane and TowaryWyslaneUsuniete.
   void GenerujTowary();
+  // Where the next read must start, of a read that starts at od; says once
+  // in the log when other sessions' transactions are hidden from it.
+  TDateTime GranicaZmian(TDateTime od);
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one
@@ -152,9 +155,12 @@ public:
   int32_t LicznikCykli = 0;
   // No state file at start: the next cycle is a full export.
   bool BrakStanu = false;
+  // The last bound was held back for transactions hidden from this user.
+  bool SesjeUkryte = false;
 
 private:
   void WyczyscAktualneListy();
+  void WyczyscStan();
   void ScalWyslane();
   void Dostarcz(TStringList& pliki);
   // Uploads what waits in the outbox from earlier cycles; true when some of

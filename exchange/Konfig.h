@@ -34,6 +34,9 @@ public:
   void Wczytaj(TDmHLVWDWykazy* wykazy);
   // Saves the settings; does nothing without a connected database.
   void Zapisz(TDmHLVWDWykazy* wykazy);
+  // The last-sent change times as stored, which another copy of the program
+  // may have moved since.
+  void WczytajDatyZmian(TDmHLVWDWykazy* wykazy);
   // Make the pending change times the last-sent ones, once stored.
   void ZapiszDateZmianyKontrahentow(TDmHLVWDWykazy* wykazy);
   void ZapiszDateZmianyTowarow(TDmHLVWDWykazy* wykazy);

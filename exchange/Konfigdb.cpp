@@ -217,6 +217,12 @@ void SkIntHLVKonfig::Wczytaj(TDmHLVWDWykazy* wykazy) {
     u.Czytaj("RodzWysPotw", RodzWysPotw, 0);
   }
 
+  WczytajDatyZmian(wykazy);
+}
+
+void SkIntHLVKonfig::WczytajDatyZmian(TDmHLVWDWykazy* wykazy) {
+  THLVBazaDanych* baza = wykazy->BazaDanych;
+  auto k = std::make_unique<TMConfig>();
   CzytajCzas(baza, k.get(), GrupaKontrahentow, KluczKontrahentow, DataCzasOstatniejZmianyKontr,
              DataCzasZmianyKontrDoZapisu);
   CzytajCzas(baza, k.get(), GrupaTowarow, KluczTowarow, DataCzasOstatniejZmianyTow, DataCzasZmianyTowDoZapisu);

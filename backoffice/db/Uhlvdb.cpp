@@ -651,17 +651,20 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
 
 std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
   if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
-  // Change times are the local time of the writing transaction's start, so
-  // the starts compare as local times too.
-  return "select least(localtimestamp(3),\r\n"
-         " (select cast(min(xact_start) as timestamp(3)) from pg_stat_activity\r\n"
-         "   where datname = current_database() and pid <> pg_backend_pid()),\r\n"
-         " (select localtimestamp(3) - interval '10 minutes' from pg_stat_activity\r\n"
-         "   where datname = current_database() and pid <> pg_backend_pid()\r\n"
-         "   and (state is null or state = 'disabled') limit 1)) as Granica";
+  // Only a transaction with an id can still commit stamped rows, and their
+  // stamps are not earlier than its start; one without an id stamps later
+  // than now. The ids are seen by every user, the starts only where this
+  // user may look: without one the caller holds its own bound. A prepared
+  // transaction shows no start either.
+  return "select hlv_granica_lokalna(least(now(), min(xact_start))) as Granica,\r\n"
+         " case when count(*) > count(xact_start)\r\n"
+         "   or exists (select 1 from pg_prepared_xacts where database = current_database())\r\n"
+         "   then 1 else 0 end as Ukryte\r\n"
+         "from pg_stat_activity\r\n"
+         "where datname = current_database() and pid <> pg_backend_pid() and backend_xid is not null";
 }
 
-TDateTime THLVBazaDanych::PobierzGraniceZmian() {
+TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, bool* SesjeUkryte) {
   // A query of its own: the product buffer asks this from its loading thread.
   TKMQuery Q(nullptr);
   PowiazQuery(&Q);
@@ -671,11 +674,16 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian() {
   Q.SetSQL(&L);
   Q.Open();
   Q.First();
-  const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime();
-  Q.Close();
   // A millisecond earlier, so a strict comparison keeps the rows stamped at
   // the bound itself.
-  return Granica - 1.0 / MSecsPerDay;
+  TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - 1.0 / MSecsPerDay;
+  const bool Ukryte = RodzajBazyDanych == rbdPostgreSQL && Q.FieldByName("Ukryte")->GetAsInteger() != 0;
+  Q.Close();
+  if (SesjeUkryte) *SesjeUkryte = Ukryte;
+  // A hidden transaction got its id after the previous bound was read, or
+  // held that bound back already: its rows are not earlier than it.
+  if (Ukryte && Poprzednia < Granica) Granica = Poprzednia;
+  return Granica;
 }
 
 void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {

@@ -124,11 +124,12 @@ class THLVBazaDanych : public TObject {
   int GenerujPMIdWTransakcji(bool& Flaga, int TowId);
   TDateTime PobierzCzasSerwera();
   // Where the next read of rows changed since now must start: the server's
-  // time, or the start of the oldest transaction still open in the database
-  // when earlier, since its rows carry that start as their change time yet
-  // show only once it commits. Where open transactions cannot be seen (other
-  // engines, sessions hidden from this user) a margin stands in for them.
-  TDateTime PobierzGraniceZmian();
+  // time, or the start of the oldest transaction still open that may commit
+  // stamped rows. Where such a transaction's start cannot be seen (sessions
+  // hidden from this user) the bound stays at the previous one, the start of
+  // the read that this bound ends; SesjeUkryte then says so. The other
+  // engines show no open transactions: a margin stands in for them.
+  TDateTime PobierzGraniceZmian(TDateTime Poprzednia, bool* SesjeUkryte = nullptr);
   static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
   void LogujKomunikat(const std::string& Tekst);
   void ZablokujLog() { ++BlokadaLogu; }

@@ -328,8 +328,9 @@ void StemplujZmiane(THLVBazaDanych* Baza, const char* Nazwa) {
   WymaganaBaza(Baza);
   std::string LiniaNazwy = std::string("and   ParNazwa = '") + Nazwa + "'\r\n";
   WTransakcji(Baza, [&] {
-    // The server's clock of this run: a stamp older than its commit would
-    // hide the change from a reader that looked in between.
+    // Read in the transaction that writes it: a stamp older than its commit
+    // would hide the change from a reader that looked in between, and a bound
+    // read while it is open holds back to its start.
     const std::string Czas = TdtTools(Baza->PobierzCzasSerwera()).ToDBField(fmtDateTimeCompressed);
     std::string Wartosc;
     if (PierwszaWartosc(Baza,
@@ -599,9 +600,10 @@ void TDmHLVWDWykazy::WczytajParametry() {
     CzasSerweraWczytaniaParametrow = PoprzedniSerwera;
   });
   // The change stamps are the server's: a workstation clock ahead of it
-  // would hide every change made meanwhile.
+  // would hide every change made meanwhile. And a save still open now
+  // commits its stamp later, earlier than now: the bound holds back for it.
   if (!WymaganaBaza(BazaDanych)->GetPolaczenieAktywne()) throw EHLVDBError(1002);
-  CzasSerweraWczytaniaParametrow = BazaDanych->PobierzCzasSerwera();
+  CzasSerweraWczytaniaParametrow = BazaDanych->PobierzGraniceZmian(PoprzedniSerwera);
   WczytajWszystkieGrupy();
 }
 

@@ -351,8 +351,8 @@ class TDmHLVWDWykazy : public TDmHLVWDBase {
   bool CentralaNaModemach = false;
   bool WeryfikacjaPozycji = false;
   TDateTime CzasWczytaniaParametrow = 0;
-  // The server's time at the same load: what CzyZmienionoParametry compares
-  // the server's change stamp with.
+  // The server's time at the same load, held back for saves still open:
+  // what CzyZmienionoParametry compares the server's change stamp with.
   TDateTime CzasSerweraWczytaniaParametrow = 0;
   THLVRaportTowaruEvent OnRaportKontrakty;
   THLVRaportTowaruEvent OnRaportObrot;

@@ -14,9 +14,40 @@ create table Wersja_7_2 (
 -- Compatibility objects that the program's SQL expects of every engine.
 create extension if not exists citext;
 
--- The server's local time, as the other engines' getdate().
-create function getdate() returns timestamp(3) language sql volatile
-  as 'select localtimestamp(3)';
+-- The zone of the server's local time, fixed when the database is made: a
+-- session's own zone (PGTZ, a data source's or a role's setting) moves
+-- neither the stamps written nor the bounds read against them.
+do $$
+begin
+  execute format('create function hlv_strefa() returns text language sql immutable as %L',
+                 format('select %L::text', current_setting('TimeZone')));
+end
+$$;
+
+-- The server's local time, as the other engines' getdate(): one time for the
+-- whole transaction, as there. It is read once the transaction has its id,
+-- so no row is stamped earlier than the moment another session can see the
+-- transaction open and hold its incremental reads back for it; a
+-- transaction that has written nothing yet stamps nothing earlier than now.
+create function getdate() returns timestamp(3) language plpgsql volatile as $$
+declare
+  czas text := nullif(current_setting('hlv.czas_transakcji', true), '');
+begin
+  if czas is null then
+    perform pg_current_xact_id();
+    czas := to_char(cast(timezone(hlv_strefa(), clock_timestamp()) as timestamp(3)), 'YYYY-MM-DD HH24:MI:SS.MS');
+    perform set_config('hlv.czas_transakcji', czas, true);
+  end if;
+  return cast(czas as timestamp(3));
+end
+$$;
+
+-- Where a read of the rows stamped from the given moment on must start, in
+-- the local time of the stamps: its local time, or where the clock goes back
+-- within the hour after it, the local time an hour later less that hour,
+-- which no later stamp undercuts.
+create function hlv_granica_lokalna(od timestamptz) returns timestamp language sql stable as
+  $$select least(timezone(hlv_strefa(), od), timezone(hlv_strefa(), od + interval '1 hour') - interval '1 hour')$$;
 
 -- The identity value the session's last insert into a table generated, as
 -- the other engines' @@identity, but of that table only: a sequence that a

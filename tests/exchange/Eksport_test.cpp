@@ -25,6 +25,7 @@
 #include "library/core/Qxml.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/exchange/EksporterTestUtil.h"
@@ -665,6 +666,99 @@ TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
   EXPECT_EQ(Wyslane(), "101;102;105");
   EXPECT_FALSE(Uruchom());
   EXPECT_EQ(Eksporty().size(), 4u);
+}
+
+// Two copies of the program on one database share the state folder and take
+// turns under the export's lock: what one sent the other does not send again,
+// though it started before the first export, and neither's state file loses
+// what the other sent.
+TEST_F(Cykl, TwoCopiesOnOneDatabaseSendEachChangeOnce) {
+  SkIntHLVKonfig K2;
+  K2.KatExportu = K.KatExportu;
+  K2.KatStanow = K.KatStanow;
+  K2.KatArchiwum = K.KatArchiwum;
+  K2.DodKat = K.DodKat;
+  K2.NrSklepuFirmy = K.NrSklepuFirmy;
+  K2.SeparatorD = K.SeparatorD;
+  DefinicjePol Eksp2, Potw2;
+  K2.ZbudujDefinicjeEksportu(&Eksp2);
+  K2.ZbudujDefinicjePotwierdzen(&Potw2);
+  std::vector<std::string> Log2;
+  SklIntEksporter E2(S.M.get(), &K2, &Potw2, &Eksp2, [&](const std::string& t, int) { Log2.push_back(t); });
+  E2.WczytajStan();
+  ASSERT_TRUE(E2.BrakStanu);
+  auto Drugi = [&] {
+    Log2.clear();
+    return E2.WykonajEksport();
+  };
+  auto Zmien = [&](const std::string& Sql) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    S.W.Sql->Exec(Sql);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  };
+
+  ASSERT_TRUE(Uruchom());
+  EXPECT_FALSE(Drugi());
+  EXPECT_EQ(Log2, (Teksty{"Rozpoczynam eksport", "Nie ma nowych danych do eksportu"}));
+  EXPECT_EQ(Eksporty().size(), 1u);
+
+  Zmien("update Towar set Zmiana = getdate() where TowId = 102");
+  ASSERT_TRUE(Drugi());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+  EXPECT_FALSE(Uruchom());
+
+  // A deletion the second copy sent stays out of the sent set that the
+  // first one writes next.
+  Zmien("update Towar set Aktywny = 0, Zmiana = getdate() where TowId = 103");
+  ASSERT_TRUE(Drugi());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"-103"}));
+  Zmien("update Towar set Zmiana = getdate() where TowId = 101");
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"101"}));
+  EXPECT_EQ(Wyslane(), "101;102;105");
+  EXPECT_FALSE(Drugi());
+  EXPECT_EQ(Eksporty().size(), 4u);
+}
+
+// The exchange's user may not see when other users' transactions began: a
+// save of another user open across cycles holds the stored bound where it
+// was, reaches the shop once it commits, and the log says why once.
+TEST_F(Cykl, ASaveHiddenFromTheExchangesUserHoldsTheBoundAndTheLogSaysWhyOnce) {
+  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
+  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
+                "; grant all on all sequences in schema public to " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    S.B->ExecSQL("reset role");
+    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
+  });
+  S.B->ExecSQL("set role " + Rola);
+  ASSERT_TRUE(Uruchom());
+  const TDateTime Granica = K.DataCzasOstatniejZmianyTow;
+  auto Uwagi = [&] {
+    return std::count_if(Log.begin(), Log.end(),
+                         [](const std::string& l) { return l.find("nie widzi początku transakcji") != l.npos; });
+  };
+  EXPECT_EQ(Uwagi(), 0);
+
+  hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(),
+                                 "update Towar set Nazwa = 'Mydlo ukryte', Zmiana = getdate() where TowId = 105");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (int Cykl = 0; Cykl < 2; ++Cykl) {
+    SCOPED_TRACE(Cykl);
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+    EXPECT_EQ(Uwagi(), Cykl == 0 ? 1 : 0);
+    EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica), 0.5 / MSecsPerDay);
+  }
+
+  Zapis.Commit();
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102", "105"}));
+  EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>Mydlo ukryte</nazwa>"), std::string::npos);
+  EXPECT_GT(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
+  EXPECT_EQ(Uwagi(), 0);
 }
 
 TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {

@@ -42,6 +42,8 @@ public:
   OpenTransaction &operator=(const OpenTransaction &) = delete;
 
   void Commit();
+  // Further statements of the same transaction.
+  void Exec(const std::string &sql) { conn_.Exec(sql); }
   // Its start on the server's clock, the stamp its rows carry as getdate():
   // "yyyy-mm-dd hh:mm:ss.mmm".
   const std::string &Start() const { return start_; }

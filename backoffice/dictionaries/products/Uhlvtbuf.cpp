@@ -338,7 +338,7 @@ THLVKsztaltSQLBufora THLVBuforTowarow::KsztaltSQL() {
 void THLVBuforTowarow::UstalCzasAktualizacji() {
   // Not the server's bare time: a save still open now commits its rows with
   // an earlier change time, and the next refresh must take them.
-  const TDateTime Granica = FBaza->PobierzGraniceZmian();
+  const TDateTime Granica = FBaza->PobierzGraniceZmian(FCzasAktualizacji);
   FPoprzedniCzasAktualizacji = FCzasAktualizacji;
   FCzasAktualizacji = Granica;
 }

@@ -463,48 +463,137 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
   EXPECT_NEAR(static_cast<double>(T), static_cast<double>(Now()), 1.0 / 24);
 }
 
-// Where a read of what changed since now must start: the server's time, or
-// the start of a save still open, whose rows carry that start once it
-// commits; a session this user may not look into costs a margin instead.
-TEST_F(Polecenia, ChangeBoundIsTheServersTimeOrTheStartOfASaveStillOpen) {
+// Where a read of what changed since now must start. Only a transaction that
+// has written can still commit stamped rows, none stamped before its start;
+// one that has written nothing stamps later than now. A user that may not see
+// such a transaction's start keeps the previous bound while it is open.
+TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStampedRows) {
+  const double Ms = 1.0 / MSecsPerDay;
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
+  W.Sql->Exec("create role " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    B->ExecSQL("reset role");
+    W.Sql->Exec("drop role " + Rola);
+  });
+  const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
   auto Czas = [&](const std::string& Tekst) {
     return TdtTools()
         .FromString(W.Scalar("select to_char(timestamp '" + Tekst + "', 'YYYYMMDDHH24MISSMS')"), fmtDateTimeCompressed)
         .Value();
   };
-  const double Ms = 1.0 / MSecsPerDay;
-  // The server's time, a millisecond before it.
-  auto CzasSerwera = [&] {
-    const double Przed = B->PobierzCzasSerwera();
-    const double Granica = B->PobierzGraniceZmian();
-    EXPECT_GE(Granica + 2 * Ms, Przed);
-    EXPECT_LE(Granica, static_cast<double>(B->PobierzCzasSerwera()));
+  enum Granica { Teraz, Start, PoprzedniaGranica };
+  const struct {
+    const char* Co;
+    bool Wglad;    // the exchange's user may see the other session's start
+    const char* Transakcja;  // null: merely connected
+    Granica Oczekiwana;
+  } Przypadki[] = {
+      {"connected, hidden", false, nullptr, Teraz},
+      {"reading, seen", true, "select 1", Teraz},
+      {"reading, hidden", false, "select 1", Teraz},
+      {"stamped, seen", true, "insert into Stemple values (1, getdate())", Start},
+      {"written without a stamp, seen", true, "insert into Stemple values (1, null)", Start},
+      {"stamped, hidden", false, "insert into Stemple values (1, getdate())", PoprzedniaGranica},
   };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    B->ExecSQL(P.Wglad ? "reset role" : "set role " + Rola);
+    std::unique_ptr<hlvtest::OdbcConnection> Polaczona;
+    std::unique_ptr<hlvtest::OpenTransaction> Zapis;
+    if (P.Transakcja) {
+      Zapis = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), P.Transakcja);
+      Zapis->WaitForALaterSecond(*W.Sql);
+    } else {
+      Polaczona = std::make_unique<hlvtest::OdbcConnection>(W.Db.ConnectString());
+    }
+    const double Przed = B->PobierzCzasSerwera();
+    bool Ukryte = true;
+    const double G = B->PobierzGraniceZmian(Poprzednia, &Ukryte);
+    const double Po = B->PobierzCzasSerwera();
+    switch (P.Oczekiwana) {
+      case Teraz:  // give or take the rounding of the times
+        EXPECT_GE(G + 3 * Ms, Przed);
+        EXPECT_LE(G, Po);
+        break;
+      case Start:
+        // A millisecond before it, give or take the rounding of the times.
+        EXPECT_LE(G, static_cast<double>(Czas(Zapis->Start())) - Ms / 2);
+        EXPECT_GE(G, static_cast<double>(Czas(Zapis->Start())) - 3 * Ms);
+        break;
+      case PoprzedniaGranica:
+        EXPECT_EQ(G, static_cast<double>(Poprzednia));
+        break;
+    }
+    EXPECT_EQ(Ukryte, P.Oczekiwana == PoprzedniaGranica);
 
-  // Nothing open, a save open since the last second, the save committed.
-  CzasSerwera();
-  {
-    hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), "update Magazyn set Nazwa = Nazwa");
-    Zapis.WaitForALaterSecond(*W.Sql);
-    EXPECT_NEAR(static_cast<double>(B->PobierzGraniceZmian()), static_cast<double>(Czas(Zapis.Start())) - Ms, Ms / 2);
-    Zapis.Commit();
+    // Whatever the other session stamps from now on comes after the bound.
+    const std::string Stempel = "update Stemple set Zmiana = getdate() where Zmiana is null;"
+                                "insert into Stemple values (2, getdate())";
+    if (Zapis) {
+      Zapis->Exec(Stempel);
+      Zapis->Commit();
+    } else {
+      Polaczona->Exec(Stempel);
+    }
+    const std::string Od = TdtTools(G).ToDBField(fmtSQLAnyDateTime);
+    EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > " + Od), W.Scalar("select count(*) from Stemple"));
+    W.Sql->Exec("delete from Stemple");
   }
-  CzasSerwera();
-
-  // A user who may not see the other sessions' transactions: ten minutes.
-  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
-  W.Sql->Exec("create role " + Rola);
-  auto Sprzatanie = ScopeExit([&] { W.Sql->Exec("reset role; drop role " + Rola); });
-  const std::string Margines =
-      "select cast(extract(epoch from localtimestamp(3) - g.Granica) as integer) from (" +
-      THLVBazaDanych::TekstSQLGranicyZmian(rbdPostgreSQL) + ") g";
-  EXPECT_EQ(W.Scalar(Margines), "0");
-  W.Sql->Exec("set role " + Rola);
-  EXPECT_EQ(W.Scalar(Margines), "600");
 
   // The other engines, built as text: the margin from their getdate().
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
     EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
+}
+
+// The stamps and the bound are the database's local time, whatever zone a
+// session runs in (PGTZ, a data source's or a role's setting).
+TEST_F(Polecenia, StampsAndTheChangeBoundKeepTheDatabasesZoneWhateverTheSessions) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  const struct {
+    const char *Zapis, *Wymiana;
+  } Strefy[] = {{"Pacific/Kiritimati", "Pacific/Pago_Pago"},
+                {"Pacific/Pago_Pago", "Pacific/Kiritimati"},
+                {"Europe/Warsaw", "UTC"}};
+  const double Bazy = B->PobierzCzasSerwera();
+  for (const auto& S : Strefy) {
+    SCOPED_TRACE(std::string(S.Zapis) + " / " + S.Wymiana);
+    B->ExecSQL(std::string("set timezone = '") + S.Wymiana + "'");
+    EXPECT_NEAR(static_cast<double>(B->PobierzCzasSerwera()), Bazy, 1.0 / MinsPerDay);
+    const TDateTime G = B->PobierzGraniceZmian(0);
+    hlvtest::OdbcConnection Zapis(W.Db.ConnectString());
+    Zapis.Exec(std::string("set timezone = '") + S.Zapis + "'");
+    Zapis.Exec("insert into Stemple values (1, getdate())");
+    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > " + TdtTools(G).ToDBField(fmtSQLAnyDateTime)), 1);
+    W.Sql->Exec("delete from Stemple");
+  }
+  B->ExecSQL("reset timezone");
+}
+
+// When the clock goes back, the hour before the change comes again: a bound
+// read in it stands early enough for every stamp of the repeated hour. The
+// database's zone set to one with the change, every minute around both
+// changes of a year.
+TEST_F(Polecenia, ChangeBoundNeverPassesAStampOfTheHourRepeatedAtTheClockChange) {
+  W.Sql->Exec("create or replace function hlv_strefa() returns text language sql immutable "
+              "as $$select 'Europe/Warsaw'::text$$");
+  for (const char* Dzien : {"2026-10-25", "2026-03-29"}) {
+    SCOPED_TRACE(Dzien);
+    const std::string Minuty = std::string("generate_series(timestamptz '") + Dzien +
+                               " 00:00+00' - interval '3 hours', timestamptz '" + Dzien +
+                               " 00:00+00' + interval '4 hours', interval '1 minute') t";
+    // No later stamp is earlier than the bound.
+    EXPECT_EQ(W.Count("select count(*) from " + Minuty +
+                      " where hlv_granica_lokalna(t) > (select min(timezone('Europe/Warsaw', s))"
+                      " from generate_series(t, t + interval '2 hours', interval '1 minute') s)"),
+              0);
+    // And it is the local time itself wherever the clock goes on.
+    EXPECT_EQ(W.Count("select count(*) from " + Minuty +
+                      " where hlv_granica_lokalna(t) <> timezone('Europe/Warsaw', t)"),
+              std::string(Dzien) == "2026-10-25" ? 60 : 0);
+  }
+  EXPECT_EQ(W.Scalar("select hlv_granica_lokalna(timestamptz '2026-10-25 00:30+00')"), "2026-10-25 01:30:00");
+  EXPECT_EQ(W.Scalar("select hlv_granica_lokalna(timestamptz '2026-10-25 01:30+00')"), "2026-10-25 02:30:00");
 }
 
 // The engine's rewrites, as the server sees them.

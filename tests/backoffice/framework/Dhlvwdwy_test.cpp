@@ -325,6 +325,22 @@ TEST_F(WykazyNaBazie, ParameterChangeIsSeenWithTheWorkstationClockAhead) {
   EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasWczytaniaParametrow));  // the workstation's time misses it
 }
 
+// A parameter save still open while the parameters load commits its stamp
+// after the load, earlier than the load's time: the next check still sees it,
+// and after the load that follows, no more.
+TEST_F(WykazyNaBazie, AParameterSaveOpenAcrossALoadIsSeenAtTheNextCheck) {
+  hlvtest::OpenTransaction Zapis(W.Db.ConnectString(),
+                                 "insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\n"
+                                 "values ('ZmianyKonfiguracji', 'Parametry', to_char(getdate(), 'YYYYMMDDHH24MISSMS'))");
+  Zapis.WaitForALaterSecond(*W.Sql);
+  M->WczytajParametry();
+  EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+  Zapis.Commit();
+  EXPECT_TRUE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+  M->WczytajParametry();
+  EXPECT_FALSE(CzyZmienionoParametry(B, M->CzasSerweraWczytaniaParametrow));
+}
+
 TEST_F(WykazyNaBazie, StampsInsertThenUpdateOneRowWithTheServerTime) {
   ZarejestrujZmianeAsortymentow(B);
   ZarejestrujZmianeKategoriiIParametrow(B);
