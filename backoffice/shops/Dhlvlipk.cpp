@@ -78,8 +78,8 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
     std::vector<std::pair<int, int>> Wiersze;  // id, stored order
     {
       TZapytanieSlownika Z(B, true);
-      for (Z.Otworz("select KthParId, Kolejnosc from KthParam\r\nwhere Wymagany = " + std::string(Wymagany ? "1" : "0") +
-                    "\r\norder by Kolejnosc asc, KthParId asc");
+      for (Z.Otworz("select KthParId, Kolejnosc from KthParam\r\nwhere Wymagany = " +
+                    std::string(Wymagany ? "1" : "0") + "\r\norder by Kolejnosc asc, KthParId asc");
            !Z.Koniec(); Z.Dalej())
         Wiersze.emplace_back(Z.Pole("KthParId")->GetAsInteger(), Z.Pole("Kolejnosc")->GetAsInteger());
     }

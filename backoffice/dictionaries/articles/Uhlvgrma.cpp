@@ -157,7 +157,8 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
     if (Z.Det && WMarginesie(MarginesDet, StaraDet, Det)) Z.Det = false;
     // wholesale
     if (RachunekOdCenyZak) {
-      if (WpisacRabat) Z.HurtDom = Zmieniony(MarzaHurt, OdczytajMarze(P("HurtRabat"), P("OpcjaRabatu"), MarzaHurt.Od100));
+      if (WpisacRabat)
+        Z.HurtDom = Zmieniony(MarzaHurt, OdczytajMarze(P("HurtRabat"), P("OpcjaRabatu"), MarzaHurt.Od100));
       if (WpisacCeneHurt && CenaEw > 0) {
         Hurt = Sprzedazy(MarzaHurt);
         Z.Hurt = true;
@@ -177,7 +178,8 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
     if (Z.Hurt && WMarginesie(MarginesHurt, StaraHurt, Hurt)) Z.Hurt = false;
     // night
     if (RachunekOdCenyZak) {
-      if (WpisacNarzut) Z.NocDom = Zmieniony(MarzaNoc, OdczytajMarze(P("NocNarzut"), P("OpcjaNarzutu"), MarzaNoc.Od100));
+      if (WpisacNarzut)
+        Z.NocDom = Zmieniony(MarzaNoc, OdczytajMarze(P("NocNarzut"), P("OpcjaNarzutu"), MarzaNoc.Od100));
       if (WpisacCeneNoc && CenaEw > 0) {
         Noc = Sprzedazy(MarzaNoc);
         Z.Noc = true;
