@@ -1,5 +1,6 @@
 #include "backoffice/shops/Dhlvlipk.h"
 
+#include <utility>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -63,16 +64,35 @@ void TDmHLVListaKthParam::PrzesunParametr(int pozycja, bool wDol) {
   if (PoleSortowania != "Kolejnosc" || !SortowanieRosnace) return;
   const int Ile = GetLiczbaElementow();
   if (wDol ? (pozycja < 0 || pozycja > Ile - 2) : (pozycja < 1 || pozycja > Ile - 1)) return;
-  const int Gorna = wDol ? pozycja : pozycja - 1;  // the upper of the two rows that swap
+  int Przesuwany;
+  {
+    TScrollUpdateGuard Przewijanie(Query);
+    Query->SetPosition(pozycja);
+    Przesuwany = Query->FieldByName("KthParId")->GetAsInteger();
+  }
   THLVBazaDanych* B = Wykazy->BazaDanych;
   WlasnaTransakcja(B, [&] {
-    TScrollUpdateGuard Przewijanie(Query);
-    for (int I = 0; I < Ile; ++I) {
-      Query->SetPosition(I);
+    // The order is read by the transaction that renumbers it: a run repeated
+    // after losing to another workstation moves the parameter among the
+    // parameters as that workstation left them.
+    std::vector<std::pair<int, int>> Wiersze;  // id, stored order
+    {
+      TZapytanieSlownika Z(B, true);
+      for (Z.Otworz("select KthParId, Kolejnosc from KthParam\r\nwhere Wymagany = " +
+                    std::string(Wymagany ? "1" : "0") + "\r\norder by Kolejnosc asc, KthParId asc");
+           !Z.Koniec(); Z.Dalej())
+        Wiersze.emplace_back(Z.Pole("KthParId")->GetAsInteger(), Z.Pole("Kolejnosc")->GetAsInteger());
+    }
+    int P = -1;
+    for (size_t I = 0; I < Wiersze.size(); ++I)
+      if (Wiersze[I].first == Przesuwany) P = static_cast<int>(I);
+    const int Gorna = wDol ? P : P - 1;  // the upper of the two rows that swap
+    if (P < 0 || Gorna < 0 || Gorna + 1 >= static_cast<int>(Wiersze.size())) return;
+    for (int I = 0; I < static_cast<int>(Wiersze.size()); ++I) {
       const int N = I == Gorna ? I + 1 : I == Gorna + 1 ? I - 1 : I;
-      if (Query->FieldByName("Kolejnosc")->GetAsInteger() != N)
+      if (Wiersze[static_cast<size_t>(I)].second != N)
         B->ExecSQL("update KthParam set Kolejnosc = " + IntToStr(N) + "\r\nwhere KthParId = " +
-                   IntToStr(Query->FieldByName("KthParId")->GetAsInteger()));
+                   IntToStr(Wiersze[static_cast<size_t>(I)].first));
     }
   });
 }

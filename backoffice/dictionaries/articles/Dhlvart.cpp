@@ -9,6 +9,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "backoffice/framework/Uhlvwder.h"
 #include "library/data/Kmquery.h"
+#include "library/data/Uodbcerr.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -91,8 +92,10 @@ int WstawArtykul(TDmHLVWDWykazy* wykazy, int& nastepneId, const std::string& naz
     try {
       B->ExecSQL(LinieSQL({"insert into Artykul (ArtId, ArtNazwa)", "values (" + IntToStr(Id) + ", " + LiteralSQL(nazwa) + ")"}));
       return Id;
-    } catch (const std::exception&) {
-      if (Ponow) throw;
+    } catch (const std::exception& E) {
+      // Only an id another program took meanwhile is tried again; any other
+      // error belongs to the transaction's owner.
+      if (Ponow || !MaStanSql(E, {"23"})) throw;
       Ponow = true;
     }
   }

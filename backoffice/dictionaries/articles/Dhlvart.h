@@ -55,7 +55,8 @@ std::string RozmiarZNazwyTowaru(const std::string& artykul, const std::string& t
 bool CzyArtykulZCentrali(TDmHLVWDWykazy* wykazy, int artId);
 int SzukajArtykuluONazwie(TDmHLVWDWykazy* wykazy, const std::string& nazwa, int pomijany);
 // With nastepneId below 0 the id is the highest one plus one; a cached
-// next id that fails to insert is retried once with a fresh maximum.
+// next id taken meanwhile (a constraint's refusal) is retried once with a
+// fresh maximum; any other failure is raised at once.
 int WstawArtykul(TDmHLVWDWykazy* wykazy, int& nastepneId, const std::string& nazwa);
 void AktualizujArtykul(TDmHLVWDWykazy* wykazy, int artId, const std::string& nazwa);
 // Raises EHLVWDError 2930 while products still point to the article.

@@ -219,14 +219,16 @@ void TFmHLVZmianaDodRabatNaKasach::WykonajZmiane(TFmHLVProgress* okno) {
   PoczatekKroku(okno, Tytul, "");
   const bool R = CbRabatNaKasach->Checked(), Z = CbRabatZReki->Checked(), U = CbUbytki->Checked();
   if ((ZbiorRabatu.GetIsEmpty() && ZbiorZReki.GetIsEmpty() && ZbiorUbytkow.GetIsEmpty()) || !(R || Z || U)) return;
-  UstawProgressTekst2(okno, "Odczyt aktualnych danych rabatów...");
   THLVBazaDanych* B = Wykazy->BazaDanych;
-  const auto Q = CzytajKolumneTowarow(Wykazy, okno, "Rezerwa2", Zaznaczone);
-  UstawProgressTekst2(okno, "Aktualizacja danych...");
-  UstawProgress(okno, 0);
   WlasnaTransakcja(B, [&] {
     // Rolled back: nothing counted as changed was kept.
     auto Sprzatanie = ScopeFail([&] { ZmienioneRabat = ZmienioneZReki = ZmienioneUbytki = 0; });
+    // Each product's text is read by the transaction that writes it back, so
+    // a run repeated after losing to another workstation keeps its change.
+    UstawProgressTekst2(okno, "Odczyt aktualnych danych rabatów...");
+    const auto Q = CzytajKolumneTowarow(Wykazy, okno, "Rezerwa2", Zaznaczone);
+    UstawProgressTekst2(okno, "Aktualizacja danych...");
+    UstawProgress(okno, 0);
     ZmienioneRabat = PominieteRabat = ZmienioneZReki = PominieteZReki = ZmienioneUbytki = PominieteUbytki = 0;
     for (Q->First(); !Q->Eof(); Q->Next()) {
       const int TowId = Q->FieldByName("TowId")->GetAsInteger();

@@ -1,6 +1,5 @@
 #include "backoffice/dictionaries/articles/Uhlvgrma.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -104,19 +103,168 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
   Towar->ListaKodowWazonych = KodyWazone.get();
 
   UstawProgressTekst2(okno, "Analiza i modyfikacje kolejnych towarów...");
+  // What one product gets: its flags, its new working prices (in the shown
+  // form) and its till status.
+  struct TZmiana {
+    bool Marza = false, Det = false, HurtDom = false, Hurt = false, NocDom = false, Noc = false, Dod = false,
+         Otw = false;
+    short Stawka = 0;
+    long double CenaDet = 0, CenaHurt = 0, CenaNoc = 0, CenaDod = 0;
+    int Otwarta = 0;
+    bool CzyJest() const { return Marza || Det || HurtDom || Hurt || NocDom || Noc || Dod || Otw; }
+  };
+  // The product as the buffer holds it; nothing for a product the head
+  // office locks.
+  auto Analizuj = [&](int TowId) {
+    TZmiana Z;
+    THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(TowId);
+    auto P = [&](const char* n) { return Bufor->Pole(n); };
+    if (Sklep && !Trim(P("CKU")->GetAsString()).empty() && P("BlokCenSp")->GetAsInteger() != 0) return Z;
+    const long double CenaEw = CenaZPola(P("CenaEw"));
+    const short Stawka = Z.Stawka = StawkaVatZPola(P("Stawka"));
+    auto Robocza = [&](const char* n) {
+      const long double C = CenaZPola(P(n));
+      return Dwa(Brutto ? NettoNaBrutto(Stawka, C) : C);
+    };
+    const long double StaraDet = Robocza("CenaDet"), StaraHurt = Robocza("CenaHurt"), StaraNoc = Robocza("CenaNoc"),
+                      StaraDod = Robocza("CenaDod");
+    long double Det = StaraDet, Hurt = StaraHurt, Noc = StaraNoc;
+    const int StaraOtwarta = P("CenaOtwarta")->GetAsInteger();
+    auto Zmieniony = [](THLVModyfikatorBase& m, long double zapisany) {
+      return TxfTools(m.GetWartosc() - zapisany).Round(4) != 0;
+    };
+    auto Sprzedazy = [&](THLVMarza& m) {
+      return Dwa(Brutto ? NettoNaBrutto(Stawka, m.CenaSprzedazy(CenaEw)) : m.CenaSprzedazy(CenaEw));
+    };
+    auto Dociagnij = [&](TDmHLVMarzownik* t, long double c) {
+      const long double Netto = Brutto ? BruttoNaNetto(Stawka, c) : c;
+      const long double W = t->ZaokraglijCene(Stawka, Netto, CenaEw);
+      return Dwa(Brutto ? NettoNaBrutto(Stawka, W) : W);
+    };
+    auto WMarginesie = [](THLVMarginesZmianyCen& m, long double stara, long double nowa) {
+      return m.CzyCenaWMarginesie(true, true, stara, nowa, 0, false);
+    };
+    // retail
+    if (WpisacMarze) Z.Marza = Zmieniony(Marza, OdczytajMarze(P("Marza"), P("OpcjaMarzy"), Marza.Od100));
+    if (WpisacCeneDet && CenaEw > 0) {
+      Det = Sprzedazy(Marza);
+      Z.Det = true;
+    }
+    if (DociagnacCeneDet) {
+      Det = Dociagnij(Tabela[0].get(), Det);
+      Z.Det = true;
+    }
+    if (Z.Det && WMarginesie(MarginesDet, StaraDet, Det)) Z.Det = false;
+    // wholesale
+    if (RachunekOdCenyZak) {
+      if (WpisacRabat)
+        Z.HurtDom = Zmieniony(MarzaHurt, OdczytajMarze(P("HurtRabat"), P("OpcjaRabatu"), MarzaHurt.Od100));
+      if (WpisacCeneHurt && CenaEw > 0) {
+        Hurt = Sprzedazy(MarzaHurt);
+        Z.Hurt = true;
+      }
+    } else {
+      if (WpisacRabat)
+        Z.HurtDom = Zmieniony(Rabat, OdczytajRabatHurtowy(P("HurtRabat"), P("OpcjaRabatu"), Rabat.Od100));
+      if (WpisacCeneHurt && Det > 0) {
+        Hurt = Dwa(Rabat.CenaHurtowa(Det));
+        Z.Hurt = true;
+      }
+    }
+    if (DociagnacCeneHurt) {
+      Hurt = Dociagnij(Tabela[1].get(), Hurt);
+      Z.Hurt = true;
+    }
+    if (Z.Hurt && WMarginesie(MarginesHurt, StaraHurt, Hurt)) Z.Hurt = false;
+    // night
+    if (RachunekOdCenyZak) {
+      if (WpisacNarzut)
+        Z.NocDom = Zmieniony(MarzaNoc, OdczytajMarze(P("NocNarzut"), P("OpcjaNarzutu"), MarzaNoc.Od100));
+      if (WpisacCeneNoc && CenaEw > 0) {
+        Noc = Sprzedazy(MarzaNoc);
+        Z.Noc = true;
+      }
+    } else {
+      if (WpisacNarzut)
+        Z.NocDom = Zmieniony(Narzut, OdczytajNarzutNocny(P("NocNarzut"), P("OpcjaNarzutu"), Narzut.Od100));
+      if (WpisacCeneNoc && Det > 0) {
+        Noc = Dwa(Narzut.CenaNocna(Det));
+        Z.Noc = true;
+      }
+    }
+    if (DociagnacCeneNoc) {
+      Noc = Dociagnij(Tabela[2].get(), Noc);
+      Z.Noc = true;
+    }
+    if (Z.Noc && WMarginesie(MarginesNoc, StaraNoc, Noc)) Z.Noc = false;
+    // additional price and till status
+    Z.CenaDet = Det;
+    Z.CenaHurt = Hurt;
+    Z.CenaNoc = Noc;
+    Z.CenaDod = StaraDod;
+    const long double Dodatkowe[] = {StaraDod, StaraDet, StaraHurt, StaraNoc, Det, Hurt, Noc};
+    if (OpcjaCenyDod >= 1 && OpcjaCenyDod <= 6) {
+      Z.CenaDod = Dodatkowe[OpcjaCenyDod];
+      Z.Dod = PorownajKwoty(Z.CenaDod, StaraDod) != 0;
+    }
+    Z.Otwarta = StaraOtwarta;
+    if (OpcjaCenyOtwartej >= 1 && OpcjaCenyOtwartej <= 3) {
+      Z.Otwarta = OpcjaCenyOtwartej - 1;
+      Z.Otw = Z.Otwarta != StaraOtwarta;
+    }
+    return Z;
+  };
+  auto Zapisz = [&](int TowId, const TZmiana& Z) {
+    auto Netto = [&](long double c) { return Brutto ? BruttoNaNetto(Z.Stawka, c) : c; };
+    Towar->Wczytaj(TowId);
+    const long double StaraDetNetto = Towar->GetCenaDet();
+    if (Z.Marza) Towar->SetMarza(Marza.GetWartosc());
+    if (Z.Det) Towar->SetCenaDet(Netto(Z.CenaDet));
+    if (Z.HurtDom) {
+      if (RachunekOdCenyZak)
+        Towar->SetMarzaHurt(MarzaHurt.GetWartosc());
+      else
+        Towar->SetHurtRabat(Rabat.GetWartosc());
+    }
+    if (Z.Hurt) Towar->SetCenaHurt(Netto(Z.CenaHurt));
+    if (Z.NocDom) {
+      if (RachunekOdCenyZak)
+        Towar->SetMarzaNoc(MarzaNoc.GetWartosc());
+      else
+        Towar->SetNocNarzut(Narzut.GetWartosc());
+    }
+    if (Z.Noc) Towar->SetCenaNoc(Netto(Z.CenaNoc));
+    if (Z.Dod) Towar->SetCenaDod(Netto(Z.CenaDod));
+    if (Z.Otw) Towar->SetCenaOtwarta(Z.Otwarta);
+    Towar->Zapisz();
+    if (Z.Det && Dokumenty)
+      for (int MagId : Magazyny) {
+        long double Stan = Towar->GetStanMag(MagId, false);
+        if ((OpcjaPrzeceny == 1 || OpcjaPrzeceny == 3) && Stan <= 0) continue;
+        if (OpcjaPrzeceny == 4 && Stan < 0) Stan = 0;
+        Linie[MagId].push_back({TowId, Towar->GetStawka(), Towar->GetTypTowaru(), Towar->GetCenaMag(MagId),
+                                StaraDetNetto, Towar->GetCenaEw(), Stan, Towar->GetCenaDet()});
+      }
+  };
   const int N = Zaznaczone->GetCount();
   {
     auto Sprzatanie = ScopeExit([&] { Towar->ListaKodowWazonych = nullptr; });
-    // The changed products, TransakcjaCo a transaction, written whole again
-    // (with the document lines they gave) when it lost to another.
-    std::vector<std::function<void()>> Partia;
+    // The products found to change, TransakcjaCo a transaction. Each run of
+    // it reads them into the buffer again and works from what it read, so a
+    // run repeated after losing to another workstation writes on that
+    // workstation's values; the document lines of a lost run go with it.
+    std::vector<int> Partia;
     auto ZapiszPartie = [&] {
       if (Partia.empty()) return;
       std::map<int, size_t> Bylo;
       for (const auto& [MagId, L] : Linie) Bylo[MagId] = L.size();
       WTransakcji(B, [&] {
         for (auto& [MagId, L] : Linie) L.erase(L.begin() + static_cast<std::ptrdiff_t>(Bylo[MagId]), L.end());
-        for (const auto& Zapis : Partia) Zapis();
+        for (int TowId : Partia) {
+          WczytajTowarDoBufora(WykazyGrupowe, TowId, 0);
+          const TZmiana Z = Analizuj(TowId);
+          if (Z.CzyJest()) Zapisz(TowId, Z);
+        }
         // A stop asked for while the batch was written undoes the batch.
         if (CzyPrzerwac(okno)) Abort();
       });
@@ -128,141 +276,9 @@ void THLVGrupoweNarzucanieMarzy::WykonajZmiany(TFmHLVProgress* okno) {
         UstawProgress(okno, K * 100 / N);
       }
       const int TowId = Zaznaczone->GetValues(K);
-      bool FMarza = false, FDet = false, FHurtDom = false, FHurt = false, FNocDom = false, FNoc = false,
-           FDod = false, FOtw = false;
-      short Stawka = 0;
-      long double CenaEw = 0, Det = 0, Hurt = 0, Noc = 0, Dod = 0, StaraDet = 0, StaraHurt = 0, StaraNoc = 0,
-                  StaraDod = 0;
-      int Otwarta = 0, StaraOtwarta = 0;
-      {
-        THLVBlokadaBufora Blokada = Bufor->ZablokujNaTowarze(TowId);
-        auto P = [&](const char* n) { return Bufor->Pole(n); };
-        if (Sklep && !Trim(P("CKU")->GetAsString()).empty() && P("BlokCenSp")->GetAsInteger() != 0) {
-          continue;
-        }
-        CenaEw = CenaZPola(P("CenaEw"));
-        Stawka = StawkaVatZPola(P("Stawka"));
-        auto Robocza = [&](const char* n) {
-          const long double C = CenaZPola(P(n));
-          return Dwa(Brutto ? NettoNaBrutto(Stawka, C) : C);
-        };
-        StaraDet = Det = Robocza("CenaDet");
-        StaraHurt = Hurt = Robocza("CenaHurt");
-        StaraNoc = Noc = Robocza("CenaNoc");
-        StaraDod = Dod = Robocza("CenaDod");
-        StaraOtwarta = Otwarta = P("CenaOtwarta")->GetAsInteger();
-        auto Zmieniony = [](THLVModyfikatorBase& m, long double zapisany) {
-          return TxfTools(m.GetWartosc() - zapisany).Round(4) != 0;
-        };
-        auto Sprzedazy = [&](THLVMarza& m) { return Dwa(Brutto ? NettoNaBrutto(Stawka, m.CenaSprzedazy(CenaEw))
-                                                              : m.CenaSprzedazy(CenaEw)); };
-        auto Dociagnij = [&](TDmHLVMarzownik* t, long double c) {
-          const long double Netto = Brutto ? BruttoNaNetto(Stawka, c) : c;
-          const long double Z = t->ZaokraglijCene(Stawka, Netto, CenaEw);
-          return Dwa(Brutto ? NettoNaBrutto(Stawka, Z) : Z);
-        };
-        auto WMarginesie = [](THLVMarginesZmianyCen& m, long double stara, long double nowa) {
-          return m.CzyCenaWMarginesie(true, true, stara, nowa, 0, false);
-        };
-        // retail
-        if (WpisacMarze) FMarza = Zmieniony(Marza, OdczytajMarze(P("Marza"), P("OpcjaMarzy"), Marza.Od100));
-        if (WpisacCeneDet && CenaEw > 0) {
-          Det = Sprzedazy(Marza);
-          FDet = true;
-        }
-        if (DociagnacCeneDet) {
-          Det = Dociagnij(Tabela[0].get(), Det);
-          FDet = true;
-        }
-        if (FDet && WMarginesie(MarginesDet, StaraDet, Det)) FDet = false;
-        // wholesale
-        if (RachunekOdCenyZak) {
-          if (WpisacRabat)
-            FHurtDom = Zmieniony(MarzaHurt, OdczytajMarze(P("HurtRabat"), P("OpcjaRabatu"), MarzaHurt.Od100));
-          if (WpisacCeneHurt && CenaEw > 0) {
-            Hurt = Sprzedazy(MarzaHurt);
-            FHurt = true;
-          }
-        } else {
-          if (WpisacRabat)
-            FHurtDom = Zmieniony(Rabat, OdczytajRabatHurtowy(P("HurtRabat"), P("OpcjaRabatu"), Rabat.Od100));
-          if (WpisacCeneHurt && Det > 0) {
-            Hurt = Dwa(Rabat.CenaHurtowa(Det));
-            FHurt = true;
-          }
-        }
-        if (DociagnacCeneHurt) {
-          Hurt = Dociagnij(Tabela[1].get(), Hurt);
-          FHurt = true;
-        }
-        if (FHurt && WMarginesie(MarginesHurt, StaraHurt, Hurt)) FHurt = false;
-        // night
-        if (RachunekOdCenyZak) {
-          if (WpisacNarzut)
-            FNocDom = Zmieniony(MarzaNoc, OdczytajMarze(P("NocNarzut"), P("OpcjaNarzutu"), MarzaNoc.Od100));
-          if (WpisacCeneNoc && CenaEw > 0) {
-            Noc = Sprzedazy(MarzaNoc);
-            FNoc = true;
-          }
-        } else {
-          if (WpisacNarzut)
-            FNocDom = Zmieniony(Narzut, OdczytajNarzutNocny(P("NocNarzut"), P("OpcjaNarzutu"), Narzut.Od100));
-          if (WpisacCeneNoc && Det > 0) {
-            Noc = Dwa(Narzut.CenaNocna(Det));
-            FNoc = true;
-          }
-        }
-        if (DociagnacCeneNoc) {
-          Noc = Dociagnij(Tabela[2].get(), Noc);
-          FNoc = true;
-        }
-        if (FNoc && WMarginesie(MarginesNoc, StaraNoc, Noc)) FNoc = false;
-        // additional price and till status
-        const long double Dodatkowe[] = {StaraDod, StaraDet, StaraHurt, StaraNoc, Det, Hurt, Noc};
-        if (OpcjaCenyDod >= 1 && OpcjaCenyDod <= 6) {
-          Dod = Dodatkowe[OpcjaCenyDod];
-          FDod = PorownajKwoty(Dod, StaraDod) != 0;
-        }
-        if (OpcjaCenyOtwartej >= 1 && OpcjaCenyOtwartej <= 3) {
-          Otwarta = OpcjaCenyOtwartej - 1;
-          FOtw = Otwarta != StaraOtwarta;
-        }
-      }
-      if (!(FMarza || FDet || FHurtDom || FHurt || FNocDom || FNoc || FDod || FOtw)) continue;
-
+      if (!Analizuj(TowId).CzyJest()) continue;
       if (static_cast<int>(Partia.size()) >= TransakcjaCo) ZapiszPartie();
-      Partia.push_back([=, this, &Towar, &Linie, &Magazyny] {
-        auto Netto = [&](long double c) { return Brutto ? BruttoNaNetto(Stawka, c) : c; };
-        Towar->Wczytaj(TowId);
-        const long double StaraDetNetto = Towar->GetCenaDet();
-        if (FMarza) Towar->SetMarza(Marza.GetWartosc());
-        if (FDet) Towar->SetCenaDet(Netto(Det));
-        if (FHurtDom) {
-          if (RachunekOdCenyZak)
-            Towar->SetMarzaHurt(MarzaHurt.GetWartosc());
-          else
-            Towar->SetHurtRabat(Rabat.GetWartosc());
-        }
-        if (FHurt) Towar->SetCenaHurt(Netto(Hurt));
-        if (FNocDom) {
-          if (RachunekOdCenyZak)
-            Towar->SetMarzaNoc(MarzaNoc.GetWartosc());
-          else
-            Towar->SetNocNarzut(Narzut.GetWartosc());
-        }
-        if (FNoc) Towar->SetCenaNoc(Netto(Noc));
-        if (FDod) Towar->SetCenaDod(Netto(Dod));
-        if (FOtw) Towar->SetCenaOtwarta(Otwarta);
-        Towar->Zapisz();
-        if (FDet && Dokumenty)
-          for (int MagId : Magazyny) {
-            long double Stan = Towar->GetStanMag(MagId, false);
-            if ((OpcjaPrzeceny == 1 || OpcjaPrzeceny == 3) && Stan <= 0) continue;
-            if (OpcjaPrzeceny == 4 && Stan < 0) Stan = 0;
-            Linie[MagId].push_back({TowId, Towar->GetStawka(), Towar->GetTypTowaru(), Towar->GetCenaMag(MagId),
-                                    StaraDetNetto, Towar->GetCenaEw(), Stan, Towar->GetCenaDet()});
-          }
-      });
+      Partia.push_back(TowId);
     }
     ZapiszPartie();
   }

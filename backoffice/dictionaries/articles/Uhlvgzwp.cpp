@@ -64,22 +64,29 @@ void THLVGrupowaZmianaWartosciParametru::ZmienWartosci(TFmHLVProgress* okno) {
   if (CzyPrzerwac(okno)) Abort();
   const std::string Wartosc = IntToStr(NowaWartosc);
   // A batch of up to 100 products is one transaction, written whole again
-  // when it lost to another.
+  // when it lost to another. Whether a product holds a value is read by the
+  // transaction that writes it: a row another workstation added or removed
+  // meanwhile is updated or inserted as it now stands.
   std::vector<const TWiersz*> Partia;
   auto Zapisz = [&] {
     WlasnaTransakcja(B, [&] {
       TQelSetOfIntegers Ids(100);
+      for (const TWiersz* W : Partia) Ids.Add(W->TowId);
+      const std::string Lista = ListaLiczbNaTekst(&Ids, 1, 16);
+      TQelSetOfIntegers Sa(100);
+      CzytajWiersze(B,
+                    "select TowId from TowWartosc\r\nwhere ParId = " + ParId + "\r\nand   TowId in (\r\n" + Lista +
+                        ")\r\n",
+                    [&](TKMQuery* Q) { Sa.Add(Q->FieldByName("TowId")->GetAsInteger()); });
       for (const TWiersz* W : Partia) {
         const std::string Id = IntToStr(W->TowId);
-        if (W->Jest)
+        if (Sa.Contains(W->TowId))
           B->ExecSQL("update TowWartosc set Wartosc = " + Wartosc + "\r\nwhere TowId = " + Id +
                      " and ParId = " + ParId + "\r\n");
         else
           B->ExecSQL("insert into TowWartosc (TowId, ParId, Wartosc)\r\nvalues (" + Id + ", " + ParId + ", " +
                      Wartosc + ")\r\n");
-        Ids.Add(W->TowId);
       }
-      const std::string Lista = ListaLiczbNaTekst(&Ids, 1, 16);
       B->ExecSQL("update Towar set Zmiana = getdate(), ZmianaIstotna = getdate()\r\nwhere TowId in (\r\n" +
                  Lista + ")\r\n");
       if (Centrala)

@@ -657,6 +657,7 @@ void TDmHLVKontrahent::PoWczytaniuKopiiSklepu(bool) { Pole("SklepId")->SetNull()
 
 void TDmHLVKontrahent::ZwolnijSzczegoly() {
   FZmienionyLicznik = false;
+  FRezerwyEdycji.reset();
   FWartosciParametrow.reset();
   FRabatyProducenta.reset();
   FRabatyDostawcyProducenta.reset();
@@ -792,6 +793,11 @@ int TDmHLVKontrahent::WstawDoBazy() {
 }
 
 void TDmHLVKontrahent::AktualizujWBazie(int id) {
+  auto Wartosc = [&](const char* nazwa) {
+    TMField* P = Pole(nazwa);
+    return P->GetIsNull() ? std::nullopt : std::optional<std::string>(P->GetAsString());
+  };
+  FRezerwyEdycji.emplace(Wartosc("Rezerwa1"), Wartosc("Rezerwa2"));
   SprawdzPrzedZapisem(id);
   THLVBazaDanych* B = BazaDanych();
   const std::string Id = IntToStr(id);
@@ -876,6 +882,19 @@ void TDmHLVKontrahent::AktualizujWBazie(int id) {
   std::string Nip = Trim(Tekst("NIP")), NipByl = Trim(Pole("NIP")->GetPreviousString());
   if (Nip != NipByl) B->RejestrujZmiane(307, "z '" + NipByl + "' na '" + Nip + "'", TabelaKontrahentow, id, -1, "");
   if (PunktyZmienione) B->RejestrujZmiane(308, PunktyNaTekst(PobierzPunkty()), TabelaKontrahentow, id, -1, "");
+}
+
+void TDmHLVKontrahent::PoNieudanymZapisie() {
+  if (!FRezerwyEdycji) return;
+  auto Przywroc = [&](const char* nazwa, const std::optional<std::string>& w) {
+    if (w)
+      Pole(nazwa)->SetAsString(*w);
+    else
+      Pole(nazwa)->SetNull();
+  };
+  Przywroc("Rezerwa1", FRezerwyEdycji->first);
+  Przywroc("Rezerwa2", FRezerwyEdycji->second);
+  FRezerwyEdycji.reset();
 }
 
 bool TDmHLVKontrahent::CzyRegulyRabatowe() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@ class TDmHLVKontrahent : public TDmHLVElement {
   void PoWczytaniu(bool nowy, int id) override;
   int WstawDoBazy() override;
   void AktualizujWBazie(int id) override;
+  void PoNieudanymZapisie() override;
   void UstawSQLOdczytuKopiiSklepu() override;
   void PoWczytaniuKopiiSklepu(bool jakoNowy) override;
   bool Edytuj() override;
@@ -244,6 +246,10 @@ class TDmHLVKontrahent : public TDmHLVElement {
 
   bool FNowaCentrala = false;
   bool FZmienionyLicznik = false;
+  // Rezerwa1 and Rezerwa2 as the edit left them, before an update took in
+  // the points and counter stored meanwhile: a run repeated after losing to
+  // another workstation starts again from the user's values.
+  std::optional<std::pair<std::optional<std::string>, std::optional<std::string>>> FRezerwyEdycji;
   std::vector<std::string> FOsoby;  // sorted, no duplicates by letter case
   std::vector<std::string> FOsobyWczytane;
   std::unique_ptr<TQelSetOfIntegers> FWartosciParametrow;

@@ -1963,15 +1963,24 @@ void TFmHLVFormularzKontrahenta::ZapiszElement(bool nowy) {
   }
   TDmHLVKontrahent* K = GetKontrahent();
   const long double Punkty = K->PobierzPunkty();
-  {
-    // The transaction is rolled back: so are the points.
-    auto Sprzatanie = ScopeFail([&] { K->UstawPunkty(Punkty); });
-    long double Zmiana = 0;
-    ZmienPunktyPoczatkoweKontrahenta(Wykazy, K->GetId(), Zmiana, FPunktyPocz, "", 8, false);
-    K->UstawPunkty(Punkty + Zmiana);
-    TFmHLVFormularzElementu::ZapiszElement(nowy);
-  }
-  FZmianaPunktowPocz = false;
+  // Taken back after the contractor's own take-back when the save's
+  // transaction is lost, so that its repeat writes the starting points again.
+  WTransakcji(
+      Wykazy->BazaDanych,
+      [&] {
+        long double Zmiana = 0;
+        ZmienPunktyPoczatkoweKontrahenta(Wykazy, K->GetId(), Zmiana, FPunktyPocz, "", 8, false);
+        // The change adds to the stored balance, which a till may have moved,
+        // unless this edit set the balance itself.
+        const long double Stan = K->CzyZmienionoPunkty() ? Punkty : PobierzPunktyKontrahenta(Wykazy, K->GetId());
+        K->UstawPunkty(Stan + Zmiana);
+        FZmianaPunktowPocz = false;
+      },
+      [this, K, Punkty] {
+        K->UstawPunkty(Punkty);
+        FZmianaPunktowPocz = true;
+      });
+  TFmHLVFormularzElementu::ZapiszElement(nowy);
 }
 
 // -------------------------------------------------------------- buttons

@@ -30,6 +30,23 @@ void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana) {
   if (wykazy->BuforTowarow) wykazy->BuforTowarow->WczytajTowar(towId, zmiana);
 }
 
+void WczytajZapisanyTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId) {
+  if (!wykazy->BuforTowarow) return;
+  // The buffer now holds this transaction's writes, older than its time of
+  // update once rolled back: a refresh by change time would keep them.
+  THLVBazaDanych* B = wykazy->BazaDanych;
+  WTransakcji(
+      B, [&] { WczytajTowarDoBufora(wykazy, towId, 0); },
+      [wykazy, towId, B] {
+        try {
+          WczytajTowarDoBufora(wykazy, towId, 0);
+        } catch (...) {
+          // Runs while the transaction's own error is on its way.
+          LogujBladWycofania(B, std::current_exception());
+        }
+      });
+}
+
 namespace {
 
 const int NotatkaKCStatus = 10;

@@ -505,6 +505,9 @@ class TDmHLVTowar : public TDmHLVElement, public THLVTowarDoKodu {
 // into the module's product buffer; without a buffer there is nothing to
 // reload, and its first use loads it whole.
 void WczytajTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId, TDateTime zmiana);
+// The same inside the transaction that saved the product: once that
+// transaction is lost, the product is read again from what stays stored.
+void WczytajZapisanyTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId);
 
 // Whether a till holds the product (a KasTow row not marked -1).
 bool CzyTowarNaKasach(THLVBazaDanych* baza, int towId);

@@ -398,7 +398,7 @@ void TDmHLVTowar::AktualizujWBazie(int id) {
   int Sklepow = 0;
   if (Wykazy->CzyCentralaSieci(Sklepow, false))
     B->ExecSQL("update SklepFlagi set ZmianaIstotna = getdate()\r\nwhere TowId = " + IntToStr(id));
-  WczytajTowarDoBufora(Wykazy, id, 0);
+  WczytajZapisanyTowarDoBufora(Wykazy, id);
 }
 
 void TDmHLVTowar::ZapiszKodyDodatkowe(int id, bool naKasach, bool& cen, bool& inne) {

@@ -54,16 +54,19 @@ int DopiszZmianeCenyDoDokumentu(TDmHLVWDWykazy* wykazy, TDmHLVTowar* towar, long
     Lista->SetPozycja(I);
     const int MagId = Lista->GetBiezaceId();
     const std::string Mag = IntToStr(MagId);
-    long double Stan = 0;
-    {
-      TZapytanieSlownika Z(B, true);
-      if (Z.CzyJestWiersz("select StanMag\r\nfrom Istw\r\nwhere TowId = " + IntToStr(TowId) + "\r\nand   MagId = " +
-                          Mag + "\r\n"))
-        Stan = IloscZPola(Z.Pole("StanMag"), true);
-    }
-    if (Tryb == 1 && Stan <= 0) continue;
-
+    int Dokument = -1;
     WTransakcji(B, [&] {
+      Dokument = -1;
+      // The stock written into the line is read by the transaction that
+      // writes it, also when it runs again after losing to another.
+      long double Stan = 0;
+      {
+        TZapytanieSlownika Z(B, true);
+        if (Z.CzyJestWiersz("select StanMag\r\nfrom Istw\r\nwhere TowId = " + IntToStr(TowId) +
+                            "\r\nand   MagId = " + Mag + "\r\n"))
+          Stan = IloscZPola(Z.Pole("StanMag"), true);
+      }
+      if (Tryb == 1 && Stan <= 0) return;
       int DokId = -1;
       {
         TZapytanieSlownika Z(B, false);
@@ -127,8 +130,9 @@ int DopiszZmianeCenyDoDokumentu(TDmHLVWDWykazy* wykazy, TDmHLVTowar* towar, long
                    CenaDoSQL(towar->GetCenaMag(MagId)) + ", " + CenaDoSQL(staraCenaDet) + ", 1, " +
                    CenaDoSQL(NowaCena) + ", 0" + Dane + ")");
       }
-      Wynik = DokId;
+      Dokument = DokId;
     });
+    if (Dokument >= 0) Wynik = Dokument;
   }
   return Wynik;
 }

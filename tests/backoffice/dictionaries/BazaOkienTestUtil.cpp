@@ -19,6 +19,10 @@ std::string BazaDlaOkien::Wartosc(const std::string& Zapytanie) { return D->W.Sc
 
 int BazaDlaOkien::Liczba(const std::string& Zapytanie) { return D->W.Count(Zapytanie); }
 
+void BazaDlaOkien::PrzegrywaPrzyZatwierdzeniu(const std::string& Tabela, int Ile, const std::string& Warunek) {
+  D->PrzegrywaPrzyZatwierdzeniu(Tabela, Ile, Warunek);
+}
+
 void BazaDlaOkien::Towary() { D->WczytajTowary(); }
 
 void BazaDlaOkien::KatalogZdjec(const std::string& Katalog) { D->W.SetParam("Zdjecia", Katalog); }

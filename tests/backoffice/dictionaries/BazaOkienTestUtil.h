@@ -23,6 +23,8 @@ class BazaDlaOkien {
   void Sql(const std::string& Tekst);
   std::string Wartosc(const std::string& Zapytanie);
   int Liczba(const std::string& Zapytanie);
+  // SlownikiNaBazie::PrzegrywaPrzyZatwierdzeniu.
+  void PrzegrywaPrzyZatwierdzeniu(const std::string& Tabela, int Ile, const std::string& Warunek = "true");
   // A right of the logged-in user (7: configuring assortments and categories).
   void Prawo(int Numer, bool Ma);
   // The products' shared rows (fixtures/backoffice/dictionaries/Towary.sql).

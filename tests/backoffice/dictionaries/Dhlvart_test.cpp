@@ -84,6 +84,17 @@ TEST_F(Artykuly, IdsFollowTheHighestAndRenamesStampTheProducts) {
   int Nastepne = 7;
   EXPECT_EQ(WstawArtykul(M.get(), Nastepne, "Szal"), 9);
   EXPECT_EQ(Nastepne, 10);
+  // Any other refusal is not retried under another id: it reaches the
+  // transaction's owner.
+  W.Sql->Exec("create sequence Odmowy;"
+              "create function odmowa() returns trigger language plpgsql as $$begin"
+              " if nextval('Odmowy') = 1 then raise exception 'odmowa' using errcode = '40001'; end if;"
+              " return new; end$$;"
+              "create trigger odmowa before insert on Artykul for each row execute function odmowa()");
+  Nastepne = 10;
+  EXPECT_ANY_THROW(WstawArtykul(M.get(), Nastepne, "Pasek"));
+  EXPECT_EQ(W.Count("select count(*) from Artykul where ArtNazwa = 'Pasek'"), 0);
+  W.Sql->Exec("drop trigger odmowa on Artykul");
 
   WczytajTowary();
   W.Sql->Exec("update Towar set ArtId = 1, Zmiana = null where TowId in (1, 2)");

@@ -243,6 +243,28 @@ TEST_F(Kontrahenci, ASaveKeepsTheCounterAndPointsAnotherConnectionChanged) {
   EXPECT_EQ(TekstZmiany(308, Id), "1.5");
 }
 
+// A till's points land before the save and again while it writes: the save
+// loses and its repeat starts from what the user left, so the till's newer
+// balance stays and no points change is logged.
+TEST_F(Kontrahenci, ASaveRunAgainAfterLosingToATillKeepsTheTillsNewerPoints) {
+  auto E = Nowy("Klient");
+  E->UstawPunkty(10);
+  const int Id = E->Zapisz();
+  const std::string I = std::to_string(Id);
+  auto K = Wczytany(Id);
+  W.Sql->Exec("update Kontrahent set Rezerwa1 = '15' where KontrId = " + I);
+  Wczesniej("update Kontrahent\r\nset ",
+            [&] { W.Sql->Exec("update Kontrahent set Rezerwa1 = '20' where KontrId = " + I); });
+  K->UstawSkrot("K");
+  Wyczysc();
+  K->Zapisz();
+  EXPECT_EQ(Zapisy("Kontrahent").size(), 2u);  // the lost run's and the repeat's
+  EXPECT_EQ(Kolumna("Skrot", Id), "K");
+  EXPECT_EQ(Kolumna("Rezerwa1", Id), "20");
+  EXPECT_EQ(K->PobierzPunkty(), 20);
+  EXPECT_EQ(Zmiany(308, Id), 1);  // the insert's only
+}
+
 TEST_F(Kontrahenci, PointsByIdAddInsideTheirTransactionAndSetOnlyWhenDifferent) {
   auto E = Nowy("Klient");
   E->UstawKwotyZakupu(1);

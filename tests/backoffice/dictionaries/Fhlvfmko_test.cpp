@@ -536,6 +536,33 @@ TEST_F(FormularzKontrahenta, StoredInitialPointsAreWrittenOnlyWithTheContractor)
   EXPECT_EQ(K->PobierzPunkty(), 7.0L);
 }
 
+// The save loses to another workstation at its commit and runs again: the
+// starting points are written again, once logged, and add to the balance a
+// till left meanwhile.
+TEST_F(FormularzKontrahenta, StartingPointsAreWrittenAgainWhenTheSaveRunsAgain) {
+  B.Prawo(76, true);
+  Nowy();
+  K->UstawNazwe("Anna Nowak");
+  K->UstawOdbiorca(true);
+  K->UstawKodKarty("A1");
+  K->UstawPunkty(10);
+  const int Id = K->Zapisz();
+  const std::string I = std::to_string(Id);
+  Wczytaj(Id);
+  Otworz();
+  B.Sql("update Kontrahent set Rezerwa1 = '12' where KontrId = " + I);  // a till's points
+  B.PrzegrywaPrzyZatwierdzeniu("KontrOpis", 1);
+  Wpisz(F->EdPunktyPocz, "7");
+  Application->MessageBoxAnswers = {IDYES};
+  EXPECT_TRUE(Zapisz());
+  EXPECT_EQ(B.Wartosc("select Tekst from KontrOpis where KontrId = " + I + " and Znaczenie = 8"), "7");
+  EXPECT_EQ(B.Wartosc("select string_agg(Z.Tekst, ',') from Zmiana Z left join ZmianaTabeli T on T.ZmId = Z.ZmId "
+                      "where Z.Akcja = 310 and coalesce(Z.TabId, T.Id) = " + I),
+            "z: 0 na: 7");
+  EXPECT_EQ(B.Wartosc("select Rezerwa1 from Kontrahent where KontrId = " + I), "19");
+  EXPECT_EQ(K->PobierzPunkty(), 19.0L);
+}
+
 TEST_F(FormularzKontrahenta, AChangedShopRoleAtTheHeadOfficeMarksTheShopsProductsForExport) {
   Nowy();
   K->UstawNazwe("Sklep Północ");

@@ -190,6 +190,28 @@ TEST_F(RabatyNaKasach, TheWindowRefusesNoChoiceAndBadPercentages) {
   EXPECT_EQ(Z - BezUbytkow, 56);
 }
 
+// Another workstation sets a product's till discount while the losses
+// change writes: the change loses, and its repeat reads the other's text
+// and keeps that discount.
+TEST_F(RabatyNaKasach, AChangeRunAgainAfterLosingKeepsTheOtherWorkstationsDiscount) {
+  for (int Id : {1001, 1002, 1003}) Zaznaczone.Add(Id);
+  Wczesniej("update Towar set",
+            [&] { W.Sql->Exec("update Towar set Rezerwa2 = '0.0;0.1;0.0;0.0' where TowId = 1001"); });
+  Okno([](RekaKarty& K) {
+    K.Zaznacz("CbRabatNaKasach", false);
+    K.Zaznacz("CbUbytki", true);
+    K.Wpisz("MEdUbytki", "2");
+  });
+  Wyczysc();
+  EXPECT_TRUE(hlvtest::ZmianaRabatowNaKasach(M.get(), &Zaznaczone));
+  EXPECT_EQ(Aktualizacje(), 4);  // the lost run's first and the repeat's three
+  EXPECT_EQ(Rezerwa2(1001), "0.02;0.1;0.0;0.0");
+  EXPECT_EQ(Rezerwa2(1002), "0.02;0.0;0.0;0.0");
+  EXPECT_EQ(hlvtest::LastMessageBoxText(),
+            "Operacja zakończona.\r\n"
+            "\r\nZmieniono ubytki na \"2,00 %\" dla tylu towarów: 3.\r\n");
+}
+
 TEST_F(RabatyNaKasach, AFailedChangeIsReportedAsNothingChanged) {
   W.Sql->Exec(
       "create function nie_1003() returns trigger language plpgsql as $$ begin "

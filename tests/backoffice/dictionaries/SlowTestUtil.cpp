@@ -28,6 +28,14 @@ SlownikiNaBazie::SlownikiNaBazie() : B(P.B.get()), W(P.W) {
     if (K == mqcBeforeOpen && T.rfind("select txid_current_if_assigned()", 0) != 0) Otwarte.push_back(T);
     // The executed statements go to the test's output, as the log of its run.
     if (K == mqcBeforeExecSQL && std::getenv("HLV_TEST_SQL")) std::printf("SQL> %s\n", T.c_str());
+    if (K == mqcBeforeExecSQL || K == mqcBeforeOpen)
+      for (auto I = FWczesniej.begin(); I != FWczesniej.end(); ++I)
+        if (T.rfind(I->first, 0) == 0) {
+          auto Praca = std::move(I->second);
+          FWczesniej.erase(I);
+          Praca();
+          break;
+        }
     Poprzedni(S, T, Par, K, E);
   };
   M = TDmHLVWDBase::Utworz<TDmHLVWDWykazy>(nullptr, B, nullptr);
@@ -61,6 +69,22 @@ std::string SlownikiNaBazie::NazwaWBuforze(int TowId) {
 
 void SlownikiNaBazie::NazwaZaBuforem(int TowId, const std::string& Nazwa) {
   W.Sql->Exec("update Towar set Nazwa = '" + Nazwa + "' where TowId = " + std::to_string(TowId));
+}
+
+void SlownikiNaBazie::Wczesniej(const std::string& Poczatek, std::function<void()> Praca) {
+  FWczesniej.emplace_back(Poczatek, std::move(Praca));
+}
+
+void SlownikiNaBazie::PrzegrywaPrzyZatwierdzeniu(const std::string& Tabela, int Ile, const std::string& Warunek) {
+  // A sequence counts across rollbacks; a deferred trigger raises at the commit.
+  W.Sql->Exec("create sequence if not exists ProbyZatwierdzenia;"
+              "create or replace function przegraj_zatwierdzenie() returns trigger language plpgsql as $$begin"
+              " if nextval('ProbyZatwierdzenia') <= TG_ARGV[0]::integer then"
+              "  raise exception 'could not serialize access' using errcode = '40001'; end if;"
+              " return null; end$$;"
+              "create constraint trigger przegraj_" + Tabela + " after insert or update on " + Tabela +
+              " deferrable initially deferred for each row when (" + Warunek +
+              ") execute function przegraj_zatwierdzenie(" + std::to_string(Ile) + ")");
 }
 
 int SlownikiNaBazie::Zmiany(int Akcja, int Id) {

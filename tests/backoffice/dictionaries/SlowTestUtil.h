@@ -1,6 +1,7 @@
 #pragma once
 // A connected database object with a system-parameter module, the
 // dictionaries registered, and every statement it runs recorded.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,14 @@ struct SlownikiNaBazie {
   int Zmiany(int Akcja, int Id);
   std::string TekstZmiany(int Akcja, int Id);
   int Liczba(const std::string& Sql) { return W.Count(Sql); }
+  // Another workstation: before this connection first runs a statement (or
+  // opens a query) that begins with Poczatek, Praca runs, on the second
+  // connection, whose work commits at once.
+  void Wczesniej(const std::string& Poczatek, std::function<void()> Praca);
+  // The first Ile transactions that write a row of the table meeting the
+  // condition lose to another (SQL state 40001) at their commit; the test's
+  // own connection counts too.
+  void PrzegrywaPrzyZatwierdzeniu(const std::string& Tabela, int Ile, const std::string& Warunek = "true");
   // The products' shared rows (fixtures/backoffice/dictionaries/Towary.sql).
   void WczytajTowary();
   // The module without its product buffer, nor a registration to make one
@@ -49,6 +58,7 @@ struct SlownikiNaBazie {
 
  private:
   TMCustomDBLink::TQueryEvent FPoprzedni;
+  std::vector<std::pair<std::string, std::function<void()>>> FWczesniej;
 };
 
 }  // namespace hlvtest

@@ -119,4 +119,23 @@ TEST_F(ZmianaParametru, StopOnTheProgressWindowKeepsTheCommittedBatchesOnly) {
   EXPECT_EQ(Liczba("select count(*) from TowWartosc where ParId = 401 and Wartosc = 5"), 230 + 200);
 }
 
+// Another workstation takes product 1011's value away while the first batch
+// writes: the batch loses, and its repeat inserts the row that is no longer
+// there instead of updating nothing.
+TEST_F(ZmianaParametru, ABatchRunAgainAfterLosingInsertsARowRemovedMeanwhile) {
+  Z->AnalizujKategorie(nullptr);
+  Wczesniej("update TowWartosc", [&] {
+    W.Sql->Exec("delete from TowWartosc where TowId = 1011 and ParId = 401");
+  });
+  Wyczysc();
+  Z->ZmienWartosci(nullptr);
+  EXPECT_EQ(Z->IleZmienionych, 2070);
+  EXPECT_EQ(Partie().front(), 100);  // the lost run's stamp is never sent
+  EXPECT_EQ(W.Scalar("select string_agg(TowId || ':' || Wartosc, ',' order by TowId) from TowWartosc "
+                     "where TowId in (1001, 1002, 1011) and ParId = 401"),
+            "1001:5,1002:5,1011:5");
+  EXPECT_EQ(Liczba("select count(*) from TowWartosc where ParId = 401 and Wartosc = 5 and TowId between 1000 and 3299"),
+            2300);
+}
+
 }  // namespace

@@ -61,6 +61,17 @@ TEST_F(PrzecenaZamrozona, TheDaysChangesOfOneProductShareALine) {
   EXPECT_EQ(Pozycje(), "1:2.9900>3.5000:5.0000,1:3.5000>4.0000:4.0000,2:2.9900>4.0000:0.0000");
 }
 
+// A sale moves warehouse 1's stock while its line is written, and the
+// transaction loses at its commit: the repeat writes the stock it reads.
+TEST_F(PrzecenaZamrozona, ALineWrittenAgainAfterLosingTakesTheStockItReads) {
+  PrzegrywaPrzyZatwierdzeniu("PozDok", 1);
+  Wczesniej("insert into PozDok", [&] { W.Sql->Exec("update Istw set StanMag = 3 where MagId = 1"); });
+  const int Dok = Dopisz(3.5, 2.99);
+  EXPECT_EQ(Pozycje(), "1:2.9900>3.5000:3.0000,2:2.9900>3.5000:0.0000");
+  EXPECT_EQ(Dok, Liczba("select DokId from Dok where MagId = 2"));
+  EXPECT_EQ(Liczba("select count(*) from Dok"), 2);
+}
+
 TEST_F(PrzecenaZamrozona, ModeAndDocumentChoice) {
   Tryb(0);
   EXPECT_EQ(Dopisz(3.5, 2.99), -1);

@@ -41,6 +41,11 @@ struct NarzucanieMarz : ::testing::Test, hlvtest::SlownikiNaBazie {
     R->WpisacCeneDet = true;
   }
   std::string Wartosc(const std::string& Sql) { return W.Scalar(Sql); }
+  // The product's net retail price as the program's buffer holds it.
+  long double CenaWBuforze(int TowId) {
+    THLVBuforTowarow* Bufor = M->BuforTowarow.Utworzony();
+    return Bufor->UstawSieNaTowarze(TowId) ? Bufor->Pole("CenaDet")->GetAsExtended() : -1;
+  }
 };
 
 TEST_F(NarzucanieMarz, GrossRetailPriceFromTheMarginIsStoredNetAndTheChangeMarginIsInclusive) {
@@ -113,6 +118,40 @@ TEST_F(NarzucanieMarz, StopRollsBackTheOpenTransactionAndSavesNoDocument) {
   EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 20);
   EXPECT_EQ(Liczba("select count(*) from Dok"), 0);
   EXPECT_EQ(W.Scalar("select Tekst from Zmiana where Akcja = 621"), "Det25 Przec / 300");
+  // The buffer holds what stays stored, also once refreshed by change time.
+  M->OdswiezBuforTowarow(false);
+  for (int Id : {1000, 1019, 1020, 1039, 1040}) EXPECT_NEAR(CenaWBuforze(Id), Id < 1020 ? 10 : 8.1301L, 1e-6) << Id;
+}
+
+// Another workstation raises a product's purchase price after the buffer was
+// read: the batch writing that product loses, and its repeat prices the
+// product from the purchase price it reads.
+TEST_F(NarzucanieMarz, ABatchRunAgainAfterLosingPricesFromWhatItReads) {
+  Towary(3);
+  WczytajBufor();
+  Wczesniej("update Towar", [&] { W.Sql->Exec("update Towar set CenaEw = 10 where TowId = 1001"); });
+  Wyczysc();
+  R->WykonajZmiany(nullptr);
+  EXPECT_EQ(Zapisy("Towar").size(), 5u);  // the lost run's two and the repeat's three
+  // 10.00 x 1.25 x 1.23 = 15.38 gross, stored net.
+  EXPECT_EQ(Wartosc("select string_agg(CenaEw::text || '/' || CenaDet::text, ';' order by TowId) from Towar"),
+            "8.0000/10.0000;10.0000/12.5041;8.0000/10.0000");
+  EXPECT_NEAR(CenaWBuforze(1001), 12.5041L, 1e-6);
+}
+
+// A batch that loses every time (1056) leaves the buffer holding what stays
+// stored: the batch committed before it with its prices, its own products
+// with theirs, also once refreshed by change time.
+TEST_F(NarzucanieMarz, ABatchLostEveryTimeLeavesTheBufferAsStored) {
+  Towary(30);
+  WczytajBufor();
+  PrzegrywaPrzyZatwierdzeniu("Towar", 1000, "new.TowId >= 1020");
+  EXPECT_EQ(hlvtest::KodBledu([&] { R->WykonajZmiany(nullptr); }), 1056);
+  EXPECT_EQ(Liczba("select count(*) from Towar where CenaDet = 10"), 20);
+  for (bool Odswiezony : {false, true}) {
+    if (Odswiezony) M->OdswiezBuforTowarow(false);
+    for (int Id : {1000, 1019, 1020, 1029}) EXPECT_NEAR(CenaWBuforze(Id), Id < 1020 ? 10 : 8.1301L, 1e-6) << Id;
+  }
 }
 
 // A shop of a network leaves alone the products whose sale prices the head

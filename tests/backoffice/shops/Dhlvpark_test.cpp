@@ -178,4 +178,22 @@ TEST_F(ParametryKth, MovesRenumberTheKindOnlyWhileSortedByOrder) {
   EXPECT_FALSE(S.B->GetCzyWTransakcji());
 }
 
+// Another workstation reorders the parameters while a move is written: the
+// move loses, and its repeat moves the parameter in the order it reads.
+TEST_F(ParametryKth, AMoveRunAgainAfterLosingMovesInTheOrderItReads) {
+  S.W.Sql->Exec("insert into KthParam (Nazwa, Wymagany, Kolejnosc) values ('A', 0, 0), ('B', 0, 1), ('C', 0, 2)");
+  auto L = TDmHLVWDBase::Utworz<TDmHLVListaKthParam>(S.M.get(), false, false);
+  L->SetPoleSortowania("Kolejnosc");
+  L->Odswiez();
+  S.Wczesniej("update KthParam", [&] {
+    S.W.Sql->Exec("update KthParam set Kolejnosc = 1 - Kolejnosc where Nazwa in ('A', 'B')");
+  });
+  S.Wyczysc();
+  L->PrzesunParametr(2, false);  // C above B, as the list shows them
+  EXPECT_EQ(S.Zapisy("KthParam").size(), 3u);  // the lost run's first and the repeat's two
+  EXPECT_EQ(S.W.Sql->Scalar("select string_agg(Nazwa || Kolejnosc, ',' order by Kolejnosc) from KthParam"),
+            "B0,C1,A2");
+  EXPECT_FALSE(S.B->GetCzyWTransakcji());
+}
+
 }  // namespace
