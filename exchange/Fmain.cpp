@@ -212,10 +212,12 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     // A file the listing of a folder had to leave out is the operator's
     // business: it would otherwise be missing from the export unexplained.
     SetRunTimeLogFunction([this](const std::string& tekst) { ZapiszKomunikat("UWAGA! " + tekst, 1); });
+    Application->OnStopSignal = [this](const std::string& sygnal) { ZakonczNaSygnal(sygnal); };
 }
 
 TFrmMain::~TFrmMain()
 {
+    Application->OnStopSignal = nullptr;
     SetRunTimeLogFunction(nullptr);
     BeforeDestruction();
 }
@@ -673,11 +675,25 @@ void TFrmMain::ZakonczClick(TObject*)
 {
     if (!PytanieOZamkniecie() || !ZmianyZapisane())
         return;
+    ZakonczProgram();
+}
+
+void TFrmMain::ZakonczProgram()
+{
     ZatrzymajWymiane();
     TrayTimer->SetEnabled(false);
     FZamknijBezPytania = true;
     Application->Terminate();
     Close();
+}
+
+// Nobody is there to answer a question: the program ends as after the tray's
+// "Zakończ" answered Yes. The event loop brings the request only between two
+// events, so a run in progress has ended.
+void TFrmMain::ZakonczNaSygnal(const std::string& sygnal)
+{
+    ZapiszKomunikat("Zakończenie programu na żądanie systemu (" + sygnal + ")", 0);
+    ZakonczProgram();
 }
 
 void TFrmMain::FormCloseQuery(TObject*, bool& CanClose)

@@ -297,6 +297,10 @@ private:
     // minimised until one appears.
     void SchowajDoTraya();
     bool PytanieOZamkniecie();
+    // Ends the program without a question: the exchange stops, the window closes.
+    void ZakonczProgram();
+    // A stop requested by the system with the signal named.
+    void ZakonczNaSygnal(const std::string& sygnal);
     // The error of a start-up connection: in the error window, and the
     // program ends as after a connection that did not come up.
     void NiePolaczono(bool autostart, const std::exception* blad);

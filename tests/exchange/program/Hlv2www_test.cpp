@@ -190,11 +190,73 @@ TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn)
   if (!Ended) {
     kill(Child, SIGTERM);
     waitpid(Child, &Status, 0);
-    EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGTERM) << Status;
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
   }
   // Nothing of the failed file is left to be sent.
   for (const auto& E : std::filesystem::directory_iterator(Folder))
     EXPECT_FALSE(E.path().filename().string().starts_with("exp_wyk_")) << E.path();
+}
+
+// A stop requested by the system (SIGTERM) used to end the program wherever
+// it was, in the middle of an export's files. The run in progress (here held
+// by a lock on a table it reads) ends first; then the program closes as the
+// user would close it, exits with status 0 and its log says why it ended.
+TEST_F(Program, SigtermDuringARunEndsTheProgramAfterTheRun) {
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
+  const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log";
+  auto Blokada = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), "lock table Vat in access exclusive mode");
+  std::vector<std::string> Env{"QT_QPA_PLATFORM=offscreen"};
+  for (char** E = environ; *E; ++E)
+    if (!std::string(*E).starts_with("QT_QPA_PLATFORM=")) Env.push_back(*E);
+  std::vector<char*> EnvP;
+  for (std::string& E : Env) EnvP.push_back(E.data());
+  EnvP.push_back(nullptr);
+  std::vector<std::string> Args{Exe, "BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"};
+  std::vector<char*> ArgV;
+  for (std::string& A : Args) ArgV.push_back(A.data());
+  ArgV.push_back(nullptr);
+  posix_spawn_file_actions_t Fa;
+  posix_spawn_file_actions_init(&Fa);
+  posix_spawn_file_actions_addopen(&Fa, 1, (Dir + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+  pid_t Child = -1;
+  ASSERT_EQ(posix_spawn(&Child, Exe.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data()), 0);
+  posix_spawn_file_actions_destroy(&Fa);
+  // The export waits for the table.
+  const std::string Czeka = "select count(*) from pg_stat_activity where datname = current_database() and "
+                            "wait_event_type = 'Lock' and query like '%from Vat%'";
+  int Status = 0;
+  bool Ended = false;
+  for (int I = 0; I < 1200 && !(Ended = waitpid(Child, &Status, WNOHANG) == Child) && W.Scalar(Czeka) == "0"; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(Ended) << Read(Dir + "/out.txt") << Read(Log);
+  ASSERT_EQ(W.Scalar(Czeka), "1") << Read(Log);
+  kill(Child, SIGTERM);
+  Blokada->Commit();
+  // Bounded in case it never ends.
+  for (int I = 0; I < 1200 && !(Ended = waitpid(Child, &Status, WNOHANG) == Child); ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!Ended) {
+    kill(Child, SIGKILL);
+    waitpid(Child, &Status, 0);
+  }
+  const std::string Text = Read(Log);
+  EXPECT_TRUE(Ended && WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
+      << (WIFSIGNALED(Status) ? "signal " + std::to_string(WTERMSIG(Status)) : "status " + std::to_string(Status))
+      << "\n" << Text;
+  const size_t Koniec = Text.find("|Eksport zakończono");
+  const size_t Sygnal = Text.find("|Zakończenie programu na żądanie systemu (SIGTERM)");
+  ASSERT_NE(Koniec, std::string::npos) << Text;
+  ASSERT_NE(Sygnal, std::string::npos) << Text;
+  EXPECT_LT(Koniec, Sygnal) << Text;
+  EXPECT_EQ(Text.find("UWAGA"), std::string::npos) << Text;
+  // The run's files are whole: its state, nothing half-written.
+  EXPECT_TRUE(std::filesystem::exists(Folder + "/Stan.xml"));
+  for (const auto& E : std::filesystem::directory_iterator(Folder))
+    EXPECT_NE(E.path().extension(), ".temp") << E.path();
 }
 
 // ------------------------------------------------------------ a real X desktop
