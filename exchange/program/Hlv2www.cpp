@@ -37,7 +37,7 @@ int main(int argc, char** argv)
         HLVSprawdzUslugi();
         TFrmMain* okno;
         Application->CreateForm(okno);
-        if (okno->NieudanyAutostart())
+        if (okno->NieudanyStart())
             status = 1;
         Application->Run();
     } catch (const Exception& e) {
