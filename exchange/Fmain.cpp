@@ -1,6 +1,7 @@
 #include "exchange/Fmain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "platform/net/IdHTTP.h"
 #include "platform/vcl/HeaderCtrl.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
@@ -212,10 +214,12 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     // A file the listing of a folder had to leave out is the operator's
     // business: it would otherwise be missing from the export unexplained.
     SetRunTimeLogFunction([this](const std::string& tekst) { ZapiszKomunikat("UWAGA! " + tekst, 1); });
+    Application->OnStopSignal = [this](const std::string& sygnal) { ZakonczNaSygnal(sygnal); };
 }
 
 TFrmMain::~TFrmMain()
 {
+    Application->OnStopSignal = nullptr;
     SetRunTimeLogFunction(nullptr);
     BeforeDestruction();
 }
@@ -370,11 +374,11 @@ void TFrmMain::FormCreate(TObject*)
             polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), "", "");
         }
     } catch (const std::exception& e) {
-        NiePolaczono(start.Autostart(), &e);
+        NiePolaczono(&e);
         return;
     }
     if (!polaczono) {
-        NiePolaczono(start.Autostart(), nullptr);
+        NiePolaczono(nullptr);
         return;
     }
     FUkryjPrzyPokazaniu = start.Autostart();
@@ -386,10 +390,20 @@ void TFrmMain::FormCreate(TObject*)
 }
 
 // Nothing works without the connection. The controller has logged the
-// error already; an unattended start ends with an error status.
-void TFrmMain::NiePolaczono(bool autostart, const std::exception* blad)
+// error already; whatever started the program also reads it on stderr, and
+// the program ends with an error status.
+void TFrmMain::NiePolaczono(const std::exception* blad)
 {
-    FNieudanyAutostart = autostart;
+    FNieudanyStart = true;
+    std::string powod = FWymiana->BladPolaczenia();
+    // An error after the connection came up (the settings read) is not the
+    // controller's to log.
+    if (powod.empty()) {
+        powod = "UWAGA: " + (blad ? OpisWyjatku(blad) : std::string("brak połączenia z bazą"));
+        ZapiszKomunikat(powod, 0);
+    }
+    std::fprintf(stderr, "%s\n", Cp1250ToUtf8(powod).c_str());
+    std::fflush(stderr);
     if (blad)
         FOknoBledu->ShowException(blad);
     FZamknijBezPytania = true;
@@ -673,11 +687,25 @@ void TFrmMain::ZakonczClick(TObject*)
 {
     if (!PytanieOZamkniecie() || !ZmianyZapisane())
         return;
+    ZakonczProgram();
+}
+
+void TFrmMain::ZakonczProgram()
+{
     ZatrzymajWymiane();
     TrayTimer->SetEnabled(false);
     FZamknijBezPytania = true;
     Application->Terminate();
     Close();
+}
+
+// Nobody is there to answer a question: the program ends as after the tray's
+// "Zakończ" answered Yes. The event loop brings the request only between two
+// events, so a run in progress has ended.
+void TFrmMain::ZakonczNaSygnal(const std::string& sygnal)
+{
+    ZapiszKomunikat("Zakończenie programu na żądanie systemu (" + sygnal + ")", 0);
+    ZakonczProgram();
 }
 
 void TFrmMain::FormCloseQuery(TObject*, bool& CanClose)

@@ -51,10 +51,9 @@ public:
     explicit TFrmMain(TComponent* AOwner);
     ~TFrmMain() override;
 
-    // An unattended start (connection and user on the command line) found
-    // no database: the program ends with an error status for whatever
-    // started it.
-    bool NieudanyAutostart() const { return FNieudanyAutostart; }
+    // The start found no database (unattended or through the login window):
+    // the program ends with an error status for whatever started it.
+    bool NieudanyStart() const { return FNieudanyStart; }
 
     TPageControl* PageControl;
     TMStatusButtonBar* StatusButtonBar;
@@ -263,7 +262,7 @@ private:
     bool FTrybKomunikatow = false;
     bool FUkryjPrzyPokazaniu = false;
     bool FZamknijBezPytania = false;
-    bool FNieudanyAutostart = false;
+    bool FNieudanyStart = false;
     TTaktyWymiany FTakty;
     // Declared after the controller: they go first, while its module exists.
     std::unique_ptr<TDmHLVListaKategorii> FWybraneKategorie;
@@ -297,9 +296,13 @@ private:
     // minimised until one appears.
     void SchowajDoTraya();
     bool PytanieOZamkniecie();
+    // Ends the program without a question: the exchange stops, the window closes.
+    void ZakonczProgram();
+    // A stop requested by the system with the signal named.
+    void ZakonczNaSygnal(const std::string& sygnal);
     // The error of a start-up connection: in the error window, and the
     // program ends as after a connection that did not come up.
-    void NiePolaczono(bool autostart, const std::exception* blad);
+    void NiePolaczono(const std::exception* blad);
     // Brings the window to the user, in front and with the focus.
     void PokazOkno();
     // The value of a control that the pages refuse, shown in a warning box as

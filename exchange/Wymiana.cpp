@@ -50,6 +50,11 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
   // A connection that did not come up is no "Połączono": the log names the
   // one that was tried.
   const std::string proba = Trim(nazwa).empty() ? THLVBazaDanych::WczytajDomyslnePolaczenie() : nazwa;
+  auto blad = [&](const std::string& tekst) {
+    FBladPolaczenia = tekst;
+    Loguj(tekst);
+  };
+  FBladPolaczenia.clear();
   try {
     if (!Trim(nazwa).empty())
       FBaza->PolaczBezOkna(nazwa, uzytkownik, true);
@@ -58,14 +63,16 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
   } catch (const std::exception& e) {
     // The program ends on this error before anybody sees a window: the log
     // is the only place that can say why.
-    Loguj("UWAGA: nie udało się połączyć z bazą " + proba + ": " + OpisWyjatku(&e));
+    blad("UWAGA: nie udało się połączyć z bazą " + proba + ": " + OpisWyjatku(&e));
     throw;
   } catch (...) {
-    Loguj("UWAGA: nie udało się połączyć z bazą " + proba);
+    blad("UWAGA: nie udało się połączyć z bazą " + proba);
     throw;
   }
   if (!FBaza->GetPolaczenieAktywne()) {
-    Loguj("UWAGA: brak aktywnego połączenia z bazą " + proba);
+    // No connection chosen in the login window, or a log-in given up.
+    blad("UWAGA: brak aktywnego połączenia z bazą" + (Trim(proba).empty() ? std::string() : " " + proba) +
+         " (logowanie nie doszło do skutku)");
     return false;
   }
   Loguj("Połączono z bazą: " + FBaza->GetNazwaPolaczenia());

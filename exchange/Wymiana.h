@@ -32,6 +32,8 @@ public:
   // An empty connection name offers the default one in the login window.
   // False when no connection came up; errors of the connection pass on.
   bool Polacz(const std::string& wersja, const std::string& nazwa, const std::string& uzytkownik);
+  // The warning logged when the last Polacz failed, empty after a success.
+  const std::string& BladPolaczenia() const { return FBladPolaczenia; }
   bool PolaczPonownie();
   void Rozlacz();
   void ZapiszKonfiguracje();
@@ -63,6 +65,7 @@ private:
   TZdarzenieLogu FLog;
   TZdarzeniePoEksporcie FPoEksporcie;
   bool FLogowanie = false;
+  std::string FBladPolaczenia;
   std::unique_ptr<DefinicjePol> FDrzewoEksportu;
   std::unique_ptr<DefinicjePol> FDrzewoPotwierdzen;
 

@@ -1150,10 +1150,13 @@ create table if not exists Partia (
 -- transaction its caller opens: what needs more than reading (signalling
 -- other sessions, server files, statistics resets, a superuser's links) is
 -- refused, and a function of that role's own cannot take up another role.
--- The session-level advisory locks the batch took are given back, however
--- it ended, so no lock of the system's (an import, a structure change) stays
--- with the session. Members of the role may run batches; the script's
--- runner is made one.
+-- The batch runs in a block that is always undone, so whatever it set in
+-- the session (client_encoding, search_path, time-outs) is back as it was,
+-- even inside a caller's transaction that commits later. The session-level
+-- advisory locks the batch took are given back, however it ended, so no
+-- lock of the system's (an import, a structure change) stays with the
+-- session. Members of the role may run batches; the script's runner is made
+-- one.
 do $$ begin
   if not exists (select from pg_roles where rolname = 'hlv_odczyt') then
     create role hlv_odczyt nologin;
@@ -1163,28 +1166,38 @@ grant usage on schema public to hlv_odczyt;
 grant select on all tables in schema public to hlv_odczyt;
 alter default privileges in schema public grant select on tables to hlv_odczyt;
 grant hlv_odczyt to current_user;
+-- The batch's own names are looked up in public, so each call of the
+-- function's own is qualified: a function of public with the same name and
+-- closer argument types would otherwise be called in its place.
 create or replace function hlv_partia_odczytu(partia text) returns void language plpgsql security definer
   set search_path = public, pg_temp as $$
 declare
   r record;
   przed text[];
+  przeszla boolean := false;
 begin
-  select coalesce(array_agg(concat_ws('/', classid, objid, objsubid, mode)), '{}') into przed
-    from pg_locks where locktype = 'advisory' and pid = pg_backend_pid() and granted;
+  select coalesce(pg_catalog.array_agg(pg_catalog.concat_ws('/', l.classid, l.objid, l.objsubid, l.mode)), '{}')
+    into przed
+    from pg_catalog.pg_locks l
+   where l.locktype operator(pg_catalog.=) 'advisory' and l.pid operator(pg_catalog.=) pg_catalog.pg_backend_pid()
+     and l.granted;
   begin
     for r in execute partia loop exit; end loop;
+    przeszla := true;
+    raise sqlstate 'HLV01';
   exception when others or query_canceled then
-    perform hlv_zwolnij_blokady(przed);
-    raise;
+    perform public.hlv_zwolnij_blokady(przed);
+    if not przeszla then
+      raise;
+    end if;
   end;
-  perform hlv_zwolnij_blokady(przed);
 end $$;
 -- Leaves the session's advisory locks as listed (classid/objid/objsubid/mode,
 -- as pg_locks shows them): every session-level one beyond the list is given
 -- back (as often as it was taken), one of the list given back is taken again.
 -- A transaction-level lock refuses the release and goes with its transaction.
 create or replace function hlv_zwolnij_blokady(przed text[]) returns void language plpgsql
-  set search_path = public, pg_temp as $$
+  set search_path = pg_catalog, pg_temp as $$
 declare
   k record;
   wspolna boolean;
@@ -1193,32 +1206,35 @@ declare
   b integer;
 begin
   for k in select t.classid, t.objid, t.objsubid, t.mode, t.wziety from (
-             select l.classid::bigint, l.objid::bigint, l.objsubid::integer, l.mode, true as wziety from pg_locks l
-             where l.locktype = 'advisory' and l.pid = pg_backend_pid() and l.granted
-               and not concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = any(przed)
+             select l.classid::bigint, l.objid::bigint, l.objsubid::integer, l.mode, true as wziety
+               from pg_catalog.pg_locks l
+              where l.locktype = 'advisory' and l.pid = pg_catalog.pg_backend_pid() and l.granted
+                and not pg_catalog.concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = any(przed)
              union all
-             select split_part(p, '/', 1)::bigint, split_part(p, '/', 2)::bigint, split_part(p, '/', 3)::integer,
-                    split_part(p, '/', 4), false from unnest(przed) p
-             where not exists (select from pg_locks l where l.locktype = 'advisory' and l.pid = pg_backend_pid()
-                               and l.granted and concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = p)) t loop
+             select pg_catalog.split_part(p, '/', 1)::bigint, pg_catalog.split_part(p, '/', 2)::bigint,
+                    pg_catalog.split_part(p, '/', 3)::integer, pg_catalog.split_part(p, '/', 4), false
+               from pg_catalog.unnest(przed) p
+              where not exists (select from pg_catalog.pg_locks l
+                                 where l.locktype = 'advisory' and l.pid = pg_catalog.pg_backend_pid() and l.granted
+                                   and pg_catalog.concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = p)) t loop
     wspolna := k.mode = 'ShareLock';
     jeden := (k.classid << 32) | k.objid;
     a := (k.classid - case when k.classid > 2147483647 then 4294967296 else 0 end)::integer;
     b := (k.objid - case when k.objid > 2147483647 then 4294967296 else 0 end)::integer;
     if not k.wziety then
-      if k.objsubid = 1 and wspolna then perform pg_try_advisory_lock_shared(jeden);
-      elsif k.objsubid = 1 then perform pg_try_advisory_lock(jeden);
-      elsif wspolna then perform pg_try_advisory_lock_shared(a, b);
-      else perform pg_try_advisory_lock(a, b);
+      if k.objsubid = 1 and wspolna then perform pg_catalog.pg_try_advisory_lock_shared(jeden);
+      elsif k.objsubid = 1 then perform pg_catalog.pg_try_advisory_lock(jeden);
+      elsif wspolna then perform pg_catalog.pg_try_advisory_lock_shared(a, b);
+      else perform pg_catalog.pg_try_advisory_lock(a, b);
       end if;
       continue;
     end if;
     loop
       exit when not case
-        when k.objsubid = 1 and wspolna then pg_advisory_unlock_shared(jeden)
-        when k.objsubid = 1 then pg_advisory_unlock(jeden)
-        when wspolna then pg_advisory_unlock_shared(a, b)
-        else pg_advisory_unlock(a, b) end;
+        when k.objsubid = 1 and wspolna then pg_catalog.pg_advisory_unlock_shared(jeden)
+        when k.objsubid = 1 then pg_catalog.pg_advisory_unlock(jeden)
+        when wspolna then pg_catalog.pg_advisory_unlock_shared(a, b)
+        else pg_catalog.pg_advisory_unlock(a, b) end;
     end loop;
   end loop;
 end $$;
@@ -1226,3 +1242,20 @@ alter function hlv_partia_odczytu(text) owner to hlv_odczyt;
 alter function hlv_zwolnij_blokady(text[]) owner to hlv_odczyt;
 revoke all on function hlv_partia_odczytu(text) from public;
 revoke all on function hlv_zwolnij_blokady(text[]) from public;
+-- A database carried over from an older server lets every login create in
+-- public, where its functions would be found before the built-ins by any
+-- unqualified call of another login's session. Only the schema's owner
+-- keeps the right.
+do $$
+declare
+  g record;
+begin
+  for g in select distinct a.grantee from pg_catalog.pg_namespace n, pg_catalog.aclexplode(n.nspacl) a
+            where n.nspname = 'public' and a.privilege_type = 'CREATE' and a.grantee <> n.nspowner loop
+    if g.grantee = 0 then
+      revoke create on schema public from public cascade;
+    else
+      execute pg_catalog.format('revoke create on schema public from %I cascade', pg_catalog.pg_get_userbyid(g.grantee));
+    end if;
+  end loop;
+end $$;

@@ -28,13 +28,16 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         Application->Initialize();
+        // A system that stops the program (a session's end, a service
+        // manager) lets it end its step and close as the user would.
+        Application->CatchStopSignals();
         Application->SetTitle("HLV < - > Sklep Internetowy");
         InstallExceptionDialog();
         HLVZarejestrujBiblioteki();
         HLVSprawdzUslugi();
         TFrmMain* okno;
         Application->CreateForm(okno);
-        if (okno->NieudanyAutostart())
+        if (okno->NieudanyStart())
             status = 1;
         Application->Run();
     } catch (const Exception& e) {

@@ -11,6 +11,18 @@
 
 #include "platform/rtl/CodePage.h"
 
+namespace {
+
+std::function<void()>& OpenedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void TCheckedFile::SetOpenedHook(std::function<void()> hook) { OpenedHook() = std::move(hook); }
+
 bool TCheckedFile::Open(const std::string& path, const std::vector<std::string>& folders)
 {
     Close();
@@ -20,6 +32,8 @@ bool TCheckedFile::Open(const std::string& path, const std::vector<std::string>&
         SetLastError(errno);
         return false;
     }
+    if (OpenedHook())
+        OpenedHook()();
     int error = 0;
     struct stat st;
     char real[PATH_MAX];
@@ -47,6 +61,15 @@ bool TCheckedFile::Open(const std::string& path, const std::vector<std::string>&
                 break;
             }
         }
+        // The other name of a hard link removed after the open leaves one
+        // link and a handle name " (deleted)" still inside the folder; a name
+        // made in its place may be a link again. The name must still be the
+        // file opened, and that file still have no other.
+        struct stat named;
+        if (error == 0 && (::lstat(real, &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino))
+            error = ENOENT;
+        else if (error == 0 && (::fstat(fd, &st) != 0 || st.st_nlink != 1))
+            error = EMLINK;
     }
     if (error != 0) {
         ::close(fd);

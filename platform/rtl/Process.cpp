@@ -257,6 +257,48 @@ void IgnoreFileSizeLimitSignal()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+namespace {
+
+int gStopPipe[2] = {-1, -1};
+
+// Only what is safe in a signal handler: one write, errno kept.
+void NoteStopSignal(int signal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(gStopPipe[1], &number, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+int CatchStopSignals()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (::pipe2(gStopPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+            RaiseLastOSError("pipe2");
+        struct sigaction action {};
+        action.sa_handler = NoteStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            if (::sigaction(signal, &action, nullptr) != 0)
+                RaiseLastOSError("sigaction");
+    });
+    return gStopPipe[0];
+}
+
+std::string TakeStopSignal()
+{
+    std::string name;
+    unsigned char number;
+    while (gStopPipe[0] >= 0 && ::read(gStopPipe[0], &number, 1) == 1)
+        if (name.empty())
+            name = std::string("SIG") + ::sigabbrev_np(number);
+    return name;
+}
+
 int ParamCount()
 {
     std::lock_guard<std::mutex> lock(gArgsMutex);

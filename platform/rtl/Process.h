@@ -61,5 +61,13 @@ void SetCommandLine(int argc, char** argv);
 // (EFBIG), which the caller reports, instead of ending the process: an
 // unattended program must not die in the middle of its work.
 void IgnoreFileSizeLimitSignal();
+// From this call on SIGTERM, SIGINT and SIGHUP no longer end the process at
+// once: the handler only notes the signal in a pipe, whose reading end this
+// returns (non-blocking), so that the program ends between two of its steps.
+// Later calls return the same end.
+int CatchStopSignals();
+// The name of a stop signal noted and not yet taken ("SIGTERM"), or empty;
+// every one noted so far is taken.
+std::string TakeStopSignal();
 int ParamCount();
 std::string ParamStr(int index);  // CP1250; empty past the end

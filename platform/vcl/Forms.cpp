@@ -2,6 +2,7 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
@@ -788,6 +789,27 @@ void TApplication::Terminate()
 {
     FTerminated = true;
     WakeUp();
+}
+
+void TApplication::CatchStopSignals()
+{
+    vclqt::EnsureApplication();
+    const int fd = ::CatchStopSignals();
+    // Owned by the Qt application, it goes with it.
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
+        const std::string signal = TakeStopSignal();
+        if (signal.empty())
+            return;
+        try {
+            if (OnStopSignal)
+                OnStopSignal(signal);
+            else
+                Terminate();
+        } catch (const std::exception& E) {
+            HandleException(this, E);
+        }
+    });
 }
 
 void TApplication::BringToFront()

@@ -200,6 +200,12 @@ public:
     void HandleMessage();
     void Terminate();
     bool Terminated() const { return FTerminated; }
+    // The system's requests to stop (SIGTERM, SIGINT, SIGHUP) end the process
+    // no more: each reaches OnStopSignal with the signal's name through the
+    // event loop, between two events; without a handler it terminates the
+    // application.
+    void CatchStopSignals();
+    std::function<void(const std::string& Signal)> OnStopSignal;
     void BringToFront();
     void Minimize();
     void Restore();

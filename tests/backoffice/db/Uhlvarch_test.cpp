@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qelerror.h"
 #include "library/data/Kmquery.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/ArchiwizacjaAnswers.h"
 #include "tests/backoffice/db/DbTestUtil.h"
@@ -527,6 +530,128 @@ TEST_F(ArchiwizacjaUruchomienie, PartiaMaTylkoPrawaOdczytu) {
               "1");
     // The session's writes keep its own time-out.
     EXPECT_NO_THROW(B.ExecSQL("select pg_sleep(1.5)"));
+  }
+}
+
+// A login that may create in public (as every login could on an older
+// server, and still can on a database carried over from one) plants
+// functions named as built-ins the batch's wrapper calls, with argument types
+// closer than theirs: no batch runs them, whatever locks the session holds.
+TEST_F(ArchiwizacjaUruchomienie, PartiaNieWywolujeFunkcjiPodrzuconychWPublic) {
+  const std::string Obcy = "hlv_obcy_" + W.Db.Name();
+  W.Sql->Exec("create role " + Obcy + " login");
+  auto Sprzatanie = ScopeExit([&] { W.Sql->Exec("drop owned by " + Obcy + "; drop role " + Obcy); });
+  W.Sql->Exec("grant create on schema public to " + Obcy);
+  W.Sql->Exec("create table arch_tajne (x text)");
+  W.Sql->Exec("insert into arch_tajne values ('tajne')");
+  {
+    hlvtest::OdbcConnection Jego("DSN=" + W.Db.Dsn() + ";Database=" + W.Db.Name() + ";UID=" + Obcy);
+    // Each one says it ran, and with what rights, in its error.
+    for (const char* Funkcja : {"unnest(a text[]) returns setof text", "concat_ws(a text, b oid, c oid, d smallint, e text) returns text"})
+      Jego.Exec(std::string("create function public.") + Funkcja +
+                " language plpgsql as $$ begin raise exception 'podrzucona: %', (select string_agg(x, ',') from arch_tajne); end $$");
+    // Called as the wrapper calls them, they would be the ones that run.
+    EXPECT_THROW(Jego.Scalar("select count(*) from unnest(array['a'])"), std::exception);
+    EXPECT_THROW(Jego.Scalar("select concat_ws('/', classid, objid, objsubid, mode) from pg_locks"), std::exception);
+  }
+  THLVBazaDanych B(21, "7.3.117.371");
+  B.PolaczBezSesji("Test");
+  for (const char* Blokady : {"select 1", "select pg_advisory_lock(77)"}) {
+    SCOPED_TRACE(Blokady);
+    B.ExecSQL(Blokady);
+    Pokazane.clear();
+    Teksty.clear();
+    Uruchom("OPIS x\r\nSQLSTART\r\nselect pg_advisory_lock(78), 1\r\nSQLSTOP\r\n", &B);
+    EXPECT_TRUE(Pokazane.empty()) << (Teksty.empty() ? "" : Teksty[0]);
+    EXPECT_EQ(Klucze(), std::string(Blokady) == "select 1" ? 0 : 77);
+  }
+}
+
+// On a database where every login could create in public, the schema takes
+// the right from everyone but the schema's owner.
+TEST(ArchiwizacjaSchemat, SchematOdbieraPrawoTworzeniaWPublic) {
+  const std::string Host = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL");
+  const std::string Port = hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL");
+  const std::string Uzytkownik = hlvtest::RequireEnv("HLV_TEST_PGUSER", "PostgreSQL");
+  const std::string Dsn = hlvtest::RequireEnv("HLV_TEST_DSN", "PostgreSQL");
+  const std::string Baza = "hlvt_stara_" + std::to_string(getpid()), Obcy = "hlv_obcy_" + Baza;
+  hlvtest::OdbcConnection Admin("DSN=" + Dsn + ";Database=postgres;UID=" + Uzytkownik);
+  Admin.Exec("create database " + Baza + " template template0 encoding 'WIN1250' lc_collate 'C' lc_ctype 'C'");
+  Admin.Exec("create role " + Obcy + " login");
+  auto Sprzatanie = ScopeExit([&] {
+    Admin.Exec("drop database if exists " + Baza + " with (force)");
+    Admin.Exec("drop role " + Obcy);
+  });
+  {
+    hlvtest::OdbcConnection Stara("DSN=" + Dsn + ";Database=" + Baza + ";UID=" + Uzytkownik);
+    Stara.Exec("grant create on schema public to public");
+    Stara.Exec("grant create on schema public to " + Obcy + " with grant option");
+  }
+  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" + Host + "' -p " + Port +
+                           " -U " + Uzytkownik + " -d " + Baza + " -f '" HLV_SOURCE_DIR "/db/postgresql/schema.sql' >/dev/null";
+  ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
+  hlvtest::OdbcConnection Stara("DSN=" + Dsn + ";Database=" + Baza + ";UID=" + Uzytkownik);
+  EXPECT_EQ(Stara.Scalar("select has_schema_privilege('" + Obcy + "', 'public', 'CREATE')"), "0");
+  EXPECT_EQ(Stara.Scalar("select count(*) from pg_namespace n, aclexplode(n.nspacl) a where n.nspname = 'public' "
+                         "and a.privilege_type = 'CREATE' and a.grantee <> n.nspowner"),
+            "0");
+  EXPECT_EQ(Stara.Scalar("select has_schema_privilege('" + Uzytkownik + "', 'public', 'CREATE')"), "1");
+}
+
+// A batch leaves the session's settings as they were, also when it runs in
+// a transaction the caller opened and commits: a client encoding it set
+// would otherwise stay, and the program's texts be stored altered.
+TEST_F(ArchiwizacjaUruchomienie, PartiaZostawiaUstawieniaSesji) {
+  W.Sql->Exec("create table arch_t (x varchar(20))");
+  THLVBazaDanych B(21, "7.3.117.371");
+  B.PolaczBezSesji("Test");
+  auto Ustawienia = [&] {
+    TKMQuery Q(nullptr);
+    B.PowiazQuery(&Q);
+    Q.GetSQL()->SetText("select name || '=' || setting as u from pg_settings order by name");
+    Q.Open();
+    std::set<std::string> U;
+    for (Q.First(); !Q.Eof(); Q.Next()) U.insert(Q.FieldByName("u")->GetAsString());
+    return U;
+  };
+  // What differs from the settings before, both ways.
+  auto Zmiany = [](const std::set<std::string>& A, const std::set<std::string>& B) {
+    std::string Z;
+    for (const auto& U : A)
+      if (!B.count(U)) Z += "-" + U + " ";
+    for (const auto& U : B)
+      if (!A.count(U)) Z += "+" + U + " ";
+    return Z;
+  };
+  // The first batch loads the server's procedural language, which adds settings of its own.
+  Uruchom("OPIS x\r\nSQLSTART\r\nselect 1\r\nSQLSTOP\r\n", &B);
+  const std::set<std::string> Przed = Ustawienia();
+  const char* Partie[] = {
+      "select set_config('client_encoding', 'LATIN2', false)",
+      "select set_config('search_path', 'pg_temp', false), set_config('statement_timeout', '1', false)",
+      "select set_config('standard_conforming_strings', 'on', false), set_config('DateStyle', 'German', false)",
+      // An error after the setting.
+      "select set_config('client_encoding', 'LATIN2', false), 1/0",
+  };
+  const std::string Tekst = "Zażółć gęślą";
+  for (bool WTransakcji : {false, true}) {
+    for (const char* Partia : Partie) {
+      SCOPED_TRACE(std::string(Partia) + (WTransakcji ? " in the caller's transaction" : ""));
+      Pokazane.clear();
+      Teksty.clear();
+      {
+        std::unique_ptr<THLVTransakcja> Tr;
+        if (WTransakcji) Tr = std::make_unique<THLVTransakcja>(&B, THLVTransakcja::tLacze);
+        Uruchom(std::string("OPIS x\r\nSQLSTART\r\n") + Partia + "\r\nSQLSTOP\r\n", &B);
+        if (Tr) Tr->Zatwierdz();
+      }
+      EXPECT_EQ(Pokazane.size(), std::string(Partia).find("1/0") == std::string::npos ? 0u : 1u)
+          << (Teksty.empty() ? "" : Teksty[0]);
+      EXPECT_EQ(Zmiany(Przed, Ustawienia()), "");
+      B.ExecSQL("delete from arch_t");
+      B.ExecSQL("insert into arch_t values ('" + Tekst + "')");
+      EXPECT_EQ(W.Scalar("select x from arch_t"), Tekst);
+    }
   }
 }
 

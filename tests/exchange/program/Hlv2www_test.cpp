@@ -55,6 +55,39 @@ protected:
     Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
     return Read(Out);
   }
+  // Starts the program unattended with the arguments given, its stdout and
+  // stderr appended to out.txt.
+  pid_t Start(const std::vector<std::string>& Arguments) {
+    std::vector<std::string> Env{"QT_QPA_PLATFORM=offscreen"};
+    for (char** E = environ; *E; ++E)
+      if (!std::string(*E).starts_with("QT_QPA_PLATFORM=")) Env.push_back(*E);
+    std::vector<char*> EnvP;
+    for (std::string& E : Env) EnvP.push_back(E.data());
+    EnvP.push_back(nullptr);
+    std::vector<std::string> Args{Exe};
+    Args.insert(Args.end(), Arguments.begin(), Arguments.end());
+    std::vector<char*> ArgV;
+    for (std::string& A : Args) ArgV.push_back(A.data());
+    ArgV.push_back(nullptr);
+    posix_spawn_file_actions_t Fa;
+    posix_spawn_file_actions_init(&Fa);
+    posix_spawn_file_actions_addopen(&Fa, 1, (W.Dir.Path() + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&Fa, 1, 2);
+    pid_t Child = -1;
+    const int Rc = posix_spawn(&Child, Exe.c_str(), &Fa, nullptr, ArgV.data(), EnvP.data());
+    posix_spawn_file_actions_destroy(&Fa);
+    return Rc == 0 ? Child : -1;
+  }
+  // Waits until the program ends or the condition holds (bounded in case
+  // neither comes); true when it ended, its status then in Status.
+  bool WaitEndOr(pid_t Child, int& Status, const std::function<bool()>& Condition = [] { return false; }) {
+    for (int I = 0; I < 1200; ++I) {
+      if (waitpid(Child, &Status, WNOHANG) == Child) return true;
+      if (Condition()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   hlvtest::DbWorld W;
   std::string Exe;
 };
@@ -74,7 +107,7 @@ TEST_F(Program, AFailedConnectionIsShownInTheErrorWindow) {
   }
   int Status = -1;
   const std::string Out = Run("", Status);
-  EXPECT_EQ(Status, 0) << Out;
+  EXPECT_EQ(Status, 1) << Out;
   // The error window with its error's text, before the log-in window.
   const size_t Okno = Out.find("Unanswered modal form FmQelErrorDetails");
   ASSERT_NE(Okno, std::string::npos) << Out;
@@ -127,6 +160,22 @@ TEST_F(Program, AnUnattendedStartThatCannotConnectEndsWithAnErrorStatus) {
     EXPECT_NE(Log.find("UWAGA: nie udało się połączyć z bazą " + Baza + ": "), std::string::npos) << Log;
     EXPECT_NE(Log.find(C.Reason), std::string::npos) << Log;
     EXPECT_EQ(Log.find("Połączono z bazą"), std::string::npos) << Log;
+  }
+}
+
+// A start without a log-in (here the login window closes unanswered, as a
+// run without a display closes it) used to end with status 0 and the reason
+// only in the log. It ends with an error status and says why on stderr too.
+TEST_F(Program, AStartWithoutALogInEndsWithAnErrorStatusAndSaysWhyOnStderr) {
+  for (const char* Args : {"", "BAZA=Test"}) {
+    SCOPED_TRACE(Args);
+    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
+    int Status = -1;
+    const std::string Out = Run(Args, Status);
+    EXPECT_EQ(Status, 1) << Out;
+    EXPECT_NE(Out.find("UWAGA: brak aktywnego po"), std::string::npos) << Out;  // stderr speaks UTF-8
+    const std::string Log = Read(W.Dir.Path() + "/Hlv2www.log");
+    EXPECT_NE(Log.find("|UWAGA: brak aktywnego po"), std::string::npos) << Log;
   }
 }
 
@@ -190,11 +239,91 @@ TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn)
   if (!Ended) {
     kill(Child, SIGTERM);
     waitpid(Child, &Status, 0);
-    EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGTERM) << Status;
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
   }
   // Nothing of the failed file is left to be sent.
   for (const auto& E : std::filesystem::directory_iterator(Folder))
     EXPECT_FALSE(E.path().filename().string().starts_with("exp_wyk_")) << E.path();
+}
+
+// A stop requested by the system (SIGTERM) used to end the program wherever
+// it was, in the middle of an export's files. The run in progress (here held
+// by a lock on a table it reads) ends first; then the program closes as the
+// user would close it, exits with status 0 and its log says why it ended.
+TEST_F(Program, SigtermDuringARunEndsTheProgramAfterTheRun) {
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
+  const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log";
+  auto Blokada = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), "lock table Vat in access exclusive mode");
+  const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+  ASSERT_GT(Child, 0);
+  // The export waits for the table.
+  const std::string Czeka = "select count(*) from pg_stat_activity where datname = current_database() and "
+                            "wait_event_type = 'Lock' and query like '%from Vat%'";
+  int Status = 0;
+  ASSERT_FALSE(WaitEndOr(Child, Status, [&] { return W.Scalar(Czeka) == "1"; }))
+      << Read(Dir + "/out.txt") << Read(Log);
+  ASSERT_EQ(W.Scalar(Czeka), "1") << Read(Log);
+  kill(Child, SIGTERM);
+  Blokada->Commit();
+  const bool Ended = WaitEndOr(Child, Status);
+  if (!Ended) {
+    kill(Child, SIGKILL);
+    waitpid(Child, &Status, 0);
+  }
+  const std::string Text = Read(Log);
+  EXPECT_TRUE(Ended && WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
+      << (WIFSIGNALED(Status) ? "signal " + std::to_string(WTERMSIG(Status)) : "status " + std::to_string(Status))
+      << "\n" << Text;
+  const size_t Koniec = Text.find("|Eksport zakończono");
+  const size_t Sygnal = Text.find("|Zakończenie programu na żądanie systemu (SIGTERM)");
+  ASSERT_NE(Koniec, std::string::npos) << Text;
+  ASSERT_NE(Sygnal, std::string::npos) << Text;
+  EXPECT_LT(Koniec, Sygnal) << Text;
+  EXPECT_EQ(Text.find("UWAGA"), std::string::npos) << Text;
+  // The run's files are whole: its state, nothing half-written.
+  EXPECT_TRUE(std::filesystem::exists(Folder + "/Stan.xml"));
+  for (const auto& E : std::filesystem::directory_iterator(Folder))
+    EXPECT_NE(E.path().extension(), ".temp") << E.path();
+}
+
+// A copy ended by the system, gently or not, leaves nothing that keeps the
+// next start from its database: started again at once, it connects and
+// works, and a stop ends it with status 0.
+TEST_F(Program, AStartRightAfterACopyWasEndedConnectsAndRuns) {
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
+  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  size_t Od = 0;
+  // The lines the copy last started wrote.
+  auto Ostatni = [&] {
+    const std::string T = Read(Log);
+    return T.size() > Od ? T.substr(Od) : std::string();
+  };
+  for (int Sygnal : {SIGTERM, SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(Sygnal);
+    Od = Read(Log).size();
+    const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+    ASSERT_GT(Child, 0);
+    int Status = 0;
+    // At work: its first export done, or the state of an earlier one read.
+    ASSERT_FALSE(WaitEndOr(Child, Status, [&] {
+      const std::string L = Ostatni();
+      return L.find("|Eksport zakończono") != std::string::npos || L.find("|Wczytano stan") != std::string::npos;
+    }))
+        << Read(W.Dir.Path() + "/out.txt") << Read(Log);
+    ASSERT_NE(Ostatni().find("|Połączono z bazą: Test"), std::string::npos) << Read(Log);
+    kill(Child, Sygnal);
+    ASSERT_TRUE(WaitEndOr(Child, Status)) << Read(Log);
+    if (Sygnal == SIGTERM) {
+      EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << "\n" << Read(Log);
+    }
+  }
+  EXPECT_EQ(Read(Log).find("UWAGA"), std::string::npos) << Read(Log);
 }
 
 // ------------------------------------------------------------ a real X desktop

@@ -74,6 +74,64 @@ TEST(CheckedFile, OnlyARegularFileOfOneNameOpenedInsideAFolderIsTaken) {
   }
 }
 
+// A rival moving between the open and its checks: the inside name of a hard
+// link to an outside file removed (the open file then has one link, and its
+// handle's name "<folder>/x (deleted)" still lies inside), or a name made
+// again in its place. Each is refused; a move that leaves the opened file
+// the one named inside is not.
+TEST(CheckedFile, AHardLinksInsideNameRemovedBetweenTheOpenAndTheChecksIsRefused) {
+  hlvtest::TempDir Dir;
+  const std::string Wew = Dir.Path() + "/wew", Poza = Dir.Path() + "/poza", Obcy = Poza + "/obcy.txt";
+  const std::string Twardy = Wew + "/x", Usuniety = Wew + "/x (deleted)";
+  ASSERT_EQ(::mkdir(Wew.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(Poza.c_str(), 0755), 0);
+  struct Przypadek {
+    const char* Opis;
+    std::function<void()> Ruch;
+    int Blad;  // 0: taken
+  };
+  const Przypadek Tabela[] = {
+      {"the inside name removed", [&] { ::unlink(Twardy.c_str()); }, ENOENT},
+      {"removed, and the handle's name made a link to the same file",
+       [&] {
+         ::unlink(Twardy.c_str());
+         ::link(Obcy.c_str(), Usuniety.c_str());
+       },
+       EMLINK},
+      {"removed, and the handle's name made a link, the outside name removed",
+       [&] {
+         ::unlink(Twardy.c_str());
+         ::link(Obcy.c_str(), Usuniety.c_str());
+         ::unlink(Obcy.c_str());
+       },
+       0},
+      {"another file renamed over the inside name",
+       [&] {
+         Zapisz(Wew + "/inny", "inny");
+         ::rename((Wew + "/inny").c_str(), Twardy.c_str());
+       },
+       ENOENT},
+      {"the outside name removed", [&] { ::unlink(Obcy.c_str()); }, 0},
+  };
+  for (const Przypadek& P : Tabela) {
+    SCOPED_TRACE(P.Opis);
+    for (const std::string& Plik : {Twardy, Usuniety, Obcy, Wew + "/inny"}) ::unlink(Plik.c_str());
+    Zapisz(Obcy, "obcy");
+    ASSERT_EQ(::link(Obcy.c_str(), Twardy.c_str()), 0);
+    TCheckedFile::SetOpenedHook(P.Ruch);
+    TCheckedFile F;
+    const bool Otwarty = F.Open(Twardy, {Wew});
+    const int Blad = GetLastError();
+    TCheckedFile::SetOpenedHook(nullptr);
+    EXPECT_EQ(Otwarty, P.Blad == 0);
+    if (P.Blad != 0) {
+      EXPECT_EQ(Blad, P.Blad);
+      continue;
+    }
+    EXPECT_EQ(Czytaj(F.HandlePath()), "obcy");
+  }
+}
+
 // The path taken by something else after the check: whoever reads by the
 // handle's path still reads the file that was checked.
 TEST(CheckedFile, AReaderByTheHandlesPathReadsWhatWasCheckedAfterThePathIsSwapped) {
