@@ -7,6 +7,9 @@
 //
 // Prints orders per second of both and the import's share of the bare rate.
 //
+// Then the same import beside a session left open in a serializable
+// transaction, with the predicate locks the server keeps for it.
+//
 // Then the order reader alone (XmlImport::WczytajPlik) on files of 2, 4, 8
 // and 20 MB with a declaration before every order and a comment inside it,
 // each order refused by its check (an unknown warehouse), so that nothing
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/resource.h>
@@ -110,6 +114,48 @@ void BM_ImportZamowien(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ImportZamowien)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same import beside a back-office session left open in a serializable
+// transaction (Arg 1) or without it (Arg 0): every transaction the program
+// starts on PostgreSQL is serializable, and the server keeps the predicate
+// locks of each one that overlapped the open session until that ends. Prints
+// the predicate locks held when the import ends, per order, and the orders
+// stored (a full lock table stops the run with 53200).
+void BM_ImportObokOtwartejSesji(benchmark::State& State) {
+  const char* Env = std::getenv("HLV_BENCH_ORDERS");
+  const int Ile = Env ? std::atoi(Env) : 1000;
+  for (auto _ : State) {
+    hlvtest::SwiatImportu S;
+    S.W.Sql->Exec("insert into Kontrahent (KontrId, Nazwa) values (50, 'Znany')");
+    S.Zapisz("imp_dok_0001_b.xml", Zamowienia(Ile));
+    std::unique_ptr<hlvtest::OpenTransaction> Sesja;
+    if (State.range(0) != 0)
+      Sesja = std::make_unique<hlvtest::OpenTransaction>(
+          S.W.Db.ConnectString(), "set transaction isolation level serializable; select count(*) from Dok");
+    auto Importer = S.Importer();
+    bool Przerwany = false;
+    const double Import = Sekundy([&] {
+      try {
+        Importer->WykonajImport();
+      } catch (const std::exception&) {
+        Przerwany = true;
+      }
+    });
+    const int Zamkow = S.W.Count("select count(*) from pg_locks where mode = 'SIReadLock'");
+    const int Zapisanych = S.W.Count("select count(*) from Dok");
+    Sesja.reset();
+    State.counters["orders_per_s"] = Zapisanych / Import;
+    State.counters["stored"] = Zapisanych;
+    State.counters["stopped"] = Przerwany ? 1 : 0;
+    State.counters["predicate_locks"] = Zamkow;
+    State.counters["predicate_locks_per_order"] = Zapisanych > 0 ? double(Zamkow) / Zapisanych : 0;
+    State.counters["lock_table_slots"] =
+        std::stod(S.W.Scalar("select current_setting('max_pred_locks_per_transaction')::int * "
+                             "(current_setting('max_connections')::int + "
+                             "current_setting('max_prepared_transactions')::int)"));
+  }
+}
+BENCHMARK(BM_ImportObokOtwartejSesji)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_CzytnikZamowien(benchmark::State& State) {
   const size_t Bajtow = static_cast<size_t>(State.range(0)) << 20;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvdber.h"
 #include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
@@ -556,10 +557,12 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
     return Odrzuc(zamowienie, o.what());
   } catch (const std::exception& e) {
     LogujWyjatek(&e, "Problem przy imporcie dokumentu ");
-    // A fault of this order's data refuses this order alone; without the
-    // database, or after losing to another transaction, the run stops and
-    // the file is read again.
-    if (CzyBladPolaczenia(e) || CzyBladPrzejsciowy(e) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
+    // A fault of this order's data refuses this order alone. A condition of
+    // the server (a busy or unreachable one, a lost race, a lock not had in
+    // time), or a save whose outcome is unknown, stops the run: the file is
+    // read again and what was stored is passed over.
+    const auto* hlv = dynamic_cast<const EHLVDBError*>(&e);
+    if (CzyBladSerwera(e) || (hlv != nullptr && hlv->Code == 1057) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
     return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + Trim(JednaLinia(OpisWyjatku(&e))));
   } catch (...) {
     LogujWyjatek(nullptr, "Problem przy imporcie dokumentu");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "backoffice/db/Uhlvdber.h"
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Uhlvdlog.h"
 #include "backoffice/dictionaries/contractors/Uhlvkopc.h"
@@ -274,8 +275,10 @@ bool XmlImport::DodajPozycjeZamowienia(const TQXmlNode& pozycje, TDmHLVDokument*
     }
     try {
       THLVBlokadaBufora Blokada = bufor->ZablokujNaTowarze(towId);
-    } catch (const std::exception& e) {
-      if (CzyBladPolaczenia(e)) throw;
+    } catch (const EHLVDBError& e) {
+      // Only a product the database does not hold passes the line over; a
+      // failed read of it is the order's handler's to judge.
+      if (e.Code != 1016) throw;
       Loguj("UWAGA W pozycji dok. zamówienia przysłano id towaru który nie istnieje w bazie, pozycja dok. zostaje "
             "pominięta.");
       continue;

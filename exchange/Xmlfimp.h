@@ -15,7 +15,7 @@
 #include "exchange/Konfig.h"
 #include "library/core/Qxml.h"
 #include "library/core/Qellist.h"
-// CzyBladPrzejsciowy: the import stops on it, as on a broken connection.
+// CzyBladSerwera: the import stops on it, as on a broken connection.
 #include "library/data/Uodbcerr.h"
 
 class TDmHLVDokument;

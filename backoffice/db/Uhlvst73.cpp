@@ -310,17 +310,21 @@ class TBlokadaZmianStruktury {
     if (Wez()) return;
     // The wait may last minutes: it runs behind the progress window, which
     // says what the program waits for while the window thread stays alive.
+    // At log-in the check itself runs behind a progress window, on its
+    // worker: this window is the window thread's to show.
     bool Wzieta = false;
     std::exception_ptr Blad;
-    WykonajZPostepemDB(TekstCzekania, false, nullptr, [&](TFmHLVDBProgress*) {
-      try {
-        for (int Proba = 1; !Wzieta && Proba < ProbyBlokady; ++Proba) {
-          Sleep(1000);
-          Wzieta = Wez();
+    RunInMainThread([&] {
+      WykonajZPostepemDB(TekstCzekania, false, nullptr, [&](TFmHLVDBProgress*) {
+        try {
+          for (int Proba = 1; !Wzieta && Proba < ProbyBlokady; ++Proba) {
+            Sleep(1000);
+            Wzieta = Wez();
+          }
+        } catch (...) {
+          Blad = std::current_exception();
         }
-      } catch (...) {
-        Blad = std::current_exception();
-      }
+      });
     });
     if (Blad) std::rethrow_exception(Blad);
     if (!Wzieta) throw EHLVDBError(1053);
@@ -361,6 +365,22 @@ bool BrakujeZmian(TQelSetOfIntegers& Lista, TQelSetOfIntegers& Wykonane) {
 }
 
 }  // namespace
+
+void THLVBazaDanych::UpgradeujStruktureBazyZ_7_2_Do_7_3() {
+  // Two copies connecting at one moment would both create the table, and the
+  // later would fail on the other's: made under the changes' lock, and only
+  // when the copy that held it before did not make it.
+  std::unique_ptr<TBlokadaZmianStruktury> Blokada;
+  if (GetRodzajBazyDanych() == rbdPostgreSQL) {
+    Blokada = std::make_unique<TBlokadaZmianStruktury>(this);
+    if (SprawdzCzyJestTabelaONazwie("Struktura_7_3")) {
+      WersjaStruktury = "7.3";
+      return;
+    }
+  }
+  WykonajPolecenieZmiany(this, TekstTworzeniaStruktury_7_3());
+  if (SprawdzCzyJestTabelaONazwie("Struktura_7_3")) WersjaStruktury = "7.3";
+}
 
 void THLVBazaDanych::WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor) {
   TQelSetOfIntegers Lista(100);

@@ -146,11 +146,6 @@ bool THLVBazaDanych::WykonajUpgradeStruktury(const std::string& AUzytkownik) {
   return Wynik && Sprawdzona;
 }
 
-void THLVBazaDanych::UpgradeujStruktureBazyZ_7_2_Do_7_3() {
-  WykonajPolecenieZmiany(this, TekstTworzeniaStruktury_7_3());
-  if (SprawdzCzyJestTabelaONazwie("Struktura_7_3")) WersjaStruktury = "7.3";
-}
-
 void THLVBazaDanych::SprawdzCzyUpgradeWykryty(int Numer, bool DlaOpcji, const std::string& AUzytkownik) {
   if (WersjaStruktury != "7.2" && WersjaStruktury != "7.3") return;
   WczytajPrzeprowadzoneUpgradeyWpisow();

@@ -243,3 +243,17 @@ bool CzyBladBazy(const std::exception& blad) {
 }
 
 bool CzyBladPrzejsciowy(const std::exception& blad) { return MaStanSql(blad, {"40"}); }
+
+bool CzyBladSerwera(const std::exception& blad) {
+  const auto* em = dynamic_cast<const EMException*>(&blad);
+  if (em == nullptr) return false;
+  for (int i = 0; i < em->GetTopicCount(); ++i) {
+    const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(em->GetTopics(i));
+    if (sterownik == nullptr) continue;
+    const std::string& s = sterownik->SQLState;
+    const std::string klasa = s.substr(0, 2);
+    if (klasa == "00" || klasa == "01" || klasa == "02" || klasa == "22" || klasa == "23" || s == "P0001") continue;
+    return true;
+  }
+  return false;
+}

@@ -72,3 +72,11 @@ bool CzyBladBazy(const std::exception& blad);
 // The transaction lost to another (class 40: a serialization failure or a
 // deadlock): the same work succeeds when run again from its start.
 bool CzyBladPrzejsciowy(const std::exception& blad);
+
+// The server refused the work for a reason that is not in the data sent: a
+// lost link or race, its resources, a cancel or time-out, a lock not
+// available, a missing object or right, a fault of its own. The work waits
+// for a later run instead of being refused. Only a record of the data's
+// classes (22 data exception, 23 integrity constraint, P0001 a trigger's
+// raise) leaves the fault to the data; a warning (00-02) is none.
+bool CzyBladSerwera(const std::exception& blad);

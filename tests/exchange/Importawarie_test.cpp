@@ -193,6 +193,103 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
   EXPECT_TRUE(Pliki().empty());
 }
 
+// A busy server used to have every order after its first error refused
+// into the shop's reject file, never to be tried again: only a lost link or
+// a lost race stopped the run. A condition of the server stops the run and
+// keeps the file, whose next run stores the rest once; an order is refused
+// only for a fault of its own data. The faults are raised by a trigger of
+// the server with the state given, from the third order's save on.
+TEST_F(AwarieImportu, AServerConditionStopsTheRunAndKeepsTheFileAndAnOrdersOwnFaultRefusesIt) {
+  W.Sql->Exec("create table Awaria (Stan char(5))");
+  W.Sql->Exec("create function awaria() returns trigger language plpgsql as $$declare s char(5); begin "
+              "select Stan into s from Awaria; if s is not null then raise exception 'awaria %', s using errcode = s; "
+              "end if; return new; end$$");
+  W.Sql->Exec("create trigger awaria before insert on Dok for each row execute function awaria()");
+  struct Przypadek {
+    const char* Stan;
+    bool Zatrzymuje;
+  } Przypadki[] = {
+      {"53200", true},   // out of shared memory (the predicate locks' table full)
+      {"53300", true},   // too many connections
+      {"57014", true},   // cancelled: a statement time-out
+      {"55P03", true},   // a lock not had in time
+      {"42501", true},   // a right the program's user lacks
+      {"58030", true},   // an input/output error of the server
+      {"XX000", true},   // the server's internal error
+      {"22003", false},  // a number out of its column's range
+      {"23514", false},  // a check of the table
+      {"P0001", false},  // a trigger's refusal of the data
+  };
+  int Od = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Stan);
+    Od += 10;
+    const std::string Plik = "imp_dok_0001_" + std::string(P.Stan) + ".xml";
+    Zapisz(Plik, PlikZamowien(Zamowienia(Od + 1, Od + 5)));
+    int Klienci = 0;
+    PoWpisie = [&](const std::string& T) {
+      if (T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 3)
+        W.Sql->Exec(std::string("insert into Awaria values ('") + P.Stan + "')");
+    };
+    auto Zapisanych = [&] {
+      return W.Count("select count(*) from TekstDok where Znaczenie = 16 and Tekst::integer between " +
+                     std::to_string(Od + 1) + " and " + std::to_string(Od + 5));
+    };
+    if (P.Zatrzymuje) {
+      EXPECT_ANY_THROW(Importer()->WykonajImport());
+      EXPECT_TRUE(Jest(Plik));
+      EXPECT_FALSE(Jest("err_" + Plik));
+      EXPECT_EQ(Zapisanych(), 2);
+      W.Sql->Exec("delete from Awaria");
+      ASSERT_TRUE(Importer()->WykonajImport());
+      EXPECT_FALSE(Jest(Plik));
+      EXPECT_FALSE(Jest("err_" + Plik));
+      EXPECT_EQ(Zapisanych(), 5);
+    } else {
+      ASSERT_TRUE(Importer()->WykonajImport());
+      W.Sql->Exec("delete from Awaria");
+      EXPECT_FALSE(Jest(Plik));
+      EXPECT_EQ(Zapisanych(), 2);
+      const std::string Odrzucone = Odczytaj("err_" + Plik);
+      for (int Id = Od + 3; Id <= Od + 5; ++Id)
+        EXPECT_NE(Odrzucone.find("<dok_id>" + std::to_string(Id) + "</dok_id>"), std::string::npos) << Odrzucone;
+      EXPECT_NE(Odrzucone.find(std::string("[") + P.Stan + "]"), std::string::npos) << Odrzucone;
+    }
+    PoWpisie = nullptr;
+  }
+  // Stopped: all five of each file; refused: the two before the fault.
+  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "41/41");
+}
+
+// A back-office session holding a lock that the save needs, on a database
+// whose sessions wait for a lock a short while only: the run stops at the
+// first order that cannot have it, the file stays without a reject file, and
+// once the lock is let go the next run stores the rest, each order once.
+TEST_F(AwarieImportu, ALockNotHadInTimeStopsTheRunAndTheNextRunStoresTheRestOnce) {
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 5)));
+  B->ExecSQL("set lock_timeout to '300ms'");
+  std::unique_ptr<hlvtest::OpenTransaction> Sesja;
+  int Klienci = 0;
+  PoWpisie = [&](const std::string& T) {
+    if (T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 3)
+      Sesja = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), "lock table Dok in exclusive mode");
+  };
+  try {
+    Importer()->WykonajImport();
+    ADD_FAILURE() << "the run went on";
+  } catch (const EMException& E) {
+    EXPECT_NE(E.ChainText().find("[55P03]"), std::string::npos) << E.ChainText();
+  }
+  PoWpisie = nullptr;
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml"});
+  EXPECT_EQ(W.Count("select count(*) from Dok"), 2);
+  Sesja->Commit();
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(Pliki().empty());
+  RazKazde(5);
+}
+
 // The other engines have no server here: their lock is a mark in a row of
 // Konfig, in statements plain enough to run on PostgreSQL as well.
 TEST_F(AwarieImportu, OnTheOtherEnginesTheLockIsAMarkThatOneCopyAtATimeHolds) {

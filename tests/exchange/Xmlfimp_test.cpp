@@ -251,19 +251,30 @@ TEST(BlokiTekstu, OnePassDeletesWhatTheRuleDeletes) {
   }
 }
 
-TEST(BledyBazy, TheRunStopsOnALostLinkOrALostRaceAndRefusesTheOrderOnAnythingElse) {
+TEST(BledyBazy, TheRunStopsOnAConditionOfTheServerAndRefusesTheOrderOnlyForItsData) {
   struct Przypadek {
     const char* Stan;
-    bool Polaczenie, Przejsciowy;
-  } Przypadki[] = {{"08S01", true, false}, {"57P01", true, false}, {"40001", false, true},
-                   {"40P01", false, true}, {"22001", false, false}, {"23505", false, false}};
+    bool Polaczenie, Przejsciowy, Serwera;
+  } Przypadki[] = {{"08S01", true, false, true},  {"57P01", true, false, true},  {"40001", false, true, true},
+                   {"40P01", false, true, true},  {"53200", false, false, true}, {"55P03", false, false, true},
+                   {"57014", false, false, true}, {"58030", false, false, true}, {"XX000", false, false, true},
+                   {"42501", false, false, true}, {"42P01", false, false, true}, {"0A000", false, false, true},
+                   {"P0002", false, false, true}, {"HYT00", false, false, true}, {"22001", false, false, false},
+                   {"23505", false, false, false}, {"P0001", false, false, false}, {"01004", false, false, false}};
   for (const Przypadek& P : Przypadki) {
     SCOPED_TRACE(P.Stan);
     EMOdbcError Blad(412, -1);
     Blad.SetInnerException(new EMOdbcDriverError(1, P.Stan, "tekst", 7));
     EXPECT_EQ(CzyBladPolaczenia(Blad), P.Polaczenie);
     EXPECT_EQ(CzyBladPrzejsciowy(Blad), P.Przejsciowy);
+    EXPECT_EQ(CzyBladSerwera(Blad), P.Serwera);
   }
+  // A record of the server's beside one of the data's: the server's counts.
+  const EMOdbcDriverError Lacze(2, "08S01", "link", 7);
+  EMOdbcError Oba(412, -1);
+  Oba.SetInnerException(new EMOdbcDriverError(1, "23505", "klucz", 7, &Lacze));
+  EXPECT_TRUE(CzyBladSerwera(Oba));
+  EXPECT_FALSE(CzyBladSerwera(std::runtime_error("53200")));
   EXPECT_FALSE(CzyBladPolaczenia(std::runtime_error("08S01")));
 }
 

@@ -8,13 +8,19 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvupgr.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/OknoPostepuTestUtil.h"
 #include "tests/backoffice/db/StanBazy.h"
 
@@ -213,6 +219,117 @@ TEST_F(ZmianyStruktury73NaSerwerze, ACopyConnectingWhileAnotherUpgradesWaitsForI
   EXPECT_EQ(Drzemki, 3);
   EXPECT_EQ(W.Scalar("select Wersja from Struktura_7_3 where ModId = 1188"), "inna");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
+}
+
+// The record table of the changes is made under their lock too. Another copy
+// holds the lock and has made the table in a transaction not yet committed:
+// this copy used to create it beside and fail on the other's (a duplicate
+// key, once that committed). It waits for the lock, finds the table made,
+// and connects: unattended, and through the log-in, whose check runs behind
+// the progress window.
+TEST(ZmianyStruktury73Kopie, ACopyThatFindsTheRecordTableMadeByAnotherWhileItWaitedConnects) {
+  for (const bool PrzezLogowanie : {false, true}) {
+    SCOPED_TRACE(PrzezLogowanie ? "log-in" : "unattended");
+    DbWorld W;
+    auto B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    const std::string Admin = W.Scalar("select trim(Identyfikator) from Uzytkownik where upper(Identyfikator) = 'ADMIN'");
+    W.Sql->Exec("update Uzytkownik set Haslo = '" + B->KodujHasloUzytkownika(Admin, "tajne") +
+                "' where trim(Identyfikator) = '" + Admin + "'");
+    hlvtest::OpenTransaction Inna(W.Db.ConnectString(),
+                                  std::string("select pg_advisory_xact_lock(") + KluczBlokadyZmianStruktury + "); " +
+                                      DostosujZmianeDoPostgreSQL(TekstTworzeniaStruktury_7_3()));
+    // The other copy commits once this one waits: polling the lock, or (as
+    // it used to) blocked behind the other's uncommitted table.
+    std::mutex Straz;
+    bool Zatwierdzona = false;
+    auto Zatwierdz = [&] {
+      std::lock_guard<std::mutex> L(Straz);
+      if (!Zatwierdzona) Inna.Commit();
+      Zatwierdzona = true;
+    };
+    SetSleepFunction([&](uint32_t Ms) {
+      if (Ms == 1000) Zatwierdz();
+    });
+    auto Zegar = ScopeExit([] { SetSleepFunction(nullptr); });
+    std::atomic<bool> Koniec{false};
+    std::thread Obserwator([&] {
+      hlvtest::OdbcConnection O(W.Db.ConnectString());
+      while (!Koniec) {
+        if (O.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
+                     "wait_event_type = 'Lock'") != "0") {
+          Zatwierdz();
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    auto Stop = ScopeExit([&] {
+      Koniec = true;
+      Obserwator.join();
+    });
+    std::vector<int> Bledy;
+    hlvtest::CollectShownErrors(&Bledy);
+    auto Zbieranie = ScopeExit([] { hlvtest::StopCollectingShownErrors(); });
+    try {
+      if (PrzezLogowanie)
+        B->Polacz("Test", 1, "ADMIN", "tajne", true);
+      else
+        B->PolaczBezOkna("Test", "ADMIN", true);
+    } catch (const EMException& E) {
+      ADD_FAILURE() << E.ChainText();
+    }
+    EXPECT_TRUE(Bledy.empty());
+    EXPECT_TRUE(B->GetPolaczenieAktywne());
+    EXPECT_TRUE(Zatwierdzona);
+    EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'struktura_7_3'"), 1);
+    EXPECT_EQ(W.Scalar("select coalesce(string_agg(ModId::text, ',' order by ModId), '') from Struktura_7_3"),
+              WszystkieZmiany);
+    B.reset();
+  }
+}
+
+// Two copies, each a process of its own, started at one moment on a fresh
+// database without the record table, again and again: both connect every
+// time, and the table is made once (one in a few starts used to fail with a
+// duplicate key).
+TEST(ZmianyStruktury73Kopie, TwoCopiesStartedTogetherOnAFreshDatabaseBothConnect) {
+  constexpr int Rundy = 12;
+  for (int Runda = 1; Runda <= Rundy; ++Runda) {
+    SCOPED_TRACE("round " + std::to_string(Runda));
+    DbWorld W;
+    ASSERT_EQ(W.Count("select count(*) from pg_class where relname = 'struktura_7_3'"), 0);
+    const std::string Start = W.Dir.Path() + "/start";
+    struct Kopia {
+      std::string Gotowa, Wyjscie;
+      int Status = -1;
+    } Kopie[2];
+    std::vector<std::thread> Watki;
+    for (int I = 0; I < 2; ++I) {
+      Kopia& K = Kopie[I];
+      K.Gotowa = W.Dir.Path() + "/gotowa" + std::to_string(I);
+      K.Wyjscie = W.Dir.Path() + "/wyjscie" + std::to_string(I);
+      Watki.emplace_back([&K, &Start] {
+        const std::string Polecenie = "QT_QPA_PLATFORM=offscreen timeout 120 '" HLV_KOPIA_POLACZENIA "' '" + K.Gotowa +
+                                      "' '" + Start + "' >'" + K.Wyjscie + "' 2>&1";
+        const int Surowy = std::system(Polecenie.c_str());
+        K.Status = WIFEXITED(Surowy) ? WEXITSTATUS(Surowy) : -1;
+      });
+    }
+    // Released together once both are ready to connect.
+    for (int I = 0; I < 6000 && !(FileExists(Kopie[0].Gotowa) && FileExists(Kopie[1].Gotowa)); ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ofstream(Start) << "start\n";
+    for (std::thread& T : Watki) T.join();
+    for (const Kopia& K : Kopie) {
+      std::ifstream F(K.Wyjscie);
+      const std::string Wyjscie((std::istreambuf_iterator<char>(F)), {});
+      EXPECT_EQ(K.Status, 0) << Wyjscie;
+    }
+    EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'struktura_7_3'"), 1);
+    EXPECT_EQ(W.Scalar("select coalesce(string_agg(ModId::text, ',' order by ModId), '') from Struktura_7_3"),
+              WszystkieZmiany);
+    if (HasFailure()) break;
+  }
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableAndCompletesOnRerun) {
