@@ -113,7 +113,7 @@ public:
     // wszystkie, when given, gets every name of the folder that CP1250 holds.
     bool ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista,
                      std::vector<std::string>* wszystkie = nullptr);
-    // False, with a message, when the server tells neither: no such file.
+    // False, with a message, when the server refuses to tell: no such file (a folder).
     bool InfoPliku(const std::string& nazwa, int64_t& rozmiar, int64_t& czas);
     // zglos: a refusal is added to the messages.
     bool UsunPlik(const std::string& nazwa, bool zglos = true);

@@ -249,7 +249,6 @@ void SklIntImporter::CzytajPrzejete() {
     Loguj("UWAGA! Nie udało się odczytać listy plików przejętych na serwerze ftp " + PlikPobranych() + ": " + e.what());
     return;
   }
-  TStringList linie;
   for (size_t od = 0; od < tekst.size();) {
     size_t koniec = tekst.find('\n', od);
     if (koniec == std::string::npos) koniec = tekst.size();
