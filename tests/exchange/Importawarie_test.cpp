@@ -141,81 +141,109 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
 // read as the shop's own files: one of a file still being uploaded was set
 // aside and sent back as refused, while its orders were stored. A file is
 // written down as read as soon as it is read, and fetched into a folder of
-// the import's own.
-TEST_F(AwarieImportu, AProgramKilledAfterStoringAFileNeitherReadsItAgainNorAnswersForIt) {
+// the import's own; a stop at any step loses nothing and answers nothing.
+TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNothing) {
   const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
-  const std::string Folder = "import_zabity_" + std::to_string(getpid());
-  const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
-  fs::remove_all(Zdalny);
-  fs::create_directories(Zdalny);
-  auto NaFtp = [&](SkIntHLVKonfig& C) {
-    C.WyslijNaFTP = true;
-    C.HostFTP = Ftp.Host;
-    C.PortFTP = Ftp.Port;
-    C.UserFTP = Ftp.User;
-    C.HasloFTP = Ftp.Password;
-    C.TrybPasywnyFTP = true;
-    C.FolderFTP = Folder;
+  struct Przypadek {
+    const char* Co;
+    std::function<bool(const std::string&)> Zabij;  // at this line of its log
+    // The first file read whole before: the back office then saves one of
+    // its orders before the restart.
+    bool PlikWczytany;
   };
-  NaFtp(K);
-  std::ofstream(Zdalny / "imp_dok_0001_a.xml", std::ios::binary) << PlikZamowien(Zamowienia(1, 5));
-  // The shop is still uploading the second file.
-  const std::string Drugi = PlikZamowien(Zamowienia(6, 10));
-  std::ofstream Wysylany(Zdalny / "imp_dok_0001_b.xml", std::ios::binary);
-  Wysylany << Drugi.substr(0, Drugi.size() / 2) << std::flush;
+  int Klienci = 0;
+  const Przypadek Przypadki[] = {
+      {"after the fetch", [](const std::string& T) { return T.rfind("Odebrano: ", 0) == 0; }, false},
+      {"in the middle of the first file",
+       [&](const std::string& T) { return T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 2; }, false},
+      {"after the first file was read whole",
+       [](const std::string& T) {
+         return T.rfind("Zako\xF1" "czono import pliku: ", 0) == 0 && T.find("imp_dok_0001_a.xml") != std::string::npos;
+       },
+       true},
+  };
+  int N = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const int Od = 10 * N++;
+    const std::string Folder = "import_zabity_" + std::to_string(N) + "_" + std::to_string(getpid());
+    const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
+    fs::remove_all(Zdalny);
+    fs::create_directories(Zdalny);
+    auto NaFtp = [&](SkIntHLVKonfig& C) {
+      C.WyslijNaFTP = true;
+      C.HostFTP = Ftp.Host;
+      C.PortFTP = Ftp.Port;
+      C.UserFTP = Ftp.User;
+      C.HasloFTP = Ftp.Password;
+      C.TrybPasywnyFTP = true;
+      C.FolderFTP = Folder;
+    };
+    NaFtp(K);
+    std::ofstream(Zdalny / "imp_dok_0001_a.xml", std::ios::binary) << PlikZamowien(Zamowienia(Od + 1, Od + 5));
+    // The shop is still uploading the second file.
+    const std::string Drugi = PlikZamowien(Zamowienia(Od + 6, Od + 10));
+    std::ofstream Wysylany(Zdalny / "imp_dok_0001_b.xml", std::ios::binary);
+    Wysylany << Drugi.substr(0, Drugi.size() / 2) << std::flush;
 
-  // The program, on a connection of its own, killed once it has read the
-  // first file whole.
-  const pid_t Program = fork();
-  if (Program == 0) {
-    WymianaDanych Kopia(nullptr);
-    Kopia.UstawLog([](const std::string& T, int) {
-      if (T.rfind("Zako\xF1" "czono import pliku: ", 0) == 0 && T.find("imp_dok_0001_a.xml") != std::string::npos)
-        kill(getpid(), SIGKILL);
-    });
-    if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
-    SkIntHLVKonfig* C = Kopia.Konfig();
-    C->KatImportu = KatImportu;
-    C->NrSklepuFirmy = 1;
-    C->NrSeryjnyBazy = "SKLEP-1";
-    C->PolskieZnaki = kpzWindows;
-    NaFtp(*C);
-    if (!Kopia.Inicjuj()) _exit(3);
-    try {
-      Kopia.Importuj();
-    } catch (...) {
-      _exit(4);
+    // The program, on a connection of its own, killed at its step.
+    const pid_t Program = fork();
+    if (Program == 0) {
+      WymianaDanych Kopia(nullptr);
+      Kopia.UstawLog([&](const std::string& T, int) {
+        if (P.Zabij(T)) kill(getpid(), SIGKILL);
+      });
+      if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
+      SkIntHLVKonfig* C = Kopia.Konfig();
+      C->KatImportu = KatImportu;
+      C->NrSklepuFirmy = 1;
+      C->NrSeryjnyBazy = "SKLEP-1";
+      C->PolskieZnaki = kpzWindows;
+      NaFtp(*C);
+      if (!Kopia.Inicjuj()) _exit(3);
+      try {
+        Kopia.Importuj();
+      } catch (...) {
+        _exit(4);
+      }
+      _exit(5);
     }
-    _exit(5);
+    ASSERT_GT(Program, 0);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Program, &Status, 0), Program);
+    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    if (P.PlikWczytany) {
+      EXPECT_EQ(W.Count("select count(*) from Dok"), Od + 5);
+    }
+    // Its session, and the import lock with it, goes with the killed program.
+    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // The back office saves one of the stored orders; the shop finishes its upload.
+    if (P.PlikWczytany) {
+      W.Sql->Exec("update Dok set Zmiana = Zmiana + interval '1 minute' where DokId = (select DokId from TekstDok "
+                  "where Znaczenie = 16 and Tekst = '" + std::to_string(Od + 1) + "')");
+    }
+    Wysylany << Drugi.substr(Drugi.size() / 2);
+    Wysylany.close();
+
+    // Restarted a minute later.
+    const TDateTime Pozniej = Now() + 1 / 1440.0;
+    SetNowFunction([Pozniej] { return Pozniej; });
+    auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    RazKazde(Od + 10);
+    EXPECT_FALSE(Zalogowano("istnieje ju\xBF w bazie"));
+    if (P.PlikWczytany) {
+      for (const std::string& L : Log)
+        EXPECT_FALSE(L.rfind("Rozpoczynam import pliku: ", 0) == 0 && L.find("imp_dok_0001_a.xml") != std::string::npos)
+            << L;
+    }
+    EXPECT_EQ(Pliki(), std::vector<std::string>{});  // no reject file, no copy
+    EXPECT_TRUE(fs::is_empty(Zdalny));
+    fs::remove_all(Zdalny);
   }
-  ASSERT_GT(Program, 0);
-  int Status = 0;
-  ASSERT_EQ(waitpid(Program, &Status, 0), Program);
-  ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
-  EXPECT_EQ(W.Count("select count(*) from Dok"), 5);
-  // Its session, and the import lock with it, goes with the killed program.
-  for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-
-  // The back office saves one of the stored orders; the shop finishes its upload.
-  W.Sql->Exec("update Dok set Zmiana = Zmiana + interval '1 minute' where DokId = (select DokId from TekstDok where "
-              "Znaczenie = 16 and Tekst = '3')");
-  Wysylany << Drugi.substr(Drugi.size() / 2);
-  Wysylany.close();
-
-  // Restarted a minute later.
-  const TDateTime Pozniej = Now() + 1 / 1440.0;
-  SetNowFunction([Pozniej] { return Pozniej; });
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
-  Log.clear();
-  ASSERT_TRUE(Importer()->WykonajImport());
-  RazKazde(10);
-  EXPECT_FALSE(Zalogowano("istnieje ju\xBF w bazie"));
-  for (const std::string& L : Log)
-    EXPECT_FALSE(L.rfind("Rozpoczynam import pliku: ", 0) == 0 && L.find("imp_dok_0001_a.xml") != std::string::npos) << L;
-  EXPECT_TRUE(Pliki().empty());  // no reject file, no copy
-  EXPECT_TRUE(fs::is_empty(Zdalny));
-  fs::remove_all(Zdalny);
 }
 
 // The controller's import run over the world's database, as the program
