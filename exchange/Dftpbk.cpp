@@ -3,7 +3,6 @@
 #include <exception>
 #include <memory>
 
-#include "exchange/Import.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -171,24 +170,27 @@ std::string TDmFtpBK::WolnaNazwa(const std::string& nazwa)
             return proba;
 }
 
-bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, std::string& sciezka)
+bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
 {
-    // An earlier file of the name, maybe not read yet, keeps its place.
-    const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) {
-        try {
-            IndyFtp.TransferType = ftBinary;
-            IndyFtp.Get(nazwa, c, false);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    });
-    if (cel.empty()) {
+    try {
+        IndyFtp.TransferType = ftBinary;
+        IndyFtp.Get(nazwa, sciezka, true);
+        return true;
+    } catch (const std::exception&) {
         Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + " ");
         return false;
     }
-    sciezka = cel;
-    return true;
+}
+
+bool TDmFtpBK::InfoPliku(const std::string& nazwa, int64_t& rozmiar, int64_t& czas)
+{
+    try {
+        IndyFtp.FileInfo(nazwa, rozmiar, czas);
+        return true;
+    } catch (const std::exception&) {
+        Dopisz("  Nie powiodło się: sprawdzenie pliku: " + nazwa + " ");
+        return false;
+    }
 }
 
 bool TDmFtpBK::UsunPlik(const std::string& nazwa, bool zglos)
@@ -203,21 +205,25 @@ bool TDmFtpBK::UsunPlik(const std::string& nazwa, bool zglos)
     }
 }
 
-void TDmFtpBK::FiltrujNazwy(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista)
+bool TDmFtpBK::PasujacaNazwa(const std::string& nazwa, const std::string& prefiks, const std::string& rozszerzenie)
 {
-    for (int i = lista.Count() - 1; i >= 0; --i) {
-        const std::string nazwa = lista.Get(i);
-        bool zostaje = AnsiSameText(RozszerzeniePliku(nazwa), rozszerzenie) &&
-                       (prefiks.empty() || AnsiStartsStr(prefiks, nazwa)) &&
-                       nazwa.find_first_of("/\\") == std::string::npos && nazwa != "." && nazwa != "..";
-        if (!zostaje)
-            lista.Delete(i);
-    }
+    return AnsiSameText(RozszerzeniePliku(nazwa), rozszerzenie) && (prefiks.empty() || AnsiStartsStr(prefiks, nazwa)) &&
+           nazwa.find_first_of("/\\") == std::string::npos && nazwa != "." && nazwa != "..";
 }
 
-bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista)
+void TDmFtpBK::FiltrujNazwy(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista)
+{
+    for (int i = lista.Count() - 1; i >= 0; --i)
+        if (!PasujacaNazwa(lista.Get(i), prefiks, rozszerzenie))
+            lista.Delete(i);
+}
+
+bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista,
+                           std::vector<std::string>* wszystkie)
 {
     lista.Clear();
+    if (wszystkie)
+        wszystkie->clear();
     bool blad = false;
     TStringList pominiete;
     try {
@@ -227,6 +233,8 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
             lista.Add(n);
         for (const auto& n : nazwySerwera)
             pominiete.Add(NazwaSerwera(n));
+        if (wszystkie)
+            *wszystkie = nazwy;
     } catch (const std::exception& e) {
         // Some servers answer the listing of an empty folder with "No files found".
         if (TekstBledu(e).find("found") == std::string::npos) {
@@ -274,8 +282,8 @@ void TDmFtpBK::WyslijPaczke()
 }
 
 void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefiks,
-                            const std::string& rozszerzenie, TStrings& pliki, const TJuzPobrany& juzPobrany,
-                            std::vector<std::string>* nazwyZdalne)
+                            const std::string& rozszerzenie, std::vector<TPlikPrzejety>& pliki,
+                            const TDecyzjaPobrania& decyzja, const std::set<std::string>& pamietane)
 {
     if (!Polacz())
         return;
@@ -286,45 +294,96 @@ void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefi
             *Status = -1;
             return;
         }
-        pliki.Clear();
-        if (nazwyZdalne)
-            nazwyZdalne->clear();
+        pliki.clear();
         std::string folder = katalog;
         if (folder.empty() || folder.back() != PathDelim)
             folder += PathDelim;
-        TStringList nazwy;
+        TStringList nowe;
+        std::vector<std::string> wszystkie;
         // A listing that failed is no empty folder: the run failed.
-        if (!ListaPlikow(prefiks, rozszerzenie, nazwy)) {
+        if (!ListaPlikow(prefiks, rozszerzenie, nowe, &wszystkie)) {
             ZglosBlad();
             return;
         }
-        bool nieOdebrane = false;
-        for (int i = 0; i < nazwy.Count(); ++i) {
-            const std::string nazwa = nazwy.Get(i);
-            std::string sciezka = folder + nazwa;
-            if (!OdbierzPlik(nazwa, sciezka)) {
-                Dopisz(" Błąd podczas odbierania pliku z ftp. ");
-                *Status = -1;
-                // One entry the server will not send (a folder named like an
-                // order file, a file it refuses) must not hold back every
-                // later one for good; a line that is gone ends the fetch.
-                if (!IndyFtp.Connected())
-                    return;
-                nieOdebrane = true;
-                continue;
+        std::vector<bool> znane;
+        for (const std::string& nazwa : wszystkie) {
+            const std::string sklepu = NazwaSklepuPrzejetego(nazwa);
+            if (!sklepu.empty() && PasujacaNazwa(sklepu, prefiks, rozszerzenie)) {
+                TPlikPrzejety plik;
+                plik.Nazwa = nazwa;
+                plik.NazwaSklepu = sklepu;
+                pliki.push_back(plik);
+                znane.push_back(false);
             }
-            const TPobranyWczesniej wczesniej = juzPobrany ? juzPobrany(nazwa, sciezka) : TPobranyWczesniej::Nie;
-            if (wczesniej != TPobranyWczesniej::Nie) {
-                DeleteFile(sciezka);
-                if (wczesniej == TPobranyWczesniej::Wczytany)
-                    UsunPlik(nazwa, false);  // the right may have been given since
-                continue;
-            }
-            pliki.Add(sciezka);
-            if (nazwyZdalne)
-                nazwyZdalne->push_back(nazwa);
         }
-        *Status = nieOdebrane ? -1 : 0;
+        // Letter case ignored: a server may ignore it too.
+        auto Zajeta = [&](const std::string& proba) {
+            for (const std::string& n : pamietane)
+                if (AnsiSameText(n, proba))
+                    return true;
+            for (const std::string& n : wszystkie)
+                if (AnsiSameText(n, proba))
+                    return true;
+            return false;
+        };
+        bool blad = false;
+        // One entry that fails (a folder named like an order file, a file the
+        // server refuses) must not hold back every later one for good; a line
+        // that is gone ends the fetch.
+        auto Niepowodzenie = [&] {
+            blad = true;
+            *Status = -1;
+            return !IndyFtp.Connected();
+        };
+        for (int i = 0; i < nowe.Count(); ++i) {
+            TPlikPrzejety plik;
+            plik.NazwaSklepu = nowe.Get(i);
+            if (!InfoPliku(plik.NazwaSklepu, plik.Rozmiar, plik.Czas)) {
+                if (Niepowodzenie())
+                    return;
+                continue;
+            }
+            int n = 1;
+            while (Zajeta(NazwaPrzejeta(plik.NazwaSklepu, n)))
+                ++n;
+            plik.Nazwa = NazwaPrzejeta(plik.NazwaSklepu, n);
+            try {
+                IndyFtp.Rename(plik.NazwaSklepu, plik.Nazwa);
+            } catch (const std::exception&) {
+                Dopisz("  Nie powiodło się: przejęcie pliku: " + plik.NazwaSklepu + " ");
+                if (Niepowodzenie())
+                    return;
+                continue;
+            }
+            wszystkie.push_back(plik.Nazwa);
+            pliki.push_back(plik);
+            znane.push_back(true);
+        }
+        for (size_t i = 0; i < pliki.size(); ++i) {
+            TPlikPrzejety& plik = pliki[i];
+            if (!znane[i] && !InfoPliku(plik.Nazwa, plik.Rozmiar, plik.Czas)) {
+                if (Niepowodzenie())
+                    return;
+                continue;
+            }
+            switch (decyzja ? decyzja(plik) : TCoZPlikiem::Pobierz) {
+            case TCoZPlikiem::Pobierz:
+                if (OdbierzPlik(plik.Nazwa, folder + plik.Nazwa)) {
+                    plik.Sciezka = folder + plik.Nazwa;
+                } else {
+                    Dopisz(" Błąd podczas odbierania pliku z ftp. ");
+                    if (Niepowodzenie())
+                        return;
+                }
+                break;
+            case TCoZPlikiem::Usun:
+                plik.Usuniety = UsunPlik(plik.Nazwa, false);
+                break;
+            case TCoZPlikiem::Zostaw:
+                break;
+            }
+        }
+        *Status = blad ? -1 : 0;
         Rozlacz();
     } catch (const std::exception& e) {
         DopiszBlad(e, " ");
@@ -382,6 +441,29 @@ void TDmFtpBK::TestujPolaczenie()
     }
 }
 
+namespace {
+
+const std::string PrefiksPrzejetych = "hlv2www_";
+
+}  // namespace
+
+std::string NazwaPrzejeta(const std::string& nazwa, int n)
+{
+    return PrefiksPrzejetych + IntToStr(n) + "_" + nazwa;
+}
+
+std::string NazwaSklepuPrzejetego(const std::string& nazwa)
+{
+    if (nazwa.compare(0, PrefiksPrzejetych.size(), PrefiksPrzejetych) != 0)
+        return std::string();
+    size_t i = PrefiksPrzejetych.size();
+    while (i < nazwa.size() && nazwa[i] >= '0' && nazwa[i] <= '9')
+        ++i;
+    if (i == PrefiksPrzejetych.size() || i + 1 >= nazwa.size() || nazwa[i] != '_')
+        return std::string();
+    return nazwa.substr(i + 1);
+}
+
 std::string NazwaKolejna(const std::string& nazwa, int n)
 {
     if (n <= 1)
@@ -430,12 +512,12 @@ bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komu
 }
 
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
-                     StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
-                     const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany,
-                     std::vector<std::string>* nazwy)
+                     StatusFtp& status, std::vector<TPlikPrzejety>& pliki, const std::string& rozszerzenie,
+                     const UstawieniaFtp& ustawienia, const TDecyzjaPobrania& decyzja,
+                     const std::set<std::string>& pamietane)
 {
     return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) {
-        m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki, juzPobrany, nazwy);
+        m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki, decyzja, pamietane);
     });
 }
 

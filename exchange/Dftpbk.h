@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,25 +31,47 @@ struct UstawieniaFtp {
 // komunikat then names. True exactly when the status ends 0.
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,
                    const UstawieniaFtp& ustawienia);
-// Fetches into the local folder every remote file whose name begins with the
-// prefix (letter case kept) and has the extension (any letter case), each
-// under its own name or, when that is taken locally, the first free one like
-// it (name_2.xml, ...), and lists the local paths, their remote names in
-// nazwy when given. A matching name that CP1250 cannot hold is left on the
-// server and named in komunikat; a listing the server refuses fails the fetch.
+// A file of the shop that a fetch took on the server: renamed there, before
+// anything else is done with it, to a name of the program's own, so that a
+// file the shop puts under its name later is another file, which nothing
+// done with this one touches.
+struct TPlikPrzejety {
+    std::string Nazwa;        // on the server, the program's own
+    std::string NazwaSklepu;  // the name the shop gave it
+    int64_t Rozmiar = -1;     // as the server tells it (SIZE); -1 when it does not
+    int64_t Czas = -1;        // its last change as the server tells it (MDTM, seconds); -1 when it does not
+    std::string Sciezka;      // the local copy, when this fetch made one
+    bool Usuniety = false;    // deleted on the server, as the caller asked
+};
+// What a fetch does with a taken file: fetch it, leave it on the server
+// untouched, or delete it there.
+enum class TCoZPlikiem : uint8_t { Pobierz, Zostaw, Usun };
+using TDecyzjaPobrania = std::function<TCoZPlikiem(const TPlikPrzejety& plik)>;
+
+// The name a file of the shop takes on the server: "hlv2www_" + n + "_" + its
+// name; and the shop's name back from one, empty for any other name.
+std::string NazwaPrzejeta(const std::string& nazwa, int n);
+std::string NazwaSklepuPrzejetego(const std::string& nazwa);
+
+// Takes on the server every file of the remote folder whose name begins with
+// the prefix (letter case kept) and has the extension (any letter case):
+// renames it to the first NazwaPrzejeta that no entry there holds and that is
+// not among pamietane (the names the caller still keeps a record of). Then,
+// for every taken file of that prefix and extension, of this fetch or of one
+// before it, asks decyzja (none: fetch every one) what to do, telling it the
+// file's size and time; a file fetched goes into the local folder under its
+// name on the server, in place of an earlier copy. pliki lists every taken
+// file there, in that order. A matching name that CP1250 cannot hold, and
+// one that is no file (a folder), stay on the server as they are, named in
+// komunikat; a listing the server refuses fails the fetch.
 //
-// Nothing is deleted on the server here: a file may still be on its way up,
-// so the caller deletes it with FtpUsunPliki once it has read it whole.
-// juzPobrany, when given, is asked of each fetched file (remote name, local
-// path) whether the same file came before: its local copy is deleted again
-// and not listed, and one that was read then is deleted on the server
-// again, a refusal no longer reported.
-enum class TPobranyWczesniej : uint8_t { Nie, NieOdczytany, Wczytany };
-using TJuzPobrany = std::function<TPobranyWczesniej(const std::string& nazwa, const std::string& sciezka)>;
+// Nothing is deleted on the server unless decyzja asks: a file may still be
+// on its way up, so the caller deletes it with FtpUsunPliki once it has read
+// it whole.
 bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
-                     StatusFtp& status, TStrings& pliki, const std::string& rozszerzenie,
-                     const UstawieniaFtp& ustawienia, const TJuzPobrany& juzPobrany = {},
-                     std::vector<std::string>* nazwy = nullptr);
+                     StatusFtp& status, std::vector<TPlikPrzejety>& pliki, const std::string& rozszerzenie,
+                     const UstawieniaFtp& ustawienia, const TDecyzjaPobrania& decyzja = {},
+                     const std::set<std::string>& pamietane = {});
 // Deletes the named files of the remote folder; a refusal only adds its
 // message, and the names deleted go to usuniete. True exactly when the
 // status ends 0.
@@ -85,18 +108,21 @@ public:
     // The first NazwaKolejna of nazwa that no entry of the remote folder
     // holds; raises when the folder cannot be listed.
     std::string WolnaNazwa(const std::string& nazwa);
-    // Into sciezka or, when that is taken, the first free name like it;
-    // sciezka then holds the path written. An existing file is never replaced.
-    bool OdbierzPlik(const std::string& nazwa, std::string& sciezka);
-    bool ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista);
+    // Into sciezka, in place of a file there once it has come whole.
+    bool OdbierzPlik(const std::string& nazwa, const std::string& sciezka);
+    // wszystkie, when given, gets every name of the folder that CP1250 holds.
+    bool ListaPlikow(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista,
+                     std::vector<std::string>* wszystkie = nullptr);
+    // False, with a message, when the server refuses to tell: no such file (a folder).
+    bool InfoPliku(const std::string& nazwa, int64_t& rozmiar, int64_t& czas);
     // zglos: a refusal is added to the messages.
     bool UsunPlik(const std::string& nazwa, bool zglos = true);
     void ZglosBlad();
 
     void WyslijPaczke();
     void OdbierzPliki(const std::string& katalog, const std::string& prefiks, const std::string& rozszerzenie,
-                      TStrings& pliki, const TJuzPobrany& juzPobrany = {},
-                      std::vector<std::string>* nazwy = nullptr);
+                      std::vector<TPlikPrzejety>& pliki, const TDecyzjaPobrania& decyzja = {},
+                      const std::set<std::string>& pamietane = {});
     void UsunPliki(const std::vector<std::string>& nazwy, std::vector<std::string>& usuniete);
     void TestujPolaczenie();
 
@@ -104,6 +130,7 @@ public:
     // that begin with the prefix (letter case kept). A name that carries a
     // folder is dropped: it would be stored outside the local folder.
     static void FiltrujNazwy(const std::string& prefiks, const std::string& rozszerzenie, TStrings& lista);
+    static bool PasujacaNazwa(const std::string& nazwa, const std::string& prefiks, const std::string& rozszerzenie);
 
     bool Polaczony() const { return FPolaczony; }
     const std::string& BiezacyKatalog() const { return FBiezacyKatalog; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -100,49 +101,26 @@ std::string Skrot(const std::string& bajty) {
   return hex;
 }
 
-// The content of a file in short: its size and hash; empty when it cannot
-// be read.
-std::string PodpisPliku(const std::string& sciezka) {
-  std::string bajty;
-  try {
-    bajty = ReadFileBytes(sciezka);
-  } catch (const std::exception&) {
-    return std::string();
+// The list of taken files: one "name<TAB>state<TAB>size<TAB>time<TAB>runs"
+// line each. A line of another form (of an earlier version) is passed over.
+const char* const StanWczytany = "wczytany";
+const char* const StanZostawiony = "zostawiony";
+
+bool LiczbaZTekstu(const std::string& tekst, int64_t& liczba) {
+  if (tekst.empty() || tekst.size() > 18) return false;
+  size_t i = tekst[0] == '-' ? 1 : 0;
+  if (i == tekst.size()) return false;
+  int64_t w = 0;
+  for (; i < tekst.size(); ++i) {
+    if (tekst[i] < '0' || tekst[i] > '9') return false;
+    w = w * 10 + (tekst[i] - '0');
   }
-  return IntToStr(static_cast<int64_t>(bajty.size())) + ":" + Skrot(bajty);
+  liczba = tekst[0] == '-' ? -w : w;
+  return true;
 }
 
-// The list of fetched files: one "name<TAB>content" line each.
-std::map<std::string, std::string> CzytajPobrane(const std::string& sciezka) {
-  std::map<std::string, std::string> pobrane;
-  if (!FileExists(sciezka)) return pobrane;
-  std::string tekst;
-  try {
-    tekst = ReadFileBytes(sciezka);
-  } catch (const std::exception&) {
-    return pobrane;
-  }
-  size_t od = 0;
-  while (od < tekst.size()) {
-    size_t koniec = tekst.find('\n', od);
-    if (koniec == std::string::npos) koniec = tekst.size();
-    std::string linia = tekst.substr(od, koniec - od);
-    if (!linia.empty() && linia.back() == '\r') linia.pop_back();
-    const size_t tab = linia.find('\t');
-    if (tab != std::string::npos) pobrane[linia.substr(0, tab)] = linia.substr(tab + 1);
-    od = koniec + 1;
-  }
-  return pobrane;
-}
-
-std::string TekstPobranych(const std::map<std::string, std::string>& pobrane) {
-  std::string tekst;
-  for (const auto& [nazwa, podpis] : pobrane) tekst += nazwa + "\t" + podpis + "\r\n";
-  return tekst;
-}
-
-// What the list keeps of a fetched file that did not read, before its content.
-const std::string NieOdczytany = "nieodczytany:";
+// A kept file that this many runs found unchanged is no upload under way.
+constexpr int32_t ObejrzenUszkodzonego = 3;
 
 UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
   UstawieniaFtp ustawienia;
@@ -164,6 +142,36 @@ void SklIntImporter::Loguj(const std::string& tekst) {
   if (Log) Log(tekst, 1);
 }
 
+namespace {
+
+struct TWpisKatalogu {
+  std::string Nazwa;
+  bool Katalog;
+};
+
+// What a folder holds of what FindFirst gives for attr, read before any of it is touched.
+std::vector<TWpisKatalogu> Zawartosc(const std::string& katalog, int attr) {
+  std::vector<TWpisKatalogu> wynik;
+  TSearchRec r;
+  if (FindFirst(katalog + PathDelim + "*", attr, r) != 0) return wynik;
+  do wynik.push_back({r.Name, (r.Attr & faDirectory) != 0});
+  while (FindNext(r) == 0);
+  FindClose(r);
+  return wynik;
+}
+
+// A folder and everything in it; false when something stayed.
+bool UsunKatalog(const std::string& katalog) {
+  for (const TWpisKatalogu& w : Zawartosc(katalog, faAnyFile)) {
+    const std::string sciezka = katalog + PathDelim + w.Nazwa;
+    if (w.Katalog) UsunKatalog(sciezka);
+    else DeleteFile(sciezka);
+  }
+  return RemoveDir(katalog);
+}
+
+}  // namespace
+
 bool SklIntImporter::WykonajImport() {
   // An empty setting would fetch into, and read from, the root of the file system.
   if (Trim(Konfig->KatImportu).empty() || !DirectoryExists(Konfig->KatImportu)) {
@@ -181,13 +189,20 @@ bool SklIntImporter::WykonajImport() {
   import.ZnacznikFaktury = ZnacznikFaktury;
   import.WczytajMaxFormePlatnosci();
   PobraneZFtp.clear();
+  DoUsunieciaZFtp.clear();
   auto Pobrane = ScopeExit([&] { ZakonczPobrane(); });
   if (Konfig->WyslijNaFTP) PobierzPlikiZFtp();
-  if (Konfig->ZipImport && import.ListaPlikow(&pliki, "zip") > 0) {
-    Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do rozpakowania");
-    if (!RozpakujPliki(&pliki)) return false;
+  if (Konfig->ZipImport) {
+    import.ListaPlikow(&pliki, "zip");
+    DodajPobrane(&pliki, "zip");
+    if (pliki.Count() > 0) {
+      Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do rozpakowania");
+      if (!RozpakujPliki(&pliki)) return false;
+    }
   }
-  if (import.ListaPlikow(&pliki, "xml") == 0) return false;
+  import.ListaPlikow(&pliki, "xml");
+  DodajPobrane(&pliki, "xml");
+  if (pliki.Count() == 0) return false;
   Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do zaimportowania.");
 
   if (Konfig->BuforTowarowWczytany) {
@@ -200,35 +215,116 @@ bool SklIntImporter::WykonajImport() {
   for (int i = 0; i < pliki.Count(); ++i) {
     const std::string sciezka = pliki.Get(i);
     if (!FileExists(sciezka)) continue;
-    bool zalatwiony;
-    {
-      auto Sprzatanie = ScopeFail([&] { Loguj("Problem z importem dokumentu z pliku "); });
-      zalatwiony = ZaimportujPlik(import, sciezka);
-    }
-    if (zalatwiony) OznaczWczytany(sciezka);
+    auto Sprzatanie = ScopeFail([&] { Loguj("Problem z importem dokumentu z pliku "); });
+    ZaimportujPlik(import, sciezka);
   }
   return true;
 }
 
-std::string SklIntImporter::PlikPobranych() const {
-  return ExcludeTrailingPathDelimiter(Konfig->KatImportu) + PathDelim + "Hlv2www_pobrane_ftp.txt";
+std::string SklIntImporter::KatalogImportu() const {
+  return IncludeTrailingPathDelimiter(Trim(Konfig->KatImportu));
 }
 
-void SklIntImporter::Zapamietaj(const std::string& nazwa, const std::string& wartosc) {
-  // A name a line cannot hold, or content that could not be read, is not remembered.
-  if (wartosc.empty() || nazwa.find_first_of("\t\r\n") != std::string::npos) return;
-  std::map<std::string, std::string> pobrane = CzytajPobrane(PlikPobranych());
-  pobrane[nazwa] = wartosc;
+std::string SklIntImporter::NazwaSklepu(const std::string& sciezka) const {
+  const auto it = PobraneZFtp.find(sciezka);
+  return it != PobraneZFtp.end() ? it->second.NazwaSklepu : ExtractFileName(sciezka);
+}
+
+std::string SklIntImporter::KatalogPobranych() const {
+  // Of this firm's own: import folders may be shared.
+  std::string prefiks = PrefiksPlikowImportu(*Konfig);
+  prefiks.pop_back();
+  return KatalogImportu() + ".Hlv2www_ftp_" + prefiks;
+}
+
+std::string SklIntImporter::PlikPobranych() const { return KatalogPobranych() + PathDelim + "przejete.txt"; }
+
+void SklIntImporter::CzytajPrzejete() {
+  Przejete.clear();
+  if (!FileExists(PlikPobranych())) return;
+  std::string tekst;
   try {
-    WriteFileAtomic(PlikPobranych(), TekstPobranych(pobrane));
+    tekst = ReadFileBytes(PlikPobranych());
   } catch (const std::exception& e) {
-    Loguj("UWAGA! Nie udało się zapisać listy pobranych plików " + PlikPobranych() + ": " + e.what());
+    // Without it every taken file is fetched and judged anew.
+    Loguj("UWAGA! Nie udało się odczytać listy plików przejętych na serwerze ftp " + PlikPobranych() + ": " + e.what());
+    return;
   }
+  for (size_t od = 0; od < tekst.size();) {
+    size_t koniec = tekst.find('\n', od);
+    if (koniec == std::string::npos) koniec = tekst.size();
+    std::string linia = tekst.substr(od, koniec - od);
+    if (!linia.empty() && linia.back() == '\r') linia.pop_back();
+    od = koniec + 1;
+    std::vector<std::string> pola;
+    for (size_t p = 0;;) {
+      const size_t tab = linia.find('\t', p);
+      pola.push_back(linia.substr(p, tab == std::string::npos ? std::string::npos : tab - p));
+      if (tab == std::string::npos) break;
+      p = tab + 1;
+    }
+    TPrzejety p;
+    int64_t obejrzen = 0;
+    if (pola.size() != 5 || pola[0].empty() || (pola[1] != StanWczytany && pola[1] != StanZostawiony) ||
+        !LiczbaZTekstu(pola[2], p.Rozmiar) || !LiczbaZTekstu(pola[3], p.Czas) || !LiczbaZTekstu(pola[4], obejrzen))
+      continue;
+    p.Wczytany = pola[1] == StanWczytany;
+    p.Obejrzen = static_cast<int32_t>(obejrzen);
+    Przejete[pola[0]] = p;
+  }
+}
+
+void SklIntImporter::ZapiszPrzejete() {
+  std::string tekst;
+  for (const auto& [nazwa, p] : Przejete) {
+    // A name a line cannot hold is not written down: its file is fetched and judged again.
+    if (nazwa.find_first_of("\t\r\n") != std::string::npos) continue;
+    tekst += nazwa + "\t" + (p.Wczytany ? StanWczytany : StanZostawiony) + "\t" + IntToStr(p.Rozmiar) + "\t" +
+             IntToStr(p.Czas) + "\t" + IntToStr(p.Obejrzen) + "\r\n";
+  }
+  try {
+    if (!tekst.empty()) WriteFileAtomic(PlikPobranych(), tekst);
+    else if (FileExists(PlikPobranych()) && !DeleteFile(PlikPobranych()))
+      RaiseLastOSError("Nie udało się usunąć pliku " + PlikPobranych());
+  } catch (const std::exception& e) {
+    Loguj("UWAGA! Nie udało się zapisać listy plików przejętych na serwerze ftp " + PlikPobranych() + ": " + e.what());
+  }
+}
+
+TCoZPlikiem SklIntImporter::Decyzja(const TPlikPrzejety& plik) {
+  const auto it = Przejete.find(plik.Nazwa);
+  if (it == Przejete.end()) return TCoZPlikiem::Pobierz;
+  TPrzejety& p = it->second;
+  // Read or answered before, by a run stopped before its deletion or on a
+  // server that refused it.
+  if (p.Wczytany) return TCoZPlikiem::Usun;
+  if (p.Rozmiar != plik.Rozmiar || p.Czas != plik.Czas) return TCoZPlikiem::Pobierz;
+  if (++p.Obejrzen < ObejrzenUszkodzonego) return TCoZPlikiem::Zostaw;
+  // Its copy taken away: fetched again and judged anew.
+  const std::string kopia = KatalogPobranych() + PathDelim + plik.Nazwa;
+  if (!FileExists(kopia)) return TCoZPlikiem::Pobierz;
+  const std::string bledny = KatalogImportu() + "err_" + plik.NazwaSklepu;
+  const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(kopia, c); });
+  if (cel.empty()) {
+    Loguj("UWAGA: Plik " + plik.NazwaSklepu + " pobrany z serwera ftp nie daje się odczytać, a jego kopii nie udało się "
+          "przenieść do: " + bledny + ": " + SysErrorMessage(GetLastError()));
+    return TCoZPlikiem::Zostaw;
+  }
+  p.Wczytany = true;
+  ZapiszPrzejete();
+  DoUsunieciaZFtp.push_back(plik.Nazwa);
+  Loguj("Plik " + plik.NazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać: plik zaznaczony "
+        "jako błędny: " + cel);
+  return TCoZPlikiem::Zostaw;
 }
 
 void SklIntImporter::OznaczWczytany(const std::string& sciezka) {
   const auto it = PobraneZFtp.find(sciezka);
-  if (it != PobraneZFtp.end()) it->second.Stan = TStanPobranego::Wczytany;
+  if (it == PobraneZFtp.end()) return;
+  Przejete[it->second.Nazwa] = TPrzejety{true};
+  DoUsunieciaZFtp.push_back(it->second.Nazwa);
+  PobraneZFtp.erase(it);
+  ZapiszPrzejete();
 }
 
 bool SklIntImporter::PorzucPobrany(const std::string& sciezka) {
@@ -236,40 +332,47 @@ bool SklIntImporter::PorzucPobrany(const std::string& sciezka) {
   if (it == PobraneZFtp.end()) return false;
   // It may be on its way up still: set aside here, it would be reported to
   // the shop as refused, and be gone from the server for good.
-  TPobrany& pobrany = it->second;
-  pobrany.Stan = TStanPobranego::Porzucony;
-  if (FileExists(sciezka)) DeleteFile(sciezka);
-  if (!pobrany.Podpis.empty()) Zapamietaj(pobrany.Nazwa, NieOdczytany + pobrany.Podpis);
-  Loguj("Pliku " + pobrany.Nazwa + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze wysyłany): "
+  const TPobrany pobrany = it->second;
+  Przejete[pobrany.Nazwa] = {false, pobrany.Rozmiar, pobrany.Czas, 0};
+  PobraneZFtp.erase(it);
+  ZapiszPrzejete();
+  Loguj("Pliku " + pobrany.NazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze wysyłany): "
         "zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
   return true;
 }
 
+void SklIntImporter::DodajPobrane(TStrings* pliki, const std::string& rozszerzenie) const {
+  for (const auto& [sciezka, pobrany] : PobraneZFtp)
+    if (AnsiSameText(RozszerzeniePliku(pobrany.Nazwa), rozszerzenie) && FileExists(sciezka)) pliki->Add(sciezka);
+}
+
 void SklIntImporter::ZakonczPobrane() {
-  std::vector<std::string> doUsuniecia;
-  std::map<std::string, std::string> podpisy;
-  for (const auto& [sciezka, pobrany] : PobraneZFtp) {
-    if (pobrany.Stan == TStanPobranego::Wczytany) {
-      doUsuniecia.push_back(pobrany.Nazwa);
-      podpisy[pobrany.Nazwa] = pobrany.Podpis;
-    } else if (pobrany.Stan == TStanPobranego::Pobrany && FileExists(sciezka)) {
-      // Not read in this run: the server still holds it, and a copy left
-      // here would be read beside the next fetch's.
-      DeleteFile(sciezka);
-    }
-  }
+  if (!Konfig->WyslijNaFTP) return;
   PobraneZFtp.clear();
-  if (doUsuniecia.empty()) return;
-  std::string komunikat;
-  StatusFtp status = -1;
-  std::vector<std::string> usuniete;
-  FtpUsunPliki(doUsuniecia, status, komunikat, UstawieniaZKonfiguracji(*Konfig), usuniete);
-  if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
-  for (const std::string& nazwa : usuniete) podpisy.erase(nazwa);
-  for (const auto& [nazwa, podpis] : podpisy) {
-    Zapamietaj(nazwa, podpis);
-    Loguj("Plik " + nazwa + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
+  if (!DoUsunieciaZFtp.empty()) {
+    std::string komunikat;
+    StatusFtp status = -1;
+    std::vector<std::string> usuniete;
+    FtpUsunPliki(DoUsunieciaZFtp, status, komunikat, UstawieniaZKonfiguracji(*Konfig), usuniete);
+    if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
+    for (const std::string& nazwa : usuniete) Przejete.erase(nazwa);
+    for (const std::string& nazwa : DoUsunieciaZFtp)
+      if (Przejete.count(nazwa) > 0)
+        Loguj("Plik " + nazwa + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
+    DoUsunieciaZFtp.clear();
+    ZapiszPrzejete();
   }
+  // Of the copies only those of files kept unread stay: every other one was
+  // read, or its file is fetched again.
+  const std::string katalog = KatalogPobranych();
+  for (const TWpisKatalogu& w : Zawartosc(katalog, faAnyFile)) {
+    const std::string sciezka = katalog + PathDelim + w.Nazwa;
+    const auto it = Przejete.find(w.Nazwa);
+    if (w.Katalog) UsunKatalog(sciezka);
+    else if (sciezka != PlikPobranych() && (it == Przejete.end() || it->second.Wczytany)) DeleteFile(sciezka);
+  }
+  // Gone when it keeps nothing.
+  if (DirectoryExists(katalog) && Zawartosc(katalog, faAnyFile).empty()) RemoveDir(katalog);
 }
 
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
@@ -304,9 +407,8 @@ bool ZmienionyPrzedChwila(const std::string& sciezka) {
 
 }  // namespace
 
-bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
-  const std::string nazwa = ExtractFileName(sciezka);
-  const std::string bledny = ExtractFilePath(sciezka) + "err_" + nazwa;
+void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
+  const std::string bledny = KatalogImportu() + "err_" + NazwaSklepu(sciezka);
   bool odrzucone = false, wczytany = false;
   {
     TMFile plik(nullptr);
@@ -318,10 +420,10 @@ bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     wczytany = import.WczytajPlik(&plik, odrzucone);
   }
   if (!wczytany) {
-    if (PorzucPobrany(sciezka)) return false;
+    if (PorzucPobrany(sciezka)) return;
     if (ZmienionyPrzedChwila(sciezka)) {
       Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
-      return false;
+      return;
     }
     if (!import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
     // An earlier file of the same name may have left its "err_" file: a
@@ -330,15 +432,14 @@ bool SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     if (cel.empty()) {
       Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
             SysErrorMessage(GetLastError()));
-      return false;
+      return;
     }
     Loguj("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: " + cel);
-    return true;
+    return;
   }
   if (odrzucone) ZapiszOdrzucone(import, bledny);
   ArchiwizujIUsun(sciezka, Konfig->KopiaDoArchiwum && !Konfig->ZipImport);
   Loguj("Zakończono import pliku: " + sciezka);
-  return true;
 }
 
 void SklIntImporter::ZapiszOdrzucone(XmlImport& import, const std::string& sciezka) {
@@ -363,7 +464,8 @@ void SklIntImporter::ZapiszOdrzucone(XmlImport& import, const std::string& sciez
 }
 
 bool SklIntImporter::KopiujDoArchiwum(const std::string& sciezka) {
-  const std::string cel = ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + ExtractFileName(sciezka) + "_arch";
+  const std::string cel =
+      ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + NazwaSklepu(sciezka) + "_arch";
   if (!PodWolnaNazwa(cel, [&](const std::string& c) { return CopyFile(sciezka, c, true); }).empty()) return true;
   Loguj("UWAGA: Problem z kopiowaniem pliku importu: " + sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum);
   return false;
@@ -374,14 +476,18 @@ bool SklIntImporter::ArchiwizujIUsun(const std::string& sciezka, bool kopia) {
     if (!KopiujDoArchiwum(sciezka)) {
       // The only copy is kept, under a name the import no longer reads; the
       // shop's names repeat, so an earlier one may hold it.
-      const std::string cel = sciezka + "_arch";
+      const std::string cel = KatalogImportu() + NazwaSklepu(sciezka) + "_arch";
       if (PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); }).empty())
         Loguj("UWAGA: Pliku importu: " + sciezka + " nie udało się przenieść do: " + cel + ": " +
               SysErrorMessage(GetLastError()));
+      OznaczWczytany(sciezka);
       return false;
     }
     Loguj("Skopiowano plik importu: " + sciezka + " do katalogu archiwum.");
   }
+  // Written down before the copy goes: a stop between them leaves a copy to
+  // drop, not a file to read again.
+  OznaczWczytany(sciezka);
   if (FileExists(sciezka)) DeleteFile(sciezka);
   return true;
 }
@@ -389,86 +495,56 @@ bool SklIntImporter::ArchiwizujIUsun(const std::string& sciezka, bool kopia) {
 bool SklIntImporter::PobierzPlikiZFtp() {
   Loguj("Rozpoczęto odbieranie plików z serwera ftp...");
   const std::string prefiks = PrefiksPlikowImportu(*Konfig);
+  const std::string rozszerzenie = Konfig->ZipImport ? "zip" : "xml";
   std::string komunikat;
   StatusFtp status = -1;
-  TStringList pliki;
-  std::vector<std::string> nazwy;
-  // A file the server keeps comes again at every fetch: one read before, or
-  // one that did not read, unchanged, is not read again.
-  const std::map<std::string, std::string> pobrane = CzytajPobrane(PlikPobranych());
-  std::map<std::string, std::string> podpisy;
-  const TJuzPobrany juzPobrany = [&](const std::string& nazwa, const std::string& sciezka) {
-    const std::string podpis = PodpisPliku(sciezka);
-    podpisy[nazwa] = podpis;
-    const auto it = pobrane.find(nazwa);
-    if (it == pobrane.end() || podpis.empty()) return TPobranyWczesniej::Nie;
-    if (it->second == podpis) return TPobranyWczesniej::Wczytany;
-    if (it->second == NieOdczytany + podpis) return TPobranyWczesniej::NieOdczytany;
-    return TPobranyWczesniej::Nie;
-  };
+  std::vector<TPlikPrzejety> pliki;
+  CzytajPrzejete();
+  std::set<std::string> pamietane;
+  for (const auto& [nazwa, przejety] : Przejete) pamietane.insert(nazwa);
+  if (!DirectoryExists(KatalogPobranych()) && !CreateDir(KatalogPobranych())) {
+    Loguj("UWAGA! Nie udało się utworzyć katalogu plików pobieranych z serwera ftp: " + KatalogPobranych() + ": " +
+          SysErrorMessage(GetLastError()));
+    return false;
+  }
   try {
-    FtpOdbierzPliki(Konfig->KatImportu, prefiks, komunikat, status, pliki, Konfig->ZipImport ? "zip" : "xml",
-                    UstawieniaZKonfiguracji(*Konfig), juzPobrany, &nazwy);
+    FtpOdbierzPliki(KatalogPobranych(), prefiks, komunikat, status, pliki, rozszerzenie, UstawieniaZKonfiguracji(*Konfig),
+                    [this](const TPlikPrzejety& p) { return Decyzja(p); }, pamietane);
   } catch (const std::exception& e) {
     Loguj("UWAGA! " + ExceptionMessage(&e));
     status = -1;
   }
-  for (int i = 0; i < pliki.Count() && i < static_cast<int>(nazwy.size()); ++i)
-    PobraneZFtp[pliki.Get(i)] = {nazwy[i], podpisy[nazwy[i]]};
+  int odebrane = 0;
+  std::set<std::string> naSerwerze;
+  for (const TPlikPrzejety& p : pliki) {
+    naSerwerze.insert(p.Nazwa);
+    if (p.Usuniety) Przejete.erase(p.Nazwa);
+    if (p.Sciezka.empty()) continue;
+    PobraneZFtp[p.Sciezka] = {p.Nazwa, p.NazwaSklepu, p.Rozmiar, p.Czas};
+    ++odebrane;
+  }
   if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
-  // The names the server no longer holds need not be remembered.
-  if (status == 0 && !pobrane.empty()) {
-    std::map<std::string, std::string> zostaja;
-    for (const auto& [nazwa, podpis] : pobrane)
-      if (podpisy.count(nazwa) > 0) zostaja[nazwa] = podpis;
-    if (zostaja.size() != pobrane.size()) {
-      try {
-        WriteFileAtomic(PlikPobranych(), TekstPobranych(zostaja));
-      } catch (const std::exception&) {
-        // The list only grows longer than it need be.
-      }
+  // The names the server no longer holds need not be remembered; those of
+  // the other extension wait for their setting.
+  if (status == 0) {
+    for (auto it = Przejete.begin(); it != Przejete.end();) {
+      if (AnsiSameText(RozszerzeniePliku(it->first), rozszerzenie) && naSerwerze.count(it->first) == 0)
+        it = Przejete.erase(it);
+      else
+        ++it;
     }
   }
+  ZapiszPrzejete();
   if (status == 0) {
-    if (pliki.Count() == 0)
+    if (odebrane == 0)
       Loguj("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: " + prefiks + ". Import zakończony.");
     else
-      Loguj("Odebrano: " + IntToStr(pliki.Count()) + " plików.");
+      Loguj("Odebrano: " + IntToStr(odebrane) + " plików.");
     return true;
   }
   if (status == -1) Loguj("UWAGA! Błąd podczas odbierania pliku.");
   return false;
 }
-
-namespace {
-
-struct TWpisKatalogu {
-  std::string Nazwa;
-  bool Katalog;
-};
-
-// What a folder holds of what FindFirst gives for attr, read before any of it is touched.
-std::vector<TWpisKatalogu> Zawartosc(const std::string& katalog, int attr) {
-  std::vector<TWpisKatalogu> wynik;
-  TSearchRec r;
-  if (FindFirst(katalog + PathDelim + "*", attr, r) != 0) return wynik;
-  do wynik.push_back({r.Name, (r.Attr & faDirectory) != 0});
-  while (FindNext(r) == 0);
-  FindClose(r);
-  return wynik;
-}
-
-// A folder and everything in it; false when something stayed.
-bool UsunKatalog(const std::string& katalog) {
-  for (const TWpisKatalogu& w : Zawartosc(katalog, faAnyFile)) {
-    const std::string sciezka = katalog + PathDelim + w.Nazwa;
-    if (w.Katalog) UsunKatalog(sciezka);
-    else DeleteFile(sciezka);
-  }
-  return RemoveDir(katalog);
-}
-
-}  // namespace
 
 bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
   for (int i = 0; i < archiwa->Count(); ++i) {
@@ -494,10 +570,9 @@ bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
       if (!PorzucPobrany(sciezka)) OdlozArchiwum(sciezka);
       continue;
     }
-    PrzeniesRozpakowane(roboczy, ExtractFilePath(sciezka));
+    PrzeniesRozpakowane(roboczy, KatalogImportu());
     if (ArchiwizujIUsun(sciezka, Konfig->ZipImport && Konfig->KopiaDoArchiwum))
       Loguj("Rozpakowano i usunieto plik: " + sciezka);
-    OznaczWczytany(sciezka);
   }
   return true;
 }

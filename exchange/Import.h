@@ -16,6 +16,8 @@ class TDmHLVWDWykazy;
 class THLVBazaDanych;
 class TStrings;
 class XmlImport;
+struct TPlikPrzejety;
+enum class TCoZPlikiem : uint8_t;
 enum THLVRodzajBazyDanych : uint8_t;
 
 class SklIntImporter {
@@ -40,45 +42,72 @@ public:
   std::string ZnacznikFaktury;
 
 private:
-  // The archive copy is name + "_arch". When it fails, the file is not
-  // deleted but renamed so in its own folder, out of the import's way;
-  // false then.
+  // The archive copy is the shop's name + "_arch". When it fails, the file
+  // is not deleted but moved so into the import folder, out of the import's
+  // way; false then. Either way a fetched file counts as read from here on.
   bool KopiujDoArchiwum(const std::string& sciezka);
   bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
   void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
-  // False when the file was neither read nor set aside here.
-  bool ZaimportujPlik(XmlImport& import, const std::string& sciezka);
+  void ZaimportujPlik(XmlImport& import, const std::string& sciezka);
   // A damaged archive goes out of the import's way, as "err_" + its name.
   void OdlozArchiwum(const std::string& sciezka);
   // Moves what an archive held into its folder, each file under a free name.
   void PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog);
+  // The name the shop gave the file: a fetched copy's, else its own.
+  std::string NazwaSklepu(const std::string& sciezka) const;
+  // The import folder, with its delimiter: where reject files go.
+  std::string KatalogImportu() const;
 
-  // A fetched file is deleted on the server only once it was read whole
-  // (an archive: unpacked). One that does not read stays there, its copy
-  // here dropped; the import folder keeps a list of such files and of read
-  // ones the server would not delete (name and content), so that either,
-  // unchanged, is neither read nor reported again.
-  enum class TStanPobranego : uint8_t { Pobrany, Wczytany, Porzucony };
-  struct TPobrany {
-    std::string Nazwa;   // on the server
-    std::string Podpis;  // its content in short; empty when it could not be read
-    TStanPobranego Stan = TStanPobranego::Pobrany;
+  // The shop's files taken on the FTP server (Dftpbk.h) are fetched into a
+  // folder of the import's own, never read as the import folder's files. A
+  // file is deleted on the server once it was read whole (an archive:
+  // unpacked) or answered as damaged; one that does not read stays there,
+  // its copy kept, and is fetched again only when it has changed; one that
+  // stood unchanged at a few runs is no upload under way but damaged. What
+  // became of each is written down as soon as it is known, so that a run
+  // stopped at any point neither reads a file again nor loses one.
+  struct TPrzejety {
+    bool Wczytany = false;  // read or answered: to be deleted on the server
+    // Of a file kept unread: its size and time when fetched, and how many
+    // runs since found it so.
+    int64_t Rozmiar = -1;
+    int64_t Czas = -1;
+    int32_t Obejrzen = 0;
   };
+  struct TPobrany {
+    std::string Nazwa;        // on the server
+    std::string NazwaSklepu;  // the shop's
+    int64_t Rozmiar = -1;
+    int64_t Czas = -1;
+  };
+  std::string KatalogPobranych() const;
+  // The record of what became of the taken files, in that folder; written
+  // whole over the old one at each change, and gone when it holds nothing.
   std::string PlikPobranych() const;
-  void Zapamietaj(const std::string& nazwa, const std::string& wartosc);
+  void CzytajPrzejete();
+  void ZapiszPrzejete();
+  // What the fetch does with a taken file, by what became of it before; a
+  // kept one that stood long enough is answered here as damaged.
+  TCoZPlikiem Decyzja(const TPlikPrzejety& plik);
   void OznaczWczytany(const std::string& sciezka);
   // For a fetched file that did not read: true when it was one (its copy
-  // dropped, remembered, reported once).
+  // kept, written down, reported).
   bool PorzucPobrany(const std::string& sciezka);
-  // At the run's end: deletes on the server what was read, drops the copies
-  // of fetched files not read (they are fetched again).
+  // The fetched copies of this run with the extension, not worked through yet.
+  void DodajPobrane(TStrings* pliki, const std::string& rozszerzenie) const;
+  // At the run's end: deletes on the server what this run read or answered;
+  // of the copies only the kept ones stay.
   void ZakonczPobrane();
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
   TZdarzenieLogu Log;
-  // This run's fetched files by local path.
+  // By name on the server; read from the import folder at each fetch.
+  std::map<std::string, TPrzejety> Przejete;
+  // This run's fetched copies by local path.
   std::map<std::string, TPobrany> PobraneZFtp;
+  // Read or answered in this run, by name on the server.
+  std::vector<std::string> DoUsunieciaZFtp;
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file

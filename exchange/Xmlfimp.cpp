@@ -280,8 +280,12 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
   BladPliku.clear();
   if (plik == nullptr) return false;
   std::string tekst = CzytajTekst(plik);
-  if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
-    return true;
+  // A file the shop's transfer has only just made holds nothing yet: read
+  // as done, it would be deleted under the transfer.
+  if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+    BladPliku = "Plik importu jest pusty, odrzucam taki plik.";
+    return false;
+  }
   if (!SprawdzZnacznikDane(tekst)) return false;
   UsunBloki(tekst, "<?", "?>");
   UsunBloki(tekst, "<!--", "-->");

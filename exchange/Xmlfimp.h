@@ -54,7 +54,7 @@ public:
   // in the order of the folder search.
   int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
   // Reads, checks and stores the orders of one file; false when the file
-  // lacks "</dane>" or does not parse, GetBladPliku then saying which. The
+  // holds nothing but blanks, lacks "</dane>" or does not parse, GetBladPliku then saying which. The
   // caller logs it when it sets the file aside: one still being written
   // waits instead. odrzucone tells whether any order was refused. A
   // connection error goes on up.

@@ -435,3 +435,25 @@ void TIdFTP::Delete(const std::string& fileName)
     curl_easy_setopt(FImpl->curl, CURLOPT_POSTQUOTE, cmds.list);
     Perform(false);
 }
+
+void TIdFTP::FileInfo(const std::string& fileName, int64_t& size, int64_t& modified)
+{
+    CheckConnected();
+    CheckCommandArgument(fileName);
+    PrepareRequest(UrlOf(FDir, fileName));
+    // No transfer: the library asks MDTM, then SIZE in the image type.
+    curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(FImpl->curl, CURLOPT_FILETIME, 1L);
+    // What it tells comes as header lines, some also as data: kept from stdout.
+    std::string told;
+    curl_easy_setopt(FImpl->curl, CURLOPT_WRITEFUNCTION, &WriteToString);
+    curl_easy_setopt(FImpl->curl, CURLOPT_WRITEDATA, &told);
+    Perform(false);
+    curl_off_t length = -1, time = -1;
+    if (curl_easy_getinfo(FImpl->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        length = -1;
+    if (curl_easy_getinfo(FImpl->curl, CURLINFO_FILETIME_T, &time) != CURLE_OK)
+        time = -1;
+    size = length < 0 ? -1 : static_cast<int64_t>(length);
+    modified = time < 0 ? -1 : static_cast<int64_t>(time);
+}

@@ -80,6 +80,10 @@ public:
     void Put(const std::string& sourceFile, const std::string& destFile, bool append = false);
     void Rename(const std::string& sourceFile, const std::string& destFile);
     void Delete(const std::string& fileName);
+    // Size in bytes (SIZE) and last change in seconds since 1970 (MDTM) of a
+    // file of the current folder, each -1 when the server does not tell it.
+    // A name that is no file there (gone, a folder) is an error.
+    void FileInfo(const std::string& fileName, int64_t& size, int64_t& modified);
 
     // Server's last reply line ("226 Transfer complete.").
     const std::string& LastReply() const { return FLastReply; }

@@ -3,8 +3,10 @@
 #include "exchange/Dftpbk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +186,19 @@ TEST(FileNames, TheNthNameOfAFileHasItsNumberBeforeTheExtension)
         EXPECT_EQ(NazwaKolejna(c.name, c.n), c.nth) << c.name << " " << c.n;
 }
 
+// A taken file's name gives the shop's back; no other name gives one.
+TEST(FileNames, ATakenNameGivesBackTheShopsNameAndNoOtherNameDoes)
+{
+    EXPECT_EQ(NazwaPrzejeta("imp_dok_0001_a.xml", 12), "hlv2www_12_imp_dok_0001_a.xml");
+    struct Case {
+        std::string name, shop;
+    };
+    for (const Case& c : {Case{"hlv2www_1_imp_dok_0001_a.xml", "imp_dok_0001_a.xml"}, Case{"hlv2www_12_x_1_y", "x_1_y"},
+                          Case{"hlv2www__x", ""}, Case{"hlv2www_1x", ""}, Case{"hlv2www_1_", ""},
+                          Case{"HLV2WWW_1_x", ""}, Case{"imp_dok_0001_a.xml", ""}})
+        EXPECT_EQ(NazwaSklepuPrzejetego(c.name), c.shop) << c.name;
+}
+
 TEST_F(FtpTransfer, UploadFailuresGiveMinusOneAndTheirMessages)
 {
     const std::string path = local.Path() + "/exp_wyk_0001_20240105120000.xml";
@@ -221,44 +236,71 @@ TEST_F(FtpTransfer, AFolderSettingOfDotSlashStaysInTheLogInFolder)
     fs::remove(fs::path(server.Root) / name);
 }
 
-// A file may still be on its way up when it is listed: the fetch leaves it on
-// the server, and the caller deletes it once it has read it whole.
-TEST_F(FtpTransfer, FetchTakesTheMatchingFilesAndOnlyTheDeletionTakesThemOffTheServer)
+// The taken files of a fetch by the shop's names.
+std::map<std::string, TPlikPrzejety> ByShopName(const std::vector<TPlikPrzejety>& files)
+{
+    std::map<std::string, TPlikPrzejety> byName;
+    for (const TPlikPrzejety& f : files)
+        byName[f.NazwaSklepu] = f;
+    return byName;
+}
+
+// A file may still be on its way up when it is listed, and the shop may put
+// another under its name at any time. The fetch takes each matching file
+// under a name of the program's own before fetching it, leaves it on the
+// server, and only the deletion of that name removes it.
+TEST_F(FtpTransfer, FetchTakesTheMatchingFilesUnderNamesOfItsOwnAndOnlyTheDeletionRemovesThem)
 {
     for (const char* name : {"imp_dok_0001_1.XML", "imp_dok_0001_2.xml", "IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml",
-                             "imp_dok_0001_4.zip"})
+                             "imp_dok_0001_4.zip", "hlv2www_1_imp_dok_0002_1.xml"})
         WriteAll(remote / name, std::string("order ") + name);
-    const std::set<std::string> all = Names(remote);
+    const auto changed = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    fs::last_write_time(remote / "imp_dok_0001_2.xml", changed);
     StatusFtp status = -1;
     std::string messages;
-    TStringList files;
-    std::vector<std::string> names;
-    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, {}, &names));
+    std::vector<TPlikPrzejety> files;
+    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(messages, "");
-    std::set<std::string> fetched;
-    ASSERT_EQ(names.size(), static_cast<size_t>(files.Count()));
-    for (int i = 0; i < files.Count(); ++i) {
-        fetched.insert(files.Get(i));
-        EXPECT_EQ(files.Get(i), local.Path() + "/" + names[i]);
+    auto byName = ByShopName(files);
+    ASSERT_EQ(files.size(), 2u);
+    for (const char* shop : {"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}) {
+        SCOPED_TRACE(shop);
+        const TPlikPrzejety& f = byName[shop];
+        EXPECT_EQ(f.Nazwa, std::string("hlv2www_1_") + shop);
+        EXPECT_EQ(f.Sciezka, local.Path() + "/" + f.Nazwa);
+        EXPECT_EQ(ReadAll(f.Sciezka), std::string("order ") + shop);
+        EXPECT_EQ(f.Rozmiar, static_cast<int64_t>(ReadAll(f.Sciezka).size()));
+        EXPECT_FALSE(f.Usuniety);
     }
-    EXPECT_EQ(fetched, (std::set<std::string>{local.Path() + "/imp_dok_0001_1.XML", local.Path() + "/imp_dok_0001_2.xml"}));
-    EXPECT_EQ(ReadAll(local.Path() + "/imp_dok_0001_1.XML"), "order imp_dok_0001_1.XML");
-    EXPECT_EQ(Names(local.Path()), (std::set<std::string>{"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}));
-    EXPECT_EQ(Names(remote), all);
+    struct stat st;
+    ASSERT_EQ(::stat((remote / "hlv2www_1_imp_dok_0001_2.xml").c_str(), &st), 0);
+    EXPECT_EQ(byName["imp_dok_0001_2.xml"].Czas, static_cast<int64_t>(st.st_mtime));
+    EXPECT_EQ(Names(local.Path()), (std::set<std::string>{"hlv2www_1_imp_dok_0001_1.XML", "hlv2www_1_imp_dok_0001_2.xml"}));
+    EXPECT_EQ(Names(remote), (std::set<std::string>{"hlv2www_1_imp_dok_0001_1.XML", "hlv2www_1_imp_dok_0001_2.xml",
+                                                    "IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip",
+                                                    "hlv2www_1_imp_dok_0002_1.xml"}));
+    // Taken before it is fetched.
+    const auto commands = ServerCommands(6);
+    const auto at = [&](const std::string& c) { return std::find(commands.begin(), commands.end(), c) - commands.begin(); };
+    EXPECT_LT(at("RNFR imp_dok_0001_2.xml"), at("RNTO hlv2www_1_imp_dok_0001_2.xml"));
+    EXPECT_LT(at("RNTO hlv2www_1_imp_dok_0001_2.xml"), at("RETR hlv2www_1_imp_dok_0001_2.xml"));
+    EXPECT_LT(at("RETR hlv2www_1_imp_dok_0001_2.xml"), static_cast<std::ptrdiff_t>(commands.size()));
 
     std::vector<std::string> deleted;
-    EXPECT_TRUE(FtpUsunPliki(names, status, messages, settings, deleted));
+    EXPECT_TRUE(FtpUsunPliki({byName["imp_dok_0001_1.XML"].Nazwa, byName["imp_dok_0001_2.xml"].Nazwa}, status, messages,
+                             settings, deleted));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(messages, "");
-    EXPECT_EQ(std::set<std::string>(deleted.begin(), deleted.end()),
-              (std::set<std::string>{"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}));
-    EXPECT_EQ(Names(remote), (std::set<std::string>{"IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip"}));
+    EXPECT_EQ(deleted.size(), 2u);
+    EXPECT_EQ(Names(remote), (std::set<std::string>{"IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip",
+                                                    "hlv2www_1_imp_dok_0002_1.xml"}));
 
     // Nothing left to take: status 0, an empty list and no message.
+    files.push_back(TPlikPrzejety());
     EXPECT_TRUE(FtpOdbierzPliki(local.Path() + "/", "imp_dok_0001_", messages, status, files, "xml", settings));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(files.Count(), 0);
+    EXPECT_TRUE(files.empty());
     EXPECT_EQ(messages, "");
 
     // A file gone meanwhile is reported and the others are deleted.
@@ -268,50 +310,51 @@ TEST_F(FtpTransfer, FetchTakesTheMatchingFilesAndOnlyTheDeletionTakesThemOffTheS
     EXPECT_EQ(deleted, std::vector<std::string>{"imp_dok_0001_5.xml"});
 }
 
-// An order file of the name fetched before and not read yet (a run cut after
-// its fetch) used to be replaced by the new one, and its orders were lost:
-// the new one takes the first free name, and the old stays as it was.
-TEST_F(FtpTransfer, AFetchNeverReplacesALocalFileOfTheSameName)
+// A file taken before (kept unread, or read by a run that stopped before its
+// deletion) is offered to the caller at every later fetch with its size and
+// time, and the caller says what becomes of it. A new file of the shop under
+// the same name is a file of its own: it takes a name no file holds and
+// none the caller remembers.
+TEST_F(FtpTransfer, ALaterFetchOffersTheTakenFilesToTheCallerAndTakesNewOnesUnderFreeNames)
 {
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path& local)> before;
-        std::string takes;
-    };
-    const Case cases[] = {
-        {"an unread file", [](const fs::path& l) { WriteAll(l / "imp_dok_0001_a.xml", "earlier"); },
-         "imp_dok_0001_a_2.xml"},
-        {"an unread file and its first free name",
-         [](const fs::path& l) {
-             WriteAll(l / "imp_dok_0001_a.xml", "earlier");
-             WriteAll(l / "imp_dok_0001_a_2.xml", "earlier 2");
-         },
-         "imp_dok_0001_a_3.xml"},
-        {"a folder", [](const fs::path& l) { fs::create_directories(l / "imp_dok_0001_a.xml" / "x"); },
-         "imp_dok_0001_a_2.xml"},
-    };
+    WriteAll(remote / "hlv2www_1_imp_dok_0001_a.xml", "kept");
+    WriteAll(remote / "hlv2www_2_imp_dok_0001_a.xml", "read before");
+    WriteAll(remote / "hlv2www_3_imp_dok_0001_a.xml", "grown since");
     WriteAll(remote / "imp_dok_0001_a.xml", "new");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        hlvtest::TempDir here;
-        c.before(here.Path());
-        std::map<std::string, std::string> earlier;
-        for (const auto& e : fs::directory_iterator(here.Path()))
-            if (e.is_regular_file())
-                earlier[e.path().filename().string()] = ReadAll(e.path());
-        StatusFtp status = -1;
-        std::string messages;
-        TStringList files;
-        std::vector<std::string> names;
-        EXPECT_TRUE(FtpOdbierzPliki(here.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, {}, &names));
-        EXPECT_EQ(messages, "");
-        ASSERT_EQ(files.Count(), 1);
-        EXPECT_EQ(files.Get(0), here.Path() + "/" + c.takes);
-        EXPECT_EQ(names, std::vector<std::string>{"imp_dok_0001_a.xml"});
-        EXPECT_EQ(ReadAll(files.Get(0)), "new");
-        for (const auto& [name, content] : earlier)
-            EXPECT_EQ(ReadAll(fs::path(here.Path()) / name), content) << name;
+    WriteAll(fs::path(local.Path()) / "hlv2www_3_imp_dok_0001_a.xml", "grown");  // the earlier copy
+    const std::map<std::string, TCoZPlikiem> what{{"hlv2www_1_imp_dok_0001_a.xml", TCoZPlikiem::Zostaw},
+                                                  {"hlv2www_2_imp_dok_0001_a.xml", TCoZPlikiem::Usun},
+                                                  {"hlv2www_3_imp_dok_0001_a.xml", TCoZPlikiem::Pobierz}};
+    std::map<std::string, int64_t> sizes;
+    const TDecyzjaPobrania decide = [&](const TPlikPrzejety& f) {
+        EXPECT_EQ(f.NazwaSklepu, "imp_dok_0001_a.xml");
+        sizes[f.Nazwa] = f.Rozmiar;
+        const auto it = what.find(f.Nazwa);
+        return it == what.end() ? TCoZPlikiem::Pobierz : it->second;
+    };
+    StatusFtp status = -1;
+    std::string messages;
+    std::vector<TPlikPrzejety> files;
+    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, decide,
+                                {"hlv2www_4_imp_dok_0001_a.xml"}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(sizes, (std::map<std::string, int64_t>{{"hlv2www_1_imp_dok_0001_a.xml", 4},
+                                                     {"hlv2www_2_imp_dok_0001_a.xml", 11},
+                                                     {"hlv2www_3_imp_dok_0001_a.xml", 11},
+                                                     {"hlv2www_5_imp_dok_0001_a.xml", 3}}));
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.back().Nazwa, "hlv2www_5_imp_dok_0001_a.xml");  // the new one after those taken before
+    for (const TPlikPrzejety& f : files) {
+        SCOPED_TRACE(f.Nazwa);
+        const bool fetched = f.Nazwa == "hlv2www_3_imp_dok_0001_a.xml" || f.Nazwa == "hlv2www_5_imp_dok_0001_a.xml";
+        EXPECT_EQ(f.Sciezka, fetched ? local.Path() + "/" + f.Nazwa : "");
+        EXPECT_EQ(f.Usuniety, f.Nazwa == "hlv2www_2_imp_dok_0001_a.xml");
     }
+    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "hlv2www_3_imp_dok_0001_a.xml"), "grown since");
+    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "hlv2www_5_imp_dok_0001_a.xml"), "new");
+    EXPECT_EQ(Names(remote), (std::set<std::string>{"hlv2www_1_imp_dok_0001_a.xml", "hlv2www_3_imp_dok_0001_a.xml",
+                                                    "hlv2www_5_imp_dok_0001_a.xml"}));
 }
 
 // One entry that cannot be fetched used to end the fetch, so every file
@@ -344,22 +387,22 @@ TEST_F(FtpTransfer, AnEntryThatCannotBeFetchedIsReportedAndTheOthersAreFetched)
         c.block(remote, here.Path());
         StatusFtp status = 0;
         std::string messages;
-        TStringList files;
+        std::vector<TPlikPrzejety> files;
         EXPECT_FALSE(FtpOdbierzPliki(here.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
         EXPECT_EQ(status, -1);
-        const std::string failed = here.Path() + "/imp_dok_0001_2.xml";
-        EXPECT_EQ(messages, "  Nie powiodło się: odebranie pliku: " + failed + "  Błąd podczas odbierania pliku z ftp. ");
-        std::set<std::string> fetched;
-        for (int i = 0; i < files.Count(); ++i) {
-            EXPECT_TRUE(fs::is_regular_file(files.Get(i)));
-            fetched.insert(ExtractFileName(files.Get(i)));
+        EXPECT_EQ(messages, "  Nie powiodło się: sprawdzenie pliku: imp_dok_0001_2.xml ");
+        std::set<std::string> fetched, taken;
+        for (const TPlikPrzejety& f : files) {
+            EXPECT_TRUE(fs::is_regular_file(f.Sciezka));
+            fetched.insert(f.NazwaSklepu);
+            taken.insert(f.Nazwa);
         }
         EXPECT_EQ(fetched, others);
-        std::set<std::string> onServer = others;
+        // The folder stays as it is, under its own name.
+        std::set<std::string> onServer = taken;
         onServer.insert("imp_dok_0001_2.xml");
         EXPECT_EQ(Names(remote), onServer);
-        // No part of the failed one is left to be read as an order file.
-        EXPECT_EQ(Names(here.Path()).count(".imp_dok_0001_2.xml.part"), 0u);
+        EXPECT_EQ(Names(here.Path()), taken);
     }
 }
 
@@ -382,21 +425,23 @@ TEST_F(FtpTransfer, ANameCp1250CannotHoldIsLeftOnTheServerAndTheOthersAreFetched
         WriteAll(remote / ("imp_dok_0001_run" + std::to_string(run) + ".xml"), "run");
         StatusFtp status = -1;
         std::string messages;
-        TStringList files;
+        std::vector<TPlikPrzejety> files;
         std::vector<std::string> names, deleted;
-        EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, {}, &names));
+        EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(messages, skipped);
         messages.clear();
+        std::set<std::string> fetched;
+        for (const TPlikPrzejety& f : files) {
+            names.push_back(f.Nazwa);
+            fetched.insert(f.NazwaSklepu);
+        }
         EXPECT_TRUE(FtpUsunPliki(names, status, messages, settings, deleted));
         EXPECT_EQ(messages, "");
-        std::set<std::string> fetched;
-        for (int i = 0; i < files.Count(); ++i)
-            fetched.insert(ExtractFileName(files.Get(i)));
         if (run == 1) {
             EXPECT_EQ(fetched, (std::set<std::string>{"imp_dok_0001_1.xml", "imp_dok_0001_???.xml",
                                                       "imp_dok_0001_3.xml", "imp_dok_0001_run1.xml"}));
-            EXPECT_EQ(ReadAll(fs::path(local.Path()) / "imp_dok_0001_???.xml"), "imp_dok_0001_???.xml");
+            EXPECT_EQ(ReadAll(fs::path(local.Path()) / "hlv2www_1_imp_dok_0001_???.xml"), "imp_dok_0001_???.xml");
         } else {
             EXPECT_EQ(fetched, std::set<std::string>{"imp_dok_0001_run2.xml"});
         }
@@ -443,11 +488,11 @@ TEST(FtpTransferRefusedListing, AListingRefusedForAnotherReasonFailsTheFetch)
     s.RemoteFolder = "./";
     StatusFtp status = 0;
     std::string messages;
-    TStringList files;
+    std::vector<TPlikPrzejety> files;
     EXPECT_FALSE(FtpOdbierzPliki(local.Path(), "imp_dok_", messages, status, files, "xml", s));
     EXPECT_EQ(status, -1);
     EXPECT_EQ(messages, "  Problem z odczytem listy plików   Nie powiodło się wylistowanie plików  ");
-    EXPECT_EQ(files.Count(), 0);
+    EXPECT_TRUE(files.empty());
     EXPECT_TRUE(fs::exists(fs::path(root.Path()) / "imp_dok_0001_1.xml"));
 }
 
@@ -524,11 +569,10 @@ TEST(FtpTransferEmptyListing, AListingRefusedWithFoundCountsAsEmpty)
     s.RemoteFolder = "./";
     StatusFtp status = -1;
     std::string messages;
-    TStringList files;
-    files.Add("stale");
+    std::vector<TPlikPrzejety> files(1);
     EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_", messages, status, files, "xml", s));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(files.Count(), 0);
+    EXPECT_TRUE(files.empty());
     EXPECT_EQ(messages, "");
 }
 

@@ -3,6 +3,10 @@
 // ended from a second connection during a file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +25,8 @@
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Qellink.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/exchange/ImportTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
 
@@ -56,6 +62,8 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     C->PolskieZnaki = kpzWindows;
     EXPECT_TRUE(Kopia.Inicjuj());
   }
+  // The import's own folder of fetched files, in the import folder.
+  const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
   static std::string Zamowienia(int Od, int Do) {
     std::string Z;
     for (int i = Od; i <= Do; ++i)
@@ -87,10 +95,10 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
       auto Stan = [&](bool& Caly, bool& Czesc) {
         Caly = Czesc = false;
         std::error_code E;
-        for (const auto& P : fs::directory_iterator(KatImportu, E)) {
+        for (const auto& P : fs::directory_iterator(KatImportu + "/" + Pobrane, E)) {
           const std::string N = P.path().filename().string();
-          if (N.rfind("imp_dok_", 0) == 0) Caly = true;
-          if (N.rfind(".imp_dok_", 0) == 0 && fs::file_size(P.path(), E) > 64 * 1024) Czesc = true;
+          if (N.rfind("hlv2www_", 0) == 0) Caly = true;
+          if (N.rfind(".hlv2www_", 0) == 0 && fs::file_size(P.path(), E) > 64 * 1024) Czesc = true;
         }
       };
       for (int i = 0; i < 2000 && !Koniec; ++i) {
@@ -113,7 +121,7 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
   // The file read whole could not be deleted on the stopped server: it is
   // remembered, so that it is not imported again.
   EXPECT_EQ(NaSerwerze, 3);
-  EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});  // no part of a file left to be read
+  EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});  // no part of a file left to be read
 
   nettest::OwnFtpServer Ftp(Korzen.Path());
   K.PortFTP = Ftp.Port;
@@ -121,8 +129,121 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_TRUE(Zalogowano("Odebrano: 2 plik\xF3w."));
   EXPECT_TRUE(fs::is_empty(Korzen.Path()));
-  EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
+  EXPECT_TRUE(Pliki().empty());
   RazKazde(6);
+}
+
+// The program stopped (killed, or ended by a signal it had no handler for)
+// after storing a file's orders and before deleting the file on the FTP
+// server used to fetch and read it again at the next run: an order the back
+// office had saved since was then refused to the shop as already stored,
+// though it was. The copies it had fetched lay in the import folder and were
+// read as the shop's own files: one of a file still being uploaded was set
+// aside and sent back as refused, while its orders were stored. A file is
+// written down as read as soon as it is read, and fetched into a folder of
+// the import's own; a stop at any step loses nothing and answers nothing.
+TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNothing) {
+  const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
+  struct Przypadek {
+    const char* Co;
+    std::function<bool(const std::string&)> Zabij;  // at this line of its log
+    // The first file read whole before: the back office then saves one of
+    // its orders before the restart.
+    bool PlikWczytany;
+  };
+  int Klienci = 0;
+  const Przypadek Przypadki[] = {
+      {"after the fetch", [](const std::string& T) { return T.rfind("Odebrano: ", 0) == 0; }, false},
+      {"in the middle of the first file",
+       [&](const std::string& T) { return T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 2; }, false},
+      {"after the first file was read whole",
+       [](const std::string& T) {
+         return T.rfind("Zako\xF1" "czono import pliku: ", 0) == 0 && T.find("imp_dok_0001_a.xml") != std::string::npos;
+       },
+       true},
+  };
+  int N = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const int Od = 10 * N++;
+    const std::string Folder = "import_zabity_" + std::to_string(N) + "_" + std::to_string(getpid());
+    const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
+    fs::remove_all(Zdalny);
+    fs::create_directories(Zdalny);
+    auto NaFtp = [&](SkIntHLVKonfig& C) {
+      C.WyslijNaFTP = true;
+      C.HostFTP = Ftp.Host;
+      C.PortFTP = Ftp.Port;
+      C.UserFTP = Ftp.User;
+      C.HasloFTP = Ftp.Password;
+      C.TrybPasywnyFTP = true;
+      C.FolderFTP = Folder;
+    };
+    NaFtp(K);
+    std::ofstream(Zdalny / "imp_dok_0001_a.xml", std::ios::binary) << PlikZamowien(Zamowienia(Od + 1, Od + 5));
+    // The shop is still uploading the second file.
+    const std::string Drugi = PlikZamowien(Zamowienia(Od + 6, Od + 10));
+    std::ofstream Wysylany(Zdalny / "imp_dok_0001_b.xml", std::ios::binary);
+    Wysylany << Drugi.substr(0, Drugi.size() / 2) << std::flush;
+
+    // The program, on a connection of its own, killed at its step.
+    const pid_t Program = fork();
+    if (Program == 0) {
+      WymianaDanych Kopia(nullptr);
+      Kopia.UstawLog([&](const std::string& T, int) {
+        if (P.Zabij(T)) kill(getpid(), SIGKILL);
+      });
+      if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
+      SkIntHLVKonfig* C = Kopia.Konfig();
+      C->KatImportu = KatImportu;
+      C->NrSklepuFirmy = 1;
+      C->NrSeryjnyBazy = "SKLEP-1";
+      C->PolskieZnaki = kpzWindows;
+      NaFtp(*C);
+      if (!Kopia.Inicjuj()) _exit(3);
+      try {
+        Kopia.Importuj();
+      } catch (...) {
+        _exit(4);
+      }
+      _exit(5);
+    }
+    ASSERT_GT(Program, 0);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Program, &Status, 0), Program);
+    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    if (P.PlikWczytany) {
+      EXPECT_EQ(W.Count("select count(*) from Dok"), Od + 5);
+    }
+    // Its session, and the import lock with it, goes with the killed program.
+    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // The back office saves one of the stored orders; the shop finishes its upload.
+    if (P.PlikWczytany) {
+      W.Sql->Exec("update Dok set Zmiana = Zmiana + interval '1 minute' where DokId = (select DokId from TekstDok "
+                  "where Znaczenie = 16 and Tekst = '" + std::to_string(Od + 1) + "')");
+    }
+    Wysylany << Drugi.substr(Drugi.size() / 2);
+    Wysylany.close();
+
+    // Restarted a minute later.
+    const TDateTime Pozniej = Now() + 1 / 1440.0;
+    SetNowFunction([Pozniej] { return Pozniej; });
+    auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    RazKazde(Od + 10);
+    EXPECT_FALSE(Zalogowano("istnieje ju\xBF w bazie"));
+    if (P.PlikWczytany) {
+      for (const std::string& L : Log)
+        EXPECT_FALSE(L.rfind("Rozpoczynam import pliku: ", 0) == 0 && L.find("imp_dok_0001_a.xml") != std::string::npos)
+            << L;
+    }
+    EXPECT_EQ(Pliki(), std::vector<std::string>{});  // no reject file, no copy
+    EXPECT_TRUE(fs::is_empty(Zdalny));
+    fs::remove_all(Zdalny);
+  }
 }
 
 // The controller's import run over the world's database, as the program

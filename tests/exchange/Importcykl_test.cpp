@@ -51,8 +51,20 @@ class CyklImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     K.HasloFTP = Ftp.Password;
     K.TrybPasywnyFTP = true;
     K.FolderFTP = Folder;
+    FolderFtp = Folder;
     return Zdalny;
   }
+  // The files the server sent from the test's folder (its log's RETR lines).
+  int Pobrania() {
+    std::ifstream L(hlvtest::TestFtpServer().Log);
+    int N = 0;
+    for (std::string Linia; std::getline(L, Linia);)
+      N += Linia.find("RETR ") != std::string::npos && Linia.find("/" + FolderFtp + "/") != std::string::npos;
+    return N;
+  }
+  // The import's own folder of fetched files, in the import folder.
+  const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
+  std::string FolderFtp;
 };
 
 TEST_F(CyklImportu, OrderFilesAreFetchedFromTheFtpServerAsXmlAndAsZipArchives) {
@@ -101,14 +113,14 @@ TEST_F(CyklImportu, OrderFilesAreFetchedFromTheFtpServerAsXmlAndAsZipArchives) {
 // every fetch: it is imported once, and its refusal to delete logged once.
 TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   const fs::path Zdalny = FolderNaSerwerze("import_bez_dele", "_nodele");
-  const std::string Kasowanie = "Nie powiod\xB3o si\xEA kasowanie pliku: imp_dok_0001_a.xml";
+  const std::string Kasowanie = "Nie powiod\xB3o si\xEA kasowanie pliku: hlv2www_1_imp_dok_0001_a.xml";
   // One order stored, one refused into the reject file.
   ZapiszDo(Zdalny / "imp_dok_0001_a.xml",
            PlikZamowien(Zamowienie("1", "KL-1", {"1:1:3.936"}) +
                         Zamowienie("9", "KL-9", {"1:1:3.936"}, "<do_usuniecia>Y</do_usuniecia>")));
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 1);
-  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+  EXPECT_TRUE(fs::exists(Zdalny / "hlv2www_1_imp_dok_0001_a.xml"));
   EXPECT_TRUE(Zalogowano(Kasowanie));
   ASSERT_TRUE(Jest("err_imp_dok_0001_a.xml"));
   fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");  // sent to the shop
@@ -128,7 +140,7 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   Log.clear();
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 2);
-  EXPECT_TRUE(Zalogowano(Kasowanie));
+  EXPECT_TRUE(Zalogowano("Nie powiod\xB3o si\xEA kasowanie pliku: hlv2www_2_imp_dok_0001_a.xml"));
   Log.clear();
   EXPECT_FALSE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 2);
@@ -160,10 +172,12 @@ TEST_F(CyklImportu, AFileStillBeingUploadedStaysOnTheServerUntilItIsReadWhole) {
   };
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 0);
-  EXPECT_EQ(ReadFileBytes((Zdalny / "imp_dok_0001_a.xml").string()), Caly.substr(0, 2 * Tercja));
+  // Taken on the server, the rest of the upload goes into it.
+  const fs::path Wziety = Zdalny / "hlv2www_1_imp_dok_0001_a.xml";
+  EXPECT_EQ(ReadFileBytes(Wziety.string()), Caly.substr(0, 2 * Tercja));
   EXPECT_TRUE(Zalogowano(Nieodczytany));
   // Nothing set aside to be sent back as refused, no copy left to be read.
-  EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
+  EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
 
   struct Bieg {
     const char* Co;
@@ -175,8 +189,8 @@ TEST_F(CyklImportu, AFileStillBeingUploadedStaysOnTheServerUntilItIsReadWhole) {
     EXPECT_EQ(Importer()->WykonajImport(), B.Czytany);
     EXPECT_EQ(Zalogowano("Rozpoczynam import pliku"), B.Czytany);
     EXPECT_EQ(Zalogowano(Nieodczytany), B.Czytany);
-    EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
-    EXPECT_EQ(Pliki(), std::vector<std::string>{"Hlv2www_pobrane_ftp.txt"});
+    EXPECT_TRUE(fs::exists(Wziety));
+    EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
   }
 
   // Finished, it is read whole and only then deleted on the server.
@@ -187,21 +201,133 @@ TEST_F(CyklImportu, AFileStillBeingUploadedStaysOnTheServerUntilItIsReadWhole) {
   EXPECT_EQ(Zamowien(), 20);
   EXPECT_FALSE(Zalogowano(Nieodczytany));
   EXPECT_TRUE(fs::is_empty(Zdalny));
-  EXPECT_FALSE(Jest("imp_dok_0001_a.xml"));
-  EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Pliki().empty());
   fs::remove_all(Zdalny);
 }
 
-// A run cut after its fetch (a stop, a lost link, a killed program) leaves
-// the fetched file unread; the next fetch of a file of that name used to
-// replace it, and its orders were never stored.
+// An upload's file exists, empty, from its start until its first data
+// arrive. A run that met it then used to count it as read: it was archived
+// empty, deleted (on the FTP server, or in the import folder), "Zakończono
+// import pliku" was logged, and the upload went on into the deleted file:
+// every order of it was lost. An empty file is no file read: it stays, and
+// once the upload has finished it is read whole.
+TEST_F(CyklImportu, AFileStillEmptyWhenTheRunReadsItIsNoFileRead) {
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  K.KopiaDoArchiwum = true;
+  struct Przypadek {
+    const char* Co;
+    bool Ftp;
+  };
+  for (const Przypadek& P : {Przypadek{"on the FTP server", true}, Przypadek{"in the import folder", false}}) {
+    SCOPED_TRACE(P.Co);
+    const int Bylo = Zamowien();
+    std::string Zamowienia;
+    for (int i = Bylo + 1; i <= Bylo + 20; ++i)
+      Zamowienia += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
+    const std::string Caly = PlikZamowien(Zamowienia);
+    const fs::path Zdalny = P.Ftp ? FolderNaSerwerze("import_pusty") : fs::path();
+    K.WyslijNaFTP = P.Ftp;
+    const fs::path Sciezka = P.Ftp ? Zdalny / "imp_dok_0001_a.xml" : fs::path(KatImportu) / "imp_dok_0001_a.xml";
+    std::ofstream Wysylany(Sciezka, std::ios::binary);  // the upload, begun
+    TDateTime Zmiana;
+    ASSERT_TRUE(FileAge(Sciezka.string(), Zmiana));
+    SetNowFunction([&] { return Zmiana + 1 / 86400.0; });
+    Log.clear();
+    Importer()->WykonajImport();
+    EXPECT_FALSE(Zalogowano("Zako\xF1" "czono import pliku"));
+    EXPECT_TRUE(fs::is_empty(KatArchiwum));
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(P.Ftp ? Zdalny : fs::path(KatImportu)), fs::directory_iterator()), 1);
+
+    Wysylany << Caly;
+    Wysylany.close();
+    SetNowFunction(nullptr);
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), Bylo + 20);
+    EXPECT_TRUE(Zalogowano("Zako\xF1" "czono import pliku"));
+    EXPECT_EQ(ReadFileBytes(KatArchiwum + "/imp_dok_0001_a.xml_arch"), Caly);
+    EXPECT_TRUE(Pliki().empty());
+    fs::remove(KatArchiwum + "/imp_dok_0001_a.xml_arch");
+    if (P.Ftp) {
+      EXPECT_TRUE(fs::is_empty(Zdalny));
+      fs::remove_all(Zdalny);
+    }
+  }
+}
+
+// Fetched files used to be deleted on the server at the end of the run, by
+// name: a file the shop put under a name already fetched, before the run
+// ended, was deleted unread. The run takes each file on the server, under a
+// name of its own, before it fetches it, and deletes only that.
+TEST_F(CyklImportu, AFileTheShopPutsUnderAFetchedNameDuringTheRunIsReadNotDeleted) {
+  const fs::path Zdalny = FolderNaSerwerze("import_nowy_pod_ta_sama_nazwa");
+  auto Zamowienia = [](int Od, int Do) {
+    std::string Z;
+    for (int i = Od; i <= Do; ++i) Z += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
+    return PlikZamowien(Z);
+  };
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Zamowienia(1, 20));
+  bool Wyslany = false;
+  PoWpisie = [&](const std::string& Wpis) {
+    if (Wyslany || Wpis.rfind("Zako\xF1" "czono import pliku", 0) != 0) return;
+    Wyslany = true;
+    ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Zamowienia(21, 40));
+  };
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 20);
+  ASSERT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Zdalny), fs::directory_iterator()), 1);
+
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 40);
+  EXPECT_TRUE(fs::is_empty(Zdalny));
+  EXPECT_TRUE(Pliki().empty());
+  fs::remove_all(Zdalny);
+}
+
+// A fetched file that never parsed used to stay on the server, be logged
+// once as maybe still being uploaded, and then be fetched again and dropped
+// without a word at every run: the shop never heard that its orders had not
+// come. A kept file is not fetched again while it stands unchanged; once a
+// few runs found it so, it is answered as damaged: one err_ file, one line
+// in the log, and it is deleted on the server.
+TEST_F(CyklImportu, AFetchedFileThatNeverReadsIsNotFetchedAgainAndIsAnsweredOnceAsDamaged) {
+  const fs::path Zdalny = FolderNaSerwerze("import_uszkodzony");
+  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  ZapiszDo(Zdalny / "imp_dok_0001_d.xml", Zepsuty);
+  const std::string Nieodczytany = "Pliku imp_dok_0001_d.xml pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6";
+  const std::string Bledny = "Plik imp_dok_0001_d.xml pobrany z serwera ftp nie zmienia si\xEA i nie daje si\xEA "
+                             "odczyta\xE6: plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu + "/err_imp_dok_0001_d.xml";
+  for (int N = 1; N <= 5; ++N) {
+    SCOPED_TRACE(N);
+    Log.clear();
+    Importer()->WykonajImport();
+    EXPECT_EQ(Pobrania(), 1);
+    EXPECT_EQ(Zalogowano(Nieodczytany), N == 1);
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), Bledny), N == 4 ? 1 : 0);
+    EXPECT_EQ(Jest("err_imp_dok_0001_d.xml"), N >= 4);
+    EXPECT_EQ(fs::is_empty(Zdalny), N >= 4);
+    EXPECT_EQ(Pliki(), N < 4 ? std::vector<std::string>{Pobrane} : std::vector<std::string>{"err_imp_dok_0001_d.xml"});
+  }
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_d.xml"), Zepsuty);
+  EXPECT_EQ(Zamowien(), 0);
+  fs::remove_all(Zdalny);
+}
+
+// A fetch used to replace an unread file of the same name in the import
+// folder (one the shop put there, or one fetched before by a run that was
+// cut), and its orders were never stored. Fetched files go into a folder of
+// the import's own, and both are read.
 TEST_F(CyklImportu, AFetchedFileNeverTakesThePlaceOfAnUnreadOneOfTheSameName) {
   const fs::path Zdalny = FolderNaSerwerze("import_ta_sama_nazwa");
   Zapisz("imp_dok_0001_a.xml", Plik("1"));
   ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("2"));
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 2);
-  EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/imp_dok_0001_a_2.xml"));
+  EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/" + Pobrane + "/hlv2www_1_imp_dok_0001_a.xml"));
   EXPECT_TRUE(fs::is_empty(Zdalny));
   EXPECT_TRUE(Pliki().empty());
   fs::remove_all(Zdalny);
@@ -274,8 +400,8 @@ TEST_F(CyklImportu, ADamagedArchiveIsSetAsideOnceAndTheRunGoesOn) {
     Log.clear();
     EXPECT_FALSE(Importer()->WykonajImport());
     EXPECT_EQ(Zalogowano("Pliku imp_dok_0001_y.zip pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6"), Bieg == 1);
-    EXPECT_EQ(ReadFileBytes((Zdalny / "imp_dok_0001_y.zip").string()), "this is no archive yet");
-    EXPECT_EQ(Pliki(), (std::vector<std::string>{"Hlv2www_pobrane_ftp.txt", "err_imp_dok_0001_x.zip"}));
+    EXPECT_EQ(ReadFileBytes((Zdalny / "hlv2www_1_imp_dok_0001_y.zip").string()), "this is no archive yet");
+    EXPECT_EQ(Pliki(), (std::vector<std::string>{Pobrane, "err_imp_dok_0001_x.zip"}));
   }
   fs::remove_all(Zdalny);
 }
@@ -301,21 +427,28 @@ TEST_F(CyklImportu, OnlyThisFirmsOrderFilesAreRead) {
   EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml"});
 }
 
-TEST_F(CyklImportu, AFileThatDoesNotParseIsSetAsideOnceAndAnEmptyOneCountsAsRead) {
+// An empty file, or one of blanks only, used to count as read: archived,
+// deleted, "Zakończono import pliku" logged. It is set aside like one that
+// does not parse, once it has stood unchanged.
+TEST_F(CyklImportu, AFileThatDoesNotParseOrHoldsNothingIsSetAsideOnce) {
   Zapisz("imp_dok_0001_a.xml", "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n");
   Zapisz("imp_dok_0001_b.xml", "<dane><dokumenty_zamowien></dokumenty_zamowien></Dane>\r\n");
   Zapisz("imp_dok_0001_c.xml", " \r\n \t\r\n");
   Zapisz("imp_dok_0001_d.xml", "<dane><a>1</a> > </dane>");
   Zapisz("err_imp_dok_0001_d.xml", "earlier");
+  Zapisz("imp_dok_0001_e.xml", "");
   K.KopiaDoArchiwum = true;
   EXPECT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "err_imp_dok_0001_b.xml",
-                                               "err_imp_dok_0001_d.xml", "err_imp_dok_0001_d_2.xml"}));
+                                               "err_imp_dok_0001_c.xml", "err_imp_dok_0001_d.xml",
+                                               "err_imp_dok_0001_d_2.xml", "err_imp_dok_0001_e.xml"}));
   EXPECT_EQ(Odczytaj("err_imp_dok_0001_d.xml"), "earlier");
+  EXPECT_EQ(Odczytaj("err_imp_dok_0001_c.xml"), " \r\n \t\r\n");
   EXPECT_TRUE(Zalogowano("Brak znacznika </dane> w pliku importowym, odrzucam taki plik."));
   EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : Invalid XML format: '</x>' not found"));
-  EXPECT_TRUE(Zalogowano("Zako\xF1" "czono import pliku: " + KatImportu + "/imp_dok_0001_c.xml"));
-  EXPECT_TRUE(fs::exists(KatArchiwum + "/imp_dok_0001_c.xml_arch"));
+  EXPECT_TRUE(Zalogowano("Plik importu jest pusty, odrzucam taki plik."));
+  EXPECT_FALSE(Zalogowano("Zako\xF1" "czono import pliku"));
+  EXPECT_TRUE(fs::is_empty(KatArchiwum));
 }
 
 // A reject file used to overwrite an earlier one of the same name, which the
