@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "platform/net/IdTimeout.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeExit.h"
 
@@ -115,6 +117,7 @@ struct TIdFTP::Impl {
     CURL* curl = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     std::vector<std::string> replies;  // server reply lines of the running request
+    std::optional<TIdRealTimeout> watch;  // of the running request
 
     static size_t OnReply(char* data, size_t size, size_t count, void* user)
     {
@@ -123,6 +126,8 @@ struct TIdFTP::Impl {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         self->replies.push_back(line);
+        if (self->watch)
+            self->watch->Activity();
         return size * count;
     }
 
@@ -205,14 +210,8 @@ void TIdFTP::PrepareRequest(const std::string& url)
     curl_easy_setopt(c, CURLOPT_HEADERDATA, FImpl.get());
     curl_easy_setopt(c, CURLOPT_FTPPORT, Passive ? nullptr : "-");
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, TransferType == ftASCII ? 1L : 0L);
-    if (ConnectTimeout > 0)
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
-    if (ReadTimeout > 0) {
-        long seconds = ReadTimeout < 1000 ? 1L : static_cast<long>(ReadTimeout / 1000);
-        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds);
-    }
+    FImpl->watch.emplace(ConnectTimeout, ReadTimeout);
+    FImpl->watch->Attach(c, FConnected);
 }
 
 void TIdFTP::Perform(bool transfer)
@@ -247,7 +246,9 @@ void TIdFTP::Perform(bool transfer)
         }
         throw EIdReplyError(code, lastLine);
     }
-    std::string message = FImpl->error[0] ? std::string(FImpl->error) : std::string(curl_easy_strerror(rc));
+    std::string message = !FImpl->watch->Reason().empty() ? FImpl->watch->Reason()
+                          : FImpl->error[0]                ? std::string(FImpl->error)
+                                                           : std::string(curl_easy_strerror(rc));
     curl_socket_t sock = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(FImpl->curl, CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK || sock == CURL_SOCKET_BAD) {
         FConnected = false;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/net/IdTimeout.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeExit.h"
 
@@ -87,16 +88,14 @@ std::string TIdHTTP::Get(const std::string& url)
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &KeepStatusLine);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &FResponseText);
-    if (ConnectTimeout > 0)
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
-    if (ReadTimeout > 0) {
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, ReadTimeout < 1000 ? 1L : static_cast<long>(ReadTimeout / 1000));
-    }
+    TIdRealTimeout watch(ConnectTimeout, ReadTimeout);
+    watch.Attach(h, false);
 
     CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK)
-        throw EIdException(error[0] ? std::string(error) : std::string(curl_easy_strerror(rc)));
+        throw EIdException(!watch.Reason().empty() ? watch.Reason()
+                           : error[0]              ? std::string(error)
+                                                   : std::string(curl_easy_strerror(rc)));
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     FResponseCode = static_cast<int32_t>(code);

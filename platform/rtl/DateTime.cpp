@@ -6,6 +6,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -232,6 +235,15 @@ uint32_t GetTickCount()
     const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u +
                         static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);
+}
+
+uint64_t RealTickCount()
+{
+    // The system call itself: a preloaded library that shifts the clock
+    // replaces the C library's clock_gettime, not the kernel's.
+    struct timespec ts;
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
 void SetTickCountFunction(std::function<uint32_t()> tick)

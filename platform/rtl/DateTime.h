@@ -54,6 +54,10 @@ void SetNowFunction(std::function<TDateTime()> now);
 // Milliseconds since an arbitrary start, 32 bits, wrapping after 49.7 days.
 uint32_t GetTickCount();
 void SetTickCountFunction(std::function<uint32_t()> tick);
+// Milliseconds of real time since an arbitrary start, read from the kernel
+// itself: neither a test's tick nor a clock run fast for the whole process
+// (faketime) changes it. Waits on a peer are measured in it.
+uint64_t RealTickCount();
 // Blocks the calling thread; tests can replace it (empty = the real sleep).
 void Sleep(uint32_t milliseconds);
 void SetSleepFunction(std::function<void(uint32_t)> sleep);

@@ -2,11 +2,13 @@
 #include "platform/net/IdFTP.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -284,6 +286,47 @@ TEST(FtpClientOwnServer, ALostServerEndsTheSession)
     EXPECT_THROW(client.List(names, serverOnly), EIdException);
     EXPECT_FALSE(client.Connected());
     EXPECT_EQ(statuses.back(), hsDisconnected);
+}
+
+// Under a clock twenty times fast (as the short demo runs the program) the
+// time-outs still count real seconds: a server slower than the fast clock's
+// share of them is waited for, one silent for longer than them is given up.
+TEST(FtpClientRealTime, TimeOutsCountRealSecondsUnderAFastClock)
+{
+    struct Case {
+        const char* what;
+        double greetSeconds, cwdSeconds;
+        int connectMs, readMs;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a greeting 2 s late within 30 s", 2, 0, 30000, 30000, true},
+        {"a reply 2.5 s late on the line held, within 30 s of reading", 0, 2.5, 1000, 30000, true},
+        {"a greeting that never comes, after 2 s", 3600, 0, 30000, 2000, false},
+    };
+    hlvtest::TempDir root, local;
+    fs::create_directories(fs::path(root.Path()) / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nettest::SlowFtpServer ftp(root.Path(), c.greetSeconds, c.cwdSeconds);
+        const std::string out = (fs::path(local.Path()) / "out.txt").string();
+        const std::string command = "faketime -m -f '+0 x20' '" HLV_KLIENT_FTP "' " + std::to_string(ftp.Port) +
+                                    " " + std::to_string(c.connectMs) + " " + std::to_string(c.readMs) +
+                                    (c.cwdSeconds > 0 ? " sub" : "") + " >'" + out + "' 2>&1";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const auto real = std::chrono::steady_clock::now() - start;
+        const std::string said = ReadAll(out);
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        if (c.ok) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+            EXPECT_EQ(said, "OK\n");
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+            EXPECT_NE(said.find("timed out"), std::string::npos) << said;
+            EXPECT_GE(real, std::chrono::milliseconds(c.readMs)) << said;
+        }
+    }
 }
 
 }  // namespace

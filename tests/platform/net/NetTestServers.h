@@ -127,6 +127,37 @@ FTPServer(("127.0.0.1", port), handler).serve_forever()
     }
 };
 
+// pyftpdlib as OwnFtpServer's, slow to answer: its greeting comes after
+// greetSeconds of real time (for each connection, the start's own probe
+// included) and its answer to CWD after cwdSeconds.
+class SlowFtpServer : public ServerProcess {
+public:
+    SlowFtpServer(const std::string& root, double greetSeconds, double cwdSeconds)
+    {
+        Port = FreePort();
+        static const char* script = R"PY(
+import sys, time
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+port, root, greet, cwd = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
+auth = DummyAuthorizer()
+auth.add_user("u", "p", root, perm="elradfmwMT")
+class Handler(FTPHandler):
+    def handle(self):
+        time.sleep(greet)
+        return FTPHandler.handle(self)
+    def ftp_CWD(self, path):
+        time.sleep(cwd)
+        return FTPHandler.ftp_CWD(self, path)
+Handler.authorizer = auth
+FTPServer(("127.0.0.1", port), Handler).serve_forever()
+)PY";
+        Start({"/usr/bin/python3", "-c", script, std::to_string(Port), root, std::to_string(greetSeconds),
+               std::to_string(cwdSeconds)});
+    }
+};
+
 // Answers every GET with status `status` and body "ok", and appends the raw
 // request head to `logFile`.
 class RecordingHttpServer : public ServerProcess {
