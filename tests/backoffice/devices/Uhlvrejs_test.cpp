@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -81,11 +82,13 @@ std::string CiemnyKwadrat(const std::string& pdf) {
 std::string TuszPozaMarginesami(const std::string& pdf, int Arkusze, double Mm, const std::string& Nazwa) {
   std::string Wynik;
   for (int N = 1; N <= Arkusze; ++N) {
-    const std::string Png = hlvtest::SciezkaObrazu(Nazwa + "-pdf-" + std::to_string(N));
+    const std::string Png = pdf + "-" + std::to_string(N);
     if (std::system(("pdftoppm -r 150 -png -f " + std::to_string(N) + " -l " + std::to_string(N) + " -singlefile '" +
                      pdf + "' '" + Png + "'")
                         .c_str()) != 0)
       return "<pdftoppm failed>";
+    std::filesystem::copy_file(Png + ".png", hlvtest::SciezkaObrazu(Nazwa + "-pdf-" + std::to_string(N) + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
     TBitmap Strona;
     Strona.LoadFromFile(Png + ".png");
     const std::string Poza = hlvtest::ZnakiPrzyKrawedzi(&Strona, static_cast<int>(Mm / 25.4 * 150));

@@ -24,6 +24,7 @@
 #include "library/core/Qellist.h"
 #include "library/data/Kmquery.h"
 #include "library/print/Fmprevdg.h"
+#include "library/print/Mpprev.h"
 #include "library/print/Mprinter.h"
 #include "library/print/Mprncanv.h"
 #include "library/print/Mprndoc.h"
@@ -580,6 +581,9 @@ bool PrzeprowadzPodglad(TCustomForm* F, const std::string& Pdf, const std::strin
   auto* Podglad = dynamic_cast<TFmMPrinterPreviewDlg*>(F);
   if (!Podglad) return false;
   TMPrinter* P = Podglad->Printer();
+  // The documents are built on a worker while the preview still shows the
+  // old pages: it must not draw them meanwhile, as around its own print.
+  TMPrintPreviewPrinting Wstrzymany(Podglad->Preview);
   TPrinter* Drukarka = Printer();
   const int Byla = Drukarka->PrinterIndex();
   Drukarka->SetPrinterIndex(int(Drukarka->Printers().size()) - 1);  // the PDF printer
