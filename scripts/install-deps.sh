@@ -16,9 +16,9 @@ packages=(
   qt6-base-dev libxcb1-dev libjpeg62-turbo-dev fonts-liberation2
   # tools the tests use
   socat libxml2-utils
-  # a real X desktop for the tray: server, window manager, a tray started
-  # later, and the tools that read and drive its windows
-  xvfb icewm trayer x11-utils xdotool
+  # a real X desktop for the tray: server, two window managers, a tray
+  # started later, and the tools that read and drive its windows
+  xvfb icewm twm trayer x11-utils xdotool
   faketime  # the short demo runs the program's timers fast
   poppler-utils  # pdftoppm and pdfinfo look at printed PDF files
   python3-stdnum  # GS1 check digits, an independent implementation

@@ -2,10 +2,12 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolTip>
@@ -197,6 +199,56 @@ void TCustomForm::SetFormStyle(TFormStyle V)
     ApplyWindowFlags();
 }
 
+namespace {
+
+// What the program asks of a window before the window manager has taken it,
+// right after showing it, can be lost: icewm drops a request to minimise it
+// and shows the window, twm maps a window hidden again at once and leaves it
+// on the screen, black and no longer its own. Once the window is mapped, the
+// form's state is told again.
+class TStateOnceMapped : public QObject {
+public:
+    static void Watch(TCustomForm* F, QWidget* W)
+    {
+        QWindow* H = W->windowHandle();
+        if (H && !H->isExposed() && !H->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly))
+            new TStateOnceMapped(F, W, H);
+    }
+
+protected:
+    bool eventFilter(QObject* Obj, QEvent* E) override
+    {
+        if (E->type() == QEvent::Expose && static_cast<QWindow*>(Obj)->isExposed()) {
+            if (Widget && vclqt::Alive(Widget)) {
+                if (!Form->Visible())
+                    vclqt::Withdraw(Widget);
+                else if (Form->WindowState() == wsMinimized)
+                    vclqt::AskMinimised(Widget);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* Name = "hlvStateOnceMapped";
+    TStateOnceMapped(TCustomForm* F, QWidget* W, QWindow* H) : QObject(H), Form(F), Widget(W)
+    {
+        setObjectName(Name);
+        H->installEventFilter(this);
+        // Minimised by the window manager itself (twm reads the start state).
+        connect(H, &QWindow::windowStateChanged, this, [this](Qt::WindowState S) {
+            if ((S & Qt::WindowMinimized) && Form->Visible())
+                deleteLater();
+        });
+    }
+
+    TCustomForm* Form;
+    QPointer<QWidget> Widget;
+};
+
+}  // namespace
+
 void TCustomForm::SetWindowState(TWindowState V)
 {
     FWindowState = V;
@@ -206,12 +258,14 @@ void TCustomForm::SetWindowState(TWindowState V)
     // would show unpainted.
     if (!FVisible)
         return;
-    if (V == wsMaximized)
+    if (V == wsMaximized) {
         W->showMaximized();
-    else if (V == wsMinimized)
+    } else if (V == wsMinimized) {
         W->showMinimized();
-    else
+        TStateOnceMapped::Watch(this, W);
+    } else {
         W->showNormal();
+    }
 }
 
 void TCustomForm::SetText(const std::string& Value)
@@ -279,6 +333,9 @@ void TCustomForm::ApplyVisible()
         }
         vclqt::RaiseWindow(W);
     } else {
+        // Shown a moment ago and not mapped yet: hidden again once mapped.
+        if (W->isVisible())
+            TStateOnceMapped::Watch(this, W);
         W->hide();
     }
 }

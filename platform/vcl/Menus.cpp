@@ -1,10 +1,14 @@
 #include "platform/vcl/Menus.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidgetAction>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -199,10 +203,63 @@ TPopupMenu::~TPopupMenu() { delete FItems; }
 
 namespace {
 
-// An item the program measures and draws itself, on its own canvas.
+// Closes the whole menu, its submenus with it.
+void CloseMenus(QMenu* Menu)
+{
+    while (auto* Up = qobject_cast<QMenu*>(Menu->parentWidget()))
+        Menu = Up;
+    Menu->close();
+}
+
+void RepaintItems(QMenu* Menu)
+{
+    for (QAction* A : Menu->actions())
+        if (auto* W = qobject_cast<QWidgetAction*>(A); W && W->defaultWidget())
+            W->defaultWidget()->update();
+}
+
+// The menu's keys as the platform's menus take them. A key held down since
+// before the menu opened does nothing in it: its repeats would run or close
+// a menu the user has not seen yet. Enter with no item chosen closes the menu
+// and runs nothing (Qt would choose the first item).
+class TMenuKeys : public QObject {
+protected:
+    bool eventFilter(QObject* Obj, QEvent* E) override
+    {
+        if (E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease)
+            return false;
+        auto* K = static_cast<QKeyEvent*>(E);
+        const int Key = K->key();
+        // X repeats a held key as a release and a press of the same moment;
+        // Qt does not always see the pair.
+        const bool Repeat = K->isAutoRepeat() ||
+                            (E->type() == QEvent::KeyPress && K->timestamp() && Released.value(Key) == K->timestamp());
+        if (E->type() == QEvent::KeyRelease)
+            Released[Key] = K->timestamp();
+        if (Repeat)
+            return !PressedHere.contains(Key);
+        if (E->type() == QEvent::KeyRelease)
+            return false;
+        PressedHere.insert(Key);
+        auto* Menu = qobject_cast<QMenu*>(Obj);
+        if (Menu && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && !Menu->activeAction()) {
+            CloseMenus(Menu);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QSet<int> PressedHere;
+    QHash<int, quint64> Released;
+};
+
+// An item the program measures and draws itself, on its own canvas. It is
+// chosen as the menu's other items are: the mouse or the arrow keys select
+// it, a click that began on it or Enter runs it.
 class TOwnerDrawnItem : public QWidget {
 public:
-    TOwnerDrawnItem(TMenuItem* I, QMenu* M, TMenuItem*& C) : Item(I), Menu(M), Chosen(C)
+    TOwnerDrawnItem(TMenuItem* I, QMenu* M, QWidgetAction* A) : Item(I), Menu(M), Action(A)
     {
         setMouseTracking(true);
         TCanvas Canvas;
@@ -216,31 +273,43 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         TBitmap B(width(), height());
-        bool Selected = underMouse() && Item->Enabled;
+        const bool Selected = Menu->activeAction() == Action;
         vclqt::Guard([&] { Item->OnDrawItem(Item, B.Canvas(), Bounds(0, 0, width(), height()), Selected); });
         QPainter P(this);
         P.drawImage(0, 0, B.ImageData()->Image);
     }
-    void enterEvent(QEnterEvent*) override { update(); }
-    void leaveEvent(QEvent*) override { update(); }
-    void mouseReleaseEvent(QMouseEvent*) override
+    void enterEvent(QEnterEvent*) override
     {
-        if (!Item->Enabled)
+        if (Action->isEnabled())
+            Menu->setActiveAction(Action);
+        RepaintItems(Menu);
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (Menu->activeAction() == Action)
+            Menu->setActiveAction(nullptr);
+        RepaintItems(Menu);
+    }
+    void mousePressEvent(QMouseEvent*) override { Pressed = true; }
+    void mouseReleaseEvent(QMouseEvent* E) override
+    {
+        if (!std::exchange(Pressed, false) || !rect().contains(E->position().toPoint()) || !Action->isEnabled())
             return;
-        Chosen = Item;
-        Menu->close();
+        Action->trigger();
+        CloseMenus(Menu);
     }
 
 private:
     TMenuItem* Item;
     QMenu* Menu;
-    TMenuItem*& Chosen;
+    QWidgetAction* Action;
+    bool Pressed = false;
 };
 
-}  // namespace
-
-static void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw)
+void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw, TMenuKeys* Keys)
 {
+    Menu->installEventFilter(Keys);
+    QObject::connect(Menu, &QMenu::hovered, Menu, [Menu] { RepaintItems(Menu); });
     for (int i = 0; i < Parent->Count(); ++i) {
         TMenuItem* I = Parent->Items(i);
         if (!I->Visible)
@@ -255,23 +324,26 @@ static void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerD
         if (I->Count() > 0) {
             QMenu* Sub = Menu->addMenu(Text);
             Sub->setEnabled(I->Enabled);
-            Fill(Sub, I, Chosen, OwnerDraw);
+            Fill(Sub, I, Chosen, OwnerDraw, Keys);
             continue;
         }
+        QAction* A;
         if (OwnerDraw && I->OnDrawItem) {
-            auto* A = new QWidgetAction(Menu);
-            A->setDefaultWidget(new TOwnerDrawnItem(I, Menu, Chosen));
-            A->setEnabled(I->Enabled);
-            Menu->addAction(A);
-            continue;
+            auto* W = new QWidgetAction(Menu);
+            W->setDefaultWidget(new TOwnerDrawnItem(I, Menu, W));
+            Menu->addAction(W);
+            A = W;
+        } else {
+            A = Menu->addAction(Text);
+            A->setCheckable(I->Checked || I->RadioItem);
+            A->setChecked(I->Checked);
         }
-        QAction* A = Menu->addAction(Text);
         A->setEnabled(I->Enabled);
-        A->setCheckable(I->Checked || I->RadioItem);
-        A->setChecked(I->Checked);
         QObject::connect(A, &QAction::triggered, [I, &Chosen] { Chosen = I; });
     }
 }
+
+}  // namespace
 
 void TPopupMenu::Popup(int X, int Y)
 {
@@ -284,8 +356,9 @@ void TPopupMenu::Popup(int X, int Y)
         Application->PopupAnswers.pop_front();
         Chosen = Answer(this);
     } else if (!Application->Unattended) {
+        TMenuKeys Keys;
         QMenu Menu;
-        Fill(&Menu, FItems, Chosen, OwnerDraw);
+        Fill(&Menu, FItems, Chosen, OwnerDraw, &Keys);
         Menu.exec(QPoint(X, Y));
     }
     if (Chosen)

@@ -274,7 +274,11 @@ bool SetForegroundWindow(HWND Wnd)
     QWidget* W = vclqt::WidgetOf(vclqt::WindowOf(Wnd));
     if (!W)
         return false;
-    vclqt::RaiseWindow(W->window());
+    // A hidden window has nothing to bring to the front: asking the window
+    // manager to activate it would only take the focus, a moment later, from
+    // what the program shows next, and a menu losing the focus closes.
+    if (W->window()->isVisible())
+        vclqt::RaiseWindow(W->window());
     return true;
 }
 

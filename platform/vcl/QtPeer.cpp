@@ -108,6 +108,60 @@ void LeaveMinimisedWhileHidden(QWidget* W)
         H->setWindowStates(H->windowStates() & ~Qt::WindowMinimized);
 }
 
+namespace {
+
+// An event for the window manager, sent to the root window of W's screen as
+// ICCCM 4.1.4 has a client send it: 32 bytes, to the redirecting client.
+void TellWindowManager(QWidget* W, const std::function<void(xcb_connection_t*, xcb_window_t, char*)>& Fill)
+{
+    QWindow* H = W->windowHandle();
+    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!H || !X || QGuiApplication::platformName() != "xcb")
+        return;
+    xcb_connection_t* C = X->connection();
+    const auto Id = static_cast<xcb_window_t>(H->winId());
+    xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(C, xcb_query_tree(C, Id), nullptr);
+    if (Tree) {
+        char Event[32] = {};
+        Fill(C, Id, Event);
+        xcb_send_event(C, 0, Tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       Event);
+        xcb_flush(C);
+    }
+    free(Tree);
+}
+
+}  // namespace
+
+void AskMinimised(QWidget* W)
+{
+    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, char* Event) {
+        static const char Name[] = "WM_CHANGE_STATE";
+        xcb_intern_atom_reply_t* Atom =
+            xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, sizeof Name - 1, Name), nullptr);
+        auto* Ev = reinterpret_cast<xcb_client_message_event_t*>(Event);
+        Ev->response_type = XCB_CLIENT_MESSAGE;
+        Ev->format = 32;
+        Ev->window = Id;
+        Ev->type = Atom ? Atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        Ev->data.data32[0] = 3;  // IconicState
+        free(Atom);
+    });
+}
+
+void Withdraw(QWidget* W)
+{
+    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, char* Event) {
+        xcb_unmap_window(C, Id);
+        auto* Ev = reinterpret_cast<xcb_unmap_notify_event_t*>(Event);
+        Ev->response_type = XCB_UNMAP_NOTIFY;
+        Ev->window = Id;
+        xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(C, xcb_query_tree(C, Id), nullptr);
+        Ev->event = Tree ? Tree->root : xcb_window_t(XCB_WINDOW_NONE);
+        free(Tree);
+    });
+}
+
 QString ToQ(const std::string& S)
 {
     std::u16string U = Cp1250ToUtf16(S);

@@ -1,11 +1,14 @@
 #include "platform/vcl/ShellApi.h"
 
 #include <QtGui/QPixmap>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QSystemTrayIcon>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -13,11 +16,52 @@
 
 namespace {
 
+// The mouse on the X tray's window of an icon, as the platform reports it:
+// a press and a release each, so a menu comes with the release, when no
+// button is held any more, and not with the press (Qt's own signal).
+class TTrayMouse : public QObject {
+public:
+    TTrayMouse(HWND W, UINT I) : Wnd(W), Id(I) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        const bool Press = E->type() == QEvent::MouseButtonPress;
+        const bool Release = E->type() == QEvent::MouseButtonRelease;
+        const bool Double = E->type() == QEvent::MouseButtonDblClick;
+        if (Press || Release || Double) {
+            const Qt::MouseButton B = static_cast<QMouseEvent*>(E)->button();
+            // A button's messages are numbered DOWN, UP, DBLCLK.
+            const UINT First = B == Qt::LeftButton ? WM_LBUTTONDOWN : B == Qt::RightButton ? WM_RBUTTONDOWN
+                               : B == Qt::MiddleButton ? WM_MBUTTONDOWN : 0;
+            if (First)
+                ClickTrayIcon(Wnd, Id, First + (Release ? 1 : Double ? 2 : 0));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    HWND Wnd;
+    UINT Id;
+};
+
 struct TTrayIcon {
     NOTIFYICONDATA Data;  // its icon pointer is the caller's and not kept
     QImage Picture;       // what the tray shows; null when no icon was given
     std::unique_ptr<QSystemTrayIcon> Icon;  // null in the in-memory tray of tests
+    std::unique_ptr<TTrayMouse> Mouse;      // while the icon has an X tray window
 };
+
+// The windows Qt shows X tray icons in.
+std::vector<QWidget*> TrayWindows()
+{
+    std::vector<QWidget*> Found;
+    for (QWidget* W : QApplication::topLevelWidgets())
+        if (W->inherits("QSystemTrayIconSys"))
+            Found.push_back(W);
+    return Found;
+}
 
 std::map<std::pair<HWND, UINT>, TTrayIcon>& Icons()
 {
@@ -89,21 +133,31 @@ bool Shell_NotifyIcon(DWORD Message, NOTIFYICONDATA* D)
         TTrayIcon& T = M[Key];
         T.Data.hWnd = D->hWnd;
         T.Data.uID = D->uID;
-        if (Application->TrayAvailableOverride != 1) {
+        if (Application->TrayAvailableOverride != 1)
             T.Icon = std::make_unique<QSystemTrayIcon>();
-            HWND Wnd = D->hWnd;
-            UINT Id = D->uID;
-            QObject::connect(T.Icon.get(), &QSystemTrayIcon::activated,
-                             [Wnd, Id](QSystemTrayIcon::ActivationReason R) {
-                                 UINT Mouse = R == QSystemTrayIcon::Context       ? WM_RBUTTONUP
-                                              : R == QSystemTrayIcon::DoubleClick ? WM_LBUTTONDBLCLK
-                                                                                  : WM_LBUTTONUP;
-                                 ClickTrayIcon(Wnd, Id, Mouse);
-                             });
-        }
         Apply(T, *D);
-        if (T.Icon)
+        if (T.Icon) {
+            const std::vector<QWidget*> Before = TrayWindows();
             T.Icon->show();
+            for (QWidget* W : TrayWindows())
+                if (std::find(Before.begin(), Before.end(), W) == Before.end()) {
+                    T.Mouse = std::make_unique<TTrayMouse>(D->hWnd, D->uID);
+                    W->installEventFilter(T.Mouse.get());
+                }
+            // A tray that is no X tray (one over D-Bus) tells only that the
+            // icon was activated: that is the end of the click.
+            if (!T.Mouse) {
+                HWND Wnd = D->hWnd;
+                UINT Id = D->uID;
+                QObject::connect(T.Icon.get(), &QSystemTrayIcon::activated,
+                                 [Wnd, Id](QSystemTrayIcon::ActivationReason R) {
+                                     UINT Mouse = R == QSystemTrayIcon::Context       ? WM_RBUTTONUP
+                                                  : R == QSystemTrayIcon::DoubleClick ? WM_LBUTTONDBLCLK
+                                                                                      : WM_LBUTTONUP;
+                                     ClickTrayIcon(Wnd, Id, Mouse);
+                                 });
+            }
+        }
         return true;
     }
     case NIM_MODIFY:

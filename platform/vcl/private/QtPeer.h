@@ -162,6 +162,11 @@ void RaiseWindow(QWidget* W);
 // normal window: on X the start state it was minimised with would otherwise
 // still be read by the window manager as the window maps.
 void LeaveMinimisedWhileHidden(QWidget* W);
+// On X, tell the window manager of a mapped window what the window's own
+// state already says (elsewhere nothing is needed): minimise it, or take it
+// off the screen as a hidden window.
+void AskMinimised(QWidget* W);
+void Withdraw(QWidget* W);
 // Virtual keys and the platform's keys. A key of the numeric keypad comes
 // with Qt's keypad flag and has virtual keys of its own (VK_NUMPAD5,
 // VK_SUBTRACT); the same character on the main row does not ('5', VK_OEM_MINUS).

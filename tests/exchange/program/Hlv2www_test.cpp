@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -367,7 +369,7 @@ public:
     }
   }
   ~Proces() {
-    if (Pid <= 0)
+    if (Pid <= 0 || Zakonczony())
       return;
     kill(Pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
@@ -381,9 +383,16 @@ public:
   Proces(const Proces&) = delete;
   Proces& operator=(const Proces&) = delete;
   bool Started() const { return Pid > 0; }
+  // The process has ended by itself (reaped here).
+  bool Zakonczony() {
+    if (!Koniec && Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == Pid)
+      Koniec = true;
+    return Koniec;
+  }
 
 private:
   pid_t Pid = -1;
+  bool Koniec = false;
 };
 
 // Polls until the condition holds or a generous bound passes.
@@ -408,19 +417,27 @@ std::string Wyjscie(const std::string& Cmd) {
 }
 
 // A virtual X server with a window manager on it: what a desktop session has
-// before its tray starts.
+// before its tray starts. icewm without its task bar (its own tray would be
+// there from the start), or twm, which places windows itself and reads a
+// minimised start where icewm takes only a request.
 class Pulpit {
 public:
-  explicit Pulpit(const std::string& Dir) : Folder(Dir) {
+  explicit Pulpit(const std::string& Dir, const std::string& Menedzer = "icewm",
+                  const std::vector<std::string>& Serwer = {})
+      : Folder(Dir) {
     int Fd[2];
     if (pipe(Fd) != 0) {
       ADD_FAILURE() << "pipe";
       return;
     }
-    // The server chooses a free display number and tells it on the pipe.
-    Xvfb = std::make_unique<Proces>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        std::map<std::string, std::string>{}, Dir + "/xvfb.txt", Fd[1], 3);
+    // The server chooses a free display number and tells it on the pipe. It
+    // is never reset: by default the last client leaving resets it, and a
+    // client connecting meanwhile (the window manager, as a probe of this
+    // test's leaves) finds no display.
+    std::vector<std::string> Xv{"Xvfb",     "-displayfd", "3",   "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp",        "-noreset"};
+    Xv.insert(Xv.end(), Serwer.begin(), Serwer.end());
+    Xvfb = std::make_unique<Proces>(Xv, std::map<std::string, std::string>{}, Dir + "/xvfb.txt", Fd[1], 3);
     close(Fd[1]);
     std::string Numer;
     pollfd P{Fd[0], POLLIN, 0};
@@ -432,18 +449,45 @@ public:
       return;
     }
     Display = ":" + Numer;
-    std::filesystem::create_directories(Dir + "/icewm");
-    // No task bar: its own tray would be there from the start.
-    std::ofstream(Dir + "/icewm/preferences") << "ShowTaskBar=0\n";
-    Wm = std::make_unique<Proces>(std::vector<std::string>{"icewm"},
-                                  std::map<std::string, std::string>{{"DISPLAY", Display}, {"ICEWM_PRIVCFG", Dir + "/icewm"}},
-                                  Dir + "/icewm.txt");
-    if (!Czekaj([&] { return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
-      ADD_FAILURE() << "no window manager: " << Read(Dir + "/icewm.txt");
+    if (Menedzer == "twm") {
+      // Windows placed without asking the user, the tray where it asks to
+      // be and without a title, the server never held, fonts Xvfb has.
+      std::ofstream(Dir + "/twmrc") << "RandomPlacement\nUsePPosition \"on\"\nNoTitle\nNoGrabServer\n"
+                                       "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                                       "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+      Wm = std::make_unique<Proces>(std::vector<std::string>{"twm", "-f", Dir + "/twmrc"},
+                                    std::map<std::string, std::string>{{"DISPLAY", Display}}, Dir + "/wm.txt");
+    } else {
+      std::filesystem::create_directories(Dir + "/icewm");
+      std::ofstream(Dir + "/icewm/preferences") << "ShowTaskBar=0\n";
+      Wm = std::make_unique<Proces>(
+          std::vector<std::string>{"icewm"},
+          std::map<std::string, std::string>{{"DISPLAY", Display}, {"ICEWM_PRIVCFG", Dir + "/icewm"}}, Dir + "/wm.txt");
+    }
+    if (!Czekaj([&] { return MaMenedzera(); }))
+      ADD_FAILURE() << "no window manager: " << Read(Dir + "/wm.txt") << "\nX server " << Display << ": "
+                    << Read(Dir + "/xvfb.txt");
   }
-  // The tray, as a desktop session starts it after the programs of its start.
-  void UruchomZasobnik() {
-    Tray = std::make_unique<Proces>(std::vector<std::string>{"trayer", "--SetDockType", "true"},
+  // A window manager is there once it holds the redirection of the root
+  // window's children, which no second client may then take.
+  bool MaMenedzera() const {
+    xcb_connection_t* C = xcb_connect(Display.c_str(), nullptr);
+    bool Jest = false;
+    if (!xcb_connection_has_error(C)) {
+      const uint32_t Maska = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+      const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+      xcb_generic_error_t* E =
+          xcb_request_check(C, xcb_change_window_attributes_checked(C, Root, XCB_CW_EVENT_MASK, &Maska));
+      Jest = E && E->error_code == XCB_ACCESS;
+      free(E);
+    }
+    xcb_disconnect(C);
+    return Jest;
+  }
+  // The tray, as a desktop session starts it after the programs of its
+  // start, along the given edge of the screen.
+  void UruchomZasobnik(const std::string& Krawedz = "bottom") {
+    Tray = std::make_unique<Proces>(std::vector<std::string>{"trayer", "--SetDockType", "true", "--edge", Krawedz},
                                     std::map<std::string, std::string>{{"DISPLAY", Display}}, Folder + "/trayer.txt");
   }
   std::string X(const std::string& Cmd) const { return Wyjscie("DISPLAY=" + Display + " " + Cmd); }
@@ -458,6 +502,17 @@ public:
 std::string Okno(const Pulpit& P, const std::string& Nazwa) {
   const std::string Ids = P.X("xdotool search --name '^" + Nazwa + "'");
   return Ids.empty() || !isdigit(static_cast<unsigned char>(Ids[0])) ? std::string() : Ids.substr(0, Ids.find('\n'));
+}
+
+// The program's windows on the screen other than the one given: its tray
+// icon, its menus.
+std::vector<std::string> Inne(const Pulpit& P, const std::string& Id) {
+  std::vector<std::string> Okna;
+  std::istringstream L(P.X("xdotool search --onlyvisible --classname hlv2www"));
+  for (std::string Linia; std::getline(L, Linia);)
+    if (!Linia.empty() && isdigit(static_cast<unsigned char>(Linia[0])) && Linia != Id)
+      Okna.push_back(Linia);
+  return Okna;
 }
 
 // How the X server and the window manager hold a window: mapped or not, and
@@ -476,56 +531,344 @@ StanOkna Stan(const Pulpit& P, const std::string& Id) {
   return S;
 }
 
+struct Prostokat {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+// Where a window is on the screen.
+Prostokat Miejsce(const Pulpit& P, const std::string& Id) {
+  const std::string Info = P.X("xwininfo -id " + Id);
+  const auto Liczba = [&](const std::string& Etykieta) {
+    const size_t At = Info.find(Etykieta);
+    return At == std::string::npos ? 0 : std::atoi(Info.c_str() + At + Etykieta.size());
+  };
+  return {Liczba("Absolute upper-left X:"), Liczba("Absolute upper-left Y:"), Liczba("Width:"), Liczba("Height:")};
+}
+
+// The screen as the X server holds it now, pixels 0xRRGGBB.
+struct Ekran {
+  int W = 0, H = 0;
+  std::vector<uint32_t> Px;
+  uint32_t At(int X, int Y) const { return X < 0 || Y < 0 || X >= W || Y >= H ? 0 : Px[size_t(Y) * W + X]; }
+};
+Ekran Zrzut(const Pulpit& P) {
+  Ekran E;
+  xcb_connection_t* C = xcb_connect(P.Display.c_str(), nullptr);
+  if (xcb_connection_has_error(C)) {
+    xcb_disconnect(C);
+    return E;
+  }
+  const xcb_screen_t* S = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+  xcb_get_image_reply_t* R = xcb_get_image_reply(
+      C, xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, S->root, 0, 0, S->width_in_pixels, S->height_in_pixels, ~0u),
+      nullptr);
+  // Depth 24 comes as 32 bits a pixel.
+  if (R && size_t(xcb_get_image_data_length(R)) == size_t(S->width_in_pixels) * S->height_in_pixels * 4) {
+    E.W = S->width_in_pixels;
+    E.H = S->height_in_pixels;
+    const auto* D = reinterpret_cast<const uint32_t*>(xcb_get_image_data(R));
+    E.Px.assign(D, D + size_t(E.W) * E.H);
+    for (uint32_t& V : E.Px) V &= 0xFFFFFF;
+  }
+  free(R);
+  xcb_disconnect(C);
+  return E;
+}
+
+int Jasnosc(uint32_t C) { return (299 * ((C >> 16) & 255) + 587 * ((C >> 8) & 255) + 114 * (C & 255)) / 1000; }
+
+// The lines of text drawn in a part of the screen (top and bottom row of
+// each): ink is what is clearly darker than the light face of a menu, and a
+// line lower than 5 pixels is a rule, not text.
+std::vector<std::pair<int, int>> Wiersze(const Ekran& E, const Prostokat& R) {
+  std::vector<std::pair<int, int>> Out;
+  int Od = -1;
+  for (int Y = R.Y; Y <= R.Y + R.H; ++Y) {
+    bool Tusz = false;
+    for (int X = R.X + 2; Y < R.Y + R.H && X < R.X + R.W - 2 && !Tusz; ++X) Tusz = Jasnosc(E.At(X, Y)) < 170;
+    if (Tusz && Od < 0)
+      Od = Y;
+    if (!Tusz && Od >= 0) {
+      if (Y - Od >= 5)
+        Out.push_back({Od, Y - 1});
+      Od = -1;
+    }
+  }
+  return Out;
+}
+
+// The share of a part of the screen in a colour, as a predicate on pixels.
+double Udzial(const Ekran& E, const Prostokat& R, const std::function<bool(uint32_t)>& Kolor) {
+  long N = 0, Tak = 0;
+  for (int Y = R.Y; Y < R.Y + R.H; ++Y)
+    for (int X = R.X; X < R.X + R.W; ++X, ++N) Tak += Kolor(E.At(X, Y)) ? 1 : 0;
+  return N ? double(Tak) / N : 0;
+}
+bool Czarny(uint32_t C) { return Jasnosc(C) < 24; }
+// The colour of a chosen item: a strong blue.
+bool Wybrany(uint32_t C) { return int(C & 255) > int((C >> 16) & 255) + 60 && int(C & 255) > 120; }
+
+// A menu of the program as the user sees it: its window, where it is, and
+// the middle of each line of text, top to bottom. Empty until the menu is
+// on the screen and painted with as many lines as asked.
+struct Menu {
+  std::string Id;
+  Prostokat R;
+  std::vector<int> Srodki;
+};
+Menu Wymalowane(const Pulpit& P, const std::string& Glowne, size_t Pozycji) {
+  Menu M;
+  for (const std::string& Id : Inne(P, Glowne)) {
+    const Prostokat R = Miejsce(P, Id);
+    // The tray icon is the small one.
+    if (R.W <= 32)
+      continue;
+    const Ekran E = Zrzut(P);
+    const auto W = Wiersze(E, R);
+    if (W.size() != Pozycji || Udzial(E, R, Czarny) > 0.05)
+      continue;
+    M.Id = Id;
+    M.R = R;
+    for (const auto& [Gora, Dol] : W) M.Srodki.push_back((Gora + Dol) / 2);
+  }
+  return M;
+}
+
+// The tray icon of the program: the program's only small window.
+std::string Ikona(const Pulpit& P, const std::string& Glowne) {
+  for (const std::string& Id : Inne(P, Glowne))
+    if (Miejsce(P, Id).W <= 32)
+      return Id;
+  return "";
+}
+
+class NaPulpicie : public Program {
+protected:
+  void SetUp() override {
+    Program::SetUp();
+    for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+      W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + W.Dir.Path() +
+                  "')");
+  }
+  // The program as the desktop session starts it: connection and user given.
+  std::unique_ptr<Proces> Uruchom(const Pulpit& P, const std::vector<std::string>& Argumenty) {
+    std::vector<std::string> A{Exe};
+    A.insert(A.end(), Argumenty.begin(), Argumenty.end());
+    // No session bus: the tray is the X desktop's own.
+    const std::map<std::string, std::string> Env{
+        {"DISPLAY", P.Display}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}};
+    return std::make_unique<Proces>(A, Env, W.Dir.Path() + "/out.txt");
+  }
+  // What the screen and the program show, for a failure: the windows, and
+  // for each of the program's other windows where it is and what is drawn
+  // there.
+  std::string Opis(const Pulpit& P) {
+    std::ostringstream O;
+    const Ekran E = Zrzut(P);
+    for (const std::string& Id : Inne(P, "")) {
+      const Prostokat R = Miejsce(P, Id);
+      O << "okno " << Id << " " << R.W << "x" << R.H << "+" << R.X << "+" << R.Y << ": wierszy "
+        << Wiersze(E, R).size() << ", czarne " << Udzial(E, R, Czarny) << "\n";
+    }
+    return O.str() + P.X("xwininfo -root -tree") + "\n" + Read(W.Dir.Path() + "/out.txt") +
+           Read(W.Dir.Path() + "/Hlv2www.log");
+  }
+  // Started with its connection, the program is behind its icon and done
+  // with the first export it runs at once: by then the window manager has
+  // had the window that showed for a moment (icewm gives it the focus, which
+  // would close a menu opened meanwhile). Its window and its icon.
+  std::pair<std::string, std::string> ZaIkona(const Pulpit& P) {
+    std::string Id, Ik;
+    EXPECT_TRUE(Czekaj([&] {
+      return Read(W.Dir.Path() + "/Hlv2www.log").find("Eksport zako") != std::string::npos &&
+             !(Id = Okno(P, Tytul)).empty() && !(Ik = Ikona(P, Id)).empty() && !Stan(P, Id).Zmapowane;
+    })) << Opis(P);
+    return {Id, Ik};
+  }
+  const std::string Tytul = "HLV  < - > Sklep Internetowy";
+};
+
 // Started with the desktop session, the program comes up before the tray
-// and waits for it; once the tray is there its window goes behind the icon,
-// unmapped and withdrawn (no black window, no icon beside the tray), and the
-// tray's "Komunikaty" brings it back as a window, not as an icon.
-TEST_F(Program, AfterAnUnattendedStartTheWindowGoesBehindTheTrayThatComesLater) {
-  W.Sql->Exec("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + W.Dir.Path() + "')");
-  W.Sql->Exec("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + W.Dir.Path() + "')");
+// and waits for it minimised, whatever the window manager; once the tray is
+// there its window goes behind the icon, unmapped and withdrawn (no black
+// window, no icon beside the tray), and the tray's "Komunikaty" brings it
+// back as a window, not as an icon.
+TEST_F(NaPulpicie, AfterAnUnattendedStartTheWindowGoesBehindTheTrayThatComesLater) {
+  for (const std::string Menedzer : {"icewm", "twm"}) {
+    SCOPED_TRACE(Menedzer);
+    const std::string Folder = W.Dir.Path() + "/" + Menedzer;
+    std::filesystem::create_directories(Folder);
+    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
+    Pulpit P(Folder, Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+    auto Prog = Uruchom(P, {"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+    ASSERT_TRUE(Prog->Started());
+    std::string Id;
+    ASSERT_TRUE(Czekaj([&] { return Read(Log).find("Brak zasobnika systemowego") != std::string::npos; })) << Opis(P);
+    ASSERT_TRUE(Czekaj([&] { return !(Id = Okno(P, Tytul)).empty(); })) << Opis(P);
+    // Minimised under either window manager: icewm used to drop the request,
+    // made before it had taken the window, and show the window.
+    EXPECT_TRUE(Czekaj([&] {
+      const StanOkna S = Stan(P, Id);
+      return !S.Zmapowane && S.Stan == "Iconic";
+    })) << Opis(P);
+
+    P.UruchomZasobnik();
+    ASSERT_TRUE(Czekaj([&] { return Read(Log).find("Zasobnik systemowy jest dost") != std::string::npos; })) << Opis(P);
+    ASSERT_TRUE(Czekaj([&] { return !Ikona(P, Id).empty(); })) << Opis(P);
+    // The tray's menu on the icon: by the time it shows, the window manager
+    // has had what the program asked of it before.
+    P.X("xdotool mousemove --window " + Ikona(P, Id) + " 4 4 click 3");
+    Menu M;
+    ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
+    const StanOkna ZaIkona = Stan(P, Id);
+    EXPECT_FALSE(ZaIkona.Zmapowane) << Opis(P);
+    EXPECT_TRUE(ZaIkona.Stan.empty() || ZaIkona.Stan == "Withdrawn") << ZaIkona.Stan;
+
+    P.X("xdotool mousemove " + std::to_string(M.R.X + M.R.W / 2) + " " + std::to_string(M.Srodki[0]) + " click 1");
+    EXPECT_TRUE(Czekaj([&] {
+      const StanOkna S = Stan(P, Id);
+      return S.Zmapowane && S.Stan == "Normal";
+    })) << Opis(P);
+  }
+}
+
+// The tray icon on a real desktop, as the user clicks it: the menu comes
+// painted where the pointer is, the item under the pointer runs, and after
+// the window was shown and hidden again the icon still answers. With the
+// tray along the bottom (icewm) the menu opens above the pointer; along the
+// top (twm) it opens under it, its first item where the pointer is.
+TEST_F(NaPulpicie, TheTrayMenuRunsTheItemUnderThePointerAndTheIconAnswersAfterAShowAndHide) {
+  struct Przypadek {
+    const char* Menedzer;
+    const char* Krawedz;
+  };
+  for (const Przypadek& C : {Przypadek{"icewm", "bottom"}, Przypadek{"twm", "top"}}) {
+    SCOPED_TRACE(std::string(C.Menedzer) + ", tray at the " + C.Krawedz);
+    const std::string Folder = W.Dir.Path() + "/" + C.Menedzer;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder, C.Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik(C.Krawedz);
+    // A start with no state file: its first export runs at once.
+    std::filesystem::remove(W.Dir.Path() + "/Stan.xml");
+    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
+    auto Prog = Uruchom(P, {"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+    ASSERT_TRUE(Prog->Started());
+    const auto [Id, Ik] = ZaIkona(P);
+    ASSERT_FALSE(Ik.empty());
+
+    const auto Kliknij = [&](const Menu& M, size_t Pozycja) {
+      P.X("xdotool mousemove " + std::to_string(M.R.X + M.R.W / 2) + " " + std::to_string(M.Srodki[Pozycja]) +
+          " click 1");
+    };
+    const auto Tytulem = [&](bool Trwa) {
+      const std::string T = P.X("xdotool getwindowname " + Id);
+      return Stan(P, Id).Zmapowane && (T.find("trwa wymiana danych") != std::string::npos) == Trwa;
+    };
+    // "Komunikaty": the messages, the exchange going on.
+    P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+    Menu M;
+    ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
+    Kliknij(M, 0);
+    ASSERT_TRUE(Czekaj([&] { return Tytulem(true) && Inne(P, Id).size() == 1; })) << Opis(P);
+    // "Minimalizuj", the first button of the bar along the window's foot,
+    // takes it back behind the icon.
+    const Prostokat Okn = Miejsce(P, Id);
+    P.X("xdotool mousemove " + std::to_string(Okn.X + 30) + " " + std::to_string(Okn.Y + Okn.H - 8) + " click 1");
+    ASSERT_TRUE(Czekaj([&] { return !Stan(P, Id).Zmapowane; })) << Opis(P);
+    // The icon answers again: "Przywróć" stops the exchange and shows the
+    // configuration.
+    P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+    ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
+    Kliknij(M, 1);
+    EXPECT_TRUE(Czekaj([&] { return Tytulem(false); })) << Opis(P);
+  }
+}
+
+// A key held down since before the tray menu opened (a key that stuck, a
+// hand resting on Enter) used to act in the menu as it repeated: Enter ran
+// the first item, "Komunikaty", before the menu was seen, and Esc closed
+// every menu at once, so the icon seemed dead. The menu now waits for keys
+// pressed while it is open, and the item the user then clicks runs.
+TEST_F(NaPulpicie, AKeyHeldSinceBeforeTheTrayMenuOpenedNeitherRunsNorClosesIt) {
+  for (const std::string Klawisz : {"Return", "Escape"}) {
+    SCOPED_TRACE(Klawisz);
+    const std::string Folder = W.Dir.Path() + "/" + Klawisz;
+    std::filesystem::create_directories(Folder);
+    // A held key repeats soon and fast, so its repeats reach the menu as it
+    // opens; the quick presses of the other tests stay single.
+    Pulpit P(Folder, "icewm", {"-ardelay", "100", "-arinterval", "20"});
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik();
+    // A start with no state file: its first export runs at once.
+    std::filesystem::remove(W.Dir.Path() + "/Stan.xml");
+    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
+    auto Prog = Uruchom(P, {"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+    ASSERT_TRUE(Prog->Started());
+    const auto [Id, Ik] = ZaIkona(P);
+    ASSERT_FALSE(Ik.empty());
+    P.X("xdotool keydown " + Klawisz);
+    P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+    Menu M;
+    const bool Pokazane = Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); });
+    P.X("xdotool keyup " + Klawisz);
+    if (!Pokazane) {
+      ADD_FAILURE() << "no menu: " << Opis(P);
+      continue;
+    }
+    P.X("xdotool mousemove " + std::to_string(M.R.X + M.R.W / 2) + " " + std::to_string(M.Srodki[1]) + " click 1");
+    // "Przywróć": the configuration, the exchange stopped.
+    EXPECT_TRUE(Czekaj([&] {
+      return Stan(P, Id).Zmapowane && P.X("xdotool getwindowname " + Id).find("trwa wymiana") == std::string::npos;
+    })) << Opis(P);
+  }
+}
+
+// F1 in the log-in window lists the window's commands in a menu drawn by
+// the bar: the list is painted, the arrow keys choose in it, Esc closes it,
+// and Enter runs the command chosen ("Rezygnacja i wyjście z programu" ends
+// the program). It used to be a box that took the keys and ran nothing.
+TEST_F(NaPulpicie, F1InTheLogInWindowListsItsCommandsPaintedAndTakesTheKeys) {
   Pulpit P(W.Dir.Path());
   ASSERT_TRUE(P.Gotowy());
-  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
-  const std::string Tytul = "HLV  < - > Sklep Internetowy";
-  // No session bus: the tray is the X desktop's own.
-  Proces Program(std::vector<std::string>{Exe, "BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"},
-                 {{"DISPLAY", P.Display}, {"QT_QPA_PLATFORM", "xcb"}, {"DBUS_SESSION_BUS_ADDRESS", ""}},
-                 W.Dir.Path() + "/out.txt");
-  ASSERT_TRUE(Program.Started());
+  auto Prog = Uruchom(P, {});
+  ASSERT_TRUE(Prog->Started());
   std::string Id;
-  // What the screen and the program show, for a failure.
-  const auto Drzewo = [&] {
-    return "okno " + Id + ": " + P.X("xprop -id " + Id) + P.X("xwininfo -root -tree") + "\n" +
-           Read(W.Dir.Path() + "/out.txt") + Read(Log);
+  ASSERT_TRUE(Czekaj([&] { return !(Id = Okno(P, "Identyfikacja")).empty() && Stan(P, Id).Zmapowane; })) << Opis(P);
+  // The window takes the keys once the window manager gave it the focus.
+  ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; })) << Opis(P);
+  const auto Lista = [&] {
+    Menu M;
+    EXPECT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 2)).Id.empty(); })) << Opis(P);
+    return M;
   };
-  ASSERT_TRUE(Czekaj([&] { return Read(Log).find("Brak zasobnika systemowego") != std::string::npos; })) << Drzewo();
-  ASSERT_TRUE(Czekaj([&] { return !(Id = Okno(P, Tytul)).empty(); })) << Drzewo();
-  // The program's other windows on the screen: the tray icon, its menu.
-  const auto Inne = [&] {
-    std::vector<std::string> Okna;
-    std::istringstream L(P.X("xdotool search --onlyvisible --classname hlv2www"));
-    for (std::string Linia; std::getline(L, Linia);)
-      if (!Linia.empty() && Linia != Id)
-        Okna.push_back(Linia);
-    return Okna;
-  };
+  P.X("xdotool key F1");
+  Menu M = Lista();
+  ASSERT_FALSE(M.Id.empty());
+  // At the bar's corner, inside the window.
+  const Prostokat Okn = Miejsce(P, Id);
+  EXPECT_GE(M.R.X, Okn.X);
+  EXPECT_LT(M.R.Y + M.R.H, Okn.Y + Okn.H);
+  // Down chooses the command that can run ("OK" waits for a user name),
+  // drawn in the colour of a chosen item.
+  P.X("xdotool key Down");
+  const Prostokat Druga{M.R.X, M.Srodki[1] - 4, M.R.W, 9};
+  EXPECT_TRUE(Czekaj([&] { return Udzial(Zrzut(P), Druga, Wybrany) > 0.3; })) << Opis(P);
+  P.X("xdotool key Escape");
+  EXPECT_TRUE(Czekaj([&] { return Inne(P, Id).empty(); })) << Opis(P);
+  EXPECT_FALSE(Prog->Zakonczony());
+  // A right click on the bar lists the same.
+  P.X("xdotool mousemove " + std::to_string(Okn.X + Okn.W / 2) + " " + std::to_string(Okn.Y + Okn.H - 6) + " click 3");
+  ASSERT_FALSE(Lista().Id.empty());
+  P.X("xdotool key Escape");
+  EXPECT_TRUE(Czekaj([&] { return Inne(P, Id).empty(); })) << Opis(P);
 
-  P.UruchomZasobnik();
-  ASSERT_TRUE(Czekaj([&] { return Read(Log).find("Zasobnik systemowy jest dost") != std::string::npos; })) << Drzewo();
-  ASSERT_TRUE(Czekaj([&] { return Inne().size() == 1; })) << Drzewo();
-  // The tray's menu on the icon: by the time it shows, the window manager
-  // has had what the program asked of it before.
-  P.X("xdotool mousemove --window " + Inne()[0] + " 4 4 click 3");
-  ASSERT_TRUE(Czekaj([&] { return Inne().size() == 2; })) << Drzewo();
-  const StanOkna ZaIkona = Stan(P, Id);
-  EXPECT_FALSE(ZaIkona.Zmapowane) << Drzewo();
-  EXPECT_TRUE(ZaIkona.Stan.empty() || ZaIkona.Stan == "Withdrawn") << ZaIkona.Stan;
-
+  P.X("xdotool key F1");
+  M = Lista();
+  ASSERT_FALSE(M.Id.empty());
   P.X("xdotool key Down Return");
-  EXPECT_TRUE(Czekaj([&] {
-    const StanOkna S = Stan(P, Id);
-    return S.Zmapowane && S.Stan == "Normal";
-  })) << Drzewo();
+  EXPECT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
 }
 
 }  // namespace
