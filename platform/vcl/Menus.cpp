@@ -1,13 +1,13 @@
 #include "platform/vcl/Menus.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidgetAction>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "platform/rtl/SysUtils.h"
@@ -219,30 +219,43 @@ void RepaintItems(QMenu* Menu)
 }
 
 // The menu's keys as the platform's menus take them. A key held down since
-// before the menu opened does nothing in it: its repeats would run or close
-// a menu the user has not seen yet. Enter with no item chosen closes the menu
-// and runs nothing (Qt would choose the first item).
+// before the menu opened does nothing in it until it is let go: its repeats
+// would run or close a menu the user has not seen yet. Enter with no item
+// chosen closes the menu and runs nothing (Qt would choose the first item).
 class TMenuKeys : public QObject {
+public:
+    TMenuKeys()
+    {
+        for (quint32 Code : vclqt::KeysDown())
+            Held[Code] = 0;
+    }
+
 protected:
     bool eventFilter(QObject* Obj, QEvent* E) override
     {
         if (E->type() != QEvent::KeyPress && E->type() != QEvent::KeyRelease)
             return false;
         auto* K = static_cast<QKeyEvent*>(E);
-        const int Key = K->key();
-        // X repeats a held key as a release and a press of the same moment;
-        // Qt does not always see the pair.
-        const bool Repeat = K->isAutoRepeat() ||
-                            (E->type() == QEvent::KeyPress && K->timestamp() && Released.value(Key) == K->timestamp());
-        if (E->type() == QEvent::KeyRelease)
-            Released[Key] = K->timestamp();
-        if (Repeat)
-            return !PressedHere.contains(Key);
-        if (E->type() == QEvent::KeyRelease)
+        const bool Press = E->type() == QEvent::KeyPress;
+        if (auto H = Held.find(K->nativeScanCode()); H != Held.end()) {
+            // X repeats a held key as a release and a press of one moment,
+            // which a busy program does not always see as a pair: only a
+            // press of another moment follows a key let go.
+            if (!Press) {
+                H->second = K->timestamp();
+                return true;
+            }
+            if (K->isAutoRepeat() || !H->second || H->second == K->timestamp())
+                return true;
+            Held.erase(H);
+        }
+        if (K->isAutoRepeat())
+            return !PressedHere.count(K->key());
+        if (!Press)
             return false;
-        PressedHere.insert(Key);
+        PressedHere.insert(K->key());
         auto* Menu = qobject_cast<QMenu*>(Obj);
-        if (Menu && (Key == Qt::Key_Return || Key == Qt::Key_Enter) && !Menu->activeAction()) {
+        if (Menu && (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter) && !Menu->activeAction()) {
             CloseMenus(Menu);
             return true;
         }
@@ -250,8 +263,9 @@ protected:
     }
 
 private:
-    QSet<int> PressedHere;
-    QHash<int, quint64> Released;
+    // By the platform's key codes: when each was last seen let go (0: not yet).
+    std::map<quint32, quint64> Held;
+    std::set<int> PressedHere;
 };
 
 // An item the program measures and draws itself, on its own canvas. It is

@@ -21,6 +21,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
@@ -132,6 +133,22 @@ void TellWindowManager(QWidget* W, const std::function<void(xcb_connection_t*, x
 }
 
 }  // namespace
+
+std::set<quint32> KeysDown()
+{
+    std::set<quint32> Down;
+    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X || QGuiApplication::platformName() != "xcb")
+        return Down;
+    xcb_connection_t* C = X->connection();
+    if (xcb_query_keymap_reply_t* R = xcb_query_keymap_reply(C, xcb_query_keymap(C), nullptr)) {
+        for (quint32 Code = 0; Code < 256; ++Code)
+            if (R->keys[Code / 8] & (1u << (Code % 8)))
+                Down.insert(Code);
+        free(R);
+    }
+    return Down;
+}
 
 void AskMinimised(QWidget* W)
 {

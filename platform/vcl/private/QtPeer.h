@@ -8,6 +8,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/vcl/Graphics.h"
@@ -166,6 +167,9 @@ void LeaveMinimisedWhileHidden(QWidget* W);
 // state already says (elsewhere nothing is needed): minimise it, or take it
 // off the screen as a hidden window.
 void AskMinimised(QWidget* W);
+// The keys held down now, by the platform's key codes (a key event's native
+// scan code); none where the platform cannot tell.
+std::set<quint32> KeysDown();
 void Withdraw(QWidget* W);
 // Virtual keys and the platform's keys. A key of the numeric keypad comes
 // with Qt's keypad flag and has virtual keys of its own (VK_NUMPAD5,

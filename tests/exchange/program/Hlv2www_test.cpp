@@ -469,17 +469,19 @@ public:
                     << Read(Dir + "/xvfb.txt");
   }
   // A window manager is there once it holds the redirection of the root
-  // window's children, which no second client may then take.
+  // window's children. Read from the events the root's clients select, not
+  // by trying to take it: the attempt would hold it for a moment, and a
+  // window manager starting then would give up.
   bool MaMenedzera() const {
     xcb_connection_t* C = xcb_connect(Display.c_str(), nullptr);
     bool Jest = false;
     if (!xcb_connection_has_error(C)) {
-      const uint32_t Maska = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
       const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-      xcb_generic_error_t* E =
-          xcb_request_check(C, xcb_change_window_attributes_checked(C, Root, XCB_CW_EVENT_MASK, &Maska));
-      Jest = E && E->error_code == XCB_ACCESS;
-      free(E);
+      if (xcb_get_window_attributes_reply_t* A =
+              xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, Root), nullptr)) {
+        Jest = A->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        free(A);
+      }
     }
     xcb_disconnect(C);
     return Jest;
