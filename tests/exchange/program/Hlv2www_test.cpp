@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -686,6 +687,16 @@ protected:
     })) << Opis(P);
     return {Id, Ik};
   }
+  // A start with no state file, so that its first export runs at once,
+  // waited for behind its icon.
+  std::unique_ptr<Proces> UruchomZaIkona(const Pulpit& P, std::string& Id, std::string& Ik) {
+    std::filesystem::remove(W.Dir.Path() + "/Stan.xml");
+    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
+    auto Prog = Uruchom(P, {"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+    if (Prog->Started())
+      std::tie(Id, Ik) = ZaIkona(P);
+    return Prog;
+  }
   const std::string Tytul = "HLV  < - > Sklep Internetowy";
 };
 
@@ -752,12 +763,8 @@ TEST_F(NaPulpicie, TheTrayMenuRunsTheItemUnderThePointerAndTheIconAnswersAfterAS
     Pulpit P(Folder, C.Menedzer);
     ASSERT_TRUE(P.Gotowy());
     P.UruchomZasobnik(C.Krawedz);
-    // A start with no state file: its first export runs at once.
-    std::filesystem::remove(W.Dir.Path() + "/Stan.xml");
-    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
-    auto Prog = Uruchom(P, {"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
-    ASSERT_TRUE(Prog->Started());
-    const auto [Id, Ik] = ZaIkona(P);
+    std::string Id, Ik;
+    auto Prog = UruchomZaIkona(P, Id, Ik);
     ASSERT_FALSE(Ik.empty());
 
     const auto Kliknij = [&](const Menu& M, size_t Pozycja) {
@@ -803,12 +810,8 @@ TEST_F(NaPulpicie, AKeyHeldSinceBeforeTheTrayMenuOpenedNeitherRunsNorClosesIt) {
     Pulpit P(Folder, "icewm", {"-ardelay", "100", "-arinterval", "20"});
     ASSERT_TRUE(P.Gotowy());
     P.UruchomZasobnik();
-    // A start with no state file: its first export runs at once.
-    std::filesystem::remove(W.Dir.Path() + "/Stan.xml");
-    std::filesystem::remove(W.Dir.Path() + "/Hlv2www.log");
-    auto Prog = Uruchom(P, {"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
-    ASSERT_TRUE(Prog->Started());
-    const auto [Id, Ik] = ZaIkona(P);
+    std::string Id, Ik;
+    auto Prog = UruchomZaIkona(P, Id, Ik);
     ASSERT_FALSE(Ik.empty());
     P.X("xdotool keydown " + Klawisz);
     P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
