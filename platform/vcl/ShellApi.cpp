@@ -4,11 +4,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QSystemTrayIcon>
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -16,58 +14,46 @@
 
 namespace {
 
-// The mouse on the X tray's window of an icon, as the platform reports it:
-// a press and a release each, so a menu comes with the release, when no
-// button is held any more, and not with the press (Qt's own signal).
-class TTrayMouse : public QObject {
-public:
-    TTrayMouse(HWND W, UINT I) : Wnd(W), Id(I) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* E) override
-    {
-        const bool Press = E->type() == QEvent::MouseButtonPress;
-        const bool Release = E->type() == QEvent::MouseButtonRelease;
-        const bool Double = E->type() == QEvent::MouseButtonDblClick;
-        if (Press || Release || Double) {
-            const Qt::MouseButton B = static_cast<QMouseEvent*>(E)->button();
-            // A button's messages are numbered DOWN, UP, DBLCLK.
-            const UINT First = B == Qt::LeftButton ? WM_LBUTTONDOWN : B == Qt::RightButton ? WM_RBUTTONDOWN
-                               : B == Qt::MiddleButton ? WM_MBUTTONDOWN : 0;
-            if (First)
-                ClickTrayIcon(Wnd, Id, First + (Release ? 1 : Double ? 2 : 0));
-            return true;
-        }
-        return false;
-    }
-
-private:
-    HWND Wnd;
-    UINT Id;
-};
-
 struct TTrayIcon {
     NOTIFYICONDATA Data;  // its icon pointer is the caller's and not kept
     QImage Picture;       // what the tray shows; null when no icon was given
     std::unique_ptr<QSystemTrayIcon> Icon;  // null in the in-memory tray of tests
-    std::unique_ptr<TTrayMouse> Mouse;      // while the icon has an X tray window
 };
-
-// The windows Qt shows X tray icons in.
-std::vector<QWidget*> TrayWindows()
-{
-    std::vector<QWidget*> Found;
-    for (QWidget* W : QApplication::topLevelWidgets())
-        if (W->inherits("QSystemTrayIconSys"))
-            Found.push_back(W);
-    return Found;
-}
 
 std::map<std::pair<HWND, UINT>, TTrayIcon>& Icons()
 {
     static std::map<std::pair<HWND, UINT>, TTrayIcon> M;
     return M;
 }
+
+// The mouse on the windows Qt shows X tray icons in, as the platform reports
+// it: a press and a release each, so a menu comes with the release, when no
+// button is held any more, and not with the press (Qt's own signal). The
+// filter is the application's, since Qt makes such a window anew when the
+// tray asks it to dock again.
+class TTrayMouse : public QObject {
+protected:
+    bool eventFilter(QObject* Obj, QEvent* E) override
+    {
+        const bool Press = E->type() == QEvent::MouseButtonPress;
+        const bool Release = E->type() == QEvent::MouseButtonRelease;
+        const bool Double = E->type() == QEvent::MouseButtonDblClick;
+        if (!(Press || Release || Double) || !Obj->inherits("QSystemTrayIconSys"))
+            return false;
+        auto* M = static_cast<QMouseEvent*>(E);
+        for (auto& [Key, T] : Icons())
+            if (T.Icon && T.Icon->geometry().contains(M->globalPosition().toPoint())) {
+                const Qt::MouseButton B = M->button();
+                // A button's messages are numbered DOWN, UP, DBLCLK.
+                const UINT First = B == Qt::LeftButton ? WM_LBUTTONDOWN : B == Qt::RightButton ? WM_RBUTTONDOWN
+                                   : B == Qt::MiddleButton ? WM_MBUTTONDOWN : 0;
+                if (First)
+                    ClickTrayIcon(Key.first, Key.second, First + (Release ? 1 : Double ? 2 : 0));
+                return true;
+            }
+        return false;
+    }
+};
 
 bool TrayAvailable()
 {
@@ -137,26 +123,20 @@ bool Shell_NotifyIcon(DWORD Message, NOTIFYICONDATA* D)
             T.Icon = std::make_unique<QSystemTrayIcon>();
         Apply(T, *D);
         if (T.Icon) {
-            const std::vector<QWidget*> Before = TrayWindows();
-            T.Icon->show();
-            for (QWidget* W : TrayWindows())
-                if (std::find(Before.begin(), Before.end(), W) == Before.end()) {
-                    T.Mouse = std::make_unique<TTrayMouse>(D->hWnd, D->uID);
-                    W->installEventFilter(T.Mouse.get());
-                }
+            static TTrayMouse Mouse;
+            qApp->installEventFilter(&Mouse);  // once: a second install moves it only
             // A tray that is no X tray (one over D-Bus) tells only that the
             // icon was activated: that is the end of the click.
-            if (!T.Mouse) {
-                HWND Wnd = D->hWnd;
-                UINT Id = D->uID;
-                QObject::connect(T.Icon.get(), &QSystemTrayIcon::activated,
-                                 [Wnd, Id](QSystemTrayIcon::ActivationReason R) {
-                                     UINT Mouse = R == QSystemTrayIcon::Context       ? WM_RBUTTONUP
-                                                  : R == QSystemTrayIcon::DoubleClick ? WM_LBUTTONDBLCLK
-                                                                                      : WM_LBUTTONUP;
-                                     ClickTrayIcon(Wnd, Id, Mouse);
-                                 });
-            }
+            HWND Wnd = D->hWnd;
+            UINT Id = D->uID;
+            QObject::connect(T.Icon.get(), &QSystemTrayIcon::activated,
+                             [Wnd, Id](QSystemTrayIcon::ActivationReason R) {
+                                 UINT Mouse = R == QSystemTrayIcon::Context       ? WM_RBUTTONUP
+                                              : R == QSystemTrayIcon::DoubleClick ? WM_LBUTTONDBLCLK
+                                                                                  : WM_LBUTTONUP;
+                                 ClickTrayIcon(Wnd, Id, Mouse);
+                             });
+            T.Icon->show();
         }
         return true;
     }
