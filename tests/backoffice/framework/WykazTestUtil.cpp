@@ -13,6 +13,7 @@
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
+#include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "backoffice/framework/Fkolkonf.h"
@@ -612,6 +613,14 @@ int DoZamkniecia(TCustomForm* F) {
     Sleep(2);
   }
   return F->ModalResult();
+}
+
+std::function<int(TCustomForm*)> PoPostepie(std::function<int(TCustomForm*)> Odpowiedz) {
+  return [Odpowiedz](TCustomForm* F) {
+    if (!dynamic_cast<TFmHLVProgress*>(F)) return Odpowiedz(F);
+    Application->ModalAnswers.push_front(PoPostepie(Odpowiedz));
+    return DoZamkniecia(F);
+  };
 }
 
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
