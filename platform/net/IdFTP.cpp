@@ -246,9 +246,7 @@ void TIdFTP::Perform(bool transfer)
         }
         throw EIdReplyError(code, lastLine);
     }
-    std::string message = !FImpl->watch->Reason().empty() ? FImpl->watch->Reason()
-                          : FImpl->error[0]                ? std::string(FImpl->error)
-                                                           : std::string(curl_easy_strerror(rc));
+    std::string message = FImpl->watch->ErrorText(FImpl->error, rc);
     curl_socket_t sock = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(FImpl->curl, CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK || sock == CURL_SOCKET_BAD) {
         FConnected = false;

@@ -93,9 +93,7 @@ std::string TIdHTTP::Get(const std::string& url)
 
     CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK)
-        throw EIdException(!watch.Reason().empty() ? watch.Reason()
-                           : error[0]              ? std::string(error)
-                                                   : std::string(curl_easy_strerror(rc)));
+        throw EIdException(watch.ErrorText(error, rc));
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     FResponseCode = static_cast<int32_t>(code);

@@ -34,6 +34,13 @@ void TIdRealTimeout::Activity()
     FLastActivity = RealTickCount();
 }
 
+std::string TIdRealTimeout::ErrorText(const char* buffer, CURLcode rc) const
+{
+    if (!FReason.empty())
+        return FReason;
+    return buffer[0] ? std::string(buffer) : std::string(curl_easy_strerror(rc));
+}
+
 int TIdRealTimeout::OnProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
     return static_cast<TIdRealTimeout*>(self)->Expired(dlnow + ulnow) ? 1 : 0;

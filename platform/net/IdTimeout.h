@@ -29,8 +29,9 @@ public:
     void Attach(CURL* handle, bool lineMade);
     // Something came from the peer that the transfer counts do not show.
     void Activity();
-    // Why the watch ended the last perform, empty when it did not.
-    const std::string& Reason() const { return FReason; }
+    // Why the last perform failed: the watch's reason when it ended it, else
+    // the library's error buffer, else the text of its code.
+    std::string ErrorText(const char* buffer, CURLcode rc) const;
 
 private:
     static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,

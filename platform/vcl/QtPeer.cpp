@@ -77,17 +77,27 @@ void RaiseWindow(QWidget* W)
     W->activateWindow();
 }
 
+namespace {
+
+// The connection to the X server; null on another platform.
+xcb_connection_t* XConnection()
+{
+    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return X && QGuiApplication::platformName() == "xcb" ? X->connection() : nullptr;
+}
+
+}  // namespace
+
 void LeaveMinimisedWhileHidden(QWidget* W)
 {
     // The window's own state and the widget's can part when the window
     // manager restored the window by itself.
     QWindow* H = W->windowHandle();
-    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (H && X && QGuiApplication::platformName() == "xcb") {
+    xcb_connection_t* C = XConnection();
+    if (H && C) {
         // Qt maps the window before it rewrites WM_HINTS (after a round trip),
         // and the window manager would read the minimised start state: the
         // normal one is written first.
-        xcb_connection_t* C = X->connection();
         const auto Id = static_cast<xcb_window_t>(H->winId());
         xcb_get_property_reply_t* R = xcb_get_property_reply(
             C, xcb_get_property(C, 0, Id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
@@ -113,18 +123,18 @@ namespace {
 
 // An event for the window manager, sent to the root window of W's screen as
 // ICCCM 4.1.4 has a client send it: 32 bytes, to the redirecting client.
-void TellWindowManager(QWidget* W, const std::function<void(xcb_connection_t*, xcb_window_t, char*)>& Fill)
+void TellWindowManager(QWidget* W,
+                       const std::function<void(xcb_connection_t*, xcb_window_t Id, xcb_window_t Root, char*)>& Fill)
 {
     QWindow* H = W->windowHandle();
-    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!H || !X || QGuiApplication::platformName() != "xcb")
+    xcb_connection_t* C = XConnection();
+    if (!H || !C)
         return;
-    xcb_connection_t* C = X->connection();
     const auto Id = static_cast<xcb_window_t>(H->winId());
     xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(C, xcb_query_tree(C, Id), nullptr);
     if (Tree) {
         char Event[32] = {};
-        Fill(C, Id, Event);
+        Fill(C, Id, Tree->root, Event);
         xcb_send_event(C, 0, Tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        Event);
         xcb_flush(C);
@@ -137,10 +147,9 @@ void TellWindowManager(QWidget* W, const std::function<void(xcb_connection_t*, x
 std::set<quint32> KeysDown()
 {
     std::set<quint32> Down;
-    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X || QGuiApplication::platformName() != "xcb")
+    xcb_connection_t* C = XConnection();
+    if (!C)
         return Down;
-    xcb_connection_t* C = X->connection();
     if (xcb_query_keymap_reply_t* R = xcb_query_keymap_reply(C, xcb_query_keymap(C), nullptr)) {
         for (quint32 Code = 0; Code < 256; ++Code)
             if (R->keys[Code / 8] & (1u << (Code % 8)))
@@ -152,7 +161,7 @@ std::set<quint32> KeysDown()
 
 void AskMinimised(QWidget* W)
 {
-    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, char* Event) {
+    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, xcb_window_t, char* Event) {
         static const char Name[] = "WM_CHANGE_STATE";
         xcb_intern_atom_reply_t* Atom =
             xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, sizeof Name - 1, Name), nullptr);
@@ -168,14 +177,12 @@ void AskMinimised(QWidget* W)
 
 void Withdraw(QWidget* W)
 {
-    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, char* Event) {
+    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, xcb_window_t Root, char* Event) {
         xcb_unmap_window(C, Id);
         auto* Ev = reinterpret_cast<xcb_unmap_notify_event_t*>(Event);
         Ev->response_type = XCB_UNMAP_NOTIFY;
         Ev->window = Id;
-        xcb_query_tree_reply_t* Tree = xcb_query_tree_reply(C, xcb_query_tree(C, Id), nullptr);
-        Ev->event = Tree ? Tree->root : xcb_window_t(XCB_WINDOW_NONE);
-        free(Tree);
+        Ev->event = Root;
     });
 }
 

@@ -119,10 +119,8 @@ bool Shell_NotifyIcon(DWORD Message, NOTIFYICONDATA* D)
         TTrayIcon& T = M[Key];
         T.Data.hWnd = D->hWnd;
         T.Data.uID = D->uID;
-        if (Application->TrayAvailableOverride != 1)
+        if (Application->TrayAvailableOverride != 1) {
             T.Icon = std::make_unique<QSystemTrayIcon>();
-        Apply(T, *D);
-        if (T.Icon) {
             static TTrayMouse Mouse;
             qApp->installEventFilter(&Mouse);  // once: a second install moves it only
             // A tray that is no X tray (one over D-Bus) tells only that the
@@ -136,8 +134,10 @@ bool Shell_NotifyIcon(DWORD Message, NOTIFYICONDATA* D)
                                                                                   : WM_LBUTTONUP;
                                  ClickTrayIcon(Wnd, Id, Mouse);
                              });
-            T.Icon->show();
         }
+        Apply(T, *D);
+        if (T.Icon)
+            T.Icon->show();
         return true;
     }
     case NIM_MODIFY:

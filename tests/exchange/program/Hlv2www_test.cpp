@@ -22,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -637,37 +636,11 @@ Menu Wymalowane(const Pulpit& P, const std::string& Glowne, size_t Pozycji) {
   return M;
 }
 
-// Whether a window lies inside one of the tray's: a click sent to an icon
-// the tray has not embedded yet goes where the icon is no longer.
-bool WZasobniku(const Pulpit& P, const std::string& Id) {
-  std::set<xcb_window_t> Zasobnik;
-  std::istringstream L(P.X("xdotool search --class trayer"));
-  for (std::string Linia; std::getline(L, Linia);)
-    if (!Linia.empty() && isdigit(static_cast<unsigned char>(Linia[0])))
-      Zasobnik.insert(static_cast<xcb_window_t>(std::stoul(Linia)));
-  xcb_connection_t* C = xcb_connect(P.Display.c_str(), nullptr);
-  bool Jest = false;
-  if (!xcb_connection_has_error(C)) {
-    xcb_window_t W = static_cast<xcb_window_t>(std::stoul(Id));
-    while (W && !Jest) {
-      xcb_query_tree_reply_t* T = xcb_query_tree_reply(C, xcb_query_tree(C, W), nullptr);
-      if (!T)
-        break;
-      W = T->parent == T->root ? 0 : T->parent;
-      free(T);
-      Jest = Zasobnik.count(W) > 0;
-    }
-  }
-  xcb_disconnect(C);
-  return Jest;
-}
-
-// The tray icon of the program: the program's only small window, once the
-// tray holds it.
+// The tray icon of the program: the program's only small window.
 std::string Ikona(const Pulpit& P, const std::string& Glowne) {
   for (const std::string& Id : Inne(P, Glowne))
     if (Miejsce(P, Id).W <= 32)
-      return WZasobniku(P, Id) ? Id : "";
+      return Id;
   return "";
 }
 
