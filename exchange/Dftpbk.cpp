@@ -281,144 +281,6 @@ void TDmFtpBK::WyslijPaczke()
     }
 }
 
-void TDmFtpBK::OdbierzPliki(const std::string& katalog, const std::string& prefiks,
-                            const std::string& rozszerzenie, std::vector<TPlikPrzejety>& pliki,
-                            const TDecyzjaPobrania& decyzja, const std::set<std::string>& pamietane)
-{
-    if (!Polacz())
-        return;
-    try {
-        if (!ZmienKatalog(Ustawienia.RemoteFolder)) {
-            ZglosBlad();
-            Dopisz(" Błąd zmiany katalogu. ");
-            *Status = -1;
-            return;
-        }
-        pliki.clear();
-        std::string folder = katalog;
-        if (folder.empty() || folder.back() != PathDelim)
-            folder += PathDelim;
-        TStringList nowe;
-        std::vector<std::string> wszystkie;
-        // A listing that failed is no empty folder: the run failed.
-        if (!ListaPlikow(prefiks, rozszerzenie, nowe, &wszystkie)) {
-            ZglosBlad();
-            return;
-        }
-        std::vector<bool> znane;
-        for (const std::string& nazwa : wszystkie) {
-            const std::string sklepu = NazwaSklepuPrzejetego(nazwa);
-            if (!sklepu.empty() && PasujacaNazwa(sklepu, prefiks, rozszerzenie)) {
-                TPlikPrzejety plik;
-                plik.Nazwa = nazwa;
-                plik.NazwaSklepu = sklepu;
-                pliki.push_back(plik);
-                znane.push_back(false);
-            }
-        }
-        // Letter case ignored: a server may ignore it too.
-        auto Zajeta = [&](const std::string& proba) {
-            for (const std::string& n : pamietane)
-                if (AnsiSameText(n, proba))
-                    return true;
-            for (const std::string& n : wszystkie)
-                if (AnsiSameText(n, proba))
-                    return true;
-            return false;
-        };
-        bool blad = false;
-        // One entry that fails (a folder named like an order file, a file the
-        // server refuses) must not hold back every later one for good; a line
-        // that is gone ends the fetch.
-        auto Niepowodzenie = [&] {
-            blad = true;
-            *Status = -1;
-            return !IndyFtp.Connected();
-        };
-        for (int i = 0; i < nowe.Count(); ++i) {
-            TPlikPrzejety plik;
-            plik.NazwaSklepu = nowe.Get(i);
-            if (!InfoPliku(plik.NazwaSklepu, plik.Rozmiar, plik.Czas)) {
-                if (Niepowodzenie())
-                    return;
-                continue;
-            }
-            int n = 1;
-            while (Zajeta(NazwaPrzejeta(plik.NazwaSklepu, n)))
-                ++n;
-            plik.Nazwa = NazwaPrzejeta(plik.NazwaSklepu, n);
-            try {
-                IndyFtp.Rename(plik.NazwaSklepu, plik.Nazwa);
-            } catch (const std::exception&) {
-                Dopisz("  Nie powiodło się: przejęcie pliku: " + plik.NazwaSklepu + " ");
-                if (Niepowodzenie())
-                    return;
-                continue;
-            }
-            wszystkie.push_back(plik.Nazwa);
-            pliki.push_back(plik);
-            znane.push_back(true);
-        }
-        for (size_t i = 0; i < pliki.size(); ++i) {
-            TPlikPrzejety& plik = pliki[i];
-            if (!znane[i] && !InfoPliku(plik.Nazwa, plik.Rozmiar, plik.Czas)) {
-                if (Niepowodzenie())
-                    return;
-                continue;
-            }
-            switch (decyzja ? decyzja(plik) : TCoZPlikiem::Pobierz) {
-            case TCoZPlikiem::Pobierz:
-                if (OdbierzPlik(plik.Nazwa, folder + plik.Nazwa)) {
-                    plik.Sciezka = folder + plik.Nazwa;
-                } else {
-                    Dopisz(" Błąd podczas odbierania pliku z ftp. ");
-                    if (Niepowodzenie())
-                        return;
-                }
-                break;
-            case TCoZPlikiem::Usun:
-                plik.Usuniety = UsunPlik(plik.Nazwa, false);
-                break;
-            case TCoZPlikiem::Zostaw:
-                break;
-            }
-        }
-        *Status = blad ? -1 : 0;
-        Rozlacz();
-    } catch (const std::exception& e) {
-        DopiszBlad(e, " ");
-        *Status = -1;
-        Rozlacz();
-        throw;
-    }
-}
-
-void TDmFtpBK::UsunPliki(const std::vector<std::string>& nazwy, std::vector<std::string>& usuniete)
-{
-    if (!Polacz())
-        return;
-    try {
-        if (!ZmienKatalog(Ustawienia.RemoteFolder)) {
-            ZglosBlad();
-            Dopisz(" Błąd zmiany katalogu. ");
-            return;
-        }
-        for (const std::string& nazwa : nazwy) {
-            if (UsunPlik(nazwa))
-                usuniete.push_back(nazwa);
-            else if (!IndyFtp.Connected())
-                break;
-        }
-        *Status = IndyFtp.Connected() ? 0 : -1;
-        Rozlacz();
-    } catch (const std::exception& e) {
-        Dopisz(" " + TekstBledu(e) + " ");
-        *Status = -1;
-        Rozlacz();
-        throw;
-    }
-}
-
 void TDmFtpBK::TestujPolaczenie()
 {
     if (!Polacz()) {
@@ -439,29 +301,6 @@ void TDmFtpBK::TestujPolaczenie()
         Rozlacz();
         throw;
     }
-}
-
-namespace {
-
-const std::string PrefiksPrzejetych = "hlv2www_";
-
-}  // namespace
-
-std::string NazwaPrzejeta(const std::string& nazwa, int n)
-{
-    return PrefiksPrzejetych + IntToStr(n) + "_" + nazwa;
-}
-
-std::string NazwaSklepuPrzejetego(const std::string& nazwa)
-{
-    if (nazwa.compare(0, PrefiksPrzejetych.size(), PrefiksPrzejetych) != 0)
-        return std::string();
-    size_t i = PrefiksPrzejetych.size();
-    while (i < nazwa.size() && nazwa[i] >= '0' && nazwa[i] <= '9')
-        ++i;
-    if (i == PrefiksPrzejetych.size() || i + 1 >= nazwa.size() || nazwa[i] != '_')
-        return std::string();
-    return nazwa.substr(i + 1);
 }
 
 std::string NazwaKolejna(const std::string& nazwa, int n)
@@ -511,23 +350,6 @@ bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komu
     });
 }
 
-bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
-                     StatusFtp& status, std::vector<TPlikPrzejety>& pliki, const std::string& rozszerzenie,
-                     const UstawieniaFtp& ustawienia, const TDecyzjaPobrania& decyzja,
-                     const std::set<std::string>& pamietane)
-{
-    return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) {
-        m.OdbierzPliki(katalog, prefiks, rozszerzenie, pliki, decyzja, pamietane);
-    });
-}
-
-bool FtpUsunPliki(const std::vector<std::string>& nazwy, StatusFtp& status, std::string& komunikat,
-                  const UstawieniaFtp& ustawienia, std::vector<std::string>& usuniete)
-{
-    usuniete.clear();
-    return Wykonaj(status, komunikat, ustawienia, [&](TDmFtpBK& m) { m.UsunPliki(nazwy, usuniete); });
-}
-
 void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia,
                        std::string* szczegoly)
 {
@@ -535,4 +357,66 @@ void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const Ustawien
         m.Szczegoly = szczegoly;
         m.TestujPolaczenie();
     });
+}
+
+TSesjaFtp::TSesjaFtp(const UstawieniaFtp& ustawienia) : FModul(std::make_unique<TDmFtpBK>())
+{
+    FModul->Ustawienia = ustawienia;
+    FModul->Status = &FStatus;
+    FModul->Komunikaty = &Komunikat;
+    if (!FModul->Polacz())
+        return;
+    if (!FModul->ZmienKatalog(ustawienia.RemoteFolder)) {
+        Komunikat += " Błąd zmiany katalogu. ";
+        return;
+    }
+    FOtwarta = true;
+}
+
+TSesjaFtp::~TSesjaFtp()
+{
+    if (FModul->Polaczony())
+        FModul->Rozlacz();
+}
+
+bool TSesjaFtp::Polaczona() const
+{
+    return FModul->IndyFtp.Connected();
+}
+
+bool TSesjaFtp::Lista(const std::string& prefiks, const std::string& rozszerzenie, std::vector<std::string>& pasujace,
+                      std::vector<std::string>& wszystkie)
+{
+    TStringList lista;
+    const bool wynik = FModul->ListaPlikow(prefiks, rozszerzenie, lista, &wszystkie);
+    pasujace.clear();
+    for (int i = 0; i < lista.Count(); ++i)
+        pasujace.push_back(lista.Get(i));
+    return wynik;
+}
+
+bool TSesjaFtp::Info(const std::string& nazwa, int64_t& rozmiar, int64_t& czas)
+{
+    return FModul->InfoPliku(nazwa, rozmiar, czas);
+}
+
+bool TSesjaFtp::Pobierz(const std::string& nazwa, const std::string& sciezka)
+{
+    return FModul->OdbierzPlik(nazwa, sciezka);
+}
+
+bool TSesjaFtp::Przemianuj(const std::string& z, const std::string& na)
+{
+    try {
+        FModul->IndyFtp.Rename(z, na);
+        return true;
+    } catch (const std::exception&) {
+        Komunikat += "  Nie powiodło się: zmiana nazwy pliku: " + z + " na " + na + " ";
+        return false;
+    }
+}
+
+bool TSesjaFtp::Usun(const std::string& nazwa)
+{
+    return FModul->UsunPlik(nazwa);
 }

@@ -4,8 +4,7 @@
 // appended message texts; no error leaves it.
 
 #include <cstdint>
-#include <functional>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,52 +30,43 @@ struct UstawieniaFtp {
 // komunikat then names. True exactly when the status ends 0.
 bool FtpWyslijPlik(const std::string& plik, StatusFtp& status, std::string& komunikat,
                    const UstawieniaFtp& ustawienia);
-// A file of the shop that a fetch took on the server: renamed there, before
-// anything else is done with it, to a name of the program's own, so that a
-// file the shop puts under its name later is another file, which nothing
-// done with this one touches.
-struct TPlikPrzejety {
-    std::string Nazwa;        // on the server, the program's own
-    std::string NazwaSklepu;  // the name the shop gave it
-    int64_t Rozmiar = -1;     // as the server tells it (SIZE); -1 when it does not
-    int64_t Czas = -1;        // its last change as the server tells it (MDTM, seconds); -1 when it does not
-    std::string Sciezka;      // the local copy, when this fetch made one
-    bool Usuniety = false;    // deleted on the server, as the caller asked
+// One connection to the remote folder for the life of the object, through
+// which a caller lists, inspects, fetches, renames and deletes files one by
+// one. Each operation adds its failure to Komunikat and returns false; none
+// raises. What to do with a file is the caller's: this only moves it.
+class TSesjaFtp {
+public:
+    explicit TSesjaFtp(const UstawieniaFtp& ustawienia);
+    ~TSesjaFtp();
+    TSesjaFtp(const TSesjaFtp&) = delete;
+    TSesjaFtp& operator=(const TSesjaFtp&) = delete;
+
+    // Connected and in the remote folder.
+    bool Otwarta() const { return FOtwarta; }
+    // The line is still up: a failed operation on a live line is the file's.
+    bool Polaczona() const;
+    // Every name of the remote folder that CP1250 holds into wszystkie, and
+    // of them those with the prefix (letter case kept) and the extension (any
+    // letter case) into pasujace. A matching name CP1250 cannot hold is named
+    // in Komunikat and left alone; a listing the server refuses is false.
+    bool Lista(const std::string& prefiks, const std::string& rozszerzenie, std::vector<std::string>& pasujace,
+               std::vector<std::string>& wszystkie);
+    // Size and last change (seconds) as the server tells them, each -1 when it
+    // does not; false for a name that is no file there.
+    bool Info(const std::string& nazwa, int64_t& rozmiar, int64_t& czas);
+    // Into sciezka, in place of a file there once it has come whole.
+    bool Pobierz(const std::string& nazwa, const std::string& sciezka);
+    bool Przemianuj(const std::string& z, const std::string& na);
+    bool Usun(const std::string& nazwa);
+
+    std::string Komunikat;
+
+private:
+    StatusFtp FStatus = -1;
+    std::unique_ptr<class TDmFtpBK> FModul;
+    bool FOtwarta = false;
 };
-// What a fetch does with a taken file: fetch it, leave it on the server
-// untouched, or delete it there.
-enum class TCoZPlikiem : uint8_t { Pobierz, Zostaw, Usun };
-using TDecyzjaPobrania = std::function<TCoZPlikiem(const TPlikPrzejety& plik)>;
 
-// The name a file of the shop takes on the server: "hlv2www_" + n + "_" + its
-// name; and the shop's name back from one, empty for any other name.
-std::string NazwaPrzejeta(const std::string& nazwa, int n);
-std::string NazwaSklepuPrzejetego(const std::string& nazwa);
-
-// Takes on the server every file of the remote folder whose name begins with
-// the prefix (letter case kept) and has the extension (any letter case):
-// renames it to the first NazwaPrzejeta that no entry there holds and that is
-// not among pamietane (the names the caller still keeps a record of). Then,
-// for every taken file of that prefix and extension, of this fetch or of one
-// before it, asks decyzja (none: fetch every one) what to do, telling it the
-// file's size and time; a file fetched goes into the local folder under its
-// name on the server, in place of an earlier copy. pliki lists every taken
-// file there, in that order. A matching name that CP1250 cannot hold, and
-// one that is no file (a folder), stay on the server as they are, named in
-// komunikat; a listing the server refuses fails the fetch.
-//
-// Nothing is deleted on the server unless decyzja asks: a file may still be
-// on its way up, so the caller deletes it with FtpUsunPliki once it has read
-// it whole.
-bool FtpOdbierzPliki(const std::string& katalog, const std::string& prefiks, std::string& komunikat,
-                     StatusFtp& status, std::vector<TPlikPrzejety>& pliki, const std::string& rozszerzenie,
-                     const UstawieniaFtp& ustawienia, const TDecyzjaPobrania& decyzja = {},
-                     const std::set<std::string>& pamietane = {});
-// Deletes the named files of the remote folder; a refusal only adds its
-// message, and the names deleted go to usuniete. True exactly when the
-// status ends 0.
-bool FtpUsunPliki(const std::vector<std::string>& nazwy, StatusFtp& status, std::string& komunikat,
-                  const UstawieniaFtp& ustawienia, std::vector<std::string>& usuniete);
 // The n-th name a file tries where its own is taken: the name itself for 1,
 // then "_2", "_3"... before its extension. The stamp of an exchange file's
 // name stays where it was, and the copies sort after the first.
@@ -120,10 +110,6 @@ public:
     void ZglosBlad();
 
     void WyslijPaczke();
-    void OdbierzPliki(const std::string& katalog, const std::string& prefiks, const std::string& rozszerzenie,
-                      std::vector<TPlikPrzejety>& pliki, const TDecyzjaPobrania& decyzja = {},
-                      const std::set<std::string>& pamietane = {});
-    void UsunPliki(const std::vector<std::string>& nazwy, std::vector<std::string>& usuniete);
     void TestujPolaczenie();
 
     // Keeps, of a name list, the names with the extension (any letter case)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -101,26 +103,14 @@ std::string Skrot(const std::string& bajty) {
   return hex;
 }
 
-// The list of taken files: one "name<TAB>state<TAB>size<TAB>time<TAB>runs"
-// line each. A line of another form (of an earlier version) is passed over.
-const char* const StanWczytany = "wczytany";
-const char* const StanZostawiony = "zostawiony";
-
-bool LiczbaZTekstu(const std::string& tekst, int64_t& liczba) {
-  if (tekst.empty() || tekst.size() > 18) return false;
-  size_t i = tekst[0] == '-' ? 1 : 0;
-  if (i == tekst.size()) return false;
-  int64_t w = 0;
-  for (; i < tekst.size(); ++i) {
-    if (tekst[i] < '0' || tekst[i] > '9') return false;
-    w = w * 10 + (tekst[i] - '0');
+// Empty when the file cannot be read: no fingerprint of bytes.
+std::string SkrotPliku(const std::string& sciezka) {
+  try {
+    return Skrot(ReadFileBytes(sciezka));
+  } catch (const std::exception&) {
+    return std::string();
   }
-  liczba = tekst[0] == '-' ? -w : w;
-  return true;
 }
-
-// A kept file that this many runs found unchanged is no upload under way.
-constexpr int32_t ObejrzenUszkodzonego = 3;
 
 UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
   UstawieniaFtp ustawienia;
@@ -133,7 +123,32 @@ UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
   return ustawienia;
 }
 
+const std::string PrefiksPrzejetych = "hlv2www_";
+const char* const KluczSerwera = "ftp:";
+const char* const KluczLokalny = "lok:";
+
 }  // namespace
+
+// A slow upload's client retries within minutes, and one seen stalled for 4-5
+// minutes went on; half an hour leaves that a wide margin and still answers a
+// damaged file within the hour.
+const int MinutyUszkodzonego = 30;
+
+std::string NazwaPrzejeta(const std::string& nazwa, int n, bool lokalna) {
+  return PrefiksPrzejetych + (lokalna ? "L" : "") + IntToStr(n) + "_" + nazwa;
+}
+
+std::string NazwaSklepuPrzejetego(const std::string& nazwa) {
+  if (nazwa.compare(0, PrefiksPrzejetych.size(), PrefiksPrzejetych) != 0) return std::string();
+  size_t od = PrefiksPrzejetych.size();
+  if (od < nazwa.size() && nazwa[od] == 'L') ++od;
+  size_t i = od;
+  while (i < nazwa.size() && nazwa[i] >= '0' && nazwa[i] <= '9') ++i;
+  if (i == od || i + 1 >= nazwa.size() || nazwa[i] != '_') return std::string();
+  return nazwa.substr(i + 1);
+}
+
+std::string NazwaOdlozona(const std::string& nazwa) { return PrefiksPrzejetych + "err_" + nazwa; }
 
 SklIntImporter::SklIntImporter(TDmHLVWDWykazy* wykazy, SkIntHLVKonfig* konfig, TZdarzenieLogu log)
     : Wykazy(wykazy), Konfig(konfig), Log(std::move(log)) {}
@@ -183,26 +198,49 @@ bool SklIntImporter::WykonajImport() {
     Loguj("Import pominięty: na tej bazie danych trwa import innej kopii programu.");
     return false;
   }
+  if (!CzytajRejestr()) return false;
   TStringList pliki;
   XmlImport import(Konfig, Wykazy, Log);
   import.ZnacznikDostawy = ZnacznikDostawy;
   import.ZnacznikFaktury = ZnacznikFaktury;
   import.WczytajMaxFormePlatnosci();
-  PobraneZFtp.clear();
-  DoUsunieciaZFtp.clear();
-  auto Pobrane = ScopeExit([&] { ZakonczPobrane(); });
-  if (Konfig->WyslijNaFTP) PobierzPlikiZFtp();
+  Obsluzonych = 0;
+  // What a stopped run read goes out first: its answers, then its deletions.
+  for (const auto& [klucz, wpis] : std::map<std::string, TWpis>(Rejestr)) {
+    if (wpis.Stan == TStan::Wczytany) {
+      DokonczWczytany(klucz);
+    } else if (wpis.Stan == TStan::Odpowiadany) {
+      const std::string odlozona = klucz.substr(std::strlen(KluczSerwera));
+      if (FileExists(SciezkaOdpowiedzi(odlozona)))
+        Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + wpis.NazwaSklepu,
+                 "Plik " + wpis.NazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje "
+                 "na serwerze jako " + odlozona + "): plik zaznaczony jako błędny: ");
+      Rejestr.erase(klucz);
+      ZapiszRejestr();
+    }
+  }
+  // Also after an error: what was read is done with on the server, and the
+  // folder goes when it keeps nothing.
+  auto Serwer = ScopeExit([&] {
+    try {
+      if (Konfig->WyslijNaFTP) UsunZSerwera();
+    } catch (const std::exception& e) {
+      Loguj("UWAGA! " + ExceptionMessage(&e));
+    }
+    if (Zawartosc(KatalogPobranych(), faAnyFile).empty()) RemoveDir(KatalogPobranych());
+  });
+  if (Konfig->WyslijNaFTP) PobierzZSerwera(import, Konfig->ZipImport ? "zip" : "xml");
   if (Konfig->ZipImport) {
-    import.ListaPlikow(&pliki, "zip");
-    DodajPobrane(&pliki, "zip");
+    PrzejmijLokalne(import, "zip");
+    DodajPrzejete(&pliki, "zip");
     if (pliki.Count() > 0) {
       Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do rozpakowania");
       if (!RozpakujPliki(&pliki)) return false;
     }
   }
-  import.ListaPlikow(&pliki, "xml");
-  DodajPobrane(&pliki, "xml");
-  if (pliki.Count() == 0) return false;
+  PrzejmijLokalne(import, "xml");
+  DodajPrzejete(&pliki, "xml");
+  if (pliki.Count() == 0) return Obsluzonych > 0;
   Loguj("Wykryto " + IntToStr(pliki.Count()) + " plików do zaimportowania.");
 
   if (Konfig->BuforTowarowWczytany) {
@@ -225,11 +263,6 @@ std::string SklIntImporter::KatalogImportu() const {
   return IncludeTrailingPathDelimiter(Trim(Konfig->KatImportu));
 }
 
-std::string SklIntImporter::NazwaSklepu(const std::string& sciezka) const {
-  const auto it = PobraneZFtp.find(sciezka);
-  return it != PobraneZFtp.end() ? it->second.NazwaSklepu : ExtractFileName(sciezka);
-}
-
 std::string SklIntImporter::KatalogPobranych() const {
   // Of this firm's own: import folders may be shared.
   std::string prefiks = PrefiksPlikowImportu(*Konfig);
@@ -237,18 +270,41 @@ std::string SklIntImporter::KatalogPobranych() const {
   return KatalogImportu() + ".Hlv2www_ftp_" + prefiks;
 }
 
-std::string SklIntImporter::PlikPobranych() const { return KatalogPobranych() + PathDelim + "przejete.txt"; }
+std::string SklIntImporter::PlikRejestru() const { return KatalogPobranych() + PathDelim + "przejete.txt"; }
 
-void SklIntImporter::CzytajPrzejete() {
-  Przejete.clear();
-  if (!FileExists(PlikPobranych())) return;
+std::string SklIntImporter::SciezkaOdpowiedzi(const std::string& nazwa) const {
+  return KatalogPobranych() + PathDelim + nazwa + ".odpowiedz";
+}
+
+std::string SklIntImporter::SciezkaKopii(const std::string& nazwa) const {
+  if (Trim(Konfig->KatArchiwum).empty()) return std::string();
+  return ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + "." + nazwa + ".kopia";
+}
+
+namespace {
+
+// One line a file: state, key, shop's name, name on the server, size, time,
+// fingerprint, since (seconds of TDateTime), kept (1 or 0). A line of
+// another form (of an earlier version) is passed over.
+const char* const NazwyStanow[] = {"czeka", "wczytany", "odkladany", "odpowiadany"};
+
+}  // namespace
+
+bool SklIntImporter::CzytajRejestr() {
+  Rejestr.clear();
+  if (!DirectoryExists(KatalogPobranych()) && !CreateDir(KatalogPobranych())) {
+    Loguj("UWAGA! Nie udało się utworzyć katalogu plików importu: " + KatalogPobranych() + ": " +
+          SysErrorMessage(GetLastError()));
+    return false;
+  }
+  if (!FileExists(PlikRejestru())) return true;
   std::string tekst;
   try {
-    tekst = ReadFileBytes(PlikPobranych());
+    tekst = ReadFileBytes(PlikRejestru());
   } catch (const std::exception& e) {
-    // Without it every taken file is fetched and judged anew.
-    Loguj("UWAGA! Nie udało się odczytać listy plików przejętych na serwerze ftp " + PlikPobranych() + ": " + e.what());
-    return;
+    // Without it a file read could be read and answered again.
+    Loguj("UWAGA! Nie udało się odczytać listy plików przejętych " + PlikRejestru() + ": " + e.what());
+    return false;
   }
   for (size_t od = 0; od < tekst.size();) {
     size_t koniec = tekst.find('\n', od);
@@ -263,116 +319,394 @@ void SklIntImporter::CzytajPrzejete() {
       if (tab == std::string::npos) break;
       p = tab + 1;
     }
-    TPrzejety p;
-    int64_t obejrzen = 0;
-    if (pola.size() != 5 || pola[0].empty() || (pola[1] != StanWczytany && pola[1] != StanZostawiony) ||
-        !LiczbaZTekstu(pola[2], p.Rozmiar) || !LiczbaZTekstu(pola[3], p.Czas) || !LiczbaZTekstu(pola[4], obejrzen))
+    if (pola.size() != 9 || pola[1].empty()) continue;
+    TWpis w;
+    int64_t sekundy = 0;
+    const auto stan = std::find(std::begin(NazwyStanow), std::end(NazwyStanow), pola[0]);
+    if (stan == std::end(NazwyStanow) || !TryStrToInt64(pola[4], w.Rozmiar) || !TryStrToInt64(pola[5], w.Czas) ||
+        !TryStrToInt64(pola[7], sekundy))
       continue;
-    p.Wczytany = pola[1] == StanWczytany;
-    p.Obejrzen = static_cast<int32_t>(obejrzen);
-    Przejete[pola[0]] = p;
+    w.Stan = static_cast<TStan>(stan - std::begin(NazwyStanow));
+    w.NazwaSklepu = pola[2];
+    w.NaSerwerze = pola[3];
+    w.Skrot = pola[6];
+    w.Od = static_cast<double>(sekundy) / 86400.0;
+    w.Zachowany = pola[8] == "1";
+    Rejestr[pola[1]] = w;
   }
-}
-
-void SklIntImporter::ZapiszPrzejete() {
-  std::string tekst;
-  for (const auto& [nazwa, p] : Przejete) {
-    // A name a line cannot hold is not written down: its file is fetched and judged again.
-    if (nazwa.find_first_of("\t\r\n") != std::string::npos) continue;
-    tekst += nazwa + "\t" + (p.Wczytany ? StanWczytany : StanZostawiony) + "\t" + IntToStr(p.Rozmiar) + "\t" +
-             IntToStr(p.Czas) + "\t" + IntToStr(p.Obejrzen) + "\r\n";
-  }
-  try {
-    if (!tekst.empty()) WriteFileAtomic(PlikPobranych(), tekst);
-    else if (FileExists(PlikPobranych()) && !DeleteFile(PlikPobranych()))
-      RaiseLastOSError("Nie udało się usunąć pliku " + PlikPobranych());
-  } catch (const std::exception& e) {
-    Loguj("UWAGA! Nie udało się zapisać listy plików przejętych na serwerze ftp " + PlikPobranych() + ": " + e.what());
-  }
-}
-
-TCoZPlikiem SklIntImporter::Decyzja(const TPlikPrzejety& plik) {
-  const auto it = Przejete.find(plik.Nazwa);
-  if (it == Przejete.end()) return TCoZPlikiem::Pobierz;
-  TPrzejety& p = it->second;
-  // Read or answered before, by a run stopped before its deletion or on a
-  // server that refused it.
-  if (p.Wczytany) return TCoZPlikiem::Usun;
-  if (p.Rozmiar != plik.Rozmiar || p.Czas != plik.Czas) return TCoZPlikiem::Pobierz;
-  if (++p.Obejrzen < ObejrzenUszkodzonego) return TCoZPlikiem::Zostaw;
-  // Its copy taken away: fetched again and judged anew.
-  const std::string kopia = KatalogPobranych() + PathDelim + plik.Nazwa;
-  if (!FileExists(kopia)) return TCoZPlikiem::Pobierz;
-  const std::string bledny = KatalogImportu() + "err_" + plik.NazwaSklepu;
-  const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(kopia, c); });
-  if (cel.empty()) {
-    Loguj("UWAGA: Plik " + plik.NazwaSklepu + " pobrany z serwera ftp nie daje się odczytać, a jego kopii nie udało się "
-          "przenieść do: " + bledny + ": " + SysErrorMessage(GetLastError()));
-    return TCoZPlikiem::Zostaw;
-  }
-  p.Wczytany = true;
-  ZapiszPrzejete();
-  DoUsunieciaZFtp.push_back(plik.Nazwa);
-  Loguj("Plik " + plik.NazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać: plik zaznaczony "
-        "jako błędny: " + cel);
-  return TCoZPlikiem::Zostaw;
-}
-
-void SklIntImporter::OznaczWczytany(const std::string& sciezka) {
-  const auto it = PobraneZFtp.find(sciezka);
-  if (it == PobraneZFtp.end()) return;
-  Przejete[it->second.Nazwa] = TPrzejety{true};
-  DoUsunieciaZFtp.push_back(it->second.Nazwa);
-  PobraneZFtp.erase(it);
-  ZapiszPrzejete();
-}
-
-bool SklIntImporter::PorzucPobrany(const std::string& sciezka) {
-  const auto it = PobraneZFtp.find(sciezka);
-  if (it == PobraneZFtp.end()) return false;
-  // It may be on its way up still: set aside here, it would be reported to
-  // the shop as refused, and be gone from the server for good.
-  const TPobrany pobrany = it->second;
-  Przejete[pobrany.Nazwa] = {false, pobrany.Rozmiar, pobrany.Czas, 0};
-  PobraneZFtp.erase(it);
-  ZapiszPrzejete();
-  Loguj("Pliku " + pobrany.NazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze wysyłany): "
-        "zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
   return true;
 }
 
-void SklIntImporter::DodajPobrane(TStrings* pliki, const std::string& rozszerzenie) const {
-  for (const auto& [sciezka, pobrany] : PobraneZFtp)
-    if (AnsiSameText(RozszerzeniePliku(pobrany.Nazwa), rozszerzenie) && FileExists(sciezka)) pliki->Add(sciezka);
+void SklIntImporter::ZapiszRejestr() {
+  std::string tekst;
+  for (const auto& [klucz, w] : Rejestr) {
+    // A name a line cannot hold is not written down: its file is judged again.
+    if ((klucz + w.NazwaSklepu + w.NaSerwerze).find_first_of("\t\r\n") != std::string::npos) continue;
+    tekst += std::string(NazwyStanow[static_cast<int>(w.Stan)]) + "\t" + klucz + "\t" + w.NazwaSklepu + "\t" +
+             w.NaSerwerze + "\t" + IntToStr(w.Rozmiar) + "\t" + IntToStr(w.Czas) + "\t" + w.Skrot + "\t" +
+             IntToStr(static_cast<int64_t>(std::llround(w.Od * 86400.0))) + "\t" + (w.Zachowany ? "1" : "0") + "\r\n";
+  }
+  // A record not written would read a file again or answer it twice: the run stops.
+  if (!tekst.empty()) WriteFileAtomic(PlikRejestru(), tekst);
+  else if (FileExists(PlikRejestru()) && !DeleteFile(PlikRejestru()))
+    RaiseLastOSError("Nie udało się usunąć pliku " + PlikRejestru());
 }
 
-void SklIntImporter::ZakonczPobrane() {
-  if (!Konfig->WyslijNaFTP) return;
-  PobraneZFtp.clear();
-  if (!DoUsunieciaZFtp.empty()) {
-    std::string komunikat;
-    StatusFtp status = -1;
-    std::vector<std::string> usuniete;
-    FtpUsunPliki(DoUsunieciaZFtp, status, komunikat, UstawieniaZKonfiguracji(*Konfig), usuniete);
-    if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
-    for (const std::string& nazwa : usuniete) Przejete.erase(nazwa);
-    for (const std::string& nazwa : DoUsunieciaZFtp)
-      if (Przejete.count(nazwa) > 0)
-        Loguj("Plik " + nazwa + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
-    DoUsunieciaZFtp.clear();
-    ZapiszPrzejete();
+bool SklIntImporter::CzytaSieCaly(XmlImport& import, const std::string& sciezka) const {
+  if (AnsiSameText(RozszerzeniePliku(sciezka), "zip")) {
+    // An upload cut short lacks the archive's closing record, which ends it:
+    // its mark, 18 bytes, then the length of the comment after it.
+    std::string bajty;
+    try {
+      bajty = ReadFileBytes(sciezka);
+    } catch (const std::exception&) {
+      return false;
+    }
+    for (size_t p = bajty.size() >= 22 ? bajty.size() - 22 : std::string::npos; p != std::string::npos; --p) {
+      if (bajty.compare(p, 4, "PK\x05\x06") == 0) {
+        const size_t komentarz = static_cast<unsigned char>(bajty[p + 20]) | static_cast<unsigned char>(bajty[p + 21]) << 8;
+        if (p + 22 + komentarz == bajty.size()) return true;
+      }
+      if (p == 0 || bajty.size() - p > 22 + 0xFFFF) break;
+    }
+    return false;
   }
-  // Of the copies only those of files kept unread stay: every other one was
-  // read, or its file is fetched again.
-  const std::string katalog = KatalogPobranych();
-  for (const TWpisKatalogu& w : Zawartosc(katalog, faAnyFile)) {
-    const std::string sciezka = katalog + PathDelim + w.Nazwa;
-    const auto it = Przejete.find(w.Nazwa);
-    if (w.Katalog) UsunKatalog(sciezka);
-    else if (sciezka != PlikPobranych() && (it == Przejete.end() || it->second.Wczytany)) DeleteFile(sciezka);
+  TMFile plik(nullptr);
+  plik.SetPath(sciezka);
+  plik.SetReadOnly(true);
+  plik.Open();
+  plik.SetPointer(0);
+  return import.CzytaSieCaly(&plik);
+}
+
+bool SklIntImporter::Uszkodzony(const std::string& klucz, const std::string& nazwaSklepu, const std::string& skrot,
+                                int64_t rozmiar, int64_t czas, bool& nowy, TDateTime zmiana) {
+  const TDateTime teraz = Now();
+  TWpis& w = Rejestr[klucz];
+  // The clock set back counts from now: a file is never called damaged early.
+  nowy = w.Stan != TStan::Czeka || w.Skrot != skrot || w.Od <= 0 || w.Od > teraz;
+  if (nowy) w = TWpis{TStan::Czeka, nazwaSklepu, std::string(), rozmiar, czas, skrot, teraz};
+  // A local file's last change is known: met long after it, it stood so long.
+  if (zmiana > 0 && zmiana < w.Od) w.Od = zmiana;
+  w.Rozmiar = rozmiar;
+  w.Czas = czas;
+  ZapiszRejestr();
+  return (teraz - w.Od) * 24 * 60 >= MinutyUszkodzonego;
+}
+
+// ------------------------------------------------------ the FTP server's files
+
+void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozszerzenie) {
+  Loguj("Rozpoczęto odbieranie plików z serwera ftp...");
+  const std::string prefiks = PrefiksPlikowImportu(*Konfig);
+  const std::string katalog = KatalogPobranych() + PathDelim;
+  TSesjaFtp ftp(UstawieniaZKonfiguracji(*Konfig));
+  int odebrane = 0;
+  const int obsluzone = Obsluzonych;
+  size_t znalezione = 0;
+  bool blad = !ftp.Otwarta();
+  std::vector<std::string> sklepu, wszystkie;
+  if (!blad) blad = !ftp.Lista(prefiks, rozszerzenie, sklepu, wszystkie);
+  if (!blad) {
+    // A waiting file the server no longer holds is no longer waited for.
+    for (auto it = Rejestr.begin(); it != Rejestr.end();) {
+      const std::string nazwa = it->first.substr(0, std::strlen(KluczSerwera)) == KluczSerwera
+                                    ? it->first.substr(std::strlen(KluczSerwera)) : std::string();
+      if (it->second.Stan == TStan::Czeka && !nazwa.empty() &&
+          std::find(wszystkie.begin(), wszystkie.end(), nazwa) == wszystkie.end())
+        it = Rejestr.erase(it);
+      else
+        ++it;
+    }
+    ZapiszRejestr();
+    for (const auto& [klucz, wpis] : std::map<std::string, TWpis>(Rejestr))
+      if (wpis.Stan == TStan::Odkladany && !OdpowiedzOdlozonym(ftp, klucz, wszystkie)) blad = true;
+    // The shop's files, then those taken before whose copy is not here (a
+    // run stopped between the rename and the fetch, or one that grew since).
+    std::vector<std::string> kandydaci = sklepu;
+    for (const std::string& nazwa : wszystkie) {
+      const std::string sklep = NazwaSklepuPrzejetego(nazwa);
+      if (sklep.empty() || nazwa[PrefiksPrzejetych.size()] == 'L' || !TDmFtpBK::PasujacaNazwa(sklep, prefiks, rozszerzenie))
+        continue;
+      const auto it = Rejestr.find(nazwa);
+      if (FileExists(katalog + nazwa) || (it != Rejestr.end() && it->second.Stan == TStan::Wczytany)) continue;
+      kandydaci.push_back(nazwa);
+    }
+    auto Zajeta = [&](const std::string& proba) {
+      for (const std::string& n : wszystkie)
+        if (AnsiSameText(n, proba)) return true;
+      return Rejestr.count(proba) > 0 || FileExists(katalog + proba);
+    };
+    znalezione = kandydaci.size();
+    for (const std::string& nazwa : kandydaci) {
+      if (blad && !ftp.Polaczona()) break;
+      const bool przejety = NazwaSklepuPrzejetego(nazwa) != "";
+      const std::string nazwaSklepu = przejety ? NazwaSklepuPrzejetego(nazwa) : nazwa;
+      const std::string klucz = KluczSerwera + nazwa;
+      int64_t rozmiar = -1, czas = -1;
+      if (!ftp.Info(nazwa, rozmiar, czas)) {
+        blad = true;
+        continue;
+      }
+      // What the server tells unchanged needs no fetch; what it does not
+      // tell is unknown, and the bytes tell.
+      const auto it = Rejestr.find(klucz);
+      if (it != Rejestr.end() && it->second.Stan == TStan::Czeka && rozmiar >= 0 && czas >= 0 &&
+          it->second.Rozmiar == rozmiar && it->second.Czas == czas) {
+        bool nowy = false;
+        if (Uszkodzony(klucz, nazwaSklepu, it->second.Skrot, rozmiar, czas, nowy))
+          OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, Rejestr[klucz].Skrot, wszystkie);
+        continue;
+      }
+      // Hidden, with the extension it is judged by.
+      const std::string sprawdzany = katalog + ".pobierany." + nazwa;
+      auto Sprzatanie = ScopeExit([&] {
+        if (FileExists(sprawdzany)) DeleteFile(sprawdzany);
+      });
+      if (!ftp.Pobierz(nazwa, sprawdzany)) {
+        blad = true;
+        continue;
+      }
+      const std::string skrot = SkrotPliku(sprawdzany);
+      if (!CzytaSieCaly(import, sprawdzany)) {
+        bool nowy = false;
+        if (Uszkodzony(klucz, nazwaSklepu, skrot, rozmiar, czas, nowy)) {
+          OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, skrot, wszystkie);
+        } else if (nowy) {
+          Loguj("Pliku " + nazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze "
+                "wysyłany): zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
+        }
+        continue;
+      }
+      std::string wziety = nazwa;
+      if (!przejety) {
+        int n = 1;
+        while (Zajeta(NazwaPrzejeta(nazwa, n))) ++n;
+        wziety = NazwaPrzejeta(nazwa, n);
+        // Under its own name the shop could still write into it.
+        if (!ftp.Przemianuj(nazwa, wziety)) {
+          blad = true;
+          continue;
+        }
+        wszystkie.push_back(wziety);
+        ++Obsluzonych;
+        // The file taken must be the one that read: fetched again.
+        if (!ftp.Pobierz(wziety, katalog + wziety)) {
+          blad = true;
+          continue;
+        }
+        const std::string skrotWzietego = SkrotPliku(katalog + wziety);
+        if (skrotWzietego != skrot && !CzytaSieCaly(import, katalog + wziety)) {
+          DeleteFile(katalog + wziety);
+          bool nowy = false;
+          Uszkodzony(KluczSerwera + wziety, nazwaSklepu, skrotWzietego, -1, -1, nowy);
+          Loguj("Plik " + nazwaSklepu + " zmienił się na serwerze ftp w chwili przejęcia: zostaje tam jako " +
+                wziety + " do następnego importu.");
+          continue;
+        }
+      } else if (!RenameFile(sprawdzany, katalog + wziety)) {
+        RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
+      }
+      if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
+      ++odebrane;
+    }
   }
-  // Gone when it keeps nothing.
-  if (DirectoryExists(katalog) && Zawartosc(katalog, faAnyFile).empty()) RemoveDir(katalog);
+  if (!ftp.Komunikat.empty()) Loguj("UWAGA! " + ftp.Komunikat);
+  if (blad) {
+    Loguj("UWAGA! Błąd podczas odbierania pliku.");
+  } else if (odebrane > 0) {
+    Loguj("Odebrano: " + IntToStr(odebrane) + " plików.");
+  } else if (znalezione == 0 && Obsluzonych == obsluzone) {
+    Loguj("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: " + prefiks + ". Import zakończony.");
+  }
+}
+
+void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
+                                     const std::string& skrot, std::vector<std::string>& wszystkie) {
+  auto Zajeta = [&](const std::string& proba) {
+    for (const std::string& n : wszystkie)
+      if (AnsiSameText(n, proba)) return true;
+    return Rejestr.count(KluczSerwera + proba) > 0;
+  };
+  std::string odlozona;
+  for (int n = 1; Zajeta(odlozona = NazwaKolejna(NazwaOdlozona(nazwaSklepu), n));) ++n;
+  // Written down first: a stop after the rename still answers it, once.
+  const std::string klucz = KluczSerwera + odlozona;
+  Rejestr[klucz] = TWpis{TStan::Odkladany, nazwaSklepu, std::string(), -1, -1, skrot, 0};
+  ZapiszRejestr();
+  if (!ftp.Przemianuj(nazwa, odlozona)) {
+    Rejestr.erase(klucz);
+    ZapiszRejestr();
+    return;
+  }
+  Rejestr.erase(KluczSerwera + nazwa);
+  ZapiszRejestr();
+  wszystkie.push_back(odlozona);
+  ++Obsluzonych;
+  OdpowiedzOdlozonym(ftp, klucz, wszystkie);
+}
+
+bool SklIntImporter::OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz,
+                                        const std::vector<std::string>& wszystkie) {
+  TWpis& w = Rejestr[klucz];
+  const std::string odlozona = klucz.substr(std::strlen(KluczSerwera));
+  // Not listed: never renamed, the file is judged again under its own name.
+  if (std::find(wszystkie.begin(), wszystkie.end(), odlozona) == wszystkie.end()) {
+    Rejestr.erase(klucz);
+    ZapiszRejestr();
+    return true;
+  }
+  if (!ftp.Pobierz(odlozona, SciezkaOdpowiedzi(odlozona))) return false;
+  w.Stan = TStan::Odpowiadany;
+  ZapiszRejestr();
+  const std::string sklepu = w.NazwaSklepu;
+  Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + sklepu,
+           "Plik " + sklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje na serwerze jako " +
+               odlozona + "): plik zaznaczony jako błędny: ");
+  Rejestr.erase(klucz);
+  ZapiszRejestr();
+  return true;
+}
+
+void SklIntImporter::Dostarcz(const std::string& sciezka, const std::string& cel, const std::string& wpis) {
+  const std::string gdzie = PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); });
+  if (gdzie.empty()) RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do: " + cel);
+  Loguj(wpis + gdzie);
+}
+
+void SklIntImporter::UsunZSerwera() {
+  std::vector<std::string> doUsuniecia;
+  for (const auto& [nazwa, w] : Rejestr)
+    if (w.Stan == TStan::Wczytany && !w.NaSerwerze.empty() &&
+        (w.Zachowany || !FileExists(KatalogPobranych() + PathDelim + nazwa)))
+      doUsuniecia.push_back(nazwa);
+  if (doUsuniecia.empty()) return;
+  TSesjaFtp ftp(UstawieniaZKonfiguracji(*Konfig));
+  std::vector<std::string> pasujace, wszystkie;
+  // What the server holds is told by its listing: a server that does not
+  // tell a file's size or time does not tell it is gone either.
+  const bool lista = ftp.Otwarta() && ftp.Lista(PrefiksPrzejetych, Konfig->ZipImport ? "zip" : "xml", pasujace, wszystkie);
+  for (const std::string& nazwa : doUsuniecia) {
+    if (!lista || !ftp.Polaczona()) break;
+    TWpis& w = Rejestr[nazwa];
+    const std::string sprawdzany = KatalogPobranych() + PathDelim + ".pobierany." + nazwa;
+    auto Sprzatanie = ScopeExit([&] {
+      if (FileExists(sprawdzany)) DeleteFile(sprawdzany);
+    });
+    int64_t rozmiar = -1, czas = -1;
+    if (std::find(wszystkie.begin(), wszystkie.end(), w.NaSerwerze) == wszystkie.end()) {
+      // Gone: another copy deleted it, or the shop did.
+      Rejestr.erase(nazwa);
+      ZapiszRejestr();
+      continue;
+    }
+    if (!ftp.Info(w.NaSerwerze, rozmiar, czas)) {
+      if (!ftp.Polaczona()) break;
+      Rejestr.erase(nazwa);
+      ZapiszRejestr();
+      continue;
+    }
+    if ((rozmiar >= 0 && rozmiar != w.Rozmiar) || !ftp.Pobierz(w.NaSerwerze, sprawdzany) ||
+        SkrotPliku(sprawdzany) != w.Skrot) {
+      if (!ftp.Polaczona()) break;
+      // Not the bytes read: judged again at the next run.
+      Loguj("UWAGA! Plik " + w.NaSerwerze + " na serwerze ftp nie jest już plikiem wczytanym: nie został usunięty.");
+      Rejestr.erase(nazwa);
+      ZapiszRejestr();
+      continue;
+    }
+    // A refusal is told once; the later runs try again without a word.
+    const bool zglos = w.Od <= 0;
+    const std::string komunikat = ftp.Komunikat;
+    if (ftp.Usun(w.NaSerwerze)) {
+      ++Obsluzonych;
+      Rejestr.erase(nazwa);
+    } else {
+      if (!zglos) ftp.Komunikat = komunikat;
+      else Loguj("Plik " + w.NaSerwerze + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
+      w.Od = Now();
+    }
+    ZapiszRejestr();
+  }
+  if (!ftp.Komunikat.empty()) Loguj("UWAGA! " + ftp.Komunikat);
+}
+
+// ------------------------------------------------------ the import folder's files
+
+void SklIntImporter::PrzejmijLokalne(XmlImport& import, const std::string& rozszerzenie) {
+  TStringList lista;
+  import.ListaPlikow(&lista, rozszerzenie);
+  const std::string katalog = KatalogPobranych() + PathDelim;
+  // A waiting file gone from the folder is no longer waited for.
+  for (auto it = Rejestr.begin(); it != Rejestr.end();) {
+    const std::string nazwa = it->first.substr(0, std::strlen(KluczLokalny)) == KluczLokalny
+                                  ? it->first.substr(std::strlen(KluczLokalny)) : std::string();
+    if (!nazwa.empty() && AnsiSameText(RozszerzeniePliku(nazwa), rozszerzenie) && !FileExists(KatalogImportu() + nazwa))
+      it = Rejestr.erase(it);
+    else
+      ++it;
+  }
+  ZapiszRejestr();
+  for (int i = 0; i < lista.Count(); ++i) {
+    const std::string sciezka = lista.Get(i);
+    const std::string nazwa = ExtractFileName(sciezka);
+    const std::string klucz = KluczLokalny + nazwa;
+    const std::string skrot = SkrotPliku(sciezka);
+    if (!CzytaSieCaly(import, sciezka)) {
+      bool nowy = false;
+      TDateTime zmiana = 0;
+      if (!FileAge(sciezka, zmiana)) zmiana = 0;
+      if (!Uszkodzony(klucz, nazwa, skrot, -1, -1, nowy, zmiana)) {
+        if (nowy)
+          Loguj("Pliku " + sciezka + " nie udało się odczytać, może być jeszcze zapisywany: zostaje do następnego "
+                "importu.");
+        continue;
+      }
+      const bool archiwum = AnsiSameText(rozszerzenie, "zip");
+      if (!archiwum && !import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
+      // An earlier file of the same name may have left its "err_" file.
+      const std::string bledny = KatalogImportu() + "err_" + nazwa;
+      const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
+      if (cel.empty()) {
+        Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
+              SysErrorMessage(GetLastError()));
+        continue;
+      }
+      Rejestr.erase(klucz);
+      ZapiszRejestr();
+      ++Obsluzonych;
+      Loguj(std::string(archiwum ? "Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: "
+                                 : "Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel);
+      continue;
+    }
+    // Taken before it is read: a file the shop puts under its name meanwhile
+    // is another file, which nothing done with this one touches.
+    int n = 1;
+    while (FileExists(katalog + NazwaPrzejeta(nazwa, n, true)) || Rejestr.count(NazwaPrzejeta(nazwa, n, true)) > 0) ++n;
+    const std::string wziety = katalog + NazwaPrzejeta(nazwa, n, true);
+    if (!RenameFile(sciezka, wziety)) {
+      Loguj("UWAGA: Nie udało się przenieść pliku " + sciezka + " do: " + wziety + ": " + SysErrorMessage(GetLastError()));
+      continue;
+    }
+    if (SkrotPliku(wziety) != skrot && !CzytaSieCaly(import, wziety)) {
+      // Still being written after all: back under its name, or a free one.
+      const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) { return RenameFile(wziety, c); });
+      if (cel.empty()) RaiseLastOSError("Nie udało się przenieść pliku " + wziety + " do: " + sciezka);
+      continue;
+    }
+    if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
+  }
+}
+
+void SklIntImporter::DodajPrzejete(TStrings* pliki, const std::string& rozszerzenie) const {
+  pliki->Clear();
+  for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faReadOnly | faArchive)) {
+    const std::string sklepu = NazwaSklepuPrzejetego(w.Nazwa);
+    // Matched by its name when taken.
+    if (!w.Katalog && !sklepu.empty() && AnsiSameText(RozszerzeniePliku(sklepu), rozszerzenie) &&
+        Rejestr.count(w.Nazwa) == 0)
+      pliki->Add(KatalogPobranych() + PathDelim + w.Nazwa);
+  }
 }
 
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
@@ -391,25 +725,10 @@ std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const
   }
 }
 
-namespace {
-
-// A file still being written does not parse yet; it is judged once it has
-// stood unchanged this long. The clock may have been set back: a change
-// stamped far in the future counts as old.
-constexpr double SekundySwiezegoPliku = 10;
-
-bool ZmienionyPrzedChwila(const std::string& sciezka) {
-  TDateTime zmiana;
-  if (!FileAge(sciezka, zmiana)) return false;
-  const double sekundy = (Now() - zmiana) * 86400.0;
-  return sekundy > -SekundySwiezegoPliku && sekundy < SekundySwiezegoPliku;
-}
-
-}  // namespace
-
 void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
-  const std::string bledny = KatalogImportu() + "err_" + NazwaSklepu(sciezka);
+  const std::string skrot = SkrotPliku(sciezka);
   bool odrzucone = false, wczytany = false;
+  const std::string nazwa = ExtractFileName(sciezka);
   {
     TMFile plik(nullptr);
     plik.SetPath(sciezka);
@@ -420,130 +739,69 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
     wczytany = import.WczytajPlik(&plik, odrzucone);
   }
   if (!wczytany) {
-    if (PorzucPobrany(sciezka)) return;
-    if (ZmienionyPrzedChwila(sciezka)) {
-      Loguj("Plik " + sciezka + " był zmieniany przed chwilą, może być jeszcze zapisywany: zostaje do następnego importu.");
-      return;
-    }
+    // It read whole when taken; not now, it is answered as it stands.
     if (!import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
-    // An earlier file of the same name may have left its "err_" file: a
-    // move onto it would fail and the file would be read again every run.
-    const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
-    if (cel.empty()) {
-      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
-            SysErrorMessage(GetLastError()));
-      return;
-    }
-    Loguj("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: " + cel);
+    if (!CopyFile(sciezka, SciezkaOdpowiedzi(nazwa), false))
+      RaiseLastOSError("Nie udało się skopiować pliku " + sciezka + " do: " + SciezkaOdpowiedzi(nazwa));
+    OznaczWczytany(sciezka, skrot);
     return;
   }
-  if (odrzucone) ZapiszOdrzucone(import, bledny);
-  ArchiwizujIUsun(sciezka, Konfig->KopiaDoArchiwum && !Konfig->ZipImport);
-  Loguj("Zakończono import pliku: " + sciezka);
-}
-
-void SklIntImporter::ZapiszOdrzucone(XmlImport& import, const std::string& sciezka) {
-  // Written whole beside its name first, hidden from the export's outbox,
-  // which would send half a file; an earlier reject file of the name, maybe
-  // not sent yet, is kept.
-  const std::string roboczy = ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + ".temp";
-  auto Sprzatanie = ScopeExit([&] {
-    if (FileExists(roboczy)) DeleteFile(roboczy);
-  });
-  {
+  if (odrzucone) {
     TMFile plik(nullptr);
-    plik.SetPath(roboczy);
+    plik.SetPath(SciezkaOdpowiedzi(nazwa));
     plik.SetReadOnly(false);
     plik.Open();
     plik.SetPointer(0);
     import.ZapiszOdrzucone(&plik);
   }
-  const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) { return RenameFile(roboczy, c); });
-  if (cel.empty()) RaiseLastOSError("Nie udało się zapisać pliku odrzuconych dokumentów zamówień: " + sciezka);
-  Loguj("Zapisano plik odrzuconych dokumentów zamówień: " + cel);
+  OznaczWczytany(sciezka, skrot);
+  Loguj("Zakończono import pliku: " + sciezka);
 }
 
-bool SklIntImporter::KopiujDoArchiwum(const std::string& sciezka) {
-  const std::string cel =
-      ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + NazwaSklepu(sciezka) + "_arch";
-  if (!PodWolnaNazwa(cel, [&](const std::string& c) { return CopyFile(sciezka, c, true); }).empty()) return true;
-  Loguj("UWAGA: Problem z kopiowaniem pliku importu: " + sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum);
-  return false;
-}
-
-bool SklIntImporter::ArchiwizujIUsun(const std::string& sciezka, bool kopia) {
-  if (kopia) {
-    if (!KopiujDoArchiwum(sciezka)) {
-      // The only copy is kept, under a name the import no longer reads; the
-      // shop's names repeat, so an earlier one may hold it.
-      const std::string cel = KatalogImportu() + NazwaSklepu(sciezka) + "_arch";
-      if (PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); }).empty())
-        Loguj("UWAGA: Pliku importu: " + sciezka + " nie udało się przenieść do: " + cel + ": " +
-              SysErrorMessage(GetLastError()));
-      OznaczWczytany(sciezka);
-      return false;
-    }
-    Loguj("Skopiowano plik importu: " + sciezka + " do katalogu archiwum.");
-  }
-  // Written down before the copy goes: a stop between them leaves a copy to
-  // drop, not a file to read again.
-  OznaczWczytany(sciezka);
-  if (FileExists(sciezka)) DeleteFile(sciezka);
-  return true;
-}
-
-bool SklIntImporter::PobierzPlikiZFtp() {
-  Loguj("Rozpoczęto odbieranie plików z serwera ftp...");
-  const std::string prefiks = PrefiksPlikowImportu(*Konfig);
-  const std::string rozszerzenie = Konfig->ZipImport ? "zip" : "xml";
-  std::string komunikat;
-  StatusFtp status = -1;
-  std::vector<TPlikPrzejety> pliki;
-  CzytajPrzejete();
-  std::set<std::string> pamietane;
-  for (const auto& [nazwa, przejety] : Przejete) pamietane.insert(nazwa);
-  if (!DirectoryExists(KatalogPobranych()) && !CreateDir(KatalogPobranych())) {
-    Loguj("UWAGA! Nie udało się utworzyć katalogu plików pobieranych z serwera ftp: " + KatalogPobranych() + ": " +
-          SysErrorMessage(GetLastError()));
-    return false;
-  }
-  try {
-    FtpOdbierzPliki(KatalogPobranych(), prefiks, komunikat, status, pliki, rozszerzenie, UstawieniaZKonfiguracji(*Konfig),
-                    [this](const TPlikPrzejety& p) { return Decyzja(p); }, pamietane);
-  } catch (const std::exception& e) {
-    Loguj("UWAGA! " + ExceptionMessage(&e));
-    status = -1;
-  }
-  int odebrane = 0;
-  std::set<std::string> naSerwerze;
-  for (const TPlikPrzejety& p : pliki) {
-    naSerwerze.insert(p.Nazwa);
-    if (p.Usuniety) Przejete.erase(p.Nazwa);
-    if (p.Sciezka.empty()) continue;
-    PobraneZFtp[p.Sciezka] = {p.Nazwa, p.NazwaSklepu, p.Rozmiar, p.Czas};
-    ++odebrane;
-  }
-  if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
-  // The names the server no longer holds need not be remembered; those of
-  // the other extension wait for their setting.
-  if (status == 0) {
-    for (auto it = Przejete.begin(); it != Przejete.end();) {
-      if (AnsiSameText(RozszerzeniePliku(it->first), rozszerzenie) && naSerwerze.count(it->first) == 0)
-        it = Przejete.erase(it);
-      else
-        ++it;
+void SklIntImporter::OznaczWczytany(const std::string& sciezka, const std::string& skrot) {
+  const std::string nazwa = ExtractFileName(sciezka);
+  const std::string sklepu = NazwaSklepuPrzejetego(nazwa);
+  const bool zSerwera = nazwa[PrefiksPrzejetych.size()] != 'L';
+  const bool archiwum = AnsiSameText(RozszerzeniePliku(nazwa), "zip") ? Konfig->ZipImport && Konfig->KopiaDoArchiwum
+                                                                      : Konfig->KopiaDoArchiwum && !Konfig->ZipImport;
+  if (archiwum && !CopyFile(sciezka, SciezkaKopii(nazwa), false))
+    Loguj("UWAGA: Problem z kopiowaniem pliku importu: " + sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum);
+  int64_t rozmiar = -1;
+  if (FileExists(sciezka)) rozmiar = static_cast<int64_t>(ReadFileBytes(sciezka).size());
+  TWpis& w = Rejestr[nazwa] = TWpis{TStan::Wczytany, sklepu, zSerwera ? nazwa : std::string(), rozmiar, -1, skrot, 0};
+  ZapiszRejestr();
+  // A copy that failed keeps the file itself, under a name the import no
+  // longer reads, or, failing that, here, never deleted.
+  if (archiwum && !FileExists(SciezkaKopii(nazwa))) {
+    const std::string cel = KatalogImportu() + sklepu + "_arch";
+    if (PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); }).empty()) {
+      Loguj("UWAGA: Pliku importu: " + sciezka + " nie udało się przenieść do: " + cel + ": " +
+            SysErrorMessage(GetLastError()));
+      w.Zachowany = true;
+      ZapiszRejestr();
     }
   }
-  ZapiszPrzejete();
-  if (status == 0) {
-    if (odebrane == 0)
-      Loguj("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: " + prefiks + ". Import zakończony.");
-    else
-      Loguj("Odebrano: " + IntToStr(odebrane) + " plików.");
-    return true;
+  DokonczWczytany(nazwa);
+}
+
+void SklIntImporter::DokonczWczytany(const std::string& nazwa) {
+  const TWpis w = Rejestr[nazwa];
+  const std::string sciezka = KatalogPobranych() + PathDelim + nazwa;
+  if (FileExists(SciezkaOdpowiedzi(nazwa))) {
+    ++Obsluzonych;
+    // An archive is answered whole, when 7z refused it.
+    Dostarcz(SciezkaOdpowiedzi(nazwa), KatalogImportu() + "err_" + w.NazwaSklepu,
+             AnsiSameText(RozszerzeniePliku(nazwa), "zip")
+                 ? "Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: "
+                 : "Zapisano plik odrzuconych dokumentów zamówień: ");
   }
-  if (status == -1) Loguj("UWAGA! Błąd podczas odbierania pliku.");
-  return false;
+  if (FileExists(SciezkaKopii(nazwa)))
+    Dostarcz(SciezkaKopii(nazwa), ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + w.NazwaSklepu + "_arch",
+             "Skopiowano plik importu: " + sciezka + " do katalogu archiwum: ");
+  if (!w.Zachowany && FileExists(sciezka) && !DeleteFile(sciezka))
+    RaiseLastOSError("Nie udało się usunąć pliku " + sciezka);
+  if (w.NaSerwerze.empty() && !w.Zachowany) Rejestr.erase(nazwa);
+  ZapiszRejestr();
 }
 
 bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
@@ -563,29 +821,26 @@ bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
     });
     std::string komunikat;
     bool zlaArchiwum = false;
+    const std::string skrot = SkrotPliku(sciezka);
     if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat, roboczy, &zlaArchiwum)) {
       Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
       // Without a working 7z every archive would fail: they wait for it.
       if (!zlaArchiwum) return false;
-      if (!PorzucPobrany(sciezka)) OdlozArchiwum(sciezka);
+      OdlozArchiwum(sciezka);
       continue;
     }
     PrzeniesRozpakowane(roboczy, KatalogImportu());
-    if (ArchiwizujIUsun(sciezka, Konfig->ZipImport && Konfig->KopiaDoArchiwum))
-      Loguj("Rozpakowano i usunieto plik: " + sciezka);
+    OznaczWczytany(sciezka, skrot);
+    Loguj("Rozpakowano i usunieto plik: " + sciezka);
   }
   return true;
 }
 
 void SklIntImporter::OdlozArchiwum(const std::string& sciezka) {
-  const std::string bledny = ExtractFilePath(sciezka) + "err_" + ExtractFileName(sciezka);
-  const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
-  if (cel.empty()) {
-    Loguj("UWAGA: Pliku importu nie udało się rozpakować, a pliku nie udało się przenieść do: " + bledny + ": " +
-          SysErrorMessage(GetLastError()));
-    return;
-  }
-  Loguj("Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: " + cel);
+  // Whole, yet refused by 7z: answered with the archive itself.
+  if (!CopyFile(sciezka, SciezkaOdpowiedzi(ExtractFileName(sciezka)), false))
+    RaiseLastOSError("Nie udało się skopiować pliku " + sciezka);
+  OznaczWczytany(sciezka, SkrotPliku(sciezka));
 }
 
 void SklIntImporter::PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog) {

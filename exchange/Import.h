@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "exchange/Konfig.h"
+#include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
 class THLVBazaDanych;
 class TStrings;
 class XmlImport;
-struct TPlikPrzejety;
-enum class TCoZPlikiem : uint8_t;
+class TSesjaFtp;
 enum THLVRodzajBazyDanych : uint8_t;
 
 class SklIntImporter {
@@ -31,8 +31,6 @@ public:
   // were none or unpacking failed. Errors of the database and of the files
   // go on up, the file being read staying in the import folder.
   bool WykonajImport();
-  // True when the fetch worked, also with no file.
-  bool PobierzPlikiZFtp();
   bool RozpakujPliki(TStrings* archiwa);
   void Loguj(const std::string& tekst);
 
@@ -42,72 +40,91 @@ public:
   std::string ZnacznikFaktury;
 
 private:
-  // The archive copy is the shop's name + "_arch". When it fails, the file
-  // is not deleted but moved so into the import folder, out of the import's
-  // way; false then. Either way a fetched file counts as read from here on.
-  bool KopiujDoArchiwum(const std::string& sciezka);
-  bool ArchiwizujIUsun(const std::string& sciezka, bool kopia);
-  void ZapiszOdrzucone(XmlImport& import, const std::string& sciezka);
+  // A shop's file is taken (renamed to a name of ours: on the FTP server, or
+  // into the import's own folder) only once a fetch of it reads whole; one
+  // that does not waits under the shop's name, so that a slow, paused or
+  // resumed upload finishes into it, and it is called damaged only when the
+  // same bytes have stood there for MinutyUszkodzonego of real time: then it
+  // is set aside under a name of its own, never deleted. A taken file is
+  // read, answered and archived from the import's folder, and deleted on the
+  // server only while the server still holds the bytes read. The record
+  // below says what became of each, so that a run stopped at any point
+  // neither reads a file again nor sends an answer twice or loses it.
+  enum class TStan : uint8_t {
+    Czeka,        // not whole yet: its bytes' fingerprint and since when they stand
+    Wczytany,     // a taken file read; its answer and archive copy go out, then the server's file
+    Odkladany,    // a damaged server file being set aside under Nazwa
+    Odpowiadany,  // its copy fetched, to go to the import folder as the answer
+  };
+  struct TWpis {
+    TStan Stan = TStan::Czeka;
+    std::string NazwaSklepu;
+    std::string NaSerwerze;  // of a file read: the name to delete there, empty for a local one
+    int64_t Rozmiar = -1;    // as the server tells it; of a file read, its own
+    int64_t Czas = -1;
+    std::string Skrot;       // of the bytes
+    TDateTime Od = 0;        // waiting: since when, in real time, these bytes stand
+    bool Zachowany = false;  // of a file read whose archive copy failed: kept here, its only copy
+  };
+  // By "ftp:" or "lok:" + the name on the server or in the import folder for
+  // a file waiting or being set aside; by its name in the import's folder
+  // for a file read.
+  std::map<std::string, TWpis> Rejestr;
+  std::string KatalogPobranych() const;
+  std::string PlikRejestru() const;
+  // False when the folder cannot be made or the record not read.
+  bool CzytajRejestr();
+  void ZapiszRejestr();
+
+  // True when the file in the import's folder would be read (an archive:
+  // holds its end).
+  bool CzytaSieCaly(XmlImport& import, const std::string& sciezka) const;
+  // For a file that does not read whole, by the fingerprint of its bytes
+  // and, when known, its last change: true once they stood unchanged long
+  // enough to be called damaged.
+  bool Uszkodzony(const std::string& klucz, const std::string& nazwaSklepu, const std::string& skrot,
+                  int64_t rozmiar, int64_t czas, bool& nowy, TDateTime zmiana = 0);
+
+  // The server's side: sets aside what a stopped run left half done, then
+  // takes, judges or waits for every file of the shop, and of the files
+  // taken before those whose copy is not here.
+  void PobierzZSerwera(XmlImport& import, const std::string& rozszerzenie);
+  void OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
+                       const std::string& skrot, std::vector<std::string>& wszystkie);
+  // False when the answer could not be fetched: the next run tries again.
+  bool OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz, const std::vector<std::string>& wszystkie);
+  // Deletes on the server each file read, once its bytes there are still
+  // the ones read.
+  void UsunZSerwera();
+  // The import folder's side: takes each file of the extension that reads
+  // whole into the import's folder, and judges the others.
+  void PrzejmijLokalne(XmlImport& import, const std::string& rozszerzenie);
+  // The taken files of the extension in the import's folder, not read yet.
+  void DodajPrzejete(TStrings* pliki, const std::string& rozszerzenie) const;
+  // Sends the answer and the archive copy of a file read, deletes it, and
+  // forgets it once nothing of it is left to do here.
+  void DokonczWczytany(const std::string& nazwa);
+  void Dostarcz(const std::string& sciezka, const std::string& cel, const std::string& wpis);
+
   void ZaimportujPlik(XmlImport& import, const std::string& sciezka);
+  // Written down as read, with its answer and archive copy made beside it
+  // first; then sent on.
+  void OznaczWczytany(const std::string& sciezka, const std::string& skrot);
   // A damaged archive goes out of the import's way, as "err_" + its name.
   void OdlozArchiwum(const std::string& sciezka);
   // Moves what an archive held into its folder, each file under a free name.
   void PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog);
-  // The name the shop gave the file: a fetched copy's, else its own.
-  std::string NazwaSklepu(const std::string& sciezka) const;
   // The import folder, with its delimiter: where reject files go.
   std::string KatalogImportu() const;
-
-  // The shop's files taken on the FTP server (Dftpbk.h) are fetched into a
-  // folder of the import's own, never read as the import folder's files. A
-  // file is deleted on the server once it was read whole (an archive:
-  // unpacked) or answered as damaged; one that does not read stays there,
-  // its copy kept, and is fetched again only when it has changed; one that
-  // stood unchanged at a few runs is no upload under way but damaged. What
-  // became of each is written down as soon as it is known, so that a run
-  // stopped at any point neither reads a file again nor loses one.
-  struct TPrzejety {
-    bool Wczytany = false;  // read or answered: to be deleted on the server
-    // Of a file kept unread: its size and time when fetched, and how many
-    // runs since found it so.
-    int64_t Rozmiar = -1;
-    int64_t Czas = -1;
-    int32_t Obejrzen = 0;
-  };
-  struct TPobrany {
-    std::string Nazwa;        // on the server
-    std::string NazwaSklepu;  // the shop's
-    int64_t Rozmiar = -1;
-    int64_t Czas = -1;
-  };
-  std::string KatalogPobranych() const;
-  // The record of what became of the taken files, in that folder; written
-  // whole over the old one at each change, and gone when it holds nothing.
-  std::string PlikPobranych() const;
-  void CzytajPrzejete();
-  void ZapiszPrzejete();
-  // What the fetch does with a taken file, by what became of it before; a
-  // kept one that stood long enough is answered here as damaged.
-  TCoZPlikiem Decyzja(const TPlikPrzejety& plik);
-  void OznaczWczytany(const std::string& sciezka);
-  // For a fetched file that did not read: true when it was one (its copy
-  // kept, written down, reported).
-  bool PorzucPobrany(const std::string& sciezka);
-  // The fetched copies of this run with the extension, not worked through yet.
-  void DodajPobrane(TStrings* pliki, const std::string& rozszerzenie) const;
-  // At the run's end: deletes on the server what this run read or answered;
-  // of the copies only the kept ones stay.
-  void ZakonczPobrane();
+  // Of this run: files taken, fetched, answered or deleted.
+  int Obsluzonych = 0;
+  // A file read: its answer waits beside it here, its archive copy in the archive.
+  std::string SciezkaOdpowiedzi(const std::string& nazwa) const;
+  std::string SciezkaKopii(const std::string& nazwa) const;
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
   TZdarzenieLogu Log;
-  // By name on the server; read from the import folder at each fetch.
-  std::map<std::string, TPrzejety> Przejete;
-  // This run's fetched copies by local path.
-  std::map<std::string, TPobrany> PobraneZFtp;
-  // Read or answered in this run, by name on the server.
-  std::vector<std::string> DoUsunieciaZFtp;
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file
@@ -162,3 +179,15 @@ TSqlBlokady SqlBlokady(const TRodzajBlokady& blokada, THLVRodzajBazyDanych rodza
 // another. The name it worked on; empty when it failed on a free name, and
 // GetLastError then tells why zrob failed.
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob);
+
+// The name a file of the shop takes when taken: "hlv2www_" + n + "_" + its
+// name on the FTP server, with "L" before n in the import's folder for one
+// of the import folder; and the shop's name back from either, empty for any
+// other name.
+std::string NazwaPrzejeta(const std::string& nazwa, int n, bool lokalna = false);
+std::string NazwaSklepuPrzejetego(const std::string& nazwa);
+// A damaged file of the shop set aside on the server: a name no fetch takes.
+std::string NazwaOdlozona(const std::string& nazwa);
+// Minutes of real time the same bytes must stand unread before the file is
+// called damaged.
+extern const int MinutyUszkodzonego;

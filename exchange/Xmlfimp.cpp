@@ -277,6 +277,19 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
 bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
   Odrzucone.Clear();
   odrzucone = false;
+  TQXmlNode drzewo;
+  if (!CzytajDrzewo(plik, drzewo)) return false;
+  PrzetworzDokument(drzewo);
+  odrzucone = Odrzucone.GetChildCount() > 0;
+  return true;
+}
+
+bool XmlImport::CzytaSieCaly(TMFile* plik) {
+  TQXmlNode drzewo;
+  return CzytajDrzewo(plik, drzewo);
+}
+
+bool XmlImport::CzytajDrzewo(TMFile* plik, TQXmlNode& drzewo) {
   BladPliku.clear();
   if (plik == nullptr) return false;
   std::string tekst = CzytajTekst(plik);
@@ -292,7 +305,6 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
 
   // Without a '&' no text has a reference to decode.
   const bool zOdwolaniami = tekst.find('&') != std::string::npos;
-  TQXmlNode drzewo;
   try {
     drzewo.Parse(tekst);
   } catch (const std::exception& e) {
@@ -303,8 +315,6 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
     return false;
   }
   if (zOdwolaniami) DekodujTeksty(drzewo, *Konfig);
-  PrzetworzDokument(drzewo);
-  odrzucone = Odrzucone.GetChildCount() > 0;
   return true;
 }
 

@@ -60,6 +60,9 @@ public:
   // connection error goes on up.
   bool WczytajPlik(TMFile* plik, bool& odrzucone);
   const std::string& GetBladPliku() const { return BladPliku; }
+  // Whether WczytajPlik would read the file, with nothing stored: the
+  // import's one test of a file having come whole.
+  bool CzytaSieCaly(TMFile* plik);
   // Takes each order out of drzewo to check and store it.
   bool PrzetworzDokument(TQXmlNode& drzewo);
   // Writes the refused orders of the last file from its beginning and cuts
@@ -117,6 +120,8 @@ private:
   TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
   bool SprawdzZnacznikDane(const std::string& tekst);
+  // The file from its pointer parsed into drzewo; false with BladPliku set.
+  bool CzytajDrzewo(TMFile* plik, TQXmlNode& drzewo);
   // The file from its pointer to its end, its lines joined, in the program's
   // code page.
   std::string CzytajTekst(TMFile* plik);

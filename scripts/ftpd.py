@@ -1,6 +1,7 @@
 """The FTP server of the local test services: one user with write rights on a
-folder, and the same user with "_nodele" after the name, who may do all but
-delete files there; each command is logged to stderr.
+folder; the same user with "_nodele" after the name, who may do all but
+delete files there; and with "_noinfo", whose session answers SIZE and MDTM
+with 502 as some servers do. Each command is logged to stderr.
 
 A process per session: the single-threaded server of `python3 -m pyftpdlib`
 stops reading a session's commands now and then when many sessions come and go
@@ -19,5 +20,22 @@ logging.basicConfig(level=logging.INFO, format="[%(levelname)1.1s %(asctime)s] %
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 authorizer.add_user(user + "_nodele", password, root, perm="elrafmwMT")
-FTPHandler.authorizer = authorizer
-MultiprocessFTPServer(("127.0.0.1", port), FTPHandler).serve_forever()
+authorizer.add_user(user + "_noinfo", password, root, perm="elradfmwMT")
+
+
+class Handler(FTPHandler):
+    def ftp_SIZE(self, path):
+        if self.username.endswith("_noinfo"):
+            self.respond("502 Command not implemented.")
+            return
+        return FTPHandler.ftp_SIZE(self, path)
+
+    def ftp_MDTM(self, path):
+        if self.username.endswith("_noinfo"):
+            self.respond("502 Command not implemented.")
+            return
+        return FTPHandler.ftp_MDTM(self, path)
+
+
+Handler.authorizer = authorizer
+MultiprocessFTPServer(("127.0.0.1", port), Handler).serve_forever()

@@ -186,19 +186,6 @@ TEST(FileNames, TheNthNameOfAFileHasItsNumberBeforeTheExtension)
         EXPECT_EQ(NazwaKolejna(c.name, c.n), c.nth) << c.name << " " << c.n;
 }
 
-// A taken file's name gives the shop's back; no other name gives one.
-TEST(FileNames, ATakenNameGivesBackTheShopsNameAndNoOtherNameDoes)
-{
-    EXPECT_EQ(NazwaPrzejeta("imp_dok_0001_a.xml", 12), "hlv2www_12_imp_dok_0001_a.xml");
-    struct Case {
-        std::string name, shop;
-    };
-    for (const Case& c : {Case{"hlv2www_1_imp_dok_0001_a.xml", "imp_dok_0001_a.xml"}, Case{"hlv2www_12_x_1_y", "x_1_y"},
-                          Case{"hlv2www__x", ""}, Case{"hlv2www_1x", ""}, Case{"hlv2www_1_", ""},
-                          Case{"HLV2WWW_1_x", ""}, Case{"imp_dok_0001_a.xml", ""}})
-        EXPECT_EQ(NazwaSklepuPrzejetego(c.name), c.shop) << c.name;
-}
-
 TEST_F(FtpTransfer, UploadFailuresGiveMinusOneAndTheirMessages)
 {
     const std::string path = local.Path() + "/exp_wyk_0001_20240105120000.xml";
@@ -236,218 +223,82 @@ TEST_F(FtpTransfer, AFolderSettingOfDotSlashStaysInTheLogInFolder)
     fs::remove(fs::path(server.Root) / name);
 }
 
-// The taken files of a fetch by the shop's names.
-std::map<std::string, TPlikPrzejety> ByShopName(const std::vector<TPlikPrzejety>& files)
+// The session lists, inspects, fetches, renames and deletes one file at a
+// time, and decides nothing: every file stays as it is until asked.
+TEST_F(FtpTransfer, ASessionListsInspectsFetchesRenamesAndDeletesFilesOneByOne)
 {
-    std::map<std::string, TPlikPrzejety> byName;
-    for (const TPlikPrzejety& f : files)
-        byName[f.NazwaSklepu] = f;
-    return byName;
-}
-
-// A file may still be on its way up when it is listed, and the shop may put
-// another under its name at any time. The fetch takes each matching file
-// under a name of the program's own before fetching it, leaves it on the
-// server, and only the deletion of that name removes it.
-TEST_F(FtpTransfer, FetchTakesTheMatchingFilesUnderNamesOfItsOwnAndOnlyTheDeletionRemovesThem)
-{
-    for (const char* name : {"imp_dok_0001_1.XML", "imp_dok_0001_2.xml", "IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml",
-                             "imp_dok_0001_4.zip", "hlv2www_1_imp_dok_0002_1.xml"})
+    for (const char* name : {"imp_dok_0001_1.XML", "imp_dok_0001_2.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip"})
         WriteAll(remote / name, std::string("order ") + name);
     const auto changed = fs::file_time_type::clock::now() - std::chrono::hours(30);
     fs::last_write_time(remote / "imp_dok_0001_2.xml", changed);
-    StatusFtp status = -1;
-    std::string messages;
-    std::vector<TPlikPrzejety> files;
-    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(messages, "");
-    auto byName = ByShopName(files);
-    ASSERT_EQ(files.size(), 2u);
-    for (const char* shop : {"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}) {
-        SCOPED_TRACE(shop);
-        const TPlikPrzejety& f = byName[shop];
-        EXPECT_EQ(f.Nazwa, std::string("hlv2www_1_") + shop);
-        EXPECT_EQ(f.Sciezka, local.Path() + "/" + f.Nazwa);
-        EXPECT_EQ(ReadAll(f.Sciezka), std::string("order ") + shop);
-        EXPECT_EQ(f.Rozmiar, static_cast<int64_t>(ReadAll(f.Sciezka).size()));
-        EXPECT_FALSE(f.Usuniety);
-    }
+    TSesjaFtp ftp(settings);
+    ASSERT_TRUE(ftp.Otwarta());
+    std::vector<std::string> matching, all;
+    EXPECT_TRUE(ftp.Lista("imp_dok_0001_", "xml", matching, all));
+    EXPECT_EQ(std::set<std::string>(matching.begin(), matching.end()),
+              (std::set<std::string>{"imp_dok_0001_1.XML", "imp_dok_0001_2.xml"}));
+    EXPECT_EQ(all.size(), 4u);
+    int64_t size = 0, time = 0;
+    EXPECT_TRUE(ftp.Info("imp_dok_0001_2.xml", size, time));
     struct stat st;
-    ASSERT_EQ(::stat((remote / "hlv2www_1_imp_dok_0001_2.xml").c_str(), &st), 0);
-    EXPECT_EQ(byName["imp_dok_0001_2.xml"].Czas, static_cast<int64_t>(st.st_mtime));
-    EXPECT_EQ(Names(local.Path()), (std::set<std::string>{"hlv2www_1_imp_dok_0001_1.XML", "hlv2www_1_imp_dok_0001_2.xml"}));
-    EXPECT_EQ(Names(remote), (std::set<std::string>{"hlv2www_1_imp_dok_0001_1.XML", "hlv2www_1_imp_dok_0001_2.xml",
-                                                    "IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip",
-                                                    "hlv2www_1_imp_dok_0002_1.xml"}));
-    // Taken before it is fetched.
-    const auto commands = ServerCommands(6);
-    const auto at = [&](const std::string& c) { return std::find(commands.begin(), commands.end(), c) - commands.begin(); };
-    EXPECT_LT(at("RNFR imp_dok_0001_2.xml"), at("RNTO hlv2www_1_imp_dok_0001_2.xml"));
-    EXPECT_LT(at("RNTO hlv2www_1_imp_dok_0001_2.xml"), at("RETR hlv2www_1_imp_dok_0001_2.xml"));
-    EXPECT_LT(at("RETR hlv2www_1_imp_dok_0001_2.xml"), static_cast<std::ptrdiff_t>(commands.size()));
+    ASSERT_EQ(::stat((remote / "imp_dok_0001_2.xml").c_str(), &st), 0);
+    EXPECT_EQ(size, 24);
+    EXPECT_EQ(time, static_cast<int64_t>(st.st_mtime));
+    EXPECT_TRUE(ftp.Pobierz("imp_dok_0001_2.xml", local.Path() + "/copy.xml"));
+    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "copy.xml"), "order imp_dok_0001_2.xml");
+    EXPECT_TRUE(ftp.Przemianuj("imp_dok_0001_2.xml", "hlv2www_1_imp_dok_0001_2.xml"));
+    EXPECT_TRUE(ftp.Usun("imp_dok_0001_1.XML"));
+    EXPECT_EQ(ftp.Komunikat, "");
+    EXPECT_EQ(Names(remote), (std::set<std::string>{"hlv2www_1_imp_dok_0001_2.xml", "imp_dok_0002_1.xml",
+                                                    "imp_dok_0001_4.zip"}));
 
-    std::vector<std::string> deleted;
-    EXPECT_TRUE(FtpUsunPliki({byName["imp_dok_0001_1.XML"].Nazwa, byName["imp_dok_0001_2.xml"].Nazwa}, status, messages,
-                             settings, deleted));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(messages, "");
-    EXPECT_EQ(deleted.size(), 2u);
-    EXPECT_EQ(Names(remote), (std::set<std::string>{"IMP_DOK_0001_3.xml", "imp_dok_0002_1.xml", "imp_dok_0001_4.zip",
-                                                    "hlv2www_1_imp_dok_0002_1.xml"}));
-
-    // Nothing left to take: status 0, an empty list and no message.
-    files.push_back(TPlikPrzejety());
-    EXPECT_TRUE(FtpOdbierzPliki(local.Path() + "/", "imp_dok_0001_", messages, status, files, "xml", settings));
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(files.empty());
-    EXPECT_EQ(messages, "");
-
-    // A file gone meanwhile is reported and the others are deleted.
-    WriteAll(remote / "imp_dok_0001_5.xml", "x");
-    EXPECT_TRUE(FtpUsunPliki({"imp_dok_0001_gone.xml", "imp_dok_0001_5.xml"}, status, messages, settings, deleted));
-    EXPECT_EQ(messages, " Nie powiodło się kasowanie pliku: imp_dok_0001_gone.xml");
-    EXPECT_EQ(deleted, std::vector<std::string>{"imp_dok_0001_5.xml"});
+    // Each failure is told and the session goes on.
+    fs::create_directories(remote / "imp_dok_0001_folder.xml");
+    EXPECT_FALSE(ftp.Info("imp_dok_0001_folder.xml", size, time));
+    EXPECT_FALSE(ftp.Pobierz("imp_dok_0001_gone.xml", local.Path() + "/gone.xml"));
+    EXPECT_FALSE(ftp.Przemianuj("imp_dok_0001_gone.xml", "x.xml"));
+    EXPECT_FALSE(ftp.Usun("imp_dok_0001_gone.xml"));
+    EXPECT_TRUE(ftp.Polaczona());
+    EXPECT_EQ(ftp.Komunikat, "  Nie powiodło się: sprawdzenie pliku: imp_dok_0001_folder.xml "
+                             "  Nie powiodło się: odebranie pliku: " + local.Path() + "/gone.xml "
+                             "  Nie powiodło się: zmiana nazwy pliku: imp_dok_0001_gone.xml na x.xml "
+                             " Nie powiodło się kasowanie pliku: imp_dok_0001_gone.xml");
+    EXPECT_FALSE(fs::exists(fs::path(local.Path()) / "gone.xml"));
 }
 
-// A file taken before (kept unread, or read by a run that stopped before its
-// deletion) is offered to the caller at every later fetch with its size and
-// time, and the caller says what becomes of it. A new file of the shop under
-// the same name is a file of its own: it takes a name no file holds and
-// none the caller remembers.
-TEST_F(FtpTransfer, ALaterFetchOffersTheTakenFilesToTheCallerAndTakesNewOnesUnderFreeNames)
+// A server that does not tell SIZE and MDTM tells neither: both are unknown.
+TEST_F(FtpTransfer, AServerThatDoesNotTellSizeOrTimeGivesThemAsUnknown)
 {
-    WriteAll(remote / "hlv2www_1_imp_dok_0001_a.xml", "kept");
-    WriteAll(remote / "hlv2www_2_imp_dok_0001_a.xml", "read before");
-    WriteAll(remote / "hlv2www_3_imp_dok_0001_a.xml", "grown since");
-    WriteAll(remote / "imp_dok_0001_a.xml", "new");
-    WriteAll(fs::path(local.Path()) / "hlv2www_3_imp_dok_0001_a.xml", "grown");  // the earlier copy
-    const std::map<std::string, TCoZPlikiem> what{{"hlv2www_1_imp_dok_0001_a.xml", TCoZPlikiem::Zostaw},
-                                                  {"hlv2www_2_imp_dok_0001_a.xml", TCoZPlikiem::Usun},
-                                                  {"hlv2www_3_imp_dok_0001_a.xml", TCoZPlikiem::Pobierz}};
-    std::map<std::string, int64_t> sizes;
-    const TDecyzjaPobrania decide = [&](const TPlikPrzejety& f) {
-        EXPECT_EQ(f.NazwaSklepu, "imp_dok_0001_a.xml");
-        sizes[f.Nazwa] = f.Rozmiar;
-        const auto it = what.find(f.Nazwa);
-        return it == what.end() ? TCoZPlikiem::Pobierz : it->second;
-    };
-    StatusFtp status = -1;
-    std::string messages;
-    std::vector<TPlikPrzejety> files;
-    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings, decide,
-                                {"hlv2www_4_imp_dok_0001_a.xml"}));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(messages, "");
-    EXPECT_EQ(sizes, (std::map<std::string, int64_t>{{"hlv2www_1_imp_dok_0001_a.xml", 4},
-                                                     {"hlv2www_2_imp_dok_0001_a.xml", 11},
-                                                     {"hlv2www_3_imp_dok_0001_a.xml", 11},
-                                                     {"hlv2www_5_imp_dok_0001_a.xml", 3}}));
-    ASSERT_EQ(files.size(), 4u);
-    EXPECT_EQ(files.back().Nazwa, "hlv2www_5_imp_dok_0001_a.xml");  // the new one after those taken before
-    for (const TPlikPrzejety& f : files) {
-        SCOPED_TRACE(f.Nazwa);
-        const bool fetched = f.Nazwa == "hlv2www_3_imp_dok_0001_a.xml" || f.Nazwa == "hlv2www_5_imp_dok_0001_a.xml";
-        EXPECT_EQ(f.Sciezka, fetched ? local.Path() + "/" + f.Nazwa : "");
-        EXPECT_EQ(f.Usuniety, f.Nazwa == "hlv2www_2_imp_dok_0001_a.xml");
-    }
-    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "hlv2www_3_imp_dok_0001_a.xml"), "grown since");
-    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "hlv2www_5_imp_dok_0001_a.xml"), "new");
-    EXPECT_EQ(Names(remote), (std::set<std::string>{"hlv2www_1_imp_dok_0001_a.xml", "hlv2www_3_imp_dok_0001_a.xml",
-                                                    "hlv2www_5_imp_dok_0001_a.xml"}));
-}
-
-// One entry that cannot be fetched used to end the fetch, so every file
-// listed after it waited for ever: it is reported, stays where it is, and
-// the others are fetched.
-TEST_F(FtpTransfer, AnEntryThatCannotBeFetchedIsReportedAndTheOthersAreFetched)
-{
-    struct Case {
-        const char* what;
-        std::function<void(const fs::path& remote, const fs::path& local)> block;
-    };
-    const Case cases[] = {
-        // A folder on the server named like an order file.
-        {"server folder named like an order file",
-         [](const fs::path& remote, const fs::path&) { fs::create_directories(remote / "imp_dok_0001_2.xml"); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(remote);
-        fs::create_directories(remote);
-        hlvtest::TempDir here;
-        // Several others, so that some are listed after the blocked one
-        // whatever order the server lists in.
-        std::set<std::string> others;
-        for (int i : {1, 3, 4, 5, 6, 7, 8}) {
-            const std::string name = "imp_dok_0001_" + std::to_string(i) + ".xml";
-            WriteAll(remote / name, name);
-            others.insert(name);
-        }
-        c.block(remote, here.Path());
-        StatusFtp status = 0;
-        std::string messages;
-        std::vector<TPlikPrzejety> files;
-        EXPECT_FALSE(FtpOdbierzPliki(here.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
-        EXPECT_EQ(status, -1);
-        EXPECT_EQ(messages, "  Nie powiodło się: sprawdzenie pliku: imp_dok_0001_2.xml ");
-        std::set<std::string> fetched, taken;
-        for (const TPlikPrzejety& f : files) {
-            EXPECT_TRUE(fs::is_regular_file(f.Sciezka));
-            fetched.insert(f.NazwaSklepu);
-            taken.insert(f.Nazwa);
-        }
-        EXPECT_EQ(fetched, others);
-        // The folder stays as it is, under its own name.
-        std::set<std::string> onServer = taken;
-        onServer.insert("imp_dok_0001_2.xml");
-        EXPECT_EQ(Names(remote), onServer);
-        EXPECT_EQ(Names(here.Path()), taken);
-    }
+    settings.User = server.User + "_noinfo";
+    WriteAll(remote / "imp_dok_0001_1.xml", "order");
+    TSesjaFtp ftp(settings);
+    ASSERT_TRUE(ftp.Otwarta());
+    int64_t size = 0, time = 0;
+    EXPECT_TRUE(ftp.Info("imp_dok_0001_1.xml", size, time));
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(time, -1);
 }
 
 // The shop's server may hold a name CP1250 has no letters for. Under a "?"
 // stand-in it cannot be fetched, and it used to stop the fetch of every file
 // after it, at every run.
-TEST_F(FtpTransfer, ANameCp1250CannotHoldIsLeftOnTheServerAndTheOthersAreFetchedAtEveryRun)
+TEST_F(FtpTransfer, ANameCp1250CannotHoldIsNamedAndLeftOutOfTheListing)
 {
     const std::string cyrillic = "imp_dok_0001_\xD0\x96\xD1\x83\xD0\xBA.xml";  // "...Жук.xml" in UTF-8
-    const std::string skipped = " Pominięto plik o nazwie spoza strony kodowej 1250: imp_dok_0001_%D0%96%D1%83%D0%BA.xml ";
     WriteAll(remote / cyrillic, "odd");
     // A name that really holds "?" is an ordinary name.
-    for (const char* name : {"imp_dok_0001_1.xml", "imp_dok_0001_???.xml", "imp_dok_0001_3.xml"})
+    for (const char* name : {"imp_dok_0001_1.xml", "imp_dok_0001_???.xml"})
         WriteAll(remote / name, name);
     // Names of other files the fetch does not take are not reported.
     WriteAll(remote / "imp_dok_0002_\xD0\x96.xml", "other firm");
-
-    for (int run = 1; run <= 2; ++run) {
-        SCOPED_TRACE(run);
-        WriteAll(remote / ("imp_dok_0001_run" + std::to_string(run) + ".xml"), "run");
-        StatusFtp status = -1;
-        std::string messages;
-        std::vector<TPlikPrzejety> files;
-        std::vector<std::string> names, deleted;
-        EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_0001_", messages, status, files, "xml", settings));
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(messages, skipped);
-        messages.clear();
-        std::set<std::string> fetched;
-        for (const TPlikPrzejety& f : files) {
-            names.push_back(f.Nazwa);
-            fetched.insert(f.NazwaSklepu);
-        }
-        EXPECT_TRUE(FtpUsunPliki(names, status, messages, settings, deleted));
-        EXPECT_EQ(messages, "");
-        if (run == 1) {
-            EXPECT_EQ(fetched, (std::set<std::string>{"imp_dok_0001_1.xml", "imp_dok_0001_???.xml",
-                                                      "imp_dok_0001_3.xml", "imp_dok_0001_run1.xml"}));
-            EXPECT_EQ(ReadAll(fs::path(local.Path()) / "hlv2www_1_imp_dok_0001_???.xml"), "imp_dok_0001_???.xml");
-        } else {
-            EXPECT_EQ(fetched, std::set<std::string>{"imp_dok_0001_run2.xml"});
-        }
-        EXPECT_EQ(Names(remote), (std::set<std::string>{cyrillic, "imp_dok_0002_\xD0\x96.xml"}));
-        EXPECT_EQ(ReadAll(remote / cyrillic), "odd");
-    }
+    TSesjaFtp ftp(settings);
+    std::vector<std::string> matching, all;
+    EXPECT_TRUE(ftp.Lista("imp_dok_0001_", "xml", matching, all));
+    EXPECT_EQ(std::set<std::string>(matching.begin(), matching.end()),
+              (std::set<std::string>{"imp_dok_0001_1.xml", "imp_dok_0001_???.xml"}));
+    EXPECT_EQ(ftp.Komunikat, " Pominięto plik o nazwie spoza strony kodowej 1250: imp_dok_0001_%D0%96%D1%83%D0%BA.xml ");
+    EXPECT_TRUE(ftp.Pobierz("imp_dok_0001_???.xml", local.Path() + "/q.xml"));
+    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "q.xml"), "imp_dok_0001_???.xml");
 }
 
 // A server that refuses every name list, with a reason other than an empty
@@ -474,7 +325,7 @@ FTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
     }
 };
 
-TEST(FtpTransferRefusedListing, AListingRefusedForAnotherReasonFailsTheFetch)
+TEST(FtpTransferRefusedListing, AListingRefusedForAnotherReasonFails)
 {
     hlvtest::TempDir root, local;
     WriteAll(fs::path(root.Path()) / "imp_dok_0001_1.xml", "order");
@@ -486,13 +337,11 @@ TEST(FtpTransferRefusedListing, AListingRefusedForAnotherReasonFailsTheFetch)
     s.Password = "p";
     s.Passive = true;
     s.RemoteFolder = "./";
-    StatusFtp status = 0;
-    std::string messages;
-    std::vector<TPlikPrzejety> files;
-    EXPECT_FALSE(FtpOdbierzPliki(local.Path(), "imp_dok_", messages, status, files, "xml", s));
-    EXPECT_EQ(status, -1);
-    EXPECT_EQ(messages, "  Problem z odczytem listy plików   Nie powiodło się wylistowanie plików  ");
-    EXPECT_TRUE(files.empty());
+    TSesjaFtp session(s);
+    std::vector<std::string> matching, all;
+    EXPECT_FALSE(session.Lista("imp_dok_", "xml", matching, all));
+    EXPECT_EQ(session.Komunikat, "  Problem z odczytem listy plików   Nie powiodło się wylistowanie plików  ");
+    EXPECT_TRUE(matching.empty());
     EXPECT_TRUE(fs::exists(fs::path(root.Path()) / "imp_dok_0001_1.xml"));
 }
 
@@ -567,13 +416,12 @@ TEST(FtpTransferEmptyListing, AListingRefusedWithFoundCountsAsEmpty)
     s.Password = "p";
     s.Passive = true;
     s.RemoteFolder = "./";
-    StatusFtp status = -1;
-    std::string messages;
-    std::vector<TPlikPrzejety> files(1);
-    EXPECT_TRUE(FtpOdbierzPliki(local.Path(), "imp_dok_", messages, status, files, "xml", s));
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(files.empty());
-    EXPECT_EQ(messages, "");
+    TSesjaFtp session(s);
+    std::vector<std::string> matching{"x"}, all{"x"};
+    EXPECT_TRUE(session.Lista("imp_dok_", "xml", matching, all));
+    EXPECT_TRUE(matching.empty());
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(session.Komunikat, "");
 }
 
 TEST(FtpTransferCut, AnUploadCutByTheServerLeavesNoFinalFile)

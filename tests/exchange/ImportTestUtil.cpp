@@ -46,9 +46,9 @@ void SwiatImportu::Zapisz(const std::string& Nazwa, const std::string& Bajty) {
     std::ofstream F(Sciezka, std::ios::binary);
     F << Bajty;
   }
-  // Written whole a minute before the run, as the shop's files come; a file
-  // still being written is the tests' own case.
-  std::filesystem::last_write_time(Sciezka, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+  // Written whole an hour before the run, longer than a broken file waits
+  // for more; a file still being written is the tests' own case.
+  std::filesystem::last_write_time(Sciezka, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
 std::string SwiatImportu::Odczytaj(const std::string& Nazwa) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exchange/Import.h"
+#include "platform/net/IdFTP.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ScopeExit.h"
@@ -147,59 +148,107 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   fs::remove_all(Zdalny);
 }
 
-// A file the shop is still uploading under its final name does not parse
-// yet. It used to be deleted on the server and set aside as err_ (to be sent
-// back to the shop as refused), and the rest of the upload went into the
-// deleted file: every order of it was lost. A fetched file is deleted on the
-// server only once it was read whole; one that does not read stays there,
-// reported once, and is fetched again when it has changed.
-TEST_F(CyklImportu, AFileStillBeingUploadedStaysOnTheServerUntilItIsReadWhole) {
-  const fs::path Zdalny = FolderNaSerwerze("import_wysylany");
+// A file the shop is still uploading under its name does not read yet. Met
+// half-way, it used to be taken and, after a few runs, answered with its
+// partial copy as damaged and deleted on the server while the rest was still
+// to come; on a server that does not tell SIZE and MDTM every run counted as
+// "unchanged". A shop's file is taken only once a fetch of it reads whole,
+// and called damaged only after its bytes stood unchanged for half an hour
+// of real time, however many runs meet it.
+TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  struct Serwer {
+    const char* Co;
+    const char* Uzytkownik;
+    bool Mowi;  // tells SIZE and MDTM
+  };
+  int Bylo = 0;
+  for (const Serwer& S : {Serwer{"a server that tells size and time", "", true},
+                          Serwer{"a server that answers SIZE and MDTM with 502", "_noinfo", false}}) {
+    SCOPED_TRACE(S.Co);
+    const fs::path Zdalny = FolderNaSerwerze("import_wysylany", S.Uzytkownik);
+    std::string Zamowienia;
+    for (int i = Bylo + 1; i <= Bylo + 20; ++i)
+      Zamowienia += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
+    const std::string Caly = PlikZamowien(Zamowienia);
+    const size_t Tercja = Caly.size() / 3;
+    const std::string Nieodczytany = "Pliku imp_dok_0001_a.xml pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6";
+    std::ofstream Wysylany(Zdalny / "imp_dok_0001_a.xml", std::ios::binary);
+    Wysylany << Caly.substr(0, Tercja) << std::flush;
+    const TDateTime Start = Now();
+    struct Bieg {
+      double Minuty;    // of real time since the upload began
+      size_t Wyslane;   // of its thirds by then
+      bool Pobrany;     // fetched at this run
+      bool Zmieniony;   // logged as not read, being new or changed
+    };
+    // Paused after its second third for 29 minutes: no run calls it damaged.
+    for (const Bieg& B : {Bieg{0, 1, true, true}, Bieg{1, 1, !S.Mowi, false}, Bieg{5, 2, true, true},
+                          Bieg{15, 2, !S.Mowi, false}, Bieg{25, 2, !S.Mowi, false}, Bieg{34, 2, !S.Mowi, false}}) {
+      SCOPED_TRACE(B.Minuty);
+      if (B.Wyslane == 2 && fs::file_size(Zdalny / "imp_dok_0001_a.xml") == Tercja)
+        Wysylany << Caly.substr(Tercja, Tercja) << std::flush;
+      SetNowFunction([&] { return Start + B.Minuty / 1440; });
+      const int Przed = Pobrania();
+      Log.clear();
+      EXPECT_FALSE(Importer()->WykonajImport());
+      EXPECT_EQ(Pobrania() - Przed, B.Pobrany ? 1 : 0);
+      EXPECT_EQ(Zalogowano(Nieodczytany), B.Zmieniony);
+      EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+      // Never taken: the rest of the upload, or its resume, lands in it.
+      EXPECT_EQ(std::distance(fs::directory_iterator(Zdalny), fs::directory_iterator()), 1);
+      EXPECT_EQ(fs::file_size(Zdalny / "imp_dok_0001_a.xml"), B.Wyslane * Tercja);
+      EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
+    }
+    // Finished, it is read whole and only then deleted on the server.
+    Wysylany << Caly.substr(2 * Tercja);
+    Wysylany.close();
+    SetNowFunction([&] { return Start + 40.0 / 1440; });
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    Bylo += 20;
+    EXPECT_EQ(Zamowien(), Bylo);
+    EXPECT_FALSE(Zalogowano("b\xB3\xEA" "dny"));
+    EXPECT_TRUE(fs::is_empty(Zdalny));
+    EXPECT_TRUE(Pliki().empty());
+    fs::remove_all(Zdalny);
+  }
+}
+
+// A shop client whose upload broke resumes it with APPE under the shop's
+// name. The run that met the head used to take it under a name of its own,
+// so the resume made a new file of the tail alone: read as a file with no
+// orders, it was archived and deleted, and the head answered as damaged.
+TEST_F(CyklImportu, AnUploadResumedWithAppendLandsInTheFileAndIsReadWhole) {
+  const fs::path Zdalny = FolderNaSerwerze("import_wznowiony");
   std::string Zamowienia;
   for (int i = 1; i <= 20; ++i) Zamowienia += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
   const std::string Caly = PlikZamowien(Zamowienia);
-  const size_t Tercja = Caly.size() / 3;
-  const std::string Nieodczytany = "Pliku imp_dok_0001_a.xml pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6";
-  // The shop's upload: the file the server serves, written in parts.
-  std::ofstream Wysylany(Zdalny / "imp_dok_0001_a.xml", std::ios::binary);
-  Wysylany << Caly.substr(0, Tercja) << std::flush;
-  // More of it arrives while the run reads what it fetched.
-  bool Dopisany = false;
-  PoWpisie = [&](const std::string& Wpis) {
-    if (Dopisany || Wpis.rfind("Rozpoczynam import pliku: ", 0) != 0) return;
-    Wysylany << Caly.substr(Tercja, Tercja) << std::flush;
-    Dopisany = true;
-  };
-  ASSERT_TRUE(Importer()->WykonajImport());
+  const size_t Polowa = Caly.find("<dok_id>11<");
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Caly.substr(0, Polowa));
+  EXPECT_FALSE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 0);
-  // Taken on the server, the rest of the upload goes into it.
-  const fs::path Wziety = Zdalny / "hlv2www_1_imp_dok_0001_a.xml";
-  EXPECT_EQ(ReadFileBytes(Wziety.string()), Caly.substr(0, 2 * Tercja));
-  EXPECT_TRUE(Zalogowano(Nieodczytany));
-  // Nothing set aside to be sent back as refused, no copy left to be read.
-  EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
-
-  struct Bieg {
-    const char* Co;
-    bool Czytany;  // fetched as changed and read
-  };
-  for (const Bieg& B : {Bieg{"changed since", true}, Bieg{"unchanged", false}, Bieg{"unchanged again", false}}) {
-    SCOPED_TRACE(B.Co);
-    Log.clear();
-    EXPECT_EQ(Importer()->WykonajImport(), B.Czytany);
-    EXPECT_EQ(Zalogowano("Rozpoczynam import pliku"), B.Czytany);
-    EXPECT_EQ(Zalogowano(Nieodczytany), B.Czytany);
-    EXPECT_TRUE(fs::exists(Wziety));
-    EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
+  // The resume, through the FTP server, as the shop's client does it.
+  const std::string Ogon = (fs::path(Katalogi.Path()) / "ogon.xml").string();
+  ZapiszDo(Ogon, Caly.substr(Polowa));
+  {
+    const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
+    TIdFTP Klient;
+    Klient.Host = Ftp.Host;
+    Klient.Port = Ftp.Port;
+    Klient.Username = Ftp.User;
+    Klient.Password = Ftp.Password;
+    Klient.Passive = true;
+    Klient.Connect();
+    Klient.ChangeDir(FolderFtp);
+    Klient.Put(Ogon, "imp_dok_0001_a.xml", true);
+    Klient.Disconnect();
   }
-
-  // Finished, it is read whole and only then deleted on the server.
-  Wysylany << Caly.substr(2 * Tercja);
-  Wysylany.close();
+  EXPECT_EQ(ReadFileBytes((Zdalny / "imp_dok_0001_a.xml").string()), Caly);
   Log.clear();
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 20);
-  EXPECT_FALSE(Zalogowano(Nieodczytany));
+  EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
   EXPECT_TRUE(fs::is_empty(Zdalny));
   EXPECT_TRUE(Pliki().empty());
   fs::remove_all(Zdalny);
@@ -237,7 +286,11 @@ TEST_F(CyklImportu, AFileStillEmptyWhenTheRunReadsItIsNoFileRead) {
     EXPECT_FALSE(Zalogowano("Zako\xF1" "czono import pliku"));
     EXPECT_TRUE(fs::is_empty(KatArchiwum));
     EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(P.Ftp ? Zdalny : fs::path(KatImportu)), fs::directory_iterator()), 1);
+    // Waiting under its name, where the upload goes on.
+    EXPECT_TRUE(fs::exists(Sciezka));
+    if (P.Ftp) {
+      EXPECT_EQ(std::distance(fs::directory_iterator(Zdalny), fs::directory_iterator()), 1);
+    }
 
     Wysylany << Caly;
     Wysylany.close();
@@ -287,33 +340,41 @@ TEST_F(CyklImportu, AFileTheShopPutsUnderAFetchedNameDuringTheRunIsReadNotDelete
   fs::remove_all(Zdalny);
 }
 
-// A fetched file that never parsed used to stay on the server, be logged
-// once as maybe still being uploaded, and then be fetched again and dropped
-// without a word at every run: the shop never heard that its orders had not
-// come. A kept file is not fetched again while it stands unchanged; once a
-// few runs found it so, it is answered as damaged: one err_ file, one line
-// in the log, and it is deleted on the server.
-TEST_F(CyklImportu, AFetchedFileThatNeverReadsIsNotFetchedAgainAndIsAnsweredOnceAsDamaged) {
-  const fs::path Zdalny = FolderNaSerwerze("import_uszkodzony");
+// A fetched file that never reads used to be answered as damaged after a
+// count of runs and deleted on the server, bytes that might still be
+// arriving. It is answered once its bytes stood unchanged for half an hour
+// of real time: one err_ file, one line in the log, and on the server it is
+// moved aside under a name of its own, kept, never deleted.
+TEST_F(CyklImportu, AServerFileThatNeverReadsIsAnsweredOnceAndKeptAsideOnTheServer) {
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
-  ZapiszDo(Zdalny / "imp_dok_0001_d.xml", Zepsuty);
-  const std::string Nieodczytany = "Pliku imp_dok_0001_d.xml pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6";
-  const std::string Bledny = "Plik imp_dok_0001_d.xml pobrany z serwera ftp nie zmienia si\xEA i nie daje si\xEA "
-                             "odczyta\xE6: plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu + "/err_imp_dok_0001_d.xml";
-  for (int N = 1; N <= 5; ++N) {
-    SCOPED_TRACE(N);
-    Log.clear();
-    Importer()->WykonajImport();
-    EXPECT_EQ(Pobrania(), 1);
-    EXPECT_EQ(Zalogowano(Nieodczytany), N == 1);
-    EXPECT_EQ(std::count(Log.begin(), Log.end(), Bledny), N == 4 ? 1 : 0);
-    EXPECT_EQ(Jest("err_imp_dok_0001_d.xml"), N >= 4);
-    EXPECT_EQ(fs::is_empty(Zdalny), N >= 4);
-    EXPECT_EQ(Pliki(), N < 4 ? std::vector<std::string>{Pobrane} : std::vector<std::string>{"err_imp_dok_0001_d.xml"});
+  for (const char* Uzytkownik : {"", "_noinfo"}) {
+    SCOPED_TRACE(Uzytkownik);
+    const fs::path Zdalny = FolderNaSerwerze("import_uszkodzony", Uzytkownik);
+    ZapiszDo(Zdalny / "imp_dok_0001_d.xml", Zepsuty);
+    const std::string Bledny = "Plik imp_dok_0001_d.xml pobrany z serwera ftp nie zmienia si\xEA i nie daje si\xEA "
+                               "odczyta\xE6 (zostaje na serwerze jako hlv2www_err_imp_dok_0001_d.xml): plik zaznaczony "
+                               "jako b\xB3\xEA" "dny: " + KatImportu + "/err_imp_dok_0001_d.xml";
+    const TDateTime Start = Now();
+    for (double Minuty : {0.0, 10.0, 29.5, 30.5, 45.0, 90.0}) {
+      SCOPED_TRACE(Minuty);
+      SetNowFunction([&] { return Start + Minuty / 1440; });
+      Log.clear();
+      Importer()->WykonajImport();
+      const bool Odpowiedziany = Minuty >= 30;
+      EXPECT_EQ(std::count(Log.begin(), Log.end(), Bledny), Minuty == 30.5 ? 1 : 0);
+      EXPECT_EQ(Jest("err_imp_dok_0001_d.xml"), Odpowiedziany);
+      EXPECT_EQ(fs::exists(Zdalny / "imp_dok_0001_d.xml"), !Odpowiedziany);
+      EXPECT_EQ(fs::exists(Zdalny / "hlv2www_err_imp_dok_0001_d.xml"), Odpowiedziany);
+      EXPECT_EQ(std::distance(fs::directory_iterator(Zdalny), fs::directory_iterator()), 1);
+    }
+    EXPECT_EQ(Odczytaj("err_imp_dok_0001_d.xml"), Zepsuty);
+    EXPECT_EQ(ReadFileBytes((Zdalny / "hlv2www_err_imp_dok_0001_d.xml").string()), Zepsuty);
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_d.xml"});
+    fs::remove(KatImportu + "/err_imp_dok_0001_d.xml");
+    fs::remove_all(Zdalny);
   }
-  EXPECT_EQ(Odczytaj("err_imp_dok_0001_d.xml"), Zepsuty);
   EXPECT_EQ(Zamowien(), 0);
-  fs::remove_all(Zdalny);
 }
 
 // A fetch used to replace an unread file of the same name in the import
@@ -326,7 +387,7 @@ TEST_F(CyklImportu, AFetchedFileNeverTakesThePlaceOfAnUnreadOneOfTheSameName) {
   ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("2"));
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 2);
-  EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/" + Pobrane + "/hlv2www_L1_imp_dok_0001_a.xml"));
   EXPECT_TRUE(Zalogowano("Rozpoczynam import pliku: " + KatImportu + "/" + Pobrane + "/hlv2www_1_imp_dok_0001_a.xml"));
   EXPECT_TRUE(fs::is_empty(Zdalny));
   EXPECT_TRUE(Pliki().empty());
@@ -375,7 +436,6 @@ TEST_F(CyklImportu, ADamagedArchiveIsSetAsideOnceAndTheRunGoesOn) {
     ASSERT_TRUE(Importer()->WykonajImport());
     EXPECT_EQ(Zamowien(), Bylo + 2);
     EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 16 and Tekst in ('" + Id + "2', '" + Id + "3')"), 2);
-    EXPECT_TRUE(Zalogowano("Problem z rozpakowaniem pliku importu: " + KatImportu + "/imp_dok_0001_x.zip. "));
     EXPECT_TRUE(Zalogowano("Pliku importu nie uda\xB3o si\xEA rozpakowa\xE6, plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu +
                            "/err_imp_dok_0001_x_2.zip"));
     EXPECT_EQ(Odczytaj("err_imp_dok_0001_x_2.zip"), Zepsute);
@@ -391,8 +451,9 @@ TEST_F(CyklImportu, ADamagedArchiveIsSetAsideOnceAndTheRunGoesOn) {
     fs::remove(KatImportu + "/err_imp_dok_0001_x_2.zip");
   }
 
-  // Fetched from the shop's server, a damaged archive may be on its way up
-  // still: it stays there, is reported once, and nothing is set aside here.
+  // Fetched from the shop's server, an archive that does not end may be on
+  // its way up still: it stays there under its name, is reported once, and
+  // nothing is set aside here.
   const fs::path Zdalny = FolderNaSerwerze("import_zly_zip");
   ZapiszDo(Zdalny / "imp_dok_0001_y.zip", "this is no archive yet");
   for (int Bieg = 1; Bieg <= 2; ++Bieg) {
@@ -400,7 +461,7 @@ TEST_F(CyklImportu, ADamagedArchiveIsSetAsideOnceAndTheRunGoesOn) {
     Log.clear();
     EXPECT_FALSE(Importer()->WykonajImport());
     EXPECT_EQ(Zalogowano("Pliku imp_dok_0001_y.zip pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6"), Bieg == 1);
-    EXPECT_EQ(ReadFileBytes((Zdalny / "hlv2www_1_imp_dok_0001_y.zip").string()), "this is no archive yet");
+    EXPECT_EQ(ReadFileBytes((Zdalny / "imp_dok_0001_y.zip").string()), "this is no archive yet");
     EXPECT_EQ(Pliki(), (std::vector<std::string>{Pobrane, "err_imp_dok_0001_x.zip"}));
   }
   fs::remove_all(Zdalny);
@@ -484,43 +545,66 @@ TEST_F(CyklImportu, RejectFilesAndArchiveCopiesNeverTakeTheirPredecessorsPlace) 
 }
 
 // A file still being written when the run lists it does not parse yet. It
-// used to be moved to "err_" for good (and, with one shared folder, sent back
-// to the shop as refused). While it changed within the last seconds it waits
-// for the next run; only one that stood unchanged and broken is set aside.
+// used to be moved to "err_" for good once it had stood 10 seconds (and, with
+// one shared folder, sent back to the shop as refused; an empty one under
+// its writer, whose orders then landed in the err_ file). It waits until
+// the same bytes have stood half an hour of real time, by its last change
+// or, with a change stamped in the future (a clock set back), from when a
+// run first met them.
 TEST_F(CyklImportu, AFileStillBeingWrittenWaitsForTheNextRun) {
   auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   const std::string Caly = Plik("1");
   const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
   struct Przypadek {
-    double Sekundy;  // the run's clock after the file's last change
+    double Minuty;  // the run's clock after the file's last change
     bool Czeka;
   };
-  for (const Przypadek& P : {Przypadek{0, true}, Przypadek{9, true}, Przypadek{-5, true}, Przypadek{11, false},
-                             Przypadek{-120, false}}) {
-    SCOPED_TRACE(P.Sekundy);
-    ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2));
+  int N = 0;
+  for (const Przypadek& P : {Przypadek{0, true}, Przypadek{29, true}, Przypadek{-5, true}, Przypadek{31, false},
+                             Przypadek{-120, true}}) {
+    SCOPED_TRACE(P.Minuty);
+    ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2) + std::to_string(++N));
     TDateTime Zmiana;
     ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-    SetNowFunction([&] { return Zmiana + P.Sekundy / 86400.0; });
+    SetNowFunction([&] { return Zmiana + P.Minuty / 1440; });
     Log.clear();
-    EXPECT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Importer()->WykonajImport(), !P.Czeka);
     EXPECT_EQ(Jest("imp_dok_0001_a.xml"), P.Czeka);
     EXPECT_EQ(Jest("err_imp_dok_0001_a.xml"), !P.Czeka);
     EXPECT_EQ(Zalogowano("zostaje do nast\xEApnego importu"), P.Czeka);
     fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
   }
-  // Finished before the next run, it is read whole.
-  ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2));
+  // The clock set back: met now, it waits its half hour from now.
+  ASSERT_TRUE(Jest("imp_dok_0001_a.xml"));
   TDateTime Zmiana;
   ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-  SetNowFunction([&] { return Zmiana + 1 / 86400.0; });
-  EXPECT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Zamowien(), 0);
-  ZapiszDo(Sciezka, Caly);
-  ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-  EXPECT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Zamowien(), 1);
-  EXPECT_TRUE(Pliki().empty());
+  for (double Minuty : {-100.0, -89.0}) {
+    SetNowFunction([&] { return Zmiana + Minuty / 1440; });
+    Importer()->WykonajImport();
+    EXPECT_EQ(Jest("err_imp_dok_0001_a.xml"), Minuty > -90) << Minuty;
+  }
+  fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+  // An empty file its writer fills minutes later, and one finished before
+  // the next run, are read whole.
+  for (const std::string& Poczatek : {std::string(), Caly.substr(0, Caly.size() / 2)}) {
+    SCOPED_TRACE(Poczatek.size());
+    const int Bylo = Zamowien();
+    const std::string Nowy = Plik(std::to_string(Bylo + 10));
+    std::ofstream Pisany(Sciezka, std::ios::binary);
+    Pisany << Poczatek << std::flush;
+    ASSERT_TRUE(FileAge(Sciezka, Zmiana));
+    SetNowFunction([&] { return Zmiana + 1.0 / 1440; });
+    EXPECT_FALSE(Importer()->WykonajImport());
+    SetNowFunction([&] { return Zmiana + 25.0 / 1440; });
+    EXPECT_FALSE(Importer()->WykonajImport());
+    Pisany.seekp(0);
+    Pisany << Nowy;
+    Pisany.close();
+    SetNowFunction(nullptr);
+    EXPECT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), Bylo + 1);
+    EXPECT_TRUE(Pliki().empty());
+  }
 }
 
 // The log a person reads: a file held as maybe still being written used to
@@ -531,7 +615,7 @@ TEST_F(CyklImportu, TheLogSaysOnceWhatBecameOfAFileThatCouldNotBeRead) {
   const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
   const std::string Odrzucony = "Parsowanie pliku nie powiod\xB3o si\xEA plik zaznaczony jako b\xB3\xEA" "dny: " +
                                 KatImportu + "/err_imp_dok_0001_a.xml";
-  const std::string Czeka = "Plik " + Sciezka + " by\xB3 zmieniany przed chwil\xB9, mo\xBF" "e by\xE6 jeszcze zapisywany: "
+  const std::string Czeka = "Pliku " + Sciezka + " nie uda\xB3o si\xEA odczyta\xE6, mo\xBF" "e by\xE6 jeszcze zapisywany: "
                             "zostaje do nast\xEApnego importu.";
   const std::string BezDane = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
   const std::string Zly = "Nie uda\xB3o si\xEA parsowanie pliku xml : Invalid XML format: '</x>' not found";
@@ -539,7 +623,7 @@ TEST_F(CyklImportu, TheLogSaysOnceWhatBecameOfAFileThatCouldNotBeRead) {
     const char* Co;
     std::string Tresc;
     bool Swiezy;
-    std::vector<std::string> Linie;  // after "Rozpoczynam import pliku"
+    std::vector<std::string> Linie;
   };
   const Przypadek Przypadki[] = {
       {"no </dane>, just written", "<dane><x>", true, {Czeka}},
@@ -552,12 +636,10 @@ TEST_F(CyklImportu, TheLogSaysOnceWhatBecameOfAFileThatCouldNotBeRead) {
     ZapiszDo(Sciezka, P.Tresc);
     TDateTime Zmiana;
     ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-    SetNowFunction([&] { return Zmiana + (P.Swiezy ? 1 : 60) / 86400.0; });
+    SetNowFunction([&] { return Zmiana + (P.Swiezy ? 1 : 60) / 1440.0; });
     Log.clear();
-    ASSERT_TRUE(Importer()->WykonajImport());
-    const auto Od = std::find(Log.begin(), Log.end(), "Rozpoczynam import pliku: " + Sciezka);
-    ASSERT_NE(Od, Log.end());
-    EXPECT_EQ(std::vector<std::string>(Od + 1, Log.end()), P.Linie);
+    EXPECT_EQ(Importer()->WykonajImport(), !P.Swiezy);
+    EXPECT_EQ(Log, P.Linie);
     fs::remove(Sciezka);
     fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
   }
@@ -568,8 +650,8 @@ TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
   K.KatArchiwum = KatImportu + "/brak";  // no such folder
   Zapisz("imp_dok_0001_a.xml", Plik("1"));
   ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_TRUE(Zalogowano("UWAGA: Problem z kopiowaniem pliku importu: " + KatImportu + "/imp_dok_0001_a.xml do katalogu "
-                         "archiwum: " + KatImportu + "/brak"));
+  EXPECT_TRUE(Zalogowano("UWAGA: Problem z kopiowaniem pliku importu: " + KatImportu + "/" + Pobrane +
+                         "/hlv2www_L1_imp_dok_0001_a.xml do katalogu archiwum: " + KatImportu + "/brak"));
   EXPECT_FALSE(Zalogowano("Skopiowano plik importu"));
   EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml_arch"});
   EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml_arch"), Plik("1"));
@@ -585,16 +667,17 @@ TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
   EXPECT_EQ(Odczytaj("imp_dok_0001_a_2.xml_arch"), Plik("2"));
   EXPECT_EQ(Zamowien(), 2);
 
-  // A name one "_arch" too long for the file system takes no copy and no
-  // new name: the file stays, and the log says so, with the reason.
+  // A name too long for the file system under the import's own prefix is
+  // not taken: the file stays as it is, unread, and the log says so, with
+  // the reason.
   const std::string Dlugi = "imp_dok_0001_" + std::string(NAME_MAX - 17, 'x') + ".xml";
   Zapisz(Dlugi, Plik("3"));
   Log.clear();
-  ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Zamowien(), 3);
-  EXPECT_TRUE(Zalogowano("UWAGA: Pliku importu: " + KatImportu + "/" + Dlugi + " nie uda\xB3o si\xEA przenie\x9c\xE6 do: " +
-                         KatImportu + "/" + Dlugi + "_arch: " + SysErrorMessage(ENAMETOOLONG)));
-  EXPECT_TRUE(Jest(Dlugi));
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 2);
+  EXPECT_TRUE(Zalogowano("UWAGA: Nie uda\xB3o si\xEA przenie\x9c\xE6 pliku " + KatImportu + "/" + Dlugi + " do: " +
+                         KatImportu + "/" + Pobrane + "/hlv2www_L1_" + Dlugi + ": " + SysErrorMessage(ENAMETOOLONG)));
+  EXPECT_EQ(Odczytaj(Dlugi), Plik("3"));
 }
 
 // Its callers report why the work failed: the look at the name after a
