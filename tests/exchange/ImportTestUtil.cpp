@@ -56,6 +56,10 @@ std::string SwiatImportu::Odczytaj(const std::string& Nazwa) const {
   return std::string(std::istreambuf_iterator<char>(F), {});
 }
 
+bool SwiatImportu::Przejety(const std::string& Nazwa) const {
+  return std::filesystem::exists(KatImportu + "/.Hlv2www_ftp_imp_dok_0001/hlv2www_L1_" + Nazwa);
+}
+
 bool SwiatImportu::Jest(const std::string& Nazwa) const { return std::filesystem::exists(KatImportu + "/" + Nazwa); }
 
 std::vector<std::string> SwiatImportu::Pliki() const {

@@ -30,6 +30,9 @@ struct SwiatImportu : SlownikiNaBazie {
   void Zapisz(const std::string& Nazwa, const std::string& Bajty);
   std::string Odczytaj(const std::string& Nazwa) const;
   bool Jest(const std::string& Nazwa) const;
+  // A file of the import folder taken by a run that stopped before reading
+  // it whole: kept in the import's own folder for the next run.
+  bool Przejety(const std::string& Nazwa) const;
   // The names in the import folder, sorted.
   std::vector<std::string> Pliki() const;
   // Whether a logged line contains the text.

@@ -276,7 +276,7 @@ TEST_F(PrzerwanaSesja, AnOrderCutAfterItsCustomerIsStoredOnceByTheNextRun) {
   Wyzwalacz = [&](const std::string& T) { return T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 3; };
   EXPECT_ANY_THROW(Wymiana.Importuj());
   EXPECT_TRUE(Zalogowano("Problem z importem dokumentu z pliku "));
-  EXPECT_TRUE(Jest("imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Przejety("imp_dok_0001_a.xml"));
   EXPECT_EQ(W.Count("select count(*) from Dok"), 2);
   EXPECT_EQ(W.Count("select count(*) from Kontrahent"), 3);
 
@@ -302,7 +302,7 @@ TEST_F(PrzerwanaSesja, AnOrderCutInTheMiddleOfItsSaveLeavesNothingOfItself) {
     if (Poprzedni) Poprzedni(S, T, P, K, E);
   };
   EXPECT_ANY_THROW(Wymiana.Importuj());
-  EXPECT_TRUE(Jest("imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Przejety("imp_dok_0001_a.xml"));
   EXPECT_EQ(W.Count("select count(*) from Dok"), 2);
   EXPECT_EQ(W.Count("select count(*) from PozDok"), 4);
   EXPECT_EQ(W.Count("select count(*) from TekstDok"), W.Count("select count(*) from TekstDok where DokId in (select "
@@ -358,12 +358,12 @@ TEST_F(AwarieImportu, AServerConditionStopsTheRunAndKeepsTheFileAndAnOrdersOwnFa
     };
     if (P.Zatrzymuje) {
       EXPECT_ANY_THROW(Importer()->WykonajImport());
-      EXPECT_TRUE(Jest(Plik));
+      EXPECT_TRUE(Przejety(Plik));
       EXPECT_FALSE(Jest("err_" + Plik));
       EXPECT_EQ(Zapisanych(), 2);
       W.Sql->Exec("delete from Awaria");
       ASSERT_TRUE(Importer()->WykonajImport());
-      EXPECT_FALSE(Jest(Plik));
+      EXPECT_FALSE(Przejety(Plik));
       EXPECT_FALSE(Jest("err_" + Plik));
       EXPECT_EQ(Zapisanych(), 5);
     } else {
@@ -402,7 +402,8 @@ TEST_F(AwarieImportu, ALockNotHadInTimeStopsTheRunAndTheNextRunStoresTheRestOnce
     EXPECT_NE(E.ChainText().find("[55P03]"), std::string::npos) << E.ChainText();
   }
   PoWpisie = nullptr;
-  EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml"});
+  EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
+  EXPECT_TRUE(Przejety("imp_dok_0001_a.xml"));
   EXPECT_EQ(W.Count("select count(*) from Dok"), 2);
   Sesja->Commit();
   Log.clear();
