@@ -199,6 +199,13 @@ bool SklIntImporter::WykonajImport() {
     return false;
   }
   if (!CzytajRejestr()) return false;
+  // What a stopped run was in the middle of writing, hidden: never a file read.
+  for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile)) {
+    const std::string sciezka = KatalogPobranych() + PathDelim + w.Nazwa;
+    if (w.Nazwa.empty() || w.Nazwa[0] != '.' || w.Nazwa == "." || w.Nazwa == "..") continue;
+    if (w.Katalog ? !UsunKatalog(sciezka) : !DeleteFile(sciezka))
+      Loguj("UWAGA: Nie udało się usunąć: " + sciezka);
+  }
   TStringList pliki;
   XmlImport import(Konfig, Wykazy, Log);
   import.ZnacznikDostawy = ZnacznikDostawy;

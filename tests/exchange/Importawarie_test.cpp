@@ -246,6 +246,130 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
   }
 }
 
+// A kill between answering the shop and writing that down used to answer
+// twice: two reject files and two archive copies for one refused order, two
+// err_ answers for one damaged file. What goes to the shop is written down
+// before it goes, and a restart sends what is left, once.
+TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
+  const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
+  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  struct Przypadek {
+    const char* Co;
+    bool Ftp;  // the file on the server; in the import folder else
+    bool Zip;
+    std::string Linia;  // the log line the program is killed at
+  };
+  const Przypadek Przypadki[] = {
+      {"a reject file sent", false, false, "Zapisano plik odrzuconych"},
+      {"an archive copy made", false, false, "Skopiowano plik importu"},
+      {"a zipped file's reject file sent", false, true, "Zapisano plik odrzuconych"},
+      {"a zipped file archived", false, true, "Skopiowano plik importu"},
+      {"a fetched file's reject file sent", true, false, "Zapisano plik odrzuconych"},
+      {"a damaged server file answered", true, false, "Plik imp_dok_0001_a.xml pobrany z serwera ftp nie zmienia"},
+  };
+  int N = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    ++N;
+    const bool Uszkodzony = std::string(P.Linia).rfind("Plik ", 0) == 0;
+    const std::string Folder = "import_odpowiedz_" + std::to_string(N) + "_" + std::to_string(getpid());
+    const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
+    fs::remove_all(Zdalny);
+    fs::create_directories(Zdalny);
+    auto Ustaw = [&](SkIntHLVKonfig& C) {
+      C.WyslijNaFTP = P.Ftp;
+      C.HostFTP = Ftp.Host;
+      C.PortFTP = Ftp.Port;
+      C.UserFTP = Ftp.User;
+      C.HasloFTP = Ftp.Password;
+      C.TrybPasywnyFTP = true;
+      C.FolderFTP = Folder;
+      C.ZipImport = P.Zip;
+      C.ZipDir = "/usr/bin";
+      C.KopiaDoArchiwum = true;
+      C.KatArchiwum = KatArchiwum;
+    };
+    Ustaw(K);
+    // One order stored, one refused (unknown warehouse); or a damaged file.
+    std::string Z = Zamowienie(std::to_string(100 * N + 2), "KL-" + std::to_string(100 * N + 2), {"1:1:3.936"});
+    Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");
+    const std::string Tresc = Uszkodzony ? Zepsuty : PlikZamowien(Zamowienia(100 * N + 1, 100 * N + 1) + Z);
+    const fs::path Gdzie = P.Ftp ? Zdalny : fs::path(KatImportu);
+    if (P.Zip) {
+      const fs::path Robocze = fs::path(Katalogi.Path()) / "pakowanie";
+      fs::remove_all(Robocze);
+      fs::create_directories(Robocze);
+      std::ofstream(Robocze / "imp_dok_0001_a.xml", std::ios::binary) << Tresc;
+      ASSERT_EQ(std::system(("cd " + Robocze.string() + " && 7z a -tzip " + (Gdzie / "imp_dok_0001_a.zip").string() +
+                             " imp_dok_0001_a.xml >/dev/null").c_str()), 0);
+    } else {
+      std::ofstream(Gdzie / "imp_dok_0001_a.xml", std::ios::binary) << Tresc;
+    }
+    // A damaged file is answered once its bytes stood half an hour.
+    const TDateTime Start = Now();
+    if (Uszkodzony) {
+      Log.clear();
+      Importer()->WykonajImport();
+      ASSERT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+      SetNowFunction([Start] { return Start + 31.0 / 1440; });
+    }
+
+    const pid_t Program = fork();
+    if (Program == 0) {
+      WymianaDanych Kopia(nullptr);
+      Kopia.UstawLog([&](const std::string& T, int) {
+        if (T.rfind(P.Linia, 0) == 0) kill(getpid(), SIGKILL);
+      });
+      if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
+      SkIntHLVKonfig* C = Kopia.Konfig();
+      C->KatImportu = KatImportu;
+      C->NrSklepuFirmy = 1;
+      C->NrSeryjnyBazy = "SKLEP-1";
+      C->PolskieZnaki = kpzWindows;
+      Ustaw(*C);
+      if (!Kopia.Inicjuj()) _exit(3);
+      try {
+        Kopia.Importuj();
+      } catch (...) {
+        _exit(4);
+      }
+      _exit(5);
+    }
+    ASSERT_GT(Program, 0);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Program, &Status, 0), Program);
+    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    SetNowFunction([Start] { return Start + 32.0 / 1440; });
+    Log.clear();
+    Importer()->WykonajImport();
+    Log.clear();
+    Importer()->WykonajImport();
+    SetNowFunction(nullptr);
+    // One answer, and for a file read, one archive copy.
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+    if (Uszkodzony) {
+      EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zepsuty);
+      EXPECT_EQ(ReadFileBytes((Zdalny / "hlv2www_err_imp_dok_0001_a.xml").string()), Zepsuty);
+    } else {
+      EXPECT_NE(Odczytaj("err_imp_dok_0001_a.xml").find("<dok_id>" + std::to_string(100 * N + 2) + "</dok_id>"),
+                std::string::npos);
+      std::vector<std::string> Kopie;
+      for (const auto& E : fs::directory_iterator(KatArchiwum)) Kopie.push_back(E.path().filename().string());
+      EXPECT_EQ(Kopie, std::vector<std::string>{P.Zip ? "imp_dok_0001_a.zip_arch" : "imp_dok_0001_a.xml_arch"});
+      EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 16 and Tekst = '" +
+                        std::to_string(100 * N + 1) + "'"), 1);
+      EXPECT_TRUE(fs::is_empty(Zdalny));
+    }
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    for (const auto& E : fs::directory_iterator(KatArchiwum)) fs::remove(E.path());
+    fs::remove_all(Zdalny);
+  }
+}
+
 // The controller's import run over the world's database, as the program
 // makes it; the session is ended from the check connection when the test's
 // trigger fires.
