@@ -176,8 +176,9 @@ bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
         IndyFtp.TransferType = ftBinary;
         IndyFtp.Get(nazwa, sciezka, true);
         return true;
-    } catch (const std::exception&) {
-        Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + " ");
+    } catch (const std::exception& e) {
+        // The reason tells a full disk from a file gone.
+        Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
         return false;
     }
 }

@@ -259,10 +259,15 @@ TEST_F(FtpTransfer, ASessionListsInspectsFetchesRenamesAndDeletesFilesOneByOne)
     EXPECT_FALSE(ftp.Przemianuj("imp_dok_0001_gone.xml", "x.xml"));
     EXPECT_FALSE(ftp.Usun("imp_dok_0001_gone.xml"));
     EXPECT_TRUE(ftp.Polaczona());
-    EXPECT_EQ(ftp.Komunikat, "  Nie powiodło się: sprawdzenie pliku: imp_dok_0001_folder.xml "
-                             "  Nie powiodło się: odebranie pliku: " + local.Path() + "/gone.xml "
-                             "  Nie powiodło się: zmiana nazwy pliku: imp_dok_0001_gone.xml na x.xml "
-                             " Nie powiodło się kasowanie pliku: imp_dok_0001_gone.xml");
+    const std::string retr = "  Nie powiodło się: odebranie pliku: " + local.Path() + "/gone.xml: ";
+    const size_t at = ftp.Komunikat.find(retr);
+    ASSERT_NE(at, std::string::npos) << ftp.Komunikat;
+    // With the server's reason.
+    EXPECT_NE(ftp.Komunikat.find("550", at), std::string::npos) << ftp.Komunikat;
+    EXPECT_EQ(ftp.Komunikat.substr(0, at), "  Nie powiodło się: sprawdzenie pliku: imp_dok_0001_folder.xml ");
+    EXPECT_NE(ftp.Komunikat.find("  Nie powiodło się: zmiana nazwy pliku: imp_dok_0001_gone.xml na x.xml "
+                                 " Nie powiodło się kasowanie pliku: imp_dok_0001_gone.xml"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(fs::path(local.Path()) / "gone.xml"));
 }
 

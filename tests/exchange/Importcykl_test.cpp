@@ -254,6 +254,53 @@ TEST_F(CyklImportu, AnUploadResumedWithAppendLandsInTheFileAndIsReadWhole) {
   fs::remove_all(Zdalny);
 }
 
+// The shop may replace an order file under its name while a run reads it
+// (renamed over, or truncated and written anew). The file was archived and
+// deleted by name after the read: the new one went unread, and the one read
+// had no archive copy. A local file is taken into the import's own folder
+// before it is read; the new one stays under the name for the next run.
+TEST_F(CyklImportu, ALocalFileReplacedUnderItsNameDuringTheReadIsKeptForTheNextRun) {
+  K.KopiaDoArchiwum = true;
+  auto Zamowienia = [](int Od, int Do) {
+    std::string Z;
+    for (int i = Od; i <= Do; ++i) Z += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
+    return PlikZamowien(Z);
+  };
+  struct Przypadek {
+    const char* Co;
+    bool Przemianowany;  // renamed over; truncated and written anew else
+  };
+  int Od = 0;
+  for (const Przypadek& P : {Przypadek{"renamed over", true}, Przypadek{"truncated and written anew", false}}) {
+    SCOPED_TRACE(P.Co);
+    const std::string Pierwszy = Zamowienia(Od + 1, Od + 5), Drugi = Zamowienia(Od + 6, Od + 8);
+    Zapisz("imp_dok_0001_a.xml", Pierwszy);
+    bool Podmieniony = false;
+    PoWpisie = [&](const std::string& Wpis) {
+      if (Podmieniony || Wpis.rfind("Rozpoczynam import pliku", 0) != 0) return;
+      Podmieniony = true;
+      const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
+      if (P.Przemianowany) {
+        ZapiszDo(Sciezka + ".tmp", Drugi);
+        fs::rename(Sciezka + ".tmp", Sciezka);
+      } else {
+        ZapiszDo(Sciezka, Drugi);
+      }
+    };
+    ASSERT_TRUE(Importer()->WykonajImport());
+    PoWpisie = nullptr;
+    EXPECT_EQ(Zamowien(), Od + 5);
+    EXPECT_EQ(ReadFileBytes(KatArchiwum + "/imp_dok_0001_a.xml_arch"), Pierwszy);
+    EXPECT_EQ(Odczytaj("imp_dok_0001_a.xml"), Drugi);
+    ASSERT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), Od + 8);
+    EXPECT_EQ(ReadFileBytes(KatArchiwum + "/imp_dok_0001_a_2.xml_arch"), Drugi);
+    EXPECT_TRUE(Pliki().empty());
+    for (const auto& E : fs::directory_iterator(KatArchiwum)) fs::remove(E.path());
+    Od += 8;
+  }
+}
+
 // An upload's file exists, empty, from its start until its first data
 // arrive. A run that met it then used to count it as read: it was archived
 // empty, deleted (on the FTP server, or in the import folder), "Zakończono
@@ -678,6 +725,23 @@ TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
   EXPECT_TRUE(Zalogowano("UWAGA: Nie uda\xB3o si\xEA przenie\x9c\xE6 pliku " + KatImportu + "/" + Dlugi + " do: " +
                          KatImportu + "/" + Pobrane + "/hlv2www_L1_" + Dlugi + ": " + SysErrorMessage(ENAMETOOLONG)));
   EXPECT_EQ(Odczytaj(Dlugi), Plik("3"));
+}
+
+// A taken file's name gives the shop's back; no other name gives one, nor
+// the name a damaged file is set aside under.
+TEST(NazwyPrzejetych, ATakenNameGivesBackTheShopsNameAndNoOtherNameDoes) {
+  EXPECT_EQ(NazwaPrzejeta("imp_dok_0001_a.xml", 12), "hlv2www_12_imp_dok_0001_a.xml");
+  EXPECT_EQ(NazwaPrzejeta("imp_dok_0001_a.xml", 3, true), "hlv2www_L3_imp_dok_0001_a.xml");
+  struct Przypadek {
+    std::string Nazwa, Sklepu;
+  };
+  for (const Przypadek& P : {Przypadek{"hlv2www_1_imp_dok_0001_a.xml", "imp_dok_0001_a.xml"},
+                             Przypadek{"hlv2www_L2_imp_dok_0001_a.xml", "imp_dok_0001_a.xml"},
+                             Przypadek{"hlv2www_12_x_1_y", "x_1_y"}, Przypadek{"hlv2www__x", ""},
+                             Przypadek{"hlv2www_L_x", ""}, Przypadek{"hlv2www_1x", ""}, Przypadek{"hlv2www_1_", ""},
+                             Przypadek{"HLV2WWW_1_x", ""}, Przypadek{"imp_dok_0001_a.xml", ""},
+                             Przypadek{NazwaOdlozona("imp_dok_0001_a.xml"), ""}})
+    EXPECT_EQ(NazwaSklepuPrzejetego(P.Nazwa), P.Sklepu) << P.Nazwa;
 }
 
 // Its callers report why the work failed: the look at the name after a
