@@ -195,6 +195,8 @@ TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
       EXPECT_EQ(Pobrania() - Przed, B.Pobrany ? 1 : 0);
       EXPECT_EQ(Zalogowano(Nieodczytany), B.Zmieniony);
       EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+      // Found, and waited for: not "nothing found".
+      EXPECT_FALSE(Zalogowano("Nie znaleziono"));
       // Never taken: the rest of the upload, or its resume, lands in it.
       EXPECT_EQ(std::distance(fs::directory_iterator(Zdalny), fs::directory_iterator()), 1);
       EXPECT_EQ(fs::file_size(Zdalny / "imp_dok_0001_a.xml"), B.Wyslane * Tercja);
@@ -410,6 +412,7 @@ TEST_F(CyklImportu, AServerFileThatNeverReadsIsAnsweredOnceAndKeptAsideOnTheServ
       Importer()->WykonajImport();
       const bool Odpowiedziany = Minuty >= 30;
       EXPECT_EQ(std::count(Log.begin(), Log.end(), Bledny), Minuty == 30.5 ? 1 : 0);
+      EXPECT_EQ(Zalogowano("Nie znaleziono"), Minuty > 30.5);
       EXPECT_EQ(Jest("err_imp_dok_0001_d.xml"), Odpowiedziany);
       EXPECT_EQ(fs::exists(Zdalny / "imp_dok_0001_d.xml"), !Odpowiedziany);
       EXPECT_EQ(fs::exists(Zdalny / "hlv2www_err_imp_dok_0001_d.xml"), Odpowiedziany);
