@@ -27,8 +27,8 @@ public:
   SklIntImporter(const SklIntImporter&) = delete;
   SklIntImporter& operator=(const SklIntImporter&) = delete;
 
-  // True when order files were found and worked through; false when there
-  // were none or unpacking failed. Errors of the database and of the files
+  // True when order files were read, answered or set aside; false when
+  // there were none (or every one still waits) or unpacking failed. Errors of the database and of the files
   // go on up, the file being read staying in the import folder.
   bool WykonajImport();
   bool RozpakujPliki(TStrings* archiwa);

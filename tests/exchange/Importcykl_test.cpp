@@ -145,6 +145,15 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   Log.clear();
   EXPECT_FALSE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 2);
+
+  // Deleted there by someone else (another copy, the shop): forgotten, and
+  // not logged as kept on the server.
+  for (const auto& E : fs::directory_iterator(Zdalny)) fs::remove(E.path());
+  Log.clear();
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_FALSE(Zalogowano("zostaje na serwerze"));
+  EXPECT_FALSE(Zalogowano("UWAGA"));
+  EXPECT_TRUE(Pliki().empty());
   fs::remove_all(Zdalny);
 }
 
