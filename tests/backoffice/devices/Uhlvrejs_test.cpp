@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +96,52 @@ std::string TuszPozaMarginesami(const std::string& pdf, int Arkusze, double Mm, 
     if (!Poza.empty()) Wynik += "sheet " + std::to_string(N) + ": " + Poza + "\n";
   }
   return Wynik;
+}
+
+// The grey rows of a printed list's first page, rendered at 150 dpi: for
+// each, how far its text's ink keeps from the row's four edges, in pixels,
+// as "left,top,right,bottom". A grey row runs from the first to the last
+// grey pixel of its pixel rows; ink is a pixel darker than half.
+std::vector<std::array<int, 4>> OdstepyTekstuSzarychWierszy(const std::string& pdf) {
+  if (std::system(("pdftoppm -r 150 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + pdf + "-szare'").c_str()) != 0)
+    return {};
+  TBitmap Strona;
+  Strona.LoadFromFile(pdf + "-szare.png");
+  const int W = Strona.Width(), H = Strona.Height();
+  auto Szary = [&](int X, int Y) {
+    const TColor C = Strona.Canvas()->Pixels(X, Y);
+    return std::abs(int(GetRValue(C)) - 224) < 8 && std::abs(int(GetGValue(C)) - 224) < 8 &&
+           std::abs(int(GetBValue(C)) - 224) < 8;
+  };
+  auto Tusz = [&](int X, int Y) {
+    const TColor C = Strona.Canvas()->Pixels(X, Y);
+    return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 128;
+  };
+  std::vector<std::array<int, 4>> Wiersze;
+  int L = W, R = -1, Gora = -1;
+  for (int Y = 0; Y <= H; ++Y) {
+    int Lw = W, Rw = -1, Ile = 0;
+    for (int X = 0; Y < H && X < W; ++X)
+      if (Szary(X, Y)) Lw = std::min(Lw, X), Rw = X, ++Ile;
+    // A grey row's pixel rows are grey over most of the table's width (the
+    // edges of letters elsewhere are grey here and there).
+    if (Ile > W / 3) {
+      if (Gora < 0) Gora = Y, L = Lw, R = Rw;
+      L = std::min(L, Lw), R = std::max(R, Rw);
+      continue;
+    }
+    if (Gora < 0) continue;
+    int Lt = W, Rt = -1, Gt = -1, Dt = -1;
+    for (int Yw = Gora; Yw < Y; ++Yw)
+      for (int X = L; X <= R; ++X)
+        if (Tusz(X, Yw)) {
+          Lt = std::min(Lt, X), Rt = std::max(Rt, X), Dt = Yw;
+          if (Gt < 0) Gt = Yw;
+        }
+    if (Rt >= 0) Wiersze.push_back({Lt - L, Gt - Gora, R - Rt, Y - 1 - Dt});
+    Gora = -1;
+  }
+  return Wiersze;
 }
 
 // What the converter driver was handed by the export.
@@ -304,6 +351,61 @@ TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemp
   EXPECT_EQ(CiemnyKwadrat(Dir + "/lista.pdf"), "");
   // The module's print settings were made for it.
   EXPECT_NE(M->Drukarka.Obiekt(), nullptr);
+}
+
+// A list of long names and wide amounts: a name longer than its column
+// breaks into lines and its row grows to hold them, every line drawn whole
+// inside its row with the clearance of a one-line row; the amounts of the
+// last column keep the same clearance from the table's edge as the names
+// from the other one.
+TEST_F(RejestracjaUrzadzen, AListsLongNamesWrapInsideTheirRowsAndItsAmountsKeepOffTheTablesEdge) {
+  Szablony();
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/lista.pdf", Dir + "/lista.txt", &Strony);
+  std::string Rysunek;
+  hlvtest::SprawdzRysunekWydruku(10, "wydruk_listy_dlugich", &Rysunek);
+  // Every other pair of rows has a name of 72 characters, so that grey rows
+  // of one line and of three take turns.
+  const std::string Nazwa(72, 'W');
+  int Wiersz = -1;
+  DrukujLubEksportujTabele(
+      M.get(), "Towary", "", "Test", 0, 95,
+      [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
+        Pula->Dodaj("Nazwa", "Nazwa", rdkTekst, 0, 0);
+        Pula->Dodaj("Cena", "Cena", rdkKwota, 1, 0);
+        THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj("Nazwa"));
+        K->DodajZListy("Nazwa", Pula);
+        K->UstawSzerokosc(60);
+        K = Kolumny->Kolumna(Kolumny->Dodaj("Cena"));
+        K->DodajZListy("Cena", Pula);
+        K->UstawSzerokosc(40);
+      },
+      [&](int W) { Wiersz = W; },
+      [&](THLVDaneKolumnyTabeli* D, std::string& T, int&, long double& L, TDateTime&) {
+        if (D->Nazwa == "Nazwa") T = Wiersz / 2 % 2 ? "Towar " + Nazwa : "Towar WWW";
+        L = 9999999.99L;
+      },
+      nullptr);
+  EXPECT_EQ(Rysunek, "");
+  EXPECT_EQ(TuszPozaMarginesami(Dir + "/lista.pdf", 1, 10, "wydruk_listy_dlugich"), "");
+  // At 150 dpi: a millimetre is 6 pixels.
+  const auto Odstepy = OdstepyTekstuSzarychWierszy(Dir + "/lista.pdf");
+  ASSERT_GE(Odstepy.size(), 10u);
+  const auto& Jednej = Odstepy[0];
+  for (size_t I = 0; I < Odstepy.size(); ++I) {
+    const auto& O = Odstepy[I];
+    const std::string Jak = "grey row " + std::to_string(I) + ": " + std::to_string(O[0]) + "," +
+                            std::to_string(O[1]) + "," + std::to_string(O[2]) + "," + std::to_string(O[3]);
+    EXPECT_GE(O[0], 5) << Jak;
+    EXPECT_GE(O[2], 5) << Jak;
+    EXPECT_GE(O[1], 2) << Jak;
+    EXPECT_GE(O[3], 2) << Jak;
+    // A grown row ends its last line as a one-line row does (a line's
+    // height in whole pixels gives a grown row a pixel or so more).
+    EXPECT_NEAR(O[1], Jednej[1], 1) << Jak;
+    EXPECT_GE(O[3], Jednej[3] - 1) << Jak;
+    EXPECT_LE(O[3], Jednej[3] + 5) << Jak;
+  }
 }
 
 // The schedule form's "Drukuj" prints through the same road with the
