@@ -222,6 +222,16 @@ class TArkusz {
 
 }  // namespace
 
+std::string AdresFirmyDoWydruku(const std::string& ulica, const std::string& kod, const std::string& miasto) {
+  const std::string Miejscowosc = Trim(Trim(kod) + " " + Trim(miasto));
+  if (Trim(ulica).empty()) return Miejscowosc;
+  return Miejscowosc.empty() ? Trim(ulica) : Trim(ulica) + ", " + Miejscowosc;
+}
+
+std::string OpisanaWartosc(const std::string& opis, const std::string& wartosc) {
+  return Trim(wartosc).empty() ? "" : opis + Trim(wartosc);
+}
+
 std::string TekstKomorkiEksportu(THLVDaneKolumnyTabeli* dane, const THLVWartoscKomorki& wartoscKomorki) {
   return TekstKomorkiZ(dane, wartoscKomorki, true);
 }
@@ -463,10 +473,10 @@ void TDmHLVWydrukTabeli::BFirmaPlacement(TMPrintBand* Sender, TMPrintDocument*, 
     std::function<std::string()> Tekst;
   } Pola[] = {
       {"Nazwa", [&] { return Par(213) + " " + Par(214); }},
-      {"Adres", [&] { return Par(215) + ", " + Par(216) + " " + Par(217); }},
-      {"NIP", [&] { return "NIP: " + Par(223); }},
-      {"Tel", [&] { return "Tel: " + Par(219); }},
-      {"BankKonto", [&] { return Par(221) + " " + Par(222); }},
+      {"Adres", [&] { return AdresFirmyDoWydruku(Par(215), Par(216), Par(217)); }},
+      {"NIP", [&] { return OpisanaWartosc("NIP: ", Par(223)); }},
+      {"Tel", [&] { return OpisanaWartosc("Tel: ", Par(219)); }},
+      {"BankKonto", [&] { return Trim(Par(221) + " " + Par(222)); }},
   };
   for (const auto& P : Pola)
     if (Sender->FindField(P.Pole)) UstawPole(Sender, P.Pole, P.Tekst(), true);

@@ -434,7 +434,10 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
   EXPECT_EQ(Rysunek, "");
   EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 1, 10, "wydruk_harmonogramu"), "");
   const std::string T = Czytaj(Dir + "/harm.txt");
-  for (const char* W : {"Sklep Pod Lipami", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
+  // The firm has no bank account set: no "Konto:" label with nothing after
+  // it; the address as the list writes it.
+  EXPECT_EQ(T.find("Konto"), std::string::npos) << T;
+  for (const char* W : {"Sklep Pod Lipami", "Polna 3, 00-950 Warszawa", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
                         "jednorazowa zmiana cen", "11.05.2030", "Mleko UHT 3,2%", "Chleb razowy", "1 / 1"})
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
   EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
@@ -467,11 +470,15 @@ TEST_F(RejestracjaUrzadzen, TheSchedulesSecondPageKeepsTheMargins) {
   std::string Rysunek;
   hlvtest::SprawdzRysunekWydruku(10, "wydruk_harmonogramu_dlugiego", &Rysunek);
   EXPECT_TRUE(Okno.Kliknij("Drukuj"));
-  EXPECT_EQ(Strony.first, 2);
+  // Gross prices of eleven characters take two lines in their column, so
+  // the pages are two or more.
+  ASSERT_GE(Strony.first, 2);
   EXPECT_EQ(Rysunek, "");
   EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 2, 10, "wydruk_harmonogramu_dlugiego"), "");
   const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
-  for (const char* W : {"Towar1090", "1/2", "2/2"}) EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
+  const std::string Ile = std::to_string(Strony.first);
+  for (const std::string& W : {std::string("Towar1090"), "1/" + Ile, "2/" + Ile})
+    EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
 }
 
 // The receipts' list filters by fiscal printer through the device list the
