@@ -411,13 +411,14 @@ TEST_F(RejestracjaUrzadzen, AListsLongNamesWrapInsideTheirRowsAndItsAmountsKeepO
 // The schedule form's "Drukuj" prints through the same road with the
 // shipped schedule template: the firm, the description, one line a product.
 // Drawn as the printer gets it, with the widest values the columns take (a
-// code of 13 digits, prices of 9999999,99, a long name and CKU), no text is
+// code and a CKU of 13 digits, each on one line, prices of 9999999,99, a long
+// name), no text is
 // cut or touches its rules and every page stays 10 mm from the sheet's
 // edges.
 TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate) {
   Szablony();
   auto E = Wpis();
-  W.Sql->Exec("update Towar set CKU = 'CKU-0123456789-ABCD', CenaDet = 9999999.99, Nazwa = "
+  W.Sql->Exec("update Towar set CKU = '2000000000013', CenaDet = 9999999.99, Nazwa = "
               "'Chleb razowy ze slonecznikiem i dynia, krojony, pakowany po 500 g' where TowId = 1");
   M->ParametrKonfiguracji(0, true)->SetAsInteger(0);  // net prices, as typed
   M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
@@ -443,7 +444,7 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
   EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
   const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
   for (const char* W : {"SklepPodLipami", "HARMONOGRAMZMIANCEN", "Zmiana", "MlekoUHT3,2%", "Chlebrazowy", "1/1",
-                        "5900000000017", "9999999,99"})
+                        "5900000000017", "2000000000013", "9999999,99"})
     EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
   // Drawn readable too: the table's frame is lines between its columns, not
   // fills over them, and the rules are no bars.
