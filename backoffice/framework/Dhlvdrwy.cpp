@@ -295,11 +295,10 @@ TDmHLVWydrukTabeli::TDmHLVWydrukTabeli(const TKlucz& klucz, TComponent* owner, T
     F.SetCharset(238);
     St->SetFont(&F);
     St->SetSpacing(1);
-    // Half an "x" from the table's edges and the column's neighbours; above
-    // and below a fifth of a line, which makes a one-line row as tall as its
-    // text needs, so a row grown to wrapped lines keeps the same clearance.
+    // Half an "x" from the table's edges and the column's neighbours: a
+    // tenth ran the last column's numbers into the table's edge.
     for (int I : {0, 2}) St->SetMargin(I, 0.5);
-    for (int I : {1, 3}) St->SetMargin(I, 0.2);
+    for (int I : {1, 3}) St->SetMargin(I, 0.1);
     if (S.Gruby) St->SetTextModeStyle(fsBold);
   }
   TMPrintColumn* Pierwsza = B->ColumnByName("ICPoczatek");

@@ -396,8 +396,8 @@ TEST_F(RejestracjaUrzadzen, AListsLongNamesWrapInsideTheirRowsAndItsAmountsKeepO
     const auto& O = Odstepy[I];
     const std::string Jak = "grey row " + std::to_string(I) + ": " + std::to_string(O[0]) + "," +
                             std::to_string(O[1]) + "," + std::to_string(O[2]) + "," + std::to_string(O[3]);
-    EXPECT_GE(O[0], 5) << Jak;
-    EXPECT_GE(O[2], 5) << Jak;
+    EXPECT_GE(O[0], 6) << Jak;
+    EXPECT_GE(O[2], 6) << Jak;
     EXPECT_GE(O[1], 2) << Jak;
     EXPECT_GE(O[3], 2) << Jak;
     // A grown row ends its last line as a one-line row does (a line's
