@@ -98,10 +98,10 @@ void TFmHLVFormularzHarmWpisu::BNaglowekPlacement(TMPrintBand* Sender, TMPrintDo
   K->UtworzNowy();
   K->WypelnijDanymiFirmy(-1);
   Pole(Sender, "Nazwa", K->PobierzNazwe());
-  Pole(Sender, "Adres", K->PobierzUlice() + ", " + K->PobierzKod() + ", " + K->PobierzMiasto());
-  Pole(Sender, "NIP", "NIP: PL " + K->PobierzNIP());
-  Pole(Sender, "BankKonto", "Konto: " + K->PobierzBank() + " " + K->PobierzKonto());
-  Pole(Sender, "Tel", "Tel.: " + K->PobierzTelefon());
+  Pole(Sender, "Adres", AdresFirmyDoWydruku(K->PobierzUlice(), K->PobierzKod(), K->PobierzMiasto()));
+  Pole(Sender, "NIP", OpisanaWartosc("NIP: PL ", K->PobierzNIP()));
+  Pole(Sender, "BankKonto", OpisanaWartosc("Konto: ", K->PobierzBank() + " " + K->PobierzKonto()));
+  Pole(Sender, "Tel", OpisanaWartosc("Tel.: ", K->PobierzTelefon()));
 }
 
 void TFmHLVFormularzHarmWpisu::BOpisPlacement(TMPrintBand* Sender, TMPrintDocument*,

@@ -222,6 +222,16 @@ class TArkusz {
 
 }  // namespace
 
+std::string AdresFirmyDoWydruku(const std::string& ulica, const std::string& kod, const std::string& miasto) {
+  const std::string Miejscowosc = Trim(Trim(kod) + " " + Trim(miasto));
+  if (Trim(ulica).empty()) return Miejscowosc;
+  return Miejscowosc.empty() ? Trim(ulica) : Trim(ulica) + ", " + Miejscowosc;
+}
+
+std::string OpisanaWartosc(const std::string& opis, const std::string& wartosc) {
+  return Trim(wartosc).empty() ? "" : opis + Trim(wartosc);
+}
+
 std::string TekstKomorkiEksportu(THLVDaneKolumnyTabeli* dane, const THLVWartoscKomorki& wartoscKomorki) {
   return TekstKomorkiZ(dane, wartoscKomorki, true);
 }
@@ -285,7 +295,10 @@ TDmHLVWydrukTabeli::TDmHLVWydrukTabeli(const TKlucz& klucz, TComponent* owner, T
     F.SetCharset(238);
     St->SetFont(&F);
     St->SetSpacing(1);
-    for (int I = 0; I < 4; ++I) St->SetMargin(I, 0.1);
+    // Half an "x" from the table's edges and the column's neighbours: a
+    // tenth ran the last column's numbers into the table's edge.
+    for (int I : {0, 2}) St->SetMargin(I, 0.5);
+    for (int I : {1, 3}) St->SetMargin(I, 0.1);
     if (S.Gruby) St->SetTextModeStyle(fsBold);
   }
   TMPrintColumn* Pierwsza = B->ColumnByName("ICPoczatek");
@@ -459,10 +472,10 @@ void TDmHLVWydrukTabeli::BFirmaPlacement(TMPrintBand* Sender, TMPrintDocument*, 
     std::function<std::string()> Tekst;
   } Pola[] = {
       {"Nazwa", [&] { return Par(213) + " " + Par(214); }},
-      {"Adres", [&] { return Par(215) + ", " + Par(216) + " " + Par(217); }},
-      {"NIP", [&] { return "NIP: " + Par(223); }},
-      {"Tel", [&] { return "Tel: " + Par(219); }},
-      {"BankKonto", [&] { return Par(221) + " " + Par(222); }},
+      {"Adres", [&] { return AdresFirmyDoWydruku(Par(215), Par(216), Par(217)); }},
+      {"NIP", [&] { return OpisanaWartosc("NIP: ", Par(223)); }},
+      {"Tel", [&] { return OpisanaWartosc("Tel: ", Par(219)); }},
+      {"BankKonto", [&] { return Trim(Par(221) + " " + Par(222)); }},
   };
   for (const auto& P : Pola)
     if (Sender->FindField(P.Pole)) UstawPole(Sender, P.Pole, P.Tekst(), true);

@@ -52,6 +52,13 @@ void DrukujLubEksportujTabele(TDmHLVWDWykazy* wykazy, const std::string& tytul, 
                               THLVPrzygotujKolumny przygotujKolumny, THLVUstawWiersz ustawWiersz,
                               THLVWartoscKomorki wartoscKomorki, THLVPowiazDane powiazDane);
 
+// The own firm's address as the printouts write it: "street, code city",
+// leaving out what is not set.
+std::string AdresFirmyDoWydruku(const std::string& ulica, const std::string& kod, const std::string& miasto);
+// A printout's labelled value ("NIP: " and the number): nothing at all when
+// the value is not set, rather than a label with nothing after it.
+std::string OpisanaWartosc(const std::string& opis, const std::string& wartosc);
+
 // The text of an item's value in the current row as the file writes it.
 std::string TekstKomorkiEksportu(THLVDaneKolumnyTabeli* dane, const THLVWartoscKomorki& wartoscKomorki);
 

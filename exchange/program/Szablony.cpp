@@ -215,10 +215,10 @@ std::vector<TPasmo> HarmonogramZmianCen() {
   // purchase price, the four new sale prices, margin, rebate and markup,
   // each column after the first behind a rule column of its own. A column
   // holds its widest value on one line in 6 points: a number of 4 digits,
-  // a code of 13, a price of 9999999,99, a rate of -9999,99; the name and
-  // the CKU take what is left and break into lines, and so does a longer
-  // value rather than lose digits. The heads take two lines. In the text
-  // mode's 129 characters a price has eight.
+  // a code of 13 and a CKU as long, a price of 9999999,99, a rate of
+  // -9999,99; the name takes what is left and breaks into lines, and so does
+  // a longer value rather than lose digits. The heads take two lines. In the
+  // text mode's 129 characters a price has eight.
   struct TKol {
     const char* Pole;
     const char* Naglowek;
@@ -226,9 +226,9 @@ std::vector<TPasmo> HarmonogramZmianCen() {
     TKolumna Szer;
   };
   const TKol Kolumny[] = {{"LP", "Lp.", maRightBottom, {64, 3}},
-                          {"Nazwa", "Nazwa", maLeftTop, {0, 20}},
+                          {"Nazwa", "Nazwa", maLeftTop, {0, 16}},
                           {"Kod", "Kod", maLeftTop, {178, 13}},
-                          {"CKU", "CKU", maLeftTop, {126, 6}},
+                          {"CKU", "CKU", maLeftTop, {178, 10}},
                           {"AktCZak", "Akt. c.\nzak.", maRightBottom, {132, 8}},
                           {"AktCDet", "Akt. c.\ndet.", maRightBottom, {132, 8}},
                           {"CZak", "C.\nzakupu", maRightBottom, {132, 8}},

@@ -5,15 +5,17 @@
 
 namespace {
 
-// The resolution of the screen that the measuring device stands for.
-constexpr int kScreenPPI = 96;
+// Texts are measured at a printer's resolution, not the screen's: a font's
+// height in whole pixels at 96 dpi is up to a twelfth short of its height
+// on paper, so rows grown to the measured text were too low for it there.
+constexpr int kMeasurePPI = 1200;
 
 } // namespace
 
 TMPrintBand::TMPrintBand(TComponent *owner) : TComponent(owner)
 {
   FMeasureBitmap = std::make_unique<TBitmap>(1, 1);
-  FMeasure = std::make_unique<TMPrintCanvasDevice>(FMeasureBitmap->Canvas(), kScreenPPI, kScreenPPI);
+  FMeasure = std::make_unique<TMPrintCanvasDevice>(FMeasureBitmap->Canvas(), kMeasurePPI, kMeasurePPI);
   FColumns = std::make_unique<TMPrintColumns>(this);
   FRows = std::make_unique<TMPrintRows>(this);
   FStyles = std::make_unique<TMPrintStyles>(this);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +96,52 @@ std::string TuszPozaMarginesami(const std::string& pdf, int Arkusze, double Mm, 
     if (!Poza.empty()) Wynik += "sheet " + std::to_string(N) + ": " + Poza + "\n";
   }
   return Wynik;
+}
+
+// The grey rows of a printed list's first page, rendered at 150 dpi: for
+// each, how far its text's ink keeps from the row's four edges, in pixels,
+// as "left,top,right,bottom". A grey row runs from the first to the last
+// grey pixel of its pixel rows; ink is a pixel darker than half.
+std::vector<std::array<int, 4>> OdstepyTekstuSzarychWierszy(const std::string& pdf) {
+  if (std::system(("pdftoppm -r 150 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + pdf + "-szare'").c_str()) != 0)
+    return {};
+  TBitmap Strona;
+  Strona.LoadFromFile(pdf + "-szare.png");
+  const int W = Strona.Width(), H = Strona.Height();
+  auto Szary = [&](int X, int Y) {
+    const TColor C = Strona.Canvas()->Pixels(X, Y);
+    return std::abs(int(GetRValue(C)) - 224) < 8 && std::abs(int(GetGValue(C)) - 224) < 8 &&
+           std::abs(int(GetBValue(C)) - 224) < 8;
+  };
+  auto Tusz = [&](int X, int Y) {
+    const TColor C = Strona.Canvas()->Pixels(X, Y);
+    return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 128;
+  };
+  std::vector<std::array<int, 4>> Wiersze;
+  int L = W, R = -1, Gora = -1;
+  for (int Y = 0; Y <= H; ++Y) {
+    int Lw = W, Rw = -1, Ile = 0;
+    for (int X = 0; Y < H && X < W; ++X)
+      if (Szary(X, Y)) Lw = std::min(Lw, X), Rw = X, ++Ile;
+    // A grey row's pixel rows are grey over most of the table's width (the
+    // edges of letters elsewhere are grey here and there).
+    if (Ile > W / 3) {
+      if (Gora < 0) Gora = Y, L = Lw, R = Rw;
+      L = std::min(L, Lw), R = std::max(R, Rw);
+      continue;
+    }
+    if (Gora < 0) continue;
+    int Lt = W, Rt = -1, Gt = -1, Dt = -1;
+    for (int Yw = Gora; Yw < Y; ++Yw)
+      for (int X = L; X <= R; ++X)
+        if (Tusz(X, Yw)) {
+          Lt = std::min(Lt, X), Rt = std::max(Rt, X), Dt = Yw;
+          if (Gt < 0) Gt = Yw;
+        }
+    if (Rt >= 0) Wiersze.push_back({Lt - L, Gt - Gora, R - Rt, Y - 1 - Dt});
+    Gora = -1;
+  }
+  return Wiersze;
 }
 
 // What the converter driver was handed by the export.
@@ -306,16 +353,72 @@ TEST_F(RejestracjaUrzadzen, AListPrintsThroughThePrintSettingsWithTheShippedTemp
   EXPECT_NE(M->Drukarka.Obiekt(), nullptr);
 }
 
+// A list of long names and wide amounts: a name longer than its column
+// breaks into lines and its row grows to hold them, every line drawn whole
+// inside its row with the clearance of a one-line row; the amounts of the
+// last column keep the same clearance from the table's edge as the names
+// from the other one.
+TEST_F(RejestracjaUrzadzen, AListsLongNamesWrapInsideTheirRowsAndItsAmountsKeepOffTheTablesEdge) {
+  Szablony();
+  std::pair<int, int> Strony{-1, -1};
+  hlvtest::PodgladDoPDF(Dir + "/lista.pdf", Dir + "/lista.txt", &Strony);
+  std::string Rysunek;
+  hlvtest::SprawdzRysunekWydruku(10, "wydruk_listy_dlugich", &Rysunek);
+  // Every other pair of rows has a name of 72 characters, so that grey rows
+  // of one line and of three take turns.
+  const std::string Nazwa(72, 'W');
+  int Wiersz = -1;
+  DrukujLubEksportujTabele(
+      M.get(), "Towary", "", "Test", 0, 95,
+      [](THLVListaDanychKolumnyTabeli* Pula, THLVListaKolumnTabeli* Kolumny, uint8_t) {
+        Pula->Dodaj("Nazwa", "Nazwa", rdkTekst, 0, 0);
+        Pula->Dodaj("Cena", "Cena", rdkKwota, 1, 0);
+        THLVKolumnaTabeli* K = Kolumny->Kolumna(Kolumny->Dodaj("Nazwa"));
+        K->DodajZListy("Nazwa", Pula);
+        K->UstawSzerokosc(60);
+        K = Kolumny->Kolumna(Kolumny->Dodaj("Cena"));
+        K->DodajZListy("Cena", Pula);
+        K->UstawSzerokosc(40);
+      },
+      [&](int W) { Wiersz = W; },
+      [&](THLVDaneKolumnyTabeli* D, std::string& T, int&, long double& L, TDateTime&) {
+        if (D->Nazwa == "Nazwa") T = Wiersz / 2 % 2 ? "Towar " + Nazwa : "Towar WWW";
+        L = 9999999.99L;
+      },
+      nullptr);
+  EXPECT_EQ(Rysunek, "");
+  EXPECT_EQ(TuszPozaMarginesami(Dir + "/lista.pdf", 1, 10, "wydruk_listy_dlugich"), "");
+  // At 150 dpi: a millimetre is 6 pixels.
+  const auto Odstepy = OdstepyTekstuSzarychWierszy(Dir + "/lista.pdf");
+  ASSERT_GE(Odstepy.size(), 10u);
+  const auto& Jednej = Odstepy[0];
+  for (size_t I = 0; I < Odstepy.size(); ++I) {
+    const auto& O = Odstepy[I];
+    const std::string Jak = "grey row " + std::to_string(I) + ": " + std::to_string(O[0]) + "," +
+                            std::to_string(O[1]) + "," + std::to_string(O[2]) + "," + std::to_string(O[3]);
+    EXPECT_GE(O[0], 6) << Jak;
+    EXPECT_GE(O[2], 6) << Jak;
+    EXPECT_GE(O[1], 2) << Jak;
+    EXPECT_GE(O[3], 2) << Jak;
+    // A grown row ends its last line as a one-line row does (a line's
+    // height in whole pixels gives a grown row a pixel or so more).
+    EXPECT_NEAR(O[1], Jednej[1], 1) << Jak;
+    EXPECT_GE(O[3], Jednej[3] - 1) << Jak;
+    EXPECT_LE(O[3], Jednej[3] + 5) << Jak;
+  }
+}
+
 // The schedule form's "Drukuj" prints through the same road with the
 // shipped schedule template: the firm, the description, one line a product.
 // Drawn as the printer gets it, with the widest values the columns take (a
-// code of 13 digits, prices of 9999999,99, a long name and CKU), no text is
+// code and a CKU of 13 digits, each on one line, prices of 9999999,99, a long
+// name), no text is
 // cut or touches its rules and every page stays 10 mm from the sheet's
 // edges.
 TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShippedTemplate) {
   Szablony();
   auto E = Wpis();
-  W.Sql->Exec("update Towar set CKU = 'CKU-0123456789-ABCD', CenaDet = 9999999.99, Nazwa = "
+  W.Sql->Exec("update Towar set CKU = '2000000000013', CenaDet = 9999999.99, Nazwa = "
               "'Chleb razowy ze slonecznikiem i dynia, krojony, pakowany po 500 g' where TowId = 1");
   M->ParametrKonfiguracji(0, true)->SetAsInteger(0);  // net prices, as typed
   M->BuforTowarow.Utworzony()->WczytajWszystko(sstTowId, nullptr, nullptr);
@@ -332,13 +435,16 @@ TEST_F(RejestracjaUrzadzen, TheSchedulePrintsThroughThePrintSettingsWithTheShipp
   EXPECT_EQ(Rysunek, "");
   EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 1, 10, "wydruk_harmonogramu"), "");
   const std::string T = Czytaj(Dir + "/harm.txt");
-  for (const char* W : {"Sklep Pod Lipami", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
+  // The firm has no bank account set: no "Konto:" label with nothing after
+  // it; the address as the list writes it.
+  EXPECT_EQ(T.find("Konto"), std::string::npos) << T;
+  for (const char* W : {"Sklep Pod Lipami", "Polna 3, 00-950 Warszawa", "NIP: PL 5260001246", "HARMONOGRAM ZMIAN CEN", "Zmiana",
                         "jednorazowa zmiana cen", "11.05.2030", "Mleko UHT 3,2%", "Chleb razowy", "1 / 1"})
     EXPECT_NE(T.find(W), std::string::npos) << W << "\n" << T;
   EXPECT_LT(T.find("Mleko UHT 3,2%"), T.find("Chleb razowy"));
   const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
   for (const char* W : {"SklepPodLipami", "HARMONOGRAMZMIANCEN", "Zmiana", "MlekoUHT3,2%", "Chlebrazowy", "1/1",
-                        "5900000000017", "9999999,99"})
+                        "5900000000017", "2000000000013", "9999999,99"})
     EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
   // Drawn readable too: the table's frame is lines between its columns, not
   // fills over them, and the rules are no bars.
@@ -365,11 +471,15 @@ TEST_F(RejestracjaUrzadzen, TheSchedulesSecondPageKeepsTheMargins) {
   std::string Rysunek;
   hlvtest::SprawdzRysunekWydruku(10, "wydruk_harmonogramu_dlugiego", &Rysunek);
   EXPECT_TRUE(Okno.Kliknij("Drukuj"));
-  EXPECT_EQ(Strony.first, 2);
+  // Gross prices of eleven characters take two lines in their column, so
+  // the pages are two or more.
+  ASSERT_GE(Strony.first, 2);
   EXPECT_EQ(Rysunek, "");
   EXPECT_EQ(TuszPozaMarginesami(Dir + "/harm.pdf", 2, 10, "wydruk_harmonogramu_dlugiego"), "");
   const std::string Pdf = TekstPdf(Dir + "/harm.pdf");
-  for (const char* W : {"Towar1090", "1/2", "2/2"}) EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
+  const std::string Ile = std::to_string(Strony.first);
+  for (const std::string& W : {std::string("Towar1090"), "1/" + Ile, "2/" + Ile})
+    EXPECT_NE(Pdf.find(W), std::string::npos) << W << "\n" << Pdf;
 }
 
 // The receipts' list filters by fiscal printer through the device list the

@@ -222,7 +222,9 @@ TEST_F(WydrukHarmonogramu, PromotionPrintsFirmDescriptionAndOneLineAProduct) {
   const std::string T = Drukuj(F.get(), &Strony);
   EXPECT_EQ(Strony, std::make_pair(1, 1));
   EXPECT_EQ(Ile(T, "Sklep Pod Lipami"), 1u) << T;
-  EXPECT_EQ(Ile(T, "Polna 3, 00-950, Warszawa"), 1u);
+  // The address as the list printout writes it: no comma before the town.
+  EXPECT_EQ(Ile(T, "Polna 3, 00-950 Warszawa"), 1u);
+  EXPECT_EQ(Ile(T, "Konto: Bank Testowy 11 2222 3333"), 1u);
   EXPECT_EQ(Ile(T, "NIP: PL 5260001246"), 1u);
   EXPECT_EQ(Ile(T, "Tel.: 22 555 01 02"), 1u);
   EXPECT_EQ(Ile(T, "Promocja majowa"), 1u);
