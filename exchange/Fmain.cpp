@@ -378,7 +378,10 @@ void TFrmMain::FormCreate(TObject*)
         return;
     }
     if (!polaczono) {
-        NiePolaczono(nullptr);
+        if (FWymiana->LogowaniePrzerwane())
+            LogowaniePrzerwane();
+        else
+            NiePolaczono(nullptr);
         return;
     }
     FUkryjPrzyPokazaniu = start.Autostart();
@@ -406,6 +409,21 @@ void TFrmMain::NiePolaczono(const std::exception* blad)
     std::fflush(stderr);
     if (blad)
         FOknoBledu->ShowException(blad);
+    FZamknijBezPytania = true;
+    Close();
+    Application->Terminate();
+}
+
+// The log-in window cancelled ends the program as the user asked. A stop by
+// the system has logged itself already.
+void TFrmMain::LogowaniePrzerwane()
+{
+    if (!Application->Terminated()) {
+        const std::string tekst = "Rezygnacja z logowania: program kończy pracę na żądanie użytkownika";
+        ZapiszKomunikat(tekst, 0);
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(tekst).c_str());
+        std::fflush(stderr);
+    }
     FZamknijBezPytania = true;
     Close();
     Application->Terminate();

@@ -386,14 +386,18 @@ public:
   bool Started() const { return Pid > 0; }
   // The process has ended by itself (reaped here).
   bool Zakonczony() {
-    if (!Koniec && Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == Pid)
+    if (!Koniec && Pid > 0 && waitpid(Pid, &Status, WNOHANG) == Pid)
       Koniec = true;
     return Koniec;
   }
+  // Once ended: its wait status.
+  int StatusKonca() const { return Status; }
+  void Wyslij(int Sygnal) const { kill(Pid, Sygnal); }
 
 private:
   pid_t Pid = -1;
   bool Koniec = false;
+  int Status = -1;
 };
 
 // Polls until the condition holds or a generous bound passes.
@@ -877,6 +881,110 @@ TEST_F(NaPulpicie, F1InTheLogInWindowListsItsCommandsPaintedAndTakesTheKeys) {
   ASSERT_FALSE(M.Id.empty());
   P.X("xdotool key Down Return");
   EXPECT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
+}
+
+}  // namespace
+
+
+// ------------------------------------------------ a stop, a cancel, what is open
+
+namespace {
+
+// The configuration window of a program started behind its icon, as the
+// tray's "Przywróć" shows it, with the keyboard's focus.
+bool Konfiguracja(const Pulpit& P, const std::string& Id, const std::string& Ik) {
+  P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+  Menu M;
+  if (!Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); }))
+    return false;
+  P.X("xdotool mousemove " + std::to_string(M.R.X + M.R.W / 2) + " " + std::to_string(M.Srodki[1]) + " click 1");
+  return Czekaj([&] {
+    return Stan(P, Id).Zmapowane && P.X("xdotool getwindowname " + Id).find("trwa wymiana") == std::string::npos &&
+           P.X("xdotool getwindowfocus").find(Id) == 0;
+  });
+}
+
+// A stop by the system ends the program whatever loop is open, the tray's
+// menu, a question or the error window: it used to log the signal and wait
+// for someone to close the menu or answer. The end is as after a stop with
+// nothing open: status 0 and the log line naming the signal.
+TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
+  for (const std::string Otwarte : {"tray menu", "question", "error window"}) {
+    SCOPED_TRACE(Otwarte);
+    const std::string Folder = W.Dir.Path() + "/" + Otwarte;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder);
+    ASSERT_TRUE(P.Gotowy());
+    std::unique_ptr<Proces> Prog;
+    const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+    if (Otwarte == "error window") {
+      // The connection the log-in window offers fails: the error window
+      // comes before the log-in window.
+      W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+      W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+      TRegistry R;
+      R.SetRootKey(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy", true));
+      R.WriteString("Baza", "Zepsuta");
+      std::filesystem::remove(Log);
+      Prog = Uruchom(P, {});
+      ASSERT_TRUE(Czekaj([&] { return !Inne(P, "").empty(); })) << Opis(P);
+      R.WriteString("Baza", "Test");
+    } else {
+      P.UruchomZasobnik();
+      std::string Id, Ik;
+      Prog = UruchomZaIkona(P, Id, Ik);
+      ASSERT_FALSE(Ik.empty());
+      if (Otwarte == "tray menu") {
+        P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+        ASSERT_TRUE(Czekaj([&] { return !Wymalowane(P, Id, 3).Id.empty(); })) << Opis(P);
+      } else {
+        ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+        // Esc: "Zamknij", which asks first.
+        P.X("xdotool key Escape");
+        ASSERT_TRUE(Czekaj([&] { return !Okno(P, "UWAGA").empty(); })) << Opis(P);
+      }
+    }
+    Prog->Wyslij(SIGTERM);
+    ASSERT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
+    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == 0) << Prog->StatusKonca();
+    EXPECT_NE(Read(Log).find("systemu (SIGTERM)"), std::string::npos) << Read(Log);
+  }
+}
+
+// The log-in window cancelled, by the user ("Rezygnacja i wyjście z
+// programu", Esc) or by the system (SIGTERM), is no failed log-in: it used
+// to end with status 1 and "brak aktywnego połączenia z bazą (logowanie nie
+// doszło do skutku)". The program ends with status 0 and says who cancelled.
+TEST_F(NaPulpicie, ACancelAtTheLogInIsNoFailedLogIn) {
+  struct Przypadek {
+    const char* Jak;
+    const char* Powod;  // in the log
+  };
+  for (const Przypadek& C : {Przypadek{"Escape", "Rezygnacja z logowania"}, Przypadek{"SIGTERM", "systemu (SIGTERM)"}}) {
+    SCOPED_TRACE(C.Jak);
+    const std::string Folder = W.Dir.Path() + "/" + C.Jak;
+    std::filesystem::create_directories(Folder);
+    const std::string Log = W.Dir.Path() + "/Hlv2www.log", Out = W.Dir.Path() + "/out.txt";
+    std::filesystem::remove(Log);
+    std::filesystem::remove(Out);
+    Pulpit P(Folder);
+    ASSERT_TRUE(P.Gotowy());
+    auto Prog = Uruchom(P, {});
+    std::string Id;
+    ASSERT_TRUE(Czekaj([&] {
+      return !(Id = Okno(P, "Identyfikacja")).empty() && P.X("xdotool getwindowfocus").find(Id) == 0;
+    })) << Opis(P);
+    if (std::string(C.Jak) == "SIGTERM")
+      Prog->Wyslij(SIGTERM);
+    else
+      P.X("xdotool key Escape");
+    ASSERT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
+    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == 0) << Prog->StatusKonca();
+    EXPECT_NE(Read(Log).find(C.Powod), std::string::npos) << Read(Log);
+    EXPECT_EQ(Read(Log).find("logowanie nie dosz"), std::string::npos) << Read(Log);
+    EXPECT_EQ(Read(Out).find("brak aktywnego"), std::string::npos) << Read(Out);
+  }
 }
 
 }  // namespace
