@@ -988,3 +988,86 @@ TEST_F(NaPulpicie, ACancelAtTheLogInIsNoFailedLogIn) {
 }
 
 }  // namespace
+
+// ------------------------------------------------ windows over the main window
+
+namespace {
+
+// A window of the program that lies wholly over its main window (a list of
+// the bar's commands, a question, a message) used to stay black, with no
+// text and no buttons, until a key or a click reached it: only a window that
+// reached past the main window's edge was painted. Each is painted from the
+// first frame: once on the screen it is painted without any input, and no
+// frame after that shows it black again. Nothing is typed or clicked while
+// it is watched.
+TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstFrame) {
+  struct Rodzaj {
+    const char* Nazwa;
+    std::function<void(const Pulpit&, const Prostokat&)> Otworz;
+  };
+  const std::vector<Rodzaj> Rodzaje{
+      // A right click on the bar along the window's foot.
+      {"list of the bar's commands",
+       [](const Pulpit& P, const Prostokat& Gl) {
+         P.X("xdotool mousemove " + std::to_string(Gl.X + 100) + " " + std::to_string(Gl.Y + Gl.H - 6) + " click 3");
+       }},
+      // Esc: "Zamknij", which asks first.
+      {"question", [](const Pulpit& P, const Prostokat&) { P.X("xdotool key Escape"); }},
+      // "Test połączenia" with no server given: its result.
+      {"message",
+       [](const Pulpit& P, const Prostokat& Gl) {
+         P.X("xdotool mousemove " + std::to_string(Gl.X + 556) + " " + std::to_string(Gl.Y + 431) + " click 1");
+       }},
+  };
+  for (const std::string Menedzer : {"icewm", "twm"}) {
+    SCOPED_TRACE(Menedzer);
+    const std::string Folder = W.Dir.Path() + "/" + Menedzer;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder, Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik();
+    std::string Id, Ik;
+    auto Prog = UruchomZaIkona(P, Id, Ik);
+    ASSERT_FALSE(Ik.empty());
+    ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+    // In the middle of the screen, where the questions come.
+    P.X("xdotool windowmove " + Id + " 190 40");
+    ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
+    const Prostokat Gl = Miejsce(P, Id);
+    for (const Rodzaj& R : Rodzaje) {
+      SCOPED_TRACE(R.Nazwa);
+      R.Otworz(P, Gl);
+      // The new window, as soon as the X server shows it.
+      std::string Nowe;
+      ASSERT_TRUE(Czekaj([&] {
+        for (const std::string& O : Inne(P, Id))
+          if (O != Ik && Stan(P, O).Zmapowane)
+            Nowe = O;
+        return !Nowe.empty();
+      })) << Opis(P);
+      const Prostokat N = Miejsce(P, Nowe);
+      ASSERT_TRUE(N.X >= Gl.X && N.Y >= Gl.Y && N.X + N.W <= Gl.X + Gl.W && N.Y + N.H <= Gl.Y + Gl.H)
+          << "not wholly over the main window: " << N.W << "x" << N.H << "+" << N.X << "+" << N.Y << "\n"
+          << Opis(P);
+      const auto Wymalowane = [&](const Ekran& E) { return Udzial(E, N, Czarny) < 0.05 && !Wiersze(E, N).empty(); };
+      // Black only until the program first paints it, which it does
+      // unasked; from then on every frame shows it painted.
+      bool Bylo = false;
+      int Klatek = 0, CzarnePo = 0;
+      Czekaj([&] {
+        const Ekran E = Zrzut(P);
+        const bool Teraz = Wymalowane(E);
+        if (Bylo && !Teraz)
+          ++CzarnePo;
+        Bylo = Bylo || Teraz;
+        return Bylo && ++Klatek >= 10;
+      });
+      EXPECT_TRUE(Bylo) << "never painted\n" << Opis(P);
+      EXPECT_EQ(CzarnePo, 0) << Opis(P);
+      P.X("xdotool key Escape");
+      ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane || Miejsce(P, Nowe).W == 0; })) << Opis(P);
+    }
+  }
+}
+
+}  // namespace
