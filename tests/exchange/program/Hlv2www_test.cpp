@@ -1064,6 +1064,15 @@ TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstF
       });
       EXPECT_TRUE(Bylo) << "never painted\n" << Opis(P);
       EXPECT_EQ(CzarnePo, 0) << Opis(P);
+      if (R.Nazwa == std::string("list of the bar's commands")) {
+        // A line all round the list sets it apart from the window's face.
+        const Ekran E = Zrzut(P);
+        for (const Prostokat& Bok : {Prostokat{N.X, N.Y, N.W, 1}, Prostokat{N.X, N.Y + N.H - 1, N.W, 1},
+                                     Prostokat{N.X, N.Y, 1, N.H}, Prostokat{N.X + N.W - 1, N.Y, 1, N.H}})
+          EXPECT_GT(Udzial(E, Bok, [](uint32_t C) { return Jasnosc(C) < 160; }), 0.9)
+              << "no border at " << Bok.X << "," << Bok.Y << "\n"
+              << Opis(P);
+      }
       P.X("xdotool key Escape");
       ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane || Miejsce(P, Nowe).W == 0; })) << Opis(P);
     }
