@@ -166,6 +166,40 @@ TEST_F(Program, AnUnattendedStartThatCannotConnectEndsWithAnErrorStatus) {
   }
 }
 
+// The error window of a failed start used to show only "[MODBC/407] Błąd
+// operacji bazodanowej", the reason behind "Szczegóły". Its message (the
+// first of the text the window holds, which an unattended run also writes
+// out) carries the reason in the driver's or the server's words.
+TEST_F(Program, AFailedStartsErrorWindowGivesTheReasonInItsMessage) {
+  W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+  W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+  W.SetParam("UserId", W.Db.User(), "Zepsuta");
+  const char* Chroniony = std::getenv("HLV_TEST_PW_USER");
+  ASSERT_NE(Chroniony, nullptr);
+  W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "ZleHaslo");
+  W.SetParam("OdbcDsn", W.Db.Name(), "ZleHaslo");
+  W.SetParam("UserId", Chroniony, "ZleHaslo");
+  W.SetParam("Haslo", "to-nie-to-haslo", "ZleHaslo");
+  struct Przypadek {
+    const char* Args;
+    const char* Powod;
+  };
+  for (const Przypadek& C : {Przypadek{"BAZA=Zepsuta IDENT=ADMIN CZEKAJ=0", "Data source name not found"},
+                             Przypadek{"BAZA=ZleHaslo IDENT=ADMIN CZEKAJ=0", "password authentication failed"}}) {
+    SCOPED_TRACE(C.Args);
+    int Status = -1;
+    const std::string Out = Run(C.Args, Status);
+    EXPECT_EQ(Status, 1) << Out;
+    const size_t Okno = Out.find("Unanswered modal form FmQelErrorDetails");
+    ASSERT_NE(Okno, std::string::npos) << Out;
+    // The window's text: its message, the line after its code, first.
+    const size_t Kod = Out.rfind("[MODBC/407]", Okno);
+    ASSERT_NE(Kod, std::string::npos) << Out;
+    const size_t Od = Out.find('\n', Kod) + 1;
+    EXPECT_NE(Out.substr(Od, Out.find('\n', Od) - Od).find(C.Powod), std::string::npos) << Out;
+  }
+}
+
 // A start without a log-in (here the login window closes unanswered, as a
 // run without a display closes it) used to end with status 0 and the reason
 // only in the log. It ends with an error status and says why on stderr too.
