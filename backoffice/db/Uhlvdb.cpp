@@ -464,6 +464,7 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
   }
   {
     auto Sprzatanie = ScopeExit([&] { CichePolaczenie = false; });
+    // A log-in that raises is no cancel.
     LogowaniePrzerwane = false;
     LogowaniePrzerwane = PolaczPrzezOkno(this, ANazwa, AProby, AIdentyfikator, AHaslo, AInteraktywnie);
   }
