@@ -378,7 +378,10 @@ void TFrmMain::FormCreate(TObject*)
         return;
     }
     if (!polaczono) {
-        NiePolaczono(nullptr);
+        if (FWymiana->LogowaniePrzerwane())
+            LogowaniePrzerwane();
+        else
+            NiePolaczono(nullptr);
         return;
     }
     FUkryjPrzyPokazaniu = start.Autostart();
@@ -405,7 +408,45 @@ void TFrmMain::NiePolaczono(const std::exception* blad)
     std::fprintf(stderr, "%s\n", Cp1250ToUtf8(powod).c_str());
     std::fflush(stderr);
     if (blad)
-        FOknoBledu->ShowException(blad);
+        PokazBladStartu(*blad);
+    FZamknijBezPytania = true;
+    Close();
+    Application->Terminate();
+}
+
+// The error window of a failed start says why in its message, in the words of
+// the server or the driver (the last of the causes), not only behind
+// "Szczegóły", which still give the whole chain.
+void TFrmMain::PokazBladStartu(const std::exception& blad)
+{
+    std::unique_ptr<EMException> okno = EMException::ToEMExceptionPtr(&blad);
+    std::string powod;
+    for (int i = okno->GetTopicCount() - 1; i > 0 && powod.empty(); --i) {
+        const EMException* przyczyna = okno->GetTopics(i);
+        TStringList linie;
+        linie.SetText(przyczyna->GetDescription());
+        // A driver numbers its messages: the number says nothing.
+        for (int j = 0; j < linie.Count(); ++j)
+            if (const std::string l = Trim(linie.Get(j)); !l.empty() && !l.starts_with("Wiadomość "))
+                powod += (powod.empty() ? "" : "\r\n") + l;
+        if (powod.empty())
+            powod = przyczyna->Message;
+    }
+    if (!powod.empty())
+        okno->Message += "\r\n" + powod;
+    FOknoBledu->ShowException(okno.get());
+}
+
+// The log-in window cancelled ends the program as the user asked. A stop by
+// the system has logged itself already.
+void TFrmMain::LogowaniePrzerwane()
+{
+    if (!Application->Terminated()) {
+        const std::string tekst = "Rezygnacja z logowania: program kończy pracę na żądanie użytkownika";
+        ZapiszKomunikat(tekst, 0);
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(tekst).c_str());
+        std::fflush(stderr);
+    }
     FZamknijBezPytania = true;
     Close();
     Application->Terminate();

@@ -303,6 +303,8 @@ private:
     // The error of a start-up connection: in the error window, and the
     // program ends as after a connection that did not come up.
     void NiePolaczono(const std::exception* blad);
+    void LogowaniePrzerwane();
+    void PokazBladStartu(const std::exception& blad);
     // Brings the window to the user, in front and with the focus.
     void PokazOkno();
     // The value of a control that the pages refuse, shown in a warning box as

@@ -70,6 +70,9 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
     throw;
   }
   if (!FBaza->GetPolaczenieAktywne()) {
+    // A log-in window cancelled is the user's (or the system's) choice, and
+    // whoever cancelled it says so.
+    if (FBaza->GetLogowaniePrzerwane()) return false;
     // No connection chosen in the login window, or a log-in given up.
     blad("UWAGA: brak aktywnego połączenia z bazą" + (Trim(proba).empty() ? std::string() : " " + proba) +
          " (logowanie nie doszło do skutku)");
@@ -105,6 +108,8 @@ void WymianaDanych::SprawdzNumerSklepu() {
         "(IleSklepowWSieci w rejestrze: " + IntToStr(FWykazy->IleSklepowWSieci) +
         "); nazwy plików wymiany noszą numer " + IntToStr(FKonfig->NrSklepuFirmy));
 }
+
+bool WymianaDanych::LogowaniePrzerwane() const { return FBaza->GetLogowaniePrzerwane(); }
 
 bool WymianaDanych::PolaczPonownie() {
   if (FBaza->GetPolaczenieAktywne()) return true;

@@ -34,6 +34,8 @@ public:
   bool Polacz(const std::string& wersja, const std::string& nazwa, const std::string& uzytkownik);
   // The warning logged when the last Polacz failed, empty after a success.
   const std::string& BladPolaczenia() const { return FBladPolaczenia; }
+  // The last Polacz ended with the log-in window cancelled.
+  bool LogowaniePrzerwane() const;
   bool PolaczPonownie();
   void Rozlacz();
   void ZapiszKonfiguracje();

@@ -283,7 +283,7 @@ bool TFmHLVDBLogin::PrzyciskKlikniety(TMStatusButton* Przycisk, bool NawigacjaDo
 
 void TFmHLVDBLogin::EdIdentyfikatorChange(TObject*) { OdswiezStan(); }
 
-void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
+bool PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
                      const std::string& AHaslo, bool AZmianaPolaczeniaDozwolona) {
   Baza->Odlacz();
   auto Sprzatanie = ScopeFail([&] { Baza->Odlacz(); });
@@ -318,16 +318,21 @@ void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby
       Okno->Zaloguj();
     }
   }
+  bool Przerwano = false;
   if (!Okno->Sukces && Okno->PozostaloProb > 0) {
     Okno->DaneDoKontrolek();
     Okno->ShowModal();
     Okno->ZapiszUstawienia("Okna\\Login", nullptr);
+    // Cancelled, not closed by the last of the attempts, nor unanswered
+    // with nobody there to answer it.
+    Przerwano = !Okno->Sukces && Okno->PozostaloProb > 0 && !Application->Unattended;
   }
   // The next log-in offers the connection chosen now.
   if (Okno->Sukces)
     THLVBazaDanych::ZapiszDomyslnePolaczenie(Baza->GetNazwaPolaczenia());
   else
     Baza->Odlacz();
+  return Przerwano;
 }
 
 namespace {

@@ -58,8 +58,8 @@ private:
 // Disconnects, then connects ANazwa and logs AIdentyfikator in with AHaslo
 // (the one-character text "\b" means no password was given), asking in the
 // window for what is missing or wrong. Afterwards the session is logged in,
-// or disconnected.
-void PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
+// or disconnected; true when the window was cancelled with attempts left.
+bool PolaczPrzezOkno(THLVBazaDanych* Baza, const std::string& ANazwa, int AProby, const std::string& AIdentyfikator,
                      const std::string& AHaslo, bool AZmianaPolaczeniaDozwolona);
 bool WeryfikujHasloWOknie(THLVBazaDanych* Baza, int AProby);
 bool ZmienUzytkownikaWOknie(THLVBazaDanych* Baza, int AProby);

@@ -464,7 +464,9 @@ void THLVBazaDanych::Polacz(const std::string& ANazwa, int AProby, const std::st
   }
   {
     auto Sprzatanie = ScopeExit([&] { CichePolaczenie = false; });
-    PolaczPrzezOkno(this, ANazwa, AProby, AIdentyfikator, AHaslo, AInteraktywnie);
+    // A log-in that raises is no cancel.
+    LogowaniePrzerwane = false;
+    LogowaniePrzerwane = PolaczPrzezOkno(this, ANazwa, AProby, AIdentyfikator, AHaslo, AInteraktywnie);
   }
   if (GetPolaczenieAktywne()) WewnRozpocznijSesje();
 }

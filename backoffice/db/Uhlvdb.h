@@ -95,6 +95,9 @@ class THLVBazaDanych : public TObject {
   // ---- connection ----
   void Polacz(const std::string& ANazwa, int AProby, const std::string& AIdentyfikator, const std::string& AHaslo,
               bool AInteraktywnie);
+  // The last Polacz ended with the log-in window cancelled (by the user, or
+  // by the program's end) rather than with a log-in that failed.
+  bool GetLogowaniePrzerwane() const { return LogowaniePrzerwane; }
   void PolaczBezOkna(const std::string& ANazwa, const std::string& AIdentyfikator, bool TylkoTenUzytkownik);
   void PolaczBezSesji(const std::string& ANazwa);
   void OdziedziczSesjeZTegoPolaczenia(THLVBazaDanych* Inna);
@@ -332,6 +335,7 @@ class THLVBazaDanych : public TObject {
   friend class hlvtest::TStanBazy;
 
   std::unique_ptr<TCriticalSection> Sekcja;
+  bool LogowaniePrzerwane = false;
   int32_t LiczbaTransakcji = 0;
   bool TransakcjaWycofana = false;
   bool TransakcjaPisala = false;

@@ -8,6 +8,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolTip>
@@ -845,6 +847,16 @@ void TApplication::HandleMessage()
 void TApplication::Terminate()
 {
     FTerminated = true;
+    // The end of the program ends the loops of what is open too (a menu, a
+    // question, a dialog), which would otherwise wait for a person.
+    if (QCoreApplication::instance()) {
+        while (QWidget* Popup = QApplication::activePopupWidget())
+            if (!Popup->close())
+                break;
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (auto* D = qobject_cast<QDialog*>(W); D && D->isVisible())
+                D->reject();
+    }
     WakeUp();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidgetAction>
 
@@ -320,6 +321,25 @@ private:
     bool Pressed = false;
 };
 
+// A menu reads as a window of its own over the window it opens on: a line
+// all round it, outside its items.
+class TFramedMenu : public QMenu {
+public:
+    explicit TFramedMenu(const QString& Title = QString(), QWidget* Parent = nullptr) : QMenu(Title, Parent)
+    {
+        setContentsMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* E) override
+    {
+        QMenu::paintEvent(E);
+        QPainter P(this);
+        P.setPen(palette().color(QPalette::Dark).darker(130));
+        P.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw, TMenuKeys* Keys)
 {
     Menu->installEventFilter(Keys);
@@ -336,7 +356,8 @@ void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw, TM
         if (I->ShortCut)
             Text += "\t" + vclqt::ToQ(ShortCutToText(I->ShortCut));
         if (I->Count() > 0) {
-            QMenu* Sub = Menu->addMenu(Text);
+            auto* Sub = new TFramedMenu(Text, Menu);
+            Menu->addMenu(Sub);
             Sub->setEnabled(I->Enabled);
             Fill(Sub, I, Chosen, OwnerDraw, Keys);
             continue;
@@ -371,7 +392,7 @@ void TPopupMenu::Popup(int X, int Y)
         Chosen = Answer(this);
     } else if (!Application->Unattended) {
         TMenuKeys Keys;
-        QMenu Menu;
+        TFramedMenu Menu;
         Fill(&Menu, FItems, Chosen, OwnerDraw, &Keys);
         Menu.exec(QPoint(X, Y));
     }

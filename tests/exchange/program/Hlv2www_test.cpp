@@ -166,6 +166,40 @@ TEST_F(Program, AnUnattendedStartThatCannotConnectEndsWithAnErrorStatus) {
   }
 }
 
+// The error window of a failed start used to show only "[MODBC/407] Błąd
+// operacji bazodanowej", the reason behind "Szczegóły". Its message (the
+// first of the text the window holds, which an unattended run also writes
+// out) carries the reason in the driver's or the server's words.
+TEST_F(Program, AFailedStartsErrorWindowGivesTheReasonInItsMessage) {
+  W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+  W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+  W.SetParam("UserId", W.Db.User(), "Zepsuta");
+  const char* Chroniony = std::getenv("HLV_TEST_PW_USER");
+  ASSERT_NE(Chroniony, nullptr);
+  W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "ZleHaslo");
+  W.SetParam("OdbcDsn", W.Db.Name(), "ZleHaslo");
+  W.SetParam("UserId", Chroniony, "ZleHaslo");
+  W.SetParam("Haslo", "to-nie-to-haslo", "ZleHaslo");
+  struct Przypadek {
+    const char* Args;
+    const char* Powod;
+  };
+  for (const Przypadek& C : {Przypadek{"BAZA=Zepsuta IDENT=ADMIN CZEKAJ=0", "Data source name not found"},
+                             Przypadek{"BAZA=ZleHaslo IDENT=ADMIN CZEKAJ=0", "password authentication failed"}}) {
+    SCOPED_TRACE(C.Args);
+    int Status = -1;
+    const std::string Out = Run(C.Args, Status);
+    EXPECT_EQ(Status, 1) << Out;
+    const size_t Okno = Out.find("Unanswered modal form FmQelErrorDetails");
+    ASSERT_NE(Okno, std::string::npos) << Out;
+    // The window's text: its message, the line after its code, first.
+    const size_t Kod = Out.rfind("[MODBC/407]", Okno);
+    ASSERT_NE(Kod, std::string::npos) << Out;
+    const size_t Od = Out.find('\n', Kod) + 1;
+    EXPECT_NE(Out.substr(Od, Out.find('\n', Od) - Od).find(C.Powod), std::string::npos) << Out;
+  }
+}
+
 // A start without a log-in (here the login window closes unanswered, as a
 // run without a display closes it) used to end with status 0 and the reason
 // only in the log. It ends with an error status and says why on stderr too.
@@ -386,14 +420,18 @@ public:
   bool Started() const { return Pid > 0; }
   // The process has ended by itself (reaped here).
   bool Zakonczony() {
-    if (!Koniec && Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == Pid)
+    if (!Koniec && Pid > 0 && waitpid(Pid, &Status, WNOHANG) == Pid)
       Koniec = true;
     return Koniec;
   }
+  // Once ended: its wait status.
+  int StatusKonca() const { return Status; }
+  void Wyslij(int Sygnal) const { kill(Pid, Sygnal); }
 
 private:
   pid_t Pid = -1;
   bool Koniec = false;
+  int Status = -1;
 };
 
 // Polls until the condition holds or a generous bound passes.
@@ -877,6 +915,202 @@ TEST_F(NaPulpicie, F1InTheLogInWindowListsItsCommandsPaintedAndTakesTheKeys) {
   ASSERT_FALSE(M.Id.empty());
   P.X("xdotool key Down Return");
   EXPECT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
+}
+
+}  // namespace
+
+
+// ------------------------------------------------ a stop, a cancel, what is open
+
+namespace {
+
+// The configuration window of a program started behind its icon, as the
+// tray's "Przywróć" shows it, with the keyboard's focus.
+bool Konfiguracja(const Pulpit& P, const std::string& Id, const std::string& Ik) {
+  P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+  Menu M;
+  if (!Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); }))
+    return false;
+  P.X("xdotool mousemove " + std::to_string(M.R.X + M.R.W / 2) + " " + std::to_string(M.Srodki[1]) + " click 1");
+  return Czekaj([&] {
+    return Stan(P, Id).Zmapowane && P.X("xdotool getwindowname " + Id).find("trwa wymiana") == std::string::npos &&
+           P.X("xdotool getwindowfocus").find(Id) == 0;
+  });
+}
+
+// A stop by the system ends the program whatever loop is open, the tray's
+// menu, a question or the error window: it used to log the signal and wait
+// for someone to close the menu or answer. The end is as after a stop with
+// nothing open: status 0 and the log line naming the signal.
+TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
+  for (const std::string Otwarte : {"tray menu", "question", "error window"}) {
+    SCOPED_TRACE(Otwarte);
+    const std::string Folder = W.Dir.Path() + "/" + Otwarte;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder);
+    ASSERT_TRUE(P.Gotowy());
+    std::unique_ptr<Proces> Prog;
+    const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+    if (Otwarte == "error window") {
+      // The connection the log-in window offers fails: the error window
+      // comes before the log-in window.
+      W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+      W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+      TRegistry R;
+      R.SetRootKey(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(R.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy", true));
+      R.WriteString("Baza", "Zepsuta");
+      std::filesystem::remove(Log);
+      Prog = Uruchom(P, {});
+      ASSERT_TRUE(Czekaj([&] { return !Inne(P, "").empty(); })) << Opis(P);
+      R.WriteString("Baza", "Test");
+    } else {
+      P.UruchomZasobnik();
+      std::string Id, Ik;
+      Prog = UruchomZaIkona(P, Id, Ik);
+      ASSERT_FALSE(Ik.empty());
+      if (Otwarte == "tray menu") {
+        P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+        ASSERT_TRUE(Czekaj([&] { return !Wymalowane(P, Id, 3).Id.empty(); })) << Opis(P);
+      } else {
+        ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+        // Esc: "Zamknij", which asks first.
+        P.X("xdotool key Escape");
+        ASSERT_TRUE(Czekaj([&] { return !Okno(P, "UWAGA").empty(); })) << Opis(P);
+      }
+    }
+    Prog->Wyslij(SIGTERM);
+    ASSERT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
+    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == 0) << Prog->StatusKonca();
+    EXPECT_NE(Read(Log).find("systemu (SIGTERM)"), std::string::npos) << Read(Log);
+  }
+}
+
+// The log-in window cancelled, by the user ("Rezygnacja i wyjście z
+// programu", Esc) or by the system (SIGTERM), is no failed log-in: it used
+// to end with status 1 and "brak aktywnego połączenia z bazą (logowanie nie
+// doszło do skutku)". The program ends with status 0 and says who cancelled.
+TEST_F(NaPulpicie, ACancelAtTheLogInIsNoFailedLogIn) {
+  struct Przypadek {
+    const char* Jak;
+    const char* Powod;  // in the log
+  };
+  for (const Przypadek& C : {Przypadek{"Escape", "Rezygnacja z logowania"}, Przypadek{"SIGTERM", "systemu (SIGTERM)"}}) {
+    SCOPED_TRACE(C.Jak);
+    const std::string Folder = W.Dir.Path() + "/" + C.Jak;
+    std::filesystem::create_directories(Folder);
+    const std::string Log = W.Dir.Path() + "/Hlv2www.log", Out = W.Dir.Path() + "/out.txt";
+    std::filesystem::remove(Log);
+    std::filesystem::remove(Out);
+    Pulpit P(Folder);
+    ASSERT_TRUE(P.Gotowy());
+    auto Prog = Uruchom(P, {});
+    std::string Id;
+    ASSERT_TRUE(Czekaj([&] {
+      return !(Id = Okno(P, "Identyfikacja")).empty() && P.X("xdotool getwindowfocus").find(Id) == 0;
+    })) << Opis(P);
+    if (std::string(C.Jak) == "SIGTERM")
+      Prog->Wyslij(SIGTERM);
+    else
+      P.X("xdotool key Escape");
+    ASSERT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
+    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == 0) << Prog->StatusKonca();
+    EXPECT_NE(Read(Log).find(C.Powod), std::string::npos) << Read(Log);
+    EXPECT_EQ(Read(Log).find("logowanie nie dosz"), std::string::npos) << Read(Log);
+    EXPECT_EQ(Read(Out).find("brak aktywnego"), std::string::npos) << Read(Out);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------ windows over the main window
+
+namespace {
+
+// A window of the program that lies wholly over its main window (a list of
+// the bar's commands, a question, a message) used to stay black, with no
+// text and no buttons, until a key or a click reached it: only a window that
+// reached past the main window's edge was painted. Each is painted from the
+// first frame: once on the screen it is painted without any input, and no
+// frame after that shows it black again. Nothing is typed or clicked while
+// it is watched.
+TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstFrame) {
+  struct Rodzaj {
+    const char* Nazwa;
+    std::function<void(const Pulpit&, const Prostokat&)> Otworz;
+  };
+  const std::vector<Rodzaj> Rodzaje{
+      // A right click on the bar along the window's foot.
+      {"list of the bar's commands",
+       [](const Pulpit& P, const Prostokat& Gl) {
+         P.X("xdotool mousemove " + std::to_string(Gl.X + 100) + " " + std::to_string(Gl.Y + Gl.H - 6) + " click 3");
+       }},
+      // Esc: "Zamknij", which asks first.
+      {"question", [](const Pulpit& P, const Prostokat&) { P.X("xdotool key Escape"); }},
+      // "Test połączenia" with no server given: its result.
+      {"message",
+       [](const Pulpit& P, const Prostokat& Gl) {
+         P.X("xdotool mousemove " + std::to_string(Gl.X + 556) + " " + std::to_string(Gl.Y + 431) + " click 1");
+       }},
+  };
+  for (const std::string Menedzer : {"icewm", "twm"}) {
+    SCOPED_TRACE(Menedzer);
+    const std::string Folder = W.Dir.Path() + "/" + Menedzer;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder, Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik();
+    std::string Id, Ik;
+    auto Prog = UruchomZaIkona(P, Id, Ik);
+    ASSERT_FALSE(Ik.empty());
+    ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+    // In the middle of the screen, where the questions come.
+    P.X("xdotool windowmove " + Id + " 190 40");
+    ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
+    const Prostokat Gl = Miejsce(P, Id);
+    for (const Rodzaj& R : Rodzaje) {
+      SCOPED_TRACE(R.Nazwa);
+      R.Otworz(P, Gl);
+      // The new window, as soon as the X server shows it.
+      std::string Nowe;
+      ASSERT_TRUE(Czekaj([&] {
+        for (const std::string& O : Inne(P, Id))
+          if (O != Ik && Stan(P, O).Zmapowane)
+            Nowe = O;
+        return !Nowe.empty();
+      })) << Opis(P);
+      const Prostokat N = Miejsce(P, Nowe);
+      ASSERT_TRUE(N.X >= Gl.X && N.Y >= Gl.Y && N.X + N.W <= Gl.X + Gl.W && N.Y + N.H <= Gl.Y + Gl.H)
+          << "not wholly over the main window: " << N.W << "x" << N.H << "+" << N.X << "+" << N.Y << "\n"
+          << Opis(P);
+      const auto Wymalowane = [&](const Ekran& E) { return Udzial(E, N, Czarny) < 0.05 && !Wiersze(E, N).empty(); };
+      // Black only until the program first paints it, which it does
+      // unasked; from then on every frame shows it painted.
+      bool Bylo = false;
+      int Klatek = 0, CzarnePo = 0;
+      Czekaj([&] {
+        const Ekran E = Zrzut(P);
+        const bool Teraz = Wymalowane(E);
+        if (Bylo && !Teraz)
+          ++CzarnePo;
+        Bylo = Bylo || Teraz;
+        return Bylo && ++Klatek >= 10;
+      });
+      EXPECT_TRUE(Bylo) << "never painted\n" << Opis(P);
+      EXPECT_EQ(CzarnePo, 0) << Opis(P);
+      if (R.Nazwa == std::string("list of the bar's commands")) {
+        // A line all round the list sets it apart from the window's face.
+        const Ekran E = Zrzut(P);
+        for (const Prostokat& Bok : {Prostokat{N.X, N.Y, N.W, 1}, Prostokat{N.X, N.Y + N.H - 1, N.W, 1},
+                                     Prostokat{N.X, N.Y, 1, N.H}, Prostokat{N.X + N.W - 1, N.Y, 1, N.H}})
+          EXPECT_GT(Udzial(E, Bok, [](uint32_t C) { return Jasnosc(C) < 160; }), 0.9)
+              << "no border at " << Bok.X << "," << Bok.Y << "\n"
+              << Opis(P);
+      }
+      P.X("xdotool key Escape");
+      ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane || Miejsce(P, Nowe).W == 0; })) << Opis(P);
+    }
+  }
 }
 
 }  // namespace
