@@ -207,14 +207,11 @@ int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie) {
   return lista->Count();
 }
 
-bool XmlImport::SprawdzZnacznikDane(const std::string& tekst) {
-  // From the end, where the mark stands.
-  if (tekst.rfind(ZnacznikDane) != std::string::npos) return true;
-  BladPliku = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
-  return false;
-}
+namespace {
 
-std::string XmlImport::CzytajTekst(TMFile* plik) {
+// The file from its pointer to its end, its lines joined, in the program's
+// code page.
+std::string CzytajTekst(TMFile* plik, const SkIntHLVKonfig& konfig) {
   // The lines joined: line ends and NUL, which end a line too, go.
   static const auto Zostaje = [] {
     std::array<uint8_t, 256> z;
@@ -262,7 +259,7 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
     // harmless for them.
     const size_t calosc = koniec ? tekst.size() : KoniecCalychZnakow(tekst, zdekodowane);
     if ((wysokie & 0x8080808080808080ull) != 0 || zdekodowane != stary) {
-      const std::string zdekodowany = Konfig->DekodujPolskieZnaki(tekst.substr(zdekodowane, calosc - zdekodowane));
+      const std::string zdekodowany = konfig.DekodujPolskieZnaki(tekst.substr(zdekodowane, calosc - zdekodowane));
       tekst.replace(zdekodowane, calosc - zdekodowane, zdekodowany);
       zdekodowane += zdekodowany.size();
     } else {
@@ -274,35 +271,72 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
   return tekst;
 }
 
-bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
-  Odrzucone.Clear();
-  odrzucone = false;
-  BladPliku.clear();
-  if (plik == nullptr) return false;
-  std::string tekst = CzytajTekst(plik);
+}  // namespace
+
+bool CzytajDokumentZamowien(TMFile* plik, const SkIntHLVKonfig& konfig, TQXmlNode& drzewo, std::string& blad) {
+  drzewo.Clear();
+  blad.clear();
+  std::string tekst = CzytajTekst(plik, konfig);
   // A file the shop's transfer has only just made holds nothing yet: read
   // as done, it would be deleted under the transfer.
   if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
-    BladPliku = "Plik importu jest pusty, odrzucam taki plik.";
+    blad = "Plik importu jest pusty, odrzucam taki plik.";
     return false;
   }
-  if (!SprawdzZnacznikDane(tekst)) return false;
+  // From the end, where the mark stands.
+  if (tekst.rfind(ZnacznikDane) == std::string::npos) {
+    blad = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
+    return false;
+  }
   UsunBloki(tekst, "<?", "?>");
   UsunBloki(tekst, "<!--", "-->");
 
   // Without a '&' no text has a reference to decode.
   const bool zOdwolaniami = tekst.find('&') != std::string::npos;
-  TQXmlNode drzewo;
   try {
     drzewo.Parse(tekst);
   } catch (const std::exception& e) {
-    BladPliku = OpisZPrefiksem(&e, "Nie udało się parsowanie pliku xml ");
+    blad = OpisZPrefiksem(&e, "Nie udało się parsowanie pliku xml ");
     return false;
   } catch (...) {
-    BladPliku = OpisZPrefiksem(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
+    blad = OpisZPrefiksem(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
     return false;
   }
-  if (zOdwolaniami) DekodujTeksty(drzewo, *Konfig);
+  // The tail of an upload resumed under another name, or a head with more
+  // still to come, parses too, as its first element: it is not the shop's
+  // file, and read as one it would answer nothing and lose its orders.
+  if (Trim(drzewo.GetName()) != "dane") {
+    blad = "Plik importu nie jest kompletny: jego głównym elementem nie jest <dane>.";
+    drzewo.Clear();
+    return false;
+  }
+  if (!std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+    blad = "Plik importu nie jest kompletny: po elemencie <dane> są jeszcze inne dane.";
+    drzewo.Clear();
+    return false;
+  }
+  if (zOdwolaniami) DekodujTeksty(drzewo, konfig);
+  return true;
+}
+
+bool PlikZamowienCzytaSieCaly(const std::string& sciezka, const SkIntHLVKonfig& konfig) {
+  TMFile plik(nullptr);
+  plik.SetPath(sciezka);
+  plik.SetReadOnly(true);
+  plik.Open();
+  plik.SetPointer(0);
+  TQXmlNode drzewo;
+  std::string blad;
+  return CzytajDokumentZamowien(&plik, konfig, drzewo, blad);
+}
+
+bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
+  Odrzucone.Clear();
+  odrzucone = false;
+  BladPliku.clear();
+  if (plik == nullptr) return false;
+  TQXmlNode drzewo;
+  if (!CzytajDokumentZamowien(plik, *Konfig, drzewo, BladPliku)) return false;
   PrzetworzDokument(drzewo);
   odrzucone = Odrzucone.GetChildCount() > 0;
   return true;

@@ -54,7 +54,7 @@ public:
   // in the order of the folder search.
   int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
   // Reads, checks and stores the orders of one file; false when the file
-  // holds nothing but blanks, lacks "</dane>" or does not parse, GetBladPliku then saying which. The
+  // does not read whole (CzytajDokumentZamowien), GetBladPliku then saying why. The
   // caller logs it when it sets the file aside: one still being written
   // waits instead. odrzucone tells whether any order was refused. A
   // connection error goes on up.
@@ -116,10 +116,6 @@ private:
   // From the database, past what the file's ids read.
   TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
-  bool SprawdzZnacznikDane(const std::string& tekst);
-  // The file from its pointer to its end, its lines joined, in the program's
-  // code page.
-  std::string CzytajTekst(TMFile* plik);
 
   int32_t MaxFormaPlatnosci = 5;
   std::string BladPliku;
@@ -138,6 +134,15 @@ private:
   // order under one of them is the shop's mistake and is refused.
   std::set<std::string> ZapisaneZPliku;
 };
+
+// The document of an order file, read from its pointer to its end, when
+// the file reads whole: it holds one element, <dane>, with nothing after it
+// but blanks. Otherwise false, blad saying why: the file is not the shop's
+// whole file (empty, cut, a resumed upload's tail) and is not to be read,
+// answered or deleted.
+bool CzytajDokumentZamowien(TMFile* plik, const SkIntHLVKonfig& konfig, TQXmlNode& drzewo, std::string& blad);
+// Whether the order file reads whole, as the import reads it.
+bool PlikZamowienCzytaSieCaly(const std::string& sciezka, const SkIntHLVKonfig& konfig);
 
 // Deletes every "poczatek ... koniec" from the text, as long as the first
 // end stands after the first beginning; the text closing over a deleted
