@@ -5,6 +5,7 @@
 // into the reject file, archives the file and deletes it.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -108,6 +109,10 @@ private:
   std::map<std::string, TPobrany> PobraneZFtp;
   // Read or answered in this run, by name on the server.
   std::vector<std::string> DoUsunieciaZFtp;
+  // The files a condition of the server stopped, by the shop's name, with
+  // that condition: a condition that lasts is logged once, not at every run.
+  std::map<std::string, std::string> Wstrzymane;
+  void WstrzymajPlik(const std::string& nazwa, const std::string& sciezka, const std::exception& e);
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file

@@ -14,6 +14,8 @@
 #include "library/core/Qelerror.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Uodbcerr.h"
+#include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -126,6 +128,8 @@ int LiczbaCalkowita(const std::string& tekst) {
 
 // Class 08 is the connection's; 57P01-57P03 the server ending the session.
 bool CzyBladPolaczenia(const std::exception& blad) { return MaStanSql(blad, {"08", "57P0"}); }
+
+bool CzyWarunekSerwera(const std::exception& blad) { return CzyBladSerwera(blad) && !CzyBladPolaczenia(blad); }
 
 XmlImport::XmlImport(SkIntHLVKonfig* konfig, TDmHLVWDWykazy* wykazy, TZdarzenieLogu log)
     : Konfig(konfig), Wykazy(wykazy), Log(std::move(log)) {
@@ -345,6 +349,13 @@ bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
 bool XmlImport::PrzetworzDokument(TQXmlNode& drzewo) {
   TransmisjaId.clear();
   Odrzucone.Clear();
+  PominieteZapisane = 0;
+  // Logged also when the file stops half-way: a run read again after a stop
+  // passes over hundreds of stored orders, one line each would bury the log.
+  auto Pominiete = ScopeExit([&] {
+    if (PominieteZapisane > 0)
+      Loguj("Pominięto dokumentów zapisanych już w bazie: " + IntToStr(PominieteZapisane) + ".");
+  });
   for (int i = 0; i < drzewo.GetChildCount(); ++i) {
     const TQXmlNode* dziecko = drzewo.ChildAt(i);
     // A walk over children matches names with their letter case.
@@ -355,6 +366,11 @@ bool XmlImport::PrzetworzDokument(TQXmlNode& drzewo) {
       for (int j = 0; j < dziecko->GetChildCount(); ++j) {
         TQXmlNode* dokument = dziecko->ChildAt(j);
         if (dokument->GetName() != "dokument_zamowienia") continue;
+        // Taken from the system's request, not consumed: the event loop
+        // ends the program once the run has returned.
+        if (StopSignalPending())
+          throw EKoniecProgramu("Import przerwany na żądanie zakończenia programu przed dokumentem o exDokId: " +
+                                Trim(dokument->GetChildText("dok_id")) + ".");
         // Nothing reads an order of the tree after it: it is taken, not copied.
         auto zamowienie = std::make_unique<TQXmlNode>(std::move(*dokument));
         if (!ZapiszZamowienie(*zamowienie)) Odrzucone.AttachChild(zamowienie.release());

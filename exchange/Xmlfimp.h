@@ -27,10 +27,6 @@ struct TZapisaneZamowienie {
   std::string Skrot;
   // Not withdrawn by the shop (nor deactivated otherwise).
   bool Aktywny = true;
-  // Not saved since the import stored it: its change time is the one the
-  // import line recorded, or the line, of an older import or of a run cut
-  // right after the save, records none.
-  bool BezZmian = true;
 };
 class TDmHLVWDWykazy;
 class TMFile;
@@ -106,13 +102,10 @@ private:
   bool Odrzuc(TQXmlNode& zamowienie, const std::string& powod);
   bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
   // An order whose shop id is stored: passed over when it is the stored
-  // order again and the document is still as the import left it; refused
-  // when either changed or the file had it before.
+  // order again and still active, whatever the back office saved since;
+  // refused when it changed, was withdrawn or the file had it before.
   bool JuzZapisane(TQXmlNode& zamowienie, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                    const std::string& skrot);
-  // The change time the order's document got from its save, after the
-  // fingerprint of its import line.
-  void ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana);
   // From the database, past what the file's ids read.
   TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
@@ -133,6 +126,8 @@ private:
   // Shop ids the file being read stored or found stored unchanged: a second
   // order under one of them is the shop's mistake and is refused.
   std::set<std::string> ZapisaneZPliku;
+  // Orders of the file being read found stored unchanged: logged as one count.
+  int32_t PominieteZapisane = 0;
 };
 
 // The document of an order file, read from its pointer to its end, when
@@ -175,3 +170,15 @@ public:
 // The error broke the link with the database (the server went away, the
 // session was ended): nothing more can be stored in this run.
 bool CzyBladPolaczenia(const std::exception& blad);
+// A condition of the server that leaves the link working (a lost race, a
+// lock not had in time, a busy server): the file being read stops there and
+// waits for the next run, and the files after it are read.
+bool CzyWarunekSerwera(const std::exception& blad);
+
+// The program was asked to end: the file being read stops between two
+// orders, as after a condition of the server, so that the program ends
+// within seconds rather than after the whole file.
+class EKoniecProgramu : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
