@@ -9,7 +9,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
-#include "backoffice/db/Uhlvklucz.h"
+#include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -31,61 +31,6 @@
 
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
   return konfig.PrefiksImportu + TxTools(IntToStr(konfig.NrSklepuFirmy)).PadLeft('0', 4, 4) + "_";
-}
-
-// ------------------------------------------------------ the database lock
-
-const TRodzajBlokady BlokadaImportu{KluczBlokadyImportu, "SklepInternetowy_Import"};
-const TRodzajBlokady BlokadaEksportu{KluczBlokadyEksportu, "SklepInternetowy_Eksport"};
-
-namespace {
-
-constexpr double GodzinyZywejBlokady = 1;
-
-}  // namespace
-
-TSqlBlokady SqlBlokady(const TRodzajBlokady& blokada, THLVRodzajBazyDanych rodzaj, const std::string& znacznik,
-                       TDateTime teraz) {
-  const std::string klucz = blokada.Klucz, grupa = blokada.Grupa;
-  if (rodzaj == rbdPostgreSQL)
-    return {{},
-            "select case when pg_try_advisory_lock(" + klucz + ") then 1 else 0 end as Wzieta",
-            "select pg_advisory_unlock(" + klucz + ") as Zwolniona"};
-  const std::string gdzie = "where ParGrupa = '" + grupa + "' and ParNazwa = 'Blokada'";
-  const std::string martwa = TdtTools(teraz - GodzinyZywejBlokady / 24).ToString(fmtDateTimeCompressed);
-  // The count waits for another copy's insert not yet committed (these
-  // engines lock what they read), so one row is made; under row versioning
-  // two copies could each add and mark a row of their own.
-  return {{"insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect '" + grupa + "', 'Blokada', ''\r\n"
-           "from (select count(*) as Ile from Konfig " + gdzie + ") B\r\nwhere B.Ile = 0",
-           "update Konfig set ParWartosc = " + TxTools(znacznik).ToDBField() + "\r\n" + gdzie +
-               "\r\nand   (ParWartosc is null or ParWartosc = '' or ParWartosc < " + TxTools(martwa).ToDBField() + ")"},
-          "select count(*) as Wzieta from Konfig " + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField(),
-          "update Konfig set ParWartosc = ''\r\n" + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField()};
-}
-
-TBlokadaBazy::TBlokadaBazy(THLVBazaDanych* baza, const TRodzajBlokady& rodzaj) : Baza(baza), Rodzaj(rodzaj) {
-  const TDateTime teraz = Now();
-  Znacznik = TdtTools(teraz).ToString(fmtDateTimeCompressed) + ";" + IntToStr(static_cast<int64_t>(GetCurrentProcessId()));
-  const TSqlBlokady sql = SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, teraz);
-  if (!sql.Wez.empty()) {
-    THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
-    for (const std::string& polecenie : sql.Wez) Baza->ExecSQL(polecenie);
-    Tr.Zatwierdz();
-  }
-  TZapytanieSlownika q(Baza, true);
-  q.Otworz(sql.Sprawdz);
-  FWzieta = !q.Koniec() && q.Pole("Wzieta")->GetAsInteger() > 0;
-}
-
-TBlokadaBazy::~TBlokadaBazy() {
-  if (!FWzieta) return;
-  try {
-    Baza->ExecSQL(SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, Now()).Zwolnij);
-  } catch (const std::exception&) {
-    // A lost link took the lock with it (the session's lock, or the mark
-    // that turns stale within the hour).
-  }
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/documents/Dhlvdok.h"
