@@ -27,8 +27,10 @@ public:
   SklIntImporter& operator=(const SklIntImporter&) = delete;
 
   // True when order files were found and worked through; false when there
-  // were none or unpacking failed. Errors of the database and of the files
-  // go on up, the file being read staying in the import folder.
+  // were none or unpacking failed. A condition of the server stops only the
+  // file being read, and a request to end the program the run, the file
+  // staying for the next run; other errors of the database and of the files
+  // go on up, the file staying in the import folder.
   bool WykonajImport();
   // True when the fetch worked, also with no file.
   bool PobierzPlikiZFtp();
