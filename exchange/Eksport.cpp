@@ -2,6 +2,7 @@
 
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
+#include "backoffice/db/Uhlvblok.h"
 #include "exchange/Import.h"
 #include "library/core/Qxml.h"
 #include "exchange/Xmlfeksp.h"

@@ -11,7 +11,7 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvdber.h"
-#include "backoffice/db/Uhlvklucz.h"
+#include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
@@ -23,6 +23,7 @@
 #include "exchange/Dftpbk.h"
 #include "exchange/U7zip.h"
 #include "exchange/Xmlfimp.h"
+#include "library/core/Qelerror.h"
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "platform/rtl/Classes.h"
@@ -32,61 +33,6 @@
 
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig) {
   return konfig.PrefiksImportu + TxTools(IntToStr(konfig.NrSklepuFirmy)).PadLeft('0', 4, 4) + "_";
-}
-
-// ------------------------------------------------------ the database lock
-
-const TRodzajBlokady BlokadaImportu{KluczBlokadyImportu, "SklepInternetowy_Import"};
-const TRodzajBlokady BlokadaEksportu{KluczBlokadyEksportu, "SklepInternetowy_Eksport"};
-
-namespace {
-
-constexpr double GodzinyZywejBlokady = 1;
-
-}  // namespace
-
-TSqlBlokady SqlBlokady(const TRodzajBlokady& blokada, THLVRodzajBazyDanych rodzaj, const std::string& znacznik,
-                       TDateTime teraz) {
-  const std::string klucz = blokada.Klucz, grupa = blokada.Grupa;
-  if (rodzaj == rbdPostgreSQL)
-    return {{},
-            "select case when pg_try_advisory_lock(" + klucz + ") then 1 else 0 end as Wzieta",
-            "select pg_advisory_unlock(" + klucz + ") as Zwolniona"};
-  const std::string gdzie = "where ParGrupa = '" + grupa + "' and ParNazwa = 'Blokada'";
-  const std::string martwa = TdtTools(teraz - GodzinyZywejBlokady / 24).ToString(fmtDateTimeCompressed);
-  // The count waits for another copy's insert not yet committed (these
-  // engines lock what they read), so one row is made; under row versioning
-  // two copies could each add and mark a row of their own.
-  return {{"insert into Konfig (ParGrupa, ParNazwa, ParWartosc)\r\nselect '" + grupa + "', 'Blokada', ''\r\n"
-           "from (select count(*) as Ile from Konfig " + gdzie + ") B\r\nwhere B.Ile = 0",
-           "update Konfig set ParWartosc = " + TxTools(znacznik).ToDBField() + "\r\n" + gdzie +
-               "\r\nand   (ParWartosc is null or ParWartosc = '' or ParWartosc < " + TxTools(martwa).ToDBField() + ")"},
-          "select count(*) as Wzieta from Konfig " + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField(),
-          "update Konfig set ParWartosc = ''\r\n" + gdzie + "\r\nand   ParWartosc = " + TxTools(znacznik).ToDBField()};
-}
-
-TBlokadaBazy::TBlokadaBazy(THLVBazaDanych* baza, const TRodzajBlokady& rodzaj) : Baza(baza), Rodzaj(rodzaj) {
-  const TDateTime teraz = Now();
-  Znacznik = TdtTools(teraz).ToString(fmtDateTimeCompressed) + ";" + IntToStr(static_cast<int64_t>(GetCurrentProcessId()));
-  const TSqlBlokady sql = SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, teraz);
-  if (!sql.Wez.empty()) {
-    THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
-    for (const std::string& polecenie : sql.Wez) Baza->ExecSQL(polecenie);
-    Tr.Zatwierdz();
-  }
-  TZapytanieSlownika q(Baza, true);
-  q.Otworz(sql.Sprawdz);
-  FWzieta = !q.Koniec() && q.Pole("Wzieta")->GetAsInteger() > 0;
-}
-
-TBlokadaBazy::~TBlokadaBazy() {
-  if (!FWzieta) return;
-  try {
-    Baza->ExecSQL(SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, Now()).Zwolnij);
-  } catch (const std::exception&) {
-    // A lost link took the lock with it (the session's lock, or the mark
-    // that turns stale within the hour).
-  }
 }
 
 namespace {
@@ -260,10 +206,49 @@ bool SklIntImporter::WykonajImport() {
   for (int i = 0; i < pliki.Count(); ++i) {
     const std::string sciezka = pliki.Get(i);
     if (!FileExists(sciezka)) continue;
-    auto Sprzatanie = ScopeFail([&] { Loguj("Problem z importem dokumentu z pliku "); });
-    ZaimportujPlik(import, sciezka);
+    const std::string nazwa = NazwaSklepuPrzejetego(ExtractFileName(sciezka));
+    try {
+      ZaimportujPlik(import, sciezka);
+      Wstrzymane.erase(nazwa);
+    } catch (const EKoniecProgramu& k) {
+      Loguj(std::string(k.what()) + " Plik " + sciezka + " zostaje do następnego importu.");
+      return true;
+    } catch (const std::exception& e) {
+      if (!CzyWarunekSerwera(e)) {
+        Loguj("Problem z importem dokumentu z pliku ");
+        throw;
+      }
+      WstrzymajPlik(nazwa, sciezka, e);
+    } catch (...) {
+      Loguj("Problem z importem dokumentu z pliku ");
+      throw;
+    }
   }
   return true;
+}
+
+namespace {
+
+// What tells one condition of the server from another across runs: the SQL
+// state the server gave (the message may name sessions and transactions).
+std::string StanWarunku(const std::exception& e) {
+  if (const auto* em = dynamic_cast<const EMException*>(&e))
+    for (int i = 0; i < em->GetTopicCount(); ++i)
+      if (const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(em->GetTopics(i)))
+        if (sterownik->SQLState.compare(0, 2, "00") != 0 && sterownik->SQLState.compare(0, 2, "01") != 0)
+          return sterownik->SQLState;
+  return ExceptionMessage(&e);
+}
+
+}  // namespace
+
+void SklIntImporter::WstrzymajPlik(const std::string& nazwa, const std::string& sciezka, const std::exception& e) {
+  std::string& stan = Wstrzymane[nazwa];
+  const std::string teraz = StanWarunku(e);
+  if (stan == teraz) return;
+  stan = teraz;
+  Loguj("UWAGA: Import pliku " + sciezka + " wstrzymany przez stan serwera bazy danych: " +
+        Trim(JednaLinia(OpisWyjatku(&e))) + " Plik zostaje do następnego importu, następne pliki są importowane.");
 }
 
 std::string SklIntImporter::KatalogImportu() const {
@@ -893,11 +878,14 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
   } catch (const EOdrzucenieZamowienia& o) {
     return Odrzuc(zamowienie, o.what());
   } catch (const std::exception& e) {
+    // A condition of the server that lasts would log this at every run: the
+    // run logs the file's stop, once for the condition.
+    if (CzyWarunekSerwera(e)) throw;
     LogujWyjatek(&e, "Problem przy imporcie dokumentu ");
     // A fault of this order's data refuses this order alone. A condition of
     // the server (a busy or unreachable one, a lost race, a lock not had in
-    // time), or a save whose outcome is unknown, stops the run: the file is
-    // read again and what was stored is passed over.
+    // time), or a save whose outcome is unknown, stops the file: it is read
+    // again and what was stored is passed over.
     const auto* hlv = dynamic_cast<const EHLVDBError*>(&e);
     if (CzyBladSerwera(e) || (hlv != nullptr && hlv->Code == 1057) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
     return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + Trim(JednaLinia(OpisWyjatku(&e))));
@@ -909,24 +897,17 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
 
 namespace {
 
-// The order's fingerprint rides at the end of its import line: a resend is
-// told from a changed order by it. After it, the change time the document
-// got from that save: a later save (a withdrawal, an edit, a document made
-// from the order) gives it another.
+// The order's fingerprint rides at the end of its import line (lines of the
+// previous release carry its change time after it): a resend is told from a
+// changed order by it.
 const char* const ZnacznikSkrotu = "; Skrót zamówienia: ";
 constexpr size_t DlugoscSkrotu = 16;
-const char* const ZnacznikZmiany = "; Zmiana: ";
-constexpr size_t DlugoscZmiany = 17;
 constexpr size_t DlugoscLiniiImportu = 255;
 
 std::string ZLinii(const std::string& linia, const char* znacznik, size_t dlugosc) {
   const size_t p = linia.rfind(znacznik);
   if (p == std::string::npos) return std::string();
   return linia.substr(p + std::strlen(znacznik), dlugosc);
-}
-
-std::string TekstZmiany(TMField* zmiana) {
-  return zmiana->GetIsNull() ? std::string() : TdtTools(zmiana->GetAsDateTime()).ToString(fmtDateTimeCompressed);
 }
 
 // Raised inside the save's transaction when the order is there already.
@@ -938,16 +919,16 @@ struct EZamowienieZapisane {
 
 bool XmlImport::JuzZapisane(TQXmlNode& e, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                             const std::string& skrot) {
-  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot && zapisane.Aktywny && zapisane.BezZmian) {
+  if (ZapisaneZPliku.count(idSklepu) == 0 && zapisane.Skrot == skrot && zapisane.Aktywny) {
     // The same order stored before this reading of the file, most often by
-    // a run cut short in the middle of it, or the same file delivered
-    // twice: the order is in, so the shop hears of no refusal. Withdrawn
-    // or changed since, it is not the order the shop sends again.
+    // a run stopped in the middle of it, or the same file delivered twice:
+    // the order is in, so the shop hears of no refusal, whatever the back
+    // office saved since. Withdrawn, it is not the order the shop sends again.
     ZapisaneZPliku.insert(idSklepu);
-    Loguj("Dokument o exDokId: " + idSklepu + " jest już zapisany w bazie (dokId: " + IntToStr(zapisane.DokId) +
-          "), pomijam go.");
+    ++PominieteZapisane;
     return true;
   }
+  Loguj("Znaleziono dokId: " + IntToStr(zapisane.DokId) + " dla exDokId: " + idSklepu);
   return Odrzuc(e, "UWAGA: Dokument o exDokId: " + IntToStr(LiczbaCalkowita(idSklepu)) +
                        " istnieje już w bazie. Nie można edytować dokumentów już zapisanych. Dokument zostaje "
                        "odrzucony.");
@@ -964,6 +945,7 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     return Odrzuc(e, "Importowany dokument jest oznaczony jako do usunięcia ale nie ma dla niego odpowiedniego dokid w "
                      "bazie (exDokId: " + IntToStr(id) + "), pomijam ten dokument");
   if (dokId >= 0 && doUsuniecia) {
+    Loguj("Znaleziono dokId: " + IntToStr(dokId) + " dla exDokId: " + idSklepu);
     auto dok = TDmHLVWDBase::Utworz<TDmHLVDokument>(Wykazy);
     dok->Wczytaj(dokId);
     dok->SetAktywny(false);
@@ -971,7 +953,7 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
     Loguj("Dokument o id: " + IntToStr(dokId) + " został zapisany jako nie aktywny.");
     // Sent again later in the file, the order meets it withdrawn.
     if (const auto it = DokIdZamowien.find(idSklepu); it != DokIdZamowien.end())
-      it->second = {dokId, zapisane.Skrot, false, false};
+      it->second = {dokId, zapisane.Skrot, false};
     return true;
   }
   if (dokId >= 0) return JuzZapisane(e, idSklepu, zapisane, skrot);
@@ -1073,7 +1055,7 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
                       TekstStatusuZamowienia(dok->GetStatusZamowienia()) + "; Użytkownik: " + " o id = " +
                       IntToStr(dok->GetUzId()) + "; Import ze sklepu internetowego";
   const std::string doSkrotu = ZnacznikSkrotu + skrot;
-  const size_t miejsce = DlugoscLiniiImportu - doSkrotu.size() - std::strlen(ZnacznikZmiany) - DlugoscZmiany;
+  const size_t miejsce = DlugoscLiniiImportu - doSkrotu.size();
   if (linia.size() > miejsce) linia.resize(miejsce);
   linia += doSkrotu;
   dok->UstawTekst(96, linia);
@@ -1092,23 +1074,14 @@ bool XmlImport::ZapiszZamowienieWDokumencie(TQXmlNode& e) {
       const TZapisaneZamowienie teraz = CzytajZapisane(idSklepu);
       if (teraz.DokId >= 0) throw EZamowienieZapisane{teraz};
       nowy = dok->Zapisz();
-      // In the same transaction: a stored order always carries the change
-      // time its resend is judged by.
-      ZapiszZmiane(nowy, linia, TekstZmiany(dok->Query->FieldByName("Zmiana")));
     });
   } catch (const EZamowienieZapisane& z) {
-    Loguj("Znaleziono dokId: " + IntToStr(z.Zapisane.DokId) + " dla exDokId: " + idSklepu);
     zapamietaj(z.Zapisane);
     return JuzZapisane(e, idSklepu, z.Zapisane, skrot);
   }
   ZapisaneZPliku.insert(idSklepu);
-  zapamietaj({nowy, skrot, true, true});
+  zapamietaj({nowy, skrot, true});
   return true;
-}
-
-void XmlImport::ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana) {
-  Wykazy->BazaDanych->ExecSQL("update TekstDok set Tekst = " + TxTools(linia + ZnacznikZmiany + zmiana).ToDBField() +
-                              "\r\nwhere DokId = " + IntToStr(dokId) + " and Znaczenie = 96");
 }
 
 namespace {
@@ -1117,16 +1090,14 @@ namespace {
 // orders only.
 const char* const SqlDokIdZamowien =
     "select T.DokId, T.Tekst, (select L.Tekst from TekstDok L where L.DokId = T.DokId and L.Znaczenie = 96) as Linia, "
-    "D.Aktywny, D.Zmiana "
+    "D.Aktywny "
     "From TekstDok T join Dok D on D.DokId = T.DokId where \r\n"
     "T.znaczenie = 16 \r\n"
     "and D.TypDok = 49 and D.Opcja2 = 1 and T.tekst ";
 
 TZapisaneZamowienie Zapisane(TZapytanieSlownika& q) {
-  const std::string linia = q.Pole("Linia")->GetAsString();
-  const std::string zmiana = ZLinii(linia, ZnacznikZmiany, DlugoscZmiany);
-  return {q.Pole("DokId")->GetAsInteger(), ZLinii(linia, ZnacznikSkrotu, DlugoscSkrotu),
-          q.Pole("Aktywny")->GetAsInteger() != 0, zmiana.empty() || zmiana == TekstZmiany(q.Pole("Zmiana"))};
+  return {q.Pole("DokId")->GetAsInteger(), ZLinii(q.Pole("Linia")->GetAsString(), ZnacznikSkrotu, DlugoscSkrotu),
+          q.Pole("Aktywny")->GetAsInteger() != 0};
 }
 
 // Shop ids in one "in" list of a query: fewer than 255, as every list of ids.
@@ -1154,7 +1125,7 @@ void XmlImport::WczytajDokIdZamowien(const TQXmlNode& zamowienia) {
     }
   } catch (const std::exception& e) {
     DokIdZamowien.clear();
-    LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + (ids.empty() ? "" : ids.front()) + "  ");
+    if (!CzyWarunekSerwera(e)) LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + (ids.empty() ? "" : ids.front()) + "  ");
     throw;
   }
 }
@@ -1165,7 +1136,7 @@ TZapisaneZamowienie XmlImport::CzytajZapisane(const std::string& idSklepu) {
     q.Otworz(SqlDokIdZamowien + ("= " + LiteralSQL(idSklepu)));
     return q.Koniec() ? TZapisaneZamowienie() : Zapisane(q);
   } catch (const std::exception& e) {
-    LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu + "  ");
+    if (!CzyWarunekSerwera(e)) LogujWyjatek(&e, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu + "  ");
     throw;
   } catch (...) {
     LogujWyjatek(nullptr, "UWAGA: Błąd podczas wyszukiwania dokId dla exDokId: " + idSklepu);
@@ -1175,9 +1146,7 @@ TZapisaneZamowienie XmlImport::CzytajZapisane(const std::string& idSklepu) {
 
 TZapisaneZamowienie XmlImport::ZnajdzDokIdZamowienia(const std::string& idSklepu) {
   const auto it = DokIdZamowien.find(idSklepu);
-  const TZapisaneZamowienie z = it != DokIdZamowien.end() ? it->second : CzytajZapisane(idSklepu);
-  if (z.DokId >= 0) Loguj("Znaleziono dokId: " + IntToStr(z.DokId) + " dla exDokId: " + idSklepu);
-  return z;
+  return it != DokIdZamowien.end() ? it->second : CzytajZapisane(idSklepu);
 }
 
 void XmlImport::ZapiszTekstyZamowienia(const TQXmlNode& opis, TDmHLVDokument* dokument) {

@@ -5,6 +5,7 @@
 // into the reject file, archives the file and deletes it.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,7 +15,6 @@
 #include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
-class THLVBazaDanych;
 class TStrings;
 class XmlImport;
 class TSesjaFtp;
@@ -28,8 +28,11 @@ public:
   SklIntImporter& operator=(const SklIntImporter&) = delete;
 
   // True when order files were read, answered or set aside; false when
-  // there were none (or every one still waits) or unpacking failed. Errors of the database and of the files
-  // go on up, the file being read staying in the import folder.
+  // there were none (or every one still waits) or unpacking failed. A
+  // condition of the server stops only the file being read, and a request to
+  // end the program the run, the file staying for the next run; other errors
+  // of the database and of the files go on up, the file staying in the import
+  // folder.
   bool WykonajImport();
   bool RozpakujPliki(TStrings* archiwa);
   void Loguj(const std::string& tekst);
@@ -125,54 +128,15 @@ private:
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
   TZdarzenieLogu Log;
+  // The files a condition of the server stopped, by the shop's name, with
+  // that condition: a condition that lasts is logged once, not at every run.
+  std::map<std::string, std::string> Wstrzymane;
+  void WstrzymajPlik(const std::string& nazwa, const std::string& sciezka, const std::exception& e);
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file
 // of this firm begins.
 std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig);
-
-// A run that one copy of the program at a time may do on a database: the
-// number of its advisory lock and the Konfig group of its holder's mark.
-struct TRodzajBlokady {
-  const char* Klucz;
-  const char* Grupa;
-};
-// The system's locks, each number its own. Two copies importing would both
-// store what each saw as new; two exporting would share the outbox and the
-// state file. An export and an import may run side by side.
-extern const TRodzajBlokady BlokadaImportu;
-extern const TRodzajBlokady BlokadaEksportu;
-
-// A lock of the database, held from construction, when it could be taken,
-// to destruction.
-class TBlokadaBazy {
-public:
-  TBlokadaBazy(THLVBazaDanych* baza, const TRodzajBlokady& rodzaj);
-  ~TBlokadaBazy();
-  TBlokadaBazy(const TBlokadaBazy&) = delete;
-  TBlokadaBazy& operator=(const TBlokadaBazy&) = delete;
-  bool Wzieta() const { return FWzieta; }
-
-private:
-  THLVBazaDanych* Baza;
-  const TRodzajBlokady& Rodzaj;
-  std::string Znacznik;
-  bool FWzieta = false;
-};
-
-// The lock's statements for an engine: run in order to take it; the query
-// whose "Wzieta" is 1 when this copy holds it; the one that gives it back.
-// PostgreSQL holds an advisory lock of the session, which the server drops
-// with the session. The other engines mark a row of Konfig with the holder's
-// znacznik (its time first); a mark older than an hour is a copy that died
-// holding it.
-struct TSqlBlokady {
-  std::vector<std::string> Wez;
-  std::string Sprawdz;
-  std::string Zwolnij;
-};
-TSqlBlokady SqlBlokady(const TRodzajBlokady& blokada, THLVRodzajBazyDanych rodzaj, const std::string& znacznik,
-                       TDateTime teraz);
 
 // Does zrob on cel and, as long as the name tried is taken, on cel with
 // "_2", "_3"... before its extension: a file never takes the place of

@@ -14,6 +14,8 @@
 #include "library/core/Qelerror.h"
 #include "library/core/Ucstfile.h"
 #include "library/data/Uodbcerr.h"
+#include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -127,6 +129,8 @@ int LiczbaCalkowita(const std::string& tekst) {
 // Class 08 is the connection's; 57P01-57P03 the server ending the session.
 bool CzyBladPolaczenia(const std::exception& blad) { return MaStanSql(blad, {"08", "57P0"}); }
 
+bool CzyWarunekSerwera(const std::exception& blad) { return CzyBladSerwera(blad) && !CzyBladPolaczenia(blad); }
+
 XmlImport::XmlImport(SkIntHLVKonfig* konfig, TDmHLVWDWykazy* wykazy, TZdarzenieLogu log)
     : Konfig(konfig), Wykazy(wykazy), Log(std::move(log)) {
   WczytajMagazyny();
@@ -207,14 +211,11 @@ int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie) {
   return lista->Count();
 }
 
-bool XmlImport::SprawdzZnacznikDane(const std::string& tekst) {
-  // From the end, where the mark stands.
-  if (tekst.rfind(ZnacznikDane) != std::string::npos) return true;
-  BladPliku = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
-  return false;
-}
+namespace {
 
-std::string XmlImport::CzytajTekst(TMFile* plik) {
+// The file from its pointer to its end, its lines joined, in the program's
+// code page.
+std::string CzytajTekst(TMFile* plik, const SkIntHLVKonfig& konfig) {
   // The lines joined: line ends and NUL, which end a line too, go.
   static const auto Zostaje = [] {
     std::array<uint8_t, 256> z;
@@ -262,7 +263,7 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
     // harmless for them.
     const size_t calosc = koniec ? tekst.size() : KoniecCalychZnakow(tekst, zdekodowane);
     if ((wysokie & 0x8080808080808080ull) != 0 || zdekodowane != stary) {
-      const std::string zdekodowany = Konfig->DekodujPolskieZnaki(tekst.substr(zdekodowane, calosc - zdekodowane));
+      const std::string zdekodowany = konfig.DekodujPolskieZnaki(tekst.substr(zdekodowane, calosc - zdekodowane));
       tekst.replace(zdekodowane, calosc - zdekodowane, zdekodowany);
       zdekodowane += zdekodowany.size();
     } else {
@@ -274,32 +275,23 @@ std::string XmlImport::CzytajTekst(TMFile* plik) {
   return tekst;
 }
 
-bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
-  Odrzucone.Clear();
-  odrzucone = false;
-  TQXmlNode drzewo;
-  if (!CzytajDrzewo(plik, drzewo)) return false;
-  PrzetworzDokument(drzewo);
-  odrzucone = Odrzucone.GetChildCount() > 0;
-  return true;
-}
+}  // namespace
 
-bool XmlImport::CzytaSieCaly(TMFile* plik) {
-  TQXmlNode drzewo;
-  return CzytajDrzewo(plik, drzewo);
-}
-
-bool XmlImport::CzytajDrzewo(TMFile* plik, TQXmlNode& drzewo) {
-  BladPliku.clear();
-  if (plik == nullptr) return false;
-  std::string tekst = CzytajTekst(plik);
+bool CzytajDokumentZamowien(TMFile* plik, const SkIntHLVKonfig& konfig, TQXmlNode& drzewo, std::string& blad) {
+  drzewo.Clear();
+  blad.clear();
+  std::string tekst = CzytajTekst(plik, konfig);
   // A file the shop's transfer has only just made holds nothing yet: read
   // as done, it would be deleted under the transfer.
   if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
-    BladPliku = "Plik importu jest pusty, odrzucam taki plik.";
+    blad = "Plik importu jest pusty, odrzucam taki plik.";
     return false;
   }
-  if (!SprawdzZnacznikDane(tekst)) return false;
+  // From the end, where the mark stands.
+  if (tekst.rfind(ZnacznikDane) == std::string::npos) {
+    blad = "Brak znacznika </dane> w pliku importowym, odrzucam taki plik.";
+    return false;
+  }
   UsunBloki(tekst, "<?", "?>");
   UsunBloki(tekst, "<!--", "-->");
 
@@ -308,19 +300,56 @@ bool XmlImport::CzytajDrzewo(TMFile* plik, TQXmlNode& drzewo) {
   try {
     drzewo.Parse(tekst);
   } catch (const std::exception& e) {
-    BladPliku = OpisZPrefiksem(&e, "Nie udało się parsowanie pliku xml ");
+    blad = OpisZPrefiksem(&e, "Nie udało się parsowanie pliku xml ");
     return false;
   } catch (...) {
-    BladPliku = OpisZPrefiksem(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
+    blad = OpisZPrefiksem(nullptr, "Nie udało się parsowanie pliku xml, plik zostaje pominięty.");
     return false;
   }
-  if (zOdwolaniami) DekodujTeksty(drzewo, *Konfig);
+  // The tail of an upload resumed under another name, or a head with more
+  // still to come, parses too, as its first element: it is not the shop's
+  // file, and read as one it would answer nothing and lose its orders.
+  if (Trim(drzewo.GetName()) != "dane") {
+    blad = "Plik importu nie jest kompletny: jego głównym elementem nie jest <dane>.";
+    drzewo.Clear();
+    return false;
+  }
+  if (!std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+    blad = "Plik importu nie jest kompletny: po elemencie <dane> są jeszcze inne dane.";
+    drzewo.Clear();
+    return false;
+  }
+  if (zOdwolaniami) DekodujTeksty(drzewo, konfig);
+  return true;
+}
+
+bool XmlImport::CzytaSieCaly(TMFile* plik) {
+  TQXmlNode drzewo;
+  return CzytajDokumentZamowien(plik, *Konfig, drzewo, BladPliku);
+}
+
+bool XmlImport::WczytajPlik(TMFile* plik, bool& odrzucone) {
+  Odrzucone.Clear();
+  odrzucone = false;
+  BladPliku.clear();
+  if (plik == nullptr) return false;
+  TQXmlNode drzewo;
+  if (!CzytajDokumentZamowien(plik, *Konfig, drzewo, BladPliku)) return false;
+  PrzetworzDokument(drzewo);
+  odrzucone = Odrzucone.GetChildCount() > 0;
   return true;
 }
 
 bool XmlImport::PrzetworzDokument(TQXmlNode& drzewo) {
   TransmisjaId.clear();
   Odrzucone.Clear();
+  PominieteZapisane = 0;
+  // Logged also when the file stops half-way: a run read again after a stop
+  // passes over hundreds of stored orders, one line each would bury the log.
+  auto Pominiete = ScopeExit([&] {
+    if (PominieteZapisane > 0)
+      Loguj("Pominięto dokumentów zapisanych już w bazie: " + IntToStr(PominieteZapisane) + ".");
+  });
   for (int i = 0; i < drzewo.GetChildCount(); ++i) {
     const TQXmlNode* dziecko = drzewo.ChildAt(i);
     // A walk over children matches names with their letter case.
@@ -331,6 +360,11 @@ bool XmlImport::PrzetworzDokument(TQXmlNode& drzewo) {
       for (int j = 0; j < dziecko->GetChildCount(); ++j) {
         TQXmlNode* dokument = dziecko->ChildAt(j);
         if (dokument->GetName() != "dokument_zamowienia") continue;
+        // Taken from the system's request, not consumed: the event loop
+        // ends the program once the run has returned.
+        if (StopSignalPending())
+          throw EKoniecProgramu("Import przerwany na żądanie zakończenia programu przed dokumentem o exDokId: " +
+                                Trim(dokument->GetChildText("dok_id")) + ".");
         // Nothing reads an order of the tree after it: it is taken, not copied.
         auto zamowienie = std::make_unique<TQXmlNode>(std::move(*dokument));
         if (!ZapiszZamowienie(*zamowienie)) Odrzucone.AttachChild(zamowienie.release());

@@ -27,10 +27,6 @@ struct TZapisaneZamowienie {
   std::string Skrot;
   // Not withdrawn by the shop (nor deactivated otherwise).
   bool Aktywny = true;
-  // Not saved since the import stored it: its change time is the one the
-  // import line recorded, or the line, of an older import or of a run cut
-  // right after the save, records none.
-  bool BezZmian = true;
 };
 class TDmHLVWDWykazy;
 class TMFile;
@@ -54,7 +50,7 @@ public:
   // in the order of the folder search.
   int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
   // Reads, checks and stores the orders of one file; false when the file
-  // holds nothing but blanks, lacks "</dane>" or does not parse, GetBladPliku then saying which. The
+  // does not read whole (CzytajDokumentZamowien), GetBladPliku then saying why. The
   // caller logs it when it sets the file aside: one still being written
   // waits instead. odrzucone tells whether any order was refused. A
   // connection error goes on up.
@@ -109,22 +105,13 @@ private:
   bool Odrzuc(TQXmlNode& zamowienie, const std::string& powod);
   bool ZapiszZamowienieWDokumencie(TQXmlNode& zamowienie);
   // An order whose shop id is stored: passed over when it is the stored
-  // order again and the document is still as the import left it; refused
-  // when either changed or the file had it before.
+  // order again and still active, whatever the back office saved since;
+  // refused when it changed, was withdrawn or the file had it before.
   bool JuzZapisane(TQXmlNode& zamowienie, const std::string& idSklepu, const TZapisaneZamowienie& zapisane,
                    const std::string& skrot);
-  // The change time the order's document got from its save, after the
-  // fingerprint of its import line.
-  void ZapiszZmiane(int dokId, const std::string& linia, const std::string& zmiana);
   // From the database, past what the file's ids read.
   TZapisaneZamowienie CzytajZapisane(const std::string& idSklepu);
   void ZapiszElement(TMFile* plik, const TQXmlNode& wezel, int glebokosc);
-  bool SprawdzZnacznikDane(const std::string& tekst);
-  // The file from its pointer parsed into drzewo; false with BladPliku set.
-  bool CzytajDrzewo(TMFile* plik, TQXmlNode& drzewo);
-  // The file from its pointer to its end, its lines joined, in the program's
-  // code page.
-  std::string CzytajTekst(TMFile* plik);
 
   int32_t MaxFormaPlatnosci = 5;
   std::string BladPliku;
@@ -142,7 +129,16 @@ private:
   // Shop ids the file being read stored or found stored unchanged: a second
   // order under one of them is the shop's mistake and is refused.
   std::set<std::string> ZapisaneZPliku;
+  // Orders of the file being read found stored unchanged: logged as one count.
+  int32_t PominieteZapisane = 0;
 };
+
+// The document of an order file, read from its pointer to its end, when
+// the file reads whole: it holds one element, <dane>, with nothing after it
+// but blanks. Otherwise false, blad saying why: the file is not the shop's
+// whole file (empty, cut, a resumed upload's tail) and is not to be read,
+// answered or deleted.
+bool CzytajDokumentZamowien(TMFile* plik, const SkIntHLVKonfig& konfig, TQXmlNode& drzewo, std::string& blad);
 
 // Deletes every "poczatek ... koniec" from the text, as long as the first
 // end stands after the first beginning; the text closing over a deleted
@@ -175,3 +171,15 @@ public:
 // The error broke the link with the database (the server went away, the
 // session was ended): nothing more can be stored in this run.
 bool CzyBladPolaczenia(const std::exception& blad);
+// A condition of the server that leaves the link working (a lost race, a
+// lock not had in time, a busy server): the file being read stops there and
+// waits for the next run, and the files after it are read.
+bool CzyWarunekSerwera(const std::exception& blad);
+
+// The program was asked to end: the file being read stops between two
+// orders, as after a condition of the server, so that the program ends
+// within seconds rather than after the whole file.
+class EKoniecProgramu : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "backoffice/db/Fhlvdbpg.h"
+#include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
-#include "backoffice/db/Uhlvklucz.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/ScopeExit.h"
@@ -306,8 +306,8 @@ struct TKursorKlepsydry {
 // upgrades when that takes too long.
 class TBlokadaZmianStruktury {
  public:
-  explicit TBlokadaZmianStruktury(THLVBazaDanych* ABaza) : Baza(ABaza) {
-    if (Wez()) return;
+  explicit TBlokadaZmianStruktury(THLVBazaDanych* ABaza) : Blokada(ABaza, BlokadaZmianStruktury) {
+    if (Blokada.Wzieta()) return;
     // The wait may last minutes: it runs behind the progress window, which
     // says what the program waits for while the window thread stays alive.
     // At log-in the check itself runs behind a progress window, on its
@@ -319,7 +319,7 @@ class TBlokadaZmianStruktury {
         try {
           for (int Proba = 1; !Wzieta && Proba < ProbyBlokady; ++Proba) {
             Sleep(1000);
-            Wzieta = Wez();
+            Wzieta = Blokada.Wez();
           }
         } catch (...) {
           Blad = std::current_exception();
@@ -329,33 +329,12 @@ class TBlokadaZmianStruktury {
     if (Blad) std::rethrow_exception(Blad);
     if (!Wzieta) throw EHLVDBError(1053);
   }
-  ~TBlokadaZmianStruktury() {
-    try {
-      Baza->ExecSQL(std::string("select pg_advisory_unlock(") + Klucz + ")");
-    } catch (const std::exception&) {
-      // A lost session took the lock with it.
-    }
-  }
-  TBlokadaZmianStruktury(const TBlokadaZmianStruktury&) = delete;
-  TBlokadaZmianStruktury& operator=(const TBlokadaZmianStruktury&) = delete;
 
  private:
-  static constexpr const char* Klucz = KluczBlokadyZmianStruktury;
   static constexpr const char* TekstCzekania =
       "Inna kopia programu aktualizuje strukturę bazy danych.";
   static constexpr int ProbyBlokady = 120;
-  THLVBazaDanych* Baza;
-
-  bool Wez() {
-    auto Q = std::make_unique<TKMQuery>(nullptr);
-    Baza->PowiazQuery(Q.get());
-    Q->SetForwardOnly(true);
-    TStringList L;
-    L.Add(std::string("select case when pg_try_advisory_lock(") + Klucz + ") then 1 else 0 end as Wzieta");
-    Q->SetSQL(&L);
-    Q->Open();
-    return !Q->Eof() && Q->FieldByName("Wzieta")->GetAsInteger() == 1;
-  }
+  TBlokadaBazy Blokada;
 };
 
 bool BrakujeZmian(TQelSetOfIntegers& Lista, TQelSetOfIntegers& Wykonane) {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -297,6 +298,14 @@ std::string TakeStopSignal()
         if (name.empty())
             name = std::string("SIG") + ::sigabbrev_np(number);
     return name;
+}
+
+bool StopSignalPending()
+{
+    if (gStopPipe[0] < 0)
+        return false;
+    pollfd fd{gStopPipe[0], POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
 }
 
 int ParamCount()

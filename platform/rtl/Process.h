@@ -69,5 +69,8 @@ int CatchStopSignals();
 // The name of a stop signal noted and not yet taken ("SIGTERM"), or empty;
 // every one noted so far is taken.
 std::string TakeStopSignal();
+// Whether a stop signal is noted and not yet taken; it stays noted. A long
+// job asks between its steps and ends early, leaving the signal to its owner.
+bool StopSignalPending();
 int ParamCount();
 std::string ParamStr(int index);  // CP1250; empty past the end

@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
 #include "exchange/Import.h"

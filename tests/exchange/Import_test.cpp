@@ -231,8 +231,7 @@ TEST_F(ZamowieniaTestu, AnOrderIsFoundAgainByTheTextStoredAmongTheShopsOrdersOnl
   ASSERT_TRUE(Importuj(Zamowienie("007", "KL-1", {"1:1:3.936"}) + Zamowienie("7", "KL-1", {"1:2:3.936"})));
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 3);
   EXPECT_FALSE(Jest("err_imp_dok_0001_t.xml"));
-  EXPECT_TRUE(Zalogowano("Dokument o exDokId: 007 jest ju\xBF zapisany w bazie (dokId: " + std::to_string(DokId("007")) +
-                         "), pomijam go."));
+  EXPECT_TRUE(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 1."));
   // Twice in one file, the second is the shop's mistake and is refused.
   ASSERT_TRUE(Importuj(Zamowienie("8", "KL-1", {"1:2:3.936"}) + Zamowienie("8", "KL-1", {"1:3:3.936"})));
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 4);
@@ -282,10 +281,12 @@ TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhenItIsTheOrderStored) 
 }
 
 // An order the shop withdrew and then sent again unchanged used to be passed
-// over as stored: it stayed inactive and the shop heard nothing. Only an
-// order whose document is still as its import left it (active, not saved
-// since) is passed over; any other is refused with the reason the shop reads.
-TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhileItsDocumentIsAsTheImportLeftIt) {
+// over as stored: it stayed inactive and the shop heard nothing. An order
+// stored and still active is passed over whatever the back office saved
+// since (a run stopped in the middle of its file, an edit, then the file read
+// again used to refuse it as "istnieje już w bazie"); a withdrawn one is
+// refused with the reason the shop reads.
+TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverWhileItsDocumentIsActiveWhateverWasSavedSince) {
   const std::string Usun = "<do_usuniecia>Y</do_usuniecia>";
   struct Przypadek {
     const char* Co;
@@ -295,9 +296,10 @@ TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhileItsDocumentIsAsTheI
     bool Pominiety;
     const char* Aktywny;
   };
-  auto BezZmianyWLinii = [&](int DokId) {
-    W.Sql->Exec("update TekstDok set Tekst = substring(Tekst from 1 for position('; Zmiana: ' in Tekst) - 1) where "
-                "Znaczenie = 96 and DokId = " + std::to_string(DokId));
+  // The previous release wrote the document's change time after the fingerprint.
+  auto LiniaPoprzedniejWersji = [&](int DokId) {
+    W.Sql->Exec("update TekstDok set Tekst = Tekst || '; Zmiana: 20250101120000000' where Znaczenie = 96 and DokId = " +
+                std::to_string(DokId));
   };
   const Przypadek Przypadki[] = {
       {"unchanged", [](const std::string&, int) {}, false, true, "1"},
@@ -317,11 +319,15 @@ TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhileItsDocumentIsAsTheI
          D->SetNrDok("ZAM/ZMIENIONY");
          D->Zapisz();
        },
-       false, false, "1"},
-      {"stored without a change time", [&](const std::string&, int DokId) { BezZmianyWLinii(DokId); }, false, true, "1"},
-      {"stored without a change time, then withdrawn",
+       false, true, "1"},
+      {"its document made into another", [&](const std::string&, int DokId) {
+         W.Sql->Exec("update Dok set Zmiana = Zmiana + interval '1 hour' where DokId = " + std::to_string(DokId));
+       }, false, true, "1"},
+      {"stored by the previous release", [&](const std::string&, int DokId) { LiniaPoprzedniejWersji(DokId); }, false,
+       true, "1"},
+      {"stored by the previous release, then withdrawn",
        [&](const std::string&, int DokId) {
-         BezZmianyWLinii(DokId);
+         LiniaPoprzedniejWersji(DokId);
          W.Sql->Exec("update Dok set Aktywny = 0 where DokId = " + std::to_string(DokId));
        },
        false, false, "0"},
@@ -339,18 +345,17 @@ TEST_F(ZamowieniaTestu, AnOrderSentAgainIsPassedOverOnlyWhileItsDocumentIsAsTheI
     ASSERT_TRUE(Importuj((P.WTymSamymPliku ? Zamowienie(Id, "KL-1", {"1:1:3.936"}, Usun) : std::string()) + Zapisane));
     EXPECT_EQ(W.Count("select count(*) from Dok"), Dokumentow);
     EXPECT_EQ(W.Scalar("select Aktywny from Dok where DokId = " + std::to_string(Dok)), P.Aktywny);
-    EXPECT_EQ(Zalogowano("Dokument o exDokId: " + Id + " jest ju\xBF zapisany w bazie"), P.Pominiety);
+    EXPECT_EQ(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 1."), P.Pominiety);
     EXPECT_EQ(Odrzucone().find("<przyczyna_bledu>UWAGA: Dokument o exDokId: " + Id + " istnieje ju\xBF w bazie. Nie "
                                "mo\xBFna edytowa\xE6 dokument\xF3w ju\xBF zapisanych. Dokument zostaje odrzucony."
                                "</przyczyna_bledu>") != std::string::npos,
               !P.Pominiety)
         << Odrzucone();
   }
-  // The change time rides after the fingerprint, inside the text's column.
+  // The fingerprint ends the line.
   const std::string Linia = W.Scalar("select Tekst from TekstDok where Znaczenie = 96 and DokId = " +
                                      std::to_string(DokId("61")));
-  EXPECT_NE(Linia.find("; Import ze sklepu internetowego; Skr\xF3t zam\xF3wienia: "), std::string::npos) << Linia;
-  EXPECT_EQ(Linia.find("; Zmiana: "), Linia.size() - 27) << Linia;
+  EXPECT_EQ(Linia.find("; Import ze sklepu internetowego; Skr\xF3t zam\xF3wienia: "), Linia.size() - 68) << Linia;
 }
 
 TEST_F(ZamowieniaTestu, AnOrderMarkedForDeletionDeactivatesTheStoredOne) {

@@ -16,8 +16,11 @@
 #include <mutex>
 #include <thread>
 
+#include "backoffice/db/Uhlvblok.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/dictionaries/basic/Uhlvslpm.h"
+#include "backoffice/documents/Dhlvdok.h"
+#include "backoffice/framework/Uhlvmod.h"
 #include "exchange/Import.h"
 #include "exchange/Wymiana.h"
 #include "exchange/Xmlfimp.h"
@@ -26,6 +29,7 @@
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/data/Qellink.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/exchange/ImportTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
@@ -410,8 +414,7 @@ TEST_F(PrzerwanaSesja, AnOrderCutAfterItsCustomerIsStoredOnceByTheNextRun) {
   // The two stored before are found again and passed over: the shop gets no
   // reject file for orders that are in.
   EXPECT_TRUE(Pliki().empty());
-  for (const char* Id : {"1", "2"})
-    EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
+  EXPECT_TRUE(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 2."));
   EXPECT_TRUE(Zalogowano("Zmieniono dane kontrahenta o id: "));
 }
 
@@ -481,7 +484,12 @@ TEST_F(AwarieImportu, AServerConditionStopsTheRunAndKeepsTheFileAndAnOrdersOwnFa
                      std::to_string(Od + 1) + " and " + std::to_string(Od + 5));
     };
     if (P.Zatrzymuje) {
-      EXPECT_ANY_THROW(Importer()->WykonajImport());
+      Log.clear();
+      ASSERT_TRUE(Importer()->WykonajImport());
+      EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) {
+        return L.find("wstrzymany przez stan serwera bazy danych") != std::string::npos &&
+               L.find(std::string("[") + P.Stan + "]") != std::string::npos;
+      }));
       EXPECT_TRUE(Przejety(Plik));
       EXPECT_FALSE(Jest("err_" + Plik));
       EXPECT_EQ(Zapisanych(), 2);
@@ -519,12 +527,11 @@ TEST_F(AwarieImportu, ALockNotHadInTimeStopsTheRunAndTheNextRunStoresTheRestOnce
     if (T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 3)
       Sesja = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), "lock table Dok in exclusive mode");
   };
-  try {
-    Importer()->WykonajImport();
-    ADD_FAILURE() << "the run went on";
-  } catch (const EMException& E) {
-    EXPECT_NE(E.ChainText().find("[55P03]"), std::string::npos) << E.ChainText();
-  }
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [](const std::string& L) {
+    return L.find("wstrzymany przez stan serwera bazy danych") != std::string::npos &&
+           L.find("[55P03]") != std::string::npos;
+  }));
   PoWpisie = nullptr;
   EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
   EXPECT_TRUE(Przejety("imp_dok_0001_a.xml"));
@@ -534,6 +541,83 @@ TEST_F(AwarieImportu, ALockNotHadInTimeStopsTheRunAndTheNextRunStoresTheRestOnce
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_TRUE(Pliki().empty());
   RazKazde(5);
+}
+
+// A condition of the server that lasts (here a lock the third order's save
+// cannot have, run after run) used to stop every run at its file: the files
+// after it waited, and each run logged two lines for each order passed over
+// and the error again. The file stops there and the files after it are
+// stored; what was passed over is one count; the stop is logged once while
+// the condition lasts, and again for another.
+TEST_F(AwarieImportu, ALastingServerConditionHoldsBackOnlyItsFileAndIsLoggedOnce) {
+  W.Sql->Exec("create table Awaria (Stan char(5))");
+  W.Sql->Exec("create function awaria() returns trigger language plpgsql as $$declare s char(5); begin "
+              "select Stan into s from Awaria; if s is not null and new.Znaczenie = 16 and new.Tekst = '3' then "
+              "raise exception 'awaria %', s using errcode = s; end if; return new; end$$");
+  W.Sql->Exec("create trigger awaria before insert on TekstDok for each row execute function awaria()");
+  W.Sql->Exec("insert into Awaria values ('55P03')");
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 5)));
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(Zamowienia(6, 8)));
+  auto Ile = [&](const std::string& Fragment) {
+    return std::count_if(Log.begin(), Log.end(), [&](const std::string& L) { return L.find(Fragment) != std::string::npos; });
+  };
+  auto Imp = Importer();
+  for (int Bieg = 0; Bieg < 3; ++Bieg) ASSERT_TRUE(Imp->WykonajImport());
+  EXPECT_EQ(Pliki(), std::vector<std::string>{".Hlv2www_ftp_imp_dok_0001"});
+  EXPECT_TRUE(Przejety("imp_dok_0001_a.xml"));
+  EXPECT_FALSE(Przejety("imp_dok_0001_b.xml"));
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst::integer) from TekstDok where Znaczenie = 16"),
+            "1,2,6,7,8");
+  EXPECT_EQ(Ile("wstrzymany przez stan serwera bazy danych"), 1);
+  EXPECT_EQ(Ile("[55P03]"), 1);
+  EXPECT_EQ(Ile("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 2."), 2);
+  EXPECT_EQ(Ile("Znaleziono dokId"), 0);
+  EXPECT_EQ(Ile("Problem przy imporcie dokumentu"), 0);
+  // Another condition is told.
+  W.Sql->Exec("update Awaria set Stan = '57014'");
+  ASSERT_TRUE(Imp->WykonajImport());
+  EXPECT_EQ(Ile("wstrzymany przez stan serwera bazy danych"), 2);
+  EXPECT_EQ(Ile("[57014]"), 1);
+  W.Sql->Exec("delete from Awaria");
+  ASSERT_TRUE(Imp->WykonajImport());
+  EXPECT_TRUE(Pliki().empty());
+  RazKazde(8);
+}
+
+// The system's request to stop (SIGTERM) used to wait for the whole file:
+// minutes for a large one, past a service manager's patience. The file ends
+// between two orders and stays; the request is left for the program's event
+// loop. The restart, after a back-office save of an order stored before the
+// stop, passes that order over: it used to be refused to the shop as
+// "istnieje już w bazie" although it was stored and active.
+TEST_F(AwarieImportu, AStopRequestEndsTheFileBetweenOrdersAndTheRestartRefusesNothing) {
+  CatchStopSignals();
+  TakeStopSignal();
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 5)));
+  Zapisz("imp_dok_0001_b.xml", PlikZamowien(Zamowienia(6, 7)));
+  int Klienci = 0;
+  PoWpisie = [&](const std::string& T) {
+    if (T.rfind("Zapisano nowego kontrahenta", 0) == 0 && ++Klienci == 2) ::raise(SIGTERM);
+  };
+  ASSERT_TRUE(Importer()->WykonajImport());
+  PoWpisie = nullptr;
+  EXPECT_EQ(TakeStopSignal(), "SIGTERM");
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst::integer) from TekstDok where Znaczenie = 16"), "1,2");
+  EXPECT_EQ(Pliki(), std::vector<std::string>{".Hlv2www_ftp_imp_dok_0001"});
+  EXPECT_TRUE(Przejety("imp_dok_0001_a.xml"));
+  EXPECT_TRUE(Przejety("imp_dok_0001_b.xml"));
+  EXPECT_TRUE(Zalogowano("Import przerwany na \xBF\xB9" "danie zako\xF1" "czenia programu przed dokumentem o exDokId: 3."));
+
+  const int Pierwszy = W.Count("select DokId from TekstDok where Znaczenie = 16 and Tekst = '1'");
+  auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
+  D->Wczytaj(Pierwszy);
+  D->SetNrDok("ZAM/ZMIENIONY");
+  D->Zapisz();
+  Log.clear();
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(Pliki().empty());  // no reject file
+  EXPECT_TRUE(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 2."));
+  RazKazde(7);
 }
 
 // The other engines have no server here: their lock is a mark in a row of
@@ -644,7 +728,7 @@ TEST_F(DwieKopie, AnImportStartedWhileAnotherRunsOnTheDatabaseWaitsForItsNextRun
   ASSERT_TRUE(Druga.Importuj());
   RazKazde(5);
   EXPECT_TRUE(fs::is_empty(KatDrugiej));  // nothing refused
-  EXPECT_TRUE(ZalogowalaDruga("Dokument o exDokId: 5 jest ju\xBF zapisany w bazie"));
+  EXPECT_TRUE(ZalogowalaDruga("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 5."));
 }
 
 // Whatever the lock keeps out, an order stored by another session since the
@@ -660,8 +744,7 @@ TEST_F(DwieKopie, AnOrderStoredBySomeoneElseSinceTheFileWasReadIsFoundInsideItsS
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "5/5");
   EXPECT_TRUE(Pliki().empty());  // nothing refused
-  for (const char* Id : {"1", "2", "3", "4", "5"})
-    EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
+  EXPECT_TRUE(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 5."));
 }
 
 // An order found stored inside its own save is known as stored to its copy
@@ -680,7 +763,7 @@ TEST_F(DwieKopie, AnOrderFoundInsideItsSaveIsKnownToItsCopyLaterInTheFile) {
   for (size_t I = Od; I < Log.size(); ++I)
     if (Log[I].find("kontrahenta o id") != std::string::npos) Klienci.push_back(Log[I]);
   EXPECT_EQ(Klienci.size(), 1u);  // order 2's
-  EXPECT_TRUE(Zalogowano("Dokument o exDokId: 1 jest ju\xBF zapisany w bazie"));
+  EXPECT_TRUE(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 2."));
   EXPECT_TRUE(Zalogowano("UWAGA: Dokument o exDokId: 1 istnieje ju\xBF w bazie"));
   EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16"), "2/2");
 }

@@ -321,8 +321,7 @@ TEST_F(WrogiePliki, AFileOfSixHundredOrdersIsStoredWhole) {
   ASSERT_TRUE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 600);
   EXPECT_TRUE(Pliki().empty());
-  for (const char* Id : {"1", "300", "600"})
-    EXPECT_TRUE(Zalogowano(std::string("Dokument o exDokId: ") + Id + " jest ju\xBF zapisany w bazie")) << Id;
+  EXPECT_TRUE(Zalogowano("Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: 3."));
 }
 
 }  // namespace

@@ -206,6 +206,58 @@ TEST_F(CzytnikZamowien, WhatABlockBoundaryCutsReadsAsWhole) {
   }
 }
 
+// A file reads only as one whole <dane> element. The tail of an upload
+// resumed under another name (orders and the closing tags) used to be read
+// as its first order, logged as imported with nothing stored and deleted;
+// a head followed by more was read as its head alone.
+TEST_F(CzytnikZamowien, AFileReadsOnlyAsOneWholeDaneElement) {
+  std::string Zamowienia;
+  for (int i = 11; i <= 20; ++i) Zamowienia += Zamowienie(std::to_string(i), "KL-1", {"1:1:3.936"});
+  const std::string Caly = PlikZamowien(Zamowienia);
+  const std::string Ogon = Zamowienia + "</dokumenty_zamowien>\r\n</dane>\r\n";
+  const std::string NieDane = "Plik importu nie jest kompletny: jego g\xB3\xF3wnym elementem nie jest <dane>.";
+  const std::string PoDane = "Plik importu nie jest kompletny: po elemencie <dane> s\xB9 jeszcze inne dane.";
+  struct Przypadek {
+    const char* Co;
+    std::string Plik;
+    std::string Blad;  // empty: the file reads
+  } Przypadki[] = {
+      {"the whole file", Caly, ""},
+      {"the whole file, a comment and blanks after it", Caly + "<!-- koniec -->\r\n \t\r\n", ""},
+      {"the tail of a resumed upload", Ogon, NieDane},
+      {"an order as the root, the rest after it", Zamowienie("1", "KL-1", {"1:1:3.936"}) + "</dane>", NieDane},
+      {"a second file after the first", Caly + Caly, PoDane},
+      {"text after the root", Caly + "x", PoDane},
+      {"an order after the root", Caly + Zamowienie("1", "KL-1", {"1:1:3.936"}), PoDane},
+  };
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    Zapisz("imp_dok_0001_a.xml", P.Plik);
+    XmlImport Czytnik(&K, M.get(), Loguj());
+    TMFile Plik(nullptr);
+    Plik.SetPath(KatImportu + "/imp_dok_0001_a.xml");
+    Plik.SetReadOnly(true);
+    Plik.Open();
+    EXPECT_EQ(Czytnik.CzytaSieCaly(&Plik), P.Blad.empty());
+    EXPECT_EQ(Czytnik.GetBladPliku(), P.Blad);
+    Plik.SetPointer(0);
+    bool Odrzucone = true;
+    EXPECT_EQ(Czytnik.WczytajPlik(&Plik, Odrzucone), P.Blad.empty());
+    EXPECT_EQ(Czytnik.GetBladPliku(), P.Blad);
+    EXPECT_FALSE(Odrzucone);
+    EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), P.Blad.empty() ? 10 : 0);
+    W.Sql->Exec("delete from PozDok; delete from TekstDok; delete from Dok");
+  }
+  // Through a run: the tail is neither read nor archived, and its bytes stay.
+  Zapisz("imp_dok_0001_a.xml", Ogon);
+  Importer()->WykonajImport();
+  EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 0);
+  EXPECT_FALSE(Zalogowano("Zako\xF1" "czono import pliku"));
+  const std::vector<std::string> Zostaly = Pliki();
+  ASSERT_EQ(Zostaly.size(), 1u);
+  EXPECT_EQ(Odczytaj(Zostaly[0]), Ogon);
+}
+
 // The rule as it reads: take the first beginning and the first end of the
 // text as it stands, delete between them, and again.
 void UsunBlokiWprost(std::string& tekst, const std::string& poczatek, const std::string& koniec) {

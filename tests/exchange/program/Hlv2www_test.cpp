@@ -59,11 +59,17 @@ protected:
     return Read(Out);
   }
   // Starts the program unattended with the arguments given, its stdout and
-  // stderr appended to out.txt.
-  pid_t Start(const std::vector<std::string>& Arguments) {
+  // stderr appended to out.txt; Szybko runs its clock (timers and sleeps with
+  // it) twenty times fast, for a run that waits minutes for its cycle.
+  pid_t Start(const std::vector<std::string>& Arguments, bool Szybko = false) {
     std::vector<std::string> Env{"QT_QPA_PLATFORM=offscreen"};
+    // The clock library in the program itself: the faketime wrapper would be
+    // a parent that a signal ends instead of the program.
+    if (Szybko)
+      Env.insert(Env.end(), {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1", "FAKETIME=+0 x20"});
     for (char** E = environ; *E; ++E)
-      if (!std::string(*E).starts_with("QT_QPA_PLATFORM=")) Env.push_back(*E);
+      if (!std::string(*E).starts_with("QT_QPA_PLATFORM=") && !(Szybko && std::string(*E).starts_with("LD_PRELOAD=")))
+        Env.push_back(*E);
     std::vector<char*> EnvP;
     for (std::string& E : Env) EnvP.push_back(E.data());
     EnvP.push_back(nullptr);
@@ -324,6 +330,78 @@ TEST_F(Program, SigtermDuringARunEndsTheProgramAfterTheRun) {
   EXPECT_TRUE(std::filesystem::exists(Folder + "/Stan.xml"));
   for (const auto& E : std::filesystem::directory_iterator(Folder))
     EXPECT_NE(E.path().extension(), ".temp") << E.path();
+}
+
+// A stop requested by the system in the middle of a large order file used to
+// wait for the whole file (minutes; a service manager kills long before).
+// The file ends between two orders and stays, and the program exits at once
+// with status 0. The next start, after a back-office save of an order stored
+// before the stop, stores the rest and refuses nothing: the saved order used
+// to go back to the shop as "istnieje już w bazie".
+TEST_F(Program, SigtermInTheMiddleOfAnOrderFileEndsItBetweenOrders) {
+  const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log", Folder = Dir + "/wymiana";
+  for (const char* Sub : {"/wymiana", "/archiwum", "/stan"}) std::filesystem::create_directories(Dir + Sub);
+  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -h '" + std::string(getenv("HLV_TEST_PGHOST")) + "' -p " +
+                           getenv("HLV_TEST_PGPORT") + " -U " + getenv("HLV_TEST_PGUSER") + " -d " + W.Db.Name() +
+                           " -v ON_ERROR_STOP=1 -q -v katalog='" + Dir +
+                           "' -v ftp_host=x -v ftp_port=21 -v ftp_user=x -v ftp_haslo=x -v ftp_folder=x -f '" +
+                           HLV_SOURCE_DIR + "/db/postgresql/demo.sql' >/dev/null";
+  ASSERT_EQ(std::system(Psql.c_str()), 0);
+  W.Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'SklepInternetowy' and ParNazwa = 'WyslijNaFTP'");
+  // The demo's order, 1,000 times under shop ids of their own.
+  const std::string Wzor = Read(std::string(HLV_SOURCE_DIR) + "/db/postgresql/demo-zamowienie.xml");
+  const size_t Od = Wzor.find("<dokument_zamowienia>"), Do = Wzor.find("</dokument_zamowienia>") + 22;
+  ASSERT_NE(Od, std::string::npos);
+  constexpr int Zamowien = 1000;
+  std::string Plik = Wzor.substr(0, Od);
+  for (int I = 1; I <= Zamowien; ++I) {
+    std::string Z = Wzor.substr(Od, Do - Od);
+    Z.replace(Z.find("5001"), 4, std::to_string(6000 + I));
+    Plik += Z + "\r\n";
+  }
+  Plik += Wzor.substr(Do);
+  const std::string Sciezka = Folder + "/imp_dok_0000_duzy.xml";
+  std::ofstream(Sciezka, std::ios::binary) << Plik;
+  std::filesystem::last_write_time(Sciezka, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+  auto Zapisanych = [&] { return W.Count("select count(*) from Dok where TypDok = 49"); };
+
+  // The import's least interval is two minutes.
+  const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
+  ASSERT_GT(Child, 0);
+  int Status = 0;
+  ASSERT_FALSE(WaitEndOr(Child, Status, [&] { return Zapisanych() >= 3; })) << Read(Dir + "/out.txt") << Read(Log);
+  kill(Child, SIGTERM);
+  const bool Ended = WaitEndOr(Child, Status);
+  if (!Ended) {
+    kill(Child, SIGKILL);
+    waitpid(Child, &Status, 0);
+  }
+  EXPECT_TRUE(Ended && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << "\n" << Read(Log);
+  const int Przed = Zapisanych();
+  EXPECT_LT(Przed, Zamowien / 2) << Read(Log);
+  // Taken into the import's own folder before the read, and kept there.
+  EXPECT_TRUE(std::filesystem::exists(Folder + "/.Hlv2www_ftp_imp_dok_0000/hlv2www_L1_imp_dok_0000_duzy.xml"));
+  EXPECT_NE(Read(Log).find("|Import przerwany na \xBF\xB9" "danie zako\xF1" "czenia programu"), std::string::npos)
+      << Read(Log);
+
+  // A save of the first order in the back office gives its document another change time.
+  W.Sql->Exec("update Dok set Zmiana = Zmiana + interval '1 minute' where DokId = (select min(DokId) from Dok where "
+              "TypDok = 49)");
+  const size_t Dotad = Read(Log).size();
+  const pid_t Drugi = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
+  ASSERT_GT(Drugi, 0);
+  ASSERT_FALSE(WaitEndOr(Drugi, Status, [&] {
+    return Read(Log).find("|Zako\xF1" "czono import pliku", Dotad) != std::string::npos;
+  })) << Read(Log);
+  kill(Drugi, SIGTERM);
+  ASSERT_TRUE(WaitEndOr(Drugi, Status)) << Read(Log);
+  EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16 and "
+                     "Tekst::integer > 6000"),
+            std::to_string(Zamowien) + "/" + std::to_string(Zamowien));
+  EXPECT_FALSE(std::filesystem::exists(Folder + "/err_imp_dok_0000_duzy.xml")) << Read(Log);
+  EXPECT_NE(Read(Log).find("|Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: " + std::to_string(Przed) + ".", Dotad),
+            std::string::npos)
+      << Read(Log);
 }
 
 // A copy ended by the system, gently or not, leaves nothing that keeps the
