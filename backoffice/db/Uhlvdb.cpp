@@ -653,8 +653,7 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
   if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
   // Only a transaction with an id can still commit stamped rows. Its stamps
   // are not earlier than its start, nor than the start of the statement in
-  // which it got its id: the second taken off now stands for that statement,
-  // begun before this read though its id comes after. The ids are seen by
+  // which it got its id. The ids are seen by
   // every user, the starts only where this user may look; an id above all
   // those the previous read found open or done was given after that read
   // (the snapshot's xmax alone is above the done ones only). Prepared
@@ -679,7 +678,7 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
          "    as n, t.xact_start, t.gid\r\n"
          "  from m, t\r\n"
          ")\r\n"
-         "select hlv_granica_lokalna(pg_catalog.now() - interval '1 second') as Teraz,\r\n"
+         "select hlv_granica_lokalna(pg_catalog.now()) as Teraz,\r\n"
          " (select cast(greatest(m.x, (select pg_catalog.max(o.n) + 1 from o)) as text) from m) as Xmax,\r\n"
          " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o where not (" + Nowa + ")) as Otwarte,\r\n"
          " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o where " + Nowa + ") as NoweOtwarte,\r\n"

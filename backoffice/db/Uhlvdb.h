@@ -137,7 +137,7 @@ class THLVBazaDanych : public TObject {
   int GenerujPMIdWTransakcji(bool& Flaga, int TowId);
   TDateTime PobierzCzasSerwera();
   // Where the next read of rows changed since now must start: the server's
-  // time less a second, or the start of the oldest transaction still open
+  // time, or the start of the oldest transaction still open
   // that may commit stamped rows. A transaction that got its id after the
   // caller's previous read (Stan, left by that read) stamps nothing before
   // that read. Where an older one's start cannot be seen (a session hidden

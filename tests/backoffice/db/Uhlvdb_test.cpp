@@ -471,7 +471,7 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
 // began after it; so does a prepared transaction, named by its gid. Once it
 // ends, the next read is free again.
 TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStampedRows) {
-  const double Ms = 1.0 / MSecsPerDay, Sekunda = 1.0 / SecsPerDay;
+  const double Ms = 1.0 / MSecsPerDay;
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
   const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name(), Gid = "hlv-" + W.Db.Name();
   W.Sql->Exec("create role " + Rola);
@@ -533,15 +533,14 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
     }
     const double Po = B->PobierzCzasSerwera();
     switch (P.Oczekiwana) {
-      case Teraz:  // a second before, give or take the rounding of the times
-        EXPECT_GE(G + Sekunda + 3 * Ms, Przed);
-        EXPECT_LE(G, Po - Sekunda);
+      case Teraz:  // give or take the rounding of the times
+        EXPECT_GE(G + 3 * Ms, Przed);
+        EXPECT_LE(G, Po);
         break;
       case Start:
-        // A millisecond before it (or before the second before now, if that
-        // is earlier), give or take the rounding of the times.
+        // A millisecond before it, give or take the rounding of the times.
         EXPECT_LE(G, static_cast<double>(Czas(Zapis->Start())) - Ms / 2);
-        EXPECT_GE(G, std::min(static_cast<double>(Czas(Zapis->Start())), Przed - Sekunda) - 3 * Ms);
+        EXPECT_GE(G, static_cast<double>(Czas(Zapis->Start())) - 3 * Ms);
         break;
       case PoprzedniOdczyt:
         EXPECT_NEAR(G, static_cast<double>(Odczyt.Czas) - Ms, Ms / 10);
@@ -571,7 +570,7 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
     // Ended, it holds the next read back no more.
     Przed = B->PobierzCzasSerwera();
     G = B->PobierzGraniceZmian(Poprzednia, &Stan);
-    EXPECT_GE(G + Sekunda + 3 * Ms, Przed);
+    EXPECT_GE(G + 3 * Ms, Przed);
     EXPECT_FALSE(Stan.SesjeUkryte);
     EXPECT_EQ(Stan.Przygotowane, "");
   }
