@@ -625,6 +625,63 @@ TEST_F(Polecenia, ChangeBoundFollowsAChainOfHiddenShortWrites) {
         << I;
 }
 
+// getdate() where reports and lists run: a read asks for no transaction id
+// (a standby has none to give) and works where nothing may be written, one
+// time for a read-only transaction. Once a transaction has written, it gives
+// one time, also past a statement that failed and was rolled back to its
+// savepoint; the statement that wrote first stamps its start; no stamp is
+// earlier than that statement.
+TEST_F(Polecenia, GetdateReadsWithoutAnIdAndStoresOneTimeNotEarlierThanTheFirstWrite) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3), Istotna timestamp(3))");
+  hlvtest::OdbcConnection C(W.Db.ConnectString());
+  const std::string Tekst = "select to_char(getdate(), 'YYYY-MM-DD HH24:MI:SS.MS')";
+  const struct {
+    const char* Co;
+    const char* Poczatek;
+    bool TylkoOdczyt;
+  } Odczyty[] = {
+      {"read-write", "begin", false},
+      {"read only", "begin transaction read only", true},
+      {"read only by default", "set default_transaction_read_only = on", true},
+  };
+  for (const auto& O : Odczyty) {
+    SCOPED_TRACE(O.Co);
+    C.Exec(O.Poczatek);
+    if (std::string(O.Poczatek).starts_with("set")) C.Exec("begin");
+    const std::string Pierwszy = C.Scalar(Tekst);
+    C.Scalar("select pg_sleep(0.02)");
+    const std::string Drugi = C.Scalar(Tekst);
+    EXPECT_EQ(C.Scalar("select pg_current_xact_id_if_assigned() is null"), "1");
+    if (O.TylkoOdczyt) {
+      EXPECT_EQ(Pierwszy, Drugi);
+    } else {
+      EXPECT_LT(Pierwszy, Drugi);
+    }
+    C.Exec("commit; reset default_transaction_read_only");
+  }
+
+  C.Exec("begin");
+  C.Scalar(Tekst);
+  C.Scalar("select pg_sleep(0.05)");
+  const std::string Przed =
+      C.Scalar("select to_char(timezone(hlv_strefa(), clock_timestamp()), 'YYYY-MM-DD HH24:MI:SS.MS')");
+  C.Exec("insert into Stemple values (1, getdate(), null)");
+  C.Scalar("select pg_sleep(0.02)");
+  C.Exec("update Stemple set Istotna = getdate() where Id = 1");
+  C.Exec("savepoint s");
+  EXPECT_THROW(C.Exec("insert into Stemple values (3, getdate(), cast('x' as timestamp))"), std::exception);
+  C.Exec("rollback to savepoint s");
+  C.Scalar("select pg_sleep(0.02)");
+  C.Exec("insert into Stemple values (2, getdate(), getdate())");
+  C.Exec("commit");
+  EXPECT_EQ(W.Scalar("select count(distinct t) from (select Istotna t from Stemple union all "
+                     "select Zmiana from Stemple where Id = 2) u"),
+            "1");
+  EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > Istotna or Zmiana < timestamp '" + Przed +
+                     "' - interval '1 millisecond'"),
+            "0");
+}
+
 // The stamps and the bound are the database's local time, whatever zone a
 // session runs in (PGTZ, a data source's or a role's setting).
 TEST_F(Polecenia, StampsAndTheChangeBoundKeepTheDatabasesZoneWhateverTheSessions) {
