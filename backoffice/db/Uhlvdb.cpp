@@ -653,7 +653,8 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
   if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
   // Only a transaction with an id can still commit stamped rows. Its stamps
   // are not earlier than its start, nor than the start of the statement in
-  // which it got its id. The ids are seen by
+  // which it got its id, which may be running without one yet. The ids are
+  // seen by
   // every user, the starts only where this user may look; an id above all
   // those the previous read found open or done was given after that read
   // (the snapshot's xmax alone is above the done ones only). Prepared
@@ -680,8 +681,11 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
          ")\r\n"
          "select hlv_granica_lokalna(pg_catalog.now()) as Teraz,\r\n"
          " (select cast(greatest(m.x, (select pg_catalog.max(o.n) + 1 from o)) as text) from m) as Xmax,\r\n"
-         " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o where not (" + Nowa + ")) as Otwarte,\r\n"
-         " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o where " + Nowa + ") as NoweOtwarte,\r\n"
+         " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o) as Otwarte,\r\n"
+         " (select pg_catalog.min(hlv_granica_lokalna(a.query_start)) from pg_catalog.pg_stat_activity a\r\n"
+         "  where a.backend_xid is null and a.state = 'active' and a.backend_type = 'client backend'\r\n"
+         "    and a.pid <> pg_catalog.pg_backend_pid() and a.datname = pg_catalog.current_database())\r\n"
+         "  as Polecenia,\r\n"
          " (select pg_catalog.count(*) from o where o.xact_start is null and " + Nowa + ") as NoweUkryte,\r\n"
          " (select pg_catalog.count(*) from o where o.xact_start is null and o.gid is null and not (" + Nowa +
          ")) as Ukryte,\r\n"
@@ -710,12 +714,11 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   }
   const TDateTime Teraz = Q.FieldByName("Teraz")->GetAsDateTime();
   TDateTime Granica = Teraz;
-  if (!Q.FieldByName("Otwarte")->GetIsNull()) Granica = std::min(Granica, Q.FieldByName("Otwarte")->GetAsDateTime());
-  // One that got its id after the previous read stamps nothing before that
-  // read, whenever it began.
+  for (const char* Pole : {"Otwarte", "Polecenia"})
+    if (!Q.FieldByName(Pole)->GetIsNull()) Granica = std::min(Granica, Q.FieldByName(Pole)->GetAsDateTime());
+  // A hidden one that got its id after the previous read stamps nothing
+  // before that read, whenever it began.
   if (Q.FieldByName("NoweUkryte")->GetAsInteger() > 0) Granica = std::min(Granica, S.Czas);
-  if (!Q.FieldByName("NoweOtwarte")->GetIsNull())
-    Granica = std::min(Granica, std::max(S.Czas, Q.FieldByName("NoweOtwarte")->GetAsDateTime()));
   S.SesjeUkryte = Q.FieldByName("Ukryte")->GetAsInteger() > 0;
   S.Przygotowane = Q.FieldByName("Przygotowane")->GetIsNull() ? std::string() : Q.FieldByName("Przygotowane")->GetAsString();
   S.Xmax = Q.FieldByName("Xmax")->GetAsString();

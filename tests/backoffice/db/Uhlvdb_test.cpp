@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "backoffice/db/Uhlvhas.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -564,7 +565,7 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
     } else {
       Polaczona->Exec(Stempel);
     }
-    const std::string Od = TdtTools(G).ToDBField(fmtSQLAnyDateTime);
+    const std::string Od = "timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'";
     EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > " + Od), W.Scalar("select count(*) from Stemple"));
     W.Sql->Exec("delete from Stemple");
     // Ended, it holds the next read back no more.
@@ -578,6 +579,28 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
   // The other engines, built as text: the margin from their getdate().
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
     EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
+}
+
+// A statement that writes stamps its rows with its start, and gets its
+// transaction's id only at its first row: a bound read while it runs up to
+// there stands before its start.
+TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
+  std::thread Zapis([&] {
+    hlvtest::OdbcConnection C(W.Db.ConnectString());
+    C.Exec("insert into Stemple select 1, getdate() from pg_sleep(1)");
+  });
+  while (W.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
+                  "query like 'insert into Stemple%' and state = 'active'") != "1")
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  THLVStanGranicy Stan;
+  const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+  Zapis.join();
+  // To the millisecond: a literal of whole seconds would stand before it anyway.
+  EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > timestamp '" +
+                    FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'"),
+            1);
 }
 
 // A chain of short writes of a user that may not see their starts, each
@@ -620,7 +643,7 @@ TEST_F(Polecenia, ChangeBoundFollowsAChainOfHiddenShortWrites) {
   // that read's bound.
   for (size_t I = 0; I < Granice.size(); ++I)
     EXPECT_EQ(W.Count("select count(*) from Stemple where Id = " + std::to_string(I) +
-                      " and Zmiana <= " + TdtTools(Granice[I]).ToDBField(fmtSQLAnyDateTime)),
+                      " and Zmiana <= timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Granice[I]) + "'"),
               0)
         << I;
 }
