@@ -654,11 +654,10 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
   // Only a transaction with an id can still commit stamped rows. Its stamps
   // are not earlier than its start, nor than the start of the statement in
   // which it got its id, which may be running without one yet. The ids are
-  // seen by
-  // every user, the starts only where this user may look; an id above all
-  // those the previous read found open or done was given after that read
-  // (the snapshot's xmax alone is above the done ones only). Prepared
-  // transactions are named by their gids.
+  // seen by every user, the starts only where this user may look; an id
+  // above all those the previous read found open or done was given after
+  // that read (the snapshot's xmax alone is above the done ones only).
+  // Prepared transactions are named by their gids.
   const bool ZPoprzednim = !Stan.Xmax.empty();
   const std::string Nowa = ZPoprzednim ? "o.n >= " + Stan.Xmax : std::string("false");
   // A 32-bit id of a transaction still open is within 2^31 of the
