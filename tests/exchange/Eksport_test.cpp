@@ -787,20 +787,26 @@ TEST_F(Cykl, AForcedFullExportBesideAHiddenSaveOrAPreparedOneKeepsTheStoredBound
   Przygotowana.Exec("begin");
   Przygotowana.Exec("update Towar set Nazwa = 'Mydlo przygotowane', Zmiana = getdate() where TowId = 102");
   Przygotowana.Exec("prepare transaction '" + Gid + "'");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // Held at the stored bound (as the state file keeps it, to the
+  // millisecond), or before it where a statement of another session of the
+  // program still ran at the read.
+  auto Przy = [&](const TDateTime G) {
+    return ::testing::AssertionResult(G <= Granica + 1.0 / MSecsPerDay && G > Granica - 1.0 / MinsPerDay)
+           << FormatDateTime("hh:nn:ss.zzz", G) << " / " << FormatDateTime("hh:nn:ss.zzz", Granica);
+  };
   Start();
   K.WymusEksportTowarow = true;
   ASSERT_TRUE(Uruchom());
   EXPECT_GT(Idy(Ostatni(), "towary", "towar_id").size(), 2u);
-  EXPECT_EQ(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
+  EXPECT_TRUE(Przy(K.DataCzasOstatniejZmianyTow));
   EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [&](const std::string& l) { return l.find("(" + Gid + ")") != l.npos; }), 1)
       << ::testing::PrintToString(Log);
   // What the forced run leaves for the next (an inactive product it sent
   // goes as deleted), then nothing while both stay open.
   Uruchom();
-  EXPECT_EQ(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
+  EXPECT_TRUE(Przy(K.DataCzasOstatniejZmianyTow));
   EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
-  EXPECT_EQ(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
+  EXPECT_TRUE(Przy(K.DataCzasOstatniejZmianyTow));
   Zapis.Commit();
   S.W.Sql->Exec("commit prepared '" + Gid + "'");
   ASSERT_TRUE(Uruchom());
