@@ -104,14 +104,17 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 }  // namespace
 
-TDateTime SklIntEksporter::GranicaZmian(TDateTime od) {
-  bool ukryte = false;
-  const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(od, &ukryte);
-  if (ukryte && !SesjeUkryte)
+TDateTime SklIntEksporter::GranicaZmian(TDateTime poprzednia, THLVStanGranicy& stan) {
+  const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(poprzednia, &stan);
+  if (stan.SesjeUkryte && !SesjeUkryte)
     Loguj("UWAGA: użytkownik wymiany nie widzi początku transakcji innych sesji bazy (brak roli pg_read_all_stats "
           "lub wyłączone track_activities): dopóki któraś z nich jest otwarta, zmiany są wysyłane od poprzedniej "
           "granicy.");
-  SesjeUkryte = ukryte;
+  SesjeUkryte = stan.SesjeUkryte;
+  if (!stan.Przygotowane.empty() && stan.Przygotowane != PrzygotowaneWLogu)
+    Loguj("UWAGA: w bazie czeka transakcja przygotowana (" + stan.Przygotowane +
+          "): dopóki nie zostanie zatwierdzona lub wycofana, zmiany są wysyłane od poprzedniej granicy.");
+  PrzygotowaneWLogu = stan.Przygotowane;
   return granica;
 }
 
@@ -350,7 +353,7 @@ void SklIntEksporter::GenerujKontrahentow() {
     }
     // The change times are the server's, and a save still open now stamps
     // its rows earlier than now: the next cycle reads from there.
-    K.DataCzasZmianyKontrDoZapisu = GranicaZmian(L->ZmienioneOd);
+    K.DataCzasZmianyKontrDoZapisu = GranicaZmian(K.DataCzasOstatniejZmianyKontr, StanGranicyKontr);
     // Deactivated contractors go too, so that the shop learns of it.
     L->FiltrAktywnych = BrakStanu ? 0 : 2;
     L->PokazOdbiorcow = K.WysylacOdbiorcy;
@@ -388,8 +391,7 @@ void SklIntEksporter::GenerujTowary() {
 
     // Taken before the buffer reads, as for the contractors: a save that
     // commits while the buffer reads is then within the next cycle's window.
-    K.DataCzasZmianyTowDoZapisu =
-        GranicaZmian(K.WymusEksportTowarow || BrakStanu ? TDateTime(0.0) : K.DataCzasOstatniejZmianyTow);
+    K.DataCzasZmianyTowDoZapisu = GranicaZmian(K.DataCzasOstatniejZmianyTow, StanGranicyTow);
     if (K.BuforTowarowWczytany) {
       ModulWykazow->OdswiezBuforTowarow(false);
     } else {

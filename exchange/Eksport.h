@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "exchange/Iformate.h"
 #include "exchange/Konfig.h"
 #include "exchange/Xmlfeksp.h"
@@ -64,9 +65,10 @@ public:
   // Leaves TowaryWyslane as it is: what it sends and deletes goes to
   // TowaryWyslaneDodane and TowaryWyslaneUsuniete.
   void GenerujTowary();
-  // Where the next read must start, of a read that starts at od; says once
-  // in the log when other sessions' transactions are hidden from it.
-  TDateTime GranicaZmian(TDateTime od);
+  // Where the next read must start, of a chain whose stored bound is
+  // poprzednia (whatever this read starts from); says once in the log what
+  // holds it back that the bound cannot see the start of.
+  TDateTime GranicaZmian(TDateTime poprzednia, THLVStanGranicy& stan);
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one
@@ -155,8 +157,12 @@ public:
   int32_t LicznikCykli = 0;
   // No state file at start: the next cycle is a full export.
   bool BrakStanu = false;
-  // The last bound was held back for transactions hidden from this user.
+  // Each chain's previous read of its bound, for the next.
+  THLVStanGranicy StanGranicyKontr, StanGranicyTow;
+  // What the log last said holds the bound back: transactions hidden from
+  // this user, prepared transactions (their gids).
   bool SesjeUkryte = false;
+  std::string PrzygotowaneWLogu;
 
 private:
   void WyczyscAktualneListy();

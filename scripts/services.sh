@@ -30,10 +30,11 @@ start() {
   # A throwaway cluster: nothing it holds must survive a crash, and every test
   # makes and drops a database of its own. So no durability, no full pages
   # after each database copy's checkpoint, no vacuum workers visiting
-  # databases that live a second.
+  # databases that live a second. A few prepared transactions, for the tests
+# of what the export's bound makes of one.
   local settings=(listen_addresses="''" unix_socket_directories="'$dir/pg'" port=5432 max_connections=200
     fsync=off synchronous_commit=off full_page_writes=off wal_level=minimal max_wal_senders=0
-    max_wal_size=4GB checkpoint_timeout=1h autovacuum=off)
+    max_wal_size=4GB checkpoint_timeout=1h autovacuum=off max_prepared_transactions=10)
   as_pg "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o "${settings[*]/#/-c }" start >/dev/null
   local psql=("$pgbin/psql" -h "$dir/pg" -p 5432 -U "$pguser" -v ON_ERROR_STOP=1 -q)
   "${psql[@]}" -d postgres -c "create database hlv_template template template0 encoding 'WIN1250' lc_collate 'C' lc_ctype 'C'"

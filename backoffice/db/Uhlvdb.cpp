@@ -651,40 +651,84 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
   return Wynik;
 }
 
-std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
+std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, const THLVStanGranicy& Stan) {
   if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
-  // Only a transaction with an id can still commit stamped rows, and their
-  // stamps are not earlier than its start; one without an id stamps later
-  // than now. The ids are seen by every user, the starts only where this
-  // user may look: without one the caller holds its own bound. A prepared
-  // transaction shows no start either.
-  return "select hlv_granica_lokalna(least(now(), min(xact_start))) as Granica,\r\n"
-         " case when count(*) > count(xact_start)\r\n"
-         "   or exists (select 1 from pg_prepared_xacts where database = current_database())\r\n"
-         "   then 1 else 0 end as Ukryte\r\n"
-         "from pg_stat_activity\r\n"
-         "where datname = current_database() and pid <> pg_backend_pid() and backend_xid is not null";
+  // Only a transaction with an id can still commit stamped rows. Its stamps
+  // are not earlier than its start, nor than the start of the statement in
+  // which it got its id, which may be running without one yet. The ids are
+  // seen by every user, the starts only where this user may look; an id
+  // above all those the previous read found open or done was given after
+  // that read (the snapshot's xmax alone is above the done ones only).
+  // Prepared transactions are named by their gids.
+  const bool ZPoprzednim = !Stan.Xmax.empty();
+  const std::string Nowa = ZPoprzednim ? "o.n >= " + Stan.Xmax : std::string("false");
+  // A 32-bit id of a transaction still open is within 2^31 of the
+  // snapshot's xmax: its 64-bit id follows from the xmax's.
+  return "with m as (select cast(cast(pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot()) as text)\r\n"
+         "  as bigint) as x),\r\n"
+         "t as (\r\n"
+         "  select cast(cast(a.backend_xid as text) as bigint) as x32, a.xact_start, cast(null as text) as gid\r\n"
+         "  from pg_catalog.pg_stat_activity a\r\n"
+         "  where a.backend_xid is not null and a.pid <> pg_catalog.pg_backend_pid()\r\n"
+         "    and a.datname = pg_catalog.current_database()\r\n"
+         "  union all\r\n"
+         "  select cast(cast(p.transaction as text) as bigint), null, p.gid from pg_catalog.pg_prepared_xacts p\r\n"
+         "  where p.database = pg_catalog.current_database()\r\n"
+         "),\r\n"
+         "o as (\r\n"
+         "  select m.x + pg_catalog.mod(t.x32 - pg_catalog.mod(m.x, 4294967296) + 6442450944, 4294967296) - 2147483648\r\n"
+         "    as n, t.xact_start, t.gid\r\n"
+         "  from m, t\r\n"
+         ")\r\n"
+         "select hlv_granica_lokalna(pg_catalog.now()) as Teraz,\r\n"
+         " (select cast(greatest(m.x, (select pg_catalog.max(o.n) + 1 from o)) as text) from m) as Xmax,\r\n"
+         " (select pg_catalog.min(hlv_granica_lokalna(o.xact_start)) from o) as Otwarte,\r\n"
+         " (select pg_catalog.min(hlv_granica_lokalna(a.query_start)) from pg_catalog.pg_stat_activity a\r\n"
+         "  where a.backend_xid is null and a.state = 'active' and a.backend_type = 'client backend'\r\n"
+         "    and a.pid <> pg_catalog.pg_backend_pid() and a.datname = pg_catalog.current_database())\r\n"
+         "  as Polecenia,\r\n"
+         " (select pg_catalog.count(*) from o where o.xact_start is null and " + Nowa + ") as NoweUkryte,\r\n"
+         " (select pg_catalog.count(*) from o where o.xact_start is null and o.gid is null and not (" + Nowa +
+         ")) as Ukryte,\r\n"
+         " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null and not (" + Nowa +
+         ")) as Przygotowane";
 }
 
-TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, bool* SesjeUkryte) {
+TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan) {
   // A query of its own: the product buffer asks this from its loading thread.
+  THLVStanGranicy Wlasny;
+  THLVStanGranicy& S = Stan ? *Stan : Wlasny;
   TKMQuery Q(nullptr);
   PowiazQuery(&Q);
   Q.SetForwardOnly(true);
   TStringList L;
-  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych));
+  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych, S));
   Q.SetSQL(&L);
   Q.Open();
   Q.First();
-  // A millisecond earlier, so a strict comparison keeps the rows stamped at
-  // the bound itself.
-  TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - 1.0 / MSecsPerDay;
-  const bool Ukryte = RodzajBazyDanych == rbdPostgreSQL && Q.FieldByName("Ukryte")->GetAsInteger() != 0;
+  if (RodzajBazyDanych != rbdPostgreSQL) {
+    // A millisecond earlier, so a strict comparison keeps the rows stamped
+    // at the bound itself.
+    const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - 1.0 / MSecsPerDay;
+    Q.Close();
+    return Granica;
+  }
+  const TDateTime Teraz = Q.FieldByName("Teraz")->GetAsDateTime();
+  TDateTime Granica = Teraz;
+  for (const char* Pole : {"Otwarte", "Polecenia"})
+    if (!Q.FieldByName(Pole)->GetIsNull()) Granica = std::min(Granica, Q.FieldByName(Pole)->GetAsDateTime());
+  // A hidden one that got its id after the previous read stamps nothing
+  // before that read, whenever it began.
+  if (Q.FieldByName("NoweUkryte")->GetAsInteger() > 0) Granica = std::min(Granica, S.Czas);
+  S.SesjeUkryte = Q.FieldByName("Ukryte")->GetAsInteger() > 0;
+  S.Przygotowane = Q.FieldByName("Przygotowane")->GetIsNull() ? std::string() : Q.FieldByName("Przygotowane")->GetAsString();
+  S.Xmax = Q.FieldByName("Xmax")->GetAsString();
+  S.Czas = Teraz;
   Q.Close();
-  if (SesjeUkryte) *SesjeUkryte = Ukryte;
-  // A hidden transaction got its id after the previous bound was read, or
-  // held that bound back already: its rows are not earlier than it.
-  if (Ukryte && Poprzednia < Granica) Granica = Poprzednia;
+  Granica = Granica - 1.0 / MSecsPerDay;
+  // One open since before the previous read, whose start is hidden, got its
+  // id after the bound before that, or held it back already.
+  if ((S.SesjeUkryte || !S.Przygotowane.empty()) && Poprzednia < Granica) Granica = Poprzednia;
   return Granica;
 }
 

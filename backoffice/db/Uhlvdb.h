@@ -70,6 +70,19 @@ bool TestZapisuLocalMachine();
 // transaction.
 void WykonajUpgradeDanych(THLVBazaDanych* Baza, int WersjaWBazie, int WersjaProgramu);
 
+// What a read of the change bound leaves for the caller's next read.
+struct THLVStanGranicy {
+  // Above every transaction id the read found open or done: one from it on
+  // was given after the read. Empty before the first read.
+  std::string Xmax;
+  // The bound the read had before any open transaction held it back.
+  TDateTime Czas = 0;
+  // Held back to the previous bound for sessions whose transactions' start
+  // this user may not see, or for these prepared transactions (their gids).
+  bool SesjeUkryte = false;
+  std::string Przygotowane;
+};
+
 class THLVBazaDanych : public TObject {
   HLV_CLASS(THLVBazaDanych, TObject)
  public:
@@ -127,13 +140,15 @@ class THLVBazaDanych : public TObject {
   int GenerujPMIdWTransakcji(bool& Flaga, int TowId);
   TDateTime PobierzCzasSerwera();
   // Where the next read of rows changed since now must start: the server's
-  // time, or the start of the oldest transaction still open that may commit
-  // stamped rows. Where such a transaction's start cannot be seen (sessions
-  // hidden from this user) the bound stays at the previous one, the start of
-  // the read that this bound ends; SesjeUkryte then says so. The other
-  // engines show no open transactions: a margin stands in for them.
-  TDateTime PobierzGraniceZmian(TDateTime Poprzednia, bool* SesjeUkryte = nullptr);
-  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
+  // time, or the start of the oldest transaction still open
+  // that may commit stamped rows. A transaction that got its id after the
+  // caller's previous read (Stan, left by that read) stamps nothing before
+  // that read. Where an older one's start cannot be seen (a session hidden
+  // from this user, a prepared transaction) the bound stays at the previous
+  // one; Stan then says which. The other engines show no open transactions:
+  // a margin stands in for them.
+  TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr);
+  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, const THLVStanGranicy& Stan = {});
   void LogujKomunikat(const std::string& Tekst);
   void ZablokujLog() { ++BlokadaLogu; }
   void OdblokujLog() { --BlokadaLogu; }

@@ -388,6 +388,110 @@ void THLVBazaDanych::WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor) {
   }
 }
 
+// ============================================================ compatibility
+
+extern const char* const TekstZgodnosciPostgreSQL;
+
+namespace {
+
+// The level a "select N" body gives; 0 for any other text.
+int PoziomZTresci(const std::string& Tresc) {
+  const std::string Znak = "select ";
+  const size_t P = Tresc.rfind(Znak);
+  if (P == std::string::npos) return 0;
+  int Poziom = 0;
+  for (size_t I = P + Znak.size(); I < Tresc.size() && Tresc[I] >= '0' && Tresc[I] <= '9'; ++I)
+    Poziom = Poziom * 10 + (Tresc[I] - '0');
+  return Poziom;
+}
+
+// The script's statements one by one, without its comments: the driver
+// would take a quote in a comment, or a semicolon in a function's body, for
+// the end of a statement.
+std::vector<std::string> PoleceniaSkryptu(const std::string& Tekst) {
+  std::vector<std::string> Polecenia;
+  std::string Biezace;
+  auto Zakoncz = [&] {
+    const std::string T = Trim(Biezace);
+    if (!T.empty()) Polecenia.push_back(T);
+    Biezace.clear();
+  };
+  for (size_t I = 0; I < Tekst.size();) {
+    const char C = Tekst[I];
+    if (C == '-' && Tekst.compare(I, 2, "--") == 0) {
+      I = Tekst.find('\n', I);
+      if (I == std::string::npos) break;
+    } else if (C == '\'') {
+      const size_t K = Tekst.find('\'', I + 1);
+      const size_t Do = K == std::string::npos ? Tekst.size() : K + 1;
+      Biezace.append(Tekst, I, Do - I);
+      I = Do;
+    } else if (C == '$' && Tekst.find('$', I + 1) != std::string::npos &&
+               Tekst.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", I + 1) == Tekst.find('$', I + 1)) {
+      const std::string Znacznik = Tekst.substr(I, Tekst.find('$', I + 1) - I + 1);
+      const size_t K = Tekst.find(Znacznik, I + Znacznik.size());
+      const size_t Do = K == std::string::npos ? Tekst.size() : K + Znacznik.size();
+      Biezace.append(Tekst, I, Do - I);
+      I = Do;
+    } else if (C == ';') {
+      Zakoncz();
+      ++I;
+    } else {
+      Biezace += C;
+      ++I;
+    }
+  }
+  Zakoncz();
+  return Polecenia;
+}
+
+}  // namespace
+
+int PoziomZgodnosciProgramu() {
+  static const int Poziom = [] {
+    const std::string T = TekstZgodnosciPostgreSQL;
+    const size_t P = T.rfind("hlv_poziom_zgodnosci()");
+    return P == std::string::npos ? 0 : PoziomZTresci(T.substr(P, T.find('\n', P) - P));
+  }();
+  return Poziom;
+}
+
+int PoziomZgodnosciBazy(THLVBazaDanych* Baza) {
+  // Read as the function's text: a database without it cannot be asked to
+  // call it.
+  auto Q = std::make_unique<TKMQuery>(nullptr);
+  Baza->PowiazQuery(Q.get());
+  Q->SetForwardOnly(true);
+  TStringList L;
+  L.Add("select p.prosrc as Tresc from pg_catalog.pg_proc p\r\n"
+        "where p.proname = 'hlv_poziom_zgodnosci'\r\n"
+        "  and p.pronamespace = (select n.oid from pg_catalog.pg_namespace n where n.nspname = 'public')");
+  Q->SetSQL(&L);
+  Q->Open();
+  return Q->Eof() ? 0 : PoziomZTresci(Q->FieldByName("Tresc")->GetAsString());
+}
+
+void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
+  if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) return;
+  const int Poziom = PoziomZgodnosciProgramu();
+  if (PoziomZgodnosciBazy(Baza) >= Poziom) return;
+  TBlokadaZmianStruktury Blokada(Baza);
+  // Another copy may have brought it up while this one waited.
+  const int Zastany = PoziomZgodnosciBazy(Baza);
+  if (Zastany >= Poziom) return;
+  try {
+    THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
+    for (const std::string& Polecenie : PoleceniaSkryptu(TekstZgodnosciPostgreSQL)) Baza->ExecSQL(Polecenie);
+    Tr.Zatwierdz();
+  } catch (const Exception& E) {
+    Baza->LogujKomunikat("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu " + IntToStr(Zastany) +
+                         " do " + IntToStr(Poziom) + ": " + E.Message);
+    throw EHLVDBError(1050, std::string(), &E);
+  }
+  Baza->LogujKomunikat("Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " + IntToStr(Zastany) + " do " +
+                       IntToStr(Poziom));
+}
+
 // ================================================================ 1150 - 1153
 
 void THLVZmianaStruktury_7_3_115_0::Wykonaj() {

@@ -9,6 +9,15 @@
 
 class THLVBazaDanych;
 
+// On PostgreSQL: brings the database's functions, roles and rights up to the
+// level of the script compiled in, under the structure changes' lock, when
+// the database holds a lower level; says so in the session's log.
+void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza);
+// The level of the compiled-in script, and the level a database holds (0
+// for one made before the levels).
+int PoziomZgodnosciProgramu();
+int PoziomZgodnosciBazy(THLVBazaDanych* Baza);
+
 class THLVZmianaStruktury_7_3 : public TObject {
  public:
   explicit THLVZmianaStruktury_7_3(THLVBazaDanych* ABaza) : Baza(ABaza) {}

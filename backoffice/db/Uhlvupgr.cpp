@@ -103,7 +103,11 @@ void THLVBazaDanych::WewnUpgradeDowngrade(const std::string& AUzytkownik) {
   }
   if (WersjaStruktury == "7.3") {
     WczytajWykonaneZmianyStruktury(this, WykonaneZmianyStruktury);
-    if (!TypAplikacjiWZbiorzeB(TypAplikacji)) WykonajOdpowiednieUpgradeStrukturyBazy_7_3(true);
+    if (!TypAplikacjiWZbiorzeB(TypAplikacji)) {
+      WykonajOdpowiednieUpgradeStrukturyBazy_7_3(true);
+      // A database made by an earlier release lacks what this one's SQL calls.
+      DoprowadzZgodnoscBazy(this);
+    }
   }
   if (WersjaStruktury == "7.2" || WersjaStruktury == "7.3") {
     WczytajPrzeprowadzoneUpgradeyWpisow();

@@ -750,7 +750,9 @@ TEST_F(Cykl, ASaveHiddenFromTheExchangesUserHoldsTheBoundAndTheLogSaysWhyOnce) {
     SCOPED_TRACE(Cykl);
     ASSERT_TRUE(Uruchom());
     EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
-    EXPECT_EQ(Uwagi(), Cykl == 0 ? 1 : 0);
+    // Begun after the previous read, it stamps nothing before that read:
+    // only once open since before a read is it held for unseen.
+    EXPECT_EQ(Uwagi(), Cykl == 0 ? 0 : 1);
     EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica), 0.5 / MSecsPerDay);
   }
 
@@ -760,6 +762,57 @@ TEST_F(Cykl, ASaveHiddenFromTheExchangesUserHoldsTheBoundAndTheLogSaysWhyOnce) {
   EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>Mydlo ukryte</nazwa>"), std::string::npos);
   EXPECT_GT(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
   EXPECT_EQ(Uwagi(), 0);
+}
+
+// A full export forced after a restart, beside a save of another user open
+// since before it, stored bound 0, and every later cycle sent the whole
+// catalogue while the save stayed open. It keeps the stored bound, and the
+// cycles after it send nothing more. A prepared transaction holds the bound
+// the same way and the log names it by its gid.
+TEST_F(Cykl, AForcedFullExportBesideAHiddenSaveOrAPreparedOneKeepsTheStoredBound) {
+  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name(), Gid = "hlv-" + S.W.Db.Name();
+  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
+                "; grant all on all sequences in schema public to " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    if (S.W.Scalar("select count(*) from pg_prepared_xacts where gid = '" + Gid + "'") != "0")
+      S.W.Sql->Exec("rollback prepared '" + Gid + "'");
+    S.B->ExecSQL("reset role");
+    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
+  });
+  S.B->ExecSQL("set role " + Rola);
+  ASSERT_TRUE(Uruchom());
+  const TDateTime Granica = K.DataCzasOstatniejZmianyTow;
+  hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(),
+                                 "update Towar set Nazwa = 'Mydlo ukryte', Zmiana = getdate() where TowId = 105");
+  hlvtest::OdbcConnection Przygotowana(S.W.Db.ConnectString());
+  Przygotowana.Exec("begin");
+  Przygotowana.Exec("update Towar set Nazwa = 'Mydlo przygotowane', Zmiana = getdate() where TowId = 102");
+  Przygotowana.Exec("prepare transaction '" + Gid + "'");
+  // Held at the stored bound (as the state file keeps it, to the
+  // millisecond), or before it where a statement of another session of the
+  // program still ran at the read.
+  auto Przy = [&](const TDateTime G) {
+    return ::testing::AssertionResult(G <= Granica + 1.0 / MSecsPerDay && G > Granica - 1.0 / MinsPerDay)
+           << FormatDateTime("hh:nn:ss.zzz", G) << " / " << FormatDateTime("hh:nn:ss.zzz", Granica);
+  };
+  Start();
+  K.WymusEksportTowarow = true;
+  ASSERT_TRUE(Uruchom());
+  EXPECT_GT(Idy(Ostatni(), "towary", "towar_id").size(), 2u);
+  EXPECT_TRUE(Przy(K.DataCzasOstatniejZmianyTow));
+  EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [&](const std::string& l) { return l.find("(" + Gid + ")") != l.npos; }), 1)
+      << ::testing::PrintToString(Log);
+  // What the forced run leaves for the next (an inactive product it sent
+  // goes as deleted), then nothing while both stay open.
+  Uruchom();
+  EXPECT_TRUE(Przy(K.DataCzasOstatniejZmianyTow));
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+  EXPECT_TRUE(Przy(K.DataCzasOstatniejZmianyTow));
+  Zapis.Commit();
+  S.W.Sql->Exec("commit prepared '" + Gid + "'");
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102", "105"}));
+  EXPECT_GT(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
 }
 
 TEST_F(Cykl, AFileThatCannotBeWrittenChangesNothingOfTheSentState) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "backoffice/db/Uhlvhas.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -465,12 +466,15 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
 
 // Where a read of what changed since now must start. Only a transaction that
 // has written can still commit stamped rows, none stamped before its start;
-// one that has written nothing stamps later than now. A user that may not see
-// such a transaction's start keeps the previous bound while it is open.
+// one that has only read (getdate() too) stamps later than now. A user that
+// may not see such a transaction's start keeps the previous bound while it is
+// open if it was open at the previous read, or the previous read's time if it
+// began after it; so does a prepared transaction, named by its gid. Once it
+// ends, the next read is free again.
 TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStampedRows) {
   const double Ms = 1.0 / MSecsPerDay;
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
-  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
+  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name(), Gid = "hlv-" + W.Db.Name();
   W.Sql->Exec("create role " + Rola);
   auto Sprzatanie = ScopeExit([&] {
     B->ExecSQL("reset role");
@@ -482,34 +486,52 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
         .FromString(W.Scalar("select to_char(timestamp '" + Tekst + "', 'YYYYMMDDHH24MISSMS')"), fmtDateTimeCompressed)
         .Value();
   };
-  enum Granica { Teraz, Start, PoprzedniaGranica };
+  enum Granica { Teraz, Start, PoprzedniOdczyt, PoprzedniaGranica };
   const struct {
     const char* Co;
     bool Wglad;    // the exchange's user may see the other session's start
     const char* Transakcja;  // null: merely connected
+    bool Przygotowana;       // prepared after it wrote
+    bool PoOdczycie;         // begun after the previous read
     Granica Oczekiwana;
   } Przypadki[] = {
-      {"connected, hidden", false, nullptr, Teraz},
-      {"reading, seen", true, "select 1", Teraz},
-      {"reading, hidden", false, "select 1", Teraz},
-      {"stamped, seen", true, "insert into Stemple values (1, getdate())", Start},
-      {"written without a stamp, seen", true, "insert into Stemple values (1, null)", Start},
-      {"stamped, hidden", false, "insert into Stemple values (1, getdate())", PoprzedniaGranica},
+      {"connected, hidden", false, nullptr, false, false, Teraz},
+      {"reading, seen", true, "select getdate()", false, false, Teraz},
+      {"reading, hidden", false, "select getdate()", false, false, Teraz},
+      {"stamped, seen", true, "insert into Stemple values (1, getdate())", false, false, Start},
+      {"written without a stamp, seen", true, "insert into Stemple values (1, null)", false, false, Start},
+      {"stamped, hidden", false, "insert into Stemple values (1, getdate())", false, false, PoprzedniaGranica},
+      {"stamped after the read, hidden", false, "insert into Stemple values (1, getdate())", false, true,
+       PoprzedniOdczyt},
+      {"prepared", true, "insert into Stemple values (1, getdate())", true, false, PoprzedniaGranica},
+      {"prepared after the read", true, "insert into Stemple values (1, getdate())", true, true, PoprzedniOdczyt},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Co);
     B->ExecSQL(P.Wglad ? "reset role" : "set role " + Rola);
+    THLVStanGranicy Stan;
+    if (P.PoOdczycie) B->PobierzGraniceZmian(Poprzednia, &Stan);
+    const THLVStanGranicy Odczyt = Stan;
     std::unique_ptr<hlvtest::OdbcConnection> Polaczona;
     std::unique_ptr<hlvtest::OpenTransaction> Zapis;
-    if (P.Transakcja) {
+    if (P.Przygotowana) {
+      Polaczona = std::make_unique<hlvtest::OdbcConnection>(W.Db.ConnectString());
+      Polaczona->Exec("begin");
+      Polaczona->Exec(P.Transakcja);
+      Polaczona->Exec("prepare transaction '" + Gid + "'");
+    } else if (P.Transakcja) {
       Zapis = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), P.Transakcja);
       Zapis->WaitForALaterSecond(*W.Sql);
     } else {
       Polaczona = std::make_unique<hlvtest::OdbcConnection>(W.Db.ConnectString());
     }
-    const double Przed = B->PobierzCzasSerwera();
-    bool Ukryte = true;
-    const double G = B->PobierzGraniceZmian(Poprzednia, &Ukryte);
+    // Two reads while it is open: the second knows what the first saw.
+    double G = 0;
+    double Przed = 0;
+    for (int Odczyt2 = 0; Odczyt2 < (P.PoOdczycie ? 1 : 2); ++Odczyt2) {
+      Przed = B->PobierzCzasSerwera();
+      G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+    }
     const double Po = B->PobierzCzasSerwera();
     switch (P.Oczekiwana) {
       case Teraz:  // give or take the rounding of the times
@@ -521,29 +543,166 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
         EXPECT_LE(G, static_cast<double>(Czas(Zapis->Start())) - Ms / 2);
         EXPECT_GE(G, static_cast<double>(Czas(Zapis->Start())) - 3 * Ms);
         break;
+      case PoprzedniOdczyt:
+        EXPECT_NEAR(G, static_cast<double>(Odczyt.Czas) - Ms, Ms / 10);
+        break;
       case PoprzedniaGranica:
         EXPECT_EQ(G, static_cast<double>(Poprzednia));
         break;
     }
-    EXPECT_EQ(Ukryte, P.Oczekiwana == PoprzedniaGranica);
+    EXPECT_EQ(Stan.SesjeUkryte, P.Oczekiwana == PoprzedniaGranica && !P.Przygotowana);
+    EXPECT_EQ(Stan.Przygotowane, P.Przygotowana && P.Oczekiwana == PoprzedniaGranica ? Gid : "");
 
     // Whatever the other session stamps from now on comes after the bound.
     const std::string Stempel = "update Stemple set Zmiana = getdate() where Zmiana is null;"
                                 "insert into Stemple values (2, getdate())";
-    if (Zapis) {
+    if (P.Przygotowana) {
+      Polaczona->Exec("commit prepared '" + Gid + "'");
+      Polaczona->Exec(Stempel);
+    } else if (Zapis) {
       Zapis->Exec(Stempel);
       Zapis->Commit();
     } else {
       Polaczona->Exec(Stempel);
     }
-    const std::string Od = TdtTools(G).ToDBField(fmtSQLAnyDateTime);
+    const std::string Od = "timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'";
     EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > " + Od), W.Scalar("select count(*) from Stemple"));
     W.Sql->Exec("delete from Stemple");
+    // Ended, it holds the next read back no more.
+    Przed = B->PobierzCzasSerwera();
+    G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+    EXPECT_GE(G + 3 * Ms, Przed);
+    EXPECT_FALSE(Stan.SesjeUkryte);
+    EXPECT_EQ(Stan.Przygotowane, "");
   }
 
   // The other engines, built as text: the margin from their getdate().
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
     EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
+}
+
+// A statement that writes stamps its rows with its start, and gets its
+// transaction's id only at its first row: a bound read while it runs up to
+// there stands before its start.
+TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
+  std::thread Zapis([&] {
+    hlvtest::OdbcConnection C(W.Db.ConnectString());
+    C.Exec("insert into Stemple select 1, getdate() from pg_sleep(1)");
+  });
+  while (W.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
+                  "query like 'insert into Stemple%' and state = 'active'") != "1")
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  THLVStanGranicy Stan;
+  const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+  Zapis.join();
+  // To the millisecond: a literal of whole seconds would stand before it anyway.
+  EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > timestamp '" +
+                    FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'"),
+            1);
+}
+
+// A chain of short writes of a user that may not see their starts, each
+// begun after the previous read and ended before the next, holds the bound
+// back by one read at most: it follows the reads.
+TEST_F(Polecenia, ChangeBoundFollowsAChainOfHiddenShortWrites) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
+  W.Sql->Exec("create role " + Rola);
+  B->ExecSQL("set role " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    B->ExecSQL("reset role");
+    W.Sql->Exec("drop role " + Rola);
+  });
+  const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
+  THLVStanGranicy Stan;
+  std::unique_ptr<hlvtest::OpenTransaction> Zapis;
+  TDateTime G = Poprzednia, Odczyt = 0;
+  std::vector<TDateTime> Granice;
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    auto Nastepny = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(),
+                                                               "insert into Stemple values (" + std::to_string(I) + ", getdate())");
+    Nastepny->WaitForALaterSecond(*W.Sql);
+    if (Zapis) Zapis->Commit();
+    Zapis = std::move(Nastepny);
+    const TDateTime Nowa = B->PobierzGraniceZmian(G, &Stan);
+    if (I == 0) {
+      EXPECT_EQ(static_cast<double>(Nowa), static_cast<double>(Poprzednia));
+    } else {
+      EXPECT_NEAR(static_cast<double>(Nowa), static_cast<double>(Odczyt) - 1.0 / MSecsPerDay, 0.1 / MSecsPerDay);
+      EXPECT_GT(static_cast<double>(Nowa), static_cast<double>(G));
+    }
+    G = Nowa;
+    Granice.push_back(G);
+    Odczyt = Stan.Czas;
+  }
+  Zapis->Commit();
+  // Each write, committed after the read it was open at, is stamped after
+  // that read's bound.
+  for (size_t I = 0; I < Granice.size(); ++I)
+    EXPECT_EQ(W.Count("select count(*) from Stemple where Id = " + std::to_string(I) +
+                      " and Zmiana <= timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Granice[I]) + "'"),
+              0)
+        << I;
+}
+
+// getdate() where reports and lists run: a read asks for no transaction id
+// (a standby has none to give) and works where nothing may be written, one
+// time for a read-only transaction. Once a transaction has written, it gives
+// one time, also past a statement that failed and was rolled back to its
+// savepoint; the statement that wrote first stamps its start; no stamp is
+// earlier than that statement.
+TEST_F(Polecenia, GetdateReadsWithoutAnIdAndStoresOneTimeNotEarlierThanTheFirstWrite) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3), Istotna timestamp(3))");
+  hlvtest::OdbcConnection C(W.Db.ConnectString());
+  const std::string Tekst = "select to_char(getdate(), 'YYYY-MM-DD HH24:MI:SS.MS')";
+  const struct {
+    const char* Co;
+    const char* Poczatek;
+    bool TylkoOdczyt;
+  } Odczyty[] = {
+      {"read-write", "begin", false},
+      {"read only", "begin transaction read only", true},
+      {"read only by default", "set default_transaction_read_only = on", true},
+  };
+  for (const auto& O : Odczyty) {
+    SCOPED_TRACE(O.Co);
+    C.Exec(O.Poczatek);
+    if (std::string(O.Poczatek).starts_with("set")) C.Exec("begin");
+    const std::string Pierwszy = C.Scalar(Tekst);
+    C.Scalar("select pg_sleep(0.02)");
+    const std::string Drugi = C.Scalar(Tekst);
+    EXPECT_EQ(C.Scalar("select pg_current_xact_id_if_assigned() is null"), "1");
+    if (O.TylkoOdczyt) {
+      EXPECT_EQ(Pierwszy, Drugi);
+    } else {
+      EXPECT_LT(Pierwszy, Drugi);
+    }
+    C.Exec("commit; reset default_transaction_read_only");
+  }
+
+  C.Exec("begin");
+  C.Scalar(Tekst);
+  C.Scalar("select pg_sleep(0.05)");
+  const std::string Przed =
+      C.Scalar("select to_char(timezone(hlv_strefa(), clock_timestamp()), 'YYYY-MM-DD HH24:MI:SS.MS')");
+  C.Exec("insert into Stemple values (1, getdate(), null)");
+  C.Scalar("select pg_sleep(0.02)");
+  C.Exec("update Stemple set Istotna = getdate() where Id = 1");
+  C.Exec("savepoint s");
+  EXPECT_THROW(C.Exec("insert into Stemple values (3, getdate(), cast('x' as timestamp))"), std::exception);
+  C.Exec("rollback to savepoint s");
+  C.Scalar("select pg_sleep(0.02)");
+  C.Exec("insert into Stemple values (2, getdate(), getdate())");
+  C.Exec("commit");
+  EXPECT_EQ(W.Scalar("select count(distinct t) from (select Istotna t from Stemple union all "
+                     "select Zmiana from Stemple where Id = 2) u"),
+            "1");
+  EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > Istotna or Zmiana < timestamp '" + Przed +
+                     "' - interval '1 millisecond'"),
+            "0");
 }
 
 // The stamps and the bound are the database's local time, whatever zone a
@@ -582,17 +741,20 @@ TEST_F(Polecenia, ChangeBoundNeverPassesAStampOfTheHourRepeatedAtTheClockChange)
     const std::string Minuty = std::string("generate_series(timestamptz '") + Dzien +
                                " 00:00+00' - interval '3 hours', timestamptz '" + Dzien +
                                " 00:00+00' + interval '4 hours', interval '1 minute') t";
-    // No later stamp is earlier than the bound.
+    // No later stamp is earlier than the bound, and the bound holds back no
+    // further than the earliest of them: the start of the repeated hour.
     EXPECT_EQ(W.Count("select count(*) from " + Minuty +
-                      " where hlv_granica_lokalna(t) > (select min(timezone('Europe/Warsaw', s))"
-                      " from generate_series(t, t + interval '2 hours', interval '1 minute') s)"),
+                      " where hlv_granica_lokalna(t) <> least(timezone('Europe/Warsaw', t), (select"
+                      " min(timezone('Europe/Warsaw', s)) from generate_series(date_trunc('minute', t),"
+                      " t + interval '2 hours', interval '1 minute') s where s >= t))"),
               0);
     // And it is the local time itself wherever the clock goes on.
     EXPECT_EQ(W.Count("select count(*) from " + Minuty +
                       " where hlv_granica_lokalna(t) <> timezone('Europe/Warsaw', t)"),
-              std::string(Dzien) == "2026-10-25" ? 60 : 0);
+              std::string(Dzien) == "2026-10-25" ? 59 : 0);
   }
-  EXPECT_EQ(W.Scalar("select hlv_granica_lokalna(timestamptz '2026-10-25 00:30+00')"), "2026-10-25 01:30:00");
+  EXPECT_EQ(W.Scalar("select hlv_granica_lokalna(timestamptz '2026-10-25 00:30+00')"), "2026-10-25 02:00:00");
+  EXPECT_EQ(W.Scalar("select hlv_granica_lokalna(timestamptz '2026-10-25 00:59:59.5+00')"), "2026-10-25 02:00:00");
   EXPECT_EQ(W.Scalar("select hlv_granica_lokalna(timestamptz '2026-10-25 01:30+00')"), "2026-10-25 02:30:00");
 }
 

@@ -23,6 +23,7 @@
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/OknoPostepuTestUtil.h"
 #include "tests/backoffice/db/StanBazy.h"
+#include "tests/support/TestEnv.h"
 
 using hlvtest::DbWorld;
 
@@ -141,6 +142,58 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
+}
+
+// A database made by the previous release lacks functions and rights this
+// release's SQL needs: the first connection brings it up and the log says
+// so; the next runs no statement for it. Where that fails (here the server
+// refuses every structure statement) the connection fails saying why.
+TEST_F(ZmianyStruktury73NaSerwerze, ADatabaseOfThePreviousReleaseIsBroughtUpOnceAndAFailureRefusesTheConnection) {
+  const std::string Host = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL");
+  const std::string Port = hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL");
+  W.Sql->Exec("drop schema public cascade; create schema public");
+  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" + Host + "' -p " + Port +
+                           " -U " + W.Db.User() + " -d " + W.Db.Name() +
+                           " -f '" HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
+  const std::string Wpis = "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 0 do " +
+                           std::to_string(PoziomZgodnosciProgramu());
+  auto Wpisy = [&](const std::string& Tekst) {
+    const std::string L = W.ReadLog();
+    int N = 0;
+    for (size_t P = L.find(Tekst); P != std::string::npos; P = L.find(Tekst, P + 1)) ++N;
+    return N;
+  };
+  Polacz();
+  EXPECT_EQ(PoziomZgodnosciBazy(B.get()), PoziomZgodnosciProgramu());
+  EXPECT_EQ(W.Scalar("select to_regprocedure('hlv_granica_lokalna(timestamptz)') is not null"), "1");
+  B->Odlacz();
+  EXPECT_EQ(Wpisy(Wpis), 1) << W.ReadLog();
+
+  W.Sql->Exec(
+      "create function odmow_ddl() returns event_trigger language plpgsql as "
+      "$$begin raise exception 'structure statement %', tg_tag; end$$");
+  W.Sql->Exec("create event trigger bez_ddl on ddl_command_start execute function odmow_ddl()");
+  auto Sprzatanie = ScopeExit([&] { W.Sql->Exec("drop event trigger if exists bez_ddl"); });
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  Polacz();
+  B->Odlacz();
+  EXPECT_EQ(Wpisy(Wpis), 1) << W.ReadLog();
+
+  // A database whose level is behind this release's cannot be brought up.
+  W.Sql->Exec("drop event trigger bez_ddl");
+  W.Sql->Exec("create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 0'");
+  W.Sql->Exec("create event trigger bez_ddl on ddl_command_start execute function odmow_ddl()");
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  try {
+    B->PolaczBezOkna("Test", "ADMIN", true);
+    ADD_FAILURE() << "connected";
+  } catch (const EHLVDBError& E) {
+    EXPECT_EQ(E.Code, 1050);
+    EXPECT_NE(E.ChainText().find("structure statement"), std::string::npos) << E.ChainText();
+  }
+  EXPECT_FALSE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Wpisy("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu 0 do "), 1) << W.ReadLog();
 }
 
 // Two copies connecting at one moment to a database that needs changes: the

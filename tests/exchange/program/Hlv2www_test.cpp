@@ -441,6 +441,46 @@ TEST_F(Program, AStartRightAfterACopyWasEndedConnectsAndRuns) {
   EXPECT_EQ(Read(Log).find("UWAGA"), std::string::npos) << Read(Log);
 }
 
+// A database made by the previous release, carried over from an older
+// server (every login may create in public), stopped the program at its
+// first export: its SQL called functions the database lacked. Connecting
+// brings the database up to them, and the cycles run.
+TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun) {
+  const std::string Host = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL");
+  const std::string Port = hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL");
+  W.Sql->Exec("drop schema public cascade");
+  W.Sql->Exec("create schema public");
+  W.Sql->Exec("grant create on schema public to public");
+  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" + Host + "' -p " + Port +
+                           " -U " + W.Db.User() + " -d " + W.Db.Name() +
+                           " -f '" HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
+  ASSERT_EQ(W.Scalar("select count(*) from pg_proc where proname = 'hlv_granica_lokalna'"), "0");
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
+  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+  ASSERT_GT(Child, 0);
+  int Status = 0;
+  const bool Ended = WaitEndOr(Child, Status, [&] { return Read(Log).find("|Eksport zakończono") != std::string::npos; });
+  if (!Ended) {
+    kill(Child, SIGTERM);
+    WaitEndOr(Child, Status);
+  }
+  EXPECT_FALSE(Ended) << Read(W.Dir.Path() + "/out.txt") << Read(Log);
+  const std::string Text = Read(Log);
+  EXPECT_NE(Text.find("|Eksport zakończono"), std::string::npos) << Text << Read(W.Dir.Path() + "/out.txt");
+  EXPECT_EQ(Text.find("UWAGA"), std::string::npos) << Text;
+  // The database holds what this release's SQL calls, and no login but the
+  // schema's owner may create in public.
+  EXPECT_EQ(W.Scalar("select count(*) from pg_proc where proname in ('hlv_granica_lokalna', 'hlv_strefa', "
+                     "'hlv_poziom_zgodnosci')"),
+            "3");
+  EXPECT_EQ(W.Scalar("select has_schema_privilege('public', 'public', 'CREATE')"), "0");
+}
+
 // ------------------------------------------------------------ a real X desktop
 
 // A process the test started, with the environment given on top of the

@@ -1,0 +1,177 @@
+-- The functions, roles and rights the program's SQL expects of the database,
+-- beside its tables. schema.sql runs this when it makes a database; the
+-- program runs it again on a database whose level below is older than its
+-- own, so every statement here must run again on what it made before, and
+-- on what an earlier release made. Raise the level with every change.
+
+-- The zone of the server's local time, fixed when the database is made: a
+-- session's own zone (PGTZ, a data source's or a role's setting) moves
+-- neither the stamps written nor the bounds read against them. A database
+-- made by a release without it takes the zone set for the database, if any.
+do $$
+declare
+  strefa text;
+begin
+  if pg_catalog.to_regprocedure('public.hlv_strefa()') is not null then
+    return;
+  end if;
+  select pg_catalog.substr(c, 10) into strefa
+    from pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c
+   where s.setrole = 0 and c ilike 'timezone=%'
+     and s.setdatabase = (select d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database());
+  execute pg_catalog.format('create function public.hlv_strefa() returns text language sql immutable as %L',
+                            pg_catalog.format('select %L::text', coalesce(strefa, pg_catalog.current_setting('TimeZone'))));
+end
+$$;
+
+-- The server's local time, as the other engines' getdate(). Every row a
+-- transaction stores gets one time: the start of the statement that first
+-- asks once the transaction has its id, which is not earlier than the
+-- moment other sessions can see it open (and hold their incremental reads
+-- back for it) by more than that statement's own run up to its first row.
+-- A read asks for no id: before a transaction's first write it gets the
+-- start of its own statement, in a read-only transaction (a standby) the
+-- transaction's start. Kept in one SQL expression, so the planner inlines
+-- it and a call costs about what the built-ins it calls cost.
+create or replace function getdate() returns timestamp(3) language sql volatile as $$
+  select case
+    when pg_catalog.pg_current_xact_id_if_assigned() is not null then
+      coalesce(nullif(pg_catalog.current_setting('hlv.czas_transakcji', true), ''),
+        pg_catalog.set_config('hlv.czas_transakcji',
+          pg_catalog.to_char(pg_catalog.timezone(public.hlv_strefa(), pg_catalog.statement_timestamp())::timestamp(3),
+                             'YYYY-MM-DD HH24:MI:SS.MS'), true))::timestamp(3)
+    when pg_catalog.current_setting('transaction_read_only') = 'on' then
+      pg_catalog.timezone(public.hlv_strefa(), pg_catalog.now())::timestamp(3)
+    else pg_catalog.timezone(public.hlv_strefa(), pg_catalog.statement_timestamp())::timestamp(3)
+  end
+$$;
+
+-- Where a read of the rows stamped from the given moment on must start, in
+-- the local time of the stamps: its local time, or where the clock goes back
+-- within the hour after it, the local time it goes back to, which no later
+-- stamp undercuts. Zones change at whole minutes.
+create or replace function hlv_granica_lokalna(od timestamptz) returns timestamp language sql stable as $$
+  select least(pg_catalog.timezone(public.hlv_strefa(), od),
+    (select pg_catalog.min(pg_catalog.timezone(public.hlv_strefa(),
+                                               pg_catalog.date_trunc('minute', od) + m * interval '1 minute'))
+       from pg_catalog.generate_series(1, 60) m))
+$$;
+
+-- An archive script's SQL batch reads only. It runs through this function
+-- of a role that may only read (and may not log in), inside the read-only
+-- transaction its caller opens: what needs more than reading (signalling
+-- other sessions, server files, statistics resets, a superuser's links) is
+-- refused, and a function of that role's own cannot take up another role.
+-- The batch runs in a block that is always undone, so whatever it set in
+-- the session (client_encoding, search_path, time-outs) is back as it was,
+-- even inside a caller's transaction that commits later. The session-level
+-- advisory locks the batch took are given back, however it ended, so no
+-- lock of the system's (an import, a structure change) stays with the
+-- session. Members of the role may run batches; the script's runner is made
+-- one.
+do $$ begin
+  if not exists (select from pg_roles where rolname = 'hlv_odczyt') then
+    create role hlv_odczyt nologin;
+  end if;
+end $$;
+grant usage on schema public to hlv_odczyt;
+grant select on all tables in schema public to hlv_odczyt;
+alter default privileges in schema public grant select on tables to hlv_odczyt;
+grant hlv_odczyt to current_user;
+-- The batch's own names are looked up in public, so each call of the
+-- function's own is qualified: a function of public with the same name and
+-- closer argument types would otherwise be called in its place.
+create or replace function hlv_partia_odczytu(partia text) returns void language plpgsql security definer
+  set search_path = public, pg_temp as $$
+declare
+  r record;
+  przed text[];
+  przeszla boolean := false;
+begin
+  select coalesce(pg_catalog.array_agg(pg_catalog.concat_ws('/', l.classid, l.objid, l.objsubid, l.mode)), '{}')
+    into przed
+    from pg_catalog.pg_locks l
+   where l.locktype operator(pg_catalog.=) 'advisory' and l.pid operator(pg_catalog.=) pg_catalog.pg_backend_pid()
+     and l.granted;
+  begin
+    for r in execute partia loop exit; end loop;
+    przeszla := true;
+    raise sqlstate 'HLV01';
+  exception when others or query_canceled then
+    perform public.hlv_zwolnij_blokady(przed);
+    if not przeszla then
+      raise;
+    end if;
+  end;
+end $$;
+-- Leaves the session's advisory locks as listed (classid/objid/objsubid/mode,
+-- as pg_locks shows them): every session-level one beyond the list is given
+-- back (as often as it was taken), one of the list given back is taken again.
+-- A transaction-level lock refuses the release and goes with its transaction.
+create or replace function hlv_zwolnij_blokady(przed text[]) returns void language plpgsql
+  set search_path = pg_catalog, pg_temp as $$
+declare
+  k record;
+  wspolna boolean;
+  jeden bigint;
+  a integer;
+  b integer;
+begin
+  for k in select t.classid, t.objid, t.objsubid, t.mode, t.wziety from (
+             select l.classid::bigint, l.objid::bigint, l.objsubid::integer, l.mode, true as wziety
+               from pg_catalog.pg_locks l
+              where l.locktype = 'advisory' and l.pid = pg_catalog.pg_backend_pid() and l.granted
+                and not pg_catalog.concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = any(przed)
+             union all
+             select pg_catalog.split_part(p, '/', 1)::bigint, pg_catalog.split_part(p, '/', 2)::bigint,
+                    pg_catalog.split_part(p, '/', 3)::integer, pg_catalog.split_part(p, '/', 4), false
+               from pg_catalog.unnest(przed) p
+              where not exists (select from pg_catalog.pg_locks l
+                                 where l.locktype = 'advisory' and l.pid = pg_catalog.pg_backend_pid() and l.granted
+                                   and pg_catalog.concat_ws('/', l.classid, l.objid, l.objsubid, l.mode) = p)) t loop
+    wspolna := k.mode = 'ShareLock';
+    jeden := (k.classid << 32) | k.objid;
+    a := (k.classid - case when k.classid > 2147483647 then 4294967296 else 0 end)::integer;
+    b := (k.objid - case when k.objid > 2147483647 then 4294967296 else 0 end)::integer;
+    if not k.wziety then
+      if k.objsubid = 1 and wspolna then perform pg_catalog.pg_try_advisory_lock_shared(jeden);
+      elsif k.objsubid = 1 then perform pg_catalog.pg_try_advisory_lock(jeden);
+      elsif wspolna then perform pg_catalog.pg_try_advisory_lock_shared(a, b);
+      else perform pg_catalog.pg_try_advisory_lock(a, b);
+      end if;
+      continue;
+    end if;
+    loop
+      exit when not case
+        when k.objsubid = 1 and wspolna then pg_catalog.pg_advisory_unlock_shared(jeden)
+        when k.objsubid = 1 then pg_catalog.pg_advisory_unlock(jeden)
+        when wspolna then pg_catalog.pg_advisory_unlock_shared(a, b)
+        else pg_catalog.pg_advisory_unlock(a, b) end;
+    end loop;
+  end loop;
+end $$;
+alter function hlv_partia_odczytu(text) owner to hlv_odczyt;
+alter function hlv_zwolnij_blokady(text[]) owner to hlv_odczyt;
+revoke all on function hlv_partia_odczytu(text) from public;
+revoke all on function hlv_zwolnij_blokady(text[]) from public;
+-- A database carried over from an older server lets every login create in
+-- public, where its functions would be found before the built-ins by any
+-- unqualified call of another login's session. Only the schema's owner
+-- keeps the right.
+do $$
+declare
+  g record;
+begin
+  for g in select distinct a.grantee from pg_catalog.pg_namespace n, pg_catalog.aclexplode(n.nspacl) a
+            where n.nspname = 'public' and a.privilege_type = 'CREATE' and a.grantee <> n.nspowner loop
+    if g.grantee = 0 then
+      revoke create on schema public from public cascade;
+    else
+      execute pg_catalog.format('revoke create on schema public from %I cascade', pg_catalog.pg_get_userbyid(g.grantee));
+    end if;
+  end loop;
+end $$;
+
+-- The level of this script the database holds: the program runs the script
+-- when the database holds a lower one.
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 1';
