@@ -37,14 +37,14 @@ void WczytajZapisanyTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId) {
   THLVBazaDanych* B = wykazy->BazaDanych;
   WTransakcji(
       B, [&] { WczytajTowarDoBufora(wykazy, towId, 0); },
-      [wykazy, towId, B] {
+      wykazy->Zycie.Guard([wykazy, towId, B] {
         try {
           WczytajTowarDoBufora(wykazy, towId, 0);
         } catch (...) {
           // Runs while the transaction's own error is on its way.
           LogujBladWycofania(B, std::current_exception());
         }
-      });
+      }));
 }
 
 namespace {
