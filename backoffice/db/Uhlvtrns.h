@@ -62,8 +62,8 @@ constexpr int LiczbaProbZapisu = 5;
 // and, joined, when the owner's transaction is lost after Krok succeeded,
 // so it outlives this call and holds nothing of its caller's by reference.
 // A commit whose outcome cannot be learnt (1057) takes nothing back until
-// RozstrzygnijTransakcje learns it; the link lost on the way raises 1002
-// with the objects left as they are.
+// RozstrzygnijTransakcje learns it, maybe once its objects are gone (guard
+// them with TLifeGuard); a link lost on the way raises 1002, objects kept.
 void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
                  const std::function<void()>& PoNieudanym = {});
 
