@@ -437,10 +437,15 @@ void SklIntEksporter::GenerujTowary() {
         WyslaneWBuforze.Add(Id);
     });
     // The buffer's refresh reads changed rows only and never learns of a row
-    // deleted outright: the sent products it holds are looked up at once.
-    TQelSetOfIntegers Usuniete(100);
-    ZnajdzUsunieteZBazy(WyslaneWBuforze, Usuniete);
+    // deleted outright: the products it holds are looked up at once. One
+    // never sent is not sent as deleted either: another copy on the database
+    // may have sent its deletion already and dropped it from the sent set.
+    TQelSetOfIntegers WBuforze(100), Usuniete(100);
+    WBuforze.AddSet(WyslaneWBuforze);
+    WBuforze.AddSet(DoWyslania);
+    ZnajdzUsunieteZBazy(WBuforze, Usuniete);
     Aktualne.RemoveSet(Usuniete);
+    DoWyslania.RemoveSet(Usuniete);
     TowaryUsunieteZBazy.AddSet(Usuniete);
     for (int i = 0; i < TowaryWyslane.GetCount(); ++i)
       if (!Aktualne.Contains(TowaryWyslane.GetValues(i))) DoUsuniecia.Add(TowaryWyslane.GetValues(i));

@@ -887,7 +887,9 @@ bool XmlImport::ZapiszZamowienie(TQXmlNode& zamowienie) {
     // time), or a save whose outcome is unknown, stops the file: it is read
     // again and what was stored is passed over.
     const auto* hlv = dynamic_cast<const EHLVDBError*>(&e);
-    if (CzyBladSerwera(e) || (hlv != nullptr && hlv->Code == 1057) || !PolaczenieDziala(Wykazy->BazaDanych)) throw;
+    if (CzyBladSerwera(e) || (hlv != nullptr && (hlv->Code == 1057 || hlv->Code == 1058)) ||
+        !PolaczenieDziala(Wykazy->BazaDanych))
+      throw;
     return Odrzuc(zamowienie, "Problem przy imporcie dokumentu: " + Trim(JednaLinia(OpisWyjatku(&e))));
   } catch (...) {
     LogujWyjatek(nullptr, "Problem przy imporcie dokumentu");

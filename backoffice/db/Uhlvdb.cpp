@@ -379,9 +379,12 @@ void THLVBazaDanych::WewnPolacz() {
         // Client encoding and the escaped literal style make every byte of a
         // literal arrive as written, whatever the data source sets; the
         // escapes are meant, so the server logs no warning for each of them.
+        // The server's keepalives end this session within minutes of a lost
+        // link, not hours: until then a commit it holds has no outcome.
         Opcje = {"set DateStyle to 'ISO, YMD'", "set default_transaction_isolation to 'read committed'",
                  "set client_encoding to 'WIN1250'", "set standard_conforming_strings to off",
-                 "set escape_string_warning to off"};
+                 "set escape_string_warning to off", "set tcp_keepalives_idle to 60",
+                 "set tcp_keepalives_interval to 10", "set tcp_keepalives_count to 6"};
         break;
       case rbdSybaseASE:
         Opcje = {"set ansinull ON", "set quoted_identifier ON", "set dateformat ymd",

@@ -174,9 +174,11 @@ class THLVBazaDanych : public TObject {
   std::vector<std::function<void()>>& GetCofnieciaTransakcji() { return CofnieciaTransakcji; }
   // Transactions whose commit failed with the outcome unknown (1057), by the
   // server's id, each with what its work set on its objects: taken back if
-  // the server says it was not stored (RozstrzygnijTransakcje).
+  // the server says it was not stored (RozstrzygnijTransakcje). Pid is the
+  // server process of the session that sent the commit, Baza the database
+  // it was sent to (its cluster's and its own id).
   struct TNierozstrzygnieta {
-    std::string Id;
+    std::string Id, Pid, Baza;
     std::vector<std::function<void()>> Cofniecia;
   };
   std::vector<TNierozstrzygnieta>& GetNierozstrzygniete() { return Nierozstrzygniete; }

@@ -100,6 +100,10 @@ const TCodeText Texts[] = {
     {1057, "Nie wiadomo, czy zapis został wykonany",
      "Połączenie z bazą danych przerwało się przy zatwierdzaniu zapisu i nie można ustalić, czy dane zostały "
      "zapisane. Proszę sprawdzić w bazie, czy zapis jest, zanim zostanie powtórzony."},
+    {1058, "Poprzedni zapis nierozstrzygnięty",
+     "Nie można jeszcze ustalić, czy poprzedni zapis, przerwany przy zatwierdzaniu, został wykonany: serwer nie "
+     "odpowiada lub nie pozwala zakończyć jego sesji. Ten zapis nie został wykonany; proszę go powtórzyć za "
+     "chwilę."},
     {1101, "Za mało parametrów", ""},
     {1102, "Nie można skopiować pliku", ""},
     {1103, "Nie można przenieść pliku", ""},
@@ -124,7 +128,7 @@ EHLVDBError::~EHLVDBError() = default;
 uint8_t EHLVDBError::QelIcon() const {
   int C = Code;
   bool Warning = (C >= 1000 && C <= 1004) || C == 1006 || C == 1014 || (C >= 1017 && C <= 1027) ||
-                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1057);
+                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1058);
   return Warning ? qiWarning : qiError;
 }
 

@@ -1,6 +1,10 @@
 #include "backoffice/db/Uhlvtrns.h"
 
+#include <cstddef>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "backoffice/db/Uhlvdber.h"
 #include "library/data/Qelodbc.h"
@@ -39,8 +43,11 @@ THLVTransakcja::~THLVTransakcja() {
 
 namespace {
 
-// One value of a single-row query on the link, empty for NULL.
-std::string Wartosc(TMCustomDBLink* Lacze, THLVBazaDanych* B, const std::string& SQL) {
+using TNierozstrzygnieta = THLVBazaDanych::TNierozstrzygnieta;
+using TZapytanie = std::function<std::vector<std::string>(const std::string&)>;
+
+// The values of a single-row query on the link, empty for NULL.
+std::vector<std::string> Wiersz(TMCustomDBLink* Lacze, THLVBazaDanych* B, const std::string& SQL) {
   TKMQuery Q(nullptr);
   if (B)
     B->PowiazQuery(&Q);
@@ -48,17 +55,32 @@ std::string Wartosc(TMCustomDBLink* Lacze, THLVBazaDanych* B, const std::string&
     Q.SetLink(Lacze);
   Q.GetSQL()->SetText(SQL);
   Q.Open();
-  TMField* P = Q.Eof() ? nullptr : Q.Fields()->GetFields(0);
-  std::string W = P && !P->GetIsNull() ? P->GetAsString() : std::string();
+  std::vector<std::string> W(static_cast<size_t>(Q.Fields()->Count()));
+  for (size_t I = 0; I < W.size() && !Q.Eof(); ++I) {
+    TMField* P = Q.Fields()->GetFields(static_cast<int>(I));
+    if (!P->GetIsNull()) W[I] = P->GetAsString();
+  }
   Q.Close();
   return W;
 }
 
-// The server's transaction id, read before a commit whose answer could be
-// lost: PostgreSQL only, and only for a transaction that wrote.
-std::string IdTransakcji(THLVBazaDanych* B) {
-  if (B->GetRodzajBazyDanych() != rbdPostgreSQL || !B->GetTransakcjaPisala()) return std::string();
-  return Wartosc(nullptr, B, "select txid_current_if_assigned() as Id");
+// The database a session works in, the same under any data source's name.
+const std::string SQLBazy =
+    "cast((select system_identifier from pg_control_system()) as text) || '/' ||"
+    " cast((select oid from pg_database where datname = current_database()) as text)";
+
+// Read before a commit whose answer could be lost: the server's transaction
+// id, the session that sends it and its database. PostgreSQL only, and only
+// for a transaction that wrote.
+TNierozstrzygnieta Zatwierdzenie(THLVBazaDanych* B) {
+  TNierozstrzygnieta N;
+  if (B->GetRodzajBazyDanych() != rbdPostgreSQL || !B->GetTransakcjaPisala()) return N;
+  const auto W =
+      Wiersz(nullptr, B, "select txid_current_if_assigned() as Id, pg_backend_pid() as Pid, " + SQLBazy + " as Baza");
+  N.Id = W[0];
+  N.Pid = W[1];
+  N.Baza = W[2];
+  return N;
 }
 
 // The server ends a dropped session's transaction when it notices the
@@ -72,15 +94,34 @@ std::string CzekajNaKoniec(const std::function<std::string()>& Stan) {
   return W;
 }
 
-// What became of the transaction whose commit reported a failure: the
-// server's own record of it, asked on the link when the link survived, or
-// else on a connection of its own. Empty when it cannot be asked.
-std::string StanTransakcji(THLVBazaDanych* B, const std::string& Id) {
-  const std::string SQL = "select txid_status(" + Id + ") as Stan";
+// Said of a commit sent to another database than the one now connected.
+const char* const InnaBaza = "inna baza";
+
+// The commit's outcome as a session of its database tells it. One still in
+// progress in a session that is not this one was sent on a link lost since:
+// the server keeps that session idle in its transaction until it notices the
+// link gone (hours, with the default keepalives), so it is ended, which
+// rolls the transaction back, where the role may end it.
+std::string Ustal(const TNierozstrzygnieta& N, const TZapytanie& Zapytaj) {
+  const auto Sesja = Zapytaj("select pg_backend_pid() as Pid, " + SQLBazy + " as Baza");
+  if (Sesja[1] != N.Baza) return InnaBaza;
+  const std::string SQL = "select txid_status(" + N.Id + ") as Stan";
+  if (Sesja[0] != N.Pid && Zapytaj(SQL)[0] == "in progress")
+    Zapytaj("select count(pg_terminate_backend(pid)) as Ile from pg_stat_activity where pid = " + N.Pid +
+            " and cast(backend_xid as text) = cast(" + N.Id + " % 4294967296 as text)" +
+            " and state like 'idle in transaction%'" +
+            " and pg_has_role(usesysid, 'member')");
+  return CzekajNaKoniec([&] { return Zapytaj(SQL)[0]; });
+}
+
+// What became of the transaction whose commit reported a failure, asked on
+// the link when the link survived, or else on a connection of its own.
+// Empty when it cannot be asked.
+std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
   TMOdbcLink* L = B->GetBaza();
   try {
     try {
-      if (L->Connected()) return CzekajNaKoniec([&] { return Wartosc(nullptr, B, SQL); });
+      if (L->Connected()) return Ustal(N, [&](const std::string& S) { return Wiersz(nullptr, B, S); });
     } catch (const std::exception& E) {
       // The session died under the link: the link lets it go, keeping the
       // rows the objects hold, and a connection of its own asks.
@@ -92,11 +133,11 @@ std::string StanTransakcji(THLVBazaDanych* B, const std::string& Id) {
     Nowe.OnBeforeConnect = L->OnBeforeConnect;
     Nowe.OnGetConnectString = L->OnGetConnectString;
     Nowe.Open();
-    std::string Stan = CzekajNaKoniec([&] { return Wartosc(&Nowe, nullptr, SQL); });
+    std::string Stan = Ustal(N, [&](const std::string& S) { return Wiersz(&Nowe, nullptr, S); });
     Nowe.Close();
     return Stan;
   } catch (const std::exception& E) {
-    B->LogujKomunikat("Nie można ustalić stanu transakcji " + Id + ":\r\n" + E.what());
+    B->LogujKomunikat("Nie można ustalić stanu transakcji " + N.Id + ":\r\n" + E.what());
     return std::string();
   }
 }
@@ -105,7 +146,8 @@ std::string StanTransakcji(THLVBazaDanych* B, const std::string& Id) {
 
 void THLVTransakcja::Zatwierdz() {
   if (!Wlasna || Zakonczona) return;
-  const std::string Id = IdTransakcji(B);
+  const TNierozstrzygnieta N = Zatwierdzenie(B);
+  const std::string& Id = N.Id;
   try {
     if (Tryb == tLacze)
       B->GetBaza()->Commit();
@@ -114,9 +156,9 @@ void THLVTransakcja::Zatwierdz() {
   } catch (const std::exception& E) {
     // The server answered that it was lost, or nothing was written.
     if (Id.empty() || CzyBladPrzejsciowy(E)) throw;
-    const std::string Stan = StanTransakcji(B, Id);
+    const std::string Stan = StanTransakcji(B, N);
     if (Stan == "aborted") throw;
-    if (Stan != "committed") throw EHLVDBError(1057, Id, &E);
+    if (Stan != "committed") throw EHLVDBError(1057, Id + " " + N.Pid + " " + N.Baza, &E);
     // Stored: the failure was the answer's only. The session's own level
     // comes back as after any transaction the link ended.
     B->LogujKomunikat("Transakcja " + Id + " zatwierdzona mimo błędu zatwierdzenia:\r\n" + E.what());
@@ -155,8 +197,8 @@ bool KodBledu(const std::exception& E, int Kod) {
 // back once the server tells that it was not stored.
 void ZostawNierozstrzygnieta(THLVBazaDanych* Baza, const std::exception& E,
                              const std::function<void()>& PoNieudanym) {
-  THLVBazaDanych::TNierozstrzygnieta N;
-  N.Id = dynamic_cast<const EHLVDBError&>(E).Extra;
+  TNierozstrzygnieta N;
+  std::istringstream(dynamic_cast<const EHLVDBError&>(E).Extra) >> N.Id >> N.Pid >> N.Baza;
   N.Cofniecia.swap(Baza->GetCofnieciaTransakcji());
   if (PoNieudanym) N.Cofniecia.push_back(PoNieudanym);
   if (!N.Id.empty() && !N.Cofniecia.empty()) Baza->GetNierozstrzygniete().push_back(std::move(N));
@@ -166,13 +208,18 @@ void ZostawNierozstrzygnieta(THLVBazaDanych* Baza, const std::exception& E,
 
 void RozstrzygnijTransakcje(THLVBazaDanych* Baza) {
   auto& Lista = Baza->GetNierozstrzygniete();
-  while (!Lista.empty()) {
-    const std::string Stan = StanTransakcji(Baza, Lista.front().Id);
-    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1057, Lista.front().Id);
-    THLVBazaDanych::TNierozstrzygnieta N = std::move(Lista.front());
-    Lista.erase(Lista.begin());
+  // Those of another database wait until the program connects to it again.
+  for (size_t I = 0; I < Lista.size();) {
+    const std::string Stan = StanTransakcji(Baza, Lista[I]);
+    if (Stan == InnaBaza) {
+      ++I;
+      continue;
+    }
+    if (Stan != "committed" && Stan != "aborted") throw EHLVDBError(1058, Lista[I].Id);
+    TNierozstrzygnieta N = std::move(Lista[I]);
+    Lista.erase(Lista.begin() + static_cast<std::ptrdiff_t>(I));
     if (Stan == "aborted")
-      for (auto I = N.Cofniecia.rbegin(); I != N.Cofniecia.rend(); ++I) (*I)();
+      for (auto C = N.Cofniecia.rbegin(); C != N.Cofniecia.rend(); ++C) (*C)();
   }
 }
 

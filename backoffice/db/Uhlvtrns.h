@@ -62,15 +62,17 @@ constexpr int LiczbaProbZapisu = 5;
 // and, joined, when the owner's transaction is lost after Krok succeeded,
 // so it outlives this call and holds nothing of its caller's by reference.
 // A commit whose outcome cannot be learnt (1057) takes nothing back until
-// RozstrzygnijTransakcje learns it; the link lost on the way raises 1002
-// with the objects left as they are.
+// RozstrzygnijTransakcje learns it, maybe once its objects are gone (guard
+// them with TLifeGuard); a link lost on the way raises 1002, objects kept.
 void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
                  const std::function<void()>& PoNieudanym = {});
 
 // Asks the server what became of each commit whose outcome was not learnt
-// (1057) and takes back what its work set where it was not stored; raises
-// 1057 again while the server cannot tell. A transaction of WTransakcji's own
-// runs it first, as does an element's save, whose key may be of such a commit.
+// (1057) and takes back what its work set where it was not stored; a commit
+// still open in a session the link lost is ended first, where the role may.
+// Raises 1058 while the server cannot tell; commits sent to another database
+// than the one connected wait for it. A transaction of WTransakcji's own runs
+// it first, as does an element's save, whose key may be of such a commit.
 void RozstrzygnijTransakcje(THLVBazaDanych* Baza);
 
 // WTransakcji for work that must be a transaction of its own: one already

@@ -1,9 +1,6 @@
 #include "backoffice/framework/Dhlvelem.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/framework/Fhlvform.h"
@@ -16,32 +13,6 @@
 #include "platform/rtl/SysUtils.h"
 
 
-namespace {
-
-// The elements alive, each with a number of its own: a save's take-back that
-// its owner's transaction runs later finds whether its element still exists.
-std::mutex ZyjaceMutex;
-std::map<const void*, uint64_t> Zyjace;
-uint64_t OstatniNumer = 0;
-
-uint64_t Zarejestruj(const void* e) {
-  std::lock_guard<std::mutex> L(ZyjaceMutex);
-  return Zyjace[e] = ++OstatniNumer;
-}
-
-void Wyrejestruj(const void* e) {
-  std::lock_guard<std::mutex> L(ZyjaceMutex);
-  Zyjace.erase(e);
-}
-
-bool Zyje(const void* e, uint64_t numer) {
-  std::lock_guard<std::mutex> L(ZyjaceMutex);
-  const auto I = Zyjace.find(e);
-  return I != Zyjace.end() && I->second == numer;
-}
-
-}  // namespace
-
 TDmHLVElement::TDmHLVElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWykazy* wykazy)
     : TDmHLVWDBase(klucz, owner), Query(new TKMQuery(this)), Wykazy(wykazy) {
   Query->SetName("Query");
@@ -52,7 +23,6 @@ TDmHLVElement::TDmHLVElement(const TKlucz& klucz, TComponent* owner, TDmHLVWDWyk
 }
 
 TDmHLVElement::~TDmHLVElement() {
-  Wyrejestruj(this);
   try {
     TDmHLVElement::ZwolnijSzczegoly();
     Query->Close();
@@ -175,10 +145,9 @@ int TDmHLVElement::Zapisz() {
         TMField* Klucz = PoleKlucza();
         if (Klucz->GetIsNull()) Klucz->SetAsInteger(Id);
       },
-      [this, Nowy, Numer = Zarejestruj(this)] {
-        if (!Zyje(this, Numer)) return;
+      Zycie.Guard([this, Nowy] {
         if (Nowy && !PoleKlucza()->GetIsNull()) PoleKlucza()->SetNull();
         PoNieudanymZapisie();
-      });
+      }));
   return Id;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LifeGuard.h"
 
 // Creating a module is two-phase: the constructors build its components,
 // then AfterConstruction runs what needs the whole object (an element
@@ -43,6 +44,9 @@ class TDmHLVWDBase : public TComponent {
   bool OldCreateOrder = false;
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
+  // Guards the take-backs a save of this module leaves with its transaction:
+  // a commit whose outcome is learnt later may run them after it is freed.
+  TLifeGuard Zycie;
 
   // Fires OnDestroy once; the destructor calls it when nobody did earlier,
   // but by then the derived parts are gone, so a module whose handler uses

@@ -672,7 +672,8 @@ TEST_F(Cykl, LaterCyclesSendOnlyWhatChanged) {
 // Two copies of the program on one database share the state folder and take
 // turns under the export's lock: what one sent the other does not send again,
 // though it started before the first export, and neither's state file loses
-// what the other sent.
+// what the other sent. A product deleted outright, which stays in both
+// copies' product buffers, goes as deleted once, by whichever copy runs first.
 TEST_F(Cykl, TwoCopiesOnOneDatabaseSendEachChangeOnce) {
   SkIntHLVKonfig K2;
   K2.KatExportu = K.KatExportu;
@@ -719,6 +720,13 @@ TEST_F(Cykl, TwoCopiesOnOneDatabaseSendEachChangeOnce) {
   EXPECT_EQ(Wyslane(), "101;102;105");
   EXPECT_FALSE(Drugi());
   EXPECT_EQ(Eksporty().size(), 4u);
+
+  S.W.Sql->Exec("delete from Istw where TowId = 102; delete from Towar where TowId = 102");
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"-102"}));
+  EXPECT_FALSE(Drugi());
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Wyslane(), "101;105");
 }
 
 // The exchange's user may not see when other users' transactions began: a

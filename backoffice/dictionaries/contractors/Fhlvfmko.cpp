@@ -1964,7 +1964,8 @@ void TFmHLVFormularzKontrahenta::ZapiszElement(bool nowy) {
   TDmHLVKontrahent* K = GetKontrahent();
   const long double Punkty = K->PobierzPunkty();
   // Taken back after the contractor's own take-back when the save's
-  // transaction is lost, so that its repeat writes the starting points again.
+  // transaction is lost, so that its repeat writes the starting points again;
+  // learnt lost only later, the card or the contractor may be closed by then.
   WTransakcji(
       Wykazy->BazaDanych,
       [&] {
@@ -1976,10 +1977,10 @@ void TFmHLVFormularzKontrahenta::ZapiszElement(bool nowy) {
         K->UstawPunkty(Stan + Zmiana);
         FZmianaPunktowPocz = false;
       },
-      [this, K, Punkty] {
+      Zycie.Guard(K->Zycie.Guard([this, K, Punkty] {
         K->UstawPunkty(Punkty);
         FZmianaPunktowPocz = true;
-      });
+      })));
   TFmHLVFormularzElementu::ZapiszElement(nowy);
 }
 

@@ -14,6 +14,7 @@
 #include "library/controls/Ucstgrid.h"
 #include "library/core/Qellist.h"
 #include "library/data/Mctltypes.h"
+#include "platform/rtl/LifeGuard.h"
 
 class TBevel;
 class TButton;
@@ -253,4 +254,6 @@ class TFmHLVFormularzKontrahenta : public TFmHLVFormularzElementu {
   // transaction.
   bool FZmianaPunktowPocz = false;
   long double FPunktyPocz = 0;
+  // Guards the save's take-back, which may run after the card is closed.
+  TLifeGuard Zycie;
 };

@@ -37,14 +37,14 @@ void WczytajZapisanyTowarDoBufora(TDmHLVWDWykazy* wykazy, int towId) {
   THLVBazaDanych* B = wykazy->BazaDanych;
   WTransakcji(
       B, [&] { WczytajTowarDoBufora(wykazy, towId, 0); },
-      [wykazy, towId, B] {
+      wykazy->Zycie.Guard([wykazy, towId, B] {
         try {
           WczytajTowarDoBufora(wykazy, towId, 0);
         } catch (...) {
           // Runs while the transaction's own error is on its way.
           LogujBladWycofania(B, std::current_exception());
         }
-      });
+      }));
 }
 
 namespace {
@@ -1032,11 +1032,18 @@ void TDmHLVTowar::QDodKodyUpdateRecord(TKMQuery* sender, TMUpdateKind rodzaj, TM
     akcja = murSkip;
     return;
   }
-  int Id = GetId();
-  BazaDanych()->ExecSQL("delete from KodDod where TowId = " + IntToStr(Id) + " and Kolejnosc = " +
-                        IntToStr(Kolejnosc));
-  BazaDanych()->RejestrujZmiane(217, Kod, 9, Id, -1, "");
-  akcja = murAccept;
+  // By its code too: the place may since hold a code this save added.
+  const std::string Klucz = "where TowId = " + IntToStr(GetId()) + " and Kolejnosc = " + IntToStr(Kolejnosc) +
+                            " and Kod = " + TxTools(sender->FieldByName("Kod")->GetPreviousString()).ToDBField();
+  TZapytanieSlownika Zapisany(BazaDanych(), true);
+  Zapisany.Otworz("select count(*) as Jest from KodDod " + Klucz);
+  if (Zapisany.Pole("Jest")->GetAsInteger() != 0) {
+    BazaDanych()->ExecSQL("delete from KodDod " + Klucz);
+    BazaDanych()->RejestrujZmiane(217, Kod, 9, GetId(), -1, "");
+  }
+  // Kept as deleted until the product is read again: a save run again after
+  // its transaction was lost deletes and logs the code once more.
+  akcja = murSkip;
 }
 
 // ---- parameter values ----

@@ -34,6 +34,11 @@ class BazaDlaOkien {
   // The head-office control's flags switched on ("ZarzTowK", ...): the
   // dictionaries alone know no head office, so none by default.
   std::set<std::string>& FlagiCentrali();
+  // Ends every other session of the database and shuts it to new ones, as a
+  // link lost with no way back to the server; OtworzBaze lets connections in
+  // again and connects the module anew.
+  void ZamknijBaze();
+  void OtworzBaze();
 
  private:
   struct TDane;

@@ -445,7 +445,8 @@ TEST_F(Towary, AdditionalCodesReadAddAndDeleteAsTheTillsAllow) {
   EXPECT_EQ(W.Scalar("select string_agg(Kod, ',' order by Kolejnosc) from KodDod where TowId = 1"), "ABC");
   EXPECT_EQ(Zmiany(217, 1), 1);
   EXPECT_EQ(TekstZmiany(217, 1), "2000000000015");
-  EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(), "delete from KodDod where TowId = 1 and Kolejnosc = 2"),
+  EXPECT_NE(std::find(Wykonane.begin(), Wykonane.end(),
+                      "delete from KodDod where TowId = 1 and Kolejnosc = 2 and Kod = '2000000000015'"),
             Wykonane.end());
 
   // Services and packaging have no additional codes.

@@ -199,6 +199,45 @@ TEST_F(ZmianaTowaru, AddedCodesFillTheGapsAndChangedOnesAreRewritten) {
   EXPECT_TRUE(Jest);
 }
 
+// A save lost at its commit runs again from what is stored: the codes the
+// user removed stay removed and are logged once, whatever was added with them.
+TEST_F(ZmianaTowaru, RemovedCodesStayRemovedWhenTheSaveRunsAgain) {
+  struct {
+    const char* Nazwa;
+    int Przegranych;
+    bool Dodany;
+  } Przypadki[] = {
+      {"lost once", 1, false},
+      {"lost twice", 2, false},
+      {"lost once, a code added", 1, true},
+      {"lost twice, a code added", 2, true},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    W.Sql->Exec("delete from KodDod where TowId = 3;"
+                "insert into KodDod (TowId, Kolejnosc, Skrot, Kod, PoziomCen, PrefPLU, IleWKodzie) values "
+                "(3, 1, 'Mleko 1', '4401', 1, 0, 1), (3, 2, 'Mleko 2', '4402', 1, 0, 1), "
+                "(3, 3, 'Mleko 3', '4403', 1, 0, 1)");
+    auto T = Wczytaj(3);
+    ASSERT_EQ(T->GetIloscKodowDod(), 3);
+    T->UsunKodDod(2, false);
+    T->UsunKodDod(0, false);
+    if (P.Dodany) T->DodajKodDod("4405", "Mleko 5");
+    PrzegrywaPrzyZatwierdzeniu("Towar", P.Przegranych);
+    const int Od = OstatniaZmiana();
+    T->Zapisz();
+    W.Sql->Exec("drop trigger przegraj_Towar on Towar; drop sequence ProbyZatwierdzenia");
+    EXPECT_EQ(W.Scalar("select string_agg(Kolejnosc || ':' || Kod, ',' order by Kolejnosc) from KodDod "
+                       "where TowId = 3"),
+              P.Dodany ? "1:4405,2:4402" : "2:4402");
+    EXPECT_EQ(Log(3, Od), P.Dodany ? "204:,217:4401,217:4403,215:4405" : "204:,217:4401,217:4403");
+    // Saved again as it stands, nothing more is removed or logged.
+    const int Po = OstatniaZmiana();
+    T->Zapisz();
+    EXPECT_EQ(Liczba("select count(*) from Zmiana where ZmId > " + std::to_string(Po) + " and Akcja = 217"), 0);
+  }
+}
+
 TEST_F(ZmianaTowaru, StockRowsWriteOnlyWhatChanged) {
   W.Sql->Exec("insert into Magazyn (MagId, Nazwa) overriding system value values (1, 'A'), (2, 'B'), (3, 'C')");
   W.Sql->Exec("insert into Istw (MagId, TowId, StanMag, CenaMag, StanMin, StanMax) values "

@@ -4,14 +4,20 @@
 // look of every tab.
 #include "backoffice/dictionaries/contractors/Fhlvfmko.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "backoffice/dictionaries/contractors/Dhlvkont.h"
 #include "backoffice/dictionaries/contractors/Dhlvrbdf.h"
@@ -30,6 +36,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "library/controls/Umheader.h"
 #include "library/core/Qellist.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
@@ -40,6 +47,51 @@
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
+
+namespace {
+
+// Runs once, just before the next commit is sent to the driver.
+std::function<void()> PrzedZatwierdzeniem;
+
+// While on, a freed block is filled with a pattern and kept, not freed: a
+// pointer read from a freed object then points nowhere and its use fails at
+// once, instead of quietly reaching what took the block's place.
+std::atomic<bool> Kwarantanna{false};
+void* Zatrzymane[1 << 16];
+std::atomic<size_t> IleZatrzymanych{0};
+
+void Zwolnij(void* P) noexcept {
+  if (P && Kwarantanna) {
+    const size_t I = IleZatrzymanych++;
+    if (I < std::size(Zatrzymane)) {
+      std::memset(P, 0xA5, malloc_usable_size(P));
+      Zatrzymane[I] = P;
+      return;
+    }
+  }
+  std::free(P);
+}
+
+void KoniecKwarantanny() {
+  Kwarantanna = false;
+  const size_t Ile = std::min<size_t>(IleZatrzymanych.exchange(0), std::size(Zatrzymane));
+  for (size_t I = 0; I < Ile; ++I) std::free(Zatrzymane[I]);
+}
+
+}  // namespace
+
+void operator delete(void* P) noexcept { Zwolnij(P); }
+void operator delete(void* P, std::size_t) noexcept { Zwolnij(P); }
+
+// Below the ODBC layer, every call going on to the driver manager. The types
+// are spelt out: the window headers clash with the ODBC ones.
+extern "C" short SQLEndTran(short HandleType, void* Handle, short CompletionType) {
+  using TEndTran = short (*)(short, void*, short);
+  static const auto Prawdziwa = reinterpret_cast<TEndTran>(dlsym(RTLD_NEXT, "SQLEndTran"));
+  const short Commit = 0;
+  if (CompletionType == Commit && PrzedZatwierdzeniem) std::exchange(PrzedZatwierdzeniem, nullptr)();
+  return Prawdziwa(HandleType, Handle, CompletionType);
+}
 
 namespace {
 
@@ -561,6 +613,36 @@ TEST_F(FormularzKontrahenta, StartingPointsAreWrittenAgainWhenTheSaveRunsAgain) 
             "z: 0 na: 7");
   EXPECT_EQ(B.Wartosc("select Rezerwa1 from Kontrahent where KontrId = " + I), "19");
   EXPECT_EQ(K->PobierzPunkty(), 19.0L);
+}
+
+// The save's commit cannot learn its outcome (the link lost as it was sent)
+// and the user closes the card. The next save of another contractor learns
+// that nothing was stored: the card's take-back must not run on the freed
+// card and contractor (kept filled with garbage here, so a pointer read from
+// them fails), and the other save is stored.
+TEST_F(FormularzKontrahenta, ACardClosedAfterAnUnknownCommitIsLeftAloneWhenTheCommitIsSettled) {
+  B.Prawo(76, true);
+  Nowy();
+  K->UstawNazwe("Anna Nowak");
+  K->UstawOdbiorca(true);
+  K->UstawKodKarty("A1");
+  const std::string I = std::to_string(K->Zapisz());
+  Wczytaj(std::stoi(I));
+  Otworz();
+  Wpisz(F->EdPunktyPocz, "7");
+  Application->MessageBoxAnswers = {IDYES};
+  PrzedZatwierdzeniem = [&] { B.ZamknijBaze(); };
+  EXPECT_EQ(hlvtest::KodBledu([&] { Klik("OK"); }), 1057);
+  Kwarantanna = true;
+  auto Koniec = ScopeExit([] { KoniecKwarantanny(); });
+  F.reset();
+  K.reset();
+  B.OtworzBaze();
+  Nowy();
+  K->UstawNazwe("Jan Kowalski");
+  const int Drugi = K->Zapisz();
+  EXPECT_EQ(B.Wartosc("select count(*) from Kontrahent where KontrId = " + std::to_string(Drugi)), "1");
+  EXPECT_EQ(B.Wartosc("select count(*) from KontrOpis where KontrId = " + I + " and Znaczenie = 8"), "0");
 }
 
 TEST_F(FormularzKontrahenta, AChangedShopRoleAtTheHeadOfficeMarksTheShopsProductsForExport) {

@@ -28,17 +28,34 @@
 namespace {
 
 // zZerwanePrzed and zZerwanePo drop the link (Zerwij) before the commit is
-// sent or once it was stored.
-enum TZatwierdzenie { zZwykle, zBezOdpowiedzi, zOdmowa, zZerwanePrzed, zZerwanePo };
+// sent or once it was stored. zOsierocone loses the link as the commit is
+// sent, without the server noticing: the commit never arrives and the
+// session stays on the server, idle in its transaction.
+enum TZatwierdzenie { zZwykle, zBezOdpowiedzi, zOdmowa, zZerwanePrzed, zZerwanePo, zOsierocone };
 std::atomic<TZatwierdzenie> Zatwierdzenie{zZwykle};
 std::atomic<bool> OdmowWycofania{false};
 std::function<void()> Zerwij;
+// The link zOsierocone lost: the driver never hears of it again.
+std::atomic<SQLHANDLE> Osierocone{nullptr};
 
 }  // namespace
+
+extern "C" SQLRETURN SQL_API SQLDisconnect(SQLHDBC Handle) {
+  using TDisconnect = SQLRETURN (*)(SQLHDBC);
+  static const auto Prawdziwa = reinterpret_cast<TDisconnect>(dlsym(RTLD_NEXT, "SQLDisconnect"));
+  if (Handle != nullptr && Handle == Osierocone) return SQL_SUCCESS;
+  return Prawdziwa(Handle);
+}
 
 extern "C" SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLINT CompletionType) {
   using TEndTran = SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT);
   static const auto Prawdziwa = reinterpret_cast<TEndTran>(dlsym(RTLD_NEXT, "SQLEndTran"));
+  if (Handle != nullptr && Handle == Osierocone) return SQL_ERROR;
+  if (CompletionType == SQL_COMMIT && Zatwierdzenie == zOsierocone) {
+    Zatwierdzenie = zZwykle;
+    Osierocone = Handle;
+    return SQL_ERROR;
+  }
   if (CompletionType == SQL_ROLLBACK && OdmowWycofania) return SQL_ERROR;
   if (CompletionType == SQL_COMMIT && Zatwierdzenie == zOdmowa) return SQL_ERROR;
   if (CompletionType == SQL_COMMIT && Zatwierdzenie == zBezOdpowiedzi) {
@@ -78,6 +95,8 @@ struct ZapisBezOdpowiedzi : ::testing::Test, hlvtest::SlownikiNaBazie {
   ~ZapisBezOdpowiedzi() override {
     Zatwierdzenie = zZwykle;
     OdmowWycofania = false;
+    Osierocone = nullptr;
+    SetSleepFunction(nullptr);
   }
   std::unique_ptr<TDmHLVDokument> Przyjecie() {
     auto D = TDmHLVWDBase::Utworz<TDmHLVDokument>(M.get());
@@ -253,6 +272,74 @@ TEST_F(ZapisBezOdpowiedzi, ACommitWhoseLinkDroppedIsSettledBeforeTheNextSave) {
         "delete from RozPrtMag; delete from SzczegPrtMag; delete from PrtMag; delete from Partia;"
         " delete from PozDok; delete from Dok; update Istw set StanMag = 100");
   }
+}
+
+// The link is lost as the commit is sent and the server keeps the session
+// idle in its transaction, as it does until its keepalives find the link
+// gone. The program ends its own orphaned session rather than wait for the
+// server: the save hears at once that it was not stored and the link lost,
+// no session is left idle in a transaction, and once connected again the
+// document is saved once.
+TEST_F(ZapisBezOdpowiedzi, ACommitWhoseSessionOutlivedItsLinkIsEndedNotWaitedFor) {
+  const std::string Przed = Stan();
+  auto D = Przyjecie();
+  Zatwierdzenie = zOsierocone;
+  int Kod = 0;
+  try {
+    D->Zapisz();
+  } catch (const EHLVDBError& E) {
+    Kod = E.Code;
+  }
+  EXPECT_EQ(Kod, 1002);
+  EXPECT_EQ(WPamieci(D.get()), "1:10:nowy");
+  EXPECT_EQ(Stan(), Przed);
+  const std::string Bezczynne =
+      "select count(*) from pg_stat_activity where datname = current_database()"
+      " and state like 'idle in transaction%'";
+  for (int Proba = 0; Proba < 100 && W.Scalar(Bezczynne) != "0"; ++Proba) Sleep(50);
+  EXPECT_EQ(W.Scalar(Bezczynne), "0");
+  PolaczPonownie();
+  D->Zapisz();
+  EXPECT_EQ(Stan(), "1 1 110.000");
+  EXPECT_EQ(W.Count("select count(*) from Dok where DokId = " + std::to_string(D->GetId())), 1);
+}
+
+// An unknown commit of this database still open in a session the program may
+// not end (here another's, still working) holds later saves, which are told
+// that it is that commit's outcome they wait for, not their own; once it
+// ends they are stored. One of another database holds nothing here, nor is
+// it taken back: it waits for that database.
+TEST_F(ZapisBezOdpowiedzi, AnUnknownCommitHoldsSavesOfItsOwnDatabaseOnlySayingWhy) {
+  std::vector<std::string> Cofniete;
+  auto Nierozstrzygnieta = [&](const std::string& Id, const std::string& Baza) {
+    THLVBazaDanych::TNierozstrzygnieta N;
+    N.Id = Id;
+    N.Pid = "0";
+    N.Baza = Baza;
+    N.Cofniecia.push_back([&Cofniete, Id] { Cofniete.push_back(Id); });
+    B->GetNierozstrzygniete().push_back(std::move(N));
+  };
+  hlvtest::OpenTransaction Inna(W.Db.ConnectString(), "insert into Magazyn (MagId, Nazwa) values (2, 'M2')");
+  const std::string Id = W.Scalar(
+      "select backend_xid from pg_stat_activity where datname = current_database() and backend_xid is not null"
+      " and pid <> pg_backend_pid()");
+  ASSERT_FALSE(Id.empty());
+  const std::string TaBaza = W.Scalar(
+      "select (select system_identifier from pg_control_system()) || '/' ||"
+      " (select oid from pg_database where datname = current_database())");
+  Nierozstrzygnieta("1", "0/0");
+  Nierozstrzygnieta(Id, TaBaza);
+  SetSleepFunction([](uint32_t) {});
+  const std::string Przed = Stan();
+  auto D = Przyjecie();
+  EXPECT_EQ(hlvtest::KodBledu([&] { D->Zapisz(); }), 1058);
+  EXPECT_EQ(Stan(), Przed);
+  Inna.Commit();
+  D->Zapisz();
+  EXPECT_EQ(Stan(), "1 1 110.000");
+  ASSERT_EQ(B->GetNierozstrzygniete().size(), 1u);
+  EXPECT_EQ(B->GetNierozstrzygniete().front().Baza, "0/0");
+  EXPECT_TRUE(Cofniete.empty());
 }
 
 }  // namespace
