@@ -48,8 +48,9 @@ struct Zlecenia : ::testing::Test, hlvtest::UrzadzeniaNaBazie {
 };
 
 TEST_F(Zlecenia, NumberingOnTheServerContinuesTheTillsSequence) {
-  // The server's time stands still within one transaction.
+  // The server's time stands still within one transaction once it writes.
   B->StartTransakcji();
+  B->ExecSQL("create temporary table ZapisTrwa (x integer)");
   THLVZlecenieKolv Z(1, "Test", 0, 0);
   Z.Zapisz(B, 1, nullptr);
   ASSERT_EQ(Z.ZlecId.size(), 24u);
