@@ -66,6 +66,36 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     C->PolskieZnaki = kpzWindows;
     EXPECT_TRUE(Kopia.Inicjuj());
   }
+  // The import run by a copy of the program on a connection of its own, in
+  // a child process that SIGKILL ends at the first logged line zabij names.
+  void ZabityPrzy(const std::function<bool(const std::string&)>& zabij,
+                  const std::function<void(SkIntHLVKonfig&)>& ustaw) {
+    const pid_t Program = fork();
+    if (Program == 0) {
+      WymianaDanych Kopia(nullptr);
+      Kopia.UstawLog([&](const std::string& T, int) {
+        if (zabij(T)) kill(getpid(), SIGKILL);
+      });
+      if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
+      SkIntHLVKonfig* C = Kopia.Konfig();
+      C->KatImportu = KatImportu;
+      C->NrSklepuFirmy = 1;
+      C->NrSeryjnyBazy = "SKLEP-1";
+      C->PolskieZnaki = kpzWindows;
+      ustaw(*C);
+      if (!Kopia.Inicjuj()) _exit(3);
+      try {
+        Kopia.Importuj();
+      } catch (...) {
+        _exit(4);
+      }
+      _exit(5);
+    }
+    ASSERT_GT(Program, 0);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Program, &Status, 0), Program);
+    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+  }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
   static std::string Zamowienia(int Od, int Do) {
@@ -191,31 +221,8 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
     Wysylany << Drugi.substr(0, Drugi.size() / 2) << std::flush;
 
     // The program, on a connection of its own, killed at its step.
-    const pid_t Program = fork();
-    if (Program == 0) {
-      WymianaDanych Kopia(nullptr);
-      Kopia.UstawLog([&](const std::string& T, int) {
-        if (P.Zabij(T)) kill(getpid(), SIGKILL);
-      });
-      if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
-      SkIntHLVKonfig* C = Kopia.Konfig();
-      C->KatImportu = KatImportu;
-      C->NrSklepuFirmy = 1;
-      C->NrSeryjnyBazy = "SKLEP-1";
-      C->PolskieZnaki = kpzWindows;
-      NaFtp(*C);
-      if (!Kopia.Inicjuj()) _exit(3);
-      try {
-        Kopia.Importuj();
-      } catch (...) {
-        _exit(4);
-      }
-      _exit(5);
-    }
-    ASSERT_GT(Program, 0);
-    int Status = 0;
-    ASSERT_EQ(waitpid(Program, &Status, 0), Program);
-    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    ZabityPrzy([&](const std::string& T) { return P.Zabij(T); }, NaFtp);
+    if (HasFatalFailure()) return;
     if (P.PlikWczytany) {
       EXPECT_EQ(W.Count("select count(*) from Dok"), Od + 5);
     }
@@ -319,31 +326,8 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
       SetNowFunction([Start] { return Start + 31.0 / 1440; });
     }
 
-    const pid_t Program = fork();
-    if (Program == 0) {
-      WymianaDanych Kopia(nullptr);
-      Kopia.UstawLog([&](const std::string& T, int) {
-        if (T.rfind(P.Linia, 0) == 0) kill(getpid(), SIGKILL);
-      });
-      if (!Kopia.Polacz("7.3.117.371", "Test", "ADMIN")) _exit(2);
-      SkIntHLVKonfig* C = Kopia.Konfig();
-      C->KatImportu = KatImportu;
-      C->NrSklepuFirmy = 1;
-      C->NrSeryjnyBazy = "SKLEP-1";
-      C->PolskieZnaki = kpzWindows;
-      Ustaw(*C);
-      if (!Kopia.Inicjuj()) _exit(3);
-      try {
-        Kopia.Importuj();
-      } catch (...) {
-        _exit(4);
-      }
-      _exit(5);
-    }
-    ASSERT_GT(Program, 0);
-    int Status = 0;
-    ASSERT_EQ(waitpid(Program, &Status, 0), Program);
-    ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    ZabityPrzy([&](const std::string& T) { return T.rfind(P.Linia, 0) == 0; }, Ustaw);
+    if (HasFatalFailure()) return;
     for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
