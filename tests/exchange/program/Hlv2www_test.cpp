@@ -1066,12 +1066,12 @@ TEST_F(NaPulpicie, ACancelAtTheLogInIsNoFailedLogIn) {
 namespace {
 
 // A window of the program that lies wholly over its main window (a list of
-// the bar's commands, a question, a message) used to stay black, with no
-// text and no buttons, until a key or a click reached it: only a window that
-// reached past the main window's edge was painted. Each is painted from the
-// first frame: once on the screen it is painted without any input, and no
-// frame after that shows it black again. Nothing is typed or clicked while
-// it is watched.
+// the bar's commands, a question, a message) is painted from the first
+// frame: once on the screen it is painted without any input, and no frame
+// after that shows it black again. Nothing is typed or clicked while it is
+// watched. Read as xwd reads the screen, such a window used to stay black
+// (only one reaching past the main window's edge was painted): the
+// program's windows had a colormap of their own.
 TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstFrame) {
   struct Rodzaj {
     const char* Nazwa;
