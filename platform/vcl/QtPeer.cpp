@@ -53,11 +53,12 @@ xcb_connection_t* XConnection()
     return X && QGuiApplication::platformName() == "xcb" ? X->connection() : nullptr;
 }
 
-// Qt gives each window of the screen's own visual a colormap of its own. The
-// screen readers that honour colormaps (xwd, ImageMagick's import, and what
-// builds on them) then piece the screen together window by window and show a
-// window lying wholly over another of the program black. A window of the
-// screen's visual takes the screen's colormap, as other programs' windows do.
+// Qt gives the program's windows a colormap of their own, even on the
+// screen's visual. The screen readers that honour colormaps (xwd,
+// ImageMagick's import, and what builds on them) then piece the screen
+// together window by window and show a window lying wholly over another of
+// the program black. A window of the screen's visual takes the screen's
+// colormap, as other programs' windows do.
 class TScreenColormap : public QObject {
 public:
     explicit TScreenColormap(QObject* Parent) : QObject(Parent) {}
