@@ -17,8 +17,9 @@ packages=(
   # tools the tests use
   socat libxml2-utils
   # a real X desktop for the tray: server, two window managers, a tray
-  # started later, and the tools that read and drive its windows
-  xvfb icewm twm trayer x11-utils xdotool
+  # started later, and the tools that read and drive its windows (xwd reads
+  # the screen as screenshot tools do)
+  xvfb icewm twm trayer x11-utils x11-apps xdotool
   faketime  # the short demo runs the program's timers fast
   poppler-utils  # pdftoppm and pdfinfo look at printed PDF files
   python3-stdnum  # GS1 check digits, an independent implementation

@@ -15,6 +15,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QToolTip>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPlatformSurfaceEvent>
 #include <QtGui/QWindow>
 #include <xcb/xcb.h>
 
@@ -43,6 +44,59 @@ void PressForget(TControl* C)
         PressedControl = nullptr;
 }
 
+namespace {
+
+// The connection to the X server; null on another platform.
+xcb_connection_t* XConnection()
+{
+    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return X && QGuiApplication::platformName() == "xcb" ? X->connection() : nullptr;
+}
+
+// Qt gives the program's windows a colormap of their own, even on the
+// screen's visual. The screen readers that honour colormaps (xwd,
+// ImageMagick's import, and what builds on them) then piece the screen
+// together window by window and show a window lying wholly over another of
+// the program black. A window of the screen's visual takes the screen's
+// colormap, as other programs' windows do.
+class TScreenColormap : public QObject {
+public:
+    explicit TScreenColormap(QObject* Parent) : QObject(Parent) {}
+
+protected:
+    bool eventFilter(QObject* Obj, QEvent* E) override
+    {
+        if (E->type() == QEvent::PlatformSurface && Obj->isWindowType() &&
+            static_cast<QPlatformSurfaceEvent*>(E)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+            UseScreenColormap(static_cast<QWindow*>(Obj));
+        return false;
+    }
+
+private:
+    static void UseScreenColormap(QWindow* H)
+    {
+        xcb_connection_t* C = XConnection();
+        if (!C)
+            return;
+        const auto Id = static_cast<xcb_window_t>(H->winId());
+        xcb_get_window_attributes_reply_t* A =
+            xcb_get_window_attributes_reply(C, xcb_get_window_attributes(C, Id), nullptr);
+        xcb_get_geometry_reply_t* G = xcb_get_geometry_reply(C, xcb_get_geometry(C, Id), nullptr);
+        if (A && G && A->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            for (auto It = xcb_setup_roots_iterator(xcb_get_setup(C)); It.rem; xcb_screen_next(&It))
+                if (It.data->root == G->root && It.data->root_visual == A->visual &&
+                    It.data->root_depth == G->depth && A->colormap != It.data->default_colormap) {
+                    const uint32_t Map = It.data->default_colormap;
+                    xcb_change_window_attributes(C, Id, XCB_CW_COLORMAP, &Map);
+                    xcb_flush(C);
+                }
+        free(A);
+        free(G);
+    }
+};
+
+}  // namespace
+
 void EnsureApplication()
 {
     if (QCoreApplication::instance())
@@ -58,6 +112,7 @@ void EnsureApplication()
     setlocale(LC_NUMERIC, "C");
     App->setQuitOnLastWindowClosed(false);
     MakeWorkerCallReceiver(App);
+    App->installEventFilter(new TScreenColormap(App));
     if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal")
         Application->Unattended = true;
     QObject::connect(App, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState S) {
@@ -77,16 +132,6 @@ void RaiseWindow(QWidget* W)
     W->activateWindow();
 }
 
-namespace {
-
-// The connection to the X server; null on another platform.
-xcb_connection_t* XConnection()
-{
-    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return X && QGuiApplication::platformName() == "xcb" ? X->connection() : nullptr;
-}
-
-}  // namespace
 
 void LeaveMinimisedWhileHidden(QWidget* W)
 {

@@ -161,6 +161,34 @@ TEST_F(WyborFolderu, OnlyAnEmptyFolderIsRemoved) {
   EXPECT_EQ(Application->MessageBoxes.size(), pudla);
 }
 
+// The list holds the folders down to the current one, then each of its
+// sub-folders in name order: hidden ones and links to folders too, no file
+// and no broken link.
+TEST_F(WyborFolderu, TheListShowsThePathAndEverySubFolder) {
+  const std::string d = dir.Path() + "/dane";
+  fs::create_directories(fs::path(d) / fs::path(u8"Zażółć"));
+  for (const char* n : {".ukryty", "b"}) fs::create_directories(d + "/" + n);
+  fs::create_directory_symlink(d + "/b", d + "/dowiazanie");
+  fs::create_directory_symlink(d + "/brak", d + "/zepsute");
+  std::ofstream(d + "/plik.txt") << "x";
+  Pokaz(d);
+  std::vector<std::string> sciezki;
+  for (int i = 0; i < okno->DirListBox->Count(); ++i) sciezki.push_back(okno->DirListBox->GetItemPath(i));
+  std::vector<std::string> oczekiwane{"/"};
+  for (size_t k = d.find('/', 1);; k = d.find('/', k + 1)) {
+    oczekiwane.push_back(d.substr(0, k));
+    if (k == std::string::npos)
+      break;
+  }
+  const size_t poziom = oczekiwane.size() - 1;
+  for (const char* n : {".ukryty", "b", "dowiazanie", "Zażółć"}) oczekiwane.push_back(d + "/" + n);
+  EXPECT_EQ(sciezki, oczekiwane);
+  EXPECT_EQ(okno->DirListBox->ItemIndex(), int(poziom));
+  ASSERT_EQ(okno->DirListBox->Count(), int(poziom) + 5);
+  EXPECT_EQ(okno->DirListBox->Items()->Strings(int(poziom)), std::string(2 * poziom, ' ') + "dane");
+  EXPECT_EQ(okno->DirListBox->Items()->Strings(int(poziom) + 4), std::string(2 * poziom + 2, ' ') + "Zażółć");
+}
+
 TEST_F(WyborFolderu, PictureOfTheDialog) {
   fs::create_directories(dir.Path() + "/dane/archiwum");
   fs::create_directories(dir.Path() + "/dane/wymiana");

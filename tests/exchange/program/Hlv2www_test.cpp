@@ -733,6 +733,44 @@ Ekran Zrzut(const Pulpit& P) {
   return E;
 }
 
+// The screen as xwd reads it, the way screenshot tools read it: they piece
+// the screen together from its windows when these differ in visual or
+// colormap. An XWD dump: a big-endian header, the colormap, then the pixels.
+Ekran ZrzutXwd(const Pulpit& P) {
+  Ekran E;
+  const std::string Plik = P.Folder + "/ekran.xwd";
+  P.X("xwd -root -silent -out '" + Plik + "'");
+  const std::string D = Read(Plik);
+  const auto Pole = [&](size_t I) {
+    const auto* B = reinterpret_cast<const unsigned char*>(D.data()) + 4 * I;
+    return uint32_t(B[0]) << 24 | uint32_t(B[1]) << 16 | uint32_t(B[2]) << 8 | B[3];
+  };
+  if (D.size() < 100)
+    return E;
+  const uint32_t Naglowek = Pole(0), W = Pole(4), H = Pole(5), Msb = Pole(7), Bity = Pole(11), Wiersz = Pole(12),
+                 Kolory = Pole(19);
+  const uint32_t Maski[3] = {Pole(14), Pole(15), Pole(16)};
+  const size_t Od = Naglowek + size_t(Kolory) * 12, Bajty = Bity / 8;
+  if ((Bajty != 3 && Bajty != 4) || D.size() < Od + size_t(Wiersz) * H)
+    return E;
+  E.W = int(W);
+  E.H = int(H);
+  E.Px.resize(size_t(W) * H);
+  for (size_t Y = 0; Y < H; ++Y)
+    for (size_t X = 0; X < W; ++X) {
+      const auto* B = reinterpret_cast<const unsigned char*>(D.data()) + Od + Y * Wiersz + X * Bajty;
+      uint32_t V = 0;
+      for (size_t K = 0; K < Bajty; ++K) V |= uint32_t(B[Msb ? K : Bajty - 1 - K]) << (8 * (Bajty - 1 - K));
+      uint32_t Rgb = 0;
+      for (const uint32_t M : Maski) {
+        const int Przesun = M ? __builtin_ctz(M) : 0;
+        Rgb = Rgb << 8 | (M ? ((V & M) >> Przesun) * 255 / (M >> Przesun) : 0);
+      }
+      E.Px[Y * W + X] = Rgb;
+    }
+  return E;
+}
+
 int Jasnosc(uint32_t C) { return (299 * ((C >> 16) & 255) + 587 * ((C >> 8) & 255) + 114 * (C & 255)) / 1000; }
 
 // The lines of text drawn in a part of the screen (top and bottom row of
@@ -1146,12 +1184,12 @@ TEST_F(NaPulpicie, ACancelAtTheLogInIsNoFailedLogIn) {
 namespace {
 
 // A window of the program that lies wholly over its main window (a list of
-// the bar's commands, a question, a message) used to stay black, with no
-// text and no buttons, until a key or a click reached it: only a window that
-// reached past the main window's edge was painted. Each is painted from the
-// first frame: once on the screen it is painted without any input, and no
-// frame after that shows it black again. Nothing is typed or clicked while
-// it is watched.
+// the bar's commands, a question, a message) is painted from the first
+// frame: once on the screen it is painted without any input, and no frame
+// after that shows it black again. Nothing is typed or clicked while it is
+// watched. Read as xwd reads the screen, such a window used to stay black
+// (only one reaching past the main window's edge was painted): the
+// program's windows had a colormap of their own.
 TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstFrame) {
   struct Rodzaj {
     const char* Nazwa;
@@ -1216,6 +1254,9 @@ TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstF
       });
       EXPECT_TRUE(Bylo) << "never painted\n" << Opis(P);
       EXPECT_EQ(CzarnePo, 0) << Opis(P);
+      // Painted as a screenshot tool reads the screen too: it used to show
+      // the window black there.
+      EXPECT_TRUE(Wymalowane(ZrzutXwd(P))) << "black as xwd reads the screen\n" << Opis(P);
       if (R.Nazwa == std::string("list of the bar's commands")) {
         // A line all round the list sets it apart from the window's face.
         const Ekran E = Zrzut(P);
