@@ -393,6 +393,19 @@ void THLVBazaDanych::WewnPolacz() {
     }
     for (const char* S : Opcje) Baza->ExecSQL(S);
   }
+  // A standby can be read, nothing more: the connection is read-only, so a
+  // save is refused saying so before it reaches the server, and the log-in
+  // writes no session.
+  SerwerZapasowy = false;
+  if (RodzajBazyDanych == rbdPostgreSQL) {
+    auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
+    OtworzZapytanie("select case when pg_catalog.pg_is_in_recovery() then 1 else 0 end as Zapasowy");
+    SerwerZapasowy = Zapytanie->FieldByName("Zapasowy")->GetAsInteger() == 1;
+  }
+  if (SerwerZapasowy) {
+    TylkoDoOdczytu = true;
+    LogujKomunikat("Serwer zapasowy (w trakcie odtwarzania): połączenie tylko do odczytu");
+  }
 
   TBlokadaLogu B(this);
   UsunWykryteUpgrade();
@@ -511,6 +524,7 @@ void THLVBazaDanych::Odlacz() {
   Identyfikator.clear();
   Nazwisko.clear();
   TylkoDoOdczytu = false;
+  SerwerZapasowy = false;
   StrategiaLadowania = 0;
   WykonaneZmianyStruktury.Clear();
   MagazynyUzytkownika.Clear();
@@ -1323,6 +1337,7 @@ void THLVBazaDanych::WstawSesje() {
 }
 
 void THLVBazaDanych::WewnRozpocznijSesje() {
+  if (SerwerZapasowy) return;
   int T = TypAplikacji;
   if ((T == 3 || T == 26 || T == 5 || T == 13 || T == 7 || T == 14 || T == 6) && !TylkoDoOdczytu) {
     int Zapisana = 0;
@@ -1364,7 +1379,7 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
 }
 
 void THLVBazaDanych::KolejnaSesja() {
-  if (!Baza->Connected()) return;
+  if (!Baza->Connected() || SerwerZapasowy) return;
   // The session rows have a transaction of their own; inside the caller's
   // they would commit its work, or roll it back on a failure.
   if (Baza->GetInTransaction()) throw EHLVDBError(1005);

@@ -99,6 +99,8 @@ class THLVBazaDanych : public TObject {
   const std::string& GetNazwaStanowiska() const { return NazwaStanowiska; }
   THLVRodzajBazyDanych GetRodzajBazyDanych() const { return RodzajBazyDanych; }
   bool GetTylkoDoOdczytu() const { return TylkoDoOdczytu; }
+  // The server is a hot standby (PostgreSQL in recovery): it takes no write.
+  bool GetSerwerZapasowy() const { return SerwerZapasowy; }
   int GetStrategiaLadowania() const { return StrategiaLadowania; }
   int GetUzId() const { return UzId; }
   const std::string& GetIdentyfikator() const { return Identyfikator; }
@@ -378,6 +380,7 @@ class THLVBazaDanych : public TObject {
   int32_t NeutralizacjaTylkoDoOdczytu = 0;
   uint32_t OstatniaKontrolaCzasu = 0;
   bool TylkoDoOdczytu = false;
+  bool SerwerZapasowy = false;
   int32_t StrategiaLadowania = 0;
   int32_t SesjaId = -1;
   int32_t UzId = -1;

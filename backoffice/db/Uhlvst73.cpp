@@ -474,7 +474,15 @@ int PoziomZgodnosciBazy(THLVBazaDanych* Baza) {
 void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) return;
   const int Poziom = PoziomZgodnosciProgramu();
-  if (PoziomZgodnosciBazy(Baza) >= Poziom) return;
+  const int Przed = PoziomZgodnosciBazy(Baza);
+  if (Przed >= Poziom) return;
+  // A standby takes no write, and its primary is brought up by a copy
+  // connecting there: meanwhile the program reads what the standby has.
+  if (Baza->GetSerwerZapasowy()) {
+    Baza->LogujKomunikat("Baza danych na serwerze zapasowym (tylko do odczytu): jej funkcje i uprawnienia pozostają "
+                         "na poziomie " + IntToStr(Przed) + " zamiast " + IntToStr(Poziom));
+    return;
+  }
   TBlokadaZmianStruktury Blokada(Baza);
   // Another copy may have brought it up while this one waited.
   const int Zastany = PoziomZgodnosciBazy(Baza);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvklucz.h"
@@ -194,6 +195,118 @@ TEST_F(ZmianyStruktury73NaSerwerze, ADatabaseOfThePreviousReleaseIsBroughtUpOnce
   }
   EXPECT_FALSE(B->GetPolaczenieAktywne());
   EXPECT_EQ(Wpisy("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu 0 do "), 1) << W.ReadLog();
+}
+
+// A database made from the given schema in a cluster of its own that keeps
+// replica WAL, and its hot standby: a pg_basebackup copy started in recovery
+// on a socket of its own. Both stop with the test.
+class ZZapasowa {
+ public:
+  explicit ZZapasowa(const std::string& Schemat) {
+    Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + Bin() +
+            "initdb -D '" + K() + "/g' -U hlv -A trust -E WIN1250 --locale=C");
+    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
+            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
+    Glowny = true;
+    Uruchom(Psql() + "-d postgres -c \"create database hlv template template0 encoding 'WIN1250' lc_collate 'C' "
+                     "lc_ctype 'C'\"");
+    Uruchom(Psql() + "-d hlv -f '" + Schemat + "'");
+  }
+  ~ZZapasowa() {
+    const std::string Stop = Jako() + Bin() + "pg_ctl -m immediate -w stop -D '" + K();
+    if (Zapas) std::system((Stop + "/z' >/dev/null 2>&1").c_str());
+    if (Glowny) std::system((Stop + "/g' >/dev/null 2>&1").c_str());
+  }
+  void Wykonaj(const std::string& Sql) { Uruchom(Psql() + "-d hlv -c \"" + Sql + "\""); }
+  void UruchomZapasowa() {
+    Uruchom(Jako() + Bin() + "pg_basebackup -h '" + K() + "' -U hlv -D '" + K() + "/z' -R -X stream -c fast");
+    Uruchom(Jako() + "mkdir '" + K() + "/zs'");
+    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
+            "-c unix_socket_directories='" + K() + "/zs'\" start");
+    Zapas = true;
+  }
+  // Points the program's definition "Test" at the database, on the primary
+  // or on the standby.
+  void WskazBaze(DbWorld& W, bool NaZapasowej) {
+    // A name of its own each time: the driver manager keeps what it read of
+    // a data source.
+    static int Numer = 0;
+    const std::string Nazwa = "zapasowa" + std::to_string(++Numer);
+    std::ifstream We(hlvtest::RequireEnv("HLV_TEST_ODBCINI", "PostgreSQL"));
+    std::string Ini, L;
+    bool Nasza = false;
+    while (std::getline(We, L)) {
+      if (L.starts_with("[")) Nasza = L == "[" + W.Db.Dsn() + "]";
+      if (!Nasza) continue;
+      if (L.starts_with("[")) L = "[" + Nazwa + "]";
+      if (L.starts_with("Servername")) L = "Servername = " + K() + (NaZapasowej ? "/zs" : "");
+      if (L.starts_with("Port")) L = "Port = 5432";
+      if (L.starts_with("Database")) L = "Database = hlv";
+      Ini += L + "\n";
+    }
+    const std::string Plik = W.Dir.Path() + "/odbc-zapasowa.ini";
+    std::ofstream(Plik, std::ios::binary) << Ini;
+    setenv("ODBCINI", Plik.c_str(), 1);
+    W.SetParam("OdbcDsn", Nazwa);
+  }
+
+ private:
+  static std::string Bin() { return "/usr/lib/postgresql/15/bin/"; }
+  static std::string Jako() { return getuid() == 0 ? "runuser -u postgres -- " : ""; }
+  std::string K() const { return Dir.Path(); }
+  std::string Psql() const { return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + "' -U hlv "; }
+  static void Uruchom(const std::string& Polecenie) {
+    ASSERT_EQ(std::system((Polecenie + " >/dev/null 2>&1").c_str()), 0) << Polecenie;
+  }
+  hlvtest::TempDir Dir;
+  bool Glowny = false;
+  bool Zapas = false;
+};
+
+// A standby takes no write: the program connects to a standby of a database
+// left behind by an earlier release (its structure changes made, its
+// functions and rights not yet brought up), which it cannot bring up, as to
+// one of an up-to-date database, and reads there, the connection read-only
+// and no session written; the log says why the first was not brought up.
+TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfAnOldOrCurrentDatabaseIsConnectedToAndRead) {
+  for (const bool Stara : {true, false}) {
+    SCOPED_TRACE(Stara ? "left behind" : "up to date");
+    ZZapasowa S(HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql");
+    if (HasFatalFailure()) return;
+    S.WskazBaze(W, false);
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    B->Odlacz();
+    if (Stara) S.Wykonaj("drop function hlv_poziom_zgodnosci()");
+    S.UruchomZapasowa();
+    if (HasFatalFailure()) return;
+    S.WskazBaze(W, true);
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    B->PowiazQuery(Q.get());
+    TStringList L;
+    L.Add("select count(*) as Ile from Towar where getdate() is not null");
+    Q->SetSQL(&L);
+    Q->Open();
+    EXPECT_EQ(Q->FieldByName("Ile")->GetAsString(), "0");
+    Q.reset();
+    EXPECT_EQ(PoziomZgodnosciBazy(B.get()), Stara ? 0 : PoziomZgodnosciProgramu());
+    // A save is refused as on a read-only connection, before the server.
+    try {
+      B->ExecSQL("update Towar set Nazwa = Nazwa");
+      ADD_FAILURE() << "written";
+    } catch (const EHLVDBError& E) {
+      EXPECT_EQ(E.Code, 1014);
+    }
+    B->Odlacz();
+    B.reset();
+    const std::string Log = W.ReadLog();
+    EXPECT_EQ(Log.find("Błąd"), std::string::npos) << Log;
+    EXPECT_NE(Log.find("Serwer zapasowy"), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("na serwerze zapasowym") != std::string::npos, Stara) << Log;
+    std::ofstream(W.LogPath(), std::ios::trunc);
+  }
 }
 
 // Two copies connecting at one moment to a database that needs changes: the
