@@ -311,6 +311,10 @@ bool SklIntImporter::CzytajRejestr() {
       if (tab == std::string::npos) break;
       p = tab + 1;
     }
+    if (pola.size() == 5 && !pola[0].empty()) {
+      CzytajWpisPoprzedni(pola);
+      continue;
+    }
     if (pola.size() != 9 || pola[1].empty()) continue;
     TWpis w;
     int64_t sekundy = 0;
@@ -327,6 +331,21 @@ bool SklIntImporter::CzytajRejestr() {
     Rejestr[pola[1]] = w;
   }
   return true;
+}
+
+void SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
+  // The earlier release's line: a taken name, "wczytany" or "zostawiony", size, time, runs.
+  const std::string& nazwa = pola[0];
+  if (pola[1] == "wczytany") {
+    // Read and answered; only its delete on the server is left to do.
+    Rejestr[nazwa] = TWpis{TStan::Wczytany, NazwaSklepuPrzejetego(nazwa), nazwa, -1, -1, std::string(), 0};
+  } else if (pola[1] == "zostawiony") {
+    // The copy kept of a file left unread may be older than the server's
+    // file, which is judged anew.
+    const std::string kopia = KatalogPobranych() + PathDelim + nazwa;
+    if (nazwa.find_first_of("/\\") == std::string::npos && FileExists(kopia) && !DeleteFile(kopia))
+      RaiseLastOSError("Nie udało się usunąć pliku " + kopia);
+  }
 }
 
 void SklIntImporter::ZapiszRejestr() {
@@ -598,8 +617,11 @@ void SklIntImporter::UsunZSerwera() {
       ZapiszRejestr();
       continue;
     }
-    if ((rozmiar >= 0 && rozmiar != w.Rozmiar) || !ftp.Pobierz(w.NaSerwerze, sprawdzany) ||
-        SkrotPliku(sprawdzany) != w.Skrot) {
+    // The earlier release kept no fingerprint; the name is ours, so the
+    // shop wrote nothing into it after the read.
+    const bool bajtyZnane = !w.Skrot.empty();
+    if (bajtyZnane && ((rozmiar >= 0 && rozmiar != w.Rozmiar) || !ftp.Pobierz(w.NaSerwerze, sprawdzany) ||
+                       SkrotPliku(sprawdzany) != w.Skrot)) {
       if (!ftp.Polaczona()) break;
       // Not the bytes read: judged again at the next run.
       Loguj("UWAGA! Plik " + w.NaSerwerze + " na serwerze ftp nie jest już plikiem wczytanym: nie został usunięty.");

@@ -78,6 +78,8 @@ private:
   // False when the folder cannot be made or the record not read.
   bool CzytajRejestr();
   void ZapiszRejestr();
+  // A line of the record an earlier release wrote, split at its tabs.
+  void CzytajWpisPoprzedni(const std::vector<std::string>& pola);
 
   // True when the file in the import's folder would be read (an archive:
   // holds its end).
