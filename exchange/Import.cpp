@@ -72,6 +72,8 @@ UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
 const std::string PrefiksPrzejetych = "hlv2www_";
 const char* const KluczSerwera = "ftp:";
 const char* const KluczLokalny = "lok:";
+// An archive's unpacked files, in a folder named after it.
+const std::string SufiksRozpakowanych = ".rozpakowane";
 
 }  // namespace
 
@@ -171,6 +173,14 @@ bool SklIntImporter::WykonajImport() {
       Rejestr.erase(klucz);
       ZapiszRejestr();
     }
+  }
+  // What an archive written down as read held, left by a stopped run.
+  for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile)) {
+    const std::string archiwum = w.Nazwa.size() > SufiksRozpakowanych.size()
+                                     ? w.Nazwa.substr(0, w.Nazwa.size() - SufiksRozpakowanych.size()) : std::string();
+    if (w.Katalog && !archiwum.empty() && w.Nazwa.substr(archiwum.size()) == SufiksRozpakowanych &&
+        (Rejestr.count(archiwum) > 0 || !FileExists(KatalogPobranych() + PathDelim + archiwum)))
+      PrzeniesRozpakowane(KatalogPobranych() + PathDelim + w.Nazwa);
   }
   // Also after an error: what was read is done with on the server, and the
   // folder goes when it keeps nothing.
@@ -821,30 +831,38 @@ void SklIntImporter::DokonczWczytany(const std::string& nazwa) {
 bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
   for (int i = 0; i < archiwa->Count(); ++i) {
     const std::string sciezka = archiwa->Get(i);
-    // Unpacked into a folder of this run's own first: a failed unpacking
-    // leaves files (empty or cut) that must not be read as orders, nor
-    // take the place of an order file of the same name.
-    const std::string roboczy = PodWolnaNazwa(
-        ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + "_" + IntToStr(static_cast<int64_t>(GetCurrentProcessId())) +
-            ".rozpakowane",
-        [](const std::string& k) { return CreateDir(k); });
-    if (roboczy.empty())
-      RaiseLastOSError("Nie udało się utworzyć katalogu do rozpakowania pliku importu: " + sciezka);
-    auto Sprzatanie = ScopeExit([&] {
-      if (!UsunKatalog(roboczy)) Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + roboczy);
-    });
-    std::string komunikat;
-    bool zlaArchiwum = false;
+    // What the archive holds waits beside it until it is written down as
+    // read: a run stopped before then finds it there and unpacks nothing
+    // twice, one stopped after moves it on.
+    const std::string rozpakowane = sciezka + SufiksRozpakowanych;
     const std::string skrot = SkrotPliku(sciezka);
-    if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat, roboczy, &zlaArchiwum)) {
-      Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
-      // Without a working 7z every archive would fail: they wait for it.
-      if (!zlaArchiwum) return false;
-      OdlozArchiwum(sciezka);
-      continue;
+    if (!DirectoryExists(rozpakowane)) {
+      // Unpacked into a hidden folder first: a failed unpacking leaves files
+      // (empty or cut) that must not be read as orders.
+      const std::string roboczy = PodWolnaNazwa(
+          ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + "_" +
+              IntToStr(static_cast<int64_t>(GetCurrentProcessId())) + SufiksRozpakowanych,
+          [](const std::string& k) { return CreateDir(k); });
+      if (roboczy.empty())
+        RaiseLastOSError("Nie udało się utworzyć katalogu do rozpakowania pliku importu: " + sciezka);
+      auto Sprzatanie = ScopeExit([&] {
+        if (DirectoryExists(roboczy) && !UsunKatalog(roboczy))
+          Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + roboczy);
+      });
+      std::string komunikat;
+      bool zlaArchiwum = false;
+      if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat, roboczy, &zlaArchiwum)) {
+        Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
+        // Without a working 7z every archive would fail: they wait for it.
+        if (!zlaArchiwum) return false;
+        OdlozArchiwum(sciezka);
+        continue;
+      }
+      if (!RenameFile(roboczy, rozpakowane))
+        RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku importu do: " + rozpakowane);
     }
-    PrzeniesRozpakowane(roboczy, KatalogImportu());
     OznaczWczytany(sciezka, skrot);
+    PrzeniesRozpakowane(rozpakowane);
     Loguj("Rozpakowano i usunieto plik: " + sciezka);
   }
   return true;
@@ -857,13 +875,17 @@ void SklIntImporter::OdlozArchiwum(const std::string& sciezka) {
   OznaczWczytany(sciezka, SkrotPliku(sciezka));
 }
 
-void SklIntImporter::PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog) {
-  for (const TWpisKatalogu& w : Zawartosc(roboczy, faReadOnly | faArchive)) {
-    const std::string cel =
-        PodWolnaNazwa(katalog + w.Nazwa, [&](const std::string& c) { return RenameFile(roboczy + PathDelim + w.Nazwa, c); });
+void SklIntImporter::PrzeniesRozpakowane(const std::string& rozpakowane) {
+  for (const TWpisKatalogu& w : Zawartosc(rozpakowane, faReadOnly | faArchive)) {
+    const std::string cel = PodWolnaNazwa(KatalogImportu() + w.Nazwa, [&](const std::string& c) {
+      return RenameFile(rozpakowane + PathDelim + w.Nazwa, c);
+    });
     if (cel.empty())
-      RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku " + w.Nazwa + " do katalogu importu " + katalog);
+      RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku " + w.Nazwa + " do katalogu importu " +
+                       KatalogImportu());
   }
+  // A folder inside the archive holds no order file of ours: it goes with it.
+  if (!UsunKatalog(rozpakowane)) Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + rozpakowane);
 }
 
 // ------------------------------------------------------ storing an order

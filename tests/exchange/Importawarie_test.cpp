@@ -358,6 +358,39 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
   }
 }
 
+// An archive's files used to go into the import folder before the archive
+// was written down as read: a kill between the two unpacked it again at the
+// restart, and its refused order was answered twice. The unpacked files stay
+// beside the archive until it is written down; a restart moves them once.
+TEST_F(AwarieImportu, AProgramKilledWhileAnArchiveIsUnpackedReadsItsFilesOnce) {
+  const fs::path Robocze = fs::path(Katalogi.Path()) / "pakowanie";
+  fs::create_directories(Robocze);
+  std::string Z = Zamowienie("2", "KL-2", {"1:1:3.936"});
+  Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");  // refused: unknown warehouse
+  std::ofstream(Robocze / "imp_dok_0001_a.xml", std::ios::binary) << PlikZamowien(Zamowienia(1, 1) + Z);
+  ASSERT_EQ(std::system(("cd " + Robocze.string() + " && 7z a -tzip " + KatImportu + "/imp_dok_0001_a.zip" +
+                         " imp_dok_0001_a.xml >/dev/null").c_str()), 0);
+  // The archive copy fails, and says so, between the unpacking and the record.
+  auto Ustaw = [&](SkIntHLVKonfig& C) {
+    C.ZipImport = true;
+    C.ZipDir = "/usr/bin";
+    C.KopiaDoArchiwum = true;
+    C.KatArchiwum = KatArchiwum + "/brak";
+  };
+  Ustaw(K);
+  ZabityPrzy([](const std::string& T) { return T.rfind("UWAGA: Problem z kopiowaniem pliku importu", 0) == 0; }, Ustaw);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Log.clear();
+  Importer()->WykonajImport();
+  Log.clear();
+  Importer()->WykonajImport();
+  // One answer; the archive, not copied, kept out of the import's way.
+  EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "imp_dok_0001_a.zip_arch"}));
+  RazKazde(1);
+}
+
 // The controller's import run over the world's database, as the program
 // makes it; the session is ended from the check connection when the test's
 // trigger fires.
