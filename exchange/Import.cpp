@@ -753,6 +753,9 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
   const std::string skrot = SkrotPliku(sciezka);
   bool odrzucone = false, wczytany = false;
   const std::string nazwa = ExtractFileName(sciezka);
+  // Left by a read a stop cut before it was written down: this read answers.
+  if (FileExists(SciezkaOdpowiedzi(nazwa)) && !DeleteFile(SciezkaOdpowiedzi(nazwa)))
+    RaiseLastOSError("Nie udało się usunąć pliku " + SciezkaOdpowiedzi(nazwa));
   {
     TMFile plik(nullptr);
     plik.SetPath(sciezka);

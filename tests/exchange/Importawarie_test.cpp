@@ -391,6 +391,30 @@ TEST_F(AwarieImportu, AProgramKilledWhileAnArchiveIsUnpackedReadsItsFilesOnce) {
   RazKazde(1);
 }
 
+// The reject file of a read that a kill cut before it was written down used
+// to stay and go out with the next read of the file, which refused nothing:
+// the shop heard of a refusal of an order that was stored.
+TEST_F(AwarieImportu, AnAnswerOfAReadCutByAKillIsNotSentWithTheNextRead) {
+  std::string Z = Zamowienie("2", "KL-2", {"1:1:3.936"});
+  Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");  // refused: unknown warehouse
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 1) + Z));
+  auto Ustaw = [&](SkIntHLVKonfig& C) {
+    C.KopiaDoArchiwum = true;
+    C.KatArchiwum = KatArchiwum + "/brak";
+  };
+  Ustaw(K);
+  ZabityPrzy([](const std::string& T) { return T.rfind("UWAGA: Problem z kopiowaniem pliku importu", 0) == 0; }, Ustaw);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The warehouse is made before the restart: the order now stores.
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (7, 'M7')");
+  Log.clear();
+  Importer()->WykonajImport();
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml_arch"});
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst) from TekstDok where Znaczenie = 16"), "1,2");
+}
+
 // The controller's import run over the world's database, as the program
 // makes it; the session is ended from the check connection when the test's
 // trigger fires.
