@@ -67,7 +67,8 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     EXPECT_TRUE(Kopia.Inicjuj());
   }
   // The import run by a copy of the program on a connection of its own, in
-  // a child process that SIGKILL ends at the first logged line zabij names.
+  // a child process that SIGKILL ends at the first logged line zabij names;
+  // back once the killed session's import lock is gone.
   void ZabityPrzy(const std::function<bool(const std::string&)>& zabij,
                   const std::function<void(SkIntHLVKonfig&)>& ustaw) {
     const pid_t Program = fork();
@@ -95,6 +96,9 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     int Status = 0;
     ASSERT_EQ(waitpid(Program, &Status, 0), Program);
     ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    // Its session, and the import lock with it, goes with the killed program.
+    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
@@ -226,9 +230,6 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
     if (P.PlikWczytany) {
       EXPECT_EQ(W.Count("select count(*) from Dok"), Od + 5);
     }
-    // Its session, and the import lock with it, goes with the killed program.
-    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     // The back office saves one of the stored orders; the shop finishes its upload.
     if (P.PlikWczytany) {
@@ -328,8 +329,6 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
 
     ZabityPrzy([&](const std::string& T) { return T.rfind(P.Linia, 0) == 0; }, Ustaw);
     if (HasFatalFailure()) return;
-    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     SetNowFunction([Start] { return Start + 32.0 / 1440; });
     Log.clear();
@@ -380,8 +379,6 @@ TEST_F(AwarieImportu, AProgramKilledWhileAnArchiveIsUnpackedReadsItsFilesOnce) {
   Ustaw(K);
   ZabityPrzy([](const std::string& T) { return T.rfind("UWAGA: Problem z kopiowaniem pliku importu", 0) == 0; }, Ustaw);
   if (HasFatalFailure()) return;
-  for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Log.clear();
   Importer()->WykonajImport();
   Log.clear();
@@ -405,8 +402,6 @@ TEST_F(AwarieImportu, AnAnswerOfAReadCutByAKillIsNotSentWithTheNextRead) {
   Ustaw(K);
   ZabityPrzy([](const std::string& T) { return T.rfind("UWAGA: Problem z kopiowaniem pliku importu", 0) == 0; }, Ustaw);
   if (HasFatalFailure()) return;
-  for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // The warehouse is made before the restart: the order now stores.
   W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (7, 'M7')");
   Log.clear();
