@@ -178,7 +178,7 @@ bool SklIntImporter::WykonajImport() {
   for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile)) {
     const std::string archiwum = w.Nazwa.size() > SufiksRozpakowanych.size()
                                      ? w.Nazwa.substr(0, w.Nazwa.size() - SufiksRozpakowanych.size()) : std::string();
-    if (w.Katalog && !archiwum.empty() && w.Nazwa.substr(archiwum.size()) == SufiksRozpakowanych &&
+    if (w.Katalog && !archiwum.empty() && archiwum[0] != '.' && w.Nazwa.substr(archiwum.size()) == SufiksRozpakowanych &&
         (Rejestr.count(archiwum) > 0 || !FileExists(KatalogPobranych() + PathDelim + archiwum)))
       PrzeniesRozpakowane(KatalogPobranych() + PathDelim + w.Nazwa);
   }
