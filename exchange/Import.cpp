@@ -72,6 +72,15 @@ UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
 const std::string PrefiksPrzejetych = "hlv2www_";
 const char* const KluczSerwera = "ftp:";
 const char* const KluczLokalny = "lok:";
+// The name in a key of the kind given; empty for a key of another kind.
+std::string NazwaZKlucza(const std::string& klucz, const char* rodzaj) {
+  const size_t dlugosc = std::strlen(rodzaj);
+  return klucz.compare(0, dlugosc, rodzaj) == 0 ? klucz.substr(dlugosc) : std::string();
+}
+// Whether the server's listing holds the name, as a server that folds case would.
+bool NaSerwerze(const std::vector<std::string>& wszystkie, const std::string& nazwa) {
+  return std::any_of(wszystkie.begin(), wszystkie.end(), [&](const std::string& n) { return AnsiSameText(n, nazwa); });
+}
 // An archive's unpacked files, in a folder named after it.
 const std::string SufiksRozpakowanych = ".rozpakowane";
 
@@ -165,7 +174,7 @@ bool SklIntImporter::WykonajImport() {
     if (wpis.Stan == TStan::Wczytany) {
       DokonczWczytany(klucz);
     } else if (wpis.Stan == TStan::Odpowiadany) {
-      const std::string odlozona = klucz.substr(std::strlen(KluczSerwera));
+      const std::string odlozona = NazwaZKlucza(klucz, KluczSerwera);
       if (FileExists(SciezkaOdpowiedzi(odlozona)))
         Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + wpis.NazwaSklepu,
                  "Plik " + wpis.NazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje "
@@ -431,8 +440,7 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
   if (!blad) {
     // A waiting file the server no longer holds is no longer waited for.
     for (auto it = Rejestr.begin(); it != Rejestr.end();) {
-      const std::string nazwa = it->first.substr(0, std::strlen(KluczSerwera)) == KluczSerwera
-                                    ? it->first.substr(std::strlen(KluczSerwera)) : std::string();
+      const std::string nazwa = NazwaZKlucza(it->first, KluczSerwera);
       if (it->second.Stan == TStan::Czeka && !nazwa.empty() &&
           std::find(wszystkie.begin(), wszystkie.end(), nazwa) == wszystkie.end())
         it = Rejestr.erase(it);
@@ -454,9 +462,7 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
       kandydaci.push_back(nazwa);
     }
     auto Zajeta = [&](const std::string& proba) {
-      for (const std::string& n : wszystkie)
-        if (AnsiSameText(n, proba)) return true;
-      return Rejestr.count(proba) > 0 || FileExists(katalog + proba);
+      return NaSerwerze(wszystkie, proba) || Rejestr.count(proba) > 0 || FileExists(katalog + proba);
     };
     znalezione = kandydaci.size();
     for (const std::string& nazwa : kandydaci) {
@@ -545,9 +551,7 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
 void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                                      const std::string& skrot, std::vector<std::string>& wszystkie) {
   auto Zajeta = [&](const std::string& proba) {
-    for (const std::string& n : wszystkie)
-      if (AnsiSameText(n, proba)) return true;
-    return Rejestr.count(KluczSerwera + proba) > 0;
+    return NaSerwerze(wszystkie, proba) || Rejestr.count(KluczSerwera + proba) > 0;
   };
   std::string odlozona;
   for (int n = 1; Zajeta(odlozona = NazwaKolejna(NazwaOdlozona(nazwaSklepu), n));) ++n;
@@ -570,7 +574,7 @@ void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, c
 bool SklIntImporter::OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz,
                                         const std::vector<std::string>& wszystkie) {
   TWpis& w = Rejestr[klucz];
-  const std::string odlozona = klucz.substr(std::strlen(KluczSerwera));
+  const std::string odlozona = NazwaZKlucza(klucz, KluczSerwera);
   // Not listed: never renamed, the file is judged again under its own name.
   if (std::find(wszystkie.begin(), wszystkie.end(), odlozona) == wszystkie.end()) {
     Rejestr.erase(klucz);
@@ -663,8 +667,7 @@ void SklIntImporter::PrzejmijLokalne(XmlImport& import, const std::string& rozsz
   const std::string katalog = KatalogPobranych() + PathDelim;
   // A waiting file gone from the folder is no longer waited for.
   for (auto it = Rejestr.begin(); it != Rejestr.end();) {
-    const std::string nazwa = it->first.substr(0, std::strlen(KluczLokalny)) == KluczLokalny
-                                  ? it->first.substr(std::strlen(KluczLokalny)) : std::string();
+    const std::string nazwa = NazwaZKlucza(it->first, KluczLokalny);
     if (!nazwa.empty() && AnsiSameText(RozszerzeniePliku(nazwa), rozszerzenie) && !FileExists(KatalogImportu() + nazwa))
       it = Rejestr.erase(it);
     else
