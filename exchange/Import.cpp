@@ -72,6 +72,17 @@ UstawieniaFtp UstawieniaZKonfiguracji(const SkIntHLVKonfig& konfig) {
 const std::string PrefiksPrzejetych = "hlv2www_";
 const char* const KluczSerwera = "ftp:";
 const char* const KluczLokalny = "lok:";
+// The name in a key of the kind given; empty for a key of another kind.
+std::string NazwaZKlucza(const std::string& klucz, const char* rodzaj) {
+  const size_t dlugosc = std::strlen(rodzaj);
+  return klucz.compare(0, dlugosc, rodzaj) == 0 ? klucz.substr(dlugosc) : std::string();
+}
+// Whether the server's listing holds the name, as a server that folds case would.
+bool NaSerwerze(const std::vector<std::string>& wszystkie, const std::string& nazwa) {
+  return std::any_of(wszystkie.begin(), wszystkie.end(), [&](const std::string& n) { return AnsiSameText(n, nazwa); });
+}
+// An archive's unpacked files, in a folder named after it.
+const std::string SufiksRozpakowanych = ".rozpakowane";
 
 }  // namespace
 
@@ -163,7 +174,7 @@ bool SklIntImporter::WykonajImport() {
     if (wpis.Stan == TStan::Wczytany) {
       DokonczWczytany(klucz);
     } else if (wpis.Stan == TStan::Odpowiadany) {
-      const std::string odlozona = klucz.substr(std::strlen(KluczSerwera));
+      const std::string odlozona = NazwaZKlucza(klucz, KluczSerwera);
       if (FileExists(SciezkaOdpowiedzi(odlozona)))
         Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + wpis.NazwaSklepu,
                  "Plik " + wpis.NazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje "
@@ -171,6 +182,14 @@ bool SklIntImporter::WykonajImport() {
       Rejestr.erase(klucz);
       ZapiszRejestr();
     }
+  }
+  // What an archive written down as read held, left by a stopped run.
+  for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile)) {
+    const std::string archiwum = w.Nazwa.size() > SufiksRozpakowanych.size()
+                                     ? w.Nazwa.substr(0, w.Nazwa.size() - SufiksRozpakowanych.size()) : std::string();
+    if (w.Katalog && !archiwum.empty() && archiwum[0] != '.' && w.Nazwa.substr(archiwum.size()) == SufiksRozpakowanych &&
+        (Rejestr.count(archiwum) > 0 || !FileExists(KatalogPobranych() + PathDelim + archiwum)))
+      PrzeniesRozpakowane(KatalogPobranych() + PathDelim + w.Nazwa);
   }
   // Also after an error: what was read is done with on the server, and the
   // folder goes when it keeps nothing.
@@ -311,6 +330,10 @@ bool SklIntImporter::CzytajRejestr() {
       if (tab == std::string::npos) break;
       p = tab + 1;
     }
+    if (pola.size() == 5 && !pola[0].empty()) {
+      CzytajWpisPoprzedni(pola);
+      continue;
+    }
     if (pola.size() != 9 || pola[1].empty()) continue;
     TWpis w;
     int64_t sekundy = 0;
@@ -327,6 +350,21 @@ bool SklIntImporter::CzytajRejestr() {
     Rejestr[pola[1]] = w;
   }
   return true;
+}
+
+void SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
+  // The earlier release's line: a taken name, "wczytany" or "zostawiony", size, time, runs.
+  const std::string& nazwa = pola[0];
+  if (pola[1] == "wczytany") {
+    // Read and answered; only its delete on the server is left to do.
+    Rejestr[nazwa] = TWpis{TStan::Wczytany, NazwaSklepuPrzejetego(nazwa), nazwa, -1, -1, std::string(), 0};
+  } else if (pola[1] == "zostawiony") {
+    // The copy kept of a file left unread may be older than the server's
+    // file, which is judged anew.
+    const std::string kopia = KatalogPobranych() + PathDelim + nazwa;
+    if (nazwa.find_first_of("/\\") == std::string::npos && FileExists(kopia) && !DeleteFile(kopia))
+      RaiseLastOSError("Nie udało się usunąć pliku " + kopia);
+  }
 }
 
 void SklIntImporter::ZapiszRejestr() {
@@ -402,8 +440,7 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
   if (!blad) {
     // A waiting file the server no longer holds is no longer waited for.
     for (auto it = Rejestr.begin(); it != Rejestr.end();) {
-      const std::string nazwa = it->first.substr(0, std::strlen(KluczSerwera)) == KluczSerwera
-                                    ? it->first.substr(std::strlen(KluczSerwera)) : std::string();
+      const std::string nazwa = NazwaZKlucza(it->first, KluczSerwera);
       if (it->second.Stan == TStan::Czeka && !nazwa.empty() &&
           std::find(wszystkie.begin(), wszystkie.end(), nazwa) == wszystkie.end())
         it = Rejestr.erase(it);
@@ -425,9 +462,7 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
       kandydaci.push_back(nazwa);
     }
     auto Zajeta = [&](const std::string& proba) {
-      for (const std::string& n : wszystkie)
-        if (AnsiSameText(n, proba)) return true;
-      return Rejestr.count(proba) > 0 || FileExists(katalog + proba);
+      return NaSerwerze(wszystkie, proba) || Rejestr.count(proba) > 0 || FileExists(katalog + proba);
     };
     znalezione = kandydaci.size();
     for (const std::string& nazwa : kandydaci) {
@@ -516,9 +551,7 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
 void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                                      const std::string& skrot, std::vector<std::string>& wszystkie) {
   auto Zajeta = [&](const std::string& proba) {
-    for (const std::string& n : wszystkie)
-      if (AnsiSameText(n, proba)) return true;
-    return Rejestr.count(KluczSerwera + proba) > 0;
+    return NaSerwerze(wszystkie, proba) || Rejestr.count(KluczSerwera + proba) > 0;
   };
   std::string odlozona;
   for (int n = 1; Zajeta(odlozona = NazwaKolejna(NazwaOdlozona(nazwaSklepu), n));) ++n;
@@ -541,7 +574,7 @@ void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, c
 bool SklIntImporter::OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz,
                                         const std::vector<std::string>& wszystkie) {
   TWpis& w = Rejestr[klucz];
-  const std::string odlozona = klucz.substr(std::strlen(KluczSerwera));
+  const std::string odlozona = NazwaZKlucza(klucz, KluczSerwera);
   // Not listed: never renamed, the file is judged again under its own name.
   if (std::find(wszystkie.begin(), wszystkie.end(), odlozona) == wszystkie.end()) {
     Rejestr.erase(klucz);
@@ -598,8 +631,11 @@ void SklIntImporter::UsunZSerwera() {
       ZapiszRejestr();
       continue;
     }
-    if ((rozmiar >= 0 && rozmiar != w.Rozmiar) || !ftp.Pobierz(w.NaSerwerze, sprawdzany) ||
-        SkrotPliku(sprawdzany) != w.Skrot) {
+    // The earlier release kept no fingerprint; the name is ours, so the
+    // shop wrote nothing into it after the read.
+    const bool bajtyZnane = !w.Skrot.empty();
+    if (bajtyZnane && ((rozmiar >= 0 && rozmiar != w.Rozmiar) || !ftp.Pobierz(w.NaSerwerze, sprawdzany) ||
+                       SkrotPliku(sprawdzany) != w.Skrot)) {
       if (!ftp.Polaczona()) break;
       // Not the bytes read: judged again at the next run.
       Loguj("UWAGA! Plik " + w.NaSerwerze + " na serwerze ftp nie jest już plikiem wczytanym: nie został usunięty.");
@@ -631,8 +667,7 @@ void SklIntImporter::PrzejmijLokalne(XmlImport& import, const std::string& rozsz
   const std::string katalog = KatalogPobranych() + PathDelim;
   // A waiting file gone from the folder is no longer waited for.
   for (auto it = Rejestr.begin(); it != Rejestr.end();) {
-    const std::string nazwa = it->first.substr(0, std::strlen(KluczLokalny)) == KluczLokalny
-                                  ? it->first.substr(std::strlen(KluczLokalny)) : std::string();
+    const std::string nazwa = NazwaZKlucza(it->first, KluczLokalny);
     if (!nazwa.empty() && AnsiSameText(RozszerzeniePliku(nazwa), rozszerzenie) && !FileExists(KatalogImportu() + nazwa))
       it = Rejestr.erase(it);
     else
@@ -721,6 +756,9 @@ void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezk
   const std::string skrot = SkrotPliku(sciezka);
   bool odrzucone = false, wczytany = false;
   const std::string nazwa = ExtractFileName(sciezka);
+  // Left by a read a stop cut before it was written down: this read answers.
+  if (FileExists(SciezkaOdpowiedzi(nazwa)) && !DeleteFile(SciezkaOdpowiedzi(nazwa)))
+    RaiseLastOSError("Nie udało się usunąć pliku " + SciezkaOdpowiedzi(nazwa));
   {
     TMFile plik(nullptr);
     plik.SetPath(sciezka);
@@ -799,30 +837,38 @@ void SklIntImporter::DokonczWczytany(const std::string& nazwa) {
 bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
   for (int i = 0; i < archiwa->Count(); ++i) {
     const std::string sciezka = archiwa->Get(i);
-    // Unpacked into a folder of this run's own first: a failed unpacking
-    // leaves files (empty or cut) that must not be read as orders, nor
-    // take the place of an order file of the same name.
-    const std::string roboczy = PodWolnaNazwa(
-        ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + "_" + IntToStr(static_cast<int64_t>(GetCurrentProcessId())) +
-            ".rozpakowane",
-        [](const std::string& k) { return CreateDir(k); });
-    if (roboczy.empty())
-      RaiseLastOSError("Nie udało się utworzyć katalogu do rozpakowania pliku importu: " + sciezka);
-    auto Sprzatanie = ScopeExit([&] {
-      if (!UsunKatalog(roboczy)) Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + roboczy);
-    });
-    std::string komunikat;
-    bool zlaArchiwum = false;
+    // What the archive holds waits beside it until it is written down as
+    // read: a run stopped before then finds it there and unpacks nothing
+    // twice, one stopped after moves it on.
+    const std::string rozpakowane = sciezka + SufiksRozpakowanych;
     const std::string skrot = SkrotPliku(sciezka);
-    if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat, roboczy, &zlaArchiwum)) {
-      Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
-      // Without a working 7z every archive would fail: they wait for it.
-      if (!zlaArchiwum) return false;
-      OdlozArchiwum(sciezka);
-      continue;
+    if (!DirectoryExists(rozpakowane)) {
+      // Unpacked into a hidden folder first: a failed unpacking leaves files
+      // (empty or cut) that must not be read as orders.
+      const std::string roboczy = PodWolnaNazwa(
+          ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + "_" +
+              IntToStr(static_cast<int64_t>(GetCurrentProcessId())) + SufiksRozpakowanych,
+          [](const std::string& k) { return CreateDir(k); });
+      if (roboczy.empty())
+        RaiseLastOSError("Nie udało się utworzyć katalogu do rozpakowania pliku importu: " + sciezka);
+      auto Sprzatanie = ScopeExit([&] {
+        if (DirectoryExists(roboczy) && !UsunKatalog(roboczy))
+          Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + roboczy);
+      });
+      std::string komunikat;
+      bool zlaArchiwum = false;
+      if (!RozpakujPlik(Konfig->ZipDir, sciezka, komunikat, roboczy, &zlaArchiwum)) {
+        Loguj("Problem z rozpakowaniem pliku importu: " + sciezka + ". " + komunikat);
+        // Without a working 7z every archive would fail: they wait for it.
+        if (!zlaArchiwum) return false;
+        OdlozArchiwum(sciezka);
+        continue;
+      }
+      if (!RenameFile(roboczy, rozpakowane))
+        RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku importu do: " + rozpakowane);
     }
-    PrzeniesRozpakowane(roboczy, KatalogImportu());
     OznaczWczytany(sciezka, skrot);
+    PrzeniesRozpakowane(rozpakowane);
     Loguj("Rozpakowano i usunieto plik: " + sciezka);
   }
   return true;
@@ -835,13 +881,17 @@ void SklIntImporter::OdlozArchiwum(const std::string& sciezka) {
   OznaczWczytany(sciezka, SkrotPliku(sciezka));
 }
 
-void SklIntImporter::PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog) {
-  for (const TWpisKatalogu& w : Zawartosc(roboczy, faReadOnly | faArchive)) {
-    const std::string cel =
-        PodWolnaNazwa(katalog + w.Nazwa, [&](const std::string& c) { return RenameFile(roboczy + PathDelim + w.Nazwa, c); });
+void SklIntImporter::PrzeniesRozpakowane(const std::string& rozpakowane) {
+  for (const TWpisKatalogu& w : Zawartosc(rozpakowane, faReadOnly | faArchive)) {
+    const std::string cel = PodWolnaNazwa(KatalogImportu() + w.Nazwa, [&](const std::string& c) {
+      return RenameFile(rozpakowane + PathDelim + w.Nazwa, c);
+    });
     if (cel.empty())
-      RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku " + w.Nazwa + " do katalogu importu " + katalog);
+      RaiseLastOSError("Nie udało się przenieść rozpakowanego pliku " + w.Nazwa + " do katalogu importu " +
+                       KatalogImportu());
   }
+  // A folder inside the archive holds no order file of ours: it goes with it.
+  if (!UsunKatalog(rozpakowane)) Loguj("UWAGA: Nie udało się usunąć katalogu roboczego: " + rozpakowane);
 }
 
 // ------------------------------------------------------ storing an order

@@ -78,6 +78,8 @@ private:
   // False when the folder cannot be made or the record not read.
   bool CzytajRejestr();
   void ZapiszRejestr();
+  // A line of the record an earlier release wrote, split at its tabs.
+  void CzytajWpisPoprzedni(const std::vector<std::string>& pola);
 
   // True when the file in the import's folder would be read (an archive:
   // holds its end).
@@ -115,8 +117,9 @@ private:
   void OznaczWczytany(const std::string& sciezka, const std::string& skrot);
   // A damaged archive goes out of the import's way, as "err_" + its name.
   void OdlozArchiwum(const std::string& sciezka);
-  // Moves what an archive held into its folder, each file under a free name.
-  void PrzeniesRozpakowane(const std::string& roboczy, const std::string& katalog);
+  // Moves what an archive held into the import folder, each file under a
+  // free name, and removes the folder that held it.
+  void PrzeniesRozpakowane(const std::string& rozpakowane);
   // The import folder, with its delimiter: where reject files go.
   std::string KatalogImportu() const;
   // Of this run: files taken, fetched, answered or deleted.

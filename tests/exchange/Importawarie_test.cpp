@@ -67,7 +67,8 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     EXPECT_TRUE(Kopia.Inicjuj());
   }
   // The import run by a copy of the program on a connection of its own, in
-  // a child process that SIGKILL ends at the first logged line zabij names.
+  // a child process that SIGKILL ends at the first logged line zabij names;
+  // back once the killed session's import lock is gone.
   void ZabityPrzy(const std::function<bool(const std::string&)>& zabij,
                   const std::function<void(SkIntHLVKonfig&)>& ustaw) {
     const pid_t Program = fork();
@@ -95,6 +96,9 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     int Status = 0;
     ASSERT_EQ(waitpid(Program, &Status, 0), Program);
     ASSERT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Status;
+    // Its session, and the import lock with it, goes with the killed program.
+    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
@@ -226,9 +230,6 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
     if (P.PlikWczytany) {
       EXPECT_EQ(W.Count("select count(*) from Dok"), Od + 5);
     }
-    // Its session, and the import lock with it, goes with the killed program.
-    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     // The back office saves one of the stored orders; the shop finishes its upload.
     if (P.PlikWczytany) {
@@ -328,8 +329,6 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
 
     ZabityPrzy([&](const std::string& T) { return T.rfind(P.Linia, 0) == 0; }, Ustaw);
     if (HasFatalFailure()) return;
-    for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     SetNowFunction([Start] { return Start + 32.0 / 1440; });
     Log.clear();
@@ -356,6 +355,59 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
     for (const auto& E : fs::directory_iterator(KatArchiwum)) fs::remove(E.path());
     fs::remove_all(Zdalny);
   }
+}
+
+// An archive's files used to go into the import folder before the archive
+// was written down as read: a kill between the two unpacked it again at the
+// restart, and its refused order was answered twice. The unpacked files stay
+// beside the archive until it is written down; a restart moves them once.
+TEST_F(AwarieImportu, AProgramKilledWhileAnArchiveIsUnpackedReadsItsFilesOnce) {
+  const fs::path Robocze = fs::path(Katalogi.Path()) / "pakowanie";
+  fs::create_directories(Robocze);
+  std::string Z = Zamowienie("2", "KL-2", {"1:1:3.936"});
+  Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");  // refused: unknown warehouse
+  std::ofstream(Robocze / "imp_dok_0001_a.xml", std::ios::binary) << PlikZamowien(Zamowienia(1, 1) + Z);
+  ASSERT_EQ(std::system(("cd " + Robocze.string() + " && 7z a -tzip " + KatImportu + "/imp_dok_0001_a.zip" +
+                         " imp_dok_0001_a.xml >/dev/null").c_str()), 0);
+  // The archive copy fails, and says so, between the unpacking and the record.
+  auto Ustaw = [&](SkIntHLVKonfig& C) {
+    C.ZipImport = true;
+    C.ZipDir = "/usr/bin";
+    C.KopiaDoArchiwum = true;
+    C.KatArchiwum = KatArchiwum + "/brak";
+  };
+  Ustaw(K);
+  ZabityPrzy([](const std::string& T) { return T.rfind("UWAGA: Problem z kopiowaniem pliku importu", 0) == 0; }, Ustaw);
+  if (HasFatalFailure()) return;
+  Log.clear();
+  Importer()->WykonajImport();
+  Log.clear();
+  Importer()->WykonajImport();
+  // One answer; the archive, not copied, kept out of the import's way.
+  EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "imp_dok_0001_a.zip_arch"}));
+  RazKazde(1);
+}
+
+// The reject file of a read that a kill cut before it was written down used
+// to stay and go out with the next read of the file, which refused nothing:
+// the shop heard of a refusal of an order that was stored.
+TEST_F(AwarieImportu, AnAnswerOfAReadCutByAKillIsNotSentWithTheNextRead) {
+  std::string Z = Zamowienie("2", "KL-2", {"1:1:3.936"});
+  Z.replace(Z.find("<magazyn_id>1"), 13, "<magazyn_id>7");  // refused: unknown warehouse
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 1) + Z));
+  auto Ustaw = [&](SkIntHLVKonfig& C) {
+    C.KopiaDoArchiwum = true;
+    C.KatArchiwum = KatArchiwum + "/brak";
+  };
+  Ustaw(K);
+  ZabityPrzy([](const std::string& T) { return T.rfind("UWAGA: Problem z kopiowaniem pliku importu", 0) == 0; }, Ustaw);
+  if (HasFatalFailure()) return;
+  // The warehouse is made before the restart: the order now stores.
+  W.Sql->Exec("insert into Magazyn (MagId, Nazwa) values (7, 'M7')");
+  Log.clear();
+  Importer()->WykonajImport();
+  EXPECT_EQ(Pliki(), std::vector<std::string>{"imp_dok_0001_a.xml_arch"});
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst) from TekstDok where Znaczenie = 16"), "1,2");
 }
 
 // The controller's import run over the world's database, as the program

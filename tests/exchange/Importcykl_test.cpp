@@ -157,6 +157,45 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   fs::remove_all(Zdalny);
 }
 
+// The record an earlier release left (one line a taken name: read, or left
+// unread with its size, time and runs) used to be passed over whole: a file
+// that release had read and answered, whose delete it had not done (stopped,
+// or refused by the server), was fetched, read and answered again, and the
+// copy it kept of a file left unread was read as a taken file and answered
+// as damaged at once, though the server's file under that name grew since.
+TEST_F(CyklImportu, TheRecordOfTheEarlierReleaseNeitherReadsAFileAgainNorAnswersAStaleCopy) {
+  const std::string Odrzucane = PlikZamowien(Zamowienie("9", "KL-9", {"1:1:3.936"}, "<do_usuniecia>Y</do_usuniecia>"));
+  for (const char* Uzytkownik : {"", "_nodele"}) {
+    SCOPED_TRACE(Uzytkownik);
+    const bool BezUsuwania = std::string(Uzytkownik) == "_nodele";
+    const fs::path Zdalny = FolderNaSerwerze("import_stary_rejestr", Uzytkownik);
+    ZapiszDo(Zdalny / "hlv2www_1_imp_dok_0001_a.xml", Odrzucane);  // read and answered
+    ZapiszDo(Zdalny / "hlv2www_1_imp_dok_0001_b.xml", Plik("2"));   // grown since its copy was kept
+    const fs::path Wlasny = fs::path(KatImportu) / Pobrane;
+    fs::create_directories(Wlasny);
+    ZapiszDo(Wlasny / "hlv2www_1_imp_dok_0001_b.xml", Plik("2").substr(0, 40));
+    ZapiszDo(Wlasny / "przejete.txt",
+             "hlv2www_1_imp_dok_0001_a.xml\twczytany\t-1\t-1\t0\r\n"
+             "hlv2www_1_imp_dok_0001_b.xml\tzostawiony\t40\t1700000000\t1\r\n");
+    Log.clear();
+    Importer()->WykonajImport();
+    EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku: " + (Wlasny / "hlv2www_1_imp_dok_0001_a.xml").string()));
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+    EXPECT_FALSE(Jest("err_imp_dok_0001_b.xml"));
+    EXPECT_EQ(Zamowien(), 1);
+    EXPECT_EQ(fs::exists(Zdalny / "hlv2www_1_imp_dok_0001_a.xml"), BezUsuwania);
+    EXPECT_EQ(fs::exists(Zdalny / "hlv2www_1_imp_dok_0001_b.xml"), BezUsuwania);
+    Log.clear();
+    Importer()->WykonajImport();
+    EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+    EXPECT_FALSE(Zalogowano("zostaje na serwerze"));
+    // Where the server refuses deletes, the record of what to delete stays.
+    EXPECT_EQ(Pliki(), BezUsuwania ? std::vector<std::string>{Pobrane} : std::vector<std::string>{});
+    EXPECT_EQ(Zamowien(), 1);
+    fs::remove_all(Zdalny);
+  }
+}
+
 // A file the shop is still uploading under its name does not read yet. Met
 // half-way, it used to be taken and, after a few runs, answered with its
 // partial copy as damaged and deleted on the server while the rest was still
