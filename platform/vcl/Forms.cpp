@@ -208,8 +208,8 @@ namespace {
 // minimise it and shows the window; twm, handed the map and the withdrawal
 // together, takes the withdrawal for the window leaving it by itself and
 // destroys its frame with the window still inside. So a window shown a moment
-// ago is hidden, or minimised again, only once the window manager has taken
-// it (mapped or minimised it).
+// ago is hidden, or minimised again, only once the window manager has mapped
+// or minimised it.
 class TStateOnceMapped : public QObject {
 public:
     // Whether W is not mapped yet; watched from now on if so.
@@ -345,9 +345,11 @@ void TCustomForm::ApplyVisible()
         }
         vclqt::RaiseWindow(W);
     } else {
-        // Shown a moment ago and not taken by the window manager yet: hidden
-        // once it is.
-        if (!W->isVisible() || vclqt::HeldByWindowManager(W) || !TStateOnceMapped::Watch(this, W))
+        // Shown a moment ago and not mapped yet: hidden once the window
+        // manager has mapped it. A minimised window is the window manager's
+        // already, and is never mapped.
+        QWindow* H = W->windowHandle();
+        if (!W->isVisible() || (H && (H->windowStates() & Qt::WindowMinimized)) || !TStateOnceMapped::Watch(this, W))
             W->hide();
     }
 }

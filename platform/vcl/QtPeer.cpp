@@ -88,27 +88,6 @@ xcb_connection_t* XConnection()
 
 }  // namespace
 
-bool HeldByWindowManager(QWidget* W)
-{
-    QWindow* H = W->windowHandle();
-    xcb_connection_t* C = XConnection();
-    if (!H || !C)
-        return true;
-    // The window manager writes WM_STATE once it has taken the window.
-    static const char Name[] = "WM_STATE";
-    xcb_intern_atom_reply_t* Atom = xcb_intern_atom_reply(C, xcb_intern_atom(C, 1, sizeof Name - 1, Name), nullptr);
-    bool Held = false;
-    if (Atom && Atom->atom != XCB_ATOM_NONE) {
-        const auto Id = static_cast<xcb_window_t>(H->winId());
-        xcb_get_property_reply_t* R =
-            xcb_get_property_reply(C, xcb_get_property(C, 0, Id, Atom->atom, XCB_ATOM_ANY, 0, 1), nullptr);
-        Held = R && R->type != XCB_ATOM_NONE;
-        free(R);
-    }
-    free(Atom);
-    return Held;
-}
-
 void LeaveMinimisedWhileHidden(QWidget* W)
 {
     // The window's own state and the widget's can part when the window

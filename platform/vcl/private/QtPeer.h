@@ -163,8 +163,6 @@ void RaiseWindow(QWidget* W);
 // normal window: on X the start state it was minimised with would otherwise
 // still be read by the window manager as the window maps.
 void LeaveMinimisedWhileHidden(QWidget* W);
-// Whether the window manager has taken W's window (always, off X).
-bool HeldByWindowManager(QWidget* W);
 // On X, tell the window manager of a mapped window what the window's own
 // state already says (elsewhere nothing is needed): minimise it.
 void AskMinimised(QWidget* W);
