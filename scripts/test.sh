@@ -41,19 +41,35 @@ stage "services started"
 
 status=0
 # The tests of code that runs worker threads of its own also run in a tree
-# built for ThreadSanitizer, which fails them on a data race.
+# built for ThreadSanitizer, which fails them on a data race. That tree builds
+# while the suite runs: the suite mostly waits on the database server, timers
+# and other processes, and leaves the cores to it.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test test_library_core_Qethread_test)
-cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
-cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
-for t in "${tsan_tests[@]}"; do
-  TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || status=$?
-done
-stage "thread tests run"
+tsan_log=$(mktemp /tmp/hlv-tsan.XXXXXX)
+(
+  cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
+  cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
+  tsan_status=0
+  for t in "${tsan_tests[@]}"; do
+    TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || tsan_status=$?
+  done
+  exit $tsan_status
+) >"$tsan_log" 2>&1 &
+tsan_pid=$!
 
-# Two tests a core and two more: most of a test's time is spent waiting on
-# the database server, a timer or another process (the demo waits minutes for
-# the program's timers), and leaves its core to others.
-ctest --test-dir "$build" --output-on-failure -j "$(( $(nproc) * 2 + 2 ))" || status=$?
+# Four tests a core and two more, eighteen at most (the database server's
+# connections): most of a test's time is spent waiting on the database
+# server, a timer or another process, and leaves its core to others (on two
+# cores the suite keeps little more than one busy at six tests).
+jobs=$(( $(nproc) * 4 + 2 ))
+(( jobs <= 18 )) || jobs=18
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 stage "tests run"
+tsan_status=0
+wait "$tsan_pid" || tsan_status=$?
+cat "$tsan_log"
+rm -f "$tsan_log"
+[ "$tsan_status" -eq 0 ] || status=$tsan_status
+stage "thread tests run (built and run beside the suite)"
 echo "== all in $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s on $(nproc) cores"
 exit $status

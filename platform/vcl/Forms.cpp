@@ -172,7 +172,9 @@ void TCustomForm::ApplyWindowFlags()
     }
     if (FFormStyle == fsStayOnTop)
         Fl |= Qt::WindowStaysOnTopHint;
-    bool WasVisible = W->isVisible();
+    // A hidden form whose window still waits for the window manager (see
+    // TStateOnceMapped) stays hidden.
+    bool WasVisible = FVisible && W->isVisible();
     W->setWindowFlags(Fl);
     bool Fixed = !(FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin);
     if (Fixed)
@@ -204,31 +206,30 @@ void TCustomForm::SetFormStyle(TFormStyle V)
 namespace {
 
 // What the program asks of a window before the window manager has taken it,
-// right after showing it, can be lost: icewm drops a request to minimise it
-// and shows the window, twm maps a window hidden again at once and leaves it
-// on the screen, black and no longer its own. Once the window is mapped, the
-// form's state is told again.
+// right after showing it, can be lost or worse: icewm drops a request to
+// minimise it and shows the window; twm, handed the map and the withdrawal
+// together, takes the withdrawal for the window leaving it by itself and
+// destroys its frame with the window still inside. So a window shown a moment
+// ago is hidden, or minimised again, only once the window manager has mapped
+// or minimised it.
 class TStateOnceMapped : public QObject {
 public:
-    static void Watch(TCustomForm* F, QWidget* W)
+    // Whether W is not mapped yet; watched from now on if so.
+    static bool Watch(TCustomForm* F, QWidget* W)
     {
         QWindow* H = W->windowHandle();
-        if (H && !H->isExposed() && !H->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly))
+        if (!H || H->isExposed())
+            return false;
+        if (!H->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly))
             new TStateOnceMapped(F, W, H);
+        return true;
     }
 
 protected:
     bool eventFilter(QObject* Obj, QEvent* E) override
     {
-        if (E->type() == QEvent::Expose && static_cast<QWindow*>(Obj)->isExposed()) {
-            if (Widget && vclqt::Alive(Widget)) {
-                if (!Form->Visible())
-                    vclqt::Withdraw(Widget);
-                else if (Form->WindowState() == wsMinimized)
-                    vclqt::AskMinimised(Widget);
-            }
-            deleteLater();
-        }
+        if (E->type() == QEvent::Expose && static_cast<QWindow*>(Obj)->isExposed())
+            Settle(false);
         return false;
     }
 
@@ -240,9 +241,20 @@ private:
         H->installEventFilter(this);
         // Minimised by the window manager itself (twm reads the start state).
         connect(H, &QWindow::windowStateChanged, this, [this](Qt::WindowState S) {
-            if ((S & Qt::WindowMinimized) && Form->Visible())
-                deleteLater();
+            if (S & Qt::WindowMinimized)
+                Settle(true);
         });
+    }
+    // The form's state, told now that the window manager holds the window.
+    void Settle(bool Minimised)
+    {
+        if (Widget && vclqt::Alive(Widget)) {
+            if (!Form->Visible())
+                Widget->hide();
+            else if (!Minimised && Form->WindowState() == wsMinimized)
+                vclqt::AskMinimised(Widget);
+        }
+        deleteLater();
     }
 
     TCustomForm* Form;
@@ -335,10 +347,12 @@ void TCustomForm::ApplyVisible()
         }
         vclqt::RaiseWindow(W);
     } else {
-        // Shown a moment ago and not mapped yet: hidden again once mapped.
-        if (W->isVisible())
-            TStateOnceMapped::Watch(this, W);
-        W->hide();
+        // Shown a moment ago and not mapped yet: hidden once the window
+        // manager has mapped it. A minimised window is the window manager's
+        // already, and is never mapped.
+        QWindow* H = W->windowHandle();
+        if (!W->isVisible() || (H && (H->windowStates() & Qt::WindowMinimized)) || !TStateOnceMapped::Watch(this, W))
+            W->hide();
     }
 }
 

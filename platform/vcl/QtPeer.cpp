@@ -220,17 +220,6 @@ void AskMinimised(QWidget* W)
     });
 }
 
-void Withdraw(QWidget* W)
-{
-    TellWindowManager(W, [](xcb_connection_t* C, xcb_window_t Id, xcb_window_t Root, char* Event) {
-        xcb_unmap_window(C, Id);
-        auto* Ev = reinterpret_cast<xcb_unmap_notify_event_t*>(Event);
-        Ev->response_type = XCB_UNMAP_NOTIFY;
-        Ev->window = Id;
-        Ev->event = Root;
-    });
-}
-
 QString ToQ(const std::string& S)
 {
     std::u16string U = Cp1250ToUtf16(S);

@@ -164,13 +164,11 @@ void RaiseWindow(QWidget* W);
 // still be read by the window manager as the window maps.
 void LeaveMinimisedWhileHidden(QWidget* W);
 // On X, tell the window manager of a mapped window what the window's own
-// state already says (elsewhere nothing is needed): minimise it, or take it
-// off the screen as a hidden window.
+// state already says (elsewhere nothing is needed): minimise it.
 void AskMinimised(QWidget* W);
 // The keys held down now, by the platform's key codes (a key event's native
 // scan code); none where the platform cannot tell.
 std::set<quint32> KeysDown();
-void Withdraw(QWidget* W);
 // Virtual keys and the platform's keys. A key of the numeric keypad comes
 // with Qt's keypad flag and has virtual keys of its own (VK_NUMPAD5,
 // VK_SUBTRACT); the same character on the main row does not ('5', VK_OEM_MINUS).

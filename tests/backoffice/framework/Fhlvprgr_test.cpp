@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/backoffice/framework/PostepTestUtil.h"
@@ -55,12 +57,27 @@ struct Postep : ::testing::Test {
     EMException::SetShowHandler(nullptr);
   }
   static void Przesun(double Sekundy) { Przesuniecie = Przesuniecie.load() + Sekundy / 86400.0; }
+  // For runs whose jobs wait for their window anyway: the moment a job is
+  // given to end before its window shows passes at once, every wait a
+  // couple of milliseconds at most (with Prowadz's Szybko, the window's
+  // ticks too).
+  struct KrotkieCzekanie {
+    KrotkieCzekanie() {
+      SetSleepFunction([](uint32_t Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(Ms, 2u))); });
+    }
+    ~KrotkieCzekanie() { SetSleepFunction(nullptr); }
+    KrotkieCzekanie(const KrotkieCzekanie&) = delete;
+    KrotkieCzekanie& operator=(const KrotkieCzekanie&) = delete;
+  };
   // Drives the modal window: Krok runs on each pass until it answers true,
   // while a hidden window is brought out by moving the clock; then the
   // window runs until it closes by itself.
-  static void Prowadz(std::function<bool(TFmHLVProgress*)> Krok) {
-    Application->ModalAnswers.push_back([Krok](TCustomForm* F) {
+  static void Prowadz(std::function<bool(TFmHLVProgress*)> Krok, bool Szybko = false) {
+    Application->ModalAnswers.push_back([Krok, Szybko](TCustomForm* F) {
       auto* P = static_cast<TFmHLVProgress*>(F);
+      // The window's own ticks, which show it and end it, come at once.
+      if (Szybko)
+        P->Timer->SetInterval(2);
       bool Zrobione = false;
       while (P->ModalResult() == 0) {
         if (P->GetUkryte()) Przesun(61);
@@ -389,9 +406,10 @@ TEST_F(Postep, AJobCallingTheWindowThreadAsTheWindowWaitsForItFinishes) {
 // The worker and the window share only the queue and the thread's flags:
 // runs that raise and runs that ignore the interrupt never hang.
 TEST_F(Postep, RepeatedRaisingJobsNeverHang) {
+  const KrotkieCzekanie Krotko;
   for (int I = 0; I < 100; ++I) {
     std::atomic<bool> Widoczne{false};
-    Prowadz([&](TFmHLVProgress*) { return Widoczne = true; });
+    Prowadz([&](TFmHLVProgress*) { return Widoczne = true; }, true);
     ASSERT_FALSE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
       UstawProgressTekst1(P, "krok " + std::to_string(I));
       while (!Widoczne) Sleep(1);
@@ -403,9 +421,10 @@ TEST_F(Postep, RepeatedRaisingJobsNeverHang) {
 }
 
 TEST_F(Postep, RepeatedIgnoredInterruptsNeverHang) {
+  const KrotkieCzekanie Krotko;
   for (int I = 0; I < 100; ++I) {
     std::atomic<bool> Przerwane{false};
-    Prowadz([&](TFmHLVProgress* P) { return Przerwane = Kliknij(P, "Przerwij"); });
+    Prowadz([&](TFmHLVProgress* P) { return Przerwane = Kliknij(P, "Przerwij"); }, true);
     ASSERT_FALSE(WykonajZPostepem(nullptr, true, nullptr, [&](TFmHLVProgress* P) {
       while (!Przerwane) {
         UstawProgress(P, I);
