@@ -605,8 +605,9 @@ TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
 
 // A save reads the server's time, then writes it in a later statement of
 // the same transaction. An export's bound read in between, whether its user
-// may see the saving session's start or not, stands before that stamp. A
-// read-only transaction still reads the time, taking no id.
+// may see the saving session's start or not, stands before that stamp, and
+// the transaction's later stamps get that time too. A read-only transaction
+// still reads the time, taking no id.
 TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
   const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
@@ -632,9 +633,14 @@ TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten)
       std::this_thread::yield();
     G = B->PobierzGraniceZmian(G, &Stan);
     Zapisujaca->ExecSQL("insert into Stemple values (1, " + Znacznik(Stempel) + ")");
+    // The transaction's later stamps get the same time.
+    Zapisujaca->ExecSQL("insert into Stemple values (2, getdate())");
     Zapisujaca->KoniecTransakcji();
-    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > " + Znacznik(G)), 1)
+    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > " + Znacznik(G)), 2)
         << FormatDateTime("hh:nn:ss.zzz", G) << " " << FormatDateTime("hh:nn:ss.zzz", Stempel);
+    EXPECT_EQ(W.Count("select count(*) from Stemple a, Stemple b where a.Id = 1 and b.Id = 2 and "
+                      "b.Zmiana between a.Zmiana - interval '1 millisecond' and a.Zmiana + interval '1 millisecond'"),
+              1);
     W.Sql->Exec("delete from Stemple");
   }
 
