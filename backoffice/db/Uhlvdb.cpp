@@ -660,7 +660,10 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
   TDateTime Wynik = Now();
   {
     auto Sprzatanie = ScopeFail([&] { ZamknijZapytanie(); });
-    OtworzZapytanie("select getdate() as BiezacyCzas");
+    // A time read in a transaction is written by it later: the transaction
+    // takes its id with it, so the export's bound holds back for it meanwhile.
+    const bool DoZapisu = RodzajBazyDanych == rbdPostgreSQL && GetCzyWTransakcji();
+    OtworzZapytanie(DoZapisu ? "select hlv_czas_zapisu() as BiezacyCzas" : "select getdate() as BiezacyCzas");
     Zapytanie->First();
     if (!Zapytanie->Eof()) Wynik = Zapytanie->FieldByName("BiezacyCzas")->GetAsDateTime();
   }

@@ -140,6 +140,10 @@ class THLVBazaDanych : public TObject {
   // -1 when there is none.
   int PobierzAutoId();
   int GenerujPMIdWTransakcji(bool& Flaga, int TowId);
+  // The server's time. Inside a transaction it is the time the transaction
+  // stamps its rows with, and the transaction takes its id (unless it is
+  // read-only): a stamp read now and written later is never earlier than
+  // an export's bound read in between.
   TDateTime PobierzCzasSerwera();
   // Where the next read of rows changed since now must start: the server's
   // time, or the start of the oldest transaction still open

@@ -46,6 +46,24 @@ create or replace function getdate() returns timestamp(3) language sql volatile 
   end
 $$;
 
+-- The time a transaction is about to write as a stamp it read first. A
+-- transaction without an id holds no incremental read back, so one that
+-- reads the time and writes it in a later statement takes its id here, and
+-- the time taken after the id stands for the rest of it (getdate() gives it
+-- too). A read-only transaction (a standby) writes nothing: it reads as
+-- getdate().
+create or replace function hlv_czas_zapisu() returns timestamp(3) language plpgsql volatile as $$
+begin
+  if pg_catalog.pg_current_xact_id_if_assigned() is null
+     and pg_catalog.current_setting('transaction_read_only') = 'off' then
+    perform pg_catalog.pg_current_xact_id();
+    perform pg_catalog.set_config('hlv.czas_transakcji',
+      pg_catalog.to_char(pg_catalog.timezone(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3),
+                         'YYYY-MM-DD HH24:MI:SS.MS'), true);
+  end if;
+  return public.getdate();
+end $$;
+
 -- Where a read of the rows stamped from the given moment on must start, in
 -- the local time of the stamps: its local time, or where the clock goes back
 -- within the hour after it, the local time it goes back to, which no later
@@ -174,4 +192,4 @@ end $$;
 
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
-create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 1';
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 2';

@@ -603,6 +603,55 @@ TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
             1);
 }
 
+// A save reads the server's time, then writes it in a later statement of
+// the same transaction. An export's bound read in between, whether its user
+// may see the saving session's start or not, stands before that stamp, and
+// the transaction's later stamps get that time too. A read-only transaction
+// still reads the time, taking no id.
+TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
+  W.Sql->Exec("create role " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    B->ExecSQL("reset role");
+    W.Sql->Exec("drop role " + Rola);
+  });
+  auto Zapisujaca = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  Zapisujaca->PolaczBezOkna("Test", "ADMIN", true);
+  auto Znacznik = [](TDateTime T) { return "timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", T) + "'"; };
+  auto Identyfikatory = [&] {
+    return W.Count("select count(*) from pg_stat_activity where datname = current_database() and backend_xid is not null");
+  };
+  for (bool Wglad : {true, false}) {
+    SCOPED_TRACE(Wglad ? "seen" : "hidden");
+    B->ExecSQL(Wglad ? "reset role" : "set role " + Rola);
+    THLVStanGranicy Stan;
+    TDateTime G = B->PobierzGraniceZmian(B->PobierzCzasSerwera() - 1.0 / HoursPerDay, &Stan);
+    Zapisujaca->StartTransakcji();
+    const TDateTime Stempel = Zapisujaca->PobierzCzasSerwera();
+    while (W.Count("select count(*) where getdate() > " + Znacznik(Stempel) + " + interval '2 milliseconds'") == 0)
+      std::this_thread::yield();
+    G = B->PobierzGraniceZmian(G, &Stan);
+    Zapisujaca->ExecSQL("insert into Stemple values (1, " + Znacznik(Stempel) + ")");
+    // The transaction's later stamps get the same time.
+    Zapisujaca->ExecSQL("insert into Stemple values (2, getdate())");
+    Zapisujaca->KoniecTransakcji();
+    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > " + Znacznik(G)), 2)
+        << FormatDateTime("hh:nn:ss.zzz", G) << " " << FormatDateTime("hh:nn:ss.zzz", Stempel);
+    EXPECT_EQ(W.Count("select count(*) from Stemple a, Stemple b where a.Id = 1 and b.Id = 2 and "
+                      "b.Zmiana between a.Zmiana - interval '1 millisecond' and a.Zmiana + interval '1 millisecond'"),
+              1);
+    W.Sql->Exec("delete from Stemple");
+  }
+
+  Zapisujaca->StartTransakcji();
+  Zapisujaca->ExecSQL("set transaction read only");
+  const TDateTime Odczyt = Zapisujaca->PobierzCzasSerwera();
+  EXPECT_NEAR(static_cast<double>(Odczyt), static_cast<double>(B->PobierzCzasSerwera()), 1.0 / MinsPerDay);
+  EXPECT_EQ(Identyfikatory(), 0);
+  Zapisujaca->KoniecTransakcji();
+}
+
 // A chain of short writes of a user that may not see their starts, each
 // begun after the previous read and ended before the next, holds the bound
 // back by one read at most: it follows the reads.
