@@ -3,6 +3,10 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidgetAction>
 
@@ -378,6 +382,27 @@ void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw, TM
     }
 }
 
+// A window hidden a moment ago keeps the focus for Qt until the X server's
+// word that it lost it has stood a while unanswered; the application then
+// counts as left and closes a menu open by then, before the user saw it. The
+// menu waits for that word (a fraction of a second) before it opens.
+void AwaitFocusOfHiddenWindow()
+{
+    const auto Stale = [] {
+        QWindow* F = QGuiApplication::focusWindow();
+        return F && !F->isVisible();
+    };
+    if (!Stale())
+        return;
+    QEventLoop Loop;
+    QTimer::singleShot(1000, &Loop, &QEventLoop::quit);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &Loop, [&] {
+        if (!Stale())
+            Loop.quit();
+    });
+    Loop.exec();
+}
+
 }  // namespace
 
 void TPopupMenu::Popup(int X, int Y)
@@ -390,7 +415,7 @@ void TPopupMenu::Popup(int X, int Y)
         auto Answer = std::move(Application->PopupAnswers.front());
         Application->PopupAnswers.pop_front();
         Chosen = Answer(this);
-    } else if (!Application->Unattended) {
+    } else if (!Application->Unattended && (AwaitFocusOfHiddenWindow(), !Application->Terminated())) {
         TMenuKeys Keys;
         TFramedMenu Menu;
         Fill(&Menu, FItems, Chosen, OwnerDraw, &Keys);

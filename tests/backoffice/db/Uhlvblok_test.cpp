@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "tests/backoffice/db/DbTestUtil.h"
 
@@ -62,8 +64,9 @@ TEST(BlokadyBazy, EachJobsLockIsHeldByOneCopyAtATimeUntilItsScopeEnds) {
 }
 
 // A copy whose link went away holds nothing: the server drops the lock with
-// the session, the other copy takes it, and the scope's end on the dead link
-// raises nothing.
+// the session, the other copy takes it (trying again as a waiting copy does:
+// the server ends the session a moment after the link closes), and the
+// scope's end on the dead link raises nothing.
 TEST(BlokadyBazy, ALockGoesWithItsHoldersSession) {
   DbWorld W;
   auto A = Polacz(), B = Polacz();
@@ -71,6 +74,9 @@ TEST(BlokadyBazy, ALockGoesWithItsHoldersSession) {
   ASSERT_TRUE(Pierwsza->Wzieta());
   A->Odlacz();
   TBlokadaBazy Druga(B.get(), BlokadaImportu);
+  for (auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !Druga.Wez() && std::chrono::steady_clock::now() < Koniec;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(Druga.Wzieta());
   EXPECT_NO_THROW(Pierwsza.reset());
   EXPECT_EQ(Trzymane(W), BlokadaImportu.Klucz);

@@ -979,14 +979,15 @@ TEST_F(NaPulpicie, TheTrayMenuRunsTheItemUnderThePointerAndTheIconAnswersAfterAS
     Kliknij(M, 0);
     ASSERT_TRUE(Czekaj([&] { return Tytulem(true) && Inne(P, Id).size() == 1; })) << Opis(P);
     // "Minimalizuj", the first button of the bar along the window's foot,
-    // takes it back behind the icon.
-    const Prostokat Okn = Miejsce(P, Id);
-    P.X("xdotool mousemove " + std::to_string(Okn.X + 30) + " " + std::to_string(Okn.Y + Okn.H - 8) + " click 1");
-    ASSERT_TRUE(Czekaj([&] { return !Stan(P, Id).Zmapowane; })) << Opis(P);
-    // The icon answers again: "Przywróć" stops the exchange and shows the
+    // takes it back behind the icon, and the icon answers at once, while
+    // the program still counts the window it hid as the one with the focus:
+    // the menu stays open. "Przywróć" stops the exchange and shows the
     // configuration.
-    P.X("xdotool mousemove --window " + Ik + " 4 4 click 3");
+    const Prostokat Okn = Miejsce(P, Id);
+    P.X("xdotool mousemove " + std::to_string(Okn.X + 30) + " " + std::to_string(Okn.Y + Okn.H - 8) +
+        " click 1 mousemove --window " + Ik + " 4 4 click 3");
     ASSERT_TRUE(Czekaj([&] { return !(M = Wymalowane(P, Id, 3)).Id.empty(); })) << Opis(P);
+    EXPECT_FALSE(Stan(P, Id).Zmapowane) << Opis(P);
     Kliknij(M, 1);
     EXPECT_TRUE(Czekaj([&] { return Tytulem(false); })) << Opis(P);
   }
