@@ -871,8 +871,7 @@ protected:
   }
   // Started with its connection, the program is behind its icon and done
   // with the first export it runs at once: by then the window manager has
-  // had the window that showed for a moment (icewm gives it the focus, which
-  // would close a menu opened meanwhile). Its window and its icon.
+  // had the window that showed for a moment. Its window and its icon.
   std::pair<std::string, std::string> ZaIkona(const Pulpit& P) {
     std::string Id, Ik;
     EXPECT_TRUE(Czekaj([&] {
