@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtCore/QEventLoop>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
@@ -385,22 +386,29 @@ void Fill(QMenu* Menu, TMenuItem* Parent, TMenuItem*& Chosen, bool OwnerDraw, TM
 // A window hidden a moment ago keeps the focus for Qt until the X server's
 // word that it lost it has stood a while unanswered; the application then
 // counts as left and closes a menu open by then, before the user saw it. The
-// menu waits for that word (a fraction of a second) before it opens.
-void AwaitFocusOfHiddenWindow()
+// menu waits for that word (a fraction of a second) before it opens; one
+// asked for meanwhile (a second click) opens none of its own, nor does one
+// whose program was told to end meanwhile.
+bool MenuMayOpen()
 {
+    static bool Waiting = false;
+    if (Waiting)
+        return false;
     const auto Stale = [] {
         QWindow* F = QGuiApplication::focusWindow();
         return F && !F->isVisible();
     };
-    if (!Stale())
-        return;
-    QEventLoop Loop;
-    QTimer::singleShot(1000, &Loop, &QEventLoop::quit);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &Loop, [&] {
-        if (!Stale())
-            Loop.quit();
-    });
-    Loop.exec();
+    if (Stale()) {
+        const QScopedValueRollback<bool> Guard(Waiting, true);
+        QEventLoop Loop;
+        QTimer::singleShot(1000, &Loop, &QEventLoop::quit);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &Loop, [&] {
+            if (!Stale())
+                Loop.quit();
+        });
+        Loop.exec();
+    }
+    return !Application->Terminated();
 }
 
 }  // namespace
@@ -415,7 +423,7 @@ void TPopupMenu::Popup(int X, int Y)
         auto Answer = std::move(Application->PopupAnswers.front());
         Application->PopupAnswers.pop_front();
         Chosen = Answer(this);
-    } else if (!Application->Unattended && (AwaitFocusOfHiddenWindow(), !Application->Terminated())) {
+    } else if (!Application->Unattended && MenuMayOpen()) {
         TMenuKeys Keys;
         TFramedMenu Menu;
         Fill(&Menu, FItems, Chosen, OwnerDraw, &Keys);
