@@ -31,7 +31,7 @@ start() {
   # makes and drops a database of its own. So no durability, no full pages
   # after each database copy's checkpoint, no vacuum workers visiting
   # databases that live a second. A few prepared transactions, for the tests
-# of what the export's bound makes of one.
+  # of what the export's bound makes of one.
   local settings=(listen_addresses="''" unix_socket_directories="'$dir/pg'" port=5432 max_connections=200
     fsync=off synchronous_commit=off full_page_writes=off wal_level=minimal max_wal_senders=0
     max_wal_size=4GB checkpoint_timeout=1h autovacuum=off max_prepared_transactions=10)
