@@ -380,13 +380,10 @@ TEST_F(LogowanieWOknie, EveryWrongPasswordShowsTheErrorWindowAndTheThirdEndsTheP
 // window with the password the README names, and saving its settings on the
 // configuration pages keeps every one of them as the demo stored it.
 TEST_F(LogowanieWOknie, TheDemoShopsUserLogsInAndItsSettingsAreThePagesOwn) {
-  const std::string psql = std::string("/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1") + " -h '" +
-                           hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "' -p " +
-                           hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL") + " -U " +
-                           hlvtest::RequireEnv("HLV_TEST_PGUSER", "PostgreSQL") + " -d " + swiat.NazwaBazy() +
-                           " -v katalog='" + logi.Path() + "' -v ftp_host=127.0.0.1 -v ftp_port=2121" +
-                           " -v ftp_user=sklep -v ftp_haslo=tajne -v ftp_folder=demo -f '" HLV_SOURCE_DIR +
-                           "/db/postgresql/demo.sql' >/dev/null";
+  const std::string psql = hlvtest::PsqlScript(
+      swiat.NazwaBazy(), hlvtest::RequireEnv("HLV_TEST_PGUSER", "PostgreSQL"), HLV_SOURCE_DIR "/db/postgresql/demo.sql",
+      {"katalog=" + logi.Path(), "ftp_host=127.0.0.1", "ftp_port=2121", "ftp_user=sklep", "ftp_haslo=tajne",
+       "ftp_folder=demo"});
   ASSERT_EQ(std::system(psql.c_str()), 0) << psql;
   // The demo script makes the folders its settings name; the pages take only folders that exist.
   for (const char* katalog : {"/wymiana", "/archiwum", "/stan"}) ForceDirectories(logi.Path() + katalog);

@@ -19,6 +19,18 @@ std::string RequireEnv(const char *name, const char *service) {
   return value;
 }
 
+std::string PsqlScript(const std::string &Database, const std::string &User, const std::string &Script,
+                       const std::vector<std::string> &Variables) {
+  std::string Command = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" +
+                        RequireEnv("HLV_TEST_PGHOST", "PostgreSQL") + "' -p " +
+                        RequireEnv("HLV_TEST_PGPORT", "PostgreSQL") + " -U " + User + " -d " + Database;
+  for (const std::string &V : Variables) {
+    const size_t Eq = V.find('=');
+    Command += " -v " + V.substr(0, Eq) + "='" + V.substr(Eq + 1) + "'";
+  }
+  return Command + " -f '" + Script + "' >/dev/null";
+}
+
 FtpServer TestFtpServer() {
   FtpServer s;
   s.Host = RequireEnv("HLV_TEST_FTP_HOST", "FTP server");

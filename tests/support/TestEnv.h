@@ -3,12 +3,19 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace hlvtest {
 
 // The value of an environment variable set by scripts/services.sh; throws an
 // error naming the service when it is missing, so the test fails with it.
 std::string RequireEnv(const char *name, const char *service);
+
+// The psql command that runs an SQL script on a database of the test server
+// as the user given, each of Variables ("name=value") set for it; quiet, it
+// stops at the first error.
+std::string PsqlScript(const std::string &Database, const std::string &User, const std::string &Script,
+                       const std::vector<std::string> &Variables = {});
 
 struct FtpServer {
   std::string Host;

@@ -570,8 +570,6 @@ TEST_F(ArchiwizacjaUruchomienie, PartiaNieWywolujeFunkcjiPodrzuconychWPublic) {
 // On a database where every login could create in public, the schema takes
 // the right from everyone but the schema's owner.
 TEST(ArchiwizacjaSchemat, SchematOdbieraPrawoTworzeniaWPublic) {
-  const std::string Host = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL");
-  const std::string Port = hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL");
   const std::string Uzytkownik = hlvtest::RequireEnv("HLV_TEST_PGUSER", "PostgreSQL");
   const std::string Dsn = hlvtest::RequireEnv("HLV_TEST_DSN", "PostgreSQL");
   const std::string Baza = "hlvt_stara_" + std::to_string(getpid()), Obcy = "hlv_obcy_" + Baza;
@@ -587,8 +585,7 @@ TEST(ArchiwizacjaSchemat, SchematOdbieraPrawoTworzeniaWPublic) {
     Stara.Exec("grant create on schema public to public");
     Stara.Exec("grant create on schema public to " + Obcy + " with grant option");
   }
-  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" + Host + "' -p " + Port +
-                           " -U " + Uzytkownik + " -d " + Baza + " -f '" HLV_SOURCE_DIR "/db/postgresql/schema.sql' >/dev/null";
+  const std::string Psql = hlvtest::PsqlScript(Baza, Uzytkownik, HLV_SOURCE_DIR "/db/postgresql/schema.sql");
   ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
   hlvtest::OdbcConnection Stara("DSN=" + Dsn + ";Database=" + Baza + ";UID=" + Uzytkownik);
   EXPECT_EQ(Stara.Scalar("select has_schema_privilege('" + Obcy + "', 'public', 'CREATE')"), "0");

@@ -150,12 +150,9 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
 // so; the next runs no statement for it. Where that fails (here the server
 // refuses every structure statement) the connection fails saying why.
 TEST_F(ZmianyStruktury73NaSerwerze, ADatabaseOfThePreviousReleaseIsBroughtUpOnceAndAFailureRefusesTheConnection) {
-  const std::string Host = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL");
-  const std::string Port = hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL");
   W.Sql->Exec("drop schema public cascade; create schema public");
-  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" + Host + "' -p " + Port +
-                           " -U " + W.Db.User() + " -d " + W.Db.Name() +
-                           " -f '" HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql' >/dev/null 2>&1";
+  const std::string Psql = hlvtest::PsqlScript(W.Db.Name(), W.Db.User(),
+                                               HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql");
   ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
   const std::string Wpis = "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 0 do " +
                            std::to_string(PoziomZgodnosciProgramu());

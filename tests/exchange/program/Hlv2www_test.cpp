@@ -341,11 +341,9 @@ TEST_F(Program, SigtermDuringARunEndsTheProgramAfterTheRun) {
 TEST_F(Program, SigtermInTheMiddleOfAnOrderFileEndsItBetweenOrders) {
   const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log", Folder = Dir + "/wymiana";
   for (const char* Sub : {"/wymiana", "/archiwum", "/stan"}) std::filesystem::create_directories(Dir + Sub);
-  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -h '" + std::string(getenv("HLV_TEST_PGHOST")) + "' -p " +
-                           getenv("HLV_TEST_PGPORT") + " -U " + getenv("HLV_TEST_PGUSER") + " -d " + W.Db.Name() +
-                           " -v ON_ERROR_STOP=1 -q -v katalog='" + Dir +
-                           "' -v ftp_host=x -v ftp_port=21 -v ftp_user=x -v ftp_haslo=x -v ftp_folder=x -f '" +
-                           HLV_SOURCE_DIR + "/db/postgresql/demo.sql' >/dev/null";
+  const std::string Psql = hlvtest::PsqlScript(
+      W.Db.Name(), W.Db.User(), HLV_SOURCE_DIR "/db/postgresql/demo.sql",
+      {"katalog=" + Dir, "ftp_host=x", "ftp_port=21", "ftp_user=x", "ftp_haslo=x", "ftp_folder=x"});
   ASSERT_EQ(std::system(Psql.c_str()), 0);
   W.Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'SklepInternetowy' and ParNazwa = 'WyslijNaFTP'");
   // The demo's order, 1,000 times under shop ids of their own.
@@ -446,14 +444,11 @@ TEST_F(Program, AStartRightAfterACopyWasEndedConnectsAndRuns) {
 // first export: its SQL called functions the database lacked. Connecting
 // brings the database up to them, and the cycles run.
 TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun) {
-  const std::string Host = hlvtest::RequireEnv("HLV_TEST_PGHOST", "PostgreSQL");
-  const std::string Port = hlvtest::RequireEnv("HLV_TEST_PGPORT", "PostgreSQL");
   W.Sql->Exec("drop schema public cascade");
   W.Sql->Exec("create schema public");
   W.Sql->Exec("grant create on schema public to public");
-  const std::string Psql = "/usr/lib/postgresql/15/bin/psql -q -v ON_ERROR_STOP=1 -h '" + Host + "' -p " + Port +
-                           " -U " + W.Db.User() + " -d " + W.Db.Name() +
-                           " -f '" HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql' >/dev/null 2>&1";
+  const std::string Psql = hlvtest::PsqlScript(W.Db.Name(), W.Db.User(),
+                                               HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql");
   ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
   ASSERT_EQ(W.Scalar("select count(*) from pg_proc where proname = 'hlv_granica_lokalna'"), "0");
   const std::string Folder = W.Dir.Path() + "/wymiana";
