@@ -46,12 +46,8 @@ class CyklImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     fs::remove_all(Zdalny);
     fs::create_directories(Zdalny);
     K.WyslijNaFTP = true;
-    K.HostFTP = Ftp.Host;
-    K.PortFTP = Ftp.Port;
-    K.UserFTP = Ftp.User + SufiksUzytkownika;
-    K.HasloFTP = Ftp.Password;
-    K.TrybPasywnyFTP = true;
-    K.FolderFTP = Folder;
+    hlvtest::UstawFtp(K, Ftp, Folder);
+    K.UserFTP += SufiksUzytkownika;
     FolderFtp = Folder;
     return Zdalny;
   }
