@@ -417,7 +417,7 @@ bool TSesjaFtp::Przemianuj(const std::string& z, const std::string& na)
     }
 }
 
-bool TSesjaFtp::Usun(const std::string& nazwa)
+bool TSesjaFtp::Usun(const std::string& nazwa, bool zglos)
 {
-    return FModul->UsunPlik(nazwa);
+    return FModul->UsunPlik(nazwa, zglos);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // File transfer with the shop's FTP server. Each entry function opens one
 // connection, does its work, closes it and reports through a status byte and
-// appended message texts; no error leaves it.
+// appended message texts; TSesjaFtp holds one connection for its life, for a
+// run of operations. No error leaves either.
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,8 @@ public:
     // Into sciezka, in place of a file there once it has come whole.
     bool Pobierz(const std::string& nazwa, const std::string& sciezka);
     bool Przemianuj(const std::string& z, const std::string& na);
-    bool Usun(const std::string& nazwa);
+    // zglos: a refusal is added to Komunikat.
+    bool Usun(const std::string& nazwa, bool zglos = true);
 
     std::string Komunikat;
 
@@ -77,7 +79,7 @@ std::string NazwaKolejna(const std::string& nazwa, int n);
 void FtpTestPolaczenia(StatusFtp& status, std::string& komunikat, const UstawieniaFtp& ustawienia,
                        std::string* szczegoly = nullptr);
 
-// One FTP connection for the time of one entry-function call.
+// One FTP connection: for the time of one entry-function call, or of a TSesjaFtp.
 class TDmFtpBK {
 public:
     TDmFtpBK();

@@ -618,42 +618,57 @@ void SklIntImporter::UsunZSerwera() {
     auto Sprzatanie = ScopeExit([&] {
       if (FileExists(sprawdzany)) DeleteFile(sprawdzany);
     });
+    // Done with on the server; a file kept here, its only copy, stays
+    // written down as read for good.
+    auto Zalatwiony = [&] {
+      if (w.Zachowany) w.NaSerwerze.clear();
+      else Rejestr.erase(nazwa);
+      ZapiszRejestr();
+    };
     int64_t rozmiar = -1, czas = -1;
     if (std::find(wszystkie.begin(), wszystkie.end(), w.NaSerwerze) == wszystkie.end()) {
       // Gone: another copy deleted it, or the shop did.
-      Rejestr.erase(nazwa);
-      ZapiszRejestr();
+      Zalatwiony();
       continue;
     }
+    // What the server or the check's own fetch does not tell is unknown: the
+    // file stays written down as read, to be checked again at the next run.
     if (!ftp.Info(w.NaSerwerze, rozmiar, czas)) {
       if (!ftp.Polaczona()) break;
-      Rejestr.erase(nazwa);
-      ZapiszRejestr();
       continue;
     }
     // The earlier release kept no fingerprint; the name is ours, so the
     // shop wrote nothing into it after the read.
-    const bool bajtyZnane = !w.Skrot.empty();
-    if (bajtyZnane && ((rozmiar >= 0 && rozmiar != w.Rozmiar) || !ftp.Pobierz(w.NaSerwerze, sprawdzany) ||
-                       SkrotPliku(sprawdzany) != w.Skrot)) {
-      if (!ftp.Polaczona()) break;
-      // Not the bytes read: judged again at the next run.
-      Loguj("UWAGA! Plik " + w.NaSerwerze + " na serwerze ftp nie jest już plikiem wczytanym: nie został usunięty.");
-      Rejestr.erase(nazwa);
-      ZapiszRejestr();
-      continue;
+    if (!w.Skrot.empty()) {
+      std::string skrot;
+      if (rozmiar < 0 || rozmiar == w.Rozmiar) {
+        if (!ftp.Pobierz(w.NaSerwerze, sprawdzany)) {
+          if (!ftp.Polaczona()) break;
+          continue;
+        }
+        skrot = SkrotPliku(sprawdzany);
+        if (skrot.empty()) {
+          Loguj("UWAGA! Nie udało się odczytać pliku " + sprawdzany + ": plik " + w.NaSerwerze +
+                " zostaje na serwerze ftp do następnego importu.");
+          continue;
+        }
+      }
+      if (skrot != w.Skrot) {
+        // Not the bytes read: judged again at the next run.
+        Loguj("UWAGA! Plik " + w.NaSerwerze + " na serwerze ftp nie jest już plikiem wczytanym: nie został usunięty.");
+        Zalatwiony();
+        continue;
+      }
     }
     // A refusal is told once; the later runs try again without a word.
     const bool zglos = w.Od <= 0;
-    const std::string komunikat = ftp.Komunikat;
-    if (ftp.Usun(w.NaSerwerze)) {
+    if (ftp.Usun(w.NaSerwerze, zglos)) {
       ++Obsluzonych;
-      Rejestr.erase(nazwa);
-    } else {
-      if (!zglos) ftp.Komunikat = komunikat;
-      else Loguj("Plik " + w.NaSerwerze + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
-      w.Od = Now();
+      Zalatwiony();
+      continue;
     }
+    if (zglos) Loguj("Plik " + w.NaSerwerze + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
+    w.Od = Now();
     ZapiszRejestr();
   }
   if (!ftp.Komunikat.empty()) Loguj("UWAGA! " + ftp.Komunikat);
@@ -796,27 +811,28 @@ void SklIntImporter::OznaczWczytany(const std::string& sciezka, const std::strin
                                                                       : Konfig->KopiaDoArchiwum && !Konfig->ZipImport;
   if (archiwum && !CopyFile(sciezka, SciezkaKopii(nazwa), false))
     Loguj("UWAGA: Problem z kopiowaniem pliku importu: " + sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum);
-  int64_t rozmiar = -1;
-  if (FileExists(sciezka)) rozmiar = static_cast<int64_t>(ReadFileBytes(sciezka).size());
-  TWpis& w = Rejestr[nazwa] = TWpis{TStan::Wczytany, sklepu, zSerwera ? nazwa : std::string(), rozmiar, -1, skrot, 0};
-  ZapiszRejestr();
   // A copy that failed keeps the file itself, under a name the import no
-  // longer reads, or, failing that, here, never deleted.
-  if (archiwum && !FileExists(SciezkaKopii(nazwa))) {
+  // longer reads, or, failing that, here, never deleted: written down as
+  // kept before it moves, so that a stop in between deletes nothing.
+  const bool zachowany = archiwum && !FileExists(SciezkaKopii(nazwa));
+  Rejestr[nazwa] = TWpis{TStan::Wczytany, sklepu, zSerwera ? nazwa : std::string(), FileSizeByName(sciezka), -1, skrot,
+                         0, zachowany};
+  ZapiszRejestr();
+  if (zachowany) {
     const std::string cel = KatalogImportu() + sklepu + "_arch";
-    if (PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); }).empty()) {
+    if (PodWolnaNazwa(cel, [&](const std::string& c) { return RenameFile(sciezka, c); }).empty())
       Loguj("UWAGA: Pliku importu: " + sciezka + " nie udało się przenieść do: " + cel + ": " +
             SysErrorMessage(GetLastError()));
-      w.Zachowany = true;
-      ZapiszRejestr();
-    }
   }
   DokonczWczytany(nazwa);
 }
 
 void SklIntImporter::DokonczWczytany(const std::string& nazwa) {
-  const TWpis w = Rejestr[nazwa];
+  TWpis& wpis = Rejestr[nazwa];
   const std::string sciezka = KatalogPobranych() + PathDelim + nazwa;
+  // Moved aside as "_arch": nothing of it is kept here.
+  if (wpis.Zachowany && !FileExists(sciezka)) wpis.Zachowany = false;
+  const TWpis w = wpis;
   if (FileExists(SciezkaOdpowiedzi(nazwa))) {
     ++Obsluzonych;
     // An archive is answered whole, when 7z refused it.

@@ -66,8 +66,10 @@ private:
     int64_t Rozmiar = -1;    // as the server tells it; of a file read, its own
     int64_t Czas = -1;
     std::string Skrot;       // of the bytes
-    TDateTime Od = 0;        // waiting: since when, in real time, these bytes stand
+    TDateTime Od = 0;        // waiting: since when, in real time, these bytes stand; read: since when
+                             // the server refuses its delete (0: the refusal not told yet)
     bool Zachowany = false;  // of a file read whose archive copy failed: kept here, its only copy
+                             // (also while it is being moved aside as "_arch")
   };
   // By "ftp:" or "lok:" + the name on the server or in the import folder for
   // a file waiting or being set aside; by its name in the import's folder

@@ -30,6 +30,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/dictionaries/SlowTestUtil.h"
 #include "tests/exchange/EksporterTestUtil.h"
+#include "tests/exchange/ImportTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -1127,12 +1128,7 @@ struct CyklDostawa : Cykl {
     zdalny = fs::path(serwer.Root) / folder;
     fs::remove_all(zdalny);
     fs::create_directories(zdalny / "dod");
-    K.HostFTP = serwer.Host;
-    K.PortFTP = serwer.Port;
-    K.UserFTP = serwer.User;
-    K.HasloFTP = serwer.Password;
-    K.TrybPasywnyFTP = true;
-    K.FolderFTP = folder;
+    hlvtest::UstawFtp(K, serwer, folder);
     K.DodKatFtp = folder + "/dod";
     K.ZipDir = "/usr/bin";
   }

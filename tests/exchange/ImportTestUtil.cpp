@@ -73,6 +73,15 @@ bool SwiatImportu::Zalogowano(const std::string& Fragment) const {
   return std::any_of(Log.begin(), Log.end(), [&](const std::string& L) { return L.find(Fragment) != std::string::npos; });
 }
 
+void UstawFtp(SkIntHLVKonfig& K, const FtpServer& Ftp, const std::string& Folder) {
+  K.HostFTP = Ftp.Host;
+  K.PortFTP = Ftp.Port;
+  K.UserFTP = Ftp.User;
+  K.HasloFTP = Ftp.Password;
+  K.TrybPasywnyFTP = true;
+  K.FolderFTP = Folder;
+}
+
 std::string Fixture(const std::string& Nazwa) {
   std::ifstream F(std::string(HLV_FIXTURES_DIR) + "/exchange/import/" + Nazwa, std::ios::binary);
   if (!F) throw std::runtime_error(Nazwa + " missing");

@@ -39,6 +39,10 @@ struct SwiatImportu : SlownikiNaBazie {
   bool Zalogowano(const std::string& Fragment) const;
 };
 
+// The configuration's FTP settings for the folder given of the server, in
+// passive mode (whether the exchange goes by FTP is the caller's).
+void UstawFtp(SkIntHLVKonfig& K, const FtpServer& Ftp, const std::string& Folder);
+
 // A fixture of tests/fixtures/exchange/import, as bytes.
 std::string Fixture(const std::string& Nazwa);
 

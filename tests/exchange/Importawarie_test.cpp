@@ -100,16 +100,6 @@ class AwarieImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     for (int i = 0; i < 200 && W.Count("select count(*) from pg_locks where locktype = 'advisory'") > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // The exchange through the test FTP server's folder, on or off.
-  static void UstawFtp(SkIntHLVKonfig& C, const hlvtest::FtpServer& Ftp, const std::string& Folder, bool Wlacz) {
-    C.WyslijNaFTP = Wlacz;
-    C.HostFTP = Ftp.Host;
-    C.PortFTP = Ftp.Port;
-    C.UserFTP = Ftp.User;
-    C.HasloFTP = Ftp.Password;
-    C.TrybPasywnyFTP = true;
-    C.FolderFTP = Folder;
-  }
   // The import's own folder of fetched files, in the import folder.
   const std::string Pobrane = ".Hlv2www_ftp_imp_dok_0001";
   static std::string Zamowienia(int Od, int Do) {
@@ -129,14 +119,11 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
       << PlikZamowien(Zamowienia(10 * i, 10 * i + 1));
   }
   K.WyslijNaFTP = true;
-  K.HostFTP = "127.0.0.1";
-  K.UserFTP = "u";
-  K.HasloFTP = "p";
-  K.TrybPasywnyFTP = true;
-  K.FolderFTP = "./";
   {
     nettest::OwnFtpServer Ftp(Korzen.Path(), true);
-    K.PortFTP = Ftp.Port;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
     // Stopped once one file has arrived whole and the next is on its way.
     std::atomic<bool> Koniec{false};
     std::thread Stop([&] {
@@ -218,7 +205,10 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
     const fs::path Zdalny = fs::path(Ftp.Root) / Folder;
     fs::remove_all(Zdalny);
     fs::create_directories(Zdalny);
-    auto NaFtp = [&](SkIntHLVKonfig& C) { UstawFtp(C, Ftp, Folder, true); };
+    auto NaFtp = [&](SkIntHLVKonfig& C) {
+      C.WyslijNaFTP = true;
+      hlvtest::UstawFtp(C, Ftp, Folder);
+    };
     NaFtp(K);
     std::ofstream(Zdalny / "imp_dok_0001_a.xml", std::ios::binary) << PlikZamowien(Zamowienia(Od + 1, Od + 5));
     // The shop is still uploading the second file.
@@ -292,7 +282,8 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
     fs::remove_all(Zdalny);
     fs::create_directories(Zdalny);
     auto Ustaw = [&](SkIntHLVKonfig& C) {
-      UstawFtp(C, Ftp, Folder, P.Ftp);
+      C.WyslijNaFTP = P.Ftp;
+      hlvtest::UstawFtp(C, Ftp, Folder);
       C.ZipImport = P.Zip;
       C.ZipDir = "/usr/bin";
       C.KopiaDoArchiwum = true;

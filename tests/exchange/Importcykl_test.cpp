@@ -46,12 +46,8 @@ class CyklImportu : public ::testing::Test, public hlvtest::SwiatImportu {
     fs::remove_all(Zdalny);
     fs::create_directories(Zdalny);
     K.WyslijNaFTP = true;
-    K.HostFTP = Ftp.Host;
-    K.PortFTP = Ftp.Port;
-    K.UserFTP = Ftp.User + SufiksUzytkownika;
-    K.HasloFTP = Ftp.Password;
-    K.TrybPasywnyFTP = true;
-    K.FolderFTP = Folder;
+    hlvtest::UstawFtp(K, Ftp, Folder);
+    K.UserFTP += SufiksUzytkownika;
     FolderFtp = Folder;
     return Zdalny;
   }
@@ -155,6 +151,78 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
   EXPECT_FALSE(Zalogowano("UWAGA"));
   EXPECT_TRUE(Pliki().empty());
   fs::remove_all(Zdalny);
+}
+
+// Before a file read is deleted on the server, its bytes there are checked.
+// A check that cannot be made (the server does not tell or send the file, or
+// the check's copy does not land here) tells nothing: the file stays written
+// down as read and is deleted at a later run. It used to be forgotten, so the
+// next run took the server's file for one taken and not read, and read and
+// answered it again.
+TEST_F(CyklImportu, AFileReadWhoseDeleteCheckCannotBeMadeIsDeletedLaterNotReadAgain) {
+  const std::string Wziety = "hlv2www_1_imp_dok_0001_a.xml";
+  const fs::path Sprawdzany = fs::path(KatImportu) / Pobrane / (".pobierany." + Wziety);
+  fs::path Zdalny;
+  struct Przypadek {
+    const char* Nazwa;
+    std::function<void()> Zepsuj, Napraw;
+  };
+  const Przypadek Przypadki[] = {
+      {"the check's copy cannot land: a folder holds its place, made once the run has cleared what a stopped run left",
+       [&] {
+         PoWpisie = [&](const std::string& Linia) {
+           if (Linia.find("odbieranie plik") != std::string::npos) fs::create_directories(Sprawdzany / "zajete");
+         };
+       },
+       [&] {
+         EXPECT_TRUE(Zalogowano("odebranie pliku: " + Sprawdzany.string()));
+         fs::remove_all(Sprawdzany);
+       }},
+      {"the server neither tells nor sends the file: a folder stands under its name",
+       [&] {
+         fs::rename(Zdalny / Wziety, Zdalny / "schowany");
+         fs::create_directory(Zdalny / Wziety);
+       },
+       [&] {
+         fs::remove(Zdalny / Wziety);
+         fs::rename(Zdalny / "schowany", Zdalny / Wziety);
+       }},
+  };
+  int Numer = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    ++Numer;
+    const std::string Id = std::to_string(Numer);
+    Zdalny = FolderNaSerwerze("import_sprawdzenie" + Id, "_nodele");
+    ZapiszDo(Zdalny / "imp_dok_0001_a.xml",
+             PlikZamowien(Zamowienie(Id, "KL-" + Id, {"1:1:3.936"}) +
+                          Zamowienie("9" + Id, "KL-9" + Id, {"1:1:3.936"}, "<do_usuniecia>Y</do_usuniecia>")));
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), Numer);
+    ASSERT_TRUE(fs::exists(Zdalny / Wziety));
+    ASSERT_TRUE(Jest("err_imp_dok_0001_a.xml"));
+    fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");  // sent to the shop
+
+    // Deletes allowed now, but the check cannot be made.
+    K.UserFTP = hlvtest::TestFtpServer().User;
+    P.Zepsuj();
+    Log.clear();
+    EXPECT_FALSE(Importer()->WykonajImport());
+    PoWpisie = nullptr;
+    EXPECT_TRUE(fs::exists(Zdalny / Wziety));
+    EXPECT_FALSE(Zalogowano("nie jest ju\xBF plikiem wczytanym"));
+    P.Napraw();
+
+    Log.clear();
+    Importer()->WykonajImport();
+    EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+    EXPECT_FALSE(Zalogowano("UWAGA"));
+    EXPECT_EQ(Zamowien(), Numer);
+    EXPECT_TRUE(fs::is_empty(Zdalny));
+    EXPECT_TRUE(Pliki().empty());
+    fs::remove_all(Zdalny);
+  }
 }
 
 // The record an earlier release left (one line a taken name: read, or left
@@ -776,6 +844,66 @@ TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
   EXPECT_TRUE(Zalogowano("UWAGA: Nie uda\xB3o si\xEA przenie\x9c\xE6 pliku " + KatImportu + "/" + Dlugi + " do: " +
                          KatImportu + "/" + Pobrane + "/hlv2www_L1_" + Dlugi + ": " + SysErrorMessage(ENAMETOOLONG)));
   EXPECT_EQ(Odczytaj(Dlugi), Plik("3"));
+}
+
+// A file whose archive copy failed is written down as kept before it is
+// moved aside as "_arch": a run stopped in between (the state below) used to
+// find it read, with no copy, and delete it, and then the server's copy too.
+TEST_F(CyklImportu, AFileStoppedBeforeItsArchiveFallbackMoveIsKept) {
+  K.KopiaDoArchiwum = true;
+  K.KatArchiwum = KatImportu + "/brak";  // no such folder: the copy failed
+  const std::string Nazwa = "hlv2www_L1_imp_dok_0001_a.xml";
+  const std::string Bajty = Plik("1");
+  fs::create_directories(KatImportu + "/" + Pobrane);
+  ZapiszDo(KatImportu + "/" + Pobrane + "/" + Nazwa, Bajty);
+  ZapiszDo(KatImportu + "/" + Pobrane + "/przejete.txt", "wczytany\t" + Nazwa + "\timp_dok_0001_a.xml\t\t" +
+                                                             std::to_string(Bajty.size()) +
+                                                             "\t-1\t0123456789abcdef\t0\t1\r\n");
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+  EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
+  ASSERT_TRUE(fs::exists(KatImportu + "/" + Pobrane + "/" + Nazwa));
+  EXPECT_EQ(ReadFileBytes(KatImportu + "/" + Pobrane + "/" + Nazwa), Bajty);
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_TRUE(fs::exists(KatImportu + "/" + Pobrane + "/" + Nazwa));
+  EXPECT_EQ(Zamowien(), 0);
+}
+
+// A file of the server kept here, its only copy (its archive copy and its
+// move aside both failed), is deleted on the server and stays written down
+// as read: it used to be forgotten and read again at the next run.
+TEST_F(CyklImportu, AKeptFileOfTheServerIsNotReadAgainOnceDeletedThere) {
+  const fs::path Zdalny = FolderNaSerwerze("import_zachowany");
+  K.KopiaDoArchiwum = true;
+  K.KatArchiwum = KatImportu + "/brak";
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik("1"));
+  const std::string Kept = KatImportu + "/" + Pobrane + "/hlv2www_1_imp_dok_0001_a.xml";
+  fs::create_directories(KatImportu + "/" + Pobrane);
+  {
+    // Nothing can be moved into the import folder: read-only, and for root
+    // immutable, where the file system lets it be made so.
+    fs::permissions(KatImportu, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const bool Niezmienny = std::system(("chattr +i " + KatImportu + " 2>/dev/null").c_str()) == 0;
+    auto Zdejmij = ScopeExit([&] {
+      if (Niezmienny && std::system(("chattr -i " + KatImportu).c_str()) != 0) ADD_FAILURE() << "chattr -i";
+      fs::permissions(KatImportu, fs::perms::owner_write, fs::perm_options::add);
+    });
+    if (access(KatImportu.c_str(), W_OK) == 0 && !Niezmienny)
+      GTEST_SKIP() << "the import folder cannot be made unwritable here";
+    ASSERT_TRUE(Importer()->WykonajImport());
+  }
+  EXPECT_EQ(Zamowien(), 1);
+  EXPECT_TRUE(Zalogowano("nie uda\xB3o si\xEA przenie\x9c\xE6 do: " + KatImportu + "/imp_dok_0001_a.xml_arch"));
+  EXPECT_TRUE(fs::is_empty(Zdalny));
+  ASSERT_TRUE(fs::exists(Kept));
+
+  Log.clear();
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
+  EXPECT_EQ(Pliki(), std::vector<std::string>{Pobrane});
+  EXPECT_EQ(ReadFileBytes(Kept), Plik("1"));
+  fs::remove_all(Zdalny);
 }
 
 // A taken file's name gives the shop's back; no other name gives one, nor
