@@ -679,7 +679,11 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
   // seen by every user, the starts only where this user may look; an id
   // above all those the previous read found open or done was given after
   // that read (the snapshot's xmax alone is above the done ones only).
-  // Prepared transactions are named by their gids.
+  // Prepared transactions are named by their gids. Where the start is
+  // hidden, a statement running without an id still holds a snapshot (an
+  // idle session holds none), and counts with the hidden transactions:
+  // when it began is unknown. Processes of no user (autovacuum) write no
+  // stamps.
   const bool ZPoprzednim = !Stan.Xmax.empty();
   const std::string Nowa = ZPoprzednim ? "o.n >= " + Stan.Xmax : std::string("false");
   // A 32-bit id of a transaction still open is within 2^31 of the
@@ -709,7 +713,11 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
          "  as Polecenia,\r\n"
          " (select pg_catalog.count(*) from o where o.xact_start is null and " + Nowa + ") as NoweUkryte,\r\n"
          " (select pg_catalog.count(*) from o where o.xact_start is null and o.gid is null and not (" + Nowa +
-         ")) as Ukryte,\r\n"
+         ")) +\r\n"
+         "  (select pg_catalog.count(*) from pg_catalog.pg_stat_activity a\r\n"
+         "   where a.backend_xid is null and a.backend_xmin is not null and a.query_start is null\r\n"
+         "     and a.usesysid is not null and a.pid <> pg_catalog.pg_backend_pid()\r\n"
+         "     and a.datname = pg_catalog.current_database()) as Ukryte,\r\n"
          " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null and not (" + Nowa +
          ")) as Przygotowane";
 }
