@@ -342,6 +342,15 @@ void THLVBazaDanych::DostosujDoParametrowPolaczenia(TMConfig* Grupa, const std::
   }
 }
 
+const std::string& THLVBazaDanych::SQLSesji() {
+  // pg_control_system() reads the control file at each call.
+  static const std::string SQL =
+      "select pg_backend_pid() as Pid,"
+      " cast((select system_identifier from pg_control_system()) as text) || '/' ||"
+      " cast((select oid from pg_database where datname = current_database()) as text) as Baza";
+  return SQL;
+}
+
 void THLVBazaDanych::WewnPolacz() {
   StanDatyDok = 0;
   if (Baza->Connected()) throw EHLVDBError(1015);
@@ -401,6 +410,9 @@ void THLVBazaDanych::WewnPolacz() {
     auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select case when pg_catalog.pg_is_in_recovery() then 1 else 0 end as Zapasowy");
     SerwerZapasowy = Zapytanie->FieldByName("Zapasowy")->GetAsInteger() == 1;
+    OtworzZapytanie(SQLSesji());
+    PidSesji = Zapytanie->FieldByName("Pid")->GetAsString();
+    BazaSesji = Zapytanie->FieldByName("Baza")->GetAsString();
   }
   if (SerwerZapasowy) {
     TylkoDoOdczytu = true;
@@ -525,6 +537,8 @@ void THLVBazaDanych::Odlacz() {
   Nazwisko.clear();
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
+  PidSesji.clear();
+  BazaSesji.clear();
   StrategiaLadowania = 0;
   WykonaneZmianyStruktury.Clear();
   MagazynyUzytkownika.Clear();
