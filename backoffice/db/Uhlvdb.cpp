@@ -1362,7 +1362,6 @@ void THLVBazaDanych::WstawSesje() {
 }
 
 void THLVBazaDanych::WewnRozpocznijSesje() {
-  if (SerwerZapasowy) return;
   int T = TypAplikacji;
   if ((T == 3 || T == 26 || T == 5 || T == 13 || T == 7 || T == 14 || T == 6) && !TylkoDoOdczytu) {
     int Zapisana = 0;
@@ -1388,7 +1387,9 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
       OdswiezDaneUzytkownika();
     }
   }
-  {
+  // A standby takes no session rows; the default user is this
+  // workstation's setting.
+  if (!SerwerZapasowy) {
     TNeutralizacja N(this);
     auto Rozlaczenie = ScopeFail([&] {
       SesjaId = -1;
@@ -1404,12 +1405,13 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
 }
 
 void THLVBazaDanych::KolejnaSesja() {
-  if (!Baza->Connected() || SerwerZapasowy) return;
+  if (!Baza->Connected()) return;
   // The session rows have a transaction of their own; inside the caller's
-  // they would commit its work, or roll it back on a failure.
-  if (Baza->GetInTransaction()) throw EHLVDBError(1005);
+  // they would commit its work, or roll it back on a failure. A standby
+  // takes none.
+  if (!SerwerZapasowy && Baza->GetInTransaction()) throw EHLVDBError(1005);
   OdswiezNazweStanowiska();
-  {
+  if (!SerwerZapasowy) {
     TNeutralizacja N(this);
     THLVTransakcja Tr(this, THLVTransakcja::tLacze);
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(SesjaId));
