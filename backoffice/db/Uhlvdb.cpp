@@ -342,6 +342,15 @@ void THLVBazaDanych::DostosujDoParametrowPolaczenia(TMConfig* Grupa, const std::
   }
 }
 
+const std::string& THLVBazaDanych::SQLSesji() {
+  // pg_control_system() reads the control file at each call.
+  static const std::string SQL =
+      "select pg_backend_pid() as Pid,"
+      " cast((select system_identifier from pg_control_system()) as text) || '/' ||"
+      " cast((select oid from pg_database where datname = current_database()) as text) as Baza";
+  return SQL;
+}
+
 void THLVBazaDanych::WewnPolacz() {
   StanDatyDok = 0;
   if (Baza->Connected()) throw EHLVDBError(1015);
@@ -401,6 +410,9 @@ void THLVBazaDanych::WewnPolacz() {
     auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
     OtworzZapytanie("select case when pg_catalog.pg_is_in_recovery() then 1 else 0 end as Zapasowy");
     SerwerZapasowy = Zapytanie->FieldByName("Zapasowy")->GetAsInteger() == 1;
+    OtworzZapytanie(SQLSesji());
+    PidSesji = Zapytanie->FieldByName("Pid")->GetAsString();
+    BazaSesji = Zapytanie->FieldByName("Baza")->GetAsString();
   }
   if (SerwerZapasowy) {
     TylkoDoOdczytu = true;
@@ -525,6 +537,8 @@ void THLVBazaDanych::Odlacz() {
   Nazwisko.clear();
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
+  PidSesji.clear();
+  BazaSesji.clear();
   StrategiaLadowania = 0;
   WykonaneZmianyStruktury.Clear();
   MagazynyUzytkownika.Clear();
@@ -679,7 +693,11 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
   // seen by every user, the starts only where this user may look; an id
   // above all those the previous read found open or done was given after
   // that read (the snapshot's xmax alone is above the done ones only).
-  // Prepared transactions are named by their gids.
+  // Prepared transactions are named by their gids. Where the start is
+  // hidden, a statement running without an id still holds a snapshot (an
+  // idle session holds none), and counts with the hidden transactions:
+  // when it began is unknown. Processes of no user (autovacuum) write no
+  // stamps.
   const bool ZPoprzednim = !Stan.Xmax.empty();
   const std::string Nowa = ZPoprzednim ? "o.n >= " + Stan.Xmax : std::string("false");
   // A 32-bit id of a transaction still open is within 2^31 of the
@@ -709,7 +727,11 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
          "  as Polecenia,\r\n"
          " (select pg_catalog.count(*) from o where o.xact_start is null and " + Nowa + ") as NoweUkryte,\r\n"
          " (select pg_catalog.count(*) from o where o.xact_start is null and o.gid is null and not (" + Nowa +
-         ")) as Ukryte,\r\n"
+         ")) +\r\n"
+         "  (select pg_catalog.count(*) from pg_catalog.pg_stat_activity a\r\n"
+         "   where a.backend_xid is null and a.backend_xmin is not null and a.query_start is null\r\n"
+         "     and a.usesysid is not null and a.pid <> pg_catalog.pg_backend_pid()\r\n"
+         "     and a.datname = pg_catalog.current_database()) as Ukryte,\r\n"
          " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null and not (" + Nowa +
          ")) as Przygotowane";
 }
@@ -1340,7 +1362,6 @@ void THLVBazaDanych::WstawSesje() {
 }
 
 void THLVBazaDanych::WewnRozpocznijSesje() {
-  if (SerwerZapasowy) return;
   int T = TypAplikacji;
   if ((T == 3 || T == 26 || T == 5 || T == 13 || T == 7 || T == 14 || T == 6) && !TylkoDoOdczytu) {
     int Zapisana = 0;
@@ -1366,7 +1387,9 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
       OdswiezDaneUzytkownika();
     }
   }
-  {
+  // A standby takes no session rows; the default user is this
+  // workstation's setting.
+  if (!SerwerZapasowy) {
     TNeutralizacja N(this);
     auto Rozlaczenie = ScopeFail([&] {
       SesjaId = -1;
@@ -1382,12 +1405,13 @@ void THLVBazaDanych::WewnRozpocznijSesje() {
 }
 
 void THLVBazaDanych::KolejnaSesja() {
-  if (!Baza->Connected() || SerwerZapasowy) return;
+  if (!Baza->Connected()) return;
   // The session rows have a transaction of their own; inside the caller's
-  // they would commit its work, or roll it back on a failure.
-  if (Baza->GetInTransaction()) throw EHLVDBError(1005);
+  // they would commit its work, or roll it back on a failure. A standby
+  // takes none.
+  if (!SerwerZapasowy && Baza->GetInTransaction()) throw EHLVDBError(1005);
   OdswiezNazweStanowiska();
-  {
+  if (!SerwerZapasowy) {
     TNeutralizacja N(this);
     THLVTransakcja Tr(this, THLVTransakcja::tLacze);
     ExecSQL("delete from SesjaAktywna where SesjaId = " + Num(SesjaId));

@@ -188,6 +188,14 @@ class THLVBazaDanych : public TObject {
     std::vector<std::function<void()>> Cofniecia;
   };
   std::vector<TNierozstrzygnieta>& GetNierozstrzygniete() { return Nierozstrzygniete; }
+  // The server process of this connection's session and its database, as
+  // a commit's outcome is asked by them: read once at connect, constant
+  // while the connection lasts. PostgreSQL only; empty otherwise.
+  const std::string& GetPidSesji() const { return PidSesji; }
+  const std::string& GetBazaSesji() const { return BazaSesji; }
+  // The query of a session's own Pid and Baza, the same under any data
+  // source's name.
+  static const std::string& SQLSesji();
 
   // ---- agent guard ----
   // The only running program of this application type on the database: the
@@ -385,6 +393,8 @@ class THLVBazaDanych : public TObject {
   uint32_t OstatniaKontrolaCzasu = 0;
   bool TylkoDoOdczytu = false;
   bool SerwerZapasowy = false;
+  std::string PidSesji;
+  std::string BazaSesji;
   int32_t StrategiaLadowania = 0;
   int32_t SesjaId = -1;
   int32_t UzId = -1;

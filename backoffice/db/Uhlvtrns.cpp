@@ -64,22 +64,15 @@ std::vector<std::string> Wiersz(TMCustomDBLink* Lacze, THLVBazaDanych* B, const 
   return W;
 }
 
-// The database a session works in, the same under any data source's name.
-const std::string SQLBazy =
-    "cast((select system_identifier from pg_control_system()) as text) || '/' ||"
-    " cast((select oid from pg_database where datname = current_database()) as text)";
-
 // Read before a commit whose answer could be lost: the server's transaction
-// id, the session that sends it and its database. PostgreSQL only, and only
-// for a transaction that wrote.
+// id; the session that sends it and its database were read at connect.
+// PostgreSQL only, and only for a transaction that wrote.
 TNierozstrzygnieta Zatwierdzenie(THLVBazaDanych* B) {
   TNierozstrzygnieta N;
   if (B->GetRodzajBazyDanych() != rbdPostgreSQL || !B->GetTransakcjaPisala()) return N;
-  const auto W =
-      Wiersz(nullptr, B, "select txid_current_if_assigned() as Id, pg_backend_pid() as Pid, " + SQLBazy + " as Baza");
-  N.Id = W[0];
-  N.Pid = W[1];
-  N.Baza = W[2];
+  N.Id = Wiersz(nullptr, B, "select txid_current_if_assigned() as Id")[0];
+  N.Pid = B->GetPidSesji();
+  N.Baza = B->GetBazaSesji();
   return N;
 }
 
@@ -103,7 +96,7 @@ const char* const InnaBaza = "inna baza";
 // link gone (hours, with the default keepalives), so it is ended, which
 // rolls the transaction back, where the role may end it.
 std::string Ustal(const TNierozstrzygnieta& N, const TZapytanie& Zapytaj) {
-  const auto Sesja = Zapytaj("select pg_backend_pid() as Pid, " + SQLBazy + " as Baza");
+  const auto Sesja = Zapytaj(THLVBazaDanych::SQLSesji());
   if (Sesja[1] != N.Baza) return InnaBaza;
   const std::string SQL = "select txid_status(" + N.Id + ") as Stan";
   if (Sesja[0] != N.Pid && Zapytaj(SQL)[0] == "in progress")

@@ -24,15 +24,19 @@ begin
 end
 $$;
 
--- The server's local time, as the other engines' getdate(). Every row a
--- transaction stores gets one time: the start of the statement that first
--- asks once the transaction has its id, which is not earlier than the
--- moment other sessions can see it open (and hold their incremental reads
--- back for it) by more than that statement's own run up to its first row.
--- A read asks for no id: before a transaction's first write it gets the
--- start of its own statement, in a read-only transaction (a standby) the
--- transaction's start. Kept in one SQL expression, so the planner inlines
--- it and a call costs about what the built-ins it calls cost.
+-- The server's local time, as the other engines' getdate(). A transaction
+-- keeps one time from the first call made once it has its id: the start of
+-- that call's statement (or the time hlv_czas_zapisu() took with the id).
+-- The statement that writes first evaluates its first row before the id
+-- exists, so its rows carry its own start; if it asks no more after its
+-- first row, the time kept is the start of a later statement. No stamp is
+-- earlier than the moment other sessions can see the transaction open (and
+-- hold their incremental reads back for it) by more than the first writing
+-- statement's own run up to its first row. A read asks for no id: before a
+-- transaction's first write it gets the start of its own statement, in a
+-- read-only transaction (a standby) the transaction's start. Kept in one SQL
+-- expression, so the planner inlines it and a call costs about what the
+-- built-ins it calls cost.
 create or replace function getdate() returns timestamp(3) language sql volatile as $$
   select case
     when pg_catalog.pg_current_xact_id_if_assigned() is not null then

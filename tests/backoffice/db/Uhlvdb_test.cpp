@@ -583,24 +583,50 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
 
 // A statement that writes stamps its rows with its start, and gets its
 // transaction's id only at its first row: a bound read while it runs up to
-// there stands before its start.
+// there stands before its start. A user that may not see when it began
+// keeps the previous bound; an idle session of the same writer holds nothing
+// back.
 TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
-  const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
-  std::thread Zapis([&] {
-    hlvtest::OdbcConnection C(W.Db.ConnectString());
-    C.Exec("insert into Stemple select 1, getdate() from pg_sleep(1)");
+  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
+  W.Sql->Exec("create role " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    B->ExecSQL("reset role");
+    W.Sql->Exec("drop role " + Rola);
   });
-  while (W.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
-                  "query like 'insert into Stemple%' and state = 'active'") != "1")
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  THLVStanGranicy Stan;
-  const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
-  Zapis.join();
-  // To the millisecond: a literal of whole seconds would stand before it anyway.
-  EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > timestamp '" +
-                    FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'"),
-            1);
+  const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
+  for (bool Wglad : {true, false}) {
+    SCOPED_TRACE(Wglad ? "seen" : "hidden");
+    B->ExecSQL(Wglad ? "reset role" : "set role " + Rola);
+    hlvtest::OdbcConnection Bezczynna(W.Db.ConnectString());
+    std::thread Zapis([&] {
+      hlvtest::OdbcConnection C(W.Db.ConnectString());
+      C.Exec("insert into Stemple select 1, getdate() from pg_sleep(1)");
+    });
+    // Running with its snapshot: only then can a session without the right
+    // to see its state tell it from an idle one.
+    while (W.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
+                    "query like 'insert into Stemple%' and state = 'active' and backend_xmin is not null") != "1")
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    THLVStanGranicy Stan;
+    const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+    Zapis.join();
+    // To the millisecond: a literal of whole seconds would stand before it anyway.
+    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > timestamp '" +
+                      FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'"),
+              1);
+    if (Wglad) {
+      EXPECT_GT(static_cast<double>(G), static_cast<double>(Poprzednia));
+    } else {
+      EXPECT_EQ(static_cast<double>(G), static_cast<double>(Poprzednia));
+    }
+    EXPECT_EQ(Stan.SesjeUkryte, !Wglad);
+    W.Sql->Exec("delete from Stemple");
+    // Ended, it holds the next read back no more.
+    const double Przed = B->PobierzCzasSerwera();
+    EXPECT_GE(static_cast<double>(B->PobierzGraniceZmian(G, &Stan)) + 3.0 / MSecsPerDay, Przed);
+    EXPECT_FALSE(Stan.SesjeUkryte);
+  }
 }
 
 // A save reads the server's time, then writes it in a later statement of

@@ -265,6 +265,8 @@ class ZZapasowa {
 // functions and rights not yet brought up), which it cannot bring up, as to
 // one of an up-to-date database, and reads there, the connection read-only
 // and no session written; the log says why the first was not brought up.
+// The user who logged in, or in again, is remembered as the connection's
+// default all the same: a setting of the workstation's.
 TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfAnOldOrCurrentDatabaseIsConnectedToAndRead) {
   for (const bool Stara : {true, false}) {
     SCOPED_TRACE(Stara ? "left behind" : "up to date");
@@ -296,6 +298,14 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfAnOldOrCurrentDatabaseIsConnectedT
     } catch (const EHLVDBError& E) {
       EXPECT_EQ(E.Code, 1014);
     }
+    B->Odlacz();
+    B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+    Polacz();
+    EXPECT_EQ(THLVBazaDanych::OdczytajDomyslnegoUzytkownikaPolaczenia("Test"), "ADMIN");
+    THLVBazaDanych::ZapiszDomyslnegoUzytkownikaPolaczenia("Test", "");
+    B->KolejnaSesja();
+    EXPECT_EQ(THLVBazaDanych::OdczytajDomyslnegoUzytkownikaPolaczenia("Test"), "ADMIN");
+    THLVBazaDanych::ZapiszDomyslnegoUzytkownikaPolaczenia("Test", "");
     B->Odlacz();
     B.reset();
     const std::string Log = W.ReadLog();
