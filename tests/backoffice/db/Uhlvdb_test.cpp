@@ -13,7 +13,6 @@
 #include "library/core/Qeltools.h"
 #include "library/data/Qelparam.h"
 #include "platform/registry/Registry.h"
-#include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
@@ -368,6 +367,28 @@ struct Polecenia : Polaczenie {
   void SetUp() override { Polacz(); }
 };
 
+// A role that may not see other users' sessions: the connection under test
+// takes it with Wglad(false), is its own again with Wglad(true), and at the
+// object's end.
+class BezWgladu {
+ public:
+  BezWgladu(DbWorld& W, THLVBazaDanych* B) : W(W), B(B), Rola("hlv_bez_wgladu_" + W.Db.Name()) {
+    W.Sql->Exec("create role " + Rola);
+  }
+  ~BezWgladu() {
+    B->ExecSQL("reset role");
+    W.Sql->Exec("drop role " + Rola);
+  }
+  BezWgladu(const BezWgladu&) = delete;
+  BezWgladu& operator=(const BezWgladu&) = delete;
+  void Wglad(bool Ma) { B->ExecSQL(Ma ? "reset role" : "set role " + Rola); }
+
+ private:
+  DbWorld& W;
+  THLVBazaDanych* B;
+  const std::string Rola;
+};
+
 TEST_F(Polecenia, ReadOnlyConnectionRefusesStatementsButOpensQueries) {
   B->Odlacz();
   W.SetParam("Blokada", "T");
@@ -474,12 +495,8 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
 TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStampedRows) {
   const double Ms = 1.0 / MSecsPerDay;
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
-  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name(), Gid = "hlv-" + W.Db.Name();
-  W.Sql->Exec("create role " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    B->ExecSQL("reset role");
-    W.Sql->Exec("drop role " + Rola);
-  });
+  const std::string Gid = "hlv-" + W.Db.Name();
+  BezWgladu Role(W, B.get());
   const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
   auto Czas = [&](const std::string& Tekst) {
     return TdtTools()
@@ -508,7 +525,7 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Co);
-    B->ExecSQL(P.Wglad ? "reset role" : "set role " + Rola);
+    Role.Wglad(P.Wglad);
     THLVStanGranicy Stan;
     if (P.PoOdczycie) B->PobierzGraniceZmian(Poprzednia, &Stan);
     const THLVStanGranicy Odczyt = Stan;
@@ -588,16 +605,11 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
 // back.
 TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
-  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
-  W.Sql->Exec("create role " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    B->ExecSQL("reset role");
-    W.Sql->Exec("drop role " + Rola);
-  });
+  BezWgladu Role(W, B.get());
   const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
   for (bool Wglad : {true, false}) {
     SCOPED_TRACE(Wglad ? "seen" : "hidden");
-    B->ExecSQL(Wglad ? "reset role" : "set role " + Rola);
+    Role.Wglad(Wglad);
     hlvtest::OdbcConnection Bezczynna(W.Db.ConnectString());
     std::thread Zapis([&] {
       hlvtest::OdbcConnection C(W.Db.ConnectString());
@@ -636,12 +648,7 @@ TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
 // still reads the time, taking no id.
 TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
-  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
-  W.Sql->Exec("create role " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    B->ExecSQL("reset role");
-    W.Sql->Exec("drop role " + Rola);
-  });
+  BezWgladu Role(W, B.get());
   auto Zapisujaca = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Zapisujaca->PolaczBezOkna("Test", "ADMIN", true);
   auto Znacznik = [](TDateTime T) { return "timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", T) + "'"; };
@@ -650,7 +657,7 @@ TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten)
   };
   for (bool Wglad : {true, false}) {
     SCOPED_TRACE(Wglad ? "seen" : "hidden");
-    B->ExecSQL(Wglad ? "reset role" : "set role " + Rola);
+    Role.Wglad(Wglad);
     THLVStanGranicy Stan;
     TDateTime G = B->PobierzGraniceZmian(B->PobierzCzasSerwera() - 1.0 / HoursPerDay, &Stan);
     Zapisujaca->StartTransakcji();
@@ -683,13 +690,8 @@ TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten)
 // back by one read at most: it follows the reads.
 TEST_F(Polecenia, ChangeBoundFollowsAChainOfHiddenShortWrites) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
-  const std::string Rola = "hlv_bez_wgladu_" + W.Db.Name();
-  W.Sql->Exec("create role " + Rola);
-  B->ExecSQL("set role " + Rola);
-  auto Sprzatanie = ScopeExit([&] {
-    B->ExecSQL("reset role");
-    W.Sql->Exec("drop role " + Rola);
-  });
+  BezWgladu Role(W, B.get());
+  Role.Wglad(false);
   const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
   THLVStanGranicy Stan;
   std::unique_ptr<hlvtest::OpenTransaction> Zapis;
