@@ -617,9 +617,15 @@ TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
     });
     // Running with its snapshot: only then can a session without the right
     // to see its state tell it from an idle one.
-    while (W.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
-                    "query like 'insert into Stemple%' and state = 'active' and backend_xmin is not null") != "1")
+    const auto Dziala = [&] {
+      return W.Scalar("select count(*) from pg_stat_activity where datname = current_database() and "
+                      "query like 'insert into Stemple%' and state = 'active' and backend_xmin is not null") == "1";
+    };
+    bool Widziana = false;
+    for (auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !(Widziana = Dziala()) && std::chrono::steady_clock::now() < Koniec;)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Widziana);
     THLVStanGranicy Stan;
     const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
     Zapis.join();
