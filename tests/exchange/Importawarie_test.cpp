@@ -189,13 +189,13 @@ TEST_F(AwarieImportu, AStopRequestAtAnyMomentOfAFetchLosesNothing) {
   K.WyslijNaFTP = true;
   for (int Runda = 1; Runda <= 3; ++Runda) {
     hlvtest::TempDir Korzen;
-    // About a second each at the throttled server's 256 KB/s.
+    // About half a second a fetch at the throttled server's 256 KB/s.
     for (int i = 1; i <= 2; ++i) {
       std::ofstream F(Korzen.Path() + "/imp_dok_0001_" + std::to_string(i) + ".xml", std::ios::binary);
       const int Od = 100 * Runda + 10 * i;
-      F << "<!-- " << std::string(250 * 1024, 'w') << " -->\r\n" << PlikZamowien(Zamowienia(Od, Od + 1));
+      F << "<!-- " << std::string(128 * 1024, 'w') << " -->\r\n" << PlikZamowien(Zamowienia(Od, Od + 1));
     }
-    const int Moment = std::uniform_int_distribution<int>(0, 5000)(Los);
+    const int Moment = std::uniform_int_distribution<int>(0, 4000)(Los);
     SCOPED_TRACE("SIGTERM after " + std::to_string(Moment) + " ms");
     Log.clear();
     {
