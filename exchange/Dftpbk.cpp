@@ -5,6 +5,7 @@
 
 #include "library/core/Qeltools.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Process.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -12,6 +13,13 @@ namespace {
 std::string TekstBledu(const std::exception& e)
 {
     return e.what();
+}
+
+// The program's stop request ended the request: no fault of the server or
+// the file, and not one to report as such; the caller tells the stop.
+bool Zatrzymanie(const std::exception& e)
+{
+    return dynamic_cast<const EIdStopped*>(&e) != nullptr;
 }
 
 // A server name CP1250 cannot hold, shown exactly: its bytes beyond ASCII
@@ -81,7 +89,8 @@ bool TDmFtpBK::Polacz()
             }
         }
         FPolaczony = false;
-        DopiszBlad(e, " ");
+        if (!Zatrzymanie(e))
+            DopiszBlad(e, " ");
     }
     return FPolaczony;
 }
@@ -89,7 +98,9 @@ bool TDmFtpBK::Polacz()
 void TDmFtpBK::Rozlacz()
 {
     if (!FPolaczony) {
-        Sleep(2000);
+        // The program being asked to end, nothing is worth the wait.
+        if (!StopSignalPending())
+            Sleep(2000);
         return;
     }
     try {
@@ -177,6 +188,8 @@ bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
         IndyFtp.Get(nazwa, sciezka, true);
         return true;
     } catch (const std::exception& e) {
+        if (Zatrzymanie(e))
+            return false;
         // The reason tells a full disk from a file gone.
         Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
         return false;
@@ -188,7 +201,9 @@ bool TDmFtpBK::InfoPliku(const std::string& nazwa, int64_t& rozmiar, int64_t& cz
     try {
         IndyFtp.FileInfo(nazwa, rozmiar, czas);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (Zatrzymanie(e))
+            return false;
         Dopisz("  Nie powiodło się: sprawdzenie pliku: " + nazwa + " ");
         return false;
     }
@@ -225,7 +240,7 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
     lista.Clear();
     if (wszystkie)
         wszystkie->clear();
-    bool blad = false;
+    bool blad = false, zatrzymanie = false;
     TStringList pominiete;
     try {
         std::vector<std::string> nazwy, nazwySerwera;
@@ -238,7 +253,9 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
             *wszystkie = nazwy;
     } catch (const std::exception& e) {
         // Some servers answer the listing of an empty folder with "No files found".
-        if (TekstBledu(e).find("found") == std::string::npos) {
+        if (Zatrzymanie(e)) {
+            blad = zatrzymanie = true;
+        } else if (TekstBledu(e).find("found") == std::string::npos) {
             Dopisz("  Problem z odczytem listy plików ");
             blad = true;
         }
@@ -252,7 +269,8 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
     for (int i = 0; i < pominiete.Count(); ++i)
         Dopisz(" Pominięto plik o nazwie spoza strony kodowej 1250: " + pominiete.Get(i) + " ");
     if (blad) {
-        Dopisz("  Nie powiodło się wylistowanie plików  ");
+        if (!zatrzymanie)
+            Dopisz("  Nie powiodło się wylistowanie plików  ");
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "exchange/U7zip.h"
 #include "library/core/Qeltools.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -105,13 +106,23 @@ bool SklIntEksporter::WyslijNaFtp(TStringList& pliki, bool kopieArchiwalne, bool
     const std::string plik = pliki[i];
     StatusFtp status = -1;
     std::string komunikat;
-    try {
-      FtpWyslijPlik(plik, status, komunikat, ustawienia);
-    } catch (const std::exception& e) {
-      Loguj(std::string("UWAGA! ") + e.what());
-      status = -1;
-    } catch (...) {
-      status = -1;
+    if (!StopSignalPending()) {
+      try {
+        FtpWyslijPlik(plik, status, komunikat, ustawienia);
+      } catch (const std::exception& e) {
+        Loguj(std::string("UWAGA! ") + e.what());
+        status = -1;
+      } catch (...) {
+        status = -1;
+      }
+    }
+    // A send the stop request ended, or never began, is no failure: under its
+    // temporary name on the server the shop does not read it, and the file
+    // waits here to be sent whole.
+    if (status != 0 && StopSignalPending()) {
+      Loguj("Wysyłanie plików na serwer ftp przerwane na żądanie zakończenia programu: pliki czekają w katalogu " +
+            ExtractFilePath(plik) + " do następnego wysłania.");
+      return false;
     }
     if (!komunikat.empty()) Loguj("UWAGA! " + komunikat);
     if (status != 0) {

@@ -27,6 +27,7 @@
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
@@ -202,6 +203,11 @@ bool SklIntImporter::WykonajImport() {
     if (Zawartosc(KatalogPobranych(), faAnyFile).empty()) RemoveDir(KatalogPobranych());
   });
   if (Konfig->WyslijNaFTP) PobierzZSerwera(import, Konfig->ZipImport ? "zip" : "xml");
+  // Asked to end (a transfer cut by it, too): what was not read is read next time.
+  if (StopSignalPending()) {
+    Loguj("Import przerwany na żądanie zakończenia programu: pliki zostają do następnego importu.");
+    return true;
+  }
   if (Konfig->ZipImport) {
     PrzejmijLokalne(import, "zip");
     DodajPrzejete(&pliki, "zip");
@@ -540,7 +546,8 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
   }
   if (!ftp.Komunikat.empty()) Loguj("UWAGA! " + ftp.Komunikat);
   if (blad) {
-    Loguj("UWAGA! Błąd podczas odbierania pliku.");
+    // A transfer the stop request cut is the caller's to tell.
+    if (!StopSignalPending()) Loguj("UWAGA! Błąd podczas odbierania pliku.");
   } else if (odebrane > 0) {
     Loguj("Odebrano: " + IntToStr(odebrane) + " plików.");
   } else if (znalezione == 0 && Obsluzonych == obsluzone) {

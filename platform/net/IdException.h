@@ -20,5 +20,14 @@ public:
     int ReplyCode;
 };
 
+// The request ended because the program was asked to stop (a stop signal
+// noted): the line is closed and what the request was doing is undone or
+// unknown, but neither the server nor the file is at fault.
+class EIdStopped : public EIdException {
+    HLV_CLASS(EIdStopped, EIdException)
+public:
+    using EIdException::EIdException;
+};
+
 // libcurl needs one process-wide initialisation before the first handle.
 void IdInitTransferLibrary();

@@ -191,7 +191,7 @@ std::string TIdFTP::JoinDir(const std::string& folder) const
     return FDir + "/" + f;
 }
 
-void TIdFTP::PrepareRequest(const std::string& url)
+void TIdFTP::PrepareRequest(const std::string& url, bool stoppable)
 {
     CURL* c = FImpl->curl;
     // Reset keeps the live connection; each request sets all it needs.
@@ -211,7 +211,7 @@ void TIdFTP::PrepareRequest(const std::string& url)
     curl_easy_setopt(c, CURLOPT_FTPPORT, Passive ? nullptr : "-");
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, TransferType == ftASCII ? 1L : 0L);
     FImpl->watch.emplace(ConnectTimeout, ReadTimeout);
-    FImpl->watch->Attach(c, FConnected);
+    FImpl->watch->Attach(c, FConnected, stoppable);
 }
 
 void TIdFTP::Perform(bool transfer)
@@ -227,6 +227,14 @@ void TIdFTP::Perform(bool transfer)
         if (transfer)
             Status(ftpReady);
         return;
+    }
+
+    if (rc == CURLE_ABORTED_BY_CALLBACK && FImpl->watch->Stopped()) {
+        // The library drops a line whose request it abandoned; the session
+        // ends here in any case, as nobody knows what the server was doing.
+        FConnected = false;
+        Status(hsDisconnected);
+        throw EIdStopped(FImpl->watch->ErrorText(FImpl->error, rc));
     }
 
     // The server's own refusal says most; otherwise the library's text. Only
@@ -269,7 +277,7 @@ void TIdFTP::Connect()
     if (!FImpl->curl)
         throw EIdException("Cannot create an FTP session.");
     Status(hsConnecting, Host);
-    PrepareRequest(UrlOf("", ""));
+    PrepareRequest(UrlOf("", ""), true);
     curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
     {
         auto Sprzatanie = ScopeFail([&] {
@@ -307,7 +315,7 @@ void TIdFTP::ChangeDir(const std::string& folder)
     if (folder.empty())
         throw EIdException("CWD: no folder name given.");
     std::string dir = JoinDir(folder);
-    PrepareRequest(UrlOf(dir, ""));
+    PrepareRequest(UrlOf(dir, ""), true);
     curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
     Perform(false);
     FDir = dir;
@@ -319,7 +327,7 @@ void TIdFTP::List(std::vector<std::string>& names, std::vector<std::string>& ser
     names.clear();
     serverOnlyNames.clear();
     std::string data;
-    PrepareRequest(UrlOf(FDir, ""));
+    PrepareRequest(UrlOf(FDir, ""), true);
     curl_easy_setopt(FImpl->curl, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEFUNCTION, &WriteToString);
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEDATA, &data);
@@ -356,7 +364,7 @@ void TIdFTP::Get(const std::string& sourceFile, const std::string& destFile, boo
     FileCloser out{fopen(part.c_str(), "wbe")};
     if (!out.f)
         throw EIdException("Cannot create file " + destFile);
-    PrepareRequest(UrlOf(FDir, sourceFile));
+    PrepareRequest(UrlOf(FDir, sourceFile), true);
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEDATA, out.f);
     {
@@ -398,7 +406,7 @@ void TIdFTP::Put(const std::string& sourceFile, const std::string& destFile, boo
         throw EIdException("Cannot open file " + sourceFile);
     std::error_code ec;
     auto size = std::filesystem::file_size(Cp1250ToUtf8(sourceFile), ec);
-    PrepareRequest(UrlOf(FDir, destFile));
+    PrepareRequest(UrlOf(FDir, destFile), true);
     curl_easy_setopt(FImpl->curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(FImpl->curl, CURLOPT_APPEND, append ? 1L : 0L);
     curl_easy_setopt(FImpl->curl, CURLOPT_READFUNCTION, &ReadFromFile);
@@ -414,7 +422,9 @@ void TIdFTP::Rename(const std::string& sourceFile, const std::string& destFile)
     CheckCommandArgument(sourceFile);
     CheckCommandArgument(destFile);
     // Post-transfer commands run after the client has entered the folder.
-    PrepareRequest(UrlOf(FDir, ""));
+    // Cut between RNTO and its answer, nobody would know which name the file
+    // has: a stop waits for the answer.
+    PrepareRequest(UrlOf(FDir, ""), false);
     curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
     SList cmds;
     cmds.Add("RNFR " + Cp1250ToUtf8(sourceFile));
@@ -427,7 +437,7 @@ void TIdFTP::Delete(const std::string& fileName)
 {
     CheckConnected();
     CheckCommandArgument(fileName);
-    PrepareRequest(UrlOf(FDir, ""));
+    PrepareRequest(UrlOf(FDir, ""), false);
     curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
     SList cmds;
     cmds.Add("DELE " + Cp1250ToUtf8(fileName));
@@ -439,7 +449,7 @@ void TIdFTP::FileInfo(const std::string& fileName, int64_t& size, int64_t& modif
 {
     CheckConnected();
     CheckCommandArgument(fileName);
-    PrepareRequest(UrlOf(FDir, fileName));
+    PrepareRequest(UrlOf(FDir, fileName), true);
     // No transfer: the library asks MDTM, then SIZE in the image type.
     curl_easy_setopt(FImpl->curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(FImpl->curl, CURLOPT_FILETIME, 1L);

@@ -4,6 +4,11 @@
 // keeps its current remote folder, and every command raises EIdException with
 // the server's reply text when it fails.
 //
+// The program's stop request (a stop signal noted) ends a request at its
+// next wait, a transfer within about a second, with EIdStopped, and the
+// session with it. Rename and Delete are waited for: cut before the answer,
+// what they did on the server would be unknown.
+//
 // Texts are CP1250. Remote names go to the server as UTF-8 (RFC 2640) and
 // listed names come back converted, except those CP1250 cannot hold; local
 // paths are UTF-8 on disk.
@@ -102,5 +107,5 @@ private:
     // Runs the request prepared in the handle; raises on failure and keeps the
     // connected state in step with the line.
     void Perform(bool transfer);
-    void PrepareRequest(const std::string& url);
+    void PrepareRequest(const std::string& url, bool stoppable);
 };

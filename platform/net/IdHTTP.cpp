@@ -89,7 +89,8 @@ std::string TIdHTTP::Get(const std::string& url)
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &KeepStatusLine);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &FResponseText);
     TIdRealTimeout watch(ConnectTimeout, ReadTimeout);
-    watch.Attach(h, false);
+    // One short request, bounded by its time-outs; a stop waits for it.
+    watch.Attach(h, false, false);
 
     CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK)

@@ -1,6 +1,7 @@
 #include "platform/net/IdTimeout.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Process.h"
 
 namespace {
 // The library's own limits stay as a backstop far beyond any watch: a day
@@ -14,9 +15,11 @@ TIdRealTimeout::TIdRealTimeout(int32_t connectMs, int32_t readMs)
 {
 }
 
-void TIdRealTimeout::Attach(CURL* handle, bool lineMade)
+void TIdRealTimeout::Attach(CURL* handle, bool lineMade, bool stoppable)
 {
     FHandle = handle;
+    FStoppable = stoppable;
+    FStopped = false;
     FStart = FLastActivity = RealTickCount();
     FMoved = 0;
     FConnected = lineMade;
@@ -48,6 +51,11 @@ int TIdRealTimeout::OnProgress(void* self, curl_off_t, curl_off_t dlnow, curl_of
 
 bool TIdRealTimeout::Expired(curl_off_t moved)
 {
+    if (FStoppable && StopSignalPending()) {
+        FReason = "Transfer stopped: the program was asked to end";
+        FStopped = true;
+        return true;
+    }
     const uint64_t now = RealTickCount();
     if (moved != FMoved) {
         FMoved = moved;

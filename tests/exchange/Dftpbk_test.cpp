@@ -3,10 +3,12 @@
 #include "exchange/Dftpbk.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <thread>
 
 #include "library/core/Qeltools.h"
+#include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
@@ -461,6 +465,53 @@ TEST(FtpTransferCut, AnUploadCutByTheServerLeavesNoFinalFile)
     EXPECT_EQ(messages, " Błąd wysyłania paczki. ");
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / name));
     EXPECT_LT(fs::file_size(partial), 8u * 1024 * 1024);
+}
+
+// A send ended by the program's stop request used to be waited for after the
+// transfer, two seconds for a line no longer up, of the little a service
+// manager grants. It ends at once, as a failed send that left no final file.
+TEST(FtpTransferCut, AnUploadEndedByAStopRequestEndsWithoutTheWait)
+{
+    CatchStopSignals();
+    TakeStopSignal();
+    auto Taken = ScopeExit([] { TakeStopSignal(); });
+    hlvtest::TempDir root, local;
+    nettest::OwnFtpServer ftp(root.Path(), true);
+    const std::string name = "exp_wyk_0001_20240105120000.xml";
+    const std::string path = local.Path() + "/" + name;
+    WriteAll(path, std::string(8 * 1024 * 1024, 'x'));
+    UstawieniaFtp s;
+    s.Host = "127.0.0.1";
+    s.Port = ftp.Port;
+    s.User = "u";
+    s.Password = "p";
+    s.Passive = true;
+    s.RemoteFolder = "./";
+
+    const fs::path partial = fs::path(root.Path()) / (name + "_tmp");
+    std::atomic<bool> done{false};
+    std::chrono::steady_clock::time_point signalled{};
+    std::thread stopper([&] {
+        std::error_code ec;
+        while (!done && !(fs::exists(partial, ec) && fs::file_size(partial, ec) > 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        signalled = std::chrono::steady_clock::now();
+        if (!done)
+            kill(getpid(), SIGTERM);
+    });
+    StatusFtp status = 0;
+    std::string messages;
+    const bool result = FtpWyslijPlik(path, status, messages, s);
+    const auto ended = std::chrono::steady_clock::now();
+    done = true;
+    stopper.join();
+
+    EXPECT_FALSE(result);
+    EXPECT_EQ(status, -1);
+    EXPECT_LT(ended - signalled, std::chrono::milliseconds(1900));
+    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / name));
+    EXPECT_LT(fs::file_size(partial), 8u * 1024 * 1024);
+    EXPECT_EQ(TakeStopSignal(), "SIGTERM");
 }
 
 }  // namespace

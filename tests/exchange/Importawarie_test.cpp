@@ -10,10 +10,13 @@
 #include <atomic>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <latch>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "backoffice/db/Uhlvblok.h"
@@ -166,6 +169,65 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
   EXPECT_TRUE(fs::is_empty(Korzen.Path()));
   EXPECT_TRUE(Pliki().empty());
   RazKazde(6);
+}
+
+// The system's request to stop (SIGTERM) used to wait for the transfers of
+// a run with the FTP server, each file fetched up to three times; it ends
+// them, whenever it comes. At a random moment of a run over a slow server
+// the run ends telling no fault, and the next run, on a fast line, stores
+// every order once, answers none and leaves nothing on the server.
+TEST_F(AwarieImportu, AStopRequestAtAnyMomentOfAFetchLosesNothing) {
+  CatchStopSignals();
+  TakeStopSignal();
+  auto Zdjete = ScopeExit([] { TakeStopSignal(); });
+  // --gtest_random_seed=N repeats the moments of seed N.
+  const int Dany = ::testing::UnitTest::GetInstance()->random_seed();
+  const unsigned Ziarno = Dany != 0 ? static_cast<unsigned>(Dany) : std::random_device{}() % 99999 + 1;
+  std::printf("seed %u\n", Ziarno);
+  std::mt19937 Los(Ziarno);
+  SCOPED_TRACE("seed " + std::to_string(Ziarno));
+  K.WyslijNaFTP = true;
+  for (int Runda = 1; Runda <= 3; ++Runda) {
+    hlvtest::TempDir Korzen;
+    // About half a second a fetch at the throttled server's 256 KB/s.
+    for (int i = 1; i <= 2; ++i) {
+      std::ofstream F(Korzen.Path() + "/imp_dok_0001_" + std::to_string(i) + ".xml", std::ios::binary);
+      const int Od = 100 * Runda + 10 * i;
+      F << "<!-- " << std::string(128 * 1024, 'w') << " -->\r\n" << PlikZamowien(Zamowienia(Od, Od + 1));
+    }
+    const int Moment = std::uniform_int_distribution<int>(0, 4000)(Los);
+    SCOPED_TRACE("SIGTERM after " + std::to_string(Moment) + " ms");
+    Log.clear();
+    {
+      nettest::OwnFtpServer Ftp(Korzen.Path(), true);
+      hlvtest::UstawFtp(
+          K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+          "./");
+      std::mutex M;
+      std::condition_variable Cv;
+      bool Koniec = false;
+      std::thread Stop([&] {
+        std::unique_lock<std::mutex> Blokada(M);
+        if (!Cv.wait_for(Blokada, std::chrono::milliseconds(Moment), [&] { return Koniec; })) kill(getpid(), SIGTERM);
+      });
+      EXPECT_NO_THROW(Importer()->WykonajImport());
+      {
+        std::lock_guard<std::mutex> Blokada(M);
+        Koniec = true;
+      }
+      Cv.notify_all();
+      Stop.join();
+    }
+    TakeStopSignal();
+    for (const std::string& T : Log) EXPECT_EQ(T.find("UWAGA"), std::string::npos) << T;
+    nettest::OwnFtpServer Ftp(Korzen.Path());
+    K.PortFTP = Ftp.Port;
+    Log.clear();
+    ASSERT_NO_THROW(Importer()->WykonajImport());
+    EXPECT_TRUE(fs::is_empty(Korzen.Path()));
+    EXPECT_TRUE(Pliki().empty());
+    RazKazde(4 * Runda);
+  }
 }
 
 // The program stopped (killed, or ended by a signal it had no handler for)

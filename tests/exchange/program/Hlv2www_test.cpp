@@ -31,6 +31,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/platform/net/NetTestServers.h"
 
 extern char** environ;
 
@@ -400,6 +401,90 @@ TEST_F(Program, SigtermInTheMiddleOfAnOrderFileEndsItBetweenOrders) {
   EXPECT_NE(Read(Log).find("|Pomini\xEAto dokument\xF3w zapisanych ju\xBF w bazie: " + std::to_string(Przed) + ".", Dotad),
             std::string::npos)
       << Read(Log);
+}
+
+// A stop requested by the system while a file came from a slow server (an
+// order file at 40 KB/s) used to wait for the transfer, and the fetches after
+// it: minutes, past a service manager's patience; a send to it the same. Each
+// transfer ends within seconds of the request and the program with status 0,
+// losing nothing: the shop's file stays on the server under its name, the
+// export's file in the outbox, whole, with nothing under its name there.
+TEST_F(Program, SigtermDuringASlowTransferEndsItWithinSeconds) {
+  const std::string Dir = W.Dir.Path(), Log = Dir + "/Hlv2www.log", Folder = Dir + "/wymiana",
+                    Sklep = Dir + "/ftp/sklep";
+  for (const char* Sub : {"/wymiana", "/archiwum", "/stan", "/ftp/sklep"}) std::filesystem::create_directories(Dir + Sub);
+  nettest::OwnFtpServer Serwer(Dir + "/ftp", true, false, 40 * 1024);
+  const std::string Psql = hlvtest::PsqlScript(W.Db.Name(), W.Db.User(), HLV_SOURCE_DIR "/db/postgresql/demo.sql",
+                                               {"katalog=" + Dir, "ftp_host=127.0.0.1",
+                                                "ftp_port=" + std::to_string(Serwer.Port), "ftp_user=u",
+                                                "ftp_haslo=p", "ftp_folder=sklep"});
+  ASSERT_EQ(std::system(Psql.c_str()), 0);
+  // The demo's order with a comment: 1.2 MB, half a minute at the server's pace.
+  std::string Zamowienie = Read(std::string(HLV_SOURCE_DIR) + "/db/postgresql/demo-zamowienie.xml");
+  Zamowienie.insert(Zamowienie.rfind("</dane>"), "<!-- " + std::string(1200 * 1024, 'x') + " -->\r\n");
+  const std::string Wysylany(1200 * 1024, 'w');
+  auto RosnacyPlik = [](const std::string& Katalog, const std::string& Koncowka) {
+    std::error_code E;
+    if (!std::filesystem::is_directory(Katalog, E)) return false;
+    for (const auto& P : std::filesystem::directory_iterator(Katalog, E))
+      if (P.path().filename().string().ends_with(Koncowka) && P.file_size(E) > 0) return true;
+    return false;
+  };
+  struct Przypadek {
+    const char* Co;
+    std::string Plik;                 // the shop's order file on the server, or the export's file in the outbox
+    std::function<bool()> Trwa;       // bytes have moved
+    const char* Wpis;                 // what the log says of the stop
+  };
+  const Przypadek Przypadki[] = {
+      {"fetch", Sklep + "/imp_dok_0000_duzy.xml",
+       [&] { return RosnacyPlik(Folder + "/.Hlv2www_ftp_imp_dok_0000", ".part"); },
+       "|Import przerwany na \xBF\xB9" "danie zako\xF1" "czenia programu: pliki zostaj\xB9 do nast\xEApnego importu."},
+      {"send", Folder + "/exp_wyk_0000_20260101120000.xml",
+       [&] { return RosnacyPlik(Sklep, "_tmp"); },
+       "|Wysy\xB3" "anie plik\xF3w na serwer ftp przerwane na \xBF\xB9" "danie zako\xF1" "czenia programu"},
+  };
+  for (const Przypadek& C : Przypadki) {
+    SCOPED_TRACE(C.Co);
+    const std::string Tresc = std::string(C.Co) == "fetch" ? Zamowienie : Wysylany;
+    std::ofstream(C.Plik, std::ios::binary) << Tresc;
+    const size_t Dotad = Read(Log).size();
+    // The import's least interval is two minutes.
+    const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
+    ASSERT_GT(Child, 0);
+    int Status = 0;
+    ASSERT_FALSE(WaitEndOr(Child, Status, C.Trwa)) << Read(Dir + "/out.txt") << Read(Log);
+    kill(Child, SIGTERM);
+    const auto Wyslano = std::chrono::steady_clock::now();
+    const bool Ended = WaitEndOr(Child, Status);
+    const auto Trwalo = std::chrono::steady_clock::now() - Wyslano;
+    if (!Ended) {
+      kill(Child, SIGKILL);
+      waitpid(Child, &Status, 0);
+    }
+    const std::string Text = Read(Log).substr(Dotad);
+    EXPECT_TRUE(Ended && WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << "\n" << Text;
+    // The transfer alone would take half a minute more.
+    EXPECT_LT(Trwalo, std::chrono::seconds(10)) << Text;
+    EXPECT_NE(Text.find(C.Wpis), std::string::npos) << Text;
+    EXPECT_NE(Text.find("|Zako\xF1" "czenie programu na \xBF\xB9" "danie systemu (SIGTERM)"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find("UWAGA"), std::string::npos) << Text;
+    EXPECT_TRUE(Read(C.Plik) == Tresc);
+    for (const auto& P : std::filesystem::recursive_directory_iterator(Folder)) {
+      const std::string Nazwa = P.path().filename().string();
+      EXPECT_FALSE(Nazwa.ends_with(".part") || Nazwa.starts_with(".pobierany.") || Nazwa.starts_with("hlv2www_"))
+          << P.path();
+    }
+    // Neither taken on the server nor shown there under a name the shop reads.
+    for (const auto& P : std::filesystem::directory_iterator(Sklep)) {
+      const std::string Nazwa = P.path().filename().string();
+      EXPECT_FALSE(Nazwa.starts_with("hlv2www_")) << Nazwa;
+      if (std::string(C.Co) == "send") {
+        EXPECT_NE(Nazwa, "exp_wyk_0000_20260101120000.xml");
+      }
+    }
+    std::filesystem::remove(C.Plik);
+  }
 }
 
 // A copy ended by the system, gently or not, leaves nothing that keeps the

@@ -2,6 +2,7 @@
 #include "platform/net/IdFTP.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Process.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
 
@@ -286,6 +290,135 @@ TEST(FtpClientOwnServer, ALostServerEndsTheSession)
     EXPECT_THROW(client.List(names, serverOnly), EIdException);
     EXPECT_FALSE(client.Connected());
     EXPECT_EQ(statuses.back(), hsDisconnected);
+}
+
+// The program's stop request (SIGTERM) used to wait for a transfer to end:
+// minutes for a large file from a slow server, past a service manager's
+// patience. A fetch and a send end within a second or two of it, the fetch
+// leaving no file, and the session with them; once the request is taken the
+// client works again.
+TEST(FtpClientStop, AStopRequestEndsAFetchAndASendInMidTransfer)
+{
+    CatchStopSignals();
+    TakeStopSignal();
+    auto Taken = ScopeExit([] { TakeStopSignal(); });
+    hlvtest::TempDir root, local;
+    // 16 s whole at the server's 256 KB/s.
+    const std::string content(4 * 1024 * 1024, 'x');
+    WriteAll(fs::path(root.Path()) / "big.bin", content);
+    WriteAll(fs::path(local.Path()) / "send.bin", content);
+    nettest::OwnFtpServer ftp(root.Path(), true);
+    TIdFTP client;
+    client.Host = "127.0.0.1";
+    client.Port = ftp.Port;
+    client.Username = "u";
+    client.Password = "p";
+    client.Passive = true;
+    std::vector<TIdStatus> statuses;
+    client.OnStatus = [&](TIdFTP*, TIdStatus s, const std::string&) { statuses.push_back(s); };
+
+    struct Case {
+        const char* what;
+        fs::path growing;  // bytes in it: the transfer is under way
+        std::function<void()> transfer;
+    };
+    const fs::path target = fs::path(local.Path()) / "big.bin";
+    const Case cases[] = {
+        {"fetch", fs::path(local.Path()) / ".big.bin.part",
+         [&] { client.Get("big.bin", target.string(), false); }},
+        {"send", fs::path(root.Path()) / "sent.bin",
+         [&] { client.Put(local.Path() + "/send.bin", "sent.bin"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        client.Connect();
+        std::atomic<bool> done{false};
+        std::chrono::steady_clock::time_point signalled{};
+        std::thread stopper([&] {
+            std::error_code e;
+            while (!done && !(fs::exists(c.growing, e) && fs::file_size(c.growing, e) > 0))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            signalled = std::chrono::steady_clock::now();
+            if (!done)
+                kill(getpid(), SIGTERM);
+        });
+        std::string why;
+        try {
+            c.transfer();
+        } catch (const EIdStopped& e) {
+            why = e.what();
+        } catch (const std::exception& e) {
+            why = std::string("not a stop: ") + e.what();
+        }
+        const auto ended = std::chrono::steady_clock::now();
+        done = true;
+        stopper.join();
+        EXPECT_EQ(why, "Transfer stopped: the program was asked to end");
+        EXPECT_LT(ended - signalled, std::chrono::seconds(3));
+        EXPECT_FALSE(client.Connected());
+        EXPECT_EQ(statuses.back(), hsDisconnected);
+        EXPECT_EQ(TakeStopSignal(), "SIGTERM");
+    }
+    // Nothing of the fetch is left here; the server's file is untouched.
+    EXPECT_EQ(std::distance(fs::directory_iterator(local.Path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(ReadAll(fs::path(root.Path()) / "big.bin") == content);
+    EXPECT_LT(fs::file_size(fs::path(root.Path()) / "sent.bin"), content.size());
+
+    // The request taken, the client fetches again.
+    WriteAll(fs::path(root.Path()) / "small.bin", "small");
+    client.Connect();
+    client.Get("small.bin", local.Path() + "/small.bin", false);
+    EXPECT_EQ(ReadAll(fs::path(local.Path()) / "small.bin"), "small");
+}
+
+// With a stop requested every request that only reads or moves data ends at
+// once; a rename or a delete, cut before its answer, would leave unknown
+// what it did on the server, and is waited for.
+TEST_F(FtpClient, APendingStopEndsReadsAndTransfersButNotRenameOrDelete)
+{
+    CatchStopSignals();
+    TakeStopSignal();
+    auto Taken = ScopeExit([] { TakeStopSignal(); });
+    WriteAll(remote / "a.txt", "a");
+    WriteAll(fs::path(local.Path()) / "up.txt", "up");
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        bool stopped;
+    };
+    std::vector<std::string> names, serverOnly;
+    int64_t size = 0, modified = 0;
+    const Case cases[] = {
+        {"Connect", [&] { client.Connect(); }, true},
+        {"ChangeDir", [&] { client.ChangeDir("inner"); }, true},
+        {"List", [&] { client.List(names, serverOnly); }, true},
+        {"FileInfo", [&] { client.FileInfo("a.txt", size, modified); }, true},
+        {"Get", [&] { client.Get("a.txt", local.Path() + "/a.txt", true); }, true},
+        {"Put", [&] { client.Put(local.Path() + "/up.txt", "up.txt"); }, true},
+        {"Rename", [&] { client.Rename("a.txt", "b.txt"); }, false},
+        {"Delete", [&] { client.Delete("b.txt"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeStopSignal();
+        if (c.what != std::string("Connect")) {
+            client.Connect();
+            client.ChangeDir(folder);
+        }
+        kill(getpid(), SIGTERM);
+        ASSERT_TRUE(StopSignalPending());
+        if (c.stopped) {
+            EXPECT_THROW(c.request(), EIdStopped);
+            EXPECT_FALSE(client.Connected());
+        } else {
+            EXPECT_NO_THROW(c.request());
+            EXPECT_TRUE(client.Connected());
+        }
+    }
+    EXPECT_FALSE(fs::exists(remote / "a.txt"));
+    EXPECT_FALSE(fs::exists(remote / "b.txt"));
+    EXPECT_FALSE(fs::exists(remote / "up.txt"));
+    EXPECT_FALSE(fs::exists(fs::path(local.Path()) / "a.txt"));
 }
 
 // Under a clock twenty times fast (as the short demo runs the program) the

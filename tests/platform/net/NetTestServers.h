@@ -92,12 +92,13 @@ private:
 };
 
 // pyftpdlib with user "u", password "p" and write rights on root. A throttled
-// server moves data at 256 KB/s, so a test can stop it in mid-transfer; with
+// server moves data at bytesPerSecond, so a test can stop it in mid-transfer; with
 // refuseEmptyList it answers the name list of an empty folder with
 // "550 No files found." as some servers do.
 class OwnFtpServer : public ServerProcess {
 public:
-    explicit OwnFtpServer(const std::string& root, bool throttled = false, bool refuseEmptyList = false)
+    explicit OwnFtpServer(const std::string& root, bool throttled = false, bool refuseEmptyList = false,
+                          int bytesPerSecond = 256 * 1024)
     {
         Port = FreePort();
         static const char* script = R"PY(
@@ -106,6 +107,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 port, root, throttled, refuse = int(sys.argv[1]), sys.argv[2], sys.argv[3] == "1", sys.argv[4] == "1"
+rate = int(sys.argv[5])
 auth = DummyAuthorizer()
 auth.add_user("u", "p", root, perm="elradfmwMT")
 class Handler(FTPHandler):
@@ -117,13 +119,13 @@ class Handler(FTPHandler):
 handler = Handler
 handler.authorizer = auth
 if throttled:
-    ThrottledDTPHandler.read_limit = 256 * 1024
-    ThrottledDTPHandler.write_limit = 256 * 1024
+    ThrottledDTPHandler.read_limit = rate
+    ThrottledDTPHandler.write_limit = rate
     handler.dtp_handler = ThrottledDTPHandler
 FTPServer(("127.0.0.1", port), handler).serve_forever()
 )PY";
         Start({"/usr/bin/python3", "-c", script, std::to_string(Port), root, throttled ? "1" : "0",
-               refuseEmptyList ? "1" : "0"});
+               refuseEmptyList ? "1" : "0", std::to_string(bytesPerSecond)});
     }
 };
 
