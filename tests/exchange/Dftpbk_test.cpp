@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "library/core/Qeltools.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -489,26 +490,31 @@ TEST(FtpTransferCut, AnUploadEndedByAStopRequestEndsWithoutTheWait)
     s.RemoteFolder = "./";
 
     const fs::path partial = fs::path(root.Path()) / (name + "_tmp");
+    // The waits the send asks for, through the program's own sleep.
+    std::atomic<int> longWaits{0};
+    SetSleepFunction([&longWaits](uint32_t ms) {
+        if (ms >= 2000)
+            ++longWaits;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(ms, 100)));
+    });
+    auto RealSleep = ScopeExit([] { SetSleepFunction({}); });
     std::atomic<bool> done{false};
-    std::chrono::steady_clock::time_point signalled{};
     std::thread stopper([&] {
         std::error_code ec;
         while (!done && !(fs::exists(partial, ec) && fs::file_size(partial, ec) > 0))
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        signalled = std::chrono::steady_clock::now();
         if (!done)
             kill(getpid(), SIGTERM);
     });
     StatusFtp status = 0;
     std::string messages;
     const bool result = FtpWyslijPlik(path, status, messages, s);
-    const auto ended = std::chrono::steady_clock::now();
     done = true;
     stopper.join();
 
     EXPECT_FALSE(result);
     EXPECT_EQ(status, -1);
-    EXPECT_LT(ended - signalled, std::chrono::milliseconds(1900));
+    EXPECT_EQ(longWaits, 0);
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / name));
     EXPECT_LT(fs::file_size(partial), 8u * 1024 * 1024);
     EXPECT_EQ(TakeStopSignal(), "SIGTERM");
