@@ -176,7 +176,7 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
         ikona.Canvas()->Brush()->SetColor(RGB(255, 200, 0));
         ikona.Canvas()->FillRect(TRect(3, 3, 13, 13));
         TrayIconImageList->Add(&ikona, nullptr);
-        // Messages waiting: a red corner the user sees from afar.
+        // Warnings waiting: a red corner the user sees from afar.
         ikona.Canvas()->Brush()->SetColor(RGB(220, 0, 0));
         ikona.Canvas()->FillRect(TRect(8, 8, 16, 16));
         TrayIconImageList->Add(&ikona, nullptr);
@@ -312,6 +312,8 @@ void TFrmMain::ZapiszKomunikat(const std::string& tekst, int flaga)
     Komunikaty->Enabled = Memo->Lines()->Count() >= 2;
     if (flaga != 0)
         SygnalizujKomunikat(true);
+    if (tekst.rfind("UWAGA", 0) == 0 && !CzytaneNaBiezaco())
+        UstawRogIkony(true);
 }
 
 std::string TFrmMain::TekstCzasu()
@@ -335,14 +337,28 @@ void TFrmMain::DodajDoPanelu(const std::string& tekst)
         Memo->Repaint();
 }
 
+// What arrives on the open messages page is read as it comes.
+bool TFrmMain::CzytaneNaBiezaco() const
+{
+    return Visible() && PageControl->ActivePage() == TabKomunikaty;
+}
+
 void TFrmMain::SygnalizujKomunikat(bool wlacz)
 {
-    // What arrives on the open messages page is read as it comes.
-    if (wlacz && Visible() && PageControl->ActivePage() == TabKomunikaty)
+    if (wlacz && CzytaneNaBiezaco())
         return;
     TrayTimer->SetEnabled(wlacz);
+    if (!wlacz)
+        UstawRogIkony(false);
+}
+
+// The red corner stands for warnings and errors waiting unread, not for every
+// message of the exchange: the routine lines of each start and each run would
+// keep it on for good, and it would then tell nothing.
+void TFrmMain::UstawRogIkony(bool wlacz)
+{
     const int indeks = wlacz ? IkonaTrayKomunikaty : IkonaTrayZwykla;
-    // The mark already shows: no tray call for every message.
+    // The corner already shows: no tray call for every warning.
     if (wlacz && indeks == FIndeksIkony)
         return;
     FIndeksIkony = indeks;

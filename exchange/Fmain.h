@@ -255,6 +255,9 @@ private:
         TExceptionEvent FPoprzednia;
     };
 
+    void UstawRogIkony(bool wlacz);
+    bool CzytaneNaBiezaco() const;
+
     std::unique_ptr<TMFile> FPlikLogu;
     int FIndeksIkony = 0;
     bool FIkonaPokazana = false;

@@ -9,7 +9,8 @@
 # confirmation sent back to the FTP server, and stops everything it started.
 #   demo.sh           the whole demo
 #   demo.sh --short   the test suite's form: no install and no build (the
-#                     program of $HLV_BUILD_DIR, default build/), the services
+#                     program of $HLV_BUILD_DIR, default build/, which the
+#                     whole demo or scripts/test.sh builds), the services
 #                     of the test environment when its env.sh was sourced,
 #                     else its own; the program's clock runs twenty times
 #                     fast, so its timers come round in seconds; nothing is
@@ -17,6 +18,9 @@
 # HLV_DEMO_WAIT sets how many seconds each step may wait for the program: the
 # export, the stored order, the confirmation (default 180; the export runs
 # every minute, the import every two minutes).
+# The demo writes only in its own /tmp/hlv-demo.* folder, the program's log
+# included: it runs the program through a link there, as the log goes beside
+# the program file.
 
 # The HLV_TEST_* variables come from the services' env.sh.
 # shellcheck disable=SC2153
@@ -30,7 +34,7 @@ short=0
 case "${1:-}" in
   "") ;;
   --short) short=1 ;;
-  *) echo "usage: demo.sh [--short]" >&2; exit 2 ;;
+  *) echo "usage: scripts/demo.sh [--short] (README.md, \"Commands\", says what each does)" >&2; exit 2 ;;
 esac
 
 say() { echo "== $*"; }
@@ -44,14 +48,22 @@ if [ $short -eq 0 ]; then
   say "built $build/exchange/Hlv2www"
 fi
 exe=$build/exchange/Hlv2www
-[ -x "$exe" ] || { echo "demo: no program $exe; build it first" >&2; exit 1; }
+if [ ! -x "$exe" ]; then
+  echo "demo: no program $exe. scripts/demo.sh without --short installs what is missing and builds" \
+    "it (so does scripts/test.sh); or set HLV_BUILD_DIR to a build folder that holds exchange/Hlv2www." >&2
+  exit 1
+fi
 
 work=$(mktemp -d /tmp/hlv-demo.XXXXXX)
 chmod 755 "$work"
 own_services=0
 db=hlvdemo_$$
 pid=
-log=$build/exchange/Hlv2www.log
+# The program logs beside its own file: run through a link in the demo's
+# folder, it leaves the build as it was (a copy where no link can be made).
+prog=$work/Hlv2www
+ln "$exe" "$prog" 2>/dev/null || cp "$exe" "$prog"
+log=$work/Hlv2www.log
 
 # Stops the program (its whole process group), drops the demo database and
 # stops the services this script started, whatever way the script ends.
@@ -75,13 +87,16 @@ cleanup() {
     rm -rf "$work"
   else
     rm -rf "$work/svc"
-    echo "== the demo's folders (exchange, archive, state, the files received) stay in $work"
+    echo "== the demo's folders (exchange, archive, state, the files received) and the program's log stay in" \
+      "$work; rm -rf $work removes them"
   fi
   exit $status
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# A step that fails has said why above; this says where the demo stopped.
+trap 'echo "demo: stopped at line $LINENO of scripts/demo.sh: $BASH_COMMAND (exit $?); the lines above say why" >&2' ERR
 
 # The services: those of the test environment when given, else our own.
 if [ $short -eq 0 ] || [ -z "${HLV_TEST_PGHOST:-}" ] || [ -z "${HLV_TEST_FTP_ROOT:-}" ]; then
@@ -129,12 +144,12 @@ say "the shop's order file is on the FTP server: ftp://$HLV_TEST_FTP_HOST:$HLV_T
 # The program, unattended, in a process group of its own so that stopping it
 # stops whatever it started. The short form speeds up the program's clock
 # (its timers and sleeps with it) rather than waiting minutes for each cycle.
-log_from=$(stat -c %s "$log" 2>/dev/null || echo 0)
+log_from=0
 clock=()
 [ $short -eq 0 ] || clock=(faketime -m -f "+0 x20")
-QT_QPA_PLATFORM=offscreen setsid "${clock[@]}" "$exe" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 &
+QT_QPA_PLATFORM=offscreen setsid "${clock[@]}" "$prog" BAZA=Demo IDENT=JAN CZEKAJ=0 >"$work/Hlv2www.out" 2>&1 &
 pid=$!
-say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid); its log: $log"
+say "started $exe BAZA=Demo IDENT=JAN CZEKAJ=0 (pid $pid), linked as $prog; its log: $log"
 
 show_log() { tail -c +"$((log_from + 1))" "$log" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r'; }
 
@@ -153,11 +168,12 @@ await() {
     sleep 0.5
   done
   if show_log | grep "UWAGA" >/dev/null; then
-    echo "demo: the run logged a warning before $what" >&2
+    echo "demo: the run logged a warning before $what; its lines with UWAGA in the log below say what went wrong" >&2
   elif kill -0 "$pid" 2>/dev/null; then
-    echo "demo: no $what after $wait_s s" >&2
+    echo "demo: no $what after $wait_s s; on a busy machine give each step longer with HLV_DEMO_WAIT=<seconds>," \
+      "and see the log below for how far the run came" >&2
   else
-    echo "demo: the program ended before $what" >&2
+    echo "demo: the program ended before $what; its output and the log below say why" >&2
     cat "$work/Hlv2www.out" >&2
   fi
   echo "-- its log:" >&2
@@ -198,7 +214,7 @@ done
 echo "-- the program's log of its first export:"
 show_log
 if show_log | grep "UWAGA" >/dev/null; then
-  echo "demo: the run logged warnings" >&2
+  echo "demo: the run logged warnings; its lines with UWAGA above say what went wrong" >&2
   exit 1
 fi
 
@@ -253,7 +269,7 @@ fi
 echo "-- the program's log since the export:"
 show_log
 if show_log | grep "UWAGA" >/dev/null; then
-  echo "demo: the run logged warnings" >&2
+  echo "demo: the run logged warnings; its lines with UWAGA above say what went wrong" >&2
   exit 1
 fi
 from=$(code_page "$sent")

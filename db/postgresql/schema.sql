@@ -817,18 +817,15 @@ create table if not exists SklepIstw (
   MagId integer not null default 0,
   StanMag numeric(19,4) not null default 0
 );
--- The document header's columns, and its till, contractor and previous-document links.
+-- The document header's columns (Opcja1 to Opcja3 and PoziomCen above), and its
+-- till, contractor and previous-document links.
 alter table Dok add column if not exists DataDod datetime null;
 alter table Dok add column if not exists DataPom datetime null;
-alter table Dok add column if not exists Opcja1 integer not null default 0;
-alter table Dok add column if not exists Opcja2 integer not null default 0;
-alter table Dok add column if not exists Opcja3 integer not null default 0;
 alter table Dok add column if not exists Opcja4 integer not null default 0;
 alter table Dok add column if not exists CenyZakBrutto smallint not null default 0;
 alter table Dok add column if not exists CenySpBrutto smallint not null default 0;
 alter table Dok add column if not exists FormaPlat integer not null default 0;
 alter table Dok add column if not exists TerminPlat integer not null default 0;
-alter table Dok add column if not exists PoziomCen integer not null default 1;
 alter table Dok add column if not exists RabatProc numeric(19,4) not null default 0;
 alter table Dok add column if not exists Netto numeric(19,4) not null default 0;
 alter table Dok add column if not exists Podatek numeric(19,4) not null default 0;
@@ -1038,13 +1035,6 @@ alter table SklepKasa add column if not exists Rodzaj integer not null default 1
 alter table SklepKasa add column if not exists Typ varchar(40) null;
 alter table SklepKasa add column if not exists Aktywny smallint not null default 1;
 alter table SklepKasa add column if not exists Stanowisko varchar(40) null;
-create table if not exists SklepTekstDok (
-  SklepId integer not null,
-  SklepDokId integer not null,
-  Znaczenie integer not null,
-  Tekst varchar(255) not null default '',
-  primary key (SklepId, SklepDokId, Znaczenie)
-);
 -- The settled documents of a settling one, read by every document list.
 create index if not exists idx_RozliczaRozliczany on Rozlicza (RozliczanyDokId);
 -- A document list reads one kind over a span of dates, newest first. Named as

@@ -9,6 +9,7 @@
 
 #include "backoffice/db/Fhlvdblo.h"
 #include "exchange/Fmain.h"
+#include "exchange/Rejestracja.h"
 #include "library/core/Qelerrdlg.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -221,10 +222,14 @@ TEST_F(OknoWymiany, TheTraysMessagesShowTheWindowAfterAnUnattendedStart) {
   }
 }
 
-// The tray icon carries a red corner while messages of the exchange wait to
-// be read; reading them takes it away, and what arrives on the open messages
-// page waits for nobody.
-TEST_F(OknoWymiany, TheTrayIconMarksMessagesWaitingUntilTheyAreRead) {
+// The tray icon carries a red corner while warnings and errors wait to be
+// read, the exchange's and the window's own alike; the routine lines of a
+// start and of every run leave it off. Reading them takes it away, and what
+// arrives on the open messages page waits for nobody.
+TEST_F(OknoWymiany, TheTrayIconMarksWarningsWaitingUntilTheyAreRead) {
+  // A whole export, as the program's start makes it possible.
+  HLVZarejestrujBiblioteki();
+  swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatExportu', '" + logi.Path() + "')");
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatImportu', '" + logi.Path() + "')");
   swiat.Sql("insert into Konfig values ('SklepInternetowy', 'KatStanow', '" + logi.Path() + "')");
   Argumenty({"Hlv2www", "BAZA=Test", "IDENT=ADMIN"});
@@ -240,22 +245,30 @@ TEST_F(OknoWymiany, TheTrayIconMarksMessagesWaitingUntilTheyAreRead) {
     EXPECT_EQ(b.Width(), 16);
     return std::pair{ColorToRGB(b.Canvas()->Pixels(13, 13)), ColorToRGB(b.Canvas()->Pixels(5, 5))};
   };
-  // The first export's messages wait.
-  EXPECT_EQ(ikona(), std::pair(czerwony, zolty));
+  // A clean start: the start's lines and the first export's are no news.
+  const std::string log = CzytajPlik(f.SciezkaLogu());
+  ASSERT_NE(log.find("|Eksport zako"), std::string::npos) << log;
+  ASSERT_EQ(log.find("UWAGA"), std::string::npos) << log;
+  EXPECT_EQ(ikona(), std::pair(granat, zolty));
+  EXPECT_TRUE(f.TrayTimer->Enabled());
+  f.Wymiana()->Loguj("Eksport zakończono");
+  EXPECT_EQ(ikona(), std::pair(granat, zolty));
 
+  f.Wymiana()->Loguj("UWAGA: czeka");
+  EXPECT_EQ(ikona(), std::pair(czerwony, zolty));
   EXPECT_EQ(MenuTraya(f, "Komunikaty"), "++-+");
   ASSERT_TRUE(Czekaj([&] { return f.Visible(); }));
   EXPECT_EQ(ikona(), std::pair(granat, zolty));
-  f.Wymiana()->Loguj("czytany od razu");
+  f.Wymiana()->Loguj("UWAGA: czytany od razu");
   EXPECT_EQ(ikona(), std::pair(granat, zolty));
   EXPECT_FALSE(f.TrayTimer->Enabled());
 
+  // A run's error is the window's own line, and waits as well.
   f.StatusButtonBar->DoButtonClick(Przycisk(f, "Zamknij"));
   f.ZapiszKomunikat("komunikat okna", 0);
   EXPECT_EQ(ikona(), std::pair(granat, zolty));
-  f.Wymiana()->Loguj("UWAGA: czeka");
+  f.ZapiszKomunikat("UWAGA: problem podczas wykonywania eksportu. Exception: brak", 0);
   EXPECT_EQ(ikona(), std::pair(czerwony, zolty));
-  EXPECT_TRUE(f.TrayTimer->Enabled());
 
   // Read on the messages page of the configuration too.
   EXPECT_EQ(MenuTraya(f, "Przywroc"), "++-+");

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,24 @@ TEST(Database, EachFixtureGetsAFreshDatabase) {
   EXPECT_EQ(inB.Scalar("select count(*) from pg_tables where tablename = 'onlyina'"), "0");
   // Both come from the template that holds the schema.
   EXPECT_EQ(inB.Scalar("select count(*) from pg_tables where tablename = 'wersja_7_2'"), "1");
+}
+
+// The schema run over an empty database says nothing of its own: a notice
+// there is a statement that does nothing on a fresh database, and a
+// newcomer's first screen (the services' start, the demo) reads it as an
+// error. The role the compatibility script grants is the cluster's, so its
+// notice on a second database is not the schema's.
+TEST(Database, TheSchemaOnAnEmptyDatabaseGivesNoNotice) {
+  hlvtest::PgDatabase db("template0");
+  hlvtest::TempDir dir;
+  const std::string err = dir.Path() + "/psql.err";
+  const std::string psql = hlvtest::PsqlScript(db.Name(), db.User(), HLV_SOURCE_DIR "/db/postgresql/schema.sql");
+  ASSERT_EQ(std::system(("env -u PGOPTIONS " + psql + " 2>'" + err + "'").c_str()), 0) << psql;
+  std::ifstream in(err);
+  std::string line, fromSchema;
+  while (std::getline(in, line))
+    if (line.find("/schema.sql:") != std::string::npos) fromSchema += line + "\n";
+  EXPECT_EQ(fromSchema, "");
 }
 
 size_t Collect(char *data, size_t size, size_t n, void *out) {
