@@ -822,7 +822,10 @@ TEST_F(Cykl, AFirstExportBesideAHiddenSaveSendsTheCatalogueOnceMoreAfterItAndBes
     ASSERT_TRUE(Uruchom());
     const Teksty Znowu = Idy(Ostatni(), "towary", "towar_id");
     EXPECT_NE(std::find(Znowu.begin(), Znowu.end(), "105"), Znowu.end());
-    EXPECT_GE(Znowu.size(), 2u);
+    EXPECT_GE(Znowu.size(), Katalog.size());
+    // What a read of all leaves for the next (an inactive product it sent
+    // goes as deleted), then nothing.
+    Uruchom();
     EXPECT_FALSE(Uruchom());
   }
 }
