@@ -578,7 +578,8 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
       Sprawdz(P.Otwarta, G, Poprzednia, Przed, B->PobierzCzasSerwera());
       EXPECT_EQ(static_cast<double>(Stan.Od), static_cast<double>(Poprzednia));
       Przed = B->PobierzCzasSerwera();
-      Sprawdz(P.BezStanu, B->PobierzGraniceZmian(Poprzednia), Poprzednia, Przed, B->PobierzCzasSerwera());
+      const double Bez = B->PobierzGraniceZmian(Poprzednia);
+      Sprawdz(P.BezStanu, Bez, Poprzednia, Przed, B->PobierzCzasSerwera());
     }
     EXPECT_EQ(Stan.SesjeUkryte, !P.Wglad && P.Transakcja == Stempel1);
     EXPECT_EQ(Stan.Przygotowane, P.Przygotowana ? Gid : "");
