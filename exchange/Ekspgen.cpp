@@ -104,17 +104,20 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 }  // namespace
 
-TDateTime SklIntEksporter::GranicaZmian(TDateTime poprzednia, THLVStanGranicy& stan) {
-  const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(poprzednia, &stan);
-  if (stan.SesjeUkryte && !SesjeUkryte)
+TDateTime SklIntEksporter::GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu) {
+  THLVStanGranicy odczyt = THLVStanGranicy::ZTekstu(stan);
+  const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(od, &odczyt);
+  od = odczyt.Od;
+  stanDoZapisu = odczyt.Tekst();
+  if (odczyt.SesjeUkryte && !SesjeUkryte)
     Loguj("UWAGA: użytkownik wymiany nie widzi początku transakcji innych sesji bazy (brak roli pg_read_all_stats "
-          "lub wyłączone track_activities): dopóki któraś z nich jest otwarta, zmiany są wysyłane od poprzedniej "
-          "granicy.");
-  SesjeUkryte = stan.SesjeUkryte;
-  if (!stan.Przygotowane.empty() && stan.Przygotowane != PrzygotowaneWLogu)
-    Loguj("UWAGA: w bazie czeka transakcja przygotowana (" + stan.Przygotowane +
-          "): dopóki nie zostanie zatwierdzona lub wycofana, zmiany są wysyłane od poprzedniej granicy.");
-  PrzygotowaneWLogu = stan.Przygotowane;
+          "lub wyłączone track_activities): po zakończeniu każdej z nich zmiany od granicy sprzed jej początku są "
+          "wysyłane jeszcze raz.");
+  SesjeUkryte = odczyt.SesjeUkryte;
+  if (!odczyt.Przygotowane.empty() && odczyt.Przygotowane != PrzygotowaneWLogu)
+    Loguj("UWAGA: w bazie czeka transakcja przygotowana (" + odczyt.Przygotowane +
+          "): dopóki nie zostanie zatwierdzona lub wycofana, zmiany są wysyłane od granicy sprzed jej początku.");
+  PrzygotowaneWLogu = odczyt.Przygotowane;
   return granica;
 }
 
@@ -346,14 +349,15 @@ void SklIntEksporter::GenerujKontrahentow() {
   ZOstrzezeniem(*this, "UWAGA: Błąd podczas eksportu kontrahentów", "UWAGA: Błąd podczas eksportu kontrahentów", [&] {
     SkIntHLVKonfig& K = *Konfiguracja;
     auto L = TDmHLVWDBase::Utworz<TDmHLVListaKontrahentow>(false, ModulWykazow);
+    // The change times are the server's, and a save still open now stamps
+    // its rows earlier than now: the next cycle reads from there.
+    K.DataCzasZmianyKontrDoZapisu =
+        GranicaZmian(K.DataCzasOstatniejZmianyKontr, K.StanGranicyKontr, K.StanGranicyKontrDoZapisu);
     L->ZmienioneOd = K.DataCzasOstatniejZmianyKontr;
     if (K.WymusEksportKontrahentow || BrakStanu) {
       L->ZmienioneOd = 0;
       K.WymusEksportKontrahentow = false;
     }
-    // The change times are the server's, and a save still open now stamps
-    // its rows earlier than now: the next cycle reads from there.
-    K.DataCzasZmianyKontrDoZapisu = GranicaZmian(K.DataCzasOstatniejZmianyKontr, StanGranicyKontr);
     // Deactivated contractors go too, so that the shop learns of it.
     L->FiltrAktywnych = BrakStanu ? 0 : 2;
     L->PokazOdbiorcow = K.WysylacOdbiorcy;
@@ -391,7 +395,8 @@ void SklIntEksporter::GenerujTowary() {
 
     // Taken before the buffer reads, as for the contractors: a save that
     // commits while the buffer reads is then within the next cycle's window.
-    K.DataCzasZmianyTowDoZapisu = GranicaZmian(K.DataCzasOstatniejZmianyTow, StanGranicyTow);
+    K.DataCzasZmianyTowDoZapisu =
+        GranicaZmian(K.DataCzasOstatniejZmianyTow, K.StanGranicyTow, K.StanGranicyTowDoZapisu);
     if (K.BuforTowarowWczytany) {
       ModulWykazow->OdswiezBuforTowarow(false);
     } else {

@@ -65,10 +65,11 @@ public:
   // Leaves TowaryWyslane as it is: what it sends and deletes goes to
   // TowaryWyslaneDodane and TowaryWyslaneUsuniete.
   void GenerujTowary();
-  // Where the next read must start, of a chain whose stored bound is
-  // poprzednia (whatever this read starts from); says once in the log what
-  // holds it back that the bound cannot see the start of.
-  TDateTime GranicaZmian(TDateTime poprzednia, THLVStanGranicy& stan);
+  // Where the next cycle's read must start, of a chain whose stored bound
+  // is od and stored state stan; od becomes where this cycle's read starts,
+  // and what the bound read leaves goes to stanDoZapisu, stored with the
+  // bound. Says once in the log what it cannot see the start of.
+  TDateTime GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu);
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one
@@ -157,8 +158,6 @@ public:
   int32_t LicznikCykli = 0;
   // No state file at start: the next cycle is a full export.
   bool BrakStanu = false;
-  // Each chain's previous read of its bound, for the next.
-  THLVStanGranicy StanGranicyKontr, StanGranicyTow;
   // What the log last said holds the bound back: transactions hidden from
   // this user, prepared transactions (their gids).
   bool SesjeUkryte = false;

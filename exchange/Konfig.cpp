@@ -120,6 +120,8 @@ void SkIntHLVKonfig::UstawDomyslne() {
   FiltrGrupaId = -1;
   DataCzasOstatniejZmianyKontr = 0;
   DataCzasZmianyKontrDoZapisu = 0;
+  StanGranicyKontr.clear();
+  StanGranicyKontrDoZapisu.clear();
   KatStanow.clear();
   PlikStanow = "Stan";
   OdwiedzStrone = false;

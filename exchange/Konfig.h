@@ -134,6 +134,9 @@ public:
   TDateTime DataCzasZmianyKontrDoZapisu = 0;
   TDateTime DataCzasOstatniejZmianyTow = 0;
   TDateTime DataCzasZmianyTowDoZapisu = 0;
+  // What each chain's bound read leaves for the next, stored with the bound.
+  std::string StanGranicyKontr, StanGranicyKontrDoZapisu;
+  std::string StanGranicyTow, StanGranicyTowDoZapisu;
   std::string KatStanow;
   std::string PlikStanow = "Stan";
   TDateTime CzasWczytaniaParametrow = 0;

@@ -17,6 +17,7 @@ const char* const GrupaKontrahentow = "SklepInternetowy_Kontrahnet";
 const char* const GrupaTowarow = "SklepInternetowy_Towar";
 const char* const KluczKontrahentow = "DataCzasOstatniejZmianyKontr";
 const char* const KluczTowarow = "DataCzasOstatniejZmianyTow";
+const char* const KluczStanuGranicy = "StanGranicy";
 // The Konfig value column holds at most this many characters of an id list.
 constexpr size_t DlugoscKawalka = 255;
 
@@ -105,8 +106,10 @@ bool Polaczony(TDmHLVWDWykazy* wykazy) {
   return wykazy && wykazy->BazaDanych && wykazy->BazaDanych->GetPolaczenieAktywne();
 }
 
+// The bound and the state its read left are one record: stored together,
+// read together.
 void CzytajCzas(THLVBazaDanych* baza, TMConfig* k, const char* grupa, const char* klucz, TDateTime& ostatni,
-                TDateTime& doZapisu) {
+                TDateTime& doZapisu, std::string& stan, std::string& stanDoZapisu) {
   baza->WczytajKonfiguracje(k, grupa);
   TMCfgParam* p = k->FindParam(klucz);
   if (!p) return;
@@ -117,14 +120,20 @@ void CzytajCzas(THLVBazaDanych* baza, TMConfig* k, const char* grupa, const char
     return;
   }
   ostatni = doZapisu = czas.Value();
+  TMCfgParam* s = k->FindParam(KluczStanuGranicy);
+  stan = stanDoZapisu = s && s->Tag == 0 ? s->Value() : std::string();
 }
 
-void ZapiszCzas(TDmHLVWDWykazy* wykazy, const char* grupa, const char* klucz, TDateTime doZapisu, TDateTime& ostatni) {
+void ZapiszCzas(TDmHLVWDWykazy* wykazy, const char* grupa, const char* klucz, TDateTime doZapisu, TDateTime& ostatni,
+                const std::string& stanDoZapisu, std::string& stan) {
   if (!Polaczony(wykazy)) return;
   auto k = std::make_unique<TMConfig>();
-  TZapis(k.get())(klucz, TdtTools(doZapisu).ToString(fmtDateTimeCompressed));
+  TZapis z(k.get());
+  z(klucz, TdtTools(doZapisu).ToString(fmtDateTimeCompressed));
+  z(KluczStanuGranicy, stanDoZapisu);
   wykazy->BazaDanych->ZapiszKonfiguracje(k.get(), grupa);
   ostatni = doZapisu;
+  stan = stanDoZapisu;
 }
 
 }  // namespace
@@ -224,8 +233,9 @@ void SkIntHLVKonfig::WczytajDatyZmian(TDmHLVWDWykazy* wykazy) {
   THLVBazaDanych* baza = wykazy->BazaDanych;
   auto k = std::make_unique<TMConfig>();
   CzytajCzas(baza, k.get(), GrupaKontrahentow, KluczKontrahentow, DataCzasOstatniejZmianyKontr,
-             DataCzasZmianyKontrDoZapisu);
-  CzytajCzas(baza, k.get(), GrupaTowarow, KluczTowarow, DataCzasOstatniejZmianyTow, DataCzasZmianyTowDoZapisu);
+             DataCzasZmianyKontrDoZapisu, StanGranicyKontr, StanGranicyKontrDoZapisu);
+  CzytajCzas(baza, k.get(), GrupaTowarow, KluczTowarow, DataCzasOstatniejZmianyTow, DataCzasZmianyTowDoZapisu,
+             StanGranicyTow, StanGranicyTowDoZapisu);
 }
 
 void SkIntHLVKonfig::Zapisz(TDmHLVWDWykazy* wykazy) {
@@ -292,9 +302,11 @@ void SkIntHLVKonfig::Zapisz(TDmHLVWDWykazy* wykazy) {
 }
 
 void SkIntHLVKonfig::ZapiszDateZmianyKontrahentow(TDmHLVWDWykazy* wykazy) {
-  ZapiszCzas(wykazy, GrupaKontrahentow, KluczKontrahentow, DataCzasZmianyKontrDoZapisu, DataCzasOstatniejZmianyKontr);
+  ZapiszCzas(wykazy, GrupaKontrahentow, KluczKontrahentow, DataCzasZmianyKontrDoZapisu, DataCzasOstatniejZmianyKontr,
+             StanGranicyKontrDoZapisu, StanGranicyKontr);
 }
 
 void SkIntHLVKonfig::ZapiszDateZmianyTowarow(TDmHLVWDWykazy* wykazy) {
-  ZapiszCzas(wykazy, GrupaTowarow, KluczTowarow, DataCzasZmianyTowDoZapisu, DataCzasOstatniejZmianyTow);
+  ZapiszCzas(wykazy, GrupaTowarow, KluczTowarow, DataCzasZmianyTowDoZapisu, DataCzasOstatniejZmianyTow,
+             StanGranicyTowDoZapisu, StanGranicyTow);
 }

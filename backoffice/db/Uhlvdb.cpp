@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "backoffice/db/Uhlvhas.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -685,21 +686,66 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
   return Wynik;
 }
 
-std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, const THLVStanGranicy& Stan) {
+namespace {
+
+std::string TekstCzasu(TDateTime T) {
+  char B[32];
+  const auto W = std::to_chars(B, B + sizeof B, static_cast<double>(T));
+  return std::string(B, W.ptr);
+}
+
+bool CzasZTekstu(const std::string& Tekst, TDateTime& T) {
+  double D = 0;
+  const auto W = std::from_chars(Tekst.data(), Tekst.data() + Tekst.size(), D);
+  if (W.ec != std::errc() || W.ptr != Tekst.data() + Tekst.size()) return false;
+  T = D;
+  return true;
+}
+
+std::vector<std::string> Slowa(const std::string& Tekst) {
+  std::vector<std::string> W;
+  for (size_t P = 0; P < Tekst.size();) {
+    const size_t K = std::min(Tekst.find(' ', P), Tekst.size());
+    if (K > P) W.push_back(Tekst.substr(P, K - P));
+    P = K + 1;
+  }
+  return W;
+}
+
+}  // namespace
+
+std::string THLVStanGranicy::Tekst() const {
+  if (Xmax.empty()) return std::string();
+  std::string T = Xmax + " " + TekstCzasu(Czas);
+  for (const auto& [Id, Dolna] : Nieznane) T += " " + std::to_string(Id) + ":" + TekstCzasu(Dolna);
+  return T;
+}
+
+THLVStanGranicy THLVStanGranicy::ZTekstu(const std::string& Tekst) {
+  const std::vector<std::string> W = Slowa(Tekst);
+  THLVStanGranicy S;
+  int64_t X = 0;
+  if (W.size() < 2 || !TryStrToInt64(W[0], X) || X < 0 || !CzasZTekstu(W[1], S.Czas)) return {};
+  S.Xmax = W[0];
+  for (size_t I = 2; I < W.size(); ++I) {
+    const size_t D = W[I].find(':');
+    int64_t Id = 0;
+    TDateTime Dolna = 0;
+    if (D == std::string::npos || !TryStrToInt64(W[I].substr(0, D), Id) || !CzasZTekstu(W[I].substr(D + 1), Dolna))
+      return {};
+    S.Nieznane.emplace_back(Id, Dolna);
+  }
+  return S;
+}
+
+std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
   if (Rodzaj != rbdPostgreSQL) return "select dateadd(minute, -10, getdate()) as Granica";
-  // Only a transaction with an id can still commit stamped rows. Its stamps
-  // are not earlier than its start, nor than the start of the statement in
-  // which it got its id, which may be running without one yet. The ids are
-  // seen by every user, the starts only where this user may look; an id
-  // above all those the previous read found open or done was given after
-  // that read (the snapshot's xmax alone is above the done ones only).
-  // Prepared transactions are named by their gids. Where the start is
-  // hidden, a statement running without an id still holds a snapshot (an
-  // idle session holds none), and counts with the hidden transactions:
-  // when it began is unknown. Processes of no user (autovacuum) write no
-  // stamps.
-  const bool ZPoprzednim = !Stan.Xmax.empty();
-  const std::string Nowa = ZPoprzednim ? "o.n >= " + Stan.Xmax : std::string("false");
+  // Only a transaction with an id can still commit stamped rows. The ids are
+  // seen by every user, the starts only where this user may look, and not
+  // where the session runs with track_activities off; prepared transactions
+  // are named by their gids. An id above all those the read found open or
+  // done was given after it (the snapshot's xmax alone is above the done
+  // ones only). Processes of no user (autovacuum) write no stamps.
   // A 32-bit id of a transaction still open is within 2^31 of the
   // snapshot's xmax: its 64-bit id follows from the xmax's.
   return "with m as (select cast(cast(pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot()) as text)\r\n"
@@ -725,33 +771,57 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, co
          "  where a.backend_xid is null and a.state = 'active' and a.backend_type = 'client backend'\r\n"
          "    and a.pid <> pg_catalog.pg_backend_pid() and a.datname = pg_catalog.current_database())\r\n"
          "  as Polecenia,\r\n"
-         " (select pg_catalog.count(*) from o where o.xact_start is null and " + Nowa + ") as NoweUkryte,\r\n"
-         " (select pg_catalog.count(*) from o where o.xact_start is null and o.gid is null and not (" + Nowa +
-         ")) +\r\n"
-         "  (select pg_catalog.count(*) from pg_catalog.pg_stat_activity a\r\n"
-         "   where a.backend_xid is null and a.backend_xmin is not null and a.query_start is null\r\n"
-         "     and a.usesysid is not null and a.pid <> pg_catalog.pg_backend_pid()\r\n"
-         "     and a.datname = pg_catalog.current_database()) as Ukryte,\r\n"
-         " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null and not (" + Nowa +
-         ")) as Przygotowane";
+         " (select pg_catalog.string_agg(cast(o.n as text), ' ' order by o.n) from o\r\n"
+         "  where o.xact_start is null and o.gid is null) as Ukryte,\r\n"
+         " (select pg_catalog.string_agg(cast(o.n as text), ' ' order by o.n) from o where o.gid is not null)\r\n"
+         "  as PrzygotowaneId,\r\n"
+         " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null) as Przygotowane";
 }
 
+// The rule holds for every way a row's stamp (getdate(), or the time
+// hlv_czas_zapisu() gave) can be earlier than the moment a read first sees
+// its transaction open, a millisecond below all of it for the rounding of
+// the stamps:
+// - A stamp taken before the transaction's first write: its statement's
+//   first row, evaluated just before the id is given (a BEFORE ROW trigger
+//   or a later column's expression in between lengthens that). A session
+//   this user sees: its transaction's start, or its statement's start while
+//   it runs without an id (Polecenia). Any other: a transaction given its
+//   id after the previous read stamps nothing before that read's time but
+//   for that gap, shorter than this read's own run up to its look at the
+//   sessions; one given its id after this read is within the next one.
+// - A stamp taken long before the first row (a sort, an aggregate or a
+//   materialized subquery under the statement's first row): seen, as
+//   above; hidden, only that gap covers it: such a statement of a user the
+//   exchange cannot see may be missed.
+// - A transaction's later stamps: the time taken at its first call with the
+//   id, after it was given.
+// - A transaction open at the caller's previous read, hidden or prepared:
+//   the bound it needed then (its entry in Stan), or where no read of the
+//   caller saw it begin, the previous bound; the caller's first read after
+//   it ended starts there (Stan.Od), a prepared one's bounds stay there too.
+// - A block or procedure that commits in a loop: every transaction in it
+//   takes its id and times anew, as any other.
+// - Stamps written by another program (a literal time, the other engines'
+//   margin): not covered.
 TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan) {
   // A query of its own: the product buffer asks this from its loading thread.
+  const bool Zachowany = Stan != nullptr;
   THLVStanGranicy Wlasny;
-  THLVStanGranicy& S = Stan ? *Stan : Wlasny;
+  THLVStanGranicy& S = Zachowany ? *Stan : Wlasny;
   TKMQuery Q(nullptr);
   PowiazQuery(&Q);
   Q.SetForwardOnly(true);
   TStringList L;
-  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych, S));
+  L.Add(TekstSQLGranicyZmian(RodzajBazyDanych));
   Q.SetSQL(&L);
   Q.Open();
   Q.First();
+  const TDateTime Ms = 1.0 / MSecsPerDay;
   if (RodzajBazyDanych != rbdPostgreSQL) {
     // A millisecond earlier, so a strict comparison keeps the rows stamped
     // at the bound itself.
-    const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - 1.0 / MSecsPerDay;
+    const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - Ms;
     Q.Close();
     return Granica;
   }
@@ -759,18 +829,38 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   TDateTime Granica = Teraz;
   for (const char* Pole : {"Otwarte", "Polecenia"})
     if (!Q.FieldByName(Pole)->GetIsNull()) Granica = std::min(Granica, Q.FieldByName(Pole)->GetAsDateTime());
-  // A hidden one that got its id after the previous read stamps nothing
-  // before that read, whenever it began.
-  if (Q.FieldByName("NoweUkryte")->GetAsInteger() > 0) Granica = std::min(Granica, S.Czas);
-  S.SesjeUkryte = Q.FieldByName("Ukryte")->GetAsInteger() > 0;
+  Granica = Granica - Ms;
+  int64_t Xmax = 0;
+  const bool ZPoprzednim = TryStrToInt64(S.Xmax, Xmax);
+  auto Dolna = [&](int64_t Id) {
+    for (const auto& [I, D] : S.Nieznane)
+      if (I == Id) return D;
+    return ZPoprzednim && Id >= Xmax ? S.Czas - Ms : Poprzednia;
+  };
+  std::vector<std::pair<int64_t, TDateTime>> Nieznane;
+  for (const bool Przygotowana : {false, true}) {
+    for (const std::string& Id : Slowa(Q.FieldByName(Przygotowana ? "PrzygotowaneId" : "Ukryte")->GetAsString())) {
+      const int64_t N = StrToInt64(Id);
+      const TDateTime D = Dolna(N);
+      Nieznane.emplace_back(N, D);
+      // Its rows are seen by no read while it is open. A prepared one holds
+      // each read back while it stays: a transaction bounds its re-sends.
+      if (!Zachowany || Przygotowana) Granica = std::min(Granica, D);
+    }
+  }
+  // Ended since the previous read: the caller's next read is the first to
+  // see its rows, and starts where it needed.
+  S.Od = Poprzednia;
+  for (const auto& [Id, D] : S.Nieznane)
+    if (std::none_of(Nieznane.begin(), Nieznane.end(), [&](const auto& N) { return N.first == Id; }))
+      S.Od = std::min(S.Od, D);
+  std::sort(Nieznane.begin(), Nieznane.end());
+  S.SesjeUkryte = !Q.FieldByName("Ukryte")->GetIsNull();
   S.Przygotowane = Q.FieldByName("Przygotowane")->GetIsNull() ? std::string() : Q.FieldByName("Przygotowane")->GetAsString();
   S.Xmax = Q.FieldByName("Xmax")->GetAsString();
   S.Czas = Teraz;
+  S.Nieznane = std::move(Nieznane);
   Q.Close();
-  Granica = Granica - 1.0 / MSecsPerDay;
-  // One open since before the previous read, whose start is hidden, got its
-  // id after the bound before that, or held it back already.
-  if ((S.SesjeUkryte || !S.Przygotowane.empty()) && Poprzednia < Granica) Granica = Poprzednia;
   return Granica;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backoffice/db/Uhlvdber.h"
@@ -70,17 +71,30 @@ bool TestZapisuLocalMachine();
 // transaction.
 void WykonajUpgradeDanych(THLVBazaDanych* Baza, int WersjaWBazie, int WersjaProgramu);
 
-// What a read of the change bound leaves for the caller's next read.
+// What a read of the change bound leaves for the caller's next read. A
+// caller that keeps it between runs stores it beside the bound it gave, as
+// Tekst(), and starts from what it stored.
 struct THLVStanGranicy {
   // Above every transaction id the read found open or done: one from it on
   // was given after the read. Empty before the first read.
   std::string Xmax;
-  // The bound the read had before any open transaction held it back.
+  // The read's own time.
   TDateTime Czas = 0;
-  // Held back to the previous bound for sessions whose transactions' start
-  // this user may not see, or for these prepared transactions (their gids).
+  // The transactions open at the read whose start this user may not see (of
+  // sessions hidden from it, or prepared), by their 64-bit ids, each with the
+  // bound that the first read after its end may not pass.
+  std::vector<std::pair<int64_t, TDateTime>> Nieznane;
+  // Of these, for the log: some is a session's; the prepared ones' gids.
   bool SesjeUkryte = false;
   std::string Przygotowane;
+  // Where the caller's read that follows the bound read must start: the
+  // previous bound, or earlier where a transaction the previous read found
+  // open has ended since (its rows show from now on). Not stored.
+  TDateTime Od = 0;
+
+  std::string Tekst() const;
+  // Text that is not one of Tekst() gives the state before the first read.
+  static THLVStanGranicy ZTekstu(const std::string& Tekst);
 };
 
 class THLVBazaDanych : public TObject {
@@ -146,15 +160,19 @@ class THLVBazaDanych : public TObject {
   // an export's bound read in between.
   TDateTime PobierzCzasSerwera();
   // Where the next read of rows changed since now must start: the server's
-  // time, or the start of the oldest transaction still open
-  // that may commit stamped rows. A transaction that got its id after the
-  // caller's previous read (Stan, left by that read) stamps nothing before
-  // that read. Where an older one's start cannot be seen (a session hidden
-  // from this user, a prepared transaction) the bound stays at the previous
-  // one; Stan then says which. The other engines show no open transactions:
-  // a margin stands in for them.
+  // time, or the start of the oldest transaction still open that may commit
+  // stamped rows, or of a statement still running without its id. A
+  // transaction whose start this user may not see (a session hidden from
+  // it, a prepared transaction) and that got its id after the caller's
+  // previous read (Stan, left by that read) stamps nothing before that read;
+  // one open since before needs the bound Poprzednia. With Stan, a
+  // session's such transaction moves back the start of the caller's read
+  // after its end (Stan->Od), the first its rows reach, rather than every
+  // bound while it is open; without Stan, it holds back every bound while it
+  // is open, as a prepared one does in either case. The other engines show
+  // no open transactions: a margin stands in for them.
   TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr);
-  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj, const THLVStanGranicy& Stan = {});
+  static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
   void LogujKomunikat(const std::string& Tekst);
   void ZablokujLog() { ++BlokadaLogu; }
   void OdblokujLog() { --BlokadaLogu; }

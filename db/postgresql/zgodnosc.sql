@@ -25,28 +25,26 @@ end
 $$;
 
 -- The server's local time, as the other engines' getdate(). A transaction
--- keeps one time from the first call made once it has its id: the start of
--- that call's statement (or the time hlv_czas_zapisu() took with the id).
--- The statement that writes first evaluates its first row before the id
--- exists, so its rows carry its own start; if it asks no more after its
--- first row, the time kept is the start of a later statement. No stamp is
--- earlier than the moment other sessions can see the transaction open (and
--- hold their incremental reads back for it) by more than the first writing
--- statement's own run up to its first row. A read asks for no id: before a
--- transaction's first write it gets the start of its own statement, in a
--- read-only transaction (a standby) the transaction's start. Kept in one SQL
--- expression, so the planner inlines it and a call costs about what the
--- built-ins it calls cost.
+-- that may write takes the clock's time until it has its id, and keeps one
+-- time from the first call made once it has it: the clock's time then (or
+-- the time hlv_czas_zapisu() took with the id). A statement gets its id at
+-- its first written row, just after that row's own call, and a block may
+-- commit and begin again under one statement: neither the statement's nor
+-- the transaction's start would tell when other sessions could first see it
+-- open and hold their incremental reads back for it. A read asks for no id;
+-- in a read-only transaction (a standby) it gets the transaction's start.
+-- Kept in one SQL expression, so the planner inlines it and a call costs
+-- about what the built-ins it calls cost.
 create or replace function getdate() returns timestamp(3) language sql volatile as $$
   select case
     when pg_catalog.pg_current_xact_id_if_assigned() is not null then
       coalesce(nullif(pg_catalog.current_setting('hlv.czas_transakcji', true), ''),
         pg_catalog.set_config('hlv.czas_transakcji',
-          pg_catalog.to_char(pg_catalog.timezone(public.hlv_strefa(), pg_catalog.statement_timestamp())::timestamp(3),
+          pg_catalog.to_char(pg_catalog.timezone(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3),
                              'YYYY-MM-DD HH24:MI:SS.MS'), true))::timestamp(3)
     when pg_catalog.current_setting('transaction_read_only') = 'on' then
       pg_catalog.timezone(public.hlv_strefa(), pg_catalog.now())::timestamp(3)
-    else pg_catalog.timezone(public.hlv_strefa(), pg_catalog.statement_timestamp())::timestamp(3)
+    else pg_catalog.timezone(public.hlv_strefa(), pg_catalog.clock_timestamp())::timestamp(3)
   end
 $$;
 
@@ -196,4 +194,4 @@ end $$;
 
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
-create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 2';
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 3';

@@ -731,9 +731,10 @@ TEST_F(Cykl, TwoCopiesOnOneDatabaseSendEachChangeOnce) {
 }
 
 // The exchange's user may not see when other users' transactions began: a
-// save of another user open across cycles holds the stored bound where it
-// was, reaches the shop once it commits, and the log says why once.
-TEST_F(Cykl, ASaveHiddenFromTheExchangesUserHoldsTheBoundAndTheLogSaysWhyOnce) {
+// save of another user open across cycles holds nothing back while it is
+// open, and reaches the shop at the first cycle after it commits, which reads
+// from the bound before it began; the log says why once.
+TEST_F(Cykl, ASaveHiddenFromTheExchangesUserReachesTheShopAfterItCommitsAndTheLogSaysWhyOnce) {
   const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
   S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
                 "; grant all on all sequences in schema public to " + Rola);
@@ -755,22 +756,78 @@ TEST_F(Cykl, ASaveHiddenFromTheExchangesUserHoldsTheBoundAndTheLogSaysWhyOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  for (int Cykl = 0; Cykl < 2; ++Cykl) {
-    SCOPED_TRACE(Cykl);
-    ASSERT_TRUE(Uruchom());
-    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
-    // Begun after the previous read, it stamps nothing before that read:
-    // only once open since before a read is it held for unseen.
-    EXPECT_EQ(Uwagi(), Cykl == 0 ? 0 : 1);
-    EXPECT_NEAR(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica), 0.5 / MSecsPerDay);
-  }
+  ASSERT_TRUE(Uruchom());
+  EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+  EXPECT_EQ(Uwagi(), 1);
+  EXPECT_GT(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
+  // Nothing again while it stays open, and a restart forgets it not.
+  Start();
+  EXPECT_FALSE(Uruchom()) << ::testing::PrintToString(Log);
+  EXPECT_EQ(Uwagi(), 1);
+  EXPECT_FALSE(Uruchom());
+  EXPECT_EQ(Uwagi(), 0);
 
   Zapis.Commit();
   ASSERT_TRUE(Uruchom());
   EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102", "105"}));
   EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>Mydlo ukryte</nazwa>"), std::string::npos);
-  EXPECT_GT(static_cast<double>(K.DataCzasOstatniejZmianyTow), static_cast<double>(Granica));
   EXPECT_EQ(Uwagi(), 0);
+  EXPECT_FALSE(Uruchom());
+}
+
+// A first export of all beside a save of a user hidden from the exchange's,
+// open since before it, sends the catalogue, nothing while the save stays
+// open, and once more the catalogue when it has committed (when its rows were
+// stamped is not known); beside a hidden report open in repeatable read
+// (a snapshot without an id), nothing more.
+TEST_F(Cykl, AFirstExportBesideAHiddenSaveSendsTheCatalogueOnceMoreAfterItAndBesideAHiddenReportNever) {
+  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
+  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
+                "; grant all on all sequences in schema public to " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    S.B->ExecSQL("reset role");
+    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
+  });
+  S.B->ExecSQL("set role " + Rola);
+  for (bool Raport : {true, false}) {
+    SCOPED_TRACE(Raport ? "report" : "save");
+    if (!Raport) {
+      // A first export again.
+      fs::remove(K.KatStanow + "/Stan.xml");
+      S.W.Sql->Exec("delete from Konfig where ParGrupa like 'SklepInternetowy_%'");
+      K.DataCzasOstatniejZmianyTow = K.DataCzasOstatniejZmianyKontr = 0;
+      K.StanGranicyTow = K.StanGranicyKontr = "";
+      Start();
+    }
+    hlvtest::OdbcConnection Inna(S.W.Db.ConnectString());
+    std::unique_ptr<hlvtest::OpenTransaction> Zapis;
+    if (Raport) {
+      Inna.Exec("begin isolation level repeatable read");
+      Inna.Exec("select count(*) from Towar");
+    } else {
+      Zapis = std::make_unique<hlvtest::OpenTransaction>(
+          S.W.Db.ConnectString(), "update Towar set Nazwa = 'Mydlo ukryte', Zmiana = getdate() where TowId = 105");
+    }
+    ASSERT_TRUE(E->BrakStanu);
+    ASSERT_TRUE(Uruchom());
+    const Teksty Katalog = Idy(Ostatni(), "towary", "towar_id");
+    EXPECT_GT(Katalog.size(), 2u);
+    for (int I = 0; I < 3; ++I) EXPECT_FALSE(Uruchom()) << I << ::testing::PrintToString(Idy(Ostatni(), "towary", "towar_id"));
+    if (Raport) {
+      Inna.Exec("commit");
+      EXPECT_FALSE(Uruchom());
+      continue;
+    }
+    Zapis->Commit();
+    ASSERT_TRUE(Uruchom());
+    const Teksty Znowu = Idy(Ostatni(), "towary", "towar_id");
+    EXPECT_NE(std::find(Znowu.begin(), Znowu.end(), "105"), Znowu.end());
+    EXPECT_GE(Znowu.size(), Katalog.size());
+    // What a read of all leaves for the next (an inactive product it sent
+    // goes as deleted), then nothing.
+    Uruchom();
+    EXPECT_FALSE(Uruchom());
+  }
 }
 
 // A full export forced after a restart, beside a save of another user open

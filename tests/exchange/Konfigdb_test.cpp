@@ -124,8 +124,27 @@ TEST_F(KonfigNaBazie, ChangeTimeBecomesLastSentOnlyOnceStored) {
   EXPECT_EQ(k.DataCzasOstatniejZmianyKontr, 0);
   k.ZapiszDateZmianyKontrahentow(S.M.get());
   EXPECT_EQ(k.DataCzasOstatniejZmianyKontr, k.DataCzasZmianyKontrDoZapisu);
-  EXPECT_EQ(S.W.Scalar("select ParWartosc from Konfig where ParGrupa = 'SklepInternetowy_Kontrahnet'"),
+  EXPECT_EQ(S.W.Scalar("select ParWartosc from Konfig where ParGrupa = 'SklepInternetowy_Kontrahnet' and "
+                       "ParNazwa = 'DataCzasOstatniejZmianyKontr'"),
             "20240102030405006");
+}
+
+// What the bound's read left is stored with the bound and read with it; a
+// bound stored by an earlier release, without it, reads with none.
+TEST_F(KonfigNaBazie, BoundStateIsStoredAndReadWithTheBound) {
+  k.DataCzasZmianyTowDoZapisu = TdtTools().FromString("20240102030405006", fmtDateTimeCompressed).Value();
+  k.StanGranicyTowDoZapisu = "1200 45293.5 1190:45293.25";
+  k.ZapiszDateZmianyTowarow(S.M.get());
+  EXPECT_EQ(k.StanGranicyTow, "1200 45293.5 1190:45293.25");
+  SkIntHLVKonfig Inna;
+  Inna.WczytajDatyZmian(S.M.get());
+  EXPECT_EQ(Inna.DataCzasOstatniejZmianyTow, k.DataCzasZmianyTowDoZapisu);
+  EXPECT_EQ(Inna.StanGranicyTow, "1200 45293.5 1190:45293.25");
+  EXPECT_EQ(Inna.StanGranicyTowDoZapisu, Inna.StanGranicyTow);
+  EXPECT_EQ(Inna.StanGranicyKontr, "");
+  S.W.Sql->Exec("delete from Konfig where ParNazwa = 'StanGranicy'");
+  Inna.WczytajDatyZmian(S.M.get());
+  EXPECT_EQ(Inna.StanGranicyTow, "");
 }
 
 }  // namespace

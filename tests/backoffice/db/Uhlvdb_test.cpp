@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -487,11 +489,12 @@ TEST_F(Polecenia, IdentityAndLotNumbersAndServerTime) {
 
 // Where a read of what changed since now must start. Only a transaction that
 // has written can still commit stamped rows, none stamped before its start;
-// one that has only read (getdate() too) stamps later than now. A user that
-// may not see such a transaction's start keeps the previous bound while it is
-// open if it was open at the previous read, or the previous read's time if it
-// began after it; so does a prepared transaction, named by its gid. Once it
-// ends, the next read is free again.
+// one that has only read (getdate() too) stamps later than now. A transaction
+// whose start the user may not see needs the previous bound if it was open
+// at the previous read, or the previous read's time if it began after it:
+// a hidden session's moves back only the start of the first read after its
+// end; a prepared one, named by its gid, holds every bound back while it
+// stays. A caller that keeps no state holds back for either while it is open.
 TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStampedRows) {
   const double Ms = 1.0 / MSecsPerDay;
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
@@ -503,25 +506,28 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
         .FromString(W.Scalar("select to_char(timestamp '" + Tekst + "', 'YYYYMMDDHH24MISSMS')"), fmtDateTimeCompressed)
         .Value();
   };
-  enum Granica { Teraz, Start, PoprzedniOdczyt, PoprzedniaGranica };
+  // Ta: the bound given to the read, unchanged.
+  enum Granica { Teraz, Start, PoprzedniOdczyt, PoprzedniaGranica, Ta };
+  const char* const Stempel1 = "insert into Stemple values (1, getdate())";
   const struct {
     const char* Co;
     bool Wglad;    // the exchange's user may see the other session's start
     const char* Transakcja;  // null: merely connected
     bool Przygotowana;       // prepared after it wrote
     bool PoOdczycie;         // begun after the previous read
-    Granica Oczekiwana;
+    Granica Otwarta;         // the bound while it is open
+    Granica BezStanu;        // the same, of a caller that keeps no state
+    Granica Od;              // where the read after its end starts
   } Przypadki[] = {
-      {"connected, hidden", false, nullptr, false, false, Teraz},
-      {"reading, seen", true, "select getdate()", false, false, Teraz},
-      {"reading, hidden", false, "select getdate()", false, false, Teraz},
-      {"stamped, seen", true, "insert into Stemple values (1, getdate())", false, false, Start},
-      {"written without a stamp, seen", true, "insert into Stemple values (1, null)", false, false, Start},
-      {"stamped, hidden", false, "insert into Stemple values (1, getdate())", false, false, PoprzedniaGranica},
-      {"stamped after the read, hidden", false, "insert into Stemple values (1, getdate())", false, true,
-       PoprzedniOdczyt},
-      {"prepared", true, "insert into Stemple values (1, getdate())", true, false, PoprzedniaGranica},
-      {"prepared after the read", true, "insert into Stemple values (1, getdate())", true, true, PoprzedniOdczyt},
+      {"connected, hidden", false, nullptr, false, false, Teraz, Teraz, Ta},
+      {"reading, seen", true, "select getdate()", false, false, Teraz, Teraz, Ta},
+      {"reading, hidden", false, "select getdate()", false, false, Teraz, Teraz, Ta},
+      {"stamped, seen", true, Stempel1, false, false, Start, Start, Ta},
+      {"written without a stamp, seen", true, "insert into Stemple values (1, null)", false, false, Start, Start, Ta},
+      {"stamped, hidden", false, Stempel1, false, false, Teraz, PoprzedniaGranica, PoprzedniaGranica},
+      {"stamped after the read, hidden", false, Stempel1, false, true, Teraz, PoprzedniaGranica, PoprzedniOdczyt},
+      {"prepared", true, Stempel1, true, false, PoprzedniaGranica, PoprzedniaGranica, PoprzedniaGranica},
+      {"prepared after the read", true, Stempel1, true, true, PoprzedniOdczyt, PoprzedniaGranica, PoprzedniOdczyt},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Co);
@@ -542,35 +548,49 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
     } else {
       Polaczona = std::make_unique<hlvtest::OdbcConnection>(W.Db.ConnectString());
     }
+    auto Sprawdz = [&](Granica Oczekiwana, double G, double Dana, double Przed, double Po) {
+      switch (Oczekiwana) {
+        case Teraz:  // give or take the rounding of the times
+          EXPECT_GE(G + 3 * Ms, Przed);
+          EXPECT_LE(G, Po);
+          break;
+        case Start:
+          // A millisecond before it, give or take the rounding of the times.
+          EXPECT_LE(G, static_cast<double>(Czas(Zapis->Start())) - Ms / 2);
+          EXPECT_GE(G, static_cast<double>(Czas(Zapis->Start())) - 3 * Ms);
+          break;
+        case PoprzedniOdczyt:
+          EXPECT_NEAR(G, static_cast<double>(Odczyt.Czas) - Ms, Ms / 10);
+          break;
+        case PoprzedniaGranica:
+          EXPECT_EQ(G, static_cast<double>(Poprzednia));
+          break;
+        case Ta:
+          EXPECT_EQ(G, Dana);
+          break;
+      }
+    };
     // Two reads while it is open: the second knows what the first saw.
     double G = 0;
-    double Przed = 0;
     for (int Odczyt2 = 0; Odczyt2 < (P.PoOdczycie ? 1 : 2); ++Odczyt2) {
-      Przed = B->PobierzCzasSerwera();
+      double Przed = B->PobierzCzasSerwera();
       G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+      Sprawdz(P.Otwarta, G, Poprzednia, Przed, B->PobierzCzasSerwera());
+      EXPECT_EQ(static_cast<double>(Stan.Od), static_cast<double>(Poprzednia));
+      Przed = B->PobierzCzasSerwera();
+      const double Bez = B->PobierzGraniceZmian(Poprzednia);
+      Sprawdz(P.BezStanu, Bez, Poprzednia, Przed, B->PobierzCzasSerwera());
     }
-    const double Po = B->PobierzCzasSerwera();
-    switch (P.Oczekiwana) {
-      case Teraz:  // give or take the rounding of the times
-        EXPECT_GE(G + 3 * Ms, Przed);
-        EXPECT_LE(G, Po);
-        break;
-      case Start:
-        // A millisecond before it, give or take the rounding of the times.
-        EXPECT_LE(G, static_cast<double>(Czas(Zapis->Start())) - Ms / 2);
-        EXPECT_GE(G, static_cast<double>(Czas(Zapis->Start())) - 3 * Ms);
-        break;
-      case PoprzedniOdczyt:
-        EXPECT_NEAR(G, static_cast<double>(Odczyt.Czas) - Ms, Ms / 10);
-        break;
-      case PoprzedniaGranica:
-        EXPECT_EQ(G, static_cast<double>(Poprzednia));
-        break;
-    }
-    EXPECT_EQ(Stan.SesjeUkryte, P.Oczekiwana == PoprzedniaGranica && !P.Przygotowana);
-    EXPECT_EQ(Stan.Przygotowane, P.Przygotowana && P.Oczekiwana == PoprzedniaGranica ? Gid : "");
+    EXPECT_EQ(Stan.SesjeUkryte, !P.Wglad && P.Transakcja == Stempel1);
+    EXPECT_EQ(Stan.Przygotowane, P.Przygotowana ? Gid : "");
+    // The state, kept as text, reads back the same.
+    const THLVStanGranicy Zapisany = THLVStanGranicy::ZTekstu(Stan.Tekst());
+    EXPECT_EQ(Zapisany.Xmax, Stan.Xmax);
+    EXPECT_EQ(static_cast<double>(Zapisany.Czas), static_cast<double>(Stan.Czas));
+    EXPECT_EQ(Zapisany.Nieznane, Stan.Nieznane);
 
-    // Whatever the other session stamps from now on comes after the bound.
+    // Whatever the other session stamps from now on comes after the bound,
+    // and the read after its end starts before every row it wrote.
     const std::string Stempel = "update Stemple set Zmiana = getdate() where Zmiana is null;"
                                 "insert into Stemple values (2, getdate())";
     if (P.Przygotowana) {
@@ -582,27 +602,38 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
     } else {
       Polaczona->Exec(Stempel);
     }
-    const std::string Od = "timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'";
-    EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > " + Od), W.Scalar("select count(*) from Stemple"));
+    double Przed = B->PobierzCzasSerwera();
+    const double Nastepna = B->PobierzGraniceZmian(G, &Stan);
+    Sprawdz(Teraz, Nastepna, G, Przed, B->PobierzCzasSerwera());
+    const double Od = Stan.Od;
+    Sprawdz(P.Od, Od, G, 0, 0);
+    EXPECT_EQ(W.Scalar("select count(*) from Stemple where Zmiana > timestamp '" +
+                       FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Od) + "'"),
+              W.Scalar("select count(*) from Stemple"));
     W.Sql->Exec("delete from Stemple");
-    // Ended, it holds the next read back no more.
+    // Read after its end, it moves back no later read.
     Przed = B->PobierzCzasSerwera();
-    G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+    G = B->PobierzGraniceZmian(Nastepna, &Stan);
     EXPECT_GE(G + 3 * Ms, Przed);
+    EXPECT_EQ(static_cast<double>(Stan.Od), Nastepna);
     EXPECT_FALSE(Stan.SesjeUkryte);
     EXPECT_EQ(Stan.Przygotowane, "");
+    EXPECT_TRUE(Stan.Nieznane.empty());
   }
 
   // The other engines, built as text: the margin from their getdate().
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
     EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
+  // A state that is not one reads as none.
+  for (const char* Tekst : {"", "x 1", "12", "12 45000.5 7", "12 45000.5 7:y", "-3 45000.5"})
+    EXPECT_TRUE(THLVStanGranicy::ZTekstu(Tekst).Xmax.empty()) << Tekst;
 }
 
-// A statement that writes stamps its rows with its start, and gets its
-// transaction's id only at its first row: a bound read while it runs up to
-// there stands before its start. A user that may not see when it began
-// keeps the previous bound; an idle session of the same writer holds nothing
-// back.
+// A statement that writes gets its transaction's id at its first row, and
+// stamps that row just before: a bound read while it runs up to there stands
+// before its stamps, whether the user may see when it began (it holds the
+// bound back to its start) or not (it holds nothing back); an idle session of
+// the same writer holds nothing back either.
 TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
   BezWgladu Role(W, B.get());
@@ -633,12 +664,8 @@ TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
     EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > timestamp '" +
                       FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", G) + "'"),
               1);
-    if (Wglad) {
-      EXPECT_GT(static_cast<double>(G), static_cast<double>(Poprzednia));
-    } else {
-      EXPECT_EQ(static_cast<double>(G), static_cast<double>(Poprzednia));
-    }
-    EXPECT_EQ(Stan.SesjeUkryte, !Wglad);
+    EXPECT_GT(static_cast<double>(G), static_cast<double>(Poprzednia));
+    EXPECT_FALSE(Stan.SesjeUkryte);
     W.Sql->Exec("delete from Stemple");
     // Ended, it holds the next read back no more.
     const double Przed = B->PobierzCzasSerwera();
@@ -648,9 +675,10 @@ TEST_F(Polecenia, ChangeBoundStandsBeforeAWritingStatementStillWithoutItsId) {
 }
 
 // A save reads the server's time, then writes it in a later statement of
-// the same transaction. An export's bound read in between, whether its user
-// may see the saving session's start or not, stands before that stamp, and
-// the transaction's later stamps get that time too. A read-only transaction
+// the same transaction. An export's bound read in between stands before that
+// stamp where its user may see the saving session's start; where not, the
+// read after the save's end starts before it. The transaction's later stamps
+// get that time too. A read-only transaction
 // still reads the time, taking no id.
 TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
@@ -675,8 +703,13 @@ TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten)
     // The transaction's later stamps get the same time.
     Zapisujaca->ExecSQL("insert into Stemple values (2, getdate())");
     Zapisujaca->KoniecTransakcji();
-    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > " + Znacznik(G)), 2)
-        << FormatDateTime("hh:nn:ss.zzz", G) << " " << FormatDateTime("hh:nn:ss.zzz", Stempel);
+    // The read after the bound read that follows its end starts before both.
+    B->PobierzGraniceZmian(G, &Stan);
+    EXPECT_EQ(W.Count("select count(*) from Stemple where Zmiana > " + Znacznik(Stan.Od)), 2)
+        << FormatDateTime("hh:nn:ss.zzz", Stan.Od) << " " << FormatDateTime("hh:nn:ss.zzz", Stempel);
+    if (Wglad) {
+      EXPECT_EQ(static_cast<double>(Stan.Od), static_cast<double>(G));
+    }
     EXPECT_EQ(W.Count("select count(*) from Stemple a, Stemple b where a.Id = 1 and b.Id = 2 and "
                       "b.Zmiana between a.Zmiana - interval '1 millisecond' and a.Zmiana + interval '1 millisecond'"),
               1);
@@ -692,8 +725,9 @@ TEST_F(Polecenia, ServerTimeReadForAStampStandsAfterABoundReadBeforeItIsWritten)
 }
 
 // A chain of short writes of a user that may not see their starts, each
-// begun after the previous read and ended before the next, holds the bound
-// back by one read at most: it follows the reads.
+// begun after the previous read and ended before the next, holds nothing back
+// while open, and moves the start of the read after its end back to the read
+// before its begin: the reads follow the bound reads.
 TEST_F(Polecenia, ChangeBoundFollowsAChainOfHiddenShortWrites) {
   W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
   BezWgladu Role(W, B.get());
@@ -701,34 +735,128 @@ TEST_F(Polecenia, ChangeBoundFollowsAChainOfHiddenShortWrites) {
   const TDateTime Poprzednia = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
   THLVStanGranicy Stan;
   std::unique_ptr<hlvtest::OpenTransaction> Zapis;
-  TDateTime G = Poprzednia, Odczyt = 0;
-  std::vector<TDateTime> Granice;
-  for (int I = 0; I < 4; ++I) {
+  TDateTime G = Poprzednia;
+  std::vector<TDateTime> Od, Czasy;
+  for (int I = 0; I < 5; ++I) {
     SCOPED_TRACE(I);
-    auto Nastepny = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(),
-                                                               "insert into Stemple values (" + std::to_string(I) + ", getdate())");
-    Nastepny->WaitForALaterSecond(*W.Sql);
+    std::unique_ptr<hlvtest::OpenTransaction> Nastepny;
+    if (I < 4) {
+      Nastepny = std::make_unique<hlvtest::OpenTransaction>(
+          W.Db.ConnectString(), "insert into Stemple values (" + std::to_string(I) + ", getdate())");
+      Nastepny->WaitForALaterSecond(*W.Sql);
+    }
     if (Zapis) Zapis->Commit();
     Zapis = std::move(Nastepny);
+    const double Przed = B->PobierzCzasSerwera();
     const TDateTime Nowa = B->PobierzGraniceZmian(G, &Stan);
-    if (I == 0) {
-      EXPECT_EQ(static_cast<double>(Nowa), static_cast<double>(Poprzednia));
+    EXPECT_GE(static_cast<double>(Nowa) + 3.0 / MSecsPerDay, Przed);
+    // The first write, open before the first read, needs the bound before it.
+    if (I < 2) {
+      EXPECT_EQ(static_cast<double>(Stan.Od), static_cast<double>(I == 0 ? G : Poprzednia));
     } else {
-      EXPECT_NEAR(static_cast<double>(Nowa), static_cast<double>(Odczyt) - 1.0 / MSecsPerDay, 0.1 / MSecsPerDay);
-      EXPECT_GT(static_cast<double>(Nowa), static_cast<double>(G));
+      EXPECT_NEAR(static_cast<double>(Stan.Od), static_cast<double>(Czasy[I - 2]) - 1.0 / MSecsPerDay,
+                  0.1 / MSecsPerDay);
     }
+    if (I > 0) Od.push_back(Stan.Od);
+    Czasy.push_back(Stan.Czas);
     G = Nowa;
-    Granice.push_back(G);
-    Odczyt = Stan.Czas;
   }
-  Zapis->Commit();
-  // Each write, committed after the read it was open at, is stamped after
-  // that read's bound.
-  for (size_t I = 0; I < Granice.size(); ++I)
+  // Each write, committed before the read after it, is stamped after where
+  // the read after that read starts.
+  for (size_t I = 0; I < Od.size(); ++I)
     EXPECT_EQ(W.Count("select count(*) from Stemple where Id = " + std::to_string(I) +
-                      " and Zmiana <= timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Granice[I]) + "'"),
+                      " and Zmiana <= timestamp '" + FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Od[I]) + "'"),
               0)
         << I;
+}
+
+// Writers whose statements span the export's reads, as the export meets
+// them: each cycle reads the bound, then the rows stamped after where the
+// bound read says this read starts. Each writer waits at advisory locks the
+// test holds, before its first row (without an id yet) and after it, and a
+// cycle runs at each wait. Every row committed is read by some cycle.
+TEST_F(Polecenia, EveryCommittedRowIsReadWhateverTheTimingOfItsStatements) {
+  W.Sql->Exec("create table Stemple (Id integer, Zmiana timestamp(3))");
+  BezWgladu Role(W, B.get());
+  const std::string Gid = "hlv-" + W.Db.Name();
+  const int Klucz = 106000;
+  auto Blokada = [&](int I) { return "pg_advisory_xact_lock(" + std::to_string(Klucz + I) + ")"; };
+  const std::string B1 = Blokada(1), B2 = Blokada(2);
+  const std::string Dwa = "insert into Stemple select g, getdate() from generate_series(1, 2) g where " + B1 +
+                          " is not null";
+  const std::string Trzeci = "insert into Stemple select 3, getdate() where " + B2 + " is not null";
+  const std::string Petla = "do $$ begin for i in 1..3 loop insert into Stemple values (i, getdate()); "
+                            "perform pg_advisory_xact_lock(" + std::to_string(Klucz) + " + i); commit; end loop; end $$";
+  const struct {
+    const char* Co;
+    bool Wglad;  // the exchange's user may see the writer's session
+    std::vector<std::string> Zapis;
+    int Kroki;  // the locks it waits at, one after another
+  } Przypadki[] = {
+      {"a slow first statement, then another, hidden", false, {"begin", Dwa, Trzeci, "commit"}, 2},
+      {"one statement slow before its first row and after it, hidden",
+       false,
+       {"insert into Stemple select g, getdate() from generate_series(1, 3) g where case g when 1 then " + B1 +
+        " else " + B2 + " end is not null"},
+       2},
+      {"prepared after a slow statement, seen",
+       true,
+       {"begin", Dwa, "insert into Stemple values (3, getdate())", "prepare transaction '" + Gid + "'",
+        "select " + B2, "commit prepared '" + Gid + "'"},
+       2},
+      {"track_activities off, seen", true, {"set track_activities = off", "begin", Dwa, Trzeci, "commit"}, 2},
+      {"a block committing in a loop, seen", true, {Petla}, 3},
+      {"a block committing in a loop, hidden", false, {Petla}, 3},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    Role.Wglad(P.Wglad);
+    THLVStanGranicy Stan;
+    TDateTime G = B->PobierzCzasSerwera() - 1.0 / HoursPerDay;
+    std::set<std::string> Odczytane;
+    auto Cykl = [&] {
+      const TDateTime Nowa = B->PobierzGraniceZmian(G, &Stan);
+      for (const auto& Wiersz : W.Sql->Query("select Id from Stemple where Zmiana > timestamp '" +
+                                             FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", Stan.Od) + "'"))
+        Odczytane.insert(Wiersz[0]);
+      G = Nowa;
+    };
+    Cykl();
+    for (int I = 1; I <= P.Kroki; ++I) W.Sql->Exec("select pg_advisory_lock(" + std::to_string(Klucz + I) + ")");
+    std::atomic<bool> Skonczyl{false};
+    std::string Blad;
+    std::thread Pisarz([&] {
+      try {
+        hlvtest::OdbcConnection C(W.Db.ConnectString());
+        for (const std::string& Z : P.Zapis) C.Exec(Z);
+      } catch (const std::exception& E) {
+        Blad = E.what();
+      }
+      Skonczyl = true;
+    });
+    for (int I = 1; I <= P.Kroki; ++I) {
+      SCOPED_TRACE(I);
+      const std::string Czeka = "select count(*) from pg_locks where locktype = 'advisory' and not granted and objid = " +
+                                std::to_string(Klucz + I);
+      const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (W.Scalar(Czeka) != "1" && !Skonczyl && std::chrono::steady_clock::now() < Koniec)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(W.Scalar(Czeka), "1");
+      Cykl();
+      W.Sql->Exec("select pg_advisory_unlock(" + std::to_string(Klucz + I) + ")");
+    }
+    Pisarz.join();
+    EXPECT_EQ(Blad, "");
+    Cykl();
+    Cykl();
+    std::set<std::string> Wszystkie;
+    for (const auto& Wiersz : W.Sql->Query("select Id from Stemple")) Wszystkie.insert(Wiersz[0]);
+    EXPECT_EQ(Wszystkie.size(), 3u);
+    EXPECT_EQ(Odczytane, Wszystkie) << ::testing::PrintToString(W.Sql->Query("select Id, Zmiana from Stemple order by 1"));
+    if (W.Scalar("select count(*) from pg_prepared_xacts where gid = '" + Gid + "'") != "0")
+      W.Sql->Exec("rollback prepared '" + Gid + "'");
+    W.Sql->Exec("delete from Stemple");
+  }
 }
 
 // getdate() where reports and lists run: a read asks for no transaction id
