@@ -1268,3 +1268,76 @@ TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstF
 }
 
 }  // namespace
+
+// ------------------------------------------------ the keys after a question
+
+namespace {
+
+// Once a question or a message closes, the keys are the main window's again,
+// whatever the window manager: under twm they used to go nowhere (the box had
+// no parent, and twm hands the focus to no window) until the user clicked.
+// Esc in the main window asks whether to close: the key arrived.
+TEST_F(NaPulpicie, AfterAQuestionOrAMessageTheKeysGoBackToTheWindowItWasAskedOver) {
+  struct Pytanie {
+    const char* Nazwa;
+    std::function<void(const Pulpit&, const Prostokat&)> Otworz;
+    const char* Odpowiedz;  // the key that closes it
+  };
+  const std::vector<Pytanie> Pytania{
+      // Esc: "Zamknij", which asks first; Esc again is "Nie".
+      {"question", [](const Pulpit& P, const Prostokat&) { P.X("xdotool key Escape"); }, "Escape"},
+      // "Test połączenia" with no server given: its result, taken with Enter.
+      {"message",
+       [](const Pulpit& P, const Prostokat& Gl) {
+         P.X("xdotool mousemove " + std::to_string(Gl.X + 556) + " " + std::to_string(Gl.Y + 431) + " click 1");
+       },
+       "Return"},
+  };
+  for (const std::string Menedzer : {"twm", "icewm"}) {
+    SCOPED_TRACE(Menedzer);
+    const std::string Folder = W.Dir.Path() + "/" + Menedzer;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder, Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik();
+    std::string Id, Ik;
+    auto Prog = UruchomZaIkona(P, Id, Ik);
+    ASSERT_FALSE(Ik.empty());
+    ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+    P.X("xdotool windowmove " + Id + " 190 40");
+    ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
+    const Prostokat Gl = Miejsce(P, Id);
+    // The box open now, once it has the keys.
+    const auto Otwarte = [&] {
+      std::string Nowe;
+      EXPECT_TRUE(Czekaj([&] {
+        for (const std::string& O : Inne(P, Id))
+          if (O != Ik && Stan(P, O).Zmapowane)
+            Nowe = O;
+        return !Nowe.empty() && P.X("xdotool getwindowfocus").find(Nowe) == 0;
+      })) << Opis(P);
+      return Nowe;
+    };
+    for (const Pytanie& Py : Pytania) {
+      SCOPED_TRACE(Py.Nazwa);
+      Py.Otworz(P, Gl);
+      std::string Nowe = Otwarte();
+      ASSERT_FALSE(Nowe.empty());
+      P.X(std::string("xdotool key ") + Py.Odpowiedz);
+      ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
+      // Nothing but the keyboard: the pointer stays where it was.
+      EXPECT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10))
+          << "the keys went to " << P.X("xdotool getwindowfocus") << Opis(P);
+      P.X("xdotool key Escape");
+      Nowe = Otwarte();
+      ASSERT_FALSE(Nowe.empty()) << "Esc did not reach the main window";
+      EXPECT_EQ(P.X("xdotool getwindowname " + Nowe).rfind("UWAGA", 0), 0u) << Opis(P);
+      P.X("xdotool key Escape");
+      ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
+      ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10)) << Opis(P);
+    }
+    EXPECT_FALSE(Prog->Zakonczony());
+  }
+}
+
+}  // namespace
