@@ -1092,9 +1092,17 @@ bool Konfiguracja(const Pulpit& P, const std::string& Id, const std::string& Ik)
 // A stop by the system ends the program whatever loop is open, the tray's
 // menu, a question or the error window: it used to log the signal and wait
 // for someone to close the menu or answer. The end is as after a stop with
-// nothing open: status 0 and the log line naming the signal.
+// nothing open: status 0 and the log line naming the signal; at the error
+// window of an unattended start that could not connect, the start failed
+// all the same, and whatever started it hears so: status 1.
 TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
-  for (const std::string Otwarte : {"tray menu", "question", "error window"}) {
+  struct Przypadek {
+    std::string Otwarte;
+    int Status;
+  };
+  for (const auto& [Otwarte, Oczekiwany] :
+       {Przypadek{"tray menu", 0}, Przypadek{"question", 0}, Przypadek{"error window", 0},
+        Przypadek{"unattended start's error window", 1}}) {
     SCOPED_TRACE(Otwarte);
     const std::string Folder = W.Dir.Path() + "/" + Otwarte;
     std::filesystem::create_directories(Folder);
@@ -1115,6 +1123,12 @@ TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
       Prog = Uruchom(P, {});
       ASSERT_TRUE(Czekaj([&] { return !Inne(P, "").empty(); })) << Opis(P);
       R.WriteString("Baza", "Test");
+    } else if (Otwarte == "unattended start's error window") {
+      W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+      W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+      std::filesystem::remove(Log);
+      Prog = Uruchom(P, {"BAZA=Zepsuta", "IDENT=ADMIN", "CZEKAJ=0"});
+      ASSERT_TRUE(Czekaj([&] { return !Inne(P, "").empty(); })) << Opis(P);
     } else {
       P.UruchomZasobnik();
       std::string Id, Ik;
@@ -1132,7 +1146,8 @@ TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
     }
     Prog->Wyslij(SIGTERM);
     ASSERT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
-    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == 0) << Prog->StatusKonca();
+    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == Oczekiwany)
+        << Prog->StatusKonca();
     EXPECT_NE(Read(Log).find("systemu (SIGTERM)"), std::string::npos) << Read(Log);
   }
 }
