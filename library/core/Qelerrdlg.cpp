@@ -8,6 +8,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextRoom.h"
 
 namespace {
 
@@ -74,6 +75,39 @@ void DrawPicture(TImage* image, Picture kind) {
   }
   bmp->SetTransparent(true);
   image->SetTransparent(true);
+}
+
+// The message box of the layout, and the tops of what stands below it.
+constexpr int MessageHeight = 49;
+constexpr int ButtonsTop = 64, DescriptionTop = 104, PagesTop = 256;
+
+// A server's reason runs to several lines: the message box grows to show it
+// whole, and what stands below it moves down. Only a window that would leave
+// the screen keeps its growth to the screen and scrolls the rest.
+void FitMessage(TFmQelErrorDetails* f) {
+  TMemo* m = f->MemoMessage;
+  m->SetScrollBars(ssNone);
+  m->SetHeight(MessageHeight);
+  int height = std::max(MessageHeight, HeightNeeded(m));
+  const int frame = f->Height() - f->ClientHeight();
+  const int room = Screen->WorkAreaRect().Height() - frame - (PagesTop + 33 + 8 - MessageHeight);
+  if (height > room) {
+    height = std::max(MessageHeight, room);
+    m->SetScrollBars(ssVertical);
+  }
+  m->SetHeight(height);
+  const int grown = height - MessageHeight;
+  f->BtnOK->SetTop(ButtonsTop + grown);
+  f->BtnDetails->SetTop(ButtonsTop + grown);
+  f->MemoDescription->SetTop(DescriptionTop + grown);
+  f->BtnPrevious->SetTop(PagesTop + grown);
+  f->BtnNext->SetTop(PagesTop + grown);
+}
+
+// A window grown past the foot of the screen moves up onto it.
+void KeepOnScreen(TForm* f) {
+  const TRect area = Screen->WorkAreaRect();
+  if (f->Top() + f->Height() > area.Bottom) f->SetTop(std::max<int>(area.Top, area.Bottom - f->Height()));
 }
 
 }  // namespace
@@ -254,6 +288,7 @@ void TFmQelErrorDetails::ShowTopic() {
   if (Callback) Callback(CallbackContext, &TopicIndex, title, message, description, &flags);
   SetCaption(Cut(title, qeTitleSize));
   MemoMessage->SetText(Cut(message, qeMessageSize));
+  FitMessage(this);
   MemoDescription->SetText(Cut(description, qeDescriptionSize));
 
   uint32_t icon = flags & 0x1111u;
@@ -291,6 +326,7 @@ void TFmQelErrorDetails::ShowTopic() {
     BtnDetails->SetCaption(Captions->Strings(2));
     SetClientHeight(MemoDescription->Top() + MemoDescription->Height() + 8);
   }
+  KeepOnScreen(this);
 }
 
 void TFmQelErrorDetails::BtnOKClick(TObject*) { SetModalResult(mrOk); }

@@ -973,6 +973,18 @@ const char* ButtonText(int Id)
     }
 }
 
+// The window a message box is asked over: the application's active window,
+// else the active form while it shows; none when no window of ours shows.
+QWidget* MessageBoxOwner()
+{
+    QWidget* W = QApplication::activeWindow();
+    if (!W && Screen->ActiveForm())
+        W = Widget(Screen->ActiveForm());
+    if (!W || !W->isVisible() || W->isMinimized() || W->windowType() == Qt::Popup || W->windowType() == Qt::ToolTip)
+        return nullptr;
+    return W;
+}
+
 }  // namespace
 
 bool TApplication::Unanswered(const std::string& What)
@@ -1007,30 +1019,42 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     } else if (Unanswered("Unanswered message box \"" + Caption + "\": " + Text)) {
         Rec.Result = Buttons[Default];
     } else {
-        QMessageBox Box;
-        Box.setWindowTitle(vclqt::ToQ(Caption));
-        Box.setText(vclqt::ToQ(Text));
+        // The box belongs to the window it is asked over, which may go while
+        // the box is open and take the box with it.
+        QPointer<QWidget> Owner = MessageBoxOwner();
+        QPointer<QMessageBox> Box = new QMessageBox(Owner);
+        Box->setWindowTitle(vclqt::ToQ(Caption));
+        Box->setText(vclqt::ToQ(Text));
         switch (Flags & 0xF0) {
-        case MB_ICONSTOP: Box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: Box.setIcon(QMessageBox::Question); break;
-        case MB_ICONWARNING: Box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONINFORMATION: Box.setIcon(QMessageBox::Information); break;
+        case MB_ICONSTOP: Box->setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: Box->setIcon(QMessageBox::Question); break;
+        case MB_ICONWARNING: Box->setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: Box->setIcon(QMessageBox::Information); break;
         default: break;
         }
         if (Flags & MB_TOPMOST)
-            Box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            Box->setWindowFlag(Qt::WindowStaysOnTopHint);
         std::vector<QPushButton*> Q;
         for (int Id : Buttons)
-            Q.push_back(Box.addButton(vclqt::ToQ(ButtonText(Id)), QMessageBox::ActionRole));
-        Box.setDefaultButton(Q[Default]);
-        Box.setEscapeButton(Q.back());
+            Q.push_back(Box->addButton(vclqt::ToQ(ButtonText(Id)), QMessageBox::ActionRole));
+        Box->setDefaultButton(Q[Default]);
+        Box->setEscapeButton(Q.back());
         ++FModalLevel;
-        Box.exec();
+        Box->exec();
         --FModalLevel;
         Rec.Result = Buttons.back() == IDCANCEL || Buttons.size() == 1 ? Buttons.back() : Buttons[Default];
-        for (size_t i = 0; i < Q.size(); ++i)
-            if (Box.clickedButton() == Q[i])
-                Rec.Result = Buttons[i];
+        const bool HadTheKeys = Box && (QApplication::activeWindow() == Box || !QApplication::activeWindow());
+        if (Box) {
+            for (size_t i = 0; i < Q.size(); ++i)
+                if (Box->clickedButton() == Q[i])
+                    Rec.Result = Buttons[i];
+            delete Box.data();
+        }
+        // The keys go back to the window the box was asked over: a window
+        // manager that moves the focus with the pointer (twm) would leave
+        // them nowhere until the pointer moved.
+        if (HadTheKeys && Owner && Owner->isVisible())
+            Owner->activateWindow();
     }
     MessageBoxes.push_back(Rec);
     return Rec.Result;

@@ -1,11 +1,17 @@
 #include "platform/vcl/TextRoom.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionComboBox>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/private/QtPeer.h"
@@ -100,4 +106,36 @@ void MakeRoomForLabel(TLabel* Label, TControl* Beside, int Gap)
     const int Left = Label->Left() + CaptionRoomNeeded(Label) + Gap;
     if (Left > Beside->Left())
         Beside->SetBounds(Left, Beside->Top(), Beside->Left() + Beside->Width() - Left, Beside->Height());
+}
+
+int HeightNeeded(TMemo* Memo)
+{
+    auto* E = static_cast<QPlainTextEdit*>(vclqt::WidgetOf(Memo));
+    QTextDocument* D = E->document();
+    const int Margin = int(std::ceil(D->documentMargin()));
+    const QMargins Frame = E->contentsMargins();
+    // The viewport has not taken its size while the memo is hidden: its
+    // width is the memo's less the frame and a scroll bar that stays.
+    int Width = Memo->Width() - Frame.left() - Frame.right();
+    if (E->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        Width -= E->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, E);
+    const bool Wraps = E->lineWrapMode() != QPlainTextEdit::NoWrap;
+    const qreal Room = std::max(1, Width - 2 * Margin);
+    qreal Height = 0;
+    for (QTextBlock B = D->begin(); B.isValid(); B = B.next()) {
+        // Laid out as the memo lays out its own lines.
+        QTextLayout L(B.text(), E->font());
+        L.setTextOption(D->defaultTextOption());
+        L.beginLayout();
+        for (QTextLine Line = L.createLine(); Line.isValid(); Line = L.createLine()) {
+            Line.setLeadingIncluded(true);
+            Line.setLineWidth(Wraps ? Room : qreal(INT_MAX / 2));
+            Height += Line.height();
+            if (Line.leading() < 0)
+                Height += std::ceil(Line.leading());
+        }
+        L.endLayout();
+    }
+    // The margin below the last line may be cut: the text is whole without it.
+    return int(std::ceil(Height)) + Margin + Frame.top() + Frame.bottom();
 }

@@ -23,6 +23,7 @@ protected:
 class TControl;
 class TCustomForm;
 class TLabel;
+class TMemo;
 
 // The width the control needs to show its caption whole, in its own font:
 // a label's text, a button's face, a check or radio box with its text, a
@@ -39,3 +40,6 @@ void MakeRoomForLabel(TLabel* Label, TControl* Beside, int Gap = 0);
 // what its status bars lack, when its limits and the screen allow it all;
 // answers by how much.
 int WidenToStatusParts(TCustomForm* Form);
+// The height the memo needs to show all its lines at its present width,
+// wrapped as it wraps them, its frame included.
+int HeightNeeded(TMemo* Memo);

@@ -12,8 +12,12 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
@@ -285,6 +289,30 @@ std::string ShownFaceText(TComboBox* Combo)
         return vclqt::FromQ(C->lineEdit()->text());
     C->grab();
     return vclqt::FromQ(C->property("hlvFaceText").toString());
+}
+
+std::string ShownMemoText(TMemo* Memo)
+{
+    auto* E = static_cast<QPlainTextEdit*>(vclqt::WidgetOf(Memo));
+    QCoreApplication::sendPostedEvents();
+    if (!E->isVisible())
+        return {};
+    const QRect View = E->viewport()->rect();
+    std::string Out;
+    for (QTextBlock B = E->document()->begin(); B.isValid(); B = B.next()) {
+        if (B != E->document()->begin())
+            Out += "\r\n";
+        const QTextLayout* L = B.layout();
+        for (int I = 0; L && I < L->lineCount(); ++I) {
+            const QTextLine Line = L->lineAt(I);
+            QTextCursor C(B);
+            C.setPosition(B.position() + Line.textStart());
+            const QRect R = E->cursorRect(C);
+            if (R.top() >= View.top() && R.bottom() <= View.bottom())
+                Out += vclqt::FromQ(B.text().mid(Line.textStart(), Line.textLength()));
+        }
+    }
+    return Out;
 }
 
 std::string PicturePath(const std::string& Name)

@@ -11,6 +11,7 @@
 
 class TComboBox;
 class TCustomForm;
+class TMemo;
 
 // A key press and release at the control (shortcuts, dialog keys, key events
 // and the control's own handling all run).
@@ -43,6 +44,9 @@ void GrabOpenPopup(TBitmap* Bitmap);
 // The text a combo box's face shows now: its line edit's, or the chosen item
 // a fixed list painted there ("" for a face the control draws itself).
 std::string ShownFaceText(TComboBox* Combo);
+// The text of the lines a memo shows whole in its visible region now, in
+// the memo's own form: the same as its text when all of it is in view.
+std::string ShownMemoText(TMemo* Memo);
 // Where a picture for a person to look at goes: a relative name lands in the
 // folder the test run names in HLV_TEST_PICTURES (else hlv-test-pictures in
 // the temporary folder), whose missing levels are made.

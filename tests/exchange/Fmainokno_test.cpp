@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "backoffice/db/Fhlvdblo.h"
 #include "exchange/Fmain.h"
@@ -458,6 +459,67 @@ TEST_F(LogowanieWOknie, AnUnattendedStartsConnectionErrorShowsItsCausesAndReache
     EXPECT_EQ(f.WybraneKategorie(), nullptr);
     EXPECT_FALSE(f.Visible());
     EXPECT_TRUE(Application->MessageBoxes.empty());
+  }
+}
+
+// The error window of an unattended start that cannot connect shows the
+// server's reason whole: its message box used to show three lines and cut
+// off "authentication failed for user ..." or "Is the server running
+// locally ...", with no scroll bar to say there was more.
+TEST_F(LogowanieWOknie, AFailedStartsErrorWindowShowsTheServersReasonWhole) {
+  {
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\ZleHaslo", true));
+    r.WriteString("RodzajBazyDanych", "POSTGRESQL_8_0");
+    r.WriteString("OdbcDsn", swiat.NazwaBazy());
+    r.WriteString("UserId", hlvtest::RequireEnv("HLV_TEST_PW_USER", "PostgreSQL"));
+    r.WriteString("Haslo", "to-nie-to-haslo");
+  }
+  // The test's data source, its server's socket looked for in an empty folder.
+  hlvtest::TempDir bezSerwera;
+  {
+    const char* ini = std::getenv("ODBCINI");
+    ASSERT_NE(ini, nullptr);
+    std::istringstream we(CzytajPlik(ini));
+    std::string sekcja, l;
+    bool nasza = false;
+    while (std::getline(we, l)) {
+      if (l.starts_with("[")) nasza = l == "[" + swiat.NazwaBazy() + "]";
+      if (!nasza) continue;
+      sekcja += (l.starts_with("[") ? "[bez_serwera]" : l.starts_with("Servername") ? "Servername = " + bezSerwera.Path() : l) + "\n";
+    }
+    ASSERT_FALSE(sekcja.empty());
+    std::ofstream(ini, std::ios::app | std::ios::binary) << "\n" << sekcja;
+    TRegistry r;
+    r.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(r.OpenKey("SOFTWARE\\DRAVIK\\HLVWin\\Bazy\\BezSerwera", true));
+    r.WriteString("RodzajBazyDanych", "POSTGRESQL_8_0");
+    r.WriteString("OdbcDsn", "bez_serwera");
+    r.WriteString("UserId", "nikt");
+  }
+  const struct {
+    const char* baza;
+    const char* powod;
+  } przypadki[] = {
+      {"ZleHaslo", "password authentication failed for user"},
+      {"BezSerwera", "Is the server running locally"},
+  };
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.baza);
+    std::string pokazane, wiadomosc;
+    Application->ModalAnswers.push_back(PastSelfEndingWindows([&](TCustomForm* F) {
+      if (auto* o = dynamic_cast<TFmQelErrorDetails*>(F)) {
+        pokazane = ShownMemoText(o->MemoMessage);
+        wiadomosc = o->MemoMessage->Text();
+      }
+      return int(mrOk);
+    }));
+    Argumenty({"Hlv2www", std::string("BAZA=") + p.baza, "IDENT=ADMIN"});
+    TFrmMain f(nullptr);
+    f.AfterConstruction();
+    EXPECT_NE(wiadomosc.find(p.powod), std::string::npos) << wiadomosc;
+    EXPECT_EQ(pokazane, wiadomosc);
   }
 }
 

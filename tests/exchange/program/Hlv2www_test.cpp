@@ -1177,9 +1177,17 @@ bool Konfiguracja(const Pulpit& P, const std::string& Id, const std::string& Ik)
 // A stop by the system ends the program whatever loop is open, the tray's
 // menu, a question or the error window: it used to log the signal and wait
 // for someone to close the menu or answer. The end is as after a stop with
-// nothing open: status 0 and the log line naming the signal.
+// nothing open: status 0 and the log line naming the signal; at the error
+// window of an unattended start that could not connect, the start failed
+// all the same, and whatever started it hears so: status 1.
 TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
-  for (const std::string Otwarte : {"tray menu", "question", "error window"}) {
+  struct Przypadek {
+    std::string Otwarte;
+    int Status;
+  };
+  for (const auto& [Otwarte, Oczekiwany] :
+       {Przypadek{"tray menu", 0}, Przypadek{"question", 0}, Przypadek{"error window", 0},
+        Przypadek{"unattended start's error window", 1}}) {
     SCOPED_TRACE(Otwarte);
     const std::string Folder = W.Dir.Path() + "/" + Otwarte;
     std::filesystem::create_directories(Folder);
@@ -1200,6 +1208,12 @@ TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
       Prog = Uruchom(P, {});
       ASSERT_TRUE(Czekaj([&] { return !Inne(P, "").empty(); })) << Opis(P);
       R.WriteString("Baza", "Test");
+    } else if (Otwarte == "unattended start's error window") {
+      W.SetParam("RodzajBazyDanych", " postgresql_8_0 ", "Zepsuta");
+      W.SetParam("OdbcDsn", "brak_takiego_zrodla", "Zepsuta");
+      std::filesystem::remove(Log);
+      Prog = Uruchom(P, {"BAZA=Zepsuta", "IDENT=ADMIN", "CZEKAJ=0"});
+      ASSERT_TRUE(Czekaj([&] { return !Inne(P, "").empty(); })) << Opis(P);
     } else {
       P.UruchomZasobnik();
       std::string Id, Ik;
@@ -1217,7 +1231,8 @@ TEST_F(NaPulpicie, SigtermEndsTheProgramWhateverMenuOrWindowIsOpen) {
     }
     Prog->Wyslij(SIGTERM);
     ASSERT_TRUE(Czekaj([&] { return Prog->Zakonczony(); })) << Opis(P);
-    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == 0) << Prog->StatusKonca();
+    EXPECT_TRUE(WIFEXITED(Prog->StatusKonca()) && WEXITSTATUS(Prog->StatusKonca()) == Oczekiwany)
+        << Prog->StatusKonca();
     EXPECT_NE(Read(Log).find("systemu (SIGTERM)"), std::string::npos) << Read(Log);
   }
 }
@@ -1349,6 +1364,79 @@ TEST_F(NaPulpicie, WindowsOpenedWhollyOverTheMainWindowArePaintedFromTheirFirstF
       P.X("xdotool key Escape");
       ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane || Miejsce(P, Nowe).W == 0; })) << Opis(P);
     }
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------ the keys after a question
+
+namespace {
+
+// Once a question or a message closes, the keys are the main window's again,
+// whatever the window manager: under twm they used to go nowhere (the box had
+// no parent, and twm hands the focus to no window) until the user clicked.
+// Esc in the main window asks whether to close: the key arrived.
+TEST_F(NaPulpicie, AfterAQuestionOrAMessageTheKeysGoBackToTheWindowItWasAskedOver) {
+  struct Pytanie {
+    const char* Nazwa;
+    std::function<void(const Pulpit&, const Prostokat&)> Otworz;
+    const char* Odpowiedz;  // the key that closes it
+  };
+  const std::vector<Pytanie> Pytania{
+      // Esc: "Zamknij", which asks first; Esc again is "Nie".
+      {"question", [](const Pulpit& P, const Prostokat&) { P.X("xdotool key Escape"); }, "Escape"},
+      // "Test połączenia" with no server given: its result, taken with Enter.
+      {"message",
+       [](const Pulpit& P, const Prostokat& Gl) {
+         P.X("xdotool mousemove " + std::to_string(Gl.X + 556) + " " + std::to_string(Gl.Y + 431) + " click 1");
+       },
+       "Return"},
+  };
+  for (const std::string Menedzer : {"twm", "icewm"}) {
+    SCOPED_TRACE(Menedzer);
+    const std::string Folder = W.Dir.Path() + "/" + Menedzer;
+    std::filesystem::create_directories(Folder);
+    Pulpit P(Folder, Menedzer);
+    ASSERT_TRUE(P.Gotowy());
+    P.UruchomZasobnik();
+    std::string Id, Ik;
+    auto Prog = UruchomZaIkona(P, Id, Ik);
+    ASSERT_FALSE(Ik.empty());
+    ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+    P.X("xdotool windowmove " + Id + " 190 40");
+    ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
+    const Prostokat Gl = Miejsce(P, Id);
+    // The box open now, once it has the keys.
+    const auto Otwarte = [&] {
+      std::string Nowe;
+      EXPECT_TRUE(Czekaj([&] {
+        for (const std::string& O : Inne(P, Id))
+          if (O != Ik && Stan(P, O).Zmapowane)
+            Nowe = O;
+        return !Nowe.empty() && P.X("xdotool getwindowfocus").find(Nowe) == 0;
+      })) << Opis(P);
+      return Nowe;
+    };
+    for (const Pytanie& Py : Pytania) {
+      SCOPED_TRACE(Py.Nazwa);
+      Py.Otworz(P, Gl);
+      std::string Nowe = Otwarte();
+      ASSERT_FALSE(Nowe.empty());
+      P.X(std::string("xdotool key ") + Py.Odpowiedz);
+      ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
+      // Nothing but the keyboard: the pointer stays where it was.
+      EXPECT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10))
+          << "the keys went to " << P.X("xdotool getwindowfocus") << Opis(P);
+      P.X("xdotool key Escape");
+      Nowe = Otwarte();
+      ASSERT_FALSE(Nowe.empty()) << "Esc did not reach the main window";
+      EXPECT_EQ(P.X("xdotool getwindowname " + Nowe).rfind("UWAGA", 0), 0u) << Opis(P);
+      P.X("xdotool key Escape");
+      ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
+      ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10)) << Opis(P);
+    }
+    EXPECT_FALSE(Prog->Zakonczony());
   }
 }
 

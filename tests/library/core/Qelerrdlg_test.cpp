@@ -197,11 +197,15 @@ TEST_F(ErrorDialog, SingleTopicLongMessageAndPlacement) {
   };
   EConvertError longOne(std::string(2000, 'x'));
   std::vector<Seen> pages;
-  int left = 0, width = 0, messageLength = 0;
+  int left = 0, width = 0, messageLength = 0, grown = 0;
+  std::string shown;
   Show(d, longOne, [&](TFmQelErrorDetails* f) {
     pages.push_back(Look(f));
     left = f->Left();
     width = f->Width();
+    shown = ShownMemoText(f->MemoMessage);
+    grown = f->MemoMessage->Height() - 49;
+    EXPECT_EQ(f->BtnOK->Top(), 64 + grown);
     int i = 0;
     char t[qeTitleSize + 1], m[qeMessageSize + 1], s[qeDescriptionSize + 1];
     uint32_t flags;
@@ -213,10 +217,33 @@ TEST_F(ErrorDialog, SingleTopicLongMessageAndPlacement) {
   EXPECT_EQ(1024, messageLength);
   EXPECT_LE(pages[0].message.size(), 1024u);
   EXPECT_NE(std::string::npos, pages[0].message.find(std::string(900, 'x')));
-  EXPECT_EQ(104, pages[0].height);
-  EXPECT_EQ(257, pages[1].height);
+  // The message shows whole: its box grew, and the window with it.
+  EXPECT_EQ(shown, pages[0].message);
+  EXPECT_GT(grown, 0);
+  EXPECT_EQ(104 + grown, pages[0].height);
+  EXPECT_EQ(257 + grown, pages[1].height);
   EXPECT_FALSE(pages[1].prevVisible || pages[1].nextVisible);
   EXPECT_NEAR(100, left + width / 2, 2);  // the frame may add a pixel or two
+}
+
+// A message of more lines than the screen holds grows the window only to the
+// screen's height, with a scroll bar for the rest, and the window, its
+// details shown, stays on the screen.
+TEST_F(ErrorDialog, AMessageTallerThanTheScreenScrollsOnAWindowThatFitsIt) {
+  TMExceptionDialog d(nullptr);
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += std::to_string(i) + "\r\n";
+  EConvertError tall(lines);
+  const TRect area = Screen->WorkAreaRect();
+  Show(d, tall, [&](TFmQelErrorDetails* f) {
+    ClickControl(f->BtnDetails);
+    EXPECT_EQ(f->MemoMessage->ScrollBars(), ssVertical);
+    EXPECT_NE(ShownMemoText(f->MemoMessage), f->MemoMessage->Text());
+    EXPECT_GT(f->MemoMessage->Height(), 49);
+    EXPECT_GE(f->Top(), area.Top);
+    EXPECT_LE(f->Top() + f->Height(), area.Bottom);
+    EXPECT_EQ(f->ClientHeight(), f->MemoDescription->Top() + f->MemoDescription->Height() + 8);
+  });
 }
 
 TEST_F(ErrorDialog, AbortsAndRefusedShowsOpenNothing) {

@@ -189,3 +189,42 @@ TEST_F(TextRoom, ShowingAFormReportsItsCutTexts)
 }
 
 }  // namespace
+
+// A memo's text takes the height HeightNeeded gives it, whatever breaks its
+// lines (words, a word longer than the line, line breaks, a scroll bar that
+// stays): at that height the memo shows all of it, a pixel less it does not.
+TEST_F(TextRoom, AMemoOfTheHeightItNeedsShowsAllItsLinesAndNoLessDoes)
+{
+    struct Przypadek {
+        const char* Name;
+        std::string Text;
+        TScrollStyle Bars;
+    };
+    const std::string Powod = "connection to server on socket \"/tmp/hlv-services.k2J8aQ/pg/.s.PGSQL.5432\" failed: "
+                              "FATAL:  password authentication failed for user \"hlv_haslo\"";
+    const std::vector<Przypadek> Przypadki{
+        {"one line", "Złe hasło", ssNone},
+        {"words", Powod, ssNone},
+        {"a word past the line", std::string(120, 'x'), ssNone},
+        {"line breaks", "[MODBC/407] Błąd operacji bazodanowej\r\n" + Powod + "\r\n\tIs the server running locally?",
+         ssNone},
+        {"scroll bar", Powod + " " + Powod, ssVertical},
+    };
+    for (const Przypadek& P : Przypadki) {
+        SCOPED_TRACE(P.Name);
+        TForm F(nullptr);
+        F.SetBounds(0, 0, 400, 500);
+        auto* M = new TMemo(&F);
+        M->SetParent(&F);
+        M->SetBounds(48, 8, 297, 49);
+        M->SetReadOnly(true);
+        M->SetScrollBars(P.Bars);
+        M->SetText(P.Text);
+        const int Needed = HeightNeeded(M);
+        F.Show();
+        M->SetHeight(Needed);
+        EXPECT_EQ(ShownMemoText(M), M->Text()) << Needed;
+        M->SetHeight(Needed - 1);
+        EXPECT_NE(ShownMemoText(M), M->Text()) << Needed;
+    }
+}
