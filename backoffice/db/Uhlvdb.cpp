@@ -683,9 +683,9 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
     // zone, which the connect set to the server's.
     if (DoZapisu && !CzasZapisuWBazie)
       OtworzZapytanie(
-          "select cast(pg_catalog.clock_timestamp() as timestamp(3)) as BiezacyCzas\r\n"
-          "from (select case when pg_catalog.current_setting('transaction_read_only') = 'off'\r\n"
-          "  then cast(pg_catalog.pg_current_xact_id() as text) end as Id) i");
+          "with i as materialized (select case when pg_catalog.current_setting('transaction_read_only') = 'off'\r\n"
+          "  then cast(pg_catalog.pg_current_xact_id() as text) end as Id)\r\n"
+          "select cast(pg_catalog.clock_timestamp() as timestamp(3)) as BiezacyCzas, i.Id from i");
     else
       OtworzZapytanie(DoZapisu ? "select hlv_czas_zapisu() as BiezacyCzas" : "select getdate() as BiezacyCzas");
     Zapytanie->First();
