@@ -46,7 +46,12 @@ void WymianaDanych::Loguj(const std::string& tekst) {
 }
 
 bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, const std::string& uzytkownik) {
-  if (!FBaza) FBaza = std::make_unique<THLVBazaDanych>(TypAplikacji, wersja);
+  if (!FBaza) {
+    FBaza = std::make_unique<THLVBazaDanych>(TypAplikacji, wersja);
+    // What the connect did to the database (brought it up, waited for a
+    // table) belongs in this program's log.
+    FBaza->UstawOdbiorceKomunikatow([this](const std::string& tekst) { Loguj(tekst); });
+  }
   // A connection that did not come up is no "Połączono": the log names the
   // one that was tried.
   const std::string proba = Trim(nazwa).empty() ? THLVBazaDanych::WczytajDomyslnePolaczenie() : nazwa;

@@ -538,6 +538,7 @@ void THLVBazaDanych::Odlacz() {
   Nazwisko.clear();
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
+  CzasZapisuWBazie = true;
   PidSesji.clear();
   BazaSesji.clear();
   StrategiaLadowania = 0;
@@ -678,7 +679,16 @@ TDateTime THLVBazaDanych::PobierzCzasSerwera() {
     // A time read in a transaction is written by it later: the transaction
     // takes its id with it, so the export's bound holds back for it meanwhile.
     const bool DoZapisu = RodzajBazyDanych == rbdPostgreSQL && GetCzyWTransakcji();
-    OtworzZapytanie(DoZapisu ? "select hlv_czas_zapisu() as BiezacyCzas" : "select getdate() as BiezacyCzas");
+    // A database no copy of this release brought up lacks the function:
+    // the id is taken first and the time read after it, in the session's
+    // zone, which the connect set to the server's.
+    if (DoZapisu && !CzasZapisuWBazie)
+      OtworzZapytanie(
+          "with i as materialized (select case when pg_catalog.current_setting('transaction_read_only') = 'off'\r\n"
+          "  then cast(pg_catalog.pg_current_xact_id() as text) end as Id)\r\n"
+          "select cast(pg_catalog.clock_timestamp() as timestamp(3)) as BiezacyCzas, i.Id from i");
+    else
+      OtworzZapytanie(DoZapisu ? "select hlv_czas_zapisu() as BiezacyCzas" : "select getdate() as BiezacyCzas");
     Zapytanie->First();
     if (!Zapytanie->Eof()) Wynik = Zapytanie->FieldByName("BiezacyCzas")->GetAsDateTime();
   }
@@ -877,6 +887,11 @@ void THLVBazaDanych::LogujKomunikat(const std::string& Tekst) {
   } catch (...) {
     // The log must never stop the work it records.
   }
+}
+
+void THLVBazaDanych::ZglosKomunikat(const std::string& Tekst) {
+  LogujKomunikat(Tekst);
+  if (OdbiorcaKomunikatow) RunInMainThread([&] { OdbiorcaKomunikatow(Tekst); });
 }
 
 void THLVBazaDanych::DostosujSQL(THLVRodzajBazyDanych Rodzaj, std::string& Text) {

@@ -174,6 +174,18 @@ class THLVBazaDanych : public TObject {
   TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr);
   static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
   void LogujKomunikat(const std::string& Tekst);
+  // A line of the connection's own log that the program's log carries too
+  // (what the connect did to the database): the connection's log exists
+  // only where its definition names one. The receiver hears it on the
+  // window thread, also from the log-in window's worker.
+  void ZglosKomunikat(const std::string& Tekst);
+  void UstawOdbiorceKomunikatow(std::function<void(const std::string&)> Odbiorca) {
+    OdbiorcaKomunikatow = std::move(Odbiorca);
+  }
+  // The database holds hlv_czas_zapisu(): one that no copy of this release
+  // brought up yet lacks it (a program that brings none up, a standby).
+  // Read by the connect's check.
+  void SetCzasZapisuWBazie(bool Jest) { CzasZapisuWBazie = Jest; }
   void ZablokujLog() { ++BlokadaLogu; }
   void OdblokujLog() { --BlokadaLogu; }
   void NeutralizujTylkoDoOdczytu() { ++NeutralizacjaTylkoDoOdczytu; }
@@ -411,6 +423,8 @@ class THLVBazaDanych : public TObject {
   uint32_t OstatniaKontrolaCzasu = 0;
   bool TylkoDoOdczytu = false;
   bool SerwerZapasowy = false;
+  bool CzasZapisuWBazie = true;
+  std::function<void(const std::string&)> OdbiorcaKomunikatow;
   std::string PidSesji;
   std::string BazaSesji;
   int32_t StrategiaLadowania = 0;

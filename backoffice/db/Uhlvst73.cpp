@@ -1,6 +1,7 @@
 #include "backoffice/db/Uhlvst73.h"
 
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvtrns.h"
 #include "library/core/Qeltools.h"
+#include "library/data/Uodbcerr.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -218,8 +220,48 @@ std::string DostosujZmianeDoPostgreSQL(const std::string& Tekst) {
   return T;
 }
 
+namespace {
+
+// A structure statement waiting for its table's lock holds every later
+// reader of that table behind it: it waits a moment at a time, with pauses
+// that let the readers through, and gives up with the reason.
+constexpr const char* CzekanieNaBlokadeZmiany = "1s";
+constexpr uint32_t PrzerwyMiedzyProbamiZmiany[] = {2000, 4000, 8000, 16000};
+
+}  // namespace
+
 void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst) {
-  Baza->ExecSQL(Baza->GetRodzajBazyDanych() == rbdPostgreSQL ? DostosujZmianeDoPostgreSQL(Tekst) : Tekst);
+  if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) {
+    Baza->ExecSQL(Tekst);
+    return;
+  }
+  const std::string T = DostosujZmianeDoPostgreSQL(Tekst);
+  // Inside a caller's transaction a refused lock would end it: run as it is.
+  if (Baza->GetBaza()->GetInTransaction()) {
+    Baza->ExecSQL(T);
+    return;
+  }
+  constexpr int Proby = static_cast<int>(std::size(PrzerwyMiedzyProbamiZmiany)) + 1;
+  for (int Proba = 1;; ++Proba) {
+    try {
+      THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
+      Baza->ExecSQL(std::string("set local lock_timeout to '") + CzekanieNaBlokadeZmiany + "'");
+      Baza->ExecSQL(T);
+      Tr.Zatwierdz();
+      return;
+    } catch (const std::exception& E) {
+      if (!MaStanSql(E, {"55P03"})) throw;
+      if (Proba == Proby)
+        throw Exception("Tabela zmienianej struktury bazy danych jest zajęta przez zapis innej sesji; zmiana nie "
+                        "doczekała się jej przez " + Num(Proby) + " prób. Proszę połączyć się ponownie, gdy zapis "
+                        "się zakończy.\r\n" + E.what());
+      const uint32_t Przerwa = PrzerwyMiedzyProbamiZmiany[Proba - 1];
+      Baza->ZglosKomunikat("Zmiana struktury bazy danych czeka na tabelę zajętą przez zapis innej sesji (próba " +
+                           Num(Proba) + " z " + Num(Proby) + "); kolejna za " + Num(static_cast<int>(Przerwa / 1000)) +
+                           " s");
+      Sleep(Przerwa);
+    }
+  }
 }
 
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior) {
@@ -337,6 +379,15 @@ class TBlokadaZmianStruktury {
   TBlokadaBazy Blokada;
 };
 
+// A standby takes no write: what its database lacks is made on the primary.
+void OdmowZmianNaSerwerzeZapasowym(THLVBazaDanych* Baza) {
+  if (!Baza->GetSerwerZapasowy()) return;
+  const Exception Powod(
+      "Serwer zapasowy (tylko do odczytu) nie może przyjąć zmian struktury bazy danych, których baza jeszcze nie "
+      "ma: musi je najpierw wykonać program tej wersji połączony z serwerem głównym.");
+  throw EHLVDBError(1050, std::string(), &Powod);
+}
+
 bool BrakujeZmian(TQelSetOfIntegers& Lista, TQelSetOfIntegers& Wykonane) {
   for (int I = 0; I < Lista.GetCount(); ++I)
     if (!Wykonane.Contains(Lista.GetValues(I))) return true;
@@ -349,6 +400,7 @@ void THLVBazaDanych::UpgradeujStruktureBazyZ_7_2_Do_7_3() {
   // Two copies connecting at one moment would both create the table, and the
   // later would fail on the other's: made under the changes' lock, and only
   // when the copy that held it before did not make it.
+  OdmowZmianNaSerwerzeZapasowym(this);
   std::unique_ptr<TBlokadaZmianStruktury> Blokada;
   if (GetRodzajBazyDanych() == rbdPostgreSQL) {
     Blokada = std::make_unique<TBlokadaZmianStruktury>(this);
@@ -365,6 +417,7 @@ void THLVBazaDanych::WykonajOdpowiednieUpgradeStrukturyBazy_7_3(bool Kursor) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
   TKursorKlepsydry K(Kursor);
+  if (BrakujeZmian(Lista, WykonaneZmianyStruktury)) OdmowZmianNaSerwerzeZapasowym(this);
   std::unique_ptr<TBlokadaZmianStruktury> Blokada;
   if (GetRodzajBazyDanych() == rbdPostgreSQL && BrakujeZmian(Lista, WykonaneZmianyStruktury)) {
     Blokada = std::make_unique<TBlokadaZmianStruktury>(this);
@@ -445,7 +498,59 @@ std::vector<std::string> PoleceniaSkryptu(const std::string& Tekst) {
   return Polecenia;
 }
 
+// The expression by which the script's first block fixes the zone of a
+// database's stamps: a session of a database not brought up yet takes the
+// same zone.
+std::string WyrazenieStrefySerwera() {
+  const std::string T = TekstZgodnosciPostgreSQL;
+  const std::string Znak = "strefa := ";
+  const size_t Od = T.find(Znak);
+  if (Od == std::string::npos) return std::string();
+  int Nawiasy = 0;
+  for (size_t I = Od + Znak.size(); I < T.size(); ++I) {
+    if (T[I] == '\'') {
+      I = T.find('\'', I + 1);
+      if (I == std::string::npos) break;
+    } else if (T[I] == '(') {
+      ++Nawiasy;
+    } else if (T[I] == ')' && --Nawiasy == 0) {
+      return T.substr(Od + Znak.size(), I + 1 - Od - Znak.size());
+    }
+  }
+  return std::string();
+}
+
+// One value of a single-row query on the database object's link.
+std::string Wartosc(THLVBazaDanych* Baza, const std::string& SQL) {
+  auto Q = std::make_unique<TKMQuery>(nullptr);
+  Baza->PowiazQuery(Q.get());
+  Q->SetForwardOnly(true);
+  TStringList L;
+  L.Add(SQL);
+  Q->SetSQL(&L);
+  Q->Open();
+  return Q->Eof() || Q->Fields()->GetFields(0)->GetIsNull() ? std::string() : Q->Fields()->GetFields(0)->GetAsString();
+}
+
+bool JestFunkcja(THLVBazaDanych* Baza, const std::string& Nazwa) {
+  return Wartosc(Baza, "select case when pg_catalog.to_regprocedure('public." + Nazwa +
+                           "') is null then 0 else 1 end as Jest") == "1";
+}
+
 }  // namespace
+
+void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
+  if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) return;
+  Baza->SetCzasZapisuWBazie(JestFunkcja(Baza, "hlv_czas_zapisu()"));
+  if (JestFunkcja(Baza, "hlv_strefa()")) return;
+  // The earlier getdate() gives the time in the session's zone, which a
+  // client's PGTZ or a role's setting may have moved.
+  const std::string Strefa =
+      Wartosc(Baza, "select pg_catalog.set_config('TimeZone', " + WyrazenieStrefySerwera() + ", false) as Strefa");
+  Baza->ZglosKomunikat("Baza danych bez ustalonej strefy czasowej znaczników czasu (funkcje i uprawnienia na "
+                       "poziomie " + IntToStr(PoziomZgodnosciBazy(Baza)) + " zamiast " +
+                       IntToStr(PoziomZgodnosciProgramu()) + "): sesja pracuje w strefie serwera " + Strefa);
+}
 
 int PoziomZgodnosciProgramu() {
   static const int Poziom = [] {
@@ -459,16 +564,11 @@ int PoziomZgodnosciProgramu() {
 int PoziomZgodnosciBazy(THLVBazaDanych* Baza) {
   // Read as the function's text: a database without it cannot be asked to
   // call it.
-  auto Q = std::make_unique<TKMQuery>(nullptr);
-  Baza->PowiazQuery(Q.get());
-  Q->SetForwardOnly(true);
-  TStringList L;
-  L.Add("select p.prosrc as Tresc from pg_catalog.pg_proc p\r\n"
-        "where p.proname = 'hlv_poziom_zgodnosci'\r\n"
-        "  and p.pronamespace = (select n.oid from pg_catalog.pg_namespace n where n.nspname = 'public')");
-  Q->SetSQL(&L);
-  Q->Open();
-  return Q->Eof() ? 0 : PoziomZTresci(Q->FieldByName("Tresc")->GetAsString());
+  return PoziomZTresci(Wartosc(Baza,
+                               "select p.prosrc as Tresc from pg_catalog.pg_proc p\r\n"
+                               "where p.proname = 'hlv_poziom_zgodnosci'\r\n"
+                               "  and p.pronamespace = (select n.oid from pg_catalog.pg_namespace n where n.nspname = "
+                               "'public')"));
 }
 
 void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
@@ -479,7 +579,7 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   // A standby takes no write, and its primary is brought up by a copy
   // connecting there: meanwhile the program reads what the standby has.
   if (Baza->GetSerwerZapasowy()) {
-    Baza->LogujKomunikat("Baza danych na serwerze zapasowym (tylko do odczytu): jej funkcje i uprawnienia pozostają "
+    Baza->ZglosKomunikat("Baza danych na serwerze zapasowym (tylko do odczytu): jej funkcje i uprawnienia pozostają "
                          "na poziomie " + IntToStr(Przed) + " zamiast " + IntToStr(Poziom));
     return;
   }
@@ -487,17 +587,20 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   // Another copy may have brought it up while this one waited.
   const int Zastany = PoziomZgodnosciBazy(Baza);
   if (Zastany >= Poziom) return;
+  const bool BezStrefy = !JestFunkcja(Baza, "hlv_strefa()");
   try {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
     for (const std::string& Polecenie : PoleceniaSkryptu(TekstZgodnosciPostgreSQL)) Baza->ExecSQL(Polecenie);
     Tr.Zatwierdz();
   } catch (const Exception& E) {
-    Baza->LogujKomunikat("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu " + IntToStr(Zastany) +
+    Baza->ZglosKomunikat("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu " + IntToStr(Zastany) +
                          " do " + IntToStr(Poziom) + ": " + E.Message);
     throw EHLVDBError(1050, std::string(), &E);
   }
-  Baza->LogujKomunikat("Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " + IntToStr(Zastany) + " do " +
+  Baza->ZglosKomunikat("Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " + IntToStr(Zastany) + " do " +
                        IntToStr(Poziom));
+  if (BezStrefy)
+    Baza->ZglosKomunikat("Ustalono strefę czasową znaczników czasu bazy danych: " + Wartosc(Baza, "select hlv_strefa()"));
 }
 
 // ================================================================ 1150 - 1153

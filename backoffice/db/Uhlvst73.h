@@ -13,6 +13,10 @@ class THLVBazaDanych;
 // level of the script compiled in, under the structure changes' lock, when
 // the database holds a lower level; says so in the session's log.
 void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza);
+// On PostgreSQL, after the connect's check: what the session needs of a
+// database that is not brought up (a program that brings up none, a
+// standby), whose time functions are the earlier release's.
+void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza);
 // The level of the compiled-in script, and the level a database holds (0
 // for one made before the levels).
 int PoziomZgodnosciProgramu();

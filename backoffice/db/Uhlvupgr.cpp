@@ -133,6 +133,7 @@ void THLVBazaDanych::WewnUpgradeDowngrade(const std::string& AUzytkownik) {
       }
     }
   }
+  DostosujSesjeDoZgodnosciBazy(this);
   WczytanoUpgrade = true;
 }
 

@@ -7,7 +7,10 @@
 -- The zone of the server's local time, fixed when the database is made: a
 -- session's own zone (PGTZ, a data source's or a role's setting) moves
 -- neither the stamps written nor the bounds read against them. A database
--- made by a release without it takes the zone set for the database, if any.
+-- made by a release without it wrote its stamps in the zone of its sessions,
+-- which brought none of their own: the database's setting, or else the
+-- server's. Where this session brought one, the server's own setting is
+-- hidden from it; the zone the server logs in is the server's alone.
 do $$
 declare
   strefa text;
@@ -15,12 +18,17 @@ begin
   if pg_catalog.to_regprocedure('public.hlv_strefa()') is not null then
     return;
   end if;
-  select pg_catalog.substr(c, 10) into strefa
-    from pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c
-   where s.setrole = 0 and c ilike 'timezone=%'
-     and s.setdatabase = (select d.oid from pg_catalog.pg_database d where d.datname = pg_catalog.current_database());
+  strefa := (select coalesce(
+    (select pg_catalog.substr(c, 10)
+       from pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c
+      where s.setrole = 0 and c ilike 'timezone=%'
+        and s.setdatabase = (select d.oid from pg_catalog.pg_database d
+                              where d.datname = pg_catalog.current_database())),
+    (select t.setting from pg_catalog.pg_settings t
+      where t.name = 'TimeZone' and t.source in ('default', 'configuration file', 'command line')),
+    pg_catalog.current_setting('log_timezone')));
   execute pg_catalog.format('create function public.hlv_strefa() returns text language sql immutable as %L',
-                            pg_catalog.format('select %L::text', coalesce(strefa, pg_catalog.current_setting('TimeZone'))));
+                            pg_catalog.format('select %L::text', strefa));
 end
 $$;
 

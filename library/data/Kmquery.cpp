@@ -161,6 +161,16 @@ void TKMQuery::FreeResultSet() {
   delete R;
 }
 
+void TKMQuery::LoseResultSet() {
+  if (!FResultSet) return;
+  const bool Wszystkie = FCachedUpdates && (FForwardOnly || !FDelayLoad) && FResultSet->GetCountKnown() &&
+                         FFetchedCount >= FResultSet->GetCount();
+  if (Wszystkie)
+    FreeResultSet();
+  else
+    Close();
+}
+
 // Opening and closing --------------------------------------------------------
 
 void TKMQuery::DoActivate() {

@@ -54,6 +54,10 @@ class TKMQuery : public TMCustomDataSet {
   int MaxRows() const { return FMaxRows; }
   void SetMaxRows(int Value);
   TMCustomResultSet* ResultSet() const { return FResultSet; }
+  // The link's session is gone: a query that holds every row of its result
+  // in its cache stays open with them (what the user edited included);
+  // any other closes, its rows no longer to be read.
+  void LoseResultSet();
 
   void ExecSQL();
   TStringList* GetDriverInfo();

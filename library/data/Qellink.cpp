@@ -61,8 +61,7 @@ void TMCustomDBLink::SetConnected(bool Value) {
 
 void TMCustomDBLink::LoseSession() {
   if (!FConnected) return;
-  for (TKMQuery* Q : std::vector<TKMQuery*>(FQueries))
-    if (Q->ResultSet()) Q->Close();
+  for (TKMQuery* Q : std::vector<TKMQuery*>(FQueries)) Q->LoseResultSet();
   DoDisconnect();
   FConnected = false;
   if (OnAfterConnectChange) OnAfterConnectChange(this);

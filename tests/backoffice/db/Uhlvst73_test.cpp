@@ -17,8 +17,10 @@
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/db/Uhlvklucz.h"
+#include "backoffice/db/Uhlvtrns.h"
 #include "backoffice/db/Uhlvupgr.h"
 #include "platform/rtl/DateTime.h"
+#include "library/core/Qeltools.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
@@ -314,6 +316,233 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfAnOldOrCurrentDatabaseIsConnectedT
     EXPECT_EQ(Log.find("na serwerze zapasowym") != std::string::npos, Stara) << Log;
     std::ofstream(W.LogPath(), std::ios::trunc);
   }
+}
+
+namespace {
+
+// The previous release's database in place of the test's.
+void BazaPoprzedniegoWydania(DbWorld& W) {
+  W.Sql->Exec("drop schema public cascade; create schema public");
+  const std::string Psql = hlvtest::PsqlScript(W.Db.Name(), W.Db.User(),
+                                               HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql");
+  ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
+}
+
+// The zone of the server's sessions, and another that a client brings.
+std::string StrefaSerwera(DbWorld& W) { return W.Scalar("select current_setting('TimeZone')"); }
+std::string StrefaObca(DbWorld& W) { return StrefaSerwera(W) == "America/New_York" ? "Asia/Tokyo" : "America/New_York"; }
+
+// The program's connections of this process come from a client in the zone.
+struct TStrefaKlienta {
+  explicit TStrefaKlienta(const std::string& Strefa) { setenv("PGTZ", Strefa.c_str(), 1); }
+  ~TStrefaKlienta() { unsetenv("PGTZ"); }
+};
+
+// Seconds between a time the program read and the local time of the zone,
+// as the server tells it now.
+double OdstepOdCzasuStrefy(DbWorld& W, TDateTime Czas, const std::string& Strefa) {
+  return std::stod(W.Scalar("select abs(extract(epoch from timezone('" + Strefa + "', now()) - '" +
+                            FormatDateTime("yyyy-mm-dd hh:nn:ss", Czas) + "'::timestamp))"));
+}
+
+}  // namespace
+
+// A database of the previous release wrote its stamps in the zone of its
+// sessions, which brought none of their own: the database's, else the
+// server's. The first connection used to fix the zone it brought itself
+// (PGTZ, a role's setting), hours away from the earlier stamps. The zone
+// fixed is the server's (the database's where it has one), the program's
+// log says which, and the time the program reads is that zone's.
+TEST_F(ZmianyStruktury73NaSerwerze, APreviousReleasesDatabaseTakesTheServersZoneNotTheConnectingSessions) {
+  const std::string Serwera = StrefaSerwera(W);
+  const std::string Baza = "\"" + W.Db.Name() + "\"";
+  const struct {
+    const char* Nazwa;
+    std::string Ustaw, Cofnij, Strefa;
+  } Przypadki[] = {
+      {"the server's", "", "", Serwera},
+      {"a role's in this database", "alter role current_user in database " + Baza + " set timezone = 'Asia/Kolkata'",
+       "alter role current_user in database " + Baza + " reset timezone", Serwera},
+      {"the database's own", "alter database " + Baza + " set timezone = 'Europe/Warsaw'",
+       "alter database " + Baza + " reset timezone", "Europe/Warsaw"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    BazaPoprzedniegoWydania(W);
+    if (HasFatalFailure()) return;
+    if (!P.Ustaw.empty()) W.Sql->Exec(P.Ustaw);
+    std::vector<std::string> Program;
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    {
+      TStrefaKlienta Klient(StrefaObca(W));
+      Polacz();
+    }
+    EXPECT_EQ(W.Scalar("select hlv_strefa()"), P.Strefa);
+    EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
+    B->Odlacz();
+    if (!P.Cofnij.empty()) W.Sql->Exec(P.Cofnij);
+    const std::vector<std::string> Oczekiwane = {
+        "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 0 do " + std::to_string(PoziomZgodnosciProgramu()),
+        "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa};
+    EXPECT_EQ(Program, Oczekiwane);
+  }
+}
+
+// Programs that bring up nothing (exclusion set B) connect to a database of
+// the previous release as it is. Every time they read for a save used to
+// fail there, the function missing. They save: the time is the server's
+// local time whatever zone the client brings, and the transaction takes its
+// id with it, as on a database brought up.
+TEST_F(ZmianyStruktury73NaSerwerze, AProgramThatBringsUpNothingSavesOnAPreviousReleasesDatabaseInTheServersTime) {
+  BazaPoprzedniegoWydania(W);
+  if (HasFatalFailure()) return;
+  const std::string Serwera = StrefaSerwera(W);
+  for (const int Typ : {1, 2, 8}) {
+    SCOPED_TRACE(Typ);
+    B = std::make_unique<THLVBazaDanych>(Typ, "7.3.117.371");
+    {
+      TStrefaKlienta Klient(StrefaObca(W));
+      Polacz();
+    }
+    EXPECT_EQ(PoziomZgodnosciBazy(B.get()), 0);
+    EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), Serwera), 60);
+    {
+      THLVTransakcja Tr(B.get());
+      const TDateTime Czas = B->PobierzCzasSerwera();
+      EXPECT_LT(OdstepOdCzasuStrefy(W, Czas, Serwera), 60);
+      EXPECT_EQ(W.Scalar("select count(*) from pg_stat_activity where pid = " + B->GetPidSesji() +
+                         " and backend_xid is not null"),
+                "1");
+      B->ExecSQL("insert into Konfig (ParGrupa, ParNazwa, ParWartosc) values ('Test', 'Typ" + std::to_string(Typ) +
+                 "', " + TxTools(FormatDateTime("yyyy-mm-dd hh:nn:ss", Czas)).ToDBField() + ")");
+      Tr.Zatwierdz();
+    }
+    B->Odlacz();
+  }
+  EXPECT_EQ(W.Scalar("select count(*) from Konfig where ParGrupa = 'Test'"), "3");
+  EXPECT_EQ(W.Scalar("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
+}
+
+// A standby takes no write: one of a database whose structure changes are
+// not all made (not even the record table of a 7.2 database) used to refuse
+// the connection with the server's "cannot execute CREATE TABLE in a
+// read-only transaction". It says that a standby cannot take them.
+TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfADatabaseWithChangesToMakeRefusesTheConnectionSayingWhy) {
+  for (const bool Promowana : {false, true}) {
+    SCOPED_TRACE(Promowana ? "a change missing" : "level 7.2");
+    ZZapasowa S(HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql");
+    if (HasFatalFailure()) return;
+    if (Promowana) {
+      S.WskazBaze(W, false);
+      B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+      Polacz();
+      B->Odlacz();
+      S.Wykonaj("delete from Struktura_7_3 where ModId = 1190");
+    }
+    S.UruchomZapasowa();
+    if (HasFatalFailure()) return;
+    S.WskazBaze(W, true);
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      ADD_FAILURE() << "connected";
+    } catch (const EHLVDBError& E) {
+      EXPECT_EQ(E.Code, 1050);
+      EXPECT_NE(E.ChainText().find("Serwer zapasowy (tylko do odczytu) nie może przyjąć zmian struktury bazy danych"),
+                std::string::npos)
+          << E.ChainText();
+    } catch (const std::exception& E) {
+      ADD_FAILURE() << E.what();
+    }
+    EXPECT_FALSE(B->GetPolaczenieAktywne());
+  }
+}
+
+// A structure change waiting for its table (here Towar, behind a save held
+// open) used to hold every later reader of the table behind it for as long
+// as the save lasted. It waits a moment at a time, the program's log saying
+// so: a reader behind it gets through while the save is still open, and the
+// change is made once the save ends. A save that does not end refuses the
+// connection with the reason once the tries are spent.
+TEST_F(ZmianyStruktury73NaSerwerze, AStructureChangeWaitsForItsTableAMomentAtATimeAndReadersGetThrough) {
+  auto ZmianaDoZrobienia = [&] {
+    W.Sql->Exec("alter table Towar drop column ZmianaIstotna; delete from Struktura_7_3 where ModId = 1150");
+  };
+  Polacz();
+  B->Odlacz();
+  ZmianaDoZrobienia();
+  std::atomic<bool> Zwolniony{false};
+  std::atomic<int> Przerwy{0};
+  SetSleepFunction([&](uint32_t Ms) {
+    if (Ms < 2000) return;
+    ++Przerwy;
+    // The change waits out its pause until the test has seen the reader.
+    for (int I = 0; I < 3000 && !Zwolniony; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  auto Sprzatanie = ScopeExit([] { SetSleepFunction(nullptr); });
+  const auto Czekaj = [](const std::function<bool()>& Warunek) {
+    for (int I = 0; I < 3000; ++I) {
+      if (Warunek()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Warunek();
+  };
+  {
+    hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), "insert into Towar (Nazwa) values ('Kawa')");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    std::string Blad;
+    std::thread Start([&] {
+      try {
+        B->PolaczBezOkna("Test", "ADMIN", true);
+      } catch (const std::exception& E) {
+        Blad = E.what();
+      }
+    });
+    auto Dolacz = ScopeExit([&] {
+      Zwolniony = true;
+      Start.join();
+    });
+    ASSERT_TRUE(Czekaj([&] {
+      return W.Scalar("select count(*) from pg_locks where relation = 'towar'::regclass and not granted") != "0";
+    }));
+    std::atomic<bool> Przeczytal{false};
+    std::thread Czytelnik([&] {
+      hlvtest::OdbcConnection C(W.Db.ConnectString());
+      C.Scalar("select count(*) from Towar");
+      Przeczytal = true;
+    });
+    const bool Doczekal = Czekaj([&] { return Przeczytal.load(); });
+    Zapis.Commit();
+    Zwolniony = true;
+    Czytelnik.join();
+    EXPECT_TRUE(Doczekal) << "the reader waited behind the change";
+    Dolacz.Dismiss();
+    Start.join();
+    EXPECT_EQ(Blad, "");
+  }
+  EXPECT_GE(Przerwy.load(), 1);
+  EXPECT_TRUE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(Kolumna("Towar", "ZmianaIstotna"), "datetime/null/");
+  EXPECT_NE(W.ReadLog().find("Zmiana struktury bazy danych czeka na tabelę zajętą przez zapis innej sesji (próba 1 z 5)"),
+            std::string::npos)
+      << W.ReadLog();
+  B->Odlacz();
+
+  ZmianaDoZrobienia();
+  Przerwy = 0;
+  hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), "insert into Towar (Nazwa) values ('Herbata')");
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  try {
+    B->PolaczBezOkna("Test", "ADMIN", true);
+    ADD_FAILURE() << "connected";
+  } catch (const EHLVDBError& E) {
+    EXPECT_EQ(E.Code, 1050);
+    EXPECT_NE(E.ChainText().find("jest zajęta przez zapis innej sesji"), std::string::npos) << E.ChainText();
+  }
+  EXPECT_EQ(Przerwy.load(), 4);
+  EXPECT_FALSE(B->GetPolaczenieAktywne());
+  EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where ModId = 1150"), "0");
 }
 
 // Two copies connecting at one moment to a database that needs changes: the

@@ -18,6 +18,7 @@
 #include "backoffice/documents/Dhlvdok.h"
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/documents/Dhlvpoz.h"
+#include "backoffice/dictionaries/products/Dhlvtow.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "backoffice/documents/Uhlvprmg.h"
 #include "library/data/Uodbcerr.h"
@@ -180,6 +181,36 @@ TEST_F(ZapisBezOdpowiedzi, AFailedCommitIsResolvedByTheServerBeforeAnythingIsTak
         "delete from RozPrtMag; delete from SzczegPrtMag; delete from PrtMag; delete from Partia;"
         " delete from PozDok; delete from Dok; update Istw set StanMag = 100");
   }
+}
+
+// A product's save whose commit and then rollback the driver refused (the
+// link dropped, 1002, nothing stored): once connected again, the same
+// product object counts its codes and saves, as a receipt does. It used to
+// raise DT/341, its queries closed with the lost link.
+TEST_F(ZapisBezOdpowiedzi, AProductWhoseCommitAndRollbackWereRefusedSavesAgainAfterReconnecting) {
+  W.Sql->Exec("insert into Asort (Nazwa) values ('Pieczywo'); update Towar set AsId = (select max(AsId) from Asort)"
+              " where TowId = 1; delete from KodDod where TowId = 1");
+  auto T = TDmHLVWDBase::Utworz<TDmHLVTowar>(M.get());
+  T->Wczytaj(1);
+  T->SetNazwa("Chleb żytni");
+  const int Kody = T->GetIloscKodowDod();
+  Zatwierdzenie = zOdmowa;
+  OdmowWycofania = true;
+  int Kod = 0;
+  try {
+    T->Zapisz();
+  } catch (const EHLVDBError& E) {
+    Kod = E.Code;
+  }
+  Zatwierdzenie = zZwykle;
+  OdmowWycofania = false;
+  EXPECT_EQ(Kod, 1002);
+  EXPECT_EQ(W.Count("select count(*) from Towar where Nazwa = 'Chleb żytni'"), 0);
+  PolaczPonownie();
+  EXPECT_EQ(T->GetNazwa(), "Chleb żytni");
+  EXPECT_EQ(T->GetIloscKodowDod(), Kody);
+  EXPECT_EQ(T->Zapisz(), 1);
+  EXPECT_EQ(W.Count("select count(*) from Towar where Nazwa = 'Chleb żytni' and TowId = 1"), 1);
 }
 
 // The save lost to another transaction and the driver refused its rollback:

@@ -527,7 +527,10 @@ TEST_F(Program, AStartRightAfterACopyWasEndedConnectsAndRuns) {
 // A database made by the previous release, carried over from an older
 // server (every login may create in public), stopped the program at its
 // first export: its SQL called functions the database lacked. Connecting
-// brings the database up to them, and the cycles run.
+// brings the database up to them, and the cycles run. The program runs in a
+// zone of its own (PGTZ): the zone the database's stamps are fixed in is
+// still the server's, and the program's log says it was brought up and in
+// which zone (it used to say neither).
 TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun) {
   W.Sql->Exec("drop schema public cascade");
   W.Sql->Exec("create schema public");
@@ -541,7 +544,10 @@ TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun
   for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
     W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
   const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  const std::string Serwera = W.Scalar("select current_setting('TimeZone')");
+  setenv("PGTZ", Serwera == "America/New_York" ? "Asia/Tokyo" : "America/New_York", 1);
   const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"});
+  unsetenv("PGTZ");
   ASSERT_GT(Child, 0);
   int Status = 0;
   const bool Ended = WaitEndOr(Child, Status, [&] { return Read(Log).find("|Eksport zakończono") != std::string::npos; });
@@ -559,6 +565,9 @@ TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun
                      "'hlv_poziom_zgodnosci')"),
             "3");
   EXPECT_EQ(W.Scalar("select has_schema_privilege('public', 'public', 'CREATE')"), "0");
+  EXPECT_EQ(W.Scalar("select hlv_strefa()"), Serwera);
+  EXPECT_NE(Text.find("|Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 0 do "), std::string::npos) << Text;
+  EXPECT_NE(Text.find("|Ustalono strefę czasową znaczników czasu bazy danych: " + Serwera), std::string::npos) << Text;
 }
 
 // ------------------------------------------------------------ a real X desktop
