@@ -277,40 +277,53 @@ int Wpisy(const std::vector<std::string>& log, const std::string& tekst) {
 
 }  // namespace
 
-// A cycle that fails once its export file is written, storing the bound (the
+// A cycle that fails once its export file is written, storing a bound (the
 // server refuses, its text in the log), used to leave the file in the export
 // folder; the next cycle sent it beside its own, made from the same unsent
-// changes. Now the failed cycle takes its file away and the next sends one.
-TEST_F(Kontroler, ACycleFailingAfterItsFileIsWrittenLeavesNothingForTheNextToSend) {
-  std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
-  std::stringstream T;
-  T << In.rdbuf();
-  W.Sql->Exec(T.str());
-  UstawieniaEksportu u;
-  W.Sql->Exec(u.Wstawienia());
-  W.Sql->Exec(
-      "create function odmow_granicy() returns trigger language plpgsql as "
-      "$$begin raise exception 'granica odmowiona przez serwer'; end$$");
-  W.Sql->Exec(
-      "create trigger bez_granicy before insert on Konfig for each row "
-      "when (new.ParGrupa = 'SklepInternetowy_Kontrahnet') execute function odmow_granicy()");
+// changes. Now the failed cycle takes its file away while no bound counts
+// it. Once the contractors' bound is stored the file holds changes no later
+// cycle reads again: it stays and goes with the next.
+TEST(CyklWymiany, ACycleFailingAfterItsFileIsWrittenLeavesOnlyWhatAStoredBoundCounts) {
+  HLVZarejestrujSlowniki();
+  const struct {
+    const char* Grupa;  // whose bound the server refuses
+    size_t Zostaje;     // files left in the export folder
+    size_t Wyslane;     // files on the server after the next cycle
+  } przypadki[] = {{"SklepInternetowy_Kontrahnet", 0, 1}, {"SklepInternetowy_Towar", 1, 2}};
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Grupa);
+    hlvtest::DbWorld W;
+    std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
+    std::stringstream T;
+    T << In.rdbuf();
+    W.Sql->Exec(T.str());
+    UstawieniaEksportu u;
+    W.Sql->Exec(u.Wstawienia());
+    W.Sql->Exec(
+        "create function odmow_granicy() returns trigger language plpgsql as "
+        "$$begin raise exception 'granica odmowiona przez serwer'; end$$");
+    W.Sql->Exec(std::string("create trigger bez_granicy before insert on Konfig for each row when (new.ParGrupa = '") +
+                p.Grupa + "') execute function odmow_granicy()");
 
-  WymianaDanych e{nullptr};
-  e.UstawLog([this](const std::string& s, int) { log.push_back(s); });
-  ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
-  ASSERT_TRUE(e.Inicjuj());
-  uint32_t teraz = 1;
-  TTaktyWymiany takty{[&] { return teraz; }};
-  takty.TaktEksportu(1, [&] { e.Eksportuj(); }, [this](const std::string& s, int) { log.push_back(s); });
-  EXPECT_TRUE(fs::is_empty(u.Eksport()));
-  EXPECT_TRUE(u.Wyslane().empty());
-  EXPECT_EQ(Wpisy(log, "UWAGA: problem podczas wykonywania eksportu"), 1);
-  EXPECT_EQ(Wpisy(log, "granica odmowiona przez serwer"), 1) << ::testing::PrintToString(log);
+    std::vector<std::string> log;
+    WymianaDanych e{nullptr};
+    e.UstawLog([&](const std::string& s, int) { log.push_back(s); });
+    ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+    ASSERT_TRUE(e.Inicjuj());
+    uint32_t teraz = 1;
+    TTaktyWymiany takty{[&] { return teraz; }};
+    takty.TaktEksportu(1, [&] { e.Eksportuj(); }, [&](const std::string& s, int) { log.push_back(s); });
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(u.Eksport()), fs::directory_iterator())),
+              p.Zostaje);
+    EXPECT_TRUE(u.Wyslane().empty());
+    EXPECT_EQ(Wpisy(log, "UWAGA: problem podczas wykonywania eksportu"), 1);
+    EXPECT_EQ(Wpisy(log, "granica odmowiona przez serwer"), 1) << ::testing::PrintToString(log);
 
-  W.Sql->Exec("drop trigger bez_granicy on Konfig");
-  ASSERT_TRUE(e.Eksportuj());
-  EXPECT_TRUE(fs::is_empty(u.Eksport()));
-  EXPECT_EQ(u.Wyslane().size(), 1u);
+    W.Sql->Exec("drop trigger bez_granicy on Konfig");
+    ASSERT_TRUE(e.Eksportuj());
+    EXPECT_TRUE(fs::is_empty(u.Eksport()));
+    EXPECT_EQ(u.Wyslane().size(), p.Wyslane);
+  }
 }
 
 // The exchange on a hot standby used to build the whole export at every
