@@ -227,12 +227,28 @@ bool SklIntEksporter::WykonajEksport() {
       if (!Formater->ZapiszPlikEksportu(&pliki))
         throw Exception("UWAGA: Nie udało się zapisać pliku eksportu w katalogu: " + Konfiguracja->KatExportu);
       zapisano = true;
+      // Until a bound or the state is stored the file counts for nothing
+      // sent: one a failure left in the folder would go with a later cycle
+      // beside that cycle's own, made from the same unsent changes.
+      bool utrwalono = false;
+      auto Wycofanie = ScopeFail([&] {
+        if (utrwalono) return;
+        UsunPliki(&pliki);
+        zapisano = false;
+      });
       ScalWyslane();
       if (daneSklepu) KopiujDaneSklepu(AktualneDaneSklepu, PoprzednieDaneSklepu);
-      if (kontrahenci) Konfiguracja->ZapiszDateZmianyKontrahentow(ModulWykazow);
-      if (towary) Konfiguracja->ZapiszDateZmianyTowarow(ModulWykazow);
+      if (kontrahenci) {
+        Konfiguracja->ZapiszDateZmianyKontrahentow(ModulWykazow);
+        utrwalono = true;
+      }
+      if (towary) {
+        Konfiguracja->ZapiszDateZmianyTowarow(ModulWykazow);
+        utrwalono = true;
+      }
       Loguj("Zapisywanie aktualnego stanu");
       ZapiszStan();
+      utrwalono = true;
       Dostarcz(pliki);
       Loguj("Eksport zakończono");
       wynik = true;

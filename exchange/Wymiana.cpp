@@ -165,12 +165,42 @@ bool WymianaDanych::Inicjuj() {
   return true;
 }
 
+bool WymianaDanych::SerwerPrzyjmujeZapisy() {
+  if (!FBaza->GetPolaczenieAktywne()) return true;
+  std::string powod;
+  try {
+    powod = FBaza->SprawdzZapisNaSerwerze();
+  } catch (const std::exception& e) {
+    // As after a run: the dead link is let go, so the next run connects again.
+    if (CzyBladPolaczenia(e)) FBaza->Odlacz();
+    throw;
+  }
+  if (!powod.empty()) {
+    // Said once, not at every tick, until the server takes writes.
+    if (powod != FPowodCzekania)
+      Loguj("UWAGA: wymiana czeka na serwer główny bazy danych (eksport i import zapisują w bazie). " + powod);
+    FPowodCzekania = powod;
+    return false;
+  }
+  if (!FPowodCzekania.empty()) Loguj("Serwer bazy danych przyjmuje zapisy: wymiana wznowiona");
+  FPowodCzekania.clear();
+  // A connection made while the server took no write has no session and
+  // was not brought up: it is made again.
+  if (FBaza->GetSerwerZapasowy()) {
+    Loguj("Połączenie nawiązane z serwerem zapasowym zostanie nawiązane ponownie");
+    FBaza->Odlacz();
+    return PolaczPonownie();
+  }
+  return true;
+}
+
 template <typename F>
 bool WymianaDanych::Bieg(bool jest, F bieg) {
   if (!jest) return false;
   if (FKonfig->Rozlaczaj && !PolaczPonownie()) return false;
   {
     auto Sprzatanie = ScopeExit([&] { if (FKonfig->Rozlaczaj) Rozlacz(); });
+    if (!SerwerPrzyjmujeZapisy()) return false;
     bieg();
   }
   return true;

@@ -42,7 +42,8 @@ public:
 
   // A fresh exporter and importer for a new start of the exchange.
   bool Inicjuj();
-  // False when nothing was started: not initialised, or no connection.
+  // False when nothing was started: not initialised, no connection, or a
+  // server that takes no write (a standby), which the log says once.
   bool Eksportuj();
   bool Importuj();
 
@@ -75,5 +76,10 @@ private:
   // when it raises.
   template <typename F>
   bool Bieg(bool jest, F bieg);
+  // Whether a run may start: both write to the database. A connection made
+  // on a standby since promoted is made again first.
+  bool SerwerPrzyjmujeZapisy();
+  // Why the server took no write at the last run's check, as logged.
+  std::string FPowodCzekania;
   void SprawdzNumerSklepu();
 };

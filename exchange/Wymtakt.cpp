@@ -1,5 +1,6 @@
 #include "exchange/Wymtakt.h"
 
+#include "exchange/Xmlfimp.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -72,7 +73,9 @@ void TTaktyWymiany::Takt(const TRodzaj& r, int coIleMinut, const std::function<v
   try {
     bieg();
   } catch (const Exception& e) {
-    log(r.Problem + e.Message, 0);
+    // The whole chain: a database error's own message is only its kind, the
+    // server's reason is further down.
+    log(r.Problem + JednaLinia(OpisWyjatku(&e)), 0);
   } catch (...) {
     this->*r.Trwa = false;
     log(r.Nieznany, 0);

@@ -403,21 +403,20 @@ void THLVBazaDanych::WewnPolacz() {
     }
     for (const char* S : Opcje) Baza->ExecSQL(S);
   }
-  // A standby can be read, nothing more: the connection is read-only, so a
-  // save is refused saying so before it reaches the server, and the log-in
-  // writes no session.
-  SerwerZapasowy = false;
+  // A standby (or a server that makes every transaction read-only) can be
+  // read, nothing more: the connection is read-only, so a save is refused
+  // saying why before it reaches the server, and the log-in writes no session.
+  PowodTylkoDoOdczytu = SprawdzZapisNaSerwerze();
+  SerwerZapasowy = !PowodTylkoDoOdczytu.empty();
   if (RodzajBazyDanych == rbdPostgreSQL) {
     auto Sprzatanie = ScopeExit([&] { ZamknijZapytanie(); });
-    OtworzZapytanie("select case when pg_catalog.pg_is_in_recovery() then 1 else 0 end as Zapasowy");
-    SerwerZapasowy = Zapytanie->FieldByName("Zapasowy")->GetAsInteger() == 1;
     OtworzZapytanie(SQLSesji());
     PidSesji = Zapytanie->FieldByName("Pid")->GetAsString();
     BazaSesji = Zapytanie->FieldByName("Baza")->GetAsString();
   }
   if (SerwerZapasowy) {
     TylkoDoOdczytu = true;
-    LogujKomunikat("Serwer zapasowy (w trakcie odtwarzania): połączenie tylko do odczytu");
+    LogujKomunikat("Połączenie tylko do odczytu. " + PowodTylkoDoOdczytu);
   }
 
   TBlokadaLogu B(this);
@@ -433,6 +432,24 @@ void THLVBazaDanych::WewnPolacz() {
     WersjaStruktury = "7.0";
   else
     throw EHLVDBError(1000);
+}
+
+std::string THLVBazaDanych::SprawdzZapisNaSerwerze() {
+  if (RodzajBazyDanych != rbdPostgreSQL) return std::string();
+  if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
+  // A query of its own: a caller's reading through the object's stays open.
+  auto Q = std::make_unique<TKMQuery>(nullptr);
+  PowiazQuery(Q.get());
+  TStringList L;
+  L.Add("select case when pg_catalog.pg_is_in_recovery() then 1\r\n"
+        " when current_setting('transaction_read_only') = 'on' then 2 else 0 end as Zapis");
+  Q->SetSQL(&L);
+  Q->Open();
+  switch (Q->FieldByName("Zapis")->GetAsInteger()) {
+    case 1: return "Serwer zapasowy (w trakcie odtwarzania): zapisy przyjmuje tylko serwer główny";
+    case 2: return "Serwer przyjmuje tylko transakcje do odczytu (default_transaction_read_only)";
+  }
+  return std::string();
 }
 
 void THLVBazaDanych::PolaczBezOkna(const std::string& ANazwa, const std::string& AIdentyfikator,
@@ -539,6 +556,7 @@ void THLVBazaDanych::Odlacz() {
   TylkoDoOdczytu = false;
   SerwerZapasowy = false;
   CzasZapisuWBazie = true;
+  PowodTylkoDoOdczytu.clear();
   PidSesji.clear();
   BazaSesji.clear();
   StrategiaLadowania = 0;
@@ -945,7 +963,8 @@ void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Par
     std::string Tabela = TabelaWstawiania(Text);
     if (!Tabela.empty()) TabelaOstatniegoWstawienia = Kontekst == mqcAfterExecSQL ? Tabela : std::string();
   }
-  if (Kontekst == mqcBeforeExecSQL && TylkoDoOdczytu && NeutralizacjaTylkoDoOdczytu <= 0) throw EHLVDBError(1014);
+  if (Kontekst == mqcBeforeExecSQL && TylkoDoOdczytu && NeutralizacjaTylkoDoOdczytu <= 0)
+    throw EHLVDBError(1014, PowodTylkoDoOdczytu);
   if ((Kontekst == mqcBeforeExecSQL || Kontekst == mqcBeforePrepare) && Baza && Baza->GetInTransaction())
     TransakcjaPisala = true;
   int Rodzaj = Kontekst / 3, Etap = Kontekst % 3;
@@ -991,6 +1010,16 @@ void THLVBazaDanych::BazaQuery(TMCustomDBLink*, std::string& Text, TMParams* Par
 void THLVBazaDanych::StartTransakcji() {
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   if (Baza->GetInTransaction()) throw EHLVDBError(1005);
+  // A save on a server that took no write at the log-in is refused before
+  // the server's own error (a standby cannot even read in a serializable
+  // transaction). Once the server takes writes the connection still has no
+  // session to write under: the save needs a new one.
+  if (SerwerZapasowy) {
+    const std::string Powod = SprawdzZapisNaSerwerze();
+    throw EHLVDBError(1014, !Powod.empty() ? Powod
+                                           : "Serwer przyjmuje już zapisy, ale połączenie nawiązano, gdy był "
+                                             "serwerem zapasowym: zapis wymaga ponownego połączenia z bazą");
+  }
   if (RodzajBazyDanych <= rbdSybaseASE) {
     TNeutralizacja N(this);
     Baza->ExecSQL(IzolacjaPrzed[RodzajBazyDanych]);

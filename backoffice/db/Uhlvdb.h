@@ -113,8 +113,15 @@ class THLVBazaDanych : public TObject {
   const std::string& GetNazwaStanowiska() const { return NazwaStanowiska; }
   THLVRodzajBazyDanych GetRodzajBazyDanych() const { return RodzajBazyDanych; }
   bool GetTylkoDoOdczytu() const { return TylkoDoOdczytu; }
-  // The server is a hot standby (PostgreSQL in recovery): it takes no write.
+  // When the connection was made the server took no write: a hot standby
+  // (PostgreSQL in recovery) or a server whose transactions are read-only.
+  // The connection is then read-only and has no session row.
   bool GetSerwerZapasowy() const { return SerwerZapasowy; }
+  // Why, as the log and error 1014 say it; empty when the server took writes.
+  const std::string& GetPowodTylkoDoOdczytu() const { return PowodTylkoDoOdczytu; }
+  // Why the server takes no write now, asked anew (a standby may have been
+  // promoted since the connection was made); empty when it takes them.
+  std::string SprawdzZapisNaSerwerze();
   int GetStrategiaLadowania() const { return StrategiaLadowania; }
   int GetUzId() const { return UzId; }
   const std::string& GetIdentyfikator() const { return Identyfikator; }
@@ -425,6 +432,7 @@ class THLVBazaDanych : public TObject {
   bool SerwerZapasowy = false;
   bool CzasZapisuWBazie = true;
   std::function<void(const std::string&)> OdbiorcaKomunikatow;
+  std::string PowodTylkoDoOdczytu;
   std::string PidSesji;
   std::string BazaSesji;
   int32_t StrategiaLadowania = 0;

@@ -151,6 +151,11 @@ void EHLVDBError::GetHLVAttributes(std::string& Title, std::string& Description)
       Description = "W kodzie SQL użyto polecenia sterującego transakcją: " + Extra + ".";
       return;
     }
+    if (Code == 1014 && !Extra.empty()) {
+      Description = "Bieżące połączenie z bazą danych jest tylko do odczytu. " + Extra + ". Nie można zmieniać "
+                    "zawartości bazy";
+      return;
+    }
     if (T.Description) {
       Description = T.Description;
       return;

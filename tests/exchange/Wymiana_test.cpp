@@ -13,8 +13,10 @@
 #include "backoffice/dictionaries/Dhlvslow.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Eksport.h"
+#include "exchange/Wymtakt.h"
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/db/DbTestUtil.h"
+#include "tests/backoffice/db/SerwerZapasowyTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -230,4 +232,155 @@ TEST_F(Kontroler, AShopNumberTheRegistryDoesNotAllowIsLogged) {
     EXPECT_EQ(std::count_if(wpisy.begin(), wpisy.end(), [](const std::string& t) { return t.starts_with("1:UWAGA"); }),
               p.Uwaga ? 1 : 0);
   }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The export's settings: local folders under the test's own, and a folder
+// of the test FTP server, emptied.
+struct UstawieniaEksportu {
+  hlvtest::TempDir tmp;
+  hlvtest::FtpServer serwer = hlvtest::TestFtpServer();
+  std::string folder = "wymiana_" + std::to_string(getpid());
+  fs::path zdalny = fs::path(serwer.Root) / folder;
+
+  UstawieniaEksportu() {
+    fs::remove_all(zdalny);
+    fs::create_directories(zdalny);
+    for (const char* k : {"eksport", "stan", "import"}) fs::create_directories(tmp.Path() + "/" + k);
+  }
+  ~UstawieniaEksportu() { fs::remove_all(zdalny); }
+  std::string Eksport() const { return tmp.Path() + "/eksport"; }
+  std::string Wstawienia() const {
+    std::string sql;
+    for (const auto& [nazwa, wartosc] : std::vector<std::pair<std::string, std::string>>{
+             {"KatExportu", Eksport()}, {"KatStanow", tmp.Path() + "/stan"}, {"KatImportu", tmp.Path() + "/import"},
+             {"WyslijNaFTP", "1"}, {"HostFTP", serwer.Host}, {"PortFTP", std::to_string(serwer.Port)},
+             {"UserFTP", serwer.User}, {"HasloFTP", serwer.Password}, {"FolderFTP", folder},
+             {"TrybPasywnyFTP", "1"}})
+      sql += "insert into Konfig values ('SklepInternetowy', '" + nazwa + "', '" + wartosc + "');";
+    return sql;
+  }
+  std::vector<std::string> Wyslane() const {
+    std::vector<std::string> w;
+    for (const auto& p : fs::directory_iterator(zdalny)) w.push_back(p.path().filename().string());
+    return w;
+  }
+};
+
+int Wpisy(const std::vector<std::string>& log, const std::string& tekst) {
+  return static_cast<int>(
+      std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(tekst) != std::string::npos; }));
+}
+
+}  // namespace
+
+// A cycle that fails once its export file is written, storing a bound (the
+// server refuses, its text in the log), used to leave the file in the export
+// folder; the next cycle sent it beside its own, made from the same unsent
+// changes. Now the failed cycle takes its file away while no bound counts
+// it. Once the contractors' bound is stored the file holds changes no later
+// cycle reads again: it stays and goes with the next.
+TEST(CyklWymiany, ACycleFailingAfterItsFileIsWrittenLeavesOnlyWhatAStoredBoundCounts) {
+  HLVZarejestrujSlowniki();
+  const struct {
+    const char* Grupa;  // whose bound the server refuses
+    size_t Zostaje;     // files left in the export folder
+    size_t Wyslane;     // files on the server after the next cycle
+  } przypadki[] = {{"SklepInternetowy_Kontrahnet", 0, 1}, {"SklepInternetowy_Towar", 1, 2}};
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.Grupa);
+    hlvtest::DbWorld W;
+    std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
+    std::stringstream T;
+    T << In.rdbuf();
+    W.Sql->Exec(T.str());
+    UstawieniaEksportu u;
+    W.Sql->Exec(u.Wstawienia());
+    W.Sql->Exec(
+        "create function odmow_granicy() returns trigger language plpgsql as "
+        "$$begin raise exception 'granica odmowiona przez serwer'; end$$");
+    W.Sql->Exec(std::string("create trigger bez_granicy before insert on Konfig for each row when (new.ParGrupa = '") +
+                p.Grupa + "') execute function odmow_granicy()");
+
+    std::vector<std::string> log;
+    WymianaDanych e{nullptr};
+    e.UstawLog([&](const std::string& s, int) { log.push_back(s); });
+    ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+    ASSERT_TRUE(e.Inicjuj());
+    uint32_t teraz = 1;
+    TTaktyWymiany takty{[&] { return teraz; }};
+    takty.TaktEksportu(1, [&] { e.Eksportuj(); }, [&](const std::string& s, int) { log.push_back(s); });
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(u.Eksport()), fs::directory_iterator())),
+              p.Zostaje);
+    EXPECT_TRUE(u.Wyslane().empty());
+    EXPECT_EQ(Wpisy(log, "UWAGA: problem podczas wykonywania eksportu"), 1);
+    EXPECT_EQ(Wpisy(log, "granica odmowiona przez serwer"), 1) << ::testing::PrintToString(log);
+
+    W.Sql->Exec("drop trigger bez_granicy on Konfig");
+    ASSERT_TRUE(e.Eksportuj());
+    EXPECT_TRUE(fs::is_empty(u.Eksport()));
+    EXPECT_EQ(u.Wyslane().size(), p.Wyslane);
+  }
+}
+
+// The exchange on a hot standby used to build the whole export at every
+// cycle and fail on the server (no serializable transaction there), leaving
+// the file behind for a later cycle to send; once the standby was promoted
+// the connection stayed read-only. It now waits, saying once why, runs no
+// cycle and leaves nothing; promoted, the server is connected to again and
+// the next cycle exports and stores its bound there.
+TEST(WymianaNaSerwerzeZapasowym, WaitsForAPrimarySayingWhyOnceAndFollowsThePromotion) {
+  HLVZarejestrujSlowniki();
+  hlvtest::DbWorld W;
+  hlvtest::ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql");
+  if (::testing::Test::HasFatalFailure()) return;
+  S.WykonajPlik(HLV_FIXTURES_DIR "/exchange/Eksport.sql");
+  UstawieniaEksportu u;
+  S.Wykonaj(u.Wstawienia());
+  // Brought up on the primary, as the first copy connecting there does.
+  S.WskazBaze(W, false);
+  {
+    WymianaDanych e{nullptr};
+    ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+  }
+  S.UruchomZapasowa();
+  if (::testing::Test::HasFatalFailure()) return;
+  S.WskazBaze(W, true);
+
+  std::vector<std::string> log;
+  WymianaDanych e{nullptr};
+  e.UstawLog([&](const std::string& s, int) { log.push_back(s); });
+  ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+  ASSERT_TRUE(e.Inicjuj());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(e.Eksportuj());
+    EXPECT_FALSE(e.Importuj());
+  }
+  EXPECT_EQ(Wpisy(log, "UWAGA: wymiana czeka na serwer główny bazy danych (eksport i import zapisują w bazie). "
+                       "Serwer zapasowy (w trakcie odtwarzania)"),
+            1)
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(Wpisy(log, "Rozpoczynam eksport"), 0);
+  EXPECT_TRUE(fs::is_empty(u.Eksport()));
+  EXPECT_TRUE(u.Wyslane().empty());
+
+  S.Promuj();
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(S.NaZapasowej("select pg_is_in_recovery()"), "f");
+  log.clear();
+  EXPECT_TRUE(e.Eksportuj());
+  EXPECT_FALSE(e.Baza()->GetSerwerZapasowy());
+  EXPECT_EQ(Wpisy(log, "wymiana wznowiona"), 1) << ::testing::PrintToString(log);
+  EXPECT_EQ(Wpisy(log, "Połączono z bazą: Test"), 1);
+  EXPECT_EQ(Wpisy(log, "Eksport zakończono"), 1);
+  EXPECT_TRUE(fs::is_empty(u.Eksport()));
+  EXPECT_EQ(u.Wyslane().size(), 1u);
+  EXPECT_EQ(S.NaZapasowej("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Towar'"), "1");
+  // The session of the connection made again, after the bring-up's.
+  EXPECT_EQ(S.NaZapasowej("select count(*) from Sesja where TypAplikacji = 21"), "2");
+  EXPECT_TRUE(e.Importuj());
+  EXPECT_EQ(Wpisy(log, "UWAGA"), 0) << ::testing::PrintToString(log);
 }

@@ -18,6 +18,7 @@
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/MessageBoxAnswers.h"
+#include "tests/backoffice/db/SerwerZapasowyTestUtil.h"
 #include "tests/backoffice/db/StanBazy.h"
 
 using hlvtest::DbWorld;
@@ -414,6 +415,79 @@ TEST_F(Polecenia, ReadOnlyConnectionRefusesStatementsButOpensQueries) {
   B->ExecSQL("insert into Magazyn (Nazwa) values ('x')");
   B->PrzywrocTylkoDoOdczytu();
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 1);
+}
+
+// A save as a window makes it: the server's time read in its transaction,
+// then the write. The error's code and text, or 0 and "" once stored.
+std::pair<int, std::string> Zapis(THLVBazaDanych* B) {
+  try {
+    THLVTransakcja Tr(B);
+    B->PobierzCzasSerwera();
+    B->ExecSQL("insert into Magazyn (Nazwa) values ('x')");
+    Tr.Zatwierdz();
+  } catch (const EHLVDBError& E) {
+    return {E.Code, E.ChainText()};
+  } catch (const EMException& E) {
+    return {-1, E.ChainText()};
+  }
+  return {0, ""};
+}
+
+// A server that makes every transaction read-only takes no save: the
+// connection is read-only from the log-in (no session row written, the
+// log saying why), and a save gets 1014 with the reason, not the server's
+// error.
+TEST_F(Polaczenie, ASaveOnAServerThatTakesNoWriteGets1014WithTheReason) {
+  // Its structure changes made while it took writes.
+  Polacz();
+  B->Odlacz();
+  W.Sql->Exec("alter database " + W.Db.Name() + " set default_transaction_read_only = on");
+  B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  Polacz();
+  EXPECT_TRUE(B->GetSerwerZapasowy());
+  EXPECT_TRUE(B->GetTylkoDoOdczytu());
+  const auto [Kod, Tekst] = Zapis(B.get());
+  EXPECT_EQ(Kod, 1014) << Tekst;
+  EXPECT_NE(Tekst.find("default_transaction_read_only"), std::string::npos) << Tekst;
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
+  EXPECT_NE(W.ReadLog().find("Połączenie tylko do odczytu. Serwer przyjmuje tylko transakcje do odczytu"),
+            std::string::npos)
+      << W.ReadLog();
+  B->Odlacz();
+  W.Sql->Exec("alter database " + W.Db.Name() + " reset default_transaction_read_only");
+}
+
+// On a hot standby a save used to fail on the server's error (no
+// serializable transaction there); it gets 1014 saying the server is a
+// standby. Once the standby is promoted the connection, made without a
+// session, asks for a new one, with which the save is stored.
+TEST(PolaczenieZSerweremZapasowym, ASaveOnAStandbyGets1014WithTheReasonAndAfterThePromotionOnANewConnectionIsStored) {
+  DbWorld W;
+  hlvtest::ZZapasowa S(HLV_SOURCE_DIR "/db/postgresql/schema.sql");
+  if (::testing::Test::HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  auto B = std::make_unique<THLVBazaDanych>(3, "7.3.117.371");
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  B->Odlacz();
+  S.UruchomZapasowa();
+  if (::testing::Test::HasFatalFailure()) return;
+  S.WskazBaze(W, true);
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  auto [Kod, Tekst] = Zapis(B.get());
+  EXPECT_EQ(Kod, 1014) << Tekst;
+  EXPECT_NE(Tekst.find("Serwer zapasowy (w trakcie odtwarzania)"), std::string::npos) << Tekst;
+
+  S.Promuj();
+  if (::testing::Test::HasFatalFailure()) return;
+  std::tie(Kod, Tekst) = Zapis(B.get());
+  EXPECT_EQ(Kod, 1014) << Tekst;
+  EXPECT_NE(Tekst.find("zapis wymaga ponownego połączenia z bazą"), std::string::npos) << Tekst;
+  B->Odlacz();
+  B->PolaczBezOkna("Test", "ADMIN", true);
+  EXPECT_FALSE(B->GetSerwerZapasowy());
+  std::tie(Kod, Tekst) = Zapis(B.get());
+  EXPECT_EQ(Kod, 0) << Tekst;
+  EXPECT_EQ(S.NaZapasowej("select count(*) from Magazyn where Nazwa = 'x'"), "1");
 }
 
 TEST_F(Polecenia, FailingStatementWritesOneLogEntry) {

@@ -25,10 +25,12 @@
 #include "tests/backoffice/db/DbTestUtil.h"
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/db/OknoPostepuTestUtil.h"
+#include "tests/backoffice/db/SerwerZapasowyTestUtil.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/support/TestEnv.h"
 
 using hlvtest::DbWorld;
+using hlvtest::ZZapasowa;
 
 namespace {
 
@@ -195,72 +197,6 @@ TEST_F(ZmianyStruktury73NaSerwerze, ADatabaseOfThePreviousReleaseIsBroughtUpOnce
   EXPECT_FALSE(B->GetPolaczenieAktywne());
   EXPECT_EQ(Wpisy("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu 0 do "), 1) << W.ReadLog();
 }
-
-// A database made from the given schema in a cluster of its own that keeps
-// replica WAL, and its hot standby: a pg_basebackup copy started in recovery
-// on a socket of its own. Both stop with the test.
-class ZZapasowa {
- public:
-  explicit ZZapasowa(const std::string& Schemat) {
-    Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + Bin() +
-            "initdb -D '" + K() + "/g' -U hlv -A trust -E WIN1250 --locale=C");
-    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
-            "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
-    Glowny = true;
-    Uruchom(Psql() + "-d postgres -c \"create database hlv template template0 encoding 'WIN1250' lc_collate 'C' "
-                     "lc_ctype 'C'\"");
-    Uruchom(Psql() + "-d hlv -f '" + Schemat + "'");
-  }
-  ~ZZapasowa() {
-    const std::string Stop = Jako() + Bin() + "pg_ctl -m immediate -w stop -D '" + K();
-    if (Zapas) std::system((Stop + "/z' >/dev/null 2>&1").c_str());
-    if (Glowny) std::system((Stop + "/g' >/dev/null 2>&1").c_str());
-  }
-  void Wykonaj(const std::string& Sql) { Uruchom(Psql() + "-d hlv -c \"" + Sql + "\""); }
-  void UruchomZapasowa() {
-    Uruchom(Jako() + Bin() + "pg_basebackup -h '" + K() + "' -U hlv -D '" + K() + "/z' -R -X stream -c fast");
-    Uruchom(Jako() + "mkdir '" + K() + "/zs'");
-    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
-            "-c unix_socket_directories='" + K() + "/zs'\" start");
-    Zapas = true;
-  }
-  // Points the program's definition "Test" at the database, on the primary
-  // or on the standby.
-  void WskazBaze(DbWorld& W, bool NaZapasowej) {
-    // A name of its own each time: the driver manager keeps what it read of
-    // a data source.
-    static int Numer = 0;
-    const std::string Nazwa = "zapasowa" + std::to_string(++Numer);
-    std::ifstream We(hlvtest::RequireEnv("HLV_TEST_ODBCINI", "PostgreSQL"));
-    std::string Ini, L;
-    bool Nasza = false;
-    while (std::getline(We, L)) {
-      if (L.starts_with("[")) Nasza = L == "[" + W.Db.Dsn() + "]";
-      if (!Nasza) continue;
-      if (L.starts_with("[")) L = "[" + Nazwa + "]";
-      if (L.starts_with("Servername")) L = "Servername = " + K() + (NaZapasowej ? "/zs" : "");
-      if (L.starts_with("Port")) L = "Port = 5432";
-      if (L.starts_with("Database")) L = "Database = hlv";
-      Ini += L + "\n";
-    }
-    const std::string Plik = W.Dir.Path() + "/odbc-zapasowa.ini";
-    std::ofstream(Plik, std::ios::binary) << Ini;
-    setenv("ODBCINI", Plik.c_str(), 1);
-    W.SetParam("OdbcDsn", Nazwa);
-  }
-
- private:
-  static std::string Bin() { return "/usr/lib/postgresql/15/bin/"; }
-  static std::string Jako() { return getuid() == 0 ? "runuser -u postgres -- " : ""; }
-  std::string K() const { return Dir.Path(); }
-  std::string Psql() const { return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + "' -U hlv "; }
-  static void Uruchom(const std::string& Polecenie) {
-    ASSERT_EQ(std::system((Polecenie + " >/dev/null 2>&1").c_str()), 0) << Polecenie;
-  }
-  hlvtest::TempDir Dir;
-  bool Glowny = false;
-  bool Zapas = false;
-};
 
 // A standby takes no write: the program connects to a standby of a database
 // left behind by an earlier release (its structure changes made, its
