@@ -178,7 +178,7 @@ bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
         return true;
     } catch (const std::exception& e) {
         // The reason tells a full disk from a file gone.
-        Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
+        Dopisz("  Nie powiodło się: odebranie pliku " + nazwa + " do: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
         return false;
     }
 }
