@@ -191,7 +191,7 @@ bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
         if (Zatrzymanie(e))
             return false;
         // The reason tells a full disk from a file gone.
-        Dopisz("  Nie powiodło się: odebranie pliku: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
+        Dopisz("  Nie powiodło się: odebranie pliku " + nazwa + " do: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
         return false;
     }
 }

@@ -1,8 +1,9 @@
 #include "exchange/Import.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -23,10 +24,12 @@
 #include "exchange/Dftpbk.h"
 #include "exchange/U7zip.h"
 #include "exchange/Xmlfimp.h"
+#include "library/core/Mfierror.h"
 #include "library/core/Qelerror.h"
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SyncObjs.h"
@@ -85,6 +88,57 @@ bool NaSerwerze(const std::vector<std::string>& wszystkie, const std::string& na
 // An archive's unpacked files, in a folder named after it.
 const std::string SufiksRozpakowanych = ".rozpakowane";
 
+// The text an answer of a damaged file of the server is logged with, up to
+// the path it went to.
+std::string TekstOdlozonego(const std::string& nazwaSklepu, const std::string& odlozona) {
+  return "Plik " + nazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje na serwerze "
+         "jako " + odlozona + "): plik zaznaczony jako błędny: ";
+}
+
+// An error of the import's record: every file depends on it, so it ends the
+// run instead of a file.
+class EBladRejestru : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// An error of a file operation (an I/O error, a name the file system refuses)
+// that is not the record's.
+bool BladPlikuWlasny(const std::exception& e) {
+  if (dynamic_cast<const EBladRejestru*>(&e) != nullptr) return false;
+  return dynamic_cast<const EOSError*>(&e) != nullptr || dynamic_cast<const EMFileError*>(&e) != nullptr ||
+         dynamic_cast<const EStreamError*>(&e) != nullptr;
+}
+
+// A server file's bytes fetched into a hidden copy of the import's own,
+// deleted with the object.
+class TKopiaSprawdzana {
+public:
+  explicit TKopiaSprawdzana(std::string sciezka) : Sciezka(std::move(sciezka)) {}
+  ~TKopiaSprawdzana() {
+    if (FileExists(Sciezka)) DeleteFile(Sciezka);
+  }
+  TKopiaSprawdzana(const TKopiaSprawdzana&) = delete;
+  TKopiaSprawdzana& operator=(const TKopiaSprawdzana&) = delete;
+  // False when the fetch failed; the bytes' fingerprint is empty when the
+  // copy cannot be read here.
+  bool Pobierz(TSesjaFtp& ftp, const std::string& nazwa) {
+    if (!ftp.Pobierz(nazwa, Sciezka)) return false;
+    try {
+      const std::string bajty = ReadFileBytes(Sciezka);
+      Skrot = ::Skrot(bajty);
+      Rozmiar = static_cast<int64_t>(bajty.size());
+    } catch (const std::exception&) {
+      Skrot.clear();
+      Rozmiar = -1;
+    }
+    return true;
+  }
+  const std::string Sciezka;
+  std::string Skrot;
+  int64_t Rozmiar = -1;
+};
+
 }  // namespace
 
 // A slow upload's client retries within minutes, and one seen stalled for 4-5
@@ -105,6 +159,8 @@ std::string NazwaSklepuPrzejetego(const std::string& nazwa) {
   if (i == od || i + 1 >= nazwa.size() || nazwa[i] != '_') return std::string();
   return nazwa.substr(i + 1);
 }
+
+std::string ZnakNazwy(const std::string& nazwa) { return Skrot(nazwa); }
 
 std::string NazwaOdlozona(const std::string& nazwa) { return PrefiksPrzejetych + "err_" + nazwa; }
 
@@ -156,6 +212,20 @@ bool SklIntImporter::WykonajImport() {
     Loguj("Import pominięty: na tej bazie danych trwa import innej kopii programu.");
     return false;
   }
+  if (!DirectoryExists(KatalogPobranych()) && !CreateDir(KatalogPobranych()) && !DirectoryExists(KatalogPobranych())) {
+    Loguj("UWAGA! Nie udało się utworzyć katalogu plików importu: " + KatalogPobranych() + ": " +
+          SysErrorMessage(GetLastError()));
+    return false;
+  }
+  // A copy whose database session died keeps the folder until it ends.
+  const TFileLock folder(KatalogPobranych());
+  if (!folder.Held()) {
+    const int blad = GetLastError();
+    if (blad == EWOULDBLOCK) Loguj("Import pominięty: z katalogu importu korzysta inna kopia programu.");
+    else Loguj("UWAGA! Import pominięty: nie udało się zablokować katalogu " + KatalogPobranych() + ": " +
+               SysErrorMessage(blad));
+    return false;
+  }
   if (!CzytajRejestr()) return false;
   // What a stopped run was in the middle of writing, hidden: never a file read.
   for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile)) {
@@ -164,33 +234,46 @@ bool SklIntImporter::WykonajImport() {
     if (w.Katalog ? !UsunKatalog(sciezka) : !DeleteFile(sciezka))
       Loguj("UWAGA: Nie udało się usunąć: " + sciezka);
   }
+  PrzemianujDawneBoczne();
   TStringList pliki;
   XmlImport import(Konfig, Wykazy, Log);
   import.ZnacznikDostawy = ZnacznikDostawy;
   import.ZnacznikFaktury = ZnacznikFaktury;
   import.WczytajMaxFormePlatnosci();
   Obsluzonych = 0;
+  CzasPobranych.clear();
   // What a stopped run read goes out first: its answers, then its deletions.
   for (const auto& [klucz, wpis] : std::map<std::string, TWpis>(Rejestr)) {
     if (wpis.Stan == TStan::Wczytany) {
-      DokonczWczytany(klucz);
+      DlaPliku(wpis.NazwaSklepu, KatalogPobranych() + PathDelim + klucz, [&] { DokonczWczytany(klucz); });
     } else if (wpis.Stan == TStan::Odpowiadany) {
       const std::string odlozona = NazwaZKlucza(klucz, KluczSerwera);
-      if (FileExists(SciezkaOdpowiedzi(odlozona)))
-        Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + wpis.NazwaSklepu,
-                 "Plik " + wpis.NazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje "
-                 "na serwerze jako " + odlozona + "): plik zaznaczony jako błędny: ");
-      Rejestr.erase(klucz);
-      ZapiszRejestr();
+      DlaPliku(wpis.NazwaSklepu, SciezkaOdpowiedzi(odlozona), [&] {
+        if (FileExists(SciezkaOdpowiedzi(odlozona)))
+          Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + wpis.NazwaSklepu,
+                   TekstOdlozonego(wpis.NazwaSklepu, odlozona));
+        Rejestr.erase(klucz);
+        ZapiszRejestr();
+      });
     }
   }
-  // What an archive written down as read held, left by a stopped run.
+  // What an archive written down as read held, left by a stopped run: in a
+  // folder named after the archive's name, or (an earlier release) after
+  // the name itself.
+  std::map<std::string, std::string> archiwa;
+  for (const auto& [klucz, wpis] : Rejestr) archiwa[SciezkaRozpakowanych(klucz)] = klucz;
+  for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile))
+    if (!w.Katalog) archiwa[SciezkaRozpakowanych(w.Nazwa)] = w.Nazwa;
   for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faAnyFile)) {
-    const std::string archiwum = w.Nazwa.size() > SufiksRozpakowanych.size()
-                                     ? w.Nazwa.substr(0, w.Nazwa.size() - SufiksRozpakowanych.size()) : std::string();
-    if (w.Katalog && !archiwum.empty() && archiwum[0] != '.' && w.Nazwa.substr(archiwum.size()) == SufiksRozpakowanych &&
-        (Rejestr.count(archiwum) > 0 || !FileExists(KatalogPobranych() + PathDelim + archiwum)))
-      PrzeniesRozpakowane(KatalogPobranych() + PathDelim + w.Nazwa);
+    const std::string sciezka = KatalogPobranych() + PathDelim + w.Nazwa;
+    if (!w.Katalog || w.Nazwa.empty() || w.Nazwa[0] == '.' || w.Nazwa.size() <= SufiksRozpakowanych.size() ||
+        w.Nazwa.substr(w.Nazwa.size() - SufiksRozpakowanych.size()) != SufiksRozpakowanych)
+      continue;
+    const auto it = archiwa.find(sciezka);
+    const std::string archiwum =
+        it != archiwa.end() ? it->second : w.Nazwa.substr(0, w.Nazwa.size() - SufiksRozpakowanych.size());
+    if (Rejestr.count(archiwum) > 0 || !FileExists(KatalogPobranych() + PathDelim + archiwum))
+      DlaPliku(NazwaSklepuPrzejetego(archiwum), sciezka, [&] { PrzeniesRozpakowane(sciezka); });
   }
   // Also after an error: what was read is done with on the server, and the
   // folder goes when it keeps nothing.
@@ -239,17 +322,27 @@ bool SklIntImporter::WykonajImport() {
       Loguj(std::string(k.what()) + " Plik " + sciezka + " zostaje do następnego importu.");
       return true;
     } catch (const std::exception& e) {
-      if (!CzyWarunekSerwera(e)) {
-        Loguj("Problem z importem dokumentu z pliku ");
+      if (!CzyWarunekSerwera(e) && !BladPlikuWlasny(e)) {
+        Loguj("Problem z importem dokumentu z pliku " + sciezka);
         throw;
       }
       WstrzymajPlik(nazwa, sciezka, e);
     } catch (...) {
-      Loguj("Problem z importem dokumentu z pliku ");
+      Loguj("Problem z importem dokumentu z pliku " + sciezka);
       throw;
     }
   }
   return true;
+}
+
+void SklIntImporter::DlaPliku(const std::string& nazwa, const std::string& sciezka,
+                              const std::function<void()>& praca) {
+  try {
+    praca();
+  } catch (const std::exception& e) {
+    if (!BladPlikuWlasny(e)) throw;
+    WstrzymajPlik(nazwa, sciezka, e);
+  }
 }
 
 namespace {
@@ -268,12 +361,17 @@ std::string StanWarunku(const std::exception& e) {
 }  // namespace
 
 void SklIntImporter::WstrzymajPlik(const std::string& nazwa, const std::string& sciezka, const std::exception& e) {
+  const bool serwera = CzyWarunekSerwera(e);
   std::string& stan = Wstrzymane[nazwa];
-  const std::string teraz = StanWarunku(e);
+  const std::string teraz = serwera ? StanWarunku(e) : "plik: " + ExceptionMessage(&e);
   if (stan == teraz) return;
   stan = teraz;
-  Loguj("UWAGA: Import pliku " + sciezka + " wstrzymany przez stan serwera bazy danych: " +
-        Trim(JednaLinia(OpisWyjatku(&e))) + " Plik zostaje do następnego importu, następne pliki są importowane.");
+  if (serwera)
+    Loguj("UWAGA: Import pliku " + sciezka + " wstrzymany przez stan serwera bazy danych: " +
+          Trim(JednaLinia(OpisWyjatku(&e))) + " Plik zostaje do następnego importu, następne pliki są importowane.");
+  else
+    Loguj("Problem z importem dokumentu z pliku " + sciezka + ": " + Trim(JednaLinia(OpisWyjatku(&e))) +
+          " Plik zostaje do następnego importu, następne pliki są importowane.");
 }
 
 std::string SklIntImporter::KatalogImportu() const {
@@ -289,21 +387,57 @@ std::string SklIntImporter::KatalogPobranych() const {
 
 std::string SklIntImporter::PlikRejestru() const { return KatalogPobranych() + PathDelim + "przejete.txt"; }
 
+// Side files are named by ZnakNazwy: the file's own name may be as long as
+// the file system allows.
 std::string SklIntImporter::SciezkaOdpowiedzi(const std::string& nazwa) const {
-  return KatalogPobranych() + PathDelim + nazwa + ".odpowiedz";
+  return KatalogPobranych() + PathDelim + "odpowiedz_" + ZnakNazwy(nazwa);
 }
 
 std::string SklIntImporter::SciezkaKopii(const std::string& nazwa) const {
   if (Trim(Konfig->KatArchiwum).empty()) return std::string();
-  return ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + "." + nazwa + ".kopia";
+  return ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + "." + ZnakNazwy(nazwa) + ".kopia";
+}
+
+std::string SklIntImporter::SciezkaSprawdzanego(const std::string& nazwa) const {
+  return KatalogPobranych() + PathDelim + "." + ZnakNazwy(nazwa) + "." + RozszerzeniePliku(nazwa);
+}
+
+std::string SklIntImporter::SciezkaRozpakowanych(const std::string& nazwa) const {
+  return KatalogPobranych() + PathDelim + ZnakNazwy(nazwa) + SufiksRozpakowanych;
+}
+
+void SklIntImporter::PrzemianujDawneBoczne() {
+  auto Przemianuj = [&](const std::string& dawna, const std::string& nowa) {
+    if (FileExists(nowa) || RenameFile(dawna, nowa)) return;
+    Loguj("UWAGA: Nie udało się przenieść pliku " + dawna + " do: " + nowa + ": " + SysErrorMessage(GetLastError()));
+  };
+  const std::string sufiks = ".odpowiedz";
+  for (const TWpisKatalogu& w : Zawartosc(KatalogPobranych(), faReadOnly | faArchive))
+    if (!w.Katalog && w.Nazwa.size() > sufiks.size() && w.Nazwa.substr(w.Nazwa.size() - sufiks.size()) == sufiks)
+      Przemianuj(KatalogPobranych() + PathDelim + w.Nazwa,
+                 SciezkaOdpowiedzi(w.Nazwa.substr(0, w.Nazwa.size() - sufiks.size())));
+  if (Trim(Konfig->KatArchiwum).empty()) return;
+  for (const auto& [nazwa, wpis] : Rejestr) {
+    const std::string dawna = ExcludeTrailingPathDelimiter(Konfig->KatArchiwum) + PathDelim + "." + nazwa + ".kopia";
+    if (wpis.Stan == TStan::Wczytany && FileExists(dawna)) Przemianuj(dawna, SciezkaKopii(nazwa));
+  }
+}
+
+bool SklIntImporter::Zajeta(const std::string& nazwa, const std::vector<std::string>* naSerwerze) const {
+  const std::string sciezka = KatalogPobranych() + PathDelim + nazwa;
+  return FileExists(sciezka) || DirectoryExists(sciezka) || (naSerwerze != nullptr && NaSerwerze(*naSerwerze, nazwa)) ||
+         Rejestr.count(nazwa) > 0 || Rejestr.count(KluczSerwera + nazwa) > 0 || Rejestr.count(KluczLokalny + nazwa) > 0;
 }
 
 namespace {
 
 // One line a file: state, key, shop's name, name on the server, size, time,
-// fingerprint, since (seconds of TDateTime), kept (1 or 0). A line of
-// another form (of an earlier version) is passed over.
+// fingerprint, milliseconds stood, start of the machine, real time of the
+// last look, refusal told (1 or 0), kept (1 or 0). The previous release's
+// lines have 9 fields: its "since" (a local time) in place of the three
+// times, and no refusal of its own. A line of another form is passed over.
 const char* const NazwyStanow[] = {"czeka", "wczytany", "odkladany", "odpowiadany"};
+constexpr size_t PolWpisu = 12, PolWpisuPoprzedniego = 9;
 
 }  // namespace
 
@@ -340,19 +474,31 @@ bool SklIntImporter::CzytajRejestr() {
       CzytajWpisPoprzedni(pola);
       continue;
     }
-    if (pola.size() != 9 || pola[1].empty()) continue;
+    if ((pola.size() != PolWpisu && pola.size() != PolWpisuPoprzedniego) || pola[1].empty()) continue;
+    const bool poprzedni = pola.size() == PolWpisuPoprzedniego;
     TWpis w;
     int64_t sekundy = 0;
     const auto stan = std::find(std::begin(NazwyStanow), std::end(NazwyStanow), pola[0]);
-    if (stan == std::end(NazwyStanow) || !TryStrToInt64(pola[4], w.Rozmiar) || !TryStrToInt64(pola[5], w.Czas) ||
-        !TryStrToInt64(pola[7], sekundy))
+    if (stan == std::end(NazwyStanow) || !TryStrToInt64(pola[4], w.Rozmiar) || !TryStrToInt64(pola[5], w.Czas))
+      continue;
+    if (poprzedni ? !TryStrToInt64(pola[7], sekundy)
+                  : !TryStrToInt64(pola[7], w.Stoi) || !TryStrToInt64(pola[9], w.Ogladany))
       continue;
     w.Stan = static_cast<TStan>(stan - std::begin(NazwyStanow));
     w.NazwaSklepu = pola[2];
     w.NaSerwerze = pola[3];
     w.Skrot = pola[6];
-    w.Od = static_cast<double>(sekundy) / 86400.0;
-    w.Zachowany = pola[8] == "1";
+    if (poprzedni) {
+      // Its "since" is a local time that no real time can be told from: a
+      // waiting file waits anew. Of a file read it told a refusal.
+      w.OdmowaZgloszona = w.Stan == TStan::Wczytany && sekundy > 0;
+      // Its local file's time was never kept.
+      if (NazwaZKlucza(pola[1], KluczLokalny) != "") w.Czas = -1;
+    } else {
+      w.Start = pola[8];
+      w.OdmowaZgloszona = pola[10] == "1";
+    }
+    w.Zachowany = pola[poprzedni ? 8 : 11] == "1";
     Rejestr[pola[1]] = w;
   }
   return true;
@@ -363,7 +509,11 @@ void SklIntImporter::CzytajWpisPoprzedni(const std::vector<std::string>& pola) {
   const std::string& nazwa = pola[0];
   if (pola[1] == "wczytany") {
     // Read and answered; only its delete on the server is left to do.
-    Rejestr[nazwa] = TWpis{TStan::Wczytany, NazwaSklepuPrzejetego(nazwa), nazwa, -1, -1, std::string(), 0};
+    TWpis w;
+    w.Stan = TStan::Wczytany;
+    w.NazwaSklepu = NazwaSklepuPrzejetego(nazwa);
+    w.NaSerwerze = nazwa;
+    Rejestr[nazwa] = w;
   } else if (pola[1] == "zostawiony") {
     // The copy kept of a file left unread may be older than the server's
     // file, which is judged anew.
@@ -377,15 +527,20 @@ void SklIntImporter::ZapiszRejestr() {
   std::string tekst;
   for (const auto& [klucz, w] : Rejestr) {
     // A name a line cannot hold is not written down: its file is judged again.
-    if ((klucz + w.NazwaSklepu + w.NaSerwerze).find_first_of("\t\r\n") != std::string::npos) continue;
+    if ((klucz + w.NazwaSklepu + w.NaSerwerze + w.Start).find_first_of("\t\r\n") != std::string::npos) continue;
     tekst += std::string(NazwyStanow[static_cast<int>(w.Stan)]) + "\t" + klucz + "\t" + w.NazwaSklepu + "\t" +
              w.NaSerwerze + "\t" + IntToStr(w.Rozmiar) + "\t" + IntToStr(w.Czas) + "\t" + w.Skrot + "\t" +
-             IntToStr(static_cast<int64_t>(std::llround(w.Od * 86400.0))) + "\t" + (w.Zachowany ? "1" : "0") + "\r\n";
+             IntToStr(w.Stoi) + "\t" + w.Start + "\t" + IntToStr(w.Ogladany) + "\t" +
+             (w.OdmowaZgloszona ? "1" : "0") + "\t" + (w.Zachowany ? "1" : "0") + "\r\n";
   }
   // A record not written would read a file again or answer it twice: the run stops.
-  if (!tekst.empty()) WriteFileAtomic(PlikRejestru(), tekst);
-  else if (FileExists(PlikRejestru()) && !DeleteFile(PlikRejestru()))
-    RaiseLastOSError("Nie udało się usunąć pliku " + PlikRejestru());
+  try {
+    if (!tekst.empty()) WriteFileAtomic(PlikRejestru(), tekst);
+    else if (FileExists(PlikRejestru()) && !DeleteFile(PlikRejestru()))
+      RaiseLastOSError("Nie udało się usunąć pliku " + PlikRejestru());
+  } catch (const std::exception& e) {
+    throw EBladRejestru("Nie udało się zapisać listy plików przejętych: " + ExceptionMessage(&e));
+  }
 }
 
 bool SklIntImporter::CzytaSieCaly(XmlImport& import, const std::string& sciezka) const {
@@ -416,18 +571,26 @@ bool SklIntImporter::CzytaSieCaly(XmlImport& import, const std::string& sciezka)
 }
 
 bool SklIntImporter::Uszkodzony(const std::string& klucz, const std::string& nazwaSklepu, const std::string& skrot,
-                                int64_t rozmiar, int64_t czas, bool& nowy, TDateTime zmiana) {
-  const TDateTime teraz = Now();
+                                int64_t rozmiar, int64_t czas, bool& nowy) {
+  const TBootTime teraz = BootTime();
+  const auto ms = static_cast<int64_t>(teraz.Milliseconds);
   TWpis& w = Rejestr[klucz];
-  // The clock set back counts from now: a file is never called damaged early.
-  nowy = w.Stan != TStan::Czeka || w.Skrot != skrot || w.Od <= 0 || w.Od > teraz;
-  if (nowy) w = TWpis{TStan::Czeka, nazwaSklepu, std::string(), rozmiar, czas, skrot, teraz};
-  // A local file's last change is known: met long after it, it stood so long.
-  if (zmiana > 0 && zmiana < w.Od) w.Od = zmiana;
+  nowy = w.Stan != TStan::Czeka || w.Skrot != skrot || (czas >= 0 && w.Czas >= 0 && czas != w.Czas);
+  if (nowy) {
+    w = TWpis{};
+    w.NazwaSklepu = nazwaSklepu;
+    w.Skrot = skrot;
+  } else if (w.Start == teraz.BootId && ms >= w.Ogladany) {
+    w.Stoi += ms - w.Ogladany;
+  }
+  // Across a start of the machine the time between two looks is unknown: it
+  // is not counted.
+  w.Start = teraz.BootId;
+  w.Ogladany = ms;
   w.Rozmiar = rozmiar;
-  w.Czas = czas;
+  if (czas >= 0) w.Czas = czas;
   ZapiszRejestr();
-  return (teraz - w.Od) * 24 * 60 >= MinutyUszkodzonego;
+  return w.Stoi >= int64_t{MinutyUszkodzonego} * 60 * 1000;
 }
 
 // ------------------------------------------------------ the FTP server's files
@@ -435,7 +598,6 @@ bool SklIntImporter::Uszkodzony(const std::string& klucz, const std::string& naz
 void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozszerzenie) {
   Loguj("Rozpoczęto odbieranie plików z serwera ftp...");
   const std::string prefiks = PrefiksPlikowImportu(*Konfig);
-  const std::string katalog = KatalogPobranych() + PathDelim;
   TSesjaFtp ftp(UstawieniaZKonfiguracji(*Konfig));
   int odebrane = 0;
   const int obsluzone = Obsluzonych;
@@ -455,7 +617,11 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
     }
     ZapiszRejestr();
     for (const auto& [klucz, wpis] : std::map<std::string, TWpis>(Rejestr))
-      if (wpis.Stan == TStan::Odkladany && !OdpowiedzOdlozonym(ftp, klucz, wszystkie)) blad = true;
+      if (wpis.Stan == TStan::Odkladany) {
+        DlaPliku(wpis.NazwaSklepu, NazwaZKlucza(klucz, KluczSerwera), [&] {
+          if (!OdpowiedzOdlozonym(ftp, klucz, wszystkie)) blad = true;
+        });
+      }
     // The shop's files, then those taken before whose copy is not here (a
     // run stopped between the rename and the fetch, or one that grew since).
     std::vector<std::string> kandydaci = sklepu;
@@ -464,107 +630,121 @@ void SklIntImporter::PobierzZSerwera(XmlImport& import, const std::string& rozsz
       if (sklep.empty() || nazwa[PrefiksPrzejetych.size()] == 'L' || !TDmFtpBK::PasujacaNazwa(sklep, prefiks, rozszerzenie))
         continue;
       const auto it = Rejestr.find(nazwa);
-      if (FileExists(katalog + nazwa) || (it != Rejestr.end() && it->second.Stan == TStan::Wczytany)) continue;
+      if (FileExists(KatalogPobranych() + PathDelim + nazwa) || (it != Rejestr.end() && it->second.Stan == TStan::Wczytany))
+        continue;
       kandydaci.push_back(nazwa);
     }
-    auto Zajeta = [&](const std::string& proba) {
-      return NaSerwerze(wszystkie, proba) || Rejestr.count(proba) > 0 || FileExists(katalog + proba);
-    };
     znalezione = kandydaci.size();
     for (const std::string& nazwa : kandydaci) {
       if (blad && !ftp.Polaczona()) break;
-      const bool przejety = NazwaSklepuPrzejetego(nazwa) != "";
-      const std::string nazwaSklepu = przejety ? NazwaSklepuPrzejetego(nazwa) : nazwa;
-      const std::string klucz = KluczSerwera + nazwa;
-      int64_t rozmiar = -1, czas = -1;
-      if (!ftp.Info(nazwa, rozmiar, czas)) {
-        blad = true;
-        continue;
-      }
-      // What the server tells unchanged needs no fetch; what it does not
-      // tell is unknown, and the bytes tell.
-      const auto it = Rejestr.find(klucz);
-      if (it != Rejestr.end() && it->second.Stan == TStan::Czeka && rozmiar >= 0 && czas >= 0 &&
-          it->second.Rozmiar == rozmiar && it->second.Czas == czas) {
-        bool nowy = false;
-        if (Uszkodzony(klucz, nazwaSklepu, it->second.Skrot, rozmiar, czas, nowy))
-          OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, Rejestr[klucz].Skrot, wszystkie);
-        continue;
-      }
-      // Hidden, with the extension it is judged by.
-      const std::string sprawdzany = katalog + ".pobierany." + nazwa;
-      auto Sprzatanie = ScopeExit([&] {
-        if (FileExists(sprawdzany)) DeleteFile(sprawdzany);
+      const std::string sklep = NazwaSklepuPrzejetego(nazwa);
+      DlaPliku(sklep.empty() ? nazwa : sklep, nazwa, [&] {
+        if (!PobierzPlik(ftp, import, nazwa, wszystkie, odebrane)) blad = true;
       });
-      if (!ftp.Pobierz(nazwa, sprawdzany)) {
-        blad = true;
-        continue;
-      }
-      const std::string skrot = SkrotPliku(sprawdzany);
-      if (!CzytaSieCaly(import, sprawdzany)) {
-        bool nowy = false;
-        if (Uszkodzony(klucz, nazwaSklepu, skrot, rozmiar, czas, nowy)) {
-          OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, skrot, wszystkie);
-        } else if (nowy) {
-          Loguj("Pliku " + nazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze "
-                "wysyłany): zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
-        }
-        continue;
-      }
-      std::string wziety = nazwa;
-      if (!przejety) {
-        int n = 1;
-        while (Zajeta(NazwaPrzejeta(nazwa, n))) ++n;
-        wziety = NazwaPrzejeta(nazwa, n);
-        // Under its own name the shop could still write into it.
-        if (!ftp.Przemianuj(nazwa, wziety)) {
-          blad = true;
-          continue;
-        }
-        wszystkie.push_back(wziety);
-        ++Obsluzonych;
-        // The file taken must be the one that read: fetched again.
-        if (!ftp.Pobierz(wziety, katalog + wziety)) {
-          blad = true;
-          continue;
-        }
-        const std::string skrotWzietego = SkrotPliku(katalog + wziety);
-        if (skrotWzietego != skrot && !CzytaSieCaly(import, katalog + wziety)) {
-          DeleteFile(katalog + wziety);
-          bool nowy = false;
-          Uszkodzony(KluczSerwera + wziety, nazwaSklepu, skrotWzietego, -1, -1, nowy);
-          Loguj("Plik " + nazwaSklepu + " zmienił się na serwerze ftp w chwili przejęcia: zostaje tam jako " +
-                wziety + " do następnego importu.");
-          continue;
-        }
-      } else if (!RenameFile(sprawdzany, katalog + wziety)) {
-        RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
-      }
-      if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
-      ++odebrane;
     }
   }
+  // Files read whose delete on the server is still to be tried are work of
+  // this run, not "nothing found".
+  const bool doUsuniecia = std::any_of(Rejestr.begin(), Rejestr.end(), [](const auto& w) {
+    return w.second.Stan == TStan::Wczytany && !w.second.NaSerwerze.empty();
+  });
   if (!ftp.Komunikat.empty()) Loguj("UWAGA! " + ftp.Komunikat);
   if (blad) {
     // A transfer the stop request cut is the caller's to tell.
     if (!StopSignalPending()) Loguj("UWAGA! Błąd podczas odbierania pliku.");
   } else if (odebrane > 0) {
     Loguj("Odebrano: " + IntToStr(odebrane) + " plików.");
-  } else if (znalezione == 0 && Obsluzonych == obsluzone) {
+  } else if (znalezione == 0 && Obsluzonych == obsluzone && !doUsuniecia) {
     Loguj("Nie znaleziono żadnego pliku którego nazwa zaczyna się od: " + prefiks + ". Import zakończony.");
   }
 }
 
+bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::string& nazwa,
+                                 std::vector<std::string>& wszystkie, int& odebrane) {
+  const bool przejety = NazwaSklepuPrzejetego(nazwa) != "";
+  const std::string nazwaSklepu = przejety ? NazwaSklepuPrzejetego(nazwa) : nazwa;
+  const std::string klucz = KluczSerwera + nazwa;
+  const std::string katalog = KatalogPobranych() + PathDelim;
+  int64_t rozmiar = -1, czas = -1;
+  if (!ftp.Info(nazwa, rozmiar, czas)) return false;
+  // What the server tells unchanged needs no fetch; what it does not tell is
+  // unknown, and the bytes tell.
+  const auto it = Rejestr.find(klucz);
+  if (it != Rejestr.end() && it->second.Stan == TStan::Czeka && rozmiar >= 0 && czas >= 0 &&
+      it->second.Rozmiar == rozmiar && it->second.Czas == czas) {
+    bool nowy = false;
+    if (Uszkodzony(klucz, nazwaSklepu, it->second.Skrot, rozmiar, czas, nowy))
+      OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, Rejestr[klucz].Skrot, wszystkie);
+    return true;
+  }
+  TKopiaSprawdzana sprawdzany(SciezkaSprawdzanego(nazwa));
+  if (!sprawdzany.Pobierz(ftp, nazwa)) return false;
+  // Told of these very bytes: what arrived is what the server told.
+  const bool powiedziany = rozmiar >= 0 && czas >= 0 && sprawdzany.Rozmiar == rozmiar;
+  if (!CzytaSieCaly(import, sprawdzany.Sciezka)) {
+    bool nowy = false;
+    if (Uszkodzony(klucz, nazwaSklepu, sprawdzany.Skrot, sprawdzany.Rozmiar, powiedziany ? czas : -1, nowy)) {
+      OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, sprawdzany.Skrot, wszystkie);
+    } else if (nowy) {
+      Loguj("Pliku " + nazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze "
+            "wysyłany): zostaje na serwerze i zostanie pobrany ponownie, gdy się zmieni.");
+    }
+    return true;
+  }
+  std::string wziety = nazwa;
+  int64_t czasWzietego = powiedziany ? czas : -1;
+  if (przejety) {
+    if (!RenameFile(sprawdzany.Sciezka, katalog + wziety))
+      RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
+  } else {
+    // Under its own name the shop could still write into it.
+    wziety = PodWolnaNazwa(
+        [&](int n) { return NazwaPrzejeta(nazwa, n); }, [&](const std::string& proba) { return Zajeta(proba, &wszystkie); },
+        [&](const std::string& proba) { return ftp.Przemianuj(nazwa, proba); });
+    if (wziety.empty()) return false;
+    wszystkie.push_back(wziety);
+    ++Obsluzonych;
+    // The file taken must be the bytes that read: while the server tells the
+    // same size and time of it, they are; otherwise it is fetched again.
+    int64_t rozmiarWzietego = -1;
+    czasWzietego = -1;
+    const bool stoi = powiedziany && ftp.Info(wziety, rozmiarWzietego, czasWzietego) && rozmiarWzietego == rozmiar &&
+                      czasWzietego == czas;
+    if (stoi) {
+      if (!RenameFile(sprawdzany.Sciezka, katalog + wziety))
+        RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
+    } else {
+      TKopiaSprawdzana pobrany(SciezkaSprawdzanego(wziety));
+      if (!pobrany.Pobierz(ftp, wziety)) return false;
+      if (pobrany.Rozmiar != rozmiarWzietego) czasWzietego = -1;
+      if (pobrany.Skrot != sprawdzany.Skrot && !CzytaSieCaly(import, pobrany.Sciezka)) {
+        bool nowy = false;
+        Uszkodzony(KluczSerwera + wziety, nazwaSklepu, pobrany.Skrot, pobrany.Rozmiar, czasWzietego, nowy);
+        Loguj("Plik " + nazwaSklepu + " zmienił się na serwerze ftp w chwili przejęcia: zostaje tam jako " + wziety +
+              " do następnego importu.");
+        return true;
+      }
+      if (!RenameFile(pobrany.Sciezka, katalog + wziety))
+        RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
+    }
+  }
+  if (czasWzietego >= 0) CzasPobranych[wziety] = czasWzietego;
+  if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
+  ++odebrane;
+  return true;
+}
+
 void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                                      const std::string& skrot, std::vector<std::string>& wszystkie) {
-  auto Zajeta = [&](const std::string& proba) {
-    return NaSerwerze(wszystkie, proba) || Rejestr.count(KluczSerwera + proba) > 0;
-  };
   std::string odlozona;
-  for (int n = 1; Zajeta(odlozona = NazwaKolejna(NazwaOdlozona(nazwaSklepu), n));) ++n;
+  for (int n = 1; Zajeta(odlozona = NazwaKolejna(NazwaOdlozona(nazwaSklepu), n), &wszystkie);) ++n;
   // Written down first: a stop after the rename still answers it, once.
   const std::string klucz = KluczSerwera + odlozona;
-  Rejestr[klucz] = TWpis{TStan::Odkladany, nazwaSklepu, std::string(), -1, -1, skrot, 0};
+  TWpis w;
+  w.Stan = TStan::Odkladany;
+  w.NazwaSklepu = nazwaSklepu;
+  w.Skrot = skrot;
+  Rejestr[klucz] = w;
   ZapiszRejestr();
   if (!ftp.Przemianuj(nazwa, odlozona)) {
     Rejestr.erase(klucz);
@@ -592,9 +772,7 @@ bool SklIntImporter::OdpowiedzOdlozonym(TSesjaFtp& ftp, const std::string& klucz
   w.Stan = TStan::Odpowiadany;
   ZapiszRejestr();
   const std::string sklepu = w.NazwaSklepu;
-  Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + sklepu,
-           "Plik " + sklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje na serwerze jako " +
-               odlozona + "): plik zaznaczony jako błędny: ");
+  Dostarcz(SciezkaOdpowiedzi(odlozona), KatalogImportu() + "err_" + sklepu, TekstOdlozonego(sklepu, odlozona));
   Rejestr.erase(klucz);
   ZapiszRejestr();
   return true;
@@ -621,10 +799,6 @@ void SklIntImporter::UsunZSerwera() {
   for (const std::string& nazwa : doUsuniecia) {
     if (!lista || !ftp.Polaczona()) break;
     TWpis& w = Rejestr[nazwa];
-    const std::string sprawdzany = KatalogPobranych() + PathDelim + ".pobierany." + nazwa;
-    auto Sprzatanie = ScopeExit([&] {
-      if (FileExists(sprawdzany)) DeleteFile(sprawdzany);
-    });
     // Done with on the server; a file kept here, its only copy, stays
     // written down as read for good.
     auto Zalatwiony = [&] {
@@ -648,14 +822,18 @@ void SklIntImporter::UsunZSerwera() {
     // shop wrote nothing into it after the read.
     if (!w.Skrot.empty()) {
       std::string skrot;
-      if (rozmiar < 0 || rozmiar == w.Rozmiar) {
-        if (!ftp.Pobierz(w.NaSerwerze, sprawdzany)) {
+      TKopiaSprawdzana sprawdzany(SciezkaSprawdzanego(w.NaSerwerze));
+      if (rozmiar >= 0 && czas >= 0 && w.Czas >= 0 && rozmiar == w.Rozmiar && czas == w.Czas) {
+        // Told unchanged: the bytes read stand.
+        skrot = w.Skrot;
+      } else if (rozmiar < 0 || rozmiar == w.Rozmiar) {
+        if (!sprawdzany.Pobierz(ftp, w.NaSerwerze)) {
           if (!ftp.Polaczona()) break;
           continue;
         }
-        skrot = SkrotPliku(sprawdzany);
+        skrot = sprawdzany.Skrot;
         if (skrot.empty()) {
-          Loguj("UWAGA! Nie udało się odczytać pliku " + sprawdzany + ": plik " + w.NaSerwerze +
+          Loguj("UWAGA! Nie udało się odczytać pliku " + sprawdzany.Sciezka + ": plik " + w.NaSerwerze +
                 " zostaje na serwerze ftp do następnego importu.");
           continue;
         }
@@ -668,14 +846,14 @@ void SklIntImporter::UsunZSerwera() {
       }
     }
     // A refusal is told once; the later runs try again without a word.
-    const bool zglos = w.Od <= 0;
+    const bool zglos = !w.OdmowaZgloszona;
     if (ftp.Usun(w.NaSerwerze, zglos)) {
       ++Obsluzonych;
       Zalatwiony();
       continue;
     }
     if (zglos) Loguj("Plik " + w.NaSerwerze + " zostaje na serwerze ftp; po imporcie nie będzie pobierany ponownie.");
-    w.Od = Now();
+    w.OdmowaZgloszona = true;
     ZapiszRejestr();
   }
   if (!ftp.Komunikat.empty()) Loguj("UWAGA! " + ftp.Komunikat);
@@ -686,7 +864,6 @@ void SklIntImporter::UsunZSerwera() {
 void SklIntImporter::PrzejmijLokalne(XmlImport& import, const std::string& rozszerzenie) {
   TStringList lista;
   import.ListaPlikow(&lista, rozszerzenie);
-  const std::string katalog = KatalogPobranych() + PathDelim;
   // A waiting file gone from the folder is no longer waited for.
   for (auto it = Rejestr.begin(); it != Rejestr.end();) {
     const std::string nazwa = NazwaZKlucza(it->first, KluczLokalny);
@@ -698,53 +875,57 @@ void SklIntImporter::PrzejmijLokalne(XmlImport& import, const std::string& rozsz
   ZapiszRejestr();
   for (int i = 0; i < lista.Count(); ++i) {
     const std::string sciezka = lista.Get(i);
-    const std::string nazwa = ExtractFileName(sciezka);
-    const std::string klucz = KluczLokalny + nazwa;
-    const std::string skrot = SkrotPliku(sciezka);
-    if (!CzytaSieCaly(import, sciezka)) {
-      bool nowy = false;
-      TDateTime zmiana = 0;
-      if (!FileAge(sciezka, zmiana)) zmiana = 0;
-      if (!Uszkodzony(klucz, nazwa, skrot, -1, -1, nowy, zmiana)) {
-        if (nowy)
-          Loguj("Pliku " + sciezka + " nie udało się odczytać, może być jeszcze zapisywany: zostaje do następnego "
-                "importu.");
-        continue;
-      }
-      const bool archiwum = AnsiSameText(rozszerzenie, "zip");
-      if (!archiwum && !import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
-      // An earlier file of the same name may have left its "err_" file.
-      const std::string bledny = KatalogImportu() + "err_" + nazwa;
-      const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
-      if (cel.empty()) {
-        Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
-              SysErrorMessage(GetLastError()));
-        continue;
-      }
-      Rejestr.erase(klucz);
-      ZapiszRejestr();
-      ++Obsluzonych;
-      Loguj(std::string(archiwum ? "Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: "
-                                 : "Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel);
-      continue;
-    }
-    // Taken before it is read: a file the shop puts under its name meanwhile
-    // is another file, which nothing done with this one touches.
-    int n = 1;
-    while (FileExists(katalog + NazwaPrzejeta(nazwa, n, true)) || Rejestr.count(NazwaPrzejeta(nazwa, n, true)) > 0) ++n;
-    const std::string wziety = katalog + NazwaPrzejeta(nazwa, n, true);
-    if (!RenameFile(sciezka, wziety)) {
-      Loguj("UWAGA: Nie udało się przenieść pliku " + sciezka + " do: " + wziety + ": " + SysErrorMessage(GetLastError()));
-      continue;
-    }
-    if (SkrotPliku(wziety) != skrot && !CzytaSieCaly(import, wziety)) {
-      // Still being written after all: back under its name, or a free one.
-      const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) { return RenameFile(wziety, c); });
-      if (cel.empty()) RaiseLastOSError("Nie udało się przenieść pliku " + wziety + " do: " + sciezka);
-      continue;
-    }
-    if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
+    DlaPliku(ExtractFileName(sciezka), sciezka, [&] { PrzejmijLokalny(import, sciezka, rozszerzenie); });
   }
+}
+
+void SklIntImporter::PrzejmijLokalny(XmlImport& import, const std::string& sciezka, const std::string& rozszerzenie) {
+  const std::string nazwa = ExtractFileName(sciezka);
+  const std::string klucz = KluczLokalny + nazwa;
+  // The stamp first: a change after it shows as a new stamp at the next look.
+  int64_t czas = -1;
+  if (!FileAgeUtc(sciezka, czas)) czas = -1;
+  const std::string skrot = SkrotPliku(sciezka);
+  if (!CzytaSieCaly(import, sciezka)) {
+    bool nowy = false;
+    if (!Uszkodzony(klucz, nazwa, skrot, FileSizeByName(sciezka), czas, nowy)) {
+      if (nowy)
+        Loguj("Pliku " + sciezka + " nie udało się odczytać, może być jeszcze zapisywany: zostaje do następnego "
+              "importu.");
+      return;
+    }
+    const bool archiwum = AnsiSameText(rozszerzenie, "zip");
+    if (!archiwum && !import.GetBladPliku().empty()) Loguj(import.GetBladPliku());
+    // An earlier file of the same name may have left its "err_" file.
+    const std::string bledny = KatalogImportu() + "err_" + nazwa;
+    const std::string cel = PodWolnaNazwa(bledny, [&](const std::string& c) { return RenameFile(sciezka, c); });
+    if (cel.empty()) {
+      Loguj("UWAGA: Parsowanie pliku nie powiodło się, a pliku nie udało się przenieść do: " + bledny + ": " +
+            SysErrorMessage(GetLastError()));
+      return;
+    }
+    Rejestr.erase(klucz);
+    ZapiszRejestr();
+    ++Obsluzonych;
+    Loguj(std::string(archiwum ? "Pliku importu nie udało się rozpakować, plik zaznaczony jako błędny: "
+                               : "Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel);
+    return;
+  }
+  // Taken before it is read: a file the shop puts under its name meanwhile
+  // is another file, which nothing done with this one touches.
+  const std::string katalog = KatalogPobranych() + PathDelim;
+  const std::string wziety = PodWolnaNazwa(
+      [&](int n) { return NazwaPrzejeta(nazwa, n, true); }, [&](const std::string& proba) { return Zajeta(proba, nullptr); },
+      [&](const std::string& proba) { return RenameFile(sciezka, katalog + proba); });
+  if (wziety.empty())
+    RaiseLastOSError("Nie udało się przenieść pliku " + sciezka + " do katalogu " + KatalogPobranych());
+  if (SkrotPliku(katalog + wziety) != skrot && !CzytaSieCaly(import, katalog + wziety)) {
+    // Still being written after all: back under its name, or a free one.
+    const std::string cel = PodWolnaNazwa(sciezka, [&](const std::string& c) { return RenameFile(katalog + wziety, c); });
+    if (cel.empty()) RaiseLastOSError("Nie udało się przenieść pliku " + katalog + wziety + " do: " + sciezka);
+    return;
+  }
+  if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
 }
 
 void SklIntImporter::DodajPrzejete(TStrings* pliki, const std::string& rozszerzenie) const {
@@ -758,20 +939,26 @@ void SklIntImporter::DodajPrzejete(TStrings* pliki, const std::string& rozszerze
   }
 }
 
-std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
-  auto Zajeta = [](const std::string& p) { return FileExists(p) || DirectoryExists(p); };
+std::string PodWolnaNazwa(const std::function<std::string(int)>& kolejna,
+                          const std::function<bool(const std::string&)>& zajeta,
+                          const std::function<bool(const std::string&)>& zrob) {
   for (int n = 1;; ++n) {
-    const std::string proba = NazwaKolejna(cel, n);
-    if (Zajeta(proba)) continue;
+    const std::string proba = kolejna(n);
+    if (zajeta(proba)) continue;
     if (zrob(proba)) return proba;
     // The look sets the error too; the caller reports the work's.
     const int blad = GetLastError();
     // Taken between the look and the work: the next name.
-    if (!Zajeta(proba)) {
+    if (!zajeta(proba)) {
       SetLastError(blad);
       return std::string();
     }
   }
+}
+
+std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob) {
+  return PodWolnaNazwa([&](int n) { return NazwaKolejna(cel, n); },
+                       [](const std::string& p) { return FileExists(p) || DirectoryExists(p); }, zrob);
 }
 
 void SklIntImporter::ZaimportujPlik(XmlImport& import, const std::string& sciezka) {
@@ -822,8 +1009,15 @@ void SklIntImporter::OznaczWczytany(const std::string& sciezka, const std::strin
   // longer reads, or, failing that, here, never deleted: written down as
   // kept before it moves, so that a stop in between deletes nothing.
   const bool zachowany = archiwum && !FileExists(SciezkaKopii(nazwa));
-  Rejestr[nazwa] = TWpis{TStan::Wczytany, sklepu, zSerwera ? nazwa : std::string(), FileSizeByName(sciezka), -1, skrot,
-                         0, zachowany};
+  TWpis w;
+  w.Stan = TStan::Wczytany;
+  w.NazwaSklepu = sklepu;
+  w.NaSerwerze = zSerwera ? nazwa : std::string();
+  w.Rozmiar = FileSizeByName(sciezka);
+  if (const auto it = CzasPobranych.find(nazwa); zSerwera && it != CzasPobranych.end()) w.Czas = it->second;
+  w.Skrot = skrot;
+  w.Zachowany = zachowany;
+  Rejestr[nazwa] = w;
   ZapiszRejestr();
   if (zachowany) {
     const std::string cel = KatalogImportu() + sklepu + "_arch";
@@ -863,13 +1057,13 @@ bool SklIntImporter::RozpakujPliki(TStrings* archiwa) {
     // What the archive holds waits beside it until it is written down as
     // read: a run stopped before then finds it there and unpacks nothing
     // twice, one stopped after moves it on.
-    const std::string rozpakowane = sciezka + SufiksRozpakowanych;
+    const std::string rozpakowane = SciezkaRozpakowanych(ExtractFileName(sciezka));
     const std::string skrot = SkrotPliku(sciezka);
     if (!DirectoryExists(rozpakowane)) {
       // Unpacked into a hidden folder first: a failed unpacking leaves files
       // (empty or cut) that must not be read as orders.
       const std::string roboczy = PodWolnaNazwa(
-          ExtractFilePath(sciezka) + "." + ExtractFileName(sciezka) + "_" +
+          KatalogPobranych() + PathDelim + "." + ZnakNazwy(ExtractFileName(sciezka)) + "_" +
               IntToStr(static_cast<int64_t>(GetCurrentProcessId())) + SufiksRozpakowanych,
           [](const std::string& k) { return CreateDir(k); });
       if (roboczy.empty())

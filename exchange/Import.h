@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "exchange/Konfig.h"
-#include "platform/rtl/DateTime.h"
 
 class TDmHLVWDWykazy;
 class TStrings;
@@ -54,7 +53,7 @@ private:
   // below says what became of each, so that a run stopped at any point
   // neither reads a file again nor sends an answer twice or loses it.
   enum class TStan : uint8_t {
-    Czeka,        // not whole yet: its bytes' fingerprint and since when they stand
+    Czeka,        // not whole yet: its bytes' fingerprint and how long they were seen to stand
     Wczytany,     // a taken file read; its answer and archive copy go out, then the server's file
     Odkladany,    // a damaged server file being set aside under Nazwa
     Odpowiadany,  // its copy fetched, to go to the import folder as the answer
@@ -63,11 +62,16 @@ private:
     TStan Stan = TStan::Czeka;
     std::string NazwaSklepu;
     std::string NaSerwerze;  // of a file read: the name to delete there, empty for a local one
-    int64_t Rozmiar = -1;    // as the server tells it; of a file read, its own
-    int64_t Czas = -1;
+    int64_t Rozmiar = -1;    // of the bytes fingerprinted
+    int64_t Czas = -1;       // the last change told of those bytes (seconds since 1970, UTC): by the
+                             // server, or a local file's stamp; -1 when not told
     std::string Skrot;       // of the bytes
-    TDateTime Od = 0;        // waiting: since when, in real time, these bytes stand; read: since when
-                             // the server refuses its delete (0: the refusal not told yet)
+    // Waiting: the milliseconds of real time these bytes were seen to stand,
+    // and the machine's start and real time of the last look that counted them.
+    int64_t Stoi = 0;
+    std::string Start;
+    int64_t Ogladany = 0;
+    bool OdmowaZgloszona = false;  // of a file read: the server's refusal of its delete was logged
     bool Zachowany = false;  // of a file read whose archive copy failed: kept here, its only copy
                              // (also while it is being moved aside as "_arch")
   };
@@ -75,13 +79,25 @@ private:
   // a file waiting or being set aside; by its name in the import's folder
   // for a file read.
   std::map<std::string, TWpis> Rejestr;
+  // Locked for the run: one copy's at a time, whatever became of the
+  // database session that holds the import's lock.
   std::string KatalogPobranych() const;
   std::string PlikRejestru() const;
   // False when the folder cannot be made or the record not read.
   bool CzytajRejestr();
+  // Raises an error of the run, not of a file: without the record a file
+  // read could be read or answered again.
   void ZapiszRejestr();
   // A line of the record an earlier release wrote, split at its tabs.
   void CzytajWpisPoprzedni(const std::vector<std::string>& pola);
+  // Answers and archive copies an earlier release named after the whole
+  // file take their short names.
+  void PrzemianujDawneBoczne();
+
+  // Whether a name of ours is taken: by a file or folder in the import's
+  // folder, by a file the record knows, or by a name of the server's listing
+  // when one is given (as a server that folds case sees it).
+  bool Zajeta(const std::string& nazwa, const std::vector<std::string>* naSerwerze) const;
 
   // True when the file in the import's folder would be read (an archive:
   // holds its end).
@@ -89,13 +105,20 @@ private:
   // For a file that does not read whole, by the fingerprint of its bytes
   // and, when known, its last change: true once they stood unchanged long
   // enough to be called damaged.
+  // The time counted is real time this program saw pass between two looks
+  // on one start of the machine; a change of the stamp told (czas) starts it
+  // again, as a change of the bytes does.
   bool Uszkodzony(const std::string& klucz, const std::string& nazwaSklepu, const std::string& skrot,
-                  int64_t rozmiar, int64_t czas, bool& nowy, TDateTime zmiana = 0);
+                  int64_t rozmiar, int64_t czas, bool& nowy);
 
   // The server's side: sets aside what a stopped run left half done, then
   // takes, judges or waits for every file of the shop, and of the files
   // taken before those whose copy is not here.
   void PobierzZSerwera(XmlImport& import, const std::string& rozszerzenie);
+  // One file of the server: judged, waited for, set aside or taken. False
+  // when the server failed it.
+  bool PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::string& nazwa, std::vector<std::string>& wszystkie,
+                   int& odebrane);
   void OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                        const std::string& skrot, std::vector<std::string>& wszystkie);
   // False when the answer could not be fetched: the next run tries again.
@@ -106,6 +129,7 @@ private:
   // The import folder's side: takes each file of the extension that reads
   // whole into the import's folder, and judges the others.
   void PrzejmijLokalne(XmlImport& import, const std::string& rozszerzenie);
+  void PrzejmijLokalny(XmlImport& import, const std::string& sciezka, const std::string& rozszerzenie);
   // The taken files of the extension in the import's folder, not read yet.
   void DodajPrzejete(TStrings* pliki, const std::string& rozszerzenie) const;
   // Sends the answer and the archive copy of a file read, deletes it, and
@@ -126,17 +150,32 @@ private:
   std::string KatalogImportu() const;
   // Of this run: files taken, fetched, answered or deleted.
   int Obsluzonych = 0;
-  // A file read: its answer waits beside it here, its archive copy in the archive.
+  // A file read: its answer waits beside it here, its archive copy in the
+  // archive, each under a short name of its own, so that any name the
+  // import takes leaves them room.
   std::string SciezkaOdpowiedzi(const std::string& nazwa) const;
   std::string SciezkaKopii(const std::string& nazwa) const;
+  // Hidden, with the extension the file is judged by.
+  std::string SciezkaSprawdzanego(const std::string& nazwa) const;
+  // What an archive held, beside it until it is written down as read.
+  std::string SciezkaRozpakowanych(const std::string& nazwa) const;
+  // Of files taken from the server in this run: the last change the server
+  // told of the bytes fetched, which lets the delete check pass without a
+  // fetch while the server tells it unchanged.
+  std::map<std::string, int64_t> CzasPobranych;
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
   TZdarzenieLogu Log;
-  // The files a condition of the server stopped, by the shop's name, with
-  // that condition: a condition that lasts is logged once, not at every run.
+  // The files a condition of the server or an error of their own stopped,
+  // by the shop's name, with what stopped them: what lasts is logged once,
+  // not at every run.
   std::map<std::string, std::string> Wstrzymane;
   void WstrzymajPlik(const std::string& nazwa, const std::string& sciezka, const std::exception& e);
+  // Does the work of one file: an error of the file's own (of its name, its
+  // side files) ends that file, logged with its name and reason, and the run
+  // goes on; any other goes on up.
+  void DlaPliku(const std::string& nazwa, const std::string& sciezka, const std::function<void()>& praca);
 };
 
 // "imp_dok_" + the own firm's number in 4 digits + "_": how every order file
@@ -148,6 +187,10 @@ std::string PrefiksPlikowImportu(const SkIntHLVKonfig& konfig);
 // another. The name it worked on; empty when it failed on a free name, and
 // GetLastError then tells why zrob failed.
 std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const std::string&)>& zrob);
+// The same for the names kolejna(1), kolejna(2)... and what zajeta calls taken.
+std::string PodWolnaNazwa(const std::function<std::string(int)>& kolejna,
+                          const std::function<bool(const std::string&)>& zajeta,
+                          const std::function<bool(const std::string&)>& zrob);
 
 // The name a file of the shop takes when taken: "hlv2www_" + n + "_" + its
 // name on the FTP server, with "L" before n in the import's folder for one
@@ -155,6 +198,9 @@ std::string PodWolnaNazwa(const std::string& cel, const std::function<bool(const
 // other name.
 std::string NazwaPrzejeta(const std::string& nazwa, int n, bool lokalna = false);
 std::string NazwaSklepuPrzejetego(const std::string& nazwa);
+// What names a file's side files (its answer, its check copy, its archive
+// copy on the way): 16 characters whatever the length of its name.
+std::string ZnakNazwy(const std::string& nazwa);
 // A damaged file of the shop set aside on the server: a name no fetch takes.
 std::string NazwaOdlozona(const std::string& nazwa);
 // Minutes of real time the same bytes must stand unread before the file is

@@ -277,6 +277,23 @@ std::string CzytajTekst(TMFile* plik, const SkIntHLVKonfig& konfig) {
 
 }  // namespace
 
+namespace {
+
+// A document type declaration before the root names the root and declares
+// nothing: it goes like a declaration. One with declarations of its own
+// ("[...]") stays, and the parser refuses it.
+void UsunTypDokumentu(std::string& tekst) {
+  static const std::string Typ = "<!DOCTYPE";
+  size_t od = 0;
+  while (od < tekst.size() && static_cast<unsigned char>(tekst[od]) <= ' ') ++od;
+  if (tekst.compare(od, Typ.size(), Typ) != 0) return;
+  const size_t koniec = tekst.find('>', od);
+  if (koniec == std::string::npos || tekst.find('[', od) < koniec) return;
+  tekst.erase(od, koniec + 1 - od);
+}
+
+}  // namespace
+
 bool CzytajDokumentZamowien(TMFile* plik, const SkIntHLVKonfig& konfig, TQXmlNode& drzewo, std::string& blad) {
   drzewo.Clear();
   blad.clear();
@@ -294,6 +311,7 @@ bool CzytajDokumentZamowien(TMFile* plik, const SkIntHLVKonfig& konfig, TQXmlNod
   }
   UsunBloki(tekst, "<?", "?>");
   UsunBloki(tekst, "<!--", "-->");
+  UsunTypDokumentu(tekst);
 
   // Without a '&' no text has a reference to decode.
   const bool zOdwolaniami = tekst.find('&') != std::string::npos;

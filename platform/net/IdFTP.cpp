@@ -13,6 +13,7 @@
 #include "platform/net/IdTimeout.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -77,9 +78,20 @@ struct FileCloser {
     }
 };
 
+// The file a transfer writes, with the system's reason for the first write
+// that failed: the library's own words do not tell a full disk.
+struct TargetFile {
+    FILE* f;
+    int error = 0;
+};
+
 size_t WriteToFile(char* data, size_t size, size_t count, void* user)
 {
-    return fwrite(data, size, count, static_cast<FILE*>(user)) * size;
+    auto* target = static_cast<TargetFile*>(user);
+    const size_t written = fwrite(data, size, count, target->f);
+    if (written < count && target->error == 0)
+        target->error = errno;
+    return written * size;
 }
 
 size_t ReadFromFile(char* data, size_t size, size_t count, void* user)
@@ -365,21 +377,29 @@ void TIdFTP::Get(const std::string& sourceFile, const std::string& destFile, boo
     if (!out.f)
         throw EIdException("Cannot create file " + destFile);
     PrepareRequest(UrlOf(FDir, sourceFile), true);
+    TargetFile target{out.f};
     curl_easy_setopt(FImpl->curl, CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(FImpl->curl, CURLOPT_WRITEDATA, out.f);
+    curl_easy_setopt(FImpl->curl, CURLOPT_WRITEDATA, &target);
     {
         auto Sprzatanie = ScopeFail([&] {
             fclose(out.f);
             out.f = nullptr;
             fs::remove(part, ec);
         });
-        Perform(true);
+        try {
+            Perform(true);
+        } catch (const EIdException&) {
+            if (target.error != 0)
+                throw EIdException("Cannot write file " + destFile + ": " + SysErrorMessage(target.error));
+            throw;
+        }
     }
     int closed = fclose(out.f);
+    const int closeError = errno;
     out.f = nullptr;
     if (closed != 0) {
         fs::remove(part, ec);
-        throw EIdException("Cannot write file " + destFile);
+        throw EIdException("Cannot write file " + destFile + ": " + SysErrorMessage(closeError));
     }
     if (canOverwrite) {
         fs::rename(part, dest, ec);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@ const int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
 std::mutex gClockMutex;
 std::function<TDateTime()> gNow;
 std::function<uint32_t()> gTick;
+std::function<TBootTime()> gBoot;
 std::function<void(uint32_t)> gSleep;
 
 template <typename F>
@@ -244,6 +246,48 @@ uint64_t RealTickCount()
     struct timespec ts;
     syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+namespace {
+// The kernel's id of this start of the machine; where it cannot be read, one
+// of this process's own, so that a reading is never taken for one of another
+// start.
+const std::string& ThisBootId()
+{
+    static const std::string id = [] {
+        std::string text;
+        if (FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "re")) {
+            char buf[64];
+            if (std::fgets(buf, sizeof buf, f)) text = buf;
+            std::fclose(f);
+        }
+        while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+        if (text.empty()) {
+            struct timespec ts;
+            syscall(SYS_clock_gettime, CLOCK_REALTIME, &ts);
+            text = "process-" + std::to_string(getpid()) + "-" + std::to_string(ts.tv_sec) + "." +
+                    std::to_string(ts.tv_nsec);
+        }
+        return text;
+    }();
+    return id;
+}
+}  // namespace
+
+TBootTime BootTime()
+{
+    const auto f = Load(gBoot);
+    if (f)
+        return f();
+    struct timespec ts;
+    syscall(SYS_clock_gettime, CLOCK_BOOTTIME, &ts);
+    return {ThisBootId(), static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u};
+}
+
+void SetBootTimeFunction(std::function<TBootTime()> now)
+{
+    std::lock_guard<std::mutex> lock(gClockMutex);
+    gBoot = std::move(now);
 }
 
 void SetTickCountFunction(std::function<uint32_t()> tick)

@@ -58,6 +58,17 @@ void SetTickCountFunction(std::function<uint32_t()> tick);
 // itself: neither a test's tick nor a clock run fast for the whole process
 // (faketime) changes it. Waits on a peer are measured in it.
 uint64_t RealTickCount();
+// Real time since the machine started, suspend included (the kernel's
+// CLOCK_BOOTTIME, read past any preloaded clock), with the identity of that
+// start: two readings of one start differ by the time that passed between
+// them, whatever the wall clock, its zone or another machine's clock did.
+// Readings of different starts do not compare. Tests can replace it.
+struct TBootTime {
+    std::string BootId;  // never empty
+    uint64_t Milliseconds = 0;
+};
+TBootTime BootTime();
+void SetBootTimeFunction(std::function<TBootTime()> now);
 // Blocks the calling thread; tests can replace it (empty = the real sleep).
 void Sleep(uint32_t milliseconds);
 void SetSleepFunction(std::function<void(uint32_t)> sleep);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +61,37 @@ std::string SafeName(const std::string& name)
     return s;
 }
 }  // namespace
+
+TFileLock::TFileLock(const std::string& path)
+{
+    const std::string disk = Cp1250ToUtf8(path);
+    const int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(errno);
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        SetLastError(errno);
+        ::close(fd);
+        return;
+    }
+    // Deleted by its last holder before the lock was had: another may make
+    // and lock a new one under the path.
+    struct stat locked, named;
+    if (::fstat(fd, &locked) != 0 || ::stat(disk.c_str(), &named) != 0 || locked.st_dev != named.st_dev ||
+        locked.st_ino != named.st_ino) {
+        SetLastError(EWOULDBLOCK);
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+TFileLock::~TFileLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 TNamedMutex::TNamedMutex(const std::string& name, bool initialOwner)
 {

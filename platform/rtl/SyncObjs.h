@@ -80,6 +80,26 @@ private:
     bool alreadyExists_ = false;
 };
 
+// An exclusive advisory lock on a file or folder that exists, taken without
+// waiting and held for the object's life, also against another holder in the
+// same process. The system drops it when its process dies, so a killed
+// holder leaves nothing locked. What is locked may be deleted while held;
+// a lock taken on one that was deleted or replaced meanwhile is not had.
+class TFileLock {
+public:
+    explicit TFileLock(const std::string& path);
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+    // False when another holds it, the path no longer names what was locked
+    // (both EWOULDBLOCK in GetLastError) or it cannot be opened.
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 // The calling thread's system-wide id.
 uint32_t GetCurrentThreadId();
 uint32_t GetCurrentProcessId();

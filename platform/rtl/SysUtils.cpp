@@ -1269,6 +1269,15 @@ bool FileAge(const std::string& path, TDateTime& age)
     return true;
 }
 
+bool FileAgeUtc(const std::string& path, int64_t& seconds)
+{
+    struct stat st;
+    if (!StatPath(path, st))
+        return Fail(false);
+    seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    return true;
+}
+
 std::string ExtractFilePath(const std::string& path)
 {
     const size_t p = path.rfind(PathDelim);

@@ -193,6 +193,9 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
 int64_t FileSizeByName(const std::string& path);
 // Modification time (local), false when the file does not exist.
 bool FileAge(const std::string& path, TDateTime& age);
+// Modification time in seconds since 1970 (UTC, whatever the zone), false
+// when the file does not exist.
+bool FileAgeUtc(const std::string& path, int64_t& seconds);
 
 std::string ExtractFilePath(const std::string& path);  // with trailing delimiter
 std::string ExtractFileDir(const std::string& path);   // without

@@ -264,7 +264,7 @@ TEST_F(FtpTransfer, ASessionListsInspectsFetchesRenamesAndDeletesFilesOneByOne)
     EXPECT_FALSE(ftp.Przemianuj("imp_dok_0001_gone.xml", "x.xml"));
     EXPECT_FALSE(ftp.Usun("imp_dok_0001_gone.xml"));
     EXPECT_TRUE(ftp.Polaczona());
-    const std::string retr = "  Nie powiodło się: odebranie pliku: " + local.Path() + "/gone.xml: ";
+    const std::string retr = "  Nie powiodło się: odebranie pliku imp_dok_0001_gone.xml do: " + local.Path() + "/gone.xml: ";
     const size_t at = ftp.Komunikat.find(retr);
     ASSERT_NE(at, std::string::npos) << ftp.Komunikat;
     // With the server's reason.

@@ -8,6 +8,7 @@
 
 #include "backoffice/documents/Dhlvnumd.h"
 #include "backoffice/framework/Dhlvwdwy.h"
+#include "platform/rtl/DateTime.h"
 
 namespace hlvtest {
 
@@ -24,7 +25,10 @@ SwiatImportu::SwiatImportu() {
   K.NrSklepuFirmy = 1;
   K.NrSeryjnyBazy = "SKLEP-1";
   K.PolskieZnaki = kpzWindows;
+  SetBootTimeFunction([this] { return TBootTime{Start, static_cast<uint64_t>(3600000 + Minuty * 60000)}; });
 }
+
+SwiatImportu::~SwiatImportu() { SetBootTimeFunction(nullptr); }
 
 TZdarzenieLogu SwiatImportu::Loguj() {
   return [this](const std::string& Tekst, int) {
@@ -40,14 +44,20 @@ std::unique_ptr<SklIntImporter> SwiatImportu::Importer() {
   return I;
 }
 
+bool SwiatImportu::ImportujStojace() {
+  Importer()->WykonajImport();
+  Minuty += MinutyUszkodzonego;
+  return Importer()->WykonajImport();
+}
+
 void SwiatImportu::Zapisz(const std::string& Nazwa, const std::string& Bajty) {
   const std::string Sciezka = KatImportu + "/" + Nazwa;
   {
     std::ofstream F(Sciezka, std::ios::binary);
     F << Bajty;
   }
-  // Written whole an hour before the run, longer than a broken file waits
-  // for more; a file still being written is the tests' own case.
+  // Written whole an hour before the run; a file still being written is the
+  // tests' own case.
   std::filesystem::last_write_time(Sciezka, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }
 

@@ -17,15 +17,25 @@ namespace hlvtest {
 
 struct SwiatImportu : SlownikiNaBazie {
   SwiatImportu();
+  ~SwiatImportu();
   TempDir Katalogi;
   std::string KatImportu, KatArchiwum;
   SkIntHLVKonfig K;
   std::vector<std::string> Log;
+  // The machine's real time as the import reads it: minutes since a start
+  // of the test's own, which the test moves (and Start, to start the
+  // machine anew), whatever the wall clock says.
+  double Minuty = 0;
+  std::string Start = "start-testu";
   // Called with every line logged, for a test that acts at a point of a run.
   std::function<void(const std::string&)> PoWpisie;
   TZdarzenieLogu Loguj();
   // An importer with the address labels the controller gives it.
   std::unique_ptr<SklIntImporter> Importer();
+  // Two runs half an hour of real time apart, so that the second meets a
+  // file that does not read as one that stood long enough to be set aside;
+  // the second's result.
+  bool ImportujStojace();
   // A file of the import folder, written (a minute old) or read whole.
   void Zapisz(const std::string& Nazwa, const std::string& Bajty);
   std::string Odczytaj(const std::string& Nazwa) const;

@@ -34,6 +34,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/SyncObjs.h"
 #include "tests/exchange/ImportTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
 
@@ -136,7 +137,7 @@ TEST_F(AwarieImportu, AFetchCutByTheFtpServerLosesNoFileAndTheNextRunFetchesTheR
         for (const auto& P : fs::directory_iterator(KatImportu + "/" + Pobrane, E)) {
           const std::string N = P.path().filename().string();
           if (N.rfind("hlv2www_", 0) == 0) Caly = true;
-          if (N.rfind(".hlv2www_", 0) == 0 && fs::file_size(P.path(), E) > 64 * 1024) Czesc = true;
+          if (N.rfind(".", 0) == 0 && fs::file_size(P.path(), E) > 64 * 1024) Czesc = true;
         }
       };
       for (int i = 0; i < 2000 && !Koniec; ++i) {
@@ -294,9 +295,7 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
     Wysylany.close();
 
     // Restarted a minute later.
-    const TDateTime Pozniej = Now() + 1 / 1440.0;
-    SetNowFunction([Pozniej] { return Pozniej; });
-    auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
+    Minuty += 1;
     Log.clear();
     ASSERT_TRUE(Importer()->WykonajImport());
     RazKazde(Od + 10);
@@ -318,7 +317,6 @@ TEST_F(AwarieImportu, AProgramKilledAtAnyStepOfAnImportLosesNothingAndAnswersNot
 // before it goes, and a restart sends what is left, once.
 TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
   const hlvtest::FtpServer Ftp = hlvtest::TestFtpServer();
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
   struct Przypadek {
     const char* Co;
@@ -368,23 +366,22 @@ TEST_F(AwarieImportu, AProgramKilledAroundAnAnswerSendsItOnceAndLosesNone) {
       std::ofstream(Gdzie / "imp_dok_0001_a.xml", std::ios::binary) << Tresc;
     }
     // A damaged file is answered once its bytes stood half an hour.
-    const TDateTime Start = Now();
+    const double Od = Minuty;
     if (Uszkodzony) {
       Log.clear();
       Importer()->WykonajImport();
       ASSERT_FALSE(Jest("err_imp_dok_0001_a.xml"));
-      SetNowFunction([Start] { return Start + 31.0 / 1440; });
+      Minuty = Od + 31;
     }
 
     ZabityPrzy([&](const std::string& T) { return T.rfind(P.Linia, 0) == 0; }, Ustaw);
     if (HasFatalFailure()) return;
 
-    SetNowFunction([Start] { return Start + 32.0 / 1440; });
+    Minuty = Od + 32;
     Log.clear();
     Importer()->WykonajImport();
     Log.clear();
     Importer()->WykonajImport();
-    SetNowFunction(nullptr);
     // One answer, and for a file read, one archive copy.
     EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
     if (Uszkodzony) {
@@ -707,6 +704,24 @@ TEST_F(AwarieImportu, AStopRequestEndsTheFileBetweenOrdersAndTheRestartRefusesNo
 
 // The other engines have no server here: their lock is a mark in a row of
 // Konfig, in statements plain enough to run on PostgreSQL as well.
+// The import's lock is its database session's: a copy whose session died
+// mid-run went on with the folder while another copy took the lock and the
+// same folder. The folder is the copy's own for the run too.
+TEST_F(AwarieImportu, AnImportFolderHeldByAnotherCopyIsLeftAloneWhateverTheDatabaseLock) {
+  Zapisz("imp_dok_0001_a.xml", PlikZamowien(Zamowienia(1, 1)));
+  {
+    fs::create_directory(KatImportu + "/.Hlv2www_ftp_imp_dok_0001");
+    const TFileLock InnaKopia(KatImportu + "/.Hlv2www_ftp_imp_dok_0001");
+    ASSERT_TRUE(InnaKopia.Held());
+    Log.clear();
+    EXPECT_FALSE(Importer()->WykonajImport());
+    EXPECT_EQ(Log, std::vector<std::string>{"Import pomini\xEAty: z katalogu importu korzysta inna kopia programu."});
+    EXPECT_TRUE(Jest("imp_dok_0001_a.xml"));
+  }
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(W.Count("select count(*) from Dok"), 1);
+}
+
 TEST_F(AwarieImportu, OnTheOtherEnginesTheLockIsAMarkThatOneCopyAtATimeHolds) {
   const TDateTime T = EncodeDate(2026, 5, 7) + EncodeTime(12, 0, 0, 0);
   const TSqlBlokady Pg = SqlBlokady(BlokadaImportu, rbdPostgreSQL, "x", T);

@@ -2,11 +2,14 @@
 // test services, real 7z archives, the reject and archive files, and files
 // that cannot be read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +164,7 @@ TEST_F(CyklImportu, AFileTheServerWillNotDeleteIsImportedOnce) {
 // answered it again.
 TEST_F(CyklImportu, AFileReadWhoseDeleteCheckCannotBeMadeIsDeletedLaterNotReadAgain) {
   const std::string Wziety = "hlv2www_1_imp_dok_0001_a.xml";
-  const fs::path Sprawdzany = fs::path(KatImportu) / Pobrane / (".pobierany." + Wziety);
+  const fs::path Sprawdzany = fs::path(KatImportu) / Pobrane / ("." + ZnakNazwy(Wziety) + ".xml");
   fs::path Zdalny;
   struct Przypadek {
     const char* Nazwa;
@@ -175,7 +178,7 @@ TEST_F(CyklImportu, AFileReadWhoseDeleteCheckCannotBeMadeIsDeletedLaterNotReadAg
          };
        },
        [&] {
-         EXPECT_TRUE(Zalogowano("odebranie pliku: " + Sprawdzany.string()));
+         EXPECT_TRUE(Zalogowano("odebranie pliku " + Wziety + " do: " + Sprawdzany.string()));
          fs::remove_all(Sprawdzany);
        }},
       {"the server neither tells nor sends the file: a folder stands under its name",
@@ -204,8 +207,9 @@ TEST_F(CyklImportu, AFileReadWhoseDeleteCheckCannotBeMadeIsDeletedLaterNotReadAg
     ASSERT_TRUE(Jest("err_imp_dok_0001_a.xml"));
     fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");  // sent to the shop
 
-    // Deletes allowed now, but the check cannot be made.
-    K.UserFTP = hlvtest::TestFtpServer().User;
+    // Deletes allowed now, but the check cannot be made: the server does not
+    // tell that the file stands as read, and its bytes do not come.
+    K.UserFTP = hlvtest::TestFtpServer().User + "_noinfo";
     P.Zepsuj();
     Log.clear();
     EXPECT_FALSE(Importer()->WykonajImport());
@@ -218,6 +222,8 @@ TEST_F(CyklImportu, AFileReadWhoseDeleteCheckCannotBeMadeIsDeletedLaterNotReadAg
     Importer()->WykonajImport();
     EXPECT_FALSE(Zalogowano("Rozpoczynam import pliku"));
     EXPECT_FALSE(Zalogowano("UWAGA"));
+    // Its work is the delete: not "nothing found".
+    EXPECT_FALSE(Zalogowano("Nie znaleziono"));
     EXPECT_EQ(Zamowien(), Numer);
     EXPECT_TRUE(fs::is_empty(Zdalny));
     EXPECT_TRUE(Pliki().empty());
@@ -272,7 +278,6 @@ TEST_F(CyklImportu, TheRecordOfTheEarlierReleaseNeitherReadsAFileAgainNorAnswers
 // and called damaged only after its bytes stood unchanged for half an hour
 // of real time, however many runs meet it.
 TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   struct Serwer {
     const char* Co;
     const char* Uzytkownik;
@@ -291,7 +296,7 @@ TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
     const std::string Nieodczytany = "Pliku imp_dok_0001_a.xml pobranego z serwera ftp nie uda\xB3o si\xEA odczyta\xE6";
     std::ofstream Wysylany(Zdalny / "imp_dok_0001_a.xml", std::ios::binary);
     Wysylany << Caly.substr(0, Tercja) << std::flush;
-    const TDateTime Start = Now();
+    const double Od = Minuty;
     struct Bieg {
       double Minuty;    // of real time since the upload began
       size_t Wyslane;   // of its thirds by then
@@ -304,7 +309,7 @@ TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
       SCOPED_TRACE(B.Minuty);
       if (B.Wyslane == 2 && fs::file_size(Zdalny / "imp_dok_0001_a.xml") == Tercja)
         Wysylany << Caly.substr(Tercja, Tercja) << std::flush;
-      SetNowFunction([&] { return Start + B.Minuty / 1440; });
+      Minuty = Od + B.Minuty;
       const int Przed = Pobrania();
       Log.clear();
       EXPECT_FALSE(Importer()->WykonajImport());
@@ -321,7 +326,7 @@ TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
     // Finished, it is read whole and only then deleted on the server.
     Wysylany << Caly.substr(2 * Tercja);
     Wysylany.close();
-    SetNowFunction([&] { return Start + 40.0 / 1440; });
+    Minuty = Od + 40;
     Log.clear();
     ASSERT_TRUE(Importer()->WykonajImport());
     Bylo += 20;
@@ -426,7 +431,6 @@ TEST_F(CyklImportu, ALocalFileReplacedUnderItsNameDuringTheReadIsKeptForTheNextR
 // every order of it was lost. An empty file is no file read: it stays, and
 // once the upload has finished it is read whole.
 TEST_F(CyklImportu, AFileStillEmptyWhenTheRunReadsItIsNoFileRead) {
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   K.KopiaDoArchiwum = true;
   struct Przypadek {
     const char* Co;
@@ -443,9 +447,6 @@ TEST_F(CyklImportu, AFileStillEmptyWhenTheRunReadsItIsNoFileRead) {
     K.WyslijNaFTP = P.Ftp;
     const fs::path Sciezka = P.Ftp ? Zdalny / "imp_dok_0001_a.xml" : fs::path(KatImportu) / "imp_dok_0001_a.xml";
     std::ofstream Wysylany(Sciezka, std::ios::binary);  // the upload, begun
-    TDateTime Zmiana;
-    ASSERT_TRUE(FileAge(Sciezka.string(), Zmiana));
-    SetNowFunction([&] { return Zmiana + 1 / 86400.0; });
     Log.clear();
     Importer()->WykonajImport();
     EXPECT_FALSE(Zalogowano("Zako\xF1" "czono import pliku"));
@@ -459,7 +460,7 @@ TEST_F(CyklImportu, AFileStillEmptyWhenTheRunReadsItIsNoFileRead) {
 
     Wysylany << Caly;
     Wysylany.close();
-    SetNowFunction(nullptr);
+    Minuty += 1;
     Log.clear();
     ASSERT_TRUE(Importer()->WykonajImport());
     EXPECT_EQ(Zamowien(), Bylo + 20);
@@ -511,7 +512,6 @@ TEST_F(CyklImportu, AFileTheShopPutsUnderAFetchedNameDuringTheRunIsReadNotDelete
 // of real time: one err_ file, one line in the log, and on the server it is
 // moved aside under a name of its own, kept, never deleted.
 TEST_F(CyklImportu, AServerFileThatNeverReadsIsAnsweredOnceAndKeptAsideOnTheServer) {
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
   for (const char* Uzytkownik : {"", "_noinfo"}) {
     SCOPED_TRACE(Uzytkownik);
@@ -520,15 +520,15 @@ TEST_F(CyklImportu, AServerFileThatNeverReadsIsAnsweredOnceAndKeptAsideOnTheServ
     const std::string Bledny = "Plik imp_dok_0001_d.xml pobrany z serwera ftp nie zmienia si\xEA i nie daje si\xEA "
                                "odczyta\xE6 (zostaje na serwerze jako hlv2www_err_imp_dok_0001_d.xml): plik zaznaczony "
                                "jako b\xB3\xEA" "dny: " + KatImportu + "/err_imp_dok_0001_d.xml";
-    const TDateTime Start = Now();
-    for (double Minuty : {0.0, 10.0, 29.5, 30.5, 45.0, 90.0}) {
-      SCOPED_TRACE(Minuty);
-      SetNowFunction([&] { return Start + Minuty / 1440; });
+    const double Od = Minuty;
+    for (double Po : {0.0, 10.0, 29.5, 30.5, 45.0, 90.0}) {
+      SCOPED_TRACE(Po);
+      Minuty = Od + Po;
       Log.clear();
       Importer()->WykonajImport();
-      const bool Odpowiedziany = Minuty >= 30;
-      EXPECT_EQ(std::count(Log.begin(), Log.end(), Bledny), Minuty == 30.5 ? 1 : 0);
-      EXPECT_EQ(Zalogowano("Nie znaleziono"), Minuty > 30.5);
+      const bool Odpowiedziany = Po >= 30;
+      EXPECT_EQ(std::count(Log.begin(), Log.end(), Bledny), Po == 30.5 ? 1 : 0);
+      EXPECT_EQ(Zalogowano("Nie znaleziono"), Po > 30.5);
       EXPECT_EQ(Jest("err_imp_dok_0001_d.xml"), Odpowiedziany);
       EXPECT_EQ(fs::exists(Zdalny / "imp_dok_0001_d.xml"), !Odpowiedziany);
       EXPECT_EQ(fs::exists(Zdalny / "hlv2www_err_imp_dok_0001_d.xml"), Odpowiedziany);
@@ -599,7 +599,7 @@ TEST_F(CyklImportu, ADamagedArchiveIsSetAsideOnceAndTheRunGoesOn) {
     Zapisz("imp_dok_0001_g.zip", Archiwum("imp_dok_0001_g.xml", Plik(Id + "3")));
     const int Bylo = Zamowien();
     Log.clear();
-    ASSERT_TRUE(Importer()->WykonajImport());
+    ImportujStojace();
     EXPECT_EQ(Zamowien(), Bylo + 2);
     EXPECT_EQ(W.Count("select count(*) from TekstDok where Znaczenie = 16 and Tekst in ('" + Id + "2', '" + Id + "3')"), 2);
     EXPECT_TRUE(Zalogowano("Pliku importu nie uda\xB3o si\xEA rozpakowa\xE6, plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu +
@@ -665,7 +665,7 @@ TEST_F(CyklImportu, AFileThatDoesNotParseOrHoldsNothingIsSetAsideOnce) {
   Zapisz("err_imp_dok_0001_d.xml", "earlier");
   Zapisz("imp_dok_0001_e.xml", "");
   K.KopiaDoArchiwum = true;
-  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(ImportujStojace());
   EXPECT_EQ(Pliki(), (std::vector<std::string>{"err_imp_dok_0001_a.xml", "err_imp_dok_0001_b.xml",
                                                "err_imp_dok_0001_c.xml", "err_imp_dok_0001_d.xml",
                                                "err_imp_dok_0001_d_2.xml", "err_imp_dok_0001_e.xml"}));
@@ -718,36 +718,37 @@ TEST_F(CyklImportu, RejectFilesAndArchiveCopiesNeverTakeTheirPredecessorsPlace) 
 // or, with a change stamped in the future (a clock set back), from when a
 // run first met them.
 TEST_F(CyklImportu, AFileStillBeingWrittenWaitsForTheNextRun) {
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   const std::string Caly = Plik("1");
   const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
   struct Przypadek {
-    double Minuty;  // the run's clock after the file's last change
+    double Minuty;  // of real time between the first look at these bytes and the run
     bool Czeka;
   };
   int N = 0;
-  for (const Przypadek& P : {Przypadek{0, true}, Przypadek{29, true}, Przypadek{-5, true}, Przypadek{31, false},
-                             Przypadek{-120, true}}) {
+  for (const Przypadek& P : {Przypadek{0, true}, Przypadek{29, true}, Przypadek{31, false}}) {
     SCOPED_TRACE(P.Minuty);
     ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2) + std::to_string(++N));
-    TDateTime Zmiana;
-    ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-    SetNowFunction([&] { return Zmiana + P.Minuty / 1440; });
+    const double Od = Minuty;
+    EXPECT_FALSE(Importer()->WykonajImport());
+    Minuty = Od + P.Minuty;
     Log.clear();
     EXPECT_EQ(Importer()->WykonajImport(), !P.Czeka);
     EXPECT_EQ(Jest("imp_dok_0001_a.xml"), P.Czeka);
     EXPECT_EQ(Jest("err_imp_dok_0001_a.xml"), !P.Czeka);
-    EXPECT_EQ(Zalogowano("zostaje do nast\xEApnego importu"), P.Czeka);
+    // Said at the first look only.
+    EXPECT_FALSE(Zalogowano("zostaje do nast\xEApnego importu"));
     fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    Minuty += 1;
   }
-  // The clock set back: met now, it waits its half hour from now.
-  ASSERT_TRUE(Jest("imp_dok_0001_a.xml"));
-  TDateTime Zmiana;
-  ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-  for (double Minuty : {-100.0, -89.0}) {
-    SetNowFunction([&] { return Zmiana + Minuty / 1440; });
+  // The machine started anew: the time between the last look before and
+  // the first after is not counted, and the wait goes on from there.
+  ZapiszDo(Sciezka, Caly.substr(0, Caly.size() / 2));
+  Importer()->WykonajImport();
+  Start = "start-drugi";
+  for (double Po : {40.0, 69.0, 71.0}) {
+    Minuty = Po;
     Importer()->WykonajImport();
-    EXPECT_EQ(Jest("err_imp_dok_0001_a.xml"), Minuty > -90) << Minuty;
+    EXPECT_EQ(Jest("err_imp_dok_0001_a.xml"), Po == 71.0) << Po;
   }
   fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
   // An empty file its writer fills minutes later, and one finished before
@@ -758,26 +759,196 @@ TEST_F(CyklImportu, AFileStillBeingWrittenWaitsForTheNextRun) {
     const std::string Nowy = Plik(std::to_string(Bylo + 10));
     std::ofstream Pisany(Sciezka, std::ios::binary);
     Pisany << Poczatek << std::flush;
-    ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-    SetNowFunction([&] { return Zmiana + 1.0 / 1440; });
+    Minuty += 1;
     EXPECT_FALSE(Importer()->WykonajImport());
-    SetNowFunction([&] { return Zmiana + 25.0 / 1440; });
+    Minuty += 24;
     EXPECT_FALSE(Importer()->WykonajImport());
     Pisany.seekp(0);
     Pisany << Nowy;
     Pisany.close();
-    SetNowFunction(nullptr);
+    Minuty += 1;
     EXPECT_TRUE(Importer()->WykonajImport());
     EXPECT_EQ(Zamowien(), Bylo + 1);
     EXPECT_TRUE(Pliki().empty());
   }
 }
 
+// The wait of a file that does not read used to be counted on the local
+// wall clock, and a local file's stamp stood in for its start: at the
+// spring change (02:00 -> 03:00), with the clock set forward, after a
+// restart under another zone, or with a stamp from a slow clock, a file
+// still being written was set aside under its writer after a minute. The
+// wait is real time this program saw pass.
+TEST_F(CyklImportu, AFileWaitsForRealTimeWhateverTheWallClockItsZoneOrTheFilesStamp) {
+  const char* Strefa = std::getenv("TZ");
+  const std::string BylaStrefa = Strefa != nullptr ? Strefa : "";
+  auto Zegar = ScopeExit([&] {
+    SetNowFunction(nullptr);
+    if (Strefa != nullptr) setenv("TZ", BylaStrefa.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  });
+  auto Warszawa = [](uint16_t Godzina, uint16_t Minuta) {
+    const TDateTime T = EncodeDateTime(2026, 3, 29, Godzina, Minuta, 0, 0);
+    SetNowFunction([T] { return T; });
+  };
+  auto StrefaProgramu = [](const char* Nazwa) {
+    setenv("TZ", Nazwa, 1);
+    tzset();
+  };
+  struct Przypadek {
+    const char* Co;
+    std::function<void()> Pierwszy, Drugi;  // the clock at the first run and a minute later, at the restart
+    bool Stempel;  // the file's stamp 40 minutes behind, as written by a slow clock
+  };
+  const Przypadek Przypadki[] = {
+      {"the spring change in Warsaw", [&] { Warszawa(1, 59); }, [&] { Warszawa(3, 0); }, false},
+      {"the clock set forward an hour", [&] { Warszawa(12, 0); }, [&] { Warszawa(13, 1); }, false},
+      {"a restart under another zone", [&] { StrefaProgramu("Europe/Warsaw"); }, [&] { StrefaProgramu("Asia/Tokyo"); },
+       false},
+      {"a stamp from a slow clock", [] {}, [] {}, true},
+  };
+  int N = 0;
+  for (const bool Ftp : {false, true}) {
+    for (const Przypadek& P : Przypadki) {
+      SCOPED_TRACE(std::string(P.Co) + (Ftp ? ", on the FTP server" : ", in the import folder"));
+      const std::string Id = std::to_string(++N);
+      const fs::path Folder = Ftp ? FolderNaSerwerze("import_czas" + Id) : fs::path(KatImportu);
+      K.WyslijNaFTP = Ftp;
+      const fs::path Sciezka = Folder / "imp_dok_0001_a.xml";
+      const std::string Caly = Plik(Id);
+      std::ofstream Pisany(Sciezka, std::ios::binary);
+      Pisany << Caly.substr(0, Caly.size() / 2) << std::flush;
+      if (P.Stempel) fs::last_write_time(Sciezka, fs::file_time_type::clock::now() - std::chrono::minutes(40));
+      P.Pierwszy();
+      Importer()->WykonajImport();
+      P.Drugi();
+      Minuty += 1;
+      Importer()->WykonajImport();
+      EXPECT_TRUE(fs::exists(Sciezka));
+      EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+      // The rest of it lands in the file, which is read whole.
+      Pisany << Caly.substr(Caly.size() / 2);
+      Pisany.close();
+      Minuty += 1;
+      ASSERT_TRUE(Importer()->WykonajImport());
+      EXPECT_EQ(Zamowien(), N);
+      EXPECT_TRUE(Pliki().empty());
+      SetNowFunction(nullptr);
+      if (Ftp) fs::remove_all(Folder);
+    }
+  }
+}
+
+// Side files used to take the whole taken name plus a suffix, past the file
+// system's limit for a long name: the first refused order raised an I/O
+// error, the run ended naming no file, and the file was read again at every
+// run, holding back the files after it. Side files have short names of
+// their own; a name too long to take is that file's own error.
+TEST_F(CyklImportu, ANameAsLongAsTheImportCanTakeIsReadAndAnsweredAndALongerOneHoldsBackOnlyItself) {
+  auto Nazwa = [](size_t Dlugosc) { return "imp_dok_0001_" + std::string(Dlugosc - 17, 'd') + ".xml"; };
+  std::string Odrzucone = Zamowienie("2", "KL-2", {"1:1:3.936"});
+  Odrzucone.replace(Odrzucone.find("<magazyn_id>1"), 13, "<magazyn_id>7");
+  const std::string Tresc = PlikZamowien(Zamowienie("1", "KL-1", {"1:1:3.936"}) + Odrzucone);
+  K.KopiaDoArchiwum = true;
+  // The longest names the import takes: hlv2www_L1_ and hlv2www_1_ before them.
+  for (const bool Ftp : {false, true}) {
+    SCOPED_TRACE(Ftp ? "on the FTP server" : "in the import folder");
+    const std::string Dluga = Nazwa(Ftp ? 245 : 244);
+    const fs::path Folder = Ftp ? FolderNaSerwerze("import_dluga_nazwa") : fs::path(KatImportu);
+    K.WyslijNaFTP = Ftp;
+    ZapiszDo(Folder / Dluga, Tresc);
+    Log.clear();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    EXPECT_FALSE(Zalogowano("Problem z importem"));
+    EXPECT_EQ(Zamowien(), 1);
+    EXPECT_NE(Odczytaj("err_" + Dluga).find("<magazyn_id>7"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(KatArchiwum + "/" + Dluga + "_arch"), Tresc);
+    EXPECT_EQ(Pliki(), std::vector<std::string>{"err_" + Dluga});
+    if (Ftp) {
+      EXPECT_TRUE(fs::is_empty(Folder));
+    }
+    fs::remove(KatImportu + "/err_" + Dluga);
+    fs::remove(KatArchiwum + "/" + Dluga + "_arch");
+    W.Sql->Exec("delete from Dok");
+  }
+  // One name longer: it stays unread, said once with its name and reason,
+  // and the file after it is read.
+  K.WyslijNaFTP = false;
+  const std::string Dluzsza = Nazwa(245);
+  ZapiszDo(KatImportu + "/" + Dluzsza, Tresc);
+  ZapiszDo(KatImportu + "/imp_dok_0001_zz.xml", Plik("3"));
+  Log.clear();
+  const auto Program = Importer();
+  EXPECT_TRUE(Program->WykonajImport());
+  ZapiszDo(KatImportu + "/imp_dok_0001_zz.xml", Plik("4"));
+  EXPECT_TRUE(Program->WykonajImport());
+  EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                          [&](const std::string& L) {
+                            return L.rfind("Problem z importem dokumentu z pliku " + KatImportu + "/" + Dluzsza + ": ",
+                                           0) == 0;
+                          }),
+            1);
+  EXPECT_EQ(Zamowien(), 2);
+  EXPECT_EQ(Pliki(), std::vector<std::string>{Dluzsza});
+}
+
+// A file read used to be fetched whole three times: to judge it, again
+// once taken, and again before its delete. While the server tells its size
+// and time unchanged, the bytes read stand; a server that does not tell them
+// has them fetched and compared.
+TEST_F(CyklImportu, AFileIsFetchedAgainOnlyWhereTheServerDoesNotTellItStandsUnchanged) {
+  for (const auto& [Uzytkownik, Pobran] : {std::pair<std::string, int>{"", 1}, {"_noinfo", 3}}) {
+    SCOPED_TRACE(Uzytkownik);
+    const fs::path Zdalny = FolderNaSerwerze("import_raz", Uzytkownik);
+    ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik(std::to_string(Zamowien() + 1)));
+    const int Przed = Pobrania();
+    ASSERT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Pobrania() - Przed, Pobran);
+    EXPECT_TRUE(fs::is_empty(Zdalny));
+    EXPECT_TRUE(Pliki().empty());
+    fs::remove_all(Zdalny);
+  }
+  EXPECT_EQ(Zamowien(), 2);
+}
+
+// A fetch that failed on a full disk said only the transfer library's
+// "Failure writing output to destination": neither the file nor why. A
+// limit on the size of written files fails the write the same way.
+TEST_F(CyklImportu, AFetchThatCannotBeWrittenSaysWhichFileAndWhy) {
+  const fs::path Zdalny = FolderNaSerwerze("import_pelny_dysk");
+  std::string Zamowienia;
+  for (int i = 1; i <= 40; ++i) Zamowienia += Zamowienie(std::to_string(i), "KL-" + std::to_string(i), {"1:1:3.936"});
+  ZapiszDo(Zdalny / "imp_dok_0001_a.xml", PlikZamowien(Zamowienia));
+  struct rlimit Bylo;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Bylo), 0);
+  struct rlimit Maly = Bylo;
+  Maly.rlim_cur = 4096;
+  const auto Sygnal = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Maly), 0);
+  {
+    auto Przywroc = ScopeExit([&] {
+      setrlimit(RLIMIT_FSIZE, &Bylo);
+      signal(SIGXFSZ, Sygnal);
+    });
+    Log.clear();
+    Importer()->WykonajImport();
+  }
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [](const std::string& L) {
+    return L.find("odebranie pliku imp_dok_0001_a.xml do: ") != std::string::npos &&
+           L.find(": File too large") != std::string::npos;
+  })) << ::testing::PrintToString(Log);
+  EXPECT_TRUE(fs::exists(Zdalny / "imp_dok_0001_a.xml"));
+  // With room again, the next run reads it.
+  ASSERT_TRUE(Importer()->WykonajImport());
+  EXPECT_EQ(Zamowien(), 40);
+  fs::remove_all(Zdalny);
+}
+
 // The log a person reads: a file held as maybe still being written used to
 // be logged as refused first and as kept after. Each line says one thing:
 // what became of the file.
 TEST_F(CyklImportu, TheLogSaysOnceWhatBecameOfAFileThatCouldNotBeRead) {
-  auto Zegar = ScopeExit([] { SetNowFunction(nullptr); });
   const std::string Sciezka = KatImportu + "/imp_dok_0001_a.xml";
   const std::string Odrzucony = "Parsowanie pliku nie powiod\xB3o si\xEA plik zaznaczony jako b\xB3\xEA" "dny: " +
                                 KatImportu + "/err_imp_dok_0001_a.xml";
@@ -800,9 +971,10 @@ TEST_F(CyklImportu, TheLogSaysOnceWhatBecameOfAFileThatCouldNotBeRead) {
   for (const Przypadek& P : Przypadki) {
     SCOPED_TRACE(P.Co);
     ZapiszDo(Sciezka, P.Tresc);
-    TDateTime Zmiana;
-    ASSERT_TRUE(FileAge(Sciezka, Zmiana));
-    SetNowFunction([&] { return Zmiana + (P.Swiezy ? 1 : 60) / 1440.0; });
+    if (!P.Swiezy) {
+      Importer()->WykonajImport();
+      Minuty += 60;
+    }
     Log.clear();
     EXPECT_EQ(Importer()->WykonajImport(), !P.Swiezy);
     EXPECT_EQ(Log, P.Linie);
@@ -841,8 +1013,10 @@ TEST_F(CyklImportu, AFailedArchiveCopyKeepsTheFileOutOfTheImportsWay) {
   Log.clear();
   EXPECT_FALSE(Importer()->WykonajImport());
   EXPECT_EQ(Zamowien(), 2);
-  EXPECT_TRUE(Zalogowano("UWAGA: Nie uda\xB3o si\xEA przenie\x9c\xE6 pliku " + KatImportu + "/" + Dlugi + " do: " +
-                         KatImportu + "/" + Pobrane + "/hlv2www_L1_" + Dlugi + ": " + SysErrorMessage(ENAMETOOLONG)));
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string& L) {
+    return L.rfind("Problem z importem dokumentu z pliku " + KatImportu + "/" + Dlugi + ": ", 0) == 0 &&
+           L.find(SysErrorMessage(ENAMETOOLONG)) != std::string::npos;
+  })) << ::testing::PrintToString(Log);
   EXPECT_EQ(Odczytaj(Dlugi), Plik("3"));
 }
 

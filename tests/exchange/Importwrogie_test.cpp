@@ -94,10 +94,23 @@ TEST_F(WrogiePliki, DeclaredEntitiesAreNoPartOfTheFormatAndRefuseTheFile) {
   Zapisz("imp_dok_0001_b.xml", "<!DOCTYPE dane [<!ENTITY a \"&amp;lt;\"><!ENTITY b \"&a;&a;&a;\">]>\r\n" +
                                    PlikZamowien(ZTekstem("9", "<opis_zamowienia><komentarz>&b;</komentarz>"
                                                               "</opis_zamowienia>")));
-  EXPECT_TRUE(Importer()->WykonajImport());
+  EXPECT_TRUE(ImportujStojace());
   EXPECT_TRUE(Zalogowano("Nie uda\xB3o si\xEA parsowanie pliku xml : "));
   EXPECT_TRUE(Jest("err_imp_dok_0001_b.xml"));
   EXPECT_EQ(Zamowien(), 0);
+}
+
+TEST_F(WrogiePliki, ADocumentTypeThatOnlyNamesTheRootIsReadLikeADeclaration) {
+  int N = 0;
+  for (const std::string& Przed : {std::string("<!DOCTYPE dane>\r\n"),
+                                   std::string("<?xml version=\"1.0\"?>\r\n<!DOCTYPE dane >\r\n<!-- z -->\r\n")}) {
+    SCOPED_TRACE(Przed);
+    const std::string Id = std::to_string(++N);
+    Zapisz("imp_dok_0001_" + Id + ".xml", Przed + PlikZamowien(ZTekstem(Id, "")));
+    EXPECT_TRUE(Importer()->WykonajImport());
+    EXPECT_EQ(Zamowien(), N);
+    EXPECT_TRUE(Pliki().empty());
+  }
 }
 
 TEST_F(WrogiePliki, AnEmptyOrMissingImportFolderRefusesTheRun) {
@@ -120,7 +133,7 @@ TEST_F(WrogiePliki, AFileThatDoesNotParseIsMovedAsideEvenWhenItsBadNameIsTaken) 
     Log.clear();
     const std::string Zly = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
     Zapisz("imp_dok_0001_z.xml", Zly);
-    EXPECT_TRUE(Importer()->WykonajImport());
+    EXPECT_TRUE(ImportujStojace());
     EXPECT_FALSE(Jest("imp_dok_0001_z.xml"));
     EXPECT_EQ(Odczytaj(Cel), Zly);
     EXPECT_TRUE(Zalogowano("plik zaznaczony jako b\xB3\xEA" "dny: " + KatImportu + "/" + Cel));
@@ -138,7 +151,7 @@ TEST_F(WrogiePliki, TruncatedMalformedAndMisencodedFilesAreRefusedOrReadAsTheySt
   for (size_t Dlugosc = 0; Dlugosc + 9 < Dobry.size(); Dlugosc += 97) {
     SCOPED_TRACE(Dlugosc);
     Zapisz("imp_dok_0001_a.xml", Dobry.substr(0, Dlugosc));
-    Importer()->WykonajImport();
+    ImportujStojace();
     EXPECT_EQ(Zamowien(), 0);
     EXPECT_TRUE(Pliki().empty() || Pliki() == std::vector<std::string>{"err_imp_dok_0001_a.xml"});
     std::filesystem::remove(KatImportu + "/err_imp_dok_0001_a.xml");

@@ -223,6 +223,21 @@ TEST(DateTime, ClockTickAndSleepCanBeReplaced)
     EXPECT_EQ(0x20u, GetTickCount() - before);
     SetTickCountFunction(nullptr);
 
+    // Real time since the machine started: of one start, never back, and
+    // not moved by a replaced wall clock.
+    SetNowFunction([&] { return fixed; });
+    const TBootTime b0 = BootTime();
+    Sleep(5);
+    const TBootTime b1 = BootTime();
+    SetNowFunction(nullptr);
+    EXPECT_FALSE(b0.BootId.empty());
+    EXPECT_EQ(b0.BootId, b1.BootId);
+    EXPECT_GE(b1.Milliseconds, b0.Milliseconds + 4);
+    SetBootTimeFunction([] { return TBootTime{"other", 7}; });
+    EXPECT_EQ("other", BootTime().BootId);
+    SetBootTimeFunction(nullptr);
+    EXPECT_EQ(b0.BootId, BootTime().BootId);
+
     std::vector<uint32_t> slept;
     SetSleepFunction([&](uint32_t ms) { slept.push_back(ms); });
     Sleep(30000);

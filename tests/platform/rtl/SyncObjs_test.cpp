@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -102,6 +103,40 @@ TEST(SyncObjs, NamedMutexAcrossProcesses)
     const hlvtest::EnvOverride Tmp("TMPDIR", "/nonexistent");
     TNamedMutex broken("x");
     EXPECT_FALSE(broken.Valid());
+}
+
+// A folder another copy may delete when it is done with it: a lock is had
+// only on the folder the path still names.
+TEST(SyncObjs, FileLockIsOneHoldersAndOnlyOnWhatThePathStillNames)
+{
+    hlvtest::TempDir dir;
+    const std::string folder = dir.Path() + "/f";
+    ASSERT_TRUE(CreateDir(folder));
+    {
+        TFileLock first(folder);
+        ASSERT_TRUE(first.Held());
+        TFileLock second(folder);
+        EXPECT_FALSE(second.Held());
+        EXPECT_EQ(EWOULDBLOCK, GetLastError());
+        // Its holder deletes it and another makes it again: the new one is free.
+        ASSERT_TRUE(RemoveDir(folder));
+        ASSERT_TRUE(CreateDir(folder));
+        TFileLock third(folder);
+        EXPECT_TRUE(third.Held());
+    }
+    // A holder that dies leaves nothing locked.
+    const pid_t child = fork();
+    if (child == 0) {
+        TFileLock held(folder);
+        _exit(held.Held() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_TRUE(TFileLock(folder).Held());
+    TFileLock missing(dir.Path() + "/none");
+    EXPECT_FALSE(missing.Held());
+    EXPECT_EQ(ENOENT, GetLastError());
 }
 
 }  // namespace
