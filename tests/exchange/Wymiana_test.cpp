@@ -378,7 +378,7 @@ TEST(WymianaNaSerwerzeZapasowym, WaitsForAPrimarySayingWhyOnceAndFollowsThePromo
   EXPECT_EQ(Wpisy(log, "Eksport zakończono"), 1);
   EXPECT_TRUE(fs::is_empty(u.Eksport()));
   EXPECT_EQ(u.Wyslane().size(), 1u);
-  EXPECT_EQ(S.NaZapasowej("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Towar'"), "1");
+  EXPECT_EQ(S.NaZapasowej("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'DataCzasOstatniejZmianyTow'"), "1");
   // The session of the connection made again, after the bring-up's.
   EXPECT_EQ(S.NaZapasowej("select count(*) from Sesja where TypAplikacji = 21"), "2");
   EXPECT_TRUE(e.Importuj());

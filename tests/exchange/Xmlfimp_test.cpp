@@ -253,8 +253,11 @@ TEST_F(CzytnikZamowien, AFileReadsOnlyAsOneWholeDaneElement) {
   Importer()->WykonajImport();
   EXPECT_EQ(W.Count("select count(*) from Dok where TypDok = 49"), 0);
   EXPECT_FALSE(Zalogowano("Zako\xF1" "czono import pliku"));
-  const std::vector<std::string> Zostaly = Pliki();
-  ASSERT_EQ(Zostaly.size(), 1u);
+  // Beside it only the import's own hidden folder, whose record counts the
+  // time the file has stood.
+  std::vector<std::string> Zostaly = Pliki();
+  std::erase_if(Zostaly, [](const std::string& N) { return N.starts_with("."); });
+  ASSERT_EQ(Zostaly.size(), 1u) << ::testing::PrintToString(Zostaly);
   EXPECT_EQ(Odczytaj(Zostaly[0]), Ogon);
 }
 
