@@ -70,6 +70,9 @@ bool TBlokadaBazy::Wez() {
 TBlokadaBazy::~TBlokadaBazy() {
   if (!FWzieta) return;
   try {
+    // Giving back what this scope took is no write of the user's, also on a
+    // connection its definition makes read-only.
+    TNeutralizacja N(Baza);
     Baza->ExecSQL(SqlBlokady(Rodzaj, Baza->GetRodzajBazyDanych(), Znacznik, Now()).Zwolnij);
   } catch (const std::exception&) {
     // A lost link took the lock with it (the session's lock, or the mark

@@ -81,3 +81,25 @@ TEST(BlokadyBazy, ALockGoesWithItsHoldersSession) {
   EXPECT_NO_THROW(Pierwsza.reset());
   EXPECT_EQ(Trzymane(W), BlokadaImportu.Klucz);
 }
+
+// A connection its definition makes read-only still takes a job's lock (a
+// query of the session's, no write), and gives it back when the scope ends:
+// the release is no write either, and refused, it would keep the lock with
+// the session and keep every other copy out while it lasts.
+TEST(BlokadyBazy, AReadOnlyConnectionGivesItsLockBack) {
+  DbWorld W;
+  W.SetParam("Blokada", "T");
+  auto A = Polacz(), B = Polacz();
+  ASSERT_TRUE(A->GetTylkoDoOdczytu());
+  for (const TRodzajBlokady* R : Rodzaje) {
+    SCOPED_TRACE(R->Grupa);
+    {
+      TBlokadaBazy Pierwsza(A.get(), *R);
+      ASSERT_TRUE(Pierwsza.Wzieta());
+      EXPECT_EQ(Trzymane(W), R->Klucz);
+    }
+    EXPECT_EQ(Trzymane(W), "");
+    TBlokadaBazy Druga(B.get(), *R);
+    EXPECT_TRUE(Druga.Wzieta());
+  }
+}
