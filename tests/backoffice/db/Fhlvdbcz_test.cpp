@@ -86,14 +86,15 @@ TEST_F(Czytnik, ReadsAreCutAtEveryTerminator) {
   struct Przypadek {
     std::vector<std::string> Kawalki;
     std::vector<std::string> Kody;
+    std::vector<std::string> Reszta;  // what the terminator sent after the case ends
   } Przypadki[] = {
-      {{"12345\r\n"}, {"12345"}},
-      {{"123", "45\r"}, {"12345"}},
-      {{"\r\n"}, {}},
-      {{"12345\r", "\n"}, {"12345"}},
-      {{"111\r222\r"}, {"111", "222"}},
-      {{"111\n22", "2\r\n333"}, {"111", "222"}},
-      {{"\x8A\xF3\x31\r"}, {"\x8A\xF3\x31"}},
+      {{"12345\r\n"}, {"12345"}, {}},
+      {{"123", "45\r"}, {"12345"}, {}},
+      {{"\r\n"}, {}, {}},
+      {{"12345\r", "\n"}, {"12345"}, {}},
+      {{"111\r222\r"}, {"111", "222"}, {}},
+      {{"111\n22", "2\r\n333"}, {"111", "222"}, {"333"}},
+      {{"\x8A\xF3\x31\r"}, {"\x8A\xF3\x31"}, {}},
   };
   Uruchom();
   for (const auto& P : Przypadki) {
@@ -104,7 +105,7 @@ TEST_F(Czytnik, ReadsAreCutAtEveryTerminator) {
     }
     EXPECT_EQ(Kody(P.Kody.size()), P.Kody);
     Wyslij("\r");  // ends what a case left pending
-    Kody(0);
+    EXPECT_EQ(Kody(P.Reszta.size()), P.Reszta);
   }
 }
 
