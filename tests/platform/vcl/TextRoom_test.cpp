@@ -200,7 +200,7 @@ TEST_F(TextRoom, AMemoOfTheHeightItNeedsShowsAllItsLinesAndNoLessDoes)
         std::string Text;
         TScrollStyle Bars;
     };
-    const std::string Powod = "connection to server on socket \"/tmp/hlv-services.k2J8aQ/pg/.s.PGSQL.5432\" failed: "
+    const std::string Powod = "connection to server on socket \"/run/postgresql/hlv-k2J8aQ/.s.PGSQL.5432\" failed: "
                               "FATAL:  password authentication failed for user \"hlv_haslo\"";
     const std::vector<Przypadek> Przypadki{
         {"one line", "Złe hasło", ssNone},
