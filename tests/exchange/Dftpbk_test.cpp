@@ -30,6 +30,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The settings of a session with the test's own FTP server, in passive mode.
+UstawieniaFtp UstawieniaWlasnego(int port)
+{
+    UstawieniaFtp s;
+    s.Host = "127.0.0.1";
+    s.Port = port;
+    s.User = "u";
+    s.Password = "p";
+    s.Passive = true;
+    s.RemoteFolder = "./";
+    return s;
+}
+
 void WriteAll(const fs::path& p, const std::string& data)
 {
     std::ofstream f(p, std::ios::binary);
@@ -340,13 +353,7 @@ TEST(FtpTransferRefusedListing, AListingRefusedForAnotherReasonFails)
     hlvtest::TempDir root, local;
     WriteAll(fs::path(root.Path()) / "imp_dok_0001_1.xml", "order");
     RefusingListFtpServer ftp(root.Path());
-    UstawieniaFtp s;
-    s.Host = "127.0.0.1";
-    s.Port = ftp.Port;
-    s.User = "u";
-    s.Password = "p";
-    s.Passive = true;
-    s.RemoteFolder = "./";
+    UstawieniaFtp s = UstawieniaWlasnego(ftp.Port);
     TSesjaFtp session(s);
     std::vector<std::string> matching, all;
     EXPECT_FALSE(session.Lista("imp_dok_", "xml", matching, all));
@@ -419,13 +426,7 @@ TEST(FtpTransferEmptyListing, AListingRefusedWithFoundCountsAsEmpty)
 {
     hlvtest::TempDir root, local;
     nettest::OwnFtpServer ftp(root.Path(), false, true);
-    UstawieniaFtp s;
-    s.Host = "127.0.0.1";
-    s.Port = ftp.Port;
-    s.User = "u";
-    s.Password = "p";
-    s.Passive = true;
-    s.RemoteFolder = "./";
+    UstawieniaFtp s = UstawieniaWlasnego(ftp.Port);
     TSesjaFtp session(s);
     std::vector<std::string> matching{"x"}, all{"x"};
     EXPECT_TRUE(session.Lista("imp_dok_", "xml", matching, all));
@@ -441,13 +442,7 @@ TEST(FtpTransferCut, AnUploadCutByTheServerLeavesNoFinalFile)
     const std::string name = "exp_wyk_0001_20240105120000.xml";
     const std::string path = local.Path() + "/" + name;
     WriteAll(path, std::string(8 * 1024 * 1024, 'x'));
-    UstawieniaFtp s;
-    s.Host = "127.0.0.1";
-    s.Port = ftp.Port;
-    s.User = "u";
-    s.Password = "p";
-    s.Passive = true;
-    s.RemoteFolder = "./";
+    UstawieniaFtp s = UstawieniaWlasnego(ftp.Port);
 
     StatusFtp status = 0;
     std::string messages;
@@ -481,13 +476,7 @@ TEST(FtpTransferCut, AnUploadEndedByAStopRequestEndsWithoutTheWait)
     const std::string name = "exp_wyk_0001_20240105120000.xml";
     const std::string path = local.Path() + "/" + name;
     WriteAll(path, std::string(8 * 1024 * 1024, 'x'));
-    UstawieniaFtp s;
-    s.Host = "127.0.0.1";
-    s.Port = ftp.Port;
-    s.User = "u";
-    s.Password = "p";
-    s.Passive = true;
-    s.RemoteFolder = "./";
+    UstawieniaFtp s = UstawieniaWlasnego(ftp.Port);
 
     const fs::path partial = fs::path(root.Path()) / (name + "_tmp");
     // The waits the send asks for, through the program's own sleep.
