@@ -344,11 +344,18 @@ void THLVBazaDanych::DostosujDoParametrowPolaczenia(TMConfig* Grupa, const std::
 }
 
 const std::string& THLVBazaDanych::SQLSesji() {
-  // pg_control_system() reads the control file at each call.
+  // pg_control_system() reads the control file at each call. A promoted
+  // standby keeps the system identifier but writes on a timeline of its
+  // own, where the ids its old primary gave past the standby's last WAL are
+  // given again: the timeline the server writes on now is part of the
+  // database (the control file's lags until the first checkpoint after the
+  // promotion). A server in recovery writes on none.
   static const std::string SQL =
       "select pg_backend_pid() as Pid,"
       " cast((select system_identifier from pg_control_system()) as text) || '/' ||"
-      " cast((select oid from pg_database where datname = current_database()) as text) as Baza";
+      " cast((select oid from pg_database where datname = current_database()) as text) || '/' ||"
+      " case when pg_is_in_recovery() then '' else substr(pg_walfile_name(pg_current_wal_lsn()), 1, 8) end"
+      " as Baza";
   return SQL;
 }
 
@@ -434,18 +441,49 @@ void THLVBazaDanych::WewnPolacz() {
     throw EHLVDBError(1000);
 }
 
+namespace {
+
+// 1: the server is in recovery, 2: the session's transactions are read-only,
+// 0: it writes.
+int ZapisWSesji(TMCustomDBLink* Lacze) {
+  TKMQuery Q(nullptr);
+  Q.SetLink(Lacze);
+  TStringList L;
+  L.Add("select case when pg_catalog.pg_is_in_recovery() then 1\r\n"
+        " when current_setting('transaction_read_only') = 'on' then 2 else 0 end as Zapis");
+  Q.SetSQL(&L);
+  Q.Open();
+  const int Zapis = Q.FieldByName("Zapis")->GetAsInteger();
+  Q.Close();
+  return Zapis;
+}
+
+}  // namespace
+
+std::unique_ptr<TMOdbcLink> THLVBazaDanych::NoweLacze() const {
+  auto Nowe = std::make_unique<TMOdbcLink>(nullptr);
+  Nowe->SetDataSourceName(Baza->DataSourceName());
+  Nowe->SetConnectionTimeout(Baza->ConnectionTimeout());
+  Nowe->OnBeforeConnect = Baza->OnBeforeConnect;
+  Nowe->OnGetConnectString = Baza->OnGetConnectString;
+  Nowe->Open();
+  return Nowe;
+}
+
 std::string THLVBazaDanych::SprawdzZapisNaSerwerze() {
   if (RodzajBazyDanych != rbdPostgreSQL) return std::string();
   if (!GetPolaczenieAktywne()) throw EHLVDBError(1002);
   // A query of its own: a caller's reading through the object's stays open.
-  auto Q = std::make_unique<TKMQuery>(nullptr);
-  PowiazQuery(Q.get());
-  TStringList L;
-  L.Add("select case when pg_catalog.pg_is_in_recovery() then 1\r\n"
-        " when current_setting('transaction_read_only') = 'on' then 2 else 0 end as Zapis");
-  Q->SetSQL(&L);
-  Q->Open();
-  switch (Q->FieldByName("Zapis")->GetAsInteger()) {
+  int Zapis = ZapisWSesji(Baza.get());
+  // A session takes its read-only default (the database's, the role's) when
+  // it starts: whether the server still makes transactions read-only is
+  // asked of a new session once this one is older than the answer.
+  if (Zapis == 2 && SerwerZapasowy) {
+    auto Nowe = NoweLacze();
+    Zapis = ZapisWSesji(Nowe.get());
+    Nowe->Close();
+  }
+  switch (Zapis) {
     case 1: return "Serwer zapasowy (w trakcie odtwarzania): zapisy przyjmuje tylko serwer główny";
     case 2: return "Serwer przyjmuje tylko transakcje do odczytu (default_transaction_read_only)";
   }
@@ -1013,12 +1051,13 @@ void THLVBazaDanych::StartTransakcji() {
   // A save on a server that took no write at the log-in is refused before
   // the server's own error (a standby cannot even read in a serializable
   // transaction). Once the server takes writes the connection still has no
-  // session to write under: the save needs a new one.
+  // session to write under (and its session may keep the read-only default
+  // it started with): the save needs a new one.
   if (SerwerZapasowy) {
     const std::string Powod = SprawdzZapisNaSerwerze();
     throw EHLVDBError(1014, !Powod.empty() ? Powod
-                                           : "Serwer przyjmuje już zapisy, ale połączenie nawiązano, gdy był "
-                                             "serwerem zapasowym: zapis wymaga ponownego połączenia z bazą");
+                                           : "Serwer przyjmuje już zapisy, ale połączenie nawiązano, gdy ich nie "
+                                             "przyjmował: zapis wymaga ponownego połączenia z bazą");
   }
   if (RodzajBazyDanych <= rbdSybaseASE) {
     TNeutralizacja N(this);

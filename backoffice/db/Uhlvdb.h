@@ -120,8 +120,12 @@ class THLVBazaDanych : public TObject {
   // Why, as the log and error 1014 say it; empty when the server took writes.
   const std::string& GetPowodTylkoDoOdczytu() const { return PowodTylkoDoOdczytu; }
   // Why the server takes no write now, asked anew (a standby may have been
-  // promoted since the connection was made); empty when it takes them.
+  // promoted since the connection was made, a database's read-only default
+  // reset); empty when it takes them.
   std::string SprawdzZapisNaSerwerze();
+  // A link of its own to the connection's data source, opened as the
+  // connection's was: for what this session cannot tell.
+  std::unique_ptr<TMOdbcLink> NoweLacze() const;
   int GetStrategiaLadowania() const { return StrategiaLadowania; }
   int GetUzId() const { return UzId; }
   const std::string& GetIdentyfikator() const { return Identyfikator; }
@@ -219,7 +223,8 @@ class THLVBazaDanych : public TObject {
   // server's id, each with what its work set on its objects: taken back if
   // the server says it was not stored (RozstrzygnijTransakcje). Pid is the
   // server process of the session that sent the commit, Baza the database
-  // it was sent to (its cluster's and its own id).
+  // it was sent to (its cluster's and its own id, and the timeline of the
+  // server's history it was written on).
   struct TNierozstrzygnieta {
     std::string Id, Pid, Baza;
     std::vector<std::function<void()>> Cofniecia;

@@ -87,7 +87,9 @@ std::string CzekajNaKoniec(const std::function<std::string()>& Stan) {
   return W;
 }
 
-// Said of a commit sent to another database than the one now connected.
+// Said of a commit sent to another database than the one now connected, or
+// to the same one in another history of its server (a standby promoted
+// since, or before it was sent): there its id may be another transaction's.
 const char* const InnaBaza = "inna baza";
 
 // The commit's outcome as a session of its database tells it. One still in
@@ -121,13 +123,9 @@ std::string StanTransakcji(THLVBazaDanych* B, const TNierozstrzygnieta& N) {
       if (!MaStanSql(E, {"08"})) throw;
       L->LoseSession();
     }
-    TMOdbcLink Nowe(nullptr);
-    Nowe.SetDataSourceName(L->DataSourceName());
-    Nowe.OnBeforeConnect = L->OnBeforeConnect;
-    Nowe.OnGetConnectString = L->OnGetConnectString;
-    Nowe.Open();
-    std::string Stan = Ustal(N, [&](const std::string& S) { return Wiersz(&Nowe, nullptr, S); });
-    Nowe.Close();
+    auto Nowe = B->NoweLacze();
+    std::string Stan = Ustal(N, [&](const std::string& S) { return Wiersz(Nowe.get(), nullptr, S); });
+    Nowe->Close();
     return Stan;
   } catch (const std::exception& E) {
     B->LogujKomunikat("Nie można ustalić stanu transakcji " + N.Id + ":\r\n" + E.what());
@@ -201,7 +199,8 @@ void ZostawNierozstrzygnieta(THLVBazaDanych* Baza, const std::exception& E,
 
 void RozstrzygnijTransakcje(THLVBazaDanych* Baza) {
   auto& Lista = Baza->GetNierozstrzygniete();
-  // Those of another database wait until the program connects to it again.
+  // Those of another database, or of another history of this one, wait
+  // until the program connects to it again.
   for (size_t I = 0; I < Lista.size();) {
     const std::string Stan = StanTransakcji(Baza, Lista[I]);
     if (Stan == InnaBaza) {

@@ -71,7 +71,8 @@ void WTransakcji(THLVBazaDanych* Baza, const std::function<void()>& Krok,
 // (1057) and takes back what its work set where it was not stored; a commit
 // still open in a session the link lost is ended first, where the role may.
 // Raises 1058 while the server cannot tell; commits sent to another database
-// than the one connected wait for it. A transaction of WTransakcji's own runs
+// than the one connected, or to another history of its server (a promoted
+// standby), wait for it. A transaction of WTransakcji's own runs
 // it first, as does an element's save, whose key may be of such a commit.
 void RozstrzygnijTransakcje(THLVBazaDanych* Baza);
 

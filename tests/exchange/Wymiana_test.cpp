@@ -384,3 +384,56 @@ TEST(WymianaNaSerwerzeZapasowym, WaitsForAPrimarySayingWhyOnceAndFollowsThePromo
   EXPECT_TRUE(e.Importuj());
   EXPECT_EQ(Wpisy(log, "UWAGA"), 0) << ::testing::PrintToString(log);
 }
+
+// A database made read-only by its own setting and then reset: new sessions
+// wrote, but the exchange's session kept the default it started with, and
+// the exchange ran no cycle and said nothing more after its one notice. The
+// server is asked on a new session: the exchange resumes, saying so, on a
+// connection made again, and the cycle exports and stores its bound.
+TEST(WymianaNaBazieTylkoDoOdczytu, ResumesOnceTheDatabasesReadOnlySettingIsReset) {
+  HLVZarejestrujSlowniki();
+  hlvtest::DbWorld W;
+  std::ifstream In(std::string(HLV_FIXTURES_DIR) + "/exchange/Eksport.sql", std::ios::binary);
+  std::stringstream T;
+  T << In.rdbuf();
+  W.Sql->Exec(T.str());
+  UstawieniaEksportu u;
+  W.Sql->Exec(u.Wstawienia());
+  // Brought up while it took writes, as the first copy connecting does.
+  {
+    WymianaDanych e{nullptr};
+    ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+  }
+  W.Sql->Exec("alter database " + W.Db.Name() + " set default_transaction_read_only = on");
+
+  std::vector<std::string> log;
+  WymianaDanych e{nullptr};
+  e.UstawLog([&](const std::string& s, int) { log.push_back(s); });
+  ASSERT_TRUE(e.Polacz("7.3.117.371", "Test", "ADMIN"));
+  ASSERT_TRUE(e.Inicjuj());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(e.Eksportuj());
+    EXPECT_FALSE(e.Importuj());
+  }
+  EXPECT_EQ(Wpisy(log, "UWAGA: wymiana czeka na serwer główny bazy danych (eksport i import zapisują w bazie). "
+                       "Serwer przyjmuje tylko transakcje do odczytu (default_transaction_read_only)"),
+            1)
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(Wpisy(log, "Rozpoczynam eksport"), 0);
+  EXPECT_TRUE(u.Wyslane().empty());
+
+  W.Sql->Exec("alter database " + W.Db.Name() + " reset default_transaction_read_only");
+  log.clear();
+  EXPECT_TRUE(e.Eksportuj());
+  EXPECT_FALSE(e.Baza()->GetSerwerZapasowy());
+  EXPECT_EQ(Wpisy(log, "wymiana wznowiona"), 1) << ::testing::PrintToString(log);
+  EXPECT_EQ(Wpisy(log, "Połączono z bazą: Test"), 1);
+  EXPECT_EQ(Wpisy(log, "Eksport zakończono"), 1);
+  EXPECT_TRUE(fs::is_empty(u.Eksport()));
+  EXPECT_EQ(u.Wyslane().size(), 1u);
+  EXPECT_EQ(W.Count("select count(*) from Konfig where ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = "
+                    "'DataCzasOstatniejZmianyTow'"),
+            1);
+  EXPECT_TRUE(e.Importuj());
+  EXPECT_EQ(Wpisy(log, "UWAGA"), 0) << ::testing::PrintToString(log);
+}

@@ -56,9 +56,7 @@ class ZZapasowa {
   void UruchomZapasowa() {
     Uruchom(Jako() + Bin() + "pg_basebackup -N -h '" + K() + "' -U hlv -D '" + K() + "/z' -R -X stream -c fast");
     Uruchom(Jako() + "mkdir '" + K() + "/zs'");
-    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
-            "-c unix_socket_directories='" + K() + "/zs' -c fsync=off\" start");
-    Zapas = true;
+    StartZapasowej("/zs");
   }
   // The failover: the primary stops and the standby ends its recovery; -w
   // returns once it takes writes.
@@ -66,6 +64,28 @@ class ZZapasowa {
     Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/g'");
     Glowny = false;
     Uruchom(Jako() + Bin() + "pg_ctl -w promote -D '" + K() + "/z'");
+  }
+  // Stops the standby: it keeps only the WAL it had, whatever the primary
+  // writes from now on.
+  void ZatrzymajZapasowa() {
+    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/z'");
+    Zapas = false;
+  }
+  // The failover behind the primary's address: the primary stops, the
+  // standby (started again where it was stopped) ends its recovery, runs
+  // Transakcje transactions of its own, and takes the primary's socket
+  // beside its own.
+  void AwariaGlownego(int Transakcje) {
+    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/g'");
+    Glowny = false;
+    if (!Zapas) StartZapasowej("/zs");
+    Uruchom(Jako() + Bin() + "pg_ctl -w promote -D '" + K() + "/z'");
+    if (Transakcje > 0)
+      Uruchom(Psql("/zs") + "-d hlv -c \"do \\$\\$begin for i in 1.." + std::to_string(Transakcje) +
+              " loop perform txid_current(); commit; end loop; end\\$\\$\"");
+    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/z'");
+    Zapas = false;
+    StartZapasowej("/zs," + K());
   }
   // Points the program's definition "Test" at the database, on the primary
   // or on the standby.
@@ -98,6 +118,12 @@ class ZZapasowa {
   std::string K() const { return Dir.Path(); }
   std::string Psql(const std::string& Gniazdo = std::string()) const {
     return Bin() + "psql -q -v ON_ERROR_STOP=1 -h '" + K() + Gniazdo + "' -U hlv ";
+  }
+  // The standby's server, on the sockets of the folders given after K().
+  void StartZapasowej(const std::string& Gniazda) {
+    Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/z' -l '" + K() + "/z.log' -w -o \"-c listen_addresses='' " +
+            "-c unix_socket_directories='" + K() + Gniazda + "' -c fsync=off\" start");
+    Zapas = true;
   }
   static void Uruchom(const std::string& Polecenie) {
     ASSERT_EQ(std::system((Polecenie + " >/dev/null 2>&1").c_str()), 0) << Polecenie;

@@ -436,8 +436,11 @@ std::pair<int, std::string> Zapis(THLVBazaDanych* B) {
 // A server that makes every transaction read-only takes no save: the
 // connection is read-only from the log-in (no session row written, the
 // log saying why), and a save gets 1014 with the reason, not the server's
-// error.
-TEST_F(Polaczenie, ASaveOnAServerThatTakesNoWriteGets1014WithTheReason) {
+// error. Once the database's setting was reset the connection's session,
+// which took it when it started, went on telling the reason until the
+// program restarted; the server is asked on a new session, and the save
+// asks for a new connection, as after a promotion, with which it is stored.
+TEST_F(Polaczenie, ASaveOnAServerThatTakesNoWriteGets1014WithTheReasonOnlyWhileItHolds) {
   // Its structure changes made while it took writes.
   Polacz();
   B->Odlacz();
@@ -446,15 +449,27 @@ TEST_F(Polaczenie, ASaveOnAServerThatTakesNoWriteGets1014WithTheReason) {
   Polacz();
   EXPECT_TRUE(B->GetSerwerZapasowy());
   EXPECT_TRUE(B->GetTylkoDoOdczytu());
-  const auto [Kod, Tekst] = Zapis(B.get());
+  auto [Kod, Tekst] = Zapis(B.get());
   EXPECT_EQ(Kod, 1014) << Tekst;
   EXPECT_NE(Tekst.find("default_transaction_read_only"), std::string::npos) << Tekst;
   EXPECT_EQ(W.Count("select count(*) from Magazyn"), 0);
   EXPECT_NE(W.ReadLog().find("Połączenie tylko do odczytu. Serwer przyjmuje tylko transakcje do odczytu"),
             std::string::npos)
       << W.ReadLog();
-  B->Odlacz();
+  EXPECT_EQ(B->SprawdzZapisNaSerwerze(), B->GetPowodTylkoDoOdczytu());
+
   W.Sql->Exec("alter database " + W.Db.Name() + " reset default_transaction_read_only");
+  EXPECT_EQ(B->SprawdzZapisNaSerwerze(), "");
+  std::tie(Kod, Tekst) = Zapis(B.get());
+  EXPECT_EQ(Kod, 1014) << Tekst;
+  EXPECT_NE(Tekst.find("zapis wymaga ponownego połączenia z bazą"), std::string::npos) << Tekst;
+  EXPECT_EQ(Tekst.find("default_transaction_read_only"), std::string::npos) << Tekst;
+  B->Odlacz();
+  Polacz();
+  EXPECT_FALSE(B->GetSerwerZapasowy());
+  std::tie(Kod, Tekst) = Zapis(B.get());
+  EXPECT_EQ(Kod, 0) << Tekst;
+  EXPECT_EQ(W.Count("select count(*) from Magazyn"), 1);
 }
 
 // On a hot standby a save used to fail on the server's error (no
