@@ -355,9 +355,8 @@ TEST_F(ZapisBezOdpowiedzi, AnUnknownCommitHoldsSavesOfItsOwnDatabaseOnlySayingWh
       "select backend_xid from pg_stat_activity where datname = current_database() and backend_xid is not null"
       " and pid <> pg_backend_pid()");
   ASSERT_FALSE(Id.empty());
-  const std::string TaBaza = W.Scalar(
-      "select (select system_identifier from pg_control_system()) || '/' ||"
-      " (select oid from pg_database where datname = current_database())");
+  const std::string TaBaza = B->GetBazaSesji();
+  ASSERT_FALSE(TaBaza.empty());
   Nierozstrzygnieta("1", "0/0");
   Nierozstrzygnieta(Id, TaBaza);
   SetSleepFunction([](uint32_t) {});
