@@ -58,11 +58,13 @@ class ZZapasowa {
     Uruchom(Jako() + "mkdir '" + K() + "/zs'");
     StartZapasowej("/zs");
   }
-  // The failover: the primary stops and the standby ends its recovery; -w
-  // returns once it takes writes.
+  // The failover: the primary stops and the standby (started again where it
+  // was stopped, with only the WAL it had) ends its recovery; -w returns
+  // once it takes writes.
   void Promuj() {
     Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/g'");
     Glowny = false;
+    if (!Zapas) StartZapasowej("/zs");
     Uruchom(Jako() + Bin() + "pg_ctl -w promote -D '" + K() + "/z'");
   }
   // Stops the standby: it keeps only the WAL it had, whatever the primary
@@ -71,21 +73,19 @@ class ZZapasowa {
     Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/z'");
     Zapas = false;
   }
-  // The failover behind the primary's address: the primary stops, the
-  // standby (started again where it was stopped) ends its recovery, runs
-  // Transakcje transactions of its own, and takes the primary's socket
+  // The failover behind the primary's address: the standby promoted runs
+  // Transakcje transactions of its own and then takes the primary's socket
   // beside its own.
   void AwariaGlownego(int Transakcje) {
-    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/g'");
-    Glowny = false;
-    if (!Zapas) StartZapasowej("/zs");
-    Uruchom(Jako() + Bin() + "pg_ctl -w promote -D '" + K() + "/z'");
-    if (Transakcje > 0)
-      Uruchom(Psql("/zs") + "-d hlv -c \"do \\$\\$begin for i in 1.." + std::to_string(Transakcje) +
-              " loop perform txid_current(); commit; end loop; end\\$\\$\"");
-    Uruchom(Jako() + Bin() + "pg_ctl -m fast -w stop -D '" + K() + "/z'");
-    Zapas = false;
+    Promuj();
+    if (Transakcje > 0) TransakcjeNaZapasowej(Transakcje);
+    ZatrzymajZapasowa();
     StartZapasowej("/zs," + K());
+  }
+  // Ile transactions, each with an id, on the promoted standby.
+  void TransakcjeNaZapasowej(int Ile) {
+    Uruchom(Psql("/zs") + "-d hlv -c \"do \\$\\$begin for i in 1.." + std::to_string(Ile) +
+            " loop perform txid_current(); commit; end loop; end\\$\\$\"");
   }
   // Points the program's definition "Test" at the database, on the primary
   // or on the standby.

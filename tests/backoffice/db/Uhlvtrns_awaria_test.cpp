@@ -40,13 +40,14 @@ namespace {
 // transaction's there: its "committed" said the save was stored while the
 // server now taking the writes had never seen it. Asked of another history
 // of the database, the outcome is unknown (1057), whether the standby was
-// left behind the commit or had it, and whatever the new primary ran since.
+// left behind the commit or had it, and whatever the new primary ran
+// before or after the question: nothing is taken back.
 TEST(ZatwierdzenieWAwarii, ACommitAskedOfAStandbyPromotedSinceIsUnknown) {
   const struct {
     bool Opozniona;   // the standby stopped before the save
     int Transakcje;   // run on the promoted standby before the question
     const char* Ile;  // saved rows on the promoted standby
-  } Przypadki[] = {{true, 300, "0"}, {true, 0, "0"}, {false, 300, "1"}};
+  } Przypadki[] = {{true, 300, "0"}, {false, 0, "1"}};
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(std::to_string(P.Opozniona) + " " + std::to_string(P.Transakcje));
     hlvtest::DbWorld W;
@@ -60,12 +61,11 @@ TEST(ZatwierdzenieWAwarii, ACommitAskedOfAStandbyPromotedSinceIsUnknown) {
     if (::testing::Test::HasFatalFailure()) return;
 
     PoZatwierdzeniu = [&] { S.AwariaGlownego(P.Transakcje); };
+    int Cofniete = 0;
     int Kod = 0;
     std::string Tekst;
     try {
-      THLVTransakcja T(B.get());
-      B->ExecSQL("insert into Magazyn (Nazwa) values ('x')");
-      T.Zatwierdz();
+      WTransakcji(B.get(), [&] { B->ExecSQL("insert into Magazyn (Nazwa) values ('x')"); }, [&] { ++Cofniete; });
     } catch (const EHLVDBError& E) {
       Kod = E.Code;
       Tekst = E.ChainText();
@@ -75,6 +75,12 @@ TEST(ZatwierdzenieWAwarii, ACommitAskedOfAStandbyPromotedSinceIsUnknown) {
     EXPECT_EQ(Kod, 1057) << Tekst;
     EXPECT_EQ(S.NaZapasowej("select pg_is_in_recovery()"), "f");
     EXPECT_EQ(S.NaZapasowej("select count(*) from Magazyn where Nazwa = 'x'"), P.Ile);
+
+    // The ids the new primary gives from now on.
+    S.TransakcjeNaZapasowej(300);
+    RozstrzygnijTransakcje(B.get());
+    EXPECT_EQ(B->GetNierozstrzygniete().size(), 1u);
+    EXPECT_EQ(Cofniete, 0);
     B->Odlacz();
   }
 }
