@@ -768,8 +768,13 @@ struct TKopia {
     std::vector<char*> Argv;
     for (auto& A : Arg) Argv.push_back(A.data());
     Argv.push_back(nullptr);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const int Blad = posix_spawn(&Pid, HLV_KOPIA_POLACZENIA, &Akcje, nullptr, Argv.data(), environ);
+    std::vector<std::string> Srodowisko = {"QT_QPA_PLATFORM=offscreen"};
+    for (char** E = environ; *E; ++E)
+      if (std::string(*E).rfind("QT_QPA_PLATFORM=", 0) != 0) Srodowisko.push_back(*E);
+    std::vector<char*> Env;
+    for (auto& E : Srodowisko) Env.push_back(E.data());
+    Env.push_back(nullptr);
+    const int Blad = posix_spawn(&Pid, HLV_KOPIA_POLACZENIA, &Akcje, nullptr, Argv.data(), Env.data());
     posix_spawn_file_actions_destroy(&Akcje);
     if (Blad != 0) Pid = -1;
   }
@@ -786,6 +791,10 @@ struct TKopia {
   void Czekaj() {
     waitpid(Pid, &Status, 0);
     Pid = -1;
+  }
+  bool Skonczona() {
+    if (Pid > 0 && waitpid(Pid, &Status, WNOHANG) == Pid) Pid = -1;
+    return Pid <= 0;
   }
   bool Zabita() const { return WIFSIGNALED(Status); }
   std::string Tekst() const {
@@ -811,6 +820,7 @@ TEST(ZmianyStruktury73Kopie, ABringUpKilledAtRandomMomentsEndsWithTheStructureOf
   std::cout << "HLV_RACE_SEED=" << Ziarno << " HLV_RACE_SECONDS=" << Sekundy << std::endl;
   std::mt19937 Los(Ziarno);
   using Zegar = std::chrono::steady_clock;
+  int Zabite = 0;  // copies killed before they ended
 
   // Starts the copies on a database of the previous release; kills the one
   // chosen after the delay given (none with a negative delay), the others
@@ -823,17 +833,28 @@ TEST(ZmianyStruktury73Kopie, ABringUpKilledAtRandomMomentsEndsWithTheStructureOf
       EXPECT_GT(K->Pid, 0);
       for (int I = 0; I < 6000 && !FileExists(K->Gotowa); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const auto Poczatek = Zegar::now();
     std::ofstream(Start) << "start\n";
+    // The moment counts from the structure changes' lock first taken: the
+    // bring-up's changes, not the process's start.
+    const std::string Blokada = std::string("select count(*) from pg_locks where locktype = 'advisory' and objid = ") +
+                                KluczBlokadyZmianStruktury + " and granted";
+    for (int I = 0; I < 10000 && W.Count(Blokada) == 0; ++I) {
+      bool Wszystkie = true;
+      for (const auto& K : Kopie) Wszystkie = K->Skonczona() && Wszystkie;
+      if (Wszystkie) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto Poczatek = Zegar::now();
     if (OpoznienieMs >= 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(OpoznienieMs));
       for (int I = 0; I < Ile; ++I)
-        if (Zabijana < 0 || Zabijana == I) Kopie[I]->Zabij();
+        if ((Zabijana < 0 || Zabijana == I) && !Kopie[I]->Skonczona()) Kopie[I]->Zabij();
     }
     for (const auto& K : Kopie)
       if (K->Pid > 0) K->Czekaj();
     const auto Trwalo = Zegar::now() - Poczatek;
     for (const auto& K : Kopie) {
+      Zabite += K->Zabita();
       if (!K->Zabita()) {
         EXPECT_TRUE(WIFEXITED(K->Status) && WEXITSTATUS(K->Status) == 0) << K->Tekst();
       }
@@ -852,7 +873,8 @@ TEST(ZmianyStruktury73Kopie, ABringUpKilledAtRandomMomentsEndsWithTheStructureOf
   }
   ASSERT_FALSE(HasFailure());
   const auto Koniec = Zegar::now() + std::chrono::seconds(Sekundy);
-  for (int Runda = 1; Zegar::now() < Koniec || Runda <= 3; ++Runda) {
+  int Runda = 1;
+  for (; Zegar::now() < Koniec || Runda <= 3; ++Runda) {
     const int Ile = std::uniform_int_distribution<int>(1, 2)(Los);
     const int Zabijana = std::uniform_int_distribution<int>(Ile == 1 ? 0 : -1, Ile - 1)(Los);
     const int Opoznienie = std::uniform_int_distribution<int>(0, static_cast<int>(Trwanie))(Los);
@@ -870,6 +892,7 @@ TEST(ZmianyStruktury73Kopie, ABringUpKilledAtRandomMomentsEndsWithTheStructureOf
     EXPECT_EQ(RoznicaSchematow(Wzorzec, Schemat(W)), "");
     if (HasFailure()) break;
   }
+  std::cout << Runda - 1 << " rounds, " << Zabite << " copies killed before they ended" << std::endl;
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableAndCompletesOnRerun) {
