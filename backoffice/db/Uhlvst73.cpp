@@ -1214,8 +1214,8 @@ void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
 namespace {
 
 // Brings a rule-link table to the form with Kolejnosc in its key, through a
-// work table, one statement at a time, so that an interrupted run goes on
-// from where it stopped.
+// work table, each statement finding what an earlier one left, so that an
+// interrupted run goes on from where it stopped.
 void PrzebudujTabeleRegul(THLVBazaDanych* B, bool Sklepowa) {
   const std::string Nazwa = Sklepowa ? "SklepRegulaDok" : "RegulaDok";
   const std::string Robocza = Sklepowa ? "SklepUpgr1185" : "Upgr1185";
@@ -1228,37 +1228,46 @@ void PrzebudujTabeleRegul(THLVBazaDanych* B, bool Sklepowa) {
       Sklepowa ? "K.SklepId = T.SklepId and K.SklepDokId = T.SklepDokId and K.SklepRegulaId = T.SklepRegulaId"
                : "K.DokId = T.DokId and K.RegulaId = T.RegulaId";
 
-  const bool Jest = B->SprawdzCzyJestTabelaONazwie(Nazwa);
-  if (Jest && !JestKolumna(B, "Kolejnosc", Nazwa, Warunek)) {
-    if (!B->SprawdzCzyJestTabelaONazwie(Robocza))
-      WykonajPolecenieZmiany(B, Sklepowa ? TabelaSklepRegulaDok(Robocza, false, "PK_SKLEPUPGR1185")
-                                         : TabelaRegulaDok(Robocza, false, "PK_UPGR1185"));
-    WykonajPolecenieZmiany(B, "insert into " + Robocza + " (" + Kolumny + ")" + CRLF + "select " + Zrodlowe +
-                                  " from " + Nazwa + " T" + CRLF + "where not exists (select 1 from " + Robocza +
-                                  " K where " + TenSamKlucz + ")");
-    WykonajPolecenieZmiany(B, "delete from " + Nazwa);
-    WykonajPolecenieZmiany(B, "drop table " + Nazwa);
-  }
-  // The new form with its keys (a table in it already gets what it lacks).
-  TPolecenia P = {Sklepowa ? TabelaSklepRegulaDok(Nazwa, true, "PK_SKLEPREGULADOK")
-                           : TabelaRegulaDok(Nazwa, true, "PK_REGULADOK")};
-  for (auto& S : Sklepowa ? KluczeObceSklepRegulaDok() : KluczeObceRegulaDok()) P.push_back(S);
-  KrokTabeli(B, Nazwa, P);
-  if (B->SprawdzCzyJestTabelaONazwie(Robocza)) {
-    std::string Istnieje = Sklepowa ? "and   exists (select 1 from SklepDok D where D.SklepId = T.SklepId and "
-                                      "D.SklepDokId = T.SklepDokId)"
-                                    : std::string("and   exists (select 1 from Dok D where D.DokId = T.DokId)") + CRLF +
-                                          "and   exists (select 1 from Regula R where R.RegulaId = T.RegulaId)";
-    std::string Docelowe = Sklepowa ? "SklepId, SklepDokId, SklepRegulaId, Kolejnosc, CentrRegulaId, Wartosc, Tekst"
-                                    : "DokId, RegulaId, Kolejnosc, Wartosc, Tekst";
-    std::string Wartosci = Sklepowa ? "T.SklepId, T.SklepDokId, T.SklepRegulaId, 0, T.CentrRegulaId, T.Wartosc, T.Tekst"
-                                    : "T.DokId, T.RegulaId, 0, T.Wartosc, T.Tekst";
-    WykonajPolecenieZmiany(B, "insert into " + Nazwa + " (" + Docelowe + ")" + CRLF + "select " + Wartosci +
-                                  " from " + Robocza + " T" + CRLF + "where not exists (select 1 from " + Nazwa +
-                                  " K where " + TenSamKlucz + ")" + CRLF + Istnieje);
-    WykonajPolecenieZmiany(B, "delete from " + Robocza);
-    WykonajPolecenieZmiany(B, "drop table " + Robocza);
-  }
+  auto Przebuduj = [&] {
+    const bool Jest = B->SprawdzCzyJestTabelaONazwie(Nazwa);
+    if (Jest && !JestKolumna(B, "Kolejnosc", Nazwa, Warunek)) {
+      if (!B->SprawdzCzyJestTabelaONazwie(Robocza))
+        WykonajPolecenieZmiany(B, Sklepowa ? TabelaSklepRegulaDok(Robocza, false, "PK_SKLEPUPGR1185")
+                                           : TabelaRegulaDok(Robocza, false, "PK_UPGR1185"));
+      WykonajPolecenieZmiany(B, "insert into " + Robocza + " (" + Kolumny + ")" + CRLF + "select " + Zrodlowe +
+                                    " from " + Nazwa + " T" + CRLF + "where not exists (select 1 from " + Robocza +
+                                    " K where " + TenSamKlucz + ")");
+      WykonajPolecenieZmiany(B, "delete from " + Nazwa);
+      WykonajPolecenieZmiany(B, "drop table " + Nazwa);
+    }
+    // The new form with its keys (a table in it already gets what it lacks).
+    TPolecenia P = {Sklepowa ? TabelaSklepRegulaDok(Nazwa, true, "PK_SKLEPREGULADOK")
+                             : TabelaRegulaDok(Nazwa, true, "PK_REGULADOK")};
+    for (auto& S : Sklepowa ? KluczeObceSklepRegulaDok() : KluczeObceRegulaDok()) P.push_back(S);
+    KrokTabeli(B, Nazwa, P);
+    if (B->SprawdzCzyJestTabelaONazwie(Robocza)) {
+      std::string Istnieje = Sklepowa ? "and   exists (select 1 from SklepDok D where D.SklepId = T.SklepId and "
+                                        "D.SklepDokId = T.SklepDokId)"
+                                      : std::string("and   exists (select 1 from Dok D where D.DokId = T.DokId)") + CRLF +
+                                            "and   exists (select 1 from Regula R where R.RegulaId = T.RegulaId)";
+      std::string Docelowe = Sklepowa ? "SklepId, SklepDokId, SklepRegulaId, Kolejnosc, CentrRegulaId, Wartosc, Tekst"
+                                      : "DokId, RegulaId, Kolejnosc, Wartosc, Tekst";
+      std::string Wartosci = Sklepowa ? "T.SklepId, T.SklepDokId, T.SklepRegulaId, 0, T.CentrRegulaId, T.Wartosc, T.Tekst"
+                                      : "T.DokId, T.RegulaId, 0, T.Wartosc, T.Tekst";
+      WykonajPolecenieZmiany(B, "insert into " + Nazwa + " (" + Docelowe + ")" + CRLF + "select " + Wartosci +
+                                    " from " + Robocza + " T" + CRLF + "where not exists (select 1 from " + Nazwa +
+                                    " K where " + TenSamKlucz + ")" + CRLF + Istnieje);
+      WykonajPolecenieZmiany(B, "delete from " + Robocza);
+      WykonajPolecenieZmiany(B, "drop table " + Robocza);
+    }
+  };
+  // On PostgreSQL a rebuild is one step: no other session sees the table
+  // emptied or gone on the way, and a kill or a refused lock takes it back.
+  if (NaPostgreSQL(B) && (!B->SprawdzCzyJestTabelaONazwie(Nazwa) || !JestKolumna(B, "Kolejnosc", Nazwa, Warunek) ||
+                          B->SprawdzCzyJestTabelaONazwie(Robocza)))
+    KrokZmiany(B, Przebuduj);
+  else
+    Przebuduj();
 }
 
 }  // namespace

@@ -1092,6 +1092,45 @@ TEST_F(ZmianyStruktury73NaSerwerze, RuleLinksOfTheOldFormGetKolejnoscZero) {
   EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'sklepupgr1185'"), 0);
 }
 
+// A rule-link table of the old form is rebuilt through a work table. While
+// a reader held it, its rows used to be moved to the work table and the
+// table emptied, its drop refused: every session saw no rule links until a
+// later start. The rebuild is whole or not made: refused, the table keeps
+// its rows in the old form, and a later start rebuilds it.
+TEST_F(ZmianyStruktury73NaSerwerze, ARuleLinkRebuildRefusedItsTableLeavesItsRowsInPlace) {
+  Polacz();
+  B->Odlacz();
+  W.Sql->Exec("insert into Dok (TypDok) values (1), (2)");
+  W.Sql->Exec("insert into Regula (Typ, Priorytet, Zmiana, Aktywny) values (1, 1, now(), 1)");
+  const std::string R = W.Scalar("select max(RegulaId) from Regula");
+  W.Sql->Exec("drop table RegulaDok");
+  W.Sql->Exec("create table RegulaDok (DokId integer not null, RegulaId integer not null, Wartosc decimal(15,4), "
+              "Tekst varchar(255), constraint PK_REGULADOK primary key (DokId, RegulaId))");
+  W.Sql->Exec("insert into RegulaDok values (1, " + R + ", 2.5, 'a'), (2, " + R + ", null, 'b')");
+  W.Sql->Exec("delete from Struktura_7_3 where ModId = 1185");
+  SetSleepFunction([](uint32_t) {});
+  auto Zegar = ScopeExit([] { SetSleepFunction(nullptr); });
+  {
+    hlvtest::OpenTransaction Czytelnik(W.Db.ConnectString(), "select count(*) from RegulaDok");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      ADD_FAILURE() << "connected";
+    } catch (const EHLVDBError& E) {
+      EXPECT_EQ(E.Code, 1050);
+      EXPECT_NE(E.ChainText().find("jest zajęta przez zapis innej sesji"), std::string::npos) << E.ChainText();
+    }
+    EXPECT_EQ(W.Scalar("select string_agg(DokId || ':' || Tekst, ',' order by DokId) from RegulaDok"), "1:a,2:b");
+    Czytelnik.Commit();
+  }
+  EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'upgr1185'"), 0);
+  EXPECT_FALSE(JestKolumnaWBazie("RegulaDok", "Kolejnosc"));
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  Polacz();
+  EXPECT_EQ(W.Scalar("select string_agg(DokId || ':' || Kolejnosc || ':' || Tekst, ',' order by DokId) from RegulaDok"),
+            "1:0:a,2:0:b");
+}
+
 TEST_F(ZmianyStruktury73NaSerwerze, PatternsMadeOfOneProductAreMarkedAutomatic) {
   W.Sql->Exec("insert into Towar (TowId, Nazwa) overriding system value values (1, 'Kawa'), (2, 'Herbata')");
   W.Sql->Exec("insert into Wzorzec (WzId, Nazwa, TypWzorca) overriding system value values "
