@@ -369,7 +369,7 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
   Zbior.Clear();
   for (int M : {1150, 1151, 1152, 1153, 1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172,
-                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190})
+                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191})
     Zbior.Add(M);
 }
 
@@ -400,6 +400,7 @@ THLVZmianaStruktury_7_3* UtworzZmianeStruktury_7_3(THLVBazaDanych* Baza, int Mod
     case 1188: return new THLVZmianaStruktury_7_3_118_8(Baza);
     case 1189: return new THLVZmianaStruktury_7_3_118_9(Baza);
     case 1190: return new THLVZmianaStruktury_7_3_119_0(Baza);
+    case 1191: return new THLVZmianaStruktury_7_3_119_1(Baza);
     default: return nullptr;
   }
 }
@@ -951,13 +952,9 @@ void THLVZmianaStruktury_7_3_115_3::Wykonaj() {
 
 // ================================================================ 1160 - 1164
 
-void THLVZmianaStruktury_7_3_116_0::Wykonaj() {
-  THLVBazaDanych* B = Baza;
-  const char* W = "WalId = -1";
-  KolumnaProsta(B, "Waluta", "Spread", "decimal(15,4) null", W);
-  KolumnaProsta(B, "Waluta", "SpreadZak", "decimal(15,4) null", W);
-  KolumnaProsta(B, "Waluta", "KursZak", "decimal(15,4) null", W);
-  WykonajPolecenieZmiany(B, "update Waluta set KursZak = Kurs where KursZak is null");
+namespace {
+
+void TabelaKursowWalut(THLVBazaDanych* B) {
   KrokTabeli(B, "KursWaluty",
              {Tabela("KursWaluty",
                      {"WalId numeric(9) not null", "Data datetime not null", "KursZr decimal(15,4) null",
@@ -965,6 +962,18 @@ void THLVZmianaStruktury_7_3_116_0::Wykonaj() {
                       "SpreadZak decimal(15,4) null", "KursZak decimal(15,4) null"},
                      Klucz("PK_KURSWALUTY", "WalId, Data")),
               Obcy("KursWaluty", "FK_KURSWAL_REFERENCE_WAL", "WalId", "Waluta", "WalId")});
+}
+
+}  // namespace
+
+void THLVZmianaStruktury_7_3_116_0::Wykonaj() {
+  THLVBazaDanych* B = Baza;
+  const char* W = "WalId = -1";
+  KolumnaProsta(B, "Waluta", "Spread", "decimal(15,4) null", W);
+  KolumnaProsta(B, "Waluta", "SpreadZak", "decimal(15,4) null", W);
+  KolumnaProsta(B, "Waluta", "KursZak", "decimal(15,4) null", W);
+  WykonajPolecenieZmiany(B, "update Waluta set KursZak = Kurs where KursZak is null");
+  TabelaKursowWalut(B);
 }
 
 void THLVZmianaStruktury_7_3_116_1::Wykonaj() {
@@ -1322,4 +1331,35 @@ void THLVZmianaStruktury_7_3_118_9::Wykonaj() { IndeksDok(Baza, "DokData", "Data
 // 1188 ran before, so DokTypDok stays.
 void THLVZmianaStruktury_7_3_119_0::Wykonaj() {
   if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL) WykonajPolecenieZmiany(Baza, "drop index if exists idx_DokTypData");
+}
+
+// On PostgreSQL the steps of the changes an earlier release recorded (a
+// version other than this program's) run again, each making only what it
+// lacks: this release makes a step whole or not at all. 1160's fill of every
+// run stays aside (data, not structure); 1188 to 1190 are a statement each,
+// never half made. Elsewhere a step is judged by its first object alone:
+// nothing to find.
+void THLVZmianaStruktury_7_3_119_1::Wykonaj() {
+  if (!NaPostgreSQL(Baza)) return;
+  TQelSetOfIntegers Wczesniejsze(100);
+  {
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    Baza->PowiazQuery(Q.get());
+    Q->SetForwardOnly(true);
+    TStringList L;
+    L.Add("select ModId from Struktura_7_3 where ModId < 1188 and (Wersja is null or Wersja <> " +
+          TxTools(Baza->GetWersja()).ToDBField(40) + ") order by ModId");
+    Q->SetSQL(&L);
+    Q->Open();
+    for (Q->First(); !Q->Eof(); Q->Next()) Wczesniejsze.Add(Q->FieldByName("ModId")->GetAsInteger());
+  }
+  for (int I = 0; I < Wczesniejsze.GetCount(); ++I) {
+    const int ModId = Wczesniejsze.GetValues(I);
+    if (ModId == 1160) {
+      TabelaKursowWalut(Baza);
+      continue;
+    }
+    std::unique_ptr<THLVZmianaStruktury_7_3> Zmiana(UtworzZmianeStruktury_7_3(Baza, ModId));
+    if (Zmiana) Zmiana->Wykonaj();
+  }
 }

@@ -210,6 +210,16 @@ class THLVZmianaStruktury_7_3_119_0 : public THLVZmianaStruktury_7_3 {
   void Wykonaj() override;
 };
 
+// A database an earlier release brought up may hold a change recorded as
+// made with a step of it half made (a table without a key, a column without
+// its index, left by a kill or a refused lock between its statements).
+class THLVZmianaStruktury_7_3_119_1 : public THLVZmianaStruktury_7_3 {
+ public:
+  explicit THLVZmianaStruktury_7_3_119_1(THLVBazaDanych* ABaza) : THLVZmianaStruktury_7_3(ABaza) {}
+  ~THLVZmianaStruktury_7_3_119_1() override = default;
+  void Wykonaj() override;
+};
+
 // Clears Zbior, reads every recorded ModId into it; the number of elements.
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior);
 // Records one ModId (replacing a leftover row of the same ModId).

@@ -203,7 +203,11 @@ inline void TKatalogResultSet::DoOpen(const std::string& Text, TMParams*) {
     Kolumny = {"ModId"};
     std::vector<int> Z = K->Zapisane;
     std::sort(Z.begin(), Z.end());
-    for (int M : Z) Wiersze.push_back({std::to_string(M)});
+    // The catalogue keeps no versions: every row counts as another's.
+    const size_t Mniej = L.find("where modid < ");
+    const int Do = Mniej == std::string::npos ? 1 << 30 : std::stoi(L.substr(Mniej + 14));
+    for (int M : Z)
+      if (M < Do) Wiersze.push_back({std::to_string(M)});
   } else if (L.find("pg_try_advisory_lock(") != std::string::npos) {
     // One session on the catalogue: the lock is always free.
     Kolumny = {"Wzieta"};

@@ -79,7 +79,7 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
 
 const char* const WszystkieZmiany =
     "1150,1151,1152,1153,1160,1161,1162,1163,1164,1170,1171,1172,1173,1174,1175,1176,1177,1178,1179,1185,1186,1187,"
-    "1188,1189,1190";
+    "1188,1189,1190,1191";
 
 }  // namespace
 
@@ -88,10 +88,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
-            "25");
+            "26");
   EXPECT_EQ(Kolumna("Struktura_7_3", "ModId"), "smallint/nn/");
   EXPECT_EQ(Kolumna("Struktura_7_3", "Kiedy"), "datetime/null/");
   // A sample of what every change creates, with its types.
@@ -153,7 +153,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -918,29 +918,39 @@ TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableA
   EXPECT_TRUE(JestKlucz("FK_DOKKURS_WAL"));
 }
 
-// A change an earlier release (or a kill between its statements) left half
+// Changes an earlier release (or a kill between their statements) left half
 // made: tables without some of their keys or indexes, columns without their
-// index, its ModId not recorded. The steps used to be judged by their table
-// or column alone, so what was missing stayed missing for good; they are
-// finished, and the structure is that of a database never interrupted.
+// index; their ModIds not recorded, or recorded as made by that release's
+// next start. The steps used to be judged by their table or column alone, so
+// what was missing stayed missing for good; they are finished, and the
+// structure is that of a database never interrupted.
 TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierReleaseOrAKillLeftHalfMadeIsFinished) {
   Polacz();
   B->Odlacz();
   const std::vector<std::string> Wzorzec = Schemat(W);
-  W.Sql->Exec("alter table RegulaTowar drop constraint FK_REGULATO_REFERENCE_TOWAR");
-  W.Sql->Exec("alter table SklepRegulaPozDok drop constraint Ref_SkRegPozPoz");
-  W.Sql->Exec("alter table SklepDzienRozlParam drop constraint Ref_SkDzienRozlPar");
-  W.Sql->Exec("alter table RegulaDok drop constraint Ref_RegDokReg");
-  W.Sql->Exec("drop index idx_CentrWalId; drop index idx_CentrParId; drop index idx_DokCentrDokId");
-  W.Sql->Exec("drop index idx_SkPrtMagFifo; drop index idx_SkPrtMagZmn; drop index idx_SkPrtMagNrPrt");
-  W.Sql->Exec("drop index IxIdent; drop index idx_HarmKraj");
-  W.Sql->Exec("delete from Struktura_7_3 where ModId in (1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185)");
-  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
-  Polacz();
-  B->Odlacz();
-  EXPECT_EQ(RoznicaSchematow(Wzorzec, Schemat(W)), "");
-  // The data that go with a step's table or column are not written again.
-  EXPECT_EQ(W.Scalar("select count(*) from PcfUser"), "1");
+  W.Sql->Exec("insert into Waluta (Symbol, Kurs) values ('EUR', 4.25)");
+  for (const char* Zapisane : {"1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185, 1191", "1191"}) {
+    SCOPED_TRACE(std::string("not recorded: ") + Zapisane);
+    W.Sql->Exec("alter table RegulaTowar drop constraint FK_REGULATO_REFERENCE_TOWAR");
+    W.Sql->Exec("alter table SklepRegulaPozDok drop constraint Ref_SkRegPozPoz");
+    W.Sql->Exec("alter table SklepDzienRozlParam drop constraint Ref_SkDzienRozlPar");
+    W.Sql->Exec("alter table RegulaDok drop constraint Ref_RegDokReg");
+    W.Sql->Exec("drop index idx_CentrWalId; drop index idx_CentrParId; drop index idx_DokCentrDokId");
+    W.Sql->Exec("drop index idx_SkPrtMagFifo; drop index idx_SkPrtMagZmn; drop index idx_SkPrtMagNrPrt");
+    W.Sql->Exec("drop index IxIdent; drop index idx_HarmKraj; alter table KursWaluty drop constraint "
+                "FK_KURSWAL_REFERENCE_WAL");
+    W.Sql->Exec("update Struktura_7_3 set Wersja = '7.3.116.12'");
+    W.Sql->Exec(std::string("delete from Struktura_7_3 where ModId in (") + Zapisane + ")");
+    // A rate left without a purchase rate since is kept as it is.
+    W.Sql->Exec("update Waluta set KursZak = null");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    B->Odlacz();
+    EXPECT_EQ(RoznicaSchematow(Wzorzec, Schemat(W)), "");
+    // The data that go with a step's table or column are not written again.
+    EXPECT_EQ(W.Scalar("select count(*) from PcfUser"), "1");
+    EXPECT_EQ(W.Scalar("select count(*) from Waluta where KursZak is null"), "1");
+  }
 }
 
 // Change 1176 adds Dok.CentrDokId, then its index. A save held Dok as the
@@ -1237,7 +1247,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
   K->Wykonane.clear();
   Uruchom();
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176,
-                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190}));
+                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
   // The guarded columns are not added twice; the unguarded update runs again.
   EXPECT_EQ(std::count(K->Wykonane.begin(), K->Wykonane.end(), "alter table Waluta add KursZak decimal(15,4) null"),
             0);
@@ -1257,9 +1267,9 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
     FAIL() << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
-                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190}));
+                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
   EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
@@ -1283,7 +1293,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactio
 TEST_F(ZmianyStruktury73NaKatalogu, FactoryKnowsExactlyTheListedChanges) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
-  EXPECT_EQ(Lista.GetCount(), 25);
+  EXPECT_EQ(Lista.GetCount(), 26);
   for (int M = 1100; M <= 1250; ++M) {
     std::unique_ptr<THLVZmianaStruktury_7_3> Z(UtworzZmianeStruktury_7_3(&B, M));
     EXPECT_EQ(Z != nullptr, Lista.Contains(M)) << M;
