@@ -975,14 +975,14 @@ TEST_F(ZmianyStruktury73NaSerwerze, ASaveHoldingTheTableWhileAnotherQueuesBehind
   auto Pierwszy = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(),
                                                              "insert into Dok (TypDok) values (1)");
   hlvtest::OpenTransaction Drugi(W.Db.ConnectString(), "select 1");
-  std::atomic<bool> Koniec{false};
+  std::atomic<bool> Koniec{false}, Zakolejkowany{false};
   std::thread Zapisy([&] {
     // Once the change waits for Dok, the second save queues behind it; once
     // both wait, the first save ends (at the latest when the start did).
     while (!Koniec && Czekajace() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::thread Kolejka;
     if (!Koniec) Kolejka = std::thread([&] { Drugi.Exec("insert into Dok (TypDok) values (2)"); });
-    while (!Koniec && Czekajace() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!Koniec && !(Zakolejkowany = Czekajace() >= 2)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Pierwszy->Commit();
     if (Kolejka.joinable()) Kolejka.join();
   });
@@ -1005,6 +1005,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, ASaveHoldingTheTableWhileAnotherQueuesBehind
   Zakoncz.Dismiss();
   Koniec = true;
   Zapisy.join();
+  EXPECT_TRUE(Zakolejkowany) << "the second save did not queue behind the change";
   Drugi.Commit();
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
