@@ -61,11 +61,88 @@ bool GrupaSybase(THLVBazaDanych* B) {
          B->GetRodzajBazyDanych() == rbdSybaseASE;
 }
 
-// Runs the statements of one step whose first statement creates an object.
-// When a later statement (a key, an index, a fill) fails, the object just
-// created goes again, so that the next run, which tests only the object,
-// builds it whole instead of leaving it without its keys.
-void Krok(THLVBazaDanych* B, const TPolecenia& Polecenia, const std::string& Cofniecie) {
+// One value of a single-row query on the database object's link.
+std::string Wartosc(THLVBazaDanych* Baza, const std::string& SQL) {
+  auto Q = std::make_unique<TKMQuery>(nullptr);
+  Baza->PowiazQuery(Q.get());
+  Q->SetForwardOnly(true);
+  TStringList L;
+  L.Add(SQL);
+  Q->SetSQL(&L);
+  Q->Open();
+  return Q->Eof() || Q->Fields()->GetFields(0)->GetIsNull() ? std::string() : Q->Fields()->GetFields(0)->GetAsString();
+}
+
+bool NaPostgreSQL(THLVBazaDanych* B) { return B->GetRodzajBazyDanych() == rbdPostgreSQL; }
+
+// The word after Znak in a lower-case statement; empty without Znak.
+std::string SlowoPo(const std::string& L, const std::string& Znak) {
+  const size_t P = L.find(Znak);
+  if (P == std::string::npos) return std::string();
+  const size_t Od = P + Znak.size();
+  return L.substr(Od, L.find_first_of(" (\r\n", Od) - Od);
+}
+
+// What a later statement of a step makes: a key or an index of a table, or
+// data that go with the object of the step's first statement.
+struct TObiektPolecenia {
+  enum TRodzaj { opDane, opKlucz, opIndeks } Rodzaj = opDane;
+  std::string Tabela, Nazwa;
+};
+
+TObiektPolecenia ObiektPolecenia(const std::string& Tekst) {
+  const std::string L = LowerCase(Tekst);
+  if (L.rfind("alter table ", 0) == 0 && L.find(" add constraint ") != std::string::npos)
+    return {TObiektPolecenia::opKlucz, SlowoPo(L, "alter table "), SlowoPo(L, " add constraint ")};
+  if (L.rfind("create index ", 0) == 0 || L.rfind("create unique index ", 0) == 0)
+    return {TObiektPolecenia::opIndeks, SlowoPo(L, " on "), SlowoPo(L, "index ")};
+  return {};
+}
+
+// Whether the key or index is there, on its own table (PostgreSQL: names are
+// kept in lower case).
+bool JestObiekt(THLVBazaDanych* B, const TObiektPolecenia& O) {
+  const std::string Tabela = "pg_catalog.to_regclass('" + O.Tabela + "')";
+  if (O.Rodzaj == TObiektPolecenia::opKlucz)
+    return Wartosc(B, "select count(*) as Ile from pg_catalog.pg_constraint k where k.conname = '" + O.Nazwa +
+                          "' and k.conrelid = " + Tabela) != "0";
+  return Wartosc(B, "select count(*) as Ile from pg_catalog.pg_index i join pg_catalog.pg_class c on c.oid = "
+                    "i.indexrelid where c.relname = '" + O.Nazwa + "' and i.indrelid = " + Tabela) != "0";
+}
+
+// The statements of one step whose first statement creates an object (a
+// table, a column) that Jest tests.
+//
+// On PostgreSQL the step is one transaction (KrokZmiany), so a kill or a
+// refused lock leaves it whole or not made. It runs what is missing of it,
+// each key and index tested on its own: a step an earlier release or a kill
+// left half made (the table without a key) is finished. Its data statements
+// go with its first object and run only when that is made.
+//
+// Elsewhere each statement takes effect as it runs, and the step is tested by
+// its first object: when a later statement (a key, an index, a fill) fails,
+// the object just created goes again, so that the next run builds it whole.
+void Krok(THLVBazaDanych* B, const std::function<bool()>& Jest, const TPolecenia& Polecenia,
+          const std::string& Cofniecie) {
+  if (NaPostgreSQL(B)) {
+    auto Brakujace = [&] {
+      TPolecenia Wynik;
+      const bool Nowy = !Jest();
+      if (Nowy) Wynik.push_back(Polecenia.front());
+      for (size_t I = 1; I < Polecenia.size(); ++I) {
+        const TObiektPolecenia O = ObiektPolecenia(Polecenia[I]);
+        if (O.Rodzaj == TObiektPolecenia::opDane ? Nowy : !JestObiekt(B, O)) Wynik.push_back(Polecenia[I]);
+      }
+      return Wynik;
+    };
+    // A step found whole opens no transaction.
+    if (Brakujace().empty()) return;
+    KrokZmiany(B, [&] {
+      for (const std::string& P : Brakujace()) WykonajPolecenieZmiany(B, P);
+    });
+    return;
+  }
+  if (Jest()) return;
   WykonajPolecenieZmiany(B, Polecenia.front());
   auto Sprzatanie = ScopeFail([&] {
     try {
@@ -77,10 +154,9 @@ void Krok(THLVBazaDanych* B, const TPolecenia& Polecenia, const std::string& Cof
   for (size_t I = 1; I < Polecenia.size(); ++I) WykonajPolecenieZmiany(B, Polecenia[I]);
 }
 
-// A table step: runs only when the table is missing.
+// A table step: its table, keys and indexes.
 void KrokTabeli(THLVBazaDanych* B, const std::string& Nazwa, const TPolecenia& Polecenia) {
-  if (B->SprawdzCzyJestTabelaONazwie(Nazwa)) return;
-  Krok(B, Polecenia, "drop table " + Nazwa);
+  Krok(B, [&] { return B->SprawdzCzyJestTabelaONazwie(Nazwa); }, Polecenia, "drop table " + Nazwa);
 }
 
 bool JestKolumna(THLVBazaDanych* B, const std::string& Kolumna, const std::string& Tabela,
@@ -88,11 +164,10 @@ bool JestKolumna(THLVBazaDanych* B, const std::string& Kolumna, const std::strin
   return B->SprawdzCzyJestKolumnaONazwieWTabeliONazwie(Kolumna, Tabela, Warunek);
 }
 
-// A column step: runs only when the column is missing.
+// A column step: its column, with its key or index and its fill.
 void KrokKolumny(THLVBazaDanych* B, const std::string& Kolumna, const std::string& Tabela,
                  const std::string& Warunek, const TPolecenia& Polecenia) {
-  if (JestKolumna(B, Kolumna, Tabela, Warunek)) return;
-  Krok(B, Polecenia,
+  Krok(B, [&] { return JestKolumna(B, Kolumna, Tabela, Warunek); }, Polecenia,
        "alter table " + Tabela + (GrupaSybase(B) ? " drop " : " drop column ") + Kolumna);
 }
 
@@ -230,15 +305,10 @@ constexpr uint32_t PrzerwyMiedzyProbamiZmiany[] = {2000, 4000, 8000, 16000};
 
 }  // namespace
 
-void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst) {
-  if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) {
-    Baza->ExecSQL(Tekst);
-    return;
-  }
-  const std::string T = DostosujZmianeDoPostgreSQL(Tekst);
+void KrokZmiany(THLVBazaDanych* Baza, const std::function<void()>& Cialo) {
   // Inside a caller's transaction a refused lock would end it: run as it is.
-  if (Baza->GetBaza()->GetInTransaction()) {
-    Baza->ExecSQL(T);
+  if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL || Baza->GetBaza()->GetInTransaction()) {
+    Cialo();
     return;
   }
   constexpr int Proby = static_cast<int>(std::size(PrzerwyMiedzyProbamiZmiany)) + 1;
@@ -246,11 +316,12 @@ void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst) {
     try {
       THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
       Baza->ExecSQL(std::string("set local lock_timeout to '") + CzekanieNaBlokadeZmiany + "'");
-      Baza->ExecSQL(T);
+      Cialo();
       Tr.Zatwierdz();
       return;
     } catch (const std::exception& E) {
-      if (!MaStanSql(E, {"55P03"})) throw;
+      // A deadlock with a save took the step back as a refused lock does.
+      if (!MaStanSql(E, {"55P03", "40P01"})) throw;
       if (Proba == Proby)
         throw Exception("Tabela zmienianej struktury bazy danych jest zajęta przez zapis innej sesji; zmiana nie "
                         "doczekała się jej przez " + Num(Proby) + " prób. Proszę połączyć się ponownie, gdy zapis "
@@ -262,6 +333,15 @@ void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst) {
       Sleep(Przerwa);
     }
   }
+}
+
+void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst) {
+  if (Baza->GetRodzajBazyDanych() != rbdPostgreSQL) {
+    Baza->ExecSQL(Tekst);
+    return;
+  }
+  const std::string T = DostosujZmianeDoPostgreSQL(Tekst);
+  KrokZmiany(Baza, [&] { Baza->ExecSQL(T); });
 }
 
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior) {
@@ -289,7 +369,7 @@ void ZapiszWykonanaZmianeStruktury(THLVBazaDanych* Baza, int ModId) {
 void ListaZmianStruktury_7_3(TQelSetOfIntegers& Zbior) {
   Zbior.Clear();
   for (int M : {1150, 1151, 1152, 1153, 1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172,
-                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190})
+                1173, 1174, 1175, 1176, 1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191})
     Zbior.Add(M);
 }
 
@@ -320,6 +400,7 @@ THLVZmianaStruktury_7_3* UtworzZmianeStruktury_7_3(THLVBazaDanych* Baza, int Mod
     case 1188: return new THLVZmianaStruktury_7_3_118_8(Baza);
     case 1189: return new THLVZmianaStruktury_7_3_118_9(Baza);
     case 1190: return new THLVZmianaStruktury_7_3_119_0(Baza);
+    case 1191: return new THLVZmianaStruktury_7_3_119_1(Baza);
     default: return nullptr;
   }
 }
@@ -518,18 +599,6 @@ std::string WyrazenieStrefySerwera() {
     }
   }
   return std::string();
-}
-
-// One value of a single-row query on the database object's link.
-std::string Wartosc(THLVBazaDanych* Baza, const std::string& SQL) {
-  auto Q = std::make_unique<TKMQuery>(nullptr);
-  Baza->PowiazQuery(Q.get());
-  Q->SetForwardOnly(true);
-  TStringList L;
-  L.Add(SQL);
-  Q->SetSQL(&L);
-  Q->Open();
-  return Q->Eof() || Q->Fields()->GetFields(0)->GetIsNull() ? std::string() : Q->Fields()->GetFields(0)->GetAsString();
 }
 
 bool JestFunkcja(THLVBazaDanych* Baza, const std::string& Nazwa) {
@@ -883,13 +952,9 @@ void THLVZmianaStruktury_7_3_115_3::Wykonaj() {
 
 // ================================================================ 1160 - 1164
 
-void THLVZmianaStruktury_7_3_116_0::Wykonaj() {
-  THLVBazaDanych* B = Baza;
-  const char* W = "WalId = -1";
-  KolumnaProsta(B, "Waluta", "Spread", "decimal(15,4) null", W);
-  KolumnaProsta(B, "Waluta", "SpreadZak", "decimal(15,4) null", W);
-  KolumnaProsta(B, "Waluta", "KursZak", "decimal(15,4) null", W);
-  WykonajPolecenieZmiany(B, "update Waluta set KursZak = Kurs where KursZak is null");
+namespace {
+
+void TabelaKursowWalut(THLVBazaDanych* B) {
   KrokTabeli(B, "KursWaluty",
              {Tabela("KursWaluty",
                      {"WalId numeric(9) not null", "Data datetime not null", "KursZr decimal(15,4) null",
@@ -897,6 +962,18 @@ void THLVZmianaStruktury_7_3_116_0::Wykonaj() {
                       "SpreadZak decimal(15,4) null", "KursZak decimal(15,4) null"},
                      Klucz("PK_KURSWALUTY", "WalId, Data")),
               Obcy("KursWaluty", "FK_KURSWAL_REFERENCE_WAL", "WalId", "Waluta", "WalId")});
+}
+
+}  // namespace
+
+void THLVZmianaStruktury_7_3_116_0::Wykonaj() {
+  THLVBazaDanych* B = Baza;
+  const char* W = "WalId = -1";
+  KolumnaProsta(B, "Waluta", "Spread", "decimal(15,4) null", W);
+  KolumnaProsta(B, "Waluta", "SpreadZak", "decimal(15,4) null", W);
+  KolumnaProsta(B, "Waluta", "KursZak", "decimal(15,4) null", W);
+  WykonajPolecenieZmiany(B, "update Waluta set KursZak = Kurs where KursZak is null");
+  TabelaKursowWalut(B);
 }
 
 void THLVZmianaStruktury_7_3_116_1::Wykonaj() {
@@ -1118,17 +1195,25 @@ void THLVZmianaStruktury_7_3_117_8::Wykonaj() {
 
 void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
   THLVBazaDanych* B = Baza;
-  if (!JestKolumna(B, "Param1", "Wzorzec", "WzId = -1")) {
-    THLVTransakcja Tr(B);
-    WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
-    if (GrupaSybase(B))
-      WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
-    else if (B->GetRodzajBazyDanych() == rbdPostgreSQL)
-      WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
-                                "alter column Nazwa set not null");
-    else
-      WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa varchar(120) not null");
-    Tr.Zatwierdz();
+  auto JestParam1 = [&] { return JestKolumna(B, "Param1", "Wzorzec", "WzId = -1"); };
+  if (!JestParam1()) {
+    if (NaPostgreSQL(B)) {
+      // One step, so its wait for Wzorzec is bounded as every other's is.
+      KrokZmiany(B, [&] {
+        if (JestParam1()) return;
+        WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
+        WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa type varchar(120), "
+                                  "alter column Nazwa set not null");
+      });
+    } else {
+      THLVTransakcja Tr(B);
+      WykonajPolecenieZmiany(B, "alter table Wzorzec add Param1 decimal(10,4) null");
+      if (GrupaSybase(B))
+        WykonajPolecenieZmiany(B, "alter table Wzorzec modify Nazwa varchar(120) not null");
+      else
+        WykonajPolecenieZmiany(B, "alter table Wzorzec alter column Nazwa varchar(120) not null");
+      Tr.Zatwierdz();
+    }
   }
   KolumnaProsta(B, "Wzorzec", "Param2", "decimal(10,4) null", "WzId = -1");
 }
@@ -1138,8 +1223,8 @@ void THLVZmianaStruktury_7_3_117_9::Wykonaj() {
 namespace {
 
 // Brings a rule-link table to the form with Kolejnosc in its key, through a
-// work table, one statement at a time, so that an interrupted run goes on
-// from where it stopped.
+// work table, each statement finding what an earlier one left, so that an
+// interrupted run goes on from where it stopped.
 void PrzebudujTabeleRegul(THLVBazaDanych* B, bool Sklepowa) {
   const std::string Nazwa = Sklepowa ? "SklepRegulaDok" : "RegulaDok";
   const std::string Robocza = Sklepowa ? "SklepUpgr1185" : "Upgr1185";
@@ -1152,9 +1237,9 @@ void PrzebudujTabeleRegul(THLVBazaDanych* B, bool Sklepowa) {
       Sklepowa ? "K.SklepId = T.SklepId and K.SklepDokId = T.SklepDokId and K.SklepRegulaId = T.SklepRegulaId"
                : "K.DokId = T.DokId and K.RegulaId = T.RegulaId";
 
-  bool Jest = B->SprawdzCzyJestTabelaONazwie(Nazwa);
-  if (!Jest || !JestKolumna(B, "Kolejnosc", Nazwa, Warunek)) {
-    if (Jest) {
+  auto Przebuduj = [&] {
+    const bool Jest = B->SprawdzCzyJestTabelaONazwie(Nazwa);
+    if (Jest && !JestKolumna(B, "Kolejnosc", Nazwa, Warunek)) {
       if (!B->SprawdzCzyJestTabelaONazwie(Robocza))
         WykonajPolecenieZmiany(B, Sklepowa ? TabelaSklepRegulaDok(Robocza, false, "PK_SKLEPUPGR1185")
                                            : TabelaRegulaDok(Robocza, false, "PK_UPGR1185"));
@@ -1164,26 +1249,34 @@ void PrzebudujTabeleRegul(THLVBazaDanych* B, bool Sklepowa) {
       WykonajPolecenieZmiany(B, "delete from " + Nazwa);
       WykonajPolecenieZmiany(B, "drop table " + Nazwa);
     }
+    // The new form with its keys (a table in it already gets what it lacks).
     TPolecenia P = {Sklepowa ? TabelaSklepRegulaDok(Nazwa, true, "PK_SKLEPREGULADOK")
                              : TabelaRegulaDok(Nazwa, true, "PK_REGULADOK")};
     for (auto& S : Sklepowa ? KluczeObceSklepRegulaDok() : KluczeObceRegulaDok()) P.push_back(S);
-    Krok(B, P, "drop table " + Nazwa);
-  }
-  if (B->SprawdzCzyJestTabelaONazwie(Robocza)) {
-    std::string Istnieje = Sklepowa ? "and   exists (select 1 from SklepDok D where D.SklepId = T.SklepId and "
-                                      "D.SklepDokId = T.SklepDokId)"
-                                    : std::string("and   exists (select 1 from Dok D where D.DokId = T.DokId)") + CRLF +
-                                          "and   exists (select 1 from Regula R where R.RegulaId = T.RegulaId)";
-    std::string Docelowe = Sklepowa ? "SklepId, SklepDokId, SklepRegulaId, Kolejnosc, CentrRegulaId, Wartosc, Tekst"
-                                    : "DokId, RegulaId, Kolejnosc, Wartosc, Tekst";
-    std::string Wartosci = Sklepowa ? "T.SklepId, T.SklepDokId, T.SklepRegulaId, 0, T.CentrRegulaId, T.Wartosc, T.Tekst"
-                                    : "T.DokId, T.RegulaId, 0, T.Wartosc, T.Tekst";
-    WykonajPolecenieZmiany(B, "insert into " + Nazwa + " (" + Docelowe + ")" + CRLF + "select " + Wartosci +
-                                  " from " + Robocza + " T" + CRLF + "where not exists (select 1 from " + Nazwa +
-                                  " K where " + TenSamKlucz + ")" + CRLF + Istnieje);
-    WykonajPolecenieZmiany(B, "delete from " + Robocza);
-    WykonajPolecenieZmiany(B, "drop table " + Robocza);
-  }
+    KrokTabeli(B, Nazwa, P);
+    if (B->SprawdzCzyJestTabelaONazwie(Robocza)) {
+      std::string Istnieje = Sklepowa ? "and   exists (select 1 from SklepDok D where D.SklepId = T.SklepId and "
+                                        "D.SklepDokId = T.SklepDokId)"
+                                      : std::string("and   exists (select 1 from Dok D where D.DokId = T.DokId)") + CRLF +
+                                            "and   exists (select 1 from Regula R where R.RegulaId = T.RegulaId)";
+      std::string Docelowe = Sklepowa ? "SklepId, SklepDokId, SklepRegulaId, Kolejnosc, CentrRegulaId, Wartosc, Tekst"
+                                      : "DokId, RegulaId, Kolejnosc, Wartosc, Tekst";
+      std::string Wartosci = Sklepowa ? "T.SklepId, T.SklepDokId, T.SklepRegulaId, 0, T.CentrRegulaId, T.Wartosc, T.Tekst"
+                                      : "T.DokId, T.RegulaId, 0, T.Wartosc, T.Tekst";
+      WykonajPolecenieZmiany(B, "insert into " + Nazwa + " (" + Docelowe + ")" + CRLF + "select " + Wartosci +
+                                    " from " + Robocza + " T" + CRLF + "where not exists (select 1 from " + Nazwa +
+                                    " K where " + TenSamKlucz + ")" + CRLF + Istnieje);
+      WykonajPolecenieZmiany(B, "delete from " + Robocza);
+      WykonajPolecenieZmiany(B, "drop table " + Robocza);
+    }
+  };
+  // On PostgreSQL a rebuild is one step: no other session sees the table
+  // emptied or gone on the way, and a kill or a refused lock takes it back.
+  if (NaPostgreSQL(B) && (!B->SprawdzCzyJestTabelaONazwie(Nazwa) || !JestKolumna(B, "Kolejnosc", Nazwa, Warunek) ||
+                          B->SprawdzCzyJestTabelaONazwie(Robocza)))
+    KrokZmiany(B, Przebuduj);
+  else
+    Przebuduj();
 }
 
 }  // namespace
@@ -1238,4 +1331,35 @@ void THLVZmianaStruktury_7_3_118_9::Wykonaj() { IndeksDok(Baza, "DokData", "Data
 // 1188 ran before, so DokTypDok stays.
 void THLVZmianaStruktury_7_3_119_0::Wykonaj() {
   if (Baza->GetRodzajBazyDanych() == rbdPostgreSQL) WykonajPolecenieZmiany(Baza, "drop index if exists idx_DokTypData");
+}
+
+// On PostgreSQL the steps of the changes an earlier release recorded (a
+// version other than this program's) run again, each making only what it
+// lacks: this release makes a step whole or not at all. 1160's fill of every
+// run stays aside (data, not structure); 1188 to 1190 are a statement each,
+// never half made. Elsewhere a step is judged by its first object alone:
+// nothing to find.
+void THLVZmianaStruktury_7_3_119_1::Wykonaj() {
+  if (!NaPostgreSQL(Baza)) return;
+  TQelSetOfIntegers Wczesniejsze(100);
+  {
+    auto Q = std::make_unique<TKMQuery>(nullptr);
+    Baza->PowiazQuery(Q.get());
+    Q->SetForwardOnly(true);
+    TStringList L;
+    L.Add("select ModId from Struktura_7_3 where ModId < 1188 and (Wersja is null or Wersja <> " +
+          TxTools(Baza->GetWersja()).ToDBField(40) + ") order by ModId");
+    Q->SetSQL(&L);
+    Q->Open();
+    for (Q->First(); !Q->Eof(); Q->Next()) Wczesniejsze.Add(Q->FieldByName("ModId")->GetAsInteger());
+  }
+  for (int I = 0; I < Wczesniejsze.GetCount(); ++I) {
+    const int ModId = Wczesniejsze.GetValues(I);
+    if (ModId == 1160) {
+      TabelaKursowWalut(Baza);
+      continue;
+    }
+    std::unique_ptr<THLVZmianaStruktury_7_3> Zmiana(UtworzZmianeStruktury_7_3(Baza, ModId));
+    if (Zmiana) Zmiana->Wykonaj();
+  }
 }

@@ -2,6 +2,7 @@
 // Structure changes of a 7.3 database that the program makes itself: one
 // class per change number (ModId), run in ascending order when missing from
 // Struktura_7_3 and recorded there once done.
+#include <functional>
 #include <string>
 
 #include "library/core/Qellist.h"
@@ -209,6 +210,16 @@ class THLVZmianaStruktury_7_3_119_0 : public THLVZmianaStruktury_7_3 {
   void Wykonaj() override;
 };
 
+// A database an earlier release brought up may hold a change recorded as
+// made with a step of it half made (a table without a key, a column without
+// its index, left by a kill or a refused lock between its statements).
+class THLVZmianaStruktury_7_3_119_1 : public THLVZmianaStruktury_7_3 {
+ public:
+  explicit THLVZmianaStruktury_7_3_119_1(THLVBazaDanych* ABaza) : THLVZmianaStruktury_7_3(ABaza) {}
+  ~THLVZmianaStruktury_7_3_119_1() override = default;
+  void Wykonaj() override;
+};
+
 // Clears Zbior, reads every recorded ModId into it; the number of elements.
 int WczytajWykonaneZmianyStruktury(THLVBazaDanych* Baza, TQelSetOfIntegers& Zbior);
 // Records one ModId (replacing a leftover row of the same ModId).
@@ -224,5 +235,13 @@ std::string TekstTworzeniaStruktury_7_3();
 // (PostgreSQL keys an identity and a foreign key onto an integer id only
 // with integer columns).
 std::string DostosujZmianeDoPostgreSQL(const std::string& Tekst);
-// Runs one statement of a structure change on the engine of Baza.
+// Runs one statement of a structure change on the engine of Baza: on
+// PostgreSQL a step of its own (KrokZmiany) unless one is open.
 void WykonajPolecenieZmiany(THLVBazaDanych* Baza, const std::string& Tekst);
+// Runs Cialo as one step of a structure change. On PostgreSQL the step is one
+// transaction, made whole or not at all, in which every statement waits for
+// its table's lock a moment only; a step refused a lock is taken back and run
+// again whole after a pause that lets the sessions waiting behind it through,
+// a few times, then fails saying why. Elsewhere, and inside a transaction
+// already open, Cialo runs as it is.
+void KrokZmiany(THLVBazaDanych* Baza, const std::function<void()>& Cialo);

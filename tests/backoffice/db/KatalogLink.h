@@ -4,6 +4,7 @@
 // answers the presence tests from it, records every statement, serves
 // Wersja_7_2 rows and fails a chosen statement.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -70,6 +71,8 @@ class TKatalogLink : public TMOdbcLink {
   std::vector<std::vector<std::string>> Wersja_7_2;           // Upgrade, Status, Nazwa
   std::vector<std::string> Wykonane;
   std::set<std::string> Indeksy;  // lower-case names of the indexes created
+  // "table.name" in lower case of the keys and indexes created (PostgreSQL's tests).
+  std::set<std::string> KluczeTabel, IndeksyTabel;
   std::string WersjaSilnika, Runtime;  // what SQL Anywhere's property() answers
   std::string Blad;  // a statement containing this fails
   bool WTransakcji = false;
@@ -127,15 +130,29 @@ class TKatalogLink : public TMOdbcLink {
       std::string Nazwa = Slowo(L, P), Op = Slowo(L, P);
       std::string K = Slowo(L, P);
       if (Op == "add" && K != "constraint") Tabele[Nazwa].push_back(K);
+      if (Op == "add" && K == "constraint") KluczeTabel.insert(Nazwa + "." + Slowo(L, P));
       if (Op == "drop") {
         if (K == "column") K = Slowo(L, P);
         auto& V = Tabele[Nazwa];
         V.erase(std::remove(V.begin(), V.end(), K), V.end());
       }
-    } else if (W1 == "create" && W2 == "index") {
-      Indeksy.insert(Slowo(L, P));
+    } else if (W1 == "create" && (W2 == "index" || W2 == "unique")) {
+      if (W2 == "unique") Slowo(L, P);
+      std::string Nazwa = Slowo(L, P);
+      if (W2 == "index") Indeksy.insert(Nazwa);
+      if (Nazwa == "if") {
+        Slowo(L, P);
+        Slowo(L, P);
+        Nazwa = Slowo(L, P);
+      }
+      Slowo(L, P);
+      IndeksyTabel.insert(Slowo(L, P) + "." + Nazwa);
     } else if (W1 == "drop" && W2 == "table") {
-      Tabele.erase(Slowo(L, P));
+      const std::string Nazwa = Slowo(L, P);
+      Tabele.erase(Nazwa);
+      for (auto* Z : {&KluczeTabel, &IndeksyTabel})
+        for (auto It = Z->begin(); It != Z->end();)
+          It = It->rfind(Nazwa + ".", 0) == 0 ? Z->erase(It) : std::next(It);
     } else if (W1 == "insert" && W2 == "into" && Slowo(L, P) == "struktura_7_3") {
       size_t V = L.find("values (");
       Zapisane.push_back(std::stoi(L.substr(V + 8)));
@@ -169,6 +186,16 @@ inline void TKatalogResultSet::DoOpen(const std::string& Text, TMParams*) {
     Kolumny = {"Id"};
     std::string Nazwa = L.substr(40, L.size() - 41);
     if (K->Indeksy.count(Nazwa)) Wiersze.push_back({"1"});
+  } else if (L.find("from pg_catalog.pg_constraint k") != std::string::npos ||
+             L.find("from pg_catalog.pg_index i") != std::string::npos) {
+    // A key or an index by its name on its table: the first and the last
+    // literal.
+    const size_t A = L.find('\''), B = L.find('\'', A + 1);
+    const size_t D = L.rfind('\''), C = L.rfind('\'', D - 1);
+    const std::string Obiekt = L.substr(C + 1, D - C - 1) + "." + L.substr(A + 1, B - A - 1);
+    const auto& Z = L.find("pg_constraint") != std::string::npos ? K->KluczeTabel : K->IndeksyTabel;
+    Kolumny = {"Ile"};
+    Wiersze.push_back({Z.count(Obiekt) ? "1" : "0"});
   } else if (L.rfind("select * from wersja_7_2", 0) == 0) {
     Kolumny = {"Upgrade", "Status", "Nazwa"};
     Wiersze = K->Wersja_7_2;
@@ -176,7 +203,11 @@ inline void TKatalogResultSet::DoOpen(const std::string& Text, TMParams*) {
     Kolumny = {"ModId"};
     std::vector<int> Z = K->Zapisane;
     std::sort(Z.begin(), Z.end());
-    for (int M : Z) Wiersze.push_back({std::to_string(M)});
+    // The catalogue keeps no versions: every row counts as another's.
+    const size_t Mniej = L.find("where modid < ");
+    const int Do = Mniej == std::string::npos ? 1 << 30 : std::stoi(L.substr(Mniej + 14));
+    for (int M : Z)
+      if (M < Do) Wiersze.push_back({std::to_string(M)});
   } else if (L.find("pg_try_advisory_lock(") != std::string::npos) {
     // One session on the catalogue: the lock is always free.
     Kolumny = {"Wzieta"};

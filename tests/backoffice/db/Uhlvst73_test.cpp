@@ -6,12 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
+#include <random>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +68,10 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
   bool JestIndeks(const std::string& Nazwa) {
     return W.Count("select count(*) from pg_class where relkind = 'i' and relname = lower('" + Nazwa + "')") == 1;
   }
+  bool JestKolumnaWBazie(const std::string& Tabela, const std::string& Nazwa) {
+    return W.Count("select count(*) from pg_attribute where attrelid = lower('" + Tabela +
+                   "')::regclass and attname = lower('" + Nazwa + "') and not attisdropped") == 1;
+  }
   bool JestKlucz(const std::string& Nazwa) {
     return W.Count("select count(*) from pg_constraint where conname = lower('" + Nazwa + "')") == 1;
   }
@@ -69,7 +79,7 @@ struct ZmianyStruktury73NaSerwerze : ::testing::Test {
 
 const char* const WszystkieZmiany =
     "1150,1151,1152,1153,1160,1161,1162,1163,1164,1170,1171,1172,1173,1174,1175,1176,1177,1178,1179,1185,1186,1187,"
-    "1188,1189,1190";
+    "1188,1189,1190,1191";
 
 }  // namespace
 
@@ -78,10 +88,10 @@ TEST_F(ZmianyStruktury73NaSerwerze, FreshDatabaseIsPromotedAndChangedAtFirstConn
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
   EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where TypAplikacji = 21 and Wersja = '7.3.117.371' and "
                      "Kiedy is not null"),
-            "25");
+            "26");
   EXPECT_EQ(Kolumna("Struktura_7_3", "ModId"), "smallint/nn/");
   EXPECT_EQ(Kolumna("Struktura_7_3", "Kiedy"), "datetime/null/");
   // A sample of what every change creates, with its types.
@@ -143,7 +153,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, SecondConnectionRunsNoChange) {
   B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
   Polacz();
   EXPECT_EQ(hlvtest::StanBazy(B).WersjaStruktury(), "7.3");
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 25);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
   B->Odlacz();
   W.Sql->Exec("drop event trigger bez_ddl");
   EXPECT_EQ(W.ReadLog().find("Błąd"), std::string::npos) << W.ReadLog();
@@ -262,6 +272,43 @@ void BazaPoprzedniegoWydania(DbWorld& W) {
   const std::string Psql = hlvtest::PsqlScript(W.Db.Name(), W.Db.User(),
                                                HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql");
   ASSERT_EQ(std::system(Psql.c_str()), 0) << Psql;
+}
+
+// The structure of the database's own objects, a line each: columns with
+// their types, nullability, defaults and identity; keys and checks; indexes;
+// functions by their text.
+std::vector<std::string> Schemat(DbWorld& W) {
+  std::vector<std::string> Linie;
+  for (const auto& R : W.Sql->Query(
+           "select x from (\n"
+           "select 'column ' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || "
+           "case when a.attnotnull then ' not null' else '' end || coalesce(' default ' || "
+           "pg_get_expr(d.adbin, d.adrelid), '') || case when a.attidentity <> '' then ' identity' else '' end as x\n"
+           "from pg_attribute a join pg_class c on c.oid = a.attrelid left join pg_attrdef d on d.adrelid = "
+           "a.attrelid and d.adnum = a.attnum\n"
+           "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' and a.attnum > 0 and not "
+           "a.attisdropped\n"
+           "union all select 'constraint ' || conrelid::regclass::text || ' ' || conname || ' ' || "
+           "pg_get_constraintdef(oid) from pg_constraint where connamespace = 'public'::regnamespace\n"
+           "union all select 'index ' || pg_get_indexdef(indexrelid) from pg_index i join pg_class c on c.oid = "
+           "i.indexrelid where c.relnamespace = 'public'::regnamespace\n"
+           "union all select 'function ' || p.oid::regprocedure::text || ' ' || md5(p.prosrc) from pg_proc p where "
+           "p.pronamespace = 'public'::regnamespace\n"
+           "union all select 'recorded ' || string_agg(ModId::text, ',' order by ModId) from Struktura_7_3\n"
+           ") s order by x"))
+    Linie.push_back(R[0]);
+  std::sort(Linie.begin(), Linie.end());
+  return Linie;
+}
+
+// What one structure has that the other lacks, a line each.
+std::string RoznicaSchematow(const std::vector<std::string>& Wzorzec, const std::vector<std::string>& Jest) {
+  std::string Wynik;
+  for (const auto& L : Wzorzec)
+    if (!std::binary_search(Jest.begin(), Jest.end(), L)) Wynik += "  missing: " + L + "\n";
+  for (const auto& L : Jest)
+    if (!std::binary_search(Wzorzec.begin(), Wzorzec.end(), L)) Wynik += "  extra:   " + L + "\n";
+  return Wynik;
 }
 
 // The zone of the server's sessions, and another that a client brings.
@@ -397,88 +444,115 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfADatabaseWithChangesToMakeRefusesT
 
 // A structure change waiting for its table (here Towar, behind a save held
 // open) used to hold every later reader of the table behind it for as long
-// as the save lasted. It waits a moment at a time, the program's log saying
+// as the save lasted; change 1179, run in a transaction of its own, still
+// did (Wzorzec). Each waits a moment at a time, the program's log saying
 // so: a reader behind it gets through while the save is still open, and the
 // change is made once the save ends. A save that does not end refuses the
 // connection with the reason once the tries are spent.
 TEST_F(ZmianyStruktury73NaSerwerze, AStructureChangeWaitsForItsTableAMomentAtATimeAndReadersGetThrough) {
-  auto ZmianaDoZrobienia = [&] {
-    W.Sql->Exec("alter table Towar drop column ZmianaIstotna; delete from Struktura_7_3 where ModId = 1150");
+  const struct {
+    const char* Tabela;
+    int ModId;
+    const char* Kolumna;
+    const char* Zapis;
+  } Przypadki[] = {
+      {"Towar", 1150, "ZmianaIstotna", "insert into Towar (Nazwa) values ('Kawa')"},
+      {"Wzorzec", 1179, "Param1", "insert into Wzorzec (Nazwa, TypWzorca) values ('Kawa x 1', 0)"},
   };
   Polacz();
   B->Odlacz();
-  ZmianaDoZrobienia();
-  std::atomic<bool> Zwolniony{false};
-  std::atomic<int> Przerwy{0};
-  SetSleepFunction([&](uint32_t Ms) {
-    if (Ms < 2000) return;
-    ++Przerwy;
-    // The change waits out its pause until the test has seen the reader.
-    for (int I = 0; I < 3000 && !Zwolniony; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  });
-  auto Sprzatanie = ScopeExit([] { SetSleepFunction(nullptr); });
-  const auto Czekaj = [](const std::function<bool()>& Warunek) {
-    for (int I = 0; I < 3000; ++I) {
-      if (Warunek()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return Warunek();
-  };
-  {
-    hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), "insert into Towar (Nazwa) values ('Kawa')");
-    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
-    std::string Blad;
-    std::thread Start([&] {
-      try {
-        B->PolaczBezOkna("Test", "ADMIN", true);
-      } catch (const std::exception& E) {
-        Blad = E.what();
+  const std::string Oczekiwany = Kolumna("Towar", "ZmianaIstotna") + " " + Kolumna("Wzorzec", "Param1");
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Tabela);
+    const std::string Tabela = P.Tabela;
+    auto ZmianaDoZrobienia = [&] {
+      W.Sql->Exec("alter table " + Tabela + " drop column " + P.Kolumna + "; delete from Struktura_7_3 where ModId = " +
+                  std::to_string(P.ModId));
+    };
+    ZmianaDoZrobienia();
+    std::atomic<bool> Zwolniony{false};
+    std::atomic<int> Przerwy{0};
+    SetSleepFunction([&](uint32_t Ms) {
+      if (Ms < 2000) return;
+      ++Przerwy;
+      // The change waits out its pause until the test has seen the reader.
+      for (int I = 0; I < 3000 && !Zwolniony; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    auto Sprzatanie = ScopeExit([] { SetSleepFunction(nullptr); });
+    const auto Czekaj = [](const std::function<bool()>& Warunek) {
+      for (int I = 0; I < 3000; ++I) {
+        if (Warunek()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-    });
-    auto Dolacz = ScopeExit([&] {
+      return Warunek();
+    };
+    {
+      hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), P.Zapis);
+      B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+      std::string Blad;
+      std::thread Start([&] {
+        try {
+          B->PolaczBezOkna("Test", "ADMIN", true);
+        } catch (const std::exception& E) {
+          Blad = E.what();
+        }
+      });
+      auto Dolacz = ScopeExit([&] {
+        Zapis.Commit();
+        Zwolniony = true;
+        Start.join();
+      });
+      ASSERT_TRUE(Czekaj([&] {
+        return W.Scalar("select count(*) from pg_locks where relation = '" + Tabela + "'::regclass and not granted") !=
+               "0";
+      }));
+      std::atomic<bool> Przeczytal{false};
+      std::thread Czytelnik([&] {
+        hlvtest::OdbcConnection C(W.Db.ConnectString());
+        C.Scalar("select count(*) from " + Tabela);
+        Przeczytal = true;
+      });
+      const bool Doczekal = Czekaj([&] { return Przeczytal.load(); });
+      Zapis.Commit();
       Zwolniony = true;
+      Czytelnik.join();
+      EXPECT_TRUE(Doczekal) << "the reader waited behind the change";
+      Dolacz.Dismiss();
       Start.join();
-    });
-    ASSERT_TRUE(Czekaj([&] {
-      return W.Scalar("select count(*) from pg_locks where relation = 'towar'::regclass and not granted") != "0";
-    }));
-    std::atomic<bool> Przeczytal{false};
-    std::thread Czytelnik([&] {
-      hlvtest::OdbcConnection C(W.Db.ConnectString());
-      C.Scalar("select count(*) from Towar");
-      Przeczytal = true;
-    });
-    const bool Doczekal = Czekaj([&] { return Przeczytal.load(); });
-    Zapis.Commit();
-    Zwolniony = true;
-    Czytelnik.join();
-    EXPECT_TRUE(Doczekal) << "the reader waited behind the change";
-    Dolacz.Dismiss();
-    Start.join();
-    EXPECT_EQ(Blad, "");
-  }
-  EXPECT_GE(Przerwy.load(), 1);
-  EXPECT_TRUE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(Kolumna("Towar", "ZmianaIstotna"), "datetime/null/");
-  EXPECT_NE(W.ReadLog().find("Zmiana struktury bazy danych czeka na tabelę zajętą przez zapis innej sesji (próba 1 z 5)"),
-            std::string::npos)
-      << W.ReadLog();
-  B->Odlacz();
+      EXPECT_EQ(Blad, "");
+    }
+    EXPECT_GE(Przerwy.load(), 1);
+    EXPECT_TRUE(B->GetPolaczenieAktywne());
+    EXPECT_NE(W.ReadLog().find("Zmiana struktury bazy danych czeka na tabelę zajętą przez zapis innej sesji (próba 1 "
+                               "z 5)"),
+              std::string::npos)
+        << W.ReadLog();
+    B->Odlacz();
+    EXPECT_EQ(Kolumna("Towar", "ZmianaIstotna") + " " + Kolumna("Wzorzec", "Param1"), Oczekiwany);
+    // A change that would wait for ever is not tried against a save that
+    // does not end.
+    if (HasFailure()) return;
 
-  ZmianaDoZrobienia();
-  Przerwy = 0;
-  hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), "insert into Towar (Nazwa) values ('Herbata')");
-  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
-  try {
-    B->PolaczBezOkna("Test", "ADMIN", true);
-    ADD_FAILURE() << "connected";
-  } catch (const EHLVDBError& E) {
-    EXPECT_EQ(E.Code, 1050);
-    EXPECT_NE(E.ChainText().find("jest zajęta przez zapis innej sesji"), std::string::npos) << E.ChainText();
+    ZmianaDoZrobienia();
+    Przerwy = 0;
+    hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), P.Zapis);
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      ADD_FAILURE() << "connected";
+    } catch (const EHLVDBError& E) {
+      EXPECT_EQ(E.Code, 1050);
+      EXPECT_NE(E.ChainText().find("jest zajęta przez zapis innej sesji"), std::string::npos) << E.ChainText();
+    }
+    EXPECT_EQ(Przerwy.load(), 4);
+    EXPECT_FALSE(B->GetPolaczenieAktywne());
+    EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where ModId = " + std::to_string(P.ModId)), "0");
+    Zapis.Commit();
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    B->Odlacz();
+    std::ofstream(W.LogPath(), std::ios::trunc);
   }
-  EXPECT_EQ(Przerwy.load(), 4);
-  EXPECT_FALSE(B->GetPolaczenieAktywne());
-  EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where ModId = 1150"), "0");
 }
 
 // Two copies connecting at one moment to a database that needs changes: the
@@ -670,6 +744,157 @@ TEST(ZmianyStruktury73Kopie, TwoCopiesStartedTogetherOnAFreshDatabaseBothConnect
   }
 }
 
+namespace {
+
+unsigned LiczbaZeSrodowiska(const char* Nazwa, unsigned Domyslna) {
+  const char* V = std::getenv(Nazwa);
+  return V && *V ? static_cast<unsigned>(std::stoul(V)) : Domyslna;
+}
+
+// A copy of the program as a process of its own (see the copies' program),
+// its output in a file.
+struct TKopia {
+  std::string Gotowa, Wyjscie;
+  pid_t Pid = -1;
+  int Status = 0;
+
+  TKopia(const std::string& Folder, int Nr, const std::string& Start)
+      : Gotowa(Folder + "/gotowa" + std::to_string(Nr)), Wyjscie(Folder + "/wyjscie" + std::to_string(Nr)) {
+    posix_spawn_file_actions_t Akcje;
+    posix_spawn_file_actions_init(&Akcje);
+    posix_spawn_file_actions_addopen(&Akcje, 1, Wyjscie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&Akcje, 1, 2);
+    std::vector<std::string> Arg = {HLV_KOPIA_POLACZENIA, Gotowa, Start};
+    std::vector<char*> Argv;
+    for (auto& A : Arg) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    std::vector<std::string> Srodowisko = {"QT_QPA_PLATFORM=offscreen"};
+    for (char** E = environ; *E; ++E)
+      if (std::string(*E).rfind("QT_QPA_PLATFORM=", 0) != 0) Srodowisko.push_back(*E);
+    std::vector<char*> Env;
+    for (auto& E : Srodowisko) Env.push_back(E.data());
+    Env.push_back(nullptr);
+    const int Blad = posix_spawn(&Pid, HLV_KOPIA_POLACZENIA, &Akcje, nullptr, Argv.data(), Env.data());
+    posix_spawn_file_actions_destroy(&Akcje);
+    if (Blad != 0) Pid = -1;
+  }
+  ~TKopia() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+  void Zabij() {
+    kill(Pid, SIGKILL);
+    Czekaj();
+  }
+  void Czekaj() {
+    waitpid(Pid, &Status, 0);
+    Pid = -1;
+  }
+  bool Skonczona() {
+    if (Pid > 0 && waitpid(Pid, &Status, WNOHANG) == Pid) Pid = -1;
+    return Pid <= 0;
+  }
+  bool Zabita() const { return WIFSIGNALED(Status); }
+  std::string Tekst() const {
+    std::ifstream F(Wyjscie);
+    return std::string((std::istreambuf_iterator<char>(F)), {});
+  }
+};
+
+}  // namespace
+
+// Copies of the program bring up a database of the previous release, one or
+// two at once, and one of them (or both) is killed at a random moment of it.
+// A foreign key or an index used to stay missing for good when the kill fell
+// between a table and its keys. The next start finishes the bring-up, and
+// the structure is that of a bring-up never interrupted. The kills take
+// HLV_RACE_SECONDS (20 by default); HLV_RACE_SEED repeats a run's choices
+// (not the server's timing).
+TEST(ZmianyStruktury73Kopie, ABringUpKilledAtRandomMomentsEndsWithTheStructureOfOneNeverInterrupted) {
+  const unsigned Ziarno = std::getenv("HLV_RACE_SEED") && *std::getenv("HLV_RACE_SEED")
+                              ? LiczbaZeSrodowiska("HLV_RACE_SEED", 0)
+                              : std::random_device()();
+  const unsigned Sekundy = LiczbaZeSrodowiska("HLV_RACE_SECONDS", 20);
+  std::cout << "HLV_RACE_SEED=" << Ziarno << " HLV_RACE_SECONDS=" << Sekundy << std::endl;
+  std::mt19937 Los(Ziarno);
+  using Zegar = std::chrono::steady_clock;
+  int Zabite = 0;  // copies killed before they ended
+
+  // Starts the copies on a database of the previous release; kills the one
+  // chosen after the delay given (none with a negative delay), the others
+  // ending on their own. How long the bring-up lasted.
+  auto Uruchom = [&](DbWorld& W, int Ile, int Zabijana, int OpoznienieMs) {
+    const std::string Start = W.Dir.Path() + "/start";
+    std::vector<std::unique_ptr<TKopia>> Kopie;
+    for (int I = 0; I < Ile; ++I) Kopie.push_back(std::make_unique<TKopia>(W.Dir.Path(), I, Start));
+    for (const auto& K : Kopie) {
+      EXPECT_GT(K->Pid, 0);
+      for (int I = 0; I < 6000 && !FileExists(K->Gotowa); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::ofstream(Start) << "start\n";
+    // The moment counts from the structure changes' lock first taken: the
+    // bring-up's changes, not the process's start.
+    const std::string Blokada = std::string("select count(*) from pg_locks where locktype = 'advisory' and objid = ") +
+                                KluczBlokadyZmianStruktury + " and granted";
+    for (int I = 0; I < 10000 && W.Count(Blokada) == 0; ++I) {
+      bool Wszystkie = true;
+      for (const auto& K : Kopie) Wszystkie = K->Skonczona() && Wszystkie;
+      if (Wszystkie) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto Poczatek = Zegar::now();
+    if (OpoznienieMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(OpoznienieMs));
+      for (int I = 0; I < Ile; ++I)
+        if ((Zabijana < 0 || Zabijana == I) && !Kopie[I]->Skonczona()) Kopie[I]->Zabij();
+    }
+    for (const auto& K : Kopie)
+      if (K->Pid > 0) K->Czekaj();
+    const auto Trwalo = Zegar::now() - Poczatek;
+    for (const auto& K : Kopie) {
+      Zabite += K->Zabita();
+      if (!K->Zabita()) {
+        EXPECT_TRUE(WIFEXITED(K->Status) && WEXITSTATUS(K->Status) == 0) << K->Tekst();
+      }
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Trwalo).count();
+  };
+
+  std::vector<std::string> Wzorzec;
+  long long Trwanie = 0;
+  {
+    DbWorld W;
+    BazaPoprzedniegoWydania(W);
+    if (HasFatalFailure()) return;
+    Trwanie = Uruchom(W, 1, -1, -1);
+    Wzorzec = Schemat(W);
+  }
+  ASSERT_FALSE(HasFailure());
+  const auto Koniec = Zegar::now() + std::chrono::seconds(Sekundy);
+  int Runda = 1;
+  for (; Zegar::now() < Koniec || Runda <= 3; ++Runda) {
+    const int Ile = std::uniform_int_distribution<int>(1, 2)(Los);
+    const int Zabijana = std::uniform_int_distribution<int>(Ile == 1 ? 0 : -1, Ile - 1)(Los);
+    const int Opoznienie = std::uniform_int_distribution<int>(0, static_cast<int>(Trwanie))(Los);
+    const std::string Opis = "round " + std::to_string(Runda) + ": " + std::to_string(Ile) + " cop" +
+                             (Ile == 1 ? "y" : "ies") + ", " + (Zabijana < 0 ? "all" : "copy " + std::to_string(Zabijana)) +
+                             " killed after " + std::to_string(Opoznienie) + " ms of " + std::to_string(Trwanie) +
+                             " (HLV_RACE_SEED=" + std::to_string(Ziarno) + ")";
+    SCOPED_TRACE(Opis);
+    DbWorld W;
+    BazaPoprzedniegoWydania(W);
+    if (HasFatalFailure()) return;
+    Uruchom(W, Ile, Zabijana, Opoznienie);
+    // The next start, never interrupted.
+    Uruchom(W, 1, -1, -1);
+    EXPECT_EQ(RoznicaSchematow(Wzorzec, Schemat(W)), "");
+    if (HasFailure()) break;
+  }
+  std::cout << Runda - 1 << " rounds, " << Zabite << " copies killed before they ended" << std::endl;
+}
+
 TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableAndCompletesOnRerun) {
   // An index of that name elsewhere makes the last statement of 1163's first
   // step fail after the table and its keys were made.
@@ -691,6 +916,101 @@ TEST_F(ZmianyStruktury73NaSerwerze, FailingChangeIsNotRecordedLeavesNoHalfTableA
   EXPECT_EQ(Zapisane(), WszystkieZmiany);
   EXPECT_TRUE(JestIndeks("idx_DokKursWal"));
   EXPECT_TRUE(JestKlucz("FK_DOKKURS_WAL"));
+}
+
+// Changes an earlier release (or a kill between their statements) left half
+// made: tables without some of their keys or indexes, columns without their
+// index; their ModIds not recorded, or recorded as made by that release's
+// next start. The steps used to be judged by their table or column alone, so
+// what was missing stayed missing for good; they are finished, and the
+// structure is that of a database never interrupted.
+TEST_F(ZmianyStruktury73NaSerwerze, AStepAnEarlierReleaseOrAKillLeftHalfMadeIsFinished) {
+  Polacz();
+  B->Odlacz();
+  const std::vector<std::string> Wzorzec = Schemat(W);
+  W.Sql->Exec("insert into Waluta (Symbol, Kurs) values ('EUR', 4.25)");
+  for (const char* Zapisane : {"1150, 1152, 1164, 1170, 1174, 1175, 1176, 1185, 1191", "1191"}) {
+    SCOPED_TRACE(std::string("not recorded: ") + Zapisane);
+    W.Sql->Exec("alter table RegulaTowar drop constraint FK_REGULATO_REFERENCE_TOWAR");
+    W.Sql->Exec("alter table SklepRegulaPozDok drop constraint Ref_SkRegPozPoz");
+    W.Sql->Exec("alter table SklepDzienRozlParam drop constraint Ref_SkDzienRozlPar");
+    W.Sql->Exec("alter table RegulaDok drop constraint Ref_RegDokReg");
+    W.Sql->Exec("drop index idx_CentrWalId; drop index idx_CentrParId; drop index idx_DokCentrDokId");
+    W.Sql->Exec("drop index idx_SkPrtMagFifo; drop index idx_SkPrtMagZmn; drop index idx_SkPrtMagNrPrt");
+    W.Sql->Exec("drop index IxIdent; drop index idx_HarmKraj; alter table KursWaluty drop constraint "
+                "FK_KURSWAL_REFERENCE_WAL");
+    W.Sql->Exec("update Struktura_7_3 set Wersja = '7.3.116.12'");
+    W.Sql->Exec(std::string("delete from Struktura_7_3 where ModId in (") + Zapisane + ")");
+    // A rate left without a purchase rate since is kept as it is.
+    W.Sql->Exec("update Waluta set KursZak = null");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    Polacz();
+    B->Odlacz();
+    EXPECT_EQ(RoznicaSchematow(Wzorzec, Schemat(W)), "");
+    // The data that go with a step's table or column are not written again.
+    EXPECT_EQ(W.Scalar("select count(*) from PcfUser"), "1");
+    EXPECT_EQ(W.Scalar("select count(*) from Waluta where KursZak is null"), "1");
+  }
+}
+
+// Change 1176 adds Dok.CentrDokId, then its index. A save held Dok as the
+// change began, and a second save queued behind the change's wait: the column
+// was added once the first save ended, the index was refused while the
+// second save held the table, taking the column back was refused as well,
+// and the next start took the column for the step made, the index missing
+// for good. The step is whole or not made at every moment, and made whole by
+// a later start.
+TEST_F(ZmianyStruktury73NaSerwerze, ASaveHoldingTheTableWhileAnotherQueuesBehindTheChangeLeavesTheStepWholeOrNotMade) {
+  Polacz();
+  B->Odlacz();
+  const std::vector<std::string> Wzorzec = Schemat(W);
+  W.Sql->Exec("drop index idx_DokCentrDokId; alter table Dok drop column CentrDokId; delete from Struktura_7_3 "
+              "where ModId = 1176");
+  auto Czekajace = [&] {
+    return W.Count("select count(*) from pg_locks where relation = 'dok'::regclass and not granted");
+  };
+  // The change's pauses pass at once: the saves are what it waits for.
+  SetSleepFunction([](uint32_t) {});
+  auto Zegar = ScopeExit([] { SetSleepFunction(nullptr); });
+  auto Pierwszy = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(),
+                                                             "insert into Dok (TypDok) values (1)");
+  hlvtest::OpenTransaction Drugi(W.Db.ConnectString(), "select 1");
+  std::atomic<bool> Koniec{false}, Zakolejkowany{false};
+  std::thread Zapisy([&] {
+    // Once the change waits for Dok, the second save queues behind it; once
+    // both wait, the first save ends (at the latest when the start did).
+    while (!Koniec && Czekajace() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::thread Kolejka;
+    if (!Koniec) Kolejka = std::thread([&] { Drugi.Exec("insert into Dok (TypDok) values (2)"); });
+    while (!Koniec && !(Zakolejkowany = Czekajace() >= 2)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Pierwszy->Commit();
+    if (Kolejka.joinable()) Kolejka.join();
+  });
+  auto Zakoncz = ScopeExit([&] {
+    Koniec = true;
+    Zapisy.join();
+  });
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  bool Polaczony = true;
+  try {
+    B->PolaczBezOkna("Test", "ADMIN", true);
+  } catch (const EHLVDBError& E) {
+    EXPECT_EQ(E.Code, 1050) << E.ChainText();
+    Polaczony = false;
+  }
+  const bool Kolumna = JestKolumnaWBazie("Dok", "CentrDokId");
+  EXPECT_EQ(JestIndeks("idx_DokCentrDokId"), Kolumna) << "the column without its index";
+  EXPECT_EQ(Kolumna, Polaczony);
+  B->Odlacz();
+  Zakoncz.Dismiss();
+  Koniec = true;
+  Zapisy.join();
+  EXPECT_TRUE(Zakolejkowany) << "the second save did not queue behind the change";
+  Drugi.Commit();
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  Polacz();
+  B->Odlacz();
+  EXPECT_EQ(RoznicaSchematow(Wzorzec, Schemat(W)), "");
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, IndexChangeRunsAgainWithoutFailing) {
@@ -781,6 +1101,45 @@ TEST_F(ZmianyStruktury73NaSerwerze, RuleLinksOfTheOldFormGetKolejnoscZero) {
             "10:5:0:7");
   EXPECT_EQ(Kolumna("SklepRegulaDok", "Kolejnosc"), "smallint/nn/0");
   EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'sklepupgr1185'"), 0);
+}
+
+// A rule-link table of the old form is rebuilt through a work table. While
+// a reader held it, its rows used to be moved to the work table and the
+// table emptied, its drop refused: every session saw no rule links until a
+// later start. The rebuild is whole or not made: refused, the table keeps
+// its rows in the old form, and a later start rebuilds it.
+TEST_F(ZmianyStruktury73NaSerwerze, ARuleLinkRebuildRefusedItsTableLeavesItsRowsInPlace) {
+  Polacz();
+  B->Odlacz();
+  W.Sql->Exec("insert into Dok (TypDok) values (1), (2)");
+  W.Sql->Exec("insert into Regula (Typ, Priorytet, Zmiana, Aktywny) values (1, 1, now(), 1)");
+  const std::string R = W.Scalar("select max(RegulaId) from Regula");
+  W.Sql->Exec("drop table RegulaDok");
+  W.Sql->Exec("create table RegulaDok (DokId integer not null, RegulaId integer not null, Wartosc decimal(15,4), "
+              "Tekst varchar(255), constraint PK_REGULADOK primary key (DokId, RegulaId))");
+  W.Sql->Exec("insert into RegulaDok values (1, " + R + ", 2.5, 'a'), (2, " + R + ", null, 'b')");
+  W.Sql->Exec("delete from Struktura_7_3 where ModId = 1185");
+  SetSleepFunction([](uint32_t) {});
+  auto Zegar = ScopeExit([] { SetSleepFunction(nullptr); });
+  {
+    hlvtest::OpenTransaction Czytelnik(W.Db.ConnectString(), "select count(*) from RegulaDok");
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      ADD_FAILURE() << "connected";
+    } catch (const EHLVDBError& E) {
+      EXPECT_EQ(E.Code, 1050);
+      EXPECT_NE(E.ChainText().find("jest zajęta przez zapis innej sesji"), std::string::npos) << E.ChainText();
+    }
+    EXPECT_EQ(W.Scalar("select string_agg(DokId || ':' || Tekst, ',' order by DokId) from RegulaDok"), "1:a,2:b");
+    Czytelnik.Commit();
+  }
+  EXPECT_EQ(W.Count("select count(*) from pg_class where relname = 'upgr1185'"), 0);
+  EXPECT_FALSE(JestKolumnaWBazie("RegulaDok", "Kolejnosc"));
+  B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+  Polacz();
+  EXPECT_EQ(W.Scalar("select string_agg(DokId || ':' || Kolejnosc || ':' || Tekst, ',' order by DokId) from RegulaDok"),
+            "1:0:a,2:0:b");
 }
 
 TEST_F(ZmianyStruktury73NaSerwerze, PatternsMadeOfOneProductAreMarkedAutomatic) {
@@ -889,7 +1248,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, FailingChangeGives1050WithItsCauseAndRunsAga
   K->Wykonane.clear();
   Uruchom();
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176,
-                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190}));
+                                           1177, 1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
   // The guarded columns are not added twice; the unguarded update runs again.
   EXPECT_EQ(std::count(K->Wykonane.begin(), K->Wykonane.end(), "alter table Waluta add KursZak decimal(15,4) null"),
             0);
@@ -909,9 +1268,9 @@ TEST_F(ZmianyStruktury73NaKatalogu, ChangesRunInAscendingOrderFromWhatIsRecorded
     FAIL() << E.ChainText();
   }
   EXPECT_EQ(Kolejnosc(), (std::vector<int>{1160, 1161, 1162, 1163, 1164, 1170, 1171, 1172, 1173, 1174, 1175, 1176, 1177,
-                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190}));
+                                           1178, 1179, 1185, 1186, 1187, 1188, 1189, 1190, 1191}));
   EXPECT_TRUE(hlvtest::StanBazy(B).WykonaneZmianyStruktury().Contains(1200));
-  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 26);
+  EXPECT_EQ(hlvtest::StanBazy(B).WykonaneZmianyStruktury().GetCount(), 27);
 }
 
 TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactionAndCutsTheVersion) {
@@ -935,7 +1294,7 @@ TEST_F(ZmianyStruktury73NaKatalogu, RecordReplacesALeftoverRowInItsOwnTransactio
 TEST_F(ZmianyStruktury73NaKatalogu, FactoryKnowsExactlyTheListedChanges) {
   TQelSetOfIntegers Lista(100);
   ListaZmianStruktury_7_3(Lista);
-  EXPECT_EQ(Lista.GetCount(), 25);
+  EXPECT_EQ(Lista.GetCount(), 26);
   for (int M = 1100; M <= 1250; ++M) {
     std::unique_ptr<THLVZmianaStruktury_7_3> Z(UtworzZmianeStruktury_7_3(&B, M));
     EXPECT_EQ(Z != nullptr, Lista.Contains(M)) << M;
