@@ -182,8 +182,8 @@ void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, cons
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
     Otworz(R, HLVKluczRejestru + "\\" + klucz + "\\" + Trim(Sekcja->Name()));
-    // A write replaces the value whatever its type; one that holds the same
-    // writes nothing.
+    // A write replaces a value of any type, and a value already held is not
+    // written again.
     R.WriteInteger("Index", Sekcja->Index());
     R.WriteInteger("Size", Sekcja->Size());
     if (!bezStanu || !bezStanu->Contains(I)) R.WriteInteger("Active", Sekcja->Active() ? 1 : 0);
