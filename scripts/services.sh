@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops the local services the tests use, all inside one folder:
 #   services.sh start DIR   PostgreSQL 15 on a Unix socket in DIR (no TCP), an
-#                           ODBC data source for it, an FTP server on 127.0.0.1;
-#                           writes DIR/env.sh with the variables the tests read
+#                           ODBC data source for it, an FTP server on 127.0.0.1,
+#                           a fresh cluster's folder for tests to copy; writes
+#                           DIR/env.sh with the variables the tests read
 #   services.sh stop DIR    stops both and removes DIR
 set -euo pipefail
 
@@ -27,6 +28,9 @@ start() {
   [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg"
 
   as_pg "$pgbin/initdb" -D "$dir/pg/data" -U "$pguser" -A trust -E WIN1250 --locale=C >"$dir/pg/initdb.log"
+  # The cluster as initdb left it, for the tests that run a server of their
+  # own (a primary and its standby): a copy starts where initdb takes seconds.
+  as_pg cp -a "$dir/pg/data" "$dir/pg/klaster"
   # A throwaway cluster: nothing it holds must survive a crash, and every test
   # makes and drops a database of its own. So no durability, no full pages
   # after each database copy's checkpoint, no vacuum workers visiting
@@ -68,6 +72,7 @@ export HLV_TEST_PGPORT=5432
 export HLV_TEST_PGUSER='$pguser'
 export HLV_TEST_PW_USER='$pwuser'
 export HLV_TEST_PW_PASSWORD='$pwpassword'
+export HLV_TEST_PG_CLUSTER='$dir/pg/klaster'
 export HLV_TEST_FTP_HOST=127.0.0.1
 export HLV_TEST_FTP_PORT=$port
 export HLV_TEST_FTP_USER=$ftpuser

@@ -43,12 +43,14 @@ status=0
 # The tests of code that runs worker threads of its own also run in a tree
 # built for ThreadSanitizer, which fails them on a data race. That tree builds
 # while the suite runs: the suite mostly waits on the database server, timers
-# and other processes, and leaves the cores to it.
+# and other processes, and leaves the cores to it. It builds at a lower
+# priority, taking what the suite leaves: a test waiting on a process of its
+# own is not held back by the compiler.
 tsan_tests=(test_backoffice_shops_Uhlvbutp_watek_test test_library_core_Qethread_test)
 tsan_log=$(mktemp /tmp/hlv-tsan.XXXXXX)
 (
   cmake -S . -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHLV_TSAN=ON >/dev/null
-  cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
+  nice -n 10 cmake --build "$build-tsan" -j "$(nproc)" --target "${tsan_tests[@]}"
   tsan_status=0
   for t in "${tsan_tests[@]}"; do
     TSAN_OPTIONS=halt_on_error=1 "$build-tsan/tests/$t" || tsan_status=$?
@@ -60,7 +62,8 @@ tsan_pid=$!
 # Four tests a core and two more, eighteen at most (the database server's
 # connections): most of a test's time is spent waiting on the database
 # server, a timer or another process, and leaves its core to others (on two
-# cores the suite keeps little more than one busy at six tests).
+# cores the suite keeps little more than one busy at six tests). The longest
+# start first (tests/LongTests.cmake).
 jobs=$(( $(nproc) * 4 + 2 ))
 (( jobs <= 18 )) || jobs=18
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?

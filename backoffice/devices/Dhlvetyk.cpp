@@ -1,9 +1,7 @@
 #include "backoffice/devices/Dhlvetyk.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
 #include "backoffice/devices/Dhlvdruk.h"
@@ -21,6 +19,7 @@
 #include "library/core/Qeldde.h"
 #include "library/core/Qeltools.h"
 #include "library/data/Mdataset.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
@@ -358,13 +357,14 @@ void TDmHLVDrukarkaEtykiet::Polacz(bool uruchom) {
       TChildProcess Serwer_;
       if (Serwer_.Start(std::vector<std::string>{THLVBazaDanych::WczytajSciezkeDoBinariow() + Trim(Serwer)},
                         std::string())) {
-        const auto Koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-        while (std::chrono::steady_clock::now() < Koniec) {
+        // Two seconds at most, on the process's tick (which tests drive).
+        const uint32_t Poczatek = GetTickCount();
+        while (GetTickCount() - Poczatek < 2000) {
           try {
             DDEClient->SetConnected(true);
             break;
           } catch (const std::exception&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Sleep(50);
           }
         }
       }

@@ -182,14 +182,11 @@ void ZapiszUstawieniaNaglowka(TMHeader* naglowek, const std::string& klucz, cons
     TRegistry R;
     R.SetRootKey(HKEY_CURRENT_USER);
     Otworz(R, HLVKluczRejestru + "\\" + klucz + "\\" + Trim(Sekcja->Name()));
-    Usun(R, "Index");
+    // A write replaces a value of any type, and a value already held is not
+    // written again.
     R.WriteInteger("Index", Sekcja->Index());
-    Usun(R, "Size");
     R.WriteInteger("Size", Sekcja->Size());
-    if (!bezStanu || !bezStanu->Contains(I)) {
-      Usun(R, "Active");
-      R.WriteInteger("Active", Sekcja->Active() ? 1 : 0);
-    }
+    if (!bezStanu || !bezStanu->Contains(I)) R.WriteInteger("Active", Sekcja->Active() ? 1 : 0);
   }
   TRegistry R;
   R.SetRootKey(HKEY_CURRENT_USER);

@@ -857,6 +857,12 @@ void StoreValue(HKEY root, const std::string& path, const Value& value)
                 return false;
             }
             if (Value* old = it->second.Find(value.name)) {
+                // The same again leaves the file alone (settings saved as a
+                // window closes come value by value), but for the Run key,
+                // whose write also brings back a missing autostart entry.
+                if (it->first != kRunKey && old->type == value.type && old->text == value.text &&
+                    old->number == value.number && old->badNumber == value.badNumber)
+                    return false;
                 const std::string keepName = old->name;
                 *old = value;
                 old->name = keepName;

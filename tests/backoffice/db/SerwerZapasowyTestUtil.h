@@ -21,8 +21,10 @@ namespace hlvtest {
 class ZZapasowa {
  public:
   explicit ZZapasowa(const std::string& Schemat) {
-    Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + Bin() +
-            "initdb -N -D '" + K() + "/g' -U hlv -A trust -E WIN1250 --locale=C");
+    // A copy of the fresh cluster the services keep: initdb itself takes
+    // seconds on a busy machine.
+    Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + "cp -a '" +
+            RequireEnv("HLV_TEST_PG_CLUSTER", "PostgreSQL") + "' '" + K() + "/g'");
     Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
             "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
     Glowny = true;

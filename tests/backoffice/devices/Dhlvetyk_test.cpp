@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "backoffice/db/Uhlvdb.h"
@@ -19,6 +20,7 @@
 #include "library/core/Ucstfile.h"
 #include "library/data/Mdataset.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/backoffice/devices/EtykietyOknaTestUtil.h"
 #include "tests/backoffice/devices/EtykietyTestUtil.h"
@@ -214,34 +216,83 @@ TEST_F(Etykiety, ABusyServerIsWaitedForAndItsErrorAsksWhetherToGoOn) {
   EXPECT_GE(S->Zapis("req zajety").size(), 3u);
 }
 
+std::string Czytaj(const std::string& plik) {
+  std::ifstream F(plik, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(F)), {});
+}
+
+// Until the file holds the text, on a bound no busy machine reaches; what it
+// holds then.
+std::string CzekajNaTekst(const std::string& plik, const std::string& tekst) {
+  const auto Koniec = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  std::string Tresc;
+  while ((Tresc = Czytaj(plik)).find(tekst) == std::string::npos &&
+         std::chrono::steady_clock::now() < Koniec)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return Tresc;
+}
+
+// The program's clock for its wait on a server it started: it stands still
+// while the test's server gets ready, however long a busy machine takes,
+// and runs on once it answers. The time the program slept, on that clock.
+struct ZegarCzekania {
+  explicit ZegarCzekania(const std::string& gotowy) {
+    SetTickCountFunction([this] { return Tick.load(); });
+    SetSleepFunction([this, gotowy](uint32_t ms) {
+      if (!gotowy.empty() && CzekajNaTekst(gotowy, "gotowy").empty()) ADD_FAILURE() << "the started server did not say it was ready (" << gotowy << ") within two minutes";
+      Tick += ms;
+    });
+  }
+  ~ZegarCzekania() {
+    SetTickCountFunction(nullptr);
+    SetSleepFunction(nullptr);
+  }
+  std::atomic<uint32_t> Tick{0};
+};
+
 TEST_F(Etykiety, AnUnreachableServerIsStartedFromTheProgramsFolderOnlyWhenAsked) {
   UstawRejestr(true, "Instalacja", "Binaria", HLV_SERWER_ETYKIET_KATALOG);
-  const std::string Zapis = Dir.Path() + "/serwer.txt";
+  const std::string Zapis = Dir.Path() + "/serwer.txt", Gotowy = Dir.Path() + "/gotowy.txt";
   setenv("HLV_SERWER_ETYKIET_ZAPIS", Zapis.c_str(), 1);
+  setenv("HLV_SERWER_ETYKIET_GOTOWY", Gotowy.c_str(), 1);
   D->Serwer = "SERWER_ETYKIET_TESTOWY";
   D->RodzajPortu = 2;
   D->PortCOM = "COM2";
-  D->Polacz(false);
-  EXPECT_FALSE(D->DDEClient->GetConnected());
-  EXPECT_FALSE(D->Zajety);
-  D->Polacz(true);
-  ASSERT_TRUE(D->DDEClient->GetConnected());
+  {
+    ZegarCzekania Zegar(Gotowy);
+    D->Polacz(false);
+    EXPECT_FALSE(D->DDEClient->GetConnected());
+    EXPECT_FALSE(D->Zajety);
+    D->Polacz(true);
+    ASSERT_TRUE(D->DDEClient->GetConnected());
+    // Reached within the program's bound.
+    EXPECT_LT(Zegar.Tick, 2000u);
+  }
   // The closing run: the page cleared, the program closed, then dropped.
   Prowadz();
   D->Rozlacz(true);
   EXPECT_FALSE(D->DDEClient->GetConnected());
-  std::string Tekst;
-  for (int I = 0; I < 200 && Tekst.find("exec zamknij") == std::string::npos; ++I) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream F(Zapis);
-    std::stringstream T;
-    T << F.rdbuf();
-    Tekst = T.str();
-  }
+  // The server writes what it got as it ends.
+  const std::string Tekst = CzekajNaTekst(Zapis, "exec zamknij\n");
   EXPECT_EQ(Tekst.rfind("poke drukarka=COM2 baud=9600 parity=N data=8 stop=1\n", 0), 0u) << Tekst;
   EXPECT_NE(Tekst.find("exec zeruj\n"), std::string::npos);
   EXPECT_NE(Tekst.find("exec zamknij\n"), std::string::npos);
   unsetenv("HLV_SERWER_ETYKIET_ZAPIS");
+  unsetenv("HLV_SERWER_ETYKIET_GOTOWY");
+}
+
+// A server that starts but never answers is waited for two seconds of the
+// program's clock, then the caller hears that it cannot be reached.
+TEST_F(Etykiety, AStartedServerThatNeverAnswersIsGivenUpAfterTwoSeconds) {
+  // A program that ends at once.
+  std::filesystem::create_symlink("/bin/true", Dir.Path() + "/SERWER_NIEMY");
+  UstawRejestr(true, "Instalacja", "Binaria", Dir.Path());
+  D->Serwer = "SERWER_NIEMY";
+  ZegarCzekania Zegar("");
+  EXPECT_THROW(D->Polacz(true), EMDDEError);
+  EXPECT_EQ(Zegar.Tick, 2000u);
+  EXPECT_FALSE(D->DDEClient->GetConnected());
+  EXPECT_FALSE(D->Zajety);
 }
 
 TEST_F(Etykiety, AServerThatCannotBeStartedReachesTheCallerUnconnected) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -561,15 +562,23 @@ void NarysujStrony(TMPrinter* P, const TRysunekWydruku& R) {
 }  // namespace
 
 std::string ZnakiPrzyKrawedzi(TBitmap* Obraz, int M) {
+  const int W = Obraz->Width(), H = Obraz->Height();
+  TCanvas* Plotno = Obraz->Canvas();
   int Ile = 0;
   std::string Pierwszy;
-  for (int Y = 0; Y < Obraz->Height(); ++Y)
-    for (int X = 0; X < Obraz->Width(); ++X) {
-      if (X >= M && X < Obraz->Width() - M && Y >= M && Y < Obraz->Height() - M) continue;
-      const TColor C = Obraz->Canvas()->Pixels(X, Y);
-      if (GetRValue(C) + GetGValue(C) + GetBValue(C) >= 3 * 250) continue;
-      if (!Ile++) Pierwszy = std::to_string(X) + "," + std::to_string(Y);
-    }
+  const auto Patrz = [&](int X, int Y) {
+    const TColor C = Plotno->Pixels(X, Y);
+    if (GetRValue(C) + GetGValue(C) + GetBValue(C) >= 3 * 250) return;
+    if (!Ile++) Pierwszy = std::to_string(X) + "," + std::to_string(Y);
+  };
+  // Row by row, left to right, only the strips along the edges: a sheet at
+  // printer resolution has tens of millions of pixels between them.
+  for (int Y = 0; Y < H; ++Y) {
+    const bool Brzeg = Y < M || Y >= H - M;
+    const int Lewy = Brzeg ? W : std::min(M, W);
+    for (int X = 0; X < Lewy; ++X) Patrz(X, Y);
+    for (int X = std::max(Lewy, W - M); X < W; ++X) Patrz(X, Y);
+  }
   return Ile ? std::to_string(Ile) + " pixels, the first at " + Pierwszy : "";
 }
 

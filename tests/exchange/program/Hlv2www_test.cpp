@@ -42,6 +42,11 @@ std::string Read(const std::string& Path) {
   return std::string((std::istreambuf_iterator<char>(F)), {});
 }
 
+// The bound of every wait on the program and the desktop, in seconds: far
+// past what a step takes on a machine loaded many times over (a start and
+// first export there took over a minute), and within the test's time-out.
+constexpr int CzasCzekania = 300;
+
 class Program : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -88,14 +93,18 @@ protected:
     posix_spawn_file_actions_destroy(&Fa);
     return Rc == 0 ? Child : -1;
   }
-  // Waits until the program ends or the condition holds (bounded in case
-  // neither comes); true when it ended, its status then in Status.
-  bool WaitEndOr(pid_t Child, int& Status, const std::function<bool()>& Condition = [] { return false; }) {
-    for (int I = 0; I < 1200; ++I) {
+  // Waits until the program ends or the condition holds; true when it
+  // ended, its status then in Status. Neither within the bound fails the
+  // test, saying what was awaited.
+  bool WaitEndOr(pid_t Child, int& Status, const std::function<bool()>& Condition = [] { return false; },
+                 const std::string& What = "the program's end") {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(CzasCzekania);
+    while (std::chrono::steady_clock::now() < End) {
       if (waitpid(Child, &Status, WNOHANG) == Child) return true;
       if (Condition()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    ADD_FAILURE() << "waited " << CzasCzekania << " s for " << What;
     return false;
   }
   hlvtest::DbWorld W;
@@ -262,14 +271,8 @@ TEST_F(Program, AFileSizeLimitFailsTheExportWithALoggedErrorAndTheProgramGoesOn)
   ASSERT_GT(Child, 0);
   const std::string Reason = SysErrorMessage(EFBIG);
   int Status = 0;
-  bool Ended = false, Warned = false;
-  // Until the first warning is in the log, or the program ended; bounded in
-  // case it waits for ever.
-  for (int I = 0; I < 1200 && !Ended && !Warned; ++I) {
-    Ended = waitpid(Child, &Status, WNOHANG) == Child;
-    Warned = Read(Log).find("|UWAGA") != std::string::npos;
-    if (!Ended && !Warned) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  bool Ended =
+      WaitEndOr(Child, Status, [&] { return Read(Log).find("|UWAGA") != std::string::npos; }, "the first warning");
   if (!Ended) Ended = waitpid(Child, &Status, WNOHANG) == Child;
   EXPECT_FALSE(Ended) << (WIFSIGNALED(Status) ? "signal " + std::to_string(WTERMSIG(Status))
                                               : "status " + std::to_string(WEXITSTATUS(Status)))
@@ -307,7 +310,7 @@ TEST_F(Program, SigtermDuringARunEndsTheProgramAfterTheRun) {
   const std::string Czeka = "select count(*) from pg_stat_activity where datname = current_database() and "
                             "wait_event_type = 'Lock' and query like '%from Vat%'";
   int Status = 0;
-  ASSERT_FALSE(WaitEndOr(Child, Status, [&] { return W.Scalar(Czeka) == "1"; }))
+  ASSERT_FALSE(WaitEndOr(Child, Status, [&] { return W.Scalar(Czeka) == "1"; }, "the export waiting for Vat"))
       << Read(Dir + "/out.txt") << Read(Log);
   ASSERT_EQ(W.Scalar(Czeka), "1") << Read(Log);
   kill(Child, SIGTERM);
@@ -347,11 +350,12 @@ TEST_F(Program, SigtermInTheMiddleOfAnOrderFileEndsItBetweenOrders) {
       {"katalog=" + Dir, "ftp_host=x", "ftp_port=21", "ftp_user=x", "ftp_haslo=x", "ftp_folder=x"});
   ASSERT_EQ(std::system(Psql.c_str()), 0);
   W.Sql->Exec("update Konfig set ParWartosc = '0' where ParGrupa = 'SklepInternetowy' and ParNazwa = 'WyslijNaFTP'");
-  // The demo's order, 1,000 times under shop ids of their own.
+  // The demo's order, 200 times under shop ids of their own: the stop comes
+  // a few orders in, and a run that waited for the whole file stored all.
   const std::string Wzor = Read(std::string(HLV_SOURCE_DIR) + "/db/postgresql/demo-zamowienie.xml");
   const size_t Od = Wzor.find("<dokument_zamowienia>"), Do = Wzor.find("</dokument_zamowienia>") + 22;
   ASSERT_NE(Od, std::string::npos);
-  constexpr int Zamowien = 1000;
+  constexpr int Zamowien = 200;
   std::string Plik = Wzor.substr(0, Od);
   for (int I = 1; I <= Zamowien; ++I) {
     std::string Z = Wzor.substr(Od, Do - Od);
@@ -368,7 +372,8 @@ TEST_F(Program, SigtermInTheMiddleOfAnOrderFileEndsItBetweenOrders) {
   const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
   ASSERT_GT(Child, 0);
   int Status = 0;
-  ASSERT_FALSE(WaitEndOr(Child, Status, [&] { return Zapisanych() >= 3; })) << Read(Dir + "/out.txt") << Read(Log);
+  ASSERT_FALSE(WaitEndOr(Child, Status, [&] { return Zapisanych() >= 3; }, "three orders of the file stored"))
+      << Read(Dir + "/out.txt") << Read(Log);
   kill(Child, SIGTERM);
   const bool Ended = WaitEndOr(Child, Status);
   if (!Ended) {
@@ -389,9 +394,11 @@ TEST_F(Program, SigtermInTheMiddleOfAnOrderFileEndsItBetweenOrders) {
   const size_t Dotad = Read(Log).size();
   const pid_t Drugi = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
   ASSERT_GT(Drugi, 0);
-  ASSERT_FALSE(WaitEndOr(Drugi, Status, [&] {
-    return Read(Log).find("|Zako\xF1" "czono import pliku", Dotad) != std::string::npos;
-  })) << Read(Log);
+  ASSERT_FALSE(WaitEndOr(
+      Drugi, Status,
+      [&] { return Read(Log).find("|Zako\xF1" "czono import pliku", Dotad) != std::string::npos; },
+      "the restarted import's end of the file"))
+      << Read(Log);
   kill(Drugi, SIGTERM);
   ASSERT_TRUE(WaitEndOr(Drugi, Status)) << Read(Log);
   EXPECT_EQ(W.Scalar("select count(*) || '/' || count(distinct Tekst) from TekstDok where Znaczenie = 16 and "
@@ -453,7 +460,8 @@ TEST_F(Program, SigtermDuringASlowTransferEndsItWithinSeconds) {
     const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
     ASSERT_GT(Child, 0);
     int Status = 0;
-    ASSERT_FALSE(WaitEndOr(Child, Status, C.Trwa)) << Read(Dir + "/out.txt") << Read(Log);
+    ASSERT_FALSE(WaitEndOr(Child, Status, C.Trwa, std::string("bytes of the ") + C.Co + " moving"))
+        << Read(Dir + "/out.txt") << Read(Log);
     kill(Child, SIGTERM);
     const auto Wyslano = std::chrono::steady_clock::now();
     const bool Ended = WaitEndOr(Child, Status);
@@ -512,7 +520,7 @@ TEST_F(Program, AStartRightAfterACopyWasEndedConnectsAndRuns) {
     ASSERT_FALSE(WaitEndOr(Child, Status, [&] {
       const std::string L = Ostatni();
       return L.find("|Eksport zakończono") != std::string::npos || L.find("|Wczytano stan") != std::string::npos;
-    }))
+    }, "the first export's end, or the state of an earlier one read"))
         << Read(W.Dir.Path() + "/out.txt") << Read(Log);
     ASSERT_NE(Ostatni().find("|Połączono z bazą: Test"), std::string::npos) << Read(Log);
     kill(Child, Sygnal);
@@ -550,7 +558,9 @@ TEST_F(Program, ADatabaseOfThePreviousReleaseIsBroughtUpAtConnectAndTheCyclesRun
   unsetenv("PGTZ");
   ASSERT_GT(Child, 0);
   int Status = 0;
-  const bool Ended = WaitEndOr(Child, Status, [&] { return Read(Log).find("|Eksport zakończono") != std::string::npos; });
+  const bool Ended = WaitEndOr(
+      Child, Status, [&] { return Read(Log).find("|Eksport zakończono") != std::string::npos; },
+      "the first export's end");
   if (!Ended) {
     kill(Child, SIGTERM);
     WaitEndOr(Child, Status);
@@ -641,8 +651,8 @@ private:
   int Status = -1;
 };
 
-// Polls until the condition holds or a generous bound passes.
-bool Czekaj(const std::function<bool()>& Warunek, int Sekundy = 60) {
+// Polls until the condition holds or the bound passes.
+bool Czekaj(const std::function<bool()>& Warunek, int Sekundy = CzasCzekania) {
   const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(Sekundy);
   while (!Warunek()) {
     if (std::chrono::steady_clock::now() > Koniec)
@@ -688,7 +698,7 @@ public:
     std::string Numer;
     pollfd P{Fd[0], POLLIN, 0};
     char C;
-    while (poll(&P, 1, 60000) > 0 && read(Fd[0], &C, 1) == 1 && C != '\n') Numer += C;
+    while (poll(&P, 1, CzasCzekania * 1000) > 0 && read(Fd[0], &C, 1) == 1 && C != '\n') Numer += C;
     close(Fd[0]);
     if (Numer.empty()) {
       ADD_FAILURE() << "Xvfb gave no display: " << Read(Dir + "/xvfb.txt");
@@ -963,10 +973,18 @@ protected:
   // had the window that showed for a moment. Its window and its icon.
   std::pair<std::string, std::string> ZaIkona(const Pulpit& P) {
     std::string Id, Ik;
+    bool Eksport = false;
+    // What the last look found missing, first to last.
+    const auto Brak = [&] {
+      return !Eksport ? "the first export's end in the log" : Id.empty() ? "the main window"
+                    : Ik.empty() ? "its tray icon" : "the main window hidden";
+    };
     EXPECT_TRUE(Czekaj([&] {
-      return Read(W.Dir.Path() + "/Hlv2www.log").find("Eksport zako") != std::string::npos &&
-             !(Id = Okno(P, Tytul)).empty() && !(Ik = Ikona(P, Id)).empty() && !Stan(P, Id).Zmapowane;
-    })) << Opis(P);
+      Id = Ik = "";
+      Eksport = Read(W.Dir.Path() + "/Hlv2www.log").find("Eksport zako") != std::string::npos;
+      return Eksport && !(Id = Okno(P, Tytul)).empty() && !(Ik = Ikona(P, Id)).empty() && !Stan(P, Id).Zmapowane;
+    })) << "waited " << CzasCzekania << " s for the program behind its icon after its first export; missing: "
+        << Brak() << "\n" << Opis(P);
     return {Id, Ik};
   }
   // A start with no state file, so that its first export runs at once,
@@ -1435,7 +1453,7 @@ TEST_F(NaPulpicie, AfterAQuestionOrAMessageTheKeysGoBackToTheWindowItWasAskedOve
       P.X(std::string("xdotool key ") + Py.Odpowiedz);
       ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
       // Nothing but the keyboard: the pointer stays where it was.
-      EXPECT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10))
+      EXPECT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }))
           << "the keys went to " << P.X("xdotool getwindowfocus") << Opis(P);
       P.X("xdotool key Escape");
       Nowe = Otwarte();
@@ -1443,7 +1461,7 @@ TEST_F(NaPulpicie, AfterAQuestionOrAMessageTheKeysGoBackToTheWindowItWasAskedOve
       EXPECT_EQ(P.X("xdotool getwindowname " + Nowe).rfind("UWAGA", 0), 0u) << Opis(P);
       P.X("xdotool key Escape");
       ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
-      ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10)) << Opis(P);
+      ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; })) << Opis(P);
     }
     EXPECT_FALSE(Prog->Zakonczony());
   }

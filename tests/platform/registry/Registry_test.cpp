@@ -420,6 +420,57 @@ TEST_F(RegistryTest, RunValuesBecomeAutostartEntries)
     EXPECT_FALSE(FileExists(Autostart("Maszyna")));
 }
 
+// A value written again as it is leaves the file alone (a window's settings
+// come value by value as it closes, each once a whole rewrite); a changed
+// one, or one of another type, replaces it. A Run value written again still
+// brings back its autostart entry.
+TEST_F(RegistryTest, AValueWrittenAgainAsItIsLeavesTheFileAlone)
+{
+    // The file as it is now, kept under a second name: a file written
+    // since is another (the first cannot be freed and its number reused).
+    const std::string file = dir_.Path() + "/user/registry", kept = dir_.Path() + "/kept";
+    const auto Keep = [&] {
+        ::unlink(kept.c_str());
+        ASSERT_EQ(::link(file.c_str(), kept.c_str()), 0);
+    };
+    const auto Same = [&] {
+        struct stat a{}, b{};
+        return ::stat(file.c_str(), &a) == 0 && ::stat(kept.c_str(), &b) == 0 && a.st_ino == b.st_ino;
+    };
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\DRAVIK\\HLVWin\\Wykazy\\Towary\\Nazwa", true));
+    reg.WriteInteger("Size", 120);
+    reg.WriteString("Sort", "Nazwa");
+    Keep();
+    reg.WriteInteger("size", 120);
+    reg.WriteString("Sort", "Nazwa");
+    EXPECT_TRUE(Same());
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"another number", [&] { reg.WriteInteger("Size", 121); }},
+        {"another text", [&] { reg.WriteString("Sort", "nazwa"); }},
+        {"a number as text", [&] { reg.WriteString("Size", "121"); }},
+        {"the text as an expandable one", [&] { reg.WriteExpandString("Size", "121"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        EXPECT_FALSE(Same());
+        Keep();
+    }
+    EXPECT_EQ("121", reg.ReadString("Size"));
+    EXPECT_EQ(rdExpandString, reg.GetDataType("Size"));
+    EXPECT_EQ("nazwa", reg.ReadString("Sort"));
+
+    ASSERT_TRUE(reg.OpenKey(kRun, true));
+    reg.WriteString("Hlv2www_Sklep1", "Hlv2www BAZA=Sklep1");
+    ASSERT_TRUE(DeleteFile(Autostart("Hlv2www_Sklep1")));
+    reg.WriteString("Hlv2www_Sklep1", "Hlv2www BAZA=Sklep1");
+    EXPECT_TRUE(FileExists(Autostart("Hlv2www_Sklep1")));
+}
+
 TEST_F(RegistryTest, AutostartEntryKeepsLineBreaksInItsLinesAndOneFilePerValue)
 {
     TRegistry reg;
