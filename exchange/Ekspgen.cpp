@@ -104,9 +104,16 @@ std::string ListaIdWSQL(TQelSetOfIntegers& ids) {
 
 }  // namespace
 
-TDateTime SklIntEksporter::GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu) {
+TDateTime SklIntEksporter::GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu,
+                                        const char* co) {
   THLVStanGranicy odczyt = THLVStanGranicy::ZTekstu(stan);
+  // Without a stored bound there is nothing to know: the read is of all.
+  const bool nieznany = odczyt.Nieznany && static_cast<double>(od) != 0.0;
   const TDateTime granica = ModulWykazow->BazaDanych->PobierzGraniceZmian(od, &odczyt);
+  if (nieznany && !odczyt.Nieznany)
+    Loguj(std::string("UWAGA: brak lub uszkodzony stan zapisany przy granicy zmian ") + co +
+          " (StanGranicy w Konfig): nie wiadomo, które transakcje były wtedy otwarte, więc zmiany są czytane od "
+          "początku.");
   od = odczyt.Od;
   stanDoZapisu = odczyt.Tekst();
   if (odczyt.SesjeUkryte && !SesjeUkryte)
@@ -352,7 +359,7 @@ void SklIntEksporter::GenerujKontrahentow() {
     // The change times are the server's, and a save still open now stamps
     // its rows earlier than now: the next cycle reads from there.
     K.DataCzasZmianyKontrDoZapisu =
-        GranicaZmian(K.DataCzasOstatniejZmianyKontr, K.StanGranicyKontr, K.StanGranicyKontrDoZapisu);
+        GranicaZmian(K.DataCzasOstatniejZmianyKontr, K.StanGranicyKontr, K.StanGranicyKontrDoZapisu, "kontrahentów");
     L->ZmienioneOd = K.DataCzasOstatniejZmianyKontr;
     if (K.WymusEksportKontrahentow || BrakStanu) {
       L->ZmienioneOd = 0;
@@ -396,7 +403,7 @@ void SklIntEksporter::GenerujTowary() {
     // Taken before the buffer reads, as for the contractors: a save that
     // commits while the buffer reads is then within the next cycle's window.
     K.DataCzasZmianyTowDoZapisu =
-        GranicaZmian(K.DataCzasOstatniejZmianyTow, K.StanGranicyTow, K.StanGranicyTowDoZapisu);
+        GranicaZmian(K.DataCzasOstatniejZmianyTow, K.StanGranicyTow, K.StanGranicyTowDoZapisu, "towarów");
     if (K.BuforTowarowWczytany) {
       ModulWykazow->OdswiezBuforTowarow(false);
     } else {

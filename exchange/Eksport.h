@@ -68,8 +68,10 @@ public:
   // Where the next cycle's read must start, of a chain whose stored bound
   // is od and stored state stan; od becomes where this cycle's read starts,
   // and what the bound read leaves goes to stanDoZapisu, stored with the
-  // bound. Says once in the log what it cannot see the start of.
-  TDateTime GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu);
+  // bound. Says once in the log what it cannot see the start of, and that
+  // the read starts at the beginning when stan cannot be read beside a
+  // stored bound; co names the chain there.
+  TDateTime GranicaZmian(TDateTime& od, const std::string& stan, std::string& stanDoZapisu, const char* co);
   void WczytajPromocje(TQelSetOfIntegers& aktualne, TQelSetOfIntegers& doWyslania, PointerIndexIndex& promocje);
   void WczytajStany(TQelSetOfIntegers& doWyslania, StanyWMagazynie& stany);
   // The products of towary whose rows are no longer in the table, in one

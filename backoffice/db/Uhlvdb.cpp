@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 
 #include "backoffice/db/Uhlvhas.h"
 #include "backoffice/db/Uhlvtrns.h"
@@ -778,27 +780,40 @@ std::vector<std::string> Slowa(const std::string& Tekst) {
   return W;
 }
 
+// FNV-1a of the text, as "#" and eight hex digits.
+std::string Kontrola(const std::string& Tekst) {
+  uint32_t H = 2166136261u;
+  for (const unsigned char C : Tekst) H = (H ^ C) * 16777619u;
+  char B[16];
+  std::snprintf(B, sizeof B, "#%08x", H);
+  return B;
+}
+
 }  // namespace
 
 std::string THLVStanGranicy::Tekst() const {
   if (Xmax.empty()) return std::string();
   std::string T = Xmax + " " + TekstCzasu(Czas);
   for (const auto& [Id, Dolna] : Nieznane) T += " " + std::to_string(Id) + ":" + TekstCzasu(Dolna);
-  return T;
+  return T + " " + Kontrola(T);
 }
 
 THLVStanGranicy THLVStanGranicy::ZTekstu(const std::string& Tekst) {
-  const std::vector<std::string> W = Slowa(Tekst);
+  THLVStanGranicy Nic;
+  Nic.Nieznany = true;
+  const size_t K = Tekst.rfind(' ');
+  if (K == std::string::npos || Tekst.substr(K + 1) != Kontrola(Tekst.substr(0, K))) return Nic;
+  const std::vector<std::string> W = Slowa(Tekst.substr(0, K));
   THLVStanGranicy S;
   int64_t X = 0;
-  if (W.size() < 2 || !TryStrToInt64(W[0], X) || X < 0 || !CzasZTekstu(W[1], S.Czas)) return {};
+  if (W.size() < 2 || !TryStrToInt64(W[0], X) || X < 0 || !CzasZTekstu(W[1], S.Czas)) return Nic;
   S.Xmax = W[0];
   for (size_t I = 2; I < W.size(); ++I) {
     const size_t D = W[I].find(':');
     int64_t Id = 0;
     TDateTime Dolna = 0;
     if (D == std::string::npos || !TryStrToInt64(W[I].substr(0, D), Id) || !CzasZTekstu(W[I].substr(D + 1), Dolna))
-      return {};
+      return Nic;
     S.Nieznane.emplace_back(Id, Dolna);
   }
   return S;
@@ -844,28 +859,35 @@ std::string THLVBazaDanych::TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj) {
          " (select pg_catalog.string_agg(o.gid, ', ' order by o.n) from o where o.gid is not null) as Przygotowane";
 }
 
-// The rule holds for every way a row's stamp (getdate(), or the time
+// The rule holds for these ways a row's stamp (getdate(), or the time
 // hlv_czas_zapisu() gave) can be earlier than the moment a read first sees
 // its transaction open, a millisecond below all of it for the rounding of
 // the stamps:
-// - A stamp taken before the transaction's first write: its statement's
-//   first row, evaluated just before the id is given (a BEFORE ROW trigger
-//   or a later column's expression in between lengthens that). A session
-//   this user sees: its transaction's start, or its statement's start while
-//   it runs without an id (Polecenia). Any other: a transaction given its
-//   id after the previous read stamps nothing before that read's time but
-//   for that gap, shorter than this read's own run up to its look at the
-//   sessions; one given its id after this read is within the next one.
-// - A stamp taken long before the first row (a sort, an aggregate or a
-//   materialized subquery under the statement's first row): seen, as
-//   above; hidden, only that gap covers it: such a statement of a user the
-//   exchange cannot see may be missed.
+// - A stamp taken before the transaction's first write, by its statement
+//   before the id comes with its first written row. A session this user
+//   sees: its transaction's start, or while its statement runs without an
+//   id, the statement's start (Polecenia), which the read keeps (Stan.Czas):
+//   a transaction given its id after the read stamps nothing before it,
+//   also one that the next read no longer sees (prepared since, or its
+//   session's track_activities turned off).
+// - The same in a session hidden from this user (another user's, without
+//   pg_read_all_stats, or one with track_activities off): only a stamp
+//   taken by the written row's own columns with nothing slow after it,
+//   shorter before the id than a read's run-up to its look at the sessions.
+//   A stamp taken before slow work that comes ahead of the first written
+//   row (a later column or a BEFORE ROW trigger doing slow work, a
+//   materialized subquery or CTE, a sort or aggregate under the first row,
+//   insert ... on conflict waiting for another's key) is seen by no rule:
+//   writers of such statements need an exchange user who may see every
+//   session (pg_read_all_stats) and sessions with track_activities on.
 // - A transaction's later stamps: the time taken at its first call with the
 //   id, after it was given.
 // - A transaction open at the caller's previous read, hidden or prepared:
 //   the bound it needed then (its entry in Stan), or where no read of the
 //   caller saw it begin, the previous bound; the caller's first read after
 //   it ended starts there (Stan.Od), a prepared one's bounds stay there too.
+//   Where what the previous read left is not known (Stan.Nieznany), the
+//   beginning.
 // - A block or procedure that commits in a loop: every transaction in it
 //   takes its id and times anew, as any other.
 // - Stamps written by another program (a literal time, the other engines'
@@ -886,22 +908,28 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   const TDateTime Ms = 1.0 / MSecsPerDay;
   if (RodzajBazyDanych != rbdPostgreSQL) {
     // A millisecond earlier, so a strict comparison keeps the rows stamped
-    // at the bound itself.
+    // at the bound itself. The margin needs no state: the read starts at
+    // the previous bound.
     const TDateTime Granica = Q.FieldByName("Granica")->GetAsDateTime() - Ms;
     Q.Close();
+    S.Od = Poprzednia;
     return Granica;
   }
   const TDateTime Teraz = Q.FieldByName("Teraz")->GetAsDateTime();
-  TDateTime Granica = Teraz;
-  for (const char* Pole : {"Otwarte", "Polecenia"})
-    if (!Q.FieldByName(Pole)->GetIsNull()) Granica = std::min(Granica, Q.FieldByName(Pole)->GetAsDateTime());
+  TDateTime Czas = Teraz;
+  if (!Q.FieldByName("Polecenia")->GetIsNull()) Czas = std::min(Czas, Q.FieldByName("Polecenia")->GetAsDateTime());
+  TDateTime Granica = Czas;
+  if (!Q.FieldByName("Otwarte")->GetIsNull()) Granica = std::min(Granica, Q.FieldByName("Otwarte")->GetAsDateTime());
   Granica = Granica - Ms;
   int64_t Xmax = 0;
   const bool ZPoprzednim = TryStrToInt64(S.Xmax, Xmax);
+  // Without what the previous read left, a transaction may have begun at
+  // any time before this read.
+  const TDateTime Poczatek = S.Nieznany ? TDateTime(0) : Poprzednia;
   auto Dolna = [&](int64_t Id) {
     for (const auto& [I, D] : S.Nieznane)
       if (I == Id) return D;
-    return ZPoprzednim && Id >= Xmax ? S.Czas - Ms : Poprzednia;
+    return ZPoprzednim && Id >= Xmax ? S.Czas - Ms : Poczatek;
   };
   std::vector<std::pair<int64_t, TDateTime>> Nieznane;
   for (const bool Przygotowana : {false, true}) {
@@ -915,8 +943,9 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
     }
   }
   // Ended since the previous read: the caller's next read is the first to
-  // see its rows, and starts where it needed.
-  S.Od = Poprzednia;
+  // see its rows, and starts where it needed. Which ended is not known
+  // without the previous state.
+  S.Od = Poczatek;
   for (const auto& [Id, D] : S.Nieznane)
     if (std::none_of(Nieznane.begin(), Nieznane.end(), [&](const auto& N) { return N.first == Id; }))
       S.Od = std::min(S.Od, D);
@@ -924,8 +953,9 @@ TDateTime THLVBazaDanych::PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGran
   S.SesjeUkryte = !Q.FieldByName("Ukryte")->GetIsNull();
   S.Przygotowane = Q.FieldByName("Przygotowane")->GetIsNull() ? std::string() : Q.FieldByName("Przygotowane")->GetAsString();
   S.Xmax = Q.FieldByName("Xmax")->GetAsString();
-  S.Czas = Teraz;
+  S.Czas = Czas;
   S.Nieznane = std::move(Nieznane);
+  S.Nieznany = false;
   Q.Close();
   return Granica;
 }

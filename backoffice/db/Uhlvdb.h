@@ -78,7 +78,9 @@ struct THLVStanGranicy {
   // Above every transaction id the read found open or done: one from it on
   // was given after the read. Empty before the first read.
   std::string Xmax;
-  // The read's own time.
+  // The read's own time, or the start of an earlier statement it saw
+  // running without an id: a transaction given its id after the read
+  // stamps nothing before it, unless its statement ran hidden from the read.
   TDateTime Czas = 0;
   // The transactions open at the read whose start this user may not see (of
   // sessions hidden from it, or prepared), by their 64-bit ids, each with the
@@ -91,9 +93,16 @@ struct THLVStanGranicy {
   // previous bound, or earlier where a transaction the previous read found
   // open has ended since (its rows show from now on). Not stored.
   TDateTime Od = 0;
+  // What the previous read left is not known: its stored text is missing,
+  // damaged or cut. The next read starts at the beginning, as does the first
+  // read after the end of each transaction it finds whose start this user
+  // may not see; it leaves a known state.
+  bool Nieznany = false;
 
+  // Ends in a check of the rest, so a text cut short or changed reads as
+  // none.
   std::string Tekst() const;
-  // Text that is not one of Tekst() gives the state before the first read.
+  // Text that is not one of Tekst(), none included, gives a state not known.
   static THLVStanGranicy ZTekstu(const std::string& Tekst);
 };
 
@@ -175,13 +184,15 @@ class THLVBazaDanych : public TObject {
   // stamped rows, or of a statement still running without its id. A
   // transaction whose start this user may not see (a session hidden from
   // it, a prepared transaction) and that got its id after the caller's
-  // previous read (Stan, left by that read) stamps nothing before that read;
-  // one open since before needs the bound Poprzednia. With Stan, a
-  // session's such transaction moves back the start of the caller's read
-  // after its end (Stan->Od), the first its rows reach, rather than every
-  // bound while it is open; without Stan, it holds back every bound while it
-  // is open, as a prepared one does in either case. The other engines show
-  // no open transactions: a margin stands in for them.
+  // previous read (Stan, left by that read) stamps nothing before that
+  // read's Czas; one open since before needs the bound Poprzednia. With
+  // Stan, a session's such transaction moves back the start of the caller's
+  // read after its end (Stan->Od), the first its rows reach, rather than
+  // every bound while it is open; without Stan, it holds back every bound
+  // while it is open, as a prepared one does in either case. A Stan not
+  // known puts both where no transaction can precede them: the beginning.
+  // The other engines show no open transactions: a margin stands in for
+  // them, and Stan->Od is Poprzednia.
   TDateTime PobierzGraniceZmian(TDateTime Poprzednia, THLVStanGranicy* Stan = nullptr);
   static std::string TekstSQLGranicyZmian(THLVRodzajBazyDanych Rodzaj);
   void LogujKomunikat(const std::string& Tekst);

@@ -775,6 +775,67 @@ TEST_F(Cykl, ASaveHiddenFromTheExchangesUserReachesTheShopAfterItCommitsAndTheLo
   EXPECT_FALSE(Uruchom());
 }
 
+// What a cycle stored beside the products' bound (StanGranicy) holds a
+// hidden save open at its read. Damaged, deleted (as a copy of an earlier
+// release storing its bound does) or cut before the save commits, it is not
+// known: the next cycle reads from the beginning and the save reaches the
+// shop; the log says why, and later cycles are incremental again.
+TEST_F(Cykl, AStoredStateOfTheBoundThatCannotBeReadBesideAHiddenSaveReadsFromTheBeginning) {
+  const std::string Rola = "hlv_wymiana_" + S.W.Db.Name();
+  S.W.Sql->Exec("create role " + Rola + "; grant all on all tables in schema public to " + Rola +
+                "; grant all on all sequences in schema public to " + Rola);
+  auto Sprzatanie = ScopeExit([&] {
+    S.B->ExecSQL("reset role");
+    S.W.Sql->Exec("drop owned by " + Rola + "; drop role " + Rola);
+  });
+  S.B->ExecSQL("set role " + Rola);
+  ASSERT_TRUE(Uruchom());
+  const std::string Wpis = "ParGrupa = 'SklepInternetowy_Towar' and ParNazwa = 'StanGranicy'";
+  auto Uwagi = [&](const std::string& co) {
+    return std::count_if(Log.begin(), Log.end(), [&](const std::string& l) {
+      return l.starts_with("UWAGA: brak lub uszkodzony stan zapisany przy granicy zmian " + co);
+    });
+  };
+  const struct {
+    const char* Co;
+    const char* Zmiana;
+  } Przypadki[] = {
+      {"damaged", "update Konfig set ParWartosc = 'x' || substr(ParWartosc, 2) where "},
+      {"deleted", "delete from Konfig where "},
+      // Before its last entry: the rest reads as a state.
+      {"cut", "update Konfig set ParWartosc = substring(ParWartosc from '^(.*) [0-9]+:[^ ]+') where "},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const std::string Nazwa = std::string("Mydlo ukryte ") + P.Co;
+    hlvtest::OpenTransaction Zapis(S.W.Db.ConnectString(),
+                                   "update Towar set Nazwa = '" + Nazwa + "', Zmiana = getdate() where TowId = 105");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    S.W.Sql->Exec("update Towar set Zmiana = getdate() where TowId = 102");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(Uruchom());
+    EXPECT_EQ(Idy(Ostatni(), "towary", "towar_id"), (Teksty{"102"}));
+    const std::string Stan = S.W.Scalar("select ParWartosc from Konfig where " + Wpis);
+    ASSERT_NE(Stan.find(':'), std::string::npos) << Stan;
+    S.W.Sql->Exec(P.Zmiana + Wpis);
+    Zapis.Commit();
+
+    EXPECT_TRUE(Uruchom());
+    const Teksty Wszystkie = Idy(Ostatni(), "towary", "towar_id");
+    EXPECT_NE(std::find(Wszystkie.begin(), Wszystkie.end(), "105"), Wszystkie.end());
+    EXPECT_GT(Wszystkie.size(), 2u);
+    EXPECT_NE(Czytaj(K.KatExportu + "/" + Eksporty().back()).find("<nazwa>" + Nazwa + "</nazwa>"), std::string::npos);
+    EXPECT_EQ(Uwagi("towarów"), 1) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Uwagi("kontrahentów"), 0);
+    EXPECT_FALSE(THLVStanGranicy::ZTekstu(S.W.Scalar("select ParWartosc from Konfig where " + Wpis)).Nieznany);
+    // What a read of all leaves for the next (an inactive product it sent
+    // goes as deleted), then nothing.
+    Uruchom();
+    EXPECT_EQ(Uwagi("towarów"), 0);
+    EXPECT_FALSE(Uruchom());
+  }
+}
+
 // A first export of all beside a save of a user hidden from the exchange's,
 // open since before it, sends the catalogue, nothing while the save stays
 // open, and once more the catalogue when it has committed (when its rows were

@@ -196,11 +196,13 @@ struct GranicaWyscig : ::testing::Test {
   void SetUp() override {
     W.Sql->Exec("create role " + Rola + " login");
     W.Sql->Exec("grant select, insert, update on Towar to " + Rola);
+    W.Sql->Exec("grant set on parameter track_activities to " + Rola);
   }
   void TearDown() override {
     Eksporty.clear();
     for (const auto& P : W.Sql->Query("select gid from pg_prepared_xacts where gid like '" + Gid + "%'"))
       W.Sql->Exec("rollback prepared '" + P[0] + "'");
+    W.Sql->Exec("revoke set on parameter track_activities from " + Rola);
     W.Sql->Exec("drop owned by " + Rola);
     W.Sql->Exec("drop role " + Rola);
   }
@@ -324,6 +326,34 @@ TEST_F(GranicaWyscig, NoCommittedChangeIsPassedByEveryReadWhateverTheWritersTimi
           P.Uspij(300);
           C.Exec("commit prepared '" + Gid + std::to_string(I) + "'");
           P.Zatwierdz(C, Z);
+          P.Uspij(200);
+        }
+      });
+    }
+    {
+      // A statement seen by both exports that stamps long before its first
+      // row (a subquery stamps, then sleeps), then prepares or
+      // turns activity tracking off, and commits later.
+      Pisarz& P = NowyPisarz("seen, then prepared or untracked");
+      T.Uruchom([&] {
+        OdbcConnection C(Widoczny());
+        for (int I = 0; R.Trwa(); ++I) {
+          const Zapis Z{R.IstniejaceId(), R.NowaWersja(), P.Rodzaj};
+          C.Exec("begin");
+          C.Exec("update Towar set Nazwa = '" + std::to_string(Z.Wersja) + "', Zmiana = s.z from (select getdate() "
+                 "as z, pg_sleep(" + P.Sen() + " + 0.3) as p offset 0) s where TowId = " + std::to_string(Z.Id));
+          if (P.Czy(2)) {
+            const std::string Nazwa = Gid + "s" + std::to_string(I);
+            C.Exec("prepare transaction '" + Nazwa + "'");
+            P.Uspij(600);
+            C.Exec("commit prepared '" + Nazwa + "'");
+          } else {
+            C.Exec("set track_activities = off");
+            P.Uspij(600);
+            C.Exec("commit");
+            C.Exec("set track_activities = on");
+          }
+          P.Zatwierdz(C, {Z});
           P.Uspij(200);
         }
       });

@@ -713,9 +713,46 @@ TEST_F(Polecenia, ChangeBoundHoldsBackOnlyForTransactionsThatMayStillCommitStamp
   // The other engines, built as text: the margin from their getdate().
   for (THLVRodzajBazyDanych R : {rbdSybaseSQLAny5, rbdMSSQLServer, rbdSybaseASAny, rbdSybaseASE})
     EXPECT_EQ(THLVBazaDanych::TekstSQLGranicyZmian(R), "select dateadd(minute, -10, getdate()) as Granica") << int(R);
-  // A state that is not one reads as none.
-  for (const char* Tekst : {"", "x 1", "12", "12 45000.5 7", "12 45000.5 7:y", "-3 45000.5"})
-    EXPECT_TRUE(THLVStanGranicy::ZTekstu(Tekst).Xmax.empty()) << Tekst;
+  // A state that is not one, or one cut short or changed, is not known.
+  THLVStanGranicy Wzor;
+  Wzor.Xmax = "12";
+  Wzor.Czas = 45000.5;
+  Wzor.Nieznane = {{7, 45000.25}, {9, 45000.375}};
+  const std::string T = Wzor.Tekst();
+  EXPECT_FALSE(THLVStanGranicy::ZTekstu(T).Nieznany) << T;
+  EXPECT_EQ(THLVStanGranicy::ZTekstu(T).Nieznane, Wzor.Nieznane);
+  std::string Zmieniony = T;
+  Zmieniony[T.find("45000.25") + 6] = '3';
+  for (const std::string& Tekst :
+       {std::string(), std::string("x 1"), std::string("12"), std::string("12 45000.5 7"), std::string("12 45000.5 7:y"),
+        std::string("-3 45000.5"), std::string("12 45000.5 7:45000.25"), T.substr(0, T.rfind(' ')),
+        T.substr(0, T.find(" 9:")) + T.substr(T.rfind(' ')), T.substr(0, T.size() - 1), Zmieniony}) {
+    const THLVStanGranicy S = THLVStanGranicy::ZTekstu(Tekst);
+    EXPECT_TRUE(S.Nieznany) << Tekst;
+    EXPECT_TRUE(S.Xmax.empty() && S.Nieznane.empty()) << Tekst;
+  }
+
+  // A state not known: the read starts at the beginning, and so does the
+  // first read after the end of a hidden transaction it finds open; then
+  // the reads follow their bounds again.
+  Role.Wglad(false);
+  {
+    hlvtest::OpenTransaction Zapis(W.Db.ConnectString(), Stempel1);
+    Zapis.WaitForALaterSecond(*W.Sql);
+    THLVStanGranicy Stan = THLVStanGranicy::ZTekstu("");
+    const TDateTime G = B->PobierzGraniceZmian(Poprzednia, &Stan);
+    EXPECT_EQ(static_cast<double>(Stan.Od), 0.0);
+    EXPECT_FALSE(Stan.Nieznany);
+    ASSERT_EQ(Stan.Nieznane.size(), 1u);
+    EXPECT_EQ(static_cast<double>(Stan.Nieznane[0].second), 0.0);
+    EXPECT_GT(static_cast<double>(G), static_cast<double>(Poprzednia));
+    Zapis.Commit();
+    const TDateTime Nastepna = B->PobierzGraniceZmian(G, &Stan);
+    EXPECT_EQ(static_cast<double>(Stan.Od), 0.0);
+    B->PobierzGraniceZmian(Nastepna, &Stan);
+    EXPECT_EQ(static_cast<double>(Stan.Od), static_cast<double>(Nastepna));
+  }
+  W.Sql->Exec("delete from Stemple");
 }
 
 // A statement that writes gets its transaction's id at its first row, and
@@ -876,6 +913,10 @@ TEST_F(Polecenia, EveryCommittedRowIsReadWhateverTheTimingOfItsStatements) {
   const std::string Trzeci = "insert into Stemple select 3, getdate() where " + B2 + " is not null";
   const std::string Petla = "do $$ begin for i in 1..3 loop insert into Stemple values (i, getdate()); "
                             "perform pg_advisory_xact_lock(" + std::to_string(Klucz) + " + i); commit; end loop; end $$";
+  // Its first row stamped before a later column waits: the stamp is the
+  // statement's start, long before its id.
+  const std::string Pozniej = "insert into Stemple (Zmiana, Id) select getdate(), case when " + B1 +
+                              " is not null then g end from generate_series(1, 3) g";
   const struct {
     const char* Co;
     bool Wglad;  // the exchange's user may see the writer's session
@@ -896,6 +937,14 @@ TEST_F(Polecenia, EveryCommittedRowIsReadWhateverTheTimingOfItsStatements) {
       {"track_activities off, seen", true, {"set track_activities = off", "begin", Dwa, Trzeci, "commit"}, 2},
       {"a block committing in a loop, seen", true, {Petla}, 3},
       {"a block committing in a loop, hidden", false, {Petla}, 3},
+      {"a slow later column, then prepared, seen",
+       true,
+       {"begin", Pozniej, "prepare transaction '" + Gid + "'", "select " + B2, "commit prepared '" + Gid + "'"},
+       2},
+      {"a slow later column, then track_activities off, seen",
+       true,
+       {"begin", Pozniej, "set track_activities = off", "select " + B2, "commit"},
+       2},
   };
   for (const auto& P : Przypadki) {
     SCOPED_TRACE(P.Co);
