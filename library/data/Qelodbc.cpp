@@ -456,20 +456,9 @@ void TMOdbcLink::SecureCursors() {
 
 void TMOdbcLink::DoRecordDriverInfo(void* AStatement, TStringList* AList) {
   EnteringCall();
-  for (SQLSMALLINT N = 1;; ++N) {
-    SQLCHAR State[6] = {0};
-    SQLINTEGER Native = 0;
-    SQLCHAR Message[512] = {0};
-    SQLSMALLINT Len = 0;
-    SQLRETURN Rc = SQLGetDiagRec(SQL_HANDLE_STMT, AStatement, N, State, &Native, Message, sizeof Message, &Len);
-    if (Rc != SQL_SUCCESS) break;
-    if (AList) {
-      std::string Line("[");
-      Line.append(reinterpret_cast<char*>(State)).append("/").append(std::to_string(Native)).append("] ");
-      Line.append(reinterpret_cast<char*>(Message));
-      AList->Add(Line);
-    }
-  }
+  TOdbcDiagRecord R;
+  for (int N = 1; ReadOdbcDiagRecord(SQL_HANDLE_STMT, AStatement, N, R); ++N)
+    if (AList) AList->Add("[" + R.State + "/" + std::to_string(R.Native) + "] " + R.Text);
   LeavingCall();
 }
 

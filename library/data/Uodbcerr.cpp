@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -85,9 +86,56 @@ const char* ReturnCodeName(int16_t ReturnCode) {
 }
 
 const int MaxDriverRecords = 16;
-const int MaxDriverMessage = 512;
+// A message is first asked for in this many characters, and read again in
+// up to the longer count when it fills them.
+const int FirstDriverMessage = 512;
+const int MaxDriverMessage = 4096;
+// psqlODBC keeps no more of a message than this: one that long was cut by
+// the driver. Asked with more room, it gives the message as one record.
+const int PsqlOdbcKeeps = 4095;
 
 }  // namespace
+
+bool ReadOdbcDiagRecord(int16_t AHandleType, void* AHandle, int ARecordNumber, TOdbcDiagRecord& ARecord) {
+  SQLCHAR State[6] = {0};
+  SQLINTEGER Native = 0;
+  std::vector<SQLCHAR> Message(FirstDriverMessage + 1, 0);
+  SQLSMALLINT Length = 0;
+  const auto Read = [&](int Room, SQLSMALLINT& Told) {
+    const SQLRETURN Rc = SQLGetDiagRec(AHandleType, AHandle, static_cast<SQLSMALLINT>(ARecordNumber), State, &Native,
+                                       Message.data(), static_cast<SQLSMALLINT>(Room + 1), &Told);
+    return Rc != SQL_INVALID_HANDLE && Rc != SQL_ERROR && Rc != SQL_NO_DATA;
+  };
+  if (!Read(FirstDriverMessage, Length)) return false;
+  int Room = FirstDriverMessage;
+  bool Cut = Length >= FirstDriverMessage;
+  // A message that fills the buffer may go on. A driver that keeps to the
+  // standard tells its whole length; psqlODBC tells only what it wrote and
+  // hands out the rest as further records cut to the first one's buffer.
+  // Asked again with room enough, either gives it whole.
+  if (Cut) {
+    const int Told = Length;
+    Room = Told > FirstDriverMessage ? std::min(Told, MaxDriverMessage) : MaxDriverMessage;
+    std::vector<SQLCHAR> First = Message;
+    Message.assign(Room + 1, 0);
+    SQLSMALLINT Again = 0;
+    if (Read(Room, Again)) {
+      Cut = Again > Room || (Told <= FirstDriverMessage && Again >= PsqlOdbcKeeps);
+      Length = Again;
+    } else {
+      Message = std::move(First);
+      Room = FirstDriverMessage;
+    }
+  }
+  State[5] = 0;
+  const char* Text = reinterpret_cast<const char*>(Message.data());
+  ARecord.State = reinterpret_cast<const char*>(State);
+  ARecord.Native = Native;
+  ARecord.Text.assign(Text, strnlen(Text, std::clamp<int>(Length, 0, Room)));
+  // The reader sees that the driver's words go on.
+  if (Cut) ARecord.Text += "…";
+  return true;
+}
 
 // ---------------------------------------------------------------- EMOdbcError
 
@@ -205,19 +253,10 @@ void EMOdbcDriverError::Assign(const EMException* Source) {
 EMOdbcDriverError* EMOdbcDriverError::CreateOdbcDriverError(int32_t ARecordNumber, int16_t AHandleType,
                                                             void* AHandle) {
   if (ARecordNumber > MaxDriverRecords || AHandle == nullptr) return nullptr;
-  SQLCHAR State[6] = {0};
-  SQLINTEGER Native = 0;
-  SQLCHAR Message[MaxDriverMessage + 1] = {0};
-  SQLSMALLINT Length = 0;
-  SQLRETURN Rc = SQLGetDiagRec(AHandleType, AHandle, static_cast<SQLSMALLINT>(ARecordNumber), State, &Native,
-                               Message, MaxDriverMessage + 1, &Length);
-  if (Rc == SQL_INVALID_HANDLE || Rc == SQL_ERROR || Rc == SQL_NO_DATA) return nullptr;
-  int Len = std::clamp<int>(Length, 0, MaxDriverMessage);
-  Message[Len] = 0;
-  State[5] = 0;
-  std::string Text(reinterpret_cast<const char*>(Message), strnlen(reinterpret_cast<const char*>(Message), Len));
+  TOdbcDiagRecord Record;
+  if (!ReadOdbcDiagRecord(AHandleType, AHandle, ARecordNumber, Record)) return nullptr;
   std::unique_ptr<EMOdbcDriverError> Next(CreateOdbcDriverError(ARecordNumber + 1, AHandleType, AHandle));
-  return new EMOdbcDriverError(ARecordNumber, reinterpret_cast<const char*>(State), Text, Native, Next.get());
+  return new EMOdbcDriverError(ARecordNumber, Record.State, Record.Text, Record.Native, Next.get());
 }
 
 bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki) {

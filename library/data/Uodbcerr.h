@@ -61,6 +61,18 @@ class EMOdbcDriverError : public EMException {
   int32_t NativeError;
 };
 
+// One diagnostic record of an ODBC handle. A message cut, by the driver or
+// here at a few thousand characters, ends in "…".
+struct TOdbcDiagRecord {
+  std::string State;
+  int32_t Native = 0;
+  std::string Text;
+};
+
+// Reads record ARecordNumber of the handle; false when there is none or it
+// cannot be read.
+bool ReadOdbcDiagRecord(int16_t AHandleType, void* AHandle, int ARecordNumber, TOdbcDiagRecord& ARecord);
+
 // Whether a driver record in the error's chain bears a SQL state beginning
 // with one of the prefixes.
 bool MaStanSql(const std::exception& blad, std::initializer_list<const char*> poczatki);

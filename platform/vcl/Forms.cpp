@@ -658,6 +658,32 @@ void TCustomForm::CloseModal()
         FModalResult = 0;
 }
 
+namespace {
+
+// The window a modal window (a form, a message box) is opened over: the
+// application's active window, else the active form while it shows; none
+// when no window of ours shows.
+QWidget* WindowOpenedOver()
+{
+    QWidget* W = QApplication::activeWindow();
+    if (!W && Screen->ActiveForm())
+        W = Widget(Screen->ActiveForm());
+    if (!W || !W->isVisible() || W->isMinimized() || W->windowType() == Qt::Popup || W->windowType() == Qt::ToolTip)
+        return nullptr;
+    return W;
+}
+
+// Gives the keys back to the window a modal window was opened over, when the
+// modal one had them as it closed: a window manager that moves the focus
+// with the pointer (twm) would leave them nowhere until the pointer moved.
+void GiveKeysBack(QWidget* Owner, bool HadTheKeys)
+{
+    if (HadTheKeys && Owner && Owner->isVisible())
+        Owner->activateWindow();
+}
+
+}  // namespace
+
 int TCustomForm::ShowModal()
 {
     if (FVisible || !FEnabled || FModalLevel > 0)
@@ -666,6 +692,7 @@ int TCustomForm::ShowModal()
     vclqt::CancelModeForModal();
     Application->ModalForms.push_back(Name().empty() ? ClassName() : Name());
     QWidget* W = Widget(this);
+    const QPointer<QWidget> Owner = WindowOpenedOver();
     W->setWindowModality(Qt::ApplicationModal);
     FModalResult = 0;
     ++FModalLevel;
@@ -673,8 +700,10 @@ int TCustomForm::ShowModal()
     auto Finish = [&] {
         --FModalLevel;
         --Application->FModalLevel;
+        const bool HadTheKeys = QApplication::activeWindow() == W || !QApplication::activeWindow();
         Hide();
         W->setWindowModality(Qt::NonModal);
+        GiveKeysBack(Owner, HadTheKeys);
     };
     {
         auto Sprzatanie = ScopeExit([&] { Finish(); });
@@ -973,18 +1002,6 @@ const char* ButtonText(int Id)
     }
 }
 
-// The window a message box is asked over: the application's active window,
-// else the active form while it shows; none when no window of ours shows.
-QWidget* MessageBoxOwner()
-{
-    QWidget* W = QApplication::activeWindow();
-    if (!W && Screen->ActiveForm())
-        W = Widget(Screen->ActiveForm());
-    if (!W || !W->isVisible() || W->isMinimized() || W->windowType() == Qt::Popup || W->windowType() == Qt::ToolTip)
-        return nullptr;
-    return W;
-}
-
 }  // namespace
 
 bool TApplication::Unanswered(const std::string& What)
@@ -1021,7 +1038,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
     } else {
         // The box belongs to the window it is asked over, which may go while
         // the box is open and take the box with it.
-        QPointer<QWidget> Owner = MessageBoxOwner();
+        QPointer<QWidget> Owner = WindowOpenedOver();
         QPointer<QMessageBox> Box = new QMessageBox(Owner);
         Box->setWindowTitle(vclqt::ToQ(Caption));
         Box->setText(vclqt::ToQ(Text));
@@ -1050,11 +1067,7 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
                     Rec.Result = Buttons[i];
             delete Box.data();
         }
-        // The keys go back to the window the box was asked over: a window
-        // manager that moves the focus with the pointer (twm) would leave
-        // them nowhere until the pointer moved.
-        if (HadTheKeys && Owner && Owner->isVisible())
-            Owner->activateWindow();
+        GiveKeysBack(Owner, HadTheKeys);
     }
     MessageBoxes.push_back(Rec);
     return Rec.Result;

@@ -1468,3 +1468,101 @@ TEST_F(NaPulpicie, AfterAQuestionOrAMessageTheKeysGoBackToTheWindowItWasAskedOve
 }
 
 }  // namespace
+
+// ------------------------------------------------ the keys after a form
+
+namespace {
+
+// Once a form opened from the main window closes by the keyboard, the keys
+// are the main window's again. Under twm they used to go nowhere until the
+// pointer moved: the form gave them back to no window, and the pointer rests
+// where the user left it, on the button that opened the form, outside the
+// form, which opens in the middle of the screen. Esc in the main window asks
+// whether to close: the key arrived.
+TEST_F(NaPulpicie, AfterAFormClosedByTheKeyboardTheKeysGoBackToTheWindowItWasOpenedOver) {
+  // One category, so that its chooser can be confirmed.
+  W.Sql->Exec("insert into Kategoria (Nazwa) values ('Napoje')");
+  struct Punkt {
+    int X, Y;  // within the main window
+  };
+  const Punkt Konfig{80, 13}, Eksport{240, 13};
+  struct Formularz {
+    const char* Nazwa;
+    const char* Tytul;  // how its title starts
+    Punkt Strona;       // the tab of the page its button lies on
+    Punkt Opcja;        // the option that enables the button, {0, 0} for none
+    Punkt Przycisk;     // the button that opens it
+    const char* Klawisz;  // the key that closes it
+  };
+  const std::vector<Formularz> Formularze{
+      {"folder dialog", "Wska", Konfig, {0, 0}, {607, 59}, "Escape"},
+      {"categories", "Wybierz kategori", Eksport, {118, 107}, {599, 107}, "Escape"},
+      {"assortments", "Wybierz asortymenty", Eksport, {118, 133}, {599, 133}, "Escape"},
+      {"filters", "Wybierz filtr", Eksport, {118, 159}, {599, 159}, "Escape"},
+      // The chooser's own "OK", the choice made.
+      {"categories confirmed", "Wybierz kategori", Eksport, {118, 107}, {599, 107}, "F2"},
+  };
+  const std::string Folder = W.Dir.Path() + "/twm";
+  std::filesystem::create_directories(Folder);
+  Pulpit P(Folder, "twm");
+  ASSERT_TRUE(P.Gotowy());
+  P.UruchomZasobnik();
+  std::string Id, Ik;
+  auto Prog = UruchomZaIkona(P, Id, Ik);
+  ASSERT_FALSE(Ik.empty());
+  ASSERT_TRUE(Konfiguracja(P, Id, Ik)) << Opis(P);
+  P.X("xdotool windowmove " + Id + " 190 40");
+  ASSERT_TRUE(Czekaj([&] { return Miejsce(P, Id).X >= 150; })) << Opis(P);
+  const Prostokat Gl = Miejsce(P, Id);
+  const auto Kliknij = [&](const Punkt& Gdzie) {
+    P.X("xdotool mousemove " + std::to_string(Gl.X + Gdzie.X) + " " + std::to_string(Gl.Y + Gdzie.Y) + " click 1");
+  };
+  // The window of ours open now whose title starts as given, once it has the
+  // keys; "" if none comes within the seconds given.
+  const auto Otwarte = [&](const std::string& Tytul, int Sekundy) {
+    std::string Nowe;
+    Czekaj(
+        [&] {
+          Nowe.clear();
+          for (const std::string& O : Inne(P, Id))
+            if (O != Ik && Stan(P, O).Zmapowane && P.X("xdotool getwindowname " + O).rfind(Tytul, 0) == 0)
+              Nowe = O;
+          return !Nowe.empty() && P.X("xdotool getwindowfocus").find(Nowe) == 0;
+        },
+        Sekundy);
+    return !Nowe.empty() && P.X("xdotool getwindowfocus").find(Nowe) == 0 ? Nowe : std::string();
+  };
+  for (const Formularz& F : Formularze) {
+    SCOPED_TRACE(F.Nazwa);
+    Kliknij(F.Strona);
+    if (F.Opcja.X)
+      Kliknij(F.Opcja);
+    Kliknij(F.Przycisk);
+    const std::string Nowe = Otwarte(F.Tytul, 60);
+    ASSERT_FALSE(Nowe.empty()) << Opis(P);
+    // The pointer rests on the button, outside the form.
+    const Prostokat R = Miejsce(P, Nowe);
+    const int X = Gl.X + F.Przycisk.X, Y = Gl.Y + F.Przycisk.Y;
+    ASSERT_FALSE(X >= R.X && X < R.X + R.W && Y >= R.Y && Y < R.Y + R.H)
+        << "the pointer is over the form " << R.W << "x" << R.H << "+" << R.X << "+" << R.Y;
+    P.X(std::string("xdotool key ") + F.Klawisz);
+    ASSERT_TRUE(Czekaj([&] { return !Stan(P, Nowe).Zmapowane; })) << Opis(P);
+    P.X("xdotool key Escape");
+    const std::string Pytanie = Otwarte("UWAGA", 10);
+    if (Pytanie.empty()) {
+      ADD_FAILURE() << "Esc did not reach the main window: the keys went to " << P.X("xdotool getwindowfocus")
+                    << Opis(P);
+      // The keys back as a user takes them, for the next form: a click on
+      // the window's foot, beside its bar.
+      Kliknij({600, Gl.H - 8});
+      ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10)) << Opis(P);
+      continue;
+    }
+    P.X("xdotool key Escape");
+    ASSERT_TRUE(Czekaj([&] { return !Stan(P, Pytanie).Zmapowane; })) << Opis(P);
+    ASSERT_TRUE(Czekaj([&] { return P.X("xdotool getwindowfocus").find(Id) == 0; }, 10)) << Opis(P);
+  }
+  EXPECT_FALSE(Prog->Zakonczony());
+}
+
+}  // namespace

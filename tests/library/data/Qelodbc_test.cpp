@@ -339,6 +339,24 @@ TEST_F(TQueryFixture, ForwardOnlyRefusesToReadBack) {
   }
 }
 
+// What the driver tells of a statement that succeeded with information comes
+// one whole message a line, with its state: a notice longer than 512
+// characters used to come cut into lines of 511, each looking like a message
+// of its own.
+TEST_F(TQueryFixture, DriverInfoHoldsEachMessageWhole) {
+  Query->SetLink(Link.get());
+  Query->RecordDriverInfo = true;
+  TStringList L;
+  L.Add("do $$ begin raise notice '%', repeat('n', 600); end $$");
+  Query->SetSQL(&L);
+  Query->ExecSQL();
+  const TStringList* Info = Query->GetDriverInfo();
+  ASSERT_EQ(Info->Count(), 2) << Info->Text();
+  EXPECT_TRUE(Info->Get(0).starts_with("[00000/")) << Info->Get(0);
+  EXPECT_TRUE(Info->Get(0).ends_with(std::string(600, 'n'))) << Info->Get(0);
+  EXPECT_EQ(Info->Get(1), "0 row(s) affected");
+}
+
 TEST_F(TQueryFixture, BatchOpensOnItsSelect) {
   Open("set datestyle to iso; select 7 as a, 'x' as b");
   EXPECT_EQ(Rs()->GetFieldCount(), 2);

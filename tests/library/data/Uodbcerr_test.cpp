@@ -67,22 +67,38 @@ void RaiseFrom(hlvtest::OdbcConnection& Conn, const std::string& Sql) {
 
 }  // namespace
 
-TEST(OdbcErrors, DriverRecordsAreChainedCutAndLimited) {
+// A driver's message comes whole, however the driver hands it out: psqlODBC
+// tells only the length it wrote and gives the rest as further records, cut
+// to the first buffer asked with. It used to come in pieces of 512
+// characters, the first ending mid-word with no sign of more. A message the
+// driver itself cut at the most it keeps ends in "…".
+TEST(OdbcErrors, DriverRecordsAreChainedWholeOrMarkedAsCutAndLimited) {
   hlvtest::PgDatabase Db;
   hlvtest::OdbcConnection Conn(Db.ConnectString());
-  try {
-    RaiseFrom(Conn, "do $$ begin raise exception '%', repeat('m', 600); end $$");
-    FAIL();
-  } catch (const EMOdbcError& E) {
-    ASSERT_GE(E.GetTopicCount(), 2);
-    auto* D = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
-    EXPECT_EQ(D->RecordNumber, 1);
-    EXPECT_EQ(D->MessageText.size(), 512u);
-    for (int I = 1; I < E.GetTopicCount(); ++I) {
-      auto* R = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(I));
+  const std::string Znak = "…";
+  // The server's text of N letters. psqlODBC's message adds 40 characters
+  // around it, so 472 fill the first buffer exactly, and keeps at most 4095:
+  // 4054 letters are the most it gives whole.
+  for (const int N : {471, 472, 473, 600, 4054, 5000}) {
+    SCOPED_TRACE(N);
+    const std::string Litery(N, 'm');
+    try {
+      RaiseFrom(Conn, "do $$ begin raise exception '%', repeat('m', " + std::to_string(N) + "); end $$");
+      FAIL();
+    } catch (const EMOdbcError& E) {
+      ASSERT_EQ(E.GetTopicCount(), 2);
+      auto* R = dynamic_cast<EMOdbcDriverError*>(E.GetTopics(1));
       ASSERT_NE(R, nullptr);
-      EXPECT_EQ(R->RecordNumber, I);
-      EXPECT_LE(R->MessageText.size(), 512u);
+      EXPECT_EQ(R->RecordNumber, 1);
+      EXPECT_EQ(R->SQLState, "P0001");
+      const std::string& T = R->MessageText;
+      if (N <= 4054) {
+        EXPECT_NE(T.find(" " + Litery + ";"), std::string::npos) << T;
+        EXPECT_TRUE(T.ends_with("Error while executing the query")) << T;
+      } else {
+        EXPECT_EQ(T.size(), 4095 + Znak.size());
+        EXPECT_TRUE(T.ends_with("mmm" + Znak)) << T;
+      }
     }
   }
   // Twenty notices come back as success with information: sixteen are kept.
