@@ -1012,31 +1012,52 @@ TEST_F(CyklImportu, ADamagedServerFileWithANameAsLongAsTheImportTakesIsAnsweredA
 // A stop request that came while the take's rename was under way (a rename
 // is waited for) logged "UWAGA! Nie powiodło się: odebranie pliku …: Not
 // connected.": the run went on to fetch over the line the stop had ended. A
-// stop logs no warning, and the file taken waits under its name for the next
-// run, which reads it once.
-TEST_F(CyklImportu, AStopDuringTheTakesRenameLogsNoWarningAndTheNextRunReadsTheFile) {
+// stop logs no warning, at the take's rename or at the one that sets a
+// damaged file aside; the next run reads the file taken, or answers the one
+// set aside, once.
+TEST_F(CyklImportu, AStopDuringARenameOnTheServerLogsNoWarningAndTheNextRunFinishesTheFile) {
   CatchStopSignals();
   TakeStopSignal();
   auto Zdjete = ScopeExit([] { TakeStopSignal(); });
-  hlvtest::TempDir Korzen;
-  ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Plik("1"));
-  nettest::ScriptedFtpServer Ftp(Korzen.Path(), {}, "imp_dok_0001_");
-  K.WyslijNaFTP = true;
-  hlvtest::UstawFtp(
-      K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
-      "./");
-  EXPECT_NO_THROW(Importer()->WykonajImport());
-  EXPECT_EQ(TakeStopSignal(), "SIGTERM");
-  for (const std::string& L : Log) EXPECT_EQ(L.find("UWAGA"), std::string::npos) << L;
-  EXPECT_TRUE(Zalogowano("Import przerwany na \xBF\xB9" "danie zako\xF1" "czenia programu"));
-  EXPECT_TRUE(fs::exists(Korzen.Path() + "/hlv2www_1_imp_dok_0001_a.xml"));
-  EXPECT_EQ(Zamowien(), 0);
-  Log.clear();
-  ASSERT_TRUE(Importer()->WykonajImport());
-  EXPECT_EQ(Zamowien(), 1);
-  EXPECT_FALSE(Zalogowano("UWAGA"));
-  EXPECT_TRUE(fs::is_empty(Korzen.Path()));
-  EXPECT_TRUE(Pliki().empty());
+  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  for (const bool Uszkodzony : {false, true}) {
+    SCOPED_TRACE(Uszkodzony ? "the rename that sets a damaged file aside" : "the take's rename");
+    hlvtest::TempDir Korzen;
+    ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Uszkodzony ? Zepsuty : Plik("1"));
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {}, "imp_dok_0001_");
+    K.WyslijNaFTP = true;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
+    Log.clear();
+    const int Bylo = Zamowien();
+    if (Uszkodzony) {
+      // It waits first, and stands long enough to be called damaged.
+      Importer()->WykonajImport();
+      Minuty += MinutyUszkodzonego;
+    }
+    EXPECT_NO_THROW(Importer()->WykonajImport());
+    EXPECT_EQ(TakeStopSignal(), "SIGTERM");
+    EXPECT_TRUE(Zalogowano("Import przerwany na \xBF\xB9" "danie zako\xF1" "czenia programu"));
+    EXPECT_TRUE(fs::exists(Korzen.Path() + (Uszkodzony ? "/hlv2www_err_imp_dok_0001_a.xml"
+                                                        : "/hlv2www_1_imp_dok_0001_a.xml")));
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+    EXPECT_EQ(Zamowien(), Bylo);
+    ASSERT_NO_THROW(Importer()->WykonajImport());
+    for (const std::string& L : Log) EXPECT_EQ(L.find("UWAGA"), std::string::npos) << L;
+    if (Uszkodzony) {
+      EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                              [](const std::string& L) { return L.find("plik zaznaczony jako b") != std::string::npos; }),
+                1);
+      EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zepsuty);
+      EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+      fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    } else {
+      EXPECT_EQ(Zamowien(), Bylo + 1);
+      EXPECT_TRUE(fs::is_empty(Korzen.Path()));
+      EXPECT_TRUE(Pliki().empty());
+    }
+  }
 }
 
 // A local order file whose name the disk holds decomposed (an "o" and a
