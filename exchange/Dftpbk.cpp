@@ -22,22 +22,10 @@ bool Zatrzymanie(const std::exception& e)
     return dynamic_cast<const EIdStopped*>(&e) != nullptr;
 }
 
-// A server name CP1250 cannot hold, shown exactly: its bytes beyond ASCII
-// as %XX, so two such names never read alike in the log.
-std::string NazwaSerwera(const std::string& nazwa)
+// The same for a request on the line a stop request ended before it.
+bool Zatrzymanie(const std::exception& e, const TIdFTP& ftp)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string wynik;
-    for (unsigned char c : nazwa) {
-        if (c >= 0x20 && c < 0x7F) {
-            wynik += static_cast<char>(c);
-        } else {
-            wynik += '%';
-            wynik += hex[c >> 4];
-            wynik += hex[c & 15];
-        }
-    }
-    return wynik;
+    return Zatrzymanie(e) || (StopSignalPending() && !ftp.Connected());
 }
 
 }  // namespace
@@ -188,7 +176,7 @@ bool TDmFtpBK::OdbierzPlik(const std::string& nazwa, const std::string& sciezka)
         IndyFtp.Get(nazwa, sciezka, true);
         return true;
     } catch (const std::exception& e) {
-        if (Zatrzymanie(e))
+        if (Zatrzymanie(e, IndyFtp))
             return false;
         // The reason tells a full disk from a file gone.
         Dopisz("  Nie powiodło się: odebranie pliku " + nazwa + " do: " + sciezka + ": " + Trim(TekstBledu(e)) + " ");
@@ -202,7 +190,7 @@ bool TDmFtpBK::InfoPliku(const std::string& nazwa, int64_t& rozmiar, int64_t& cz
         IndyFtp.FileInfo(nazwa, rozmiar, czas);
         return true;
     } catch (const std::exception& e) {
-        if (Zatrzymanie(e))
+        if (Zatrzymanie(e, IndyFtp))
             return false;
         Dopisz("  Nie powiodło się: sprawdzenie pliku: " + nazwa + " ");
         return false;
@@ -214,8 +202,8 @@ bool TDmFtpBK::UsunPlik(const std::string& nazwa, bool zglos)
     try {
         IndyFtp.Delete(nazwa);
         return true;
-    } catch (const std::exception&) {
-        if (zglos)
+    } catch (const std::exception& e) {
+        if (zglos && !Zatrzymanie(e, IndyFtp))
             Dopisz(" Nie powiodło się kasowanie pliku: " + nazwa);
         return false;
     }
@@ -248,7 +236,7 @@ bool TDmFtpBK::ListaPlikow(const std::string& prefiks, const std::string& rozsze
         for (const auto& n : nazwy)
             lista.Add(n);
         for (const auto& n : nazwySerwera)
-            pominiete.Add(NazwaSerwera(n));
+            pominiete.Add(ShownName(n));
         if (wszystkie)
             *wszystkie = nazwy;
     } catch (const std::exception& e) {
@@ -429,7 +417,9 @@ bool TSesjaFtp::Przemianuj(const std::string& z, const std::string& na)
     try {
         FModul->IndyFtp.Rename(z, na);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (Zatrzymanie(e, FModul->IndyFtp))
+            return false;
         Komunikat += "  Nie powiodło się: zmiana nazwy pliku: " + z + " na " + na + " ";
         return false;
     }

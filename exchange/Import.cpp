@@ -29,6 +29,7 @@
 #include "library/core/Qeltools.h"
 #include "library/core/Ucstfile.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
@@ -93,6 +94,22 @@ const std::string SufiksRozpakowanych = ".rozpakowane";
 std::string TekstOdlozonego(const std::string& nazwaSklepu, const std::string& odlozona) {
   return "Plik " + nazwaSklepu + " pobrany z serwera ftp nie zmienia się i nie daje się odczytać (zostaje na serwerze "
          "jako " + odlozona + "): plik zaznaczony jako błędny: ";
+}
+
+// A server's stamp tells the second of the last change on the server's own
+// clock, which may stand any distance from ours: a change within the second a
+// stamp shows leaves it as it was. Bytes fetched are those of the size and
+// stamp told only when the server told the same at a look more than a stamp's
+// second (rounded or cut) before the fetch began, on this program's clock:
+// the server's clock had then passed that second, so any change since shows a
+// later stamp. The server's offset and our wall clock do not enter into it;
+// only that the server's clock goes on and is not set back meanwhile.
+constexpr int64_t RozdzielczoscStempla = 2000;  // ms
+
+// Whether a look at ogladany (of the start of the machine given) came long
+// enough before now.
+bool PoStemplu(const std::string& start, int64_t ogladany, const TBootTime& teraz) {
+  return start == teraz.BootId && static_cast<int64_t>(teraz.Milliseconds) - ogladany > RozdzielczoscStempla;
 }
 
 // An error of the import's record: every file depends on it, so it ends the
@@ -162,7 +179,20 @@ std::string NazwaSklepuPrzejetego(const std::string& nazwa) {
 
 std::string ZnakNazwy(const std::string& nazwa) { return Skrot(nazwa); }
 
-std::string NazwaOdlozona(const std::string& nazwa) { return PrefiksPrzejetych + "err_" + nazwa; }
+std::string NazwaOdlozona(const std::string& nazwa, int n) {
+  // The longest name a server's file system takes, in the UTF-8 it goes there as.
+  constexpr size_t Najdluzsza = 255;
+  const std::string prefiks = PrefiksPrzejetych + "err_";
+  const std::string cala = NazwaKolejna(prefiks + nazwa, n);
+  if (Cp1250ToUtf8(cala).size() <= Najdluzsza) return cala;
+  // The shop keeps the prefix; the mark of the whole name keeps apart two
+  // names cut to one head.
+  const std::string rozszerzenie = ExtractFileExt(nazwa);
+  const std::string ogon = "_" + ZnakNazwy(nazwa) + (n > 1 ? "_" + IntToStr(n) : std::string()) + rozszerzenie;
+  std::string glowa = nazwa.substr(0, nazwa.size() - rozszerzenie.size());
+  while (!glowa.empty() && Cp1250ToUtf8(prefiks + glowa + ogon).size() > Najdluzsza) glowa.pop_back();
+  return prefiks + glowa + ogon;
+}
 
 SklIntImporter::SklIntImporter(TDmHLVWDWykazy* wykazy, SkIntHLVKonfig* konfig, TZdarzenieLogu log)
     : Wykazy(wykazy), Konfig(konfig), Log(std::move(log)) {}
@@ -433,11 +463,13 @@ namespace {
 
 // One line a file: state, key, shop's name, name on the server, size, time,
 // fingerprint, milliseconds stood, start of the machine, real time of the
-// last look, refusal told (1 or 0), kept (1 or 0). The previous release's
-// lines have 9 fields: its "since" (a local time) in place of the three
-// times, and no refusal of its own. A line of another form is passed over.
+// last look, refusal told (1 or 0), kept (1 or 0), fetched settled (1 or 0).
+// Lines written before the last field have 12 fields and were not fetched
+// settled. The previous release's lines have 9 fields: its "since" (a local
+// time) in place of the three times, and no refusal of its own. A line of
+// another form is passed over.
 const char* const NazwyStanow[] = {"czeka", "wczytany", "odkladany", "odpowiadany"};
-constexpr size_t PolWpisu = 12, PolWpisuPoprzedniego = 9;
+constexpr size_t PolWpisu = 13, PolWpisuBezUstalenia = 12, PolWpisuPoprzedniego = 9;
 
 }  // namespace
 
@@ -474,7 +506,9 @@ bool SklIntImporter::CzytajRejestr() {
       CzytajWpisPoprzedni(pola);
       continue;
     }
-    if ((pola.size() != PolWpisu && pola.size() != PolWpisuPoprzedniego) || pola[1].empty()) continue;
+    if ((pola.size() != PolWpisu && pola.size() != PolWpisuBezUstalenia && pola.size() != PolWpisuPoprzedniego) ||
+        pola[1].empty())
+      continue;
     const bool poprzedni = pola.size() == PolWpisuPoprzedniego;
     TWpis w;
     int64_t sekundy = 0;
@@ -497,6 +531,7 @@ bool SklIntImporter::CzytajRejestr() {
     } else {
       w.Start = pola[8];
       w.OdmowaZgloszona = pola[10] == "1";
+      w.Ustalony = pola.size() == PolWpisu && pola[12] == "1";
     }
     w.Zachowany = pola[poprzedni ? 8 : 11] == "1";
     Rejestr[pola[1]] = w;
@@ -531,7 +566,8 @@ void SklIntImporter::ZapiszRejestr() {
     tekst += std::string(NazwyStanow[static_cast<int>(w.Stan)]) + "\t" + klucz + "\t" + w.NazwaSklepu + "\t" +
              w.NaSerwerze + "\t" + IntToStr(w.Rozmiar) + "\t" + IntToStr(w.Czas) + "\t" + w.Skrot + "\t" +
              IntToStr(w.Stoi) + "\t" + w.Start + "\t" + IntToStr(w.Ogladany) + "\t" +
-             (w.OdmowaZgloszona ? "1" : "0") + "\t" + (w.Zachowany ? "1" : "0") + "\r\n";
+             (w.OdmowaZgloszona ? "1" : "0") + "\t" + (w.Zachowany ? "1" : "0") + "\t" + (w.Ustalony ? "1" : "0") +
+             "\r\n";
   }
   // A record not written would read a file again or answer it twice: the run stops.
   try {
@@ -571,7 +607,7 @@ bool SklIntImporter::CzytaSieCaly(XmlImport& import, const std::string& sciezka)
 }
 
 bool SklIntImporter::Uszkodzony(const std::string& klucz, const std::string& nazwaSklepu, const std::string& skrot,
-                                int64_t rozmiar, int64_t czas, bool& nowy) {
+                                int64_t rozmiar, int64_t czas, bool ustalony, bool& nowy) {
   const TBootTime teraz = BootTime();
   const auto ms = static_cast<int64_t>(teraz.Milliseconds);
   TWpis& w = Rejestr[klucz];
@@ -587,8 +623,10 @@ bool SklIntImporter::Uszkodzony(const std::string& klucz, const std::string& naz
   // is not counted.
   w.Start = teraz.BootId;
   w.Ogladany = ms;
+  // What this look told: a time not told now is not the one told before.
   w.Rozmiar = rozmiar;
-  if (czas >= 0) w.Czas = czas;
+  w.Czas = czas;
+  w.Ustalony = ustalony && czas >= 0;
   ZapiszRejestr();
   return w.Stoi >= int64_t{MinutyUszkodzonego} * 60 * 1000;
 }
@@ -667,13 +705,18 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
   const std::string katalog = KatalogPobranych() + PathDelim;
   int64_t rozmiar = -1, czas = -1;
   if (!ftp.Info(nazwa, rozmiar, czas)) return false;
-  // What the server tells unchanged needs no fetch; what it does not tell is
-  // unknown, and the bytes tell.
+  // The server told the same size and time at the last look, long enough
+  // ago that its stamp shows any change since.
   const auto it = Rejestr.find(klucz);
-  if (it != Rejestr.end() && it->second.Stan == TStan::Czeka && rozmiar >= 0 && czas >= 0 &&
-      it->second.Rozmiar == rozmiar && it->second.Czas == czas) {
+  const bool stoiOd = it != Rejestr.end() && it->second.Stan == TStan::Czeka && rozmiar >= 0 && czas >= 0 &&
+                      it->second.Rozmiar == rozmiar && it->second.Czas == czas &&
+                      PoStemplu(it->second.Start, it->second.Ogladany, BootTime());
+  // Bytes fetched settled need no fetch while the server tells them
+  // unchanged; what it does not tell, or tells within its stamp's second, is
+  // unknown, and the bytes tell.
+  if (stoiOd && it->second.Ustalony) {
     bool nowy = false;
-    if (Uszkodzony(klucz, nazwaSklepu, it->second.Skrot, rozmiar, czas, nowy))
+    if (Uszkodzony(klucz, nazwaSklepu, it->second.Skrot, rozmiar, czas, true, nowy))
       OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, Rejestr[klucz].Skrot, wszystkie);
     return true;
   }
@@ -681,9 +724,11 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
   if (!sprawdzany.Pobierz(ftp, nazwa)) return false;
   // Told of these very bytes: what arrived is what the server told.
   const bool powiedziany = rozmiar >= 0 && czas >= 0 && sprawdzany.Rozmiar == rozmiar;
+  const bool ustalony = powiedziany && stoiOd;
   if (!CzytaSieCaly(import, sprawdzany.Sciezka)) {
     bool nowy = false;
-    if (Uszkodzony(klucz, nazwaSklepu, sprawdzany.Skrot, sprawdzany.Rozmiar, powiedziany ? czas : -1, nowy)) {
+    if (Uszkodzony(klucz, nazwaSklepu, sprawdzany.Skrot, sprawdzany.Rozmiar, powiedziany ? czas : -1, ustalony,
+                   nowy)) {
       OdlozNaSerwerze(ftp, nazwa, nazwaSklepu, sprawdzany.Skrot, wszystkie);
     } else if (nowy) {
       Loguj("Pliku " + nazwaSklepu + " pobranego z serwera ftp nie udało się odczytać (może być jeszcze "
@@ -693,6 +738,7 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
   }
   std::string wziety = nazwa;
   int64_t czasWzietego = powiedziany ? czas : -1;
+  bool ustalonyWziety = ustalony;
   if (przejety) {
     if (!RenameFile(sprawdzany.Sciezka, katalog + wziety))
       RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
@@ -705,11 +751,17 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
     wszystkie.push_back(wziety);
     ++Obsluzonych;
     // The file taken must be the bytes that read: while the server tells the
-    // same size and time of it, they are; otherwise it is fetched again.
+    // same size and time of it (a rename keeps them) and the bytes were
+    // fetched settled, they are; otherwise it is fetched again and compared.
     int64_t rozmiarWzietego = -1;
     czasWzietego = -1;
-    const bool stoi = powiedziany && ftp.Info(wziety, rozmiarWzietego, czasWzietego) && rozmiarWzietego == rozmiar &&
-                      czasWzietego == czas;
+    if (!ftp.Info(wziety, rozmiarWzietego, czasWzietego)) {
+      // The line is gone (a stop request ends it): the file waits under the
+      // name taken, and the next run fetches it from there.
+      if (!ftp.Polaczona()) return false;
+      rozmiarWzietego = czasWzietego = -1;
+    }
+    const bool stoi = ustalony && rozmiarWzietego == rozmiar && czasWzietego == czas;
     if (stoi) {
       if (!RenameFile(sprawdzany.Sciezka, katalog + wziety))
         RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
@@ -717,9 +769,10 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
       TKopiaSprawdzana pobrany(SciezkaSprawdzanego(wziety));
       if (!pobrany.Pobierz(ftp, wziety)) return false;
       if (pobrany.Rozmiar != rozmiarWzietego) czasWzietego = -1;
+      ustalonyWziety = stoiOd && czasWzietego == czas && rozmiarWzietego == rozmiar;
       if (pobrany.Skrot != sprawdzany.Skrot && !CzytaSieCaly(import, pobrany.Sciezka)) {
         bool nowy = false;
-        Uszkodzony(KluczSerwera + wziety, nazwaSklepu, pobrany.Skrot, pobrany.Rozmiar, czasWzietego, nowy);
+        Uszkodzony(KluczSerwera + wziety, nazwaSklepu, pobrany.Skrot, pobrany.Rozmiar, czasWzietego, false, nowy);
         Loguj("Plik " + nazwaSklepu + " zmienił się na serwerze ftp w chwili przejęcia: zostaje tam jako " + wziety +
               " do następnego importu.");
         return true;
@@ -728,7 +781,7 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
         RaiseLastOSError("Nie udało się przenieść pliku pobranego z serwera ftp do: " + katalog + wziety);
     }
   }
-  if (czasWzietego >= 0) CzasPobranych[wziety] = czasWzietego;
+  if (czasWzietego >= 0) CzasPobranych[wziety] = {czasWzietego, ustalonyWziety};
   if (Rejestr.erase(klucz) > 0) ZapiszRejestr();
   ++odebrane;
   return true;
@@ -737,7 +790,7 @@ bool SklIntImporter::PobierzPlik(TSesjaFtp& ftp, XmlImport& import, const std::s
 void SklIntImporter::OdlozNaSerwerze(TSesjaFtp& ftp, const std::string& nazwa, const std::string& nazwaSklepu,
                                      const std::string& skrot, std::vector<std::string>& wszystkie) {
   std::string odlozona;
-  for (int n = 1; Zajeta(odlozona = NazwaKolejna(NazwaOdlozona(nazwaSklepu), n), &wszystkie);) ++n;
+  for (int n = 1; Zajeta(odlozona = NazwaOdlozona(nazwaSklepu, n), &wszystkie);) ++n;
   // Written down first: a stop after the rename still answers it, once.
   const std::string klucz = KluczSerwera + odlozona;
   TWpis w;
@@ -823,8 +876,8 @@ void SklIntImporter::UsunZSerwera() {
     if (!w.Skrot.empty()) {
       std::string skrot;
       TKopiaSprawdzana sprawdzany(SciezkaSprawdzanego(w.NaSerwerze));
-      if (rozmiar >= 0 && czas >= 0 && w.Czas >= 0 && rozmiar == w.Rozmiar && czas == w.Czas) {
-        // Told unchanged: the bytes read stand.
+      if (w.Ustalony && rozmiar >= 0 && czas >= 0 && w.Czas >= 0 && rozmiar == w.Rozmiar && czas == w.Czas) {
+        // Fetched settled and told unchanged: the bytes read stand.
         skrot = w.Skrot;
       } else if (rozmiar < 0 || rozmiar == w.Rozmiar) {
         if (!sprawdzany.Pobierz(ftp, w.NaSerwerze)) {
@@ -863,7 +916,26 @@ void SklIntImporter::UsunZSerwera() {
 
 void SklIntImporter::PrzejmijLokalne(XmlImport& import, const std::string& rozszerzenie) {
   TStringList lista;
-  import.ListaPlikow(&lista, rozszerzenie);
+  std::vector<std::string> pominiete;
+  import.ListaPlikow(&lista, rozszerzenie, &pominiete);
+  // A name the program cannot give the file system back (a letter written as
+  // a sign and a separate accent) would be passed over unseen at every run:
+  // said once while it lasts, for the operator to rename it.
+  for (auto it = Wstrzymane.begin(); it != Wstrzymane.end();) {
+    const std::string nazwa = NazwaZKlucza(it->first, KluczLokalny);
+    if (!nazwa.empty() && AnsiSameText(RozszerzeniePliku(nazwa), rozszerzenie) &&
+        std::find(pominiete.begin(), pominiete.end(), nazwa) == pominiete.end())
+      it = Wstrzymane.erase(it);
+    else
+      ++it;
+  }
+  for (const std::string& nazwa : pominiete) {
+    std::string& stan = Wstrzymane[KluczLokalny + nazwa];
+    if (!stan.empty()) continue;
+    stan = "nazwa";
+    Loguj("UWAGA: Plik " + KatalogImportu() + nazwa + " nie jest importowany: jego nazwy nie da się zapisać w stronie "
+          "kodowej 1250 (np. litera zapisana jako znak i osobny akcent). Po zmianie nazwy pliku zostanie zaimportowany.");
+  }
   // A waiting file gone from the folder is no longer waited for.
   for (auto it = Rejestr.begin(); it != Rejestr.end();) {
     const std::string nazwa = NazwaZKlucza(it->first, KluczLokalny);
@@ -888,7 +960,7 @@ void SklIntImporter::PrzejmijLokalny(XmlImport& import, const std::string& sciez
   const std::string skrot = SkrotPliku(sciezka);
   if (!CzytaSieCaly(import, sciezka)) {
     bool nowy = false;
-    if (!Uszkodzony(klucz, nazwa, skrot, FileSizeByName(sciezka), czas, nowy)) {
+    if (!Uszkodzony(klucz, nazwa, skrot, FileSizeByName(sciezka), czas, false, nowy)) {
       if (nowy)
         Loguj("Pliku " + sciezka + " nie udało się odczytać, może być jeszcze zapisywany: zostaje do następnego "
               "importu.");
@@ -1014,7 +1086,10 @@ void SklIntImporter::OznaczWczytany(const std::string& sciezka, const std::strin
   w.NazwaSklepu = sklepu;
   w.NaSerwerze = zSerwera ? nazwa : std::string();
   w.Rozmiar = FileSizeByName(sciezka);
-  if (const auto it = CzasPobranych.find(nazwa); zSerwera && it != CzasPobranych.end()) w.Czas = it->second;
+  if (const auto it = CzasPobranych.find(nazwa); zSerwera && it != CzasPobranych.end()) {
+    w.Czas = it->second.Czas;
+    w.Ustalony = it->second.Ustalony;
+  }
   w.Skrot = skrot;
   w.Zachowany = zachowany;
   Rejestr[nazwa] = w;

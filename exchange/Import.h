@@ -74,6 +74,11 @@ private:
     bool OdmowaZgloszona = false;  // of a file read: the server's refusal of its delete was logged
     bool Zachowany = false;  // of a file read whose archive copy failed: kept here, its only copy
                              // (also while it is being moved aside as "_arch")
+    // Of a server's file: the bytes were fetched once the size and time told
+    // of them had stood past what the stamp can tell apart (PoStemplu), so
+    // they stand while the server tells the same; otherwise they are fetched
+    // again and compared.
+    bool Ustalony = false;
   };
   // By "ftp:" or "lok:" + the name on the server or in the import folder for
   // a file waiting or being set aside; by its name in the import's folder
@@ -109,7 +114,7 @@ private:
   // on one start of the machine; a change of the stamp told (czas) starts it
   // again, as a change of the bytes does.
   bool Uszkodzony(const std::string& klucz, const std::string& nazwaSklepu, const std::string& skrot,
-                  int64_t rozmiar, int64_t czas, bool& nowy);
+                  int64_t rozmiar, int64_t czas, bool ustalony, bool& nowy);
 
   // The server's side: sets aside what a stopped run left half done, then
   // takes, judges or waits for every file of the shop, and of the files
@@ -160,9 +165,14 @@ private:
   // What an archive held, beside it until it is written down as read.
   std::string SciezkaRozpakowanych(const std::string& nazwa) const;
   // Of files taken from the server in this run: the last change the server
-  // told of the bytes fetched, which lets the delete check pass without a
-  // fetch while the server tells it unchanged.
-  std::map<std::string, int64_t> CzasPobranych;
+  // told of the bytes fetched, and whether they were fetched settled, which
+  // lets the delete check pass without a fetch while the server tells it
+  // unchanged.
+  struct TPobrany {
+    int64_t Czas = -1;
+    bool Ustalony = false;
+  };
+  std::map<std::string, TPobrany> CzasPobranych;
 
   TDmHLVWDWykazy* Wykazy;
   SkIntHLVKonfig* Konfig;
@@ -201,8 +211,12 @@ std::string NazwaSklepuPrzejetego(const std::string& nazwa);
 // What names a file's side files (its answer, its check copy, its archive
 // copy on the way): 16 characters whatever the length of its name.
 std::string ZnakNazwy(const std::string& nazwa);
-// A damaged file of the shop set aside on the server: a name no fetch takes.
-std::string NazwaOdlozona(const std::string& nazwa);
+// The n-th name a damaged file of the shop tries when set aside on the
+// server: "hlv2www_err_" + its name, "_2", "_3"... before the extension; a
+// name no fetch takes. One the server's file system could not hold (over 255
+// bytes of UTF-8) keeps the prefix, the head of the name, a mark of the whole
+// name and the extension.
+std::string NazwaOdlozona(const std::string& nazwa, int n = 1);
 // Minutes of real time the same bytes must stand unread before the file is
 // called damaged.
 extern const int MinutyUszkodzonego;

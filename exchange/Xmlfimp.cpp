@@ -198,12 +198,14 @@ void XmlImport::WczytajMaxFormePlatnosci() {
   if (MaxFormaPlatnosci < 5) MaxFormaPlatnosci = 5;
 }
 
-int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie) {
+int XmlImport::ListaPlikow(TStrings* lista, const std::string& rozszerzenie, std::vector<std::string>* pominiete) {
   lista->Clear();
+  if (pominiete) pominiete->clear();
   std::string folder = Trim(Konfig->KatImportu);
   if (!folder.empty() && folder.back() != PathDelim) folder += PathDelim;
   TSearchRec r;
-  if (FindFirst(folder + PrefiksPlikowImportu(*Konfig) + "*." + rozszerzenie, faReadOnly | faArchive, r) == 0) {
+  if (FindFirst(folder + PrefiksPlikowImportu(*Konfig) + "*." + rozszerzenie, faReadOnly | faArchive, r, pominiete) ==
+      0) {
     do lista->Add(folder + Trim(r.Name));
     while (FindNext(r) == 0);
     FindClose(r);

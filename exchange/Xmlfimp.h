@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "exchange/Konfig.h"
 #include "library/core/Qxml.h"
@@ -47,8 +48,9 @@ public:
   void WczytajMaxFormePlatnosci();
 
   // The order files of this firm with the extension in the import folder,
-  // in the order of the folder search.
-  int ListaPlikow(TStrings* lista, const std::string& rozszerzenie);
+  // in the order of the folder search. pominiete, when given, gets those the
+  // search leaves out (a name with no CP1250 form), shown by ShownName.
+  int ListaPlikow(TStrings* lista, const std::string& rozszerzenie, std::vector<std::string>* pominiete = nullptr);
   // Reads, checks and stores the orders of one file; false when the file
   // does not read whole (CzytajDokumentZamowien), GetBladPliku then saying why. The
   // caller logs it when it sets the file aside: one still being written

@@ -1535,6 +1535,22 @@ bool GlobMatch(const char* s, const char* m)
 }
 }  // namespace
 
+std::string ShownName(const std::string& bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            shown += '%';
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        }
+    }
+    return shown;
+}
+
 bool MatchesFileMask(const std::string& name, const std::string& mask)
 {
     const std::string n = AnsiUpperCase(name);
@@ -1593,7 +1609,7 @@ void Take(TSearchRec& rec)
 }
 }  // namespace
 
-int FindFirst(const std::string& path, int attr, TSearchRec& rec)
+int FindFirst(const std::string& path, int attr, TSearchRec& rec, std::vector<std::string>* leftOut)
 {
     rec.FindHandle = nullptr;
     std::string dir = ExtractFilePath(path);
@@ -1615,7 +1631,11 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec)
         if (Cp1250ToUtf8(name) != diskName) {
             // Its CP1250 text ("?" in place of what it lacks) names no file,
             // so a caller could neither open, move nor delete it.
-            RunTimeLog("File name with no CP1250 form left out of the listing: \"" + dir + name + "\"");
+            if (leftOut) {
+                leftOut->push_back(ShownName(diskName));
+            } else {
+                RunTimeLog("File name with no CP1250 form left out of the listing: \"" + dir + name + "\"");
+            }
             continue;
         }
         struct stat st;

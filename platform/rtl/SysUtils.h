@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/System.h"
@@ -263,9 +264,14 @@ struct TSearchRec {
 // faHidden; "." and ".." are never listed. A name with no CP1250 form is left
 // out, with a note to the run-time log: its CP1250 text would name no file. Names come in the order NTFS
 // lists them: upper-cased, by Unicode code unit. Returns 0 when a file was found, else an error code (ENOENT).
-int FindFirst(const std::string& path, int attr, TSearchRec& rec);
+// With leftOut given, such names go there instead of the note, as ShownName
+// gives them.
+int FindFirst(const std::string& path, int attr, TSearchRec& rec, std::vector<std::string>* leftOut = nullptr);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
+// A name's bytes as text: printable ASCII as it is, every other byte as %XX,
+// so that two names with no CP1250 form never read alike.
+std::string ShownName(const std::string& bytes);
 // The wildcard rule on its own: '*' any run, '?' one character, letter case
 // ignored; a mask ending in ".*" also matches a name without that part, so
 // "*.*" matches every name, and a mask ending in "." matches names without a

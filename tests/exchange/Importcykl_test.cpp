@@ -20,9 +20,11 @@
 #include "platform/net/IdFTP.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Process.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/exchange/ImportTestUtil.h"
+#include "tests/platform/net/NetTestServers.h"
 
 namespace fs = std::filesystem;
 
@@ -304,8 +306,11 @@ TEST_F(CyklImportu, AnUploadThatPausesForManyRunsIsReadWholeOnceItEnds) {
       bool Zmieniony;   // logged as not read, being new or changed
     };
     // Paused after its second third for 29 minutes: no run calls it damaged.
-    for (const Bieg& B : {Bieg{0, 1, true, true}, Bieg{1, 1, !S.Mowi, false}, Bieg{5, 2, true, true},
-                          Bieg{15, 2, !S.Mowi, false}, Bieg{25, 2, !S.Mowi, false}, Bieg{34, 2, !S.Mowi, false}}) {
+    // Bytes fetched right as their size and time were first told may have
+    // changed within the stamp's second: fetched once more, they stand while
+    // the server tells the same.
+    for (const Bieg& B : {Bieg{0, 1, true, true}, Bieg{1, 1, true, false}, Bieg{5, 2, true, true},
+                          Bieg{15, 2, true, false}, Bieg{25, 2, !S.Mowi, false}, Bieg{34, 2, !S.Mowi, false}}) {
       SCOPED_TRACE(B.Minuty);
       if (B.Wyslane == 2 && fs::file_size(Zdalny / "imp_dok_0001_a.xml") == Tercja)
         Wysylany << Caly.substr(Tercja, Tercja) << std::flush;
@@ -893,12 +898,13 @@ TEST_F(CyklImportu, ANameAsLongAsTheImportCanTakeIsReadAndAnsweredAndALongerOneH
   EXPECT_EQ(Pliki(), std::vector<std::string>{Dluzsza});
 }
 
-// A file read used to be fetched whole three times: to judge it, again
-// once taken, and again before its delete. While the server tells its size
-// and time unchanged, the bytes read stand; a server that does not tell them
-// has them fetched and compared.
-TEST_F(CyklImportu, AFileIsFetchedAgainOnlyWhereTheServerDoesNotTellItStandsUnchanged) {
-  for (const auto& [Uzytkownik, Pobran] : {std::pair<std::string, int>{"", 1}, {"_noinfo", 3}}) {
+// A file read is fetched to judge it, again once taken, and again before its
+// delete, whether the server tells its size and time or not: a stamp that
+// came within the second of the looks cannot tell a change made in that
+// second. (Trusting it once lost a file the shop replaced meanwhile: see
+// BytesChangedWithinTheirStampsSecondAreReadAndNeverDeletedUnread.)
+TEST_F(CyklImportu, AFileReadIsFetchedAgainAndComparedWhileItsStampCannotTellAChange) {
+  for (const auto& [Uzytkownik, Pobran] : {std::pair<std::string, int>{"", 3}, {"_noinfo", 3}}) {
     SCOPED_TRACE(Uzytkownik);
     const fs::path Zdalny = FolderNaSerwerze("import_raz", Uzytkownik);
     ZapiszDo(Zdalny / "imp_dok_0001_a.xml", Plik(std::to_string(Zamowien() + 1)));
@@ -910,6 +916,165 @@ TEST_F(CyklImportu, AFileIsFetchedAgainOnlyWhereTheServerDoesNotTellItStandsUnch
     fs::remove_all(Zdalny);
   }
   EXPECT_EQ(Zamowien(), 2);
+}
+
+// "Fetch once" trusted a size and time told unchanged to be the bytes read,
+// though a stamp tells only the second: a file the shop replaced with bytes
+// of the same size within that second was imported as it had been, and its
+// new bytes deleted on the server unread; a waiting file that became whole so
+// was never fetched again and was answered as damaged half an hour later. The
+// server here changes the file's bytes in place after one of its fetches,
+// keeping its stamp, as a change within the stamp's second does; a stamp
+// that looks old by our clock (a server's clock behind ours) tells no more.
+TEST_F(CyklImportu, BytesChangedWithinTheirStampsSecondAreReadAndNeverDeletedUnread) {
+  struct Przypadek {
+    const char* Co;
+    int Najpierw;           // the order of the shop's first bytes
+    bool Czeka;             // which do not read whole yet
+    int Potem;              // the order of the bytes that take their place
+    int PoPobraniu;         // after this fetch of the file, under any name
+    std::string Zapisane;   // the orders stored in the end
+    bool Stary = false;     // stamped an hour back, as by a server whose clock is behind ours
+  };
+  const Przypadek Przypadki[] = {
+      {"replaced right after the fetch that judged it", 1, false, 2, 1, "2"},
+      {"the same, stamped by a clock an hour behind", 1, false, 2, 1, "2", true},
+      {"replaced right after the fetch of the name taken", 1, false, 3, 2, "1,3"},
+      {"a waiting file that becomes whole", 2, true, 2, 1, "2"},
+  };
+  int N = 0;
+  for (const Przypadek& P : Przypadki) {
+    SCOPED_TRACE(P.Co);
+    const int Od = 10 * ++N;
+    hlvtest::TempDir Korzen, Bajty;
+    std::string Najpierw = Plik(std::to_string(Od + P.Najpierw));
+    if (P.Czeka) Najpierw.replace(Najpierw.find("</dane>"), 7, 7, ' ');
+    const std::string Potem = Plik(std::to_string(Od + P.Potem));
+    ASSERT_EQ(Najpierw.size(), Potem.size());
+    ZapiszDo(Bajty.Path() + "/potem", Potem);
+    ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Najpierw);
+    if (P.Stary)
+      fs::last_write_time(Korzen.Path() + "/imp_dok_0001_a.xml", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {{"imp_dok_0001_a.xml", P.PoPobraniu, Bajty.Path() + "/potem"}});
+    K.WyslijNaFTP = true;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
+    Log.clear();
+    ImportujStojace();
+    std::string Oczekiwane;
+    for (char C : P.Zapisane) Oczekiwane += C == ',' ? std::string(",") : std::to_string(Od + (C - '0'));
+    EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',' order by Tekst::integer) from TekstDok where Znaczenie = 16 "
+                       "and Tekst::integer between " + std::to_string(Od) + " and " + std::to_string(Od + 9)),
+              Oczekiwane);
+    EXPECT_TRUE(fs::is_empty(Korzen.Path()));
+    EXPECT_TRUE(Pliki().empty());  // nothing answered as damaged
+    EXPECT_FALSE(Zalogowano("b\xB3\xEA" "dny"));
+  }
+}
+
+// A damaged server file whose name the import takes (up to 245 characters)
+// stayed unanswered for good: "hlv2www_err_" before its name passed the 255
+// bytes a file system holds, and the rename failed at every run. Such a name
+// set aside keeps the prefix and, cut, a mark of the whole name, so that two
+// names cut to one head go apart; a shorter one is set aside whole.
+TEST_F(CyklImportu, ADamagedServerFileWithANameAsLongAsTheImportTakesIsAnsweredAndSetAside) {
+  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  const fs::path Zdalny = FolderNaSerwerze("import_dluga_uszkodzona");
+  auto Nazwa = [](size_t Dlugosc, char Koniec) {
+    return "imp_dok_0001_" + std::string(Dlugosc - 18, 'd') + Koniec + ".xml";
+  };
+  const std::vector<std::string> Nazwy = {Nazwa(244, 'a'), Nazwa(245, 'a'), Nazwa(245, 'b'), Nazwa(243, 'a')};
+  for (const std::string& Nz : Nazwy) ZapiszDo(Zdalny / Nz, Zepsuty);
+  ImportujStojace();
+  EXPECT_FALSE(Zalogowano("UWAGA"));
+  for (const std::string& Nz : Nazwy) {
+    EXPECT_EQ(Odczytaj("err_" + Nz), Zepsuty) << Nz;
+    EXPECT_FALSE(fs::exists(Zdalny / Nz)) << Nz;
+  }
+  std::vector<std::string> Odlozone;
+  for (const auto& E : fs::directory_iterator(Zdalny)) Odlozone.push_back(E.path().filename().string());
+  EXPECT_EQ(Odlozone.size(), Nazwy.size());
+  for (const std::string& O : Odlozone) {
+    EXPECT_EQ(O.rfind("hlv2www_err_imp_dok_0001_ddd", 0), 0u) << O;
+    EXPECT_LE(O.size(), 255u) << O;
+    EXPECT_EQ(ReadFileBytes((Zdalny / O).string()), Zepsuty) << O;
+  }
+  EXPECT_TRUE(fs::exists(Zdalny / ("hlv2www_err_" + Nazwy[3])));
+  // Answered once: the next run finds nothing of the shop's.
+  Log.clear();
+  EXPECT_FALSE(Importer()->WykonajImport());
+  EXPECT_TRUE(Zalogowano("Nie znaleziono"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Zdalny), fs::directory_iterator()), 4);
+  fs::remove_all(Zdalny);
+}
+
+// A stop request that came while the take's rename was under way (a rename
+// is waited for) logged "UWAGA! Nie powiodło się: odebranie pliku …: Not
+// connected.": the run went on to fetch over the line the stop had ended. A
+// stop logs no warning, at the take's rename or at the one that sets a
+// damaged file aside; the next run reads the file taken, or answers the one
+// set aside, once.
+TEST_F(CyklImportu, AStopDuringARenameOnTheServerLogsNoWarningAndTheNextRunFinishesTheFile) {
+  CatchStopSignals();
+  TakeStopSignal();
+  auto Zdjete = ScopeExit([] { TakeStopSignal(); });
+  const std::string Zepsuty = "<dane><dokumenty_zamowien></dokumenty_zamowien>\r\n<x></dane>\r\n";
+  for (const bool Uszkodzony : {false, true}) {
+    SCOPED_TRACE(Uszkodzony ? "the rename that sets a damaged file aside" : "the take's rename");
+    hlvtest::TempDir Korzen;
+    ZapiszDo(Korzen.Path() + "/imp_dok_0001_a.xml", Uszkodzony ? Zepsuty : Plik("1"));
+    nettest::ScriptedFtpServer Ftp(Korzen.Path(), {}, "imp_dok_0001_");
+    K.WyslijNaFTP = true;
+    hlvtest::UstawFtp(
+        K, {.Host = "127.0.0.1", .Port = Ftp.Port, .User = "u", .Password = "p", .Root = Korzen.Path(), .Log = {}},
+        "./");
+    Log.clear();
+    const int Bylo = Zamowien();
+    if (Uszkodzony) {
+      // It waits first, and stands long enough to be called damaged.
+      Importer()->WykonajImport();
+      Minuty += MinutyUszkodzonego;
+    }
+    EXPECT_NO_THROW(Importer()->WykonajImport());
+    EXPECT_EQ(TakeStopSignal(), "SIGTERM");
+    EXPECT_TRUE(Zalogowano("Import przerwany na \xBF\xB9" "danie zako\xF1" "czenia programu"));
+    EXPECT_TRUE(fs::exists(Korzen.Path() + (Uszkodzony ? "/hlv2www_err_imp_dok_0001_a.xml"
+                                                        : "/hlv2www_1_imp_dok_0001_a.xml")));
+    EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
+    EXPECT_EQ(Zamowien(), Bylo);
+    ASSERT_NO_THROW(Importer()->WykonajImport());
+    for (const std::string& L : Log) EXPECT_EQ(L.find("UWAGA"), std::string::npos) << L;
+    if (Uszkodzony) {
+      EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                              [](const std::string& L) { return L.find("plik zaznaczony jako b") != std::string::npos; }),
+                1);
+      EXPECT_EQ(Odczytaj("err_imp_dok_0001_a.xml"), Zepsuty);
+      EXPECT_EQ(Pliki(), std::vector<std::string>{"err_imp_dok_0001_a.xml"});
+      fs::remove(KatImportu + "/err_imp_dok_0001_a.xml");
+    } else {
+      EXPECT_EQ(Zamowien(), Bylo + 1);
+      EXPECT_TRUE(fs::is_empty(Korzen.Path()));
+      EXPECT_TRUE(Pliki().empty());
+    }
+  }
+}
+
+// A local order file whose name the disk holds decomposed (an "o" and a
+// separate accent, as some systems write it) has no CP1250 form: it was left
+// out of every listing, said only on the standard error, and its orders never
+// stored. The import's log says which file waits and why, once while it
+// lasts; its composed twin is read.
+TEST_F(CyklImportu, ALocalFileWhoseNameHasNoCp1250FormIsNamedInTheLogOnce) {
+  ZapiszDo(KatImportu + "/imp_dok_0001_o\xCC\x81.xml", Plik("1"));
+  ZapiszDo(KatImportu + "/imp_dok_0001_\xC3\xB3.xml", Plik("2"));
+  const auto Program = Importer();
+  ASSERT_TRUE(Program->WykonajImport());
+  EXPECT_FALSE(Program->WykonajImport());
+  const std::string Wpis = "UWAGA: Plik " + KatImportu + "/imp_dok_0001_o%CC%81.xml nie jest importowany: ";
+  EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [&](const std::string& L) { return L.rfind(Wpis, 0) == 0; }), 1);
+  EXPECT_EQ(W.Scalar("select string_agg(Tekst, ',') from TekstDok where Znaczenie = 16"), "2");
+  EXPECT_TRUE(fs::exists(KatImportu + "/imp_dok_0001_o\xCC\x81.xml"));
 }
 
 // A fetch that failed on a full disk said only the transfer library's

@@ -160,6 +160,74 @@ FTPServer(("127.0.0.1", port), Handler).serve_forever()
     }
 };
 
+// pyftpdlib as OwnFtpServer's, one process for all sessions, scripted at
+// points of a transfer:
+// - swaps: after the k-th whole RETR of a file whose name ends with Suffix
+//   (under any name a rename gave it), its bytes become those of the local
+//   file Bytes, in place, its time of change kept to the nanosecond: a change
+//   within the second its stamp shows;
+// - stopOnRename: at the first RNFR of a name beginning with it, the test
+//   process gets SIGTERM, and the rename is answered only once the signal was
+//   taken.
+class ScriptedFtpServer : public ServerProcess {
+public:
+    struct Swap {
+        std::string Suffix;
+        int After = 1;
+        std::string Bytes;
+    };
+    ScriptedFtpServer(const std::string& root, const std::vector<Swap>& swaps, const std::string& stopOnRename = "")
+    {
+        Port = FreePort();
+        static const char* script = R"PY(
+import os, signal, sys, time
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+port, root, stop = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+swaps = []
+for a in sys.argv[4:]:
+    suffix, after, path = a.split("|")
+    swaps.append({"suffix": suffix, "after": int(after), "path": path, "seen": 0})
+auth = DummyAuthorizer()
+auth.add_user("u", "p", root, perm="elradfmwMT")
+def pending(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("ShdPnd:"):
+                return int(line.split()[1], 16) & (1 << (signal.SIGTERM - 1))
+    return 0
+class Handler(FTPHandler):
+    def on_file_sent(self, file):
+        for s in swaps:
+            if os.path.basename(file).endswith(s["suffix"]):
+                s["seen"] += 1
+                if s["seen"] == s["after"]:
+                    st = os.stat(file)
+                    with open(s["path"], "rb") as f:
+                        data = f.read()
+                    with open(file, "r+b") as f:
+                        f.write(data)
+                        f.truncate()
+                    os.utime(file, ns=(st.st_atime_ns, st.st_mtime_ns))
+    def ftp_RNFR(self, path):
+        global stop
+        if stop and os.path.basename(path).startswith(stop):
+            stop = ""
+            os.kill(os.getppid(), signal.SIGTERM)
+            while pending(os.getppid()):
+                time.sleep(0.001)
+        return FTPHandler.ftp_RNFR(self, path)
+Handler.authorizer = auth
+FTPServer(("127.0.0.1", port), Handler).serve_forever()
+)PY";
+        std::vector<std::string> args{"/usr/bin/python3", "-c", script, std::to_string(Port), root, stopOnRename};
+        for (const Swap& s : swaps)
+            args.push_back(s.Suffix + "|" + std::to_string(s.After) + "|" + s.Bytes);
+        Start(args);
+    }
+};
+
 // Answers every GET with status `status` and body "ok", and appends the raw
 // request head to `logFile`.
 class RecordingHttpServer : public ServerProcess {
