@@ -397,6 +397,48 @@ TEST_F(ZmianyStruktury73NaSerwerze, TheZoneFixedIsTheOneTheDatabasesOwnSessionsG
   }
 }
 
+// A login that may not read the server's settings, under a client's zone,
+// cannot tell the zone the database's own sessions get where no role or
+// database setting gives it: a session of a database not brought up used to
+// work in the zone the server logs in. It refuses saying why; without the
+// client's zone, or with the role's, it works in that zone.
+TEST_F(ZmianyStruktury73NaSerwerze, AZoneThatCannotBeReadIsNotGuessed) {
+  const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
+  ZZapasowa S(Poprzednie, "timezone = 'Europe/Warsaw'\nlog_timezone = 'UTC'");
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  S.Wykonaj("create role zwykly login; grant all on all tables in schema public to zwykly; grant all on all "
+            "sequences in schema public to zwykly");
+  W.SetParam("UserId", "zwykly");
+  const struct {
+    const char* Nazwa;
+    bool Klient;
+    std::string Ustaw, Strefa;
+  } Przypadki[] = {
+      {"under PGTZ", true, "", ""},
+      {"without PGTZ", false, "", "Europe/Warsaw"},
+      {"under PGTZ, a role's", true, "alter role zwykly set timezone = 'Asia/Kolkata'", "Asia/Kolkata"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    B = std::make_unique<THLVBazaDanych>(1, "7.3.117.371");
+    std::unique_ptr<TStrefaKlienta> Klient;
+    if (P.Klient) Klient = std::make_unique<TStrefaKlienta>("America/New_York");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      EXPECT_NE(P.Strefa, "") << "connected";
+      EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
+    } catch (const EMException& E) {
+      EXPECT_EQ(P.Strefa, "") << E.ChainText();
+      EXPECT_NE(E.ChainText().find("Nie można ustalić strefy czasowej serwera"), std::string::npos) << E.ChainText();
+      EXPECT_FALSE(B->GetPolaczenieAktywne());
+    }
+    B.reset();
+  }
+  EXPECT_EQ(S.NaGlownej("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
+}
+
 // Programs that bring up nothing (exclusion set B) connect to a database of
 // the previous release as it is. Every time they read for a save used to
 // fail there, the function missing. They save: the time is the server's
