@@ -197,6 +197,7 @@ TFrmMain::TFrmMain(TComponent* AOwner) : TForm(AOwner), FTakty(GetTickCount)
     ImportTimer = zegar("ImportTimer", 0, &TFrmMain::ImportTimerTimer);
     TrayTimer = zegar("TrayTimer", 0, nullptr);
     TimerTray = zegar("TimerTray", 1000, &TFrmMain::TimerTrayTimer);
+    TimerPolaczenia = zegar("TimerPolaczenia", 0, &TFrmMain::TimerPolaczeniaTimer);
 
     ExeVersion = new TMExeVersion(this);
     ExeVersion->SetName("ExeVersion");
@@ -393,6 +394,16 @@ void TFrmMain::FormCreate(TObject*)
         NiePolaczono(&e);
         return;
     }
+    FTytul = Text() + " (Baza:" + k->NazwaPolacznia + ")";
+    if (!polaczono && FWymiana->CzekaNaPolaczenie()) {
+        // Unattended, the program waits behind its icon and connects at the
+        // next cycle; the controller has said why.
+        FUkryjPrzyPokazaniu = true;
+        SetText(FTytul);
+        TimerPolaczenia->SetInterval(static_cast<unsigned>(k->CoIleEksport) * 60000u);
+        TimerPolaczenia->SetEnabled(true);
+        return;
+    }
     if (!polaczono) {
         if (FWymiana->LogowaniePrzerwane())
             LogowaniePrzerwane();
@@ -401,11 +412,38 @@ void TFrmMain::FormCreate(TObject*)
         return;
     }
     FUkryjPrzyPokazaniu = start.Autostart();
-    FTytul = Text() + " (Baza:" + k->NazwaPolacznia + ")";
+    PoPolaczeniu();
+}
+
+void TFrmMain::PoPolaczeniu()
+{
     SetText(FTytul);
     FWybraneKategorie = TDmHLVWDBase::Utworz<TDmHLVListaKategorii>(false, FWymiana->Wykazy());
     FWybraneAsortymenty = TDmHLVWDBase::Utworz<TDmHLVListaAsortymentow>(false, FWymiana->Wykazy());
     KonfiguracjaDoKontrolek();
+}
+
+void TFrmMain::TimerPolaczeniaTimer(TObject*)
+{
+    // Off while it connects: the connect may let timer messages in.
+    TimerPolaczenia->SetEnabled(false);
+    const SkIntHLVKonfig* k = FWymiana->Konfig();
+    bool polaczono = false;
+    try {
+        polaczono = FWymiana->Polacz(ExeVersion->GetFileVersion(), k->NazwaPolacznia, k->Uzytkownik);
+    } catch (const std::exception& e) {
+        // Connected, but the settings could not be read: tried again too.
+        ZapiszKomunikat("UWAGA: wymiana czeka na połączenie z bazą " + k->NazwaPolacznia + ": " + OpisWyjatku(&e),
+                        0);
+    }
+    if (!polaczono) {
+        TimerPolaczenia->SetEnabled(true);
+        return;
+    }
+    PoPolaczeniu();
+    if (!Visible())
+        MenuWTrayu();
+    UruchomWymiane(0);
 }
 
 // Nothing works without the connection. The controller has logged the
@@ -481,7 +519,8 @@ void TFrmMain::FormShow(TObject*)
 void TFrmMain::MenuWTrayu()
 {
     Komunikaty->Enabled = Memo->Lines()->Count() > 1;
-    Przywroc->Enabled = true;
+    // Without a connection there are no settings to show.
+    Przywroc->Enabled = !FWymiana->CzekaNaPolaczenie();
     Zakoncz->Enabled = true;
 }
 
@@ -490,7 +529,8 @@ void TFrmMain::TimerHideTimer(TObject*)
     MenuWTrayu();
     SchowajDoTraya();
     TimerHide->SetEnabled(false);
-    UruchomWymiane(0);
+    if (!FWymiana->CzekaNaPolaczenie())
+        UruchomWymiane(0);
 }
 
 // A hidden window without a tray icon could never be brought back: without a
@@ -559,6 +599,7 @@ bool TFrmMain::ZatrzymajWymiane()
 {
     EksportTimer->SetEnabled(false);
     ImportTimer->SetEnabled(false);
+    TimerPolaczenia->SetEnabled(false);
     SetText(FTytul);
     return true;
 }

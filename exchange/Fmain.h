@@ -75,6 +75,8 @@ public:
     TTimer* TrayTimer;
     // Looks for a tray while the window waits minimised for one.
     TTimer* TimerTray;
+    // An unattended start that waits for its connection tries again.
+    TTimer* TimerPolaczenia;
     TMExeVersion* ExeVersion;
 
     // Page "Konfiguracja".
@@ -175,6 +177,7 @@ public:
     void FormDestroy(TObject* Sender);
     void TimerHideTimer(TObject* Sender);
     void TimerTrayTimer(TObject* Sender);
+    void TimerPolaczeniaTimer(TObject* Sender);
     void EksportTimerTimer(TObject* Sender);
     void ImportTimerTimer(TObject* Sender);
     void StatusButtonBarButtonClick(TMStatusButtonBar* Sender, TMStatusButton* Button, bool& Handled);
@@ -303,6 +306,8 @@ private:
     void ZakonczProgram();
     // A stop requested by the system with the signal named.
     void ZakonczNaSygnal(const std::string& sygnal);
+    // What a connection brings: the caption, the selection lists, the pages.
+    void PoPolaczeniu();
     // The error of a start-up connection: in the error window, and the
     // program ends as after a connection that did not come up.
     void NiePolaczono(const std::exception* blad);

@@ -1,12 +1,14 @@
 #include "exchange/Wymiana.h"
 
 #include "backoffice/db/Uhlvdb.h"
+#include "backoffice/db/Uhlvdber.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "exchange/Defpol.h"
 #include "exchange/Eksport.h"
 #include "exchange/Import.h"
 #include "exchange/Xmlfimp.h"
 #include "library/controls/Cfgparam.h"
+#include "library/data/Uodbcerr.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -14,6 +16,17 @@ namespace {
 constexpr int TypAplikacji = 21;
 constexpr int ProbyLogowania = 3;
 constexpr short NrSklepuParametr = 224;
+
+// A connection refused for what other sessions hold for a while (a table a
+// save keeps, a structure change of another copy, a lost race, the
+// server's resources) comes up once they let go.
+bool PrzeszkodaPrzemijajaca(const std::exception& e) {
+  if (MaStanSql(e, {"55P03", "40", "53", "57P03"})) return true;
+  const auto* em = dynamic_cast<const EMException*>(&e);
+  for (int i = 0; em && i < em->GetTopicCount(); ++i)
+    if (const auto* db = dynamic_cast<const EHLVDBError*>(em->GetTopics(i)); db && db->Code == 1053) return true;
+  return false;
+}
 }  // namespace
 
 WymianaDanych::WymianaDanych(TZdarzeniePoEksporcie poEksporcie)
@@ -66,6 +79,19 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
     else
       FBaza->Polacz(proba, ProbyLogowania, "", "", true);
   } catch (const std::exception& e) {
+    // Unattended, a start held up by what passes waits for the next cycle
+    // (and once waiting, whatever holds it up): nobody is there to start it
+    // again.
+    if (!Trim(nazwa).empty() && (FCzekaNaPolaczenie || PrzeszkodaPrzemijajaca(e))) {
+      const std::string powod = OpisWyjatku(&e);
+      // Said once, not at every cycle, until the reason changes.
+      if (powod != FPowodCzekaniaNaPolaczenie)
+        Loguj("UWAGA: wymiana czeka na połączenie z bazą " + proba + ": " + powod + "; kolejna próba za " +
+              IntToStr(FKonfig->CoIleEksport) + " min");
+      FPowodCzekaniaNaPolaczenie = powod;
+      FCzekaNaPolaczenie = true;
+      return false;
+    }
     // The program ends on this error before anybody sees a window: the log
     // is the only place that can say why.
     blad("UWAGA: nie udało się połączyć z bazą " + proba + ": " + OpisWyjatku(&e));
@@ -97,6 +123,8 @@ bool WymianaDanych::Polacz(const std::string& wersja, const std::string& nazwa, 
   FKonfig->NazwaPolacznia = FBaza->GetNazwaPolaczenia();
   FKonfig->Uzytkownik = FBaza->GetIdentyfikator();
   Loguj("Wczytano konfigurację z bazy");
+  FCzekaNaPolaczenie = false;
+  FPowodCzekaniaNaPolaczenie.clear();
   return true;
 }
 

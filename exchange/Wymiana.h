@@ -30,8 +30,12 @@ public:
   void Loguj(const std::string& tekst);
 
   // An empty connection name offers the default one in the login window.
-  // False when no connection came up; errors of the connection pass on.
+  // False when no connection came up; errors of the connection pass on,
+  // except where an unattended start (a name given) waits for one.
   bool Polacz(const std::string& wersja, const std::string& nazwa, const std::string& uzytkownik);
+  // The last Polacz of an unattended start came to nothing for a reason
+  // that passes, logged: it is tried again at the next cycle.
+  bool CzekaNaPolaczenie() const { return FCzekaNaPolaczenie; }
   // The warning logged when the last Polacz failed, empty after a success.
   const std::string& BladPolaczenia() const { return FBladPolaczenia; }
   // The last Polacz ended with the log-in window cancelled.
@@ -69,6 +73,8 @@ private:
   TZdarzeniePoEksporcie FPoEksporcie;
   bool FLogowanie = false;
   std::string FBladPolaczenia;
+  bool FCzekaNaPolaczenie = false;
+  std::string FPowodCzekaniaNaPolaczenie;
   std::unique_ptr<DefinicjePol> FDrzewoEksportu;
   std::unique_ptr<DefinicjePol> FDrzewoPotwierdzen;
 

@@ -1,5 +1,7 @@
 #include "backoffice/db/Uhlvdber.h"
 
+#include "library/data/Uodbcerr.h"
+
 namespace {
 
 const char* const ProfileText =
@@ -82,9 +84,7 @@ const TCodeText Texts[] = {
     {1047, "Brak tabeli wartości początkowych raportów", ReportText},
     {1048, "Brak tabeli opisu wartości początkowych raportów konsolowych", ReportText},
     {1049, "Brak tabeli wartości początkowych raportów konsolowych", ReportText},
-    {1050, "Błąd automatycznej aktualizacji struktury bazy danych",
-     "Nie powiódł się automatyczny upgrade struktury bazy. Użytkownik bazy może mieć niewystarczające uprawnienia. "
-     "Proszę sprawdzić dalsze szczegóły błędu."},
+    {1050, "Błąd automatycznej aktualizacji struktury bazy danych", nullptr},
     {1051, "Zbyt stara wersja silnika bazy danych",
      "Program nie działa na bazach Sybase 5. Proszę wykonać konwersję bazy do którejś z obsługiwanych wersji / "
      "producentów."},
@@ -104,6 +104,9 @@ const TCodeText Texts[] = {
      "Nie można jeszcze ustalić, czy poprzedni zapis, przerwany przy zatwierdzaniu, został wykonany: serwer nie "
      "odpowiada lub nie pozwala zakończyć jego sesji. Ten zapis nie został wykonany; proszę go powtórzyć za "
      "chwilę."},
+    {1059, "Tabela zmienianej struktury bazy danych zajęta",
+     "Tabela, której strukturę trzeba zmienić, jest zajęta przez zapis innej sesji; zmiana nie doczekała się jej. "
+     "Zostanie wykonana przy kolejnym połączeniu, gdy zapis się zakończy."},
     {1101, "Za mało parametrów", ""},
     {1102, "Nie można skopiować pliku", ""},
     {1103, "Nie można przenieść pliku", ""},
@@ -128,7 +131,7 @@ EHLVDBError::~EHLVDBError() = default;
 uint8_t EHLVDBError::QelIcon() const {
   int C = Code;
   bool Warning = (C >= 1000 && C <= 1004) || C == 1006 || C == 1014 || (C >= 1017 && C <= 1027) ||
-                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1058);
+                 (C >= 1029 && C <= 1042) || (C >= 1046 && C <= 1049) || (C >= 1053 && C <= 1059);
   return Warning ? qiWarning : qiError;
 }
 
@@ -169,6 +172,12 @@ void EHLVDBError::GetHLVAttributes(std::string& Title, std::string& Description)
         break;
       case 1024:
         Description = "Brak pliku o ścieżce: " + Extra;
+        break;
+      case 1050:
+        // The user's rights are blamed only where the server refused for them.
+        Description = std::string("Nie powiódł się automatyczny upgrade struktury bazy. ") +
+                      (MaStanSql(*this, {"42501"}) ? "Użytkownik bazy może mieć niewystarczające uprawnienia. " : "") +
+                      "Proszę sprawdzić dalsze szczegóły błędu.";
         break;
       case 1027:
         Description = "Nie znaleziono pliku binarnego " + Extra + ", koniecznego do przeprowadzenia tej operacji.";

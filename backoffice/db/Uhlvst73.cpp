@@ -322,10 +322,8 @@ void KrokZmiany(THLVBazaDanych* Baza, const std::function<void()>& Cialo) {
     } catch (const std::exception& E) {
       // A deadlock with a save took the step back as a refused lock does.
       if (!MaStanSql(E, {"55P03", "40P01"})) throw;
-      if (Proba == Proby)
-        throw Exception("Tabela zmienianej struktury bazy danych jest zajęta przez zapis innej sesji; zmiana nie "
-                        "doczekała się jej przez " + Num(Proby) + " prób. Proszę połączyć się ponownie, gdy zapis "
-                        "się zakończy.\r\n" + E.what());
+      // The server's refusal goes with it, once.
+      if (Proba == Proby) throw EHLVDBError(1059, std::string(), &E);
       const uint32_t Przerwa = PrzerwyMiedzyProbamiZmiany[Proba - 1];
       Baza->ZglosKomunikat("Zmiana struktury bazy danych czeka na tabelę zajętą przez zapis innej sesji (próba " +
                            Num(Proba) + " z " + Num(Proby) + "); kolejna za " + Num(static_cast<int>(Przerwa / 1000)) +
@@ -579,26 +577,14 @@ std::vector<std::string> PoleceniaSkryptu(const std::string& Tekst) {
   return Polecenia;
 }
 
-// The expression by which the script's first block fixes the zone of a
-// database's stamps: a session of a database not brought up yet takes the
-// same zone.
-std::string WyrazenieStrefySerwera() {
+// The part of the script's first block that finds the zone the database's
+// own sessions get (into "strefa", null where it cannot be read): a
+// session of a database not brought up yet takes the same zone.
+std::string FragmentStrefySesji() {
   const std::string T = TekstZgodnosciPostgreSQL;
-  const std::string Znak = "strefa := ";
-  const size_t Od = T.find(Znak);
-  if (Od == std::string::npos) return std::string();
-  int Nawiasy = 0;
-  for (size_t I = Od + Znak.size(); I < T.size(); ++I) {
-    if (T[I] == '\'') {
-      I = T.find('\'', I + 1);
-      if (I == std::string::npos) break;
-    } else if (T[I] == '(') {
-      ++Nawiasy;
-    } else if (T[I] == ')' && --Nawiasy == 0) {
-      return T.substr(Od + Znak.size(), I + 1 - Od - Znak.size());
-    }
-  }
-  return std::string();
+  const std::string Od = "-- strefa sesji bazy: od", Do = "-- strefa sesji bazy: do";
+  const size_t P = T.find(Od), K = T.find(Do);
+  return P == std::string::npos || K == std::string::npos ? std::string() : T.substr(P, K - P);
 }
 
 bool JestFunkcja(THLVBazaDanych* Baza, const std::string& Nazwa) {
@@ -613,9 +599,15 @@ void DostosujSesjeDoZgodnosciBazy(THLVBazaDanych* Baza) {
   Baza->SetCzasZapisuWBazie(JestFunkcja(Baza, "hlv_czas_zapisu()"));
   if (JestFunkcja(Baza, "hlv_strefa()")) return;
   // The earlier getdate() gives the time in the session's zone, which a
-  // client's PGTZ or a role's setting may have moved.
-  const std::string Strefa =
-      Wartosc(Baza, "select pg_catalog.set_config('TimeZone', " + WyrazenieStrefySerwera() + ", false) as Strefa");
+  // client's PGTZ or a data source's setting may have moved.
+  Baza->ExecSQL("do $$\r\ndeclare\r\n  strefa text;\r\nbegin\r\n" + FragmentStrefySesji() +
+                "  if strefa is null then\r\n"
+                "    raise insufficient_privilege using message = 'Nie można ustalić strefy czasowej serwera: strefę "
+                "sesji ustawił klient (np. zmienną PGTZ), a strefy ustawionej na serwerze użytkownik nie może "
+                "odczytać. Proszę połączyć się bez strefy klienta.';\r\n"
+                "  end if;\r\n"
+                "  perform pg_catalog.set_config('TimeZone', strefa, false);\r\nend\r\n$$");
+  const std::string Strefa = Wartosc(Baza, "select pg_catalog.current_setting('TimeZone') as Strefa");
   Baza->ZglosKomunikat("Baza danych bez ustalonej strefy czasowej znaczników czasu (funkcje i uprawnienia na "
                        "poziomie " + IntToStr(PoziomZgodnosciBazy(Baza)) + " zamiast " +
                        IntToStr(PoziomZgodnosciProgramu()) + "): sesja pracuje w strefie serwera " + Strefa);
@@ -657,9 +649,20 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   const int Zastany = PoziomZgodnosciBazy(Baza);
   if (Zastany >= Poziom) return;
   const bool BezStrefy = !JestFunkcja(Baza, "hlv_strefa()");
+  std::string Trzymana, Sesji;
+  bool TaSama = true;
   try {
     THLVTransakcja Tr(Baza, THLVTransakcja::tLacze);
     for (const std::string& Polecenie : PoleceniaSkryptu(TekstZgodnosciPostgreSQL)) Baza->ExecSQL(Polecenie);
+    // The zone the sessions get, as the script found it, beside the one the
+    // database holds; two names of one rule (UTC, Etc/UTC) are one zone.
+    Trzymana = Wartosc(Baza, "select public.hlv_strefa() as Strefa");
+    Sesji = Wartosc(Baza, "select pg_catalog.current_setting('hlv.strefa_sesji_bazy', true) as Strefa");
+    if (!Sesji.empty() && Sesji != Trzymana)
+      TaSama = Wartosc(Baza, "select case when exists (select from pg_catalog.generate_series(pg_catalog.now() - "
+                             "interval '1 year', pg_catalog.now() + interval '1 year', interval '1 hour') t "
+                             "where pg_catalog.timezone(public.hlv_strefa(), t) <> pg_catalog.timezone(" +
+                             TxTools(Sesji).ToDBField() + ", t)) then 0 else 1 end as TaSama") == "1";
     Tr.Zatwierdz();
   } catch (const Exception& E) {
     Baza->ZglosKomunikat("Błąd aktualizacji funkcji i uprawnień bazy danych z poziomu " + IntToStr(Zastany) +
@@ -668,8 +671,18 @@ void DoprowadzZgodnoscBazy(THLVBazaDanych* Baza) {
   }
   Baza->ZglosKomunikat("Zaktualizowano funkcje i uprawnienia bazy danych z poziomu " + IntToStr(Zastany) + " do " +
                        IntToStr(Poziom));
-  if (BezStrefy)
-    Baza->ZglosKomunikat("Ustalono strefę czasową znaczników czasu bazy danych: " + Wartosc(Baza, "select hlv_strefa()"));
+  if (BezStrefy) {
+    Baza->ZglosKomunikat("Ustalono strefę czasową znaczników czasu bazy danych: " + Trzymana);
+  } else if (Sesji.empty()) {
+    Baza->ZglosKomunikat("UWAGA: nie można sprawdzić strefy czasowej znaczników czasu bazy danych " + Trzymana +
+                         ": strefę sesji ustawił klient (np. zmienną PGTZ), a strefy ustawionej na serwerze "
+                         "użytkownik bazy nie może odczytać");
+  } else if (!TaSama) {
+    // The stamps written so far are in the zone held: it stays.
+    Baza->ZglosKomunikat("UWAGA: znaczniki czasu bazy danych są w strefie czasowej " + Trzymana +
+                         ", a sesje bazy bez ustawień klienta dostają strefę " + Sesji +
+                         "; baza zachowuje strefę " + Trzymana);
+  }
 }
 
 // ================================================================ 1150 - 1153

@@ -5,28 +5,64 @@
 -- on what an earlier release made. Raise the level with every change.
 
 -- The zone of the server's local time, fixed when the database is made: a
--- session's own zone (PGTZ, a data source's or a role's setting) moves
--- neither the stamps written nor the bounds read against them. A database
--- made by a release without it wrote its stamps in the zone of its sessions,
--- which brought none of their own: the database's setting, or else the
--- server's. Where this session brought one, the server's own setting is
--- hidden from it; the zone the server logs in is the server's alone.
+-- session's own zone (a client's PGTZ, a data source's setting) moves
+-- neither the stamps written nor the bounds read against them. It is the
+-- zone the database's own sessions get when no client says one: the
+-- role's setting in this database, the role's, the database's, the
+-- server's configured zone, as the server applies them at a session's
+-- start (the zone the server logs in is not it). A database made by a
+-- release without it wrote its stamps in that zone. A zone fixed before is
+-- kept: the stamps are in it. The zone found is left for the rest of the
+-- transaction in hlv.strefa_sesji_bazy (empty where it cannot be read),
+-- for the program to compare with the one held.
 do $$
 declare
   strefa text;
 begin
+  -- strefa sesji bazy: od
+  declare
+    biezaca text := pg_catalog.current_setting('TimeZone');
+    zrodlo text;
+  begin
+    -- What the session starts with, a client setting included, and who set it.
+    perform pg_catalog.set_config('TimeZone', null, true);
+    select s.setting, s.source into strefa, zrodlo from pg_catalog.pg_settings s where s.name = 'TimeZone';
+    perform pg_catalog.set_config('TimeZone', biezaca, true);
+    if zrodlo = 'client' then
+      -- A zone from the client hides what lies under it: the settings of
+      -- the role and the database, and the configuration file of the server.
+      select pg_catalog.substr(c, 10) into strefa
+        from pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c
+       where c operator(pg_catalog.~~*) 'timezone=%'
+         and s.setrole in (0, (select r.oid from pg_catalog.pg_roles r where r.rolname = session_user))
+         and s.setdatabase in (0, (select d.oid from pg_catalog.pg_database d
+                                    where d.datname = pg_catalog.current_database()))
+       order by s.setrole = 0, s.setdatabase = 0
+       limit 1;
+      if strefa is null then
+        begin
+          select coalesce((select f.setting from pg_catalog.pg_file_settings f
+                            where pg_catalog.lower(f.name) = 'timezone' and f.applied
+                            order by f.seqno desc limit 1),
+                          (select s.boot_val from pg_catalog.pg_settings s where s.name = 'TimeZone'))
+            into strefa;
+        exception when insufficient_privilege then
+          strefa := null;
+        end;
+      end if;
+    end if;
+  end;
+  -- strefa sesji bazy: do
+  perform pg_catalog.set_config('hlv.strefa_sesji_bazy', coalesce(strefa, ''), true);
   if pg_catalog.to_regprocedure('public.hlv_strefa()') is not null then
     return;
   end if;
-  strefa := (select coalesce(
-    (select pg_catalog.substr(c, 10)
-       from pg_catalog.pg_db_role_setting s, pg_catalog.unnest(s.setconfig) c
-      where s.setrole = 0 and c ilike 'timezone=%'
-        and s.setdatabase = (select d.oid from pg_catalog.pg_database d
-                              where d.datname = pg_catalog.current_database())),
-    (select t.setting from pg_catalog.pg_settings t
-      where t.name = 'TimeZone' and t.source in ('default', 'configuration file', 'command line')),
-    pg_catalog.current_setting('log_timezone')));
+  if strefa is null then
+    raise insufficient_privilege using message = pg_catalog.format(
+      'Nie można ustalić strefy czasowej znaczników czasu bazy danych: strefę sesji (%s) ustawił klient '
+      '(np. zmienną PGTZ), a strefy ustawionej na serwerze użytkownik %s nie może odczytać. Proszę połączyć się '
+      'bez strefy klienta.', pg_catalog.current_setting('TimeZone'), session_user);
+  end if;
   execute pg_catalog.format('create function public.hlv_strefa() returns text language sql immutable as %L',
                             pg_catalog.format('select %L::text', strefa));
 end
@@ -202,4 +238,4 @@ end $$;
 
 -- The level of this script the database holds: the program runs the script
 -- when the database holds a lower one.
-create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 3';
+create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as 'select 4';

@@ -17,14 +17,16 @@ namespace hlvtest {
 
 // A database made from the given schema in a cluster of its own that keeps
 // replica WAL, and its hot standby: a pg_basebackup copy started in recovery
-// on a socket of its own. Both stop with the test.
+// on a socket of its own. Both stop with the test. Lines of Ustawienia go
+// into the primary's postgresql.conf.
 class ZZapasowa {
  public:
-  explicit ZZapasowa(const std::string& Schemat) {
+  explicit ZZapasowa(const std::string& Schemat, const std::string& Ustawienia = std::string()) {
     // A copy of the fresh cluster the services keep: initdb itself takes
     // seconds on a busy machine.
     Uruchom((getuid() == 0 ? "chown postgres: '" + K() + "' && " : std::string()) + Jako() + "cp -a '" +
             RequireEnv("HLV_TEST_PG_CLUSTER", "PostgreSQL") + "' '" + K() + "/g'");
+    if (!Ustawienia.empty()) std::ofstream(K() + "/g/postgresql.conf", std::ios::app) << Ustawienia << "\n";
     Uruchom(Jako() + Bin() + "pg_ctl -D '" + K() + "/g' -l '" + K() + "/g.log' -w -o \"-c listen_addresses='' " +
             "-c unix_socket_directories='" + K() + "' -c wal_level=replica -c max_wal_senders=2 -c fsync=off\" start");
     Glowny = true;
@@ -45,16 +47,9 @@ class ZZapasowa {
   void WykonajPlik(const std::string& Plik) { Uruchom(Psql() + "-d hlv -f '" + Plik + "'"); }
   // The first value the query gives on the standby (once promoted, the
   // server that takes the writes), empty where it fails.
-  std::string NaZapasowej(const std::string& Sql) {
-    std::string Wynik;
-    FILE* P = popen((Psql("/zs") + "-d hlv -tAc \"" + Sql + "\" 2>/dev/null").c_str(), "r");
-    if (!P) return Wynik;
-    char Bufor[256];
-    while (std::fgets(Bufor, sizeof Bufor, P)) Wynik += Bufor;
-    pclose(P);
-    while (!Wynik.empty() && (Wynik.back() == '\n' || Wynik.back() == '\r')) Wynik.pop_back();
-    return Wynik;
-  }
+  std::string NaZapasowej(const std::string& Sql) { return Wartosc(Sql, "/zs"); }
+  // The same on the primary.
+  std::string NaGlownej(const std::string& Sql) { return Wartosc(Sql, ""); }
   void UruchomZapasowa() {
     Uruchom(Jako() + Bin() + "pg_basebackup -N -h '" + K() + "' -U hlv -D '" + K() + "/z' -R -X stream -c fast");
     Uruchom(Jako() + "mkdir '" + K() + "/zs'");
@@ -115,6 +110,16 @@ class ZZapasowa {
   }
 
  private:
+  std::string Wartosc(const std::string& Sql, const std::string& Gniazdo) {
+    std::string Wynik;
+    FILE* P = popen((Psql(Gniazdo) + "-d hlv -tAc \"" + Sql + "\" 2>/dev/null").c_str(), "r");
+    if (!P) return Wynik;
+    char Bufor[256];
+    while (std::fgets(Bufor, sizeof Bufor, P)) Wynik += Bufor;
+    pclose(P);
+    while (!Wynik.empty() && (Wynik.back() == '\n' || Wynik.back() == '\r')) Wynik.pop_back();
+    return Wynik;
+  }
   static std::string Bin() { return "/usr/lib/postgresql/15/bin/"; }
   static std::string Jako() { return getuid() == 0 ? "runuser -u postgres -- " : ""; }
   std::string K() const { return Dir.Path(); }

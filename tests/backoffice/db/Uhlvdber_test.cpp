@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include "library/data/Uodbcerr.h"
 
 TEST(BladBazy, CodeTextsIconsAndTitles) {
   struct {
@@ -54,4 +57,31 @@ TEST(BladBazy, CloneAndAssignKeepCodeExtraAndChain) {
   Cel.Assign(&Zwykly);
   EXPECT_EQ(Cel.Code, 1027);
   EXPECT_EQ(Cel.Extra, "prog");
+}
+
+// The automatic upgrade's failure used to blame the user's rights whatever
+// failed (a table held by a save, a standby): only a refusal for rights
+// does.
+TEST(BladBazy, AFailedUpgradeBlamesTheRightsOnlyWhereTheServerRefusedForThem) {
+  const std::string Prawa = "Użytkownik bazy może mieć niewystarczające uprawnienia";
+  struct {
+    const char* Stan;
+    bool ZPrawami;
+  } Przypadki[] = {{"42501", true}, {"55P03", false}, {"42P01", false}, {nullptr, false}};
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Stan ? P.Stan : "no server error");
+    std::unique_ptr<EHLVDBError> E;
+    if (P.Stan) {
+      EMOdbcError Lacze(412, -1);
+      Lacze.SetInnerException(new EMOdbcDriverError(1, P.Stan, "ERROR", 7));
+      E = std::make_unique<EHLVDBError>(1050, std::string(), &Lacze);
+    } else {
+      const Exception Powod("Serwer zapasowy (tylko do odczytu) nie może przyjąć zmian struktury bazy danych");
+      E = std::make_unique<EHLVDBError>(1050, std::string(), &Powod);
+    }
+    const std::string Opis = E->QelDescription();
+    EXPECT_EQ(Opis.find(Prawa) != std::string::npos, P.ZPrawami) << Opis;
+    EXPECT_EQ(Opis.rfind("Nie powiódł się automatyczny upgrade struktury bazy. ", 0), 0u) << Opis;
+    EXPECT_EQ(E->ChainText().find(Prawa) != std::string::npos, P.ZPrawami) << E->ChainText();
+  }
 }

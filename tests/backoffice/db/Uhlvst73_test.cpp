@@ -331,12 +331,12 @@ double OdstepOdCzasuStrefy(DbWorld& W, TDateTime Czas, const std::string& Strefa
 }  // namespace
 
 // A database of the previous release wrote its stamps in the zone of its
-// sessions, which brought none of their own: the database's, else the
-// server's. The first connection used to fix the zone it brought itself
-// (PGTZ, a role's setting), hours away from the earlier stamps. The zone
-// fixed is the server's (the database's where it has one), the program's
-// log says which, and the time the program reads is that zone's.
-TEST_F(ZmianyStruktury73NaSerwerze, APreviousReleasesDatabaseTakesTheServersZoneNotTheConnectingSessions) {
+// sessions, which brought none of their own: the role's in the database,
+// the database's, else the server's. The first connection used to fix the
+// zone it brought itself (PGTZ), hours away from the earlier stamps. The
+// zone fixed is the one those sessions got, the program's log says which,
+// and the time the program reads is that zone's.
+TEST_F(ZmianyStruktury73NaSerwerze, APreviousReleasesDatabaseTakesTheZoneOfItsSessionsNotTheConnectingClients) {
   const std::string Serwera = StrefaSerwera(W);
   const std::string Baza = "\"" + W.Db.Name() + "\"";
   const struct {
@@ -345,7 +345,7 @@ TEST_F(ZmianyStruktury73NaSerwerze, APreviousReleasesDatabaseTakesTheServersZone
   } Przypadki[] = {
       {"the server's", "", "", Serwera},
       {"a role's in this database", "alter role current_user in database " + Baza + " set timezone = 'Asia/Kolkata'",
-       "alter role current_user in database " + Baza + " reset timezone", Serwera},
+       "alter role current_user in database " + Baza + " reset timezone", "Asia/Kolkata"},
       {"the database's own", "alter database " + Baza + " set timezone = 'Europe/Warsaw'",
        "alter database " + Baza + " reset timezone", "Europe/Warsaw"},
   };
@@ -370,6 +370,120 @@ TEST_F(ZmianyStruktury73NaSerwerze, APreviousReleasesDatabaseTakesTheServersZone
         "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa};
     EXPECT_EQ(Program, Oczekiwane);
   }
+}
+
+// A server configured in one zone that logs in another (managed servers log
+// in UTC). A first connection from a client in a zone of its own (PGTZ) used
+// to fix the zone the server logs in, an hour off every earlier stamp, and
+// where a role's setting gave the earlier sessions their zone, the server's.
+// The zone fixed is the one the database's own sessions get: the role's in
+// the database, the role's, else the server's configured one. A database
+// that holds another zone (brought up earlier in a client's) keeps it, and
+// its bring-up says so, naming both.
+TEST_F(ZmianyStruktury73NaSerwerze, TheZoneFixedIsTheOneTheDatabasesOwnSessionsGetNotTheClientsNorTheLogs) {
+  const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
+  ZZapasowa S(Poprzednie, "timezone = 'Europe/Warsaw'\nlog_timezone = 'UTC'");
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  ASSERT_EQ(S.NaGlownej("select current_setting('log_timezone')"), "UTC");
+  const struct {
+    const char* Nazwa;
+    std::string Ustaw, Strefa;
+  } Przypadki[] = {
+      {"the server's configured", "", "Europe/Warsaw"},
+      {"a role's", "alter role hlv set timezone = 'Asia/Kolkata'", "Asia/Kolkata"},
+      {"a role's in the database", "alter role hlv set timezone = 'Asia/Kolkata'; alter role hlv in database hlv set "
+                                   "timezone = 'Asia/Tokyo'", "Asia/Tokyo"},
+  };
+  std::vector<std::string> Program;
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    S.Wykonaj("alter role hlv reset timezone; alter role hlv in database hlv reset timezone; drop schema public "
+              "cascade; create schema public");
+    S.WykonajPlik(Poprzednie);
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    Program.clear();
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    {
+      TStrefaKlienta Klient("America/New_York");
+      Polacz();
+      EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
+    }
+    B->Odlacz();
+    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), P.Strefa);
+    const std::vector<std::string> Oczekiwane = {
+        "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 0 do " + std::to_string(PoziomZgodnosciProgramu()),
+        "Ustalono strefę czasową znaczników czasu bazy danych: " + P.Strefa};
+    EXPECT_EQ(Program, Oczekiwane);
+  }
+
+  // Brought up by the last release, whose rule fixed a client's zone.
+  S.Wykonaj("alter role hlv reset timezone; alter role hlv in database hlv reset timezone");
+  S.Wykonaj("create or replace function hlv_strefa() returns text language sql immutable as "
+            "'select ''America/New_York''::text'");
+  for (const bool Klient : {false, true}) {
+    SCOPED_TRACE(Klient ? "under PGTZ" : "without PGTZ");
+    S.Wykonaj("create or replace function hlv_poziom_zgodnosci() returns integer language sql immutable as "
+              "'select 2'");
+    Program.clear();
+    B = std::make_unique<THLVBazaDanych>(21, "7.3.117.371");
+    B->UstawOdbiorceKomunikatow([&](const std::string& Linia) { Program.push_back(Linia); });
+    {
+      std::unique_ptr<TStrefaKlienta> Strefa;
+      if (Klient) Strefa = std::make_unique<TStrefaKlienta>("Asia/Tokyo");
+      Polacz();
+    }
+    B->Odlacz();
+    EXPECT_EQ(S.NaGlownej("select hlv_strefa()"), "America/New_York");
+    const std::vector<std::string> Oczekiwane = {
+        "Zaktualizowano funkcje i uprawnienia bazy danych z poziomu 2 do " + std::to_string(PoziomZgodnosciProgramu()),
+        "UWAGA: znaczniki czasu bazy danych są w strefie czasowej America/New_York, a sesje bazy bez ustawień "
+        "klienta dostają strefę Europe/Warsaw; baza zachowuje strefę America/New_York"};
+    EXPECT_EQ(Program, Oczekiwane);
+  }
+}
+
+// A login that may not read the server's settings, under a client's zone,
+// cannot tell the zone the database's own sessions get where no role or
+// database setting gives it: a session of a database not brought up used to
+// work in the zone the server logs in. It refuses saying why; without the
+// client's zone, or with the role's, it works in that zone.
+TEST_F(ZmianyStruktury73NaSerwerze, AZoneThatCannotBeReadIsNotGuessed) {
+  const std::string Poprzednie = HLV_SOURCE_DIR "/tests/fixtures/backoffice/db/schema-poprzednie.sql";
+  ZZapasowa S(Poprzednie, "timezone = 'Europe/Warsaw'\nlog_timezone = 'UTC'");
+  if (HasFatalFailure()) return;
+  S.WskazBaze(W, false);
+  S.Wykonaj("create role zwykly login; grant all on all tables in schema public to zwykly; grant all on all "
+            "sequences in schema public to zwykly");
+  W.SetParam("UserId", "zwykly");
+  const struct {
+    const char* Nazwa;
+    bool Klient;
+    std::string Ustaw, Strefa;
+  } Przypadki[] = {
+      {"under PGTZ", true, "", ""},
+      {"without PGTZ", false, "", "Europe/Warsaw"},
+      {"under PGTZ, a role's", true, "alter role zwykly set timezone = 'Asia/Kolkata'", "Asia/Kolkata"},
+  };
+  for (const auto& P : Przypadki) {
+    SCOPED_TRACE(P.Nazwa);
+    if (!P.Ustaw.empty()) S.Wykonaj(P.Ustaw);
+    B = std::make_unique<THLVBazaDanych>(1, "7.3.117.371");
+    std::unique_ptr<TStrefaKlienta> Klient;
+    if (P.Klient) Klient = std::make_unique<TStrefaKlienta>("America/New_York");
+    try {
+      B->PolaczBezOkna("Test", "ADMIN", true);
+      EXPECT_NE(P.Strefa, "") << "connected";
+      EXPECT_LT(OdstepOdCzasuStrefy(W, B->PobierzCzasSerwera(), P.Strefa), 60);
+    } catch (const EMException& E) {
+      EXPECT_EQ(P.Strefa, "") << E.ChainText();
+      EXPECT_NE(E.ChainText().find("Nie można ustalić strefy czasowej serwera"), std::string::npos) << E.ChainText();
+      EXPECT_FALSE(B->GetPolaczenieAktywne());
+    }
+    B.reset();
+  }
+  EXPECT_EQ(S.NaGlownej("select count(*) from pg_proc where proname = 'hlv_strefa'"), "0");
 }
 
 // Programs that bring up nothing (exclusion set B) connect to a database of
@@ -435,6 +549,8 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStandbyOfADatabaseWithChangesToMakeRefusesT
       EXPECT_NE(E.ChainText().find("Serwer zapasowy (tylko do odczytu) nie może przyjąć zmian struktury bazy danych"),
                 std::string::npos)
           << E.ChainText();
+      // Not the user's rights.
+      EXPECT_EQ(E.ChainText().find("niewystarczające uprawnienia"), std::string::npos) << E.ChainText();
     } catch (const std::exception& E) {
       ADD_FAILURE() << E.what();
     }
@@ -542,7 +658,12 @@ TEST_F(ZmianyStruktury73NaSerwerze, AStructureChangeWaitsForItsTableAMomentAtATi
       ADD_FAILURE() << "connected";
     } catch (const EHLVDBError& E) {
       EXPECT_EQ(E.Code, 1050);
-      EXPECT_NE(E.ChainText().find("jest zajęta przez zapis innej sesji"), std::string::npos) << E.ChainText();
+      // The reason once, with the server's words, and not the user's rights.
+      const std::string Tekst = E.ChainText(), Powod = "jest zajęta przez zapis innej sesji";
+      EXPECT_NE(Tekst.find(Powod), std::string::npos) << Tekst;
+      EXPECT_EQ(Tekst.find(Powod, Tekst.find(Powod) + 1), std::string::npos) << Tekst;
+      EXPECT_NE(Tekst.find("55P03"), std::string::npos) << Tekst;
+      EXPECT_EQ(Tekst.find("niewystarczające uprawnienia"), std::string::npos) << Tekst;
     }
     EXPECT_EQ(Przerwy.load(), 4);
     EXPECT_FALSE(B->GetPolaczenieAktywne());

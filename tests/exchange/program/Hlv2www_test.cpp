@@ -532,6 +532,52 @@ TEST_F(Program, AStartRightAfterACopyWasEndedConnectsAndRuns) {
   EXPECT_EQ(Read(Log).find("UWAGA"), std::string::npos) << Read(Log);
 }
 
+// An unattended start whose structure change gave up waiting for its table
+// (a save held open on it) used to end the program with status 1 after
+// logging the 1050 text that blames the user's rights, the reason twice: no
+// exchange until a person started it again. The program says why it waits,
+// without the rights hint, connects again at its next cycle once the save
+// has ended, makes the change and runs.
+TEST_F(Program, AnUnattendedStartWhoseStructureChangeGaveUpConnectsAgainAtItsNextCycleAndRuns) {
+  const std::string Folder = W.Dir.Path() + "/wymiana";
+  std::filesystem::create_directories(Folder);
+  for (const char* Name : {"KatImportu", "KatExportu", "KatStanow"})
+    W.Sql->Exec(std::string("insert into Konfig values ('SklepInternetowy', '") + Name + "', '" + Folder + "')");
+  const std::string Log = W.Dir.Path() + "/Hlv2www.log";
+  // The database's first connection adds a column to Towar.
+  auto Zapis = std::make_unique<hlvtest::OpenTransaction>(W.Db.ConnectString(), "insert into Towar (Nazwa) values ('Kawa')");
+  const pid_t Child = Start({"BAZA=Test", "IDENT=ADMIN", "CZEKAJ=0"}, true);
+  ASSERT_GT(Child, 0);
+  int Status = 0;
+  const std::string Czeka = "|UWAGA: wymiana czeka na połączenie z bazą Test";
+  const bool Zakonczyl = WaitEndOr(Child, Status, [&] { return Read(Log).find(Czeka) != std::string::npos; });
+  Zapis->Commit();
+  ASSERT_FALSE(Zakonczyl) << "status " << WEXITSTATUS(Status) << "\n" << Read(W.Dir.Path() + "/out.txt") << Read(Log);
+  const bool Ended = WaitEndOr(Child, Status, [&] { return Read(Log).find("|Eksport zakończono") != std::string::npos; });
+  if (!Ended) {
+    kill(Child, SIGTERM);
+    WaitEndOr(Child, Status);
+  }
+  const std::string Text = Read(Log);
+  EXPECT_FALSE(Ended) << Text << Read(W.Dir.Path() + "/out.txt");
+  const size_t Oczekiwanie = Text.find(Czeka);
+  ASSERT_NE(Oczekiwanie, std::string::npos) << Text;
+  const std::string Linia = Text.substr(Oczekiwanie, Text.find('\n', Oczekiwanie) - Oczekiwanie);
+  // The reason once, the cycle it waits for, no rights blamed.
+  const std::string Powod = "jest zajęta przez zapis innej sesji";
+  EXPECT_NE(Linia.find(Powod), std::string::npos) << Linia;
+  EXPECT_EQ(Linia.find(Powod, Linia.find(Powod) + 1), std::string::npos) << Linia;
+  EXPECT_NE(Linia.find("kolejna próba za 10 min"), std::string::npos) << Linia;
+  EXPECT_EQ(Text.find("niewystarczające uprawnienia"), std::string::npos) << Text;
+  const size_t Polaczono = Text.find("|Połączono z bazą: Test", Oczekiwanie);
+  ASSERT_NE(Polaczono, std::string::npos) << Text;
+  EXPECT_LT(Polaczono, Text.find("|Eksport zakończono")) << Text;
+  EXPECT_EQ(W.Scalar("select count(*) from Struktura_7_3 where ModId = 1150"), "1");
+  EXPECT_EQ(W.Scalar("select count(*) from information_schema.columns where table_name = 'towar' and "
+                     "column_name = 'zmianaistotna'"),
+            "1");
+}
+
 // A database made by the previous release, carried over from an older
 // server (every login may create in public), stopped the program at its
 // first export: its SQL called functions the database lacked. Connecting
