@@ -22,6 +22,7 @@
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ struct Postep : ::testing::Test {
   // while a hidden window is brought out by moving the clock; then the
   // window runs until it closes by itself.
   static void Prowadz(std::function<bool(TFmHLVProgress*)> Krok, bool Szybko = false) {
-    Application->ModalAnswers.push_back([Krok, Szybko](TCustomForm* F) {
-      auto* P = static_cast<TFmHLVProgress*>(F);
+    hlvtest::AnswerWaitWindow([Krok, Szybko](TCustomForm* F) {
+      auto* P = hlvtest::WindowAs<TFmHLVProgress>(F);
       // The window's own ticks, which show it and end it, come at once.
       if (Szybko)
         P->Timer->SetInterval(2);
