@@ -149,7 +149,7 @@ for p in "${programs[@]}"; do
     [ -n "$what" ] && tests["$what"]=$(( ${tests["$what"]:-0} + 1 ))
     while read -r t; do
       tests["$t"]=$(( ${tests["$t"]:-0} + 1 ))
-    done < <(grep -o '^\[  FAILED  \] [A-Za-z0-9_/.]*' "$log" | cut -c14- | sort -u)
+    done < <(grep -o '^\[  FAILED  \] [A-Za-z0-9_/]*\.[A-Za-z0-9_/.]*' "$log" | cut -c14- | sort -u)
   done
   echo "$name: $failed of $total run(s) failed"
   for t in "${!tests[@]}"; do echo "    ${tests[$t]} x $t"; done
