@@ -21,6 +21,7 @@
 #include "platform/vcl/Buttons.h"
 #include "tests/exchange/OknoWymianyTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +71,7 @@ protected:
   // The next modal window is worked by praca, which answers its result.
   template <class T>
   static void Modalne(std::function<int(T*)> praca) {
-    Application->ModalAnswers.push_back([praca](TCustomForm* F) {
+    hlvtest::AnswerModal([praca](TCustomForm* F) {
       auto* o = dynamic_cast<T*>(F);
       if (!o) {
         ADD_FAILURE() << "unexpected window " << F->Name();

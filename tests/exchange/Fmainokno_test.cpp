@@ -23,6 +23,7 @@
 #include "tests/exchange/OknoWymianyTestUtil.h"
 #include "tests/platform/net/NetTestServers.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ class LogowanieWOknie : public OknoWymiany {
   // The log-in window: the identifier and each password in turn with Enter,
   // while the window stays open.
   static void Zaloguj(const std::string& id, std::vector<std::string> hasla) {
-    Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    hlvtest::AnswerModal([=](TCustomForm* F) {
       auto* o = dynamic_cast<TFmHLVDBLogin*>(F);
       if (!o) return int(mrCancel);
       for (const std::string& h : hasla) {
@@ -333,16 +334,16 @@ class LogowanieWOknie : public OknoWymiany {
   // The next error window: its caption and message. A window that ends by
   // itself on the way (the log-in's progress) is let run to its end.
   void OknoBledu() {
-    Application->ModalAnswers.push_back(PastSelfEndingWindows([this](TCustomForm* F) {
+    hlvtest::AnswerModal([this](TCustomForm* F) {
       auto* o = dynamic_cast<TFmQelErrorDetails*>(F);
       bledy.push_back(o ? o->Caption() + ": " + o->MemoMessage->Text() : "not the error window: " + F->Name());
       return int(mrOk);
-    }));
+    });
   }
   // The next error window with its details: every page's message and
   // description, from the error to its first cause.
   void OknoBleduZeSzczegolami() {
-    Application->ModalAnswers.push_back([this](TCustomForm* F) {
+    hlvtest::AnswerModal([this](TCustomForm* F) {
       auto* o = dynamic_cast<TFmQelErrorDetails*>(F);
       if (!o) {
         bledy.push_back("not the error window: " + F->Name());
@@ -476,8 +477,9 @@ TEST_F(LogowanieWOknie, AFailedStartsErrorWindowShowsTheServersReasonWhole) {
     r.WriteString("UserId", hlvtest::RequireEnv("HLV_TEST_PW_USER", "PostgreSQL"));
     r.WriteString("Haslo", "to-nie-to-haslo");
   }
-  // The test's data source, its server's socket looked for in an empty folder.
-  hlvtest::TempDir bezSerwera;
+  // The test's data source, its server's socket looked for in an empty folder
+  // (with room for the socket's name).
+  hlvtest::TempDir bezSerwera(32);
   {
     const char* ini = std::getenv("ODBCINI");
     ASSERT_NE(ini, nullptr);
@@ -508,13 +510,13 @@ TEST_F(LogowanieWOknie, AFailedStartsErrorWindowShowsTheServersReasonWhole) {
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.baza);
     std::string pokazane, wiadomosc;
-    Application->ModalAnswers.push_back(PastSelfEndingWindows([&](TCustomForm* F) {
+    hlvtest::AnswerModal([&](TCustomForm* F) {
       if (auto* o = dynamic_cast<TFmQelErrorDetails*>(F)) {
         pokazane = ShownMemoText(o->MemoMessage);
         wiadomosc = o->MemoMessage->Text();
       }
       return int(mrOk);
-    }));
+    });
     Argumenty({"Hlv2www", std::string("BAZA=") + p.baza, "IDENT=ADMIN"});
     TFrmMain f(nullptr);
     f.AfterConstruction();
@@ -528,7 +530,7 @@ TEST_F(LogowanieWOknie, AFailedStartsErrorWindowShowsTheServersReasonWhole) {
 // the window stays for another choice.
 TEST_F(LogowanieWOknie, AConnectionChosenInTheLogInWindowThatFailsShowsItsCausesAndReachesTheLog) {
   ZepsutePolaczenie();
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
+  hlvtest::AnswerModal([](TCustomForm* F) {
     auto* o = dynamic_cast<TFmHLVDBLogin*>(F);
     if (!o) return int(mrCancel);
     EXPECT_EQ(ShownFaceText(o->CbPolaczenie), "Test");

@@ -23,6 +23,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -156,8 +157,8 @@ TEST(DialogZOpisu, ReadOnlyLinearValueRuleDisablesOkAndEveryEditableControl) {
 
 TEST(DialogZOpisu, ShownDialogsTakeTheirValuesOnOkAndArePictured) {
   THlvPLProportionalRule R = Proporcjonalna();
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
-    auto* D = static_cast<TFmHlvPLDlgBase*>(F);
+  hlvtest::AnswerModal([](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHlvPLDlgBase>(F);
     EXPECT_TRUE(GrabToPng(D, "loyalty_dialog_linearvalue.png"));
     // Ticking a box rebuilds the dialog from the tick, before OK.
     static_cast<TCheckBox*>(D->findControl("IsMaxValueDefined"))->SetChecked(true);
@@ -175,8 +176,8 @@ TEST(DialogZOpisu, ShownDialogsTakeTheirValuesOnOkAndArePictured) {
   EXPECT_EQ(R.RuleName, "Nowa") << "typed angle brackets become blanks, which the reader trims";
 
   THlvPLRulesSelector S;
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
-    auto* D = static_cast<TFmHlvPLDlgBase*>(F);
+  hlvtest::AnswerModal([](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHlvPLDlgBase>(F);
     auto* G = static_cast<TMTextGrid*>(D->findControl("GrReguly"));
     EXPECT_EQ(G->Rows(), 3);
     G->SetSelRow(1);
@@ -195,8 +196,8 @@ TEST(DialogZOpisu, ShownDialogsTakeTheirValuesOnOkAndArePictured) {
   M.DodajPozycje({"Kawa 250g", 1, 2, 12.5});
   M.DodajPozycje({"Mleko", 2, 1, 3.2});
   K.addDefinedRule(&M);
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
-    auto* D = static_cast<TFmHlvPLDlgBase*>(F);
+  hlvtest::AnswerModal([](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHlvPLDlgBase>(F);
     EXPECT_FALSE(D->StatBar->FindButton("DodajRegule")->Enabled());
     EXPECT_TRUE(D->StatBar->FindButton("KonfigurujRegule")->Enabled());
     Application->ProcessMessages();
@@ -205,7 +206,7 @@ TEST(DialogZOpisu, ShownDialogsTakeTheirValuesOnOkAndArePictured) {
   });
   EXPECT_EQ(getUIManager()->showDialog(&K, true), 2);
 
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
+  hlvtest::AnswerModal([](TCustomForm* F) {
     Application->ProcessMessages();
     EXPECT_TRUE(GrabToPng(F, "loyalty_dialog_productmix.png"));
     return 2;

@@ -12,6 +12,7 @@
 #include "platform/vcl/VclTest.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -26,8 +27,8 @@ std::vector<std::string> Komunikaty() {
 void WyczyscKomunikaty() { Application->MessageBoxes.clear(); }
 
 void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie, const std::string& poTekscie) {
-  Application->ModalAnswers.push_back([przesuniecie, poTekscie](TCustomForm* F) {
-    auto* P = static_cast<TFmHLVProgress*>(F);
+  hlvtest::AnswerWaitWindow([przesuniecie, poTekscie](TCustomForm* F) {
+    auto* P = hlvtest::WindowAs<TFmHLVProgress>(F);
     bool Klik = false;
     while (P->ModalResult() == 0) {
       if (P->GetUkryte()) *przesuniecie = przesuniecie->load() + 61 / 86400.0;
@@ -45,7 +46,7 @@ void PrzerwijPostepGdyWidoczny(std::atomic<double>* przesuniecie, const std::str
 
 namespace {
 
-TFmHlvPLDlgBase* Dialog(TCustomForm* F) { return static_cast<TFmHlvPLDlgBase*>(F); }
+TFmHlvPLDlgBase* Dialog(TCustomForm* F) { return hlvtest::WindowAs<TFmHlvPLDlgBase>(F); }
 
 void Wybierz(TFmHlvPLDlgBase* D, const std::string& siatka, int wiersz) {
   static_cast<TMTextGrid*>(D->findControl(siatka))->SetSelRow(wiersz);
@@ -54,7 +55,7 @@ void Wybierz(TFmHlvPLDlgBase* D, const std::string& siatka, int wiersz) {
 }  // namespace
 
 void WybierzWierszIOk(const std::string& siatka, int wiersz) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     Wybierz(Dialog(F), siatka, wiersz);
     Dialog(F)->StatBar->FindButton("OK")->DoClick();
     return 0;
@@ -62,7 +63,7 @@ void WybierzWierszIOk(const std::string& siatka, int wiersz) {
 }
 
 void WybierzWierszIKliknij(const std::string& siatka, int wiersz, const std::string& przycisk) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     Wybierz(Dialog(F), siatka, wiersz);
     Dialog(F)->StatBar->FindButton(przycisk)->DoClick();
     return 2;
@@ -70,7 +71,7 @@ void WybierzWierszIKliknij(const std::string& siatka, int wiersz, const std::str
 }
 
 void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosci) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     TFmHlvPLDlgBase* D = Dialog(F);
     for (const auto& [Nazwa, Tekst] : wartosci) {
       TComponent* K = D->findControl(Nazwa);
@@ -85,12 +86,12 @@ void WypelnijIOk(const std::vector<std::pair<std::string, std::string>>& wartosc
 }
 
 void ZamknijDialog(int wynik) {
-  Application->ModalAnswers.push_back([=](TCustomForm*) { return wynik; });
+  hlvtest::AnswerModal([=](TCustomForm*) { return wynik; });
 }
 
 void ZaznaczWWykazie(const std::vector<int>& ids) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
-    auto* W = static_cast<TFmHLVWykazElementow*>(F);
+  hlvtest::AnswerModal([=](TCustomForm* F) {
+    auto* W = hlvtest::WindowAs<TFmHLVWykazElementow>(F);
     W->Zaznaczenie->Clear();
     for (int Id : ids) W->Zaznaczenie->Add(-1, Id);
     return mrOk;
@@ -99,8 +100,8 @@ void ZaznaczWWykazie(const std::vector<int>& ids) {
 
 void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, const std::string& png,
                             std::function<int()> zapisy) {
-  Application->ModalAnswers.push_back([=](TCustomForm* Forma) {
-    auto* F = static_cast<TFmHlvPLKonfig*>(Forma);
+  hlvtest::AnswerModal([=](TCustomForm* Forma) {
+    auto* F = hlvtest::WindowAs<TFmHlvPLKonfig>(Forma);
     auto Kliknij = [F](const char* N) { F->StatusButtonBar->FindButton(N)->DoClick(); };
     p->Tytul = F->Caption();
     p->DodajWlaczone = F->StatusButtonBar->FindButton("DodajRegule")->Enabled();
@@ -133,9 +134,9 @@ void SkryptOknaKonfiguracji(TPrzebiegKonfiguracji* p, const std::string& nazwa, 
   WybierzWierszIOk("GrReguly", 2);
   ZamknijDialog(2);
   OdpowiedzKomunikatowi(6);
-  Application->ModalAnswers.push_back([p](TCustomForm* F) {
+  hlvtest::AnswerModal([p](TCustomForm* F) {
     p->TytulSzczegolow = F->Caption();
-    p->OkWSzczegolach = static_cast<TFmHlvPLDlgBase*>(F)->StatBar->FindButton("OK")->Enabled();
+    p->OkWSzczegolach = hlvtest::WindowAs<TFmHlvPLDlgBase>(F)->StatBar->FindButton("OK")->Enabled();
     return 2;
   });
 }

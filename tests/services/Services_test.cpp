@@ -5,10 +5,14 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,54 @@ TEST(Database, EachFixtureGetsAFreshDatabase) {
   EXPECT_EQ(inB.Scalar("select count(*) from pg_tables where tablename = 'onlyina'"), "0");
   // Both come from the template that holds the schema.
   EXPECT_EQ(inB.Scalar("select count(*) from pg_tables where tablename = 'wersja_7_2'"), "1");
+}
+
+// A test program that crashed left its databases, and a later one with the
+// same process number makes its own beside them, leaving them alone.
+TEST(Database, NamesLeftByACrashedProgramAreSteppedOver) {
+  hlvtest::PgDatabase first;
+  const std::string prefix = first.Name().substr(0, first.Name().rfind('_') + 1);
+  const int n = std::stoi(first.Name().substr(prefix.size()));
+  hlvtest::OdbcConnection admin("DSN=" + first.Dsn() + ";Database=postgres;UID=" + first.User());
+  std::vector<std::string> left;
+  for (int i = 1; i <= 3; ++i) {
+    left.push_back(prefix + std::to_string(n + i));
+    admin.Exec("create database " + left.back() + " template template0");
+  }
+  {
+    hlvtest::PgDatabase next;
+    EXPECT_EQ(next.Name(), prefix + std::to_string(n + 4));
+    hlvtest::OdbcConnection conn(next.ConnectString());
+    EXPECT_EQ(conn.Scalar("select count(*) from pg_tables where tablename = 'wersja_7_2'"), "1");
+  }
+  for (const std::string &name : left) {
+    EXPECT_EQ(admin.Scalar("select count(*) from pg_database where datname = '" + name + "'"), "1") << name;
+    admin.Exec("drop database " + name);
+  }
+}
+
+// A folder for sockets leaves room for a socket's name whatever the length
+// of the temporary folder.
+TEST(Folders, AFolderForSocketsLeavesRoomForTheirNames) {
+  hlvtest::TempDir longParent;
+  std::string deep = longParent.Path();
+  while (deep.size() < 110) {
+    deep += "/temporary-folder";
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep;
+  }
+  for (const std::string &temp : {longParent.Path(), deep}) {
+    SCOPED_TRACE(temp);
+    hlvtest::EnvOverride tmpdir("TMPDIR", temp);
+    hlvtest::TempDir forSockets(40);
+    EXPECT_LE(forSockets.Path().size() + 1 + 40, sizeof(sockaddr_un::sun_path) - 1);
+    struct stat st {};
+    ASSERT_EQ(stat(forSockets.Path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    // Where the room is there, it is made in the temporary folder as any other.
+    if (temp.size() + 60 < sizeof(sockaddr_un::sun_path)) {
+      EXPECT_EQ(forSockets.Path().rfind(temp + "/", 0), 0u);
+    }
+  }
 }
 
 // The schema run over an empty database says nothing of its own: a notice

@@ -136,15 +136,25 @@ void OpenTransaction::WaitForALaterSecond(OdbcConnection &observer) const {
 PgDatabase::PgDatabase(const std::string &templateName, const std::function<void()> &makeTemplate) {
   dsn_ = RequireEnv("HLV_TEST_DSN", "PostgreSQL");
   user_ = RequireEnv("HLV_TEST_PGUSER", "PostgreSQL");
-  static std::atomic<int> counter{0};
-  name_ = "hlvt_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
   admin_ = std::make_unique<OdbcConnection>("DSN=" + dsn_ + ";Database=postgres;UID=" + user_);
-  // A plain file copy of the small template costs less than writing it all
-  // to the server's log, which the default strategy does.
   if (makeTemplate &&
       admin_->Scalar("select count(*) from pg_database where datname = '" + templateName + "'") == "0")
     makeTemplate();
-  admin_->Exec("create database " + name_ + " template " + templateName + " strategy file_copy");
+  // A program that crashed left its databases, and a later one can have its
+  // process number: a name taken is passed over, never dropped, since the
+  // database may be another's.
+  static std::atomic<int> counter{0};
+  for (;;) {
+    name_ = "hlvt_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    try {
+      // A plain file copy of the small template costs less than writing it
+      // all to the server's log, which the default strategy does.
+      admin_->Exec("create database " + name_ + " template " + templateName + " strategy file_copy");
+      return;
+    } catch (const std::runtime_error &e) {
+      if (std::string(e.what()).find("42P04") == std::string::npos) throw;
+    }
+  }
 }
 
 PgDatabase::~PgDatabase() {

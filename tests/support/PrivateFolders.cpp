@@ -22,7 +22,9 @@ public:
         // A test program started by another (a death test's child) shares
         // its parent's folders, which the parent removes.
         if (std::getenv("HLV_TEST_FOLDERS")) return;
-        Dir = std::make_unique<hlvtest::TempDir>();
+        // The service sockets lie in the run folder: room for their names
+        // whatever the temporary folder's length.
+        Dir = std::make_unique<hlvtest::TempDir>(64);
         Marker.emplace("HLV_TEST_FOLDERS", Dir->Path());
         const std::string Run = Dir->Path() + "/run";
         ASSERT_EQ(0, mkdir(Run.c_str(), 0700)) << Run;

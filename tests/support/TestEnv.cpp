@@ -1,6 +1,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <sys/resource.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,10 +43,23 @@ FtpServer TestFtpServer() {
   return s;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "hlvtest.XXXXXX").string();
+namespace {
+
+std::string MadeFolder(const std::filesystem::path &parent) {
+  std::string pattern = (parent / "hlvtest.XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
-  path_ = pattern;
+  return pattern;
+}
+
+}  // namespace
+
+TempDir::TempDir() : path_(MadeFolder(std::filesystem::temp_directory_path())) {}
+
+TempDir::TempDir(size_t Room) {
+  constexpr size_t SocketPath = sizeof(sockaddr_un::sun_path) - 1;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  const bool fits = (temp / "hlvtest.XXXXXX").string().size() + 1 + Room <= SocketPath;
+  path_ = MadeFolder(fits ? temp : std::filesystem::path("/tmp"));
 }
 
 TempDir::~TempDir() {

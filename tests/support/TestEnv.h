@@ -31,6 +31,10 @@ FtpServer TestFtpServer();
 class TempDir {
 public:
   TempDir();
+  // One whose path leaves Room bytes for the names inside it within a Unix
+  // socket's path (107 bytes): in the temporary folder when that is short
+  // enough, else in /tmp.
+  explicit TempDir(size_t Room);
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;

@@ -5,11 +5,12 @@
 #include "backoffice/db/Fhlvarch.h"
 #include "library/controls/Hlvcbox.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
 void OdpowiedzArchiwizacji(int Indeks, bool Anuluj, TStanArchiwizacji* Stan) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVArchiwizacja*>(F);
     if (!Okno) {
       ADD_FAILURE() << "not the archiving dialog";

@@ -13,6 +13,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_F(ArchiwizacjaDialog, JedenSkryptJestWybrany) {
   bool OKDostepny = false;
   int Wybrany = -2;
   std::string Tytul;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* Okno = dynamic_cast<TFmHLVArchiwizacja*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVArchiwizacja>(F);
     Tytul = F->Caption();
     Wybrany = Okno->CbOpis->ItemIndex();
     OKDostepny = Okno->StatBar->FindButton("OK")->Enabled();
@@ -82,8 +83,8 @@ TEST_F(ArchiwizacjaDialog, KilkaSkryptowCzekaNaWybor) {
   std::vector<bool> OK;
   int PoF2 = -1;
   std::string Drugi;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* Okno = dynamic_cast<TFmHLVArchiwizacja*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVArchiwizacja>(F);
     TMStatusButton* B = Okno->StatBar->FindButton("OK");
     OK.push_back(B->Enabled());
     EXPECT_EQ(Okno->CbOpis->ItemIndex(), -1);
@@ -102,8 +103,8 @@ TEST_F(ArchiwizacjaDialog, KilkaSkryptowCzekaNaWybor) {
   EXPECT_EQ(PoF2, 0);
   EXPECT_EQ(Sciezka, Binaria + (Drugi == "A" ? "a.arh" : "b.arh"));
 
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* Okno = dynamic_cast<TFmHLVArchiwizacja*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVArchiwizacja>(F);
     Okno->CbOpis->SetItemIndex(0);
     SendKey(Okno, VK_ESCAPE);
     return 0;

@@ -16,6 +16,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 extern "C" {
 int posix_openpt(int flags);
@@ -195,7 +196,7 @@ TEST_F(Czytnik, SettingsLoadShowAndStore) {
   EXPECT_EQ(F->Port->GetByteSize(), bs8);    // not a text value
 
   std::string Port, Predkosc;
-  Application->ModalAnswers.push_back([&](TCustomForm*) {
+  hlvtest::AnswerModal([&](TCustomForm*) {
     Port = F->CbPort->GetText();
     Predkosc = F->CbBaudRate->GetText();
     F->CbParity->SetItemIndex(1);
@@ -210,7 +211,7 @@ TEST_F(Czytnik, SettingsLoadShowAndStore) {
   EXPECT_EQ(Odczytaj("Parity"), "even");
   EXPECT_EQ(F->Port->GetParity(), parOdd);
 
-  Application->ModalAnswers.push_back([&](TCustomForm*) {
+  hlvtest::AnswerModal([&](TCustomForm*) {
     F->CbByteSize->SetItemIndex(2);
     SendKey(F.get(), VK_F2);
     return F->ModalResult();

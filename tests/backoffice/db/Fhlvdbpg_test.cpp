@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ struct PostepDB : ::testing::Test {
   // Drives the modal window: Krok runs on each pass of the loop until it
   // answers true; then the window runs until it closes by itself.
   static void Prowadz(std::function<bool(TFmHLVDBProgress*)> Krok) {
-    Application->ModalAnswers.push_back([Krok](TCustomForm* F) {
-      auto* P = static_cast<TFmHLVDBProgress*>(F);
+    hlvtest::AnswerWaitWindow([Krok](TCustomForm* F) {
+      auto* P = hlvtest::WindowAs<TFmHLVDBProgress>(F);
       bool Zrobione = false;
       while (P->ModalResult() == 0) {
         if (!Zrobione) Zrobione = Krok(P);

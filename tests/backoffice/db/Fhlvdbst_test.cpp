@@ -21,6 +21,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const std::string K = "SOFTWARE\\DRAVIK\\HLVWin";
 // (where the cash server's control conversation lives) of the test's own;
 // the connections "Sklep" and "Biuro", and the program connected to "Sklep".
 struct Stanowisko : ::testing::Test {
-  hlvtest::TempDir Dir;
+  hlvtest::TempDir Dir{64};  // the cash server's socket lies in it
   std::string Binaria = Dir.Path() + "/bin/", Sterowniki = Dir.Path() + "/drv/";
   THLVBazaDanych B{3, "1"};
   std::vector<int> Bledy;
@@ -157,8 +158,8 @@ TEST_F(Stanowisko, ControlsFollowTheConnectionAndEditorsKeepTheirRange) {
 // OK stores in order: the filtered name, each program's settings and user,
 // and the device folder of this program's connection.
 TEST_F(Stanowisko, OkStoresEverySettingOfTheWorkstation) {
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNazwaStanowiska>(Okno);
     Wpisz(F, F->EdStanowisko, "Kasa 1!");
     Wybierz(F->CbKvBaza, "Biuro");
     Wpisz(F, F->EdKvUzytkownik, " jan ");
@@ -195,8 +196,8 @@ TEST_F(Stanowisko, EnterInTheFolderChoosesIt) {
     return true;
   });
   std::string Pokazany;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNazwaStanowiska>(Okno);
     F->SetActiveControl(F->EdKatalog);
     SendKey(F->EdKatalog, VK_RETURN);
     Pokazany = F->EdKatalog->GetText();
@@ -215,8 +216,8 @@ TEST_F(Stanowisko, EnterInTheFolderChoosesIt) {
 // not done, and the window stays open with the error.
 TEST_F(Stanowisko, FailingStoreStepKeepsTheEarlierStepsAndTheWindowOpen) {
   int PoOK = -1;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNazwaStanowiska>(Okno);
     Wybierz(F->CbKvBaza, "Biuro");
     Wybierz(F->CbAgBaza, "Sklep");
     Wpisz(F, F->EdAgUzytkownik, "agent");
@@ -238,8 +239,8 @@ TEST_F(Stanowisko, FailingStoreStepKeepsTheEarlierStepsAndTheWindowOpen) {
 // belongs to the cash server's connection.
 TEST_F(Stanowisko, CashServerProgramKeepsTheFolderOfItsOwnConnection) {
   hlvtest::StanBazy(B).TypAplikacji() = 7;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNazwaStanowiska>(Okno);
     EXPECT_FALSE(F->StatBar->FindButton("Uruchom")->Visible());
     EXPECT_FALSE(F->EdKatalog->Enabled());
     Wybierz(F->CbKvBaza, "Biuro");
@@ -264,8 +265,8 @@ TEST_F(Stanowisko, RunningCashServerIsAskedFirstAndToldOfTheChange) {
   Application->MessageBoxAnswers.push_back(IDNO);
   Application->MessageBoxAnswers.push_back(IDYES);
   int PoNie = -1;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNazwaStanowiska>(Okno);
     Wybierz(F->CbKvBaza, "Biuro");
     SendKey(F, VK_F3);
     PoNie = F->ModalResult();
@@ -286,8 +287,8 @@ TEST_F(Stanowisko, RunningCashServerIsAskedFirstAndToldOfTheChange) {
 TEST_F(Stanowisko, StartTriesBothFoldersAndReportsWhenNeitherHoldsTheProgram) {
   int PoBledzie = -1;
   Application->MessageBoxAnswers.push_back(IDOK);
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVNazwaStanowiska*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNazwaStanowiska>(Okno);
     Wybierz(F->CbKvBaza, "Biuro");
     SendKey(F, VK_F3);
     PoBledzie = F->ModalResult();
@@ -309,7 +310,7 @@ TEST_F(Stanowisko, StartTriesBothFoldersAndReportsWhenNeitherHoldsTheProgram) {
     S << "#!/bin/sh\ntouch '" << Znak << "'\n";
   }
   chmod((Sterowniki + "Kolvane.exe").c_str(), 0755);
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
     SendKey(Okno, VK_F3);
     return 0;
   });

@@ -15,6 +15,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_F(Tapety, OwnFileNeedsAnExistingPathBeforeAnythingIsStored) {
   int PoBledzie = -1;
   std::string PokazanaBaza, DomyslnaTapeta;
   bool TapetaWylaczona = false;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVSciezkaTapety*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVSciezkaTapety>(Okno);
     PokazanaBaza = F->PanBaza->Caption();
     DomyslnaTapeta = F->EdPathTapeta->GetText();
     TapetaWylaczona = !F->EdPathTapeta->Enabled() && !F->SbPathTapeta->Enabled();
@@ -97,8 +98,8 @@ TEST_F(Tapety, OwnFileNeedsAnExistingPathBeforeAnythingIsStored) {
 TEST_F(Tapety, DefaultChosenAgainRemovesTheOwnFile) {
   THLVBazaDanych::ZapiszSciezkeBitmapyStartowej(false, Bmp, 5);
   std::string Pokazana;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVSciezkaTapety*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVSciezkaTapety>(Okno);
     EXPECT_TRUE(F->RbUserStart->Checked());
     Pokazana = F->EdPathStart->GetText();
     F->RbDefaultStart->SetChecked(true);
@@ -127,8 +128,8 @@ TEST_F(Tapety, EnterInThePathChoosesTheFile) {
     return true;
   });
   std::string Sciezka;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVSciezkaTapety*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVSciezkaTapety>(Okno);
     F->RbUserTapeta->SetChecked(true);
     F->SetActiveControl(F->EdPathTapeta);
     SendText(F->EdPathTapeta, "stara.bmp ");

@@ -14,6 +14,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ TEST_F(UslugaZamk, ConnectionNeedsAUserAndItsChangeClearsIt) {
   bool UzytkownikWylaczony = false;
   int PoPierwszymOK = -1;
   Application->MessageBoxAnswers.push_back(IDOK);
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVDBUstawieniaUslugiZamk*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVDBUstawieniaUslugiZamk>(Okno);
     Tytul = F->Caption();
     UzytkownikWylaczony = !F->EdUzytkownik->Enabled() && F->CbBaza->ItemIndex() == 0;
     EXPECT_TRUE(GrabToPng(F, "Fhlvdbuc_dialog.png"));
@@ -128,8 +129,8 @@ TEST_F(UslugaZamk, ConnectionNeedsAUserAndItsChangeClearsIt) {
 // stores nothing.
 TEST_F(UslugaZamk, UnusedServiceStoresWithoutAUserAndEscapeStoresNothing) {
   THLVBazaDanych::ZapiszUstawieniaUslugiZamykaniaDnia("Sklep", "jan", 7, 8, 9);
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVDBUstawieniaUslugiZamk*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVDBUstawieniaUslugiZamk>(Okno);
     EXPECT_EQ(F->CbBaza->Items()->Get(F->CbBaza->ItemIndex()), "Sklep");
     EXPECT_EQ(F->EdUzytkownik->GetText(), "jan");
     F->CbBaza->SelectItem(1);
@@ -138,8 +139,8 @@ TEST_F(UslugaZamk, UnusedServiceStoresWithoutAUserAndEscapeStoresNothing) {
   });
   EXPECT_FALSE(PokazUstawieniaUslugiZamykaniaDnia(&B));
   EXPECT_EQ(Czytaj("NazwaPolaczenia"), "Sklep");
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVDBUstawieniaUslugiZamk*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVDBUstawieniaUslugiZamk>(Okno);
     F->CbBaza->SelectItem(0);
     EXPECT_FALSE(F->EdUzytkownik->Enabled());
     SendKey(F, VK_F2);
@@ -159,7 +160,7 @@ TEST_F(UslugaZamk, DatabaseObjectOpensTheSettingsDialogs) {
                    {&THLVBazaDanych::KonfigurujNazweStanowiska, "TFmHLVNazwaStanowiska"}};
   for (const auto& P : Przypadki) {
     std::string Klasa;
-    Application->ModalAnswers.push_back([&](TCustomForm* F) {
+    hlvtest::AnswerModal([&](TCustomForm* F) {
       Klasa = F->ClassName();
       return static_cast<int>(mrCancel);
     });

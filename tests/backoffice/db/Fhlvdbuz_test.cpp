@@ -7,6 +7,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ TEST_F(Powiadomienie, NoticeClosesOnlyByEscapeAndNamesTheAutostart) {
     std::string Tytul;
     int Wynik = -1, PoEnter = -1;
     bool Obraz = false;
-    Application->ModalAnswers.push_back([&](TCustomForm* F) {
-      auto* O = static_cast<TFmHLVDBNoUserPrivileges*>(F);
+    hlvtest::AnswerModal([&](TCustomForm* F) {
+      auto* O = hlvtest::WindowAs<TFmHLVDBNoUserPrivileges>(F);
       Tytul = O->Caption();
       Obraz = O->Obraz->Picture()->Bitmap()->Width() == 451;
       SendKey(O, VK_RETURN);

@@ -19,6 +19,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(OknaUpgrade, MissingUpgradeLinesNameTheUpgradeAndTheOptionOnlyWhenAsked) 
 // so the user may place it and press again, or leave.
 TEST_F(OknaUpgrade, MissingProgramKeepsTheWindowOpenWithItsError) {
   bool Otwarte = true;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     SendKey(F, VK_F5);
     Otwarte = F->ModalResult() == 0;
     return static_cast<int>(mrCancel);
@@ -112,7 +113,7 @@ TEST_F(OknaUpgrade, MissingProgramKeepsTheWindowOpenWithItsError) {
   EXPECT_EQ(Bledy, (std::vector<int>{1023}));
 
   Bledy.clear();
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     SendKey(F, VK_F5);
     Otwarte = F->ModalResult() == 0;
     return static_cast<int>(mrCancel);
@@ -127,8 +128,8 @@ TEST_F(OknaUpgrade, MissingProgramKeepsTheWindowOpenWithItsError) {
 TEST_F(OknaUpgrade, UnknownUpgradeWindowOpensTheMakersPageAndStays) {
   std::string Linia2, Www;
   bool Otwarte = false;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* O = dynamic_cast<TFmHLVNieznanyUpgrade*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* O = hlvtest::WindowAs<TFmHLVNieznanyUpgrade>(F);
     Linia2 = O->LblUwaga2->Caption();
     Www = O->LblWWW->Caption();
     SendKey(F, VK_F3);

@@ -10,6 +10,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -26,7 +27,7 @@ TColor DrawnFace(TControl* Field) {
 
 void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts, LoginWindowSeen* Seen,
                        const std::string& Png) {
-  Application->ModalAnswers.push_back([Attempts, Seen, Png](TCustomForm* F) {
+  hlvtest::AnswerModal([Attempts, Seen, Png](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVDBLogin*>(F);
     if (!Okno) return static_cast<int>(mrCancel);
     if (!Png.empty()) GrabToPng(Okno, Png);
@@ -57,7 +58,7 @@ void AnswerLoginWindow(std::vector<std::pair<std::string, std::string>> Attempts
 
 void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, const std::string& Repeat,
                                 bool* OkEnabled) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVDBZmianaHasla*>(F);
     if (!Okno) return static_cast<int>(mrCancel);
     Okno->EdStareHaslo->SetText(Old);
@@ -72,7 +73,7 @@ void AnswerPasswordChangeWindow(const std::string& Old, const std::string& New, 
 }
 
 void AnswerServicePasswordWindow(std::vector<std::string> Passwords, int* Typed, const std::string& Png) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVPrzedOperacjaSerwisowa*>(F);
     if (!Okno) return static_cast<int>(mrCancel);
     if (!Png.empty()) GrabToPng(Okno, Png);

@@ -1,6 +1,7 @@
 #include "tests/backoffice/db/MessageBoxAnswers.h"
 
 #include "platform/vcl/Forms.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -15,7 +16,7 @@ std::string LastMessageBoxText()
 
 void AnswerModalForm(std::vector<std::string>* Captions)
 {
-    Application->ModalAnswers.push_back([Captions](TCustomForm* F) {
+    hlvtest::AnswerModal([Captions](TCustomForm* F) {
         Captions->push_back(F->Caption());
         return mrCancel;
     });

@@ -7,11 +7,12 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
 void LetProgressWindowRun() {
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
+  hlvtest::AnswerWaitWindow([](TCustomForm* F) {
     if (!dynamic_cast<TFmHLVDBProgress*>(F)) return static_cast<int>(mrCancel);
     while (F->ModalResult() == 0) {
       Application->ProcessMessages();
@@ -22,7 +23,7 @@ void LetProgressWindowRun() {
 }
 
 void AnswerUpgradeWindow(std::vector<std::string> Keys, UpgradeWindowSeen* Seen, std::function<void()> Before) {
-  Application->ModalAnswers.push_back([Keys, Seen, Before](TCustomForm* F) {
+  hlvtest::AnswerModal([Keys, Seen, Before](TCustomForm* F) {
     auto* Brak = dynamic_cast<TFmHLVBrakUpgrade*>(F);
     auto* Nieznany = dynamic_cast<TFmHLVNieznanyUpgrade*>(F);
     if (!Brak && !Nieznany) return static_cast<int>(mrCancel);

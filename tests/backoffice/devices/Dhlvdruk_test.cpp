@@ -24,6 +24,7 @@
 #include "platform/vcl/Printers.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct Wydruki : ::testing::Test {
   // Progress windows run until they close by themselves.
   static void Prowadz(int ile = 4) {
     for (int I = 0; I < ile; ++I)
-      Application->ModalAnswers.push_back([](TCustomForm* F) {
+      hlvtest::AnswerWaitWindow([](TCustomForm* F) {
         while (F->ModalResult() == 0) {
           Application->ProcessMessages();
           Sleep(2);
@@ -335,8 +336,8 @@ TEST_F(Wydruki, TheWaitShowsTheFileBeingWrittenAndEndsWhenItCanBeOpened) {
     ::close(Fd);
   });
   std::vector<std::string> Linie3;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* P = static_cast<TFmHLVProgress*>(F);
+  hlvtest::AnswerWaitWindow([&](TCustomForm* F) {
+    auto* P = hlvtest::WindowAs<TFmHLVProgress>(F);
     while (F->ModalResult() == 0) {
       Application->ProcessMessages();
       const std::string T = P->Lbl3->Caption();
@@ -408,7 +409,7 @@ struct Okno {
   // The next modal window is of type T and Krok drives it.
   template <class T>
   static void Prowadz(std::function<int(T*)> Krok) {
-    Application->ModalAnswers.push_back([Krok](TCustomForm* F) {
+    hlvtest::AnswerModal([Krok](TCustomForm* F) {
       auto* O = dynamic_cast<T*>(F);
       return O ? Krok(O) : int(mrCancel);
     });

@@ -21,6 +21,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -29,7 +30,7 @@ std::string FiltrOtwarcia(TDmHLVEDI* edi) { return edi->OpenDlg->Filter; }
 std::string KatalogOtwarcia(TDmHLVEDI* edi) { return edi->OpenDlg->InitialDir; }
 
 void OdpowiedzWyborEDI(int wybor, int* ileElementow, int* poczatkowy, const std::string& png) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVWyborEDI*>(F);
     if (!Okno) return static_cast<int>(mrCancel);
     if (!png.empty()) GrabToPng(Okno, png);
@@ -53,8 +54,8 @@ void PrzerwijPostepNaSygnal(std::atomic<bool>* sygnal) {
     const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
     return TDateTime(Start + Minelo.count() / 86400.0 + Przesuniecie.load());
   });
-  Application->ModalAnswers.push_back([sygnal](TCustomForm* F) {
-    auto* P = static_cast<TFmHLVProgress*>(F);
+  hlvtest::AnswerWaitWindow([sygnal](TCustomForm* F) {
+    auto* P = hlvtest::WindowAs<TFmHLVProgress>(F);
     bool Klikniety = false;
     while (P->ModalResult() == 0) {
       if (P->GetUkryte()) Przesuniecie = Przesuniecie.load() + 61.0 / 86400.0;
@@ -139,7 +140,7 @@ std::string StanListy(TFmHLVListaEDI* O) {
 }  // namespace
 
 void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::string& png) {
-  Application->ModalAnswers.push_back(PastSelfEndingWindows([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     if (!png.empty()) GrabToPng(O, png);
@@ -162,7 +163,7 @@ void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::
     }
     O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton("OK"), H);
     return static_cast<int>(O->ModalResult());
-  }));
+  });
 }
 
 }  // namespace hlvtest
@@ -170,7 +171,7 @@ void OdpowiedzListaEDI(const std::string& wybor, std::string* widok, const std::
 namespace hlvtest {
 
 void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> wTrakcie, const std::string& png) {
-  Application->ModalAnswers.push_back(PastSelfEndingWindows([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     if (!png.empty()) GrabToPng(O, png);
@@ -181,7 +182,7 @@ void OdpowiedzPorownanieEDI(std::string* widok, bool ok, std::function<void()> w
     bool H = false;
     O->StatBarButtonClick(O->StatBar, O->StatBar->FindButton(ok ? "OK" : "Anuluj"), H);
     return static_cast<int>(O->ModalResult());
-  }));
+  });
 }
 
 }  // namespace hlvtest
@@ -264,7 +265,7 @@ struct Reka : RekaPorownaniaEDI {
 
 bool PorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetOfIntegers* wybrane,
                    const std::function<void(RekaPorownaniaEDI&)>& dzialanie, bool ok, int anulowania) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     Reka R(O);
@@ -275,7 +276,7 @@ bool PorownanieEDI(TDmHLVWDWykazy* wykazy, TDmHLVEDI* edi, uint8_t typ, TQelSetO
   });
   // A cancel the user takes back leaves the window open for the next press.
   for (int I = 1; !ok && I < anulowania; ++I)
-    Application->ModalAnswers.push_back([](TCustomForm* F) {
+    hlvtest::AnswerModal([](TCustomForm* F) {
       auto* O = dynamic_cast<TFmHLVPorownanieEDI*>(F);
       if (!O) return static_cast<int>(mrCancel);
       Reka(O).Nacisnij("Anuluj");
@@ -300,7 +301,7 @@ void OdpowiedzWyszukiwarkaEDI(const char* tekst, std::vector<std::string> klawis
                               const std::string& png) {
   std::string Tekst = tekst ? tekst : "";
   const bool Wpisz = tekst != nullptr;
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVWyszukiwarkaEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     bool H = false;
@@ -346,14 +347,14 @@ int Nacisnij(TFmHLVWDDlgBase* okno, const char* przycisk) {
 }  // namespace
 
 void PrzepuscPostep() {
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
+  hlvtest::AnswerWaitWindow([](TCustomForm* F) {
     while (F->ModalResult() == 0) Application->HandleMessage();
     return static_cast<int>(F->ModalResult());
   });
 }
 
 void OdpowiedzKodTowaru(const std::string& kod) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVKodTowaru*>(F);
     if (!D) return static_cast<int>(mrCancel);
     D->EdKod->SetText(kod);
@@ -362,7 +363,7 @@ void OdpowiedzKodTowaru(const std::string& kod) {
 }
 
 void OdpowiedzZmianaKodu(const char* opcja, std::string* widok) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVZmianaKodu*>(F);
     if (!D) return static_cast<int>(mrCancel);
     *widok = D->PanNowyKod->Caption() + " | " + D->PanTowar->Caption();
@@ -373,7 +374,7 @@ void OdpowiedzZmianaKodu(const char* opcja, std::string* widok) {
 }
 
 void OdpowiedzKartaTowaru(std::function<void(TDmHLVTowar*)> dzialanie, bool zapisz) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
     auto* T = K ? dynamic_cast<TDmHLVTowar*>(K->Element) : nullptr;
     if (!T) return static_cast<int>(mrCancel);
@@ -390,7 +391,7 @@ void OdpowiedzKartaTowaru(std::function<void(TDmHLVTowar*)> dzialanie, bool zapi
 namespace hlvtest {
 
 void OdpowiedzKartaWaluty(std::string* widok, int odpowiedz, std::function<void()> wTrakcie) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVFormularzWaluty*>(F);
     if (!O) return static_cast<int>(mrCancel);
     *widok = O->Caption() + " " + O->EdKod->Text() + " " + O->EdNazwa->Text();
@@ -436,7 +437,7 @@ struct RekaListy : RekaListyEDI {
 }  // namespace
 
 void ListaEDI(const std::function<void(RekaListyEDI&)>& dzialanie) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVListaEDI*>(F);
     if (!O) return static_cast<int>(mrCancel);
     RekaListy R(O);
@@ -450,7 +451,7 @@ void AnulujOtwarciePliku() {
 }
 
 void AnulujOkno(std::string* nazwa) {
-  Application->ModalAnswers.push_back([nazwa](TCustomForm* F) {
+  hlvtest::AnswerModal([nazwa](TCustomForm* F) {
     *nazwa = F->Name();
     return static_cast<int>(mrCancel);
   });

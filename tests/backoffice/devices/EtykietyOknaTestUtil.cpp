@@ -6,11 +6,12 @@
 #include "library/controls/Qelstbtn.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
 void ProwadzPostep() {
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
+  hlvtest::AnswerWaitWindow([](TCustomForm* F) {
     while (F->ModalResult() == 0) {
       Application->ProcessMessages();
       Sleep(2);
@@ -22,7 +23,7 @@ void ProwadzPostep() {
 void WyczyscOdpowiedziOkien() { Application->ModalAnswers.clear(); }
 
 void ProwadzPrzedWydrukiem(std::function<int(TFmHLVPrzedWydrukiemEtykiet*)> Krok) {
-  Application->ModalAnswers.push_back([Krok](TCustomForm* F) {
+  hlvtest::AnswerModal([Krok](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVPrzedWydrukiemEtykiet*>(F);
     return O ? Krok(O) : mrCancel;
   });

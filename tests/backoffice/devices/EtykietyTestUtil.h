@@ -20,7 +20,7 @@ using Linie = std::vector<std::string>;
 struct EtykietyNaBazie : UrzadzeniaNaBazie {
   EtykietyNaBazie();
   ~EtykietyNaBazie();
-  TempDir Dir;
+  TempDir Dir{64};  // the label server's socket lies in it
   std::unique_ptr<FalszywySerwerEtykiet> S;
   std::unique_ptr<THLVEtykiety> E;
   TDmHLVDrukarkaEtykiet* D = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 using namespace hlvtest;
 
@@ -27,8 +28,8 @@ struct TWidok {
 };
 
 void Odpowiedz(TWidok& widok, std::function<void(TFmHLVNoweUrzadzenie*)> reka) {
-  Application->ModalAnswers.push_back([&widok, reka](TCustomForm* F) {
-    auto* Okno = static_cast<TFmHLVNoweUrzadzenie*>(F);
+  hlvtest::AnswerModal([&widok, reka](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVNoweUrzadzenie>(F);
     Okno->OdswiezStan();
     widok.Zaznaczony = Okno->WybranyRodzaj();
     TMStatusButton* OK = Okno->StatBar->FindButton("OK");

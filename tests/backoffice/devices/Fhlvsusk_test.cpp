@@ -6,6 +6,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 using namespace hlvtest;
 
@@ -21,8 +22,8 @@ TEST_F(StatusOperacji, F8ProducesTheTextAgainAndEscCloses) {
   int Wywolan = 0;
   TObject* Nadawca = nullptr;
   std::vector<std::string> Teksty;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* Okno = static_cast<TFmHLVStatusListyUrzadzenKolv*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVStatusListyUrzadzenKolv>(F);
     EXPECT_EQ(FmHLVStatusListyUrzadzenKolv, Okno);
     EXPECT_EQ(Okno->Caption(), "Ostatnie operacje bazodanowe");
     Teksty.push_back(Okno->MemStatus->Lines()->Text());
@@ -49,9 +50,9 @@ TEST_F(StatusOperacji, F8ProducesTheTextAgainAndEscCloses) {
 
   // The size the user left is used the next time.
   int Szerokosc = 0;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     Szerokosc = F->Width();
-    EXPECT_EQ(static_cast<TFmHLVStatusListyUrzadzenKolv*>(F)->MemStatus->GetText(), "");
+    EXPECT_EQ(hlvtest::WindowAs<TFmHLVStatusListyUrzadzenKolv>(F)->MemStatus->GetText(), "");
     SendKey(static_cast<TWinControl*>(F), VK_F8);
     return 0;
   });

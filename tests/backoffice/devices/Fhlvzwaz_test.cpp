@@ -16,6 +16,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/devices/FalszywySterownik.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 using namespace hlvtest;
 
@@ -41,7 +42,7 @@ struct Wazenie : ::testing::Test {
 // text the weight panel takes.
 std::function<int(TCustomForm*)> Obserwuj(std::vector<std::string>& panel) {
   return [&panel](TCustomForm* F) {
-    auto* Okno = static_cast<TFmHLVZwaz*>(F);
+    auto* Okno = hlvtest::WindowAs<TFmHLVZwaz>(F);
     const auto Koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     panel.push_back(Okno->PanMasa->Caption());
     while (F->ModalResult() == 0 && std::chrono::steady_clock::now() < Koniec) {
@@ -57,7 +58,7 @@ TEST_F(Wazenie, UnstableWeightsShowUntilTheStableOneClosesTheDialog) {
   EXPECT_EQ(S.Zapytania, 1);
   S.OdpowiedziWagi = {{0, 0, ""}, {1, 1.235, "X"}, {1, 1.2354, ""}, {2, 0, "Z"}, {2, 1.240, "2001"}};
   std::vector<std::string> Panel;
-  Application->ModalAnswers.push_back(Obserwuj(Panel));
+  hlvtest::AnswerModal(Obserwuj(Panel));
   long double Masa = -1;
   std::string Kod = "?";
   EXPECT_TRUE(Zwaz(Masa, Kod, W.get()));
@@ -86,7 +87,7 @@ TEST_F(Wazenie, AScaleOnASerialLineIsReadThroughAPseudoTerminal) {
   const std::string Dane = "1;1.235;\n1;1.2354;\n2;1.240;2001\n";
   ASSERT_EQ(write(Nadrzedny, Dane.data(), Dane.size()), ssize_t(Dane.size()));
   std::vector<std::string> Panel;
-  Application->ModalAnswers.push_back(Obserwuj(Panel));
+  hlvtest::AnswerModal(Obserwuj(Panel));
   long double Masa = -1;
   std::string Kod;
   const bool Wynik = Zwaz(Masa, Kod, W.get());
@@ -101,7 +102,7 @@ TEST_F(Wazenie, AScaleOnASerialLineIsReadThroughAPseudoTerminal) {
 TEST_F(Wazenie, AnAnswerGoneDropsTheShownWeight) {
   S.OdpowiedziWagi = {{1, 2.5, ""}, {0, 0, ""}, {2, 0.75, ""}};
   std::vector<std::string> Panel;
-  Application->ModalAnswers.push_back(Obserwuj(Panel));
+  hlvtest::AnswerModal(Obserwuj(Panel));
   long double Masa;
   std::string Kod;
   EXPECT_TRUE(Zwaz(Masa, Kod, W.get()));
@@ -112,8 +113,8 @@ TEST_F(Wazenie, AnAnswerGoneDropsTheShownWeight) {
 TEST_F(Wazenie, CancellingReturnsNothingAndIdlesTheScale) {
   S.Odpowiedz = 1;
   S.Waga = 0.5;
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
-    auto* Okno = static_cast<TFmHLVZwaz*>(F);
+  hlvtest::AnswerModal([](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVZwaz>(F);
     while (Okno->PanMasa->Caption().empty()) Application->ProcessMessages();
     SendKey(Okno, VK_ESCAPE);
     return 0;
@@ -138,7 +139,7 @@ TEST_F(Wazenie, DriverMessagesAreShownAndAFailedPollCancels) {
   S.OdpowiedziWagi = {{1, 0.5, ""}, {7, 0, ""}};
   S.NastepneKomunikaty = {"EPort zajęty"};
   std::vector<std::string> Panel;
-  Application->ModalAnswers.push_back(Obserwuj(Panel));
+  hlvtest::AnswerModal(Obserwuj(Panel));
   long double Masa = -1;
   std::string Kod;
   const bool Wynik = Zwaz(Masa, Kod, W.get());

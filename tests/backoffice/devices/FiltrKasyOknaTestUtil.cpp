@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -39,7 +40,7 @@ class TOkno : public OknoDokumentowKasy {
 }  // namespace
 
 void ZOknemDokumentow(TDmHLVListaDokumentow* Lista, const std::function<void(OknoDokumentowKasy&)>& Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVWykazDokumentow*>(F);
     if (!O) throw std::logic_error("not the document list window");
     TOkno R(O);

@@ -8,6 +8,7 @@
 #include "library/controls/Qelstbtn.h"
 #include "platform/vcl/Forms.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -39,7 +40,7 @@ void OdinstalujUslugiHarm() {
 
 void PodgladDoPDF(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
   for (int I = 0; I < 8; ++I)
-    Application->ModalAnswers.push_back([=](TCustomForm* F) {
+    hlvtest::AnswerWaitWindow([=](TCustomForm* F) {
       if (PrzeprowadzPodglad(F, Pdf, Txt, Strony)) return int(mrCancel);
       if (!dynamic_cast<TFmHLVProgress*>(F)) throw std::logic_error("an unexpected window");
       return DoZamkniecia(F);

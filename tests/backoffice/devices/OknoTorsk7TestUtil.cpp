@@ -8,11 +8,12 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
 void OdpowiedzOknuTorsk7(int& Pokazana, int Wpisana, const char* Przycisk) {
-  Application->ModalAnswers.push_back([&Pokazana, Wpisana, P = std::string(Przycisk)](TCustomForm* F) {
+  hlvtest::AnswerModal([&Pokazana, Wpisana, P = std::string(Przycisk)](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVLiczbaKasTorsk7*>(F);
     if (!D) throw std::logic_error("not the Torsk 7 dialog");
     Pokazana = D->SeLiczba->Value();

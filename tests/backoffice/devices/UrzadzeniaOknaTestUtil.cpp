@@ -1,6 +1,7 @@
 #include "tests/backoffice/devices/UrzadzeniaOknaTestUtil.h"
 
 #include "platform/vcl/Forms.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -61,8 +62,8 @@ bool ZatwierdzWOknie(TDmHLVListaKas* lista, char trybOkna, TQelSetOfCoords* wybo
 namespace hlvtest {
 
 void ZaplanujWyborTary(int wiersz, TWidokTar* widok) {
-  Application->ModalAnswers.push_back([wiersz, widok](TCustomForm* F) {
-    auto* Okno = static_cast<TFmHLVTary*>(F);
+  hlvtest::AnswerModal([wiersz, widok](TCustomForm* F) {
+    auto* Okno = hlvtest::WindowAs<TFmHLVTary>(F);
     TMDataSet* D = Okno->DSTary;
     widok->Biezacy = D->GetPosition();
     for (int i = 0; i < D->GetCount(); ++i) {

@@ -11,6 +11,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct DataZmianyStawek : ::testing::Test {
 TEST_F(DataZmianyStawek, OffOpensOnTheDefaultDateAndOnGivesThePickedDate) {
   ASSERT_TRUE(HLVCzyZarejestrowanaUsluga<THLVUslugiSlownikowWykazow>());
   TDateTime Data = 0;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVDataZmianyStawekVAT*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);
@@ -56,8 +57,8 @@ TEST_F(DataZmianyStawek, OffOpensOnTheDefaultDateAndOnGivesThePickedDate) {
   EXPECT_TRUE(HLVUsluga<THLVUslugiSlownikowWykazow>().EdytujDateZmianyStawekVAT(Baza->Wykazy(), Data));
   EXPECT_EQ(Data, EncodeDate(2026, 12, 1));
   // Switched off: 0; cancelled: left as it was.
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* D = static_cast<TFmHLVDataZmianyStawekVAT*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHLVDataZmianyStawekVAT>(F);
     EXPECT_TRUE(D->RbON->Checked());
     EXPECT_EQ(D->DtpData->Date(), EncodeDate(2026, 12, 1));
     D->RbOFF->SetChecked(true);
@@ -67,8 +68,8 @@ TEST_F(DataZmianyStawek, OffOpensOnTheDefaultDateAndOnGivesThePickedDate) {
   EXPECT_TRUE(WybierzDateZmianyStawekVAT(Baza->Wykazy(), Data));
   EXPECT_EQ(Data, 0);
   Data = EncodeDate(2026, 12, 1);
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* D = static_cast<TFmHLVDataZmianyStawekVAT*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHLVDataZmianyStawekVAT>(F);
     D->RbOFF->SetChecked(true);
     Klik(D, "Anuluj");
     return D->ModalResult();

@@ -34,6 +34,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -52,22 +53,22 @@ std::string Stan(TFmHLVWDDlgBase* F, const char* Nazwa) {
   return std::string(P->Visible() ? "+" : "-") + (P->Enabled() ? "+" : "-");
 }
 
-// The answer for the next window of class T, past any progress window.
+// The answer for the next window of class T.
 template <class T>
 std::function<int(TCustomForm*)> Odpowiedz(std::function<int(T*)> Praca) {
-  return PastSelfEndingWindows([Praca](TCustomForm* F) {
+  return [Praca](TCustomForm* F) {
     auto* O = dynamic_cast<T*>(F);
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();
       return static_cast<int>(mrCancel);
     }
     return Praca(O);
-  });
+  };
 }
 
 template <class T>
 void Okno(std::function<int(T*)> Praca) {
-  Application->ModalAnswers.push_back(Odpowiedz<T>(Praca));
+  hlvtest::AnswerModal(Odpowiedz<T>(Praca));
 }
 
 struct Artykuly : ::testing::Test {

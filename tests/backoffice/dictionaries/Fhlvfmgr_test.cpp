@@ -22,6 +22,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool Wlaczony(TFmHLVWDDlgBase* F, const char* Nazwa) {
 // The next modal window is worked by Praca, which answers its modal result.
 template <class T>
 void Okno(std::function<int(T*)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<T*>(F);
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();

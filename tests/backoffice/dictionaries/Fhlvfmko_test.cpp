@@ -47,6 +47,7 @@
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -862,8 +863,8 @@ TEST_F(FormularzKontrahenta, AddedProductsGetTheChosenRebateAndListedOnesAreNotO
     for (auto [Sklep, Id] : R.Zaznaczone()) Wybrane.push_back(Id);
     R.Klik("OK");
   });
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* D = dynamic_cast<TFmHLVDodajTowaryDoWybranych*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* D = hlvtest::WindowAs<TFmHLVDodajTowaryDoWybranych>(Okno);
     EXPECT_EQ(D->LblOpis->Caption(), "Dla wybranych 2 towarów ustaw:");
     D->MEdRabat->CancelEditor();
     D->MEditorAcceptText(D->MEdRabat, 0, 0, "10", -1);
@@ -977,7 +978,7 @@ TEST_F(FormularzKontrahenta, CtrlF6ShowsAStoredSuppliersProductsFromItsOwnTabOnl
   EXPECT_FALSE(Klik("TowaryDostawcy"));  // another tab
   F->PgCtrl->SetActivePage(F->TsDostawca);
   std::string Okno;
-  Application->ModalAnswers.push_back([&](TCustomForm* O) {
+  hlvtest::AnswerModal([&](TCustomForm* O) {
     Okno = O->Caption();
     return int(mrCancel);
   });

@@ -25,6 +25,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ TEST_F(FormularzKategorii, ReorderingMovesTheLettersOfTheFormatWithTheParameters
   EXPECT_EQ(F->EdFormatKodu->GetText(), "220BBCC");
   EXPECT_EQ(F->Edytory->GetIndeksAktywnego(), 1);
   // The picker offers only what the category lacks.
-  Application->ModalAnswers.push_back([](TCustomForm* O) {
-    auto* W = dynamic_cast<TFmHLVWykazElementow*>(O);
+  hlvtest::AnswerModal([](TCustomForm* O) {
+    auto* W = hlvtest::WindowAs<TFmHLVWykazElementow>(O);
     EXPECT_EQ(W->Lista->GetLiczbaElementow(), 1);
     W->Lista->SetPozycja(0);
     return static_cast<int>(mrOk);

@@ -33,6 +33,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 extern "C" {
 int posix_openpt(int flags);
@@ -255,24 +256,24 @@ TEST_F(FormularzStalegoKlienta, TheEditLoopSwitchesBetweenTheFormsUntilOneCloses
   K->UstawNazwe("Jan Kowalski");
   K->FormularzStalegoKlienta = true;
   Application->ModalForms.clear();
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* S = dynamic_cast<TFmHLVFormularzStalegoKlienta*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* S = hlvtest::WindowAs<TFmHLVFormularzStalegoKlienta>(Okno);
     EXPECT_NE(S, nullptr);
     S->EdKodKarty->SetText("555");
     S->ZmianaKontrolki(S->EdKodKarty);
     S->SbFormularzZwyklyClick(nullptr);
     return S->ModalResult();
   });
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* P = dynamic_cast<TFmHLVFormularzKontrahenta*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* P = hlvtest::WindowAs<TFmHLVFormularzKontrahenta>(Okno);
     EXPECT_NE(P, nullptr);
     EXPECT_EQ(P->PgCtrl->ActivePage(), P->TsOdbiorca);  // reopened on the customer tab
     EXPECT_TRUE(P->CbStalyKlient->Checked());
     P->SbFormularzStalegoKlientaClick(nullptr);
     return P->ModalResult();
   });
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* S = dynamic_cast<TFmHLVFormularzStalegoKlienta*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* S = hlvtest::WindowAs<TFmHLVFormularzStalegoKlienta>(Okno);
     EXPECT_NE(S, nullptr);
     return int(mrCancel);
   });
@@ -281,7 +282,7 @@ TEST_F(FormularzStalegoKlienta, TheEditLoopSwitchesBetweenTheFormsUntilOneCloses
   EXPECT_TRUE(Application->ModalAnswers.empty());
 
   // A final OK is true.
-  Application->ModalAnswers.push_back([&](TCustomForm*) { return int(mrOk); });
+  hlvtest::AnswerModal([&](TCustomForm*) { return int(mrOk); });
   EXPECT_TRUE(K->Edytuj());
 }
 

@@ -62,6 +62,7 @@
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/support/TestEnv.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 extern "C" {
 int posix_openpt(int flags);
@@ -775,7 +776,7 @@ TEST_F(FormularzTowaru, TheSetPatternButtonSavesANewProductFirst) {
   // The set editor opens on the stored product, editable; closed unchanged.
   std::vector<std::pair<int, bool>> Zestawy;
   auto EdytorZestawu = [&] {
-    Application->ModalAnswers.push_back([&](TCustomForm* O) {
+    hlvtest::AnswerModal([&](TCustomForm* O) {
       auto* E = dynamic_cast<TFmHLVEdytorZestawuGastro*>(O);
       if (!E) throw std::logic_error("not the set editor");
       Zestawy.emplace_back(E->Lista->GetTowIdWzorca(), E->Edycja);
@@ -1002,8 +1003,8 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
     ~TKoniec() { unsetenv("HLV_REGISTRY_USER"); }
   } Koniec;
   std::string Szukany;
-  Application->ModalAnswers.push_back([&](TCustomForm* O) {
-    auto* Wykaz = static_cast<TFmHLVWykazKompletow*>(O);
+  hlvtest::AnswerModal([&](TCustomForm* O) {
+    auto* Wykaz = hlvtest::WindowAs<TFmHLVWykazKompletow>(O);
     Szukany = Wykaz->NazwaKompletu;
     Wykaz->NazwaKompletu = "Zestaw A";
     return mrOk;
@@ -1019,7 +1020,7 @@ TEST_F(FormularzTowaru, PickersFillTheirFieldsAndTellEnterWhetherToMoveOn) {
   Dalej = true;
   F->ObsluzEnter(F->EdOpis1, Dalej, false);  // not the set's description: committed as typed
   EXPECT_TRUE(Dalej);
-  Application->ModalAnswers.push_back([](TCustomForm*) { return mrCancel; });
+  hlvtest::AnswerModal([](TCustomForm*) { return mrCancel; });
   F->ObsluzEnter(F->EdOpis2, Dalej, false);
   EXPECT_FALSE(Dalej);
 }
@@ -1154,7 +1155,7 @@ TEST_F(FormularzTowaru, ThePhotoIsChosenThroughTheChooserAndShown) {
   // The chooser comes in its mode; OK on the file takes it.
   bool Wybor = false;
   auto Zdjecie = [&](bool Ok) {
-    Application->ModalAnswers.push_back([&Wybor, Ok](TCustomForm* O) {
+    hlvtest::AnswerModal([&Wybor, Ok](TCustomForm* O) {
       auto* Z = dynamic_cast<TFmHLVZdjecie*>(O);
       if (!Z) throw std::logic_error("not the photo window");
       Wybor = Z->Wybor;

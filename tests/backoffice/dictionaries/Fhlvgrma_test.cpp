@@ -15,6 +15,7 @@
 #include "tests/backoffice/db/LoginScript.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(NarzucanieMarzOkno, MarginsFromThePurchasePriceEditTheWholesaleMargin) {
 // margin, answers the question and the run writes the prices; the choices
 // are remembered after the OK only.
 TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersTheChoices) {
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupoweNarzucanieMarzy*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);
@@ -168,8 +169,8 @@ TEST_F(NarzucanieMarzOkno, ConfirmedDialogRunsOnTheMarkedProductsAndRemembersThe
   EXPECT_EQ(R.ReadInteger("OpcjaCenyDod"), 1);
   R.CloseKey();
   // Cancel leaves the stored choices alone.
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* D = static_cast<TFmHLVGrupoweNarzucanieMarzy*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHLVGrupoweNarzucanieMarzy>(F);
     EXPECT_EQ(Pokazany(D, D->MEdNowaMarza), "25,00");
     D->MEditorAcceptText(D->MEdNowaMarza, 0, 0, "40", -1);
     Klik(D, "Anuluj");

@@ -16,6 +16,7 @@
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct ZmianaParametruOkno : ::testing::Test {
 
 TEST_F(ZmianaParametruOkno, AListStartsAtItsSmallestCodeAndTheValueIsWrittenAsInsertOrUpdate) {
   Par->Wczytaj(401);
-  Application->ModalAnswers.push_back(hlvtest::PoPostepie([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaWartosciParametru*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);
@@ -72,7 +73,7 @@ TEST_F(ZmianaParametruOkno, AListStartsAtItsSmallestCodeAndTheValueIsWrittenAsIn
     Klik(D, "OK");
     EXPECT_EQ(Application->MessageBoxes.back().Text, "Czy ustawić taką wartość parametru dla 3 towarów ?");
     return D->ModalResult();
-  }));
+  });
   EXPECT_TRUE(WykonajGrupowaZmianeWartosciParametru(Baza->Wykazy(), &Zaznaczone, Par.get()));
   EXPECT_EQ(Application->MessageBoxes.back().Text,
             "Operacja zakończona.\r\nZmieniono wartość parametru dla tylu towarów: 3.\r\n"

@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST(NumeryRejestracyjne, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
   BazaDlaOkien B;
   auto K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(B.Wykazy());
   K->UstawOpis(31, "WX123;AB1");
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* F = dynamic_cast<TFmHLVNumeryRejestracyjne*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNumeryRejestracyjne>(Okno);
     EXPECT_EQ(F->Caption(), "Lista numerów rejestracyjnych");
     EXPECT_EQ(Wiersze(F), "AB1|WX123|<nowy>");
     EXPECT_EQ(Wpisz(F, 2, "wx 123"), 1);  // the same number: the existing row
@@ -72,8 +73,8 @@ TEST(NumeryRejestracyjne, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
 
   // Without the right to edit: no new row, nothing editable, no OK; Esc
   // leaves the contractor as it was.
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* F = dynamic_cast<TFmHLVNumeryRejestracyjne*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNumeryRejestracyjne>(Okno);
     EXPECT_EQ(Wiersze(F), "Ab3|WX123");
     TMEditStyle Styl = mesEdit;
     bool Wolno = true;
@@ -92,8 +93,8 @@ TEST(NumeryRejestracyjne, NumbersAreEditedInTheirOwnCopyAndStoredOnOk) {
 TEST(NumeryRejestracyjne, NumbersBeyondTheThirtyDescriptionsAreNamedInAWarning) {
   BazaDlaOkien B;
   auto K = TDmHLVWDBase::Utworz<TDmHLVKontrahent>(B.Wykazy());
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* F = dynamic_cast<TFmHLVNumeryRejestracyjne*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVNumeryRejestracyjne>(Okno);
     // 12 numbers of 20 characters fill a description; 31 descriptions' worth.
     int Pozycja = 0;
     for (int I = 0; I < 30 * 12 + 3; ++I) {
@@ -111,8 +112,8 @@ TEST(NumeryRejestracyjne, NumbersBeyondTheThirtyDescriptionsAreNamedInAWarning) 
 }
 
 TEST(HasloFTP, OkNeedsTwoEqualTextsAndCancelKeepsTheOldPassword) {
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* F = dynamic_cast<TFmHLVPWD*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVPWD>(Okno);
     EXPECT_EQ(F->Caption(), "Podaj hasło konta FTP");
     EXPECT_EQ(F->StatBar->FindButton("Anuluj")->Text(), "Pozostaw dotychczasowe");
     F->EdHaslo1->SetText("tajne");
@@ -127,7 +128,7 @@ TEST(HasloFTP, OkNeedsTwoEqualTextsAndCancelKeepsTheOldPassword) {
   std::string Haslo = "stare";
   EXPECT_TRUE(PodajHasloFTPWOknie(Haslo));
   EXPECT_EQ(Haslo, "tajne");
-  Application->ModalAnswers.push_back([](TCustomForm*) { return int(mrCancel); });
+  hlvtest::AnswerModal([](TCustomForm*) { return int(mrCancel); });
   EXPECT_FALSE(PodajHasloFTPWOknie(Haslo));
   EXPECT_EQ(Haslo, "tajne");
 }
@@ -136,8 +137,8 @@ TEST(DodajTowaryDoWybranych, TheChoiceIsARebateAboveZeroOrAPriceLevel) {
   int Rodzaj = 0;
   long double Rabat = 0;
   EXPECT_FALSE(WybierzRabatLubCeneWOknie(Rodzaj, Rabat, 3, false, false));  // no dialog
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* F = dynamic_cast<TFmHLVDodajTowaryDoWybranych*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVDodajTowaryDoWybranych>(Okno);
     EXPECT_EQ(F->LblOpis->Caption(), "Dla wybranego towaru ustaw:");
     EXPECT_TRUE(F->RbRabat->Checked());
     Klik(F, "OK");  // rebate 0 does not close
@@ -156,8 +157,8 @@ TEST(DodajTowaryDoWybranych, TheChoiceIsARebateAboveZeroOrAPriceLevel) {
 
   // Only prices allowed: the rebate side is disabled and "Rabat" still
   // lands on the price side.
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
-    auto* F = dynamic_cast<TFmHLVDodajTowaryDoWybranych*>(Okno);
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVDodajTowaryDoWybranych>(Okno);
     EXPECT_EQ(F->LblOpis->Caption(), "Dla wybranych 4 towarów ustaw:");
     EXPECT_FALSE(F->MEdRabat->Enabled());
     EXPECT_TRUE(F->RbCena->Checked());

@@ -21,6 +21,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/dictionaries/OknaTowarowTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool Klik(TFmHLVWDDlgBase* F, const char* Nazwa) {
 }
 
 void Okno(std::function<int(Dialog*)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<Dialog*>(F);
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();

@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct FiltrNazwy : ::testing::Test {
   ~FiltrNazwy() override { unsetenv("HLV_REGISTRY_USER"); }
   // The next dialog is worked by Praca; its modal result is what Praca left.
   void Dialog(std::function<void(TFmHLVFiltrNazwyTowaru*)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* D = dynamic_cast<TFmHLVFiltrNazwyTowaru*>(F);
       if (!D) return int(mrCancel);
       Praca(D);

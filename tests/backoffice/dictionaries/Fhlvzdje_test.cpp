@@ -25,6 +25,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<std::string> Wiersze(TFmHLVZdjecie* O) {
 }
 
 void Okno(std::function<int(TFmHLVZdjecie*)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVZdjecie*>(F);
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();

@@ -38,6 +38,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool Wlaczony(TFmHLVWDDlgBase* F, const char* Nazwa) {
 
 template <class T>
 void Okno(std::function<int(T*)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<T*>(F);
     if (!O) {
       ADD_FAILURE() << "unexpected window " << F->Caption();

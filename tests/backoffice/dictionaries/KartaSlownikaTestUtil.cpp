@@ -16,6 +16,7 @@
 
 // The framework's list window hands are shared, not copied.
 #include "tests/backoffice/framework/WykazTestUtil.cpp"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -152,7 +153,7 @@ class TRekaKarty : public RekaKarty {
 }  // namespace
 
 void KartaSlownika(std::function<void(RekaKarty&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
     if (!K) throw std::logic_error("not an element card");
     TRekaKarty R(K);
@@ -162,7 +163,7 @@ void KartaSlownika(std::function<void(RekaKarty&)> Praca) {
 }
 
 void ElementKarty(std::function<void(TDmHLVElement*)> Praca) {
-  Application->ModalAnswers.push_front([Praca](TCustomForm* F) {
+  hlvtest::AnswerModalFirst([Praca](TCustomForm* F) {
     auto* K = dynamic_cast<TFmHLVFormularzElementu*>(F);
     if (!K) throw std::logic_error("not an element card");
     Praca(K->Element);
@@ -171,7 +172,7 @@ void ElementKarty(std::function<void(TDmHLVElement*)> Praca) {
 }
 
 void FormularzKompletu(std::function<bool(THLVKomplet*)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* K = dynamic_cast<TFmHLVKomplet*>(F);
     if (!K) throw std::logic_error("not the product-set form");
     return Praca(K->Komplet) ? int(mrOk) : int(mrCancel);
@@ -179,7 +180,7 @@ void FormularzKompletu(std::function<bool(THLVKomplet*)> Praca) {
 }
 
 void DialogOkna(std::function<void(RekaKarty&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* K = dynamic_cast<TFmHLVWDDlgBase*>(F);
     if (!K) throw std::logic_error("not a back-office dialog");
     TRekaKarty R(K);
@@ -197,7 +198,7 @@ void OtwartyWykazListy(TDmHLVListaElementow* Lista, int Tryb, std::function<void
 }
 
 void WykazZKontrolkami(std::function<void(RekaWykazu&, RekaKarty&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
     if (!O) throw std::logic_error("not a list window");
     TReka R(O);

@@ -19,6 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -114,7 +115,7 @@ class TEdytor : public EdytorTekstow {
 }  // namespace
 
 void EdytorListy(std::function<void(EdytorTekstow&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVKonfiguracjaListyTekstow*>(F);
     if (!O) return int(mrCancel);
     TEdytor E(O);
@@ -157,7 +158,7 @@ std::string WartoscWykazu(const std::string& Klucz, const std::string& Nazwa) {
 void OdpowiedzFiltrowiNazwy(const char* Tekst, std::string* Poprzedni) {
   const std::string T = Tekst ? Tekst : "";
   const bool Ok = Tekst != nullptr;
-  Application->ModalAnswers.push_back([T, Ok, Poprzedni](TCustomForm* F) {
+  hlvtest::AnswerModal([T, Ok, Poprzedni](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVFiltrNazwyTowaru*>(F);
     if (!D) throw std::logic_error("not the name-fragment dialog");
     if (Poprzedni) *Poprzedni = D->EdFragment->GetText();

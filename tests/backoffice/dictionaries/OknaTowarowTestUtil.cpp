@@ -20,6 +20,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -171,12 +172,12 @@ void ZOknemTowarow(TDmHLVListaTowarow* Lista, int Tryb, const std::function<void
 
 // The lock analysis's progress window comes first and ends by itself.
 void DialogStawkiVAT(std::vector<int>& Podane) {
-  Application->ModalAnswers.push_back(PastSelfEndingWindows([&Podane](TCustomForm* F) {
+  hlvtest::AnswerModal([&Podane](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
     if (!D) throw std::logic_error("not the group VAT rate dialog");
     Podane.push_back(D->IdBiezacegoTowaru);
     return int(mrCancel);
-  }));
+  });
 }
 
 }  // namespace hlvtest

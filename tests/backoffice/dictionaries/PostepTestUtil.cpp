@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -18,7 +19,7 @@ bool WykonajIPrzerwij(TDmHLVWDWykazy* Wykazy, const std::function<void(TFmHLVPro
     R.SetRootKey(HKEY_LOCAL_MACHINE);
     if (R.OpenKey("\\SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true)) R.WriteInteger("ProgressDelay", 0);
   }
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerWaitWindow([&](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVProgress*>(F);
     EXPECT_NE(Okno, nullptr);
     if (!Okno) return int(mrCancel);
@@ -46,7 +47,7 @@ void ProwadzPostep(const std::function<bool(const std::string& Linia1, const std
     R.SetRootKey(HKEY_LOCAL_MACHINE);
     if (R.OpenKey("\\SOFTWARE\\DRAVIK\\HLVWin\\Instalacja", true)) R.WriteInteger("ProgressDelay", 0);
   }
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerWaitWindow([=](TCustomForm* F) {
     auto* Okno = dynamic_cast<TFmHLVProgress*>(F);
     EXPECT_NE(Okno, nullptr);
     if (!Okno) return int(mrCancel);

@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "tests/backoffice/dictionaries/KartaSlownikaTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -44,8 +45,8 @@ void PrzerwijPostep(std::atomic<bool>* Przerwane) {
     const std::chrono::duration<double> Minelo = std::chrono::steady_clock::now() - Zegar;
     return TDateTime(Start + Minelo.count() / 86400.0 + Przesuniecie->load());
   });
-  Application->ModalAnswers.push_back([Przerwane, Przesuniecie](TCustomForm* F) {
-    auto* P = static_cast<TFmHLVProgress*>(F);
+  hlvtest::AnswerWaitWindow([Przerwane, Przesuniecie](TCustomForm* F) {
+    auto* P = hlvtest::WindowAs<TFmHLVProgress>(F);
     while (P->ModalResult() == 0) {
       if (P->GetUkryte()) *Przesuniecie = Przesuniecie->load() + 61.0 / 86400;
       if (!*Przerwane && !P->GetUkryte()) {

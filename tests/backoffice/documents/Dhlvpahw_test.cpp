@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_F(ParaWpisow, RepeatedPromotionsDropTheChosenProductsOrStopTheSave) {
   // The dialog closes with Wynik, product 1 of the sale list marked to drop
   // unless it goes back (2).
   auto Dialog = [&](int Wynik) {
-    Application->ModalAnswers.push_back([&, Wynik](TCustomForm* F) {
+    hlvtest::AnswerModal([&, Wynik](TCustomForm* F) {
       auto* D = dynamic_cast<TFmHLVPowtorzonePromocje*>(F);
       EXPECT_NE(D, nullptr);
       if (!D) return int(mrCancel);

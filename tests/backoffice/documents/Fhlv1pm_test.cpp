@@ -20,6 +20,7 @@
 #include "platform/vcl/VclTest.h"
 #include "backoffice/db/Uhlvdb.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ struct Karta : ::testing::Test {
   }
   // The next card is worked by Praca; it closes as Praca left it.
   void Okno(std::function<void(TFmHLVStaraPrtMag&)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* O = dynamic_cast<TFmHLVStaraPrtMag*>(F);
       if (!O) return int(mrCancel);
       O->Show();

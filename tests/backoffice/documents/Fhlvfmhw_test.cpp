@@ -24,6 +24,7 @@
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(FormularzHarmWpisu, ANewPromotionIsPricedInTheGridAndSavedAsAPair) {
   E->SetWaznyOd(EncodeDateTime(2026, 5, 11, 0, 0, 0, 0));
   E->SetWaznyDo(EncodeDateTime(2026, 5, 17, 23, 59, 0, 0));
   std::string Tytul;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
     auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Okno);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
@@ -138,8 +139,8 @@ TEST_F(FormularzHarmWpisu, CommandsRemoveMarkedProductsAndAskBeforeLeaving) {
   E->SetWaznyOd(EncodeDateTime(2026, 5, 11, 0, 0, 0, 0));
   for (int T : {1, 2, 3}) E->DodajTowar(T, -1);
   E->Zapisz();
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVFormularzHarmWpisu*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVFormularzHarmWpisu>(Okno);
     auto Klik = [F](const char* N) {
       bool H = false;
       F->StatBarButtonClick(F->StatBar, F->StatBar->FindButton(N), H);

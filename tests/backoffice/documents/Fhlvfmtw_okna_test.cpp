@@ -43,6 +43,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ namespace {
 // (0: the window's own modal result, else cancelled).
 template <class T>
 void Okno(std::function<int(T&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<T*>(F);
     if (!O) {
       ADD_FAILURE() << "another window came: " << F->Name() << " \"" << F->Caption() << "\"";

@@ -29,13 +29,14 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
 // The next list window picks the element with this id (-1: cancels); the
 // ids the list offered go to oferowane.
 void Wybierz(int id, std::vector<int>* oferowane = nullptr) {
-  Application->ModalAnswers.push_back([id, oferowane](TCustomForm* F) {
+  hlvtest::AnswerModal([id, oferowane](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
     if (!O) return int(mrCancel);
     TDmHLVListaElementow* L = O->Lista;
@@ -165,7 +166,7 @@ TEST_F(FormularzWzorca, WithoutTheRightOrUnderTheHeadOfficeLockTheTemplateIsRead
   EXPECT_TRUE(GrabToPng(F.get(), "formularz_wzorca_tylko_odczyt.png"));
   F.reset();
   // The element's edit opens this window.
-  Application->ModalAnswers.push_back([](TCustomForm* Okno) {
+  hlvtest::AnswerModal([](TCustomForm* Okno) {
     EXPECT_NE(dynamic_cast<TFmHLVFormularzWzorca*>(Okno), nullptr);
     return int(mrCancel);
   });

@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Dialog : ::testing::Test {
   }
   // The next range dialog is worked by Praca; it closes as Praca left it.
   void Okno(std::function<void(TFmHLVZakresDat&)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* O = dynamic_cast<TFmHLVZakresDat*>(F);
       if (!O) return int(mrCancel);
       O->Show();

@@ -17,6 +17,7 @@
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct ZmianaStawkiOkno : ::testing::Test {
 
 TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumentDate) {
   Application->MessageBoxAnswers.push_back(IDOK);  // products sent to devices
-  Application->ModalAnswers.push_back(hlvtest::PoPostepie([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);
@@ -89,7 +90,7 @@ TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumen
     hlvtest::AnswerServicePasswordWindow({""});
     Klik(D, "OK");
     return D->ModalResult();
-  }));
+  });
   EXPECT_TRUE(WykonajGrupowaZmianeStawkiVAT(Baza->Wykazy(), &Zaznaczone, 3));
   const auto& M = Application->MessageBoxes;
   ASSERT_GE(M.size(), 4u);
@@ -109,7 +110,7 @@ TEST_F(ZmianaStawkiOkno, LockedProductsAreReportedAndTheRestChangeWithTheDocumen
 TEST_F(ZmianaStawkiOkno, OneProductLeftIsAskedAboutInTheSingularAndAllLockedEndSilently) {
   TQelSetOfIntegers Jeden(100);
   Jeden.Add(2);
-  Application->ModalAnswers.push_back(hlvtest::PoPostepie([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVGrupowaZmianaStawkiVAT*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);
@@ -120,7 +121,7 @@ TEST_F(ZmianaStawkiOkno, OneProductLeftIsAskedAboutInTheSingularAndAllLockedEndS
     EXPECT_EQ(D->ModalResult(), 0);
     Klik(D, "Anuluj");
     return D->ModalResult();
-  }));
+  });
   EXPECT_FALSE(WykonajGrupowaZmianeStawkiVAT(Baza->Wykazy(), &Jeden, 2));
   TQelSetOfIntegers Zablokowany(100);
   Zablokowany.Add(1);

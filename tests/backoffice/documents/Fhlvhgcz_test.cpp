@@ -15,6 +15,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(GrupowaCenaZakupuOkno, TwoStepsSetTheMarkedProductsPricesAndRememberTheChoi
   Z.Add(1), Z.Add(2);
   int Bipy = 0;
   OnBeep = [&] { ++Bipy; };
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVHarmWpisGrupowaCenaZak*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);
@@ -75,8 +76,8 @@ TEST(GrupowaCenaZakupuOkno, TwoStepsSetTheMarkedProductsPricesAndRememberTheChoi
   EXPECT_EQ(R.ReadString("Rabat"), "0.05");
   R.CloseKey();
   // The next use starts on the rebate; going back and cancelling writes nothing.
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
-    auto* D = static_cast<TFmHLVHarmWpisGrupowaCenaZak*>(F);
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    auto* D = hlvtest::WindowAs<TFmHLVHarmWpisGrupowaCenaZak>(F);
     EXPECT_TRUE(D->RbRabat()->Checked());
     Klik(D, "OK");
     D->MEditorAcceptText(D->MEdRabat, 0, 0, "7", -1);

@@ -14,6 +14,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(GrupowaMarzaOkno, MarginsOverThePurchasePriceForTheMarkedProducts) {
   Wpis->CenySpOdCenyZak = false;
   TQelSetOfIntegers Z(100);
   Z.Add(1), Z.Add(3);
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVHarmWpisGrupowaMarza*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return int(mrCancel);

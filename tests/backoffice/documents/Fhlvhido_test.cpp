@@ -22,6 +22,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/db/StanBazy.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ using Teksty = std::vector<std::string>;
 
 TEST_F(HistoriaDostaw, TheStockIsGivenToTheNewestDeliveriesAndTheColumnsSort) {
   auto T = Chleb();
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVHistoriaDostaw*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVHistoriaDostaw>(Okno);
     EXPECT_TRUE(GrabToPng(F, "Fhlvhido.png"));
     EXPECT_EQ(F->Caption(), "Historia dostaw towaru - ostatnich 365 dni");
     EXPECT_EQ(F->PanTowar->Caption(), "Chleb razowy");
@@ -101,8 +102,8 @@ TEST_F(HistoriaDostaw, NoStockShowsNothingLeftAndAnOpeningBalanceCutsTheHistory)
   Sql("update Istw set StanMag = 0 where TowId = 1");
   Sql("insert into Dok (DokId, TypDok, NrDok, Data, MagId, Aktywny) values (20, 14, 'BO/1', current_date - 5, 12, 1)");
   auto T = Chleb();
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVHistoriaDostaw*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVHistoriaDostaw>(Okno);
     EXPECT_EQ(Kolumna(F, "NrDok"), (Teksty{"PZ/1", "PZ/2", "ZD/1"}));
     EXPECT_EQ(Kolumna(F, "Pozostalo"), (Teksty{"0,000", "0,000", ""}));
     return mrCancel;

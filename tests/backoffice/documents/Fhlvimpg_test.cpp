@@ -20,6 +20,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "backoffice/dictionaries/products/Uhlvtbuf.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ TEST_F(ImportParagonu, PrintedReceiptsMergeIdenticalRowsAndTheirWarningsDropThem
   Ids.Add(102);
   Ids.Add(101);
   int Wierszy = -1;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVImportParagonu*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVImportParagonu>(Okno);
     Wierszy = F->GetIloscPozycji();
     EXPECT_EQ(F->Caption(), "Import paragonu fiskalnego na dokument reklamacji");
     EXPECT_EQ(F->StData->Caption(), "03.05.2026 - 05.05.2026");
@@ -230,8 +231,8 @@ TEST_F(ImportParagonu, TheWindowsFiltersCountersAndKeys) {
       "insert into PozPar (ParId, Kolejnosc, TowId, TypPozPar, Stawka, Ilosc, RabatKwot, WartoscBrutto) values "
       "(1, 6, 3, 0, 500, 1, 0, 2.1), (1, 7, 1, 0, 2300, 1, 0, 12.3)");
   auto Dok = Cel(36);
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVImportParagonu*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVImportParagonu>(Okno);
     EXPECT_EQ(F->Caption(), "Import paragonu fiskalnego na fakturę");
     EXPECT_EQ(F->LblUrzadzenie->Caption(), "Kasa:");
     EXPECT_EQ(F->StData->Caption(), "04.05.2026");
@@ -284,8 +285,8 @@ TEST_F(ImportParagonu, InModeOneTheSelectionCannotChange) {
   Parametr(141, 1);
   Parametr(139, 0);
   auto Dok = Cel(36);
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVImportParagonu*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVImportParagonu>(Okno);
     EXPECT_FALSE(F->WyborPozycji);
     EXPECT_FALSE(F->LblFiltrTowary->Enabled());
     for (WORD K : {WORD(VK_ADD), WORD(VK_SUBTRACT), WORD(VK_MULTIPLY), WORD(VK_INSERT), WORD(VK_DELETE),

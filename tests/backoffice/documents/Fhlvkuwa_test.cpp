@@ -18,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(KursWaluty, TheDateItselfOrTheNearestRateIsProposedTheLaterOnATie) {
 TEST_F(KursWaluty, WithoutRatesTodayGetsTheCurrentRateAndOkAppendsTheFirstRow) {
   auto W = Waluta();
   std::string Kroki;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* F = static_cast<TFmHLVKursWaluty*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* F = hlvtest::WindowAs<TFmHLVKursWaluty>(Okno);
     EXPECT_EQ(F->DtpData->Date(), Date());
     EXPECT_EQ(F->StatBar->FindButton("OK")->Text(), "Dalej");
     EXPECT_TRUE(GrabToPng(F, "Fhlvkuwa_Data.png"));
@@ -113,7 +114,7 @@ TEST_F(KursWaluty, WithoutRatesTodayGetsTheCurrentRateAndOkAppendsTheFirstRow) {
   EXPECT_DOUBLE_EQ(Dbl(W->GetSpread()), 0.02);
 
   // Cancel in the first step changes nothing.
-  Application->ModalAnswers.push_back([](TCustomForm*) { return mrCancel; });
+  hlvtest::AnswerModal([](TCustomForm*) { return mrCancel; });
   EXPECT_FALSE(HLVUsluga<THLVUslugiDokumentowWaluty>().EdytujKursWaluty(W.get(), 0));
   EXPECT_EQ(Q->GetCount(), 1);
 }

@@ -10,6 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(PowtorzonePromocjeOkno, MarksGoByProductAndTheAnswersCloseAsTheUserChose) {
   TQelSetOfIntegers ZZak(100), ZeSp(100);
   TDateTime Od = EncodeDateTime(2026, 5, 10, 0, 0, 0, 0), Do = EncodeDateTime(2026, 5, 20, 23, 59, 0, 0);
   EXPECT_EQ(PokazOknoPowtorzonychPromocji(nullptr, nullptr, ZZak, ZeSp, "", Od, Do, Od, Do, ""), 2);
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVPowtorzonePromocje*>(F);
     EXPECT_NE(D, nullptr);
     if (!D) return 0;

@@ -26,6 +26,7 @@
 #include "platform/vcl/VclTest.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct OknoDokumentow : ::testing::Test {
   ~OknoDokumentow() override { SetNowFunction({}); }
   // The next list window is worked by Praca.
   void Okno(std::function<void(TFmHLVWykazDokumentow&)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* O = dynamic_cast<TFmHLVWykazDokumentow*>(F);
       if (!O) return int(mrCancel);
       O->Show();
@@ -130,7 +131,7 @@ TEST_F(OknoDokumentow, PurchaseInvoicesLayoutFiltersSumsAndTitle) {
     O.KontrolkaDoDanych(O.CbFiltrOpcja);
     EXPECT_EQ(L->FiltrOpcji, 1);
     // The range dialog from F11, cancelled: nothing changes.
-    Application->ModalAnswers.push_front([](TCustomForm* F) {
+    hlvtest::AnswerModalFirst([](TCustomForm* F) {
       EXPECT_NE(dynamic_cast<TFmHLVZakresDat*>(F), nullptr);
       return int(mrCancel);
     });
@@ -156,7 +157,7 @@ TEST_F(OknoDokumentow, PurchaseInvoicesLayoutFiltersSumsAndTitle) {
     EXPECT_EQ(O.StatBar->FindButton("Kasuj")->ShortCut(), TShortCut(0));
     // F10 works from any control.
     O.AktywujKontrolke(O.EdOkres);
-    Application->ModalAnswers.push_front([](TCustomForm*) { return int(mrCancel); });
+    hlvtest::AnswerModalFirst([](TCustomForm*) { return int(mrCancel); });
     EXPECT_TRUE(Klik(O, "FiltrKontrahent"));
   });
   int Poz = -1, Id = -1;
@@ -231,7 +232,7 @@ TEST_F(OknoDokumentow, ChosenReceiptsAreImportedOwnOnesOnlyWithTheirTill) {
   Dok->SetMagId(1);
   std::vector<std::string> Importy;
   auto Import = [&] {
-    Application->ModalAnswers.push_back([&](TCustomForm* F) {
+    hlvtest::AnswerModal([&](TCustomForm* F) {
       auto* O = dynamic_cast<TFmHLVImportParagonu*>(F);
       EXPECT_NE(O, nullptr);
       if (!O) return int(mrCancel);

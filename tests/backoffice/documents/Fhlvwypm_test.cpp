@@ -21,6 +21,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ struct OknoPartii : ListaPartii {
   // The next window of class T is worked by Praca; it closes as Praca left it.
   template <class T>
   static void Okno(std::function<void(T&)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* O = dynamic_cast<T*>(F);
       if (!O) {
         ADD_FAILURE() << "another window came";

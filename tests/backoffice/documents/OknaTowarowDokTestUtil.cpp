@@ -6,11 +6,12 @@
 #include "platform/registry/Registry.h"
 #include "tests/backoffice/framework/WykazTestUtil.h"
 #include "tests/backoffice/documents/OknaTowarowDokTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
 void OdpowiedzKlonowaniu(int Procent) {
-  Application->ModalAnswers.push_back([Procent](TCustomForm* F) {
+  hlvtest::AnswerModal([Procent](TCustomForm* F) {
     auto* D = dynamic_cast<TFmHLVKlonowanieTowarow*>(F);
     if (!D) throw std::logic_error("not the cloning dialog");
     if (Procent < 0) return int(mrCancel);
@@ -29,7 +30,7 @@ void ListaTowarowBezDrzewka() {
 
 void ProwadzPostep(int Ile) {
   for (int I = 0; I < Ile; ++I)
-    Application->ModalAnswers.push_back([](TCustomForm* F) {
+    hlvtest::AnswerWaitWindow([](TCustomForm* F) {
       if (!dynamic_cast<TFmHLVProgress*>(F)) throw std::logic_error("not the progress window");
       return DoZamkniecia(F);
     });

@@ -21,6 +21,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ struct Eksport : ::testing::Test {
 TEST_F(Eksport, TextFileMatchesTheHandMadeFixtureByteForByte) {
   const std::string Plik = Dir.Path() + "/wykaz towarow.txt";
   Application->DialogAnswers.push_back([&](TCommonDialog* D) {
-    auto* S = dynamic_cast<TSaveDialog*>(D);
+    auto* S = hlvtest::WindowAs<TSaveDialog>(D);
     EXPECT_NE(S, nullptr);
     EXPECT_EQ(S->Title, "Podaj nazwę pliku");
     S->FileName = " " + Plik + " ";
@@ -278,7 +279,7 @@ TEST_F(ZPulpitem, AChosenProgramThatCannotBeStoredEndsTheExport) {
   Wskaz(Biuro);
   Application->MessageBoxAnswers.push_back(IDYES);
   std::string Okno;
-  Application->ModalAnswers.push_back([&](TCustomForm* F) {
+  hlvtest::AnswerModal([&](TCustomForm* F) {
     Okno = F->ClassName();
     return int(mrOk);
   });

@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ struct PierwszeHaslo : ::testing::Test {
     return Handled;
   }
   static void Okno(std::function<void(TFmHLVPierwszeHaslo*)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
-      Praca(static_cast<TFmHLVPierwszeHaslo*>(F));
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
+      Praca(hlvtest::WindowAs<TFmHLVPierwszeHaslo>(F));
       return 0;
     });
   }

@@ -1,5 +1,6 @@
 #include "backoffice/framework/Fhlvprgr.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "library/core/Qelerror.h"
 #include "library/core/Qethread.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -22,6 +25,7 @@
 #include "tests/backoffice/framework/UslugiTestUtil.h"
 #include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -73,8 +77,8 @@ struct Postep : ::testing::Test {
   // while a hidden window is brought out by moving the clock; then the
   // window runs until it closes by itself.
   static void Prowadz(std::function<bool(TFmHLVProgress*)> Krok, bool Szybko = false) {
-    Application->ModalAnswers.push_back([Krok, Szybko](TCustomForm* F) {
-      auto* P = static_cast<TFmHLVProgress*>(F);
+    hlvtest::AnswerWaitWindow([Krok, Szybko](TCustomForm* F) {
+      auto* P = hlvtest::WindowAs<TFmHLVProgress>(F);
       // The window's own ticks, which show it and end it, come at once.
       if (Szybko)
         P->Timer->SetInterval(2);
@@ -109,6 +113,46 @@ TEST_F(Postep, ShortJobShowsNothingAndAnswersTrue) {
   EXPECT_EQ(Screen->Cursor(), Kursor);
   EXPECT_TRUE(WykonajZPostepem(nullptr, true, nullptr, nullptr));
   EXPECT_TRUE(WykonajCyklicznieZPostepem(nullptr, true, 100, nullptr, nullptr));
+}
+
+// A job that outlasts the moment its window waits for (on a busy machine,
+// any list's refresh) shows its window before the one a test scripted an
+// answer for: the window runs to its job's end as in the program, and the
+// answer waits for the window it was meant for.
+TEST_F(Postep, AScriptedAnswerPassesOverTheWindowOfAJobShownBeforeItsOwn) {
+  std::string Odpowiedziane;
+  hlvtest::AnswerModal([&](TCustomForm* F) {
+    Odpowiedziane = F->Caption();
+    return int(mrOk);
+  });
+  // The job ends once this thread waits under a modal window: its own.
+  const auto Glowny = std::this_thread::get_id();
+  std::atomic<bool> Koniec{false};
+  SetSleepFunction([&](uint32_t Ms) {
+    if (std::this_thread::get_id() == Glowny && Application->ModalLevel() > 0) Koniec = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(Ms, 2u)));
+  });
+  const auto Sprzatanie = ScopeExit([] { SetSleepFunction(nullptr); });
+  const size_t Modalne = Application->ModalForms.size();
+  EXPECT_TRUE(WykonajZPostepem(nullptr, false, nullptr, [&](TFmHLVProgress*) {
+    // Bounded: a window that took the answer leaves nobody to end the job.
+    const auto Do = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Koniec && std::chrono::steady_clock::now() < Do) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }));
+  EXPECT_EQ(Application->ModalForms.size(), Modalne + 1) << "the job's window was not shown";
+  EXPECT_EQ(Odpowiedziane, "");
+  TForm Pytanie(nullptr);
+  Pytanie.SetCaption("Pytanie");
+  EXPECT_EQ(Pytanie.ShowModal(), mrOk);
+  EXPECT_EQ(Odpowiedziane, "Pytanie");
+}
+
+// A window taken for another in a test fails the test, naming both, where
+// it would have been dereferenced as null.
+TEST_F(Postep, AWindowTakenForAnotherFailsTheTestNamingBoth) {
+  TForm Inne(nullptr);
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW(hlvtest::WindowAs<TFmHLVProgress>(&Inne), std::logic_error),
+                          "The window is TForm, not TFmHLVProgress");
 }
 
 TEST_F(Postep, ErrorOfTheJobIsShownOnceAndTheRunAnswersFalse) {

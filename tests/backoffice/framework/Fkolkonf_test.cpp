@@ -18,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct KonfiguracjaKolumn : ::testing::Test {
   }
   static bool Wlaczony(TOkno* O, const char* Nazwa) { return O->StatBar->FindButton(Nazwa)->Enabled(); }
   static void Okno(std::function<void(TOkno*)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* O = static_cast<TOkno*>(F);
       O->SetActiveControl(O->GrKolumny);
       Praca(O);

@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -109,7 +110,7 @@ void DodajIkonyTestowe(TDmHLVElement* Element) {
 }
 
 void Karta(std::function<void(Reka&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     TReka R(static_cast<TKarta*>(F));
     Praca(R);
     return 0;

@@ -14,7 +14,6 @@
 #include "backoffice/framework/Dhlvlist.h"
 #include "backoffice/framework/Dhlvwdwy.h"
 #include "library/controls/Cfgparam.h"
-#include "backoffice/framework/Fhlvprgr.h"
 #include "backoffice/framework/Fhlvwyk.h"
 #include "backoffice/framework/Fhlvwyk1.h"
 #include "backoffice/framework/Fkolkonf.h"
@@ -43,6 +42,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/framework/UslugiUrzadzenTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace hlvtest {
 
@@ -336,7 +336,7 @@ int SzukajWLiscie(TDmHLVListaElementow* Lista, const std::string& Pole, std::str
 }
 
 void Wykaz(std::function<void(RekaWykazu&)> Praca) {
-  Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+  hlvtest::AnswerModal([Praca](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
     if (!O) return int(mrCancel);
     TReka R(O);
@@ -370,7 +370,7 @@ std::vector<std::string> Komunikaty() {
 }
 
 void DialogKolumn(std::vector<std::string> Ukryj, bool Domyslne, bool Zatwierdz) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     auto* O = dynamic_cast<TFmHLVKonfiguracjaKolumn*>(F);
     if (!O) throw std::logic_error("not the column dialog");
     auto Klik = [O](const char* N) {
@@ -624,16 +624,8 @@ int DoZamkniecia(TCustomForm* F) {
   return F->ModalResult();
 }
 
-std::function<int(TCustomForm*)> PoPostepie(std::function<int(TCustomForm*)> Odpowiedz) {
-  return [Odpowiedz](TCustomForm* F) {
-    if (!dynamic_cast<TFmHLVProgress*>(F)) return Odpowiedz(F);
-    Application->ModalAnswers.push_front(PoPostepie(Odpowiedz));
-    return DoZamkniecia(F);
-  };
-}
-
 void PodgladWydruku(const std::string& Pdf, const std::string& Txt, std::pair<int, int>* Strony) {
-  Application->ModalAnswers.push_back([=](TCustomForm* F) {
+  hlvtest::AnswerModal([=](TCustomForm* F) {
     if (!PrzeprowadzPodglad(F, Pdf, Txt, Strony)) throw std::logic_error("not the print preview");
     return int(mrCancel);
   });

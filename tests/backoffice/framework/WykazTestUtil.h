@@ -142,10 +142,6 @@ void SprawdzRysunekWydruku(double MarginesMm, const std::string& Nazwa, std::str
 std::string ZnakiPrzyKrawedzi(TBitmap* Obraz, int M);
 // Runs the window's events until it closes by itself; its modal result.
 int DoZamkniecia(TCustomForm* F);
-// The answer for the next modal window but the progress windows: one shown
-// before it (a job that ran past the moment the progress window waits, on a
-// busy machine) runs to its end and the answer waits for the next window.
-std::function<int(TCustomForm*)> PoPostepie(std::function<int(TCustomForm*)> Odpowiedz);
 
 // A window of the list made and opened outside a modal run, worked by Praca.
 void OtwartyWykaz(TDmHLVListaElementow* Lista, int Tryb, std::function<void(RekaWykazu&)> Praca,

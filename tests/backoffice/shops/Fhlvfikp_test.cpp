@@ -14,6 +14,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ struct FiltrSklepow : ::testing::Test {
   }
   // The window is worked by Praca and closes with its answer.
   bool Pokaz(std::function<int(TFmHLVFiltrKthParam*)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* O) {
-      return Praca(static_cast<TFmHLVFiltrKthParam*>(O));
+    hlvtest::AnswerModal([Praca](TCustomForm* O) {
+      return Praca(hlvtest::WindowAs<TFmHLVFiltrKthParam>(O));
     });
     return F->Pokaz(10, 10, 244, nullptr);
   }
@@ -174,8 +175,8 @@ TEST_F(FiltrSklepow, PressingAndReleasingTheHostsButtonApplies) {
     O->FormMouseUp(O, mbLeft, TShiftState(), G.X, G.Y);
   };
   TPoint Na;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
-    auto* O = static_cast<TFmHLVFiltrKthParam*>(Okno);
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
+    auto* O = hlvtest::WindowAs<TFmHLVFiltrKthParam>(Okno);
     Klik(1);
     Mysz(O, TPoint(305, 190), TPoint(150, 250));
     EXPECT_EQ(O->ModalResult(), 0);

@@ -23,6 +23,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ struct HarmNaModemach : ::testing::Test {
   }
   // The group dialog, answered by choosing the stored group in row Wiersz.
   static void WybierzGrupe(int Wiersz) {
-    Application->ModalAnswers.push_back([Wiersz](TCustomForm* Okno) {
+    hlvtest::AnswerModal([Wiersz](TCustomForm* Okno) {
       auto* D = dynamic_cast<TFmHLVZapisGrupySklepow*>(Okno);
       EXPECT_NE(D, nullptr);
       if (!D) return int(mrCancel);
@@ -124,7 +125,7 @@ TEST_F(HarmNaModemach, TheModeComesWithTheParametersAndNeverAtANetworksHeadOffic
 TEST_F(HarmNaModemach, TheGroupButtonFillsTheShopsThatAreStoredWithTheEntry) {
   Tryb("1");
   auto E = NowaZmiana();
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
     auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Okno);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
@@ -162,7 +163,7 @@ TEST_F(HarmNaModemach, TheGroupButtonFillsTheShopsThatAreStoredWithTheEntry) {
 TEST_F(HarmNaModemach, WithoutTheModeNothingChanges) {
   Tryb("0");
   auto E = NowaZmiana();
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
     auto* F = dynamic_cast<TFmHLVFormularzHarmWpisu*>(Okno);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);

@@ -14,6 +14,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ struct ZapisGrupy : ::testing::Test {
     return Handled;
   }
   void Okno(std::function<int(TFmHLVZapisGrupySklepow*)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
-      auto* D = static_cast<TFmHLVZapisGrupySklepow*>(F);
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
+      auto* D = hlvtest::WindowAs<TFmHLVZapisGrupySklepow>(F);
       D->FormShow(D);
       return Praca(D);
     });

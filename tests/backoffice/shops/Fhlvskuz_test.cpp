@@ -15,6 +15,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/backoffice/framework/ObrazekFormularzaTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct UzytkownicySklepu : ::testing::Test {
   // The user list window the dialog's "Zastosuj" opens: ZOSIA comes
   // preselected, and the operator leaves ADAM alone marked.
   void WyborAdama() {
-    Application->ModalAnswers.push_back([this](TCustomForm* F) {
+    hlvtest::AnswerModal([this](TCustomForm* F) {
       auto* O = dynamic_cast<TFmHLVWykazElementow*>(F);
       if (!O) {
         ADD_FAILURE() << "no user list";
@@ -70,7 +71,7 @@ struct UzytkownicySklepu : ::testing::Test {
     return W;
   }
   void Dialog(std::function<int(TFmHLVSklepPowUz*)> Praca) {
-    Application->ModalAnswers.push_back([Praca](TCustomForm* F) {
+    hlvtest::AnswerModal([Praca](TCustomForm* F) {
       auto* D = dynamic_cast<TFmHLVSklepPowUz*>(F);
       if (!D) {
         ADD_FAILURE() << "unexpected window";

@@ -29,6 +29,7 @@
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -242,8 +243,8 @@ TEST_F(Porownanie, TheLineAboveCountsTheShopsOfAValueInPolish) {
 TEST_F(Porownanie, TheShopFilterLeavesOnlyTheShopsHoldingTheChosenValues) {
   auto O = Otworz();
   EXPECT_EQ(O->EdFiltrParametrySklepow->GetText(), "<bez filtrowania>");
-  Application->ModalAnswers.push_back([](TCustomForm* F) {
-    auto* Filtr = static_cast<TFmHLVFiltrKthParam*>(F);
+  hlvtest::AnswerModal([](TCustomForm* F) {
+    auto* Filtr = hlvtest::WindowAs<TFmHLVFiltrKthParam>(F);
     bool D = false;
     Filtr->GrTreeButtonClick(Filtr->GrTree, 0, 2, D);  // Południe off
     Filtr->GrTreeButtonClick(Filtr->GrTree, 0, 3, D);  // Zachód off
@@ -386,8 +387,8 @@ TEST_F(Porownanie, DetailsGetThePointedShopOrEveryComparedShop) {
   auto O = Otworz();
   // The card opens on the shops its reports are for; closed unchanged.
   auto Szczegoly = [&] {
-    Application->ModalAnswers.push_back([&](TCustomForm* F) {
-      TDmHLVTowar* T = static_cast<TFmHLVFormularzTowaru*>(F)->Towar();
+    hlvtest::AnswerModal([&](TCustomForm* F) {
+      TDmHLVTowar* T = hlvtest::WindowAs<TFmHLVFormularzTowaru>(F)->Towar();
       std::vector<int> W;
       for (int I = 0; I < T->SklepyRaportow.GetCount(); ++I) W.push_back(T->SklepyRaportow.GetValues(I));
       Sklepy.push_back(W);

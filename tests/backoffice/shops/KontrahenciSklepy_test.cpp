@@ -34,6 +34,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/backoffice/dictionaries/BazaOkienTestUtil.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(Karta, TheUsersButtonOpensTheShopUsersDialog) {
   K->UstawJestSklepem(true);
   Otworz();
   TDmHLVKontrahent* Dla = nullptr;
-  Application->ModalAnswers.push_back([&](TCustomForm* Okno) {
+  hlvtest::AnswerModal([&](TCustomForm* Okno) {
     auto* D = dynamic_cast<TFmHLVSklepPowUz*>(Okno);
     EXPECT_NE(D, nullptr);
     if (D) Dla = D->GetKontrahent();
@@ -282,7 +283,7 @@ TEST_F(Wykaz, F10OpensTheFilterOnlyWhileItIsThere) {
   EXPECT_FALSE(Handled);
   TylkoSklepy();
   int Pokazan = 0;
-  Application->ModalAnswers.push_back([&](TCustomForm*) {
+  hlvtest::AnswerModal([&](TCustomForm*) {
     ++Pokazan;
     return int(mrCancel);
   });

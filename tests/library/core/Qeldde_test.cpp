@@ -154,7 +154,7 @@ protected:
     return true;
   }
 
-  hlvtest::TempDir dir;
+  hlvtest::TempDir dir{64};  // the service sockets lie in it
   hlvtest::EnvOverride runtime{"XDG_RUNTIME_DIR", dir.Path()};
   std::string service;
 };

@@ -16,6 +16,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
   // Runs the dialog for E; the script sees the window while it is modal.
   void Show(TMExceptionDialog& d, const std::exception& e,
             std::function<void(TFmQelErrorDetails*)> script) {
-    Application->ModalAnswers.push_back([script](TCustomForm* f) {
+    hlvtest::AnswerModal([script](TCustomForm* f) {
       auto* form = dynamic_cast<TFmQelErrorDetails*>(f);
       EXPECT_NE(nullptr, form);
       if (form) script(form);
@@ -258,8 +259,8 @@ TEST_F(ErrorDialog, AbortsAndRefusedShowsOpenNothing) {
 
 TEST_F(ErrorDialog, MissingCaptionsAreEnglishAndLanguageOneIsEnglish) {
   Seen page;
-  Application->ModalAnswers.push_back([&](TCustomForm* f) {
-    auto* form = dynamic_cast<TFmQelErrorDetails*>(f);
+  hlvtest::AnswerModal([&](TCustomForm* f) {
+    auto* form = hlvtest::WindowAs<TFmQelErrorDetails>(f);
     ClickControl(form->BtnDetails);
     page = Look(form);
     return mrOk;
@@ -290,7 +291,7 @@ TEST_F(ErrorDialog, MissingCaptionsAreEnglishAndLanguageOneIsEnglish) {
 TEST_F(ErrorDialog, ShowExceptionNowUsesTheDialogOrTheApplicationsHandler) {
   InstallExceptionDialog();
   std::string shown;
-  Application->ModalAnswers.push_back([&](TCustomForm* f) {
+  hlvtest::AnswerModal([&](TCustomForm* f) {
     shown = f->Caption();
     return mrOk;
   });

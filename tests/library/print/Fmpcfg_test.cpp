@@ -7,6 +7,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/vcl/Printers.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace
 {
@@ -45,8 +46,8 @@ TEST_F(SettingsDialog, MarginEditsKeepDigitsAndThePairUnder100)
 TEST_F(SettingsDialog, OkStoresTheSettingsAndTheClampedScrollStep)
 {
   P.SetScrollDiv(9);
-  Application->ModalAnswers.push_back([](TCustomForm *f) {
-    auto *d = dynamic_cast<TFmMPrintCfg *>(f);
+  hlvtest::AnswerModal([](TCustomForm *f) {
+    auto *d = hlvtest::WindowAs<TFmMPrintCfg>(f);
     EXPECT_EQ(d->TbDiv->Position(), 4);
     EXPECT_EQ(d->CbDriver->Items()->Count(), static_cast<int>(Printer()->Printers().size()));
     EXPECT_EQ(d->ActiveControl(), d->CbDriver);
@@ -65,8 +66,8 @@ TEST_F(SettingsDialog, OkStoresTheSettingsAndTheClampedScrollStep)
 
 TEST_F(SettingsDialog, CancelAfterMoreReportsTheChangeButStoresNothing)
 {
-  Application->ModalAnswers.push_back([](TCustomForm *f) {
-    auto *d = dynamic_cast<TFmMPrintCfg *>(f);
+  hlvtest::AnswerModal([](TCustomForm *f) {
+    auto *d = hlvtest::WindowAs<TFmMPrintCfg>(f);
     d->EdMargT->SetText("30");
     Application->DialogAnswers.push_back([](TCommonDialog *dialog) {
       EXPECT_NE(dynamic_cast<TPrinterSetupDialog *>(dialog), nullptr);
@@ -78,12 +79,12 @@ TEST_F(SettingsDialog, CancelAfterMoreReportsTheChangeButStoresNothing)
   EXPECT_TRUE(ModalPrintCfgDialog(&P));
   EXPECT_EQ(P.DeadMarginTop(), 1);
   EXPECT_FALSE(Stored());
-  Application->ModalAnswers.push_back([](TCustomForm *) { return mrCancel; });
+  hlvtest::AnswerModal([](TCustomForm *) { return mrCancel; });
   EXPECT_FALSE(ModalPrintCfgDialog(&P));
   // Without a printer object the driver choice is off and the left margin has the focus.
   auto held = SetPrinter(nullptr);
-  Application->ModalAnswers.push_back([](TCustomForm *f) {
-    auto *d = dynamic_cast<TFmMPrintCfg *>(f);
+  hlvtest::AnswerModal([](TCustomForm *f) {
+    auto *d = hlvtest::WindowAs<TFmMPrintCfg>(f);
     EXPECT_FALSE(d->CbDriver->Enabled());
     EXPECT_FALSE(d->SbMore->Enabled());
     EXPECT_EQ(d->ActiveControl(), d->EdMargL);

@@ -7,6 +7,7 @@
 #include "library/print/Fmppict.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace
 {
@@ -17,8 +18,8 @@ TEST(DesignerDialogs, LinesAreTakenOnlyOnOk)
   auto band = MakeBand(1, 1);
   TMPrintField *f = band->Fields()->Add();
   f->GetLines()->Add("stare");
-  Application->ModalAnswers.push_back([](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmPrintLines *>(form);
+  hlvtest::AnswerModal([](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmPrintLines>(form);
     EXPECT_EQ(d->Memo->Lines()->Get(0), "stare");
     d->Memo->Lines()->SetText("nowe\r\nlinie");
     SendKey(d->Memo, VK_ESCAPE);
@@ -27,8 +28,8 @@ TEST(DesignerDialogs, LinesAreTakenOnlyOnOk)
   });
   EXPECT_FALSE(EditPrintFieldLines(f));
   EXPECT_EQ(f->GetLines()->Text(), "stare\r\n");
-  Application->ModalAnswers.push_back([](TCustomForm *form) {
-    dynamic_cast<TFmPrintLines *>(form)->Memo->Lines()->SetText("nowe\r\nlinie");
+  hlvtest::AnswerModal([](TCustomForm *form) {
+    hlvtest::WindowAs<TFmPrintLines>(form)->Memo->Lines()->SetText("nowe\r\nlinie");
     return mrOk;
   });
   EXPECT_TRUE(EditPrintFieldLines(f));
@@ -77,11 +78,11 @@ TEST(DesignerDialogs, PictureLoadsFromAFileAndEmptyPictureIsNotSaved)
   bmp.SaveToFile(dir.Path() + "/logo.bmp");
   auto band = MakeBand(1, 1);
   TMPrintField *f = band->Fields()->Add();
-  Application->ModalAnswers.push_back([&](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmPrintPicture *>(form);
+  hlvtest::AnswerModal([&](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmPrintPicture>(form);
     d->BtnSaveClick(d->BtnSave);  // empty: no file dialog is shown
     Application->DialogAnswers.push_back([&](TCommonDialog *dialog) {
-      dynamic_cast<TOpenDialog *>(dialog)->FileName = dir.Path() + "/logo.bmp";
+      hlvtest::WindowAs<TOpenDialog>(dialog)->FileName = dir.Path() + "/logo.bmp";
       return true;
     });
     d->BtnLoadClick(d->BtnLoad);
@@ -106,8 +107,8 @@ TEST(DesignerDialogs, ALargePictureScrollsInItsBox)
   TPicture picture;
   picture.SetGraphic(&bmp);
   f->SetPicture(&picture);
-  Application->ModalAnswers.push_back([&](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmPrintPicture *>(form);
+  hlvtest::AnswerModal([&](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmPrintPicture>(form);
     TScrollBox *box = d->SBox;
     EXPECT_EQ(box->HorzScrollBar()->Range(), 900);
     EXPECT_EQ(box->VertScrollBar()->Range(), 700);
@@ -150,8 +151,8 @@ TEST(DesignerDialogs, SaveAsValidatesTheNameAndLoadNeedsAChoice)
   const std::string file = dir.Path() + "/wydruki.q5p";
   auto band = MakeBand(2, 1);
   std::string path = file, name = "1 Nag\xB3\xF3wek";  // 1 Nagłówek
-  Application->ModalAnswers.push_back([](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmMPrintSaveAs *>(form);
+  hlvtest::AnswerModal([](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmMPrintSaveAs>(form);
     EXPECT_EQ(d->CbName->Items()->Count(), 0);  // no file yet
     d->BtnOKClick(d->BtnOK);
     EXPECT_EQ(d->CbName->GetText(), "_1Naglowek");
@@ -168,8 +169,8 @@ TEST(DesignerDialogs, SaveAsValidatesTheNameAndLoadNeedsAChoice)
   // Loading lists the file's bands and reads the chosen one.
   auto loaded = MakeBand(0, 0);
   std::string lpath = file, lname;
-  Application->ModalAnswers.push_back([](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmMPrintSaveAs *>(form);
+  hlvtest::AnswerModal([](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmMPrintSaveAs>(form);
     EXPECT_EQ(d->Caption(), "Load band from project file");
     EXPECT_EQ(d->CbName->ItemIndex(), 0);
     d->BtnOKClick(d->BtnOK);
@@ -180,8 +181,8 @@ TEST(DesignerDialogs, SaveAsValidatesTheNameAndLoadNeedsAChoice)
   EXPECT_EQ(loaded->Columns()->Count(), 2);
   // An empty list and OK keep the dialog open.
   std::string epath, ename;
-  Application->ModalAnswers.push_back([](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmMPrintSaveAs *>(form);
+  hlvtest::AnswerModal([](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmMPrintSaveAs>(form);
     d->BtnOKClick(d->BtnOK);
     EXPECT_EQ(d->ModalResult(), 0);
     return mrCancel;

@@ -4,6 +4,7 @@
 
 #include "library/core/Qelerror.h"
 #include "platform/vcl/VclTest.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace
 {
@@ -46,8 +47,8 @@ TEST(PageRangeDialog, EnterMovesOnAndOkReturnsZeroBasedPages)
   EXPECT_EQ(english.Caption(), "Enter page range");
   EMException::Language = 0;
   int from = 2, to = 9;
-  Application->ModalAnswers.push_back([](TCustomForm *f) {
-    auto *d = dynamic_cast<TFmMPrintPageRange *>(f);
+  hlvtest::AnswerModal([](TCustomForm *f) {
+    auto *d = hlvtest::WindowAs<TFmMPrintPageRange>(f);
     EXPECT_EQ(d->EdFromPage->GetText(), "3");
     EXPECT_EQ(d->EdToPage->GetText(), "10");
     d->SetActiveControl(d->EdFromPage);
@@ -62,7 +63,7 @@ TEST(PageRangeDialog, EnterMovesOnAndOkReturnsZeroBasedPages)
   EXPECT_TRUE(QueryPageRangeDialog(from, to, 10, false));
   EXPECT_EQ(from, 2);
   EXPECT_EQ(to, 6);
-  Application->ModalAnswers.push_back([](TCustomForm *) { return mrCancel; });
+  hlvtest::AnswerModal([](TCustomForm *) { return mrCancel; });
   EXPECT_FALSE(QueryPageRangeDialog(from, to, 10, false));
   EXPECT_EQ(from, 2);
   EXPECT_EQ(to, 6);

@@ -11,6 +11,7 @@
 #include "platform/vcl/Beep.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace
 {
@@ -204,8 +205,8 @@ TEST_F(PreviewDialog, CommandKeysActOnlyWhileThePreviewHasTheFocus)
     ++asked;
     ok = false;  // a cancelled range ends the print silently
   };
-  Application->ModalAnswers.push_back([&](TCustomForm *f) {
-    auto *d = dynamic_cast<TFmMPrinterPreviewDlg *>(f);
+  hlvtest::AnswerModal([&](TCustomForm *f) {
+    auto *d = hlvtest::WindowAs<TFmMPrinterPreviewDlg>(f);
     EXPECT_EQ(d->WindowState(), wsMaximized);
     d->SetActiveControl(d->CbZoom);
     SendKey(d->CbZoom, VK_F4);

@@ -12,6 +12,7 @@
 #include "platform/vcl/ColorDlgs.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(Designer, PropertyGridAcceptsThroughTheCatalogueAndKeepsTheCursorOnTheRow
 
   // The colour button asks the colour dialog with the sixteen grey ramps.
   Application->DialogAnswers.push_back([](TCommonDialog *d) {
-    auto *c = dynamic_cast<TColorDialog *>(d);
+    auto *c = hlvtest::WindowAs<TColorDialog>(d);
     EXPECT_EQ(c->CustomColors()->Count(), 16);
     EXPECT_EQ(c->CustomColors()->Get(2), "ColorC=203040");
     EXPECT_EQ(c->Options, static_cast<TColorDialogOptions>(cdPreventFullOpen));
@@ -430,8 +431,8 @@ TEST_F(Designer, DesignTimeLinkHearsEveryChangeAndEscCloses)
   band->SetName("MPrintBand1");
   band->Fields()->Add();
   CountingLink link;
-  Application->ModalAnswers.push_back([&](TCustomForm *f) {
-    auto *w = dynamic_cast<TFmMPrintBandEditor *>(f);
+  hlvtest::AnswerModal([&](TCustomForm *f) {
+    auto *w = hlvtest::WindowAs<TFmMPrintBandEditor>(f);
     EXPECT_EQ(w->Caption(), "Edycja parametrów pasma - MPrintBand1");
     const int before = link.Count;
     Accept(*w, 4, "yes");  // AutoBreak
@@ -478,8 +479,8 @@ TEST_F(Designer, FailedTimerRefreshGoesToTheApplicationsHandlerOnceAndTheModalWi
   f->SetRowBegin(band->Rows()->GetRows(0));
   f->SetStyle(band->Styles()->GetStyles(0));
   f->GetLines()->Add("Tekst");
-  Application->ModalAnswers.push_back([&](TCustomForm *form) {
-    auto *w = dynamic_cast<TFmMPrintBandEditor *>(form);
+  hlvtest::AnswerModal([&](TCustomForm *form) {
+    auto *w = hlvtest::WindowAs<TFmMPrintBandEditor>(form);
     EXPECT_FALSE(w->IsTextMode());
     w->Show();
     w->SelectItem(f);
@@ -522,7 +523,7 @@ TEST_F(Designer, TestPrintShowsTheBandAndGivesItsSizesBack)
   f->SetAdjustRows(true);
   TFmMPrintBandEditor w(nullptr, band.get(), nullptr, nullptr);
   bool shown = false;
-  Application->ModalAnswers.push_back([&](TCustomForm *) {
+  hlvtest::AnswerModal([&](TCustomForm *) {
     shown = true;
     return mrCancel;
   });
@@ -544,8 +545,8 @@ TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
   project.SetBandNames(0, "Naglowek");
   band->SetMeasureCanvas(std::make_unique<TRecordingDevice>());
 
-  Application->ModalAnswers.push_back([&](TCustomForm *f) {
-    auto *w = dynamic_cast<TFmMPrintBandEditor *>(f);
+  hlvtest::AnswerModal([&](TCustomForm *f) {
+    auto *w = hlvtest::WindowAs<TFmMPrintBandEditor>(f);
     EXPECT_EQ(w->Caption(), "Edycja parametrów pasma - Naglowek");
     EXPECT_EQ(band->Editor, static_cast<TMPrintBandEditorLink *>(w));
     EXPECT_EQ(w->Selected(), nullptr);
@@ -615,7 +616,7 @@ TEST_F(Designer, BandDesignedSavedReadBackAndPreviewed)
     doc->AddRecordsInOneColumnEx(3, &back, maCenter, nullptr, 0, "", nullptr, nullptr, false, 0);
   };
   bool previewed = false;
-  Application->ModalAnswers.push_back([&](TCustomForm *d) {
+  hlvtest::AnswerModal([&](TCustomForm *d) {
     previewed = true;
     d->SetWindowState(wsNormal);
     d->SetBounds(0, 0, 700, 500);

@@ -19,6 +19,7 @@
 #include "platform/vcl/Printers.h"
 #include "platform/vcl/VclTest.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ScriptedWindows.h"
 
 namespace
 {
@@ -232,8 +233,8 @@ TEST_F(PrinterTest, PageRangesComeFromTheHandlerTheDialogOrTheDefaults)
   EXPECT_FALSE(P.PageRangeQueryUser(from, to, true, true));
   // Without a handler the dialog asks; its answer is taken.
   P.OnPageRange = nullptr;
-  Application->ModalAnswers.push_back([](TCustomForm *form) {
-    auto *d = dynamic_cast<TFmMPrintPageRange *>(form);
+  hlvtest::AnswerModal([](TCustomForm *form) {
+    auto *d = hlvtest::WindowAs<TFmMPrintPageRange>(form);
     d->EdFromPage->SetText("2");
     d->BtnOKClick(d);
     return mrOk;
@@ -732,7 +733,7 @@ TEST_F(PrinterTest, ExportWithOneTypeRunsItWithoutTheDialog)
   P.PrintOptions = mpoText;
   P.OnPageRange = [](TMPrinter *, bool &, int &, int &, int, bool) {};
   Application->DialogAnswers.push_back([this](TCommonDialog *d) {
-    auto *s = dynamic_cast<TSaveDialog *>(d);
+    auto *s = hlvtest::WindowAs<TSaveDialog>(d);
     EXPECT_EQ(s->DefaultExt, "txt");
     EXPECT_EQ(s->Title, "Podaj nazwę pliku");
     s->FileName = File("export.txt");
@@ -768,7 +769,7 @@ TEST_F(PrinterTest, MetafilesArePerPageAndSubpageWithDescriptionAndFrame)
   P.RebuildGraphicDoc();
   P.OnPageRange = [](TMPrinter *, bool &, int &, int &, int, bool) {};
   Application->DialogAnswers.push_back([this](TCommonDialog *d) {
-    auto *s = dynamic_cast<TSaveDialog *>(d);
+    auto *s = hlvtest::WindowAs<TSaveDialog>(d);
     EXPECT_EQ(s->Title, "Początek nazwy pliku");
     EXPECT_FALSE(s->Options & ofOverwritePrompt);
     s->FileName = File("Raport.emf");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "PrintTestUtil.h"
 #include "library/core/Mfierror.h"
@@ -32,13 +33,13 @@ class PrintProject : public ::testing::Test
 protected:
   void SetUp() override
   {
-    Dir = IncludeTrailingPathDelimiter(GetTempPath()) + "hlv_q5p_" + std::to_string(getpid()) + "_" +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ForceDirectories(Dir);
+    // A folder of the test's own: one a crashed run left holds files of its own.
+    Own = std::make_unique<hlvtest::TempDir>();
+    Dir = Own->Path();
     Path = Dir + "/projekt.q5p";
     Project.SetPath(Path);
   }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+  void TearDown() override { Own.reset(); }
 
   std::string File() const
   {
@@ -71,6 +72,7 @@ protected:
     return b.Columns()->GetColumns(0)->Width();
   }
 
+  std::unique_ptr<hlvtest::TempDir> Own;
   std::string Dir, Path;
   TMPrintProject Project;
 };

@@ -1259,7 +1259,8 @@ TEST_F(ControlsTest, FileDialogsAndMessageDialogsGoThroughTheSeams)
 
 TEST_F(ControlsTest, DirectoryListMovesBetweenFolders)
 {
-    std::string Base = IncludeTrailingPathDelimiter(GetTempPath()) + "vcl_dirs_" + std::to_string(getpid());
+    const hlvtest::TempDir Own;
+    const std::string Base = Own.Path();
     ASSERT_TRUE(ForceDirectories(Base + "/dane/żółw"));
     TForm F(nullptr);
     auto* L = new TDirectoryListBox(&F);
@@ -1275,9 +1276,6 @@ TEST_F(ControlsTest, DirectoryListMovesBetweenFolders)
     L->OpenCurrent();
     EXPECT_EQ(L->Directory(), Base + "/dane/żółw");
     EXPECT_THROW(L->SetDirectory(Base + "/brak"), EInOutError);
-    RemoveDir(Base + "/dane/żółw");
-    RemoveDir(Base + "/dane");
-    RemoveDir(Base);
 }
 
 // A picture of a test run without a pictures folder goes to the temporary

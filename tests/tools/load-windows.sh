@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Runs window test programs many times side by side on a busy machine, where
+# a job's wait window shows and a worker's timing moves: the faults that a
+# quiet machine hides. Run by hand; it reports the failures per program and
+# keeps every run's output.
+#
+#   tests/tools/load-windows.sh [-n RUNS] [-j AT_ONCE] [-b BUSY] [-t SECONDS]
+#                               [-f GTEST_FILTER] [-o LOG_DIR] [PROGRAM...]
+#
+#   -n RUNS      runs of each program (20)
+#   -j AT_ONCE   runs at the same time (12)
+#   -b BUSY      busy loops started beside them for the whole time, stopped
+#                at the end (the machine's cores less one; 0 takes the
+#                machine's load as it is)
+#   -t SECONDS   the whole time allowed (3600): no run starts after it, and a
+#                run still going then is stopped and counted as failed
+#   -f FILTER    the tests of each program to run (--gtest_filter), all by default
+#   -o LOG_DIR   where each run's output goes (a new folder in the
+#                temporary folder by default)
+#   PROGRAM      a test program; by default every window test program of
+#                build/ (or of HLV_BUILD_DIR): those on the window layer
+#
+# The services are those whose env.sh is sourced (HLV_TEST_DSN set), else
+# the script starts its own with scripts/services.sh and stops them at the end.
+# Exit status 0 only when every run passed.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+runs=20
+at_once=12
+busy=$(( $(nproc) > 1 ? $(nproc) - 1 : 0 ))
+seconds=3600
+filter=
+logs=
+while getopts "n:j:b:t:f:o:" opt; do
+  case $opt in
+    n) runs=$OPTARG ;;
+    j) at_once=$OPTARG ;;
+    b) busy=$OPTARG ;;
+    t) seconds=$OPTARG ;;
+    f) filter=$OPTARG ;;
+    o) logs=$OPTARG ;;
+    *) sed -n '2,30p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+build=${HLV_BUILD_DIR:-$root/build}
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+  # The programs on the window layer, which is on Qt's widgets.
+  for p in "$build"/tests/test_*_test; do
+    [ -x "$p" ] && readelf -d "$p" 2>/dev/null | grep -q 'NEEDED.*libQt6Widgets' && programs+=("$p")
+  done
+fi
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "no window test programs in $build/tests: build them first (cmake --build $build)" >&2
+  exit 2
+fi
+
+if [ -z "$logs" ]; then logs=$(mktemp -d "${TMPDIR:-/tmp}/hlv-load.XXXXXX"); fi
+mkdir -p "$logs"
+
+busy_pids=()
+own_services=
+cleanup() {
+  for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  if [ -n "$own_services" ]; then bash "$root/scripts/services.sh" stop "$own_services" || true; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ -z "${HLV_TEST_DSN:-}" ]; then
+  own_services=$(mktemp -d "/tmp/hlv-load-svc.XXXXXX")
+  rmdir "$own_services"
+  bash "$root/scripts/services.sh" start "$own_services"
+  # shellcheck disable=SC1091
+  source "$own_services/env.sh"
+fi
+
+for ((i = 0; i < busy; ++i)); do
+  ( while :; do :; done ) &
+  busy_pids+=($!)
+done
+
+start=$(date +%s)
+deadline=$((start + seconds))
+echo "${#programs[@]} program(s), $runs run(s) each, $at_once at once, $busy busy loop(s), until $(date -d "@$deadline" +%T); output in $logs"
+
+# One run: its output in LOG; its status in LOG.rc (124 when stopped at the deadline).
+run_one() {
+  local program=$1 log=$2 left=$3
+  local args=()
+  [ -n "$filter" ] && args+=("--gtest_filter=$filter")
+  local rc=0
+  timeout -k 10 "$left" "$program" "${args[@]}" >"$log" 2>&1 || rc=$?
+  echo "$rc" >"$log.rc"
+}
+
+declare -a queue=()
+for ((r = 1; r <= runs; ++r)); do
+  for p in "${programs[@]}"; do queue+=("$p|$r"); done
+done
+
+running=0
+started=0
+run_pids=()
+for job in "${queue[@]}"; do
+  now=$(date +%s)
+  if [ "$now" -ge "$deadline" ]; then break; fi
+  while [ "$running" -ge "$at_once" ]; do
+    wait -n || true
+    running=$((running - 1))
+  done
+  now=$(date +%s)
+  if [ "$now" -ge "$deadline" ]; then break; fi
+  program=${job%|*}
+  run=${job#*|}
+  run_one "$program" "$logs/$(basename "$program").$run.log" $((deadline - now)) &
+  run_pids+=($!)
+  running=$((running + 1))
+  started=$((started + 1))
+done
+for p in "${run_pids[@]}"; do wait "$p" || true; done
+
+for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+busy_pids=()
+
+echo "$started of ${#queue[@]} run(s) started in $(( $(date +%s) - start )) s"
+status=0
+for p in "${programs[@]}"; do
+  name=$(basename "$p")
+  total=0 failed=0
+  declare -A tests=()
+  for rcfile in "$logs/$name".*.log.rc; do
+    [ -e "$rcfile" ] || continue
+    total=$((total + 1))
+    rc=$(cat "$rcfile")
+    [ "$rc" -eq 0 ] && continue
+    failed=$((failed + 1))
+    log=${rcfile%.rc}
+    if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+      what="(stopped at the deadline)"
+    elif [ "$rc" -gt 128 ]; then
+      what="(signal $((rc - 128)) in $(grep -o '^\[ RUN      \] .*' "$log" | tail -1 | cut -c14-))"
+    else
+      what=
+    fi
+    [ -n "$what" ] && tests["$what"]=$(( ${tests["$what"]:-0} + 1 ))
+    while read -r t; do
+      tests["$t"]=$(( ${tests["$t"]:-0} + 1 ))
+    done < <(grep -o '^\[  FAILED  \] [A-Za-z0-9_/]*\.[A-Za-z0-9_/.]*' "$log" | cut -c14- | sort -u)
+  done
+  echo "$name: $failed of $total run(s) failed"
+  for t in "${!tests[@]}"; do echo "    ${tests[$t]} x $t"; done
+  unset tests
+  if [ "$failed" -gt 0 ] || [ "$total" -lt "$runs" ]; then status=1; fi
+done
+echo "output of every run: $logs"
+exit $status
