@@ -1109,7 +1109,8 @@ TEST_F(Cykl, ASaveOpenAcrossACycleReachesTheShopAtTheNextOne) {
   }
   EXPECT_EQ(Idy(d, "towary", "towar_id"), (Teksty{"101", "102", "105"}));
   EXPECT_EQ(Idy(d, "kontrahenci", "kontrahent_id"), Teksty{"203"});
-  EXPECT_FALSE(Uruchom());
+  // What a cycle sends again says which bound let it through.
+  EXPECT_FALSE(Uruchom()) << Czytaj(K.KatExportu + "/" + Eksporty().back());
 }
 
 // The change times are the server's: a machine clock minutes off it moves

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/db/Uhlvdb.h"
 #include "exchange/Defpol.h"
 #include "exchange/Eksport.h"
 #include "platform/rtl/DateTime.h"
@@ -26,6 +27,11 @@ struct EksporterNaBazie {
   EksporterNaBazie() {
     K.ZbudujDefinicjeEksportu(&Eksp);
     K.ZbudujDefinicjePotwierdzen(&Potw);
+    // A stored state that reads, as a cycle after the first has it: a bound
+    // beside no state is read from the beginning.
+    THLVStanGranicy Stan;
+    S.B->PobierzGraniceZmian(0, &Stan);
+    K.StanGranicyKontr = K.StanGranicyTow = Stan.Tekst();
     E = std::make_unique<SklIntEksporter>(S.M.get(), &K, &Potw, &Eksp,
                                           [this](const std::string& t, int) { Log.push_back(t); });
     NowyCykl();
